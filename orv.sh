@@ -15,6 +15,10 @@ packages=(build-essential cmake ninja-build ccache pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           liblua5.1-0-dev libtolua++5.1-dev zlib1g-dev
           clang-14 libclang-rt-14-dev)
+# Further packages (benchmark peers and the like), one per line.
+if [ -f "$top/apt-packages.txt" ]; then
+  while read -r p; do [ -n "$p" ] && [ "${p#\#}" = "$p" ] && packages+=("$p"); done < "$top/apt-packages.txt"
+fi
 
 install_missing() {
   local missing=()
@@ -46,15 +50,14 @@ run_fuzzers() {
   build "$top/build-fuzz" -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
   local secs=${ORV_FUZZ_SECONDS:-20}
-  for f in "$top"/build-fuzz/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
+  for f in $(find "$top/build-fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort); do
     local name corpus seeds
     name=$(basename "$f")
     corpus="$top/build-fuzz/corpus/$name"
-    seeds="$top/fuzz/seeds/${name#fuzz_}"
+    seeds=$(ls -d "$top"/fuzz/*/seeds/"${name#fuzz_}" 2>/dev/null | head -1)
     mkdir -p "$corpus"
     echo "orv.sh: fuzzing $name for ${secs}s" >&2
-    if [ -d "$seeds" ]; then
+    if [ -n "$seeds" ] && [ -d "$seeds" ]; then
       "$f" -max_total_time="$secs" -print_final_stats=0 "$corpus" "$seeds" 2>&1 | tail -3
     else
       "$f" -max_total_time="$secs" -print_final_stats=0 "$corpus" 2>&1 | tail -3
@@ -80,7 +83,7 @@ case "$cmd" in
   bench)
     install_missing
     build "$top/build"
-    for b in "$top"/build/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    for b in $(find "$top/build/bench" -type f -name 'bench_*' -perm -u+x | sort); do "$b"; done
     ;;
   asan)
     install_missing

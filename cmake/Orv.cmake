@@ -49,3 +49,12 @@ function(orv_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 120)
 endfunction()
+
+# orv_fuzzer(<target> SOURCES <files>... [DEPS <targets>...]) - a libFuzzer target (ORV_FUZZ builds).
+function(orv_fuzzer target)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/platform)
+  target_link_libraries(${target} PRIVATE ${A_DEPS} Threads::Threads)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address)
+endfunction()
