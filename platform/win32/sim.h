@@ -1,0 +1,63 @@
+// Test control of the Win32 stand-in (windows, messages, keyboard, message box, command
+// line, sleeping, process exit). Game code never includes this header.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "win32/types.h"
+#include "win32/window.h"
+
+namespace win32sim {
+
+// Forgets windows, classes, queues, the keyboard, boxes, sleeps, the command line and the
+// handlers below (the frame limit goes back to "never").
+void Reset();
+
+// Frames (empty-queue peeks of the window's thread) after which WM_CLOSE is posted to the
+// first window; 0 never. The headless run reads it from ORV_SIM_FRAMES.
+void SetCloseAfterFrames(uint32_t nFrames);
+uint32_t GetPumpedFrames();
+
+// Posts a message as a real platform would (appends to the window thread's queue).
+void InjectMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+size_t PendingMessageCount();
+
+void SetActiveWindow(HWND hWnd);
+void SetWindowStyleBits(HWND hWnd, DWORD dwSet, DWORD dwClear);
+std::string GetWindowTitle(HWND hWnd);
+RECT GetWindowRectOf(HWND hWnd);
+size_t WindowCount();
+
+// Keyboard: the state array (down, toggled) and the physical state.
+void SetKeyDown(int vk, bool bDown);
+void SetKeyToggled(int vk, bool bToggled);
+void SetAsyncKeyDown(int vk, bool bDown);
+void ClearKeyboard();
+BYTE GetKeyByte(int vk);
+
+struct MessageBoxRecord {
+  HWND hWnd;
+  std::string text;
+  std::string caption;
+  UINT type;
+};
+const std::vector<MessageBoxRecord>& MessageBoxes();
+void SetMessageBoxAnswer(int nAnswer);
+
+// Command line as argv (program path first); replaces /proc/self/cmdline.
+void SetCommandLine(const std::vector<std::string>& args);
+
+// Sleep calls in order (milliseconds); with bReal false Sleep only records.
+const std::vector<DWORD>& Sleeps();
+void SetSleepReal(bool bReal);
+// Called on every Sleep after recording it (for tests that flip a condition).
+void SetSleepHook(void (*pfnHook)(DWORD ms, void* pUser), void* pUser);
+
+// With a handler, ExitProcess calls it and returns instead of ending the process.
+void SetExitProcessHandler(void (*pfnHandler)(UINT uExitCode, void* pUser), void* pUser);
+// Reports run by ExitProcess before the process ends (the stand-ins' summaries).
+void AddExitReport(void (*pfnReport)());
+
+void SetOsVersion(DWORD dwMajor, DWORD dwMinor);
+
+}  // namespace win32sim

@@ -1,0 +1,524 @@
+#include "win32/window.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "win32/detail.h"
+#include "win32/messages.h"
+#include "win32/misc.h"
+#include "win32/sim.h"
+
+namespace {
+
+struct WindowClass {
+  WNDPROC pfnProc;
+  HINSTANCE hInstance;
+};
+
+struct Window {
+  std::string className;
+  std::string title;
+  WNDPROC pfnProc = nullptr;
+  DWORD dwStyle = 0;
+  DWORD dwExStyle = 0;
+  RECT rect{};
+  std::thread::id owner;
+};
+
+struct Queue {
+  std::deque<MSG> messages;
+  bool bQuit = false;
+  int nQuitCode = 0;
+  uint32_t nPumped = 0;
+};
+
+// Window handles are small numbers, never addresses, so a stale handle is just unknown.
+constexpr uintptr_t kFirstWindow = 0x10000;
+const HWND kDesktop = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x0FFF0));
+
+std::recursive_mutex g_lock;
+std::condition_variable_any g_posted;
+std::map<std::string, WindowClass> g_classes;
+std::map<uintptr_t, Window> g_windows;
+std::map<std::thread::id, Queue> g_queues;
+uintptr_t g_nextWindow = kFirstWindow;
+HWND g_hFirstWindow = nullptr;
+HWND g_hActive = nullptr;
+uint32_t g_nCloseAfter = 0;
+bool g_bCloseRead = false;
+bool g_bClosePosted = false;
+std::atomic<int> g_nSignal{0};
+bool g_bSignalsInstalled = false;
+
+void OnSignal(int nSignal) { g_nSignal.store(nSignal); }
+
+Window* Find(HWND hWnd) {
+  auto it = g_windows.find(reinterpret_cast<uintptr_t>(hWnd));
+  return it == g_windows.end() ? nullptr : &it->second;
+}
+
+void ReadDesktop(LONG* pW, LONG* pH) {
+  *pW = 1920;
+  *pH = 1080;
+  if (const char* p = std::getenv("ORV_WIN32_DESKTOP")) {
+    unsigned w = 0, h = 0;
+    if (std::sscanf(p, "%ux%u", &w, &h) == 2 && w > 0 && h > 0 && w <= 65536 && h <= 65536) {
+      *pW = static_cast<LONG>(w);
+      *pH = static_cast<LONG>(h);
+    }
+  }
+}
+
+void PostLocked(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  std::thread::id owner = std::this_thread::get_id();
+  if (Window* w = Find(hWnd)) owner = w->owner;
+  MSG msg{hWnd, uMsg, wParam, lParam, GetTickCount(), {0, 0}};
+  g_queues[owner].messages.push_back(msg);
+  g_posted.notify_all();
+}
+
+// The headless run's window close: after the frame limit, or when a signal arrived.
+void CheckClose(Queue& q) {
+  if (!g_bCloseRead) {
+    g_bCloseRead = true;
+    if (const char* p = std::getenv("ORV_SIM_FRAMES")) g_nCloseAfter = static_cast<uint32_t>(std::strtoul(p, nullptr, 10));
+  }
+  if (g_bClosePosted || !g_hFirstWindow || !Find(g_hFirstWindow)) return;
+  if (Find(g_hFirstWindow)->owner != std::this_thread::get_id()) return;
+  int nSignal = g_nSignal.load();
+  if (nSignal != 0) {
+    win32detail::Report("signal %d: closing the window (WM_CLOSE)", nSignal);
+  } else if (g_nCloseAfter != 0 && q.nPumped >= g_nCloseAfter) {
+    win32detail::Report("%u frames pumped: closing the window (WM_CLOSE)", q.nPumped);
+  } else {
+    return;
+  }
+  g_bClosePosted = true;
+  PostLocked(g_hFirstWindow, WM_CLOSE, 0, 0);
+}
+
+bool Matches(const MSG& m, HWND hWnd, UINT uMin, UINT uMax) {
+  if (hWnd && m.hwnd != hWnd) return false;
+  if (uMin == 0 && uMax == 0) return true;
+  return m.message >= uMin && m.message <= uMax;
+}
+
+// Takes (or peeks) the first matching message; WM_QUIT once nothing else is left.
+bool TakeLocked(Queue& q, MSG* pMsg, HWND hWnd, UINT uMin, UINT uMax, bool bRemove) {
+  for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
+    if (Matches(*it, hWnd, uMin, uMax)) {
+      *pMsg = *it;
+      if (bRemove) q.messages.erase(it);
+      return true;
+    }
+  }
+  if (q.bQuit) {
+    *pMsg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.nQuitCode), 0, GetTickCount(), {0, 0}};
+    if (bRemove) q.bQuit = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace win32detail {
+void ResetWindows() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_classes.clear();
+  g_windows.clear();
+  g_queues.clear();
+  g_nextWindow = kFirstWindow;
+  g_hFirstWindow = nullptr;
+  g_hActive = nullptr;
+  g_nCloseAfter = 0;
+  g_bCloseRead = true;
+  g_bClosePosted = false;
+  g_nSignal.store(0);
+}
+}  // namespace win32detail
+
+namespace win32sim {
+void SetCloseAfterFrames(uint32_t nFrames) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_bCloseRead = true;
+  g_nCloseAfter = nFrames;
+}
+uint32_t GetPumpedFrames() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return g_queues[std::this_thread::get_id()].nPumped;
+}
+void InjectMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  PostLocked(hWnd, uMsg, wParam, lParam);
+}
+size_t PendingMessageCount() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return g_queues[std::this_thread::get_id()].messages.size();
+}
+void SetActiveWindow(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_hActive = hWnd;
+}
+void SetWindowStyleBits(HWND hWnd, DWORD dwSet, DWORD dwClear) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (Window* w = Find(hWnd)) w->dwStyle = (w->dwStyle & ~dwClear) | dwSet;
+}
+std::string GetWindowTitle(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Window* w = Find(hWnd);
+  return w ? w->title : std::string();
+}
+RECT GetWindowRectOf(HWND hWnd) {
+  RECT r{};
+  GetWindowRect(hWnd, &r);
+  return r;
+}
+size_t WindowCount() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return g_windows.size();
+}
+}  // namespace win32sim
+
+HMODULE GetModuleHandleA(LPCSTR pszModuleName) {
+  if (pszModuleName) return nullptr;
+  return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x00400000));
+}
+
+HICON LoadIconA(HINSTANCE, LPCSTR pszName) {
+  return reinterpret_cast<HICON>(static_cast<uintptr_t>(0x20000) + (reinterpret_cast<uintptr_t>(pszName) & 0xFFFF));
+}
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR pszName) {
+  return reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(0x30000) + (reinterpret_cast<uintptr_t>(pszName) & 0xFFFF));
+}
+HGDIOBJ GetStockObject(int nObject) {
+  if (nObject < 0 || nObject > 20) return nullptr;
+  return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0x40000 + nObject));
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* pClass) {
+  if (!pClass || pClass->cbSize != sizeof(WNDCLASSEXA) || !pClass->lpfnWndProc || !pClass->lpszClassName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (g_classes.count(pClass->lpszClassName)) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  g_classes[pClass->lpszClassName] = WindowClass{pClass->lpfnWndProc, pClass->hInstance};
+  return static_cast<ATOM>(0xC000 + g_classes.size());
+}
+
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR pszClassName, LPCSTR pszWindowName, DWORD dwStyle, int x, int y,
+                     int nWidth, int nHeight, HWND, HMENU, HINSTANCE, LPVOID) {
+  HWND hWnd = nullptr;
+  WNDPROC pfnProc = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    auto it = pszClassName ? g_classes.find(pszClassName) : g_classes.end();
+    if (it == g_classes.end()) {
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+      return nullptr;
+    }
+    if (x == CW_USEDEFAULT) x = 0;
+    if (y == CW_USEDEFAULT) y = 0;
+    if (nWidth == CW_USEDEFAULT) nWidth = 640;
+    if (nHeight == CW_USEDEFAULT) nHeight = 480;
+    Window w;
+    w.className = pszClassName;
+    w.title = pszWindowName ? pszWindowName : "";
+    w.pfnProc = pfnProc = it->second.pfnProc;
+    w.dwStyle = dwStyle;
+    w.dwExStyle = dwExStyle;
+    w.rect = RECT{x, y, x + nWidth, y + nHeight};
+    w.owner = std::this_thread::get_id();
+    uintptr_t id = g_nextWindow++;
+    g_windows[id] = w;
+    hWnd = reinterpret_cast<HWND>(id);
+    if (!g_hFirstWindow) {
+      g_hFirstWindow = hWnd;
+      if (!g_bSignalsInstalled) {
+        g_bSignalsInstalled = true;
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+      }
+    }
+    if (dwStyle & WS_VISIBLE) g_hActive = hWnd;
+  }
+  if (pfnProc(hWnd, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(hWnd);
+    return nullptr;
+  }
+  win32detail::Report("window created: class \"%s\", title \"%s\", %dx%d, style 0x%08X", pszClassName,
+                      pszWindowName ? pszWindowName : "", nWidth, nHeight, dwStyle);
+  pfnProc(hWnd, WM_SIZE, SIZE_RESTORED,
+          static_cast<LPARAM>((static_cast<uint32_t>(nHeight & 0xFFFF) << 16) | static_cast<uint32_t>(nWidth & 0xFFFF)));
+  return hWnd;
+}
+
+BOOL DestroyWindow(HWND hWnd) {
+  WNDPROC pfnProc = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    Window* w = Find(hWnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    pfnProc = w->pfnProc;
+  }
+  pfnProc(hWnd, WM_DESTROY, 0, 0);
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (Window* w = Find(hWnd)) win32detail::Report("window closed: \"%s\"", w->title.c_str());
+  g_windows.erase(reinterpret_cast<uintptr_t>(hWnd));
+  if (g_hActive == hWnd) g_hActive = nullptr;
+  return TRUE;
+}
+
+BOOL IsWindow(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return Find(hWnd) ? TRUE : FALSE;
+}
+
+LRESULT SendMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  WNDPROC pfnProc = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    Window* w = Find(hWnd);
+    if (!w) return 0;
+    pfnProc = w->pfnProc;
+  }
+  return pfnProc(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT DefWindowProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM) {
+  switch (uMsg) {
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hWnd, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+HWND FindWindowA(LPCSTR pszClassName, LPCSTR pszWindowName) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  for (auto& [id, w] : g_windows) {
+    if (pszClassName && w.className != pszClassName) continue;
+    if (pszWindowName && w.title != pszWindowName) continue;
+    return reinterpret_cast<HWND>(id);
+  }
+  return nullptr;
+}
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Window* w = Find(hWnd);
+  if (!w) return FALSE;
+  BOOL bWasVisible = (w->dwStyle & WS_VISIBLE) ? TRUE : FALSE;
+  switch (nCmdShow) {
+    case SW_HIDE:
+      w->dwStyle &= ~WS_VISIBLE;
+      if (g_hActive == hWnd) g_hActive = nullptr;
+      break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+      w->dwStyle |= WS_MINIMIZE | WS_VISIBLE;
+      if (g_hActive == hWnd) g_hActive = nullptr;
+      break;
+    case SW_SHOWMAXIMIZED:
+      w->dwStyle = (w->dwStyle & ~WS_MINIMIZE) | WS_VISIBLE | WS_MAXIMIZE;
+      g_hActive = hWnd;
+      break;
+    default:
+      w->dwStyle = (w->dwStyle & ~(WS_MINIMIZE | WS_MAXIMIZE)) | WS_VISIBLE;
+      g_hActive = hWnd;
+      break;
+  }
+  return bWasVisible;
+}
+
+BOOL IsIconic(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Window* w = Find(hWnd);
+  return (w && (w->dwStyle & WS_MINIMIZE)) ? TRUE : FALSE;
+}
+
+BOOL SetForegroundWindow(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (!Find(hWnd)) return FALSE;
+  g_hActive = hWnd;
+  return TRUE;
+}
+
+HWND GetActiveWindow() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return Find(g_hActive) ? g_hActive : nullptr;
+}
+
+HWND SetFocus(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  HWND hOld = g_hActive;
+  if (Find(hWnd)) g_hActive = hWnd;
+  return hOld;
+}
+
+BOOL UpdateWindow(HWND hWnd) { return IsWindow(hWnd); }
+
+HWND GetDesktopWindow() { return kDesktop; }
+
+BOOL GetWindowRect(HWND hWnd, RECT* pRect) {
+  if (!pRect) return FALSE;
+  if (hWnd == kDesktop) {
+    LONG w, h;
+    ReadDesktop(&w, &h);
+    *pRect = RECT{0, 0, w, h};
+    return TRUE;
+  }
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Window* w = Find(hWnd);
+  if (!w) return FALSE;
+  *pRect = w->rect;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, RECT* pRect) {
+  RECT r{};
+  if (!GetWindowRect(hWnd, &r)) return FALSE;
+  LONG nStyle = GetWindowLongA(hWnd, GWL_STYLE);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRect(&frame, static_cast<DWORD>(nStyle), FALSE);
+  *pRect = RECT{0, 0, (r.right - r.left) - (frame.right - frame.left), (r.bottom - r.top) - (frame.bottom - frame.top)};
+  if (pRect->right < 0) pRect->right = 0;
+  if (pRect->bottom < 0) pRect->bottom = 0;
+  return TRUE;
+}
+
+BOOL AdjustWindowRect(RECT* pRect, DWORD dwStyle, BOOL bMenu) {
+  if (!pRect) return FALSE;
+  if ((dwStyle & WS_CAPTION) == WS_CAPTION) {
+    pRect->left -= 3;
+    pRect->right += 3;
+    pRect->top -= 26;
+    pRect->bottom += 3;
+  } else if (dwStyle & WS_BORDER) {
+    pRect->left -= 1;
+    pRect->right += 1;
+    pRect->top -= 1;
+    pRect->bottom += 1;
+  }
+  if (dwStyle & WS_THICKFRAME) {
+    pRect->left -= 4;
+    pRect->right += 4;
+    pRect->top -= 4;
+    pRect->bottom += 4;
+  }
+  if (bMenu) pRect->top -= 20;
+  return TRUE;
+}
+
+LONG GetWindowLongA(HWND hWnd, int nIndex) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Window* w = Find(hWnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (nIndex == GWL_STYLE) return static_cast<LONG>(w->dwStyle);
+  if (nIndex == GWL_EXSTYLE) return static_cast<LONG>(w->dwExStyle);
+  return 0;
+}
+
+LONG SetWindowLongA(HWND hWnd, int nIndex, LONG nNewLong) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Window* w = Find(hWnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  DWORD* p = nIndex == GWL_STYLE ? &w->dwStyle : nIndex == GWL_EXSTYLE ? &w->dwExStyle : nullptr;
+  if (!p) return 0;
+  LONG nOld = static_cast<LONG>(*p);
+  *p = static_cast<DWORD>(nNewLong);
+  return nOld;
+}
+
+BOOL SetWindowPos(HWND hWnd, HWND, int x, int y, int cx, int cy, UINT uFlags) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Window* w = Find(hWnd);
+  if (!w) return FALSE;
+  RECT r = w->rect;
+  if (!(uFlags & SWP_NOMOVE)) {
+    LONG dx = x - r.left, dy = y - r.top;
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  }
+  if (!(uFlags & SWP_NOSIZE)) {
+    r.right = r.left + cx;
+    r.bottom = r.top + cy;
+  }
+  w->rect = r;
+  return TRUE;
+}
+
+BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT uRemove) {
+  if (!pMsg) return FALSE;
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Queue& q = g_queues[std::this_thread::get_id()];
+  if (TakeLocked(q, pMsg, hWnd, uFilterMin, uFilterMax, (uRemove & PM_REMOVE) != 0)) return TRUE;
+  // An empty queue ends one pump: that is the headless run's frame count.
+  ++q.nPumped;
+  CheckClose(q);
+  return FALSE;
+}
+
+BOOL GetMessageA(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax) {
+  if (!pMsg) return -1;
+  std::unique_lock<std::recursive_mutex> lock(g_lock);
+  for (;;) {
+    Queue& q = g_queues[std::this_thread::get_id()];
+    if (TakeLocked(q, pMsg, hWnd, uFilterMin, uFilterMax, true)) return pMsg->message == WM_QUIT ? FALSE : TRUE;
+    CheckClose(q);
+    if (!q.messages.empty()) continue;
+    g_posted.wait_for(lock, std::chrono::milliseconds(10));
+  }
+}
+
+BOOL TranslateMessage(const MSG* pMsg) { return pMsg && (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN); }
+
+LRESULT DispatchMessageA(const MSG* pMsg) {
+  if (!pMsg || !pMsg->hwnd) return 0;
+  return SendMessageA(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+}
+
+BOOL PostMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  if (hWnd && !Find(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  PostLocked(hWnd, uMsg, wParam, lParam);
+  return TRUE;
+}
+
+void PostQuitMessage(int nExitCode) {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  Queue& q = g_queues[std::this_thread::get_id()];
+  q.bQuit = true;
+  q.nQuitCode = nExitCode;
+  g_posted.notify_all();
+}
