@@ -1,0 +1,71 @@
+// Frame composition objects created at start-up: the video output, the stereoscopic-3D
+// object, the game surface and the render pass with its numbered slots of rendering events.
+#pragma once
+#include <cstdint>
+
+#include "engine/draw/QxEngine.h"
+#include "render/RenderingEvent.h"
+
+class COrv7VideoOutput {
+public:
+  // Fills the mode record (render width, render height, 2, 0) and returns it.
+  static QxDisplayWords SetDefaults();
+  static const QxDisplayWords& GetMode();
+};
+
+class COrv7StereoScopic3D {
+public:
+  static COrv7StereoScopic3D* Create();
+  static COrv7StereoScopic3D* GetInstance();
+  static void Destroy();
+};
+
+class COrv7GameSurface {
+public:
+  static COrv7GameSurface* Create();
+  static COrv7GameSurface* GetInstance();
+};
+
+class COrv7RenderPass {
+public:
+  static constexpr uint32_t kSlotCount = 128;
+
+  static COrv7RenderPass* Create();
+  // The instance, null before Create.
+  static COrv7RenderPass* GetInstance();
+  // Destroys the instance (tests).
+  static void Destroy();
+
+  COrv7RenderPass();
+  ~COrv7RenderPass();
+  COrv7RenderPass(const COrv7RenderPass&) = delete;
+  COrv7RenderPass& operator=(const COrv7RenderPass&) = delete;
+
+  // Storage of slot nSlot for an event built in place (kRenderingEventStorage bytes, the
+  // slot's previous event destroyed), or null for a slot that does not exist.
+  void* GetEvent(uint32_t nSlot);
+  // The event now in a slot (the empty event when none was built), null outside the slots.
+  COrv7RenderingEventBase* PeekEvent(uint32_t nSlot);
+  void ResetEvent(uint32_t nSlot);
+  void EnableEvent(uint32_t nSlot);
+  void DisableEvent(uint32_t nSlot);
+  // 0 render, 2 off.
+  void SetMode(int32_t nMode);
+  int32_t GetMode() const { return m_nMode; }
+  // Executes the active events of the slots in slot order (nothing while off).
+  void Render();
+  // Clears the per-frame flag.
+  void BeginFrame();
+  void FrameSetup();
+
+  uint8_t m_bFrameFlag = 0;
+  uint8_t m_bSceneSkip = 0;
+
+private:
+  struct alignas(16) Slot {
+    unsigned char abStorage[kRenderingEventStorage];
+  };
+  COrv7RenderingEventBase* EventAt(uint32_t nSlot);
+  Slot m_aSlots[kSlotCount];
+  int32_t m_nMode = 0;
+};

@@ -1,0 +1,36 @@
+// The sound manager and the XAudio2 wrapper as the process shell calls them. The audio
+// subsystem is not built yet: no bank is loaded and nothing plays; pause reasons and the
+// master volume are kept.
+#pragma once
+#include <cstdint>
+
+class COrv7Sound {
+public:
+  virtual ~COrv7Sound() = default;
+  // Pause reasons are bits; voices stay paused while any is set.
+  void Pause(uint32_t nReason);
+  void Resume(uint32_t nReason);
+  uint32_t GetPauseReasons() const { return m_nPauseReasons; }
+  virtual void Update();
+
+private:
+  uint32_t m_nPauseReasons = 0;
+};
+
+// The sound manager, null before StartSound and after ShutdownSound.
+COrv7Sound* GetSoundManager();
+void StartSound();
+void ShutdownSound();
+
+class XAudio2Brix {
+public:
+  void SetMasterVolume(float fVolume);
+  float GetMasterVolume() const { return m_fVolume; }
+  // Checks the audio device after a device change.
+  void CheckDevice();
+
+private:
+  float m_fVolume = 1.0f;
+};
+
+XAudio2Brix* GetXAudio2Brix();
