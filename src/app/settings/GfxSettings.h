@@ -57,15 +57,12 @@ extern GraphicsSettings g_GraphicsSettings;
 
 // Reads "gfx_settings.ini" into g_GraphicsSettings, creating the "DRVT" folder (only that last
 // level) on the way. The desktop mode is the adapter's current display mode read at window
-// creation; a missing or unreadable file falls back to it. Always returns true.
+// creation; a missing or unreadable file falls back to it. Systems older than version 5.2 do not
+// allow full screen. Always returns true.
 bool LoadGraphicsSettings(uint32_t nDesktopWidth, uint32_t nDesktopHeight, uint32_t nDesktopRefreshRate);
-// Writes the record back; false when the file could not be opened for writing.
+// Writes the record back (to a new file that then replaces the old one); false when the file could
+// not be opened for writing or written.
 bool SaveGraphicsSettings();
-
-// Operating-system version for the full-screen platform check (versions before 5.2 do not allow
-// full screen). Unknown until set, and an unknown version skips the check.
-void SetGraphicsSettingsOsVersion(uint32_t nMajor, uint32_t nMinor);
-void ClearGraphicsSettingsOsVersion();
 
 // Text of an aspect kind as written to the file ("auto" for unknown kinds).
 const char* GetAspectKindText(int32_t nAspectKind);

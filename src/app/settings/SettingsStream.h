@@ -46,7 +46,8 @@ class CSettingsReader {
 
 class CSettingsWriter {
  public:
-  // Opens the file named by a UTF-16 path for writing, replacing it.
+  // Opens the file named by a UTF-16 path for writing, replacing it. Backslashes in paths are
+  // folder separators.
   explicit CSettingsWriter(const char16_t* pszPath);
   ~CSettingsWriter();
   CSettingsWriter(const CSettingsWriter&) = delete;
@@ -72,8 +73,3 @@ class CSettingsWriter {
  private:
   std::ofstream m_stream;
 };
-
-// UTF-8 to UTF-16 and back, for the wide paths of the streams. Invalid sequences become U+FFFD.
-// Returns false when the output does not fit (nCapacity counts units including the terminator).
-bool SettingsUtf8ToUtf16(const char* pszUtf8, char16_t* pszOut, uint32_t nCapacity);
-bool SettingsUtf16ToUtf8(const char16_t* pszUtf16, char* pszOut, uint32_t nCapacity);
