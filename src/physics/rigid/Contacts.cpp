@@ -1,0 +1,354 @@
+#include "physics/rigid/Contacts.h"
+
+#include <cmath>
+
+#include "physics/rigid/RigidBody.h"
+
+namespace physics {
+
+namespace {
+
+// Restitution only acts on contacts closing slower than this; faster ones bounce with none.
+constexpr float kRestitutionSpeedLimit = 0.25f;
+// A dry body whose velocity change exceeds 1 receives this share of it.
+constexpr float kLargeChangeScale = 0.75f;
+// Angular moves are limited to this times the lever arm across the normal.
+constexpr float kAngularLimit = 1000.0f;
+
+}  // namespace
+
+void Contact::setBodyData(RigidBody* body0, RigidBody* body1, float contactFriction, float contactRestitution) {
+    m_body[0] = body0;
+    m_body[1] = body1;
+    friction = contactFriction;
+    restitution = contactRestitution;
+}
+
+void Contact::matchAwakeState() {
+    if (!m_body[1]) return;
+    bool awake0 = m_body[0]->getAwake();
+    bool awake1 = m_body[1]->getAwake();
+    if (awake0 != awake1) {
+        if (awake0)
+            m_body[1]->setAwake(true);
+        else
+            m_body[0]->setAwake(true);
+    }
+}
+
+void Contact::swapBodies() {
+    m_contactNormal *= -1.0f;
+    RigidBody* t = m_body[0];
+    m_body[0] = m_body[1];
+    m_body[1] = t;
+}
+
+void Contact::calculateContactBasis() {
+    const Vector3& n = m_contactNormal;
+    Vector3 t0;
+    if (std::fabs(n.x) > std::fabs(n.y)) {
+        float s = 1.0f / std::sqrt(n.z * n.z + n.x * n.x);
+        t0 = Vector3(n.z * s, 0.0f, -n.x * s);
+    } else {
+        float s = 1.0f / std::sqrt(n.y * n.y + n.z * n.z);
+        t0 = Vector3(0.0f, -n.z * s, n.y * s);
+    }
+    Vector3 t1 = n % t0;
+    checkNamed("calculateContactBasis m_contactNormal", &m_contactNormal);
+    checkNamed("calculateContactBasis contactTangent0", &t0);
+    checkNamed("calculateContactBasis contactTangent1", &t1);
+    contactToWorld.setComponents(m_contactNormal, t0, t1);
+}
+
+Vector3 Contact::calculateLocalVelocity(unsigned i, float duration) {
+    const RigidBody* b = m_body[i];
+    Vector3 v = b->m_rotation % m_relativeContactPosition[i];
+    checkNamed("calculateLocalVelocity velocity", &v);
+    v += b->m_velocity;
+    checkNamed("calculateLocalVelocity velocity+", &v);
+    Vector3 contactVelocity = contactToWorld.transformTranspose(v);
+    checkNamed("calculateLocalVelocity contactVelocity", &contactVelocity);
+    // Only the planar part of last step's acceleration counts.
+    Vector3 acc = contactToWorld.transformTranspose(b->m_lastFrameAcceleration * duration);
+    checkNamed("calculateLocalVelocity accVelocity", &acc);
+    acc.x = 0.0f;
+    checkNamed("calculateLocalVelocity accVelocity+", &acc);
+    return contactVelocity + acc;
+}
+
+void Contact::calculateDesiredDeltaVelocity(float duration) {
+    Vector3 d = m_contactNormal * duration;
+    checkNamed("calculateLocalVelocity durationXcontactNormal", &d);
+    float fromAcc = m_body[0]->m_lastFrameAcceleration * d;
+    if (m_body[1]) fromAcc -= m_body[1]->m_lastFrameAcceleration * d;
+    float r = std::fabs(m_contactVelocity.x) <= kRestitutionSpeedLimit ? restitution : 0.0f;
+    desiredDeltaVelocity = -m_contactVelocity.x - r * (m_contactVelocity.x - fromAcc);
+}
+
+void Contact::calculateInternals(float duration) {
+    if (!m_body[0]) swapBodies();
+    if (!m_body[0]) {
+        // No body at all: nothing to resolve.
+        m_contactVelocity.clear();
+        m_penetration = 0.0f;
+        desiredDeltaVelocity = 0.0f;
+        return;
+    }
+    calculateContactBasis();
+    m_relativeContactPosition[0] = m_contactPoint - m_body[0]->m_position;
+    if (m_body[1]) m_relativeContactPosition[1] = m_contactPoint - m_body[1]->m_position;
+    m_contactVelocity = calculateLocalVelocity(0, duration);
+    if (m_body[1]) m_contactVelocity -= calculateLocalVelocity(1, duration);
+    calculateDesiredDeltaVelocity(duration);
+}
+
+void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+    RigidBody* b0 = m_body[0];
+    RigidBody* b1 = m_body[1];
+    const Matrix3& i0 = b0->m_inverseInertiaTensorWorld;
+    const Vector3& r0 = m_relativeContactPosition[0];
+    const Vector3& n = m_contactNormal;
+
+    Vector3 impulseContact;
+    if (friction == 0.0f) {
+        Vector3 a0 = i0.transform(r0 % n);
+        float k = (a0 % r0) * n + b0->m_inverseMass;
+        if (b1) {
+            const Vector3& r1 = m_relativeContactPosition[1];
+            Vector3 a1 = b1->m_inverseInertiaTensorWorld.transform(r1 % n);
+            k += (a1 % r1) * n + b1->m_inverseMass;
+        }
+        // Two immovable bodies give k = 0: no impulse.
+        impulseContact = Vector3(k != 0.0f ? desiredDeltaVelocity / k : 0.0f, 0.0f, 0.0f);
+    } else {
+        Matrix3 s;
+        s.setSkewSymmetric(r0);
+        Matrix3 w = s * i0 * s;
+        w.scale(-1.0f);
+        float inverseMass = b0->m_inverseMass;
+        if (b1) {
+            s.setSkewSymmetric(m_relativeContactPosition[1]);
+            Matrix3 w1 = s * b1->m_inverseInertiaTensorWorld * s;
+            w1.scale(-1.0f);
+            w.add(w1);
+            inverseMass += b1->m_inverseMass;
+        }
+        Matrix3 k = contactToWorld * w * contactToWorld.transpose();
+        k.row[0].x += inverseMass;
+        k.row[1].y += inverseMass;
+        k.row[2].z += inverseMass;
+        Matrix3 kInverse = k.inverse();  // zero when singular
+        impulseContact = kInverse.transform(
+            Vector3(desiredDeltaVelocity, -m_contactVelocity.y, -m_contactVelocity.z));
+        float planar = std::sqrt(impulseContact.y * impulseContact.y + impulseContact.z * impulseContact.z);
+        if (planar > friction * impulseContact.x) {
+            // Outside the friction cone: slide, with the tangential impulse on the cone.
+            float uy = impulseContact.y / planar;
+            float uz = impulseContact.z / planar;
+            impulseContact.x =
+                desiredDeltaVelocity / (k.row[0].x + friction * k.row[1].x * uy + friction * k.row[2].x * uz);
+            impulseContact.y = friction * impulseContact.x * uy;
+            impulseContact.z = friction * impulseContact.x * uz;
+        }
+    }
+
+    Vector3 impulse = contactToWorld.transform(impulseContact);
+    impulse.pad = 0.0f;
+
+    rotationChange[0] = i0.transform(r0 % impulse);
+    velocityChange[0] = impulse * b0->m_inverseMass;
+    if (b0->contactFlags & RigidBody::kInWater) {
+        velocityChange[0] *= b0->waterFactor;
+        rotationChange[0] *= b0->waterFactor;
+    } else if (velocityChange[0].magnitude() > 1.0f) {
+        velocityChange[0] *= kLargeChangeScale;
+        rotationChange[0] *= kLargeChangeScale;
+    }
+    b0->addVelocity(velocityChange[0]);
+    b0->addRotation(rotationChange[0]);
+
+    if (b1) {
+        rotationChange[1] = b1->m_inverseInertiaTensorWorld.transform(impulse % m_relativeContactPosition[1]);
+        velocityChange[1] = impulse * -b1->m_inverseMass;
+        b1->addVelocity(velocityChange[1]);
+        b1->addRotation(rotationChange[1]);
+    }
+}
+
+void Contact::applyPositionChange(Vector3 linearChange[2], Vector3 angularChange[2], float moveScale[2],
+                                  float penetration) {
+    const Vector3& n = m_contactNormal;
+    float angularInertia[2] = {0.0f, 0.0f};
+    float linearInertia[2] = {0.0f, 0.0f};
+    float total = 0.0f;
+    for (unsigned i = 0; i < 2; ++i) {
+        if (!m_body[i]) continue;
+        const Vector3& r = m_relativeContactPosition[i];
+        Vector3 perUnit = m_body[i]->m_inverseInertiaTensorWorld.transform(r % n);
+        checkNamed("applyPositionChange a", &perUnit);
+        angularInertia[i] = (perUnit % r) * n;
+        checkScalar("applyPositionChange b", &angularInertia[i]);
+        linearInertia[i] = m_body[i]->m_inverseMass;
+        total += linearInertia[i] + angularInertia[i];
+    }
+    checkScalar("applyPositionChange ti", &total);
+
+    if (!(total > 0.0f)) {
+        // Nothing here can move (two immovable bodies): leave both where they are.
+        for (unsigned i = 0; i < 2; ++i) {
+            linearChange[i].clear();
+            angularChange[i].clear();
+            moveScale[i] = 1.0f;
+        }
+        return;
+    }
+
+    float angularMove[2];
+    float linearMove[2];
+    angularMove[0] = angularInertia[0] * penetration / total;
+    linearMove[0] = linearInertia[0] * penetration / total;
+    if (m_body[0]->contactFlags & RigidBody::kInWater) {
+        angularMove[0] *= m_body[0]->waterFactor;
+        linearMove[0] *= m_body[0]->waterFactor;
+    }
+    angularMove[1] = -angularInertia[1] * penetration / total;
+    linearMove[1] = -linearInertia[1] * penetration / total;
+    checkScalar("applyPositionChange m", &linearMove[0]);
+
+    for (unsigned i = 0; i < 2; ++i) {
+        RigidBody* b = m_body[i];
+        if (!b) continue;
+        const Vector3& r = m_relativeContactPosition[i];
+
+        Vector3 projection = r;
+        projection.addScaledVector(n, -(r * n));
+        float limit = kAngularLimit * projection.magnitude();
+        if (std::fabs(angularMove[i]) > limit) {
+            float totalMove = linearMove[i] + angularMove[i];
+            angularMove[i] = angularMove[i] > 0.0f ? limit : -limit;
+            linearMove[i] = totalMove - angularMove[i];
+        }
+
+        if (angularMove[i] == 0.0f) {
+            angularChange[i].clear();
+            moveScale[i] = 1.0f;
+        } else {
+            angularChange[i] = b->m_inverseInertiaTensorWorld.transform(r % n);
+            moveScale[i] = angularMove[i] / angularInertia[i];
+        }
+        linearChange[i] = n * (linearMove[i] / moveScale[i]);
+
+        Vector3 position = b->m_position;
+        position.addScaledVector(n, linearMove[i]);
+        b->setPosition(position);
+
+        // Turns by half of the computed angular change.
+        Quaternion q = b->m_orientation;
+        q.addScaledVector(angularChange[i], 0.5f * moveScale[i]);
+        b->setOrientation(q);
+    }
+}
+
+ContactResolver::ContactResolver(uint32_t iterations, float velocityEps, float positionEps)
+    : ContactResolver(iterations, iterations, velocityEps, positionEps) {}
+
+ContactResolver::ContactResolver(uint32_t velocityIters, uint32_t positionIters, float velocityEps,
+                                 float positionEps)
+    : velocityIterations(velocityIters),
+      positionIterations(positionIters),
+      velocityEpsilon(velocityEps),
+      positionEpsilon(positionEps),
+      velocityIterationsUsed(0),
+      positionIterationsUsed(0) {}
+
+void ContactResolver::setIterations(uint32_t velocityIters, uint32_t positionIters) {
+    velocityIterations = velocityIters;
+    positionIterations = positionIters;
+}
+
+void ContactResolver::setIterations(uint32_t iterations) { setIterations(iterations, iterations); }
+
+void ContactResolver::setEpsilon(float velocityEps, float positionEps) {
+    velocityEpsilon = velocityEps;
+    positionEpsilon = positionEps;
+}
+
+bool ContactResolver::isValid() const {
+    return velocityIterations > 0 && positionIterations > 0 && positionEpsilon >= 0.0f;
+}
+
+void ContactResolver::resolveContacts(Contact* contacts, int numContacts, float duration) {
+    if (numContacts <= 0 || !isValid()) return;
+    prepareContacts(contacts, numContacts, duration);
+    adjustPositions(contacts, numContacts);
+    adjustVelocities(contacts, numContacts, duration);
+}
+
+void ContactResolver::prepareContacts(Contact* contacts, int numContacts, float duration) {
+    for (int i = 0; i < numContacts; ++i) contacts[i].calculateInternals(duration);
+}
+
+void ContactResolver::adjustPositions(Contact* c, int numContacts) {
+    positionIterationsUsed = 0;
+    Vector3 linearChange[2];
+    Vector3 angularChange[2];
+    float moveScale[2] = {1.0f, 1.0f};
+    for (unsigned pass = 0; pass < kPasses; ++pass) {
+        for (int i = 0; i < numContacts; ++i) {
+            Contact& ci = c[i];
+            // A NaN penetration counts as below the epsilon.
+            if (!ci.m_body[0] || !(ci.m_penetration >= positionEpsilon)) continue;
+            ci.matchAwakeState();
+            ci.applyPositionChange(linearChange, angularChange, moveScale, ci.m_penetration);
+            for (int j = 0; j < numContacts; ++j) {
+                Contact& cj = c[j];
+                for (unsigned k = 0; k < 2; ++k) {
+                    if (!cj.m_body[k]) continue;
+                    for (unsigned b = 0; b < 2; ++b) {
+                        if (!ci.m_body[b] || cj.m_body[k] != ci.m_body[b]) continue;
+                        Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
+                        float along = (delta * cj.m_contactNormal) * moveScale[b];
+                        if (k == 0)
+                            cj.m_penetration -= along;
+                        else
+                            cj.m_penetration += along;
+                    }
+                }
+            }
+        }
+        ++positionIterationsUsed;
+    }
+}
+
+void ContactResolver::adjustVelocities(Contact* c, int numContacts, float duration) {
+    velocityIterationsUsed = 0;
+    Vector3 velocityChange[2];
+    Vector3 rotationChange[2];
+    for (unsigned pass = 0; pass < kPasses; ++pass) {
+        for (int i = 0; i < numContacts; ++i) {
+            Contact& ci = c[i];
+            if (!ci.m_body[0] || !(ci.desiredDeltaVelocity >= velocityEpsilon)) continue;
+            ci.matchAwakeState();
+            ci.applyVelocityChange(velocityChange, rotationChange);
+            for (int j = 0; j < numContacts; ++j) {
+                Contact& cj = c[j];
+                for (unsigned k = 0; k < 2; ++k) {
+                    if (!cj.m_body[k]) continue;
+                    for (unsigned b = 0; b < 2; ++b) {
+                        if (!ci.m_body[b] || cj.m_body[k] != ci.m_body[b]) continue;
+                        Vector3 delta = velocityChange[b] + rotationChange[b] % cj.m_relativeContactPosition[k];
+                        Vector3 inContact = cj.contactToWorld.transformTranspose(delta);
+                        if (k == 0)
+                            cj.m_contactVelocity += inContact;
+                        else
+                            cj.m_contactVelocity -= inContact;
+                        cj.calculateDesiredDeltaVelocity(duration);
+                    }
+                }
+            }
+            ++velocityIterationsUsed;
+        }
+    }
+}
+
+}  // namespace physics
