@@ -1,0 +1,280 @@
+#include "core/JobManager.h"
+
+#include "core/Task.h"
+#include "core/lockfree/LfCommon.h"
+#include "win32/sync.h"
+
+namespace {
+
+// Pushed once per thread to end it; never run.
+char g_cStopTask;
+char g_cStopJob;
+void* const kStopTask = &g_cStopTask;
+void* const kStopJob = &g_cStopJob;
+
+constexpr DWORD kNoFlusher = 0xFFFFFFFFu;
+thread_local int32_t t_nWorkerSlot = -1;
+
+struct WorkerStart {
+  JobQueue* pQueue;
+  int32_t nSlot;
+};
+
+const uint8_t kJobManagerPriorities[JobQueue::kSlotCount] = {0, 7, 7, 7, 0, 0};
+
+}  // namespace
+
+// ---- task threads ---------------------------------------------------------
+
+void TaskThreadSet::Create() {
+  for (auto& q : m_aQueues) q.Attach(nullptr);
+  CreateQueues();
+  StartThreads();
+}
+
+void TaskThreadSet::CreateQueues() {
+  for (auto& q : m_aQueues) {
+    LfCreateParams p{};
+    p.uFlags = LF_QUEUE_BLOCKING_PUSH | LF_QUEUE_BLOCKING_POP;
+    p.nBlockSize = 32;
+    p.nItemLimit = 0;  // unbounded: a push never waits
+    p.nPushTimeout = -1;
+    p.nPopTimeout = -1;
+    q.Create(&p);
+  }
+}
+
+void TaskThreadSet::StartThreads() {
+  for (int32_t i = 0; i < kQueueCount; ++i) {
+    HANDLE h = CreateThread(nullptr, 0x10000, ThreadMain, &m_aQueues[i], CREATE_SUSPENDED, nullptr);
+    if (h) ResumeThread(h);
+    m_ahThreads[i] = h;
+  }
+}
+
+int32_t TaskThreadSet::Submit(int32_t nQueue, CX360Task* pTask) {
+  if (nQueue < 0 || nQueue >= kQueueCount || !pTask) return LF_E_INVALIDARG;
+  pTask->Reset();
+  int32_t r = LfQueuePush(m_aQueues[nQueue].Get(), pTask);
+  if (r != LF_OK) {
+    // Not queued (no node memory): run it here so its waiter is not left hanging.
+    pTask->Run();
+    pTask->Signal();
+    return r;
+  }
+  return 0;
+}
+
+DWORD TaskThreadSet::ThreadMain(void* pParam) {
+  auto* owner = static_cast<LfQueueOwner*>(pParam);
+  for (;;) {
+    void* p = nullptr;
+    int32_t r = LfQueuePop(owner->Get(), &p);
+    if (r == LF_E_INVALIDARG) return 0;  // queue gone
+    if (r != LF_OK) continue;
+    if (p == kStopTask) return 0;
+    auto* task = static_cast<CX360Task*>(p);
+    task->Run();
+    task->Signal();
+  }
+}
+
+void TaskThreadSet::Destroy() {
+  // Threads first: a queue is never freed under a thread that waits in it.
+  HANDLE live[kQueueCount];
+  DWORD n = 0;
+  for (int32_t i = 0; i < kQueueCount; ++i) {
+    if (!m_ahThreads[i]) continue;
+    LfQueuePush(m_aQueues[i].Get(), kStopTask);
+    live[n++] = m_ahThreads[i];
+  }
+  if (n) WaitForMultipleObjects(n, live, TRUE, INFINITE);
+  for (int32_t i = 0; i < kQueueCount; ++i) {
+    if (m_ahThreads[i]) CloseHandle(m_ahThreads[i]);
+    m_ahThreads[i] = nullptr;
+    m_aQueues[i].Destroy();
+  }
+}
+
+// ---- job queue --------------------------------------------------------------
+
+int32_t JobQueuePriorityFromTable(uint8_t bValue) {
+  if (bValue <= 2) return THREAD_PRIORITY_TIME_CRITICAL;
+  if (bValue <= 4) return THREAD_PRIORITY_HIGHEST;
+  if (bValue <= 6) return THREAD_PRIORITY_ABOVE_NORMAL;
+  if (bValue <= 8) return THREAD_PRIORITY_NORMAL;
+  return THREAD_PRIORITY_BELOW_NORMAL;
+}
+
+JobQueue::JobQueue() : m_hQueue(nullptr), m_ahThreads{}, m_ahIdle{}, m_dwFlushingThread(kNoFlusher) {}
+
+JobQueue::~JobQueue() {
+  CloseHandles();
+  Destroy();
+}
+
+int32_t JobQueue::CreateQueue(int32_t nCapacity) {
+  LfCreateParams p{};
+  p.uSize = kLfCreateParamsSize;
+  p.uFlags = LF_QUEUE_BLOCKING_POP;
+  p.pPopWaitContext = this;
+  p.nPopTimeout = -1;
+  p.pfnPopWait = &JobQueue::OnWait;
+  p.nBlockSize = nCapacity;  // clamped to 16..256 by the queue
+  p.nItemLimit = 0;
+  return LfQueueCreate(&p, &m_hQueue);
+}
+
+int32_t JobQueue::Create(int32_t nCapacity, uint32_t uStackSize, const uint8_t* pPriorities, void*, const char*) {
+  int32_t r = CreateQueue(nCapacity);
+  if (r == LF_OK) StartWorkers(uStackSize, pPriorities);
+  return r;
+}
+
+void JobQueue::StartWorkers(uint32_t uStackSize, const uint8_t* pPriorities) {
+  for (int32_t i = 0; i < kSlotCount; ++i) {
+    if (pPriorities[i] == 0) {
+      m_ahThreads[i] = nullptr;
+      m_ahIdle[i] = nullptr;
+      continue;
+    }
+    m_ahIdle[i] = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    auto* start = new WorkerStart{this, i};
+    m_ahThreads[i] = CreateThread(nullptr, uStackSize, WorkerMain, start, CREATE_SUSPENDED, nullptr);
+    if (!m_ahThreads[i]) {
+      delete start;
+      continue;
+    }
+    SetThreadPriority(m_ahThreads[i], JobQueuePriorityFromTable(pPriorities[i]));
+    ResumeThread(m_ahThreads[i]);
+  }
+}
+
+int32_t JobQueue::GetWorkerCount() const {
+  int32_t n = 0;
+  for (HANDLE h : m_ahThreads) n += h != nullptr;
+  return n;
+}
+
+int32_t JobQueue::Push(CX360Job* pJob) { return LfQueuePush(m_hQueue, pJob); }
+
+int32_t JobQueue::PushIgnore(CX360Job* pJob) {
+  LfQueuePush(m_hQueue, pJob);
+  return 0;
+}
+
+DWORD JobQueue::WorkerMain(void* pParam) {
+  auto* start = static_cast<WorkerStart*>(pParam);
+  JobQueue* self = start->pQueue;
+  t_nWorkerSlot = start->nSlot;
+  delete start;
+  // Created set, but a worker that finds a job before its first wait would
+  // otherwise run it while counted idle, and a flush could return under it.
+  // The event is set again when the worker first waits for work.
+  ResetEvent(self->m_ahIdle[t_nWorkerSlot]);
+  for (;;) {
+    void* p = nullptr;
+    int32_t r = LfQueuePop(self->m_hQueue, &p);
+    if (r == LF_E_INVALIDARG) return 0;
+    if (r != LF_OK || !p) continue;
+    if (p == kStopJob) return 0;
+    static_cast<CX360Job*>(p)->Run();
+  }
+}
+
+DWORD JobQueue::OnWait(void* pContext, HANDLE hSemaphore, DWORD dwTimeout, BOOL bAlertable) {
+  auto* self = static_cast<JobQueue*>(pContext);
+  // The flushing thread only polls, so its pops never block.
+  if (self->m_dwFlushingThread.load(std::memory_order_relaxed) == GetCurrentThreadId())
+    return WaitForSingleObject(hSemaphore, 0);
+  DWORD r = WaitForSingleObject(hSemaphore, 0);
+  if (r != WAIT_TIMEOUT) return r;
+  int32_t slot = t_nWorkerSlot;
+  HANDLE idle = slot >= 0 && slot < kSlotCount ? self->m_ahIdle[slot] : nullptr;
+  if (!idle) return WaitForSingleObjectEx(hSemaphore, dwTimeout, bAlertable);
+  // Idle from the moment the worker sleeps, in one step with the wait.
+  r = SignalObjectAndWait(idle, hSemaphore, dwTimeout, bAlertable);
+  ResetEvent(idle);
+  return r;
+}
+
+void JobQueue::Flush() {
+  m_dwFlushingThread.store(GetCurrentThreadId(), std::memory_order_relaxed);
+  HANDLE idle[kSlotCount];
+  DWORD n = 0;
+  for (HANDLE h : m_ahIdle)
+    if (h) idle[n++] = h;
+  for (;;) {
+    void* p = nullptr;
+    if (LfQueuePop(m_hQueue, &p) != LF_OK || !p) break;
+    static_cast<CX360Job*>(p)->Run();
+  }
+  if (n) WaitForMultipleObjects(n, idle, TRUE, INFINITE);
+  m_dwFlushingThread.store(kNoFlusher, std::memory_order_relaxed);
+}
+
+bool JobQueue::IsIdle() const {
+  if (m_hQueue && !LfQueueIsEmpty(m_hQueue)) return false;
+  HANDLE idle[kSlotCount];
+  DWORD n = 0;
+  for (HANDLE h : m_ahIdle)
+    if (h) idle[n++] = h;
+  return n == 0 || WaitForMultipleObjects(n, idle, TRUE, 0) == WAIT_OBJECT_0;
+}
+
+void JobQueue::StopWorkers() {
+  HANDLE live[kSlotCount];
+  DWORD n = 0;
+  for (HANDLE h : m_ahThreads) {
+    if (!h) continue;
+    LfQueuePush(m_hQueue, kStopJob);
+    live[n++] = h;
+  }
+  if (n) WaitForMultipleObjects(n, live, TRUE, INFINITE);
+}
+
+void JobQueue::CloseHandles() {
+  // The workers are ended first; they would otherwise keep waiting in a queue
+  // that is about to be destroyed.
+  if (m_hQueue) StopWorkers();
+  for (int32_t i = 0; i < kSlotCount; ++i) {
+    if (m_ahThreads[i]) CloseHandle(m_ahThreads[i]);
+    if (m_ahIdle[i]) CloseHandle(m_ahIdle[i]);
+    m_ahThreads[i] = nullptr;
+    m_ahIdle[i] = nullptr;
+  }
+}
+
+int32_t JobQueue::Shutdown() {
+  Flush();
+  CloseHandles();
+  if (!m_hQueue) return 0;
+  int32_t r = LfQueueDestroy(m_hQueue);
+  m_hQueue = nullptr;
+  return r;
+}
+
+void JobQueue::Destroy() {
+  if (!m_hQueue) return;
+  CloseHandles();
+  LfQueueDestroy(m_hQueue);
+  m_hQueue = nullptr;
+}
+
+// ---- singleton --------------------------------------------------------------
+
+JobManager* JobManager::GetInstance() {
+  // Function-local static: created on first use, destroyed at exit.
+  static JobManager* s_pInstance = [] {
+    static JobManager s_Instance;
+    s_Instance.m_TaskThreads.Create();
+    s_Instance.m_JobQueue.Create(128, 0x10000, kJobManagerPriorities, nullptr, "JobManager");
+    return &s_Instance;
+  }();
+  return s_pInstance;
+}
+
+JobManager::~JobManager() {
+  m_JobQueue.Destroy();
+  m_TaskThreads.Destroy();
+}

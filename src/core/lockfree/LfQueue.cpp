@@ -1,0 +1,451 @@
+// Michael-Scott queue over nodes addressed by 32-bit indices. Head, tail, the
+// free-node stack and every node's next link are (index, version) pairs in one
+// 64-bit word, so they never tear and a recycled node fails stale swaps. Nodes
+// live in blocks that are freed only when the queue is destroyed, so a thread
+// that reads a node another thread just unlinked still reads valid memory.
+#include "core/lockfree/LfQueue.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/lockfree/LfCommon.h"
+#include "win32/sync.h"
+
+namespace {
+
+constexpr uint32_t kMagic = 0x4C665175;  // "LfQu"
+constexpr int kSegments = 32;
+
+struct LfNode {
+  std::atomic<uint64_t> next;    // (index, 31-bit version)
+  std::atomic<uintptr_t> item1;  // while free: the free-stack link (an index)
+  std::atomic<uintptr_t> item2;
+};
+
+struct LfQueueOptions {
+  uint32_t uFlags;
+  void* pPushWaitContext;
+  void* pPopWaitContext;
+  int32_t nPushTimeout;
+  int32_t nPopTimeout;
+  LfWaitCallback pfnPushWait;
+  LfWaitCallback pfnPopWait;
+};
+
+}  // namespace
+
+struct LfQueue {
+  LfPair freeTop{0};
+  LfPair tail{0};
+  LfPair head{0};
+  std::atomic<int32_t> freeCount{0};
+  HANDLE hSpace = nullptr;
+  std::atomic<int32_t> waitingPoppers{0};
+  HANDLE hItems = nullptr;
+  LfBlockList blocks{nullptr};
+  int32_t nBlockSize = 0;
+  std::atomic<int32_t> budget{-1};
+  std::atomic<int32_t> totalNodes{0};
+  std::atomic<int64_t> bytes{0};
+  std::atomic<uint32_t> magic{0};
+  void* pRaw = nullptr;
+  LfAllocator* pAlloc = nullptr;
+  LfQueueOptions* pOptions = nullptr;
+  LfAllocator alloc{};
+  LfQueueOptions options{};
+  // Block table: block k holds indices 1 + (k << uShift) onwards; segment s has
+  // 2^s entries for the blocks with k + 1 in [2^s, 2^(s+1)).
+  uint32_t uShift = 0;
+  std::atomic<uint32_t> nextBlock{0};
+  std::atomic<std::atomic<LfNode*>*> aSegments[kSegments] = {};
+};
+
+namespace {
+
+inline LfNode* Resolve(const LfQueue* q, uint32_t idx) {
+  uint32_t i = idx - 1;
+  uint32_t kp = (i >> q->uShift) + 1;
+  int s = 31 - __builtin_clz(kp);
+  std::atomic<LfNode*>* seg = q->aSegments[s].load(std::memory_order_acquire);
+  return seg[kp - (1u << s)].load(std::memory_order_acquire) + (i & ((1u << q->uShift) - 1));
+}
+
+inline bool Valid(const LfQueue* q) { return q && q->magic.load(std::memory_order_acquire) == kMagic; }
+
+inline bool Multiprocessor() { return g_nLfProcessorMode.load(std::memory_order_relaxed) > 0; }
+
+uint32_t PopFree(LfQueue* q) {
+  uint64_t top = q->freeTop.load(std::memory_order_acquire);
+  for (;;) {
+    uint32_t idx = LfPairIndex(top);
+    if (idx == 0) return 0;
+    uint32_t link = static_cast<uint32_t>(Resolve(q, idx)->item1.load(std::memory_order_relaxed));
+    if (q->freeTop.compare_exchange_weak(top, LfPairMake(link, LfPairVersion(top) + 1), std::memory_order_acq_rel,
+                                         std::memory_order_acquire))
+      return idx;
+  }
+}
+
+// Pushes the chain first..last (already linked through item1) onto the free stack.
+void PushFreeChain(LfQueue* q, uint32_t first, LfNode* last) {
+  uint64_t top = q->freeTop.load(std::memory_order_relaxed);
+  do {
+    last->item1.store(LfPairIndex(top), std::memory_order_relaxed);
+  } while (!q->freeTop.compare_exchange_weak(top, LfPairMake(first, LfPairVersion(top) + 1),
+                                             std::memory_order_release, std::memory_order_relaxed));
+}
+
+bool EnsureSegment(LfQueue* q, int s) {
+  if (q->aSegments[s].load(std::memory_order_acquire)) return true;
+  size_t n = size_t(1) << s;
+  void* p = LfAlloc(q->pAlloc, static_cast<ptrdiff_t>(n * sizeof(std::atomic<LfNode*>)), &q->bytes);
+  if (!p) return false;
+  auto* seg = static_cast<std::atomic<LfNode*>*>(p);
+  for (size_t i = 0; i < n; ++i) new (&seg[i]) std::atomic<LfNode*>(nullptr);
+  std::atomic<LfNode*>* expected = nullptr;
+  if (!q->aSegments[s].compare_exchange_strong(expected, seg, std::memory_order_acq_rel)) LfFree(q->pAlloc, p, &q->bytes);
+  return true;
+}
+
+// Claims up to one block of nodes from the budget, allocates it and pushes all
+// nodes but one onto the free stack. Returns the kept node's index, 0 on failure.
+uint32_t TakeBlock(LfQueue* q) {
+  int32_t claim;
+  int32_t b = q->budget.load(std::memory_order_relaxed);
+  for (;;) {
+    if (b == 0) return 0;
+    if (b < 0) {
+      claim = q->nBlockSize;
+      break;
+    }
+    claim = b < q->nBlockSize ? b : q->nBlockSize;
+    if (q->budget.compare_exchange_weak(b, b - claim, std::memory_order_relaxed)) break;
+  }
+  uint32_t k = q->nextBlock.fetch_add(1, std::memory_order_relaxed);
+  uint64_t kp = uint64_t(k) + 1;
+  if (kp >= (uint64_t(1) << (32 - q->uShift))) {  // index space used up
+    q->budget.store(0);
+    return 0;
+  }
+  int s = 63 - __builtin_clzll(kp);
+  if (!EnsureSegment(q, s)) {
+    q->budget.store(0);
+    return 0;
+  }
+  void* mem = LfAllocBlock(q->pAlloc, &q->blocks, &q->bytes, size_t(claim) * sizeof(LfNode));
+  if (!mem) {
+    q->budget.store(0);  // never try to grow again
+    return 0;
+  }
+  auto* nodes = static_cast<LfNode*>(mem);
+  uint32_t base = 1 + (k << q->uShift);
+  for (int32_t i = 0; i < claim; ++i) {
+    new (&nodes[i]) LfNode();
+    nodes[i].next.store(0, std::memory_order_relaxed);
+    nodes[i].item1.store(i + 1 < claim ? base + i + 1 : 0, std::memory_order_relaxed);
+    nodes[i].item2.store(0, std::memory_order_relaxed);
+  }
+  q->aSegments[s].load(std::memory_order_acquire)[kp - (uint64_t(1) << s)].store(nodes, std::memory_order_release);
+  q->totalNodes.fetch_add(claim, std::memory_order_relaxed);
+  if (claim > 1) PushFreeChain(q, base + 1, &nodes[claim - 1]);
+  if (q->hSpace) {
+    int32_t old = q->freeCount.fetch_add(claim);
+    if (old < -1) {
+      int32_t waiters = -old - 1;
+      int32_t n = claim - 1 < waiters ? claim - 1 : waiters;
+      if (n > 0) LfReleaseSemaphore(q->hSpace, n);
+    }
+  }
+  return base;
+}
+
+void Enqueue(LfQueue* q, uint32_t idx, uintptr_t item) {
+  LfNode* n = Resolve(q, idx);
+  n->item1.store(item, std::memory_order_relaxed);
+  n->item2.store(0, std::memory_order_relaxed);
+  uint32_t ver = ((LfPairVersion(n->next.load(std::memory_order_relaxed)) & 0x7FFFFFFFu) + 1) & 0x7FFFFFFFu;
+  n->next.store(LfPairMake(0, ver), std::memory_order_relaxed);
+  uint64_t t;
+  for (;;) {
+    t = q->tail.load(std::memory_order_acquire);
+    LfNode* tn = Resolve(q, LfPairIndex(t));
+    uint64_t next = tn->next.load(std::memory_order_acquire);
+    if (t != q->tail.load(std::memory_order_acquire)) continue;
+    if (LfPairIndex(next) != 0) {
+      q->tail.compare_exchange_strong(t, LfPairMake(LfPairIndex(next), LfPairVersion(t) + 1));
+      continue;
+    }
+    uint32_t nv = (LfPairVersion(next) + 1) & 0x7FFFFFFFu;
+    // seq_cst: pairs with the popper's raise of the waiting count (see PopBlocking).
+    if (tn->next.compare_exchange_strong(next, LfPairMake(idx, nv), std::memory_order_seq_cst)) break;
+  }
+  q->tail.compare_exchange_strong(t, LfPairMake(idx, LfPairVersion(t) + 1));
+  if (q->hItems && q->waitingPoppers.load(std::memory_order_seq_cst) > 0) LfReleaseSemaphore(q->hItems, 1);
+}
+
+// Maps a wait result to the operation's code: 258 is the operation's own failure.
+inline int32_t WaitCode(int32_t r, int32_t fail) {
+  return r == static_cast<int32_t>(kLfWaitTimeout) ? fail : r;
+}
+
+int32_t WaitOn(HANDLE h, LfWaitCallback cb, void* ctx, int32_t timeout, bool alertable, int32_t fail) {
+  DWORD ms = timeout < 0 ? INFINITE : static_cast<DWORD>(timeout);
+  if (cb) {
+    DWORD r = cb(ctx, h, ms, alertable ? TRUE : FALSE);
+    if (r == 0) return 0;
+    if (r == kLfWaitTimeout) return fail;
+    return LfHresultFromWin32(static_cast<int32_t>(r));
+  }
+  return WaitCode(LfWait(h, ms, alertable ? TRUE : FALSE), fail);
+}
+
+int32_t PushImpl(LfQueue* q, uintptr_t item) {
+  const LfQueueOptions* o = q->pOptions;
+  bool blocking = o && (o->uFlags & LF_QUEUE_BLOCKING_PUSH) && q->hSpace;
+  uint32_t idx = 0;
+  if (q->hSpace) {
+    if (q->freeCount.fetch_sub(1) > 0) idx = PopFree(q);
+  } else {
+    idx = PopFree(q);
+  }
+  if (!idx) idx = TakeBlock(q);
+  if (!idx && !blocking) {
+    if (q->hSpace) q->freeCount.fetch_add(1);
+    return LF_E_PUSH_FAILED;
+  }
+  if (!idx) {
+    bool spin = Multiprocessor() && (o->uFlags & LF_QUEUE_SPIN_PUSH);
+    uint32_t mask = 0;
+    if (spin) {
+      for (int i = 0; i < 1000 && !idx; ++i) {
+        mask = LfBackoff(mask);
+        idx = PopFree(q);
+      }
+    }
+    while (!idx) {
+      if (spin) mask = LfBackoff(mask);
+      int32_t r = WaitOn(q->hSpace, o->pfnPushWait, o->pPushWaitContext, o->nPushTimeout,
+                         (o->uFlags & LF_QUEUE_ALERTABLE_PUSH) != 0, LF_E_PUSH_FAILED);
+      if (r != 0) {
+        q->freeCount.fetch_add(1);
+        return r;
+      }
+      idx = PopFree(q);
+    }
+  }
+  Enqueue(q, idx, item);
+  return LF_OK;
+}
+
+int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
+  uint64_t h;
+  uintptr_t item;
+  uint32_t nextIdx;
+  for (;;) {
+    h = q->head.load(std::memory_order_seq_cst);
+    uint64_t t = q->tail.load(std::memory_order_acquire);
+    uint64_t next = Resolve(q, LfPairIndex(h))->next.load(std::memory_order_seq_cst);
+    if (h != q->head.load(std::memory_order_acquire)) continue;
+    nextIdx = LfPairIndex(next);
+    if (LfPairIndex(h) == LfPairIndex(t)) {
+      if (nextIdx == 0) return LF_E_POP_FAILED;
+      q->tail.compare_exchange_strong(t, LfPairMake(nextIdx, LfPairVersion(t) + 1));
+      continue;
+    }
+    item = Resolve(q, nextIdx)->item1.load(std::memory_order_relaxed);
+    if (q->head.compare_exchange_strong(h, LfPairMake(nextIdx, LfPairVersion(h) + 1), std::memory_order_acq_rel))
+      break;
+  }
+  // The old dummy goes back to the free stack; the successor is the new dummy.
+  uint32_t old = LfPairIndex(h);
+  PushFreeChain(q, old, Resolve(q, old));
+  if (q->hSpace && q->freeCount.fetch_add(1) < 0) LfReleaseSemaphore(q->hSpace, 1);
+  if (ppItem) *ppItem = reinterpret_cast<void*>(item);
+  return LF_OK;
+}
+
+int32_t PopBlocking(LfQueue* q, void** ppItem) {
+  int32_t r = PopNonBlocking(q, ppItem);
+  if (r != LF_E_POP_FAILED) return r;
+  const LfQueueOptions* o = q->pOptions;
+  bool spin = Multiprocessor() && (o->uFlags & LF_QUEUE_SPIN_POP);
+  uint32_t mask = 0;
+  if (spin) {
+    for (int i = 0; i < 1000; ++i) {
+      mask = LfBackoff(mask);
+      r = PopNonBlocking(q, ppItem);
+      if (r != LF_E_POP_FAILED) return r;
+    }
+  }
+  // Raised before the last try, so an item pushed after that try wakes us.
+  q->waitingPoppers.fetch_add(1, std::memory_order_seq_cst);
+  while ((r = PopNonBlocking(q, ppItem)) == LF_E_POP_FAILED) {
+    if (spin) mask = LfBackoff(mask);
+    int32_t w = WaitOn(q->hItems, o->pfnPopWait, o->pPopWaitContext, o->nPopTimeout,
+                       (o->uFlags & LF_QUEUE_ALERTABLE_POP) != 0, LF_E_POP_FAILED);
+    if (w != 0) {
+      r = w;
+      break;
+    }
+  }
+  q->waitingPoppers.fetch_sub(1, std::memory_order_seq_cst);
+  return r;
+}
+
+}  // namespace
+
+int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
+  LfEnsureProcessorMode();
+  if (!ppQueue) return LF_E_INVALIDARG;
+  *ppQueue = nullptr;
+  if (pParams && (pParams->uSize != kLfCreateParamsSize || (pParams->pfnAlloc && !pParams->pfnFree)))
+    return LF_E_INVALIDARG;
+
+  LfAllocator alloc;
+  if (pParams && pParams->pfnAlloc)
+    LfAllocatorInit(&alloc, 16, pParams->pAllocContext, pParams->pfnAlloc, pParams->pfnFree);
+  else
+    LfAllocatorInit(&alloc, 16, nullptr, LfDefaultAlloc, LfDefaultFree);
+
+  std::atomic<int64_t> bytes{0};
+  void* raw = nullptr;
+  void* mem = LfAllocAligned(&alloc, sizeof(LfQueue), &raw, &bytes);
+  if (!mem) return LF_E_OUTOFMEMORY;
+  auto* q = new (mem) LfQueue();
+  q->bytes.store(bytes.load());
+  q->pRaw = raw;
+  q->alloc = alloc;
+  q->pAlloc = &q->alloc;
+
+  int32_t block = pParams ? pParams->nBlockSize : 16;
+  if (block < 16) block = 16;
+  if (block > 256) block = 256;
+  int32_t limit = pParams ? pParams->nItemLimit : 0;
+  if (limit >= 0x7FFFFFF) limit = 0x7FFFFFE;
+  if (limit > 0) {
+    if (limit < block) block = limit;
+    q->budget.store(limit);
+  } else {
+    q->budget.store(-1);
+  }
+  q->nBlockSize = block;
+  while ((1u << q->uShift) < static_cast<uint32_t>(block)) ++q->uShift;
+
+  uint32_t flags = pParams ? pParams->uFlags : 0;
+  if (pParams && LfNeedsOptions(pParams)) {
+    q->options = {pParams->uFlags,     pParams->pPushWaitContext, pParams->pPopWaitContext, pParams->nPushTimeout,
+                  pParams->nPopTimeout, pParams->pfnPushWait,      pParams->pfnPopWait};
+    q->pOptions = &q->options;
+  }
+  bool ok = true;
+  if (flags & LF_QUEUE_BLOCKING_POP) ok = (q->hItems = LfCreateSemaphore()) != nullptr;
+  if (ok && (flags & LF_QUEUE_BLOCKING_PUSH) && limit > 0) ok = (q->hSpace = LfCreateSemaphore()) != nullptr;
+  uint32_t dummy = ok ? TakeBlock(q) : 0;
+  if (!dummy) {
+    if (q->hItems) CloseHandle(q->hItems);
+    if (q->hSpace) CloseHandle(q->hSpace);
+    LfFreeBlocks(&q->blocks, q->pAlloc, &q->bytes);
+    for (auto& s : q->aSegments)
+      if (auto* p = s.load()) LfFree(q->pAlloc, p, &q->bytes);
+    q->~LfQueue();
+    LfFree(&alloc, raw, nullptr);
+    return LF_E_OUTOFMEMORY;
+  }
+  Resolve(q, dummy)->next.store(0, std::memory_order_relaxed);
+  q->head.store(LfPairMake(dummy, 0), std::memory_order_relaxed);
+  q->tail.store(LfPairMake(dummy, 0), std::memory_order_relaxed);
+  if (q->hSpace) q->freeCount.fetch_sub(1);
+  q->magic.store(kMagic, std::memory_order_release);
+  *ppQueue = q;
+  return LF_OK;
+}
+
+int32_t LfQueueDestroy(LfQueue* q) {
+  LfEnsureProcessorMode();
+  if (!q || q->magic.exchange(0) != kMagic) return 1;
+  if (q->hItems) CloseHandle(q->hItems);
+  if (q->hSpace) CloseHandle(q->hSpace);
+  LfFreeBlocks(&q->blocks, q->pAlloc, &q->bytes);
+  for (auto& s : q->aSegments)
+    if (auto* p = s.load()) LfFree(q->pAlloc, p, &q->bytes);
+  LfAllocator alloc = q->alloc;
+  void* raw = q->pRaw;
+  q->~LfQueue();
+  LfFree(&alloc, raw, nullptr);
+  return 1;
+}
+
+int32_t LfQueuePush(LfQueue* q, void* pItem) {
+  LfEnsureProcessorMode();
+  if (!Valid(q)) return LF_E_INVALIDARG;
+  return PushImpl(q, reinterpret_cast<uintptr_t>(pItem));
+}
+
+int32_t LfQueuePop(LfQueue* q, void** ppItem) {
+  LfEnsureProcessorMode();
+  if (!Valid(q)) return LF_E_INVALIDARG;
+  if (q->pOptions && (q->pOptions->uFlags & LF_QUEUE_BLOCKING_POP) && q->hItems) return PopBlocking(q, ppItem);
+  return PopNonBlocking(q, ppItem);
+}
+
+bool LfQueueIsEmpty(LfQueue* q) {
+  LfEnsureProcessorMode();
+  if (!Valid(q)) return true;
+  for (;;) {
+    uint64_t h = q->head.load(std::memory_order_acquire);
+    uint64_t t = q->tail.load(std::memory_order_acquire);
+    uint64_t next = Resolve(q, LfPairIndex(h))->next.load(std::memory_order_acquire);
+    if (h != q->head.load(std::memory_order_acquire)) continue;
+    if (LfPairIndex(h) != LfPairIndex(t)) return false;
+    if (LfPairIndex(next) == 0) return true;
+    q->tail.compare_exchange_strong(t, LfPairMake(LfPairIndex(next), LfPairVersion(t) + 1));
+  }
+}
+
+int32_t LfQueueGetMemoryUsage(LfQueue* q, int64_t* pBytes) {
+  LfEnsureProcessorMode();
+  if (!Valid(q) || !pBytes) return LF_E_INVALIDARG;
+  *pBytes = q->bytes.load();
+  return LF_OK;
+}
+
+int32_t LfQueueGetReserved(LfQueue* q, int32_t* pValue) {
+  LfEnsureProcessorMode();
+  if (!Valid(q) || !pValue) return LF_E_INVALIDARG;
+  *pValue = 0;
+  return LF_OK;
+}
+
+int32_t LfQueueVisit(LfQueue* q, void* pContext, LfQueueVisitCallback pfnVisit) {
+  LfEnsureProcessorMode();
+  if (!Valid(q) || !pfnVisit) return LF_E_INVALIDARG;
+  uint32_t idx = LfPairIndex(Resolve(q, LfPairIndex(q->head.load()))->next.load());
+  while (idx) {
+    LfNode* n = Resolve(q, idx);
+    DWORD r = pfnVisit(pContext, reinterpret_cast<void*>(n->item1.load(std::memory_order_relaxed)), n);
+    if (r) return LfHresultFromWin32(static_cast<int32_t>(r));
+    idx = LfPairIndex(n->next.load());
+  }
+  return LF_OK;
+}
+
+int32_t LfCompareUnsigned(uintptr_t a, uintptr_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int32_t LfQueueOwner::Create(LfCreateParams* pParams) {
+  if (pParams) pParams->uSize = kLfCreateParamsSize;
+  return LfQueueCreate(pParams, &m_hQueue);
+}
+
+void* LfQueueOwner::Pop() {
+  void* p = nullptr;
+  return LfQueuePop(m_hQueue, &p) == LF_OK ? p : nullptr;
+}
+
+bool LfQueueOwner::IsEmpty() const { return !m_hQueue || LfQueueIsEmpty(m_hQueue); }
+
+void LfQueueOwner::Destroy() {
+  if (m_hQueue) {
+    LfQueueDestroy(m_hQueue);
+    m_hQueue = nullptr;
+  }
+}

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "win32/sim_sync.h"
+#include "win32/sync.h"
+
+TEST(Win32Sync, EventsAndSemaphores) {
+  HANDLE manual = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE autoEv = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+  HANDLE sem = CreateSemaphoreA(nullptr, 1, 2, nullptr);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+  SetEvent(manual);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);  // stays set
+  EXPECT_EQ(WaitForSingleObject(autoEv, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(autoEv, 0), WAIT_TIMEOUT);  // consumed
+  LONG prev = -1;
+  EXPECT_TRUE(ReleaseSemaphore(sem, 1, &prev));
+  EXPECT_EQ(prev, 1);
+  EXPECT_FALSE(ReleaseSemaphore(sem, 1, nullptr));  // above the maximum
+  HANDLE both[2] = {autoEv, sem};
+  EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_TIMEOUT);
+  SetEvent(autoEv);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(SignalObjectAndWait(manual, sem, 1, FALSE), WAIT_TIMEOUT);
+  for (HANDLE h : {manual, autoEv, sem}) EXPECT_TRUE(CloseHandle(h));
+  // Closed, null and foreign handles fail instead of touching memory.
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_FAILED);
+  EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
+  EXPECT_FALSE(SetEvent(sem));
+  EXPECT_FALSE(CloseHandle(manual));
+}
+
+static DWORD WaitThenSignal(void* p) {
+  auto** h = static_cast<HANDLE*>(p);
+  WaitForSingleObject(h[0], INFINITE);
+  SetEvent(h[1]);
+  return 3;
+}
+
+TEST(Win32Sync, ThreadsStartSuspendedAndRecordSettings) {
+  HANDLE ev[2] = {CreateEventA(nullptr, FALSE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  DWORD id = 0;
+  HANDLE t = CreateThread(nullptr, 0x4000, WaitThenSignal, ev, CREATE_SUSPENDED, &id);
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(id, GetCurrentThreadId());
+  EXPECT_EQ(SimThreadRequestedStackSize(t), 0x4000u);
+  EXPECT_TRUE(SetThreadPriority(t, THREAD_PRIORITY_BELOW_NORMAL));
+  EXPECT_EQ(GetThreadPriority(t), THREAD_PRIORITY_BELOW_NORMAL);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  EXPECT_EQ(ResumeThread(t), 1u);
+  SetEvent(ev[0]);
+  EXPECT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(ev[1], 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeThread(t, &code));
+  EXPECT_EQ(code, 3u);
+  for (HANDLE h : {t, ev[0], ev[1]}) CloseHandle(h);
+}
+
+TEST(Win32Sync, TlsAndCriticalSection) {
+  DWORD slot = TlsAlloc();
+  ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
+  int x = 0;
+  EXPECT_TRUE(TlsSetValue(slot, &x));
+  EXPECT_EQ(TlsGetValue(slot), &x);
+  EXPECT_TRUE(TlsFree(slot));
+  EXPECT_FALSE(TlsFree(slot));
+  CRITICAL_SECTION cs;
+  InitializeCriticalSection(&cs);
+  EnterCriticalSection(&cs);
+  EXPECT_TRUE(TryEnterCriticalSection(&cs));  // recursive
+  LeaveCriticalSection(&cs);
+  LeaveCriticalSection(&cs);
+  DeleteCriticalSection(&cs);
+}
