@@ -1,7 +1,5 @@
 #include "engine/system/ShiftJisText.h"
 
-#include <algorithm>
-
 #include "engine/system/ShiftJisTable.h"
 
 namespace {
@@ -14,14 +12,37 @@ constexpr size_t kUtf16BufferSize = 2048;
 
 bool IsContinuation(uint8_t u) { return (u & 0xC0) == 0x80; }
 
+// For each high byte h, the pairs before the last whose codes have high byte h are the range
+// [anStart[h], anStart[h + 1]). Built once from the table; narrowing the search to that range
+// finds the same pair as a search over the whole table, in a handful of steps.
+struct HighByteIndex {
+  uint16_t anStart[257];
+  HighByteIndex() {
+    const size_t nSearched = kShiftJisPairCount - 1;
+    size_t n = 0;
+    for (uint32_t h = 0; h <= 256; ++h) {
+      while (n < nSearched && (g_aShiftJisTable[n].uUtf16 >> 8) < h) ++n;
+      anStart[h] = static_cast<uint16_t>(n);
+    }
+  }
+};
+
 // The Shift-JIS code of a UTF-16 unit, or -1 when the table has none.
 int32_t LookUpShiftJis(uint16_t uUnit) {
   const ShiftJisPair& last = g_aShiftJisTable[kShiftJisPairCount - 1];
   if (uUnit == last.uUtf16) return last.uShiftJis;
-  const ShiftJisPair* pEnd = g_aShiftJisTable + kShiftJisPairCount - 1;
-  const ShiftJisPair* p = std::lower_bound(
-      g_aShiftJisTable, pEnd, uUnit, [](const ShiftJisPair& pair, uint16_t u) { return pair.uUtf16 < u; });
-  if (p == pEnd || p->uUtf16 != uUnit) return -1;
+  static const HighByteIndex s_index;
+  // Lower bound within the unit's range: the first pair whose code is not below the unit.
+  const ShiftJisPair* p = g_aShiftJisTable + s_index.anStart[uUnit >> 8];
+  size_t nCount = s_index.anStart[(uUnit >> 8) + 1] - s_index.anStart[uUnit >> 8];
+  // Halving without a branch on the comparison: random text makes that branch unpredictable.
+  while (nCount > 1) {
+    const size_t nHalf = nCount / 2;
+    p += static_cast<size_t>(p[nHalf - 1].uUtf16 < uUnit) * nHalf;
+    nCount -= nHalf;
+  }
+  p += static_cast<size_t>(nCount == 1 && p->uUtf16 < uUnit);
+  if (p == g_aShiftJisTable + kShiftJisPairCount - 1 || p->uUtf16 != uUnit) return -1;
   return p->uShiftJis;
 }
 
