@@ -19,8 +19,7 @@ int8_t LfResolveProcessorMode() {
   DWORD_PTR mask = info.dwActiveProcessorMask;
   bool several = info.dwNumberOfProcessors > 1 || (mask & (mask - 1)) != 0;
   int8_t mode = several ? 1 : -1;
-  g_nLfProcessorMode.store(mode, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  g_nLfProcessorMode.store(mode, std::memory_order_seq_cst);  // a full barrier follows the store
   return mode;
 }
 
@@ -72,9 +71,9 @@ bool LfCasPairIncrement(LfPair* pPair, uint64_t uExpected) {
 }
 
 void LfFullBarrier() {
+  // A locked read-modify-write is a full barrier on this processor.
   std::atomic<int32_t> local{0};
-  local.fetch_add(1);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  local.fetch_add(1, std::memory_order_seq_cst);
 }
 
 int32_t LfWait(HANDLE hHandle, DWORD dwTimeout, BOOL bAlertable) {

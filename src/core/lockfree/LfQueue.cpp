@@ -34,11 +34,14 @@ struct LfQueueOptions {
 
 }  // namespace
 
+// The three swapped pairs each get a line pair of their own (the handle is
+// 128-byte aligned), so producers, consumers and node recycling do not fight
+// over one cache line; the read-mostly fields follow.
 struct LfQueue {
-  LfPair freeTop{0};
-  LfPair tail{0};
-  LfPair head{0};
-  std::atomic<int32_t> freeCount{0};
+  alignas(128) LfPair freeTop{0};
+  alignas(128) LfPair tail{0};
+  alignas(128) LfPair head{0};
+  alignas(128) std::atomic<int32_t> freeCount{0};
   HANDLE hSpace = nullptr;
   std::atomic<int32_t> waitingPoppers{0};
   HANDLE hItems = nullptr;
@@ -89,10 +92,12 @@ uint32_t PopFree(LfQueue* q) {
 // Pushes the chain first..last (already linked through item1) onto the free stack.
 void PushFreeChain(LfQueue* q, uint32_t first, LfNode* last) {
   uint64_t top = q->freeTop.load(std::memory_order_relaxed);
-  do {
+  for (;;) {
     last->item1.store(LfPairIndex(top), std::memory_order_relaxed);
-  } while (!q->freeTop.compare_exchange_weak(top, LfPairMake(first, LfPairVersion(top) + 1),
-                                             std::memory_order_release, std::memory_order_relaxed));
+    if (q->freeTop.compare_exchange_weak(top, LfPairMake(first, LfPairVersion(top) + 1), std::memory_order_release,
+                                         std::memory_order_relaxed))
+      return;
+  }
 }
 
 bool EnsureSegment(LfQueue* q, int s) {

@@ -1,0 +1,97 @@
+// Multi-producer, multi-consumer throughput of the lock-free queue against a
+// well-known concurrent queue and a mutex-guarded deque. Every variant moves the
+// same number of pointer items with P producers and P consumers; consumers poll
+// (non-blocking pops) so all three do the same kind of work.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <concurrentqueue/concurrentqueue.h>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/lockfree/LfQueue.h"
+
+namespace {
+
+constexpr uint32_t kItems = 200000;
+
+struct LfAdapter {
+  LfQueue* q = nullptr;
+  LfAdapter() {
+    LfCreateParams p{};
+    p.uSize = kLfCreateParamsSize;
+    p.nBlockSize = 256;
+    LfQueueCreate(&p, &q);
+  }
+  ~LfAdapter() { LfQueueDestroy(q); }
+  void Push(void* v) { LfQueuePush(q, v); }
+  bool Pop(void*& v) { return LfQueuePop(q, &v) == 0; }
+};
+
+struct MoodyAdapter {
+  moodycamel::ConcurrentQueue<void*> q;
+  void Push(void* v) { q.enqueue(v); }
+  bool Pop(void*& v) { return q.try_dequeue(v); }
+};
+
+struct MutexAdapter {
+  std::mutex m;
+  std::deque<void*> d;
+  void Push(void* v) {
+    std::lock_guard<std::mutex> lk(m);
+    d.push_back(v);
+  }
+  bool Pop(void*& v) {
+    std::lock_guard<std::mutex> lk(m);
+    if (d.empty()) return false;
+    v = d.front();
+    d.pop_front();
+    return true;
+  }
+};
+
+template <class Q>
+void Run(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Q q;
+    std::atomic<uint32_t> consumed{0};
+    std::atomic<uintptr_t> checksum{0};
+    std::vector<std::thread> pool;
+    for (int c = 0; c < threads; ++c) {
+      pool.emplace_back([&] {
+        uintptr_t sum = 0;
+        void* v;
+        while (consumed.load(std::memory_order_relaxed) < kItems) {
+          if (q.Pop(v)) {
+            sum += reinterpret_cast<uintptr_t>(v);
+            consumed.fetch_add(1, std::memory_order_relaxed);
+          }
+        }
+        checksum.fetch_add(sum);
+      });
+    }
+    for (int p = 0; p < threads; ++p) {
+      pool.emplace_back([&, p] {
+        for (uint32_t i = p; i < kItems; i += threads) q.Push(reinterpret_cast<void*>(uintptr_t(i) + 1));
+      });
+    }
+    for (auto& t : pool) t.join();
+    benchmark::DoNotOptimize(checksum.load());
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
+}
+
+void BM_LfQueue(benchmark::State& s) { Run<LfAdapter>(s); }
+void BM_MoodycamelQueue(benchmark::State& s) { Run<MoodyAdapter>(s); }
+void BM_MutexDeque(benchmark::State& s) { Run<MutexAdapter>(s); }
+
+BENCHMARK(BM_LfQueue)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoodycamelQueue)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MutexDeque)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
