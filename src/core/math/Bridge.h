@@ -24,7 +24,10 @@ size_t Utf16ToShiftJis(char* out, size_t outBytes, const char16_t* in, size_t in
 size_t Utf8ToShiftJis(char* out, size_t outBytes, const char* in, size_t inBytes);
 size_t EucJpToShiftJis(char* out, size_t outBytes, const char* in, size_t inBytes);
 
-int32_t Present();
+// Graphics bridges (defined in GraphicsBridge.cpp). They forward to the render core's front end,
+// whose scene, clear, present and viewport calls live in engine/draw (orv_engine_draw): a program
+// that calls these links that library too.
+void Present();
 void Clear(uint32_t flags);
 void BeginScene();
 void EndScene();
@@ -36,9 +39,8 @@ int32_t BeginRenderTexture(uint32_t id);
 void EndRenderTexture();
 void* GetDrawSystemState();
 void* GetRenderContext(uint32_t index);
-// The viewport and view-state forwarders: the viewport record as the front end keeps it, and the
-// view state's viewport matrix built from it.
-void GetViewport(float* x, float* y, float* width, float* height, float* minZ, float* maxZ);
-void ApplyViewportToViewState();
+// The two draw-state forwarders: the viewport record and the render target size it is clipped to.
+void SetViewportRecord(float x, float y, float width, float height, float minZ, float maxZ);
+void SetViewportTargetSize(uint32_t width, uint32_t height);
 
 }  // namespace zylib

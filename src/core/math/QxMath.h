@@ -31,8 +31,6 @@ void QxSinTableInit();
 
 // Matrix stack of the calling thread, in caller storage of capacity matrices.
 void QxMatrixStackSet(QxMatrix* storage, uint32_t capacity);
-// The render core's front-end name for the same call.
-inline void QxMatrixInitStack(QxMatrix* storage, uint32_t capacity) { QxMatrixStackSet(storage, capacity); }
 void QxMatrixStackReset();
 // Refused (false, nothing written) when the stack is full or was never given storage.
 bool QxMatrixStackPush();

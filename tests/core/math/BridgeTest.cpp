@@ -37,17 +37,6 @@ TEST(BridgeTest, Utf8AndUtf16Conversions) {
   for (auto& l : lens) EXPECT_EQ(Utf8SequenceLength(l.s, l.n), l.len);
 }
 
-TEST(BridgeTest, GraphicsBridgesAnswerWithoutADevice) {
-  EXPECT_LT(Present(), 0);
-  EXPECT_LT(CreateRenderTexture(0x87000002u, 1280, 720, 1, 0), 0);
-  EXPECT_EQ(GetDrawSystemState(), nullptr);
-  SetViewport(0, 0, 640, 480, 0, 1);
-  float x, y, w, h, zn, zf;
-  GetViewport(&x, &y, &w, &h, &zn, &zf);
-  EXPECT_EQ(w, 640.0f);
-  EXPECT_EQ(zf, 1.0f);
-}
-
 TEST(CurveTest, KeyframeTangentAndVectorAngle) {
   const Vector4 p0{0, 0, 0, 1}, p1{3, 0, 0, 1}, v{3, 0, 0, 0};
   Vector4 out;
