@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,15 @@ IDirect3DDevice9* g_pLastDevice = nullptr;
 std::atomic<uint32_t> g_nPresents{0};
 std::atomic<size_t> g_nLive{0};
 bool g_bReportAdded = false;
+int g_nPaced = -1;  // -1: read ORV_D3D_UNPACED
+
+bool Paced() {
+  if (g_nPaced < 0) {
+    const char* p = std::getenv("ORV_D3D_UNPACED");
+    g_nPaced = (p && std::strcmp(p, "1") == 0) ? 0 : 1;
+  }
+  return g_nPaced == 1;
+}
 
 void Log(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* pszFormat, ...) {
@@ -116,6 +127,7 @@ public:
     Log("Present source=%s dest=%s window=%p dirty=%s", pSource ? "rect" : "null", pDest ? "rect" : "null",
         static_cast<void*>(hDestWindow), pDirty ? "region" : "null");
     if (SUCCEEDED(hr) && g_nPresents.fetch_add(1) == 0) std::fprintf(stderr, "[d3d9] first frame presented\n");
+    Pace();
     return hr;
   }
   HRESULT BeginScene() override {
@@ -158,7 +170,27 @@ public:
     return D3D_OK;
   }
 
+  // A synchronised present waits for the next refresh of the display mode, as a real one
+  // would; the headless run keeps a person-readable pace that way.
+  void Pace() {
+    bool bPaced;
+    UINT uHz;
+    {
+      std::lock_guard<std::mutex> lock(g_lock);
+      bPaced = Paced() && m_params.PresentationInterval == D3DPRESENT_INTERVAL_ONE;
+      uHz = m_params.Windowed || m_params.FullScreen_RefreshRateInHz == 0 ? g_mode.RefreshRate
+                                                                          : m_params.FullScreen_RefreshRateInHz;
+    }
+    if (!bPaced || uHz == 0) return;
+    auto period = std::chrono::nanoseconds(1000000000LL / uHz);
+    auto now = std::chrono::steady_clock::now();
+    if (m_nextPresent < now || m_nextPresent > now + period) m_nextPresent = now;
+    m_nextPresent += period;
+    std::this_thread::sleep_until(m_nextPresent);
+  }
+
   std::atomic<ULONG> m_nRef{1};
+  std::chrono::steady_clock::time_point m_nextPresent{};
   D3DPRESENT_PARAMETERS m_params;
   DWORD m_adwStates[D3DRS_STATE_COUNT];
   bool m_bInScene = false;
@@ -248,6 +280,7 @@ void Reset() {
   g_hrCooperative = D3D_OK;
   g_hrReset = D3D_OK;
   g_nPresents = 0;
+  g_nPaced = 0;
 }
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate) {
   std::lock_guard<std::mutex> lock(g_lock);

@@ -1,6 +1,8 @@
 // Test control of the Direct3D 9 stand-in. Game code never includes this header.
 // Environment of the headless run: ORV_D3D_DISPLAY_MODE ("WxH@Hz", default 1920x1080@60)
-// and ORV_D3D_FAIL_CREATE_DEVICE (1: CreateDevice fails with D3DERR_NOTAVAILABLE).
+// ORV_D3D_FAIL_CREATE_DEVICE (1: CreateDevice fails with D3DERR_NOTAVAILABLE) and
+// ORV_D3D_UNPACED (1: a synchronised Present returns at once instead of waiting for the
+// next refresh). Reset turns pacing off.
 #pragma once
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "win32/detail.h"
 #include "win32/misc.h"
 
 namespace {
@@ -72,6 +73,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR pszName) {
   if (bExists) {
     // The name belongs to another holder: the handle only names it.
     pMutex->OnClose();
+    win32detail::Report("mutex \"%s\" is held by another process", pszName);
   } else {
     pMutex->m_bOwned = bInitialOwner != FALSE;
   }

@@ -6,6 +6,7 @@
 // device through the window-thread operations, and runs queued draw callbacks and the
 // scene/clear requests on the calling thread when the frame is presented.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class IDirect3DDevice9;

@@ -1,0 +1,179 @@
+#include "app/GameStartup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "app/MainWindow.h"
+#include "app/ModeInit.h"
+#include "app/ModeManager.h"
+#include "app/SysUtil.h"
+#include "app/settings/GfxSettings.h"
+#include "core/ProgramHeap.h"
+#include "engine/draw/QxEngine.h"
+#include "engine/input/ControllerManager.h"
+#include "file/FileManager.h"
+#include "game/input/Orv7Input.h"
+#include "net/KelvNetwork2.h"
+#include "online/NetGame.h"
+#include "render/RenderPass.h"
+#include "save/ProfileManager.h"
+#include "script/LuaVm.h"
+#include "sound/Sound.h"
+#include "win32/misc.h"
+#include "win32/sync.h"
+
+namespace {
+
+COrv7GamerIconManager* g_pGamerIconManager = nullptr;
+
+CRITICAL_SECTION* GamerIconLock() {
+  static CRITICAL_SECTION s_cs;
+  static const bool s_bInit = (InitializeCriticalSection(&s_cs), true);
+  (void)s_bInit;
+  return &s_cs;
+}
+
+// The initial render states, run by the render thread with the device.
+void SetInitialRenderStates(IDirect3DDevice9* pDevice, void*) {
+  if (!pDevice) return;
+  pDevice->SetRenderState(D3DRS_LASTPIXEL, FALSE);
+  const float fZero = 0.0f;
+  DWORD dwZero;
+  std::memcpy(&dwZero, &fZero, sizeof(dwZero));
+  pDevice->SetRenderState(D3DRS_POINTSIZE_MIN, dwZero);
+}
+
+// The engine allocator: the engine's main heap served by the program heap.
+class CEngineMemory final : public qxOrvCustomMemory {
+public:
+  void Initialise(uint32_t) override {}
+  void Shutdown() override {}
+  void* Allocate(size_t nSize, size_t nAlignment) override {
+    return GetProgramHeap().AllocAligned(nSize, static_cast<uint32_t>(nAlignment));
+  }
+  void Free(void* pBlock) override {
+    if (pBlock) GetProgramHeap().Free(pBlock);
+  }
+  bool Owns(void* pBlock) override { return GetProgramHeap().GetBlockSize(pBlock) != ~static_cast<size_t>(0); }
+  uint64_t GetFreeBytes() override {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
+  }
+  void Reserved() override {}
+};
+
+qxOrvCustomMemory& GetEngineMemory() {
+  static CEngineMemory s_memory;
+  return s_memory;
+}
+
+// The main thread's matrix stack: 64 matrices of 16 floats.
+alignas(16) float g_afMatrixStack[64][16];
+
+}  // namespace
+
+COrv7GamerIconManager* GetGamerIconManager() {
+  if (!g_pGamerIconManager) {
+    EnterCriticalSection(GamerIconLock());
+    if (!g_pGamerIconManager) g_pGamerIconManager = COrv7GamerIconManager::Create();
+    LeaveCriticalSection(GamerIconLock());
+  }
+  return g_pGamerIconManager;
+}
+
+bool ParseConnectLobby(uint64_t* pLobbyId) {
+  int nArgs = 0;
+  LPWSTR* ppArgs = CommandLineToArgvW(GetCommandLineW(), &nArgs);
+  if (!ppArgs) return false;
+  bool bFound = false;
+  if (nArgs > 2 && std::u16string_view(ppArgs[1]) == u"+connect_lobby") {
+    // At most 100 bytes; an id that does not fit or does not parse gives 0.
+    char szId[100] = {};
+    if (WideCharToMultiByte(CP_ACP, 0, ppArgs[2], -1, szId, sizeof(szId), nullptr, nullptr) <= 0) szId[0] = 0;
+    szId[sizeof(szId) - 1] = 0;
+    *pLobbyId = std::strtoull(szId, nullptr, 10);
+    bFound = true;
+  }
+  LocalFree(ppArgs);
+  return bFound;
+}
+
+bool InitializeGame() {
+  // 1. Video-output defaults.
+  const QxDisplayWords display = COrv7VideoOutput::SetDefaults();
+
+  // 2 - 4. Engine memory and set-up values.
+  QxMemSetAllocator(0, &GetEngineMemory());
+  QxMemoryConfig config;
+  std::memcpy(config.anWord, kEngineMemoryConfig, sizeof(config.anWord));
+  QxSystemSetMemoryConfig(&config);
+  QxSystemSetup4096(4096);
+  QxSystemSetLimits(1, 8, 5);
+  QxSystemSetAddressWindow(0x20000000, 0x30000000);
+
+  // 5. The engine's system and device; the only start-up failure.
+  if (QxSystemInitialize(display, 2) != 0) return false;
+
+  // 6 - 9.
+  QxDrawInitRequestArena(kRequestArenaBytes);
+  QxSystemSetup2048(0, 2048);
+  QxModelInitialize(0, 4096);
+  QxSystemSetupPools(0x00B43800, 2560);
+  QxDrawPushCallback(SetInitialRenderStates, nullptr);
+  QxDrawBeginScene();
+  QxDrawEndScene();
+  QxShaderResetConstants();
+  QxDrawResetRenderFlags(2, 0.0f);
+  QxMatrixInitStack(g_afMatrixStack, 64);
+  const GraphicsSettings& gs = g_GraphicsSettings;
+  QxMatrixSetPerspective(kFieldOfView, gs.m_fRenderAspect, 1.0f, kFarPlane);
+  QxDrawSetViewport(0.0f, 0.0f, gs.m_fRenderWidth, gs.m_fRenderHeight, 0.0f, 1.0f);
+
+  // 10 - 12.
+  COrv7StereoScopic3D::Create();
+  COrv7GameSurface::Create();
+  COrv7RenderPass::Create();
+  if (COrv7GamerIconManager* pIcons = GetGamerIconManager()) pIcons->Start();
+  QxDrawSetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  QxDrawSetClearDepth(0.0f);
+
+  // 13 - 19.
+  QxInputInitialize();
+  QxInputSetRepeat(kButtonRepeatDelay, kButtonRepeatInterval);
+  COrv7Input::Init();
+  ORV::FileSystemStart();
+  COrv7NetGame::Start();
+  GetProfileManager().Start();
+  if (!COrv7PresenceCtrl::GetInstance()) COrv7PresenceCtrl::Create();
+  CreateGlobalLuaVm();
+  SysUtilInitRegion();
+
+  // 20. "+connect_lobby" <id>.
+  uint64_t nLobbyId = 0;
+  if (ParseConnectLobby(&nLobbyId)) {
+    KELV::SLobbyJoinRecord record;
+    record.nFlag = 1;
+    record.nLobbyId = nLobbyId;
+    if (CKelvNetwork2* pNetwork = COrv7NetGame::GetNetwork()) pNetwork->JoinLobbyById(&record);
+  }
+
+  // 21 - 22. Sound, and last the mode manager, which enters "Init".
+  StartSound();
+  GetModeManager().Start();
+  return true;
+}
+
+bool ShutdownGame() {
+  while (!IsInitWorkerDone()) Sleep(16);
+  delete GetGamerIconManager();
+  g_pGamerIconManager = nullptr;
+  QxSystemFinalize();
+  ORV::FileSystemStop();
+  GetProfileManager().Stop();
+  ShutdownSound();
+  QxInputFinalize();
+  COrv7StereoScopic3D::Destroy();
+  return true;
+}

@@ -1,0 +1,4 @@
+#include "movie/MovieManager.h"
+
+COrv7MovieManager* COrv7MovieManager::FindInstance() { return nullptr; }
+void COrv7MovieManager::Update() {}

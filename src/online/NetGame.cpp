@@ -1,0 +1,16 @@
+#include "online/NetGame.h"
+
+#include "net/KelvNetwork2.h"
+
+namespace {
+CKelvNetwork2* g_pNetwork = nullptr;
+}
+
+void COrv7NetGame::Start() {
+  if (!g_pNetwork) g_pNetwork = new CKelvNetwork2();
+}
+// No session exists: nothing to step.
+void COrv7NetGame::Update() {}
+void COrv7NetGame::RunSessionStateMachine() {}
+CKelvNetwork2* COrv7NetGame::GetNetwork() { return g_pNetwork; }
+bool COrv7NetGame::HasNetwork() { return g_pNetwork != nullptr; }

@@ -1,0 +1,99 @@
+#include "render/RenderPass.h"
+
+#include <new>
+
+#include "app/settings/GfxSettings.h"
+
+namespace {
+QxDisplayWords g_videoMode = {};
+COrv7StereoScopic3D* g_pStereo = nullptr;
+COrv7GameSurface* g_pSurface = nullptr;
+COrv7RenderPass* g_pRenderPass = nullptr;
+}  // namespace
+
+QxDisplayWords COrv7VideoOutput::SetDefaults() {
+  g_videoMode.anWord[0] = g_GraphicsSettings.m_nRenderWidth;
+  g_videoMode.anWord[1] = g_GraphicsSettings.m_nRenderHeight;
+  g_videoMode.anWord[2] = 2;
+  g_videoMode.anWord[3] = 0;
+  return g_videoMode;
+}
+const QxDisplayWords& COrv7VideoOutput::GetMode() { return g_videoMode; }
+
+COrv7StereoScopic3D* COrv7StereoScopic3D::Create() {
+  if (!g_pStereo) g_pStereo = new COrv7StereoScopic3D();
+  return g_pStereo;
+}
+COrv7StereoScopic3D* COrv7StereoScopic3D::GetInstance() { return g_pStereo; }
+void COrv7StereoScopic3D::Destroy() {
+  delete g_pStereo;
+  g_pStereo = nullptr;
+}
+
+COrv7GameSurface* COrv7GameSurface::Create() {
+  if (!g_pSurface) g_pSurface = new COrv7GameSurface();
+  return g_pSurface;
+}
+COrv7GameSurface* COrv7GameSurface::GetInstance() { return g_pSurface; }
+
+COrv7RenderPass* COrv7RenderPass::Create() {
+  if (!g_pRenderPass) g_pRenderPass = new COrv7RenderPass();
+  return g_pRenderPass;
+}
+COrv7RenderPass* COrv7RenderPass::GetInstance() { return g_pRenderPass; }
+void COrv7RenderPass::Destroy() {
+  delete g_pRenderPass;
+  g_pRenderPass = nullptr;
+}
+
+COrv7RenderPass::COrv7RenderPass() {
+  static_assert(sizeof(COrv7RenderingEventBase) <= kRenderingEventStorage);
+  for (Slot& s : m_aSlots) new (s.abStorage) COrv7RenderingEventBase();
+}
+
+COrv7RenderPass::~COrv7RenderPass() {
+  for (uint32_t i = 0; i < kSlotCount; ++i) EventAt(i)->~COrv7RenderingEventBase();
+}
+
+COrv7RenderingEventBase* COrv7RenderPass::EventAt(uint32_t nSlot) {
+  return std::launder(reinterpret_cast<COrv7RenderingEventBase*>(m_aSlots[nSlot].abStorage));
+}
+
+void* COrv7RenderPass::GetEvent(uint32_t nSlot) {
+  if (nSlot >= kSlotCount) return nullptr;
+  // The caller builds its event here at once; until then the slot holds the empty event.
+  EventAt(nSlot)->~COrv7RenderingEventBase();
+  new (m_aSlots[nSlot].abStorage) COrv7RenderingEventBase();
+  return m_aSlots[nSlot].abStorage;
+}
+
+COrv7RenderingEventBase* COrv7RenderPass::PeekEvent(uint32_t nSlot) {
+  return nSlot < kSlotCount ? EventAt(nSlot) : nullptr;
+}
+
+void COrv7RenderPass::ResetEvent(uint32_t nSlot) {
+  if (nSlot >= kSlotCount) return;
+  EventAt(nSlot)->~COrv7RenderingEventBase();
+  new (m_aSlots[nSlot].abStorage) COrv7RenderingEventBase();
+}
+
+void COrv7RenderPass::EnableEvent(uint32_t nSlot) {
+  if (nSlot < kSlotCount) EventAt(nSlot)->m_bEnabled = 1;
+}
+
+void COrv7RenderPass::DisableEvent(uint32_t nSlot) {
+  if (nSlot < kSlotCount) EventAt(nSlot)->m_bEnabled = 0;
+}
+
+void COrv7RenderPass::SetMode(int32_t nMode) { m_nMode = nMode; }
+
+void COrv7RenderPass::Render() {
+  if (m_nMode == 2) return;
+  for (uint32_t i = 0; i < kSlotCount; ++i) {
+    COrv7RenderingEventBase* pEvent = EventAt(i);
+    if (pEvent->IsActive()) pEvent->Execute(this);
+  }
+}
+
+void COrv7RenderPass::BeginFrame() { m_bFrameFlag = 0; }
+void COrv7RenderPass::FrameSetup() {}
