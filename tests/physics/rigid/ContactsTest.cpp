@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+
+using namespace physics;
+using physics::testing::MakeBox;
+
+namespace {
+
+// A contact under a box's centre of mass with the ground as the other side.
+Contact GroundContact(RigidBody* body, float friction, float restitution, float penetration = 0.0f) {
+    Contact c;
+    c.m_contactPoint = body->m_position;
+    c.m_contactNormal = Vector3(0, 1, 0);
+    c.m_penetration = penetration;
+    c.setBodyData(body, nullptr, friction, restitution);
+    return c;
+}
+
+}  // namespace
+
+TEST(Contacts, DesiredDeltaVelocityBouncesOnlySlowContacts) {
+    struct Case {
+        float closing;  // contact velocity along the normal
+        float desired;
+    } cases[] = {
+        {-0.2f, 0.34f},
+        {-3.0f, 3.0f},
+        {-0.25f, 0.425f},
+        {-0.26f, 0.26f},
+        {0.1f, -0.17f},
+    };
+    auto box = MakeBox(Vector3(), Vector3(1, 1, 1));
+    for (const Case& k : cases) {
+        Contact c = GroundContact(box->body, 0.99f, 0.7f);
+        c.m_contactVelocity = Vector3(k.closing, 0, 0);
+        c.calculateDesiredDeltaVelocity(1.0f / 60);
+        EXPECT_NEAR(c.desiredDeltaVelocity, k.desired, 1e-6f) << k.closing;
+    }
+}
+
+TEST(Contacts, PreparationSwapsAMissingFirstBody) {
+    auto box = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
+    Contact c;
+    c.m_contactPoint = Vector3(0, 0, 0);
+    c.m_contactNormal = Vector3(0, -1, 0);
+    c.setBodyData(nullptr, box->body, 0.0f, 0.0f);
+    c.calculateInternals(1.0f / 60);
+    EXPECT_EQ(c.m_body[0], box->body);
+    EXPECT_EQ(c.m_body[1], nullptr);
+    EXPECT_EQ(c.m_contactNormal.y, 1.0f);
+    EXPECT_FLOAT_EQ(c.m_relativeContactPosition[0].y, -1.0f);
+    // The basis rows are the normal and two tangents.
+    EXPECT_FLOAT_EQ(c.contactToWorld.row[0].y, 1.0f);
+    EXPECT_FLOAT_EQ(c.contactToWorld.row[1] * c.contactToWorld.row[0], 0.0f);
+    EXPECT_FLOAT_EQ(c.contactToWorld.row[2] * c.contactToWorld.row[1], 0.0f);
+}
+
+TEST(Contacts, VelocityChange) {
+    struct Case {
+        const char* what;
+        float friction;
+        bool inWater;
+        Vector3 velocity, after;
+    } cases[] = {
+        {"frictionless", 0.0f, false, Vector3(0, -0.5f, 0), Vector3(0, 0, 0)},
+        {"dry change above 1 gets 0.75", 0.0f, false, Vector3(0, -2, 0), Vector3(0, -0.5f, 0)},
+        {"in water: waterFactor 0.1", 0.0f, true, Vector3(0, -2, 0), Vector3(0, -1.8f, 0)},
+        {"friction sticks", 0.99f, false, Vector3(0.2f, -0.5f, 0), Vector3(0, 0, 0)},
+        {"friction slides on the cone", 0.99f, false, Vector3(3, -0.5f, 0), Vector3(3 - 0.99f * 0.5f, 0, 0)},
+    };
+    for (const Case& k : cases) {
+        auto box = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
+        RigidBody* b = box->body;
+        b->setVelocity(k.velocity);
+        if (k.inWater) {
+            b->contactFlags = RigidBody::kInWater;
+            b->waterFactor = 0.1f;
+        }
+        Contact c = GroundContact(b, k.friction, 0.0f);
+        c.calculateInternals(1.0f / 60);
+        Vector3 dv[2], dr[2];
+        c.applyVelocityChange(dv, dr);
+        EXPECT_NEAR(b->m_velocity.x, k.after.x, 1e-5f) << k.what;
+        EXPECT_NEAR(b->m_velocity.y, k.after.y, 1e-5f) << k.what;
+        EXPECT_NEAR(b->m_velocity.z, k.after.z, 1e-5f) << k.what;
+    }
+}
+
+TEST(Contacts, PositionChangeSplitsByInverseMass) {
+    auto a = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1), Quaternion(), 1.0f);
+    auto b = MakeBox(Vector3(0, -1, 0), Vector3(1, 1, 1), Quaternion(), 3.0f);
+    Contact c;
+    c.m_contactPoint = Vector3(0, 0, 0);
+    c.m_contactNormal = Vector3(0, 1, 0);
+    c.m_penetration = 0.4f;
+    c.setBodyData(a->body, b->body, 0.0f, 0.0f);
+    c.calculateInternals(1.0f / 60);
+    Vector3 lin[2], ang[2];
+    float scale[2];
+    c.applyPositionChange(lin, ang, scale, c.m_penetration);
+    // Contact under both centres: no turning, moves 3:1 by inverse mass.
+    EXPECT_NEAR(a->body->m_position.y, 1.3f, 1e-6f);
+    EXPECT_NEAR(b->body->m_position.y, -1.1f, 1e-6f);
+    EXPECT_EQ(scale[0], 1.0f);
+
+    // Two immovable bodies stay where they are.
+    a->body->setInverseMass(0);
+    a->body->setInverseInertiaTensor(Matrix3());
+    a->body->calculateDerivedData();
+    b->body->setInverseMass(0);
+    b->body->setInverseInertiaTensor(Matrix3());
+    b->body->calculateDerivedData();
+    c.applyPositionChange(lin, ang, scale, c.m_penetration);
+    EXPECT_NEAR(a->body->m_position.y, 1.3f, 1e-6f);
+    c.friction = 0.0f;
+    c.desiredDeltaVelocity = 1.0f;
+    Vector3 dv[2], dr[2];
+    c.applyVelocityChange(dv, dr);
+    EXPECT_EQ(a->body->m_velocity.squareMagnitude(), 0.0f);
+}
+
+TEST(Contacts, ResolverRunsFivePassesAndHonoursItsEpsilons) {
+    struct Case {
+        const char* what;
+        float penetration;
+        float closing;
+        bool moved;
+        bool pushed;
+    } cases[] = {
+        {"deep and closing", 0.05f, -0.5f, true, true},
+        {"below both epsilons", 0.005f, -0.005f, false, false},
+    };
+    for (const Case& k : cases) {
+        auto box = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
+        box->body->setVelocity(Vector3(0, k.closing, 0));
+        Contact contacts[1] = {GroundContact(box->body, 0.99f, 0.0f, k.penetration)};
+        ContactResolver resolver(2048, 0.01f, 0.01f);
+        resolver.resolveContacts(contacts, 1, 1.0f / 60);
+        EXPECT_EQ(resolver.positionIterationsUsed, 5u) << k.what;
+        EXPECT_EQ(box->body->m_position.y != 1.0f, k.moved) << k.what;
+        EXPECT_EQ(box->body->m_velocity.y != k.closing, k.pushed) << k.what;
+        EXPECT_LE(resolver.velocityIterationsUsed, 5u) << k.what;
+    }
+
+    // Nothing runs for an empty list or an invalid set-up.
+    auto box = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
+    box->body->setVelocity(Vector3(0, -0.5f, 0));
+    Contact contacts[1] = {GroundContact(box->body, 0.99f, 0.0f, 0.05f)};
+    ContactResolver zero(0, 0.01f, 0.01f);
+    zero.resolveContacts(contacts, 1, 1.0f / 60);
+    ContactResolver negative(10, 0.01f, -1.0f);
+    EXPECT_FALSE(negative.isValid());
+    negative.resolveContacts(contacts, 1, 1.0f / 60);
+    ContactResolver fine(10, 0.01f, 0.01f);
+    fine.resolveContacts(contacts, 0, 1.0f / 60);
+    EXPECT_EQ(box->body->m_position.y, 1.0f);
+    EXPECT_EQ(zero.positionIterationsUsed + negative.positionIterationsUsed + fine.positionIterationsUsed, 0u);
+}
+
+TEST(Contacts, ResolverWakesASleepingBodyTouchedByAnAwakeOne) {
+    auto top = MakeBox(Vector3(0, 2.9f, 0), Vector3(1, 1, 1));
+    auto bottom = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
+    bottom->body->setAwake(false);
+    top->body->setVelocity(Vector3(0, -1, 0));
+    Contact contacts[1];
+    contacts[0].m_contactPoint = Vector3(0, 1.95f, 0);
+    contacts[0].m_contactNormal = Vector3(0, 1, 0);
+    contacts[0].m_penetration = 0.1f;
+    contacts[0].setBodyData(top->body, bottom->body, 0.99f, 0.7f);
+    ContactResolver resolver(2048, 0.01f, 0.01f);
+    resolver.resolveContacts(contacts, 1, 1.0f / 60);
+    EXPECT_TRUE(bottom->body->getAwake());
+    EXPECT_LT(bottom->body->m_velocity.y, 0.0f);
+}
