@@ -23,7 +23,7 @@ uint64_t COrv7File::SetChunkSize(uint64_t uSize) {
 
 FileResult COrv7File::ExecuteRequest() { return 0; }
 
-void COrv7File::OnRequestDone(uint32_t, uint32_t) {}
+void COrv7File::OnRequestDone(uintptr_t, uint32_t) {}
 
 void COrv7File::Cancel() {
   if (m_bCancelAlways || IsPending()) m_bCancel.store(1, std::memory_order_release);

@@ -77,7 +77,8 @@ public:
   virtual uint64_t SetChunkSize(uint64_t uSize);
   // One step of the current request for the stored mode.
   virtual FileResult ExecuteRequest();
-  virtual void OnRequestDone(uint32_t uArg0, uint32_t uArg1);
+  // Called with a buffer address and a 32-bit size by the debug file; does nothing here.
+  virtual void OnRequestDone(uintptr_t uArg0, uint32_t uArg1);
 
   // Read and written as one 64-bit unit: the worker writes while the requester polls.
   FileResult GetStatus() const { return m_status.load(std::memory_order_acquire); }
