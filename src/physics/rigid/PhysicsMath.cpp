@@ -40,17 +40,23 @@ Matrix3 Matrix3::inverse() const {
 
 Matrix3 Matrix3::transpose() const {
     Matrix3 r;
-    for (unsigned i = 0; i < 4; ++i)
-        for (unsigned j = 0; j < 4; ++j) *r.row[i].element(j) = row[j][i];
+    r.row[0] = Vector3(row[0].x, row[1].x, row[2].x, row[3].x);
+    r.row[1] = Vector3(row[0].y, row[1].y, row[2].y, row[3].y);
+    r.row[2] = Vector3(row[0].z, row[1].z, row[2].z, row[3].z);
+    r.row[3] = Vector3(row[0].pad, row[1].pad, row[2].pad, row[3].pad);
     return r;
 }
 
 void Matrix3::multiply(const Matrix3& m) {
+    // Row i of the product is a combination of m's rows weighted by row i's lanes.
     Matrix3 r;
     for (unsigned i = 0; i < 4; ++i) {
         const Vector3& a = row[i];
-        for (unsigned j = 0; j < 4; ++j)
-            *r.row[i].element(j) = a.x * m.row[0][j] + a.y * m.row[1][j] + a.z * m.row[2][j] + a.pad * m.row[3][j];
+        Vector3& o = r.row[i];
+        o.x = a.x * m.row[0].x + a.y * m.row[1].x + a.z * m.row[2].x + a.pad * m.row[3].x;
+        o.y = a.x * m.row[0].y + a.y * m.row[1].y + a.z * m.row[2].y + a.pad * m.row[3].y;
+        o.z = a.x * m.row[0].z + a.y * m.row[1].z + a.z * m.row[2].z + a.pad * m.row[3].z;
+        o.pad = a.x * m.row[0].pad + a.y * m.row[1].pad + a.z * m.row[2].pad + a.pad * m.row[3].pad;
     }
     *this = r;
 }

@@ -143,6 +143,22 @@ TEST(Contacts, ResolverRunsFivePassesAndHonoursItsEpsilons) {
         EXPECT_LE(resolver.velocityIterationsUsed, 5u) << k.what;
     }
 
+    // A body that cannot respond keeps asking: each of the five velocity passes tries both contacts
+    // again, however many iterations are configured.
+    {
+        auto fixed = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
+        fixed->body->setInverseMass(0);
+        fixed->body->setInverseInertiaTensor(Matrix3());
+        fixed->body->calculateDerivedData();
+        fixed->body->setVelocity(Vector3(0, -0.5f, 0));
+        Contact both[2] = {GroundContact(fixed->body, 0.0f, 0.0f, 0.05f), GroundContact(fixed->body, 0.99f, 0.0f)};
+        ContactResolver resolver(2048, 0.01f, 0.01f);
+        resolver.resolveContacts(both, 2, 1.0f / 60);
+        EXPECT_EQ(resolver.positionIterationsUsed, 5u);
+        EXPECT_EQ(resolver.velocityIterationsUsed, 10u);
+        EXPECT_EQ(fixed->body->m_position.y, 1.0f);
+    }
+
     // Nothing runs for an empty list or an invalid set-up.
     auto box = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
     box->body->setVelocity(Vector3(0, -0.5f, 0));

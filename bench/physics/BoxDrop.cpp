@@ -1,0 +1,158 @@
+// Steps per second of one scene, a few dozen boxes dropped in columns onto a plane, in this engine
+// and in Bullet, over the same fixed number of 1/60 s steps.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "physics/rigid/BoxContacts.h"
+#include "physics/rigid/Contacts.h"
+#include "physics/rigid/Portal.h"
+#include "physics/rigid/RigidBody.h"
+
+namespace {
+
+constexpr int kColumns = 3;  // kColumns x kColumns columns
+constexpr int kLayers = 4;
+constexpr int kBoxes = kColumns * kColumns * kLayers;
+constexpr int kSteps = 600;
+constexpr float kDt = 1.0f / 60;
+constexpr float kHalf[3] = {0.5f, 0.3f, 0.4f};
+constexpr float kMass = 1000.0f;
+
+struct Placement {
+    float x, y, z;
+    float qx, qy, qz, qw;  // unit quaternion
+};
+
+// Columns 1.6 m apart, layers 1.0 m apart from 1 m up, each box turned a little about its own axis.
+Placement PlaceBox(int i) {
+    int layer = i / (kColumns * kColumns);
+    int column = i % (kColumns * kColumns);
+    Placement p;
+    p.x = (column % kColumns - 1) * 1.6f + 0.05f * layer;
+    p.z = (column / kColumns - 1) * 1.6f - 0.03f * layer;
+    p.y = 1.0f + 1.0f * layer;
+    float angle = 0.2f * static_cast<float>((i * 7) % 5) - 0.4f;
+    float ax = 0.3f, ay = 0.9f, az = 0.3f;
+    float l = std::sqrt(ax * ax + ay * ay + az * az);
+    float s = std::sin(angle * 0.5f) / l;
+    p.qx = ax * s;
+    p.qy = ay * s;
+    p.qz = az * s;
+    p.qw = std::cos(angle * 0.5f);
+    return p;
+}
+
+// The debris world's step: integrate, box pairs, ground, resolve; 256 contacts at most.
+struct EngineScene {
+    std::vector<std::unique_ptr<physics::DebrisBox>> boxes;
+    physics::Contact contacts[256];
+    physics::CollisionData data;
+    physics::ContactResolver resolver{2048, 0.01f, 0.01f};
+    physics::CollisionPlane ground;
+
+    EngineScene() {
+        ground.direction = physics::Vector3(0, 1, 0);
+        for (int i = 0; i < kBoxes; ++i) {
+            Placement p = PlaceBox(i);
+            auto box = std::make_unique<physics::DebrisBox>();
+            box->Setup(physics::Vector3(p.x, p.y, p.z), physics::Quaternion(p.qx, p.qy, p.qz, p.qw),
+                       physics::Vector3(kHalf[0], kHalf[1], kHalf[2]), physics::Vector3(), kMass, 0.98f, kMass, 0.95f);
+            box->calculateInternals();
+            boxes.push_back(std::move(box));
+        }
+    }
+
+    void Step() {
+        for (auto& b : boxes) {
+            b->body->integrate(kDt);
+            b->calculateInternals();
+        }
+        data.reset(contacts, 256);
+        data.friction = 0.99f;
+        data.restitution = 0.7f;
+        data.tolerance = 0.1f;
+        for (size_t i = 0; i < boxes.size() && data.contactsLeft > 0; ++i) {
+            for (size_t j = i + 1; j < boxes.size() && data.contactsLeft > 0; ++j)
+                physics::boxAndStaticBoxNew(*boxes[i], *boxes[j], &data);
+            if (data.contactsLeft > 0 && physics::boxIntersectsHalfSpace(*boxes[i], ground))
+                physics::boxAndHalfSpace(*boxes[i], ground, &data);
+        }
+        resolver.resolveContacts(contacts, data.contactCount, kDt);
+    }
+
+    int Asleep() const {
+        int n = 0;
+        for (const auto& b : boxes) n += b->body->getAwake() ? 0 : 1;
+        return n;
+    }
+};
+
+struct BulletScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btStaticPlaneShape groundShape{btVector3(0, 1, 0), 0};
+    btBoxShape boxShape{btVector3(kHalf[0], kHalf[1], kHalf[2])};
+    std::vector<std::unique_ptr<btDefaultMotionState>> states;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    BulletScene() {
+        world.setGravity(btVector3(0, -9.8f, 0));
+        AddBody(&groundShape, 0.0f, btTransform::getIdentity());
+        for (int i = 0; i < kBoxes; ++i) {
+            Placement p = PlaceBox(i);
+            AddBody(&boxShape, kMass, btTransform(btQuaternion(p.qx, p.qy, p.qz, p.qw), btVector3(p.x, p.y, p.z)));
+        }
+    }
+    ~BulletScene() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+
+    void AddBody(btCollisionShape* shape, float mass, const btTransform& pose) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        states.push_back(std::make_unique<btDefaultMotionState>(pose));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape, inertia);
+        info.m_friction = 0.99f;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get());
+    }
+
+    void Step() { world.stepSimulation(kDt, 0); }
+
+    int Asleep() const {
+        int n = 0;
+        for (size_t i = 1; i < bodies.size(); ++i) n += bodies[i]->isActive() ? 0 : 1;
+        return n;
+    }
+};
+
+template <typename Scene>
+void RunScene(benchmark::State& state) {
+    int asleep = 0;
+    for (auto _ : state) {
+        Scene scene;
+        for (int s = 0; s < kSteps; ++s) scene.Step();
+        asleep = scene.Asleep();
+        benchmark::ClobberMemory();
+    }
+    state.counters["steps_per_second"] =
+        benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["boxes"] = kBoxes;
+    state.counters["asleep_at_end"] = asleep;
+}
+
+void BM_BoxDrop_Engine(benchmark::State& state) { RunScene<EngineScene>(state); }
+void BM_BoxDrop_Bullet(benchmark::State& state) { RunScene<BulletScene>(state); }
+
+}  // namespace
+
+BENCHMARK(BM_BoxDrop_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxDrop_Bullet)->Unit(benchmark::kMillisecond);
