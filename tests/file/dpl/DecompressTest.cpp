@@ -270,7 +270,9 @@ TEST(Decompress, LzTokenCases) {
     while ((r = dec.DecodeStep(0)) == 1) {
     }
     EXPECT_EQ(r, c.result);
-    if (c.result == 0) EXPECT_EQ(std::string(out.begin(), out.end()), c.expect);
+    if (c.result == 0) {
+      EXPECT_EQ(std::string(out.begin(), out.end()), c.expect);
+    }
   }
 }
 
