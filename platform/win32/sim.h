@@ -28,6 +28,16 @@ std::string GetWindowTitle(HWND hWnd);
 RECT GetWindowRectOf(HWND hWnd);
 size_t WindowCount();
 
+// Every DefWindowProcA call in order.
+struct DefWindowProcCall {
+  HWND hWnd;
+  UINT uMsg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<DefWindowProcCall> DefWindowProcCalls();
+void ClearDefWindowProcCalls();
+
 // Keyboard: the state array (down, toggled) and the physical state.
 void SetKeyDown(int vk, bool bDown);
 void SetKeyToggled(int vk, bool bToggled);

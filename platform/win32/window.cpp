@@ -10,8 +10,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "win32/detail.h"
+#include "win32/keyboard.h"
 #include "win32/messages.h"
 #include "win32/misc.h"
 #include "win32/sim.h"
@@ -57,6 +59,7 @@ bool g_bCloseRead = false;
 bool g_bClosePosted = false;
 std::atomic<int> g_nSignal{0};
 bool g_bSignalsInstalled = false;
+std::vector<win32sim::DefWindowProcCall> g_defCalls;
 
 void OnSignal(int nSignal) { g_nSignal.store(nSignal); }
 
@@ -143,6 +146,7 @@ void ResetWindows() {
   g_bCloseRead = true;
   g_bClosePosted = false;
   g_nSignal.store(0);
+  g_defCalls.clear();
 }
 }  // namespace win32detail
 
@@ -181,6 +185,14 @@ RECT GetWindowRectOf(HWND hWnd) {
   RECT r{};
   GetWindowRect(hWnd, &r);
   return r;
+}
+std::vector<DefWindowProcCall> DefWindowProcCalls() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return g_defCalls;
+}
+void ClearDefWindowProcCalls() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  g_defCalls.clear();
 }
 size_t WindowCount() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
@@ -300,8 +312,17 @@ LRESULT SendMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return pfnProc(hWnd, uMsg, wParam, lParam);
 }
 
-LRESULT DefWindowProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    if (g_defCalls.size() < 100000) g_defCalls.push_back(win32sim::DefWindowProcCall{hWnd, uMsg, wParam, lParam});
+  }
   switch (uMsg) {
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes the window; Alt or F10 opens the system menu.
+      if (wParam == VK_F4 && (static_cast<uint64_t>(lParam) & (1u << 29))) SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else if (wParam == VK_MENU || wParam == VK_F10) SendMessageA(hWnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
     case WM_CLOSE:
       DestroyWindow(hWnd);
       return 0;

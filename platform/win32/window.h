@@ -107,8 +107,9 @@ BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 // Calls the window's procedure at once on the calling thread.
 LRESULT SendMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-// WM_CLOSE destroys the window; WM_GETMINMAXINFO leaves the record alone; WM_SYSCOMMAND
-// with SC_CLOSE sends WM_CLOSE; everything else answers 0.
+// WM_CLOSE destroys the window; WM_SYSCOMMAND with SC_CLOSE sends WM_CLOSE; WM_SYSKEYDOWN
+// sends SC_CLOSE for Alt+F4 (context bit 29 set) and SC_KEYMENU for Alt or F10;
+// everything else answers 0. Calls are recorded (sim.h).
 LRESULT DefWindowProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 HWND FindWindowA(LPCSTR pszClassName, LPCSTR pszWindowName);

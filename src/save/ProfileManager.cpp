@@ -16,6 +16,7 @@ CProfileManagerSteam& GetProfileManager() {
 }
 
 COrv7GamerIconManager* COrv7GamerIconManager::Create() { return new COrv7GamerIconManager(); }
+COrv7GamerIconManager::~COrv7GamerIconManager() = default;
 // No avatar is requested yet.
 void COrv7GamerIconManager::Start() {}
 

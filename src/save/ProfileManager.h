@@ -25,7 +25,7 @@ CProfileManagerSteam& GetProfileManager();
 class COrv7GamerIconManager {
 public:
   static COrv7GamerIconManager* Create();
-  virtual ~COrv7GamerIconManager() = default;
+  virtual ~COrv7GamerIconManager();
   virtual void Start();
 };
 

@@ -1,0 +1,346 @@
+#include "tests/fakes/ShellFakes.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/FileServices.h"
+#include "app/ModeInit.h"
+#include "app/ModeManager.h"
+#include "app/SysUtil.h"
+#include "effector/Effect.h"
+#include "engine/input/ControllerManager.h"
+#include "engine/vgpu/LayeredDrawCallBack.h"
+#include "file/FileManager.h"
+#include "game/input/Orv7Input.h"
+#include "movie/MovieManager.h"
+#include "net/KelvNetwork2.h"
+#include "online/NetGame.h"
+#include "render/RenderPass.h"
+#include "save/ProfileManager.h"
+#include "script/LuaVm.h"
+#include "sound/Sound.h"
+#include "ui/UIManager.h"
+
+namespace fakes {
+namespace {
+std::vector<std::string> g_log;
+Knobs g_knobs;
+std::vector<QueuedCallback> g_callbacks;
+int g_nWorkerPolls = 0;
+
+void Rec(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+void Rec(const char* pszFormat, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, pszFormat);
+  std::vsnprintf(buf, sizeof(buf), pszFormat, ap);
+  va_end(ap);
+  g_log.emplace_back(buf);
+}
+}  // namespace
+
+std::vector<std::string>& Log() { return g_log; }
+void Record(const std::string& line) { g_log.push_back(line); }
+Knobs& Get() { return g_knobs; }
+std::vector<QueuedCallback>& Callbacks() { return g_callbacks; }
+int Find(const std::string& line, size_t nFrom) {
+  for (size_t i = nFrom; i < g_log.size(); ++i)
+    if (g_log[i] == line) return static_cast<int>(i);
+  return -1;
+}
+size_t Count(const std::string& line) {
+  size_t n = 0;
+  for (auto& l : g_log)
+    if (l == line) ++n;
+  return n;
+}
+}  // namespace fakes
+
+using fakes::Rec;
+
+namespace {
+COrv7StereoScopic3D* g_pStereo = nullptr;
+COrv7GameSurface* g_pSurface = nullptr;
+COrv7RenderPass* g_pPass = nullptr;
+COrv7Sound* g_pSound = nullptr;
+XAudio2Brix g_audio;
+CKelvNetwork2* g_pNetwork = nullptr;
+COrv7PresenceCtrl* g_pPresence = nullptr;
+VirtualGPU::CLayeredDrawCallBackX360 g_layers;
+QxDisplayWords g_mode = {{1280, 720, 2, 0}};
+}  // namespace
+
+void fakes::Reset() {
+  g_log.clear();
+  g_knobs = Knobs();
+  g_callbacks.clear();
+  g_nWorkerPolls = 0;
+  delete g_pStereo;
+  g_pStereo = nullptr;
+  delete g_pSurface;
+  g_pSurface = nullptr;
+  delete g_pPass;
+  g_pPass = nullptr;
+  delete g_pSound;
+  g_pSound = nullptr;
+  delete g_pNetwork;
+  g_pNetwork = nullptr;
+  delete g_pPresence;
+  g_pPresence = nullptr;
+  GetProfileManager().m_anPendingEvent[0] = 0;
+  GetProfileManager().m_anPendingEvent[1] = 0;
+}
+
+// Render core front end.
+void QxMemSetAllocator(int32_t nKind, qxOrvCustomMemory* p) { Rec("QxMemSetAllocator %d %s", nKind, p ? "object" : "null"); }
+qxOrvCustomMemory* QxMemGetAllocator() { return nullptr; }
+void QxSystemSetMemoryConfig(const QxMemoryConfig* p) {
+  Rec("QxSystemSetMemoryConfig 0x%X 0x%X 0x%X 0x%X 0x%X 0x%X", p->anWord[0], p->anWord[1], p->anWord[2], p->anWord[3],
+      p->anWord[4], p->anWord[5]);
+}
+const QxMemoryConfig* QxSystemGetMemoryConfig() { return nullptr; }
+void QxSystemSetup4096(uint32_t n) { Rec("QxSystemSetup4096 %u", n); }
+void QxSystemSetLimits(int32_t a, int32_t b, int32_t c) { Rec("QxSystemSetLimits %d %d %d", a, b, c); }
+void QxSystemSetAddressWindow(uint32_t a, uint32_t b) { Rec("QxSystemSetAddressWindow 0x%X 0x%X", a, b); }
+int32_t QxSystemInitialize(const QxDisplayWords& d, int32_t nMode) {
+  Rec("QxSystemInitialize %u %u %u %u %d", d.anWord[0], d.anWord[1], d.anWord[2], d.anWord[3], nMode);
+  return fakes::Get().nInitializeResult;
+}
+void QxSystemFinalize() { Rec("QxSystemFinalize"); }
+void QxDrawInitRequestArena(uint32_t n) { Rec("QxDrawInitRequestArena 0x%X", n); }
+bool QxSystemSetup2048(int32_t a, int32_t b) {
+  Rec("QxSystemSetup2048 %d %d", a, b);
+  return true;
+}
+void QxModelInitialize(int32_t a, int32_t n) { Rec("QxModelInitialize %d %d", a, n); }
+int32_t QxSystemSetupPools(uint32_t n, int32_t c) {
+  Rec("QxSystemSetupPools 0x%X %d", n, c);
+  return 1;
+}
+void QxDrawPushCallback(QxDrawCallback pfn, void* pUser) {
+  Rec("QxDrawPushCallback");
+  fakes::Callbacks().push_back(fakes::QueuedCallback{pfn, pUser});
+}
+void QxDrawBeginScene() { Rec("QxDrawBeginScene"); }
+void QxDrawEndScene() { Rec("QxDrawEndScene"); }
+void QxDrawClear(uint32_t n) { Rec("QxDrawClear %u", n); }
+void QxDrawSetClearColor(float r, float g, float b, float a) {
+  Rec("QxDrawSetClearColor %g %g %g %g", double(r), double(g), double(b), double(a));
+}
+void QxDrawSetClearDepth(float f) { Rec("QxDrawSetClearDepth %g", double(f)); }
+void QxDrawSetViewport(float x, float y, float w, float h, float a, float b) {
+  Rec("QxDrawSetViewport %g %g %g %g %g %g", double(x), double(y), double(w), double(h), double(a), double(b));
+}
+void QxDrawResetRenderFlags(int32_t n, float f) { Rec("QxDrawResetRenderFlags %d %g", n, double(f)); }
+void QxDrawFlipValueRing() { Rec("QxDrawFlipValueRing"); }
+void QxShaderResetConstants() { Rec("QxShaderResetConstants"); }
+void QxMatrixInitStack(void* p, uint32_t n) { Rec("QxMatrixInitStack %s %u", p ? "storage" : "null", n); }
+void QxMatrixSetPerspective(int32_t a, float asp, float n, float f) {
+  Rec("QxMatrixSetPerspective %d %.7g %g %g", a, double(asp), double(n), double(f));
+}
+int32_t QxSystemTestDevice() { return fakes::Get().nTestDeviceResult; }
+void QxSystemPresent() { Rec("QxSystemPresent"); }
+bool QxSystemIsResetPending() { return fakes::Get().bResetPending; }
+
+// VirtualGPU.
+namespace VirtualGPU {
+bool CLayeredDrawCallBackX360::SetLayerCapacity(uint32_t, uint32_t) { return true; }
+void CLayeredDrawCallBackX360::ResetFrame() { Rec("LayeredDrawCallBack::ResetFrame"); }
+CLayeredDrawCallBackX360* CreateLayeredDrawCallbacks() { return &g_layers; }
+CLayeredDrawCallBackX360* GetLayeredDrawCallbacks() { return fakes::Get().bLayersExist ? &g_layers : nullptr; }
+}  // namespace VirtualGPU
+
+// Input.
+void QxInputInitialize() { Rec("QxInputInitialize"); }
+void QxInputFinalize() { Rec("QxInputFinalize"); }
+void QxInputSetRepeat(int32_t a, int32_t b) { Rec("QxInputSetRepeat %d %d", a, b); }
+int32_t QxInputSetCooperativeLevel(HWND__* h, int32_t n) {
+  Rec("QxInputSetCooperativeLevel %s %d", h ? "window" : "null", n);
+  return 0;
+}
+CControllerManagerX360& CControllerManagerX360::GetInstance() {
+  static CControllerManagerX360 s;
+  return s;
+}
+void CControllerManagerX360::RequestEnumerate() { Rec("Controllers::RequestEnumerate"); }
+void CControllerManagerX360::SetInputEnabled(bool b) { Rec("Controllers::SetInputEnabled %d", b ? 1 : 0); }
+void CControllerManagerX360::StopVibrationOnce() { Rec("Controllers::StopVibrationOnce"); }
+void CControllerManagerX360::ClearVibrationStopped() { Rec("Controllers::ClearVibrationStopped"); }
+void CControllerManagerX360::Update() { Rec("Controllers::Update"); }
+void COrv7Input::Init() { Rec("COrv7Input::Init"); }
+void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }
+
+// Frame composition.
+QxDisplayWords COrv7VideoOutput::SetDefaults() {
+  Rec("VideoOutput::SetDefaults");
+  return g_mode;
+}
+const QxDisplayWords& COrv7VideoOutput::GetMode() { return g_mode; }
+COrv7StereoScopic3D* COrv7StereoScopic3D::Create() {
+  Rec("StereoScopic3D::Create");
+  if (!g_pStereo) g_pStereo = new COrv7StereoScopic3D();
+  return g_pStereo;
+}
+COrv7StereoScopic3D* COrv7StereoScopic3D::GetInstance() { return g_pStereo; }
+void COrv7StereoScopic3D::Destroy() {
+  Rec("StereoScopic3D::Destroy");
+  delete g_pStereo;
+  g_pStereo = nullptr;
+}
+COrv7GameSurface* COrv7GameSurface::Create() {
+  Rec("GameSurface::Create");
+  if (!g_pSurface) g_pSurface = new COrv7GameSurface();
+  return g_pSurface;
+}
+COrv7GameSurface* COrv7GameSurface::GetInstance() { return g_pSurface; }
+COrv7RenderPass* COrv7RenderPass::Create() {
+  Rec("RenderPass::Create");
+  if (!g_pPass) g_pPass = new COrv7RenderPass();
+  return g_pPass;
+}
+COrv7RenderPass* COrv7RenderPass::GetInstance() { return g_pPass; }
+void COrv7RenderPass::Destroy() {
+  delete g_pPass;
+  g_pPass = nullptr;
+}
+COrv7RenderPass::COrv7RenderPass() {}
+COrv7RenderPass::~COrv7RenderPass() {}
+void* COrv7RenderPass::GetEvent(uint32_t n) {
+  Rec("RenderPass::GetEvent %u", n);
+  return nullptr;
+}
+COrv7RenderingEventBase* COrv7RenderPass::PeekEvent(uint32_t) { return nullptr; }
+void COrv7RenderPass::ResetEvent(uint32_t n) { Rec("RenderPass::ResetEvent %u", n); }
+void COrv7RenderPass::EnableEvent(uint32_t n) { Rec("RenderPass::EnableEvent %u", n); }
+void COrv7RenderPass::DisableEvent(uint32_t n) { Rec("RenderPass::DisableEvent %u", n); }
+void COrv7RenderPass::SetMode(int32_t n) { Rec("RenderPass::SetMode %d", n); }
+void COrv7RenderPass::Render() { Rec("RenderPass::Render"); }
+void COrv7RenderPass::BeginFrame() { Rec("RenderPass::BeginFrame"); }
+void COrv7RenderPass::FrameSetup() { Rec("RenderPass::FrameSetup"); }
+
+// Sound.
+void COrv7Sound::Pause(uint32_t n) { Rec("Sound::Pause %u", n); }
+void COrv7Sound::Resume(uint32_t n) { Rec("Sound::Resume %u", n); }
+void COrv7Sound::Update() { Rec("Sound::Update"); }
+COrv7Sound* GetSoundManager() { return g_pSound; }
+void StartSound() {
+  Rec("StartSound");
+  if (!g_pSound) g_pSound = new COrv7Sound();
+}
+void ShutdownSound() {
+  Rec("ShutdownSound");
+  delete g_pSound;
+  g_pSound = nullptr;
+}
+void XAudio2Brix::SetMasterVolume(float f) {
+  Rec("XAudio2::SetMasterVolume %.1f", double(f));
+  m_fVolume = f;
+}
+void XAudio2Brix::CheckDevice() { Rec("XAudio2::CheckDevice"); }
+XAudio2Brix* GetXAudio2Brix() { return &g_audio; }
+
+// UI, movies, effects.
+COrv7UIManager& COrv7UIManager::GetInstance() {
+  static COrv7UIManager s;
+  return s;
+}
+void COrv7UIManager::Update() { Rec("UIManager::Update"); }
+COrv7MovieManager* COrv7MovieManager::FindInstance() {
+  static COrv7MovieManager s;
+  return fakes::Get().bMovieManagerExists ? &s : nullptr;
+}
+void COrv7MovieManager::Update() { Rec("MovieManager::Update"); }
+bool CEffect::Exists() { return fakes::Get().bEffectExists; }
+CEffect* CEffect::GetInstance() {
+  static CEffect s;
+  return fakes::Get().bEffectExists ? &s : nullptr;
+}
+void CEffect::KickFrameJobs() { Rec("Effect::KickFrameJobs"); }
+
+// Network and online play.
+void CKelvNetwork2::JoinLobbyById(const KELV::SLobbyJoinRecord* p) {
+  Rec("JoinLobbyById %u %" PRIu64, unsigned(p->nFlag), static_cast<uint64_t>(p->nLobbyId));
+}
+void COrv7NetGame::Start() {
+  Rec("NetGame::Start");
+  if (!g_pNetwork) g_pNetwork = new CKelvNetwork2();
+}
+void COrv7NetGame::Update() { Rec("NetGame::Update"); }
+void COrv7NetGame::RunSessionStateMachine() { Rec("NetGame::RunSessionStateMachine"); }
+CKelvNetwork2* COrv7NetGame::GetNetwork() { return g_pNetwork; }
+bool COrv7NetGame::HasNetwork() { return g_pNetwork != nullptr; }
+
+// Platform services.
+void COrv7ProfileManager::Start() { Rec("ProfileManager::Start"); }
+void COrv7ProfileManager::Stop() { Rec("ProfileManager::Stop"); }
+void COrv7ProfileManager::Update() { Rec("ProfileManager::Update"); }
+CProfileManagerSteam& GetProfileManager() {
+  static CProfileManagerSteam s;
+  return s;
+}
+COrv7GamerIconManager* COrv7GamerIconManager::Create() {
+  Rec("GamerIconManager::Create");
+  return new COrv7GamerIconManager();
+}
+COrv7GamerIconManager::~COrv7GamerIconManager() { Rec("GamerIconManager::Delete"); }
+void COrv7GamerIconManager::Start() { Rec("GamerIconManager::Start"); }
+COrv7PresenceCtrl* COrv7PresenceCtrl::Create() {
+  Rec("PresenceCtrl::Create");
+  if (!g_pPresence) g_pPresence = new COrv7PresenceCtrl();
+  return g_pPresence;
+}
+COrv7PresenceCtrl* COrv7PresenceCtrl::GetInstance() { return g_pPresence; }
+void COrv7PresenceCtrl::Update() { Rec("PresenceCtrl::Update"); }
+void CreateGlobalLuaVm() { Rec("CreateGlobalLuaVm"); }
+
+// Files and the rest of the app.
+void ORV::FileSystemStart() { Rec("FileSystemStart"); }
+void ORV::FileSystemStop() { Rec("FileSystemStop"); }
+bool COrv7FileDplSetup::HasPendingRequest() const { return fakes::Get().bContentPackPending; }
+COrv7FileDplSetup& GetFileDplSetup() {
+  static COrv7FileDplSetup s;
+  return s;
+}
+namespace {
+class CFakeGameResource final : public IOrv7GameResource {
+public:
+  void Update() override { Rec("GameResource::Update"); }
+};
+}  // namespace
+IOrv7GameResource& GetGameResource() {
+  static CFakeGameResource s;
+  return s;
+}
+void SysUtilInitRegion() { Rec("SysUtilInitRegion 5"); }
+int32_t SysUtilGetRegion() { return 5; }
+bool IsInitWorkerDone() {
+  Rec("IsInitWorkerDone");
+  return fakes::g_nWorkerPolls++ >= fakes::Get().nInitWorkerBusyPolls;
+}
+
+// The mode manager.
+COrv7ModeManager::~COrv7ModeManager() = default;
+void COrv7ModeManager::Start() {}
+void COrv7ModeManager::Update() { Rec("ModeManager::Update"); }
+void COrv7ModeManager::Draw() {}
+void COrv7ModeManager::Switch() {}
+int32_t COrv7ModeManager::Request(int32_t) { return 0; }
+bool COrv7ModeManager::IsTerminating() { return false; }
+void COrv7ModeManager::UpdateInitFlag() {
+  Rec("ModeManager::UpdateInitFlag");
+  m_bCurrentIsInit = fakes::Get().bStayInInit ? 1 : 0;
+}
+void COrv7ModeManager::RegisterModeTable(SModeDescriptor*) {}
+const SModeDescriptor* COrv7ModeManager::FindModeByHash(NameHash) const { return nullptr; }
+const SModeDescriptor* COrv7ModeManager::FindModeByName(const char*) const { return nullptr; }
+CModeManager::CModeManager() = default;
+CModeManager::~CModeManager() = default;
+void CModeManager::Start() {
+  Rec("ModeManager::Start");
+  m_bCurrentIsInit = 1;
+}
+CModeManager& GetModeManager() {
+  static CModeManager s;
+  return s;
+}
