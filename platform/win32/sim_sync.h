@@ -2,8 +2,7 @@
 #pragma once
 #include "win32/sync.h"
 
-// Stack size the thread was created with (0 turned into the default 0x10000 by
-// callers that do so is visible here as what CreateThread received).
+// The stack size CreateThread was given for the thread.
 size_t SimThreadRequestedStackSize(HANDLE hThread);
 // Priority and affinity last set through SetThreadPriority / SetThreadAffinityMask.
 int SimThreadPriority(HANDLE hThread);
