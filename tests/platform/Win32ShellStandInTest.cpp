@@ -1,0 +1,166 @@
+// The Win32 stand-in as the process shell uses it: the named mutex across processes, the
+// command line, the message queue and the headless window close.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "win32/keyboard.h"
+#include "win32/messages.h"
+#include "win32/misc.h"
+#include "win32/mutex.h"
+#include "win32/sim.h"
+
+namespace {
+
+TEST(Win32Mutex, ANameHeldByAnotherProcessAlreadyExists) {
+  char dir[] = "/tmp/orv-mutex-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  setenv("XDG_RUNTIME_DIR", dir, 1);
+  HANDLE h = CreateMutexA(nullptr, TRUE, "Skarn: Quorin Velt");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+  auto ChildSees = [&]() {
+    pid_t pid = fork();
+    if (pid == 0) {
+      HANDLE hChild = CreateMutexA(nullptr, TRUE, "Skarn: Quorin Velt");
+      _exit(hChild && GetLastError() == ERROR_ALREADY_EXISTS ? 10 : 20);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(ChildSees(), 10);
+  // Another name is free; after CloseHandle the name is free again.
+  HANDLE hOther = CreateMutexA(nullptr, TRUE, "Skarn: Quorin Velt 2");
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  CloseHandle(hOther);
+  ReleaseMutex(h);
+  CloseHandle(h);
+  EXPECT_EQ(ChildSees(), 20);
+  std::string cmd = std::string("rm -rf '") + dir + "'";
+  (void)std::system(cmd.c_str());
+}
+
+std::vector<std::u16string> Split(const char16_t* pszLine) {
+  int n = 0;
+  LPWSTR* pp = CommandLineToArgvW(pszLine, &n);
+  std::vector<std::u16string> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(pp[i]);
+  EXPECT_EQ(pp[n], nullptr);
+  LocalFree(pp);
+  return out;
+}
+
+TEST(Win32CommandLine, SplitsByTheWin32Rules) {
+  EXPECT_EQ(Split(u"orv7 +connect_lobby 123"), (std::vector<std::u16string>{u"orv7", u"+connect_lobby", u"123"}));
+  EXPECT_EQ(Split(u"\"C:\\a b\\orv7.exe\" \"x y\"  z"), (std::vector<std::u16string>{u"C:\\a b\\orv7.exe", u"x y", u"z"}));
+  EXPECT_EQ(Split(u"p a\\\\\\\"b c\\\\\"d e\""), (std::vector<std::u16string>{u"p", u"a\\\"b", u"c\\d e"}));
+  EXPECT_EQ(Split(u"p a\\b"), (std::vector<std::u16string>{u"p", u"a\\b"}));
+  int n = 0;
+  EXPECT_EQ(CommandLineToArgvW(nullptr, &n), nullptr);
+
+  // The process's own arguments come back unchanged, quoting and all.
+  const std::vector<std::string> args = {"/opt/my game/orv7", "+connect_lobby", "a\"b", "tail\\", ""};
+  win32sim::SetCommandLine(args);
+  std::vector<std::u16string> back = Split(GetCommandLineW());
+  ASSERT_EQ(back.size(), args.size());
+  for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(back[i], std::u16string(args[i].begin(), args[i].end())) << i;
+  win32sim::Reset();
+}
+
+TEST(Win32CommandLine, ConversionsAreBoundedByTheirOutput) {
+  char buf[4];
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, buf, 4, nullptr, nullptr), 4);
+  EXPECT_STREQ(buf, "abc");
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abcd", -1, buf, 4, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\u00e9", -1, nullptr, 0, nullptr, nullptr), 3);
+  char16_t w[3];
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xc3\xa9z", -1, w, 3), 3);
+  EXPECT_EQ(w[0], u'\u00e9');
+}
+
+LRESULT CALLBACK_Proc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_DESTROY) PostQuitMessage(7);
+  return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+TEST(Win32Messages, TheFrameLimitClosesTheFirstWindow) {
+  win32sim::Reset();
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = CALLBACK_Proc;
+  wc.lpszClassName = "Test";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  wc.cbSize = 48;  // a 32-bit size is refused
+  wc.lpszClassName = "Test48";
+  EXPECT_EQ(RegisterClassExA(&wc), 0);
+  HWND h = CreateWindowExA(0, "Test", "T", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  win32sim::SetCloseAfterFrames(2);
+  MSG msg;
+  int nFrames = 0;
+  for (; nFrames < 10; ++nFrames) {
+    bool bQuit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!GetMessageA(&msg, nullptr, 0, 0)) {
+        bQuit = true;
+        break;
+      }
+      DispatchMessageA(&msg);
+    }
+    if (bQuit) break;
+  }
+  EXPECT_EQ(nFrames, 2);
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_FALSE(IsWindow(h));
+  win32sim::Reset();
+}
+
+TEST(Win32Messages, PostedMessagesComeBeforeQuitInOrder) {
+  win32sim::Reset();
+  PostMessageA(nullptr, WM_USER + 1, 1, 0);
+  PostQuitMessage(0);
+  PostMessageA(nullptr, WM_USER + 2, 2, 0);
+  MSG msg;
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_USER + 1);
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_USER + 2);
+  EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST(Win32Keyboard, StateArrayLockBitsAndPhysicalState) {
+  win32sim::Reset();
+  win32sim::SetKeyToggled(VK_NUMLOCK, true);
+  win32sim::SetKeyDown(VK_LMENU, true);
+  EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, 1);
+  EXPECT_NE(GetKeyState(VK_LMENU) & 0x8000, 0);
+  EXPECT_EQ(GetAsyncKeyState(VK_LMENU), 0);
+  win32sim::SetAsyncKeyDown(VK_LCONTROL, true);
+  EXPECT_NE(GetAsyncKeyState(VK_LCONTROL) & 0x8000, 0);
+  BYTE ab[256];
+  ASSERT_TRUE(GetKeyboardState(ab));
+  ab[VK_LMENU] = 0;
+  ASSERT_TRUE(SetKeyboardState(ab));
+  EXPECT_EQ(GetKeyState(VK_LMENU), 0);
+  win32sim::Reset();
+}
+
+TEST(Win32Misc, MessageBoxIsRecordedAndAnswersAsSet) {
+  win32sim::Reset();
+  win32sim::SetMessageBoxAnswer(IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDNO);
+  ASSERT_EQ(win32sim::MessageBoxes().size(), 1u);
+  EXPECT_EQ(win32sim::MessageBoxes()[0].caption, "caption");
+  win32sim::Reset();
+}
+
+}  // namespace

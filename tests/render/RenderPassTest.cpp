@@ -1,0 +1,60 @@
+// The render pass's numbered slots hold rendering events and call them in slot order.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "render/RenderPass.h"
+
+namespace {
+
+struct Target {
+  std::vector<int>* pOrder;
+  int nId;
+  void* pLastArg = nullptr;
+  void Draw() { pOrder->push_back(nId); }
+  void DrawWith(void* pArg) {
+    pLastArg = pArg;
+    pOrder->push_back(nId);
+  }
+};
+
+TEST(RenderPass, SlotsHoldAndCallTheirEvents) {
+  COrv7RenderPass pass;
+  std::vector<int> order;
+  Target a{&order, 1}, b{&order, 2}, c{&order, 3};
+  new (pass.GetEvent(79)) COrv7RenderingEvent<Target>(&a, &Target::Draw);
+  new (pass.GetEvent(3)) COrv7RenderingEvent<Target>(&b, &Target::Draw);
+  new (pass.GetEvent(64)) COrv7RenderingEvent<Target>(&c, &Target::DrawWith);
+  pass.Render();
+  EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(c.pLastArg, &pass);
+
+  order.clear();
+  pass.DisableEvent(64);
+  pass.Render();
+  EXPECT_EQ(order, (std::vector<int>{2, 1}));
+  pass.EnableEvent(64);
+  pass.ResetEvent(3);
+  EXPECT_FALSE(pass.PeekEvent(3)->IsActive());
+  order.clear();
+  pass.Render();
+  EXPECT_EQ(order, (std::vector<int>{3, 1}));
+
+  order.clear();
+  pass.SetMode(2);  // off
+  pass.Render();
+  EXPECT_TRUE(order.empty());
+}
+
+TEST(RenderPass, SlotsOutsideTheRangeAreRefused) {
+  COrv7RenderPass pass;
+  EXPECT_EQ(pass.GetEvent(COrv7RenderPass::kSlotCount), nullptr);
+  EXPECT_EQ(pass.PeekEvent(COrv7RenderPass::kSlotCount), nullptr);
+  pass.ResetEvent(1000);
+  pass.DisableEvent(1000);
+  // A new pass holds only empty events.
+  for (uint32_t i = 0; i < COrv7RenderPass::kSlotCount; ++i) EXPECT_FALSE(pass.PeekEvent(i)->IsActive());
+}
+
+}  // namespace
