@@ -248,12 +248,19 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
   uint32_t nextIdx;
   for (;;) {
     h = q->head.load(std::memory_order_seq_cst);
-    uint64_t t = q->tail.load(std::memory_order_acquire);
     uint64_t next = Resolve(q, LfPairIndex(h))->next.load(std::memory_order_seq_cst);
-    if (h != q->head.load(std::memory_order_acquire)) continue;
     nextIdx = LfPairIndex(next);
-    if (LfPairIndex(h) == LfPairIndex(t)) {
-      if (nextIdx == 0) return LF_E_POP_FAILED;
+    if (nextIdx == 0) {
+      // The head had no successor while it was the head: empty. The tail, which
+      // pushers write, is not read on this path, so polling an empty queue stays cheap.
+      if (h == q->head.load(std::memory_order_acquire)) return LF_E_POP_FAILED;
+      continue;
+    }
+    uint64_t t = q->tail.load(std::memory_order_acquire);
+    // Head unchanged since its first read: next and tail were both read while
+    // h was the head (versions only grow).
+    if (h != q->head.load(std::memory_order_acquire)) continue;
+    if (LfPairIndex(h) == LfPairIndex(t)) {  // tail lags behind
       q->tail.compare_exchange_strong(t, LfPairMake(nextIdx, LfPairVersion(t) + 1));
       continue;
     }
