@@ -211,7 +211,7 @@ FileResult COrv7FileQx::ExecuteRequest() {
 // ---- COrv7FileDebugSimple ----
 
 COrv7FileDebugSimple::COrv7FileDebugSimple()
-    : m_szPath{}, m_nLastFailure(0), m_pBuffer(nullptr), m_nSize(0), m_nOffset(0), m_uReserved(0) {}
+    : m_szPath{}, m_nLastFailure(0), m_pBuffer(nullptr), m_nSize(0), m_nOffset(0) {}
 
 COrv7FileDebugSimple::COrv7FileDebugSimple(const char* pszName) : COrv7FileDebugSimple() { SetPath(pszName); }
 

@@ -95,7 +95,6 @@ private:
   uint8_t* m_pBuffer;
   int64_t m_nSize;
   int64_t m_nOffset;
-  uint64_t m_uReserved;
 };
 
 }  // namespace ORV

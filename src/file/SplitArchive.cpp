@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ struct Archive {
   int32_t nPartSize = 0;
   std::vector<uint8_t> table;             // the table as read
   std::vector<SplitArchiveEntry> entries;  // in table order
-  std::vector<HANDLE> parts;              // entry 0 is the index file
+  // Part handles by part number; entry 0 is the index file. A map, so an
+  // entry offset far out in a table of tiny parts costs no memory.
+  std::map<uint64_t, HANDLE> parts;
   std::mutex partMutex;                    // part table growth and seek+read pairs
 };
 
@@ -172,7 +175,7 @@ bool SplitArchiveOpen(const char* pszPath) {
   const uint32_t n = SplitArchiveParseTable(a->table.data(), nBytes, hdr.nEntryCount, hdr.nPartSize, nFileSize,
                                             a->entries.data(), nCap);
   a->entries.resize(n);
-  a->parts.push_back(h);
+  a->parts[0] = h;
   g_pArchive = a;
   return true;
 }
@@ -248,11 +251,11 @@ bool SplitArchiveRead(uint64_t uOffset, void* pDest, uint32_t nCount, uint32_t* 
     const uint64_t k = uOffset / partSize;
     const uint64_t o = uOffset % partSize;
     if (k > 0x7FFFFFFF) break;  // no part file can carry that number
-    if (a->parts.size() < k + 1) a->parts.resize(static_cast<size_t>(k + 1), nullptr);
-    if (a->parts[k] == nullptr) {
+    HANDLE& hPart = a->parts[k];
+    if (hPart == nullptr) {
       char name[256];
       const int n = std::snprintf(name, sizeof(name), "%s%i", a->name.c_str(), static_cast<int>(k));
-      a->parts[k] = (n > 0 && n < static_cast<int>(sizeof(name)))
+      hPart = (n > 0 && n < static_cast<int>(sizeof(name)))
                         ? CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr)
                         : INVALID_HANDLE_VALUE;
@@ -260,7 +263,7 @@ bool SplitArchiveRead(uint64_t uOffset, void* pDest, uint32_t nCount, uint32_t* 
     uint64_t want = partSize - o;
     if (want > nCount - total) want = nCount - total;
     uint32_t got = 0;
-    if (!ReadAt(a->parts[k], o, dst + total, static_cast<uint32_t>(want), &got)) {
+    if (!ReadAt(hPart, o, dst + total, static_cast<uint32_t>(want), &got)) {
       *pnRead = total;
       return false;
     }
@@ -276,7 +279,7 @@ void SplitArchiveClose() {
   Archive* a = g_pArchive;
   if (a == nullptr) return;
   g_pArchive = nullptr;
-  for (HANDLE h : a->parts) {
+  for (const auto& [k, h] : a->parts) {
     if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   delete a;
