@@ -152,39 +152,35 @@ DWORD WaitImpl(DWORD nCount, const HANDLE* pHandles, bool bAll, DWORD dwMs, HAND
     auto p = Find(hSignal);
     if (!p || !SignalLocked(p.get())) return WAIT_FAILED;
   }
+  // Takes what the wait is satisfied by, if it is; returns the wait result.
+  auto tryTake = [&]() -> DWORD {
+    if (bAll) {
+      for (DWORD i = 0; i < nCount; ++i)
+        if (!objs[i]->IsSignalled()) return WAIT_TIMEOUT;
+      for (DWORD i = 0; i < nCount; ++i) objs[i]->Acquire();
+      return WAIT_OBJECT_0;
+    }
+    for (DWORD i = 0; i < nCount; ++i) {
+      if (objs[i]->IsSignalled()) {
+        objs[i]->Acquire();
+        return WAIT_OBJECT_0 + i;
+      }
+    }
+    return WAIT_TIMEOUT;
+  };
+  DWORD result = tryTake();
+  if (result != WAIT_TIMEOUT || dwMs == 0) return result;  // polls never register
   Waiter w;
   for (DWORD i = 0; i < nCount; ++i) objs[i]->m_waiters.push_back(&w);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwMs == INFINITE ? 0 : dwMs);
-  DWORD result = WAIT_TIMEOUT;
   for (;;) {
-    bool done = false;
-    if (bAll) {
-      bool all = true;
-      for (DWORD i = 0; i < nCount && all; ++i) all = objs[i]->IsSignalled();
-      if (all) {
-        for (DWORD i = 0; i < nCount; ++i) objs[i]->Acquire();
-        result = WAIT_OBJECT_0;
-        done = true;
-      }
-    } else {
-      for (DWORD i = 0; i < nCount; ++i) {
-        if (objs[i]->IsSignalled()) {
-          objs[i]->Acquire();
-          result = WAIT_OBJECT_0 + i;
-          done = true;
-          break;
-        }
-      }
-    }
-    if (done) break;
-    if (dwMs == 0) break;
     if (dwMs == INFINITE) {
       w.cv.wait(lk);
-    } else if (std::chrono::steady_clock::now() >= deadline) {
+    } else if (w.cv.wait_until(lk, deadline) == std::cv_status::timeout) {
+      result = tryTake();
       break;
-    } else {
-      w.cv.wait_until(lk, deadline);
     }
+    if ((result = tryTake()) != WAIT_TIMEOUT) break;
   }
   for (DWORD i = 0; i < nCount; ++i) {
     auto& v = objs[i]->m_waiters;
