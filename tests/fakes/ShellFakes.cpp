@@ -90,6 +90,9 @@ void fakes::Reset() {
   g_pPresence = nullptr;
   GetProfileManager().m_anPendingEvent[0] = 0;
   GetProfileManager().m_anPendingEvent[1] = 0;
+  // The mode manager as start-up leaves it: in "Init".
+  GetModeManager().Start();
+  g_log.clear();
 }
 
 // Render core front end.
