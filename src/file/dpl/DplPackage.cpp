@@ -323,15 +323,18 @@ int32_t CDplPackage::FeedData(const uint8_t*& pData, uint32_t& uLength) {
   }
   DplPayloadCell* pCell = At<DplPayloadCell>(pCtx, c);
   DplBlockDescriptor& d = Descriptors(pCtx)[rec.uBlock];
+  uint8_t* pStart = nullptr;
   if (!pCell->pData) {
     if (!BlockAlign(d, rec.uAlignment)) return kDplError;
-    uint8_t* pAddr = BlockAddress(d);
-    if (!pAddr) return kDplError;
-    pCell->pData = pAddr;
+    pStart = BlockAddress(d);
+    if (!pStart) return kDplError;
   }
   const uint64_t uItemRest = static_cast<uint64_t>(rec.uOffset) + rec.uSize - pCtx->uStreamPos;
   const uint32_t n = uLength < uItemRest ? uLength : static_cast<uint32_t>(uItemRest);
   if (!BlockWrite(d, pData, n)) return kDplError;
+  // Published only once its first bytes are in place, so a query never sees
+  // an address without data behind it.
+  if (pStart) pCell->pData = pStart;
   pData += n;
   uLength -= n;
   pCtx->uStreamPos += n;

@@ -1,0 +1,39 @@
+// Input: 2 bytes of output size (1 to 131072), then the compressed segment.
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "file/dpl/Decompress.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  if (uSize < 3) return 0;
+  const uint32_t uOut = 1 + ((pData[0] | (pData[1] << 8)) * 2u);
+  const uint8_t* pIn = pData + 2;
+  const uint32_t uIn = static_cast<uint32_t>(uSize - 2);
+  static ORV::COrv7Decompress dec;
+  std::vector<uint8_t> out(uOut);
+  // An exact-size buffer lets the sanitizer see any write past the output.
+  std::vector<uint8_t> in(pIn, pIn + uIn);
+  const bool bOk = ORV::COrv7Decompress::DecodeAll(dec, out.data(), uOut, in.data(), uIn, ORV_FUZZ_TYPE);
+  if (dec.GetOutputPosition() > uOut || dec.GetInputPosition() > uIn) std::abort();
+#if ORV_FUZZ_TYPE == 1
+  // Whatever zlib decodes completely into the same output size must decode the same here.
+  std::vector<uint8_t> ref(uOut);
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return 0;
+  z.next_in = in.data();
+  z.avail_in = uIn;
+  z.next_out = ref.data();
+  z.avail_out = uOut;
+  const int r = inflate(&z, Z_FINISH);
+  const bool bRef = r == Z_STREAM_END && z.total_out == uOut;
+  inflateEnd(&z);
+  if (bRef && (!bOk || std::memcmp(ref.data(), out.data(), uOut) != 0)) std::abort();
+#else
+  (void)bOk;
+#endif
+  return 0;
+}

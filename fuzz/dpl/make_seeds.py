@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the dpl fuzz targets (small cases like the tests')."""
+import os
+import struct
+import zlib
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    d = os.path.join(here, "seeds", target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def out_size(n):  # the decompress targets' 2-byte size prefix (size = 1 + 2 v)
+    return struct.pack("<H", (n - 1) // 2)
+
+
+def raw_deflate(data, level=6, strategy=zlib.Z_DEFAULT_STRATEGY):
+    c = zlib.compressobj(level, zlib.DEFLATED, -15, 8, strategy)
+    return c.compress(data) + c.flush()
+
+
+def lz_ref(length, dist):
+    v = (length - 3) | 0x100 | (dist << 9)
+    return bytes([v & 0xFF, (v >> 8) & 0xFF, v >> 16])
+
+
+text = b"wing flare radar missile hangar sortie " * 20
+plain = text[:401]
+
+# LZ tokens: a literal run, an overlapping reference, a run of 256, one of 258.
+lz = bytes([2, 0]) + b"xyz" + lz_ref(6, 3)
+write("decompress_lz", "overlap", out_size(9) + lz)
+write("decompress_lz", "run256", out_size(257) + bytes([255, 0]) + bytes(range(256)) + lz_ref(3, 5))
+write("decompress_lz", "ref258", out_size(259) + bytes([0, 0]) + b"A" + lz_ref(258, 1))
+
+for level, strategy, tag in [(0, zlib.Z_DEFAULT_STRATEGY, "stored"), (6, zlib.Z_FIXED, "fixed"),
+                             (9, zlib.Z_DEFAULT_STRATEGY, "dynamic"), (9, zlib.Z_HUFFMAN_ONLY, "huffman")]:
+    write("decompress_deflate", tag, out_size(len(plain)) + raw_deflate(plain, level, strategy))
+write("decompress_deflate", "short", out_size(3) + raw_deflate(b"aba", 9, zlib.Z_HUFFMAN_ONLY))
+
+write("decompress_stored", "copy", out_size(31) + plain[:31])
+
+# Package: root node with a data item, an empty item and a nested node with one item.
+def package_seed():
+    items = [b"A" * 40, b"", b"B" * 24]
+    # table: root {3 entries}: data, data, package; nested {1 entry}: data
+    root_entries = 4 + 8 * 3
+    rec0 = root_entries
+    rec1 = rec0 + 16
+    sub = rec1 + 16
+    sub_rec = 4 + 8
+    table_size = sub + sub_rec + 16
+    off = table_size
+    t = struct.pack("<I", 3)
+    t += struct.pack("<II", 0, rec0) + struct.pack("<II", 0, rec1) + struct.pack("<II", 1, sub)
+    t += struct.pack("<HHIII", 0, 0, 16, off, 40)
+    t += struct.pack("<HHIII", 0, 0, 16, off + 40, 0)
+    t += struct.pack("<I", 1) + struct.pack("<II", 0, sub_rec)
+    t += struct.pack("<HHIII", 1, 1, 64, off + 40, 24)
+    assert len(t) == table_size
+    stream = t + items[0] + items[2]
+    head = bytes([1])  # two blocks
+    head += struct.pack("<8H", 256, 64, 0, 0, 0, 0, 0, 0)
+    head += struct.pack("<II", table_size, len(stream))
+    head += bytes([0])
+    return head + stream
+
+
+write("dpl_package", "nested", package_seed())
+
+
+def record(comp, plain_size, payload, tag=0):
+    return struct.pack("<BBHIII", 0, comp, 0, tag, plain_size, len(payload)) + payload
+
+
+lzseg = bytes([2, 0]) + b"xyz" + lz_ref(6, 3)
+stream = record(2, 31, plain[:31]) + record(0, 9, lzseg) + record(1, len(plain), raw_deflate(plain))
+stream += record(1, 0, b"")
+write("dpl_extract", "three_kinds", bytes([200, 0xFF]) + stream)
+write("dpl_extract", "small_chunks", bytes([0, 0xFF]) + stream)
