@@ -257,12 +257,15 @@ int32_t COrv7Decompress::StepLz() {
   const uint32_t v = b0 | (b1 << 8) | (static_cast<uint32_t>(m_pIn[p + 2]) << 16);
   const uint32_t uLength = (v & 0xFF) + 3;
   const uint32_t uDistance = (v >> 9) & 0x7FFF;
-  if (uDistance > m_uOutPos || uLength > m_uOutSize - m_uOutPos) return kError;
-  // Forward, one byte at a time: a distance below the length repeats the pattern.
-  uint8_t* pDst = m_pOut + m_uOutPos;
-  const uint8_t* pSrc = pDst - uDistance;
-  for (uint32_t i = 0; i < uLength; ++i) pDst[i] = pSrc[i];
-  m_uOutPos += uLength;
+  // A forward copy: a distance below the length repeats the pattern. A zero
+  // distance rewrites the output in place, as a byte-wise copy would.
+  if (uDistance == 0) {
+    if (uLength > m_uOutSize - m_uOutPos) return kError;
+    m_uOutPos += uLength;
+    m_uInPos = p + 3;
+    return kProgress;
+  }
+  if (CopyMatch(uLength, uDistance) != kProgress) return kError;
   m_uInPos = p + 3;
   return kProgress;
 }
