@@ -566,6 +566,8 @@ TEST_F(ShellTest, MainWindowIsCaptionedForWindowedAndPopUpForFullScreen) {
   std::string cmd = "rm -rf '" + m_home + "/Documents'";
   (void)std::system(cmd.c_str());
   d3d9sim::SetDisplayMode(1600, 900, 75);
+  g_pD3D->Release();
+  g_pD3D = nullptr;
   uint8_t bOk = 1;
   CreateMainWindow(&bOk);
   EXPECT_EQ(bOk, 1);
