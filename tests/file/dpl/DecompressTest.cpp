@@ -322,3 +322,33 @@ TEST(Decompress, InitDecoderChecksItsArguments) {
   EXPECT_EQ(dec.DecodeStep(0), 0);
   EXPECT_EQ(dec.DecodeStep(0), 0);
 }
+
+TEST(Decompress, DynamicHeaderStartingWithARepeatRepeatsLengthZero) {
+  // Literal 'A' and end-of-block get 1-bit codes; the code lengths are sent
+  // with code-length symbols 1, 16 and 18 (2-bit codes 00, 01, 10).
+  BitWriter w;
+  w.Put(1, 1);
+  w.Put(2, 2);
+  w.Put(0, 5);   // 257 literal/length codes
+  w.Put(0, 5);   // 1 distance code
+  w.Put(14, 4);  // 18 code-length code lengths
+  const uint32_t cl[18] = {2, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+  for (uint32_t v : cl) w.Put(v, 3);
+  w.PutRev(1, 2);  // 16 first: repeats "length 0" 6 times
+  w.Put(3, 2);
+  w.PutRev(2, 2);  // 18: 59 zeros, up to symbol 64
+  w.Put(48, 7);
+  w.PutRev(0, 2);  // 'A' (65): length 1
+  w.PutRev(2, 2);  // 138 zeros
+  w.Put(127, 7);
+  w.PutRev(2, 2);  // 52 zeros, up to 255
+  w.Put(41, 7);
+  w.PutRev(0, 2);  // end of block: length 1
+  w.PutRev(0, 2);  // the distance code: length 1
+  for (int i = 0; i < 3; ++i) w.PutRev(0, 1);
+  w.PutRev(1, 1);
+  w.Finish();
+  Bytes out;
+  ASSERT_TRUE(Decode(w.out, 3, 1, out));
+  EXPECT_EQ(std::string(out.begin(), out.end()), "AAA");
+}
