@@ -588,6 +588,8 @@ TEST_F(ShellTest, WindowCreationReportsFailures) {
   CreateMainWindow(&bOk);  // the class is registered already
   EXPECT_EQ(bOk, 0);
   win32sim::Reset();
+  g_pD3D->Release();
+  g_pD3D = nullptr;
   d3d9sim::SetCreateFails(true);
   bOk = 1;
   CreateMainWindow(&bOk);
