@@ -24,6 +24,8 @@ namespace {
 
 struct Waiter {
   std::condition_variable cv;
+  DWORD nObjects = 1;
+  bool bNotified = false;  // woken and not yet run; a count is on its way to it
 };
 
 class Waitable : public Win32Object {
@@ -32,7 +34,28 @@ public:
   virtual bool IsSignalled() const = 0;
   virtual void Acquire() {}  // consume what a satisfied wait takes
   void NotifyAll() {
-    for (Waiter* w : m_waiters) w->cv.notify_one();
+    for (Waiter* w : m_waiters) {
+      w->bNotified = true;
+      w->cv.notify_one();
+    }
+  }
+  // Wakes n waiters that are not already on their way. Only for waiters that
+  // wait on this object alone: they take a count whenever one is left, so no
+  // release is lost. Anyone else in the list gets the plain wake-all.
+  void NotifySome(LONG n) {
+    for (Waiter* w : m_waiters) {
+      if (w->nObjects != 1) {
+        NotifyAll();
+        return;
+      }
+    }
+    for (Waiter* w : m_waiters) {
+      if (n <= 0) break;
+      if (w->bNotified) continue;
+      w->bNotified = true;
+      w->cv.notify_one();
+      --n;
+    }
   }
 };
 
@@ -133,7 +156,7 @@ bool SignalLocked(Win32Object* p) {
   if (auto* s = dynamic_cast<Semaphore*>(p)) {
     if (s->m_nCount >= s->m_nMax) return false;
     ++s->m_nCount;
-    s->NotifyAll();
+    s->NotifySome(1);
     return true;
   }
   return false;
@@ -171,6 +194,7 @@ DWORD WaitImpl(DWORD nCount, const HANDLE* pHandles, bool bAll, DWORD dwMs, HAND
   DWORD result = tryTake();
   if (result != WAIT_TIMEOUT || dwMs == 0) return result;  // polls never register
   Waiter w;
+  w.nObjects = nCount;
   for (DWORD i = 0; i < nCount; ++i) objs[i]->m_waiters.push_back(&w);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(dwMs == INFINITE ? 0 : dwMs);
   for (;;) {
@@ -180,6 +204,7 @@ DWORD WaitImpl(DWORD nCount, const HANDLE* pHandles, bool bAll, DWORD dwMs, HAND
       result = tryTake();
       break;
     }
+    w.bNotified = false;
     if ((result = tryTake()) != WAIT_TIMEOUT) break;
   }
   for (DWORD i = 0; i < nCount; ++i) {
@@ -269,7 +294,7 @@ BOOL ReleaseSemaphore(HANDLE hSemaphore, LONG nReleaseCount, LONG* pnPreviousCou
   if (!s || nReleaseCount <= 0 || nReleaseCount > s->m_nMax - s->m_nCount) return FALSE;
   if (pnPreviousCount) *pnPreviousCount = s->m_nCount;
   s->m_nCount += nReleaseCount;
-  s->NotifyAll();
+  s->NotifySome(nReleaseCount);
   return TRUE;
 }
 

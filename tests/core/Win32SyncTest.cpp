@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "win32/sim_sync.h"
 #include "win32/sync.h"
@@ -77,4 +79,25 @@ TEST(Win32Sync, TlsAndCriticalSection) {
   LeaveCriticalSection(&cs);
   LeaveCriticalSection(&cs);
   DeleteCriticalSection(&cs);
+}
+
+static DWORD TakeOne(void* p) { return WaitForSingleObject(static_cast<HANDLE>(p), 5000); }
+
+// Back-to-back releases while the woken waiters have not run yet: each unit
+// still reaches a waiter.
+TEST(Win32Sync, EverySemaphoreReleaseWakesAWaiter) {
+  HANDLE sem = CreateSemaphoreA(nullptr, 0, 100, nullptr);
+  HANDLE t[3];
+  for (HANDLE& h : t) h = CreateThread(nullptr, 0, TakeOne, sem, 0, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 3; ++i) ReleaseSemaphore(sem, 1, nullptr);
+  EXPECT_EQ(WaitForMultipleObjects(3, t, TRUE, 5000), WAIT_OBJECT_0);
+  for (HANDLE h : t) {
+    DWORD code = 1;
+    GetExitCodeThread(h, &code);
+    EXPECT_EQ(code, WAIT_OBJECT_0);
+    CloseHandle(h);
+  }
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_TIMEOUT);
+  CloseHandle(sem);
 }
