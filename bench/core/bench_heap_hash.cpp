@@ -1,6 +1,7 @@
 // Program heap alloc/free against glibc malloc/free, and the bit-wise name hash against zlib's
 // table-driven crc32 (a different CRC variant of the same width: a cost comparison only).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -104,4 +105,14 @@ BENCHMARK(BM_MallocBatch)->Apply(HeapSizes);
 BENCHMARK(BM_NameHash)->RangeMultiplier(2)->Range(8, 64);
 BENCHMARK(BM_ZlibCrc32)->RangeMultiplier(2)->Range(8, 64);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // A batch of 32 blocks of 4 KiB sits at glibc's default trim threshold (128 KiB): whichever side
+  // happens to free into the top of the heap would pay a system call per iteration. A high
+  // threshold keeps both sides on the allocator's own paths.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
