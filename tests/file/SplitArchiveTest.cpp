@@ -155,9 +155,13 @@ struct TableImage {
   }
 };
 
+// Entries point into the copy, which lives until the next parse.
+std::unique_ptr<uint8_t[]> g_copy;
+
 uint32_t Parse(const TableImage& t, int32_t count, int32_t partSize, uint64_t fileSize, SplitArchiveEntry* out) {
   // An exact-size heap copy, so a sanitizer build sees any read past the table.
-  std::unique_ptr<uint8_t[]> copy(new uint8_t[t.bytes.size()]);
+  std::unique_ptr<uint8_t[]>& copy = g_copy;
+  copy.reset(new uint8_t[t.bytes.size()]);
   std::memcpy(copy.get(), t.bytes.data(), t.bytes.size());
   return SplitArchiveParseTable(copy.get(), static_cast<uint32_t>(t.bytes.size()), count, partSize, fileSize, out, 8);
 }
