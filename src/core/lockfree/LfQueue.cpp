@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kMagic = 0x4C665175;  // "LfQu"
 constexpr int kSegments = 32;
 
-struct LfNode {
+struct alignas(32) LfNode {  // never straddles a cache line
   std::atomic<uint64_t> next;    // (index, 31-bit version)
   std::atomic<uintptr_t> item1;  // while free: the free-stack link (an index)
   std::atomic<uintptr_t> item2;
