@@ -1,0 +1,83 @@
+// Node storage shared by the stack, the ordered list and the hash table: nodes
+// addressed by 32-bit indices (0 = null) in blocks of 16..256, a versioned free
+// stack, a node budget, and the optional space semaphore with its free count.
+// Blocks are freed only by Destroy, so a stale index always resolves to live
+// memory; versions make swaps based on stale reads fail.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "core/lockfree/LfCommon.h"
+#include "core/lockfree/LfQueue.h"
+
+struct LfPoolNode {
+  std::atomic<uint64_t> next;    // (index, version); in keyed chains the version's top bit is the deletion mark
+  std::atomic<uint32_t> free;    // free-stack link, kept apart so traversals never follow it
+  std::atomic<uintptr_t> value;
+  std::atomic<uintptr_t> key;
+};
+
+// Wait options kept from the creation record (its first seven words).
+struct LfWaitOptions {
+  uint32_t uFlags;
+  void* pPushWaitContext;
+  void* pPopWaitContext;
+  int32_t nPushTimeout;
+  int32_t nPopTimeout;
+  LfWaitCallback pfnPushWait;
+  LfWaitCallback pfnPopWait;
+};
+
+class LfNodePool {
+public:
+  static constexpr int kSegments = 32;
+
+  // nBlockSize already clamped; nBudget -1 for no limit.
+  void Init(LfAllocator* pAlloc, std::atomic<int64_t>* pBytes, int32_t nBlockSize, int32_t nBudget);
+  void Destroy();
+
+  LfPoolNode* Resolve(uint32_t uIndex) const;
+  // Pops a free node, 0 when none.
+  uint32_t PopFree();
+  void PushFree(uint32_t uIndex);
+  // Claims a block from the budget, keeps one node for the caller and frees the
+  // rest; raises the free count and wakes pushers when a space semaphore exists.
+  uint32_t TakeBlock();
+
+  // Acquires a node as the queue's push does: free-count reservation, free
+  // stack, new block, then (blocking form) spin and wait on the space semaphore.
+  // Returns the node or sets *pResult to the failure.
+  uint32_t Acquire(const LfWaitOptions* pOptions, int32_t* pResult);
+  // Puts a node back and gives its free-count unit back (waking a pusher).
+  void Release(uint32_t uIndex);
+
+  int32_t BlockSize() const { return m_nBlockSize; }
+  int32_t TotalNodes() const { return m_nTotal.load(std::memory_order_relaxed); }
+
+  HANDLE m_hSpace = nullptr;            // bounded blocking-push containers only
+  std::atomic<int32_t> m_nFreeCount{0};  // kept only with m_hSpace
+
+private:
+  bool EnsureSegment(int s);
+
+  LfPair m_freeTop{0};
+  LfAllocator* m_pAlloc = nullptr;
+  std::atomic<int64_t>* m_pBytes = nullptr;
+  int32_t m_nBlockSize = 16;
+  uint32_t m_uShift = 4;
+  std::atomic<int32_t> m_nBudget{-1};
+  std::atomic<int32_t> m_nTotal{0};
+  LfBlockList m_blocks{nullptr};
+  std::atomic<uint32_t> m_uNextBlock{0};
+  // Block k holds indices 1 + (k << shift) onwards; segment s has 2^s entries
+  // for the blocks with k + 1 in [2^s, 2^(s+1)).
+  std::atomic<std::atomic<LfPoolNode*>*> m_aSegments[kSegments] = {};
+};
+
+// Waits on h through the callback or for the time-out; 258 becomes nFail.
+int32_t LfPoolWait(HANDLE h, LfWaitCallback pfnWait, void* pContext, int32_t nTimeout, bool bAlertable, int32_t nFail);
+inline bool LfMultiprocessor() { return g_nLfProcessorMode.load(std::memory_order_relaxed) > 0; }
+
+// Clamps shared by the containers built on the pool.
+int32_t LfClampBlockSize(const LfCreateParams* pParams);
+void LfCopyWaitOptions(const LfCreateParams* pParams, LfWaitOptions* pOut);

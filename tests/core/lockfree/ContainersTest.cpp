@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "core/lockfree/LfCommon.h"
+#include "core/lockfree/LfDeque.h"
+#include "core/lockfree/LfList.h"
+#include "core/lockfree/LfStack.h"
+
+namespace {
+
+void* P(uintptr_t v) { return reinterpret_cast<void*>(v); }
+uintptr_t U(void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+LfCreateParams Params(uint32_t flags, int32_t block, int32_t limit) {
+  LfCreateParams p{};
+  p.uFlags = flags;
+  p.uSize = kLfCreateParamsSize;
+  p.nBlockSize = block;
+  p.nItemLimit = limit;
+  return p;
+}
+
+// Runs fn on n threads for at most the given time.
+template <class F>
+void RunThreads(int n, F fn) {
+  std::vector<std::thread> t;
+  for (int i = 0; i < n; ++i) t.emplace_back(fn, i);
+  for (auto& th : t) th.join();
+}
+
+}  // namespace
+
+TEST(LfStack, ReverseOrderAndEmpty) {
+  LfStack* s = nullptr;
+  ASSERT_EQ(LfStackCreate(nullptr, &s), LF_OK);
+  for (uintptr_t i = 1; i <= 40; ++i) ASSERT_EQ(LfStackPush(s, P(i)), LF_OK);  // more than one block
+  for (uintptr_t i = 40; i >= 1; --i) {
+    void* v = nullptr;
+    ASSERT_EQ(LfStackPop(s, &v), LF_OK);
+    EXPECT_EQ(U(v), i);
+  }
+  EXPECT_TRUE(LfStackIsEmpty(s));
+  void* v = P(99);
+  EXPECT_EQ(LfStackPop(s, &v), LF_E_POP_FAILED);
+  EXPECT_EQ(U(v), 99u);
+  EXPECT_EQ(LfStackDestroy(s), 1);
+  EXPECT_EQ(LfStackDestroy(s), 1);
+}
+
+TEST(LfStack, NullItemPopsAsFailureButIsRemoved) {
+  LfStack* s = nullptr;
+  ASSERT_EQ(LfStackCreate(nullptr, &s), LF_OK);
+  LfStackPush(s, P(5));
+  LfStackPush(s, nullptr);
+  void* v = nullptr;
+  EXPECT_EQ(LfStackPop(s, &v), LF_E_POP_FAILED);
+  EXPECT_EQ(LfStackPop(s, &v), LF_OK);
+  EXPECT_EQ(U(v), 5u);
+  LfStackDestroy(s);
+}
+
+TEST(LfStack, BadRecordsAndLimits) {
+  LfStack* s = reinterpret_cast<LfStack*>(P(1));
+  LfCreateParams bad = Params(0, 16, 0);
+  bad.uSize = 48;
+  EXPECT_EQ(LfStackCreate(&bad, &s), LF_E_INVALIDARG);
+  EXPECT_EQ(s, nullptr);
+  // Non-blocking with limit 10 holds 10 items.
+  LfCreateParams p = Params(0, 64, 10);
+  ASSERT_EQ(LfStackCreate(&p, &s), LF_OK);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(LfStackPush(s, P(i + 1)), LF_OK);
+  EXPECT_EQ(LfStackPush(s, P(11)), LF_E_PUSH_FAILED);
+  LfStackDestroy(s);
+}
+
+TEST(LfStack, BoundedBlockingPushHoldsLimitMinusOne) {
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_PUSH, 16, 10);
+  p.nPushTimeout = 0;
+  LfStack* s = nullptr;
+  ASSERT_EQ(LfStackCreate(&p, &s), LF_OK);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(LfStackPush(s, P(i + 1)), LF_OK);
+  EXPECT_EQ(LfStackPush(s, P(10)), LF_E_PUSH_FAILED);  // would wait; time-out 0
+  // A pop frees room for a waiting pusher.
+  LfStackDestroy(s);
+  p.nPushTimeout = -1;
+  ASSERT_EQ(LfStackCreate(&p, &s), LF_OK);
+  for (int i = 0; i < 9; ++i) LfStackPush(s, P(i + 1));
+  std::atomic<bool> pushed{false};
+  std::thread t([&] {
+    EXPECT_EQ(LfStackPush(s, P(10)), LF_OK);
+    pushed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(pushed.load());
+  void* v;
+  EXPECT_EQ(LfStackPop(s, &v), LF_OK);
+  t.join();
+  EXPECT_TRUE(pushed.load());
+  LfStackDestroy(s);
+}
+
+TEST(LfStack, BlockingPopWokenByPush) {
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
+  p.nPopTimeout = -1;
+  LfStack* s = nullptr;
+  ASSERT_EQ(LfStackCreate(&p, &s), LF_OK);
+  void* got = nullptr;
+  std::thread t([&] { EXPECT_EQ(LfStackPop(s, &got), LF_OK); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  LfStackPush(s, P(77));
+  t.join();
+  EXPECT_EQ(U(got), 77u);
+  LfStackDestroy(s);
+}
+
+TEST(LfStack, StressEveryItemOnce) {
+  LfStack* s = nullptr;
+  ASSERT_EQ(LfStackCreate(nullptr, &s), LF_OK);
+  constexpr int kThreads = 4, kPer = 20000;
+  std::vector<std::atomic<int>> seen(kThreads * kPer + 1);
+  RunThreads(kThreads, [&](int id) {
+    for (int i = 0; i < kPer; ++i) {
+      LfStackPush(s, P(uintptr_t(id) * kPer + i + 1));
+      void* v;
+      if (LfStackPop(s, &v) == LF_OK) seen[U(v)].fetch_add(1);
+    }
+  });
+  void* v;
+  while (LfStackPop(s, &v) == LF_OK) seen[U(v)].fetch_add(1);
+  for (int i = 1; i <= kThreads * kPer; ++i) ASSERT_EQ(seen[i].load(), 1) << i;
+  LfStackDestroy(s);
+}
+
+TEST(LfOrderedList, KeysComeOutSorted) {
+  LfOrderedList* l = nullptr;
+  ASSERT_EQ(LfOrderedListCreate(nullptr, nullptr, &l), LF_OK);
+  for (uintptr_t k : {5u, 1u, 3u}) ASSERT_EQ(LfOrderedListInsert(l, k, P(k * 10)), LF_OK);
+  for (uintptr_t k : {1u, 3u, 5u}) {
+    void* v = nullptr;
+    ASSERT_EQ(LfOrderedListPopFirst(l, &v), LF_OK);
+    EXPECT_EQ(U(v), k * 10);
+  }
+  void* v;
+  EXPECT_EQ(LfOrderedListPopFirst(l, &v), LF_E_POP_FAILED);
+  EXPECT_TRUE(LfOrderedListIsEmpty(l));
+  LfOrderedListDestroy(l);
+}
+
+TEST(LfOrderedList, UniqueKeysAndInsertionOrder) {
+  LfCreateParams p = Params(LF_UNIQUE_KEYS, 16, 0);
+  LfOrderedList* l = nullptr;
+  ASSERT_EQ(LfOrderedListCreate(&p, nullptr, &l), LF_OK);
+  EXPECT_EQ(LfOrderedListInsert(l, 7, P(1)), LF_OK);
+  EXPECT_EQ(LfOrderedListInsert(l, 7, P(2)), LF_E_PUSH_FAILED);
+  LfOrderedListDestroy(l);
+
+  ASSERT_EQ(LfOrderedListCreate(nullptr, nullptr, &l), LF_OK);
+  LfOrderedListInsert(l, 7, P(1));
+  LfOrderedListInsert(l, 7, P(2));
+  LfOrderedListInsert(l, 3, P(3));
+  void* v;
+  EXPECT_EQ(LfOrderedListRemove(l, 7, &v), LF_OK);
+  EXPECT_EQ(U(v), 1u);
+  EXPECT_EQ(LfOrderedListRemove(l, 7, &v), LF_OK);
+  EXPECT_EQ(U(v), 2u);
+  EXPECT_EQ(LfOrderedListRemove(l, 7, &v), LF_E_POP_FAILED);
+  EXPECT_EQ(LfOrderedListRemove(l, 4, &v), LF_E_POP_FAILED);
+  LfOrderedListDestroy(l);
+}
+
+TEST(LfOrderedList, RecordSizesChecked) {
+  LfOrderedList* l = nullptr;
+  LfKeyOps ops{nullptr, nullptr, 12 + (kLfKeyOpsSize == 12 ? 1u : 0u)};
+  EXPECT_EQ(LfOrderedListCreate(nullptr, &ops, &l), LF_E_INVALIDARG);
+  ops.uSize = kLfKeyOpsSize;
+  ops.pfnCompare = [](uintptr_t a, uintptr_t b) { return LfCompareUnsigned(b, a); };  // descending
+  ASSERT_EQ(LfOrderedListCreate(nullptr, &ops, &l), LF_OK);
+  for (uintptr_t k : {2u, 9u, 4u}) LfOrderedListInsert(l, k, P(k));
+  void* v;
+  LfOrderedListPopFirst(l, &v);
+  EXPECT_EQ(U(v), 9u);
+  LfOrderedListDestroy(l);
+}
+
+TEST(LfOrderedList, StressConcurrentInsertAndPop) {
+  LfOrderedList* l = nullptr;
+  ASSERT_EQ(LfOrderedListCreate(nullptr, nullptr, &l), LF_OK);
+  constexpr int kThreads = 4, kPer = 3000;
+  std::vector<std::atomic<int>> seen(kThreads * kPer + 1);
+  RunThreads(kThreads, [&](int id) {
+    for (int i = 0; i < kPer; ++i) {
+      uintptr_t k = uintptr_t(i) * kThreads + id + 1;
+      LfOrderedListInsert(l, k % 97, P(k));
+      void* v;
+      if (i % 2 && LfOrderedListPopFirst(l, &v) == LF_OK) seen[U(v)].fetch_add(1);
+      if (i % 3 == 0 && LfOrderedListRemove(l, (k + 5) % 97, &v) == LF_OK) seen[U(v)].fetch_add(1);
+    }
+  });
+  void* v;
+  uintptr_t last = 0;
+  while (LfOrderedListPopFirst(l, &v) == LF_OK) {
+    seen[U(v)].fetch_add(1);
+    EXPECT_GE(U(v) % 97, last);  // what is left comes out in key order
+    last = U(v) % 97;
+  }
+  for (int i = 1; i <= kThreads * kPer; ++i) ASSERT_EQ(seen[i].load(), 1) << i;
+  LfOrderedListDestroy(l);
+}
+
+TEST(LfHashTable, BucketsAndDefaultHash) {
+  EXPECT_EQ(LfDefaultHash(0, 16), 0xFC2D7230u & 15);
+  LfHashTable* t = nullptr;
+  EXPECT_EQ(LfHashTableCreate(nullptr, nullptr, 0, &t), LF_E_INVALIDARG);
+  ASSERT_EQ(LfHashTableCreate(nullptr, nullptr, 10, &t), LF_OK);
+  uint32_t n = 0;
+  LfHashTableGetBucketCount(t, &n);
+  EXPECT_EQ(n, 16u);
+  LfHashTableDestroy(t);
+  LfKeyOps ops{nullptr, [](uintptr_t k, uint32_t c) { return static_cast<uint32_t>(k % c); }, kLfKeyOpsSize};
+  ASSERT_EQ(LfHashTableCreate(nullptr, &ops, 10, &t), LF_OK);
+  LfHashTableGetBucketCount(t, &n);
+  EXPECT_EQ(n, 10u);
+  LfHashTableDestroy(t);
+  LfCreateParams p = Params(0, 16, 8);
+  EXPECT_EQ(LfHashTableCreate(&p, nullptr, 10, &t), LF_E_OUTOFMEMORY);  // limit below the bucket count
+}
+
+TEST(LfHashTable, InsertRemoveCount) {
+  LfHashTable* t = nullptr;
+  ASSERT_EQ(LfHashTableCreate(nullptr, nullptr, 64, &t), LF_OK);
+  for (uintptr_t k = 1; k <= 300; ++k) ASSERT_EQ(LfHashTableInsert(t, k, P(k + 1000)), LF_OK);
+  int32_t c = 0;
+  LfHashTableGetCount(t, &c);
+  EXPECT_EQ(c, 300);
+  void* v;
+  EXPECT_EQ(LfHashTableRemove(t, 123, &v), LF_OK);
+  EXPECT_EQ(U(v), 1123u);
+  EXPECT_EQ(LfHashTableRemove(t, 123, &v), LF_E_POP_FAILED);
+  int popped = 0;
+  while (LfHashTablePopFirst(t, &v) == LF_OK) ++popped;
+  EXPECT_EQ(popped, 299);
+  EXPECT_TRUE(LfHashTableIsEmpty(t));
+  LfHashTableGetCount(t, &c);
+  EXPECT_EQ(c, 0);
+  LfHashTableDestroy(t);
+}
+
+TEST(LfHashTable, StressKeyedSet) {
+  LfCreateParams p = Params(LF_UNIQUE_KEYS, 64, 0);
+  LfHashTable* t = nullptr;
+  ASSERT_EQ(LfHashTableCreate(&p, nullptr, 32, &t), LF_OK);
+  std::atomic<int> inserted{0}, removed{0};
+  RunThreads(4, [&](int id) {
+    for (int i = 0; i < 4000; ++i) {
+      uintptr_t k = (i * 7 + id) % 200;
+      if (LfHashTableInsert(t, k, P(k + 1)) == LF_OK) inserted++;
+      void* v;
+      if (LfHashTableRemove(t, (k + 3) % 200, &v) == LF_OK) {
+        EXPECT_EQ(U(v), (k + 3) % 200 + 1);
+        removed++;
+      }
+    }
+  });
+  int32_t c = 0;
+  LfHashTableGetCount(t, &c);
+  EXPECT_EQ(c, inserted - removed);
+  LfHashTableDestroy(t);
+}
+
+TEST(LfDeque, GrowsAndKeepsOrder) {
+  LfDeque* d = nullptr;
+  ASSERT_EQ(LfDequeCreate(nullptr, &d), LF_OK);
+  uint32_t size = 0;
+  LfDequeGetRingSize(d, &size);
+  EXPECT_EQ(size, 16u);
+  for (uintptr_t i = 1; i <= 20; ++i) ASSERT_EQ(LfDequePush(d, P(i)), LF_OK);
+  LfDequeGetRingSize(d, &size);
+  EXPECT_EQ(size, 32u);
+  void* v;
+  for (uintptr_t i = 20; i > 10; --i) {
+    ASSERT_EQ(LfDequePop(d, &v), LF_OK);
+    EXPECT_EQ(U(v), i);
+  }
+  for (uintptr_t i = 1; i <= 10; ++i) {
+    ASSERT_EQ(LfDequeSteal(d, &v), LF_OK);
+    EXPECT_EQ(U(v), i);
+  }
+  EXPECT_EQ(LfDequePop(d, &v), LF_E_POP_FAILED);
+  EXPECT_EQ(LfDequeSteal(d, &v), LF_E_POP_FAILED);
+  EXPECT_EQ(LfDequeDestroy(d), 1);
+}
+
+TEST(LfDeque, LimitStopsGrowth) {
+  LfCreateParams p = Params(0, 16, 16);
+  LfDeque* d = nullptr;
+  ASSERT_EQ(LfDequeCreate(&p, &d), LF_OK);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(LfDequePush(d, P(i + 1)), LF_OK);
+  EXPECT_EQ(LfDequePush(d, P(16)), LF_E_PUSH_FAILED);
+  LfDequeDestroy(d);
+}
+
+TEST(LfDeque, LastItemGoesToExactlyOneThread) {
+  LfDeque* d = nullptr;
+  ASSERT_EQ(LfDequeCreate(nullptr, &d), LF_OK);
+  for (int round = 0; round < 300; ++round) {
+    LfDequePush(d, P(round + 1));
+    std::atomic<int> go{0};
+    int popped = 0, stolen = 0;
+    std::thread thief([&] {
+      while (go.load() == 0) std::this_thread::yield();
+      void* v;
+      stolen = LfDequeSteal(d, &v) == LF_OK;
+    });
+    go = 1;
+    void* v;
+    popped = LfDequePop(d, &v) == LF_OK;
+    thief.join();
+    ASSERT_EQ(popped + stolen, 1) << round;
+  }
+  LfDequeDestroy(d);
+}
+
+TEST(LfDeque, StressOwnerAndThieves) {
+  LfDeque* d = nullptr;
+  ASSERT_EQ(LfDequeCreate(nullptr, &d), LF_OK);
+  constexpr int kItems = 50000;
+  std::vector<std::atomic<int>> seen(kItems + 1);
+  std::atomic<bool> done{false};
+  std::vector<std::thread> thieves;
+  for (int i = 0; i < 3; ++i)
+    thieves.emplace_back([&] {
+      void* v;
+      while (!done.load())
+        if (LfDequeSteal(d, &v) == LF_OK) seen[U(v)].fetch_add(1);
+    });
+  void* v;
+  for (int i = 1; i <= kItems; ++i) {
+    LfDequePush(d, P(i));
+    if (i % 3 == 0 && LfDequePop(d, &v) == LF_OK) seen[U(v)].fetch_add(1);
+  }
+  while (LfDequePop(d, &v) == LF_OK) seen[U(v)].fetch_add(1);
+  done = true;
+  for (auto& t : thieves) t.join();
+  for (int i = 1; i <= kItems; ++i) ASSERT_EQ(seen[i].load(), 1) << i;
+  LfDequeDestroy(d);
+}
+
+TEST(LfDeque, BlockingStealWaitsForPush) {
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
+  p.nPopTimeout = 5000;
+  LfDeque* d = nullptr;
+  ASSERT_EQ(LfDequeCreate(&p, &d), LF_OK);
+  void* got = nullptr;
+  std::thread t([&] { EXPECT_EQ(LfDequeSteal(d, &got), LF_OK); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  LfDequePush(d, P(42));
+  t.join();
+  EXPECT_EQ(U(got), 42u);
+  LfDequeDestroy(d);
+  p.nPopTimeout = 10;
+  ASSERT_EQ(LfDequeCreate(&p, &d), LF_OK);
+  EXPECT_EQ(LfDequeSteal(d, &got), LF_E_POP_FAILED);
+  LfDequeDestroy(d);
+}
