@@ -479,7 +479,10 @@ int32_t COrv7Decompress::BuildTable(const uint16_t* pLengths, uint32_t nCount, u
   uint32_t uRoot = uRequestedRoot;
   if (uRoot > uMax) uRoot = uMax;
   if (!bAnyZero && uMin > uRoot) uRoot = uMin;
-  if ((1u << uRoot) > uCapacity) return kError;
+  // The raise only happens for codes in which every symbol is longer than the
+  // requested root, which are incomplete; a root wider than the table or than
+  // the 512 sub-table records is refused.
+  if ((1u << uRoot) > uCapacity || (1u << uRoot) > 512) return kError;
 
   // Canonical order: by length, then by symbol.
   uint16_t* pSymbols = reinterpret_cast<uint16_t*>(pScratch + kScratchSymbols);

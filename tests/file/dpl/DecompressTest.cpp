@@ -200,6 +200,14 @@ TEST(Decompress, CorruptOrTruncatedDeflateFails) {
   reserved.Finish();
   EXPECT_FALSE(Decode(reserved.out, 4, 1, out));
 
+  // A dynamic header whose literal lengths are all above the root width
+  // (found by fuzzing): an incomplete code, refused without touching memory
+  // beyond the tables.
+  Bytes longCodes = {0xcc, 0xf1, 0xff, 0xff, 0xff, 0xff};
+  longCodes.resize(97, 0);
+  for (uint8_t x : {0xff, 0x26, 0xff, 0xff, 0x95, 0x0a}) longCodes.push_back(x);
+  EXPECT_FALSE(Decode(longCodes, 54161, 1, out));
+
   Bytes badStored = {0x01, 0x05, 0x00, 0x00, 0x00, 1, 2, 3, 4, 5};  // NLEN is not ~LEN
   EXPECT_FALSE(Decode(badStored, 5, 1, out));
 

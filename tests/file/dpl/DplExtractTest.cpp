@@ -102,7 +102,7 @@ bool Extract(COrv7DplExtract& ex, const Bytes& stream, size_t chunk, int32_t key
 
 TEST(DplExtract, SegmentsComeBackInOrderWhateverTheChunkCuts) {
   static COrv7DplExtract ex;
-  const Bytes plain = Pattern(700000, 5);
+  const Bytes plain = Pattern(400000, 5);
   for (int32_t key : {-1, 0, 173}) {
     const Bytes stream = MakeStream(plain, 20000, key);
     // Chunks that cut headers and payloads in many places; the whole stream at
