@@ -186,7 +186,8 @@ int32_t LfDequePop(LfDeque* d, void** ppItem) {
     return LF_OK;
   }
   // The last item: race the thieves for it on top.
-  bool won = d->top.compare_exchange_strong(t, t + 1, std::memory_order_seq_cst);
+  uint64_t expected = t;  // a failed swap overwrites its expected value
+  bool won = d->top.compare_exchange_strong(expected, t + 1, std::memory_order_seq_cst);
   d->bottom.store(t + 1, std::memory_order_seq_cst);
   ResetIfEmpty(d);
   if (!won) return LF_E_POP_FAILED;

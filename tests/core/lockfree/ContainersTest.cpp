@@ -49,7 +49,6 @@ TEST(LfStack, ReverseOrderAndEmpty) {
   EXPECT_EQ(LfStackPop(s, &v), LF_E_POP_FAILED);
   EXPECT_EQ(U(v), 99u);
   EXPECT_EQ(LfStackDestroy(s), 1);
-  EXPECT_EQ(LfStackDestroy(s), 1);
 }
 
 TEST(LfStack, NullItemPopsAsFailureButIsRemoved) {
