@@ -267,3 +267,28 @@ TEST(DplPackage, NestingIsCappedAtDepth127) {
     EXPECT_EQ(r, depth <= 127 ? 0 : kDplError);
   }
 }
+
+TEST(DplPackage, BookkeepingFitsTheBlockZeroTheComposerSized) {
+  // Many blocks and items: the 20-byte descriptors, 16-byte cells and nodes
+  // and the context stay within the 32-bit sizing of block 0.
+  for (uint32_t n : {1u, 3u, 41u, 200u}) {
+    SCOPED_TRACE(n);
+    DplBuildItem root;
+    root.bPackage = true;
+    for (uint32_t i = 0; i < n; ++i) {
+      DplBuildItem sub;
+      sub.bPackage = true;
+      sub.children.push_back(Data(200, static_cast<uint8_t>(i), 16, 1));
+      root.children.push_back(sub);
+    }
+    DplBuiltPackage pkg;
+    BuildDplPackage(root, pkg, 256);  // one class-1 block per item
+    ASSERT_EQ(pkg.blocks.size(), n + 1);
+    TestBlocks blocks(pkg.blocks);
+    CDplPackage node;
+    ASSERT_EQ(node.Begin(&pkg.header, blocks.desc.data()), 0);
+    ASSERT_EQ(node.Feed(pkg.stream.data(), static_cast<uint32_t>(pkg.stream.size())), 0);
+    EXPECT_LE(node.GetBlockDescriptor(0)->GetUsed(), pkg.blocks[0].uSize);
+    ExpectItem(node.GetSubPackage(n - 1), 0, root.children[n - 1].children[0]);
+  }
+}
