@@ -157,15 +157,16 @@ private:
   int32_t m_nCommentCount;
   int32_t m_nChildCount;
   int32_t m_nStringCount;
-  int32_t m_nSpare0;
+  // Kept for the layout; the packed-reading fields are not used by this store's operations.
+  [[maybe_unused]] int32_t m_nSpare0;
   Entry* m_pEntries;
   Comment* m_pComments;
   Child* m_pChildren;
-  int32_t m_bPacked;
-  int32_t m_nReadCursor;
-  const uint8_t* m_pPacked;
+  [[maybe_unused]] int32_t m_bPacked;
+  [[maybe_unused]] int32_t m_nReadCursor;
+  [[maybe_unused]] const uint8_t* m_pPacked;
   char* m_pStrings;
-  int32_t m_nSpare1;
+  [[maybe_unused]] int32_t m_nSpare1;
   int32_t m_nStringCapacity;
 };
 
