@@ -3,6 +3,7 @@
 #include "core/ServiceThread.h"
 #include "file/File.h"
 #include "file/SplitArchive.h"
+#include "file/dpl/DplList.h"
 #include "win32/misc.h"
 
 namespace ORV {
@@ -139,8 +140,14 @@ COrv7FileManager& GetFileManager() {
   return s_manager;
 }
 
-void FileSystemStart() { GetFileManager().Start(); }
+void FileSystemStart() {
+  GetFileManager().Start();
+  GetDplList().CreateFilePool();
+}
 
-void FileSystemStop() { GetFileManager().Shutdown(); }
+void FileSystemStop() {
+  GetFileManager().Shutdown();
+  GetDplList().Shutdown();
+}
 
 }  // namespace ORV
