@@ -76,6 +76,13 @@ CDataSwapperService::CDataSwapperService() {
   m_pSend = static_cast<uint8_t*>(std::malloc(kDataSwapBufferSize));
   m_nRecvCapacity = m_pRecv ? kDataSwapBufferSize : 0;
   m_nSendCapacity = m_pSend ? kDataSwapBufferSize : 0;
+  // Lives as long as the object: any thread may write to it.
+  if (pipe(m_aWake) == 0) {
+    fcntl(m_aWake[0], F_SETFL, O_NONBLOCK);
+    fcntl(m_aWake[1], F_SETFL, O_NONBLOCK);
+  } else {
+    m_aWake[0] = m_aWake[1] = -1;
+  }
   SetDataSwapperService(this);
 }
 
@@ -86,6 +93,10 @@ CDataSwapperService::~CDataSwapperService() {
     m_thread.Close();
   }
   CloseAll();
+  for (int& h : m_aWake) {
+    if (h >= 0) close(h);
+    h = -1;
+  }
   SetDataSwapperService(nullptr);
   std::free(m_pRecv);
   std::free(m_pSend);
@@ -150,12 +161,6 @@ int32_t CDataSwapperService::LoopProc(void* pArg) {
 }
 
 void CDataSwapperService::Open() {
-  if (pipe(m_aWake) == 0) {
-    fcntl(m_aWake[0], F_SETFL, O_NONBLOCK);
-    fcntl(m_aWake[1], F_SETFL, O_NONBLOCK);
-  } else {
-    m_aWake[0] = m_aWake[1] = -1;
-  }
   int h = socket(AF_INET, SOCK_STREAM, 0);
   if (h < 0) return;
   int one = 1;
@@ -264,10 +269,6 @@ void CDataSwapperService::CloseAll() {
   if (m_hListen >= 0) close(m_hListen);
   m_hListen = -1;
   m_uBoundPort.store(0);
-  for (int& h : m_aWake) {
-    if (h >= 0) close(h);
-    h = -1;
-  }
   m_bOpened = false;
 }
 
