@@ -3,39 +3,49 @@
 #include <new>
 #include <string>
 
+#include "app/ModeBase.h"
+#include "app/ModeTable.h"
+#include "core/ProgramHeap.h"
 #include "render/RenderPass.h"
+#include "save/SaveLoadManager.h"
 #include "win32/misc.h"
 
 namespace {
 
-// The first mode. It loads nothing yet and never finishes, so the game stays in it until
-// the window is closed.
-class CModeInit : public COrv7Mode {
-public:
-  void Tick() override {}
-  void Draw() override {}
-  void Enter() override {}
-  void Leave() override {}
-  void RequestInterrupt() override { m_bInterruptRequested = 1; }
-  bool MayBeInterrupted() override { return m_bMayBeInterrupted != 0; }
-
-  uint8_t m_bInterruptRequested = 0;
-  uint8_t m_bMayBeInterrupted = 1;
-};
-
-COrv7Mode* CreateModeInit(void** ppSlot) {
-  auto* pMode = new CModeInit();
-  *ppSlot = pMode;
-  return pMode;
-}
-void DestroyModeInit(void* pMode) { delete static_cast<CModeInit*>(pMode); }
-
-SModeDescriptor g_aModeTable[] = {
-    {"Init", 0, CreateModeInit, DestroyModeInit, 0},
-    {"ExitApp", 0, nullptr, nullptr, 0},
-};
+// Process-wide table state.
+SModeDescriptor* g_pModeTable = nullptr;
+uint32_t g_nModeCount = 0;
+SModeTransitions* g_pTransitions = nullptr;
+uint32_t g_nTransitionCount = 0;
+SModeTransitions* g_pInterrupts = nullptr;
 
 constexpr uint32_t kDrawSlot = 79;
+
+NameHash HashOf(const char* pszName) { return pszName ? CalcCrc32(pszName) : 0; }
+
+void FillLinks(SModeTransitions& record) {
+  if (record.nHash == 0) record.nHash = HashOf(record.pszName);
+  uint32_t n = 0;
+  for (; n < SModeTransitions::kMaxLinks && record.aLinks[n].pszName; ++n) {
+    if (record.aLinks[n].nHash == 0) record.aLinks[n].nHash = HashOf(record.aLinks[n].pszName);
+  }
+  record.nCount = n;
+}
+
+const SModeDescriptor* FindRow(NameHash nHash) {
+  if (nHash == 0) return nullptr;
+  for (uint32_t i = 0; i < g_nModeCount; ++i)
+    if (g_pModeTable[i].nHash == nHash) return &g_pModeTable[i];
+  return nullptr;
+}
+
+const SModeTransitions* FindRecord(NameHash nHash) {
+  for (uint32_t i = 0; i < g_nTransitionCount; ++i)
+    if (g_pTransitions[i].nHash == nHash) return &g_pTransitions[i];
+  return nullptr;
+}
+
+const SModeDescriptor* FirstRow() { return g_nModeCount ? &g_pModeTable[0] : nullptr; }
 
 void ReportEntered(const SModeDescriptor* pRow) {
   std::string line = "CModeManager: entered mode \"";
@@ -46,32 +56,74 @@ void ReportEntered(const SModeDescriptor* pRow) {
 
 }  // namespace
 
+void* AllocModeObject(size_t nSize) { return GetProgramHeap().AllocAligned(nSize, 16); }
+void FreeModeObject(void* p) { GetProgramHeap().Free(p); }
+
+const SModeDescriptor* GetModeTable() { return g_pModeTable; }
+uint32_t GetModeTableCount() { return g_nModeCount; }
+const SModeTransitions* GetTransitionTable() { return g_pTransitions; }
+uint32_t GetTransitionTableCount() { return g_nTransitionCount; }
+const SModeTransitions* GetInterruptRecord() { return g_pInterrupts; }
+
+// COrv7Mode
+
+void COrv7Mode::Finish(int32_t nIndex) {
+  const SModeDescriptor* pNext = nullptr;
+  if (m_pDescriptor && nIndex >= 0) {
+    const SModeTransitions* pRecord = FindRecord(m_pDescriptor->nHash);
+    if (pRecord && static_cast<uint32_t>(nIndex) < pRecord->nCount) pNext = FindRow(pRecord->aLinks[nIndex].nHash);
+  }
+  m_pNextDescriptor = pNext ? pNext : (m_pPrevDescriptor ? m_pPrevDescriptor : FirstRow());
+  m_bFinished = 1;
+}
+
+void COrv7Mode::FinishTo(const char* pszName) {
+  const SModeDescriptor* pNext = FindRow(HashOf(pszName));
+  m_pNextDescriptor = pNext ? pNext : (m_pPrevDescriptor ? m_pPrevDescriptor : FirstRow());
+  m_bFinished = 1;
+}
+
+void COrv7Mode::FinishToPrevious() {
+  m_pNextDescriptor = m_pPrevDescriptor ? m_pPrevDescriptor : FirstRow();
+  m_bFinished = 1;
+}
+
+// COrv7ModeManager
+
 COrv7ModeManager::~COrv7ModeManager() = default;
 
 void COrv7ModeManager::RegisterModeTable(SModeDescriptor* pTable) {
   uint32_t n = 0;
-  for (; pTable[n].pfnCreate; ++n) {
-    if (pTable[n].nHash == 0) pTable[n].nHash = CalcCrc32(pTable[n].pszName);
+  for (; pTable && pTable[n].pfnCreate; ++n) {
+    if (pTable[n].nHash == 0) pTable[n].nHash = HashOf(pTable[n].pszName);
   }
-  m_pModeTable = pTable;
-  m_nModeCount = n;
+  g_pModeTable = pTable;
+  g_nModeCount = n;
 }
 
-const SModeDescriptor* COrv7ModeManager::FindModeByHash(NameHash nHash) const {
-  if (nHash == 0) return nullptr;
-  for (uint32_t i = 0; i < m_nModeCount; ++i)
-    if (m_pModeTable[i].nHash == nHash) return &m_pModeTable[i];
-  return nullptr;
+void COrv7ModeManager::RegisterTransitionTable(SModeTransitions* pTable) {
+  uint32_t n = 0;
+  for (; pTable && pTable[n].pszName; ++n) FillLinks(pTable[n]);
+  g_pTransitions = pTable;
+  g_nTransitionCount = n;
 }
 
-const SModeDescriptor* COrv7ModeManager::FindModeByName(const char* pszName) const {
-  return FindModeByHash(CalcCrc32(pszName));
+void COrv7ModeManager::RegisterInterruptTable(SModeTransitions* pRecord) {
+  if (pRecord) FillLinks(*pRecord);
+  g_pInterrupts = pRecord;
 }
+
+const SModeDescriptor* COrv7ModeManager::FindModeByHash(NameHash nHash) const { return FindRow(nHash); }
+
+const SModeDescriptor* COrv7ModeManager::FindModeByName(const char* pszName) const { return FindRow(HashOf(pszName)); }
+
+const SModeTransitions* COrv7ModeManager::FindTransitions(NameHash nHash) const { return FindRecord(nHash); }
 
 void COrv7ModeManager::Start() {
-  if (!m_pModeTable || m_nModeCount == 0) return;
-  const SModeDescriptor* pFirst = &m_pModeTable[0];
+  const SModeDescriptor* pFirst = FirstRow();
+  if (!pFirst) return;
   m_pCurrentMode = pFirst->pfnCreate(&m_pCurrentModeObject);
+  if (!m_pCurrentMode) return;
   m_pCurrentMode->m_pPrevDescriptor = nullptr;
   m_pCurrentMode->m_pDescriptor = pFirst;
   m_pCurrentMode->Enter();
@@ -93,14 +145,19 @@ void COrv7ModeManager::Draw() {
 }
 
 void COrv7ModeManager::Switch() {
+  // A new mode that has finished after its enter and first tick is switched away at once.
   while (m_pCurrentMode) {
     COrv7Mode* pOld = m_pCurrentMode;
     const SModeDescriptor* pOldDescriptor = pOld->m_pDescriptor;
     const SModeDescriptor* pNext = pOld->m_pNextDescriptor;
     if (m_nPendingRequest != 0) {
-      // Interrupt modes come with the full mode table; until then a request only ends
-      // the mode towards nothing when it is the termination request.
-      if (pOld->MayBeInterrupted() && m_nPendingRequest == 1) pNext = nullptr;
+      if (pOld->MayBeInterrupted()) {
+        pNext = nullptr;
+        if (g_pInterrupts && static_cast<uint32_t>(m_nPendingRequest) < g_pInterrupts->nCount)
+          pNext = FindRow(g_pInterrupts->aLinks[m_nPendingRequest].nHash);
+      }
+      // Termination stays in force through its switch; any other request is consumed,
+      // served or not.
       m_nPendingRequest = m_nPendingRequest == 1 ? 2 : 0;
     }
     pOld->Leave();
@@ -110,14 +167,19 @@ void COrv7ModeManager::Switch() {
     OnModeDestroyed();
     if (!pNext || !pNext->pfnCreate) return;
     OnBeforeModeCreate();
-    m_pCurrentMode = pNext->pfnCreate(&m_pCurrentModeObject);
-    m_pCurrentMode->m_pPrevDescriptor = pOldDescriptor;
-    m_pCurrentMode->m_pDescriptor = pNext;
-    m_pCurrentMode->m_nArgument = pNext->nArgument;
-    m_pCurrentMode->Enter();
+    COrv7Mode* pMode = pNext->pfnCreate(&m_pCurrentModeObject);
+    if (!pMode) {
+      m_pCurrentModeObject = nullptr;
+      return;
+    }
+    m_pCurrentMode = pMode;
+    pMode->m_pPrevDescriptor = pOldDescriptor;
+    pMode->m_pDescriptor = pNext;
+    pMode->m_nArgument = pNext->nArgument;
+    pMode->Enter();
     ReportEntered(pNext);
-    m_pCurrentMode->Tick();
-    if (!m_pCurrentMode->m_bFinished) return;
+    pMode->Tick();
+    if (!pMode->m_bFinished) return;
   }
 }
 
@@ -126,7 +188,12 @@ int32_t COrv7ModeManager::Request(int32_t nKind) {
   switch (nKind) {
     case 1: m_nPendingRequest = 1; break;
     case 2:
-    case 4: m_nPendingRequest = m_bInTitle ? 4 : 3; break;
+    case 4: {
+      const COrv7SaveLoadManager& saveLoad = GetSaveLoadManager();
+      const bool bReloading = saveLoad.IsReloadFlagSet() && !saveLoad.IsReady();
+      m_nPendingRequest = (m_bInTitle || bReloading) ? 4 : 3;
+      break;
+    }
     case 3:
     case 5: m_nPendingRequest = 5; break;
     case 6:
@@ -147,11 +214,19 @@ void COrv7ModeManager::UpdateInitFlag() {
                          : 0;
 }
 
-CModeManager::CModeManager() { RegisterModeTable(g_aModeTable); }
+// CModeManager
+
+CModeManager::CModeManager() {
+  RegisterModeTable(GetGameModeTable());
+  RegisterTransitionTable(GetGameTransitionTable());
+  RegisterInterruptTable(GetGameInterruptRecord());
+}
 
 CModeManager::~CModeManager() {
   if (m_pCurrentMode && m_pCurrentMode->m_pDescriptor && m_pCurrentMode->m_pDescriptor->pfnDestroy)
     m_pCurrentMode->m_pDescriptor->pfnDestroy(m_pCurrentModeObject);
+  m_pCurrentMode = nullptr;
+  m_pCurrentModeObject = nullptr;
 }
 
 void CModeManager::Start() {

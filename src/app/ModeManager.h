@@ -1,25 +1,44 @@
-// The mode manager: one current mode, ticked every frame and drawn from slot 79 of the
-// render pass. This form knows only the first mode, "Init", which runs until the process
-// quits.
+// The mode manager: exactly one current mode, ticked every frame and drawn from slot 79 of
+// the render pass; a finished mode is destroyed and the next one, named by its transition
+// list or by a pending interrupt request, is created. Names are compared by their hashes,
+// which are filled into the tables when they are registered.
 #pragma once
 #include <cstdint>
 
 #include "core/NameHash.h"
 
 class COrv7Mode;
-class COrv7ModeManager;
 
-// One row of the mode table. A row whose create function is null ends the table.
+// One row of the mode table. A row whose create function is null ends the table: only the
+// rows before it are counted, hashed and searched.
 struct SModeDescriptor {
   const char* pszName;
-  NameHash nHash;
+  NameHash nHash;  // 0 in the table, filled when registered
+  // Stores the new mode object in *ppSlot and returns its mode interface (null when it
+  // could not be allocated).
   COrv7Mode* (*pfnCreate)(void** ppSlot);
   void (*pfnDestroy)(void* pMode);
   int32_t nArgument;
 };
 
-// What the manager drives. Event order of a mode: Enter, Tick once a frame, Draw from the
-// render pass, Leave.
+struct SModeLink {
+  const char* pszName;
+  NameHash nHash;
+};
+
+// The modes one mode may finish towards, by Finish index. The links end at the first null
+// name; a table of these ends with a record whose name is null. The interrupt record has a
+// null name and is indexed by the pending request.
+struct SModeTransitions {
+  static constexpr uint32_t kMaxLinks = 32;
+  const char* pszName;
+  NameHash nHash;
+  uint32_t nCount;  // filled when registered
+  SModeLink aLinks[kMaxLinks];
+};
+
+// What the manager drives. A mode is entered, ticked once a frame, drawn from the render
+// pass and left; it ends itself with one of the Finish calls.
 class COrv7Mode {
 public:
   virtual ~COrv7Mode() = default;
@@ -29,6 +48,13 @@ public:
   virtual void Leave() = 0;
   virtual void RequestInterrupt() = 0;
   virtual bool MayBeInterrupted() = 0;
+
+  // Towards the index-th link of this mode's transition list; an index or a name that the
+  // tables do not resolve falls back to the previous mode ("Init" for the first mode).
+  void Finish(int32_t nIndex);
+  // Towards the named mode, with the same fallback.
+  void FinishTo(const char* pszName);
+  void FinishToPrevious();
 
   const SModeDescriptor* m_pDescriptor = nullptr;
   const SModeDescriptor* m_pPrevDescriptor = nullptr;
@@ -41,15 +67,17 @@ class COrv7ModeManager {
 public:
   COrv7ModeManager() = default;
   virtual ~COrv7ModeManager();
-  // Creates the first row's mode and enters it (no tick).
+  // Creates the first row's mode and enters it (no tick; its argument stays 0).
   virtual void Start();
-  // Ticks the current mode; switches when it has finished.
+  // Passes a pending request on to the mode, ticks it and switches when it has finished.
   virtual void Update();
   virtual void Draw();
+  // Destroys the finished mode and creates the next one; chains while new modes finish
+  // at once.
   virtual void Switch();
   virtual void OnModeDestroyed() {}
   virtual void OnBeforeModeCreate() {}
-  // Files an interrupt request (kept; the first mode never switches).
+  // Files an interrupt request; nothing changes while termination (1 or 2) is pending.
   virtual int32_t Request(int32_t nKind);
   virtual bool IsTerminating();
 
@@ -57,23 +85,30 @@ public:
   void UpdateInitFlag();
   bool IsCurrentModeInit() const { return m_bCurrentIsInit != 0; }
   COrv7Mode* GetCurrentMode() const { return m_pCurrentMode; }
+  int32_t GetPendingRequest() const { return m_nPendingRequest; }
+  // Set by the title mode while it loads and shows the press-start screen.
+  void SetInTitle(bool bInTitle) { m_bInTitle = bInTitle ? 1 : 0; }
+  bool IsInTitle() const { return m_bInTitle != 0; }
 
+  // The tables are process-wide: registering replaces what an earlier call registered.
   void RegisterModeTable(SModeDescriptor* pTable);
+  void RegisterTransitionTable(SModeTransitions* pTable);
+  void RegisterInterruptTable(SModeTransitions* pRecord);
+  // The first counted row with the hash; null for 0 or when none.
   const SModeDescriptor* FindModeByHash(NameHash nHash) const;
   const SModeDescriptor* FindModeByName(const char* pszName) const;
+  const SModeTransitions* FindTransitions(NameHash nHash) const;
 
 protected:
-  int32_t m_nPendingRequest = 0;
+  int32_t m_nPendingRequest = 0;  // 0 none, 1-9 an index into the interrupt record
   COrv7Mode* m_pCurrentMode = nullptr;
   void* m_pCurrentModeObject = nullptr;
   NameHash m_nInitHash = 0;
   uint8_t m_bCurrentIsInit = 0;
   uint8_t m_bInTitle = 0;
-  SModeDescriptor* m_pModeTable = nullptr;
-  uint32_t m_nModeCount = 0;
 };
 
-// The game's manager: registers its table and puts its draw in render-pass slot 79.
+// The game's manager: registers the game's tables and puts its draw in render-pass slot 79.
 class CModeManager : public COrv7ModeManager {
 public:
   CModeManager();
@@ -83,3 +118,10 @@ public:
 
 // The one manager of the process.
 CModeManager& GetModeManager();
+
+// The registered tables (process-wide), for the modes' Finish calls and for tests.
+const SModeDescriptor* GetModeTable();
+uint32_t GetModeTableCount();
+const SModeTransitions* GetTransitionTable();
+uint32_t GetTransitionTableCount();
+const SModeTransitions* GetInterruptRecord();
