@@ -75,6 +75,9 @@ struct ClassicLoad {
 
 static uint32_t LoadClassicBlock(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, int32_t nDepth,
                                  int32_t& nCode);
+static uint32_t LoadClassicBody(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
+                                COrv6Txtio::Entry* pEntries, int32_t nList, COrv6Txtio::Child* pChildren,
+                                int32_t nChild);
 
 uint32_t LoadClassicBlock(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode) {
   // Header: two entry lines, or three when the first is "version".
@@ -98,13 +101,26 @@ uint32_t LoadClassicBlock(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, in
   auto* pEntries = reinterpret_cast<COrv6Txtio::Entry*>(ld.Carve(static_cast<uint64_t>(nList) * sizeof(COrv6Txtio::Entry)));
   auto* pChildren = reinterpret_cast<COrv6Txtio::Child*>(ld.Carve(static_cast<uint64_t>(nChild) * sizeof(COrv6Txtio::Child)));
   uint8_t* pStores = ld.Carve(static_cast<uint64_t>(nChild) * kStoreBytes);
+  const uint32_t nSlots = IndexSlotsFor(nList);
+  auto* pIndex = reinterpret_cast<int32_t*>(ld.Carve(static_cast<uint64_t>(nSlots) * 4));
   if (bReal) {
-    if ((nList && !pEntries) || (nChild && (!pChildren || !pStores))) {
+    if ((nList && !pEntries) || (nChild && (!pChildren || !pStores)) || (nSlots && !pIndex)) {
       nCode = kLineTooLong;  // caller memory smaller than the size query asked for
       return uPos;
     }
     pStore->attachLoaded(aHeader, nHeader, pEntries, nList, pChildren, nChild, pStores, kStoreBytes);
   }
+  const uint32_t uEnd = LoadClassicBody(pStore, ld, uPos, nDepth, nCode, pEntries, nList, pChildren, nChild);
+  if (bReal && nSlots) {
+    pStore->attachIndex(pIndex, nSlots);
+    pStore->buildIndex();
+  }
+  return uEnd;
+}
+
+uint32_t LoadClassicBody(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
+                         COrv6Txtio::Entry* pEntries, int32_t nList, COrv6Txtio::Child* pChildren, int32_t nChild) {
+  const bool bReal = ld.pCursor != nullptr;
 
   COrv6Txtio::Entry scratch;
   char szScratchName[128];
@@ -161,8 +177,19 @@ COrv6Txtio::COrv6Txtio()
       m_nChildCount(0),
       m_pEntries(nullptr),
       m_pComments(nullptr),
-      m_pChildren(nullptr) {
+      m_pChildren(nullptr),
+      m_pIndex(nullptr),
+      m_nIndexSlots(0) {
   std::memset(m_aHeader, 0, sizeof(m_aHeader));
+}
+
+void COrv6Txtio::attachIndex(int32_t* pSlots, uint32_t nSlots) {
+  m_pIndex = nSlots ? pSlots : nullptr;
+  m_nIndexSlots = m_pIndex ? nSlots : 0;
+}
+
+void COrv6Txtio::buildIndex() {
+  if (m_pIndex && m_pEntries) IndexBuild(m_pIndex, m_nIndexSlots, m_pEntries, m_nEntryCapacity, kStateFree);
 }
 
 COrv6Txtio::~COrv6Txtio() = default;
@@ -178,6 +205,8 @@ void COrv6Txtio::attachLoaded(const Entry* pHeader, int32_t nHeader, Entry* pEnt
   m_nChildCapacity = nChild;
   m_nCommentCapacity = 0;
   m_nEntryCount = m_nCommentCount = m_nChildCount = 0;
+  m_pIndex = nullptr;
+  m_nIndexSlots = 0;
   for (int32_t i = 0; i < nList; ++i) {
     std::memset(&pEntries[i], 0, sizeof(Entry));
     pEntries[i].nState = kStateFree;
@@ -193,6 +222,12 @@ void COrv6Txtio::attachLoaded(const Entry* pHeader, int32_t nHeader, Entry* pEnt
 
 COrv6Txtio::Entry* COrv6Txtio::findEntry(const char* pszName, int32_t nType, int32_t nType2) {
   if (!m_pEntries || !pszName) return nullptr;
+  if (m_pIndex) {
+    const int32_t i = IndexFind(m_pIndex, m_nIndexSlots, m_pEntries, pszName);
+    if (i < 0) return nullptr;
+    Entry& e = m_pEntries[i];
+    return e.nType == nType || (nType2 >= 0 && e.nType == nType2) ? &e : nullptr;
+  }
   for (int32_t i = 0; i < m_nEntryCapacity; ++i) {
     Entry& e = m_pEntries[i];
     if (e.nState & kStateFree) continue;
@@ -335,6 +370,7 @@ int32_t COrv6Txtio::parseS8(const char* psz) { return ParseS32(psz); }
 // --- building -----------------------------------------------------------------------------------
 
 void COrv6Txtio::setCapacity(int32_t nEntries, int32_t nComments, int32_t nChildren) {
+  attachIndex(nullptr, 0);
   m_nEntryCapacity = nEntries > 0 ? nEntries : 0;
   m_nCommentCapacity = nComments > 0 ? nComments : 0;
   m_nChildCapacity = nChildren > 0 ? nChildren : 0;
@@ -348,6 +384,7 @@ uint32_t COrv6Txtio::getMemSize() {
 }
 
 void COrv6Txtio::attachBuffer(void* pMemory) {
+  attachIndex(nullptr, 0);
   auto* p = static_cast<uint8_t*>(pMemory);
   const uint64_t nEntries = Align16(static_cast<uint64_t>(m_nEntryCapacity) * sizeof(Entry));
   const uint64_t nComments = Align16(nEntries + static_cast<uint64_t>(m_nCommentCapacity) * sizeof(Comment));
@@ -376,6 +413,7 @@ bool COrv6Txtio::setError(const char* pszName) {
 
 int32_t COrv6Txtio::SetSlot(const char* pszName, int32_t nType) {
   if (!setError(pszName)) return -1;
+  attachIndex(nullptr, 0);  // the entries change: look-ups scan again
   Entry& e = m_pEntries[m_nEntryCount];
   std::memset(&e, 0, sizeof(e));
   std::strncpy(e.szName, pszName, 127);

@@ -117,6 +117,10 @@ public:
   void attachLoaded(const Entry* pHeader, int32_t nHeader, Entry* pEntries, int32_t nList, Child* pChildren,
                     int32_t nChild, uint8_t* pStores, uint32_t uStoreBytes);
 
+  // Used by the loader: the name index of the loaded entries (nSlots a power of two).
+  void attachIndex(int32_t* pSlots, uint32_t nSlots);
+  void buildIndex();
+
 private:
   int32_t SetSlot(const char* pszName, int32_t nType);
   void WriteTextTo(void* pSink, int32_t nDepth, void* pPath) const;
@@ -132,6 +136,9 @@ private:
   Entry* m_pEntries;
   Comment* m_pComments;
   Child* m_pChildren;
+  // Name index of a loaded block; dropped by any change to the entries.
+  int32_t* m_pIndex;
+  uint32_t m_nIndexSlots;
 };
 
 }  // namespace ORV

@@ -83,6 +83,9 @@ struct PoolLoad {
 };
 
 static uint32_t LoadPoolBlock(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode);
+static uint32_t LoadPoolBody(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
+                             Txtio::Entry* pEntries, int32_t nList, Txtio::Child* pChildren, int32_t nChild,
+                             char* pPool, int32_t nStrings);
 
 uint32_t LoadPoolBlock(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode) {
   const bool bReal = ld.pCursor != nullptr;
@@ -130,8 +133,11 @@ uint32_t LoadPoolBlock(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDept
   auto* pChildren = reinterpret_cast<Txtio::Child*>(ld.Carve(static_cast<uint64_t>(nChild) * sizeof(Txtio::Child)));
   uint8_t* pStores = ld.Carve(static_cast<uint64_t>(nChild) * kStoreBytes);
   auto* pPool = reinterpret_cast<char*>(ld.Carve(static_cast<uint64_t>(nStrings) * Txtio::kStringSlot));
+  const uint32_t nSlots = IndexSlotsFor(nList);
+  auto* pIndex = reinterpret_cast<int32_t*>(ld.Carve(static_cast<uint64_t>(nSlots) * 4));
   if (bReal) {
-    if ((nList && !pEntries) || (nChild && (!pChildren || !pStores)) || (nStrings && !pPool)) {
+    if ((nList && !pEntries) || (nChild && (!pChildren || !pStores)) || (nStrings && !pPool) ||
+        (nSlots && !pIndex)) {
       nCode = kLineTooLong;  // caller memory smaller than the size query asked for
       return uPos;
     }
@@ -141,7 +147,20 @@ uint32_t LoadPoolBlock(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDept
     nCode = nEnd;
     return uPos;
   }
+  const uint32_t uEnd = LoadPoolBody(pStore, ld, uPos, nDepth, nCode, pEntries, nList, pChildren, nChild, pPool,
+                                     nStrings);
+  if (bReal && nSlots) {
+    pStore->attachIndex(pIndex, nSlots);
+    pStore->buildIndex();
+  }
+  return uEnd;
+}
 
+uint32_t LoadPoolBody(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
+                      Txtio::Entry* pEntries, int32_t nList, Txtio::Child* pChildren, int32_t nChild, char* pPool,
+                      int32_t nStrings) {
+  const bool bReal = ld.pCursor != nullptr;
+  LineValue v;
   int32_t k = 0, j = 0, nUsedStrings = 0;
   for (;;) {
     if (AtEnd(ld.pText, ld.uSize, uPos)) {
@@ -214,7 +233,7 @@ void Txtio::attachLoaded(Entry* pEntries, int32_t nList, Child* pChildren, int32
     return;
   }
   std::memset(static_cast<void*>(this), 0, sizeof(*this));
-  m_pEntries = nList ? pEntries : nullptr;
+  m_pEntries = nList ? pEntries : nullptr;  // (the index, if any, is attached after the body is read)
   m_nEntryCapacity = nList;
   m_pChildren = nChild ? pChildren : nullptr;
   m_nChildCapacity = nChild;
@@ -233,10 +252,23 @@ void Txtio::attachLoaded(Entry* pEntries, int32_t nList, Child* pChildren, int32
 
 void Txtio::noteStrings(int32_t nUsed) { m_nStringCount = nUsed; }
 
+void Txtio::attachIndex(int32_t* pSlots, uint32_t nSlots) {
+  m_pIndex = nSlots ? pSlots : nullptr;
+  m_nIndexSlots = m_pIndex ? nSlots : 0;
+}
+
+void Txtio::buildIndex() {
+  if (m_pIndex && m_pEntries) IndexBuild(m_pIndex, m_nIndexSlots, m_pEntries, m_nEntryCapacity, kStateFree);
+}
+
 // --- look-ups -----------------------------------------------------------------------------------
 
 Txtio::Entry* Txtio::FindName(const char* pszName, bool bFreeToo) {
   if (!m_pEntries || !pszName) return nullptr;
+  if (m_pIndex && !bFreeToo) {
+    const int32_t i = IndexFind(m_pIndex, m_nIndexSlots, m_pEntries, pszName);
+    return i < 0 ? nullptr : &m_pEntries[i];
+  }
   for (int32_t i = 0; i < m_nEntryCapacity; ++i) {
     Entry& e = m_pEntries[i];
     if (!bFreeToo && (e.nState & kStateFree)) continue;
@@ -386,6 +418,7 @@ int32_t Txtio::parseS32(const char* psz) { return ParseS32(psz); }
 // --- building -----------------------------------------------------------------------------------
 
 void Txtio::setCapacity(int32_t nEntries, int32_t nComments, int32_t nChildren, int32_t nStrings) {
+  attachIndex(nullptr, 0);
   m_nEntryCapacity = nEntries > 0 ? nEntries : 0;
   m_nCommentCapacity = nComments > 0 ? nComments : 0;
   m_nChildCapacity = nChildren > 0 ? nChildren : 0;
@@ -401,6 +434,7 @@ uint32_t Txtio::getMemSize() {
 }
 
 void Txtio::attachBuffer(void* pMemory) {
+  attachIndex(nullptr, 0);
   auto* p = static_cast<uint8_t*>(pMemory);
   const uint64_t a = Align16(static_cast<uint64_t>(m_nEntryCapacity) * sizeof(Entry));
   const uint64_t b = a + Align16(static_cast<uint64_t>(m_nCommentCapacity) * sizeof(Comment));
@@ -458,6 +492,7 @@ int32_t CapLength(int32_t n) { return n > 128 ? 128 : (n < 0 ? 0 : n); }
 
 #define ORV_POOL_SLOT(TYPE)                           \
   if (!setError(pszName)) return;                     \
+  attachIndex(nullptr, 0);                            \
   Entry& e = m_pEntries[m_nEntryCount];               \
   std::memset(&e, 0, sizeof(e));                      \
   std::strncpy(e.szName, pszName, 63);                \
@@ -521,6 +556,7 @@ bool Txtio::change(const char* pszName, const char16_t* pText, int32_t nCount) {
   if (!e) return false;
   e->nType = kTypeUni;
   e->nLength = CapLength(nCount);
+  if (e->nState & kStateFree) attachIndex(nullptr, 0);  // a revived entry is not in the index
   e->nState = 0;
   return true;
 }
@@ -537,6 +573,7 @@ bool Txtio::change(const char* pszName, const char* pszText, int32_t nLength) {
   e->nLength = CapLength(nLength);
   CopyStr(pSlot, pszText, e->nLength);
   e->value.pStr = pSlot;
+  if (e->nState & kStateFree) attachIndex(nullptr, 0);  // a revived entry is not in the index
   e->nState = 0;
   return true;
 }
@@ -546,6 +583,7 @@ bool Txtio::change(const char* pszName, float f) {
   if (!e) return false;
   e->nType = kTypeFloat;
   e->value.f = f;
+  if (e->nState & kStateFree) attachIndex(nullptr, 0);  // a revived entry is not in the index
   e->nState = 0;
   return true;
 }
@@ -559,6 +597,7 @@ bool Txtio::change(const char* pszName, uint32_t u, int32_t nKind) {
   if (!e) return false;
   e->nType = nKind;
   e->value.u = u;
+  if (e->nState & kStateFree) attachIndex(nullptr, 0);  // a revived entry is not in the index
   e->nState = 0;
   return true;
 }
@@ -569,6 +608,7 @@ bool Txtio::change(const char* pszName, uint32_t u, int32_t nKind) {
     if (!e) return false;                          \
     e->nType = TYPE;                               \
     e->value.n = t;                                \
+    if (e->nState & kStateFree) attachIndex(nullptr, 0); \
     e->nState = 0;                                 \
     return true;                                   \
   }

@@ -142,6 +142,8 @@ public:
   void attachLoaded(Entry* pEntries, int32_t nList, Child* pChildren, int32_t nChild, uint8_t* pStores,
                     uint32_t uStoreBytes, char* pPool, int32_t nStrings);
   void noteStrings(int32_t nUsed);
+  void attachIndex(int32_t* pSlots, uint32_t nSlots);
+  void buildIndex();
 
 private:
   Entry* FindName(const char* pszName, bool bFreeToo);
@@ -168,6 +170,9 @@ private:
   char* m_pStrings;
   [[maybe_unused]] int32_t m_nSpare1;
   int32_t m_nStringCapacity;
+  // Name index of a loaded block; dropped by any change that adds or revives an entry.
+  int32_t* m_pIndex;
+  uint32_t m_nIndexSlots;
 };
 
 }  // namespace ORV

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ORV {
 namespace txtio {
@@ -112,6 +113,43 @@ struct Sink {
   void PatchWord(uint64_t nAt, uint32_t u);
   bool Ok() const { return !bOverflow && !bFailed; }
 };
+
+// Name index of a loaded store: an open-addressed table of entry indices keyed
+// by the name hash, at most half full, holding the first in-use entry of each
+// name. Look-ups by name are then constant time instead of a scan of the block.
+inline uint32_t IndexHash(const char* psz) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  while (*psz) h = (h ^ static_cast<uint8_t>(*psz++)) * 16777619u;
+  return h;
+}
+inline uint32_t IndexSlotsFor(int32_t nEntries) {
+  if (nEntries <= 0) return 0;
+  uint32_t n = 2;
+  while (n < 2u * static_cast<uint32_t>(nEntries)) n <<= 1;
+  return n;
+}
+template <typename E>
+inline int32_t IndexFind(const int32_t* pSlots, uint32_t nSlots, const E* pEntries, const char* pszName) {
+  const uint32_t uMask = nSlots - 1;
+  uint32_t h = IndexHash(pszName) & uMask;
+  for (uint32_t n = 0; n < nSlots; ++n, h = (h + 1) & uMask) {
+    const int32_t i = pSlots[h];
+    if (i < 0) return -1;
+    if (std::strcmp(pEntries[i].szName, pszName) == 0) return i;
+  }
+  return -1;
+}
+template <typename E>
+inline void IndexBuild(int32_t* pSlots, uint32_t nSlots, const E* pEntries, int32_t nEntries, int32_t nFreeBit) {
+  for (uint32_t i = 0; i < nSlots; ++i) pSlots[i] = -1;
+  const uint32_t uMask = nSlots - 1;
+  for (int32_t i = 0; i < nEntries; ++i) {
+    if (pEntries[i].nState & nFreeBit) continue;
+    uint32_t h = IndexHash(pEntries[i].szName) & uMask;
+    while (pSlots[h] >= 0 && std::strcmp(pEntries[pSlots[h]].szName, pEntries[i].szName) != 0) h = (h + 1) & uMask;
+    if (pSlots[h] < 0) pSlots[h] = i;  // the first entry of a name wins
+  }
+}
 
 // Depth-first path of blocks being written, for the depth cap and cycle test.
 struct WalkPath {

@@ -382,3 +382,20 @@ TEST(ClassicStore, PrefixAndNumberText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loaded blocks look names up through an index: every name is found, the first
+// entry of a name still decides, and names not there are missed.
+TEST(ClassicStore, EveryLoadedNameIsFoundThroughTheIndex) {
+  std::string body;
+  for (int i = 0; i < 300; ++i) body += "S32\tn" + std::to_string(i) + " : " + std::to_string(i) + "\n";
+  body += "float\tn7 : 1\n";  // a later duplicate of another type
+  Loaded l(Doc(body, 301));
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(l.store.get(("n" + std::to_string(i)).c_str(), static_cast<int32_t>(-1)), i);
+  EXPECT_FLOAT_EQ(l.store.get("n7", 5.0f), 5.0f);
+  EXPECT_EQ(l.store.get("n300", static_cast<int32_t>(-1)), -1);
+  EXPECT_EQ(l.store.get("", static_cast<int32_t>(-1)), -1);
+}
+
+}  // namespace
