@@ -28,7 +28,7 @@ void TouchOrders(const ORV::MissionOrderListView* pList) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nSize > 1 << 16) return 0;
   std::vector<uint8_t> img(pData, pData + nSize);
-  ORV::COrv7MissionData md;
+  ORV::COrv7MissionDataTree md;
   if (!md.LoadFromItem(img.data(), static_cast<uint32_t>(img.size()))) return 0;
   Touch(md.GetHeader(), 542);
   for (uint32_t g = 0; g < md.GetGroupCount(); ++g) {

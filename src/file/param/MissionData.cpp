@@ -265,11 +265,11 @@ bool MissionTreeBuild(const ParamTreeImage& img, MissionRootView& root, void* pB
   return true;
 }
 
-COrv7MissionData::COrv7MissionData() : m_pBlock(nullptr), m_uBlockSize(0) { std::memset(&m_root, 0, sizeof(m_root)); }
+COrv7MissionDataTree::COrv7MissionDataTree() : m_pBlock(nullptr), m_uBlockSize(0) { std::memset(&m_root, 0, sizeof(m_root)); }
 
-COrv7MissionData::~COrv7MissionData() { Unload(); }
+COrv7MissionDataTree::~COrv7MissionDataTree() { Unload(); }
 
-void COrv7MissionData::Unload() {
+void COrv7MissionDataTree::Unload() {
   if (m_pBlock) GetProgramHeap().Free(m_pBlock);
   m_pBlock = nullptr;
   m_uBlockSize = 0;
@@ -277,14 +277,14 @@ void COrv7MissionData::Unload() {
   m_image = ParamTreeImage();
 }
 
-bool COrv7MissionData::LoadFromPackage(const CDplPackage* pPackage) {
+bool COrv7MissionDataTree::LoadFromPackage(const CDplPackage* pPackage) {
   if (!pPackage) return false;
   const void* pItem = pPackage->GetItemData(kDataItem);
   const uint32_t uSize = pPackage->GetItemSize(kDataItem);
   return pItem && uSize ? LoadFromItem(pItem, uSize) : false;
 }
 
-bool COrv7MissionData::LoadFromItem(const void* pItem, uint32_t uSize) {
+bool COrv7MissionDataTree::LoadFromItem(const void* pItem, uint32_t uSize) {
   Unload();
   m_image.Attach(pItem, uSize);
   setTreeBase(pItem, uSize);
@@ -308,19 +308,19 @@ bool COrv7MissionData::LoadFromItem(const void* pItem, uint32_t uSize) {
   return true;
 }
 
-uint32_t COrv7MissionData::GetGroupCount() const {
+uint32_t COrv7MissionDataTree::GetGroupCount() const {
   return m_root.pGroups ? static_cast<uint32_t>(ReadCount(m_root.pGroups->pValue, 1)) : 0;
 }
 
-const MissionGroupView* COrv7MissionData::GetGroup(uint32_t i) const {
+const MissionGroupView* COrv7MissionDataTree::GetGroup(uint32_t i) const {
   return i < GetGroupCount() && m_root.pGroups->pGroups ? &m_root.pGroups->pGroups[i] : nullptr;
 }
 
-uint32_t COrv7MissionData::GetPhaseCount() const {
+uint32_t COrv7MissionDataTree::GetPhaseCount() const {
   return m_root.pPhases ? static_cast<uint32_t>(ReadCount(m_root.pPhases->pValue, 1)) : 0;
 }
 
-const MissionPhaseView* COrv7MissionData::GetPhase(uint32_t i) const {
+const MissionPhaseView* COrv7MissionDataTree::GetPhase(uint32_t i) const {
   return i < GetPhaseCount() && m_root.pPhases->pPhases ? &m_root.pPhases->pPhases[i] : nullptr;
 }
 

@@ -4,7 +4,9 @@
 // absent part. Every view pointer the loader sets lies inside its block, and
 // every value pointer lies inside the tree with at least the bytes of the
 // fields named next to it; other value fields are read by their consumers, who
-// can ask COrv7MissionData::ValueBytes how much of an area lies in the tree.
+// can ask COrv7MissionDataTree::ValueBytes how much of an area lies in the tree.
+// The mission subsystem's COrv7MissionData owns one of these for the loaded
+// mission and answers the game's queries through it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -155,14 +157,14 @@ int64_t MissionTreeSize(const ParamTreeImage& img);
 // selector and group links. False when the tree is bad or the block too small.
 bool MissionTreeBuild(const ParamTreeImage& img, MissionRootView& root, void* pBlock, uint64_t uBlockSize);
 
-class COrv7MissionData {
+class COrv7MissionDataTree {
 public:
   static constexpr uint32_t kDataItem = 3;
 
-  COrv7MissionData();
-  ~COrv7MissionData();
-  COrv7MissionData(const COrv7MissionData&) = delete;
-  COrv7MissionData& operator=(const COrv7MissionData&) = delete;
+  COrv7MissionDataTree();
+  ~COrv7MissionDataTree();
+  COrv7MissionDataTree(const COrv7MissionDataTree&) = delete;
+  COrv7MissionDataTree& operator=(const COrv7MissionDataTree&) = delete;
 
   // Builds the views over data item 3 of a loaded mission package.
   bool LoadFromPackage(const CDplPackage* pPackage);

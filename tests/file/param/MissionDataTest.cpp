@@ -69,7 +69,7 @@ TNode FullTree() {
 
 TEST(MissionData, FullTreeBuildsEveryView) {
   const std::vector<uint8_t> img = Emit(FullTree());
-  COrv7MissionData md;
+  COrv7MissionDataTree md;
   ASSERT_TRUE(md.LoadFromItem(img.data(), static_cast<uint32_t>(img.size())));
   ParamTreeImage tree;
   tree.Attach(img.data(), static_cast<uint32_t>(img.size()));
@@ -136,7 +136,7 @@ TEST(MissionData, FullTreeBuildsEveryView) {
 
 TEST(MissionData, SelectorsZeroZeroTwoLinkSecondAndThird) {
   const std::vector<uint8_t> img = Emit(FullTree());
-  COrv7MissionData md;
+  COrv7MissionDataTree md;
   ASSERT_TRUE(md.LoadFromItem(img.data(), static_cast<uint32_t>(img.size())));
   const MissionSelectorListView* s = md.GetSelectorList();
   ASSERT_NE(s, nullptr);
@@ -147,7 +147,7 @@ TEST(MissionData, SelectorsZeroZeroTwoLinkSecondAndThird) {
 
 TEST(MissionData, GroupsLinkTheirRuns) {
   const std::vector<uint8_t> img = Emit(FullTree());
-  COrv7MissionData md;
+  COrv7MissionDataTree md;
   ASSERT_TRUE(md.LoadFromItem(img.data(), static_cast<uint32_t>(img.size())));
   ASSERT_EQ(md.GetGroupCount(), 3u);
   MissionUnitView* units = md.GetUnitList()->pUnits;
@@ -170,7 +170,7 @@ TEST(MissionData, MissingUnitListAndShortRunsLeaveLinksNull) {
   const TNode root = TNode::Val(Header(), {TNode::Val(U8(2), {Group(1, 1), Group(2, 0)}), TNode::Empty(),
                                            TNode::Val(U16(1), {Flag()})});
   const std::vector<uint8_t> img = Emit(root);
-  COrv7MissionData md;
+  COrv7MissionDataTree md;
   ASSERT_TRUE(md.LoadFromItem(img.data(), static_cast<uint32_t>(img.size())));
   EXPECT_EQ(md.GetUnitList(), nullptr);
   EXPECT_EQ(md.GetGroup(0)->pUnits, nullptr);
@@ -207,7 +207,7 @@ TEST(MissionData, BadTreesFail) {
   cases.push_back({"huge count", Emit(TNode::Val(Header(), {TNode::Empty(), TNode::Val(U16(1), {unit})}))});
   cases.push_back({"too short", std::vector<uint8_t>(8, 0)});
   for (const Case& c : cases) {
-    COrv7MissionData md;
+    COrv7MissionDataTree md;
     EXPECT_FALSE(md.LoadFromItem(c.img.data(), static_cast<uint32_t>(c.img.size()))) << c.pszWhat;
     EXPECT_FALSE(md.IsLoaded());
   }
@@ -219,7 +219,7 @@ TEST(MissionData, ShortValuesGetNoPointer) {
                                 {TNode::Empty(), TNode::Empty(), TNode::Empty(), TNode::Empty(),
                                  TNode::Val(U8(1), {Leaf(100)})});
   const std::vector<uint8_t> img = Emit(root);
-  COrv7MissionData md;
+  COrv7MissionDataTree md;
   ASSERT_TRUE(md.LoadFromItem(img.data(), static_cast<uint32_t>(img.size())));
   EXPECT_EQ(md.GetHeader(), nullptr);
   ASSERT_NE(md.GetSelectorList(), nullptr);
@@ -245,7 +245,7 @@ TEST(MissionData, LoadsItemThreeOfAPackage) {
   CDplPackage node{};
   ASSERT_EQ(node.Begin(&pkg.header, blocks.desc.data()), 0);
   ASSERT_EQ(node.Feed(pkg.stream.data(), static_cast<uint32_t>(pkg.stream.size())), 0);
-  COrv7MissionData md;
+  COrv7MissionDataTree md;
   ASSERT_TRUE(md.LoadFromPackage(&node));
   EXPECT_EQ(md.GetGroupCount(), 3u);
   EXPECT_EQ(md.GetSelectorList()->apLast[2], &md.GetSelectorList()->pElements[2]);
