@@ -97,7 +97,9 @@ public:
   virtual Entry* findEntry(const char* pszName, int32_t nType, int32_t nType2);
 
   // Writes the text or packed form; returns the bytes written, 0 when the buffer is too small or
-  // the store nests too deep or holds a cycle.
+  // the store nests too deep or holds a cycle. Entries in use are written up to the entry
+  // capacity, children up to the child count (a loaded block keeps its counts at 0, so only a
+  // block built by sets writes its children).
   virtual uint32_t write(void* pBuffer, uint32_t uBufSize, bool bPacked);
   virtual bool writeText(char* pBuffer, uint32_t uBufSize, uint32_t& uPos, int32_t nDepth);
   virtual bool writeBin(void* pBuffer, uint32_t uBufSize, uint32_t& uPos, int32_t nDepth);
