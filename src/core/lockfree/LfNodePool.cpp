@@ -31,6 +31,7 @@ LfPoolNode* LfNodePool::Resolve(uint32_t uIndex) const {
 
 uint32_t LfNodePool::PopFree() {
   uint64_t top = m_freeTop.load(std::memory_order_acquire);
+  uint32_t mask = 0;
   for (;;) {
     uint32_t idx = LfPairIndex(top);
     if (idx == 0) return 0;
@@ -38,17 +39,22 @@ uint32_t LfNodePool::PopFree() {
     if (m_freeTop.compare_exchange_weak(top, LfPairMake(link, LfPairVersion(top) + 1), std::memory_order_acq_rel,
                                         std::memory_order_acquire))
       return idx;
+    mask = LfBackoff(mask) & kLfSwapBackoffCap;
+    top = m_freeTop.load(std::memory_order_acquire);
   }
 }
 
 void LfNodePool::PushFree(uint32_t uIndex) {
   LfPoolNode* n = Resolve(uIndex);
   uint64_t top = m_freeTop.load(std::memory_order_relaxed);
+  uint32_t mask = 0;
   for (;;) {
     n->free.store(LfPairIndex(top), std::memory_order_relaxed);
     if (m_freeTop.compare_exchange_weak(top, LfPairMake(uIndex, LfPairVersion(top) + 1), std::memory_order_release,
                                         std::memory_order_relaxed))
       return;
+    mask = LfBackoff(mask) & kLfSwapBackoffCap;
+    top = m_freeTop.load(std::memory_order_relaxed);
   }
 }
 

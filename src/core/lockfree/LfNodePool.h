@@ -76,6 +76,8 @@ private:
 
 // Waits on h through the callback or for the time-out; 258 becomes nFail.
 int32_t LfPoolWait(HANDLE h, LfWaitCallback pfnWait, void* pContext, int32_t nTimeout, bool bAlertable, int32_t nFail);
+// Back-off after a failed swap of a hot top: short, so a lone loser retries soon.
+constexpr uint32_t kLfSwapBackoffCap = 15;
 inline bool LfMultiprocessor() { return g_nLfProcessorMode.load(std::memory_order_relaxed) > 0; }
 
 // Clamps shared by the containers built on the pool.

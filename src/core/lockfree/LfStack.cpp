@@ -35,6 +35,7 @@ int32_t PopOnce(LfStack* s, void** ppItem, bool* pGot) {
   *pGot = false;
   uint64_t top = s->top.load(std::memory_order_acquire);
   uint32_t idx;
+  uint32_t mask = 0;
   for (;;) {
     idx = LfPairIndex(top);
     if (idx == 0) return LF_E_POP_FAILED;
@@ -42,6 +43,9 @@ int32_t PopOnce(LfStack* s, void** ppItem, bool* pGot) {
     if (s->top.compare_exchange_weak(top, LfPairMake(next, LfPairVersion(top) + 1), std::memory_order_acq_rel,
                                      std::memory_order_acquire))
       break;
+    // Colliding threads fall out of step instead of retrying in lockstep.
+    mask = LfBackoff(mask) & kLfSwapBackoffCap;
+    top = s->top.load(std::memory_order_acquire);
   }
   uintptr_t item = s->pool.Resolve(idx)->value.load(std::memory_order_relaxed);
   s->pool.Release(idx);
@@ -160,12 +164,15 @@ int32_t LfStackPush(LfStack* s, void* pItem) {
   LfPoolNode* n = s->pool.Resolve(idx);
   n->value.store(reinterpret_cast<uintptr_t>(pItem), std::memory_order_relaxed);
   uint64_t top = s->top.load(std::memory_order_relaxed);
+  uint32_t mask = 0;
   for (;;) {
     n->next.store(LfPairMake(LfPairIndex(top), 0), std::memory_order_relaxed);
     // seq_cst: pairs with the popper's raise of the waiting count.
     if (s->top.compare_exchange_weak(top, LfPairMake(idx, LfPairVersion(top)), std::memory_order_seq_cst,
                                      std::memory_order_relaxed))
       break;
+    mask = LfBackoff(mask) & kLfSwapBackoffCap;
+    top = s->top.load(std::memory_order_relaxed);
   }
   if (s->hItems && s->waitingPoppers.load(std::memory_order_seq_cst) > 0) LfReleaseSemaphore(s->hItems, 1);
   return LF_OK;
