@@ -7,6 +7,17 @@
 //   kdfpack --list OUT          prints hash, offset, size and name of each entry
 //   kdfpack --collide PREFIX N  prints N (2 or 3) names PREFIX<hex> whose
 //                               archive hashes are equal
+//   kdfpack --dpl OUT DESC      writes a content pack: a DPL index, then the
+//                               packages' data. Each line of DESC (paths
+//                               relative to DESC's folder, '#' comments):
+//       packed ID NUMBER FOLDER [revision=R] [key=K] [segment=S]
+//           a packed package of FOLDER (subfolders are nested packages,
+//           files data items in name order), LZ segments of S bytes,
+//           scrambled with key index K
+//       loose ID NUMBER INDEX [revision=R]
+//           a package of separate files listed in the text index INDEX
+//   kdfpack --fhm OUT FOLDER    writes a raw FHM package of FOLDER
+//   kdfpack --dfhm OUT FOLDER   writes a DFHM file table of FOLDER
 // Numbers may be decimal or 0x-prefixed hexadecimal.
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "DplTool.h"
 #include "file/SplitArchive.h"
 
 namespace fs = std::filesystem;
@@ -197,6 +209,9 @@ int main(int argc, char** argv) {
   uint64_t dataStart = 0;
   int i = 1;
   if (argc >= 3 && std::strcmp(argv[1], "--list") == 0) return List(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--dpl") == 0) return WriteDplIndex(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--fhm") == 0) return WriteFhmPackage(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--dfhm") == 0) return WriteDfhmTable(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "--collide") == 0) {
     uint64_t n = 0;
     return ParseNumber(argv[3], &n) ? Collide(argv[2], n) : 2;
@@ -214,7 +229,8 @@ int main(int argc, char** argv) {
   if (argc - i < 2) {
     std::fprintf(stderr,
                  "usage: kdfpack [--part-size N] [--version N] [--data-start N] OUT INPUT...\n"
-                 "       kdfpack --list OUT\n       kdfpack --collide PREFIX 2|3\n");
+                 "       kdfpack --list OUT\n       kdfpack --collide PREFIX 2|3\n"
+                 "       kdfpack --dpl OUT DESC\n       kdfpack --fhm OUT FOLDER\n       kdfpack --dfhm OUT FOLDER\n");
     return 2;
   }
   if (partSize > 0x7FFFFFFF || version > 0xFFFF) {

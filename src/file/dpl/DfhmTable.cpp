@@ -55,3 +55,44 @@ uint32_t COrv7DFhm::GetFirstChild(uint32_t i) const { return Field(i, offsetof(D
 uint32_t COrv7DFhm::GetChildCount(uint32_t i) const { return Field(i, offsetof(DfhmEntry, uChildCount)); }
 
 }  // namespace ORV
+
+namespace ORV {
+
+namespace {
+
+struct DfhmWalk {
+  const COrv7DFhm& t;
+  uint64_t uFileSize;
+  IDfhmVisitor& v;
+  uint64_t uBudget;
+
+  bool Range(uint32_t uFirst, uint32_t uCount, int32_t nDepth) {
+    if (nDepth > kDfhmMaxDepth) return false;
+    if (static_cast<uint64_t>(uFirst) + uCount > t.GetEntryCount()) return false;
+    if (uCount > uBudget) return false;
+    uBudget -= uCount;
+    for (uint32_t k = 0; k < uCount; ++k) {
+      const uint32_t i = uFirst + k;
+      if (t.GetEntry(i) == nullptr) return false;
+      if (t.GetEntryKind(i) == kDfhmKindFolder) {
+        if (!v.OnFolderBegin(i)) return false;
+        if (!Range(t.GetFirstChild(i), t.GetChildCount(i), nDepth + 1)) return false;
+        if (!v.OnFolderEnd(i)) return false;
+      } else {
+        if (static_cast<uint64_t>(t.GetEntryDataOffset(i)) + t.GetEntrySize(i) > uFileSize) return false;
+        if (!v.OnFile(i)) return false;
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool WalkDfhm(const COrv7DFhm& table, uint64_t uFileSize, IDfhmVisitor& visitor) {
+  if (table.GetEntryCount() > 0 && table.GetEntry(table.GetEntryCount() - 1) == nullptr) return false;
+  DfhmWalk w{table, uFileSize, visitor, table.GetEntryCount()};
+  return w.Range(0, table.GetRootCount(), 0);
+}
+
+}  // namespace ORV

@@ -67,3 +67,25 @@ private:
 };
 
 }  // namespace ORV
+
+namespace ORV {
+
+// Visits the tree of a DFHM table depth first from the root entries: files
+// and folders in entry order, a folder's children between its begin and end.
+// A visitor returning false stops the walk.
+class IDfhmVisitor {
+public:
+  virtual ~IDfhmVisitor() = default;
+  virtual bool OnFile(uint32_t uIndex) = 0;
+  virtual bool OnFolderBegin(uint32_t uIndex) = 0;
+  virtual bool OnFolderEnd(uint32_t uIndex) = 0;
+};
+
+constexpr int32_t kDfhmMaxDepth = 32;
+
+// False for a child range beyond the entry count, a file whose bytes pass
+// uFileSize, nesting deeper than kDfhmMaxDepth, more visits than entries (a
+// folder that contains itself), or a visitor's stop.
+bool WalkDfhm(const COrv7DFhm& table, uint64_t uFileSize, IDfhmVisitor& visitor);
+
+}  // namespace ORV

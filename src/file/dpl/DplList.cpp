@@ -257,11 +257,14 @@ bool COrv7DplListManager::IsDplBusy(uint32_t uId) {
   return bBusy;
 }
 
-COrv7FileAny* COrv7DplListManager::FindFile(int32_t nNumber) {
+COrv7FileAny* COrv7DplListManager::FindFile(int32_t nNumber, bool bAddRef) {
   std::lock_guard<std::mutex> lock(m_lock);
   for (const FixedListBase::Node* p = m_files.Begin(); p != m_files.End(); p = p->pNext) {
     COrv7FileAny* f = m_aFile[p->uValue].pFile;
-    if (f != nullptr && f->GetKind() == nNumber) return f;
+    if (f != nullptr && f->GetKind() == nNumber) {
+      if (bAddRef) f->AddRef();
+      return f;
+    }
   }
   return nullptr;
 }

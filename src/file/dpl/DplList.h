@@ -92,7 +92,8 @@ public:
   uint32_t GetDplIdByNumber(uint32_t uNumber);
   bool IsDplBusy(uint32_t uId);
   // The listed file whose package-file number (kind) is nNumber, or null.
-  COrv7FileAny* FindFile(int32_t nNumber);
+  // With bAddRef the caller gets a reference (dropped with DropFileRef).
+  COrv7FileAny* FindFile(int32_t nNumber, bool bAddRef = false);
 
   void ClearEntries();
   void ClearFiles();
