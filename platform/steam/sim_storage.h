@@ -1,0 +1,35 @@
+// Test control of the Steam stand-in's remote storage (platform/steam/remote_storage.h).
+// Game code never includes this header.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace steamsim {
+
+enum class RemoteOp {
+  Write,   // FileWrite
+  Read,    // FileRead
+  Delete,  // FileDelete
+  Quota,   // GetQuota
+  Count
+};
+
+// Storage root (the users' folders lie below it); null or empty goes back to
+// the environment and the default.
+void SetRemoteRoot(const char* pszRoot);
+// Total bytes per user; 0 goes back to the environment and the default.
+void SetRemoteQuota(uint64_t uTotalBytes);
+// The current user's folder.
+std::string RemoteFolder();
+// The next nCount calls of the operation fail (-1: every call until reset).
+// A failing write puts half of its bytes into its hidden file and then gives
+// up, as a write cut off midway would; the target is left as it was.
+void FailRemoteNext(RemoteOp eOp, int nCount = 1);
+// Reads return at most this many bytes (-1: no limit), as a short read would.
+void SetRemoteReadLimit(int32_t nBytes);
+// Calls of the operation since the last reset (refused and failed ones included).
+int RemoteCalls(RemoteOp eOp);
+// Clears injected failures, the read limit and the call counts (root and quota stay).
+void ResetRemoteStorage();
+
+}  // namespace steamsim
