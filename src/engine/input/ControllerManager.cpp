@@ -1,21 +1,12 @@
 #include "engine/input/ControllerManager.h"
 
-namespace {
-bool g_bInputStarted = false;
-int32_t g_nRepeatDelay = 0;
-int32_t g_nRepeatInterval = 0;
-}  // namespace
-
-void QxInputInitialize() { g_bInputStarted = true; }
-void QxInputFinalize() { g_bInputStarted = false; }
+#include "engine/input/QxInput.h"
 
 void QxInputSetRepeat(int32_t nDelay, int32_t nInterval) {
-  g_nRepeatDelay = nDelay;
-  g_nRepeatInterval = nInterval;
+  QxInputSetPadRepeat(static_cast<uint32_t>(nDelay), static_cast<uint32_t>(nInterval));
 }
 
-// The level is applied to the mouse device only; no device kind is enabled yet.
-int32_t QxInputSetCooperativeLevel(HWND__*, int32_t) { return 0; }
+int32_t QxInputSetCooperativeLevel(HWND__* hWnd, int32_t nLevel) { return QxInputSetMouseLevel(hWnd, nLevel); }
 
 CControllerManagerX360& CControllerManagerX360::GetInstance() {
   static CControllerManagerX360 s_manager;

@@ -1,0 +1,211 @@
+#include "xinput/xinput.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "win32/sim.h"
+#include "xinput/sim.h"
+
+namespace {
+
+struct Port {
+  bool bConnected = false;
+  BYTE bSubType = XINPUT_DEVSUBTYPE_GAMEPAD;
+  WORD wCapsFlags = 0;
+  XINPUT_STATE state{};
+  XINPUT_VIBRATION motors{};
+  std::deque<DWORD> capsErrors, getErrors, setResults;
+  std::vector<XINPUT_VIBRATION> setCalls;
+  unsigned nGetCalls = 0;
+};
+
+struct State {
+  std::mutex lock;
+  bool bEnvRead = false;
+  bool bReport = false;
+  Port ports[XUSER_MAX_COUNT];
+};
+State& St() {
+  static State s;
+  return s;
+}
+
+void ExitReport() {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
+    const Port& p = s.ports[i];
+    if (!p.bConnected) continue;
+    std::fprintf(stderr, "[xinput] pad %u: %u states read, %zu motor sends (last %u/%u)\n", i, p.nGetCalls,
+                 p.setCalls.size(), p.motors.wLeftMotorSpeed, p.motors.wRightMotorSpeed);
+  }
+}
+
+// ORV_XINPUT_PADS: "port[:buttons[:lx,ly,rx,ry[:lt,rt]]];..." with numbers in C notation, e.g.
+// "0:0x1000;2" plugs pads 0 and 2 and holds A on pad 0.
+void ReadEnvLocked(State& s) {
+  if (s.bEnvRead) return;
+  s.bEnvRead = true;
+  const char* pEnv = std::getenv("ORV_XINPUT_PADS");
+  if (!pEnv || !*pEnv) return;
+  std::string all(pEnv);
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(';', start);
+    if (end == std::string::npos) end = all.size();
+    std::string entry = all.substr(start, end - start);
+    start = end + 1;
+    if (entry.empty()) continue;
+    long v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    int n = 0;
+    const char* p = entry.c_str();
+    while (*p && n < 9) {
+      char* pEnd = nullptr;
+      v[n++] = std::strtol(p, &pEnd, 0);
+      if (pEnd == p) break;
+      p = pEnd;
+      if (*p == ':' || *p == ',') ++p;
+    }
+    if (n < 1 || v[0] < 0 || v[0] >= XUSER_MAX_COUNT) continue;
+    Port& port = s.ports[v[0]];
+    port.bConnected = true;
+    port.state.dwPacketNumber = 1;
+    XINPUT_GAMEPAD& g = port.state.Gamepad;
+    g.wButtons = static_cast<WORD>(v[1]);
+    g.sThumbLX = static_cast<SHORT>(v[2]);
+    g.sThumbLY = static_cast<SHORT>(v[3]);
+    g.sThumbRX = static_cast<SHORT>(v[4]);
+    g.sThumbRY = static_cast<SHORT>(v[5]);
+    g.bLeftTrigger = static_cast<BYTE>(v[6]);
+    g.bRightTrigger = static_cast<BYTE>(v[7]);
+    s.bReport = true;
+  }
+  if (s.bReport) win32sim::AddExitReport(ExitReport);
+}
+
+Port* Find(State& s, DWORD dwPort) {
+  ReadEnvLocked(s);
+  return dwPort < XUSER_MAX_COUNT ? &s.ports[dwPort] : nullptr;
+}
+
+bool PopError(std::deque<DWORD>& q, DWORD* pdwError) {
+  if (q.empty()) return false;
+  *pdwError = q.front();
+  q.pop_front();
+  return true;
+}
+
+}  // namespace
+
+DWORD XInputGetState(DWORD dwUserIndex, XINPUT_STATE* pState) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  Port* p = Find(s, dwUserIndex);
+  if (!p || !pState) return ERROR_BAD_ARGUMENTS;
+  ++p->nGetCalls;
+  DWORD dwError;
+  if (PopError(p->getErrors, &dwError)) return dwError;
+  if (!p->bConnected) return ERROR_DEVICE_NOT_CONNECTED;
+  *pState = p->state;
+  return ERROR_SUCCESS;
+}
+
+DWORD XInputSetState(DWORD dwUserIndex, XINPUT_VIBRATION* pVibration) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  Port* p = Find(s, dwUserIndex);
+  if (!p || !pVibration) return ERROR_BAD_ARGUMENTS;
+  p->setCalls.push_back(*pVibration);
+  DWORD dwError;
+  if (PopError(p->setResults, &dwError) && dwError != ERROR_SUCCESS) return dwError;
+  if (!p->bConnected) return ERROR_DEVICE_NOT_CONNECTED;
+  p->motors = *pVibration;
+  return ERROR_SUCCESS;
+}
+
+DWORD XInputGetCapabilities(DWORD dwUserIndex, DWORD, XINPUT_CAPABILITIES* pCapabilities) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  Port* p = Find(s, dwUserIndex);
+  if (!p || !pCapabilities) return ERROR_BAD_ARGUMENTS;
+  DWORD dwError;
+  if (PopError(p->capsErrors, &dwError)) return dwError;
+  if (!p->bConnected) return ERROR_DEVICE_NOT_CONNECTED;
+  std::memset(pCapabilities, 0, sizeof(*pCapabilities));
+  pCapabilities->Type = XINPUT_DEVTYPE_GAMEPAD;
+  pCapabilities->SubType = p->bSubType;
+  pCapabilities->Flags = p->wCapsFlags;
+  pCapabilities->Gamepad.wButtons = 0xF3FF;
+  pCapabilities->Gamepad.bLeftTrigger = pCapabilities->Gamepad.bRightTrigger = 0xFF;
+  pCapabilities->Vibration.wLeftMotorSpeed = pCapabilities->Vibration.wRightMotorSpeed = 0xFFFF;
+  return ERROR_SUCCESS;
+}
+
+namespace xinputsim {
+void Connect(DWORD dwPort, BYTE bSubType, WORD wCapsFlags) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (Port* p = Find(s, dwPort)) {
+    p->bConnected = true;
+    p->bSubType = bSubType;
+    p->wCapsFlags = wCapsFlags;
+  }
+}
+void Disconnect(DWORD dwPort) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (Port* p = Find(s, dwPort)) p->bConnected = false;
+}
+void SetGamepad(DWORD dwPort, const XINPUT_GAMEPAD& pad) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (Port* p = Find(s, dwPort)) {
+    p->state.Gamepad = pad;
+    ++p->state.dwPacketNumber;
+  }
+}
+void QueueCapabilitiesError(DWORD dwPort, DWORD dwError) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (Port* p = Find(s, dwPort)) p->capsErrors.push_back(dwError);
+}
+void QueueGetStateError(DWORD dwPort, DWORD dwError) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (Port* p = Find(s, dwPort)) p->getErrors.push_back(dwError);
+}
+void QueueSetStateResult(DWORD dwPort, DWORD dwError) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (Port* p = Find(s, dwPort)) p->setResults.push_back(dwError);
+}
+std::vector<XINPUT_VIBRATION> SetStateCalls(DWORD dwPort) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  Port* p = Find(s, dwPort);
+  return p ? p->setCalls : std::vector<XINPUT_VIBRATION>{};
+}
+XINPUT_VIBRATION Motors(DWORD dwPort) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  Port* p = Find(s, dwPort);
+  return p ? p->motors : XINPUT_VIBRATION{};
+}
+unsigned GetStateCalls(DWORD dwPort) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  Port* p = Find(s, dwPort);
+  return p ? p->nGetCalls : 0;
+}
+void Reset() {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.bEnvRead = true;
+  for (Port& p : s.ports) p = Port{};
+}
+}  // namespace xinputsim
