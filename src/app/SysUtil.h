@@ -1,7 +1,3 @@
-// The region index that selects the languages offered.
+// The region index lives with the system utilities.
 #pragma once
-#include <cstdint>
-
-// Sets the region index to 5 (once, at start-up).
-void SysUtilInitRegion();
-int32_t SysUtilGetRegion();
+#include "core/math/SysUtil.h"
