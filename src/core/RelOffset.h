@@ -67,7 +67,8 @@ inline const uint8_t* RelResolveSelf(const RelBlock& block, const void* pWord, s
 // Turns the block-relative offset in the word at pWord into a self-relative one
 // in place. Bits of uFlagMask are the image's own flags: they are kept, and the
 // offset is the remaining bits (sign-extended from the highest offset bit when
-// the mask takes top bits). False, with nothing changed, when the word or its
+// the mask takes top bits; flags in low bits need the word and its target
+// aligned to them). False, with nothing changed, when the word or its
 // target lies outside the block.
 inline bool RelRelocate(const RelBlock& block, void* pWord, uint32_t uFlagMask = 0) {
   if (!block.Contains(pWord, 4)) return false;
@@ -86,11 +87,11 @@ inline bool RelUnrelocate(const RelBlock& block, void* pWord, uint32_t uFlagMask
   const uint32_t w = RelReadU32(pWord);
   const uint32_t uOfsMask = ~uFlagMask;
   uint32_t uSelf = w & uOfsMask;
-  // Sign-extend from the highest offset bit.
-  if (uOfsMask != 0xFFFFFFFFu && uOfsMask != 0) {
-    uint32_t uTop = 0x80000000u;
+  // Flags in the top bits: sign-extend from the highest offset bit.
+  if (uOfsMask != 0 && !(uOfsMask & 0x80000000u)) {
+    uint32_t uTop = 0x40000000u;
     while (!(uOfsMask & uTop)) uTop >>= 1;
-    if (uSelf & uTop) uSelf |= ~uOfsMask;
+    if (uSelf & uTop) uSelf |= ~((uTop << 1) - 1);
   }
   const int64_t nAbs = static_cast<int64_t>(block.Offset(pWord)) + static_cast<int32_t>(uSelf);
   if (nAbs < 0 || static_cast<uint64_t>(nAbs) > block.nSize) return false;
