@@ -17,7 +17,14 @@ public:
   uint8_t m_bStarted = 0;
 };
 
-class CProfileManagerSteam : public COrv7ProfileManager {};
+class CProfileManagerSteam : public COrv7ProfileManager {
+public:
+  // The state word (m_anPendingEvent[0]; 1 blocks input) is non-zero, or a profile event
+  // 2..7 waits in m_anPendingEvent[1].
+  bool IsBusy() const {
+    return m_anPendingEvent[0] != 0 || (m_anPendingEvent[1] >= 2 && m_anPendingEvent[1] <= 7);
+  }
+};
 
 // The static profile manager.
 CProfileManagerSteam& GetProfileManager();

@@ -111,7 +111,12 @@ int32_t QxSystemInitialize(const QxDisplayWords& d, int32_t nMode) {
   return fakes::Get().nInitializeResult;
 }
 void QxSystemFinalize() { Rec("QxSystemFinalize"); }
-void QxDrawInitRequestArena(uint32_t n) { Rec("QxDrawInitRequestArena 0x%X", n); }
+int32_t QxDrawInitRequestArena(uint32_t n) {
+  Rec("QxDrawInitRequestArena 0x%X", n);
+  return 1;
+}
+// The render host is the shell's own object; installing it is not part of the logged order.
+void QxSystemSetRenderHost(QX::System::IRenderHost*) {}
 bool QxSystemSetup2048(int32_t a, int32_t b) {
   Rec("QxSystemSetup2048 %d %d", a, b);
   return true;
@@ -162,6 +167,8 @@ int32_t QxInputSetCooperativeLevel(HWND__* h, int32_t n) {
   Rec("QxInputSetCooperativeLevel %s %d", h ? "window" : "null", n);
   return 0;
 }
+CControllerManagerX360::CControllerManagerX360() {}
+CControllerManagerX360::~CControllerManagerX360() = default;
 CControllerManagerX360& CControllerManagerX360::GetInstance() {
   static CControllerManagerX360 s;
   return s;

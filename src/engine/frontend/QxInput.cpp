@@ -9,4 +9,8 @@ const QxInputSlotState* QxInputGetSlotState(uint32_t slot) {
   return slot < kQxInputSlotCount ? &g_slots[slot] : nullptr;
 }
 
+QxInputSlotState* QxInputGetVirtualController(uint32_t slot) {
+  return slot < kQxInputSlotCount ? &g_slots[slot] : nullptr;
+}
+
 }  // namespace QX

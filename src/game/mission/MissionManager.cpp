@@ -1,0 +1,3 @@
+#include "game/mission/MissionManager.h"
+
+COrv7MissionManager* g_pMissionManager = nullptr;

@@ -1,0 +1,10 @@
+#include "game/object/AircraftInformation.h"
+
+namespace ORV {
+
+// Nothing builds the table yet.
+COrv7AircraftInformation* COrv7AircraftInformation::GetInstance() { return nullptr; }
+
+uint32_t COrv7AircraftInformation::GetAssignId(uint32_t) const { return 0; }
+
+}  // namespace ORV
