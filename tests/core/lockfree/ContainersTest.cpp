@@ -366,3 +366,25 @@ TEST(LfDeque, BlockingStealWaitsForPush) {
   EXPECT_EQ(LfDequeSteal(d, &got), LF_E_POP_FAILED);
   LfDequeDestroy(d);
 }
+
+TEST(LfOrderedList, BlockingPopWokenByInsertAndVisitOrder) {
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
+  p.nPopTimeout = 5000;
+  LfOrderedList* l = nullptr;
+  ASSERT_EQ(LfOrderedListCreate(&p, nullptr, &l), LF_OK);
+  void* got = nullptr;
+  std::thread t([&] { EXPECT_EQ(LfOrderedListPopFirst(l, &got), LF_OK); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  LfOrderedListInsert(l, 4, P(40));
+  t.join();
+  EXPECT_EQ(U(got), 40u);
+  for (uintptr_t k : {9u, 2u, 6u}) LfOrderedListInsert(l, k, P(k));
+  std::vector<uintptr_t> order;
+  auto visit = [](void* ctx, void* item, void*) -> DWORD {
+    static_cast<std::vector<uintptr_t>*>(ctx)->push_back(U(item));
+    return 0;
+  };
+  EXPECT_EQ(LfOrderedListVisit(l, &order, visit), LF_OK);
+  EXPECT_EQ(order, (std::vector<uintptr_t>{2, 6, 9}));
+  LfOrderedListDestroy(l);
+}
