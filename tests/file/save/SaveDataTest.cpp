@@ -1,0 +1,384 @@
+// Save data and replays in the Steam stand-in's remote storage, and the import
+// of a local save file from Documents\VESKO\DRVT.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/NameHash.h"
+#include "core/ProgramHeap.h"
+#include "file/FileManager.h"
+#include "file/SaveData.h"
+#include "file/FileTestUtil.h"
+#include "save/SaveProperty.h"
+#include "steam/remote_storage.h"
+#include "steam/sim.h"
+#include "steam/sim_storage.h"
+
+using namespace ORV;
+using steamsim::RemoteOp;
+
+namespace {
+
+constexpr uint64_t kUserId = 0x0110000100000123ull;  // account 0x123
+
+// A stored save record: header, a body filled with one byte, the CRC; an
+// optional achievement block of uExtra bytes sits before the CRC.
+std::vector<uint8_t> MakeRecord(uint8_t uFill, uint32_t uVersion = COrv7SaveProperty::kVersion,
+                                uint32_t uExtra = 0) {
+  std::vector<uint8_t> v(COrv7SaveProperty::kRecordSize + uExtra, uFill);
+  const uint32_t header[5] = {COrv7SaveProperty::kMagic, 0, 0, uVersion, 1};
+  std::memcpy(v.data(), header, sizeof(header));
+  if (uExtra >= 4) {
+    const uint32_t uLength = uExtra - 4;
+    std::memcpy(v.data() + COrv7SaveProperty::kHeaderSize + COrv7SaveProperty::kBodySize, &uLength, 4);
+  }
+  const uint32_t uCrc = CalcCrc32Buffer(v.data(), static_cast<uint32_t>(v.size() - 4));
+  std::memcpy(v.data() + v.size() - 4, &uCrc, 4);
+  return v;
+}
+
+class SaveDataTest : public filetest::ScratchDir {
+protected:
+  void SetUp() override {
+    ScratchDir::SetUp();
+    const char* home = std::getenv("HOME");
+    m_home = home != nullptr ? home : "";
+    setenv("HOME", m_dir.c_str(), 1);
+    steamsim::SetUserId(kUserId);
+    steamsim::SetRemoteRoot((m_dir / "remote").c_str());
+    steamsim::SetRemoteQuota(1u << 20);
+    steamsim::ResetRemoteStorage();
+    GetSaveRecord().Reset();
+  }
+  void TearDown() override {
+    steamsim::ResetRemoteStorage();
+    steamsim::SetRemoteRoot(nullptr);
+    steamsim::SetRemoteQuota(0);
+    setenv("HOME", m_home.c_str(), 1);
+    ScratchDir::TearDown();
+  }
+
+  std::string SaveName() const { return "savedata_" + std::to_string(kUserId); }
+  std::string RemotePath(const std::string& name) const { return steamsim::RemoteFolder() + "/" + name; }
+  void PutRemote(const std::string& name, const std::vector<uint8_t>& bytes) {
+    ASSERT_TRUE(SteamRemoteStorage()->FileWrite(name.c_str(), bytes.data(), static_cast<int32_t>(bytes.size())));
+  }
+  std::filesystem::path LocalFolder() const { return m_dir / "Documents" / "VESKO" / "DRVT"; }
+  void PutLocal(const std::string& name, const std::vector<uint8_t>& bytes, time_t atime) {
+    const std::string path = (LocalFolder() / name).string();
+    filetest::WriteBytes(path, bytes);
+    const timespec times[2] = {{atime, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+
+  std::string m_home;
+  CFileSaveData m_file;
+};
+
+// ---- the stand-in's storage ----
+
+TEST_F(SaveDataTest, StorageRefusesNamesOutsideTheFolder) {
+  ISteamRemoteStorage* s = SteamRemoteStorage();
+  uint8_t b = 7;
+  for (const char* name : {"", "a/b", "a\\b", "..", "x..y", "../up", ".hidden",
+                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+                           "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(s->FileWrite(name, &b, 1));
+    EXPECT_FALSE(s->FileExists(name));
+    EXPECT_EQ(s->FileRead(name, &b, 1), 0);
+    EXPECT_FALSE(s->FileDelete(name));
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "remote" / "up"));
+  EXPECT_EQ(s->GetFileCount(), 0);
+}
+
+TEST_F(SaveDataTest, StorageKeepsAFolderPerAccountWithAQuota) {
+  ISteamRemoteStorage* s = SteamRemoteStorage();
+  EXPECT_EQ(steamsim::RemoteFolder(), (m_dir / "remote" / "291").string());
+  steamsim::SetRemoteQuota(100);
+  const std::vector<uint8_t> a = filetest::Pattern(60, 1), b = filetest::Pattern(40, 2);
+  EXPECT_TRUE(s->FileWrite("b", b.data(), 40));
+  EXPECT_TRUE(s->FileWrite("a", a.data(), 60));
+  uint64_t uTotal = 0, uFree = 0;
+  ASSERT_TRUE(s->GetQuota(&uTotal, &uFree));
+  EXPECT_EQ(uTotal, 100u);
+  EXPECT_EQ(uFree, 0u);
+  EXPECT_FALSE(s->FileWrite("c", a.data(), 1));
+  EXPECT_TRUE(s->FileWrite("a", a.data(), 50));  // a replaced file's bytes count as free
+  int32_t nSize = 0;
+  ASSERT_EQ(s->GetFileCount(), 2);
+  EXPECT_STREQ(s->GetFileNameAndSize(0, &nSize), "a");
+  EXPECT_EQ(nSize, 50);
+  EXPECT_STREQ(s->GetFileNameAndSize(1, &nSize), "b");
+  EXPECT_EQ(s->GetFileNameAndSize(2, &nSize), nullptr);
+
+  // Another user sees an empty folder of its own.
+  steamsim::SetUserId(kUserId + 1);
+  EXPECT_EQ(s->GetFileCount(), 0);
+  steamsim::SetUserId(kUserId);
+
+  // Without a test root: the environment, then $HOME.
+  steamsim::SetRemoteRoot(nullptr);
+  setenv("ORV_STEAM_REMOTE_DIR", (m_dir / "env").c_str(), 1);
+  EXPECT_EQ(steamsim::RemoteFolder(), (m_dir / "env" / "291").string());
+  unsetenv("ORV_STEAM_REMOTE_DIR");
+  EXPECT_EQ(steamsim::RemoteFolder(), (m_dir / ".local/share/orv7/remote/291").string());
+}
+
+TEST_F(SaveDataTest, StorageWriteFailureLeavesTheOldFileWhole) {
+  ISteamRemoteStorage* s = SteamRemoteStorage();
+  const std::vector<uint8_t> oldBytes = filetest::Pattern(300, 3), newBytes = filetest::Pattern(500, 4);
+  PutRemote("f", oldBytes);
+  steamsim::FailRemoteNext(RemoteOp::Write);
+  EXPECT_FALSE(s->FileWrite("f", newBytes.data(), 500));
+  EXPECT_EQ(filetest::ReadBytes(RemotePath("f")), oldBytes);
+  EXPECT_EQ(s->GetFileCount(), 1);  // no staging file is left or listed
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(steamsim::RemoteFolder()),
+                          std::filesystem::directory_iterator()), 1);
+}
+
+// ---- save record ----
+
+TEST_F(SaveDataTest, LoadSaveReadsTheRecordOfTheActiveUser) {
+  PutRemote(SaveName(), MakeRecord(0x5A));
+  EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
+  EXPECT_EQ(m_file.GetStatus(), 0);
+  EXPECT_EQ(GetSaveRecord().GetHeader().uTrailerFlag, 1u);
+  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x5A);
+  EXPECT_EQ(GetSaveRecord().GetBody()[COrv7SaveProperty::kBodySize - 1], 0x5A);
+}
+
+TEST_F(SaveDataTest, LoadSaveFailures) {
+  const std::vector<uint8_t> good = MakeRecord(0x11);
+  std::vector<uint8_t> flipped = good;
+  flipped[5000] ^= 1;
+  const std::vector<uint8_t> truncated(good.begin(), good.begin() + 50000);
+  const std::vector<uint8_t> tooShort(good.begin(), good.begin() + 19);
+  struct Case {
+    const char* what;
+    bool bPresent;
+    std::vector<uint8_t> bytes;
+    int32_t nReadLimit;
+    FileResult expected;
+  } cases[] = {
+      {"missing file", false, {}, -1, kFileFailure},
+      {"empty file", true, {}, -1, kFileCorrupt},
+      {"short read", true, good, 1000, kFileFailure},
+      {"damaged byte", true, flipped, -1, kFileCorrupt},
+      {"truncated record", true, truncated, -1, kFileCorrupt},
+      {"19 bytes", true, tooShort, -1, kFileCorrupt},
+      {"older version", true, MakeRecord(0x11, COrv7SaveProperty::kVersion - 1), -1, kFileCorrupt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SteamRemoteStorage()->FileDelete(SaveName().c_str());
+    if (c.bPresent) PutRemote(SaveName(), c.bytes);
+    steamsim::SetRemoteReadLimit(c.nReadLimit);
+    GetSaveRecord().Reset();
+    const int32_t nHeapBefore = GetProgramHeap().GetBytesInUse();
+    EXPECT_EQ(m_file.LoadSave(0, 400, false), c.expected);
+    EXPECT_EQ(GetProgramHeap().GetBytesInUse(), nHeapBefore);
+    // The running record is untouched.
+    EXPECT_EQ(GetSaveRecord().GetHeader().uTrailerFlag, 0u);
+    EXPECT_EQ(GetSaveRecord().GetBody()[0], 0);
+    steamsim::SetRemoteReadLimit(-1);
+  }
+}
+
+TEST_F(SaveDataTest, SaveWritesTheBytesUnderTheSaveName) {
+  const std::vector<uint8_t> bytes = MakeRecord(0x22);
+  EXPECT_EQ(m_file.Save(0, u"title", bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 400, false), 0);
+  EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), bytes);
+  EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
+  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x22);
+}
+
+TEST_F(SaveDataTest, SaveWithTooLittleQuotaWritesNothing) {
+  PutRemote("other", std::vector<uint8_t>((1u << 20) - 999, 0));
+  const std::vector<uint8_t> bytes(1000, 0x33);
+  EXPECT_EQ(m_file.Save(0, nullptr, bytes.data(), 1000, 0, 400, false), kFileNoSpace);
+  EXPECT_EQ(m_file.GetStatus(), FileCode(0xF00FFFE0u));
+  EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Write), 1);  // only the test's own
+  EXPECT_FALSE(SteamRemoteStorage()->FileExists(SaveName().c_str()));
+  EXPECT_EQ(m_file.Save(0, nullptr, bytes.data(), 999, 0, 400, false), 0);
+
+  steamsim::FailRemoteNext(RemoteOp::Quota);
+  EXPECT_EQ(m_file.Save(0, nullptr, bytes.data(), 10, 0, 400, false), kFileFailure);
+}
+
+TEST_F(SaveDataTest, FailedSaveLeavesThePreviousSaveReadable) {
+  const std::vector<uint8_t> first = MakeRecord(0x44), second = MakeRecord(0x55);
+  ASSERT_EQ(m_file.Save(0, nullptr, first.data(), static_cast<uint32_t>(first.size()), 0, 400, false), 0);
+  steamsim::FailRemoteNext(RemoteOp::Write);
+  EXPECT_EQ(m_file.Save(0, nullptr, second.data(), static_cast<uint32_t>(second.size()), 0, 400, false),
+            kFileFailure);
+  EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), first);
+  EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
+  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x44);
+}
+
+TEST_F(SaveDataTest, FailedFirstSaveLeavesNoFile) {
+  const std::vector<uint8_t> bytes = MakeRecord(0x66);
+  steamsim::FailRemoteNext(RemoteOp::Write);
+  EXPECT_EQ(m_file.Save(0, nullptr, bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 400, false),
+            kFileFailure);
+  EXPECT_FALSE(SteamRemoteStorage()->FileExists(SaveName().c_str()));
+  EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 0);
+}
+
+TEST_F(SaveDataTest, AsynchronousLoadRunsOnTheFileManager) {
+  PutRemote(SaveName(), MakeRecord(0x77));
+  FileSystemStart();
+  ASSERT_EQ(m_file.LoadSave(0, 400, true), 0);
+  for (int i = 0; i < 5000 && m_file.IsPending(); ++i) usleep(1000);
+  FileSystemStop();
+  EXPECT_EQ(m_file.GetStatus(), 0);
+  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x77);
+}
+
+// ---- replays ----
+
+TEST_F(SaveDataTest, LoadReplayFailures) {
+  PutRemote("Rempty", {});
+  PutRemote("Rdata", filetest::Pattern(1000, 5));
+  const int32_t nHeapBefore = GetProgramHeap().GetBytesInUse();
+  EXPECT_EQ(m_file.LoadReplay(0, "Rnone", 400, false), kFileFailure);
+  EXPECT_EQ(m_file.LoadReplay(0, "Rempty", 400, false), kFileCorrupt);
+  // The replay viewer cannot read replays yet and refuses; the block is freed.
+  EXPECT_EQ(m_file.LoadReplay(0, "Rdata", 400, false), kFileCorrupt);
+  EXPECT_EQ(GetProgramHeap().GetBytesInUse(), nHeapBefore);
+  steamsim::SetRemoteReadLimit(10);
+  EXPECT_EQ(m_file.LoadReplay(0, "Rdata", 400, false), kFileFailure);
+  EXPECT_EQ(m_file.LoadReplay(0, "../remote/291/Rdata", 400, false), kFileFailure);
+  EXPECT_EQ(m_file.LoadReplay(0, nullptr, 400, false), kFileFailure);
+}
+
+TEST_F(SaveDataTest, SaveReplayJoinsThePiecesUnderTheUserName) {
+  const std::vector<uint8_t> a = filetest::Pattern(100, 6), b = filetest::Pattern(37, 7);
+  const SReplayPiece pieces[] = {{100, 0, a.data()}, {0, 0, nullptr}, {37, 0, b.data()}};
+  EXPECT_EQ(m_file.SaveReplay(0, "R0042", u"t", 3, pieces, 300, 0, 400, false), 0);
+  char szName[64];
+  std::snprintf(szName, sizeof(szName), "R0042_%016" PRIx64, kUserId);
+  std::vector<uint8_t> joined = a;
+  joined.insert(joined.end(), b.begin(), b.end());
+  EXPECT_EQ(filetest::ReadBytes(RemotePath(szName)), joined);
+  EXPECT_STREQ(szName, "R0042_0110000100000123");
+
+  EXPECT_EQ(m_file.SaveReplay(0, "R0043", nullptr, 0, nullptr, 300, 0, 400, false), kFileFailure);
+  EXPECT_EQ(m_file.SaveReplay(0, "R/x", nullptr, 1, pieces, 300, 0, 400, false), kFileFailure);
+  steamsim::SetRemoteQuota(200);
+  EXPECT_EQ(m_file.SaveReplay(0, "R0044", nullptr, 3, pieces, 300, 0, 400, false), kFileNoSpace);
+}
+
+TEST_F(SaveDataTest, SaveReplayCountsEveryRemoteFileAgainstTheLimit) {
+  PutRemote(SaveName(), {1});
+  PutRemote("R1", {1});
+  PutRemote("R2", {1});
+  const uint8_t byte = 9;
+  const SReplayPiece piece = {1, 0, &byte};
+  EXPECT_EQ(m_file.SaveReplay(0, "R3", nullptr, 1, &piece, 3, 0, 400, false), kFileTooManyFiles);
+  EXPECT_EQ(m_file.GetStatus(), FileCode(0xF00FFFD9u));
+  EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 3);
+  EXPECT_EQ(m_file.SaveReplay(0, "R3", nullptr, 1, &piece, 4, 0, 400, false), 0);
+}
+
+TEST_F(SaveDataTest, ListReplaysKeepsTheSmallerLimit) {
+  for (const char* n : {"R1", "R2", "r3", "R4", "R5", "savedata_1", "x"}) PutRemote(n, {1});
+  SReplayNameRecord records[8];
+  std::memset(records, 0x7F, sizeof(records));
+  uint32_t uCount = 99;
+  EXPECT_EQ(m_file.ListReplays(0, records, 4, &uCount, 2, 400, false), 0);
+  EXPECT_EQ(uCount, 2u);
+  // Name order is R1 R2 R4 R5 r3 savedata_1 x; last first (r3, R5, R4, R2, R1),
+  // wrapping over the two records.
+  EXPECT_STREQ(records[0].szName, "R1");
+  EXPECT_STREQ(records[1].szName, "R2");
+  EXPECT_EQ(records[2].szName[0], 0x7F);
+
+  EXPECT_EQ(m_file.ListReplays(0, records, 8, &uCount, 300, 400, false), 0);
+  EXPECT_EQ(uCount, 5u);
+  EXPECT_STREQ(records[0].szName, "r3");
+  EXPECT_STREQ(records[4].szName, "R1");
+  EXPECT_EQ(m_file.ListReplays(0, records, 0, &uCount, 300, 400, false), 0);
+  EXPECT_EQ(uCount, 0u);
+  EXPECT_EQ(m_file.ListReplays(0, nullptr, 4, &uCount, 2, 400, false), kFileFailure);
+  EXPECT_EQ(m_file.ListReplays(0, records, 4, nullptr, 2, 400, false), kFileFailure);
+}
+
+TEST_F(SaveDataTest, DeleteAndOtherModes) {
+  PutRemote("R1", {1});
+  EXPECT_EQ(m_file.Delete(0, "R1", 400, false), 0);
+  EXPECT_FALSE(SteamRemoteStorage()->FileExists("R1"));
+  EXPECT_EQ(m_file.Delete(0, "R1", 400, false), kFileFailure);
+  EXPECT_EQ(m_file.Delete(0, "..", 400, false), kFileFailure);
+  m_file.SetMode(3);
+  EXPECT_EQ(m_file.ExecuteRequest(), kFileBadMode);
+  EXPECT_EQ(m_file.MapError(0), 0);
+  EXPECT_EQ(m_file.MapError(5), kFileFailure);
+  EXPECT_EQ(m_file.GetLastErrorCode(), 5u);
+}
+
+// ---- local save import ----
+
+TEST_F(SaveDataTest, NoLocalFolderImportsNothing) {
+  EXPECT_EQ(HasLocalSaveFiles(), 0);
+  EXPECT_EQ(ImportLocalSave(), 0);
+  EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Quota), 0);
+  EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Write), 0);
+}
+
+TEST_F(SaveDataTest, ImportTakesTheFileAccessedLastAndRenamesAll) {
+  PutLocal("savedata", MakeRecord(0x01), 1000000000);
+  PutLocal("savedata_old", MakeRecord(0x02, COrv7SaveProperty::kVersion, 24), 2000000000);
+  PutLocal("other", {1, 2, 3}, 1000000000);
+  EXPECT_EQ(HasLocalSaveFiles(), 1);
+  EXPECT_EQ(ImportLocalSave(), 1);
+  EXPECT_TRUE(std::filesystem::exists(LocalFolder() / "imported_savedata"));
+  EXPECT_TRUE(std::filesystem::exists(LocalFolder() / "imported_savedata_old"));
+  EXPECT_FALSE(std::filesystem::exists(LocalFolder() / "savedata"));
+  EXPECT_FALSE(std::filesystem::exists(LocalFolder() / "savedata_old"));
+  EXPECT_TRUE(std::filesystem::exists(LocalFolder() / "other"));
+  // Stored again as a plain record, without the achievement block.
+  EXPECT_EQ(SteamRemoteStorage()->GetFileSize(SaveName().c_str()),
+            static_cast<int32_t>(COrv7SaveProperty::kRecordSize));
+  EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
+  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x02);
+  // The renamed files no longer match, so it runs once.
+  EXPECT_EQ(HasLocalSaveFiles(), 0);
+  EXPECT_EQ(ImportLocalSave(), 0);
+}
+
+TEST_F(SaveDataTest, ImportFailuresKeepTheLocalFiles) {
+  const std::vector<uint8_t> good = MakeRecord(0x03);
+  std::vector<uint8_t> damaged = good;
+  damaged[100] ^= 0xFF;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    RemoteOp failing;
+  } cases[] = {
+      {"damaged", damaged, RemoteOp::Count},
+      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + 30), RemoteOp::Count},
+      {"quota refused", good, RemoteOp::Quota},
+      {"write refused", good, RemoteOp::Write},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutLocal("savedata", c.bytes, 1000000000);
+    if (c.failing != RemoteOp::Count) steamsim::FailRemoteNext(c.failing);
+    EXPECT_EQ(ImportLocalSave(), 0);
+    EXPECT_TRUE(std::filesystem::exists(LocalFolder() / "savedata"));
+    EXPECT_FALSE(SteamRemoteStorage()->FileExists(SaveName().c_str()));
+    steamsim::ResetRemoteStorage();
+  }
+}
+
+}  // namespace
