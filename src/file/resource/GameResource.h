@@ -1,0 +1,11 @@
+// The game resource as the main loop calls it: the owner of mission-time package loading,
+// stepped once a frame while the content-pack set-up has no request pending.
+#pragma once
+
+class IOrv7GameResource {
+public:
+  virtual ~IOrv7GameResource() = default;
+  // Per-frame update of mission-time package loading.
+  virtual void Update() = 0;
+};
+IOrv7GameResource& GetGameResource();

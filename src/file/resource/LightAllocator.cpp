@@ -1,0 +1,78 @@
+#include "file/resource/LightAllocator.h"
+
+#include "core/ProgramHeap.h"
+#include "engine/frontend/QxMemory.h"
+
+namespace ORV {
+
+namespace {
+CCrtAlignedHeap& VideoHeap() {
+  static CCrtAlignedHeap s_heap;
+  return s_heap;
+}
+CCrtAlignedHeap& PhysicHeap() {
+  static CCrtAlignedHeap s_heap;
+  return s_heap;
+}
+}  // namespace
+
+void* UAllocTraitVideo::Allocate(uint32_t uSize, uint32_t uAlignment) {
+  void* p = QxMemAlloc(1, uAlignment, uSize);
+  // Only the failure value falls back to the trait heap; null is the engine's answer.
+  if (p == kQxMemAllocFailed) return VideoHeap().Alloc(uSize, uAlignment);
+  return p;
+}
+
+void UAllocTraitVideo::Free(void* pBlock) {
+  if (!pBlock) return;
+  if (QxMemIsPhysical(pBlock)) {
+    QxMemFree(pBlock);
+  } else {
+    VideoHeap().Free(pBlock);
+  }
+}
+
+void* UAllocTraitPhysic::Allocate(uint32_t uSize, uint32_t uAlignment) { return PhysicHeap().Alloc(uSize, uAlignment); }
+
+void UAllocTraitPhysic::Free(void* pBlock) {
+  if (pBlock) PhysicHeap().Free(pBlock);
+}
+
+template <class Trait>
+COrv7MemPoolLightT<Trait>::~COrv7MemPoolLightT() {
+  Release();
+}
+
+template <class Trait>
+void* COrv7MemPoolLightT<Trait>::Reserve(uint32_t uSize, uint32_t uAlignment) {
+  Release();
+  m_pBase = static_cast<uint8_t*>(Trait::Allocate(uSize, uAlignment));
+  m_uSize = m_pBase ? uSize : 0;
+  m_uFree = m_uSize;
+  return m_pBase;
+}
+
+template <class Trait>
+void COrv7MemPoolLightT<Trait>::Release() {
+  if (!m_pBase) return;
+  Trait::Free(m_pBase);
+  m_pBase = nullptr;
+}
+
+template <class Trait>
+void* COrv7MemPoolLightT<Trait>::Alloc(uint32_t uSize, uint32_t uAlignment) {
+  // A released pool keeps stale counts: without a block nothing fits.
+  if (!m_pBase) return nullptr;
+  const uint64_t uAlign = uAlignment < 4 ? 4 : uAlignment;
+  const uintptr_t uNext = reinterpret_cast<uintptr_t>(m_pBase) + (m_uSize - m_uFree);
+  const uint64_t uStart = (static_cast<uint64_t>(uNext) + uAlign - 1) / uAlign * uAlign;
+  const uint64_t uNeed = (static_cast<uint64_t>(uSize) + 3) / 4 * 4 + (uStart - uNext);
+  if (m_uFree < uNeed) return nullptr;
+  m_uFree -= static_cast<uint32_t>(uNeed);
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(uStart));
+}
+
+template class COrv7MemPoolLightT<UAllocTraitVideo>;
+template class COrv7MemPoolLightT<UAllocTraitPhysic>;
+
+}  // namespace ORV

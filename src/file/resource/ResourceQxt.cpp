@@ -1,0 +1,40 @@
+#include "file/resource/ResourceQxt.h"
+
+#include "engine/frontend/QxTexture.h"
+#include "file/resource/ResourceDpl.h"
+
+namespace ORV {
+
+COrv7ResourceQxt::COrv7ResourceQxt(uint32_t uTextureGroup) : m_uTextureGroup(uTextureGroup) {
+  SetKind(kResourceKindTexture);
+}
+
+void COrv7ResourceQxt::OnUnload() { QxTextureReleaseGroup(m_uTextureGroup); }
+
+void COrv7ResourceLoaderQxt::SetSource(const void* pPack, COrv7ResourceDpl* pSource, uint32_t uItem,
+                                       uint32_t uFirstId, uint32_t uFlags, uint32_t uTextureGroup) {
+  m_pPack = pPack;
+  m_pSource = pSource;
+  m_uItem = uItem;
+  m_uFirstId = uFirstId;
+  m_uFlags = uFlags;
+  m_uTextureGroup = uTextureGroup;
+}
+
+int32_t COrv7ResourceLoaderQxt::Step() {
+  COrv7Resource* pTarget = GetTarget();
+  if (!pTarget) return kLoadFailed;
+  pTarget->SetLoaded(false);
+  pTarget->SetLoadRequested(true);
+  const void* pPack = m_pPack;
+  if (m_pSource) {
+    if (!m_pSource->IsLoaded()) return kLoadFailed;
+    pPack = m_pSource->GetPackage()->GetItemData(m_uItem);
+  }
+  if (QxTextureCreateFromPack(pPack, m_uFirstId, m_uFlags, m_uTextureGroup) < 0) return kLoadFailed;
+  pTarget->MarkLoaded(1);
+  m_nState = 0;
+  return kLoadDone;
+}
+
+}  // namespace ORV

@@ -1,0 +1,40 @@
+// The resource of an engine texture group and the loader that creates its textures from a
+// texture pack in memory or from an item of a loaded package.
+#pragma once
+#include <cstdint>
+
+#include "file/resource/Resource.h"
+
+namespace ORV {
+
+class COrv7ResourceDpl;
+
+class COrv7ResourceQxt : public COrv7Resource {
+public:
+  explicit COrv7ResourceQxt(uint32_t uTextureGroup = 0);
+  // Releases the group's textures.
+  void OnUnload() override;
+  uint32_t GetTextureGroup() const { return m_uTextureGroup; }
+
+private:
+  uint32_t m_uTextureGroup;
+};
+
+class COrv7ResourceLoaderQxt : public COrv7ResourceLoader {
+public:
+  int32_t Step() override;
+
+  // pSource null means the pack data pointer.
+  void SetSource(const void* pPack, COrv7ResourceDpl* pSource, uint32_t uItem, uint32_t uFirstId, uint32_t uFlags,
+                 uint32_t uTextureGroup);
+
+private:
+  const void* m_pPack = nullptr;
+  uint32_t m_uFirstId = 0;
+  uint32_t m_uFlags = 0;
+  uint32_t m_uTextureGroup = 0;
+  COrv7ResourceDpl* m_pSource = nullptr;
+  uint32_t m_uItem = 0;
+};
+
+}  // namespace ORV
