@@ -209,8 +209,6 @@ void CFileDplSetup::ResetStorageRefresh() {
 }
 double CFileDplSetup::Now() const { return m_pfnNow(); }
 
-COrv7FileAny* CFileDplSetup::GetContentFile() const { return m_pContent; }
-COrv7FileAny* CFileDplSetup::GetStorageFile() const { return m_pStorage; }
 
 void CFileDplSetup::UnmountFile(COrv7FileAny*& pFile) {
   if (pFile == nullptr) return;

@@ -98,8 +98,8 @@ public:
   FileResult StepMountContent() override;
   FileResult StepRefreshStorage() override;
 
-  COrv7FileAny* GetContentFile() const;
-  COrv7FileAny* GetStorageFile() const;
+  CFileAnySteamContent* GetContentFile() const { return m_pContent; }
+  CFileAnySteamStorage* GetStorageFile() const { return m_pStorage; }
   // Seconds of the clock function (the global clock unless a test set one).
   void SetClock(double (*pfnNow)());
   // Forgets the last storage refresh.

@@ -111,6 +111,7 @@ public:
 
   CFileIO& GetInner(uint8_t uSelector) { return m_aInner[uSelector == 0 ? 0 : 1]; }
   CFileSteamContent& GetContainer() { return m_container; }
+  int32_t GetContentIndex() const { return m_nContentIndex; }
 
 protected:
   FileResult DoOpen() override;
