@@ -1,32 +1,51 @@
 #include "d3d9/d3d9.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
+#include <map>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "d3d9/sim.h"
 #include "win32/sim.h"
+#include "win32/window.h"
 
 namespace {
 
-std::mutex g_lock;
+// One lock for the whole stand-in: devices, resources, scripts and the log. Recursive, since
+// a release may reach the device's bookkeeping while the caller already holds it.
+std::recursive_mutex g_lock;
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+constexpr size_t kMaxLog = 200000;
 std::vector<std::string> g_calls;
+
 D3DDISPLAYMODE g_mode{1920, 1080, 60, D3DFMT_X8R8G8B8};
-bool g_bModeRead = false;
+std::vector<D3DDISPLAYMODE> g_modes;
+bool g_bModesSet = false;
+bool g_bEnvRead = false;
 HRESULT g_hrMode = D3D_OK;
 bool g_bCreateFails = false;
 HRESULT g_hrCreateDevice = D3D_OK;
-bool g_bCreateDeviceRead = false;
-HRESULT g_hrCooperative = D3D_OK;
 HRESULT g_hrReset = D3D_OK;
-IDirect3DDevice9* g_pLastDevice = nullptr;
+std::map<std::pair<D3DFORMAT, DWORD>, bool> g_formats;
+std::map<std::string, std::pair<HRESULT, uint32_t>> g_failures;
+
+// Device loss, for the one device a process normally has.
+enum class ELoss { kNone, kLost, kNotReset };
+ELoss g_eLoss = ELoss::kNone;
+uint32_t g_nLostTests = 0;
+int64_t g_nLoseAtPresent = -1;  // from ORV_D3D_LOSE_DEVICE
+uint32_t g_nLoseTests = 3;
+
+void* g_pLastDevice = nullptr;
 std::atomic<uint32_t> g_nPresents{0};
 std::atomic<size_t> g_nLive{0};
 bool g_bReportAdded = false;
@@ -47,96 +66,468 @@ void Log(const char* pszFormat, ...) {
   va_start(ap, pszFormat);
   std::vsnprintf(buf, sizeof(buf), pszFormat, ap);
   va_end(ap);
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (g_calls.size() < 100000) g_calls.emplace_back(buf);
+  Guard lock(g_lock);
+  if (g_calls.size() >= kMaxLog) g_calls.erase(g_calls.begin(), g_calls.begin() + kMaxLog / 2);
+  g_calls.emplace_back(buf);
+}
+
+bool ParseMode(const char* p, D3DDISPLAYMODE* pMode) {
+  unsigned w = 0, h = 0, r = 60;
+  int n = std::sscanf(p, "%ux%u@%u", &w, &h, &r);
+  if (n < 2 || w == 0 || h == 0 || w > 16384 || h > 16384 || r > 1000) return false;
+  *pMode = D3DDISPLAYMODE{w, h, r, D3DFMT_X8R8G8B8};
+  return true;
 }
 
 void ReadEnvLocked() {
-  if (!g_bModeRead) {
-    g_bModeRead = true;
-    if (const char* p = std::getenv("ORV_D3D_DISPLAY_MODE")) {
-      unsigned w = 0, h = 0, r = 60;
-      int n = std::sscanf(p, "%ux%u@%u", &w, &h, &r);
-      if (n >= 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384 && r <= 1000) g_mode = D3DDISPLAYMODE{w, h, r, D3DFMT_X8R8G8B8};
+  if (g_bEnvRead) return;
+  g_bEnvRead = true;
+  if (const char* p = std::getenv("ORV_D3D_DISPLAY_MODE")) ParseMode(p, &g_mode);
+  if (const char* p = std::getenv("ORV_D3D_FAIL_CREATE_DEVICE"); p && std::strcmp(p, "1") == 0)
+    g_hrCreateDevice = D3DERR_NOTAVAILABLE;
+  if (const char* p = std::getenv("ORV_D3D_MODES")) {
+    std::string all(p);
+    size_t start = 0;
+    std::vector<D3DDISPLAYMODE> modes;
+    while (start <= all.size() && modes.size() < 256) {
+      size_t end = all.find(',', start);
+      if (end == std::string::npos) end = all.size();
+      D3DDISPLAYMODE m;
+      if (ParseMode(all.substr(start, end - start).c_str(), &m)) modes.push_back(m);
+      start = end + 1;
+    }
+    if (!modes.empty()) {
+      g_modes = modes;
+      g_bModesSet = true;
     }
   }
-  if (!g_bCreateDeviceRead) {
-    g_bCreateDeviceRead = true;
-    if (const char* p = std::getenv("ORV_D3D_FAIL_CREATE_DEVICE"); p && std::strcmp(p, "1") == 0)
-      g_hrCreateDevice = D3DERR_NOTAVAILABLE;
+  if (const char* p = std::getenv("ORV_D3D_LOSE_DEVICE")) {
+    unsigned f = 0, n = 3;
+    if (std::sscanf(p, "%u:%u", &f, &n) >= 1 && f < 100000000u && n < 100000u) {
+      g_nLoseAtPresent = f;
+      g_nLoseTests = n;
+    }
   }
 }
 
-void ExitReport() {
-  std::fprintf(stderr, "[d3d9] frames presented: %u\n", g_nPresents.load());
+// The adapter's modes: the configured list, else common sizes up to the desktop mode at its
+// refresh rate and at 60 Hz.
+std::vector<D3DDISPLAYMODE> ModesLocked() {
+  ReadEnvLocked();
+  if (g_bModesSet) return g_modes;
+  static const UINT kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},  {1280, 1024},
+                                   {1366, 768},  {1600, 900},  {1920, 1080}, {2560, 1440}, {3840, 2160}};
+  std::vector<D3DDISPLAYMODE> modes;
+  for (auto& s : kSizes) {
+    if (s[0] > g_mode.Width || s[1] > g_mode.Height) continue;
+    modes.push_back(D3DDISPLAYMODE{s[0], s[1], 60, D3DFMT_X8R8G8B8});
+    if (g_mode.RefreshRate != 60) modes.push_back(D3DDISPLAYMODE{s[0], s[1], g_mode.RefreshRate, D3DFMT_X8R8G8B8});
+  }
+  return modes;
 }
 
-class CDevice final : public IDirect3DDevice9 {
+HRESULT TakeFailureLocked(const char* pszMethod) {
+  auto it = g_failures.find(pszMethod);
+  if (it == g_failures.end() || it->second.second == 0) return D3D_OK;
+  HRESULT hr = it->second.first;
+  if (--it->second.second == 0) g_failures.erase(it);
+  return hr;
+}
+
+void ExitReport() { std::fprintf(stderr, "[d3d9] frames presented: %u\n", g_nPresents.load()); }
+
+bool IsDepthFormat(D3DFORMAT f) {
+  return f == D3DFMT_D24S8 || f == D3DFMT_D24X8 || f == D3DFMT_D16 || f == MAKEFOURCC('I', 'N', 'T', 'Z') ||
+         f == MAKEFOURCC('R', 'A', 'W', 'Z') || f == MAKEFOURCC('D', 'F', '2', '4') ||
+         f == MAKEFOURCC('D', 'F', '1', '6');
+}
+
+// Bytes of one row of a level and the number of rows (block rows for compressed formats).
+void LevelLayout(D3DFORMAT f, UINT w, UINT h, UINT* pPitch, UINT* pRows) {
+  if (f == D3DFMT_DXT1 || f == D3DFMT_DXT3 || f == D3DFMT_DXT5) {
+    const UINT bw = std::max(1u, (w + 3) / 4), bh = std::max(1u, (h + 3) / 4);
+    *pPitch = bw * (f == D3DFMT_DXT1 ? 8 : 16);
+    *pRows = bh;
+    return;
+  }
+  UINT bpp = 4;
+  switch (f) {
+    case D3DFMT_A8:
+    case D3DFMT_L8: bpp = 1; break;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_D16:
+    case D3DFMT_R16F: bpp = 2; break;
+    case D3DFMT_R8G8B8: bpp = 3; break;
+    case D3DFMT_A16B16G16R16:
+    case D3DFMT_A16B16G16R16F:
+    case D3DFMT_G32R32F: bpp = 8; break;
+    case D3DFMT_A32B32G32R32F: bpp = 16; break;
+    default: break;
+  }
+  *pPitch = w * bpp;
+  *pRows = h;
+}
+
+class CDevice;
+
+// Bookkeeping shared by every resource: reference count, pool, owning device.
+class CResourceCore {
 public:
-  CDevice(const D3DPRESENT_PARAMETERS& params) : m_params(params) {
+  CResourceCore(CDevice* pDevice, D3DPOOL ePool, D3DRESOURCETYPE eType) : m_pDevice(pDevice), m_ePool(ePool), m_eType(eType) {
     ++g_nLive;
-    std::memset(m_adwStates, 0, sizeof(m_adwStates));
-    m_adwStates[D3DRS_LASTPIXEL] = TRUE;
-    m_adwStates[D3DRS_ZENABLE] = TRUE;
-    m_adwStates[D3DRS_ZWRITEENABLE] = TRUE;
-    float fOne = 1.0f;
-    std::memcpy(&m_adwStates[D3DRS_POINTSIZE_MIN], &fOne, 4);
-    std::memcpy(&m_adwStates[D3DRS_POINTSIZE], &fOne, 4);
   }
+  virtual ~CResourceCore() { --g_nLive; }
+  CDevice* m_pDevice;
+  D3DPOOL m_ePool;
+  D3DRESOURCETYPE m_eType;
+  std::atomic<ULONG> m_nRef{1};
+};
+
+void DeviceForget(CDevice* pDevice, CResourceCore* pResource);
+IDirect3DDevice9* AsDevice(CDevice* pDevice);
+
+template <class TBase>
+class CResource : public TBase, public CResourceCore {
+public:
+  CResource(CDevice* pDevice, D3DPOOL ePool, D3DRESOURCETYPE eType) : CResourceCore(pDevice, ePool, eType) {}
   ULONG AddRef() override { return ++m_nRef; }
   ULONG Release() override {
+    Guard lock(g_lock);
     ULONG n = --m_nRef;
     if (n == 0) {
-      Log("Release device");
-      std::fprintf(stderr, "[d3d9] device released after %u frames\n", g_nPresents.load());
-      {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_pLastDevice == this) g_pLastDevice = nullptr;
-      }
-      --g_nLive;
+      if (m_pDevice) DeviceForget(m_pDevice, this);
       delete this;
     }
     return n;
   }
+  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override {
+    if (!ppDevice) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    *ppDevice = m_pDevice ? AsDevice(m_pDevice) : nullptr;
+    if (*ppDevice) (*ppDevice)->AddRef();
+    return *ppDevice ? D3D_OK : D3DERR_INVALIDCALL;
+  }
+  D3DRESOURCETYPE GetType() override { return m_eType; }
+};
+
+// A surface: its own memory, or a level of a texture (then references go to the texture).
+class CSurface final : public CResource<IDirect3DSurface9> {
+public:
+  CSurface(CDevice* pDevice, const D3DSURFACE_DESC& desc, IDirect3DResource9* pContainer)
+      : CResource(pDevice, desc.Pool, D3DRTYPE_SURFACE), m_desc(desc), m_pContainer(pContainer) {
+    LevelLayout(desc.Format, desc.Width, desc.Height, &m_nPitch, &m_nRows);
+    m_memory.assign(static_cast<size_t>(m_nPitch) * m_nRows, 0);
+  }
+  ULONG AddRef() override { return m_pContainer ? m_pContainer->AddRef() : CResource::AddRef(); }
+  ULONG Release() override { return m_pContainer ? m_pContainer->Release() : CResource::Release(); }
+  HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override {
+    if (!pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = m_desc;
+    return D3D_OK;
+  }
+  HRESULT LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, DWORD dwFlags) override;
+  HRESULT UnlockRect() override {
+    Guard lock(g_lock);
+    if (!m_bLocked) return D3DERR_INVALIDCALL;
+    m_bLocked = false;
+    return D3D_OK;
+  }
+  void Resize(UINT w, UINT h, D3DFORMAT f) {
+    m_desc.Width = w;
+    m_desc.Height = h;
+    m_desc.Format = f;
+    LevelLayout(f, w, h, &m_nPitch, &m_nRows);
+    m_memory.assign(static_cast<size_t>(m_nPitch) * m_nRows, 0);
+  }
+  D3DSURFACE_DESC m_desc;
+  IDirect3DResource9* m_pContainer;
+  UINT m_nPitch = 0, m_nRows = 0;
+  std::vector<uint8_t> m_memory;
+  bool m_bLocked = false;
+};
+
+UINT LevelCountFor(UINT w, UINT h, UINT uLevels) {
+  UINT n = 1;
+  while ((w > 1 || h > 1) && n < 16) {
+    w = std::max(1u, w / 2);
+    h = std::max(1u, h / 2);
+    ++n;
+  }
+  return uLevels == 0 || uLevels > n ? n : uLevels;
+}
+
+class CTexture final : public CResource<IDirect3DTexture9> {
+public:
+  CTexture(CDevice* pDevice, UINT w, UINT h, UINT uLevels, DWORD dwUsage, D3DFORMAT f, D3DPOOL ePool)
+      : CResource(pDevice, ePool, D3DRTYPE_TEXTURE) {
+    const UINT n = LevelCountFor(w, h, uLevels);
+    for (UINT i = 0; i < n; ++i) {
+      D3DSURFACE_DESC d{f, D3DRTYPE_SURFACE, dwUsage, ePool, D3DMULTISAMPLE_NONE, 0, w, h};
+      m_levels.push_back(new CSurface(nullptr, d, this));
+      w = std::max(1u, w / 2);
+      h = std::max(1u, h / 2);
+    }
+  }
+  ~CTexture() override {
+    for (CSurface* p : m_levels) delete p;
+  }
+  DWORD GetLevelCount() override { return static_cast<DWORD>(m_levels.size()); }
+  HRESULT GetLevelDesc(UINT uLevel, D3DSURFACE_DESC* pDesc) override {
+    if (uLevel >= m_levels.size()) return D3DERR_INVALIDCALL;
+    return m_levels[uLevel]->GetDesc(pDesc);
+  }
+  HRESULT GetSurfaceLevel(UINT uLevel, IDirect3DSurface9** ppSurface) override {
+    if (!ppSurface || uLevel >= m_levels.size()) return D3DERR_INVALIDCALL;
+    AddRef();
+    *ppSurface = m_levels[uLevel];
+    return D3D_OK;
+  }
+  HRESULT LockRect(UINT uLevel, D3DLOCKED_RECT* pLocked, const RECT* pRect, DWORD dwFlags) override {
+    if (uLevel >= m_levels.size()) return D3DERR_INVALIDCALL;
+    return m_levels[uLevel]->LockRect(pLocked, pRect, dwFlags);
+  }
+  HRESULT UnlockRect(UINT uLevel) override {
+    if (uLevel >= m_levels.size()) return D3DERR_INVALIDCALL;
+    return m_levels[uLevel]->UnlockRect();
+  }
+  std::vector<CSurface*> m_levels;
+};
+
+class CCubeTexture final : public CResource<IDirect3DCubeTexture9> {
+public:
+  CCubeTexture(CDevice* pDevice, UINT uEdge, UINT uLevels, DWORD dwUsage, D3DFORMAT f, D3DPOOL ePool)
+      : CResource(pDevice, ePool, D3DRTYPE_CUBETEXTURE) {
+    m_nLevels = LevelCountFor(uEdge, uEdge, uLevels);
+    for (UINT face = 0; face < 6; ++face) {
+      UINT e = uEdge;
+      for (UINT i = 0; i < m_nLevels; ++i) {
+        D3DSURFACE_DESC d{f, D3DRTYPE_SURFACE, dwUsage, ePool, D3DMULTISAMPLE_NONE, 0, e, e};
+        m_surfaces.push_back(new CSurface(nullptr, d, this));
+        e = std::max(1u, e / 2);
+      }
+    }
+  }
+  ~CCubeTexture() override {
+    for (CSurface* p : m_surfaces) delete p;
+  }
+  DWORD GetLevelCount() override { return m_nLevels; }
+  CSurface* At(D3DCUBEMAP_FACES eFace, UINT uLevel) {
+    if (static_cast<UINT>(eFace) >= 6 || uLevel >= m_nLevels) return nullptr;
+    return m_surfaces[eFace * m_nLevels + uLevel];
+  }
+  HRESULT GetLevelDesc(UINT uLevel, D3DSURFACE_DESC* pDesc) override {
+    CSurface* p = At(D3DCUBEMAP_FACE_POSITIVE_X, uLevel);
+    return p ? p->GetDesc(pDesc) : D3DERR_INVALIDCALL;
+  }
+  HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES eFace, UINT uLevel, IDirect3DSurface9** ppSurface) override {
+    CSurface* p = At(eFace, uLevel);
+    if (!p || !ppSurface) return D3DERR_INVALIDCALL;
+    AddRef();
+    *ppSurface = p;
+    return D3D_OK;
+  }
+  HRESULT LockRect(D3DCUBEMAP_FACES eFace, UINT uLevel, D3DLOCKED_RECT* pLocked, const RECT* pRect,
+                   DWORD dwFlags) override {
+    CSurface* p = At(eFace, uLevel);
+    return p ? p->LockRect(pLocked, pRect, dwFlags) : D3DERR_INVALIDCALL;
+  }
+  HRESULT UnlockRect(D3DCUBEMAP_FACES eFace, UINT uLevel) override {
+    CSurface* p = At(eFace, uLevel);
+    return p ? p->UnlockRect() : D3DERR_INVALIDCALL;
+  }
+  UINT m_nLevels = 1;
+  std::vector<CSurface*> m_surfaces;
+};
+
+template <class TBase, class TDesc>
+class CBuffer final : public CResource<TBase> {
+public:
+  CBuffer(CDevice* pDevice, const TDesc& desc, D3DRESOURCETYPE eType)
+      : CResource<TBase>(pDevice, desc.Pool, eType), m_desc(desc), m_memory(desc.Size, 0) {}
+  HRESULT Lock(UINT uOffset, UINT uSize, void** ppData, DWORD dwFlags) override {
+    if (!ppData) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    HRESULT hr = TakeFailureLocked("Lock");
+    if (FAILED(hr)) {
+      *ppData = nullptr;
+      return hr;
+    }
+    if (uOffset > m_memory.size() || (uSize != 0 && uSize > m_memory.size() - uOffset)) {
+      *ppData = nullptr;
+      return D3DERR_INVALIDCALL;
+    }
+    ++m_nLocks;
+    *ppData = m_memory.data() + uOffset;
+    return D3D_OK;
+  }
+  HRESULT Unlock() override {
+    Guard lock(g_lock);
+    if (m_nLocks == 0) return D3DERR_INVALIDCALL;
+    --m_nLocks;
+    return D3D_OK;
+  }
+  HRESULT GetDesc(TDesc* pDesc) override {
+    if (!pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = m_desc;
+    return D3D_OK;
+  }
+  TDesc m_desc;
+  std::vector<uint8_t> m_memory;
+  uint32_t m_nLocks = 0;
+};
+using CVertexBuffer = CBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
+using CIndexBuffer = CBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
+
+class CDecl final : public CResource<IDirect3DVertexDeclaration9> {
+public:
+  explicit CDecl(CDevice* p) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE) {}
+};
+class CVertexShader final : public CResource<IDirect3DVertexShader9> {
+public:
+  explicit CVertexShader(CDevice* p) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE) {}
+};
+class CPixelShader final : public CResource<IDirect3DPixelShader9> {
+public:
+  explicit CPixelShader(CDevice* p) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE) {}
+};
+
+HRESULT CSurface::LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, DWORD) {
+  if (!pLocked) return D3DERR_INVALIDCALL;
+  Guard lock(g_lock);
+  HRESULT hr = TakeFailureLocked("LockRect");
+  if (FAILED(hr) || m_bLocked || IsDepthFormat(m_desc.Format)) {
+    pLocked->pBits = nullptr;
+    pLocked->Pitch = 0;
+    return FAILED(hr) ? hr : D3DERR_INVALIDCALL;
+  }
+  // A partial lock starts at the rectangle's first texel (block for compressed formats).
+  size_t nOffset = 0;
+  if (pRect) {
+    if (pRect->left < 0 || pRect->top < 0 || pRect->right > static_cast<LONG>(m_desc.Width) ||
+        pRect->bottom > static_cast<LONG>(m_desc.Height) || pRect->left >= pRect->right || pRect->top >= pRect->bottom)
+      return D3DERR_INVALIDCALL;
+    const bool bBlocks = m_nRows != m_desc.Height || m_desc.Format == D3DFMT_DXT1 || m_desc.Format == D3DFMT_DXT3 ||
+                         m_desc.Format == D3DFMT_DXT5;
+    const UINT nCols = bBlocks ? std::max(1u, (m_desc.Width + 3) / 4) : m_desc.Width;
+    const UINT row = static_cast<UINT>(pRect->top) / (bBlocks ? 4 : 1);
+    const UINT col = static_cast<UINT>(pRect->left) / (bBlocks ? 4 : 1);
+    nOffset = static_cast<size_t>(row) * m_nPitch + static_cast<size_t>(col) * (m_nPitch / nCols);
+  }
+  m_bLocked = true;
+  pLocked->Pitch = static_cast<INT>(m_nPitch);
+  pLocked->pBits = m_memory.data() + nOffset;
+  return D3D_OK;
+}
+
+struct SStream {
+  IDirect3DVertexBuffer9* pBuffer = nullptr;
+  UINT uOffset = 0, uStride = 0, uFreq = 1;
+};
+
+void SetRef(IDirect3DResource9** ppSlot, IDirect3DResource9* pNew) {
+  if (pNew) pNew->AddRef();
+  if (*ppSlot) (*ppSlot)->Release();
+  *ppSlot = pNew;
+}
+
+class CDevice final : public IDirect3DDevice9 {
+public:
+  CDevice(const D3DPRESENT_PARAMETERS& params, DWORD dwFlags) : m_params(params), m_dwFlags(dwFlags) {
+    ++g_nLive;
+    CreateImplicitSurfaces();
+    ResetStates();
+  }
+  ULONG AddRef() override { return ++m_nRef; }
+  ULONG Release() override {
+    Guard lock(g_lock);
+    ULONG n = --m_nRef;
+    if (n == 0) {
+      Log("Release device");
+      std::fprintf(stderr, "[d3d9] device released after %u frames\n", g_nPresents.load());
+      if (g_pLastDevice == this) g_pLastDevice = nullptr;
+      delete this;
+    }
+    return n;
+  }
+
   HRESULT TestCooperativeLevel() override {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_hrCooperative;
+    Guard lock(g_lock);
+    switch (g_eLoss) {
+      case ELoss::kNone: return D3D_OK;
+      case ELoss::kNotReset: return D3DERR_DEVICENOTRESET;
+      case ELoss::kLost:
+        if (g_nLostTests != UINT32_MAX && g_nLostTests > 0 && --g_nLostTests == 0) g_eLoss = ELoss::kNotReset;
+        return D3DERR_DEVICELOST;
+    }
+    return D3D_OK;
   }
   HRESULT Reset(D3DPRESENT_PARAMETERS* pParams) override {
     if (!pParams) return D3DERR_INVALIDCALL;
-    HRESULT hr;
-    {
-      std::lock_guard<std::mutex> lock(g_lock);
-      hr = g_hrReset;
+    Guard lock(g_lock);
+    HRESULT hr = TakeFailureLocked("Reset");
+    if (SUCCEEDED(hr)) hr = g_hrReset;
+    if (SUCCEEDED(hr) && g_eLoss == ELoss::kLost) hr = D3DERR_DEVICELOST;
+    size_t nDefault = 0;
+    if (SUCCEEDED(hr)) {
+      // Resources of the default pool and extra references to the implicit surfaces do not
+      // survive a reset: the caller must have released them. The device drops its own
+      // bindings first.
+      ReleaseBindings();
+      nDefault = CountPool(D3DPOOL_DEFAULT);
+      if (nDefault || m_pBackBuffer->m_nRef > 1 || (m_pAutoDepth && m_pAutoDepth->m_nRef > 1)) hr = D3DERR_INVALIDCALL;
     }
     Log("Reset %ux%u windowed=%d hr=0x%08X", pParams->BackBufferWidth, pParams->BackBufferHeight, pParams->Windowed,
         static_cast<uint32_t>(hr));
-    if (SUCCEEDED(hr)) {
-      m_params = *pParams;
-      std::lock_guard<std::mutex> lock(g_lock);
-      g_hrCooperative = D3D_OK;
+    if (FAILED(hr)) {
+      if (g_eLoss != ELoss::kLost) g_eLoss = ELoss::kNotReset;
+      if (hr == D3DERR_INVALIDCALL)
+        std::fprintf(stderr, "[d3d9] Reset refused: %zu default-pool resources alive\n", nDefault);
+      return hr;
     }
-    return hr;
+    m_params = *pParams;
+    ReleaseBindings();
+    ReleaseImplicitSurfaces();
+    CreateImplicitSurfaces();
+    ResetStates();
+    m_bInScene = false;
+    if (g_eLoss != ELoss::kNone) std::fprintf(stderr, "[d3d9] device reset after loss\n");
+    g_eLoss = ELoss::kNone;
+    return D3D_OK;
   }
   HRESULT Present(const RECT* pSource, const RECT* pDest, HWND__* hDestWindow, const RGNDATA* pDirty) override {
     HRESULT hr;
     {
-      std::lock_guard<std::mutex> lock(g_lock);
-      hr = g_hrCooperative == D3DERR_DEVICENOTRESET ? D3DERR_DEVICELOST : g_hrCooperative;
+      Guard lock(g_lock);
+      ReadEnvLocked();
+      hr = TakeFailureLocked("Present");
+      if (SUCCEEDED(hr) && g_eLoss != ELoss::kNone) hr = D3DERR_DEVICELOST;
+      Log("Present source=%s dest=%s window=%p dirty=%s", pSource ? "rect" : "null", pDest ? "rect" : "null",
+          static_cast<void*>(hDestWindow), pDirty ? "region" : "null");
+      if (SUCCEEDED(hr)) {
+        const uint32_t n = g_nPresents.fetch_add(1) + 1;
+        if (n == 1) std::fprintf(stderr, "[d3d9] first frame presented\n");
+        if (g_nLoseAtPresent >= 0 && n >= static_cast<uint64_t>(g_nLoseAtPresent)) {
+          g_nLoseAtPresent = -1;
+          g_eLoss = g_nLoseTests ? ELoss::kLost : ELoss::kNotReset;
+          g_nLostTests = g_nLoseTests;
+          std::fprintf(stderr, "[d3d9] device lost after %u frames\n", n);
+        }
+      }
     }
-    Log("Present source=%s dest=%s window=%p dirty=%s", pSource ? "rect" : "null", pDest ? "rect" : "null",
-        static_cast<void*>(hDestWindow), pDirty ? "region" : "null");
-    if (SUCCEEDED(hr) && g_nPresents.fetch_add(1) == 0) std::fprintf(stderr, "[d3d9] first frame presented\n");
-    Pace();
+    if (SUCCEEDED(hr)) Pace();
     return hr;
   }
   HRESULT BeginScene() override {
+    Guard lock(g_lock);
     if (m_bInScene) return D3DERR_INVALIDCALL;
     m_bInScene = true;
     Log("BeginScene");
     return D3D_OK;
   }
   HRESULT EndScene() override {
+    Guard lock(g_lock);
     if (!m_bInScene) return D3DERR_INVALIDCALL;
     m_bInScene = false;
     Log("EndScene");
@@ -149,25 +540,412 @@ public:
   }
   HRESULT SetViewport(const D3DVIEWPORT9* p) override {
     if (!p) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    m_viewport = *p;
     Log("SetViewport %u %u %u %u %g %g", p->X, p->Y, p->Width, p->Height, static_cast<double>(p->MinZ),
         static_cast<double>(p->MaxZ));
     return D3D_OK;
   }
+  HRESULT GetViewport(D3DVIEWPORT9* p) override {
+    if (!p) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    *p = m_viewport;
+    return D3D_OK;
+  }
+  HRESULT SetScissorRect(const RECT* pRect) override {
+    if (!pRect) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    m_scissor = *pRect;
+    Log("SetScissorRect %d %d %d %d", m_scissor.left, m_scissor.top, m_scissor.right, m_scissor.bottom);
+    return D3D_OK;
+  }
+  HRESULT GetScissorRect(RECT* pRect) override {
+    if (!pRect) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    *pRect = m_scissor;
+    return D3D_OK;
+  }
   HRESULT SetRenderState(D3DRENDERSTATETYPE eState, DWORD dwValue) override {
     if (eState >= D3DRS_STATE_COUNT) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
     m_adwStates[eState] = dwValue;
     Log("SetRenderState %u 0x%08X", static_cast<uint32_t>(eState), dwValue);
     return D3D_OK;
   }
   HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pdwValue) override {
     if (eState >= D3DRS_STATE_COUNT || !pdwValue) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
     *pdwValue = m_adwStates[eState];
+    return D3D_OK;
+  }
+  static int SamplerSlot(DWORD dwSampler) {
+    if (dwSampler < 16) return static_cast<int>(dwSampler);
+    if (dwSampler >= D3DDMAPSAMPLER && dwSampler < D3DDMAPSAMPLER + 5) return static_cast<int>(16 + dwSampler - D3DDMAPSAMPLER);
+    return -1;
+  }
+  HRESULT SetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD dwValue) override {
+    const int s = SamplerSlot(dwSampler);
+    if (s < 0 || eType >= D3DSAMP_STATE_COUNT) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    m_adwSampler[s][eType] = dwValue;
+    Log("SetSamplerState %u %u 0x%08X", dwSampler, static_cast<uint32_t>(eType), dwValue);
+    return D3D_OK;
+  }
+  HRESULT GetSamplerState(DWORD dwSampler, D3DSAMPLERSTATETYPE eType, DWORD* pdwValue) override {
+    const int s = SamplerSlot(dwSampler);
+    if (s < 0 || eType >= D3DSAMP_STATE_COUNT || !pdwValue) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    *pdwValue = m_adwSampler[s][eType];
+    return D3D_OK;
+  }
+  void SetGammaRamp(UINT uSwapChain, DWORD dwFlags, const D3DGAMMARAMP* pRamp) override {
+    if (!pRamp) return;
+    Guard lock(g_lock);
+    m_gamma = *pRamp;
+    Log("SetGammaRamp %u %u", uSwapChain, dwFlags);
+  }
+
+  // Resources.
+  template <class T, class TOut>
+  HRESULT Register(T* p, TOut** ppOut, const char*) {
+    m_resources.push_back(p);
+    *ppOut = p;
+    return D3D_OK;
+  }
+  HRESULT Failure(const char* pszMethod) {
+    HRESULT hr = TakeFailureLocked(pszMethod);
+    if (FAILED(hr)) Log("%s hr=0x%08X", pszMethod, static_cast<uint32_t>(hr));
+    return hr;
+  }
+  static bool Invalid(UINT w, UINT h) { return w == 0 || h == 0 || w > 16384 || h > 16384; }
+
+  HRESULT CreateTexture(UINT w, UINT h, UINT uLevels, DWORD dwUsage, D3DFORMAT f, D3DPOOL ePool,
+                        IDirect3DTexture9** pp, HANDLE*) override {
+    if (!pp) return D3DERR_INVALIDCALL;
+    *pp = nullptr;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure("CreateTexture"); FAILED(hr)) return hr;
+    if (Invalid(w, h) || ((dwUsage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && ePool != D3DPOOL_DEFAULT))
+      return D3DERR_INVALIDCALL;
+    Log("CreateTexture %ux%u levels=%u usage=0x%X format=%u pool=%u", w, h, uLevels, dwUsage, f, ePool);
+    return Register(new CTexture(this, w, h, uLevels, dwUsage, f, ePool), pp, "texture");
+  }
+  HRESULT CreateCubeTexture(UINT uEdge, UINT uLevels, DWORD dwUsage, D3DFORMAT f, D3DPOOL ePool,
+                            IDirect3DCubeTexture9** pp, HANDLE*) override {
+    if (!pp) return D3DERR_INVALIDCALL;
+    *pp = nullptr;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure("CreateCubeTexture"); FAILED(hr)) return hr;
+    if (Invalid(uEdge, uEdge)) return D3DERR_INVALIDCALL;
+    Log("CreateCubeTexture %u levels=%u usage=0x%X format=%u pool=%u", uEdge, uLevels, dwUsage, f, ePool);
+    return Register(new CCubeTexture(this, uEdge, uLevels, dwUsage, f, ePool), pp, "cube");
+  }
+  HRESULT CreateVertexBuffer(UINT uLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool, IDirect3DVertexBuffer9** pp,
+                             HANDLE*) override {
+    if (!pp) return D3DERR_INVALIDCALL;
+    *pp = nullptr;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure("CreateVertexBuffer"); FAILED(hr)) return hr;
+    if (uLength == 0 || uLength > (1u << 30)) return D3DERR_INVALIDCALL;
+    Log("CreateVertexBuffer %u usage=0x%X pool=%u", uLength, dwUsage, ePool);
+    D3DVERTEXBUFFER_DESC d{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, dwUsage, ePool, uLength, dwFVF};
+    return Register(new CVertexBuffer(this, d, D3DRTYPE_VERTEXBUFFER), pp, "vb");
+  }
+  HRESULT CreateIndexBuffer(UINT uLength, DWORD dwUsage, D3DFORMAT f, D3DPOOL ePool, IDirect3DIndexBuffer9** pp,
+                            HANDLE*) override {
+    if (!pp) return D3DERR_INVALIDCALL;
+    *pp = nullptr;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure("CreateIndexBuffer"); FAILED(hr)) return hr;
+    if (uLength == 0 || uLength > (1u << 30) || (f != D3DFMT_INDEX16 && f != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+    Log("CreateIndexBuffer %u usage=0x%X format=%u pool=%u", uLength, dwUsage, f, ePool);
+    D3DINDEXBUFFER_DESC d{f, D3DRTYPE_INDEXBUFFER, dwUsage, ePool, uLength};
+    return Register(new CIndexBuffer(this, d, D3DRTYPE_INDEXBUFFER), pp, "ib");
+  }
+  HRESULT CreateSurface(const char* pszMethod, UINT w, UINT h, D3DFORMAT f, DWORD dwUsage, D3DPOOL ePool,
+                        IDirect3DSurface9** pp) {
+    if (!pp) return D3DERR_INVALIDCALL;
+    *pp = nullptr;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure(pszMethod); FAILED(hr)) return hr;
+    if (Invalid(w, h)) return D3DERR_INVALIDCALL;
+    Log("%s %ux%u format=%u pool=%u", pszMethod, w, h, f, ePool);
+    D3DSURFACE_DESC d{f, D3DRTYPE_SURFACE, dwUsage, ePool, D3DMULTISAMPLE_NONE, 0, w, h};
+    return Register(new CSurface(this, d, nullptr), pp, "surface");
+  }
+  HRESULT CreateRenderTarget(UINT w, UINT h, D3DFORMAT f, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9** pp,
+                             HANDLE*) override {
+    return CreateSurface("CreateRenderTarget", w, h, f, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, pp);
+  }
+  HRESULT CreateDepthStencilSurface(UINT w, UINT h, D3DFORMAT f, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                    IDirect3DSurface9** pp, HANDLE*) override {
+    return CreateSurface("CreateDepthStencilSurface", w, h, f, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, pp);
+  }
+  HRESULT CreateOffscreenPlainSurface(UINT w, UINT h, D3DFORMAT f, D3DPOOL ePool, IDirect3DSurface9** pp,
+                                      HANDLE*) override {
+    return CreateSurface("CreateOffscreenPlainSurface", w, h, f, 0, ePool, pp);
+  }
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pElements, IDirect3DVertexDeclaration9** pp) override {
+    if (!pElements || !pp) return D3DERR_INVALIDCALL;
+    *pp = nullptr;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure("CreateVertexDeclaration"); FAILED(hr)) return hr;
+    uint32_t n = 0;
+    while (pElements[n].Stream != 0xFF) {
+      if (++n > 64) return D3DERR_INVALIDCALL;
+    }
+    Log("CreateVertexDeclaration %u", n);
+    return Register(new CDecl(this), pp, "decl");
+  }
+  HRESULT CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** pp) override {
+    if (!pFunction || !pp) return D3DERR_INVALIDCALL;
+    *pp = nullptr;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure("CreateVertexShader"); FAILED(hr)) return hr;
+    Log("CreateVertexShader");
+    return Register(new CVertexShader(this), pp, "vs");
+  }
+  HRESULT CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** pp) override {
+    if (!pFunction || !pp) return D3DERR_INVALIDCALL;
+    *pp = nullptr;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure("CreatePixelShader"); FAILED(hr)) return hr;
+    Log("CreatePixelShader");
+    return Register(new CPixelShader(this), pp, "ps");
+  }
+
+  // Targets.
+  HRESULT GetBackBuffer(UINT uSwapChain, UINT uIndex, D3DBACKBUFFER_TYPE, IDirect3DSurface9** pp) override {
+    if (!pp || uSwapChain != 0 || uIndex != 0) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    m_pBackBuffer->AddRef();
+    *pp = m_pBackBuffer;
+    return D3D_OK;
+  }
+  HRESULT GetRenderTarget(DWORD dwIndex, IDirect3DSurface9** pp) override {
+    if (!pp || dwIndex >= 4) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    *pp = m_apTargets[dwIndex];
+    if (!*pp) return D3DERR_NOTFOUND;
+    (*pp)->AddRef();
+    return D3D_OK;
+  }
+  HRESULT SetRenderTarget(DWORD dwIndex, IDirect3DSurface9* pSurface) override {
+    if (dwIndex >= 4 || (dwIndex == 0 && !pSurface)) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_apTargets[dwIndex]), pSurface);
+    Log("SetRenderTarget %u %s", dwIndex, Name(pSurface));
+    return D3D_OK;
+  }
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** pp) override {
+    if (!pp) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    *pp = m_pDepth;
+    if (!*pp) return D3DERR_NOTFOUND;
+    (*pp)->AddRef();
+    return D3D_OK;
+  }
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* pSurface) override {
+    Guard lock(g_lock);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pDepth), pSurface);
+    Log("SetDepthStencilSurface %s", Name(pSurface));
+    return D3D_OK;
+  }
+  const char* Name(IDirect3DSurface9* p) const {
+    if (!p) return "null";
+    if (p == m_pBackBuffer) return "backbuffer";
+    if (p == m_pAutoDepth) return "autodepth";
+    return "surface";
+  }
+  HRESULT CopySurface(const char* pszMethod, IDirect3DSurface9* pSource, IDirect3DSurface9* pDest) {
+    if (!pSource || !pDest) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    if (HRESULT hr = Failure(pszMethod); FAILED(hr)) return hr;
+    auto* s = static_cast<CSurface*>(pSource);
+    auto* d = static_cast<CSurface*>(pDest);
+    Log("%s", pszMethod);
+    std::memcpy(d->m_memory.data(), s->m_memory.data(), std::min(s->m_memory.size(), d->m_memory.size()));
+    return D3D_OK;
+  }
+  HRESULT GetRenderTargetData(IDirect3DSurface9* pTarget, IDirect3DSurface9* pDest) override {
+    return CopySurface("GetRenderTargetData", pTarget, pDest);
+  }
+  HRESULT UpdateSurface(IDirect3DSurface9* pSource, const RECT*, IDirect3DSurface9* pDest, const POINT*) override {
+    return CopySurface("UpdateSurface", pSource, pDest);
+  }
+  HRESULT StretchRect(IDirect3DSurface9* pSource, const RECT*, IDirect3DSurface9* pDest, const RECT*, DWORD) override {
+    return CopySurface("StretchRect", pSource, pDest);
+  }
+
+  // Bindings and draws.
+  static int StageSlot(DWORD dwStage) { return SamplerSlot(dwStage); }
+  HRESULT SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture) override {
+    const int s = StageSlot(dwStage);
+    if (s < 0) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_apTextures[s]), pTexture);
+    Log("SetTexture %u %s", dwStage, pTexture ? "texture" : "null");
+    return D3D_OK;
+  }
+  HRESULT GetTexture(DWORD dwStage, IDirect3DBaseTexture9** pp) override {
+    const int s = StageSlot(dwStage);
+    if (s < 0 || !pp) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    *pp = m_apTextures[s];
+    if (*pp) (*pp)->AddRef();
     return D3D_OK;
   }
   HRESULT SetStreamSource(UINT uStream, IDirect3DVertexBuffer9* pBuffer, UINT uOffset, UINT uStride) override {
     if (uStream >= 16) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_streams[uStream].pBuffer), pBuffer);
+    m_streams[uStream].uOffset = uOffset;
+    m_streams[uStream].uStride = uStride;
     Log("SetStreamSource %u %s %u %u", uStream, pBuffer ? "buffer" : "null", uOffset, uStride);
     return D3D_OK;
+  }
+  HRESULT SetStreamSourceFreq(UINT uStream, UINT uSetting) override {
+    if (uStream >= 16) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    m_streams[uStream].uFreq = uSetting;
+    Log("SetStreamSourceFreq %u 0x%08X", uStream, uSetting);
+    return D3D_OK;
+  }
+  HRESULT SetIndices(IDirect3DIndexBuffer9* pIndices) override {
+    Guard lock(g_lock);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pIndices), pIndices);
+    Log("SetIndices %s", pIndices ? "buffer" : "null");
+    return D3D_OK;
+  }
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) override {
+    Guard lock(g_lock);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pDecl), pDecl);
+    Log("SetVertexDeclaration %s", pDecl ? "decl" : "null");
+    return D3D_OK;
+  }
+  HRESULT SetVertexShader(IDirect3DVertexShader9* pShader) override {
+    Guard lock(g_lock);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pVertexShader), pShader);
+    Log("SetVertexShader %s", pShader ? "shader" : "null");
+    return D3D_OK;
+  }
+  HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override {
+    Guard lock(g_lock);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pPixelShader), pShader);
+    Log("SetPixelShader %s", pShader ? "shader" : "null");
+    return D3D_OK;
+  }
+  HRESULT SetConstants(const char* pszWhat, float* pDest, UINT uRegisters, UINT uStart, const float* pData, UINT uCount) {
+    if (!pData || uStart > uRegisters || uCount > uRegisters - uStart) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    std::memcpy(pDest + uStart * 4, pData, static_cast<size_t>(uCount) * 16);
+    Log("%s %u %u", pszWhat, uStart, uCount);
+    return D3D_OK;
+  }
+  HRESULT SetVertexShaderConstantF(UINT uStart, const float* pData, UINT uCount) override {
+    return SetConstants("SetVertexShaderConstantF", m_afVsConstants, 256, uStart, pData, uCount);
+  }
+  HRESULT SetPixelShaderConstantF(UINT uStart, const float* pData, UINT uCount) override {
+    return SetConstants("SetPixelShaderConstantF", m_afPsConstants, 224, uStart, pData, uCount);
+  }
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uStartVertex, UINT uCount) override {
+    Guard lock(g_lock);
+    if (!m_bInScene) return D3DERR_INVALIDCALL;
+    Log("DrawPrimitive %u %u %u", static_cast<uint32_t>(eType), uStartVertex, uCount);
+    return D3D_OK;
+  }
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT nBase, UINT uMin, UINT uNum, UINT uStart,
+                               UINT uCount) override {
+    Guard lock(g_lock);
+    if (!m_bInScene || !m_pIndices) return D3DERR_INVALIDCALL;
+    Log("DrawIndexedPrimitive %u %d %u %u %u %u", static_cast<uint32_t>(eType), nBase, uMin, uNum, uStart, uCount);
+    return D3D_OK;
+  }
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uCount, const void* pVertices, UINT uStride) override {
+    Guard lock(g_lock);
+    if (!m_bInScene || !pVertices) return D3DERR_INVALIDCALL;
+    Log("DrawPrimitiveUP %u %u %u", static_cast<uint32_t>(eType), uCount, uStride);
+    return D3D_OK;
+  }
+
+  // Bookkeeping.
+  size_t CountPool(D3DPOOL ePool) const {
+    size_t n = 0;
+    for (CResourceCore* p : m_resources)
+      if (p->m_ePool == ePool) ++n;
+    return n;
+  }
+  void CreateImplicitSurfaces() {
+    const UINT w = m_params.BackBufferWidth ? m_params.BackBufferWidth : 1;
+    const UINT h = m_params.BackBufferHeight ? m_params.BackBufferHeight : 1;
+    const D3DFORMAT f = m_params.BackBufferFormat ? m_params.BackBufferFormat : D3DFMT_X8R8G8B8;
+    D3DSURFACE_DESC bb{f, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, w, h};
+    m_pBackBuffer = new CSurface(nullptr, bb, nullptr);
+    m_pAutoDepth = nullptr;
+    if (m_params.EnableAutoDepthStencil) {
+      D3DSURFACE_DESC dd{m_params.AutoDepthStencilFormat, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
+                         D3DMULTISAMPLE_NONE, 0, w, h};
+      m_pAutoDepth = new CSurface(nullptr, dd, nullptr);
+    }
+  }
+  void ReleaseImplicitSurfaces() {
+    if (m_pBackBuffer) m_pBackBuffer->Release();
+    if (m_pAutoDepth) m_pAutoDepth->Release();
+    m_pBackBuffer = m_pAutoDepth = nullptr;
+  }
+  void ReleaseBindings() {
+    for (auto*& p : m_apTargets) SetRef(reinterpret_cast<IDirect3DResource9**>(&p), nullptr);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pDepth), nullptr);
+    for (auto*& p : m_apTextures) SetRef(reinterpret_cast<IDirect3DResource9**>(&p), nullptr);
+    for (auto& s : m_streams) {
+      SetRef(reinterpret_cast<IDirect3DResource9**>(&s.pBuffer), nullptr);
+      s = SStream{};
+    }
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pIndices), nullptr);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pDecl), nullptr);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pVertexShader), nullptr);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pPixelShader), nullptr);
+  }
+  // The states a fresh or reset device starts with; the implicit targets are bound.
+  void ResetStates() {
+    std::memset(m_adwStates, 0, sizeof(m_adwStates));
+    m_adwStates[D3DRS_ZENABLE] = m_params.EnableAutoDepthStencil ? TRUE : FALSE;
+    m_adwStates[D3DRS_FILLMODE] = 3;
+    m_adwStates[D3DRS_SHADEMODE] = 2;
+    m_adwStates[D3DRS_ZWRITEENABLE] = TRUE;
+    m_adwStates[D3DRS_LASTPIXEL] = TRUE;
+    m_adwStates[D3DRS_SRCBLEND] = 2;
+    m_adwStates[D3DRS_DESTBLEND] = 1;
+    m_adwStates[D3DRS_CULLMODE] = 3;
+    m_adwStates[D3DRS_ZFUNC] = 4;
+    m_adwStates[D3DRS_ALPHAFUNC] = 8;
+    m_adwStates[D3DRS_STENCILFAIL] = m_adwStates[D3DRS_STENCILZFAIL] = m_adwStates[D3DRS_STENCILPASS] = 1;
+    m_adwStates[D3DRS_STENCILFUNC] = 8;
+    m_adwStates[D3DRS_STENCILMASK] = m_adwStates[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+    m_adwStates[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+    m_adwStates[D3DRS_LIGHTING] = TRUE;
+    m_adwStates[D3DRS_CCW_STENCILFAIL] = m_adwStates[D3DRS_CCW_STENCILZFAIL] = m_adwStates[D3DRS_CCW_STENCILPASS] = 1;
+    m_adwStates[D3DRS_CCW_STENCILFUNC] = 8;
+    m_adwStates[D3DRS_COLORWRITEENABLE] = m_adwStates[D3DRS_COLORWRITEENABLE1] = 15;
+    m_adwStates[D3DRS_COLORWRITEENABLE2] = m_adwStates[D3DRS_COLORWRITEENABLE3] = 15;
+    m_adwStates[D3DRS_BLENDOP] = m_adwStates[D3DRS_BLENDOPALPHA] = 1;
+    m_adwStates[D3DRS_BLENDFACTOR] = 0xFFFFFFFFu;
+    m_adwStates[D3DRS_SRCBLENDALPHA] = 2;
+    m_adwStates[D3DRS_DESTBLENDALPHA] = 1;
+    const float fOne = 1.0f, fSixtyFour = 64.0f;
+    std::memcpy(&m_adwStates[D3DRS_POINTSIZE], &fOne, 4);
+    std::memcpy(&m_adwStates[D3DRS_POINTSIZE_MIN], &fOne, 4);
+    std::memcpy(&m_adwStates[D3DRS_POINTSIZE_MAX], &fSixtyFour, 4);
+    for (auto& s : m_adwSampler) {
+      std::memset(s, 0, sizeof(s));
+      s[D3DSAMP_ADDRESSU] = s[D3DSAMP_ADDRESSV] = s[D3DSAMP_ADDRESSW] = 1;
+      s[D3DSAMP_MAGFILTER] = s[D3DSAMP_MINFILTER] = 1;
+      s[D3DSAMP_MAXANISOTROPY] = 1;
+    }
+    m_viewport = D3DVIEWPORT9{0, 0, m_pBackBuffer->m_desc.Width, m_pBackBuffer->m_desc.Height, 0.0f, 1.0f};
+    m_scissor = RECT{0, 0, static_cast<LONG>(m_viewport.Width), static_cast<LONG>(m_viewport.Height)};
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_apTargets[0]), m_pBackBuffer);
+    SetRef(reinterpret_cast<IDirect3DResource9**>(&m_pDepth), m_pAutoDepth);
   }
 
   // A synchronised present waits for the next refresh of the display mode, as a real one
@@ -176,7 +954,7 @@ public:
     bool bPaced;
     UINT uHz;
     {
-      std::lock_guard<std::mutex> lock(g_lock);
+      Guard lock(g_lock);
       bPaced = Paced() && m_params.PresentationInterval == D3DPRESENT_INTERVAL_ONE;
       uHz = m_params.Windowed || m_params.FullScreen_RefreshRateInHz == 0 ? g_mode.RefreshRate
                                                                           : m_params.FullScreen_RefreshRateInHz;
@@ -192,12 +970,42 @@ public:
   std::atomic<ULONG> m_nRef{1};
   std::chrono::steady_clock::time_point m_nextPresent{};
   D3DPRESENT_PARAMETERS m_params;
+  DWORD m_dwFlags;
   DWORD m_adwStates[D3DRS_STATE_COUNT];
+  DWORD m_adwSampler[D3DSAMPLER_SLOTS][D3DSAMP_STATE_COUNT];
+  D3DVIEWPORT9 m_viewport{};
+  RECT m_scissor{};
+  D3DGAMMARAMP m_gamma{};
+  float m_afVsConstants[256 * 4] = {};
+  float m_afPsConstants[224 * 4] = {};
+  CSurface* m_pBackBuffer = nullptr;
+  CSurface* m_pAutoDepth = nullptr;
+  IDirect3DSurface9* m_apTargets[4] = {};
+  IDirect3DSurface9* m_pDepth = nullptr;
+  IDirect3DBaseTexture9* m_apTextures[D3DSAMPLER_SLOTS] = {};
+  SStream m_streams[16];
+  IDirect3DIndexBuffer9* m_pIndices = nullptr;
+  IDirect3DVertexDeclaration9* m_pDecl = nullptr;
+  IDirect3DVertexShader9* m_pVertexShader = nullptr;
+  IDirect3DPixelShader9* m_pPixelShader = nullptr;
+  std::vector<CResourceCore*> m_resources;
   bool m_bInScene = false;
 
 private:
-  ~CDevice() override = default;
+  ~CDevice() override {
+    ReleaseBindings();
+    ReleaseImplicitSurfaces();
+    // Resources the caller still holds outlive the device; they no longer report to it.
+    for (CResourceCore* p : m_resources) p->m_pDevice = nullptr;
+    --g_nLive;
+  }
 };
+
+void DeviceForget(CDevice* pDevice, CResourceCore* pResource) {
+  auto& v = pDevice->m_resources;
+  v.erase(std::remove(v.begin(), v.end(), pResource), v.end());
+}
+IDirect3DDevice9* AsDevice(CDevice* pDevice) { return pDevice; }
 
 class CDirect3D9 final : public IDirect3D9 {
 public:
@@ -214,19 +1022,52 @@ public:
   UINT GetAdapterCount() override { return 1; }
   HRESULT GetAdapterDisplayMode(UINT uAdapter, D3DDISPLAYMODE* pMode) override {
     if (uAdapter != 0 || !pMode) return D3DERR_INVALIDCALL;
-    std::lock_guard<std::mutex> lock(g_lock);
+    Guard lock(g_lock);
     ReadEnvLocked();
     if (FAILED(g_hrMode)) return g_hrMode;
     *pMode = g_mode;
     return D3D_OK;
   }
+  UINT GetAdapterModeCount(UINT uAdapter, D3DFORMAT eFormat) override {
+    if (uAdapter != 0 || eFormat != D3DFMT_X8R8G8B8) return 0;
+    Guard lock(g_lock);
+    return static_cast<UINT>(ModesLocked().size());
+  }
+  HRESULT EnumAdapterModes(UINT uAdapter, D3DFORMAT eFormat, UINT uMode, D3DDISPLAYMODE* pMode) override {
+    if (uAdapter != 0 || !pMode || eFormat != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    std::vector<D3DDISPLAYMODE> modes = ModesLocked();
+    if (uMode >= modes.size()) return D3DERR_INVALIDCALL;
+    *pMode = modes[uMode];
+    return D3D_OK;
+  }
+  HRESULT CheckDeviceFormat(UINT uAdapter, D3DDEVTYPE eDeviceType, D3DFORMAT eAdapterFormat, DWORD dwUsage,
+                            D3DRESOURCETYPE eType, D3DFORMAT eCheckFormat) override {
+    if (uAdapter != 0 || eDeviceType != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
+    Guard lock(g_lock);
+    HRESULT hr = D3D_OK;
+    auto it = g_formats.find({eCheckFormat, dwUsage});
+    if (it == g_formats.end()) it = g_formats.find({eCheckFormat, 0u});
+    if (it != g_formats.end()) {
+      hr = it->second ? D3D_OK : D3DERR_NOTAVAILABLE;
+    } else {
+      const bool bFourCcDepth = eCheckFormat == MAKEFOURCC('I', 'N', 'T', 'Z') || eCheckFormat == MAKEFOURCC('R', 'A', 'W', 'Z') ||
+                                eCheckFormat == MAKEFOURCC('D', 'F', '2', '4') || eCheckFormat == MAKEFOURCC('D', 'F', '1', '6');
+      if (bFourCcDepth) hr = D3DERR_NOTAVAILABLE;
+      if ((dwUsage & D3DUSAGE_DEPTHSTENCIL) && !IsDepthFormat(eCheckFormat)) hr = D3DERR_NOTAVAILABLE;
+    }
+    Log("CheckDeviceFormat adapter=%u format=%u usage=0x%X type=%u check=0x%08X hr=0x%08X", uAdapter, eAdapterFormat,
+        dwUsage, static_cast<uint32_t>(eType), eCheckFormat, static_cast<uint32_t>(hr));
+    return hr;
+  }
   HRESULT CreateDevice(UINT uAdapter, D3DDEVTYPE eDeviceType, HWND__* hFocusWindow, DWORD dwBehaviorFlags,
                        D3DPRESENT_PARAMETERS* pParams, IDirect3DDevice9** ppDevice) override {
     HRESULT hr;
     {
-      std::lock_guard<std::mutex> lock(g_lock);
+      Guard lock(g_lock);
       ReadEnvLocked();
-      hr = g_hrCreateDevice;
+      hr = TakeFailureLocked("CreateDevice");
+      if (SUCCEEDED(hr)) hr = g_hrCreateDevice;
     }
     if (uAdapter != 0 || !pParams || !ppDevice) hr = D3DERR_INVALIDCALL;
     Log("CreateDevice adapter=%u type=%u window=%p flags=0x%X hr=0x%08X", uAdapter, static_cast<uint32_t>(eDeviceType),
@@ -236,9 +1077,10 @@ public:
       std::fprintf(stderr, "[d3d9] device creation failed: 0x%08X\n", static_cast<uint32_t>(hr));
       return hr;
     }
-    auto* pDevice = new CDevice(*pParams);
+    CDevice* pDevice;
     {
-      std::lock_guard<std::mutex> lock(g_lock);
+      Guard lock(g_lock);
+      pDevice = new CDevice(*pParams, dwBehaviorFlags);
       g_pLastDevice = pDevice;
       if (!g_bReportAdded) {
         g_bReportAdded = true;
@@ -256,76 +1098,126 @@ private:
   std::atomic<ULONG> m_nRef{1};
 };
 
+CDevice* Live(IDirect3DDevice9* p) { return static_cast<CDevice*>(p); }
+
+void LogMarker(const char* pszWhat, D3DCOLOR color, const char16_t* pszName) {
+  std::string name;
+  for (size_t i = 0; pszName && pszName[i] && i < 64; ++i) name += pszName[i] < 0x80 ? static_cast<char>(pszName[i]) : '?';
+  Log("%s 0x%08X %s", pszWhat, color, name.c_str());
+}
+
 }  // namespace
 
 IDirect3D9* Direct3DCreate9(UINT uSdkVersion) {
   {
-    std::lock_guard<std::mutex> lock(g_lock);
+    Guard lock(g_lock);
     if (g_bCreateFails || uSdkVersion != D3D_SDK_VERSION) return nullptr;
   }
   Log("Direct3DCreate9 %u", uSdkVersion);
   return new CDirect3D9();
 }
 
+int D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* pszName) {
+  LogMarker("D3DPERF_BeginEvent", color, pszName);
+  return 0;
+}
+int D3DPERF_EndEvent() {
+  Log("D3DPERF_EndEvent");
+  return 0;
+}
+void D3DPERF_SetMarker(D3DCOLOR color, const char16_t* pszName) { LogMarker("D3DPERF_SetMarker", color, pszName); }
+
 namespace d3d9sim {
 void Reset() {
-  std::lock_guard<std::mutex> lock(g_lock);
+  Guard lock(g_lock);
   g_calls.clear();
   g_mode = D3DDISPLAYMODE{1920, 1080, 60, D3DFMT_X8R8G8B8};
-  g_bModeRead = true;
+  g_modes.clear();
+  g_bModesSet = false;
+  g_bEnvRead = true;
   g_hrMode = D3D_OK;
   g_bCreateFails = false;
   g_hrCreateDevice = D3D_OK;
-  g_bCreateDeviceRead = true;
-  g_hrCooperative = D3D_OK;
   g_hrReset = D3D_OK;
+  g_formats.clear();
+  g_failures.clear();
+  g_eLoss = ELoss::kNone;
+  g_nLostTests = 0;
+  g_nLoseAtPresent = -1;
   g_nPresents = 0;
   g_nPaced = 0;
 }
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_bModeRead = true;
+  Guard lock(g_lock);
+  ReadEnvLocked();
   g_mode = D3DDISPLAYMODE{uWidth, uHeight, uRefreshRate, D3DFMT_X8R8G8B8};
 }
 void SetDisplayModeResult(HRESULT hr) {
-  std::lock_guard<std::mutex> lock(g_lock);
+  Guard lock(g_lock);
   g_hrMode = hr;
 }
+void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes) {
+  Guard lock(g_lock);
+  ReadEnvLocked();
+  g_modes = modes;
+  g_bModesSet = true;
+}
 void SetCreateFails(bool bFails) {
-  std::lock_guard<std::mutex> lock(g_lock);
+  Guard lock(g_lock);
   g_bCreateFails = bFails;
 }
 void SetCreateDeviceResult(HRESULT hr) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_bCreateDeviceRead = true;
+  Guard lock(g_lock);
+  ReadEnvLocked();
   g_hrCreateDevice = hr;
 }
+void SetFormatSupported(D3DFORMAT eFormat, DWORD dwUsage, bool bSupported) {
+  Guard lock(g_lock);
+  g_formats[{eFormat, dwUsage}] = bSupported;
+}
 void SetCooperativeLevel(HRESULT hr) {
-  std::lock_guard<std::mutex> lock(g_lock);
-  g_hrCooperative = hr;
+  Guard lock(g_lock);
+  if (hr == D3DERR_DEVICENOTRESET) {
+    g_eLoss = ELoss::kNotReset;
+  } else if (hr == D3DERR_DEVICELOST) {
+    g_eLoss = ELoss::kLost;
+    g_nLostTests = UINT32_MAX;  // until told otherwise
+  } else {
+    g_eLoss = ELoss::kNone;
+  }
 }
 void SetResetResult(HRESULT hr) {
-  std::lock_guard<std::mutex> lock(g_lock);
+  Guard lock(g_lock);
   g_hrReset = hr;
 }
+void LoseDevice(uint32_t nLostTests) {
+  Guard lock(g_lock);
+  g_eLoss = nLostTests ? ELoss::kLost : ELoss::kNotReset;
+  g_nLostTests = nLostTests;
+}
+void InjectFailure(const std::string& method, HRESULT hr, uint32_t nCount) {
+  Guard lock(g_lock);
+  if (nCount) g_failures[method] = {hr, nCount};
+  else g_failures.erase(method);
+}
 std::vector<std::string> Calls() {
-  std::lock_guard<std::mutex> lock(g_lock);
+  Guard lock(g_lock);
   return g_calls;
 }
 void ClearCalls() {
-  std::lock_guard<std::mutex> lock(g_lock);
+  Guard lock(g_lock);
   g_calls.clear();
 }
 size_t CountCalls(const std::string& prefix) {
-  std::lock_guard<std::mutex> lock(g_lock);
+  Guard lock(g_lock);
   size_t n = 0;
   for (auto& c : g_calls)
     if (c.compare(0, prefix.size(), prefix) == 0) ++n;
   return n;
 }
 IDirect3DDevice9* LastDevice() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  return g_pLastDevice;
+  Guard lock(g_lock);
+  return static_cast<CDevice*>(g_pLastDevice);
 }
 uint32_t PresentCount() { return g_nPresents.load(); }
 DWORD RenderState(IDirect3DDevice9* pDevice, D3DRENDERSTATETYPE eState) {
@@ -333,6 +1225,49 @@ DWORD RenderState(IDirect3DDevice9* pDevice, D3DRENDERSTATETYPE eState) {
   if (pDevice) pDevice->GetRenderState(eState, &v);
   return v;
 }
-ULONG RefCount(IDirect3DDevice9* pDevice) { return pDevice ? static_cast<CDevice*>(pDevice)->m_nRef.load() : 0; }
+DWORD SamplerState(IDirect3DDevice9* pDevice, DWORD dwSampler, D3DSAMPLERSTATETYPE eType) {
+  DWORD v = 0;
+  if (pDevice) pDevice->GetSamplerState(dwSampler, eType, &v);
+  return v;
+}
+size_t LiveResources(IDirect3DDevice9* pDevice, D3DPOOL ePool) {
+  Guard lock(g_lock);
+  return pDevice ? Live(pDevice)->CountPool(ePool) : 0;
+}
+IDirect3DSurface9* BoundRenderTarget(IDirect3DDevice9* pDevice, DWORD dwIndex) {
+  Guard lock(g_lock);
+  return pDevice && dwIndex < 4 ? Live(pDevice)->m_apTargets[dwIndex] : nullptr;
+}
+IDirect3DSurface9* BoundDepthStencil(IDirect3DDevice9* pDevice) {
+  Guard lock(g_lock);
+  return pDevice ? Live(pDevice)->m_pDepth : nullptr;
+}
+IDirect3DBaseTexture9* BoundTexture(IDirect3DDevice9* pDevice, DWORD dwStage) {
+  Guard lock(g_lock);
+  const int s = CDevice::StageSlot(dwStage);
+  return pDevice && s >= 0 ? Live(pDevice)->m_apTextures[s] : nullptr;
+}
+IDirect3DVertexBuffer9* BoundStream(IDirect3DDevice9* pDevice, UINT uStream) {
+  Guard lock(g_lock);
+  return pDevice && uStream < 16 ? Live(pDevice)->m_streams[uStream].pBuffer : nullptr;
+}
+bool InScene(IDirect3DDevice9* pDevice) {
+  Guard lock(g_lock);
+  return pDevice && Live(pDevice)->m_bInScene;
+}
+D3DPRESENT_PARAMETERS PresentParameters(IDirect3DDevice9* pDevice) {
+  Guard lock(g_lock);
+  return pDevice ? Live(pDevice)->m_params : D3DPRESENT_PARAMETERS{};
+}
+DWORD BehaviorFlags(IDirect3DDevice9* pDevice) {
+  Guard lock(g_lock);
+  return pDevice ? Live(pDevice)->m_dwFlags : 0;
+}
+ULONG RefCount(IDirect3DDevice9* pDevice) { return pDevice ? Live(pDevice)->m_nRef.load() : 0; }
+ULONG RefCount(IDirect3DResource9* pResource) {
+  if (!pResource) return 0;
+  pResource->AddRef();
+  return pResource->Release();
+}
 size_t LiveObjects() { return g_nLive.load(); }
 }  // namespace d3d9sim

@@ -1,8 +1,14 @@
 // Test control of the Direct3D 9 stand-in. Game code never includes this header.
-// Environment of the headless run: ORV_D3D_DISPLAY_MODE ("WxH@Hz", default 1920x1080@60)
-// ORV_D3D_FAIL_CREATE_DEVICE (1: CreateDevice fails with D3DERR_NOTAVAILABLE) and
-// ORV_D3D_UNPACED (1: a synchronised Present returns at once instead of waiting for the
-// next refresh). Reset turns pacing off.
+// Environment of the headless run (docs/headless.md):
+//   ORV_D3D_DISPLAY_MODE "WxH@Hz" (default 1920x1080@60): the desktop mode;
+//   ORV_D3D_MODES "WxH@Hz,WxH@Hz,..." the adapter's mode list (default: a fixed list of
+//     common modes up to the desktop mode);
+//   ORV_D3D_FAIL_CREATE_DEVICE 1: CreateDevice fails with D3DERR_NOTAVAILABLE;
+//   ORV_D3D_LOSE_DEVICE "F[:N]": after F successful presents the device is lost; it reports
+//     D3DERR_DEVICELOST for N cooperative-level tests (default 3), then D3DERR_DEVICENOTRESET
+//     until a Reset succeeds;
+//   ORV_D3D_UNPACED 1: a synchronised Present returns at once instead of waiting for the next
+//     refresh. Reset turns pacing off.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,31 +17,59 @@
 
 namespace d3d9sim {
 
-// Forgets the settings and the call log (objects already handed out stay valid).
+// Forgets the settings, scripts and the call log (objects already handed out stay valid).
 void Reset();
 
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate);
 // Result GetAdapterDisplayMode returns (D3D_OK by default).
 void SetDisplayModeResult(HRESULT hr);
+// The adapter's modes in format X8R8G8B8, in enumeration order.
+void SetAdapterModes(const std::vector<D3DDISPLAYMODE>& modes);
 // Direct3DCreate9 answers null while set.
 void SetCreateFails(bool bFails);
 // Result CreateDevice returns (D3D_OK by default).
 void SetCreateDeviceResult(HRESULT hr);
-// Results TestCooperativeLevel reports from now on (D3D_OK by default) and Reset returns.
+// Formats CheckDeviceFormat refuses for a usage (0: any usage). By default everything but the
+// depth-texture FOURCC codes ("INTZ", "RAWZ", "DF24", "DF16") is supported.
+void SetFormatSupported(D3DFORMAT eFormat, DWORD dwUsage, bool bSupported);
+
+// Cooperative level reported from now on (D3D_OK by default); D3DERR_DEVICENOTRESET holds
+// until a Reset succeeds. Reset then returns hr (D3D_OK by default; failures keep the device
+// not reset).
 void SetCooperativeLevel(HRESULT hr);
 void SetResetResult(HRESULT hr);
+// Scripted loss: the device reports D3DERR_DEVICELOST for nLostTests cooperative-level tests
+// (and presents), then D3DERR_DEVICENOTRESET until a Reset succeeds.
+void LoseDevice(uint32_t nLostTests);
+// The next nCount calls of the named device method ("CreateTexture", "Reset", "Present",
+// "Lock", ...) fail with hr (E_OUTOFMEMORY, E_FAIL, ...).
+void InjectFailure(const std::string& method, HRESULT hr, uint32_t nCount = 1);
 
-// Every device call in order, as text: "CreateDevice adapter=0 type=1 window=... flags=0x44",
-// "Present", "Clear flags=7", "SetRenderState 16 0", "SetStreamSource 0 null 0 0", ...
+// Every call in order, as text: "CreateDevice adapter=0 type=1 window=... flags=0x44",
+// "Present ...", "Clear flags=7 ...", "SetRenderState 168 0x0000000F", "SetStreamSource 0 null 0 0",
+// "BeginScene", "DrawPrimitive 4 0 2", ...
 std::vector<std::string> Calls();
 void ClearCalls();
 size_t CountCalls(const std::string& prefix);
 
 IDirect3DDevice9* LastDevice();
+// Successful presents since Reset (the headless run prints it at exit).
 uint32_t PresentCount();
 DWORD RenderState(IDirect3DDevice9* pDevice, D3DRENDERSTATETYPE eState);
+DWORD SamplerState(IDirect3DDevice9* pDevice, DWORD dwSampler, D3DSAMPLERSTATETYPE eType);
+// Live resources of a pool on the device.
+size_t LiveResources(IDirect3DDevice9* pDevice, D3DPOOL ePool);
+// What the device has bound (null when nothing).
+IDirect3DSurface9* BoundRenderTarget(IDirect3DDevice9* pDevice, DWORD dwIndex);
+IDirect3DSurface9* BoundDepthStencil(IDirect3DDevice9* pDevice);
+IDirect3DBaseTexture9* BoundTexture(IDirect3DDevice9* pDevice, DWORD dwStage);
+IDirect3DVertexBuffer9* BoundStream(IDirect3DDevice9* pDevice, UINT uStream);
+bool InScene(IDirect3DDevice9* pDevice);
+D3DPRESENT_PARAMETERS PresentParameters(IDirect3DDevice9* pDevice);
+DWORD BehaviorFlags(IDirect3DDevice9* pDevice);
 ULONG RefCount(IDirect3DDevice9* pDevice);
-// Live objects (Direct3D objects and devices not yet released to 0).
+ULONG RefCount(IDirect3DResource9* pResource);
+// Live objects (Direct3D objects, devices and resources not yet released to 0).
 size_t LiveObjects();
 
 }  // namespace d3d9sim

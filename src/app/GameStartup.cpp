@@ -8,9 +8,13 @@
 #include "app/ModeInit.h"
 #include "app/ModeManager.h"
 #include "app/SysUtil.h"
+#include "app/WindowOps.h"
 #include "app/settings/GfxSettings.h"
 #include "core/ProgramHeap.h"
-#include "engine/draw/QxEngine.h"
+#include "core/Task.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/system/DisplaySettings.h"
+#include "engine/system/RenderHost.h"
 #include "engine/input/ControllerManager.h"
 #include "file/FileManager.h"
 #include "game/input/Orv7Input.h"
@@ -47,16 +51,16 @@ void SetInitialRenderStates(IDirect3DDevice9* pDevice, void*) {
 // The engine allocator: the engine's main heap served by the program heap.
 class CEngineMemory final : public qxOrvCustomMemory {
 public:
-  void Initialise(uint32_t) override {}
-  void Shutdown() override {}
+  void Initialize(uint32_t) override {}
+  void Finalize() override {}
   void* Allocate(size_t nSize, size_t nAlignment) override {
     return GetProgramHeap().AllocAligned(nSize, static_cast<uint32_t>(nAlignment));
   }
   void Free(void* pBlock) override {
     if (pBlock) GetProgramHeap().Free(pBlock);
   }
-  bool Owns(void* pBlock) override { return GetProgramHeap().GetBlockSize(pBlock) != ~static_cast<size_t>(0); }
-  uint64_t GetFreeBytes() override {
+  int32_t Contains(void* pBlock) override { return GetProgramHeap().GetBlockSize(pBlock) != ~static_cast<size_t>(0); }
+  uint64_t GetFreeSize() override {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof(status);
     return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
@@ -68,6 +72,73 @@ qxOrvCustomMemory& GetEngineMemory() {
   static CEngineMemory s_memory;
   return s_memory;
 }
+
+// What the render core takes from the shell: the window, the Direct3D object, the
+// window-thread device operations (each through RunCallbackAsTask with its record) and the
+// graphics settings.
+class CRenderHost final : public QX::System::IRenderHost {
+public:
+  IDirect3D9* GetDirect3D() override { return g_pD3D; }
+  HWND__* GetWindow() override { return g_hMainWindow; }
+  D3DDISPLAYMODE* GetDesktopMode() override { return &g_D3DDisplayMode; }
+  HRESULT CreateDevice(UINT uAdapter, D3DDEVTYPE eType, D3DPRESENT_PARAMETERS* pParams,
+                       IDirect3DDevice9** ppDevice) override {
+    SCreateDeviceRecord record{pParams, ppDevice, uAdapter, eType, E_FAIL};
+    RunCallbackAsTask(CreateDeviceOnWindow, &record);
+    return record.hResult;
+  }
+  HRESULT ResetDevice(IDirect3DDevice9* pDevice, D3DPRESENT_PARAMETERS* pParams, bool bExclusive, DWORD dwStyle,
+                      int32_t nWidth, int32_t nHeight, int32_t nX, int32_t nY) override {
+    SResetDeviceRecord record{pDevice, pParams, static_cast<uint8_t>(bExclusive ? 1 : 0), dwStyle, nWidth, nHeight,
+                              nX, nY, E_FAIL};
+    RunCallbackAsTask(ResetDeviceAndWindow, &record);
+    return record.hResult;
+  }
+  HRESULT Present(IDirect3DDevice9* pDevice) override {
+    SDeviceRecord record{pDevice, E_FAIL};
+    RunCallbackAsTask(DevicePresent, &record);
+    return record.hResult;
+  }
+  HRESULT TestCooperativeLevel(IDirect3DDevice9* pDevice) override {
+    SDeviceRecord record{pDevice, E_FAIL};
+    RunCallbackAsTask(DeviceTestCooperativeLevel, &record);
+    return record.hResult;
+  }
+  ULONG ReleaseDevice(IDirect3DDevice9* pDevice) override {
+    SReleaseRecord record{pDevice, 0};
+    RunCallbackAsTask(DeviceRelease, &record);
+    return record.nCount;
+  }
+  int32_t GetCurrentFullScreen() override { return g_GraphicsSettings.m_bFullScreen ? 1 : 0; }
+  void ReadDisplaySettings(QX::System::DisplaySettings& s) override {
+    const GraphicsSettings& gs = g_GraphicsSettings;
+    s.bRequestFullScreen = gs.m_bRequestFullScreen ? 1 : 0;
+    s.nFullWidth = static_cast<uint32_t>(gs.m_nDisplayWidth);
+    s.nFullHeight = static_cast<uint32_t>(gs.m_nDisplayHeight);
+    s.nWindowWidth = static_cast<uint32_t>(gs.m_nWindowedWidth);
+    s.nWindowHeight = static_cast<uint32_t>(gs.m_nWindowedHeight);
+    s.nRefreshRate = gs.m_nRefreshRate;
+    s.bVsync = gs.m_bVsync ? 1 : 0;
+    s.fScale = gs.m_fAntialias;
+    s.nAspectKind = gs.m_nAspectKind;
+    s.bFakeFullScreen = gs.m_bFakeFullScreen ? 1 : 0;
+  }
+  void PublishDisplaySettings(const QX::System::DisplaySettings& s) override {
+    GraphicsSettings& gs = g_GraphicsSettings;
+    gs.m_bFullScreen = s.bFullScreen != 0;
+    gs.m_nDisplayWidth = static_cast<int32_t>(s.nFullWidth);
+    gs.m_nDisplayHeight = static_cast<int32_t>(s.nFullHeight);
+    gs.m_nWindowedWidth = static_cast<int32_t>(s.nWindowWidth);
+    gs.m_nWindowedHeight = static_cast<int32_t>(s.nWindowHeight);
+    gs.m_nRenderWidth = s.nRenderWidth;
+    gs.m_nRenderHeight = s.nRenderHeight;
+    gs.m_fRenderWidth = s.fRenderWidth;
+    gs.m_fRenderHeight = s.fRenderHeight;
+    gs.m_fRenderAspect = s.fAspectRatio;
+  }
+};
+
+CRenderHost g_renderHost;
 
 // The main thread's matrix stack: 64 matrices of 16 floats.
 alignas(16) float g_afMatrixStack[64][16];
@@ -114,6 +185,7 @@ bool InitializeGame() {
   QxSystemSetAddressWindow(0x20000000, 0x30000000);
 
   // 5. The engine's system and device; the only start-up failure.
+  QxSystemSetRenderHost(&g_renderHost);
   if (QxSystemInitialize(display, 2) != 0) return false;
 
   // 6 - 9.

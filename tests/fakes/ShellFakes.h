@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/QxEngine.h"
+#include "engine/frontend/QxFrontEnd.h"
 
 namespace fakes {
 

@@ -1,10 +1,158 @@
-// The render core is not built yet: with no device these keep the viewport record, do nothing
-// else, report failure where they have a result and return no state objects.
 #include "engine/frontend/QxFrontEnd.h"
 
+#include <new>
+
+#include "core/math/QxMath.h"
+#include "core/math/QxViewState.h"
+#include "engine/draw/CoreRequests.h"
+#include "engine/draw/RequestManager.h"
+#include "engine/system/DeviceLoss.h"
+#include "engine/system/RenderContext.h"
+#include "engine/system/RenderHost.h"
+
 namespace {
+
+using QX::Draw::RequestManager;
+
+QxMemoryConfig g_memoryConfig = {{0x0A000000, 0x0E000000, 0x00F00000, 0, 0, 0}};
+bool g_bMemoryStarted = false;
+void* g_pPoolBlock = nullptr;
+QX::EngineBlockHeap g_poolHeap;
+QX::Draw::ClearParams g_clear = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0};
+// The front end's scene record.
+uint32_t g_nSceneCount = 0;
+int32_t g_bSceneBegun = 0;
 QxViewportRecord g_viewport{};
+
+template <class T, class... A>
+T* BuildRequest(uint32_t nSize, A&&... args) {
+  void* p = nullptr;
+  if (!RequestManager::Get().HasArena()) return nullptr;
+  if (QX::Draw::QxDrawAllocRequest(nSize, &p) != 0) RequestManager::Get().SetOverflow();
+  return new (p) T(static_cast<A&&>(args)...);
+}
+
 }  // namespace
+
+void QxMemSetAllocator(int32_t nKind, qxOrvCustomMemory* pAllocator) {
+  if (nKind == 0) QX::EngineMemory::Get().Install(pAllocator);
+}
+qxOrvCustomMemory* QxMemGetAllocator() { return QX::EngineMemory::Get().GetAllocator(); }
+
+void* QxMemAlloc(size_t nSize, size_t nAlignment) { return QX::EngineMemory::Get().Allocate(nSize, nAlignment); }
+void QxMemFree(void* pBlock) {
+  if (pBlock && QX::EngineMemory::Get().Owns(pBlock)) QX::EngineMemory::Get().Free(pBlock);
+}
+
+void QxSystemSetMemoryConfig(const QxMemoryConfig* pConfig) {
+  if (!pConfig) return;
+  QX::EngineMemoryConfig c;
+  for (int i = 0; i < 6; ++i) c.anWord[i] = pConfig->anWord[i];
+  QX::EngineMemory::Get().Configure(c);
+  for (int i = 0; i < 6; ++i) g_memoryConfig.anWord[i] = QX::EngineMemory::Get().GetConfig().anWord[i];
+}
+const QxMemoryConfig* QxSystemGetMemoryConfig() { return &g_memoryConfig; }
+
+void QxSystemSetup4096(uint32_t) {}
+void QxSystemSetLimits(int32_t, int32_t, int32_t) {}
+void QxSystemSetAddressWindow(uint32_t, uint32_t) {}
+
+void QxSystemSetRenderHost(QX::System::IRenderHost* pHost) { QX::System::SetRenderHost(pHost); }
+
+int32_t QxSystemInitialize(const QxDisplayWords& display, int32_t nSwapCount) {
+  if (QX::System::GetSystemState().pContext) return 0;
+  if (!g_bMemoryStarted) {
+    if (!QX::EngineMemory::Get().Initialize(g_memoryConfig.anWord[0])) return E_OUTOFMEMORY;
+    g_bMemoryStarted = true;
+  }
+  QX::System::ResetDeviceLossMarks();
+  return QX::System::SystemInitialize(display.anWord[0], display.anWord[1], display.anWord[2], display.anWord[3],
+                                      nSwapCount);
+}
+
+void QxSystemFinalize() {
+  QX::System::SystemFinalize();
+  if (g_pPoolBlock) QX::EngineMemory::Get().Free(g_pPoolBlock);
+  g_pPoolBlock = nullptr;
+  g_poolHeap.Attach(nullptr, 0);
+  if (g_bMemoryStarted) QX::EngineMemory::Get().Finalize();
+  g_bMemoryStarted = false;
+  g_nSceneCount = 0;
+  g_bSceneBegun = 0;
+}
+
+int32_t QxDrawInitRequestArena(uint32_t nBytes) { return RequestManager::Get().InitArena(nBytes); }
+bool QxSystemSetup2048(int32_t, int32_t) { return true; }
+void QxModelInitialize(int32_t, int32_t) {}
+
+int32_t QxSystemSetupPools(uint32_t nBytes, int32_t) {
+  if (g_pPoolBlock) return 1;
+  g_pPoolBlock = QX::EngineMemory::Get().Allocate(nBytes, 64);
+  if (!g_pPoolBlock) return 0;
+  g_poolHeap.Init(64);
+  g_poolHeap.Attach(g_pPoolBlock, nBytes);
+  return 1;
+}
+
+void QxDrawGetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) { RequestManager::Get().GetArenaUsage(pLeft, pHalfSize); }
+
+void QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback, void* pUser) {
+  if (!pfnCallback) return;
+  if (auto* p = BuildRequest<QX::Xenon::RequestDrawCallback>(16, pfnCallback, pUser))
+    RequestManager::Get().Queue(p, nKind, fKey);
+}
+void QxDrawPushCallback(QxDrawCallback pfnCallback, void* pUser) { QxDrawQueueCallback(1, 0.0f, pfnCallback, pUser); }
+
+void QxDrawBeginScene() {
+  if (!g_bSceneBegun) RequestManager::Get().BeginScene(QX::System::GetSystemState().viewport.Record());
+  ++g_nSceneCount;
+  g_bSceneBegun = 1;
+}
+
+void QxDrawEndScene() {
+  if (!g_bSceneBegun) return;
+  RequestManager::Get().EndScene();
+  g_bSceneBegun = 0;
+}
+
+void QxDrawClear(uint32_t nFlags) {
+  g_clear.nFlags = nFlags;
+  if (auto* p = BuildRequest<QX::Draw::RequestClear>(48, g_clear)) RequestManager::Get().Append(p);
+}
+void QxDrawSetClearColor(float r, float g, float b, float a) {
+  g_clear.fRed = r;
+  g_clear.fGreen = g;
+  g_clear.fBlue = b;
+  g_clear.fAlpha = a;
+}
+void QxDrawSetClearDepth(float fDepth) { g_clear.fDepth = fDepth; }
+
+void QxDrawSetViewport(float x, float y, float w, float h, float minZ, float maxZ) {
+  QX::System::GetSystemState().viewport.SetViewport(x, y, w, h, minZ, maxZ);
+  QX::QxViewStateSetViewport(x, y, w, h, minZ, maxZ);
+}
+void QxDrawResetRenderFlags(int32_t, float) {}
+void QxDrawFlipValueRing() {}
+void QxDrawWaitIdle() { RequestManager::Get().WaitIdle(); }
+void QxShaderResetConstants() {}
+
+void QxMatrixInitStack(void* pStorage, uint32_t nDepth) {
+  QX::QxMatrixStackSet(static_cast<QX::QxMatrix*>(pStorage), nDepth);
+}
+void QxMatrixSetPerspective(int32_t, float, float, float) {}
+
+int32_t QxSystemTestDevice() { return QX::System::DeviceState::Get().TestCooperativeLevel(); }
+IDirect3DDevice9* QxSystemGetDevice() { return QX::System::DeviceState::Get().GetDevice(); }
+void QxSystemLockDevice() { QX::System::DeviceState::Get().Lock(); }
+void QxSystemUnlockDevice() { QX::System::DeviceState::Get().Unlock(); }
+
+void QxSystemPresent() {
+  QX::System::SystemState& s = QX::System::GetSystemState();
+  if (!s.pContext) return;
+  QX::System::EndFrame(s.pContext);
+}
+bool QxSystemIsResetPending() { return QX::System::IsResetRequested(); }
+uint64_t QxSystemGetFrameCount() { return QX::System::GetFrameCounter(); }
 
 void QxDrawStateSetViewport(float x, float y, float width, float height, float minZ, float maxZ) {
   if (g_viewport.uTargetWidth && width > static_cast<float>(g_viewport.uTargetWidth))
@@ -25,6 +173,7 @@ void QxDrawStateSetTargetSize(uint32_t width, uint32_t height) {
 }
 
 const QxViewportRecord* QxDrawStateGetViewport() { return &g_viewport; }
+// Render textures and the dynamic vertex buffer are not built yet: failures, no state objects.
 int32_t QxSystemRecreateDynamicVertexBuffer() { return -1; }
 int32_t QxSystemCreateRenderTexture(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return -1; }
 void QxSystemDestroyRenderTexture(uint32_t) {}

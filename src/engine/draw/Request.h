@@ -1,0 +1,53 @@
+// Render requests: small objects built in place in the per-frame request arena, linked into the
+// frame's request list and executed once by the render thread. Never destroyed: their memory is
+// reclaimed when their arena half is reused.
+#pragma once
+#include <cstdint>
+
+class IDirect3DDevice9;
+
+namespace QX::Draw {
+
+class IRequestBase {
+public:
+  virtual int32_t AddRef() = 0;
+  virtual int32_t Release() = 0;
+  virtual ~IRequestBase() = default;
+  virtual IRequestBase* GetNext() = 0;
+  virtual IRequestBase* SetNext(IRequestBase* pNext) = 0;
+  // Runs on the render thread with the device lock held; returns 0.
+  virtual int32_t Execute() = 0;
+};
+
+// Base of every concrete request: the next link, constant reference answers.
+class RequestBase : public IRequestBase {
+public:
+  int32_t AddRef() override { return 2; }
+  int32_t Release() override { return 1; }
+  IRequestBase* GetNext() override { return m_pNext; }
+  IRequestBase* SetNext(IRequestBase* pNext) override {
+    m_pNext = pNext;
+    return nullptr;
+  }
+
+protected:
+  IRequestBase* m_pNext = nullptr;
+};
+
+// The device the render thread executes the current list on (null outside a list).
+IDirect3DDevice9* GetRenderDevice();
+
+// The viewport a scene opens with: viewport, clip rectangle and the origin offset that is added
+// to both positions.
+struct ViewRecord {
+  float fX, fY, fWidth, fHeight, fMinZ, fMaxZ;
+  float fClipX, fClipY, fClipWidth, fClipHeight;
+  float fOriginX, fOriginY;
+};
+
+// Takes a block of the current arena half (size rounded up to 128 bytes). Returns 0, or 1 when
+// the half overflowed: the block is then the half's base, over requests already built, and the
+// caller sets the manager's overflow flag.
+int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut);
+
+}  // namespace QX::Draw

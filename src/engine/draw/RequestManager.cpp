@@ -1,0 +1,365 @@
+#include "engine/draw/RequestManager.h"
+
+#include <atomic>
+#include <new>
+
+#include "core/math/QxMath.h"
+#include "core/math/QxViewState.h"
+#include "d3d9/d3d9.h"
+#include "engine/draw/CoreRequests.h"
+#include "engine/draw/EngineMemory.h"
+
+namespace QX::Draw {
+
+namespace {
+
+constexpr uint32_t kSceneRoom = 0x8400;  // what opening a scene takes of the arena
+std::atomic<IDirect3DDevice9*> g_pRenderDevice{nullptr};
+std::atomic<uint64_t> g_nExecutedLists{0};
+
+template <class T, class... A>
+T* Build(uint32_t nSize, A&&... args) {
+  void* p = nullptr;
+  if (QxDrawAllocRequest(nSize, &p) != 0) RequestManager::Get().SetOverflow();
+  return new (p) T(static_cast<A&&>(args)...);
+}
+
+}  // namespace
+
+IDirect3DDevice9* GetRenderDevice() { return g_pRenderDevice.load(std::memory_order_acquire); }
+
+int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
+  RequestArena& a = RequestManager::Get().Arena();
+  const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
+  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
+    *ppOut = a.pCursor;
+    a.pCursor += nRounded;
+    return 0;
+  }
+  a.pCursor = a.apHalfBase[a.nCurrent];
+  *ppOut = a.pCursor;
+  return 1;
+}
+
+bool RequestArena::Init(uint32_t nSize) {
+  nSize &= ~255u;
+  void* p = nSize ? EngineMemory::Get().Allocate(nSize, 128) : nullptr;
+  if (!p) return false;
+  pBlock = static_cast<uint8_t*>(p);
+  nHalfSize = nSize / 2;
+  apHalfBase[0] = pBlock;
+  apHalfBase[1] = pBlock + nHalfSize;
+  nCurrent = 0;
+  pCursor = apHalfBase[0];
+  pLimit = pCursor + nHalfSize;
+  return true;
+}
+
+void RequestArena::Flip() {
+  nCurrent = 1 - nCurrent;
+  Rewind();
+}
+
+void RequestArena::Rewind() {
+  pCursor = apHalfBase[nCurrent];
+  pLimit = pCursor + nHalfSize;
+}
+
+uint32_t RequestArena::Handle(const void* p) const {
+  const uint8_t* q = static_cast<const uint8_t*>(p);
+  if (!q || q < pBlock || q >= pBlock + 2ull * nHalfSize) return 0;
+  return static_cast<uint32_t>(q - pBlock) + 1;
+}
+
+int32_t DrawOrderBase::RequestOrderDraw::Execute() {
+  for (IRequestBase* p = m_pHead; p; p = p->GetNext()) p->Execute();
+  return 0;
+}
+
+IRequestBase* OrderNoSort::CreateHead() { return Build<RequestNop>(16); }
+IRequestBase* OrderNoSort::CreateTail() { return Build<RequestNop>(16); }
+
+int32_t DrawOrderSort::RequestOrderDraw::Execute() {
+  const RequestArena& a = RequestManager::Get().Arena();
+  for (const Entry* e = m_pEntries; e->nRequest; ++e) static_cast<IRequestBase*>(a.FromHandle(e->nRequest))->Execute();
+  return 0;
+}
+
+void DrawOrderSort::MergeSort(Entry* p, uint32_t nCount, Entry* pScratch) {
+  if (nCount < 2) return;
+  // Top-down over [lo, hi] with explicit recursion on halves.
+  struct Local {
+    static void Sort(Entry* p, int32_t lo, int32_t hi, Entry* s) {
+      if (lo >= hi) return;
+      const int32_t mid = (lo + hi) / 2;
+      Sort(p, lo, mid, s);
+      Sort(p, mid + 1, hi, s);
+      const int32_t nLeft = mid - lo + 1;
+      for (int32_t i = 0; i < nLeft; ++i) s[i] = p[lo + i];
+      int32_t i = 0, j = mid + 1, k = lo;
+      while (i < nLeft && j <= hi) {
+        // The right entry goes first only when strictly less; NaN on either side takes it too.
+        const float l = s[i].fKey, r = p[j].fKey;
+        if (r < l || l != l || r != r) p[k++] = p[j++];
+        else p[k++] = s[i++];
+      }
+      while (i < nLeft) p[k++] = s[i++];
+    }
+  };
+  Local::Sort(p, 0, static_cast<int32_t>(nCount) - 1, pScratch);
+}
+
+RequestManager& RequestManager::Get() {
+  static RequestManager s_manager;
+  return s_manager;
+}
+
+uint64_t RequestManager::ExecutedLists() const { return g_nExecutedLists.load(); }
+
+uint32_t RequestManager::RenderThreadMain(void* pArg) {
+  auto* self = static_cast<RequestManager*>(pArg);
+  alignas(16) static QxMatrix s_aStack[32];
+  QxMatrixStackSet(s_aStack, 32);
+  for (;;) {
+    self->m_state.WaitFor(1, 0);
+    IRequestBase* pList;
+    {
+      EngineLockGuard g(self->m_lock);
+      pList = self->m_pPending;
+    }
+    if (!pList) return 0;
+    IDirect3DDevice9* pDevice = self->m_pTarget ? self->m_pTarget->BeginRenderList() : nullptr;
+    g_pRenderDevice.store(pDevice, std::memory_order_release);
+    if (pDevice) {
+      pDevice->BeginScene();
+      for (IRequestBase* p = pList; p; p = p->GetNext()) p->Execute();
+      pDevice->EndScene();
+    }
+    g_pRenderDevice.store(nullptr, std::memory_order_release);
+    if (self->m_pTarget) self->m_pTarget->EndRenderList();
+    g_nExecutedLists.fetch_add(1);
+    self->m_state.Set(0, 0);
+  }
+}
+
+bool RequestManager::Start() {
+  m_bOverflow = 0;
+  m_lock.Init();
+  m_state.Create();
+  m_state.Set(0, 0);
+  return m_thread.Start(RenderThreadMain, this, 0, 0, 0, "QX::Draw::RequestManager");
+}
+
+uint32_t RequestManager::Stop() {
+  if (!m_thread.IsRunning()) return 0;
+  WaitIdle();
+  {
+    EngineLockGuard g(m_lock);
+    m_pHead = m_pPending = m_pTail = nullptr;
+  }
+  m_state.Set(1, 0);
+  return m_thread.Join();
+}
+
+int32_t RequestManager::InitArena(uint32_t nSize) {
+  FreeArena();
+  if (!m_arena.Init(nSize)) return 0;
+  BeginList();
+  return 1;
+}
+
+void RequestManager::FreeArena() {
+  if (m_arena.pBlock) EngineMemory::Get().Free(m_arena.pBlock);
+  m_arena = RequestArena{};
+  m_pHead = m_pTail = m_pPending = nullptr;
+}
+
+void RequestManager::BeginList() {
+  if (!m_arena.pBlock) return;
+  EngineLockGuard g(m_lock);
+  RequestInitialState* p = Build<RequestInitialState>(16);
+  m_pHead = m_pTail = p;
+}
+
+void RequestManager::Append(IRequestBase* pRequest) {
+  if (m_bOverflow || !pRequest || !m_pTail) return;
+  EngineLockGuard g(m_lock);
+  m_pTail->SetNext(pRequest);
+  m_pTail = pRequest;
+}
+
+HRESULT RequestManager::HandOff() {
+  if (m_bOverflow || !m_arena.pBlock) return E_FAIL;
+  if (m_sorted.m_nDropped && !m_bSceneOpen) {
+    EngineDebugPrint("QX::Draw::RequestManager: %u sorted requests dropped outside a scene\n", m_sorted.m_nDropped);
+    m_sorted.m_nDropped = 0;
+  }
+  {
+    EngineLockGuard g(m_lock);
+    m_pPending = m_pHead;
+  }
+  m_arena.Flip();
+  BeginList();
+  return 0;
+}
+
+void RequestManager::Kick() { m_state.Set(1, 0); }
+
+void RequestManager::WaitIdle() {
+  if (m_state.IsCreated()) m_state.WaitFor(0, 0);
+}
+
+void RequestManager::DropFrame() {
+  m_bOverflow = 0;
+  m_bSceneOpen = false;
+  m_opaque.m_pOrderDraw = m_far.m_pOrderDraw = m_near.m_pOrderDraw = nullptr;
+  m_sorted.m_pOrderDraw = nullptr;
+  m_arena.Rewind();
+  BeginList();
+}
+
+void RequestManager::OpenNoSort(DrawOrderBase& order) {
+  IRequestBase* pHead = order.CreateHead();
+  {
+    EngineLockGuard g(order.m_lock);
+    order.m_pTail = pHead;
+  }
+  order.m_pOrderDraw = Build<DrawOrderBase::RequestOrderDraw>(16, pHead);
+}
+
+void RequestManager::CloseNoSort(DrawOrderBase& order) {
+  IRequestBase* pTail = order.CreateTail();
+  order.m_pTail->SetNext(pTail);
+  order.m_pTail = pTail;
+  if (order.m_pOrderDraw) Append(order.m_pOrderDraw);
+  order.m_pOrderDraw = nullptr;
+}
+
+void RequestManager::OpenSorted() {
+  void* p = nullptr;
+  if (QxDrawAllocRequest(DrawOrderSort::kEntries * sizeof(DrawOrderSort::Entry), &p) != 0) SetOverflow();
+  {
+    EngineLockGuard g(m_sorted.m_lock);
+    m_sorted.m_pEntries = static_cast<DrawOrderSort::Entry*>(p);
+    m_sorted.m_pEntries[0] = DrawOrderSort::Entry{0, 0.0f};
+    m_sorted.m_pWrite = m_sorted.m_pEntries;
+    m_sorted.m_nCount = 0;
+    m_sorted.m_nDropped = 0;
+  }
+  m_sorted.m_pOrderDraw = Build<DrawOrderSort::RequestOrderDraw>(16, m_sorted.m_pEntries);
+}
+
+void RequestManager::CloseSorted() {
+  uint32_t nDropped;
+  {
+    EngineLockGuard g(m_sorted.m_lock);
+    DrawOrderSort::MergeSort(m_sorted.m_pEntries, m_sorted.m_nCount, m_sorted.m_aScratch);
+    m_sorted.m_pEntries[m_sorted.m_nCount] = DrawOrderSort::Entry{0, 0.0f};
+    nDropped = m_sorted.m_nDropped;
+    m_sorted.m_nDropped = 0;
+  }
+  if (nDropped)
+    EngineDebugPrint("QX::Draw::DrawOrderSort: order full, %u of %u requests dropped\n", nDropped,
+                     nDropped + m_sorted.m_nCount);
+  if (m_sorted.m_pOrderDraw) Append(m_sorted.m_pOrderDraw);
+  m_sorted.m_pOrderDraw = nullptr;
+}
+
+void RequestManager::BeginScene(const ViewRecord& view) {
+  if (m_bOverflow || !m_arena.pBlock || m_bSceneOpen || m_arena.BytesLeft() < kSceneRoom) return;
+  Append(Build<RequestViewport>(64, view));
+  OpenNoSort(m_opaque);
+  OpenNoSort(m_far);
+  OpenSorted();
+  OpenNoSort(m_near);
+  m_bSceneOpen = !m_bOverflow;
+}
+
+void RequestManager::EndScene() {
+  if (m_bOverflow || !m_bSceneOpen) return;
+  CloseNoSort(m_opaque);
+  CloseNoSort(m_far);
+  CloseSorted();
+  CloseNoSort(m_near);
+  m_bSceneOpen = false;
+}
+
+// Pushes outside an open scene are refused: the orders' chains and arrays then belong to a
+// closed scene.
+void RequestManager::PushOpaque(IRequestBase* p) {
+  if (m_bOverflow || !m_bSceneOpen || !p) return;
+  m_opaque.m_pTail->SetNext(p);
+  m_opaque.m_pTail = p;
+}
+void RequestManager::PushFar(IRequestBase* p) {
+  if (m_bOverflow || !m_bSceneOpen || !p) return;
+  m_far.m_pTail->SetNext(p);
+  m_far.m_pTail = p;
+}
+void RequestManager::PushNear(IRequestBase* p) {
+  if (m_bOverflow || !m_bSceneOpen || !p) return;
+  m_near.m_pTail->SetNext(p);
+  m_near.m_pTail = p;
+}
+void RequestManager::PushSorted(IRequestBase* p, float fKey) {
+  if (m_bOverflow || !p) return;
+  EngineLockGuard g(m_sorted.m_lock);
+  const uint32_t h = m_arena.Handle(p);
+  if (!m_bSceneOpen || m_sorted.m_nCount >= DrawOrderSort::kMaxFiled || h == 0) {
+    ++m_sorted.m_nDropped;
+    return;
+  }
+  *m_sorted.m_pWrite++ = DrawOrderSort::Entry{h, fKey};
+  ++m_sorted.m_nCount;
+}
+
+void RequestManager::Queue(IRequestBase* p, uint32_t nKind, float fKey) {
+  switch (nKind) {
+    case 1: Append(p); break;
+    case 2: PushOpaque(p); break;
+    case 4: PushSorted(p, fKey); break;
+    case 8: PushFar(p); break;
+    case 16: PushNear(p); break;
+    default: break;
+  }
+}
+
+void RequestManager::GetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) const {
+  if (pLeft) *pLeft = m_arena.pBlock ? m_arena.BytesLeft() : 0;
+  if (pHalfSize) *pHalfSize = m_arena.nHalfSize;
+}
+
+void RequestManager::DrawSystemStart() {
+  RequestManager& m = Get();
+  if (m.m_bCreated) return;
+  m.m_arena = RequestArena{};
+  m.m_pHead = m.m_pPending = m.m_pTail = nullptr;
+  m.m_bCreated = 1;
+  m.Start();
+  m.m_opaque.Init();
+  m.m_far.Init();
+  m.m_sorted.m_lock.Init();
+  m.m_sorted.m_bCreated = 1;
+  m.m_near.Init();
+  QxLockInit();
+}
+
+void RequestManager::DrawSystemStop() {
+  RequestManager& m = Get();
+  if (!m.m_bCreated) return;
+  m.Stop();
+  m.FreeArena();
+  m.m_lock.Delete();
+  m.m_bCreated = 0;
+  m.m_state.Destroy();
+  m.m_opaque.Delete();
+  m.m_far.Delete();
+  m.m_sorted.m_lock.Delete();
+  m.m_sorted.m_bCreated = 0;
+  m.m_near.Delete();
+  m.m_bSceneOpen = false;
+  m.m_bOverflow = 0;
+  QxLockDelete();
+}
+
+}  // namespace QX::Draw

@@ -1,0 +1,169 @@
+// The frame's request list, its double-buffered arena, the draw orders of a scene and the
+// render thread "QX::Draw::RequestManager" that executes one list per frame between the
+// device's BeginScene and EndScene. Everything but the render thread's body runs on the window
+// thread; the arena has no lock of its own.
+#pragma once
+#include <cstdint>
+
+#include "engine/draw/EngineSync.h"
+#include "engine/draw/Request.h"
+
+class IDirect3DDevice9;
+
+namespace QX::Draw {
+
+// Where the render thread gets its device: BeginRenderList takes the device lock and returns
+// the device (or null), EndRenderList unbinds and leaves the lock. Installed by the render
+// context.
+class IRenderListTarget {
+public:
+  virtual IDirect3DDevice9* BeginRenderList() = 0;
+  virtual void EndRenderList() = 0;
+
+protected:
+  ~IRenderListTarget() = default;
+};
+
+struct RequestArena {
+  uint8_t* pBlock = nullptr;
+  uint32_t nHalfSize = 0;
+  uint8_t* apHalfBase[2] = {nullptr, nullptr};
+  int32_t nCurrent = 0;
+  uint8_t* pCursor = nullptr;
+  uint8_t* pLimit = nullptr;
+
+  bool Init(uint32_t nSize);
+  void Flip();
+  void Rewind();
+  uint32_t BytesLeft() const { return static_cast<uint32_t>(pLimit - pCursor); }
+  // A 32-bit handle of an arena address (offset + 1; 0 stands for null), and back.
+  uint32_t Handle(const void* p) const;
+  void* FromHandle(uint32_t h) const { return h ? pBlock + (h - 1) : nullptr; }
+};
+
+// Chain order: opened with a no-op head, filled by linking, closed with a no-op tail.
+class DrawOrderBase {
+public:
+  class RequestOrderDraw final : public RequestBase {
+  public:
+    explicit RequestOrderDraw(IRequestBase* pHead) : m_pHead(pHead) {}
+    int32_t Execute() override;
+    IRequestBase* m_pHead;
+  };
+  virtual ~DrawOrderBase() = default;
+  virtual IRequestBase* CreateHead() = 0;
+  virtual IRequestBase* CreateTail() = 0;
+  void Init() { m_lock.Init(); }
+  void Delete() { m_lock.Delete(); }
+  bool IsOpen() const { return m_pOrderDraw != nullptr; }
+  IRequestBase* m_pTail = nullptr;
+  RequestOrderDraw* m_pOrderDraw = nullptr;
+  EngineLock m_lock;
+};
+
+class OrderNoSort : public DrawOrderBase {
+public:
+  IRequestBase* CreateHead() override;
+  IRequestBase* CreateTail() override;
+};
+class OrderOpaque final : public OrderNoSort {};
+class OrderNoSortFar final : public OrderNoSort {};
+class OrderNoSortNear final : public OrderNoSort {};
+
+// Sorted order: up to 4,095 (request, key) entries a scene in an arena array with a terminator,
+// merge-sorted by ascending key at close (ties keep submission order).
+class DrawOrderSort {
+public:
+  static constexpr uint32_t kEntries = 4096;
+  static constexpr uint32_t kMaxFiled = kEntries - 1;
+  static constexpr uint32_t kScratch = 2048;
+  // 8 bytes as the arena layout expects: the request as a 32-bit arena handle, then the key.
+  struct Entry {
+    uint32_t nRequest;
+    float fKey;
+  };
+  static_assert(sizeof(Entry) == 8, "sort entries are 8 bytes");
+  class RequestOrderDraw final : public RequestBase {
+  public:
+    explicit RequestOrderDraw(Entry* pEntries) : m_pEntries(pEntries) {}
+    int32_t Execute() override;
+    Entry* m_pEntries;
+  };
+  // Sorts entries 0..count-1 with the scratch area (count at most kMaxFiled).
+  static void MergeSort(Entry* pEntries, uint32_t nCount, Entry* pScratch);
+
+  int32_t m_bCreated = 0;
+  uint32_t m_nCount = 0;
+  Entry* m_pEntries = nullptr;
+  Entry* m_pWrite = nullptr;
+  RequestOrderDraw* m_pOrderDraw = nullptr;
+  uint32_t m_nDropped = 0;  // pushes refused this scene (order full)
+  EngineLock m_lock;
+  Entry m_aScratch[kScratch];
+};
+
+class RequestManager {
+public:
+  static RequestManager& Get();
+
+  // The render thread; its start result (false when the system refused the thread).
+  bool Start();
+  uint32_t Stop();
+  int32_t InitArena(uint32_t nSize);
+  void FreeArena();
+  void Append(IRequestBase* pRequest);
+  void BeginList();
+  HRESULT HandOff();
+  void Kick();
+  void WaitIdle();
+  void DropFrame();
+  void BeginScene(const ViewRecord& view);
+  void EndScene();
+  void PushOpaque(IRequestBase* p);
+  void PushSorted(IRequestBase* p, float fKey);
+  void PushFar(IRequestBase* p);
+  void PushNear(IRequestBase* p);
+  // Queues by order kind: 1 list, 2 opaque, 4 sorted (with the key), 8 far, 16 near.
+  void Queue(IRequestBase* p, uint32_t nKind, float fKey);
+  void GetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) const;
+  void SetOverflow() { m_bOverflow = 1; }
+  bool HasOverflow() const { return m_bOverflow != 0; }
+  bool HasArena() const { return m_arena.pBlock != nullptr; }
+  bool IsSceneOpen() const { return m_bSceneOpen; }
+  void SetTarget(IRenderListTarget* pTarget) { m_pTarget = pTarget; }
+  RequestArena& Arena() { return m_arena; }
+  const IRequestBase* Head() const { return m_pHead; }
+  const IRequestBase* Pending() const { return m_pPending; }
+  // Lists the render thread has executed.
+  uint64_t ExecutedLists() const;
+
+  // Draw-system start and stop (the orders, the manager, the render thread).
+  static void DrawSystemStart();
+  static void DrawSystemStop();
+  bool IsCreated() const { return m_bCreated != 0; }
+
+private:
+  static uint32_t RenderThreadMain(void* pArg);
+  void OpenNoSort(DrawOrderBase& order);
+  void CloseNoSort(DrawOrderBase& order);
+  void OpenSorted();
+  void CloseSorted();
+
+  int32_t m_bCreated = 0;
+  int32_t m_bOverflow = 0;
+  RequestArena m_arena;
+  IRequestBase* m_pHead = nullptr;
+  IRequestBase* m_pPending = nullptr;
+  IRequestBase* m_pTail = nullptr;
+  EngineLock m_lock;
+  EngineThread m_thread;
+  MutexEventState m_state;
+  IRenderListTarget* m_pTarget = nullptr;
+  bool m_bSceneOpen = false;
+  OrderOpaque m_opaque;
+  OrderNoSortFar m_far;
+  OrderNoSortNear m_near;
+  DrawOrderSort m_sorted;
+};
+
+}  // namespace QX::Draw

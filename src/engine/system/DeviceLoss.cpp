@@ -1,0 +1,120 @@
+#include "engine/system/DeviceLoss.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "d3d9/d3d9.h"
+#include "engine/draw/RequestManager.h"
+#include "engine/system/RenderContext.h"
+#include "engine/system/RenderHost.h"
+#include "win32/window.h"
+
+namespace QX::System {
+
+namespace {
+std::vector<DeviceLostAware*>& Listeners() {
+  static std::vector<DeviceLostAware*> s_listeners;
+  return s_listeners;
+}
+bool g_bLost = false;
+bool g_bResetRequested = false;
+bool g_bReleased = false;
+bool g_bAlternate = true;
+DeviceResourceHooks g_hooks;
+}  // namespace
+
+DeviceLostAware::DeviceLostAware() { RegisterDeviceLostAware(this); }
+DeviceLostAware::~DeviceLostAware() { UnregisterDeviceLostAware(this); }
+
+void RegisterDeviceLostAware(DeviceLostAware* p) {
+  auto& v = Listeners();
+  if (p && std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+void UnregisterDeviceLostAware(DeviceLostAware* p) {
+  auto& v = Listeners();
+  v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+void QxSystemBroadcastDeviceLost() {
+  for (size_t i = 0; i < Listeners().size(); ++i) Listeners()[i]->OnDeviceLost();
+  g_bLost = true;
+}
+void QxSystemBroadcastDeviceReset() {
+  for (size_t i = 0; i < Listeners().size(); ++i) Listeners()[i]->OnDeviceReset();
+  g_bLost = false;
+}
+bool IsDeviceLost() { return g_bLost; }
+bool IsResetRequested() { return g_bResetRequested; }
+void SetDeviceResourceHooks(const DeviceResourceHooks& hooks) { g_hooks = hooks; }
+uint64_t GetFrameCounter() { return GetSystemState().nFrameCounter; }
+void ResetDeviceLossMarks() {
+  g_bLost = g_bResetRequested = g_bReleased = false;
+  g_bAlternate = true;
+}
+
+int32_t EndFrame(IRenderContext* pContext) {
+  Draw::RequestManager& rm = Draw::RequestManager::Get();
+  DeviceState& ds = DeviceState::Get();
+  if (!g_bLost) {
+    rm.WaitIdle();
+    const HRESULT hrHandOff = rm.HandOff();
+    if (hrHandOff == 0 && ds.TestCooperativeLevel() >= 0) ds.Present(pContext);
+    ++GetSystemState().nFrameCounter;
+    if (hrHandOff != 0) {
+      // An overflowed frame is dropped at once, so the next frame draws again even while the
+      // window stays visible.
+      if (rm.HasOverflow()) EngineDebugPrint("QX::Draw::RequestManager: request arena overflow, frame dropped\n");
+      rm.DropFrame();
+      return 0;
+    }
+  }
+  g_bResetRequested = pContext && pContext->IsResetRequired();
+  IRenderHost* pHost = GetRenderHost();
+  HWND hWnd = pHost ? pHost->GetWindow() : nullptr;
+  if (hWnd && (static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE)) & WS_MINIMIZE)) {
+    rm.DropFrame();
+    return 0;
+  }
+  const HRESULT hr = ds.TestCooperativeLevel();
+  const bool bTrouble = hr < 0 || g_bResetRequested;
+  if (!bTrouble) {
+    if (g_bReleased) rm.DropFrame();
+    else rm.Kick();
+    return 0;
+  }
+  if (g_bAlternate) {
+    g_bAlternate = false;
+    rm.DropFrame();
+    return 0;
+  }
+  g_bAlternate = true;
+  EngineDebugPrint(g_bResetRequested ? "Device reset required! -----------------------\n"
+                                     : "Device lost! -----------------------\n");
+  if ((hr == D3DERR_DEVICENOTRESET || g_bResetRequested) && pContext) {
+    bool bOk = true;
+    if (!g_bReleased) {
+      EngineDebugPrint("Releasing resources ***********************\n");
+      pContext->ReleaseFrameBuffer();
+      if (g_hooks.pfnRelease) g_hooks.pfnRelease();
+      QxSystemBroadcastDeviceLost();
+      g_bReleased = true;
+    }
+    if (FAILED(pContext->ResetDevice())) {
+      EngineDebugPrint("Device reset failed! -----------------------\n");
+      bOk = false;
+    }
+    if (bOk) {
+      EngineDebugPrint("Device reset success -----------------------\n");
+      if (g_bReleased) {
+        if (g_hooks.pfnRestore) g_hooks.pfnRestore();
+        pContext->CreateFrameBuffer();
+        pContext->BindFrameBuffer();
+        QxSystemBroadcastDeviceReset();
+        g_bReleased = false;
+      }
+    }
+  }
+  rm.DropFrame();
+  return 0;
+}
+
+}  // namespace QX::System

@@ -1,0 +1,44 @@
+// The end of a frame: hand the list to the render thread, present, count the frame, and watch
+// for a lost device or changed display settings, releasing what does not survive a reset and
+// telling the DeviceLostAware listeners around the reset.
+#pragma once
+#include <cstdint>
+
+namespace QX::System {
+
+class IRenderContext;
+
+// Listener base: constructing registers, destroying unregisters; told in registration order.
+class DeviceLostAware {
+public:
+  DeviceLostAware();
+  virtual void OnDeviceLost() = 0;
+  virtual void OnDeviceReset() = 0;
+
+protected:
+  ~DeviceLostAware();
+};
+void RegisterDeviceLostAware(DeviceLostAware* p);
+void UnregisterDeviceLostAware(DeviceLostAware* p);
+void QxSystemBroadcastDeviceLost();
+void QxSystemBroadcastDeviceReset();
+bool IsDeviceLost();
+// The last IsResetRequired answer.
+bool IsResetRequested();
+
+// Hooks around a reset for device resources of the game (render-texture pool, map buffers);
+// empty until those subsystems install them.
+struct DeviceResourceHooks {
+  void (*pfnRelease)() = nullptr;
+  void (*pfnRestore)() = nullptr;
+};
+void SetDeviceResourceHooks(const DeviceResourceHooks& hooks);
+
+// One frame's end; returns 0.
+int32_t EndFrame(IRenderContext* pContext);
+// Frames counted by EndFrame while the device was not lost.
+uint64_t GetFrameCounter();
+// Forgets the marks (tests; a new engine start).
+void ResetDeviceLossMarks();
+
+}  // namespace QX::System

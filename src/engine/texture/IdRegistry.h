@@ -1,0 +1,111 @@
+// Fixed-capacity containers under the engine's texture and shader stores: a pool of equal
+// blocks, a map from 32-bit ids to pointers and a table that files ids under 256 groups. All
+// three work in memory handed to them by the owning module and never allocate.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "win32/sync.h"
+
+namespace QX::Texture {
+
+// Equal-sized blocks carved from caller memory; a free block's first word links to the next.
+class BlockPool {
+public:
+  void Init(uint32_t nElementSize, uint32_t nCount, void* pStorage);
+  void Relink();
+  void* Take();
+  void GiveBack(void* pBlock);
+  uint32_t GetElementSize() const { return m_nElementSize; }
+  uint32_t GetCount() const { return m_nCount; }
+
+private:
+  uint8_t* m_pStorage = nullptr;
+  void* m_pFreeHead = nullptr;
+  uint32_t m_nElementSize = 0;
+  uint32_t m_nCount = 0;
+};
+
+// Ids in 101 buckets, each an unbalanced search tree over a fixed node store. The end node
+// ends every search path. At most capacity - 1 ids are held.
+class IdMap {
+public:
+  struct Node {
+    Node* pGreater;
+    Node* pLessEqual;
+    uint32_t nKey;
+    void* pValue;
+  };
+  static constexpr uint32_t kBuckets = 101;
+  static constexpr size_t kNodeSize = sizeof(Node);
+
+  // The store holds nCapacity nodes (nCapacity * kNodeSize bytes).
+  void Init(uint32_t nCapacity, void* pNodeStore);
+  void Reset();
+  Node* Find(uint32_t nId);
+  void* FindValue(uint32_t nId);
+  int32_t Contains(uint32_t nId);
+  int32_t Insert(uint32_t nId, void* pValue);
+  int32_t Remove(uint32_t nId);
+  uint32_t GetCount() const { return m_nCount; }
+  uint32_t GetCapacity() const { return m_nCapacity; }
+
+private:
+  Node** FindLink(uint32_t nId);
+  Node* m_pStore = nullptr;
+  Node* m_pFreeHead = nullptr;
+  uint32_t m_nCapacity = 0;
+  uint32_t m_nCount = 0;
+  Node m_end{};
+  Node* m_apRoots[kBuckets] = {};
+};
+
+// Payload of a group entry: owner pointer, id, and the group number in bits 0-7 with owner flags
+// above it.
+struct GroupEntry {
+  void* pOwner;
+  uint32_t nId;
+  uint32_t nPacked;
+};
+
+// Registrations filed under 256 groups; a group's entries are contiguous in one list, newest
+// first. Every operation runs under the table's own lock.
+class GroupTable {
+public:
+  struct Entry {
+    Entry* pPrev;
+    Entry* pNext;
+    GroupEntry payload;
+  };
+  static constexpr uint32_t kGroups = 256;
+  static constexpr size_t kEntrySize = sizeof(Entry);
+
+  void Init(void* pEntryStore, uint32_t nCapacity);
+  void Reset();
+  void Teardown();
+  // 1 when filed; 0 when every entry is in use (nothing changes then).
+  int32_t Add(uint32_t nGroup, void* pOwner, uint32_t nId, uint32_t nFlags);
+  void Remove(const GroupEntry* pPayload);
+  uint32_t GroupCount(uint32_t nGroup);
+  // n = 0 is the group's oldest entry; n at or past count - 1 gives the newest. Null for an
+  // empty group.
+  const GroupEntry* EntryAt(uint32_t nGroup, uint32_t n);
+  const GroupEntry* First();
+
+private:
+  void ResetLocked();
+  void Lock();
+  void Unlock();
+  CRITICAL_SECTION m_cs{};
+  int32_t m_bLockCreated = 0;
+  struct Group {
+    Entry* pNewest;
+    uint32_t nCount;
+  } m_groups[kGroups] = {};
+  Entry m_end{};      // ends the list of used entries
+  Entry* m_pFree = nullptr;
+  Entry* m_pStore = nullptr;
+  uint32_t m_nCapacity = 0;
+};
+
+}  // namespace QX::Texture
