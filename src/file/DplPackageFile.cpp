@@ -311,15 +311,16 @@ FileResult COrv7FileDpl::StepExtract() {
         m_nState = kStateEnd;
         return kFilePending;
       }
-      uint64_t& uLast = m_auFill[m_uLastBuffer];
-      if (uLast > 0) {
-        if (m_extract.Feed(m_abBuffer[m_uLastBuffer], static_cast<uint32_t>(uLast), false) ==
-            COrv7DplExtract::kFeedBusy) {
-          return Finish(kFileExtractorRefused);
-        }
-        uLast = 0;
+      // The offered buffer keeps its fill until it is read into again: the
+      // package is complete once a read finds nothing left while the other
+      // buffer is drained too.
+      const uint64_t uLast = m_auFill[m_uLastBuffer];
+      if (uLast > 0 && m_extract.Feed(m_abBuffer[m_uLastBuffer], static_cast<uint32_t>(uLast), false) ==
+                           COrv7DplExtract::kFeedBusy) {
+        return Finish(kFileExtractorRefused);
       }
       m_uLastBuffer ^= 1;
+      m_auFill[m_uLastBuffer] = 0;
       const uint64_t uWant = m_uRemaining < kReadSize ? m_uRemaining : kReadSize;
       if (uWant > 0) {
         r = m_entry.pFile->Read(m_abBuffer[m_uLastBuffer], uWant, 0, false);
