@@ -150,6 +150,7 @@ void EnginePool::Free(void* p) {
   Block* lower = b->pPrev;
   if (lower && lower->nState == 1 && reinterpret_cast<uint8_t*>(lower) + kHeader + lower->nSize == reinterpret_cast<uint8_t*>(b)) {
     Remove(lower);
+    b->nState = 0;  // the header is inside the merged block now
     lower->nSize += b->nSize + kHeader;
     lower->pNext = b->pNext;
     if (b->pNext) b->pNext->pPrev = lower;
@@ -158,6 +159,7 @@ void EnginePool::Free(void* p) {
   Block* upper = b->pNext;
   if (upper && upper->nState == 1 && reinterpret_cast<uint8_t*>(b) + kHeader + b->nSize == reinterpret_cast<uint8_t*>(upper)) {
     Remove(upper);
+    upper->nState = 0;
     b->nSize += upper->nSize + kHeader;
     b->pNext = upper->pNext;
     if (upper->pNext) upper->pNext->pPrev = b;

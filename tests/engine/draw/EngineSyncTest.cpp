@@ -1,0 +1,109 @@
+// Engine lock, the value pair with two waiters, threads with priority codes, the guarded
+// registry.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "engine/draw/EngineSync.h"
+
+namespace {
+
+using QX::EngineLock;
+using QX::EngineThread;
+using QX::MutexEventState;
+
+TEST(EngineLock, InitAndDeleteTwiceAndReentry) {
+  EngineLock lock;
+  lock.Init();
+  lock.Init();
+  lock.Enter();
+  lock.Enter();  // recursive for its holder
+  lock.Leave();
+  lock.Leave();
+  lock.Delete();
+  lock.Delete();
+  EXPECT_FALSE(lock.IsInitialised());
+}
+
+TEST(MutexEventState, ServesTwoWaitersForDifferentValues) {
+  MutexEventState state;
+  state.Create();
+  state.Set(0, 0);
+  state.WaitFor(0, 0);  // at once: the pair already holds it
+  std::atomic<int> order{0};
+  int nIdleAt = 0, nBusyAt = 0;
+  std::atomic<bool> bIdleWaiting{false};
+  std::thread busy([&] {
+    state.WaitFor(1, 0);
+    nBusyAt = ++order;
+  });
+  std::thread idle([&] {
+    bIdleWaiting = true;
+    state.WaitFor(1, 0);  // first the work, then idle again
+    state.WaitFor(0, 0);
+    nIdleAt = ++order;
+  });
+  while (!bIdleWaiting) std::this_thread::yield();
+  state.Set(1, 0);
+  busy.join();
+  EXPECT_EQ(nBusyAt, 1);
+  state.Set(0, 0);
+  idle.join();
+  EXPECT_EQ(nIdleAt, 2);
+  state.Destroy();
+}
+
+uint32_t Body(void* p) {
+  static_cast<std::atomic<int>*>(p)->fetch_add(1);
+  return 7;
+}
+
+TEST(EngineThread, PriorityCodesAndExitCode) {
+  std::atomic<int> n{0};
+  const struct {
+    int32_t nCode;
+    int32_t nPriority;
+  } kCases[] = {{5, 2}, {1, -2}, {3, 0}};
+  for (const auto& c : kCases) {
+    EngineThread t;
+    ASSERT_TRUE(t.Start(Body, &n, c.nCode, 4096, 0, "QX::Test"));
+    EXPECT_EQ(t.GetPriority(), c.nPriority);
+    EXPECT_STREQ(t.GetName(), "QX::Test");
+    EXPECT_EQ(t.Join(), 7u);
+  }
+  EngineThread inherit;
+  ASSERT_TRUE(inherit.Start(Body, &n, 0, 0, 0, "QX::Draw::RequestManager"));
+  EXPECT_EQ(inherit.GetPriority(), GetThreadPriority(GetCurrentThread()));
+  EXPECT_EQ(inherit.Join(), 7u);
+  EXPECT_EQ(n.load(), 4);
+}
+
+TEST(GuardedIdRegistry, InsertFindRemoveUnderConcurrentUse) {
+  std::vector<QX::Texture::IdMap::Node> store(256);
+  QX::GuardedIdRegistry reg;
+  reg.Init(store.data(), 256);
+  int a, b;
+  EXPECT_EQ(reg.Insert(5, &a), 1);
+  EXPECT_EQ(reg.Insert(5, &b), 0);
+  EXPECT_EQ(reg.Find(5), &a);
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (uint32_t i = 0; i < 50; ++i) {
+        const uint32_t id = 1000 + t * 100 + i;
+        reg.Insert(id, &a);
+        if (reg.Find(id) != &a) ADD_FAILURE();
+        reg.Remove(id);
+      }
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(reg.Find(1000), nullptr);
+  reg.Clear();
+  EXPECT_EQ(reg.Find(5), nullptr);
+  reg.Destroy();
+  EXPECT_EQ(reg.GetCapacity(), 0u);
+}
+
+}  // namespace
