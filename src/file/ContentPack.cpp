@@ -8,6 +8,7 @@
 #include "file/FileAny.h"
 #include "file/PlatformFile.h"
 #include "file/dpl/DplList.h"
+#include "save/ProfileRecord.h"
 #include "win32/files.h"
 
 namespace ORV {
@@ -18,8 +19,12 @@ static_assert(sizeof(CFileAnySteamStorage) <= COrv7DplListManager::kBlockSize, "
 
 namespace {
 
+// The active local user is always user 0 on this platform.
 int32_t DefaultUserIndex() { return 0; }
-int32_t DefaultSignInState() { return 2; }
+int32_t DefaultSignInState() {
+  const SOrv7ProfileRecord* p = GetActiveProfileRecord();
+  return (p != nullptr && p->pUser != nullptr) ? p->pUser->nSignInState : -1;
+}
 constexpr DplSetupProfile kDefaultProfile = {&DefaultUserIndex, &DefaultSignInState};
 DplSetupProfile g_profile = kDefaultProfile;
 
