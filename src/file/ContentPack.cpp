@@ -203,7 +203,8 @@ CFileDplSetup::CFileDplSetup()
       m_abStorageBuffer{},
       m_dLastRefresh(0.0),
       m_bRefreshed(false),
-      m_pfnNow(&GlobalClockNow) {}
+      m_pfnNow(&GlobalClockNow),
+      m_uPoolGeneration(0) {}
 
 CFileDplSetup::~CFileDplSetup() = default;
 
@@ -215,6 +216,15 @@ void CFileDplSetup::ResetStorageRefresh() {
 double CFileDplSetup::Now() const { return m_pfnNow(); }
 
 
+void CFileDplSetup::ForgetStaleFiles() {
+  const uint32_t g = GetDplList().GetPoolGeneration();
+  if (g == m_uPoolGeneration) return;
+  m_uPoolGeneration = g;
+  m_pContent = nullptr;
+  m_pStorage = nullptr;
+  m_pMainPack = nullptr;
+}
+
 void CFileDplSetup::UnmountFile(COrv7FileAny*& pFile) {
   if (pFile == nullptr) return;
   GetDplList().RemoveEntriesOfFile(pFile);
@@ -223,6 +233,7 @@ void CFileDplSetup::UnmountFile(COrv7FileAny*& pFile) {
 }
 
 FileResult CFileDplSetup::StepMountMainPack() {
+  ForgetStaleFiles();
   void* pBlock = GetDplList().AllocFileBlock();
   if (pBlock == nullptr) return kFileInvalidArgument;
   CFileAnyIO* pFile = new (pBlock) CFileAnyIO;
@@ -236,6 +247,7 @@ FileResult CFileDplSetup::StepMountMainPack() {
 }
 
 FileResult CFileDplSetup::StepUnmountContent() {
+  ForgetStaleFiles();
   COrv7FileAny* p = m_pContent;
   UnmountFile(p);
   m_pContent = nullptr;
@@ -259,6 +271,7 @@ FileResult CFileDplSetup::StepMountContent() {
 }
 
 FileResult CFileDplSetup::StepRefreshStorage() {
+  ForgetStaleFiles();
   if (m_bRefreshed && Now() - m_dLastRefresh < kStorageRefreshSeconds) return 0;
   if (g_profile.pfnGetSignInState() != 2) return kFileFailure;
   const int32_t nIndex = g_profile.pfnGetUserIndex();

@@ -109,6 +109,8 @@ public:
 private:
   double Now() const;
   void UnmountFile(COrv7FileAny*& pFile);
+  // Forgets the held files when the list's pool was made anew (file-system restart).
+  void ForgetStaleFiles();
 
   uint32_t m_auCleared[3];
   CFileAnySteamStorage* m_pStorage;
@@ -119,6 +121,7 @@ private:
   double m_dLastRefresh;
   bool m_bRefreshed;
   double (*m_pfnNow)();
+  uint32_t m_uPoolGeneration;
 };
 
 // The one content-pack set-up object.

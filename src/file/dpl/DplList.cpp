@@ -37,7 +37,8 @@ COrv7DplListManager::COrv7DplListManager()
       m_pPool(nullptr),
       m_pFreeBlock(nullptr),
       m_uPoolSize(0),
-      m_uFreeBytes(0) {
+      m_uFreeBytes(0),
+      m_uPoolGeneration(0) {
   for (uint32_t i = 0; i < kEntryCapacity; ++i) m_auFreeEntry[i] = static_cast<uint16_t>(kEntryCapacity - 1 - i);
   for (uint32_t i = 0; i < kFileCapacity; ++i) m_auFreeFile[i] = static_cast<uint8_t>(kFileCapacity - 1 - i);
   std::memcpy(m_auPriority, kInitialPriorities, sizeof(m_auPriority));
@@ -51,6 +52,7 @@ bool COrv7DplListManager::CreateFilePool() {
   static_assert(kBlockSize % 16 == 0, "pool blocks stay 16-byte aligned");
   m_pPool = static_cast<uint8_t*>(GetProgramHeap().Alloc(static_cast<size_t>(kBlockSize) * kBlockCount));
   if (m_pPool == nullptr) return false;
+  ++m_uPoolGeneration;
   m_uPoolSize = kBlockSize * kBlockCount;
   m_uFreeBytes = m_uPoolSize;
   m_pFreeBlock = nullptr;
@@ -319,6 +321,11 @@ uint32_t COrv7DplListManager::GetEntryCount() {
 uint32_t COrv7DplListManager::GetFileCount() {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_files.GetUsedCount();
+}
+
+uint32_t COrv7DplListManager::GetPoolGeneration() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_uPoolGeneration;
 }
 
 uint32_t COrv7DplListManager::GetFreeBlockCount() {

@@ -111,6 +111,9 @@ public:
   uint32_t GetEntryCount();
   uint32_t GetFileCount();
   uint32_t GetFreeBlockCount();
+  // Advanced by every CreateFilePool that makes a pool: holders of pool
+  // files from an earlier pool know them to be gone.
+  uint32_t GetPoolGeneration();
 
 private:
   void DropFileRefLocked(COrv7FileAny* pFile);
@@ -138,6 +141,7 @@ private:
   void* m_pFreeBlock;
   uint32_t m_uPoolSize;
   uint32_t m_uFreeBytes;
+  uint32_t m_uPoolGeneration;
 };
 
 // The static DPL list.
