@@ -1,13 +1,12 @@
 #include "file/resource/GameResource.h"
 
-#include "file/resource/ResourceManager.h"
-
 namespace {
-// The mission requests, the releaser and the aircraft change control are not built yet; what is
-// left of the update is the load step of the root resource group.
+// The mission request list, the releaser and the aircraft change control are not built yet.
+// The loader steps the root resource group only while it holds requests of its own, so with
+// none it leaves the root alone: the Init mode and its worker step the root themselves.
 class CGameResource final : public IOrv7GameResource {
 public:
-  void Update() override { ORV::COrv7ResourceManager::GetRoot().UpdateLoad(); }
+  void Update() override {}
 };
 }  // namespace
 

@@ -260,12 +260,13 @@ TEST_F(ResourceManagerTest, GroupsAreMadeOnceAndFoundByName) {
   EXPECT_EQ(COrv7ResourceManager::FindGlobalResource(uPkg), pMission->FindResource(uPkg, false));
 }
 
-TEST_F(ResourceManagerTest, TheGameResourceUpdateStepsTheRootOncePerCall) {
+TEST_F(ResourceManagerTest, TheGameResourceLeavesTheRootAloneWithoutRequests) {
+  // The Init worker steps the root on its own thread meanwhile.
   COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
   Queue(root, &log, {kLoadBusy}, 1);
   root.BeginLoad();
   for (int i = 0; i < 3; ++i) GetGameResource().Update();
-  EXPECT_EQ(log.nSteps, 3);
+  EXPECT_EQ(log.nSteps, 0);
 }
 
 TEST_F(ResourceManagerTest, PackageMemoryComesFromTheGroupsAllocators) {
