@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -32,26 +33,24 @@ TEST(MutexEventState, ServesTwoWaitersForDifferentValues) {
   state.Create();
   state.Set(0, 0);
   state.WaitFor(0, 0);  // at once: the pair already holds it
-  std::atomic<int> order{0};
-  int nIdleAt = 0, nBusyAt = 0;
-  std::atomic<bool> bIdleWaiting{false};
+  state.Set(2, 0);
+  std::atomic<bool> bIdleDone{false}, bBusyDone{false};
+  std::thread idle([&] {
+    state.WaitFor(0, 0);
+    bIdleDone = true;
+  });
   std::thread busy([&] {
     state.WaitFor(1, 0);
-    nBusyAt = ++order;
+    bBusyDone = true;
   });
-  std::thread idle([&] {
-    bIdleWaiting = true;
-    state.WaitFor(1, 0);  // first the work, then idle again
-    state.WaitFor(0, 0);
-    nIdleAt = ++order;
-  });
-  while (!bIdleWaiting) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // both waiting, most likely
   state.Set(1, 0);
   busy.join();
-  EXPECT_EQ(nBusyAt, 1);
+  EXPECT_TRUE(bBusyDone.load());
+  EXPECT_FALSE(bIdleDone.load());  // (1, 0) is not what it waits for
   state.Set(0, 0);
   idle.join();
-  EXPECT_EQ(nIdleAt, 2);
+  EXPECT_TRUE(bIdleDone.load());
   state.Destroy();
 }
 
