@@ -58,9 +58,9 @@ std::vector<uint8_t> MissionBlob() {
   return b;
 }
 
+// Each test releases its table while the blob it relocated is still alive.
 class MissionInformation : public testing::Test {
 protected:
-  void TearDown() override { info.ReleaseTable(); }
   COrv7MissionInformation info;
 };
 
@@ -128,6 +128,7 @@ TEST_F(MissionInformation, LookupsSeeTheFirstMatch) {
   // The last record's table is the last thing before the lists; columns past the blob end
   // read 0, never out of bounds.
   EXPECT_EQ(info.GetTableValue(100, 1 << 28), 0);
+  info.ReleaseTable();
 }
 
 TEST_F(MissionInformation, CountOfZeroOrBelowRelocatesNothing) {
@@ -184,6 +185,7 @@ TEST_F(MissionInformation, BlobsThatDoNotFitAreRefusedUntouched) {
     EXPECT_EQ(info.GetTable(), good.data());
   }
   EXPECT_EQ(info.GetCategory(200), 2);
+  info.ReleaseTable();
 }
 
 TEST_F(MissionInformation, SettingAnotherTableReleasesThePrevious) {
@@ -195,6 +197,7 @@ TEST_F(MissionInformation, SettingAnotherTableReleasesThePrevious) {
   ASSERT_EQ(info.SetTable(second.data(), second.size()), ORV::kInfoTableOk);
   EXPECT_EQ(first, loaded);
   EXPECT_EQ(info.GetCategory(200), 9);
+  info.ReleaseTable();
 }
 
 std::vector<uint8_t> TipsBlob(int32_t nPerCategory, int32_t nMissions) {
