@@ -29,6 +29,7 @@ COrv7FileDpl::COrv7FileDpl()
       m_auFill{},
       m_uLastBuffer(0),
       m_uNextFile(0),
+      m_uSourceEnd(0),
       m_pPathFile(nullptr),
       m_pszSecondName(nullptr),
       m_szName{},
@@ -358,6 +359,7 @@ FileResult COrv7FileDpl::StepExtract() {
         return Finish(kFilePackageRefused);
       }
       m_uNextFile = 0;
+      m_uSourceEnd = m_composed.table.size();
       m_nState = kStateFiles;
       return kFilePending;
     }
@@ -446,8 +448,26 @@ FileResult COrv7FileDpl::LoadNextFile() {
     pFile->Close(1, false);
     if (r < 0) return r;
   }
+  r = PadToSourceEnd();
+  if (r < 0) return r;
   ++m_uNextFile;
   return IsCancelled() ? kFileCancelled : kFilePending;
+}
+
+FileResult COrv7FileDpl::PadToSourceEnd() {
+  if (m_uNextFile < m_composed.sourceBytes.size()) m_uSourceEnd += m_composed.sourceBytes[m_uNextFile];
+  if (m_pNode == nullptr || !m_pNode->IsBegun()) return 0;
+  uint64_t uPos = m_pNode->GetStreamPosition();
+  if (uPos >= m_uSourceEnd) return 0;
+  std::memset(m_abBuffer[0], 0, kReadSize);
+  while (uPos < m_uSourceEnd && (m_pHeader == nullptr || uPos < m_pHeader->uStreamSize)) {
+    const uint32_t n = static_cast<uint32_t>(m_uSourceEnd - uPos < kReadSize ? m_uSourceEnd - uPos : kReadSize);
+    if (FeedNode(m_abBuffer[0], n) < 0) return kFilePackageRefused;
+    const uint64_t uNext = m_pNode->GetStreamPosition();
+    if (uNext <= uPos) break;
+    uPos = uNext;
+  }
+  return 0;
 }
 
 FileResult COrv7FileDpl::StepClose() {

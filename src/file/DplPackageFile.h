@@ -63,6 +63,9 @@ private:
   FileResult FeedNode(const void* pData, uint32_t uSize);
   FileResult FeedRange(COrv7FileAny* pFile, uint64_t uOffset, uint64_t uSize, bool bStopOnCancel);
   FileResult LoadNextFile();
+  // Feeds zeros up to the stream end of the listed file just done, so a
+  // skipped or shorter file leaves the later items in place.
+  FileResult PadToSourceEnd();
   COrv7FileAny* DataFile() const;
   void InitDescriptor();
   void DropFiles();
@@ -89,6 +92,7 @@ private:
   uint8_t m_uLastBuffer;
   ComposedIndex m_composed;
   uint32_t m_uNextFile;
+  uint64_t m_uSourceEnd;  // stream position where the next listed file starts
   COrv7FileAny* m_pPathFile;  // holds a reference while set
   const char* m_pszSecondName;
   char m_szName[128];

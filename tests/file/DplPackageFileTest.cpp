@@ -228,3 +228,22 @@ TEST_F(DplPackageFixtureTest, OpenByPathWithTextOrIndexFile) {
   dpl->Close(false);
   EXPECT_EQ(dpl->OpenByPath("gone.txt", nullptr, 0, nullptr, &m.node, &h, 2, 600, false), kFileNoEntry);
 }
+
+// The skipped file's item reads as zeros and the later items stay in place.
+TEST_F(DplPackageFileTest, ListedFileThatChangedSizeIsSkipped) {
+  CMemoryFolderFile pack(2);
+  pack.files["target/a.bin"] = Pattern(100, 1);
+  pack.files["target/b.bin"] = Pattern(200, 2);
+  ASSERT_TRUE(GetDplList().AddFile(&pack, nullptr));
+  const char text[] = "#two\na.bin\nb.bin 64\n";
+  LoadedNode n;
+  DplFhmHeader h{};
+  ASSERT_EQ(dpl->OpenByPath("two.txt", text, sizeof(text) - 1, nullptr, &n.node, &h, 2, 600, false), 0);
+  ASSERT_TRUE(n.Begin(*dpl));
+  pack.files["target/a.bin"] = Pattern(150, 1);
+  EXPECT_EQ(dpl->Extract(false), 0);
+  EXPECT_EQ(Data(&n.node, 0), Bytes(100, 0));
+  EXPECT_EQ(Data(&n.node, 1), Pattern(200, 2));
+  dpl->Close(false);
+  GetDplList().ReleaseFile(&pack);
+}

@@ -148,6 +148,7 @@ void ComposedIndex::Reset() {
   table.shrink_to_fit();
   sources.clear();
   sources.shrink_to_fit();
+  sourceBytes.clear();
   uDataSize = 0;
   uClass = 0;
 }
@@ -367,6 +368,7 @@ int32_t CDplIndexComposer::ParseIndexAt(const char* pText, uint32_t uLength, Com
       e.uKind = kDplKindData;
       AppendRecord(e.table, static_cast<uint16_t>(l.uClass), l.uAlignment, uSize);
       e.sources.push_back(MakeSource(l.szPath, uSize, 0, false, false, false));
+      e.sourceBytes.push_back(uSize);
     } else {
       const IndexSourceFile src = MakeSource(l.szPath, 0, 0, false, false, false);
       if (ComposeFromFileAt(src, l.uClass, &e, nDepth + 1) != 0) return kDplError;
@@ -377,7 +379,10 @@ int32_t CDplIndexComposer::ParseIndexAt(const char* pText, uint32_t uLength, Com
   }
   BuildTableNode(entries, pResult->table);
   if (pResult->table.size() > kU32Max / 2) return kDplError;
-  for (const ComposedIndex& e : entries) pResult->sources.insert(pResult->sources.end(), e.sources.begin(), e.sources.end());
+  for (const ComposedIndex& e : entries) {
+    pResult->sources.insert(pResult->sources.end(), e.sources.begin(), e.sources.end());
+    pResult->sourceBytes.insert(pResult->sourceBytes.end(), e.sourceBytes.begin(), e.sourceBytes.end());
+  }
   pResult->uKind = kDplKindPackage;
   const uint32_t uTable = static_cast<uint32_t>(pResult->table.size());
   const uint64_t uEnd = AssignOffsets(pResult->table.data(), uTable, uTable);
@@ -440,7 +445,9 @@ int32_t CDplIndexComposer::ComposeFile(const IndexSourceFile& src, uint32_t uCla
       const COrv7DFhm& t;
       std::vector<std::vector<ComposedIndex>> open;
       explicit Builder(const COrv7DFhm& tt) : t(tt), open(1) {}
+      uint64_t uBytes = 0;
       bool OnFile(uint32_t i) override {
+        uBytes += t.GetEntrySize(i);
         ComposedIndex e;
         e.uKind = kDplKindData;
         AppendRecord(e.table, static_cast<uint16_t>(t.GetEntryClass(i) & 0xFFFF), t.GetEntryAlignment(i),
@@ -464,6 +471,7 @@ int32_t CDplIndexComposer::ComposeFile(const IndexSourceFile& src, uint32_t uCla
     if (!WalkDfhm(view, uFileSize, b) || b.open.size() != 1) return kDplError;
     BuildTableNode(b.open.back(), pResult->table);
     pResult->sources.push_back(MakeSource(src.szPath, uFileSize, 0, true, false, false));
+    pResult->sourceBytes.push_back(b.uBytes);
   } else if (uFileSize >= 4 && magic[0] == 'F' && magic[1] == 'H' && magic[2] == 'M') {
     DplFhmHeader h;
     if (uFileSize < sizeof(h) || !ReadAt(0, &h, sizeof(h))) return kDplError;
@@ -482,6 +490,9 @@ int32_t CDplIndexComposer::ComposeFile(const IndexSourceFile& src, uint32_t uCla
     if (!CheckTable(pResult->table.data(), h.uTableSize)) return kDplError;
     pResult->sources.push_back(
         MakeSource(src.szPath, uFileSize, static_cast<uint32_t>(sizeof(h) + h.uTableSize), false, false, false));
+    const uint64_t uItems = AssignOffsets(pResult->table.data(), h.uTableSize, 0);
+    if (uItems > kU32Max) return kDplError;
+    pResult->sourceBytes.push_back(uItems);
   } else if (uFileSize >= 4 && (std::memcmp(magic, "QTXR", 4) == 0 || std::memcmp(magic, "QTP3", 4) == 0)) {
     uint8_t head[16];
     if (uFileSize < sizeof(head) || !ReadAt(0, head, sizeof(head))) return kDplError;
@@ -505,6 +516,8 @@ int32_t CDplIndexComposer::ComposeFile(const IndexSourceFile& src, uint32_t uCla
     BuildTableNode(items, pResult->table);
     pResult->sources.push_back(MakeSource(src.szPath, static_cast<uint32_t>(a), 0, false, true, true));
     pResult->sources.push_back(MakeSource(src.szPath, uFileSize, 0, false, true, false));
+    pResult->sourceBytes.push_back(a);
+    pResult->sourceBytes.push_back(uFileSize);
     pResult->uClass = uClass;
   } else {
     if (uFileSize > kMaxIndexText) return kDplError;

@@ -37,6 +37,9 @@ struct ComposedIndex {
   uint32_t uOffset = 0;
   std::vector<uint8_t> table;  // a table node, or one 16-byte data item record
   std::vector<IndexSourceFile> sources;
+  // Per source, the stream bytes of the items it fills (the table's sizes), so
+  // a loader that skips a source can keep the later items in place.
+  std::vector<uint64_t> sourceBytes;
   uint64_t uDataSize = 0;  // table size plus all data sizes, after AssignOffsets
   uint32_t uClass = 0;
   void Reset();
