@@ -1,17 +1,238 @@
 #include "app/ModeInit.h"
 
-#include "app/ModeTable.h"
+#include <cstdio>
+#include <initializer_list>
 
-int32_t CModeInit::FirstState(int32_t) { return 0; }
+#include "app/EngineHooks.h"
+#include "app/InfoTables.h"
+#include "app/Language.h"
+#include "app/ModeTable.h"
+#include "core/ServiceThread.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxShaderPack.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/model/TranslucentModelSet.h"
+#include "engine/vgpu/LayeredDrawCallBack.h"
+#include "file/ContentPack.h"
+#include "file/dpl/AssignTable.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
+#include "game/map/MapSet.h"
+#include "physics/DebrisManager.h"
+#include "render/RenderPass.h"
+#include "render/RenderTexturePool.h"
+#include "save/ProfileManager.h"
+#include "ui/UIManager.h"
+#include "win32/misc.h"
+
+using ORV::COrv7ResourceDpl;
+using ORV::COrv7ResourceManager;
+using ORV::ResourceKey;
+
+namespace {
+
+// One record per process, from the first "Init" until the worker is released.
+struct SInitWorker {
+  ResourceKey auKey[6] = {};  // common data, two effect packages, debris, camera pass, info tables
+  CServiceThread* pThread = nullptr;
+};
+SInitWorker* g_pInitWorker = nullptr;
+
+const char* const kGroupNames[kStandingGroupCount] = {
+    "UserInterface", "Mission",  "CutsceneCommonUI", "CutsceneCommon", "Cutscene1",  "Cutscene2",
+    "Hangar",        "Player01", "Player02",         "Player03",       "Player04",   "Player05",
+    "Player06",      "Player07", "Player08",         "Player09",       "Player10",   "Player11",
+    "Player12",      "Player13", "Player14",         "Player15",       "Player16",   "ColorCustomizeInit1",
+    "ColorCustomizeInit2", "ColorCustomizeInGame", "Dd", "DLCCheck"};
+
+CDplPackage* PackageOf(ResourceKey uKey) {
+  if (uKey == 0) return nullptr;
+  ORV::COrv7Resource* r = COrv7ResourceManager::GetRoot().FindResource(uKey, true);
+  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return nullptr;
+  CDplPackage* p = static_cast<COrv7ResourceDpl*>(r)->GetPackage();
+  return p->IsBegun() ? p : nullptr;
+}
+
+void* Item(CDplPackage* p, uint32_t uIndex) { return p && uIndex < p->GetItemCount() ? p->GetItemData(uIndex) : nullptr; }
+uint32_t ItemSize(CDplPackage* p, uint32_t uIndex) { return p && uIndex < p->GetItemCount() ? p->GetItemSize(uIndex) : 0; }
+
+// Steps the root group until every queued loader is done. A failed load ends the wait too:
+// the worker must finish its run, or quitting would wait for it forever.
+int32_t LoadAll(const char* pszWho) {
+  for (;;) {
+    const int32_t rc = COrv7ResourceManager::GetRoot().UpdateLoad();
+    if (rc == ORV::kLoadDone) return rc;
+    if (rc == ORV::kLoadFailed) {
+      char line[96];
+      std::snprintf(line, sizeof(line), "%s: a package failed to load; going on without it\n", pszWho);
+      OutputDebugStringA(line);
+      return rc;
+    }
+    Sleep(kInitWorkerStepMs);
+  }
+}
+
+}  // namespace
+
+const char* GetStandingGroupName(int32_t nIndex) {
+  return nIndex >= 0 && nIndex < kStandingGroupCount ? kGroupNames[nIndex] : nullptr;
+}
+
+void CreateStandingResourceGroups() {
+  COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+  for (const char* pszName : kGroupNames) root.MakeGroup(pszName);
+}
+
+CModeInit::CModeInit() {
+  InstallEngineHooks();
+  if (!g_pInitWorker) {
+    g_pInitWorker = new SInitWorker();
+    g_pInitWorker->pThread = new CServiceThread();
+    g_pInitWorker->pThread->Create(0x10000, "Init", 2);
+  }
+}
+
+int32_t CModeInit::FirstState(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    CProfileManagerSteam& profile = GetProfileManager();
+    for (int32_t nBit : {7, 2, 3, 4, 5}) profile.SetFlag(nBit);
+  } else if (nEvent == kFsmTick) {
+    ChangeState(&CModeInit::StateGroup);
+  }
+  return 0;
+}
+
+int32_t CModeInit::StateGroup(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    ORV::GetFileDplSetup().MountMainPack(600, true);
+  } else if (nEvent == kFsmTick) {
+    if (ORV::GetFileDplSetup().HasPendingRequest()) return 0;
+    COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+    m_anResourceKey[0] = root.RequestDpl(kDplPostProcessTables);
+    m_anResourceKey[1] = root.RequestDpl(kDplShaders);
+    for (int i = 0; i < 3; ++i) m_anResourceKey[2 + i] = root.RequestDpl(kDplPostProcessCommands[i]);
+    root.RequestDpl(kDplKeptWithRender);
+    if (const uint32_t uUiPackage = COrv7UIManager::GetPackageId()) root.RequestDpl(uUiPackage);
+    root.BeginLoad();
+    CreateStandingResourceGroups();
+    ChangeState(&CModeInit::StateApply);
+  }
+  return 0;
+}
+
+int32_t CModeInit::StateApply(int32_t nEvent) {
+  if (nEvent != kFsmTick) return 0;
+  COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+  const int32_t rc = root.UpdateLoad();
+  if (rc != ORV::kLoadDone) {
+    if (rc == ORV::kLoadFailed && !m_bReportedFailure) {
+      m_bReportedFailure = 1;
+      OutputDebugStringA("CModeInit: a render package failed to load; waiting in the apply state\n");
+    }
+    return 0;
+  }
+  QxSystemLockDevice();
+  CDplPackage* pTables = PackageOf(m_anResourceKey[0]);
+  SetupToneTables(Item(pTables, 1));
+  SetupColourLookup(Item(pTables, 2));
+  if (CDplPackage* pShaders = PackageOf(m_anResourceKey[1])) {
+    for (uint32_t i = 0; i < pShaders->GetItemCount(); ++i) {
+      void* pPack = pShaders->GetItemData(i);
+      if (QxShaderCreateFromPack(pPack, 0, 0, 16) >= 0) QxShaderRegisterPack(pPack);
+    }
+  }
+  SetupPostProcessCommands(COrv7RenderPass::GetInstance(), PackageOf(m_anResourceKey[2]),
+                           PackageOf(m_anResourceKey[3]), PackageOf(m_anResourceKey[4]));
+  for (int i = 0; i < 4; ++i) root.UnloadResource(m_anResourceKey[i], true);
+  root.PurgeUnreferenced();
+  ApplyLanguage();
+  QxSystemUnlockDevice();
+  ChangeState(&CModeInit::LastState);
+  return 0;
+}
 
 int32_t CModeInit::LastState(int32_t nEvent) {
-  if (nEvent == kFsmTick) Finish(0);
+  if (nEvent == kFsmTick) {
+    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->SetMode(2);
+    Finish(0);
+  }
   return 0;
 }
 
 COrv7Mode* CreateModeInit(void** ppSlot) { return CreateModeObject<CModeInit>(ppSlot); }
 void DestroyModeInit(void* pMode) { DestroyModeObject<CModeInit>(pMode); }
 
-// The Init worker comes with the data packages it loads; with no worker record there is
-// nothing to wait for.
-bool IsInitWorkerDone() { return true; }
+bool HasInitWorker() { return g_pInitWorker != nullptr; }
+
+void StartInitResourceLoad() {
+  SInitWorker* w = g_pInitWorker;
+  if (!w) return;
+  COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+  const uint32_t auId[6] = {kDplCommonData, kDplEffects[0], kDplEffects[1], kDplDebris, kDplCameraPass, kDplInfoTables};
+  for (int i = 0; i < 6; ++i) w->auKey[i] = root.RequestDpl(auId[i]);
+  root.BeginLoad();
+  if (w->pThread) w->pThread->Post(InitWorkerMain, w);
+}
+
+bool IsInitWorkerDone() {
+  SInitWorker* w = g_pInitWorker;
+  if (!w) return true;
+  if (w->pThread) {
+    if (!w->pThread->WaitIdle(0)) return false;
+    w->pThread->Stop();
+    w->pThread->Close();
+    delete w->pThread;
+  }
+  delete w;
+  g_pInitWorker = nullptr;
+  return true;
+}
+
+int32_t InitWorkerMain(void* pArg) {
+  SInitWorker* w = static_cast<SInitWorker*>(pArg);
+  OutputDebugStringA("Init worker: loading the common packages\n");
+  LoadAll("Init worker");
+  CDplPackage* pCommon = PackageOf(w->auKey[0]);
+
+  // The common texture pack: sub-package 17, items 0 and 1.
+  if (pCommon) {
+    CDplPackage* pTextures = pCommon->GetItemCount() > 17 ? pCommon->GetSubPackage(17) : nullptr;
+    if (pTextures && QxTextureRelocatePack(Item(pTextures, 0), Item(pTextures, 1)))
+      QxTextureCreateFromPack(Item(pTextures, 0), 0, 0, 48);
+  }
+
+  if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::CreateLayeredDrawCallbacks()) {
+    static const uint32_t kCapacity[][2] = {{2, 2048}, {3, 256}, {4, 256}, {5, 128},
+                                            {6, 16},   {7, 8},   {8, 8},   {9, 2048}};
+    for (const auto& c : kCapacity) pLayers->SetLayerCapacity(c[0], c[1]);
+    pLayers->ResetFrame();
+  }
+
+  CreateTranslucentModelSet(400);
+  ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
+  COrv7DebrisManager* pDebris = COrv7DebrisManager::Create();
+  CreateMapSet();
+  if (pDebris) pDebris->SetPackage(PackageOf(w->auKey[3]));
+
+  if (pAssign) {
+    for (uint32_t i = 0; i < 3; ++i) {
+      if (void* p = Item(pCommon, i)) pAssign->SetFile(static_cast<int32_t>(i) + 1, p, ItemSize(pCommon, i));
+    }
+  }
+
+  CDplPackage* pInfo = PackageOf(w->auKey[5]);
+  if (void* p = Item(pInfo, 1)) ORV::COrv7MissionInformation::GetInstance().SetTable(p, ItemSize(pInfo, 1));
+  if (void* p = Item(pInfo, 3)) ORV::COrv7ObjectInformation::GetInstance().SetTable(p, ItemSize(pInfo, 3));
+  if (void* p = Item(pInfo, 4)) ORV::COrv7TipsInformation::GetInstance().SetTable(p, ItemSize(pInfo, 4));
+  if (void* p = Item(pInfo, 5)) ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(p, ItemSize(pInfo, 5));
+
+  CreateFullScreenQuad();
+  QxShaderSortApplyTable();
+
+  int32_t nLoaded = 0;
+  for (ResourceKey k : w->auKey) nLoaded += PackageOf(k) != nullptr ? 1 : 0;
+  char line[80];
+  std::snprintf(line, sizeof(line), "Init worker: done, %d of 6 packages loaded\n", nLoaded);
+  OutputDebugStringA(line);
+  return 0;
+}

@@ -23,9 +23,6 @@ public:
   void Destroy##factory(void* pMode) { DestroyModeObject<cls>(pMode); }                  \
   namespace {
 
-ORV_PENDING_MODE(CModeStartup, ModeStartup)
-ORV_PENDING_MODE(CModeMainMenu, ModeMainMenu)
-ORV_PENDING_MODE(CModeACSelect, ModeACSelect)
 ORV_PENDING_MODE(COrv7ModeInterrupt, ModeInterrupt)
 ORV_PENDING_MODE(COrv7ModeLoading, ModeLoading)
 ORV_PENDING_MODE(COrv7ModeGame, ModeGame)

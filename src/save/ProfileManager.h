@@ -13,9 +13,34 @@ public:
   void Update();
   bool IsInterrupting() const { return m_anPendingEvent[0] != 0 || m_anPendingEvent[1] != 0; }
 
+  // The flag word: while bit n is set, interrupt kind n is not recorded. Bits 0 to 31.
+  void SetFlag(int32_t nBit);
+  void ClearFlag(int32_t nBit);
+  uint32_t GetFlags() const { return m_uFlags; }
+  // 0x7FFFFFFF selects none.
+  void SetSelectedIndex(int32_t nIndex) { m_nSelectedIndex = nIndex; }
+  int32_t GetSelectedIndex() const { return m_nSelectedIndex; }
+  // The active local user; always 0 on this platform.
+  int32_t GetUserIndex() const { return 0; }
+  // A pending invitation is only kept for user 0.
+  bool HasPendingInvite(int32_t nUser) const { return nUser == 0 && m_nPendingInvite != 0; }
+  void SetPendingInvite(int32_t nUser, int32_t nValue) {
+    if (nUser == 0) m_nPendingInvite = nValue;
+  }
+  // Selects user 0 for a title entered through an invitation.
+  void SelectInvitedUser() { m_nSelectedIndex = 0; }
+
   int32_t m_anPendingEvent[2] = {0, 0};
   uint8_t m_bStarted = 0;
+  uint32_t m_uFlags = 0;
+  int32_t m_nSelectedIndex = 0x7FFFFFFF;
+  int32_t m_nPendingInvite = 0;
 };
+
+// Called after every SetFlag or ClearFlag with the bit and whether it was set (tests watch
+// the order); null removes it.
+using ProfileFlagObserver = void (*)(int32_t nBit, bool bSet);
+void SetProfileFlagObserver(ProfileFlagObserver pfnObserver);
 
 class CProfileManagerSteam : public COrv7ProfileManager {
 public:
@@ -41,4 +66,9 @@ public:
   static COrv7PresenceCtrl* Create();
   static COrv7PresenceCtrl* GetInstance();
   void Update();
+  // The rich-presence state shown to friends (1 at the start-up screen).
+  void SetState(int32_t nState) { m_nState = nState; }
+  int32_t GetState() const { return m_nState; }
+
+  int32_t m_nState = 0;
 };

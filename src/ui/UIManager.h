@@ -1,9 +1,111 @@
-// The game UI manager as the process shell calls it. No movie is loaded yet.
+// The game UI manager as the process shell and the modes call it. No UI player is built yet:
+// screens are movie records with no content, texts are not found, and what a movie reports
+// comes from the headless UI script (ORV_UI_SCRIPT, see UIScreens.cpp).
 #pragma once
+#include <cstdint>
+
+class CDplPackage;
+
+// A menu controller: numbered words that the screens read and the modes write.
+class COrv7UICtrl {
+public:
+  static constexpr uint32_t kWordCount = 16;
+  explicit COrv7UICtrl(int32_t nId) : m_nId(nId) {}
+  virtual ~COrv7UICtrl() = default;
+  void Mark() { ++m_nMarks; }
+  int32_t m_nId;
+  int32_t m_anWord[kWordCount] = {};
+  int32_t m_nMarks = 0;
+};
+
+// Controller 4: the aircraft-selection screen's mode field (0, 1 or 2 viewer).
+class COrv7UICtrlACSelect : public COrv7UICtrl {
+public:
+  COrv7UICtrlACSelect() : COrv7UICtrl(4) {}
+  void Apply() { m_nAppliedMode = m_nMode; }
+  bool IsReady() const { return m_bReady != 0; }
+  int32_t m_nMode = 0;
+  int32_t m_nAppliedMode = -1;
+  uint8_t m_bReady = 1;
+};
+
+class COrv7UICtrlLoading {
+public:
+  void Start(int32_t nKind, int32_t nParameter) {
+    m_nKind = nKind;
+    m_nParameter = nParameter;
+    m_bShown = 1;
+  }
+  void Finish() { m_bShown = 0; }
+  int32_t m_nKind = 0;
+  int32_t m_nParameter = 0;
+  uint8_t m_bShown = 0;
+};
+
+// A playing screen. The result-reported flag is 1 once the movie has sent its result.
+struct COrv7UIMovie {
+  uint32_t uHandle = 0;
+  int32_t nMovieId = 0;
+  uint8_t bResultReported = 0;
+  int32_t nResult = 0;
+};
 
 class COrv7UIManager {
 public:
   static COrv7UIManager& GetInstance();
   // Per-frame step; advances the UI movies at 30 steps a second.
   void Update();
+
+  // First-time set-up; nothing when already set up.
+  void Initialize(int32_t nMode);
+  // Tears the user interface down (movies, controllers) and clears the set-up flag.
+  void Finalize();
+  bool IsInitialized() const { return m_bInitialized != 0; }
+  // Resets the UI's rendering events and sets the two render-state words to 1 and 2.
+  void DetachRenderEvents();
+  // Copies the label's text in the current language into the buffer (size in bytes): 1 when
+  // found; 0 with the buffer unchanged. No text table is loaded, so no label is found.
+  int32_t GetText(const char* pszLabel, char16_t* pBuffer, uint32_t uBytes);
+  // Creates the package's user-interface data items under the group; 1 when all succeeded.
+  int32_t LoadUIData(const CDplPackage* pPackage, int32_t nGroup);
+  // The movie data id of a screen kind 1 to 19 (100 + kind); 0 for another kind.
+  int32_t GetMovieId(int32_t nScreenKind) const;
+  // A new movie instance and its handle (never 0), or 0 when none can be made.
+  uint32_t LoadMovie(int32_t nMovieId, const char* pszVariables, COrv7UIMovie* pParent);
+  void UnloadMovie(uint32_t uHandle);
+  COrv7UIMovie* FindMovie(uint32_t uHandle);
+  // The controller of the id, created when absent / null when absent.
+  COrv7UICtrl* CreateCtrl(int32_t nId);
+  COrv7UICtrl* FindCtrl(int32_t nId);
+  // Null while the user interface is not set up.
+  COrv7UICtrlLoading* GetLoadingCtrl();
+  // No dialog controller exists without the UI player.
+  bool HasDlgCtrl() const { return false; }
+  int32_t GetRenderStateWord(int32_t nIndex) const { return nIndex == 0 ? m_anRenderState[0] : m_anRenderState[1]; }
+
+  // The UI manager's own package, loaded by "Init" and kept; 0: none without a UI player.
+  static uint32_t GetPackageId() { return 0; }
+
+  // Replaces the headless UI script (tests); null reads ORV_UI_SCRIPT again.
+  void SetScript(const char* pszScript);
+
+private:
+  static constexpr uint32_t kMaxMovies = 8;
+  static constexpr uint32_t kMaxCtrls = 8;
+  void ApplyScript(COrv7UIMovie& movie);
+
+  uint8_t m_bInitialized = 0;
+  int32_t m_nMode = 0;
+  int32_t m_anRenderState[2] = {0, 0};
+  uint32_t m_uNextHandle = 1;
+  COrv7UIMovie m_aMovies[kMaxMovies];
+  COrv7UICtrl* m_apCtrl[kMaxCtrls] = {};
+  COrv7UICtrlLoading m_loading;
 };
+
+// Removes and returns the pending menu result of a kind (5 leave or confirm, 6 room
+// actions), or the default when none is pending.
+int32_t TakeMenuResult(int32_t nKind, int32_t nDefault);
+void PostMenuResult(int32_t nKind, int32_t nValue);
+// Drops all pending menu results.
+void ClearMenuResults();

@@ -1,0 +1,27 @@
+// Game functions the engine calls at fixed moments: around a device reset (release and
+// re-create the game's own default-pool resources), when the display aspect changes, and a
+// few accessors. They hold no state of their own.
+#pragma once
+#include <cstdint>
+
+class COrv7RenderTexturePool;
+class COrv7Map;
+class CModeManager;
+
+// Before the device is reset: the render-texture pool's targets, then the map buffers when
+// the map geometry state is 1 or 2.
+void OnDeviceLostHook();
+// After a successful reset: the pool's descriptions and targets, then (state 1 or 2) the map
+// buffers from the four stored parameters, refilled; the state becomes 2.
+void OnDeviceResetHook();
+// The display aspect ratio into the five render cameras.
+void ResetCameraAspectHook(float fAspect);
+// The start-up failure code; nothing sets it, so it is 0.
+int32_t GetStartupErrorCode();
+// To the debugger output and the standard output.
+void DebugPrint(const char* pszText);
+COrv7RenderTexturePool* GetRenderTexturePoolHook();
+CModeManager* GetModeManagerHook();
+COrv7Map* GetMapObject();
+// Hands the two device hooks to the engine's device-loss handler (once is enough).
+void InstallEngineHooks();

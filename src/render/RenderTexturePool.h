@@ -1,0 +1,42 @@
+// The game surface's render-texture pool and the five render cameras, as the engine hooks
+// use them around a device reset, and the post-process set-up of the Init mode. No render
+// target is made yet: the pool holds none, and the calls are counted for tests.
+#pragma once
+#include <cstdint>
+
+class COrv7RenderTexturePool {
+public:
+  // Releases every render target of the pool (all are in the default pool).
+  void ReleaseAll() { ++m_nReleaseCount; }
+  // Creates them again at the current render size and the fixed sizes of the shadow and
+  // reduction targets.
+  void CreateAll() { ++m_nCreateCount; }
+  // Sets up the game surface's render-target descriptions again.
+  void SetupDescriptions() { ++m_nSetupCount; }
+  int32_t m_nReleaseCount = 0;
+  int32_t m_nCreateCount = 0;
+  int32_t m_nSetupCount = 0;
+};
+COrv7RenderTexturePool& GetRenderTexturePool();
+
+class COrv7CameraSet {
+public:
+  static constexpr int32_t kCameraCount = 5;
+  static COrv7CameraSet& GetInstance();
+  void SetAspect(float fAspect) {
+    for (float& f : m_afAspect) f = fAspect;
+  }
+  float m_afAspect[kCameraCount] = {1.7777778f, 1.7777778f, 1.7777778f, 1.7777778f, 1.7777778f};
+};
+
+// Post-process set-up from the Init mode's packages; each keeps what it was given.
+struct SPostProcessSetup {
+  const void* pToneTables = nullptr;
+  const void* pColourLookup = nullptr;
+  const void* apCommandPackages[3] = {};
+  int32_t nCommandBuilds = 0;
+};
+SPostProcessSetup& GetPostProcessSetup();
+void SetupToneTables(const void* pItem);
+void SetupColourLookup(const void* pItem);
+void SetupPostProcessCommands(const void* pState, const void* pFirst, const void* pSecond, const void* pThird);

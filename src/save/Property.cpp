@@ -1,0 +1,17 @@
+#include "save/Property.h"
+
+COrv7Property& COrv7Property::GetInstance() {
+  static COrv7Property s_property;
+  return s_property;
+}
+
+SOrv7PlayRecord& COrv7Property::GetCurrentPlay() {
+  if (m_nSequenceMode == 1) return m_aPlay[0];
+  if (m_nSequenceMode == 2) return m_aPlay[1];
+  return m_aPlay[2];
+}
+
+COrv7SavePropertyUnlockList& COrv7SavePropertyUnlockList::GetInstance() {
+  static COrv7SavePropertyUnlockList s_list;
+  return s_list;
+}

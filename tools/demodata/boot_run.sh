@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Boots the real orv7 headless on the demo data folder (in a copy, with HOME and the runtime
+# folder in a temporary folder): once to the title screen, once with a scripted menu that
+# walks to the aircraft viewer and back, and once quitting while the "Init" worker loads.
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$2
+work=$(mktemp -d /tmp/orv7-boot-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
+cp -r "$data"/. "$work/data"/
+cd "$work/data"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT
+fail=0
+check() {  # name, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
+}
+# name, file, text...: each text appears, in this order.
+in_order() {
+  local name=$1 file=$2 at=0 line
+  shift 2
+  for text in "$@"; do
+    line=$(tail -n +$((at + 1)) "$file" | grep -nF -m1 -- "$text" | cut -d: -f1)
+    if [ -z "$line" ]; then echo "FAILED: $name (no \"$text\" after line $at of $file)"; cat "$file"; fail=1; return; fi
+    at=$((at + line))
+  done
+  echo "ok: $name"
+}
+
+# To the title: Init, its worker under Startup, then the press-start screen.
+ORV_SIM_FRAMES=240 timeout 60 "$orv7" 2>"$work/title.log"
+check "title run exits 0" 0 $?
+in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \
+  "Init worker: loading the common packages" "Init worker: done, 6 of 6 packages loaded" \
+  'entered mode "MainMenuStart"' "movie 102 loaded" "process exit 0"
+
+# Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer.
+ORV_UI_SCRIPT="101=0,102=1,103/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout 60 "$orv7" 2>"$work/viewer.log"
+check "viewer run exits 0" 0 $?
+in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mode "MainMenuStart"' \
+  "movie 103 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
+  "movie 103 loaded" "process exit 0"
+
+# The window closes while the worker still loads: shutdown waits for its whole run. Frames
+# are unpaced, so the close comes early; the count grows until the worker has started first.
+quit_ok=
+for frames in 360 420 500 650 900; do
+  ORV_D3D_UNPACED=1 ORV_SIM_FRAMES=$frames timeout 60 "$orv7" 2>"$work/quit.log"
+  rc=$?
+  started=$(grep -nF -m1 "Init worker: loading the common packages" "$work/quit.log" | cut -d: -f1)
+  closed=$(grep -nF -m1 "closing the window" "$work/quit.log" | cut -d: -f1)
+  if [ -n "$started" ] && [ -n "$closed" ] && [ "$started" -lt "$closed" ]; then quit_ok=1; break; fi
+done
+check "early quit exits 0" 0 $rc
+if [ -n "$quit_ok" ]; then
+  in_order "shutdown waits for the Init worker" "$work/quit.log" "Init worker: loading the common packages" \
+    "closing the window" "Init worker: done, 6 of 6 packages loaded" "process exit 0"
+else
+  echo "FAILED: no run closed the window while the Init worker was loading"; fail=1
+fi
+
+exit $fail
