@@ -16,12 +16,18 @@
 using ORV::COrv7ResourceManager;
 
 namespace {
+CModeStartup::ProfileSource g_pfnProfileSource = GetActiveProfileRecord;
+
 // The profile record of user 0 exists and is signed in to the online service.
 bool IsSignedInOnline() {
-  const SOrv7ProfileRecord* p = GetActiveProfileRecord();
+  const SOrv7ProfileRecord* p = g_pfnProfileSource();
   return p && p->pUser && p->pUser->nSignInState == 2;
 }
 }  // namespace
+
+void CModeStartup::SetProfileSource(ProfileSource pfnSource) {
+  g_pfnProfileSource = pfnSource ? pfnSource : GetActiveProfileRecord;
+}
 
 int32_t CModeStartup::StateLoad(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();

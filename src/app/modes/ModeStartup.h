@@ -6,6 +6,8 @@
 
 #include "app/ModeBase.h"
 
+struct SOrv7ProfileRecord;
+
 class CModeStartup : public COrv7ModeBase<CModeStartup> {
 public:
   static constexpr uint32_t kUserInterfaceDpl = 0x0DF00808u;
@@ -16,6 +18,11 @@ public:
   int32_t StateLoad(int32_t nEvent);
   int32_t StateWaitMovie(int32_t nEvent);
   int32_t StateLeave(int32_t nEvent);
+
+  // Where the leave state reads user 0's profile record (the active profile unless a test
+  // sets another source; null restores it).
+  using ProfileSource = const SOrv7ProfileRecord* (*)();
+  static void SetProfileSource(ProfileSource pfnSource);
 
   uint32_t m_uMovieHandle = 0;
   uint32_t m_bInvited = 0;

@@ -1,0 +1,337 @@
+// The boot modes: "Init" and its worker, "Startup", the title and aircraft selection, and the
+// engine's device hooks, against the real resource manager, file manager and mode tables.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/EngineHooks.h"
+#include "app/ModeInit.h"
+#include "app/ModeManager.h"
+#include "app/ModeTable.h"
+#include "app/modes/ModeStartup.h"
+#include "app/modes/ModeTitle.h"
+#include "engine/model/TranslucentModelSet.h"
+#include "engine/vgpu/LayeredDrawCallBack.h"
+#include "file/ContentPack.h"
+#include "file/FileManager.h"
+#include "file/dpl/DplList.h"
+#include "file/dpl/DplWriter.h"
+#include "file/resource/ResourceManager.h"
+#include "game/map/MapSet.h"
+#include "physics/DebrisManager.h"
+#include "render/RenderTexturePool.h"
+#include "save/ProfileManager.h"
+#include "save/ProfileRecord.h"
+#include "tests/file/DplTestPack.h"
+#include "tests/file/MemoryFolderFile.h"
+#include "ui/UIManager.h"
+#include "win32/misc.h"
+
+using namespace ORV;
+
+namespace {
+
+std::vector<int32_t> g_setBits;
+void RecordFlag(int32_t nBit, bool bSet) {
+  if (bSet) g_setBits.push_back(nBit);
+}
+
+void RegisterGameTables() {
+  COrv7ModeManager& m = GetModeManager();
+  m.RegisterModeTable(GetGameModeTable());
+  m.RegisterTransitionTable(GetGameTransitionTable());
+  m.RegisterInterruptTable(GetGameInterruptRecord());
+}
+
+const char* NextName(const COrv7Mode& mode) {
+  return mode.m_pNextDescriptor ? mode.m_pNextDescriptor->pszName : "(none)";
+}
+
+// An empty packed package, as a DPL index entry.
+TestPackage EmptyPackage(uint32_t uId, uint32_t uNumber) {
+  DplBuildItem root;
+  root.bPackage = true;
+  DplBuiltPackage built;
+  BuildDplPackage(root, built);
+  TestPackage p;
+  p.uId = uId;
+  p.uNumber = uNumber;
+  p.header = built.header;
+  p.blocks = built.blocks;
+  AppendLzSegments(p.data, built.stream.data(), static_cast<uint32_t>(built.stream.size()), 0x10000, -1);
+  return p;
+}
+
+// Holds the file manager's worker in one request until released.
+class HoldingFile : public COrv7File {
+public:
+  std::atomic<bool> bRelease{false};
+  std::atomic<bool> bRunning{false};
+  FileResult ExecuteRequest() override {
+    bRunning = true;
+    while (!bRelease) Sleep(1);
+    return 0;
+  }
+  FileResult Start() {
+    SetPriority(0);
+    return Run(true);
+  }
+};
+
+class BootModesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    GetDplList().Shutdown();
+    FileSystemStart();
+    RegisterGameTables();
+    g_setBits.clear();
+    COrv7UIManager::GetInstance().Finalize();
+  }
+  void TearDown() override {
+    SetProfileFlagObserver(nullptr);
+    while (!IsInitWorkerDone()) Sleep(1);
+    COrv7ResourceManager::GetRoot().ClearGroup(false);
+    GetDplList().RemoveEntriesOfFile(&pack);
+    GetDplList().ReleaseFile(&pack);
+    FileSystemStop();
+    COrv7UIManager::GetInstance().SetScript(nullptr);
+    CModeStartup::SetProfileSource(nullptr);
+    GetProfileManager().SetPendingInvite(0, 0);
+  }
+  void MountWorkerPackages() {
+    const uint32_t ids[6] = {kDplCommonData, kDplEffects[0], kDplEffects[1], kDplDebris, kDplCameraPass, kDplInfoTables};
+    std::vector<TestPackage> packages;
+    for (uint32_t i = 0; i < 6; ++i) packages.push_back(EmptyPackage(ids[i], 300 + i));
+    pack.files["pack"] = BuildDplIndex(packages);
+    ASSERT_EQ(setup.MountFile(&pack, 600, false), 0);
+  }
+  CFileDplSetup setup;
+  CMemoryFolderFile pack{kFileKindIO};
+};
+
+TEST_F(BootModesTest, InitAndStartupSetTheProfileFlagsInOrder) {
+  SetProfileFlagObserver(RecordFlag);
+  void* pSlot = nullptr;
+  COrv7Mode* pInit = CreateModeInit(&pSlot);
+  ASSERT_NE(pInit, nullptr);
+  pInit->Enter();
+  EXPECT_EQ(g_setBits, (std::vector<int32_t>{7, 2, 3, 4, 5}));
+  DestroyModeInit(pSlot);
+
+  g_setBits.clear();
+  CModeStartup startup;
+  startup.Enter();
+  EXPECT_EQ(g_setBits, (std::vector<int32_t>{7, 2, 3, 4, 5}));
+  EXPECT_EQ(GetProfileManager().GetSelectedIndex(), 0x7FFFFFFF);
+  startup.Leave();
+}
+
+TEST_F(BootModesTest, InitCreatesTheTwentyEightStandingGroupsInOrder) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < kStandingGroupCount; ++i) names.push_back(GetStandingGroupName(i));
+  std::vector<std::string> want = {"UserInterface", "Mission", "CutsceneCommonUI", "CutsceneCommon", "Cutscene1",
+                                   "Cutscene2", "Hangar"};
+  char sz[16];
+  for (int i = 1; i <= 16; ++i) {
+    std::snprintf(sz, sizeof(sz), "Player%02d", i);
+    want.push_back(sz);
+  }
+  for (const char* p : {"ColorCustomizeInit1", "ColorCustomizeInit2", "ColorCustomizeInGame", "Dd", "DLCCheck"})
+    want.push_back(p);
+  EXPECT_EQ(names, want);
+  EXPECT_EQ(GetStandingGroupName(kStandingGroupCount), nullptr);
+
+  // The mode's group state makes them below the root, after the main pack's mount.
+  void* pSlot = nullptr;
+  CModeInit* pInit = static_cast<CModeInit*>(CreateModeInit(&pSlot));
+  ASSERT_NE(pInit, nullptr);
+  const uint32_t uBefore = COrv7ResourceManager::GetRoot().GetResourceCount();
+  pInit->Enter();
+  pInit->Tick();  // to the group state, which starts the mount
+  for (int i = 0; i < 2000 && pInit->GetState() != &CModeInit::StateApply; ++i) {
+    pInit->Tick();
+    Sleep(1);
+  }
+  ASSERT_EQ(pInit->GetState(), &CModeInit::StateApply);
+  for (const std::string& name : want) EXPECT_NE(COrv7ResourceManager::FindGroup(name.c_str()), nullptr) << name;
+  EXPECT_EQ(COrv7ResourceManager::GetPlayerResourceGroup(0), COrv7ResourceManager::FindGroup("Player01"));
+  EXPECT_EQ(COrv7ResourceManager::GetPlayerResourceGroup(15), COrv7ResourceManager::FindGroup("Player16"));
+  // Six render packages (the UI manager has no package of its own) and the 28 groups.
+  EXPECT_EQ(COrv7ResourceManager::GetRoot().GetResourceCount(), uBefore + 6 + kStandingGroupCount);
+  DestroyModeInit(pSlot);
+}
+
+struct InviteCase {
+  int32_t nInvite;
+  int32_t nSignIn;  // -1: no profile record
+  const char* pszNext;
+};
+
+SOrv7ProfileUserRecord g_user{};
+SOrv7ProfileRecord g_profile{};
+const SOrv7ProfileRecord* TestProfile() { return g_user.nSignInState < 0 ? nullptr : &g_profile; }
+
+TEST_F(BootModesTest, StartupGoesToMainMenuInvitedOnlyWithAnInvitationAndSignInStateTwo) {
+  const InviteCase cases[] = {
+      {0, 2, "MainMenuStart"}, {1, 2, "MainMenuInvited"}, {1, 1, "MainMenuStart"},
+      {1, 0, "MainMenuStart"}, {1, -1, "MainMenuStart"},  {0, 1, "MainMenuStart"},
+  };
+  CModeStartup::SetProfileSource(TestProfile);
+  g_profile.pUser = &g_user;
+  for (const InviteCase& c : cases) {
+    COrv7UIManager::GetInstance().SetScript("101=0");
+    GetProfileManager().SetPendingInvite(0, c.nInvite);
+    g_user.nSignInState = c.nSignIn;
+    CModeStartup mode;
+    mode.m_pDescriptor = GetModeManager().FindModeByName("Startup");
+    mode.Enter();
+    for (int i = 0; i < 5 && !mode.m_bFinished; ++i) mode.Tick();
+    ASSERT_TRUE(mode.m_bFinished) << c.nInvite << "/" << c.nSignIn;
+    EXPECT_STREQ(NextName(mode), c.pszNext) << c.nInvite << "/" << c.nSignIn;
+    mode.Leave();
+  }
+}
+
+TEST_F(BootModesTest, StartupDecidesTheInvitationOnceAndWaitsForItsMovie) {
+  CModeStartup::SetProfileSource(TestProfile);
+  g_profile.pUser = &g_user;
+  g_user.nSignInState = 2;
+  COrv7UIManager::GetInstance().SetScript("");  // the start-up movie never reports
+  CModeStartup mode;
+  mode.m_pDescriptor = GetModeManager().FindModeByName("Startup");
+  mode.Enter();
+  for (int i = 0; i < 5; ++i) mode.Tick();
+  EXPECT_EQ(mode.GetState(), &CModeStartup::StateWaitMovie);
+  COrv7UIMovie* pMovie = COrv7UIManager::GetInstance().FindMovie(mode.m_uMovieHandle);
+  ASSERT_NE(pMovie, nullptr);
+  pMovie->bResultReported = 1;
+  mode.Tick();
+  ASSERT_EQ(mode.GetState(), &CModeStartup::StateLeave);
+  GetProfileManager().SetPendingInvite(0, 1);  // too late: decided on entering the leave state
+  mode.Tick();
+  ASSERT_TRUE(mode.m_bFinished);
+  EXPECT_STREQ(NextName(mode), "MainMenuStart");
+  EXPECT_FALSE(COrv7UIManager::GetInstance().IsInitialized());
+}
+
+// Quitting while the worker still loads: the shutdown's wait (16 ms polls) lasts until the
+// worker's whole run is over, and everything the run builds exists afterwards.
+TEST_F(BootModesTest, QuittingWhileTheInitWorkerLoadsWaitsForItsWholeRun) {
+  MountWorkerPackages();
+  void* pSlot = nullptr;
+  ASSERT_NE(CreateModeInit(&pSlot), nullptr);
+  DestroyModeInit(pSlot);  // the worker record outlives the mode
+  ASSERT_TRUE(HasInitWorker());
+
+  HoldingFile hold;  // the file manager serves nothing until released
+  ASSERT_EQ(hold.Start(), 0);
+  while (!hold.bRunning) Sleep(1);
+  StartInitResourceLoad();
+
+  std::atomic<bool> bShutDown{false};
+  std::thread shutdown([&] {
+    while (!IsInitWorkerDone()) Sleep(16);
+    bShutDown = true;
+  });
+  Sleep(150);
+  EXPECT_FALSE(bShutDown);
+  EXPECT_TRUE(HasInitWorker());
+  hold.bRelease = true;
+  shutdown.join();
+  EXPECT_TRUE(bShutDown);
+  EXPECT_FALSE(HasInitWorker());
+  EXPECT_NE(VirtualGPU::GetLayeredDrawCallbacks(), nullptr);
+  EXPECT_EQ(GetTranslucentModelSetCapacity(), 400);
+  ASSERT_NE(COrv7DebrisManager::GetInstance(), nullptr);
+  EXPECT_NE(COrv7DebrisManager::GetInstance()->GetPackage(), nullptr);
+  EXPECT_TRUE(HasMapSet());
+  EXPECT_TRUE(HasFullScreenQuad());
+  for (uint32_t id : {kDplCommonData, kDplInfoTables}) {
+    COrv7Resource* r = COrv7ResourceManager::GetRoot().FindResource(MakeDplResourceKey(id), true);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->IsLoaded());
+  }
+}
+
+TEST_F(BootModesTest, WithoutAWorkerRecordTheWorkerCountsAsDone) {
+  ASSERT_TRUE(IsInitWorkerDone());
+  StartInitResourceLoad();  // nothing to start
+  EXPECT_FALSE(HasInitWorker());
+  EXPECT_TRUE(IsInitWorkerDone());
+}
+
+// The title and the aircraft viewer, driven by scripted UI results.
+struct TitleCase {
+  const char* pszRow;
+  const char* pszScript;
+  const char* pszNext;  // null: still open after the ticks
+};
+
+TEST_F(BootModesTest, TitleAndViewerFinishByTheirMenuResults) {
+  const TitleCase cases[] = {
+      {"MainMenuStart", "102=1,103/5=4", "AircraftViewer"},
+      {"MainMenuStart", "102=0", "MainMenuStart"},          // no start pressed: the title again
+      {"MainMenuReturn", "103/5=2", "CampaignEntryPoint"},   // straight to the top menu
+      {"MainMenuReturn", "103/5=0", nullptr},                // 0 and -1 keep the menu open
+      {"MainMenuStart", "102=1", nullptr},
+      {"AircraftViewer", "3000/5=1", "MainMenuReturn"},
+  };
+  for (const TitleCase& c : cases) {
+    COrv7UIManager::GetInstance().SetScript(c.pszScript);
+    ClearMenuResults();
+    void* pSlot = nullptr;
+    const SModeDescriptor* pRow = GetModeManager().FindModeByName(c.pszRow);
+    ASSERT_NE(pRow, nullptr);
+    COrv7Mode* pMode = pRow->pfnCreate(&pSlot);
+    pMode->m_pDescriptor = pRow;
+    pMode->m_nArgument = pRow->nArgument;
+    pMode->Enter();
+    for (int i = 0; i < 12 && !pMode->m_bFinished; ++i) pMode->Tick();
+    if (c.pszNext) {
+      EXPECT_TRUE(pMode->m_bFinished) << c.pszRow << " " << c.pszScript;
+      EXPECT_STREQ(NextName(*pMode), c.pszNext) << c.pszRow << " " << c.pszScript;
+    } else {
+      EXPECT_FALSE(pMode->m_bFinished) << c.pszRow << " " << c.pszScript;
+    }
+    pMode->Leave();
+    pRow->pfnDestroy(pSlot);
+  }
+  EXPECT_EQ(GetProfileManager().GetFlags() & ((1u << 2) | (1u << 4)), 0u);
+}
+
+TEST_F(BootModesTest, DeviceLossWithoutAMapRecreatesOnlyTheRenderTexturePool) {
+  COrv7RenderTexturePool& pool = GetRenderTexturePool();
+  const SMapGeometryCalls before = GetMapGeometryCalls();
+  const int32_t nRelease = pool.m_nReleaseCount, nCreate = pool.m_nCreateCount, nSetup = pool.m_nSetupCount;
+  COrv7MapMesh::SetGeometryState(0);
+  OnDeviceLostHook();
+  OnDeviceResetHook();
+  EXPECT_EQ(pool.m_nReleaseCount, nRelease + 1);
+  EXPECT_EQ(pool.m_nSetupCount, nSetup + 1);
+  EXPECT_EQ(pool.m_nCreateCount, nCreate + 1);
+  EXPECT_EQ(GetMapGeometryCalls().nRelease, before.nRelease);
+  EXPECT_EQ(GetMapGeometryCalls().nCreate, before.nCreate);
+  EXPECT_EQ(GetMapGeometryCalls().nFill, before.nFill);
+  EXPECT_EQ(COrv7MapMesh::GetGeometryState(), 0);
+
+  // With map geometry the buffers go and come back, and are then filled.
+  COrv7MapMesh::SetGeometryState(1);
+  OnDeviceLostHook();
+  OnDeviceResetHook();
+  EXPECT_EQ(GetMapGeometryCalls().nRelease, before.nRelease + 1);
+  EXPECT_EQ(GetMapGeometryCalls().nCreate, before.nCreate + 1);
+  EXPECT_EQ(GetMapGeometryCalls().nFill, before.nFill + 1);
+  EXPECT_EQ(COrv7MapMesh::GetGeometryState(), 2);
+  COrv7MapMesh::SetGeometryState(0);
+
+  ResetCameraAspectHook(1.25f);
+  for (float f : COrv7CameraSet::GetInstance().m_afAspect) EXPECT_FLOAT_EQ(f, 1.25f);
+  EXPECT_EQ(GetStartupErrorCode(), 0);
+}
+
+}  // namespace
