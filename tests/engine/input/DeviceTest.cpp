@@ -192,9 +192,9 @@ TEST_F(JoystickTest, DeviceInfoNamesAndCount) {
 }
 
 TEST_F(JoystickTest, XInputDevicesAreNotTakenAsJoysticksAndRescansDoNotDuplicate) {
-  wmisim::SetDeviceIdsAscii({"USB\\VID_1234&PID_0002\\7&1", "HID\\VID_045E&PID_028E&IG_00\\8&2"});
+  wmisim::SetDeviceIdsAscii({"USB\\VID_1234&PID_0002\\7&1", "HID\\VID_5A1B&PID_0C2D&IG_00\\8&2"});
   Attach("Plain", false, 0, 0x00021234u);  // the same ids but no "IG_": a joystick
-  Attach("Pad as joystick", false, 0, 0x028E045Eu);
+  Attach("Pad as joystick", false, 0, 0x0C2D5A1Bu);
   QxInputInitialize();
   EXPECT_EQ(QxInputGetJoystickCount(), 1);
   EXPECT_EQ(dinputsim::JoystickDevice(1), nullptr);
@@ -229,12 +229,12 @@ TEST_F(JoystickTest, DeviceIdsAreReadOnlyUpToTheirNulAndBadScansGiveZero) {
     bool xinput;
   };
   const Case cases[] = {
-      {u"HID\\VID_045E&PID_028E&IG_00", 0x028E045Eu, true},
+      {u"HID\\VID_5A1B&PID_0C2D&IG_00", 0x0C2D5A1Bu, true},
       {u"HID\\VID_FFFF&PID_FFFF&IG_00", 0xFFFFFFFFu, true},  // the top bit shifts in unsigned
-      {std::u16string(u"HID\\VID_045E&PID_028E\0&IG_00", 28), 0x028E045Eu, false},  // "IG_" after the NUL
-      {u"HID\\VID_ZZZZ&PID_028E&IG_00", 0x028E0000u, true},  // the vendor does not scan: 0
-      {u"HID\\IG_00&VID_045E", 0x0000045Eu, true},           // no "PID_": 0
-      {u"HID\\VID_045E&PID_028E&IG_00", 0x028E045Fu, false},
+      {std::u16string(u"HID\\VID_5A1B&PID_0C2D\0&IG_00", 28), 0x0C2D5A1Bu, false},  // "IG_" after the NUL
+      {u"HID\\VID_ZZZZ&PID_0C2D&IG_00", 0x0C2D0000u, true},  // the vendor does not scan: 0
+      {u"HID\\IG_00&VID_5A1B", 0x00005A1Bu, true},           // no "PID_": 0
+      {u"HID\\VID_5A1B&PID_0C2D&IG_00", 0x0C2D5A1Cu, false},
   };
   for (const Case& c : cases) {
     wmisim::SetDeviceIds({c.id});
@@ -250,8 +250,8 @@ TEST_F(JoystickTest, DeviceIdsAreReadOnlyUpToTheirNulAndBadScansGiveZero) {
 }
 
 TEST_F(JoystickTest, WmiFailuresCountAsNotXInput) {
-  wmisim::SetDeviceIdsAscii({"HID\\VID_045E&PID_028E&IG_00"});
-  GUID product{0x028E045Eu, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+  wmisim::SetDeviceIdsAscii({"HID\\VID_5A1B&PID_0C2D&IG_00"});
+  GUID product{0x0C2D5A1Bu, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
   for (int step = 1; step <= 4; ++step) {
     wmisim::SetFailingStep(step);
     EXPECT_FALSE(IsXInputDevice(product)) << step;
@@ -267,9 +267,9 @@ TEST_F(JoystickTest, WmiFailuresCountAsNotXInput) {
 
 TEST_F(JoystickTest, ManyInstancesAreFetchedInBatches) {
   std::vector<std::string> ids(45, "ACPI\\PNP0A03\\0");
-  ids.push_back("HID\\VID_045E&PID_028E&IG_00");
+  ids.push_back("HID\\VID_5A1B&PID_0C2D&IG_00");
   wmisim::SetDeviceIdsAscii(ids);
-  EXPECT_TRUE(IsXInputDevice(GUID{0x028E045Eu, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}));
+  EXPECT_TRUE(IsXInputDevice(GUID{0x0C2D5A1Bu, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}));
   EXPECT_EQ(wmisim::LiveObjects(), 0);
 }
 
