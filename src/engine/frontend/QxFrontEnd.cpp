@@ -143,7 +143,10 @@ void QxMatrixSetPerspective(int32_t, float, float, float) {}
 
 int32_t QxSystemTestDevice() { return QX::System::DeviceState::Get().TestCooperativeLevel(); }
 IDirect3DDevice9* QxSystemGetDevice() { return QX::System::DeviceState::Get().GetDevice(); }
-void QxSystemLockDevice() { QX::System::DeviceState::Get().Lock(); }
+void QxSystemLockDevice() {
+  QX::System::DeviceState::Get().Init();  // idempotent: callers may lock before the engine starts
+  QX::System::DeviceState::Get().Lock();
+}
 void QxSystemUnlockDevice() { QX::System::DeviceState::Get().Unlock(); }
 
 void QxSystemPresent() {
