@@ -8,6 +8,7 @@
 #include "engine/frontend/QxShaderPack.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "game/input/ControllerManager.h"
 #include "game/mission/SuspensionManager.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
@@ -119,6 +120,7 @@ int32_t CModeMainMenu::StatePressStart(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
     m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(kScreenPressStart), nullptr, nullptr);
+    CControllerManagerX360::GetInstance().ResetDeviceOrder();
     m_bDeviceSeen = 0;
   } else if (nEvent == kFsmTick) {
     if (!m_bDeviceSeen && QxSystemTestDevice() == 0) {
@@ -134,6 +136,7 @@ int32_t CModeMainMenu::StatePressStart(int32_t nEvent) {
     if (!pMovie || !pMovie->bResultReported) return 0;
     const int32_t nResult = pMovie->nResult;
     ui.UnloadMovie(m_uMovieHandle);
+    // The input binding files are read by the binding code, which is not built yet.
     m_uMovieHandle = 0;
     if (nResult != 0) {
       if (COrv7UICtrl* p = ui.FindCtrl(10)) p->Mark();
