@@ -35,7 +35,8 @@ int CountedFile::s_nDestroyed = 0;
 class DplListTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(list.CreateFilePool()); }
-  void TearDown() override {
+  // Before the test's own files go out of scope.
+  void Clear() {
     list.ClearEntries();
     list.ClearFiles();
   }
@@ -60,6 +61,7 @@ TEST_F(DplListTest, HigherRevisionWinsInEitherOrder) {
     ASSERT_TRUE(list.FindBestEntry(7, &e));
     EXPECT_EQ(e.pEntry, r2.data()) << "order " << order;
   }
+  Clear();
 }
 
 TEST_F(DplListTest, EqualRevisionsGoToTheBetterSourcePriority) {
@@ -84,6 +86,7 @@ TEST_F(DplListTest, EqualRevisionsGoToTheBetterSourcePriority) {
   DplListEntry e;
   ASSERT_TRUE(list.FindBestEntry(9, &e));
   EXPECT_EQ(e.pFile, &other5);
+  Clear();
 }
 
 TEST_F(DplListTest, LookupsByIdAndNumber) {
@@ -109,6 +112,7 @@ TEST_F(DplListTest, LookupsByIdAndNumber) {
   EXPECT_EQ(list.GetFileCount(), 1u);
   EXPECT_EQ(list.FindFile(2), &f);
   EXPECT_EQ(list.FindFile(5), nullptr);
+  Clear();
 }
 
 TEST_F(DplListTest, UnmountDestroysAPoolFileOnceAfterItsLastReference) {
@@ -159,6 +163,7 @@ TEST_F(DplListTest, PoolAndFixedListsRefuseOverflow) {
   EXPECT_TRUE(list.CanMount(0, files[0].get()));
   list.ClearFiles();
   EXPECT_TRUE(list.AddFile(&extra, nullptr));
+  Clear();
 }
 
 // The window thread reads while the worker changes the list.

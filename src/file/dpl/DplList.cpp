@@ -44,7 +44,8 @@ COrv7DplListManager::COrv7DplListManager()
   std::memcpy(m_auPriority, kInitialPriorities, sizeof(m_auPriority));
 }
 
-COrv7DplListManager::~COrv7DplListManager() = default;
+// Frees only the pool's memory: at process exit the files' owners may already be gone.
+COrv7DplListManager::~COrv7DplListManager() { GetProgramHeap().Free(m_pPool); }
 
 bool COrv7DplListManager::CreateFilePool() {
   std::lock_guard<std::mutex> lock(m_lock);
