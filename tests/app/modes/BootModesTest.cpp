@@ -166,6 +166,31 @@ TEST_F(BootModesTest, InitCreatesTheTwentyEightStandingGroupsInOrder) {
   DestroyModeInit(pSlot);
 }
 
+TEST_F(BootModesTest, TheGroupStateWaitsForTheMainPackMount) {
+  void* pSlot = nullptr;
+  CModeInit* pInit = static_cast<CModeInit*>(CreateModeInit(&pSlot));
+  ASSERT_NE(pInit, nullptr);
+  HoldingFile hold;  // keeps the mount queued behind it
+  ASSERT_EQ(hold.Start(), 0);
+  while (!hold.bRunning) Sleep(1);
+  const uint32_t uBefore = COrv7ResourceManager::GetRoot().GetResourceCount();
+  pInit->Enter();
+  pInit->Tick();
+  ASSERT_EQ(pInit->GetState(), &CModeInit::StateGroup);
+  for (int i = 0; i < 5; ++i) pInit->Tick();
+  EXPECT_EQ(pInit->GetState(), &CModeInit::StateGroup);
+  EXPECT_EQ(COrv7ResourceManager::GetRoot().GetResourceCount(), uBefore);
+  EXPECT_EQ(pInit->m_anResourceKey[0], 0u);
+  hold.bRelease = true;
+  for (int i = 0; i < 2000 && pInit->GetState() != &CModeInit::StateApply; ++i) {
+    pInit->Tick();
+    Sleep(1);
+  }
+  EXPECT_EQ(pInit->GetState(), &CModeInit::StateApply);
+  EXPECT_EQ(pInit->m_anResourceKey[0], MakeDplResourceKey(kDplPostProcessTables));
+  DestroyModeInit(pSlot);
+}
+
 struct InviteCase {
   int32_t nInvite;
   int32_t nSignIn;  // -1: no profile record
