@@ -91,22 +91,8 @@ int32_t LfDequeCreate(LfCreateParams* pParams, LfDeque** ppDeque) {
   LfEnsureProcessorMode();
   if (!ppDeque) return LF_E_INVALIDARG;
   *ppDeque = nullptr;
-  if (pParams && (pParams->uSize != kLfCreateParamsSize || (pParams->pfnAlloc && !pParams->pfnFree)))
-    return LF_E_INVALIDARG;
-  LfAllocator alloc;
-  if (pParams && pParams->pfnAlloc)
-    LfAllocatorInit(&alloc, 16, pParams->pAllocContext, pParams->pfnAlloc, pParams->pfnFree);
-  else
-    LfAllocatorInit(&alloc, 16, nullptr, LfDefaultAlloc, LfDefaultFree);
-  std::atomic<int64_t> bytes{0};
-  void* raw = nullptr;
-  void* mem = LfAllocAligned(&alloc, sizeof(LfDeque), &raw, &bytes);
-  if (!mem) return LF_E_OUTOFMEMORY;
-  auto* d = new (mem) LfDeque();
-  d->bytes.store(bytes.load());
-  d->pRaw = raw;
-  d->alloc = alloc;
-  d->pAlloc = &d->alloc;
+  LfDeque* d = nullptr;
+  if (int32_t r = LfNewHandle(pParams, &d); r != LF_OK) return r;
 
   uint32_t size = LfNextPowerOfTwo(static_cast<uint32_t>(LfClampBlockSize(pParams)));
   int32_t limit = pParams ? pParams->nItemLimit : 0;
@@ -121,6 +107,8 @@ int32_t LfDequeCreate(LfCreateParams* pParams, LfDeque** ppDeque) {
   Ring* r = ok ? NewRing(d, size) : nullptr;
   if (!r) {
     if (d->hNonEmpty) CloseHandle(d->hNonEmpty);
+    LfAllocator alloc = d->alloc;
+    void* raw = d->pRaw;
     d->~LfDeque();
     LfFree(&alloc, raw, nullptr);
     return LF_E_OUTOFMEMORY;

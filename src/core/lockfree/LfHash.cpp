@@ -71,27 +71,12 @@ int32_t LfHashTableCreate(LfCreateParams* pParams, LfKeyOps* pKeyOps, int32_t nB
   LfEnsureProcessorMode();
   if (!ppTable) return LF_E_INVALIDARG;
   *ppTable = nullptr;
-  if (pParams && (pParams->uSize != kLfCreateParamsSize || (pParams->pfnAlloc && !pParams->pfnFree)))
-    return LF_E_INVALIDARG;
   if (pKeyOps && pKeyOps->uSize != kLfKeyOpsSize) return LF_E_INVALIDARG;
   if (nBucketCount <= 0 || static_cast<uint32_t>(nBucketCount) > kMaxBuckets) return LF_E_INVALIDARG;
   bool customHash = pKeyOps && pKeyOps->pfnHash;
   uint32_t buckets = customHash ? static_cast<uint32_t>(nBucketCount) : LfNextPowerOfTwo(static_cast<uint32_t>(nBucketCount));
-
-  LfAllocator alloc;
-  if (pParams && pParams->pfnAlloc)
-    LfAllocatorInit(&alloc, 16, pParams->pAllocContext, pParams->pfnAlloc, pParams->pfnFree);
-  else
-    LfAllocatorInit(&alloc, 16, nullptr, LfDefaultAlloc, LfDefaultFree);
-  std::atomic<int64_t> bytes{0};
-  void* raw = nullptr;
-  void* mem = LfAllocAligned(&alloc, sizeof(LfHashTable), &raw, &bytes);
-  if (!mem) return LF_E_OUTOFMEMORY;
-  auto* t = new (mem) LfHashTable();
-  t->bytes.store(bytes.load());
-  t->pRaw = raw;
-  t->alloc = alloc;
-  t->pAlloc = &t->alloc;
+  LfHashTable* t = nullptr;
+  if (int32_t r = LfNewHandle(pParams, &t); r != LF_OK) return r;
 
   int32_t block = LfClampBlockSize(pParams);
   int32_t limit = pParams ? pParams->nItemLimit : 0;

@@ -189,24 +189,9 @@ int32_t LfOrderedListCreate(LfCreateParams* pParams, LfKeyOps* pKeyOps, LfOrdere
   LfEnsureProcessorMode();
   if (!ppList) return LF_E_INVALIDARG;
   *ppList = nullptr;
-  if (pParams && (pParams->uSize != kLfCreateParamsSize || (pParams->pfnAlloc && !pParams->pfnFree)))
-    return LF_E_INVALIDARG;
   if (pKeyOps && pKeyOps->uSize != kLfKeyOpsSize) return LF_E_INVALIDARG;
-
-  LfAllocator alloc;
-  if (pParams && pParams->pfnAlloc)
-    LfAllocatorInit(&alloc, 16, pParams->pAllocContext, pParams->pfnAlloc, pParams->pfnFree);
-  else
-    LfAllocatorInit(&alloc, 16, nullptr, LfDefaultAlloc, LfDefaultFree);
-  std::atomic<int64_t> bytes{0};
-  void* raw = nullptr;
-  void* mem = LfAllocAligned(&alloc, sizeof(LfOrderedList), &raw, &bytes);
-  if (!mem) return LF_E_OUTOFMEMORY;
-  auto* l = new (mem) LfOrderedList();
-  l->bytes.store(bytes.load());
-  l->pRaw = raw;
-  l->alloc = alloc;
-  l->pAlloc = &l->alloc;
+  LfOrderedList* l = nullptr;
+  if (int32_t r = LfNewHandle(pParams, &l); r != LF_OK) return r;
 
   int32_t block = LfClampBlockSize(pParams);
   int32_t limit = pParams ? pParams->nItemLimit : 0;

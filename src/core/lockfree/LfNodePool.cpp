@@ -193,3 +193,16 @@ void LfCopyWaitOptions(const LfCreateParams* p, LfWaitOptions* o) {
   *o = {p->uFlags, p->pPushWaitContext, p->pPopWaitContext, p->nPushTimeout,
         p->nPopTimeout, p->pfnPushWait, p->pfnPopWait};
 }
+
+int32_t LfAllocHandle(const LfCreateParams* p, size_t nSize, LfAllocator* pAlloc, void** ppRaw, int64_t* pBytes,
+                      void** ppMem) {
+  if (p && (p->uSize != kLfCreateParamsSize || (p->pfnAlloc && !p->pfnFree))) return LF_E_INVALIDARG;
+  if (p && p->pfnAlloc)
+    LfAllocatorInit(pAlloc, 16, p->pAllocContext, p->pfnAlloc, p->pfnFree);
+  else
+    LfAllocatorInit(pAlloc, 16, nullptr, LfDefaultAlloc, LfDefaultFree);
+  std::atomic<int64_t> bytes{0};
+  *ppMem = LfAllocAligned(pAlloc, nSize, ppRaw, &bytes);
+  *pBytes = bytes.load();
+  return *ppMem ? LF_OK : LF_E_OUTOFMEMORY;
+}

@@ -6,6 +6,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <new>
 
 #include "core/lockfree/LfCommon.h"
 #include "core/lockfree/LfQueue.h"
@@ -83,3 +84,25 @@ inline bool LfMultiprocessor() { return g_nLfProcessorMode.load(std::memory_orde
 // Clamps shared by the containers built on the pool.
 int32_t LfClampBlockSize(const LfCreateParams* pParams);
 void LfCopyWaitOptions(const LfCreateParams* pParams, LfWaitOptions* pOut);
+
+// Checks the creation record (size word, allocator pair) and allocates nSize
+// bytes for a container handle with the record's allocator or the default one.
+int32_t LfAllocHandle(const LfCreateParams* pParams, size_t nSize, LfAllocator* pAlloc, void** ppRaw,
+                      int64_t* pBytes, void** ppMem);
+// The creation prologue of every container: T has bytes, pRaw, alloc and pAlloc.
+template <class T>
+int32_t LfNewHandle(const LfCreateParams* pParams, T** ppHandle) {
+  LfAllocator alloc;
+  void* raw = nullptr;
+  int64_t bytes = 0;
+  void* mem = nullptr;
+  int32_t r = LfAllocHandle(pParams, sizeof(T), &alloc, &raw, &bytes, &mem);
+  if (r != LF_OK) return r;
+  T* h = new (mem) T();
+  h->bytes.store(bytes);
+  h->pRaw = raw;
+  h->alloc = alloc;
+  h->pAlloc = &h->alloc;
+  *ppHandle = h;
+  return LF_OK;
+}

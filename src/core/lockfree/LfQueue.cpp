@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/lockfree/LfCommon.h"
+#include "core/lockfree/LfNodePool.h"
 #include "win32/sync.h"
 
 namespace {
@@ -310,24 +311,8 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
   LfEnsureProcessorMode();
   if (!ppQueue) return LF_E_INVALIDARG;
   *ppQueue = nullptr;
-  if (pParams && (pParams->uSize != kLfCreateParamsSize || (pParams->pfnAlloc && !pParams->pfnFree)))
-    return LF_E_INVALIDARG;
-
-  LfAllocator alloc;
-  if (pParams && pParams->pfnAlloc)
-    LfAllocatorInit(&alloc, 16, pParams->pAllocContext, pParams->pfnAlloc, pParams->pfnFree);
-  else
-    LfAllocatorInit(&alloc, 16, nullptr, LfDefaultAlloc, LfDefaultFree);
-
-  std::atomic<int64_t> bytes{0};
-  void* raw = nullptr;
-  void* mem = LfAllocAligned(&alloc, sizeof(LfQueue), &raw, &bytes);
-  if (!mem) return LF_E_OUTOFMEMORY;
-  auto* q = new (mem) LfQueue();
-  q->bytes.store(bytes.load());
-  q->pRaw = raw;
-  q->alloc = alloc;
-  q->pAlloc = &q->alloc;
+  LfQueue* q = nullptr;
+  if (int32_t r = LfNewHandle(pParams, &q); r != LF_OK) return r;
 
   int32_t block = pParams ? pParams->nBlockSize : 16;
   if (block < 16) block = 16;
@@ -359,6 +344,8 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
     LfFreeBlocks(&q->blocks, q->pAlloc, &q->bytes);
     for (auto& s : q->aSegments)
       if (auto* p = s.load()) LfFree(q->pAlloc, p, &q->bytes);
+    LfAllocator alloc = q->alloc;
+    void* raw = q->pRaw;
     q->~LfQueue();
     LfFree(&alloc, raw, nullptr);
     return LF_E_OUTOFMEMORY;

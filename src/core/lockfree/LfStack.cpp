@@ -103,23 +103,8 @@ int32_t LfStackCreate(LfCreateParams* pParams, LfStack** ppStack) {
   LfEnsureProcessorMode();
   if (!ppStack) return LF_E_INVALIDARG;
   *ppStack = nullptr;
-  if (pParams && (pParams->uSize != kLfCreateParamsSize || (pParams->pfnAlloc && !pParams->pfnFree)))
-    return LF_E_INVALIDARG;
-
-  LfAllocator alloc;
-  if (pParams && pParams->pfnAlloc)
-    LfAllocatorInit(&alloc, 16, pParams->pAllocContext, pParams->pfnAlloc, pParams->pfnFree);
-  else
-    LfAllocatorInit(&alloc, 16, nullptr, LfDefaultAlloc, LfDefaultFree);
-  std::atomic<int64_t> bytes{0};
-  void* raw = nullptr;
-  void* mem = LfAllocAligned(&alloc, sizeof(LfStack), &raw, &bytes);
-  if (!mem) return LF_E_OUTOFMEMORY;
-  auto* s = new (mem) LfStack();
-  s->bytes.store(bytes.load());
-  s->pRaw = raw;
-  s->alloc = alloc;
-  s->pAlloc = &s->alloc;
+  LfStack* s = nullptr;
+  if (int32_t r = LfNewHandle(pParams, &s); r != LF_OK) return r;
 
   int32_t block = LfClampBlockSize(pParams);
   int32_t limit = pParams ? pParams->nItemLimit : 0;
