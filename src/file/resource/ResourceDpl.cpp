@@ -128,6 +128,7 @@ namespace {
 struct FilePool {
   COrv7FileDpl aFile[2];
   FixedList<2> idle;  // values are indices into aFile
+  bool abStale[2] = {false, false};  // handed back while a request still ran: not closed yet
   std::mutex lock;    // the Init worker and the window thread may step groups at once
   FilePool() {
     idle.PushBack(0);
@@ -140,11 +141,23 @@ FilePool& Pool() {
   return s_pool;
 }
 
+uint32_t IndexOf(const FilePool& pool, const COrv7FileDpl* pFile) { return pFile == &pool.aFile[0] ? 0 : 1; }
+
+void CloseStaleLocked(FilePool& pool) {
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (pool.abStale[i] && !pool.aFile[i].IsPending()) {
+      pool.aFile[i].Close(false);
+      pool.abStale[i] = false;
+    }
+  }
+}
+
 // The first idle file of the pool. A file handed back while its cancelled request was still
-// running stays pooled but is skipped until that request has ended.
+// running stays pooled but is skipped until that request has ended, and is closed then.
 COrv7FileDpl* TakeFile() {
   FilePool& pool = Pool();
   std::lock_guard<std::mutex> guard(pool.lock);
+  CloseStaleLocked(pool);
   for (FixedListBase::Node* n = pool.idle.Begin(); n != pool.idle.End(); n = n->pNext) {
     COrv7FileDpl* f = &pool.aFile[n->uValue];
     if (f->IsPending()) continue;
@@ -154,13 +167,21 @@ COrv7FileDpl* TakeFile() {
   return nullptr;
 }
 
-void PutFile(COrv7FileDpl* pFile) {
+void PutFile(COrv7FileDpl* pFile, bool bStale) {
   FilePool& pool = Pool();
   std::lock_guard<std::mutex> guard(pool.lock);
-  pool.idle.PushBack(pFile == &pool.aFile[0] ? 0 : 1);
+  const uint32_t i = IndexOf(pool, pFile);
+  pool.abStale[i] = bStale;
+  pool.idle.PushBack(i);
 }
 
 }  // namespace
+
+void COrv7ResourceLoaderDpl::CloseStaleFiles() {
+  FilePool& pool = Pool();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  CloseStaleLocked(pool);
+}
 
 uint32_t COrv7ResourceLoaderDpl::GetFilePoolSize() {
   FilePool& pool = Pool();
@@ -208,15 +229,17 @@ void COrv7ResourceLoaderDpl::SetSecondName(const char* pszName) {
   m_szSecondName[kTextSize - 1] = '\0';
 }
 
-void COrv7ResourceLoaderDpl::ReturnFile() {
+void COrv7ResourceLoaderDpl::ReturnFile(bool bStale) {
   if (!m_pFile) return;
-  PutFile(m_pFile);
+  PutFile(m_pFile, bStale);
   m_pFile = nullptr;
 }
 
-int32_t COrv7ResourceLoaderDpl::Fail(bool bClose) {
+int32_t COrv7ResourceLoaderDpl::Fail() {
   if (COrv7ResourceDpl* t = Target()) t->ReleaseMemory();
-  if (bClose && m_pFile) m_pFile->Close(false);
+  // Closed on every failure, an open that failed late included: closing drops the file's
+  // references on the package files, which must not outlive the DPL list's pool.
+  if (m_pFile) m_pFile->Close(false);
   ReturnFile();
   m_nState = 0;
   return kLoadFailed;
@@ -241,17 +264,17 @@ int32_t COrv7ResourceLoaderDpl::Step() {
     } else {
       r = m_pFile->OpenById(m_uDplId, t->GetPackage(), kPriority, true);
     }
-    if (!IsStarted(r)) return Fail(false);
+    if (!IsStarted(r)) return Fail();
     m_nSubState = 0;
     m_nState = 1;
   }
   if (m_nState == 1) {
     const FileResult s = m_pFile->GetStatus();
     if (s == kFilePending || s > 0) return kLoadBusy;
-    if (s < 0) return Fail(m_nSubState == 1);
+    if (s < 0) return Fail();
     if (m_nSubState == 0) {
-      if (!t->SetupMemory(m_pFile->GetHeader(), m_pFile->GetBlockTable())) return Fail(true);
-      if (!IsStarted(m_pFile->Extract(true))) return Fail(true);
+      if (!t->SetupMemory(m_pFile->GetHeader(), m_pFile->GetBlockTable())) return Fail();
+      if (!IsStarted(m_pFile->Extract(true))) return Fail();
       m_nSubState = 1;
       return kLoadBusy;
     }
@@ -299,14 +322,16 @@ void COrv7ResourceLoaderDpl::Finish() {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (m_pFile->IsPending()) {
-    // The request never stopped: give the file back without closing it; the pool skips it
-    // until its request ends.
+    // The request never stopped: give the file back unclosed; the pool skips it until its
+    // request ends, and closes it then.
     char szLine[96];
-      std::snprintf(szLine, sizeof(szLine), "[resource] package %#x: file request still running after cancel\n", m_uDplId);
-      OutputDebugStringA(szLine);
-  } else {
-    m_pFile->Close(false);
+    std::snprintf(szLine, sizeof(szLine), "[resource] package %#x: file request still running after cancel\n",
+                  m_uDplId);
+    OutputDebugStringA(szLine);
+    ReturnFile(true);
+    return;
   }
+  m_pFile->Close(false);
   ReturnFile();
 }
 

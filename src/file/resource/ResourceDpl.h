@@ -80,11 +80,15 @@ public:
   // The pool of the two package files; idle files in it, and its size.
   static uint32_t GetFilePoolSize();
   static COrv7FileDpl* GetPoolFile(uint32_t uIndex);
+  // Closes the pooled files whose request ran on after a loader gave up waiting for it, once
+  // that request has ended (dropping their references on package files). Taking a file does
+  // this too; the file system's shutdown should, before the DPL list goes.
+  static void CloseStaleFiles();
 
 private:
   COrv7ResourceDpl* Target() const;
-  int32_t Fail(bool bClose);
-  void ReturnFile();
+  int32_t Fail();
+  void ReturnFile(bool bStale = false);
 
   DplId m_uDplId = 0;
   COrv7FileDpl* m_pFile = nullptr;

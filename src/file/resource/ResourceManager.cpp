@@ -243,8 +243,9 @@ int32_t COrv7ResourceManager::UpdateLoadSteps(uint32_t& uSteps) {
       while (CancelLoads() != 1) {
         if (std::chrono::steady_clock::now() >= tEnd) {
           char szLine[96];
-      std::snprintf(szLine, sizeof(szLine), "[resource] group %#x: loaders still stopping after a failure\n", GetKey());
-      OutputDebugStringA(szLine);
+          std::snprintf(szLine, sizeof(szLine), "[resource] group %#x: loaders still stopping after a failure\n",
+                        GetKey());
+          OutputDebugStringA(szLine);
           break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

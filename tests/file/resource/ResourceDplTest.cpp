@@ -75,6 +75,7 @@ protected:
   void TearDown() override {
     for (COrv7ResourceManager& g : groups) g.ClearGroup(false);
     WaitFilesIdle();
+    COrv7ResourceLoaderDpl::CloseStaleFiles();
     GetDplList().RemoveEntriesOfFile(&pack);
     GetDplList().ReleaseFile(&pack);
     FileSystemStop();

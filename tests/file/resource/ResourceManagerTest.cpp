@@ -94,6 +94,7 @@ TEST_F(ResourceManagerTest, FindResourceSearchesChildrenOnlyWhenRecursiveAndOwnL
   MakeResource(*pOtherChild, 42);
   EXPECT_EQ(other.FindResource(42, true), pOwn);
   EXPECT_EQ(pOwn->GetOwner(), &other);
+  other.ClearGroup(false);  // a destroyed group keeps what it lists
 }
 
 TEST_F(ResourceManagerTest, AddingAnExistingKeyReferencesItAndTheHundredTwentyNinthIsRefused) {
