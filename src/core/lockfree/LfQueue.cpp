@@ -23,16 +23,6 @@ struct alignas(32) LfNode {  // never straddles a cache line
   std::atomic<uintptr_t> item2;
 };
 
-struct LfQueueOptions {
-  uint32_t uFlags;
-  void* pPushWaitContext;
-  void* pPopWaitContext;
-  int32_t nPushTimeout;
-  int32_t nPopTimeout;
-  LfWaitCallback pfnPushWait;
-  LfWaitCallback pfnPopWait;
-};
-
 }  // namespace
 
 // The three swapped pairs each get a line pair of their own (the handle is
@@ -54,9 +44,9 @@ struct LfQueue {
   std::atomic<uint32_t> magic{0};
   void* pRaw = nullptr;
   LfAllocator* pAlloc = nullptr;
-  LfQueueOptions* pOptions = nullptr;
+  LfWaitOptions* pOptions = nullptr;
   LfAllocator alloc{};
-  LfQueueOptions options{};
+  LfWaitOptions options{};
   // Block table: block k holds indices 1 + (k << uShift) onwards; segment s has
   // 2^s entries for the blocks with k + 1 in [2^s, 2^(s+1)).
   uint32_t uShift = 0;
@@ -75,8 +65,6 @@ inline LfNode* Resolve(const LfQueue* q, uint32_t idx) {
 }
 
 inline bool Valid(const LfQueue* q) { return q && q->magic.load(std::memory_order_acquire) == kMagic; }
-
-inline bool Multiprocessor() { return g_nLfProcessorMode.load(std::memory_order_relaxed) > 0; }
 
 uint32_t PopFree(LfQueue* q) {
   uint64_t top = q->freeTop.load(std::memory_order_acquire);
@@ -189,24 +177,8 @@ void Enqueue(LfQueue* q, uint32_t idx, uintptr_t item) {
   if (q->hItems && q->waitingPoppers.load(std::memory_order_seq_cst) > 0) LfReleaseSemaphore(q->hItems, 1);
 }
 
-// Maps a wait result to the operation's code: 258 is the operation's own failure.
-inline int32_t WaitCode(int32_t r, int32_t fail) {
-  return r == static_cast<int32_t>(kLfWaitTimeout) ? fail : r;
-}
-
-int32_t WaitOn(HANDLE h, LfWaitCallback cb, void* ctx, int32_t timeout, bool alertable, int32_t fail) {
-  DWORD ms = timeout < 0 ? INFINITE : static_cast<DWORD>(timeout);
-  if (cb) {
-    DWORD r = cb(ctx, h, ms, alertable ? TRUE : FALSE);
-    if (r == 0) return 0;
-    if (r == kLfWaitTimeout) return fail;
-    return LfHresultFromWin32(static_cast<int32_t>(r));
-  }
-  return WaitCode(LfWait(h, ms, alertable ? TRUE : FALSE), fail);
-}
-
 int32_t PushImpl(LfQueue* q, uintptr_t item) {
-  const LfQueueOptions* o = q->pOptions;
+  const LfWaitOptions* o = q->pOptions;
   bool blocking = o && (o->uFlags & LF_QUEUE_BLOCKING_PUSH) && q->hSpace;
   uint32_t idx = 0;
   if (q->hSpace) {
@@ -220,7 +192,7 @@ int32_t PushImpl(LfQueue* q, uintptr_t item) {
     return LF_E_PUSH_FAILED;
   }
   if (!idx) {
-    bool spin = Multiprocessor() && (o->uFlags & LF_QUEUE_SPIN_PUSH);
+    bool spin = LfMultiprocessor() && (o->uFlags & LF_QUEUE_SPIN_PUSH);
     uint32_t mask = 0;
     if (spin) {
       for (int i = 0; i < 1000 && !idx; ++i) {
@@ -230,8 +202,8 @@ int32_t PushImpl(LfQueue* q, uintptr_t item) {
     }
     while (!idx) {
       if (spin) mask = LfBackoff(mask);
-      int32_t r = WaitOn(q->hSpace, o->pfnPushWait, o->pPushWaitContext, o->nPushTimeout,
-                         (o->uFlags & LF_QUEUE_ALERTABLE_PUSH) != 0, LF_E_PUSH_FAILED);
+      int32_t r = LfPoolWait(q->hSpace, o->pfnPushWait, o->pPushWaitContext, o->nPushTimeout,
+                             (o->uFlags & LF_QUEUE_ALERTABLE_PUSH) != 0, LF_E_PUSH_FAILED);
       if (r != 0) {
         q->freeCount.fetch_add(1);
         return r;
@@ -280,8 +252,8 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
 int32_t PopBlocking(LfQueue* q, void** ppItem) {
   int32_t r = PopNonBlocking(q, ppItem);
   if (r != LF_E_POP_FAILED) return r;
-  const LfQueueOptions* o = q->pOptions;
-  bool spin = Multiprocessor() && (o->uFlags & LF_QUEUE_SPIN_POP);
+  const LfWaitOptions* o = q->pOptions;
+  bool spin = LfMultiprocessor() && (o->uFlags & LF_QUEUE_SPIN_POP);
   uint32_t mask = 0;
   if (spin) {
     for (int i = 0; i < 1000; ++i) {
@@ -294,8 +266,8 @@ int32_t PopBlocking(LfQueue* q, void** ppItem) {
   q->waitingPoppers.fetch_add(1, std::memory_order_seq_cst);
   while ((r = PopNonBlocking(q, ppItem)) == LF_E_POP_FAILED) {
     if (spin) mask = LfBackoff(mask);
-    int32_t w = WaitOn(q->hItems, o->pfnPopWait, o->pPopWaitContext, o->nPopTimeout,
-                       (o->uFlags & LF_QUEUE_ALERTABLE_POP) != 0, LF_E_POP_FAILED);
+    int32_t w = LfPoolWait(q->hItems, o->pfnPopWait, o->pPopWaitContext, o->nPopTimeout,
+                           (o->uFlags & LF_QUEUE_ALERTABLE_POP) != 0, LF_E_POP_FAILED);
     if (w != 0) {
       r = w;
       break;
@@ -314,9 +286,7 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
   LfQueue* q = nullptr;
   if (int32_t r = LfNewHandle(pParams, &q); r != LF_OK) return r;
 
-  int32_t block = pParams ? pParams->nBlockSize : 16;
-  if (block < 16) block = 16;
-  if (block > 256) block = 256;
+  int32_t block = LfClampBlockSize(pParams);
   int32_t limit = pParams ? pParams->nItemLimit : 0;
   if (limit >= 0x7FFFFFF) limit = 0x7FFFFFE;
   if (limit > 0) {
@@ -330,8 +300,7 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
 
   uint32_t flags = pParams ? pParams->uFlags : 0;
   if (pParams && LfNeedsOptions(pParams)) {
-    q->options = {pParams->uFlags,     pParams->pPushWaitContext, pParams->pPopWaitContext, pParams->nPushTimeout,
-                  pParams->nPopTimeout, pParams->pfnPushWait,      pParams->pfnPopWait};
+    LfCopyWaitOptions(pParams, &q->options);
     q->pOptions = &q->options;
   }
   bool ok = true;
