@@ -50,7 +50,7 @@ void FreeTable(LfHashTable* t) {
 }
 
 int32_t RemoveImpl(LfHashTable* t, bool byKey, uintptr_t key, void** ppValue) {
-  return LfChainRemoveWait(&t->options.wait, t->hItems, &t->waitingPoppers, [&] {
+  return LfPopWait(&t->options.wait, t->hItems, &t->waitingPoppers, [&] {
     uintptr_t v;
     bool got = false;
     if (byKey) {
@@ -142,7 +142,7 @@ int32_t LfHashTableInsert(LfHashTable* t, uintptr_t key, void* pValue) {
   n->key.store(key, std::memory_order_relaxed);
   if (!LfChainInsert(t->chain, Bucket(t, key), idx)) return LF_E_PUSH_FAILED;
   t->itemCount.fetch_add(1, std::memory_order_relaxed);
-  LfChainSignalItem(t->hItems, &t->waitingPoppers);
+  LfSignalItem(t->hItems, &t->waitingPoppers);
   return LF_OK;
 }
 

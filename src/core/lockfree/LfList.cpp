@@ -137,10 +137,6 @@ int32_t LfChainVisit(const LfChain& c, uint32_t uDummy, void* pContext, LfQueueV
   return LF_OK;
 }
 
-void LfChainSignalItem(HANDLE hItems, std::atomic<int32_t>* pWaiting) {
-  if (hItems && pWaiting->load(std::memory_order_seq_cst) > 0) LfReleaseSemaphore(hItems, 1);
-}
-
 uint32_t LfDefaultHash(uintptr_t key, uint32_t uBucketCount) {
   uint64_t h = static_cast<uint64_t>(key) * 0xFAF57CEE85433E40ull + 0xFC2D7230D92F2EACull;
   return static_cast<uint32_t>(h >> 32) & (uBucketCount - 1);
@@ -175,7 +171,7 @@ void FreeList(LfOrderedList* l) {
 }
 
 int32_t RemoveImpl(LfOrderedList* l, bool byKey, uintptr_t key, void** ppValue) {
-  return LfChainRemoveWait(&l->options.wait, l->hItems, &l->waitingPoppers, [&] {
+  return LfPopWait(&l->options.wait, l->hItems, &l->waitingPoppers, [&] {
     uintptr_t v;
     if (!LfChainRemove(l->chain, l->uHead, byKey, key, &v)) return false;
     if (ppValue) *ppValue = reinterpret_cast<void*>(v);
@@ -239,7 +235,7 @@ int32_t LfOrderedListInsert(LfOrderedList* l, uintptr_t key, void* pValue) {
   n->value.store(reinterpret_cast<uintptr_t>(pValue), std::memory_order_relaxed);
   n->key.store(key, std::memory_order_relaxed);
   if (!LfChainInsert(l->chain, l->uHead, idx)) return LF_E_PUSH_FAILED;
-  LfChainSignalItem(l->hItems, &l->waitingPoppers);
+  LfSignalItem(l->hItems, &l->waitingPoppers);
   return LF_OK;
 }
 

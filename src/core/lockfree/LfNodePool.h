@@ -81,6 +81,41 @@ int32_t LfPoolWait(HANDLE h, LfWaitCallback pfnWait, void* pContext, int32_t nTi
 constexpr uint32_t kLfSwapBackoffCap = 15;
 inline bool LfMultiprocessor() { return g_nLfProcessorMode.load(std::memory_order_relaxed) > 0; }
 
+// Wakes one waiting popper after a push (the count is read seq_cst: it pairs
+// with the popper raising it before its last try).
+inline void LfSignalItem(HANDLE hItems, std::atomic<int32_t>* pWaiting) {
+  if (hItems && pWaiting->load(std::memory_order_seq_cst) > 0) LfReleaseSemaphore(hItems, 1);
+}
+// The pop loop of the containers with an item semaphore: one try, then
+// (blocking form) spin and wait on the semaphore. The waiting count is raised
+// before the last try, so an item pushed after that try wakes the popper.
+template <class F>
+int32_t LfPopWait(const LfWaitOptions* o, HANDLE hItems, std::atomic<int32_t>* pWaiting, F&& tryOnce) {
+  if (tryOnce()) return LF_OK;
+  if (!o || !(o->uFlags & LF_QUEUE_BLOCKING_POP) || !hItems) return LF_E_POP_FAILED;
+  bool spin = LfMultiprocessor() && (o->uFlags & LF_QUEUE_SPIN_POP);
+  uint32_t mask = 0;
+  if (spin) {
+    for (int i = 0; i < 1000; ++i) {
+      mask = LfBackoff(mask);
+      if (tryOnce()) return LF_OK;
+    }
+  }
+  pWaiting->fetch_add(1, std::memory_order_seq_cst);
+  int32_t r = LF_OK;
+  while (!tryOnce()) {
+    if (spin) mask = LfBackoff(mask);
+    int32_t w = LfPoolWait(hItems, o->pfnPopWait, o->pPopWaitContext, o->nPopTimeout,
+                           (o->uFlags & LF_QUEUE_ALERTABLE_POP) != 0, LF_E_POP_FAILED);
+    if (w != 0) {
+      r = w;
+      break;
+    }
+  }
+  pWaiting->fetch_sub(1, std::memory_order_seq_cst);
+  return r;
+}
+
 // Clamps shared by the containers built on the pool.
 int32_t LfClampBlockSize(const LfCreateParams* pParams);
 void LfCopyWaitOptions(const LfCreateParams* pParams, LfWaitOptions* pOut);

@@ -170,11 +170,11 @@ void Enqueue(LfQueue* q, uint32_t idx, uintptr_t item) {
       continue;
     }
     uint32_t nv = (LfPairVersion(next) + 1) & 0x7FFFFFFFu;
-    // seq_cst: pairs with the popper's raise of the waiting count (see PopBlocking).
+    // seq_cst: pairs with the popper's raise of the waiting count (see LfPopWait).
     if (tn->next.compare_exchange_strong(next, LfPairMake(idx, nv), std::memory_order_seq_cst)) break;
   }
   q->tail.compare_exchange_strong(t, LfPairMake(idx, LfPairVersion(t) + 1));
-  if (q->hItems && q->waitingPoppers.load(std::memory_order_seq_cst) > 0) LfReleaseSemaphore(q->hItems, 1);
+  LfSignalItem(q->hItems, &q->waitingPoppers);
 }
 
 int32_t PushImpl(LfQueue* q, uintptr_t item) {
@@ -250,31 +250,7 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
 }
 
 int32_t PopBlocking(LfQueue* q, void** ppItem) {
-  int32_t r = PopNonBlocking(q, ppItem);
-  if (r != LF_E_POP_FAILED) return r;
-  const LfWaitOptions* o = q->pOptions;
-  bool spin = LfMultiprocessor() && (o->uFlags & LF_QUEUE_SPIN_POP);
-  uint32_t mask = 0;
-  if (spin) {
-    for (int i = 0; i < 1000; ++i) {
-      mask = LfBackoff(mask);
-      r = PopNonBlocking(q, ppItem);
-      if (r != LF_E_POP_FAILED) return r;
-    }
-  }
-  // Raised before the last try, so an item pushed after that try wakes us.
-  q->waitingPoppers.fetch_add(1, std::memory_order_seq_cst);
-  while ((r = PopNonBlocking(q, ppItem)) == LF_E_POP_FAILED) {
-    if (spin) mask = LfBackoff(mask);
-    int32_t w = LfPoolWait(q->hItems, o->pfnPopWait, o->pPopWaitContext, o->nPopTimeout,
-                           (o->uFlags & LF_QUEUE_ALERTABLE_POP) != 0, LF_E_POP_FAILED);
-    if (w != 0) {
-      r = w;
-      break;
-    }
-  }
-  q->waitingPoppers.fetch_sub(1, std::memory_order_seq_cst);
-  return r;
+  return LfPopWait(q->pOptions, q->hItems, &q->waitingPoppers, [&] { return PopNonBlocking(q, ppItem) == LF_OK; });
 }
 
 }  // namespace

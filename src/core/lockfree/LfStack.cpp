@@ -55,37 +55,11 @@ int32_t PopOnce(LfStack* s, void** ppItem, bool* pGot) {
 }
 
 int32_t PopBlocking(LfStack* s, void** ppItem) {
-  bool got;
-  int32_t r = PopOnce(s, ppItem, &got);
-  if (got) return LF_OK;
-  const LfWaitOptions* o = s->pOptions;
-  bool spin = LfMultiprocessor() && (o->uFlags & LF_QUEUE_SPIN_POP);
-  uint32_t mask = 0;
-  if (spin) {
-    for (int i = 0; i < 1000; ++i) {
-      mask = LfBackoff(mask);
-      PopOnce(s, ppItem, &got);
-      if (got) return LF_OK;
-    }
-  }
-  // Raised before the last try, so an item pushed after that try wakes us.
-  s->waitingPoppers.fetch_add(1, std::memory_order_seq_cst);
-  for (;;) {
+  return LfPopWait(s->pOptions, s->hItems, &s->waitingPoppers, [&] {
+    bool got;
     PopOnce(s, ppItem, &got);
-    if (got) {
-      r = LF_OK;
-      break;
-    }
-    if (spin) mask = LfBackoff(mask);
-    int32_t w = LfPoolWait(s->hItems, o->pfnPopWait, o->pPopWaitContext, o->nPopTimeout,
-                           (o->uFlags & LF_QUEUE_ALERTABLE_POP) != 0, LF_E_POP_FAILED);
-    if (w != 0) {
-      r = w;
-      break;
-    }
-  }
-  s->waitingPoppers.fetch_sub(1, std::memory_order_seq_cst);
-  return r;
+    return got;
+  });
 }
 
 void FreeHandle(LfStack* s) {
@@ -159,7 +133,7 @@ int32_t LfStackPush(LfStack* s, void* pItem) {
     mask = LfBackoff(mask) & kLfSwapBackoffCap;
     top = s->top.load(std::memory_order_relaxed);
   }
-  if (s->hItems && s->waitingPoppers.load(std::memory_order_seq_cst) > 0) LfReleaseSemaphore(s->hItems, 1);
+  LfSignalItem(s->hItems, &s->waitingPoppers);
   return LF_OK;
 }
 
