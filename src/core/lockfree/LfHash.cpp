@@ -134,13 +134,7 @@ int32_t LfHashTableDestroy(LfHashTable* t) {
 int32_t LfHashTableInsert(LfHashTable* t, uintptr_t key, void* pValue) {
   LfEnsureProcessorMode();
   if (!Valid(t)) return LF_E_INVALIDARG;
-  int32_t r = LF_E_PUSH_FAILED;
-  uint32_t idx = t->pool.Acquire(&t->options.wait, &r);
-  if (!idx) return r;
-  LfPoolNode* n = t->pool.Resolve(idx);
-  n->value.store(reinterpret_cast<uintptr_t>(pValue), std::memory_order_relaxed);
-  n->key.store(key, std::memory_order_relaxed);
-  if (!LfChainInsert(t->chain, Bucket(t, key), idx)) return LF_E_PUSH_FAILED;
+  if (int32_t r = LfChainAdd(t->chain, &t->options.wait, Bucket(t, key), key, pValue); r != LF_OK) return r;
   t->itemCount.fetch_add(1, std::memory_order_relaxed);
   LfSignalItem(t->hItems, &t->waitingPoppers);
   return LF_OK;

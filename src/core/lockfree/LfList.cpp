@@ -71,6 +71,16 @@ retry:
 
 }  // namespace
 
+int32_t LfChainAdd(const LfChain& c, const LfWaitOptions* pWait, uint32_t uDummy, uintptr_t uKey, void* pValue) {
+  int32_t r = LF_E_PUSH_FAILED;
+  uint32_t idx = c.pPool->Acquire(pWait, &r);
+  if (!idx) return r;
+  LfPoolNode* n = c.pPool->Resolve(idx);
+  n->value.store(reinterpret_cast<uintptr_t>(pValue), std::memory_order_relaxed);
+  n->key.store(uKey, std::memory_order_relaxed);
+  return LfChainInsert(c, uDummy, idx) ? LF_OK : LF_E_PUSH_FAILED;
+}
+
 bool LfChainInsert(const LfChain& c, uint32_t uDummy, uint32_t uNode) {
   LfPoolNode* n = c.pPool->Resolve(uNode);
   uintptr_t key = n->key.load(std::memory_order_relaxed);
@@ -228,13 +238,7 @@ int32_t LfOrderedListDestroy(LfOrderedList* l) {
 int32_t LfOrderedListInsert(LfOrderedList* l, uintptr_t key, void* pValue) {
   LfEnsureProcessorMode();
   if (!Valid(l)) return LF_E_INVALIDARG;
-  int32_t r = LF_E_PUSH_FAILED;
-  uint32_t idx = l->pool.Acquire(&l->options.wait, &r);
-  if (!idx) return r;
-  LfPoolNode* n = l->pool.Resolve(idx);
-  n->value.store(reinterpret_cast<uintptr_t>(pValue), std::memory_order_relaxed);
-  n->key.store(key, std::memory_order_relaxed);
-  if (!LfChainInsert(l->chain, l->uHead, idx)) return LF_E_PUSH_FAILED;
+  if (int32_t r = LfChainAdd(l->chain, &l->options.wait, l->uHead, key, pValue); r != LF_OK) return r;
   LfSignalItem(l->hItems, &l->waitingPoppers);
   return LF_OK;
 }
