@@ -107,10 +107,7 @@ int32_t LfDequeCreate(LfCreateParams* pParams, LfDeque** ppDeque) {
   Ring* r = ok ? NewRing(d, size) : nullptr;
   if (!r) {
     if (d->hNonEmpty) CloseHandle(d->hNonEmpty);
-    LfAllocator alloc = d->alloc;
-    void* raw = d->pRaw;
-    d->~LfDeque();
-    LfFree(&alloc, raw, nullptr);
+    LfDeleteHandle(d);
     return LF_E_OUTOFMEMORY;
   }
   d->ring.store(r);
@@ -124,10 +121,7 @@ int32_t LfDequeDestroy(LfDeque* d) {
   if (!d || d->magic.exchange(0) != kMagic) return 1;
   if (d->hNonEmpty) CloseHandle(d->hNonEmpty);
   FreeRings(d);
-  LfAllocator alloc = d->alloc;
-  void* raw = d->pRaw;
-  d->~LfDeque();
-  LfFree(&alloc, raw, nullptr);
+  LfDeleteHandle(d);
   return 1;
 }
 

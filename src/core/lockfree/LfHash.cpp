@@ -43,10 +43,7 @@ void FreeTable(LfHashTable* t) {
   if (t->hItems) CloseHandle(t->hItems);
   t->pool.Destroy();
   if (t->pBucketsRaw) LfFree(t->pAlloc, t->pBucketsRaw, &t->bytes);
-  LfAllocator alloc = t->alloc;
-  void* raw = t->pRaw;
-  t->~LfHashTable();
-  LfFree(&alloc, raw, nullptr);
+  LfDeleteHandle(t);
 }
 
 int32_t RemoveImpl(LfHashTable* t, bool byKey, uintptr_t key, void** ppValue) {

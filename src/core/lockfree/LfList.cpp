@@ -174,10 +174,7 @@ inline bool Valid(const LfOrderedList* l) { return l && l->magic.load(std::memor
 void FreeList(LfOrderedList* l) {
   if (l->hItems) CloseHandle(l->hItems);
   l->pool.Destroy();
-  LfAllocator alloc = l->alloc;
-  void* raw = l->pRaw;
-  l->~LfOrderedList();
-  LfFree(&alloc, raw, nullptr);
+  LfDeleteHandle(l);
 }
 
 int32_t RemoveImpl(LfOrderedList* l, bool byKey, uintptr_t key, void** ppValue) {

@@ -141,3 +141,11 @@ int32_t LfNewHandle(const LfCreateParams* pParams, T** ppHandle) {
   *ppHandle = h;
   return LF_OK;
 }
+// Its counterpart: destroys the handle and frees it with its own allocator.
+template <class T>
+void LfDeleteHandle(T* h) {
+  LfAllocator alloc = h->alloc;
+  void* raw = h->pRaw;
+  h->~T();
+  LfFree(&alloc, raw, nullptr);
+}

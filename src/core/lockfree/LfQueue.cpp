@@ -249,6 +249,15 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
   return LF_OK;
 }
 
+void FreeQueue(LfQueue* q) {
+  if (q->hItems) CloseHandle(q->hItems);
+  if (q->hSpace) CloseHandle(q->hSpace);
+  LfFreeBlocks(&q->blocks, q->pAlloc, &q->bytes);
+  for (auto& s : q->aSegments)
+    if (auto* p = s.load()) LfFree(q->pAlloc, p, &q->bytes);
+  LfDeleteHandle(q);
+}
+
 int32_t PopBlocking(LfQueue* q, void** ppItem) {
   return LfPopWait(q->pOptions, q->hItems, &q->waitingPoppers, [&] { return PopNonBlocking(q, ppItem) == LF_OK; });
 }
@@ -284,15 +293,7 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
   if (ok && (flags & LF_QUEUE_BLOCKING_PUSH) && limit > 0) ok = (q->hSpace = LfCreateSemaphore()) != nullptr;
   uint32_t dummy = ok ? TakeBlock(q) : 0;
   if (!dummy) {
-    if (q->hItems) CloseHandle(q->hItems);
-    if (q->hSpace) CloseHandle(q->hSpace);
-    LfFreeBlocks(&q->blocks, q->pAlloc, &q->bytes);
-    for (auto& s : q->aSegments)
-      if (auto* p = s.load()) LfFree(q->pAlloc, p, &q->bytes);
-    LfAllocator alloc = q->alloc;
-    void* raw = q->pRaw;
-    q->~LfQueue();
-    LfFree(&alloc, raw, nullptr);
+    FreeQueue(q);
     return LF_E_OUTOFMEMORY;
   }
   Resolve(q, dummy)->next.store(0, std::memory_order_relaxed);
@@ -307,15 +308,7 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
 int32_t LfQueueDestroy(LfQueue* q) {
   LfEnsureProcessorMode();
   if (!q || q->magic.exchange(0) != kMagic) return 1;
-  if (q->hItems) CloseHandle(q->hItems);
-  if (q->hSpace) CloseHandle(q->hSpace);
-  LfFreeBlocks(&q->blocks, q->pAlloc, &q->bytes);
-  for (auto& s : q->aSegments)
-    if (auto* p = s.load()) LfFree(q->pAlloc, p, &q->bytes);
-  LfAllocator alloc = q->alloc;
-  void* raw = q->pRaw;
-  q->~LfQueue();
-  LfFree(&alloc, raw, nullptr);
+  FreeQueue(q);
   return 1;
 }
 

@@ -65,10 +65,7 @@ int32_t PopBlocking(LfStack* s, void** ppItem) {
 void FreeHandle(LfStack* s) {
   if (s->hItems) CloseHandle(s->hItems);
   s->pool.Destroy();
-  LfAllocator alloc = s->alloc;
-  void* raw = s->pRaw;
-  s->~LfStack();
-  LfFree(&alloc, raw, nullptr);
+  LfDeleteHandle(s);
 }
 
 }  // namespace
