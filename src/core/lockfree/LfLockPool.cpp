@@ -308,17 +308,8 @@ int32_t LfLockPoolCreate(LfLockPoolParams* pParams, LfLockPool** ppPool) {
   if (!ppPool) return LF_E_INVALIDARG;
   *ppPool = nullptr;
   if (pParams && pParams->uSize != kLfLockPoolParamsSize) return LF_E_INVALIDARG;
-  LfAllocator alloc;
-  LfAllocatorInit(&alloc, 16, nullptr, LfDefaultAlloc, LfDefaultFree);
-  std::atomic<int64_t> bytes{0};
-  void* raw = nullptr;
-  void* mem = LfAllocAligned(&alloc, sizeof(LfLockPool), &raw, &bytes);
-  if (!mem) return LF_E_OUTOFMEMORY;
-  auto* p = new (mem) LfLockPool();
-  p->bytes.store(bytes.load());
-  p->pRaw = raw;
-  p->alloc = alloc;
-  p->pAlloc = &p->alloc;
+  LfLockPool* p = nullptr;  // no creation record: the default allocator
+  if (int32_t r = LfNewHandle(nullptr, &p); r != LF_OK) return r;
   uint32_t flags = pParams ? pParams->uFlags : 0;
   p->uFlags = flags;
   p->nOwnerMode = (flags & LF_LOCK_RECURSIVE) ? 1 : (flags & LF_LOCK_OWNERS) ? 0 : -1;
@@ -349,10 +340,7 @@ int32_t LfLockPoolDestroy(LfLockPool* p) {
   uint32_t blocks = p->uLockBlocks.load();
   for (uint32_t k = 0; k < blocks && k < kMaxLockBlocks; ++k)
     if (p->aLockBlockRaw[k]) LfFree(p->pAlloc, p->aLockBlockRaw[k], &p->bytes);
-  LfAllocator alloc = p->alloc;
-  void* raw = p->pRaw;
-  p->~LfLockPool();
-  LfFree(&alloc, raw, nullptr);
+  LfDeleteHandle(p);
   return LF_OK;
 }
 
