@@ -49,37 +49,13 @@ int32_t HeaderCount(const COrv6Txtio::Entry* pHeader, int32_t nHeader, const cha
 
 }  // namespace
 
-// Shared by load and the load-size query so that both carve exactly alike: with
-// no store (sizing) the carving is only counted.
-struct ClassicLoad {
-  const char* pText;
-  uint32_t uSize;
-  uint8_t* pCursor;  // null while sizing
-  uint8_t* pEnd;
-  uint64_t nBytes = 0;
-  bool bBadText = false;  // over-long line or too deep nesting
-
-  uint8_t* Carve(uint64_t n) {
-    n = Align16(n);
-    if (!pCursor) {
-      nBytes += n;
-      return nullptr;
-    }
-    if (static_cast<uint64_t>(pEnd - pCursor) < n) return nullptr;
-    uint8_t* p = pCursor;
-    pCursor += n;
-    nBytes += n;
-    return p;
-  }
-};
-
-static uint32_t LoadClassicBlock(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, int32_t nDepth,
+static uint32_t LoadClassicBlock(COrv6Txtio* pStore, BlockLoad& ld, uint32_t uPos, int32_t nDepth,
                                  int32_t& nCode);
-static uint32_t LoadClassicBody(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
+static uint32_t LoadClassicBody(COrv6Txtio* pStore, BlockLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
                                 COrv6Txtio::Entry* pEntries, int32_t nList, COrv6Txtio::Child* pChildren,
                                 int32_t nChild);
 
-uint32_t LoadClassicBlock(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode) {
+uint32_t LoadClassicBlock(COrv6Txtio* pStore, BlockLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode) {
   // Header: two entry lines, or three when the first is "version".
   COrv6Txtio::Entry aHeader[3];
   int32_t nHeader = 0, nWant = 2;
@@ -118,7 +94,7 @@ uint32_t LoadClassicBlock(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, in
   return uEnd;
 }
 
-uint32_t LoadClassicBody(COrv6Txtio* pStore, ClassicLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
+uint32_t LoadClassicBody(COrv6Txtio* pStore, BlockLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
                          COrv6Txtio::Entry* pEntries, int32_t nList, COrv6Txtio::Child* pChildren, int32_t nChild) {
   const bool bReal = ld.pCursor != nullptr;
 
@@ -303,7 +279,7 @@ uint32_t COrv6Txtio::getLoadSize(const char* pText, uint32_t uSize) { return get
 
 uint32_t COrv6Txtio::getBuffSize(const char* pText, uint32_t uSize, uint32_t uPos) {
   if (!pText) return 0;
-  ClassicLoad ld{pText, uSize, nullptr, nullptr};
+  BlockLoad ld{pText, uSize, nullptr, nullptr};
   int32_t nCode = 0;
   LoadClassicBlock(nullptr, ld, uPos, 0, nCode);
   if (ld.bBadText || ld.nBytes > 0x7FFFFFFFu) return 0;
@@ -320,7 +296,7 @@ uint32_t COrv6Txtio::loadText(const char* pText, uint32_t uSize, uint8_t*& pCurs
   int32_t nCode = kLineTooLong;
   uint32_t uPos = 0;
   if (pText && pCursor && pMemEnd >= pCursor) {
-    ClassicLoad ld{pText, uSize, pCursor, pMemEnd};
+    BlockLoad ld{pText, uSize, pCursor, pMemEnd};
     uPos = LoadClassicBlock(this, ld, 0, 0, nCode);
     pCursor = ld.pCursor;
   }

@@ -59,35 +59,12 @@ void ToEntry(const LineValue& v, Txtio::Entry& e, char* pSlot) {
 
 }  // namespace
 
-// Shared by load and the load-size query (sizing counts the carving only).
-struct PoolLoad {
-  const char* pText;
-  uint32_t uSize;
-  uint8_t* pCursor;  // null while sizing
-  uint8_t* pEnd;
-  uint64_t nBytes = 0;
-  bool bBadText = false;
-
-  uint8_t* Carve(uint64_t n) {
-    n = Align16(n);
-    if (!pCursor) {
-      nBytes += n;
-      return nullptr;
-    }
-    if (static_cast<uint64_t>(pEnd - pCursor) < n) return nullptr;
-    uint8_t* p = pCursor;
-    pCursor += n;
-    nBytes += n;
-    return p;
-  }
-};
-
-static uint32_t LoadPoolBlock(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode);
-static uint32_t LoadPoolBody(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
+static uint32_t LoadPoolBlock(Txtio* pStore, BlockLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode);
+static uint32_t LoadPoolBody(Txtio* pStore, BlockLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
                              Txtio::Entry* pEntries, int32_t nList, Txtio::Child* pChildren, int32_t nChild,
                              char* pPool, int32_t nStrings);
 
-uint32_t LoadPoolBlock(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode) {
+uint32_t LoadPoolBlock(Txtio* pStore, BlockLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode) {
   const bool bReal = ld.pCursor != nullptr;
   // Header: the entry lines up to the second comment line ("# data"); "subend" or "eof" end it.
   LineValue v;
@@ -156,7 +133,7 @@ uint32_t LoadPoolBlock(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDept
   return uEnd;
 }
 
-uint32_t LoadPoolBody(Txtio* pStore, PoolLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
+uint32_t LoadPoolBody(Txtio* pStore, BlockLoad& ld, uint32_t uPos, int32_t nDepth, int32_t& nCode,
                       Txtio::Entry* pEntries, int32_t nList, Txtio::Child* pChildren, int32_t nChild, char* pPool,
                       int32_t nStrings) {
   const bool bReal = ld.pCursor != nullptr;
@@ -370,7 +347,7 @@ uint32_t Txtio::getBuffSize(const char* pText, uint32_t uSize, uint32_t uPos) {
     Message("Error / Txtio::getBuffSize / data is NULL.\n");
     return 0;
   }
-  PoolLoad ld{pText, uSize, nullptr, nullptr};
+  BlockLoad ld{pText, uSize, nullptr, nullptr};
   int32_t nCode = 0;
   LoadPoolBlock(nullptr, ld, uPos, 0, nCode);
   if (ld.bBadText || ld.nBytes > 0x7FFFFFFFu) return 0;
@@ -386,7 +363,7 @@ uint32_t Txtio::loadText(const char* pText, uint32_t uSize, uint8_t*& pCursor, u
   int32_t nCode = kLineTooLong;
   uint32_t uPos = 0;
   if (pText && pCursor && pMemEnd >= pCursor) {
-    PoolLoad ld{pText, uSize, pCursor, pMemEnd};
+    BlockLoad ld{pText, uSize, pCursor, pMemEnd};
     uPos = LoadPoolBlock(this, ld, 0, 0, nCode);
     pCursor = ld.pCursor;
   }

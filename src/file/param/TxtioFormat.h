@@ -89,6 +89,30 @@ uint32_t PackedScalarSize(int32_t nType);
 inline uint32_t Align16(uint32_t n) { return (n + 15u) & ~15u; }
 inline uint64_t Align16(uint64_t n) { return (n + 15u) & ~static_cast<uint64_t>(15u); }
 
+// A load's text and memory, shared by both stores' load and load-size query so
+// that both carve exactly alike: with no memory (sizing) the carving is only counted.
+struct BlockLoad {
+  const char* pText;
+  uint32_t uSize;
+  uint8_t* pCursor;  // null while sizing
+  uint8_t* pEnd;
+  uint64_t nBytes = 0;
+  bool bBadText = false;  // over-long line or too deep nesting
+
+  uint8_t* Carve(uint64_t n) {
+    n = Align16(n);
+    if (!pCursor) {
+      nBytes += n;
+      return nullptr;
+    }
+    if (static_cast<uint64_t>(pEnd - pCursor) < n) return nullptr;
+    uint8_t* p = pCursor;
+    pCursor += n;
+    nBytes += n;
+    return p;
+  }
+};
+
 // Output of the writers: counts bytes when it has no buffer, writes them when
 // it has one, and never writes past the buffer (the rest is then refused).
 struct Sink {
