@@ -171,6 +171,11 @@ FileResult CFileAnyIO::DoGetSize() { return GetInner(m_req.uSelector).GetSize(fa
 
 FileResult CFileAnyIO::LoadFile(const char* pszName, void* pDest, uint32_t uSize, uint32_t uOffsetLow,
                                 uint32_t uOffsetHigh, bool bAsync) {
+  return StartLoadFile(pszName, pDest, uSize, uOffsetLow, uOffsetHigh, bAsync);
+}
+
+FileResult COrv7FileAny::StartLoadFile(const char* pszName, void* pDest, uint32_t uSize, uint32_t uOffsetLow,
+                                       uint32_t uOffsetHigh, bool bAsync) {
   if (IsPending()) return kFileBusy;
   if (!CopyName(m_req.szPath, sizeof(m_req.szPath), pszName)) return kFileInvalidArgument;
   SetMode(kFileModeLoadFile);

@@ -48,6 +48,11 @@ protected:
   virtual FileResult DoSeek() = 0;
   virtual FileResult DoGetSize() = 0;
   virtual FileResult DoLoadFile();
+  // The request step of the LoadFile overrides: keeps the name, buffer, size and
+  // 64-bit offset, then runs DoLoadFile at once (an async call reaches the worker,
+  // which refuses the mode: loads run synchronously).
+  FileResult StartLoadFile(const char* pszName, void* pDest, uint32_t uSize, uint32_t uOffsetLow,
+                           uint32_t uOffsetHigh, bool bAsync);
 
   struct Request {
     char szPath[kFileMaxPath];  // open: relative path; load: file name

@@ -351,18 +351,7 @@ FileResult COrv7FileAnyCRI::DoGetSize() { return GetInner(m_req.uSelector).GetBo
 
 FileResult COrv7FileAnyCRI::LoadFile(const char* pszName, void* pDest, uint32_t uSize, uint32_t uOffsetLow,
                                      uint32_t uOffsetHigh, bool bAsync) {
-  if (IsPending()) return kFileBusy;
-  if (!CopyBounded(m_req.szPath, sizeof(m_req.szPath), pszName)) return kFileInvalidArgument;
-  SetMode(kFileModeLoadFile);
-  SetPriority(kFileLoadPriority);
-  m_req.pData = static_cast<uint8_t*>(pDest);
-  m_req.uSize = uSize;
-  m_req.nOffset = static_cast<int64_t>((static_cast<uint64_t>(uOffsetHigh) << 32) | uOffsetLow);
-  if (bAsync) return Run(true);
-  SetStatus(kFilePending);
-  const FileResult r = DoLoadFile();
-  SetStatus(r);
-  return r;
+  return StartLoadFile(pszName, pDest, uSize, uOffsetLow, uOffsetHigh, bAsync);
 }
 
 FileResult COrv7FileAnyCRI::DoLoadFile() {
