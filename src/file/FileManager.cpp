@@ -4,6 +4,7 @@
 #include "file/File.h"
 #include "file/SplitArchive.h"
 #include "file/dpl/DplList.h"
+#include "file/resource/ResourceDpl.h"
 #include "win32/misc.h"
 
 namespace ORV {
@@ -147,6 +148,8 @@ void FileSystemStart() {
 
 void FileSystemStop() {
   GetFileManager().Shutdown();
+  // Files a loader gave back while busy still hold package references; the queue has drained now.
+  COrv7ResourceLoaderDpl::CloseStaleFiles();
   GetDplList().Shutdown();
 }
 
