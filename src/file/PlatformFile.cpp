@@ -278,18 +278,7 @@ FileResult CFileAnySteamContent::DoGetSize() { return GetInner(m_req.uSelector).
 
 FileResult CFileAnySteamContent::LoadFile(const char* pszName, void* pDest, uint32_t uSize, uint32_t uOffsetLow,
                                           uint32_t uOffsetHigh, bool bAsync) {
-  if (IsPending()) return kFileBusy;
-  CopyCut(m_req.szPath, sizeof(m_req.szPath), pszName);
-  SetMode(kFileModeLoadFile);
-  SetPriority(kFileLoadPriority);
-  m_req.pData = static_cast<uint8_t*>(pDest);
-  m_req.uSize = uSize;
-  m_req.nOffset = static_cast<int64_t>((static_cast<uint64_t>(uOffsetHigh) << 32) | uOffsetLow);
-  if (bAsync) return Run(true);
-  SetStatus(kFilePending);
-  const FileResult r = DoLoadFile();
-  SetStatus(r);
-  return r;
+  return StartLoadFile(pszName, pDest, uSize, uOffsetLow, uOffsetHigh, bAsync);
 }
 
 FileResult CFileAnySteamContent::DoLoadFile() { return 0; }
