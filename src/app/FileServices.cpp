@@ -1,7 +1,9 @@
 #include "app/FileServices.h"
 
-// Content packs are not built yet: no mount is ever pending.
-bool COrv7FileDplSetup::HasPendingRequest() const { return false; }
+#include "file/ContentPack.h"
+
+// The main loop's view of the content-pack set-up: a mount or unmount in flight holds back the game resource.
+bool COrv7FileDplSetup::HasPendingRequest() const { return ORV::GetFileDplSetup().HasPendingRequest(); }
 
 COrv7FileDplSetup& GetFileDplSetup() {
   static COrv7FileDplSetup s_setup;

@@ -1,4 +1,5 @@
-// The content-pack set-up object and the game resource, as the main loop calls them.
+// The content-pack set-up and the game resource, as the main loop calls them (the set-up forwards to
+// the one in file/ContentPack.h; the shell's tests put a fake in its place).
 #pragma once
 
 #include "file/resource/GameResource.h"
