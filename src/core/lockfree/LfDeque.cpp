@@ -4,6 +4,7 @@
 // alive until destroy: a thief may still read a slot of any older ring.
 #include "core/lockfree/LfDeque.h"
 
+#include <mutex>
 #include <new>
 
 #include "core/lockfree/LfCommon.h"
@@ -27,7 +28,8 @@ struct LfDeque {
   alignas(64) std::atomic<uint64_t> bottom{0};
   std::atomic<Ring*> ring{nullptr};
   alignas(64) HANDLE hNonEmpty = nullptr;
-  std::atomic<bool> bEventSet{false};
+  std::atomic<bool> bEventSet{false};  // changed only under eventLock, with the event
+  std::mutex eventLock;
   uint32_t uMaxRing = 0;  // 0: no limit
   std::atomic<int64_t> bytes{0};
   std::atomic<uint32_t> magic{0};
@@ -61,14 +63,28 @@ void FreeRings(LfDeque* d) {
   }
 }
 
+// The flag and the event change together under the lock, so outside it the flag
+// tells the event's state. A push stores bottom, then reads the flag: a clear
+// flag makes it set both; a set flag can only be cleared later by a reset that
+// then sees the pushed item below and sets both again.
+void SetNonEmpty(LfDeque* d) {
+  std::lock_guard<std::mutex> lock(d->eventLock);
+  if (d->bEventSet.load(std::memory_order_seq_cst)) return;
+  d->bEventSet.store(true, std::memory_order_seq_cst);
+  SetEvent(d->hNonEmpty);
+}
+
 // Clears the event when the deque is empty; sets it again if an item slipped
 // in meanwhile, so a push is never left without a set event.
 void ResetIfEmpty(LfDeque* d) {
   if (!d->hNonEmpty) return;
+  std::lock_guard<std::mutex> lock(d->eventLock);
   d->bEventSet.store(false, std::memory_order_seq_cst);
   ResetEvent(d->hNonEmpty);
-  if (static_cast<int64_t>(d->bottom.load() - d->top.load()) > 0 && !d->bEventSet.exchange(true))
+  if (static_cast<int64_t>(d->bottom.load(std::memory_order_seq_cst) - d->top.load(std::memory_order_seq_cst)) > 0) {
+    d->bEventSet.store(true, std::memory_order_seq_cst);
     SetEvent(d->hNonEmpty);
+  }
 }
 
 bool StealOnce(LfDeque* d, uintptr_t* pItem) {
@@ -145,7 +161,7 @@ int32_t LfDequePush(LfDeque* d, void* pItem) {
   }
   r->pSlots[b & (r->uSize - 1)].store(reinterpret_cast<uintptr_t>(pItem), std::memory_order_relaxed);
   d->bottom.store(b + 1, std::memory_order_seq_cst);
-  if (d->hNonEmpty && !d->bEventSet.exchange(true)) SetEvent(d->hNonEmpty);
+  if (d->hNonEmpty && !d->bEventSet.load(std::memory_order_seq_cst)) SetNonEmpty(d);
   return LF_OK;
 }
 

@@ -388,3 +388,60 @@ TEST(LfOrderedList, BlockingPopWokenByInsertAndVisitOrder) {
   EXPECT_EQ(order, (std::vector<uintptr_t>{2, 6, 9}));
   LfOrderedListDestroy(l);
 }
+
+namespace {
+
+// The owner hands items one at a time to thieves blocked in steals with a long
+// time-out; each item must be taken well before that time-out, so no steal
+// sleeps while an item waits in the deque.
+void HandOffToBlockedThieves(int nThieves) {
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
+  p.nPopTimeout = 3000;
+  LfDeque* d = nullptr;
+  ASSERT_EQ(LfDequeCreate(&p, &d), LF_OK);
+  std::atomic<int> taken{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> thieves;
+  for (int i = 0; i < nThieves; ++i)
+    thieves.emplace_back([&] {
+      void* v;
+      while (!stop.load())
+        if (LfDequeSteal(d, &v) == LF_OK) taken.fetch_add(1);
+    });
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::seconds(2);
+  int round = 0, stuck = -1;
+  uint32_t seed = 12345;
+  while (Clock::now() < end) {
+    // Mostly at once, as the thief turns from its last steal to its wait; now and then after
+    // a short pause, which moves the push across the thieves' path into their wait.
+    seed = seed * 1664525u + 1013904223u;
+    for (volatile uint32_t spin = (seed & 3) == 0 ? (seed >> 24) * 2 : 0; spin > 0; spin = spin - 1) {
+    }
+    if (LfDequePush(d, P(round + 1)) != LF_OK) {
+      ADD_FAILURE() << "push failed";
+      break;
+    }
+    ++round;
+    const auto limit = Clock::now() + std::chrono::milliseconds(1000);
+    while (taken.load() < round && Clock::now() < limit) std::this_thread::yield();
+    if (taken.load() < round) {
+      stuck = round;
+      break;
+    }
+  }
+  stop = true;
+  for (int i = 0; i < nThieves; ++i) LfDequePush(d, P(0));
+  for (auto& t : thieves) t.join();
+  void* v;
+  while (LfDequePop(d, &v) == LF_OK) {
+  }
+  LfDequeDestroy(d);
+  EXPECT_EQ(stuck, -1) << "an item waited with every thief asleep, after " << round << " hand-offs";
+}
+
+}  // namespace
+
+TEST(LfDeque, BlockingStealNeverSleepsOverAnItemOneThief) { HandOffToBlockedThieves(1); }
+
+TEST(LfDeque, BlockingStealNeverSleepsOverAnItemSixThieves) { HandOffToBlockedThieves(6); }
