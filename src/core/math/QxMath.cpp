@@ -49,12 +49,17 @@ float QxSin(int32_t a) { return g_sinTable[static_cast<uint32_t>(a) & 0xFFFF]; }
 float QxCos(int32_t a) { return g_sinTable[(static_cast<uint32_t>(a) + 0x4000u) & 0xFFFF]; }
 float QxTan(int32_t a) { return std::tan(static_cast<float>(a) * kQxUnitToRadian); }
 
+// A cosine outside [-1, 1] is clamped; NaN gives angle 0 (never an integer
+// conversion of NaN).
 int32_t QxAngleFromAcos(float x) {
+  if (std::isnan(x)) return 0;
+  x = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
   return static_cast<int32_t>(std::acos(x) * 65536.0f * 0.15915494f + 0.5f);
 }
 
 int32_t QxAngleFromAtan2(float y, float x) {
   const float r = static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+  if (std::isnan(r)) return 0;
   return static_cast<int32_t>(r * 65536.0f * 0.15915494f + (r < 0.0f ? -0.5f : 0.5f));
 }
 

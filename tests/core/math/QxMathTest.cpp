@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "core/math/QxMath.h"
@@ -54,6 +55,17 @@ TEST(QxAngleTest, TableAndConversions) {
   EXPECT_NEAR(QxTan(8192), 1.0f, 1e-5f);
   EXPECT_EQ(QxFabs(-2.5f), 2.5f);
   EXPECT_EQ(QxSqrt(9.0f), 3.0f);
+}
+
+TEST(QxAngleTest, ConversionsClampTheCosineAndMapNanToZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Acos { float x; int32_t expect; } acoss[] = {
+      {2, 0}, {1.0000001f, 0}, {-2, 32768}, {inf, 0}, {-inf, 32768}, {nan, 0}, {-nan, 0}};
+  for (auto& c : acoss) EXPECT_EQ(QxAngleFromAcos(c.x), c.expect) << c.x;
+  struct Atan { float y, x; int32_t expect; } atans[] = {
+      {nan, 1, 0}, {1, nan, 0}, {nan, nan, 0}, {inf, 1, 16384}, {-inf, -inf, -24576}};
+  for (auto& c : atans) EXPECT_EQ(QxAngleFromAtan2(c.y, c.x), c.expect) << c.y << "," << c.x;
 }
 
 TEST(QxMatrixStackTest, PushEditPopRestoresAndBoundsAreRefused) {
