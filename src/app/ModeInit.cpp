@@ -56,17 +56,17 @@ CDplPackage* PackageOf(ResourceKey uKey) {
 void* Item(CDplPackage* p, uint32_t uIndex) { return p && uIndex < p->GetItemCount() ? p->GetItemData(uIndex) : nullptr; }
 uint32_t ItemSize(CDplPackage* p, uint32_t uIndex) { return p && uIndex < p->GetItemCount() ? p->GetItemSize(uIndex) : 0; }
 
-// Steps the root group until every queued loader is done. A failed load ends the wait too:
-// the worker must finish its run, or quitting would wait for it forever.
-int32_t LoadAll(const char* pszWho) {
+// Steps the root group until every queued loader is done. A failed package does not stop the
+// others; once they are done the worker goes on without it, since quitting waits for its run.
+void LoadAll(const char* pszWho) {
   for (;;) {
-    const int32_t rc = COrv7ResourceManager::GetRoot().UpdateLoad();
-    if (rc == ORV::kLoadDone) return rc;
+    const int32_t rc = COrv7ResourceManager::GetRoot().UpdateLoadKeepOthers();
+    if (rc == ORV::kLoadDone) return;
     if (rc == ORV::kLoadFailed) {
       char line[96];
       std::snprintf(line, sizeof(line), "%s: a package failed to load; going on without it\n", pszWho);
       OutputDebugStringA(line);
-      return rc;
+      continue;  // the next loader steps at once
     }
     Sleep(kInitWorkerStepMs);
   }
@@ -123,14 +123,13 @@ int32_t CModeInit::StateGroup(int32_t nEvent) {
 int32_t CModeInit::StateApply(int32_t nEvent) {
   if (nEvent != kFsmTick) return 0;
   COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
-  const int32_t rc = root.UpdateLoad();
-  if (rc != ORV::kLoadDone) {
-    if (rc == ORV::kLoadFailed && !m_bReportedFailure) {
-      m_bReportedFailure = 1;
-      OutputDebugStringA("CModeInit: a render package failed to load; waiting in the apply state\n");
-    }
-    return 0;
+  // A failed package fails only itself: the others go on loading, and the mode waits here.
+  const int32_t rc = root.UpdateLoadKeepOthers();
+  if (rc == ORV::kLoadFailed && !m_bLoadFailed) {
+    m_bLoadFailed = 1;
+    OutputDebugStringA("CModeInit: a render package failed to load; waiting in the apply state\n");
   }
+  if (rc != ORV::kLoadDone || m_bLoadFailed) return 0;
   QxSystemLockDevice();
   CDplPackage* pTables = PackageOf(m_anResourceKey[0]);
   SetupToneTables(Item(pTables, 1));

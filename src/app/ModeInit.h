@@ -17,7 +17,8 @@ public:
   // Keys of the post-process tables, the shader package and the three post-process command
   // packages.
   uint32_t m_anResourceKey[5] = {};
-  uint8_t m_bReportedFailure = 0;
+  // Set once a render package has failed to load: the mode then stays in its apply state.
+  uint8_t m_bLoadFailed = 0;
 };
 
 // DPL ids of the packages that "Init" and its worker load.

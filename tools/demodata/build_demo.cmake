@@ -1,8 +1,10 @@
 # Builds the demo data folder from data/demo/packages.txt:
 #   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool> -P build_demo.cmake
+# -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
 # the split archive "datafile.kdf", where the game's main-pack mount finds it.
+cmake_policy(SET CMP0057 NEW)
 foreach(v SOURCE WORK OUT KDFPACK)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "build_demo.cmake: ${v} is not set")
@@ -28,6 +30,9 @@ foreach(line IN LISTS lines)
   list(GET words 2 name)
   if(NOT name MATCHES "^[A-Za-z0-9_]+$")
     message(FATAL_ERROR "packages.txt: bad package name '${name}'")
+  endif()
+  if(DEFINED DROP AND name IN_LIST DROP)
+    continue()
   endif()
   set(dir "${WORK}/packages/${name}")
   file(MAKE_DIRECTORY "${dir}")

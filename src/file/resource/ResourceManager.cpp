@@ -217,10 +217,15 @@ bool COrv7ResourceManager::IsMainPackRetry(COrv7ResourceLoader* pLoader) {
 
 int32_t COrv7ResourceManager::UpdateLoad() {
   uint32_t uSteps = 0;
-  return UpdateLoadSteps(uSteps);
+  return UpdateLoadSteps(uSteps, true);
 }
 
-int32_t COrv7ResourceManager::UpdateLoadSteps(uint32_t& uSteps) {
+int32_t COrv7ResourceManager::UpdateLoadKeepOthers() {
+  uint32_t uSteps = 0;
+  return UpdateLoadSteps(uSteps, false);
+}
+
+int32_t COrv7ResourceManager::UpdateLoadSteps(uint32_t& uSteps, bool bCancelOnFailure) {
   while (m_loaders.GetUsedCount() > 0) {
     if (m_nLoading != 1) return 1;
     if (uSteps >= kStepsPerUpdate) return 0;
@@ -236,6 +241,7 @@ int32_t COrv7ResourceManager::UpdateLoadSteps(uint32_t& uSteps) {
     if (rc == kLoadFailed && IsMainPackRetry(pLoader)) return 0;
     pLoader->Finish();
     FreeLoaderNode(pHead);
+    if (rc == kLoadFailed && !bCancelOnFailure) return -1;
     if (rc == kLoadFailed) {
       // Wait for the other loaders to stop, but not for ever: a stop that never completes
       // leaves them queued for a later cancellation, and the group still reports its failure.
@@ -256,7 +262,7 @@ int32_t COrv7ResourceManager::UpdateLoadSteps(uint32_t& uSteps) {
   for (FixedListBase::Node* n = m_resources.Begin(); n != m_resources.End(); n = n->pNext) {
     COrv7Resource* r = ResourceAt(n);
     if (!r || r->GetKind() != kResourceKindGroup) continue;
-    const int32_t rc = static_cast<COrv7ResourceManager*>(r)->UpdateLoadSteps(uSteps);
+    const int32_t rc = static_cast<COrv7ResourceManager*>(r)->UpdateLoadSteps(uSteps, bCancelOnFailure);
     if (rc != 1) return rc;
   }
   m_nLoading = 0;

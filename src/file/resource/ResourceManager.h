@@ -53,6 +53,10 @@ public:
   void BeginLoad();
   // 1 when everything is loaded, 0 while work remains, -1 after a failure.
   int32_t UpdateLoad();
+  // As UpdateLoad, but a failed loader fails only its own resource: the other loaders, here and
+  // in the child groups, stay queued and go on at the next call. -1 from the call that saw the
+  // failure; later calls step the rest (1 once nothing is queued).
+  int32_t UpdateLoadKeepOthers();
   // 1 when nothing is left pending, 0 while a loader is still stopping.
   int32_t CancelLoads();
   // Drops every queued loader and resets the reference counts; without keep, purges.
@@ -101,7 +105,7 @@ public:
   static void PurgeGlobalUnreferenced();
 
 private:
-  int32_t UpdateLoadSteps(uint32_t& uSteps);
+  int32_t UpdateLoadSteps(uint32_t& uSteps, bool bCancelOnFailure);
   void DropLoaders();
   void FreeLoaderNode(FixedListBase::Node* pNode);
   COrv7Resource* ResourceAt(const FixedListBase::Node* pNode) const { return m_apResource[pNode->uValue]; }

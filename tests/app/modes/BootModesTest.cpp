@@ -103,13 +103,16 @@ protected:
     CModeStartup::SetProfileSource(nullptr);
     GetProfileManager().SetPendingInvite(0, 0);
   }
-  void MountWorkerPackages() {
-    const uint32_t ids[6] = {kDplCommonData, kDplEffects[0], kDplEffects[1], kDplDebris, kDplCameraPass, kDplInfoTables};
+  // The worker's six packages; uMissing (when not 0) is left out of the pack.
+  void MountWorkerPackages(uint32_t uMissing = 0) {
     std::vector<TestPackage> packages;
-    for (uint32_t i = 0; i < 6; ++i) packages.push_back(EmptyPackage(ids[i], 300 + i));
+    for (uint32_t i = 0; i < 6; ++i)
+      if (kWorkerIds[i] != uMissing) packages.push_back(EmptyPackage(kWorkerIds[i], 300 + i));
     pack.files["pack"] = BuildDplIndex(packages);
     ASSERT_EQ(setup.MountFile(&pack, 600, false), 0);
   }
+  static constexpr uint32_t kWorkerIds[6] = {kDplCommonData, kDplEffects[0], kDplEffects[1],
+                                             kDplDebris,     kDplCameraPass, kDplInfoTables};
   CFileDplSetup setup;
   CMemoryFolderFile pack{kFileKindIO};
 };
@@ -281,6 +284,59 @@ TEST_F(BootModesTest, QuittingWhileTheInitWorkerLoadsWaitsForItsWholeRun) {
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->IsLoaded());
   }
+}
+
+bool IsLoadedPackage(uint32_t uId) {
+  COrv7Resource* r = COrv7ResourceManager::GetRoot().FindResource(MakeDplResourceKey(uId), true);
+  return r && r->IsLoaded();
+}
+
+// The demo data's render packages without the shaders: the other five still load, and the mode
+// waits in its apply state instead of going on towards "Startup".
+TEST_F(BootModesTest, AMissingRenderPackageKeepsInitInItsApplyStateAndTheOthersLoad) {
+  const uint32_t kLoaded[5] = {kDplPostProcessTables, kDplPostProcessCommands[0], kDplPostProcessCommands[1],
+                               kDplPostProcessCommands[2], kDplKeptWithRender};
+  std::vector<TestPackage> packages;
+  for (uint32_t i = 0; i < 5; ++i) packages.push_back(EmptyPackage(kLoaded[i], 200 + i));
+  pack.files["pack"] = BuildDplIndex(packages);
+  ASSERT_EQ(setup.MountFile(&pack, 600, false), 0);
+
+  void* pSlot = nullptr;
+  CModeInit* pInit = static_cast<CModeInit*>(CreateModeInit(&pSlot));
+  ASSERT_NE(pInit, nullptr);
+  pInit->Enter();
+  auto allLoaded = [&] {
+    for (uint32_t id : kLoaded)
+      if (!IsLoadedPackage(id)) return false;
+    return true;
+  };
+  pInit->Tick();  // to the group state
+  for (int i = 0; i < 3000 && !pInit->m_bFinished && !allLoaded(); ++i) {
+    pInit->Tick();
+    Sleep(1);
+  }
+  for (int i = 0; i < 20; ++i) pInit->Tick();
+  for (uint32_t id : kLoaded) EXPECT_TRUE(IsLoadedPackage(id)) << std::hex << id;
+  EXPECT_FALSE(IsLoadedPackage(kDplShaders));
+  EXPECT_EQ(pInit->GetState(), &CModeInit::StateApply);
+  EXPECT_EQ(pInit->m_bFinished, 0) << NextName(*pInit);
+  DestroyModeInit(pSlot);
+}
+
+// The worker without the debris package: the packages queued after it still load, and the
+// worker finishes its run (quitting waits for it).
+TEST_F(BootModesTest, AMissingCommonPackageLeavesTheWorkersOtherLoadsGoing) {
+  MountWorkerPackages(kDplDebris);
+  void* pSlot = nullptr;
+  ASSERT_NE(CreateModeInit(&pSlot), nullptr);
+  DestroyModeInit(pSlot);
+  StartInitResourceLoad();
+  for (int i = 0; i < 500 && !IsInitWorkerDone(); ++i) Sleep(16);
+  ASSERT_FALSE(HasInitWorker());
+  for (uint32_t id : kWorkerIds)
+    if (id != kDplDebris) EXPECT_TRUE(IsLoadedPackage(id)) << std::hex << id;
+  EXPECT_FALSE(IsLoadedPackage(kDplDebris));
+  EXPECT_TRUE(HasFullScreenQuad());
 }
 
 TEST_F(BootModesTest, WithoutAWorkerRecordTheWorkerCountsAsDone) {

@@ -215,6 +215,28 @@ TEST_F(ResourceManagerTest, AFailedLoaderFailsTheWholeGroup) {
   EXPECT_TRUE(g.FindResource(1, false)->IsLoaded());
 }
 
+TEST_F(ResourceManagerTest, KeepingOthersAFailedLoaderFailsOnlyItsOwnResource) {
+  COrv7ResourceManager* pChild = Child(g, "Child");
+  Queue(g, &log, {kLoadDone}, 1);
+  Queue(g, &log, {kLoadFailed}, 2);
+  Queue(g, &log, {kLoadBusy, kLoadDone}, 3);
+  Queue(*pChild, &log, {kLoadFailed}, 4);
+  Queue(*pChild, &log, {kLoadDone}, 5);
+  g.BeginLoad();
+  EXPECT_EQ(g.UpdateLoadKeepOthers(), -1);
+  EXPECT_EQ(log.nCancels, 0);
+  EXPECT_EQ(g.GetLoaderCount(), 1u);  // the third waits for the next call
+  EXPECT_EQ(g.UpdateLoadKeepOthers(), 0);
+  EXPECT_EQ(g.UpdateLoadKeepOthers(), -1);  // the child's first
+  EXPECT_EQ(g.UpdateLoadKeepOthers(), 1);
+  EXPECT_EQ(log.nCancels, 0);
+  EXPECT_EQ(log.nFinishes, 5);
+  EXPECT_EQ(pChild->GetLoaderCount(), 0u);
+  for (ResourceKey k : {1u, 3u}) EXPECT_TRUE(g.FindResource(k, false)->IsLoaded()) << k;
+  EXPECT_TRUE(pChild->FindResource(5, false)->IsLoaded());
+  for (ResourceKey k : {2u, 4u}) EXPECT_FALSE(g.FindResource(k, true)->IsLoaded()) << k;
+}
+
 TEST_F(ResourceManagerTest, AStopThatNeverCompletesDoesNotHangTheFailure) {
   Queue(g, &log, {kLoadFailed}, 1);
   Queue(g, &log, {kLoadBusy}, 2, /*nCancel=*/0);

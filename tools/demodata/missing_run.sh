@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Boots the real orv7 headless on copies of the demo data that lack one package each (built in
+# a temporary folder, with HOME and the runtime folder there too).
+#   missing_run.sh <orv7> <kdfpack> <data/demo> <build_demo.cmake>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+kdfpack=$2
+source=$3
+script=$4
+work=$(mktemp -d /tmp/orv7-missing-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents/VESKO" "$work/run"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT
+fail=0
+check() {  # name, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
+}
+has() {  # name, file, text
+  if grep -qF -- "$3" "$2"; then echo "ok: $1"; else echo "FAILED: $1 (no \"$3\" in $2)"; cat "$2"; fail=1; fi
+}
+lacks() {  # name, file, text
+  if grep -qF -- "$3" "$2"; then echo "FAILED: $1 (\"$3\" in $2)"; cat "$2"; fail=1; else echo "ok: $1"; fi
+}
+# build <name> <package to leave out>
+build() {
+  cmake -DSOURCE="$source" -DWORK="$work/build-$1" -DOUT="$work/$1" -DKDFPACK="$kdfpack" -DDROP="$2" \
+        -P "$script" >/dev/null || { echo "FAILED: building the copy without $2"; exit 1; }
+}
+
+# Without the shaders: the other render packages load, and "Init" waits in its apply state.
+build no-shaders shaders
+cd "$work/no-shaders"
+ORV_SIM_FRAMES=240 timeout 60 "$orv7" 2>"$work/no-shaders.log"
+check "run without the shaders exits 0" 0 $?
+has "Init waits in its apply state" "$work/no-shaders.log" \
+  "CModeInit: a render package failed to load; waiting in the apply state"
+lacks "Init does not go on towards Startup" "$work/no-shaders.log" 'entered mode "Startup"'
+
+# Without the debris package: the worker loads the other five and finishes its run.
+build no-debris debris
+cd "$work/no-debris"
+ORV_SIM_FRAMES=240 timeout 60 "$orv7" 2>"$work/no-debris.log"
+check "run without the debris package exits 0" 0 $?
+has "the worker reports the missing package" "$work/no-debris.log" \
+  "Init worker: a package failed to load; going on without it"
+has "the worker loads the other five" "$work/no-debris.log" "Init worker: done, 5 of 6 packages loaded"
+has "the title is reached" "$work/no-debris.log" 'entered mode "MainMenuStart"'
+
+exit $fail
