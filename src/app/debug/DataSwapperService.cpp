@@ -378,19 +378,19 @@ ptrdiff_t CDataSwapperService::ProcessReceived(const uint8_t* p, size_t n) {
 
 void CDataSwapperService::DeliverDataMessage(uint32_t uId, uint32_t a0, uint32_t a1, uint32_t a2, uint16_t a16,
                                              uint32_t a32, const void* pData, uint32_t uLength) {
-  for (int i = 0; i < m_nListeners; ++i) m_apListeners[i]->OnDataMessage(uId, a0, a1, a2, a16, a32, pData, uLength);
+  ForEachListener([&](IDataSwapperListener* p) { p->OnDataMessage(uId, a0, a1, a2, a16, a32, pData, uLength); });
 }
 void CDataSwapperService::DeliverRawBlock(uint32_t uId, const void* pData, uint32_t uLength) {
-  for (int i = 0; i < m_nListeners; ++i) m_apListeners[i]->OnRawBlock(uId, pData, uLength);
+  ForEachListener([&](IDataSwapperListener* p) { p->OnRawBlock(uId, pData, uLength); });
 }
 void CDataSwapperService::DeliverValues(uint32_t a, uint32_t b) {
-  for (int i = 0; i < m_nListeners; ++i) m_apListeners[i]->OnValues(a, b);
+  ForEachListener([&](IDataSwapperListener* p) { p->OnValues(a, b); });
 }
 void CDataSwapperService::NotifyConnect() {
-  for (int i = 0; i < m_nListeners; ++i) m_apListeners[i]->OnConnect();
+  ForEachListener([](IDataSwapperListener* p) { p->OnConnect(); });
 }
 void CDataSwapperService::NotifyDisconnect() {
-  for (int i = 0; i < m_nListeners; ++i) m_apListeners[i]->OnDisconnect();
+  ForEachListener([](IDataSwapperListener* p) { p->OnDisconnect(); });
 }
 
 }  // namespace ORV

@@ -47,16 +47,22 @@ public:
   virtual void SendValueKind6(uint32_t uValue) = 0;
 };
 
+// Up to 8 listeners. The list is changed by any thread while the worker calls the
+// listeners, so every use takes the lock; a listener removed is never called once
+// RemoveListener has returned. The lock is recursive: a listener may add or
+// remove listeners from inside its call.
 template <class T>
 class TListenerCollector {
 public:
   static constexpr int kMaxListeners = 8;
   bool AddListener(T* p) {
+    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
     if (!p || m_nListeners >= kMaxListeners) return false;
     m_apListeners[m_nListeners++] = p;
     return true;
   }
   void RemoveListener(T* p) {
+    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
     for (int i = 0; i < m_nListeners; ++i)
       if (m_apListeners[i] == p) {
         m_apListeners[i] = m_apListeners[--m_nListeners];
@@ -65,12 +71,26 @@ public:
       }
   }
   void ClearListeners() {
+    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
     for (auto& p : m_apListeners) p = nullptr;
     m_nListeners = 0;
   }
-  int GetListenerCount() const { return m_nListeners; }
+  int GetListenerCount() const {
+    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
+    return m_nListeners;
+  }
 
 protected:
+  // Calls f with each listener, in order, under the lock.
+  template <class F>
+  void ForEachListener(F&& f) {
+    std::lock_guard<std::recursive_mutex> lock(m_listenerLock);
+    for (int i = 0; i < m_nListeners; ++i)
+      if (T* p = m_apListeners[i]) f(p);
+  }
+
+private:
+  mutable std::recursive_mutex m_listenerLock;
   T* m_apListeners[kMaxListeners] = {};
   int m_nListeners = 0;
 };

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -307,6 +308,56 @@ TEST_F(DataSwapperServiceTest, ValuesFromSeveralThreadsNeverInterleave) {
   m_pService->Disable();
   m_pService->SendValueKind5(2);
   EXPECT_TRUE(c.Read(1, 300).empty());
+}
+
+// Counts its calls, and the calls that came while it was not listed.
+class ListedCounter : public IDataSwapperListener {
+public:
+  void OnDataMessage(uint32_t, uint32_t, uint32_t, uint32_t, uint16_t, uint32_t, const void*, uint32_t) override {}
+  void OnRawBlock(uint32_t, const void*, uint32_t) override {}
+  void OnValues(uint32_t, uint32_t) override {
+    ++nCalls;
+    if (!bListed) ++nLate;
+  }
+  void OnConnect() override {}
+  void OnDisconnect() override {}
+  std::atomic<bool> bListed{false};
+  std::atomic<int> nCalls{0};
+  std::atomic<int> nLate{0};
+};
+
+// Listeners come and go on one thread while another delivers, as the worker does: the list is
+// never read half-changed, and a listener is not called once RemoveListener has returned.
+TEST_F(DataSwapperServiceTest, ListenersComeAndGoWhileMessagesAreDelivered) {
+  m_pService->ClearListeners();
+  ListedCounter counters[CDataSwapperService::kMaxListeners];
+  std::atomic<bool> bStop{false};
+  std::thread deliver([&] {
+    const std::vector<uint8_t> m = ValuesMessage(1, 2);
+    while (!bStop) m_pService->Dispatch(m.data(), m.size());
+  });
+  const auto end = Clock::now() + std::chrono::milliseconds(500);
+  int rounds = 0;
+  while (Clock::now() < end) {
+    for (auto& c : counters) {
+      c.bListed = true;
+      m_pService->AddListener(&c);
+    }
+    for (auto& c : counters) {
+      m_pService->RemoveListener(&c);
+      c.bListed = false;
+    }
+    ++rounds;
+  }
+  bStop = true;
+  deliver.join();
+  EXPECT_EQ(m_pService->GetListenerCount(), 0);
+  int calls = 0;
+  for (auto& c : counters) {
+    EXPECT_EQ(c.nLate.load(), 0);
+    calls += c.nCalls.load();
+  }
+  EXPECT_GT(calls, 0) << rounds << " rounds";
 }
 
 TEST_F(DataSwapperServiceTest, ParserWithoutSocket) {
