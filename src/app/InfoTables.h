@@ -175,3 +175,15 @@ private:
 };
 
 }  // namespace ORV
+
+class COrv7Property;
+struct SOrv7ProfileRecord;
+struct SRenderPassPostProcessState;
+
+// The mission id of the property's current play record (chosen by the sequence mode).
+int32_t GetCurrentMissionKey(COrv7Property& property);
+// The post-process state inside the render pass, or null while there is no render pass.
+SRenderPassPostProcessState* GetRenderPassSubState();
+// True when the profile record has user data: its user pointer is set and that record's third
+// word is not 0.
+bool HasProfileUserData(const SOrv7ProfileRecord* pRecord);

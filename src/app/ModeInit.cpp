@@ -140,7 +140,7 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
       if (QxShaderCreateFromPack(pPack, 0, 0, 16) >= 0) QxShaderRegisterPack(pPack);
     }
   }
-  SetupPostProcessCommands(COrv7RenderPass::GetInstance(), PackageOf(m_anResourceKey[2]),
+  SetupPostProcessCommands(GetRenderPassSubState(), PackageOf(m_anResourceKey[2]),
                            PackageOf(m_anResourceKey[3]), PackageOf(m_anResourceKey[4]));
   for (int i = 0; i < 4; ++i) root.UnloadResource(m_anResourceKey[i], true);
   root.PurgeUnreferenced();

@@ -26,6 +26,13 @@ public:
   static COrv7GameSurface* GetInstance();
 };
 
+// The render pass's post-process state (the menu background reads it): an active flag and an
+// overlay colour word; nothing else is kept yet.
+struct SRenderPassPostProcessState {
+  uint8_t bActive = 0;
+  uint32_t uOverlayColour = 0;
+};
+
 class COrv7RenderPass {
 public:
   static constexpr uint32_t kSlotCount = 128;
@@ -60,6 +67,7 @@ public:
 
   uint8_t m_bFrameFlag = 0;
   uint8_t m_bSceneSkip = 0;
+  SRenderPassPostProcessState m_postProcessState;
 
 private:
   struct alignas(16) Slot {

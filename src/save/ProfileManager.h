@@ -66,9 +66,16 @@ public:
   static COrv7PresenceCtrl* Create();
   static COrv7PresenceCtrl* GetInstance();
   void Update();
-  // The rich-presence state shown to friends (1 at the start-up screen).
-  void SetState(int32_t nState) { m_nState = nState; }
+  // The rich-presence state shown to friends (1 at the start-up screen). True when it was
+  // stored: on the first call, or when it differs from the stored one.
+  bool SetState(int32_t nState) {
+    if (m_bStateSet && nState == m_nState) return false;
+    m_nState = nState;
+    m_bStateSet = true;
+    return true;
+  }
   int32_t GetState() const { return m_nState; }
 
   int32_t m_nState = 0;
+  bool m_bStateSet = false;
 };

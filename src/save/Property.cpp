@@ -1,8 +1,16 @@
 #include "save/Property.h"
 
+#include <cstring>
+
 COrv7Property& COrv7Property::GetInstance() {
   static COrv7Property s_property;
   return s_property;
+}
+
+void COrv7SavePropertySelectAircraft::Reset() {
+  m_nAircraftId = 0;
+  m_nArmsId = 0;
+  std::memset(m_abCustomize, 0, sizeof(m_abCustomize));
 }
 
 SOrv7PlayRecord& COrv7Property::GetCurrentPlay() {

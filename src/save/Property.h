@@ -9,6 +9,21 @@ struct SOrv7PlayRecord {
   int32_t nMissionId = 0;
 };
 
+// One aircraft selection of a play record: aircraft id, weapon (arms) id, the 60-byte
+// customisation block and a trailing word.
+class COrv7SavePropertySelectAircraft {
+public:
+  static constexpr uint32_t kCustomizeSize = 60;
+  // Zeroes the aircraft id, the weapon id and the whole customisation block; the trailing word
+  // stays.
+  void Reset();
+
+  int32_t m_nAircraftId = 0;
+  int32_t m_nArmsId = 0;
+  uint8_t m_abCustomize[kCustomizeSize] = {};
+  uint32_t m_uTrailing = 0;
+};
+
 class COrv7Property {
 public:
   static COrv7Property& GetInstance();

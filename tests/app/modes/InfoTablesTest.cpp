@@ -6,6 +6,10 @@
 
 #include "app/InfoTables.h"
 #include "core/RelOffset.h"
+#include "render/RenderPass.h"
+#include "save/ProfileManager.h"
+#include "save/ProfileRecord.h"
+#include "save/Property.h"
 
 namespace {
 
@@ -263,3 +267,60 @@ TEST(InfoTables, ObjectAndObjectiveTablesKeepOrClear) {
 }
 
 }  // namespace
+
+TEST(SharedAccessors, PresenceStateIsStoredOnTheFirstCallAndOnChange) {
+  COrv7PresenceCtrl presence;
+  EXPECT_TRUE(presence.SetState(0));  // the first call stores even the initial value
+  EXPECT_FALSE(presence.SetState(0));
+  EXPECT_TRUE(presence.SetState(1));
+  EXPECT_FALSE(presence.SetState(1));
+  EXPECT_TRUE(presence.SetState(0x41));
+  EXPECT_EQ(presence.GetState(), 0x41);
+}
+
+TEST(SharedAccessors, CurrentMissionKeyFollowsTheSequenceMode) {
+  COrv7Property property;
+  for (int i = 0; i < 3; ++i) property.m_aPlay[i].nMissionId = 100 * (i + 1);
+  struct { int32_t nMode, nKey; } cases[] = {{1, 100}, {2, 200}, {4, 300}, {0, 300}, {3, 300}};
+  for (auto& c : cases) {
+    property.m_nSequenceMode = c.nMode;
+    EXPECT_EQ(GetCurrentMissionKey(property), c.nKey) << c.nMode;
+  }
+  property.m_aPlay[2].nMissionId = 0;
+  EXPECT_EQ(GetCurrentMissionKey(property), 0);
+}
+
+TEST(SharedAccessors, RenderPassSubStateExistsOnlyWithTheRenderPass) {
+  COrv7RenderPass::Destroy();
+  EXPECT_EQ(GetRenderPassSubState(), nullptr);
+  COrv7RenderPass* pPass = COrv7RenderPass::Create();
+  ASSERT_NE(pPass, nullptr);
+  EXPECT_EQ(GetRenderPassSubState(), &pPass->m_postProcessState);
+  COrv7RenderPass::Destroy();
+  EXPECT_EQ(GetRenderPassSubState(), nullptr);
+}
+
+TEST(SharedAccessors, SelectAircraftResetClearsIdsAndTheCustomisationBlock) {
+  COrv7SavePropertySelectAircraft selection;
+  selection.m_nAircraftId = 0x50000;
+  selection.m_nArmsId = 7;
+  std::memset(selection.m_abCustomize, 0xAB, sizeof(selection.m_abCustomize));
+  selection.m_uTrailing = 0x1234;
+  selection.Reset();
+  EXPECT_EQ(selection.m_nAircraftId, 0);
+  EXPECT_EQ(selection.m_nArmsId, 0);
+  for (uint8_t b : selection.m_abCustomize) EXPECT_EQ(b, 0);
+  EXPECT_EQ(selection.m_uTrailing, 0x1234u);
+}
+
+TEST(SharedAccessors, ProfileUserDataNeedsTheUserRecordAndItsThirdWord) {
+  uint64_t uId = 42;
+  SOrv7ProfileUserRecord user{2, 0, 0, &uId};
+  SOrv7ProfileRecord profile{{0, 0, 0}, nullptr};
+  EXPECT_FALSE(HasProfileUserData(nullptr));
+  EXPECT_FALSE(HasProfileUserData(&profile));
+  profile.pUser = &user;
+  EXPECT_FALSE(HasProfileUserData(&profile));
+  user.uPrivilege = 1;
+  EXPECT_TRUE(HasProfileUserData(&profile));
+}
