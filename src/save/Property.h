@@ -39,15 +39,27 @@ public:
   SOrv7PlayRecord& GetCurrentPlay();
 };
 
+// The unlock list: an unlock's level is 1 once it is newly raised and 2 once its message was
+// seen. No unlock condition is defined yet, so Update raises nothing.
 class COrv7SavePropertyUnlockList {
 public:
+  static constexpr int32_t kMaxEntries = 64;
   static COrv7SavePropertyUnlockList& GetInstance();
   // Re-evaluates every unlock condition; none is defined yet.
   void Update() {}
-  // Newly raised unlocks (0) and the first one's message id (-1 without one).
-  int32_t CountNew(int32_t* pnFirstMessage) const {
-    if (pnFirstMessage) *pnFirstMessage = -1;
-    return 0;
-  }
-  void Raise(int32_t /*nMessage*/, int32_t /*nLevel*/) {}
+  // Newly raised unlocks (level 1) and the first one's message id (-1 without one).
+  int32_t CountNew(int32_t* pnFirstMessage) const;
+  // Sets the level of the unlock of the message, adding it when absent (nothing when full).
+  void Raise(int32_t nMessage, int32_t nLevel);
+  // The level of the unlock of the message, 0 when absent.
+  int32_t GetLevel(int32_t nMessage) const;
+  void Clear() { m_nCount = 0; }
+
+private:
+  struct Entry {
+    int32_t nMessage;
+    int32_t nLevel;
+  };
+  Entry m_aEntry[kMaxEntries] = {};
+  int32_t m_nCount = 0;
 };

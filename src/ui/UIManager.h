@@ -42,6 +42,37 @@ public:
   uint8_t m_bShown = 0;
 };
 
+// The dialog controller: message dialogs by message id, each waiting for its answer. No UI
+// player shows them yet, so a request stays unanswered until AnswerDlg gives it an answer
+// (what the dialog screen will do; tests use it).
+class COrv7UICtrlDlg {
+public:
+  static constexpr int32_t kMaxRequests = 16;
+  // Queues a request; nothing when one for the message is held already or the queue is full.
+  void OpenDlg(int32_t nMessageId, int32_t nType, int32_t nPriority, int32_t nValue);
+  // True while a request for the message is held: waiting, or answered and not yet read.
+  bool IsDlgQueued(int32_t nMessageId) const;
+  // -1 no request, 0 not answered yet, else the answer, which frees the request.
+  int32_t GetDlgResult(int32_t nMessageId);
+  // Gives the held request of the message its answer (not 0); false when none is held.
+  bool AnswerDlg(int32_t nMessageId, int32_t nAnswer);
+  void Clear() { m_nCount = 0; }
+
+  struct Request {
+    int32_t nMessageId;
+    int32_t nType;
+    int32_t nPriority;
+    int32_t nValue;
+    int32_t nAnswer;  // 0 while unanswered
+  };
+  int32_t GetCount() const { return m_nCount; }
+  const Request* Find(int32_t nMessageId) const;
+
+private:
+  Request m_aRequest[kMaxRequests] = {};
+  int32_t m_nCount = 0;
+};
+
 // A playing screen. The result-reported flag is 1 once the movie has sent its result.
 struct COrv7UIMovie {
   uint32_t uHandle = 0;
@@ -79,8 +110,9 @@ public:
   COrv7UICtrl* FindCtrl(int32_t nId);
   // Null while the user interface is not set up.
   COrv7UICtrlLoading* GetLoadingCtrl();
-  // No dialog controller exists without the UI player.
-  bool HasDlgCtrl() const { return false; }
+  // The dialog controller exists while the user interface is set up.
+  bool HasDlgCtrl() const { return m_bInitialized != 0; }
+  COrv7UICtrlDlg* GetDlgCtrl() { return m_bInitialized ? &m_dlg : nullptr; }
   int32_t GetRenderStateWord(int32_t nIndex) const { return nIndex == 0 ? m_anRenderState[0] : m_anRenderState[1]; }
 
   // The UI manager's own package, loaded by "Init" and kept; 0: none without a UI player.
@@ -101,6 +133,7 @@ private:
   COrv7UIMovie m_aMovies[kMaxMovies];
   COrv7UICtrl* m_apCtrl[kMaxCtrls] = {};
   COrv7UICtrlLoading m_loading;
+  COrv7UICtrlDlg m_dlg;
 };
 
 // Removes and returns the pending menu result of a kind (5 leave or confirm, 6 room

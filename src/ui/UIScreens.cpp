@@ -104,6 +104,7 @@ void COrv7UIManager::Finalize() {
     p = nullptr;
   }
   m_loading = COrv7UICtrlLoading{};
+  m_dlg.Clear();
   m_bInitialized = 0;
 }
 
@@ -163,6 +164,42 @@ COrv7UICtrl* COrv7UIManager::CreateCtrl(int32_t nId) {
     return p;
   }
   return nullptr;
+}
+
+const COrv7UICtrlDlg::Request* COrv7UICtrlDlg::Find(int32_t nMessageId) const {
+  for (int32_t i = 0; i < m_nCount; ++i)
+    if (m_aRequest[i].nMessageId == nMessageId) return &m_aRequest[i];
+  return nullptr;
+}
+
+void COrv7UICtrlDlg::OpenDlg(int32_t nMessageId, int32_t nType, int32_t nPriority, int32_t nValue) {
+  if (Find(nMessageId) || m_nCount >= kMaxRequests) return;
+  m_aRequest[m_nCount++] = Request{nMessageId, nType, nPriority, nValue, 0};
+}
+
+bool COrv7UICtrlDlg::IsDlgQueued(int32_t nMessageId) const { return Find(nMessageId) != nullptr; }
+
+int32_t COrv7UICtrlDlg::GetDlgResult(int32_t nMessageId) {
+  for (int32_t i = 0; i < m_nCount; ++i) {
+    if (m_aRequest[i].nMessageId != nMessageId) continue;
+    const int32_t nAnswer = m_aRequest[i].nAnswer;
+    if (nAnswer != 0) {
+      for (int32_t k = i + 1; k < m_nCount; ++k) m_aRequest[k - 1] = m_aRequest[k];
+      --m_nCount;
+    }
+    return nAnswer;
+  }
+  return -1;
+}
+
+bool COrv7UICtrlDlg::AnswerDlg(int32_t nMessageId, int32_t nAnswer) {
+  if (nAnswer == 0) return false;
+  for (int32_t i = 0; i < m_nCount; ++i) {
+    if (m_aRequest[i].nMessageId != nMessageId) continue;
+    m_aRequest[i].nAnswer = nAnswer;
+    return true;
+  }
+  return false;
 }
 
 COrv7UICtrlLoading* COrv7UIManager::GetLoadingCtrl() { return m_bInitialized ? &m_loading : nullptr; }

@@ -223,11 +223,17 @@ int32_t CModeMainMenu::StateMenu(int32_t nEvent) {
       ChangeState(&CModeMainMenu::LastState);
       return 0;
     }
-    // Unlock messages go through the dialog controller, which needs the UI player.
+    // Each new unlock is shown as a message; only its answer marks it seen (level 2). Once
+    // none remains the save-data is saved.
     if (m_nNewUnlocks > 0 && ui.HasDlgCtrl()) {
-      unlocks.Raise(m_nUnlockMessage, 2);
-      m_nNewUnlocks = unlocks.CountNew(&m_nUnlockMessage);
-      if (m_nNewUnlocks == 0) GetSaveLoadManager().Request(2);
+      COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
+      if (!pDlg->IsDlgQueued(m_nUnlockMessage)) {
+        pDlg->OpenDlg(m_nUnlockMessage, 0, 4, 0);
+      } else if (pDlg->GetDlgResult(m_nUnlockMessage) > 0) {
+        unlocks.Raise(m_nUnlockMessage, 2);
+        m_nNewUnlocks = unlocks.CountNew(&m_nUnlockMessage);
+        if (m_nNewUnlocks == 0) GetSaveLoadManager().Request(2);
+      }
     }
   }
   return 0;

@@ -27,6 +27,8 @@
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"
 #include "save/ProfileRecord.h"
+#include "save/Property.h"
+#include "save/SaveLoadManager.h"
 #include "tests/file/DplTestPack.h"
 #include "tests/file/MemoryFolderFile.h"
 #include "ui/UIManager.h"
@@ -383,6 +385,58 @@ TEST_F(BootModesTest, TitleAndViewerFinishByTheirMenuResults) {
     pRow->pfnDestroy(pSlot);
   }
   EXPECT_EQ(GetProfileManager().GetFlags() & ((1u << 2) | (1u << 4)), 0u);
+}
+
+// Two new unlocks at the top menu: each message is queued (dialog type 0, priority 4) and
+// waited for; an unanswered message marks nothing seen, and the save comes once both were
+// answered.
+TEST_F(BootModesTest, TheTopMenuShowsEachNewUnlockAndWaitsForItsAnswer) {
+  COrv7SavePropertyUnlockList& unlocks = COrv7SavePropertyUnlockList::GetInstance();
+  unlocks.Clear();
+  unlocks.Raise(500, 1);
+  unlocks.Raise(501, 1);
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.SetScript("");
+  ClearMenuResults();
+  GetSaveLoadManager().m_nLastRequest = 0;
+  void* pSlot = nullptr;
+  const SModeDescriptor* pRow = GetModeManager().FindModeByName("MainMenuReturn");
+  ASSERT_NE(pRow, nullptr);
+  CModeMainMenu* pTitle = static_cast<CModeMainMenu*>(pRow->pfnCreate(&pSlot));
+  pTitle->m_pDescriptor = pRow;
+  pTitle->m_nArgument = pRow->nArgument;
+  pTitle->Enter();
+  for (int i = 0; i < 12 && pTitle->GetState() != &CModeMainMenu::StateMenu; ++i) pTitle->Tick();
+  ASSERT_EQ(pTitle->GetState(), &CModeMainMenu::StateMenu);
+  for (int i = 0; i < 10; ++i) pTitle->Tick();
+
+  COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl();
+  ASSERT_NE(pDlg, nullptr);
+  ASSERT_TRUE(pDlg->IsDlgQueued(500));
+  EXPECT_EQ(pDlg->Find(500)->nType, 0);
+  EXPECT_EQ(pDlg->Find(500)->nPriority, 4);
+  EXPECT_EQ(pDlg->GetCount(), 1);  // one message at a time
+  EXPECT_EQ(unlocks.CountNew(nullptr), 2);
+  EXPECT_EQ(unlocks.GetLevel(500), 1);
+  EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 7);  // the save-data request, no save yet
+
+  ASSERT_TRUE(pDlg->AnswerDlg(500, 1));
+  for (int i = 0; i < 10; ++i) pTitle->Tick();
+  EXPECT_EQ(unlocks.GetLevel(500), 2);
+  EXPECT_FALSE(pDlg->IsDlgQueued(500));
+  EXPECT_TRUE(pDlg->IsDlgQueued(501));
+  EXPECT_EQ(unlocks.GetLevel(501), 1);
+  EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 7);
+
+  ASSERT_TRUE(pDlg->AnswerDlg(501, 1));
+  for (int i = 0; i < 10; ++i) pTitle->Tick();
+  EXPECT_EQ(unlocks.CountNew(nullptr), 0);
+  EXPECT_EQ(pDlg->GetCount(), 0);
+  EXPECT_EQ(GetSaveLoadManager().GetLastRequest(), 2);
+  EXPECT_FALSE(pTitle->m_bFinished);
+  pTitle->Leave();
+  pRow->pfnDestroy(pSlot);
+  unlocks.Clear();
 }
 
 TEST_F(BootModesTest, DeviceLossWithoutAMapRecreatesOnlyTheRenderTexturePool) {
