@@ -28,6 +28,7 @@ uint64_t g_uQuota = 0;  // 0: environment or default
 int g_anFail[static_cast<int>(steamsim::RemoteOp::Count)] = {};
 int g_anCalls[static_cast<int>(steamsim::RemoteOp::Count)] = {};
 int32_t g_nReadLimit = -1;
+bool g_bWriteInPlace = false;
 
 bool IsPlainName(const char* pszName) {
   if (pszName == nullptr || pszName[0] == 0 || pszName[0] == '.') return false;
@@ -144,11 +145,20 @@ public:
     const uint64_t uUsed = UsedLocked(folder) - (nOld > 0 ? static_cast<uint64_t>(nOld) : 0);
     if (uUsed + static_cast<uint64_t>(nSize) > QuotaLocked()) return false;
 
-    const std::string staging = folder + "/." + pszName + ".part";
-    const int fd = open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
     const uint8_t* p = static_cast<const uint8_t*>(pData);
     const size_t n = bFail ? static_cast<size_t>(nSize) / 2 : static_cast<size_t>(nSize);
+    if (g_bWriteInPlace) {
+      const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0) return false;
+      bool bOk = WriteAll(fd, p, n);
+      bOk = close(fd) == 0 && bOk;
+      return bOk && !bFail;
+    }
+    // The staging file has a short hidden name of its own, so any name that
+    // fits the folder can be written.
+    std::string staging = folder + "/.part-XXXXXX";
+    const int fd = mkstemp(&staging[0]);
+    if (fd < 0) return false;
     bool bOk = WriteAll(fd, p, n) && fsync(fd) == 0;
     bOk = close(fd) == 0 && bOk;
     if (bFail || !bOk || rename(staging.c_str(), target.c_str()) != 0) {
@@ -261,6 +271,11 @@ void FailRemoteNext(RemoteOp eOp, int nCount) {
   g_anFail[static_cast<int>(eOp)] = nCount;
 }
 
+void SetRemoteWriteInPlace(bool bInPlace) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_bWriteInPlace = bInPlace;
+}
+
 void SetRemoteReadLimit(int32_t nBytes) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_nReadLimit = nBytes;
@@ -278,6 +293,7 @@ void ResetRemoteStorage() {
     g_anCalls[i] = 0;
   }
   g_nReadLimit = -1;
+  g_bWriteInPlace = false;
 }
 
 }  // namespace steamsim

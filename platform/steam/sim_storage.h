@@ -25,11 +25,15 @@ std::string RemoteFolder();
 // A failing write puts half of its bytes into its hidden file and then gives
 // up, as a write cut off midway would; the target is left as it was.
 void FailRemoteNext(RemoteOp eOp, int nCount = 1);
+// Writes go straight into the named file (cut to 0 first), as on a platform
+// that does not stage its writes: a failing write leaves the file cut off.
+void SetRemoteWriteInPlace(bool bInPlace);
 // Reads return at most this many bytes (-1: no limit), as a short read would.
 void SetRemoteReadLimit(int32_t nBytes);
 // Calls of the operation since the last reset (refused and failed ones included).
 int RemoteCalls(RemoteOp eOp);
-// Clears injected failures, the read limit and the call counts (root and quota stay).
+// Clears injected failures, the read limit, in-place writes and the call counts (root and
+// quota stay).
 void ResetRemoteStorage();
 
 }  // namespace steamsim

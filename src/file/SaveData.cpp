@@ -62,8 +62,8 @@ FileResult CheckQuota(ISteamRemoteStorage* pStorage, uint64_t uSize) {
   return uAvailable < uSize ? kFileNoSpace : 0;
 }
 
-// A failed write never removes an earlier good file of that name: the platform
-// replaces a file only once the new bytes are written whole. Only a name that
+// A failed write never deletes an earlier file of that name (a record that is
+// to replace a good one goes through WriteReplacing first). Only a name that
 // did not exist before is deleted after a failure, so nothing partly written
 // is left behind.
 bool WriteKeepingPrevious(ISteamRemoteStorage* pStorage, const char* pszName, const void* pData, int32_t nSize) {
@@ -71,6 +71,24 @@ bool WriteKeepingPrevious(ISteamRemoteStorage* pStorage, const char* pszName, co
   if (pStorage->FileWrite(pszName, pData, nSize)) return true;
   if (!bExisted) pStorage->FileDelete(pszName);
   return false;
+}
+
+// Writes a record under a name that may hold a good earlier record, without
+// trusting the platform to replace files whole: the new record is first written
+// whole under the staging name (name + ".new"), and only then over the old
+// record; the staging copy is removed either way. A name that does not exist
+// yet is written directly. An empty record is refused: it would stand in for a
+// good one.
+bool WriteReplacing(ISteamRemoteStorage* pStorage, const char* pszName, const void* pData, int32_t nSize) {
+  if (pData == nullptr || nSize <= 0) return false;
+  if (!pStorage->FileExists(pszName)) return WriteKeepingPrevious(pStorage, pszName, pData, nSize);
+  char szStaging[CFileSaveData::kSaveNameSize];
+  const int n = std::snprintf(szStaging, sizeof(szStaging), "%s.new", pszName);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof(szStaging)) return false;
+  bool bOk = pStorage->FileWrite(szStaging, pData, nSize) && pStorage->GetFileSize(szStaging) == nSize;
+  if (bOk) bOk = WriteKeepingPrevious(pStorage, pszName, pData, nSize);
+  pStorage->FileDelete(szStaging);
+  return bOk;
 }
 
 // Size of a remote file that is to be read whole: kFileFailure when missing,
@@ -268,12 +286,13 @@ FileResult CFileSaveData::DoSave() {
   ISteamRemoteStorage* pStorage = SteamRemoteStorage();
   char szName[kSaveNameSize];
   if (!MakeSaveName(szName, sizeof(szName))) return kFileFailure;
-  if (m_req.uSize > static_cast<uint32_t>(INT32_MAX) || (m_req.pData == nullptr && m_req.uSize > 0)) {
+  // An empty record never replaces a save.
+  if (m_req.uSize == 0 || m_req.uSize > static_cast<uint32_t>(INT32_MAX) || m_req.pData == nullptr) {
     return kFileFailure;
   }
   const FileResult r = CheckQuota(pStorage, m_req.uSize);
   if (r != 0) return r;
-  return WriteKeepingPrevious(pStorage, szName, m_req.pData, static_cast<int32_t>(m_req.uSize)) ? 0 : kFileFailure;
+  return WriteReplacing(pStorage, szName, m_req.pData, static_cast<int32_t>(m_req.uSize)) ? 0 : kFileFailure;
 }
 
 FileResult CFileSaveData::DoLoadReplay() {
@@ -416,7 +435,7 @@ int32_t ImportLocalSave() {
 
   char szName[CFileSaveData::kSaveNameSize];
   const bool bOk = CFileSaveData::MakeSaveName(szName, sizeof(szName)) &&
-                   WriteKeepingPrevious(pStorage, szName, pWrite, static_cast<int32_t>(uWritten));
+                   WriteReplacing(pStorage, szName, pWrite, static_cast<int32_t>(uWritten));
   GetProgramHeap().Free(pWrite);
   if (!bOk) return 0;
 

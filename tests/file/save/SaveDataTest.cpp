@@ -145,6 +145,21 @@ TEST_F(SaveDataTest, StorageWriteFailureLeavesTheOldFileWhole) {
                           std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(SaveDataTest, StorageWritesNamesUpToTheFolderLimit) {
+  ISteamRemoteStorage* s = SteamRemoteStorage();
+  const std::vector<uint8_t> bytes = filetest::Pattern(40, 5);
+  for (size_t n : {200u, 250u, 255u}) {
+    const std::string name(n, 'r');
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(s->FileWrite(name.c_str(), bytes.data(), 40));
+    EXPECT_TRUE(s->FileExists(name.c_str()));
+    EXPECT_EQ(filetest::ReadBytes(RemotePath(name)), bytes);
+    EXPECT_TRUE(s->FileDelete(name.c_str()));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(steamsim::RemoteFolder()),
+                          std::filesystem::directory_iterator()), 0);
+}
+
 // ---- save record ----
 
 TEST_F(SaveDataTest, LoadSaveReadsTheRecordOfTheActiveUser) {
@@ -223,6 +238,37 @@ TEST_F(SaveDataTest, FailedSaveLeavesThePreviousSaveReadable) {
   EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), first);
   EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
   EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x44);
+}
+
+TEST_F(SaveDataTest, AnEmptySaveIsRefusedAndKeepsThePreviousSave) {
+  const std::vector<uint8_t> first = MakeRecord(0x45);
+  ASSERT_EQ(m_file.Save(0, nullptr, first.data(), static_cast<uint32_t>(first.size()), 0, 400, false), 0);
+  const int nWrites = steamsim::RemoteCalls(RemoteOp::Write);
+  EXPECT_EQ(m_file.Save(0, nullptr, first.data(), 0, 0, 400, false), kFileFailure);
+  EXPECT_EQ(m_file.Save(0, nullptr, nullptr, 0, 0, 400, false), kFileFailure);
+  EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Write), nWrites);
+  EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), first);
+  EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
+  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x45);
+}
+
+// A platform that writes files in place cuts the named file off when a write fails: the save
+// stages the new record under another name first, so the previous save survives.
+TEST_F(SaveDataTest, SaveStagesTheRecordWhereWritesAreNotStaged) {
+  steamsim::SetRemoteWriteInPlace(true);
+  const std::vector<uint8_t> first = MakeRecord(0x46), second = MakeRecord(0x56), third = MakeRecord(0x57);
+  ASSERT_EQ(m_file.Save(0, nullptr, first.data(), static_cast<uint32_t>(first.size()), 0, 400, false), 0);
+  steamsim::FailRemoteNext(RemoteOp::Write);
+  EXPECT_EQ(m_file.Save(0, nullptr, second.data(), static_cast<uint32_t>(second.size()), 0, 400, false),
+            kFileFailure);
+  EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), first);
+  EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 1);  // the staging copy is gone
+  EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
+  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x46);
+
+  EXPECT_EQ(m_file.Save(0, nullptr, third.data(), static_cast<uint32_t>(third.size()), 0, 400, false), 0);
+  EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), third);
+  EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 1);
 }
 
 TEST_F(SaveDataTest, FailedFirstSaveLeavesNoFile) {
