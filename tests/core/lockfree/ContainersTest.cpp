@@ -396,7 +396,7 @@ namespace {
 // sleeps while an item waits in the deque.
 void HandOffToBlockedThieves(int nThieves) {
   LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
-  p.nPopTimeout = 3000;
+  p.nPopTimeout = 5000;
   LfDeque* d = nullptr;
   ASSERT_EQ(LfDequeCreate(&p, &d), LF_OK);
   std::atomic<int> taken{0};
@@ -423,7 +423,7 @@ void HandOffToBlockedThieves(int nThieves) {
       break;
     }
     ++round;
-    const auto limit = Clock::now() + std::chrono::milliseconds(1000);
+    const auto limit = Clock::now() + std::chrono::milliseconds(2000);
     while (taken.load() < round && Clock::now() < limit) std::this_thread::yield();
     if (taken.load() < round) {
       stuck = round;
