@@ -83,9 +83,9 @@ fuzz_one() {
   echo "orv.sh: $name ${secs}s: $(grep -E '^#[0-9]+' "$log" | tail -1)" >&2
 }
 
-# Runs every fuzz target. ORV_FUZZ_BUDGET (seconds, 300 by default) is the wall time of the
-# whole run, split evenly over the targets, ORV_JOBS of them at a time, each at least
-# $fuzz_min_seconds; ORV_FUZZ_SECONDS, when set, is the time of each target instead.
+# Runs every fuzz target, ORV_JOBS of them at a time. ORV_FUZZ_BUDGET (seconds, 300 by default)
+# is the wall time of the whole run, split evenly over the targets (start-up included), each
+# still at least $fuzz_min_seconds; ORV_FUZZ_SECONDS, when set, is the time of each target instead.
 fuzz_min_seconds=5
 run_fuzzers() {
   [ -d "$top/fuzz" ] || return 0
@@ -96,35 +96,53 @@ run_fuzzers() {
   mapfile -t targets < <(find "$top/build-fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort)
   local n=${#targets[@]}
   [ "$n" -gt 0 ] || return 0
-  local slots=$(( jobs < n ? jobs : n )) secs
+  local lanes=$(( jobs < n ? jobs : n ))
   if [ -n "${ORV_FUZZ_SECONDS:-}" ]; then
-    secs=$ORV_FUZZ_SECONDS
+    echo "orv.sh: fuzzing $n targets for ${ORV_FUZZ_SECONDS}s each, $lanes at a time" >&2
   else
-    local budget=${ORV_FUZZ_BUDGET:-300}
-    secs=$(( budget * slots / n ))
-    [ "$secs" -ge "$fuzz_min_seconds" ] || secs=$fuzz_min_seconds
+    echo "orv.sh: fuzzing $n targets in ${ORV_FUZZ_BUDGET:-300}s, $lanes at a time" >&2
   fi
-  echo "orv.sh: fuzzing $n targets for ${secs}s each, $slots at a time" >&2
-  phase fuzz fuzz_all "$secs" "$slots" "${targets[@]}"
+  phase fuzz fuzz_all "$lanes" "${targets[@]}"
 }
 
-# fuzz_all <seconds> <slots> <targets...>
+# fuzz_all <lanes> <targets...>: each lane runs every <lanes>th target, one after the other.
 fuzz_all() {
-  local secs=$1 slots=$2 running=0 failed=0; shift 2
+  local lanes=$1 lane failed=0; shift
+  local pids=()
   mkdir -p "$top/build-fuzz/logs"
-  for f in "$@"; do
-    if [ "$running" -ge "$slots" ]; then
-      wait -n || failed=1
-      running=$((running - 1))
-    fi
-    fuzz_one "$f" "$secs" &
-    running=$((running + 1))
+  for ((lane = 0; lane < lanes; lane++)); do
+    local mine=()
+    for ((i = lane; i < $#; i += lanes)); do mine+=("${@:i+1:1}"); done
+    fuzz_lane "${mine[@]}" &
+    pids+=($!)
   done
-  while [ "$running" -gt 0 ]; do
-    wait -n || failed=1
-    running=$((running - 1))
-  done
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
   [ "$failed" -eq 0 ] || { echo "orv.sh: a fuzz target failed" >&2; return 1; }
+}
+
+# fuzz_lane <targets...>: gives each target an even share of what is left of the budget, less
+# the start-up time the earlier ones took beyond their share.
+fuzz_lane() {
+  local budget_us=$(( ${ORV_FUZZ_BUDGET:-300} * 1000000 )) t0 left=$# extra_us=0 runs=0 failed=0
+  t0=${EPOCHREALTIME//[!0-9]/}
+  for f in "$@"; do
+    local now start secs
+    now=${EPOCHREALTIME//[!0-9]/}
+    if [ -n "${ORV_FUZZ_SECONDS:-}" ]; then
+      secs=$ORV_FUZZ_SECONDS
+    else
+      secs=$(( (budget_us - (now - t0)) / left ))
+      [ "$runs" -eq 0 ] || secs=$(( secs - extra_us / runs ))
+      secs=$(( secs / 1000000 ))
+      [ "$secs" -ge "$fuzz_min_seconds" ] || secs=$fuzz_min_seconds
+    fi
+    start=$now
+    fuzz_one "$f" "$secs" || failed=1
+    now=${EPOCHREALTIME//[!0-9]/}
+    extra_us=$(( extra_us + (now - start) - secs * 1000000 ))
+    runs=$((runs + 1)) left=$((left - 1))
+  done
+  return "$failed"
 }
 
 cmd=${1:-test}

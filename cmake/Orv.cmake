@@ -1,14 +1,21 @@
 # Helpers shared by every module's CMakeLists.txt.
 
-# Adds each folder below the given roots that holds a CMakeLists.txt.
+# orv_add_module_dirs([EXCLUDE_FROM_ALL] <roots>...)
+# Adds each folder below the given roots that holds a CMakeLists.txt. With EXCLUDE_FROM_ALL their
+# targets are only built when something else needs them.
 function(orv_add_module_dirs)
-  foreach(root ${ARGN})
+  cmake_parse_arguments(A "EXCLUDE_FROM_ALL" "" "" ${ARGN})
+  set(exclude)
+  if(A_EXCLUDE_FROM_ALL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  foreach(root ${A_UNPARSED_ARGUMENTS})
     file(GLOB_RECURSE lists RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt ${CMAKE_SOURCE_DIR}/${root}/CMakeLists.txt)
     list(SORT lists)
     foreach(l ${lists})
       get_filename_component(d ${l} DIRECTORY)
-      add_subdirectory(${d})
+      add_subdirectory(${d} ${exclude})
     endforeach()
   endforeach()
 endfunction()
