@@ -33,38 +33,116 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-# build <dir> [cmake options...]
-build() {
+# phase <name> <command...>: runs the command; with ORV_PHASE_LOG set, appends
+# "<name><TAB><wall seconds>" to that file.
+phase() {
+  local name=$1 t0=${EPOCHREALTIME//[!0-9]/} us; shift
+  "$@"
+  if [ -n "${ORV_PHASE_LOG:-}" ]; then
+    us=$(( ${EPOCHREALTIME//[!0-9]/} - t0 ))
+    printf '%s\t%d.%d\n' "$name" $((us / 1000000)) $((us / 100000 % 10)) >> "$ORV_PHASE_LOG"
+  fi
+}
+
+# configure <dir> [cmake options...]; the compiler cache settings are in CMakeLists.txt.
+configure() {
   local dir=$1; shift
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-  # Paths relative to the top, so another clone of the project hits the same cache.
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+}
+
+compile() {
+  cmake --build "$1" -j "$jobs"
+}
+
+# build <dir> [cmake options...]
+build() {
+  phase configure configure "$@"
+  phase build compile "$1"
 }
 
 run_tests() {
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
 }
 
+# fuzz_one <target> <seconds>: runs one fuzz target on its corpus and seeds; its output is
+# printed when it ends (all of it when it fails).
+fuzz_one() {
+  local f=$1 secs=$2 name corpus seeds log rc=0
+  name=$(basename "$f")
+  corpus="$top/build-fuzz/corpus/$name"
+  log="$top/build-fuzz/logs/$name.log"
+  seeds=$(ls -d "$top"/fuzz/*/seeds/"${name#fuzz_}" 2>/dev/null | head -1)
+  mkdir -p "$corpus" "$top/build-fuzz/artifacts"
+  "$f" -max_total_time="$secs" -print_final_stats=0 -artifact_prefix="$top/build-fuzz/artifacts/$name-" \
+       "$corpus" ${seeds:+"$seeds"} > "$log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    { echo "orv.sh: $name FAILED (exit $rc), log $log"; tail -40 "$log"; } >&2
+    return "$rc"
+  fi
+  echo "orv.sh: $name ${secs}s: $(grep -E '^#[0-9]+' "$log" | tail -1)" >&2
+}
+
+# Runs every fuzz target, ORV_JOBS of them at a time. ORV_FUZZ_BUDGET (seconds, 300 by default)
+# is the wall time of the whole run, split evenly over the targets (start-up included), each
+# still at least $fuzz_min_seconds; ORV_FUZZ_SECONDS, when set, is the time of each target instead.
+fuzz_min_seconds=5
 run_fuzzers() {
   [ -d "$top/fuzz" ] || return 0
-  build "$top/build-fuzz" -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  phase "fuzz configure" configure "$top/build-fuzz" -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-  local secs=${ORV_FUZZ_SECONDS:-20}
-  for f in $(find "$top/build-fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort); do
-    local name corpus seeds
-    name=$(basename "$f")
-    corpus="$top/build-fuzz/corpus/$name"
-    seeds=$(ls -d "$top"/fuzz/*/seeds/"${name#fuzz_}" 2>/dev/null | head -1)
-    mkdir -p "$corpus"
-    echo "orv.sh: fuzzing $name for ${secs}s" >&2
-    if [ -n "$seeds" ] && [ -d "$seeds" ]; then
-      "$f" -max_total_time="$secs" -print_final_stats=0 "$corpus" "$seeds" 2>&1 | tail -3
-    else
-      "$f" -max_total_time="$secs" -print_final_stats=0 "$corpus" 2>&1 | tail -3
-    fi
+  phase "fuzz build" compile "$top/build-fuzz"
+  local targets
+  mapfile -t targets < <(find "$top/build-fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x | sort)
+  local n=${#targets[@]}
+  [ "$n" -gt 0 ] || return 0
+  local lanes=$(( jobs < n ? jobs : n ))
+  if [ -n "${ORV_FUZZ_SECONDS:-}" ]; then
+    echo "orv.sh: fuzzing $n targets for ${ORV_FUZZ_SECONDS}s each, $lanes at a time" >&2
+  else
+    echo "orv.sh: fuzzing $n targets in ${ORV_FUZZ_BUDGET:-300}s, $lanes at a time" >&2
+  fi
+  phase fuzz fuzz_all "$lanes" "${targets[@]}"
+}
+
+# fuzz_all <lanes> <targets...>: each lane runs every <lanes>th target, one after the other.
+fuzz_all() {
+  local lanes=$1 lane failed=0; shift
+  local pids=()
+  mkdir -p "$top/build-fuzz/logs"
+  for ((lane = 0; lane < lanes; lane++)); do
+    local mine=()
+    for ((i = lane; i < $#; i += lanes)); do mine+=("${@:i+1:1}"); done
+    fuzz_lane "${mine[@]}" &
+    pids+=($!)
   done
+  for p in "${pids[@]}"; do wait "$p" || failed=1; done
+  [ "$failed" -eq 0 ] || { echo "orv.sh: a fuzz target failed" >&2; return 1; }
+}
+
+# fuzz_lane <targets...>: gives each target an even share of what is left of the budget, less
+# the start-up time the earlier ones took beyond their share.
+fuzz_lane() {
+  local budget_us=$(( ${ORV_FUZZ_BUDGET:-300} * 1000000 )) t0 left=$# extra_us=0 runs=0 failed=0
+  t0=${EPOCHREALTIME//[!0-9]/}
+  for f in "$@"; do
+    local now start secs
+    now=${EPOCHREALTIME//[!0-9]/}
+    if [ -n "${ORV_FUZZ_SECONDS:-}" ]; then
+      secs=$ORV_FUZZ_SECONDS
+    else
+      secs=$(( (budget_us - (now - t0)) / left ))
+      [ "$runs" -eq 0 ] || secs=$(( secs - extra_us / runs ))
+      secs=$(( secs / 1000000 ))
+      [ "$secs" -ge "$fuzz_min_seconds" ] || secs=$fuzz_min_seconds
+    fi
+    start=$now
+    fuzz_one "$f" "$secs" || failed=1
+    now=${EPOCHREALTIME//[!0-9]/}
+    extra_us=$(( extra_us + (now - start) - secs * 1000000 ))
+    runs=$((runs + 1)) left=$((left - 1))
+  done
+  return "$failed"
 }
 
 cmd=${1:-test}
@@ -77,9 +155,9 @@ case "$cmd" in
     ORV_SIM_FRAMES=${ORV_SIM_FRAMES:-300} exec "$top/build/src/app/orv7" "${@:2}"
     ;;
   test)
-    install_missing
+    phase setup install_missing
     build "$top/build"
-    run_tests "$top/build"
+    phase tests run_tests "$top/build"
     run_fuzzers
     ;;
   bench)

@@ -1,14 +1,21 @@
 # Helpers shared by every module's CMakeLists.txt.
 
-# Adds each folder below the given roots that holds a CMakeLists.txt.
+# orv_add_module_dirs([EXCLUDE_FROM_ALL] <roots>...)
+# Adds each folder below the given roots that holds a CMakeLists.txt. With EXCLUDE_FROM_ALL their
+# targets are only built when something else needs them.
 function(orv_add_module_dirs)
-  foreach(root ${ARGN})
+  cmake_parse_arguments(A "EXCLUDE_FROM_ALL" "" "" ${ARGN})
+  set(exclude)
+  if(A_EXCLUDE_FROM_ALL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  foreach(root ${A_UNPARSED_ARGUMENTS})
     file(GLOB_RECURSE lists RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt ${CMAKE_SOURCE_DIR}/${root}/CMakeLists.txt)
     list(SORT lists)
     foreach(l ${lists})
       get_filename_component(d ${l} DIRECTORY)
-      add_subdirectory(${d})
+      add_subdirectory(${d} ${exclude})
     endforeach()
   endforeach()
 endfunction()
@@ -33,6 +40,42 @@ function(orv_library target)
   endif()
 endfunction()
 
+# orv_test_paths(<target> <NAME> <path> [<NAME> <path>...])
+# Gives the test program's sources each NAME as a `const char*` holding the path (generator
+# expressions allowed). The paths are defined in one generated source per NAME instead of on every
+# compile command, so a clone in another folder still hits the compiler cache for the rest.
+function(orv_test_paths target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+  while(ARGN)
+    list(POP_FRONT ARGN name value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    file(GENERATE OUTPUT ${dir}/${name}.h CONTENT
+         "#pragma once\nextern \"C\" const char orv_path_${name}[];\n#define ${name} orv_path_${name}\n")
+    file(GENERATE OUTPUT ${dir}/${name}.cpp CONTENT
+         "extern \"C\" const char orv_path_${name}[] = \"${value}\";\n")
+    target_sources(${target} PRIVATE ${dir}/${name}.cpp)
+    set_source_files_properties(${dir}/${name}.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    target_compile_options(${target} PRIVATE "SHELL:-include ${dir}/${name}.h")
+  endwhile()
+endfunction()
+
+# orv_test_pch(<target>)
+# The test program uses the precompiled GoogleTest and standard headers, built once for all of them.
+function(orv_test_pch target)
+  if(NOT TARGET orv_test_pch)
+    set(src ${CMAKE_BINARY_DIR}/orv_test_pch.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Only there to build the test programs' precompiled headers.\n")
+    add_library(orv_test_pch OBJECT ${src})
+    target_link_libraries(orv_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+    target_precompile_headers(orv_test_pch PRIVATE
+      <gtest/gtest.h>
+      <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+      <map> <memory> <mutex> <string> <thread> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM orv_test_pch)
+endfunction()
+
 # orv_tests(<target> [DEPS <targets>...])
 # One GoogleTest executable of every .cpp below the current folder.
 function(orv_tests target)
@@ -45,7 +88,8 @@ function(orv_tests target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/platform
                              ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${target} PRIVATE ORV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  orv_test_paths(${target} ORV_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  orv_test_pch(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 120)
 endfunction()
