@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kPathChars = 256;
 constexpr char kDefaultFileName[] = "default_input.ini";
-constexpr char kNewFileSuffix[] = ".new";
+constexpr char kNewFileExtension[] = ".new";
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -220,13 +220,16 @@ bool ToUtf8(const char16_t* pszWide, char (&sz)[kPathChars * 3]) {
   return WideCharToMultiByte(CP_UTF8, 0, pszWide, -1, sz, sizeof(sz), nullptr, nullptr) > 0;
 }
 
-// Writes the text under the new name beside the file, then puts it in the file's place; the
-// previous file stays whole when anything fails.
+// Writes the text under a name beside the file (its ".ini" as ".new", so it fits wherever
+// the file's name fits), then puts it in the file's place; the previous file stays whole
+// when anything fails.
 bool WriteReplacing(const char16_t* pszPath, const std::string& text) {
   char16_t szNew[kPathChars] = {};
-  std::memcpy(szNew, pszPath, sizeof(szNew));
-  szNew[kPathChars - 1] = u'\0';
-  if (!AppendAscii(szNew, kNewFileSuffix)) return false;
+  size_t n = 0;
+  while (n + 1 < kPathChars && pszPath[n]) ++n;
+  if (pszPath[n] || n < 4) return false;
+  std::memcpy(szNew, pszPath, n * sizeof(char16_t));
+  for (size_t i = 0; i < 4; ++i) szNew[n - 4 + i] = static_cast<char16_t>(kNewFileExtension[i]);
   char szFrom[kPathChars * 3], szTo[kPathChars * 3];
   if (!ToUtf8(szNew, szFrom) || !ToUtf8(pszPath, szTo)) return false;
   HANDLE h = CreateFileW(szNew, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
