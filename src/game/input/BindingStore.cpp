@@ -258,8 +258,6 @@ void CControllerManagerX360::ResetUserBindings() {
   m_planeDeviceSets.clear();
   m_heliDeviceSets.clear();
   m_gunnerDeviceSets.clear();
-  // Nothing points at them any more.
-  m_ownedUserSets.clear();
 }
 
 void CControllerManagerX360::ResetDefaultBindings() {

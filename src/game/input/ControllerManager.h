@@ -230,7 +230,8 @@ public:
   BindingSet m_mergedBindings;
   NameMap m_keyNames, m_joystickNames;
   NameMap m_planeActionIds, m_heliActionIds, m_gunnerActionIds;
-  // Sets the readers and the stores created; user ones go with ResetUserBindings.
+  // The sets the readers and the stores created for device profiles, kept for the manager's
+  // life (a reference handed out stays valid across a reload).
   std::list<BindingSet> m_ownedUserSets, m_ownedDefaultSets;
 
 private:

@@ -73,7 +73,9 @@ TEST_F(KeyNamesTest, KeyNamesByLanguage) {
     m.BuildKeyNames();
     EXPECT_STREQ(m.m_keyNames[0xDE], c.de);
     EXPECT_EQ(m.m_keyNames.count(0xE2), c.e2 ? 1u : 0u);
-    if (c.e2) EXPECT_STREQ(m.m_keyNames[0xE2], c.e2);
+    if (c.e2) {
+      EXPECT_STREQ(m.m_keyNames[0xE2], c.e2);
+    }
     EXPECT_EQ(m.m_keyNames.size(), c.count);
   }
 }
