@@ -2,6 +2,7 @@
 
 #include "app/FileServices.h"
 #include "app/GameStartup.h"
+#include "app/Language.h"
 #include "app/MainWindow.h"
 #include "app/ModeManager.h"
 #include "app/settings/GfxSettings.h"
@@ -17,6 +18,7 @@
 #include "online/NetGame.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
+#include "save/Property.h"
 #include "sound/Sound.h"
 #include "steam/steam_api.h"
 #include "ui/UIManager.h"
@@ -49,6 +51,10 @@ int32_t RectHeight(const RECT& r) { return r.bottom - r.top; }
 }  // namespace
 
 int RunApplication() {
+  // The controller manager exists from the start; it reads default_input.ini from the
+  // working folder as it is built.
+  COrv7Property::SetLanguageSource(ChooseLanguage);
+  CControllerManagerX360::GetInstance();
   g_hInstance = GetModuleHandleA(nullptr);
   g_hSingleInstanceMutex = CreateMutexA(nullptr, TRUE, kMainWindowTitle);
   if (GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -1,5 +1,7 @@
 #include "save/ProfileManager.h"
 
+#include "save/ProfileRecord.h"
+
 #include "steam/steam_api.h"
 
 namespace {
@@ -26,3 +28,18 @@ COrv7PresenceCtrl* COrv7PresenceCtrl::Create() {
 }
 COrv7PresenceCtrl* COrv7PresenceCtrl::GetInstance() { return g_pPresence; }
 void COrv7PresenceCtrl::Update() {}
+
+bool COrv7Profile::IsSignedIn() const {
+  const SOrv7ProfileRecord* p = GetActiveProfileRecord();
+  return p && p->pUser && p->pUser->nSignInState != 0;
+}
+
+uint64_t COrv7Profile::GetUserId() const {
+  const SOrv7ProfileRecord* p = GetActiveProfileRecord();
+  return p && p->pUser && p->pUser->pUserId ? *p->pUser->pUserId : 0;
+}
+
+COrv7Profile* CProfileManagerSteam::GetCurrentProfile() {
+  static COrv7Profile s_profile;
+  return &s_profile;
+}

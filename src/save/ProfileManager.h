@@ -42,8 +42,19 @@ public:
 using ProfileFlagObserver = void (*)(int32_t nBit, bool bSet);
 void SetProfileFlagObserver(ProfileFlagObserver pfnObserver);
 
+// A local user's profile as the input bindings read it.
+class COrv7Profile {
+public:
+  // The user record exists and its signed-in word is non-zero.
+  bool IsSignedIn() const;
+  // The user's 64-bit platform id; 0 without a user record.
+  uint64_t GetUserId() const;
+};
+
 class CProfileManagerSteam : public COrv7ProfileManager {
 public:
+  // The profile of the current local user.
+  static COrv7Profile* GetCurrentProfile();
   // The state word (m_anPendingEvent[0]; 1 blocks input) is non-zero, or a profile event
   // 2..7 waits in m_anPendingEvent[1].
   bool IsBusy() const {

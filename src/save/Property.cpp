@@ -2,6 +2,14 @@
 
 #include <cstring>
 
+namespace {
+int32_t (*g_pfnLanguageSource)() = nullptr;
+}  // namespace
+
+int32_t COrv7Property::DetectLanguage() { return g_pfnLanguageSource ? g_pfnLanguageSource() : 0; }
+
+void COrv7Property::SetLanguageSource(int32_t (*pfnSource)()) { g_pfnLanguageSource = pfnSource; }
+
 COrv7Property& COrv7Property::GetInstance() {
   static COrv7Property s_property;
   return s_property;

@@ -27,6 +27,11 @@ public:
 class COrv7Property {
 public:
   static COrv7Property& GetInstance();
+  // The program's language index (0 English, 1 Japanese, 2 French ... 8 Polish), asked anew on
+  // every call from the source the process shell installs; 0 until one is installed.
+  static int32_t DetectLanguage();
+  // Null goes back to 0.
+  static void SetLanguageSource(int32_t (*pfnSource)());
   // 1 campaign, 2 free mission, other values replay.
   int32_t m_nSequenceMode = 0;
   SOrv7PlayRecord m_aPlay[3];

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/FileServices.h"
+#include "app/Language.h"
 #include "app/ModeInit.h"
 #include "app/ModeManager.h"
 #include "app/SysUtil.h"
@@ -18,6 +19,7 @@
 #include "online/NetGame.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
+#include "save/Property.h"
 #include "script/LuaVm.h"
 #include "sound/Sound.h"
 #include "ui/UIManager.h"
@@ -179,6 +181,8 @@ void CControllerManagerX360::StopVibrationOnce() { Rec("Controllers::StopVibrati
 void CControllerManagerX360::ClearVibrationStopped() { Rec("Controllers::ClearVibrationStopped"); }
 void CControllerManagerX360::Update() { Rec("Controllers::Update"); }
 void COrv7Input::Init() { Rec("COrv7Input::Init"); }
+int32_t ChooseLanguage() { return 0; }
+void COrv7Property::SetLanguageSource(int32_t (*)()) {}
 void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }
 
 // Frame composition.

@@ -1,4 +1,4 @@
-# Builds the demo data folder from data/demo/packages.txt:
+# Builds the demo data folder from data/demo/packages.txt (and copies default_input.ini):
 #   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool> -P build_demo.cmake
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
@@ -13,6 +13,8 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/packages" "${OUT}")
+# The default input bindings lie loose in the working folder.
+configure_file("${SOURCE}/default_input.ini" "${OUT}/default_input.ini" COPYONLY)
 file(STRINGS "${SOURCE}/packages.txt" lines)
 set(desc "")
 foreach(line IN LISTS lines)

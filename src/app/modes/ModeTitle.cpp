@@ -136,7 +136,6 @@ int32_t CModeMainMenu::StatePressStart(int32_t nEvent) {
     if (!pMovie || !pMovie->bResultReported) return 0;
     const int32_t nResult = pMovie->nResult;
     ui.UnloadMovie(m_uMovieHandle);
-    // The input binding files are read by the binding code, which is not built yet.
     m_uMovieHandle = 0;
     if (nResult != 0) {
       if (COrv7UICtrl* p = ui.FindCtrl(10)) p->Mark();
@@ -145,6 +144,15 @@ int32_t CModeMainMenu::StatePressStart(int32_t nEvent) {
       m_nFinishIndex = 0;
       COrv7SoundDirector::GetInstance().StopAll();
       ChangeState(&CModeMainMenu::LastState);
+    }
+    // The bindings of the user signed in now: their own file, else the shared one.
+    CControllerManagerX360& controllers = CControllerManagerX360::GetInstance();
+    COrv7Profile* pProfile = CProfileManagerSteam::GetCurrentProfile();
+    if (pProfile && pProfile->IsSignedIn()) {
+      const uint64_t uId = pProfile->GetUserId();
+      controllers.LoadUserBindings(static_cast<uint32_t>(uId), static_cast<uint32_t>(uId >> 32));
+    } else {
+      controllers.LoadBindings();
     }
   }
   return 0;

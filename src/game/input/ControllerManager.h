@@ -5,6 +5,13 @@
 // joystick force.
 #pragma once
 #include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/input/BindingSet.h"
 
 namespace QX {
 struct QxInputSlotState;
@@ -118,6 +125,114 @@ public:
   int32_t m_nEditedMode = 0;
   // Product names of joysticks 0..7 as this frame's joystick pass read them.
   char m_aszJoystickNames[8][260] = {};
+
+  // ---- Binding store (effective sets, merging, device profiles, rebinding) ----
+  using DeviceList = std::vector<std::string>;
+  using DeviceSets = std::map<std::string, BindingSet*, std::less<>>;
+  using NameMap = std::map<int32_t, const char*>;
+
+  // The user set when it is not empty, else the default set.
+  BindingSet& GetPlaneKeys();
+  BindingSet& GetHeliKeys();
+  BindingSet& GetGunnerKeys();
+  BindingSet& GetPlaneMouse();
+  BindingSet& GetHeliMouse();
+  BindingSet& GetGunnerMouse();
+  void CopyPlaneMouse(BindingSet& out);
+  void CopyHeliMouse(BindingSet& out);
+  void CopyGunnerMouse(BindingSet& out);
+  void CopyDefaultMenuJoystick(BindingSet& out) const;
+  void CopyDefaultPlaneJoystick(BindingSet& out) const;
+  void CopyDefaultHeliJoystick(BindingSet& out) const;
+  void CopyDefaultGunnerJoystick(BindingSet& out) const;
+  // The first set, then the second set's entries where the first has none or code 0.
+  BindingSet& MergeBindings(const BindingSet& first, const BindingSet& second);
+  BindingSet& GetPlaneKeysAndMouse();
+  BindingSet& GetHeliKeysAndMouse();
+  BindingSet& GetGunnerKeysAndMouse();
+  // The merged plane set when the mouse takes part in the plane controls, else the keys.
+  void CopyPlaneKeys(BindingSet& out);
+
+  BindingSet& GetMenuDeviceBindings(const char* pszName);
+  void CopyMenuDeviceBindings(BindingSet& out, const char* pszName);
+  // User profile, else default profile, else the mode's generic joystick set.
+  BindingSet& FindPlaneDeviceSet(const char* pszName);
+  BindingSet& FindHeliDeviceSet(const char* pszName);
+  BindingSet& FindGunnerDeviceSet(const char* pszName);
+  void GetPlaneDeviceBindings(BindingSet& out, const char* pszName);
+  void GetHeliDeviceBindings(BindingSet& out, const char* pszName);
+  void GetGunnerDeviceBindings(BindingSet& out, const char* pszName);
+  // The user profile of a name in the user's list (empty when there is none).
+  void CopyPlaneDeviceSet(BindingSet& out, const char* pszName) const;
+  void CopyHeliDeviceSet(BindingSet& out, const char* pszName) const;
+  void CopyGunnerDeviceSet(BindingSet& out, const char* pszName) const;
+  // Store the pointer under the name; the list is not touched.
+  void PutDefaultMenuDeviceSet(const char* pszName, BindingSet* pSet);
+  void PutDefaultPlaneDeviceSet(const char* pszName, BindingSet* pSet);
+  void PutDefaultHeliDeviceSet(const char* pszName, BindingSet* pSet);
+  void PutDefaultGunnerDeviceSet(const char* pszName, BindingSet* pSet);
+  void PutPlaneDeviceSet(const char* pszName, BindingSet* pSet);
+  void PutHeliDeviceSet(const char* pszName, BindingSet* pSet);
+  void PutGunnerDeviceSet(const char* pszName, BindingSet* pSet);
+  // Appends the name to the default list when it is new, then stores the pointer under it.
+  void SetDefaultPlaneDevice(const char* pszName, BindingSet* pSet);
+  void SetDefaultHeliDevice(const char* pszName, BindingSet* pSet);
+  void SetDefaultGunnerDevice(const char* pszName, BindingSet* pSet);
+
+  // The options screen's stores; each ends by saving the user's file.
+  void SetPlaneKeys(const BindingSet& edited);
+  void SetHeliKeys(const BindingSet& edited);
+  void SetGunnerKeys(const BindingSet& edited);
+  void SetPlaneDeviceSet(const char* pszName, const BindingSet& edited);
+  void SetHeliDeviceSet(const char* pszName, const BindingSet& edited);
+  void SetGunnerDeviceSet(const char* pszName, const BindingSet& edited);
+  // The signed-in user's file, else the shared one.
+  void SaveCurrentBindings();
+
+  void ResetUserBindings();
+  void ResetDefaultBindings();
+  // An input code, -1 refused, -2 nothing yet.
+  int32_t CaptureMouseInput();
+  int32_t CaptureJoystickInput(const char* pszName);
+
+  // ---- Key names and action identifiers ----
+  bool HasDefaultMenuDevice(const char* pszName) const;
+  bool HasDefaultPlaneDevice(const char* pszName) const;
+  bool HasDefaultHeliDevice(const char* pszName) const;
+  bool HasDefaultGunnerDevice(const char* pszName) const;
+  bool HasPlaneDevice(const char* pszName) const;
+  bool HasHeliDevice(const char* pszName) const;
+  bool HasGunnerDevice(const char* pszName) const;
+  void ApplyFrenchKeyNames();
+  void ApplyStickActionIds();
+
+  // ---- Binding files ----
+  // Documents\VESKO\DRVT\input.ini, and input_<id>.ini of a signed-in user (id in two halves).
+  void SaveBindings();
+  void SaveUserBindings(uint32_t uIdLow, uint32_t uIdHigh);
+  void LoadBindings();
+  void LoadUserBindings(uint32_t uIdLow, uint32_t uIdHigh);
+  // default_input.ini in the working folder.
+  void LoadOrCreateDefaultBindings();
+  void SaveDefaultBindings();
+  // The built-in default sets and the one default device profile.
+  void FillBuiltInDefaultBindings();
+
+  BindingSet m_defaultMenuKeys, m_defaultPlaneKeys, m_defaultHeliKeys, m_defaultGunnerKeys;
+  BindingSet m_planeKeys, m_heliKeys, m_gunnerKeys;
+  BindingSet m_defaultMenuMouse, m_defaultPlaneMouse, m_defaultHeliMouse, m_defaultGunnerMouse;
+  BindingSet m_planeMouse, m_heliMouse, m_gunnerMouse;
+  BindingSet m_defaultMenuJoystick, m_defaultPlaneJoystick, m_defaultHeliJoystick, m_defaultGunnerJoystick;
+  DeviceList m_defaultMenuDevices, m_defaultPlaneDevices, m_defaultHeliDevices, m_defaultGunnerDevices;
+  DeviceSets m_defaultMenuDeviceSets, m_defaultPlaneDeviceSets, m_defaultHeliDeviceSets, m_defaultGunnerDeviceSets;
+  DeviceList m_planeDevices, m_heliDevices, m_gunnerDevices;
+  DeviceSets m_planeDeviceSets, m_heliDeviceSets, m_gunnerDeviceSets;
+  BindingSet m_mergedBindings;
+  NameMap m_keyNames, m_joystickNames;
+  NameMap m_planeActionIds, m_heliActionIds, m_gunnerActionIds;
+  // The sets the readers and the stores created for device profiles, kept for the manager's
+  // life (a reference handed out stays valid across a reload).
+  std::list<BindingSet> m_ownedUserSets, m_ownedDefaultSets;
 
 private:
   void SendPadVibration(int32_t nEntry, QX::QxInputSlotState& vc, bool bJoystick);

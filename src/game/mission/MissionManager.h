@@ -19,3 +19,6 @@ public:
 
 // Null outside missions.
 extern COrv7MissionManager* g_pMissionManager;
+
+// The global mission flag word; bit 0x2000000 restricts the options screen's input capture.
+extern uint32_t g_uMissionFlags;
