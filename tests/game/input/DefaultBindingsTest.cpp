@@ -138,7 +138,7 @@ TEST_F(DefaultBindingsTest, BuiltInSetSamples) {
 
 TEST_F(DefaultBindingsTest, TheDemoDataFileIsTheBuiltInSet) {
   m.FillBuiltInDefaultBindings();
-  EXPECT_EQ(ReadAll(ORV_TEST_DIR "/../../../data/demo/default_input.ini"), FormatDefaultBindings(m));
+  EXPECT_EQ(ReadAll(std::string(ORV_TEST_DIR) + "/../../../data/demo/default_input.ini"), FormatDefaultBindings(m));
 }
 
 TEST_F(DefaultBindingsTest, AFailedSaveLeavesThePreviousFileWhole) {
