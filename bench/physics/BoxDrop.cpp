@@ -21,7 +21,9 @@ constexpr int kBoxes = kColumns * kColumns * kLayers;
 constexpr int kSteps = 600;
 constexpr float kDt = 1.0f / 60;
 constexpr float kHalf[3] = {0.5f, 0.3f, 0.4f};
-constexpr float kMass = 1000.0f;
+// A wreck part as the break-up sets one up: mass 500, inertia doubled.
+constexpr float kMass = 500.0f;
+constexpr float kInertiaScale = 2.0f;
 
 struct Placement {
     float x, y, z;
@@ -61,7 +63,7 @@ struct EngineScene {
             Placement p = PlaceBox(i);
             auto box = std::make_unique<physics::DebrisBox>();
             box->Setup(physics::Vector3(p.x, p.y, p.z), physics::Quaternion(p.qx, p.qy, p.qz, p.qw),
-                       physics::Vector3(kHalf[0], kHalf[1], kHalf[2]), physics::Vector3(), kMass, 0.98f, kMass, 0.95f);
+                       physics::Vector3(kHalf[0], kHalf[1], kHalf[2]), physics::Vector3(), kMass, 0.98f, kInertiaScale, 0.95f);
             box->calculateInternals();
             boxes.push_back(std::move(box));
         }
@@ -116,8 +118,13 @@ struct BulletScene {
     }
 
     void AddBody(btCollisionShape* shape, float mass, const btTransform& pose) {
+        // The same inertia as the engine's boxes.
         btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        if (mass > 0) {
+            const float x2 = kHalf[0] * kHalf[0], y2 = kHalf[1] * kHalf[1], z2 = kHalf[2] * kHalf[2];
+            const float k = mass * kInertiaScale * 0.083f;
+            inertia = btVector3((y2 + z2) * k, (x2 + z2) * k, (x2 + y2) * k);
+        }
         states.push_back(std::make_unique<btDefaultMotionState>(pose));
         btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape, inertia);
         info.m_friction = 0.99f;

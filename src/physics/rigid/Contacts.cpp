@@ -1,6 +1,8 @@
 #include "physics/rigid/Contacts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "physics/rigid/RigidBody.h"
 
@@ -8,7 +10,8 @@ namespace physics {
 
 namespace {
 
-// Restitution only acts on contacts closing slower than this; faster ones bounce with none.
+// Contacts closing slower than this are resting and take no restitution: bouncing them would add
+// energy every step (a step of gravity alone closes at 0.16 m/s at 60 Hz).
 constexpr float kRestitutionSpeedLimit = 0.25f;
 // A dry body whose velocity change exceeds 1 receives this share of it.
 constexpr float kLargeChangeScale = 0.75f;
@@ -28,6 +31,9 @@ void Contact::matchAwakeState() {
     if (!m_body[1]) return;
     bool awake0 = m_body[0]->getAwake();
     bool awake1 = m_body[1]->getAwake();
+    // A resting contact leaves the sleeper asleep, holding like the ground; otherwise a stack
+    // never sleeps, each body waking the one that fell asleep first.
+    if (!(-m_contactVelocity.x > kRestitutionSpeedLimit)) return;
     if (awake0 != awake1) {
         if (awake0)
             m_body[1]->setAwake(true);
@@ -81,11 +87,13 @@ void Contact::calculateDesiredDeltaVelocity(float duration) {
     checkNamed("calculateLocalVelocity durationXcontactNormal", &d);
     float fromAcc = m_body[0]->m_lastFrameAcceleration * d;
     if (m_body[1]) fromAcc -= m_body[1]->m_lastFrameAcceleration * d;
-    float r = std::fabs(m_contactVelocity.x) <= kRestitutionSpeedLimit ? restitution : 0.0f;
+    float r = std::fabs(m_contactVelocity.x) > kRestitutionSpeedLimit ? restitution : 0.0f;
     desiredDeltaVelocity = -m_contactVelocity.x - r * (m_contactVelocity.x - fromAcc);
+    m_bounceVelocity = desiredDeltaVelocity + m_contactVelocity.x;
 }
 
 void Contact::calculateInternals(float duration) {
+    m_accumulatedImpulse.clear();
     if (!m_body[0]) swapBodies();
     if (!m_body[0]) {
         // No body at all: nothing to resolve.
@@ -103,16 +111,25 @@ void Contact::calculateInternals(float duration) {
 }
 
 void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+    // A sleeping body holds like the ground: it does not move until a contact wakes it.
     RigidBody* b0 = m_body[0];
-    RigidBody* b1 = m_body[1];
-    const Matrix3& i0 = b0->m_inverseInertiaTensorWorld;
+    RigidBody* b1 = m_body[1] && m_body[1]->getAwake() ? m_body[1] : nullptr;
+    const bool move0 = b0->getAwake();
+    for (unsigned i = 0; i < 2; ++i) {
+        velocityChange[i].clear();
+        rotationChange[i].clear();
+    }
+    if (!move0 && !b1) return;
+    const Matrix3 still;
+    const Matrix3& i0 = move0 ? b0->m_inverseInertiaTensorWorld : still;
+    const float m0 = move0 ? b0->m_inverseMass : 0.0f;
     const Vector3& r0 = m_relativeContactPosition[0];
     const Vector3& n = m_contactNormal;
 
     Vector3 impulseContact;
     if (friction == 0.0f) {
         Vector3 a0 = i0.transform(r0 % n);
-        float k = (a0 % r0) * n + b0->m_inverseMass;
+        float k = (a0 % r0) * n + m0;
         if (b1) {
             const Vector3& r1 = m_relativeContactPosition[1];
             Vector3 a1 = b1->m_inverseInertiaTensorWorld.transform(r1 % n);
@@ -125,7 +142,7 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
         s.setSkewSymmetric(r0);
         Matrix3 w = s * i0 * s;
         w.scale(-1.0f);
-        float inverseMass = b0->m_inverseMass;
+        float inverseMass = m0;
         if (b1) {
             s.setSkewSymmetric(m_relativeContactPosition[1]);
             Matrix3 w1 = s * b1->m_inverseInertiaTensorWorld * s;
@@ -137,35 +154,58 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
         k.row[0].x += inverseMass;
         k.row[1].y += inverseMass;
         k.row[2].z += inverseMass;
-        Matrix3 kInverse = k.inverse();  // zero when singular
-        impulseContact = kInverse.transform(
-            Vector3(desiredDeltaVelocity, -m_contactVelocity.y, -m_contactVelocity.z));
-        float planar = std::sqrt(impulseContact.y * impulseContact.y + impulseContact.z * impulseContact.z);
-        if (planar > friction * impulseContact.x) {
-            // Outside the friction cone: slide, with the tangential impulse on the cone.
-            float uy = impulseContact.y / planar;
-            float uz = impulseContact.z / planar;
-            impulseContact.x =
-                desiredDeltaVelocity / (k.row[0].x + friction * k.row[1].x * uy + friction * k.row[2].x * uz);
-            impulseContact.y = friction * impulseContact.x * uy;
-            impulseContact.z = friction * impulseContact.x * uz;
+        // The push along the normal first, then friction against the sliding left after it. Both
+        // add up over the resolver's passes: the summed push never pulls, and the summed friction
+        // stays within friction times the summed push. (Solving all three together for one point
+        // lets the corners of a face trade large opposing friction impulses that set it sliding.)
+        const float kn = k.row[0].x;
+        float pushTotal = m_accumulatedImpulse.x + (kn > 0.0f ? desiredDeltaVelocity / kn : 0.0f);
+        if (!(pushTotal > 0.0f)) pushTotal = 0.0f;
+        const float push = pushTotal - m_accumulatedImpulse.x;
+        const float slideY = m_contactVelocity.y + k.row[1].x * push;
+        const float slideZ = m_contactVelocity.z + k.row[2].x * push;
+        const float det = k.row[1].y * k.row[2].z - k.row[1].z * k.row[2].y;
+        float frictionY = m_accumulatedImpulse.y;
+        float frictionZ = m_accumulatedImpulse.z;
+        if (det > 0.0f) {
+            frictionY -= (k.row[2].z * slideY - k.row[1].z * slideZ) / det;
+            frictionZ -= (k.row[1].y * slideZ - k.row[2].y * slideY) / det;
         }
+        const float planar = std::sqrt(frictionY * frictionY + frictionZ * frictionZ);
+        const float limit = friction * pushTotal;
+        if (planar > limit) {
+            // Outside the cone: slide, with the friction on the cone.
+            const float s = limit / planar;
+            frictionY *= s;
+            frictionZ *= s;
+        }
+        impulseContact = Vector3(push, frictionY - m_accumulatedImpulse.y, frictionZ - m_accumulatedImpulse.z);
+        m_accumulatedImpulse = Vector3(pushTotal, frictionY, frictionZ);
+    }
+    if (friction == 0.0f) {
+        // Summed over the passes, the push never turns into a pull.
+        float pushTotal = m_accumulatedImpulse.x + impulseContact.x;
+        if (!(pushTotal > 0.0f)) pushTotal = 0.0f;
+        impulseContact.x = pushTotal - m_accumulatedImpulse.x;
+        m_accumulatedImpulse.x = pushTotal;
     }
 
     Vector3 impulse = contactToWorld.transform(impulseContact);
     impulse.pad = 0.0f;
 
-    rotationChange[0] = i0.transform(r0 % impulse);
-    velocityChange[0] = impulse * b0->m_inverseMass;
-    if (b0->contactFlags & RigidBody::kInWater) {
-        velocityChange[0] *= b0->waterFactor;
-        rotationChange[0] *= b0->waterFactor;
-    } else if (velocityChange[0].magnitude() > 1.0f) {
-        velocityChange[0] *= kLargeChangeScale;
-        rotationChange[0] *= kLargeChangeScale;
+    if (move0) {
+        rotationChange[0] = i0.transform(r0 % impulse);
+        velocityChange[0] = impulse * m0;
+        if (b0->contactFlags & RigidBody::kInWater) {
+            velocityChange[0] *= b0->waterFactor;
+            rotationChange[0] *= b0->waterFactor;
+        } else if (velocityChange[0].magnitude() > 1.0f) {
+            velocityChange[0] *= kLargeChangeScale;
+            rotationChange[0] *= kLargeChangeScale;
+        }
+        b0->addVelocity(velocityChange[0]);
+        b0->addRotation(rotationChange[0]);
     }
-    b0->addVelocity(velocityChange[0]);
-    b0->addRotation(rotationChange[0]);
 
     if (b1) {
         rotationChange[1] = b1->m_inverseInertiaTensorWorld.transform(impulse % m_relativeContactPosition[1]);
@@ -181,27 +221,26 @@ void Contact::applyPositionChange(Vector3 linearChange[2], Vector3 angularChange
     float angularInertia[2] = {0.0f, 0.0f};
     float linearInertia[2] = {0.0f, 0.0f};
     float total = 0.0f;
+    // A sleeping body holds like the ground: it does not move until a contact wakes it.
+    RigidBody* moving[2];
+    for (unsigned i = 0; i < 2; ++i) moving[i] = m_body[i] && m_body[i]->getAwake() ? m_body[i] : nullptr;
     for (unsigned i = 0; i < 2; ++i) {
-        if (!m_body[i]) continue;
+        linearChange[i].clear();
+        angularChange[i].clear();
+        moveScale[i] = 1.0f;
+        if (!moving[i]) continue;
         const Vector3& r = m_relativeContactPosition[i];
-        Vector3 perUnit = m_body[i]->m_inverseInertiaTensorWorld.transform(r % n);
+        Vector3 perUnit = moving[i]->m_inverseInertiaTensorWorld.transform(r % n);
         checkNamed("applyPositionChange a", &perUnit);
         angularInertia[i] = (perUnit % r) * n;
         checkScalar("applyPositionChange b", &angularInertia[i]);
-        linearInertia[i] = m_body[i]->m_inverseMass;
+        linearInertia[i] = moving[i]->m_inverseMass;
         total += linearInertia[i] + angularInertia[i];
     }
     checkScalar("applyPositionChange ti", &total);
 
-    if (!(total > 0.0f)) {
-        // Nothing here can move (two immovable bodies): leave both where they are.
-        for (unsigned i = 0; i < 2; ++i) {
-            linearChange[i].clear();
-            angularChange[i].clear();
-            moveScale[i] = 1.0f;
-        }
-        return;
-    }
+    // Nothing here can move (two immovable or sleeping bodies): leave both where they are.
+    if (!(total > 0.0f)) return;
 
     float angularMove[2];
     float linearMove[2];
@@ -216,7 +255,7 @@ void Contact::applyPositionChange(Vector3 linearChange[2], Vector3 angularChange
     checkScalar("applyPositionChange m", &linearMove[0]);
 
     for (unsigned i = 0; i < 2; ++i) {
-        RigidBody* b = m_body[i];
+        RigidBody* b = moving[i];
         if (!b) continue;
         const Vector3& r = m_relativeContactPosition[i];
 
@@ -280,12 +319,53 @@ bool ContactResolver::isValid() const {
 void ContactResolver::resolveContacts(Contact* contacts, int numContacts, float duration) {
     if (numContacts <= 0 || !isValid()) return;
     prepareContacts(contacts, numContacts, duration);
+    findNeighbours(contacts, numContacts);
     adjustPositions(contacts, numContacts);
     adjustVelocities(contacts, numContacts, duration);
 }
 
 void ContactResolver::prepareContacts(Contact* contacts, int numContacts, float duration) {
     for (int i = 0; i < numContacts; ++i) contacts[i].calculateInternals(duration);
+}
+
+void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
+    m_bodySlots.clear();
+    for (int i = 0; i < numContacts; ++i)
+        for (unsigned k = 0; k < 2; ++k)
+            if (c[i].m_body[k]) m_bodySlots.push_back({c[i].m_body[k], i, k});
+    std::sort(m_bodySlots.begin(), m_bodySlots.end(), [](const BodySlot& a, const BodySlot& b) {
+        return a.body != b.body ? std::less<const RigidBody*>()(a.body, b.body) : a.contact < b.contact;
+    });
+    // Count, then fill, each contact's list.
+    m_neighbourStart.assign(static_cast<size_t>(numContacts) + 1, 0);
+    for (size_t g = 0; g < m_bodySlots.size();) {
+        size_t end = g;
+        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
+        for (size_t e = g; e < end; ++e) m_neighbourStart[m_bodySlots[e].contact + 1] += static_cast<int>(end - g);
+        g = end;
+    }
+    for (int i = 0; i < numContacts; ++i) m_neighbourStart[i + 1] += m_neighbourStart[i];
+    m_neighbours.resize(static_cast<size_t>(m_neighbourStart[numContacts]));
+    std::vector<int>& fill = m_fill;
+    fill.assign(m_neighbourStart.begin(), m_neighbourStart.end() - 1);
+    for (size_t g = 0; g < m_bodySlots.size();) {
+        size_t end = g;
+        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
+        for (size_t e = g; e < end; ++e)
+            for (size_t o = g; o < end; ++o)
+                m_neighbours[fill[m_bodySlots[e].contact]++] = {m_bodySlots[o].contact, m_bodySlots[o].slot,
+                                                                m_bodySlots[e].slot};
+        g = end;
+    }
+    // In array order, as a walk over all contacts would meet them, so that the result does not
+    // depend on where the bodies lie in memory.
+    for (int i = 0; i < numContacts; ++i)
+        std::sort(m_neighbours.begin() + m_neighbourStart[i], m_neighbours.begin() + m_neighbourStart[i + 1],
+                  [](const Neighbour& a, const Neighbour& b) {
+                      if (a.contact != b.contact) return a.contact < b.contact;
+                      if (a.otherSlot != b.otherSlot) return a.otherSlot < b.otherSlot;
+                      return a.ownSlot < b.ownSlot;
+                  });
 }
 
 void ContactResolver::adjustPositions(Contact* c, int numContacts) {
@@ -300,54 +380,57 @@ void ContactResolver::adjustPositions(Contact* c, int numContacts) {
             if (!ci.m_body[0] || !(ci.m_penetration >= positionEpsilon)) continue;
             ci.matchAwakeState();
             ci.applyPositionChange(linearChange, angularChange, moveScale, ci.m_penetration);
-            for (int j = 0; j < numContacts; ++j) {
-                Contact& cj = c[j];
-                for (unsigned k = 0; k < 2; ++k) {
-                    if (!cj.m_body[k]) continue;
-                    for (unsigned b = 0; b < 2; ++b) {
-                        if (!ci.m_body[b] || cj.m_body[k] != ci.m_body[b]) continue;
-                        Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
-                        float along = (delta * cj.m_contactNormal) * moveScale[b];
-                        if (k == 0)
-                            cj.m_penetration -= along;
-                        else
-                            cj.m_penetration += along;
-                    }
-                }
+            // Every contact sharing a body with this one (itself included) sees the move.
+            for (int n = m_neighbourStart[i]; n < m_neighbourStart[i + 1]; ++n) {
+                const Neighbour& nb = m_neighbours[n];
+                Contact& cj = c[nb.contact];
+                const unsigned k = nb.otherSlot;
+                const unsigned b = nb.ownSlot;
+                Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
+                float along = (delta * cj.m_contactNormal) * moveScale[b];
+                if (k == 0)
+                    cj.m_penetration -= along;
+                else
+                    cj.m_penetration += along;
             }
         }
         ++positionIterationsUsed;
     }
 }
 
-void ContactResolver::adjustVelocities(Contact* c, int numContacts, float duration) {
+void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*duration*/) {
     velocityIterationsUsed = 0;
     Vector3 velocityChange[2];
     Vector3 rotationChange[2];
-    for (unsigned pass = 0; pass < kPasses; ++pass) {
+    for (unsigned pass = 0; pass < kMaxVelocityPasses; ++pass) {
+        float largest = 0.0f;
         for (int i = 0; i < numContacts; ++i) {
             Contact& ci = c[i];
-            if (!ci.m_body[0] || !(ci.desiredDeltaVelocity >= velocityEpsilon)) continue;
+            // A contact that has pushed in an earlier pass may still give back part of its push or
+            // hold against sliding.
+            if (!ci.m_body[0] || !(ci.desiredDeltaVelocity >= velocityEpsilon || ci.m_accumulatedImpulse.x > 0.0f))
+                continue;
             ci.matchAwakeState();
+            const Vector3 before = ci.m_contactVelocity;
             ci.applyVelocityChange(velocityChange, rotationChange);
-            for (int j = 0; j < numContacts; ++j) {
-                Contact& cj = c[j];
-                for (unsigned k = 0; k < 2; ++k) {
-                    if (!cj.m_body[k]) continue;
-                    for (unsigned b = 0; b < 2; ++b) {
-                        if (!ci.m_body[b] || cj.m_body[k] != ci.m_body[b]) continue;
-                        Vector3 delta = velocityChange[b] + rotationChange[b] % cj.m_relativeContactPosition[k];
-                        Vector3 inContact = cj.contactToWorld.transformTranspose(delta);
-                        if (k == 0)
-                            cj.m_contactVelocity += inContact;
-                        else
-                            cj.m_contactVelocity -= inContact;
-                        cj.calculateDesiredDeltaVelocity(duration);
-                    }
-                }
+            for (int n = m_neighbourStart[i]; n < m_neighbourStart[i + 1]; ++n) {
+                const Neighbour& nb = m_neighbours[n];
+                Contact& cj = c[nb.contact];
+                const unsigned k = nb.otherSlot;
+                const unsigned b = nb.ownSlot;
+                Vector3 delta = velocityChange[b] + rotationChange[b] % cj.m_relativeContactPosition[k];
+                Vector3 inContact = cj.contactToWorld.transformTranspose(delta);
+                if (k == 0)
+                    cj.m_contactVelocity += inContact;
+                else
+                    cj.m_contactVelocity -= inContact;
+                cj.updateDesiredDeltaVelocity();
             }
+            const float change = (ci.m_contactVelocity - before).magnitude();
+            if (change > largest) largest = change;
             ++velocityIterationsUsed;
         }
+        if (pass + 1 >= kPasses && !(largest > kVelocityTolerance)) break;
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "physics/rigid/PhysicsMath.h"
 
@@ -11,7 +12,13 @@ class RigidBody;
 
 class Contact {
 public:
-    Contact() : m_body{nullptr, nullptr}, friction(0.0f), restitution(0.0f), m_penetration(0.0f), desiredDeltaVelocity(0.0f) {}
+    Contact()
+        : m_body{nullptr, nullptr},
+          friction(0.0f),
+          restitution(0.0f),
+          m_penetration(0.0f),
+          desiredDeltaVelocity(0.0f),
+          m_bounceVelocity(0.0f) {}
 
     void setBodyData(RigidBody* body0, RigidBody* body1, float contactFriction, float contactRestitution);
     // Wakes the sleeping body when exactly one of two bodies is awake.
@@ -20,10 +27,18 @@ public:
 
     void calculateContactBasis();
     Vector3 calculateLocalVelocity(unsigned bodyIndex, float duration);
+    // Also fixes the separating speed the contact aims for (its bounce) from the current closing
+    // speed: slow, resting contacts aim for none.
     void calculateDesiredDeltaVelocity(float duration);
+    // The change still wanted along the normal after the contact velocity has changed: towards the
+    // bounce fixed above, which later changes never raise.
+    void updateDesiredDeltaVelocity() { desiredDeltaVelocity = m_bounceVelocity - m_contactVelocity.x; }
+    // Also clears the impulse summed over the resolver's passes.
     void calculateInternals(float duration);
 
-    // The arrays receive what each present body was changed by.
+    // The arrays receive what each present body was changed by. Impulses add up over the calls
+    // since calculateInternals: the sum never pulls the bodies together along the normal, and its
+    // friction part stays within friction times its normal part.
     void applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]);
     // The change vectors come back divided by moveScale; the true changes are the stored vectors
     // times moveScale.
@@ -40,6 +55,8 @@ public:
     float restitution;
     float m_penetration;   // positive when overlapping
     float desiredDeltaVelocity;
+    float m_bounceVelocity;          // separating speed aimed for, along the normal
+    Vector3 m_accumulatedImpulse;    // contact space, summed since calculateInternals
 };
 
 class ContactResolver {
@@ -53,11 +70,15 @@ public:
     void setEpsilon(float velocityEpsilon, float positionEpsilon);
     bool isValid() const;
 
-    // Prepares every contact, then runs five position passes and five velocity passes in array order.
-    // The iteration counts only decide whether anything runs.
+    // Prepares every contact, then runs five position passes and at least five velocity passes in
+    // array order; the velocity passes go on, up to kMaxVelocityPasses, while a pass still changes
+    // some contact's speed by more than kVelocityTolerance. The iteration counts only decide whether
+    // anything runs.
     void resolveContacts(Contact* contacts, int numContacts, float duration);
 
     static constexpr unsigned kPasses = 5;
+    static constexpr unsigned kMaxVelocityPasses = 64;
+    static constexpr float kVelocityTolerance = 0.0001f;
 
     uint32_t velocityIterations;
     uint32_t positionIterations;
@@ -67,6 +88,24 @@ public:
     uint32_t positionIterationsUsed;  // position passes run in the last call
 
 private:
+    // For every contact, the contacts sharing one of its bodies: (other contact, its body slot,
+    // this contact's body slot). Rebuilt each call; the storage is kept between calls.
+    struct Neighbour {
+        int contact;
+        unsigned otherSlot;
+        unsigned ownSlot;
+    };
+    struct BodySlot {
+        const RigidBody* body;
+        int contact;
+        unsigned slot;
+    };
+    void findNeighbours(const Contact* contacts, int numContacts);
+    std::vector<BodySlot> m_bodySlots;
+    std::vector<int> m_neighbourStart;
+    std::vector<Neighbour> m_neighbours;
+    std::vector<int> m_fill;
+
     void prepareContacts(Contact* contacts, int numContacts, float duration);
     void adjustPositions(Contact* contacts, int numContacts);
     void adjustVelocities(Contact* contacts, int numContacts, float duration);

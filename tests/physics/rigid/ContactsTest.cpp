@@ -19,16 +19,19 @@ Contact GroundContact(RigidBody* body, float friction, float restitution, float 
 
 }  // namespace
 
-TEST(Contacts, DesiredDeltaVelocityBouncesOnlySlowContacts) {
+TEST(Contacts, DesiredDeltaVelocityBouncesOnlyFastContacts) {
+    // Restitution 0.7: a resting contact (closing at 0.25 or slower) is only stopped; a faster one
+    // bounces, and the bounce stays what it was when the contact velocity changes later.
     struct Case {
         float closing;  // contact velocity along the normal
         float desired;
+        float after;  // the change still wanted once the contact separates at 0.1
     } cases[] = {
-        {-0.2f, 0.34f},
-        {-3.0f, 3.0f},
-        {-0.25f, 0.425f},
-        {-0.26f, 0.26f},
-        {0.1f, -0.17f},
+        {-0.2f, 0.2f, -0.1f},
+        {-3.0f, 5.1f, 2.0f},
+        {-0.25f, 0.25f, -0.1f},
+        {-0.26f, 0.442f, 0.082f},
+        {0.1f, -0.1f, -0.1f},
     };
     auto box = MakeBox(Vector3(), Vector3(1, 1, 1));
     for (const Case& k : cases) {
@@ -36,6 +39,9 @@ TEST(Contacts, DesiredDeltaVelocityBouncesOnlySlowContacts) {
         c.m_contactVelocity = Vector3(k.closing, 0, 0);
         c.calculateDesiredDeltaVelocity(1.0f / 60);
         EXPECT_NEAR(c.desiredDeltaVelocity, k.desired, 1e-6f) << k.closing;
+        c.m_contactVelocity.x = 0.1f;
+        c.updateDesiredDeltaVelocity();
+        EXPECT_NEAR(c.desiredDeltaVelocity, k.after, 1e-6f) << k.closing;
     }
 }
 
