@@ -94,6 +94,7 @@ void Contact::calculateDesiredDeltaVelocity(float duration) {
 
 void Contact::calculateInternals(float duration) {
     m_accumulatedImpulse.clear();
+    m_impulseToVelocityKey = 0;
     if (!m_body[0]) swapBodies();
     if (!m_body[0]) {
         // No body at all: nothing to resolve.
@@ -138,22 +139,30 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
         // Two immovable bodies give k = 0: no impulse.
         impulseContact = Vector3(k != 0.0f ? desiredDeltaVelocity / k : 0.0f, 0.0f, 0.0f);
     } else {
-        Matrix3 s;
-        s.setSkewSymmetric(r0);
-        Matrix3 w = s * i0 * s;
-        w.scale(-1.0f);
-        float inverseMass = m0;
-        if (b1) {
-            s.setSkewSymmetric(m_relativeContactPosition[1]);
-            Matrix3 w1 = s * b1->m_inverseInertiaTensorWorld * s;
-            w1.scale(-1.0f);
-            w.add(w1);
-            inverseMass += b1->m_inverseMass;
+        // Bodies and contact points stay put during the velocity passes: the matrix is built once
+        // for each set of bodies that can move.
+        const uint32_t key = 4u | (move0 ? 1u : 0u) | (b1 ? 2u : 0u);
+        if (m_impulseToVelocityKey != key) {
+            Matrix3 s;
+            s.setSkewSymmetric(r0);
+            Matrix3 w = s * i0 * s;
+            w.scale(-1.0f);
+            float inverseMass = m0;
+            if (b1) {
+                s.setSkewSymmetric(m_relativeContactPosition[1]);
+                Matrix3 w1 = s * b1->m_inverseInertiaTensorWorld * s;
+                w1.scale(-1.0f);
+                w.add(w1);
+                inverseMass += b1->m_inverseMass;
+            }
+            Matrix3 k = contactToWorld * w * contactToWorld.transpose();
+            k.row[0].x += inverseMass;
+            k.row[1].y += inverseMass;
+            k.row[2].z += inverseMass;
+            m_impulseToVelocity = k;
+            m_impulseToVelocityKey = key;
         }
-        Matrix3 k = contactToWorld * w * contactToWorld.transpose();
-        k.row[0].x += inverseMass;
-        k.row[1].y += inverseMass;
-        k.row[2].z += inverseMass;
+        const Matrix3& k = m_impulseToVelocity;
         // The push along the normal first, then friction against the sliding left after it. Both
         // add up over the resolver's passes: the summed push never pulls, and the summed friction
         // stays within friction times the summed push. (Solving all three together for one point

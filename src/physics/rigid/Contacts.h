@@ -57,6 +57,8 @@ public:
     float desiredDeltaVelocity;
     float m_bounceVelocity;          // separating speed aimed for, along the normal
     Vector3 m_accumulatedImpulse;    // contact space, summed since calculateInternals
+    Matrix3 m_impulseToVelocity;     // contact space, for the bodies that could move when built
+    uint32_t m_impulseToVelocityKey = 0;  // which bodies those were; 0 when not built
 };
 
 class ContactResolver {
@@ -78,7 +80,7 @@ public:
 
     static constexpr unsigned kPasses = 5;
     static constexpr unsigned kMaxVelocityPasses = 64;
-    static constexpr float kVelocityTolerance = 0.0001f;
+    static constexpr float kVelocityTolerance = 0.001f;
 
     uint32_t velocityIterations;
     uint32_t positionIterations;
