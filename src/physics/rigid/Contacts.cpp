@@ -104,11 +104,29 @@ void Contact::calculateInternals(float duration) {
         return;
     }
     calculateContactBasis();
+    m_velocityFromAcceleration.clear();
     m_relativeContactPosition[0] = m_contactPoint - m_body[0]->m_position;
     if (m_body[1]) m_relativeContactPosition[1] = m_contactPoint - m_body[1]->m_position;
     m_contactVelocity = calculateLocalVelocity(0, duration);
     if (m_body[1]) m_contactVelocity -= calculateLocalVelocity(1, duration);
     calculateDesiredDeltaVelocity(duration);
+    Vector3 motion = m_contactVelocity;
+    refreshContactVelocity();
+    m_velocityFromAcceleration = motion - m_contactVelocity;
+    m_contactVelocity = motion;
+    updateDesiredDeltaVelocity();
+}
+
+void Contact::refreshContactVelocity() {
+    const RigidBody* b0 = m_body[0];
+    Vector3 v = b0->m_rotation % m_relativeContactPosition[0];
+    v += b0->m_velocity;
+    if (const RigidBody* b1 = m_body[1]) {
+        v -= b1->m_rotation % m_relativeContactPosition[1];
+        v -= b1->m_velocity;
+    }
+    m_contactVelocity = contactToWorld.transformTranspose(v) + m_velocityFromAcceleration;
+    updateDesiredDeltaVelocity();
 }
 
 void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]) {
@@ -415,26 +433,16 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
         float largest = 0.0f;
         for (int i = 0; i < numContacts; ++i) {
             Contact& ci = c[i];
+            if (!ci.m_body[0]) continue;
+            // Read from the bodies as they are now, after the contacts before this one.
+            ci.refreshContactVelocity();
             // A contact that has pushed in an earlier pass may still give back part of its push or
             // hold against sliding.
-            if (!ci.m_body[0] || !(ci.desiredDeltaVelocity >= velocityEpsilon || ci.m_accumulatedImpulse.x > 0.0f))
-                continue;
+            if (!(ci.desiredDeltaVelocity >= velocityEpsilon || ci.m_accumulatedImpulse.x > 0.0f)) continue;
             ci.matchAwakeState();
             const Vector3 before = ci.m_contactVelocity;
             ci.applyVelocityChange(velocityChange, rotationChange);
-            for (int n = m_neighbourStart[i]; n < m_neighbourStart[i + 1]; ++n) {
-                const Neighbour& nb = m_neighbours[n];
-                Contact& cj = c[nb.contact];
-                const unsigned k = nb.otherSlot;
-                const unsigned b = nb.ownSlot;
-                Vector3 delta = velocityChange[b] + rotationChange[b] % cj.m_relativeContactPosition[k];
-                Vector3 inContact = cj.contactToWorld.transformTranspose(delta);
-                if (k == 0)
-                    cj.m_contactVelocity += inContact;
-                else
-                    cj.m_contactVelocity -= inContact;
-                cj.updateDesiredDeltaVelocity();
-            }
+            ci.refreshContactVelocity();
             const float change = (ci.m_contactVelocity - before).magnitude();
             if (change > largest) largest = change;
             ++velocityIterationsUsed;

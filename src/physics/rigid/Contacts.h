@@ -35,6 +35,9 @@ public:
     void updateDesiredDeltaVelocity() { desiredDeltaVelocity = m_bounceVelocity - m_contactVelocity.x; }
     // Also clears the impulse summed over the resolver's passes.
     void calculateInternals(float duration);
+    // The contact velocity again from the bodies' present velocities (with the share of the last
+    // step's acceleration found by calculateInternals), and the change still wanted.
+    void refreshContactVelocity();
 
     // The arrays receive what each present body was changed by. Impulses add up over the calls
     // since calculateInternals: the sum never pulls the bodies together along the normal, and its
@@ -57,6 +60,7 @@ public:
     float desiredDeltaVelocity;
     float m_bounceVelocity;          // separating speed aimed for, along the normal
     Vector3 m_accumulatedImpulse;    // contact space, summed since calculateInternals
+    Vector3 m_velocityFromAcceleration;  // contact space, the acceleration share of the velocity
     Matrix3 m_impulseToVelocity;     // contact space, for the bodies that could move when built
     uint32_t m_impulseToVelocityKey = 0;  // which bodies those were; 0 when not built
 };
