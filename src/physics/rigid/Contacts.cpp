@@ -217,12 +217,22 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
         m_accumulatedImpulse.x = pushTotal;
     }
 
+    applyImpulse(impulseContact, velocityChange, rotationChange);
+}
+
+void Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+    RigidBody* b0 = m_body[0];
+    RigidBody* b1 = m_body[1] && m_body[1]->getAwake() ? m_body[1] : nullptr;
+    for (unsigned i = 0; i < 2; ++i) {
+        velocityChange[i].clear();
+        rotationChange[i].clear();
+    }
     Vector3 impulse = contactToWorld.transform(impulseContact);
     impulse.pad = 0.0f;
 
-    if (move0) {
-        rotationChange[0] = i0.transform(r0 % impulse);
-        velocityChange[0] = impulse * m0;
+    if (b0->getAwake()) {
+        rotationChange[0] = b0->m_inverseInertiaTensorWorld.transform(m_relativeContactPosition[0] % impulse);
+        velocityChange[0] = impulse * b0->m_inverseMass;
         if (b0->contactFlags & RigidBody::kInWater) {
             velocityChange[0] *= b0->waterFactor;
             rotationChange[0] *= b0->waterFactor;
@@ -240,6 +250,23 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
         b1->addVelocity(velocityChange[1]);
         b1->addRotation(rotationChange[1]);
     }
+}
+
+void Contact::warmStart(Vector3 worldImpulse, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+    // The impulse in this contact's basis, trimmed to what the contact could give: a push, and
+    // friction inside the cone.
+    Vector3 j = contactToWorld.transformTranspose(worldImpulse);
+    if (!(j.x > 0.0f)) return;
+    const float planar = std::sqrt(j.y * j.y + j.z * j.z);
+    const float limit = friction * j.x;
+    if (planar > limit) {
+        const float s = planar > 0.0f ? limit / planar : 0.0f;
+        j.y *= s;
+        j.z *= s;
+    }
+    j.pad = 0.0f;
+    m_accumulatedImpulse = j;
+    applyImpulse(j, velocityChange, rotationChange);
 }
 
 void Contact::applyPositionChange(Vector3 linearChange[2], Vector3 angularChange[2], float moveScale[2],
@@ -425,10 +452,63 @@ void ContactResolver::adjustPositions(Contact* c, int numContacts) {
     }
 }
 
+namespace {
+
+bool pairBefore(const RigidBody* a0, const RigidBody* a1, const RigidBody* b0, const RigidBody* b1) {
+    std::less<const RigidBody*> less;
+    return a0 != b0 ? less(a0, b0) : less(a1, b1);
+}
+
+}  // namespace
+
+void ContactResolver::rememberContacts(const Contact* c, int numContacts) {
+    m_remembered.clear();
+    for (int i = 0; i < numContacts; ++i) {
+        const Contact& k = c[i];
+        if (!k.m_body[0] || !(k.m_accumulatedImpulse.x > 0.0f)) continue;
+        Remembered r;
+        r.body[0] = k.m_body[0];
+        r.body[1] = k.m_body[1];
+        r.localPoint = k.m_body[0]->getPointInLocalSpace(k.m_contactPoint);
+        r.impulse = k.contactToWorld.transform(k.m_accumulatedImpulse);
+        r.impulse.pad = 0.0f;
+        m_remembered.push_back(r);
+    }
+    std::sort(m_remembered.begin(), m_remembered.end(), [](const Remembered& a, const Remembered& b) {
+        return pairBefore(a.body[0], a.body[1], b.body[0], b.body[1]);
+    });
+}
+
+void ContactResolver::warmStartContacts(Contact* c, int numContacts) {
+    if (m_remembered.empty()) return;
+    Vector3 velocityChange[2];
+    Vector3 rotationChange[2];
+    for (int i = 0; i < numContacts; ++i) {
+        Contact& k = c[i];
+        if (!k.m_body[0]) continue;
+        auto first = std::lower_bound(m_remembered.begin(), m_remembered.end(), k, [](const Remembered& r, const Contact& x) {
+            return pairBefore(r.body[0], r.body[1], x.m_body[0], x.m_body[1]);
+        });
+        const Vector3 local = k.m_body[0]->getPointInLocalSpace(k.m_contactPoint);
+        const Remembered* best = nullptr;
+        float bestDistance = kWarmStartReach * kWarmStartReach;
+        for (auto it = first; it != m_remembered.end() && it->body[0] == k.m_body[0] && it->body[1] == k.m_body[1];
+             ++it) {
+            const float d = (it->localPoint - local).squareMagnitude();
+            if (d <= bestDistance) {
+                bestDistance = d;
+                best = &*it;
+            }
+        }
+        if (best) k.warmStart(best->impulse * kWarmStartShare, velocityChange, rotationChange);
+    }
+}
+
 void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*duration*/) {
     velocityIterationsUsed = 0;
     Vector3 velocityChange[2];
     Vector3 rotationChange[2];
+    warmStartContacts(c, numContacts);
     for (unsigned pass = 0; pass < kMaxVelocityPasses; ++pass) {
         float largest = 0.0f;
         for (int i = 0; i < numContacts; ++i) {
@@ -447,8 +527,9 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
             if (change > largest) largest = change;
             ++velocityIterationsUsed;
         }
-        if (pass + 1 >= kPasses && !(largest > kVelocityTolerance)) break;
+        if (pass + 1 >= kPasses && !(largest > velocityEpsilon)) break;
     }
+    rememberContacts(c, numContacts);
 }
 
 }  // namespace physics

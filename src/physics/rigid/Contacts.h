@@ -43,6 +43,9 @@ public:
     // since calculateInternals: the sum never pulls the bodies together along the normal, and its
     // friction part stays within friction times its normal part.
     void applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]);
+    // Starts the summed impulse from a world impulse (the one this contact gave in the last step),
+    // trimmed to a push with friction inside the cone, and applies it.
+    void warmStart(Vector3 worldImpulse, Vector3 velocityChange[2], Vector3 rotationChange[2]);
     // The change vectors come back divided by moveScale; the true changes are the stored vectors
     // times moveScale.
     void applyPositionChange(Vector3 linearChange[2], Vector3 angularChange[2], float moveScale[2], float penetration);
@@ -60,6 +63,9 @@ public:
     float desiredDeltaVelocity;
     float m_bounceVelocity;          // separating speed aimed for, along the normal
     Vector3 m_accumulatedImpulse;    // contact space, summed since calculateInternals
+    // Applies an impulse given in contact space to the bodies that can move.
+    void applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]);
+
     Vector3 m_velocityFromAcceleration;  // contact space, the acceleration share of the velocity
     Matrix3 m_impulseToVelocity;     // contact space, for the bodies that could move when built
     uint32_t m_impulseToVelocityKey = 0;  // which bodies those were; 0 when not built
@@ -78,13 +84,12 @@ public:
 
     // Prepares every contact, then runs five position passes and at least five velocity passes in
     // array order; the velocity passes go on, up to kMaxVelocityPasses, while a pass still changes
-    // some contact's speed by more than kVelocityTolerance. The iteration counts only decide whether
-    // anything runs.
+    // some contact's speed by more than the velocity epsilon. Each call starts from the impulses of
+    // the last call's matching contacts. The iteration counts only decide whether anything runs.
     void resolveContacts(Contact* contacts, int numContacts, float duration);
 
     static constexpr unsigned kPasses = 5;
-    static constexpr unsigned kMaxVelocityPasses = 64;
-    static constexpr float kVelocityTolerance = 0.001f;
+    static constexpr unsigned kMaxVelocityPasses = 16;
 
     uint32_t velocityIterations;
     uint32_t positionIterations;
@@ -107,6 +112,20 @@ private:
         unsigned slot;
     };
     void findNeighbours(const Contact* contacts, int numContacts);
+
+    // Contacts of the last call, kept to start the next call's impulses from theirs: a contact
+    // of the same two bodies within kWarmStartReach (in the first body's space) starts from
+    // kWarmStartShare of its impulse. Resting contacts then settle in the first passes.
+    struct Remembered {
+        const RigidBody* body[2];
+        Vector3 localPoint;
+        Vector3 impulse;  // world space
+    };
+    static constexpr float kWarmStartReach = 0.05f;
+    static constexpr float kWarmStartShare = 0.9f;
+    void warmStartContacts(Contact* contacts, int numContacts);
+    void rememberContacts(const Contact* contacts, int numContacts);
+    std::vector<Remembered> m_remembered;
     std::vector<BodySlot> m_bodySlots;
     std::vector<int> m_neighbourStart;
     std::vector<Neighbour> m_neighbours;
