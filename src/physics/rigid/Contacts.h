@@ -89,7 +89,7 @@ public:
     void resolveContacts(Contact* contacts, int numContacts, float duration);
 
     static constexpr unsigned kPasses = 5;
-    static constexpr unsigned kMaxVelocityPasses = 16;
+    static constexpr unsigned kMaxVelocityPasses = 20;
 
     uint32_t velocityIterations;
     uint32_t positionIterations;
