@@ -509,6 +509,7 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
     Vector3 velocityChange[2];
     Vector3 rotationChange[2];
     warmStartContacts(c, numContacts);
+    const float settled = 0.1f * velocityEpsilon;
     for (unsigned pass = 0; pass < kMaxVelocityPasses; ++pass) {
         float largest = 0.0f;
         for (int i = 0; i < numContacts; ++i) {
@@ -518,7 +519,13 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
             ci.refreshContactVelocity();
             // A contact that has pushed in an earlier pass may still give back part of its push or
             // hold against sliding.
-            if (!(ci.desiredDeltaVelocity >= velocityEpsilon || ci.m_accumulatedImpulse.x > 0.0f)) continue;
+            if (!(ci.desiredDeltaVelocity >= velocityEpsilon)) {
+                if (!(ci.m_accumulatedImpulse.x > 0.0f)) continue;
+                // Pushing, and neither separating nor sliding faster than a tenth of the epsilon: settled.
+                const Vector3& v = ci.m_contactVelocity;
+                if (ci.desiredDeltaVelocity > -settled && v.y * v.y + v.z * v.z < settled * settled)
+                    continue;
+            }
             ci.matchAwakeState();
             const Vector3 before = ci.m_contactVelocity;
             ci.applyVelocityChange(velocityChange, rotationChange);
