@@ -31,7 +31,8 @@ int boxAndPoint(const DebrisBox& box, const Vector3& point, CollisionData* data)
 // Most contacts a box gets from a half-space: its four deepest corners.
 constexpr int kMaxHalfSpaceContacts = 4;
 
-// The box against a half-space: one contact at each of the deepest corners inside, deepest first.
+// The box against a half-space: one contact at each of the deepest corners inside, deepest first;
+// none while the box sleeps.
 int boxAndHalfSpace(const DebrisBox& box, const CollisionPlane& plane, CollisionData* data);
 
 bool boxIntersectsHalfSpace(const DebrisBox& box, const CollisionPlane& plane);

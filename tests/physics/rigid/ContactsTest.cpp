@@ -195,3 +195,24 @@ TEST(Contacts, ResolverWakesASleepingBodyTouchedByAnAwakeOne) {
     EXPECT_TRUE(bottom->body->getAwake());
     EXPECT_LT(bottom->body->m_velocity.y, 0.0f);
 }
+
+TEST(Contacts, RestingContactLeavesTheSleeperAsleepAndInPlace) {
+    // The top box closes at one step of gravity: the bottom one holds like the ground.
+    auto top = MakeBox(Vector3(0, 2.95f, 0), Vector3(1, 1, 1));
+    auto bottom = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
+    bottom->body->setAwake(false);
+    top->body->setVelocity(Vector3(0, -9.8f / 60, 0));
+    Contact contacts[1];
+    contacts[0].m_contactPoint = Vector3(0, 1.975f, 0);
+    contacts[0].m_contactNormal = Vector3(0, 1, 0);
+    contacts[0].m_penetration = 0.05f;
+    contacts[0].setBodyData(top->body, bottom->body, 0.99f, 0.7f);
+    ContactResolver resolver(2048, 0.01f, 0.01f);
+    resolver.resolveContacts(contacts, 1, 1.0f / 60);
+    EXPECT_FALSE(bottom->body->getAwake());
+    EXPECT_EQ(bottom->body->m_position.y, 1.0f);
+    EXPECT_EQ(bottom->body->m_velocity.squareMagnitude(), 0.0f);
+    // The top box alone takes the whole correction: stopped, and lifted out of the overlap.
+    EXPECT_NEAR(top->body->m_velocity.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(top->body->m_position.y, 3.0f, 1e-4f);
+}

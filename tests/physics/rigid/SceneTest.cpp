@@ -65,8 +65,7 @@ TEST(Scene, BoxDroppedOnThePlaneSettlesAndSleeps) {
 }
 
 TEST(Scene, SmallStackStaysStable) {
-    // Moving boxes meet with one contact a pair, so a stack holds for a while rather than for ever;
-    // the bounds here are seconds of game time at 60 steps a second.
+    // The bounds here are seconds of game time at 60 steps a second.
     struct Case {
         const char* what;
         float xStep;  // sideways offset of each box on the one below
