@@ -373,7 +373,6 @@ bool ContactResolver::isValid() const {
 void ContactResolver::resolveContacts(Contact* contacts, int numContacts, float duration) {
     if (numContacts <= 0 || !isValid()) return;
     prepareContacts(contacts, numContacts, duration);
-    findNeighbours(contacts, numContacts);
     adjustPositions(contacts, numContacts);
     adjustVelocities(contacts, numContacts, duration);
 }
@@ -427,11 +426,16 @@ void ContactResolver::adjustPositions(Contact* c, int numContacts) {
     Vector3 linearChange[2];
     Vector3 angularChange[2];
     float moveScale[2] = {1.0f, 1.0f};
+    bool neighboursFound = false;  // found on the first move: most steps of resting bodies make none
     for (unsigned pass = 0; pass < kPasses; ++pass) {
         for (int i = 0; i < numContacts; ++i) {
             Contact& ci = c[i];
             // A NaN penetration counts as below the epsilon.
             if (!ci.m_body[0] || !(ci.m_penetration >= positionEpsilon)) continue;
+            if (!neighboursFound) {
+                findNeighbours(c, numContacts);
+                neighboursFound = true;
+            }
             ci.matchAwakeState();
             ci.applyPositionChange(linearChange, angularChange, moveScale, ci.m_penetration);
             // Every contact sharing a body with this one (itself included) sees the move.
