@@ -21,7 +21,14 @@ constexpr int kBoxes = kColumns * kColumns * kLayers;
 constexpr int kSteps = 600;
 constexpr float kDt = 1.0f / 60;
 constexpr float kHalf[3] = {0.5f, 0.3f, 0.4f};
-constexpr float kMass = 1000.0f;
+// Mass and inertia scale of the boxes, as the debris code sets bodies up: an obstacle-like body
+// (mass 1, the inertia as computed) and a wreck part (mass 500, inertia doubled). Both engines get
+// the same inertia.
+struct BodyKind {
+    float mass;
+    float inertiaScale;
+};
+constexpr BodyKind kKinds[] = {{1.0f, 1.0f}, {500.0f, 2.0f}};
 
 struct Placement {
     float x, y, z;
@@ -55,13 +62,13 @@ struct EngineScene {
     physics::ContactResolver resolver{2048, 0.01f, 0.01f};
     physics::CollisionPlane ground;
 
-    EngineScene() {
+    explicit EngineScene(const BodyKind& kind) {
         ground.direction = physics::Vector3(0, 1, 0);
         for (int i = 0; i < kBoxes; ++i) {
             Placement p = PlaceBox(i);
             auto box = std::make_unique<physics::DebrisBox>();
             box->Setup(physics::Vector3(p.x, p.y, p.z), physics::Quaternion(p.qx, p.qy, p.qz, p.qw),
-                       physics::Vector3(kHalf[0], kHalf[1], kHalf[2]), physics::Vector3(), kMass, 0.98f, kMass, 0.95f);
+                       physics::Vector3(kHalf[0], kHalf[1], kHalf[2]), physics::Vector3(), kind.mass, 0.98f, kind.inertiaScale, 0.95f);
             box->calculateInternals();
             boxes.push_back(std::move(box));
         }
@@ -102,13 +109,14 @@ struct BulletScene {
     btBoxShape boxShape{btVector3(kHalf[0], kHalf[1], kHalf[2])};
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    BodyKind kind;
 
-    BulletScene() {
+    explicit BulletScene(const BodyKind& kind) : kind(kind) {
         world.setGravity(btVector3(0, -9.8f, 0));
         AddBody(&groundShape, 0.0f, btTransform::getIdentity());
         for (int i = 0; i < kBoxes; ++i) {
             Placement p = PlaceBox(i);
-            AddBody(&boxShape, kMass, btTransform(btQuaternion(p.qx, p.qy, p.qz, p.qw), btVector3(p.x, p.y, p.z)));
+            AddBody(&boxShape, kind.mass, btTransform(btQuaternion(p.qx, p.qy, p.qz, p.qw), btVector3(p.x, p.y, p.z)));
         }
     }
     ~BulletScene() {
@@ -116,8 +124,13 @@ struct BulletScene {
     }
 
     void AddBody(btCollisionShape* shape, float mass, const btTransform& pose) {
+        // The same inertia as the engine's boxes.
         btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        if (mass > 0) {
+            const float x2 = kHalf[0] * kHalf[0], y2 = kHalf[1] * kHalf[1], z2 = kHalf[2] * kHalf[2];
+            const float k = mass * kind.inertiaScale * 0.083f;
+            inertia = btVector3((y2 + z2) * k, (x2 + z2) * k, (x2 + y2) * k);
+        }
         states.push_back(std::make_unique<btDefaultMotionState>(pose));
         btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape, inertia);
         info.m_friction = 0.99f;
@@ -137,8 +150,9 @@ struct BulletScene {
 template <typename Scene>
 void RunScene(benchmark::State& state) {
     int asleep = 0;
+    const BodyKind& kind = kKinds[state.range(0)];
     for (auto _ : state) {
-        Scene scene;
+        Scene scene(kind);
         for (int s = 0; s < kSteps; ++s) scene.Step();
         asleep = scene.Asleep();
         benchmark::ClobberMemory();
@@ -154,5 +168,6 @@ void BM_BoxDrop_Bullet(benchmark::State& state) { RunScene<BulletScene>(state); 
 
 }  // namespace
 
-BENCHMARK(BM_BoxDrop_Engine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoxDrop_Bullet)->Unit(benchmark::kMillisecond);
+// Argument: 0 mass 1 with inertia x1, 1 mass 500 with inertia x2.
+BENCHMARK(BM_BoxDrop_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxDrop_Bullet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -95,13 +95,16 @@ bool boxIntersectsHalfSpace(const DebrisBox& box, const CollisionPlane& plane) {
 
 int boxAndHalfSpace(const DebrisBox& box, const CollisionPlane& plane, CollisionData* data) {
     if (data->contactsLeft <= 0) return 0;
+    if (box.body && !box.body->getAwake()) return 0;  // a sleeping box stays where it lies
     if (!boxIntersectsHalfSpace(box, plane)) return 0;
     const Vector3& dir = plane.direction;
     if (dir.x == 0.0f && dir.y == 0.0f && dir.z == 0.0f) return 0;
 
-    Vector3 pointSum;
-    Vector3 normalSum;
-    float depthSum = 0.0f;
+    // One contact at each corner inside, the deepest first: a single contact at their average
+    // holds no torque, so a box carrying another would tip on it. Four corners hold a box as well
+    // as eight.
+    Vector3 corners[8];
+    float depths[8];
     int count = 0;
     for (const float* sign : kVertexSigns) {
         Vector3 vertex(sign[0], sign[1], sign[2]);
@@ -109,22 +112,30 @@ int boxAndHalfSpace(const DebrisBox& box, const CollisionPlane& plane, Collision
         vertex = box.transform.transform(vertex);
         float d = vertex * dir;
         if (d <= plane.offset) {
-            pointSum += vertex;
-            normalSum += dir;
-            depthSum += plane.offset - d;
-            ++count;
+            int at = count++;
+            while (at > 0 && depths[at - 1] < plane.offset - d) {
+                corners[at] = corners[at - 1];
+                depths[at] = depths[at - 1];
+                --at;
+            }
+            corners[at] = vertex;
+            depths[at] = plane.offset - d;
         }
     }
-    if (count == 0) return 0;
+    if (count > kMaxHalfSpaceContacts) count = kMaxHalfSpaceContacts;
 
-    const float n = static_cast<float>(count);
-    Contact* contact = data->contacts;
-    contact->m_contactPoint = Vector3(pointSum.x / n, pointSum.y / n, pointSum.z / n);
-    contact->m_contactNormal = Vector3(normalSum.x / n, normalSum.y / n, normalSum.z / n);
-    contact->m_penetration = depthSum / n;
-    contact->setBodyData(box.body, nullptr, data->friction, data->restitution);
-    data->addContacts(1);
-    return 1;
+    int added = 0;
+    for (int i = 0; i < count && data->contactsLeft > 0; ++i) {
+        Contact* contact = data->contacts;
+        contact->m_contactPoint = corners[i];
+        contact->m_contactPoint.addScaledVector(dir, 0.5f * depths[i]);  // half way to the plane
+        contact->m_contactNormal = dir;
+        contact->m_penetration = depths[i];
+        contact->setBodyData(box.body, nullptr, data->friction, data->restitution);
+        data->addContacts(1);
+        ++added;
+    }
+    return added;
 }
 
 bool boxSphereClosestPoint(const DebrisBox& box, const CollisionSphere& sphere, Vector3* closestPoint) {

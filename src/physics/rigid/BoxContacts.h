@@ -28,7 +28,11 @@ bool separatingAxisSearch(const DebrisBox& one, const DebrisBox& two, const char
 
 // The point against the box: one contact with the box's body when it lies inside.
 int boxAndPoint(const DebrisBox& box, const Vector3& point, CollisionData* data);
-// The box against a half-space: one contact averaged over the corners inside.
+// Most contacts a box gets from a half-space: its four deepest corners.
+constexpr int kMaxHalfSpaceContacts = 4;
+
+// The box against a half-space: one contact at each of the deepest corners inside, deepest first;
+// none while the box sleeps.
 int boxAndHalfSpace(const DebrisBox& box, const CollisionPlane& plane, CollisionData* data);
 
 bool boxIntersectsHalfSpace(const DebrisBox& box, const CollisionPlane& plane);

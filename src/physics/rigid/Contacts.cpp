@@ -1,6 +1,8 @@
 #include "physics/rigid/Contacts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "physics/rigid/RigidBody.h"
 
@@ -8,7 +10,8 @@ namespace physics {
 
 namespace {
 
-// Restitution only acts on contacts closing slower than this; faster ones bounce with none.
+// Contacts closing slower than this are resting and take no restitution: bouncing them would add
+// energy every step (a step of gravity alone closes at 0.16 m/s at 60 Hz).
 constexpr float kRestitutionSpeedLimit = 0.25f;
 // A dry body whose velocity change exceeds 1 receives this share of it.
 constexpr float kLargeChangeScale = 0.75f;
@@ -28,6 +31,9 @@ void Contact::matchAwakeState() {
     if (!m_body[1]) return;
     bool awake0 = m_body[0]->getAwake();
     bool awake1 = m_body[1]->getAwake();
+    // A resting contact leaves the sleeper asleep, holding like the ground; otherwise a stack
+    // never sleeps, each body waking the one that fell asleep first.
+    if (!(-m_contactVelocity.x > kRestitutionSpeedLimit)) return;
     if (awake0 != awake1) {
         if (awake0)
             m_body[1]->setAwake(true);
@@ -81,11 +87,14 @@ void Contact::calculateDesiredDeltaVelocity(float duration) {
     checkNamed("calculateLocalVelocity durationXcontactNormal", &d);
     float fromAcc = m_body[0]->m_lastFrameAcceleration * d;
     if (m_body[1]) fromAcc -= m_body[1]->m_lastFrameAcceleration * d;
-    float r = std::fabs(m_contactVelocity.x) <= kRestitutionSpeedLimit ? restitution : 0.0f;
+    float r = std::fabs(m_contactVelocity.x) > kRestitutionSpeedLimit ? restitution : 0.0f;
     desiredDeltaVelocity = -m_contactVelocity.x - r * (m_contactVelocity.x - fromAcc);
+    m_bounceVelocity = desiredDeltaVelocity + m_contactVelocity.x;
 }
 
 void Contact::calculateInternals(float duration) {
+    m_accumulatedImpulse.clear();
+    m_impulseToVelocityKey = 0;
     if (!m_body[0]) swapBodies();
     if (!m_body[0]) {
         // No body at all: nothing to resolve.
@@ -95,24 +104,51 @@ void Contact::calculateInternals(float duration) {
         return;
     }
     calculateContactBasis();
+    m_velocityFromAcceleration.clear();
     m_relativeContactPosition[0] = m_contactPoint - m_body[0]->m_position;
     if (m_body[1]) m_relativeContactPosition[1] = m_contactPoint - m_body[1]->m_position;
     m_contactVelocity = calculateLocalVelocity(0, duration);
     if (m_body[1]) m_contactVelocity -= calculateLocalVelocity(1, duration);
     calculateDesiredDeltaVelocity(duration);
+    Vector3 motion = m_contactVelocity;
+    refreshContactVelocity();
+    m_velocityFromAcceleration = motion - m_contactVelocity;
+    m_contactVelocity = motion;
+    updateDesiredDeltaVelocity();
+}
+
+void Contact::refreshContactVelocity() {
+    const RigidBody* b0 = m_body[0];
+    Vector3 v = b0->m_rotation % m_relativeContactPosition[0];
+    v += b0->m_velocity;
+    if (const RigidBody* b1 = m_body[1]) {
+        v -= b1->m_rotation % m_relativeContactPosition[1];
+        v -= b1->m_velocity;
+    }
+    m_contactVelocity = contactToWorld.transformTranspose(v) + m_velocityFromAcceleration;
+    updateDesiredDeltaVelocity();
 }
 
 void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+    // A sleeping body holds like the ground: it does not move until a contact wakes it.
     RigidBody* b0 = m_body[0];
-    RigidBody* b1 = m_body[1];
-    const Matrix3& i0 = b0->m_inverseInertiaTensorWorld;
+    RigidBody* b1 = m_body[1] && m_body[1]->getAwake() ? m_body[1] : nullptr;
+    const bool move0 = b0->getAwake();
+    for (unsigned i = 0; i < 2; ++i) {
+        velocityChange[i].clear();
+        rotationChange[i].clear();
+    }
+    if (!move0 && !b1) return;
+    const Matrix3 still;
+    const Matrix3& i0 = move0 ? b0->m_inverseInertiaTensorWorld : still;
+    const float m0 = move0 ? b0->m_inverseMass : 0.0f;
     const Vector3& r0 = m_relativeContactPosition[0];
     const Vector3& n = m_contactNormal;
 
     Vector3 impulseContact;
     if (friction == 0.0f) {
         Vector3 a0 = i0.transform(r0 % n);
-        float k = (a0 % r0) * n + b0->m_inverseMass;
+        float k = (a0 % r0) * n + m0;
         if (b1) {
             const Vector3& r1 = m_relativeContactPosition[1];
             Vector3 a1 = b1->m_inverseInertiaTensorWorld.transform(r1 % n);
@@ -121,51 +157,92 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
         // Two immovable bodies give k = 0: no impulse.
         impulseContact = Vector3(k != 0.0f ? desiredDeltaVelocity / k : 0.0f, 0.0f, 0.0f);
     } else {
-        Matrix3 s;
-        s.setSkewSymmetric(r0);
-        Matrix3 w = s * i0 * s;
-        w.scale(-1.0f);
-        float inverseMass = b0->m_inverseMass;
-        if (b1) {
-            s.setSkewSymmetric(m_relativeContactPosition[1]);
-            Matrix3 w1 = s * b1->m_inverseInertiaTensorWorld * s;
-            w1.scale(-1.0f);
-            w.add(w1);
-            inverseMass += b1->m_inverseMass;
+        // Bodies and contact points stay put during the velocity passes: the matrix is built once
+        // for each set of bodies that can move.
+        const uint32_t key = 4u | (move0 ? 1u : 0u) | (b1 ? 2u : 0u);
+        if (m_impulseToVelocityKey != key) {
+            Matrix3 s;
+            s.setSkewSymmetric(r0);
+            Matrix3 w = s * i0 * s;
+            w.scale(-1.0f);
+            float inverseMass = m0;
+            if (b1) {
+                s.setSkewSymmetric(m_relativeContactPosition[1]);
+                Matrix3 w1 = s * b1->m_inverseInertiaTensorWorld * s;
+                w1.scale(-1.0f);
+                w.add(w1);
+                inverseMass += b1->m_inverseMass;
+            }
+            Matrix3 k = contactToWorld * w * contactToWorld.transpose();
+            k.row[0].x += inverseMass;
+            k.row[1].y += inverseMass;
+            k.row[2].z += inverseMass;
+            m_impulseToVelocity = k;
+            m_impulseToVelocityKey = key;
         }
-        Matrix3 k = contactToWorld * w * contactToWorld.transpose();
-        k.row[0].x += inverseMass;
-        k.row[1].y += inverseMass;
-        k.row[2].z += inverseMass;
-        Matrix3 kInverse = k.inverse();  // zero when singular
-        impulseContact = kInverse.transform(
-            Vector3(desiredDeltaVelocity, -m_contactVelocity.y, -m_contactVelocity.z));
-        float planar = std::sqrt(impulseContact.y * impulseContact.y + impulseContact.z * impulseContact.z);
-        if (planar > friction * impulseContact.x) {
-            // Outside the friction cone: slide, with the tangential impulse on the cone.
-            float uy = impulseContact.y / planar;
-            float uz = impulseContact.z / planar;
-            impulseContact.x =
-                desiredDeltaVelocity / (k.row[0].x + friction * k.row[1].x * uy + friction * k.row[2].x * uz);
-            impulseContact.y = friction * impulseContact.x * uy;
-            impulseContact.z = friction * impulseContact.x * uz;
+        const Matrix3& k = m_impulseToVelocity;
+        // The push along the normal first, then friction against the sliding left after it. Both
+        // add up over the resolver's passes: the summed push never pulls, and the summed friction
+        // stays within friction times the summed push. (Solving all three together for one point
+        // lets the corners of a face trade large opposing friction impulses that set it sliding.)
+        const float kn = k.row[0].x;
+        float pushTotal = m_accumulatedImpulse.x + (kn > 0.0f ? desiredDeltaVelocity / kn : 0.0f);
+        if (!(pushTotal > 0.0f)) pushTotal = 0.0f;
+        const float push = pushTotal - m_accumulatedImpulse.x;
+        const float slideY = m_contactVelocity.y + k.row[1].x * push;
+        const float slideZ = m_contactVelocity.z + k.row[2].x * push;
+        const float det = k.row[1].y * k.row[2].z - k.row[1].z * k.row[2].y;
+        float frictionY = m_accumulatedImpulse.y;
+        float frictionZ = m_accumulatedImpulse.z;
+        if (det > 0.0f) {
+            frictionY -= (k.row[2].z * slideY - k.row[1].z * slideZ) / det;
+            frictionZ -= (k.row[1].y * slideZ - k.row[2].y * slideY) / det;
         }
+        const float planar = std::sqrt(frictionY * frictionY + frictionZ * frictionZ);
+        const float limit = friction * pushTotal;
+        if (planar > limit) {
+            // Outside the cone: slide, with the friction on the cone.
+            const float s = limit / planar;
+            frictionY *= s;
+            frictionZ *= s;
+        }
+        impulseContact = Vector3(push, frictionY - m_accumulatedImpulse.y, frictionZ - m_accumulatedImpulse.z);
+        m_accumulatedImpulse = Vector3(pushTotal, frictionY, frictionZ);
+    }
+    if (friction == 0.0f) {
+        // Summed over the passes, the push never turns into a pull.
+        float pushTotal = m_accumulatedImpulse.x + impulseContact.x;
+        if (!(pushTotal > 0.0f)) pushTotal = 0.0f;
+        impulseContact.x = pushTotal - m_accumulatedImpulse.x;
+        m_accumulatedImpulse.x = pushTotal;
     }
 
+    applyImpulse(impulseContact, velocityChange, rotationChange);
+}
+
+void Contact::applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+    RigidBody* b0 = m_body[0];
+    RigidBody* b1 = m_body[1] && m_body[1]->getAwake() ? m_body[1] : nullptr;
+    for (unsigned i = 0; i < 2; ++i) {
+        velocityChange[i].clear();
+        rotationChange[i].clear();
+    }
     Vector3 impulse = contactToWorld.transform(impulseContact);
     impulse.pad = 0.0f;
 
-    rotationChange[0] = i0.transform(r0 % impulse);
-    velocityChange[0] = impulse * b0->m_inverseMass;
-    if (b0->contactFlags & RigidBody::kInWater) {
-        velocityChange[0] *= b0->waterFactor;
-        rotationChange[0] *= b0->waterFactor;
-    } else if (velocityChange[0].magnitude() > 1.0f) {
-        velocityChange[0] *= kLargeChangeScale;
-        rotationChange[0] *= kLargeChangeScale;
+    if (b0->getAwake()) {
+        rotationChange[0] = b0->m_inverseInertiaTensorWorld.transform(m_relativeContactPosition[0] % impulse);
+        velocityChange[0] = impulse * b0->m_inverseMass;
+        if (b0->contactFlags & RigidBody::kInWater) {
+            velocityChange[0] *= b0->waterFactor;
+            rotationChange[0] *= b0->waterFactor;
+        } else if (velocityChange[0].magnitude() > 1.0f) {
+            velocityChange[0] *= kLargeChangeScale;
+            rotationChange[0] *= kLargeChangeScale;
+        }
+        b0->addVelocity(velocityChange[0]);
+        b0->addRotation(rotationChange[0]);
     }
-    b0->addVelocity(velocityChange[0]);
-    b0->addRotation(rotationChange[0]);
 
     if (b1) {
         rotationChange[1] = b1->m_inverseInertiaTensorWorld.transform(impulse % m_relativeContactPosition[1]);
@@ -175,33 +252,49 @@ void Contact::applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationCha
     }
 }
 
+void Contact::warmStart(Vector3 worldImpulse, Vector3 velocityChange[2], Vector3 rotationChange[2]) {
+    // The impulse in this contact's basis, trimmed to what the contact could give: a push, and
+    // friction inside the cone.
+    Vector3 j = contactToWorld.transformTranspose(worldImpulse);
+    if (!(j.x > 0.0f)) return;
+    const float planar = std::sqrt(j.y * j.y + j.z * j.z);
+    const float limit = friction * j.x;
+    if (planar > limit) {
+        const float s = planar > 0.0f ? limit / planar : 0.0f;
+        j.y *= s;
+        j.z *= s;
+    }
+    j.pad = 0.0f;
+    m_accumulatedImpulse = j;
+    applyImpulse(j, velocityChange, rotationChange);
+}
+
 void Contact::applyPositionChange(Vector3 linearChange[2], Vector3 angularChange[2], float moveScale[2],
                                   float penetration) {
     const Vector3& n = m_contactNormal;
     float angularInertia[2] = {0.0f, 0.0f};
     float linearInertia[2] = {0.0f, 0.0f};
     float total = 0.0f;
+    // A sleeping body holds like the ground: it does not move until a contact wakes it.
+    RigidBody* moving[2];
+    for (unsigned i = 0; i < 2; ++i) moving[i] = m_body[i] && m_body[i]->getAwake() ? m_body[i] : nullptr;
     for (unsigned i = 0; i < 2; ++i) {
-        if (!m_body[i]) continue;
+        linearChange[i].clear();
+        angularChange[i].clear();
+        moveScale[i] = 1.0f;
+        if (!moving[i]) continue;
         const Vector3& r = m_relativeContactPosition[i];
-        Vector3 perUnit = m_body[i]->m_inverseInertiaTensorWorld.transform(r % n);
+        Vector3 perUnit = moving[i]->m_inverseInertiaTensorWorld.transform(r % n);
         checkNamed("applyPositionChange a", &perUnit);
         angularInertia[i] = (perUnit % r) * n;
         checkScalar("applyPositionChange b", &angularInertia[i]);
-        linearInertia[i] = m_body[i]->m_inverseMass;
+        linearInertia[i] = moving[i]->m_inverseMass;
         total += linearInertia[i] + angularInertia[i];
     }
     checkScalar("applyPositionChange ti", &total);
 
-    if (!(total > 0.0f)) {
-        // Nothing here can move (two immovable bodies): leave both where they are.
-        for (unsigned i = 0; i < 2; ++i) {
-            linearChange[i].clear();
-            angularChange[i].clear();
-            moveScale[i] = 1.0f;
-        }
-        return;
-    }
+    // Nothing here can move (two immovable or sleeping bodies): leave both where they are.
+    if (!(total > 0.0f)) return;
 
     float angularMove[2];
     float linearMove[2];
@@ -216,7 +309,7 @@ void Contact::applyPositionChange(Vector3 linearChange[2], Vector3 angularChange
     checkScalar("applyPositionChange m", &linearMove[0]);
 
     for (unsigned i = 0; i < 2; ++i) {
-        RigidBody* b = m_body[i];
+        RigidBody* b = moving[i];
         if (!b) continue;
         const Vector3& r = m_relativeContactPosition[i];
 
@@ -288,67 +381,166 @@ void ContactResolver::prepareContacts(Contact* contacts, int numContacts, float 
     for (int i = 0; i < numContacts; ++i) contacts[i].calculateInternals(duration);
 }
 
+void ContactResolver::findNeighbours(const Contact* c, int numContacts) {
+    m_bodySlots.clear();
+    for (int i = 0; i < numContacts; ++i)
+        for (unsigned k = 0; k < 2; ++k)
+            if (c[i].m_body[k]) m_bodySlots.push_back({c[i].m_body[k], i, k});
+    std::sort(m_bodySlots.begin(), m_bodySlots.end(), [](const BodySlot& a, const BodySlot& b) {
+        return a.body != b.body ? std::less<const RigidBody*>()(a.body, b.body) : a.contact < b.contact;
+    });
+    // Count, then fill, each contact's list.
+    m_neighbourStart.assign(static_cast<size_t>(numContacts) + 1, 0);
+    for (size_t g = 0; g < m_bodySlots.size();) {
+        size_t end = g;
+        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
+        for (size_t e = g; e < end; ++e) m_neighbourStart[m_bodySlots[e].contact + 1] += static_cast<int>(end - g);
+        g = end;
+    }
+    for (int i = 0; i < numContacts; ++i) m_neighbourStart[i + 1] += m_neighbourStart[i];
+    m_neighbours.resize(static_cast<size_t>(m_neighbourStart[numContacts]));
+    std::vector<int>& fill = m_fill;
+    fill.assign(m_neighbourStart.begin(), m_neighbourStart.end() - 1);
+    for (size_t g = 0; g < m_bodySlots.size();) {
+        size_t end = g;
+        while (end < m_bodySlots.size() && m_bodySlots[end].body == m_bodySlots[g].body) ++end;
+        for (size_t e = g; e < end; ++e)
+            for (size_t o = g; o < end; ++o)
+                m_neighbours[fill[m_bodySlots[e].contact]++] = {m_bodySlots[o].contact, m_bodySlots[o].slot,
+                                                                m_bodySlots[e].slot};
+        g = end;
+    }
+    // In array order, as a walk over all contacts would meet them, so that the result does not
+    // depend on where the bodies lie in memory.
+    for (int i = 0; i < numContacts; ++i)
+        std::sort(m_neighbours.begin() + m_neighbourStart[i], m_neighbours.begin() + m_neighbourStart[i + 1],
+                  [](const Neighbour& a, const Neighbour& b) {
+                      if (a.contact != b.contact) return a.contact < b.contact;
+                      if (a.otherSlot != b.otherSlot) return a.otherSlot < b.otherSlot;
+                      return a.ownSlot < b.ownSlot;
+                  });
+}
+
 void ContactResolver::adjustPositions(Contact* c, int numContacts) {
     positionIterationsUsed = 0;
     Vector3 linearChange[2];
     Vector3 angularChange[2];
     float moveScale[2] = {1.0f, 1.0f};
+    bool neighboursFound = false;  // found on the first move: most steps of resting bodies make none
     for (unsigned pass = 0; pass < kPasses; ++pass) {
         for (int i = 0; i < numContacts; ++i) {
             Contact& ci = c[i];
             // A NaN penetration counts as below the epsilon.
             if (!ci.m_body[0] || !(ci.m_penetration >= positionEpsilon)) continue;
+            if (!neighboursFound) {
+                findNeighbours(c, numContacts);
+                neighboursFound = true;
+            }
             ci.matchAwakeState();
             ci.applyPositionChange(linearChange, angularChange, moveScale, ci.m_penetration);
-            for (int j = 0; j < numContacts; ++j) {
-                Contact& cj = c[j];
-                for (unsigned k = 0; k < 2; ++k) {
-                    if (!cj.m_body[k]) continue;
-                    for (unsigned b = 0; b < 2; ++b) {
-                        if (!ci.m_body[b] || cj.m_body[k] != ci.m_body[b]) continue;
-                        Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
-                        float along = (delta * cj.m_contactNormal) * moveScale[b];
-                        if (k == 0)
-                            cj.m_penetration -= along;
-                        else
-                            cj.m_penetration += along;
-                    }
-                }
+            // Every contact sharing a body with this one (itself included) sees the move.
+            for (int n = m_neighbourStart[i]; n < m_neighbourStart[i + 1]; ++n) {
+                const Neighbour& nb = m_neighbours[n];
+                Contact& cj = c[nb.contact];
+                const unsigned k = nb.otherSlot;
+                const unsigned b = nb.ownSlot;
+                Vector3 delta = linearChange[b] + angularChange[b] % cj.m_relativeContactPosition[k];
+                float along = (delta * cj.m_contactNormal) * moveScale[b];
+                if (k == 0)
+                    cj.m_penetration -= along;
+                else
+                    cj.m_penetration += along;
             }
         }
         ++positionIterationsUsed;
     }
 }
 
-void ContactResolver::adjustVelocities(Contact* c, int numContacts, float duration) {
+namespace {
+
+bool pairBefore(const RigidBody* a0, const RigidBody* a1, const RigidBody* b0, const RigidBody* b1) {
+    std::less<const RigidBody*> less;
+    return a0 != b0 ? less(a0, b0) : less(a1, b1);
+}
+
+}  // namespace
+
+void ContactResolver::rememberContacts(const Contact* c, int numContacts) {
+    m_remembered.clear();
+    for (int i = 0; i < numContacts; ++i) {
+        const Contact& k = c[i];
+        if (!k.m_body[0] || !(k.m_accumulatedImpulse.x > 0.0f)) continue;
+        Remembered r;
+        r.body[0] = k.m_body[0];
+        r.body[1] = k.m_body[1];
+        r.localPoint = k.m_body[0]->getPointInLocalSpace(k.m_contactPoint);
+        r.impulse = k.contactToWorld.transform(k.m_accumulatedImpulse);
+        r.impulse.pad = 0.0f;
+        m_remembered.push_back(r);
+    }
+    std::sort(m_remembered.begin(), m_remembered.end(), [](const Remembered& a, const Remembered& b) {
+        return pairBefore(a.body[0], a.body[1], b.body[0], b.body[1]);
+    });
+}
+
+void ContactResolver::warmStartContacts(Contact* c, int numContacts) {
+    if (m_remembered.empty()) return;
+    Vector3 velocityChange[2];
+    Vector3 rotationChange[2];
+    for (int i = 0; i < numContacts; ++i) {
+        Contact& k = c[i];
+        if (!k.m_body[0]) continue;
+        auto first = std::lower_bound(m_remembered.begin(), m_remembered.end(), k, [](const Remembered& r, const Contact& x) {
+            return pairBefore(r.body[0], r.body[1], x.m_body[0], x.m_body[1]);
+        });
+        const Vector3 local = k.m_body[0]->getPointInLocalSpace(k.m_contactPoint);
+        const Remembered* best = nullptr;
+        float bestDistance = kWarmStartReach * kWarmStartReach;
+        for (auto it = first; it != m_remembered.end() && it->body[0] == k.m_body[0] && it->body[1] == k.m_body[1];
+             ++it) {
+            const float d = (it->localPoint - local).squareMagnitude();
+            if (d <= bestDistance) {
+                bestDistance = d;
+                best = &*it;
+            }
+        }
+        if (best) k.warmStart(best->impulse * kWarmStartShare, velocityChange, rotationChange);
+    }
+}
+
+void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*duration*/) {
     velocityIterationsUsed = 0;
     Vector3 velocityChange[2];
     Vector3 rotationChange[2];
-    for (unsigned pass = 0; pass < kPasses; ++pass) {
+    warmStartContacts(c, numContacts);
+    const float settled = 0.1f * velocityEpsilon;
+    for (unsigned pass = 0; pass < kMaxVelocityPasses; ++pass) {
+        float largest = 0.0f;
         for (int i = 0; i < numContacts; ++i) {
             Contact& ci = c[i];
-            if (!ci.m_body[0] || !(ci.desiredDeltaVelocity >= velocityEpsilon)) continue;
-            ci.matchAwakeState();
-            ci.applyVelocityChange(velocityChange, rotationChange);
-            for (int j = 0; j < numContacts; ++j) {
-                Contact& cj = c[j];
-                for (unsigned k = 0; k < 2; ++k) {
-                    if (!cj.m_body[k]) continue;
-                    for (unsigned b = 0; b < 2; ++b) {
-                        if (!ci.m_body[b] || cj.m_body[k] != ci.m_body[b]) continue;
-                        Vector3 delta = velocityChange[b] + rotationChange[b] % cj.m_relativeContactPosition[k];
-                        Vector3 inContact = cj.contactToWorld.transformTranspose(delta);
-                        if (k == 0)
-                            cj.m_contactVelocity += inContact;
-                        else
-                            cj.m_contactVelocity -= inContact;
-                        cj.calculateDesiredDeltaVelocity(duration);
-                    }
-                }
+            if (!ci.m_body[0]) continue;
+            // Read from the bodies as they are now, after the contacts before this one.
+            ci.refreshContactVelocity();
+            // A contact that has pushed in an earlier pass may still give back part of its push or
+            // hold against sliding.
+            if (!(ci.desiredDeltaVelocity >= velocityEpsilon)) {
+                if (!(ci.m_accumulatedImpulse.x > 0.0f)) continue;
+                // Pushing, and neither separating nor sliding faster than a tenth of the epsilon: settled.
+                const Vector3& v = ci.m_contactVelocity;
+                if (ci.desiredDeltaVelocity > -settled && v.y * v.y + v.z * v.z < settled * settled)
+                    continue;
             }
+            ci.matchAwakeState();
+            const Vector3 before = ci.m_contactVelocity;
+            ci.applyVelocityChange(velocityChange, rotationChange);
+            ci.refreshContactVelocity();
+            const float change = (ci.m_contactVelocity - before).magnitude();
+            if (change > largest) largest = change;
             ++velocityIterationsUsed;
         }
+        if (pass + 1 >= kPasses && !(largest > velocityEpsilon)) break;
     }
+    rememberContacts(c, numContacts);
 }
 
 }  // namespace physics

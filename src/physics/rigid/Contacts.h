@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "physics/rigid/PhysicsMath.h"
 
@@ -11,7 +12,13 @@ class RigidBody;
 
 class Contact {
 public:
-    Contact() : m_body{nullptr, nullptr}, friction(0.0f), restitution(0.0f), m_penetration(0.0f), desiredDeltaVelocity(0.0f) {}
+    Contact()
+        : m_body{nullptr, nullptr},
+          friction(0.0f),
+          restitution(0.0f),
+          m_penetration(0.0f),
+          desiredDeltaVelocity(0.0f),
+          m_bounceVelocity(0.0f) {}
 
     void setBodyData(RigidBody* body0, RigidBody* body1, float contactFriction, float contactRestitution);
     // Wakes the sleeping body when exactly one of two bodies is awake.
@@ -20,11 +27,25 @@ public:
 
     void calculateContactBasis();
     Vector3 calculateLocalVelocity(unsigned bodyIndex, float duration);
+    // Also fixes the separating speed the contact aims for (its bounce) from the current closing
+    // speed: slow, resting contacts aim for none.
     void calculateDesiredDeltaVelocity(float duration);
+    // The change still wanted along the normal after the contact velocity has changed: towards the
+    // bounce fixed above, which later changes never raise.
+    void updateDesiredDeltaVelocity() { desiredDeltaVelocity = m_bounceVelocity - m_contactVelocity.x; }
+    // Also clears the impulse summed over the resolver's passes.
     void calculateInternals(float duration);
+    // The contact velocity again from the bodies' present velocities (with the share of the last
+    // step's acceleration found by calculateInternals), and the change still wanted.
+    void refreshContactVelocity();
 
-    // The arrays receive what each present body was changed by.
+    // The arrays receive what each present body was changed by. Impulses add up over the calls
+    // since calculateInternals: the sum never pulls the bodies together along the normal, and its
+    // friction part stays within friction times its normal part.
     void applyVelocityChange(Vector3 velocityChange[2], Vector3 rotationChange[2]);
+    // Starts the summed impulse from a world impulse (the one this contact gave in the last step),
+    // trimmed to a push with friction inside the cone, and applies it.
+    void warmStart(Vector3 worldImpulse, Vector3 velocityChange[2], Vector3 rotationChange[2]);
     // The change vectors come back divided by moveScale; the true changes are the stored vectors
     // times moveScale.
     void applyPositionChange(Vector3 linearChange[2], Vector3 angularChange[2], float moveScale[2], float penetration);
@@ -40,6 +61,14 @@ public:
     float restitution;
     float m_penetration;   // positive when overlapping
     float desiredDeltaVelocity;
+    float m_bounceVelocity;          // separating speed aimed for, along the normal
+    Vector3 m_accumulatedImpulse;    // contact space, summed since calculateInternals
+    // Applies an impulse given in contact space to the bodies that can move.
+    void applyImpulse(const Vector3& impulseContact, Vector3 velocityChange[2], Vector3 rotationChange[2]);
+
+    Vector3 m_velocityFromAcceleration;  // contact space, the acceleration share of the velocity
+    Matrix3 m_impulseToVelocity;     // contact space, for the bodies that could move when built
+    uint32_t m_impulseToVelocityKey = 0;  // which bodies those were; 0 when not built
 };
 
 class ContactResolver {
@@ -53,11 +82,14 @@ public:
     void setEpsilon(float velocityEpsilon, float positionEpsilon);
     bool isValid() const;
 
-    // Prepares every contact, then runs five position passes and five velocity passes in array order.
-    // The iteration counts only decide whether anything runs.
+    // Prepares every contact, then runs five position passes and at least five velocity passes in
+    // array order; the velocity passes go on, up to kMaxVelocityPasses, while a pass still changes
+    // some contact's speed by more than the velocity epsilon. Each call starts from the impulses of
+    // the last call's matching contacts. The iteration counts only decide whether anything runs.
     void resolveContacts(Contact* contacts, int numContacts, float duration);
 
     static constexpr unsigned kPasses = 5;
+    static constexpr unsigned kMaxVelocityPasses = 20;
 
     uint32_t velocityIterations;
     uint32_t positionIterations;
@@ -67,6 +99,38 @@ public:
     uint32_t positionIterationsUsed;  // position passes run in the last call
 
 private:
+    // For every contact, the contacts sharing one of its bodies: (other contact, its body slot,
+    // this contact's body slot). Rebuilt each call; the storage is kept between calls.
+    struct Neighbour {
+        int contact;
+        unsigned otherSlot;
+        unsigned ownSlot;
+    };
+    struct BodySlot {
+        const RigidBody* body;
+        int contact;
+        unsigned slot;
+    };
+    void findNeighbours(const Contact* contacts, int numContacts);
+
+    // Contacts of the last call, kept to start the next call's impulses from theirs: a contact
+    // of the same two bodies within kWarmStartReach (in the first body's space) starts from
+    // kWarmStartShare of its impulse. Resting contacts then settle in the first passes.
+    struct Remembered {
+        const RigidBody* body[2];
+        Vector3 localPoint;
+        Vector3 impulse;  // world space
+    };
+    static constexpr float kWarmStartReach = 0.05f;
+    static constexpr float kWarmStartShare = 0.9f;
+    void warmStartContacts(Contact* contacts, int numContacts);
+    void rememberContacts(const Contact* contacts, int numContacts);
+    std::vector<Remembered> m_remembered;
+    std::vector<BodySlot> m_bodySlots;
+    std::vector<int> m_neighbourStart;
+    std::vector<Neighbour> m_neighbours;
+    std::vector<int> m_fill;
+
     void prepareContacts(Contact* contacts, int numContacts, float duration);
     void adjustPositions(Contact* contacts, int numContacts);
     void adjustVelocities(Contact* contacts, int numContacts, float duration);

@@ -1,5 +1,8 @@
 #include "physics/rigid/Portal.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "physics/rigid/BoxContacts.h"
 #include "physics/rigid/Contacts.h"
 #include "physics/rigid/RigidBody.h"
@@ -160,8 +163,172 @@ int portalBoxBox(const Vector3& hA, const Quaternion& qA, const Vector3& pA, con
     return portal(SupportShape(hA, qA, pA), SupportShape(hB, qB, pB), true, normal, depth);
 }
 
+namespace {
+
+// A face counts as lying across the normal when its axis is within about 20 degrees of it.
+constexpr float kFaceAlignment = 0.94f;
+// Most contacts a pair of boxes adds: a face clipped against a face gives up to eight points, of
+// which the four extreme ones hold the box as well as all eight.
+constexpr int kMaxPairContacts = 4;
+
+struct ContactPoint {
+    Vector3 point;
+    float depth;
+};
+
+// The axis of box most nearly along d, with the sign that makes it point along d; alignment is
+// |axis.d|.
+unsigned mostAlignedAxis(const DebrisBox& box, const Vector3& d, float* sign, float* alignment) {
+    unsigned best = 0;
+    float bestDot = box.getAxis(0) * d;
+    for (unsigned k = 1; k < 3; ++k) {
+        float dot = box.getAxis(k) * d;
+        if (std::fabs(dot) > std::fabs(bestDot)) {
+            best = k;
+            bestDot = dot;
+        }
+    }
+    *sign = bestDot < 0.0f ? -1.0f : 1.0f;
+    *alignment = std::fabs(bestDot);
+    return best;
+}
+
+// Keeps the part of the polygon in on the side u.p <= limit.
+int clipPolygon(const Vector3* in, int count, const Vector3& u, float limit, Vector3* out) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const Vector3& a = in[i];
+        const Vector3& b = in[(i + 1) % count];
+        float da = u * a - limit;
+        float db = u * b - limit;
+        if (da <= 0.0f) out[n++] = a;
+        if ((da < 0.0f && db > 0.0f) || (da > 0.0f && db < 0.0f)) {
+            Vector3 p = a;
+            p.addScaledVector(b - a, da / (da - db));
+            out[n++] = p;
+        }
+    }
+    return n;
+}
+
+// Face against face (or edge or corner against a face): the incident box's face most facing the
+// reference face is clipped to the reference face's sides; the points below the reference face are
+// the contacts. faceNormal points out of the reference box toward the incident one.
+int faceContacts(const DebrisBox& reference, unsigned refAxis, const Vector3& faceNormal, const DebrisBox& incident,
+                 ContactPoint* points) {
+    const unsigned u = (refAxis + 1) % 3;
+    const unsigned v = (refAxis + 2) % 3;
+    const Vector3 refCentre = reference.getAxis(3);
+    const float faceOffset = faceNormal * refCentre + reference.halfSize[refAxis];
+
+    float sign, alignment;
+    const unsigned inc = mostAlignedAxis(incident, faceNormal * -1.0f, &sign, &alignment);
+    const unsigned iu = (inc + 1) % 3;
+    const unsigned iv = (inc + 2) % 3;
+    Vector3 faceCentre = incident.getAxis(3);
+    faceCentre.addScaledVector(incident.getAxis(inc), sign * incident.halfSize[inc]);
+    const Vector3 du = incident.getAxis(iu) * incident.halfSize[iu];
+    const Vector3 dv = incident.getAxis(iv) * incident.halfSize[iv];
+
+    Vector3 polygon[2][8];
+    polygon[0][0] = faceCentre + du + dv;
+    polygon[0][1] = faceCentre - du + dv;
+    polygon[0][2] = faceCentre - du - dv;
+    polygon[0][3] = faceCentre + du - dv;
+    int count = 4;
+    int from = 0;
+    for (unsigned axis : {u, v}) {
+        const Vector3 a = reference.getAxis(axis);
+        const float centre = a * refCentre;
+        const float half = reference.halfSize[axis];
+        count = clipPolygon(polygon[from], count, a, centre + half, polygon[1 - from]);
+        from = 1 - from;
+        count = clipPolygon(polygon[from], count, a * -1.0f, half - centre, polygon[1 - from]);
+        from = 1 - from;
+    }
+
+    int n = 0;
+    ContactPoint found[8];
+    for (int i = 0; i < count; ++i) {
+        float depth = faceOffset - faceNormal * polygon[from][i];
+        if (depth < 0.0f) continue;
+        // Half way between the two surfaces.
+        Vector3 p = polygon[from][i];
+        p.addScaledVector(faceNormal, 0.5f * depth);
+        found[n++] = {p, depth};
+    }
+    if (n <= kMaxPairContacts) {
+        for (int i = 0; i < n; ++i) points[i] = found[i];
+        return n;
+    }
+    // Keep the points farthest out along both face axes, each once.
+    const Vector3 a = reference.getAxis(u);
+    const Vector3 b = reference.getAxis(v);
+    int pick[4] = {0, 0, 0, 0};
+    for (int i = 1; i < n; ++i) {
+        if (found[i].point * a > found[pick[0]].point * a) pick[0] = i;
+        if (found[i].point * a < found[pick[1]].point * a) pick[1] = i;
+        if (found[i].point * b > found[pick[2]].point * b) pick[2] = i;
+        if (found[i].point * b < found[pick[3]].point * b) pick[3] = i;
+    }
+    int kept = 0;
+    for (int i = 0; i < 4; ++i) {
+        bool seen = false;
+        for (int j = 0; j < i; ++j) seen = seen || pick[j] == pick[i];
+        if (!seen) points[kept++] = found[pick[i]];
+    }
+    return kept;
+}
+
+// The edge of box that reaches farthest along d: its centre, direction and half length.
+void supportEdge(const DebrisBox& box, const Vector3& d, Vector3* centre, Vector3* direction, float* half) {
+    unsigned edge = 0;
+    float least = std::fabs(box.getAxis(0) * d);
+    for (unsigned k = 1; k < 3; ++k) {
+        float dot = std::fabs(box.getAxis(k) * d);
+        if (dot < least) {
+            least = dot;
+            edge = k;
+        }
+    }
+    *centre = box.getAxis(3);
+    for (unsigned k = 0; k < 3; ++k) {
+        if (k == edge) continue;
+        float side = box.getAxis(k) * d < 0.0f ? -1.0f : 1.0f;
+        centre->addScaledVector(box.getAxis(k), side * box.halfSize[k]);
+    }
+    *direction = box.getAxis(edge);
+    *half = box.halfSize[edge];
+}
+
+// Edge against edge: the middle of the closest points of the two deepest edges.
+Vector3 edgeContactPoint(const DebrisBox& one, const DebrisBox& two, const Vector3& normal) {
+    Vector3 ca, da, cb, db;
+    float ha, hb;
+    supportEdge(one, normal * -1.0f, &ca, &da, &ha);
+    supportEdge(two, normal, &cb, &db, &hb);
+    const Vector3 r = ca - cb;
+    const float b = da * db;
+    const float c = da * r;
+    const float f = db * r;
+    const float denom = 1.0f - b * b;
+    float s = 0.0f;
+    if (denom > 1e-6f) s = std::clamp((b * f - c) / denom, -ha, ha);
+    float t = std::clamp(b * s + f, -hb, hb);
+    s = std::clamp(b * t - c, -ha, ha);
+    Vector3 pa = ca;
+    pa.addScaledVector(da, s);
+    Vector3 pb = cb;
+    pb.addScaledVector(db, t);
+    return (pa + pb) * 0.5f;
+}
+
+}  // namespace
+
 int boxAndStaticBoxNew(const DebrisBox& one, const DebrisBox& two, CollisionData* data) {
     if (data->contactsLeft <= 0) return 0;
+    // Two sleeping boxes hold each other where they are: nothing to resolve.
+    if (!one.body->getAwake() && !two.body->getAwake()) return 0;
     if (!separatingAxisSearch(one, two, "error : boxAndStaticBoxNew()")) return 0;
 
     const RigidBody* a = one.body;
@@ -172,18 +339,46 @@ int boxAndStaticBoxNew(const DebrisBox& one, const DebrisBox& two, CollisionData
                       &normal, &depth))
         return 0;
 
-    Contact* contact = data->contacts;
-    contact->m_contactPoint = supportBox(one.halfSize, a->m_orientation, a->m_position, -normal);
-    contact->m_contactNormal = normal;
-    contact->m_penetration = depth;
-    contact->setBodyData(one.body, two.body, data->friction, data->restitution);
-    data->addContacts(1);
-    return 1;
+    // The portal gives the normal (from two toward one) and the depth; the contacts lie on the
+    // touching features. A face of either box across the normal is clipped against the other box;
+    // otherwise two edges meet at one point.
+    float signOne, alignOne, signTwo, alignTwo;
+    const unsigned axisOne = mostAlignedAxis(one, normal * -1.0f, &signOne, &alignOne);
+    const unsigned axisTwo = mostAlignedAxis(two, normal, &signTwo, &alignTwo);
+    ContactPoint points[kMaxPairContacts];
+    int count = 0;
+    Vector3 contactNormal = normal;
+    if (alignTwo >= kFaceAlignment && alignTwo >= alignOne) {
+        contactNormal = two.getAxis(axisTwo) * signTwo;
+        count = faceContacts(two, axisTwo, contactNormal, one, points);
+    } else if (alignOne >= kFaceAlignment) {
+        Vector3 faceNormal = one.getAxis(axisOne) * signOne;
+        contactNormal = faceNormal * -1.0f;
+        count = faceContacts(one, axisOne, faceNormal, two, points);
+    }
+    if (count == 0) {
+        contactNormal = normal;
+        points[0] = {edgeContactPoint(one, two, normal), depth};
+        count = 1;
+    }
+
+    int added = 0;
+    for (int i = 0; i < count && data->contactsLeft > 0; ++i) {
+        Contact* contact = data->contacts;
+        contact->m_contactPoint = points[i].point;
+        contact->m_contactNormal = contactNormal;
+        contact->m_penetration = points[i].depth;
+        contact->setBodyData(one.body, two.body, data->friction, data->restitution);
+        data->addContacts(1);
+        ++added;
+    }
+    return added;
 }
 
 int boxAndStaticBox2(const DebrisBox& box, const DebrisBox& staticBox, CollisionData* data) {
     const DebrisBox& one = box;
     const DebrisBox& two = staticBox;
+    if (!one.body->getAwake()) return 0;  // a sleeping box does not move against an obstacle
     if (!separatingAxisSearch(one, two, "error : boxAndStaticBox2()")) return 0;
 
     int count = 0;

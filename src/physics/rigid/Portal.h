@@ -23,10 +23,12 @@ int portalSphereBox(float r, const Quaternion& qA, const Vector3& pA, const Vect
 int portalBoxBox(const Vector3& hA, const Quaternion& qA, const Vector3& pA, const Vector3& hB, const Quaternion& qB,
                  const Vector3& pB, Vector3* normal, float* depth);
 
-// Two moving boxes: at most one contact, bodies (one, two).
+// Two moving boxes, bodies (one, two): the portal's normal and depth, with the contacts on the
+// touching features: up to four where a face meets the other box (its face, edge or corner),
+// one where two edges cross. Two sleeping boxes give none.
 int boxAndStaticBoxNew(const DebrisBox& one, const DebrisBox& two, CollisionData* data);
 // A moving box against an obstacle: up to eight corner contacts and one inscribed-sphere contact,
-// all with the box's body alone.
+// all with the box's body alone; none while the box sleeps.
 int boxAndStaticBox2(const DebrisBox& box, const DebrisBox& staticBox, CollisionData* data);
 
 }  // namespace physics

@@ -52,10 +52,9 @@ void DebrisBox::Setup(const Vector3& position, const Quaternion& orientation, co
     flags = 0xF0000;
     b->calculateDerivedData();
     b->waterFactor = 0.1f;
-    float r = halfExtents.x;
-    if (halfExtents.y > r) r = halfExtents.y;
-    if (halfExtents.z > r) r = halfExtents.z;
-    boundingRadius = r;
+    // The half-diagonal: the sphere through the corners, so that edge and corner overlaps pass the
+    // early rejection.
+    boundingRadius = std::sqrt(hx2 + hy2 + hz2);
 }
 
 void CollisionData::addContacts(int count) {

@@ -43,31 +43,48 @@ TEST(BoxContacts, RejectedContactIsOverwrittenByTheNextGenerator) {
     data.addContacts(1);
     CollisionPlane ground;
     ground.direction = Vector3(0, 1, 0);
-    EXPECT_EQ(boxAndHalfSpace(*box, ground, &data), 1);
-    EXPECT_EQ(data.contactCount, 1);
+    EXPECT_EQ(boxAndHalfSpace(*box, ground, &data), 4);
+    EXPECT_EQ(data.contactCount, 4);
     EXPECT_NEAR(array[0].m_penetration, 0.1f, 1e-6f);
 }
 
-TEST(BoxContacts, BoxFlatOnThePlaneGivesOneAveragedContact) {
+TEST(BoxContacts, BoxOnThePlaneGivesItsDeepestCorners) {
     auto box = MakeBox(Vector3(2, 0.4f, -1), Vector3(1, 0.5f, 1));
-    Contact array[4];
+    Contact array[8];
     CollisionData data;
-    data.reset(array, 4);
+    data.reset(array, 8);
     data.friction = 0.99f;
     data.restitution = 0.7f;
     CollisionPlane ground;
     ground.direction = Vector3(0, 1, 0);
     ASSERT_TRUE(boxIntersectsHalfSpace(*box, ground));
-    ASSERT_EQ(boxAndHalfSpace(*box, ground, &data), 1);
-    const Contact& c = array[0];
-    EXPECT_NEAR(c.m_contactPoint.x, 2.0f, 1e-6f);
-    EXPECT_NEAR(c.m_contactPoint.y, -0.1f, 1e-6f);
-    EXPECT_NEAR(c.m_contactPoint.z, -1.0f, 1e-6f);
-    EXPECT_NEAR(c.m_penetration, 0.1f, 1e-6f);
-    EXPECT_EQ(c.m_contactNormal.y, 1.0f);
-    EXPECT_EQ(c.m_body[0], box->body);
-    EXPECT_EQ(c.m_body[1], nullptr);
-    EXPECT_EQ(c.friction, 0.99f);
+    // Flat: one contact under each bottom corner, half way between the corner and the plane.
+    ASSERT_EQ(boxAndHalfSpace(*box, ground, &data), 4);
+    for (int i = 0; i < 4; ++i) {
+        const Contact& c = array[i];
+        EXPECT_NEAR(std::fabs(c.m_contactPoint.x - 2.0f), 1.0f, 1e-6f);
+        EXPECT_NEAR(c.m_contactPoint.y, -0.05f, 1e-6f);
+        EXPECT_NEAR(std::fabs(c.m_contactPoint.z + 1.0f), 1.0f, 1e-6f);
+        EXPECT_NEAR(c.m_penetration, 0.1f, 1e-6f);
+        EXPECT_EQ(c.m_contactNormal.y, 1.0f);
+        EXPECT_EQ(c.m_body[0], box->body);
+        EXPECT_EQ(c.m_body[1], nullptr);
+        EXPECT_EQ(c.friction, 0.99f);
+    }
+
+    // Sunk past its top face, the box still gets only its four deepest corners, deepest first.
+    auto sunk = MakeBox(Vector3(0, 0.3f, 0), Vector3(1, 0.5f, 1), Quaternion(0, 0, 0.05f, 0.9987492f));
+    data.reset(array, 8);
+    CollisionPlane deep;
+    deep.direction = Vector3(0, 1, 0);
+    deep.offset = 1.0f;
+    ASSERT_EQ(boxAndHalfSpace(*sunk, deep, &data), 4);
+    for (int i = 1; i < 4; ++i) EXPECT_GE(array[i - 1].m_penetration, array[i].m_penetration);
+    EXPECT_GT(array[3].m_penetration, 0.4f);  // the bottom corners, not the top ones
+
+    // With room for two, two.
+    data.reset(array, 2);
+    EXPECT_EQ(boxAndHalfSpace(*box, ground, &data), 2);
 
     // Above the plane, a zero plane direction, or no room: nothing.
     auto high = MakeBox(Vector3(0, 0.6f, 0), Vector3(1, 0.5f, 1));
@@ -156,4 +173,16 @@ TEST(BoxContacts, BoxSphereClosestPoint) {
         EXPECT_NEAR(p.x, c.closest.x, 1e-6f);
         EXPECT_NEAR(p.y, c.closest.y, 1e-6f);
     }
+}
+
+TEST(BoxContacts, EarlyRejectionReachesTheCorners) {
+    // Corner against corner: the centres are farther apart than the two largest half extents, but
+    // the boxes overlap, so the search must run and find no separating axis.
+    auto one = MakeBox(Vector3(), Vector3(1, 1, 1));
+    EXPECT_NEAR(one->boundingRadius, std::sqrt(3.0f), 1e-6f);
+    auto two = MakeBox(Vector3(1.9f, 1.9f, 0), Vector3(1, 1, 1));
+    unsigned best = kNoAxis;
+    EXPECT_TRUE(separatingAxisSearch(*one, *two, "test", &best));
+    auto flat = MakeBox(Vector3(), Vector3(2, 0.5f, 1));
+    EXPECT_NEAR(flat->boundingRadius, std::sqrt(5.25f), 1e-6f);
 }

@@ -19,16 +19,19 @@ Contact GroundContact(RigidBody* body, float friction, float restitution, float 
 
 }  // namespace
 
-TEST(Contacts, DesiredDeltaVelocityBouncesOnlySlowContacts) {
+TEST(Contacts, DesiredDeltaVelocityBouncesOnlyFastContacts) {
+    // Restitution 0.7: a resting contact (closing at 0.25 or slower) is only stopped; a faster one
+    // bounces, and the bounce stays what it was when the contact velocity changes later.
     struct Case {
         float closing;  // contact velocity along the normal
         float desired;
+        float after;  // the change still wanted once the contact separates at 0.1
     } cases[] = {
-        {-0.2f, 0.34f},
-        {-3.0f, 3.0f},
-        {-0.25f, 0.425f},
-        {-0.26f, 0.26f},
-        {0.1f, -0.17f},
+        {-0.2f, 0.2f, -0.1f},
+        {-3.0f, 5.1f, 2.0f},
+        {-0.25f, 0.25f, -0.1f},
+        {-0.26f, 0.442f, 0.082f},
+        {0.1f, -0.1f, -0.1f},
     };
     auto box = MakeBox(Vector3(), Vector3(1, 1, 1));
     for (const Case& k : cases) {
@@ -36,6 +39,9 @@ TEST(Contacts, DesiredDeltaVelocityBouncesOnlySlowContacts) {
         c.m_contactVelocity = Vector3(k.closing, 0, 0);
         c.calculateDesiredDeltaVelocity(1.0f / 60);
         EXPECT_NEAR(c.desiredDeltaVelocity, k.desired, 1e-6f) << k.closing;
+        c.m_contactVelocity.x = 0.1f;
+        c.updateDesiredDeltaVelocity();
+        EXPECT_NEAR(c.desiredDeltaVelocity, k.after, 1e-6f) << k.closing;
     }
 }
 
@@ -188,4 +194,25 @@ TEST(Contacts, ResolverWakesASleepingBodyTouchedByAnAwakeOne) {
     resolver.resolveContacts(contacts, 1, 1.0f / 60);
     EXPECT_TRUE(bottom->body->getAwake());
     EXPECT_LT(bottom->body->m_velocity.y, 0.0f);
+}
+
+TEST(Contacts, RestingContactLeavesTheSleeperAsleepAndInPlace) {
+    // The top box closes at one step of gravity: the bottom one holds like the ground.
+    auto top = MakeBox(Vector3(0, 2.95f, 0), Vector3(1, 1, 1));
+    auto bottom = MakeBox(Vector3(0, 1, 0), Vector3(1, 1, 1));
+    bottom->body->setAwake(false);
+    top->body->setVelocity(Vector3(0, -9.8f / 60, 0));
+    Contact contacts[1];
+    contacts[0].m_contactPoint = Vector3(0, 1.975f, 0);
+    contacts[0].m_contactNormal = Vector3(0, 1, 0);
+    contacts[0].m_penetration = 0.05f;
+    contacts[0].setBodyData(top->body, bottom->body, 0.99f, 0.7f);
+    ContactResolver resolver(2048, 0.01f, 0.01f);
+    resolver.resolveContacts(contacts, 1, 1.0f / 60);
+    EXPECT_FALSE(bottom->body->getAwake());
+    EXPECT_EQ(bottom->body->m_position.y, 1.0f);
+    EXPECT_EQ(bottom->body->m_velocity.squareMagnitude(), 0.0f);
+    // The top box alone takes the whole correction: stopped, and lifted out of the overlap.
+    EXPECT_NEAR(top->body->m_velocity.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(top->body->m_position.y, 3.0f, 1e-4f);
 }

@@ -20,13 +20,32 @@ inline std::unique_ptr<DebrisBox> MakeBox(const Vector3& position, const Vector3
     return box;
 }
 
-// A wreck part as the break-up sets one up: mass 1000 with the inertia scaled by the mass.
+// Mass and inertia scale of a body as the debris code sets them up.
+struct BodyKind {
+    const char* what;
+    float mass;
+    float inertiaScale;
+};
+
+// An obstacle-like body (mass 1, inertia as computed) and a wreck part (mass 500, inertia doubled).
+constexpr BodyKind kBodyKinds[] = {{"mass 1, inertia x1", 1.0f, 1.0f}, {"mass 500, inertia x2", 500.0f, 2.0f}};
+
+// A wreck part as the break-up sets one up: mass 500, inertia doubled, dampings 0.98 and 0.95.
 inline std::unique_ptr<DebrisBox> MakeDebris(const Vector3& position, const Vector3& halfSize,
-                                             const Quaternion& orientation = Quaternion()) {
+                                             const Quaternion& orientation = Quaternion(),
+                                             const BodyKind& kind = kBodyKinds[1]) {
     auto box = std::make_unique<DebrisBox>();
-    box->Setup(position, orientation, halfSize, Vector3(), 1000.0f, 0.98f, 1000.0f, 0.95f);
+    box->Setup(position, orientation, halfSize, Vector3(), kind.mass, 0.98f, kind.inertiaScale, 0.95f);
     box->calculateInternals();
     return box;
+}
+
+// Kinetic (linear and angular) plus potential energy of a body under gravity 9.8.
+inline double Energy(const RigidBody& b) {
+    const double m = b.getMass();
+    Matrix3 inertia = b.getInertiaTensorWorld();
+    Vector3 iw = inertia.transform(b.m_rotation);
+    return 0.5 * m * (b.m_velocity * b.m_velocity) + 0.5 * (b.m_rotation * iw) + m * 9.8 * b.m_position.y;
 }
 
 // The debris world's step in miniature: integrate, then generate contacts (box pairs, boxes against
@@ -42,6 +61,17 @@ struct Scene {
     CollisionPlane ground;
 
     Scene() { ground.direction = Vector3(0, 1, 0); }
+
+    double Energy() const {
+        double e = 0.0;
+        for (const auto& b : boxes) e += physics::testing::Energy(*b->body);
+        return e;
+    }
+    int Awake() const {
+        int n = 0;
+        for (const auto& b : boxes) n += b->body->getAwake() ? 1 : 0;
+        return n;
+    }
 
     void Step(float dt) {
         for (auto& b : boxes) {

@@ -119,17 +119,38 @@ TEST(Portal, NonFiniteInputAlwaysEnds) {
 TEST(Portal, BoxAndStaticBoxNew) {
     auto one = MakeBox(Vector3(0.3f, 1.8f, 0.1f), Vector3(1, 1, 1));
     auto two = MakeBox(Vector3(), Vector3(1, 1, 1));
-    Contact array[2];
+    Contact array[8];
     CollisionData data;
-    data.reset(array, 2);
+    data.reset(array, 8);
     data.friction = 0.99f;
-    ASSERT_EQ(boxAndStaticBoxNew(*one, *two, &data), 1);
-    EXPECT_EQ(data.contactCount, 1);
-    EXPECT_EQ(array[0].m_body[0], one->body);
-    EXPECT_EQ(array[0].m_body[1], two->body);
+    // Face on face: the corners of the overlap, half way between the faces, with two's face normal.
+    ASSERT_EQ(boxAndStaticBoxNew(*one, *two, &data), 4);
+    EXPECT_EQ(data.contactCount, 4);
+    for (int i = 0; i < 4; ++i) {
+        const Contact& c = array[i];
+        EXPECT_EQ(c.m_body[0], one->body);
+        EXPECT_EQ(c.m_body[1], two->body);
+        EXPECT_FLOAT_EQ(c.m_contactNormal.y, 1.0f);
+        EXPECT_NEAR(c.m_penetration, 0.2f, 1e-5f);
+        EXPECT_NEAR(c.m_contactPoint.y, 0.9f, 1e-5f);
+        EXPECT_TRUE(std::fabs(c.m_contactPoint.x + 0.7f) < 1e-5f || std::fabs(c.m_contactPoint.x - 1.0f) < 1e-5f);
+        EXPECT_TRUE(std::fabs(c.m_contactPoint.z + 0.9f) < 1e-5f || std::fabs(c.m_contactPoint.z - 1.0f) < 1e-5f);
+    }
+
+    // Edge across edge: one contact between the two edges.
+    // One turned 45 degrees about x, the other about z: an edge along x meets an edge along z.
+    auto across = MakeBox(Vector3(0, 2.3f, 0), Vector3(1, 1, 1), Quaternion(0.38268343f, 0, 0, 0.92387953f));
+    auto below = MakeBox(Vector3(), Vector3(1, 1, 1), Quaternion(0, 0, 0.38268343f, 0.92387953f));
+    data.reset(array, 8);
+    ASSERT_EQ(boxAndStaticBoxNew(*across, *below, &data), 1);
     EXPECT_NEAR(array[0].m_contactNormal.y, 1.0f, 1e-3f);
-    EXPECT_NEAR(array[0].m_penetration, 0.2f, 2e-3f);
-    EXPECT_NEAR(array[0].m_contactPoint.y, 0.8f, 1e-5f);  // one's deepest corner
+    EXPECT_NEAR(array[0].m_contactPoint.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(array[0].m_contactPoint.z, 0.0f, 1e-3f);
+    EXPECT_GT(array[0].m_penetration, 0.0f);
+
+    data.reset(array, 2);
+    EXPECT_EQ(boxAndStaticBoxNew(*one, *two, &data), 2);  // no more than the room left
+    data.reset(array, 8);
 
     auto apart = MakeBox(Vector3(0, 2.5f, 0), Vector3(1, 1, 1));
     EXPECT_EQ(boxAndStaticBoxNew(*apart, *two, &data), 0);
