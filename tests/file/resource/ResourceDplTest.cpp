@@ -17,6 +17,7 @@
 #include "file/FileManager.h"
 #include "file/dpl/DplList.h"
 #include "file/dpl/DplWriter.h"
+#include "file/resource/GameResource.h"
 #include "file/resource/ResourceManager.h"
 
 using namespace ORV;
@@ -295,6 +296,30 @@ TEST_F(ResourceDplTest, AFinishThatGivesUpLeavesThePackageUntouched) {
   g.ClearGroup(false);
   COrv7ResourceLoaderDpl::CloseStaleFiles();
   EXPECT_EQ(COrv7ResourceLoaderDpl::GetFilePoolSize(), 2u);
+}
+
+// The frame loop's game-resource step loads what is requested on the root once the root is
+// loading, and leaves queued loaders alone while it is idle.
+TEST_F(ResourceDplTest, TheGameResourceStepLoadsTheRootGroup) {
+  Mount({PackedPackage(0x700, {Bytes(3, 40)})});
+  COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+  const ResourceKey uKey = root.RequestDpl(0x700);
+  ASSERT_NE(uKey, 0u);
+  COrv7Resource* r = root.FindResource(uKey, false);
+  ASSERT_NE(r, nullptr);
+  for (int i = 0; i < 20; ++i) {
+    GetGameResource().Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(r->IsLoaded());
+  root.BeginLoad();
+  for (int i = 0; i < 5000 && !r->IsLoaded(); ++i) {
+    GetGameResource().Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(r->IsLoaded());
+  EXPECT_FALSE(root.IsLoadRequested());  // idle again once everything is loaded
+  root.UnloadResource(uKey, false);
 }
 
 }  // namespace
