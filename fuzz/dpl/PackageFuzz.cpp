@@ -8,6 +8,31 @@
 
 #include "file/dpl/DplPackage.h"
 
+namespace {
+
+// Reads every byte of every data item below the node; the bytes read.
+uint64_t TouchItems(const CDplPackage& node, int32_t nDepth) {
+  if (nDepth > kDplMaxDepth) return 0;
+  uint64_t uTouched = 0;
+  volatile uint8_t uSink = 0;
+  for (uint32_t i = 0; i < node.GetItemCount(); ++i) {
+    if (const CDplPackage* sub = node.GetSubPackage(i)) {
+      uTouched += TouchItems(*sub, nDepth + 1);
+      continue;
+    }
+    const uint8_t* q = static_cast<const uint8_t*>(node.GetItemData(i));
+    const uint32_t s = node.GetItemSize(i);
+    if (s == 0) continue;
+    if (!q) std::abort();  // complete, yet an item with bytes has no address
+    for (uint32_t k = 0; k < s; ++k) uSink = uSink ^ q[k];
+    uTouched += s;
+  }
+  (void)uSink;
+  return uTouched;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   constexpr size_t kHead = 1 + 16 + 8 + 1;
   if (uSize < kHead) return 0;
@@ -32,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (node.Begin(&h, desc.data()) != 0) return 0;
   const uint8_t* p = pData + kHead;
   size_t n = uSize - kHead;
+  int32_t r = 1;
   while (n > 0) {
     const uint32_t k = static_cast<uint32_t>(n < uPiece ? n : uPiece);
     std::vector<uint8_t> piece(p, p + k);
-    const int32_t r = node.Feed(piece.data(), k);
+    r = node.Feed(piece.data(), k);
     p += k;
     n -= k;
     if (r != 1) break;
@@ -47,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     const uint32_t s = node.GetItemSize(i);
     if (q && s) uSink = uSink + q[0];
     if (const CDplPackage* sub = node.GetSubPackage(i)) uSink = uSink + sub->GetItemCount();
+  }
+  // A complete package is read as its consumers read it: every byte of every item.
+  if (r == 0) {
+    const uint64_t uTouched = TouchItems(node, 0);
+    if (uTouched != node.GetTotalDataSize()) std::abort();  // a published item without its bytes
   }
   node.DebugWalk();
   (void)uSink;

@@ -73,6 +73,31 @@ def package_seed():
 write("dpl_package", "nested", package_seed())
 
 
+# Flat packages whose items all go to block 1, sized to the bytes the stream places,
+# so an item published with more than its placed bytes reads past its block.
+def flat_seed(records, data_len, block1_bytes):
+    n = len(records)
+    table_size = 4 + 8 * n + 16 * n
+    t = struct.pack("<I", n)
+    for i in range(n):
+        t += struct.pack("<II", 0, 4 + 8 * n + 16 * i)
+    for off, size in records:
+        t += struct.pack("<HHIII", 1, 1, 16, table_size + off, size)
+    assert len(t) == table_size
+    stream = t + bytes((i * 7) & 0xFF for i in range(data_len))
+    head = bytes([1])  # two blocks
+    head += struct.pack("<8H", 64, (block1_bytes + 3) // 4, 0, 0, 0, 0, 0, 0)
+    head += struct.pack("<II", table_size, len(stream))
+    head += bytes([0])
+    return head + stream
+
+
+write("dpl_package", "back_to_back", flat_seed([(0, 40), (40, 24)], 64, 48 + 24))
+write("dpl_package", "past_stream_end", flat_seed([(0, 64)], 40, 40))
+write("dpl_package", "inside_table", flat_seed([(-8, 40)], 32, 32))
+write("dpl_package", "overlap", flat_seed([(0, 40), (20, 40)], 60, 68))
+
+
 def record(comp, plain_size, payload, tag=0):
     return struct.pack("<BBHIII", 0, comp, 0, tag, plain_size, len(payload)) + payload
 

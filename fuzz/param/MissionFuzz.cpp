@@ -1,5 +1,5 @@
 // The mission data tree: size and build passes over arbitrary images, then
-// every field the Part names is read through the views, so a view or value
+// every field of the tree is read through the views, so a view or value
 // pointer outside its block is caught.
 #include <cstdint>
 #include <vector>

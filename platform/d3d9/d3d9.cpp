@@ -1038,6 +1038,7 @@ public:
     Guard lock(g_lock);
     std::vector<D3DDISPLAYMODE> modes = ModesLocked();
     if (uMode >= modes.size()) return D3DERR_INVALIDCALL;
+    if (const HRESULT hr = TakeFailureLocked("EnumAdapterModes"); FAILED(hr)) return hr;
     *pMode = modes[uMode];
     return D3D_OK;
   }

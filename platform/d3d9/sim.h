@@ -42,7 +42,8 @@ void SetResetResult(HRESULT hr);
 // (and presents), then D3DERR_DEVICENOTRESET until a Reset succeeds.
 void LoseDevice(uint32_t nLostTests);
 // The next nCount calls of the named device method ("CreateTexture", "Reset", "Present",
-// "Lock", ...) fail with hr (E_OUTOFMEMORY, E_FAIL, ...).
+// "Lock", ...) or of the Direct3D object's "EnumAdapterModes" fail with hr (E_OUTOFMEMORY,
+// E_FAIL, ...).
 void InjectFailure(const std::string& method, HRESULT hr, uint32_t nCount = 1);
 
 // Every call in order, as text: "CreateDevice adapter=0 type=1 window=... flags=0x44",

@@ -11,6 +11,8 @@ namespace {
 std::mutex g_lock;
 BYTE g_abState[256] = {};
 BYTE g_abAsync[256] = {};
+constexpr uintptr_t kUsLayout = 0x04090409u;
+uintptr_t g_uLayout = kUsLayout;
 }  // namespace
 
 namespace win32detail {
@@ -18,6 +20,7 @@ void ResetKeyboard() {
   std::lock_guard<std::mutex> lock(g_lock);
   std::memset(g_abState, 0, sizeof(g_abState));
   std::memset(g_abAsync, 0, sizeof(g_abAsync));
+  g_uLayout = kUsLayout;
 }
 }  // namespace win32detail
 
@@ -37,6 +40,10 @@ void SetAsyncKeyDown(int vk, bool bDown) {
   g_abAsync[vk & 0xFF] = bDown ? 0x80 : 0;
 }
 void ClearKeyboard() { win32detail::ResetKeyboard(); }
+void SetKeyboardLayout(uintptr_t uLayout) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_uLayout = uLayout;
+}
 BYTE GetKeyByte(int vk) {
   std::lock_guard<std::mutex> lock(g_lock);
   return g_abState[vk & 0xFF];
@@ -66,6 +73,11 @@ SHORT GetKeyState(int nVirtKey) {
 SHORT GetAsyncKeyState(int vKey) {
   std::lock_guard<std::mutex> lock(g_lock);
   return static_cast<SHORT>((g_abAsync[vKey & 0xFF] & 0x80) ? 0x8000 : 0);
+}
+
+HKL GetKeyboardLayout(DWORD) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return reinterpret_cast<HKL>(g_uLayout);
 }
 
 BOOL GetKeyboardLayoutNameA(LPSTR pszName) {

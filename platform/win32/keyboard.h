@@ -62,3 +62,6 @@ SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
 // "00000409" unless a test set another layout.
 BOOL GetKeyboardLayoutNameA(LPSTR pszName);
+// The input locale of a thread (0: the calling one): the language identifier in the low word,
+// the device identifier in the high word. 0x04090409 unless a test set another.
+HKL GetKeyboardLayout(DWORD dwThreadId);

@@ -224,6 +224,14 @@ void OutputDebugStringA(LPCSTR pszText) {
   std::fflush(stderr);
 }
 
+void OutputDebugStringW(LPCWSTR pszText) {
+  if (!pszText) return;
+  size_t n = 0;
+  while (pszText[n]) ++n;
+  std::fputs(Utf16ToUtf8(pszText, n).c_str(), stderr);
+  std::fflush(stderr);
+}
+
 int MessageBoxA(HWND__* hWnd, LPCSTR pszText, LPCSTR pszCaption, UINT uType) {
   std::lock_guard<std::mutex> lock(g_lock);
   win32sim::MessageBoxRecord r{hWnd, pszText ? pszText : "", pszCaption ? pszCaption : "", uType};

@@ -9,8 +9,10 @@ struct HWND__;
 DWORD GetLastError();
 void SetLastError(DWORD dwError);
 
-// Writes the text to standard error (the headless run's debugger output).
+// Writes the text to standard error (the headless run's debugger output); the wide form as
+// UTF-8.
 void OutputDebugStringA(LPCSTR pszText);
+void OutputDebugStringW(LPCWSTR pszText);
 
 #define MB_OK 0x00000000u
 #define MB_OKCANCEL 0x00000001u

@@ -43,6 +43,8 @@ void SetKeyDown(int vk, bool bDown);
 void SetKeyToggled(int vk, bool bToggled);
 void SetAsyncKeyDown(int vk, bool bDown);
 void ClearKeyboard();
+// The input locale GetKeyboardLayout answers (0x04090409 until set; ClearKeyboard restores it).
+void SetKeyboardLayout(uintptr_t uLayout);
 BYTE GetKeyByte(int vk);
 
 struct MessageBoxRecord {

@@ -38,6 +38,8 @@ struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 struct HKEY__;
+struct HKL__;
+using HKL = HKL__*;
 using HKEY = HKEY__*;
 
 union LARGE_INTEGER {

@@ -4,6 +4,7 @@
 #include "app/GameStartup.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
+#include "app/ModeInit.h"
 #include "app/ModeManager.h"
 #include "app/settings/GfxSettings.h"
 #include "com/com.h"
@@ -313,7 +314,8 @@ void RunFrameUpdate() {
   COrv7UIManager::GetInstance().Update();
   COrv7NetGame::Update();
   GetModeManager().Update();
-  if (!GetFileDplSetup().HasPendingRequest()) GetGameResource().Update();
+  // Not while the Init worker steps the root group on its own thread.
+  if (!GetFileDplSetup().HasPendingRequest() && !HasInitWorker()) GetGameResource().Update();
   COrv7NetGame::RunSessionStateMachine();
   if (COrv7PresenceCtrl* pPresence = COrv7PresenceCtrl::GetInstance()) pPresence->Update();
   if (COrv7Sound* pSound = GetSoundManager()) pSound->Update();

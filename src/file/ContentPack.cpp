@@ -169,11 +169,12 @@ FileResult COrv7FileDplSetup::MountPackage(COrv7FileAny* pFile) {
   }
   r = CheckDplIndexTable(pTable, h.uTableSize, nCount);
   COrv7DplListManager& list = GetDplList();
+  // A file mounted again replaces its earlier entries and table, once the new ones are known
+  // to fit: a refused mount keeps what was mounted.
+  if (r == 0 && !list.CanRemount(static_cast<uint32_t>(nCount), pFile)) r = kFileTooManyFiles;
   if (r == 0) {
-    // A file mounted again replaces its earlier entries and table.
     list.RemoveEntriesOfFile(pFile);
     list.ReleaseFile(pFile);
-    if (!list.CanMount(static_cast<uint32_t>(nCount), pFile)) r = kFileTooManyFiles;
   }
   if (r < 0) {
     GetProgramHeap().Free(pTable);

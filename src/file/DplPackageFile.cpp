@@ -60,8 +60,13 @@ void COrv7FileDpl::DropFiles() {
 void COrv7FileDpl::Reset() {
   if (IsPending()) return;
   DropFiles();
-  m_req = Request{};
-  m_pNode = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_nodeLock);
+    m_req = Request{};
+    m_pNode = nullptr;
+  }
+  m_reqText.clear();
+  m_reqSecondName.clear();
   m_pHeader = nullptr;
   m_pBlockTable = nullptr;
   m_nState = kStateStart;
@@ -94,7 +99,10 @@ FileResult COrv7FileDpl::OpenById(uint32_t uId, CDplPackage* pNode, int32_t nPri
   SetMode(kFileModeOpen);
   SetPriority(nPriority);
   m_req.uId = uId;
-  m_req.pNode = pNode;
+  {
+    std::lock_guard<std::mutex> guard(m_nodeLock);
+    m_req.pNode = pNode;
+  }
   return Run(bAsync);
 }
 
@@ -110,11 +118,21 @@ FileResult COrv7FileDpl::OpenByPath(const char* pszIndexName, const char* pText,
     if (n >= sizeof(m_req.szIndexName)) return kFileInvalidArgument;
     std::memcpy(m_req.szIndexName, pszIndexName, n);
   }
-  m_req.pText = pText;
-  m_req.uTextSize = uTextSize;
-  m_req.pszSecondName = pszSecondName;
-  m_req.pNode = pNode;
-  m_req.pHeader = pHeader;
+  // Copies: the caller's buffers may go while a cancelled request still runs.
+  if (pText != nullptr && uTextSize > 0) {
+    m_reqText.assign(pText, pText + uTextSize);
+  } else {
+    m_reqText.clear();
+  }
+  m_reqSecondName = pszSecondName != nullptr ? pszSecondName : "";
+  m_req.pText = m_reqText.empty() ? nullptr : m_reqText.data();
+  m_req.uTextSize = static_cast<uint32_t>(m_reqText.size());
+  m_req.pszSecondName = pszSecondName != nullptr ? m_reqSecondName.c_str() : nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_nodeLock);
+    m_req.pNode = pNode;
+    m_req.pHeader = pHeader;
+  }
   m_req.nFileNumber = nFileNumber;
   return Run(bAsync);
 }
@@ -125,6 +143,13 @@ FileResult COrv7FileDpl::Extract(bool bAsync) {
   ClearCancel();
   m_nState = kStateStart;
   return Run(bAsync);
+}
+
+void COrv7FileDpl::DetachNode() {
+  std::lock_guard<std::mutex> guard(m_nodeLock);
+  m_req.pNode = nullptr;
+  m_req.pHeader = nullptr;
+  m_pNode = nullptr;
 }
 
 FileResult COrv7FileDpl::Close(bool bAsync) {
@@ -159,8 +184,11 @@ FileResult COrv7FileDpl::BuildIndex(COrv7FileAny* pFile, const char* pText, uint
 
 FileResult COrv7FileDpl::StepOpenById() {
   DropFiles();
-  m_pNode = m_req.pNode;
-  if (m_pNode == nullptr) return kFileInvalidArgument;
+  {
+    std::lock_guard<std::mutex> guard(m_nodeLock);
+    m_pNode = m_req.pNode;
+    if (m_pNode == nullptr) return kFileInvalidArgument;
+  }
   DplListEntry e;
   if (!GetDplList().FindBestEntry(m_req.uId, &e, true)) return kFilePackageEntryNotFound;
   if (e.pEntry == nullptr || e.pFile == nullptr) {
@@ -209,8 +237,11 @@ FileResult COrv7FileDpl::StepOpenById() {
 
 FileResult COrv7FileDpl::StepOpenByPath() {
   DropFiles();
-  m_pNode = m_req.pNode;
-  if (m_pNode == nullptr || m_req.pHeader == nullptr) return kFileInvalidArgument;
+  {
+    std::lock_guard<std::mutex> guard(m_nodeLock);
+    m_pNode = m_req.pNode;
+    if (m_pNode == nullptr || m_req.pHeader == nullptr) return kFileInvalidArgument;
+  }
   m_pszSecondName = m_req.pszSecondName;
   COrv7FileAny* pFile = GetDplList().FindFile(m_req.nFileNumber, true);
   if (pFile == nullptr) return kFileInvalidArgument;
@@ -231,6 +262,8 @@ FileResult COrv7FileDpl::StepOpenByPath() {
     r = BuildIndex(pFile, text.data(), static_cast<uint32_t>(r));
   }
   if (r < 0) return r;
+  std::lock_guard<std::mutex> guard(m_nodeLock);
+  if (m_req.pHeader == nullptr) return kFileCancelled;
   *m_req.pHeader = m_descriptor.header;
   return 0;
 }
@@ -240,8 +273,16 @@ FileResult COrv7FileDpl::StepOpenByPath() {
 COrv7FileAny* COrv7FileDpl::DataFile() const { return m_pPathFile != nullptr ? m_pPathFile : m_entry.pFile; }
 
 FileResult COrv7FileDpl::FeedNode(const void* pData, uint32_t uSize) {
+  std::lock_guard<std::mutex> guard(m_nodeLock);
+  if (IsCancelled()) return kFileCancelled;
   if (m_pNode == nullptr) return kFilePackageRefused;
   return m_pNode->Feed(pData, uSize, m_pHeader) < 0 ? kFilePackageRefused : 0;
+}
+
+int64_t COrv7FileDpl::NodeStreamPosition() {
+  std::lock_guard<std::mutex> guard(m_nodeLock);
+  if (m_pNode == nullptr || !m_pNode->IsBegun()) return -1;
+  return m_pNode->GetStreamPosition();
 }
 
 FileResult COrv7FileDpl::PassUnits() {
@@ -249,7 +290,8 @@ FileResult COrv7FileDpl::PassUnits() {
   while (m_extract.HasFinished()) {
     SegmentUnit* pUnit = m_extract.TakeNextUnit();
     if (pUnit == nullptr) break;
-    if (FeedNode(pUnit->abOutput, pUnit->header.uPlainSize) < 0) r = kFilePackageRefused;
+    const FileResult rFeed = FeedNode(pUnit->abOutput, pUnit->header.uPlainSize);
+    if (rFeed < 0 && r == 0) r = rFeed;
     ReleaseSegmentUnit(pUnit);
   }
   return r;
@@ -348,16 +390,16 @@ FileResult COrv7FileDpl::StepExtract() {
       if (IsCancelled()) return Finish(kFileCancelled);
       // A stream that ended before the package was complete (a cut last
       // record, segments shorter than the header says) is a broken package.
-      if (m_pNode != nullptr && m_pNode->IsBegun() && m_pHeader != nullptr &&
-          m_pNode->GetStreamPosition() < m_pHeader->uStreamSize) {
+      const int64_t nPos = NodeStreamPosition();
+      if (nPos >= 0 && m_pHeader != nullptr && static_cast<uint64_t>(nPos) < m_pHeader->uStreamSize) {
         return Finish(kFileExtractorRefused);
       }
       return Finish(0);
     }
     case kStateTable: {
-      if (m_composed.table.empty() || FeedNode(m_composed.table.data(), static_cast<uint32_t>(m_composed.table.size())) < 0) {
-        return Finish(kFilePackageRefused);
-      }
+      if (m_composed.table.empty()) return Finish(kFilePackageRefused);
+      const FileResult r = FeedNode(m_composed.table.data(), static_cast<uint32_t>(m_composed.table.size()));
+      if (r < 0) return Finish(r);
       m_uNextFile = 0;
       m_uSourceEnd = m_composed.table.size();
       m_nState = kStateFiles;
@@ -381,7 +423,8 @@ FileResult COrv7FileDpl::FeedRange(COrv7FileAny* pFile, uint64_t uOffset, uint64
     r = pFile->Read(m_abBuffer[0], n, 1, false);
     if (r < 0) return r;
     if (r != static_cast<FileResult>(n)) return kFileFailure;
-    if (FeedNode(m_abBuffer[0], n) < 0) return kFilePackageRefused;
+    r = FeedNode(m_abBuffer[0], n);
+    if (r < 0) return r;
     uSize -= n;
   }
   return 0;
@@ -442,7 +485,11 @@ FileResult COrv7FileDpl::LoadNextFile() {
       } else if (src.bWholeFile) {
         r = FeedRange(pFile, src.uDataOffset, src.uSize, false);
       } else if (uFileSize == src.uSize && src.uDataOffset <= uFileSize) {
-        r = FeedRange(pFile, src.uDataOffset, uFileSize - src.uDataOffset, true);
+        // Exactly the bytes of the source's items: bytes after them are not part of the package.
+        uint64_t uBytes = uFileSize - src.uDataOffset;
+        if (m_uNextFile < m_composed.sourceBytes.size() && m_composed.sourceBytes[m_uNextFile] < uBytes)
+          uBytes = m_composed.sourceBytes[m_uNextFile];
+        r = FeedRange(pFile, src.uDataOffset, uBytes, true);
       }
     }
     pFile->Close(1, false);
@@ -456,23 +503,30 @@ FileResult COrv7FileDpl::LoadNextFile() {
 
 FileResult COrv7FileDpl::PadToSourceEnd() {
   if (m_uNextFile < m_composed.sourceBytes.size()) m_uSourceEnd += m_composed.sourceBytes[m_uNextFile];
-  if (m_pNode == nullptr || !m_pNode->IsBegun()) return 0;
-  uint64_t uPos = m_pNode->GetStreamPosition();
+  const int64_t nStart = NodeStreamPosition();
+  if (nStart < 0) return 0;
+  uint64_t uPos = static_cast<uint64_t>(nStart);
   if (uPos >= m_uSourceEnd) return 0;
   std::memset(m_abBuffer[0], 0, kReadSize);
   while (uPos < m_uSourceEnd && (m_pHeader == nullptr || uPos < m_pHeader->uStreamSize)) {
     const uint32_t n = static_cast<uint32_t>(m_uSourceEnd - uPos < kReadSize ? m_uSourceEnd - uPos : kReadSize);
-    if (FeedNode(m_abBuffer[0], n) < 0) return kFilePackageRefused;
-    const uint64_t uNext = m_pNode->GetStreamPosition();
-    if (uNext <= uPos) break;
-    uPos = uNext;
+    const FileResult r = FeedNode(m_abBuffer[0], n);
+    if (r < 0) return r;
+    const int64_t nNext = NodeStreamPosition();
+    if (nNext < 0 || static_cast<uint64_t>(nNext) <= uPos) break;
+    uPos = static_cast<uint64_t>(nNext);
   }
   return 0;
 }
 
 FileResult COrv7FileDpl::StepClose() {
   DropFiles();
-  m_req = Request{};
+  {
+    std::lock_guard<std::mutex> guard(m_nodeLock);
+    m_req = Request{};
+  }
+  m_reqText.clear();
+  m_reqSecondName.clear();
   m_uRemaining = 0;
   m_auFill[0] = m_auFill[1] = 0;
   m_uLastBuffer = 0;

@@ -5,6 +5,8 @@
 // files one per step. Its steps run on the "FileManager" thread.
 #pragma once
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "file/File.h"
@@ -41,6 +43,11 @@ public:
   FileResult Close(bool bAsync);
   // Back to the state after construction; not while a request is pending.
   void Reset();
+  // Cuts the request off from its caller's node and header: once this returns,
+  // no step reaches them (nor the node's blocks) again, so the caller may free
+  // them while a cancelled request is still running. The index text and second
+  // name of an open by path are the file's own copies, taken at the call.
+  void DetachNode();
 
   const DplFhmHeader* GetHeader() const { return m_pHeader; }
   // The package's block records (GetHeader()->uBlockCount of them).
@@ -60,7 +67,11 @@ private:
   FileResult BuildIndex(COrv7FileAny* pFile, const char* pText, uint32_t uSize);
   FileResult PassUnits();
   void DrainExtractor();
+  // Every use of the caller's node and header holds m_nodeLock. A cancelled
+  // request feeds nothing.
   FileResult FeedNode(const void* pData, uint32_t uSize);
+  // The node's stream position, or -1 when the node is detached or not begun.
+  int64_t NodeStreamPosition();
   FileResult FeedRange(COrv7FileAny* pFile, uint64_t uOffset, uint64_t uSize, bool bStopOnCancel);
   FileResult LoadNextFile();
   // Feeds zeros up to the stream end of the listed file just done, so a
@@ -80,6 +91,9 @@ private:
     DplFhmHeader* pHeader;
     int32_t nFileNumber;
   } m_req;
+  std::vector<char> m_reqText;       // copy of the index text of an open by path
+  std::string m_reqSecondName;       // copy of its second name
+  std::mutex m_nodeLock;
 
   bool m_bHasEntry;
   CDplPackage* m_pNode;

@@ -328,6 +328,7 @@ IOrv7GameResource& GetGameResource() {
 }
 void SysUtilInitRegion() { Rec("SysUtilInitRegion 5"); }
 int32_t SysUtilGetRegion() { return 5; }
+bool HasInitWorker() { return fakes::Get().bInitWorker; }
 bool IsInitWorkerDone() {
   Rec("IsInitWorkerDone");
   return fakes::g_nWorkerPolls++ >= fakes::Get().nInitWorkerBusyPolls;

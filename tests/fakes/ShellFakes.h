@@ -25,6 +25,7 @@ struct Knobs {
   int nInitWorkerBusyPolls = 0;       // IsInitWorkerDone answers false this many times
   bool bStayInInit = true;            // the mode manager's current mode stays "Init"
   bool bContentPackPending = false;   // COrv7FileDplSetup::HasPendingRequest
+  bool bInitWorker = false;           // HasInitWorker
   bool bEffectExists = false;         // CEffect::Exists
   bool bLayersExist = false;          // VirtualGPU::GetLayeredDrawCallbacks
   bool bMovieManagerExists = false;   // COrv7MovieManager::FindInstance

@@ -119,6 +119,38 @@ TEST_F(ContentPackTest, MoreEntriesThanTheListHoldsAreRefused) {
   EXPECT_EQ(Mount(BuildDplIndex(many)), 0);
 }
 
+// A mount again is checked before the earlier entries go: the entries it replaces count as
+// room, and a refused mount keeps what was mounted.
+TEST_F(ContentPackTest, RefusedMountAgainKeepsTheEarlierEntries) {
+  CMemoryFolderFile other{2};
+  other.files["pack"] = BuildDplIndex(std::vector<TestPackage>(COrv7DplListManager::kEntryCapacity - 2, Pkg(1, 0, 0)));
+  ASSERT_EQ(setup.MountFile(&other, 600, false), 0);
+  ASSERT_EQ(Mount(BuildDplIndex({Pkg(10, 1, 0), Pkg(11, 1, 0)})), 0);
+  struct Case {
+    const char* what;
+    size_t uCount;
+    FileResult expected;
+  } cases[] = {
+      {"as many entries as it holds", 2, 0},
+      {"one more than the room", 3, kFileTooManyFiles},
+      {"more than the whole list", COrv7DplListManager::kEntryCapacity + 1, kFileTooManyFiles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TestPackage> pkgs(c.uCount, Pkg(20, 1, 0));
+    pkgs[0] = Pkg(10, 1, 0);
+    if (c.uCount > 1) pkgs[1] = Pkg(11, 1, 0);
+    EXPECT_EQ(Mount(BuildDplIndex(pkgs)), c.expected);
+    EXPECT_EQ(GetDplList().GetEntryCount(), COrv7DplListManager::kEntryCapacity);
+    EXPECT_TRUE(GetDplList().ContainsDpl(10));
+    EXPECT_TRUE(GetDplList().ContainsDpl(11));
+    EXPECT_EQ(GetDplList().GetFileCount(), 2u);
+    EXPECT_EQ(file.GetRefCount(), 1 + 2 + 1);
+  }
+  GetDplList().RemoveEntriesOfFile(&other);
+  GetDplList().ReleaseFile(&other);
+}
+
 TEST_F(ContentPackTest, ContentPackMissingFromTheArchiveIsNoError) {
   WriteBytes("src/datapack.bin", BuildDplIndex({Pkg(100, 2, 0)}));
   ASSERT_TRUE(Pack("datafile.kdf src"));

@@ -247,3 +247,66 @@ TEST_F(DplPackageFileTest, ListedFileThatChangedSizeIsSkipped) {
   dpl->Close(false);
   GetDplList().ReleaseFile(&pack);
 }
+
+// A raw FHM package listed in a text index streams exactly the bytes of its
+// items: bytes after them are left out, and a layout that streaming would
+// shift (a gap between items) fails the load.
+TEST_F(DplPackageFileTest, RawPackageStreamsExactlyItsItemBytes) {
+  DplBuildItem root;
+  root.bPackage = true;
+  root.children.resize(2);
+  root.children[0].data = Pattern(40, 1);
+  root.children[1].data = Pattern(60, 2);
+  DplBuiltPackage built;
+  BuildDplPackage(root, built);
+  auto RawFile = [&](const Bytes& stream) {
+    Bytes f(sizeof(DplFhmHeader));
+    std::memcpy(f.data(), &built.header, sizeof(DplFhmHeader));
+    f.insert(f.end(), stream.begin(), stream.end());
+    return f;
+  };
+  // Second item moved 24 bytes on, filler in between.
+  Bytes gap = built.stream;
+  const size_t recAt = 4 + 16 + 16;
+  DplItemRecord rec;
+  std::memcpy(&rec, gap.data() + recAt, sizeof(rec));
+  rec.uOffset += 24;
+  std::memcpy(gap.data() + recAt, &rec, sizeof(rec));
+  gap.insert(gap.begin() + built.header.uTableSize + 40, 24, 0xAB);
+  Bytes trailing = built.stream;
+  trailing.insert(trailing.end(), 24, 0xCD);
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool bLoads;
+  };
+  const Case cases[] = {{"exact", RawFile(built.stream), true},
+                        {"trailing bytes", RawFile(trailing), true},
+                        {"gap between items", RawFile(gap), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMemoryFolderFile pack(2);
+    pack.files["target/p.fhm"] = c.file;
+    pack.files["target/b.bin"] = Pattern(200, 3);
+    ASSERT_TRUE(GetDplList().AddFile(&pack, nullptr));
+    const char text[] = "#raw\np.fhm 16 L\nb.bin\n";
+    LoadedNode n;
+    DplFhmHeader h{};
+    const FileResult r = dpl->OpenByPath("raw.txt", text, sizeof(text) - 1, nullptr, &n.node, &h, 2, 600, false);
+    if (!c.bLoads) {
+      EXPECT_EQ(r, kFilePackageTableFailed);
+    } else {
+      ASSERT_EQ(r, 0);
+      ASSERT_TRUE(n.Begin(*dpl));
+      EXPECT_EQ(dpl->Extract(false), 0);
+      const CDplPackage* raw = n.node.GetSubPackage(0);
+      ASSERT_NE(raw, nullptr);
+      EXPECT_EQ(Data(raw, 0), root.children[0].data);
+      EXPECT_EQ(Data(raw, 1), root.children[1].data);
+      EXPECT_EQ(Data(&n.node, 1), Pattern(200, 3));
+    }
+    dpl->Close(false);
+    GetDplList().ReleaseFile(&pack);
+  }
+}

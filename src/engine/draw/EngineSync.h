@@ -93,7 +93,8 @@ private:
   int32_t m_bCreated = 0;
 };
 
-// Id registry under an engine lock; the node storage belongs to the caller (16 bytes a node).
+// Id registry under an engine lock; the node storage belongs to the caller
+// (Texture::IdMap::kNodeSize bytes a node: 32 on 64-bit).
 class GuardedIdRegistry {
 public:
   void Init(void* pStorage, uint32_t nCapacity);

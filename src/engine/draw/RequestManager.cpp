@@ -190,6 +190,13 @@ void RequestManager::Append(IRequestBase* pRequest) {
 
 HRESULT RequestManager::HandOff() {
   if (m_bOverflow || !m_arena.pBlock) return E_FAIL;
+  // A scene's orders live in the half being handed off: it is closed into this frame's list,
+  // so nothing is filed into them while the render thread runs it.
+  if (m_bSceneOpen) {
+    EngineDebugPrint("QX::Draw::RequestManager: scene still open at present, closed\n");
+    EndScene();
+    if (m_bOverflow) return E_FAIL;
+  }
   if (m_sorted.m_nDropped && !m_bSceneOpen) {
     EngineDebugPrint("QX::Draw::RequestManager: %u sorted requests dropped outside a scene\n", m_sorted.m_nDropped);
     m_sorted.m_nDropped = 0;
@@ -210,6 +217,7 @@ void RequestManager::WaitIdle() {
 }
 
 void RequestManager::DropFrame() {
+  if (m_bSceneOpen) EngineDebugPrint("QX::Draw::RequestManager: scene still open at present, dropped\n");
   m_bOverflow = 0;
   m_bSceneOpen = false;
   m_opaque.m_pOrderDraw = m_far.m_pOrderDraw = m_near.m_pOrderDraw = nullptr;

@@ -6,6 +6,7 @@
 #include "core/math/QxViewState.h"
 #include "engine/draw/CoreRequests.h"
 #include "engine/draw/RequestManager.h"
+#include "engine/frontend/MotionDecoder.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderHost.h"
@@ -66,8 +67,15 @@ int32_t QxSystemInitialize(const QxDisplayWords& display, int32_t nSwapCount) {
     g_bMemoryStarted = true;
   }
   QX::System::ResetDeviceLossMarks();
+  // The module start's last step, done whether or not the device can then be made.
+  QxMotionInitialize();
   return QX::System::SystemInitialize(display.anWord[0], display.anWord[1], display.anWord[2], display.anWord[3],
                                       nSwapCount);
+}
+
+void QxSystemChangeDisplay(const QxDisplayWords& display, int32_t nSwapCount) {
+  QX::System::SystemChangeDisplay(display.anWord[0], display.anWord[1], display.anWord[2], display.anWord[3],
+                                  nSwapCount);
 }
 
 void QxSystemFinalize() {

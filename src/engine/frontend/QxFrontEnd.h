@@ -52,6 +52,9 @@ struct QxDisplayWords {
 // success, else the error (E_FAIL when the device could not be created, E_INVALIDARG for a
 // buffering value outside 1 to 3).
 int32_t QxSystemInitialize(const QxDisplayWords& display, int32_t nSwapCount);
+// Re-configures the render context with the display words and swap count (0 leaves the swap
+// interval); the device takes new display settings at its next reset.
+void QxSystemChangeDisplay(const QxDisplayWords& display, int32_t nSwapCount);
 // Stops the render thread, releases the device and the engine's memory.
 void QxSystemFinalize();
 

@@ -342,6 +342,25 @@ HRESULT SystemInitialize(uint32_t nWidth, uint32_t nHeight, uint32_t nBuffering,
   return 0;
 }
 
+namespace {
+// The factory re-creates no context once one exists.
+HRESULT RecreateRenderContext(uint32_t, uint32_t, uint32_t, uint32_t, int32_t) { return E_NOTIMPL; }
+}  // namespace
+
+void SystemChangeDisplay(uint32_t nWidth, uint32_t nHeight, uint32_t nBuffering, uint32_t nFlags, int32_t nSwapCount) {
+  SystemState& sys = GetSystemState();
+  if (!sys.bInitialised) return;
+  EngineLockGuard g(sys.lock);
+  if (nWidth || nHeight || nBuffering || nFlags) {
+    RecreateRenderContext(nWidth, nHeight, nBuffering, nFlags, nSwapCount);
+    if (sys.pContext) sys.pContext->Reconfigure();
+  }
+  if (nSwapCount) {
+    sys.nSwapInterval = nSwapCount - 1;
+    sys.nSwapWord = 0;
+  }
+}
+
 void SystemFinalize() {
   SystemState& sys = GetSystemState();
   if (!sys.bInitialised) return;

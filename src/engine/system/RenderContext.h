@@ -148,6 +148,11 @@ SystemState& GetSystemState();
 D3DFORMAT GetDepthTextureFormat();
 // Engine start and stop; buffering 1 to 3.
 HRESULT SystemInitialize(uint32_t nWidth, uint32_t nHeight, uint32_t nBuffering, uint32_t nFlags, int32_t nSwapCount);
+// Under the engine lock: any of the first four non-zero asks the factory to re-create the
+// context (it cannot: E_NOTIMPL, nothing changes) and reconfigures it; a non-zero swap count sets
+// the swap interval to swap count - 1. New display settings reach the device through the reset
+// at present.
+void SystemChangeDisplay(uint32_t nWidth, uint32_t nHeight, uint32_t nBuffering, uint32_t nFlags, int32_t nSwapCount);
 void SystemFinalize();
 bool CanRenderToFormat(D3DFORMAT eFormat);
 

@@ -182,6 +182,11 @@ void GroupTable::Remove(const GroupEntry* pPayload) {
   if (!pPayload) return;
   Lock();
   Entry* e = reinterpret_cast<Entry*>(reinterpret_cast<uintptr_t>(pPayload) - offsetof(Entry, payload));
+  // A free entry has no previous link: removing it again is refused.
+  if (!e->pPrev) {
+    Unlock();
+    return;
+  }
   Group& g = m_groups[e->payload.nPacked & 0xFF];
   if (g.nCount) --g.nCount;
   if (g.pNewest == e) g.pNewest = e->pNext;

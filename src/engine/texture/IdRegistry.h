@@ -85,6 +85,7 @@ public:
   void Teardown();
   // 1 when filed; 0 when every entry is in use (nothing changes then).
   int32_t Add(uint32_t nGroup, void* pOwner, uint32_t nId, uint32_t nFlags);
+  // Refused (nothing changes) for an entry that is not in use, such as one removed already.
   void Remove(const GroupEntry* pPayload);
   uint32_t GroupCount(uint32_t nGroup);
   // n = 0 is the group's oldest entry; n at or past count - 1 gives the newest. Null for an

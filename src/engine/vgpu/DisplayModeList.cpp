@@ -50,7 +50,14 @@ int32_t DisplayModeList::BuildDisplayModeList(int32_t nList, bool bKeep) {
     std::snprintf(label, sizeof(label), "%dx%d %dHz\n", static_cast<int>(w), static_cast<int>(h), static_cast<int>(r));
     list.push_back(DisplayMode{w, h, static_cast<int32_t>(r), label});
   }
-  if (list.empty()) list.push_back(DisplayMode{800, 600, nModes ? static_cast<int32_t>(nLowest) : 60, "VGA"});
+  // Without a mode to take the lowest rate from, the fallback runs at the adapter's current
+  // rate (60 when the adapter reports no modes at all).
+  if (list.empty()) {
+    int32_t nRate = 60;
+    if (nLowest != 0xFFFFFFFFu) nRate = static_cast<int32_t>(nLowest);
+    else if (nModes) nRate = static_cast<int32_t>(m_pDesktop->RefreshRate);
+    list.push_back(DisplayMode{800, 600, nRate, "VGA"});
+  }
   std::stable_sort(list.begin(), list.end(), [](const DisplayMode& a, const DisplayMode& b) {
     if (a.nWidth != b.nWidth) return a.nWidth < b.nWidth;
     if (a.nHeight != b.nHeight) return a.nHeight < b.nHeight;

@@ -488,6 +488,23 @@ int32_t CDplIndexComposer::ComposeFile(const IndexSourceFile& src, uint32_t uCla
       if (!w.Node(0, 0)) return kDplError;
     }
     if (!CheckTable(pResult->table.data(), h.uTableSize)) return kDplError;
+    // The file's data part is streamed as it lies, so its items must lie back
+    // to back in table order from the end of its table; a gap, an overlap or
+    // another order would shift the items that follow.
+    struct BackToBack {
+      const uint8_t* t;
+      uint64_t uRun;
+      bool OnNode(uint64_t, uint32_t) { return true; }
+      bool OnRecord(uint64_t at) {
+        DplItemRecord r;
+        std::memcpy(&r, t + at, sizeof(r));
+        if (r.uSize == 0) return true;
+        if (r.uOffset != uRun) return false;
+        uRun += r.uSize;
+        return true;
+      }
+    } layout{pResult->table.data(), h.uTableSize};
+    if (!WalkTable(pResult->table.data(), h.uTableSize, layout) || sizeof(h) + layout.uRun > uFileSize) return kDplError;
     pResult->sources.push_back(
         MakeSource(src.szPath, uFileSize, static_cast<uint32_t>(sizeof(h) + h.uTableSize), false, false, false));
     const uint64_t uItems = AssignOffsets(pResult->table.data(), h.uTableSize, 0);

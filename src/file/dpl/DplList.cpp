@@ -145,6 +145,19 @@ bool COrv7DplListManager::CanMount(uint32_t uEntries, COrv7FileAny* pFile) {
   return m_uFreeFileCount > 0;
 }
 
+bool COrv7DplListManager::CanRemount(uint32_t uEntries, COrv7FileAny* pFile) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  uint64_t uFree = m_uFreeEntryCount;
+  for (const FixedListBase::Node* p = m_entries.Begin(); p != m_entries.End(); p = p->pNext) {
+    if (m_aEntry[p->uValue].pFile == pFile) ++uFree;
+  }
+  if (uEntries > uFree) return false;
+  for (const FixedListBase::Node* p = m_files.Begin(); p != m_files.End(); p = p->pNext) {
+    if (m_aFile[p->uValue].pFile == pFile) return true;
+  }
+  return m_uFreeFileCount > 0;
+}
+
 void COrv7DplListManager::RemoveEntriesOfFile(COrv7FileAny* pFile) {
   std::lock_guard<std::mutex> lock(m_lock);
   for (FixedListBase::Node* p = m_entries.Begin(); p != m_entries.End();) {

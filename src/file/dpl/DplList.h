@@ -76,6 +76,9 @@ public:
   bool AddFile(COrv7FileAny* pFile, void* pTable);
   // Whether nEntries more entries and one more file (unless listed) fit.
   bool CanMount(uint32_t uEntries, COrv7FileAny* pFile);
+  // Whether nEntries entries of pFile fit once the entries it holds now give way to them,
+  // and one more file (unless listed).
+  bool CanRemount(uint32_t uEntries, COrv7FileAny* pFile);
   void RemoveEntriesOfFile(COrv7FileAny* pFile);
   // Drops the file list's reference, frees the index table, removes the node.
   void ReleaseFile(COrv7FileAny* pFile);

@@ -293,8 +293,24 @@ int32_t CDplPackage::FeedTable(const uint8_t*& pData, uint32_t& uLength, uint32_
   DplBuilder b{pCtx, &d0, uTableSize, At<uint8_t>(pCtx, pCtx->ofsTable)};
   if (!b.BuildNode(this, 0, 0)) return kDplError;
   pCtx->ofsCursor = b.SortList(b.ofsHead);
+  if (!CheckItemRanges(uTableSize)) return kDplError;
   pCtx->uFlags |= kFlagBuilt;
   return 0;
+}
+
+// Every placed item must lie in [table end, stream size] and after the one
+// before it: otherwise it would get fewer bytes than its record's size.
+bool CDplPackage::CheckItemRanges(uint32_t uTableSize) const {
+  const DplLoadContext* pCtx = m_pContext;
+  const uint64_t uStreamSize = pCtx->pHeader->uStreamSize;
+  uint64_t uEnd = uTableSize;
+  for (uint32_t c = pCtx->ofsCursor; c; c = At<DplPayloadCell>(pCtx, c)->ofsNext) {
+    const DplItemRecord rec = ReadRecord(pCtx, At<DplPayloadCell>(pCtx, c)->ofsRecord);
+    if (rec.uOffset < uEnd) return false;
+    uEnd = static_cast<uint64_t>(rec.uOffset) + rec.uSize;
+    if (uEnd > uStreamSize) return false;
+  }
+  return true;
 }
 
 int32_t CDplPackage::FeedData(const uint8_t*& pData, uint32_t& uLength) {

@@ -64,6 +64,7 @@ private:
   int32_t FeedTable(const uint8_t*& pData, uint32_t& uLength, uint32_t uTableSize);
   int32_t FeedData(const uint8_t*& pData, uint32_t& uLength);
   int32_t Fail();
+  bool CheckItemRanges(uint32_t uTableSize) const;
 
   DplLoadContext* m_pContext = nullptr;
   uint32_t m_ofsTable = 0;

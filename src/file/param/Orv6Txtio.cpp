@@ -510,6 +510,11 @@ void WriteEntryLine(Sink& s, const char* pszInd, const char* const* apKw, const 
       const size_t n = strnlen(reinterpret_cast<const char*>(e.abValue), 255);
       std::memcpy(sz, e.abValue, n);
       sz[n] = '\0';
+      // The quoted text ends at the first double quote: a value holding one cannot be written.
+      if (std::memchr(sz, '"', n) != nullptr) {
+        s.bFailed = true;
+        break;
+      }
       s.Format("%s%s\t%s : \"%s\" %d\n", pszInd, kw, e.szName, sz, e.nLength);
       break;
     }

@@ -690,6 +690,11 @@ void WriteEntryLine(Sink& s, const char* pszInd, const Txtio::Entry& e) {
       const size_t n = e.value.pStr ? strnlen(e.value.pStr, Txtio::kStringSlot - 1) : 0;
       if (n) std::memcpy(sz, e.value.pStr, n);
       sz[n] = '\0';
+      // The quoted text ends at the first double quote: a value holding one cannot be written.
+      if (std::memchr(sz, '"', n) != nullptr) {
+        s.bFailed = true;
+        break;
+      }
       s.Format("%s%s\t%s : \"%s\" %d\n", pszInd, kw, e.szName, sz, e.nLength);
       break;
     }

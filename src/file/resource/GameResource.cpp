@@ -1,13 +1,27 @@
 #include "file/resource/GameResource.h"
 
+#include "file/resource/ResourceManager.h"
+
 namespace {
-// The mission request list, the releaser and the aircraft change control are not built yet.
-// The loader steps the root resource group only while it holds requests of its own, so with
-// none it leaves the root alone: the Init mode and its worker step the root themselves.
+
+using ORV::COrv7ResourceManager;
+
+// The per-frame step: the loader's, then the releaser's and the aircraft change control's.
+// The request list, the releaser and the aircraft change control are not built yet. Every
+// request the list would hold ends in BeginLoad on the root, so the loader steps the root while
+// it is loading, as it would while its list holds entries; a failure has no entries to flag
+// (the root has cancelled its loads and is idle again).
 class CGameResource final : public IOrv7GameResource {
 public:
-  void Update() override {}
+  void Update() override { UpdateLoader(); }
+
+private:
+  static void UpdateLoader() {
+    COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+    if (root.IsLoadRequested()) root.UpdateLoad();
+  }
 };
+
 }  // namespace
 
 IOrv7GameResource& GetGameResource() {

@@ -5,7 +5,8 @@
 class IOrv7GameResource {
 public:
   virtual ~IOrv7GameResource() = default;
-  // Per-frame update of mission-time package loading.
+  // Per-frame update of mission-time package loading: steps the root resource group while it
+  // is loading.
   virtual void Update() = 0;
 };
 IOrv7GameResource& GetGameResource();

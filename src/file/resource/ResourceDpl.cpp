@@ -322,8 +322,10 @@ void COrv7ResourceLoaderDpl::Finish() {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (m_pFile->IsPending()) {
-    // The request never stopped: give the file back unclosed; the pool skips it until its
-    // request ends, and closes it then.
+    // The request never stopped: cut it off from the package first, so that whatever it
+    // still does never reaches the node or the blocks, which go with the resource. Then give
+    // the file back unclosed; the pool skips it until its request ends, and closes it then.
+    m_pFile->DetachNode();
     char szLine[96];
     std::snprintf(szLine, sizeof(szLine), "[resource] package %#x: file request still running after cancel\n",
                   m_uDplId);

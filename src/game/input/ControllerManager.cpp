@@ -67,7 +67,9 @@ constexpr int32_t CControllerManagerX360::kDefaultDeviceOrder[14];
 CControllerManagerX360::CControllerManagerX360() {
   for (int32_t i = 0; i < 14; ++i) m_anDeviceOrder[i] = kDefaultDeviceOrder[i];
   char szLayout[16] = {};
-  if (GetKeyboardLayoutNameA(szLayout)) TestKeyboardLayout(szLayout);
+  std::snprintf(szLayout, sizeof(szLayout), "%X",
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(0)) & 0xFFFFFFFFu));
+  TestKeyboardLayout(szLayout);
   LoadDefaultBindings();
   BuildKeyNames();
   BuildKeyboardActionIds();
@@ -91,7 +93,7 @@ void CControllerManagerX360::TestKeyboardLayout(const char* pszLayoutText) {
   const char* pLang = pszLayoutText + n - 4;
   if (std::strcmp(pLang, "040C") == 0 || std::strcmp(pLang, "080C") == 0) {
     m_bAzerty = 1;
-    OutputDebugStringA("AZERTY keyboard");
+    OutputDebugStringW(u"AZERTY keyboard");
   }
 }
 

@@ -547,6 +547,18 @@ TEST_F(ShellTest, FrameUpdateRunsItsThirteenStepsInOrder) {
   EXPECT_EQ(fakes::Log()[1], "Controllers::StopVibrationOnce");
   EXPECT_EQ(fakes::Log()[2], "QxInputSetCooperativeLevel null 6");
   EXPECT_EQ(fakes::Find("GameResource::Update"), -1);
+
+  // Nor does it step while the Init worker steps the root group on its own thread.
+  GetProfileManager().m_anPendingEvent[0] = 0;
+  fakes::Get().bContentPackPending = false;
+  fakes::Get().bInitWorker = true;
+  fakes::Log().clear();
+  RunFrameUpdate();
+  EXPECT_EQ(fakes::Find("GameResource::Update"), -1);
+  fakes::Get().bInitWorker = false;
+  fakes::Log().clear();
+  RunFrameUpdate();
+  EXPECT_NE(fakes::Find("GameResource::Update"), -1);
 }
 
 TEST_F(ShellTest, MainWindowIsCaptionedForWindowedAndPopUpForFullScreen) {

@@ -35,6 +35,24 @@ TEST_F(DisplayModeListTest, OnlyVgaAdapterGivesTheFallback) {
   EXPECT_EQ(m_list.List(1)[0].label, "VGA");
 }
 
+// An adapter that reports modes none of which can be read gives the fallback at the adapter's
+// current refresh rate, for a full-screen start (desktop record from the window set-up) too.
+TEST_F(DisplayModeListTest, UnreadableModesGiveTheFallbackAtTheCurrentRate) {
+  d3d9sim::SetDisplayMode(1920, 1080, 75);
+  d3d9sim::SetAdapterModes({M(1280, 720, 60), M(1920, 1080, 75)});
+  for (int32_t bFull : {0, 1}) {
+    SCOPED_TRACE(bFull);
+    m_settings.bRequestFullScreen = bFull;
+    m_desktop = M(1920, 1080, bFull ? 50 : 0);
+    d3d9sim::InjectFailure("EnumAdapterModes", D3DERR_INVALIDCALL, 2);
+    EXPECT_EQ(m_list.BuildDisplayModeList(1, false), 1);
+    ASSERT_EQ(m_list.List(1).size(), 1u);
+    EXPECT_EQ(m_list.List(1)[0].nWidth, 800u);
+    EXPECT_EQ(m_list.List(1)[0].nRefreshRate, bFull ? 50 : 75);
+    EXPECT_EQ(m_list.List(1)[0].label, "VGA");
+  }
+}
+
 TEST_F(DisplayModeListTest, WindowSizesAvoidTheDesktopSizeUnlessKept) {
   d3d9sim::SetDisplayMode(1920, 1080, 60);
   d3d9sim::SetAdapterModes({M(1920, 1080, 60), M(1280, 720, 60), M(1280, 720, 75), M(1920, 1200, 60), M(1600, 900, 60)});

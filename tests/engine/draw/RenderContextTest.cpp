@@ -5,6 +5,7 @@
 
 #include "d3d9/sim.h"
 #include "engine/draw/RequestManager.h"
+#include "engine/frontend/MotionDecoder.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/RenderContext.h"
@@ -75,6 +76,45 @@ TEST_F(RenderContextTest, NoDepthFlagAndBufferingRefused) {
   EXPECT_EQ(m_host->m_createParams.EnableAutoDepthStencil, FALSE);
   EXPECT_GE(FindCall(d3d9sim::Calls(), "Clear flags=1 color=0xFFFFFFFF"), 0);
   EXPECT_EQ(QX::System::GetSystemState().pContext->m_nFlags, 0x203u);
+}
+
+// Changing the display keeps the context (the factory re-creates none) and sets the swap
+// interval from a non-zero swap count.
+TEST_F(RenderContextTest, ChangeDisplayKeepsTheContextAndSetsTheSwapInterval) {
+  ASSERT_EQ(Start(), 0);
+  QX::System::SystemState& sys = QX::System::GetSystemState();
+  QX::System::RenderContextDefault* pContext = sys.pContext;
+  EXPECT_EQ(sys.nSwapInterval, 1);
+  sys.nSwapWord = 7;
+  QxSystemChangeDisplay(QxDisplayWords{{1920, 1080, 2, 0}}, 3);
+  EXPECT_EQ(sys.pContext, pContext);
+  EXPECT_EQ(pContext->m_nWidth, 1280u);
+  EXPECT_EQ(pContext->m_nHeight, 720u);
+  EXPECT_EQ(Device(), QxSystemGetDevice());
+  EXPECT_EQ(sys.nSwapInterval, 2);
+  EXPECT_EQ(sys.nSwapWord, 0);
+  sys.nSwapWord = 7;
+  QxSystemChangeDisplay(QxDisplayWords{{0, 0, 0, 0}}, 0);
+  EXPECT_EQ(sys.nSwapInterval, 2);
+  EXPECT_EQ(sys.nSwapWord, 7);
+  QxSystemChangeDisplay(QxDisplayWords{{0, 0, 0, 0}}, 1);
+  EXPECT_EQ(sys.nSwapInterval, 0);
+  EXPECT_EQ(sys.nSwapWord, 0);
+  EXPECT_EQ(QxSystemTestDevice(), 0);
+}
+
+// The engine's start-up installs the motion decoder, even when the device then fails.
+TEST_F(RenderContextTest, StartUpInstallsTheMotionDecoder) {
+  for (bool bFail : {true, false}) {
+    SCOPED_TRACE(bFail);
+    QxMotionFinalize();
+    ASSERT_EQ(QxMotionIsInstalled(), 0);
+    d3d9sim::SetCreateDeviceResult(bFail ? D3DERR_NOTAVAILABLE : D3D_OK);
+    EXPECT_EQ(Start() == 0, !bFail);
+    EXPECT_EQ(QxMotionIsInstalled(), 1);
+    d3d9sim::SetCreateDeviceResult(D3D_OK);
+    QxSystemFinalize();
+  }
 }
 
 TEST_F(RenderContextTest, CreateFailureIsReported) {

@@ -228,6 +228,46 @@ TEST_F(RequestTest, SceneNeeds33792BytesLeft) {
   }
 }
 
+// A scene still open at present is closed into the frame it belongs to: its requests run with
+// that frame, and the window thread, still pushing as if it were open while the render thread
+// runs the list, files nothing into it.
+TEST_F(RequestTest, ASceneOpenAtPresentIsClosedIntoItsFrame) {
+  RequestManager& m = RequestManager::Get();
+  ASSERT_EQ(m.InitArena(1 << 20), 1);
+  m.BeginScene(View());
+  m.PushOpaque(Mark(10));
+  m.PushSorted(Mark(30), 1.0f);
+  m.PushNear(Mark(40));
+  m.WaitIdle();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(m.HandOff(), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("scene still open at present, closed"), std::string::npos) << err;
+  EXPECT_FALSE(m.IsSceneOpen());
+  m.Kick();
+  for (int i = 0; i < 200; ++i) {
+    m.PushOpaque(Mark(100 + i));
+    m.PushSorted(Mark(500 + i), static_cast<float>(i));
+    m.PushNear(Mark(900 + i));
+  }
+  m.EndScene();
+  m.WaitIdle();
+  EXPECT_EQ(g_ran, std::vector<int>({10, 30, 40}));
+  g_ran.clear();
+  RunFrame();
+  EXPECT_TRUE(g_ran.empty());
+
+  // Dropping the frame drops an open scene, and says so.
+  m.BeginScene(View());
+  m.PushOpaque(Mark(11));
+  testing::internal::CaptureStderr();
+  m.DropFrame();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("scene still open at present, dropped"), std::string::npos);
+  EXPECT_FALSE(m.IsSceneOpen());
+  RunFrame();
+  EXPECT_TRUE(g_ran.empty());
+}
+
 TEST(CoreRequests, ClearColourViewportAndScissor) {
   EXPECT_EQ(QX::Draw::RequestClear::PackColor(1.0f, 0.5f, 0.0f, 1.0f), 0xFFFF7F00u);
   EXPECT_EQ(QX::Draw::RequestClear::PackColor(1.5f, 0.0f, 0.0f, 0.0f) >> 16 & 0xFF, 0x7Eu);

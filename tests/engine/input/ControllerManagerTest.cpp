@@ -58,6 +58,26 @@ TEST_F(ManagerTest, KeyboardLayoutTest) {
   }
 }
 
+// The constructor tests the input locale of the calling thread, formatted with "%X".
+TEST_F(ManagerTest, ConstructionTestsTheThreadsKeyboardLayout) {
+  struct Case {
+    uintptr_t uLayout;
+    bool azerty;
+  };
+  const Case cases[] = {{0x040C040Cu, true}, {0x080C080Cu, true}, {0xF0A8040Cu, true},
+                        {0x04090409u, false}, {0x040C0409u, false}, {0x0000040Cu, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uLayout);
+    win32sim::SetKeyboardLayout(c.uLayout);
+    testing::internal::CaptureStderr();
+    CControllerManagerX360 k;
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(k.m_bAzerty, c.azerty ? 1 : 0);
+    EXPECT_EQ(out.find("AZERTY keyboard") != std::string::npos, c.azerty);
+  }
+  win32sim::SetKeyboardLayout(0x04090409u);
+}
+
 TEST_F(ManagerTest, StickMovesAbove1000CountAsActivity) {
   xinputsim::Connect(0);
   xinputsim::SetGamepad(0, Pad());

@@ -9,6 +9,7 @@ namespace {
 
 using QX::Texture::BlockPool;
 using QX::Texture::GroupTable;
+using QX::Texture::GroupEntry;
 using QX::Texture::IdMap;
 
 TEST(IdMap, CapacityFourHoldsThreeIds) {
@@ -83,6 +84,28 @@ TEST(GroupTable, EntriesByAgeAndNewestAfterRemoval) {
   // Every entry of the store can be used, then Add refuses.
   for (int i = 0; i < 7; ++i) EXPECT_EQ(t.Add(1, nullptr, 100 + i, 0), 1);
   EXPECT_EQ(t.Add(1, nullptr, 200, 0), 0);
+  t.Teardown();
+}
+
+// Removing an entry a second time is refused and leaves the table as it was.
+TEST(GroupTable, ASecondRemovalIsRefused) {
+  std::vector<GroupTable::Entry> store(4);
+  GroupTable t;
+  t.Init(store.data(), 4);
+  t.Add(5, nullptr, 1, 0);
+  t.Add(5, nullptr, 2, 0);
+  t.Add(6, nullptr, 3, 0);
+  const GroupEntry* pOld = t.EntryAt(5, 0);
+  t.Remove(pOld);
+  t.Remove(pOld);
+  EXPECT_EQ(t.GroupCount(5), 1u);
+  EXPECT_EQ(t.EntryAt(5, 0)->nId, 2u);
+  EXPECT_EQ(t.GroupCount(6), 1u);
+  EXPECT_EQ(t.First()->nId, 2u);
+  // The table still holds exactly its capacity: one entry was freed once.
+  EXPECT_EQ(t.Add(1, nullptr, 10, 0), 1);
+  EXPECT_EQ(t.Add(1, nullptr, 11, 0), 1);
+  EXPECT_EQ(t.Add(1, nullptr, 12, 0), 0);
   t.Teardown();
 }
 

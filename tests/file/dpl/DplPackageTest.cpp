@@ -292,3 +292,56 @@ TEST(DplPackage, BookkeepingFitsTheBlockZeroTheComposerSized) {
     ExpectItem(node.GetSubPackage(n - 1), 0, root.children[n - 1].children[0]);
   }
 }
+
+// An item must get every byte its record names: a record that runs past the
+// stream, starts inside the table or overlaps the item before it fails the load.
+TEST(DplPackage, ItemRecordsOutsideTheirStreamRangeAreRefused) {
+  DplBuildItem root;
+  root.bPackage = true;
+  root.children.push_back(Data(40, 1));
+  root.children.push_back(Data(40, 2));
+  DplBuiltPackage pkg;
+  BuildDplPackage(root, pkg);
+  const uint32_t t = pkg.header.uTableSize;
+  struct Case {
+    const char* name;
+    uint32_t uRecord;  // 0 or 1
+    uint32_t uOffset;
+    uint32_t uSize;
+    bool bLoads;
+  };
+  const Case cases[] = {
+      {"as written", 1, t + 40, 40, true},
+      {"gap before it, ends at the stream end", 1, t + 50, 30, true},
+      {"runs past the stream end", 1, t + 40, 41, false},
+      {"far past the stream end", 1, t + 40, 0x7FFFFFFF, false},
+      {"starts inside the table", 0, t - 8, 40, false},
+      {"starts at 0", 0, 0, 40, false},
+      {"overlaps the earlier item", 1, t + 39, 40, false},
+      {"same range as the earlier item", 1, t, 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> stream = pkg.stream;
+    const size_t recAt = 4 + 16 + 16 * c.uRecord;
+    DplItemRecord rec;
+    std::memcpy(&rec, stream.data() + recAt, sizeof(rec));
+    rec.uOffset = c.uOffset;
+    rec.uSize = c.uSize;
+    std::memcpy(stream.data() + recAt, &rec, sizeof(rec));
+    std::vector<DplBlockRecord> records = pkg.blocks;
+    records[0].uSize += 256;  // room for the longer records, so only the range check refuses
+    TestBlocks blocks(records);
+    CDplPackage node;
+    ASSERT_EQ(node.Begin(&pkg.header, blocks.desc.data()), 0);
+    const int32_t r = node.Feed(stream.data(), static_cast<uint32_t>(stream.size()));
+    if (c.bLoads) {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(node.GetItemSize(1), c.uSize);
+      EXPECT_NE(node.GetItemData(1), nullptr);
+    } else {
+      EXPECT_EQ(r, kDplError);
+      EXPECT_EQ(node.GetItemData(0), nullptr);
+    }
+  }
+}

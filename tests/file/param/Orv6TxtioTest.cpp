@@ -399,3 +399,36 @@ TEST(ClassicStore, EveryLoadedNameIsFoundThroughTheIndex) {
 }
 
 }  // namespace
+
+// The quoted text ends at the first double quote, so a str value holding one is refused by the
+// text writer (size 0, nothing written) instead of coming back cut; the packed form holds it.
+TEST(ClassicStore, StrValueWithAQuoteIsRefusedByTheTextWriter) {
+  struct Case {
+    const char* value;
+    bool bText;
+  };
+  const Case cases[] = {{"no quote", true}, {"two\nlines", true}, {"a \"b\"", false}, {"\"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    alignas(16) uint8_t mem[1024];
+    COrv6Txtio s;
+    s.setCapacity(1, 0, 0);
+    s.attachBuffer(mem);
+    s.set("t", c.value, 32);
+    std::string text(512, '\0');
+    const uint32_t n = s.getTextSize(0);
+    const uint32_t uWritten = s.write(text.data(), static_cast<uint32_t>(text.size()), false);
+    uint8_t bin[64];
+    EXPECT_EQ(s.write(bin, sizeof(bin), true), 48u);
+    if (!c.bText) {
+      EXPECT_EQ(n, 0u);
+      EXPECT_EQ(uWritten, 0u);
+      continue;
+    }
+    ASSERT_EQ(uWritten, n);
+    Loaded l(text);
+    char sz[64] = {};
+    ASSERT_NE(l.store.get("t", sz, sizeof(sz)), nullptr);
+    EXPECT_STREQ(sz, c.value);
+  }
+}

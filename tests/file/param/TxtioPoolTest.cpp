@@ -302,3 +302,36 @@ TEST_F(PoolStore, ByteOrderCopiesOnlyValueWidths) {
 }
 
 }  // namespace
+
+// A str value is written only when reading the text back gives the same value: a double quote
+// ends the quoted text early, so a value holding one is refused (the write fails, size 0).
+TEST_F(PoolStore, StrValuesTheTextCannotHoldAreRefused) {
+  struct Case {
+    const char* value;
+    bool bWritten;
+  };
+  const Case cases[] = {
+      {"plain text", true}, {"two\nlines", true}, {"tab\there", true},   {"", true}, {"cr\r\nlf", true}, {"cr\ronly", true},
+      {"say \"hi\"", false}, {"\"", false},       {"ends in \"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    PoolBuilt b(2, 0, 0);
+    b.s.set("t", c.value, 64);
+    b.s.set("n", static_cast<int32_t>(3));
+    const uint32_t n = b.s.getTextSize(0);
+    std::string text(n > 0 ? n : 64, '\0');
+    const uint32_t uWritten = b.s.write(text.data(), static_cast<uint32_t>(text.size()), false);
+    if (!c.bWritten) {
+      EXPECT_EQ(n, 0u);
+      EXPECT_EQ(uWritten, 0u);
+      continue;
+    }
+    ASSERT_EQ(uWritten, n);
+    PoolLoaded l(text);
+    char sz[80] = {};
+    ASSERT_NE(l.store.get("t", sz, sizeof(sz)), nullptr);
+    EXPECT_STREQ(sz, c.value);
+    EXPECT_EQ(l.store.get("n", static_cast<int32_t>(0)), 3);
+  }
+}

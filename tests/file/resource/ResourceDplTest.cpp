@@ -17,6 +17,7 @@
 #include "file/FileManager.h"
 #include "file/dpl/DplList.h"
 #include "file/dpl/DplWriter.h"
+#include "file/resource/GameResource.h"
 #include "file/resource/ResourceManager.h"
 
 using namespace ORV;
@@ -239,6 +240,86 @@ TEST_F(ResourceDplTest, FinishDoesNotWaitForeverForARequestThatNeverEnds) {
   g.RequestDpl(0x500);
   EXPECT_EQ(Load(g), 1);
   EXPECT_TRUE(Package(g, 0x500)->IsLoaded());
+}
+
+// A cancelled extraction whose wait gave up must not feed the package afterwards: the caller
+// frees the package's memory as soon as Finish returns. The worker is held in the second read,
+// while the extractor decodes the first 512 KiB.
+TEST_F(ResourceDplTest, AFinishThatGivesUpLeavesThePackageUntouched) {
+  DplBuildItem root;
+  root.bPackage = true;
+  root.children.resize(1);
+  root.children[0].data = Bytes(7, 1048420);
+  DplBuiltPackage built;
+  BuildDplPackage(root, built);
+  ASSERT_EQ(built.stream.size(), 8u * 131056u);
+  TestPackage pkg;
+  pkg.uId = 0x600;
+  pkg.header = built.header;
+  pkg.blocks = built.blocks;
+  for (uint32_t i = 0; i < 8; ++i)
+    AppendSegmentRecord(pkg.data, 2, i, 131056, built.stream.data() + 131056u * i, 131056, -1);
+  Mount({pkg});
+
+  std::atomic<int> nReads{0};
+  std::atomic<bool> bHeld{false};
+  std::atomic<bool> bRelease{false};
+  pack.onRead = [&] {
+    if (++nReads != 2) return;
+    bHeld = true;
+    while (!bRelease) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  COrv7ResourceManager& g = groups[0];
+  COrv7ResourceDpl* r = new COrv7ResourceDpl();
+  r->SetKey(MakeDplResourceKey(0x600));
+  g.AddResource(r);
+  COrv7ResourceLoaderDpl loader;
+  loader.SetDplId(0x600);
+  loader.SetTarget(r);
+  for (int i = 0; i < 5000 && !bHeld; ++i) {
+    ASSERT_EQ(loader.Step(), kLoadBusy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(bHeld);
+  COrv7FileDpl* pFile = loader.GetFile();
+  ASSERT_NE(pFile, nullptr);
+  const uint32_t uPosition = r->GetPackage()->GetStreamPosition();
+  loader.Finish();  // gives up after the wait limit: the request is held in its read
+  EXPECT_TRUE(pFile->IsPending());
+  EXPECT_EQ(r->GetPackage()->GetStreamPosition(), uPosition);
+  bRelease = true;
+  WaitFilesIdle();
+  EXPECT_EQ(pFile->GetStatus(), kFileCancelled);
+  // Nothing reached the node after Finish returned.
+  EXPECT_EQ(r->GetPackage()->GetStreamPosition(), uPosition);
+  pack.onRead = nullptr;
+  g.ClearGroup(false);
+  COrv7ResourceLoaderDpl::CloseStaleFiles();
+  EXPECT_EQ(COrv7ResourceLoaderDpl::GetFilePoolSize(), 2u);
+}
+
+// The frame loop's game-resource step loads what is requested on the root once the root is
+// loading, and leaves queued loaders alone while it is idle.
+TEST_F(ResourceDplTest, TheGameResourceStepLoadsTheRootGroup) {
+  Mount({PackedPackage(0x700, {Bytes(3, 40)})});
+  COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+  const ResourceKey uKey = root.RequestDpl(0x700);
+  ASSERT_NE(uKey, 0u);
+  COrv7Resource* r = root.FindResource(uKey, false);
+  ASSERT_NE(r, nullptr);
+  for (int i = 0; i < 20; ++i) {
+    GetGameResource().Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(r->IsLoaded());
+  root.BeginLoad();
+  for (int i = 0; i < 5000 && !r->IsLoaded(); ++i) {
+    GetGameResource().Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(r->IsLoaded());
+  EXPECT_FALSE(root.IsLoadRequested());  // idle again once everything is loaded
+  root.UnloadResource(uKey, false);
 }
 
 }  // namespace

@@ -283,13 +283,16 @@ TEST_F(ResourceManagerTest, GroupsAreMadeOnceAndFoundByName) {
   EXPECT_EQ(COrv7ResourceManager::FindGlobalResource(uPkg), pMission->FindResource(uPkg, false));
 }
 
-TEST_F(ResourceManagerTest, TheGameResourceLeavesTheRootAloneWithoutRequests) {
-  // The Init worker steps the root on its own thread meanwhile.
+// The frame loop's game-resource step steps the root while it is loading, and only then. (The
+// main loop does not run it while the Init worker steps the root on its own thread.)
+TEST_F(ResourceManagerTest, TheGameResourceStepsTheRootWhileItIsLoading) {
   COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
   Queue(root, &log, {kLoadBusy}, 1);
+  for (int i = 0; i < 3; ++i) GetGameResource().Update();
+  EXPECT_EQ(log.nSteps, 0);  // idle: queued loaders wait
   root.BeginLoad();
   for (int i = 0; i < 3; ++i) GetGameResource().Update();
-  EXPECT_EQ(log.nSteps, 0);
+  EXPECT_EQ(log.nSteps, 3);
 }
 
 TEST_F(ResourceManagerTest, PackageMemoryComesFromTheGroupsAllocators) {
