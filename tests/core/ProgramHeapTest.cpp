@@ -151,6 +151,40 @@ TEST(ProgramHeapTable, AFifthHeapIsRefusedAndUnregisterKeepsTheOrder) {
   EXPECT_EQ(std::memcmp(&before, &HeapTable, sizeof(SHeapTable)), 0);
 }
 
+// Untagged blocks (Realloc results, raw blocks) have only the system heap's two size words below
+// them; the tag test, GetBlockSize and Free must not read past those (AddressSanitizer reports any
+// read below them). The process heap is the case that matters: its prefix is exactly 16 bytes.
+TEST(ProgramHeapUntagged, TagTestStaysInsideTheBlockPrefixOnBothKindsOfHeap) {
+  CProgramHeap* pNamed = nullptr;
+  ASSERT_NE(CProgramHeap::CreateHeap(&pNamed, 0, 0, 1, "UNTAGGED"), 0u);
+  for (CProgramHeap* pHeap : {&GetProgramHeap(), pNamed}) {
+    const int32_t nBefore = pHeap->GetBytesInUse();
+    void* pTagged = pHeap->Alloc(48);
+    ASSERT_NE(pTagged, nullptr);
+    std::memset(pTagged, 0x33, 48);
+    void* pRealloc = pHeap->Realloc(pTagged, 40);  // untagged from here on
+    ASSERT_NE(pRealloc, nullptr);
+    void* pRaw = pHeap->RawAlloc(24);
+    ASSERT_NE(pRaw, nullptr);
+    pHeap->CountBlock(pRaw);
+    for (void* p : {pRealloc, pRaw}) {
+      EXPECT_FALSE(CProgramHeap::IsTagged(p));
+      EXPECT_EQ(pHeap->GetBlockSize(p), pHeap->RawSize(p));
+    }
+    EXPECT_EQ(pHeap->GetBlockSize(pRealloc), 40u);
+    EXPECT_EQ(static_cast<uint8_t*>(pRealloc)[39], 0x33);
+    void* pGrown = pHeap->Realloc(pRealloc, 600);  // untagged block through HeapReAlloc
+    ASSERT_NE(pGrown, nullptr);
+    EXPECT_FALSE(CProgramHeap::IsTagged(pGrown));
+    EXPECT_EQ(pHeap->GetBlockSize(pGrown), 600u);
+    EXPECT_EQ(static_cast<uint8_t*>(pGrown)[39], 0x33);
+    pHeap->Free(pGrown);
+    pHeap->Free(pRaw);
+    EXPECT_EQ(pHeap->GetBytesInUse(), nBefore);
+  }
+  CProgramHeap::Destroy(pNamed);
+}
+
 // ---- the program heap and the global operators ----
 
 TEST(ProgramHeapOperators, NewFromThisExecutableGoesThroughTheProgramHeap) {
