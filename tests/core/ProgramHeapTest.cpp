@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <atomic>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ProgramHeap.h"
@@ -269,6 +272,78 @@ TEST(ProgramHeapOperators, CountsStayExactUnderTwoThreads) {
   t2.join();
   EXPECT_EQ(pHeap->GetBytesInUse(), nStart);
   CProgramHeap::Destroy(pHeap);
+}
+
+// Four threads allocate from the program heap and hand every other block to a neighbour, which
+// frees it (cross-thread frees land in the freeing thread's cache). Each block carries its owner
+// and sequence number across all its bytes: a block handed out twice would be overwritten.
+TEST(ProgramHeapOperators, FourThreadsWithCrossThreadFreesLoseAndShareNoBlock) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 4000;
+  CProgramHeap& heap = GetProgramHeap();
+  struct Block {
+    uint8_t* p;
+    size_t n;
+    uint32_t tag;
+  };
+  struct Mailbox {
+    std::mutex lock;
+    std::vector<Block> blocks;
+  };
+  Mailbox aBox[kThreads];
+  std::atomic<int> nBad{0};
+  auto byteOf = [](uint32_t tag, size_t i) { return static_cast<uint8_t>(tag >> (8 * (i & 3))); };
+  auto release = [&](const Block& b) {
+    for (size_t i = 0; i < b.n; ++i) {
+      if (b.p[i] != byteOf(b.tag, i)) {
+        ++nBad;
+        break;
+      }
+    }
+    heap.Free(b.p);
+  };
+  const int32_t nStart = heap.GetBytesInUse();
+  auto work = [&](int t) {
+    uint32_t seed = 77u + static_cast<uint32_t>(t);
+    std::vector<Block> held;
+    for (int round = 0; round < kRounds; ++round) {
+      seed = seed * 214013u + 2531011u;
+      Block b{nullptr, 16 + (seed >> 16) % 4081, static_cast<uint32_t>(t + 1) << 24 | static_cast<uint32_t>(round)};
+      b.p = static_cast<uint8_t*>(heap.Alloc(b.n));
+      if (!b.p) {
+        ++nBad;
+        continue;
+      }
+      for (size_t i = 0; i < b.n; ++i) b.p[i] = byteOf(b.tag, i);
+      if (round & 1) {
+        std::lock_guard<std::mutex> g(aBox[(t + 1) % kThreads].lock);
+        aBox[(t + 1) % kThreads].blocks.push_back(b);
+      } else {
+        held.push_back(b);
+      }
+      if (held.size() > 24 || (round & 63) == 0) {
+        std::vector<Block> mail;
+        {
+          std::lock_guard<std::mutex> g(aBox[t].lock);
+          mail.swap(aBox[t].blocks);
+        }
+        for (const Block& m : mail) release(m);
+        for (const Block& h : held) release(h);
+        held.clear();
+      }
+    }
+    for (const Block& h : held) release(h);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+  for (auto& th : threads) th.join();
+  for (auto& box : aBox) {
+    for (const Block& m : box.blocks) release(m);
+    std::vector<Block>().swap(box.blocks);
+  }
+  std::vector<std::thread>().swap(threads);
+  EXPECT_EQ(nBad.load(), 0);
+  EXPECT_EQ(heap.GetBytesInUse(), nStart);
 }
 
 TEST(CrtAlignedHeap, CountsAlignedBlocksAndFreesThemBack) {
