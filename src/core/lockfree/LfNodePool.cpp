@@ -30,6 +30,14 @@ LfPoolNode* LfNodePool::Resolve(uint32_t uIndex) const {
   return seg[kp - (1u << s)].load(std::memory_order_acquire) + (i & ((1u << m_uShift) - 1));
 }
 
+uint32_t LfAssignThreadStripe() {
+  static std::atomic<uint32_t> s_uNext{0};
+  uint32_t u;
+  do u = s_uNext.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (u == 0);
+  return u;
+}
+
 uint32_t LfNodePool::PopFree() {
   return LfStripedPop(m_aFree, m_uStripeMask, [this](uint32_t i) -> std::atomic<uint32_t>& { return Resolve(i)->free; });
 }

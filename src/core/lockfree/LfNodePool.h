@@ -38,11 +38,13 @@ struct alignas(64) LfFreeStripe {
   LfPair top{0};
 };
 
-// A small number per thread, handed out in creation order.
+// A small number per thread, handed out when the thread first asks (never 0).
+uint32_t LfAssignThreadStripe();
 inline uint32_t LfThreadStripe() {
-  static std::atomic<uint32_t> s_uNext{0};
-  thread_local uint32_t t_uStripe = s_uNext.fetch_add(1, std::memory_order_relaxed);
-  return t_uStripe;
+  thread_local uint32_t t_uStripe = 0;  // constant-initialised: no guard on the hot path
+  uint32_t u = t_uStripe;
+  if (__builtin_expect(u == 0, 0)) u = t_uStripe = LfAssignThreadStripe();
+  return u;
 }
 
 // Back-off after a failed swap of a hot top: short, so a lone loser retries soon.
