@@ -95,6 +95,15 @@ public:
 };
 
 struct State {
+  State() {
+    // The lock is held only for short table and count updates; an adaptive mutex spins briefly
+    // before it sleeps, so threads that meet on it rarely need the kernel.
+    pthread_mutexattr_t a;
+    pthread_mutexattr_init(&a);
+    pthread_mutexattr_settype(&a, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(lock.native_handle(), &a);
+    pthread_mutexattr_destroy(&a);
+  }
   std::mutex lock;
   std::unordered_map<uintptr_t, std::shared_ptr<Win32Object>> handles;
   uintptr_t uNextHandle = 0x1000;

@@ -149,8 +149,15 @@ void* CProgramHeap::GetRawPointer(const void* p) { return ReadHeader(p).pRaw; }
 
 bool CProgramHeap::IsTagged(const void* p) {
   if (!p) return false;
-  const SHeader h = ReadHeader(p);
-  return h.nTag == kProgramHeapTag && h.pSelf == p;
+  // Tag first, then the self pointer: an untagged block of the system heaps has only the two size
+  // words below it, and its second word (0) never equals the tag, so the test stays inside them.
+  const auto* pWords = static_cast<const uintptr_t*>(p);
+  uintptr_t nTag;
+  std::memcpy(&nTag, pWords - 1, sizeof(nTag));
+  if (nTag != kProgramHeapTag) return false;
+  const void* pSelf;
+  std::memcpy(&pSelf, pWords - 2, sizeof(pSelf));
+  return pSelf == p;
 }
 
 void CProgramHeap::AddBytes(int32_t nBytes) { AtomicAdd(&m_nBytesInUse, nBytes); }

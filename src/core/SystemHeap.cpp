@@ -1,10 +1,16 @@
 #include "core/SystemHeap.h"
 
+#include <pthread.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace ORV::SysHeap {
 namespace {
@@ -48,6 +54,16 @@ inline bool IsProcessHeap(HANDLE h) { return h == static_cast<HANDLE>(&g_process
 
 inline SizeWords* WordsOf(void* pMem) { return static_cast<SizeWords*>(pMem) - 1; }
 
+// Cached blocks are poisoned under AddressSanitizer (all but their link word), so a use after free
+// is still reported while the block waits in a cache.
+#if defined(__SANITIZE_ADDRESS__)
+inline void AsanPoison(void* p, size_t n) { __asan_poison_memory_region(static_cast<char*>(p) + sizeof(void*), n - sizeof(void*)); }
+inline void AsanUnpoison(void* p, size_t n) { __asan_unpoison_memory_region(p, n); }
+#else
+inline void AsanPoison(void*, size_t) {}
+inline void AsanUnpoison(void*, size_t) {}
+#endif
+
 class OptionalLock {
  public:
   OptionalLock(NamedHeap* pHeap, DWORD dwFlags)
@@ -67,15 +83,136 @@ NamedHeap* AsNamed(HANDLE h) {
   return (p && p->nMagic == kNamedMagic) ? p : nullptr;
 }
 
+// ---- process heap: per-thread caches of small blocks ----
+//
+// Process-heap blocks up to kMaxCached bytes (prefix included) are taken from the C runtime at the
+// capacity of their size class, so a freed block can serve any later request of its class. Each
+// thread keeps a few freed blocks per class and hands them out again without touching the C
+// runtime or any shared state; blocks beyond a class's quota go back to the C runtime. A block
+// may be freed on another thread than the one that allocated it: it joins the freeing thread's
+// cache. The size words always hold the size that was asked for, so the heap's reported sizes do
+// not depend on the class.
+
+// Classes: 16-byte steps up to 1 KiB, then four steps per power of two up to 8 KiB.
+constexpr size_t kSmallStep = 16;
+constexpr size_t kSmallLimit = 1024;
+constexpr size_t kMaxCached = 8192;
+constexpr uint32_t kSmallClasses = kSmallLimit / kSmallStep;     // 64: 16 .. 1024
+constexpr uint32_t kClassCount = kSmallClasses + 3 * 4;          // then 1280 .. 8192
+constexpr size_t kCacheBytesPerThread = 512 * 1024;
+
+inline uint32_t ClassOf(size_t nTotal) {
+  if (nTotal <= kSmallLimit) return static_cast<uint32_t>((nTotal + kSmallStep - 1) / kSmallStep) - 1;
+  // 1024 < nTotal <= 8192: power p = 10..12, quarter q = 0..3.
+  const size_t n = nTotal - 1;
+  const uint32_t p = 63u - static_cast<uint32_t>(__builtin_clzll(n));  // 10 .. 12
+  const uint32_t q = static_cast<uint32_t>(n >> (p - 2)) & 3u;
+  return kSmallClasses + (p - 10) * 4 + q;
+}
+
+inline size_t ClassSize(uint32_t c) {
+  if (c < kSmallClasses) return (c + 1) * kSmallStep;
+  const uint32_t k = c - kSmallClasses;
+  const size_t nBase = size_t(1024) << (k / 4);
+  return nBase + (nBase / 4) * (k % 4 + 1);
+}
+
+// Bytes to ask the C runtime for a block of nTotal bytes (prefix included).
+inline size_t CapacityFor(size_t nTotal) { return nTotal <= kMaxCached ? ClassSize(ClassOf(nTotal)) : nTotal; }
+
+inline uint32_t QuotaOf(uint32_t c) { return c < kSmallClasses ? 64 : 16; }
+
+struct CachedBlock {
+  CachedBlock* pNext;
+};
+
+struct ThreadCache {
+  CachedBlock* apHead[kClassCount];
+  uint16_t anCount[kClassCount];
+  size_t nBytes;
+  uint8_t nState;  // 0 not yet registered, 1 live, 2 flushed at thread exit
+};
+
+// Constant-initialised and trivially destructible: safe to reach from any destructor.
+thread_local ThreadCache t_cache;
+
+pthread_key_t g_cacheKey;
+pthread_once_t g_cacheKeyOnce = PTHREAD_ONCE_INIT;
+
+void FlushThreadCache(void* pArg) {
+  auto* pCache = static_cast<ThreadCache*>(pArg);
+  for (uint32_t c = 0; c < kClassCount; ++c) {
+    for (CachedBlock* p = pCache->apHead[c]; p;) {
+      CachedBlock* pNext = p->pNext;
+      AsanUnpoison(p, ClassSize(c));
+      std::free(p);
+      p = pNext;
+    }
+    pCache->apHead[c] = nullptr;
+    pCache->anCount[c] = 0;
+  }
+  pCache->nBytes = 0;
+  pCache->nState = 2;  // frees from later exit-time destructors go straight to the C runtime
+}
+
+void CreateCacheKey() { pthread_key_create(&g_cacheKey, FlushThreadCache); }
+
+// The calling thread's cache, or null once it was flushed at thread exit.
+inline ThreadCache* LiveCache() {
+  ThreadCache* pCache = &t_cache;
+  if (__builtin_expect(pCache->nState == 1, 1)) return pCache;
+  if (pCache->nState == 2) return nullptr;
+  pthread_once(&g_cacheKeyOnce, CreateCacheKey);
+  pthread_setspecific(g_cacheKey, pCache);  // flushed when the thread ends
+  pCache->nState = 1;
+  return pCache;
+}
+
 void* ProcessAlloc(DWORD dwFlags, size_t nBytes) {
   if (nBytes > kMaxRequest) return nullptr;
-  void* pBase = (dwFlags & kZeroMemory) ? std::calloc(1, sizeof(SizeWords) + nBytes)
-                                        : std::malloc(sizeof(SizeWords) + nBytes);
+  const size_t nTotal = sizeof(SizeWords) + nBytes;
+  void* pBase = nullptr;
+  if (nTotal <= kMaxCached) {
+    const uint32_t c = ClassOf(nTotal);
+    ThreadCache* pCache = LiveCache();
+    CachedBlock* pBlock = pCache ? pCache->apHead[c] : nullptr;
+    if (pBlock) {
+      AsanUnpoison(pBlock, ClassSize(c));
+      pCache->apHead[c] = pBlock->pNext;
+      --pCache->anCount[c];
+      pCache->nBytes -= ClassSize(c);
+      pBase = pBlock;
+      if (dwFlags & kZeroMemory) std::memset(pBase, 0, nTotal);
+    } else {
+      pBase = (dwFlags & kZeroMemory) ? std::calloc(1, ClassSize(c)) : std::malloc(ClassSize(c));
+    }
+  } else {
+    pBase = (dwFlags & kZeroMemory) ? std::calloc(1, nTotal) : std::malloc(nTotal);
+  }
   if (!pBase) return nullptr;
   auto* pWords = static_cast<SizeWords*>(pBase);
   pWords->nSize = nBytes;
   pWords->nZero = 0;
   return pWords + 1;
+}
+
+void ProcessFree(void* pMem) {
+  SizeWords* pWords = WordsOf(pMem);
+  const size_t nTotal = sizeof(SizeWords) + pWords->nSize;
+  if (nTotal <= kMaxCached) {
+    const uint32_t c = ClassOf(nTotal);
+    ThreadCache* pCache = LiveCache();
+    if (pCache && pCache->anCount[c] < QuotaOf(c) && pCache->nBytes + ClassSize(c) <= kCacheBytesPerThread) {
+      auto* pBlock = reinterpret_cast<CachedBlock*>(pWords);
+      pBlock->pNext = pCache->apHead[c];
+      pCache->apHead[c] = pBlock;
+      ++pCache->anCount[c];
+      pCache->nBytes += ClassSize(c);
+      AsanPoison(pBlock, ClassSize(c));
+      return;
+    }
+  }
+  std::free(pWords);
 }
 
 void* NamedAlloc(NamedHeap* pHeap, DWORD dwFlags, size_t nBytes) {
@@ -144,7 +281,8 @@ void* HeapReAlloc(HANDLE hHeap, DWORD dwFlags, void* pMem, size_t nBytes) {
   if (!pMem || nBytes > kMaxRequest) return nullptr;
   if (IsProcessHeap(hHeap)) {
     const size_t nOld = WordsOf(pMem)->nSize;
-    void* pBase = std::realloc(WordsOf(pMem), sizeof(SizeWords) + nBytes);
+    // At the capacity of the new size's class, so the block can join a cache when it is freed.
+    void* pBase = std::realloc(WordsOf(pMem), CapacityFor(sizeof(SizeWords) + nBytes));
     if (!pBase) return nullptr;
     auto* pWords = static_cast<SizeWords*>(pBase);
     pWords->nSize = nBytes;
@@ -165,7 +303,7 @@ void* HeapReAlloc(HANDLE hHeap, DWORD dwFlags, void* pMem, size_t nBytes) {
 bool HeapFree(HANDLE hHeap, DWORD dwFlags, void* pMem) {
   if (!pMem) return true;
   if (IsProcessHeap(hHeap)) {
-    std::free(WordsOf(pMem));
+    ProcessFree(pMem);
     return true;
   }
   NamedHeap* pHeap = AsNamed(hHeap);

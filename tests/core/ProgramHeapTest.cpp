@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <atomic>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ProgramHeap.h"
@@ -151,6 +154,40 @@ TEST(ProgramHeapTable, AFifthHeapIsRefusedAndUnregisterKeepsTheOrder) {
   EXPECT_EQ(std::memcmp(&before, &HeapTable, sizeof(SHeapTable)), 0);
 }
 
+// Untagged blocks (Realloc results, raw blocks) have only the system heap's two size words below
+// them; the tag test, GetBlockSize and Free must not read past those (AddressSanitizer reports any
+// read below them). The process heap is the case that matters: its prefix is exactly 16 bytes.
+TEST(ProgramHeapUntagged, TagTestStaysInsideTheBlockPrefixOnBothKindsOfHeap) {
+  CProgramHeap* pNamed = nullptr;
+  ASSERT_NE(CProgramHeap::CreateHeap(&pNamed, 0, 0, 1, "UNTAGGED"), 0u);
+  for (CProgramHeap* pHeap : {&GetProgramHeap(), pNamed}) {
+    const int32_t nBefore = pHeap->GetBytesInUse();
+    void* pTagged = pHeap->Alloc(48);
+    ASSERT_NE(pTagged, nullptr);
+    std::memset(pTagged, 0x33, 48);
+    void* pRealloc = pHeap->Realloc(pTagged, 40);  // untagged from here on
+    ASSERT_NE(pRealloc, nullptr);
+    void* pRaw = pHeap->RawAlloc(24);
+    ASSERT_NE(pRaw, nullptr);
+    pHeap->CountBlock(pRaw);
+    for (void* p : {pRealloc, pRaw}) {
+      EXPECT_FALSE(CProgramHeap::IsTagged(p));
+      EXPECT_EQ(pHeap->GetBlockSize(p), pHeap->RawSize(p));
+    }
+    EXPECT_EQ(pHeap->GetBlockSize(pRealloc), 40u);
+    EXPECT_EQ(static_cast<uint8_t*>(pRealloc)[39], 0x33);
+    void* pGrown = pHeap->Realloc(pRealloc, 600);  // untagged block through HeapReAlloc
+    ASSERT_NE(pGrown, nullptr);
+    EXPECT_FALSE(CProgramHeap::IsTagged(pGrown));
+    EXPECT_EQ(pHeap->GetBlockSize(pGrown), 600u);
+    EXPECT_EQ(static_cast<uint8_t*>(pGrown)[39], 0x33);
+    pHeap->Free(pGrown);
+    pHeap->Free(pRaw);
+    EXPECT_EQ(pHeap->GetBytesInUse(), nBefore);
+  }
+  CProgramHeap::Destroy(pNamed);
+}
+
 // ---- the program heap and the global operators ----
 
 TEST(ProgramHeapOperators, NewFromThisExecutableGoesThroughTheProgramHeap) {
@@ -235,6 +272,78 @@ TEST(ProgramHeapOperators, CountsStayExactUnderTwoThreads) {
   t2.join();
   EXPECT_EQ(pHeap->GetBytesInUse(), nStart);
   CProgramHeap::Destroy(pHeap);
+}
+
+// Four threads allocate from the program heap and hand every other block to a neighbour, which
+// frees it (cross-thread frees land in the freeing thread's cache). Each block carries its owner
+// and sequence number across all its bytes: a block handed out twice would be overwritten.
+TEST(ProgramHeapOperators, FourThreadsWithCrossThreadFreesLoseAndShareNoBlock) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 4000;
+  CProgramHeap& heap = GetProgramHeap();
+  struct Block {
+    uint8_t* p;
+    size_t n;
+    uint32_t tag;
+  };
+  struct Mailbox {
+    std::mutex lock;
+    std::vector<Block> blocks;
+  };
+  Mailbox aBox[kThreads];
+  std::atomic<int> nBad{0};
+  auto byteOf = [](uint32_t tag, size_t i) { return static_cast<uint8_t>(tag >> (8 * (i & 3))); };
+  auto release = [&](const Block& b) {
+    for (size_t i = 0; i < b.n; ++i) {
+      if (b.p[i] != byteOf(b.tag, i)) {
+        ++nBad;
+        break;
+      }
+    }
+    heap.Free(b.p);
+  };
+  const int32_t nStart = heap.GetBytesInUse();
+  auto work = [&](int t) {
+    uint32_t seed = 77u + static_cast<uint32_t>(t);
+    std::vector<Block> held;
+    for (int round = 0; round < kRounds; ++round) {
+      seed = seed * 214013u + 2531011u;
+      Block b{nullptr, 16 + (seed >> 16) % 4081, static_cast<uint32_t>(t + 1) << 24 | static_cast<uint32_t>(round)};
+      b.p = static_cast<uint8_t*>(heap.Alloc(b.n));
+      if (!b.p) {
+        ++nBad;
+        continue;
+      }
+      for (size_t i = 0; i < b.n; ++i) b.p[i] = byteOf(b.tag, i);
+      if (round & 1) {
+        std::lock_guard<std::mutex> g(aBox[(t + 1) % kThreads].lock);
+        aBox[(t + 1) % kThreads].blocks.push_back(b);
+      } else {
+        held.push_back(b);
+      }
+      if (held.size() > 24 || (round & 63) == 0) {
+        std::vector<Block> mail;
+        {
+          std::lock_guard<std::mutex> g(aBox[t].lock);
+          mail.swap(aBox[t].blocks);
+        }
+        for (const Block& m : mail) release(m);
+        for (const Block& h : held) release(h);
+        held.clear();
+      }
+    }
+    for (const Block& h : held) release(h);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+  for (auto& th : threads) th.join();
+  for (auto& box : aBox) {
+    for (const Block& m : box.blocks) release(m);
+    std::vector<Block>().swap(box.blocks);
+  }
+  std::vector<std::thread>().swap(threads);
+  EXPECT_EQ(nBad.load(), 0);
+  EXPECT_EQ(heap.GetBytesInUse(), nStart);
 }
 
 TEST(CrtAlignedHeap, CountsAlignedBlocksAndFreesThemBack) {

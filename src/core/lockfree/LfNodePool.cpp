@@ -11,6 +11,7 @@ void LfNodePool::Init(LfAllocator* pAlloc, std::atomic<int64_t>* pBytes, int32_t
   m_uShift = 0;
   while ((1u << m_uShift) < static_cast<uint32_t>(nBlockSize)) ++m_uShift;
   m_nBudget.store(nBudget);
+  m_uStripeMask = nBudget < 0 ? kLfFreeStripes - 1 : 0;
 }
 
 void LfNodePool::Destroy() {
@@ -29,33 +30,21 @@ LfPoolNode* LfNodePool::Resolve(uint32_t uIndex) const {
   return seg[kp - (1u << s)].load(std::memory_order_acquire) + (i & ((1u << m_uShift) - 1));
 }
 
+uint32_t LfAssignThreadStripe() {
+  static std::atomic<uint32_t> s_uNext{0};
+  uint32_t u;
+  do u = s_uNext.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (u == 0);
+  return u;
+}
+
 uint32_t LfNodePool::PopFree() {
-  uint64_t top = m_freeTop.load(std::memory_order_acquire);
-  uint32_t mask = 0;
-  for (;;) {
-    uint32_t idx = LfPairIndex(top);
-    if (idx == 0) return 0;
-    uint32_t link = Resolve(idx)->free.load(std::memory_order_relaxed);
-    if (m_freeTop.compare_exchange_weak(top, LfPairMake(link, LfPairVersion(top) + 1), std::memory_order_acq_rel,
-                                        std::memory_order_acquire))
-      return idx;
-    mask = LfBackoff(mask) & kLfSwapBackoffCap;
-    top = m_freeTop.load(std::memory_order_acquire);
-  }
+  return LfStripedPop(m_aFree, m_uStripeMask, [this](uint32_t i) -> std::atomic<uint32_t>& { return Resolve(i)->free; });
 }
 
 void LfNodePool::PushFree(uint32_t uIndex) {
-  LfPoolNode* n = Resolve(uIndex);
-  uint64_t top = m_freeTop.load(std::memory_order_relaxed);
-  uint32_t mask = 0;
-  for (;;) {
-    n->free.store(LfPairIndex(top), std::memory_order_relaxed);
-    if (m_freeTop.compare_exchange_weak(top, LfPairMake(uIndex, LfPairVersion(top) + 1), std::memory_order_release,
-                                        std::memory_order_relaxed))
-      return;
-    mask = LfBackoff(mask) & kLfSwapBackoffCap;
-    top = m_freeTop.load(std::memory_order_relaxed);
-  }
+  LfFreePushChain(&m_aFree[LfThreadStripe() & m_uStripeMask].top, uIndex, uIndex,
+                  [this](uint32_t i) -> std::atomic<uint32_t>& { return Resolve(i)->free; });
 }
 
 bool LfNodePool::EnsureSegment(int s) {
@@ -107,14 +96,8 @@ uint32_t LfNodePool::TakeBlock() {
   m_aSegments[s].load(std::memory_order_acquire)[kp - (uint64_t(1) << s)].store(nodes, std::memory_order_release);
   m_nTotal.fetch_add(claim, std::memory_order_relaxed);
   if (claim > 1) {
-    LfPoolNode* last = &nodes[claim - 1];
-    uint64_t top = m_freeTop.load(std::memory_order_relaxed);
-    for (;;) {
-      last->free.store(LfPairIndex(top), std::memory_order_relaxed);
-      if (m_freeTop.compare_exchange_weak(top, LfPairMake(base + 1, LfPairVersion(top) + 1),
-                                          std::memory_order_release, std::memory_order_relaxed))
-        break;
-    }
+    LfFreePushChain(&m_aFree[LfThreadStripe() & m_uStripeMask].top, base + 1, base + claim - 1,
+                    [this](uint32_t i) -> std::atomic<uint32_t>& { return Resolve(i)->free; });
   }
   if (m_hSpace) {
     int32_t old = m_nFreeCount.fetch_add(claim);

@@ -29,6 +29,91 @@ struct LfWaitOptions {
   LfWaitCallback pfnPopWait;
 };
 
+// Free nodes of an unbounded container are spread over stripes, one cache line each; a thread
+// recycles into and takes from its own stripe, so producers and consumers do not fight over one
+// free-stack top. A thread whose stripe is empty takes another stripe's whole chain in one swap.
+// Bounded containers keep one stripe, so a node that is free is always found.
+constexpr uint32_t kLfFreeStripes = 8;
+struct alignas(64) LfFreeStripe {
+  LfPair top{0};
+};
+
+// A small number per thread, handed out when the thread first asks (never 0).
+uint32_t LfAssignThreadStripe();
+inline uint32_t LfThreadStripe() {
+  thread_local uint32_t t_uStripe = 0;  // constant-initialised: no guard on the hot path
+  uint32_t u = t_uStripe;
+  if (__builtin_expect(u == 0, 0)) u = t_uStripe = LfAssignThreadStripe();
+  return u;
+}
+
+// Back-off after a failed swap of a hot top: short, so a lone loser retries soon.
+constexpr uint32_t kLfSwapBackoffCap = 15;
+
+// Link(index) gives the node's free-stack link (an atomic word holding an index).
+template <class Link>
+uint32_t LfFreePop(LfPair* pTop, Link&& link) {
+  uint64_t top = pTop->load(std::memory_order_acquire);
+  uint32_t mask = 0;
+  for (;;) {
+    const uint32_t idx = LfPairIndex(top);
+    if (idx == 0) return 0;
+    const auto next = static_cast<uint32_t>(link(idx).load(std::memory_order_relaxed));
+    if (pTop->compare_exchange_weak(top, LfPairMake(next, LfPairVersion(top) + 1), std::memory_order_acq_rel,
+                                    std::memory_order_acquire))
+      return idx;
+    mask = LfBackoff(mask) & kLfSwapBackoffCap;
+    top = pTop->load(std::memory_order_acquire);
+  }
+}
+
+// Pushes the chain first..last (already linked) onto the stack.
+template <class Link>
+void LfFreePushChain(LfPair* pTop, uint32_t uFirst, uint32_t uLast, Link&& link) {
+  uint64_t top = pTop->load(std::memory_order_relaxed);
+  uint32_t mask = 0;
+  for (;;) {
+    link(uLast).store(LfPairIndex(top), std::memory_order_relaxed);
+    if (pTop->compare_exchange_weak(top, LfPairMake(uFirst, LfPairVersion(top) + 1), std::memory_order_release,
+                                    std::memory_order_relaxed))
+      return;
+    mask = LfBackoff(mask) & kLfSwapBackoffCap;
+    top = pTop->load(std::memory_order_relaxed);
+  }
+}
+
+// One free node: from the calling thread's stripe, else the first node of another stripe's
+// whole chain, whose rest moves to the caller's stripe. 0 when every stripe is empty.
+template <class Link>
+uint32_t LfStripedPop(LfFreeStripe* aStripes, uint32_t uMask, Link&& link) {
+  const uint32_t s = LfThreadStripe() & uMask;
+  if (uint32_t idx = LfFreePop(&aStripes[s].top, link)) return idx;
+  for (uint32_t k = 1; k <= uMask; ++k) {
+    LfPair* pOther = &aStripes[(s + k) & uMask].top;
+    uint64_t top = pOther->load(std::memory_order_acquire);
+    while (LfPairIndex(top) != 0 &&
+           !pOther->compare_exchange_weak(top, LfPairMake(0, LfPairVersion(top) + 1), std::memory_order_acq_rel,
+                                          std::memory_order_acquire)) {
+    }
+    const uint32_t first = LfPairIndex(top);
+    if (first == 0) continue;
+    const auto rest = static_cast<uint32_t>(link(first).load(std::memory_order_relaxed));
+    if (rest != 0) {
+      LfPair* pOwn = &aStripes[s].top;
+      uint64_t own = pOwn->load(std::memory_order_relaxed);
+      // The caller's stripe was empty a moment ago; usually one swap hands it the rest.
+      if (LfPairIndex(own) != 0 || !pOwn->compare_exchange_strong(own, LfPairMake(rest, LfPairVersion(own) + 1),
+                                                                  std::memory_order_release, std::memory_order_relaxed)) {
+        uint32_t last = rest;
+        while (const auto n = static_cast<uint32_t>(link(last).load(std::memory_order_relaxed))) last = n;
+        LfFreePushChain(pOwn, rest, last, link);
+      }
+    }
+    return first;
+  }
+  return 0;
+}
+
 class LfNodePool {
 public:
   static constexpr int kSegments = 32;
@@ -61,7 +146,8 @@ public:
 private:
   bool EnsureSegment(int s);
 
-  LfPair m_freeTop{0};
+  LfFreeStripe m_aFree[kLfFreeStripes];
+  uint32_t m_uStripeMask = 0;  // 0: one stripe (bounded pools)
   LfAllocator* m_pAlloc = nullptr;
   std::atomic<int64_t>* m_pBytes = nullptr;
   int32_t m_nBlockSize = 16;
@@ -77,8 +163,6 @@ private:
 
 // Waits on h through the callback or for the time-out; 258 becomes nFail.
 int32_t LfPoolWait(HANDLE h, LfWaitCallback pfnWait, void* pContext, int32_t nTimeout, bool bAlertable, int32_t nFail);
-// Back-off after a failed swap of a hot top: short, so a lone loser retries soon.
-constexpr uint32_t kLfSwapBackoffCap = 15;
 inline bool LfMultiprocessor() { return g_nLfProcessorMode.load(std::memory_order_relaxed) > 0; }
 
 // Wakes one waiting popper after a push (the count is read seq_cst: it pairs

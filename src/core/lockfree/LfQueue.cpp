@@ -29,9 +29,11 @@ struct alignas(32) LfNode {  // never straddles a cache line
 // 128-byte aligned), so producers, consumers and node recycling do not fight
 // over one cache line; the read-mostly fields follow.
 struct LfQueue {
-  alignas(128) LfPair freeTop{0};
   alignas(128) LfPair tail{0};
   alignas(128) LfPair head{0};
+  // The free-node stack, in stripes (see LfNodePool.h); bounded queues use stripe 0 only.
+  alignas(128) LfFreeStripe aFree[kLfFreeStripes];
+  uint32_t uStripeMask = 0;
   alignas(128) std::atomic<int32_t> freeCount{0};
   HANDLE hSpace = nullptr;
   std::atomic<int32_t> waitingPoppers{0};
@@ -66,27 +68,16 @@ inline LfNode* Resolve(const LfQueue* q, uint32_t idx) {
 
 inline bool Valid(const LfQueue* q) { return q && q->magic.load(std::memory_order_acquire) == kMagic; }
 
+inline std::atomic<uintptr_t>& FreeLink(const LfQueue* q, uint32_t idx) { return Resolve(q, idx)->item1; }
+
 uint32_t PopFree(LfQueue* q) {
-  uint64_t top = q->freeTop.load(std::memory_order_acquire);
-  for (;;) {
-    uint32_t idx = LfPairIndex(top);
-    if (idx == 0) return 0;
-    uint32_t link = static_cast<uint32_t>(Resolve(q, idx)->item1.load(std::memory_order_relaxed));
-    if (q->freeTop.compare_exchange_weak(top, LfPairMake(link, LfPairVersion(top) + 1), std::memory_order_acq_rel,
-                                         std::memory_order_acquire))
-      return idx;
-  }
+  return LfStripedPop(q->aFree, q->uStripeMask, [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
 }
 
-// Pushes the chain first..last (already linked through item1) onto the free stack.
-void PushFreeChain(LfQueue* q, uint32_t first, LfNode* last) {
-  uint64_t top = q->freeTop.load(std::memory_order_relaxed);
-  for (;;) {
-    last->item1.store(LfPairIndex(top), std::memory_order_relaxed);
-    if (q->freeTop.compare_exchange_weak(top, LfPairMake(first, LfPairVersion(top) + 1), std::memory_order_release,
-                                         std::memory_order_relaxed))
-      return;
-  }
+// Pushes the chain first..last (already linked through item1) onto the caller's stripe.
+void PushFreeChain(LfQueue* q, uint32_t first, uint32_t last) {
+  LfFreePushChain(&q->aFree[LfThreadStripe() & q->uStripeMask].top, first, last,
+                  [q](uint32_t i) -> std::atomic<uintptr_t>& { return FreeLink(q, i); });
 }
 
 bool EnsureSegment(LfQueue* q, int s) {
@@ -141,7 +132,7 @@ uint32_t TakeBlock(LfQueue* q) {
   }
   q->aSegments[s].load(std::memory_order_acquire)[kp - (uint64_t(1) << s)].store(nodes, std::memory_order_release);
   q->totalNodes.fetch_add(claim, std::memory_order_relaxed);
-  if (claim > 1) PushFreeChain(q, base + 1, &nodes[claim - 1]);
+  if (claim > 1) PushFreeChain(q, base + 1, base + claim - 1);
   if (q->hSpace) {
     int32_t old = q->freeCount.fetch_add(claim);
     if (old < -1) {
@@ -243,7 +234,7 @@ int32_t PopNonBlocking(LfQueue* q, void** ppItem) {
   }
   // The old dummy goes back to the free stack; the successor is the new dummy.
   uint32_t old = LfPairIndex(h);
-  PushFreeChain(q, old, Resolve(q, old));
+  PushFreeChain(q, old, old);
   if (q->hSpace && q->freeCount.fetch_add(1) < 0) LfReleaseSemaphore(q->hSpace, 1);
   if (ppItem) *ppItem = reinterpret_cast<void*>(item);
   return LF_OK;
@@ -281,6 +272,7 @@ int32_t LfQueueCreate(LfCreateParams* pParams, LfQueue** ppQueue) {
     q->budget.store(-1);
   }
   q->nBlockSize = block;
+  q->uStripeMask = limit > 0 ? 0 : kLfFreeStripes - 1;
   while ((1u << q->uShift) < static_cast<uint32_t>(block)) ++q->uShift;
 
   uint32_t flags = pParams ? pParams->uFlags : 0;

@@ -135,6 +135,35 @@ TEST(LfStack, StressEveryItemOnce) {
   LfStackDestroy(s);
 }
 
+// Pushers and poppers on different threads: the poppers' freed nodes are taken back by the
+// pushers from the poppers' free-node stripes. Every item comes out exactly once.
+TEST(LfStack, StressSeparatePushersAndPoppers) {
+  LfStack* s = nullptr;
+  ASSERT_EQ(LfStackCreate(nullptr, &s), LF_OK);
+  constexpr int kPushers = 2, kPoppers = 2, kPer = 20000;
+  constexpr int kTotal = kPushers * kPer;
+  std::vector<std::atomic<int>> seen(kTotal + 1);
+  std::atomic<int> nPopped{0};
+  RunThreads(kPushers + kPoppers, [&](int id) {
+    if (id < kPushers) {
+      for (int i = 0; i < kPer; ++i) ASSERT_EQ(LfStackPush(s, P(uintptr_t(id) * kPer + i + 1)), LF_OK);
+      return;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (nPopped.load() < kTotal && std::chrono::steady_clock::now() < deadline) {
+      void* v;
+      if (LfStackPop(s, &v) == LF_OK) {
+        seen[U(v)].fetch_add(1);
+        nPopped.fetch_add(1);
+      }
+    }
+  });
+  EXPECT_EQ(nPopped.load(), kTotal);
+  for (int i = 1; i <= kTotal; ++i) ASSERT_EQ(seen[i].load(), 1) << i;
+  EXPECT_TRUE(LfStackIsEmpty(s));
+  LfStackDestroy(s);
+}
+
 TEST(LfOrderedList, KeysComeOutSorted) {
   LfOrderedList* l = nullptr;
   ASSERT_EQ(LfOrderedListCreate(nullptr, nullptr, &l), LF_OK);
