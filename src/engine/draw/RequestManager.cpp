@@ -29,19 +29,6 @@ T* Build(uint32_t nSize, A&&... args) {
 
 IDirect3DDevice9* GetRenderDevice() { return g_pRenderDevice.load(std::memory_order_acquire); }
 
-int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
-  RequestArena& a = RequestManager::Get().Arena();
-  const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
-  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
-    *ppOut = a.pCursor;
-    a.pCursor += nRounded;
-    return 0;
-  }
-  a.pCursor = a.apHalfBase[a.nCurrent];
-  *ppOut = a.pCursor;
-  return 1;
-}
-
 bool RequestArena::Init(uint32_t nSize) {
   nSize &= ~255u;
   void* p = nSize ? EngineMemory::Get().Allocate(nSize, 128) : nullptr;
@@ -207,10 +194,14 @@ void DrawOrderSort::MergeSort(Entry* p, uint32_t nCount, Entry* pScratch) {
   MergeRuns(p, 0, nLeft, nCount, pScratch);
 }
 
-RequestManager& RequestManager::Get() {
-  static RequestManager s_manager;
-  return s_manager;
-}
+namespace {
+// Constant-initialised, so the arena pointer below is fixed before any code runs.
+constinit RequestManager g_manager;
+}  // namespace
+
+RequestManager& RequestManager::Get() { return g_manager; }
+
+constinit RequestArena* const g_pRequestArena = &g_manager.Arena();
 
 uint64_t RequestManager::ExecutedLists() const { return g_nExecutedLists.load(); }
 
@@ -277,13 +268,6 @@ void RequestManager::BeginList() {
   EngineLockGuard g(m_lock);
   RequestInitialState* p = Build<RequestInitialState>(16);
   m_pHead = m_pTail = p;
-}
-
-void RequestManager::Append(IRequestBase* pRequest) {
-  if (m_bOverflow || !pRequest || !m_pTail) return;
-  EngineLockGuard g(m_lock);
-  m_pTail->SetNext(pRequest);
-  m_pTail = pRequest;
 }
 
 HRESULT RequestManager::HandOff() {
