@@ -164,10 +164,12 @@ int32_t COrv7Decompress::DecodeStep(uint32_t uMoreValid) {
   m_uInValid = static_cast<uint32_t>(uValid < m_uInSize ? uValid : m_uInSize);
 
   if (m_uType == kTypeDeflate) {
-    // A DEFLATE stream ends at its final end-of-block code (or when the output
-    // is full), not when the last input byte has been taken: that byte may
-    // still hold several codes in the bit buffer.
-    if (m_bDone || m_uOutPos == m_uOutSize) return kFinished;
+    // A DEFLATE stream ends at its final end-of-block code, or where its input
+    // is used up between blocks (what is left of the last byte is padding), not
+    // when the last input byte has been taken: that byte may still hold several
+    // codes in the bit buffer. A full output does not end it: a symbol beyond
+    // the output is an error, however the step that meets it is decoded.
+    if (m_bDone || (m_uBlockState == 0 && m_uInPos == m_uInSize && m_uBitCount < 8)) return kFinished;
     if (m_uInValid < m_uNeeded) return kNeedInput;
     m_uNeeded = 0;
     return StepDeflate();
