@@ -21,6 +21,10 @@ constexpr uint32_t kScratchSubRecords = 1792;
 // the literal/length table again as 32-bit words (bits 0-7 bit count, 8-11 op, 12-15 extra bits
 // or sub-table width, 16-31 value), which the fast path indexes without a multiply.
 constexpr uint32_t kScratchPackedRoot = 0;
+// The distance table's root follows when it has at most 256 entries (it has 32 or 64 unless a
+// code without short lengths raised its width).
+constexpr uint32_t kScratchPackedDistRoot = 2048;
+constexpr uint32_t kPackedDistRootMax = 8;
 constexpr uint32_t kWorkEntries = 352;
 
 struct SubRecord {
@@ -81,16 +85,23 @@ inline uint32_t PackEntry(const COrv7Decompress::Entry& e) {
          (static_cast<uint32_t>(e.value) << 16);
 }
 
-void PackRoot(const COrv7Decompress::Entry* pTable, uint32_t uRoot, uint8_t* pScratch) {
-  const uint32_t n = 1u << uRoot;  // at most 512 words: 2,048 bytes
+void PackRoot(const COrv7Decompress::Entry* pTable, uint32_t uRoot, uint8_t* pTo) {
+  const uint32_t n = 1u << uRoot;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t w = PackEntry(pTable[i]);
-    std::memcpy(pScratch + kScratchPackedRoot + 4 * i, &w, 4);
+    std::memcpy(pTo + 4 * i, &w, 4);
   }
 }
 
+// Both roots of a block's tables (the literal/length root has at most 512 entries: 2,048 bytes).
+void PackRoots(const COrv7Decompress::Entry* pLit, uint32_t uLitRoot, const COrv7Decompress::Entry* pDist,
+               uint32_t uDistRoot, uint8_t* pScratch) {
+  PackRoot(pLit, uLitRoot, pScratch + kScratchPackedRoot);
+  if (uDistRoot <= kPackedDistRootMax) PackRoot(pDist, uDistRoot, pScratch + kScratchPackedDistRoot);
+}
+
 struct FixedTables {
-  uint8_t abPackedRoot[2048] = {};
+  uint8_t abPackedRoot[2048 + 128] = {};
   uint32_t uLitRoot = 0;
   uint32_t uDistRoot = 0;
   Entry aLit[512] = {};
@@ -109,6 +120,7 @@ struct FixedTables {
     COrv7Decompress::BuildTable(auDist, 32, 5, COrv7Decompress::TableKind::Distance, aDist, 32, uDistRoot, false,
                                 abScratch);
     PackRoot(aLit, uLitRoot, abPackedRoot);
+    PackRoot(aDist, uDistRoot, abPackedRoot + 2048);
   }
 };
 
@@ -352,14 +364,14 @@ int32_t COrv7Decompress::DeflateHeader() {
       m_uDistRoot = t.uDistRoot;
       std::memcpy(m_aLit, t.aLit, sizeof(t.aLit));
       std::memcpy(m_aDist, t.aDist, sizeof(t.aDist));
-      std::memcpy(m_abScratch + kScratchPackedRoot, t.abPackedRoot, 4u << t.uLitRoot);
+      std::memcpy(m_abScratch + kScratchPackedRoot, t.abPackedRoot, sizeof(t.abPackedRoot));
       m_uBlockState = 1;
       return kProgress;
     }
     case 2: {
       const int32_t r = ReadDynamicTables();
       if (r != kProgress) return r;
-      PackRoot(m_aLit, m_uLitRoot, m_abScratch);
+      PackRoots(m_aLit, m_uLitRoot, m_aDist, m_uDistRoot, m_abScratch);
       m_uBlockState = 1;
       return kProgress;
     }
@@ -643,6 +655,12 @@ inline void CopyMatchFast(uint8_t* pDst, uint32_t uLength, uint32_t uDistance, u
 
 }  // namespace
 
+// A 6-byte entry read as a word (LoadEntry) in the packed form of the scratch roots.
+inline uint32_t PackWord(uint64_t e) {
+  return static_cast<uint32_t>(((e >> 8) & 0xFF) | ((e & 0xF) << 8) | (((e >> 16) & 0xF) << 12) |
+                               (((e >> 32) & 0xFFFF) << 16));
+}
+
 inline uint32_t LoadWord(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
@@ -678,6 +696,8 @@ int32_t COrv7Decompress::HuffmanFast() {
   const uint64_t uLitMask = Mask(uLitRoot);
   const uint64_t uDistMask = Mask(uDistRoot);
   const uint8_t* const pRoot = m_abScratch + kScratchPackedRoot;
+  const uint8_t* const pDistRoot = m_abScratch + kScratchPackedDistRoot;
+  const bool bPackedDist = uDistRoot <= kPackedDistRootMax;
   int32_t nResult = kProgress;
 
   while (uInEnd - uIn >= 8) {
@@ -712,31 +732,25 @@ int32_t COrv7Decompress::HuffmanFast() {
         uCount |= 56;
       }
     }
-    uint64_t e;
     if (((w >> 8) & 0xF) == 4) {
-      const uint32_t uWidth = (w >> 12) & 0xF;
-      e = LoadEntry(pLit + (w >> 16) + ((uBits >> uLitRoot) & Mask(uWidth)));
+      const uint64_t e = LoadEntry(pLit + (w >> 16) + ((uBits >> uLitRoot) & Mask((w >> 12) & 0xF)));
       uBits >>= uLitRoot;
       uCount -= uLitRoot;
+      w = PackWord(e);
       if ((e & 0xFF) == 1) {
         if (uOut >= uOutSize) {
           nResult = kError;
           break;
         }
-        const uint32_t uSubUsed = (e >> 8) & 0xFF;
-        uBits >>= uSubUsed;
-        uCount -= uSubUsed;
-        pOut[uOut++] = static_cast<uint8_t>(e >> 32);
+        uBits >>= (w & 63);
+        uCount -= w & 0xFF;
+        pOut[uOut++] = static_cast<uint8_t>(w >> 16);
         continue;
       }
-    } else {
-      e = static_cast<uint64_t>(w & 0xFF) << 8 | ((w >> 8) & 0xF) | static_cast<uint64_t>((w >> 12) & 0xF) << 16 |
-          static_cast<uint64_t>(w >> 16) << 32;
     }
-    const uint32_t uOp = e & 0xFF;
-    uint32_t uUsed = (e >> 8) & 0xFF;
-    uBits >>= uUsed;
-    uCount -= uUsed;
+    const uint32_t uOp = (w >> 8) & 0xF;
+    uBits >>= (w & 63);
+    uCount -= w & 0xFF;
     if (uOp == 3) {
       m_uBlockState = 0;
       if (m_bFinalBlock) m_bDone = true;
@@ -746,26 +760,29 @@ int32_t COrv7Decompress::HuffmanFast() {
       nResult = kError;
       break;
     }
-    uint32_t uExtra = (e >> 16) & 0xFF;
-    const uint32_t uLength = static_cast<uint32_t>((e >> 32) & 0xFFFF) + static_cast<uint32_t>(uBits & Mask(uExtra));
+    uint32_t uExtra = (w >> 12) & 0xF;
+    const uint32_t uLength = (w >> 16) + static_cast<uint32_t>(uBits & Mask(uExtra));
     uBits >>= uExtra;
     uCount -= uExtra;
-    e = LoadEntry(pDist + (uBits & uDistMask));
-    if ((e & 0xFF) == 4) {
-      const uint32_t uWidth = (e >> 16) & 0xFF;
-      e = LoadEntry(pDist + ((e >> 32) & 0xFFFF) + ((uBits >> uDistRoot) & Mask(uWidth)));
+    if (bPackedDist) {
+      w = LoadWord(pDistRoot + 4 * (uBits & uDistMask));
+    } else {
+      w = PackWord(LoadEntry(pDist + (uBits & uDistMask)));
+    }
+    if (((w >> 8) & 0xF) == 4) {
+      const uint64_t e = LoadEntry(pDist + (w >> 16) + ((uBits >> uDistRoot) & Mask((w >> 12) & 0xF)));
       uBits >>= uDistRoot;
       uCount -= uDistRoot;
+      w = PackWord(e);
     }
-    if ((e & 0xFF) != 2) {
+    if (((w >> 8) & 0xF) != 2) {
       nResult = kError;
       break;
     }
-    uUsed = (e >> 8) & 0xFF;
-    uBits >>= uUsed;
-    uCount -= uUsed;
-    uExtra = (e >> 16) & 0xFF;
-    const uint32_t uDistance = static_cast<uint32_t>((e >> 32) & 0xFFFF) + static_cast<uint32_t>(uBits & Mask(uExtra));
+    uBits >>= (w & 63);
+    uCount -= w & 0xFF;
+    uExtra = (w >> 12) & 0xF;
+    const uint32_t uDistance = (w >> 16) + static_cast<uint32_t>(uBits & Mask(uExtra));
     uBits >>= uExtra;
     uCount -= uExtra;
     // Bounded by the output: no reference before its start, no length past its end.
