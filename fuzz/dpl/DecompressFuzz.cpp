@@ -32,6 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   const bool bRef = r == Z_STREAM_END && z.total_out == uOut;
   inflateEnd(&z);
   if (bRef && (!bOk || std::memcmp(ref.data(), out.data(), uOut) != 0)) std::abort();
+  // The same bytes handed over one at a time (every symbol then takes the byte-at-a-time path)
+  // give the same verdict and the same output.
+  static ORV::COrv7Decompress slow;
+  std::vector<uint8_t> out2(uOut);
+  if (!slow.InitDecoder(out2.data(), in.data(), uIn, uOut, 1, ORV_FUZZ_TYPE, 0)) std::abort();
+  uint32_t uGiven = 1;
+  int32_t rStep = slow.DecodeStep(0);
+  while (rStep == 1 || (rStep == 2 && uGiven < uIn)) {
+    const uint32_t uMore = rStep == 2 ? 1 : 0;
+    uGiven += uMore;
+    rStep = slow.DecodeStep(uMore);
+  }
+  const bool bSlowOk = rStep == 0 && slow.GetOutputPosition() == uOut;
+  if (bSlowOk != bOk || (bOk && std::memcmp(out.data(), out2.data(), uOut) != 0)) std::abort();
 #else
   (void)bOk;
 #endif

@@ -107,3 +107,11 @@ stream = record(2, 31, plain[:31]) + record(0, 9, lzseg) + record(1, len(plain),
 stream += record(1, 0, b"")
 write("dpl_extract", "three_kinds", bytes([200, 0xFF]) + stream)
 write("dpl_extract", "small_chunks", bytes([0, 0xFF]) + stream)
+
+# Plain sizes below what a DEFLATE segment decodes to: the output fills at a symbol boundary with
+# symbols left, once in a long run of symbols and once in the last bytes of the input.
+literals = raw_deflate(text, 9, zlib.Z_HUFFMAN_ONLY)
+short = record(1, len(text) - 1, literals) + record(1, len(text) // 2, literals)
+short += record(1, 3, raw_deflate(b"abcd", 9, zlib.Z_HUFFMAN_ONLY)) + record(1, len(text), literals)
+write("dpl_extract", "short_plain_size", bytes([200, 0xFF]) + short)
+write("decompress_deflate", "short_output", out_size(len(text) - 1) + literals)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/NameHash.h"
@@ -40,6 +41,43 @@ TEST(NameHash, BytesAreUnsignedAndBufferHashesIncludeNuls) {
   EXPECT_EQ(CalcCrc32Buffer(&zero, 1), 0xB1F7404Bu);
   EXPECT_EQ(CalcCrc32Buffer(nullptr, 5), 0u);
   EXPECT_EQ(CalcCrc32Buffer("abc", 0), 0u);
+}
+
+// The definition: one bit at a time, most significant first.
+uint32_t BitwiseCrc(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t k = 0; k < n; ++k) {
+    c ^= static_cast<uint32_t>(p[k]) << 24;
+    for (int i = 0; i < 8; ++i) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : (c << 1);
+  }
+  return ~c;
+}
+
+// Every length up to 80 bytes at every start within a word, bytes of all values but NUL, so each
+// way through eight-, four- and one-byte steps meets the bitwise definition.
+TEST(NameHash, MatchesTheBitwiseDefinitionAtEveryLengthAndAlignment) {
+  uint8_t ab[96];
+  uint32_t x = 12345;
+  for (uint8_t& b : ab) {
+    x = x * 214013u + 2531011u;
+    b = static_cast<uint8_t>(1 + (x >> 16) % 255);
+  }
+  char sz[97];
+  for (size_t nStart = 0; nStart < 8; ++nStart) {
+    for (size_t n = 1; n <= 80; ++n) {
+      const uint8_t* p = ab + nStart;
+      const uint32_t nExpected = BitwiseCrc(p, n);
+      EXPECT_EQ(CalcCrc32Buffer(p, static_cast<uint32_t>(n)), nExpected) << n;
+      std::memcpy(sz + nStart, p, n);
+      sz[nStart + n] = 0;
+      EXPECT_EQ(CalcCrc32(sz + nStart), nExpected) << n;
+      EXPECT_EQ(CalcCrc32N(sz + nStart, static_cast<uint32_t>(n)), nExpected) << n;
+      EXPECT_EQ(CalcCrc32N(sz + nStart, 200), nExpected) << n;
+      if (n > 1) {
+        EXPECT_EQ(CalcCrc32N(sz + nStart, static_cast<uint32_t>(n - 1)), BitwiseCrc(p, n - 1)) << n;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -45,9 +45,42 @@ struct ViewRecord {
   float fOriginX, fOriginY;
 };
 
+// The frame's double-buffered request arena: two halves of one block, requests built in the
+// current one. Window-thread state without a lock of its own.
+struct RequestArena {
+  uint8_t* pBlock = nullptr;
+  uint32_t nHalfSize = 0;
+  uint8_t* apHalfBase[2] = {nullptr, nullptr};
+  int32_t nCurrent = 0;
+  uint8_t* pCursor = nullptr;
+  uint8_t* pLimit = nullptr;
+
+  bool Init(uint32_t nSize);
+  void Flip();
+  void Rewind();
+  uint32_t BytesLeft() const { return static_cast<uint32_t>(pLimit - pCursor); }
+  // A 32-bit handle of an arena address (offset + 1; 0 stands for null), and back.
+  uint32_t Handle(const void* p) const;
+  void* FromHandle(uint32_t h) const { return h ? pBlock + (h - 1) : nullptr; }
+};
+
+// The request manager's arena, the one QxDrawAllocRequest takes from.
+extern RequestArena* const g_pRequestArena;
+
 // Takes a block of the current arena half (size rounded up to 128 bytes). Returns 0, or 1 when
 // the half overflowed: the block is then the half's base, over requests already built, and the
-// caller sets the manager's overflow flag.
-int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut);
+// caller sets the manager's overflow flag. Inline: building a request costs a cursor bump.
+inline int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
+  RequestArena& a = *g_pRequestArena;
+  const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
+  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
+    *ppOut = a.pCursor;
+    a.pCursor += nRounded;
+    return 0;
+  }
+  a.pCursor = a.apHalfBase[a.nCurrent];
+  *ppOut = a.pCursor;
+  return 1;
+}
 
 }  // namespace QX::Draw

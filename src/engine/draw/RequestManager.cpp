@@ -1,6 +1,7 @@
 #include "engine/draw/RequestManager.h"
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "core/math/QxMath.h"
@@ -27,19 +28,6 @@ T* Build(uint32_t nSize, A&&... args) {
 }  // namespace
 
 IDirect3DDevice9* GetRenderDevice() { return g_pRenderDevice.load(std::memory_order_acquire); }
-
-int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
-  RequestArena& a = RequestManager::Get().Arena();
-  const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
-  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
-    *ppOut = a.pCursor;
-    a.pCursor += nRounded;
-    return 0;
-  }
-  a.pCursor = a.apHalfBase[a.nCurrent];
-  *ppOut = a.pCursor;
-  return 1;
-}
 
 bool RequestArena::Init(uint32_t nSize) {
   nSize &= ~255u;
@@ -85,34 +73,135 @@ int32_t DrawOrderSort::RequestOrderDraw::Execute() {
   return 0;
 }
 
-void DrawOrderSort::MergeSort(Entry* p, uint32_t nCount, Entry* pScratch) {
-  if (nCount < 2) return;
-  // Top-down over [lo, hi] with explicit recursion on halves.
-  struct Local {
-    static void Sort(Entry* p, int32_t lo, int32_t hi, Entry* s) {
-      if (lo >= hi) return;
-      const int32_t mid = (lo + hi) / 2;
-      Sort(p, lo, mid, s);
-      Sort(p, mid + 1, hi, s);
-      const int32_t nLeft = mid - lo + 1;
-      for (int32_t i = 0; i < nLeft; ++i) s[i] = p[lo + i];
-      int32_t i = 0, j = mid + 1, k = lo;
-      while (i < nLeft && j <= hi) {
-        // The right entry goes first only when strictly less; NaN on either side takes it too.
-        const float l = s[i].fKey, r = p[j].fKey;
-        if (r < l || l != l || r != r) p[k++] = p[j++];
-        else p[k++] = s[i++];
-      }
-      while (i < nLeft) p[k++] = s[i++];
-    }
-  };
-  Local::Sort(p, 0, static_cast<int32_t>(nCount) - 1, pScratch);
+namespace {
+
+using SortEntry = DrawOrderSort::Entry;
+
+// Top-down over [lo, hi]: copy the left half to the scratch area and merge it back with the
+// right half, taking the right entry only when its key is less (NaN on either side takes it too).
+void SortTopDown(SortEntry* p, int32_t lo, int32_t hi, SortEntry* s) {
+  if (lo >= hi) return;
+  const int32_t mid = (lo + hi) / 2;
+  SortTopDown(p, lo, mid, s);
+  SortTopDown(p, mid + 1, hi, s);
+  const int32_t nLeft = mid - lo + 1;
+  for (int32_t i = 0; i < nLeft; ++i) s[i] = p[lo + i];
+  int32_t i = 0, j = mid + 1, k = lo;
+  while (i < nLeft && j <= hi) {
+    const float l = s[i].fKey, r = p[j].fKey;
+    if (r < l || l != l || r != r) p[k++] = p[j++];
+    else p[k++] = s[i++];
+  }
+  while (i < nLeft) p[k++] = s[i++];
 }
 
-RequestManager& RequestManager::Get() {
-  static RequestManager s_manager;
-  return s_manager;
+// Merges the sorted runs [lo, mid) and [mid, hi) through the scratch area (which holds the left
+// run), ties to the left.
+void MergeRuns(SortEntry* p, uint32_t lo, uint32_t mid, uint32_t hi, SortEntry* s) {
+  if (!(p[mid].fKey < p[mid - 1].fKey)) return;  // already in order
+  const uint32_t nLeft = mid - lo;
+  std::memcpy(s, p + lo, nLeft * sizeof(SortEntry));
+  const SortEntry* a = s;
+  const SortEntry* const aEnd = s + nLeft;
+  const SortEntry* b = p + mid;
+  const SortEntry* const bEnd = p + hi;
+  SortEntry* out = p + lo;
+  // The output never passes the right run's read position before the left run is used up.
+  while (a < aEnd && b < bEnd) {
+    if (b->fKey < a->fKey) *out++ = *b++;
+    else *out++ = *a++;
+  }
+  std::memcpy(out, a, static_cast<size_t>(aEnd - a) * sizeof(SortEntry));
 }
+
+void InsertionSort(SortEntry* p, uint32_t n) {
+  for (uint32_t i = 1; i < n; ++i) {
+    const SortEntry e = p[i];
+    uint32_t j = i;
+    for (; j > 0 && e.fKey < p[j - 1].fKey; --j) p[j] = p[j - 1];
+    p[j] = e;
+  }
+}
+
+// An unsigned key in the order of the (non-NaN) float key; both zeros give the same key.
+inline uint32_t RadixKey(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  if (u == 0x80000000u) u = 0;
+  return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+// Stable radix sort, a byte at a time from the lowest, of n entries with the scratch area
+// (n entries) as the second buffer; bytes that every key shares take no pass.
+void RadixSort(SortEntry* p, uint32_t n, SortEntry* s) {
+  uint32_t aCount[4][256] = {};
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t k = RadixKey(p[i].fKey);
+    ++aCount[0][k & 0xFF];
+    ++aCount[1][(k >> 8) & 0xFF];
+    ++aCount[2][(k >> 16) & 0xFF];
+    ++aCount[3][k >> 24];
+  }
+  const uint32_t k0 = RadixKey(p[0].fKey);
+  SortEntry* pFrom = p;
+  SortEntry* pTo = s;
+  for (uint32_t nPass = 0; nPass < 4; ++nPass) {
+    const uint32_t nShift = nPass * 8;
+    uint32_t* pCount = aCount[nPass];
+    if (pCount[(k0 >> nShift) & 0xFF] == n) continue;
+    uint32_t nSum = 0;
+    for (uint32_t d = 0; d < 256; ++d) {
+      const uint32_t c = pCount[d];
+      pCount[d] = nSum;
+      nSum += c;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      const SortEntry e = pFrom[i];
+      pTo[pCount[(RadixKey(e.fKey) >> nShift) & 0xFF]++] = e;
+    }
+    SortEntry* t = pFrom;
+    pFrom = pTo;
+    pTo = t;
+  }
+  if (pFrom != p) std::memcpy(p, pFrom, n * sizeof(SortEntry));
+}
+
+}  // namespace
+
+void DrawOrderSort::MergeSort(Entry* p, uint32_t nCount, Entry* pScratch) {
+  if (nCount < 2) return;
+  bool bNaN = false;
+  for (uint32_t i = 0; i < nCount; ++i) bNaN |= p[i].fKey != p[i].fKey;
+  if (bNaN) {
+    // Where NaN takes the right-hand entry, the order depends on how the halves were split.
+    SortTopDown(p, 0, static_cast<int32_t>(nCount) - 1, pScratch);
+    return;
+  }
+  // Without NaN the keys are totally ordered, so every stable sort gives the one ascending,
+  // submission-ordered result of the top-down merge sort. Runs of up to the scratch size are
+  // radix-sorted through the scratch area, then merged.
+  constexpr uint32_t kSmall = 32;
+  if (nCount <= kSmall) {
+    InsertionSort(p, nCount);
+    return;
+  }
+  const uint32_t nLeft = nCount <= kScratch ? nCount : kScratch;
+  RadixSort(p, nLeft, pScratch);
+  if (nLeft == nCount) return;
+  const uint32_t nRight = nCount - nLeft;
+  if (nRight <= kSmall) InsertionSort(p + nLeft, nRight);
+  else RadixSort(p + nLeft, nRight, pScratch);
+  MergeRuns(p, 0, nLeft, nCount, pScratch);
+}
+
+namespace {
+// Constant-initialised, so the arena pointer below is fixed before any code runs.
+constinit RequestManager g_manager;
+}  // namespace
+
+RequestManager& RequestManager::Get() { return g_manager; }
+
+constinit RequestArena* const g_pRequestArena = &g_manager.Arena();
 
 uint64_t RequestManager::ExecutedLists() const { return g_nExecutedLists.load(); }
 
@@ -179,13 +268,6 @@ void RequestManager::BeginList() {
   EngineLockGuard g(m_lock);
   RequestInitialState* p = Build<RequestInitialState>(16);
   m_pHead = m_pTail = p;
-}
-
-void RequestManager::Append(IRequestBase* pRequest) {
-  if (m_bOverflow || !pRequest || !m_pTail) return;
-  EngineLockGuard g(m_lock);
-  m_pTail->SetNext(pRequest);
-  m_pTail = pRequest;
 }
 
 HRESULT RequestManager::HandOff() {

@@ -24,23 +24,6 @@ protected:
   ~IRenderListTarget() = default;
 };
 
-struct RequestArena {
-  uint8_t* pBlock = nullptr;
-  uint32_t nHalfSize = 0;
-  uint8_t* apHalfBase[2] = {nullptr, nullptr};
-  int32_t nCurrent = 0;
-  uint8_t* pCursor = nullptr;
-  uint8_t* pLimit = nullptr;
-
-  bool Init(uint32_t nSize);
-  void Flip();
-  void Rewind();
-  uint32_t BytesLeft() const { return static_cast<uint32_t>(pLimit - pCursor); }
-  // A 32-bit handle of an arena address (offset + 1; 0 stands for null), and back.
-  uint32_t Handle(const void* p) const;
-  void* FromHandle(uint32_t h) const { return h ? pBlock + (h - 1) : nullptr; }
-};
-
 // Chain order: opened with a no-op head, filled by linking, closed with a no-op tail.
 class DrawOrderBase {
 public:
@@ -99,7 +82,7 @@ public:
   RequestOrderDraw* m_pOrderDraw = nullptr;
   uint32_t m_nDropped = 0;  // pushes refused this scene (order full)
   EngineLock m_lock;
-  Entry m_aScratch[kScratch];
+  Entry m_aScratch[kScratch] = {};
 };
 
 class RequestManager {
@@ -111,7 +94,14 @@ public:
   uint32_t Stop();
   int32_t InitArena(uint32_t nSize);
   void FreeArena();
-  void Append(IRequestBase* pRequest);
+  // Links a request at the tail of the list being built (nothing while the arena has overflowed).
+  // Head and tail are the window thread's own: the render thread reads only pending, under the
+  // lock, so appending needs no lock.
+  void Append(IRequestBase* pRequest) {
+    if (m_bOverflow || !pRequest || !m_pTail) return;
+    m_pTail->SetNext(pRequest);
+    m_pTail = pRequest;
+  }
   void BeginList();
   HRESULT HandOff();
   void Kick();
@@ -131,7 +121,7 @@ public:
   bool HasArena() const { return m_arena.pBlock != nullptr; }
   bool IsSceneOpen() const { return m_bSceneOpen; }
   void SetTarget(IRenderListTarget* pTarget) { m_pTarget = pTarget; }
-  RequestArena& Arena() { return m_arena; }
+  constexpr RequestArena& Arena() { return m_arena; }
   const IRequestBase* Head() const { return m_pHead; }
   const IRequestBase* Pending() const { return m_pPending; }
   // Lists the render thread has executed.

@@ -12,38 +12,65 @@ constexpr size_t kUtf16BufferSize = 2048;
 
 bool IsContinuation(uint8_t u) { return (u & 0xC0) == 0x80; }
 
-// For each high byte h, the pairs before the last whose codes have high byte h are the range
-// [anStart[h], anStart[h + 1]). Built once from the table; narrowing the search to that range
-// finds the same pair as a search over the whole table, in a handful of steps.
-struct HighByteIndex {
-  uint16_t anStart[257];
-  HighByteIndex() {
-    const size_t nSearched = kShiftJisPairCount - 1;
-    size_t n = 0;
-    for (uint32_t h = 0; h <= 256; ++h) {
-      while (n < nSearched && (g_aShiftJisTable[n].uUtf16 >> 8) < h) ++n;
-      anStart[h] = static_cast<uint16_t>(n);
-    }
+// The code of every UTF-16 unit, indexed by the unit: the first pair of the unit in table order,
+// the last pair for U+FFE5, 0 for a unit the table does not hold (no Shift-JIS code is 0). Built
+// once from the table, so a look-up is one load and finds what a lower-bound search of the
+// table finds.
+struct DirectIndex {
+  uint16_t auCode[0x10000] = {};
+  DirectIndex() {
+    for (size_t n = kShiftJisPairCount - 1; n-- > 0;) auCode[g_aShiftJisTable[n].uUtf16] = g_aShiftJisTable[n].uShiftJis;
+    const ShiftJisPair& last = g_aShiftJisTable[kShiftJisPairCount - 1];
+    auCode[last.uUtf16] = last.uShiftJis;
   }
 };
 
-// The Shift-JIS code of a UTF-16 unit, or -1 when the table has none.
-int32_t LookUpShiftJis(uint16_t uUnit) {
-  const ShiftJisPair& last = g_aShiftJisTable[kShiftJisPairCount - 1];
-  if (uUnit == last.uUtf16) return last.uShiftJis;
-  static const HighByteIndex s_index;
-  // Lower bound within the unit's range: the first pair whose code is not below the unit.
-  const ShiftJisPair* p = g_aShiftJisTable + s_index.anStart[uUnit >> 8];
-  size_t nCount = s_index.anStart[(uUnit >> 8) + 1] - s_index.anStart[uUnit >> 8];
-  // Halving without a branch on the comparison: random text makes that branch unpredictable.
-  while (nCount > 1) {
-    const size_t nHalf = nCount / 2;
-    p += static_cast<size_t>(p[nHalf - 1].uUtf16 < uUnit) * nHalf;
-    nCount -= nHalf;
+const uint16_t* CodeIndex() {
+  static const DirectIndex s_index;
+  return s_index.auCode;
+}
+
+// Appends the Shift-JIS form of one unit at pDst[nOut]; false (nothing written) when the unit has
+// no code or its bytes do not fit with the room rules of the conversion.
+inline bool PutShiftJis(const uint16_t* pIndex, uint16_t uUnit, uint8_t* pDst, size_t& nOut, size_t nOutSize) {
+  if (uUnit < 0x80) {
+    if (nOut + 1 > nOutSize) return false;
+    pDst[nOut++] = static_cast<uint8_t>(uUnit);
+    return true;
   }
-  p += static_cast<size_t>(nCount == 1 && p->uUtf16 < uUnit);
-  if (p == g_aShiftJisTable + kShiftJisPairCount - 1 || p->uUtf16 != uUnit) return -1;
-  return p->uShiftJis;
+  const uint32_t uCode = pIndex[uUnit];
+  if (uCode == 0) return false;
+  if (uCode >= 0x100) {
+    if (nOut + 3 > nOutSize) return false;
+    pDst[nOut] = static_cast<uint8_t>(uCode >> 8);
+    pDst[nOut + 1] = static_cast<uint8_t>(uCode);
+    nOut += 2;
+  } else {
+    if (nOut + 2 > nOutSize) return false;
+    pDst[nOut++] = static_cast<uint8_t>(uCode);
+  }
+  return true;
+}
+
+// Decodes the UTF-8 sequence at pSrc[nIn] into one unit; false for a byte that starts none of
+// the one- to three-byte forms or a missing or wrong continuation byte.
+inline bool TakeUtf8(const uint8_t* pSrc, size_t& nIn, size_t nInLength, uint16_t& uUnit) {
+  const uint8_t uLead = pSrc[nIn];
+  if (uLead < 0x80) {
+    uUnit = uLead;
+    nIn += 1;
+  } else if ((uLead & 0xE0) == 0xC0) {
+    if (nInLength - nIn < 2 || !IsContinuation(pSrc[nIn + 1])) return false;
+    uUnit = static_cast<uint16_t>(((uLead & 0x1F) << 6) | (pSrc[nIn + 1] & 0x3F));
+    nIn += 2;
+  } else if ((uLead & 0xF0) == 0xE0) {
+    if (nInLength - nIn < 3 || !IsContinuation(pSrc[nIn + 1]) || !IsContinuation(pSrc[nIn + 2])) return false;
+    uUnit = static_cast<uint16_t>((uLead << 12) | ((pSrc[nIn + 1] & 0x3F) << 6) | (pSrc[nIn + 2] & 0x3F));
+    nIn += 3;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -63,22 +90,8 @@ size_t QxTextUtf8ToUtf16BigEndian(char16_t* pOut, size_t nOutSize, const char* p
   size_t nIn = 0;
   size_t nOut = 0;
   while (nIn < nInLength && nOut + 2 <= nOutSize) {
-    const uint8_t uLead = pSrc[nIn];
     uint16_t uUnit;
-    if (uLead < 0x80) {
-      uUnit = uLead;
-      nIn += 1;
-    } else if ((uLead & 0xE0) == 0xC0) {
-      if (nInLength - nIn < 2 || !IsContinuation(pSrc[nIn + 1])) break;
-      uUnit = static_cast<uint16_t>(((uLead & 0x1F) << 6) | (pSrc[nIn + 1] & 0x3F));
-      nIn += 2;
-    } else if ((uLead & 0xF0) == 0xE0) {
-      if (nInLength - nIn < 3 || !IsContinuation(pSrc[nIn + 1]) || !IsContinuation(pSrc[nIn + 2])) break;
-      uUnit = static_cast<uint16_t>((uLead << 12) | ((pSrc[nIn + 1] & 0x3F) << 6) | (pSrc[nIn + 2] & 0x3F));
-      nIn += 3;
-    } else {
-      break;
-    }
+    if (!TakeUtf8(pSrc, nIn, nInLength, uUnit)) break;
     pDst[nOut] = static_cast<uint8_t>(uUnit >> 8);
     pDst[nOut + 1] = static_cast<uint8_t>(uUnit);
     nOut += 2;
@@ -93,35 +106,32 @@ size_t QxTextUtf8ToUtf16BigEndian(char16_t* pOut, size_t nOutSize, const char* p
 size_t QxTextUtf16BigEndianToShiftJis(char* pOut, size_t nOutSize, const char16_t* pIn, size_t nInSize) {
   auto* pDst = reinterpret_cast<uint8_t*>(pOut);
   const auto* pSrc = reinterpret_cast<const uint8_t*>(pIn);
+  const uint16_t* pIndex = CodeIndex();
   size_t nOut = 0;
   for (size_t nIn = 0; nInSize - nIn >= 2; nIn += 2) {
     const uint16_t uUnit = static_cast<uint16_t>((pSrc[nIn] << 8) | pSrc[nIn + 1]);
-    if (uUnit < 0x80) {
-      if (nOut + 1 > nOutSize) break;
-      pDst[nOut++] = static_cast<uint8_t>(uUnit);
-      continue;
-    }
-    const int32_t nCode = LookUpShiftJis(uUnit);
-    if (nCode < 0) break;
-    if (nCode >= 0x100) {
-      if (nOut + 3 > nOutSize) break;
-      pDst[nOut++] = static_cast<uint8_t>(nCode >> 8);
-      pDst[nOut++] = static_cast<uint8_t>(nCode);
-    } else {
-      if (nOut + 2 > nOutSize) break;
-      pDst[nOut++] = static_cast<uint8_t>(nCode);
-    }
+    if (!PutShiftJis(pIndex, uUnit, pDst, nOut, nOutSize)) break;
   }
   if (nOut < nOutSize) pDst[nOut] = 0;
   return nOut;
 }
 
 size_t QxTextUtf8ToShiftJis(char* pOut, size_t nOutSize, const char* pIn, size_t nInLength) {
-  // The last unit of the buffer is kept for the terminator: 1,023 characters at most.
-  char16_t aBuffer[kUtf16BufferSize / sizeof(char16_t)];
-  const size_t nUtf16 = QxTextUtf8ToUtf16BigEndian(aBuffer, sizeof(aBuffer) - sizeof(char16_t), pIn, nInLength);
-  aBuffer[nUtf16 / sizeof(char16_t)] = 0;
-  return QxTextUtf16BigEndianToShiftJis(pOut, nOutSize, aBuffer, nUtf16);
+  // The same as converting into the 2,048-byte UTF-16 buffer (1,023 units and the terminator)
+  // and then into Shift-JIS, one unit at a time: each unit's bytes depend only on the units
+  // before it.
+  constexpr size_t kMaxUnits = kUtf16BufferSize / sizeof(char16_t) - 1;
+  auto* pDst = reinterpret_cast<uint8_t*>(pOut);
+  const auto* pSrc = reinterpret_cast<const uint8_t*>(pIn);
+  const uint16_t* pIndex = CodeIndex();
+  size_t nIn = 0;
+  size_t nOut = 0;
+  for (size_t nUnits = 0; nIn < nInLength && nUnits < kMaxUnits; ++nUnits) {
+    uint16_t uUnit;
+    if (!TakeUtf8(pSrc, nIn, nInLength, uUnit) || !PutShiftJis(pIndex, uUnit, pDst, nOut, nOutSize)) break;
+  }
+  if (nOut < nOutSize) pDst[nOut] = 0;
+  return nOut;
 }
 
 size_t QxTextEucJpToShiftJis(char* pOut, size_t nOutSize, const char* pIn, size_t nInLength) {

@@ -17,6 +17,14 @@ constexpr uint32_t kScratchLengths = 0;
 constexpr uint32_t kScratchSymbols = 640;
 constexpr uint32_t kScratchCodes = 1216;
 constexpr uint32_t kScratchSubRecords = 1792;
+// While a Huffman block is decoded the work areas are free: the scratch then holds the root of
+// the literal/length table again as 32-bit words (bits 0-7 bit count, 8-11 op, 12-15 extra bits
+// or sub-table width, 16-31 value), which the fast path indexes without a multiply.
+constexpr uint32_t kScratchPackedRoot = 0;
+// The distance table's root follows when it has at most 256 entries (it has 32 or 64 unless a
+// code without short lengths raised its width).
+constexpr uint32_t kScratchPackedDistRoot = 2048;
+constexpr uint32_t kPackedDistRootMax = 8;
 constexpr uint32_t kWorkEntries = 352;
 
 struct SubRecord {
@@ -38,7 +46,8 @@ const uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 1
 
 using Entry = COrv7Decompress::Entry;
 
-Entry MakeEntry(COrv7Decompress::TableKind eKind, uint32_t uSymbol, uint32_t uBits) {
+inline __attribute__((always_inline)) Entry MakeEntry(COrv7Decompress::TableKind eKind, uint32_t uSymbol,
+                                                     uint32_t uBits) {
   Entry e{};
   e.bits = static_cast<uint8_t>(uBits);
   switch (eKind) {
@@ -71,7 +80,28 @@ Entry MakeEntry(COrv7Decompress::TableKind eKind, uint32_t uSymbol, uint32_t uBi
   return e;
 }
 
+inline uint32_t PackEntry(const COrv7Decompress::Entry& e) {
+  return static_cast<uint32_t>(e.bits) | (static_cast<uint32_t>(e.op) << 8) | (static_cast<uint32_t>(e.extra) << 12) |
+         (static_cast<uint32_t>(e.value) << 16);
+}
+
+void PackRoot(const COrv7Decompress::Entry* pTable, uint32_t uRoot, uint8_t* pTo) {
+  const uint32_t n = 1u << uRoot;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t w = PackEntry(pTable[i]);
+    std::memcpy(pTo + 4 * i, &w, 4);
+  }
+}
+
+// Both roots of a block's tables (the literal/length root has at most 512 entries: 2,048 bytes).
+void PackRoots(const COrv7Decompress::Entry* pLit, uint32_t uLitRoot, const COrv7Decompress::Entry* pDist,
+               uint32_t uDistRoot, uint8_t* pScratch) {
+  PackRoot(pLit, uLitRoot, pScratch + kScratchPackedRoot);
+  if (uDistRoot <= kPackedDistRootMax) PackRoot(pDist, uDistRoot, pScratch + kScratchPackedDistRoot);
+}
+
 struct FixedTables {
+  uint8_t abPackedRoot[2048 + 128] = {};
   uint32_t uLitRoot = 0;
   uint32_t uDistRoot = 0;
   Entry aLit[512] = {};
@@ -89,6 +119,8 @@ struct FixedTables {
     for (int i = 0; i < 32; ++i) auDist[i] = 5;
     COrv7Decompress::BuildTable(auDist, 32, 5, COrv7Decompress::TableKind::Distance, aDist, 32, uDistRoot, false,
                                 abScratch);
+    PackRoot(aLit, uLitRoot, abPackedRoot);
+    PackRoot(aDist, uDistRoot, abPackedRoot + 2048);
   }
 };
 
@@ -164,10 +196,12 @@ int32_t COrv7Decompress::DecodeStep(uint32_t uMoreValid) {
   m_uInValid = static_cast<uint32_t>(uValid < m_uInSize ? uValid : m_uInSize);
 
   if (m_uType == kTypeDeflate) {
-    // A DEFLATE stream ends at its final end-of-block code (or when the output
-    // is full), not when the last input byte has been taken: that byte may
-    // still hold several codes in the bit buffer.
-    if (m_bDone || m_uOutPos == m_uOutSize) return kFinished;
+    // A DEFLATE stream ends at its final end-of-block code, or where its input
+    // is used up between blocks (what is left of the last byte is padding), not
+    // when the last input byte has been taken: that byte may still hold several
+    // codes in the bit buffer. A full output does not end it: a symbol beyond
+    // the output is an error, however the step that meets it is decoded.
+    if (m_bDone || (m_uBlockState == 0 && m_uInPos == m_uInSize && m_uBitCount < 8)) return kFinished;
     if (m_uInValid < m_uNeeded) return kNeedInput;
     m_uNeeded = 0;
     return StepDeflate();
@@ -330,12 +364,14 @@ int32_t COrv7Decompress::DeflateHeader() {
       m_uDistRoot = t.uDistRoot;
       std::memcpy(m_aLit, t.aLit, sizeof(t.aLit));
       std::memcpy(m_aDist, t.aDist, sizeof(t.aDist));
+      std::memcpy(m_abScratch + kScratchPackedRoot, t.abPackedRoot, sizeof(t.abPackedRoot));
       m_uBlockState = 1;
       return kProgress;
     }
     case 2: {
       const int32_t r = ReadDynamicTables();
       if (r != kProgress) return r;
+      PackRoots(m_aLit, m_uLitRoot, m_aDist, m_uDistRoot, m_abScratch);
       m_uBlockState = 1;
       return kProgress;
     }
@@ -585,82 +621,182 @@ int32_t COrv7Decompress::HuffmanSlow() {
   return CopyMatch(uLength, uDistance);
 }
 
+namespace {
+
+inline uint64_t LoadLittleEndian64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;  // little-endian host
+}
+
+// Copies a match of uLength bytes from uDistance back, forward, as a byte-by-byte copy would
+// (a distance below the length repeats the pattern). uRoom is the output left from pDst; the
+// caller has checked uLength against it and uDistance against the output already written.
+inline void CopyMatchFast(uint8_t* pDst, uint32_t uLength, uint32_t uDistance, uint32_t uRoom) {
+  const uint8_t* pSrc = pDst - uDistance;
+  if (uDistance >= 8) {
+    if (uRoom - uLength >= 8) {
+      // Whole words, the last one passing the end by less than a word: the bytes past the end
+      // lie inside the output and are written over by what follows.
+      for (uint32_t i = 0; i < uLength; i += 8) std::memcpy(pDst + i, pSrc + i, 8);
+      return;
+    }
+    uint32_t i = 0;
+    for (; i + 8 <= uLength; i += 8) std::memcpy(pDst + i, pSrc + i, 8);
+    for (; i < uLength; ++i) pDst[i] = pSrc[i];
+    return;
+  }
+  if (uDistance == 1) {
+    std::memset(pDst, pSrc[0], uLength);
+    return;
+  }
+  for (uint32_t i = 0; i < uLength; ++i) pDst[i] = pSrc[i];
+}
+
+}  // namespace
+
+// A 6-byte entry read as a word (LoadEntry) in the packed form of the scratch roots.
+inline uint32_t PackWord(uint64_t e) {
+  return static_cast<uint32_t>(((e >> 8) & 0xFF) | ((e & 0xF) << 8) | (((e >> 16) & 0xF) << 12) |
+                               (((e >> 32) & 0xFFFF) << 16));
+}
+
+inline uint32_t LoadWord(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// One table entry as a word: op in bits 0-7, bit count 8-15, extra bits 16-23, value 32-47.
+// Reading 8 bytes at a 6-byte entry takes 2 bytes of the next one (or of the next table field:
+// every table is followed by more of the object), which the fields leave out.
+inline uint64_t LoadEntry(const COrv7Decompress::Entry* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
 int32_t COrv7Decompress::HuffmanFast() {
-  // Runs while at least 8 input bytes remain: one refill to 57+ bits then
-  // covers a whole length/distance pair (at most 48 bits).
+  // Runs while at least 8 input bytes remain: every symbol starts with a refill of whole bytes
+  // to 56 or more bits, which covers a whole length/distance pair (at most 48 bits). The refill
+  // loads a word and keeps the whole bytes that fit; the bits above the count are those of the
+  // next input byte, which the next refill puts in the same place again.
   uint64_t uBits = m_uBits;
   uint32_t uCount = m_uBitCount;
   uint32_t uIn = m_uInPos;
   const uint32_t uInEnd = m_uInValid;
-  const uint8_t* pIn = m_pIn;
-  const Entry* pLit = m_aLit;
-  const Entry* pDist = m_aDist;
+  const uint8_t* const pIn = m_pIn;
+  uint8_t* const pOut = m_pOut;
+  uint32_t uOut = m_uOutPos;
+  const uint32_t uOutSize = m_uOutSize;
+  const Entry* const pLit = m_aLit;
+  const Entry* const pDist = m_aDist;
   const uint32_t uLitRoot = m_uLitRoot;
   const uint32_t uDistRoot = m_uDistRoot;
   const uint64_t uLitMask = Mask(uLitRoot);
   const uint64_t uDistMask = Mask(uDistRoot);
+  const uint8_t* const pRoot = m_abScratch + kScratchPackedRoot;
+  const uint8_t* const pDistRoot = m_abScratch + kScratchPackedDistRoot;
+  const bool bPackedDist = uDistRoot <= kPackedDistRootMax;
   int32_t nResult = kProgress;
 
   while (uInEnd - uIn >= 8) {
-    while (uCount <= 56) {
-      uBits |= static_cast<uint64_t>(pIn[uIn++]) << uCount;
-      uCount += 8;
-    }
-    Entry e = pLit[uBits & uLitMask];
-    uint32_t uUsed = e.bits;
-    if (e.op == 4) {
-      e = pLit[e.value + ((uBits >> uLitRoot) & Mask(e.extra))];
-      uUsed = uLitRoot + e.bits;
-    }
-    if (e.op == 1) {
-      if (m_uOutPos >= m_uOutSize) {
+    uBits |= LoadLittleEndian64(pIn + uIn) << uCount;
+    uIn += (63 - uCount) >> 3;
+    uCount |= 56;
+    uint32_t w = LoadWord(pRoot + 4 * (uBits & uLitMask));
+    if (((w >> 8) & 0xF) == 1) {
+      // A run of literals resolved in the root table while the bits held cover a root index.
+      bool bRefill = false;
+      do {
+        if (uOut >= uOutSize) break;
+        uBits >>= (w & 63);
+        uCount -= w & 0xFF;
+        pOut[uOut++] = static_cast<uint8_t>(w >> 16);
+        if (uCount < 9) {
+          bRefill = true;
+          break;
+        }
+        w = LoadWord(pRoot + 4 * (uBits & uLitMask));
+      } while (((w >> 8) & 0xF) == 1);
+      if (bRefill) continue;
+      if (((w >> 8) & 0xF) == 1) {  // a literal with the output full
         nResult = kError;
         break;
       }
-      uBits >>= uUsed;
-      uCount -= uUsed;
-      m_pOut[m_uOutPos++] = static_cast<uint8_t>(e.value);
-      continue;
+      // The code looked up stays valid across a refill, which only adds bits above the count.
+      if (uCount < 48) {
+        if (uInEnd - uIn < 8) break;
+        uBits |= LoadLittleEndian64(pIn + uIn) << uCount;
+        uIn += (63 - uCount) >> 3;
+        uCount |= 56;
+      }
     }
-    if (e.op == 3) {
-      uBits >>= uUsed;
-      uCount -= uUsed;
+    if (((w >> 8) & 0xF) == 4) {
+      const uint64_t e = LoadEntry(pLit + (w >> 16) + ((uBits >> uLitRoot) & Mask((w >> 12) & 0xF)));
+      uBits >>= uLitRoot;
+      uCount -= uLitRoot;
+      w = PackWord(e);
+      if ((e & 0xFF) == 1) {
+        if (uOut >= uOutSize) {
+          nResult = kError;
+          break;
+        }
+        uBits >>= (w & 63);
+        uCount -= w & 0xFF;
+        pOut[uOut++] = static_cast<uint8_t>(w >> 16);
+        continue;
+      }
+    }
+    const uint32_t uOp = (w >> 8) & 0xF;
+    uBits >>= (w & 63);
+    uCount -= w & 0xFF;
+    if (uOp == 3) {
       m_uBlockState = 0;
       if (m_bFinalBlock) m_bDone = true;
       break;
     }
-    if (e.op != 2) {
+    if (uOp != 2) {
       nResult = kError;
       break;
     }
-    uBits >>= uUsed;
-    uCount -= uUsed;
-    const uint32_t uLength = e.value + static_cast<uint32_t>(uBits & Mask(e.extra));
-    uBits >>= e.extra;
-    uCount -= e.extra;
-    e = pDist[uBits & uDistMask];
-    uUsed = e.bits;
-    if (e.op == 4) {
-      e = pDist[e.value + ((uBits >> uDistRoot) & Mask(e.extra))];
-      uUsed = uDistRoot + e.bits;
+    uint32_t uExtra = (w >> 12) & 0xF;
+    const uint32_t uLength = (w >> 16) + static_cast<uint32_t>(uBits & Mask(uExtra));
+    uBits >>= uExtra;
+    uCount -= uExtra;
+    if (bPackedDist) {
+      w = LoadWord(pDistRoot + 4 * (uBits & uDistMask));
+    } else {
+      w = PackWord(LoadEntry(pDist + (uBits & uDistMask)));
     }
-    if (e.op != 2) {
+    if (((w >> 8) & 0xF) == 4) {
+      const uint64_t e = LoadEntry(pDist + (w >> 16) + ((uBits >> uDistRoot) & Mask((w >> 12) & 0xF)));
+      uBits >>= uDistRoot;
+      uCount -= uDistRoot;
+      w = PackWord(e);
+    }
+    if (((w >> 8) & 0xF) != 2) {
       nResult = kError;
       break;
     }
-    uBits >>= uUsed;
-    uCount -= uUsed;
-    const uint32_t uDistance = e.value + static_cast<uint32_t>(uBits & Mask(e.extra));
-    uBits >>= e.extra;
-    uCount -= e.extra;
-    if (CopyMatch(uLength, uDistance) != kProgress) {
+    uBits >>= (w & 63);
+    uCount -= w & 0xFF;
+    uExtra = (w >> 12) & 0xF;
+    const uint32_t uDistance = (w >> 16) + static_cast<uint32_t>(uBits & Mask(uExtra));
+    uBits >>= uExtra;
+    uCount -= uExtra;
+    // Bounded by the output: no reference before its start, no length past its end.
+    if (uDistance > uOut || uLength > uOutSize - uOut) {
       nResult = kError;
       break;
     }
+    CopyMatchFast(pOut + uOut, uLength, uDistance, uOutSize - uOut);
+    uOut += uLength;
   }
-  m_uBits = uBits;
+  m_uBits = uBits & Mask(uCount);
   m_uBitCount = uCount;
   m_uInPos = uIn;
+  m_uOutPos = uOut;
   return nResult;
 }
 

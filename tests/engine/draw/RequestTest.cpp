@@ -2,9 +2,11 @@
 // executed on the Direct3D stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <new>
 
@@ -204,6 +206,53 @@ TEST_F(RequestTest, SortedOrderKeepsAtMost4095AndSaysWhatItDropped) {
   RunFrame();
   ASSERT_EQ(g_ran.size(), 4095u);
   EXPECT_EQ(g_ran.front(), 1);
+}
+
+// Without NaN the sort is the stable ascending sort, at every count up to the order's size:
+// keys with many ties (and both zeros, which compare equal) keep their submission order.
+TEST(DrawOrderSortTest, MergeSortIsStableAscendingAtEveryCount) {
+  using Entry = QX::Draw::DrawOrderSort::Entry;
+  std::vector<Entry> scratch(QX::Draw::DrawOrderSort::kScratch);
+  uint32_t x = 777;
+  for (uint32_t nCount : {0u, 1u, 2u, 3u, 15u, 16u, 17u, 31u, 33u, 100u, 1000u, 2048u, 2049u, 4094u, 4095u}) {
+    std::vector<Entry> v(nCount);
+    for (uint32_t i = 0; i < nCount; ++i) {
+      x = x * 214013u + 2531011u;
+      const uint32_t r = (x >> 16) & 0x7FFF;
+      float f = static_cast<float>(r % 61) - 30.0f;  // many equal keys
+      if (r % 61 == 30) f = (r & 1) ? -0.0f : 0.0f;
+      v[i] = Entry{i + 1, f};
+    }
+    std::vector<Entry> expected = v;
+    std::stable_sort(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) { return a.fKey < b.fKey; });
+    QX::Draw::DrawOrderSort::MergeSort(v.data(), nCount, scratch.data());
+    for (uint32_t i = 0; i < nCount; ++i) ASSERT_EQ(v[i].nRequest, expected[i].nRequest) << nCount << " at " << i;
+  }
+}
+
+// With a NaN key, every comparison that meets it takes the right-hand entry, so the result is
+// the one the top-down halving gives.
+TEST(DrawOrderSortTest, NaNKeysTakeTheRightHandEntry) {
+  using Entry = QX::Draw::DrawOrderSort::Entry;
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  std::vector<Entry> scratch(QX::Draw::DrawOrderSort::kScratch);
+  const struct {
+    std::vector<float> keys;
+    std::vector<uint32_t> order;
+  } aCases[] = {
+      {{1.0f, fNaN}, {2, 1}},
+      {{fNaN, 1.0f}, {2, 1}},
+      {{3.0f, fNaN, 1.0f}, {3, 2, 1}},
+      {{2.0f, 1.0f, fNaN, 0.0f}, {4, 3, 2, 1}},
+  };
+  for (const auto& c : aCases) {
+    std::vector<Entry> v;
+    for (size_t i = 0; i < c.keys.size(); ++i) v.push_back(Entry{static_cast<uint32_t>(i + 1), c.keys[i]});
+    QX::Draw::DrawOrderSort::MergeSort(v.data(), static_cast<uint32_t>(v.size()), scratch.data());
+    std::vector<uint32_t> order;
+    for (const Entry& e : v) order.push_back(e.nRequest);
+    EXPECT_EQ(order, c.order);
+  }
 }
 
 TEST_F(RequestTest, SceneNeeds33792BytesLeft) {

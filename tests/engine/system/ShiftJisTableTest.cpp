@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/system/ShiftJisTable.h"
@@ -182,6 +183,54 @@ TEST(ShiftJisTable, EucJpAgreesWithIconv) {
     }
   }
   EXPECT_GT(nCompared, 6800u);
+}
+
+// Every unit converts to what a lower-bound search of the table finds (the last pair for
+// U+FFE5), or stops the conversion when that pair holds another code.
+TEST(ShiftJisTable, EveryUnitConvertsAsTheTableSearchFinds) {
+  const auto* pSearchEnd = g_aShiftJisTable + kShiftJisPairCount - 1;
+  for (uint32_t u = 0x80; u < 0x10000; ++u) {
+    const auto* p = std::lower_bound(g_aShiftJisTable, pSearchEnd, u,
+                                     [](const QX::System::ShiftJisPair& a, uint32_t v) { return a.uUtf16 < v; });
+    int32_t nCode = (p != pSearchEnd && p->uUtf16 == u) ? p->uShiftJis : -1;
+    if (u == pSearchEnd->uUtf16) nCode = pSearchEnd->uShiftJis;
+    const uint8_t in[2] = {static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)};
+    char16_t unit;
+    std::memcpy(&unit, in, 2);
+    uint8_t out[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    const size_t n = QxTextUtf16BigEndianToShiftJis(reinterpret_cast<char*>(out), sizeof(out), &unit, 2);
+    if (nCode < 0) {
+      ASSERT_EQ(n, 0u) << std::hex << u;
+    } else if (nCode >= 0x100) {
+      ASSERT_EQ(n, 2u) << std::hex << u;
+      ASSERT_EQ(out[0] << 8 | out[1], nCode) << std::hex << u;
+    } else {
+      ASSERT_EQ(n, 1u) << std::hex << u;
+      ASSERT_EQ(out[0], nCode) << std::hex << u;
+    }
+    ASSERT_EQ(out[n], 0) << std::hex << u;
+  }
+}
+
+// UTF-8 straight to Shift-JIS gives what the two steps through UTF-16 give, wherever either
+// step stops (a bad sequence, a unit without a code, the room of the output).
+TEST(ShiftJisTable, Utf8ToShiftJisEqualsTheTwoSteps) {
+  const std::string aTexts[] = {
+      "abc \xE3\x81\x82\xE3\x82\xA2\xE4\xB8\x80\xEF\xBD\xB1 \xEF\xBF\xA5 end",
+      "\xE3\x81\x82\xEE\x80\x80 after an unmapped unit",
+      "ok \xE3\x81 cut", "\xC2\xA2\xC2\xA5 \xF0\x9F\x98\x80 four bytes", std::string("nul\0inside", 11),
+  };
+  for (const std::string& text : aTexts) {
+    for (size_t nOutSize = 0; nOutSize <= 40; ++nOutSize) {
+      char16_t aUtf16[1024];
+      const size_t nUtf16 = QxTextUtf8ToUtf16BigEndian(aUtf16, sizeof(aUtf16) - 2, text.data(), text.size());
+      std::vector<char> twoSteps(nOutSize + 1, 0x55), direct(nOutSize + 1, 0x55);
+      const size_t nTwo = QxTextUtf16BigEndianToShiftJis(twoSteps.data(), nOutSize, aUtf16, nUtf16);
+      const size_t nDirect = QxTextUtf8ToShiftJis(direct.data(), nOutSize, text.data(), text.size());
+      EXPECT_EQ(nDirect, nTwo) << text << " " << nOutSize;
+      EXPECT_EQ(direct, twoSteps) << text << " " << nOutSize;
+    }
+  }
 }
 
 }  // namespace

@@ -236,8 +236,57 @@ TEST(Decompress, CorruptOrTruncatedDeflateFails) {
   int32_t r;
   while ((r = dec.DecodeStep(0)) == 1) {
   }
-  EXPECT_EQ(r, 0);  // stops when the output is full
+  EXPECT_EQ(r, 3);  // the fourth literal does not fit
   EXPECT_EQ(std::string(out.begin(), out.end()), "yyy");
+}
+
+namespace {
+
+// The same decode with the input handed over one byte at a time, so that every symbol goes
+// through the byte-at-a-time path.
+bool DecodeByteByByte(const Bytes& packed, size_t plainSize, Bytes& out) {
+  COrv7Decompress dec;
+  out.assign(plainSize, 0);
+  if (!dec.InitDecoder(out.data(), packed.data(), static_cast<uint32_t>(packed.size()),
+                       static_cast<uint32_t>(plainSize), 1, 1, 0))
+    return false;
+  size_t nGiven = 1;
+  int32_t r = dec.DecodeStep(0);
+  while (r == 1 || (r == 2 && nGiven < packed.size())) {
+    const uint32_t uMore = r == 2 ? 1 : 0;
+    nGiven += uMore;
+    r = dec.DecodeStep(uMore);
+  }
+  return r == 0 && dec.GetOutputPosition() == plainSize;
+}
+
+}  // namespace
+
+// An output smaller than the data fails whether the output fills in a run of symbols with input
+// to spare or in the last bytes of the input, and however the input arrives; only the plain
+// size itself decodes.
+TEST(Decompress, OutputSmallerThanTheDataFailsOnEveryPath) {
+  const Bytes plain = MixedData(5000, 3);
+  for (int strategy : {Z_HUFFMAN_ONLY, Z_DEFAULT_STRATEGY, Z_FIXED}) {
+    const Bytes packed = RawDeflate(plain, 9, strategy);
+    for (size_t n : {size_t{1}, size_t{300}, plain.size() / 2, plain.size() - 40, plain.size() - 3,
+                     plain.size() - 2, plain.size() - 1}) {
+      Bytes out;
+      EXPECT_FALSE(Decode(packed, n, 1, out)) << "strategy " << strategy << " size " << n;
+      EXPECT_FALSE(DecodeByteByByte(packed, n, out)) << "strategy " << strategy << " size " << n;
+    }
+    Bytes out;
+    ASSERT_TRUE(Decode(packed, plain.size(), 1, out)) << strategy;
+    EXPECT_EQ(out, plain);
+    ASSERT_TRUE(DecodeByteByByte(packed, plain.size(), out)) << strategy;
+    EXPECT_EQ(out, plain);
+  }
+  // A stream short enough to be decoded in the last bytes of its input alone.
+  const Bytes tiny = {'a', 'b', 'c', 'd'};
+  const Bytes packed = RawDeflate(tiny, 9, Z_HUFFMAN_ONLY);
+  Bytes out;
+  EXPECT_FALSE(Decode(packed, 3, 1, out));
+  EXPECT_TRUE(Decode(packed, 4, 1, out));
 }
 
 TEST(Decompress, LzTokenCases) {

@@ -41,6 +41,21 @@ Bytes RawDeflate(const uint8_t* p, size_t n) {
   return out;
 }
 
+// Literals only: every byte of the plain text ends a symbol.
+Bytes LiteralDeflate(const Bytes& in) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_HUFFMAN_ONLY);
+  Bytes out(deflateBound(&z, in.size()) + 16);
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
 // Segment stream of a plain stream, cycling through the three compression types.
 Bytes MakeStream(const Bytes& plain, uint32_t segment, int32_t key, bool withEmpty = false) {
   Bytes s;
@@ -206,6 +221,16 @@ TEST(DplExtract, CorruptStreamsFailTheirPackage) {
          std::memcpy(&h, s.data(), sizeof(h));
          h.uPlainSize += 1;  // decodes one byte short of its plain size
          std::memcpy(s.data(), &h, sizeof(h));
+       }},
+      {"DEFLATE segment that decodes to more than its plain size", 1 << 20,
+       [](Bytes& s) {
+         Bytes text(200);
+         for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint8_t>('a' + i % 7);
+         const Bytes d = LiteralDeflate(text);
+         Bytes rec;  // the output fills one symbol before the data ends
+         AppendSegmentRecord(rec, 1, 9, static_cast<uint32_t>(text.size() - 1), d.data(),
+                             static_cast<uint32_t>(d.size()), -1);
+         s.insert(s.begin(), rec.begin(), rec.end());
        }},
       {"unknown compression type", 1 << 20, [](Bytes& s) { s[1] = 3; }},
       {"plain size above the unit", 1 << 20,
