@@ -361,6 +361,7 @@ void RenderTextureManager::RemoveLive(Record* p) {
 }
 
 Record* RenderTextureManager::Find(int32_t nId) {
+  if (nId == kPlainSurfaceId) return nullptr;  // every empty id slot holds -1
   EngineLockGuard g(m_listLock);
   for (uint32_t i = 0; i < m_nLive; ++i) {
     Record* r = m_apLive[i];
