@@ -94,11 +94,20 @@ TEST(QtxrPack, ImagesOutsideBothBlocksAreRefused) {
   QtxrEntry entry;
   EXPECT_EQ(w.Next(&entry), -3);  // offsets still point behind the pack
   EXPECT_EQ(w.Next(&entry), 0);   // the walk stopped
-  // Relocated against the block, every image is inside it.
-  std::vector<uint8_t> q = p;
-  ASSERT_EQ(QX::Texture::QtxrRelocate(q.data(), q.size(), data.data(), data.size()), 1);
-  EXPECT_EQ(QX::Texture::QtxrCheck(q.data(), q.size(), data.data(), data.size()), 0);
-  EXPECT_EQ(QX::Texture::QtxrCheck(q.data(), q.size(), data.data(), data.size() - 1), -3);
+  // Relocated against the block (behind the pack, as package items lie), every image is inside it.
+  std::vector<uint8_t> both = p;
+  both.insert(both.end(), data.begin(), data.end());
+  uint8_t* q = both.data();
+  uint8_t* d = both.data() + p.size();
+  ASSERT_EQ(QX::Texture::QtxrRelocate(q, p.size(), d, data.size()), 1);
+  EXPECT_EQ(QX::Texture::QtxrCheck(q, p.size(), d, data.size()), 0);
+  EXPECT_EQ(QX::Texture::QtxrCheck(q, p.size(), d, data.size() - 1), -3);
+  // A block in front of the pack would need negative offsets: refused, nothing changed.
+  std::vector<uint8_t> front = data;
+  front.insert(front.end(), p.begin(), p.end());
+  const std::vector<uint8_t> before = front;
+  EXPECT_EQ(QX::Texture::QtxrRelocate(front.data() + data.size(), p.size(), front.data(), data.size()), 0);
+  EXPECT_EQ(front, before);
 }
 
 }  // namespace
