@@ -101,7 +101,6 @@ private:
   void ApplyBinding(uint32_t nSurface);
   void ClearOnBegin();
   EngineLock m_lock;
-  int32_t m_bInitialised = 1;
   RenderTexture::ColorTarget* m_apColor[4] = {};
   RenderTexture::DepthTarget* m_pDepth = nullptr;
   RenderTexture::ColorTarget* m_apDefaultColor[4] = {};
@@ -166,7 +165,6 @@ private:
   int32_t BeginCommon(int32_t nId, int32_t nMode, uint32_t nValue);
   void EndCommon(bool bEx, uint32_t nValue);
 
-  int32_t m_bInitialised = 1;
   EngineLock m_listLock;
   Record* m_apLive[kMaxRenderTextures] = {};
   uint32_t m_nLive = 0;
