@@ -386,4 +386,24 @@ TEST_F(TextureTest, RenderTargetContextLocksThroughAReadBackCopy) {
   EXPECT_EQ(QxTextureGetContext(0x10000C00), nullptr);
 }
 
+TEST_F(TextureTest, MipAndCubeContextsRefusePixelsAndLocks) {
+  QX::Texture::TextureContextMipMapXenon mip(0x10000D00, 21, 4, 4);
+  EXPECT_EQ(mip.CreateFromPixels(nullptr, 1, 1), E_NOTIMPL);
+  std::vector<Entry> e(1);
+  e[0].bCube = true;
+  e[0].image = MakeDds(4, 4, 'A', 1, true);
+  const std::vector<uint8_t> pack = MakePackKind1(e);
+  ASSERT_EQ(QxTextureCreateFromPack(pack.data(), pack.size(), 0x10000D01, 1, 63), 1);
+  IDirect3DBaseTexture9* pNative = nullptr;
+  QxTextureGetNative(0x10000D01, &pNative);
+  ASSERT_NE(pNative, nullptr);
+  EXPECT_EQ(pNative->GetType(), D3DRTYPE_CUBETEXTURE);
+  void* pBits = &pBits;
+  uint32_t nPitch = 0, nSize = 0;
+  EXPECT_EQ(Ctx(0x10000D01)->LockLevel(0, 0, &pBits, &nPitch, &nSize), E_FAIL);
+  EXPECT_EQ(pBits, nullptr);
+  EXPECT_EQ(Ctx(0x10000D01)->UnlockLevel(0, 0), E_FAIL);
+  EXPECT_EQ(QxTextureReleaseGroup(63), 0);
+}
+
 }  // namespace
