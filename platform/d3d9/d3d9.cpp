@@ -1271,4 +1271,11 @@ ULONG RefCount(IDirect3DResource9* pResource) {
   return pResource->Release();
 }
 size_t LiveObjects() { return g_nLive.load(); }
+HRESULT TakeInjectedFailure(const char* pszMethod) {
+  Guard lock(g_lock);
+  HRESULT hr = TakeFailureLocked(pszMethod);
+  if (FAILED(hr)) Log("%s hr=0x%08X", pszMethod, static_cast<uint32_t>(hr));
+  return hr;
+}
+
 }  // namespace d3d9sim

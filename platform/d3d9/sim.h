@@ -45,6 +45,9 @@ void LoseDevice(uint32_t nLostTests);
 // "Lock", ...) or of the Direct3D object's "EnumAdapterModes" fail with hr (E_OUTOFMEMORY,
 // E_FAIL, ...).
 void InjectFailure(const std::string& method, HRESULT hr, uint32_t nCount = 1);
+// Takes one injected failure of the named call (D3D_OK when none is pending); the D3DX
+// stand-in's loaders ("D3DXCreateTextureFromFileInMemoryEx", ...) use it.
+HRESULT TakeInjectedFailure(const char* pszMethod);
 
 // Every call in order, as text: "CreateDevice adapter=0 type=1 window=... flags=0x44",
 // "Present ...", "Clear flags=7 ...", "SetRenderState 168 0x0000000F", "SetStreamSource 0 null 0 0",

@@ -196,8 +196,15 @@ int32_t InitWorkerMain(void* pArg) {
   // The common texture pack: sub-package 17, items 0 and 1.
   if (pCommon) {
     CDplPackage* pTextures = pCommon->GetItemCount() > 17 ? pCommon->GetSubPackage(17) : nullptr;
-    if (pTextures && QxTextureRelocatePack(Item(pTextures, 0), Item(pTextures, 1)))
-      QxTextureCreateFromPack(Item(pTextures, 0), 0, 0, 48);
+    if (pTextures && QxTextureRelocatePack(Item(pTextures, 0), ItemSize(pTextures, 0), Item(pTextures, 1),
+                                           ItemSize(pTextures, 1))) {
+      const int32_t n = QxTextureCreateFromPack(Item(pTextures, 0), ItemSize(pTextures, 0), 0, 0, 48,
+                                                Item(pTextures, 1), ItemSize(pTextures, 1));
+      char line[96];
+      std::snprintf(line, sizeof(line), "Init worker: common texture pack: %d textures, group 48 holds %u\n", n,
+                    QxTextureGetGroupCount(48));
+      OutputDebugStringA(line);
+    }
   }
 
   if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::CreateLayeredDrawCallbacks()) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Boots the real orv7 headless on the demo data folder (in a copy, with HOME and the runtime
 # folder in a temporary folder): once to the title screen, once with a scripted menu that
-# walks to the aircraft viewer and back, and once quitting while the "Init" worker loads.
+# walks to the aircraft viewer and back, once with a device loss, and once quitting while the
+# "Init" worker loads.
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
@@ -41,6 +42,16 @@ check "viewer run exits 0" 0 $?
 in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mode "MainMenuStart"' \
   "movie 103 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
   "movie 103 loaded" "process exit 0"
+
+# The demo textures are created, and the frame buffer stays render texture -16 across a device
+# loss: released before the reset, made again after it, while the managed textures stay.
+ORV_D3D_LOSE_DEVICE=150:3 ORV_SIM_FRAMES=300 timeout 60 "$orv7" 2>"$work/loss.log"
+check "device-loss run exits 0" 0 $?
+in_order "demo textures created" "$work/loss.log" "Init worker: loading the common packages" \
+  "Init worker: common texture pack: 5 textures, group 48 holds 5" "process exit 0"
+in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer is render texture -16" \
+  "[d3d9] device lost after 150 frames" "Releasing resources" "[d3d9] device reset after loss" \
+  "QX::System: frame buffer is render texture -16" "process exit 0"
 
 # The window closes while the worker still loads: shutdown waits for its whole run. Frames
 # are unpaced, so the close comes early; the count grows until the worker has started first.

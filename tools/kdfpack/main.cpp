@@ -16,6 +16,11 @@
 //           scrambled with key index K
 //       loose ID NUMBER INDEX [revision=R]
 //           a package of separate files listed in the text index INDEX
+//   kdfpack --qtxr PACK DATA DESC  writes a QTXR texture pack (kind 2, layout 12)
+//                               and its image block; each line of DESC
+//                               ('#' comments): ID WIDTH HEIGHT FORMAT LEVELS
+//                               FILL, FORMAT one of A8R8G8B8, L8, A8, DXT1,
+//                               FILL the byte every texel byte holds
 //   kdfpack --fhm OUT FOLDER    writes a raw FHM package of FOLDER
 //   kdfpack --dfhm OUT FOLDER   writes a DFHM file table of FOLDER
 // Numbers may be decimal or 0x-prefixed hexadecimal.
@@ -31,6 +36,7 @@
 #include <vector>
 
 #include "DplTool.h"
+#include "QtxrTool.h"
 #include "file/SplitArchive.h"
 
 namespace fs = std::filesystem;
@@ -210,6 +216,7 @@ int main(int argc, char** argv) {
   int i = 1;
   if (argc >= 3 && std::strcmp(argv[1], "--list") == 0) return List(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--dpl") == 0) return WriteDplIndex(argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "--qtxr") == 0) return WriteQtxrPack(argv[2], argv[3], argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "--fhm") == 0) return WriteFhmPackage(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--dfhm") == 0) return WriteDfhmTable(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "--collide") == 0) {
@@ -230,7 +237,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: kdfpack [--part-size N] [--version N] [--data-start N] OUT INPUT...\n"
                  "       kdfpack --list OUT\n       kdfpack --collide PREFIX 2|3\n"
-                 "       kdfpack --dpl OUT DESC\n       kdfpack --fhm OUT FOLDER\n       kdfpack --dfhm OUT FOLDER\n");
+                 "       kdfpack --dpl OUT DESC\n       kdfpack --qtxr PACK DATA DESC\n       kdfpack --fhm OUT FOLDER\n       kdfpack --dfhm OUT FOLDER\n");
     return 2;
   }
   if (partSize > 0x7FFFFFFF || version > 0xFFFF) {

@@ -19,6 +19,8 @@ struct ThreadState {
   QxMatrix* pBase;
   uint32_t uFree;
   uint32_t uCapacity;
+  uint32_t uTextureIdOffset;
+  uint32_t uTextureGroup;
 };
 thread_local ThreadState t_state{};
 
@@ -36,6 +38,11 @@ void RotateRows(QxMatrix& m, int r0, int r1, float c, float s) {
 }
 
 }  // namespace
+
+uint32_t QxThreadTextureIdOffset() { return t_state.uTextureIdOffset; }
+void QxThreadSetTextureIdOffset(uint32_t offset) { t_state.uTextureIdOffset = offset; }
+uint32_t QxThreadTextureGroup() { return t_state.uTextureGroup; }
+void QxThreadSetTextureGroup(uint32_t group) { t_state.uTextureGroup = group; }
 
 void QxSinTableInit() {
   for (int i = 0; i < 65536; ++i) {

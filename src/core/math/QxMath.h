@@ -31,6 +31,12 @@ void QxSinTableInit();
 
 // Matrix stack of the calling thread, in caller storage of capacity matrices.
 void QxMatrixStackSet(QxMatrix* storage, uint32_t capacity);
+// The calling thread's texture id offset (added to thread-relative ids below 0x10000000) and
+// default texture group; both 0 until set.
+uint32_t QxThreadTextureIdOffset();
+void QxThreadSetTextureIdOffset(uint32_t offset);
+uint32_t QxThreadTextureGroup();
+void QxThreadSetTextureGroup(uint32_t group);
 void QxMatrixStackReset();
 // Refused (false, nothing written) when the stack is full or was never given storage.
 bool QxMatrixStackPush();

@@ -7,7 +7,9 @@
 #include "engine/draw/CoreRequests.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
+#include "engine/frontend/QxTexture.h"
 #include "engine/system/DeviceLoss.h"
+#include "engine/system/RenderTexture.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderHost.h"
 
@@ -56,7 +58,7 @@ const QxMemoryConfig* QxSystemGetMemoryConfig() { return &g_memoryConfig; }
 
 void QxSystemSetup4096(uint32_t) {}
 void QxSystemSetLimits(int32_t, int32_t, int32_t) {}
-void QxSystemSetAddressWindow(uint32_t, uint32_t) {}
+void QxSystemSetAddressWindow(uint32_t nBase, uint32_t nEnd) { QxTextureSetRelocatableIdRange(nBase, nEnd); }
 
 void QxSystemSetRenderHost(QX::System::IRenderHost* pHost) { QX::System::SetRenderHost(pHost); }
 
@@ -79,6 +81,7 @@ void QxSystemChangeDisplay(const QxDisplayWords& display, int32_t nSwapCount) {
 }
 
 void QxSystemFinalize() {
+  QxTextureFinalize();  // its device textures go before the device
   QX::System::SystemFinalize();
   if (g_pPoolBlock) QX::EngineMemory::Get().Free(g_pPoolBlock);
   g_pPoolBlock = nullptr;
@@ -90,7 +93,9 @@ void QxSystemFinalize() {
 }
 
 int32_t QxDrawInitRequestArena(uint32_t nBytes) { return RequestManager::Get().InitArena(nBytes); }
-bool QxSystemSetup2048(int32_t, int32_t) { return true; }
+bool QxSystemSetup2048(int32_t nHeapSize, int32_t nCapacity) {
+  return QxTextureInitialize(static_cast<uint32_t>(nHeapSize), static_cast<uint32_t>(nCapacity)) != 0;
+}
 void QxModelInitialize(int32_t, int32_t) {}
 
 int32_t QxSystemSetupPools(uint32_t nBytes, int32_t) {
@@ -125,6 +130,8 @@ void QxDrawEndScene() {
 
 void QxDrawClear(uint32_t nFlags) {
   g_clear.nFlags = nFlags;
+  // An open multisampled render texture clears when its begin executes.
+  if (QX::RenderTexture::RenderTextureManager::Get().OfferClear(g_clear)) return;
   if (auto* p = BuildRequest<QX::Draw::RequestClear>(48, g_clear)) RequestManager::Get().Append(p);
 }
 void QxDrawSetClearColor(float r, float g, float b, float a) {
@@ -184,11 +191,44 @@ void QxDrawStateSetTargetSize(uint32_t width, uint32_t height) {
 }
 
 const QxViewportRecord* QxDrawStateGetViewport() { return &g_viewport; }
-// Render textures and the dynamic vertex buffer are not built yet: failures, no state objects.
+// The dynamic vertex buffer is not built yet.
 int32_t QxSystemRecreateDynamicVertexBuffer() { return -1; }
-int32_t QxSystemCreateRenderTexture(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return -1; }
-void QxSystemDestroyRenderTexture(uint32_t) {}
-int32_t QxSystemBeginRenderTexture(uint32_t) { return -1; }
-void QxSystemEndRenderTexture() {}
+
+using QX::RenderTexture::RenderTextureManager;
+
+uint32_t QxSystemCreateRenderTexture(uint32_t id, uint32_t width, uint32_t height, uint32_t format, uint32_t flags) {
+  return QxSystemCreateRenderTexture2(id, width, height, 1, format, flags);
+}
+uint32_t QxSystemCreateRenderTexture2(uint32_t id, uint32_t width, uint32_t height, uint32_t levels, uint32_t format,
+                                      uint32_t flags) {
+  return RenderTextureManager::Get().Create(static_cast<int32_t>(id), width, height, levels, format, flags) ? id : 0;
+}
+int32_t QxSystemCreateRenderTextureMultiple(uint32_t count, const uint32_t* ids, uint32_t depthId, uint32_t width,
+                                            uint32_t height, uint32_t format, uint32_t flags) {
+  if (!ids || count == 0 || count > 6) return 0;
+  int32_t anIds[6];
+  uint32_t anFormats[6];
+  for (uint32_t i = 0; i < count; ++i) {
+    anIds[i] = static_cast<int32_t>(ids[i]);
+    anFormats[i] = format;
+  }
+  return RenderTextureManager::Get().CreateMultiple(count, anIds, static_cast<int32_t>(depthId), width, height, 1,
+                                                    anFormats, flags);
+}
+void QxSystemDestroyRenderTexture(uint32_t id) { RenderTextureManager::Get().Destroy(static_cast<int32_t>(id)); }
+int32_t QxSystemBeginRenderTexture(uint32_t id) { return RenderTextureManager::Get().BeginElement(static_cast<int32_t>(id), 0); }
+int32_t QxSystemBeginRenderTextureEx(uint32_t id, uint32_t flags) {
+  return RenderTextureManager::Get().BeginEx(static_cast<int32_t>(id), flags);
+}
+int32_t QxSystemBeginRenderTexture2(uint32_t id, uint32_t surface) {
+  return RenderTextureManager::Get().Begin(static_cast<int32_t>(id), surface);
+}
+void QxSystemEndRenderTexture() { RenderTextureManager::Get().End(0); }
+void QxSystemEndRenderTexture2(uint32_t value) { RenderTextureManager::Get().End(value); }
+void QxSystemEndRenderTextureEx(uint32_t value) { RenderTextureManager::Get().EndEx(value); }
+void QxSystemGetRenderTextureInfo(uint32_t id, uint32_t element, IDirect3DSurface9** ppSurface,
+                                  IDirect3DSurface9** ppDepth, uint32_t* pFormat, const uint32_t** ppDesc) {
+  RenderTextureManager::Get().GetInfo(static_cast<int32_t>(id), element, ppSurface, ppDepth, pFormat, ppDesc);
+}
 QxDrawSystemState* QxDrawGetSystemState() { return nullptr; }
 QxRenderContext* QxDrawGetRenderContext(uint32_t) { return nullptr; }

@@ -5,7 +5,7 @@
 //
 // Built: memory (main heap, built-in pool), the request arena and render thread, scenes with
 // their draw orders, clears, draw callbacks, the viewport, the device with its reset, present
-// and device loss. Still pending (docs/pending-services.md): render textures, the dynamic
+// and device loss, render textures. Still pending (docs/pending-services.md): the dynamic
 // vertex buffer, shaders, models, matrices beyond the thread's stack.
 #pragma once
 #include <cstddef>
@@ -119,10 +119,30 @@ void QxDrawStateSetTargetSize(uint32_t width, uint32_t height);
 const QxViewportRecord* QxDrawStateGetViewport();
 
 int32_t QxSystemRecreateDynamicVertexBuffer();
-int32_t QxSystemCreateRenderTexture(uint32_t id, uint32_t width, uint32_t height, uint32_t elements,
-                                    uint32_t flags);
+
+// Render textures (at most 64). Format word: low 16 bits the colour kind (1 A8R8G8B8, 2
+// X8R8G8B8, 3 A16B16G16R16F, 4 R32F, 5 G32R32F, 6 G16R16F, 7 R5G6B5, 8 A1R5G5B5), high 16 bits
+// the depth kind (0x10000 D24S8, 0x20000 D24X8, 0x30000 D24FS8, 0x40000 D16). Flags: bits 0-1
+// multisample kind, bit 15 normal and bit 16 reversed depth test. The creations return the id
+// (the multiple one 1), or 0 when it could not be made.
+uint32_t QxSystemCreateRenderTexture(uint32_t id, uint32_t width, uint32_t height, uint32_t format, uint32_t flags);
+uint32_t QxSystemCreateRenderTexture2(uint32_t id, uint32_t width, uint32_t height, uint32_t levels, uint32_t format,
+                                      uint32_t flags);
+int32_t QxSystemCreateRenderTextureMultiple(uint32_t count, const uint32_t* ids, uint32_t depthId, uint32_t width,
+                                            uint32_t height, uint32_t format, uint32_t flags);
 void QxSystemDestroyRenderTexture(uint32_t id);
+// Begin drawing into element 0, with the extended flags, or into a surface (mip level); 1, or 0
+// for an unknown id. Each end restores the back-buffer viewport; without an open begin it does
+// nothing.
 int32_t QxSystemBeginRenderTexture(uint32_t id);
+int32_t QxSystemBeginRenderTextureEx(uint32_t id, uint32_t flags);
+int32_t QxSystemBeginRenderTexture2(uint32_t id, uint32_t surface);
 void QxSystemEndRenderTexture();
+void QxSystemEndRenderTexture2(uint32_t value);
+void QxSystemEndRenderTextureEx(uint32_t value);
+class IDirect3DSurface9;
+// Everything 0 for an id that is not registered.
+void QxSystemGetRenderTextureInfo(uint32_t id, uint32_t element, IDirect3DSurface9** ppSurface,
+                                  IDirect3DSurface9** ppDepth, uint32_t* pFormat, const uint32_t** ppDesc);
 QxDrawSystemState* QxDrawGetSystemState();
 QxRenderContext* QxDrawGetRenderContext(uint32_t index);

@@ -13,6 +13,5 @@ void QxShaderRegisterPack(const void* pPack) {
 }
 void QxShaderSortApplyTable() {}
 int32_t QxShaderGetRegisteredCount() { return g_nRegistered; }
-bool QxTextureRelocatePack(void* pPack, void*) { return pPack != nullptr; }
 void QxSystemSetFrontEndMode(uint8_t bFlag) { g_bFrontEnd = bFlag; }
 uint8_t QxSystemGetFrontEndMode() { return g_bFrontEnd; }

@@ -10,8 +10,6 @@ void QxShaderRegisterPack(const void* pPack);
 // Sorts the shader-apply table once after loading.
 void QxShaderSortApplyTable();
 int32_t QxShaderGetRegisteredCount();
-// Relocates a texture pack loaded in memory (its data item beside it); false on a null pack.
-bool QxTextureRelocatePack(void* pPack, void* pData);
 // The front-end flag that the user-interface draw callback reads.
 void QxSystemSetFrontEndMode(uint8_t bFlag);
 uint8_t QxSystemGetFrontEndMode();

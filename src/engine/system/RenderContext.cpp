@@ -5,6 +5,7 @@
 
 #include "engine/system/DisplaySettings.h"
 #include "engine/system/RenderHost.h"
+#include "engine/system/RenderTexture.h"
 #include "engine/vgpu/DisplayModeList.h"
 #include "win32/window.h"
 
@@ -235,10 +236,18 @@ HRESULT RenderContextDefault::CreateFrameBuffer() {
     if (SUCCEEDED(m_pDevice->GetDepthStencilSurface(&pDepth)))
       m_depth = TargetRecord{pDepth, m_eDepthFormat, m_nWidth, m_nHeight};
   }
+  // The frame buffer as render texture -16 (depth -12): the device's own surfaces.
+  const int32_t anIds[1] = {RenderTexture::kBackBufferId};
+  const uint32_t anFormats[1] = {bDepth ? 0x10002u : 0x2u};
+  if (RenderTexture::RenderTextureManager::Get().CreateMultiple(
+          1, anIds, bDepth ? RenderTexture::kDeviceDepthId : RenderTexture::kPlainSurfaceId, m_nWidth, m_nHeight, 1,
+          anFormats, 0))
+    EngineDebugPrint("QX::System: frame buffer is render texture -16 (%ux%u)\n", m_nWidth, m_nHeight);
   return 0;
 }
 
 HRESULT RenderContextDefault::ReleaseFrameBuffer() {
+  RenderTexture::RenderTextureManager::Get().Destroy(RenderTexture::kBackBufferId);
   for (TargetRecord& t : m_aColor) {
     if (t.pSurface) t.pSurface->Release();
     t = TargetRecord{};
@@ -250,6 +259,11 @@ HRESULT RenderContextDefault::ReleaseFrameBuffer() {
 
 HRESULT RenderContextDefault::BindFrameBuffer() {
   if (!m_pDevice || !m_aColor[m_nCurrentBuffer].pSurface) return 0;
+  RenderTexture::RenderTextureManager& rt = RenderTexture::RenderTextureManager::Get();
+  if (RenderTexture::ColorTarget* pColor = rt.GetColorTarget(RenderTexture::kBackBufferId)) {
+    RenderTargetState::Get().SetDefaultTarget(pColor, rt.GetDepthTarget(RenderTexture::kBackBufferId));
+    return 0;
+  }
   m_pDevice->SetRenderTarget(0, m_aColor[m_nCurrentBuffer].pSurface);
   m_pDevice->SetDepthStencilSurface(m_depth.pSurface);
   return 0;

@@ -170,12 +170,12 @@ COrv7ResourceLoaderQxt* COrv7ResourceManager::RequestTexture(COrv7Resource** ppR
   return pLoader;
 }
 
-ResourceKey COrv7ResourceManager::RequestTextureFromMemory(const void* pPack, uint32_t uFirstId, uint32_t uFlags,
-                                                           uint32_t uTextureGroup) {
+ResourceKey COrv7ResourceManager::RequestTextureFromMemory(const void* pPack, size_t nPackSize, uint32_t uFirstId,
+                                                           uint32_t uFlags, uint32_t uTextureGroup) {
   COrv7Resource* r = nullptr;
   COrv7ResourceLoaderQxt* pLoader = RequestTexture(&r, uTextureGroup);
   if (!pLoader) return 0;
-  pLoader->SetSource(pPack, nullptr, 0, uFirstId, uFlags, uTextureGroup);
+  pLoader->SetSource(pPack, nPackSize, nullptr, 0, uFirstId, uFlags, uTextureGroup);
   return r->GetKey();
 }
 
@@ -184,7 +184,7 @@ ResourceKey COrv7ResourceManager::RequestTextureFromDpl(COrv7ResourceDpl* pSourc
   COrv7Resource* r = nullptr;
   COrv7ResourceLoaderQxt* pLoader = RequestTexture(&r, uTextureGroup);
   if (!pLoader) return 0;
-  pLoader->SetSource(nullptr, pSource, uItem, uFirstId, uFlags, uTextureGroup);
+  pLoader->SetSource(nullptr, 0, pSource, uItem, uFirstId, uFlags, uTextureGroup);
   return r->GetKey();
 }
 

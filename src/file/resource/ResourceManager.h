@@ -2,6 +2,7 @@
 // the loaders that fill them; the caller starts it loading and steps it once a frame. One static
 // root group holds every other group.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/FixedList.h"
@@ -45,7 +46,8 @@ public:
   ResourceKey RequestDplListEntry(uint32_t uListNumber);
   // The new texture loader (its resource in *ppResource), or null.
   COrv7ResourceLoaderQxt* RequestTexture(COrv7Resource** ppResource, uint32_t uTextureGroup);
-  ResourceKey RequestTextureFromMemory(const void* pPack, uint32_t uFirstId, uint32_t uFlags, uint32_t uTextureGroup);
+  ResourceKey RequestTextureFromMemory(const void* pPack, size_t nPackSize, uint32_t uFirstId, uint32_t uFlags,
+                                       uint32_t uTextureGroup);
   ResourceKey RequestTextureFromDpl(COrv7ResourceDpl* pSource, uint32_t uItem, uint32_t uFirstId, uint32_t uFlags,
                                     uint32_t uTextureGroup);
 

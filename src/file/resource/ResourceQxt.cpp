@@ -11,9 +11,10 @@ COrv7ResourceQxt::COrv7ResourceQxt(uint32_t uTextureGroup) : m_uTextureGroup(uTe
 
 void COrv7ResourceQxt::OnUnload() { QxTextureReleaseGroup(m_uTextureGroup); }
 
-void COrv7ResourceLoaderQxt::SetSource(const void* pPack, COrv7ResourceDpl* pSource, uint32_t uItem,
-                                       uint32_t uFirstId, uint32_t uFlags, uint32_t uTextureGroup) {
+void COrv7ResourceLoaderQxt::SetSource(const void* pPack, size_t nPackSize, COrv7ResourceDpl* pSource,
+                                       uint32_t uItem, uint32_t uFirstId, uint32_t uFlags, uint32_t uTextureGroup) {
   m_pPack = pPack;
+  m_nPackSize = nPackSize;
   m_pSource = pSource;
   m_uItem = uItem;
   m_uFirstId = uFirstId;
@@ -27,11 +28,13 @@ int32_t COrv7ResourceLoaderQxt::Step() {
   pTarget->SetLoaded(false);
   pTarget->SetLoadRequested(true);
   const void* pPack = m_pPack;
+  size_t nPackSize = m_nPackSize;
   if (m_pSource) {
     if (!m_pSource->IsLoaded()) return kLoadFailed;
     pPack = m_pSource->GetPackage()->GetItemData(m_uItem);
+    nPackSize = pPack ? m_pSource->GetPackage()->GetItemSize(m_uItem) : 0;
   }
-  if (QxTextureCreateFromPack(pPack, m_uFirstId, m_uFlags, m_uTextureGroup) < 0) return kLoadFailed;
+  if (QxTextureCreateFromPack(pPack, nPackSize, m_uFirstId, m_uFlags, m_uTextureGroup) < 0) return kLoadFailed;
   pTarget->MarkLoaded(1);
   m_nState = 0;
   return kLoadDone;

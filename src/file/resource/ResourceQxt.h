@@ -1,6 +1,7 @@
 // The resource of an engine texture group and the loader that creates its textures from a
 // texture pack in memory or from an item of a loaded package.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "file/resource/Resource.h"
@@ -24,12 +25,14 @@ class COrv7ResourceLoaderQxt : public COrv7ResourceLoader {
 public:
   int32_t Step() override;
 
-  // pSource null means the pack data pointer.
-  void SetSource(const void* pPack, COrv7ResourceDpl* pSource, uint32_t uItem, uint32_t uFirstId, uint32_t uFlags,
-                 uint32_t uTextureGroup);
+  // pSource null means the pack data pointer (nPackSize bytes); otherwise the item of the
+  // loaded package, with the item's size.
+  void SetSource(const void* pPack, size_t nPackSize, COrv7ResourceDpl* pSource, uint32_t uItem, uint32_t uFirstId,
+                 uint32_t uFlags, uint32_t uTextureGroup);
 
 private:
   const void* m_pPack = nullptr;
+  size_t m_nPackSize = 0;
   uint32_t m_uFirstId = 0;
   uint32_t m_uFlags = 0;
   uint32_t m_uTextureGroup = 0;

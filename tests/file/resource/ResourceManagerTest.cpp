@@ -311,8 +311,9 @@ TEST_F(ResourceManagerTest, PackageMemoryComesFromTheGroupsAllocators) {
 }
 
 TEST_F(ResourceManagerTest, TexturesLoadFromMemoryOrFromALoadedPackage) {
-  static const uint8_t kPack[16] = {};
-  const ResourceKey uKey = g.RequestTextureFromMemory(kPack, 0, 0, 48);
+  // A valid pack without entries.
+  static const uint8_t kPack[16] = {'Q', 'T', 'X', 'R', 2, 12, 0, 0};
+  const ResourceKey uKey = g.RequestTextureFromMemory(kPack, sizeof(kPack), 0, 0, 48);
   EXPECT_EQ(uKey, MakeTextureResourceKey(48));
   auto* r = static_cast<COrv7ResourceQxt*>(g.FindResource(uKey, false));
   ASSERT_NE(r, nullptr);
@@ -322,7 +323,7 @@ TEST_F(ResourceManagerTest, TexturesLoadFromMemoryOrFromALoadedPackage) {
   EXPECT_EQ(g.UpdateLoad(), 1);
   EXPECT_TRUE(r->IsLoaded());
   // Requesting it again loads it again.
-  EXPECT_EQ(g.RequestTextureFromMemory(kPack, 0, 0, 48), uKey);
+  EXPECT_EQ(g.RequestTextureFromMemory(kPack, sizeof(kPack), 0, 0, 48), uKey);
   EXPECT_FALSE(r->IsLoaded());
   EXPECT_EQ(g.GetLoaderCount(), 1u);
   g.ClearGroup(true);

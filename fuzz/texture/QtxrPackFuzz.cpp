@@ -1,0 +1,66 @@
+// Input: a u32 pack size, the pack, then the data block (the rest). The pack is relocated
+// against the block (both copied into one exactly sized buffer, block behind the pack, as
+// package items lie), walked, and created into a group that is then released; every image
+// byte the walker hands out is read.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "d3d9/d3d9.h"
+#include "engine/draw/EngineMemory.h"
+#include "engine/system/QtxrPack.h"
+#include "engine/system/RenderContext.h"
+#include "engine/system/TextureStore.h"
+
+namespace {
+
+struct Engine {
+  Engine() {
+    QX::EngineMemory::Get().Initialize(0x1000000);
+    QX::Texture::TextureImplement::Get().Initialize(0, 256);
+    pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = pp.BackBufferHeight = 16;
+    pp.Windowed = TRUE;
+    pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &pDevice);
+    QX::System::DeviceState::Get().Init();
+    QX::System::DeviceState::Get().SetDevice(pDevice);
+  }
+  IDirect3D9* pD3D = nullptr;
+  IDirect3DDevice9* pDevice = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
+  static Engine s_engine;
+  if (nSize < 4) return 0;
+  uint32_t nPack;
+  std::memcpy(&nPack, pInput, 4);
+  const size_t nRest = nSize - 4;
+  if (nPack > nRest) nPack = static_cast<uint32_t>(nRest);
+  std::vector<uint8_t> buffer(pInput + 4, pInput + nSize);
+  uint8_t* pPack = buffer.data();
+  uint8_t* pData = nRest > nPack ? buffer.data() + nPack : nullptr;
+  const size_t nData = nRest - nPack;
+  QX::Texture::QtxrRelocate(pPack, nPack, pData, nData);
+
+  QX::Texture::QtxrWalker w;
+  if (w.Begin(pPack, nPack, pData, nData) == 0) {
+    QX::Texture::QtxrEntry e;
+    uint32_t nSum = 0;
+    while (w.Next(&e) == 1) {
+      nSum += e.nId + e.nWidth + e.nHeight + e.nFormat;
+      if (e.pImage)
+        for (uint32_t i = 0; i < e.nImageSize; ++i) nSum += e.pImage[i];
+    }
+    volatile uint32_t nKeep = nSum;
+    (void)nKeep;
+  }
+  QX::Texture::TextureImplement& m = QX::Texture::TextureImplement::Get();
+  const uint32_t nFlags = nSize & 1;
+  m.CreateFromPack(pPack, nPack, 0x10000000, nFlags, 9, pData, nData);
+  m.ReleaseGroup(9);
+  return 0;
+}
