@@ -7,7 +7,7 @@
 
 #include "file/dpl/AssignTable.h"
 #include "game/arms/Arms.h"
-#include "game/object/ObjBase.h"
+#include "game/object/ObjAircraft.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ const ORV::AssignLookups kLookups = {Answer, Answer, Answer, Answer, Answer};
 
 class Other : public ORV::COrv7ObjAircraft {
 public:
-  explicit Other(uint32_t uId) : COrv7ObjAircraft(2, uId) {}
+  explicit Other(uint32_t uId) : COrv7ObjAircraft(uId) {}
   bool IsBot() const override { return true; }
 };
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   int32_t nSub = 0, nIndex = 0;
   float v = 0;
   const uint32_t uKey = nSize >= 84 ? pData[80] | (pData[81] << 8) | (pData[82] << 16) | (pData[83] << 24) : 0;
-  ORV::COrv7ObjAircraft own(3, uKey);
+  ORV::COrv7ObjAircraft own(uKey);
   Other other(uKey);
   for (int32_t i : aIndex) {
     ORV::COrv7Arms weapon(static_cast<uint32_t>(i));
