@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/Vector.h"
+
 namespace ORV {
 
 struct COrv7ActorModelData {
@@ -12,7 +14,18 @@ struct COrv7ActorModelData {
 
 class COrv7Actor {
 public:
-  enum : uint32_t { kMeshSetReady = 0x400 };
+  enum : uint32_t { kMeshSetReady = 0x400, kTranslateByJob = 0x2 };
+  static constexpr int32_t kSlotCount = 22;  // 11 pairs of main and companion slots
+
+  // Moves the actor's position by the vector (no skeleton to rebuild yet).
+  void Translate(const zylib::Vector4& v) {
+    m_vPosition.x += v.x;
+    m_vPosition.y += v.y;
+    m_vPosition.z += v.z;
+  }
+
+  zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  uint32_t m_auSlotFlags[kSlotCount] = {};
 
   uint32_t m_uMeshSetFlags = 0;
   uint32_t m_uFlags = 0;

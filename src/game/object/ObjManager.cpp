@@ -8,6 +8,7 @@
 #include "core/NameHash.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/model/Actor.h"
+#include "engine/model/ActorTranslationJob.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -491,4 +492,99 @@ void COrv7ObjManager::UpdateAfterMoveAll(float fDelta) {
   ForEachInSnapshot(*this, [&](COrv7ObjBase* pObj) { pObj->UpdateAfterMove(fDelta); });
 }
 
+namespace {
+
+// The 64 translation job records with their items. A record is in use from its submission until
+// the job queue has been flushed; when all 64 are queued the queue is flushed before one is
+// used again, so no queued record is rewritten and every actor is moved exactly once.
+struct TranslationJobs {
+  static constexpr int32_t kJobs = 64;
+  static constexpr int32_t kPerJob = 16;
+  COrv7ActorTranslationJob aJobs[kJobs];
+  SActorTranslationItem aaItems[kJobs][COrv7Actor::kSlotCount];
+  SActorTranslationItem aScratch[COrv7Actor::kSlotCount];  // items being gathered
+  int32_t nUsed = 0;   // records queued since the last flush
+  int32_t nItems = 0;  // items in the scratch block
+};
+
+TranslationJobs& GetTranslationJobs() {
+  static TranslationJobs* s_pJobs = new TranslationJobs();  // made on first use, kept for the process
+  return *s_pJobs;
+}
+
+void SubmitTranslation(TranslationJobs& t, const zylib::Vector4* pShift) {
+  if (t.nItems == 0) return;
+  JobQueue& queue = JobManager::GetInstance()->GetJobQueue();
+  if (t.nUsed == TranslationJobs::kJobs) {
+    queue.Flush();
+    t.nUsed = 0;
+  }
+  COrv7ActorTranslationJob& job = t.aJobs[t.nUsed];
+  for (int32_t i = 0; i < t.nItems; ++i) t.aaItems[t.nUsed][i] = t.aScratch[i];
+  job.Set(pShift, t.aaItems[t.nUsed], static_cast<uint64_t>(t.nItems));
+  ++t.nUsed;
+  t.nItems = 0;
+  if (queue.Push(&job) != 0) job.Run();  // not queued: run it here
+}
+
+}  // namespace
+
+void COrv7ObjManager::TranslateActorsToView(bool bFlag) {
+  zylib::Vector4 v = {0.0f, 0.0f, 0.0f, 1.0f};
+  // The camera set's origin position is not held yet: with the flag the origin is used.
+  if (!bFlag) {
+    if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) v = pCameras->GetView()->GetAnchorPosition();
+  }
+  m_vViewTranslation = {-v.x, -v.y, -v.z, v.w};
+  TranslateActors(bFlag);
+}
+
+void COrv7ObjManager::TranslateActorsBack(bool bFlag) {
+  m_vViewTranslation.x = -m_vViewTranslation.x;
+  m_vViewTranslation.y = -m_vViewTranslation.y;
+  m_vViewTranslation.z = -m_vViewTranslation.z;
+  TranslateActors(bFlag);
+}
+
+void COrv7ObjManager::TranslateActors(bool bFlag) {
+  TranslationJobs& t = GetTranslationJobs();
+  t.nUsed = 0;
+  t.nItems = 0;
+  SActorTranslationItem* pScratch = t.aScratch;
+  const zylib::Vector4* pShift = &m_vViewTranslation;
+  bool bAny = false;
+  ForEachInSnapshot(*this, [&](COrv7ObjBase* pObj) {
+    COrv7Actor* pActor = pObj->GetActor();
+    if (!pObj->HasState(COrv7ObjBase::kActivated) || !pActor) return;
+    if (bFlag && (pObj->m_attribute.m_uFlags & 0x200u) == 0) return;
+    if ((pActor->m_uMeshSetFlags & COrv7Actor::kMeshSetReady) == 0) return;
+    bAny = true;
+    if (pObj == m_pPlayer) {
+      SubmitTranslation(t, pShift);
+      for (int32_t s = 0; s < COrv7Actor::kSlotCount; ++s) {
+        if ((pActor->m_auSlotFlags[s] & 0x300u) == 0) continue;
+        const bool bFirst = t.nItems == 0;
+        pScratch[t.nItems] = {bFirst ? pActor : nullptr, bFirst ? 528u : 0u, nullptr, 0, nullptr, 0, {0, 0}};
+        ++t.nItems;
+      }
+      // The actor moves even when none of its slots is flagged.
+      if (t.nItems == 0) {
+        pScratch[0] = {pActor, 528u, nullptr, 0, nullptr, 0, {0, 0}};
+        t.nItems = 1;
+      }
+      SubmitTranslation(t, pShift);
+    } else if ((pActor->m_uFlags & COrv7Actor::kTranslateByJob) != 0) {
+      pScratch[t.nItems] = {pActor, 528u, nullptr, 0, nullptr, 0, {0, 0}};
+      ++t.nItems;
+      if (t.nItems == TranslationJobs::kPerJob) SubmitTranslation(t, pShift);
+    } else {
+      pActor->Translate(*pShift);
+    }
+  });
+  SubmitTranslation(t, pShift);
+  if (bAny) JobManager::GetInstance()->GetJobQueue().Flush();
+  t.nUsed = 0;
+}
+
 }  // namespace ORV
+

@@ -74,6 +74,11 @@ public:
   // UpdateAfterMove of every object in the snapshot.
   void UpdateAfterMoveAll(float fDelta);
 
+  // Moves the actors into view space (the negated camera anchor, or with the flag the camera
+  // set's origin) and back again, in jobs of up to 16 actors.
+  void TranslateActorsToView(bool bFlag);
+  void TranslateActorsBack(bool bFlag);
+
   // A pass over the snapshot runs between these two: an object unregistered inside leaves a
   // hole in the snapshot, and the snapshot is re-collected when the outermost pass ends.
   void BeginPass() { ++m_nPassDepth; }
@@ -103,6 +108,7 @@ public:
 private:
   void Recollect();
   void CrashOne(COrv7ObjBase* pObj, float fDelta);
+  void TranslateActors(bool bFlag);
 
   int32_t m_nPassDepth = 0;
   bool m_bRecollectPending = false;

@@ -278,3 +278,39 @@ TEST(ObjManagerSelectionTest, FourManagersLargerIndexGivesZero) {
   EXPECT_EQ(GetObjManager(4), GetObjManager(0));
   EXPECT_EQ(GetObjManager(0xFFFFFFFFu), GetObjManager(0));
 }
+
+// More actors than 64 jobs of 16 hold: no queued job record is rewritten, every actor moves once.
+TEST_F(ObjManagerTest, ActorTranslationMovesEveryActorOnce) {
+  constexpr int32_t kCount = 1500;
+  std::vector<COrv7Actor> actors(kCount + 1);
+  Player player;
+  player.m_uState = COrv7ObjBase::kActivated;
+  player.m_model.m_pActor = &actors[kCount];
+  actors[kCount].m_uMeshSetFlags = COrv7Actor::kMeshSetReady;
+  actors[kCount].m_auSlotFlags[0] = 0x100;
+  actors[kCount].m_auSlotFlags[3] = 0x200;
+  ASSERT_EQ(m->RegisterObj(&player, -5), 0);
+  for (int32_t i = 0; i < kCount; ++i) {
+    COrv7ObjBase* o = Place(0, 0);
+    o->m_uState = COrv7ObjBase::kActivated;
+    o->m_model.m_pActor = &actors[i];
+    actors[i].m_uMeshSetFlags = COrv7Actor::kMeshSetReady;
+    actors[i].m_uFlags = i % 7 == 0 ? 0u : COrv7Actor::kTranslateByJob;  // some move on this thread
+    ASSERT_GE(m->RegisterObj(o, -5), 0);
+  }
+  m->SetupAll();
+  m->m_vViewTranslation = {1.0f, 2.0f, 3.0f, 1.0f};
+  m->TranslateActorsBack(false);
+  for (const COrv7Actor& a : actors) {
+    ASSERT_EQ(a.m_vPosition.x, -1.0f);
+    ASSERT_EQ(a.m_vPosition.y, -2.0f);
+    ASSERT_EQ(a.m_vPosition.z, -3.0f);
+  }
+  m->TranslateActorsBack(false);
+  for (const COrv7Actor& a : actors) ASSERT_EQ(a.m_vPosition.x, 0.0f);
+  // With no camera the view translation is the origin.
+  m->TranslateActorsToView(false);
+  EXPECT_EQ(m->m_vViewTranslation.x, -0.0f);
+  EXPECT_EQ(actors[0].m_vPosition.x, 0.0f);
+  m->UnregisterObj(&player, -1);
+}
