@@ -10,7 +10,7 @@
 #include "file/dpl/AssignTable.h"
 #include "file/dpl/DplPackage.h"
 #include "game/arms/Arms.h"
-#include "game/object/ObjBase.h"
+#include "game/object/ObjAircraft.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const ORV::AssignLookups kLookups = {Answer, Answer, Answer, Answer, Answer};
 
 class Other : public ORV::COrv7ObjAircraft {
 public:
-  explicit Other(uint32_t uId) : COrv7ObjAircraft(2, uId) {}
+  explicit Other(uint32_t uId) : COrv7ObjAircraft(uId) {}
   bool IsBot() const override { return true; }
 };
 
@@ -48,7 +48,7 @@ void RunImage(uint8_t* pImage, size_t nSize) {
                             static_cast<int32_t>(uTotal) + 1, 0x7FFFFFFF, static_cast<int32_t>(0x80000000u)};
   int32_t nSub = 0, nIndex = 0;
   float v = 0;
-  ORV::COrv7ObjAircraft own(3, uKey);
+  ORV::COrv7ObjAircraft own(uKey);
   Other other(uKey);
   for (int32_t i : aIndex) {
     ORV::COrv7Arms weapon(static_cast<uint32_t>(i));

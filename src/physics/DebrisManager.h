@@ -1,17 +1,53 @@
-// The debris physics manager as the Init worker creates it. No debris body exists yet; the
-// manager keeps the debris package it was given.
+// The debris physics manager as the Init worker and the object manager use it. No debris body
+// exists yet: the manager keeps the debris package, its time step and reference position, and
+// its break-up requests break nothing. Tests install a recording manager with SetInstance.
 #pragma once
+#include <cstdint>
+
+#include "core/math/Vector.h"
+
+namespace ORV {
+class COrv7ObjBase;
+class COrv7Actor;
+}  // namespace ORV
 
 class COrv7DebrisManager {
 public:
+  // Decides whether a part of the actor may break off.
+  using PartFilter = bool (*)(const ORV::COrv7Actor* pActor, int32_t nPart);
+
+  virtual ~COrv7DebrisManager() = default;
   // Creates the manager once; the instance, null before.
   static COrv7DebrisManager* Create();
   static COrv7DebrisManager* GetInstance();
+  // Replaces the instance (null clears it); the caller keeps ownership.
+  static void SetInstance(COrv7DebrisManager* pManager);
   void SetPackage(const void* pPackage) { m_pPackage = pPackage; }
   const void* GetPackage() const { return m_pPackage; }
   void Setup() {}
   void Reset() {}
   void Release() {}
+
+  virtual void BreakRandomPart(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, float fChance,
+                               int32_t nFlag, PartFilter pFilter);
+  virtual void BreakParts(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, int32_t nFlagA,
+                          int32_t nFlagB, float fValue, PartFilter pFilter);
+  virtual void BreakNamedPart(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fTime, int32_t nNode,
+                              int32_t nZero, int32_t nPartState);
+  virtual bool IsRootBreakable(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fTime);
+  virtual void SettleWreck(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, float fTimerValue,
+                           float fTimerLimit);
+  virtual void StepBodies(float fDelta);
+
+  // The break-up callbacks the crash hand-off passes (which parts may break off).
+  static bool FilterA(const ORV::COrv7Actor* pActor, int32_t nPart);
+  static bool FilterB(const ORV::COrv7Actor* pActor, int32_t nPart);
+  static bool FilterC(const ORV::COrv7Actor* pActor, int32_t nPart);
+  // Break-up value of the debris parameter table's row for a break-up class (0 while no table).
+  virtual float GetBreakupValue(int32_t nRow) const;
+
+  float m_fWorldStep = 0.0f;
+  zylib::Vector4 m_vReference = {0.0f, 0.0f, 0.0f, 1.0f};
 
 private:
   const void* m_pPackage = nullptr;

@@ -7,7 +7,7 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ManeuverDataBase.h"
-#include "game/object/ObjBase.h"
+#include "game/object/ObjAircraft.h"
 
 namespace ORV {
 

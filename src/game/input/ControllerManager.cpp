@@ -8,6 +8,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/input/QxInput.h"
 #include "game/mission/MissionManager.h"
+#include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "save/ProfileManager.h"
 #include "save/SettingParamList.h"
@@ -136,8 +137,8 @@ void CControllerManagerX360::ComputeMenuInput() {
 
 int32_t CControllerManagerX360::GetControlMode() const {
   if (!g_pMissionManager) return 0;
-  COrv7ObjManager* pObjects = CurrentObjManager();
-  COrv7Obj* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
   if (!pPlayer) return 0;
   const int32_t nKind = pPlayer->GetObjKind();
   return nKind >= 3 && nKind <= 6 ? nKind : -1;

@@ -1,32 +1,231 @@
-// Game objects as the assign tables read them: the kind code, the aircraft type id and whether
-// an aircraft belongs to another player or a bot.
+// The object root (game objects, weapons and effect carriers) and the base of every game object
+// an object manager holds.
 #pragma once
 #include <cstdint>
 
+#include "core/Clock.h"
+#include "core/math/Locator.h"
+#include "game/object/ObjComponents.h"
+#include "game/object/ObjHandle.h"
+
 namespace ORV {
 
-class COrv7ObjBase {
+class COrv7Obj {
 public:
-  explicit COrv7ObjBase(int32_t nKind = 0) : m_nKind(nKind) {}
-  virtual ~COrv7ObjBase() = default;
+  COrv7Obj();
+  virtual ~COrv7Obj() = default;
+
+  int32_t GetKind() const { return m_nKind; }
+  EObjKind GetObjKind() const { return static_cast<EObjKind>(m_nKind); }
+  int32_t GetCategory() const { return m_nCategory; }
+  uint32_t GetTypeId() const { return static_cast<uint32_t>(m_nTypeId); }
+  const zylib::Vector4& GetPosition() const { return m_current.m_vPosition; }
+
+  // The process-wide serial counter's next value (first 1).
+  static int32_t TakeSerial();
+
+  zylib::CZyLocator m_current;
+  zylib::CZyLocator m_next;
+  int32_t m_nSerial;
+  int32_t m_nTypeId = 0;
+  int32_t m_nCategory = 0;
+  int32_t m_nSide = 0;
+  int32_t m_nKind = 0;
+};
+
+class COrv7ObjBase : public COrv7Obj {
+public:
+  enum : uint32_t {
+    kActive = 0x1,
+    kActivated = 0x2,
+    kSavedActive = 0x4,
+    kSavedActivated = 0x8,
+    kHitByKind0 = 0x40,
+    kHitByKind6 = 0x80,
+    kAttached = 0x100,
+    kOnRadar = 0x200,
+    kDying = 0x400,
+    kHiddenByPath = 0x1000,
+    kNotTargetable = 0x2000,
+    kSetUp = 0x4000,
+    kCloseRange = 0x8000,
+    kLockOnAllowed = 0x10000,
+    kVersusActivated = 0x20000,
+  };
+
+  COrv7ObjBase();
+  ~COrv7ObjBase() override;  // slot 0
+  COrv7ObjBase(const COrv7ObjBase&) = delete;
+  COrv7ObjBase& operator=(const COrv7ObjBase&) = delete;
+
+  virtual void UpdateLogic(float /*fDelta*/, int32_t /*nWord*/) {}
+  virtual int32_t OnDamage(const void* /*pImpact*/, int32_t /*nWord*/) { return 0; }
+  virtual float GetFixedValue() { return 100.0f; }
+  virtual bool IsFlag10Target();
+  virtual bool CanLockOn(const int32_t* pRadarContext);
+  virtual bool IsOnRadar(const int32_t* pRadarContext);
+  virtual bool IsTargetable();
+  virtual int32_t SetTarget(COrv7ObjBase* pObj);
+  virtual int32_t SetTargetByUnit(int32_t nUnit, int32_t nMember);
+  virtual int32_t SetTargetBySlot(int32_t nId);
+  virtual COrv7ObjBase* GetTarget() { return m_target.Get(); }
+  virtual const zylib::Vector4* GetAimPosition();
+  virtual bool IsPlayer() const { return false; }
   virtual bool IsOtherPlayer() const { return false; }
   virtual bool IsBot() const { return false; }
-  int32_t GetKind() const { return m_nKind; }
+  virtual bool IsSupportAircraft() const { return false; }
+  virtual bool IsOnlineMirror() const { return false; }
+  virtual bool IsOnlineAircraft() const { return false; }
+  virtual void* GetOnlineForecast() { return nullptr; }
+  virtual float GetActionTimer(int32_t /*nIndex*/) { return 0.0f; }
+  virtual void SetParamInt(int32_t /*nValue*/) {}
+  virtual float GetMoveSpeed() { return 0.0f; }
+  virtual void SetMoveSpeed(float /*fValue*/) {}
+  virtual float GetGroundParamA() { return 0.0f; }
+  virtual void SetGroundParamA(float /*fValue*/) {}
+  virtual void SetNextPosition(const zylib::Vector4& v);
+  virtual void Rotate(const zylib::Vector4& angles, bool bReset);
+  virtual void SetNextMatrix(const zylib::Matrix34& m);
+  virtual zylib::Vector4* GetNextPosition(zylib::Vector4* pOut);
+  virtual zylib::Vector4* GetRotationAngles(zylib::Vector4* pOut);
+  virtual float* GetForward(float* pOut);
+  virtual zylib::CZyLocator* GetFireLocator(zylib::CZyLocator* pOut, int32_t nLauncher);
+  virtual void ResetMoveCurve() {}
+  virtual void SetModelVisible(bool bShow, bool bSecond);
+  virtual void SetThrottle(float /*fValue*/) {}
+  virtual float GetThrottle() { return 0.0f; }
+  virtual int32_t GetFarUpdateCounter() { return 0; }
+  virtual void SetGroundParamB(float /*fValue*/) {}
+  virtual float GetGroundParamB() { return 0.0f; }
+  virtual void SetGroundParamC(float /*fValue*/) {}
+  virtual float GetGroundParamC() { return 0.0f; }
+  virtual void* GetDfm() { return nullptr; }
+  virtual bool IsNpcModeOneOrTwo() { return false; }
+  virtual bool IsOnPathEntry() { return false; }
+  virtual bool IsOnPathFinal() { return false; }
+  virtual bool IsOnScriptedPath() { return false; }
+  virtual bool IsAvoidCenterIdle() { return false; }
+  virtual bool HasAttackOrder() { return false; }
+  virtual bool IsInDfm() { return false; }
+  virtual int32_t GetDfmValueA() { return 0; }
+  virtual int32_t GetDfmValueB() { return 0; }
+  virtual void* GetCrashMotion() { return nullptr; }
+  virtual float GetAttributeRate() { return m_attribute.m_fFirst * 0.02f; }
+  virtual int32_t GetStealth() { return 0; }
+  virtual void SetPendingRemotePacket(const void* /*pPacket*/) {}
+  virtual int32_t GetRemoteState() { return 0; }
+  virtual float GetRemoteStateAge() { return 0.0f; }
+  virtual void ReturnToIdleMotion() {}
+  virtual void EnterActionMotion() {}
+  virtual void PlayOneshotMotion(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {}
+  virtual void SetMotionProgress(float /*fValue*/) {}
+  virtual void Setup();
+  virtual void Restart();
+  virtual void LateSetup() {}
+  virtual void Reset();
+  virtual void BindComponents();
+  virtual void Release();
+  virtual void Update(float fDelta);
+  virtual int32_t UpdateMovement(float fDelta);
+  virtual void SyncModel(int32_t nValue, const zylib::CZyLocator& pose, COrv7ObjBase* pObj);
+  virtual void UpdateBonePose(float /*fValue*/) {}
+  virtual void UpdateAfterMove(float fDelta);
+  virtual bool Destroy(uint32_t uCause, float fEffectScale);
+  virtual void OnShotDown() { StopSounds(); }
+  virtual void PostMoveCheck(float fDelta);
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual void NotifyAimedAt(int32_t /*nValue*/) {}
+  virtual void NotifyThreat(int32_t /*nValue*/) {}
+  virtual void SetModeFlag() { m_nModeWord = 1; }
+  virtual void ClearModeFlag() { m_nModeWord = 0; }
+  virtual void OnDetected(int32_t /*a*/, int32_t /*b*/) {}
+  virtual void OnThreatened(int32_t /*a*/, int32_t /*b*/) {}
+  virtual void ClearGroundFlag() {}
+  virtual void SetBotFlag() {}
+  virtual void Fire(const void* pShot);
+  virtual void OnSkippedUpdate() {}
+  virtual void UpdateActionTimers(float /*fDelta*/) {}
+  virtual void StartActionTimer(float /*fValue*/) {}
+  virtual void OnRemoteInput(int32_t /*a*/, int32_t /*b*/) {}
+  virtual void OnRemoteDfmPacket(const void* /*pPacket*/) {}
+  virtual void OnRemoteManeuverPacket(const void* /*pPacket*/) {}
+  virtual void MarkSyncFlag() { m_effect.m_uFlags |= COrv7Obj_Effect::kSync; }
+  virtual void ApplyPendingRemotePacket() {}
+  virtual void SetRemoteState(int32_t /*nValue*/) {}
+  virtual void ForgetObject(COrv7ObjBase* /*pObj*/) {}
+  virtual bool UpdateState(float fDelta);
+  virtual void PreUpdate(float /*fDelta*/, int32_t /*nWord*/) {}
+  virtual void UpdateBody(float fDelta, int32_t nWord);
+  virtual void PostUpdate(float fDelta);
+  virtual void OnTargetChanged() {}  // slot 101
 
-private:
-  int32_t m_nKind;
+  COrv7Obj_Flight* EnsureFlight();
+  COrv7Obj_Gunner* EnsureScriptControl();
+  void SetGeneration(int32_t nValue) { m_nGeneration = nValue; }
+  void RenewSerial();
+  void SaveActiveBits();
+  void RestoreActiveBits();
+  bool IsPlayerOrBot() const { return IsPlayer() || IsOtherPlayer() || IsBot(); }
+  bool IsNpc() const;
+  bool IsBotOrAutoPilot() const { return IsBot() || (m_attribute.m_uControl & 0x1u) != 0; }
+  bool IsAutoControlled() const { return (m_attribute.m_uControl & 0x1u) != 0 || IsBot() || IsOnlineMirror(); }
+  bool IsLocallyControlled() const;
+  bool IsLockable() const;
+  bool IsTargeting(const COrv7ObjBase* pOther) const;
+  void ClearTarget();
+  float GetSpeed() const;
+  zylib::Vector4* GetStepVelocity(float fDelta, zylib::Vector4* pOut) const;
+  bool HitsSegment(const zylib::Vector4& a, const zylib::Vector4& b) const;
+  bool ContainsPoint(const zylib::Vector4& p, float fRadius) const;
+  void StopSounds();
+  void OnCreateCompleted();
+  void UpdateTransform(bool bResetVelocity);
+  void DestroyWithDelay(float fSeconds);
+  bool IsUpAxisTiltedOver(float fDegrees) const;
+  COrv7Actor* GetActor() const { return m_model.m_pActor; }
+  bool HasState(uint32_t uBits) const { return (m_uState & uBits) != 0; }
+
+  struct SoundRef {
+    uint32_t auId[2];
+    void* pSound;
+  };
+
+  zylib::Vector4 m_vVelocity = {0, 0, 0, 0};
+  zylib::Vector4 m_vAttachOffset = {0, 0, 0, 0};
+  float m_afAttachExtra[4] = {0, 0, 0, 0};
+  uint32_t m_uState = 0;
+  int32_t m_nGeneration = 0;
+  int32_t m_nObjId = -1;
+  int32_t m_nUnitId = 0xFFFF;
+  int32_t m_nMemberIndex = 0xFFFF;
+  int32_t m_nOptionWord = 255;
+  int32_t m_nOnlineKey = 0xFFFF;
+  int32_t m_nAircraftClass = 0;
+  int32_t m_nObjInfoValue = 0;
+  COrv7Obj_TargetDesc m_target;
+  COrv7ObjHandle m_lastTarget;
+  int32_t m_nPerLife = 0;
+  Util::CTimer m_deathTimer;
+  Util::CTimer m_lockOnTimer;
+  COrv7Obj_Life m_life;
+  COrv7Obj_Attribute m_attribute;
+  COrv7Obj_Model m_model;
+  COrv7Obj_Effect m_effect;
+  COrv7Obj_Collision m_collision;
+  COrv7Obj_Flight* m_pFlight = nullptr;
+  COrv7Obj_Gunner* m_pScriptControl = nullptr;
+  COrv7Obj_Online* m_pOnline = nullptr;
+  void* m_pReserved = nullptr;
+  SoundRef m_loopSound = {{0, 0}, nullptr};
+  SoundRef m_secondSound = {{0, 0}, nullptr};
+  COrv7ObjBase* m_pParent = nullptr;
+  int32_t m_nLastHitWeaponClass = 0;
+  int32_t m_nCrashState = 0;
+  int32_t m_nReservedWord = 0;
+  float m_fEffectScale = 0.0f;
+  float m_fModelUpdateHold = 0.0f;
+  int32_t m_nModeWord = 0;
 };
-
-class COrv7ObjAircraft : public COrv7ObjBase {
-public:
-  COrv7ObjAircraft(int32_t nKind, uint32_t uTypeId) : COrv7ObjBase(nKind), m_uTypeId(uTypeId) {}
-  uint32_t GetTypeId() const { return m_uTypeId; }
-
-private:
-  uint32_t m_uTypeId;
-};
-
-// True for an object whose kind code is 1 to 31.
-bool IsGameObjKind(const COrv7ObjBase* pObj);
 
 }  // namespace ORV

@@ -1,36 +1,127 @@
-// The object manager as the input layer reads it: the current manager and its player object.
-// No mission builds one yet, so there is no current object manager.
+// The object managers: four tables of 2048 object slots, one of them current, with the
+// per-frame passes over their snapshot.
 #pragma once
 #include <cstdint>
 
-// Object kinds the input layer tells apart.
-enum EObjKind : int32_t {
-  kObjKindPlayerPlane = 3,
-  kObjKindPlayerHeli = 4,
-  kObjKindPlayerGunner = 5,
-  kObjKindGunshipGunner = 6,
-  kObjKindGround = 9,
-  kObjKindHuman = 19,
-};
+#include "core/math/Vector.h"
+#include "game/object/ObjHandle.h"
+#include "game/object/ObjIterator.h"
+#include "game/object/ObjMapper.h"
 
-class COrv7Obj {
+namespace ORV {
+
+// Hold values of the slots (the generation the next occupant takes) and the session's member
+// table. Least form: the member table records nothing, so no member key finds a slot.
+class COrv7ObjHoldInfo {
 public:
-  virtual ~COrv7Obj() = default;
-  EObjKind GetObjKind() const { return m_eKind; }
+  void Setup(const COrv7ObjManager& manager);
+  int32_t FindSlotByMemberKey(int32_t /*nKey*/, int32_t /*nKey2*/) const { return -1; }
 
-  EObjKind m_eKind = kObjKindPlayerPlane;
-  int32_t m_nPlayerType = 0;
+  int32_t m_anHold[2048] = {};
+  int32_t m_nPlayerSide = 0;
 };
 
 class COrv7ObjManager {
 public:
-  // Null outside missions.
-  COrv7Obj* GetPlayerObj() const { return m_pPlayer; }
+  static constexpr int32_t kSlots = 2048;
+  static constexpr int32_t kMembers = 16;
+  static constexpr int32_t kUnits = 310;
 
-  COrv7Obj* m_pPlayer = nullptr;
+  COrv7ObjManager();
+  virtual ~COrv7ObjManager() = default;
+  COrv7ObjManager(const COrv7ObjManager&) = delete;
+  COrv7ObjManager& operator=(const COrv7ObjManager&) = delete;
+
+  COrv7ObjBase* GetObj(int32_t nId) const;
+  int32_t AddObj(COrv7ObjBase* pObj);
+  int32_t RegisterObj(COrv7ObjBase* pObj, int32_t nId);
+  void UnregisterObj(COrv7ObjBase* pObj, int32_t nId);
+  void SetHoldValue(int32_t nSlot, int32_t nValue);
+  int32_t GetHoldValue(int32_t nSlot) const { return nSlot >= 0 && nSlot < kSlots ? m_hold.m_anHold[nSlot] : 0; }
+  int32_t GetUnitMemberSlot(int32_t nUnit, int32_t nMember) const;
+  COrv7ObjBase* GetUnitMemberObj(int32_t nUnit, int32_t nMember) const;
+  COrv7ObjBase* GetMemberSlotObj(int32_t nIndex) const;
+  COrv7ObjBase* GetMemberObj(int32_t nIndex) const { return GetMemberSlotObj(nIndex); }
+  void SetMemberSlot(COrv7ObjBase* pObj);
+  COrv7ObjBase* FindObjByMemberKey(int32_t nKey, int32_t nKey2) const;
+  void SetPlayer(COrv7ObjBase* pObj);
+  void SetSwitchObj(COrv7ObjBase* pObj) { m_pSwitch = pObj; }
+  COrv7ObjBase* GetPlayerObj() const { return m_pPlayer; }
+  COrv7ObjBase* FindObjByName(const char* pszName) const;
+  COrv7ObjBase* FindNearestMember(const zylib::Vector4& position, const COrv7ObjBase* pExcluded) const;
+  COrv7ObjBase* FindNearestMemberTo(const COrv7ObjBase* pObj) const;
+  void ResetTables();
+  static bool IsGameObjKind(const COrv7Obj* pObj) { return ORV::IsGameObjKind(pObj); }
+  void StepIdle(int32_t /*nValue*/) {}
+
+  void SetupAll();
+  void SetupSpecialObjects();
+  void RestartAll();
+  void LateSetupAll();
+  void DeactivateAll();
+  void ActivatePending();
+  void Clear(bool bKeepPlayer);
+  void SetIteratorFilter(int32_t nOwner);
+  void CommitPlayerStart();
+
+  void UpdateFrame(float fDelta);
+  void RenormalizeMatrices();
+  void UpdateModels(float fDelta);
+  void UpdateObjects(float fDelta);
+  void UpdatePlayerRangeFlags();
+  void UpdateMovements(float fDelta);
+  void UpdateCrashedAircraft(float fDelta);
+  // UpdateAfterMove of every object in the snapshot.
+  void UpdateAfterMoveAll(float fDelta);
+
+  // Moves the actors into view space (the negated camera anchor, or with the flag the camera
+  // set's origin) and back again, in jobs of up to 16 actors.
+  void TranslateActorsToView(bool bFlag);
+  void TranslateActorsBack(bool bFlag);
+
+  // A pass over the snapshot runs between these two: an object unregistered inside leaves a
+  // hole in the snapshot, and the snapshot is re-collected when the outermost pass ends.
+  void BeginPass() { ++m_nPassDepth; }
+  void EndPass();
+
+  const COrv7ObjIterator& GetIterator() const { return m_iterator; }
+  const COrv7ObjMapper& GetMapper() const { return m_grid; }
+  int32_t GetObjCount() const { return m_nCount; }
+
+  // The target frame rate step of the renormalisation (60 / (presentation interval + 1)).
+  static int32_t GetRenormalizeStep();
+  static void SetPresentationInterval(int32_t nInterval);
+
+  zylib::Vector4 m_vViewTranslation = {0.0f, 0.0f, 0.0f, 1.0f};
+  COrv7ObjBase* m_apObjects[kSlots];
+  COrv7ObjBase* m_apMembers[kMembers];
+  COrv7ObjBase* m_pPlayer = nullptr;
+  COrv7ObjBase* m_pSwitch = nullptr;
+  int32_t m_nCount = 0;
+  COrv7ObjMapper m_grid;
+  COrv7ObjIterator m_iterator;
+  int32_t m_anUnitBase[kUnits];
+  int32_t m_nRenormCursor = 0;
+  COrv7ObjHoldInfo m_hold;
+  int32_t m_nRoundRobin = 0;
+
+private:
+  void Recollect();
+  void CrashOne(COrv7ObjBase* pObj, float fDelta);
+  void TranslateActors(bool bFlag);
+
+  int32_t m_nPassDepth = 0;
+  bool m_bRecollectPending = false;
 };
 
-// The current object manager, null while none exists.
+// Manager 0..3; a larger index gives manager 0.
+COrv7ObjManager* GetObjManager(uint32_t nIndex);
+// The current object manager, null while none is current.
 COrv7ObjManager* CurrentObjManager();
-// Made current by the mission code (and by tests); null clears it.
+// Made current by the game, cut-scene and hangar frameworks and by mission state events.
 void SetCurrentObjManager(COrv7ObjManager* pManager);
+
+// Deletes an object the factory made (the factory's object heap is not built: plain delete).
+void DestroyObj(COrv7ObjBase* pObj);
+
+}  // namespace ORV

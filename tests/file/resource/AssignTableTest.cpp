@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/arms/Arms.h"
-#include "game/object/ObjBase.h"
+#include "game/object/ObjAircraft.h"
 
 using namespace ORV;
 
@@ -140,12 +140,12 @@ TEST_F(AssignTableTest, AircraftGroupsOfElevenMatchTheKey) {
   std::vector<uint8_t> img = Image(true, {22}, entries);
   COrv7AssignFile f;
   ASSERT_TRUE(f.AttachAndResolve(0, img.data(), img.size()));
-  COrv7ObjAircraft second(3, 0x20001);
+  COrv7ObjAircraft second(0x20001);
   int32_t nSub = -5, nIndex = -5;
   EXPECT_EQ(f.FindForAircraft(4, &second, &nSub, &nIndex), 10000 + 1015);
   EXPECT_EQ(nSub, 1);
   EXPECT_EQ(nIndex, 10000 + 1015);
-  COrv7ObjAircraft unknown(3, 0x30001);
+  COrv7ObjAircraft unknown(0x30001);
   EXPECT_EQ(f.FindForAircraft(4, &unknown, &nSub, &nIndex), -1);
   EXPECT_EQ(nSub, 0);
   EXPECT_EQ(nIndex, -1);

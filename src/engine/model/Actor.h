@@ -1,0 +1,48 @@
+// The actor (model instance) and the actor manager as the object layer reads them. No actor is
+// built yet: an actor is a record of the words the object passes test, and the manager's frame
+// steps do nothing.
+#pragma once
+#include <cstdint>
+
+#include "core/math/Vector.h"
+
+namespace ORV {
+
+struct COrv7ActorModelData {
+  uint32_t m_uFlags = 0;  // 0x80: the model does not break up
+};
+
+class COrv7Actor {
+public:
+  enum : uint32_t { kMeshSetReady = 0x400, kTranslateByJob = 0x2 };
+  static constexpr int32_t kSlotCount = 22;  // 11 pairs of main and companion slots
+
+  // Moves the actor's position by the vector (no skeleton to rebuild yet).
+  void Translate(const zylib::Vector4& v) {
+    m_vPosition.x += v.x;
+    m_vPosition.y += v.y;
+    m_vPosition.z += v.z;
+  }
+
+  zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  uint32_t m_auSlotFlags[kSlotCount] = {};
+
+  uint32_t m_uMeshSetFlags = 0;
+  uint32_t m_uFlags = 0;
+  const COrv7ActorModelData* m_pModelData = nullptr;
+  int32_t m_nBreakupClass = 0;
+  int32_t m_nDrawType = 0;
+  uint8_t m_abDisplaySwitch[2] = {0, 0};
+  float m_fDamagedFrame = 0.0f;
+};
+
+class COrv7ActorManager {
+public:
+  static COrv7ActorManager& GetInstance();
+  void BeginFrame() {}
+  void Dispatch(float /*fDelta*/) {}
+  void EndFrame() {}
+  void Wait() {}
+};
+
+}  // namespace ORV

@@ -1,0 +1,17 @@
+#include "game/mission/PlayMode.h"
+
+namespace {
+bool g_bMissionRules = true;
+bool g_bPilotMission = true;
+bool g_bOnline = false;
+}  // namespace
+
+bool COrv7PlayMode::IsMissionRules() { return g_bMissionRules; }
+bool COrv7PlayMode::IsPilotMission() { return g_bPilotMission; }
+bool COrv7PlayMode::IsOnline() { return g_bOnline; }
+bool COrv7PlayMode::HasAuthority() { return !g_bOnline; }
+void COrv7PlayMode::Set(bool bMissionRules, bool bPilotMission, bool bOnline) {
+  g_bMissionRules = bMissionRules;
+  g_bPilotMission = bPilotMission;
+  g_bOnline = bOnline;
+}

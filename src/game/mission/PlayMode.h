@@ -1,0 +1,13 @@
+// The play-mode queries of the object layer. No mission control exists yet: the rules are the
+// ones set last (mission rules in a pilot mission by default).
+#pragma once
+
+class COrv7PlayMode {
+public:
+  static bool IsMissionRules();
+  static bool IsPilotMission();
+  static bool IsOnline();
+  // True when this process decides the play (offline, or the host).
+  static bool HasAuthority();
+  static void Set(bool bMissionRules, bool bPilotMission, bool bOnline);
+};
