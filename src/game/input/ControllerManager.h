@@ -16,6 +16,12 @@
 namespace QX {
 struct QxInputSlotState;
 }
+namespace mapping {
+enum class Use : uint8_t;
+enum class KeyCond : uint8_t;
+enum class Op : uint8_t;
+struct MouseRule;
+}
 
 class CControllerManagerX360 {
 public:
@@ -234,6 +240,18 @@ public:
   // life (a reference handed out stays valid across a reload).
   std::list<BindingSet> m_ownedUserSets, m_ownedDefaultSets;
 
+  // Glyph-display byte (set by the options screen).
+  uint8_t m_bGlyphDisplay = 0;
+
 private:
+  // Mapping steps.
+  bool RampHoldOver(float fSeconds);
+  void StepRamp(float& fRamp, bool bHeld, float fStep, float fLimit, float fHold);
+  void FreeLookRelease();
+  bool UseMatchesPublic(mapping::Use e) const;
+  bool KeyCondHolds(mapping::KeyCond e) const;
+  void ApplyMouseMove(const mapping::MouseRule& r, int32_t nMode, int32_t nAction, int32_t d, QX::QxInputSlotState& vc);
+  void ApplyButton(mapping::Op eOp, int32_t nV, float fValue, int32_t nAction, uint32_t h, bool bJoystick,
+                   QX::QxInputSlotState& vc);
   void SendPadVibration(int32_t nEntry, QX::QxInputSlotState& vc, bool bJoystick);
 };

@@ -1,5 +1,7 @@
 #include "game/object/ObjManager.h"
 
+uint8_t g_bPlayerAnalogInput = 0;
+
 namespace {
 COrv7ObjManager* g_pCurrent = nullptr;
 }

@@ -17,6 +17,9 @@ class COrv7Obj {
 public:
   virtual ~COrv7Obj() = default;
   EObjKind GetObjKind() const { return m_eKind; }
+  // The player's skill test: no manoeuvre playback, the arms handle resolves and the charge is
+  // above its level's threshold. No player object has arms or charge yet: false.
+  virtual bool TestPlayerSkill() const { return false; }
 
   EObjKind m_eKind = kObjKindPlayerPlane;
   int32_t m_nPlayerType = 0;
@@ -34,3 +37,7 @@ public:
 COrv7ObjManager* CurrentObjManager();
 // Made current by the mission code (and by tests); null clears it.
 void SetCurrentObjManager(COrv7ObjManager* pManager);
+
+// The player's analog-input byte: while set the player's flight input takes analog values.
+// Nothing sets it yet.
+extern uint8_t g_bPlayerAnalogInput;
