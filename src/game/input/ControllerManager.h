@@ -240,6 +240,8 @@ public:
   // life (a reference handed out stays valid across a reload).
   std::list<BindingSet> m_ownedUserSets, m_ownedDefaultSets;
 
+  // Button words last written to the debugger output, per virtual controller.
+  uint32_t m_auReportedHeld[14] = {};
   // Glyph-display byte (set by the options screen).
   uint8_t m_bGlyphDisplay = 0;
 
