@@ -122,6 +122,15 @@ void CControllerManagerX360::Update() {
     if (m_bLockOnPrompt) m_bLockOnPrompt = 0;
   }
   if (m_bSelectionWait) PollDeviceSelection();
+  for (int32_t i = 0; i < 14; ++i) {
+    const uint32_t uHeld = VC(i).uHeld;
+    if (uHeld == m_auReportedHeld[i]) continue;
+    m_auReportedHeld[i] = uHeld;
+    char sz[64];
+    std::snprintf(sz, sizeof(sz), "virtual controller %d buttons 0x%X\n", static_cast<int>(i),
+                  static_cast<unsigned>(uHeld));
+    OutputDebugStringA(sz);
+  }
 }
 
 void CControllerManagerX360::ComputeMenuInput() {

@@ -16,6 +16,12 @@
 namespace QX {
 struct QxInputSlotState;
 }
+namespace mapping {
+enum class Use : uint8_t;
+enum class KeyCond : uint8_t;
+enum class Op : uint8_t;
+struct MouseRule;
+}
 
 class CControllerManagerX360 {
 public:
@@ -234,6 +240,36 @@ public:
   // life (a reference handed out stays valid across a reload).
   std::list<BindingSet> m_ownedUserSets, m_ownedDefaultSets;
 
+  // Button words last written to the debugger output, per virtual controller.
+  uint32_t m_auReportedHeld[14] = {};
+  // Glyph-display byte (set by the options screen).
+  uint8_t m_bGlyphDisplay = 0;
+
+  // ---- Button glyphs ----
+  using GlyphTable = std::map<int32_t, uint16_t>;
+  // One glyph for a pad-button glyph, by the device in use (low 16 bits).
+  uint32_t GetGlyphForKey(uint32_t uContext, uint32_t uGlyph);
+  // A context marker as a run of up to ten glyphs; the count is 1, 2, 3, 4 or 10.
+  void TranslateGlyph(uint32_t uContext, uint32_t uGlyph, int32_t* pnCount, uint16_t* pRun);
+  // True while the clock's seconds modulo (a + b) are below b.
+  bool IsBlinkPhase(float a, float b) const;
+  // Keycap tables A and B (keyboard and mouse codes), joystick tables A and B.
+  GlyphTable m_keyGlyphsA, m_keyGlyphsB, m_joyGlyphsA, m_joyGlyphsB;
+  // The clock the blink phase reads (the global clock's seconds when null).
+  double (*m_pfnGlyphClock)() = nullptr;
+
 private:
+  // Mapping steps.
+  bool RampHoldOver(float fSeconds);
+  void StepRamp(float& fRamp, bool bHeld, float fStep, float fLimit, float fHold);
+  void FreeLookRelease();
+  bool UseMatchesPublic(mapping::Use e) const;
+  bool KeyCondHolds(mapping::KeyCond e) const;
+  void ApplyMouseMove(const mapping::MouseRule& r, int32_t nMode, int32_t nAction, int32_t d, QX::QxInputSlotState& vc);
+  void ApplyButton(mapping::Op eOp, int32_t nV, float fValue, int32_t nAction, uint32_t h, bool bJoystick,
+                   QX::QxInputSlotState& vc);
+  uint16_t KeyboardGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S);
+  uint16_t CodeGlyph(int32_t nCode, bool bTableB);
+  BindingSet& GlyphKeySet(uint32_t uContext, bool bNoMissionMenuKeys);
   void SendPadVibration(int32_t nEntry, QX::QxInputSlotState& vc, bool bJoystick);
 };

@@ -24,6 +24,10 @@ public:
   // The process-wide serial counter's next value (first 1).
   static int32_t TakeSerial();
 
+  // The player's skill test: no manoeuvre playback, the arms handle resolves and the charge is
+  // above its level's threshold. No player object has arms or charge yet: false.
+  bool TestPlayerSkill() const { return false; }
+
   zylib::CZyLocator m_current;
   zylib::CZyLocator m_next;
   int32_t m_nSerial;

@@ -18,6 +18,8 @@
 
 namespace ORV {
 
+uint8_t g_bPlayerAnalogInput = 0;
+
 namespace {
 
 COrv7ObjManager g_aManagers[4];

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the real orv7 headless with pad 0 holding A: outside missions the menu rules map it
+# onto virtual controller 0 (A is button 0x20 there).
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$2
+work=$(mktemp -d /tmp/orv7-mapping-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents/VESKO/DRVT" "$work/run" "$work/data"
+cp -r "$data"/. "$work/data"/
+cd "$work/data"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+unset ORV_D3D_UNPACED ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_UI_SCRIPT
+ORV_XINPUT_PADS="0:0x1000" ORV_SIM_FRAMES=60 timeout 60 "$orv7" 2>"$work/pad.log"
+rc=$?
+if [ $rc != 0 ]; then echo "FAILED: exit code $rc"; cat "$work/pad.log"; exit 1; fi
+if ! grep -qF "virtual controller 0 buttons 0x20" "$work/pad.log"; then
+  echo "FAILED: pad A did not reach bit 0x20 of virtual controller 0"; cat "$work/pad.log"; exit 1
+fi
+if grep -qE "virtual controller (1|2|3|5) buttons" "$work/pad.log"; then
+  echo "FAILED: another virtual controller saw buttons"; cat "$work/pad.log"; exit 1
+fi
+echo "ok: pad A on virtual controller 0"
