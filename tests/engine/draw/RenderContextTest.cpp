@@ -18,13 +18,7 @@ using enginetest::FindCall;
 class RenderContextTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_host = new enginetest::TestHost();
-    m_host->m_requested.nWindowWidth = 1280;
-    m_host->m_requested.nWindowHeight = 720;
-    QxMemSetAllocator(0, nullptr);
-    QxMemoryConfig config{{0x3000000, 0, 0, 0, 0, 0}};
-    QxSystemSetMemoryConfig(&config);
-    QxSystemSetRenderHost(m_host);
+    m_host = enginetest::InstallTestHost();
   }
   void TearDown() override {
     QxSystemFinalize();

@@ -6,6 +6,7 @@
 
 #include "d3d9/d3d9.h"
 #include "d3d9/sim.h"
+#include "engine/frontend/QxFrontEnd.h"
 #include "engine/system/DisplaySettings.h"
 #include "engine/system/RenderHost.h"
 #include "win32/sim.h"
@@ -75,6 +76,18 @@ inline int FindCall(const std::vector<std::string>& calls, const std::string& pr
   for (size_t i = nFrom; i < calls.size(); ++i)
     if (calls[i].compare(0, prefix.size(), prefix) == 0) return static_cast<int>(i);
   return -1;
+}
+
+// A 1280x720 windowed host with 48 MiB of engine memory, installed as the render host.
+inline TestHost* InstallTestHost() {
+  TestHost* pHost = new TestHost();
+  pHost->m_requested.nWindowWidth = 1280;
+  pHost->m_requested.nWindowHeight = 720;
+  QxMemSetAllocator(0, nullptr);
+  QxMemoryConfig config{{0x3000000, 0, 0, 0, 0, 0}};
+  QxSystemSetMemoryConfig(&config);
+  QxSystemSetRenderHost(pHost);
+  return pHost;
 }
 
 }  // namespace enginetest

@@ -23,13 +23,7 @@ using QX::Texture::ITextureContext;
 class TextureTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    m_host = new enginetest::TestHost();
-    m_host->m_requested.nWindowWidth = 1280;
-    m_host->m_requested.nWindowHeight = 720;
-    QxMemSetAllocator(0, nullptr);
-    QxMemoryConfig config{{0x3000000, 0, 0, 0, 0, 0}};
-    QxSystemSetMemoryConfig(&config);
-    QxSystemSetRenderHost(m_host);
+    m_host = enginetest::InstallTestHost();
     ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
     QxDrawInitRequestArena(0x1000000);
     ASSERT_TRUE(QxSystemSetup2048(0, 2048));
