@@ -1,0 +1,154 @@
+#include "file/resource/GameResourceLoader.h"
+
+#include "file/resource/GameResource.h"
+#include "file/resource/GameResourceReleaser.h"
+#include "file/resource/Resource.h"
+#include "file/resource/ResourceManager.h"
+
+namespace ORV {
+
+namespace {
+constexpr uint32_t kFlagFailed = 1;
+constexpr int32_t kRequesterCutscene = 3;
+constexpr int32_t kRequesterPhase = 7;
+constexpr int32_t kKindDd = 1;
+
+uint32_t RequesterBit(int32_t nRequester) {
+  return (nRequester >= 0 && nRequester < 32) ? (1u << nRequester) : 0u;
+}
+}  // namespace
+
+COrv7GameResourceLoader::COrv7GameResourceLoader(IOrv7GameResource* pOwner) : m_pOwner(pOwner), m_entries{} {}
+
+int32_t COrv7GameResourceLoader::AddRequest(int32_t nGroupKind, int32_t nSourceKind, uint32_t uSource,
+                                            int32_t nRequester, SOrv7GameResourceRequest* pOut) {
+  COrv7ResourceManager* pGroup = m_pOwner->GetGroup(nGroupKind);
+  if (m_nCount >= kMaxEntries || pGroup == nullptr || (nSourceKind != kSourceDplList && nSourceKind != kSourceDpl)) {
+    m_uSkipped |= RequesterBit(nRequester);
+    return -1;
+  }
+  SOrv7GameResourceRequest& e = m_entries[m_nCount++];
+  e = {nRequester, nGroupKind, m_nCounter++, nSourceKind, uSource, 0};
+  if (nSourceKind == kSourceDplList) {
+    pGroup->RequestDplListEntry(uSource);
+  } else if (uSource == 0) {
+    e.uFlags = kFlagFailed;
+  } else {
+    pGroup->RequestDpl(uSource);
+  }
+  if (pOut != nullptr) *pOut = e;
+  return e.nNumber;
+}
+
+int32_t COrv7GameResourceLoader::GetEntryState(const SOrv7GameResourceRequest& e) const {
+  if ((e.uFlags & kFlagFailed) != 0) return 2;
+  COrv7ResourceManager* pGroup = m_pOwner->GetGroup(e.nGroupKind);
+  if (pGroup == nullptr) return 2;
+  ResourceKey uKey;
+  if (e.nSourceKind == kSourceDplList) {
+    uKey = MakeDplListResourceKey(e.uSource);
+  } else if (e.nSourceKind == kSourceDpl) {
+    uKey = MakeDplResourceKey(e.uSource);
+  } else {
+    return 1;
+  }
+  const COrv7Resource* pRes = pGroup->FindResource(uKey, true);
+  return (pRes == nullptr || pRes->IsLoaded()) ? 1 : 0;
+}
+
+int32_t COrv7GameResourceLoader::GetRequestState(int32_t nRequester) const {
+  if ((m_uSkipped & RequesterBit(nRequester)) != 0) return 2;
+  for (int32_t i = 0; i < m_nCount; ++i) {
+    if (m_entries[i].nRequester == nRequester) return (m_entries[i].uFlags & kFlagFailed) ? 2 : 0;
+  }
+  return 1;
+}
+
+int32_t COrv7GameResourceLoader::GetRequestStateByNumber(int32_t nNumber) const {
+  for (int32_t i = 0; i < m_nCount; ++i) {
+    const SOrv7GameResourceRequest& e = m_entries[i];
+    if (e.uFlags & kFlagFailed) return 2;
+    if (e.nNumber == nNumber) return 0;
+    if (e.nNumber > nNumber) return 1;
+  }
+  return 1;
+}
+
+void COrv7GameResourceLoader::SetPhaseTable(const uint32_t* pIds, int32_t nCount, int32_t nPhaseBound) {
+  m_pPhaseIds = pIds;
+  m_nPhaseIds = pIds != nullptr && nCount > 0 ? nCount : 0;
+  m_nPhaseBound = nPhaseBound;
+}
+
+void COrv7GameResourceLoader::SetPhase(int32_t nPhase, bool bDelayed) {
+  m_nPhase = nPhase;
+  if (nPhase < 0 || (nPhase & 1) != 0 || nPhase + 1 >= m_nPhaseBound) return;
+  if (bDelayed) {
+    m_nPhaseDelay = 10;
+  } else {
+    RequestPhase();
+  }
+}
+
+void COrv7GameResourceLoader::RequestPhase() {
+  for (int32_t nColumn = m_nPhase; nColumn <= m_nPhase + 1; ++nColumn) {
+    const uint32_t uId = (nColumn >= 0 && nColumn < m_nPhaseIds) ? m_pPhaseIds[nColumn] : 0;
+    AddRequest(kKindDd, kSourceDpl, uId, kRequesterPhase);
+  }
+}
+
+void COrv7GameResourceLoader::RemoveRequester(int32_t nRequester) {
+  int32_t nKept = 0;
+  for (int32_t i = 0; i < m_nCount; ++i) {
+    if (m_entries[i].nRequester != nRequester) m_entries[nKept++] = m_entries[i];
+  }
+  m_nCount = nKept;
+  m_uSkipped &= ~RequesterBit(nRequester);
+}
+
+int32_t COrv7GameResourceLoader::CancelAll(bool bReleaseGroups) {
+  m_nCount = 0;
+  m_uSkipped = 0;
+  m_nPhaseDelay = -1;
+  const int32_t nDone = COrv7ResourceManager::GetRoot().CancelLoads();
+  if (nDone == 1 && bReleaseGroups) m_pOwner->GetReleaser()->ReleaseAllGroups();
+  return nDone == 1 ? 1 : 0;
+}
+
+int32_t COrv7GameResourceLoader::CancelDdLoads() {
+  COrv7ResourceManager* pDd = m_pOwner->GetGroup(kKindDd);
+  const int32_t nDone = pDd != nullptr ? pDd->CancelLoads() : 1;
+  RemoveRequester(kRequesterPhase);
+  return nDone == 1 ? 1 : 0;
+}
+
+int32_t COrv7GameResourceLoader::CancelCutsceneLoads() {
+  bool bDone = true;
+  for (int32_t nKind = 2; nKind <= 4; ++nKind) {
+    COrv7ResourceManager* pGroup = m_pOwner->GetGroup(nKind);
+    if (pGroup != nullptr && pGroup->CancelLoads() != 1) bDone = false;
+  }
+  RemoveRequester(kRequesterCutscene);
+  return bDone ? 1 : 0;
+}
+
+void COrv7GameResourceLoader::Update() {
+  int32_t nKept = 0;
+  for (int32_t i = 0; i < m_nCount; ++i) {
+    if (GetEntryState(m_entries[i]) != 1) m_entries[nKept++] = m_entries[i];
+  }
+  m_nCount = nKept;
+  if (m_nCount > 0 && COrv7ResourceManager::GetRoot().UpdateLoad() == -1) {
+    for (int32_t i = 0; i < m_nCount; ++i) m_entries[i].uFlags |= kFlagFailed;
+  }
+  if (m_nPhaseDelay >= 0) {
+    const int32_t nWas = m_nPhaseDelay--;
+    if (nWas == 1) {
+      RequestPhase();
+      COrv7ResourceManager::GetRoot().BeginLoad();
+      m_nPhaseDelay = -1;
+    }
+  }
+}
+
+}  // namespace ORV
