@@ -69,6 +69,7 @@ public:
     if (COrv7ResourceManager* pGroup = COrv7ResourceManager::GetColorCustomizeInGameResourceGroup()) {
       pGroup->SetVideoAllocator(nullptr);
       pGroup->SetPhysicAllocator(nullptr);
+      m_loader.GetColorCustomizeLoader().SetInGame(false);
     }
     m_uFlags &= ~kColorAllocatorBound;
   }

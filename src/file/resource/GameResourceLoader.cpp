@@ -11,6 +11,7 @@ namespace {
 constexpr uint32_t kFlagFailed = 1;
 constexpr int32_t kRequesterCutscene = 3;
 constexpr int32_t kRequesterPhase = 7;
+constexpr int32_t kRequesterAircraftChange = 8;
 constexpr int32_t kKindDd = 1;
 
 uint32_t RequesterBit(int32_t nRequester) {
@@ -18,7 +19,7 @@ uint32_t RequesterBit(int32_t nRequester) {
 }
 }  // namespace
 
-COrv7GameResourceLoader::COrv7GameResourceLoader(IOrv7GameResource* pOwner) : m_pOwner(pOwner), m_entries{} {}
+COrv7GameResourceLoader::COrv7GameResourceLoader(IOrv7GameResource* pOwner) : m_pOwner(pOwner), m_entries{}, m_colour(pOwner) {}
 
 int32_t COrv7GameResourceLoader::AddRequest(int32_t nGroupKind, int32_t nSourceKind, uint32_t uSource,
                                             int32_t nRequester, SOrv7GameResourceRequest* pOut) {
@@ -61,7 +62,7 @@ int32_t COrv7GameResourceLoader::GetRequestState(int32_t nRequester) const {
   for (int32_t i = 0; i < m_nCount; ++i) {
     if (m_entries[i].nRequester == nRequester) return (m_entries[i].uFlags & kFlagFailed) ? 2 : 0;
   }
-  return 1;
+  return m_colour.GetJobStateByRequester(nRequester);
 }
 
 int32_t COrv7GameResourceLoader::GetRequestStateByNumber(int32_t nNumber) const {
@@ -107,6 +108,8 @@ void COrv7GameResourceLoader::RemoveRequester(int32_t nRequester) {
 }
 
 int32_t COrv7GameResourceLoader::CancelAll(bool bReleaseGroups) {
+  if (m_nCount == 0 && m_colour.IsBlending()) return 0;
+  m_colour.Clear();
   m_nCount = 0;
   m_uSkipped = 0;
   m_nPhaseDelay = -1;
@@ -132,6 +135,13 @@ int32_t COrv7GameResourceLoader::CancelCutsceneLoads() {
   return bDone ? 1 : 0;
 }
 
+int32_t COrv7GameResourceLoader::CancelAircraftChangeLoads() {
+  if (m_colour.IsBlending()) return 0;
+  RemoveRequester(kRequesterAircraftChange);
+  m_colour.Clear();
+  return COrv7ResourceManager::GetRoot().CancelLoads() == 1 ? 1 : 0;
+}
+
 void COrv7GameResourceLoader::Update() {
   int32_t nKept = 0;
   for (int32_t i = 0; i < m_nCount; ++i) {
@@ -149,6 +159,7 @@ void COrv7GameResourceLoader::Update() {
       m_nPhaseDelay = -1;
     }
   }
+  if (m_nCount == 0) m_colour.Update();
 }
 
 }  // namespace ORV

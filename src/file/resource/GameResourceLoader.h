@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "file/resource/ColorCustomizeLoader.h"
+
 class IOrv7GameResource;
 
 namespace ORV {
@@ -41,6 +43,9 @@ public:
   int32_t CancelAll(bool bReleaseGroups);
   int32_t CancelDdLoads();
   int32_t CancelCutsceneLoads();
+  // 0 at once while a colour job blends.
+  int32_t CancelAircraftChangeLoads();
+  COrv7ColorCustomizeLoader& GetColorCustomizeLoader() { return m_colour; }
 
   void Update();
 
@@ -62,6 +67,7 @@ private:
   const uint32_t* m_pPhaseIds = nullptr;
   int32_t m_nPhaseIds = 0;
   int32_t m_nPhaseBound = 0;
+  COrv7ColorCustomizeLoader m_colour;
 };
 
 }  // namespace ORV

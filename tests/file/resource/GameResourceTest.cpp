@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "file/resource/ColorCustomizeLoader.h"
 #include "file/resource/GameResourceLoader.h"
 #include "file/resource/GameResourceReleaser.h"
 #include "file/resource/LightAllocator.h"
@@ -184,6 +185,39 @@ TEST_F(GameResourceTest, ReleasingAGroupRewindsItsAllocators) {
   releaser.ReleaseColorGroup(22);
   EXPECT_EQ(physic.GetFree(), 256u);
   pGroup->SetPhysicAllocator(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With no request of its own, a requester reads the state of its colour jobs.
+TEST_F(GameResourceTest, ColourJobsAnswerForTheirRequesterAndBlockCancels) {
+  COrv7ColorCustomizeLoader& colour = loader.GetColorCustomizeLoader();
+  const uint8_t abSettings[28] = {};
+  colour.AddJob(0, 0x21, 0, abSettings, 8);
+  EXPECT_EQ(loader.GetRequestState(8), 2);
+  EXPECT_EQ(loader.CancelAircraftChangeLoads(), 1);
+  EXPECT_EQ(loader.GetRequestState(8), 1);
+
+  for (int32_t nKind : {22, 23, 24}) {  // the package is in place (no package file is mounted)
+    const ResourceKey uKey = res.GetGroup(nKind)->RequestDpl(0x21);
+    COrv7ResourceManager::GetRoot().CancelLoads();
+    res.GetGroup(nKind)->FindResource(uKey, false)->SetLoaded(true);
+  }
+  colour.AddJob(0x11, 0x21, 0, abSettings, 8);
+  res.Update();  // requested in a scratch group
+  res.Update();  // loaded
+  res.Update();  // blending
+  ASSERT_TRUE(colour.IsBlending());
+  EXPECT_EQ(loader.CancelAll(false), 0);
+  EXPECT_EQ(loader.CancelAircraftChangeLoads(), 0);
+  EXPECT_EQ(colour.GetJobCount(), 1);
+  res.Update();
+  res.Update();  // released and done
+  res.Update();
+  EXPECT_EQ(colour.GetJobCount(), 0);
+  EXPECT_EQ(loader.GetRequestState(8), 1);
 }
 
 }  // namespace
