@@ -142,6 +142,50 @@ int32_t COrv7GameResourceLoader::CancelAircraftChangeLoads() {
   return COrv7ResourceManager::GetRoot().CancelLoads() == 1 ? 1 : 0;
 }
 
+bool COrv7GameResourceLoader::GetMissionExtraDplIds(uint32_t uMissionId, uint32_t auOut[2]) {
+  static const uint32_t kTable[][3] = {{0x0F2FD43B, 0x17BCA8F9, 0xD9B3862E},
+                                       {0x71FEBEF8, 0x0CB3A0D9, 0xAE9F57F6},
+                                       {0x7CBD9821, 0x6CC412B7, 0x427D32A8}};
+  for (const auto& row : kTable) {
+    if (row[0] == uMissionId) {
+      auOut[0] = row[1];
+      auOut[1] = row[2];
+      return true;
+    }
+  }
+  return false;
+}
+
+bool COrv7GameResourceLoader::GetMapDplListNumbers(int32_t nMap, uint32_t auOut[2]) {
+  static const uint32_t kFirst[] = {20, 20, 22, 25, 27, 29, 32, 34, 36};
+  uint32_t uFirst;
+  if (nMap >= 0 && nMap <= 8) {
+    uFirst = kFirst[nMap];
+  } else if (nMap >= 9 && nMap <= 26) {
+    uFirst = 39 + 2 * static_cast<uint32_t>(nMap - 9);
+  } else {
+    return false;
+  }
+  auOut[0] = uFirst;
+  auOut[1] = uFirst + 1;
+  return true;
+}
+
+void COrv7GameResourceLoader::GetHangarExtraDplIds(uint32_t uHangarId, uint32_t auOut[2]) {
+  static const uint32_t kTable[][3] = {{0x88439A65, 0x48CE7E8E, 0x8167A064},
+                                       {0x8C8287D2, 0x4C0F6339, 0xC86AC7E9},
+                                       {0x92C5D7D7, 0x5248333C, 0x3389ECFD},
+                                       {0x9604CA60, 0x56892E8B, 0x7A848B70}};
+  auOut[0] = 0x458D5857;
+  auOut[1] = 0x5A7008F3;
+  for (const auto& row : kTable) {
+    if (row[0] == uHangarId) {
+      auOut[0] = row[1];
+      auOut[1] = row[2];
+    }
+  }
+}
+
 void COrv7GameResourceLoader::Update() {
   int32_t nKept = 0;
   for (int32_t i = 0; i < m_nCount; ++i) {

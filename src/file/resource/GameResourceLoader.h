@@ -49,6 +49,13 @@ public:
 
   void Update();
 
+  // The two extra packages a mission package brings; false for none.
+  static bool GetMissionExtraDplIds(uint32_t uMissionId, uint32_t auOut[2]);
+  // The two DPL list numbers of a map number; false for an unknown map.
+  static bool GetMapDplListNumbers(int32_t nMap, uint32_t auOut[2]);
+  // The two packages a hangar package brings.
+  static void GetHangarExtraDplIds(uint32_t uHangarId, uint32_t auOut[2]);
+
   int32_t GetEntryCount() const { return m_nCount; }
   const SOrv7GameResourceRequest& GetEntry(int32_t n) const { return m_entries[n]; }
 

@@ -221,3 +221,64 @@ TEST_F(GameResourceTest, ColourJobsAnswerForTheirRequesterAndBlockCancels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameResourceTables, MissionExtraPackages) {
+  const struct {
+    uint32_t uMission, uFirst, uSecond;
+    bool bAny;
+  } cases[] = {{0x0F2FD43B, 0x17BCA8F9, 0xD9B3862E, true},
+               {0x71FEBEF8, 0x0CB3A0D9, 0xAE9F57F6, true},
+               {0x7CBD9821, 0x6CC412B7, 0x427D32A8, true},
+               {0x12345678, 0, 0, false},
+               {0, 0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uMission);
+    uint32_t au[2] = {};
+    EXPECT_EQ(COrv7GameResourceLoader::GetMissionExtraDplIds(c.uMission, au), c.bAny);
+    EXPECT_EQ(au[0], c.uFirst);
+    EXPECT_EQ(au[1], c.uSecond);
+  }
+}
+
+TEST(GameResourceTables, MapListNumbers) {
+  const struct {
+    int32_t nMap;
+    uint32_t uFirst;
+  } cases[] = {{0, 20}, {1, 20}, {2, 22}, {3, 25}, {4, 27}, {5, 29}, {6, 32}, {7, 34}, {8, 36},
+               {9, 39}, {10, 41}, {26, 73}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nMap);
+    uint32_t au[2] = {};
+    ASSERT_TRUE(COrv7GameResourceLoader::GetMapDplListNumbers(c.nMap, au));
+    EXPECT_EQ(au[0], c.uFirst);
+    EXPECT_EQ(au[1], c.uFirst + 1);
+  }
+  for (int32_t i = 0; i <= 17; ++i) {
+    uint32_t au[2] = {};
+    ASSERT_TRUE(COrv7GameResourceLoader::GetMapDplListNumbers(9 + i, au));
+    EXPECT_EQ(au[0], 39u + 2u * i);
+    EXPECT_EQ(au[1], 40u + 2u * i);
+  }
+  uint32_t au[2] = {};
+  EXPECT_FALSE(COrv7GameResourceLoader::GetMapDplListNumbers(27, au));
+  EXPECT_FALSE(COrv7GameResourceLoader::GetMapDplListNumbers(-1, au));
+}
+
+TEST(GameResourceTables, HangarPackages) {
+  const struct {
+    uint32_t uHangar, uFirst, uSecond;
+  } cases[] = {{0x88439A65, 0x48CE7E8E, 0x8167A064}, {0x8C8287D2, 0x4C0F6339, 0xC86AC7E9},
+               {0x92C5D7D7, 0x5248333C, 0x3389ECFD}, {0x9604CA60, 0x56892E8B, 0x7A848B70},
+               {0x8500BCBC, 0x458D5857, 0x5A7008F3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uHangar);
+    uint32_t au[2] = {};
+    COrv7GameResourceLoader::GetHangarExtraDplIds(c.uHangar, au);
+    EXPECT_EQ(au[0], c.uFirst);
+    EXPECT_EQ(au[1], c.uSecond);
+  }
+}
+
+}  // namespace
