@@ -319,6 +319,14 @@ COrv7FileDplSetup& GetFileDplSetup() {
 namespace {
 class CFakeGameResource final : public IOrv7GameResource {
 public:
+  ORV::COrv7ResourceManager* GetGroup(int32_t) override { return nullptr; }
+  ORV::COrv7ResourceManager* GetPlayerGroup(int32_t) override { return nullptr; }
+  int32_t GetPlayerGroupKind(int32_t) override { return 25; }
+  ORV::COrv7GameResourceLoader* GetLoader() override { return nullptr; }
+  ORV::COrv7GameResourceReleaser* GetReleaser() override { return nullptr; }
+  void UnbindPlayerAllocators() override {}
+  void UnbindColorCustomizeAllocator() override {}
+  void ResetPlayerAllocators(int32_t) override {}
   void Update() override { Rec("GameResource::Update"); }
 };
 }  // namespace

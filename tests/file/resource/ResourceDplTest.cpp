@@ -18,6 +18,7 @@
 #include "file/dpl/DplList.h"
 #include "file/dpl/DplWriter.h"
 #include "file/resource/GameResource.h"
+#include "file/resource/GameResourceLoader.h"
 #include "file/resource/ResourceManager.h"
 
 using namespace ORV;
@@ -298,28 +299,36 @@ TEST_F(ResourceDplTest, AFinishThatGivesUpLeavesThePackageUntouched) {
   EXPECT_EQ(COrv7ResourceLoaderDpl::GetFilePoolSize(), 2u);
 }
 
-// The frame loop's game-resource step loads what is requested on the root once the root is
-// loading, and leaves queued loaders alone while it is idle.
+// The frame loop's game-resource step loads what the loader requests, and leaves queued loaders
+// alone while its list is empty.
 TEST_F(ResourceDplTest, TheGameResourceStepLoadsTheRootGroup) {
   Mount({PackedPackage(0x700, {Bytes(3, 40)})});
   COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
-  const ResourceKey uKey = root.RequestDpl(0x700);
+  root.MakeGroup("Mission");
+  COrv7ResourceManager* pMission = COrv7ResourceManager::GetMissionResourceGroup();
+  ASSERT_NE(pMission, nullptr);
+  const ResourceKey uKey = pMission->RequestDpl(0x700);
   ASSERT_NE(uKey, 0u);
-  COrv7Resource* r = root.FindResource(uKey, false);
+  COrv7Resource* r = pMission->FindResource(uKey, false);
   ASSERT_NE(r, nullptr);
+  root.BeginLoad();
   for (int i = 0; i < 20; ++i) {
     GetGameResource().Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_FALSE(r->IsLoaded());
-  root.BeginLoad();
-  for (int i = 0; i < 5000 && !r->IsLoaded(); ++i) {
+  COrv7GameResourceLoader& loader = *GetGameResource().GetLoader();
+  ASSERT_GE(loader.AddRequest(0, COrv7GameResourceLoader::kSourceDpl, 0x700, 1), 0);
+  for (int i = 0; i < 5000 && loader.GetRequestState(1) == 0; ++i) {
     GetGameResource().Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(r->IsLoaded());
+  EXPECT_EQ(loader.GetRequestState(1), 1);
   EXPECT_FALSE(root.IsLoadRequested());  // idle again once everything is loaded
-  root.UnloadResource(uKey, false);
+  pMission->UnloadResource(uKey, false);
+  pMission->UnloadResource(uKey, false);
+  root.CancelLoads();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file/resource/GameResource.h"
+#include "file/resource/GameResourceLoader.h"
 #include "file/resource/LightAllocator.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceQxt.h"
@@ -283,16 +284,22 @@ TEST_F(ResourceManagerTest, GroupsAreMadeOnceAndFoundByName) {
   EXPECT_EQ(COrv7ResourceManager::FindGlobalResource(uPkg), pMission->FindResource(uPkg, false));
 }
 
-// The frame loop's game-resource step steps the root while it is loading, and only then. (The
-// main loop does not run it while the Init worker steps the root on its own thread.)
+// The frame loop's game-resource step steps the root while the loader's list holds requests,
+// and only then. (The main loop does not run it while the Init worker steps the root on its own
+// thread.)
 TEST_F(ResourceManagerTest, TheGameResourceStepsTheRootWhileItIsLoading) {
   COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
-  Queue(root, &log, {kLoadBusy}, 1);
-  for (int i = 0; i < 3; ++i) GetGameResource().Update();
-  EXPECT_EQ(log.nSteps, 0);  // idle: queued loaders wait
+  COrv7ResourceManager* pMission = Child(root, "Mission");
+  ASSERT_NE(pMission, nullptr);
+  Queue(*pMission, &log, {kLoadBusy}, MakeDplResourceKey(0x4242));
   root.BeginLoad();
   for (int i = 0; i < 3; ++i) GetGameResource().Update();
+  EXPECT_EQ(log.nSteps, 0);  // nothing in the request list
+  ASSERT_GE(GetGameResource().GetLoader()->AddRequest(0, 2, 0x4242, 1), 0);
+  for (int i = 0; i < 3; ++i) GetGameResource().Update();
   EXPECT_EQ(log.nSteps, 3);
+  EXPECT_EQ(GetGameResource().GetLoader()->GetRequestState(1), 0);
+  EXPECT_EQ(GetGameResource().GetLoader()->CancelAll(false), 1);
 }
 
 TEST_F(ResourceManagerTest, PackageMemoryComesFromTheGroupsAllocators) {
