@@ -12,10 +12,6 @@
 namespace QX::System {
 
 namespace {
-std::vector<DeviceLostAware*>& Listeners() {
-  static std::vector<DeviceLostAware*> s_listeners;
-  return s_listeners;
-}
 bool g_bLost = false;
 bool g_bResetRequested = false;
 bool g_bReleased = false;
@@ -23,23 +19,12 @@ bool g_bAlternate = true;
 DeviceResourceHooks g_hooks;
 }  // namespace
 
-DeviceLostAware::DeviceLostAware() { RegisterDeviceLostAware(this); }
-DeviceLostAware::~DeviceLostAware() { UnregisterDeviceLostAware(this); }
-
-void RegisterDeviceLostAware(DeviceLostAware* p) {
-  auto& v = Listeners();
-  if (p && std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
-}
-void UnregisterDeviceLostAware(DeviceLostAware* p) {
-  auto& v = Listeners();
-  v.erase(std::remove(v.begin(), v.end(), p), v.end());
-}
 void QxSystemBroadcastDeviceLost() {
-  for (size_t i = 0; i < Listeners().size(); ++i) Listeners()[i]->OnDeviceLost();
+  TellDeviceLostAwareLost();
   g_bLost = true;
 }
 void QxSystemBroadcastDeviceReset() {
-  for (size_t i = 0; i < Listeners().size(); ++i) Listeners()[i]->OnDeviceReset();
+  TellDeviceLostAwareReset();
   g_bLost = false;
 }
 bool IsDeviceLost() { return g_bLost; }
