@@ -7,6 +7,7 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderHost.h"
+#include "engine/system/VSync.h"
 #include "win32/window.h"
 
 namespace QX::System {
@@ -44,6 +45,7 @@ int32_t EndFrame(IRenderContext* pContext) {
     const HRESULT hrHandOff = rm.HandOff();
     if (hrHandOff == 0 && ds.TestCooperativeLevel() >= 0) ds.Present(pContext);
     ++GetSystemState().nFrameCounter;
+    GetVSync().OnPresent();
     if (hrHandOff != 0) {
       // An overflowed frame is dropped at once, so the next frame draws again even while the
       // window stays visible.
