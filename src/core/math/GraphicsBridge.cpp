@@ -12,7 +12,9 @@ void BeginScene() { QxDrawBeginScene(); }
 void EndScene() { QxDrawEndScene(); }
 void SetClearColor(float r, float g, float b, float a) { QxDrawSetClearColor(r, g, b, a); }
 void SetViewport(float x, float y, float w, float h, float minZ, float maxZ) { QxDrawSetViewport(x, y, w, h, minZ, maxZ); }
-int32_t RecreateDynamicVertexBuffer() { return QxSystemRecreateDynamicVertexBuffer(); }
+int32_t RecreateDynamicVertexBuffer() {
+  return QxDrawRecreateDynamicVertexBuffer(QxSystemGetMemoryConfig()->anWord[2]);
+}
 int32_t CreateRenderTexture(uint32_t id, uint32_t w, uint32_t h, uint32_t elements, uint32_t flags) {
   return QxSystemCreateRenderTexture(id, w, h, elements, flags);
 }

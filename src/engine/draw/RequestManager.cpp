@@ -8,6 +8,7 @@
 #include "core/math/QxViewState.h"
 #include "d3d9/d3d9.h"
 #include "engine/draw/CoreRequests.h"
+#include "engine/draw/DynamicVertexBuffer.h"
 #include "engine/draw/EngineMemory.h"
 
 namespace QX::Draw {
@@ -288,6 +289,7 @@ HRESULT RequestManager::HandOff() {
     m_pPending = m_pHead;
   }
   m_arena.Flip();
+  if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->UploadAndSwitch();
   BeginList();
   return 0;
 }
@@ -305,6 +307,7 @@ void RequestManager::DropFrame() {
   m_opaque.m_pOrderDraw = m_far.m_pOrderDraw = m_near.m_pOrderDraw = nullptr;
   m_sorted.m_pOrderDraw = nullptr;
   m_arena.Rewind();
+  if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->Rewind();
   BeginList();
 }
 

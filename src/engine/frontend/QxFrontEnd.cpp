@@ -5,6 +5,8 @@
 #include "core/math/QxMath.h"
 #include "core/math/QxViewState.h"
 #include "engine/draw/CoreRequests.h"
+#include "engine/draw/DynamicVertexBuffer.h"
+#include "engine/draw/EngineSync.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
 #include "engine/frontend/QxTexture.h"
@@ -26,6 +28,14 @@ QX::Draw::ClearParams g_clear = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0};
 uint32_t g_nSceneCount = 0;
 int32_t g_bSceneBegun = 0;
 QxViewportRecord g_viewport{};
+QX::Draw::DynamicVertexBuffer g_dynamicVertexBuffer;
+
+int32_t CreateDynamicVertexBuffer(uint32_t nSize) {
+  const int32_t nResult = g_dynamicVertexBuffer.Create(QX::System::DeviceState::Get().GetDevice(), nSize);
+  if (!nResult) QX::EngineDebugPrint("QX::Draw::DynamicVertexBuffer: %u bytes could not be created\n", nSize);
+  QX::Draw::DynamicVertexBuffer::SetInstance(&g_dynamicVertexBuffer);
+  return nResult;
+}
 
 template <class T, class... A>
 T* BuildRequest(uint32_t nSize, A&&... args) {
@@ -71,8 +81,10 @@ int32_t QxSystemInitialize(const QxDisplayWords& display, int32_t nSwapCount) {
   QX::System::ResetDeviceLossMarks();
   // The module start's last step, done whether or not the device can then be made.
   QxMotionInitialize();
-  return QX::System::SystemInitialize(display.anWord[0], display.anWord[1], display.anWord[2], display.anWord[3],
-                                      nSwapCount);
+  const int32_t nResult = QX::System::SystemInitialize(display.anWord[0], display.anWord[1], display.anWord[2],
+                                                       display.anWord[3], nSwapCount);
+  if (nResult == 0 && g_memoryConfig.anWord[2] != 0) CreateDynamicVertexBuffer(g_memoryConfig.anWord[2]);
+  return nResult;
 }
 
 void QxSystemChangeDisplay(const QxDisplayWords& display, int32_t nSwapCount) {
@@ -82,6 +94,7 @@ void QxSystemChangeDisplay(const QxDisplayWords& display, int32_t nSwapCount) {
 
 void QxSystemFinalize() {
   QxTextureFinalize();  // its device textures go before the device
+  g_dynamicVertexBuffer.Release();
   QX::System::SystemFinalize();
   if (g_pPoolBlock) QX::EngineMemory::Get().Free(g_pPoolBlock);
   g_pPoolBlock = nullptr;
@@ -191,8 +204,18 @@ void QxDrawStateSetTargetSize(uint32_t width, uint32_t height) {
 }
 
 const QxViewportRecord* QxDrawStateGetViewport() { return &g_viewport; }
-// The dynamic vertex buffer is not built yet.
-int32_t QxSystemRecreateDynamicVertexBuffer() { return -1; }
+int32_t QxDrawRecreateDynamicVertexBuffer(uint32_t nSize) {
+  g_dynamicVertexBuffer.Release();
+  if (nSize == 0) return 1;
+  return CreateDynamicVertexBuffer(nSize);
+}
+
+int32_t QxSystemGetDynamicVertexBufferState(uint32_t* pTwoWords) {
+  if (!pTwoWords) return 0;
+  pTwoWords[0] = g_dynamicVertexBuffer.GetRemaining();
+  pTwoWords[1] = g_dynamicVertexBuffer.GetHalfSize();
+  return 1;
+}
 
 using QX::RenderTexture::RenderTextureManager;
 

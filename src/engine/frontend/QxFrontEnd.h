@@ -118,7 +118,11 @@ void QxDrawStateSetViewport(float x, float y, float width, float height, float m
 void QxDrawStateSetTargetSize(uint32_t width, uint32_t height);
 const QxViewportRecord* QxDrawStateGetViewport();
 
-int32_t QxSystemRecreateDynamicVertexBuffer();
+// Releases the dynamic vertex buffer and, for a non-zero size, creates it again with that size
+// (1 or 0); size 0 only releases and answers 1.
+int32_t QxDrawRecreateDynamicVertexBuffer(uint32_t nSize);
+// Remaining bytes of the current half, then the half size; 1, or 0 for a null destination.
+int32_t QxSystemGetDynamicVertexBufferState(uint32_t* pTwoWords);
 
 // Render textures (at most 64). Format word: low 16 bits the colour kind (1 A8R8G8B8, 2
 // X8R8G8B8, 3 A16B16G16R16F, 4 R32F, 5 G32R32F, 6 G16R16F, 7 R5G6B5, 8 A1R5G5B5), high 16 bits

@@ -7,15 +7,12 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderHost.h"
+#include "engine/system/VSync.h"
 #include "win32/window.h"
 
 namespace QX::System {
 
 namespace {
-std::vector<DeviceLostAware*>& Listeners() {
-  static std::vector<DeviceLostAware*> s_listeners;
-  return s_listeners;
-}
 bool g_bLost = false;
 bool g_bResetRequested = false;
 bool g_bReleased = false;
@@ -23,23 +20,12 @@ bool g_bAlternate = true;
 DeviceResourceHooks g_hooks;
 }  // namespace
 
-DeviceLostAware::DeviceLostAware() { RegisterDeviceLostAware(this); }
-DeviceLostAware::~DeviceLostAware() { UnregisterDeviceLostAware(this); }
-
-void RegisterDeviceLostAware(DeviceLostAware* p) {
-  auto& v = Listeners();
-  if (p && std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
-}
-void UnregisterDeviceLostAware(DeviceLostAware* p) {
-  auto& v = Listeners();
-  v.erase(std::remove(v.begin(), v.end(), p), v.end());
-}
 void QxSystemBroadcastDeviceLost() {
-  for (size_t i = 0; i < Listeners().size(); ++i) Listeners()[i]->OnDeviceLost();
+  TellDeviceLostAwareLost();
   g_bLost = true;
 }
 void QxSystemBroadcastDeviceReset() {
-  for (size_t i = 0; i < Listeners().size(); ++i) Listeners()[i]->OnDeviceReset();
+  TellDeviceLostAwareReset();
   g_bLost = false;
 }
 bool IsDeviceLost() { return g_bLost; }
@@ -59,6 +45,7 @@ int32_t EndFrame(IRenderContext* pContext) {
     const HRESULT hrHandOff = rm.HandOff();
     if (hrHandOff == 0 && ds.TestCooperativeLevel() >= 0) ds.Present(pContext);
     ++GetSystemState().nFrameCounter;
+    GetVSync().OnPresent();
     if (hrHandOff != 0) {
       // An overflowed frame is dropped at once, so the next frame draws again even while the
       // window stays visible.

@@ -4,22 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/draw/DeviceLostAware.h"
+
 namespace QX::System {
 
 class IRenderContext;
 
-// Listener base: constructing registers, destroying unregisters; told in registration order.
-class DeviceLostAware {
-public:
-  DeviceLostAware();
-  virtual void OnDeviceLost() = 0;
-  virtual void OnDeviceReset() = 0;
-
-protected:
-  ~DeviceLostAware();
-};
-void RegisterDeviceLostAware(DeviceLostAware* p);
-void UnregisterDeviceLostAware(DeviceLostAware* p);
 void QxSystemBroadcastDeviceLost();
 void QxSystemBroadcastDeviceReset();
 bool IsDeviceLost();

@@ -6,6 +6,7 @@
 #include "engine/system/DisplaySettings.h"
 #include "engine/system/RenderHost.h"
 #include "engine/system/RenderTexture.h"
+#include "engine/system/VSync.h"
 #include "engine/vgpu/DisplayModeList.h"
 #include "win32/window.h"
 
@@ -331,6 +332,7 @@ HRESULT SystemInitialize(uint32_t nWidth, uint32_t nHeight, uint32_t nBuffering,
   SystemState& sys = GetSystemState();
   sys.bInitialised = 1;
   sys.lock.Init();
+  GetVSync().Start();
   DeviceState& ds = DeviceState::Get();
   ds.Init();
   Draw::RequestManager::DrawSystemStart();
@@ -378,6 +380,7 @@ void SystemChangeDisplay(uint32_t nWidth, uint32_t nHeight, uint32_t nBuffering,
 void SystemFinalize() {
   SystemState& sys = GetSystemState();
   if (!sys.bInitialised) return;
+  GetVSync().Stop();
   {
     EngineLockGuard g(sys.lock);
     if (sys.pContext) sys.pContext->Finalize();

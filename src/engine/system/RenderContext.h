@@ -123,6 +123,19 @@ public:
   HRESULT Present(IRenderContext* pContext);
   // 1 without a device, else the device's cooperative level.
   HRESULT TestCooperativeLevel();
+
+  // State presets of model drawing; render thread, under the device lock. A blend mode packs the
+  // colour row in its low nibble and the alpha row above it (rows 0 to 12); stencil modes are 0
+  // to 6. Out-of-range modes change nothing and answer E_INVALIDARG; without a device E_FAIL.
+  HRESULT SetBlendMode(uint32_t nMode);
+  HRESULT SetStencilMode(uint32_t nMode);
+  HRESULT ResetStencilMode(uint32_t nMode);
+  // The bias is negated while the bound depth target is reversed.
+  HRESULT SetDepthBias(float fSlopeScale, float fBias);
+  HRESULT ClearDepthBias();
+  // 15 for each bound colour target, 0 for the rest of the four.
+  HRESULT ApplyColorWriteMasks();
+
   int32_t m_bInitialised = 0;
   int32_t m_nTimingSlot = 0;
 

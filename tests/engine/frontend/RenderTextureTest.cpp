@@ -141,6 +141,8 @@ TEST_F(RenderTextureTest, TheSixtyFifthCreationReturnsZero) {
 
 TEST_F(RenderTextureTest, AnyTargetFailureFailsTheRenderTexture) {
   const uint32_t nLive = M().GetLiveCount();
+  // The dynamic vertex buffer's device buffers are there from the engine start.
+  const size_t nDefault = d3d9sim::LiveResources(Device(), D3DPOOL_DEFAULT);
   const struct {
     const char* pszMethod;
     HRESULT hr;
@@ -159,7 +161,7 @@ TEST_F(RenderTextureTest, AnyTargetFailureFailsTheRenderTexture) {
   d3d9sim::InjectFailure("CreateDepthStencilSurface", E_FAIL);
   EXPECT_EQ(QxSystemCreateRenderTexture(0x6001, 32, 32, 0x10001, 0), 0u);
   EXPECT_EQ(QxTextureGetContext(0x6001), nullptr);
-  EXPECT_EQ(d3d9sim::LiveResources(Device(), D3DPOOL_DEFAULT), 0u);
+  EXPECT_EQ(d3d9sim::LiveResources(Device(), D3DPOOL_DEFAULT), nDefault);
 }
 
 TEST_F(RenderTextureTest, FloatDepthIsReversedUnlessBit15AndMarkersNameTheTargets) {

@@ -1,0 +1,157 @@
+#include "engine/draw/DynamicVertexBuffer.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "d3d9/d3d9.h"
+#include "engine/draw/EngineMemory.h"
+
+namespace QX::Draw {
+namespace {
+std::atomic<DynamicVertexBuffer*> g_pInstance{nullptr};
+constexpr DWORD kUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
+}  // namespace
+
+DynamicVertexBuffer* DynamicVertexBuffer::GetInstance() { return g_pInstance.load(); }
+void DynamicVertexBuffer::SetInstance(DynamicVertexBuffer* p) { g_pInstance.store(p); }
+
+DynamicVertexBuffer::DynamicVertexBuffer() { m_lock.Init(); }
+DynamicVertexBuffer::~DynamicVertexBuffer() {
+  Release();
+  if (GetInstance() == this) SetInstance(nullptr);
+}
+
+int32_t DynamicVertexBuffer::Create(IDirect3DDevice9* pDevice, uint32_t nTotalSize) {
+  if (!m_lock.IsInitialised()) m_lock.Init();
+  if (!pDevice || nTotalSize == 0) return 0;
+  void* p = EngineMemory::Get().Allocate(nTotalSize, 0);
+  if (!p) return 0;
+  m_pDevice = pDevice;
+  m_pStaging = static_cast<unsigned char*>(p);
+  m_nTotalSize = nTotalSize;
+  m_nHalfSize = (nTotalSize / 2) & ~127u;
+  m_apHalfBase[0] = m_pStaging;
+  m_apHalfBase[1] = m_pStaging + m_nHalfSize;
+  {
+    EngineLockGuard g(m_lock);
+    m_nCurrentHalf = 0;
+    m_pCursor = m_apHalfBase[0];
+  }
+  if (m_nHalfSize == 0 || !CreateBuffers()) {
+    // No memory without somewhere to upload it.
+    Release();
+    return 0;
+  }
+  return 1;
+}
+
+bool DynamicVertexBuffer::CreateBuffers() {
+  for (int i = 0; i < 2; ++i) {
+    if (FAILED(m_pDevice->CreateVertexBuffer(m_nHalfSize, kUsage, 0, D3DPOOL_DEFAULT, &m_apVertex[i], nullptr)) ||
+        !m_apVertex[i]) {
+      m_apVertex[i] = nullptr;
+      return false;
+    }
+    if (FAILED(m_pDevice->CreateIndexBuffer(m_nHalfSize, kUsage, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &m_apIndex[i],
+                                            nullptr)))
+      m_apIndex[i] = nullptr;
+  }
+  return true;
+}
+
+void DynamicVertexBuffer::ReleaseBuffers() {
+  for (int i = 0; i < 2; ++i) {
+    if (m_apVertex[i]) m_apVertex[i]->Release();
+    if (m_apIndex[i]) m_apIndex[i]->Release();
+    m_apVertex[i] = nullptr;
+    m_apIndex[i] = nullptr;
+  }
+}
+
+void DynamicVertexBuffer::Release() {
+  ReleaseBuffers();
+  {
+    EngineLockGuard g(m_lock);
+    m_pCursor = nullptr;
+    m_apHalfBase[0] = m_apHalfBase[1] = nullptr;
+    m_nHalfSize = 0;
+    m_nCurrentHalf = 0;
+  }
+  if (m_pStaging) EngineMemory::Get().Free(m_pStaging);
+  m_pStaging = nullptr;
+  m_nTotalSize = 0;
+  m_pDevice = nullptr;
+}
+
+unsigned char* DynamicVertexBuffer::Take(uint32_t nSize, DynamicAllocation* pRecord) {
+  const uint64_t nAligned = (static_cast<uint64_t>(nSize) + 127u) & ~uint64_t{127};
+  EngineLockGuard g(m_lock);
+  if (!m_pCursor || nAligned > static_cast<uint64_t>(m_apHalfBase[m_nCurrentHalf] + m_nHalfSize - m_pCursor)) {
+    if (pRecord) pRecord->nOffset = 0;
+    return nullptr;
+  }
+  unsigned char* p = m_pCursor;
+  if (pRecord) pRecord->nOffset = static_cast<uint32_t>(p - m_apHalfBase[m_nCurrentHalf]);
+  m_pCursor += nAligned;
+  if (pRecord) {
+    pRecord->pVertexBuffer = m_apVertex[m_nCurrentHalf];
+    pRecord->pIndexBuffer = m_apIndex[m_nCurrentHalf];
+  }
+  return p;
+}
+
+void* DynamicVertexBuffer::Allocate(uint32_t nSize, DynamicAllocation* pRecord) {
+  unsigned char* p = Take(nSize, pRecord);
+  if (p && pRecord) pRecord->pIndexBuffer = nullptr;
+  return p;
+}
+
+void* DynamicVertexBuffer::AllocateIndices(uint32_t nSize, DynamicAllocation* pRecord) {
+  unsigned char* p = Take(nSize, pRecord);
+  if (p && pRecord) pRecord->pVertexBuffer = nullptr;
+  return p;
+}
+
+void DynamicVertexBuffer::UploadAndSwitch() {
+  uint32_t nHalf;
+  {
+    EngineLockGuard g(m_lock);  // no allocation in progress
+    nHalf = m_nCurrentHalf;
+  }
+  IDirect3DVertexBuffer9* pVertex = m_apVertex[nHalf];
+  if (!pVertex || !m_pStaging) return;
+  void* pDest = nullptr;
+  if (FAILED(pVertex->Lock(0, 0, &pDest, D3DLOCK_DISCARD)) || !pDest) return;
+  std::memcpy(pDest, m_apHalfBase[nHalf], m_nHalfSize);
+  pVertex->Unlock();
+  if (IDirect3DIndexBuffer9* pIndex = m_apIndex[nHalf]) {
+    pDest = nullptr;
+    if (SUCCEEDED(pIndex->Lock(0, 0, &pDest, D3DLOCK_DISCARD)) && pDest) {
+      std::memcpy(pDest, m_apHalfBase[nHalf], m_nHalfSize);
+      pIndex->Unlock();
+    }
+  }
+  EngineLockGuard g(m_lock);
+  m_nCurrentHalf = nHalf ^ 1u;
+  m_pCursor = m_apHalfBase[m_nCurrentHalf];
+}
+
+void DynamicVertexBuffer::Rewind() {
+  EngineLockGuard g(m_lock);
+  if (m_pCursor) m_pCursor = m_apHalfBase[m_nCurrentHalf];
+}
+
+uint32_t DynamicVertexBuffer::GetRemaining() {
+  EngineLockGuard g(m_lock);
+  if (!m_pCursor) return 0;
+  return static_cast<uint32_t>(m_apHalfBase[m_nCurrentHalf] + m_nHalfSize - m_pCursor);
+}
+
+void DynamicVertexBuffer::OnDeviceLost() { ReleaseBuffers(); }
+
+void DynamicVertexBuffer::OnDeviceReset() {
+  if (m_nTotalSize == 0 || !m_pDevice) return;
+  CreateBuffers();
+}
+
+}  // namespace QX::Draw
