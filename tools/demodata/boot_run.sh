@@ -56,12 +56,16 @@ in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer i
 # The window closes while the worker still loads: shutdown waits for its whole run. Frames
 # are unpaced, so the close comes early; the count grows until the worker has started first.
 quit_ok=
-for frames in 360 420 500 650 900; do
+# A slow build (sanitizers) may finish the worker within fewer frames: the run counts only when
+# the close falls between the worker's start and its end.
+for frames in 360 300 420 250 500 200 650 150 900 100 60 40 25; do
   ORV_D3D_UNPACED=1 ORV_SIM_FRAMES=$frames timeout 60 "$orv7" 2>"$work/quit.log"
   rc=$?
   started=$(grep -nF -m1 "Init worker: loading the common packages" "$work/quit.log" | cut -d: -f1)
   closed=$(grep -nF -m1 "closing the window" "$work/quit.log" | cut -d: -f1)
-  if [ -n "$started" ] && [ -n "$closed" ] && [ "$started" -lt "$closed" ]; then quit_ok=1; break; fi
+  done_at=$(grep -nF -m1 "Init worker: done" "$work/quit.log" | cut -d: -f1)
+  if [ -n "$started" ] && [ -n "$closed" ] && [ "$started" -lt "$closed" ] &&
+     { [ -z "$done_at" ] || [ "$closed" -lt "$done_at" ]; }; then quit_ok=1; break; fi
 done
 check "early quit exits 0" 0 $rc
 if [ -n "$quit_ok" ]; then
