@@ -8,6 +8,7 @@
 #include "save/Property.h"
 #include "save/SettingParamList.h"
 #include "game/object/ObjBase.h"
+#include "game/input/InputMissionTest.h"
 
 using namespace ORV;
 
@@ -17,29 +18,16 @@ double g_dClock = 0.0;
 double TestClock() { return g_dClock; }
 int32_t French() { return 2; }
 
-class GlyphTest : public ::testing::Test {
+class GlyphTest : public InputMissionTest {
 protected:
   void SetUp() override {
-    GetCurrentSettingParamList().Clear();
+    InputMissionTest::SetUp();
     m.m_pfnGlyphClock = TestClock;
   }
   void TearDown() override {
-    g_pMissionManager = nullptr;
-    SetCurrentObjManager(nullptr);
     COrv7Property::SetLanguageSource(nullptr);
+    InputMissionTest::TearDown();
   }
-  void Mission(EObjKind eKind, bool bMenu, int32_t nPhase = 2) {
-    mission.m_state.m_nPhase = nPhase;
-    g_pMissionManager = &mission;
-    player.m_nKind = eKind;
-    objects.m_pPlayer = &player;
-    SetCurrentObjManager(&objects);
-    m.m_bMenuInput = bMenu ? 1 : 0;
-  }
-  CControllerManagerX360 m;
-  COrv7MissionManager mission;
-  COrv7ObjManager objects;
-  COrv7ObjBase player;
 };
 
 TEST_F(GlyphTest, TablesHoldEveryEntry) {

@@ -12,6 +12,7 @@
 #include "save/ProfileManager.h"
 #include "save/SettingParamList.h"
 #include "game/object/ObjBase.h"
+#include "game/input/InputMissionTest.h"
 
 using namespace ORV;
 
@@ -20,30 +21,16 @@ using QX::QxInputSlotState;
 
 namespace {
 
-class MappingTest : public ::testing::Test {
+class MappingTest : public InputMissionTest {
 protected:
   void SetUp() override {
-    GetCurrentSettingParamList().Clear();
+    InputMissionTest::SetUp();
     m.m_fFrameRate = 60.0f;
   }
   void TearDown() override {
-    g_pMissionManager = nullptr;
-    SetCurrentObjManager(nullptr);
     g_bPlayerAnalogInput = 0;
+    InputMissionTest::TearDown();
   }
-  // A mission with a player of the kind, in menu or flight use.
-  void Mission(EObjKind eKind, bool bMenu, int32_t nPhase = 2) {
-    mission.m_state.m_nPhase = nPhase;
-    g_pMissionManager = &mission;
-    player.m_nKind = eKind;
-    objects.m_pPlayer = &player;
-    SetCurrentObjManager(&objects);
-    m.m_bMenuInput = bMenu ? 1 : 0;
-  }
-  CControllerManagerX360 m;
-  COrv7MissionManager mission;
-  COrv7ObjManager objects;
-  COrv7ObjBase player;
   QxInputSlotState vc;
 };
 
