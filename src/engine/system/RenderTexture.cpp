@@ -568,32 +568,22 @@ int32_t RenderTextureManager::OfferClear(const Draw::ClearParams& c) {
     return 0;
   }
   uint32_t nPresent = 0, nTook = 0;
-  if (pColor) {
+  // A tiled target keeps the clear for its tiles; an untiled one leaves it to the caller.
+  auto offer = [&](auto* pTarget) {
+    if (!pTarget) return;
     ++nPresent;
-    if (pColor->nTileCount > 1) {
-      pColor->fRed = c.fRed;
-      pColor->fGreen = c.fGreen;
-      pColor->fBlue = c.fBlue;
-      pColor->fAlpha = c.fAlpha;
-      pColor->fDepth = c.fDepth;
-      pColor->nStencil = c.nStencil;
-      pColor->bClear = c.nFlags;
-      ++nTook;
-    }
-  }
-  if (pDepth) {
-    ++nPresent;
-    if (pDepth->nTileCount > 1) {
-      pDepth->fRed = c.fRed;
-      pDepth->fGreen = c.fGreen;
-      pDepth->fBlue = c.fBlue;
-      pDepth->fAlpha = c.fAlpha;
-      pDepth->fDepth = c.fDepth;
-      pDepth->nStencil = c.nStencil;
-      pDepth->bClear = c.nFlags;
-      ++nTook;
-    }
-  }
+    if (pTarget->nTileCount <= 1) return;
+    pTarget->fRed = c.fRed;
+    pTarget->fGreen = c.fGreen;
+    pTarget->fBlue = c.fBlue;
+    pTarget->fAlpha = c.fAlpha;
+    pTarget->fDepth = c.fDepth;
+    pTarget->nStencil = c.nStencil;
+    pTarget->bClear = c.nFlags;
+    ++nTook;
+  };
+  offer(pColor);
+  offer(pDepth);
   return nPresent > 0 && nTook == nPresent ? 1 : 0;
 }
 
