@@ -5,8 +5,10 @@
 
 #include "app/ModeBase.h"
 #include "app/ModeTable.h"
+#include "app/framework/BaseFramework.h"
 #include "core/ProgramHeap.h"
 #include "render/RenderPass.h"
+#include "save/ProfileManager.h"
 #include "save/SaveLoadManager.h"
 #include "win32/misc.h"
 
@@ -220,6 +222,8 @@ CModeManager::CModeManager() {
   RegisterModeTable(GetGameModeTable());
   RegisterTransitionTable(GetGameTransitionTable());
   RegisterInterruptTable(GetGameInterruptRecord());
+  InstallPlayerSwitchHooks();
+  SetInterruptForwarder([](int32_t nKind) { GetModeManager().Request(nKind); });
 }
 
 CModeManager::~CModeManager() {

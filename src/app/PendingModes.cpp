@@ -23,9 +23,6 @@ public:
   void Destroy##factory(void* pMode) { DestroyModeObject<cls>(pMode); }                  \
   namespace {
 
-ORV_PENDING_MODE(COrv7ModeInterrupt, ModeInterrupt)
-ORV_PENDING_MODE(COrv7ModeLoading, ModeLoading)
-ORV_PENDING_MODE(COrv7ModeGame, ModeGame)
 ORV_PENDING_MODE(COrv7ModeCheckPoint, ModeCheckPoint)
 ORV_PENDING_MODE(COrv7ModeCutscene, ModeCutscene)
 ORV_PENDING_MODE(COrv7ModeEndCredits, ModeEndCredits)

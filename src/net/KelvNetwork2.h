@@ -21,6 +21,12 @@ public:
   // the request is only kept (LastJoinRequest) and reported on the debugger output.
   void JoinLobbyById(const KELV::SLobbyJoinRecord* pRecord);
   bool HasJoinRequest() const { return m_bJoinRequested; }
+  // The room state: 2 and 3 while in a room; no room is ever entered yet.
+  int32_t GetRoomState() const { return m_nRoomState; }
+  // Forgets the session (no session exists yet: only counted).
+  void ResetSession() { ++m_nSessionResets; }
+  int32_t m_nRoomState = 0;
+  int32_t m_nSessionResets = 0;
   uint64_t LastJoinRequest() const { return m_nJoinLobbyId; }
 
 private:

@@ -14,3 +14,19 @@ void COrv7NetGame::Update() {}
 void COrv7NetGame::RunSessionStateMachine() {}
 CKelvNetwork2* COrv7NetGame::GetNetwork() { return g_pNetwork; }
 bool COrv7NetGame::HasNetwork() { return g_pNetwork != nullptr; }
+
+COrv7NetGame::SessionState& COrv7NetGame::GetSessionState() {
+  static SessionState s_state;
+  return s_state;
+}
+void COrv7NetGame::BeginLeave() { ++GetSessionState().nLeaves; }
+int32_t COrv7NetGame::StepLeave() { return 0; }
+void COrv7NetGame::EndNetworkSide() {}
+bool COrv7NetGame::IsSessionGone() { return true; }
+void COrv7NetGame::StepSession() {}
+void COrv7NetGame::ResetSession() {
+  SessionState& s = GetSessionState();
+  for (uint8_t& b : s.abFlag) b = 0;
+  for (int32_t& n : s.anData) n = 0;
+  if (g_pNetwork) g_pNetwork->ResetSession();
+}

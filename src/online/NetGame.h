@@ -1,5 +1,6 @@
 // The online-play manager as the process shell calls it.
 #pragma once
+#include <cstdint>
 
 class CKelvNetwork2;
 
@@ -12,4 +13,21 @@ public:
   // The facade, null before Start.
   static CKelvNetwork2* GetNetwork();
   static bool HasNetwork();
+
+  // Leaving the session: no session is ever joined yet, so the leave is done at once (status 0;
+  // 2 would mean in progress) and the session always reports gone.
+  static void BeginLeave();
+  static int32_t StepLeave();
+  static void EndNetworkSide();
+  static bool IsSessionGone();
+  static void StepSession();
+  // Clears the three session flags and the session data, then resets the network session.
+  static void ResetSession();
+
+  struct SessionState {
+    uint8_t abFlag[3] = {};
+    int32_t anData[8] = {};
+    int32_t nLeaves = 0;
+  };
+  static SessionState& GetSessionState();
 };

@@ -97,3 +97,10 @@ void COrv7RenderPass::Render() {
 
 void COrv7RenderPass::BeginFrame() { m_bFrameFlag = 0; }
 void COrv7RenderPass::FrameSetup() {}
+
+#include "render/ViewState.h"
+
+SOrv7ViewState& GetViewState() {
+  static SOrv7ViewState s_state;
+  return s_state;
+}

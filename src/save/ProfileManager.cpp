@@ -1,6 +1,7 @@
 #include "save/ProfileManager.h"
 
 #include "save/ProfileRecord.h"
+#include "save/SaveLoadManager.h"
 
 #include "steam/steam_api.h"
 
@@ -10,7 +11,29 @@ COrv7PresenceCtrl* g_pPresence = nullptr;
 
 void COrv7ProfileManager::Start() { m_bStarted = 1; }
 void COrv7ProfileManager::Stop() {}
-void COrv7ProfileManager::Update() { SteamAPI_RunCallbacks(); }
+void COrv7ProfileManager::Update() {
+  SteamAPI_RunCallbacks();
+  ForwardInterrupt();
+}
+
+namespace {
+InterruptForwarder g_pfnForwarder = nullptr;
+}
+
+void SetInterruptForwarder(InterruptForwarder pfnForwarder) { g_pfnForwarder = pfnForwarder; }
+
+void COrv7ProfileManager::RecordInterrupt(int32_t nKind) {
+  if (nKind < 2 || nKind > 7 || (m_uFlags & (1u << nKind)) != 0) return;
+  m_nRecordedInterrupt = nKind;
+  ForwardInterrupt();
+}
+
+void COrv7ProfileManager::ForwardInterrupt() {
+  if (m_nRecordedInterrupt == 0 || !g_pfnForwarder || !GetSaveLoadManager().IsIdle()) return;
+  const int32_t nKind = m_nRecordedInterrupt;
+  m_nRecordedInterrupt = 0;
+  g_pfnForwarder(nKind);
+}
 
 CProfileManagerSteam& GetProfileManager() {
   static CProfileManagerSteam s_manager;

@@ -30,7 +30,15 @@ public:
   // Selects user 0 for a title entered through an invitation.
   void SelectInvitedUser() { m_nSelectedIndex = 0; }
 
+  // Records interrupt kind 2 to 7 unless flag bit kind is set; the recorded kind is forwarded
+  // (to the mode manager's request, through the forwarder) as soon as the save-load manager is
+  // idle: at once, or by a later Update or ForwardInterrupt.
+  void RecordInterrupt(int32_t nKind);
+  void ForwardInterrupt();
+  int32_t GetRecordedInterrupt() const { return m_nRecordedInterrupt; }
+
   int32_t m_anPendingEvent[2] = {0, 0};
+  int32_t m_nRecordedInterrupt = 0;
   uint8_t m_bStarted = 0;
   uint32_t m_uFlags = 0;
   int32_t m_nSelectedIndex = 0x7FFFFFFF;
@@ -41,6 +49,10 @@ public:
 // the order); null removes it.
 using ProfileFlagObserver = void (*)(int32_t nBit, bool bSet);
 void SetProfileFlagObserver(ProfileFlagObserver pfnObserver);
+
+// Where recorded interrupts go (the shell installs the mode manager's request); null keeps them.
+using InterruptForwarder = void (*)(int32_t nKind);
+void SetInterruptForwarder(InterruptForwarder pfnForwarder);
 
 // A local user's profile as the input bindings read it.
 class COrv7Profile {

@@ -56,3 +56,13 @@ int32_t COrv7SavePropertyUnlockList::GetLevel(int32_t nMessage) const {
     if (m_aEntry[i].nMessage == nMessage) return m_aEntry[i].nLevel;
   return 0;
 }
+
+#include "save/CurrentSetup.h"
+
+SOrv7CurrentSetup& GetCurrentSetupRecord() {
+  static SOrv7CurrentSetup s_setup;
+  return s_setup;
+}
+int32_t COrv7Property::GetPlayerAircraftId() { return GetCurrentSetupRecord().anWord[5]; }
+int32_t COrv7Property::GetPlayerArmsId() { return GetCurrentSetupRecord().anWord[6]; }
+int32_t COrv7Property::GetSecondAircraftId() { return GetCurrentSetupRecord().anWord[24]; }

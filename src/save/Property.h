@@ -7,6 +7,14 @@
 struct SOrv7PlayRecord {
   int32_t nLevel = 0;
   int32_t nMissionId = 0;
+  uint8_t bResume = 0;  // the mission resumes from a saved point
+};
+
+// Installed downloadable content. No content is ever installed on this platform yet.
+class COrv7PropertyDlc {
+public:
+  // Kind 1: aircraft.
+  static bool HasContent(int32_t /*nKind*/, int32_t /*nId*/) { return false; }
 };
 
 // One aircraft selection of a play record: aircraft id, weapon (arms) id, the 60-byte
@@ -32,6 +40,11 @@ public:
   static int32_t DetectLanguage();
   // Null goes back to 0.
   static void SetLanguageSource(int32_t (*pfnSource)());
+  // The player's aircraft id and arms id (words 5 and 6 of the current set-up record).
+  static int32_t GetPlayerAircraftId();
+  static int32_t GetPlayerArmsId();
+  // The second player's aircraft id (word 24 of the current set-up record).
+  static int32_t GetSecondAircraftId();
   // 1 campaign, 2 free mission, other values replay.
   int32_t m_nSequenceMode = 0;
   SOrv7PlayRecord m_aPlay[3];

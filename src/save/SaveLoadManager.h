@@ -16,6 +16,14 @@ public:
   // True when no operation runs and none is queued.
   bool IsIdle() const { return m_bBusy == 0 && m_nNextRequest == 0; }
   int32_t GetLastRequest() const { return m_nLastRequest; }
+  // The interrupt mode's reload of the save data; nothing is stored yet, so it ends at once and
+  // clears the flag.
+  void SetReloadFlag() { m_bReload = 1; }
+  void Reload() {
+    ++m_nReloads;
+    m_bReload = 0;
+  }
+  int32_t m_nReloads = 0;
   // -1 clears the pending slot.
   void SetPendingSlot(int32_t nSlot) { m_nPendingSlot = nSlot; }
   int32_t GetPendingSlot() const { return m_nPendingSlot; }

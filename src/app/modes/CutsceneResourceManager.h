@@ -10,5 +10,12 @@ public:
     static COrv7CutsceneResourceManager s_manager;
     return s_manager;
   }
+  // State 4 asks for the release of the cut-scene resources, 5 reports it done; nothing is
+  // held yet, so a step moves 4 to 5 at once.
+  void Update() {
+    if (m_nState == 4) m_nState = 5;
+  }
+  void Release() { m_nState = 0; }
   int32_t m_anWord[4] = {};
+  int32_t m_nState = 0;
 };

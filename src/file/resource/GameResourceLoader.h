@@ -40,6 +40,13 @@ public:
   void SetPhase(int32_t nPhase, bool bDelayed);
   int32_t GetPhase() const { return m_nPhase; }
 
+  // Starts the requests of a kind (0 the mission's packages). Not built yet: nothing is asked for,
+  // so the kind's requester reads as loaded (GameResourceLoaderPending.cpp).
+  int32_t Request(int32_t nKind);
+  // The DPL id of the hangar package the last hangar request chose; 0 (none) until the hangar
+  // requests are built.
+  static uint32_t GetCurrentMissionSubDplId();
+
   int32_t CancelAll(bool bReleaseGroups);
   int32_t CancelDdLoads();
   int32_t CancelCutsceneLoads();

@@ -2,3 +2,29 @@
 
 COrv7MissionManager* g_pMissionManager = nullptr;
 uint32_t g_uMissionFlags = 0;
+
+void COrv7MissionManager::Reset(int32_t nKind) {
+  ++m_nResets;
+  m_nLastResetKind = nKind;
+  m_nNextPhase = -1;
+  m_state.m_nPhase = 2;
+}
+
+float COrv7MissionManager::Step(float fDelta) {
+  ++m_nSteps;
+  if (m_nNextPhase >= 0) {
+    m_state.m_nPhase = m_nNextPhase;
+    m_nNextPhase = -1;
+  }
+  return fDelta;
+}
+
+COrv7MissionManager* CreateMissionManager() {
+  if (!g_pMissionManager) g_pMissionManager = new COrv7MissionManager();
+  return g_pMissionManager;
+}
+
+void DeleteMissionManager() {
+  delete g_pMissionManager;
+  g_pMissionManager = nullptr;
+}

@@ -1,5 +1,7 @@
-// The mission manager as the input layer reads it: the global pointer (null outside
-// missions), its mission state's phase code and flag word. No mission runs yet.
+// The mission manager as the input layer and the game framework reach it: the global pointer
+// (null outside missions), its mission state's phase code and flag word, and one flag word per
+// phase. No mission script runs yet: a step moves to the phase set with SetNextPhase (none by
+// default), and telling it the mission has ended moves it to phase 8.
 #pragma once
 #include <cstdint>
 
@@ -8,17 +10,54 @@ public:
   // 2 while the mission runs; 3, 4, 5, 7 and 8 in the other states.
   int32_t m_nPhase = 0;
   uint32_t m_uFlags = 0;
+  uint8_t m_bInPlay = 0;
+  uint8_t m_bTimedHold = 0;
+
+  bool IsInPlay() const { return m_bInPlay != 0; }
+  bool IsInTimedHold() const { return m_bTimedHold != 0; }
 };
 
 class COrv7MissionManager {
 public:
+  static constexpr int32_t kPhases = 9;
+  static constexpr int32_t kPhaseEnded = 8;
+
   COrv7MissionState* GetMissionState() { return &m_state; }
+  int32_t GetPhase() const { return m_state.m_nPhase; }
+  // The flag word of a phase; 0 outside 0 to 8.
+  uint32_t GetPhaseFlags(int32_t nPhase) const {
+    return nPhase >= 0 && nPhase < kPhases ? m_auPhaseFlags[nPhase] : 0;
+  }
+
+  void Setup() { ++m_nSetups; }
+  // A start (0), restart (1, 2) or resume (3) begins in phase 2.
+  void Reset(int32_t nKind);
+  // Returns the map's time step (the frame delta).
+  float Step(float fDelta);
+  void NotifyEnded() { m_state.m_nPhase = kPhaseEnded; }
+  void OnPause() { ++m_nPauses; }
+  void EnableRendering(bool bOn) { m_bRendering = bOn ? 1 : 0; }
+
+  // The phase the next Step moves to (-1 stays).
+  void SetNextPhase(int32_t nPhase) { m_nNextPhase = nPhase; }
 
   COrv7MissionState m_state;
+  uint32_t m_auPhaseFlags[kPhases] = {};
+  int32_t m_nNextPhase = -1;
+  int32_t m_nLastResetKind = -1;
+  int32_t m_nSetups = 0;
+  int32_t m_nResets = 0;
+  int32_t m_nSteps = 0;
+  int32_t m_nPauses = 0;
+  uint8_t m_bRendering = 0;
 };
 
 // Null outside missions.
 extern COrv7MissionManager* g_pMissionManager;
+
+// Creates the manager (with its mission state) when none exists.
+COrv7MissionManager* CreateMissionManager();
+void DeleteMissionManager();
 
 // The global mission flag word; bit 0x2000000 restricts the options screen's input capture.
 extern uint32_t g_uMissionFlags;

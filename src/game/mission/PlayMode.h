@@ -10,4 +10,8 @@ public:
   // True when this process decides the play (offline, or the host).
   static bool HasAuthority();
   static void Set(bool bMissionRules, bool bPilotMission, bool bOnline);
+  // The game mode's set-up for a mission (an offline pilot mission under mission rules) and the
+  // hangar's clearing of every flag.
+  static void Setup() { Set(true, true, false); }
+  static void Clear() { Set(false, false, false); }
 };

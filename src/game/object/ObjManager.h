@@ -51,6 +51,8 @@ public:
   COrv7ObjBase* FindNearestMember(const zylib::Vector4& position, const COrv7ObjBase* pExcluded) const;
   COrv7ObjBase* FindNearestMemberTo(const COrv7ObjBase* pObj) const;
   void ResetTables();
+  // Re-collects the object snapshot and rebuilds the object map (after a player switch).
+  void RefreshSnapshot() { Recollect(); }
   static bool IsGameObjKind(const COrv7Obj* pObj) { return ORV::IsGameObjKind(pObj); }
   void StepIdle(int32_t /*nValue*/) {}
 

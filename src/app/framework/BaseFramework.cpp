@@ -1,0 +1,98 @@
+#include "app/framework/BaseFramework.h"
+
+#include <initializer_list>
+
+#include "app/InfoTables.h"
+#include "app/settings/GfxSettings.h"
+#include "file/resource/PlayerSwitchManager.h"
+#include "game/arms/ArmsManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/object/ObjManager.h"
+#include "render/RenderPass.h"
+#include "render/ViewState.h"
+#include "save/Property.h"
+
+uint8_t g_bCutsceneRunning = 0;
+
+namespace {
+constexpr float kWideAspect = 1.7777778f;
+}
+
+COrv7BaseFramework::COrv7BaseFramework() : m_timer("\t") {
+  m_timer.SetLineEnd(" ");
+  m_timer.SetVerbose(true);
+}
+
+COrv7BaseFramework::~COrv7BaseFramework() { ShutdownBase(); }
+
+void COrv7BaseFramework::Mark(const char* pszName) {
+  m_timer.Report(pszName);
+  if (m_nMarks < kMaxMarks) m_apszMarks[m_nMarks++] = pszName;
+}
+
+void COrv7BaseFramework::Shutdown() { ShutdownBase(); }
+
+void COrv7BaseFramework::ShutdownBase() {
+  if (ORV::COrv7ObjManager* p = ORV::GetObjManager(1)) p->Clear(false);
+  ORV::CGlobalTimer::GetInstance().ResetTimeScale();
+  COrv7CameraManager::Release();
+  GetViewState().bOverride = 0;
+}
+
+void COrv7BaseFramework::SetObjectRendering(bool bOn) {
+  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->SetMode(bOn ? 0 : 2);
+}
+
+void COrv7BaseFramework::ResetSceneEvents() {
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  if (!pPass) return;
+  for (uint32_t n : {16u, 17u, 18u, 19u, 20u, 23u}) pPass->ResetEvent(n);
+}
+
+void COrv7BaseFramework::UpdateCommon() {
+  SOrv7ViewState& vs = GetViewState();
+  if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) {
+    const CameraView& view = *pCameras->GetView();
+    const float fAspect = g_GraphicsSettings.m_fRenderAspect;
+    float fFov = view.m_fFieldOfView;
+    if (fAspect < kWideAspect) fFov *= kWideAspect / fAspect;
+    vs.fFieldOfView = fFov;
+    vs.fAspect = fAspect;
+    for (int32_t n : {0, 1, 3}) {
+      vs.avSlotPosition[n] = view.m_vWorld;
+      vs.avSlotForward[n] = view.m_vForward;
+    }
+    if (view.m_bTimeScale == 1) ORV::CGlobalTimer::GetInstance().SetTimeScale(view.m_fTimeScale);
+    if (m_bCopyDepthOfField && !vs.bDepthOfFieldLocked) {
+      for (int32_t n = 0; n < 3; ++n) vs.anDepthOfField[n] = view.m_anDepthOfField[n];
+      vs.bDepthOfField = view.m_nDepthOfFieldCount > 0 ? 1 : 0;
+    }
+  }
+  if (!vs.bOverride) {
+    for (int32_t n = 0; n < 4; ++n) vs.auColour[n] = SOrv7ViewState::kDefaultColour[n];
+  }
+  vs.Commit();
+}
+
+void RefreshAfterPlayerSwitch(bool bReload) {
+  if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->RefreshSnapshot();
+  if (!bReload) return;
+  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) {
+    if (pArms->GetResource()) pArms->GetResource()->Refresh();
+  }
+}
+
+namespace {
+// Second-player missions: flag 0 switchable, flag 8 a second aircraft without switching.
+int32_t CurrentMissionSwitchMode() {
+  const int32_t nMission = GetCurrentMissionKey(COrv7Property::GetInstance());
+  const ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
+  if (missions.IsFlag0(nMission)) return ORV::COrv7PlayerSwitchManager::kModeSwitchable;
+  if (missions.IsFlag(nMission, 8)) return ORV::COrv7PlayerSwitchManager::kModeSecondOnly;
+  return ORV::COrv7PlayerSwitchManager::kModeNone;
+}
+}  // namespace
+
+void InstallPlayerSwitchHooks() {
+  ORV::COrv7PlayerSwitchManager::SetShellHooks(&CurrentMissionSwitchMode, &RefreshAfterPlayerSwitch);
+}

@@ -1,0 +1,49 @@
+// What every framework shares: the per-frame view update from the active camera, the switch of
+// object rendering and the common teardown, safe to run more than once.
+#pragma once
+#include <cstdint>
+
+#include "core/Clock.h"
+
+class COrv7BaseFramework {
+public:
+  static constexpr int32_t kMaxMarks = 32;
+
+  COrv7BaseFramework();
+  // Runs the base part of the teardown again.
+  virtual ~COrv7BaseFramework();
+  COrv7BaseFramework(const COrv7BaseFramework&) = delete;
+  COrv7BaseFramework& operator=(const COrv7BaseFramework&) = delete;
+
+  // The base part; each derived teardown ends with it.
+  virtual void Shutdown();
+  virtual void SetObjectRendering(bool bOn);
+  virtual void UpdateCommon();
+
+  // The names the build marked on the timer, in order.
+  int32_t GetMarkCount() const { return m_nMarks; }
+  const char* GetMark(int32_t n) const { return n >= 0 && n < m_nMarks ? m_apszMarks[n] : nullptr; }
+
+protected:
+  void Mark(const char* pszName);
+  void ShutdownBase();
+  // Installs the object renderer's and the shadow map's render-pass events (slots 16 to 20 and
+  // 23); with no renderer built, the slots are only reset.
+  static void ResetSceneEvents();
+
+  ORV::Util::COrv7ElapsedTimer m_timer;
+  // The game and hangar frameworks copy the view's depth of field.
+  bool m_bCopyDepthOfField = false;
+  const char* m_apszMarks[kMaxMarks] = {};
+  int32_t m_nMarks = 0;
+};
+
+// Re-collects the current object manager's snapshot after the player switched aircraft; with
+// the flag also reloads the switched aircraft's UI data, arms, camera passes and input mapping.
+void RefreshAfterPlayerSwitch(bool bReload);
+
+// Gives the player switch manager the current mission's switch mode and the refresh above.
+void InstallPlayerSwitchHooks();
+
+// Set while a cut-scene or the hangar runs.
+extern uint8_t g_bCutsceneRunning;

@@ -1,0 +1,396 @@
+#include "app/framework/GameFramework.h"
+
+#include "app/InfoTables.h"
+#include "app/modes/CutsceneResourceManager.h"
+#include "core/math/Random.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/GameResource.h"
+#include "file/resource/GameResourceReleaser.h"
+#include "file/resource/PlayerSwitchManager.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
+#include "game/ai/BotAI.h"
+#include "game/ai/FlightPathDataBase.h"
+#include "game/arms/ArmsManager.h"
+#include "game/arms/ArmsNpcTuner.h"
+#include "game/camera/CameraManager.h"
+#include "game/flight/DFM.h"
+#include "game/hud/Hud.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/SuspensionManager.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "physics/DebrisManager.h"
+#include "render/RenderPass.h"
+#include "save/Property.h"
+#include "ui/UIManager.h"
+
+using ORV::COrv7ResourceManager;
+
+namespace {
+
+constexpr uint32_t kSharedMenuPackage = 0xB3CA07F1u;
+constexpr uint32_t kHudPausedFlag = 0x40000000u;
+constexpr uint32_t kRenderPassEffectsSlot = 64;
+
+// The loaded package of a DPL id in a group (child groups searched), or null.
+CDplPackage* FindPackage(COrv7ResourceManager* pGroup, uint32_t uId) {
+  ORV::COrv7Resource* r = pGroup ? pGroup->FindResource(ORV::MakeDplResourceKey(uId), true) : nullptr;
+  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return nullptr;
+  CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  return p->IsBegun() ? p : nullptr;
+}
+
+// An item of a package with its size; false (nothing handed out) when the package or the item
+// is missing.
+bool GetItem(const CDplPackage* p, uint32_t uIndex, const void** ppData, uint32_t* puSize) {
+  *ppData = nullptr;
+  *puSize = 0;
+  if (!p || uIndex >= p->GetItemCount()) return false;
+  *ppData = p->GetItemData(uIndex);
+  *puSize = p->GetItemSize(uIndex);
+  return *ppData != nullptr;
+}
+
+CDplPackage* GetSubPackage(const CDplPackage* p, uint32_t uIndex) {
+  return p && uIndex < p->GetItemCount() ? p->GetSubPackage(uIndex) : nullptr;
+}
+
+int32_t CurrentPhase() { return g_pMissionManager ? g_pMissionManager->GetPhase() : 0; }
+
+}  // namespace
+
+COrv7GameFramework::~COrv7GameFramework() { Shutdown(); }
+
+int32_t COrv7GameFramework::ComposeSeed() {
+  ORV::Util::ClockRecord clock;
+  ORV::Util::ReadClockRecord(&clock);
+  return clock.m_anField[3] * 10000 + clock.m_anField[4] * 100 + clock.m_anField[5];
+}
+
+void COrv7GameFramework::Build() {
+  m_bShutDown = false;
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMission = GetCurrentMissionKey(property);
+  ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
+
+  Mark("Map");
+
+  m_nSeed = ComposeSeed();
+  ORV::RandomSeed(m_nSeed);
+  Mark("GameResource");
+
+  CDplPackage* pMission = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), missions.GetField2C(nMission));
+  Mark("Stats");
+
+  COrv7MissionEvents::Create(this);
+  Mark("MissionEvent");
+
+  Mark("Collision");
+
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Setup();
+  Mark("Mission Data");
+
+  CreateMissionManager()->Setup();
+  Mark("Mission(System)");
+
+  Mark("EFFECT");
+
+  ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(0);
+  ORV::SetCurrentObjManager(pObjects);
+  pObjects->SetupAll();
+  COrv7BotAI::GetInstance().Setup();
+  Mark("Obj & Unit");
+
+  m_pArmsResource = new COrv7ArmsResource();
+  m_pArmsResource->Load();
+  Mark("ArmsResource");
+
+  Mark("SKILL");
+
+  Mark("SimpleCommunication");
+
+  m_pArms = new COrv7ArmsManager(m_pArmsResource);
+  COrv7ArmsManager::SetInstance(m_pArms);
+  m_pArms->Setup();
+  if (COrv7PlayMode::IsOnline()) m_pArms->SetAuthorityMode(COrv7PlayMode::HasAuthority() ? 2 : 3);
+  SetupArmsTuner(COrv7PlayMode::IsOnline() && !COrv7PlayMode::IsMissionRules());
+  m_bNpcTuner = COrv7ArmsNpcTuner::Setup();
+  Mark("Arms");
+
+  const void* pData = nullptr;
+  uint32_t uSize = 0;
+  if (GetItem(pMission, 17, &pData, &uSize)) COrv7Pathfinding::GetInstance().Load(pData, uSize);
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.Initialize(0);
+  if (CDplPackage* pUi = GetSubPackage(pMission, 12)) ui.LoadUIData(pUi, 1);
+  if (CDplPackage* pMenu = GetSubPackage(FindPackage(COrv7ResourceManager::GetUserInterfaceResourceGroup(),
+                                                     kSharedMenuPackage), 0)) {
+    ui.LoadUIData(pMenu, 1);
+  }
+  Mark("UI");
+
+  COrv7Hud::Create();
+  COrv7Hud::Setup();
+  Mark("Hud");
+
+  COrv7FlightPathDataBase::Create();
+  if (COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance()) {
+    const void* pData2 = nullptr;
+    uint32_t uSize2 = 0;
+    GetItem(pMission, 8, &pData, &uSize);
+    GetItem(pMission, 9, &pData2, &uSize2);
+    pPaths->Load(pData, uSize, pData2, uSize2);
+    pPaths->Build();
+  }
+  Mark("FlightPath");
+
+  COrv7DFM::Create();
+  COrv7DFM::Setup();
+  Mark("DFM");
+
+  Mark("MissionSound");
+
+  Mark("Replay");
+
+  COrv7CameraManager::Setup(0);
+  Mark("Camera");
+
+  COrv7CutsceneResourceManager::GetInstance().m_nState = 0;
+  SetObjectRendering(true);
+  Mark("RenderPass");
+}
+
+bool COrv7GameFramework::Reset(int32_t nKind) {
+  ++m_nResets;
+  m_nLastResetKind = nKind;
+  m_nSeed = ComposeSeed();
+  ORV::RandomSeed(m_nSeed);
+  m_uFlags &= ~(kFlagEndRequested | kFlagPaused);
+  m_nEndCode = 0;
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  if (pObjects) pObjects->LateSetupAll();
+  if (g_pMissionManager) g_pMissionManager->Reset(nKind);
+  COrv7Hud::Reset();
+  if (pObjects) pObjects->RestartAll();
+  if (m_pArms) m_pArms->Reset();
+  ORV::CGlobalTimer::GetInstance().ResetTimeScale();
+  ApplyMissionObjectFlags();
+  if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize();
+  if (COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance()) pPaths->Reset();
+  if (pObjects) {
+    pObjects->DeactivateAll();
+    pObjects->ActivatePending();
+  }
+  COrv7DFM::Reset();
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
+  SetObjectRendering(true);
+  m_bOnline = COrv7PlayMode::IsOnline();
+  return m_bOnline;
+}
+
+void COrv7GameFramework::ApplyMissionObjectFlags() {
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  if (!pObjects) return;
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMission = GetCurrentMissionKey(property);
+  ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
+  const bool bFlag2 = missions.IsFlag2(nMission), bFlag4 = missions.IsFlag4(nMission);
+  for (int32_t n = 0; n < ORV::COrv7ObjManager::kSlots; ++n) {
+    if (ORV::COrv7ObjBase* pObj = pObjects->GetObj(n)) pObj->SetModelVisible(bFlag2, bFlag4);
+  }
+}
+
+void COrv7GameFramework::Pause() {
+  if (COrv7PlayMode::IsOnline() || (m_uFlags & kFlagEndRequested)) return;
+  const int32_t nPhase = CurrentPhase();
+  if (nPhase == 0 || nPhase == 1 || nPhase == 8) return;
+  m_uFlags |= kFlagPaused;
+  if (g_pMissionManager) g_pMissionManager->OnPause();
+  COrv7HudParameter::SetFlag(kHudPausedFlag);
+}
+
+void COrv7GameFramework::Resume() {
+  if (COrv7PlayMode::IsOnline()) return;
+  m_uFlags &= ~kFlagPaused;
+  COrv7HudParameter::ClearFlag(kHudPausedFlag);
+}
+
+bool COrv7GameFramework::HasEnded() const { return CurrentPhase() == COrv7MissionManager::kPhaseEnded; }
+
+void COrv7GameFramework::RequestRestart() {
+  m_uFlags |= kFlagRestart;
+  if (ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser()) r->RequestRelease(kRestartReleaseSlot, false);
+  SetObjectRendering(false);
+}
+
+void COrv7GameFramework::RequestCheckpointRestart() {
+  m_uFlags |= kFlagCheckpoint;
+  RequestRestart();
+}
+
+void COrv7GameFramework::ResetSubsystems() {
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  if (pObjects) {
+    pObjects->RestartAll();
+    pObjects->DeactivateAll();
+    pObjects->ActivatePending();
+  }
+  if (m_pArms) m_pArms->Reset();
+  ApplyMissionObjectFlags();
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
+}
+
+void COrv7GameFramework::SetEndCode(int32_t nCode) {
+  if (nCode == 0) return;
+  m_nEndCode = nCode;
+  SetObjectRendering(false);
+  if (g_pMissionManager) g_pMissionManager->NotifyEnded();
+}
+
+void COrv7GameFramework::SetObjectRendering(bool bOn) {
+  COrv7BaseFramework::SetObjectRendering(bOn);
+  if (m_pArms) m_pArms->EnableRendering(bOn);
+  if (bOn) {
+    COrv7Hud::EnableRendering();
+  } else {
+    COrv7Hud::DisableRendering();
+  }
+  if (g_pMissionManager) g_pMissionManager->EnableRendering(bOn);
+  ResetSceneEvents();
+}
+
+void COrv7GameFramework::ApplyPhaseRenderSettings() {
+  if (!g_pMissionManager) return;
+  const int32_t nPhase = (m_uFlags & kFlagPhaseChanged) ? 1 : g_pMissionManager->GetPhase();
+  const uint32_t uWord = g_pMissionManager->GetPhaseFlags(nPhase);
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  if (!pPass) return;
+  pPass->m_bSceneSkip = uWord == 0 ? 1 : 0;
+  if (uWord & 0x10u) {
+    pPass->EnableEvent(kRenderPassEffectsSlot);
+  } else {
+    pPass->DisableEvent(kRenderPassEffectsSlot);
+  }
+}
+
+void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord) {
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  COrv7DFM::Update(fDelta);
+  if (uWord & 0x8u) {
+    if (pObjects) pObjects->UpdateFrame(fDelta);
+    if (m_pArms) m_pArms->PreStep(fDelta);
+  }
+  if (uWord & 0x1u) {
+    COrv7BotAI::GetInstance().Step(fDelta);
+    if (pObjects) {
+      pObjects->UpdateObjects(fDelta);
+      pObjects->UpdatePlayerRangeFlags();
+    }
+    COrv7DFM::UpdatePlayer(fDelta);
+  }
+  if (uWord & 0x2u) {
+    if (m_pArms) m_pArms->Step(fDelta);
+  }
+  if ((uWord & 0x10u) && pCameras) pCameras->Update(fDelta);
+  if (uWord & 0x1u) {
+    if (pObjects) pObjects->UpdateMovements(fDelta);
+  }
+  if ((uWord & 0x2u) && m_pArms) m_pArms->Step2(fDelta);
+  if ((uWord & 0x1u) && pObjects) pObjects->UpdateAfterMoveAll(fDelta);
+  if ((uWord & 0x10u) && pCameras && !g_pMissionManager->GetMissionState()->IsInPlay()) pCameras->LateUpdate(fDelta);
+  (void)nPhase;
+  UpdateCommon();
+  if ((uWord & 0x2u) && m_pArms) m_pArms->LateStep(fDelta);
+  if (uWord & 0x80u) {
+    COrv7UIManager::GetInstance().Update();
+    COrv7Hud::Update(fDelta);
+  }
+}
+
+void COrv7GameFramework::Step(float fDelta) {
+  UpdateDemoCreditList();
+  if (!g_pMissionManager) return;
+  const int32_t nNow = g_pMissionManager->GetPhase();
+  if ((m_uFlags & kFlagEndRequested) && nNow != 1 && nNow != 8) {
+    Resume();
+    if (COrv7MissionEvents* pEvents = COrv7MissionEvents::GetInstance()) {
+      pEvents->Raise(COrv7MissionEvents::kEventEndRequested);
+    }
+  }
+  if (m_uFlags & kFlagRestart) {
+    ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser();
+    if (r && !r->IsReleaseDone(kRestartReleaseSlot)) return;
+    const bool bCheckpoint = (m_uFlags & kFlagCheckpoint) != 0;
+    m_uFlags &= ~(kFlagRestart | kFlagCheckpoint);
+    Reset(bCheckpoint ? 2 : 1);
+    return;
+  }
+  if (m_uFlags & kFlagPaused) {
+    if (COrv7PlayMode::IsPilotMission()) COrv7HudRadar::Step(0.0f);
+    m_uFlags &= ~kFlagPhaseChanged;
+    ApplyPhaseRenderSettings();
+    return;
+  }
+  m_uFlags &= ~kFlagPhaseChanged;
+  COrv7MissionState& state = *g_pMissionManager->GetMissionState();
+  int32_t nP = g_pMissionManager->GetPhase();
+  const bool bHoldBefore = state.IsInTimedHold();
+  g_pMissionManager->Step(fDelta);
+  const int32_t nPhase = g_pMissionManager->GetPhase();
+  if (COrv7PlayMode::IsPilotMission()) {
+    if ((nP == 2 && nPhase == 5 && state.IsInTimedHold()) || (nP == 5 && nPhase == 2 && bHoldBefore)) {
+      COrv7HudRadar::Step(fDelta);
+    }
+  }
+  if (nP == 2 && nPhase == 4) {
+    ApplyPhaseRenderSettings();
+    nP = 4;
+  }
+  const uint32_t uWord = g_pMissionManager->GetPhaseFlags(nP);
+  const bool bFull = nPhase == nP || (nP == 4 && (nPhase == 2 || nPhase == 7)) || (nP == 7 && nPhase == 2);
+  if (bFull) {
+    FullUpdate(fDelta, nP, uWord);
+  } else {
+    if (nP != 5 && nPhase != 5) m_uFlags |= kFlagPhaseChanged;
+    UpdateCommon();
+  }
+  ApplyPhaseRenderSettings();
+  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
+}
+
+void COrv7GameFramework::Shutdown() {
+  if (m_bShutDown) {
+    ShutdownBase();
+    return;
+  }
+  m_bShutDown = true;
+  if ((m_uFlags & kFlagPaused) && !COrv7PlayMode::IsOnline()) Resume();
+  ORV::COrv7PlayerSwitchManager::GetInstance().Finish();
+  if (m_pArms) m_pArms->Release();
+  if (m_pArmsResource) m_pArmsResource->Release();
+  if (COrv7ArmsManager::GetInstance() == m_pArms) COrv7ArmsManager::SetInstance(nullptr);
+  delete m_pArms;
+  delete m_pArmsResource;
+  m_pArms = nullptr;
+  m_pArmsResource = nullptr;
+  ReleaseDfmData();
+  COrv7DFM::Release();
+  COrv7Hud::Release();
+  COrv7UIManager::GetInstance().Finalize();
+  if (ORV::COrv7ObjManager* p = ORV::GetObjManager(0)) p->Clear(false);
+  COrv7FlightPathDataBase::Release();
+  COrv7SuspensionManager::GetInstance().Clear();
+  DeleteMissionManager();
+  ORV::SetCurrentObjManager(nullptr);
+  COrv7MissionEvents::Delete();
+  ShutdownBase();
+  if (ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser()) {
+    r->RequestRelease(1, true);
+    r->RequestRelease(5, true);
+  }
+  COrv7CutsceneResourceManager& cut = COrv7CutsceneResourceManager::GetInstance();
+  if (cut.m_nState == 5) cut.Release();
+}

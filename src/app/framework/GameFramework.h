@@ -1,0 +1,68 @@
+// The game framework: exists for one mission in the game mode; builds the mission's subsystems in
+// a fixed order, resets them for a start or a restart, steps them by mission phase, pauses,
+// resumes and tears them down.
+#pragma once
+#include <cstdint>
+
+#include "app/framework/BaseFramework.h"
+#include "game/mission/MissionEvents.h"
+
+class COrv7ArmsManager;
+class COrv7ArmsResource;
+class CDplPackage;
+
+class COrv7GameFramework : public COrv7BaseFramework, public IOrv7GameFramework {
+public:
+  enum : uint32_t {
+    kFlagEndRequested = 1u << 0,
+    kFlagPaused = 1u << 1,
+    kFlagPhaseChanged = 1u << 2,
+    kFlagRestart = 1u << 3,
+    kFlagCheckpoint = 1u << 4,
+  };
+  static constexpr int32_t kRestartReleaseSlot = 0;
+
+  COrv7GameFramework() = default;
+  ~COrv7GameFramework() override;
+
+  void Build();
+  // 0 first start, 1 restart, 2 restart from checkpoint, 3 resume from a saved point; returns
+  // whether the play is online.
+  bool Reset(int32_t nKind);
+  void Step(float fDelta);
+  void RequestEnd() { m_uFlags |= kFlagEndRequested; }
+  void Pause();
+  void Resume();
+  bool HasEnded() const;
+  bool IsPaused() const { return (m_uFlags & kFlagPaused) != 0; }
+
+  void RequestRestart() override;
+  void RequestCheckpointRestart() override;
+  void ResetSubsystems() override;
+  void SetEndCode(int32_t nCode) override;
+
+  void Shutdown() override;
+  void SetObjectRendering(bool bOn) override;
+
+  int32_t GetSeed() const { return m_nSeed; }
+  int32_t GetLastResetKind() const { return m_nLastResetKind; }
+  int32_t GetResetCount() const { return m_nResets; }
+  // What the NPC weapon tuner's set-up returned in the last build.
+  bool GetNpcTunerResult() const { return m_bNpcTuner; }
+
+private:
+  static int32_t ComposeSeed();
+  void ApplyPhaseRenderSettings();
+  void ApplyMissionObjectFlags();
+  void FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord);
+
+  int32_t m_nSeed = 0;
+  COrv7ArmsManager* m_pArms = nullptr;
+  COrv7ArmsResource* m_pArmsResource = nullptr;
+  CDplPackage* m_pMission = nullptr;
+  bool m_bOnline = false;
+  bool m_bNpcTuner = false;
+  bool m_bShutDown = false;
+  int32_t m_nLastResetKind = -1;
+  int32_t m_nResets = 0;
+};

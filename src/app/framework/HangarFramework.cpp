@@ -1,0 +1,126 @@
+#include "app/framework/HangarFramework.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/cinematics/InGameCinema.h"
+#include "file/resource/GameResource.h"
+#include "file/resource/GameResourceLoader.h"
+#include "file/resource/GameResourceReleaser.h"
+#include "file/resource/ResourceManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjManager.h"
+#include "render/RenderPass.h"
+
+COrv7InGameCinema* g_pHangarCinema = nullptr;
+
+namespace {
+constexpr int32_t kHangarReleaseSlot = 8;
+}
+
+COrv7HangarFramework::COrv7HangarFramework() {
+  m_bCopyDepthOfField = true;
+  for (int32_t& n : m_anAircraftSlot) n = -1;
+  for (auto& row : m_anAttachSlot)
+    for (int32_t& n : row) n = -1;
+}
+
+COrv7HangarFramework::~COrv7HangarFramework() { Shutdown(); }
+
+uint32_t COrv7HangarFramework::GetHangarScene(uint32_t uHangarDplId) {
+  switch (uHangarDplId) {
+    case 0x88439A65u: return 0x48CE7E8Eu;
+    case 0x8C8287D2u: return 0x4C0F6339u;
+    case 0x92C5D7D7u: return 0x5248333Cu;
+    case 0x9604CA60u: return 0x56892E8Bu;
+    default: return 0x458D5857u;
+  }
+}
+
+bool COrv7HangarFramework::Build() {
+  COrv7PlayMode::Clear();
+  m_bDone = 0;
+  m_bFadePending = 0;
+  m_nCountdown = kCountdown;
+  delete g_pHangarCinema;
+  g_pHangarCinema = new COrv7InGameCinema(1);
+  g_pHangarCinema->SetGroups(nullptr, nullptr, nullptr, ORV::COrv7ResourceManager::GetHangarResourceGroup(),
+                             ORV::GetObjManager(3));
+  g_pHangarCinema->Start(GetHangarScene(ORV::COrv7GameResourceLoader::GetCurrentMissionSubDplId()));
+  ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(3);
+  ORV::SetCurrentObjManager(pObjects);
+  m_anAircraftSlot[0] = m_anAircraftSlot[1] = -1;
+  COrv7CameraManager::Setup(3);
+  SetObjectRendering(true);
+  ResetSceneEvents();
+  g_bCutsceneRunning = 1;
+  for (int32_t nSteps = 0; pObjects->GetObjCount() < 1; ++nSteps) {
+    if (nSteps == kMaxWaitSteps) {
+      // A hangar whose objects never appear is given up instead of holding the window thread.
+      SetObjectRendering(false);
+      delete g_pHangarCinema;
+      g_pHangarCinema = nullptr;
+      m_bDone = 1;
+      return false;
+    }
+    g_pHangarCinema->Step(0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  m_nLastCut = g_pHangarCinema->GetCurrentCut();
+  return true;
+}
+
+void COrv7HangarFramework::SetObjectRendering(bool bOn) { COrv7BaseFramework::SetObjectRendering(bOn); }
+
+void COrv7HangarFramework::Step(float fDelta) {
+  if (m_bDone || !g_pHangarCinema) return;
+  bool bRunning = false;
+  if (m_bEventCamera) {
+    if (!m_bEventStepped) g_pHangarCinema->Step(fDelta);
+    m_bEventStepped = 1;
+    bRunning = true;
+  } else if (m_nCountdown == kCountdown) {
+    bRunning = g_pHangarCinema->Step(fDelta);
+  }
+  if (g_pHangarCinema->GetCurrentCut() != m_nLastCut) {
+    m_nLastCut = g_pHangarCinema->GetCurrentCut();
+    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->GetDirector().m_bChanged = 0;
+    m_bFadePending = 0;
+  }
+  if (bRunning) {
+    if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);
+    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Step(fDelta);
+    UpdateCommon();
+    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
+    return;
+  }
+  SetObjectRendering(false);
+  if (--m_nCountdown <= 0) {
+    delete g_pHangarCinema;
+    g_pHangarCinema = nullptr;
+    m_bDone = 1;
+  }
+}
+
+ORV::COrv7ObjBase* COrv7HangarFramework::GetAircraftObject(int32_t nSlot) const {
+  ORV::COrv7ObjManager* p = ORV::CurrentObjManager();
+  if (!p || nSlot < 0 || nSlot > 1 || m_anAircraftSlot[nSlot] < 0) return nullptr;
+  return p->GetObj(m_anAircraftSlot[nSlot]);
+}
+
+ORV::COrv7ObjBase* COrv7HangarFramework::GetAttachedObject(int32_t nSlot, int32_t nGroup, int32_t nIndex) const {
+  ORV::COrv7ObjManager* p = ORV::CurrentObjManager();
+  if (!p || nSlot < 0 || nSlot > 1 || nGroup < 0 || nGroup > 3 || nIndex < 0 || nIndex > 3) return nullptr;
+  const int32_t nId = m_anAttachSlot[nSlot][nGroup * 4 + nIndex];
+  return nId < 0 ? nullptr : p->GetObj(nId);
+}
+
+void COrv7HangarFramework::Shutdown() {
+  if (ORV::COrv7ObjManager* p = ORV::GetObjManager(3)) p->Clear(false);
+  ShutdownBase();
+  delete g_pHangarCinema;
+  g_pHangarCinema = nullptr;
+  if (ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser()) r->RequestRelease(kHangarReleaseSlot, false);
+  g_bCutsceneRunning = 0;
+}

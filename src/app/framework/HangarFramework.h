@@ -1,0 +1,45 @@
+// The hangar scene behind the aircraft menus: a cinema, the hangar's objects and the camera
+// director, stepped every frame by the hangar menu.
+#pragma once
+#include <cstdint>
+
+#include "app/framework/BaseFramework.h"
+
+class COrv7InGameCinema;
+namespace ORV {
+class COrv7ObjBase;
+}
+
+class COrv7HangarFramework : public COrv7BaseFramework {
+public:
+  // How long the build waits for the hangar's objects, in 1 ms steps.
+  static constexpr int32_t kMaxWaitSteps = 2000;
+  static constexpr int32_t kCountdown = 4;
+
+  COrv7HangarFramework();
+  ~COrv7HangarFramework() override;
+
+  // False when the hangar's objects never appeared: the framework is then done.
+  bool Build();
+  void Step(float fDelta);
+  void Shutdown() override;
+  void SetObjectRendering(bool bOn) override;
+  ORV::COrv7ObjBase* GetAircraftObject(int32_t nSlot) const;
+  ORV::COrv7ObjBase* GetAttachedObject(int32_t nSlot, int32_t nGroup, int32_t nIndex) const;
+  bool IsDone() const { return m_bDone != 0; }
+
+  // The scene the hangar cinema starts with for a hangar package.
+  static uint32_t GetHangarScene(uint32_t uHangarDplId);
+
+  uint8_t m_bDone = 0;
+  uint8_t m_bEventCamera = 0;
+  uint8_t m_bEventStepped = 0;
+  int32_t m_anAircraftSlot[2];
+  int32_t m_anAttachSlot[2][16];
+  uint8_t m_bFadePending = 0;
+  int32_t m_nCountdown = 0;
+  int32_t m_nLastCut = 0;
+};
+
+// The hangar's cinema, null while the hangar does not run.
+extern COrv7InGameCinema* g_pHangarCinema;

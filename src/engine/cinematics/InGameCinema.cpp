@@ -1,0 +1,20 @@
+#include "engine/cinematics/InGameCinema.h"
+
+namespace {
+int32_t s_nDefaultLength = 0;
+}
+
+void COrv7InGameCinema::SetDefaultLength(int32_t nSteps) { s_nDefaultLength = nSteps; }
+
+COrv7InGameCinema::COrv7InGameCinema(int32_t nFlag) : m_nFlag(nFlag), m_nLeft(s_nDefaultLength) {}
+
+void COrv7InGameCinema::SetGroups(ORV::COrv7ResourceManager*, ORV::COrv7ResourceManager*, ORV::COrv7ObjManager*,
+                                  ORV::COrv7ResourceManager*, ORV::COrv7ObjManager*) {}
+
+void COrv7InGameCinema::Start(uint32_t uArgument) { m_uArgument = uArgument; }
+
+bool COrv7InGameCinema::Step(float) {
+  ++m_nSteps;
+  if (m_nLeft > 0) --m_nLeft;
+  return m_nLeft > 0;
+}

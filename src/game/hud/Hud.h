@@ -1,0 +1,48 @@
+// The HUD as the game framework and the cut-scene mode call it. Nothing is drawn yet: the HUD
+// keeps its display flags and rendering switch and counts its steps.
+#pragma once
+#include <cstdint>
+
+#include "core/math/Vector.h"
+
+class COrv7Hud {
+public:
+  static void Create();
+  static bool Exists();
+  static void Setup();
+  static void Reset();
+  static void Update(float fDelta);
+  static void EnableRendering();
+  static void DisableRendering();
+  static bool IsRenderingEnabled();
+  static void Release();
+
+  struct Counts {
+    int nSetups = 0, nResets = 0, nUpdates = 0, nReleases = 0;
+  };
+  static Counts& GetCounts();
+};
+
+class COrv7HudParameter {
+public:
+  static void SetFlag(uint32_t uFlag);
+  static void ClearFlag(uint32_t uFlag);
+  static uint32_t GetFlags();
+};
+
+class COrv7HudRadar {
+public:
+  static void Step(float fDelta);
+  // Steps so far and the delta of the last one.
+  static int32_t GetStepCount();
+  static float GetLastDelta();
+  static void ResetCounts();
+};
+
+// The HUD core's per-frame preparation of its demo credit list (the list holds no entry yet).
+void UpdateDemoCreditList();
+
+// The rotation of three matrix rows (orthonormal, row-vector convention of
+// zylib::QuaternionToMatrix34) as a unit quaternion (x, y, z, w), w >= 0.
+zylib::Vector4 RotationMatrixToQuaternion(const zylib::Vector4& row0, const zylib::Vector4& row1,
+                                          const zylib::Vector4& row2);
