@@ -1,5 +1,6 @@
 // The in-game cinema as the cut-scene and hangar frameworks run it. No scene is built yet: a
-// cinema holds no scene, reports it loaded at once and runs for its length in steps (0 unless
+// cinema holds no scene, reports it loaded after its load steps (0, so at once, unless
+// SetDefaultLoadSteps gave another; -1 never) and runs for its length in steps (0 unless
 // SetDefaultLength gave another), then reports done.
 #pragma once
 #include <cstdint>
@@ -22,8 +23,9 @@ public:
   void Start(uint32_t uArgument);
   // One step; true while it runs.
   bool Step(float fDelta);
-  bool IsSceneLoaded() const { return true; }
-  int32_t GetLoadState() const { return m_nLoadState; }
+  bool IsSceneLoaded() const { return m_nLoadSteps >= 0 && m_nSteps >= m_nLoadSteps; }
+  // 1 once the scene is loaded.
+  int32_t GetLoadState() const { return IsSceneLoaded() ? 1 : 0; }
   bool IsDone() const { return m_nLeft <= 0; }
   // The current cut; changes as the cinema runs.
   int32_t GetCurrentCut() const { return m_nCut; }
@@ -31,13 +33,14 @@ public:
 
   // Length of the cinemas created from now on, in steps.
   static void SetDefaultLength(int32_t nSteps);
+  static void SetDefaultLoadSteps(int32_t nSteps);
 
   int32_t m_nFlag;
   uint32_t m_uArgument = 0;
   int32_t m_nLeft;
   int32_t m_nSteps = 0;
   int32_t m_nCut = 0;
-  int32_t m_nLoadState = 1;
+  int32_t m_nLoadSteps;
   uint32_t m_uFlags = 0;
   uint32_t m_auWords[3] = {};
 };
