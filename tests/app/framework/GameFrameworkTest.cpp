@@ -1,0 +1,246 @@
+// The game framework over the least forms of the subsystems it builds and steps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/framework/GameFramework.h"
+#include "core/math/Random.h"
+#include "file/resource/GameResource.h"
+#include "game/ai/BotAI.h"
+#include "game/arms/ArmsManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/flight/DFM.h"
+#include "game/hud/Hud.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "render/RenderPass.h"
+#include "render/ViewState.h"
+
+namespace {
+
+class GameFrameworkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    COrv7RenderPass::Create();
+    COrv7PlayMode::Set(true, true, false);
+    fw = new COrv7GameFramework();
+    fw->Build();
+    fw->Reset(0);
+  }
+  void TearDown() override {
+    delete fw;
+    COrv7RenderPass::Destroy();
+  }
+  // Every phase's flag word.
+  void SetWords(uint32_t uWord) {
+    for (uint32_t& w : g_pMissionManager->m_auPhaseFlags) w = uWord;
+  }
+
+  COrv7GameFramework* fw = nullptr;
+};
+
+std::vector<int32_t> Draw3() { return {ORV::RandomInt(), ORV::RandomInt(), ORV::RandomInt()}; }
+
+}  // namespace
+
+TEST_F(GameFrameworkTest, BuildMarksItsStepsInOrder) {
+  const char* const kMarks[] = {"Map",   "GameResource", "Stats",      "MissionEvent", "Collision",
+                                "Mission Data", "Mission(System)", "EFFECT", "Obj & Unit", "ArmsResource",
+                                "SKILL", "SimpleCommunication", "Arms", "UI", "Hud", "FlightPath", "DFM",
+                                "MissionSound", "Replay", "Camera", "RenderPass"};
+  ASSERT_EQ(fw->GetMarkCount(), 21);
+  for (int32_t n = 0; n < 21; ++n) EXPECT_STREQ(fw->GetMark(n), kMarks[n]) << n;
+  EXPECT_EQ(fw->GetMark(21), nullptr);
+}
+
+// Starts and restarts of every kind seed the generator with 0, so their sequences repeat.
+TEST_F(GameFrameworkTest, EveryStartSeedsZero) {
+  ORV::RandomSeed(0);
+  const std::vector<int32_t> expected = Draw3();
+  for (int32_t nKind : {0, 1, 2, 3}) {
+    ORV::RandomSeed(12345);
+    fw->Reset(nKind);
+    EXPECT_EQ(fw->GetSeed(), 0) << nKind;
+    EXPECT_EQ(Draw3(), expected) << nKind;
+  }
+}
+
+// A restart waits for the release of slot 0, then resets once with 1 (2 from a checkpoint)
+// without building again.
+TEST_F(GameFrameworkTest, RestartWaitsForSlotZeroThenResetsWithoutRebuilding) {
+  const struct {
+    bool bCheckpoint;
+    int32_t nKind;
+  } cases[] = {{false, 1}, {true, 2}};
+  for (const auto& c : cases) {
+    const int32_t nResets = fw->GetResetCount();
+    if (c.bCheckpoint) {
+      fw->RequestCheckpointRestart();
+    } else {
+      fw->RequestRestart();
+    }
+    EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 2);
+    const int32_t nUpdates = COrv7DFM::GetCounts().nUpdates;
+    fw->Step(0.016f);
+    EXPECT_EQ(fw->GetResetCount(), nResets) << "slot 0 is not released yet";
+    GetGameResource().Update();
+    fw->Step(0.016f);
+    EXPECT_EQ(fw->GetResetCount(), nResets + 1);
+    EXPECT_EQ(fw->GetLastResetKind(), c.nKind);
+    EXPECT_EQ(COrv7DFM::GetCounts().nUpdates, nUpdates) << "a restart frame steps nothing else";
+    EXPECT_EQ(fw->m_uFlags & (COrv7GameFramework::kFlagRestart | COrv7GameFramework::kFlagCheckpoint), 0u);
+    EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 0);
+    fw->Step(0.016f);
+    EXPECT_EQ(fw->GetResetCount(), nResets + 1);
+    EXPECT_EQ(fw->GetMarkCount(), 21);
+  }
+}
+
+TEST_F(GameFrameworkTest, PauseHoldsOnlyInPlayablePhasesOffline) {
+  const struct {
+    int32_t nPhase;
+    bool bOnline, bEndRequested, bPauses;
+  } cases[] = {{2, false, false, true}, {3, false, false, true}, {0, false, false, false}, {1, false, false, false},
+               {8, false, false, false}, {2, true, false, false}, {2, false, true, false}};
+  for (const auto& c : cases) {
+    fw->Resume();
+    fw->m_uFlags &= ~COrv7GameFramework::kFlagEndRequested;
+    g_pMissionManager->m_state.m_nPhase = c.nPhase;
+    COrv7PlayMode::Set(true, true, c.bOnline);
+    if (c.bEndRequested) fw->RequestEnd();
+    fw->Pause();
+    EXPECT_EQ(fw->IsPaused(), c.bPauses) << c.nPhase << c.bOnline << c.bEndRequested;
+    EXPECT_EQ((COrv7HudParameter::GetFlags() & 0x40000000u) != 0, c.bPauses);
+    COrv7PlayMode::Set(true, true, false);
+  }
+}
+
+// While paused only the HUD radar (with 0) and the render settings run.
+TEST_F(GameFrameworkTest, APausedFrameStepsOnlyTheRadar) {
+  SetWords(0xFFFFu);
+  fw->Pause();
+  ASSERT_TRUE(fw->IsPaused());
+  COrv7HudRadar::ResetCounts();
+  const COrv7DFM::Counts before = COrv7DFM::GetCounts();
+  const int32_t nSteps = g_pMissionManager->m_nSteps;
+  fw->Step(0.5f);
+  EXPECT_EQ(COrv7HudRadar::GetStepCount(), 1);
+  EXPECT_EQ(COrv7HudRadar::GetLastDelta(), 0.0f);
+  EXPECT_EQ(COrv7DFM::GetCounts().nUpdates, before.nUpdates);
+  EXPECT_EQ(g_pMissionManager->m_nSteps, nSteps);
+  fw->Resume();
+  fw->Step(0.5f);
+  EXPECT_EQ(COrv7DFM::GetCounts().nUpdates, before.nUpdates + 1);
+}
+
+// Which phase moves run the full update; the others run only UpdateCommon, and all but the moves
+// to and from phase 5 set the phase-changed bit.
+TEST_F(GameFrameworkTest, PhaseChangesRunTheFullUpdateOrOnlyUpdateCommon) {
+  const struct {
+    int32_t nFrom, nTo;
+    bool bFull, bChangedBit;
+  } cases[] = {{2, 2, true, false}, {2, 3, false, true}, {3, 2, false, true}, {2, 5, false, false},
+               {5, 2, false, false}, {2, 4, true, false}, {4, 2, true, false}, {4, 7, true, false},
+               {7, 2, true, false}, {4, 3, false, true}, {7, 3, false, true}};
+  SetWords(0x1u);
+  for (const auto& c : cases) {
+    g_pMissionManager->m_state.m_nPhase = c.nFrom;
+    g_pMissionManager->SetNextPhase(c.nTo);
+    const int32_t nUpdates = COrv7DFM::GetCounts().nUpdates;
+    const int32_t nPlayer = COrv7DFM::GetCounts().nPlayerUpdates;
+    const int32_t nCommits = GetViewState().nCommits;
+    fw->Step(0.016f);
+    const std::string what = std::to_string(c.nFrom) + "->" + std::to_string(c.nTo);
+    EXPECT_EQ(COrv7DFM::GetCounts().nUpdates - nUpdates, c.bFull ? 1 : 0) << what;
+    EXPECT_EQ(COrv7DFM::GetCounts().nPlayerUpdates - nPlayer, c.bFull ? 1 : 0) << what;
+    EXPECT_EQ(GetViewState().nCommits - nCommits, 1) << what << ": UpdateCommon runs once either way";
+    EXPECT_EQ((fw->m_uFlags & COrv7GameFramework::kFlagPhaseChanged) != 0, c.bChangedBit) << what;
+  }
+}
+
+// The full update dispatches by the bits of the phase's word.
+TEST_F(GameFrameworkTest, TheFullUpdateDispatchesByTheWordBits) {
+  struct Seen {
+    int32_t nDfm, nPlayer, nBot, nPre, nArms, nArms2, nLate, nHud, nCamera, nCameraLate;
+  };
+  const struct {
+    uint32_t uWord;
+    Seen expected;
+  } cases[] = {
+      {0x000u, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, {0x001u, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {0x002u, {1, 0, 0, 0, 1, 1, 1, 0, 0, 0}}, {0x008u, {1, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+      {0x010u, {1, 0, 0, 0, 0, 0, 0, 0, 1, 1}}, {0x080u, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
+      {0x09Bu, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+  };
+  COrv7ArmsManager* arms = COrv7ArmsManager::GetInstance();
+  COrv7CameraManager* cameras = COrv7CameraManager::GetInstance();
+  ASSERT_NE(arms, nullptr);
+  ASSERT_NE(cameras, nullptr);
+  auto read = [&] {
+    return Seen{COrv7DFM::GetCounts().nUpdates, COrv7DFM::GetCounts().nPlayerUpdates, COrv7BotAI::GetInstance().m_nSteps,
+                arms->m_nPreSteps, arms->m_nSteps, arms->m_nSteps2, arms->m_nLateSteps, COrv7Hud::GetCounts().nUpdates,
+                cameras->m_nUpdates, cameras->m_nLateUpdates};
+  };
+  for (const auto& c : cases) {
+    SetWords(c.uWord);
+    const Seen a = read();
+    fw->Step(0.016f);
+    const Seen b = read();
+    const Seen& e = c.expected;
+    const std::string w = std::to_string(c.uWord);
+    EXPECT_EQ(b.nDfm - a.nDfm, e.nDfm) << w;
+    EXPECT_EQ(b.nPlayer - a.nPlayer, e.nPlayer) << w;
+    EXPECT_EQ(b.nBot - a.nBot, e.nBot) << w;
+    EXPECT_EQ(b.nPre - a.nPre, e.nPre) << w;
+    EXPECT_EQ(b.nArms - a.nArms, e.nArms) << w;
+    EXPECT_EQ(b.nArms2 - a.nArms2, e.nArms2) << w;
+    EXPECT_EQ(b.nLate - a.nLate, e.nLate) << w;
+    EXPECT_EQ(b.nHud - a.nHud, e.nHud) << w;
+    EXPECT_EQ(b.nCamera - a.nCamera, e.nCamera) << w;
+    EXPECT_EQ(b.nCameraLate - a.nCameraLate, e.nCameraLate) << w;
+  }
+}
+
+// A word of 0 skips the scene; bit 4 enables render-pass slot 64.
+TEST_F(GameFrameworkTest, PhaseRenderSettingsFollowTheWord) {
+  COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
+  SetWords(0u);
+  fw->Step(0.016f);
+  EXPECT_EQ(pass->m_bSceneSkip, 1);
+  EXPECT_EQ(pass->PeekEvent(64)->m_bEnabled, 0);
+  SetWords(0x10u);
+  fw->Step(0.016f);
+  EXPECT_EQ(pass->m_bSceneSkip, 0);
+  EXPECT_EQ(pass->PeekEvent(64)->m_bEnabled, 1);
+}
+
+// The end request raises the mission's end event, which ends the mission with code 2.
+TEST_F(GameFrameworkTest, AnEndRequestEndsTheMissionWithCodeTwo) {
+  EXPECT_FALSE(fw->HasEnded());
+  fw->Pause();
+  fw->RequestEnd();
+  fw->Step(0.016f);
+  EXPECT_FALSE(fw->IsPaused());
+  EXPECT_TRUE(fw->HasEnded());
+  EXPECT_EQ(fw->m_nEndCode, 2);
+  fw->SetEndCode(0);
+  EXPECT_EQ(fw->m_nEndCode, 2) << "code 0 is ignored";
+}
+
+// Teardown clears what the build made and can run again.
+TEST_F(GameFrameworkTest, ShutdownReleasesAndIsSafeToRepeat) {
+  fw->Shutdown();
+  EXPECT_EQ(g_pMissionManager, nullptr);
+  EXPECT_EQ(COrv7ArmsManager::GetInstance(), nullptr);
+  EXPECT_FALSE(COrv7DFM::Exists());
+  EXPECT_FALSE(COrv7Hud::Exists());
+  EXPECT_EQ(COrv7CameraManager::GetInstance(), nullptr);
+  fw->Shutdown();
+  fw->Step(0.016f);  // nothing left to step
+}
+
+TEST_F(GameFrameworkTest, AMissingTunerPackageSkipsTheTunerAndFails) {
+  EXPECT_FALSE(fw->GetNpcTunerResult());
+  EXPECT_EQ(fw->GetMarkCount(), 21);
+}
