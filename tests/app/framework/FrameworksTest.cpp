@@ -1,0 +1,174 @@
+// The base, cut-scene and hangar frameworks.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "app/framework/CutsceneFramework.h"
+#include "app/framework/HangarFramework.h"
+#include "app/modes/CutsceneResourceManager.h"
+#include "app/settings/GfxSettings.h"
+#include "engine/cinematics/InGameCinema.h"
+#include "game/camera/CameraManager.h"
+#include "game/object/ObjAircraft.h"
+#include "game/object/ObjManager.h"
+#include "render/RenderPass.h"
+#include "render/ViewState.h"
+
+namespace {
+
+class FrameworksTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    COrv7RenderPass::Create();
+    COrv7InGameCinema::SetDefaultLength(0);
+    COrv7InGameCinema::SetDefaultLoadSteps(0);
+    g_GraphicsSettings.m_fRenderAspect = 1.7777778f;
+  }
+  void TearDown() override {
+    COrv7InGameCinema::SetDefaultLength(0);
+    COrv7InGameCinema::SetDefaultLoadSteps(0);
+    COrv7CameraManager::Release();
+    COrv7RenderPass::Destroy();
+  }
+};
+
+class CBase : public COrv7BaseFramework {};
+
+}  // namespace
+
+// Below 16:9 the vertical field of view widens by 1.7777778 / aspect; the view is committed.
+TEST_F(FrameworksTest, UpdateCommonWidensTheFieldOfViewBelowSixteenByNine) {
+  const struct {
+    float fAspect, fFactor;
+  } cases[] = {{1.3333334f, 1.7777778f / 1.3333334f}, {1.6f, 1.7777778f / 1.6f}, {1.7777778f, 1.0f}, {2.35f, 1.0f}};
+  COrv7CameraManager::Setup(0)->GetView()->m_fFieldOfView = 0.8f;
+  CBase base;
+  for (const auto& c : cases) {
+    g_GraphicsSettings.m_fRenderAspect = c.fAspect;
+    const int32_t nCommits = GetViewState().nCommits;
+    base.UpdateCommon();
+    EXPECT_FLOAT_EQ(GetViewState().fFieldOfView, 0.8f * c.fFactor) << c.fAspect;
+    EXPECT_FLOAT_EQ(GetViewState().fAspect, c.fAspect);
+    EXPECT_EQ(GetViewState().nCommits, nCommits + 1);
+  }
+}
+
+TEST_F(FrameworksTest, UpdateCommonResetsTheColoursUnlessOverridden) {
+  CBase base;
+  SOrv7ViewState& vs = GetViewState();
+  vs.auColour[0] = 1;
+  vs.bOverride = 1;
+  base.UpdateCommon();
+  EXPECT_EQ(vs.auColour[0], 1u);
+  vs.bOverride = 0;
+  base.UpdateCommon();
+  EXPECT_EQ(vs.auColour[0], SOrv7ViewState::kDefaultColour[0]);
+  vs.bOverride = 1;
+  base.Shutdown();
+  EXPECT_EQ(vs.bOverride, 0) << "the teardown clears the override";
+}
+
+// A cinema done on its first step switches object rendering off in that frame; the framework
+// finishes once the cut-scene resources are released (at once, as nothing is held).
+TEST_F(FrameworksTest, ACutsceneDoneOnItsFirstStepStopsRenderingThatFrame) {
+  COrv7CutsceneFramework fw;
+  ASSERT_TRUE(fw.Build());
+  EXPECT_EQ(g_bCutsceneRunning, 1);
+  EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 0);
+  EXPECT_EQ(ORV::CurrentObjManager(), ORV::GetObjManager(2));
+  fw.Step(0.016f);
+  EXPECT_EQ(fw.m_nRunning, 0);
+  EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 2);
+  EXPECT_EQ(COrv7CutsceneResourceManager::GetInstance().m_nState, 5);
+  EXPECT_TRUE(fw.IsFinished());
+  const int32_t nSteps = g_pCutsceneCinema->m_nSteps;
+  fw.Step(0.016f);
+  EXPECT_EQ(g_pCutsceneCinema->m_nSteps, nSteps) << "a finished cut-scene steps nothing";
+  fw.Shutdown();
+  EXPECT_EQ(g_bCutsceneRunning, 0);
+  EXPECT_EQ(g_pCutsceneCinema, nullptr);
+  fw.Shutdown();
+}
+
+TEST_F(FrameworksTest, ACutsceneRunsItsCinemaThenFinishes) {
+  COrv7InGameCinema::SetDefaultLength(3);
+  COrv7CutsceneFramework fw;
+  ASSERT_TRUE(fw.Build());
+  int32_t nFrames = 0;
+  while (!fw.IsFinished() && nFrames < 10) {
+    fw.Step(0.016f);
+    ++nFrames;
+  }
+  EXPECT_EQ(nFrames, 3);
+}
+
+// A scene that never loads ends the build instead of holding the window thread.
+TEST_F(FrameworksTest, ACutsceneWhoseSceneNeverLoadsEndsTheFramework) {
+  COrv7InGameCinema::SetDefaultLoadSteps(-1);
+  COrv7CutsceneFramework fw;
+  EXPECT_FALSE(fw.Build());
+  EXPECT_TRUE(fw.IsFinished());
+  EXPECT_EQ(g_pCutsceneCinema->m_nSteps, COrv7CutsceneFramework::kMaxLoadSteps);
+  EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 2);
+  fw.Step(0.016f);
+}
+
+// The hangar keeps stepping for four frames after its cinema stops, then deletes it.
+TEST_F(FrameworksTest, TheHangarStepsFourFramesAfterItsCinemaStops) {
+  COrv7InGameCinema::SetDefaultLength(5);
+  ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  EXPECT_EQ(fw.m_nCountdown, 4);
+  EXPECT_EQ(g_pHangarCinema->m_uArgument, 0x458D5857u);
+  int32_t nRunning = 0;
+  while (g_pHangarCinema && g_pHangarCinema->m_nLeft > 0) {
+    fw.Step(0.016f);
+    ++nRunning;
+  }
+  // The frame whose step stopped the cinema is the first of the four.
+  EXPECT_EQ(fw.m_nCountdown, 3);
+  EXPECT_EQ(COrv7RenderPass::GetInstance()->GetMode(), 2);
+  for (int32_t n = 0; n < 2; ++n) {
+    fw.Step(0.016f);
+    EXPECT_FALSE(fw.IsDone());
+    EXPECT_NE(g_pHangarCinema, nullptr);
+  }
+  fw.Step(0.016f);
+  EXPECT_TRUE(fw.IsDone());
+  EXPECT_EQ(g_pHangarCinema, nullptr);
+  fw.Step(0.016f);
+  fw.Shutdown();
+  EXPECT_EQ(ORV::GetObjManager(3)->GetObjCount(), 0);
+  EXPECT_EQ(g_bCutsceneRunning, 0);
+}
+
+TEST_F(FrameworksTest, HangarScenesByPackage) {
+  const uint32_t cases[][2] = {{0x88439A65u, 0x48CE7E8Eu}, {0x8C8287D2u, 0x4C0F6339u}, {0x92C5D7D7u, 0x5248333Cu},
+                               {0x9604CA60u, 0x56892E8Bu}, {0u, 0x458D5857u}, {0x12345678u, 0x458D5857u}};
+  for (const auto& c : cases) EXPECT_EQ(COrv7HangarFramework::GetHangarScene(c[0]), c[1]) << std::hex << c[0];
+}
+
+// Without any hangar object the bounded wait gives up: the framework is done, nothing hangs.
+TEST_F(FrameworksTest, AHangarWithoutObjectsGivesUp) {
+  COrv7HangarFramework fw;
+  EXPECT_FALSE(fw.Build());
+  EXPECT_TRUE(fw.IsDone());
+  EXPECT_EQ(g_pHangarCinema, nullptr);
+  fw.Step(0.016f);
+}
+
+TEST_F(FrameworksTest, HangarObjectsOutOfRangeAreNull) {
+  ORV::COrv7ObjAircraft* plane = new ORV::COrv7ObjAircraft(1);
+  ORV::GetObjManager(3)->AddObj(plane);
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  EXPECT_EQ(fw.GetAircraftObject(0), nullptr);
+  fw.m_anAircraftSlot[0] = plane->m_nObjId;
+  fw.m_anAttachSlot[1][3 * 4 + 3] = plane->m_nObjId;
+  EXPECT_EQ(fw.GetAircraftObject(0), plane);
+  EXPECT_EQ(fw.GetAttachedObject(1, 3, 3), plane);
+  for (const auto& c : {std::array<int32_t, 3>{2, 0, 0}, {-1, 0, 0}, {0, 4, 0}, {0, 0, 4}, {0, -1, 0}})
+    EXPECT_EQ(fw.GetAttachedObject(c[0], c[1], c[2]), nullptr);
+  EXPECT_EQ(fw.GetAircraftObject(2), nullptr);
+}
