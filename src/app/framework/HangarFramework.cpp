@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/InfoTables.h"
 #include "engine/cinematics/InGameCinema.h"
 #include "file/resource/GameResource.h"
 #include "file/resource/GameResourceLoader.h"
@@ -12,6 +13,9 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 #include "render/RenderPass.h"
+#include "save/CurrentSetup.h"
+#include "save/Property.h"
+#include "ui/UIManager.h"
 
 COrv7InGameCinema* g_pHangarCinema = nullptr;
 
@@ -114,6 +118,90 @@ ORV::COrv7ObjBase* COrv7HangarFramework::GetAttachedObject(int32_t nSlot, int32_
   if (!p || nSlot < 0 || nSlot > 1 || nGroup < 0 || nGroup > 3 || nIndex < 0 || nIndex > 3) return nullptr;
   const int32_t nId = m_anAttachSlot[nSlot][nGroup * 4 + nIndex];
   return nId < 0 ? nullptr : p->GetObj(nId);
+}
+
+COrv7HangarFramework::SEventChoice COrv7HangarFramework::ChooseCamera(const SEventInput& in) {
+  SEventChoice c;
+  // The kinds that choose the same way in the viewer and for a mission.
+  switch (in.nKind) {
+    case 8:
+      c.nCamera = 10;
+      c.bEventCamera = true;
+      c.bFade = in.nDirectorMode != 9;
+      return c;
+    case 9:
+      c.nCamera = 9;
+      c.bEventCamera = true;
+      return c;
+    case 10:
+      c.nCamera = 1;
+      return c;
+    default:
+      break;
+  }
+  if (in.bViewer) {
+    if (in.nKind == 1) {
+      c.nCamera = (in.nAircraftType == 5 || in.nAircraftType == 6) ? 11 : 2;
+    } else if (in.nKind == 3) {
+      c.nCamera = 7;
+      c.bEventCamera = true;
+    }
+    return c;
+  }
+  // Hangar kind 1 places an aircraft of type 6, kind 2 the menu's aircraft of type 5.
+  const bool bType6 = in.nHangarKind == 1 && in.nAircraftType == 6;
+  const bool bType5 = in.nHangarKind == 2 && in.nAircraftType == 5;
+  switch (in.nKind) {
+    case 1:
+    case 4:
+      c.nCamera = bType5 ? 11 : bType6 ? 4 : 2;
+      break;
+    case 2:
+    case 5:
+      c.nCamera = (bType5 || bType6) ? 5 : 3;
+      break;
+    case 7:
+      c.nCamera = 6;
+      if (in.nMissionKey == 14 || in.nMissionKey == 15) {
+        c.nVariant = in.nSequenceMode == 2 ? 2 : 1;
+      } else if (in.nMissionKey >= 9 && in.nMissionKey <= 11) {
+        c.nVariant = 2;
+      }
+      break;
+    default:
+      break;
+  }
+  return c;
+}
+
+void COrv7HangarFramework::OnHangarEvent(int32_t nKind) {
+  COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  if (!pCameras) return;
+  COrv7CameraDirector& director = pCameras->GetDirector();
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMission = GetCurrentMissionKey(property);
+  const COrv7UICtrl* pMenu = COrv7UIManager::GetInstance().FindCtrl(4);
+  SEventInput in;
+  in.nKind = nKind;
+  in.bViewer = pMenu && static_cast<const COrv7UICtrlACSelect*>(pMenu)->m_nMode == 2;
+  // No aircraft table gives the type yet (aircraft parameter 0): type 0.
+  in.nAircraftType = 0;
+  in.nHangarKind = ORV::COrv7MissionInformation::GetInstance().GetHangarKind(nMission);
+  in.nMissionKey = nMission;
+  in.nSequenceMode = property.m_nSequenceMode;
+  in.nDirectorMode = director.m_nMode;
+  const SEventChoice c = ChooseCamera(in);
+  if (c.nCamera < 0) return;
+  const bool bSecond = !in.bViewer && nKind >= 4 && nKind <= 6;
+  director.m_nAircraft = GetCurrentSetupRecord().anWord[bSecond ? 24 : 5];
+  director.m_nAircraftType = in.nAircraftType;
+  director.m_nVariant = c.nVariant;
+  director.Select(c.nCamera);
+  if (c.bEventCamera) {
+    m_bEventCamera = 1;
+    m_bEventStepped = 0;
+  }
+  if (c.bFade) m_bFadePending = 1;
 }
 
 void COrv7HangarFramework::Shutdown() {

@@ -27,6 +27,26 @@ public:
   ORV::COrv7ObjBase* GetAircraftObject(int32_t nSlot) const;
   ORV::COrv7ObjBase* GetAttachedObject(int32_t nSlot, int32_t nGroup, int32_t nIndex) const;
   bool IsDone() const { return m_bDone != 0; }
+  // An event of the hangar menu: chooses the camera of the director.
+  void OnHangarEvent(int32_t nKind);
+
+  // What a hangar event chooses from the menu's and the mission's state.
+  struct SEventInput {
+    int32_t nKind;
+    bool bViewer;           // the aircraft menu shows the viewer
+    int32_t nAircraftType;  // aircraft parameter 0 of the menu's (or the mission's) aircraft
+    int32_t nHangarKind;    // the mission record's word at 0x6C
+    int32_t nMissionKey;
+    int32_t nSequenceMode;
+    int32_t nDirectorMode;  // before the event
+  };
+  struct SEventChoice {
+    int32_t nCamera = -1;  // -1: none
+    int32_t nVariant = 0;
+    bool bEventCamera = false;
+    bool bFade = false;
+  };
+  static SEventChoice ChooseCamera(const SEventInput& in);
 
   // The scene the hangar cinema starts with for a hangar package.
   static uint32_t GetHangarScene(uint32_t uHangarDplId);

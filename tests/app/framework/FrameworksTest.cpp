@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "app/framework/CutsceneFramework.h"
 #include "app/framework/HangarFramework.h"
@@ -171,4 +172,35 @@ TEST_F(FrameworksTest, HangarObjectsOutOfRangeAreNull) {
   for (const auto& c : {std::array<int32_t, 3>{2, 0, 0}, {-1, 0, 0}, {0, 4, 0}, {0, 0, 4}, {0, -1, 0}})
     EXPECT_EQ(fw.GetAttachedObject(c[0], c[1], c[2]), nullptr);
   EXPECT_EQ(fw.GetAircraftObject(2), nullptr);
+}
+
+// The camera a hangar event chooses, in the viewer and for a mission.
+TEST_F(FrameworksTest, HangarEventsChooseTheirCameras) {
+  using In = COrv7HangarFramework::SEventInput;
+  const struct {
+    In in;
+    int32_t nCamera, nVariant;
+    bool bEvent, bFade;
+  } cases[] = {
+      {{1, true, 5, 0, 0, 1, 0}, 11, 0, false, false}, {{1, true, 6, 0, 0, 1, 0}, 11, 0, false, false},
+      {{1, true, 3, 0, 0, 1, 0}, 2, 0, false, false},  {{3, true, 3, 0, 0, 1, 0}, 7, 0, true, false},
+      {{8, true, 3, 0, 0, 1, 0}, 10, 0, true, true},   {{8, true, 3, 0, 0, 1, 9}, 10, 0, true, false},
+      {{9, true, 3, 0, 0, 1, 0}, 9, 0, true, false},   {{10, true, 3, 0, 0, 1, 0}, 1, 0, false, false},
+      {{2, true, 3, 0, 0, 1, 0}, -1, 0, false, false}, {{1, false, 3, 0, 0, 1, 0}, 2, 0, false, false},
+      {{4, false, 5, 2, 0, 1, 0}, 11, 0, false, false}, {{1, false, 6, 1, 0, 1, 0}, 4, 0, false, false},
+      {{1, false, 5, 1, 0, 1, 0}, 2, 0, false, false}, {{2, false, 3, 0, 0, 1, 0}, 3, 0, false, false},
+      {{5, false, 6, 1, 0, 1, 0}, 5, 0, false, false}, {{7, false, 0, 0, 14, 2, 0}, 6, 2, false, false},
+      {{7, false, 0, 0, 15, 1, 0}, 6, 1, false, false}, {{7, false, 0, 0, 9, 1, 0}, 6, 2, false, false},
+      {{7, false, 0, 0, 11, 1, 0}, 6, 2, false, false}, {{7, false, 0, 0, 12, 1, 0}, 6, 0, false, false},
+      {{8, false, 0, 0, 0, 1, 9}, 10, 0, true, false}, {{6, false, 0, 0, 0, 1, 0}, -1, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    const COrv7HangarFramework::SEventChoice r = COrv7HangarFramework::ChooseCamera(c.in);
+    const std::string what = std::to_string(c.in.nKind) + (c.in.bViewer ? " viewer" : " mission") + " type " +
+                             std::to_string(c.in.nAircraftType) + " key " + std::to_string(c.in.nMissionKey);
+    EXPECT_EQ(r.nCamera, c.nCamera) << what;
+    EXPECT_EQ(r.nVariant, c.nVariant) << what;
+    EXPECT_EQ(r.bEventCamera, c.bEvent) << what;
+    EXPECT_EQ(r.bFade, c.bFade) << what;
+  }
 }
