@@ -13,6 +13,7 @@
 #include "app/modes/ModeTitle.h"
 #include "file/resource/GameResource.h"
 #include "file/resource/GameResourceLoader.h"
+#include "file/resource/GameResourceReleaser.h"
 #include "game/arms/ArmsManager.h"
 #include "game/flight/DFM.h"
 #include "game/input/ControllerManager.h"
@@ -317,4 +318,23 @@ TEST_F(GameModesTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
   EXPECT_FALSE(COrv7DFM::Exists());
   EXPECT_EQ(ORV::CurrentObjManager(), nullptr);
   EXPECT_TRUE(g_forwarded.empty());
+}
+
+// An interrupt during loading cancels the requests, releases slots 1 and 5 one step late, and
+// leaves for the interrupt's row.
+TEST_F(GameModesTest, AnInterruptDuringLoadingReleasesAndLeavesForTheInterruptRow) {
+  CTestManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingFreeMissionGame");
+  m.Request(8);  // offline
+  std::vector<std::string> seen{m.Current()};
+  for (int32_t nFrame = 0; nFrame < 20 && m.Current() != "MainMenuReturn"; ++nFrame) {
+    Frame(m);
+    if (m.Current() != seen.back()) seen.push_back(m.Current());
+  }
+  g_pManager = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"LoadingFreeMissionGame", "InterruptShiftOffline", "MainMenuReturn"}));
+  EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(1));
+  EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(5));
+  EXPECT_EQ(g_bInterruptModeRan, 1);
 }
