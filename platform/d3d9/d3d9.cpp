@@ -47,6 +47,9 @@ uint32_t g_nLoseTests = 3;
 
 void* g_pLastDevice = nullptr;
 std::atomic<uint32_t> g_nPresents{0};
+// Dynamic vertex and index buffers created, and their locks with D3DLOCK_DISCARD.
+std::atomic<uint32_t> g_nDynamicBuffers{0};
+std::atomic<uint32_t> g_nDiscardLocks{0};
 std::atomic<size_t> g_nLive{0};
 bool g_bReportAdded = false;
 int g_nPaced = -1;  // -1: read ORV_D3D_UNPACED
@@ -134,7 +137,11 @@ HRESULT TakeFailureLocked(const char* pszMethod) {
   return hr;
 }
 
-void ExitReport() { std::fprintf(stderr, "[d3d9] frames presented: %u\n", g_nPresents.load()); }
+void ExitReport() {
+  std::fprintf(stderr, "[d3d9] frames presented: %u\n", g_nPresents.load());
+  std::fprintf(stderr, "[d3d9] dynamic buffers created: %u, discard locks: %u\n", g_nDynamicBuffers.load(),
+               g_nDiscardLocks.load());
+}
 
 bool IsDepthFormat(D3DFORMAT f) {
   return f == D3DFMT_D24S8 || f == D3DFMT_D24X8 || f == D3DFMT_D16 || f == MAKEFOURCC('I', 'N', 'T', 'Z') ||
@@ -359,6 +366,7 @@ public:
       return D3DERR_INVALIDCALL;
     }
     ++m_nLocks;
+    if ((m_desc.Usage & D3DUSAGE_DYNAMIC) && (dwFlags & D3DLOCK_DISCARD)) g_nDiscardLocks.fetch_add(1);
     *ppData = m_memory.data() + uOffset;
     return D3D_OK;
   }
@@ -648,6 +656,7 @@ public:
     if (HRESULT hr = Failure("CreateVertexBuffer"); FAILED(hr)) return hr;
     if (uLength == 0 || uLength > (1u << 30)) return D3DERR_INVALIDCALL;
     Log("CreateVertexBuffer %u usage=0x%X pool=%u", uLength, dwUsage, ePool);
+    if (dwUsage & D3DUSAGE_DYNAMIC) g_nDynamicBuffers.fetch_add(1);
     D3DVERTEXBUFFER_DESC d{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, dwUsage, ePool, uLength, dwFVF};
     return Register(new CVertexBuffer(this, d, D3DRTYPE_VERTEXBUFFER), pp, "vb");
   }
@@ -659,6 +668,7 @@ public:
     if (HRESULT hr = Failure("CreateIndexBuffer"); FAILED(hr)) return hr;
     if (uLength == 0 || uLength > (1u << 30) || (f != D3DFMT_INDEX16 && f != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
     Log("CreateIndexBuffer %u usage=0x%X format=%u pool=%u", uLength, dwUsage, f, ePool);
+    if (dwUsage & D3DUSAGE_DYNAMIC) g_nDynamicBuffers.fetch_add(1);
     D3DINDEXBUFFER_DESC d{f, D3DRTYPE_INDEXBUFFER, dwUsage, ePool, uLength};
     return Register(new CIndexBuffer(this, d, D3DRTYPE_INDEXBUFFER), pp, "ib");
   }
@@ -1146,6 +1156,8 @@ void Reset() {
   g_nLostTests = 0;
   g_nLoseAtPresent = -1;
   g_nPresents = 0;
+  g_nDynamicBuffers = 0;
+  g_nDiscardLocks = 0;
   g_nPaced = 0;
 }
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate) {

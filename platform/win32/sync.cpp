@@ -389,6 +389,17 @@ DWORD GetCurrentThreadId() {
   return t_dwThreadId;
 }
 
+HRESULT SetThreadDescription(HANDLE hThread, LPCWSTR pszDescription) {
+  if (!pszDescription) return E_INVALIDARG;
+  if (hThread != kCurrentThread) return E_NOTIMPL;
+  char name[16];
+  size_t n = 0;
+  for (; n + 1 < sizeof(name) && pszDescription[n]; ++n)
+    name[n] = pszDescription[n] < 0x80 ? static_cast<char>(pszDescription[n]) : '?';
+  name[n] = 0;
+  return pthread_setname_np(pthread_self(), name) == 0 ? S_OK : E_FAIL;
+}
+
 // Priorities and affinities are recorded, not applied: the headless machines
 // should not be bent by game thread settings.
 BOOL SetThreadPriority(HANDLE hThread, int nPriority) {

@@ -70,6 +70,10 @@ HANDLE GetCurrentThread();  // pseudo handle
 DWORD GetCurrentThreadId();
 BOOL SetThreadPriority(HANDLE hThread, int nPriority);
 int GetThreadPriority(HANDLE hThread);
+// Names the thread for debuggers and tools. Here only the calling thread (GetCurrentThread())
+// can be named (E_NOTIMPL for other handles); the name becomes its OS thread name, cut to the
+// system's 15 bytes, non-ASCII characters as '?'.
+HRESULT SetThreadDescription(HANDLE hThread, LPCWSTR pszDescription);
 DWORD_PTR SetThreadAffinityMask(HANDLE hThread, DWORD_PTR uMask);
 BOOL GetProcessAffinityMask(HANDLE hProcess, PDWORD_PTR puProcessMask, PDWORD_PTR puSystemMask);
 void SwitchToThread();

@@ -60,6 +60,13 @@ void MutexEventState::WaitFor(int32_t a, int32_t b) {
 DWORD EngineThread::StartRoutine(LPVOID pSelf) {
   auto* self = static_cast<EngineThread*>(pSelf);
   SetThreadPriority(GetCurrentThread(), self->m_nPriority);
+  if (self->m_pszName) {
+    char16_t szName[64];
+    size_t n = 0;
+    for (; n + 1 < 64 && self->m_pszName[n]; ++n) szName[n] = static_cast<unsigned char>(self->m_pszName[n]);
+    szName[n] = 0;
+    SetThreadDescription(GetCurrentThread(), szName);
+  }
   return self->m_pfn(self->m_pArg);
 }
 

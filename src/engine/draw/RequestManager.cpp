@@ -10,6 +10,7 @@
 #include "engine/draw/CoreRequests.h"
 #include "engine/draw/DynamicVertexBuffer.h"
 #include "engine/draw/EngineMemory.h"
+#include "engine/draw/GeometryRequestManager.h"
 
 namespace QX::Draw {
 
@@ -428,6 +429,7 @@ void RequestManager::DrawSystemStart() {
   m.m_arena = RequestArena{};
   m.m_pHead = m.m_pPending = m.m_pTail = nullptr;
   m.m_bCreated = 1;
+  Geometry::RequestManager::Get().Start();
   m.Start();
   m.m_opaque.Init();
   m.m_far.Init();
@@ -441,6 +443,8 @@ void RequestManager::DrawSystemStop() {
   RequestManager& m = Get();
   if (!m.m_bCreated) return;
   m.Stop();
+  // After the render thread: a wait request it runs needs the worker.
+  Geometry::RequestManager::Get().Stop();
   m.FreeArena();
   m.m_lock.Delete();
   m.m_bCreated = 0;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "d3d9/d3d9.h"
+#include "engine/draw/GeometryRequestManager.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderHost.h"
 #include "engine/system/VSync.h"
+#include "engine/vgpu/DynamicVertexBuffers.h"
 #include "win32/window.h"
 
 namespace QX::System {
@@ -31,7 +33,7 @@ void QxSystemBroadcastDeviceReset() {
 bool IsDeviceLost() { return g_bLost; }
 bool IsResetRequested() { return g_bResetRequested; }
 void SetDeviceResourceHooks(const DeviceResourceHooks& hooks) { g_hooks = hooks; }
-uint64_t GetFrameCounter() { return GetSystemState().nFrameCounter; }
+uint64_t GetFrameCounter() { return GetVSync().GetFrameCounter(); }
 void ResetDeviceLossMarks() {
   g_bLost = g_bResetRequested = g_bReleased = false;
   g_bAlternate = true;
@@ -41,10 +43,11 @@ int32_t EndFrame(IRenderContext* pContext) {
   Draw::RequestManager& rm = Draw::RequestManager::Get();
   DeviceState& ds = DeviceState::Get();
   if (!g_bLost) {
+    const uint64_t nFrame = GetVSync().GetFrameCounter();
+    Draw::Geometry::RequestManager::Get().FrameSync(static_cast<uint32_t>(nFrame), static_cast<uint32_t>(nFrame >> 32));
     rm.WaitIdle();
     const HRESULT hrHandOff = rm.HandOff();
     if (hrHandOff == 0 && ds.TestCooperativeLevel() >= 0) ds.Present(pContext);
-    ++GetSystemState().nFrameCounter;
     GetVSync().OnPresent();
     if (hrHandOff != 0) {
       // An overflowed frame is dropped at once, so the next frame draws again even while the
@@ -82,6 +85,7 @@ int32_t EndFrame(IRenderContext* pContext) {
       EngineDebugPrint("Releasing resources ***********************\n");
       pContext->ReleaseFrameBuffer();
       if (g_hooks.pfnRelease) g_hooks.pfnRelease();
+      VirtualGPU::ReleaseDynamicVertexBuffers();
       QxSystemBroadcastDeviceLost();
       g_bReleased = true;
     }
@@ -92,6 +96,7 @@ int32_t EndFrame(IRenderContext* pContext) {
     if (bOk) {
       EngineDebugPrint("Device reset success -----------------------\n");
       if (g_bReleased) {
+        VirtualGPU::RecreateDynamicVertexBuffers(ds.GetDevice());
         if (g_hooks.pfnRestore) g_hooks.pfnRestore();
         pContext->CreateFrameBuffer();
         pContext->BindFrameBuffer();

@@ -80,7 +80,7 @@ RenderContextDefault* CreateRenderContext(uint32_t nWidth, uint32_t nHeight, uin
 
 HRESULT RenderContext::Initialize() {
   HRESULT hr = CreateDevice();
-  if (SUCCEEDED(hr)) GetSystemState().fRefreshRate = 60.0f;
+  if (SUCCEEDED(hr)) GetVSync().SetRefreshRate(60.0f);
   return hr;
 }
 
@@ -343,10 +343,7 @@ HRESULT SystemInitialize(uint32_t nWidth, uint32_t nHeight, uint32_t nBuffering,
     EngineLockGuard g(sys.lock);
     sys.pContext = CreateRenderContext(nWidth, nHeight, nBuffering, nFlags, nSwapCount, &hr);
     if (sys.pContext) hr = sys.pContext->Initialize();
-    if (SUCCEEDED(hr)) {
-      sys.nSwapInterval = nSwapCount ? nSwapCount - 1 : 0;
-      sys.nSwapWord = 0;
-    }
+    if (SUCCEEDED(hr)) GetVSync().SetSwapInterval(nSwapCount ? nSwapCount - 1 : 0);
   }
   if (FAILED(hr)) {
     Draw::RequestManager::DrawSystemStop();
@@ -371,10 +368,7 @@ void SystemChangeDisplay(uint32_t nWidth, uint32_t nHeight, uint32_t nBuffering,
     RecreateRenderContext(nWidth, nHeight, nBuffering, nFlags, nSwapCount);
     if (sys.pContext) sys.pContext->Reconfigure();
   }
-  if (nSwapCount) {
-    sys.nSwapInterval = nSwapCount - 1;
-    sys.nSwapWord = 0;
-  }
+  if (nSwapCount) GetVSync().SetSwapInterval(nSwapCount - 1);
 }
 
 void SystemFinalize() {

@@ -145,14 +145,11 @@ private:
   EngineLock m_lock;
 };
 
+// The frame counter, swap interval and refresh rate are the VSync object's (VSync.h).
 struct SystemState {
   EngineLock lock;
   int32_t bInitialised = 0;
   ViewportState viewport;
-  int32_t nSwapInterval = 0;  // swap count - 1
-  int32_t nSwapWord = 0;
-  float fRefreshRate = 0.0f;
-  uint64_t nFrameCounter = 0;  // advanced by every present while the device is not lost
   RenderContextDefault* pContext = nullptr;
 };
 SystemState& GetSystemState();

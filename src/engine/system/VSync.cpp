@@ -11,7 +11,11 @@ VSync& GetVSync() {
 
 bool VSync::Start() {
   if (m_thread.IsRunning()) return true;
+  m_nFrameCounter.store(0);
   m_nTicksSincePresent = 0;
+  m_nSwapInterval = 0;
+  m_nSwapWord = 0;
+  m_fRefreshRate = 0.0f;
   m_bQuit.store(0);
   m_pfnCallback = nullptr;
   m_nCallbackValue = 0;
@@ -50,9 +54,13 @@ void VSync::SetCallback(Callback pfn, uint32_t nValue) {
 }
 
 void VSync::OnPresent() {
-  if (!m_counterLock.IsInitialised()) return;
+  if (!m_counterLock.IsInitialised()) {
+    m_nFrameCounter.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
   {
     EngineLockGuard g(m_counterLock);
+    m_nFrameCounter.fetch_add(1, std::memory_order_relaxed);
     m_nTicksSincePresent = 0;
   }
   m_tickCell.Set(0, 0);

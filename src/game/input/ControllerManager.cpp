@@ -7,6 +7,7 @@
 #include "engine/frontend/QxInput.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/QxInput.h"
+#include "engine/system/VSync.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -103,9 +104,8 @@ void CControllerManagerX360::ClearVirtualControllers() {
 }
 
 void CControllerManagerX360::Update() {
-  // The VSync object's refresh rate / (swap interval + 1): 60 frames a second until the
-  // engine's VSync object exists.
-  m_fFrameRate = 60.0f / (0 + 1);
+  const QX::System::VSync& vsync = QX::System::GetVSync();
+  m_fFrameRate = vsync.GetRefreshRate() / static_cast<float>(vsync.GetSwapInterval() + 1);
   ClearVirtualControllers();
   if (m_bPollingOn)
     QxInputUpdate();

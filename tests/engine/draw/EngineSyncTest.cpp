@@ -1,6 +1,7 @@
 // Engine lock, the value pair with two waiters, threads with priority codes, the guarded
 // registry.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -77,6 +78,20 @@ TEST(EngineThread, PriorityCodesAndExitCode) {
   EXPECT_EQ(inherit.GetPriority(), GetThreadPriority(GetCurrentThread()));
   EXPECT_EQ(inherit.Join(), 7u);
   EXPECT_EQ(n.load(), 4);
+}
+
+uint32_t ReadName(void* p) {
+  pthread_getname_np(pthread_self(), static_cast<char*>(p), 16);
+  return 0;
+}
+
+// The system sees the thread's name, cut to its 15 bytes.
+TEST(EngineThread, TheThreadCarriesItsName) {
+  char szName[16] = {};
+  EngineThread t;
+  ASSERT_TRUE(t.Start(ReadName, szName, 1, 8192, 0, "QX::Draw::Geometry::RequestManager"));
+  t.Join();
+  EXPECT_STREQ(szName, "QX::Draw::Geome");
 }
 
 TEST(GuardedIdRegistry, InsertFindRemoveUnderConcurrentUse) {

@@ -9,6 +9,7 @@
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/RenderContext.h"
+#include "engine/system/VSync.h"
 #include "engine/draw/TestHost.h"
 
 namespace {
@@ -77,23 +78,25 @@ TEST_F(RenderContextTest, NoDepthFlagAndBufferingRefused) {
 TEST_F(RenderContextTest, ChangeDisplayKeepsTheContextAndSetsTheSwapInterval) {
   ASSERT_EQ(Start(), 0);
   QX::System::SystemState& sys = QX::System::GetSystemState();
+  QX::System::VSync& vsync = QX::System::GetVSync();
   QX::System::RenderContextDefault* pContext = sys.pContext;
-  EXPECT_EQ(sys.nSwapInterval, 1);
-  sys.nSwapWord = 7;
+  EXPECT_EQ(vsync.GetSwapInterval(), 1);
+  EXPECT_EQ(vsync.GetRefreshRate(), 60.0f);
+  vsync.SetSwapWord(7);
   QxSystemChangeDisplay(QxDisplayWords{{1920, 1080, 2, 0}}, 3);
   EXPECT_EQ(sys.pContext, pContext);
   EXPECT_EQ(pContext->m_nWidth, 1280u);
   EXPECT_EQ(pContext->m_nHeight, 720u);
   EXPECT_EQ(Device(), QxSystemGetDevice());
-  EXPECT_EQ(sys.nSwapInterval, 2);
-  EXPECT_EQ(sys.nSwapWord, 0);
-  sys.nSwapWord = 7;
+  EXPECT_EQ(vsync.GetSwapInterval(), 2);
+  EXPECT_EQ(vsync.GetSwapWord(), 0);
+  vsync.SetSwapWord(7);
   QxSystemChangeDisplay(QxDisplayWords{{0, 0, 0, 0}}, 0);
-  EXPECT_EQ(sys.nSwapInterval, 2);
-  EXPECT_EQ(sys.nSwapWord, 7);
+  EXPECT_EQ(vsync.GetSwapInterval(), 2);
+  EXPECT_EQ(vsync.GetSwapWord(), 7);
   QxSystemChangeDisplay(QxDisplayWords{{0, 0, 0, 0}}, 1);
-  EXPECT_EQ(sys.nSwapInterval, 0);
-  EXPECT_EQ(sys.nSwapWord, 0);
+  EXPECT_EQ(vsync.GetSwapInterval(), 0);
+  EXPECT_EQ(vsync.GetSwapWord(), 0);
   EXPECT_EQ(QxSystemTestDevice(), 0);
 }
 
