@@ -7,4 +7,6 @@ COrv7AircraftInformation* COrv7AircraftInformation::GetInstance() { return nullp
 
 uint32_t COrv7AircraftInformation::GetAssignId(uint32_t) const { return 0; }
 
+bool COrv7AircraftInformation::HasAttribute(uint32_t, uint32_t) const { return false; }
+
 }  // namespace ORV
