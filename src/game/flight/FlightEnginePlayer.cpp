@@ -210,6 +210,7 @@ void COrv6FlightEnginePlayer::ResetState() {
 }
 
 int32_t COrv6FlightEnginePlayer::GetStickSensitivityLevel() { return g_nStickLevel; }
+float COrv6FlightEnginePlayer::GetArtificialRoll() { return g_fArtificialRoll; }
 
 float COrv6FlightEnginePlayer::PitchSensitivity(int32_t nLevel, bool bStandard) {
   return (bStandard ? kPitchStandard : kPitchExpert)[LevelIndex(nLevel)];

@@ -60,6 +60,13 @@ public:
   // Pitch and roll sensitivity of a level under a control scheme.
   static float PitchSensitivity(int32_t nLevel, bool bStandard);
   static float RollSensitivity(int32_t nLevel, bool bStandard);
+  // The last artificial-roll angle (standard control; 0 after a state reset).
+  static float GetArtificialRoll();
+  // The input curve: (u^2 + u) 2/3 above 0, (u - u^2) 2/3 below.
+  static float InputCurve(float u);
+  // Sound speed at an altitude, and the Mach number of a speed there (0 for a speed <= 0).
+  static float SoundSpeed(float fAltitude);
+  static float MachNumber(float fSpeed, float fAltitude);
 
   zylib::Vector4 m_travelDir{};
   int32_t m_speedSegment{};
@@ -139,28 +146,39 @@ private:
   void ExpertStep(float dt);
   void Scrub();
 
-  // Sub-steps of the frame; they join as the flight model is built.
+  // The pose the step moves: the engine's own in standard control, the owner's next transform
+  // in expert control (null without an owner).
+  zylib::CZyLocator* MovePose();
+
+  // Input shaping and rotation.
+  void ThrottleChain(float dt);
+  void ShapeChannel(float* pCommand, const zylib::Vector4& add, const zylib::Vector4& dec, float dt);
+  void ShapeInputStandard(float dt);
+  void ShapeInputExpert(float dt);
+  void ShapeSecondChannel(float dt);
+  void UpdateRotationRates(float dt);
+  void IntegrateAttitude(float dt);
+  void UpdateStandardVisuals(float dt);
+  void UpdateRotationCaps();
+  // Thrust, speed, stall and translation.
+  void UpdateAccelScale(float dt);
+  void ComputeForce(float dt);
+  void Translate(float dt);
+  void UpdateStallState(float fAltitude);
+  void UpdateSpeedLimits(float fAltitude);
+  float TargetSpeed(float n) const;
+  float StallBandFraction(float fAltitude) const;
+
+  // Sub-steps still to join: assists, level-off, drift, ground operations, outputs.
   bool LevelOff(float /*dt*/) { return false; }
-  void ShapeInputStandard(float /*dt*/) {}
-  void ShapeInputExpert(float /*dt*/) {}
-  void ShapeSecondChannel(float /*dt*/) {}
   void ApplyCrashPrevention(float /*dt*/, bool /*bForced*/) {}
   void ApplyStallPrevention(float /*dt*/) {}
   void ApplyLandingAssist(float /*dt*/) {}
-  void UpdateAccelScale(float /*dt*/) {}
-  void UpdateRotationRates(float /*dt*/) {}
-  void ComputeForce(float /*dt*/) {}
-  void Translate(float /*dt*/) {}
   void UpdateSpinPhase(float /*dt*/) {}
   void LandingApproachGroundStep(float /*dt*/) {}
   void TakeoffRunStep(float /*dt*/) {}
   void RolloutStep(float /*dt*/) {}
-  void IntegrateAttitude(float /*dt*/) {}
   void CheckDrift(float /*dt*/) {}
-  void UpdateStandardVisuals(float /*dt*/) {}
-  void UpdateStallState(float /*fAltitude*/) {}
-  void UpdateSpeedLimits(float /*fAltitude*/) {}
-  void UpdateRotationCaps() {}
   void CheckGroundContact(float /*dt*/) {}
   void SyncGear() {}
 };
