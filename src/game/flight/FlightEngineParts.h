@@ -71,12 +71,18 @@ public:
   void Reset() { *this = COrv7FlightEngineSpecBias(); }
   // Once a frame from the engine's step; the height has no effect.
   void Update(float dt, bool bChasing, bool bEscaping, float fHeight, COrv7ObjBase* pOwner);
+  // ResetSpecBias: state and timer 0, rotation factor and boost target 1 (the boost keeps its value).
+  void ResetBias() { Enter(0); }
 
-  int32_t m_state = 0;
+  int32_t m_state = 0;  // 0 idle, 1 chasing, 2 escaping, 3 after an escape, 4 after a chase
   float m_timer = 0.0f;
   float m_rotationFactor = 1.0f;
   float m_boostTarget = 1.0f;
   float m_boostFactor = 1.0f;
+
+private:
+  void Enter(int32_t nState);
+  void Ramp(float fHold, float fFactor);
 };
 
 }  // namespace ORV

@@ -54,6 +54,10 @@ public:
   void ScaleEngineParameters(float a, float b, float c, float d);
   void SetStallAltitudeOverride(float fAltitude);
   void ClearStallAltitudeOverride();
+  // With bDoIt, the spec bias back to idle (its applied boost stays).
+  void ResetSpecBias(bool bDoIt) {
+    if (bDoIt) m_specBias.ResetBias();
+  }
 
   // The module-level stick-sensitivity level (0 to 3; others act as 3) used by the input setters.
   static int32_t GetStickSensitivityLevel();
