@@ -26,3 +26,11 @@ public:
   virtual void Update() = 0;
 };
 IOrv7GameResource& GetGameResource();
+
+// The DPL package resources of the current player's aircraft, by the second and the first
+// resource hash of its aircraft record. The aircraft look-ups are not built yet: both are null.
+namespace ORV {
+class COrv7ResourceDpl;
+COrv7ResourceDpl* FindPlayerAircraftDpl();
+COrv7ResourceDpl* FindPlayerAircraftDplA();
+}  // namespace ORV

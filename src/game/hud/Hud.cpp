@@ -8,7 +8,11 @@ bool s_bRendering = false;
 uint32_t s_uFlags = 0;
 int32_t s_nRadarSteps = 0;
 float s_fRadarDelta = 0.0f;
+COrv7Hud* s_pInstance = nullptr;
 }  // namespace
+
+COrv7Hud* COrv7Hud::GetInstance() { return s_pInstance; }
+void COrv7Hud::SetInstance(COrv7Hud* pHud) { s_pInstance = pHud; }
 
 COrv7Hud::Counts& COrv7Hud::GetCounts() {
   static Counts s_counts;

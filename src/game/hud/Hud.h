@@ -1,5 +1,6 @@
-// The HUD as the game framework and the cut-scene mode call it. Nothing is drawn yet: the HUD
-// keeps its display flags and rendering switch and counts its steps.
+// The HUD as the game framework, the cut-scene mode and the flight models call it. Nothing is drawn
+// yet: the HUD keeps its display flags and rendering switch and counts its steps; no instance takes
+// messages until one is set.
 #pragma once
 #include <cstdint>
 
@@ -7,6 +8,13 @@
 
 class COrv7Hud {
 public:
+  virtual ~COrv7Hud() = default;
+  // Null while no HUD instance takes messages.
+  static COrv7Hud* GetInstance();
+  static void SetInstance(COrv7Hud* pHud);
+  // Requests information message nId for fTime seconds (0: the message's own time).
+  virtual void RequestMessage(int32_t /*nId*/, float /*fTime*/) {}
+
   static void Create();
   static bool Exists();
   static void Setup();

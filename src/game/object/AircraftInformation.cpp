@@ -15,5 +15,6 @@ int32_t COrv7AircraftInformation::GetUnlockType(uint32_t) const { return 0; }
 uint32_t COrv7AircraftInformation::GetAssignId(uint32_t) const { return 0; }
 
 uint32_t COrv7AircraftInformation::GetResourceHash(uint32_t, int32_t) const { return 0; }
+bool COrv7AircraftInformation::HasAttribute(uint32_t, uint32_t) const { return false; }
 
 }  // namespace ORV

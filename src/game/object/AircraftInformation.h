@@ -26,6 +26,9 @@ public:
   uint32_t GetResourceHashD(uint32_t u) const { return GetResourceHash(u, 3); }
   uint32_t GetResourceHashE(uint32_t u) const { return GetResourceHash(u, 4); }
   uint32_t GetResourceHashF(uint32_t u) const { return GetResourceHash(u, 5); }
+  // Whether the aircraft's attribute mask has a bit of uMask (0x40: afterburner); false with no
+  // records.
+  bool HasAttribute(uint32_t uAircraftId, uint32_t uMask) const;
 };
 
 }  // namespace ORV

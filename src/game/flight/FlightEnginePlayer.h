@@ -1,0 +1,200 @@
+// The player aircraft's flight engine: the frame step over the aircraft's flight parameters,
+// in standard control (the engine keeps its own pose and copies it to the owner) or expert
+// control (it moves the owner's next transform directly).
+#pragma once
+#include <cstdint>
+
+#include "core/math/Locator.h"
+#include "game/flight/FlightEngineBase.h"
+#include "game/flight/FlightEngineParts.h"
+#include "game/flight/FlightParameters.h"
+
+namespace ORV {
+
+class COrv6FlightEnginePlayer : public COrv7FlightEngineBase {
+public:
+  enum : uint32_t {
+    kControlsOff = 0x2,
+    kLevelHeld = 0x4,
+    kLevelForced = 0x8,
+    kLevelReached = 0x10,
+    kStalled = 0x20,
+    kBuffet = 0x40,
+    kDrifting = 0x80,
+    kGearDown = 0x100,
+    kOnGround = 0x200,
+    kLandingApproach = 0x400,
+    kRollout = 0x800,
+    kTakeoffRun = 0x1000,
+    kInLandingZone = 0x2000,
+    kNoGroundHeight = 0x4000,
+    kLiftedOff = 0x8000,
+    kCollisionPush = 0x10000,
+    kHitTimer = 0x20000,
+  };
+
+  COrv6FlightEnginePlayer();
+  ~COrv6FlightEnginePlayer() override = default;
+
+  void SetSpeed(float v) override;
+  float GetRotRate0() override { return m_params.speedRot[5].x; }
+  float GetRotRate1() override { return m_params.speedRot[5].z; }
+  float GetRotRate2() override { return m_params.speedRot[5].y; }
+  void GetStatus(FlightEngineStatus* pOut) override;
+  void ResetState() override;
+  void Reset() override;
+  void SetPitchInput(float v) override;
+  void SetRollInput(float v) override;
+
+  // The frame step.
+  void Step(float dt, bool bControlsEnabled);
+
+  // Mission script: scales the speed-rotation graph's pitch (a) and roll (b), the standard yaw
+  // (c) and the artificial roll (d); only the first call acts.
+  void ScaleEngineParameters(float a, float b, float c, float d);
+  void SetStallAltitudeOverride(float fAltitude);
+  void ClearStallAltitudeOverride();
+  // With bDoIt, the spec bias back to idle (its applied boost stays).
+  void ResetSpecBias(bool bDoIt) {
+    if (bDoIt) m_specBias.ResetBias();
+  }
+
+  // The module-level stick-sensitivity level (0 to 3; others act as 3) used by the input setters.
+  static int32_t GetStickSensitivityLevel();
+  // Pitch and roll sensitivity of a level under a control scheme.
+  static float PitchSensitivity(int32_t nLevel, bool bStandard);
+  static float RollSensitivity(int32_t nLevel, bool bStandard);
+  // The last artificial-roll angle (standard control; 0 after a state reset).
+  static float GetArtificialRoll();
+  // The input curve: (u^2 + u) 2/3 above 0, (u - u^2) 2/3 below.
+  static float InputCurve(float u);
+  // Sound speed at an altitude, and the Mach number of a speed there (0 for a speed <= 0).
+  static float SoundSpeed(float fAltitude);
+  static float MachNumber(float fSpeed, float fAltitude);
+
+  zylib::Vector4 m_travelDir{};
+  int32_t m_speedSegment{};
+  float m_bodyPitchRate{}, m_bodyYawRate{}, m_bodyRollRate{};
+  float m_gravPitchRate{}, m_gravYawRate{};
+  zylib::Vector4 m_pushVelocity{};
+  zylib::Vector4 m_impulseAxis{};
+  float m_appliedPitch{}, m_appliedYaw{}, m_appliedRoll{};
+  zylib::Vector4 m_localVelocity{};
+  zylib::Vector4 m_force{};
+  float m_command[3]{};
+  float m_command2[3]{};
+  float m_noseFollow{};
+  float m_impulseAngle{};
+  uint32_t m_flags{};
+  float m_buffet{};
+  float m_stall{};
+  float m_slipAngle{};
+  float m_aoa{};
+  float m_heightAboveGround{};
+  float m_spinPhase{}, m_spinSpeed{};
+  // The throttle chain, m_throttleSmooth to m_accel.
+  float m_throttleSmooth{}, m_brakeSmooth{};
+  float m_airbrakeDeploy{};
+  float m_netThrottle{};
+  float m_thrustLevel{};
+  float m_afterburner{};
+  float m_accel{};
+  float m_thrustForce{};
+  float m_liftIncidence{}, m_liftHeading{};
+  float m_mass{};
+  float m_bleedFactor{};
+  float m_airbrakeThreshold{};
+  float m_levelPitchTrim{}, m_levelRollTrim{};
+  uint8_t m_gearDownRequest{}, m_gearUpRequest{}, m_gearInstant{};
+  float m_climbOutAltitude{};
+  float m_rollDistance{}, m_groundTimeTotal{};
+  float m_groundPitch{};
+  float m_takeoffPitch{};
+  COrv6FlightEngineDrift m_drift;
+  float m_pitchCap{}, m_yawCap{}, m_rollCap{};
+  float m_speedBreak{}, m_speedMax{}, m_speedCruise{}, m_speedStall{}, m_speedMin{};
+  float m_netThrottleLag{}, m_netThrottleLag2{};
+  float m_spool{}, m_spoolVelocity{};
+  float m_powerLevel{}, m_powerSigned{};
+  FlightParameters m_params;
+  bool m_hasAfterburner{};
+  bool m_engineParamApplied{};
+  bool m_standardControl{};
+  bool m_stallAltOverride{};
+  float m_stallAltOverrideValue{};
+  float m_autoBank{};
+  float m_diveTime{};
+  uint8_t m_driftSpinLatched{}, m_driftSpinSign{};
+  zylib::CZyLocator m_pose;
+  float m_aileronVisual{}, m_elevatorVisual{}, m_autoBankRate{};
+  int32_t m_pitchStepBits{};
+  float m_shakeX{}, m_shakeY{}, m_shakePhaseX{}, m_shakePhaseY{};
+  const float* m_disturbance{};
+  zylib::Vector4 m_crashPos{};
+  zylib::Vector4 m_hitVelocity{}, m_hitOffset{};
+  float m_hitLift{}, m_hitAltitude{}, m_hitTimer{};
+  float m_hitSpeedCap{};
+  int32_t m_surfaceKind{};
+  float m_groundTime{};
+  zylib::CZyLocator m_poseCurrent, m_poseDisplay, m_poseOffset, m_poseRear;
+  zylib::Matrix34 m_prevOffset{}, m_offset{};
+  COrv7FlightAssistAirCrashPrevention m_crashPrevention;
+  COrv7FlightAssistAutoStallPrevention m_stallPrevention;
+  COrv7FlightAssistLanding m_landingAssist;
+  COrv7FlightEngineSpecBias m_specBias;
+  float m_timeSinceDfm{};
+
+private:
+  void LoadParameters();
+  void StandardStep(float dt);
+  void ExpertStep(float dt);
+  void Scrub();
+
+  // The pose the step moves: the engine's own in standard control, the owner's next transform
+  // in expert control (null without an owner).
+  zylib::CZyLocator* MovePose();
+
+  // Input shaping and rotation.
+  void ThrottleChain(float dt);
+  void ShapeChannel(float* pCommand, const zylib::Vector4& add, const zylib::Vector4& dec, float dt);
+  void ShapeInputStandard(float dt);
+  void ShapeInputExpert(float dt);
+  void ShapeSecondChannel(float dt);
+  void UpdateRotationRates(float dt);
+  void IntegrateAttitude(float dt);
+  void UpdateStandardVisuals(float dt);
+  void UpdateRotationCaps();
+  // Thrust, speed, stall and translation.
+  void UpdateAccelScale(float dt);
+  void ComputeForce(float dt);
+  void Translate(float dt);
+  void UpdateStallState(float fAltitude);
+  void UpdateSpeedLimits(float fAltitude);
+  float TargetSpeed(float n) const;
+  float StallBandFraction(float fAltitude) const;
+
+  // Sub-steps still to join: assists, level-off, drift, ground operations, outputs.
+  bool LevelOff(float /*dt*/) { return false; }
+  void ApplyCrashPrevention(float /*dt*/, bool /*bForced*/) {}
+  void ApplyStallPrevention(float /*dt*/) {}
+  void ApplyLandingAssist(float /*dt*/) {}
+  void UpdateSpinPhase(float /*dt*/) {}
+  void LandingApproachGroundStep(float /*dt*/) {}
+  void TakeoffRunStep(float /*dt*/) {}
+  void RolloutStep(float /*dt*/) {}
+  void CheckDrift(float /*dt*/) {}
+  void CheckGroundContact(float /*dt*/) {}
+  void SyncGear() {}
+};
+
+// Player-state queries over the player object's DFM component, its air-strike part and that
+// part's flight-path tube; false without a player object or a DFM component.
+bool IsPlayerChasing();
+bool IsPlayerEscaping();
+bool IsPlayerInTailSpin();
+bool IsPlayerEngagedOrAsmEntering();
+bool IsPlayerAsmLevelHold();
+bool IsPlayerInAsmRun();
+bool IsPlayerSpecialMissionView();
+
+}  // namespace ORV
