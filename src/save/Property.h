@@ -54,11 +54,7 @@ public:
   int32_t m_nTitleChoice = 0;
 
   // The play record of the sequence mode (1 and 2 pick theirs, others the third).
-  SOrv7PlayRecord& GetCurrentPlay();
-  // The player's aircraft id for the current play. The play records hold no aircraft selection
-  // yet: 0.
-  static uint32_t GetPlayerAircraftId() { return 0; }
-};
+  SOrv7PlayRecord& GetCurrentPlay();};
 
 // The unlock list: an unlock's level is 1 once it is newly raised and 2 once its message was
 // seen. No unlock condition is defined yet, so Update raises nothing.
