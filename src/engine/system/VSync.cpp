@@ -1,5 +1,6 @@
 #include "engine/system/VSync.h"
 
+#include "engine/system/RenderContext.h"
 #include "win32/sync.h"
 
 namespace QX::System {
@@ -79,5 +80,8 @@ uint32_t VSync::ThreadProc(void* pSelf) {
     if (v.m_pfnCallback) v.m_pfnCallback(v.m_nCallbackValue);
   }
 }
+
+float VSync::GetRefreshRate() const { return GetSystemState().fRefreshRate; }
+int32_t VSync::GetSwapInterval() const { return GetSystemState().nSwapInterval; }
 
 }  // namespace QX::System

@@ -21,6 +21,9 @@ public:
   // The present step: ticks since present := 0.
   void OnPresent();
   uint64_t GetTicksSincePresent();
+  // The display's refresh rate and the swap interval minus one (the system state keeps both).
+  float GetRefreshRate() const;
+  int32_t GetSwapInterval() const;
   bool IsRunning() const { return m_thread.IsRunning(); }
 
 private:
