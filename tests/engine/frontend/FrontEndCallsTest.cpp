@@ -307,6 +307,15 @@ TEST_F(GroupedBlockTest, SecondFixUpAndOldVersionsChangeNothing) {
   EXPECT_EQ(Select(0, 0), nullptr);
 }
 
+TEST_F(GroupedBlockTest, AnEntryNamedTwiceIsFixedOnce) {
+  std::vector<uint8_t> b = MakeBlock();
+  ORV::RelWriteU32(&b[44], 56);  // group 0's second slot names entry A too
+  ASSERT_TRUE(FixUpGroupedBlock(b.data(), b.size()));
+  SetGroupedBlock(b.data(), b.size());
+  EXPECT_EQ(Select(0, 1), b.data() + 56);
+  EXPECT_EQ(GetEntryField(Select(0, 0), 4), b.data() + 128);
+}
+
 TEST_F(GroupedBlockTest, BadBlocksAreRefusedUntouched) {
   struct Case {
     const char* pName;
