@@ -9,6 +9,7 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxSystemCalls.h"
 #include "engine/frontend/QxTexture.h"
 
 namespace {
@@ -171,6 +172,9 @@ TEST(EngineStartupTest, TheGamesOrderThenAFlipAfterEveryPresent) {
   EXPECT_TRUE(QxTextureIsRelocatableId(0x20000001));
   EXPECT_TRUE(QX::QxViewStateGetInfo().bPerspective);
   EXPECT_EQ(QxDrawGetCurrentRenderFlags(), -1);
+  // 60 Hz with a swap count of 2 (swap interval minus one = 1): 30 frames a second.
+  EXPECT_FLOAT_EQ(QX::System::GetFramesPerSecond(), 30.0f);
+  EXPECT_NEAR(QX::System::GetMicrosecondsPerFrame(), 33333.33, 0.01);
   const uint8_t* pHalf0 = QxDrawGetValueRingBase(0);
   EXPECT_EQ(QxDrawGetValueRingCursor(), pHalf0 + 4);  // the reset's -1
 
