@@ -2,10 +2,6 @@
 
 #include <new>
 
-#include "engine/frontend/QxDrawFlags.h"
-#include "engine/system/VSync.h"
-#include "win32/misc.h"
-
 #include "core/math/QxMath.h"
 #include "core/math/QxViewState.h"
 #include "engine/draw/CoreRequests.h"
@@ -13,11 +9,14 @@
 #include "engine/draw/EngineSync.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
+#include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/RenderTexture.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderHost.h"
+#include "engine/system/VSync.h"
+#include "win32/misc.h"
 
 namespace {
 
