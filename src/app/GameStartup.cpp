@@ -13,6 +13,7 @@
 #include "core/ProgramHeap.h"
 #include "core/Task.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxTexture.h"
 #include "engine/system/DisplaySettings.h"
 #include "engine/system/RenderHost.h"
 #include "engine/input/ControllerManager.h"
@@ -179,10 +180,10 @@ bool InitializeGame() {
   QxMemSetAllocator(0, &GetEngineMemory());
   QxMemoryConfig config;
   std::memcpy(config.anWord, kEngineMemoryConfig, sizeof(config.anWord));
-  QxSystemSetMemoryConfig(&config);
-  QxSystemSetup4096(4096);
-  QxSystemSetLimits(1, 8, 5);
-  QxSystemSetAddressWindow(0x20000000, 0x30000000);
+  QxMemConfigure(&config);
+  QxDrawInitValueRing(4096);
+  QxDrawSetStateValues(1, 8, 5);
+  QxTextureSetRelocatableIdRange(0x20000000, 0x30000000);
 
   // 5. The engine's system and device; the only start-up failure.
   QxSystemSetRenderHost(&g_renderHost);
@@ -190,7 +191,7 @@ bool InitializeGame() {
 
   // 6 - 9.
   QxDrawInitRequestArena(kRequestArenaBytes);
-  QxSystemSetup2048(0, 2048);
+  QxTextureInitialize(0, 2048);
   QxModelInitialize(0, 4096);
   QxSystemSetupPools(0x00B43800, 2560);
   QxDrawPushCallback(SetInitialRenderStates, nullptr);

@@ -1,6 +1,7 @@
 #include "file/FileManager.h"
 
 #include "core/ServiceThread.h"
+#include "engine/system/QxFile.h"
 #include "file/File.h"
 #include "file/SplitArchive.h"
 #include "file/dpl/DplList.h"
@@ -151,6 +152,7 @@ void FileSystemStop() {
   // Files a loader gave back while busy still hold package references; the queue has drained now.
   COrv7ResourceLoaderDpl::CloseStaleFiles();
   GetDplList().Shutdown();
+  QxFileShutdown();
 }
 
 }  // namespace ORV

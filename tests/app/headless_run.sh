@@ -27,6 +27,9 @@ has "device created" "$work/run.log" "[d3d9] device created"
 has "first mode entered" "$work/run.log" 'CModeManager: entered mode "Init"'
 has "window closed after the frames" "$work/run.log" "[win32] 5 frames pumped: closing the window (WM_CLOSE)"
 has "frames presented" "$work/run.log" "[d3d9] frames presented: "
+# The render-flag value ring switches halves after every present, so it never fills.
+if grep -qF "value ring's half is full" "$work/run.log"; then echo "FAILED: value ring full"; fail=1; else
+  echo "ok: value ring flipped"; fi
 [ -f "$work/home/Documents/VESKO/DRVT/gfx_settings.ini" ]
 check "settings saved" 0 $?
 

@@ -100,14 +100,17 @@ void fakes::Reset() {
 // Render core front end.
 void QxMemSetAllocator(int32_t nKind, qxOrvCustomMemory* p) { Rec("QxMemSetAllocator %d %s", nKind, p ? "object" : "null"); }
 qxOrvCustomMemory* QxMemGetAllocator() { return nullptr; }
-void QxSystemSetMemoryConfig(const QxMemoryConfig* p) {
-  Rec("QxSystemSetMemoryConfig 0x%X 0x%X 0x%X 0x%X 0x%X 0x%X", p->anWord[0], p->anWord[1], p->anWord[2], p->anWord[3],
+void QxMemConfigure(const QxMemoryConfig* p) {
+  Rec("QxMemConfigure 0x%X 0x%X 0x%X 0x%X 0x%X 0x%X", p->anWord[0], p->anWord[1], p->anWord[2], p->anWord[3],
       p->anWord[4], p->anWord[5]);
 }
 const QxMemoryConfig* QxSystemGetMemoryConfig() { return nullptr; }
-void QxSystemSetup4096(uint32_t n) { Rec("QxSystemSetup4096 %u", n); }
-void QxSystemSetLimits(int32_t a, int32_t b, int32_t c) { Rec("QxSystemSetLimits %d %d %d", a, b, c); }
-void QxSystemSetAddressWindow(uint32_t a, uint32_t b) { Rec("QxSystemSetAddressWindow 0x%X 0x%X", a, b); }
+int32_t QxDrawInitValueRing(uint32_t n) {
+  Rec("QxDrawInitValueRing %u", n);
+  return 1;
+}
+void QxDrawSetStateValues(int32_t a, int32_t b, int32_t c) { Rec("QxDrawSetStateValues %d %d %d", a, b, c); }
+void QxTextureSetRelocatableIdRange(uint32_t a, uint32_t b) { Rec("QxTextureSetRelocatableIdRange 0x%X 0x%X", a, b); }
 int32_t QxSystemInitialize(const QxDisplayWords& d, int32_t nMode) {
   Rec("QxSystemInitialize %u %u %u %u %d", d.anWord[0], d.anWord[1], d.anWord[2], d.anWord[3], nMode);
   return fakes::Get().nInitializeResult;
@@ -119,9 +122,9 @@ int32_t QxDrawInitRequestArena(uint32_t n) {
 }
 // The render host is the shell's own object; installing it is not part of the logged order.
 void QxSystemSetRenderHost(QX::System::IRenderHost*) {}
-bool QxSystemSetup2048(int32_t a, int32_t b) {
-  Rec("QxSystemSetup2048 %d %d", a, b);
-  return true;
+int32_t QxTextureInitialize(uint32_t a, uint32_t b) {
+  Rec("QxTextureInitialize %u %u", a, b);
+  return 1;
 }
 void QxModelInitialize(int32_t a, int32_t n) { Rec("QxModelInitialize %d %d", a, n); }
 int32_t QxSystemSetupPools(uint32_t n, int32_t c) {
@@ -134,7 +137,10 @@ void QxDrawPushCallback(QxDrawCallback pfn, void* pUser) {
 }
 void QxDrawBeginScene() { Rec("QxDrawBeginScene"); }
 void QxDrawEndScene() { Rec("QxDrawEndScene"); }
-void QxDrawClear(uint32_t n) { Rec("QxDrawClear %u", n); }
+int32_t QxDrawClear(uint32_t n) {
+  Rec("QxDrawClear %u", n);
+  return 0;
+}
 void QxDrawSetClearColor(float r, float g, float b, float a) {
   Rec("QxDrawSetClearColor %g %g %g %g", double(r), double(g), double(b), double(a));
 }
@@ -142,7 +148,10 @@ void QxDrawSetClearDepth(float f) { Rec("QxDrawSetClearDepth %g", double(f)); }
 void QxDrawSetViewport(float x, float y, float w, float h, float a, float b) {
   Rec("QxDrawSetViewport %g %g %g %g %g %g", double(x), double(y), double(w), double(h), double(a), double(b));
 }
-void QxDrawResetRenderFlags(int32_t n, float f) { Rec("QxDrawResetRenderFlags %d %g", n, double(f)); }
+int32_t QxDrawResetRenderFlags(int32_t n, float f) {
+  Rec("QxDrawResetRenderFlags %d %g", n, double(f));
+  return 0;
+}
 void QxDrawFlipValueRing() { Rec("QxDrawFlipValueRing"); }
 void QxShaderResetConstants() { Rec("QxShaderResetConstants"); }
 void QxMatrixInitStack(void* p, uint32_t n) { Rec("QxMatrixInitStack %s %u", p ? "storage" : "null", n); }
@@ -150,7 +159,10 @@ void QxMatrixSetPerspective(int32_t a, float asp, float n, float f) {
   Rec("QxMatrixSetPerspective %d %.7g %g %g", a, double(asp), double(n), double(f));
 }
 int32_t QxSystemTestDevice() { return fakes::Get().nTestDeviceResult; }
-void QxSystemPresent() { Rec("QxSystemPresent"); }
+int32_t QxSystemPresent() {
+  Rec("QxSystemPresent");
+  return 0;
+}
 bool QxSystemIsResetPending() { return fakes::Get().bResetPending; }
 
 // VirtualGPU.

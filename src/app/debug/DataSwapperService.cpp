@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/frontend/QxSystemCalls.h"
+
 namespace ORV {
 
 namespace {
@@ -19,10 +21,6 @@ constexpr uint16_t kKindData = 1, kKindValues = 2, kKindHello = 4, kKindValue5 =
                    kKindDataOut = 8, kKindHelloAnswer = 9;
 constexpr size_t kDataFixed = 30;  // payload bytes of a data message before its data
 
-// Stands for the render core's QxSystemSetDataSwapperService until the engine
-// keeps the pointer itself.
-std::atomic<IDataSwapperService*> g_pRegistered{nullptr};
-void SetDataSwapperService(IDataSwapperService* p) { g_pRegistered.store(p); }
 
 CDataSwapperService* g_pInstance = nullptr;
 std::mutex g_instanceLock;
@@ -41,7 +39,7 @@ inline void Wr32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-IDataSwapperService* GetRegisteredDataSwapperService() { return g_pRegistered.load(); }
+IDataSwapperService* GetRegisteredDataSwapperService() { return QxSystemGetDataSwapperService(); }
 
 DataSwapParse DataSwapParseHeader(const uint8_t* p, size_t n, size_t* pSize) {
   if (n >= 2 && (p[0] != 'O' || p[1] != 'B')) return DataSwapParse::kBad;
@@ -83,7 +81,7 @@ CDataSwapperService::CDataSwapperService() {
   } else {
     m_aWake[0] = m_aWake[1] = -1;
   }
-  SetDataSwapperService(this);
+  QxSystemSetDataSwapperService(this);
 }
 
 CDataSwapperService::~CDataSwapperService() {
@@ -97,7 +95,7 @@ CDataSwapperService::~CDataSwapperService() {
     if (h >= 0) close(h);
     h = -1;
   }
-  SetDataSwapperService(nullptr);
+  QxSystemSetDataSwapperService(nullptr);
   std::free(m_pRecv);
   std::free(m_pSend);
 }

@@ -23,7 +23,7 @@ void EndRenderTexture() { QxSystemEndRenderTexture(); }
 void* GetDrawSystemState() { return QxDrawGetSystemState(); }
 void* GetRenderContext(uint32_t index) { return QxDrawGetRenderContext(index); }
 void SetViewportRecord(float x, float y, float w, float h, float minZ, float maxZ) {
-  QxDrawStateSetViewport(x, y, w, h, minZ, maxZ);
+  QxDrawSetViewport(x, y, w, h, minZ, maxZ);
 }
 void SetViewportTargetSize(uint32_t w, uint32_t h) { QxDrawStateSetTargetSize(w, h); }
 

@@ -9,11 +9,14 @@
 #include "engine/draw/EngineSync.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
+#include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/RenderTexture.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderHost.h"
+#include "engine/system/VSync.h"
+#include "win32/misc.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ QX::Draw::ClearParams g_clear = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0};
 // The front end's scene record.
 uint32_t g_nSceneCount = 0;
 int32_t g_bSceneBegun = 0;
-QxViewportRecord g_viewport{};
+int32_t g_nFrontEndMode = 0;
 QX::Draw::DynamicVertexBuffer g_dynamicVertexBuffer;
 
 int32_t CreateDynamicVertexBuffer(uint32_t nSize) {
@@ -52,23 +55,43 @@ void QxMemSetAllocator(int32_t nKind, qxOrvCustomMemory* pAllocator) {
 }
 qxOrvCustomMemory* QxMemGetAllocator() { return QX::EngineMemory::Get().GetAllocator(); }
 
-void* QxMemAlloc(size_t nSize, size_t nAlignment) { return QX::EngineMemory::Get().Allocate(nSize, nAlignment); }
 void QxMemFree(void* pBlock) {
   if (pBlock && QX::EngineMemory::Get().Owns(pBlock)) QX::EngineMemory::Get().Free(pBlock);
 }
 
-void QxSystemSetMemoryConfig(const QxMemoryConfig* pConfig) {
+void QxMemConfigure(const QxMemoryConfig* pConfig) {
   if (!pConfig) return;
   QX::EngineMemoryConfig c;
   for (int i = 0; i < 6; ++i) c.anWord[i] = pConfig->anWord[i];
   QX::EngineMemory::Get().Configure(c);
   for (int i = 0; i < 6; ++i) g_memoryConfig.anWord[i] = QX::EngineMemory::Get().GetConfig().anWord[i];
+  // Words 3 to 5 are for a platform hook that does nothing here.
+  if (!g_bMemoryStarted) g_bMemoryStarted = QX::EngineMemory::Get().Initialize(g_memoryConfig.anWord[0]);
 }
 const QxMemoryConfig* QxSystemGetMemoryConfig() { return &g_memoryConfig; }
 
-void QxSystemSetup4096(uint32_t) {}
-void QxSystemSetLimits(int32_t, int32_t, int32_t) {}
-void QxSystemSetAddressWindow(uint32_t nBase, uint32_t nEnd) { QxTextureSetRelocatableIdRange(nBase, nEnd); }
+void QxMemShutdown() {
+  if (g_bMemoryStarted) QX::EngineMemory::Get().Finalize();
+  g_bMemoryStarted = false;
+}
+
+void QxMemReinitialize(uint32_t nMainSize, uint32_t nSecondSize) {
+  QxMemShutdown();
+  QxMemoryConfig c = g_memoryConfig;
+  c.anWord[0] = nMainSize;
+  c.anWord[1] = nSecondSize;
+  QxMemConfigure(&c);
+}
+
+uint64_t QxMemGetFreeSize(uint32_t nKind) {
+  if (nKind == 0) return QX::EngineMemory::Get().GetFreeSize();
+  if (nKind == 2) {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    return GlobalMemoryStatusEx(&status) ? status.ullAvailVirtual : 0;
+  }
+  return 0;
+}
 
 void QxSystemSetRenderHost(QX::System::IRenderHost* pHost) { QX::System::SetRenderHost(pHost); }
 
@@ -96,6 +119,7 @@ void QxSystemFinalize() {
   QxTextureFinalize();  // its device textures go before the device
   g_dynamicVertexBuffer.Release();
   QX::System::SystemFinalize();
+  QxDrawFreeValueRing();
   if (g_pPoolBlock) QX::EngineMemory::Get().Free(g_pPoolBlock);
   g_pPoolBlock = nullptr;
   g_poolHeap.Attach(nullptr, 0);
@@ -106,9 +130,6 @@ void QxSystemFinalize() {
 }
 
 int32_t QxDrawInitRequestArena(uint32_t nBytes) { return RequestManager::Get().InitArena(nBytes); }
-bool QxSystemSetup2048(int32_t nHeapSize, int32_t nCapacity) {
-  return QxTextureInitialize(static_cast<uint32_t>(nHeapSize), static_cast<uint32_t>(nCapacity)) != 0;
-}
 void QxModelInitialize(int32_t, int32_t) {}
 
 int32_t QxSystemSetupPools(uint32_t nBytes, int32_t) {
@@ -122,18 +143,51 @@ int32_t QxSystemSetupPools(uint32_t nBytes, int32_t) {
 
 void QxDrawGetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) { RequestManager::Get().GetArenaUsage(pLeft, pHalfSize); }
 
-void QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback, void* pUser) {
-  if (!pfnCallback) return;
-  if (auto* p = BuildRequest<QX::Xenon::RequestDrawCallback>(16, pfnCallback, pUser))
-    RequestManager::Get().Queue(p, nKind, fKey);
+bool QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback, void* pUser) {
+  if (!pfnCallback) return false;
+  if (nKind != 1 && nKind != 2 && nKind != 4 && nKind != 8 && nKind != 16) return false;
+  auto* p = BuildRequest<QX::Xenon::RequestDrawCallback>(16, pfnCallback, pUser);
+  if (!p) return false;
+  RequestManager::Get().Queue(p, nKind, fKey);
+  return true;
 }
 void QxDrawPushCallback(QxDrawCallback pfnCallback, void* pUser) { QxDrawQueueCallback(1, 0.0f, pfnCallback, pUser); }
+void QxDrawPushCallbackOpaque(QxDrawCallback pfnCallback, void* pUser) {
+  QxDrawQueueCallback(2, 0.0f, pfnCallback, pUser);
+}
+void QxDrawPushCallbackSorted(QxDrawCallback pfnCallback, void* pUser, float fDepth) {
+  QxDrawQueueCallback(4, fDepth, pfnCallback, pUser);
+}
+void QxDrawPushCallbackFar(QxDrawCallback pfnCallback, void* pUser) { QxDrawQueueCallback(8, 0.0f, pfnCallback, pUser); }
+void QxDrawPushCallbackNear(QxDrawCallback pfnCallback, void* pUser) {
+  QxDrawQueueCallback(16, 0.0f, pfnCallback, pUser);
+}
+void QxDrawPushOpaque(QX::Draw::IRequestBase* pRequest) {
+  if (pRequest) RequestManager::Get().PushOpaque(pRequest);
+}
+
+void QxDrawPushResolve(uint32_t nFlags) {
+  const uint32_t nPlace = nFlags & 0x1C;
+  // Resolving at once does nothing on this platform.
+  if (nPlace == 0) return;
+  auto* p = BuildRequest<QX::Draw::RequestResolve>(16, (nFlags & 1) ? 0 : 1, (nFlags & 2) ? 0 : 1);
+  if (!p) return;
+  if (nPlace == 4)
+    RequestManager::Get().PushOpaque(p);
+  else if (nPlace == 8)
+    RequestManager::Get().PushFar(p);
+  else if (nPlace == 12)
+    RequestManager::Get().PushNear(p);
+}
 
 void QxDrawBeginScene() {
-  if (!g_bSceneBegun) RequestManager::Get().BeginScene(QX::System::GetSystemState().viewport.Record());
+  if (g_bSceneBegun) return;
+  RequestManager::Get().BeginScene(QX::System::GetSystemState().viewport.Record());
   ++g_nSceneCount;
   g_bSceneBegun = 1;
 }
+int32_t QxSystemIsSceneBegun() { return g_bSceneBegun; }
+uint32_t QxDrawGetSceneCount() { return g_nSceneCount; }
 
 void QxDrawEndScene() {
   if (!g_bSceneBegun) return;
@@ -141,11 +195,12 @@ void QxDrawEndScene() {
   g_bSceneBegun = 0;
 }
 
-void QxDrawClear(uint32_t nFlags) {
+int32_t QxDrawClear(uint32_t nFlags) {
   g_clear.nFlags = nFlags;
   // An open multisampled render texture clears when its begin executes.
-  if (QX::RenderTexture::RenderTextureManager::Get().OfferClear(g_clear)) return;
+  if (const int32_t n = QX::RenderTexture::RenderTextureManager::Get().OfferClear(g_clear)) return n;
   if (auto* p = BuildRequest<QX::Draw::RequestClear>(48, g_clear)) RequestManager::Get().Append(p);
+  return 0;
 }
 void QxDrawSetClearColor(float r, float g, float b, float a) {
   g_clear.fRed = r;
@@ -159,15 +214,31 @@ void QxDrawSetViewport(float x, float y, float w, float h, float minZ, float max
   QX::System::GetSystemState().viewport.SetViewport(x, y, w, h, minZ, maxZ);
   QX::QxViewStateSetViewport(x, y, w, h, minZ, maxZ);
 }
-void QxDrawResetRenderFlags(int32_t, float) {}
-void QxDrawFlipValueRing() {}
-void QxDrawWaitIdle() { RequestManager::Get().WaitIdle(); }
-void QxShaderResetConstants() {}
-
-void QxMatrixInitStack(void* pStorage, uint32_t nDepth) {
-  QX::QxMatrixStackSet(static_cast<QX::QxMatrix*>(pStorage), nDepth);
+void QxDrawGetViewport(float* pX, float* pY, float* pWidth, float* pHeight, float* pMinZ, float* pMaxZ) {
+  const QX::System::ViewportState& v = QX::System::GetSystemState().viewport;
+  if (pX) *pX = v.fX;
+  if (pY) *pY = v.fY;
+  if (pWidth) *pWidth = v.fWidth;
+  if (pHeight) *pHeight = v.fHeight;
+  if (pMinZ) *pMinZ = v.fMinZ;
+  if (pMaxZ) *pMaxZ = v.fMaxZ;
 }
-void QxMatrixSetPerspective(int32_t, float, float, float) {}
+void QxDrawSetClipRect(float x, float y, float w, float h) { QX::System::GetSystemState().viewport.SetClipRect(x, y, w, h); }
+void QxDrawGetClipRect(float* pX, float* pY, float* pWidth, float* pHeight) {
+  const QX::System::ViewportState& v = QX::System::GetSystemState().viewport;
+  if (pX) *pX = v.fClipX;
+  if (pY) *pY = v.fClipY;
+  if (pWidth) *pWidth = v.fClipWidth;
+  if (pHeight) *pHeight = v.fClipHeight;
+}
+void QxDrawSetOrigin(float x, float y) { QX::System::GetSystemState().viewport.SetOrigin(x, y); }
+void QxDrawStateSetTargetSize(uint32_t nWidth, uint32_t nHeight) {
+  QX::System::GetSystemState().viewport.SetBufferSize(static_cast<float>(nWidth), static_cast<float>(nHeight));
+}
+void QxDrawWaitIdle() { RequestManager::Get().WaitIdle(); }
+void QxDrawStopRenderThread() { RequestManager::Get().Stop(); }
+QX::Draw::RequestManager* QxDrawGetRequestManager() { return &RequestManager::Get(); }
+void QxShaderResetConstants() {}
 
 int32_t QxSystemTestDevice() { return QX::System::DeviceState::Get().TestCooperativeLevel(); }
 IDirect3DDevice9* QxSystemGetDevice() { return QX::System::DeviceState::Get().GetDevice(); }
@@ -177,33 +248,18 @@ void QxSystemLockDevice() {
 }
 void QxSystemUnlockDevice() { QX::System::DeviceState::Get().Unlock(); }
 
-void QxSystemPresent() {
+int32_t QxSystemPresent() {
   QX::System::SystemState& s = QX::System::GetSystemState();
-  if (!s.pContext) return;
-  QX::System::EndFrame(s.pContext);
+  if (!s.pContext) return 0;
+  return QX::System::EndFrame(s.pContext);
 }
+void QxSystemSetVSyncCallback(void (*pfnCallback)(uint32_t nValue), uint32_t nValue) {
+  QX::System::GetVSync().SetCallback(pfnCallback, nValue);
+}
+uint64_t QxSystemGetFrameTime() { return 0; }
 bool QxSystemIsResetPending() { return QX::System::IsResetRequested(); }
 uint64_t QxSystemGetFrameCount() { return QX::System::GetFrameCounter(); }
 
-void QxDrawStateSetViewport(float x, float y, float width, float height, float minZ, float maxZ) {
-  if (g_viewport.uTargetWidth && width > static_cast<float>(g_viewport.uTargetWidth))
-    width = static_cast<float>(g_viewport.uTargetWidth);
-  if (g_viewport.uTargetHeight && height > static_cast<float>(g_viewport.uTargetHeight))
-    height = static_cast<float>(g_viewport.uTargetHeight);
-  g_viewport.fX = x;
-  g_viewport.fY = y;
-  g_viewport.fWidth = width;
-  g_viewport.fHeight = height;
-  g_viewport.fMinZ = minZ;
-  g_viewport.fMaxZ = maxZ;
-}
-
-void QxDrawStateSetTargetSize(uint32_t width, uint32_t height) {
-  g_viewport.uTargetWidth = width;
-  g_viewport.uTargetHeight = height;
-}
-
-const QxViewportRecord* QxDrawStateGetViewport() { return &g_viewport; }
 int32_t QxDrawRecreateDynamicVertexBuffer(uint32_t nSize) {
   g_dynamicVertexBuffer.Release();
   if (nSize == 0) return 1;
@@ -253,5 +309,10 @@ void QxSystemGetRenderTextureInfo(uint32_t id, uint32_t element, IDirect3DSurfac
                                   IDirect3DSurface9** ppDepth, uint32_t* pFormat, const uint32_t** ppDesc) {
   RenderTextureManager::Get().GetInfo(static_cast<int32_t>(id), element, ppSurface, ppDepth, pFormat, ppDesc);
 }
-QxDrawSystemState* QxDrawGetSystemState() { return nullptr; }
-QxRenderContext* QxDrawGetRenderContext(uint32_t) { return nullptr; }
+QX::System::SystemState* QxDrawGetSystemState() { return &QX::System::GetSystemState(); }
+QX::System::RenderContextDefault* QxDrawGetRenderContext(uint32_t index) {
+  return index == 0 ? QX::System::GetSystemState().pContext : nullptr;
+}
+
+void QxSystemSetFrontEndMode(int32_t nMode) { g_nFrontEndMode = nMode; }
+int32_t QxSystemGetFrontEndMode() { return g_nFrontEndMode; }

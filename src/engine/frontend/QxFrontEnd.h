@@ -1,17 +1,16 @@
 // The render core's flat front end: engine memory, system and device start, the request arena,
-// scenes, clears and draw callbacks, viewport, present and shutdown, plus the draw-state
-// viewport record and the render-texture and state getters that the utility library's
-// graphics bridges call.
-//
-// Built: memory (main heap, built-in pool), the request arena and render thread, scenes with
-// their draw orders, clears, draw callbacks, the viewport, the device with its reset, present
-// and device loss, render textures. Still pending (docs/pending-services.md): the dynamic
-// vertex buffer, shaders, models, matrices beyond the thread's stack.
+// scenes, clears and draw callbacks by order kind, resolves, viewport and clip rectangle,
+// present and shutdown, render textures and the engine state getters. The value ring and render
+// flags are in QxDrawFlags.h, the matrix calls in QxMatrix.h, timers and small system calls in
+// QxSystemCalls.h, memory by kind in QxMemory.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/draw/EngineMemory.h"
+#include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxMatrix.h"
+#include "engine/frontend/QxMemory.h"
 
 class IDirect3DDevice9;
 namespace QX::System {
@@ -21,9 +20,7 @@ class IRenderHost;
 // Kind 0 installs the main-heap allocator.
 void QxMemSetAllocator(int32_t nKind, qxOrvCustomMemory* pAllocator);
 qxOrvCustomMemory* QxMemGetAllocator();
-// Main-heap blocks; null for sizes above 4 GiB or when the heap has none. QxMemFree frees only
-// blocks the main heap owns.
-void* QxMemAlloc(size_t nSize, size_t nAlignment);
+// Frees only blocks the main heap owns.
 void QxMemFree(void* pBlock);
 
 // Engine memory configuration: six words {1, 0x0F900000, 0x00A00000, 0x8000, 0x400000, 0x80}
@@ -31,12 +28,16 @@ void QxMemFree(void* pBlock);
 struct QxMemoryConfig {
   uint32_t anWord[6];
 };
-void QxSystemSetMemoryConfig(const QxMemoryConfig* pConfig);
+// Keeps a copy with the defaults filled in and starts the main heap with word 0 (through the
+// installed allocator, else the built-in pool).
+void QxMemConfigure(const QxMemoryConfig* pConfig);
 const QxMemoryConfig* QxSystemGetMemoryConfig();
-
-void QxSystemSetup4096(uint32_t nValue);
-void QxSystemSetLimits(int32_t a, int32_t b, int32_t c);
-void QxSystemSetAddressWindow(uint32_t nBase, uint32_t nEnd);
+// Tells the allocator to finish, or frees the built-in pool.
+void QxMemShutdown();
+// Shuts the main heap down and starts it again with the two sizes (0: the defaults).
+void QxMemReinitialize(uint32_t nMainSize, uint32_t nSecondSize);
+// Kind 0: the main heap's free bytes; kind 2: the process's available virtual memory; else 0.
+uint64_t QxMemGetFreeSize(uint32_t nKind);
 
 // The application's window, Direct3D object, window-thread device operations and display
 // settings; installed before QxSystemInitialize.
@@ -60,7 +61,6 @@ void QxSystemFinalize();
 
 // The request arena (16 MiB at start-up, two halves). 1 on success, 0 without memory.
 int32_t QxDrawInitRequestArena(uint32_t nBytes);
-bool QxSystemSetup2048(int32_t a, int32_t b);
 void QxModelInitialize(int32_t a, int32_t nCount);
 // 1 when the 64-byte aligned block of nBytes could be allocated from the engine heap.
 int32_t QxSystemSetupPools(uint32_t nBytes, int32_t nCount);
@@ -71,25 +71,51 @@ void QxDrawGetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize);
 using QxDrawCallback = void (*)(IDirect3DDevice9* pDevice, void* pUser);
 // Kind 1: in the request list at once.
 void QxDrawPushCallback(QxDrawCallback pfnCallback, void* pUser);
-// By order kind: 1 list, 2 opaque, 4 sorted by fKey, 8 far, 16 near.
-void QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback, void* pUser);
+void QxDrawPushCallbackOpaque(QxDrawCallback pfnCallback, void* pUser);
+void QxDrawPushCallbackSorted(QxDrawCallback pfnCallback, void* pUser, float fDepth);
+void QxDrawPushCallbackFar(QxDrawCallback pfnCallback, void* pUser);
+void QxDrawPushCallbackNear(QxDrawCallback pfnCallback, void* pUser);
+// By order kind: 1 list, 2 opaque, 4 sorted by fKey, 8 far, 16 near; any other kind queues
+// nothing. False when nothing was queued.
+bool QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback, void* pUser);
+namespace QX::Draw {
+class IRequestBase;
+class RequestManager;
+}  // namespace QX::Draw
+// A request already built in the arena, into the opaque order.
+void QxDrawPushOpaque(QX::Draw::IRequestBase* pRequest);
+// Resolve: bit 0 clear resolves colour, bit 1 clear depth; bits 2-4 place it (0 at once without
+// a request, 4 opaque, 8 far, 12 near; other values build the request and queue nothing).
+void QxDrawPushResolve(uint32_t nFlags);
+// Once per scene; a second begin before the end does nothing.
 void QxDrawBeginScene();
 void QxDrawEndScene();
-// Flags: 1 target, 2 depth, 4 stencil.
-void QxDrawClear(uint32_t nFlags);
+int32_t QxSystemIsSceneBegun();
+// Scenes opened since the engine started.
+uint32_t QxDrawGetSceneCount();
+// Flags: 1 target, 2 depth, 4 stencil. A bound render texture's clear handler goes first: its
+// non-zero answer is returned and nothing is queued; else a clear request is appended and 0
+// returned.
+int32_t QxDrawClear(uint32_t nFlags);
 void QxDrawSetClearColor(float r, float g, float b, float a);
 void QxDrawSetClearDepth(float fDepth);
+// Keeps the viewport, clips the clip rectangle to the render target and gives the viewport to
+// the view state.
 void QxDrawSetViewport(float x, float y, float fWidth, float fHeight, float fMinZ, float fMaxZ);
-void QxDrawResetRenderFlags(int32_t nDrawOrder, float fValue);
-void QxDrawFlipValueRing();
+void QxDrawGetViewport(float* pX, float* pY, float* pWidth, float* pHeight, float* pMinZ, float* pMaxZ);
+void QxDrawSetClipRect(float x, float y, float fWidth, float fHeight);
+void QxDrawGetClipRect(float* pX, float* pY, float* pWidth, float* pHeight);
+// Added by the viewport request to the viewport and clip positions.
+void QxDrawSetOrigin(float x, float y);
+// The render target's size the clip rectangle is clipped to.
+void QxDrawStateSetTargetSize(uint32_t nWidth, uint32_t nHeight);
 // Returns when the render thread has finished the published list.
 void QxDrawWaitIdle();
+// Waits for idle, clears the lists and joins the render thread.
+void QxDrawStopRenderThread();
+QX::Draw::RequestManager* QxDrawGetRequestManager();
 
 void QxShaderResetConstants();
-// Gives the calling thread its matrix stack: nDepth matrices of 64 bytes at pStorage.
-void QxMatrixInitStack(void* pStorage, uint32_t nDepth);
-// Field of view in engine angle units (65536 to a turn).
-void QxMatrixSetPerspective(int32_t nAngle, float fAspect, float fNear, float fFar);
 
 // The device's cooperative level: 0 usable, negative lost or not reset, 1 without a device.
 int32_t QxSystemTestDevice();
@@ -97,26 +123,17 @@ IDirect3DDevice9* QxSystemGetDevice();
 void QxSystemLockDevice();
 void QxSystemUnlockDevice();
 // Ends the frame: the list goes to the render thread, the previous frame is presented, a lost
-// device or changed display settings are handled.
-void QxSystemPresent();
+// device or changed display settings are handled. The present path's result (0).
+int32_t QxSystemPresent();
+// The VSync object's callback, called with nValue on each tick.
+void QxSystemSetVSyncCallback(void (*pfnCallback)(uint32_t nValue), uint32_t nValue);
+// The frame-timing block's current slot; nothing writes the slots on this platform (0).
+uint64_t QxSystemGetFrameTime();
 // True while the display settings ask for a device reset (set by the present step).
 bool QxSystemIsResetPending();
 // Frames the present step counted while the device was not lost.
 uint64_t QxSystemGetFrameCount();
 
-// The draw state's viewport record: the viewport and the render target's size it is clipped to.
-struct QxViewportRecord {
-  float fX, fY, fWidth, fHeight, fMinZ, fMaxZ;
-  uint32_t uTargetWidth, uTargetHeight;
-};
-
-struct QxDrawSystemState;
-struct QxRenderContext;
-
-// Keeps the viewport, width and height clipped to the target when its size is known.
-void QxDrawStateSetViewport(float x, float y, float width, float height, float minZ, float maxZ);
-void QxDrawStateSetTargetSize(uint32_t width, uint32_t height);
-const QxViewportRecord* QxDrawStateGetViewport();
 
 // Releases the dynamic vertex buffer and, for a non-zero size, creates it again with that size
 // (1 or 0); size 0 only releases and answers 1.
@@ -148,5 +165,14 @@ class IDirect3DSurface9;
 // Everything 0 for an id that is not registered.
 void QxSystemGetRenderTextureInfo(uint32_t id, uint32_t element, IDirect3DSurface9** ppSurface,
                                   IDirect3DSurface9** ppDepth, uint32_t* pFormat, const uint32_t** ppDesc);
-QxDrawSystemState* QxDrawGetSystemState();
-QxRenderContext* QxDrawGetRenderContext(uint32_t index);
+namespace QX::System {
+struct SystemState;
+class RenderContextDefault;
+}  // namespace QX::System
+QX::System::SystemState* QxDrawGetSystemState();
+// The render context (index 0; there is one), or null before the engine starts.
+QX::System::RenderContextDefault* QxDrawGetRenderContext(uint32_t index);
+
+// The front-end mode flag the game's menu modes set and the UI draw callback reads.
+void QxSystemSetFrontEndMode(int32_t nMode);
+int32_t QxSystemGetFrontEndMode();

@@ -1,10 +1,11 @@
 #include "engine/frontend/QxMemory.h"
 
-// Graphics memory does not exist on this platform, so classes 1 and 2 give null. Main-heap
-// requests by class are not wired to the main heap yet: they report failure.
-void* QxMemAlloc(uint32_t uClass, uint32_t, uint32_t) {
-  if (uClass == 1 || uClass == 2) return nullptr;
-  return kQxMemAllocFailed;
+#include "engine/draw/EngineMemory.h"
+
+void* QxMemAlloc(uint32_t uKind, uint32_t uAlignment, uint32_t uSize) {
+  // Graphics memory (kinds 1 and 2) does not exist on this platform.
+  if (uKind != 0) return nullptr;
+  return QX::EngineMemory::Get().Allocate(uSize, uAlignment);
 }
 
 bool QxMemIsPhysical(const void*) { return false; }

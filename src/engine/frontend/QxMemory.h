@@ -1,14 +1,14 @@
-// The engine's memory front end by memory class, as the game's resource allocators call it.
+// The engine's memory front end by memory kind, as the game's resource allocators call it.
 #pragma once
 #include <cstdint>
 
-// The answer of QxMemAlloc when a request failed (all ones).
+// A value no allocation returns; the resource allocators fall back to their own heap on it.
 inline void* const kQxMemAllocFailed = reinterpret_cast<void*>(~static_cast<uintptr_t>(0));
 
-// A block of the memory class (0 main heap, 1 and 2 graphics memory), or null, or
-// kQxMemAllocFailed.
-void* QxMemAlloc(uint32_t uClass, uint32_t uAlignment, uint32_t uSize);
-// Whether the block lies in physical (graphics) memory.
+// Kind 0: a block of the main heap, or null. Kinds 1 and 2 (graphics memory) and any other kind:
+// null on this platform.
+void* QxMemAlloc(uint32_t uKind, uint32_t uAlignment, uint32_t uSize);
+// Whether the block lies in physical (graphics) memory: never on this platform.
 bool QxMemIsPhysical(const void* pBlock);
-// Gives engine memory back to the allocator that owns it (with the main heap, QxFrontEnd.cpp).
+// Gives a main-heap block back; blocks the main heap does not own are ignored (QxFrontEnd.cpp).
 void QxMemFree(void* pBlock);

@@ -1,5 +1,5 @@
-// Shader packs and the front-end mode flag as the Init and title modes call them. No shader
-// is compiled yet: packs are counted, the apply table holds their count.
+// Shader packs as the Init mode calls them. No shader is compiled yet: packs are counted, the
+// apply table holds their count.
 #pragma once
 #include <cstdint>
 
@@ -10,6 +10,3 @@ void QxShaderRegisterPack(const void* pPack);
 // Sorts the shader-apply table once after loading.
 void QxShaderSortApplyTable();
 int32_t QxShaderGetRegisteredCount();
-// The front-end flag that the user-interface draw callback reads.
-void QxSystemSetFrontEndMode(uint8_t bFlag);
-uint8_t QxSystemGetFrontEndMode();

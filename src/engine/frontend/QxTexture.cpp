@@ -106,11 +106,15 @@ int32_t QxTextureRelocatePack(void* pPack, size_t nPackSize, void* pData, size_t
   return QX::Texture::QtxrRelocate(pPack, nPackSize, pData, nDataSize);
 }
 
-QX::Texture::ITextureInfoUser* QxTextureGetInfo(uint32_t uId) {
+int32_t QxTextureGetInfo(uint32_t uId, QX::Texture::ITextureInfoUser** ppInfo) {
+  if (!ppInfo) return 0;
+  *ppInfo = nullptr;
   ITextureContext* p = Find(uId);
-  if (!p) return nullptr;
+  if (!p) return 0;
   void* pMemory = QX::EngineMemory::Get().Allocate(sizeof(QX::Texture::TextureInfoUser), 16);
-  return pMemory ? new (pMemory) QX::Texture::TextureInfoUser(p) : nullptr;
+  if (!pMemory) return 0;
+  *ppInfo = new (pMemory) QX::Texture::TextureInfoUser(p);
+  return 1;
 }
 void QxTextureFreeInfo(QX::Texture::ITextureInfoUser* pInfo) {
   if (!pInfo) return;

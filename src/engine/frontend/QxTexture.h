@@ -65,6 +65,7 @@ bool QxTextureIsRelocatableId(uint32_t uId);
 // layout 0, an entry walk outside nPackSize, or an offset that would not fit 32 bits or not lie
 // inside the block (the pack is then left as it was). Entries already relocated stay.
 int32_t QxTextureRelocatePack(void* pPack, size_t nPackSize, void* pData, size_t nDataSize);
-// The information object of the id (free it with QxTextureFreeInfo), or null.
-QX::Texture::ITextureInfoUser* QxTextureGetInfo(uint32_t uId);
+// 1 and a new information object of the id (free it with QxTextureFreeInfo); 0 and null when
+// the id is unknown or no object can be made.
+int32_t QxTextureGetInfo(uint32_t uId, QX::Texture::ITextureInfoUser** ppInfo);
 void QxTextureFreeInfo(QX::Texture::ITextureInfoUser* pInfo);

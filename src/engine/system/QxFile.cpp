@@ -17,3 +17,4 @@ int32_t QxFileFindClose(int32_t) { return 0; }
 int32_t QxFileGetInformation(const char*, void*) { return 0; }
 int32_t QxFileSetReadUnit(int32_t, uint64_t) { return 0; }
 int64_t QxFileQueryDevice() { return 0; }
+int32_t QxFileShutdown() { return 0; }

@@ -21,3 +21,5 @@ int32_t QxFileFindClose(int32_t hFind);
 int32_t QxFileGetInformation(const char* pszPath, void* pRecord);
 int32_t QxFileSetReadUnit(int32_t hFile, uint64_t uSize);
 int64_t QxFileQueryDevice();
+// Called once at process shutdown, after the engine has stopped.
+int32_t QxFileShutdown();

@@ -11,10 +11,11 @@ size_t Utf16ToUtf8(char* pOut, size_t nOutSize, const char16_t* pIn, size_t nInS
   size_t n = 0;
   for (size_t i = 0; i < nUnits; ++i) {
     uint32_t u = bSwap ? Swap(pIn[i]) : pIn[i];
-    if (u == 0) break;
     if ((u & 0xFF00) == 0xFF00) u = (u & 0xFF) + 32;
     const size_t len = u < 0x80 ? 1 : (u < 0x800 ? 2 : 3);
-    if (n + len > nOutSize) break;
+    // A longer sequence needs one byte more than itself, so the terminator still fits.
+    const size_t need = len == 1 ? 1 : len + 1;
+    if (nOutSize - n < need) break;
     if (len == 1) {
       pOut[n++] = static_cast<char>(u);
     } else if (len == 2) {
@@ -36,7 +37,7 @@ size_t QxTextUtf8ToUtf16(char16_t* pOut, size_t nOutSize, const char* pIn, size_
   const auto* in = reinterpret_cast<const uint8_t*>(pIn);
   const size_t nCap = nOutSize / 2;
   size_t n = 0, i = 0;
-  while (i < nInSize && in[i] != 0 && n < nCap) {
+  while (i < nInSize && n < nCap) {
     const int32_t len = QxTextUtf8SequenceLength(pIn + i, nInSize - i);
     if (len == 0) break;
     char16_t u;

@@ -1,5 +1,6 @@
 #include "engine/system/VSync.h"
 
+#include "engine/system/RenderContext.h"
 #include "win32/sync.h"
 
 namespace QX::System {
@@ -87,5 +88,6 @@ uint32_t VSync::ThreadProc(void* pSelf) {
     if (v.m_pfnCallback) v.m_pfnCallback(v.m_nCallbackValue);
   }
 }
+
 
 }  // namespace QX::System

@@ -25,7 +25,7 @@ protected:
     m_host->m_requested.nWindowHeight = 720;
     QxMemSetAllocator(0, nullptr);
     QxMemoryConfig config{{0x3000000, 0, 10u << 20, 0, 0, 0}};
-    QxSystemSetMemoryConfig(&config);
+    QxMemConfigure(&config);
     QxSystemSetRenderHost(m_host);
     ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
     QxDrawInitRequestArena(0x1000000);

@@ -85,7 +85,7 @@ inline TestHost* InstallTestHost() {
   pHost->m_requested.nWindowHeight = 720;
   QxMemSetAllocator(0, nullptr);
   QxMemoryConfig config{{0x3000000, 0, 0, 0, 0, 0}};
-  QxSystemSetMemoryConfig(&config);
+  QxMemConfigure(&config);
   QxSystemSetRenderHost(pHost);
   return pHost;
 }

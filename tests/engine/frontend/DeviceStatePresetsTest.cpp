@@ -8,6 +8,7 @@
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxTexture.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderTexture.h"
 
@@ -25,11 +26,11 @@ protected:
     m_host->m_requested.nWindowHeight = 720;
     QxMemSetAllocator(0, nullptr);
     QxMemoryConfig config{{0x3000000, 0, 0, 0, 0, 0}};
-    QxSystemSetMemoryConfig(&config);
+    QxMemConfigure(&config);
     QxSystemSetRenderHost(m_host);
     ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
     QxDrawInitRequestArena(0x1000000);
-    ASSERT_TRUE(QxSystemSetup2048(0, 2048));
+    ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
     ASSERT_NE(DeviceState::Get().GetDevice(), nullptr);
   }
   void TearDown() override {

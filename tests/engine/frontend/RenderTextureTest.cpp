@@ -27,7 +27,7 @@ protected:
     m_host = enginetest::InstallTestHost();
     ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
     QxDrawInitRequestArena(0x1000000);
-    ASSERT_TRUE(QxSystemSetup2048(0, 2048));
+    ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
   }
   void TearDown() override {
     QxSystemFinalize();

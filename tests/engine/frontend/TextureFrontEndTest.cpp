@@ -26,8 +26,8 @@ protected:
     m_host = enginetest::InstallTestHost();
     ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
     QxDrawInitRequestArena(0x1000000);
-    ASSERT_TRUE(QxSystemSetup2048(0, 2048));
-    QxSystemSetAddressWindow(0x20000000, 0x30000000);
+    ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+    QxTextureSetRelocatableIdRange(0x20000000, 0x30000000);
     QxTextureSetIdBase(0);
     QxTextureSetThreadIdOffset(0);
   }
@@ -280,7 +280,8 @@ TEST_F(TextureTest, AnIdTheMapCannotTakeFailsTheCreation) {
 
 TEST_F(TextureTest, InfoObjectAnswersWithoutAReference) {
   ASSERT_EQ(QxTextureCreateFromData(nullptr, 0x10000900, 8, 2, 129, 1, 59), 1);
-  QX::Texture::ITextureInfoUser* p = QxTextureGetInfo(0x10000900);
+  QX::Texture::ITextureInfoUser* p = nullptr;
+  ASSERT_EQ(QxTextureGetInfo(0x10000900, &p), 1);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->GetWidth(), 8);
   EXPECT_EQ(p->GetHeight(), 2);
@@ -292,7 +293,10 @@ TEST_F(TextureTest, InfoObjectAnswersWithoutAReference) {
   EXPECT_EQ(pAddress, nullptr);
   EXPECT_EQ(Refs(0x10000900), 1);
   QxTextureFreeInfo(p);
-  EXPECT_EQ(QxTextureGetInfo(0x10009999), nullptr);
+  // An unknown id: 0, and the object is set to null.
+  p = reinterpret_cast<QX::Texture::ITextureInfoUser*>(&pAddress);
+  EXPECT_EQ(QxTextureGetInfo(0x10009999, &p), 0);
+  EXPECT_EQ(p, nullptr);
   EXPECT_EQ(QxTextureReleaseGroup(59), 0);
 }
 
