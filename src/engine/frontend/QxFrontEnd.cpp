@@ -9,6 +9,7 @@
 #include "engine/draw/EngineSync.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
+#include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/RenderTexture.h"
@@ -93,6 +94,7 @@ void QxSystemChangeDisplay(const QxDisplayWords& display, int32_t nSwapCount) {
 }
 
 void QxSystemFinalize() {
+  QxShaderFinalize();   // its shaders and declarations go before the device
   QxTextureFinalize();  // its device textures go before the device
   g_dynamicVertexBuffer.Release();
   QX::System::SystemFinalize();
@@ -162,7 +164,6 @@ void QxDrawSetViewport(float x, float y, float w, float h, float minZ, float max
 void QxDrawResetRenderFlags(int32_t, float) {}
 void QxDrawFlipValueRing() {}
 void QxDrawWaitIdle() { RequestManager::Get().WaitIdle(); }
-void QxShaderResetConstants() {}
 
 void QxMatrixInitStack(void* pStorage, uint32_t nDepth) {
   QX::QxMatrixStackSet(static_cast<QX::QxMatrix*>(pStorage), nDepth);

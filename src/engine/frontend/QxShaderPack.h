@@ -1,15 +1,7 @@
-// Shader packs and the front-end mode flag as the Init and title modes call them. No shader
-// is compiled yet: packs are counted, the apply table holds their count.
+// The front-end mode flag as the title mode sets it (the shader front end is QxShader.h).
 #pragma once
 #include <cstdint>
 
-// Creates the shaders of a pack; a negative value on failure (null pack).
-int32_t QxShaderCreateFromPack(const void* pPack, uint32_t uFirstId, uint32_t uFlags, uint32_t uGroup);
-// Registers a created pack's shaders in the shader-apply table.
-void QxShaderRegisterPack(const void* pPack);
-// Sorts the shader-apply table once after loading.
-void QxShaderSortApplyTable();
-int32_t QxShaderGetRegisteredCount();
 // The front-end flag that the user-interface draw callback reads.
 void QxSystemSetFrontEndMode(uint8_t bFlag);
 uint8_t QxSystemGetFrontEndMode();
