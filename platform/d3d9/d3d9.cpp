@@ -1,6 +1,7 @@
 #include "d3d9/d3d9.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -390,15 +391,19 @@ using CIndexBuffer = CBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;
 
 class CDecl final : public CResource<IDirect3DVertexDeclaration9> {
 public:
-  explicit CDecl(CDevice* p) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE) {}
+  CDecl(CDevice* p, const D3DVERTEXELEMENT9* pElements, uint32_t n)
+      : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE), m_elements(pElements, pElements + n) {}
+  std::vector<D3DVERTEXELEMENT9> m_elements;  // without the end marker
 };
 class CVertexShader final : public CResource<IDirect3DVertexShader9> {
 public:
-  explicit CVertexShader(CDevice* p) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE) {}
+  CVertexShader(CDevice* p, size_t nDwords) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE), m_nDwords(nDwords) {}
+  size_t m_nDwords;
 };
 class CPixelShader final : public CResource<IDirect3DPixelShader9> {
 public:
-  explicit CPixelShader(CDevice* p) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE) {}
+  CPixelShader(CDevice* p, size_t nDwords) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE), m_nDwords(nDwords) {}
+  size_t m_nDwords;
 };
 
 HRESULT CSurface::LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, DWORD) {
@@ -705,23 +710,33 @@ public:
       if (++n > 64) return D3DERR_INVALIDCALL;
     }
     Log("CreateVertexDeclaration %u", n);
-    return Register(new CDecl(this), pp, "decl");
+    return Register(new CDecl(this, pElements, n), pp, "decl");
   }
   HRESULT CreateVertexShader(const DWORD* pFunction, IDirect3DVertexShader9** pp) override {
     if (!pFunction || !pp) return D3DERR_INVALIDCALL;
     *pp = nullptr;
     Guard lock(g_lock);
     if (HRESULT hr = Failure("CreateVertexShader"); FAILED(hr)) return hr;
-    Log("CreateVertexShader");
-    return Register(new CVertexShader(this), pp, "vs");
+    const size_t n = d3d9sim::CheckShaderCode(pFunction, d3d9sim::kMaxShaderDwords, d3d9sim::kVertexShaderCode);
+    if (n == 0) {
+      Log("CreateVertexShader refused");
+      return D3DERR_INVALIDCALL;
+    }
+    Log("CreateVertexShader %zu", n);
+    return Register(new CVertexShader(this, n), pp, "vs");
   }
   HRESULT CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** pp) override {
     if (!pFunction || !pp) return D3DERR_INVALIDCALL;
     *pp = nullptr;
     Guard lock(g_lock);
     if (HRESULT hr = Failure("CreatePixelShader"); FAILED(hr)) return hr;
-    Log("CreatePixelShader");
-    return Register(new CPixelShader(this), pp, "ps");
+    const size_t n = d3d9sim::CheckShaderCode(pFunction, d3d9sim::kMaxShaderDwords, d3d9sim::kPixelShaderCode);
+    if (n == 0) {
+      Log("CreatePixelShader refused");
+      return D3DERR_INVALIDCALL;
+    }
+    Log("CreatePixelShader %zu", n);
+    return Register(new CPixelShader(this, n), pp, "ps");
   }
 
   // Targets.
@@ -1283,6 +1298,64 @@ ULONG RefCount(IDirect3DResource9* pResource) {
   return pResource->Release();
 }
 size_t LiveObjects() { return g_nLive.load(); }
+IDirect3DVertexShader9* BoundVertexShader(IDirect3DDevice9* pDevice) {
+  Guard lock(g_lock);
+  return pDevice ? Live(pDevice)->m_pVertexShader : nullptr;
+}
+IDirect3DPixelShader9* BoundPixelShader(IDirect3DDevice9* pDevice) {
+  Guard lock(g_lock);
+  return pDevice ? Live(pDevice)->m_pPixelShader : nullptr;
+}
+IDirect3DVertexDeclaration9* BoundDeclaration(IDirect3DDevice9* pDevice) {
+  Guard lock(g_lock);
+  return pDevice ? Live(pDevice)->m_pDecl : nullptr;
+}
+std::vector<D3DVERTEXELEMENT9> DeclarationElements(IDirect3DVertexDeclaration9* pDecl) {
+  Guard lock(g_lock);
+  return pDecl ? static_cast<CDecl*>(pDecl)->m_elements : std::vector<D3DVERTEXELEMENT9>{};
+}
+StreamBinding BoundStreamSource(IDirect3DDevice9* pDevice, UINT uStream) {
+  Guard lock(g_lock);
+  if (!pDevice || uStream >= 16) return {};
+  const SStream& st = Live(pDevice)->m_streams[uStream];
+  return StreamBinding{st.pBuffer, st.uOffset, st.uStride};
+}
+std::array<float, 4> VertexConstant(IDirect3DDevice9* pDevice, UINT uRegister) {
+  Guard lock(g_lock);
+  std::array<float, 4> v{};
+  if (pDevice && uRegister < kVertexConstantRegisters)
+    std::memcpy(v.data(), Live(pDevice)->m_afVsConstants + uRegister * 4, 16);
+  return v;
+}
+std::array<float, 4> PixelConstant(IDirect3DDevice9* pDevice, UINT uRegister) {
+  Guard lock(g_lock);
+  std::array<float, 4> v{};
+  if (pDevice && uRegister < kPixelConstantRegisters)
+    std::memcpy(v.data(), Live(pDevice)->m_afPsConstants + uRegister * 4, 16);
+  return v;
+}
+
+size_t CheckShaderCode(const DWORD* pCode, size_t nDwords, uint32_t nKind) {
+  if (!pCode || nDwords < 2) return 0;
+  const DWORD dwVersion = nKind == kVertexShaderCode ? 0xFFFE0300u : 0xFFFF0300u;
+  if (pCode[0] != dwVersion) return 0;
+  size_t i = 1;
+  while (i < nDwords) {
+    const DWORD t = pCode[i];
+    if (t == 0x0000FFFFu) return i + 1;
+    size_t nLength;
+    if ((t & 0xFFFFu) == 0xFFFEu) {
+      if (t & 0x80000000u) return 0;
+      nLength = (t >> 16) & 0x7FFFu;  // comment DWORDs after the token
+    } else {
+      if (t & 0x80000000u) return 0;  // a parameter token where an instruction belongs
+      nLength = (t >> 24) & 0xFu;
+    }
+    if (nLength > nDwords - i - 1) return 0;
+    i += 1 + nLength;
+  }
+  return 0;
+}
 HRESULT TakeInjectedFailure(const char* pszMethod) {
   Guard lock(g_lock);
   HRESULT hr = TakeFailureLocked(pszMethod);

@@ -10,6 +10,7 @@
 //   ORV_D3D_UNPACED 1: a synchronised Present returns at once instead of waiting for the next
 //     refresh. Reset turns pacing off.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -75,5 +76,33 @@ ULONG RefCount(IDirect3DDevice9* pDevice);
 ULONG RefCount(IDirect3DResource9* pResource);
 // Live objects (Direct3D objects, devices and resources not yet released to 0).
 size_t LiveObjects();
+
+// Shaders, declaration and streams the device has bound (null when nothing).
+IDirect3DVertexShader9* BoundVertexShader(IDirect3DDevice9* pDevice);
+IDirect3DPixelShader9* BoundPixelShader(IDirect3DDevice9* pDevice);
+IDirect3DVertexDeclaration9* BoundDeclaration(IDirect3DDevice9* pDevice);
+// The elements a declaration was created with, without the end marker.
+std::vector<D3DVERTEXELEMENT9> DeclarationElements(IDirect3DVertexDeclaration9* pDecl);
+struct StreamBinding {
+  IDirect3DVertexBuffer9* pBuffer = nullptr;
+  UINT uOffset = 0;
+  UINT uStride = 0;
+};
+StreamBinding BoundStreamSource(IDirect3DDevice9* pDevice, UINT uStream);
+// Float constant registers: 256 vertex, 224 pixel (zeros past the end).
+constexpr UINT kVertexConstantRegisters = 256;
+constexpr UINT kPixelConstantRegisters = 224;
+std::array<float, 4> VertexConstant(IDirect3DDevice9* pDevice, UINT uRegister);
+std::array<float, 4> PixelConstant(IDirect3DDevice9* pDevice, UINT uRegister);
+
+// Shader code: a shader model 3.0 token stream of its kind (version token 0xFFFE0300 vertex,
+// 0xFFFF0300 pixel; comments 0xFFFE with their length in bits 16-30; instructions with their
+// length in bits 24-27; the end token 0x0000FFFF). The DWORD count up to and with the end
+// token, or 0 when the stream is not whole within nDwords. CreateVertexShader and
+// CreatePixelShader read at most kMaxShaderDwords.
+constexpr uint32_t kVertexShaderCode = 0;
+constexpr uint32_t kPixelShaderCode = 1;
+constexpr size_t kMaxShaderDwords = 0x10000;
+size_t CheckShaderCode(const DWORD* pCode, size_t nDwords, uint32_t nKind);
 
 }  // namespace d3d9sim

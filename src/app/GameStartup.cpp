@@ -14,6 +14,7 @@
 #include "core/Task.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxTexture.h"
+#include "engine/frontend/QxShader.h"
 #include "engine/system/DisplaySettings.h"
 #include "engine/system/RenderHost.h"
 #include "engine/input/ControllerManager.h"
@@ -193,7 +194,7 @@ bool InitializeGame() {
   QxDrawInitRequestArena(kRequestArenaBytes);
   QxTextureInitialize(0, 2048);
   QxModelInitialize(0, 4096);
-  QxSystemSetupPools(0x00B43800, 2560);
+  QxShaderInitialize(0x00B43800, 2560);
   QxDrawPushCallback(SetInitialRenderStates, nullptr);
   QxDrawBeginScene();
   QxDrawEndScene();

@@ -9,7 +9,7 @@
 #include "app/ModeTable.h"
 #include "core/ServiceThread.h"
 #include "engine/frontend/QxFrontEnd.h"
-#include "engine/frontend/QxShaderPack.h"
+#include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/TranslucentModelSet.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
@@ -137,7 +137,12 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
   if (CDplPackage* pShaders = PackageOf(m_anResourceKey[1])) {
     for (uint32_t i = 0; i < pShaders->GetItemCount(); ++i) {
       void* pPack = pShaders->GetItemData(i);
-      if (QxShaderCreateFromPack(pPack, 0, 0, 16) >= 0) QxShaderRegisterPack(pPack);
+      const uint32_t nSize = ItemSize(pShaders, i);
+      const int32_t n = QxShaderCreateFromPack(pPack, nSize, 0, 0, 16);
+      const int32_t nApply = n >= 0 ? QxShaderAddPackToApplyTable(pPack, nSize) : 0;
+      char line[96];
+      std::snprintf(line, sizeof(line), "CModeInit: shader pack %u: %d shaders, %d apply records\n", i, n, nApply);
+      OutputDebugStringA(line);
     }
   }
   SetupPostProcessCommands(GetRenderPassSubState(), PackageOf(m_anResourceKey[2]),
@@ -233,7 +238,7 @@ int32_t InitWorkerMain(void* pArg) {
   if (void* p = Item(pInfo, 5)) ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(p, ItemSize(pInfo, 5));
 
   CreateFullScreenQuad();
-  QxShaderSortApplyTable();
+  QxShaderLinkApplyTable();
 
   int32_t nLoaded = 0;
   for (ResourceKey k : w->auKey) nLoaded += PackageOf(k) != nullptr ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "app/SysUtil.h"
 #include "effector/Effect.h"
 #include "engine/input/ControllerManager.h"
+#include "engine/frontend/QxShader.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "file/FileManager.h"
 #include "game/input/Orv7Input.h"
@@ -127,8 +128,8 @@ int32_t QxTextureInitialize(uint32_t a, uint32_t b) {
   return 1;
 }
 void QxModelInitialize(int32_t a, int32_t n) { Rec("QxModelInitialize %d %d", a, n); }
-int32_t QxSystemSetupPools(uint32_t n, int32_t c) {
-  Rec("QxSystemSetupPools 0x%X %d", n, c);
+int32_t QxShaderInitialize(uint32_t n, uint32_t c) {
+  Rec("QxShaderInitialize 0x%X %u", n, c);
   return 1;
 }
 void QxDrawPushCallback(QxDrawCallback pfn, void* pUser) {

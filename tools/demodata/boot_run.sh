@@ -32,6 +32,8 @@ in_order() {
 # To the title: Init, its worker under Startup, then the press-start screen.
 ORV_SIM_FRAMES=240 timeout 60 "$orv7" 2>"$work/title.log"
 check "title run exits 0" 0 $?
+in_order "demo shaders created and linked" "$work/title.log" "QX::Shader: 618 vertex declarations" \
+  "CModeInit: shader pack 0: 4 shaders, 4 apply records" "QxShaderLinkApplyTable: 4 apply records, 8 constants"
 in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \
   "Init worker: loading the common packages" "Init worker: done, 6 of 6 packages loaded" \
   'entered mode "MainMenuStart"' "movie 102 loaded" "process exit 0"

@@ -29,6 +29,17 @@ foreach(t IN LISTS qtxr_texts)
   endif()
 endforeach()
 
+# Shader packs from text: NAME.qsxr.txt gives the item NAME.qsxr (@NAME.qsxr names it).
+file(GLOB qsxr_texts "${SOURCE}/*.qsxr.txt")
+foreach(t IN LISTS qsxr_texts)
+  get_filename_component(n "${t}" NAME)
+  string(REPLACE ".qsxr.txt" "" base "${n}")
+  execute_process(COMMAND "${KDFPACK}" --qsxr "${WORK}/gen/${base}.qsxr" "${t}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "kdfpack --qsxr ${n} failed (${rc})")
+  endif()
+endforeach()
+
 # Copies the data item @FILE (a generated file first, else one of this folder) to DEST.
 function(copy_item file dest)
   if(EXISTS "${WORK}/gen/${file}")

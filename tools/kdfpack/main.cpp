@@ -21,6 +21,8 @@
 //                               ('#' comments): ID WIDTH HEIGHT FORMAT LEVELS
 //                               FILL, FORMAT one of A8R8G8B8, L8, A8, DXT1,
 //                               FILL the byte every texel byte holds
+//   kdfpack --qsxr PACK DESC    writes a QSXR shader pack from the text description
+//                               DESC (tools/qsxr/QsxrWriter.h gives the format)
 //   kdfpack --fhm OUT FOLDER    writes a raw FHM package of FOLDER
 //   kdfpack --dfhm OUT FOLDER   writes a DFHM file table of FOLDER
 // Numbers may be decimal or 0x-prefixed hexadecimal.
@@ -31,17 +33,44 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "DplTool.h"
 #include "QtxrTool.h"
+#include "qsxr/QsxrWriter.h"
 #include "file/SplitArchive.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+int WriteQsxrPack(const char* pszPack, const char* pszDescription) {
+  std::ifstream in(pszDescription, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "kdfpack: cannot read %s\n", pszDescription);
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<qsxr::Shader> shaders;
+  std::string error;
+  if (!qsxr::ParseDescription(text.str(), &shaders, &error)) {
+    std::fprintf(stderr, "kdfpack: %s: %s\n", pszDescription, error.c_str());
+    return 1;
+  }
+  const std::vector<uint8_t> pack = qsxr::BuildPack(shaders);
+  std::ofstream out(pszPack, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+  if (!out) {
+    std::fprintf(stderr, "kdfpack: cannot write %s\n", pszPack);
+    return 1;
+  }
+  return 0;
+}
 
 struct Item {
   std::string name;
@@ -217,6 +246,7 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--list") == 0) return List(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--dpl") == 0) return WriteDplIndex(argv[2], argv[3]);
   if (argc == 5 && std::strcmp(argv[1], "--qtxr") == 0) return WriteQtxrPack(argv[2], argv[3], argv[4]);
+  if (argc == 4 && std::strcmp(argv[1], "--qsxr") == 0) return WriteQsxrPack(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--fhm") == 0) return WriteFhmPackage(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--dfhm") == 0) return WriteDfhmTable(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "--collide") == 0) {
@@ -237,7 +267,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: kdfpack [--part-size N] [--version N] [--data-start N] OUT INPUT...\n"
                  "       kdfpack --list OUT\n       kdfpack --collide PREFIX 2|3\n"
-                 "       kdfpack --dpl OUT DESC\n       kdfpack --qtxr PACK DATA DESC\n       kdfpack --fhm OUT FOLDER\n       kdfpack --dfhm OUT FOLDER\n");
+                 "       kdfpack --dpl OUT DESC\n       kdfpack --qtxr PACK DATA DESC\n       kdfpack --qsxr PACK DESC\n       kdfpack --fhm OUT FOLDER\n       kdfpack --dfhm OUT FOLDER\n");
     return 2;
   }
   if (partSize > 0x7FFFFFFF || version > 0xFFFF) {

@@ -5,7 +5,7 @@
 #include "app/InfoTables.h"
 #include "app/ModeTable.h"
 #include "engine/frontend/QxFrontEnd.h"
-#include "engine/frontend/QxShaderPack.h"
+#include "engine/frontend/QxFrontEnd.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/input/ControllerManager.h"

@@ -272,6 +272,12 @@ void RequestManager::BeginList() {
   m_pHead = m_pTail = p;
 }
 
+namespace {
+std::atomic<RequestManager::HandOffHook> s_pfnHandOffHook{nullptr};
+}  // namespace
+
+void RequestManager::SetHandOffHook(HandOffHook pfnHook) { s_pfnHandOffHook = pfnHook; }
+
 HRESULT RequestManager::HandOff() {
   if (m_bOverflow || !m_arena.pBlock) return E_FAIL;
   // A scene's orders live in the half being handed off: it is closed into this frame's list,
@@ -290,6 +296,7 @@ HRESULT RequestManager::HandOff() {
     m_pPending = m_pHead;
   }
   m_arena.Flip();
+  if (HandOffHook pfn = s_pfnHandOffHook.load()) pfn(m_arena.nCurrent);
   if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->UploadAndSwitch();
   BeginList();
   return 0;

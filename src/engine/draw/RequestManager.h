@@ -117,6 +117,10 @@ public:
   void Queue(IRequestBase* p, uint32_t nKind, float fKey);
   void GetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) const;
   void SetOverflow() { m_bOverflow = 1; }
+  // Called on the window thread at every hand-off, after the arena switched halves, with the
+  // half now being built (the render thread is idle then).
+  using HandOffHook = void (*)(int32_t nNewHalf);
+  static void SetHandOffHook(HandOffHook pfnHook);
   bool HasOverflow() const { return m_bOverflow != 0; }
   bool HasArena() const { return m_arena.pBlock != nullptr; }
   bool IsSceneOpen() const { return m_bSceneOpen; }

@@ -10,6 +10,7 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
 #include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/RenderTexture.h"
@@ -24,8 +25,6 @@ using QX::Draw::RequestManager;
 
 QxMemoryConfig g_memoryConfig = {{0x0A000000, 0x0E000000, 0x00F00000, 0, 0, 0}};
 bool g_bMemoryStarted = false;
-void* g_pPoolBlock = nullptr;
-QX::EngineBlockHeap g_poolHeap;
 QX::Draw::ClearParams g_clear = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0};
 // The front end's scene record.
 uint32_t g_nSceneCount = 0;
@@ -116,13 +115,11 @@ void QxSystemChangeDisplay(const QxDisplayWords& display, int32_t nSwapCount) {
 }
 
 void QxSystemFinalize() {
+  QxShaderFinalize();   // its shaders and declarations go before the device
   QxTextureFinalize();  // its device textures go before the device
   g_dynamicVertexBuffer.Release();
   QX::System::SystemFinalize();
   QxDrawFreeValueRing();
-  if (g_pPoolBlock) QX::EngineMemory::Get().Free(g_pPoolBlock);
-  g_pPoolBlock = nullptr;
-  g_poolHeap.Attach(nullptr, 0);
   if (g_bMemoryStarted) QX::EngineMemory::Get().Finalize();
   g_bMemoryStarted = false;
   g_nSceneCount = 0;
@@ -131,15 +128,6 @@ void QxSystemFinalize() {
 
 int32_t QxDrawInitRequestArena(uint32_t nBytes) { return RequestManager::Get().InitArena(nBytes); }
 void QxModelInitialize(int32_t, int32_t) {}
-
-int32_t QxSystemSetupPools(uint32_t nBytes, int32_t) {
-  if (g_pPoolBlock) return 1;
-  g_pPoolBlock = QX::EngineMemory::Get().Allocate(nBytes, 64);
-  if (!g_pPoolBlock) return 0;
-  g_poolHeap.Init(64);
-  g_poolHeap.Attach(g_pPoolBlock, nBytes);
-  return 1;
-}
 
 void QxDrawGetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) { RequestManager::Get().GetArenaUsage(pLeft, pHalfSize); }
 
@@ -238,7 +226,6 @@ void QxDrawStateSetTargetSize(uint32_t nWidth, uint32_t nHeight) {
 void QxDrawWaitIdle() { RequestManager::Get().WaitIdle(); }
 void QxDrawStopRenderThread() { RequestManager::Get().Stop(); }
 QX::Draw::RequestManager* QxDrawGetRequestManager() { return &RequestManager::Get(); }
-void QxShaderResetConstants() {}
 
 int32_t QxSystemTestDevice() { return QX::System::DeviceState::Get().TestCooperativeLevel(); }
 IDirect3DDevice9* QxSystemGetDevice() { return QX::System::DeviceState::Get().GetDevice(); }

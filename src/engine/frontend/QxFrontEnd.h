@@ -62,8 +62,6 @@ void QxSystemFinalize();
 // The request arena (16 MiB at start-up, two halves). 1 on success, 0 without memory.
 int32_t QxDrawInitRequestArena(uint32_t nBytes);
 void QxModelInitialize(int32_t a, int32_t nCount);
-// 1 when the 64-byte aligned block of nBytes could be allocated from the engine heap.
-int32_t QxSystemSetupPools(uint32_t nBytes, int32_t nCount);
 // Bytes left in the arena's current half and the half size.
 void QxDrawGetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize);
 
@@ -114,8 +112,6 @@ void QxDrawWaitIdle();
 // Waits for idle, clears the lists and joins the render thread.
 void QxDrawStopRenderThread();
 QX::Draw::RequestManager* QxDrawGetRequestManager();
-
-void QxShaderResetConstants();
 
 // The device's cooperative level: 0 usable, negative lost or not reset, 1 without a device.
 int32_t QxSystemTestDevice();

@@ -124,7 +124,7 @@ const std::vector<std::string> kStartupOrder = {
     "QxDrawInitRequestArena 0x1000000",
     "QxTextureInitialize 0 2048",
     "QxModelInitialize 0 4096",
-    "QxSystemSetupPools 0xB43800 2560",
+    "QxShaderInitialize 0xB43800 2560",
     "QxDrawPushCallback",
     "QxDrawBeginScene",
     "QxDrawEndScene",
