@@ -15,6 +15,8 @@ public:
   COrv7MissionState* GetMissionState() { return &m_state; }
 
   COrv7MissionState m_state;
+  // The current mission's type value (4 and 201 are tested by the object layer).
+  int32_t m_nTypeValue = 0;
 };
 
 // Null outside missions.

@@ -1,0 +1,47 @@
+// The flight-path database as the object layer asks it. No flight-path data is loaded yet:
+// no path group is found, and the ASM paths are only those stored with AddAsmPath (tests).
+#pragma once
+#include <cstdint>
+
+namespace ORV {
+
+// An ASM path as path visibility reads it: the flag word of its current node (0x80 tested) and
+// whether all its entries are flagged.
+class COrv7AsmPath {
+public:
+  uint32_t GetCurrentNodeFlags() const { return m_uCurrentNodeFlags; }
+  bool IsAllFlagged() const { return m_bAllFlagged != 0; }
+
+  int32_t m_nKey = 0;
+  int32_t m_nCurrentNodeKey = 0;
+  uint32_t m_uCurrentNodeFlags = 0;
+  uint8_t m_bAllFlagged = 0;
+};
+
+class COrv7FlightPathDataBase {
+public:
+  static constexpr int32_t kMaxAsmPaths = 64;
+  static COrv7FlightPathDataBase& GetInstance();
+  // The first entry of the first group with the group key; no group is loaded: null, -1, false.
+  bool FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t /*nGroupKey*/, int32_t /*nEntryKey*/) const {
+    *ppPath = nullptr;
+    *pnEntry = -1;
+    return false;
+  }
+  COrv7AsmPath* FindAsmPath(int32_t nKey) const {
+    for (int32_t i = 0; i < m_nAsmPaths; ++i)
+      if (m_apAsmPaths[i]->m_nKey == nKey) return m_apAsmPaths[i];
+    return nullptr;
+  }
+  // Stores a path the caller keeps (nothing when full); Clear forgets them all.
+  void AddAsmPath(COrv7AsmPath* pPath) {
+    if (pPath && m_nAsmPaths < kMaxAsmPaths) m_apAsmPaths[m_nAsmPaths++] = pPath;
+  }
+  void Clear() { m_nAsmPaths = 0; }
+
+private:
+  COrv7AsmPath* m_apAsmPaths[kMaxAsmPaths] = {};
+  int32_t m_nAsmPaths = 0;
+};
+
+}  // namespace ORV
