@@ -24,8 +24,12 @@ public:
     m_vPosition.z += v.z;
   }
 
-  // The damage model shown (0 intact, 1 damaged, 237 and 238 the broken-pair models).
-  void SelectDamageModel(int32_t nModel) { m_nDamageModel = nModel; }
+  // The damage model shown (0 intact, 1 damaged, 237 and 238 the broken-pair models); any but 0
+  // marks the damaged model as shown.
+  void SelectDamageModel(int32_t nModel) {
+    m_nDamageModel = nModel;
+    m_nDamagedShown = nModel != 0 ? 1 : 0;
+  }
   void SetMeshStateByMask(uint32_t uMask) { m_uMeshState |= uMask; }
   // Back to the built pose (nothing is built yet: counted).
   void Reset() { ++m_nResets; }

@@ -298,7 +298,8 @@ bool COrv7Obj_Life::TakeDamage(SArmsImpactData& impact, int32_t nMode, int32_t n
     int32_t nBuiltIn = kObjIdOppositeSide;
     if (k == 1003) nBuiltIn = kObjIdNeutral;
     else if (!COrv7PlayMode::IsOnline() && o->m_nSide != PlayerSide()) nBuiltIn = kObjIdPlayerSide;
-    if (const COrv7ObjManager* pManager = CurrentObjManager()) impact.attacker.Set(pManager->GetObj(nBuiltIn));
+    impact.attacker.m_nId = static_cast<int16_t>(nBuiltIn);  // the proxies always resolve
+    impact.attacker.m_uGeneration = 0;
   }
 
   impact.target.Set(o);
