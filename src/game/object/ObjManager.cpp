@@ -18,6 +18,7 @@
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 #include "physics/DebrisManager.h"
+#include "render/RenderTexturePool.h"
 
 namespace ORV {
 
@@ -659,9 +660,10 @@ void SubmitTranslation(TranslationJobs& t, const zylib::Vector4* pShift) {
 
 void COrv7ObjManager::TranslateActorsToView(bool bFlag) {
   zylib::Vector4 v = {0.0f, 0.0f, 0.0f, 1.0f};
-  // The camera set's origin position is not held yet: with the flag the origin is used.
-  if (!bFlag) {
-    if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) v = pCameras->GetView()->GetAnchorPosition();
+  if (bFlag) {
+    v = COrv7CameraSet::GetInstance().m_vOrigin;
+  } else if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) {
+    v = pCameras->GetView()->GetAnchorPosition();
   }
   m_vViewTranslation = {-v.x, -v.y, -v.z, v.w};
   TranslateActors(bFlag);

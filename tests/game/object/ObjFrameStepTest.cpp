@@ -9,6 +9,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjTestSupport.h"
 #include "game/unit/UnitManager.h"
+#include "render/RenderTexturePool.h"
 #include "sound/SoundObject.h"
 
 using namespace ORV;
@@ -360,4 +361,23 @@ TEST_F(FrameStepTest, PathVisibility) {
   units.SetUnit(1, nullptr);
   units.SetUnit(2, nullptr);
   paths.Clear();
+}
+
+TEST_F(FrameStepTest, CutsceneTranslationUsesTheCameraSetOrigin) {
+  COrv7Actor actor;
+  actor.m_uMeshSetFlags = COrv7Actor::kMeshSetReady;
+  COrv7ObjBase* o = Place(0.0f, 0.0f);
+  o->m_uState = COrv7ObjBase::kActivated;
+  o->m_attribute.m_uFlags = COrv7Obj_Attribute::kCutsceneCarried;
+  o->m_model.m_pActor = &actor;
+  m->RegisterObj(o, kObjIdAnyFree);
+  m->SetupAll();
+  COrv7CameraSet::GetInstance().m_vOrigin = {10.0f, 20.0f, 30.0f, 1.0f};
+  m->TranslateActorsToView(true);
+  COrv7CameraSet::GetInstance().m_vOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(actor.m_vPosition.x, -10.0f);
+  EXPECT_EQ(actor.m_vPosition.y, -20.0f);
+  EXPECT_EQ(actor.m_vPosition.z, -30.0f);
+  m->TranslateActorsBack(true);
+  EXPECT_EQ(actor.m_vPosition.x, 0.0f);
 }
