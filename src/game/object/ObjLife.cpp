@@ -280,9 +280,11 @@ bool COrv7Obj_Life::TakeDamage(SArmsImpactData& impact, int32_t nMode, int32_t n
   if (IsKill(k)) m_fHitPoints = 0.0f;
   if ((a.m_uStatusExtra & COrv7Obj_Attribute::kKeepHpOnHeld) != 0 && IsHeld(k)) m_fHitPoints = fOld;
 
+  // A recorded amount or result never leaves the hit points outside 0..maxHp.
   if (nMode == kModeDealt) {
     m_fHitPoints = fOld - impact.fDealt;
     if (bFloor) m_fHitPoints = std::max(m_fHitPoints, a.m_fHpFloor);
+    m_fHitPoints = std::clamp(m_fHitPoints, 0.0f, std::max(m_fMaxHp, 0.0f));
   } else if (nMode == kModeResult) {
     m_fHitPoints = std::clamp(impact.fResult, 0.0f, std::max(m_fMaxHp, 0.0f));
   }
