@@ -1,5 +1,6 @@
 // The effect library object. The Init worker creates it; until then it does not exist.
 #pragma once
+#include <cstdint>
 
 class CEffect {
 public:
@@ -8,4 +9,12 @@ public:
   static CEffect* GetInstance();
   // Starts the per-frame jobs at the end of a rendered frame.
   void KickFrameJobs();
+
+  // Effect starts answer a handle, -1 when none starts: no effect library exists yet, so -1.
+  static int32_t StartEffect(int32_t /*nNumber*/, const void* /*pObj*/) { return -1; }
+  static int32_t StartPointEffect(int32_t /*nNumber*/, const void* /*pObj*/, float /*x*/, float /*y*/,
+                                  float /*z*/) {
+    return -1;
+  }
+  static int32_t StartModelPointEffect(int32_t /*nNumber*/, const void* /*pObj*/, int32_t /*nPoint*/) { return -1; }
 };

@@ -43,6 +43,27 @@ public:
   static bool FilterA(const ORV::COrv7Actor* pActor, int32_t nPart);
   static bool FilterB(const ORV::COrv7Actor* pActor, int32_t nPart);
   static bool FilterC(const ORV::COrv7Actor* pActor, int32_t nPart);
+  // A damaged attachment point of an actor: its id (-1 none), its key and the id of the skeleton
+  // point its entry names (taken on an alternate-key match).
+  struct SDamagedPoint {
+    int32_t nId;
+    int32_t nKey;
+    int32_t nSkeletonId;
+  };
+  // Lists up to nMax damaged attachment points of the actor; none while no debris body exists.
+  virtual int32_t ListDamagedPoints(const ORV::COrv7Actor* /*pActor*/, SDamagedPoint* /*pOut*/, int32_t /*nMax*/) {
+    return 0;
+  }
+  // Spawns a broken part's debris; false when nothing was spawned.
+  virtual bool SpawnPartDebris(ORV::COrv7ObjBase* /*pObj*/, ORV::COrv7Actor* /*pActor*/, int32_t /*nEffect*/,
+                               int32_t /*nKey*/, int32_t /*nFlagA*/, int32_t /*nFlagB*/) {
+    return false;
+  }
+  // Spawns debris of a number for an object; false when none was spawned.
+  virtual bool SpawnObjDebris(ORV::COrv7ObjBase* /*pObj*/, int32_t /*nNumber*/) { return false; }
+  // Forgets the break-up entry of an actor leaving its draw list.
+  virtual void RemoveObject(ORV::COrv7Actor* /*pActor*/) {}
+
   // Break-up value of the debris parameter table's row for a break-up class (0 while no table).
   virtual float GetBreakupValue(int32_t nRow) const;
 

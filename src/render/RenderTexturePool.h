@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/Vector.h"
+
 class COrv7RenderTexturePool {
 public:
   // Releases every render target of the pool (all are in the default pool).
@@ -27,6 +29,8 @@ public:
     for (float& f : m_afAspect) f = fAspect;
   }
   float m_afAspect[kCameraCount] = {1.7777778f, 1.7777778f, 1.7777778f, 1.7777778f, 1.7777778f};
+  // Added to camera-relative world positions; nothing moves it yet.
+  zylib::Vector4 m_vOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // Post-process set-up from the Init mode's packages; each keeps what it was given.

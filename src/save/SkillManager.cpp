@@ -1,8 +1,9 @@
 #include "save/SkillManager.h"
 
 namespace {
-COrv7SkillManager* g_pSkillManager = nullptr;
-}
+COrv7SkillManager g_noSkills;
+COrv7SkillManager* g_pSkills = nullptr;
+}  // namespace
 
-COrv7SkillManager* COrv7SkillManager::GetInstance() { return g_pSkillManager; }
-void COrv7SkillManager::SetInstance(COrv7SkillManager* pManager) { g_pSkillManager = pManager; }
+COrv7SkillManager& COrv7SkillManager::Get() { return g_pSkills ? *g_pSkills : g_noSkills; }
+void COrv7SkillManager::SetInstance(COrv7SkillManager* pManager) { g_pSkills = pManager; }

@@ -1,17 +1,18 @@
-// The skill manager as the flight models ask it: whether one of the local player's equipped
-// skills applies to an effect kind, and that effect's value. No skills are equipped yet: no
-// instance exists, so no effect applies.
+// The skill checks the life and stealth code asks: whether the local player's or a session
+// member's skills apply an effect (38 damage reduction, 39 regeneration, 40 stealth) and the
+// value of the last check. No skill data is loaded yet: no skill applies and the value is 1.
+// Tests install their own manager with SetInstance.
 #pragma once
 #include <cstdint>
 
 class COrv7SkillManager {
 public:
   virtual ~COrv7SkillManager() = default;
-  // Null while no skill manager exists.
-  static COrv7SkillManager* GetInstance();
+  // The installed manager, else the one with no skills (never null).
+  static COrv7SkillManager& Get();
   static void SetInstance(COrv7SkillManager* pManager);
-  // 1 when an equipped skill applies to the effect kind.
-  virtual int32_t CheckEffect(int32_t /*nKind*/) { return 0; }
-  // The value of the effect the last check found.
-  virtual float GetEffectValue() { return 1.0f; }
+
+  virtual bool CheckEffect(int32_t /*nEffect*/) { return false; }
+  virtual bool CheckPlayerEffect(int32_t /*nMember*/, int32_t /*nEffect*/) { return false; }
+  virtual float GetEffectValue() const { return 1.0f; }
 };

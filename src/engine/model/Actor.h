@@ -24,8 +24,31 @@ public:
     m_vPosition.z += v.z;
   }
 
+  // The damage model shown (0 intact, 1 damaged, 237 and 238 the broken-pair models); any but 0
+  // marks the damaged model as shown.
+  void SelectDamageModel(int32_t nModel) {
+    m_nDamageModel = nModel;
+    m_nDamagedShown = nModel != 0 ? 1 : 0;
+  }
+  void SetMeshStateByMask(uint32_t uMask) { m_uMeshState |= uMask; }
+  // Back to the built pose (nothing is built yet: counted).
+  void Reset() { ++m_nResets; }
+  void Rebuild() { ++m_nRebuilds; }
+  void LeaveDrawList() { m_bInDrawList = 0; }
+
   zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
   uint32_t m_auSlotFlags[kSlotCount] = {};
+  void* m_pOwner = nullptr;
+  int32_t m_nDamageModel = 0;
+  uint32_t m_uMeshState = 0;
+  int32_t m_nDamageVariant = 0;
+  int32_t m_nHasDamagedSlots = 0;
+  int32_t m_nDamagedShown = 0;
+  float m_fDamagedClipLength = 0.0f;
+  int32_t m_nModelParameter = 0;
+  uint8_t m_bInDrawList = 1;
+  int32_t m_nResets = 0;
+  int32_t m_nRebuilds = 0;
 
   uint32_t m_uMeshSetFlags = 0;
   uint32_t m_uFlags = 0;

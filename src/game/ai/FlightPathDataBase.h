@@ -1,10 +1,25 @@
-// The flight-path database as the game framework builds it from mission items 8 and 9. No path
-// is built yet: the database keeps the sizes it was handed.
+// The flight-path database as the game framework builds it from mission items 8 and 9 and as the
+// object layer asks it. No path is built yet: the database keeps the sizes it was handed, finds no
+// path group, and knows only the ASM paths stored with AddAsmPath (tests).
 #pragma once
 #include <cstdint>
 
+// An ASM path as path visibility reads it: the flag word of its current node (0x80 tested) and
+// whether all its entries are flagged.
+class COrv7AsmPath {
+public:
+  uint32_t GetCurrentNodeFlags() const { return m_uCurrentNodeFlags; }
+  bool IsAllFlagged() const { return m_bAllFlagged != 0; }
+
+  int32_t m_nKey = 0;
+  int32_t m_nCurrentNodeKey = 0;
+  uint32_t m_uCurrentNodeFlags = 0;
+  uint8_t m_bAllFlagged = 0;
+};
+
 class COrv7FlightPathDataBase {
 public:
+  static constexpr int32_t kMaxAsmPaths = 64;
   static void Create();
   // Null while none was created.
   static COrv7FlightPathDataBase* GetInstance();
@@ -14,8 +29,29 @@ public:
   void Build() { ++m_nBuilds; }
   void Reset() { ++m_nResets; }
 
+  // The first entry of the first group with the group key; no group is loaded: null, -1, false.
+  bool FindPathEntry(const void** ppPath, int32_t* pnEntry, int32_t /*nGroupKey*/, int32_t /*nEntryKey*/) const {
+    *ppPath = nullptr;
+    *pnEntry = -1;
+    return false;
+  }
+  COrv7AsmPath* FindAsmPath(int32_t nKey) const {
+    for (int32_t i = 0; i < m_nAsmPaths; ++i)
+      if (m_apAsmPaths[i]->m_nKey == nKey) return m_apAsmPaths[i];
+    return nullptr;
+  }
+  // Stores a path the caller keeps (nothing when full); Clear forgets them all.
+  void AddAsmPath(COrv7AsmPath* pPath) {
+    if (pPath && m_nAsmPaths < kMaxAsmPaths) m_apAsmPaths[m_nAsmPaths++] = pPath;
+  }
+  void Clear() { m_nAsmPaths = 0; }
+
   uint32_t m_uSize = 0;
   uint32_t m_uSize2 = 0;
   int32_t m_nBuilds = 0;
   int32_t m_nResets = 0;
+
+private:
+  COrv7AsmPath* m_apAsmPaths[kMaxAsmPaths] = {};
+  int32_t m_nAsmPaths = 0;
 };

@@ -58,9 +58,9 @@ float Toward(float v, float target, float step) {
 }
 
 float SkillValue(int32_t nKind) {
-  COrv7SkillManager* pSkills = COrv7SkillManager::GetInstance();
-  if (!pSkills || pSkills->CheckEffect(nKind) != 1) return 1.0f;
-  return pSkills->GetEffectValue();
+  COrv7SkillManager& skills = COrv7SkillManager::Get();
+  if (!skills.CheckEffect(nKind)) return 1.0f;
+  return skills.GetEffectValue();
 }
 
 // The weapon-bay entry for the camera view kind: 2 gun, 3 bomb, 4 special missile, else 0.

@@ -50,6 +50,8 @@ public:
   int32_t m_nSteps = 0;
   int32_t m_nPauses = 0;
   uint8_t m_bRendering = 0;
+  // The current mission's type value (4 and 201 are tested by the object layer).
+  int32_t m_nTypeValue = 0;
 };
 
 // Null outside missions.

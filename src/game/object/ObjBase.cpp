@@ -1,8 +1,20 @@
 #include "game/object/ObjBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/model/Actor.h"
+#include "game/ai/FlightPathDataBase.h"
+#include "game/arms/ArmsImpactData.h"
+#include "game/arms/ArmsManager.h"
+#include "game/flight/ObjDfm.h"
+#include "game/hud/HudParameter.h"
+#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionManager.h"
+#include "game/unit/UnitManager.h"
+#include "physics/CollisionWorld.h"
+#include "physics/DebrisManager.h"
+#include "sound/SoundObject.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
 #include "game/mission/PlayMode.h"
@@ -34,8 +46,8 @@ COrv7Obj::COrv7Obj() : m_nSerial(TakeSerial()) {
 COrv7ObjBase::COrv7ObjBase() {
   m_nCategory = kObjCategoryNone;
   m_nKind = kObjKindBase;
-  m_life.m_pOwner = this;
-  m_attribute.m_pOwner = this;
+  m_life.SetOwner(this);
+  m_attribute.SetOwner(this);
   m_effect.m_pOwner = this;
   m_collision.m_pOwner = this;
   Reset();  // the base's own Reset: no derived part exists yet
@@ -69,19 +81,19 @@ bool COrv7ObjBase::IsTargetable() {
 }
 
 int32_t COrv7ObjBase::SetTarget(COrv7ObjBase* pObj) {
-  m_target.Set(pObj);
+  m_target.SetFromObject(pObj);
   OnTargetChanged();
   return 0;
 }
 
 int32_t COrv7ObjBase::SetTargetByUnit(int32_t nUnit, int32_t nMember) {
-  m_target.SetByUnit(nUnit, nMember);
+  m_target.SetFromUnitMember(nUnit, nMember);
   OnTargetChanged();
   return 0;
 }
 
 int32_t COrv7ObjBase::SetTargetBySlot(int32_t nId) {
-  m_target.SetBySlot(nId);
+  m_target.SetFromSlot(nId);
   OnTargetChanged();
   return 0;
 }
@@ -93,21 +105,38 @@ const zylib::Vector4* COrv7ObjBase::GetAimPosition() {
 
 void COrv7ObjBase::SetNextPosition(const zylib::Vector4& v) {
   if (IsBad3(v)) {
-    m_next.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_next.m_vPosition.x = m_next.m_vPosition.y = m_next.m_vPosition.z = 0.0f;
     return;
   }
-  m_next.m_vPosition = {v.x, v.y, v.z, 1.0f};
+  m_next.m_vPosition = v;
 }
 
 void COrv7ObjBase::Rotate(const zylib::Vector4& angles, bool bReset) {
-  if (IsBad3(angles)) {
-    m_next.m_mtxRotation.SetIdentity();
-    return;
-  }
+  zylib::Vector4* r = m_next.m_mtxRotation.row;
   if (bReset) m_next.m_mtxRotation.SetIdentity();
-  m_next.RotateY(angles.y);
-  m_next.RotateX(angles.x);
-  m_next.RotateZ(angles.z);
+  auto mix = [](const zylib::Vector4& a, float fa, const zylib::Vector4& b, float fb) {
+    return zylib::Vector4{a.x * fa + b.x * fb, a.y * fa + b.y * fb, a.z * fa + b.z * fb, a.w};
+  };
+  // Each turn is R x N: the rows of R combine the rows of the next rotation N.
+  if (angles.y != 0.0f) {
+    const float c = std::cos(angles.y), sn = std::sin(angles.y);
+    const zylib::Vector4 r0 = mix(r[0], c, r[2], -sn), r2 = mix(r[0], sn, r[2], c);
+    r[0] = r0;
+    r[2] = r2;
+  }
+  if (angles.x != 0.0f) {
+    const float c = std::cos(angles.x), sn = std::sin(angles.x);
+    const zylib::Vector4 r1 = mix(r[1], c, r[2], sn), r2 = mix(r[1], -sn, r[2], c);
+    r[1] = r1;
+    r[2] = r2;
+  }
+  if (angles.z != 0.0f) {
+    const float c = std::cos(angles.z), sn = std::sin(angles.z);
+    const zylib::Vector4 r0 = mix(r[0], c, r[1], sn), r1 = mix(r[0], -sn, r[1], c);
+    r[0] = r0;
+    r[1] = r1;
+  }
+  if (IsBad3(r[0]) || IsBad3(r[1]) || IsBad3(r[2])) m_next.m_mtxRotation.SetIdentity();
 }
 
 void COrv7ObjBase::SetNextMatrix(const zylib::Matrix34& m) {
@@ -126,9 +155,14 @@ zylib::Vector4* COrv7ObjBase::GetNextPosition(zylib::Vector4* pOut) {
 }
 
 zylib::Vector4* COrv7ObjBase::GetRotationAngles(zylib::Vector4* pOut) {
-  zylib::EulerAngles a;
-  zylib::MatrixToEulerAngles(&a, m_current.m_mtxRotation);
-  *pOut = {a.pitch, a.yaw, a.roll, 0.0f};
+  const zylib::Vector4* r = m_current.m_mtxRotation.row;
+  const auto tiny = [](float a, float b) {
+    return std::fabs(a) < zylib::kTinyThreshold && std::fabs(b) < zylib::kTinyThreshold;
+  };
+  pOut->x = -std::asin(std::clamp(r[2].y, -1.0f, 1.0f));
+  pOut->y = tiny(r[2].x, r[2].z) ? 0.0f : std::atan2(r[2].x, r[2].z);
+  pOut->z = tiny(r[0].y, r[1].y) ? 0.0f : std::atan2(r[0].y, r[1].y);
+  pOut->w = 0.0f;
   return pOut;
 }
 
@@ -164,10 +198,33 @@ void COrv7ObjBase::Restart() {
 }
 
 void COrv7ObjBase::Reset() {
+  SetIdentityPose(m_current);
+  m_model.SelectDamageModel(0);
+  m_model.UpdateWorldCentres(m_current);
+  m_life.Reset();
+  m_next.Assign(m_current);
   m_uState &= kSetUp;
+  m_attribute.Reset();
+  m_target.Clear();
+  m_lastTarget = COrv7ObjHandle();
+  m_effect.Reset();
+  m_collision.Reset();
+  if (m_pFlight) m_pFlight->Reset();
+  if (m_pScriptControl) m_pScriptControl->Reset();
+  m_deathTimer = Util::CTimer();
+  m_lockOnTimer = Util::CTimer();
   m_vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
-  m_deathTimer.Stop();
-  m_lockOnTimer.Stop();
+  if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->Reset();
+  if (COrv7Actor* pActor = GetActor()) {
+    if (g_pMissionManager && !COrv7PlayMode::IsMissionRules()) pActor->Rebuild();
+    pActor->Reset();
+    pActor->m_pOwner = this;
+    if (m_pFlight) m_pFlight->PlaceAtParentNode();
+  }
+  m_nLastHitWeaponClass = 0;
+  m_nModeWord = 0;
+  m_fEffectScale = 0.0f;
+  m_fModelUpdateHold = 0.0f;
 }
 
 void COrv7ObjBase::BindComponents() {
@@ -184,40 +241,120 @@ void COrv7ObjBase::Release() {
   m_pFlight = nullptr;
   delete m_pScriptControl;
   m_pScriptControl = nullptr;
+  m_effect.Destroy();
+  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(this);
   StopSounds();
   m_nGeneration = 255;
 }
 
 void COrv7ObjBase::Update(float fDelta) {
+  if (m_pScriptControl) m_pScriptControl->Update(fDelta);
+  if (m_life.IsAlive()) {
+    COrv7ObjBase* pTarget = GetTarget();
+    if (pTarget && pTarget->m_pFlight) pTarget->m_pFlight->CountAttacker(this);
+  }
+  m_fModelUpdateHold = std::max(m_fModelUpdateHold - fDelta, 0.0f);
   PreUpdate(fDelta, 0);
   UpdateBody(fDelta, 0);
   PostUpdate(fDelta);
+  m_collision.IssueGroundProbe(fDelta);
 }
 
 int32_t COrv7ObjBase::UpdateMovement(float fDelta) {
-  if (fDelta > 0.0f) {
-    zylib::Vector4 p = m_next.m_vPosition;
-    p.x += m_vVelocity.x * fDelta;
-    p.y += m_vVelocity.y * fDelta;
-    p.z += m_vVelocity.z * fDelta;
-    SetNextPosition(p);
+  int32_t nResult = m_collision.BeginFrame(fDelta);
+  if (m_pScriptControl) {
+    m_pScriptControl->UpdateMovement(fDelta);
+    nResult = 0;
   }
-  return 0;
+  if (m_pFlight) {
+    nResult = m_pFlight->SelectTarget();
+    m_pFlight->ClearFiredFlag10();
+  }
+  return nResult;
 }
 
 void COrv7ObjBase::SyncModel(int32_t nValue, const zylib::CZyLocator& pose, COrv7ObjBase*) {
   m_model.UpdateActorPose(nValue, pose);
 }
 
-void COrv7ObjBase::UpdateAfterMove(float) {}
+void COrv7ObjBase::UpdateAfterMove(float fDelta) {
+  if ((m_attribute.m_uFlags & COrv7Obj_Attribute::kListed) != 0 && fDelta > 0.0f) GetStepVelocity(fDelta, &m_vVelocity);
+  if (g_pMissionManager && g_pMissionManager->m_state.m_nPhase == 3 && m_life.IsDead()) m_deathTimer.Update(fDelta);
+}
 
-bool COrv7ObjBase::Destroy(uint32_t, float fEffectScale) {
-  m_fEffectScale = fEffectScale;
-  if (!HasState(kDying)) {
+bool COrv7ObjBase::Destroy(uint32_t uCause, float fEffectScale) {
+  if (!m_life.Kill(uCause)) return false;
+  if (m_pFlight) m_pFlight->NotifyUnitDestroyed();
+  if (m_pScriptControl) m_pScriptControl->OnDestroyed();
+  if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnDestroyed();
+  const uint32_t uLife = m_life.m_uFlags;
+  if ((uLife & 0x2u) == 0) COrv7MissionEvent::Get().OnObjDestroyed(this, uCause);
+  if ((uLife & 0x6u) != 0) Deactivate();
+  else StopSounds();
+
+  COrv7Actor* pActor = GetActor();
+  const uint32_t uFlags = m_attribute.m_uFlags;
+  if (!pActor || ((uFlags & COrv7Obj_Attribute::kGround) != 0 && m_nCategory != 7 && pActor->m_nHasDamagedSlots == 0) ||
+      m_nCategory == kObjCategoryRing || (uLife & 0x100000u) != 0) {
+    Deactivate();
+  } else {
+    const float fScale = std::clamp(m_attribute.GetDestroyEffectScale(), 0.0f, 10.0f);
+    m_deathTimer.Start(fScale, (uFlags & COrv7Obj_Attribute::kLargestScale) == 0 ? 1 : 0);
     m_uState |= kDying;
-    m_deathTimer.Start(0.0f, 1);
+    if (pActor->m_nDamagedShown == 0 && !IsPlayer() && !(m_nCrashKind == 1 && m_nLastHitWeaponClass == 3))
+      OnCreateCompleted();
   }
+  if ((uLife & 0x900016u) != 0) return true;
+  m_effect.PlayDeathEffect(std::clamp(fEffectScale, 0.0f, 10.0f));
+  COrv7MissionEvent::Get().OnObjDestroyCompleted(this);
   return true;
+}
+
+int32_t COrv7ObjBase::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) {
+  if (!pImpact) return 0;
+  SArmsImpactData& impact = *pImpact;
+  // A record the life component would ignore changes nothing here either.
+  if (!m_life.IsAcceptable(impact, nWord, nSender)) {
+    COrv7MissionEvent::Get().OnArmsImpactIgnored(impact);
+    return 0;
+  }
+  const uint32_t k = impact.uKind;
+  if (k == 0) m_uState |= kHitByKind0;
+  if (k == 6) m_uState |= kHitByKind6;
+  COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  if (g_pMissionManager && (g_pMissionManager->m_nTypeValue == 4 || g_pMissionManager->m_nTypeValue == 201) &&
+      k == 1002 && m_nCategory == 11) {
+    struct Band {
+      float fFrom, fFrame, fClip;
+    };
+    static constexpr Band kBands[] = {{3000.0f, 2000.0f, 3000.0f}, {2000.0f, 0.0f, 1000.0f}, {1000.0f, 1000.0f, 2000.0f}};
+    for (const Band& b : kBands) {
+      if (!(impact.fDamage >= b.fFrom)) continue;
+      if (COrv7Actor* pActor = GetActor()) {
+        pActor->m_fDamagedFrame = b.fFrame;
+        pActor->m_fDamagedClipLength = b.fClip;
+      }
+      COrv7ObjManager* pManager = CurrentObjManager();
+      COrv7ObjBase* pSource = pManager ? pManager->FindObjByName("09_xx_halcyne_01_01") : nullptr;
+      if (pSource && pArms) {
+        zylib::Vector4 p = pSource->m_current.m_vPosition;
+        p.w = 0.0f;
+        pArms->Launch(pSource, p, 3000.0f, -1.0f, 0.0f, 75, nullptr, 300.0f);
+      }
+      break;
+    }
+  }
+  if (pArms) {
+    if (const SArmsTemplate* pTemplate = pArms->GetTemplate(k)) m_nLastHitWeaponClass = pTemplate->nClass;
+  }
+  if (COrv7PlayMode::IsOnline() && IsPlayer() && impact.fDamage > 0.0f && k != 24 && k != 46 && k != 48 && k != 53 &&
+      k != 60 && pArms) {
+    if (const SArmsWeapon* pWeapon = pArms->FindWeapon(impact.attacker.m_nId, impact.nWeaponSerial)) {
+      if (pWeapon->nClass == 1) COrv7HudParameter::GetInstance().AddDamageDirection(pWeapon, 1);
+      else if (pWeapon->nClass == 3) COrv7HudParameter::GetInstance().AddDamageDirection(pWeapon, 2);
+    }
+  }
+  return m_life.TakeDamage(impact, nWord, nSender) ? 1 : 0;
 }
 
 void COrv7ObjBase::PostMoveCheck(float fDelta) {
@@ -225,26 +362,80 @@ void COrv7ObjBase::PostMoveCheck(float fDelta) {
 }
 
 void COrv7ObjBase::Activate() {
+  if (HasState(kActivated)) return;
   m_uState |= kActive | kActivated;
-  if (!IsAutoControlled()) m_uState |= kLockOnAllowed;
+  if (!COrv7PlayMode::IsMissionRules()) m_uState |= kVersusActivated;
+  if (IsAutoControlled() && (m_attribute.m_auExtra[0] & 0x2u) == 0) {
+    m_lockOnTimer.StartCountUp(1);
+  } else {
+    m_uState |= kLockOnAllowed;
+  }
+  m_vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+  if ((m_attribute.m_uFlags & COrv7Obj_Attribute::kSkinnedCutscene) == 0) SyncModel(0, m_current, this);
+  m_effect.PlayEngineEffect(std::clamp(m_fEffectScale, 0.0f, 10.0f));
+  if (COrv7Actor* pActor = GetActor()) pActor->m_pOwner = this;
+  COrv7MissionEvent::Get().OnObjAppeared(this);
+  COrv7SoundObjectBase* pSound = CreateObjLoopSound(this);
+  m_loopSound = pSound ? SoundRef{{pSound->m_auId[0], pSound->m_auId[1]}, pSound} : SoundRef{{0, 0}, nullptr};
 }
 
-void COrv7ObjBase::Deactivate() { m_uState &= ~(kActive | kActivated | kDying); }
+void COrv7ObjBase::Deactivate() {
+  if (HasState(kActivated)) {
+    m_uState &= ~(kActive | kActivated | kDying);
+    COrv7MissionEvent::Get().OnObjDeactivated(this);
+    m_effect.StopAll();
+    if (COrv7Actor* pActor = GetActor()) {
+      if ((pActor->m_uMeshSetFlags & 0x400u) != 0)
+        if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(pActor);
+      pActor->LeaveDrawList();
+    }
+    if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnDeactivated();
+  }
+  StopSounds();
+}
 
-void COrv7ObjBase::Fire(const void*) {}  // no arms manager makes launchers yet
+void COrv7ObjBase::Fire(const void* pShot) {
+  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->CreateGenerator(pShot);
+  m_effect.PlayFiringEffect(pShot);
+}
 
-bool COrv7ObjBase::UpdateState(float) {
-  if (m_pParent && (m_attribute.m_uFlags & 0x800u) != 0) m_uState |= kAttached;
-  return HasState(kActive);
+bool COrv7ObjBase::UpdateState(float fDelta) {
+  m_effect.UpdateBurning();
+  if (m_pFlight) m_pFlight->OnSpawn(fDelta);
+  if ((m_attribute.m_uFlags & 0x403800u) != 0) m_uState |= kAttached;
+  m_life.Update(fDelta);
+  if (m_life.IsAlive()) {
+    if (m_pParent && m_pParent->m_life.IsDead()) {
+      Destroy((m_pParent->m_life.m_uFlags & ~COrv7Obj_Life::kIgnoreImpacts) | 0x10u, 0.0f);
+      return false;
+    }
+    if (m_pOnline) m_pOnline->UpdateProtection(fDelta);
+    m_lockOnTimer.Update(fDelta);
+    if (m_lockOnTimer.IsRunning() && m_lockOnTimer.GetTime() > 2.0f && IsAutoControlled()) {
+      m_lockOnTimer.Stop();
+      m_uState |= kLockOnAllowed;
+    }
+    return true;
+  }
+  m_deathTimer.Update(fDelta);
+  PostMoveCheck(fDelta);
+  if (m_deathTimer.GetTime() <= 0.0f) Deactivate();
+  return false;
 }
 
 void COrv7ObjBase::UpdateBody(float fDelta, int32_t) {
   if (UpdateState(fDelta)) UpdateLogic(fDelta, 0);
 }
 
-void COrv7ObjBase::PostUpdate(float) {
+void COrv7ObjBase::PostUpdate(float fDelta) {
+  if ((m_attribute.m_uFlags & 0x403800u) != 0) FollowParent();
+  if (m_pScriptControl) m_pScriptControl->PostUpdate(fDelta);
+  COrv7ObjBase* pTarget = GetTarget();
+  COrv7ObjBase* pPrevious = m_lastTarget.Get();
+  if (pTarget != pPrevious) COrv7MissionEvent::Get().OnObjTargetChanged(this, pTarget, pPrevious);
+  m_lastTarget.Set(pTarget);
+  m_effect.PostUpdate();
   m_uState &= ~kAttached;
-  m_lastTarget = m_target.m_handle;
 }
 
 COrv7Obj_Flight* COrv7ObjBase::EnsureFlight() {
@@ -290,11 +481,11 @@ bool COrv7ObjBase::IsLockable() const {
 }
 
 bool COrv7ObjBase::IsTargeting(const COrv7ObjBase* pOther) const {
-  return pOther && m_target.m_nId == pOther->m_nObjId && m_target.m_nGeneration == pOther->m_nGeneration;
+  return pOther && m_target.m_nObjId == pOther->m_nObjId && m_target.m_nGeneration == pOther->m_nGeneration;
 }
 
 void COrv7ObjBase::ClearTarget() {
-  m_target.Reset();
+  m_target.Clear();
   OnTargetChanged();
 }
 
@@ -329,19 +520,82 @@ bool COrv7ObjBase::ContainsPoint(const zylib::Vector4& p, float fRadius) const {
   return HasState(kActivated) && m_model.ContainsPoint(p, fRadius);
 }
 
+namespace {
+
+COrv7SoundObjectBase* Resolve(const COrv7ObjBase::SoundRef& r) {
+  if (!r.pSound || r.pSound->m_auId[0] != r.auId[0] || r.pSound->m_auId[1] != r.auId[1] || !r.pSound->IsActive())
+    return nullptr;
+  return r.pSound;
+}
+
+}  // namespace
+
+COrv7SoundObjectBase* COrv7ObjBase::GetSecondSound() const { return Resolve(m_secondSound); }
+
+void COrv7ObjBase::SetSecondSound(COrv7SoundObjectBase* pSound) {
+  m_secondSound = pSound ? SoundRef{{pSound->m_auId[0], pSound->m_auId[1]}, pSound} : SoundRef{{0, 0}, nullptr};
+}
+
 void COrv7ObjBase::StopSounds() {
-  // No sound object exists yet, so no reference is still valid: both are only cleared.
-  m_loopSound = {{0, 0}, nullptr};
-  m_secondSound = {{0, 0}, nullptr};
+  for (SoundRef* r : {&m_loopSound, &m_secondSound}) {
+    if (COrv7SoundObjectBase* pSound = Resolve(*r)) ReleaseObjSound(r->auId, pSound);
+    *r = {{0, 0}, nullptr};
+  }
 }
 
 void COrv7ObjBase::OnCreateCompleted() {
-  if (GetActor()) SyncModel(0, m_current, this);
+  if (!GetActor()) return;
+  m_model.SelectDamageModel(1);
+  m_model.UpdateWorldCentres(m_current);
+  SyncModel(0, m_current, this);
+  COrv7MissionEvent::Get().OnObjModelPlaced(this);
 }
 
 void COrv7ObjBase::UpdateTransform(bool bResetVelocity) {
+  if (bResetVelocity) {
+    m_vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+  } else if ((m_attribute.m_uFlags & COrv7Obj_Attribute::kListed) == 0) {
+    return;
+  }
   m_current.Assign(m_next);
-  if (bResetVelocity) m_vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+  m_current.m_vPosition.x = std::clamp(m_current.m_vPosition.x, -65536.0f, 65536.0f);
+  m_current.m_vPosition.z = std::clamp(m_current.m_vPosition.z, -65536.0f, 65536.0f);
+  m_model.UpdateWorldCentres(m_current);
+}
+
+bool COrv7ObjBase::FollowParent() {
+  const uint32_t uFlags = m_attribute.m_uFlags;
+  COrv7ObjBase* pParent = nullptr;
+  if ((uFlags & 0x400800u) == 0) {
+    if ((uFlags & 0x3000u) == 0) return false;
+    if (m_pFlight) m_pFlight->PlaceAtUnit();
+    return true;
+  }
+  if ((uFlags & COrv7Obj_Attribute::kHasParent) != 0) pParent = m_pParent;
+  else if (m_pFlight) pParent = m_pFlight->GetUnitOrderTarget();
+  if (!pParent || !pParent->HasState(kActivated)) return false;
+  const zylib::Vector4* r = pParent->m_next.m_mtxRotation.row;
+  const zylib::Vector4& p = pParent->m_next.m_vPosition;
+  const zylib::Vector4& o = m_vAttachOffset;
+  m_next.m_vPosition = {p.x + o.x * r[0].x + o.y * r[1].x + o.z * r[2].x, p.y + o.x * r[0].y + o.y * r[1].y + o.z * r[2].y,
+                        p.z + o.x * r[0].z + o.y * r[1].z + o.z * r[2].z, 1.0f};
+  m_next.m_mtxRotation = pParent->m_next.m_mtxRotation;
+  if (m_afAttachExtra[1] != 0.0f) m_next.RotateY(m_afAttachExtra[1]);
+  return true;
+}
+
+bool COrv7ObjBase::GetUnitFlightPath(const void** ppPath, int32_t* pnEntry) const {
+  *ppPath = nullptr;
+  *pnEntry = -1;
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
+  if (!pUnit) return false;
+  const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
+  return pPaths && pPaths->FindPathEntry(ppPath, pnEntry, pUnit->m_nPathGroupKey, pUnit->m_nPathEntryKey);
+}
+
+float COrv7ObjBase::GetGroundHeight(const zylib::Vector4& position) {
+  const float fHeight = COrv7CollisionWorld::QueryGroundHeight(position);
+  return fHeight == COrv7CollisionWorld::kNoHit || fHeight > 10000.0f ? 0.0f : fHeight;
 }
 
 void COrv7ObjBase::DestroyWithDelay(float fSeconds) {

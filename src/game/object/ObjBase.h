@@ -8,7 +8,12 @@
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjHandle.h"
 
+class COrv7SoundObjectBase;
+
 namespace ORV {
+
+class COrv7Obj_Dfm;
+struct SArmsImpactData;
 
 class COrv7Obj {
 public:
@@ -63,7 +68,9 @@ public:
   COrv7ObjBase& operator=(const COrv7ObjBase&) = delete;
 
   virtual void UpdateLogic(float /*fDelta*/, int32_t /*nWord*/) {}
-  virtual int32_t OnDamage(const void* /*pImpact*/, int32_t /*nWord*/) { return 0; }
+  // nSender: the session member that sent a peer-decided impact (COrv7Obj_Life::kSenderLocal for
+  // one made here).
+  virtual int32_t OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender = COrv7Obj_Life::kSenderLocal);
   virtual float GetFixedValue() { return 100.0f; }
   virtual bool IsFlag10Target();
   virtual bool CanLockOn(const int32_t* pRadarContext);
@@ -72,7 +79,7 @@ public:
   virtual int32_t SetTarget(COrv7ObjBase* pObj);
   virtual int32_t SetTargetByUnit(int32_t nUnit, int32_t nMember);
   virtual int32_t SetTargetBySlot(int32_t nId);
-  virtual COrv7ObjBase* GetTarget() { return m_target.Get(); }
+  virtual COrv7ObjBase* GetTarget() { return m_target.Resolve(); }
   virtual const zylib::Vector4* GetAimPosition();
   virtual bool IsPlayer() const { return false; }
   virtual bool IsOtherPlayer() const { return false; }
@@ -103,7 +110,7 @@ public:
   virtual float GetGroundParamB() { return 0.0f; }
   virtual void SetGroundParamC(float /*fValue*/) {}
   virtual float GetGroundParamC() { return 0.0f; }
-  virtual void* GetDfm() { return nullptr; }
+  virtual COrv7Obj_Dfm* GetDfm() { return nullptr; }
   virtual bool IsNpcModeOneOrTwo() { return false; }
   virtual bool IsOnPathEntry() { return false; }
   virtual bool IsOnPathFinal() { return false; }
@@ -114,7 +121,7 @@ public:
   virtual int32_t GetDfmValueA() { return 0; }
   virtual int32_t GetDfmValueB() { return 0; }
   virtual void* GetCrashMotion() { return nullptr; }
-  virtual float GetAttributeRate() { return m_attribute.m_fFirst * 0.02f; }
+  virtual float GetAttributeRate() { return m_attribute.m_fRate * 0.02f; }
   virtual int32_t GetStealth() { return 0; }
   virtual void SetPendingRemotePacket(const void* /*pPacket*/) {}
   virtual int32_t GetRemoteState() { return 0; }
@@ -185,14 +192,22 @@ public:
   void StopSounds();
   void OnCreateCompleted();
   void UpdateTransform(bool bResetVelocity);
+  bool FollowParent();
+  // The unit's flight path and entry index of the object; false (null, -1) when none is found.
+  bool GetUnitFlightPath(const void** ppPath, int32_t* pnEntry) const;
+  // The map's collision height under the position; 0 when nothing is hit or above 10000.
+  static float GetGroundHeight(const zylib::Vector4& position);
+  COrv7SoundObjectBase* GetSecondSound() const;
+  void SetSecondSound(COrv7SoundObjectBase* pSound);
   void DestroyWithDelay(float fSeconds);
   bool IsUpAxisTiltedOver(float fDegrees) const;
   COrv7Actor* GetActor() const { return m_model.m_pActor; }
   bool HasState(uint32_t uBits) const { return (m_uState & uBits) != 0; }
 
+  // A weak reference: valid while the id words equal the sound object's own and it is active.
   struct SoundRef {
     uint32_t auId[2];
-    void* pSound;
+    COrv7SoundObjectBase* pSound;
   };
 
   zylib::Vector4 m_vVelocity = {0, 0, 0, 0};
@@ -226,7 +241,7 @@ public:
   COrv7ObjBase* m_pParent = nullptr;
   int32_t m_nLastHitWeaponClass = 0;
   int32_t m_nCrashState = 0;
-  int32_t m_nReservedWord = 0;
+  int32_t m_nCrashKind = 0;  // 1 or 2 after a broken pair of parts
   float m_fEffectScale = 0.0f;
   float m_fModelUpdateHold = 0.0f;
   int32_t m_nModeWord = 0;

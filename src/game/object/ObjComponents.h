@@ -1,8 +1,11 @@
-// The components a game object embeds or owns. Least forms: each keeps the words that the object
-// base, the manager and their callers read; steps that need subsystems not built yet do nothing.
+// The components a game object embeds or owns. The attribute, life, online and target parts are
+// built; the model, effect, collision, flight and script control parts are least forms that keep
+// the words the object base, the manager and their callers read, and whose steps do nothing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "core/Clock.h"
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
 #include "game/object/ObjHandle.h"
@@ -10,49 +13,163 @@
 namespace ORV {
 
 class COrv7Actor;
+struct SArmsImpactData;
 
-// Current target of an object.
+// Current target of an object: slot, unit, member and generation, resolving to nothing once the
+// slot holds another generation.
 class COrv7Obj_TargetDesc {
 public:
   virtual ~COrv7Obj_TargetDesc() = default;
-  void Set(const COrv7ObjBase* pObj);
-  void SetByUnit(int32_t nUnit, int32_t nMember);
-  void SetBySlot(int32_t nId);
-  COrv7ObjBase* Get() const { return m_handle.Get(); }
-  void Reset();
+  void Clear();
+  void SetFromObject(const COrv7ObjBase* pObj);
+  void SetFromSlot(int32_t nId);
+  void SetFromUnitMember(int32_t nUnit, int32_t nMember);
+  COrv7ObjBase* Resolve() const;
 
-  COrv7ObjHandle m_handle;
-  int32_t m_nId = -1;          // remembered object id
-  int32_t m_nGeneration = -1;  // remembered generation
-};
-
-class COrv7Obj_Life {
-public:
-  enum : uint32_t { kDead = 0x1, kHitByLocalPlayer = 0x80 };
-  virtual ~COrv7Obj_Life() = default;
-  bool IsDead() const { return (m_uFlags & kDead) != 0; }
-  bool IsAlive() const { return !IsDead(); }
-  int32_t GetPartState(int32_t nPart) const { return nPart >= 0 && nPart < 4 ? m_anPartState[nPart] : 0; }
-
-  COrv7ObjBase* m_pOwner = nullptr;
-  float m_fHitPoints = 1.0f;
-  uint32_t m_uFlags = 0;
-  int32_t m_anPartState[4] = {0, 0, 0, 0};
+  int32_t m_nObjId = -1;
+  uint32_t m_uUnitId = 0xFFFF;
+  uint32_t m_uMemberIndex = 0xFFFF;
+  int32_t m_nGeneration = 0;
 };
 
 class COrv7Obj_Attribute {
 public:
+  enum : uint32_t {
+    kAir = 0x1,
+    kGround = 0x2,
+    kOther = 0x4,
+    kListed = 0x8,
+    kAircraftScale10 = 0x20,
+    kTargetable = 0x40,
+    kCutsceneCarried = 0x200,
+    kNoListedStatus = 0x400,
+    kHasParent = 0x800,
+    kLargestScale = 0x100000,
+    kExplicitScale = 0x200000,
+    kKeptAcrossRebuild = 0x800000,
+    kProtectable = 0x1000000,
+    kSkinnedCutscene = 0x4000000,
+    kPendingActivation = 0x10000000,
+  };
+  // Bits of the word after the status word.
+  enum : uint32_t { kBurning = 0x2, kKeepHpOnHeld = 0x4, kProtected = 0x8 };
+
   virtual ~COrv7Obj_Attribute() = default;
-  // Category-dependent attribute flags: no attribute table exists yet, so nothing changes.
-  void ApplyCategoryFlags(COrv7ObjBase* /*pObj*/) {}
+  void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
+  void Reset();
+  void ApplyCategoryFlags(COrv7ObjBase* pObj);
+  uint32_t SetStatusFlags(uint32_t uWord);
+  void SetDestroyEffectScale(float fScale);
+  float GetDestroyEffectScale() const;
+  void SetSwitchCandidate(bool bOn);
+  void SetSwitchCurrent(bool bOn);
+  bool IsSwitchPlayer() const { return (m_uSwitch & 0x3u) == 0x3u; }
+  bool IsTargetable() const { return (m_uFlags & kTargetable) != 0 && (m_uStatus & 0x1u) == 0; }
+
+  float m_fRate = 0.0f;
+  float m_afScale[2] = {1.0f, 1.0f};
+  COrv7ObjBase* m_pOwner = nullptr;
+  uint32_t m_uFlags = 0;
+  uint32_t m_auExtra[2] = {0, 0};
+  uint32_t m_uControl = 0;  // 0x1 auto-pilot
+  uint32_t m_uStatus = 0;   // 0x4 and 0x40: not lockable
+  uint32_t m_uStatusExtra = 0;
+  NameHash m_uNameKey = 0;
+  NameHash m_uSecondNameKey = 0;  // "CONT_PLAYER_%d" of an online member's aircraft
+  const char* m_pszPathName = nullptr;
+  int32_t m_nPathValue = 0;
+  float m_fDestroyEffectScale = 5.0f;
+  int32_t m_nHoldWord = 0;
+  float m_afMember[4] = {-1.0f, 1.0f, 0.0f, 0.0f};
+  float m_fHpFloor = 0.0f;  // hit points never fall below it while status bit 0x80 is set
+  uint32_t m_uSwitch = 0;
+  int32_t m_anWords[3] = {0, 255, 0};
+  int32_t m_nWorking = 0;
+  int32_t m_nWorkingReset = 0;
+  int32_t m_nDrawClass = 3;  // model update range: 0 24000, 1 10000, 2 3000, else never
+};
+
+// Hit points, the damage chain, destroy codes, regeneration, burn-out and breakable parts.
+class COrv7Obj_Life {
+public:
+  enum : uint32_t {
+    kDeadMask = 0x80007Fu,
+    kDead = 0x1,
+    kKillsReach = 0x10,
+    kTiedToPosition = 0x20,
+    kHitByLocalPlayer = 0x80,
+    kHitBySameSide = 0x100,
+    kHitByOtherSide = 0x200,
+    kHitByNobody = 0x400,
+    kIgnoreImpacts = 0x40000,
+    kDiedInDfm = 0x1000000,
+  };
+  // Damage modes: a local impact, a recorded dealt amount, a recorded result hp.
+  enum : int32_t { kModeLocal = 0, kModeDealt = 1, kModeResult = 2 };
+  // The sender of an impact made in this process.
+  static constexpr int32_t kSenderLocal = -1;
+
+  struct PartSlot {
+    float fBudget;
+    int16_t nBrokenPointId;
+    int16_t nPointKey;
+    uint8_t uState;  // 0 intact, 1 triggered, 2 broken
+  };
+  struct BurnRecord {
+    float fTime;
+    float fRate;
+  };
+
+  virtual ~COrv7Obj_Life() = default;
+  void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
+  float GetDamagePercent() const;
+  void Restore();
+  void Reset();
+  void SetMaxHp(float fValue);
+  // The damage step. nSender is the session member that sent a peer-decided impact, or
+  // kSenderLocal; returns true when the hit points changed.
+  bool TakeDamage(SArmsImpactData& impact, int32_t nMode, int32_t nSender = kSenderLocal);
+  // False for an impact whose damage, dealt or result value is not finite, and for a
+  // peer-decided one (modes 1 and 2, or impact bits 3 and 2) whose sender is neither the session
+  // authority nor the attacker's own member.
+  bool IsAcceptable(const SArmsImpactData& impact, int32_t nMode, int32_t nSender) const;
+  bool Kill(uint32_t uCode);
+  void Update(float fDelta);
+  float GetDamageFactor(uint32_t uKind, const COrv7ObjBase* pAttacker) const;
+  bool IsPartIntact(uint32_t nIndex) const;
+  bool IsPartPairBroken(int32_t nPair) const;
+  float GetSinceDamage() const { return m_fSinceDamage; }
+  bool IsDead() const { return (m_uFlags & kDeadMask) != 0; }
+  bool IsAlive() const { return !IsDead(); }
+  int32_t GetPartState(int32_t nPart) const { return nPart >= 0 && nPart < 4 ? m_aParts[nPart].uState : 0; }
+  void SetupBreakableParts();
+  // The second set-up of one special object.
+  void SetupSpecialParts();
+
+  // Burn records by the actor's damage variant 0..6 (tuning data; all 0 until set).
+  static void SetBurnRecord(int32_t nVariant, float fTime, float fRate);
 
   COrv7ObjBase* m_pOwner = nullptr;
-  float m_fFirst = 0.0f;
+  float m_fHitPoints = 100.0f;
+  float m_fMaxHp = 100.0f;
   uint32_t m_uFlags = 0;
-  uint32_t m_uControl = 0;  // 0x1 auto-pilot
-  uint32_t m_uStatus = 0;
-  NameHash m_uNameKey = 0;
-  int32_t m_nRangeClass = 0;  // model update range: 0 24000, 1 10000, 2 3000, else never
+  int32_t m_nKillerId = -1;
+  Util::CTimer m_burnTimer;
+  int32_t m_nDamageLevel = -1;
+  float m_fSinceDamage = 0.0f;
+  float m_fRegenClock = 0.0f;
+  PartSlot m_aParts[4] = {};
+  const float* m_pFactorTable = nullptr;  // 14 factors; null: every factor 1
+  int32_t m_nStage = 0;                   // staged break-up (layout 1): 0, 2, 3, 4, 5
+
+private:
+  float AdjustForRules(uint32_t uKind, float fFactor) const;
+  float GetClassFactor(const COrv7ObjBase* pAttacker) const;
+  float GetSkillFactor(int32_t nEffect, bool bSkipHeld, uint32_t uKind) const;
+  void BurnStep(float fDamage);
+  bool DamageParts(const SArmsImpactData& impact, float fFactor);
+  void BreakPart(int32_t nIndex, int32_t nPointId, float fCost);
+  void SetSlots(const PartSlot* pSlots);
 };
 
 class COrv7Obj_Model {
@@ -65,18 +182,30 @@ public:
   }
   bool HitsSegment(const zylib::Vector4& /*a*/, const zylib::Vector4& /*b*/) const { return false; }
   bool ContainsPoint(const zylib::Vector4& /*p*/, float /*r*/) const { return false; }
+  void SelectDamageModel(int32_t nModel);
+  void UpdateWorldCentres(const zylib::CZyLocator& /*pose*/) { ++m_nCentreUpdates; }
 
   COrv7Actor* m_pActor = nullptr;
   zylib::Vector4 m_vCentre = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_fRadius = 0.0f;
   int32_t m_nMode = 0;
   int32_t m_nUpdateRequests = 0;
+  int32_t m_nCentreUpdates = 0;
 };
 
+// Effects bound to an object; no effect library exists, so its steps start nothing.
 class COrv7Obj_Effect {
 public:
   enum : uint32_t { kSync = 0x2 };
   virtual ~COrv7Obj_Effect() = default;
+  void UpdateBurning() {}
+  void PostUpdate() {}
+  void PlayEngineEffect(float /*fScale*/) {}
+  void PlayDeathEffect(float /*fScale*/) {}
+  void PlayFiringEffect(const void* /*pShot*/) {}
+  void StopAll() {}
+  void Destroy() {}
+  void Reset() {}
 
   COrv7ObjBase* m_pOwner = nullptr;
   uint32_t m_uFlags = 0;
@@ -85,6 +214,9 @@ public:
 class COrv7Obj_Collision {
 public:
   virtual ~COrv7Obj_Collision() = default;
+  void IssueGroundProbe(float /*fDelta*/) {}
+  int32_t BeginFrame(float /*fDelta*/) { return 0; }
+  void Reset() {}
 
   COrv7ObjBase* m_pOwner = nullptr;
 };
@@ -99,14 +231,26 @@ public:
   int32_t m_nFinished = 0;
 };
 
+// Flight component: no flight data or unit orders exist yet, so it places nothing and chooses no
+// target; it counts attackers and keeps its words.
 class COrv7Obj_Flight {
 public:
   explicit COrv7Obj_Flight(COrv7ObjBase* pOwner) : m_pOwner(pOwner) {}
   virtual ~COrv7Obj_Flight() = default;
+  void CountAttacker(COrv7ObjBase* /*pAttacker*/) { ++m_anAttackers[0]; }
+  int32_t SelectTarget() { return 0; }
+  void ClearFiredFlag10() { m_uFiredMask &= ~0x10u; }
+  void OnSpawn(float /*fDelta*/) {}
+  void Reset() {}
+  void PlaceAtUnit() {}
+  COrv7ObjBase* GetUnitOrderTarget() const { return nullptr; }
+  void NotifyUnitDestroyed() {}
+  void PlaceAtParentNode() {}
 
   COrv7ObjBase* m_pOwner;
   uint32_t m_uFlags = 0;
-  uint8_t m_uMode = 0;  // the flight data's mode byte
+  uint32_t m_uFiredMask = 0;
+  uint8_t m_uMode = 0;  // the aircraft record's mode byte (crash hand-off, breakable-part layout)
   int32_t m_anAttackers[2] = {0, 0};
   COrv7Obj_ContainerShield m_shield;
 };
@@ -119,15 +263,34 @@ public:
   void Setup() {}
   void FollowHost(float /*fDelta*/) {}
   void PostMoveCheck(float /*fDelta*/) {}
+  void Update(float /*fDelta*/) {}
+  void UpdateMovement(float /*fDelta*/) {}
+  void PostUpdate(float /*fDelta*/) {}
+  void Reset() {}
+  void OnDestroyed() {}
 
   COrv7ObjBase* m_pOwner;
 };
 
+// Ties an object to a member of the online session.
 class COrv7Obj_Online {
 public:
+  enum : uint32_t { kLeft = 0x1 };
   virtual ~COrv7Obj_Online() = default;
+  void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
+  void MarkLeft() { m_uFlags |= kLeft; }
+  void StartProtection(float fSeconds);
+  void UpdateProtection(float fDelta) { m_protection.Update(fDelta); }
+  bool IsProtected() const { return m_protection.IsRunning(); }
+  void UpdateNameKey();
+  // A remote player's status record (max hp byte, value byte, then the DFM block) sent by
+  // nSender; refused unless the sender is the object's own member.
+  bool ApplyRemoteStatus(const uint8_t* pRecord, size_t nSize, int32_t nSender);
 
-  int32_t m_nMemberIndex = -1;
+  uint32_t m_uFlags = 0;
+  int32_t m_nMemberIndex = 0;
+  COrv7ObjBase* m_pOwner = nullptr;
+  Util::CTimer m_protection;
 };
 
 }  // namespace ORV

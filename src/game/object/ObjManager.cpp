@@ -13,8 +13,12 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjAircraft.h"
+#include "game/ai/FlightPathDataBase.h"
 #include "game/object/ObjBase.h"
+#include "game/unit/UnitManager.h"
+#include "online/OnlineGameInfo.h"
 #include "physics/DebrisManager.h"
+#include "render/RenderTexturePool.h"
 
 namespace ORV {
 
@@ -47,10 +51,67 @@ void ForEachInSnapshot(COrv7ObjManager& m, F&& f) {
 
 }  // namespace
 
-void COrv7ObjHoldInfo::Setup(const COrv7ObjManager& manager) {
-  std::fill(std::begin(m_anHold), std::end(m_anHold), 0);
+COrv7ObjHoldInfo::COrv7ObjHoldInfo() {
+  ClearHoldValues();
+  std::fill(std::begin(m_anUnitFirstSlot), std::end(m_anUnitFirstSlot), -1);
+  std::fill(std::begin(m_aMembers), std::end(m_aMembers), MemberRecord{-1, 0xFFFFu, 0xFFFFu, 0, 0});
+}
+
+void COrv7ObjHoldInfo::ClearHoldValues() { std::fill(std::begin(m_auHold), std::end(m_auHold), 0u); }
+
+void COrv7ObjHoldInfo::Rebuild(const COrv7ObjManager& manager) {
+  ClearHoldValues();
   const COrv7ObjBase* pPlayer = manager.GetPlayerObj();
   m_nPlayerSide = pPlayer ? pPlayer->m_nSide : 0;
+  BuildUnitIndex(manager);
+  BuildMemberTable(manager);
+}
+
+void COrv7ObjHoldInfo::BuildUnitIndex(const COrv7ObjManager& manager) {
+  std::fill(std::begin(m_anUnitFirstSlot), std::end(m_anUnitFirstSlot), -1);
+  for (int32_t i = 0; i < kSlots; ++i) {
+    const COrv7ObjBase* pObj = manager.GetObj(i);
+    if (pObj && pObj->m_nMemberIndex == 0 && pObj->m_nUnitId >= 0 && pObj->m_nUnitId < kUnits)
+      m_anUnitFirstSlot[pObj->m_nUnitId] = i;
+  }
+}
+
+void COrv7ObjHoldInfo::BuildMemberTable(const COrv7ObjManager& manager) {
+  std::fill(std::begin(m_aMembers), std::end(m_aMembers), MemberRecord{-1, 0xFFFFu, 0xFFFFu, 0, 0});
+  COrv7UnitManager& units = COrv7UnitManager::GetInstance();
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  const int32_t nGameType = COrv7OnlineSessionSettings::GetInstance().m_nGameType;
+  for (int32_t u = 0; u < COrv7UnitManager::kUnits; ++u) {
+    const COrv7Unit* pUnit = units.GetUnit(u);
+    if (!pUnit || !(pUnit->IsPlayerUnit() || pUnit->IsOtherPlayerUnit() || pUnit->IsBotUnit())) continue;
+    const int32_t nTeam = nGameType != 2 && pUnit->m_nSide != 0x20000000 ? 1 : 0;
+    const COrv7ObjBase* pLeader = manager.GetUnitMemberObj(u, 0);
+    for (int32_t j = 0; j < kMembers; ++j) {
+      const SOrv7OnlinePlayer* pPlayer = info.GetPlayer(j);
+      if (!pPlayer || pPlayer->nTeam != nTeam || pPlayer->nOnlineKey != pUnit->m_nOnlineKey) continue;
+      m_aMembers[j] = {pLeader ? pLeader->m_nObjId : -1, static_cast<uint32_t>(u), 0u, pPlayer->nTeam, pPlayer->nOnlineKey};
+    }
+  }
+}
+
+int32_t COrv7ObjHoldInfo::GetSlotOf(uint32_t uUnit, uint32_t uMember) const {
+  if (uUnit == 0xFFFFu || uUnit == 0xFFFEu || uMember == 0xFFFFu || uMember == 0xFFFEu || uUnit >= kUnits) return -1;
+  const int32_t nFirst = m_anUnitFirstSlot[uUnit];
+  if (nFirst < 0) return -1;
+  return nFirst + static_cast<int32_t>(uMember);
+}
+
+uint32_t COrv7ObjHoldInfo::GetHoldValueOf(uint32_t uUnit, uint32_t uMember) const {
+  const int32_t nSlot = GetSlotOf(uUnit, uMember);
+  return nSlot >= 0 && nSlot < kSlots ? m_auHold[nSlot] : 0u;
+}
+
+int32_t COrv7ObjHoldInfo::FindMemberObject(int32_t nTeam, int32_t nOnlineKey) const {
+  const int32_t nGameType = COrv7OnlineSessionSettings::GetInstance().m_nGameType;
+  const bool bIgnoreTeam = nGameType == 2 || nGameType == 3;
+  for (const MemberRecord& r : m_aMembers)
+    if (r.nOnlineKey == nOnlineKey && (bIgnoreTeam || r.nTeam == nTeam)) return r.nObjId;
+  return -1;
 }
 
 COrv7ObjManager* GetObjManager(uint32_t nIndex) { return &g_aManagers[nIndex < 4 ? nIndex : 0]; }
@@ -79,7 +140,7 @@ int32_t COrv7ObjManager::AddObj(COrv7ObjBase* pObj) {
     if (m_apObjects[i]) continue;
     m_apObjects[i] = pObj;
     pObj->m_nObjId = i;
-    pObj->SetGeneration(m_hold.m_anHold[i]);
+    pObj->SetGeneration(static_cast<int32_t>(m_hold.GetHoldValue(static_cast<uint32_t>(i))));
     ++m_nCount;
     return i;
   }
@@ -104,7 +165,7 @@ int32_t COrv7ObjManager::RegisterObj(COrv7ObjBase* pObj, int32_t nId) {
   }
   m_apObjects[nSlot] = pObj;
   pObj->m_nObjId = nSlot;
-  pObj->SetGeneration(m_hold.m_anHold[nSlot]);
+  pObj->SetGeneration(static_cast<int32_t>(m_hold.GetHoldValue(static_cast<uint32_t>(nSlot))));
   ++m_nCount;
   if (pObj->m_nUnitId >= 0 && pObj->m_nUnitId < kUnits && pObj->m_nMemberIndex == 0)
     m_anUnitBase[pObj->m_nUnitId] = nSlot;
@@ -125,7 +186,7 @@ void COrv7ObjManager::UnregisterObj(COrv7ObjBase* pObj, int32_t nId) {
       if (nMember >= 0 && nMember < kMembers && m_apMembers[nMember] == pObj) m_apMembers[nMember] = nullptr;
     }
     if (pObj->m_nMemberIndex == 0 && pObj->m_nUnitId >= 0 && pObj->m_nUnitId < kUnits) m_anUnitBase[pObj->m_nUnitId] = -1;
-    m_hold.m_anHold[nId] = pObj->m_nGeneration + 1;
+    m_hold.SetHoldValue(static_cast<uint32_t>(nId), static_cast<uint32_t>(pObj->m_nGeneration + 1));
     m_apObjects[nId] = nullptr;
     --m_nCount;
     if (m_nPassDepth > 0) {
@@ -156,7 +217,7 @@ void COrv7ObjManager::EndPass() {
 
 void COrv7ObjManager::SetHoldValue(int32_t nSlot, int32_t nValue) {
   if (nSlot < 0 || nSlot >= kSlots) return;
-  m_hold.m_anHold[nSlot] = nValue;
+  m_hold.SetHoldValue(static_cast<uint32_t>(nSlot), static_cast<uint32_t>(nValue));
   if (m_apObjects[nSlot]) m_apObjects[nSlot]->SetGeneration(nValue);
 }
 
@@ -183,7 +244,7 @@ void COrv7ObjManager::SetMemberSlot(COrv7ObjBase* pObj) {
 }
 
 COrv7ObjBase* COrv7ObjManager::FindObjByMemberKey(int32_t nKey, int32_t nKey2) const {
-  const int32_t nSlot = m_hold.FindSlotByMemberKey(nKey, nKey2);
+  const int32_t nSlot = m_hold.FindMemberObject(nKey, nKey2);
   return nSlot >= 0 ? GetObj(nSlot) : nullptr;
 }
 
@@ -235,7 +296,7 @@ void COrv7ObjManager::SetupAll() {
   m_iterator.CollectAll(*this);
   m_grid.Rebuild(m_iterator);
   m_vViewTranslation.x = m_vViewTranslation.y = m_vViewTranslation.z = 0.0f;
-  m_hold.Setup(*this);
+  m_hold.Rebuild(*this);
 }
 
 void COrv7ObjManager::SetupSpecialObjects() {
@@ -259,7 +320,7 @@ void COrv7ObjManager::SetupSpecialObjects() {
 void COrv7ObjManager::RestartAll() {
   for (COrv7ObjBase* pObj : m_apObjects)
     if (pObj) pObj->Restart();
-  std::fill(std::begin(m_hold.m_anHold), std::end(m_hold.m_anHold), 0);
+  m_hold.ClearHoldValues();
   m_nRenormCursor = 0;
   m_nRoundRobin = 0;
 }
@@ -310,6 +371,76 @@ void COrv7ObjManager::CommitPlayerStart() {
   m_grid.Rebuild(m_iterator);
 }
 
+namespace {
+
+bool IsPathCategory(int32_t c) { return c == 7 || c == 9 || c == 10 || c == 12; }
+
+// True when the unit lists the key among its flight-path keys (the list ends at the first 0).
+bool ListsKey(const COrv7Unit& unit, int32_t nKey) {
+  for (int32_t k : unit.m_anPathKeys) {
+    if (k == 0) return false;
+    if (k == nKey) return true;
+  }
+  return false;
+}
+
+template <typename F>
+void ForEachPathObject(COrv7ObjBase* const* ppObjects, int32_t nSlots, F&& f) {
+  COrv7UnitManager& units = COrv7UnitManager::GetInstance();
+  for (int32_t i = 0; i < nSlots; ++i) {
+    COrv7ObjBase* pObj = ppObjects[i];
+    if (!pObj || !IsPathCategory(pObj->m_nCategory)) continue;
+    if (const COrv7Unit* pUnit = units.GetUnit(pObj->m_nUnitId)) f(*pObj, *pUnit);
+  }
+}
+
+// The ASM path with the key; null without a database.
+const COrv7AsmPath* FindAsmPath(int32_t nKey) {
+  const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
+  return pPaths ? pPaths->FindAsmPath(nKey) : nullptr;
+}
+
+}  // namespace
+
+void COrv7ObjManager::UpdateHiddenByPath() {
+  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const COrv7Unit& unit) {
+    o.m_uState &= ~COrv7ObjBase::kNotTargetable;
+    if (o.m_nCategory == 12) return;
+    for (int32_t k : unit.m_anPathKeys) {
+      if (k == 0) break;
+      const COrv7AsmPath* pPath = FindAsmPath(k);
+      if (pPath && (pPath->GetCurrentNodeFlags() & 0x80u) != 0) {
+        o.m_uState |= COrv7ObjBase::kHiddenByPath;
+        break;
+      }
+    }
+  });
+}
+
+void COrv7ObjManager::UpdateTargetsOfPlayerPath(int32_t nPathKey) {
+  const COrv7AsmPath* pPath = FindAsmPath(nPathKey);
+  if (!m_pPlayer || !pPath) return;
+  const int32_t K = pPath->m_nCurrentNodeKey;
+  const bool F = (pPath->GetCurrentNodeFlags() & 0x80u) != 0;
+  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const COrv7Unit& unit) {
+    const bool bListed = ListsKey(unit, K);
+    if (!bListed || o.m_nCategory == 12) o.m_uState |= COrv7ObjBase::kNotTargetable;
+    if (F && bListed) o.m_uState &= ~COrv7ObjBase::kHiddenByPath;
+  });
+}
+
+void COrv7ObjManager::UpdateHiddenByPathCompletion(int32_t nKey) {
+  ForEachPathObject(m_apObjects, kSlots, [&](COrv7ObjBase& o, const COrv7Unit& unit) {
+    if (o.m_nCategory == 12 || !ListsKey(unit, nKey)) return;
+    for (int32_t k : unit.m_anPathKeys) {
+      if (k == 0) break;
+      const COrv7AsmPath* pPath = FindAsmPath(k);
+      if (pPath && (pPath->GetCurrentNodeFlags() & 0x80u) != 0 && !pPath->IsAllFlagged()) return;
+    }
+    o.m_uState &= ~COrv7ObjBase::kHiddenByPath;
+  });
+}
+
 void COrv7ObjManager::UpdateFrame(float fDelta) {
   COrv7ActorManager& actors = COrv7ActorManager::GetInstance();
   actors.BeginFrame();
@@ -355,7 +486,7 @@ void COrv7ObjManager::UpdateModels(float fDelta) {
     bool bNear = pObj == m_pPlayer || !bCull || pObj->m_fModelUpdateHold != 0.0f;
     if (!bNear) {
       static constexpr float kRange[] = {24000.0f, 10000.0f, 3000.0f};
-      const int32_t nClass = pObj->m_attribute.m_nRangeClass;
+      const int32_t nClass = pObj->m_attribute.m_nDrawClass;
       if (nClass >= 0 && nClass < 3)
         bNear = DistanceSq(pObj->m_current.m_vPosition, vReference) <= kRange[nClass] * kRange[nClass];
     }
@@ -533,9 +664,10 @@ void SubmitTranslation(TranslationJobs& t, const zylib::Vector4* pShift) {
 
 void COrv7ObjManager::TranslateActorsToView(bool bFlag) {
   zylib::Vector4 v = {0.0f, 0.0f, 0.0f, 1.0f};
-  // The camera set's origin position is not held yet: with the flag the origin is used.
-  if (!bFlag) {
-    if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) v = pCameras->GetView()->GetAnchorPosition();
+  if (bFlag) {
+    v = COrv7CameraSet::GetInstance().m_vOrigin;
+  } else if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) {
+    v = pCameras->GetView()->GetAnchorPosition();
   }
   m_vViewTranslation = {-v.x, -v.y, -v.z, v.w};
   TranslateActors(bFlag);

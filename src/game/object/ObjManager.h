@@ -10,15 +10,42 @@
 
 namespace ORV {
 
-// Hold values of the slots (the generation the next occupant takes) and the session's member
-// table. Least form: the member table records nothing, so no member key finds a slot.
+// Per-slot hold values (the generation the next occupant takes), the first slot of each unit and
+// the table of the 16 session members.
 class COrv7ObjHoldInfo {
 public:
-  void Setup(const COrv7ObjManager& manager);
-  int32_t FindSlotByMemberKey(int32_t /*nKey*/, int32_t /*nKey2*/) const { return -1; }
+  static constexpr int32_t kSlots = 2048;
+  static constexpr int32_t kUnits = 310;
+  static constexpr int32_t kMembers = 16;
+  struct MemberRecord {
+    int32_t nObjId;
+    uint32_t uUnitId;
+    uint32_t uMemberIndex;
+    int32_t nTeam;
+    int32_t nOnlineKey;
+  };
 
-  int32_t m_anHold[2048] = {};
+  COrv7ObjHoldInfo();
+  virtual ~COrv7ObjHoldInfo() = default;
+  void ClearHoldValues();
+  void SetHoldValue(uint32_t uSlot, uint32_t uValue) {
+    if (uSlot < kSlots) m_auHold[uSlot] = uValue;
+  }
+  uint32_t GetHoldValue(uint32_t uSlot) const { return uSlot < kSlots ? m_auHold[uSlot] : 0u; }
+  static bool IsValidSlot(uint32_t uSlot) { return uSlot < kSlots; }
+  void Rebuild(const COrv7ObjManager& manager);
+  void BuildUnitIndex(const COrv7ObjManager& manager);
+  void BuildMemberTable(const COrv7ObjManager& manager);
+  int32_t GetSlotOf(uint32_t uUnit, uint32_t uMember) const;
+  uint32_t GetHoldValueOf(uint32_t uUnit, uint32_t uMember) const;
+  int32_t FindMemberObject(int32_t nTeam, int32_t nOnlineKey) const;
+  const MemberRecord* GetMemberRecord(uint32_t j) const { return j < kMembers ? &m_aMembers[j] : nullptr; }
+  uint32_t GetMemberUnitId(uint32_t j) const { return j < kMembers ? m_aMembers[j].uUnitId : 0xFFFFu; }
+
   int32_t m_nPlayerSide = 0;
+  uint32_t m_auHold[kSlots];
+  int32_t m_anUnitFirstSlot[kUnits];
+  MemberRecord m_aMembers[kMembers];
 };
 
 class COrv7ObjManager {
@@ -37,7 +64,7 @@ public:
   int32_t RegisterObj(COrv7ObjBase* pObj, int32_t nId);
   void UnregisterObj(COrv7ObjBase* pObj, int32_t nId);
   void SetHoldValue(int32_t nSlot, int32_t nValue);
-  int32_t GetHoldValue(int32_t nSlot) const { return nSlot >= 0 && nSlot < kSlots ? m_hold.m_anHold[nSlot] : 0; }
+  int32_t GetHoldValue(int32_t nSlot) const { return static_cast<int32_t>(m_hold.GetHoldValue(static_cast<uint32_t>(nSlot))); }
   int32_t GetUnitMemberSlot(int32_t nUnit, int32_t nMember) const;
   COrv7ObjBase* GetUnitMemberObj(int32_t nUnit, int32_t nMember) const;
   COrv7ObjBase* GetMemberSlotObj(int32_t nIndex) const;
@@ -65,6 +92,14 @@ public:
   void Clear(bool bKeepPlayer);
   void SetIteratorFilter(int32_t nOwner);
   void CommitPlayerStart();
+
+  // Path visibility (state bits 0x1000 hidden from target selection, 0x2000 not targetable) of
+  // the objects of categories 7, 9, 10 and 12 whose unit exists.
+  void UpdateHiddenByPath();
+  // With the current node of the player's ASM path of that key (nothing without a player or
+  // path): objects whose unit lists the node's key stay targetable, the others get 0x2000.
+  void UpdateTargetsOfPlayerPath(int32_t nPathKey);
+  void UpdateHiddenByPathCompletion(int32_t nKey);
 
   void UpdateFrame(float fDelta);
   void RenormalizeMatrices();

@@ -96,7 +96,12 @@ TEST(ObjBaseTest, BadPosesAreReplaced) {
   EXPECT_EQ(a.m_next.m_vPosition.x, 0.0f);
   a.SetNextPosition({5.0f, 6.0f, 7.0f, 0.0f});
   EXPECT_EQ(a.m_next.m_vPosition.z, 7.0f);
-  EXPECT_EQ(a.m_next.m_vPosition.w, 1.0f);
+  EXPECT_EQ(a.m_next.m_vPosition.w, 0.0f);  // w is copied as given
+  a.SetNextPosition({20000000.0f, 6.0f, 7.0f, 3.0f});
+  EXPECT_EQ(a.m_next.m_vPosition.x, 0.0f);
+  EXPECT_EQ(a.m_next.m_vPosition.y, 0.0f);
+  EXPECT_EQ(a.m_next.m_vPosition.z, 0.0f);
+  EXPECT_EQ(a.m_next.m_vPosition.w, 0.0f);  // a rejected position leaves w as it was
 }
 
 TEST(ObjBaseTest, OptionalComponentsAreMadeOnceAndReleased) {

@@ -27,7 +27,7 @@ protected:
     plane.m_uState = COrv7ObjBase::kActivated;
     plane.m_nOptionWord = 0;
     plane.m_nCrashState = nState;
-    plane.m_life.m_anPartState[1] = 1;
+    plane.m_life.m_aParts[1].uState = 1;
     if (bLocal) plane.m_life.m_uFlags |= COrv7Obj_Life::kHitByLocalPlayer;
     if (bFlight) plane.EnsureFlight()->m_uMode = static_cast<uint8_t>(nMode);
     EXPECT_EQ(m->RegisterObj(&plane, -5), 0);

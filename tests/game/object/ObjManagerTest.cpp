@@ -187,14 +187,14 @@ TEST_F(ObjManagerTest, ModelUpdatesByRangeClassWhileCulling) {
   for (const auto& r : rows) {
     for (float x : {r.fInside, r.fOutside}) {
       COrv7ObjBase* o = Place(0, x);  // along z: the distance is the full 3D one
-      o->m_attribute.m_nRangeClass = r.nClass;
+      o->m_attribute.m_nDrawClass = r.nClass;
       o->m_uState = COrv7ObjBase::kActive;
       o->m_nOptionWord = 0;
       ASSERT_GE(m->RegisterObj(o, -5), 0);
     }
   }
   COrv7ObjBase* never = Place(1, 1);
-  never->m_attribute.m_nRangeClass = 3;
+  never->m_attribute.m_nDrawClass = 3;
   never->m_uState = COrv7ObjBase::kActive;
   ASSERT_GE(m->RegisterObj(never, -5), 0);
   COrv7ObjBase* held = Place(90000, 0);

@@ -1,0 +1,32 @@
+// The mission-event notifications the object layer sends. No mission-event system is built yet:
+// the default receiver drops every notification; tests install a recording one with SetInstance.
+#pragma once
+#include <cstdint>
+
+namespace ORV {
+class COrv7ObjBase;
+struct SArmsImpactData;
+}  // namespace ORV
+
+class COrv7MissionEvent {
+public:
+  virtual ~COrv7MissionEvent() = default;
+  // The installed receiver, else the one that drops everything (never null).
+  static COrv7MissionEvent& Get();
+  static void SetInstance(COrv7MissionEvent* pEvents);
+
+  virtual void OnObjAppeared(ORV::COrv7ObjBase* /*pObj*/) {}
+  virtual void OnObjDeactivated(ORV::COrv7ObjBase* /*pObj*/) {}
+  virtual void OnObjModelPlaced(ORV::COrv7ObjBase* /*pObj*/) {}
+  virtual void OnObjTargetChanged(ORV::COrv7ObjBase* /*pObj*/, ORV::COrv7ObjBase* /*pNew*/,
+                                  ORV::COrv7ObjBase* /*pPrevious*/) {}
+  virtual void OnObjDestroyed(ORV::COrv7ObjBase* /*pObj*/, uint32_t /*uCause*/) {}
+  virtual void OnObjDestroyCompleted(ORV::COrv7ObjBase* /*pObj*/) {}
+  // The object's status word changed.
+  virtual void OnObjStatusChanged(ORV::COrv7ObjBase* /*pObj*/) {}
+  // The mission object event's damage notification.
+  virtual void OnObjDamaged(ORV::COrv7ObjBase* /*pObj*/, const ORV::SArmsImpactData& /*impact*/) {}
+  // The mission arms event's impact and ignored-impact notifications.
+  virtual void OnArmsImpact(const ORV::SArmsImpactData& /*impact*/) {}
+  virtual void OnArmsImpactIgnored(const ORV::SArmsImpactData& /*impact*/) {}
+};
