@@ -1,6 +1,10 @@
 // The effect library object. The Init worker creates it; until then it does not exist.
 #pragma once
 
+namespace ORV {
+class COrv7ObjBase;
+}
+
 class CEffect {
 public:
   static bool Exists();
@@ -8,4 +12,10 @@ public:
   static CEffect* GetInstance();
   // Starts the per-frame jobs at the end of a rendered frame.
   void KickFrameJobs();
+  // Stops every effect bound to the object.
+  void StopObjectEffects(ORV::COrv7ObjBase* pObj);
+  // Appends the object to the effect bridge's list of removed objects (online play).
+  void QueueObjectRemoval(ORV::COrv7ObjBase* pObj);
+  // Enters the object in the effect bridge's object list.
+  void AttachObject(ORV::COrv7ObjBase* pObj);
 };

@@ -4,6 +4,7 @@
 
 namespace {
 CKelvNetwork2* g_pNetwork = nullptr;
+int32_t g_nSlowLoadNotices = 0;
 }
 
 void COrv7NetGame::Start() {
@@ -14,3 +15,6 @@ void COrv7NetGame::Update() {}
 void COrv7NetGame::RunSessionStateMachine() {}
 CKelvNetwork2* COrv7NetGame::GetNetwork() { return g_pNetwork; }
 bool COrv7NetGame::HasNetwork() { return g_pNetwork != nullptr; }
+int32_t COrv7NetGame::GetOwnPlayerNo() { return 0; }
+void COrv7NetGame::NotifySlowLoad() { ++g_nSlowLoadNotices; }
+int32_t COrv7NetGame::GetSlowLoadNotices() { return g_nSlowLoadNotices; }

@@ -56,3 +56,11 @@ int32_t COrv7SavePropertyUnlockList::GetLevel(int32_t nMessage) const {
     if (m_aEntry[i].nMessage == nMessage) return m_aEntry[i].nLevel;
   return 0;
 }
+
+int32_t COrv7Property::GetPlayerAircraftId() { return GetInstance().GetCurrentPlay().aSelect[0].m_nAircraftId; }
+int32_t COrv7Property::GetPlayerArmsId() { return GetInstance().GetCurrentPlay().aSelect[0].m_nArmsId; }
+int32_t COrv7Property::GetSecondAircraftId() { return GetInstance().GetCurrentPlay().aSelect[1].m_nAircraftId; }
+
+COrv7SavePropertySelectAircraft& SaveData::GetCurrentPlayerSetup() {
+  return COrv7Property::GetInstance().GetCurrentPlay().aSelect[0];
+}

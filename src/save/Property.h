@@ -4,11 +4,6 @@
 #pragma once
 #include <cstdint>
 
-struct SOrv7PlayRecord {
-  int32_t nLevel = 0;
-  int32_t nMissionId = 0;
-};
-
 // One aircraft selection of a play record: aircraft id, weapon (arms) id, the 60-byte
 // customisation block and a trailing word.
 class COrv7SavePropertySelectAircraft {
@@ -22,6 +17,15 @@ public:
   int32_t m_nArmsId = 0;
   uint8_t m_abCustomize[kCustomizeSize] = {};
   uint32_t m_uTrailing = 0;
+};
+
+// A play record: level, mission key, map number and the two aircraft selections (the player's
+// and the second aircraft's).
+struct SOrv7PlayRecord {
+  int32_t nLevel = 0;
+  int32_t nMissionId = 0;
+  int32_t nMapNumber = 0;
+  COrv7SavePropertySelectAircraft aSelect[2];
 };
 
 class COrv7Property {
@@ -42,7 +46,17 @@ public:
 
   // The play record of the sequence mode (1 and 2 pick theirs, others the third).
   SOrv7PlayRecord& GetCurrentPlay();
+  // The aircraft and arms ids of the current play's first selection; the second aircraft's id.
+  static int32_t GetPlayerAircraftId();
+  static int32_t GetPlayerArmsId();
+  static int32_t GetSecondAircraftId();
 };
+
+namespace SaveData {
+// The player set-up of the current play: its customisation block starts with the 28-byte
+// colour block.
+COrv7SavePropertySelectAircraft& GetCurrentPlayerSetup();
+}  // namespace SaveData
 
 // The unlock list: an unlock's level is 1 once it is newly raised and 2 once its message was
 // seen. No unlock condition is defined yet, so Update raises nothing.

@@ -3,11 +3,16 @@
 #pragma once
 #include <cstdint>
 
+class COrv7OnlineBattleControl;
+
 class COrv7MissionState {
 public:
   // 2 while the mission runs; 3, 4, 5, 7 and 8 in the other states.
   int32_t m_nPhase = 0;
   uint32_t m_uFlags = 0;
+  // Null outside online battles.
+  COrv7OnlineBattleControl* GetOnlineBattleControl() { return m_pOnlineBattle; }
+  COrv7OnlineBattleControl* m_pOnlineBattle = nullptr;
 };
 
 class COrv7MissionManager {

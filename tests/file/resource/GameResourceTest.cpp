@@ -9,6 +9,8 @@
 #include "file/resource/GameResourceReleaser.h"
 #include "file/resource/LightAllocator.h"
 #include "file/resource/ResourceManager.h"
+#include "MissionTableFixture.h"
+#include "save/Property.h"
 
 using namespace ORV;
 
@@ -29,8 +31,9 @@ protected:
     }
   }
   void TearDown() override {
-    loader.SetPhaseTable(nullptr, 0, 0);
     loader.CancelAll(false);
+    COrv7MissionInformation::GetInstance().ReleaseTable();
+    COrv7Property::GetInstance() = COrv7Property{};
     COrv7ResourceManager::GetRoot().ClearGroup(false);
   }
   IOrv7GameResource& res = GetGameResource();
@@ -97,8 +100,11 @@ TEST_F(GameResourceTest, SkippedRequestsFailTheirRequester) {
 }
 
 TEST_F(GameResourceTest, AFullListSkipsFurtherRequests) {
-  for (int i = 0; i < COrv7GameResourceLoader::kMaxEntries; ++i) {
-    ASSERT_EQ(loader.AddRequest(1, COrv7GameResourceLoader::kSourceDpl, 0, 7), i);
+  // Numbers count up by one per entry (from wherever earlier requests left the counter).
+  const int32_t nFirst = loader.AddRequest(1, COrv7GameResourceLoader::kSourceDpl, 0, 7);
+  ASSERT_GE(nFirst, 0);
+  for (int i = 1; i < COrv7GameResourceLoader::kMaxEntries; ++i) {
+    ASSERT_EQ(loader.AddRequest(1, COrv7GameResourceLoader::kSourceDpl, 0, 7), nFirst + i);
   }
   EXPECT_EQ(loader.GetRequestState(3), 1);
   EXPECT_EQ(loader.AddRequest(0, COrv7GameResourceLoader::kSourceDpl, 0x55, 3), -1);
@@ -124,8 +130,10 @@ TEST_F(GameResourceTest, ByNumberWalksInOrder) {
 }
 
 TEST_F(GameResourceTest, PhaseRequests) {
-  static const uint32_t kIds[] = {0, 0, 0, 0};
-  loader.SetPhaseTable(kIds, 4, 3);
+  std::vector<uint8_t> table = fixture::BuildMissionTable({{.nId = 7, .nPhaseBound = 3, .columns = {0, 0, 0, 0}}});
+  ASSERT_EQ(COrv7MissionInformation::GetInstance().SetTable(table.data(), table.size()), 0);
+  COrv7Property::GetInstance().m_nSequenceMode = 1;
+  COrv7Property::GetInstance().m_aPlay[0].nMissionId = 7;
   const struct {
     int32_t nPhase;
     bool bDelayed;
