@@ -194,7 +194,11 @@ ResourceKey COrv7ResourceManager::RequestDpl(DplId uId) {
     r = new COrv7ResourceDpl();
     if (!r) return 0;
     r->SetKey(uKey);
-    AddResource(r);  // a full list leaves it unlisted; its loader is still queued
+    if (AddResource(r) == 0) {
+      // A full list cannot hold it: unlisted, nothing would ever find or free it.
+      delete r;
+      return 0;
+    }
   }
   if (!r->IsLoadRequested()) {
     if (m_uFreeLoaderCount == 0) return 0;

@@ -381,3 +381,15 @@ TEST_F(ResourceManagerTest, LookUpsStayExactThroughRemovalsAndReuse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A package requested in a full list is refused: no loader, and nothing is left unlisted.
+TEST_F(ResourceManagerTest, APackageRequestedInAFullListIsRefused) {
+  for (uint32_t i = 0; i < COrv7ResourceManager::kResourceCapacity; ++i) MakeResource(g, 0x2000u + i);
+  EXPECT_EQ(g.RequestDpl(0x77), 0u);
+  EXPECT_EQ(g.GetLoaderCount(), 0u);
+  EXPECT_EQ(g.GetResourceCount(), COrv7ResourceManager::kResourceCapacity);
+}
+
+}  // namespace
