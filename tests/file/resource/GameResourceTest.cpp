@@ -117,8 +117,12 @@ TEST_F(GameResourceTest, AFullListSkipsFurtherRequests) {
 
 TEST_F(GameResourceTest, ByNumberWalksInOrder) {
   // The group exists but the package is never requested from a file: list number entries stay
-  // loading until the group holds them loaded; a removed number reads 1.
+  // loading until the group holds them loaded; a removed number reads 1, and the number of a
+  // skipped request (-1) reads 2.
   COrv7ResourceManager* pHangar = res.GetGroup(5);
+  ASSERT_GE(loader.AddRequest(1, COrv7GameResourceLoader::kSourceDpl, 0, 7), 0);
+  loader.CancelAll(false);  // that number is gone
+  EXPECT_EQ(loader.GetRequestStateByNumber(-1), 2);
   const int32_t a = loader.AddRequest(5, COrv7GameResourceLoader::kSourceDplList, 10, 6);
   const int32_t b = loader.AddRequest(5, COrv7GameResourceLoader::kSourceDplList, 75, 6);
   ASSERT_NE(pHangar->FindResource(MakeDplListResourceKey(10), false), nullptr);
