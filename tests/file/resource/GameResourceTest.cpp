@@ -160,6 +160,7 @@ TEST_F(GameResourceTest, PhaseRequests) {
   EXPECT_EQ(loader.GetEntryCount(), 2);
   EXPECT_EQ(loader.GetEntry(0).nGroupKind, 1);
   EXPECT_EQ(loader.GetEntry(0).nRequester, 7);
+  COrv7MissionInformation::GetInstance().ReleaseTable();  // before the table's bytes go
 }
 
 TEST_F(GameResourceTest, ReleaseSlotsRunOneUpdateLateOrAtOnce) {
