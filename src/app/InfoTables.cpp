@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/RelOffset.h"
-#include "render/RenderPass.h"
 #include "save/ProfileRecord.h"
 #include "save/Property.h"
 
@@ -250,11 +249,6 @@ const uint8_t* COrv7TipsInformation::GetMissionEntries() const {
 }  // namespace ORV
 
 int32_t GetCurrentMissionKey(COrv7Property& property) { return property.GetCurrentPlay().nMissionId; }
-
-SRenderPassPostProcessState* GetRenderPassSubState() {
-  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
-  return pPass ? &pPass->m_postProcessState : nullptr;
-}
 
 bool HasProfileUserData(const SOrv7ProfileRecord* pRecord) {
   return pRecord && pRecord->pUser && pRecord->pUser->uPrivilege != 0;

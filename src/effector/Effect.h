@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+namespace ORV {
+class COrv7ObjBase;
+}
+
 class CEffect {
 public:
   static bool Exists();
@@ -17,4 +21,10 @@ public:
     return -1;
   }
   static int32_t StartModelPointEffect(int32_t /*nNumber*/, const void* /*pObj*/, int32_t /*nPoint*/) { return -1; }
+  // Stops every effect bound to the object.
+  void StopObjectEffects(ORV::COrv7ObjBase* pObj);
+  // Appends the object to the effect bridge's list of removed objects (online play).
+  void QueueObjectRemoval(ORV::COrv7ObjBase* pObj);
+  // Enters the object in the effect bridge's object list.
+  void AttachObject(ORV::COrv7ObjBase* pObj);
 };

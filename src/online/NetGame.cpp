@@ -4,6 +4,7 @@
 
 namespace {
 CKelvNetwork2* g_pNetwork = nullptr;
+int32_t g_nSlowLoadNotices = 0;
 }
 
 void COrv7NetGame::Start() {
@@ -30,3 +31,6 @@ void COrv7NetGame::ResetSession() {
   for (int32_t& n : s.anData) n = 0;
   if (g_pNetwork) g_pNetwork->ResetSession();
 }
+int32_t COrv7NetGame::GetOwnPlayerNo() { return 0; }
+void COrv7NetGame::NotifySlowLoad() { ++g_nSlowLoadNotices; }
+int32_t COrv7NetGame::GetSlowLoadNotices() { return g_nSlowLoadNotices; }

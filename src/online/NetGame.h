@@ -30,4 +30,9 @@ public:
     int32_t nLeaves = 0;
   };
   static SessionState& GetSessionState();
+  // This peer's session player index; 0 while no session exists.
+  static int32_t GetOwnPlayerNo();
+  // Tells the session that this peer is slow to load (no session: only counted).
+  static void NotifySlowLoad();
+  static int32_t GetSlowLoadNotices();
 };

@@ -66,3 +66,7 @@ SOrv7CurrentSetup& GetCurrentSetupRecord() {
 int32_t COrv7Property::GetPlayerAircraftId() { return GetCurrentSetupRecord().anWord[5]; }
 int32_t COrv7Property::GetPlayerArmsId() { return GetCurrentSetupRecord().anWord[6]; }
 int32_t COrv7Property::GetSecondAircraftId() { return GetCurrentSetupRecord().anWord[24]; }
+
+COrv7SavePropertySelectAircraft& SaveData::GetCurrentPlayerSetup() {
+  return COrv7Property::GetInstance().GetCurrentPlay().aSelect[0];
+}

@@ -4,12 +4,6 @@
 #pragma once
 #include <cstdint>
 
-struct SOrv7PlayRecord {
-  int32_t nLevel = 0;
-  int32_t nMissionId = 0;
-  uint8_t bResume = 0;  // the mission resumes from a saved point
-};
-
 // Installed downloadable content. No content is ever installed on this platform yet.
 class COrv7PropertyDlc {
 public:
@@ -32,6 +26,16 @@ public:
   uint32_t m_uTrailing = 0;
 };
 
+// A play record: level, mission key, map number and the two aircraft selections (the player's
+// and the second aircraft's).
+struct SOrv7PlayRecord {
+  int32_t nLevel = 0;
+  int32_t nMissionId = 0;
+  int32_t nMapNumber = 0;
+  COrv7SavePropertySelectAircraft aSelect[2];
+  uint8_t bResume = 0;  // the mission resumes from a saved point
+};
+
 class COrv7Property {
 public:
   static COrv7Property& GetInstance();
@@ -40,11 +44,6 @@ public:
   static int32_t DetectLanguage();
   // Null goes back to 0.
   static void SetLanguageSource(int32_t (*pfnSource)());
-  // The player's aircraft id and arms id (words 5 and 6 of the current set-up record).
-  static int32_t GetPlayerAircraftId();
-  static int32_t GetPlayerArmsId();
-  // The second player's aircraft id (word 24 of the current set-up record).
-  static int32_t GetSecondAircraftId();
   // 1 campaign, 2 free mission, other values replay.
   int32_t m_nSequenceMode = 0;
   SOrv7PlayRecord m_aPlay[3];
@@ -54,7 +53,18 @@ public:
   int32_t m_nTitleChoice = 0;
 
   // The play record of the sequence mode (1 and 2 pick theirs, others the third).
-  SOrv7PlayRecord& GetCurrentPlay();};
+  SOrv7PlayRecord& GetCurrentPlay();
+  // The aircraft and arms ids of the current play's first selection; the second aircraft's id.
+  static int32_t GetPlayerAircraftId();
+  static int32_t GetPlayerArmsId();
+  static int32_t GetSecondAircraftId();
+};
+
+namespace SaveData {
+// The player set-up of the current play: its customisation block starts with the 28-byte
+// colour block.
+COrv7SavePropertySelectAircraft& GetCurrentPlayerSetup();
+}  // namespace SaveData
 
 // The unlock list: an unlock's level is 1 once it is newly raised and 2 once its message was
 // seen. No unlock condition is defined yet, so Update raises nothing.

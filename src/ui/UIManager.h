@@ -99,6 +99,8 @@ public:
   int32_t GetText(const char* pszLabel, char16_t* pBuffer, uint32_t uBytes);
   // Creates the package's user-interface data items under the group; 1 when all succeeded.
   int32_t LoadUIData(const CDplPackage* pPackage, int32_t nGroup);
+  // Releases the UI data items of one group (none are held yet).
+  void UnloadUIData(int32_t nGroup);
   // The movie data id of a screen kind 1 to 19 (100 + kind); 0 for another kind.
   int32_t GetMovieId(int32_t nScreenKind) const;
   // A new movie instance and its handle (never 0), or 0 when none can be made.

@@ -118,6 +118,7 @@ void COrv7UIManager::DetachRenderEvents() {
 int32_t COrv7UIManager::GetText(const char*, char16_t*, uint32_t) { return 0; }
 
 int32_t COrv7UIManager::LoadUIData(const CDplPackage* pPackage, int32_t) { return pPackage ? 1 : 0; }
+void COrv7UIManager::UnloadUIData(int32_t) {}
 
 int32_t COrv7UIManager::GetMovieId(int32_t nScreenKind) const {
   return nScreenKind >= 1 && nScreenKind <= 19 ? 100 + nScreenKind : 0;

@@ -341,6 +341,16 @@ public:
   void UnbindColorCustomizeAllocator() override {}
   void ResetPlayerAllocators(int32_t) override {}
   void Update() override { Rec("GameResource::Update"); }
+  ORV::COrv7Resource* FindPlayerAircraftPackageA() override { return nullptr; }
+  ORV::COrv7AircraftChangeControl* GetAircraftChangeControl() override { return nullptr; }
+  bool IsMissionRules() override { return true; }
+  ORV::COrv7Resource* FindPlayerAircraftDpl() override { return nullptr; }
+  uint32_t GetPlayerAircraftId(int32_t) override { return 0; }
+  uint32_t GetPlayerAircraftHashA(int32_t) override { return 0; }
+  uint32_t GetPlayerAircraftHashB(int32_t) override { return 0; }
+  uint32_t GetPlayerAircraftHashC(int32_t) override { return 0; }
+  ORV::COrv7Resource* FindPlayerAircraftPackageByPlayerA(int32_t) override { return nullptr; }
+  ORV::COrv7Resource* FindPlayerAircraftPackageByPlayerB(int32_t) override { return nullptr; }
 };
 }  // namespace
 IOrv7GameResource& GetGameResource() {

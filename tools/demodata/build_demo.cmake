@@ -1,11 +1,12 @@
 # Builds the demo data folder from data/demo/packages.txt (and copies default_input.ini):
-#   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool> -P build_demo.cmake
+#   cmake -DSOURCE=<data/demo> -DWORK=<scratch folder> -DOUT=<data folder> -DKDFPACK=<tool>
+#         -DMISSIONTABLE=<tool> -P build_demo.cmake
 # -DDROP=<name;name...> leaves those packages out (the tests' damaged copies).
 # Each package becomes a folder tree (folders are nested packages, files data items, in name
 # order) that kdfpack packs into the content pack "datapack.bin"; kdfpack then stores that in
 # the split archive "datafile.kdf", where the game's main-pack mount finds it.
 cmake_policy(SET CMP0057 NEW)
-foreach(v SOURCE WORK OUT KDFPACK)
+foreach(v SOURCE WORK OUT KDFPACK MISSIONTABLE)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "build_demo.cmake: ${v} is not set")
   endif()
@@ -39,6 +40,11 @@ foreach(t IN LISTS qsxr_texts)
     message(FATAL_ERROR "kdfpack --qsxr ${n} failed (${rc})")
   endif()
 endforeach()
+# The mission table from missions.txt gives the item missions.bin.
+execute_process(COMMAND "${MISSIONTABLE}" "${SOURCE}/missions.txt" "${WORK}/gen/missions.bin" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable failed (${rc})")
+endif()
 
 # Copies the data item @FILE (a generated file first, else one of this folder) to DEST.
 function(copy_item file dest)

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Boots the real orv7 headless on copies of the demo data that lack one package each (built in
 # a temporary folder, with HOME and the runtime folder there too).
-#   missing_run.sh <orv7> <kdfpack> <data/demo> <build_demo.cmake>
+#   missing_run.sh <orv7> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 kdfpack=$2
 source=$3
 script=$4
+missiontable=$5
 work=$(mktemp -d /tmp/orv7-missing-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Documents/VESKO" "$work/run"
@@ -24,7 +25,7 @@ lacks() {  # name, file, text
 }
 # build <name> <package to leave out>
 build() {
-  cmake -DSOURCE="$source" -DWORK="$work/build-$1" -DOUT="$work/$1" -DKDFPACK="$kdfpack" -DDROP="$2" \
+  cmake -DSOURCE="$source" -DWORK="$work/build-$1" -DOUT="$work/$1" -DKDFPACK="$kdfpack" -DMISSIONTABLE="$missiontable" -DDROP="$2" \
         -P "$script" >/dev/null || { echo "FAILED: building the copy without $2"; exit 1; }
 }
 

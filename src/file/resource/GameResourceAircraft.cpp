@@ -1,8 +1,15 @@
 #include "file/resource/GameResource.h"
+#include "file/resource/ResourceDpl.h"
 
 namespace ORV {
 
-COrv7ResourceDpl* FindPlayerAircraftDpl() { return nullptr; }
-COrv7ResourceDpl* FindPlayerAircraftDplA() { return nullptr; }
+namespace {
+COrv7ResourceDpl* AsDpl(COrv7Resource* p) {
+  return p && p->GetKind() == kResourceKindDpl ? static_cast<COrv7ResourceDpl*>(p) : nullptr;
+}
+}  // namespace
+
+COrv7ResourceDpl* FindPlayerAircraftDpl() { return AsDpl(GetGameResource().FindPlayerAircraftDpl()); }
+COrv7ResourceDpl* FindPlayerAircraftDplA() { return AsDpl(GetGameResource().FindPlayerAircraftPackageA()); }
 
 }  // namespace ORV

@@ -19,7 +19,12 @@ COrv7ResourceManager::COrv7ResourceManager()
       m_uFreeLoaderCount(kLoaderCapacity),
       m_nLoading(0),
       m_pVideoAllocator(nullptr),
-      m_pPhysicAllocator(nullptr) {
+      m_pPhysicAllocator(nullptr),
+      m_auIndex{},
+      m_auSlotKey{},
+      m_abSlotGroup{},
+      m_uDuplicateKeys(0),
+      m_uChildGroups(0) {
   SetKind(kResourceKindGroup);
   for (uint32_t i = 0; i < kResourceCapacity; ++i) {
     m_apResource[i] = nullptr;
@@ -33,7 +38,69 @@ COrv7ResourceManager::COrv7ResourceManager()
 
 COrv7ResourceManager::~COrv7ResourceManager() { ClearGroup(true); }
 
+namespace {
+uint32_t IndexHome(ResourceKey uKey) { return (uKey * 2654435761u) >> 24; }
+}  // namespace
+
+int32_t COrv7ResourceManager::IndexFind(ResourceKey uKey) const {
+  for (uint32_t h = IndexHome(uKey);; h = (h + 1) & (kIndexCells - 1)) {
+    const uint32_t uCell = m_auIndex[h];
+    if (uCell == 0) return -1;
+    if (m_auSlotKey[uCell - 1] == uKey) return static_cast<int32_t>(uCell - 1);
+  }
+}
+
+void COrv7ResourceManager::IndexPlace(uint32_t uSlot) {
+  uint32_t h = IndexHome(m_auSlotKey[uSlot]);
+  while (m_auIndex[h] != 0) h = (h + 1) & (kIndexCells - 1);
+  m_auIndex[h] = static_cast<uint8_t>(uSlot + 1);
+}
+
+void COrv7ResourceManager::IndexInsert(uint32_t uSlot) {
+  COrv7Resource* r = m_apResource[uSlot];
+  m_auSlotKey[uSlot] = r->GetKey();
+  m_abSlotGroup[uSlot] = r->GetKind() == kResourceKindGroup ? 1 : 0;
+  m_uChildGroups += m_abSlotGroup[uSlot];
+  if (IndexFind(m_auSlotKey[uSlot]) >= 0) {
+    ++m_uDuplicateKeys;
+  } else {
+    IndexPlace(uSlot);
+  }
+}
+
+void COrv7ResourceManager::IndexErase(uint32_t uSlot) {
+  const ResourceKey uKey = m_auSlotKey[uSlot];
+  m_uChildGroups -= m_abSlotGroup[uSlot];
+  m_abSlotGroup[uSlot] = 0;
+  uint32_t i = IndexHome(uKey);
+  while (m_auIndex[i] != 0 && m_auIndex[i] != uSlot + 1) i = (i + 1) & (kIndexCells - 1);
+  if (m_auIndex[i] == 0) {
+    --m_uDuplicateKeys;  // a later resource of an indexed key
+    return;
+  }
+  // Backward-shift deletion keeps every probe chain unbroken.
+  for (uint32_t j = (i + 1) & (kIndexCells - 1); m_auIndex[j] != 0; j = (j + 1) & (kIndexCells - 1)) {
+    const uint32_t k = IndexHome(m_auSlotKey[m_auIndex[j] - 1]);
+    const bool bMove = (i <= j) ? (k <= i || k > j) : (k <= i && k > j);
+    if (bMove) {
+      m_auIndex[i] = m_auIndex[j];
+      i = j;
+    }
+  }
+  m_auIndex[i] = 0;
+  if (m_uDuplicateKeys == 0) return;
+  // The next listed resource with the key takes it over.
+  for (const FixedListBase::Node* n = m_resources.Begin(); n != m_resources.End(); n = n->pNext) {
+    if (n->uValue != uSlot && m_apResource[n->uValue] && m_auSlotKey[n->uValue] == uKey) {
+      --m_uDuplicateKeys;
+      IndexPlace(n->uValue);
+      return;
+    }
+  }
+}
+
 FixedListBase::Node* COrv7ResourceManager::EraseResourceNode(FixedListBase::Node* pNode) {
+  IndexErase(pNode->uValue);
   m_apResource[pNode->uValue] = nullptr;
   m_auFreeResource[m_uFreeResourceCount++] = static_cast<uint8_t>(pNode->uValue);
   return m_resources.Erase(pNode);
@@ -47,11 +114,9 @@ FixedListBase::Node* COrv7ResourceManager::EraseLoaderNode(FixedListBase::Node* 
 
 COrv7Resource* COrv7ResourceManager::FindResource(ResourceKey uKey, bool bRecursive) const {
   if (uKey == 0) return nullptr;
-  for (const FixedListBase::Node* n = m_resources.Begin(); n != m_resources.End(); n = n->pNext) {
-    COrv7Resource* r = ResourceAt(n);
-    if (r && r->GetKey() == uKey) return r;
-  }
-  if (!bRecursive) return nullptr;
+  const int32_t nSlot = IndexFind(uKey);
+  if (nSlot >= 0) return m_apResource[nSlot];
+  if (!bRecursive || m_uChildGroups == 0) return nullptr;
   for (const FixedListBase::Node* n = m_resources.Begin(); n != m_resources.End(); n = n->pNext) {
     COrv7Resource* r = ResourceAt(n);
     if (r && r->GetKind() == kResourceKindGroup) {
@@ -74,6 +139,7 @@ ResourceKey COrv7ResourceManager::AddResource(COrv7Resource* pResource) {
   const uint8_t uSlot = m_auFreeResource[--m_uFreeResourceCount];
   m_apResource[uSlot] = pResource;
   m_resources.PushBack(uSlot);
+  IndexInsert(uSlot);
   pResource->SetOwner(this);
   return pResource->GetKey();
 }
@@ -128,7 +194,11 @@ ResourceKey COrv7ResourceManager::RequestDpl(DplId uId) {
     r = new COrv7ResourceDpl();
     if (!r) return 0;
     r->SetKey(uKey);
-    AddResource(r);  // a full list leaves it unlisted; its loader is still queued
+    if (AddResource(r) == 0) {
+      // A full list cannot hold it: unlisted, nothing would ever find or free it.
+      delete r;
+      return 0;
+    }
   }
   if (!r->IsLoadRequested()) {
     if (m_uFreeLoaderCount == 0) return 0;
@@ -259,7 +329,8 @@ int32_t COrv7ResourceManager::UpdateLoadSteps(uint32_t& uSteps, bool bCancelOnFa
       return -1;
     }
   }
-  for (FixedListBase::Node* n = m_resources.Begin(); n != m_resources.End(); n = n->pNext) {
+  for (FixedListBase::Node* n = m_uChildGroups > 0 ? m_resources.Begin() : m_resources.End(); n != m_resources.End();
+       n = n->pNext) {
     COrv7Resource* r = ResourceAt(n);
     if (!r || r->GetKind() != kResourceKindGroup) continue;
     const int32_t rc = static_cast<COrv7ResourceManager*>(r)->UpdateLoadSteps(uSteps, bCancelOnFailure);
@@ -386,6 +457,11 @@ COrv7ResourceManager& COrv7ResourceManager::GetRoot() {
 
 COrv7ResourceManager* COrv7ResourceManager::FindGroup(const char* pszName) {
   COrv7Resource* r = GetRoot().FindResource(MakeGroupKey(pszName), true);
+  return (r && r->GetKind() == kResourceKindGroup) ? static_cast<COrv7ResourceManager*>(r) : nullptr;
+}
+
+COrv7ResourceManager* COrv7ResourceManager::FindGroupByKey(ResourceKey uKey) {
+  COrv7Resource* r = GetRoot().FindResource(uKey, true);
   return (r && r->GetKind() == kResourceKindGroup) ? static_cast<COrv7ResourceManager*>(r) : nullptr;
 }
 

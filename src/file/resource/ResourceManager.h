@@ -87,6 +87,8 @@ public:
   // The root group and the named groups below it (found recursively; null when absent).
   static COrv7ResourceManager& GetRoot();
   static COrv7ResourceManager* FindGroup(const char* pszName);
+  // As FindGroup, by the group key (MakeGroupKey of the name).
+  static COrv7ResourceManager* FindGroupByKey(ResourceKey uKey);
   static COrv7ResourceManager* GetUserInterfaceResourceGroup();
   static COrv7ResourceManager* GetMissionResourceGroup();
   static COrv7ResourceManager* GetCutsceneCommonUIResourceGroup();
@@ -115,6 +117,11 @@ private:
   FixedListBase::Node* EraseResourceNode(FixedListBase::Node* pNode);
   FixedListBase::Node* EraseLoaderNode(FixedListBase::Node* pNode);
   bool IsMainPackRetry(COrv7ResourceLoader* pLoader);
+  // The key index of the own list (see m_auIndex).
+  int32_t IndexFind(ResourceKey uKey) const;
+  void IndexInsert(uint32_t uSlot);
+  void IndexErase(uint32_t uSlot);
+  void IndexPlace(uint32_t uSlot);
 
   // The lists hold 32-bit slot numbers of the pointer arrays beside them.
   FixedList<kResourceCapacity> m_resources;
@@ -128,6 +135,16 @@ private:
   int32_t m_nLoading;
   COrv7MemResourceAllocatorBase* m_pVideoAllocator;
   COrv7MemResourceAllocatorBase* m_pPhysicAllocator;
+  // Key index of the own list, so a look-up does not walk it: open addressing over 256 cells,
+  // each 0 (empty) or the slot + 1 of the first listed resource with that key. Later resources
+  // with a key already indexed are counted, and one takes the key over when the first leaves.
+  static constexpr uint32_t kIndexCells = 256;
+  uint8_t m_auIndex[kIndexCells];
+  ResourceKey m_auSlotKey[kResourceCapacity];
+  uint8_t m_abSlotGroup[kResourceCapacity];
+  uint32_t m_uDuplicateKeys;
+  // Listed groups; a recursive look-up with none stops at the own list.
+  uint32_t m_uChildGroups;
 };
 
 }  // namespace ORV

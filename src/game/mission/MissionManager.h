@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+class COrv7OnlineBattleControl;
+
 class COrv7MissionState {
 public:
   // 2 while the mission runs; 3, 4, 5, 7 and 8 in the other states.
@@ -15,6 +17,9 @@ public:
 
   bool IsInPlay() const { return m_bInPlay != 0; }
   bool IsInTimedHold() const { return m_bTimedHold != 0; }
+  // Null outside online battles.
+  COrv7OnlineBattleControl* GetOnlineBattleControl() { return m_pOnlineBattle; }
+  COrv7OnlineBattleControl* m_pOnlineBattle = nullptr;
 };
 
 class COrv7MissionManager {

@@ -4,6 +4,7 @@ namespace {
 bool g_bMissionRules = true;
 bool g_bPilotMission = true;
 bool g_bOnline = false;
+bool g_bReplay = false;
 }  // namespace
 
 bool COrv7PlayMode::IsMissionRules() { return g_bMissionRules; }
@@ -15,3 +16,5 @@ void COrv7PlayMode::Set(bool bMissionRules, bool bPilotMission, bool bOnline) {
   g_bPilotMission = bPilotMission;
   g_bOnline = bOnline;
 }
+bool COrv7PlayMode::IsReplay() { return g_bReplay; }
+void COrv7PlayMode::SetReplay(bool bReplay) { g_bReplay = bReplay; }

@@ -14,4 +14,7 @@ public:
   // hangar's clearing of every flag.
   static void Setup() { Set(true, true, false); }
   static void Clear() { Set(false, false, false); }
+  // The replay bit (bit 2 of the first word).
+  static bool IsReplay();
+  static void SetReplay(bool bReplay);
 };

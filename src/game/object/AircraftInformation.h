@@ -29,6 +29,7 @@ public:
   // Whether the aircraft's attribute mask has a bit of uMask (0x40: afterburner); false with no
   // records.
   bool HasAttribute(uint32_t uAircraftId, uint32_t uMask) const;
+  static uint32_t MakeAircraftId(uint32_t uBase, uint32_t uVariant) { return (uBase << 16) | (uVariant & 0xFF); }
 };
 
 }  // namespace ORV

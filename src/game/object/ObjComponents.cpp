@@ -116,7 +116,7 @@ void COrv7Obj_Online::StartProtection(float fSeconds) { m_protection.Start(fSeco
 
 void COrv7Obj_Online::UpdateNameKey() {
   if (!m_pOwner || m_nMemberIndex < 0) return;
-  const SOrv7OnlinePlayer* pPlayer = COrv7OnlineGameInfo::GetInstance().GetPlayer(m_nMemberIndex);
+  const SOrv7OnlinePlayer* pPlayer = COrv7OnlineGameInfo::GetInstance().GetRecord(m_nMemberIndex);
   const int32_t nBase = pPlayer ? pPlayer->nBaseAircraft : 0;
   if (nBase == 0) {
     m_pOwner->m_attribute.m_uSecondNameKey = 0;

@@ -87,7 +87,7 @@ void COrv7ObjHoldInfo::BuildMemberTable(const COrv7ObjManager& manager) {
     const int32_t nTeam = nGameType != 2 && pUnit->m_nSide != 0x20000000 ? 1 : 0;
     const COrv7ObjBase* pLeader = manager.GetUnitMemberObj(u, 0);
     for (int32_t j = 0; j < kMembers; ++j) {
-      const SOrv7OnlinePlayer* pPlayer = info.GetPlayer(j);
+      const SOrv7OnlinePlayer* pPlayer = info.GetRecord(j);
       if (!pPlayer || pPlayer->nTeam != nTeam || pPlayer->nOnlineKey != pUnit->m_nOnlineKey) continue;
       m_aMembers[j] = {pLeader ? pLeader->m_nObjId : -1, static_cast<uint32_t>(u), 0u, pPlayer->nTeam, pPlayer->nOnlineKey};
     }

@@ -9,6 +9,8 @@
 #include "file/resource/GameResourceReleaser.h"
 #include "file/resource/LightAllocator.h"
 #include "file/resource/ResourceManager.h"
+#include "MissionTableFixture.h"
+#include "save/Property.h"
 
 using namespace ORV;
 
@@ -29,8 +31,9 @@ protected:
     }
   }
   void TearDown() override {
-    loader.SetPhaseTable(nullptr, 0, 0);
     loader.CancelAll(false);
+    COrv7MissionInformation::GetInstance().ReleaseTable();
+    COrv7Property::GetInstance() = COrv7Property{};
     COrv7ResourceManager::GetRoot().ClearGroup(false);
   }
   IOrv7GameResource& res = GetGameResource();
@@ -97,8 +100,11 @@ TEST_F(GameResourceTest, SkippedRequestsFailTheirRequester) {
 }
 
 TEST_F(GameResourceTest, AFullListSkipsFurtherRequests) {
-  for (int i = 0; i < COrv7GameResourceLoader::kMaxEntries; ++i) {
-    ASSERT_EQ(loader.AddRequest(1, COrv7GameResourceLoader::kSourceDpl, 0, 7), i);
+  // Numbers count up by one per entry (from wherever earlier requests left the counter).
+  const int32_t nFirst = loader.AddRequest(1, COrv7GameResourceLoader::kSourceDpl, 0, 7);
+  ASSERT_GE(nFirst, 0);
+  for (int i = 1; i < COrv7GameResourceLoader::kMaxEntries; ++i) {
+    ASSERT_EQ(loader.AddRequest(1, COrv7GameResourceLoader::kSourceDpl, 0, 7), nFirst + i);
   }
   EXPECT_EQ(loader.GetRequestState(3), 1);
   EXPECT_EQ(loader.AddRequest(0, COrv7GameResourceLoader::kSourceDpl, 0x55, 3), -1);
@@ -111,8 +117,12 @@ TEST_F(GameResourceTest, AFullListSkipsFurtherRequests) {
 
 TEST_F(GameResourceTest, ByNumberWalksInOrder) {
   // The group exists but the package is never requested from a file: list number entries stay
-  // loading until the group holds them loaded; a removed number reads 1.
+  // loading until the group holds them loaded; a removed number reads 1, and the number of a
+  // skipped request (-1) reads 2.
   COrv7ResourceManager* pHangar = res.GetGroup(5);
+  ASSERT_GE(loader.AddRequest(1, COrv7GameResourceLoader::kSourceDpl, 0, 7), 0);
+  loader.CancelAll(false);  // that number is gone
+  EXPECT_EQ(loader.GetRequestStateByNumber(-1), 2);
   const int32_t a = loader.AddRequest(5, COrv7GameResourceLoader::kSourceDplList, 10, 6);
   const int32_t b = loader.AddRequest(5, COrv7GameResourceLoader::kSourceDplList, 75, 6);
   ASSERT_NE(pHangar->FindResource(MakeDplListResourceKey(10), false), nullptr);
@@ -124,8 +134,10 @@ TEST_F(GameResourceTest, ByNumberWalksInOrder) {
 }
 
 TEST_F(GameResourceTest, PhaseRequests) {
-  static const uint32_t kIds[] = {0, 0, 0, 0};
-  loader.SetPhaseTable(kIds, 4, 3);
+  std::vector<uint8_t> table = fixture::BuildMissionTable({{.nId = 7, .nPhaseBound = 3, .columns = {0, 0, 0, 0}}});
+  ASSERT_EQ(COrv7MissionInformation::GetInstance().SetTable(table.data(), table.size()), 0);
+  COrv7Property::GetInstance().m_nSequenceMode = 1;
+  COrv7Property::GetInstance().m_aPlay[0].nMissionId = 7;
   const struct {
     int32_t nPhase;
     bool bDelayed;
@@ -148,6 +160,7 @@ TEST_F(GameResourceTest, PhaseRequests) {
   EXPECT_EQ(loader.GetEntryCount(), 2);
   EXPECT_EQ(loader.GetEntry(0).nGroupKind, 1);
   EXPECT_EQ(loader.GetEntry(0).nRequester, 7);
+  COrv7MissionInformation::GetInstance().ReleaseTable();  // before the table's bytes go
 }
 
 TEST_F(GameResourceTest, ReleaseSlotsRunOneUpdateLateOrAtOnce) {

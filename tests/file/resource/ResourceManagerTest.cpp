@@ -345,3 +345,51 @@ TEST_F(ResourceManagerTest, TexturesLoadFromMemoryOrFromALoadedPackage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The key index stays exact through removals and re-adds in any order, with the list full (128
+// keys in the index's 256 cells make long probe chains).
+TEST_F(ResourceManagerTest, LookUpsStayExactThroughRemovalsAndReuse) {
+  std::vector<COrv7Resource*> listed(COrv7ResourceManager::kResourceCapacity, nullptr);
+  auto key = [](uint32_t i) { return 0x1000u + 16u * i; };
+  for (uint32_t i = 0; i < listed.size(); ++i) listed[i] = MakeResource(g, key(i));
+  EXPECT_EQ(g.GetResourceCount(), COrv7ResourceManager::kResourceCapacity);
+  uint32_t uRandom = 12345;
+  for (int nRound = 0; nRound < 3; ++nRound) {
+    for (int n = 0; n < 80; ++n) {
+      uRandom = uRandom * 214013u + 2531011u;
+      const uint32_t i = (uRandom >> 16) % listed.size();
+      if (listed[i]) {
+        ASSERT_EQ(g.UnloadResource(key(i), false), 1);
+        listed[i] = nullptr;
+      } else {
+        listed[i] = MakeResource(g, key(i));
+      }
+    }
+    for (uint32_t i = 0; i < listed.size(); ++i) ASSERT_EQ(g.FindResource(key(i), false), listed[i]) << i;
+  }
+  // A child group's resource is found through the group once the own list lacks the key.
+  COrv7ResourceManager* pChild = Child(g, "Child");
+  for (uint32_t i = 0; i < listed.size() && pChild; ++i) {
+    if (listed[i]) continue;
+    COrv7Resource* pDeep = MakeResource(*pChild, key(i));
+    EXPECT_EQ(g.FindResource(key(i), false), nullptr);
+    EXPECT_EQ(g.FindResource(key(i), true), pDeep);
+    break;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A package requested in a full list is refused: no loader, and nothing is left unlisted.
+TEST_F(ResourceManagerTest, APackageRequestedInAFullListIsRefused) {
+  for (uint32_t i = 0; i < COrv7ResourceManager::kResourceCapacity; ++i) MakeResource(g, 0x2000u + i);
+  EXPECT_EQ(g.RequestDpl(0x77), 0u);
+  EXPECT_EQ(g.GetLoaderCount(), 0u);
+  EXPECT_EQ(g.GetResourceCount(), COrv7ResourceManager::kResourceCapacity);
+}
+
+}  // namespace

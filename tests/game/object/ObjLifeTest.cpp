@@ -148,8 +148,8 @@ TEST_F(LifeTest, HoldInformationUnitSlotsAndMembers) {
   unit.m_bBot = 1;
   unit.m_nOnlineKey = 21;
   COrv7UnitManager::GetInstance().SetUnit(5, &unit);
-  COrv7OnlineGameInfo::GetInstance().GetPlayer(4)->nTeam = 1;
-  COrv7OnlineGameInfo::GetInstance().GetPlayer(4)->nOnlineKey = 21;
+  COrv7OnlineGameInfo::GetInstance().GetRecord(4)->nTeam = 1;
+  COrv7OnlineGameInfo::GetInstance().GetRecord(4)->nOnlineKey = 21;
   hold.BuildMemberTable(*m);
   COrv7UnitManager::GetInstance().SetUnit(5, nullptr);
   EXPECT_EQ(hold.GetMemberUnitId(4), 5u);
@@ -162,10 +162,10 @@ TEST_F(LifeTest, HoldInformationUnitSlotsAndMembers) {
 
 TEST_F(LifeTest, OnlineComponent) {
   OtherPlayer o(3);
-  COrv7OnlineGameInfo::GetInstance().GetPlayer(3)->nBaseAircraft = 12;
+  COrv7OnlineGameInfo::GetInstance().GetRecord(3)->nBaseAircraft = 12;
   o.online.UpdateNameKey();
   EXPECT_EQ(o.m_attribute.m_uSecondNameKey, CalcCrc32("CONT_PLAYER_12"));
-  COrv7OnlineGameInfo::GetInstance().GetPlayer(3)->nBaseAircraft = 0;
+  COrv7OnlineGameInfo::GetInstance().GetRecord(3)->nBaseAircraft = 0;
   o.online.UpdateNameKey();
   EXPECT_EQ(o.m_attribute.m_uSecondNameKey, 0u);
   o.m_attribute.m_uSecondNameKey = 7;

@@ -1,0 +1,3 @@
+#include "ui/UIData.h"
+
+COrv7UIData* COrv7UIData::Find(int32_t) { return nullptr; }

@@ -1,0 +1,133 @@
+// missiontable: writes the mission table of the information-table package from its text form.
+//   missiontable <missions.txt> <out>
+// The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
+//   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
+//   number, columns <value...> (the per-mission table: phase packages by column).
+// Numbers are decimal or 0x hexadecimal; '#' starts a comment line. The table is a 12-byte
+// header (record count at 8), the 212-byte records, then the per-mission tables; a record's
+// table offset counts from the start of the table.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kHeaderSize = 12;
+constexpr size_t kRecordSize = 212;
+constexpr size_t kMaxColumns = 64;
+
+struct Mission {
+  uint32_t auWord[kRecordSize / 4] = {};
+  std::vector<uint32_t> columns;
+};
+
+bool ParseNumber(const std::string& s, uint32_t* pOut) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* pEnd = nullptr;
+  const bool bNegative = s[0] == '-';
+  const long long n = std::strtoll(s.c_str(), &pEnd, 0);
+  if (errno != 0 || *pEnd != '\0' || n > 0xFFFFFFFFLL || n < -0x80000000LL) return false;
+  *pOut = bNegative ? static_cast<uint32_t>(static_cast<int32_t>(n)) : static_cast<uint32_t>(n);
+  return true;
+}
+
+void Put(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: missiontable <missions.txt> <out>\n");
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::fprintf(stderr, "missiontable: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  // Word offsets of the single-value keys.
+  const struct {
+    const char* pszKey;
+    uint32_t uOffset;
+  } kFields[] = {{"flags", 0x24}, {"category", 0x28}, {"package", 0x2C}, {"phase_bound", 0x34},
+                 {"group", 0x40}, {"number", 0x5C},   {"map", 0x60},     {"hangar", 0x6C}};
+  std::vector<Mission> missions;
+  std::string line;
+  for (int nLine = 1; std::getline(in, line); ++nLine) {
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key) || key[0] == '#') continue;
+    std::vector<uint32_t> values;
+    for (std::string w; words >> w;) {
+      uint32_t v = 0;
+      if (!ParseNumber(w, &v)) {
+        std::fprintf(stderr, "missiontable: line %d: bad number '%s'\n", nLine, w.c_str());
+        return 1;
+      }
+      values.push_back(v);
+    }
+    if (key == "mission") {
+      if (values.size() != 1) {
+        std::fprintf(stderr, "missiontable: line %d: want 'mission <id>'\n", nLine);
+        return 1;
+      }
+      missions.emplace_back();
+      missions.back().auWord[0x20 / 4] = values[0];
+      continue;
+    }
+    if (missions.empty()) {
+      std::fprintf(stderr, "missiontable: line %d: '%s' before any mission\n", nLine, key.c_str());
+      return 1;
+    }
+    Mission& m = missions.back();
+    bool bKnown = false;
+    for (const auto& f : kFields) {
+      if (key != f.pszKey) continue;
+      bKnown = values.size() == 1;
+      if (bKnown) m.auWord[f.uOffset / 4] = values[0];
+    }
+    if (key == "map_dpl" && values.size() == 2) {
+      m.auWord[0x30 / 4] = values[0];
+      m.auWord[0x78 / 4] = values[1];
+      bKnown = true;
+    } else if (key == "columns" && !values.empty() && values.size() <= kMaxColumns) {
+      m.columns = values;
+      bKnown = true;
+    }
+    if (!bKnown) {
+      std::fprintf(stderr, "missiontable: line %d: bad line '%s'\n", nLine, line.c_str());
+      return 1;
+    }
+  }
+  size_t nSize = kHeaderSize + missions.size() * kRecordSize;
+  for (const Mission& m : missions) nSize += m.columns.size() * 4;
+  std::vector<uint8_t> out(nSize, 0);
+  Put(out, 8, static_cast<uint32_t>(missions.size()));
+  size_t nTable = kHeaderSize + missions.size() * kRecordSize;
+  for (size_t i = 0; i < missions.size(); ++i) {
+    Mission& m = missions[i];
+    if (!m.columns.empty()) m.auWord[0x38 / 4] = static_cast<uint32_t>(nTable);
+    const size_t r = kHeaderSize + i * kRecordSize;
+    for (size_t w = 0; w < kRecordSize / 4; ++w) Put(out, r + 4 * w, m.auWord[w]);
+    for (uint32_t v : m.columns) {
+      Put(out, nTable, v);
+      nTable += 4;
+    }
+  }
+  std::ofstream file(argv[2], std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!file) {
+    std::fprintf(stderr, "missiontable: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
