@@ -521,11 +521,14 @@ void COrv7Input::Update() {
   COrv7ObjManager* pObjects = CurrentObjManager();
   COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
   COrv7ObjPlayer* pp = COrv7ObjPlayer::From(pPlayer);
-  const bool bHeli = pp && pp->GetPlayerType() == kPlayerTypeHeli;
+  BuildFlightMap(pp && pp->GetPlayerType() == kPlayerTypeHeli);
+  BuildMap(m_aMap[kGunner], kGunner, 1, inputmap::kBoth);
+}
+
+void COrv7Input::BuildFlightMap(bool bHeli) {
   BuildMap(m_aMap[kFlight], kFlight, 1, bHeli ? inputmap::kHeli : inputmap::kAircraft);
   // The joystick rules drive the throttle with the triggers; option 113 at 1 gives them the yaw.
   m_uTriggerLayout = GetCurrentSettingParamList().GetValue(113) == 1 ? 0x100u : 0x1u;
-  BuildMap(m_aMap[kGunner], kGunner, 1, inputmap::kBoth);
 }
 
 void COrv7Input::SetupPromptMap() {

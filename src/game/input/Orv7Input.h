@@ -21,6 +21,8 @@ public:
   void Init();
   // Map 0 for the player's vehicle and the options, then map 1.
   void Update();
+  // Map 0 from the helicopter or the aircraft rules, options 113 and 114 and the common rules.
+  void BuildFlightMap(bool bHeli);
   void SetupPromptMap();
   void SetupCinemaMap(int32_t nPads);
   void SetupMenuMap(int32_t nPads);
