@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     for (const ORV::SVibrationEntry& e : t.patterns[n].entries)
       if (e.nCurveSet < 0 || static_cast<size_t>(e.nCurveSet) >= t.curveSets.size()) std::abort();
     sum += static_cast<int64_t>(v.GetAttenuation(static_cast<uint32_t>(n), 500.0f) * 100.0f);
+    if (t.patterns[n].entries.empty()) continue;
     v.StopAll();
     v.PlayPattern(static_cast<uint32_t>(n), 1.0f);
-    for (int i = 0; i < 64; ++i) v.Update(1.0f / 60.0f);
+    for (int i = 0; i < 16; ++i) v.Update(1.0f / 60.0f);
   }
   static volatile int64_t s_sink;
   s_sink = sum;

@@ -284,12 +284,14 @@ void COrv7VibrationChannel::GetValues(float* pA, float* pB) const {
 COrv7VibrationManager::COrv7VibrationManager()
     : m_pController(new COrv7VibrationController()),
       m_pTable(new SVibrationTable()),
-      m_pChannels(new COrv7VibrationChannel[kChannelCount]) {
+      m_pChannels(nullptr),
+      m_pChannelBlock(new ChannelBlock()) {
+  m_pChannels = m_pChannelBlock->a;
   for (int32_t i = 0; i < kChannelCount; ++i) m_pChannels[i].m_pController = m_pController;
 }
 
 COrv7VibrationManager::~COrv7VibrationManager() {
-  delete[] m_pChannels;
+  delete m_pChannelBlock;
   delete m_pTable;
   delete m_pController;
 }

@@ -139,13 +139,19 @@ public:
   SVibrationTable* m_pTable;
   int32_t m_bLoaded = 0;
   int32_t m_bScripted = 0;
-  COrv7VibrationChannel* m_pChannels;
+  COrv7VibrationChannel* m_pChannels;  // the 16 channels of m_pChannelBlock
   int32_t m_anChannelPattern[kChannelCount] = {};
   int32_t m_bCannon = 0;
   int32_t m_bEvent12 = 0;
   float m_fFireCountdown = 0.0f;
 
 private:
+  // One object holding the channels (no array new: its cookie stays poisoned under ASan
+  // once the program heap hands the block out again).
+  struct ChannelBlock {
+    COrv7VibrationChannel a[kChannelCount];
+  };
+  ChannelBlock* m_pChannelBlock;
   void UpdateContinuous(float fDelta);
   // The explosion pattern by the player's state, attenuated by the distance.
   void ExplosionAt(float fDistance);
