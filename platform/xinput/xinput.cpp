@@ -41,8 +41,10 @@ void ExitReport() {
   for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
     const Port& p = s.ports[i];
     if (!p.bConnected) continue;
-    std::fprintf(stderr, "[xinput] pad %u: %u states read, %zu motor sends (last %u/%u)\n", i, p.nGetCalls,
-                 p.setCalls.size(), p.motors.wLeftMotorSpeed, p.motors.wRightMotorSpeed);
+    size_t nRunning = 0;
+    for (const XINPUT_VIBRATION& v : p.setCalls) nRunning += (v.wLeftMotorSpeed || v.wRightMotorSpeed) ? 1 : 0;
+    std::fprintf(stderr, "[xinput] pad %u: %u states read, %zu motor sends, %zu above zero (last %u/%u)\n", i,
+                 p.nGetCalls, p.setCalls.size(), nRunning, p.motors.wLeftMotorSpeed, p.motors.wRightMotorSpeed);
   }
 }
 

@@ -15,8 +15,10 @@
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "file/ContentPack.h"
 #include "file/dpl/AssignTable.h"
+#include "file/dpl/DplList.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "game/input/Vibration.h"
 #include "game/map/MapSet.h"
 #include "physics/DebrisManager.h"
 #include "render/RenderPass.h"
@@ -30,6 +32,8 @@ using ORV::COrv7ResourceManager;
 using ORV::ResourceKey;
 
 namespace {
+
+constexpr uint32_t kVibrationListNumber = 9;
 
 // One record per process, from the first "Init" until the worker is released.
 struct SInitWorker {
@@ -113,6 +117,8 @@ int32_t CModeInit::StateGroup(int32_t nEvent) {
     for (int i = 0; i < 3; ++i) m_anResourceKey[2 + i] = root.RequestDpl(kDplPostProcessCommands[i]);
     root.RequestDpl(kDplKeptWithRender);
     if (const uint32_t uUiPackage = COrv7UIManager::GetPackageId()) root.RequestDpl(uUiPackage);
+    // The vibration patterns' package, kept loaded, when the package list holds one.
+    if (ORV::GetDplList().GetDplIdByNumber(kVibrationListNumber)) root.RequestDplListEntry(kVibrationListNumber);
     root.BeginLoad();
     CreateStandingResourceGroups();
     ChangeState(&CModeInit::StateApply);
@@ -130,6 +136,7 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
     OutputDebugStringA("CModeInit: a render package failed to load; waiting in the apply state\n");
   }
   if (rc != ORV::kLoadDone || m_bLoadFailed) return 0;
+  ORV::COrv7VibrationManager::GetInstance().LoadPatternsFromPackage();
   QxSystemLockDevice();
   CDplPackage* pTables = PackageOf(m_anResourceKey[0]);
   SetupToneTables(Item(pTables, 1));

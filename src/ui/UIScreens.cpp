@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/input/Orv7Input.h"
 #include "ui/UIManager.h"
 
 
@@ -95,6 +96,15 @@ void COrv7UIManager::Initialize(int32_t nMode) {
   if (m_bInitialized) return;
   m_bInitialized = 1;
   m_nMode = nMode;
+  // The menu map's repeat: 0.4 s, then every 0.1 s, accelerating on the directions.
+  ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
+  zylib::CZyUserInput& menu = input.m_aMap[ORV::COrv7Input::kMenu];
+  menu.m_fRepeatDelay = 0.4f;
+  menu.m_fRepeatInterval = 0.1f;
+  menu.m_fAccelRate = 0.0625f;
+  menu.m_fAccelCap = 6.0f;
+  menu.SetAccelerate(true, {0, 1, 2, 3, 8, 9, 10, 11});
+  input.SetupMenuMap(1);
 }
 
 void COrv7UIManager::Finalize() {

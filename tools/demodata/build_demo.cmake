@@ -45,6 +45,16 @@ execute_process(COMMAND "${MISSIONTABLE}" "${SOURCE}/missions.txt" "${WORK}/gen/
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable failed (${rc})")
 endif()
+# Word files from text: NAME.words.txt gives the item NAME (little-endian 32-bit words).
+file(GLOB word_texts "${SOURCE}/*.words.txt")
+foreach(t IN LISTS word_texts)
+  get_filename_component(n "${t}" NAME)
+  string(REPLACE ".words.txt" "" base "${n}")
+  execute_process(COMMAND "${KDFPACK}" --words "${WORK}/gen/${base}" "${t}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "kdfpack --words ${n} failed (${rc})")
+  endif()
+endforeach()
 
 # Copies the data item @FILE (a generated file first, else one of this folder) to DEST.
 function(copy_item file dest)

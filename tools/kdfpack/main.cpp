@@ -25,6 +25,8 @@
 //                               DESC (tools/qsxr/QsxrWriter.h gives the format)
 //   kdfpack --fhm OUT FOLDER    writes a raw FHM package of FOLDER
 //   kdfpack --dfhm OUT FOLDER   writes a DFHM file table of FOLDER
+//   kdfpack --words OUT TEXT    writes each number of TEXT (signed 32-bit, '#'
+//                               comments) as a little-endian 32-bit word
 // Numbers may be decimal or 0x-prefixed hexadecimal.
 #include <algorithm>
 #include <cerrno>
@@ -236,6 +238,47 @@ int Collide(const char* pszPrefix, uint64_t want) {
   return 1;
 }
 
+int WriteWords(const char* pszOut, const char* pszText) {
+  FILE* in = std::fopen(pszText, "rb");
+  if (!in) {
+    std::fprintf(stderr, "kdfpack: cannot open %s\n", pszText);
+    return 1;
+  }
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof(buf), in)) > 0;) text.append(buf, n);
+  std::fclose(in);
+  std::vector<uint8_t> out;
+  size_t line = 1;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '\n' || c == ' ' || c == '\t' || c == '\r' || c == ',') {
+      line += c == '\n';
+      ++i;
+    } else {
+      const char* start = text.c_str() + i;
+      char* end = nullptr;
+      errno = 0;
+      const long long v = std::strtoll(start, &end, 0);
+      if (end == start || errno != 0 || v < INT32_MIN || v > UINT32_MAX) {
+        std::fprintf(stderr, "kdfpack: %s:%zu: not a 32-bit number\n", pszText, line);
+        return 1;
+      }
+      const uint32_t u = static_cast<uint32_t>(v);
+      for (int b = 0; b < 4; ++b) out.push_back(static_cast<uint8_t>(u >> (8 * b)));
+      i += static_cast<size_t>(end - start);
+    }
+  }
+  FILE* f = std::fopen(pszOut, "wb");
+  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "kdfpack: cannot write %s\n", pszOut);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +292,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--qsxr") == 0) return WriteQsxrPack(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--fhm") == 0) return WriteFhmPackage(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--dfhm") == 0) return WriteDfhmTable(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--words") == 0) return WriteWords(argv[2], argv[3]);
   if (argc >= 4 && std::strcmp(argv[1], "--collide") == 0) {
     uint64_t n = 0;
     return ParseNumber(argv[3], &n) ? Collide(argv[2], n) : 2;
@@ -267,7 +311,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: kdfpack [--part-size N] [--version N] [--data-start N] OUT INPUT...\n"
                  "       kdfpack --list OUT\n       kdfpack --collide PREFIX 2|3\n"
-                 "       kdfpack --dpl OUT DESC\n       kdfpack --qtxr PACK DATA DESC\n       kdfpack --qsxr PACK DESC\n       kdfpack --fhm OUT FOLDER\n       kdfpack --dfhm OUT FOLDER\n");
+                 "       kdfpack --dpl OUT DESC\n       kdfpack --qtxr PACK DATA DESC\n       kdfpack --qsxr PACK DESC\n       kdfpack --fhm OUT FOLDER\n       kdfpack --dfhm OUT FOLDER\n       kdfpack --words OUT TEXT\n");
     return 2;
   }
   if (partSize > 0x7FFFFFFF || version > 0xFFFF) {

@@ -178,6 +178,20 @@ void CZyUserInput::SetAccelerate(bool on, std::initializer_list<uint32_t> button
   }
 }
 
+void CZyUserInput::SetVibration(float fFirst, float fSecond, int32_t nController) {
+  auto send = [&](uint32_t uSlot) {
+    if (QX::QxInputSlotState* p = QX::QxInputGetVirtualController(uSlot)) p->SetVibration(fFirst, fSecond);
+  };
+  if (nController == -1) {
+    for (uint32_t s = 0; s < 4; ++s)
+      if (m_aSlot[s].bEnabled) send(s);
+  } else if (nController >= 0 && nController <= 3) {
+    if (m_aSlot[nController].bEnabled) send(static_cast<uint32_t>(nController));
+  }
+  for (uint32_t s = 6; s < kSlotCount; ++s)
+    if (m_aSlot[s].bEnabled) send(s);
+}
+
 CZyVController::CZyVController() : m_uFlags(0), m_iMode(3) {}
 
 CZyVController::~CZyVController() = default;

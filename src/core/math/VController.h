@@ -63,6 +63,9 @@ class CZyUserInput {
   uint32_t IsAnyHeld(std::initializer_list<uint32_t> buttons) const;
   uint32_t IsAnyPressed(std::initializer_list<uint32_t> buttons) const;
   void SetAccelerate(bool on, std::initializer_list<uint32_t> buttons);
+  // Strengths to the virtual controllers of this map's active slots: controller -1 every
+  // active pad, 0..3 that pad when its slot is active, then every active joystick.
+  void SetVibration(float fFirst, float fSecond, int32_t nController);
 
   SlotMapping m_aSlot[kSlotCount];
   uint32_t m_uCurrent, m_uPrevious, m_uPressed, m_uReleased, m_uPulses;

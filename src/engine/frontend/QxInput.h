@@ -18,6 +18,14 @@ struct QxInputSlotState {
   int32_t nVibrationState = 3;  // 3 stopped, 0 running
   int32_t anReserved[3] = {0, 0, 0};
 
+  // With vibration enabled the strengths are stored and the state is running; otherwise
+  // both strengths are 0 and the state stopped.
+  void SetVibration(float fFirst, float fSecond) {
+    const bool bOn = bVibrationEnabled != 0;
+    afMotor[0] = bOn ? fFirst : 0.0f;
+    afMotor[1] = bOn ? fSecond : 0.0f;
+    nVibrationState = bOn ? 0 : 3;
+  }
   // Button word and analog values to 0 (the per-frame clear; the rest stays).
   void ClearInput() {
     uHeld = 0;

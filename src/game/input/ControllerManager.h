@@ -269,7 +269,13 @@ private:
   void ApplyButton(mapping::Op eOp, int32_t nV, float fValue, int32_t nAction, uint32_t h, bool bJoystick,
                    QX::QxInputSlotState& vc);
   uint16_t KeyboardGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S);
+  uint16_t RuleGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S, bool bJoystick);
   uint16_t CodeGlyph(int32_t nCode, bool bTableB);
+  uint16_t JoystickCodeGlyph(int32_t nCode, bool bTableB);
   BindingSet& GlyphKeySet(uint32_t uContext, bool bNoMissionMenuKeys);
+  // The joystick set of the glyph rules (bTranslate: the set of the run translation).
+  BindingSet& GlyphJoystickSet(uint32_t uContext, bool bTranslate);
+  void TranslateJoystickRun(uint32_t uContext, uint32_t uGlyph, int32_t& n, uint16_t* run);
+  BindingSet m_glyphScratch;
   void SendPadVibration(int32_t nEntry, QX::QxInputSlotState& vc, bool bJoystick);
 };

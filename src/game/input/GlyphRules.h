@@ -31,6 +31,7 @@ enum class Extra : uint8_t {
   Command2,
   Command3,
   Command4,
+  MenuInputClear,  // the menu-input flag is 0
 };
 enum class Result : uint8_t {
   Lookup,     // the table's glyph for the code bound to the action
@@ -38,9 +39,11 @@ enum class Result : uint8_t {
   Unchanged,  // the glyph itself
   Mission,    // a mission manager without a player object: the mission columns
 };
-// S: the set of the situation; M: the default menu keys; CopyPlane: the set of CopyPlaneKeys;
-// DefaultPlane: the default plane keys.
-enum class Set : uint8_t { S, M, CopyPlane, DefaultPlane };
+// S: the set of the situation; M: the default menu keys (the joystick's menu device set in the
+// joystick rules); CopyPlane: the set of CopyPlaneKeys; DefaultPlane: the default plane keys
+// (the default plane joystick set in the joystick rules); MenuKeys: the default menu keys in
+// either rule table.
+enum class Set : uint8_t { S, M, CopyPlane, DefaultPlane, MenuKeys };
 enum class Flag : uint8_t { None, Flight, Menu, Throttle, LockOn };
 
 struct GlyphRule {
@@ -55,7 +58,7 @@ struct GlyphRule {
   uint8_t bTableB;
   Flag eFlag;
   uint16_t uAs;
-  uint8_t bNeedBound;  // the row holds only when the action's code is not 0
+  uint8_t bNeedBound;  // the row holds only when the action's code in the row's set is not 0
 };
 
 std::span<const KeyGlyph> KeycapGlyphs();
@@ -63,5 +66,8 @@ std::span<const KeyGlyph> JoystickGlyphs();
 // The keycap overrides of a language index (2 French, 3 Italian, 6 Russian; none otherwise).
 std::span<const KeyGlyph> LanguageKeyGlyphs(int32_t nLanguage);
 std::span<const GlyphRule> KeyboardGlyphRules();
+// The joystick rows of the glyphs whose joystick rules differ; every other glyph of the
+// keyboard rules reads the same with the joystick's sets and tables.
+std::span<const GlyphRule> JoystickGlyphRules();
 
 }  // namespace glyph

@@ -285,6 +285,123 @@ const GlyphRule kKeyboardRules[] = {
     LOOK(0xF42C, ALL, 0, C0, XN, 0x1000, S, 0, F0),
 };
 
+// Rows that hold only when the action is bound (code not 0) in the row's set.
+#define BOUND(g, sit, k, ctx, x, act, set, b) {g, sit, k, ctx, x, LK, act, set, b, F0, 0, 1}
+constexpr Set MK = Set::MenuKeys;
+constexpr Extra MI = Extra::MenuInputClear;
+
+const GlyphRule kJoystickRules[] = {
+    LOOK(0xE100, N, 0, C1(0xF100), XN, 0x100, S, 0, F0),
+    ASG(0xE100, N, 0, C0, XN, 0xE101),
+    LOOK(0xE100, MM, 0, C2(0xF401, 0xF420), XN, 0x100, S, 0, FP),
+    LOOK(0xE100, MM, 0, C0, XN, 0x100, M, 0, MP),
+    LOOK(0xE100, MF, kK3, C0, XN, 0x100, S, 0, F0),
+    LOOK(0xE100, MF, 0, C0, XN, 0x20, S, 0, F0),
+
+    LOOK(0xE101, N, 0, C1(0xF101), MI, 0x200, S, 0, F0),
+    ASG(0xE101, N, 0, C0, XN, 0xE102),
+    LOOK(0xE101, MM, 0, C1(0xF400), XN, 0x200, S, 0, F0),
+    LOOK(0xE101, MM, 0, C0, XN, 0x200, M, 0, F0),
+    LOOK(0xE101, MF, kK3, C0, XN, 0x200, S, 0, FP),
+    LOOK(0xE101, MF, kK4, C0, XN, 0x10, S, 0, F0),
+    ASG(0xE101, MF, 0, C0, XN, 0xE102),
+
+    LOOK(0xE103, N, 0, C0, XN, 0x1000, S, 0, F0),
+    LOOK(0xE103, MM, 0, C1(0xF40A), XN, 0x1000, S, 0, F0),
+    LOOK(0xE103, MM, 0, C0, XN, 0x1000, M, 0, F0),
+    LOOK(0xE103, MF, 0, C1(0xF220), XN, 0x1000, M, 0, LP),
+    LOOK(0xE103, MF, 0, C0, XN, 0x1000, S, 0, F0),
+
+    LOOK(0xE105, N, 0, C0, XN, 0x80, S, 0, F0),
+    LOOK(0xE105, MA, kK3, C0, XN, 0x80, S, 0, F0),
+    LOOK(0xE105, MA, kK4, C1(0xF418), XN, 0x200, S, 0, F0),
+    LOOK(0xE105, MA, kK4, C0, XN, 0x80, S, 0, F0),
+    ASG(0xE105, MA, 0, C0, XN, 0xE106),
+
+    LOOK(0xE108, ALL, 0, C0, XN, 0x10000, S, 0, F0),
+
+    LOOK(0xE10A, MA, kK3, C1(0xF402), XN, 0x8, S, 0, F0),
+    LOOK(0xE10A, MA, kK3, C2(0xF403, 0xF41A), XN, 0x4, S, 0, F0),
+    LOOK(0xE10A, MA, kK3, C1(0xF408), XN, 0x1, S, 0, F0),
+    LOOK(0xE10A, MA, kK3, C1(0xF425), XN, 0x1, S, 1, F0),
+    LOOK(0xE10A, MA, kK3, C1(0xF409), XN, 0x2, S, 0, F0),
+    LOOK(0xE10A, MA, kK3, C1(0xF427), XN, 0x2000, S, 0, F0),
+    LOOK(0xE10A, MA, kK4, C1(0xF40C), XN, 0x1, S, 0, F0),
+    LOOK(0xE10A, MA, kK4, C1(0xF40D), XN, 0x2, S, 0, F0),
+    LOOK(0xE10A, MA, kK4, C1(0xF40E), XN, 0x8, S, 0, F0),
+    LOOK(0xE10A, MA, kK4, C1(0xF40F), XN, 0x4, S, 0, F0),
+    LOOK(0xE10A, MA, kK4, C1(0xF428), XN, 0x2000, S, 0, F0),
+    LOOK(0xE10A, MA, kK56, C1(0xF40C), XN, 0x1, S, 0, F0),
+    LOOK(0xE10A, MA, kK56, C1(0xF40D), XN, 0x2, S, 0, F0),
+    LOOK(0xE10A, MA, kK56, C1(0xF41A), XN, 0x4, S, 0, F0),
+    LOOK(0xE10A, MA, kK56, C1(0xF41B), XN, 0x8, S, 0, F0),
+    LOOK(0xE10A, MA, kK56, C1(0xF428), XN, 0x2000, S, 0, F0),
+    SAME(0xE10A, ALL, 0, C0, XN),
+
+    BOUND(0xE10C, N, 0, C1(0xF424), XN, 0x200000, S, 0),
+    BOUND(0xE10C, MA, 0, C0, Extra::Command1, 0x200000, S, 0),
+    BOUND(0xE10C, MA, 0, C0, Extra::Command2, 0x400000, S, 0),
+    BOUND(0xE10C, MA, 0, C0, Extra::Command3, 0x800000, S, 0),
+    BOUND(0xE10C, MA, 0, C0, Extra::Command4, 0x1000000, S, 0),
+    SAME(0xE10C, ALL, 0, C0, XN),
+
+    LOOK(0xE110, N, 0, C0, XN, 0x100, S, 1, F0),
+    LOOK(0xE110, MM, 0, C2(0xF401, 0xF420), XN, 0x100, S, 1, FP),
+    LOOK(0xE110, MM, 0, C0, XN, 0x100, M, 1, MP),
+    LOOK(0xE110, MF, kK3, C0, XN, 0x100, S, 1, F0),
+    LOOK(0xE110, MF, kK4, C0, XN, 0x20, S, 1, F0),
+    ASG(0xE110, MF, 0, C0, XN, 0xE111),
+
+    LOOK(0xE111, N, 0, C0, XN, 0x8000, S, 1, F0),
+    LOOK(0xE111, MM, 0, C1(0xF400), XN, 0x200, S, 1, FP),
+    LOOK(0xE111, MM, 0, C0, XN, 0x200, MK, 1, F0),
+    LOOK(0xE111, MF, kK3, C0, XN, 0x200, S, 1, F0),
+    LOOK(0xE111, MF, kK4, C0, XN, 0x10, S, 1, F0),
+    ASG(0xE111, MF, 0, C0, XN, 0xE112),
+
+    LOOK(0xE112, N, 0, C0, XN, 0x800, S, 1, F0),
+    LOOK(0xE112, MM, kK36, C2(0xF40B, 0xF417), XN, 0x800, S, 1, F0),
+    LOOK(0xE112, MM, kK36, C0, XN, 0x800, M, 1, F0),
+    LOOK(0xE112, MF, kK36, C2(0xF40B, 0xF417), P3, 0x800, S, 1, F0),
+    LOOK(0xE112, MF, kK36, C0, P3, 0x800, M, 1, F0),
+    LOOK(0xE112, MF, kK36, C0, XN, 0x800, S, 1, F0),
+    SAME(0xE112, MA, 0, C0, XN),
+
+    LOOK(0xE113, N, 0, C0, XN, 0x1000, S, 1, F0),
+    LOOK(0xE113, MM, kK36, C1(0xF40A), XN, 0x1000, S, 1, F0),
+    LOOK(0xE113, MM, kK36, C0, XN, 0x1000, M, 1, F0),
+    LOOK(0xE113, MF, kK36, C0, XN, 0x1000, S, 1, F0),
+    SAME(0xE113, MA, 0, C0, XN),
+
+    LOOK(0xE120, N, 0, C0, XN, 0x1, S, 1, F0),
+    LOOK(0xE120, MA, kK36, C0, XN, 0x1, S, 0, F0),
+    ASG(0xE120, MA, 0, C0, XN, 0xE121),
+    LOOK(0xE121, N, 0, C0, XN, 0x2, S, 1, F0),
+    LOOK(0xE121, MA, kK36, C0, XN, 0x2, S, 0, F0),
+    ASG(0xE121, MA, 0, C0, XN, 0xE122),
+    LOOK(0xE122, N, 0, C0, XN, 0x4, S, 1, F0),
+    LOOK(0xE122, MA, kK36, C0, XN, 0x4, S, 1, F0),
+    ASG(0xE122, MA, 0, C0, XN, 0xE123),
+    LOOK(0xE123, N, 0, C0, XN, 0x8, S, 1, F0),
+    LOOK(0xE123, MA, kK36, C0, XN, 0x8, S, 1, F0),
+    ASG(0xE123, MA, 0, C0, XN, 0xE124),
+    BOUND(0xE124, MA, kK46, C0, XN, 0x200000, M, 1),
+    SAME(0xE124, ALL, 0, C0, XN),
+
+    SAME(0xE127, N, 0, C0, XN),
+    LOOK(0xE127, MA, kK46, C0, XN, 0x100000, S, 1, F0),
+    ASG(0xE127, MA, 0, C0, XN, 0xE130),
+
+    LOOK(0xE130, N, 0, C0, XN, 0x200000, DP, 0, F0),
+    LOOK(0xE130, MA, kK34, C0, XN, 0x200000, DP, 0, F0),
+    SAME(0xE130, MA, 0, C0, XN),
+    SAME(0xE131, ALL, 0, C0, XN),
+    SAME(0xE132, ALL, 0, C0, XN),
+    SAME(0xE133, ALL, 0, C0, XN),
+};
+
+#undef BOUND
+
 #undef LOOK
 #undef ASG
 #undef SAME
@@ -305,6 +422,7 @@ std::span<const KeyGlyph> LanguageKeyGlyphs(int32_t nLanguage) {
   }
 }
 std::span<const GlyphRule> KeyboardGlyphRules() { return kKeyboardRules; }
+std::span<const GlyphRule> JoystickGlyphRules() { return kJoystickRules; }
 
 }  // namespace glyph
 
@@ -400,19 +518,48 @@ BindingSet& CControllerManagerX360::GlyphKeySet(uint32_t uContext, bool bNoMissi
   }
 }
 
+namespace {
+
+bool HasRowsFor(std::span<const GlyphRule> rules, uint32_t g) {
+  for (const GlyphRule& r : rules)
+    if (r.uGlyph == g) return true;
+  return false;
+}
+
+}  // namespace
+
 uint16_t CControllerManagerX360::KeyboardGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S) {
   m_bThrottlePrompt = 0;
+  return RuleGlyph(uContext, uGlyph, S, false);
+}
+
+uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, BindingSet& S, bool bJoystick) {
   Situation sit = CurrentSituation(m_bMenuInput != 0);
   const bool bManager = g_pMissionManager != nullptr;
   uint32_t g = uGlyph & 0xFFFFu;
-  std::span<const GlyphRule> rules = KeyboardGlyphRules();
-  bool bKnown = false;
-  for (const GlyphRule& r : rules) bKnown = bKnown || r.uGlyph == g;
-  if (!bKnown) {
-    m_bLockOnPrompt = 0;
+  if (!HasRowsFor(KeyboardGlyphRules(), g)) {
+    if (!bJoystick) m_bLockOnPrompt = 0;
     return static_cast<uint16_t>(g);
   }
+  const char* pszJoystick = m_szLastJoystickName;
   for (int32_t nStep = 0; nStep < 32; ++nStep) {
+    // The joystick reads its own rows where it has them for the glyph, else the keyboard's.
+    std::span<const GlyphRule> rules = KeyboardGlyphRules();
+    if (bJoystick && HasRowsFor(JoystickGlyphRules(), g)) rules = JoystickGlyphRules();
+    auto setOf = [&](Set e) -> BindingSet& {
+      switch (e) {
+        case Set::S: break;
+        case Set::M: return bJoystick ? GetMenuDeviceBindings(pszJoystick) : m_defaultMenuKeys;
+        case Set::CopyPlane: {
+          m_glyphScratch.clear();
+          CopyPlaneKeys(m_glyphScratch);
+          return m_glyphScratch;
+        }
+        case Set::DefaultPlane: return bJoystick ? m_defaultPlaneJoystick : m_defaultPlaneKeys;
+        case Set::MenuKeys: return m_defaultMenuKeys;
+      }
+      return S;
+    };
     const GlyphRule* pHit = nullptr;
     for (const GlyphRule& r : rules) {
       if (r.uGlyph != g || !(r.uSituations & sit.uSit)) continue;
@@ -430,13 +577,10 @@ uint16_t CControllerManagerX360::KeyboardGlyph(uint32_t uContext, uint32_t uGlyp
         case Extra::Command2: bExtra = m_nFlightCommand == 2; break;
         case Extra::Command3: bExtra = m_nFlightCommand == 3; break;
         case Extra::Command4: bExtra = m_nFlightCommand == 4; break;
+        case Extra::MenuInputClear: bExtra = m_bMenuInput == 0; break;
       }
       if (!bExtra) continue;
-      if (r.bNeedBound) {
-        BindingSet plane;
-        CopyPlaneKeys(plane);
-        if (plane[r.nAction] == 0) continue;
-      }
+      if (r.bNeedBound && setOf(r.eSet)[r.nAction] == 0) continue;
       pHit = &r;
       break;
     }
@@ -449,18 +593,7 @@ uint16_t CControllerManagerX360::KeyboardGlyph(uint32_t uContext, uint32_t uGlyp
         continue;
       case Result::Lookup: break;
     }
-    int32_t nCode = 0;
-    switch (pHit->eSet) {
-      case Set::S: nCode = S[pHit->nAction]; break;
-      case Set::M: nCode = m_defaultMenuKeys[pHit->nAction]; break;
-      case Set::CopyPlane: {
-        BindingSet plane;
-        CopyPlaneKeys(plane);
-        nCode = plane[pHit->nAction];
-        break;
-      }
-      case Set::DefaultPlane: nCode = m_defaultPlaneKeys[pHit->nAction]; break;
-    }
+    const int32_t nCode = setOf(pHit->eSet)[pHit->nAction];
     switch (pHit->eFlag) {
       case Flag::None: break;
       case Flag::Flight: m_bFlightPrompt = 1; break;
@@ -468,9 +601,38 @@ uint16_t CControllerManagerX360::KeyboardGlyph(uint32_t uContext, uint32_t uGlyp
       case Flag::Throttle: m_bThrottlePrompt = 1; break;
       case Flag::LockOn: m_bLockOnPrompt = 1; break;
     }
-    return CodeGlyph(nCode, pHit->bTableB != 0);
+    return bJoystick ? JoystickCodeGlyph(nCode, pHit->bTableB != 0) : CodeGlyph(nCode, pHit->bTableB != 0);
   }
   return static_cast<uint16_t>(g);
+}
+
+uint16_t CControllerManagerX360::JoystickCodeGlyph(int32_t nCode, bool bTableB) {
+  return (bTableB ? m_joyGlyphsB : m_joyGlyphsA)[nCode];
+}
+
+BindingSet& CControllerManagerX360::GlyphJoystickSet(uint32_t uContext, bool bTranslate) {
+  const Situation s = CurrentSituation(m_bMenuInput != 0);
+  const char* pszName = m_szLastJoystickName;
+  int32_t nKind = s.nKind;
+  if (s.uSit == kNone) {
+    if (bTranslate) return m_defaultMenuJoystick;
+    if (uContext == 0xF42B) nKind = 3;
+    else if (uContext == 0xF42C) nKind = 4;
+    else return GetMenuDeviceBindings(pszName);
+  }
+  switch (nKind) {
+    case 3:
+      if (bTranslate || HasDefaultPlaneDevice(pszName) || HasPlaneDevice(pszName)) return FindPlaneDeviceSet(pszName);
+      return m_defaultPlaneJoystick;
+    case 4:
+      if (bTranslate || HasDefaultHeliDevice(pszName) || HasHeliDevice(pszName)) return FindHeliDeviceSet(pszName);
+      return m_defaultHeliJoystick;
+    case 5:
+    case 6:
+      if (bTranslate || HasDefaultGunnerDevice(pszName) || HasGunnerDevice(pszName)) return FindGunnerDeviceSet(pszName);
+      return m_defaultGunnerJoystick;
+    default: return GetMenuDeviceBindings(pszName);
+  }
 }
 
 uint32_t CControllerManagerX360::GetGlyphForKey(uint32_t uContext, uint32_t uGlyph) {
@@ -482,12 +644,11 @@ uint32_t CControllerManagerX360::GetGlyphForKey(uint32_t uContext, uint32_t uGly
     return uGlyph & 0xFFFFu;
   }
   if (m_nActiveDeviceClass == kClassJoystick) {
-    // The joystick translation is not built: the glyph stays.
-    if (m_joyGlyphsA.empty()) {
+    if (m_joyGlyphsA.empty() || m_joyGlyphsB.empty()) {
       BuildKeyGlyphs();
       BuildKeyGlyphsAlt();
     }
-    return uGlyph & 0xFFFFu;
+    return RuleGlyph(uContext, uGlyph, GlyphJoystickSet(uContext, false), true);
   }
   if (m_keyGlyphsA.empty() || m_keyGlyphsB.empty()) {
     BuildKeyGlyphs();
@@ -538,7 +699,7 @@ void CControllerManagerX360::TranslateGlyph(uint32_t uContext, uint32_t uGlyph, 
     return;
   }
   if (m_nActiveDeviceClass == kClassJoystick) {
-    // The joystick runs are not built: the single glyph stays.
+    TranslateJoystickRun(uContext, uGlyph, n, run);
     return;
   }
   const Situation s = CurrentSituation(m_bMenuInput != 0);
@@ -612,6 +773,75 @@ void CControllerManagerX360::TranslateGlyph(uint32_t uContext, uint32_t uGlyph, 
     case 0xE10C:
       command();
       break;
+    default:
+      run[0] = static_cast<uint16_t>(uGlyph);
+      n = 1;
+      break;
+  }
+}
+
+void CControllerManagerX360::TranslateJoystickRun(uint32_t uContext, uint32_t uGlyph, int32_t& n, uint16_t* run) {
+  const Situation s = CurrentSituation(m_bMenuInput != 0);
+  BindingSet& S = GlyphJoystickSet(uContext, true);
+  auto glyphOf = [&](int32_t nAction) { return JoystickCodeGlyph(S[nAction], false); };
+  auto four = [&](const int32_t (&acts)[4]) {
+    for (int32_t i = 0; i < 4; ++i) run[i] = glyphOf(acts[i]);
+    n = 4;
+  };
+  auto bound = [&](int32_t nAction) {
+    auto it = S.find(nAction);
+    return it != S.end() && it->second != 0;
+  };
+  static constexpr int32_t kLook[4] = {0x20000, 0x40000, 0x80000, 0x100000};
+  static constexpr int32_t kMove[4] = {0x1, 0x2, 0x4, 0x8};
+  switch (uContext) {
+    case 0xF410:
+    case 0xF41B:
+    case 0xF222:
+      four(kLook);
+      break;
+    case 0xF41A:
+      four(kMove);
+      break;
+    case 0xF419:
+    case 0xF422: {
+      const bool bBlink = IsBlinkPhase(0.3f, 0.3f);
+      if (bound(0x400)) {
+        run[0] = JoystickCodeGlyph(S[0x400], !bBlink);
+        n = 1;
+      } else {
+        run[0] = static_cast<uint16_t>(GetGlyphForKey(uContext, bBlink ? 0xE104 : 0xE114));
+        run[1] = kPlus;
+        run[2] = static_cast<uint16_t>(GetGlyphForKey(uContext, bBlink ? 0xE105 : 0xE115));
+        n = 3;
+      }
+      m_bFlightPrompt = 1;
+      break;
+    }
+    case 0xF42A:
+      if (bound(0x400)) {
+        for (int32_t i = 0; i < 9; ++i) run[i] = kSpace;
+        run[9] = glyphOf(0x400);
+        n = 10;
+      } else {
+        run[0] = glyphOf(0x40);
+        run[1] = kPlus;
+        run[2] = glyphOf(0x80);
+        n = 3;
+      }
+      break;
+    case 0xE10C: {
+      static constexpr int32_t kCommands[4] = {0x200000, 0x400000, 0x1000000, 0x800000};
+      if (s.uSit != kNone && m_nFlightCommand >= 1 && m_nFlightCommand <= 4) {
+        run[0] = kSpace;
+        run[1] = glyphOf(kCommands[m_nFlightCommand - 1]);
+        n = 2;
+      } else {
+        run[0] = static_cast<uint16_t>(uGlyph);
+        n = 1;
+      }
+      break;
+    }
     default:
       run[0] = static_cast<uint16_t>(uGlyph);
       n = 1;

@@ -1,5 +1,4 @@
 #include "game/input/Orv7Input.h"
 
-// No bindings are loaded yet: the virtual controllers read nothing.
-void COrv7Input::Init() {}
-void COrv7Input::StepControllers(float) {}
+void COrv7Input::Init() { ORV::COrv7Input::GetInstance().Init(); }
+void COrv7Input::StepControllers(float fDelta) { ORV::COrv7Input::GetInstance().StepControllers(fDelta); }

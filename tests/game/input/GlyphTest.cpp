@@ -1,6 +1,9 @@
 // Button glyph tables and the glyph translation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "game/input/ControllerManager.h"
 #include "game/input/GlyphRules.h"
 #include "game/mission/MissionManager.h"
@@ -137,6 +140,114 @@ TEST_F(GlyphTest, EveryRuleGlyphResolves) {
     }
   g_pMissionManager = nullptr;
   for (const glyph::GlyphRule& r : glyph::KeyboardGlyphRules()) (void)m.GetGlyphForKey(0xF400, r.uGlyph);
+  SUCCEED();
+}
+
+// Joystick users: the joystick sets and tables, the menu device set for the menu keys.
+class JoystickGlyphTest : public GlyphTest {
+protected:
+  void SetUp() override {
+    GlyphTest::SetUp();
+    m.m_nActiveDeviceClass = CControllerManagerX360::kClassJoystick;
+    std::snprintf(m.m_szLastJoystickName, sizeof(m.m_szLastJoystickName), "%s", "Test Stick");
+    for (BindingSet* p : {&m.m_defaultMenuJoystick, &m.m_defaultPlaneJoystick, &m.m_defaultHeliJoystick,
+                          &m.m_defaultGunnerJoystick, &m.m_defaultMenuKeys})
+      p->clear();
+  }
+};
+
+TEST_F(JoystickGlyphTest, GlyphsBySituation) {
+  m.m_defaultMenuJoystick = {{0x100, 0x4}, {0x200, 0x8}, {0x800, 0x10}};
+  m.m_defaultPlaneJoystick = {{0x1, 0x190}, {0x100, 0x20}, {0x800000, 0x40}};
+  m.m_defaultMenuKeys = {{0x200, 0x2}};
+  enum Sit { kNoMission, kPlaneMenu, kPlaneFlight };
+  struct Case {
+    Sit sit;
+    uint8_t menuFlag;
+    int32_t command;
+    uint32_t ctx, glyph;
+    uint16_t expected;
+    uint8_t menuPrompt;
+  };
+  const Case cases[] = {
+      {kNoMission, 0, 0, 0xF100, 0xE100, 0xE2DD, 0},    // 0x100 of the menu device set
+      {kNoMission, 0, 0, 0xF101, 0xE101, 0xE2DE, 0},    // 0x200 with the menu-input flag clear
+      {kNoMission, 1, 0, 0xF101, 0xE101, 0xE2DF, 0},    // flag set: as E102, 0x800
+      {kNoMission, 0, 0, 0xF400, 0xE108, 0x0020, 0},    // 0x10000 unbound: code 0 is a space
+      {kPlaneFlight, 0, 0, 0xF400, 0xE100, 0xE2E0, 0},  // 0x100 of the plane set
+      {kPlaneMenu, 1, 0, 0xF400, 0xE100, 0xE2DD, 1},    // [mp] 0x100 of the menu device set
+      {kPlaneFlight, 0, 0, 0xF425, 0xE10A, 0xE4B8, 0},  // 0x1, joystick table B
+      {kPlaneFlight, 0, 0, 0xF408, 0xE10A, 0xE2ED, 0},  // 0x1, joystick table A
+      {kPlaneFlight, 0, 3, 0xF400, 0xE10C, 0xE2E1, 0},  // command 3: 0x800000
+      {kPlaneFlight, 0, 4, 0xF400, 0xE10C, 0xE10C, 0},  // command 4: 0x1000000 unbound
+      {kPlaneMenu, 1, 0, 0xF401, 0xE111, 0xE4A7, 0},    // 0x200 of the menu keys, joystick table B
+      {kPlaneFlight, 0, 0, 0xF400, 0xE131, 0xE131, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.sit == kNoMission) {
+      g_pMissionManager = nullptr;
+      m.m_bMenuInput = c.menuFlag;
+    } else {
+      Mission(kObjKindPlayerPlane, c.sit == kPlaneMenu);
+    }
+    m.m_nFlightCommand = c.command;
+    const uint32_t got = m.GetGlyphForKey(c.ctx, c.glyph);
+    EXPECT_EQ(got, c.expected) << std::hex << c.ctx << " " << c.glyph;
+    EXPECT_EQ(m.m_bMenuPrompt, c.menuPrompt) << std::hex << c.glyph;
+  }
+}
+
+TEST_F(JoystickGlyphTest, UnhandledGlyphKeepsLockOnPrompt) {
+  m.m_bLockOnPrompt = 1;
+  EXPECT_EQ(m.GetGlyphForKey(0xF400, 0xE10F), 0xE10Fu);
+  EXPECT_EQ(m.m_bLockOnPrompt, 1);
+}
+
+TEST_F(JoystickGlyphTest, Runs) {
+  struct Case {
+    int32_t lockOnCode;  // code of action 0x400 in the menu joystick set, 0 unbound
+    uint32_t ctx;
+    int32_t count;
+    std::vector<uint16_t> run;
+  };
+  const Case cases[] = {
+      {0, 0xF42A, 3, {0xE2E3, 0x2B, 0xE2E4}},
+      {0x400, 0xF42A, 10, {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0xE2E5}},
+      {0, 0xF41A, 4, {0xE2DC, 0xE2DD, 0xE2DE, 0xE2DF}},
+      {0, 0xF401, 1, {0xE10B}},
+  };
+  for (const Case& c : cases) {
+    m.m_defaultMenuJoystick = {{0x1, 0x2}, {0x2, 0x4}, {0x4, 0x8}, {0x8, 0x10}, {0x40, 0x100}, {0x80, 0x200}};
+    if (c.lockOnCode) m.m_defaultMenuJoystick[0x400] = c.lockOnCode;
+    int32_t n = 0;
+    uint16_t run[10] = {};
+    m.TranslateGlyph(c.ctx, 0xE10B, &n, run);
+    ASSERT_EQ(n, c.count) << std::hex << c.ctx;
+    EXPECT_EQ(std::vector<uint16_t>(run, run + n), c.run) << std::hex << c.ctx;
+  }
+}
+
+TEST_F(JoystickGlyphTest, HeliLookRunAndCommand) {
+  Mission(kObjKindPlayerHeli, false);
+  m.m_defaultHeliJoystick = {{0x20000, 0x190}, {0x40000, 0x19A}, {0x80000, 0x191}, {0x100000, 0x19B},
+                             {0x1000000, 0x2}};
+  int32_t n = 0;
+  uint16_t run[10] = {};
+  m.TranslateGlyph(0xF410, 0xE10B, &n, run);
+  EXPECT_EQ(std::vector<uint16_t>(run, run + n), (std::vector<uint16_t>{0xE2ED, 0xE2EC, 0xE2EE, 0xE2EF}));
+  EXPECT_EQ(m.m_bFlightPrompt, 0);
+  m.m_nFlightCommand = 3;
+  m.TranslateGlyph(0xE10C, 0xE10C, &n, run);
+  EXPECT_EQ(std::vector<uint16_t>(run, run + n), (std::vector<uint16_t>{0x20, 0xE2DC}));
+}
+
+TEST_F(JoystickGlyphTest, EveryRuleGlyphResolves) {
+  for (int kind = 3; kind <= 6; ++kind)
+    for (int menu = 0; menu < 2; ++menu) {
+      Mission(static_cast<EObjKind>(kind), menu != 0);
+      for (const glyph::GlyphRule& r : glyph::JoystickGlyphRules()) (void)m.GetGlyphForKey(0xF400, r.uGlyph);
+      for (const glyph::GlyphRule& r : glyph::KeyboardGlyphRules()) (void)m.GetGlyphForKey(0xF400, r.uGlyph);
+    }
   SUCCEED();
 }
 
