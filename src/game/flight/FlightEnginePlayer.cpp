@@ -297,17 +297,9 @@ void COrv6FlightEnginePlayer::Step(float dt, bool bControlsEnabled) {
   g_nStickLevel = COrv7SavePropertySetting::GetAircraftSensitivity();
 }
 
-void COrv6FlightEnginePlayer::StandardStep(float dt) {
-  if (m_owner) {
-    zylib::Matrix34& next = m_owner->m_next.m_mtxRotation;
-    next.Multiply(next, m_offset);
-    if (!g_bStandardPoseInit) {
-      m_pose.Assign(m_owner->m_next);
-      g_bStandardPoseInit = true;
-    }
-  }
-  ShapeInputStandard(dt);
-  ShapeSecondChannel(dt);
+// The part both control schemes share: assists, rates, force, translation or the ground step,
+// attitude and the drift check.
+void COrv6FlightEnginePlayer::StepAssistsAndMotion(float dt) {
   if (!IsPlayerChasing() && !IsPlayerInTailSpin() && !(m_flags & (kOnGround | kLandingApproach))) {
     ApplyCrashPrevention(dt, (m_flags & (kLevelHeld | kLevelForced)) != 0);
     if ((m_crashPrevention.m_flags & COrv7FlightAssistAirCrashPrevention::kEngaged) && !(m_flags & kLevelForced)) {
@@ -331,6 +323,20 @@ void COrv6FlightEnginePlayer::StandardStep(float dt) {
   }
   IntegrateAttitude(dt);
   CheckDrift(dt);
+}
+
+void COrv6FlightEnginePlayer::StandardStep(float dt) {
+  if (m_owner) {
+    zylib::Matrix34& next = m_owner->m_next.m_mtxRotation;
+    next.Multiply(next, m_offset);
+    if (!g_bStandardPoseInit) {
+      m_pose.Assign(m_owner->m_next);
+      g_bStandardPoseInit = true;
+    }
+  }
+  ShapeInputStandard(dt);
+  ShapeSecondChannel(dt);
+  StepAssistsAndMotion(dt);
   UpdateStandardVisuals(dt);
   const float fAltitude = m_pose.m_vPosition.y;
   UpdateStallState(fAltitude);
@@ -352,29 +358,7 @@ void COrv6FlightEnginePlayer::ExpertStep(float dt) {
   }
   ShapeInputExpert(dt);
   ShapeSecondChannel(dt);
-  if (!IsPlayerChasing() && !IsPlayerInTailSpin() && !(m_flags & (kOnGround | kLandingApproach))) {
-    ApplyCrashPrevention(dt, (m_flags & (kLevelHeld | kLevelForced)) != 0);
-    if ((m_crashPrevention.m_flags & COrv7FlightAssistAirCrashPrevention::kEngaged) && !(m_flags & kLevelForced)) {
-      RequestHudMessage(8);
-    }
-  }
-  ApplyStallPrevention(dt);
-  if (m_flags & kLandingApproach) ApplyLandingAssist(dt);
-  UpdateAccelScale(dt);
-  UpdateRotationRates(dt);
-  ComputeForce(dt);
-  if (!(m_flags & kOnGround)) {
-    Translate(dt);
-    UpdateSpinPhase(dt);
-  } else if (m_flags & kLandingApproach) {
-    LandingApproachGroundStep(dt);
-  } else if (m_flags & kTakeoffRun) {
-    TakeoffRunStep(dt);
-  } else {
-    RolloutStep(dt);
-  }
-  IntegrateAttitude(dt);
-  CheckDrift(dt);
+  StepAssistsAndMotion(dt);
   if (!(m_flags & (kLevelHeld | kLevelForced)) ||
       (m_crashPrevention.m_flags & COrv7FlightAssistAirCrashPrevention::kEngaged)) {
     const float k = 1.0f - 3.0f * dt;

@@ -148,6 +148,7 @@ private:
   void LoadParameters();
   void StandardStep(float dt);
   void ExpertStep(float dt);
+  void StepAssistsAndMotion(float dt);
   void Scrub();
 
   // The pose the step moves: the engine's own in standard control, the owner's next transform
