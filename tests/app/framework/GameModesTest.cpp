@@ -1,6 +1,7 @@
 // The loading, game and interrupt modes, alone and through the real mode tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,9 +15,12 @@
 #include "file/resource/GameResource.h"
 #include "file/resource/GameResourceLoader.h"
 #include "file/resource/GameResourceReleaser.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
 #include "game/arms/ArmsManager.h"
 #include "game/flight/DFM.h"
 #include "game/input/ControllerManager.h"
+#include "game/mission/MissionCategory.h"
 #include "game/mission/MissionEvents.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -33,13 +37,49 @@
 namespace {
 
 constexpr int32_t kDemoAircraft = (3 << 16) | 1;
+constexpr uint32_t kMissionDpl = 0x1234u;
+constexpr uint32_t kAircraftDpl = 0xA1C0u;  // + package index
 
 class KnownAircraft : public ORV::COrv7AircraftInformation {
 public:
   bool Exists(uint32_t uId) const override { return uId == static_cast<uint32_t>(kDemoAircraft); }
   int32_t GetUnlockType(uint32_t) const override { return nUnlockType; }
+  uint32_t GetResourceHash(uint32_t uId, int32_t n) const override {
+    return Exists(uId) ? kAircraftDpl + static_cast<uint32_t>(n) : 0;
+  }
   int32_t nUnlockType = 0;
 };
+
+// Fresh game resource groups, holding as loaded (and empty) the packages that the mission's
+// and the local player's requests name, so those requests are done at the first step. Requests
+// and packages left by an earlier mission go.
+void AddLoaded(const char* pszGroup, ORV::ResourceKey uKey) {
+  ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::FindGroup(pszGroup);
+  ASSERT_NE(pGroup, nullptr) << pszGroup;
+  if (pGroup->FindResource(uKey, true) != nullptr) return;
+  ORV::COrv7ResourceDpl* r = new ORV::COrv7ResourceDpl();
+  r->SetKey(uKey);
+  r->SetLoaded(true);
+  ASSERT_EQ(pGroup->AddResource(r), uKey);
+}
+
+void ProvideMissionPackages() {
+  GetGameResource().GetLoader()->CancelAll(false);
+  ORV::COrv7ResourceManager& root = ORV::COrv7ResourceManager::GetRoot();
+  root.ClearGroup(false);
+  for (const char* psz : {"Mission", "Dd", "CutsceneCommon", "Cutscene1", "Cutscene2", "Hangar",
+                          "ColorCustomizeInit1", "ColorCustomizeInit2", "ColorCustomizeInGame"})
+    root.MakeGroup(psz);
+  for (int n = 1; n <= 16; ++n) {
+    char sz[16];
+    std::snprintf(sz, sizeof(sz), "Player%02d", n);
+    root.MakeGroup(sz);
+  }
+  for (uint32_t uId : {kMissionDpl, 0xD0D2478Cu, 0x32903A97u}) AddLoaded("Mission", ORV::MakeDplResourceKey(uId));
+  for (uint32_t uList : {75u, 13u, 14u, static_cast<uint32_t>(GetMissionCategoryDplNumber())})
+    AddLoaded("Mission", ORV::MakeDplListResourceKey(uList));
+  for (uint32_t n = 0; n < 2; ++n) AddLoaded("Player01", ORV::MakeDplResourceKey(kAircraftDpl + n));
+}
 
 std::vector<int32_t> g_forwarded;
 
@@ -74,11 +114,13 @@ class GameModesTest : public ::testing::Test {
 protected:
   void SetUp() override {
     COrv7RenderPass::Create();
-    blob = fwtest::OneMissionBlob(1, 0, 0x1234u, 77);
+    blob = fwtest::OneMissionBlob(1, 0, kMissionDpl, 77);
     ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(blob.data(), blob.size()), 0);
     COrv7Property& property = COrv7Property::GetInstance();
     property.m_nSequenceMode = 1;
     property.m_aPlay[0].nMissionId = 1;
+    property.m_aPlay[0].nMapNumber = 0;
+    ProvideMissionPackages();
     GetCurrentSetupRecord().anWord[5] = kDemoAircraft;
     g_forwarded.clear();
     SetInterruptForwarder([](int32_t nKind) {
@@ -88,6 +130,8 @@ protected:
   }
   void TearDown() override {
     SetInterruptForwarder(nullptr);
+    GetGameResource().GetLoader()->CancelAll(false);
+    ORV::COrv7ResourceManager::GetRoot().ClearGroup(false);
     ORV::COrv7AircraftInformation::SetInstance(nullptr);
     ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
     GetProfileManager().m_anPendingEvent[0] = 0;
@@ -150,8 +194,10 @@ TEST_F(GameModesTest, UnavailableAircraftRecordsInterruptSixAndBuildsNothing) {
     ORV::COrv7AircraftInformation::SetInstance(c.bTable ? &aircraft : nullptr);
     g_forwarded.clear();
     {
+      ProvideMissionPackages();
       COrv7ModeGame mode;
       mode.Enter();
+      GetGameResource().Update();
       mode.Tick();
       EXPECT_EQ(mode.GetState() == &COrv7ModeGame::StateAbort, c.bAborts) << c.nUnlockType;
       EXPECT_EQ(mode.m_pFramework != nullptr, !c.bAborts);
@@ -172,8 +218,10 @@ TEST_F(GameModesTest, PausingBeginsOnTheSeventhQualifyingFrame) {
   } cases[] = {{"profile event", false, 7}, {"busy save data", false, 7}, {"no controller", false, 7},
                {"profile event online", true, 0}};
   for (const auto& c : cases) {
+    ProvideMissionPackages();
     COrv7ModeGame mode;
     mode.Enter();
+    GetGameResource().Update();
     mode.Tick();
     ASSERT_NE(mode.m_pFramework, nullptr);
     COrv7PlayMode::Set(true, true, c.bOnline);
