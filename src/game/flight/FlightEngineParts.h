@@ -1,5 +1,5 @@
 // The member objects of the player flight engine: the drift model, the three flight assists and
-// the spec bias. Their steps join the engine as their models are built; here they hold their
+// the pursuit bias. Their steps join the engine as their models are built; here they hold their
 // state and its reset.
 #pragma once
 #include <cstdint>

@@ -54,7 +54,7 @@ public:
   void ScaleEngineParameters(float a, float b, float c, float d);
   void SetStallAltitudeOverride(float fAltitude);
   void ClearStallAltitudeOverride();
-  // With bDoIt, the spec bias back to idle (its applied boost stays).
+  // With bDoIt, the pursuit bias back to idle (its applied boost stays).
   void ResetSpecBias(bool bDoIt) {
     if (bDoIt) m_specBias.ResetBias();
   }

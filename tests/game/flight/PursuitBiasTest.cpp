@@ -31,7 +31,7 @@ void RunFor(COrv7FlightEngineSpecBias& b, float& t, float until, bool bChasing, 
 
 }  // namespace
 
-TEST(SpecBias, AfterAnEscapeTheRotationFactorHoldsThenRamps) {
+TEST(FlightEngineSpecBias, AfterAnEscapeTheRotationFactorHoldsThenRamps) {
   Rules rules(false);
   COrv7FlightEngineSpecBias b;
   float t = 0.0f;
@@ -51,7 +51,7 @@ TEST(SpecBias, AfterAnEscapeTheRotationFactorHoldsThenRamps) {
   EXPECT_EQ(b.m_rotationFactor, 1.0f);
 }
 
-TEST(SpecBias, AfterAChaseTheFactorIsHalf) {
+TEST(FlightEngineSpecBias, AfterAChaseTheFactorIsHalf) {
   Rules rules(false);
   COrv7FlightEngineSpecBias b;
   float t = 0.0f;
@@ -65,7 +65,7 @@ TEST(SpecBias, AfterAChaseTheFactorIsHalf) {
   EXPECT_NEAR(b.m_rotationFactor, 0.75f, 1e-4f);
 }
 
-TEST(SpecBias, MissionRulesFixTheRotationFactorAndBoostADistantTarget) {
+TEST(FlightEngineSpecBias, MissionRulesFixTheRotationFactorAndBoostADistantTarget) {
   Rules rules(true);
   Aircraft owner;
   Aircraft target;
