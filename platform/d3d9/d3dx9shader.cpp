@@ -129,13 +129,14 @@ CConstantTable* ParseTable(const uint8_t* p, size_t nSize) {
     c.desc.Columns = Read16(ty + 6);
     c.desc.Elements = Read16(ty + 8);
     c.desc.StructMembers = Read16(ty + 10);
-    c.desc.Bytes = 4u * c.desc.Rows * c.desc.Columns * (c.desc.Elements ? c.desc.Elements : 1u);
+    const uint64_t nBytes = 4ull * c.desc.Rows * c.desc.Columns * (c.desc.Elements ? c.desc.Elements : 1u);
+    c.desc.Bytes = nBytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<UINT>(nBytes);
     if (nDefault) {
-      if (static_cast<uint64_t>(nDefault) + c.desc.Bytes > nSize) {
+      if (static_cast<uint64_t>(nDefault) + nBytes > nSize) {
         t->Release();
         return nullptr;
       }
-      c.defaultValue.assign(p + nDefault, p + nDefault + c.desc.Bytes);
+      c.defaultValue.assign(p + nDefault, p + nDefault + nBytes);
     }
   }
   for (SConstant& c : t->m_constants) {

@@ -84,4 +84,17 @@ TEST(StandInShaderCode, TableOffsetsOutsideTheCommentAreRefused) {
   EXPECT_EQ(d3dxsim::GetShaderConstantTableSized(vs.data(), vs.size() * 4 - 4, &t), D3DERR_INVALIDCALL);
 }
 
+// A default value whose size (rows x columns x elements x 4) passes 32 bits is refused, never wrapped.
+TEST(StandInShaderCode, AnOversizedDefaultValueIsRefused) {
+  std::vector<DWORD> bad = Code(false, {Vector("a", 0)});
+  const size_t nRecord = 3 + bad[3 + 4] / 4;     // the first constant's information
+  const size_t nType = 3 + bad[nRecord + 3] / 4;  // its type record
+  bad[nRecord + 4] = 4;                           // a default value inside the table
+  bad[nType + 1] = 0x80008000u;                   // rows, columns
+  bad[nType + 2] = (bad[nType + 2] & 0xFFFF0000u) | 0x8000u;  // elements
+  ID3DXConstantTable* t = nullptr;
+  EXPECT_EQ(d3dxsim::GetShaderConstantTableSized(bad.data(), bad.size() * 4, &t), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(t, nullptr);
+}
+
 }  // namespace
