@@ -2,6 +2,7 @@
 
 #include "engine/draw/RequestManager.h"
 #include "engine/model/RequestWaitGeometryRequest.h"
+#include "win32/misc.h"
 #include "win32/sync.h"
 
 namespace QX::Draw::Geometry {
@@ -59,6 +60,14 @@ void RequestManager::Stop() {
     m_nSlotWaiters = 0;
   }
   m_thread.Join();
+  // A released producer still needs the lock and the semaphore to leave TakeSlot.
+  for (;;) {
+    m_lock.Enter();
+    const int32_t n = m_nSleepers;
+    m_lock.Leave();
+    if (n == 0) break;
+    Sleep(0);
+  }
   m_bCreated.store(0);
   CloseHandle(m_hProgress);
   m_work.Close();
@@ -84,9 +93,11 @@ void* RequestManager::TakeSlot() {
     if (!m_free.Empty()) return m_free.Pop();
     // Every slot is lent or pending: the worker hands one back once it has executed its item.
     ++m_nSlotWaiters;
+    ++m_nSleepers;
     m_lock.Leave();
     WaitForSingleObject(m_hSlotFreed, INFINITE);
     m_lock.Enter();
+    --m_nSleepers;
   }
 }
 

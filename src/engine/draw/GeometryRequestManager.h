@@ -102,6 +102,8 @@ private:
   // Producers waiting for a slot, and the semaphore the worker releases once for each slot it
   // hands back to one of them.
   int32_t m_nSlotWaiters = 0;
+  // Producers inside TakeSlot's wait (Stop keeps the lock and semaphore until they are out).
+  int32_t m_nSleepers = 0;
   HANDLE m_hSlotFreed = nullptr;
   alignas(16) unsigned char m_aSlots[kSlotCount][kSlotSize] = {};
   Fifo<RequestContext*> m_pending;

@@ -127,6 +127,22 @@ TEST_F(GeometryWorkerTest, WithEverySlotLentAProducerWaitsForAFreedOne) {
   EXPECT_EQ(g_nRun.load(), RequestManager::kSlotCount + 1);
 }
 
+// Stop lets a producer waiting for a slot go with null, and keeps its lock until it has left.
+TEST_F(GeometryWorkerTest, StopReleasesAProducerWaitingForASlot) {
+  for (uint32_t i = 0; i < RequestManager::kSlotCount; ++i) W().TakeSlot();
+  std::atomic<int> nState{0};  // 1 waiting, 2 returned null, 3 returned a slot
+  std::thread producer([&] {
+    nState.store(1);
+    nState.store(W().TakeSlot() ? 3 : 2);
+  });
+  while (nState.load() == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  W().Stop();
+  producer.join();
+  EXPECT_EQ(nState.load(), 2);
+  ASSERT_EQ(W().Start(), 1);
+}
+
 TEST_F(GeometryWorkerTest, APointerOutsideTheSlotsIsRefused) {
   CountItem item;
   EXPECT_EQ(W().Submit(&item), static_cast<int32_t>(E_INVALIDARG));
