@@ -6,3 +6,14 @@ void CEffect::KickFrameJobs() {}
 void CEffect::StopObjectEffects(ORV::COrv7ObjBase*) {}
 void CEffect::QueueObjectRemoval(ORV::COrv7ObjBase*) {}
 void CEffect::AttachObject(ORV::COrv7ObjBase*) {}
+
+namespace {
+CEffectStarter* g_pEffectStarter = nullptr;
+}  // namespace
+
+void CEffectStarter::SetInstance(CEffectStarter* pStarter) { g_pEffectStarter = pStarter; }
+CEffectStarter* CEffectStarter::GetInstance() { return g_pEffectStarter; }
+
+int32_t CEffect::StartEffect(int32_t nNumber, const void* pObj) {
+  return g_pEffectStarter ? g_pEffectStarter->StartEffect(nNumber, pObj) : -1;
+}

@@ -6,6 +6,15 @@ namespace ORV {
 class COrv7ObjBase;
 }
 
+// Where StartEffect hands its requests; tests install a recording one.
+class CEffectStarter {
+public:
+  virtual ~CEffectStarter() = default;
+  virtual int32_t StartEffect(int32_t /*nNumber*/, const void* /*pObj*/) { return -1; }
+  static void SetInstance(CEffectStarter* pStarter);
+  static CEffectStarter* GetInstance();
+};
+
 class CEffect {
 public:
   static bool Exists();
@@ -14,8 +23,9 @@ public:
   // Starts the per-frame jobs at the end of a rendered frame.
   void KickFrameJobs();
 
-  // Effect starts answer a handle, -1 when none starts: no effect library exists yet, so -1.
-  static int32_t StartEffect(int32_t /*nNumber*/, const void* /*pObj*/) { return -1; }
+  // Effect starts answer a handle, -1 when none starts: no effect library exists yet, so -1
+  // unless a starter is installed (tests).
+  static int32_t StartEffect(int32_t nNumber, const void* pObj);
   static int32_t StartPointEffect(int32_t /*nNumber*/, const void* /*pObj*/, float /*x*/, float /*y*/,
                                   float /*z*/) {
     return -1;

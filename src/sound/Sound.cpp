@@ -18,6 +18,7 @@ void COrv7Sound::Resume(uint32_t nReason) {
 void COrv7Sound::Update() {}
 
 COrv7Sound* GetSoundManager() { return g_pSound; }
+void SetSoundManager(COrv7Sound* pSound) { g_pSound = pSound; }
 
 void StartSound() {
   if (!g_pSound) g_pSound = new COrv7Sound();

@@ -12,6 +12,8 @@ public:
   void Resume(uint32_t nReason);
   uint32_t GetPauseReasons() const { return m_nPauseReasons; }
   virtual void Update();
+  // Plays a cue of a loaded bank without a handle; 1 when started. No bank is loaded: 0.
+  virtual int32_t PlayOneShot(int32_t /*nBank*/, int32_t /*nCue*/, int32_t /*nVolume*/) { return 0; }
 
 private:
   uint32_t m_nPauseReasons = 0;
@@ -19,6 +21,8 @@ private:
 
 // The sound manager, null before StartSound and after ShutdownSound.
 COrv7Sound* GetSoundManager();
+// Installs a manager in place of StartSound's (tests); null removes it.
+void SetSoundManager(COrv7Sound* pSound);
 void StartSound();
 void ShutdownSound();
 

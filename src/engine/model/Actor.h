@@ -6,6 +6,10 @@
 
 #include "core/math/Vector.h"
 
+namespace zylib {
+struct Matrix44;
+}
+
 namespace ORV {
 
 struct COrv7ActorModelData {
@@ -35,6 +39,17 @@ public:
   void Reset() { ++m_nResets; }
   void Rebuild() { ++m_nRebuilds; }
   void LeaveDrawList() { m_bInDrawList = 0; }
+  // The hierarchy (or render) matrix of the first attachment point with the key in a model slot;
+  // the number found. No skeleton is built yet: 0, out untouched.
+  int32_t GetAttachPointMatrix(int32_t /*nSlot*/, zylib::Matrix44** /*ppOut*/, int32_t /*nKey*/, int32_t /*nGroup*/,
+                               int32_t /*nDrawState*/) const {
+    return 0;
+  }
+  int32_t GetAttachPointRenderMatrix(int32_t /*nSlot*/, zylib::Matrix44** /*ppOut*/, int32_t /*nKey*/,
+                                     int32_t /*nGroup*/, int32_t /*nDrawState*/) const {
+    return 0;
+  }
+  int32_t GetDisplayMode() const { return m_nDisplayMode; }
 
   zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
   uint32_t m_auSlotFlags[kSlotCount] = {};
@@ -47,6 +62,8 @@ public:
   float m_fDamagedClipLength = 0.0f;
   int32_t m_nModelParameter = 0;
   uint8_t m_bInDrawList = 1;
+  int32_t m_nDisplayMode = 0;
+  int32_t m_nCollisionKind = 0;
   int32_t m_nResets = 0;
   int32_t m_nRebuilds = 0;
 

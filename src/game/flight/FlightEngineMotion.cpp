@@ -5,6 +5,7 @@
 
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/FlightEnginePlayer.h"
+#include "game/flight/ObjDfm.h"
 #include "game/input/ThrottleMode.h"
 #include "game/object/ObjBase.h"
 #include "save/SkillManager.h"
@@ -141,6 +142,7 @@ void COrv6FlightEnginePlayer::ThrottleChain(float dt) {
   }
   m_afterburner = m_hasAfterburner ? Clamp(2.0f * m_thrustLevel, 0.0f, 1.0f) : 0.0f;
   m_airbrakeDeploy = Toward(m_airbrakeDeploy, m_brakeSmooth > m_airbrakeThreshold ? 1.0f : 0.0f, dt);
+  UpdateEffectValues(dt);
 }
 
 void COrv6FlightEnginePlayer::ShapeChannel(float* pCommand, const Vector4& add, const Vector4& dec, float dt) {
@@ -316,23 +318,34 @@ void COrv6FlightEnginePlayer::IntegrateAttitude(float dt) {
   zylib::CZyLocator& pose = *pPose;
   const FlightParameters& p = m_params;
   const bool bGround = (m_flags & kOnGround) != 0;
-  // The DFM damping factors are 1 and the tracking terms 0 until the DFM outputs exist; no
-  // drift runs yet, so the kick is 0 and the divisors 1.
-  const float kick = 0.0f;
-  const float yawDivisor = 1.0f;
-  const float pitchDivisor = 1.0f;
+  const bool bDrifting = (m_flags & kDrifting) != 0;
+  const float kick = bDrifting ? m_drift.GetStartKick() : 0.0f;
+  const float yawDivisor = bDrifting ? m_drift.GetYawDivisor() : 1.0f;
+  const float pitchDivisor = bDrifting ? m_drift.GetPitchDivisor() : 1.0f;
 
-  // 1. Yaw.
-  const float f = m_standardControl ? (m_bodyRollRate * p.standardYawNormal + kick) / yawDivisor : 0.0f;
-  const float yawTotal = (m_bodyYawRate + kick) / yawDivisor + f;
+  // 1. Yaw, with the DFM damping and tracking.
+  const float dy = std::pow(DfmDampingFactor(1, m_bodyYawRate), 30.0f * dt);
+  if (dy < 1.0f) m_bodyYawRate *= dy;
+  if (m_standardControl) {
+    const float dr = std::pow(DfmDampingFactor(1, m_bodyRollRate), 30.0f * dt);
+    if (dr < 1.0f) m_bodyRollRate *= dr;
+  }
+  const COrv7Obj_Dfm* pOwnerDfm = m_owner ? m_owner->GetDfm() : nullptr;
+  const float yawNormal = pOwnerDfm && (pOwnerDfm->m_uFlags & 0x2u) ? p.standardYawDfm : p.standardYawNormal;
+  const float f = m_standardControl ? (m_bodyRollRate * yawNormal + kick) / yawDivisor : 0.0f;
+  const float track = m_standardControl ? 0.0f : DfmTrackingTerm(0);
+  const float yawTotal = (m_bodyYawRate + kick + track) / yawDivisor + f;
   if (!bGround) {
     pose.RotateY(yawTotal * dt);
     m_appliedYaw = yawTotal;
   }
   // 2. Pitch.
+  const float dp = std::pow(DfmDampingFactor(0, m_bodyPitchRate), 30.0f * dt);
+  if (dp < 1.0f) m_bodyPitchRate *= dp;
   float q = (m_bodyPitchRate + kick) / pitchDivisor;
   if (q < 0.0f) q *= p.pitchUpDownR;
   if (!bGround || (m_speed > p.gndSpeedTakeoff && q > 0.0f)) {
+    q *= dp;
     pose.RotateX(-q * dt);
     m_appliedPitch = q;
     const float fStep = -q * dt;
@@ -340,7 +353,7 @@ void COrv6FlightEnginePlayer::IntegrateAttitude(float dt) {
   }
   // 3, 4. Roll.
   if (!m_standardControl) {
-    const float rollTotal = m_bodyRollRate;
+    const float rollTotal = m_bodyRollRate + DfmTrackingTerm(1);
     if (!bGround) {
       pose.RotateZ(-rollTotal * dt);
       m_appliedRoll = rollTotal;
@@ -410,6 +423,8 @@ void COrv6FlightEnginePlayer::IntegrateAttitude(float dt) {
       m_travelDir = {fwd.x, fwd.y, fwd.z, 0.0f};
     }
   }
+  // 9. Ground-pitch recovery.
+  GroundRecovery(pose, dt);
   // 10. The impulse decays.
   const float decay = std::fabs(m_impulseAngle * dt * 5.0f);
   m_impulseAngle = std::fabs(m_impulseAngle) > decay ? m_impulseAngle - Sign(m_impulseAngle) * decay : 0.0f;
@@ -478,6 +493,7 @@ void COrv6FlightEnginePlayer::UpdateStallState(float fAltitude) {
       m_stall = std::fabs(g - f) < kTiny ? 1.0f : w * w;
     }
   }
+  m_stallPrevention.UpdateApproach(s, r);
   const float u = std::fmin(StallBandFraction(fAltitude), 1.0f);
   m_stall = std::fmax(m_stall, u);
   m_buffet = Clamp(m_buffet, 0.0f, 1.0f);
@@ -604,7 +620,7 @@ void COrv6FlightEnginePlayer::Translate(float dt) {
   // 6. Slip loss.
   float ms = std::fabs(m_slipAngle) / kPi;
   if (m_flags & kDrifting) {
-    ms *= m_standardControl ? 1.0f : 0.5f;
+    ms *= m_drift.GetSpeedLossFactor(s) * (m_standardControl ? 1.0f : 0.5f);
   } else {
     ms *= 4.0f;
   }
@@ -631,7 +647,7 @@ void COrv6FlightEnginePlayer::Translate(float dt) {
   W.y -= S * dt;
   // 10. Direction, weighted toward the travel direction.
   const Vector4 D = Normalised(W);
-  const float I = m_noseFollow / (30.0f * dt);
+  const float I = m_noseFollow / (30.0f * dt) * ((m_flags & kDrifting) ? m_drift.m_followFactor : 1.0f);
   m_travelDir = {m_travelDir.x * I, m_travelDir.y * I, m_travelDir.z * I, 0.0f};
   const Vector4 D2 = Normalised({D.x + m_travelDir.x, D.y + m_travelDir.y, D.z + m_travelDir.z, 0.0f});
   // 11. Final velocity.

@@ -9,6 +9,18 @@
 namespace ORV {
 
 class COrv7ObjBase;
+struct COrv7IntersectRequest;
+
+// One step's inputs of the drift model; pitch and roll without the stick sensitivity.
+struct DriftInput {
+  float speed;
+  float slip;
+  float pitch;
+  float roll;
+  float yaw;
+  float throttle;
+  float brake;
+};
 
 class COrv6FlightEngineDrift {
 public:
@@ -16,6 +28,15 @@ public:
   // Back to the initial state, parameters unbound.
   void Init();
   void Bind(const FlightDriftParams* pParams);
+  void SetParams(const FlightDriftParams* pParams) {
+    if (pParams) Bind(pParams);
+  }
+  // Start check, end check, follow-factor decay; whether a drift is in progress.
+  bool Update(float dt, const DriftInput& in, bool bBuffeting, bool bStalled, bool bStandardControl);
+  float GetStartKick() const;
+  float GetSpeedLossFactor(float fSpeed) const;
+  float GetPitchDivisor() const { return Divisor(m_params ? m_params->pitchRate : 0.0f); }
+  float GetYawDivisor() const { return Divisor(m_params ? m_params->yawRate : 0.0f); }
 
   const FlightDriftParams* m_params = nullptr;
   float m_elapsed = 0.0f;
@@ -30,6 +51,11 @@ public:
   float m_releaseTimeLimit = 1.0f;
   bool m_active = false;
   bool m_bound = false;
+
+private:
+  void StartCheck(float dt, const DriftInput& in, bool bBuffeting, bool bStalled, bool bStandardControl);
+  bool EndCheck(float dt, const DriftInput& in, bool bStandardControl);
+  float Divisor(float fRate) const;
 };
 
 class COrv7FlightAssistAirCrashPrevention {
@@ -37,6 +63,15 @@ public:
   enum : uint32_t { kDanger = 0x1, kEngaged = 0x2, kLowAltitudeMode = 0x200, kForcedPull = 0x10000 };
   virtual ~COrv7FlightAssistAirCrashPrevention() = default;
   void Reset() { *this = COrv7FlightAssistAirCrashPrevention(); }
+
+  // Queues a 3 s look-ahead segment test from the owner's current position.
+  void Probe(float dt, COrv7ObjBase* pOwner);
+  // The danger of the last probe's result (0 to 1).
+  float Evaluate(float dt, float fHeight, COrv7ObjBase* pPlayer, bool bLowFloor, bool bForced);
+  // Evaluation steps after the fetch: the danger of a fetched result (a hit-flags word of 0 is no hit).
+  float EvaluateHit(const COrv7IntersectRequest& hit, COrv7ObjBase* pPlayer, bool bForced);
+  bool ApplyPitch(float& fPitch, bool bForced);
+  bool ApplyThrottle(float& fNetThrottle, float fBuffet, float fStall, bool bForced);
 
   uint32_t m_flags = 0;
   zylib::Vector4 m_probeVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -46,7 +81,7 @@ public:
   float m_upDot = 0.0f;
   float m_pushAccum = 0.0f;
   float m_cooldown = 0.0f;
-  int32_t m_probe = 0;
+  COrv7IntersectRequest* m_probe = nullptr;
 };
 
 class COrv7FlightAssistAutoStallPrevention {
@@ -54,6 +89,9 @@ public:
   enum : uint32_t { kEngaged = 0x10000 };
   virtual ~COrv7FlightAssistAutoStallPrevention() = default;
   void Reset() { *this = COrv7FlightAssistAutoStallPrevention(); }
+  void UpdateApproach(float fSpeed, float fRecoverySpeed);
+  // Only while the flight-assist option is on.
+  bool Apply(float& fNetThrottle, float& fBrakeInput);
 
   uint32_t m_flags = 0;
   float m_approach = 0.0f;
@@ -62,7 +100,11 @@ public:
 class COrv7FlightAssistLanding {
 public:
   virtual ~COrv7FlightAssistLanding() = default;
+  bool Apply(float& fNetThrottle, float fSpeed);
 };
+
+// The controls option "flight-assist" (settings key 6) is 1.
+bool IsFlightAssistOn();
 
 class COrv7FlightEngineSpecBias {
 public:

@@ -315,10 +315,13 @@ void COrv6FlightEnginePlayer::StepAssistsAndMotion(float dt) {
     Translate(dt);
     UpdateSpinPhase(dt);
   } else if (m_flags & kLandingApproach) {
+    m_diveTime = 0.0f;
     LandingApproachGroundStep(dt);
   } else if (m_flags & kTakeoffRun) {
+    m_diveTime = 0.0f;
     TakeoffRunStep(dt);
   } else {
+    m_diveTime = 0.0f;
     RolloutStep(dt);
   }
   IntegrateAttitude(dt);

@@ -8,8 +8,41 @@
 #include "game/flight/FlightEngineBase.h"
 #include "game/flight/FlightEngineParts.h"
 #include "game/flight/FlightParameters.h"
+#include "game/object/ObjHandle.h"
 
 namespace ORV {
+
+// The first hit of the owner's airframe sweep, as the collision response reads it.
+struct FlightCollisionHit {
+  enum : uint32_t { kObjectHit = 0x1, kMarkedPart = 0x1000000 };
+  uint32_t uFlags;
+  zylib::Vector4 point;
+  zylib::Vector4 normal;
+  zylib::Vector4 second;
+  COrv7ObjHandle object;
+  int32_t nSurfaceKind;
+};
+
+// Written by GetAnimState for the plane's model animation.
+struct AircraftAnimState {
+  float elevator;
+  float rudder;
+  float aileron;
+  float afterburner;
+  float airbrake;
+  float netThrottle;
+  float speed;
+  float gearExtension;
+  float wheelPhase;
+  float powerSigned;
+};
+
+struct ControlSurfaceState {
+  float netThrottle;
+  float elevator;
+  float aileron;
+  float rudder;
+};
 
 class COrv6FlightEnginePlayer : public COrv7FlightEngineBase {
 public:
@@ -53,6 +86,8 @@ public:
   // (c) and the artificial roll (d); only the first call acts.
   void ScaleEngineParameters(float a, float b, float c, float d);
   void SetStallAltitudeOverride(float fAltitude);
+  // The owner's life maximum from the record, then the life refilled.
+  void ApplyMaxHp();
   void ClearStallAltitudeOverride();
   // With bDoIt, the pursuit bias back to idle (its applied boost stays).
   void ResetSpecBias(bool bDoIt) {
@@ -71,6 +106,51 @@ public:
   // Sound speed at an altitude, and the Mach number of a speed there (0 for a speed <= 0).
   static float SoundSpeed(float fAltitude);
   static float MachNumber(float fSpeed, float fAltitude);
+  static float GetSoundSpeed(float fAltitude) { return SoundSpeed(fAltitude); }
+  static float GetMach(float fAltitude, float fSpeed) { return MachNumber(fSpeed, fAltitude); }
+  // The analogue-input curve of the player plane: x clamped to 0..1; kind 1 bends it.
+  static float InputCurve(float x, int32_t nKind);
+
+  // Disturbance pattern index 0 or 1 on, or off.
+  void SetDisturbance(int32_t nIndex, bool bOn);
+  // After the owner's move: the disturbance or buffet shake on the pose, undone by the offset.
+  void ApplyShake(zylib::CZyLocator& pose, float dt);
+  // The shake on a view (reticle false) or reticle locator.
+  void ShakeLocator(zylib::CZyLocator& locator, bool bReticle) const;
+
+  // Outputs.
+  float GetElevator();
+  float GetAileron();
+  void GetAnimState(AircraftAnimState* pOut);
+  void GetControlSurfaceState(ControlSurfaceState* pOut);
+  void ClearFrameOffsets(bool bKeepOffset);
+  void CapturePoses(const zylib::CZyLocator& current, const zylib::CZyLocator& display);
+  void CopyPose(zylib::CZyLocator& next, zylib::CZyLocator* pOut) const;
+  void CaptureOffsetPose(const zylib::CZyLocator& pose);
+  void CaptureRearPose(const zylib::CZyLocator& next);
+  // World offset of wheel point 73 + index (0 to 2); the origin when the point is missing.
+  void GetWheelPoint(zylib::Vector4* pOut, int32_t nIndex) const;
+
+  // Ground operations.
+  void StartLandingApproach();
+  void StartTakeoff(float fClimbOutAltitude);
+  bool IsStoppedOnGround() const;
+  bool HasClimbedOut() const;
+  void SetGearLever(bool bDown, bool bInstant);
+  void SetInLandingZone(bool bIn);
+  void UpdateHeightAboveGround();
+  // The collision response to this frame's first sweep hit (null: none); the damage to apply.
+  float ResolveCollision(float dt, const zylib::Vector4& velocity, const FlightCollisionHit* pHit);
+  void ClearHitState();
+  // Flare and rotation pitch after the owner's move; the wheel offset may be null.
+  void ApplyGroundPitch(float fScale, zylib::CZyLocator& next, const zylib::Vector4* pWheelOffset);
+  // The assists' and the plane's view of the ground height (ground height unknown: false).
+  bool HasWheelContact() const;
+
+  // DFM terms of the rotation step: the damping factor (axis 0 pitch, 1 yaw) for a rate, and the
+  // tracking term (axis 0 yaw, 1 roll).
+  float DfmDampingFactor(int32_t nAxis, float fRate) const;
+  float DfmTrackingTerm(int32_t nAxis) const;
 
   zylib::Vector4 m_travelDir{};
   int32_t m_speedSegment{};
@@ -174,18 +254,26 @@ private:
   float TargetSpeed(float n) const;
   float StallBandFraction(float fAltitude) const;
 
-  // Sub-steps still to join: assists, level-off, drift, ground operations, outputs.
-  bool LevelOff(float /*dt*/) { return false; }
-  void ApplyCrashPrevention(float /*dt*/, bool /*bForced*/) {}
-  void ApplyStallPrevention(float /*dt*/) {}
-  void ApplyLandingAssist(float /*dt*/) {}
-  void UpdateSpinPhase(float /*dt*/) {}
-  void LandingApproachGroundStep(float /*dt*/) {}
-  void TakeoffRunStep(float /*dt*/) {}
-  void RolloutStep(float /*dt*/) {}
-  void CheckDrift(float /*dt*/) {}
-  void CheckGroundContact(float /*dt*/) {}
-  void SyncGear() {}
+  // Assists, level-off, drift, ground operations, outputs.
+  bool LevelOff(float dt);
+  void ApplyCrashPrevention(float dt, bool bForced);
+  void ApplyStallPrevention(float dt);
+  void ApplyLandingAssist(float dt);
+  void UpdateEffectValues(float dt);
+  void UpdateSpinPhase(float dt);
+  void SpinByDistance(float fDistance, float dt);
+  void LandingApproachGroundStep(float dt);
+  void TakeoffRunStep(float dt);
+  void RolloutStep(float dt);
+  void CheckDrift(float dt);
+  void CheckGroundContact(float dt);
+  void SyncGear();
+  void GroundRecovery(zylib::CZyLocator& pose, float dt);
+  void AlignToGround(zylib::CZyLocator& pose);
+  void GroundCrashCheck(float dt);
+  void StartSurfaceEffect(const zylib::Vector4& position) const;
+  int32_t DfmStage(int32_t nPosition) const;
+  bool DfmTargetDirection(zylib::Vector4* pOut) const;
 };
 
 // Player-state queries over the player object's DFM component, its air-strike part and that

@@ -130,6 +130,8 @@ public:
   void OnTakeoffCheck();
   void StopTakeoff();
   void OnFlightContact();
+  // The player aircraft's ground-contact crash: the same play as OnFlightContact.
+  void PlayCrash() { OnFlightContact(); }
   void OnHeliBounce();
   void OnHeliBlast(const float* pPosition);
   // nMissionKey: the caller's GetCurrentMissionKey.

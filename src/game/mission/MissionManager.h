@@ -48,6 +48,10 @@ public:
 
   COrv7MissionState m_state;
   uint32_t m_auPhaseFlags[kPhases] = {};
+  // The take-off hand-over word and the second start word the player's take-off run reads; nothing
+  // sets them yet.
+  int32_t m_nTakeoffHandover = 0;
+  int32_t m_nSecondStart = 0;
   int32_t m_nNextPhase = -1;
   int32_t m_nLastResetKind = -1;
   int32_t m_nSetups = 0;

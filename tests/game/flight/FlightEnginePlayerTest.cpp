@@ -257,10 +257,12 @@ TEST_F(FlightEnginePlayerTest, LevelHeldMessage) {
   hud.ids.clear();
   engine.m_flags |= COrv6FlightEnginePlayer::kLevelHeld | COrv6FlightEnginePlayer::kLevelForced;
   engine.Step(kDt, true);
+  // A predicted hit under a held level-off engages the pull-up.
   engine.m_flags = COrv6FlightEnginePlayer::kLevelHeld;
-  engine.m_crashPrevention.m_flags = ORV::COrv7FlightAssistAirCrashPrevention::kEngaged;
+  engine.m_crashPrevention.m_danger = 0.5f;
   engine.Step(kDt, true);
-  engine.m_crashPrevention.m_flags = 0;
+  EXPECT_TRUE(engine.m_crashPrevention.m_flags & ORV::COrv7FlightAssistAirCrashPrevention::kEngaged);
+  engine.m_crashPrevention.Reset();
   engine.m_flags = COrv6FlightEnginePlayer::kLevelHeld;
   engine.Step(kDt, false);
   EXPECT_FALSE(hud.Has(10));
