@@ -167,21 +167,21 @@ void COrv6FlightEnginePlayer::UpdateEffectValues(float dt) {
   m_spoolVelocity = Clamp(m_spoolVelocity, -cap, cap);
   const float B = bFull ? 0.3f : 0.2f;
   m_spool = Clamp(m_spool + Clamp(std::fabs(o - m_spool) / B, 0.0f, 1.0f) * m_spoolVelocity, -1.0f, 1.0f);
-  const float L = m_thrustLevel;
-  if (L > 0.5f) {
-    m_powerLevel = 0.8f + 0.2f * L;
-  } else if (L > 0.0f) {
-    m_powerLevel = 0.5f + 1.6f * (L - 0.25f);
-  } else if (L >= -1.0f) {
-    m_powerLevel = 0.1f * (L + 1.0f);
-  }
-  if (L < 0.0f) {
-    m_powerSigned = 0.39999998f * (L + 1.0f) - 1.0f;
-  } else if (L < 0.5f) {
-    m_powerSigned = 1.2f * L - 0.6f;
-  } else {
-    m_powerSigned = std::fmin(10.2f * (L - 0.5f), 1.0f);
-  }
+  m_powerLevel = PowerLevel(m_thrustLevel, m_powerLevel);
+  m_powerSigned = SignedPower(m_thrustLevel);
+}
+
+float COrv6FlightEnginePlayer::PowerLevel(float L, float fPrevious) {
+  if (L > 0.5f) return 0.8f + 0.2f * L;
+  if (L > 0.0f) return 0.5f + 1.6f * (L - 0.25f);
+  if (L >= -1.0f) return 0.1f * (L + 1.0f);
+  return fPrevious;
+}
+
+float COrv6FlightEnginePlayer::SignedPower(float L) {
+  if (L < 0.0f) return 0.39999998f * (L + 1.0f) - 1.0f;
+  if (L < 0.5f) return 1.2f * L - 0.6f;
+  return std::fmin(10.2f * (L - 0.5f), 1.0f);
 }
 
 void COrv6FlightEnginePlayer::UpdateSpinPhase(float dt) {

@@ -108,6 +108,10 @@ public:
   static float MachNumber(float fSpeed, float fAltitude);
   static float GetSoundSpeed(float fAltitude) { return SoundSpeed(fAltitude); }
   static float GetMach(float fAltitude, float fSpeed) { return MachNumber(fSpeed, fAltitude); }
+  // The effect power level of a thrust level (below -1 the previous value stays), and the
+  // signed power.
+  static float PowerLevel(float fThrustLevel, float fPrevious);
+  static float SignedPower(float fThrustLevel);
   // The analogue-input curve of the player plane: x clamped to 0..1; kind 1 bends it.
   static float InputCurve(float x, int32_t nKind);
 
