@@ -253,3 +253,35 @@ TEST(FlightModel, ScriptAtThreeRates) {
               t120.speed / kKmh, t120.sink);
   EXPECT_FALSE(std::isnan(t30.altitude + t60.altitude + t120.altitude));
 }
+
+namespace {
+
+// Level at 3000 m and 599 km/h, banked 90 degrees, neutral throttle, no stick, for 3 s (expert
+// control): the altitude lost, and the speed at the end.
+struct Sink {
+  float altitude, speed;
+};
+
+Sink RunLevelBank(int nHz) {
+  Flight f(false);
+  f.owner.m_next.RotateZ(-1.5707964f);
+  const float dt = 1.0f / static_cast<float>(nHz);
+  for (int i = 0; i < 3 * nHz; ++i) f.Step(kNeutral, dt);
+  return {3000.0f - f.Altitude(), f.engine.m_speed};
+}
+
+}  // namespace
+
+TEST(FlightModel, LevelBankSinkAtThreeRates) {
+  const Sink s30 = RunLevelBank(30);
+  const Sink s60 = RunLevelBank(60);
+  const Sink s120 = RunLevelBank(120);
+  std::printf("90 degree bank, 3 s: sink 30 Hz %.2f m, 60 Hz %.2f m, 120 Hz %.2f m; speed %.2f, %.2f, %.2f km/h\n",
+              s30.altitude, s60.altitude, s120.altitude, s30.speed / kKmh, s60.speed / kKmh, s120.speed / kKmh);
+  // The sink term is applied twice a step and not scaled to the rate: the coarser step sinks more.
+  EXPECT_GT(s60.altitude, 0.0f);
+  EXPECT_GT(s30.altitude, s60.altitude);
+  EXPECT_GT(s60.altitude, s120.altitude);
+  const Sink again = RunLevelBank(60);
+  EXPECT_EQ(std::memcmp(&again, &s60, sizeof(Sink)), 0);
+}
