@@ -269,3 +269,56 @@ TEST_F(EngineTest, ElevatorAndAileronInExpertControl) {
   EXPECT_FLOAT_EQ(engine.GetElevator(), 0.7f * 0.6366198f);
   EXPECT_FLOAT_EQ(engine.m_levelPitchTrim, 0.6366198f);
 }
+
+TEST_F(EngineTest, FullBrakeAndPitchStartAndEndADriftInTheStep) {
+  engine.SetSpeed(700.0f * kKmh);
+  // Sliding: the travel direction 10 degrees off the nose.
+  engine.m_travelDir = {0.0f, -0.17364818f, 0.9848077f, 0.0f};
+  int steps = 0;
+  while (!(engine.m_flags & COrv6FlightEnginePlayer::kDrifting) && steps < 60) {
+    engine.SetPitchInput(1.0f);
+    engine.SetBrakeInput(1.0f);
+    engine.Step(0.01f, true);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 22);
+  EXPECT_GT(engine.m_slipAngle, 0.0f);
+  // Easing the brake ends it at once (the record's release switch is on).
+  engine.SetPitchInput(1.0f);
+  engine.SetBrakeInput(0.5f);
+  engine.Step(0.01f, true);
+  EXPECT_FALSE(engine.m_flags & COrv6FlightEnginePlayer::kDrifting);
+}
+
+TEST_F(EngineTest, ProbeCapsTheLookAheadSpeed) {
+  ORV::COrv7FlightAssistAirCrashPrevention crash;
+  owner.m_next.m_vPosition.z += 10.0f;  // 1000 m/s over 10 ms
+  crash.Probe(0.01f, &owner);
+  EXPECT_NEAR(crash.m_probeVelocity.z, 416.6667f, 1e-3f);
+  EXPECT_EQ(crash.m_probe, nullptr);  // no request pool: refused
+  // A still owner or a tiny step probes nothing.
+  ORV::COrv7FlightAssistAirCrashPrevention idle;
+  owner.m_next.m_vPosition = owner.m_current.m_vPosition;
+  idle.Probe(0.01f, &owner);
+  idle.Probe(0.0f, &owner);
+  EXPECT_EQ(idle.m_probeVelocity.z, 0.0f);
+}
+
+TEST_F(EngineTest, CapturedPoses) {
+  engine.m_offset.SetRotationY(0.5f);
+  engine.ClearFrameOffsets(true);
+  zylib::CZyLocator pose;
+  pose.m_mtxRotation.SetIdentity();
+  pose.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+  engine.CapturePoses(pose, pose);
+  EXPECT_NEAR(engine.m_poseCurrent.m_mtxRotation.row[2].x, engine.m_prevOffset.row[2].x, 1e-6f);
+  EXPECT_EQ(engine.m_poseDisplay.m_vPosition.z, 3.0f);
+  EXPECT_TRUE(IsIdentity(engine.m_offset, 0.0f));
+  engine.CaptureRearPose(pose);
+  EXPECT_NEAR(engine.m_poseRear.m_mtxRotation.row[2].z, -1.0f, 1e-6f);  // turned about Y by pi
+  zylib::Vector4 w{9, 9, 9, 9};
+  engine.GetWheelPoint(&w, 1);  // no model: the origin
+  EXPECT_EQ(w.x + w.y + w.z, 0.0f);
+  engine.ClearFrameOffsets(false);
+  EXPECT_TRUE(IsIdentity(engine.m_prevOffset, 0.0f));
+}
