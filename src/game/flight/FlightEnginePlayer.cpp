@@ -289,7 +289,10 @@ void COrv6FlightEnginePlayer::Step(float dt, bool bControlsEnabled) {
   m_specBias.Update(dt, IsPlayerChasing(), IsPlayerEscaping(), m_heightAboveGround, m_owner);
   const uint32_t uCrash = m_crashPrevention.m_flags;
   const bool bCrashEngaged = (uCrash & COrv7FlightAssistAirCrashPrevention::kEngaged) != 0;
-  if ((m_flags & (kLevelHeld | kLevelForced)) == kLevelHeld && !bCrashEngaged) RequestHudMessage(10);
+  const bool bForcedPull = (uCrash & COrv7FlightAssistAirCrashPrevention::kForcedPull) != 0;
+  if ((m_flags & (kLevelHeld | kLevelForced)) == kLevelHeld && !bCrashEngaged && !bForcedPull) {
+    RequestHudMessage(10);
+  }
   if (!(m_flags & (kControlsOff | kOnGround | kLandingApproach)) && !IsPlayerChasing() &&
       (uCrash & COrv7FlightAssistAirCrashPrevention::kDanger) && !bCrashEngaged) {
     RequestHudMessage(9);

@@ -243,3 +243,18 @@ TEST_F(LevelOffTest, HudMessagesEightAndNine) {
   EXPECT_TRUE(hud.Has(9));
   EXPECT_FALSE(hud.Has(8));
 }
+
+TEST_F(LevelOffTest, NoLevelOffMessageDuringAForcedPull) {
+  fakes::RecordingHud hud;
+  engine.m_standardControl = false;
+  engine.m_flags |= COrv6FlightEnginePlayer::kLevelHeld;
+  // The pull-up of the last hit still runs (cooldown left), though it does not engage now.
+  engine.m_crashPrevention.m_flags |= COrv7FlightAssistAirCrashPrevention::kForcedPull;
+  engine.m_crashPrevention.m_cooldown = 1.0f;
+  engine.Step(1.0f / 60.0f, true);
+  EXPECT_TRUE(engine.m_crashPrevention.m_flags & COrv7FlightAssistAirCrashPrevention::kForcedPull);
+  EXPECT_FALSE(hud.Has(10));
+  engine.m_crashPrevention.m_cooldown = 0.0f;
+  engine.Step(1.0f / 60.0f, true);
+  EXPECT_TRUE(hud.Has(10));
+}
