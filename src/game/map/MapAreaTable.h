@@ -13,6 +13,10 @@ public:
   static constexpr uint32_t kMaxRecords = 255;  // 0xFF reads as none
   static constexpr uint8_t kNone = 0xFF;
 
+  MapAreaTable() = default;
+  MapAreaTable(const MapAreaTable&) = delete;
+  MapAreaTable& operator=(const MapAreaTable&) = delete;
+
   // Fills the table from the grid item (uGridSize bytes) for blocks of fBlockSize units and
   // binds the model package's items. Offsets, counts and cells beyond the item skip their
   // block or cell; records beyond kMaxRecords are dropped.

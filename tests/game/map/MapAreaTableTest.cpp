@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MapTestPackages.h"
 #include "game/map/Map.h"
 #include "game/map/MapAreaTable.h"
 
@@ -46,11 +47,8 @@ void SlotPosition(int32_t nSlot, float* x, float* z) {
   *z = fz * 1024.0f - 65536.0f + 512.0f;
 }
 
-MapAreaTable Built(const Grid& g) {
-  MapAreaTable t;
-  t.Reset();
+void BuildInto(MapAreaTable& t, const Grid& g) {
   t.Build(g.v.data(), static_cast<uint32_t>(g.v.size()), 8192.0f, 1024.0f, nullptr);
-  return t;
 }
 
 }  // namespace
@@ -74,7 +72,7 @@ TEST(MapAreaTable, RecordsAboveOneHundredTwentySevenAreFoundAndTheCountStopsAt25
   g.Block(0, e);
   g.Finish();
   static MapAreaTable t;
-  t = Built(g);
+  BuildInto(t, g);
   EXPECT_EQ(t.GetRecordCount(), 255);
   for (int32_t k : {0, 127, 128, 200, 254}) {
     float x, z;
@@ -99,7 +97,7 @@ TEST(MapAreaTable, CellsAndListsBeyondTheItemAreSkipped) {
   g.Block(1, {{0, 0}, {5, 1}});
   g.Finish();
   static MapAreaTable t;
-  t = Built(g);
+  BuildInto(t, g);
   EXPECT_EQ(t.GetRecordCount(), 2);
   for (float y : {0.0f, 1.0f, 16383.0f, 16384.0f, -1.0f, 1e30f}) EXPECT_EQ(t.CellOfPosition(0, y, 0), -1) << y;
   t.Reset();
@@ -111,7 +109,7 @@ TEST(MapAreaTable, CellsAndListsBeyondTheItemAreSkipped) {
   h.Put32(32 + 4 * 1, static_cast<uint32_t>(h.v.size()));
   h.Put32(h.v.size(), 0x40000000u);
   h.Finish();
-  t = Built(h);
+  BuildInto(t, h);
   EXPECT_EQ(t.GetRecordCount(), 1);
   t.Reset();
 
@@ -194,8 +192,27 @@ TEST(MapSurfaceMask, MissingDataGivesMinusOne) {
   EXPECT_EQ(MapSurfaceMask::IsMarkedAt(0, 0), -1);  // no map
 }
 
+// The terrain's load takes the mask items of the main package; bitmaps without "MCD" are
+// dropped, so every query gives -1.
 TEST(MapSurfaceMask, BitmapsWithoutTheMagicAreDropped) {
-  COrv7MapMesh mesh;
-  EXPECT_FALSE(mesh.LoadFromPackage(nullptr));
-  EXPECT_EQ(mesh.m_mask.pBitmaps, nullptr);
+  for (bool bMagic : {true, false}) {
+    Mask mask;
+    if (!bMagic) mask.bitmaps[2] = 'X';
+    ORV::DplBuildItem main = maptest::Package(
+        {maptest::Data({}), maptest::Data(mask.blocks), maptest::Data(mask.bitmaps), maptest::Data(mask.cells)});
+    ORV::DplBuiltPackage built;
+    ORV::BuildDplPackage(maptest::Package({main}), built);
+    ORV::COrv7ResourceDpl r;
+    ASSERT_TRUE(r.SetupMemory(&built.header, built.blocks.data()));
+    ASSERT_EQ(r.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())), 0);
+    COrv7MapMesh mesh;
+    EXPECT_FALSE(mesh.LoadFromPackage(r.GetPackage()));  // no terrain mesh yet
+    EXPECT_EQ(At(mesh.m_mask, -65536.0f, -65536.0f), bMagic ? 1 : -1) << bMagic;
+    EXPECT_EQ(mesh.m_mask.pBitmaps == nullptr, !bMagic);
+    mesh.Release();
+    EXPECT_EQ(At(mesh.m_mask, -65536.0f, -65536.0f), -1);
+  }
+  COrv7MapMesh none;
+  EXPECT_FALSE(none.LoadFromPackage(nullptr));
+  EXPECT_EQ(none.m_mask.pBitmaps, nullptr);
 }
