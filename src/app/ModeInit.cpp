@@ -229,7 +229,7 @@ int32_t InitWorkerMain(void* pArg) {
   CreateTranslucentModelSet(400);
   ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
   COrv7DebrisManager* pDebris = COrv7DebrisManager::Create();
-  CreateMapSet();
+  if (COrv7MapSet::Create()) OutputDebugStringA("Init worker: map environment set created\n");
   if (pDebris) pDebris->SetPackage(PackageOf(w->auKey[3]));
 
   if (pAssign) {

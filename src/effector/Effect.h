@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+class CDplPackage;
+namespace zylib {
+struct Vector4;
+}
 namespace ORV {
 class COrv7ObjBase;
 }
@@ -37,4 +41,28 @@ public:
   void QueueObjectRemoval(ORV::COrv7ObjBase* pObj);
   // Enters the object in the effect bridge's object list.
   void AttachObject(ORV::COrv7ObjBase* pObj);
+
+  // The map's side of the effect library (EffectMap.cpp). No effect definitions are loaded
+  // yet: the map data load finds nothing to load and no effect number is continuous; starts
+  // are counted.
+  static bool LoadMapData(const CDplPackage* pMapPackage);
+  static void ReleaseMapData();
+  // The environment record's value at byte 16 and the whole record.
+  static void ApplyMapEnvironment(float fValue, const void* pRecord, uint32_t uSize);
+  // 1 when the effect number's definition is continuous, else 0.
+  static int32_t GetEffectClass(int32_t nNumber);
+  // Bound of the map's placed effects.
+  static void SetPlacedEffectCapacity(int32_t nCapacity);
+  static int32_t GetPlacedEffectCapacity();
+  // Starts an effect once at a temporary object placed at the position.
+  static void RequestEffectAt(int32_t nNumber, const zylib::Vector4& position, int32_t nStart);
+  // The demo-effect object pool's spawn: a continuous effect at a place (rows of a 3 x 4
+  // rotation in afOrientation).
+  static void SpawnPlacedEffect(int32_t nNumber, const zylib::Vector4& position, const float afOrientation[12],
+                                int32_t nStart);
+  static int32_t GetRequestCount();
+  static int32_t GetSpawnCount();
+  // The map's effect depth-bias value, read by an effect draw.
+  static void SetMapDepthBias(float fBias);
+  static float GetMapDepthBias();
 };

@@ -87,9 +87,27 @@ void COrv7RenderPass::DisableEvent(uint32_t nSlot) {
 
 void COrv7RenderPass::SetMode(int32_t nMode) { m_nMode = nMode; }
 
+namespace {
+constexpr uint32_t kMapSlotsAfterClear[] = {29, 28, 30, 31, 34, 32};
+bool IsMapSlot(uint32_t n) { return n == 21 || (n >= 28 && n <= 32) || n == 34; }
+}  // namespace
+
 void COrv7RenderPass::Render() {
   if (m_nMode == 2) return;
+  static int32_t s_nMainTarget = kMainTargetId;
   for (uint32_t i = 0; i < kSlotCount; ++i) {
+    if (IsMapSlot(i)) {
+      if (i != 21) continue;
+      for (int32_t v = 0; v < m_nViewCount; ++v) {
+        if (EventAt(21)->IsActive()) EventAt(21)->Execute(&s_nMainTarget);
+        for (uint32_t n : kMapSlotsAfterClear) {
+          if (n == 28 && v != 0) continue;
+          COrv7RenderingEventBase* pEvent = EventAt(n);
+          if (pEvent->IsActive()) pEvent->Execute(&s_nMainTarget);
+        }
+      }
+      continue;
+    }
     COrv7RenderingEventBase* pEvent = EventAt(i);
     if (pEvent->IsActive()) pEvent->Execute(this);
   }

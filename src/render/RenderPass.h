@@ -59,8 +59,15 @@ public:
   // 0 render, 2 off.
   void SetMode(int32_t nMode);
   int32_t GetMode() const { return m_nMode; }
-  // Executes the active events of the slots in slot order (nothing while off).
+  // Executes the active events of the slots in slot order (nothing while off); where slot 21
+  // comes, the map's slots run once per view: 21, then (after the main clear) 29, 28 on the
+  // first view only, 30, 31, 34, 32, the argument-taking ones with the main target's id.
   void Render();
+  // Views rendered a frame (1, or 2 in stereoscopic 3D).
+  void SetViewCount(int32_t nViews) { m_nViewCount = nViews < 1 ? 1 : nViews; }
+  int32_t GetViewCount() const { return m_nViewCount; }
+  // The id of the game surface's main colour target (target 3), handed to the map's slots.
+  static constexpr int32_t kMainTargetId = 3;
   // Clears the per-frame flag.
   void BeginFrame();
   void FrameSetup();
@@ -76,4 +83,5 @@ private:
   COrv7RenderingEventBase* EventAt(uint32_t nSlot);
   Slot m_aSlots[kSlotCount];
   int32_t m_nMode = 0;
+  int32_t m_nViewCount = 1;
 };

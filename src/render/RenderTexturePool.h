@@ -29,6 +29,9 @@ public:
     for (float& f : m_afAspect) f = fAspect;
   }
   float m_afAspect[kCameraCount] = {1.7777778f, 1.7777778f, 1.7777778f, 1.7777778f, 1.7777778f};
+  // Near and far clip distances per camera.
+  float m_afNear[kCameraCount] = {};
+  float m_afFar[kCameraCount] = {};
   // Added to camera-relative world positions; nothing moves it yet.
   zylib::Vector4 m_vOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
 };

@@ -47,6 +47,30 @@ TEST(RenderPass, SlotsHoldAndCallTheirEvents) {
   EXPECT_TRUE(order.empty());
 }
 
+// The map's slots run per view in their own order; 28 only in the first view.
+TEST(RenderPass, MapSlotsRunPerViewInTheirOrder) {
+  COrv7RenderPass pass;
+  std::vector<int> order;
+  std::vector<Target> targets;
+  targets.reserve(10);
+  for (int n : {20, 21, 28, 29, 30, 31, 32, 34, 35}) {
+    targets.push_back(Target{&order, n});
+    if (n == 30 || n == 34 || n == 32)
+      new (pass.GetEvent(static_cast<uint32_t>(n))) COrv7RenderingEvent<Target>(&targets.back(), &Target::DrawWith);
+    else
+      new (pass.GetEvent(static_cast<uint32_t>(n))) COrv7RenderingEvent<Target>(&targets.back(), &Target::Draw);
+  }
+  pass.SetViewCount(2);
+  pass.Render();
+  EXPECT_EQ(order, (std::vector<int>{20, 21, 29, 28, 30, 31, 34, 32, 21, 29, 30, 31, 34, 32, 35}));
+  ASSERT_NE(targets[4].pLastArg, nullptr);
+  EXPECT_EQ(*static_cast<const int32_t*>(targets[4].pLastArg), COrv7RenderPass::kMainTargetId);
+  order.clear();
+  pass.SetViewCount(1);
+  pass.Render();
+  EXPECT_EQ(order, (std::vector<int>{20, 21, 29, 28, 30, 31, 34, 32, 35}));
+}
+
 TEST(RenderPass, SlotsOutsideTheRangeAreRefused) {
   COrv7RenderPass pass;
   EXPECT_EQ(pass.GetEvent(COrv7RenderPass::kSlotCount), nullptr);

@@ -272,7 +272,8 @@ int WriteWords(const char* pszOut, const char* pszText) {
     }
   }
   FILE* f = std::fopen(pszOut, "wb");
-  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+  // A text without numbers writes an empty file (no write from an empty buffer).
+  if (!f || (!out.empty() && std::fwrite(out.data(), 1, out.size(), f) != out.size()) || std::fclose(f) != 0) {
     std::fprintf(stderr, "kdfpack: cannot write %s\n", pszOut);
     return 1;
   }

@@ -16,6 +16,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/flight/DFM.h"
 #include "game/hud/Hud.h"
+#include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
@@ -75,6 +76,8 @@ void COrv7GameFramework::Build() {
   const int32_t nMission = GetCurrentMissionKey(property);
   ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
 
+  COrv7Map::Create();
+  if (g_pMap) g_pMap->Load(property.GetCurrentPlay().nMapNumber, property.GetCurrentPlay().nMissionId, 0);
   Mark("Map");
 
   m_nSeed = ComposeSeed();
@@ -278,6 +281,7 @@ void COrv7GameFramework::ApplyPhaseRenderSettings() {
 void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord) {
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  if (g_pMap) g_pMap->BeginStep();
   COrv7DFM::Update(fDelta);
   if (uWord & 0x8u) {
     if (pObjects) pObjects->UpdateFrame(fDelta);
@@ -294,6 +298,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   if (uWord & 0x2u) {
     if (m_pArms) m_pArms->Step(fDelta);
   }
+  if ((uWord & 0x1u) && g_pMap) g_pMap->Update(fDelta);
   if ((uWord & 0x10u) && pCameras) pCameras->Update(fDelta);
   if (uWord & 0x1u) {
     if (pObjects) pObjects->UpdateMovements(fDelta);
@@ -386,6 +391,8 @@ void COrv7GameFramework::Shutdown() {
   DeleteMissionManager();
   ORV::SetCurrentObjManager(nullptr);
   COrv7MissionEvents::Delete();
+  if (g_pMap) g_pMap->Unload();
+  COrv7Map::Destroy();
   ShutdownBase();
   if (ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser()) {
     r->RequestRelease(1, true);

@@ -39,6 +39,14 @@ public:
   float m_fCachedGroundHeight = -65536.0f;
   uint8_t m_bTouchdownDisabled = 0;
   int32_t m_nSurfaceKind = 0;
+  // Altitude as the map's fade reads it.
+  float m_fAltitude = 0.0f;
+
+  // The object as the player's aircraft, or null.
+  static COrv7ObjPlayerPlane* From(COrv7ObjBase* pObj) {
+    return pObj && pObj->GetKind() == kObjKindPlayerPlane ? static_cast<COrv7ObjPlayerPlane*>(pObj)
+                                                         : nullptr;
+  }
 };
 
 }  // namespace ORV

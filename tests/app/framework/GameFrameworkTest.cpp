@@ -7,15 +7,19 @@
 #include "app/framework/GameFramework.h"
 #include "core/math/Random.h"
 #include "file/resource/GameResource.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
 #include "game/ai/BotAI.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/DFM.h"
 #include "game/hud/Hud.h"
+#include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
+#include "save/Property.h"
 
 namespace {
 
@@ -243,4 +247,44 @@ TEST_F(GameFrameworkTest, ShutdownReleasesAndIsSafeToRepeat) {
 TEST_F(GameFrameworkTest, AMissingTunerPackageSkipsTheTunerAndFails) {
   EXPECT_FALSE(fw->GetNpcTunerResult());
   EXPECT_EQ(fw->GetMarkCount(), 21);
+}
+
+// The "Map" step creates and loads the map (map 0 of the current play still takes the common
+// package), the frames step it and the teardown unloads and destroys it.
+TEST(GameFrameworkMap, TheMapIsLoadedSteppedAndTornDown) {
+  using ORV::COrv7ResourceManager;
+  COrv7ResourceManager& root = COrv7ResourceManager::GetRoot();
+  root.ClearGroup(false);
+  root.MakeGroup("Mission");
+  COrv7ResourceManager* pGroup = COrv7ResourceManager::GetMissionResourceGroup();
+  ASSERT_NE(pGroup, nullptr);
+  const ORV::ResourceKey uCommon = ORV::MakeDplListResourceKey(75);
+  auto* pCommon = new ORV::COrv7ResourceDpl();
+  pCommon->SetKey(uCommon);
+  pCommon->SetLoaded(true);
+  ASSERT_EQ(pGroup->AddResource(pCommon), uCommon);
+  COrv7Property::GetInstance().GetCurrentPlay().nMapNumber = 0;
+  COrv7RenderPass::Create();
+  COrv7PlayMode::Set(true, true, false);
+  {
+    COrv7GameFramework fw;
+    fw.Build();
+    ASSERT_TRUE(COrv7Map::Exists());
+    EXPECT_EQ(fw.GetMark(0), std::string("Map"));
+    EXPECT_EQ(g_pMap->m_uCommonKey, uCommon);
+    EXPECT_EQ(pCommon->GetRefCount(), 2);
+    fw.Reset(0);
+    for (uint32_t& w : g_pMissionManager->m_auPhaseFlags) w = 0xFFFFu;
+    fw.Step(0.016f);
+    COrv7RenderPass::GetInstance()->Render();
+    EXPECT_TRUE(COrv7RenderPass::GetInstance()->PeekEvent(28)->IsActive());
+    fw.Shutdown();
+    EXPECT_FALSE(COrv7Map::Exists());
+    // The map's reference went (the game resource's release may drop the group's own as well).
+    const ORV::COrv7Resource* r = pGroup->FindResource(uCommon, true);
+    EXPECT_TRUE(r == nullptr || r->GetRefCount() <= 1);
+    EXPECT_FALSE(COrv7RenderPass::GetInstance()->PeekEvent(28)->IsActive());
+  }
+  COrv7RenderPass::Destroy();
+  root.ClearGroup(false);
 }

@@ -279,7 +279,7 @@ TEST_F(BootModesTest, QuittingWhileTheInitWorkerLoadsWaitsForItsWholeRun) {
   EXPECT_EQ(GetTranslucentModelSetCapacity(), 400);
   ASSERT_NE(COrv7DebrisManager::GetInstance(), nullptr);
   EXPECT_NE(COrv7DebrisManager::GetInstance()->GetPackage(), nullptr);
-  EXPECT_TRUE(HasMapSet());
+  EXPECT_NE(COrv7MapSet::GetInstance(), nullptr);
   EXPECT_TRUE(HasFullScreenQuad());
   for (uint32_t id : {kDplCommonData, kDplInfoTables}) {
     COrv7Resource* r = COrv7ResourceManager::GetRoot().FindResource(MakeDplResourceKey(id), true);
