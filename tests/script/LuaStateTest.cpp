@@ -188,3 +188,35 @@ TEST(LuaVm, WithoutAStateEveryOperationIsANoOp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LuaThreadKeys, LongNamesAreReleasedUnderTheKeyTheyWereStoredWith) {
+  const std::string vmName(31, 'v');
+  CLuaVM vm(vmName.c_str());
+  lua_State* L = vm.GetLuaState();
+  ASSERT_NE(L, nullptr);
+  auto* co = new CLuaCoThread(vm);
+  const std::string key = vmName + "." + co->GetName();
+  lua_getfield(L, LUA_REGISTRYINDEX, "CLuaState.Coroutines");
+  lua_getfield(L, -1, key.c_str());
+  EXPECT_TRUE(lua_isthread(L, -1));  // the whole key, not cut at 31 characters
+  lua_pop(L, 2);
+  delete co;
+  lua_getfield(L, LUA_REGISTRYINDEX, "CLuaState.Coroutines");
+  lua_pushnil(L);
+  EXPECT_EQ(lua_next(L, -2), 0);
+  lua_pop(L, 1);
+}
+
+TEST(LuaVmLifetime, ClosingReturnsTheHeap) {
+  const uint32_t before = HeapTable.m_nCount;
+  {
+    CLuaVM vm("short");
+    EXPECT_EQ(HeapTable.m_nCount, before + 1);
+    EXPECT_NE(vm.GetAllocStats().heap, nullptr);
+  }
+  EXPECT_EQ(HeapTable.m_nCount, before);
+}
+
+}  // namespace

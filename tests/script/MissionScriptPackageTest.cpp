@@ -7,6 +7,7 @@
 
 #include "script/LuaFunction.h"
 #include "script/LuaState.h"
+#include "script/LuaVm.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptWrapper.h"
 
@@ -192,6 +193,28 @@ TEST(ScriptConversions, SaturateAndKeepLowBits) {
   EXPECT_EQ(Binding::ToFloat(1e300), HUGE_VALF);
   EXPECT_EQ(Binding::ToFloat(-1e300), -HUGE_VALF);
   EXPECT_EQ(Binding::ToFloat(0.5), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptStartup, TheStartUpStepBuildsGlobalvmWithItsPackages) {
+  CreateGlobalLuaVm();
+  CLuaVM& vm = GetGlobalVM();
+  ASSERT_NE(vm.GetLuaState(), nullptr);
+  EXPECT_STREQ(vm.GetName(), "globalvm");
+  EXPECT_TRUE(vm.IsMainState());
+  EXPECT_EQ(vm.LoadString("assert(Game and Tutorial and Test and Common and Input and Sample and ORV and NS1)",
+                          nullptr),
+            0);
+  lua_State* L = vm.GetLuaState();
+  for (const char* pszType : {"SNetTestTable", "COrv7AutoTestIF", "ObjectIF", "Point", "Test"}) {
+    luaL_getmetatable(L, pszType);
+    EXPECT_TRUE(lua_istable(L, -1)) << pszType;
+    lua_pop(L, 1);
+  }
+  EXPECT_EQ(lua_gettop(L), 0);
 }
 
 }  // namespace
