@@ -41,22 +41,20 @@ const char* SelfType(const SPackage& pkg, const SEntry& e) {
   return cls == Script::kNoClass ? "" : pkg.pClasses[cls].pszType;
 }
 
-bool Check(lua_State* L, const SPackage& pkg, const SEntry& e, tolua_Error* pErr) {
-  int base = 0;
+// The check of index 1 (the object, or the class table); overloads of one name share it.
+bool CheckSelf(lua_State* L, const SPackage& pkg, const SEntry& e, tolua_Error* pErr) {
   switch (e.kind) {
     case kMethod:
-    case kDelete:
-      if (!tolua_isusertype(L, 1, SelfType(pkg, e), 0, pErr)) return false;
-      base = 1;
-      break;
+    case kDelete: return tolua_isusertype(L, 1, SelfType(pkg, e), 0, pErr) != 0;
     case kStatic:
     case kNew:
-    case kNewLocal:
-      if (!tolua_isusertable(L, 1, SelfType(pkg, e), 0, pErr)) return false;
-      base = 1;
-      break;
-    default: break;
+    case kNewLocal: return tolua_isusertable(L, 1, SelfType(pkg, e), 0, pErr) != 0;
+    default: return true;
   }
+}
+
+bool CheckParams(lua_State* L, const SPackage& pkg, const SEntry& e, tolua_Error* pErr) {
+  const int base = e.kind == kFunction ? 0 : 1;
   for (int k = 0; k < e.nParams; ++k) {
     const SParam& p = e.params[k];
     const int idx = base + 1 + k;
@@ -232,10 +230,17 @@ float ToFloat(double d) {
 int RunEntry(lua_State* L, const SPackage& pkg, int nIndex) {
   static_assert(sizeof(Script::ObjectIF) <= kCopySize && sizeof(Script::ObjectGroupIF) <= kCopySize);
   tolua_Error err;
+  std::memset(&err, 0, sizeof(err));
+  // Every registration of one name in one table has the same kind of index 1, so a failing self
+  // fails them all: the first registration reports it.
+  if (!CheckSelf(L, pkg, pkg.pEntries[nIndex], &err)) {
+    while (pkg.pEntries[nIndex].previous >= 0) nIndex = pkg.pEntries[nIndex].previous;
+    RaiseArgumentError(L, pkg.pEntries[nIndex], &err);
+  }
   for (;;) {
     const SEntry& e = pkg.pEntries[nIndex];
     std::memset(&err, 0, sizeof(err));
-    if (Check(L, pkg, e, &err)) return Execute(L, pkg, e, nIndex);
+    if (CheckParams(L, pkg, e, &err)) return Execute(L, pkg, e, nIndex);
     if (e.previous < 0) RaiseArgumentError(L, e, &err);
     nIndex = e.previous;
   }

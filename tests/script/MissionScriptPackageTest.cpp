@@ -98,6 +98,8 @@ TEST_F(MissionScriptTest, ArgumentErrorsNameTheFunction) {
       {"Game.SetAchievement('a', 1, 2, nil)", "error in function 'SetAchievement'."},  // nil is not a number
       {"Test.DumpObj(nil)", "error in function 'DumpObj'."},
       {"Game.ObjectIF.IsAlive(5)", "error in function 'IsAlive'."},
+      {"Game.ObjectIF.MoveTo(5, 1, 2, 3, 4)", "'ObjectIF' expected"},  // self fails every overload
+      {"Game.HumanIF.RotateTo(Game.HumanIF(), true, 1)", "error in function 'RotateTo'."},
       {"Game.ObjectIF.new(5)", "error in function 'new'."},
       {"Game.ObjectIF.delete(5)", "error in function 'delete'."},
       {"local d = Game.LatestDamageInfo() d.dying = 'x'", "invalid type in variable assignment."},
