@@ -116,6 +116,7 @@ TEST_F(MissionScriptTest, ValuesThatPassTheChecks) {
       "Game.PlaySequencer('12')\n"                                        // numeric string as number
       "Game.RandRealNumber(0/0, 1e300)\n"
       "Tutorial.LockInput(Tutorial.LOCK_MOVE_BACKUP)\n"
+      "local h = Game.HumanIF() h:RotateTo('node', 1) h:RotateTo(Game.ObjectIF(), 1) h:RotateTo(nil, 1)\n"
       "local g = Game.GunnerIF:new() assert(not g:IsAlive())\n"           // inherited method
       "assert(Game.GetObjectDistance(g, Game.HumanIF()) == 0)\n"
       "assert(Game.GetMissionFlag('f') == 0 and Game.CheckUserEvent('e') == false)\n"
