@@ -1,4 +1,5 @@
 #include "script/LuaVm.h"
 
-// The scripting subsystem is not built: no state is created yet.
-void CreateGlobalLuaVm() {}
+#include "script/LuaState.h"
+
+void CreateGlobalLuaVm() { ORV::Lua::InitGlobalVM(); }

@@ -1,5 +1,6 @@
-// The global script virtual machine.
+// The global script virtual machine at start-up.
 #pragma once
 
-// Creates the Lua state "globalvm" and registers the mission-script binding-open functions.
+// Creates the Lua state "globalvm" and opens the binding packages into it; the state is closed
+// when the process exits.
 void CreateGlobalLuaVm();

@@ -1,0 +1,21 @@
+// Figures of the mission-script API package (the open function is in LuaPackages.h).
+#pragma once
+
+namespace ORV::Lua {
+
+namespace Binding {
+struct SPackage;
+}
+
+constexpr int kMissionScriptEntryCount = 413;
+constexpr int kMissionScriptConstantCount = 344;
+
+extern const Binding::SPackage kMissionScriptPackage;
+
+int MissionScriptEntryCount();
+// The table of entry nIndex as scripts reach it ("Game", "Game.ObjectIF", "Tutorial", ...), or null.
+const char* MissionScriptEntryTable(int nIndex);
+// The script name of entry nIndex in registration order, or null.
+const char* MissionScriptEntryName(int nIndex);
+
+}  // namespace ORV::Lua
