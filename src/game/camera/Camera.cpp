@@ -35,7 +35,31 @@ void SetIdentityPose(zylib::CZyLocator& locator) {
   locator.m_vPosition.z = 0.0f;
 }
 
+float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+
 }  // namespace
+
+// ---- blends ----
+
+void LensBlock::Blend(const LensBlock& a, const LensBlock& b, float t, LensBlock* pOut) {
+  const float u = Clamp01(t);
+  pOut->nEnable = (a.nEnable != 0 || b.nEnable != 0) ? 1 : 0;
+  pOut->nFlag = (a.nFlag != 0 || b.nFlag != 0) ? 1 : 0;
+  for (int32_t n = 0; n < 4; ++n) pOut->afValue[n] = (1.0f - u) * a.afValue[n] + u * b.afValue[n];
+}
+
+void TimeScaleRequest::Blend(const TimeScaleRequest& a, const TimeScaleRequest& b, float t, TimeScaleRequest* pOut) {
+  const float u = Clamp01(t);
+  if (!a.bTimeScale && !b.bTimeScale) {
+    pOut->fTimeScale = 0.0f;
+    pOut->bTimeScale = 0;
+    return;
+  }
+  const float fA = a.bTimeScale ? a.fTimeScale : 1.0f;
+  const float fB = b.bTimeScale ? b.fTimeScale : 1.0f;
+  pOut->fTimeScale = (1.0f - u) * fA + u * fB;
+  pOut->bTimeScale = 1;
+}
 
 // ---- conversions ----
 
@@ -94,7 +118,7 @@ void COrv7Camera::Reset() {
   SetIdentityPose(m_locator);
   m_vAnchor = {0.0f, 0.0f, 0.0f, 1.0f};
   m_fFieldOfView = kDefaultCameraFov;
-  m_lens = CameraLensParameters{};
+  m_lens = LensBlock{};
 }
 
 bool COrv7Camera::OverridePassKinds(int32_t*, int32_t*, int32_t*) { return false; }
@@ -135,8 +159,8 @@ void CameraView::FromCamera(const COrv7CameraIF& camera) {
   camera.GetAnchorPosition(&m_vAnchor);
   camera.GetTargetPosition(&m_vTarget);
   m_fFocalLength = FovToFocalLength(m_fFieldOfView * kRadiansToDegrees);
-  if (const CameraLensParameters* p = camera.GetLensParameters()) m_lens = *p;
-  if (const CameraViewFlags* p = camera.GetViewFlags()) m_flags = *p;
+  if (const LensBlock* p = camera.GetLensParameters()) m_lens = *p;
+  if (const TimeScaleRequest* p = camera.GetViewFlags()) m_flags = *p;
 }
 
 void CameraView::Reset() {

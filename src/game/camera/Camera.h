@@ -13,20 +13,26 @@ class CameraView;
 
 // Lens block: an enable flag, a second flag and four floats. With the enable flag positive the
 // three floats after the flags go to the view-effect object.
-struct CameraLensParameters {
+struct LensBlock {
   int32_t nEnable = 0;
   int32_t nFlag = 0;
   float afValue[4] = {2.4f, 20.0f, 0.0f, 1.6f};
+
+  // Flags ORed, floats interpolated with t clamped to [0, 1].
+  static void Blend(const LensBlock& a, const LensBlock& b, float t, LensBlock* pOut);
 };
-static_assert(sizeof(CameraLensParameters) == 24);
+static_assert(sizeof(LensBlock) == 24);
 
 // Time-scale request: applied while the flag byte is 1.
-struct CameraViewFlags {
+struct TimeScaleRequest {
   float fTimeScale = 0.0f;
   uint8_t bTimeScale = 0;
   uint8_t abPad[3] = {};
+
+  // Interpolated with t clamped to [0, 1]; an unflagged request counts as the neutral scale 1.
+  static void Blend(const TimeScaleRequest& a, const TimeScaleRequest& b, float t, TimeScaleRequest* pOut);
 };
-static_assert(sizeof(CameraViewFlags) == 8);
+static_assert(sizeof(TimeScaleRequest) == 8);
 
 inline constexpr float kDefaultCameraFov = 0.8028514f;  // 46 degrees
 
@@ -42,8 +48,8 @@ public:
   virtual void GetTargetPosition(zylib::Vector4* pOut) const = 0;
   // 35-mm equivalent, millimetres.
   virtual float GetFocalLength() const = 0;
-  virtual const CameraLensParameters* GetLensParameters() const = 0;
-  virtual const CameraViewFlags* GetViewFlags() const = 0;
+  virtual const LensBlock* GetLensParameters() const = 0;
+  virtual const TimeScaleRequest* GetViewFlags() const = 0;
   virtual int32_t GetActivePassNumber() const = 0;
   virtual int32_t GetPassNumber(int32_t nSlot) const = 0;
   virtual float GetPassProgress() const = 0;
@@ -68,8 +74,8 @@ public:
   float GetFieldOfView() const override { return m_fFieldOfView; }
   void GetTargetPosition(zylib::Vector4* pOut) const override { *pOut = m_vTarget; }
   float GetFocalLength() const override;
-  const CameraLensParameters* GetLensParameters() const override { return &m_lens; }
-  const CameraViewFlags* GetViewFlags() const override { return &m_flags; }
+  const LensBlock* GetLensParameters() const override { return &m_lens; }
+  const TimeScaleRequest* GetViewFlags() const override { return &m_flags; }
   int32_t GetActivePassNumber() const override { return -1; }
   int32_t GetPassNumber(int32_t) const override { return -1; }
   float GetPassProgress() const override { return 0.0f; }
@@ -91,8 +97,8 @@ public:
   zylib::CZyLocator m_locator;
   zylib::Vector4 m_vAnchor = {0.0f, 0.0f, 0.0f, 1.0f};
   zylib::Vector4 m_vTarget = {0.0f, 0.0f, 0.0f, 1.0f};
-  CameraLensParameters m_lens;
-  CameraViewFlags m_flags;
+  LensBlock m_lens;
+  TimeScaleRequest m_flags;
   float m_fFieldOfView = kDefaultCameraFov;
   char m_szName[64];
 };
@@ -130,8 +136,8 @@ public:
   zylib::Vector4 m_vAnchor = {0.0f, 0.0f, 0.0f, 1.0f};
   zylib::Vector4 m_vTarget = {0.0f, 0.0f, 0.0f, 1.0f};
   zylib::CZyLocator m_locator;
-  CameraLensParameters m_lens;
-  CameraViewFlags m_flags;
+  LensBlock m_lens;
+  TimeScaleRequest m_flags;
   float m_fFieldOfView = 0.0f;
   float m_fFocalLength = 0.0f;
 };

@@ -5,7 +5,7 @@
 
 class COrv7CameraIF;
 class CameraView;
-struct CameraLensParameters;
+struct LensBlock;
 
 class COrv7CameraDirector {
 public:
@@ -17,7 +17,7 @@ public:
   virtual ~COrv7CameraDirector();
 
   virtual int32_t GetCameraNumber() const { return -1; }
-  virtual const CameraLensParameters* GetViewParameters() const { return nullptr; }
+  virtual const LensBlock* GetViewParameters() const { return nullptr; }
   // Keeps only the active flag and forgets the current camera.
   virtual void Initialize(int32_t nMode);
   virtual void Finalize() {}

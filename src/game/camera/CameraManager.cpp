@@ -1,9 +1,6 @@
 #include "game/camera/CameraManager.h"
 
-#include "file/dpl/DplPackage.h"
-#include "file/resource/GameResource.h"
-#include "file/resource/Resource.h"
-#include "file/resource/ResourceDpl.h"
+#include "game/camera/CameraGameResource.h"
 #include "game/camera/CameraReplay.h"
 #include "game/camera/PlayerCameraParameters.h"
 
@@ -13,21 +10,11 @@ constexpr uint32_t kPlayerCameraItem = 4;
 
 COrv7CameraManager* s_pManager = nullptr;
 
-// The game resource's package: the local player aircraft's first package, when loaded.
-const CDplPackage* GameResourcePackage() {
-  ORV::COrv7Resource* r = GetGameResource().FindPlayerAircraftPackageA();
-  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return nullptr;
-  const CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
-  return p->IsBegun() ? p : nullptr;
-}
-
 void RegisterPlayerCameraTable() {
-  const CDplPackage* p = GameResourcePackage();
-  if (!p || kPlayerCameraItem >= p->GetItemCount()) {
-    PlayerCameraTable::Register(nullptr, 0);
-    return;
-  }
-  PlayerCameraTable::Register(p->GetItemData(kPlayerCameraItem), p->GetItemSize(kPlayerCameraItem));
+  void* p = nullptr;
+  size_t uSize = 0;
+  GetCameraGameResourceItem(kPlayerCameraItem, &p, &uSize);
+  PlayerCameraTable::Register(p, uSize);
 }
 
 }  // namespace
