@@ -173,7 +173,14 @@ void COrv7CameraPassDataBase::SetCockpitPass(int32_t nWhich, void* pItem, size_t
 void COrv7CameraPassDataBase::LoadCommonPasses(CDplPackage* pPackage) {
   void* p = nullptr;
   size_t uSize = 0;
-  if (ItemOf(pPackage, 0, &p, &uSize)) LoadCommonTable(p, uSize);
+  if (ItemOf(pPackage, 0, &p, &uSize)) {
+    LoadCommonTable(p, uSize);
+    return;
+  }
+  // No table rather than one left pointing into a package that may be gone.
+  delete[] m_pCommon;
+  m_pCommon = nullptr;
+  m_nCommon = 0;
 }
 
 void COrv7CameraPassDataBase::LoadGameResourcePasses() {

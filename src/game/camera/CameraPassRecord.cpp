@@ -8,7 +8,6 @@
 namespace {
 
 constexpr size_t kNone = ~static_cast<size_t>(0);
-constexpr size_t kHeaderEnd = 20;
 
 float ReadFloat(const uint8_t* p) {
   float f;
@@ -22,11 +21,12 @@ float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
 
 // ---- record ----
 
-uint32_t CameraPassRecord::GetKey() const { return m_p ? ORV::RelReadU32(m_p) : 0; }
-int32_t CameraPassRecord::GetKeyCount() const { return m_p ? ORV::RelReadS32(m_p + 4) : 0; }
-float CameraPassRecord::GetKeyInterval() const { return m_p ? ReadFloat(m_p + 8) : 0.0f; }
-int32_t CameraPassRecord::GetVersion() const { return m_p ? m_p[15] : 0; }
-int32_t CameraPassRecord::GetKind() const { return m_p ? ORV::RelReadS32(m_p + 16) : -1; }
+// The header fields read as 0 (kind -1) while no whole header is bound.
+uint32_t CameraPassRecord::GetKey() const { return HasHeader() ? ORV::RelReadU32(m_p) : 0; }
+int32_t CameraPassRecord::GetKeyCount() const { return HasHeader() ? ORV::RelReadS32(m_p + 4) : 0; }
+float CameraPassRecord::GetKeyInterval() const { return HasHeader() ? ReadFloat(m_p + 8) : 0.0f; }
+int32_t CameraPassRecord::GetVersion() const { return HasHeader() ? m_p[15] : 0; }
+int32_t CameraPassRecord::GetKind() const { return HasHeader() ? ORV::RelReadS32(m_p + 16) : -1; }
 
 bool CameraPassRecord::HasLens() const {
   if (!m_bValid) return false;
@@ -60,7 +60,7 @@ bool CameraPassRecord::Bind(uint8_t* p, size_t uSize) {
   m_uSize = uSize;
   m_bValid = false;
   m_bFixedUp = false;
-  if (!p || uSize < kHeaderEnd) return false;
+  if (!p || uSize < kHeaderSize) return false;
   const Layout l = GetLayout();
   if (l.uKeys == kNone || uSize < l.uKeys) return false;
   const int32_t nKeys = GetKeyCount();

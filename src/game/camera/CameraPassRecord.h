@@ -34,6 +34,7 @@ public:
   static constexpr size_t kLensSize = 24;
   static constexpr size_t kTimeScaleSize = 4;
   static constexpr size_t kTargetSize = 12;
+  static constexpr size_t kHeaderSize = 20;
 
   // Binds the record to the bytes [p, p + uSize) it may use. Valid when the version is 1 to 3,
   // the key count is at least 1 and every present array ends inside those bytes.
@@ -73,6 +74,7 @@ public:
   const uint8_t* GetTargets() const;
 
   const uint8_t* GetData() const { return m_p; }
+  bool HasHeader() const { return m_p && m_uSize >= kHeaderSize; }
 
 private:
   struct Layout {

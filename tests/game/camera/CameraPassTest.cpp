@@ -155,6 +155,18 @@ TEST(CameraPassRecords, FixupIsIdempotentAndVersionOneMovesItsLensWord) {
   }
 }
 
+// A record shorter than its header reads as kind -1 with no keys; nothing past it is read.
+TEST(CameraPassRecords, AShortHeaderReadsAsNothing) {
+  std::vector<uint8_t> bytes = {0x03, 0xC0, 0x02, 0xE0, 0x0D, 0x03, 0x00, 0x00, 0xC0};
+  CameraPassRecord r;
+  EXPECT_FALSE(r.Bind(bytes.data(), bytes.size()));
+  EXPECT_EQ(r.GetKind(), -1);
+  EXPECT_EQ(r.GetKindGroup(), 0);
+  EXPECT_EQ(r.GetKeyCount(), 0);
+  EXPECT_EQ(r.GetVersion(), 0);
+  EXPECT_EQ(r.GetKeys(), nullptr);
+}
+
 TEST(CameraPassRecords, KindQueries) {
   const struct {
     int32_t nKind, nGroup;
