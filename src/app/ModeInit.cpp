@@ -18,6 +18,8 @@
 #include "file/dpl/DplList.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "game/camera/CameraParameter.h"
+#include "game/camera/CameraPassDataBase.h"
 #include "game/input/Vibration.h"
 #include "game/map/MapSet.h"
 #include "physics/DebrisManager.h"
@@ -227,6 +229,16 @@ int32_t InitWorkerMain(void* pArg) {
   }
 
   CreateTranslucentModelSet(400);
+  // The cameras before the assign files: assign file 1 resolves its names in the pass table.
+  COrv7CameraParameter* pCameraParameter = COrv7CameraParameter::Create();
+  if (void* p = Item(pCommon, 5)) pCameraParameter->Load(p, ItemSize(pCommon, 5));
+  ORV::COrv7CameraPassDataBase* pPasses = ORV::COrv7CameraPassDataBase::Create();
+  pPasses->LoadCommonPasses(PackageOf(w->auKey[4]));
+  {
+    char line[64];
+    std::snprintf(line, sizeof(line), "Init worker: %d camera passes\n", pPasses->GetPassCount());
+    OutputDebugStringA(line);
+  }
   ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
   COrv7DebrisManager* pDebris = COrv7DebrisManager::Create();
   if (COrv7MapSet::Create()) OutputDebugStringA("Init worker: map environment set created\n");

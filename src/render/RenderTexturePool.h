@@ -1,10 +1,10 @@
 // The game surface's render-texture pool and the five render cameras, as the engine hooks
-// use them around a device reset, and the post-process set-up of the Init mode. No render
+// use them around a device reset and the cameras read them, and the post-process set-up of the Init mode. No render
 // target is made yet: the pool holds none, and the calls are counted for tests.
 #pragma once
 #include <cstdint>
 
-#include "core/math/Vector.h"
+#include "core/math/Matrix.h"
 
 class COrv7RenderTexturePool {
 public:
@@ -34,6 +34,14 @@ public:
   float m_afFar[kCameraCount] = {};
   // Added to camera-relative world positions; nothing moves it yet.
   zylib::Vector4 m_vOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
+  // Depth range of the current camera, read by the camera view's projection.
+  float m_fNear = 0.1f;
+  float m_fFar = 24000.0f;
+  // The stored transform and the matrix it refers to (the current view-projection, the set's own
+  // until the frame composition refers elsewhere): together the world-to-screen matrix.
+  zylib::Matrix44 m_mtxTransform = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  zylib::Matrix44 m_mtxViewProjection = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  const zylib::Matrix44* m_pViewProjection = &m_mtxViewProjection;
 };
 
 // Post-process set-up from the Init mode's packages; each keeps what it was given.

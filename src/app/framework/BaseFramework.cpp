@@ -1,5 +1,6 @@
 #include "app/framework/BaseFramework.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "app/InfoTables.h"
@@ -35,7 +36,7 @@ void COrv7BaseFramework::Shutdown() { ShutdownBase(); }
 void COrv7BaseFramework::ShutdownBase() {
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(1)) p->Clear(false);
   ORV::CGlobalTimer::GetInstance().ResetTimeScale();
-  COrv7CameraManager::Release();
+  COrv7CameraManager::Destroy();
   GetViewState().bOverride = 0;
 }
 
@@ -52,20 +53,21 @@ void COrv7BaseFramework::ResetSceneEvents() {
 void COrv7BaseFramework::UpdateCommon() {
   SOrv7ViewState& vs = GetViewState();
   if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) {
-    const CameraView& view = *pCameras->GetView();
+    const CameraView& view = pCameras->GetView();
     const float fAspect = g_GraphicsSettings.m_fRenderAspect;
-    float fFov = view.m_fFieldOfView;
+    float fFov = view.GetFieldOfView();
     if (fAspect < kWideAspect) fFov *= kWideAspect / fAspect;
     vs.fFieldOfView = fFov;
     vs.fAspect = fAspect;
     for (int32_t n : {0, 1, 3}) {
-      vs.avSlotPosition[n] = view.m_vWorld;
-      vs.avSlotForward[n] = view.m_vForward;
+      vs.avSlotPosition[n] = view.GetWorldPosition();
+      vs.avSlotForward[n] = view.GetForward();
     }
-    if (view.m_bTimeScale == 1) ORV::CGlobalTimer::GetInstance().SetTimeScale(view.m_fTimeScale);
+    if (view.m_flags.bTimeScale == 1) ORV::CGlobalTimer::GetInstance().SetTimeScale(view.m_flags.fTimeScale);
     if (m_bCopyDepthOfField && !vs.bDepthOfFieldLocked) {
-      for (int32_t n = 0; n < 3; ++n) vs.anDepthOfField[n] = view.m_anDepthOfField[n];
-      vs.bDepthOfField = view.m_nDepthOfFieldCount > 0 ? 1 : 0;
+      // The lens block: its enable flag is the count, the three floats after the flags the words.
+      std::memcpy(vs.anDepthOfField, view.m_lens.afValue, sizeof(vs.anDepthOfField));
+      vs.bDepthOfField = view.m_lens.nEnable > 0 ? 1 : 0;
     }
   }
   if (!vs.bOverride) {

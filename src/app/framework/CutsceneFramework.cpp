@@ -28,7 +28,8 @@ bool COrv7CutsceneFramework::Build() {
   }
   g_pCutsceneCinema->Start(m_uCinemaArgument);
   ORV::SetCurrentObjManager(ORV::GetObjManager(2));
-  COrv7CameraManager::Setup(2);
+  COrv7CameraManager::Create();
+  COrv7CameraManager::GetInstance()->SelectDirector(2);
   SetObjectRendering(true);
   ResetSceneEvents();
   int32_t nSteps = 0;
@@ -63,7 +64,7 @@ void COrv7CutsceneFramework::Step(float fDelta) {
   }
   if (m_nRunning) {
     if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);
-    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Step(fDelta);
+    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Update(fDelta);
     UpdateCommon();
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
   } else if (resources.m_nState == 5) {

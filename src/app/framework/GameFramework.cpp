@@ -157,7 +157,7 @@ void COrv7GameFramework::Build() {
 
   Mark("Replay");
 
-  COrv7CameraManager::Setup(0);
+  COrv7CameraManager::Create();
   Mark("Camera");
 
   COrv7CutsceneResourceManager::GetInstance().m_nState = 0;
@@ -180,7 +180,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   if (m_pArms) m_pArms->Reset();
   ORV::CGlobalTimer::GetInstance().ResetTimeScale();
   ApplyMissionObjectFlags();
-  if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize();
+  if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize(1);
   if (COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance()) pPaths->Reset();
   if (pObjects) {
     pObjects->DeactivateAll();

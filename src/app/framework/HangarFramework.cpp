@@ -55,7 +55,8 @@ bool COrv7HangarFramework::Build() {
   ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(3);
   ORV::SetCurrentObjManager(pObjects);
   m_anAircraftSlot[0] = m_anAircraftSlot[1] = -1;
-  COrv7CameraManager::Setup(3);
+  COrv7CameraManager::Create();
+  COrv7CameraManager::GetInstance()->SelectDirector(3);
   SetObjectRendering(true);
   ResetSceneEvents();
   g_bCutsceneRunning = 1;
@@ -89,12 +90,12 @@ void COrv7HangarFramework::Step(float fDelta) {
   }
   if (g_pHangarCinema->GetCurrentCut() != m_nLastCut) {
     m_nLastCut = g_pHangarCinema->GetCurrentCut();
-    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->GetDirector().m_bChanged = 0;
+    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->m_hangarDirector.m_bChanged = 0;
     m_bFadePending = 0;
   }
   if (bRunning) {
     if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);
-    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Step(fDelta);
+    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Update(fDelta);
     UpdateCommon();
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->FrameSetup();
     return;
@@ -177,7 +178,7 @@ COrv7HangarFramework::SEventChoice COrv7HangarFramework::ChooseCamera(const SEve
 void COrv7HangarFramework::OnHangarEvent(int32_t nKind) {
   COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
   if (!pCameras) return;
-  COrv7CameraDirector& director = pCameras->GetDirector();
+  COrv7CameraHangarDirector& director = pCameras->m_hangarDirector;
   COrv7Property& property = COrv7Property::GetInstance();
   const int32_t nMission = GetCurrentMissionKey(property);
   const COrv7UICtrl* pMenu = COrv7UIManager::GetInstance().FindCtrl(4);
@@ -193,10 +194,8 @@ void COrv7HangarFramework::OnHangarEvent(int32_t nKind) {
   const SEventChoice c = ChooseCamera(in);
   if (c.nCamera < 0) return;
   const bool bSecond = !in.bViewer && nKind >= 4 && nKind <= 6;
-  director.m_nAircraft = GetCurrentSetupRecord().anWord[bSecond ? 24 : 5];
-  director.m_nAircraftType = in.nAircraftType;
-  director.m_nVariant = c.nVariant;
-  director.Select(c.nCamera);
+  director.SetAircraft(GetCurrentSetupRecord().anWord[bSecond ? 24 : 5], in.nAircraftType);
+  director.SetCamera(c.nCamera, c.nVariant, 0);
   if (c.bEventCamera) {
     m_bEventCamera = 1;
     m_bEventStepped = 0;

@@ -72,6 +72,42 @@ void QuaternionToMatrix34(Matrix34* out, const Vector4& q) {
   out->row[2] = {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0};
 }
 
+Vector4 RotationMatrixToQuaternion(const Matrix34& m) {
+  const Vector4& r0 = m.row[0];
+  const Vector4& r1 = m.row[1];
+  const Vector4& r2 = m.row[2];
+  const float trace = r0.x + r1.y + r2.z;
+  float x, y, z, w;
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;  // 4w
+    w = 0.25f * s;
+    x = (r1.z - r2.y) / s;
+    y = (r2.x - r0.z) / s;
+    z = (r0.y - r1.x) / s;
+  } else if (r0.x > r1.y && r0.x > r2.z) {
+    const float s = std::sqrt(1.0f + r0.x - r1.y - r2.z) * 2.0f;  // 4x
+    x = 0.25f * s;
+    w = (r1.z - r2.y) / s;
+    y = (r0.y + r1.x) / s;
+    z = (r0.z + r2.x) / s;
+  } else if (r1.y > r2.z) {
+    const float s = std::sqrt(1.0f + r1.y - r0.x - r2.z) * 2.0f;  // 4y
+    y = 0.25f * s;
+    w = (r2.x - r0.z) / s;
+    x = (r0.y + r1.x) / s;
+    z = (r1.z + r2.y) / s;
+  } else {
+    const float s = std::sqrt(1.0f + r2.z - r0.x - r1.y) * 2.0f;  // 4z
+    z = 0.25f * s;
+    w = (r0.y - r1.x) / s;
+    x = (r0.z + r2.x) / s;
+    y = (r1.z + r2.y) / s;
+  }
+  const float len = std::sqrt(x * x + y * y + z * z + w * w);
+  const float k = (w < 0.0f ? -1.0f : 1.0f) / (len > 0.0f ? len : 1.0f);
+  return Vector4{x * k, y * k, z * k, w * k};
+}
+
 void InterpolateEuler(EulerAngles* out, const EulerAngles& a, const EulerAngles& b, float t) {
   const Vector4 qa = EulerToQuaternion(a);
   Vector4 qb = EulerToQuaternion(b);

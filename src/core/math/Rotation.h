@@ -31,5 +31,8 @@ bool IsInvalidMatrix3x3(const Matrix34& m);
 // Euler angles to quaternion and back, in the rotation order of EulerAngles.
 Vector4 EulerToQuaternion(const EulerAngles& e);
 void QuaternionToMatrix34(Matrix34* out, const Vector4& q);
+// Three orthonormal rotation rows to the unit quaternion that QuaternionToMatrix34 turns back
+// into them (w >= 0).
+Vector4 RotationMatrixToQuaternion(const Matrix34& m);
 
 }  // namespace zylib

@@ -133,7 +133,7 @@ void COrv7PlayerSwitchManager::SwitchPlayer(int32_t nIndex, uint32_t uFlags) {
   } else if (!(uFlags & kSwitchCamera) || m_bCameraSet) {
     return;
   }
-  if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize();
+  if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize(0);
   m_bCameraSet = 1;
 }
 

@@ -1,62 +1,63 @@
-// The camera manager as the object layer and the frameworks read it. No camera is built yet: the
-// frameworks' camera set-up creates a manager whose one view stays where it was put (the origin
-// at first), and whose director only keeps the mode it was given.
+// The camera manager: the one object through which the game gets its camera. It owns the
+// directors (0 game, 1 replay, 2 Dd, 3 hangar; the legacy game director is embedded but not
+// registered), steps the current one each frame and keeps the view it yields.
 #pragma once
 #include <cstdint>
 
-#include "core/math/Vector.h"
-
-class CameraView {
-public:
-  const zylib::Vector4& GetWorldPosition() const { return m_vWorld; }
-  const zylib::Vector4& GetAnchorPosition() const { return m_vAnchor; }
-
-  zylib::Vector4 m_vWorld = {0.0f, 0.0f, 0.0f, 1.0f};
-  zylib::Vector4 m_vAnchor = {0.0f, 0.0f, 0.0f, 1.0f};
-  zylib::Vector4 m_vForward = {0.0f, 0.0f, 1.0f, 0.0f};
-  float m_fFieldOfView = 0.7853982f;  // vertical, radians
-  uint8_t m_bTimeScale = 0;            // 1: the view asks for m_fTimeScale
-  float m_fTimeScale = 1.0f;
-  int32_t m_anDepthOfField[3] = {};
-  int32_t m_nDepthOfFieldCount = 0;
-};
-
-// The director of the cut-scene and hangar cameras.
-class COrv7CameraDirector {
-public:
-  int32_t m_nDirector = 0;
-  int32_t m_nMode = 0;
-  uint8_t m_bChanged = 0;
-  int32_t m_nAircraft = 0;
-  int32_t m_nAircraftType = 0;
-  int32_t m_nVariant = 0;
-  // Selects a camera: the mode becomes its number and the change flag is set.
-  void Select(int32_t nCamera) {
-    m_nMode = nCamera;
-    m_bChanged = 1;
-  }
-};
+#include "game/camera/Camera.h"
+#include "game/camera/CameraDdDirector.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraGameDirectorLegacy.h"
+#include "game/camera/CameraHangarDirector.h"
+#include "game/camera/CameraReplayDirector.h"
 
 class COrv7CameraManager {
 public:
-  static bool Exists();
-  // Null while no camera manager exists.
-  static COrv7CameraManager* GetInstance();
-  // The set-up with a director (2 cut-scenes, 3 hangar, 0 missions); creates the manager.
-  static COrv7CameraManager* Setup(int32_t nDirector);
-  // The camera set's release.
-  static void Release();
+  static constexpr int32_t kDirectorCount = 4;
+  static constexpr int32_t kNoScreenEffectCamera = 57;
 
-  CameraView* GetView() { return &m_view; }
-  COrv7CameraDirector& GetDirector() { return m_director; }
-  void Initialize() { ++m_nInitializes; }
-  void Update(float) { ++m_nUpdates; }
-  void LateUpdate(float) { ++m_nLateUpdates; }
-  void Step(float) { ++m_nUpdates; }
+  // Registers the player-camera table (game resource item 4), sets the replay cameras' tuning
+  // defaults and makes the singleton, then Initialize (1). Nothing when it exists.
+  static void Create();
+  static void Destroy();
+  static bool Exists();
+  // Null while no manager exists.
+  static COrv7CameraManager* GetInstance();
+
+  COrv7CameraManager(const COrv7CameraManager&) = delete;
+  COrv7CameraManager& operator=(const COrv7CameraManager&) = delete;
+  virtual ~COrv7CameraManager();
+
+  // Resets both views, registers the directors, initialises them with nMode and selects 0.
+  void Initialize(int32_t nMode);
+  void SelectDirector(int32_t nIndex);
+  void Update(float fDelta);
+  void LateUpdate(float fDelta);
+  // The current director's view into the current view.
+  void RefreshView();
+  CameraView& GetView() { return m_view; }
+  const CameraView& GetView() const { return m_view; }
+  // False while the replay director is current and refuses, or the game camera is 57.
+  bool AllowsScreenEffects() const;
+
+  COrv7CameraDirector* GetCurrentDirector() const { return m_pCurrentDirector; }
+  COrv7CameraDirector* GetPreviousDirector() const { return m_pPreviousDirector; }
+  int32_t GetCurrentIndex() const { return m_nCurrentIndex; }
 
   CameraView m_view;
-  COrv7CameraDirector m_director;
-  int32_t m_nInitializes = 0;
-  int32_t m_nUpdates = 0;
-  int32_t m_nLateUpdates = 0;
+  // The cut-scene camera's pose as the cut-scene player last placed it.
+  CameraView m_secondView;
+  ORV::COrv7CameraGameDirector m_gameDirector;
+  COrv7CameraGameDirectorLegacy m_legacyDirector;
+  COrv7CameraDdDirector m_ddDirector;
+  COrv7CameraReplayDirector m_replayDirector;
+  COrv7CameraHangarDirector m_hangarDirector;
+  COrv7CameraDirector* m_apDirectors[kDirectorCount] = {};
+
+private:
+  COrv7CameraManager();
+
+  int32_t m_nCurrentIndex = 0;
+  COrv7CameraDirector* m_pCurrentDirector = nullptr;
+  COrv7CameraDirector* m_pPreviousDirector = nullptr;
 };

@@ -478,7 +478,7 @@ void COrv7ObjManager::RenormalizeMatrices() {
 
 void COrv7ObjManager::UpdateModels(float fDelta) {
   zylib::Vector4 vReference = {0.0f, 0.0f, 0.0f, 1.0f};
-  if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) vReference = pCameras->GetView()->GetWorldPosition();
+  if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) vReference = pCameras->GetView().GetWorldPosition();
   const COrv7MissionManager* pMission = g_pMissionManager;
   const bool bCull = COrv7PlayMode::IsPilotMission() && pMission && pMission->m_state.m_nPhase == 2;
   ForEachInSnapshot(*this, [&](COrv7ObjBase* pObj) {
@@ -667,7 +667,7 @@ void COrv7ObjManager::TranslateActorsToView(bool bFlag) {
   if (bFlag) {
     v = COrv7CameraSet::GetInstance().m_vOrigin;
   } else if (COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance()) {
-    v = pCameras->GetView()->GetAnchorPosition();
+    v = pCameras->GetView().GetAnchorPosition();
   }
   m_vViewTranslation = {-v.x, -v.y, -v.z, v.w};
   TranslateActors(bFlag);

@@ -28,7 +28,7 @@ protected:
   void TearDown() override {
     COrv7InGameCinema::SetDefaultLength(0);
     COrv7InGameCinema::SetDefaultLoadSteps(0);
-    COrv7CameraManager::Release();
+    COrv7CameraManager::Destroy();
     COrv7RenderPass::Destroy();
   }
 };
@@ -42,7 +42,8 @@ TEST_F(FrameworksTest, UpdateCommonWidensTheFieldOfViewBelowSixteenByNine) {
   const struct {
     float fAspect, fFactor;
   } cases[] = {{1.3333334f, 1.7777778f / 1.3333334f}, {1.6f, 1.7777778f / 1.6f}, {1.7777778f, 1.0f}, {2.35f, 1.0f}};
-  COrv7CameraManager::Setup(0)->GetView()->m_fFieldOfView = 0.8f;
+  COrv7CameraManager::Create();
+  COrv7CameraManager::GetInstance()->GetView().m_fFieldOfView = 0.8f;
   CBase base;
   for (const auto& c : cases) {
     g_GraphicsSettings.m_fRenderAspect = c.fAspect;

@@ -11,6 +11,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/ai/BotAI.h"
 #include "game/arms/ArmsManager.h"
+#include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/DFM.h"
 #include "game/hud/Hud.h"
@@ -184,7 +185,7 @@ TEST_F(GameFrameworkTest, TheFullUpdateDispatchesByTheWordBits) {
   auto read = [&] {
     return Seen{COrv7DFM::GetCounts().nUpdates, COrv7DFM::GetCounts().nPlayerUpdates, COrv7BotAI::GetInstance().m_nSteps,
                 arms->m_nPreSteps, arms->m_nSteps, arms->m_nSteps2, arms->m_nLateSteps, COrv7Hud::GetCounts().nUpdates,
-                cameras->m_nUpdates, cameras->m_nLateUpdates};
+                cameras->m_gameDirector.m_nUpdates, cameras->m_gameDirector.m_nLateUpdates};
   };
   for (const auto& c : cases) {
     SetWords(c.uWord);
@@ -242,6 +243,20 @@ TEST_F(GameFrameworkTest, ShutdownReleasesAndIsSafeToRepeat) {
   EXPECT_EQ(COrv7CameraManager::GetInstance(), nullptr);
   fw->Shutdown();
   fw->Step(0.016f);  // nothing left to step
+}
+
+// The build creates the camera manager with the game director current; the reset initialises it
+// again; the teardown finalises the four directors in index order and destroys all five in
+// the reverse of their construction.
+TEST_F(GameFrameworkTest, TheCameraManagerLivesFromBuildToTeardown) {
+  COrv7CameraManager* cameras = COrv7CameraManager::GetInstance();
+  ASSERT_NE(cameras, nullptr);
+  EXPECT_EQ(cameras->GetCurrentDirector(), &cameras->m_gameDirector);
+  EXPECT_EQ(cameras->m_gameDirector.m_nInitializes, 2) << "created by the build, initialised again by the reset";
+  ClearCameraDirectorTrace();
+  fw->Shutdown();
+  EXPECT_STREQ(GetCameraDirectorTrace(), "grdhHRDLG");
+  EXPECT_FALSE(COrv7CameraManager::Exists());
 }
 
 TEST_F(GameFrameworkTest, AMissingTunerPackageSkipsTheTunerAndFails) {

@@ -15,7 +15,8 @@ class PlayerSwitchTest : public ::testing::Test {
 protected:
   void SetUp() override {
     COrv7PlayerSwitchManager::SetShellHooks(&MissionMode, nullptr);
-    cameras = COrv7CameraManager::Setup(0);
+    COrv7CameraManager::Create();
+    cameras = COrv7CameraManager::GetInstance();
     SOrv7CurrentSetup& setup = GetCurrentSetupRecord();
     setup = SOrv7CurrentSetup{};
     setup.anWord[5] = 0x10001;
@@ -28,7 +29,7 @@ protected:
   void TearDown() override {
     g_nMode = 0;
     manager.Finish();
-    COrv7CameraManager::Release();
+    COrv7CameraManager::Destroy();
     COrv7PlayerSwitchManager::SetShellHooks(nullptr, nullptr);
   }
   void SetupMode(int32_t nMode) {
@@ -74,24 +75,27 @@ TEST_F(PlayerSwitchTest, RecordsAreNullAboveOneAndInModeZero) {
 // The camera is re-initialised once per switch; in mode 2 nothing happens at all.
 TEST_F(PlayerSwitchTest, TheCameraFlagReinitialisesTheCameraOnceAndModeTwoDoesNothing) {
   SetupMode(1);
+  // Creating the manager initialised it once.
+  const int32_t& nInitializes = cameras->m_gameDirector.m_nInitializes;
+  ASSERT_EQ(nInitializes, 1);
   manager.SwitchPlayer(0, COrv7PlayerSwitchManager::kSwitchCamera);
   manager.SwitchPlayer(0, COrv7PlayerSwitchManager::kSwitchCamera);
-  EXPECT_EQ(cameras->m_nInitializes, 1);
+  EXPECT_EQ(nInitializes, 1 + 1);
   manager.SwitchPlayer(0, 0);
-  EXPECT_EQ(cameras->m_nInitializes, 1);
+  EXPECT_EQ(nInitializes, 1 + 1);
   // A switch clears the flag: the camera comes back once more.
   manager.SwitchPlayer(1, COrv7PlayerSwitchManager::kSwitchCamera);
   EXPECT_EQ(manager.GetActiveIndex(), 1);
-  EXPECT_EQ(cameras->m_nInitializes, 2);
+  EXPECT_EQ(nInitializes, 1 + 2);
   manager.SwitchPlayer(1, COrv7PlayerSwitchManager::kSwitchCamera);
-  EXPECT_EQ(cameras->m_nInitializes, 2);
+  EXPECT_EQ(nInitializes, 1 + 2);
 
   manager.Finish();
   SetupMode(2);
   manager.SwitchPlayer(0, COrv7PlayerSwitchManager::kSwitchCamera);
   manager.SwitchPlayer(1, COrv7PlayerSwitchManager::kSwitchCamera);
   EXPECT_EQ(manager.GetActiveIndex(), 0);
-  EXPECT_EQ(cameras->m_nInitializes, 2);
+  EXPECT_EQ(nInitializes, 1 + 2);
   EXPECT_EQ(GetCurrentSetupRecord().anWord[5], 0x10001);
 }
 

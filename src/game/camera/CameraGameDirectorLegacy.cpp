@@ -1,0 +1,5 @@
+#include "game/camera/CameraGameDirectorLegacy.h"
+
+#include "game/camera/CameraDirectorTrace.h"
+
+COrv7CameraGameDirectorLegacy::~COrv7CameraGameDirectorLegacy() { AppendCameraDirectorTrace('L'); }

@@ -1,0 +1,29 @@
+#include "game/camera/CameraGameResource.h"
+
+#include "file/dpl/DplPackage.h"
+#include "file/resource/GameResource.h"
+#include "file/resource/Resource.h"
+#include "file/resource/ResourceDpl.h"
+
+namespace {
+
+CDplPackage* Package() {
+  ORV::COrv7Resource* r = GetGameResource().FindPlayerAircraftPackageA();
+  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return nullptr;
+  CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  return p->IsBegun() ? p : nullptr;
+}
+
+}  // namespace
+
+bool HasCameraGameResource() { return Package() != nullptr; }
+
+bool GetCameraGameResourceItem(uint32_t nIndex, void** ppData, size_t* pSize) {
+  *ppData = nullptr;
+  *pSize = 0;
+  CDplPackage* p = Package();
+  if (!p || nIndex >= p->GetItemCount()) return false;
+  *ppData = p->GetItemData(nIndex);
+  *pSize = *ppData ? p->GetItemSize(nIndex) : 0;
+  return *ppData != nullptr;
+}
