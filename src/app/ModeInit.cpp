@@ -19,6 +19,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/input/Vibration.h"
+#include "game/object/AircraftInformation.h"
 #include "game/map/MapSet.h"
 #include "physics/DebrisManager.h"
 #include "render/RenderPass.h"
@@ -239,6 +240,14 @@ int32_t InitWorkerMain(void* pArg) {
   }
 
   CDplPackage* pInfo = PackageOf(w->auKey[5]);
+  ORV::DestroyAircraftInformation();
+  if (void* p = Item(pInfo, 0)) {
+    const ORV::COrv7AircraftInformation* pAircraft = ORV::CreateAircraftInformation(p, ItemSize(pInfo, 0));
+    char szAircraft[80];
+    std::snprintf(szAircraft, sizeof(szAircraft), "Init worker: aircraft table: %d records\n",
+                  pAircraft->GetCount());
+    OutputDebugStringA(szAircraft);
+  }
   if (void* p = Item(pInfo, 1)) ORV::COrv7MissionInformation::GetInstance().SetTable(p, ItemSize(pInfo, 1));
   if (void* p = Item(pInfo, 3)) ORV::COrv7ObjectInformation::GetInstance().SetTable(p, ItemSize(pInfo, 3));
   if (void* p = Item(pInfo, 4)) ORV::COrv7TipsInformation::GetInstance().SetTable(p, ItemSize(pInfo, 4));

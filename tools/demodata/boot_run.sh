@@ -35,8 +35,8 @@ check "title run exits 0" 0 $?
 in_order "demo shaders created and linked" "$work/title.log" "QX::Shader: 618 vertex declarations" \
   "CModeInit: shader pack 0: 4 shaders, 4 apply records" "QxShaderLinkApplyTable: 4 apply records, 8 constants"
 in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \
-  "Init worker: loading the common packages" "Init worker: done, 6 of 6 packages loaded" \
-  'entered mode "MainMenuStart"' "movie 102 loaded" "process exit 0"
+  "Init worker: loading the common packages" "Init worker: aircraft table: 1 records" \
+  "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 102 loaded" "process exit 0"
 
 # Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer.
 ORV_UI_SCRIPT="101=0,102=1,103/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout 60 "$orv7" 2>"$work/viewer.log"
