@@ -31,7 +31,8 @@ Vector4 Cross(const Vector4& a, const Vector4& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
 
-bool UsableCoord(float f) { return !std::isnan(f) && (f + 1.0f) != f; }
+// Not NaN and of magnitude below 2^24 (where adding 1 still changes the value).
+bool UsableCoord(float f) { return std::fabs(f) < 16777216.0f; }
 
 // The aircraft's collision shape: the sphere of its model component around its position. The
 // smallest parameter in [0, 1] where the swept segment meets it.

@@ -98,7 +98,9 @@ const Matrix44* COrv7ModelGeometry::BoneOf(const uint8_t* g, const Matrix44* pBo
 bool COrv7ModelGeometry::GetSubmesh(const uint8_t* g, uint32_t s, Submesh* out) const {
   const uint64_t nFirst = RelReadU32(g + 44);
   const uint64_t nAt = nFirst + static_cast<uint64_t>(s) * kSubmeshSize;
-  if (nFirst < kHeaderSize || nAt + kSubmeshSize > m_nDescriptorEnd) return false;
+  // Submesh records follow the group records and stay inside the descriptor block.
+  const uint64_t nGroupsEnd = kHeaderSize + static_cast<uint64_t>(m_nGroups) * kGroupSize;
+  if (nFirst < nGroupsEnd || nAt + kSubmeshSize > m_nDescriptorEnd) return false;
   const uint8_t* m = m_pImage + nAt;
   const uint64_t nIndexOffset = RelReadU32(m);
   const uint64_t nVertexOffset = RelReadU32(m + 4);
