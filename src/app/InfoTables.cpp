@@ -502,6 +502,17 @@ int32_t COrv7TipsInformation::PickTip(int32_t nMissionId) {
   return PickCategoryTip(CategoryForPlayerAircraft());
 }
 
+int32_t AttachInformationTables(const SInfoTableItem (&items)[6]) {
+  DestroyAircraftInformation();
+  int32_t nAircraft = 0;
+  if (items[0].pData) nAircraft = CreateAircraftInformation(items[0].pData, items[0].nSize)->GetCount();
+  if (items[1].pData) COrv7MissionInformation::GetInstance().SetTable(items[1].pData, items[1].nSize);
+  COrv7ObjectInformation::GetInstance().SetTable(items[3].pData, items[3].nSize);
+  if (items[4].pData) COrv7TipsInformation::GetInstance().SetTable(items[4].pData, items[4].nSize);
+  COrv7ObjectivesUpdateInformation::GetInstance().SetTable(items[5].pData, items[5].nSize);
+  return nAircraft;
+}
+
 int32_t GameModeSelector = 0;
 
 int32_t CategoryForPlayerAircraft() {

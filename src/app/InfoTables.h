@@ -302,6 +302,18 @@ private:
   uint32_t m_auLoadedSlot[2] = {};
 };
 
+// One data item of the information-table package (null when the package lacks it).
+struct SInfoTableItem {
+  void* pData;
+  size_t nSize;
+};
+// Attaches the information-table package's items 0 (aircraft), 1 (missions), 3 (objects),
+// 4 (tips) and 5 (objective updates), at start-up and again when downloadable content is
+// applied: the aircraft table is made again over item 0 (none without it); a missing item 1, 3
+// or 4 keeps the table attached before, a missing item 5 clears its table. A table that does not
+// fit its item is not attached. Returns the aircraft table's record count.
+int32_t AttachInformationTables(const SInfoTableItem (&items)[6]);
+
 // Written by the game modes; the tips picker offers restricted tips only while it is 3.
 extern int32_t GameModeSelector;
 

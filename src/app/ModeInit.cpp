@@ -19,7 +19,6 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/input/Vibration.h"
-#include "game/object/AircraftInformation.h"
 #include "game/map/MapSet.h"
 #include "physics/DebrisManager.h"
 #include "render/RenderPass.h"
@@ -240,18 +239,14 @@ int32_t InitWorkerMain(void* pArg) {
   }
 
   CDplPackage* pInfo = PackageOf(w->auKey[5]);
-  ORV::DestroyAircraftInformation();
-  if (void* p = Item(pInfo, 0)) {
-    const ORV::COrv7AircraftInformation* pAircraft = ORV::CreateAircraftInformation(p, ItemSize(pInfo, 0));
-    char szAircraft[80];
-    std::snprintf(szAircraft, sizeof(szAircraft), "Init worker: aircraft table: %d records\n",
-                  pAircraft->GetCount());
-    OutputDebugStringA(szAircraft);
+  ORV::SInfoTableItem aItems[6];
+  for (uint32_t i = 0; i < 6; ++i) aItems[i] = {Item(pInfo, i), ItemSize(pInfo, i)};
+  if (pInfo) {
+    char szTables[80];
+    std::snprintf(szTables, sizeof(szTables), "Init worker: aircraft table: %d records\n",
+                  ORV::AttachInformationTables(aItems));
+    OutputDebugStringA(szTables);
   }
-  if (void* p = Item(pInfo, 1)) ORV::COrv7MissionInformation::GetInstance().SetTable(p, ItemSize(pInfo, 1));
-  if (void* p = Item(pInfo, 3)) ORV::COrv7ObjectInformation::GetInstance().SetTable(p, ItemSize(pInfo, 3));
-  if (void* p = Item(pInfo, 4)) ORV::COrv7TipsInformation::GetInstance().SetTable(p, ItemSize(pInfo, 4));
-  if (void* p = Item(pInfo, 5)) ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(p, ItemSize(pInfo, 5));
 
   CreateFullScreenQuad();
   QxShaderLinkApplyTable();

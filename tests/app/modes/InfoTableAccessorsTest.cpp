@@ -277,3 +277,45 @@ TEST(KeyedTables, SixteenByteAndTextKeyedRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Start-up and downloadable content attach the package's items; what is missing keeps or clears
+// its table as each table's rule says.
+TEST(AttachTables, MissingItemsKeepOrClearTheirTables) {
+  std::vector<uint32_t> aircraft((16 + 2 * 208) / 4, 0);
+  aircraft[2] = 2;
+  std::vector<uint8_t> missions(12, 0);
+  static const uint8_t objects[12] = {}, objectives[12] = {};
+  std::vector<uint8_t> tips = TipsBlob({1}, 0, {});
+  ORV::SInfoTableItem items[6] = {{aircraft.data(), aircraft.size() * 4}, {missions.data(), missions.size()},
+                                  {nullptr, 0}, {const_cast<uint8_t*>(objects), sizeof objects},
+                                  {tips.data(), tips.size()}, {const_cast<uint8_t*>(objectives), sizeof objectives}};
+  EXPECT_EQ(ORV::AttachInformationTables(items), 2);
+  EXPECT_EQ(COrv7MissionInformation::GetInstance().GetTable(), missions.data());
+  EXPECT_EQ(COrv7TipsInformation::GetInstance().GetTable(), tips.data());
+
+  // The content's package lacks items 1, 3, 4 and 5 and has a table of one aircraft.
+  std::vector<uint32_t> content((16 + 208) / 4, 0);
+  content[2] = 1;
+  ORV::SInfoTableItem later[6] = {{content.data(), content.size() * 4}, {nullptr, 0}, {nullptr, 0},
+                                  {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+  EXPECT_EQ(ORV::AttachInformationTables(later), 1);
+  EXPECT_EQ(ORV::COrv7AircraftInformation::GetInstance()->GetCount(), 1);
+  EXPECT_EQ(COrv7MissionInformation::GetInstance().GetTable(), missions.data());
+  EXPECT_EQ(ORV::COrv7ObjectInformation::GetInstance().GetTable(), objects);
+  EXPECT_EQ(COrv7TipsInformation::GetInstance().GetTable(), tips.data());
+  EXPECT_EQ(ORV::COrv7ObjectivesUpdateInformation::GetInstance().GetTable(), nullptr);
+
+  // An aircraft table whose count does not fit its item answers empty.
+  content[2] = 5;
+  EXPECT_EQ(ORV::AttachInformationTables(later), 0);
+  EXPECT_FALSE(ORV::COrv7AircraftInformation::GetInstance()->Exists(0));
+
+  COrv7MissionInformation::GetInstance().ReleaseTable();
+  COrv7TipsInformation::GetInstance().ReleaseTable();
+  ORV::COrv7ObjectInformation::GetInstance().SetTable(objectives, 0);
+  ORV::DestroyAircraftInformation();
+}
+
+}  // namespace
