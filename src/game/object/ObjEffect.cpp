@@ -457,6 +457,8 @@ int32_t COrv7Obj_Collision::BeginFrame(float /*fDelta*/) {
   m_previous = m_current;
   m_current.Reset();
   if (COrv7IntersectRequest* r = m_pPending) {
+    // Read once: the record goes back to the pool when the frame's requests are cleared.
+    m_pPending = nullptr;
     if (const COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance()) pManager->FetchResult(r);
     if (r->HasHit()) {
       const zylib::Vector4 h = {r->m_vHitPosition.x - r->m_vStart.x, r->m_vHitPosition.y - r->m_vStart.y,

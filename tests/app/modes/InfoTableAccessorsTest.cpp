@@ -58,14 +58,15 @@ std::vector<uint8_t> TipsBlob(const std::vector<int32_t>& counts, uint32_t uRest
 class Tips : public testing::Test {
 protected:
   void TearDown() override {
-    tips.ReleaseTable();
+    tips.ReleaseTable();  // writes the loaded slots back: the blob must still be alive
     ORV::GameModeSelector = 0;
   }
+  std::vector<uint8_t> blob;
   COrv7TipsInformation tips;
 };
 
 TEST_F(Tips, CountsAndMissionEntries) {
-  std::vector<uint8_t> blob = TipsBlob({2, 3, 0, 0, 0, 0, 1}, 0, {{5, {5, 9, 0, 7, 0, 0}, 0.0f, 4}, {6, {1, 2, 3, 4, 5, 6}, 0.0f, 0}});
+  blob = TipsBlob({2, 3, 0, 0, 0, 0, 1}, 0, {{5, {5, 9, 0, 7, 0, 0}, 0.0f, 4}, {6, {1, 2, 3, 4, 5, 6}, 0.0f, 0}});
   ASSERT_EQ(tips.SetTable(blob.data(), blob.size()), ORV::kInfoTableOk);
   EXPECT_EQ(tips.GetTotalCount(), 6);
   EXPECT_EQ(tips.GetCategoryCount(1), 3);
@@ -84,7 +85,7 @@ TEST_F(Tips, CountsAndMissionEntries) {
 }
 
 TEST_F(Tips, TwoTipsNeverRepeat) {
-  std::vector<uint8_t> blob = TipsBlob({2, 1}, 0, {});
+  blob = TipsBlob({2, 1}, 0, {});
   ASSERT_EQ(tips.SetTable(blob.data(), blob.size()), ORV::kInfoTableOk);
   ORV::CrtSeed(1);
   int32_t nLast = tips.PickCategoryTip(0);
@@ -101,7 +102,7 @@ TEST_F(Tips, TwoTipsNeverRepeat) {
 }
 
 TEST_F(Tips, RestrictedTipsOnlyWhileTheSelectorIsThree) {
-  std::vector<uint8_t> blob = TipsBlob({4}, 0x4u, {});  // tip 3 is restricted
+  blob = TipsBlob({4}, 0x4u, {});  // tip 3 is restricted
   ASSERT_EQ(tips.SetTable(blob.data(), blob.size()), ORV::kInfoTableOk);
   ORV::CrtSeed(7);
   std::set<int32_t> seen;
@@ -114,7 +115,7 @@ TEST_F(Tips, RestrictedTipsOnlyWhileTheSelectorIsThree) {
 }
 
 TEST_F(Tips, TheMissionChanceDecidesBetweenMissionAndCategoryTips) {
-  std::vector<uint8_t> blob =
+  blob =
       TipsBlob({2}, 0, {{5, {51, 52, 0, 0, 0, 0}, 1.0f, 0}, {6, {61, 62, 0, 0, 0, 0}, 0.0f, 0}});
   ASSERT_EQ(tips.SetTable(blob.data(), blob.size()), ORV::kInfoTableOk);
   ORV::CrtSeed(3);

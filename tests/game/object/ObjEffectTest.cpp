@@ -284,7 +284,7 @@ TEST_F(ProbeTest, TheNextFrameFetchesTheHit) {
   EXPECT_FLOAT_EQ(c.m_current.fDistance, 38.0f);
   EXPECT_EQ(c.m_current.nKind, 0);
   EXPECT_FALSE(c.m_previous.bHit);
-  c.m_pPending = nullptr;
+  EXPECT_EQ(c.m_pPending, nullptr);  // read once
   c.BeginFrame(0.1f);
   EXPECT_TRUE(c.m_previous.bHit);
   EXPECT_FALSE(c.m_current.bHit);
