@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/RelOffset.h"
+#include "core/math/Random.h"
+#include "game/object/AircraftInformation.h"
 #include "save/ProfileRecord.h"
 #include "save/Property.h"
 
@@ -154,6 +156,186 @@ int32_t COrv7MissionInformation::FindMissionInGroup(int32_t nGroupId, int32_t nN
   return 0;
 }
 
+const uint8_t* COrv7MissionInformation::RecordAt(int32_t nIndex) const {
+  return m_pTable + kHeaderSize + static_cast<size_t>(nIndex) * kRecordSize;
+}
+
+int32_t COrv7MissionInformation::CountCategory(int32_t nCategory) const {
+  int32_t n = 0;
+  const int32_t nCount = GetRecordCount();
+  for (int32_t i = 0; i < nCount; ++i) n += RelReadS32(RecordAt(i) + 0x28) == nCategory ? 1 : 0;
+  return n;
+}
+
+int32_t COrv7MissionInformation::FirstCategory1Id() const {
+  const int32_t nCount = GetRecordCount();
+  for (int32_t i = 0; i < nCount; ++i) {
+    if (RelReadS32(RecordAt(i) + 0x28) == 1) return RelReadS32(RecordAt(i) + kIdWord);
+  }
+  return 0;
+}
+
+int32_t COrv7MissionInformation::FindIdByName(const char* pszName) const {
+  if (!pszName) return 0;
+  const size_t nLength = std::strlen(pszName);
+  if (nLength > 32) return 0;
+  const int32_t nCount = GetRecordCount();
+  for (int32_t i = 0; i < nCount; ++i) {
+    const char* pName = reinterpret_cast<const char*>(RecordAt(i));
+    if (strnlen(pName, 32) == nLength && std::memcmp(pName, pszName, nLength) == 0)
+      return RelReadS32(RecordAt(i) + kIdWord);
+  }
+  return 0;
+}
+
+const char* COrv7MissionInformation::GetName(int32_t nMissionId) const {
+  return reinterpret_cast<const char*>(FindRecord(nMissionId));
+}
+
+const float* COrv7MissionInformation::GetVectorA(int32_t nMissionId) const {
+  const uint8_t* p = FindRecord(nMissionId);
+  return p ? reinterpret_cast<const float*>(p + 148) : nullptr;
+}
+
+const float* COrv7MissionInformation::GetVectorB(int32_t nMissionId) const {
+  const uint8_t* p = FindRecord(nMissionId);
+  return p ? reinterpret_cast<const float*>(p + 164) : nullptr;
+}
+
+int32_t COrv7MissionInformation::FindPreviousMission(int32_t nMissionId) const {
+  const int32_t nCount = GetRecordCount();
+  for (int32_t i = 0; i < nCount; ++i) {
+    if (RelReadS32(RecordAt(i) + 0x64) == nMissionId) return RelReadS32(RecordAt(i) + kIdWord);
+  }
+  return 0;
+}
+
+int32_t COrv7MissionInformation::GetFollowingRecordId(int32_t nMissionId) const {
+  const int32_t nCount = GetRecordCount();
+  for (int32_t i = 0; i + 1 < nCount; ++i) {
+    if (RelReadS32(RecordAt(i) + kIdWord) == nMissionId) return RelReadS32(RecordAt(i + 1) + kIdWord);
+  }
+  return 0;
+}
+
+const uint8_t* COrv7MissionInformation::AircraftList(int32_t nMissionId, int32_t* pnCount) const {
+  *pnCount = 0;
+  const uint8_t* pRecord = FindRecord(nMissionId);
+  if (!pRecord) return nullptr;
+  const int32_t nCount = RelReadS32(pRecord + kAircraftCountWord);
+  if (nCount <= 0) return nullptr;
+  const uint8_t* pList = RelResolveSelf(RelBlock{m_pTable, m_nSize}, pRecord + kAircraftListWord,
+                                        static_cast<size_t>(nCount) * kAircraftEntrySize);
+  if (pList) *pnCount = nCount;
+  return pList;
+}
+
+int32_t COrv7MissionInformation::EntryInt(int32_t nMissionId, int32_t nEntry, uint32_t nOffset) const {
+  int32_t nCount = 0;
+  const uint8_t* pList = AircraftList(nMissionId, &nCount);
+  if (!pList || nEntry < 0 || nEntry >= nCount || nOffset + 4 > kAircraftEntrySize) return 0;
+  return RelReadS32(pList + static_cast<size_t>(nEntry) * kAircraftEntrySize + nOffset);
+}
+
+int32_t COrv7MissionInformation::GetAircraftEntryPairKey(int32_t nMissionId, int32_t nEntry, int32_t nItem) const {
+  return nItem >= 0 && nItem < 4 ? EntryInt(nMissionId, nEntry, 12 + static_cast<uint32_t>(nItem) * 8) : 0;
+}
+
+int32_t COrv7MissionInformation::GetAircraftEntryPairValue(int32_t nMissionId, int32_t nEntry, int32_t nItem) const {
+  return nItem >= 0 && nItem < 4 ? EntryInt(nMissionId, nEntry, 16 + static_cast<uint32_t>(nItem) * 8) : 0;
+}
+
+int32_t COrv7MissionInformation::FindAircraftEntryPair(int32_t nMissionId, int32_t nEntry, int32_t nKey) const {
+  for (int32_t k = 0; k < 4; ++k) {
+    if (GetAircraftEntryPairKey(nMissionId, nEntry, k) == nKey) return GetAircraftEntryPairValue(nMissionId, nEntry, k);
+  }
+  return 0;
+}
+
+int32_t COrv7MissionInformation::FindAircraftEntryIndex(int32_t nMissionId, int32_t nAircraftKey) const {
+  if (nMissionId == 0) return 0;
+  int32_t nCount = 0;
+  const uint8_t* pList = AircraftList(nMissionId, &nCount);
+  for (int32_t i = 0; i < nCount; ++i) {
+    if (RelReadS32(pList + static_cast<size_t>(i) * kAircraftEntrySize) == nAircraftKey) return i;
+  }
+  return 0;
+}
+
+// Keyed tables
+
+CKeyedTableView::CKeyedTableView(const void* pBlob, size_t nSize, uint32_t nRecordSize, uint32_t nKeyOffset)
+    : m_nRecordSize(nRecordSize), m_nKeyOffset(nKeyOffset) {
+  if (!pBlob || nSize < 12 || nRecordSize < nKeyOffset + 4) return;
+  const uint8_t* p = static_cast<const uint8_t*>(pBlob);
+  const int32_t nCount = RelReadS32(p + 8);
+  if (nCount <= 0 || static_cast<uint64_t>(nCount) > (nSize - 12) / nRecordSize) return;
+  m_pRecords = p + 12;
+  m_nCount = nCount;
+}
+
+const uint8_t* CKeyedTableView::GetRecordAt(int32_t nIndex) const {
+  if (nIndex < 0 || nIndex >= m_nCount) return nullptr;
+  return m_pRecords + static_cast<size_t>(nIndex) * m_nRecordSize;
+}
+
+const uint8_t* CKeyedTableView::Find(int32_t nKey) const { return FindBy(m_nKeyOffset, nKey); }
+
+const uint8_t* CKeyedTableView::FindBy(uint32_t nOffset, int32_t nValue) const {
+  if (nOffset + 4 > m_nRecordSize) return nullptr;
+  for (int32_t i = 0; i < m_nCount; ++i) {
+    const uint8_t* r = GetRecordAt(i);
+    if (RelReadS32(r + nOffset) == nValue) return r;
+  }
+  return nullptr;
+}
+
+int32_t CKeyedTable32::GetCount() const { return CKeyedTableView(m_pTable, m_nSize, kRecordSize, 4).GetCount(); }
+
+const uint8_t* CKeyedTable32::FindRecord(int32_t nKey) const {
+  return CKeyedTableView(m_pTable, m_nSize, kRecordSize, 4).Find(nKey);
+}
+
+int32_t CKeyedTable32::Int(int32_t nKey, uint32_t nOffset) const {
+  const uint8_t* r = FindRecord(nKey);
+  return r ? RelReadS32(r + nOffset) : 0;
+}
+
+uint32_t CKeyedTable32::GetValue18(int32_t nKey) const {
+  const uint32_t u = static_cast<uint32_t>(Int(nKey, 24));
+  return u > 10 ? 10 : u;
+}
+
+float CKeyedTable32::GetValue1C(int32_t nKey) const {
+  const uint8_t* r = FindRecord(nKey);
+  return r ? ReadFloat(r + 28) : 0.0f;
+}
+
+int32_t CKeyedTable16::GetValue4(int32_t nKey) const {
+  const uint8_t* r = m_view.Find(nKey);
+  return r ? RelReadS32(r + 4) : 0;
+}
+
+int32_t CKeyedTable16::GetValue8(int32_t nKey) const {
+  const uint8_t* r = m_view.Find(nKey);
+  return r ? RelReadS32(r + 8) : 0;
+}
+
+bool CKeyedTable16::GetFlag(int32_t nKey) const {
+  const uint8_t* r = m_view.Find(nKey);
+  return r && (RelReadU32(r + 12) & 1u) != 0;
+}
+
+int32_t CKeyedTableText::GetValue(int32_t nKey) const {
+  const uint8_t* r = m_view.Find(nKey);
+  return r ? RelReadS32(r + 4) : 0;
+}
+
+int32_t CKeyedTableText::FindKey(int32_t nValue) const {
+  const uint8_t* r = m_view.FindBy(4, nValue);
+  return r ? RelReadS32(r) : 0;
+}
+
 // COrv7ObjectInformation
 
 COrv7ObjectInformation& COrv7ObjectInformation::GetInstance() {
@@ -244,6 +426,108 @@ const uint8_t* COrv7TipsInformation::GetCategoryEntries() const {
 const uint8_t* COrv7TipsInformation::GetMissionEntries() const {
   if (!m_pTable) return nullptr;
   return RelResolveSelf(RelBlock{m_pTable, m_nSize}, m_pTable + 44, 0);
+}
+
+
+int32_t COrv7TipsInformation::GetTotalCount() const {
+  int32_t n = 0;
+  for (int32_t c = 0; c < static_cast<int32_t>(kCategoryCount); ++c) n += GetCategoryCount(c);
+  return n;
+}
+
+int32_t COrv7TipsInformation::GetCategoryCount(int32_t nCategory) const {
+  if (!m_pTable || nCategory < 0 || nCategory >= static_cast<int32_t>(kCategoryCount)) return 0;
+  return RelReadS32(m_pTable + 8 + static_cast<size_t>(nCategory) * 4);
+}
+
+int32_t COrv7TipsInformation::GetMissionEntryCount() const { return m_pTable ? RelReadS32(m_pTable + 36) : 0; }
+
+const uint8_t* COrv7TipsInformation::FindMissionEntry(int32_t nMissionId) const {
+  const uint8_t* pEntries = GetMissionEntries();
+  if (!pEntries) return nullptr;
+  const int32_t nCount = GetMissionEntryCount();
+  for (int32_t i = 0; i < nCount; ++i) {
+    const uint8_t* e = pEntries + static_cast<size_t>(i) * kMissionEntrySize;
+    if (RelReadS32(e) == nMissionId) return e;
+  }
+  return nullptr;
+}
+
+int32_t COrv7TipsInformation::GetMissionEntryValue(int32_t nMissionId) const {
+  const uint8_t* e = FindMissionEntry(nMissionId);
+  return e ? RelReadS32(e + 32) : 1;
+}
+
+int32_t COrv7TipsInformation::GetMissionTipCount(int32_t nMissionId) const {
+  const uint8_t* e = FindMissionEntry(nMissionId);
+  if (!e) return 0;
+  int32_t n = 0;
+  while (n < 6 && RelReadS32(e + 4 + static_cast<size_t>(n) * 4) != 0) ++n;
+  return n;
+}
+
+int32_t COrv7TipsInformation::GetMissionEntryText(int32_t nMissionId) const {
+  const uint8_t* e = FindMissionEntry(nMissionId);
+  return e ? RelReadS32(e + 4) : 0;
+}
+
+int32_t COrv7TipsInformation::PickCategoryTip(int32_t nCategory) {
+  const uint8_t* pEntries = GetCategoryEntries();
+  const int32_t nCount = GetCategoryCount(nCategory);
+  if (!pEntries || nCount <= 0) return 0;
+  int32_t nFirst = 0;
+  for (int32_t c = 0; c < nCategory; ++c) nFirst += GetCategoryCount(c);
+  const uint8_t* pCategory = pEntries + static_cast<size_t>(nFirst) * kCategoryEntrySize;
+  int32_t nPick = 0;
+  if (nCount >= 2) {
+    for (int32_t nTry = 0; nTry < 1000; ++nTry) {
+      nPick = CrtRand() % nCount;
+      if (nCategory == m_nLastCategory && nPick == m_nLastIndex) continue;
+      const uint32_t uFlags = RelReadU32(pCategory + static_cast<size_t>(nPick) * kCategoryEntrySize + 8);
+      if ((uFlags & 1u) != 0 && GameModeSelector != 3) continue;
+      break;
+    }
+  }
+  m_nLastCategory = nCategory;
+  m_nLastIndex = nPick;
+  return RelReadS32(pCategory + static_cast<size_t>(nPick) * kCategoryEntrySize);
+}
+
+int32_t COrv7TipsInformation::PickTip(int32_t nMissionId) {
+  const uint8_t* e = FindMissionEntry(nMissionId);
+  if (!e) return 0;
+  const int32_t nTips = GetMissionTipCount(nMissionId);
+  if (nTips > 0 && ReadFloat(e + 28) > static_cast<float>(CrtRand()) * 0.00003051851f)
+    return RelReadS32(e + 4 + static_cast<size_t>(CrtRand() % nTips) * 4);
+  return PickCategoryTip(CategoryForPlayerAircraft());
+}
+
+int32_t AttachInformationTables(const SInfoTableItem (&items)[6]) {
+  DestroyAircraftInformation();
+  int32_t nAircraft = 0;
+  if (items[0].pData) nAircraft = CreateAircraftInformation(items[0].pData, items[0].nSize)->GetCount();
+  if (items[1].pData) COrv7MissionInformation::GetInstance().SetTable(items[1].pData, items[1].nSize);
+  COrv7ObjectInformation::GetInstance().SetTable(items[3].pData, items[3].nSize);
+  if (items[4].pData) COrv7TipsInformation::GetInstance().SetTable(items[4].pData, items[4].nSize);
+  COrv7ObjectivesUpdateInformation::GetInstance().SetTable(items[5].pData, items[5].nSize);
+  return nAircraft;
+}
+
+int32_t GameModeSelector = 0;
+
+int32_t CategoryForPlayerAircraft() {
+  const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
+  const int32_t nId = COrv7Property::GetPlayerAircraftId();
+  if (!pInfo || nId == 0) return 0;
+  switch (pInfo->GetParam(static_cast<uint32_t>(nId), 0)) {
+    case 1: return (CrtRand() & 1) != 0 ? 1 : 0;
+    case 2: return 1;
+    case 3: return 3;
+    case 4: return 4;
+    case 5: return 2;
+    case 6: return 5;
+    default: return 0;
+  }
 }
 
 }  // namespace ORV

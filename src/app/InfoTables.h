@@ -105,41 +105,150 @@ public:
   // The id of the record with this group id and number within the group, or 0.
   int32_t FindMissionInGroup(int32_t nGroupId, int32_t nNumber) const;
 
+  const uint8_t* GetRecord(int32_t nMissionId) const { return FindRecord(nMissionId); }
+  int32_t GetCount() const { return GetRecordCount(); }
+  bool IsCategory2(int32_t n) const { return GetCategory(n) == 2; }
+  float GetFloat44(int32_t n) const { return Float(n, 0x44); }
+  float GetFloat48(int32_t n) const { return Float(n, 0x48); }
+  float GetFloat80(int32_t n) const { return Float(n, 0x80); }
+  float GetFloatBC(int32_t n) const { return Float(n, 0xBC); }
+  float GetFloatC0(int32_t n) const { return Float(n, 0xC0); }
+  int32_t GetField6C(int32_t n) const { return Int(n, 0x6C); }
+  int32_t GetField70(int32_t n) const { return Int(n, 0x70); }
+  int32_t GetField74(int32_t n) const { return Int(n, 0x74); }
+  int32_t GetField88(int32_t n) const { return Int(n, 0x88); }
+  uint8_t GetByteC8(int32_t n) const { return GetFieldC8(n); }
+  int32_t GetAircraftEntryCount(int32_t n) const { return GetAircraftCount(n); }
+  // The 16-byte vectors at 148 and 164 of the record (null when absent).
+  const float* GetVectorA(int32_t nMissionId) const;
+  const float* GetVectorB(int32_t nMissionId) const;
+
+  int32_t CountCategory1() const { return CountCategory(1); }
+  int32_t CountCategory2() const { return CountCategory(2); }
+  int32_t CountCategory3() const { return CountCategory(3); }
+  // Id of the first record of category 1, else 0.
+  int32_t FirstCategory1Id() const;
+  // Id of the record whose name equals the text (names hold at most 32 bytes), else 0.
+  int32_t FindIdByName(const char* pszName) const;
+  // The record's name (at most 32 bytes, not always terminated: read with strnlen), or null.
+  const char* GetName(int32_t nMissionId) const;
+  // Id of the record whose next mission is the id, else 0.
+  int32_t FindPreviousMission(int32_t nMissionId) const;
+  // Id of the record stored after the first match (the last record is not searched), else 0.
+  int32_t GetFollowingRecordId(int32_t nMissionId) const;
+
+  // The aircraft list by entry index (0 for an index outside the list).
+  int32_t GetAircraftEntryKey(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 0); }
+  bool IsAircraftEntryFlag(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 4) != 0; }
+  // First (key) and second (value) int of pair nItem (0 to 3) of the entry.
+  int32_t GetAircraftEntryPairKey(int32_t nMissionId, int32_t nEntry, int32_t nItem) const;
+  int32_t GetAircraftEntryPairValue(int32_t nMissionId, int32_t nEntry, int32_t nItem) const;
+  // Value of the entry's pair with that key among the four, else 0.
+  int32_t FindAircraftEntryPair(int32_t nMissionId, int32_t nEntry, int32_t nKey) const;
+  int32_t GetAircraftEntry44(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 44); }
+  int32_t GetAircraftEntry48(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 48); }
+  int32_t GetAircraftEntryFlags(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 52); }
+  // Index of the entry with that aircraft key, else 0 (also for mission id 0 or an empty list).
+  int32_t FindAircraftEntryIndex(int32_t nMissionId, int32_t nAircraftKey) const;
+
 private:
   int32_t Int(int32_t nMissionId, uint32_t nOffset) const;
   float Float(int32_t nMissionId, uint32_t nOffset) const;
+  int32_t CountCategory(int32_t nCategory) const;
+  const uint8_t* RecordAt(int32_t nIndex) const;
+  // The aircraft list of the mission with its entry count (null when empty).
+  const uint8_t* AircraftList(int32_t nMissionId, int32_t* pnCount) const;
+  int32_t EntryInt(int32_t nMissionId, int32_t nEntry, uint32_t nOffset) const;
 
   uint8_t* m_pTable = nullptr;
   size_t m_nSize = 0;
 };
 
-// The object-information blob (item 3 of the information-table package). Setting ignores
-// null, so a missing item keeps the previous blob.
-class COrv7ObjectInformation {
+// A keyed table of the game data: a 12-byte header with the record count at 8, then records of
+// nRecordSize bytes whose key is the int at nKeyOffset. A count that does not fit the blob reads
+// as no records. Lookups search in order; the first match wins.
+class CKeyedTableView {
 public:
-  static COrv7ObjectInformation& GetInstance();
-  virtual ~COrv7ObjectInformation();
-  void SetTable(const void* pBlob, size_t nSize);
-  const void* GetTable() const { return m_pTable; }
-  size_t GetSize() const { return m_nSize; }
+  CKeyedTableView(const void* pBlob, size_t nSize, uint32_t nRecordSize, uint32_t nKeyOffset);
+  int32_t GetCount() const { return m_nCount; }
+  const uint8_t* GetRecordAt(int32_t nIndex) const;
+  const uint8_t* Find(int32_t nKey) const;
+  // The first record whose int at nOffset equals nValue, or null.
+  const uint8_t* FindBy(uint32_t nOffset, int32_t nValue) const;
 
 private:
+  const uint8_t* m_pRecords = nullptr;
+  int32_t m_nCount = 0;
+  uint32_t m_nRecordSize;
+  uint32_t m_nKeyOffset;
+};
+
+// The accessors the object-information and objectives-update tables share: 32-byte records
+// keyed by the int at 4.
+class CKeyedTable32 {
+public:
+  static constexpr uint32_t kRecordSize = 32;
+  virtual ~CKeyedTable32() = default;
+  const void* GetTable() const { return m_pTable; }
+  size_t GetSize() const { return m_nSize; }
+  int32_t GetCount() const;
+  bool Exists(int32_t nKey) const { return FindRecord(nKey) != nullptr; }
+  const uint8_t* FindRecord(int32_t nKey) const;
+  int32_t GetValue08(int32_t nKey) const { return Int(nKey, 8); }
+  int32_t GetValue10(int32_t nKey) const { return Int(nKey, 16); }
+  int32_t GetValue14(int32_t nKey) const { return Int(nKey, 20); }
+  // The word at 24 as unsigned, at most 10.
+  uint32_t GetValue18(int32_t nKey) const;
+  float GetValue1C(int32_t nKey) const;
+
+protected:
+  int32_t Int(int32_t nKey, uint32_t nOffset) const;
   const void* m_pTable = nullptr;
   size_t m_nSize = 0;
 };
 
+// The object-information blob (item 3 of the information-table package). Setting ignores
+// null, so a missing item keeps the previous blob.
+class COrv7ObjectInformation : public CKeyedTable32 {
+public:
+  static COrv7ObjectInformation& GetInstance();
+  ~COrv7ObjectInformation() override;
+  void SetTable(const void* pBlob, size_t nSize);
+};
+
 // The objectives-update blob (item 5). Setting stores the blob or null.
-class COrv7ObjectivesUpdateInformation {
+class COrv7ObjectivesUpdateInformation : public CKeyedTable32 {
 public:
   static COrv7ObjectivesUpdateInformation& GetInstance();
-  virtual ~COrv7ObjectivesUpdateInformation();
+  ~COrv7ObjectivesUpdateInformation() override;
   void SetTable(const void* pBlob, size_t nSize);
-  const void* GetTable() const { return m_pTable; }
-  size_t GetSize() const { return m_nSize; }
+};
+
+// 16-byte records keyed by the int at 0: values at 4 and 8, a flag at bit 0 of 12.
+class CKeyedTable16 {
+public:
+  CKeyedTable16(const void* pBlob, size_t nSize) : m_view(pBlob, nSize, 16, 0) {}
+  const uint8_t* FindRecord(int32_t nKey) const { return m_view.Find(nKey); }
+  int32_t GetValue4(int32_t nKey) const;
+  int32_t GetValue8(int32_t nKey) const;
+  bool GetFlag(int32_t nKey) const;
 
 private:
-  const void* m_pTable = nullptr;
-  size_t m_nSize = 0;
+  CKeyedTableView m_view;
+};
+
+// 8-byte records of a key (a text hash or an int) at 0 and a value at 4, with the reverse
+// look-up.
+class CKeyedTableText {
+public:
+  CKeyedTableText(const void* pBlob, size_t nSize) : m_view(pBlob, nSize, 8, 0) {}
+  // The value of the key, 0 when absent.
+  int32_t GetValue(int32_t nKey) const;
+  // The key of the first record holding the value, 0 when absent.
+  int32_t FindKey(int32_t nValue) const;
+
+private:
+  CKeyedTableView m_view;
 };
 
 // The loading-tips blob (item 4): a 48-byte header with seven category counts at 8, the
@@ -165,6 +274,25 @@ public:
   const uint8_t* GetCategoryEntries() const;
   const uint8_t* GetMissionEntries() const;
 
+  // Sum of the seven category counts; the count of one category (0 outside 0..6).
+  int32_t GetTotalCount() const;
+  int32_t GetCategoryCount(int32_t nCategory) const;
+  int32_t GetMissionEntryCount() const;
+  // The per-mission entry of the mission, or null.
+  const uint8_t* FindMissionEntry(int32_t nMissionId) const;
+  // The entry's value at 32; 1 when absent or without a table.
+  int32_t GetMissionEntryValue(int32_t nMissionId) const;
+  // Number of non-zero tip ids before the first zero (at most 6); 0 when absent.
+  int32_t GetMissionTipCount(int32_t nMissionId) const;
+  // The first tip id of the entry, 0 when absent.
+  int32_t GetMissionEntryText(int32_t nMissionId) const;
+  // A tip of the category that differs from the last pick; restricted tips only while
+  // GameModeSelector is 3. 0 for an empty category.
+  int32_t PickCategoryTip(int32_t nCategory);
+  // A tip for the mission's loading screen: by the mission entry's chance one of its own tips,
+  // else one of the player aircraft's category; 0 without an entry.
+  int32_t PickTip(int32_t nMissionId);
+
   int32_t m_nLastCategory = -1;
   int32_t m_nLastIndex = -1;
 
@@ -173,6 +301,24 @@ private:
   size_t m_nSize = 0;
   uint32_t m_auLoadedSlot[2] = {};
 };
+
+// One data item of the information-table package (null when the package lacks it).
+struct SInfoTableItem {
+  void* pData;
+  size_t nSize;
+};
+// Attaches the information-table package's items 0 (aircraft), 1 (missions), 3 (objects),
+// 4 (tips) and 5 (objective updates), at start-up and again when downloadable content is
+// applied: the aircraft table is made again over item 0 (none without it); a missing item 1, 3
+// or 4 keeps the table attached before, a missing item 5 clears its table. A table that does not
+// fit its item is not attached. Returns the aircraft table's record count.
+int32_t AttachInformationTables(const SInfoTableItem (&items)[6]);
+
+// Written by the game modes; the tips picker offers restricted tips only while it is 3.
+extern int32_t GameModeSelector;
+
+// Tip category of the player's aircraft for the current play (from its aircraft category).
+int32_t CategoryForPlayerAircraft();
 
 }  // namespace ORV
 

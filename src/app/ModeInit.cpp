@@ -251,10 +251,14 @@ int32_t InitWorkerMain(void* pArg) {
   }
 
   CDplPackage* pInfo = PackageOf(w->auKey[5]);
-  if (void* p = Item(pInfo, 1)) ORV::COrv7MissionInformation::GetInstance().SetTable(p, ItemSize(pInfo, 1));
-  if (void* p = Item(pInfo, 3)) ORV::COrv7ObjectInformation::GetInstance().SetTable(p, ItemSize(pInfo, 3));
-  if (void* p = Item(pInfo, 4)) ORV::COrv7TipsInformation::GetInstance().SetTable(p, ItemSize(pInfo, 4));
-  if (void* p = Item(pInfo, 5)) ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(p, ItemSize(pInfo, 5));
+  ORV::SInfoTableItem aItems[6];
+  for (uint32_t i = 0; i < 6; ++i) aItems[i] = {Item(pInfo, i), ItemSize(pInfo, i)};
+  if (pInfo) {
+    char szTables[80];
+    std::snprintf(szTables, sizeof(szTables), "Init worker: aircraft table: %d records\n",
+                  ORV::AttachInformationTables(aItems));
+    OutputDebugStringA(szTables);
+  }
 
   CreateFullScreenQuad();
   QxShaderLinkApplyTable();

@@ -1,5 +1,7 @@
-// missiontable: writes the mission table of the information-table package from its text form.
+// missiontable: writes the mission table (or, with --aircraft, the aircraft table) of the
+// information-table package from its text form.
 //   missiontable <missions.txt> <out>
+//   missiontable --aircraft <aircraft.txt> <out>
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
 //   number, columns <value...> (the per-mission table: phase packages by column).
@@ -42,11 +44,90 @@ void Put(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// The aircraft table: records started by "aircraft <id>", then "<key> <value...>" lines:
+//   resources <A> <B> <C> <D> <E> <F> [<G>], weapons <w0..w3>, slot_values <v0..v3>,
+//   stick <c0..c4>, category, attributes, unlock, name_text, balance, sort_key,
+//   ratings <r0..r5>, value_k, word <byte offset> <value> (any other field).
+// Weapon slots not given are empty (-1). The table is a 16-byte header (record count at 8), then
+// the 208-byte records.
+int WriteAircraftTable(const char* pszIn, const char* pszOut) {
+  constexpr size_t kAircraftHeader = 16;
+  constexpr size_t kAircraftRecord = 208;
+  std::ifstream in(pszIn);
+  if (!in) {
+    std::fprintf(stderr, "missiontable: cannot read %s\n", pszIn);
+    return 1;
+  }
+  struct Field {
+    const char* pszKey;
+    uint32_t uOffset;
+    size_t nMin, nMax;
+  };
+  const Field kAircraftFields[] = {{"resources", 4, 6, 7}, {"weapons", 36, 4, 4},    {"slot_values", 52, 4, 4},
+                                   {"stick", 68, 5, 5},    {"category", 88, 1, 1},  {"attributes", 92, 1, 1},
+                                   {"unlock", 104, 1, 1},  {"name_text", 108, 1, 1}, {"balance", 136, 1, 1},
+                                   {"sort_key", 152, 1, 1}, {"ratings", 160, 6, 6}, {"value_k", 188, 1, 1}};
+  std::vector<std::vector<uint32_t>> records;
+  std::string line;
+  for (int nLine = 1; std::getline(in, line); ++nLine) {
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key) || key[0] == '#') continue;
+    std::vector<uint32_t> values;
+    for (std::string w; words >> w;) {
+      uint32_t v = 0;
+      if (!ParseNumber(w, &v)) {
+        std::fprintf(stderr, "missiontable: line %d: bad number '%s'\n", nLine, w.c_str());
+        return 1;
+      }
+      values.push_back(v);
+    }
+    if (key == "aircraft" && values.size() == 1) {
+      records.emplace_back(kAircraftRecord / 4, 0u);
+      records.back()[0] = values[0];
+      for (int i = 0; i < 4; ++i) records.back()[36 / 4 + i] = 0xFFFFFFFFu;
+      continue;
+    }
+    if (records.empty()) {
+      std::fprintf(stderr, "missiontable: line %d: '%s' before any aircraft\n", nLine, key.c_str());
+      return 1;
+    }
+    std::vector<uint32_t>& r = records.back();
+    bool bKnown = false;
+    for (const Field& f : kAircraftFields) {
+      if (key != f.pszKey || values.size() < f.nMin || values.size() > f.nMax) continue;
+      for (size_t i = 0; i < values.size(); ++i) r[f.uOffset / 4 + i] = values[i];
+      bKnown = true;
+    }
+    if (key == "word" && values.size() == 2 && values[0] % 4 == 0 && values[0] < kAircraftRecord) {
+      r[values[0] / 4] = values[1];
+      bKnown = true;
+    }
+    if (!bKnown) {
+      std::fprintf(stderr, "missiontable: line %d: bad line '%s'\n", nLine, line.c_str());
+      return 1;
+    }
+  }
+  std::vector<uint8_t> out(kAircraftHeader + records.size() * kAircraftRecord, 0);
+  Put(out, 8, static_cast<uint32_t>(records.size()));
+  for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t w = 0; w < kAircraftRecord / 4; ++w) Put(out, kAircraftHeader + i * kAircraftRecord + 4 * w, records[i][w]);
+  }
+  std::ofstream file(pszOut, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!file) {
+    std::fprintf(stderr, "missiontable: cannot write %s\n", pszOut);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--aircraft") == 0) return WriteAircraftTable(argv[2], argv[3]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: missiontable <missions.txt> <out>\n");
+    std::fprintf(stderr, "usage: missiontable [--aircraft] <table.txt> <out>\n");
     return 2;
   }
   std::ifstream in(argv[1]);

@@ -39,6 +39,8 @@ in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'enter
   "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 102 loaded" "process exit 0"
 in_order "the Init worker builds the camera passes" "$work/title.log" "Init worker: loading the common packages" \
   "Init worker: 3 camera passes" "Init worker: done, 6 of 6 packages loaded"
+in_order "the Init worker attaches the aircraft table" "$work/title.log" "Init worker: loading the common packages" \
+  "Init worker: aircraft table: 1 records" "Init worker: done, 6 of 6 packages loaded"
 
 # Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer.
 ORV_UI_SCRIPT="101=0,102=1,103/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout 60 "$orv7" 2>"$work/viewer.log"

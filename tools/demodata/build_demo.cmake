@@ -45,6 +45,11 @@ execute_process(COMMAND "${MISSIONTABLE}" "${SOURCE}/missions.txt" "${WORK}/gen/
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable failed (${rc})")
 endif()
+# The aircraft table from aircraft.txt gives the item aircraft.bin.
+execute_process(COMMAND "${MISSIONTABLE}" --aircraft "${SOURCE}/aircraft.txt" "${WORK}/gen/aircraft.bin" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --aircraft failed (${rc})")
+endif()
 # Word files from text: NAME.words.txt gives the item NAME (little-endian 32-bit words).
 file(GLOB word_texts "${SOURCE}/*.words.txt")
 foreach(t IN LISTS word_texts)

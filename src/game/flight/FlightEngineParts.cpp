@@ -131,7 +131,8 @@ void COrv7FlightAssistAirCrashPrevention::Probe(float dt, COrv7ObjBase* pOwner) 
   }
   m_probeVelocity = v;
   const zylib::Vector4 end = {a.x + v.x * 3.0f, a.y + v.y * 3.0f, a.z + v.z * 3.0f, 1.0f};
-  m_probe = COrv7IntersectManager::GetInstance().RequestSegment(a, end, 0.1f, 66, pOwner->m_nObjId, false);
+  COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance();
+  m_probe = pManager ? pManager->RequestSegment(a, end, 0.1f, 66, pOwner->m_nObjId, false) : nullptr;
 }
 
 float COrv7FlightAssistAirCrashPrevention::Evaluate(float dt, float fHeight, COrv7ObjBase* pPlayer, bool bLowFloor,
@@ -149,14 +150,17 @@ float COrv7FlightAssistAirCrashPrevention::Evaluate(float dt, float fHeight, COr
       if (bForced) return m_danger = (floor - fHeight) / floor;
     }
   }
-  if (!m_probe) return 0.0f;
-  COrv7IntersectManager::GetInstance().FetchResult(m_probe);
-  return EvaluateHit(*m_probe, pPlayer, bForced);
+  COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance();
+  if (!m_probe || !pManager) return 0.0f;
+  pManager->FetchResult(m_probe);
+  const COrv7IntersectRequest& hit = *m_probe;
+  m_probe = nullptr;  // the record goes back to the pool at the next frame
+  return EvaluateHit(hit, pPlayer, bForced);
 }
 
 float COrv7FlightAssistAirCrashPrevention::EvaluateHit(const COrv7IntersectRequest& hit, COrv7ObjBase* pPlayer,
                                                        bool bForced) {
-  if (!pPlayer || hit.m_uHitCategory == 0 || !IsFinite3(hit.m_vHitPosition)) return m_danger;
+  if (!pPlayer || hit.m_uCategory == 0 || !IsFinite3(hit.m_vHitPosition)) return m_danger;
   if (const COrv7ObjBase* pHit = hit.m_hitObject.Get()) {
     const int32_t k = pHit->GetKind();
     if ((k >= 1 && k <= 5) || k == 15 || k == 16) return m_danger;

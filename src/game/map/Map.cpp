@@ -19,6 +19,7 @@
 #include "game/map/MapHeap.h"
 #include "game/map/MapSet.h"
 #include "game/object/ObjManager.h"
+#include "game/map/MapSurfaceProbe.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -221,12 +222,14 @@ void COrv7Map::Create() {
   if (g_pMap) return;
   void* p = MapHeap::Alloc(sizeof(COrv7Map));
   g_pMap = p ? new (p) COrv7Map() : nullptr;
+  if (g_pMap) MapSurfaceProbe::SetSource(&MapSurfaceMask::IsMarkedAt);
 }
 
 bool COrv7Map::Exists() { return g_pMap != nullptr; }
 
 void COrv7Map::Destroy() {
   if (!g_pMap) return;
+  MapSurfaceProbe::SetSource(nullptr);
   COrv7Map* p = g_pMap;
   p->~COrv7Map();
   MapHeap::Free(p);

@@ -48,7 +48,7 @@ COrv7ObjBase::COrv7ObjBase() {
   m_nKind = kObjKindBase;
   m_life.SetOwner(this);
   m_attribute.SetOwner(this);
-  m_effect.m_pOwner = this;
+  m_effect.SetOwner(this);
   m_collision.m_pOwner = this;
   Reset();  // the base's own Reset: no derived part exists yet
 }

@@ -1,5 +1,5 @@
-// The components a game object embeds or owns. The attribute, life, online and target parts are
-// built; the model, effect, collision, flight and script control parts are least forms that keep
+// The components a game object embeds or owns. The attribute, life, online, target, effect and
+// collision parts are built; the model, flight and script control parts are least forms that keep
 // the words the object base, the manager and their callers read, and whose steps do nothing.
 #pragma once
 #include <cstddef>
@@ -193,32 +193,149 @@ public:
   int32_t m_nCentreUpdates = 0;
 };
 
-// Effects bound to an object; no effect library exists, so its steps start nothing.
+class COrv7Obj_PlayerEffect;
+class COrv7IntersectRequest;
+
+// Effects bound to an object through the effect bridge: damage smoke by damage level, the
+// shot-down, crash, burn, sink and death sequences, firing effects, vapour from manoeuvres and
+// landing dust. A player-effect sub-component, when present, takes over what it forwards.
 class COrv7Obj_Effect {
 public:
-  enum : uint32_t { kSync = 0x2 };
-  virtual ~COrv7Obj_Effect() = default;
-  void UpdateBurning() {}
-  void PostUpdate() {}
-  void PlayEngineEffect(float /*fScale*/) {}
-  void PlayDeathEffect(float /*fScale*/) {}
-  void PlayFiringEffect(const void* /*pShot*/) {}
-  void StopAll() {}
-  void Destroy() {}
-  void Reset() {}
+  enum : uint32_t { kOnline = 0x1, kSync = 0x2 };
+  static constexpr int32_t kHandles = 16;
+  static constexpr int32_t kDamageHandle = 1;
+  static constexpr int32_t kShotDownHandle = 14;
+  // Tuning of the effect data: landing-dust height and interval by row (0 aircraft, 1
+  // helicopters) and the two burn-trail chances.
+  struct Tuning {
+    float afDustHeight[2];
+    float afDustInterval[2];
+    float afBurnTrailChance[2];
+  };
+  // A one-shot effect's position holder.
+  struct Anchor {
+    zylib::CZyLocator current;
+    zylib::CZyLocator next;
+    int32_t nSerial = 0;
+  };
+  // A record of the effect data (type 1 aircraft, 2 plain, 3 point with skill, 4 point, 5 arms).
+  struct EffectRecord {
+    int32_t nType;
+    int32_t nNumber;
+    uint32_t uFlags;  // 0x20: the mission explosion sound as well
+  };
 
+  COrv7Obj_Effect();
+  virtual ~COrv7Obj_Effect();
+  COrv7Obj_Effect(const COrv7Obj_Effect&) = delete;
+  COrv7Obj_Effect& operator=(const COrv7Obj_Effect&) = delete;
+
+  static void SetTuning(const Tuning& tuning);
+  static const Tuning& GetTuning();
+
+  void SetOwner(COrv7ObjBase* pOwner);
+  void CreatePlayerEffect(COrv7ObjBase* pPlayer);
+  void Reset();
+  void StopAll();
+  void Destroy();
+  void UpdateDamageSmoke(bool bRemote);
+  void PostUpdate();
+  void ClearDamageSmoke();
+  void StopTrackedEffect(int32_t nKind);
+  int32_t PlayEffectRecord(const EffectRecord& record, float fValue);
+  int32_t PlayHitEffect(int32_t nKind, float fScale, bool bNotify, int32_t nArg);
+  void StartShotDownEffect();
+  void PlayFiringEffect(const void* pShot);
+  void PlayEventPointEffect(int32_t nKind);
+  void PlayEngineEffect(float fScale);
+  void PlayCrashEffect(bool bRemote);
+  void PlayBurnEffect(bool bRemote);
+  void PlaySinkEffect();
+  void PlayGroundHitEffect(int32_t nKind, COrv7ObjBase* pOther);
+  void PlayDeathEffect(float fScale);
+  void UpdateBurning();
+  void SetIntensityEffect(int32_t nIndex, int32_t nEffectNo, float fValue, float fThreshold, float fDelta);
+  void SetPartEffect(int32_t nValueIndex, int32_t nHandleIndex, int32_t nEffectNo);
+  void UpdatePartEffects();
+  float GetPartValue(int32_t nIndex) const;
+  void PlayGroundFireEffect();
+  void ClearEffectGroup();
+  void PlayHitAndExplosion(bool bNotify);
+  // The per-frame step of an aircraft owner: vapour from manoeuvres, landing dust, visibility.
+  void Update(float fDelta, float fGroundHeight);
+  static float ClampEffectScale(float fScale, const COrv7ObjBase* pObj);
+  static float DistanceTo(const COrv7ObjBase* pObj, const COrv7ObjBase* pOther);
+
+  zylib::Vector4 m_vLastPosition = {0.0f, 0.0f, 0.0f, 0.0f};
+  Anchor m_anchor;
   COrv7ObjBase* m_pOwner = nullptr;
+  COrv7Obj_PlayerEffect* m_pPlayerEffect = nullptr;
+  int32_t m_anSmoke[5];
+  float m_afPart[12];
+  float m_fPrevPitch = 0.0f, m_fPrevYaw = 0.0f, m_fPrevRoll = 0.0f;
+  float m_fPrevSpeed = 0.0f;
+  float m_fAcceleration = 0.0f;
+  float m_fDustTimer = 0.0f;
+  float m_fVisibility = 0.0f;
+  int32_t m_nBurningFrames = 0;
+  int32_t m_nDebrisCount = 0;
+  int32_t m_nDebrisIndex = 0;
+  int32_t m_anHandle[kHandles];
+  float m_afHold[kHandles];
+  float m_afIntensity[kHandles];
+  int32_t m_nLastUsed = 2;
+  int32_t m_anTrail[4];
+  int32_t m_nCrash = -1;
+  float m_fPrevDfmValue = 0.0f;
   uint32_t m_uFlags = 0;
+
+private:
+  void StopHandle(int32_t& rHandle);
+  void FadeHandle(int32_t& rHandle);
 };
 
+// Result of one ground or axis probe.
+struct SOrv7ProbeResult {
+  void Reset();
+  bool bHit = false;
+  zylib::Vector4 vHit = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector4 vNormal = {0.0f, 0.0f, 0.0f, 0.0f};
+  float fDistance = -3.4028235e38f;  // along the segment from its start to the hit
+  float fFraction = 1.0f;
+  int32_t nKind = 0;
+  uint32_t uCategory = 0;
+  COrv7ObjHandle object;
+};
+
+// Probes the ground under the object (and along its axes) through the intersection manager: one
+// asynchronous segment test a frame, issued in one frame and read at the start of the next.
 class COrv7Obj_Collision {
 public:
   virtual ~COrv7Obj_Collision() = default;
-  void IssueGroundProbe(float /*fDelta*/) {}
-  int32_t BeginFrame(float /*fDelta*/) { return 0; }
-  void Reset() {}
+  void Reset();
+  // The current result becomes the previous one; the pending test's result is fetched.
+  int32_t BeginFrame(float fDelta);
+  void IssueGroundProbe(float fDelta);
+  // A segment of the length along one axis of the current transform from the local point; null
+  // for length 0, without an owner or without a request.
+  COrv7IntersectRequest* ProbeAlongForward(float fLength, uint32_t uFlags, const zylib::Vector4& local);
+  COrv7IntersectRequest* ProbeAlongRight(float fLength, uint32_t uFlags, const zylib::Vector4& local);
+  COrv7IntersectRequest* ProbeAlongUp(float fLength, uint32_t uFlags, const zylib::Vector4& local);
+  void TransformPointCurrent(const zylib::Vector4& point, zylib::Vector4* pOut) const;
+  void TransformPointNext(const zylib::Vector4& point, zylib::Vector4* pOut) const;
+  // Caller flags of the ground probe by mode: 2 -> 16, 3 -> 2, 4 -> 515, others 8.
+  static uint32_t GroundProbeFlags(int32_t nMode);
 
   COrv7ObjBase* m_pOwner = nullptr;
+  COrv7IntersectRequest* m_pPending = nullptr;
+  SOrv7ProbeResult m_current;
+  SOrv7ProbeResult m_previous;
+  zylib::Vector4 m_vProbePoint = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_fProbeHeightOffset = 0.0f;
+  int32_t m_nProbeMode = 0;
+
+private:
+  COrv7IntersectRequest* ProbeAlongAxis(int32_t nRow, float fLength, uint32_t uFlags, const zylib::Vector4& local);
 };
 
 // Container-shield occlusion probe of the flight component; no probe is cast yet (counted).

@@ -18,6 +18,8 @@
 #include "file/resource/GameResourceLoader.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "game/object/AircraftInformation.h"
+#include "save/CurrentSetup.h"
 #include "save/Property.h"
 
 using namespace ORV;
@@ -125,6 +127,29 @@ TEST_F(GameResourceDemoTest, MissionAndHangarRequestsLoadAllButTheAircraft) {
   EXPECT_EQ(loader.GetRequestState(6), 1);
   for (uint32_t uId : {0x8500BCBCu, 0x458D5857u, 0x5A7008F3u}) EXPECT_TRUE(IsLoaded(5, uId)) << std::hex << uId;
   EXPECT_TRUE(IsLoaded(5, GetDplList().GetDplIdByNumber(10)));
+}
+
+// With the demo aircraft table (item 0) attached, the player's aircraft entries name its three
+// packages, and the mission request loads them too.
+TEST_F(GameResourceDemoTest, TheDemoAircraftTableResolvesThePlayersPackages) {
+  COrv7ResourceManager* pInfo = COrv7ResourceManager::FindGroup("Info");
+  COrv7ResourceDpl* pTables =
+      static_cast<COrv7ResourceDpl*>(pInfo->FindResource(MakeDplResourceKey(0xE82647A1), false));
+  ASSERT_NE(pTables, nullptr);
+  CDplPackage* pPackage = pTables->GetPackage();
+  COrv7AircraftInformation* pAircraft = CreateAircraftInformation(pPackage->GetItemData(0), pPackage->GetItemSize(0));
+  ASSERT_EQ(pAircraft->GetCount(), 1);
+  constexpr uint32_t kDemo = 0x30001;
+  EXPECT_TRUE(pAircraft->Exists(kDemo));
+  EXPECT_TRUE(pAircraft->HasAttribute(kDemo, 0x40));
+  EXPECT_EQ(pAircraft->GetWeaponCount(kDemo), 2);
+  GetCurrentSetupRecord().anWord[5] = static_cast<int32_t>(kDemo);
+  loader.Request(0);
+  Settle(0);
+  for (uint32_t uId : {0x41430301u, 0x41430302u}) EXPECT_TRUE(IsLoaded(6, uId)) << std::hex << uId;
+  EXPECT_NE(loader.GetRequestState(0), 2);
+  GetCurrentSetupRecord().anWord[5] = 0;
+  DestroyAircraftInformation();
 }
 
 // A mission-table id that the DPL list lacks fails its requester.

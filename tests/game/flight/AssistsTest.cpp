@@ -37,7 +37,7 @@ protected:
   // A hit straight ahead at the distance, the surface facing the aircraft.
   static COrv7IntersectRequest HitAhead(float fDistance) {
     COrv7IntersectRequest hit;
-    hit.m_uHitCategory = 0x08;
+    hit.m_uCategory = 0x08;
     hit.m_vHitPosition = {0.0f, 100.0f, fDistance, 1.0f};
     hit.m_vHitNormal = {0.0f, 0.0f, -1.0f, 0.0f};
     return hit;

@@ -1,0 +1,48 @@
+#include "game/object/ObjEffectBridge.h"
+
+#include "effector/Effect.h"
+#include "game/mission/MissionSound.h"
+#include "game/mission/ReplayStore.h"
+
+namespace ORV {
+
+namespace {
+class CDefaultBridge : public IOrv7ObjEffectBridge {
+public:
+  bool Exists() override { return CEffect::Exists(); }
+  int32_t StartAircraftEffect(int32_t n, COrv7ObjBase* o, float fScale, bool bRemote) override {
+    return CEffect::StartAircraftEffect(n, o, fScale, bRemote);
+  }
+  int32_t StartPointEffect(int32_t n, COrv7ObjBase* o, bool bRemote) override {
+    return CEffect::StartModelPointEffects(n, o, bRemote);
+  }
+  int32_t StartPointEffectWithSkill(int32_t n, COrv7ObjBase* o, bool bRemote) override {
+    return CEffect::StartPointEffectWithSkill(n, o, bRemote);
+  }
+  int32_t StartEffectAt(int32_t n, float x, float y, float z, float) override {
+    return CEffect::StartPointEffect(n, nullptr, x, y, z);
+  }
+  int32_t StartArmsEffect(int32_t n, COrv7ObjBase* o) override { return CEffect::StartArmsEffect(n, o); }
+  void StopEffect(int32_t h) override { CEffect::StopEffect(h); }
+  void FadeOutEffect(int32_t h) override { CEffect::FadeOutEffect(h); }
+  void StopObjectEffects(COrv7ObjBase* o) override {
+    if (CEffect* p = CEffect::GetInstance()) p->StopObjectEffects(o);
+  }
+  void ClearPointGroup(COrv7ObjBase* o, int32_t n) override { CEffect::ClearPointGroup(o, n); }
+  bool IsNearEffect(const COrv7ObjBase* o) override { return CEffect::IsNearEffect(o); }
+  bool IsInExplosionRange(const COrv7ObjBase* o) override { return CEffect::IsInExplosionRange(o); }
+  void PlayExplosionSound(COrv7ObjBase* o, int32_t nCue) override { COrv7MissionSound::PlayExplosion(o, nCue); }
+  void RecordEffectStart(COrv7ObjBase* o, int32_t nKind, int32_t nValue) override {
+    COrv7ReplayStore::RecordObjEffect(o, nKind, nValue);
+  }
+  void RecordEffectStop(COrv7ObjBase* o, int32_t nWhich) override { COrv7ReplayStore::RecordObjEffectStop(o, nWhich); }
+};
+
+CDefaultBridge s_default;
+IOrv7ObjEffectBridge* s_pBridge = &s_default;
+}  // namespace
+
+IOrv7ObjEffectBridge& GetObjEffectBridge() { return *s_pBridge; }
+void SetObjEffectBridge(IOrv7ObjEffectBridge* pBridge) { s_pBridge = pBridge ? pBridge : &s_default; }
+
+}  // namespace ORV
