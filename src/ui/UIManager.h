@@ -84,8 +84,13 @@ struct COrv7UIMovie {
 class COrv7UIManager {
 public:
   static COrv7UIManager& GetInstance();
-  // Per-frame step; advances the UI movies at 30 steps a second.
+  static constexpr float kStepSeconds = 1.0f / 30.0f;
+  // Per-frame step with the global frame time; advances the UI movies at 30 steps a second.
   void Update();
+  // The same with a given frame time (seconds). Freezes the menu map, and thaws it once a UI
+  // step has run in this call.
+  void Advance(float fDelta);
+  int32_t GetStepCount() const { return m_nSteps; }
 
   // First-time set-up; nothing when already set up.
   void Initialize(int32_t nMode);
@@ -130,6 +135,8 @@ private:
 
   uint8_t m_bInitialized = 0;
   int32_t m_nMode = 0;
+  float m_fStepTime = 0.0f;
+  int32_t m_nSteps = 0;
   int32_t m_anRenderState[2] = {0, 0};
   uint32_t m_uNextHandle = 1;
   COrv7UIMovie m_aMovies[kMaxMovies];
