@@ -125,6 +125,11 @@ public:
   // The UI manager's own package, loaded by "Init" and kept; 0: none without a UI player.
   static uint32_t GetPackageId() { return 0; }
 
+  // One-frame request to the demo controller: 9 shows the demo skip button, 12 prepares the
+  // aircraft-select controller. No demo screen plays: the request is only kept.
+  void RequestDemoUi(int32_t nKind) { m_nDemoRequest = nKind; }
+  int32_t GetDemoRequest() const { return m_nDemoRequest; }
+
   // Replaces the headless UI script (tests); null reads ORV_UI_SCRIPT again.
   void SetScript(const char* pszScript);
 
@@ -136,6 +141,7 @@ private:
   uint8_t m_bInitialized = 0;
   int32_t m_nMode = 0;
   float m_fStepTime = 0.0f;
+  int32_t m_nDemoRequest = 0;
   int32_t m_nSteps = 0;
   int32_t m_anRenderState[2] = {0, 0};
   uint32_t m_uNextHandle = 1;
