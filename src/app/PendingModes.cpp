@@ -25,7 +25,6 @@ public:
 
 ORV_PENDING_MODE(COrv7ModeEndCredits, ModeEndCredits)
 ORV_PENDING_MODE(COrv7ModeOfflineResult, ModeOfflineResult)
-ORV_PENDING_MODE(COrv7ModeNetworkError, ModeNetworkError)
 ORV_PENDING_MODE(COrv7ModeOnlineMenu, ModeOnlineMenu)
 ORV_PENDING_MODE(COrv7ModeOnlineSortie, ModeOnlineSortie)
 
