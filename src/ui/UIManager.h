@@ -9,7 +9,7 @@ class CDplPackage;
 // A menu controller: numbered words that the screens read and the modes write.
 class COrv7UICtrl {
 public:
-  static constexpr uint32_t kWordCount = 16;
+  static constexpr uint32_t kWordCount = 32;
   explicit COrv7UICtrl(int32_t nId) : m_nId(nId) {}
   virtual ~COrv7UICtrl() = default;
   void Mark() { ++m_nMarks; }
@@ -129,6 +129,9 @@ public:
   // aircraft-select controller. No demo screen plays: the request is only kept.
   void RequestDemoUi(int32_t nKind) { m_nDemoRequest = nKind; }
   int32_t GetDemoRequest() const { return m_nDemoRequest; }
+  // The demo controller's skip-pressed flag; no demo screen plays, so only a test presses it.
+  bool IsDemoSkipPressed() const { return m_bDemoSkipPressed != 0; }
+  uint8_t m_bDemoSkipPressed = 0;
 
   // Replaces the headless UI script (tests); null reads ORV_UI_SCRIPT again.
   void SetScript(const char* pszScript);
