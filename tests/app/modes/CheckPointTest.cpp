@@ -49,7 +49,8 @@ protected:
   // Runs the variant of the row; the row it goes to ("" when the index has no row).
   std::string Run(const char* pszRow) {
     const SModeDescriptor* d = nullptr;
-    for (const SModeDescriptor* e = GetGameModeTable(); e->pszName; ++e)
+    // The table ends with a row that creates nothing.
+    for (const SModeDescriptor* e = GetGameModeTable(); e->pfnCreate; ++e)
       if (std::strcmp(e->pszName, pszRow) == 0) d = e;
     EXPECT_NE(d, nullptr) << pszRow;
     if (!d) return "";

@@ -54,7 +54,8 @@ protected:
     COrv7RenderPass::Destroy();
   }
   static const SModeDescriptor* Row(const char* pszRow) {
-    for (const SModeDescriptor* e = GetGameModeTable(); e->pszName; ++e)
+    // The table ends with a row that creates nothing.
+    for (const SModeDescriptor* e = GetGameModeTable(); e->pfnCreate; ++e)
       if (std::strcmp(e->pszName, pszRow) == 0) return e;
     return nullptr;
   }

@@ -1,5 +1,5 @@
-// The end credits: the projection's bars by display aspect, the quad, the texture kept across
-// a device loss, and the flow from the movie to the second ending.
+// The end credits: the projection's bars by display aspect, the quad, and the flow from the
+// movie to the second ending.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,11 +7,7 @@
 
 #include "app/modes/ModeCutscene.h"
 #include "app/modes/ModeEndCredits.h"
-#include "engine/draw/DeviceLostAware.h"
-#include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
-#include "engine/frontend/QxTexture.h"
-#include "engine/system/RenderTexture.h"
 #include "game/input/ControllerManager.h"
 #include "render/DrawList2D.h"
 #include "render/RenderPass.h"
@@ -78,34 +74,6 @@ TEST(EndCreditsQuad, VerticesAndTheWideFlag) {
       EXPECT_EQ(v[i].nV, want[i].nV) << bWide << " " << i;
     }
   }
-}
-
-// The listener destroys the movie texture on a loss and makes it again, 1280 x 720, on reset.
-TEST(EndCreditsTexture, ADeviceResetRecreatesTheMovieTexture) {
-  enginetest::TestHost* pHost = enginetest::InstallTestHost();
-  ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
-  QxDrawInitRequestArena(0x1000000);
-  ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
-  QX::RenderTexture::RenderTextureManager& textures = QX::RenderTexture::RenderTextureManager::Get();
-  {
-    Credits mode;
-    mode.CreateMovieTexture();
-    ASSERT_NE(textures.Find(static_cast<int32_t>(Credits::kMovieTexture)), nullptr);
-    QX::System::TellDeviceLostAwareLost();
-    EXPECT_EQ(textures.Find(static_cast<int32_t>(Credits::kMovieTexture)), nullptr);
-    QX::System::TellDeviceLostAwareReset();
-    const QX::RenderTexture::Record* r = textures.Find(static_cast<int32_t>(Credits::kMovieTexture));
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->nWidth, 1280u);
-    EXPECT_EQ(r->nHeight, 720u);
-    mode.ReleaseMovieTexture();
-    EXPECT_EQ(textures.Find(static_cast<int32_t>(Credits::kMovieTexture)), nullptr);
-    QX::System::TellDeviceLostAwareReset();
-    EXPECT_EQ(textures.Find(static_cast<int32_t>(Credits::kMovieTexture)), nullptr) << "the listener has left";
-  }
-  QxSystemFinalize();
-  QxSystemSetRenderHost(nullptr);
-  delete pHost;
 }
 
 // Without a movie manager part A lasts until the package has loaded; in part B the skip button

@@ -15,7 +15,8 @@
 namespace {
 
 const SModeDescriptor* Row(const char* pszRow) {
-  for (const SModeDescriptor* e = GetGameModeTable(); e->pszName; ++e)
+  // The table ends with a row that creates nothing.
+    for (const SModeDescriptor* e = GetGameModeTable(); e->pfnCreate; ++e)
     if (std::strcmp(e->pszName, pszRow) == 0) return e;
   return nullptr;
 }
@@ -93,7 +94,8 @@ TEST_F(NetworkErrorModeTest, TheSessionIsClosedOnceTheDialogHasClosed) {
     const bool bCloses = nAction >= 3;
     EXPECT_EQ(mode.m_bFinished, !bCloses) << nAction;
     EXPECT_EQ(pNetwork->m_nSessionResets, nResets) << "nothing before the dialog closes";
-    pError->m_bShowingDialog = 0;
+    // The mode deletes the error object as it finishes.
+    if (COrv7NetworkError* p = COrv7NetworkError::GetInstance()) p->m_bShowingDialog = 0;
     for (int32_t n = 0; n < 10 && !mode.m_bFinished; ++n) mode.Tick();
     EXPECT_TRUE(mode.m_bFinished);
     EXPECT_EQ(pNetwork->m_nSessionResets - nResets, bCloses ? 1 : 0) << nAction;
