@@ -23,11 +23,7 @@ public:
   void Destroy##factory(void* pMode) { DestroyModeObject<cls>(pMode); }                  \
   namespace {
 
-ORV_PENDING_MODE(COrv7ModeCheckPoint, ModeCheckPoint)
-ORV_PENDING_MODE(COrv7ModeCutscene, ModeCutscene)
-ORV_PENDING_MODE(COrv7ModeEndCredits, ModeEndCredits)
 ORV_PENDING_MODE(COrv7ModeOfflineResult, ModeOfflineResult)
-ORV_PENDING_MODE(COrv7ModeNetworkError, ModeNetworkError)
 ORV_PENDING_MODE(COrv7ModeOnlineMenu, ModeOnlineMenu)
 ORV_PENDING_MODE(COrv7ModeOnlineSortie, ModeOnlineSortie)
 

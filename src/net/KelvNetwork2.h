@@ -25,6 +25,9 @@ public:
   int32_t GetRoomState() const { return m_nRoomState; }
   // Forgets the session (no session exists yet: only counted).
   void ResetSession() { ++m_nSessionResets; }
+  // Asks the session to close (no session is open: only counted).
+  void CloseSession() { ++m_nCloseRequests; }
+  int32_t m_nCloseRequests = 0;
   int32_t m_nRoomState = 0;
   int32_t m_nSessionResets = 0;
   uint64_t LastJoinRequest() const { return m_nJoinLobbyId; }

@@ -31,6 +31,11 @@ void COrv7NetGame::ResetSession() {
   for (int32_t& n : s.anData) n = 0;
   if (g_pNetwork) g_pNetwork->ResetSession();
 }
+int32_t COrv7NetGame::PollSessionClosed() { return 1; }
+uint8_t& COrv7NetGame::ErrorReported() {
+  static uint8_t s_bReported = 0;
+  return s_bReported;
+}
 int32_t COrv7NetGame::GetOwnPlayerNo() { return 0; }
 void COrv7NetGame::NotifySlowLoad() { ++g_nSlowLoadNotices; }
 int32_t COrv7NetGame::GetSlowLoadNotices() { return g_nSlowLoadNotices; }

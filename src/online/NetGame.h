@@ -23,6 +23,11 @@ public:
   static void StepSession();
   // Clears the three session flags and the session data, then resets the network session.
   static void ResetSession();
+  // Non-zero once the network session is closed (1 closed; other values a failure), after
+  // which the online game is reset. No session is ever open: it reads closed at once.
+  static int32_t PollSessionClosed();
+  // Set when a network error was reported to the flow.
+  static uint8_t& ErrorReported();
 
   struct SessionState {
     uint8_t abFlag[3] = {};

@@ -21,6 +21,16 @@ void COrv7SavePropertySelectAircraft::Reset() {
   std::memset(m_abCustomize, 0, sizeof(m_abCustomize));
 }
 
+void InitAircraftSelection(uint8_t* pBlock60, int32_t nAircraftId) {
+  if (!pBlock60) return;
+  const int32_t nCustomize = 0;
+  std::memcpy(pBlock60, &nAircraftId, 4);
+  std::memcpy(pBlock60 + 4, &nCustomize, 4);
+  pBlock60[8] = 0;
+  std::memset(pBlock60 + 32, 0, 24);
+  pBlock60[56] = 0;
+}
+
 SOrv7PlayRecord& COrv7Property::GetCurrentPlay() {
   if (m_nSequenceMode == 1) return m_aPlay[0];
   if (m_nSequenceMode == 2) return m_aPlay[1];

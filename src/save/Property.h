@@ -19,6 +19,7 @@ public:
   // Zeroes the aircraft id, the weapon id and the whole customisation block; the trailing word
   // stays.
   void Reset();
+  void CopyFrom(const COrv7SavePropertySelectAircraft& source) { *this = source; }
 
   int32_t m_nAircraftId = 0;
   int32_t m_nArmsId = 0;
@@ -26,14 +27,38 @@ public:
   uint32_t m_uTrailing = 0;
 };
 
+// Fills a 60-byte setup block with an aircraft's defaults: the aircraft id, customize id 0, an
+// empty name, the aircraft's six ratings and flag byte 0; the rest of the name area stays. The
+// aircraft table offers no ratings yet: they are 0.
+void InitAircraftSelection(uint8_t* pBlock60, int32_t nAircraftId);
+
 // A play record: level, mission key, map number and the two aircraft selections (the player's
 // and the second aircraft's).
 struct SOrv7PlayRecord {
-  int32_t nLevel = 0;
+  int32_t nLevel = 1;
   int32_t nMissionId = 0;
   int32_t nMapNumber = 0;
   COrv7SavePropertySelectAircraft aSelect[2];
   uint8_t bResume = 0;  // the mission resumes from a saved point
+};
+
+// The campaign's progress: the aircraft flown per mission (a key of 0 marks a free entry),
+// clear counters and how the current run began.
+struct SOrv7CampaignProgress {
+  static constexpr int32_t kHistorySize = 32;
+  struct Entry {
+    int32_t nMissionKey;
+    int32_t nReserved;
+    int32_t nAircraftId;
+    int32_t nArmsId;
+    uint8_t abCustomize[COrv7SavePropertySelectAircraft::kCustomizeSize];
+    uint32_t uTrailing;
+  };
+  Entry aHistory[kHistorySize] = {};
+  int32_t nClearCount = 0;
+  int32_t bFullRunClear = 0;
+  int32_t bStartedAtFirstMission = 0;
+  int32_t nEntryLevel = 0;
 };
 
 class COrv7Property {
@@ -49,11 +74,15 @@ public:
   SOrv7PlayRecord m_aPlay[3];
   uint8_t m_bAircraftChosen = 0;
   uint8_t m_bSelectAircraft = 0;
+  uint8_t m_bFirstClear = 0;
+  SOrv7CampaignProgress m_campaign;
   // The last top-menu choice.
   int32_t m_nTitleChoice = 0;
 
   // The play record of the sequence mode (1 and 2 pick theirs, others the third).
   SOrv7PlayRecord& GetCurrentPlay();
+  // The level word of the current play record.
+  void SetPlayLevel(int32_t nLevel) { GetCurrentPlay().nLevel = nLevel; }
   // The aircraft and arms ids of the current play's first selection; the second aircraft's id.
   static int32_t GetPlayerAircraftId();
   static int32_t GetPlayerArmsId();

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct SOrv7CinemaInfo;
+
 class COrv7SoundDirector {
 public:
   static COrv7SoundDirector& GetInstance();
@@ -11,6 +13,11 @@ public:
   void ResumeMusic() { ++m_nResumes; }
   void FadeMusic() { ++m_nFades; }
   void StopAll() { m_nCurrent = -2; }
+  // Resets the current music and sets up the tracks of a cinema entry's music; with no bank
+  // there are no tracks to set up.
+  void PrepareMusic(const SOrv7CinemaInfo* pEntry, int32_t nTrack, int32_t nFlags);
+  // True when every active music and ambient entry is prepared or playing (none is active).
+  bool IsAllPrepared() const { return true; }
   // The current music entry, -2 when none is set.
   int32_t GetCurrentMusic() const { return m_nCurrent; }
   const char* GetRequestedName() const { return m_szRequested; }
@@ -18,5 +25,6 @@ public:
   int32_t m_nCurrent = -2;
   int32_t m_nResumes = 0;
   int32_t m_nFades = 0;
+  int32_t m_nPrepares = 0;
   char m_szRequested[32] = {};
 };

@@ -9,7 +9,7 @@ class CDplPackage;
 // A menu controller: numbered words that the screens read and the modes write.
 class COrv7UICtrl {
 public:
-  static constexpr uint32_t kWordCount = 16;
+  static constexpr uint32_t kWordCount = 32;
   explicit COrv7UICtrl(int32_t nId) : m_nId(nId) {}
   virtual ~COrv7UICtrl() = default;
   void Mark() { ++m_nMarks; }
@@ -84,8 +84,13 @@ struct COrv7UIMovie {
 class COrv7UIManager {
 public:
   static COrv7UIManager& GetInstance();
-  // Per-frame step; advances the UI movies at 30 steps a second.
+  static constexpr float kStepSeconds = 1.0f / 30.0f;
+  // Per-frame step with the global frame time; advances the UI movies at 30 steps a second.
   void Update();
+  // The same with a given frame time (seconds). Freezes the menu map, and thaws it once a UI
+  // step has run in this call.
+  void Advance(float fDelta);
+  int32_t GetStepCount() const { return m_nSteps; }
 
   // First-time set-up; nothing when already set up.
   void Initialize(int32_t nMode);
@@ -120,6 +125,14 @@ public:
   // The UI manager's own package, loaded by "Init" and kept; 0: none without a UI player.
   static uint32_t GetPackageId() { return 0; }
 
+  // One-frame request to the demo controller: 9 shows the demo skip button, 12 prepares the
+  // aircraft-select controller. No demo screen plays: the request is only kept.
+  void RequestDemoUi(int32_t nKind) { m_nDemoRequest = nKind; }
+  int32_t GetDemoRequest() const { return m_nDemoRequest; }
+  // The demo controller's skip-pressed flag; no demo screen plays, so only a test presses it.
+  bool IsDemoSkipPressed() const { return m_bDemoSkipPressed != 0; }
+  uint8_t m_bDemoSkipPressed = 0;
+
   // Replaces the headless UI script (tests); null reads ORV_UI_SCRIPT again.
   void SetScript(const char* pszScript);
 
@@ -130,6 +143,9 @@ private:
 
   uint8_t m_bInitialized = 0;
   int32_t m_nMode = 0;
+  float m_fStepTime = 0.0f;
+  int32_t m_nDemoRequest = 0;
+  int32_t m_nSteps = 0;
   int32_t m_anRenderState[2] = {0, 0};
   uint32_t m_uNextHandle = 1;
   COrv7UIMovie m_aMovies[kMaxMovies];

@@ -49,6 +49,22 @@ in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mod
   "movie 103 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
   "movie 103 loaded" "process exit 0"
 
+# New campaign and free mission from the top menu: through the check points, cut-scenes and
+# aircraft selection to the mission, whose aircraft the demo data lacks, and back to the menu.
+ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 timeout 60 "$orv7" 2>"$work/campaign.log"
+check "campaign run exits 0" 0 $?
+in_order "title to the campaign mission and back" "$work/campaign.log" 'entered mode "MainMenuStart"' \
+  'entered mode "CampaignEntryPoint"' 'entered mode "CampaignCutScene1"' 'entered mode "CampaignCutOnlyACSel"' \
+  'entered mode "ACSelectCampaign"' 'entered mode "CampaignCutScene2"' 'entered mode "LoadingCampaignGame"' \
+  'entered mode "CampaignGame"' 'entered mode "InterruptShiftDLCLoadError"' 'entered mode "MainMenuReturn"' \
+  "process exit 0"
+ORV_UI_SCRIPT="101=0,102=1,103/5=5,7000/5=2" ORV_SIM_FRAMES=600 timeout 60 "$orv7" 2>"$work/free.log"
+check "free-mission run exits 0" 0 $?
+in_order "title to the free mission and back" "$work/free.log" 'entered mode "MainMenuStart"' \
+  'entered mode "FreeMissionEntryPoint"' 'entered mode "ACSelectFreeMission"' 'entered mode "LoadingFreeMissionGame"' \
+  'entered mode "FreeMissionGame"' 'entered mode "InterruptShiftDLCLoadError"' 'entered mode "MainMenuReturn"' \
+  "process exit 0"
+
 # The demo textures are created, and the frame buffer stays render texture -16 across a device
 # loss: released before the reset, made again after it, while the managed textures stay.
 ORV_D3D_LOSE_DEVICE=150:3 ORV_SIM_FRAMES=300 timeout 60 "$orv7" 2>"$work/loss.log"

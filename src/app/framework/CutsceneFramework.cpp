@@ -72,6 +72,10 @@ void COrv7CutsceneFramework::Step(float fDelta) {
   }
 }
 
+void COrv7CutsceneFramework::Skip() {
+  if (g_pCutsceneCinema) g_pCutsceneCinema->m_nLeft = 0;
+}
+
 uint32_t COrv7CutsceneFramework::GetCinemaFlags() const {
   if (!g_pCutsceneCinema) return 0;
   if (g_pCutsceneCinema->m_uFlags & 0x400u) g_pCutsceneCinema->m_auWords[2] = 10;

@@ -17,6 +17,8 @@ public:
   // False when the scene never reported loaded: the framework has then finished.
   bool Build();
   void Step(float fDelta);
+  // Ends the running cinema: the following steps finish the framework.
+  void Skip();
   void Shutdown() override;
   void SetObjectRendering(bool bOn) override;
   uint32_t GetCinemaFlags() const;

@@ -12,6 +12,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/object/AircraftInformation.h"
+#include "movie/CinemaInfoManager.h"
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
 #include "render/RenderPass.h"
@@ -64,8 +65,15 @@ bool IsOnlinePlay() { return COrv7PlayMode::IsOnline(); }
 // ---- loading ----
 
 int32_t COrv7ModeLoading::StateStart(int32_t nEvent) {
-  // The cinema-information table's skip-loading flag is never set yet.
-  if (nEvent == kFsmEnter) this->ChangeState(&COrv7ModeLoading::StateWait);
+  if (nEvent != kFsmEnter) return 0;
+  COrv7CinemaInfoManager& cinemas = COrv7CinemaInfoManager::GetInstance();
+  if (cinemas.m_bSkipLoading) {
+    RememberStageId();
+    cinemas.m_bSkipLoading = 0;
+    Finish(0);
+    return 0;
+  }
+  this->ChangeState(&COrv7ModeLoading::StateWait);
   return 0;
 }
 
@@ -75,12 +83,20 @@ int32_t COrv7ModeLoading::StateWait(int32_t nEvent) {
     ui.Initialize(0);
     if (COrv7UICtrlLoading* pLoading = ui.GetLoadingCtrl()) pLoading->Start(3, 0x10000);
     if (ORV::COrv7GameResourceLoader* p = Loader()) p->Request(0);
-    COrv7SoundDirector::GetInstance().ResumeMusic();
+    COrv7SoundDirector& sound = COrv7SoundDirector::GetInstance();
+    sound.ResumeMusic();
+    // Column 0 of the mission's table names its loading cinema.
+    if (const int32_t nMission = CurrentMission(); nMission != 0) {
+      const uint32_t uCinema =
+          static_cast<uint32_t>(ORV::COrv7MissionInformation::GetInstance().GetTableValue(nMission, 0));
+      if (const SOrv7CinemaInfo* pEntry = COrv7CinemaInfoManager::GetInstance().FindInfo(uCinema))
+        sound.PrepareMusic(pEntry, 0, 1);
+    }
   } else if (nEvent == kFsmTick) {
     if (IsInterruptRequested()) {
       m_nFinishIndex = 0;
       this->ChangeState(&COrv7ModeLoading::StateEnd);
-    } else if (AnyFailed() || BothLoaded()) {
+    } else if (AnyFailed() || (BothLoaded() && COrv7SoundDirector::GetInstance().IsAllPrepared())) {
       this->ChangeState(&COrv7ModeLoading::StateEnd);
     }
   }

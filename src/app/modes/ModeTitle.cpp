@@ -4,7 +4,7 @@
 
 #include "app/InfoTables.h"
 #include "app/ModeTable.h"
-#include "engine/frontend/QxFrontEnd.h"
+#include "app/modes/UiPackages.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
@@ -17,6 +17,7 @@
 #include "ui/UIManager.h"
 
 using ORV::COrv7ResourceManager;
+using namespace uipack;
 
 uint8_t g_bInterruptModeRan = 0;
 
@@ -26,39 +27,6 @@ constexpr int32_t kMenuResultKind = 5;
 // Screen kinds of the title's movies.
 constexpr int32_t kScreenPressStart = 2;
 constexpr int32_t kScreenTopMenu = 3;
-
-COrv7ResourceManager* UiGroup() { return COrv7ResourceManager::GetUserInterfaceResourceGroup(); }
-
-void Request(uint32_t uId) {
-  if (COrv7ResourceManager* g = UiGroup()) g->RequestDpl(uId);
-}
-void Drop(uint32_t uId) {
-  if (COrv7ResourceManager* g = UiGroup()) g->UnloadResource(ORV::MakeDplResourceKey(uId), true);
-}
-// The loaded package of the id in the user-interface group, or null.
-CDplPackage* LoadedPackage(uint32_t uId) {
-  COrv7ResourceManager* g = UiGroup();
-  ORV::COrv7Resource* r = g ? g->FindResource(ORV::MakeDplResourceKey(uId), true) : nullptr;
-  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return nullptr;
-  CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
-  return p->IsBegun() ? p : nullptr;
-}
-CDplPackage* SubPackage(uint32_t uId, uint32_t uIndex) {
-  CDplPackage* p = LoadedPackage(uId);
-  return p && uIndex < p->GetItemCount() ? p->GetSubPackage(uIndex) : nullptr;
-}
-// 1 done: without the group there is nothing to load.
-int32_t StepUiGroup() {
-  COrv7ResourceManager* g = UiGroup();
-  return g ? g->UpdateLoad() : ORV::kLoadDone;
-}
-void StartUiGroup() {
-  if (COrv7ResourceManager* g = UiGroup()) g->BeginLoad();
-}
-bool CancelUiGroup() {
-  COrv7ResourceManager* g = UiGroup();
-  return !g || g->CancelLoads() == 1;
-}
 
 }  // namespace
 

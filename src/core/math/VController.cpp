@@ -50,6 +50,7 @@ void CZyUserInput::Reset() {
   ClearAxes();
   m_uCurrent = m_uPrevious = m_uPressed = m_uReleased = m_uPulses = 0;
   std::memset(m_aSlot, 0, sizeof(m_aSlot));
+  m_nTopAction = 0;
   m_bEnabled = true;
   m_bSuspended = false;
 }

@@ -73,8 +73,9 @@ class CZyUserInput {
   float m_afAxisRaw[32];
   float m_fRepeatDelay, m_fRepeatInterval, m_fAccelRate, m_fAccelCap;
   RepeatRecord m_aRepeat[32];
+  int32_t m_nTopAction;  // the highest action number the tables use
   bool m_bEnabled;
-  bool m_bSuspended;
+  bool m_bSuspended;  // skips the step, keeping every word and value
 
  private:
   void MapSlot(const SlotMapping& map, const QX::QxInputSlotState& state);

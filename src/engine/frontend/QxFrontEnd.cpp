@@ -301,5 +301,7 @@ QX::System::RenderContextDefault* QxDrawGetRenderContext(uint32_t index) {
   return index == 0 ? QX::System::GetSystemState().pContext : nullptr;
 }
 
+float QxDisplayAspectRatio = 1.7777778f;
+
 void QxSystemSetFrontEndMode(int32_t nMode) { g_nFrontEndMode = nMode; }
 int32_t QxSystemGetFrontEndMode() { return g_nFrontEndMode; }

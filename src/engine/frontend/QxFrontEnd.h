@@ -171,4 +171,7 @@ QX::System::RenderContextDefault* QxDrawGetRenderContext(uint32_t index);
 
 // The front-end mode flag the game's menu modes set and the UI draw callback reads.
 void QxSystemSetFrontEndMode(int32_t nMode);
+// The display's aspect ratio as the presentation parameters give it; 1.7777778 until the render
+// context writes it (nothing writes it yet).
+extern float QxDisplayAspectRatio;
 int32_t QxSystemGetFrontEndMode();

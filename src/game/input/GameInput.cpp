@@ -466,6 +466,7 @@ void AddToSlot(CZyUserInput::SlotMapping& s, const Rule& r) {
 
 // The pad column goes to pads 0 up to the count minus one, the joystick column to 6..13.
 void AddRule(CZyUserInput& map, const Rule& r, int32_t nPads) {
+  if (static_cast<int32_t>(r.uAction) > map.m_nTopAction) map.m_nTopAction = static_cast<int32_t>(r.uAction);
   switch (r.eDevice) {
     case inputmap::kPad:
       for (int32_t p = 0; p < nPads && p < 4; ++p) AddToSlot(map.m_aSlot[p], r);

@@ -26,6 +26,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjManager.h"
+#include "movie/CinemaInfoManager.h"
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
 #include "render/RenderPass.h"
@@ -33,6 +34,8 @@
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
+#include "sound/SoundDirector.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -386,3 +389,25 @@ TEST_F(GameModesTest, AnInterruptDuringLoadingReleasesAndLeavesForTheInterruptRo
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(5));
   EXPECT_EQ(g_bInterruptModeRan, 1);
 }
+
+namespace {
+
+// With the skip-loading flag set, the loading mode remembers the stage id and leaves on its
+// first tick, showing no loading screen and requesting nothing.
+TEST_F(GameModesTest, TheSkipLoadingFlagFinishesTheLoadingModeAtOnce) {
+  COrv7CinemaInfoManager& cinemas = COrv7CinemaInfoManager::GetInstance();
+  cinemas.m_bSkipLoading = 1;
+  g_nLastStageId = 0;
+  const int32_t nPrepares = COrv7SoundDirector::GetInstance().m_nPrepares;
+  CTestManager m;
+  m.StartAt("LoadingCampaignGame");
+  EXPECT_EQ(cinemas.m_bSkipLoading, 0);
+  EXPECT_EQ(g_nLastStageId, 77);
+  const COrv7UICtrlLoading* pLoading = COrv7UIManager::GetInstance().GetLoadingCtrl();
+  EXPECT_TRUE(pLoading == nullptr || pLoading->m_bShown == 0);
+  m.Update();
+  EXPECT_EQ(m.Current(), "CampaignGame");
+  EXPECT_EQ(COrv7SoundDirector::GetInstance().m_nPrepares, nPrepares);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The six action maps of the game input and the helicopter's view of the flight map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -152,6 +153,27 @@ TEST_F(GameInputTest, AxisOfAHeldActionInsideTheDeadZone) {
   };
   for (const Case& c : {Case{0, 0.0f}, Case{1, 0.5f}, Case{3, 1.0f}, Case{5, 1.5f}, Case{6, 0.0f}})
     EXPECT_EQ(ORV::GetHeliSensitivity(c.index), c.value);
+}
+
+}  // namespace
+
+namespace {
+
+// Each set-up raises the map's top action to the highest action its applied rules name.
+TEST_F(GameInputTest, TopActionIsTheHighestActionTheTablesUse) {
+  GetCurrentSettingParamList().SetValue(113, 0);
+  input.Init();
+  for (int32_t m = 0; m < 6; ++m) {
+    int32_t nTop = 0;
+    for (const inputmap::Rule& r : inputmap::Rules()) {
+      if (r.uMap != m || r.eVehicle == inputmap::kHeli) continue;
+      if (r.nOption == 0 || GetCurrentSettingParamList().GetValue(r.nOption) == static_cast<int32_t>(r.uValue))
+        nTop = std::max<int32_t>(nTop, r.uAction);
+    }
+    EXPECT_EQ(input.m_aMap[m].m_nTopAction, nTop) << "map " << m;
+    EXPECT_GT(nTop, 0);
+  }
+  EXPECT_EQ(ORV::COrv7Input().m_aMap[0].m_nTopAction, 0) << "nothing before a set-up";
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+#include "app/modes/ModeCheckPoint.h"
+
+#include <cstring>
+
+#include "app/InfoTables.h"
+#include "app/ModeTable.h"
+#include "game/mission/SuspensionManager.h"
+#include "save/ProfileManager.h"
+#include "save/Property.h"
+#include "save/SaveLoadManager.h"
+
+namespace {
+
+constexpr int32_t kSequenceCampaign = 1;
+constexpr int32_t kSequenceFree = 2;
+constexpr int32_t kSequenceReplay = 4;
+constexpr int32_t kSaveKind = 2;
+constexpr int32_t kMissionWithoutSave = 15;
+constexpr int32_t kPlayTypeNoAircraft = 4;
+
+ORV::COrv7MissionInformation& Missions() { return ORV::COrv7MissionInformation::GetInstance(); }
+
+void SetPresence(int32_t nState) {
+  if (COrv7PresenceCtrl* p = COrv7PresenceCtrl::GetInstance()) p->SetState(nState);
+}
+
+int32_t DefaultAircraftId(int32_t nMission) { return (Missions().GetDefaultAircraftNumber(nMission) << 16) | 1; }
+int32_t AircraftNumber(int32_t nAircraftId) { return (nAircraftId >> 16) & 0xFF; }
+
+// The mission's aircraft, its weapon from the mission's aircraft list (0 when the list has no
+// entry for the aircraft's number) and a fresh setup block.
+void SetDefaultSelection(COrv7SavePropertySelectAircraft& select, int32_t nAircraftId, int32_t nMission,
+                         int32_t nWeaponNumber) {
+  select.m_nAircraftId = nAircraftId;
+  select.m_nArmsId = Missions().GetAircraftEntryValue(nMission, nWeaponNumber);
+  uint8_t abBlock[COrv7SavePropertySelectAircraft::kCustomizeSize] = {};
+  InitAircraftSelection(abBlock, nAircraftId);
+  std::memcpy(select.m_abCustomize, abBlock, sizeof(abBlock));
+}
+
+// The selection flown in the mission goes into the campaign history under the mission's key:
+// over the entry of that key, else into the first free one; nothing when all are taken.
+void StoreHistory(COrv7Property& property, int32_t nMission, const COrv7SavePropertySelectAircraft& select) {
+  SOrv7CampaignProgress::Entry* pSlot = nullptr;
+  for (SOrv7CampaignProgress::Entry& e : property.m_campaign.aHistory) {
+    if (e.nMissionKey == nMission) {
+      pSlot = &e;
+      break;
+    }
+  }
+  if (!pSlot) {
+    for (SOrv7CampaignProgress::Entry& e : property.m_campaign.aHistory) {
+      if (e.nMissionKey == 0) {
+        pSlot = &e;
+        break;
+      }
+    }
+  }
+  if (!pSlot) return;
+  pSlot->nMissionKey = nMission;
+  pSlot->nAircraftId = select.m_nAircraftId;
+  pSlot->nArmsId = select.m_nArmsId;
+  std::memcpy(pSlot->abCustomize, select.m_abCustomize, sizeof(pSlot->abCustomize));
+  pSlot->uTrailing = select.m_uTrailing;
+}
+
+}  // namespace
+
+int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
+  if (nEvent != kFsmEnter) return 0;
+  COrv7Property& property = COrv7Property::GetInstance();
+  ORV::COrv7MissionInformation& missions = Missions();
+  SOrv7CampaignProgress& campaign = property.m_campaign;
+  bool bResetAircraft = true, bResetMap = true;
+  auto clearChoice = [&] {
+    property.m_bAircraftChosen = 0;
+    property.m_bSelectAircraft = 0;
+  };
+
+  switch (m_nArgument) {
+    case 1: {
+      SOrv7PlayRecord& play = property.GetCurrentPlay();
+      const int32_t nMission = GetCurrentMissionKey(property);
+      StoreHistory(property, nMission, play.aSelect[missions.IsFlag0(nMission) ? 1 : 0]);
+      property.m_nSequenceMode = kSequenceCampaign;
+      clearChoice();
+      SOrv7PlayRecord& record = property.GetCurrentPlay();
+      if (missions.IsFlag1(nMission)) {
+        property.m_bFirstClear = (campaign.bStartedAtFirstMission == 1 || campaign.nClearCount == 0) ? 1 : 0;
+        if (campaign.bStartedAtFirstMission == 1) {
+          campaign.bStartedAtFirstMission = 0;
+          if (campaign.bFullRunClear == 0 && campaign.nEntryLevel == 2) campaign.bFullRunClear = 1;
+        }
+        ++campaign.nClearCount;
+        record.nMissionId = 0;
+        record.nMapNumber = 0;
+        record.bResume = 0;
+        m_nFinishIndex = 1;
+        bResetAircraft = false;
+        SetPresence(0x41);
+        break;
+      }
+      const int32_t nNext = missions.GetNextMission(nMission);
+      record.nMissionId = nNext;
+      record.nMapNumber = missions.GetMapId(nNext);
+      if (missions.GetPlayType(nNext) != kPlayTypeNoAircraft && !missions.IsFlag3(nNext)) {
+        if (record.aSelect[1].m_nAircraftId != 0) {
+          record.aSelect[0].CopyFrom(record.aSelect[1]);
+          record.aSelect[1].Reset();
+        }
+        if (COrv7Property::GetPlayerAircraftId() != 0) bResetAircraft = false;
+      }
+      record.bResume = 0;
+      if (nNext != kMissionWithoutSave) GetSaveLoadManager().Request(kSaveKind);
+      SetPresence(3);
+      break;
+    }
+    case 2:
+    case 3: {
+      property.m_nSequenceMode = kSequenceCampaign;
+      SOrv7PlayRecord& record = property.GetCurrentPlay();
+      if (record.nMissionId == 0 || missions.GetCategory(record.nMissionId) != 1) {
+        record.nMissionId = 1;
+        record.nMapNumber = missions.GetMapId(1);
+      }
+      clearChoice();
+      const int32_t nMission = record.nMissionId;
+      if (m_nArgument == 2) {
+        if (nMission > 2 && nMission != 8 && !missions.IsFlag3(nMission)) property.m_bSelectAircraft = 1;
+        record.bResume = 0;
+        campaign.bStartedAtFirstMission = nMission == 1 ? 1 : 0;
+        campaign.nEntryLevel = record.nLevel;
+      } else if (record.bResume == 1) {
+        COrv7SuspensionManager::GetInstance().RequestResume();
+        bResetAircraft = false;
+        m_nFinishIndex = 1;
+      }
+      SetPresence(3);
+      break;
+    }
+    case 4:
+      GetSaveLoadManager().Request(kSaveKind);
+      break;
+    case 5:
+      property.m_bAircraftChosen = 0;
+      property.GetCurrentPlay().bResume = 0;
+      SetPresence(3);
+      break;
+    case 6:
+      property.m_nSequenceMode = kSequenceFree;
+      SetPresence(3);
+      break;
+    case 7:
+      property.m_nSequenceMode = kSequenceFree;
+      GetSaveLoadManager().Request(kSaveKind);
+      SetPresence(3);
+      break;
+    case 8:
+      property.m_nSequenceMode = kSequenceReplay;
+      bResetAircraft = bResetMap = false;
+      SetPresence(0x3E);
+      break;
+    default:
+      break;
+  }
+
+  SOrv7PlayRecord& record = property.GetCurrentPlay();
+  if (const int32_t nMission = record.nMissionId; nMission != 0) {
+    if (bResetMap) record.nMapNumber = missions.GetMapId(nMission);
+    if (bResetAircraft) {
+      SetDefaultSelection(record.aSelect[0], DefaultAircraftId(nMission), nMission,
+                          AircraftNumber(COrv7Property::GetPlayerAircraftId()));
+      // The second selection's weapon is looked up by its aircraft's number like the first's.
+      if (const int32_t nLinked = missions.GetLinkedMission(nMission); nLinked != 0) {
+        const int32_t nSecond = DefaultAircraftId(nLinked);
+        SetDefaultSelection(record.aSelect[1], nSecond, nLinked, AircraftNumber(nSecond));
+      } else {
+        record.aSelect[1].Reset();
+      }
+    }
+  }
+  this->ChangeState(&COrv7ModeCheckPoint::StateFinish);
+  return 0;
+}
+
+int32_t COrv7ModeCheckPoint::StateFinish(int32_t nEvent) {
+  if (nEvent == kFsmEnter) Finish(m_nFinishIndex);
+  return 0;
+}
+
+COrv7Mode* CreateModeCheckPoint(void** ppSlot) { return CreateModeObject<COrv7ModeCheckPoint>(ppSlot); }
+void DestroyModeCheckPoint(void* pMode) { DestroyModeObject<COrv7ModeCheckPoint>(pMode); }

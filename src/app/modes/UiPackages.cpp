@@ -1,0 +1,44 @@
+#include "app/modes/UiPackages.h"
+
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
+
+using ORV::COrv7ResourceManager;
+
+namespace uipack {
+
+namespace {
+COrv7ResourceManager* UiGroup() { return COrv7ResourceManager::GetUserInterfaceResourceGroup(); }
+}  // namespace
+
+void Request(uint32_t uId) {
+  if (COrv7ResourceManager* g = UiGroup()) g->RequestDpl(uId);
+}
+void Drop(uint32_t uId) {
+  if (COrv7ResourceManager* g = UiGroup()) g->UnloadResource(ORV::MakeDplResourceKey(uId), true);
+}
+CDplPackage* LoadedPackage(uint32_t uId) {
+  COrv7ResourceManager* g = UiGroup();
+  ORV::COrv7Resource* r = g ? g->FindResource(ORV::MakeDplResourceKey(uId), true) : nullptr;
+  if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return nullptr;
+  CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  return p->IsBegun() ? p : nullptr;
+}
+CDplPackage* SubPackage(uint32_t uId, uint32_t uIndex) {
+  CDplPackage* p = LoadedPackage(uId);
+  return p && uIndex < p->GetItemCount() ? p->GetSubPackage(uIndex) : nullptr;
+}
+int32_t StepUiGroup() {
+  COrv7ResourceManager* g = UiGroup();
+  return g ? g->UpdateLoad() : ORV::kLoadDone;
+}
+void StartUiGroup() {
+  if (COrv7ResourceManager* g = UiGroup()) g->BeginLoad();
+}
+bool CancelUiGroup() {
+  COrv7ResourceManager* g = UiGroup();
+  return !g || g->CancelLoads() == 1;
+}
+
+}  // namespace uipack

@@ -1,0 +1,235 @@
+// The mission flow on the demo data folder: the real mode manager from "LoadingCampaignGame",
+// the real game resource loader reading the demo packages, with campaign mission 1 set.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/InfoTables.h"
+#include "app/ModeTable.h"
+#include "app/framework/GameFramework.h"
+#include "app/modes/CutsceneResourceManager.h"
+#include "app/modes/ModeGame.h"
+#include "file/ContentPack.h"
+#include "file/FileManager.h"
+#include "file/dpl/DplList.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/GameResource.h"
+#include "file/resource/GameResourceLoader.h"
+#include "file/resource/GameResourceReleaser.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
+#include "game/arms/ArmsManager.h"
+#include "game/arms/ArmsNpcTuner.h"
+#include "game/flight/DFM.h"
+#include "game/mission/MissionEvents.h"
+#include "game/mission/MissionManager.h"
+#include "game/object/AircraftInformation.h"
+#include "game/object/ObjManager.h"
+#include "render/RenderPass.h"
+#include "save/CurrentSetup.h"
+#include "save/ProfileManager.h"
+#include "save/Property.h"
+
+namespace {
+
+constexpr int32_t kDemoAircraft = (3 << 16) | 1;
+// Packages A and B, and C, the colour package.
+constexpr uint32_t kDemoAircraftPackages[3] = {0x41430301u, 0x41430302u, 0x41430303u};
+
+// An aircraft table that knows the demo aircraft and names its packages.
+class DemoAircraft : public ORV::COrv7AircraftInformation {
+public:
+  bool Exists(uint32_t uId) const override { return uId == static_cast<uint32_t>(kDemoAircraft); }
+  int32_t GetUnlockType(uint32_t) const override { return 0; }
+  uint32_t GetResourceHash(uint32_t uId, int32_t n) const override {
+    return Exists(uId) && n >= 0 && n < 3 ? kDemoAircraftPackages[n] : 0;
+  }
+};
+
+class CDemoManager : public COrv7ModeManager {
+public:
+  CDemoManager() {
+    RegisterModeTable(GetGameModeTable());
+    RegisterTransitionTable(GetGameTransitionTable());
+    RegisterInterruptTable(GetGameInterruptRecord());
+  }
+  ~CDemoManager() override {
+    if (m_pCurrentMode) m_pCurrentMode->m_pDescriptor->pfnDestroy(m_pCurrentModeObject);
+  }
+  void StartAt(const char* pszName) {
+    const SModeDescriptor* d = FindModeByName(pszName);
+    ASSERT_NE(d, nullptr);
+    m_pCurrentMode = d->pfnCreate(&m_pCurrentModeObject);
+    m_pCurrentMode->m_pDescriptor = d;
+    m_pCurrentMode->m_nArgument = d->nArgument;
+    m_pCurrentMode->Enter();
+  }
+  std::string Current() const { return m_pCurrentMode ? m_pCurrentMode->m_pDescriptor->pszName : ""; }
+  template <class T>
+  T* As() const {
+    return static_cast<T*>(m_pCurrentModeObject);
+  }
+};
+CDemoManager* g_pManager = nullptr;
+
+const char* const kGroups[] = {"Mission", "Dd", "CutsceneCommon", "Cutscene1", "Cutscene2", "Hangar",
+                               "ColorCustomizeInit1", "ColorCustomizeInit2", "ColorCustomizeInGame"};
+
+class GameModesDemoTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(getcwd(szOldDir, sizeof(szOldDir)), szOldDir);
+    ASSERT_EQ(chdir(ORV_DEMO_DATA), 0) << ORV_DEMO_DATA;
+    COrv7RenderPass::Create();
+    ORV::GetDplList().Shutdown();
+    ORV::FileSystemStart();
+    ASSERT_EQ(setup.MountMainPack(600, false), 0);
+    ORV::COrv7ResourceManager& root = ORV::COrv7ResourceManager::GetRoot();
+    root.ClearGroup(false);
+    for (const char* psz : kGroups) root.MakeGroup(psz);
+    for (int n = 1; n <= 16; ++n) {
+      char sz[16];
+      std::snprintf(sz, sizeof(sz), "Player%02d", n);
+      root.MakeGroup(sz);
+    }
+    root.MakeGroup("Info");
+    ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
+    const ORV::ResourceKey uKey = pInfo->RequestDpl(0xE82647A1);
+    pInfo->BeginLoad();
+    int32_t rc = 0;
+    for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
+    ASSERT_EQ(rc, 1);
+    const CDplPackage* pTables = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uKey, false))->GetPackage();
+    ASSERT_GE(pTables->GetItemCount(), 2u);
+    ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(pTables->GetItemData(1), pTables->GetItemSize(1)), 0);
+    COrv7Property& p = COrv7Property::GetInstance();
+    p.m_nSequenceMode = 1;
+    p.GetCurrentPlay().nMissionId = 1;
+    p.GetCurrentPlay().nMapNumber = ORV::COrv7MissionInformation::GetInstance().GetMapId(1);
+    GetCurrentSetupRecord().anWord[5] = kDemoAircraft;
+    SetInterruptForwarder([](int32_t nKind) {
+      g_forwarded.push_back(nKind);
+      if (g_pManager) g_pManager->Request(nKind);
+    });
+    g_forwarded.clear();
+  }
+  void TearDown() override {
+    g_pManager = nullptr;
+    SetInterruptForwarder(nullptr);
+    GetGameResource().GetLoader()->CancelAll(false);
+    ORV::COrv7AircraftInformation::SetInstance(nullptr);
+    ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
+    ORV::COrv7ResourceManager::GetRoot().ClearGroup(false);
+    COrv7Property::GetInstance() = COrv7Property{};
+    GetCurrentSetupRecord().anWord[5] = 0;
+    ORV::COrv7ResourceLoaderDpl::CloseStaleFiles();
+    ORV::FileSystemStop();
+    ORV::GetDplList().Shutdown();
+    COrv7RenderPass::Destroy();
+    EXPECT_EQ(chdir(szOldDir), 0);
+  }
+  static void Sleep() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+  // One frame of the main loop as far as these modes need it; the packages load on the file
+  // thread, so a frame also gives it a moment.
+  static void Frame(CDemoManager& m) {
+    m.Update();
+    GetGameResource().Update();
+    COrv7CutsceneResourceManager::GetInstance().Update();
+    GetProfileManager().ForwardInterrupt();
+    Sleep();
+  }
+  // Runs frames until the mode is reached (bounded); the modes seen on the way.
+  static std::vector<std::string> RunTo(CDemoManager& m, const char* pszMode, int32_t nMaxFrames) {
+    std::vector<std::string> seen{m.Current()};
+    for (int32_t n = 0; n < nMaxFrames && m.Current() != pszMode; ++n) {
+      Frame(m);
+      if (m.Current() != seen.back()) seen.push_back(m.Current());
+    }
+    return seen;
+  }
+  static uint32_t HeldResources() {
+    uint32_t n = 0;
+    for (const char* psz : kGroups) n += ORV::COrv7ResourceManager::FindGroup(psz)->GetResourceCount();
+    for (int i = 1; i <= 16; ++i) {
+      char sz[16];
+      std::snprintf(sz, sizeof(sz), "Player%02d", i);
+      n += ORV::COrv7ResourceManager::FindGroup(sz)->GetResourceCount();
+    }
+    return n;
+  }
+  static bool IsLoaded(const char* pszGroup, uint32_t uDplId) {
+    const ORV::COrv7Resource* r =
+        ORV::COrv7ResourceManager::FindGroup(pszGroup)->FindResource(ORV::MakeDplResourceKey(uDplId), true);
+    return r != nullptr && r->IsLoaded();
+  }
+
+  static std::vector<int32_t> g_forwarded;
+  char szOldDir[4096] = {};
+  ORV::CFileDplSetup setup;
+};
+std::vector<int32_t> GameModesDemoTest::g_forwarded;
+
+// The demo aircraft is unknown without an aircraft table: its packages fail, the game mode
+// records the content load error and the interrupt mode returns to the menu, every group
+// released.
+TEST_F(GameModesDemoTest, AnUnknownAircraftLeadsThroughTheContentLoadErrorToTheMenu) {
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingCampaignGame");
+  const std::vector<std::string> seen = RunTo(m, "MainMenuReturn", 3000);
+  EXPECT_EQ(seen, (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame", "InterruptShiftDLCLoadError",
+                                            "MainMenuReturn"}));
+  EXPECT_EQ(g_forwarded, std::vector<int32_t>{6});
+  EXPECT_EQ(GetGameResource().GetLoader()->GetEntryCount(), 0);
+  EXPECT_EQ(HeldResources(), 0u);
+  EXPECT_EQ(g_pMissionManager, nullptr);
+}
+
+// With the demo aircraft known its packages load with the mission's, the framework builds on
+// the demo items, steps, and quitting mid-mission deletes it.
+TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
+  DemoAircraft aircraft;
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingCampaignGame");
+  ASSERT_EQ(RunTo(m, "CampaignGame", 3000),
+            (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
+  for (uint32_t uId : {0x4D534E01u, 0x32903A97u}) EXPECT_TRUE(IsLoaded("Mission", uId)) << std::hex << uId;
+  for (uint32_t uId : {kDemoAircraftPackages[0], kDemoAircraftPackages[1]})
+    EXPECT_TRUE(IsLoaded("Player01", uId)) << std::hex << uId;
+  COrv7ModeGame* game = m.As<COrv7ModeGame>();
+  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  ASSERT_NE(game->m_pFramework, nullptr);
+  EXPECT_EQ(game->m_pFramework->GetMarkCount(), 21);
+  EXPECT_STREQ(game->m_pFramework->GetMark(20), "RenderPass");
+  // The tuner's record is item 2 of its package: one word.
+  EXPECT_EQ(COrv7ArmsNpcTuner::GetInstance().m_uLoadedSize, 4u);
+  const int32_t nUpdates = COrv7DFM::GetCounts().nUpdates;
+  for (int32_t n = 0; n < 5; ++n) Frame(m);
+  EXPECT_EQ(COrv7DFM::GetCounts().nUpdates, nUpdates + 5);
+
+  COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
+  EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
+  EXPECT_EQ(g_pMissionManager, nullptr);
+  EXPECT_EQ(COrv7MissionEvents::GetInstance(), nullptr);
+  EXPECT_EQ(COrv7ArmsManager::GetInstance(), nullptr);
+  EXPECT_FALSE(COrv7DFM::Exists());
+  EXPECT_EQ(ORV::CurrentObjManager(), nullptr);
+  EXPECT_TRUE(g_forwarded.empty());
+  // The teardown's last step asks the releaser for slots 1 and 5.
+  for (int32_t n = 0; n < 200 && !(GetGameResource().GetReleaser()->IsReleaseDone(1) &&
+                                   GetGameResource().GetReleaser()->IsReleaseDone(5));
+       ++n)
+    Frame(m);
+  EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(1));
+  EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(5));
+}
+
+}  // namespace

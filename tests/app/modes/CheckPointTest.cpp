@@ -1,0 +1,283 @@
+// The check point's bookkeeping per variant, and where each variant goes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/InfoTables.h"
+#include "app/ModeTable.h"
+#include "app/modes/ModeCheckPoint.h"
+#include "MissionTable.h"
+#include "game/mission/SuspensionManager.h"
+#include "save/CurrentSetup.h"
+#include "save/ProfileManager.h"
+#include "save/Property.h"
+#include "save/SaveLoadManager.h"
+
+namespace {
+
+using modetest::BuildTable;
+
+constexpr uint32_t kFlag0 = 1u << 0, kFlag1 = 1u << 1, kFlag3 = 1u << 3;
+
+class CheckPointTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    table = BuildTable({
+        {.nId = 1, .nDefaultAircraft = 5, .nMap = 11, .nNext = 2, .aircraft = {{5, 51}, {7, 71}}},
+        {.nId = 2, .nDefaultAircraft = 7, .nMap = 12, .nNext = 14, .nLinked = 3, .aircraft = {{7, 72}, {9, 92}}},
+        {.nId = 3, .uFlags = kFlag0, .nDefaultAircraft = 9, .nMap = 13, .aircraft = {{9, 93}}},
+        {.nId = 14, .nDefaultAircraft = 5, .nMap = 24, .nNext = 15},
+        {.nId = 15, .nDefaultAircraft = 5, .nMap = 25, .nNext = 16},
+        {.nId = 16, .uFlags = kFlag1, .nDefaultAircraft = 5, .nMap = 26},
+        {.nId = 20, .nCategory = 2, .nDefaultAircraft = 7, .nMap = 30},
+        {.nId = 21, .nDefaultAircraft = 7, .nMap = 31, .nLinked = 20, .aircraft = {{7, 77}}},
+    });
+    ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(table.data(), table.size()), 0);
+    COrv7Property::GetInstance() = COrv7Property{};
+    GetCurrentSetupRecord().anWord[5] = 0;
+    GetSaveLoadManager().m_nLastRequest = 0;
+    GetSaveLoadManager().m_nNextRequest = 0;
+    GetSaveLoadManager().m_bBusy = 0;
+    COrv7SuspensionManager::GetInstance().m_uFlags = 0;
+  }
+  void TearDown() override {
+    ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
+    COrv7Property::GetInstance() = COrv7Property{};
+  }
+  // Runs the variant of the row; the row it goes to ("" when the index has no row).
+  std::string Run(const char* pszRow) {
+    const SModeDescriptor* d = nullptr;
+    // The table ends with a row that creates nothing.
+    for (const SModeDescriptor* e = GetGameModeTable(); e->pfnCreate; ++e)
+      if (std::strcmp(e->pszName, pszRow) == 0) d = e;
+    EXPECT_NE(d, nullptr) << pszRow;
+    if (!d) return "";
+    COrv7ModeCheckPoint mode;
+    mode.m_pDescriptor = d;
+    mode.m_nArgument = d->nArgument;
+    mode.Enter();
+    EXPECT_EQ(mode.GetState(), &COrv7ModeCheckPoint::StateFinish);
+    for (const SModeTransitions* t = GetGameTransitionTable(); t->pszName; ++t) {
+      if (std::strcmp(t->pszName, pszRow) != 0) continue;
+      if (mode.m_nFinishIndex < 0 || mode.m_nFinishIndex >= static_cast<int32_t>(SModeTransitions::kMaxLinks)) return "";
+      const char* psz = t->aLinks[mode.m_nFinishIndex].pszName;
+      return psz ? psz : "";
+    }
+    return "";
+  }
+  static SOrv7PlayRecord& Campaign() { return COrv7Property::GetInstance().m_aPlay[0]; }
+  std::vector<uint8_t> table;
+};
+
+// A win moves to the next mission and resets the aircraft to its default, the last mission
+// counts a clear and goes to the ending.
+TEST_F(CheckPointTest, CampaignWinsMoveOnOrCountAClear) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const struct {
+    int32_t nMission;
+    const char* pszTo;
+    int32_t nNext, nMap, nAircraft, nWeapon, nClears, nPresence;
+    bool bSave;
+  } cases[] = {
+      {1, "CampaignCutScene1", 2, 12, (7 << 16) | 1, 0, 0, 3, true},
+      {14, "CampaignCutScene1", 15, 25, (5 << 16) | 1, 0, 0, 3, false},
+      {15, "CampaignCutScene1", 16, 26, (5 << 16) | 1, 0, 0, 3, true},
+      {16, "CampaignCutSceneEnding1", 0, 0, 0, 0, 1, 0x41, false},
+  };
+  for (const auto& c : cases) {
+    property = COrv7Property{};
+    property.m_nSequenceMode = 1;
+    Campaign().nMissionId = c.nMission;
+    Campaign().bResume = 1;
+    property.m_bAircraftChosen = property.m_bSelectAircraft = 1;
+    GetSaveLoadManager().m_nLastRequest = 0;
+    EXPECT_EQ(Run("CampaignCheckPoint"), c.pszTo) << c.nMission;
+    EXPECT_EQ(property.m_nSequenceMode, 1);
+    EXPECT_EQ(property.m_bAircraftChosen + property.m_bSelectAircraft, 0);
+    EXPECT_EQ(Campaign().nMissionId, c.nNext) << c.nMission;
+    EXPECT_EQ(Campaign().nMapNumber, c.nMap) << c.nMission;
+    EXPECT_EQ(Campaign().bResume, 0);
+    EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, c.nAircraft) << c.nMission;
+    EXPECT_EQ(property.m_campaign.nClearCount, c.nClears);
+    EXPECT_EQ(GetSaveLoadManager().GetLastRequest() == 2, c.bSave) << c.nMission;
+    EXPECT_EQ(COrv7PresenceCtrl::GetInstance() ? COrv7PresenceCtrl::GetInstance()->GetState() : c.nPresence,
+              c.nPresence);
+    // The selection flown is kept in the history under the mission's key.
+    EXPECT_EQ(property.m_campaign.aHistory[0].nMissionKey, c.nMission);
+  }
+}
+
+// The default aircraft's weapon comes from the mission's list by the player's aircraft number;
+// the second selection's from the linked mission's list by its own aircraft's number, 0 when
+// the list has none.
+TEST_F(CheckPointTest, DefaultSelectionsTakeTheirWeaponsFromTheLists) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const struct {
+    int32_t nMission, nPlayerAircraft, nWeapon0, nWeapon1;
+  } cases[] = {{2, 7 << 16 | 1, 72, 93}, {2, 9 << 16 | 1, 92, 93}, {2, 4 << 16 | 1, 0, 93}};
+  for (const auto& c : cases) {
+    property = COrv7Property{};
+    GetCurrentSetupRecord().anWord[5] = c.nPlayerAircraft;
+    // The retry point resets the selections to mission 2's defaults (linked mission 3).
+    property.m_nSequenceMode = 1;
+    Campaign().nMissionId = c.nMission;
+    Run("CampaignRetryPoint");
+    EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, (7 << 16) | 1);
+    EXPECT_EQ(Campaign().aSelect[0].m_nArmsId, c.nWeapon0) << c.nPlayerAircraft;
+    EXPECT_EQ(Campaign().aSelect[1].m_nAircraftId, (9 << 16) | 1);
+    EXPECT_EQ(Campaign().aSelect[1].m_nArmsId, c.nWeapon1);
+    int32_t nBlockId = 0;
+    std::memcpy(&nBlockId, Campaign().aSelect[0].m_abCustomize, 4);
+    EXPECT_EQ(nBlockId, (7 << 16) | 1) << "a fresh setup block for the aircraft";
+  }
+  // A linked mission with no list entry for its aircraft gives the second selection weapon 0.
+  property = COrv7Property{};
+  property.m_nSequenceMode = 1;
+  Campaign().nMissionId = 21;
+  Run("CampaignRetryPoint");
+  EXPECT_EQ(Campaign().aSelect[1].m_nAircraftId, (7 << 16) | 1);
+  EXPECT_EQ(Campaign().aSelect[1].m_nArmsId, 0);
+  GetCurrentSetupRecord().anWord[5] = 0;
+  // Without a linked mission the second selection is reset.
+  property = COrv7Property{};
+  property.m_nSequenceMode = 1;
+  Campaign().nMissionId = 1;
+  Campaign().aSelect[1].m_nAircraftId = 42;
+  Run("CampaignRetryPoint");
+  EXPECT_EQ(Campaign().aSelect[1].m_nAircraftId, 0);
+}
+
+TEST_F(CheckPointTest, ContinueWithTheResumeFlagGoesStraightToLoadingKeepingTheAircraft) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  for (bool bResume : {true, false}) {
+    property = COrv7Property{};
+    Campaign().nMissionId = 2;
+    Campaign().bResume = bResume ? 1 : 0;
+    Campaign().aSelect[0].m_nAircraftId = 1234;
+    COrv7SuspensionManager::GetInstance().m_uFlags = 0;
+    EXPECT_EQ(Run("CampaignEntryPointContinue"), bResume ? "LoadingCampaignGame" : "CampaignCutScene1");
+    EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, bResume ? 1234 : (7 << 16) | 1);
+    EXPECT_EQ(COrv7SuspensionManager::GetInstance().m_uFlags & 1u, bResume ? 1u : 0u);
+    EXPECT_EQ(Campaign().nMissionId, 2);
+  }
+}
+
+TEST_F(CheckPointTest, CampaignEntryStartsAtMissionOneUnlessACampaignMissionIsSet) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const struct {
+    int32_t nMission, nStart;
+    bool bSelect, bFromFirst;
+  } cases[] = {{0, 1, false, true}, {20, 1, false, true}, {2, 2, false, false}, {14, 14, true, false}};
+  for (const auto& c : cases) {
+    property = COrv7Property{};
+    Campaign().nMissionId = c.nMission;
+    Campaign().nLevel = 2;
+    Campaign().bResume = 1;
+    EXPECT_EQ(Run("CampaignEntryPoint"), "CampaignCutScene1");
+    EXPECT_EQ(Campaign().nMissionId, c.nStart);
+    EXPECT_EQ(property.m_bSelectAircraft, c.bSelect ? 1 : 0) << c.nMission;
+    EXPECT_EQ(property.m_campaign.bStartedAtFirstMission, c.bFromFirst ? 1 : 0);
+    EXPECT_EQ(property.m_campaign.nEntryLevel, 2);
+    EXPECT_EQ(Campaign().bResume, 0);
+  }
+}
+
+// A run from mission 1 at entry level 2 sets the full-run clear when the last mission is won,
+// once; the first clear counts as such.
+TEST_F(CheckPointTest, AFullRunFromMissionOneAtLevelTwoSetsTheFullRunClearOnce) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  Campaign().nLevel = 2;
+  Run("CampaignEntryPoint");
+  ASSERT_EQ(property.m_campaign.bStartedAtFirstMission, 1);
+  Campaign().nMissionId = 16;
+  EXPECT_EQ(Run("CampaignCheckPoint"), "CampaignCutSceneEnding1");
+  EXPECT_EQ(property.m_campaign.bFullRunClear, 1);
+  EXPECT_EQ(property.m_campaign.bStartedAtFirstMission, 0);
+  EXPECT_EQ(property.m_bFirstClear, 1);
+  EXPECT_EQ(property.m_campaign.nClearCount, 1);
+  // A second pass that did not start at mission 1: no new first clear, one more clear.
+  property.m_campaign.bFullRunClear = 0;
+  Campaign().nMissionId = 16;
+  Run("CampaignCheckPoint");
+  EXPECT_EQ(property.m_campaign.bFullRunClear, 0);
+  EXPECT_EQ(property.m_bFirstClear, 0);
+  EXPECT_EQ(property.m_campaign.nClearCount, 2);
+}
+
+TEST_F(CheckPointTest, AReplayEntryKeepsAircraftAndMap) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  property.m_aPlay[2].nMissionId = 2;
+  property.m_aPlay[2].nMapNumber = 77;
+  property.m_aPlay[2].aSelect[0].m_nAircraftId = 555;
+  property.m_aPlay[2].aSelect[1].m_nAircraftId = 666;
+  EXPECT_EQ(Run("ReplayEntryPoint"), "LoadingReplayGame");
+  EXPECT_EQ(property.m_nSequenceMode, 4);
+  EXPECT_EQ(property.m_aPlay[2].nMapNumber, 77);
+  EXPECT_EQ(property.m_aPlay[2].aSelect[0].m_nAircraftId, 555);
+  EXPECT_EQ(property.m_aPlay[2].aSelect[1].m_nAircraftId, 666);
+}
+
+TEST_F(CheckPointTest, OtherVariantsAndTheirSaves) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const struct {
+    const char* pszRow;
+    const char* pszTo;
+    int32_t nSequence;  // after; 0: unchanged (1)
+    bool bSave;
+  } cases[] = {{"CampaignClearPoint", "MainMenuReturn", 1, true},
+               {"CampaignRetryPoint", "CampaignCutRetryACSel", 1, false},
+               {"FreeMissionEntryPoint", "ACSelectFreeMission", 2, false},
+               {"FreeMissionCheckPoint", "MainMenuReturn", 2, true}};
+  for (const auto& c : cases) {
+    property = COrv7Property{};
+    property.m_nSequenceMode = 1;
+    property.m_bAircraftChosen = 1;
+    GetSaveLoadManager().m_nLastRequest = 0;
+    EXPECT_EQ(Run(c.pszRow), c.pszTo);
+    EXPECT_EQ(property.m_nSequenceMode, c.nSequence) << c.pszRow;
+    EXPECT_EQ(GetSaveLoadManager().GetLastRequest() == 2, c.bSave) << c.pszRow;
+  }
+  EXPECT_EQ(property.m_bAircraftChosen, 1) << "only the retry point clears the chosen flag";
+}
+
+// History entries: the mission's own entry is overwritten, a new key takes the first free
+// one, and with all 32 taken nothing is stored.
+TEST_F(CheckPointTest, TheHistoryOverwritesOrTakesAFreeEntryOrDrops) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  SOrv7CampaignProgress& campaign = property.m_campaign;
+  campaign.aHistory[0].nMissionKey = 7;
+  campaign.aHistory[2].nMissionKey = 2;
+  property.m_nSequenceMode = 1;
+  Campaign().nMissionId = 2;
+  Campaign().aSelect[0].m_nAircraftId = 11;
+  Campaign().aSelect[1].m_nAircraftId = 22;
+  Run("CampaignCheckPoint");
+  EXPECT_EQ(campaign.aHistory[2].nAircraftId, 11);
+  EXPECT_EQ(campaign.aHistory[1].nMissionKey, 0);
+  // Mission 3 has mission flag 0: the second selection is stored, into the first free entry.
+  Campaign().nMissionId = 3;
+  Campaign().aSelect[1].m_nAircraftId = 33;
+  Run("CampaignCheckPoint");
+  EXPECT_EQ(campaign.aHistory[1].nMissionKey, 3);
+  EXPECT_EQ(campaign.aHistory[1].nAircraftId, 33);
+  for (int32_t i = 0; i < SOrv7CampaignProgress::kHistorySize; ++i) campaign.aHistory[i].nMissionKey = 100 + i;
+  Campaign().nMissionId = 1;
+  Run("CampaignCheckPoint");
+  for (const auto& e : campaign.aHistory) EXPECT_NE(e.nMissionKey, 1);
+}
+
+TEST_F(CheckPointTest, SetPlayLevelWritesTheCurrentRecord) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  EXPECT_EQ(property.m_aPlay[0].nLevel, 1);
+  for (int32_t nMode : {1, 2, 4}) {
+    property.m_nSequenceMode = nMode;
+    property.SetPlayLevel(10 + nMode);
+  }
+  EXPECT_EQ(property.m_aPlay[0].nLevel, 11);
+  EXPECT_EQ(property.m_aPlay[1].nLevel, 12);
+  EXPECT_EQ(property.m_aPlay[2].nLevel, 14);
+}
+
+}  // namespace
