@@ -1,7 +1,8 @@
 // The sprite, polygon, particle, primitive and line draw requests the sprite batchers queue.
 // Their drawing belongs to the model code, which is not built yet: each request keeps what it
-// is built with and draws nothing.
+// is built with and draws nothing; an installed observer is told when one executes.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "engine/draw/Request.h"
@@ -38,6 +39,18 @@ struct QxParticle {
   uint32_t nFlags;
 };
 
+namespace QX::Draw {
+using RequestObserver = void (*)(const IRequestBase* pRequest);
+inline std::atomic<RequestObserver>& ExecutedRequestObserver() {
+  static std::atomic<RequestObserver> s{nullptr};
+  return s;
+}
+inline int32_t TellExecuted(const IRequestBase* p) {
+  if (RequestObserver pfn = ExecutedRequestObserver().load()) pfn(p);
+  return 0;
+}
+}  // namespace QX::Draw
+
 namespace QX::Sprite {
 
 class RequestSprite3d final : public QX::Draw::RequestBase {
@@ -45,7 +58,7 @@ public:
   RequestSprite3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues, QX::Texture::ITextureContext* pTexture,
                   const QxSpriteObject* pObject, float fDepth)
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_pObject(pObject), m_fDepth(fDepth) {}
-  int32_t Execute() override { return 0; }
+  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
   // The view depth the sorted order files it by (the transform's z translation).
   float GetDepth() const { return m_fDepth; }
   QX::Shader::IShaderContext* m_pShader;
@@ -62,7 +75,7 @@ public:
                       float fDepth)
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nFlags(nFlags), m_nCount(nCount),
         m_pVertices(pVertices), m_fDepth(fDepth) {}
-  int32_t Execute() override { return 0; }
+  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
   float GetDepth() const { return m_fDepth; }
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
@@ -79,7 +92,7 @@ public:
                     const QxParticle* pParticle, uint32_t nFlags, float fDepth)
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_pParticle(pParticle), m_nFlags(nFlags),
         m_fDepth(fDepth) {}
-  int32_t Execute() override { return 0; }
+  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
   float GetDepth() const { return m_fDepth; }
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
@@ -98,7 +111,7 @@ public:
   RequestPrimitive3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues,
                      QX::Texture::ITextureContext* pTexture, uint32_t nCount, const void* pVertices)
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nCount(nCount), m_pVertices(pVertices) {}
-  int32_t Execute() override { return 0; }
+  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
   QX::Texture::ITextureContext* m_pTexture;
@@ -113,7 +126,7 @@ public:
                             uint32_t nIndexCount, const uint16_t* pIndices)
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nCount(nCount), m_pVertices(pVertices),
         m_nIndexCount(nIndexCount), m_pIndices(pIndices) {}
-  int32_t Execute() override { return 0; }
+  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
   QX::Texture::ITextureContext* m_pTexture;
@@ -132,7 +145,7 @@ public:
   RequestLine3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues, const void* pVertices, uint32_t nCount,
                 uint32_t nFlags)
       : m_pShader(pShader), m_pValues(pValues), m_pVertices(pVertices), m_nCount(nCount), m_nFlags(nFlags) {}
-  int32_t Execute() override { return 0; }
+  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
   const void* m_pVertices;  // 32 bytes a vertex
