@@ -351,7 +351,10 @@ int32_t QxModelRelocate(void* pBlock, size_t nSize, int32_t bBind) {
   auto* p = static_cast<uint8_t*>(pBlock);
   auto* h = static_cast<Qxd20ModelHeader*>(pBlock);
   if (h->nRelocationCount != 0) {
+    // Already relocated: only a whole, checked block takes another holder.
     if (h->nRelocationCount == 0xFFFF || !h->nRelocated || h->nBlockBytes != nSize) return 0;
+    BlockLayout layout;
+    if (!BlockCheck(p, nSize, true).Run(&layout)) return 0;
     ++h->nRelocationCount;
     return 1;
   }
@@ -364,13 +367,25 @@ int32_t QxModelRelocate(void* pBlock, size_t nSize, int32_t bBind) {
   ORV::RelRelocate(b, &h->nItemTable);
   ORV::RelRelocate(b, &h->nGroupTable);
   auto* slots = reinterpret_cast<Qxd20MeshSlot*>(p + layout.nMeshTable);
-  for (uint32_t i = 0; i < h->nMeshCount; ++i) ORV::RelRelocate(b, &slots[i].nMaterial);
+  for (uint32_t i = 0; i < h->nMeshCount; ++i) {
+    ORV::RelRelocate(b, &slots[i].nMaterial);
+    slots[i].nKey = slots[i].nApply = 0;
+  }
   h->nRelocated = 1;
   h->nBlockBytes = static_cast<uint32_t>(nSize);
+  h->nSnapshotTable = 0;
   bool bFailed = false;
   for (const MaterialInfo& m : layout.materials) {
     Qxd20Material* pMaterial = reinterpret_cast<Qxd20Material*>(p + m.nAt);
+    // Handles and bound bits are the engine's: whatever the loaded data holds there is dropped.
+    pMaterial->nShader = 0;
+    pMaterial->nFlags &= static_cast<uint16_t>(~kQxd20Bound);
     Qxd20TextureReference* r = Refs(p, m);
+    for (uint32_t i = 0; i < pMaterial->nTextureCount; ++i) {
+      r[i].nContext = 0;
+      r[i].nFlags &= static_cast<uint16_t>(~kQxd20Bound);
+    }
+    for (const ParamRecord& pr : m.params) reinterpret_cast<QxShaderMaterialParameter*>(p + pr.nAt)->nParameter = 0;
     for (uint32_t i = 0; i < pMaterial->nTextureCount; ++i) {
       if (bBind) {
         const bool bLost = r[i].nId == kLostAwareTextureId;

@@ -145,6 +145,29 @@ TEST_F(ModelTest, BadBlocksAreRefusedUntouched) {
   }
 }
 
+TEST_F(ModelTest, HandlesInTheLoadedDataAreDropped) {
+  qxd20test::Model model;
+  model.materials[0].textures = {0x10000777};
+  model.materials[0].params = {{"MATERIAL_TINT", {1, 1, 1, 1}}};
+  qxd20test::Built b = qxd20test::Build(model);
+  const uint32_t m = b.materialAt[0];
+  Put32(b.bytes, m + 4, 0x80000001);  // a shader handle, marked bound
+  qxd20test::Put16(b.bytes, m + 8, kQxd20Bound);
+  Put32(b.bytes, m + 32 + 4, 0x80000003);  // a texture handle of a built-in slot, marked bound
+  qxd20test::Put16(b.bytes, m + 32 + 10, kQxd20Bound);
+  Put32(b.bytes, m + 32 + 24 + 12, 0x40);  // a cached parameter handle
+  const int32_t nSlotRefs = Refs(0xFFFFFFF3);
+  EXPECT_EQ(QxModelRelocate(b.bytes.data(), b.bytes.size(), 0), 0);  // 0x10000777 binds nothing
+  Qxd20Material* pMaterial = QxModelGetMesh(b.bytes.data(), 0);
+  EXPECT_EQ(pMaterial->nShader, 0u);
+  EXPECT_FALSE(pMaterial->nFlags & kQxd20Bound);
+  EXPECT_EQ(QxModelGetTexture(pMaterial, 0)->nContext, 0u);
+  EXPECT_FALSE(QxModelGetTexture(pMaterial, 0)->nFlags & kQxd20Bound);
+  EXPECT_EQ(QxModelGetFirstMaterialParam(pMaterial, b.bytes.size() - m)->nParameter, 0u);
+  EXPECT_EQ(Refs(0xFFFFFFF3), nSlotRefs);
+  QxModelUnrelocate(b.bytes.data(), b.bytes.size());
+}
+
 TEST_F(ModelTest, ADamagedRelocatedBlockIsNotUnrelocated) {
   qxd20test::Built b = qxd20test::Build(TwoMaterials());
   ASSERT_EQ(QxModelRelocate(b.bytes.data(), b.bytes.size(), 1), 1);
