@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nCount == 0) {
     if (OffsetWords(p, n) != words) std::abort();
     if (QxModelUnrelocate(p, n) != 0) std::abort();
+    if (GetLostAwareTextureCount() != 0) std::abort();  // every tracker went with the last holder
   }
   return 0;
 }
