@@ -168,12 +168,14 @@ TEST_F(ModelTest, HandlesInTheLoadedDataAreDropped) {
   QxModelUnrelocate(b.bytes.data(), b.bytes.size());
 }
 
-TEST_F(ModelTest, ADamagedRelocatedBlockIsNotUnrelocated) {
+TEST_F(ModelTest, ADamagedRelocatedBlockIsNeitherUnrelocatedNorRelocatedAgain) {
   qxd20test::Built b = qxd20test::Build(TwoMaterials());
   ASSERT_EQ(QxModelRelocate(b.bytes.data(), b.bytes.size(), 1), 1);
   Put32(b.bytes, 48 + 16, 0x40000000);  // mesh 1's material far outside
   const std::vector<uint8_t> before = b.bytes;
   EXPECT_EQ(QxModelUnrelocate(b.bytes.data(), b.bytes.size()), 0);
+  EXPECT_EQ(b.bytes, before);
+  EXPECT_EQ(QxModelRelocate(b.bytes.data(), b.bytes.size(), 1), 0);  // nor taken by another holder
   EXPECT_EQ(b.bytes, before);
   EXPECT_EQ(QxModelUnrelocate(b.bytes.data(), b.bytes.size() + 4), 0);  // another size
   EXPECT_EQ(b.bytes, before);
