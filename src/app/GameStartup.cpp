@@ -13,6 +13,7 @@
 #include "core/ProgramHeap.h"
 #include "core/Task.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/system/DisplaySettings.h"

@@ -11,6 +11,7 @@
 #include "app/SysUtil.h"
 #include "effector/Effect.h"
 #include "engine/input/ControllerManager.h"
+#include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "file/FileManager.h"
@@ -127,7 +128,10 @@ int32_t QxTextureInitialize(uint32_t a, uint32_t b) {
   Rec("QxTextureInitialize %u %u", a, b);
   return 1;
 }
-void QxModelInitialize(int32_t a, int32_t n) { Rec("QxModelInitialize %d %d", a, n); }
+int32_t QxModelInitialize(uint32_t a, uint32_t n) {
+  Rec("QxModelInitialize %u %u", a, n);
+  return 1;
+}
 int32_t QxShaderInitialize(uint32_t n, uint32_t c) {
   Rec("QxShaderInitialize 0x%X %u", n, c);
   return 1;

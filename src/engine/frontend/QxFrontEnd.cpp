@@ -1,5 +1,7 @@
 #include "engine/frontend/QxFrontEnd.h"
 
+#include "engine/frontend/QxModel.h"
+
 #include <new>
 
 #include "core/math/QxMath.h"
@@ -10,6 +12,7 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/MotionDecoder.h"
 #include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/system/DeviceLoss.h"
@@ -115,6 +118,7 @@ void QxSystemChangeDisplay(const QxDisplayWords& display, int32_t nSwapCount) {
 }
 
 void QxSystemFinalize() {
+  QxModelFinalizeModule();
   QxShaderFinalize();   // its shaders and declarations go before the device
   QxTextureFinalize();  // its device textures go before the device
   g_dynamicVertexBuffer.Release();
@@ -127,7 +131,6 @@ void QxSystemFinalize() {
 }
 
 int32_t QxDrawInitRequestArena(uint32_t nBytes) { return RequestManager::Get().InitArena(nBytes); }
-void QxModelInitialize(int32_t, int32_t) {}
 
 void QxDrawGetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) { RequestManager::Get().GetArenaUsage(pLeft, pHalfSize); }
 

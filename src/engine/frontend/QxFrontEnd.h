@@ -61,7 +61,6 @@ void QxSystemFinalize();
 
 // The request arena (16 MiB at start-up, two halves). 1 on success, 0 without memory.
 int32_t QxDrawInitRequestArena(uint32_t nBytes);
-void QxModelInitialize(int32_t a, int32_t nCount);
 // Bytes left in the arena's current half and the half size.
 void QxDrawGetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize);
 

@@ -10,6 +10,7 @@
 #include "engine/draw/EngineMemory.h"
 #include "engine/draw/EngineSync.h"
 #include "engine/draw/RequestManager.h"
+#include "engine/frontend/SpriteBatcher.h"
 #include "engine/model/ShaderParameter.h"
 #include "engine/shader/QsxrPack.h"
 #include "engine/shader/ShaderContext.h"
@@ -241,11 +242,13 @@ int32_t QxShaderInitialize(uint32_t nHeapSize, uint32_t nCapacity) {
     const uint32_t n = QX::Shader::VertexFormatTable::Get().Create(d);
     QX::EngineDebugPrint("QX::Shader: %u vertex declarations\n", n);
   }
+  QX::Sprite::SetupSpriteBatchers();
   return 1;
 }
 
 int32_t QxShaderFinalize() {
   if (!g_pBlock) return 0;
+  QX::Sprite::TeardownSpriteBatchers();
   QX::Draw::RequestManager::SetHandOffHook(nullptr);
   QX::Shader::VertexFormatTable::Get().Release();
   g_applyMap.Init(0, nullptr);
@@ -738,6 +741,16 @@ uint32_t QxShaderGetApplyCount() { return g_nApplyCount; }
 QxShaderApplyRecord* QxShaderFindApply(uint32_t uKey) {
   if (!g_pBlock || !g_applyMap.GetCapacity()) return nullptr;
   return static_cast<QxShaderApplyRecord*>(g_applyMap.FindValue(uKey));
+}
+
+uint32_t QxShaderApplyHandle(const QxShaderApplyRecord* pRecord) {
+  if (!pRecord || !g_pApply || pRecord < g_pApply || pRecord >= g_pApply + g_nApplyCount) return 0;
+  return static_cast<uint32_t>(pRecord - g_pApply) + 1;
+}
+
+QxShaderApplyRecord* QxShaderApplyFromHandle(uint32_t uHandle) {
+  if (!uHandle || !g_pApply || uHandle > g_nApplyCount) return nullptr;
+  return &g_pApply[uHandle - 1];
 }
 
 QxShaderConstantRecord* QxShaderApplySlotRecord(QxShaderApplyRecord* pRecord, uint32_t uHandle) {

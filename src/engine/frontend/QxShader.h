@@ -163,6 +163,9 @@ int32_t QxShaderAddPackToApplyTable(const void* pPack, size_t nPackSize);
 void QxShaderLinkApplyTable();
 uint32_t QxShaderGetApplyCount();
 QxShaderApplyRecord* QxShaderFindApply(uint32_t uKey);
+// 32-bit handles of apply-table records (index + 1; 0 for null or a record outside the table).
+uint32_t QxShaderApplyHandle(const QxShaderApplyRecord* pRecord);
+QxShaderApplyRecord* QxShaderApplyFromHandle(uint32_t uHandle);
 int32_t QxShaderApplyConstants(QxShaderApplyRecord* pRecord);
 int32_t QxShaderApplyConstantsById(uint32_t uKey);
 // pDestination: kQxShaderSnapshotSize bytes, 16-byte aligned.

@@ -115,6 +115,7 @@ void TextureContextManager::Setup(void* pBlocks, void* pNodes, uint32_t nCapacit
     EngineLockGuard g(m_poolLock);
     m_pool.Init(kContextBlockSize, nCapacity, pBlocks);
     m_nCapacity = pBlocks ? nCapacity : 0;
+    m_pBlocks = static_cast<uint8_t*>(pBlocks);
     m_nTaken = 0;
   }
   {
@@ -137,9 +138,28 @@ void TextureContextManager::Teardown() {
     EngineLockGuard g(m_poolLock);
     m_pool.Init(kContextBlockSize, 0, nullptr);
     m_nCapacity = 0;
+    m_pBlocks = nullptr;
     m_nTaken = 0;
   }
   m_bActive = 0;
+}
+
+uint32_t TextureContextManager::HandleOf(const ITextureContext* p) const {
+  if (!p) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(static_cast<const TextureContext*>(p));
+  if (IsBuiltIn(b)) return 0x80000000u | static_cast<uint32_t>((b - m_aSlots) / kContextBlockSize);
+  if (!m_pBlocks || b < m_pBlocks || b >= m_pBlocks + static_cast<size_t>(m_nCapacity) * kContextBlockSize) return 0;
+  return static_cast<uint32_t>((b - m_pBlocks) / kContextBlockSize) + 1;
+}
+
+ITextureContext* TextureContextManager::FromHandle(uint32_t h) {
+  if (h == 0) return nullptr;
+  if (h & 0x80000000u) {
+    const uint32_t n = h & 0x7FFFFFFFu;
+    return n < 16 ? reinterpret_cast<TextureContext*>(Slot(n)) : nullptr;
+  }
+  if (!m_pBlocks || h > m_nCapacity) return nullptr;
+  return reinterpret_cast<TextureContext*>(m_pBlocks + static_cast<size_t>(h - 1) * kContextBlockSize);
 }
 
 int32_t TextureContextManager::Lookup(uint32_t nId, ITextureContext** ppOut) {

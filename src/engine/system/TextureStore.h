@@ -39,6 +39,9 @@ public:
   void ReturnContext(ITextureContext* pContext);
   uint32_t GetTakenCount() const { return m_nTaken; }
   uint32_t GetCapacity() const { return m_nCapacity; }
+  // 32-bit handles of contexts (0 null) for records kept in model data.
+  uint32_t HandleOf(const ITextureContext* p) const;
+  ITextureContext* FromHandle(uint32_t nHandle);
 
 private:
   TextureContextManager();
@@ -50,6 +53,7 @@ private:
   EngineLock m_poolLock;
   uint32_t m_nCapacity = 0;
   uint32_t m_nTaken = 0;
+  uint8_t* m_pBlocks = nullptr;
   BlockPool m_pool;
   EngineLock m_mapLock;
   IdMap m_map;

@@ -9,6 +9,7 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxSystemCalls.h"
 #include "engine/frontend/QxTexture.h"
@@ -153,7 +154,7 @@ TEST(EngineStartupTest, TheGamesOrderThenAFlipAfterEveryPresent) {
   ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);   // 6
   ASSERT_EQ(QxDrawInitRequestArena(0x1000000), 1);                          // 7
   ASSERT_EQ(QxTextureInitialize(0, 2048), 1);                               // 8
-  QxModelInitialize(0, 4096);                                               // 9
+  ASSERT_EQ(QxModelInitialize(0, 4096), 1);                                 // 9
   ASSERT_EQ(QxShaderInitialize(0xB43800, 2560), 1);                         // 10
   QxDrawPushCallback(CountCall, reinterpret_cast<void*>(0));                // 11
   QxDrawBeginScene();

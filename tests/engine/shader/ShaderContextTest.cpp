@@ -73,16 +73,17 @@ TEST_F(ShaderTest, ParametersFollowTheConstantTableAndTheList) {
 }
 
 TEST_F(ShaderTest, BuiltInSlotsAreAlwaysFoundAndNeverMadeFromAPack) {
+  // 0xFFFFFFF1 to 0xFFFFFFF7 hold the sprite batchers' shaders; 0xFFFFFFF8 stays empty.
   IShaderContext* p = nullptr;
-  ASSERT_EQ(QxShaderLookup(0xFFFFFFF3u, &p), 0);
+  ASSERT_EQ(QxShaderLookup(0xFFFFFFF8u, &p), 0);
   uint32_t id = 0;
   p->GetId(&id);
   EXPECT_EQ(id, 0xFFFFFFFFu);
   const std::vector<uint8_t> pack = Pack("shader 0x10000000\nvertex vA vector 0\n");
   const size_t nBefore = d3d9sim::CountCalls("CreateVertexShader");
-  EXPECT_EQ(QxShaderCreateFromPack(pack.data(), pack.size(), 0xFFFFFFF3u, 1, 16), 1);
+  EXPECT_EQ(QxShaderCreateFromPack(pack.data(), pack.size(), 0xFFFFFFF8u, 1, 16), 1);
   EXPECT_EQ(d3d9sim::CountCalls("CreateVertexShader"), nBefore);
-  EXPECT_EQ(QxShaderGetVertexShader(0xFFFFFFF3u), nullptr);
+  EXPECT_EQ(QxShaderGetVertexShader(0xFFFFFFF8u), nullptr);
   EXPECT_EQ(QxShaderGetGroupCount(16), 0u);  // built-in registrations are not filed
 }
 

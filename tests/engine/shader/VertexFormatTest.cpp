@@ -13,7 +13,8 @@ using shadertest::ShaderTest;
 TEST_F(ShaderTest, EveryDeclarationExistsWithItsStrides) {
   VertexFormatTable& t = VertexFormatTable::Get();
   EXPECT_EQ(t.CountCreated(), 618u);  // 690 less the 72 kind-0 composites
-  EXPECT_EQ(d3d9sim::LiveResources(Device(), D3DPOOL_MANAGED), 618u);
+  // The declarations and the seven sprite batchers' vertex and pixel shaders.
+  EXPECT_EQ(d3d9sim::LiveResources(Device(), D3DPOOL_MANAGED), 618u + 2u * 7u);
   struct Case {
     int32_t nSlot;
     uint32_t anStride[3];
