@@ -71,6 +71,16 @@ void Log(const char* pszFormat, ...) {
   std::vsnprintf(buf, sizeof(buf), pszFormat, ap);
   va_end(ap);
   Guard lock(g_lock);
+  // ORV_D3D_CALL_LOG: every call also goes to that file, one line each, as it is made.
+  static FILE* s_pFile = [] {
+    const char* p = std::getenv("ORV_D3D_CALL_LOG");
+    return p && *p ? std::fopen(p, "w") : nullptr;
+  }();
+  if (s_pFile) {
+    std::fputs(buf, s_pFile);
+    std::fputc('\n', s_pFile);
+    std::fflush(s_pFile);
+  }
   if (g_calls.size() >= kMaxLog) g_calls.erase(g_calls.begin(), g_calls.begin() + kMaxLog / 2);
   g_calls.emplace_back(buf);
 }

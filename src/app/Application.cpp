@@ -37,7 +37,6 @@ D3DDISPLAYMODE g_D3DDisplayMode = {};
 uint8_t g_bStarted = 0;
 uint8_t g_bWasActive = 0;
 double g_adFrameTime[2] = {0.0, 0.0};
-int32_t g_nFrameParity = 0;
 BYTE g_abKeyboardSnapshot[256] = {};
 BOOL g_bKeyboardSnapshotValid = FALSE;
 
@@ -289,7 +288,7 @@ void RunMainLoopFrame() {
 
   // 10. End of a rendered frame.
   g_nFrameParity = g_nFrameParity >= 1 ? 0 : g_nFrameParity + 1;
-  if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallbacks()) pLayers->ResetFrame();
+  if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallBack()) pLayers->ResetFrame();
   if (CEffect::Exists()) {
     if (CEffect* pEffect = CEffect::GetInstance()) pEffect->KickFrameJobs();
   }

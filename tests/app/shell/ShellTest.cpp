@@ -21,6 +21,7 @@
 #include "save/ProfileManager.h"
 #include "sound/Sound.h"
 #include "d3d9/sim.h"
+#include "engine/vgpu/VirtualGPU.h"
 #include "dinput/sim.h"
 #include "steam/sim.h"
 #include "tests/fakes/ShellFakes.h"
@@ -166,6 +167,7 @@ TEST_F(ShellTest, InitialDrawCallbackSetsLastPixelOffAndMinimumPointSizeZero) {
   win32sim::SetCommandLine({"orv7"});
   ASSERT_TRUE(InitializeGame());
   ASSERT_EQ(fakes::Callbacks().size(), 1u);
+  EXPECT_EQ(fakes::Callbacks()[0].pfn, &VirtualGPU::ApplyStartupStates);
   IDirect3D9* pD3D = Direct3DCreate9(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS pp{};
   IDirect3DDevice9* pDevice = nullptr;

@@ -1,0 +1,6 @@
+// The frame parity bit: 0, 1, 0, 1... toggled once per rendered frame by the main loop. Per-frame
+// data kept in two halves (the layered draw callback's lists) fill the half it names.
+#pragma once
+#include <cstdint>
+
+extern int32_t g_nFrameParity;
