@@ -11,6 +11,7 @@
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/map/MapRecords.h"
+#include "win32/misc.h"
 
 namespace VirtualGPU {
 namespace {
@@ -133,6 +134,8 @@ void Initialize() {
   g_pDevice.store(QxSystemGetDevice(), std::memory_order_release);
   QxDrawPushCallback(SetCurrentDeviceCallback, nullptr);
   CreateShaderTable();
+  OutputDebugStringA(GetShaderTable() ? "VirtualGPU: initialised, shader table of 850 entries\n"
+                                      : "VirtualGPU: initialised without a shader table (out of memory)\n");
 }
 
 IDirect3DDevice9* GetCurrentDevice() { return g_pDevice.load(std::memory_order_acquire); }

@@ -1,5 +1,6 @@
 #include "engine/vgpu/LayeredDrawCallBack.h"
 
+#include <atomic>
 #include <new>
 
 #include "core/FrameParity.h"
@@ -18,7 +19,8 @@ struct SSlot {
 SSlot g_aGeneral[2][kLayerSlots];
 SSlot g_aSorted[2][kLayerSlots];
 
-CLayeredDrawCallBackX360* g_pInstance = nullptr;
+// Made by the Init worker, read by the main loop every frame.
+std::atomic<CLayeredDrawCallBackX360*> g_pInstance{nullptr};
 
 uint32_t CurrentHalf() { return g_nFrameParity != 0 ? 1u : 0u; }
 
@@ -121,13 +123,16 @@ void CLayeredDrawCallBackX360::ResetFrame() {
   }
   for (Effector::CSortPoint*& p : m_apSorted) p = nullptr;
   m_nSortedCount = 0;
+  ++m_nResetCount;
 }
 
 CLayeredDrawCallBackX360* CreateLayeredDrawCallBack() {
-  if (!g_pInstance) g_pInstance = new (std::nothrow) CLayeredDrawCallBackX360();
-  return g_pInstance;
+  if (CLayeredDrawCallBackX360* p = g_pInstance.load(std::memory_order_acquire)) return p;
+  CLayeredDrawCallBackX360* p = new (std::nothrow) CLayeredDrawCallBackX360();
+  g_pInstance.store(p, std::memory_order_release);
+  return p;
 }
 
-CLayeredDrawCallBackX360* GetLayeredDrawCallBack() { return g_pInstance; }
+CLayeredDrawCallBackX360* GetLayeredDrawCallBack() { return g_pInstance.load(std::memory_order_acquire); }
 
 }  // namespace VirtualGPU

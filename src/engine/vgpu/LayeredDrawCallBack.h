@@ -52,6 +52,8 @@ public:
   uint32_t GetSlotCursor() const { return m_nCursor; }
   const SLayerRecord& GetLayerRecord(uint32_t nLayer, uint32_t nHalf) const { return m_aLayer[nLayer][nHalf]; }
   uint32_t GetSortedModelCount() const { return m_nSortedCount; }
+  // ResetFrame calls since the instance was made.
+  uint32_t GetResetCount() const { return m_nResetCount; }
 
 private:
   uint32_t m_nCursor = 0;
@@ -59,6 +61,7 @@ private:
   SLayerRecord m_aSorted[kSortedLists][2];
   Effector::CSortPoint* m_apSorted[kSortedLists];
   uint32_t m_nSortedCount = 0;
+  uint32_t m_nResetCount = 0;
 };
 
 // Creates the one instance (null when it cannot be allocated); later calls return it.
