@@ -44,3 +44,13 @@ TEST(RandomThreadsTest, SeedSetsBothWordsAndDrawsKeepTheInitialOne) {
   EXPECT_EQ(GetRandomSeed(), 12345);
   EXPECT_EQ(GetRandomInitialSeed(), 0);
 }
+
+// The seeding step subtracts x * 1043968403, that is adds x * 1103515245 less x * 2^31: only bit
+// 31 differs, which the mask drops, so it equals the generator's own step for every seed.
+TEST(RandomThreadsTest, SeedingStepEqualsTheGeneratorStep) {
+  for (int32_t x : {0, 1, 2, -1, 12345, 32767, -32768, 0x7FFFFFFF, static_cast<int32_t>(0x80000000), 10953}) {
+    const uint32_t v = static_cast<uint32_t>(x) * 1103515245u + 12345u;
+    EXPECT_EQ(MixSeed(x), static_cast<int32_t>((v >> 16) & 0x7FFF)) << x;
+  }
+  EXPECT_EQ(RandomSeed(1), 10953);  // three steps from 1 give the start value
+}
