@@ -298,7 +298,7 @@ void RunMainLoopFrame() {
 
   // 10. End of a rendered frame.
   if (VirtualGPU::GetLayeredDrawCallBack()) ++g_nParityToggles;
-  g_nFrameParity = g_nFrameParity >= 1 ? 0 : g_nFrameParity + 1;
+  g_nFrameParity.store(g_nFrameParity.load() >= 1 ? 0 : g_nFrameParity.load() + 1);
   if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallBack()) pLayers->ResetFrame();
   if (CEffect::Exists()) {
     if (CEffect* pEffect = CEffect::GetInstance()) pEffect->KickFrameJobs();

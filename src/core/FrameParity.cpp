@@ -1,3 +1,3 @@
 #include "core/FrameParity.h"
 
-int32_t g_nFrameParity = 0;
+std::atomic<int32_t> g_nFrameParity{0};

@@ -1,6 +1,7 @@
 #include "engine/vgpu/LayeredDrawCallBack.h"
 
 #include <atomic>
+#include <mutex>
 #include <new>
 
 #include "core/FrameParity.h"
@@ -22,7 +23,7 @@ SSlot g_aSorted[2][kLayerSlots];
 // Made by the Init worker, read by the main loop every frame.
 std::atomic<CLayeredDrawCallBackX360*> g_pInstance{nullptr};
 
-uint32_t CurrentHalf() { return g_nFrameParity != 0 ? 1u : 0u; }
+uint32_t CurrentHalf() { return g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u; }
 
 void RunSlots(const SSlot (&slots)[2][kLayerSlots], const SLayerRecord* r) {
   if (!r || r->nHalf < 0 || r->nHalf > 1 || r->nFirst < 0 || r->nCount <= 0) return;
@@ -63,6 +64,7 @@ CLayeredDrawCallBackX360::CLayeredDrawCallBackX360() {
 CLayeredDrawCallBackX360::~CLayeredDrawCallBackX360() = default;
 
 void CLayeredDrawCallBackX360::ReserveLayer(uint32_t nLayer, uint32_t nCount) {
+  std::lock_guard<std::mutex> lock(m_setupLock);
   if (nLayer >= kLayerCount || nCount >= kLayerSlots - m_nCursor) return;
   for (SLayerRecord& r : m_aLayer[nLayer]) {
     r.nFirst = static_cast<int32_t>(m_nCursor);
@@ -114,6 +116,7 @@ void CLayeredDrawCallBackX360::DrawLayer(uint32_t nLayer, uint32_t nOrderKind, f
 }
 
 void CLayeredDrawCallBackX360::ResetFrame() {
+  std::lock_guard<std::mutex> lock(m_setupLock);
   const uint32_t h = CurrentHalf();
   for (SLayerRecord (&r)[2] : m_aLayer) r[h].nCount = 0;
   for (SLayerRecord (&r)[2] : m_aSorted) {

@@ -4,6 +4,7 @@
 // thread runs the half queued in the frame before.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 namespace Effector {
 class CSortPoint;
@@ -62,6 +63,8 @@ private:
   Effector::CSortPoint* m_apSorted[kSortedLists];
   uint32_t m_nSortedCount = 0;
   uint32_t m_nResetCount = 0;
+  // The Init worker reserves and resets once while the main loop may already reset each frame.
+  std::mutex m_setupLock;
 };
 
 // Creates the one instance (null when it cannot be allocated); later calls return it.

@@ -496,7 +496,7 @@ TEST_F(ShellTest, FramesDuringInitOnlyClearWithFlagsSeven) {
   const std::vector<std::string> kInitTail = {"QxDrawBeginScene", "QxDrawClear 7", "QxDrawEndScene",
                                               "QxDrawPushCallback", "QxSystemPresent", "ModeManager::UpdateInitFlag"};
   EXPECT_EQ(std::vector<std::string>(log.begin() + nBegin, log.end()), kInitTail);
-  EXPECT_EQ(g_nFrameParity, 0);
+  EXPECT_EQ(g_nFrameParity.load(), 0);
 
   // Once "Init" is left: the render pass draws and the end-of-frame steps run.
   fakes::Get().bStayInInit = false;
@@ -512,7 +512,7 @@ TEST_F(ShellTest, FramesDuringInitOnlyClearWithFlagsSeven) {
                                           "LayeredDrawCallBack::ResetFrame", "Effect::KickFrameJobs",
                                           "QxDrawFlipValueRing"};
   EXPECT_EQ(std::vector<std::string>(log.begin() + nRender, log.end()), kTail);
-  EXPECT_EQ(g_nFrameParity, 0);  // toggled twice: 1, then 0
+  EXPECT_EQ(g_nFrameParity.load(), 0);  // toggled twice: 1, then 0
 }
 
 TEST_F(ShellTest, UnusableDeviceSkipsRenderingButStillPresents) {
