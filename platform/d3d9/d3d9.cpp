@@ -65,12 +65,22 @@ bool Paced() {
 
 void Log(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* pszFormat, ...) {
-  char buf[256];
+  char buf[512];
   va_list ap;
   va_start(ap, pszFormat);
   std::vsnprintf(buf, sizeof(buf), pszFormat, ap);
   va_end(ap);
   Guard lock(g_lock);
+  // ORV_D3D_CALL_LOG: every call also goes to that file, one line each, as it is made.
+  static FILE* s_pFile = [] {
+    const char* p = std::getenv("ORV_D3D_CALL_LOG");
+    return p && *p ? std::fopen(p, "w") : nullptr;
+  }();
+  if (s_pFile) {
+    std::fputs(buf, s_pFile);
+    std::fputc('\n', s_pFile);
+    std::fflush(s_pFile);
+  }
   if (g_calls.size() >= kMaxLog) g_calls.erase(g_calls.begin(), g_calls.begin() + kMaxLog / 2);
   g_calls.emplace_back(buf);
 }
@@ -1128,7 +1138,7 @@ CDevice* Live(IDirect3DDevice9* p) { return static_cast<CDevice*>(p); }
 
 void LogMarker(const char* pszWhat, D3DCOLOR color, const char16_t* pszName) {
   std::string name;
-  for (size_t i = 0; pszName && pszName[i] && i < 64; ++i) name += pszName[i] < 0x80 ? static_cast<char>(pszName[i]) : '?';
+  for (size_t i = 0; pszName && pszName[i] && i < 256; ++i) name += pszName[i] < 0x80 ? static_cast<char>(pszName[i]) : '?';
   Log("%s 0x%08X %s", pszWhat, color, name.c_str());
 }
 

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 
 #include "app/FileServices.h"
@@ -37,11 +38,13 @@ D3DDISPLAYMODE g_D3DDisplayMode = {};
 uint8_t g_bStarted = 0;
 uint8_t g_bWasActive = 0;
 double g_adFrameTime[2] = {0.0, 0.0};
-int32_t g_nFrameParity = 0;
 BYTE g_abKeyboardSnapshot[256] = {};
 BOOL g_bKeyboardSnapshotValid = FALSE;
 
 namespace {
+
+// Toggles of the frame parity bit while the layered draw callback exists, for the exit line.
+uint32_t g_nParityToggles = 0;
 
 // The frame's first draw request: nothing to do but mark the frame start.
 void EmptyDrawCallback(IDirect3DDevice9*, void*) {}
@@ -78,6 +81,12 @@ int RunApplication() {
     MessageBoxA(nullptr, kStartupFailureText, kStartupFailureTitle, MB_ICONWARNING);
   } else {
     while (PumpMessages() == 1) RunMainLoopFrame();
+    if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallBack()) {
+      char line[96];
+      std::snprintf(line, sizeof(line), "Main loop: %u parity toggles with layers, layered draw callback reset %u times\n",
+                    g_nParityToggles, pLayers->GetResetCount());
+      OutputDebugStringA(line);
+    }
   }
 
   ExitHook();
@@ -288,8 +297,9 @@ void RunMainLoopFrame() {
   if (GetModeManager().IsCurrentModeInit()) return;
 
   // 10. End of a rendered frame.
-  g_nFrameParity = g_nFrameParity >= 1 ? 0 : g_nFrameParity + 1;
-  if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallbacks()) pLayers->ResetFrame();
+  if (VirtualGPU::GetLayeredDrawCallBack()) ++g_nParityToggles;
+  g_nFrameParity.store(g_nFrameParity.load() >= 1 ? 0 : g_nFrameParity.load() + 1);
+  if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallBack()) pLayers->ResetFrame();
   if (CEffect::Exists()) {
     if (CEffect* pEffect = CEffect::GetInstance()) pEffect->KickFrameJobs();
   }

@@ -19,6 +19,7 @@
 #include "engine/system/DisplaySettings.h"
 #include "engine/system/RenderHost.h"
 #include "engine/input/ControllerManager.h"
+#include "engine/vgpu/VirtualGPU.h"
 #include "file/FileManager.h"
 #include "game/input/Orv7Input.h"
 #include "net/KelvNetwork2.h"
@@ -39,16 +40,6 @@ CRITICAL_SECTION* GamerIconLock() {
   static const bool s_bInit = (InitializeCriticalSection(&s_cs), true);
   (void)s_bInit;
   return &s_cs;
-}
-
-// The initial render states, run by the render thread with the device.
-void SetInitialRenderStates(IDirect3DDevice9* pDevice, void*) {
-  if (!pDevice) return;
-  pDevice->SetRenderState(D3DRS_LASTPIXEL, FALSE);
-  const float fZero = 0.0f;
-  DWORD dwZero;
-  std::memcpy(&dwZero, &fZero, sizeof(dwZero));
-  pDevice->SetRenderState(D3DRS_POINTSIZE_MIN, dwZero);
 }
 
 // The engine allocator: the engine's main heap served by the program heap.
@@ -196,7 +187,7 @@ bool InitializeGame() {
   QxTextureInitialize(0, 2048);
   QxModelInitialize(0, 4096);
   QxShaderInitialize(0x00B43800, 2560);
-  QxDrawPushCallback(SetInitialRenderStates, nullptr);
+  QxDrawPushCallback(VirtualGPU::ApplyStartupStates, nullptr);
   QxDrawBeginScene();
   QxDrawEndScene();
   QxShaderResetConstants();

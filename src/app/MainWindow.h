@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/FrameParity.h"
 #include "d3d9/d3d9.h"
 #include "win32/types.h"
 #include "win32/window.h"
@@ -24,8 +25,6 @@ extern uint8_t g_bStarted;    // InitializeGame succeeded; the window procedure 
 extern uint8_t g_bWasActive;  // the previous frame's activity test
 // Frame start times in seconds of the global clock: [0] current, [1] previous.
 extern double g_adFrameTime[2];
-// 0, 1, 0, 1... once per rendered frame.
-extern int32_t g_nFrameParity;
 extern BYTE g_abKeyboardSnapshot[256];
 extern BOOL g_bKeyboardSnapshotValid;
 

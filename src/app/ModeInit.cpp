@@ -13,6 +13,7 @@
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/TranslucentModelSet.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
+#include "engine/vgpu/VirtualGPU.h"
 #include "file/ContentPack.h"
 #include "file/dpl/AssignTable.h"
 #include "file/dpl/DplList.h"
@@ -154,6 +155,7 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
       OutputDebugStringA(line);
     }
   }
+  VirtualGPU::Initialize();
   SetupPostProcessCommands(GetRenderPassSubState(), PackageOf(m_anResourceKey[2]),
                            PackageOf(m_anResourceKey[3]), PackageOf(m_anResourceKey[4]));
   for (int i = 0; i < 4; ++i) root.UnloadResource(m_anResourceKey[i], true);
@@ -221,11 +223,14 @@ int32_t InitWorkerMain(void* pArg) {
     }
   }
 
-  if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::CreateLayeredDrawCallbacks()) {
-    static const uint32_t kCapacity[][2] = {{2, 2048}, {3, 256}, {4, 256}, {5, 128},
-                                            {6, 16},   {7, 8},   {8, 8},   {9, 2048}};
-    for (const auto& c : kCapacity) pLayers->SetLayerCapacity(c[0], c[1]);
+  if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::CreateLayeredDrawCallBack()) {
+    static const uint32_t kReserve[][2] = {{2, 2048}, {3, 256}, {4, 256}, {5, 128},
+                                           {6, 16},   {7, 8},   {8, 8},   {9, 2048}};
+    for (const auto& c : kReserve) pLayers->ReserveLayer(c[0], c[1]);
     pLayers->ResetFrame();
+    char line[80];
+    std::snprintf(line, sizeof(line), "Init worker: %u layer slots reserved\n", pLayers->GetSlotCursor());
+    OutputDebugStringA(line);
   }
 
   CreateTranslucentModelSet(400);

@@ -172,10 +172,13 @@ bool QxSystemIsResetPending() { return fakes::Get().bResetPending; }
 
 // VirtualGPU.
 namespace VirtualGPU {
-bool CLayeredDrawCallBackX360::SetLayerCapacity(uint32_t, uint32_t) { return true; }
+CLayeredDrawCallBack::~CLayeredDrawCallBack() = default;
+void CLayeredDrawCallBack::DrawLayer(uint32_t, uint32_t, float, uint32_t) {}
+CLayeredDrawCallBackX360::CLayeredDrawCallBackX360() = default;
+CLayeredDrawCallBackX360::~CLayeredDrawCallBackX360() = default;
+void CLayeredDrawCallBackX360::DrawLayer(uint32_t, uint32_t, float, uint32_t) {}
 void CLayeredDrawCallBackX360::ResetFrame() { Rec("LayeredDrawCallBack::ResetFrame"); }
-CLayeredDrawCallBackX360* CreateLayeredDrawCallbacks() { return &g_layers; }
-CLayeredDrawCallBackX360* GetLayeredDrawCallbacks() { return fakes::Get().bLayersExist ? &g_layers : nullptr; }
+CLayeredDrawCallBackX360* GetLayeredDrawCallBack() { return fakes::Get().bLayersExist ? &g_layers : nullptr; }
 }  // namespace VirtualGPU
 
 // Input.

@@ -27,7 +27,7 @@ struct Knobs {
   bool bContentPackPending = false;   // COrv7FileDplSetup::HasPendingRequest
   bool bInitWorker = false;           // HasInitWorker
   bool bEffectExists = false;         // CEffect::Exists
-  bool bLayersExist = false;          // VirtualGPU::GetLayeredDrawCallbacks
+  bool bLayersExist = false;          // VirtualGPU::GetLayeredDrawCallBack
   bool bMovieManagerExists = false;   // COrv7MovieManager::FindInstance
 };
 Knobs& Get();

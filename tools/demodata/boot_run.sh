@@ -30,8 +30,20 @@ in_order() {
 }
 
 # To the title: Init, its worker under Startup, then the press-start screen.
-ORV_SIM_FRAMES=240 timeout 60 "$orv7" 2>"$work/title.log"
+ORV_SIM_FRAMES=240 ORV_D3D_CALL_LOG="$work/calls.log" timeout 60 "$orv7" 2>"$work/title.log"
 check "title run exits 0" 0 $?
+# The GPU layer: set up after the shaders, its layers reserved by the worker, reset once by the
+# worker and then after every parity toggle, and its start-up states on the device.
+in_order "GPU layer initialised after the shaders" "$work/title.log" "CModeInit: shader pack 0:" \
+  "VirtualGPU: initialised, shader table of 850 entries" "Init worker: 4768 layer slots reserved"
+resets=$(sed -n 's/^Main loop: \([0-9]*\) parity toggles with layers, layered draw callback reset \([0-9]*\) times$/\1 \2/p' \
+  "$work/title.log")
+read -r toggles nresets <<<"${resets:-0 0}"
+check "layers reset after every parity toggle" "$((toggles + 1))" "$nresets"
+[ "$toggles" -gt 0 ]
+check "frames rendered with layers" 0 $?
+in_order "start-up states reach the device" "$work/calls.log" "SetRenderState 16 0x00000000" \
+  "SetRenderState 155 0x00000000"
 in_order "demo shaders created and linked" "$work/title.log" "QX::Shader: 618 vertex declarations" \
   "CModeInit: shader pack 0: 4 shaders, 4 apply records" "QxShaderLinkApplyTable: 4 apply records, 8 constants"
 in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \

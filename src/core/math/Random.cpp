@@ -13,7 +13,12 @@ inline int32_t Step(int32_t* seed) {
   return (*seed >> 16) & 0x7FFF;
 }
 
-RandomGenerator g_random;
+// The global generator: initial seed in the high half, current seed in the low half.
+std::atomic<uint64_t> g_random{(uint64_t{10953} << 32) | 10953u};
+
+uint64_t Pack(int32_t initial, int32_t current) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(initial)) << 32) | static_cast<uint32_t>(current);
+}
 std::atomic<uint32_t> g_crtState{1};
 
 }  // namespace
@@ -36,11 +41,28 @@ int32_t MixSeed(int32_t x) {
   return (static_cast<int32_t>(v) >> 16) & 0x7FFF;
 }
 
-RandomGenerator& GlobalRandom() { return g_random; }
-int32_t RandomInt() { return g_random.NextInt(); }
-float RandomUnit() { return g_random.NextUnit(); }
-float RandomSigned() { return g_random.NextSigned(); }
-int32_t RandomSeed(int32_t seed) { return g_random.Seed(seed); }
+int32_t RandomInt() {
+  uint64_t cur = g_random.load(std::memory_order_relaxed);
+  int32_t seed;
+  int32_t result;
+  do {
+    seed = static_cast<int32_t>(static_cast<uint32_t>(cur));
+    result = Step(&seed);
+  } while (!g_random.compare_exchange_weak(cur, Pack(static_cast<int32_t>(cur >> 32), seed),
+                                          std::memory_order_relaxed));
+  return result;
+}
+float RandomUnit() { return static_cast<float>(RandomInt()) * kInv32767; }
+float RandomSigned() { return static_cast<float>(RandomInt()) * kInv32767 * 2.0f - 1.0f; }
+int32_t RandomSeed(int32_t seed) {
+  const int32_t s = MixSeed(MixSeed(MixSeed(seed)));
+  g_random.store(Pack(s, s), std::memory_order_relaxed);
+  return s;
+}
+int32_t GetRandomInitialSeed() { return static_cast<int32_t>(g_random.load(std::memory_order_relaxed) >> 32); }
+int32_t GetRandomSeed() {
+  return static_cast<int32_t>(static_cast<uint32_t>(g_random.load(std::memory_order_relaxed)));
+}
 
 int32_t CrtRand() {
   // One shared state; the update is a compare-and-swap so concurrent callers never tear it.

@@ -32,12 +32,15 @@ class RandomGenerator {
 // ((12345 - x * 1043968403) >> 16) & 0x7FFF, 32-bit wrapping.
 int32_t MixSeed(int32_t x);
 
-// The global game generator (both words 10953 at program start).
-RandomGenerator& GlobalRandom();
+// The global game generator (both words 10953 at program start). Its two words are one atomic
+// value, so callers on several threads each get a distinct step of the one sequence.
 int32_t RandomInt();
 float RandomUnit();
 float RandomSigned();
 int32_t RandomSeed(int32_t seed);
+// The global generator's initial seed (written only by RandomSeed) and current seed.
+int32_t GetRandomInitialSeed();
+int32_t GetRandomSeed();
 
 // Sequence of the 32-bit Windows C library: CrtRand gives 0 to 32767; the state is per process.
 int32_t CrtRand();

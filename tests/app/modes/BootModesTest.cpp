@@ -275,7 +275,7 @@ TEST_F(BootModesTest, QuittingWhileTheInitWorkerLoadsWaitsForItsWholeRun) {
   shutdown.join();
   EXPECT_TRUE(bShutDown);
   EXPECT_FALSE(HasInitWorker());
-  EXPECT_NE(VirtualGPU::GetLayeredDrawCallbacks(), nullptr);
+  EXPECT_NE(VirtualGPU::GetLayeredDrawCallBack(), nullptr);
   EXPECT_EQ(GetTranslucentModelSetCapacity(), 400);
   ASSERT_NE(COrv7DebrisManager::GetInstance(), nullptr);
   EXPECT_NE(COrv7DebrisManager::GetInstance()->GetPackage(), nullptr);

@@ -21,6 +21,7 @@
 #include "save/ProfileManager.h"
 #include "sound/Sound.h"
 #include "d3d9/sim.h"
+#include "engine/vgpu/VirtualGPU.h"
 #include "dinput/sim.h"
 #include "steam/sim.h"
 #include "tests/fakes/ShellFakes.h"
@@ -166,6 +167,7 @@ TEST_F(ShellTest, InitialDrawCallbackSetsLastPixelOffAndMinimumPointSizeZero) {
   win32sim::SetCommandLine({"orv7"});
   ASSERT_TRUE(InitializeGame());
   ASSERT_EQ(fakes::Callbacks().size(), 1u);
+  EXPECT_EQ(fakes::Callbacks()[0].pfn, &VirtualGPU::ApplyStartupStates);
   IDirect3D9* pD3D = Direct3DCreate9(D3D_SDK_VERSION);
   D3DPRESENT_PARAMETERS pp{};
   IDirect3DDevice9* pDevice = nullptr;
@@ -494,7 +496,7 @@ TEST_F(ShellTest, FramesDuringInitOnlyClearWithFlagsSeven) {
   const std::vector<std::string> kInitTail = {"QxDrawBeginScene", "QxDrawClear 7", "QxDrawEndScene",
                                               "QxDrawPushCallback", "QxSystemPresent", "ModeManager::UpdateInitFlag"};
   EXPECT_EQ(std::vector<std::string>(log.begin() + nBegin, log.end()), kInitTail);
-  EXPECT_EQ(g_nFrameParity, 0);
+  EXPECT_EQ(g_nFrameParity.load(), 0);
 
   // Once "Init" is left: the render pass draws and the end-of-frame steps run.
   fakes::Get().bStayInInit = false;
@@ -510,7 +512,7 @@ TEST_F(ShellTest, FramesDuringInitOnlyClearWithFlagsSeven) {
                                           "LayeredDrawCallBack::ResetFrame", "Effect::KickFrameJobs",
                                           "QxDrawFlipValueRing"};
   EXPECT_EQ(std::vector<std::string>(log.begin() + nRender, log.end()), kTail);
-  EXPECT_EQ(g_nFrameParity, 0);  // toggled twice: 1, then 0
+  EXPECT_EQ(g_nFrameParity.load(), 0);  // toggled twice: 1, then 0
 }
 
 TEST_F(ShellTest, UnusableDeviceSkipsRenderingButStillPresents) {
