@@ -40,6 +40,22 @@ bool ParseNumber(const std::string& s, uint32_t* pOut) {
   return true;
 }
 
+// One "key number..." line: 1 read, 0 blank or comment, -1 a bad number (reported).
+int ReadKeyedLine(const std::string& line, int nLine, std::string* pKey, std::vector<uint32_t>* pValues) {
+  std::istringstream words(line);
+  if (!(words >> *pKey) || (*pKey)[0] == '#') return 0;
+  pValues->clear();
+  for (std::string w; words >> w;) {
+    uint32_t v = 0;
+    if (!ParseNumber(w, &v)) {
+      std::fprintf(stderr, "missiontable: line %d: bad number '%s'\n", nLine, w.c_str());
+      return -1;
+    }
+    pValues->push_back(v);
+  }
+  return 1;
+}
+
 void Put(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -70,18 +86,11 @@ int WriteAircraftTable(const char* pszIn, const char* pszOut) {
   std::vector<std::vector<uint32_t>> records;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
-    std::istringstream words(line);
     std::string key;
-    if (!(words >> key) || key[0] == '#') continue;
     std::vector<uint32_t> values;
-    for (std::string w; words >> w;) {
-      uint32_t v = 0;
-      if (!ParseNumber(w, &v)) {
-        std::fprintf(stderr, "missiontable: line %d: bad number '%s'\n", nLine, w.c_str());
-        return 1;
-      }
-      values.push_back(v);
-    }
+    const int nRead = ReadKeyedLine(line, nLine, &key, &values);
+    if (nRead < 0) return 1;
+    if (nRead == 0) continue;
     if (key == "aircraft" && values.size() == 1) {
       records.emplace_back(kAircraftRecord / 4, 0u);
       records.back()[0] = values[0];
@@ -144,18 +153,11 @@ int main(int argc, char** argv) {
   std::vector<Mission> missions;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
-    std::istringstream words(line);
     std::string key;
-    if (!(words >> key) || key[0] == '#') continue;
     std::vector<uint32_t> values;
-    for (std::string w; words >> w;) {
-      uint32_t v = 0;
-      if (!ParseNumber(w, &v)) {
-        std::fprintf(stderr, "missiontable: line %d: bad number '%s'\n", nLine, w.c_str());
-        return 1;
-      }
-      values.push_back(v);
-    }
+    const int nRead = ReadKeyedLine(line, nLine, &key, &values);
+    if (nRead < 0) return 1;
+    if (nRead == 0) continue;
     if (key == "mission") {
       if (values.size() != 1) {
         std::fprintf(stderr, "missiontable: line %d: want 'mission <id>'\n", nLine);

@@ -51,20 +51,12 @@ namespace fs = std::filesystem;
 namespace {
 
 int WriteQsxrPack(const char* pszPack, const char* pszDescription) {
-  std::ifstream in(pszDescription, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "kdfpack: cannot read %s\n", pszDescription);
-    return 1;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<qsxr::Shader> shaders;
+  std::vector<uint8_t> pack;
   std::string error;
-  if (!qsxr::ParseDescription(text.str(), &shaders, &error)) {
-    std::fprintf(stderr, "kdfpack: %s: %s\n", pszDescription, error.c_str());
+  if (!qsxr::BuildPackFromFile(pszDescription, &pack, &error)) {
+    std::fprintf(stderr, "kdfpack: %s\n", error.c_str());
     return 1;
   }
-  const std::vector<uint8_t> pack = qsxr::BuildPack(shaders);
   std::ofstream out(pszPack, std::ios::binary);
   out.write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
   if (!out) {

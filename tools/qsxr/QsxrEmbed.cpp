@@ -21,20 +21,12 @@ int main(int argc, char** argv) {
   const int nPacks = argc - 3;
   for (int i = 0; i < nPacks; ++i) {
     const char* pszDescription = argv[3 + i];
-    std::ifstream in(pszDescription, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "qsxr_embed: cannot read %s\n", pszDescription);
-      return 1;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<qsxr::Shader> shaders;
+    std::vector<uint8_t> pack;
     std::string error;
-    if (!qsxr::ParseDescription(text.str(), &shaders, &error)) {
-      std::fprintf(stderr, "qsxr_embed: %s: %s\n", pszDescription, error.c_str());
+    if (!qsxr::BuildPackFromFile(pszDescription, &pack, &error)) {
+      std::fprintf(stderr, "qsxr_embed: %s\n", error.c_str());
       return 1;
     }
-    const std::vector<uint8_t> pack = qsxr::BuildPack(shaders);
     o << "// " << pszDescription << "\nalignas(16) static const uint8_t kPack" << i << "[] = {";
     for (size_t k = 0; k < pack.size(); ++k) o << (k % 16 ? " " : "\n    ") << static_cast<unsigned>(pack[k]) << ",";
     o << "\n};\n\n";

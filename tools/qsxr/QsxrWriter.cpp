@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace qsxr {
@@ -233,6 +234,24 @@ bool ParseDescription(const std::string& text, std::vector<Shader>* pOut, std::s
       return fail("unknown statement '" + w[0] + "'");
     }
   }
+  return true;
+}
+
+bool BuildPackFromFile(const char* pszDescription, std::vector<uint8_t>* pPack, std::string* pError) {
+  std::ifstream in(pszDescription, std::ios::binary);
+  if (!in) {
+    *pError = std::string("cannot read ") + pszDescription;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<Shader> shaders;
+  std::string error;
+  if (!ParseDescription(text.str(), &shaders, &error)) {
+    *pError = std::string(pszDescription) + ": " + error;
+    return false;
+  }
+  *pPack = BuildPack(shaders);
   return true;
 }
 

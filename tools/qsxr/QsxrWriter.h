@@ -41,6 +41,9 @@ std::vector<uint8_t> BuildCode(bool bPixel, const std::vector<Param>& constants)
 std::vector<uint8_t> BuildPack(const std::vector<Shader>& shaders);
 // False and a message naming the line on a bad description.
 bool ParseDescription(const std::string& text, std::vector<Shader>* pOut, std::string* pError);
+// Reads a description file and builds its pack; false and a message ("cannot read PATH" or
+// "PATH: line ...") otherwise.
+bool BuildPackFromFile(const char* pszDescription, std::vector<uint8_t>* pPack, std::string* pError);
 
 // Entry layout the pack uses (offsets from the pack's start), for tests that damage packs.
 constexpr uint32_t kHeaderSize = 32;

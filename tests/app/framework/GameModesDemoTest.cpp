@@ -12,6 +12,7 @@
 
 #include "app/InfoTables.h"
 #include "app/ModeTable.h"
+#include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
 #include "app/modes/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
@@ -52,30 +53,7 @@ public:
   }
 };
 
-class CDemoManager : public COrv7ModeManager {
-public:
-  CDemoManager() {
-    RegisterModeTable(GetGameModeTable());
-    RegisterTransitionTable(GetGameTransitionTable());
-    RegisterInterruptTable(GetGameInterruptRecord());
-  }
-  ~CDemoManager() override {
-    if (m_pCurrentMode) m_pCurrentMode->m_pDescriptor->pfnDestroy(m_pCurrentModeObject);
-  }
-  void StartAt(const char* pszName) {
-    const SModeDescriptor* d = FindModeByName(pszName);
-    ASSERT_NE(d, nullptr);
-    m_pCurrentMode = d->pfnCreate(&m_pCurrentModeObject);
-    m_pCurrentMode->m_pDescriptor = d;
-    m_pCurrentMode->m_nArgument = d->nArgument;
-    m_pCurrentMode->Enter();
-  }
-  std::string Current() const { return m_pCurrentMode ? m_pCurrentMode->m_pDescriptor->pszName : ""; }
-  template <class T>
-  T* As() const {
-    return static_cast<T*>(m_pCurrentModeObject);
-  }
-};
+using CDemoManager = modetest::CGameModeHarness;
 CDemoManager* g_pManager = nullptr;
 
 const char* const kGroups[] = {"Mission", "Dd", "CutsceneCommon", "Cutscene1", "Cutscene2", "Hangar",

@@ -8,6 +8,7 @@
 
 #include "MissionFixture.h"
 #include "app/ModeTable.h"
+#include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
 #include "app/modes/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
@@ -86,31 +87,7 @@ void ProvideMissionPackages() {
 
 std::vector<int32_t> g_forwarded;
 
-// The game's tables; starts at a named row.
-class CTestManager : public COrv7ModeManager {
-public:
-  CTestManager() {
-    RegisterModeTable(GetGameModeTable());
-    RegisterTransitionTable(GetGameTransitionTable());
-    RegisterInterruptTable(GetGameInterruptRecord());
-  }
-  ~CTestManager() override {
-    if (m_pCurrentMode) m_pCurrentMode->m_pDescriptor->pfnDestroy(m_pCurrentModeObject);
-  }
-  void StartAt(const char* pszName) {
-    const SModeDescriptor* d = FindModeByName(pszName);
-    ASSERT_NE(d, nullptr);
-    m_pCurrentMode = d->pfnCreate(&m_pCurrentModeObject);
-    m_pCurrentMode->m_pDescriptor = d;
-    m_pCurrentMode->m_nArgument = d->nArgument;
-    m_pCurrentMode->Enter();
-  }
-  std::string Current() const { return m_pCurrentMode ? m_pCurrentMode->m_pDescriptor->pszName : ""; }
-  template <class T>
-  T* As() const {
-    return static_cast<T*>(m_pCurrentModeObject);
-  }
-};
+using CTestManager = modetest::CGameModeHarness;
 CTestManager* g_pManager = nullptr;
 
 class GameModesTest : public ::testing::Test {
