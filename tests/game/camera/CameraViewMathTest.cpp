@@ -120,3 +120,41 @@ TEST(CameraViewMath, ParameterTiltAddsOffsetAndPitch) {
   }
   COrv7CameraParameter::Destroy();
 }
+
+TEST(CameraViewMath, HeadingOrbitAndPartialTurns) {
+  Matrix34 rows, heading;
+  rows.SetRotationX(0.4f);
+  Matrix34 yaw;
+  yaw.SetRotationY(0.7f);
+  const Matrix34 pitch = rows;
+  rows.Multiply(yaw, pitch);  // pitch, then yaw
+  HeadingRotation(rows, &heading);
+  Matrix34 expect;
+  expect.SetRotationY(0.7f);
+  EXPECT_NEAR(heading.row[0].x, expect.row[0].x, 1e-5f);
+  EXPECT_NEAR(heading.row[0].z, expect.row[0].z, 1e-5f);
+  Matrix34 up;
+  up.SetRotationX(1.5707964f);  // forward straight up: no heading
+  HeadingRotation(up, &heading);
+  EXPECT_NEAR(heading.row[0].x, 1.0f, 1e-6f);
+
+  // Orbit at pitch 0, yaw 0: the offset is half-turned about Y and placed on the origin.
+  CameraPassSample pose;
+  MakeOrbitPose(0.0f, 0.0f, Vector4{1, 2, 3, 0}, Vector4{10, 0, 0, 1}, &pose);
+  EXPECT_NEAR(pose.vPosition.x, 9.0f, 1e-5f);
+  EXPECT_NEAR(pose.vPosition.y, 2.0f, 1e-5f);
+  EXPECT_NEAR(pose.vPosition.z, -3.0f, 1e-5f);
+  EXPECT_NEAR(std::fabs(pose.qRotation.y), 1.0f, 1e-5f);
+
+  // No part of a turn is the identity; all of it the look rotation.
+  Matrix34 identity, look;
+  identity.SetIdentity();
+  zylib::Matrix44 m;
+  PartialLookRotation(identity, Vector4{1, 0, 0, 0}, 0.0f, &m);
+  EXPECT_NEAR(m.row[0].x, 1.0f, 1e-5f);
+  EXPECT_EQ(m.row[3].x, 0.0f);
+  PartialLookRotation(identity, Vector4{1, 0, 0, 0}, 1.0f, &m);
+  LookRotationLocal(Vector4{1, 0, 0, 0}, identity, &look);
+  EXPECT_NEAR(m.row[2].x, look.row[2].x, 1e-5f);
+  EXPECT_NEAR(-m.row[2].x, 1.0f, 1e-5f);
+}
