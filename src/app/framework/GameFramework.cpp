@@ -20,6 +20,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
+#include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "physics/DebrisManager.h"
@@ -90,6 +91,9 @@ void COrv7GameFramework::Build() {
   COrv7MissionEvents::Create(this);
   Mark("MissionEvent");
 
+  if (!m_pIntersect) m_pIntersect = new ORV::COrv7IntersectManager();
+  ORV::COrv7IntersectManager::SetInstance(m_pIntersect);
+  m_pIntersect->Setup();
   Mark("Collision");
 
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Setup();
@@ -344,6 +348,8 @@ void COrv7GameFramework::Step(float fDelta) {
   int32_t nP = g_pMissionManager->GetPhase();
   const bool bHoldBefore = state.IsInTimedHold();
   g_pMissionManager->Step(fDelta);
+  // Last frame's requests were fetched in its movement pass; objects queue anew from here.
+  if (m_pIntersect) m_pIntersect->BeginFrame();
   const int32_t nPhase = g_pMissionManager->GetPhase();
   if (COrv7PlayMode::IsPilotMission()) {
     if ((nP == 2 && nPhase == 5 && state.IsInTimedHold()) || (nP == 5 && nPhase == 2 && bHoldBefore)) {
@@ -381,6 +387,12 @@ void COrv7GameFramework::Shutdown() {
   delete m_pArmsResource;
   m_pArms = nullptr;
   m_pArmsResource = nullptr;
+  if (m_pIntersect) {
+    m_pIntersect->Release();
+    if (ORV::COrv7IntersectManager::GetInstance() == m_pIntersect) ORV::COrv7IntersectManager::SetInstance(nullptr);
+    delete m_pIntersect;
+    m_pIntersect = nullptr;
+  }
   ReleaseDfmData();
   COrv7DFM::Release();
   COrv7Hud::Release();

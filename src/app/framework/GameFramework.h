@@ -10,6 +10,9 @@
 class COrv7ArmsManager;
 class COrv7ArmsResource;
 class CDplPackage;
+namespace ORV {
+class COrv7IntersectManager;
+}
 
 class COrv7GameFramework : public COrv7BaseFramework, public IOrv7GameFramework {
 public:
@@ -59,6 +62,7 @@ private:
   int32_t m_nSeed = 0;
   COrv7ArmsManager* m_pArms = nullptr;
   COrv7ArmsResource* m_pArmsResource = nullptr;
+  ORV::COrv7IntersectManager* m_pIntersect = nullptr;
   CDplPackage* m_pMission = nullptr;
   bool m_bOnline = false;
   bool m_bNpcTuner = false;

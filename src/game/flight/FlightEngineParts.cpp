@@ -119,6 +119,9 @@ float COrv6FlightEngineDrift::Divisor(float fRate) const {
 }
 
 void COrv7FlightAssistAirCrashPrevention::Probe(float dt, COrv7ObjBase* pOwner) {
+  // A probe left from an earlier frame went back to the pool when that frame's requests were
+  // cleared; its record may now hold another caller's request.
+  m_probe = nullptr;
   if (!pOwner || dt < zylib::kTinyThreshold) return;
   const zylib::Vector4& a = pOwner->m_current.m_vPosition;
   const zylib::Vector4& b = pOwner->m_next.m_vPosition;

@@ -18,6 +18,9 @@
 #include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/IntersectManager.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
 #include "save/Property.h"
@@ -241,8 +244,70 @@ TEST_F(GameFrameworkTest, ShutdownReleasesAndIsSafeToRepeat) {
   EXPECT_FALSE(COrv7DFM::Exists());
   EXPECT_FALSE(COrv7Hud::Exists());
   EXPECT_EQ(COrv7CameraManager::GetInstance(), nullptr);
+  EXPECT_EQ(ORV::COrv7IntersectManager::GetInstance(), nullptr);
   fw->Shutdown();
+  EXPECT_EQ(ORV::COrv7IntersectManager::GetInstance(), nullptr);
   fw->Step(0.016f);  // nothing left to step
+}
+
+namespace {
+
+// An object whose ground probe runs; notes the pool's count as its update starts and the
+// request its probe got.
+class ProbingObj : public ORV::COrv7ObjBase {
+public:
+  ProbingObj() {
+    m_collision.m_nProbeMode = 2;
+    m_nOptionWord = 0;  // in every snapshot
+  }
+  void Update(float fDelta) override {
+    nCountAtUpdate = ORV::COrv7IntersectManager::GetInstance()->GetCount();
+    ORV::COrv7ObjBase::Update(fDelta);
+    pRequest = m_collision.m_pPending;
+  }
+  int32_t nCountAtUpdate = -1;
+  const ORV::COrv7IntersectRequest* pRequest = nullptr;
+};
+
+}  // namespace
+
+// The build sets up the intersection manager with its pool; each stepped frame frees the pool
+// before the objects queue their probes, a paused one does not.
+TEST_F(GameFrameworkTest, TheIntersectionPoolIsSetUpAndClearedBeforeObjectsQueue) {
+  ORV::COrv7IntersectManager* pManager = ORV::COrv7IntersectManager::GetInstance();
+  ASSERT_NE(pManager, nullptr);
+  ASSERT_NE(pManager->GetPool(), nullptr);
+  auto* pObj = new ProbingObj();  // the teardown's clear of object manager 0 deletes it
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  ASSERT_NE(pObjects, nullptr);
+  ASSERT_GE(pObjects->RegisterObj(pObj, -5), 0);
+  pObjects->RefreshSnapshot();
+  pObj->m_uState |= ORV::COrv7ObjBase::kActive;
+  SetWords(0x1u);
+
+  const zylib::Vector4 a = {0.0f, 100.0f, 0.0f, 1.0f}, b = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (int32_t n = 0; n < ORV::COrv7IntersectManager::kPoolSize; ++n) {
+    ASSERT_NE(pManager->RequestSegment(a, b, 1.0f, 8, 1, false), nullptr);
+  }
+  ASSERT_EQ(pManager->RequestSegment(a, b, 1.0f, 8, 1, false), nullptr) << "the pool is full";
+  fw->Step(0.016f);
+  EXPECT_EQ(pObj->nCountAtUpdate, 0);
+  ASSERT_NE(pObj->pRequest, nullptr);
+  EXPECT_EQ(pObj->pRequest, pManager->GetPool());
+  EXPECT_EQ(pManager->GetCount(), 1);
+  EXPECT_EQ(pObj->m_collision.m_pPending, nullptr) << "fetched in the same frame's movement pass";
+
+  fw->Pause();
+  ASSERT_TRUE(fw->IsPaused());
+  fw->Step(0.016f);
+  EXPECT_EQ(pManager->GetCount(), 1);
+  fw->Resume();
+  fw->Step(0.016f);
+  EXPECT_EQ(pManager->GetCount(), 1);
+  EXPECT_EQ(pObj->nCountAtUpdate, 0);
+
+  fw->Shutdown();
+  EXPECT_EQ(ORV::COrv7IntersectManager::GetInstance(), nullptr);
 }
 
 // The build creates the camera manager with the game director current; the reset initialises it

@@ -9,6 +9,7 @@
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "physics/CollisionWorld.h"
 #include "save/SettingParamList.h"
 
 using ORV::COrv6FlightEnginePlayer;
@@ -92,6 +93,35 @@ TEST_F(AssistTest, AltitudeFloorAndMissingProbe) {
   EXPECT_EQ(crash.Evaluate(0.1f, 5.0f, &player, false, true), 0.0f);
   crash.Evaluate(0.1f, 31.0f, &player, false, true);
   EXPECT_FALSE(crash.m_flags & COrv7FlightAssistAirCrashPrevention::kLowAltitudeMode);
+}
+
+// A probe the evaluation did not read in its frame is dropped by the next frame's probe, even
+// when that one issues nothing: its record went back to the pool and serves another caller.
+TEST_F(AssistTest, AProbeOfAnEarlierFrameIsNeverFetched) {
+  ORV::COrv7IntersectManager intersect;
+  intersect.Setup();
+  ORV::COrv7IntersectManager::SetInstance(&intersect);
+  player.m_next.m_vPosition = {0.0f, 100.0f, 10.0f, 1.0f};
+  crash.Probe(0.1f, &player);
+  ASSERT_NE(crash.m_probe, nullptr);  // frame 1: no evaluation reads it
+
+  intersect.BeginFrame();  // frame 2: another caller's segment takes the same record and hits
+  COrv7IntersectRequest* other = intersect.RequestSegment({0.0f, 100.0f, 0.0f, 1.0f}, {0.0f, 100.0f, 300.0f, 1.0f},
+                                                          0.1f, 66, 7, false);
+  ASSERT_EQ(other, crash.m_probe);
+  COrv7CollisionBody ground;
+  ground.uCategory = 0x04;
+  const int32_t nPair = COrv7CollisionWorld::AddContactPair(other->m_pQuery, &ground);
+  other->m_pQuery->uHitMark = 1;
+  other->m_pQuery->aHits[0] = {{0.0f, 100.0f, 100.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f}, static_cast<uint16_t>(nPair), 0};
+  player.m_next.Assign(player.m_current);  // held still: this frame's probe issues nothing
+  crash.Probe(0.1f, &player);
+  EXPECT_EQ(crash.m_probe, nullptr);
+  EXPECT_EQ(crash.Evaluate(0.1f, 100.0f, &player, false, false), 0.0f);
+  EXPECT_EQ(crash.m_flags & COrv7FlightAssistAirCrashPrevention::kDanger, 0u);
+
+  intersect.BeginFrame();
+  ORV::COrv7IntersectManager::SetInstance(nullptr);
 }
 
 TEST_F(AssistTest, OptionOffChangesNothingUnlessForced) {
