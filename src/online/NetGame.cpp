@@ -32,6 +32,14 @@ void COrv7NetGame::ResetSession() {
   if (g_pNetwork) g_pNetwork->ResetSession();
 }
 int32_t COrv7NetGame::PollSessionClosed() { return 1; }
+namespace {
+int32_t g_nConnectResult = 0;
+}  // namespace
+void COrv7NetGame::BeginConnect() { g_nConnectResult = 0; }
+void COrv7NetGame::StepConnect() {
+  if (g_nConnectResult == 0) g_nConnectResult = 2;
+}
+int32_t COrv7NetGame::GetConnectResult() { return g_nConnectResult; }
 uint8_t& COrv7NetGame::ErrorReported() {
   static uint8_t s_bReported = 0;
   return s_bReported;

@@ -26,6 +26,11 @@ public:
   // Non-zero once the network session is closed (1 closed; other values a failure), after
   // which the online game is reset. No session is ever open: it reads closed at once.
   static int32_t PollSessionClosed();
+  // Connecting to the online service: no service exists, so a connection fails at once
+  // (result 0 pending, 1 connected, 2 failed; once non-zero it stays until the next begin).
+  static void BeginConnect();
+  static void StepConnect();
+  static int32_t GetConnectResult();
   // Set when a network error was reported to the flow.
   static uint8_t& ErrorReported();
 

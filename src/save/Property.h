@@ -78,6 +78,8 @@ public:
   SOrv7CampaignProgress m_campaign;
   // The last top-menu choice.
   int32_t m_nTitleChoice = 0;
+  // The results screen's kind: 5 free mission, 6 campaign.
+  int32_t m_nResultKind = 0;
 
   // The play record of the sequence mode (1 and 2 pick theirs, others the third).
   SOrv7PlayRecord& GetCurrentPlay();
