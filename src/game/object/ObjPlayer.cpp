@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/model/Actor.h"
-#include "game/flight/FlightEngineBase.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/AircraftInformation.h"
@@ -18,12 +17,6 @@ COrv7ObjPlayer::COrv7ObjPlayer() {
 }
 
 COrv7ObjPlayer::~COrv7ObjPlayer() = default;
-
-float COrv7ObjPlayer::GetMoveSpeed() { return m_pFlightEngine ? m_pFlightEngine->m_speed : 0.0f; }
-
-void COrv7ObjPlayer::SetMoveSpeed(float fValue) {
-  if (m_pFlightEngine) m_pFlightEngine->SetSpeed(fValue);
-}
 
 void COrv7ObjPlayer::SetModelVisible(bool bShow, bool bSecond) {
   m_bHidden = bShow ? 0 : 1;
@@ -58,7 +51,7 @@ void COrv7ObjPlayer::Reset() {
       if (nKept != -1) pActor->m_nDisplayMode = nKept;
     }
   }
-  if (m_pFlightEngine) m_pFlightEngine->Reset();
+  ResetEngine();
   m_partAnimation.Reset();
   m_weapons.Reset();
 
@@ -121,7 +114,7 @@ void COrv7ObjPlayer::UnlockInput(bool /*a*/, bool b, bool c) {
 void COrv7ObjPlayer::CommitStartTransform() {
   m_startLocator = m_next;
   UpdateTransform(true);
-  if (m_pFlightEngine) m_pFlightEngine->ResetState();
+  ResetEngineState();
 }
 
 void COrv7ObjPlayer::SaveCheckpointState(CheckpointRecord* pOut) const {

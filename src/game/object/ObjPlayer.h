@@ -73,8 +73,9 @@ public:
 
   // Overrides.
   bool IsPlayer() const override { return true; }
-  float GetMoveSpeed() override;
-  void SetMoveSpeed(float fValue) override;
+  // The engine's speed; the class that embeds the engine overrides these (no engine here: 0).
+  float GetMoveSpeed() override { return 0.0f; }
+  void SetMoveSpeed(float /*fValue*/) override {}
   void SetModelVisible(bool bShow, bool bSecond) override;
   void Reset() override;
   void BindComponents() override;
@@ -114,6 +115,9 @@ public:
   virtual void UnlockInput(bool a, bool b, bool c);
   virtual void CommitStartTransform();
   void CallCommitStartTransform() { CommitStartTransform(); }
+  // The engine's Reset and ResetState, forwarded by the class that embeds the engine.
+  virtual void ResetEngine() {}
+  virtual void ResetEngineState() {}
 
   // Display mode of the actor, then the part animation re-bound.
   void SetDisplayMode(int32_t nMode);
