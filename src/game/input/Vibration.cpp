@@ -83,7 +83,7 @@ COrv7ObjBase* IntactPlayer() {
 }
 bool InDogfight(COrv7ObjBase* pPlayer) {
   COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
-  COrv7Obj_DfmPlayer* d = p ? p->GetDfm() : nullptr;
+  COrv7Obj_DfmPlayer* d = p ? p->GetDfmPlayer() : nullptr;
   return d && (d->m_uState & 0x20u) != 0;
 }
 float DistanceToPlayer(const float* pPos) {
@@ -452,8 +452,8 @@ void COrv7VibrationManager::UpdateContinuous(float fDelta) {
   if (g_pMissionManager && g_pMissionManager->GetMissionState()->m_nPhase == 2) pPlayer = IntactPlayer();
   const int32_t nKind = pPlayer ? pPlayer->GetKind() : 0;
   COrv7ObjPlayer* pp = COrv7ObjPlayer::From(pPlayer);
-  COrv6FlightEnginePlayer* fm = pp && nKind == 3 ? pp->GetFlightEngine() : nullptr;
-  COrv7Obj_DfmPlayer* dfm = pp ? pp->GetDfm() : nullptr;
+  const COrv7PlayerFlightReadings* fm = pp && nKind == 3 ? pp->GetFlightEngine() : nullptr;
+  COrv7Obj_DfmPlayer* dfm = pp ? pp->GetDfmPlayer() : nullptr;
   const bool bPlane = nKind == 3, bHeli = nKind == 4, bGunner = nKind == 5;
   const bool bFiring = pp && pp->IsGunFiring();
   const bool bDogfight = dfm && (dfm->m_uState & 0x20u) != 0;
@@ -462,7 +462,7 @@ void COrv7VibrationManager::UpdateContinuous(float fDelta) {
     else StopPattern(n);
   };
   row(1, fm && fm->m_bBoostCapable && fm->m_fNetThrottle > 0.0f && fm->m_fBoostLevel > 0.99999f);
-  row(0, fm && fm->m_fBrakeRamp > 0.0f && pp->GetSpeed() > 100.0f);
+  row(0, fm && fm->m_fBrakeRamp > 0.0f && pp->GetMoveSpeed() > 100.0f);
   row(6, fm && (fm->m_uFlags & 0x80u) != 0);
   row(12, pp && pp->GetStateCode() == 4);
   row(2, fm && fm->m_fStallWarning > 0.0f);
@@ -528,7 +528,7 @@ void COrv7VibrationManager::ExplosionAt(float fDistance) {
   COrv7ObjBase* pPlayer = IntactPlayer();
   if (!pPlayer) return;
   COrv7ObjPlayer* pp = COrv7ObjPlayer::From(pPlayer);
-  COrv7Obj_DfmPlayer* dfm = pp ? pp->GetDfm() : nullptr;
+  COrv7Obj_DfmPlayer* dfm = pp ? pp->GetDfmPlayer() : nullptr;
   uint32_t n = 13;
   if (dfm && (dfm->m_uState & 0x2u)) n = 14;
   else if (pp && pp->IsDfmEngaged()) n = 15;
@@ -618,7 +618,7 @@ void COrv7VibrationManager::OnTakeoffLaunch() {
 void COrv7VibrationManager::OnTakeoffCheck() {
   if (!m_bLoaded) return;
   COrv7ObjPlayer* pp = COrv7ObjPlayer::From(IntactPlayer());
-  if (!IntactPlayer() || (pp ? pp->GetSpeed() : 0.0f) < 10.0f) StopPattern(67);
+  if (!IntactPlayer() || (pp ? pp->GetMoveSpeed() : 0.0f) < 10.0f) StopPattern(67);
 }
 
 void COrv7VibrationManager::StopTakeoff() {

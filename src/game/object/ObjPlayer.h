@@ -1,44 +1,19 @@
-// The player object's readings that the input layer and the vibration take. Least form: no
-// object is a player object of this kind yet, so `From` answers null.
+// The local player's aircraft as a game object: the input-lock word, controls-enabled, the
+// checkpoint record, the mission-end handling and the operations the cameras, HUD, missions and
+// weapons call without knowing the kind of aircraft. Abstract: the plane and helicopter derive.
 #pragma once
 #include <cstdint>
 
+#include "game/arms/ObjEquipmentPlayerUnit.h"
+#include "game/object/ObjAircraft.h"
+#include "game/object/ObjAnimation.h"
+
 namespace ORV {
 
-class COrv7ObjBase;
-class COrv6FlightEnginePlayer;
+class COrv7FlightEngineBase;
 
-class COrv7Obj_TailSpin {
-public:
-  // 1 - elapsed / duration, clamped to 0..1.
-  float GetRemaining() const { return 0.0f; }
-};
-
-class COrv7Obj_DfmPlayer {
-public:
-  uint32_t m_uState = 0;     // bit 1, bit 5 dogfight running, bit 6, bit 19 tail spin
-  uint32_t m_uSubState = 0;
-  COrv7Obj_TailSpin m_tailSpin;
-};
-
-class COrv7ObjPlayer {
-public:
-  // The object as a player object, or null.
-  static COrv7ObjPlayer* From(COrv7ObjBase*) { return nullptr; }
-  // 3 helicopter.
-  int32_t GetPlayerType() const { return 0; }
-  bool IsGunFiring() const { return false; }
-  float GetSpeed() const { return 0.0f; }
-  COrv7Obj_DfmPlayer* GetDfm() const { return nullptr; }
-  bool IsDfmEngaged() const { return false; }
-  // The object's state code (4: the pattern-12 state).
-  int32_t GetStateCode() const { return 0; }
-  COrv6FlightEnginePlayer* GetFlightEngine() const { return nullptr; }
-};
-
-// The player plane's flight-model readings.
-class COrv6FlightEnginePlayer {
-public:
+// The player plane's flight-model readings the vibration takes (none are wired yet).
+struct COrv7PlayerFlightReadings {
   float m_fBrakeRamp = 0.0f;
   float m_fNetThrottle = 0.0f;
   uint8_t m_bBoostCapable = 0;
@@ -46,6 +21,144 @@ public:
   float m_fStallWarning = 0.0f;
   float m_fStallLevel = 0.0f;
   uint32_t m_uFlags = 0;  // bit 7 drifting
+};
+
+class COrv7Obj_TailSpin {
+public:
+  // 1 - elapsed / duration, clamped to 0..1.
+  float GetRemaining() const { return 0.0f; }
+};
+
+// The DFM player component as the input layer reads it (least form).
+class COrv7Obj_DfmPlayer {
+public:
+  uint32_t m_uState = 0;     // bit 1, bit 5 dogfight running, bit 6, bit 19 tail spin
+  uint32_t m_uSubState = 0;
+  COrv7Obj_TailSpin m_tailSpin;
+};
+
+class COrv7ObjPlayer : public COrv7ObjAircraft {
+public:
+  enum : uint32_t {
+    kLockGun = 0x01,
+    kLockSlot0 = 0x02,
+    kLockOtherSlots = 0x04,
+    kLockSlotSwitch = 0x08,
+    kLockFlightSpin = 0x10,
+    kLockFlightDestruct = 0x20,
+    kLockFlightAll = 0x40,
+    kLockDfmEntry = 0x80,
+    kLockThrottle = 0x100,
+    kLockSpecial = 0x200,
+    kLockEvasive = 0x400,
+  };
+  static constexpr uint32_t kControlHold = 0x800;  // state-word bit
+  static constexpr uint32_t kSelfDestructCause = 0x200000u | 0x2000u | 0x800u | 0x8u;
+  static constexpr int32_t kSettingDisplayMode = 900;
+
+  // Hit points, then the ammunition of the third, fourth and special-weapon slots.
+  struct CheckpointRecord {
+    float fHitPoints;
+    int32_t anAmmo[3];
+  };
+
+  COrv7ObjPlayer();
+  ~COrv7ObjPlayer() override;
+
+  // The object as a player object, or null. Only this class's own kind counts until the plane,
+  // helicopter and gunner seats derive from it.
+  static COrv7ObjPlayer* From(COrv7ObjBase* pObj) {
+    return pObj && pObj->GetKind() == kObjKindPlayer ? static_cast<COrv7ObjPlayer*>(pObj) : nullptr;
+  }
+
+  // Overrides.
+  bool IsPlayer() const override { return true; }
+  // The engine's speed; the class that embeds the engine overrides these (no engine here: 0).
+  float GetMoveSpeed() override { return 0.0f; }
+  void SetMoveSpeed(float /*fValue*/) override {}
+  void SetModelVisible(bool bShow, bool bSecond) override;
+  void Reset() override;
+  void BindComponents() override;
+  void Update(float fDelta) override;
+  void Activate() override;
+  void PreUpdate(float fDelta, int32_t nWord) override;
+  void UpdateBody(float /*fDelta*/, int32_t /*nWord*/) override {}
+
+  // Added operations.
+  virtual void ResetPartAnimation() {}
+  virtual void ResetSpecBias(bool /*bFlag*/) {}
+  virtual void SetControlHold(bool bOn) {
+    if (bOn) m_uState |= kControlHold;
+  }
+  virtual void ClearControlHold(bool bOn) {
+    if (bOn) m_uState &= ~kControlHold;
+  }
+  virtual void SetStandardControl(bool bOn) = 0;
+  virtual bool IsStandardControl() = 0;
+  virtual void GetControlVector(zylib::Vector4* pOut) = 0;
+  virtual zylib::CZyLocator* GetEngineLocatorA() { return &m_current; }
+  virtual zylib::CZyLocator* GetEngineLocatorB() { return &m_startLocator; }
+  virtual void GetForwardAxis(zylib::Vector4* pOut) = 0;
+  virtual void GetAimLocator(zylib::CZyLocator* pOut, int32_t nLauncher, int32_t nMode) = 0;
+  virtual COrv7Obj_DfmPlayer* GetDfmPlayer() { return nullptr; }
+  virtual bool IsGunFiring() { return false; }
+  virtual void SetEngineValue(float fValue) = 0;
+  virtual void SetGearDown(bool bOn) = 0;
+  virtual void FillStatsRecord(void* /*pOut*/) {}
+  virtual void SetLevelForced(bool /*bOn*/) {}
+  virtual bool IsAutoControlActive() { return false; }
+  virtual bool IsOnGround() { return false; }
+  virtual bool IsTargetForced() { return false; }
+  virtual bool CanStartDfm() { return true; }
+  virtual void ResetFlightEngine() = 0;
+  virtual void LockInput(bool a, bool b, bool c);
+  virtual void UnlockInput(bool a, bool b, bool c);
+  virtual void CommitStartTransform();
+  void CallCommitStartTransform() { CommitStartTransform(); }
+  // The engine's Reset and ResetState, forwarded by the class that embeds the engine.
+  virtual void ResetEngine() {}
+  virtual void ResetEngineState() {}
+
+  // Display mode of the actor, then the part animation re-bound.
+  void SetDisplayMode(int32_t nMode);
+  // 1 and 2 select those modes, anything else 0.
+  void SetDisplayModeFromSetting(int32_t nValue);
+  // The display mode Reset picks from aircraft parameter 0 and setting 900.
+  static int32_t ChooseDisplayMode(int32_t nParam0, int32_t nSetting);
+  void SetAnimationValue0(int32_t n) { m_partAnimation.m_anValue[0] = n; }
+  void SetAnimationValue1(int32_t n) { m_partAnimation.m_anValue[1] = n; }
+  void SetAnimationValue2(int32_t n) { m_partAnimation.m_anValue[2] = n; }
+  void SetAnimationFlag(int32_t nBit, bool bOn) { m_partAnimation.SetFlag(nBit, bOn); }
+
+  void SaveCheckpointState(CheckpointRecord* pOut) const;
+  void RestoreCheckpointState(const CheckpointRecord& in);
+  void OnMissionEnd(int32_t nCode);
+  void SelfDestruct();
+
+  // Readings of the input layer and the vibration.
+  // 3 helicopter.
+  int32_t GetPlayerType() const { return 0; }
+  bool IsDfmEngaged() const { return false; }
+  // The object's state code (4: the pattern-12 state).
+  int32_t GetStateCode() const { return 0; }
+  // The player plane's flight-model readings; not wired yet: null.
+  const COrv7PlayerFlightReadings* GetFlightEngine() const { return nullptr; }
+
+  COrv7FlightEngineBase* m_pFlightEngine = nullptr;
+  int32_t m_nControlScheme = 2;  // 1 expert, 2 standard, 3 fixed
+  zylib::CZyLocator m_startLocator;
+  COrv7ObjAnimation m_partAnimation;
+  uint8_t m_bHidden = 0;
+  uint8_t m_bSecondModel = 0;
+  COrv7ObjEquipmentPlayerUnit m_weapons;
+  int32_t m_anControlRecord[11] = {-1, -1};
+  float m_fBothYawTime = 0.0f;
+  float m_fLastAltitude = 0.0f;
+  uint8_t m_bResetDone = 0;
+  uint32_t m_uInputLock = 0;
+  int32_t m_nControlsEnabled = 1;
+  int32_t m_nKillCount = 0;
+  float m_fSpawnTime = 0.0f;
 };
 
 }  // namespace ORV

@@ -1,0 +1,32 @@
+// The part animation of an aircraft model as the player object drives it. Least form: the control
+// block (flag word by bit number, three values, the gear-sequence length) and a count of the
+// bindings to an actor; nothing is animated yet.
+#pragma once
+#include <cstdint>
+
+namespace ORV {
+
+class COrv7Actor;
+
+class COrv7ObjAnimation {
+public:
+  void Initialize(COrv7Actor* pActor) {
+    m_pActor = pActor;
+    ++m_nBinds;
+  }
+  void Reset() {}
+  void SetFlag(int32_t nBit, bool bOn) {
+    if (nBit < 0 || nBit > 31) return;
+    const uint32_t u = 1u << nBit;
+    m_uFlags = bOn ? (m_uFlags | u) : (m_uFlags & ~u);
+  }
+  bool GetFlag(int32_t nBit) const { return nBit >= 0 && nBit < 32 && (m_uFlags >> nBit) & 1u; }
+
+  COrv7Actor* m_pActor = nullptr;
+  uint32_t m_uFlags = 0;
+  int32_t m_anValue[3] = {};
+  float m_fLength = 0.0f;  // seconds of the gear sequence
+  int32_t m_nBinds = 0;
+};
+
+}  // namespace ORV

@@ -1,0 +1,170 @@
+#include "game/object/ObjPlayer.h"
+
+#include <cmath>
+
+#include "engine/model/Actor.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
+#include "game/object/AircraftInformation.h"
+#include "save/Property.h"
+#include "save/SettingParamList.h"
+
+namespace ORV {
+
+COrv7ObjPlayer::COrv7ObjPlayer() {
+  m_nKind = kObjKindPlayer;
+  m_weapons.Bind(this);
+}
+
+COrv7ObjPlayer::~COrv7ObjPlayer() = default;
+
+void COrv7ObjPlayer::SetModelVisible(bool bShow, bool bSecond) {
+  m_bHidden = bShow ? 0 : 1;
+  m_partAnimation.SetFlag(4, !bShow);
+  m_bSecondModel = bSecond ? 1 : 0;
+  m_partAnimation.SetFlag(9, bSecond);
+}
+
+int32_t COrv7ObjPlayer::ChooseDisplayMode(int32_t nParam0, int32_t nSetting) {
+  if (nParam0 == 5) return 0;
+  return nSetting == 1 || nSetting == 2 ? nSetting : 0;
+}
+
+void COrv7ObjPlayer::SetDisplayMode(int32_t nMode) {
+  if (COrv7Actor* pActor = GetActor()) pActor->m_nDisplayMode = nMode;
+  m_partAnimation.Initialize(GetActor());
+}
+
+void COrv7ObjPlayer::SetDisplayModeFromSetting(int32_t nValue) {
+  if (!GetActor()) return;
+  SetDisplayMode(ChooseDisplayMode(0, nValue));
+}
+
+void COrv7ObjPlayer::Reset() {
+  COrv7ObjBase::Reset();
+  if (!m_bResetDone) {
+    m_bResetDone = 1;
+    if (COrv7Actor* pActor = GetActor()) {
+      const int32_t nKept = pActor->GetDisplayMode();
+      pActor->m_nDisplayMode = 0;
+      m_partAnimation.Initialize(pActor);
+      if (nKept != -1) pActor->m_nDisplayMode = nKept;
+    }
+  }
+  ResetEngine();
+  m_partAnimation.Reset();
+  m_weapons.Reset();
+
+  int32_t nParam0 = 0;
+  if (const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance()) {
+    nParam0 = pInfo->GetParam(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()), 0);
+  }
+  if (COrv7Actor* pActor = GetActor()) {
+    if (nParam0 == 5) {
+      SetDisplayMode(0);
+    } else {
+      SetDisplayModeFromSetting(GetCurrentSettingParamList().GetValue(kSettingDisplayMode));
+    }
+    (void)pActor;
+  }
+
+  for (int32_t& n : m_anControlRecord) n = 0;
+  m_anControlRecord[0] = -1;
+  m_anControlRecord[1] = -1;
+  m_fBothYawTime = 0.0f;
+  m_fLastAltitude = 0.0f;
+  m_uInputLock = 0;
+  m_nControlsEnabled = 1;
+  m_nKillCount = 0;
+  // No mission manager hands out its clock yet.
+  m_fSpawnTime = 0.0f;
+}
+
+void COrv7ObjPlayer::BindComponents() {
+  COrv7ObjBase::BindComponents();
+  m_weapons.Bind(this);
+}
+
+void COrv7ObjPlayer::Update(float fDelta) { COrv7ObjBase::Update(fDelta); }
+
+void COrv7ObjPlayer::Activate() {
+  COrv7ObjBase::Activate();
+  ResetFlightEngine();
+}
+
+void COrv7ObjPlayer::PreUpdate(float fDelta, int32_t nWord) {
+  if (!UpdateState(fDelta)) return;
+  m_weapons.Step(fDelta);
+  UpdateLogic(fDelta, nWord);
+}
+
+void COrv7ObjPlayer::LockInput(bool /*a*/, bool b, bool c) {
+  m_uInputLock |= kLockFlightAll;
+  if (c) m_uInputLock |= kLockGun;
+  if (b) m_uInputLock |= kLockSlot0 | kLockOtherSlots | kLockSlotSwitch;
+}
+
+// Maps the triple as LockInput does, so an unlock clears what the matching lock set.
+void COrv7ObjPlayer::UnlockInput(bool /*a*/, bool b, bool c) {
+  m_uInputLock &= ~kLockFlightAll;
+  if (c) m_uInputLock &= ~kLockGun;
+  if (b) m_uInputLock &= ~(kLockSlot0 | kLockOtherSlots | kLockSlotSwitch);
+}
+
+void COrv7ObjPlayer::CommitStartTransform() {
+  m_startLocator = m_next;
+  UpdateTransform(true);
+  ResetEngineState();
+}
+
+void COrv7ObjPlayer::SaveCheckpointState(CheckpointRecord* pOut) const {
+  pOut->fHitPoints = m_life.m_fHitPoints;
+  static constexpr int32_t kSlots[3] = {2, 3, 1};
+  for (int32_t i = 0; i < 3; ++i) {
+    const COrv7ObjEquipmentSlot* pSlot = m_weapons.GetNamedSlot(kSlots[i]);
+    pOut->anAmmo[i] = pSlot ? pSlot->GetRemainingAmmo() : 0;
+  }
+}
+
+void COrv7ObjPlayer::RestoreCheckpointState(const CheckpointRecord& in) {
+  const bool bOnlineRules = COrv7PlayMode::IsMissionRules() && COrv7PlayMode::IsOnline();
+  if (!bOnlineRules) {
+    const int32_t nDifficulty = COrv7PlayRecord::GetDifficulty();
+    if (nDifficulty < 1 || nDifficulty > 3) return;
+    if (nDifficulty >= 2) m_life.m_fHitPoints = in.fHitPoints;
+  }
+  for (int32_t i = 0; i < 2; ++i) {
+    if (COrv7ObjEquipmentSlot* pSlot = m_weapons.GetNamedSlot(2 + i)) pSlot->SetRemainingAmmo(in.anAmmo[i]);
+  }
+  COrv7ObjEquipmentSlot* pSpecial = m_weapons.GetNamedSlot(1);
+  if (pSpecial && pSpecial->GetWeaponType() != -1) pSpecial->SetRemainingAmmo(in.anAmmo[2]);
+}
+
+void COrv7ObjPlayer::OnMissionEnd(int32_t nCode) {
+  switch (nCode) {
+    case 5:
+    case 9:
+    case 12:
+      m_uInputLock |= 0x0F;
+      break;
+    case 14:
+    case 16:
+      m_uInputLock |= 0x1F;
+      break;
+    case 15:
+    case 17:
+      SelfDestruct();
+      break;
+    default:
+      break;
+  }
+}
+
+void COrv7ObjPlayer::SelfDestruct() {
+  m_uInputLock |= 0x2F;
+  Destroy(kSelfDestructCause, 0.0f);
+  // Effect 85 and cue 57 of bank 1 wait for the player-effect and sound services; the cue's
+  // position is only applied when finite.
+}
+
+}  // namespace ORV
