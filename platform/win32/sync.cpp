@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -29,9 +30,26 @@ struct Waiter {
   bool bNotified = false;  // woken and not yet run; a count is on its way to it
 };
 
+// Memory of the C heap, for lists that waiting threads grow: a wait must not
+// move the program heap's count from a thread its owner does not control.
+template <class T>
+struct CHeapAllocator {
+  using value_type = T;
+  CHeapAllocator() = default;
+  template <class U>
+  CHeapAllocator(const CHeapAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (void* p = std::malloc(n * sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <class U>
+  bool operator==(const CHeapAllocator<U>&) const { return true; }
+};
+
 class Waitable : public Win32Object {
 public:
-  std::vector<Waiter*> m_waiters;
+  std::vector<Waiter*, CHeapAllocator<Waiter*>> m_waiters;
   virtual bool IsSignalled() const = 0;
   virtual void Acquire() {}  // consume what a satisfied wait takes
   void NotifyAll() {

@@ -96,6 +96,14 @@ TEST(Win32Sync, AThreadMovesTheProgramHeapCountOnlyInCallsOfItsCreator) {
   }
 }
 
+TEST(Win32Sync, AWaitLeavesTheProgramHeapCountAlone) {
+  HANDLE ev = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const int32_t nBefore = GetProgramHeap().GetBytesInUse();
+  EXPECT_EQ(WaitForSingleObject(ev, 1), WAIT_TIMEOUT);  // the first waiter of the event
+  EXPECT_EQ(GetProgramHeap().GetBytesInUse(), nBefore);
+  CloseHandle(ev);
+}
+
 TEST(Win32Sync, TlsAndCriticalSection) {
   DWORD slot = TlsAlloc();
   ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
