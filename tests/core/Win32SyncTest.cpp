@@ -81,6 +81,14 @@ DWORD MarkStartedThenHold(void* p) {
 // program heap's count at no time the creator cannot see.
 TEST(Win32Sync, AThreadMovesTheProgramHeapCountOnlyInCallsOfItsCreator) {
   for (int i = 0; i < 20; ++i) {
+    // The first thread of the process grows the handle table, which stays.
+    if (i == 0) {
+      StartFlags warm;
+      warm.bRelease = true;
+      HANDLE t = CreateThread(nullptr, 0, MarkStartedThenHold, &warm, 0, nullptr);
+      WaitForSingleObject(t, INFINITE);
+      CloseHandle(t);
+    }
     const int32_t nBefore = GetProgramHeap().GetBytesInUse();
     StartFlags f;
     HANDLE t = CreateThread(nullptr, 0, MarkStartedThenHold, &f, CREATE_SUSPENDED, nullptr);
