@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -28,9 +30,26 @@ struct Waiter {
   bool bNotified = false;  // woken and not yet run; a count is on its way to it
 };
 
+// Memory of the C heap, for lists that waiting threads grow: a wait must not
+// move the program heap's count from a thread its owner does not control.
+template <class T>
+struct CHeapAllocator {
+  using value_type = T;
+  CHeapAllocator() = default;
+  template <class U>
+  CHeapAllocator(const CHeapAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (void* p = std::malloc(n * sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <class U>
+  bool operator==(const CHeapAllocator<U>&) const { return true; }
+};
+
 class Waitable : public Win32Object {
 public:
-  std::vector<Waiter*> m_waiters;
+  std::vector<Waiter*, CHeapAllocator<Waiter*>> m_waiters;
   virtual bool IsSignalled() const = 0;
   virtual void Acquire() {}  // consume what a satisfied wait takes
   void NotifyAll() {
@@ -223,9 +242,15 @@ DWORD WaitImpl(DWORD nCount, const HANDLE* pHandles, bool bAll, DWORD dwMs, HAND
   return result;
 }
 
+// The start argument: a reference to the thread record, in memory of the C
+// heap, so that a thread's start frees nothing the program counts.
+using ThreadRef = std::shared_ptr<Thread>;
+
 void* ThreadEntry(void* pArg) {
-  std::shared_ptr<Thread> self(*static_cast<std::shared_ptr<Thread>*>(pArg));
-  delete static_cast<std::shared_ptr<Thread>*>(pArg);
+  auto* pRef = static_cast<ThreadRef*>(pArg);
+  std::shared_ptr<Thread> self(std::move(*pRef));
+  pRef->~ThreadRef();
+  std::free(pRef);
   {
     std::unique_lock<std::mutex> lk(S().lock);
     self->m_gate.wait(lk, [&] { return self->m_bResumed; });
@@ -238,8 +263,12 @@ void* ThreadEntry(void* pArg) {
     self->m_dwExitCode = code;
     self->m_bFinished = true;
     self->NotifyAll();
+    // The thread's own references go before a waiter can see it finished: the
+    // record is then freed by whoever closes the last handle, not later by a
+    // thread that has already reported its end.
+    t_pSelf.reset();
+    self.reset();
   }
-  t_pSelf.reset();
   return nullptr;
 }
 
@@ -352,11 +381,15 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t nStackSize, LPTHREAD_START_ROU
   pthread_attr_setstacksize(&attr, real);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t tid;
-  auto* arg = new std::shared_ptr<Thread>(t);
-  int rc = pthread_create(&tid, &attr, ThreadEntry, arg);
+  void* pMem = std::malloc(sizeof(ThreadRef));
+  auto* arg = pMem ? new (pMem) ThreadRef(t) : nullptr;
+  int rc = arg ? pthread_create(&tid, &attr, ThreadEntry, arg) : -1;
   pthread_attr_destroy(&attr);
   if (rc != 0) {
-    delete arg;
+    if (arg) {
+      arg->~ThreadRef();
+      std::free(arg);
+    }
     CloseHandle(h);
     return nullptr;
   }

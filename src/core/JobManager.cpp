@@ -146,7 +146,18 @@ void JobQueue::StartWorkers(uint32_t uStackSize, const uint8_t* pPriorities) {
       continue;
     }
     SetThreadPriority(m_ahThreads[i], JobQueuePriorityFromTable(pPriorities[i]));
+    // Not idle until the worker first waits for work: a worker that is still
+    // starting must neither count as idle (a job it finds would run unseen by
+    // a flush) nor turn busy later without a job.
+    ResetEvent(m_ahIdle[i]);
     ResumeThread(m_ahThreads[i]);
+  }
+  // Set again once the worker sleeps in the queue, so the workers of a created
+  // queue are idle (a worker that ends at once, finding no queue, is not waited for).
+  for (int32_t i = 0; i < kSlotCount; ++i) {
+    if (!m_ahThreads[i]) continue;
+    const HANDLE ah[2] = {m_ahIdle[i], m_ahThreads[i]};
+    WaitForMultipleObjects(2, ah, FALSE, INFINITE);
   }
 }
 
@@ -168,10 +179,6 @@ DWORD JobQueue::WorkerMain(void* pParam) {
   JobQueue* self = start->pQueue;
   t_nWorkerSlot = start->nSlot;
   delete start;
-  // Created set, but a worker that finds a job before its first wait would
-  // otherwise run it while counted idle, and a flush could return under it.
-  // The event is set again when the worker first waits for work.
-  ResetEvent(self->m_ahIdle[t_nWorkerSlot]);
   for (;;) {
     void* p = nullptr;
     int32_t r = LfQueuePop(self->m_hQueue, &p);

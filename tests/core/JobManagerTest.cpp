@@ -235,3 +235,15 @@ TEST(JobBatch, Operations) {
   b.Reset();
   EXPECT_TRUE(b.IsEmpty());
 }
+
+TEST(JobManager, WorkersOfANewQueueStayIdleWhileTheyStart) {
+  const uint8_t three[6] = {0, 7, 7, 7, 0, 0};
+  for (int i = 0; i < 20; ++i) {
+    JobQueue jq;
+    ASSERT_EQ(jq.Create(128, 0x10000, three, nullptr, "test"), 0);
+    bool bAlwaysIdle = true;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+    while (std::chrono::steady_clock::now() < until) bAlwaysIdle = bAlwaysIdle && jq.IsIdle();
+    EXPECT_TRUE(bAlwaysIdle) << i;
+  }
+}

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/ProgramHeap.h"
 #include "win32/sim_sync.h"
 #include "win32/sync.h"
 
@@ -62,6 +63,53 @@ TEST(Win32Sync, ThreadsStartSuspendedAndRecordSettings) {
   EXPECT_TRUE(GetExitCodeThread(t, &code));
   EXPECT_EQ(code, 3u);
   for (HANDLE h : {t, ev[0], ev[1]}) CloseHandle(h);
+}
+
+struct StartFlags {
+  std::atomic<bool> bStarted{false};
+  std::atomic<bool> bRelease{false};
+};
+
+DWORD MarkStartedThenHold(void* p) {
+  auto* f = static_cast<StartFlags*>(p);
+  f->bStarted = true;
+  while (!f->bRelease) std::this_thread::yield();
+  return 0;
+}
+
+// A thread's own record is system memory: its start and its end change the
+// program heap's count at no time the creator cannot see.
+TEST(Win32Sync, AThreadMovesTheProgramHeapCountOnlyInCallsOfItsCreator) {
+  for (int i = 0; i < 20; ++i) {
+    // The first thread of the process grows the handle table, which stays.
+    if (i == 0) {
+      StartFlags warm;
+      warm.bRelease = true;
+      HANDLE t = CreateThread(nullptr, 0, MarkStartedThenHold, &warm, 0, nullptr);
+      WaitForSingleObject(t, INFINITE);
+      CloseHandle(t);
+    }
+    const int32_t nBefore = GetProgramHeap().GetBytesInUse();
+    StartFlags f;
+    HANDLE t = CreateThread(nullptr, 0, MarkStartedThenHold, &f, CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(t, nullptr);
+    const int32_t nCreated = GetProgramHeap().GetBytesInUse();
+    ResumeThread(t);
+    while (!f.bStarted) std::this_thread::yield();
+    EXPECT_EQ(GetProgramHeap().GetBytesInUse(), nCreated) << i;  // nothing freed by the start
+    f.bRelease = true;
+    EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(t);
+    EXPECT_EQ(GetProgramHeap().GetBytesInUse(), nBefore) << i;  // the record went with the handle
+  }
+}
+
+TEST(Win32Sync, AWaitLeavesTheProgramHeapCountAlone) {
+  HANDLE ev = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const int32_t nBefore = GetProgramHeap().GetBytesInUse();
+  EXPECT_EQ(WaitForSingleObject(ev, 1), WAIT_TIMEOUT);  // the first waiter of the event
+  EXPECT_EQ(GetProgramHeap().GetBytesInUse(), nBefore);
+  CloseHandle(ev);
 }
 
 TEST(Win32Sync, TlsAndCriticalSection) {
