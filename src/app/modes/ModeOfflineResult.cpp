@@ -289,6 +289,35 @@ int32_t COrv7ModeOfflineResult::SignIn() {
   return 0;
 }
 
+// Steps 1-4 of the ranking and statistics states: close the session, then sign in; step 7 once
+// signed in, the results screen when either fails.
+void COrv7ModeOfflineResult::StepCloseAndSignIn(int32_t* pStep) {
+  switch (*pStep) {
+    case 1:
+      m_nCloseStep = 0;
+      *pStep = 2;
+      break;
+    case 2: {
+      const int32_t n = CloseSession();
+      if (n == 1) *pStep = 3;
+      else if (n == -1) ChangeState(&COrv7ModeOfflineResult::StateResult);
+      break;
+    }
+    case 3:
+      m_nSignInStep = 0;
+      *pStep = 4;
+      break;
+    case 4: {
+      const int32_t n = SignIn();
+      if (n == 1) *pStep = 7;
+      else if (n == -1 || n == -2) ChangeState(&COrv7ModeOfflineResult::StateResult);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 int32_t COrv7ModeOfflineResult::StateRanking(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     m_nUploadKind = 1;
@@ -309,25 +338,11 @@ int32_t COrv7ModeOfflineResult::StateRanking(int32_t nEvent) {
   COrv7Ranking* pRanking = COrv7Ranking::GetInstance();
   switch (m_nRankingStep) {
     case 1:
-      m_nCloseStep = 0;
-      m_nRankingStep = 2;
-      break;
-    case 2: {
-      const int32_t n = CloseSession();
-      if (n == 1) m_nRankingStep = 3;
-      else if (n == -1) ChangeState(&COrv7ModeOfflineResult::StateResult);
-      break;
-    }
+    case 2:
     case 3:
-      m_nSignInStep = 0;
-      m_nRankingStep = 4;
+    case 4:
+      StepCloseAndSignIn(&m_nRankingStep);
       break;
-    case 4: {
-      const int32_t n = SignIn();
-      if (n == 1) m_nRankingStep = 7;
-      else if (n == -1 || n == -2) ChangeState(&COrv7ModeOfflineResult::StateResult);
-      break;
-    }
     case 7: m_nRankingStep = pRanking ? 8 : 14; break;
     case 8:
       if (!pRanking) {
@@ -422,25 +437,11 @@ int32_t COrv7ModeOfflineResult::StateStats(int32_t nEvent) {
   COrv7MessageWindow& msg = Messages();
   switch (m_nStatsStep) {
     case 1:
-      m_nCloseStep = 0;
-      m_nStatsStep = 2;
-      break;
-    case 2: {
-      const int32_t n = CloseSession();
-      if (n == 1) m_nStatsStep = 3;
-      else if (n == -1) ChangeState(&COrv7ModeOfflineResult::StateResult);
-      break;
-    }
+    case 2:
     case 3:
-      m_nSignInStep = 0;
-      m_nStatsStep = 4;
+    case 4:
+      StepCloseAndSignIn(&m_nStatsStep);
       break;
-    case 4: {
-      const int32_t n = SignIn();
-      if (n == 1) m_nStatsStep = 7;
-      else if (n == -1 || n == -2) ChangeState(&COrv7ModeOfflineResult::StateResult);
-      break;
-    }
     case 7:
       if (ORV::GetDplList().ContainsDpl(kStatsSwitchPackage)) {
         uipack::Request(kStatsSwitchPackage);

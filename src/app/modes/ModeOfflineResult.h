@@ -25,6 +25,7 @@ public:
   int32_t CloseSession();
   // 0 continue, 1 signed in and connected, -1 failed, -2 declined.
   int32_t SignIn();
+  void StepCloseAndSignIn(int32_t* pStep);
   // 0 pending, 1 connected, -1 failed, -2 the user is not signed in to the online service.
   int32_t CheckConnection();
 
