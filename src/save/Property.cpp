@@ -77,6 +77,18 @@ int32_t COrv7Property::GetPlayerAircraftId() { return GetCurrentSetupRecord().an
 int32_t COrv7Property::GetPlayerArmsId() { return GetCurrentSetupRecord().anWord[6]; }
 int32_t COrv7Property::GetSecondAircraftId() { return GetCurrentSetupRecord().anWord[24]; }
 
+void COrv7Property::ApplyPlaySelections() {
+  SOrv7CurrentSetup& setup = GetCurrentSetupRecord();
+  const SOrv7PlayRecord& play = GetCurrentPlay();
+  setup.anWord[5] = play.aSelect[0].m_nAircraftId;
+  setup.anWord[6] = play.aSelect[0].m_nArmsId;
+  setup.anWord[24] = play.aSelect[1].m_nAircraftId;
+  setup.anWord[25] = play.aSelect[1].m_nArmsId;
+  static_assert(sizeof(setup.abPlayerSetup) == sizeof(play.aSelect[0].m_abCustomize));
+  std::memcpy(setup.abPlayerSetup, play.aSelect[0].m_abCustomize, sizeof(setup.abPlayerSetup));
+  std::memcpy(setup.abSecondSetup, play.aSelect[1].m_abCustomize, sizeof(setup.abSecondSetup));
+}
+
 COrv7SavePropertySelectAircraft& SaveData::GetCurrentPlayerSetup() {
   return COrv7Property::GetInstance().GetCurrentPlay().aSelect[0];
 }

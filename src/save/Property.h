@@ -89,6 +89,9 @@ public:
   static int32_t GetPlayerAircraftId();
   static int32_t GetPlayerArmsId();
   static int32_t GetSecondAircraftId();
+  // Copies the current play's two selections (aircraft id, arms id, set-up block) into the
+  // current set-up record that the getters above and the loaders read.
+  void ApplyPlaySelections();
 };
 
 namespace SaveData {

@@ -4,7 +4,7 @@
 //   missiontable --aircraft <aircraft.txt> <out>
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
-//   number, columns <value...> (the per-mission table: phase packages by column).
+//   number, default_aircraft (the aircraft's base number), columns <value...> (the per-mission table: phase packages by column).
 // Numbers are decimal or 0x hexadecimal; '#' starts a comment line. The table is a 12-byte
 // header (record count at 8), the 212-byte records, then the per-mission tables; a record's
 // table offset counts from the start of the table.
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     const char* pszKey;
     uint32_t uOffset;
   } kFields[] = {{"flags", 0x24}, {"category", 0x28}, {"package", 0x2C}, {"phase_bound", 0x34},
-                 {"group", 0x40}, {"number", 0x5C},   {"map", 0x60},     {"hangar", 0x6C}};
+                 {"group", 0x40}, {"default_aircraft", 0x4C}, {"number", 0x5C},   {"map", 0x60},     {"hangar", 0x6C}};
   std::vector<Mission> missions;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {

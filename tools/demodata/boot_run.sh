@@ -61,15 +61,19 @@ in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mod
   "movie 103 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
   "movie 103 loaded" "process exit 0"
 
-# New campaign and free mission from the top menu: through the check points, cut-scenes and
-# aircraft selection to the mission, whose aircraft the demo data lacks, and back to the menu.
+# New campaign from the top menu: through the check points, cut-scenes and aircraft selection
+# to campaign mission 1 with the demo aircraft, which plays until the frames run out.
 ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 timeout 60 "$orv7" 2>"$work/campaign.log"
 check "campaign run exits 0" 0 $?
-in_order "title to the campaign mission and back" "$work/campaign.log" 'entered mode "MainMenuStart"' \
+in_order "title to the campaign mission" "$work/campaign.log" 'entered mode "MainMenuStart"' \
   'entered mode "CampaignEntryPoint"' 'entered mode "CampaignCutScene1"' 'entered mode "CampaignCutOnlyACSel"' \
   'entered mode "ACSelectCampaign"' 'entered mode "CampaignCutScene2"' 'entered mode "LoadingCampaignGame"' \
-  'entered mode "CampaignGame"' 'entered mode "InterruptShiftDLCLoadError"' 'entered mode "MainMenuReturn"' \
-  "process exit 0"
+  'entered mode "CampaignGame"' "process exit 0"
+if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; then
+  echo "FAILED: the campaign mission took the content-load error route"; cat "$work/campaign.log"; fail=1
+fi
+# Free mission from the top menu: no aircraft is chosen (the selection screen reports no
+# choice), so the load fails and the run goes back to the menu.
 ORV_UI_SCRIPT="101=0,102=1,103/5=5,7000/5=2" ORV_SIM_FRAMES=600 timeout 60 "$orv7" 2>"$work/free.log"
 check "free-mission run exits 0" 0 $?
 in_order "title to the free mission and back" "$work/free.log" 'entered mode "MainMenuStart"' \

@@ -48,4 +48,14 @@ has "the worker reports the missing package" "$work/no-debris.log" \
 has "the worker loads the other five" "$work/no-debris.log" "Init worker: done, 5 of 6 packages loaded"
 has "the title is reached" "$work/no-debris.log" 'entered mode "MainMenuStart"'
 
+# Without the demo aircraft's first package: the campaign mission's load fails, the game mode
+# takes the content-load error route back to the menu.
+build no-aircraft aircraft_3_a
+cd "$work/no-aircraft"
+ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 timeout 60 "$orv7" 2>"$work/no-aircraft.log"
+check "run without the aircraft package exits 0" 0 $?
+has "the campaign game is entered" "$work/no-aircraft.log" 'entered mode "CampaignGame"'
+has "the content-load error route is taken" "$work/no-aircraft.log" 'entered mode "InterruptShiftDLCLoadError"'
+has "the menu is reached again" "$work/no-aircraft.log" 'entered mode "MainMenuReturn"'
+
 exit $fail

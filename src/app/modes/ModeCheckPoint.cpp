@@ -108,6 +108,7 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
           record.aSelect[0].CopyFrom(record.aSelect[1]);
           record.aSelect[1].Reset();
         }
+        property.ApplyPlaySelections();
         if (COrv7Property::GetPlayerAircraftId() != 0) bResetAircraft = false;
       }
       record.bResume = 0;
@@ -179,6 +180,7 @@ int32_t COrv7ModeCheckPoint::StateUpdate(int32_t nEvent) {
       }
     }
   }
+  property.ApplyPlaySelections();
   this->ChangeState(&COrv7ModeCheckPoint::StateFinish);
   return 0;
 }

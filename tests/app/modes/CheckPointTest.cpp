@@ -128,6 +128,8 @@ TEST_F(CheckPointTest, DefaultSelectionsTakeTheirWeaponsFromTheLists) {
     EXPECT_EQ(Campaign().aSelect[0].m_nArmsId, c.nWeapon0) << c.nPlayerAircraft;
     EXPECT_EQ(Campaign().aSelect[1].m_nAircraftId, (9 << 16) | 1);
     EXPECT_EQ(Campaign().aSelect[1].m_nArmsId, c.nWeapon1);
+    EXPECT_EQ(COrv7Property::GetPlayerArmsId(), c.nWeapon0);
+    EXPECT_EQ(COrv7Property::GetSecondAircraftId(), (9 << 16) | 1);
     int32_t nBlockId = 0;
     std::memcpy(&nBlockId, Campaign().aSelect[0].m_abCustomize, 4);
     EXPECT_EQ(nBlockId, (7 << 16) | 1) << "a fresh setup block for the aircraft";
@@ -159,6 +161,8 @@ TEST_F(CheckPointTest, ContinueWithTheResumeFlagGoesStraightToLoadingKeepingTheA
     COrv7SuspensionManager::GetInstance().m_uFlags = 0;
     EXPECT_EQ(Run("CampaignEntryPointContinue"), bResume ? "LoadingCampaignGame" : "CampaignCutScene1");
     EXPECT_EQ(Campaign().aSelect[0].m_nAircraftId, bResume ? 1234 : (7 << 16) | 1);
+    // The loaders and the game read the selection through the current set-up record.
+    EXPECT_EQ(COrv7Property::GetPlayerAircraftId(), Campaign().aSelect[0].m_nAircraftId);
     EXPECT_EQ(COrv7SuspensionManager::GetInstance().m_uFlags & 1u, bResume ? 1u : 0u);
     EXPECT_EQ(Campaign().nMissionId, 2);
   }
