@@ -1,5 +1,6 @@
 #include "xinput/xinput.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +25,20 @@ struct Port {
   unsigned nGetCalls = 0;
 };
 
+// One step of a timed pad script: from this pumped frame on the port holds these controls.
+struct ScriptStep {
+  uint32_t nFrame;
+  DWORD dwPort;
+  XINPUT_GAMEPAD pad;
+};
+
 struct State {
   std::mutex lock;
   bool bEnvRead = false;
   bool bReport = false;
   Port ports[XUSER_MAX_COUNT];
+  std::vector<ScriptStep> script;
+  size_t nNextStep = 0;
 };
 State& St() {
   static State s;
@@ -46,14 +56,39 @@ void ExitReport() {
     std::fprintf(stderr, "[xinput] pad %u: %u states read, %zu motor sends, %zu above zero (last %u/%u)\n", i,
                  p.nGetCalls, p.setCalls.size(), nRunning, p.motors.wLeftMotorSpeed, p.motors.wRightMotorSpeed);
   }
+  if (!s.script.empty()) {
+    std::fprintf(stderr, "[xinput] script: %zu of %zu steps played\n", s.nNextStep, s.script.size());
+  }
 }
 
-// ORV_XINPUT_PADS: "port[:buttons[:lx,ly,rx,ry[:lt,rt]]];..." with numbers in C notation, e.g.
-// "0:0x1000;2" plugs pads 0 and 2 and holds A on pad 0.
-void ReadEnvLocked(State& s) {
-  if (s.bEnvRead) return;
-  s.bEnvRead = true;
-  const char* pEnv = std::getenv("ORV_XINPUT_PADS");
+// One pad entry "port[:buttons[:lx,ly,rx,ry[:lt,rt]]]" (numbers in C notation); false for a
+// port outside 0..3 or no number.
+bool ParsePad(const char* p, DWORD* pdwPort, XINPUT_GAMEPAD* pPad) {
+  long v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  int n = 0;
+  while (*p && n < 9) {
+    char* pEnd = nullptr;
+    v[n++] = std::strtol(p, &pEnd, 0);
+    if (pEnd == p) break;
+    p = pEnd;
+    if (*p == ':' || *p == ',') ++p;
+  }
+  if (n < 1 || v[0] < 0 || v[0] >= static_cast<long>(XUSER_MAX_COUNT)) return false;
+  *pdwPort = static_cast<DWORD>(v[0]);
+  pPad->wButtons = static_cast<WORD>(v[1]);
+  pPad->sThumbLX = static_cast<SHORT>(v[2]);
+  pPad->sThumbLY = static_cast<SHORT>(v[3]);
+  pPad->sThumbRX = static_cast<SHORT>(v[4]);
+  pPad->sThumbRY = static_cast<SHORT>(v[5]);
+  pPad->bLeftTrigger = static_cast<BYTE>(v[6]);
+  pPad->bRightTrigger = static_cast<BYTE>(v[7]);
+  return true;
+}
+
+// Calls f on each non-empty ';'-separated entry of the variable.
+template <typename F>
+void ForEachEntry(const char* pszName, F&& f) {
+  const char* pEnv = std::getenv(pszName);
   if (!pEnv || !*pEnv) return;
   std::string all(pEnv);
   size_t start = 0;
@@ -62,36 +97,67 @@ void ReadEnvLocked(State& s) {
     if (end == std::string::npos) end = all.size();
     std::string entry = all.substr(start, end - start);
     start = end + 1;
-    if (entry.empty()) continue;
-    long v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    int n = 0;
-    const char* p = entry.c_str();
-    while (*p && n < 9) {
-      char* pEnd = nullptr;
-      v[n++] = std::strtol(p, &pEnd, 0);
-      if (pEnd == p) break;
-      p = pEnd;
-      if (*p == ':' || *p == ',') ++p;
-    }
-    if (n < 1 || v[0] < 0 || v[0] >= XUSER_MAX_COUNT) continue;
-    Port& port = s.ports[v[0]];
+    if (!entry.empty()) f(entry);
+  }
+}
+
+// ORV_XINPUT_PADS: "port[:buttons[:lx,ly,rx,ry[:lt,rt]]];..." with numbers in C notation, e.g.
+// "0:0x1000;2" plugs pads 0 and 2 and holds A on pad 0.
+// ORV_XINPUT_SCRIPT: "frame@port[:buttons[:lx,ly,rx,ry[:lt,rt]]];..." plugs each port it names
+// from the start (controls at rest) and gives it the entry's controls once the window has pumped
+// that many frames; entries must come in frame order (others are skipped).
+void ReadEnvLocked(State& s) {
+  if (s.bEnvRead) return;
+  s.bEnvRead = true;
+  ForEachEntry("ORV_XINPUT_PADS", [&](const std::string& entry) {
+    DWORD dwPort = 0;
+    XINPUT_GAMEPAD pad{};
+    if (!ParsePad(entry.c_str(), &dwPort, &pad)) return;
+    Port& port = s.ports[dwPort];
     port.bConnected = true;
     port.state.dwPacketNumber = 1;
-    XINPUT_GAMEPAD& g = port.state.Gamepad;
-    g.wButtons = static_cast<WORD>(v[1]);
-    g.sThumbLX = static_cast<SHORT>(v[2]);
-    g.sThumbLY = static_cast<SHORT>(v[3]);
-    g.sThumbRX = static_cast<SHORT>(v[4]);
-    g.sThumbRY = static_cast<SHORT>(v[5]);
-    g.bLeftTrigger = static_cast<BYTE>(v[6]);
-    g.bRightTrigger = static_cast<BYTE>(v[7]);
+    port.state.Gamepad = pad;
     s.bReport = true;
-  }
+  });
+  int nEntry = 0;
+  ForEachEntry("ORV_XINPUT_SCRIPT", [&](const std::string& entry) {
+    ++nEntry;
+    char* pEnd = nullptr;
+    const unsigned long nFrame = std::strtoul(entry.c_str(), &pEnd, 0);
+    DWORD dwPort = 0;
+    XINPUT_GAMEPAD pad{};
+    const bool bOrdered = s.script.empty() || nFrame >= s.script.back().nFrame;
+    if (pEnd == entry.c_str() || *pEnd != '@' || nFrame > 0xFFFFFFFFul || !bOrdered ||
+        !ParsePad(pEnd + 1, &dwPort, &pad)) {
+      std::fprintf(stderr, "[xinput] script entry %d \"%s\" skipped\n", nEntry, entry.c_str());
+      return;
+    }
+    s.script.push_back({static_cast<uint32_t>(nFrame), dwPort, pad});
+    Port& port = s.ports[dwPort];
+    if (!port.bConnected) {
+      port.bConnected = true;
+      port.state.dwPacketNumber = 1;
+    }
+    s.bReport = true;
+  });
   if (s.bReport) win32sim::AddExitReport(ExitReport);
+}
+
+// Applies the script steps whose frame has come.
+void StepScriptLocked(State& s) {
+  if (s.nNextStep >= s.script.size()) return;
+  const uint32_t nNow = win32sim::GetPumpedFrames();
+  while (s.nNextStep < s.script.size() && s.script[s.nNextStep].nFrame <= nNow) {
+    const ScriptStep& step = s.script[s.nNextStep++];
+    Port& port = s.ports[step.dwPort];
+    port.state.Gamepad = step.pad;
+    ++port.state.dwPacketNumber;
+  }
 }
 
 Port* Find(State& s, DWORD dwPort) {
   ReadEnvLocked(s);
+  StepScriptLocked(s);
   return dwPort < XUSER_MAX_COUNT ? &s.ports[dwPort] : nullptr;
 }
 
@@ -209,5 +275,7 @@ void Reset() {
   std::lock_guard<std::mutex> lock(s.lock);
   s.bEnvRead = true;
   for (Port& p : s.ports) p = Port{};
+  s.script.clear();
+  s.nNextStep = 0;
 }
 }  // namespace xinputsim

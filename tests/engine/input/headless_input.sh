@@ -36,4 +36,16 @@ else
   echo "FAILED: joystick not polled"; fail=1
 fi
 [ "$fail" = 0 ] || cat "$work/run.log"
+
+# A timed pad script: pad 0 is plugged at rest, holds A from frame 5 and lets go at frame 10;
+# the third entry comes out of frame order and is skipped; the last one's frame never comes.
+ORV_SIM_FRAMES=$frames ORV_XINPUT_SCRIPT="5@0:0x1000;10@0:0:0,0;8@0:0x2000;1000@0:0x1000" timeout 60 "$orv7" \
+  2>"$work/script.log"
+rc=$?
+if [ "$rc" != 0 ]; then echo "FAILED: script run exit code $rc"; fail=1; else echo "ok: script run exit 0"; fi
+for text in "CControllerManagerX360: active device class 0" '[xinput] script entry 3 "8@0:0x2000" skipped' \
+  "[xinput] script: 2 of 3 steps played"; do
+  if grep -qF -- "$text" "$work/script.log"; then echo "ok: $text"; else echo "FAILED: no \"$text\""; fail=1; fi
+done
+[ "$fail" = 0 ] || cat "$work/script.log"
 exit $fail
