@@ -1,10 +1,13 @@
 // Internal links between the Win32 stand-in's files.
 #pragma once
+#include <cstdint>
 
 namespace win32detail {
 void ResetWindows();
 void ResetKeyboard();
 void ResetMisc();
+// The most frames any thread has pumped (the headless run's frame count, read from any thread).
+uint32_t MostPumpedFrames();
 // Prints a line of what the platform saw to standard error, prefixed "[win32] ".
 void Report(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace win32detail

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -265,8 +266,34 @@ DWORD GetTickCount() {
   return static_cast<DWORD>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
+namespace {
+// ORV_SIM_CLOCK: frames a second of the simulated performance counter (1 to 1000; 0 real clock).
+std::atomic<uint32_t> g_nSimClockHz{0};
+std::once_flag g_simClockRead;
+uint32_t SimClockHz() {
+  std::call_once(g_simClockRead, [] {
+    if (const char* p = std::getenv("ORV_SIM_CLOCK")) {
+      const unsigned long n = std::strtoul(p, nullptr, 10);
+      if (n >= 1 && n <= 1000 && g_nSimClockHz.load() == 0) g_nSimClockHz.store(static_cast<uint32_t>(n));
+    }
+  });
+  return g_nSimClockHz.load(std::memory_order_relaxed);
+}
+}  // namespace
+
+namespace win32sim {
+void SetSimulatedClock(uint32_t nHz) {
+  SimClockHz();
+  g_nSimClockHz.store(nHz <= 1000 ? nHz : 1000);
+}
+}  // namespace win32sim
+
 BOOL QueryPerformanceCounter(LARGE_INTEGER* pCount) {
   if (!pCount) return FALSE;
+  if (const uint32_t nHz = SimClockHz(); nHz != 0) {
+    pCount->QuadPart = static_cast<LONGLONG>(static_cast<uint64_t>(win32detail::MostPumpedFrames()) * 1000000000ull / nHz);
+    return TRUE;
+  }
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   pCount->QuadPart = static_cast<LONGLONG>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;

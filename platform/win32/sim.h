@@ -17,6 +17,12 @@ void Reset();
 // first window; 0 never. The headless run reads it from ORV_SIM_FRAMES.
 void SetCloseAfterFrames(uint32_t nFrames);
 uint32_t GetPumpedFrames();
+// The most frames any thread has pumped (what timed stand-in scripts count).
+uint32_t GetMostPumpedFrames();
+// A simulated performance counter: with nHz > 0 QueryPerformanceCounter reads the frames pumped
+// so far as 1/nHz s each, whatever the wall clock; 0 reads the real clock. The headless run reads
+// it from ORV_SIM_CLOCK.
+void SetSimulatedClock(uint32_t nHz);
 
 // Posts a message as a real platform would (appends to the window thread's queue).
 void InjectMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -48,6 +48,7 @@ const HWND kDesktop = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x0FFF0));
 
 std::recursive_mutex g_lock;
 std::condition_variable_any g_posted;
+std::atomic<uint32_t> g_nMostPumped{0};
 std::map<std::string, WindowClass> g_classes;
 std::map<uintptr_t, Window> g_windows;
 std::map<std::thread::id, Queue> g_queues;
@@ -134,11 +135,13 @@ bool TakeLocked(Queue& q, MSG* pMsg, HWND hWnd, UINT uMin, UINT uMax, bool bRemo
 }  // namespace
 
 namespace win32detail {
+uint32_t MostPumpedFrames() { return g_nMostPumped.load(std::memory_order_relaxed); }
 void ResetWindows() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   g_classes.clear();
   g_windows.clear();
   g_queues.clear();
+  g_nMostPumped.store(0);
   g_nextWindow = kFirstWindow;
   g_hFirstWindow = nullptr;
   g_hActive = nullptr;
@@ -156,6 +159,7 @@ void SetCloseAfterFrames(uint32_t nFrames) {
   g_bCloseRead = true;
   g_nCloseAfter = nFrames;
 }
+uint32_t GetMostPumpedFrames() { return win32detail::MostPumpedFrames(); }
 uint32_t GetPumpedFrames() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   return g_queues[std::this_thread::get_id()].nPumped;
@@ -503,6 +507,7 @@ BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT u
   if (TakeLocked(q, pMsg, hWnd, uFilterMin, uFilterMax, (uRemove & PM_REMOVE) != 0)) return TRUE;
   // An empty queue ends one pump: that is the headless run's frame count.
   ++q.nPumped;
+  if (q.nPumped > g_nMostPumped.load(std::memory_order_relaxed)) g_nMostPumped.store(q.nPumped, std::memory_order_relaxed);
   CheckClose(q);
   return FALSE;
 }

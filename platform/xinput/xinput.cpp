@@ -146,7 +146,7 @@ void ReadEnvLocked(State& s) {
 // Applies the script steps whose frame has come.
 void StepScriptLocked(State& s) {
   if (s.nNextStep >= s.script.size()) return;
-  const uint32_t nNow = win32sim::GetPumpedFrames();
+  const uint32_t nNow = win32sim::GetMostPumpedFrames();
   while (s.nNextStep < s.script.size() && s.script[s.nNextStep].nFrame <= nNow) {
     const ScriptStep& step = s.script[s.nNextStep++];
     Port& port = s.ports[step.dwPort];

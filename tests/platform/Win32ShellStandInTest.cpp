@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win32/keyboard.h"
@@ -160,6 +161,34 @@ TEST(Win32Misc, MessageBoxIsRecordedAndAnswersAsSet) {
   EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDNO);
   ASSERT_EQ(win32sim::MessageBoxes().size(), 1u);
   EXPECT_EQ(win32sim::MessageBoxes()[0].caption, "caption");
+  win32sim::Reset();
+}
+
+// The simulated clock counts pumped frames of any thread, never the wall clock.
+TEST(Win32Clock, TheSimulatedCounterAdvancesByPumpedFramesOnly) {
+  win32sim::Reset();
+  win32sim::SetSimulatedClock(60);
+  LARGE_INTEGER a, b, f;
+  ASSERT_TRUE(QueryPerformanceFrequency(&f));
+  ASSERT_TRUE(QueryPerformanceCounter(&a));
+  EXPECT_EQ(a.QuadPart, 0);
+  MSG msg;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  Sleep(5);
+  ASSERT_TRUE(QueryPerformanceCounter(&b));
+  EXPECT_EQ(b.QuadPart, f.QuadPart / 20) << "three frames at 60 Hz";
+  EXPECT_EQ(win32sim::GetMostPumpedFrames(), 3u);
+  // Another thread reads the same count.
+  LONGLONG nOther = -1;
+  std::thread([&] {
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    nOther = c.QuadPart;
+  }).join();
+  EXPECT_EQ(nOther, b.QuadPart);
+  win32sim::SetSimulatedClock(0);
+  ASSERT_TRUE(QueryPerformanceCounter(&a));
+  EXPECT_GT(a.QuadPart, f.QuadPart / 20) << "the real monotonic clock again";
   win32sim::Reset();
 }
 
