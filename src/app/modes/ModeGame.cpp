@@ -12,6 +12,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/object/AircraftInformation.h"
+#include "game/object/ObjManager.h"
 #include "movie/CinemaInfoManager.h"
 #include "net/KelvNetwork2.h"
 #include "online/NetGame.h"
@@ -189,6 +190,7 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
     m_pFramework = new COrv7GameFramework();
     m_pFramework->Build();
     m_pFramework->Reset(COrv7Property::GetInstance().GetCurrentPlay().bResume ? 3 : 0);
+    m_flightLog.Reset();
     m_timer.SetOwnerValue(IsOnlinePlay() ? 512000 : 51200);
     m_timer.Restart();
   } else if (nEvent == kFsmTick) {
@@ -207,7 +209,10 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
       m_nPauseCounter = 0;
     }
     if (IsInterruptRequested()) m_pFramework->RequestEnd();
-    m_pFramework->Step(ORV::CGlobalTimer::GetInstance().GetFrameDelta());
+    const float fDelta = ORV::CGlobalTimer::GetInstance().GetFrameDelta();
+    m_pFramework->Step(fDelta);
+    const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+    m_flightLog.Step(fDelta, pObjects ? pObjects->GetPlayerObj() : nullptr);
     if (m_pFramework->HasEnded()) {
       ORV::COrv7GameResourceLoader* p = Loader();
       if (IsOnlinePlay() && p && p->CancelAircraftChangeLoads() != 1) return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/ModeBase.h"
+#include "app/modes/FlightLog.h"
 #include "core/Clock.h"
 
 class COrv7GameFramework;
@@ -58,6 +59,7 @@ public:
   ORV::Util::COrv7ElapsedTimer m_timer;
   int32_t m_nPauseCounter = 0;
   int32_t m_nStep = 0;
+  COrv7FlightLog m_flightLog;
 };
 
 // Arguments: 1 termination, 2 own invitation, 3 other's invitation, 4 content load error,
