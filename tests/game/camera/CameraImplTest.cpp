@@ -221,4 +221,74 @@ TEST(CameraImplTest, PassStartCapturesTheFollowedHeading) {
   EXPECT_NEAR(m.row[2].x, std::sin(1.0f), 1e-5f);
 }
 
+TEST(CameraImplTest, LookAtKindsFaceTheirTarget) {
+  camerafakes::ObjectScope scope;
+  camerafakes::PlayerFake player;
+  scope.Add(&player);
+  ORV::COrv7ObjBase followed;
+  followed.m_nCategory = ORV::kObjCategoryAircraft;  // its aim point is its position
+  followed.m_current.m_mtxRotation.SetIdentity();
+  followed.m_current.m_vPosition = {0.0f, 50.0f, 0.0f, 1.0f};
+  scope.Add(&followed);
+  COrv7CameraGame owner(0, nullptr);
+  TestView view(&owner, nullptr);
+  view.SetFollowedObject(&followed);
+  Pass pass(7);
+  view.SetPassData(0, &pass.record, "look");  // reference := the followed frame
+  view.PlayPass(1.0f, 0, nullptr, nullptr, false);
+  const zylib::Vector4& p = owner.m_locator.m_vPosition;
+  EXPECT_FLOAT_EQ(p.x, 2.0f);
+  EXPECT_FLOAT_EQ(p.y, 54.0f);
+  EXPECT_FLOAT_EQ(p.z, 6.0f);
+  // The camera looks down -Z: its Z row points away from the target.
+  const zylib::Vector4& z = owner.m_locator.m_mtxRotation.row[2];
+  const float n = std::sqrt(4.0f + 16.0f + 36.0f);
+  EXPECT_NEAR(z.x, 2.0f / n, 1e-4f);
+  EXPECT_NEAR(z.y, 4.0f / n, 1e-4f);
+  EXPECT_NEAR(z.z, 6.0f / n, 1e-4f);
+  EXPECT_EQ(owner.m_vTarget.y, 50.0f);
+  EXPECT_EQ(owner.m_vTarget.w, 1.0f);
+}
+
+TEST(CameraImplTest, HeldOrientationIsCapturedOnTheFirstFrame) {
+  camerafakes::ObjectScope scope;
+  ORV::COrv7ObjBase followed;
+  followed.m_current.m_mtxRotation.SetRotationY(0.3f);
+  scope.Add(&followed);
+  COrv7CameraGame owner(0, nullptr);
+  TestView view(&owner, nullptr);
+  view.SetFollowedObject(&followed);
+  view.SetHoldOrientation(true);
+  Pass pass(15);
+  view.SetPassData(0, &pass.record, "hold");
+  view.PlayPass(0.5f, 0, nullptr, nullptr, false);
+  const float fFirst = owner.m_locator.m_mtxRotation.row[2].x;
+  EXPECT_NEAR(fFirst, std::sin(0.3f), 1e-5f);
+  followed.m_current.m_mtxRotation.SetRotationY(1.2f);
+  view.PlayPass(0.0f, 0, nullptr, nullptr, false);
+  EXPECT_EQ(owner.m_locator.m_mtxRotation.row[2].x, fFirst);
+  // The identity flag overrides it.
+  view.PlayPass(0.0f, 0, nullptr, nullptr, true);
+  EXPECT_EQ(owner.m_locator.m_mtxRotation.row[2].x, 0.0f);
+}
+
+TEST(CameraImplTest, UnplacedKindsKeepThePoseButPassTheFieldOfView) {
+  camerafakes::ObjectScope scope;
+  camerafakes::PlayerFake player;
+  scope.Add(&player);
+  ORV::COrv7ObjBase followed;
+  scope.Add(&followed);
+  for (int32_t nKind : {21, 22, 4, 24}) {
+    COrv7CameraGame owner(0, nullptr);
+    TestView view(&owner, nullptr);
+    view.SetFollowedObject(&followed);
+    view.m_mtxPose.row[3] = {1.0f, 1.0f, 1.0f, 1.0f};
+    Pass pass(nKind);
+    view.SetPassData(0, &pass.record, "unplaced");
+    view.PlayPass(1.0f, 0, nullptr, nullptr, false);
+    EXPECT_EQ(owner.m_locator.m_vPosition.x, 1.0f) << nKind;
+    EXPECT_NEAR(owner.m_fFieldOfView, 42.0f * 0.017453292f, 1e-5f) << nKind;
+  }
+}
+
 }  // namespace
