@@ -2,6 +2,8 @@
 
 #include "game/camera/Camera.h"
 #include "game/camera/CameraDirectorTrace.h"
+#include "game/camera/CameraViewMath.h"
+#include "game/object/ObjBase.h"
 
 namespace ORV {
 
@@ -23,7 +25,24 @@ int32_t COrv7CameraGameDirector::GetCameraNumber() const {
 
 void COrv7CameraGameDirector::Initialize(int32_t nMode) {
   COrv7CameraDirector::Initialize(nMode);
+  m_followSet.Reset();
   ++m_nInitializes;
+}
+
+void COrv7CameraGameDirector::RequestOnlineResultCamera(bool b) {
+  m_eventContext.resultPass = b ? -1 : 426;
+  RaiseEvent(51);
+}
+
+void COrv7CameraGameDirector::RequestAircraftFocus(COrv7ObjBase* pAircraft, int32_t nPass) {
+  const bool bFlag = pAircraft && (pAircraft->m_uState & (1u << 30)) != 0;
+  m_eventContext.SetTarget(pAircraft, bFlag, false, false);
+  m_eventContext.passLabel = PassNumberToPassLabel(nPass);
+  RaiseEvent(28);
+}
+
+void COrv7CameraGameDirector::RaiseEvent(int32_t nEvent) {
+  if (m_nRaisedEvents < kRaisedEventCapacity) m_anRaisedEvents[m_nRaisedEvents++] = nEvent;
 }
 
 void COrv7CameraGameDirector::Finalize() { AppendCameraDirectorTrace('g'); }
