@@ -43,6 +43,7 @@ static_assert(kArenaNeeded <= COrv7CollisionWorld::kArenaBytes, "the collision a
 bool Finite3(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void RunJobs(CX360Job* const* ppJobs, int32_t n, bool bInPlace) {
+  if (n == 0) return;
   if (bInPlace) {
     for (int32_t i = 0; i < n; ++i) ppJobs[i]->Run();
     return;
@@ -455,7 +456,17 @@ void COrv7CollisionWorld::FindPairs() {
     job.uBoxBytes = static_cast<uint32_t>(sizeof(SCollisionBroadRecord) * job.nBoxes);
     apJobs[j] = &job;
   }
-  RunJobs(apJobs, kTestPairJobs, m_bInPlace);
+  if (m_nSegments > 0 && m_nBoxes > 0) {
+    RunJobs(apJobs, kTestPairJobs, m_bInPlace);
+  } else {
+    // Nothing can pair: the jobs would only write their counts.
+    for (int32_t j = 0; j < kTestPairJobs; ++j) {
+      COrv7TestPairJob& job = m_pTestPairJobs[j];
+      job.aOut[0].uWord2 = 0;
+      job.aOut[1].uWord2 = static_cast<uint32_t>(job.nBoxes);
+      job.aOut[2].uWord2 = static_cast<uint32_t>(job.nSegments);
+    }
+  }
   for (int32_t j = 0; j < kTestPairJobs; ++j) {
     const COrv7TestPairJob& job = m_pTestPairJobs[j];
     const int32_t n = job.GetEntryCount();
