@@ -23,11 +23,6 @@ void TouchBytes(const void* p, size_t n) {
 }
 void TouchV(const zylib::Vector4& v) { TouchBytes(&v, sizeof v); }
 
-uint16_t U16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
 
 COrv7CollisionSegment SegmentFrom(const uint8_t* p) {
   float f[9];
@@ -41,6 +36,13 @@ COrv7CollisionSegment SegmentFrom(const uint8_t* p) {
   s.clearance = f[7];
   s.flags = p[36];
   return s;
+}
+
+#if ORV_FUZZ_COLLISION == 0
+uint16_t U16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
 }
 
 void FuzzModel(const uint8_t* data, size_t size) {
@@ -79,14 +81,16 @@ void FuzzModel(const uint8_t* data, size_t size) {
   if (IntersectSphereModel(seg, m, mats.data(), &p, &n, &nPart)) TouchV(p);
   if (IntersectSweptSphereModel(seg, m, mats.data(), &p, &n, &nPart)) TouchV(p);
   if (ContactSegmentModel(seg, m, mats.data(), &p, &n)) TouchV(p);
-  m->MarkSmallParts(seg.radius);
   COrv7CollisionModel* c = m->Clone();
   if (c) {
     if (COrv7CollisionModel::Bind(c, m->GetSize()) != c) __builtin_trap();  // a clone binds as its source did
     delete[] reinterpret_cast<uint8_t*>(c);
   }
+  m->MarkSmallParts(seg.radius);
+  if (IntersectSegmentModel(seg, m, mats.data(), &p, &n, &nPart, false)) TouchV(p);
 }
 
+#else
 void FuzzHeightField(const uint8_t* data, size_t size) {
   if (size < 256 + 1 + 40) return;
   const COrv7CollisionSegment seg = SegmentFrom(data + 257);
@@ -112,6 +116,7 @@ void FuzzHeightField(const uint8_t* data, size_t size) {
   }
   f.Release();
 }
+#endif
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,8 @@
 #include "physics/collision/CollisionModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstring>
 #include <new>
 
@@ -38,9 +40,11 @@ bool Is3Magic(const uint8_t* p) {
   return std::memcmp(p, "COLF", 4) == 0 || std::memcmp(p, "COLG", 4) == 0 || std::memcmp(p, "COLH", 4) == 0;
 }
 
-// True when [nAt, nAt + nNeed) lies inside [0, uSize).
+// True when [nAt, nAt + nNeed) lies inside the block behind the header (whose fields Bind writes,
+// so that binding a bound block, or a copy of one, checks the same bytes).
 bool Inside(int64_t nAt, uint64_t nNeed, uint32_t uSize) {
-  return nAt >= 0 && static_cast<uint64_t>(nAt) <= uSize && nNeed <= uSize - static_cast<uint64_t>(nAt);
+  return nAt >= COrv7CollisionModel::kHeaderSize && static_cast<uint64_t>(nAt) <= uSize &&
+         nNeed <= uSize - static_cast<uint64_t>(nAt);
 }
 
 // Checks one triangle block at block offset uAt.
@@ -148,11 +152,17 @@ COrv7CollisionModel* COrv7CollisionModel::Bind(void* pBlock, uint32_t uLoadedSiz
   const uint32_t uParts = U16(b + 16), uMatrices = U16(b + 18);
   const uint32_t uTable = ORV::RelReadU32(b + 20);
   bool bOk = uSize >= kHeaderSize && uSize <= uLoadedSize && uMatrices <= kMaxMatrices &&
-             Inside(uTable, 8ull * uParts, uSize);
+             (uParts == 0 || Inside(uTable, 8ull * uParts, uSize));
+  std::vector<uint32_t> parts;
   for (uint32_t i = 0; bOk && i < uParts; ++i) {
     const uint32_t uAt = ORV::RelReadU32(b + uTable + 8 * i);
-    if (uAt != 0) bOk = CheckPart(b, uSize, uAt, uMatrices);
+    if (uAt == 0) continue;
+    bOk = CheckPart(b, uSize, uAt, uMatrices);
+    parts.push_back(uAt);
   }
+  // Part records may not overlap one another (their flag bytes are written later).
+  std::sort(parts.begin(), parts.end());
+  for (size_t i = 1; bOk && i < parts.size(); ++i) bOk = parts[i] - parts[i - 1] >= kPartSize;
   // Bounding radius from part 0.
   float fRadius = 0.0f;
   uint32_t uFirstBox = 0;
