@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include <cstring>
 #include <new>
@@ -47,14 +48,20 @@ bool Inside(int64_t nAt, uint64_t nNeed, uint32_t uSize) {
          nNeed <= uSize - static_cast<uint64_t>(nAt);
 }
 
+// Byte ranges that hold offsets, counts or indices: the flag bytes written after binding may not
+// fall into them.
+using Ranges = std::vector<std::pair<uint64_t, uint64_t>>;
+
 // Checks one triangle block at block offset uAt.
-bool CheckTriangleBlock(const uint8_t* b, uint32_t uSize, uint32_t uAt, bool bPackets) {
+bool CheckTriangleBlock(const uint8_t* b, uint32_t uSize, uint32_t uAt, bool bPackets, Ranges* pRanges) {
   if (!Inside(uAt, 16, uSize)) return false;
+  pRanges->emplace_back(uAt, uAt + 16ull);
   const uint8_t* h = b + uAt;
   if (bPackets) return Inside(uAt + 16ll, static_cast<uint64_t>(U16(h + 2)) * kPacketSize, uSize);
   const uint32_t nv = U16(h + 2), nn = U16(h + 4), nt = U16(h + 6);
   const uint64_t nTris = uAt + 16ull + 16ull * nv + 16ull * nn;
   if (!Inside(static_cast<int64_t>(nTris), 8ull * nt, uSize)) return false;
+  pRanges->emplace_back(nTris, nTris + 8ull * nt);
   for (uint32_t t = 0; t < nt; ++t) {
     const uint8_t* tri = b + nTris + 8ull * t;
     if (U16(tri) >= nv || U16(tri + 2) >= nv || U16(tri + 4) >= nv || U16(tri + 6) >= nn) return false;
@@ -62,7 +69,7 @@ bool CheckTriangleBlock(const uint8_t* b, uint32_t uSize, uint32_t uAt, bool bPa
   return true;
 }
 
-bool CheckPart(const uint8_t* b, uint32_t uSize, uint32_t uAt, uint32_t uMatrices) {
+bool CheckPart(const uint8_t* b, uint32_t uSize, uint32_t uAt, uint32_t uMatrices, Ranges* pRanges) {
   if (!Inside(uAt, kPartSize, uSize)) return false;
   const uint8_t* p = b + uAt;
   if (U16(p + 20) >= uMatrices) return false;
@@ -82,8 +89,9 @@ bool CheckPart(const uint8_t* b, uint32_t uSize, uint32_t uAt, uint32_t uMatrice
   if (nBlocks == 0) return true;
   const uint32_t uArray = ORV::RelReadU32(p + 8);
   if (!Inside(uArray, 4ull * nBlocks, uSize)) return false;
+  pRanges->emplace_back(uArray, uArray + 4ull * nBlocks);
   for (uint32_t n = 0; n < nBlocks; ++n)
-    if (!CheckTriangleBlock(b, uSize, ORV::RelReadU32(b + uArray + 4 * n), f & COrv7CollisionPart::kPackets))
+    if (!CheckTriangleBlock(b, uSize, ORV::RelReadU32(b + uArray + 4 * n), f & COrv7CollisionPart::kPackets, pRanges))
       return false;
   return true;
 }
@@ -154,15 +162,33 @@ COrv7CollisionModel* COrv7CollisionModel::Bind(void* pBlock, uint32_t uLoadedSiz
   bool bOk = uSize >= kHeaderSize && uSize <= uLoadedSize && uMatrices <= kMaxMatrices &&
              (uParts == 0 || Inside(uTable, 8ull * uParts, uSize));
   std::vector<uint32_t> parts;
+  Ranges ranges;
+  if (uParts > 0) ranges.emplace_back(uTable, uTable + 8ull * uParts);
   for (uint32_t i = 0; bOk && i < uParts; ++i) {
     const uint32_t uAt = ORV::RelReadU32(b + uTable + 8 * i);
     if (uAt == 0) continue;
-    bOk = CheckPart(b, uSize, uAt, uMatrices);
+    bOk = CheckPart(b, uSize, uAt, uMatrices, &ranges);
     parts.push_back(uAt);
   }
-  // Part records may not overlap one another (their flag bytes are written later).
+  // Part records may not overlap one another, and no part's flag byte (written after binding) may
+  // lie in a table, offset array, block header or triangle list.
   std::sort(parts.begin(), parts.end());
   for (size_t i = 1; bOk && i < parts.size(); ++i) bOk = parts[i] - parts[i - 1] >= kPartSize;
+  if (bOk) {
+    std::sort(ranges.begin(), ranges.end());
+    Ranges merged;
+    for (const auto& r : ranges) {
+      if (!merged.empty() && r.first <= merged.back().second)
+        merged.back().second = std::max(merged.back().second, r.second);
+      else
+        merged.push_back(r);
+    }
+    for (size_t i = 0; bOk && i < parts.size(); ++i) {
+      const uint64_t uFlag = parts[i] + 29ull;
+      auto it = std::upper_bound(merged.begin(), merged.end(), std::make_pair(uFlag, UINT64_MAX));
+      if (it != merged.begin() && uFlag < std::prev(it)->second) bOk = false;
+    }
+  }
   // Bounding radius from part 0.
   float fRadius = 0.0f;
   uint32_t uFirstBox = 0;

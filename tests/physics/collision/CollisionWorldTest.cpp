@@ -134,9 +134,14 @@ TEST_F(CollisionWorldTest, EqualOwnerIdsNeverPair) {
 TEST_F(CollisionWorldTest, ABodyKeepsItsFirstFourHits) {
   COrv7CollisionBody* s = w->CreateSegmentBody(NewSeg(P(-100, 0, 0), P(100, 0, 0)), 1, 1, 16, false);
   ASSERT_NE(s, nullptr);
-  for (int i = 0; i < 5; ++i)
-    ASSERT_NE(w->CreateProbe(NewSphere(-80.0f + 40.0f * i, 0, 0, 2), &zero, 16, 1, false, false), nullptr);
+  COrv7CollisionBody* first = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    COrv7CollisionBody* b = w->CreateProbe(NewSphere(-80.0f + 40.0f * i, 0, 0, 2), &zero, 16, 1, false, false);
+    ASSERT_NE(b, nullptr);
+    if (!first) first = b;
+  }
   w->Update();
+  EXPECT_EQ(first->uHitCount, 1);
   ASSERT_EQ(w->GetHitPairCount(), 5);
   ASSERT_EQ(s->uHitCount, 4);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(s->apHits[k], &w->GetPair(w->GetHitPairs()[k])->aContacts[0]) << k;
@@ -145,6 +150,7 @@ TEST_F(CollisionWorldTest, ABodyKeepsItsFirstFourHits) {
   w->ReleaseBody(s, 0);
   w->Update();
   EXPECT_EQ(w->GetHitPairCount(), 0);
+  EXPECT_EQ(first->uHitCount, 0);
 }
 
 TEST_F(CollisionWorldTest, WithoutPairsTheHeightFieldPassStillRuns) {
