@@ -5,7 +5,7 @@
 namespace {
 COrv7CollisionQuery s_aQueries[COrv7CollisionWorld::kMaxQueries];
 int32_t s_nQueries = 0;
-SCollisionPair s_aPairs[COrv7CollisionWorld::kMaxPairs];
+SCollisionPair s_aPairs[COrv7CollisionWorld::kMaxQueryPairs];
 int32_t s_nPairs = 0;
 }  // namespace
 
@@ -36,8 +36,8 @@ SCollisionPair COrv7CollisionWorld::GetContactPair(int32_t nPairId) {
   return s_aPairs[nPairId];
 }
 
-int32_t COrv7CollisionWorld::AddContactPair(COrv7CollisionBody* pFirst, COrv7CollisionBody* pSecond) {
-  if (s_nPairs >= kMaxPairs) return -1;
+int32_t COrv7CollisionWorld::AddContactPair(COrv7CollisionTarget* pFirst, COrv7CollisionTarget* pSecond) {
+  if (s_nPairs >= kMaxQueryPairs) return -1;
   s_aPairs[s_nPairs] = {pFirst, pSecond};
   return s_nPairs++;
 }

@@ -1,17 +1,18 @@
-// The collision world as the object layer asks it. No map collision mesh, height field or
-// collision jobs exist yet: segment queries are registered and kept for the frame, but nothing
-// is hit unless a contact is entered by hand.
+// The collision world as the object layer includes it: the world itself, and the segment
+// queries the intersect manager still registers through their own records (query bodies that
+// read their request's segment in place, and contact pairs between query targets).
 #pragma once
 
 #include <cstdint>
 
 #include "core/math/Vector.h"
 #include "game/object/ObjHandle.h"
+#include "physics/collision/CollisionWorld.h"
 
-// A body of the collision world: its type word (bits 2-4 the body type, type 3 a map mesh;
+// What a segment query can hit: its type word (bits 2-4 the body type, type 3 a map mesh;
 // bits 24-31 the material), category byte, object handle and id. Map meshes list their parts'
 // flag bytes.
-struct COrv7CollisionBody {
+struct COrv7CollisionTarget {
   enum : uint32_t { kTypeMask = 0x1C, kTypeMapMesh = 0x0C };
   bool IsMapMesh() const { return (uTypeWord & kTypeMask) == kTypeMapMesh; }
 
@@ -32,43 +33,18 @@ struct SCollisionHit {
 };
 
 // A segment query body; it reads the segment part of its request record in place.
-struct COrv7CollisionQuery : COrv7CollisionBody {
+struct COrv7CollisionQuery : COrv7CollisionTarget {
+
   static constexpr int32_t kMaxHits = 4;
-  const void* pSegment = nullptr;  // start, end, radius, second value and flags
+  const void* pSegment = nullptr;  // start, end, radius, clearance and flags
   uint32_t uFilter = 0;
   uint8_t uHitMark = 0;
   int32_t nHitIndex = 0;
   SCollisionHit aHits[kMaxHits] = {};
 };
 
-// Two bodies in contact (either may be null).
+// Two query targets in contact (either may be null).
 struct SCollisionPair {
-  COrv7CollisionBody* pFirst;
-  COrv7CollisionBody* pSecond;
-};
-
-class COrv7CollisionWorld {
-public:
-  static constexpr float kNoHit = -65536.0f;
-  static constexpr int32_t kMaxQueries = 1024;
-  static constexpr int32_t kMaxPairs = 256;
-  // Ground height under a position (a downward ray from 1000 units above over 5000 units);
-  // kNoHit when nothing is hit.
-  static float QueryGroundHeight(const zylib::Vector4& /*position*/) { return kNoHit; }
-
-  // Registers the segment part of a request record (start at 0, end at 16, radius at 32, second
-  // value at 36, flags byte at 40). Null for a segment shorter than 0.001 unless flags bit 1
-  // (sphere) is set, or when every query body of the frame is taken.
-  static COrv7CollisionQuery* AddSegmentQuery(const void* pSegment, int32_t nOwnerKey, int32_t nA, uint32_t uFilter,
-                                              int32_t nB);
-  // Frees every query body and contact of the frame.
-  static void ClearSegmentQueries();
-  // The contact pair of an id; both bodies null for an unknown id.
-  static SCollisionPair GetContactPair(int32_t nPairId);
-  // Enters a contact (what the collision jobs do); returns its pair id, or -1 when full.
-  static int32_t AddContactPair(COrv7CollisionBody* pFirst, COrv7CollisionBody* pSecond);
-  // Tests a probe (segment record as above) against the map's collision mesh; no mesh: 0.
-  static int32_t IntersectMapMesh(const void* /*pProbe*/, zylib::Vector4* /*pHit*/, zylib::Vector4* /*pNormal*/) {
-    return 0;
-  }
+  COrv7CollisionTarget* pFirst;
+  COrv7CollisionTarget* pSecond;
 };

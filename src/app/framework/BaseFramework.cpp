@@ -9,6 +9,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjManager.h"
+#include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
 #include "save/Property.h"
@@ -24,7 +25,10 @@ COrv7BaseFramework::COrv7BaseFramework() : m_timer("\t") {
   m_timer.SetVerbose(true);
 }
 
-COrv7BaseFramework::~COrv7BaseFramework() { ShutdownBase(); }
+COrv7BaseFramework::~COrv7BaseFramework() {
+  ShutdownBase();
+  COrv7CollisionWorld::GetInstance()->Destroy();
+}
 
 void COrv7BaseFramework::Mark(const char* pszName) {
   m_timer.Report(pszName);

@@ -5,6 +5,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjManager.h"
+#include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 
 using ORV::COrv7ResourceManager;
@@ -14,6 +15,7 @@ COrv7InGameCinema* g_pCutsceneCinema = nullptr;
 COrv7CutsceneFramework::~COrv7CutsceneFramework() { Shutdown(); }
 
 bool COrv7CutsceneFramework::Build() {
+  COrv7CollisionWorld::GetInstance()->Init();
   g_bCutsceneRunning = 1;
   m_nRunning = 1;
   delete g_pCutsceneCinema;

@@ -24,6 +24,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "physics/DebrisManager.h"
+#include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"
 #include "ui/UIManager.h"
@@ -94,6 +95,7 @@ void COrv7GameFramework::Build() {
   if (!m_pIntersect) m_pIntersect = new ORV::COrv7IntersectManager();
   ORV::COrv7IntersectManager::SetInstance(m_pIntersect);
   m_pIntersect->Setup();
+  COrv7CollisionWorld::GetInstance()->Init();
   Mark("Collision");
 
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Setup();
@@ -167,6 +169,7 @@ void COrv7GameFramework::Build() {
   COrv7CutsceneResourceManager::GetInstance().m_nState = 0;
   SetObjectRendering(true);
   Mark("RenderPass");
+  COrv7CollisionWorld::GetInstance()->ResetPools();
 }
 
 bool COrv7GameFramework::Reset(int32_t nKind) {
@@ -182,6 +185,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   COrv7Hud::Reset();
   if (pObjects) pObjects->RestartAll();
   if (m_pArms) m_pArms->Reset();
+  COrv7CollisionWorld::GetInstance()->ResetPools();
   ORV::CGlobalTimer::GetInstance().ResetTimeScale();
   ApplyMissionObjectFlags();
   if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize(1);
@@ -245,6 +249,7 @@ void COrv7GameFramework::ResetSubsystems() {
     pObjects->ActivatePending();
   }
   if (m_pArms) m_pArms->Reset();
+  COrv7CollisionWorld::GetInstance()->ResetPools();
   ApplyMissionObjectFlags();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
 }
@@ -286,6 +291,8 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
   if (g_pMap) g_pMap->BeginStep();
+  COrv7CollisionWorld* pCollision = COrv7CollisionWorld::GetInstance();
+  if (uWord & 0x1u) pCollision->BeginFrame();
   COrv7DFM::Update(fDelta);
   if (uWord & 0x8u) {
     if (pObjects) pObjects->UpdateFrame(fDelta);
@@ -303,6 +310,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
     if (m_pArms) m_pArms->Step(fDelta);
   }
   if ((uWord & 0x1u) && g_pMap) g_pMap->Update(fDelta);
+  if (uWord & 0x1u) pCollision->Update();
   if ((uWord & 0x10u) && pCameras) pCameras->Update(fDelta);
   if (uWord & 0x1u) {
     if (pObjects) pObjects->UpdateMovements(fDelta);
@@ -405,6 +413,8 @@ void COrv7GameFramework::Shutdown() {
   COrv7MissionEvents::Delete();
   if (g_pMap) g_pMap->Unload();
   COrv7Map::Destroy();
+  COrv7CollisionHeightField::GetGlobal().Release();
+  COrv7CollisionWorld::GetInstance()->Destroy();
   ShutdownBase();
   if (ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser()) {
     r->RequestRelease(1, true);

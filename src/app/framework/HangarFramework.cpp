@@ -12,6 +12,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
+#include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/CurrentSetup.h"
 #include "save/Property.h"
@@ -43,6 +44,7 @@ uint32_t COrv7HangarFramework::GetHangarScene(uint32_t uHangarDplId) {
 }
 
 bool COrv7HangarFramework::Build() {
+  COrv7CollisionWorld::GetInstance()->Init();
   COrv7PlayMode::Clear();
   m_bDone = 0;
   m_bFadePending = 0;

@@ -19,7 +19,9 @@
 #include "game/map/MapHeap.h"
 #include "game/map/MapSet.h"
 #include "game/object/ObjManager.h"
+#include "game/map/MapGroundArea.h"
 #include "game/map/MapSurfaceProbe.h"
+#include "physics/collision/CollisionHeightField.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -223,6 +225,7 @@ void COrv7Map::Create() {
   void* p = MapHeap::Alloc(sizeof(COrv7Map));
   g_pMap = p ? new (p) COrv7Map() : nullptr;
   if (g_pMap) MapSurfaceProbe::SetSource(&MapSurfaceMask::IsMarkedAt);
+  if (g_pMap) SetCollisionAreaLookup(&MapGroundAreaAt);
 }
 
 bool COrv7Map::Exists() { return g_pMap != nullptr; }
@@ -230,6 +233,7 @@ bool COrv7Map::Exists() { return g_pMap != nullptr; }
 void COrv7Map::Destroy() {
   if (!g_pMap) return;
   MapSurfaceProbe::SetSource(nullptr);
+  SetCollisionAreaLookup(nullptr);
   COrv7Map* p = g_pMap;
   p->~COrv7Map();
   MapHeap::Free(p);

@@ -114,7 +114,7 @@ void MapAreaTable::Build(const uint8_t* pGrid, uint32_t uGridSize, float fBlockS
     COrv7CollisionModel* pModel = COrv7CollisionModel::Bind(pModels->GetItemData(i), pModels->GetItemSize(i));
     m_ppModels[i] = pModel;
     if (!pModel) continue;
-    for (int32_t n = 0; n < pModel->GetPartCount(); ++n) pModel->ClearPartFlag(n);
+    for (uint32_t n = 0; n < pModel->GetPartCount(); ++n) pModel->ClearPartFlag(static_cast<int32_t>(n));
   }
 }
 

@@ -244,7 +244,7 @@ void COrv7IntersectManager::FetchResult(COrv7IntersectRequest* r) const {
   r->m_vHitNormal = {hit.afNormal[0], hit.afNormal[1], hit.afNormal[2], hit.afNormal[3]};
   const SCollisionPair pair = COrv7CollisionWorld::GetContactPair(hit.uPairId);
   if (pair.pFirst && pair.pSecond) {
-    const COrv7CollisionBody* pOther = nullptr;
+    const COrv7CollisionTarget* pOther = nullptr;
     if (pair.pFirst == q) pOther = pair.pSecond;
     else if (pair.pSecond == q) pOther = pair.pFirst;
     if (pOther) {
@@ -258,7 +258,7 @@ void COrv7IntersectManager::FetchResult(COrv7IntersectRequest* r) const {
       r->m_uQueryId = static_cast<uint32_t>(q->nId);
     }
   } else if (pair.pFirst || pair.pSecond) {
-    const COrv7CollisionBody* pKnown = pair.pFirst ? pair.pFirst : pair.pSecond;
+    const COrv7CollisionTarget* pKnown = pair.pFirst ? pair.pFirst : pair.pSecond;
     r->m_uCategory |= 0x08u;
     r->m_uQueryId = static_cast<uint32_t>(pKnown->nId);
   }

@@ -21,6 +21,7 @@
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
 #include "save/Property.h"
@@ -367,4 +368,27 @@ TEST(GameFrameworkMap, TheMapIsLoadedSteppedAndTornDown) {
   }
   COrv7RenderPass::Destroy();
   root.ClearGroup(false);
+}
+
+// The "Collision" step makes the collision world, and frames whose object step runs step it:
+// a pooled segment finds the probe it crosses, and the one-frame probe is gone the next frame.
+TEST_F(GameFrameworkTest, TheCollisionStepRunsTheRealWorld) {
+  COrv7CollisionWorld* w = COrv7CollisionWorld::GetInstance();
+  ASSERT_TRUE(w->IsActive());
+  EXPECT_EQ(w->GetPool().nHighWater, 0);
+  COrv7CollisionSegment seg{};
+  seg.start = {-10.0f, 0.0f, 0.0f, 1.0f};
+  seg.end = {10.0f, 0.0f, 0.0f, 1.0f};
+  const zylib::Vector4 sphere{0.0f, 0.0f, 0.0f, 1.0f}, offset{0.0f, 0.0f, 0.0f, 0.0f};
+  COrv7CollisionBody* s = w->CreateSegmentBody(&seg, 1, 1, 16, false);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(w->CreateProbe(&sphere, &offset, 16, 1, false, false), nullptr);
+  SetWords(0x001u);
+  fw->Step(0.016f);
+  ASSERT_EQ(s->uHitCount, 1);
+  EXPECT_FLOAT_EQ(s->GetNearestHit()->point.x, -1.0f);
+  SetWords(0x000u);
+  w->ReleaseBody(s, 0);
+  fw->Step(0.016f);
+  EXPECT_EQ(w->GetHitPairCount(), 1);  // a frame without the object step leaves the world alone
 }

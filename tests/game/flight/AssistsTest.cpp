@@ -109,7 +109,7 @@ TEST_F(AssistTest, AProbeOfAnEarlierFrameIsNeverFetched) {
   COrv7IntersectRequest* other = intersect.RequestSegment({0.0f, 100.0f, 0.0f, 1.0f}, {0.0f, 100.0f, 300.0f, 1.0f},
                                                           0.1f, 66, 7, false);
   ASSERT_EQ(other, crash.m_probe);
-  COrv7CollisionBody ground;
+  COrv7CollisionTarget ground;
   ground.uCategory = 0x04;
   const int32_t nPair = COrv7CollisionWorld::AddContactPair(other->m_pQuery, &ground);
   other->m_pQuery->uHitMark = 1;

@@ -127,8 +127,8 @@ TEST_F(IntersectTest, FetchResultCopiesTheHitOfTheContact) {
   COrv7IntersectRequest* r = Segment({0, 100, 0, 1}, {0, -10, 0, 1});
   ASSERT_NE(r, nullptr);
   static const uint8_t kParts[2] = {0x00, 0x40};
-  COrv7CollisionBody map;
-  map.uTypeWord = COrv7CollisionBody::kTypeMapMesh | (9u << 24);
+  COrv7CollisionTarget map;
+  map.uTypeWord = COrv7CollisionTarget::kTypeMapMesh | (9u << 24);
   map.uCategory = 0x04;
   map.nId = 300;
   map.pPartFlags = kParts;
@@ -173,7 +173,7 @@ TEST_F(IntersectTest, BodyCategoryBitsMapToRequestCategories) {
   for (const Case& c : kCases) {
     COrv7IntersectRequest* r = Segment({0, 0, 0, 1}, {0, 0, 5, 1});
     ASSERT_NE(r, nullptr);
-    COrv7CollisionBody other;
+    COrv7CollisionTarget other;
     other.uCategory = c.uBody;
     other.nId = 5;
     const int32_t nPair = COrv7CollisionWorld::AddContactPair(r->m_pQuery, &other);

@@ -272,7 +272,7 @@ TEST_F(ProbeTest, TheNextFrameFetchesTheHit) {
   c.IssueGroundProbe(0.1f);
   ORV::COrv7IntersectRequest* r = c.m_pPending;
   ASSERT_NE(r, nullptr);
-  COrv7CollisionBody ground;
+  COrv7CollisionTarget ground;
   ground.uCategory = 0x04;
   ground.nId = 9;
   const int32_t nPair = COrv7CollisionWorld::AddContactPair(r->m_pQuery, &ground);
