@@ -150,6 +150,14 @@ void COrv7Sound::ReleaseOneShot(COrv7SoundPlayer* p) {
 
 void COrv7Sound::StopVoice(COrv7SoundPlayer* p, int32_t nFadeMs) { p->Stop(nFadeMs); }
 
+COrv7SoundPlayer* COrv7Sound::FindStealVictim() const {
+  if (!m_pHead) return nullptr;
+  const uint16_t nWorst = m_pTail->m_nPriority;
+  COrv7SoundPlayer* r = m_pHead;
+  while (r && r->m_nPriority < nWorst) r = r->m_pNext;
+  return r;
+}
+
 COrv7SoundPlayer* COrv7Sound::AcquireLocked(uint32_t uSlot, int32_t nCueId, uint16_t nPriority) {
   audiokit::Sheet* pSheet = GetBank(uSlot);
   if (!pSheet || !audiokit::ExistsCue(pSheet, nCueId)) return nullptr;
@@ -172,12 +180,8 @@ COrv7SoundPlayer* COrv7Sound::AcquireLocked(uint32_t uSlot, int32_t nCueId, uint
   }
   if (!p) {
     // Steal the oldest of the least important; the new sound's priority is not compared.
-    if (!m_pHead) return nullptr;
-    const uint16_t nWorst = m_pTail->m_nPriority;
-    COrv7SoundPlayer* r = m_pHead;
-    while (r && r->m_nPriority < nWorst) r = r->m_pNext;
-    if (!r) return nullptr;
-    p = r;
+    p = FindStealVictim();
+    if (!p) return nullptr;
     m_nCursor = p->m_nSlot;
     ReleaseOneShot(p);
   }

@@ -70,6 +70,8 @@ public:
 
   // One-shot voices.
   COrv7SoundPlayer* AcquireVoice(uint32_t uSlot, int32_t nCueId, uint16_t nPriority);
+  // The voice a full pool gives up: the oldest of those with the largest priority value.
+  COrv7SoundPlayer* FindStealVictim() const;
   COrv7SoundPlayer* AcquireVoiceByName(uint32_t uSlot, const char* pszName, uint16_t nPriority);
   int32_t PlayOneShotByName(uint32_t uSlot, const char* pszName, int32_t nPriority);
   int32_t Play(COrv7SoundHandle* pHandle, uint32_t uSlot, int32_t nCueId, int32_t nPriority);

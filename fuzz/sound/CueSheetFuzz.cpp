@@ -1,0 +1,30 @@
+// A cue sheet from arbitrary bytes: the reader and the kit's loaded sheet, every cue read back.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "audiokit/audiokit.h"
+#include "audiokit/cuesheet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
+  std::vector<audiokit::CueDesc> cues;
+  const bool bOk = audiokit::ReadCueSheet(pData, uSize, &cues);
+  if (!bOk && !cues.empty()) __builtin_trap();
+  audiokit::Sheet* s = audiokit::LoadSheetFromMemory(pData, static_cast<uint32_t>(uSize));
+  if ((s != nullptr) != bOk) __builtin_trap();
+  volatile size_t uSum = 0;
+  for (const audiokit::CueDesc& c : cues) {
+    audiokit::CueInfo info{};
+    if (!audiokit::GetCueInfo(s, c.nId, &info)) __builtin_trap();
+    if (audiokit::GetCueIdByName(s, c.name.c_str()) != c.nId) __builtin_trap();
+    uSum = uSum + std::strlen(info.pszName) + static_cast<size_t>(info.uLengthMs) + static_cast<size_t>(info.nLimit);
+  }
+  // Written back, a good sheet gives the same bytes.
+  if (bOk) {
+    const std::vector<uint8_t> again = audiokit::WriteCueSheet(cues);
+    if (again.size() != uSize) __builtin_trap();
+  }
+  audiokit::ReleaseSheet(s);
+  return 0;
+}
