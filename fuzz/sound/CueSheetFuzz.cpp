@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     audiokit::CueInfo info{};
     if (!audiokit::GetCueInfo(s, c.nId, &info)) __builtin_trap();
     if (audiokit::GetCueIdByName(s, c.name.c_str()) != c.nId) __builtin_trap();
-    uSum = uSum + std::strlen(info.pszName) + static_cast<size_t>(info.uLengthMs) + static_cast<size_t>(info.nLimit);
+    uSum = uSum + std::strlen(info.pszName) + static_cast<size_t>(info.uLengthMs) + static_cast<size_t>(info.nLimit) +
+           (info.fMin3D <= info.fMax3D ? 1u : 0u);
   }
   // Written back, a good sheet gives the same bytes.
   if (bOk) {
