@@ -21,10 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     uSum = uSum + std::strlen(info.pszName) + static_cast<size_t>(info.uLengthMs) + static_cast<size_t>(info.nLimit) +
            (info.fMin3D <= info.fMax3D ? 1u : 0u);
   }
-  // Written back, a good sheet gives the same bytes.
+  // Written back (names may share bytes in the input), a good sheet reads as the same cues.
   if (bOk) {
     const std::vector<uint8_t> again = audiokit::WriteCueSheet(cues);
-    if (again.size() != uSize) __builtin_trap();
+    std::vector<audiokit::CueDesc> back;
+    if (!audiokit::ReadCueSheet(again.data(), again.size(), &back) || back.size() != cues.size()) __builtin_trap();
+    for (size_t i = 0; i < back.size(); ++i)
+      if (back[i].nId != cues[i].nId || back[i].name != cues[i].name) __builtin_trap();
   }
   audiokit::ReleaseSheet(s);
   return 0;
