@@ -247,7 +247,7 @@ void ExecuteMain() {
   }
 }
 
-uint32_t CalcHcaBitRate(int32_t nChannels, int32_t nRate, int32_t nQuality) {
+uint32_t CalcStreamBitRate(int32_t nChannels, int32_t nRate, int32_t nQuality) {
   if (nChannels <= 0 || nRate <= 0) return 0;
   const uint32_t uPerChannel = nQuality <= 1 ? 96000u : nQuality == 2 ? 80000u : nQuality == 3 ? 64000u : 48000u;
   return static_cast<uint32_t>(static_cast<uint64_t>(uPerChannel) * nChannels * nRate / 48000u);

@@ -47,7 +47,7 @@ struct LibraryConfig {
   float fMixerFrequency = 60.0f;
   int32_t nBuses = 0;
   int32_t nOutputRate = 48000;
-  int32_t anHcaMixer[8] = {};
+  int32_t anStreamMixer[8] = {};
 };
 struct FsConfig {
   int32_t nThreadModel = 0;
@@ -80,7 +80,7 @@ void Unlock();
 void ExecuteMain();
 
 // Streaming bandwidth.
-uint32_t CalcHcaBitRate(int32_t nChannels, int32_t nRate, int32_t nQuality);
+uint32_t CalcStreamBitRate(int32_t nChannels, int32_t nRate, int32_t nQuality);
 int32_t ReserveStreaming(int32_t nMaxStreams, uint32_t uBitRate);  // id, -1 on failure
 void DestroyStreaming(int32_t nId);
 

@@ -104,8 +104,8 @@ int32_t SoundStartup() {
   config.fMixerFrequency = 60.0f;
   config.nBuses = 6;
   config.nOutputRate = 48000;
-  const int32_t kHca[8] = {60, 1, 0, 2, 48000, 6, 48000, 0};
-  std::memcpy(config.anHcaMixer, kHca, sizeof(kHca));
+  const int32_t kStreamMixer[8] = {60, 1, 0, 2, 48000, 6, 48000, 0};
+  std::memcpy(config.anStreamMixer, kStreamMixer, sizeof(kStreamMixer));
   audiokit::SetAllocator(KitAlloc, KitFree, nullptr);
 
   IXAudio2* pEngine = nullptr;

@@ -73,7 +73,7 @@ int32_t COrv7Sound::Initialize(uint32_t uSlotCount, uint32_t uStreamVoices, uint
   for (uint32_t i = 0; i < uMonoVoices; ++i) m_pMonos[i].m_nSlot = static_cast<uint16_t>(i);
   m_ppBanks = new audiokit::Sheet*[uSlotCount]();
 
-  const uint32_t uRate = 3 * audiokit::CalcHcaBitRate(6, 48000, 3) + 4 * audiokit::CalcHcaBitRate(1, 48000, 3);
+  const uint32_t uRate = 3 * audiokit::CalcStreamBitRate(6, 48000, 3) + 4 * audiokit::CalcStreamBitRate(1, 48000, 3);
   m_nStreamingReservation = audiokit::ReserveStreaming(8, uRate);
   if (m_nStreamingReservation == -1) return 0;
 
