@@ -21,7 +21,8 @@
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
-#include "sound/Sound.h"
+#include "sound/PlatformSound.h"
+#include "sound/XAudio2Brix.h"
 #include "steam/steam_api.h"
 #include "ui/UIManager.h"
 #include "win32/keyboard.h"
@@ -175,7 +176,7 @@ LRESULT MainWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DEVICECHANGE:
       if (wParam == DBT_DEVNODES_CHANGED) CControllerManagerX360::GetInstance().RequestEnumerate();
-      if (XAudio2Brix* pAudio = GetXAudio2Brix()) pAudio->CheckDevice();
+      CSound::CheckAudioDevice();
       break;
     case WM_IME_SETCONTEXT:
       lParam = 0;  // no IME windows

@@ -27,7 +27,7 @@
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "script/LuaVm.h"
-#include "sound/Sound.h"
+#include "sound/PlatformSound.h"
 #include "win32/misc.h"
 #include "win32/sync.h"
 
@@ -226,7 +226,7 @@ bool InitializeGame() {
   }
 
   // 21 - 22. Sound, and last the mode manager, which enters "Init".
-  StartSound();
+  SoundStartup();  // without an engine the game runs silent
   GetModeManager().Start();
   return true;
 }
@@ -238,7 +238,7 @@ bool ShutdownGame() {
   QxSystemFinalize();
   ORV::FileSystemStop();
   GetProfileManager().Stop();
-  ShutdownSound();
+  COrv7Sound::Shutdown();
   QxInputFinalize();
   COrv7StereoScopic3D::Destroy();
   return true;

@@ -27,6 +27,8 @@
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"
+#include "sound/Sound.h"
+#include "sound/SoundParams.h"
 #include "ui/UIManager.h"
 #include "win32/misc.h"
 
@@ -208,6 +210,14 @@ int32_t InitWorkerMain(void* pArg) {
   OutputDebugStringA("Init worker: loading the common packages\n");
   LoadAll("Init worker");
   CDplPackage* pCommon = PackageOf(w->auKey[0]);
+
+  // Sound: the DSP bus settings (item 11), the common cue bank (item 12) into slot 0, and the
+  // sound parameters.
+  if (COrv7Sound* pSound = GetSoundManager()) {
+    if (void* p = Item(pCommon, 11)) pSound->LoadDspSettings(p, ItemSize(pCommon, 11));
+    if (void* p = Item(pCommon, 12)) pSound->LoadBank(p, ItemSize(pCommon, 12), 0);
+  }
+  SetupSoundParameters();
 
   // The common texture pack: sub-package 17, items 0 and 1.
   if (pCommon) {

@@ -10,7 +10,7 @@ trap '[ -n "$first" ] && kill "$first" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
 cd "$work/data"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_D3D_UNPACED=1
-unset ORV_SIM_FRAMES ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL
+unset ORV_SIM_FRAMES ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XAUDIO2_DISABLE ORV_XAUDIO2_DEVICES
 fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
@@ -30,6 +30,13 @@ has "frames presented" "$work/run.log" "[d3d9] frames presented: "
 # The render-flag value ring switches halves after every present, so it never fills.
 if grep -qF "value ring's half is full" "$work/run.log"; then echo "FAILED: value ring full"; fail=1; else
   echo "ok: value ring flipped"; fi
+has "audio started on the stand-ins" "$work/run.log" "[xaudio2] source voices made: 1, started: 1, buffers submitted: "
+
+# Without an audio engine the game runs silent.
+ORV_XAUDIO2_DISABLE=1 ORV_SIM_FRAMES=3 timeout 30 "$orv7" 2>"$work/silent.log"
+check "silent run exits 0" 0 $?
+if grep -qF "[xaudio2]" "$work/silent.log"; then echo "FAILED: silent run made an engine"; fail=1; else
+  echo "ok: silent run"; fi
 [ -f "$work/home/Documents/VESKO/DRVT/gfx_settings.ini" ]
 check "settings saved" 0 $?
 

@@ -2,6 +2,7 @@
 // sound manager's one-shot cues, the effect starts and the plane's damage.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/math/Vector.h"
@@ -21,6 +22,8 @@ public:
   ~RecordingSound() override { SetSoundManager(nullptr); }
   RecordingSound(const RecordingSound&) = delete;
   RecordingSound& operator=(const RecordingSound&) = delete;
+  int32_t PlatformShutdown() override { return -1; }
+  void ResolvePath(std::string* pOut, const char* pszIn) override { *pOut = pszIn ? pszIn : ""; }
   int32_t PlayOneShot(int32_t nBank, int32_t nCue, int32_t nVolume) override {
     cues.push_back({nBank, nCue, nVolume});
     return 1;

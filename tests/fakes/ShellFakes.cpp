@@ -23,7 +23,8 @@
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "script/LuaVm.h"
-#include "sound/Sound.h"
+#include "sound/PlatformSound.h"
+#include "sound/XAudio2Brix.h"
 #include "ui/UIManager.h"
 
 namespace fakes {
@@ -68,7 +69,6 @@ COrv7StereoScopic3D* g_pStereo = nullptr;
 COrv7GameSurface* g_pSurface = nullptr;
 COrv7RenderPass* g_pPass = nullptr;
 COrv7Sound* g_pSound = nullptr;
-XAudio2Brix g_audio;
 CKelvNetwork2* g_pNetwork = nullptr;
 COrv7PresenceCtrl* g_pPresence = nullptr;
 VirtualGPU::CLayeredDrawCallBackX360 g_layers;
@@ -253,26 +253,69 @@ void COrv7RenderPass::Render() { Rec("RenderPass::Render"); }
 void COrv7RenderPass::BeginFrame() { Rec("RenderPass::BeginFrame"); }
 void COrv7RenderPass::FrameSetup() { Rec("RenderPass::FrameSetup"); }
 
-// Sound.
+// Sound: the manager and the engine wrapper as the shell sees them (pause reasons, frame,
+// start-up and shutdown, master volume, device check), recorded.
+namespace {
+class CFakeSound : public COrv7Sound {
+public:
+  int32_t PlatformShutdown() override { return -1; }
+  void ResolvePath(std::string* pOut, const char* pszIn) override { *pOut = pszIn ? pszIn : ""; }
+};
+XAudio2Brix* FakeAudio() {
+  static XAudio2Brix s_audio(nullptr);
+  return &s_audio;
+}
+}  // namespace
+COrv7Sound::COrv7Sound() {}
+COrv7Sound::~COrv7Sound() {}
+int32_t COrv7Sound::PlayOneShot(int32_t, int32_t, int32_t) { return 0; }
 void COrv7Sound::Pause(uint32_t n) { Rec("Sound::Pause %u", n); }
 void COrv7Sound::Resume(uint32_t n) { Rec("Sound::Resume %u", n); }
 void COrv7Sound::Update() { Rec("Sound::Update"); }
 COrv7Sound* GetSoundManager() { return g_pSound; }
-void StartSound() {
-  Rec("StartSound");
-  if (!g_pSound) g_pSound = new COrv7Sound();
+int32_t SoundStartup() {
+  Rec("SoundStartup");
+  if (!g_pSound) g_pSound = new CFakeSound();
+  return 1;
 }
-void ShutdownSound() {
-  Rec("ShutdownSound");
+void COrv7Sound::Shutdown() {
+  Rec("Sound::Shutdown");
   delete g_pSound;
   g_pSound = nullptr;
 }
+void CSound::CheckAudioDevice() { Rec("XAudio2::CheckDevice"); }
+XAudio2Brix* GetXAudio2Brix() { return FakeAudio(); }
+XAudio2Brix::XAudio2Brix(IXAudio2*) {}
+XAudio2Brix::~XAudio2Brix() {}
 void XAudio2Brix::SetMasterVolume(float f) {
   Rec("XAudio2::SetMasterVolume %.1f", double(f));
-  m_fVolume = f;
+  m_fMasterVolume = f;
 }
-void XAudio2Brix::CheckDevice() { Rec("XAudio2::CheckDevice"); }
-XAudio2Brix* GetXAudio2Brix() { return &g_audio; }
+HRESULT XAudio2Brix::QueryInterface(REFIID, void**) { return S_FALSE; }
+ULONG XAudio2Brix::AddRef() { return 1; }
+ULONG XAudio2Brix::Release() { return 1; }
+HRESULT XAudio2Brix::GetDeviceCount(UINT*) { return S_FALSE; }
+HRESULT XAudio2Brix::GetDeviceDetails(UINT, XAUDIO2_DEVICE_DETAILS*) { return S_FALSE; }
+HRESULT XAudio2Brix::Initialize(UINT, UINT) { return S_FALSE; }
+HRESULT XAudio2Brix::RegisterForCallbacks(IXAudio2EngineCallback*) { return S_FALSE; }
+void XAudio2Brix::UnregisterForCallbacks(IXAudio2EngineCallback*) {}
+HRESULT XAudio2Brix::CreateSourceVoice(IXAudio2SourceVoice**, const WAVEFORMATEX*, UINT, float, IXAudio2VoiceCallback*,
+                                       const XAUDIO2_VOICE_SENDS*, const XAUDIO2_EFFECT_CHAIN*) {
+  return S_FALSE;
+}
+HRESULT XAudio2Brix::CreateSubmixVoice(IXAudio2Voice**, UINT, UINT, UINT, UINT, const XAUDIO2_VOICE_SENDS*,
+                                       const XAUDIO2_EFFECT_CHAIN*) {
+  return S_FALSE;
+}
+HRESULT XAudio2Brix::CreateMasteringVoice(IXAudio2MasteringVoice**, UINT, UINT, UINT, UINT,
+                                          const XAUDIO2_EFFECT_CHAIN*) {
+  return S_FALSE;
+}
+HRESULT XAudio2Brix::StartEngine() { return S_FALSE; }
+void XAudio2Brix::StopEngine() {}
+HRESULT XAudio2Brix::CommitChanges(UINT) { return S_OK; }
+void XAudio2Brix::GetPerformanceData(XAUDIO2_PERFORMANCE_DATA*) {}
+void XAudio2Brix::SetDebugConfiguration(const XAUDIO2_DEBUG_CONFIGURATION*, void*) {}
 
 // UI, movies, effects.
 COrv7UIManager& COrv7UIManager::GetInstance() {

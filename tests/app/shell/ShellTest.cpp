@@ -150,7 +150,7 @@ const std::vector<std::string> kStartupOrder = {
     "PresenceCtrl::Create",
     "CreateGlobalLuaVm",
     "SysUtilInitRegion 5",
-    "StartSound",
+    "SoundStartup",
     "ModeManager::Start",
 };
 
@@ -246,7 +246,7 @@ TEST_F(ShellTest, HeadlessRunStartsRunsFramesAndShutsDownInOrder) {
   // After WM_QUIT: the pending frame is presented, then the shutdown steps in order.
   std::vector<std::string> tail = LogFrom("IsInitWorkerDone");
   const std::vector<std::string> kShutdown = {"IsInitWorkerDone", "GamerIconManager::Delete", "QxSystemFinalize",
-                                              "FileSystemStop",   "ProfileManager::Stop",     "ShutdownSound",
+                                              "FileSystemStop",   "ProfileManager::Stop",     "Sound::Shutdown",
                                               "QxInputFinalize",  "StereoScopic3D::Destroy"};
   EXPECT_EQ(tail, kShutdown);
   int nWait = fakes::Find("IsInitWorkerDone");
@@ -307,7 +307,7 @@ TEST_F(ShellTest, ConnectLobbyJoinsBeforeSoundAndTheFirstMode) {
   int nJoin = fakes::Find("JoinLobbyById 1 76561198000000001");
   ASSERT_GE(nJoin, 0);
   EXPECT_EQ(fakes::Find("SysUtilInitRegion 5"), nJoin - 1);
-  EXPECT_EQ(fakes::Find("StartSound"), nJoin + 1);
+  EXPECT_EQ(fakes::Find("SoundStartup"), nJoin + 1);
 }
 
 // Keyboard fix-ups of the pump: one injected message each.
@@ -448,7 +448,7 @@ TEST_F(ShellTest, MessagesBeforeStartupFinishedOnlyReachDefWindowProc) {
 
 TEST_F(ShellTest, LosingAndRegainingActivityPausesSoundMutesAndStopsInput) {
   OpenWindow();
-  StartSound();
+  SoundStartup();
   auto Frame = [&]() {
     fakes::Log().clear();
     RunMainLoopFrame();
@@ -483,7 +483,7 @@ TEST_F(ShellTest, LosingAndRegainingActivityPausesSoundMutesAndStopsInput) {
 
 TEST_F(ShellTest, FramesDuringInitOnlyClearWithFlagsSeven) {
   OpenWindow();
-  StartSound();
+  SoundStartup();
   COrv7RenderPass::Create();
   fakes::Get().bEffectExists = true;
   fakes::Get().bLayersExist = true;
@@ -529,7 +529,7 @@ TEST_F(ShellTest, UnusableDeviceSkipsRenderingButStillPresents) {
 TEST_F(ShellTest, FrameUpdateRunsItsThirteenStepsInOrder) {
   COrv7RenderPass::Create();
   COrv7PresenceCtrl::Create();
-  StartSound();
+  SoundStartup();
   fakes::Log().clear();
   RunFrameUpdate();
   const std::vector<std::string> kOrder = {

@@ -1,0 +1,53 @@
+// Test control of the audio engine stand-in. Game code never includes this header.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "xaudio2/xaudio2.h"
+
+namespace xaudio2sim {
+// What a voice was given; kept after DestroyVoice (destroyed then true).
+struct VoiceRecord {
+  int nId = 0;
+  bool bMastering = false;
+  bool bDestroyed = false;
+  WAVEFORMATEX format{};
+  UINT uFlags = 0;
+  float fMaxFrequencyRatio = 0.0f;
+  IXAudio2VoiceCallback* pCallback = nullptr;
+  float fVolume = 1.0f;
+  UINT uMatrixSource = 0, uMatrixDestination = 0;
+  std::vector<float> matrix;
+  int nStarts = 0, nStops = 0;
+  bool bRunning = false;
+  UINT uQueued = 0;
+  uint64_t nBuffers = 0, nBytes = 0;
+  UINT uDevice = 0;
+};
+
+// Devices reported by GetDeviceCount (default 1, or ORV_XAUDIO2_DEVICES); changing the count is a
+// device change. With 0, CreateMasteringVoice fails.
+void SetDeviceCount(UINT uCount);
+UINT DeviceCount();
+// CoCreateInstance of the engine fails with REGDB_E_CLASSNOTREG (also ORV_XAUDIO2_DISABLE=1).
+void SetCreateFails(bool bFails);
+// The engine's Initialize fails with E_FAIL.
+void SetInitializeFails(bool bFails);
+// Every later source-voice (or mastering-voice) creation fails with E_FAIL.
+void SetSourceVoiceFails(bool bFails);
+void SetMasteringVoiceFails(bool bFails);
+// Calls OnCriticalError (XAUDIO2_E_DEVICE_INVALIDATED) of every registered engine callback from a
+// separate stand-in engine thread, and waits for it.
+void RaiseCriticalError();
+
+int LiveEngines();
+int EnginesCreated();
+std::vector<VoiceRecord> Voices();
+// The record of a voice, as handed out by the engine (null for an unknown one).
+const VoiceRecord* Find(const IXAudio2Voice* pVoice);
+// Source voices started at least once, and buffers submitted to all voices.
+int VoicesStarted();
+uint64_t BuffersSubmitted();
+// Forgets the records and the knobs (live voices stay usable).
+void Reset();
+}  // namespace xaudio2sim
