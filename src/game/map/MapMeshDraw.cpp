@@ -298,6 +298,15 @@ void COrv7MapMesh::Draw(void* /*pTarget*/) {
   const int32_t bz = static_cast<int32_t>(std::floor((cp.z + m_fExtent) / fSize));
   const uint32_t uMaxLevel = std::min<uint32_t>(m_uLevelCount ? m_uLevelCount - 1 : 0, kLevels - 1);
   const uint32_t uTexelFloats = HeightTexelFloats();
+  struct SCandidate {
+    const uint8_t* pHeights;
+    float cx, cz, d;
+    int32_t dx, dz, nRing;
+    uint32_t uGrid;
+    bool bFar;
+  };
+  SCandidate aCandidate[kMaxVisible];
+  uint32_t uCandidates = 0;
   for (int32_t z = bz - 4; z <= bz + 4 && m_uBlockCount > 0; ++z) {
     for (int32_t x = bx - 4; x <= bx + 4; ++x) {
       const uint32_t uGrid =
@@ -311,28 +320,34 @@ void COrv7MapMesh::Draw(void* /*pTarget*/) {
       if (!TestSphereInFrustum(cams, sphere, 1)) continue;
       const float ddx = cx - cp.x, ddy = -cp.y, ddz = cz - cp.z;
       const float d = std::sqrt(ddx * ddx + ddy * ddy + ddz * ddz);
-      const bool bFar = d - m_fBlockRadius > 2000.0f;
       const int32_t dx = bx - x, dz = bz - z;
-      const int32_t nRing = std::max(std::abs(dx), std::abs(dz));
+      aCandidate[uCandidates++] = {pHeights, cx, cz, d, dx, dz, std::max(std::abs(dx), std::abs(dz)), uGrid,
+                                   d - m_fBlockRadius > 2000.0f};
+    }
+  }
+  // Inner rings take their pools first, so outer rings fall back to coarser levels.
+  for (int32_t nRing = 0; nRing <= 4; ++nRing) {
+    for (uint32_t i = 0; i < uCandidates; ++i) {
+      const SCandidate& k = aCandidate[i];
+      if (k.nRing != nRing) continue;
       const uint32_t uWanted = std::min<uint32_t>(static_cast<uint32_t>(std::max(nRing - 1, 0)), uMaxLevel);
       uint32_t uLevel = uWanted;
       while (uLevel < kLevels && auLeft[uLevel] == 0) ++uLevel;
       if (uLevel >= kLevels) continue;
       const uint32_t uTexture = kPoolFirst[m_uHeightSet][uLevel] + --auLeft[uLevel];
       uint32_t uPitch = 0;
-      void* pTexels = LockHeightTexture(uTexture, &uPitch);
-      if (pTexels) {
-        const bool bSeams = uLevel == uWanted && uLevel < 3 && (dx != 0 || dz != 0);
-        CopyHeights(pHeights, uLevel, static_cast<float*>(pTexels), uTexelFloats, uPitch / 4, bSeams, dx, dz);
+      if (void* pTexels = LockHeightTexture(uTexture, &uPitch)) {
+        const bool bSeams = uLevel == uWanted && uLevel < 3 && (k.dx != 0 || k.dz != 0);
+        CopyHeights(k.pHeights, uLevel, static_cast<float*>(pTexels), uTexelFloats, uPitch / 4, bSeams, k.dx, k.dz);
         UnlockHeightTexture(uTexture);
       }
       SMapVisibleBlock& v = m_aVisible[m_uVisible++];
-      v.fCentreX = cx;
-      v.fCentreZ = cz;
-      v.fDistance = d;
+      v.fCentreX = k.cx;
+      v.fCentreZ = k.cz;
+      v.fDistance = k.d;
       v.uShaderId = 0;
       v.uTextureId = uTexture;
-      v.uBlockWord = uGrid | (bFar ? kFarBit : 0u) | (uLevel << 9);
+      v.uBlockWord = k.uGrid | (k.bFar ? kFarBit : 0u) | (uLevel << 9);
     }
   }
 
