@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "game/map/AstralBodySet.h"
 #include "game/map/MapHeap.h"
 
 namespace {
@@ -127,7 +128,10 @@ void COrv7MapSet::Commit() {
 }
 
 
-void CreateFullScreenQuad() { g_bQuad = true; }
+void CreateFullScreenQuad() {
+  AstralBodySet::CreateQuad();
+  g_bQuad = true;
+}
 bool HasFullScreenQuad() { return g_bQuad; }
 
 SMapGeometryCalls& GetMapGeometryCalls() {

@@ -168,7 +168,9 @@ TEST(MapMeshStrips, TheStripsOfAnEightCellPatch) {
     std::vector<uint16_t> v(n + 8, 0xFFFF);
     ASSERT_EQ(COrv7MapMesh::BuildLevelStrip(8, k, v.data(), n), n) << k;
     v.resize(n);
-    if (k > 0) EXPECT_EQ(v, golden[k]) << k;
+    if (k > 0) {
+      EXPECT_EQ(v, golden[k]) << k;
+    }
     // Every triangle that is not degenerate keeps the first one's winding.
     int nSign = 0;
     for (uint32_t i = 2; i < n; ++i) {
