@@ -6,8 +6,8 @@
 
 class CDplPackage;
 class COrv7CollisionModel;
-struct IDirect3DDevice9;
-struct IDirect3DVertexDeclaration9;
+class IDirect3DDevice9;
+class IDirect3DVertexDeclaration9;
 
 namespace VirtualGPU {
 class CVertexBuffer;

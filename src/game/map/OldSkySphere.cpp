@@ -157,7 +157,8 @@ void COrv7OldSkySphere::Release() {
   m_uRecordSize = 0;
   if (!g_bMeshReady) return;
   g_bMeshReady = false;
-  QxDrawPushCallback(&ReleaseMeshCallback, &g_mesh);
+  // Without a render thread to take it, the mesh goes at once.
+  if (!QxDrawQueueCallback(1, 0.0f, &ReleaseMeshCallback, &g_mesh)) ReleaseMeshCallback(nullptr, &g_mesh);
 }
 
 float COrv7OldSkySphere::GetAltitudeThreshold(int32_t nIndex) const {
