@@ -183,8 +183,9 @@ public:
   // Per frame index, what the render-thread callbacks read: the mip bias and the map constants.
   float m_afMipBias[2] = {};
   float m_aafFrameConstants[2][8][4] = {};
-  // Detail models drawn by the last Draw.
+  // Detail models and instanced draws of the last Draw.
   uint32_t m_uDetailDraws = 0;
+  uint32_t m_uRecordedDraws = 0;
 
   // The strip of a level (n cells a side, step 2^k) as 16-bit indices; the count written.
   static uint32_t BuildLevelStrip(uint32_t n, uint32_t k, uint16_t* pOut, uint32_t uCapacity);

@@ -362,6 +362,7 @@ void COrv7MapMesh::Draw(void* /*pTarget*/) {
   }
 
   // 6. One instanced draw per (block, pack).
+  m_uRecordedDraws = 0;
   for (uint32_t i = 0; i < m_uVisible && b; ++i) {
     const SMapVisibleBlock& v = m_aVisible[i];
     if (v.uShaderId != 0) setShader(v.uShaderId);
@@ -382,6 +383,7 @@ void COrv7MapMesh::Draw(void* /*pTarget*/) {
       b->SetStreamSourceFreq(1, 0x80000000u | 1u);
       b->SetIndices(D3D(m_apLevelIndices[uLevel]));
       b->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, m_uPatchVertexCount, 0, m_auLevelIndexCount[uLevel] - 2);
+      ++m_uRecordedDraws;
     }
   }
 
