@@ -23,3 +23,12 @@ void SetupPostProcessCommands(const void*, const void* pFirst, const void* pSeco
   s.apCommandPackages[2] = pThird;
   ++s.nCommandBuilds;
 }
+
+int32_t TestSphereInFrustum(const COrv7CameraSet& set, const float* pSphere, int32_t nIndex) {
+  if (!pSphere || nIndex < 0 || nIndex >= COrv7CameraSet::kCameraCount) return 0;
+  for (const float* pl : set.m_aafFrustum[nIndex]) {
+    const float d = pl[0] * pSphere[0] + pl[1] * pSphere[1] + pl[2] * pSphere[2] + pl[3];
+    if (d < -pSphere[3]) return 0;
+  }
+  return 1;
+}

@@ -42,7 +42,21 @@ public:
   zylib::Matrix44 m_mtxTransform = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
   zylib::Matrix44 m_mtxViewProjection = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
   const zylib::Matrix44* m_pViewProjection = &m_mtxViewProjection;
+  // The current camera: position (w = 1), heading (radians), rotation rows with the position in
+  // the last row, and the projection's vertical scale.
+  zylib::Vector4 m_vCameraPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_fHeading = 0.0f;
+  zylib::Matrix44 m_mtxCamera = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  float m_fProjectionScale = 1.0f;
+  // Per camera six planes (a, b, c, d): a point p is inside when a p.x + b p.y + c p.z + d >= 0.
+  // All-zero planes keep everything.
+  float m_aafFrustum[kCameraCount][6][4] = {};
+  // The view being drawn and the frame parity the map flips.
+  int32_t m_nViewIndex = 0;
 };
+
+// Non-zero when the sphere (centre, radius in w) is not outside frustum nIndex of the set.
+int32_t TestSphereInFrustum(const COrv7CameraSet& set, const float* pSphere, int32_t nIndex);
 
 // Post-process set-up from the Init mode's packages; each keeps what it was given.
 struct SPostProcessSetup {

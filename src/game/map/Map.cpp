@@ -434,9 +434,13 @@ void COrv7Map::BeginStep() {
   if (m_bPartsLoaded) m_parts.BeginStep();
 }
 
-void COrv7Map::Update(float /*fStep*/) {
-  // The terrain update takes the committed ocean speeds (entry 24, entry 24 x entry 18); no
-  // terrain mesh is loaded yet.
+void COrv7Map::Update(float fStep) {
+  if (m_bTerrainLoaded) {
+    const COrv7MapSet* pSet = COrv7MapSet::GetInstance();
+    const float* o = pSet ? const_cast<COrv7MapSet*>(pSet)->GetOceanBlock(1) : nullptr;
+    const float fFirst = o ? o[24] : 0.0f;
+    m_terrain.Update(fStep, fFirst, o ? fFirst * o[18] : 0.0f);
+  }
   if (m_bPartsLoaded) m_parts.UpdateCollision();
 }
 
@@ -548,8 +552,9 @@ void COrv7Map::OnPrepareScene() {
   if (m_bPartsLoaded) UpdatePartsFade(&m_parts.m_fFade);
 }
 
-void COrv7Map::SetupSceneConstants(void* /*pTarget*/) {
-  // Terrain constants, the parts' first pass and the trees' draw come with their meshes.
+void COrv7Map::SetupSceneConstants(void* pTarget) {
+  // The parts' first pass and the trees' draw come with their meshes.
+  if (m_bTerrainLoaded) m_terrain.SetupConstants(pTarget);
 }
 
 void COrv7Map::DrawSky() { m_sky.Draw(); }
@@ -558,8 +563,9 @@ void COrv7Map::DrawAstralBodies(void* pTarget) {
   if (m_bTerrainLoaded && m_pAstral) m_pAstral->Draw(pTarget);
 }
 
-void COrv7Map::DrawTerrain(void* /*pTarget*/) {
-  // The terrain draw and the parts' second pass come with their meshes.
+void COrv7Map::DrawTerrain(void* pTarget) {
+  // The parts' second pass comes with their meshes.
+  if (m_bTerrainLoaded) m_terrain.Draw(pTarget);
 }
 
 void COrv7Map::OnTreePrepass() {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "game/map/AstralBodySet.h"
 #include "game/map/MapHeap.h"
 
 namespace {
 COrv7MapSet* g_pMapSet = nullptr;
-int32_t g_nGeometryState = 0;
 bool g_bQuad = false;
 
 uint8_t Byte(uint32_t u, int32_t n) { return static_cast<uint8_t>(u >> (8 * n)); }
@@ -127,10 +127,11 @@ void COrv7MapSet::Commit() {
   std::memcpy(m_aauTree[1], m_aauTree[0], sizeof(m_aauTree[0]));
 }
 
-int32_t COrv7MapMesh::GetGeometryState() { return g_nGeometryState; }
-void COrv7MapMesh::SetGeometryState(int32_t nState) { g_nGeometryState = nState; }
 
-void CreateFullScreenQuad() { g_bQuad = true; }
+void CreateFullScreenQuad() {
+  AstralBodySet::CreateQuad();
+  g_bQuad = true;
+}
 bool HasFullScreenQuad() { return g_bQuad; }
 
 SMapGeometryCalls& GetMapGeometryCalls() {

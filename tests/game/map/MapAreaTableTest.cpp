@@ -206,7 +206,7 @@ TEST(MapSurfaceMask, BitmapsWithoutTheMagicAreDropped) {
     ASSERT_TRUE(r.SetupMemory(&built.header, built.blocks.data()));
     ASSERT_EQ(r.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())), 0);
     COrv7MapMesh mesh;
-    EXPECT_FALSE(mesh.LoadFromPackage(r.GetPackage()));  // no terrain mesh yet
+    EXPECT_TRUE(mesh.LoadFromPackage(r.GetPackage()));  // a main package loads, without heights
     EXPECT_EQ(At(mesh.m_mask, -65536.0f, -65536.0f), bMagic ? 1 : -1) << bMagic;
     EXPECT_EQ(mesh.m_mask.pBitmaps == nullptr, !bMagic);
     mesh.Release();

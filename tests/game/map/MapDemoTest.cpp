@@ -18,6 +18,7 @@
 #include "effector/Effect.h"
 #include "game/map/Map.h"
 #include "game/map/MapAreaTable.h"
+#include "game/map/MapMesh.h"
 #include "game/map/MapSet.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -111,4 +112,36 @@ TEST_F(MapDemoTest, TheDemoMissionLoadsItsMap) {
   g_pMap->Unload();
   EXPECT_EQ(MapSurfaceMask::IsMarkedAt(100.0f, 100.0f), -1);
   EXPECT_EQ(g_pMap->m_uMapKey, 0u);
+}
+
+// The demo map's flat height block, tile block and sky record: each frame of the map's slots
+// records one terrain draw per visible (block, pack) and queues the sky draw.
+TEST_F(MapDemoTest, TheDemoMapDrawsItsTerrainAndSkyEveryFrame) {
+  const SMapMeshOps meshOps{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  SetMapMeshOps(&meshOps);
+  COrv7Map::Create();
+  ASSERT_TRUE(COrv7Map::Exists());
+  g_pMap->Load(COrv7MissionInformation::GetInstance().GetMapId(1), 1, 0);
+  ASSERT_TRUE(g_pMap->m_bTerrainLoaded);
+  ASSERT_TRUE(g_pMap->m_bSkyLoaded);
+  const COrv7MapMesh& t = g_pMap->m_terrain;
+  EXPECT_EQ(t.m_uBlockCount, 1u);
+  EXPECT_EQ(t.m_uTileBlocks, 1u);
+  ASSERT_EQ(t.m_uPackCount, 1u);
+  EXPECT_EQ(t.GetGroup(0, 0)->uCount, 64u);
+  EXPECT_FLOAT_EQ(g_pMap->m_sky.GetAltitudeThreshold(1), 2000.0f);
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  cams.m_vCameraPosition = {0.0f, 300.0f, 0.0f, 1.0f};
+  for (uint32_t uFrame = 1; uFrame <= 3; ++uFrame) {
+    g_pMap->OnFrameStart();
+    g_pMap->OnPrepareScene();
+    g_pMap->SetupSceneConstants(nullptr);
+    g_pMap->DrawSky();
+    g_pMap->DrawTerrain(nullptr);
+    EXPECT_EQ(t.GetVisibleCount(), 81u);
+    EXPECT_EQ(t.m_uRecordedDraws, t.GetVisibleCount()) << uFrame;
+    EXPECT_EQ(g_pMap->m_sky.m_uDraws, uFrame);
+  }
+  g_pMap->Unload();
+  SetMapMeshOps(nullptr);
 }

@@ -198,7 +198,7 @@ TEST_F(MapLoadTest, AMissionLoadsItsOwnPackagesAndFillsMissingSlotsFromTheCommon
   EXPECT_EQ(g_pMap->m_uMapKey, ORV::MakeDplResourceKey(kMapId));
   EXPECT_EQ(g_pMap->m_uPartsKey, ORV::MakeDplResourceKey(kPartsId));
   EXPECT_TRUE(g_pMap->m_bPlacementLoaded);
-  EXPECT_FALSE(g_pMap->m_bTerrainLoaded);
+  EXPECT_TRUE(g_pMap->m_bTerrainLoaded);  // a main package without heights: no blocks
   EXPECT_FALSE(g_pMap->m_bPartsLoaded);
   EXPECT_FALSE(g_pMap->m_bSkyLoaded);
   EXPECT_FALSE(g_pMap->m_bTreesPresent);

@@ -1,0 +1,13 @@
+#include "online/OnlineNetworkUpdate.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<uint32_t> g_uNetworkUpdates{0};
+std::atomic<uint32_t> g_uSessionSteps{0};
+}  // namespace
+
+void OnlineNetworkUpdate() { g_uNetworkUpdates.fetch_add(1, std::memory_order_relaxed); }
+void OnlineSessionStep() { g_uSessionSteps.fetch_add(1, std::memory_order_relaxed); }
+uint32_t GetOnlineNetworkUpdateCount() { return g_uNetworkUpdates.load(std::memory_order_relaxed); }
+uint32_t GetOnlineSessionStepCount() { return g_uSessionSteps.load(std::memory_order_relaxed); }
