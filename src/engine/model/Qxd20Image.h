@@ -10,7 +10,7 @@
 
 namespace QX::Model {
 
-constexpr uint32_t kQxd10Magic = 0x33505851u;  // "QXP3" as a little-endian word
+constexpr uint32_t kQxd10Magic = 0x51585033u;  // 'QXP3' as a little-endian word: "3PXQ" in file order
 constexpr uint32_t kQxd20Version = 0x0200;
 constexpr uint32_t kGidxSize = 16;
 constexpr uint32_t kQxd20HeaderSize = 48;
