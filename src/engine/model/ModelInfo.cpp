@@ -7,6 +7,7 @@
 #include "d3d9/d3dx9math.h"
 #include "engine/draw/EngineMemory.h"
 #include "engine/draw/EngineSync.h"
+#include "engine/draw/RequestManager.h"
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxModel.h"
@@ -56,6 +57,11 @@ bool MakeIndexBuffer(IDirect3DDevice9* d, const uint8_t* pData, uint32_t nBytes,
 
 }  // namespace
 
+void WaitForRenderThread() {
+  QX::Draw::RequestManager& rm = QX::Draw::RequestManager::Get();
+  if (rm.IsRunning()) rm.WaitIdle();
+}
+
 void* ModelHeapAlloc(size_t nBytes) {
   if (nBytes == 0 || nBytes > 0x7FFFFFFFu) return nullptr;
   EngineLockGuard g(HeapLock());
@@ -86,7 +92,7 @@ int32_t ModelInfo::Release() {
   const int32_t n = m_nRefs.fetch_sub(1) - 1;
   if (n == 0) {
     // Lists handed to the render thread may still name this model's buffers.
-    QxDrawWaitIdle();
+    WaitForRenderThread();
     Unload();
     if (m_pManager) m_pManager->Unregister(this);
   }

@@ -169,6 +169,9 @@ public:
 // Bytes one pool element needs (the largest model-info class).
 size_t ModelInfoElementSize();
 
+// Blocks until the render thread (when it runs) has consumed every list handed to it.
+void WaitForRenderThread();
+
 // The model heap's calls (the front end's heap, under a lock of its own).
 void* ModelHeapAlloc(size_t nBytes);
 void ModelHeapFree(void* p);

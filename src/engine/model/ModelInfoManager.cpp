@@ -324,7 +324,7 @@ void ModelInfoManager::DisableUpdateFrameAll() {
 void ModelInfoManager::Finalize() {
   if (!m_bLocks) return;
   // Lists handed to the render thread may still name the buffers about to go.
-  QxDrawWaitIdle();
+  WaitForRenderThread();
   UnloadDataAll();
   m_pool.Reset();
   {
