@@ -88,7 +88,7 @@ private:
     if (m > m_nEnd || m_nEnd - m < kQxd20MaterialHeaderSize) return false;
     const auto* pMaterial = reinterpret_cast<const Qxd20Material*>(m_b.pBase + m);
     const size_t nHead = kQxd20MaterialHeaderSize + size_t{pMaterial->nTextureCount} * sizeof(Qxd20TextureReference);
-    if ((pMaterial->nFlags & kQxd20Bound) || !Mark(m, nHead)) return false;
+    if ((pMaterial->nFlags & kQxd20Bound) || pMaterial->nShader != 0 || !Mark(m, nHead)) return false;
     const auto* r = reinterpret_cast<const Qxd20TextureReference*>(m_b.pBase + m + kQxd20MaterialHeaderSize);
     for (uint32_t i = 0; i < pMaterial->nTextureCount; ++i)
       if ((r[i].nFlags & kQxd20Bound) || r[i].nContext != 0) return false;

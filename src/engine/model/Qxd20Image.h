@@ -91,10 +91,10 @@ struct Qxd20Block {
   uint32_t nIndexSize, nVertexSize, nSkinSize;
 };
 
-// Checks every record of an image in file form (no mark set): groups, submeshes and materials
-// inside the descriptor block without overlap, names inside the names block, submesh ranges
-// inside their sections, known layouts, property chains that run forward inside the block.
-// 0 or E_FAIL; nothing is written.
+// Checks every record of an image in file form (no mark set, run-time slots 0): groups,
+// submeshes and materials inside the descriptor block without overlap, names inside the names
+// block, submesh ranges inside their sections, known layouts, property chains that run forward
+// inside the block. 0 or E_FAIL; nothing is written.
 HRESULT CheckQxd20(const Qxd20Block& block);
 // Relocates and links a checked block in place; records already marked are left as they are.
 void RelocateQxd20(const Qxd20Block& block);
