@@ -2,7 +2,9 @@
 // unlink, the Qxd10 run-time image, the pool and manager behind the front end, and users.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "../frontend/ModelFixture.h"
@@ -482,6 +484,29 @@ TEST_F(ModelInfoTest, PaletteDrawsOfOneFrameWithoutMatricesReuseThePalette) {
   EXPECT_EQ(p->PreparePalette(nullptr), base);
   EXPECT_EQ(p->PaletteReused(), 1u);
   EXPECT_EQ(QxModelRelease(71), 0);
+}
+
+// Loading threads create and release models of their own ids while the main thread looks
+// them up: the references, pool, id table and list stay consistent.
+TEST_F(ModelInfoTest, ThreadsCreateAndReleaseTheirOwnModels) {
+  std::vector<std::vector<uint8_t>> q10(3, modelimages::Qxd10()), q20(3, modelimages::Qxd20());
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0; t < 3; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        const bool b10 = (i & 1) != 0;
+        const std::vector<uint8_t>& img = b10 ? q10[t] : q20[t];
+        const uint32_t nId = 200 + t;
+        if (QxModelCreate(img.data(), img.size(), nId, b10 ? 5 : 1) != 1) std::abort();
+        IModelInfo* p = nullptr;
+        if (QxModelGetModule()->Find(nId, &p) != 0) std::abort();
+        if (QxModelRelease(nId) != 0) std::abort();
+      }
+    });
+  for (int i = 0; i < 200; ++i) Find(200 + i % 3);
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(Manager().GetCount(), 0u);
+  EXPECT_EQ(Manager().GetPool().GetLiveCount(), 0u);
 }
 
 }  // namespace
