@@ -216,6 +216,8 @@ private:
     int16_t nPrev, nNext;
   };
   void ClearAll();
+  // True when no further command can be recorded (no arena or a full list).
+  bool IsFull() const { return !m_pArena || m_nCommands >= kMaxCommands; }
   // Room for a command of uSize bytes with its header written and linked; null when full.
   void* Record(uint64_t uSize, uint32_t uKind, uint32_t uColour, uint32_t uFlags);
   // A lines or polygon command of points given as pairs (pPoints) or as unaligned f32 pairs.

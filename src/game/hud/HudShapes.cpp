@@ -123,7 +123,7 @@ void COrv7HudRenderer::DrawDashedLine(const Vec2& from, const Vec2& to, float fP
   const float len = std::sqrt(dx * dx + dy * dy);
   if (!(fPeriod > 0.0f) || !(len > 0.0f)) return;
   const float ux = dx / len, uy = dy / len, h = 0.5f * fPeriod;
-  for (int32_t k = 0; len - k * fPeriod > 0.0f; ++k) {
+  for (int32_t k = 0; len - k * fPeriod > 0.0f && !IsFull(); ++k) {
     const float a = 2.0f * k * h;
     float b = (2.0f * k + 1.0f) * h;
     if (b > len) b = len;
@@ -158,7 +158,7 @@ void COrv7HudRenderer::DrawBezier(const Vec2& p0, const Vec2& p1, const Vec2& p2
     return Vec2{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
   };
   const Vec2 none{0.0f, 0.0f};
-  for (int32_t i = 0;; ++i) {
+  for (int32_t i = 0; !IsFull(); ++i) {
     const float t = i * advance;
     if (i > 0 && !(t < fFraction)) break;
     const Vec2 seg[2] = {B(t), B(t + step)};

@@ -114,6 +114,11 @@ TEST_F(HudShapesTest, DashedLineDashes) {
   EXPECT_EQ(r->GetCommandCount(), 3u);
 }
 
+TEST_F(HudShapesTest, LongDashedLineStopsAtAFullList) {
+  r->DrawDashedLine({0, 0}, {1e7f, 0}, 1, 0, 0);
+  EXPECT_EQ(r->GetCommandCount(), COrv7HudRenderer::kMaxCommands);
+}
+
 TEST_F(HudShapesTest, SegmentedLineIsLimitedToThirtyTwo) {
   r->DrawSegmentedLine({0, 0}, {32, 0}, 40, 0, 0, false);
   r->DrawSegmentedLine({0, 0}, {32, 0}, 1, 0, 0, false);
