@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/hud/HudRenderer.h"
+
 class CDplPackage;
 
 // A menu controller: numbered words that the screens read and the modes write.
@@ -92,10 +94,15 @@ public:
   void Advance(float fDelta);
   int32_t GetStepCount() const { return m_nSteps; }
 
-  // First-time set-up; nothing when already set up.
+  // First-time set-up (the HUD renderer's arena is made); nothing when already set up.
   void Initialize(int32_t nMode);
-  // Tears the user interface down (movies, controllers) and clears the set-up flag.
+  // Tears the user interface down (movies, controllers, the HUD renderer's arena) and clears
+  // the set-up flag.
   void Finalize();
+  COrv7HudRenderer& GetHudRenderer() { return m_hudRenderer; }
+  // The confirm-button layout value: 1 keeps the HUD's confirm and cancel glyphs, others swap
+  // them.
+  int32_t m_nConfirmButtonLayout = 1;
   bool IsInitialized() const { return m_bInitialized != 0; }
   // Resets the UI's rendering events and sets the two render-state words to 1 and 2.
   void DetachRenderEvents();
@@ -152,6 +159,7 @@ private:
   COrv7UICtrl* m_apCtrl[kMaxCtrls] = {};
   COrv7UICtrlLoading m_loading;
   COrv7UICtrlDlg m_dlg;
+  COrv7HudRenderer m_hudRenderer;
 };
 
 // Removes and returns the pending menu result of a kind (5 leave or confirm, 6 room

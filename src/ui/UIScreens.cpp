@@ -96,6 +96,7 @@ void COrv7UIManager::Initialize(int32_t nMode) {
   if (m_bInitialized) return;
   m_bInitialized = 1;
   m_nMode = nMode;
+  m_hudRenderer.Initialize();
   // The menu map's repeat: 0.4 s, then every 0.1 s, accelerating on the directions.
   ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
   zylib::CZyUserInput& menu = input.m_aMap[ORV::COrv7Input::kMenu];
@@ -115,6 +116,7 @@ void COrv7UIManager::Finalize() {
   }
   m_loading = COrv7UICtrlLoading{};
   m_dlg.Clear();
+  m_hudRenderer.Finalize();
   m_bInitialized = 0;
 }
 

@@ -323,6 +323,9 @@ COrv7UIManager& COrv7UIManager::GetInstance() {
   return s;
 }
 void COrv7UIManager::Update() { Rec("UIManager::Update"); }
+// The UI manager's HUD renderer records nothing here.
+COrv7HudRenderer::COrv7HudRenderer() {}
+COrv7HudRenderer::~COrv7HudRenderer() {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
   static COrv7MovieManager s;
   return fakes::Get().bMovieManagerExists ? &s : nullptr;

@@ -38,6 +38,17 @@ void UAllocTraitPhysic::Free(void* pBlock) {
   if (pBlock) PhysicHeap().Free(pBlock);
 }
 
+void* UAllocTraitSystem::Allocate(uint32_t uSize, uint32_t uAlignment) {
+  return GetProgramHeap().AllocAligned(uSize, uAlignment);
+}
+
+void UAllocTraitSystem::Free(void* pBlock) { GetProgramHeap().Free(pBlock); }
+
+uint32_t UAllocTraitSystem::GetBlockSize(const void* pBlock) {
+  const size_t n = GetProgramHeap().GetBlockSize(pBlock);
+  return n > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
+}
+
 template <class Trait>
 COrv7MemPoolLightT<Trait>::~COrv7MemPoolLightT() {
   Release();
@@ -49,6 +60,19 @@ void* COrv7MemPoolLightT<Trait>::Reserve(uint32_t uSize, uint32_t uAlignment) {
   m_pBase = static_cast<uint8_t*>(Trait::Allocate(uSize, uAlignment));
   m_uSize = m_pBase ? uSize : 0;
   m_uFree = m_uSize;
+  return m_pBase;
+}
+
+template <class Trait>
+void* COrv7MemPoolLightT<Trait>::Create(uint32_t uSize, uint32_t uAlignment) {
+  Reserve(uSize, uAlignment);
+  if constexpr (requires(const void* p) { Trait::GetBlockSize(p); }) {
+    if (m_pBase) {
+      const uint32_t uReal = Trait::GetBlockSize(m_pBase);
+      // All ones is the heap's error answer; never less than asked.
+      if (uReal != 0xFFFFFFFFu && uReal > uSize) m_uSize = m_uFree = uReal;
+    }
+  }
   return m_pBase;
 }
 
@@ -74,5 +98,6 @@ void* COrv7MemPoolLightT<Trait>::Alloc(uint32_t uSize, uint32_t uAlignment) {
 
 template class COrv7MemPoolLightT<UAllocTraitVideo>;
 template class COrv7MemPoolLightT<UAllocTraitPhysic>;
+template class COrv7MemPoolLightT<UAllocTraitSystem>;
 
 }  // namespace ORV

@@ -18,6 +18,13 @@ struct UAllocTraitPhysic {
   static void Free(void* pBlock);
 };
 
+// System memory: the program heap over the process heap; the block's real size is known.
+struct UAllocTraitSystem {
+  static void* Allocate(uint32_t uSize, uint32_t uAlignment);
+  static void Free(void* pBlock);
+  static uint32_t GetBlockSize(const void* pBlock);
+};
+
 template <class Trait>
 class COrv7MemPoolLightT {
 public:
@@ -35,6 +42,10 @@ public:
   // not fit or no block is held.
   void* Alloc(uint32_t uSize, uint32_t uAlignment);
   void Reset() { m_uFree = m_uSize; }
+  // Reserve, with size and free set to the block's real size when the trait knows it.
+  void* Create(uint32_t uSize, uint32_t uAlignment);
+  // A forward piece of uSize bytes rounded up to 4; null when fewer bytes remain.
+  void* Allocate(uint32_t uSize) { return Alloc(uSize, 4); }
 
   uint8_t* GetBase() const { return m_pBase; }
   uint32_t GetSize() const { return m_uSize; }
@@ -79,6 +90,7 @@ private:
 
 extern template class COrv7MemPoolLightT<UAllocTraitVideo>;
 extern template class COrv7MemPoolLightT<UAllocTraitPhysic>;
+extern template class COrv7MemPoolLightT<UAllocTraitSystem>;
 
 // The game resource's per-player element: the physics allocator is destroyed first.
 struct COrv7ResourceAllocatorPair {

@@ -1,5 +1,7 @@
 #include "game/hud/Hud.h"
 
+#include "game/hud/HudRenderer.h"
+
 #include <cmath>
 
 namespace {
@@ -47,7 +49,9 @@ void COrv7HudRadar::ResetCounts() {
   s_fRadarDelta = 0.0f;
 }
 
-void UpdateDemoCreditList() {}
+void UpdateDemoCreditList() {
+  if (COrv7HudRenderer* r = COrv7HudRenderer::GetInstance()) r->BeginFrame();
+}
 
 zylib::Vector4 RotationMatrixToQuaternion(const zylib::Vector4& r0, const zylib::Vector4& r1,
                                           const zylib::Vector4& r2) {

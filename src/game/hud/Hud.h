@@ -47,7 +47,8 @@ public:
   static void ResetCounts();
 };
 
-// The HUD core's per-frame preparation of its demo credit list (the list holds no entry yet).
+// The HUD renderer's per-frame start (COrv7HudRenderer::BeginFrame): the command arena is
+// rewound and the credit list aged.
 void UpdateDemoCreditList();
 
 // The rotation of three matrix rows (orthonormal, row-vector convention of

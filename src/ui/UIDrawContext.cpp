@@ -1,0 +1,30 @@
+#include "ui/UIDrawContext.h"
+
+#include <cstring>
+
+void COrv7UIDrawContext::SetVertexShaderConstants(uint32_t uFirst, const float* pValues, uint32_t uCount) {
+  if (!pValues || uFirst >= 16) return;
+  if (uCount > 16 - uFirst) uCount = 16 - uFirst;
+  std::memcpy(m_afConstants + 4 * uFirst, pValues, 16 * uCount);
+}
+
+void* COrv7UIDrawContext::RequestVertices(uint32_t uPrimitive, uint32_t uVertexSize, uint32_t uCount) {
+  if (uCount == 0 || (uVertexSize != 12 && uVertexSize != 16 && uVertexSize != 20)) return nullptr;
+  Batch b{};
+  b.uPrimitive = uPrimitive;
+  b.uVertexSize = uVertexSize;
+  b.uVertexCount = uCount;
+  b.uFlags = m_uFlags;
+  b.uTexture = m_uTexture;
+  b.nVertexOffset = m_vertices.size();
+  std::memcpy(b.afConstants, m_afConstants, sizeof(b.afConstants));
+  m_batches.push_back(b);
+  m_vertices.resize(m_vertices.size() + static_cast<size_t>(uVertexSize) * uCount);
+  return m_vertices.data() + b.nVertexOffset;
+}
+
+void COrv7UIDrawContext::Clear() {
+  m_batches.clear();
+  m_vertices.clear();
+  m_texts.clear();
+}
