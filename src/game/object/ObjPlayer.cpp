@@ -54,6 +54,7 @@ void COrv7ObjPlayer::Reset() {
   ResetEngine();
   m_partAnimation.Reset();
   m_weapons.Reset();
+  m_lockon.Reset();
 
   int32_t nParam0 = 0;
   if (const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance()) {
@@ -85,7 +86,31 @@ void COrv7ObjPlayer::BindComponents() {
   m_weapons.Bind(this);
 }
 
-void COrv7ObjPlayer::Update(float fDelta) { COrv7ObjBase::Update(fDelta); }
+void COrv7ObjPlayer::Update(float fDelta) {
+  COrv7ObjBase::Update(fDelta);
+  if (!IsTargetForced() && CanStartDfm()) m_lockon.Update(fDelta);
+}
+
+int32_t COrv7ObjPlayer::SetTarget(COrv7ObjBase* pObj) {
+  m_lockon.m_target.Set(pObj);
+  return COrv7ObjBase::SetTarget(pObj);
+}
+
+int32_t COrv7ObjPlayer::UpdateMovement(float fDelta) {
+  const int32_t nResult = COrv7ObjBase::UpdateMovement(fDelta);
+  m_lockon.UpdateMovement();
+  return nResult;
+}
+
+void COrv7ObjPlayer::SetModeFlag() {
+  COrv7ObjBase::SetModeFlag();
+  m_lockon.SetModeFlag(true);
+}
+
+void COrv7ObjPlayer::ClearModeFlag() {
+  COrv7ObjBase::ClearModeFlag();
+  m_lockon.SetModeFlag(false);
+}
 
 void COrv7ObjPlayer::Activate() {
   COrv7ObjBase::Activate();
