@@ -92,6 +92,7 @@ void COrv7ObjPlayerPlane::Reset() {
   m_engine.Reset();
   m_engine.ApplyMaxHp();
   m_engine.ClearStallAltitudeOverride();
+  m_engine.m_idleInputTime = 0.0f;
   m_dfm.Reset();
   m_pHit = nullptr;
   for (COrv7IntersectRequest*& p : m_apSweep) p = nullptr;
