@@ -6,8 +6,10 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/AircraftInformation.h"
+#include "game/object/ObjPlayerEffect.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
+#include "sound/SoundCue.h"
 
 namespace ORV {
 
@@ -188,8 +190,16 @@ void COrv7ObjPlayer::OnMissionEnd(int32_t nCode) {
 void COrv7ObjPlayer::SelfDestruct() {
   m_uInputLock |= 0x2F;
   Destroy(kSelfDestructCause, 0.0f);
-  // Effect 85 and cue 57 of bank 1 wait for the player-effect and sound services; the cue's
-  // position is only applied when finite.
+  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartSelfDestructEffect();
+  if (m_nCategory != kObjCategoryAircraft) return;
+  const zylib::Vector4& p = m_current.m_vPosition;
+  const float afPosition[3] = {p.x, p.y, p.z};
+  COrv7SoundCue::Handle voice = COrv7SoundCue::PlayAt(1, 57, afPosition, 0x7FFF);
+  // The voice follows only a finite position.
+  if (voice.IsValid() && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+    COrv7SoundCue::SetPosition(voice, afPosition);
+  }
+  COrv7SoundCue::Release(voice);
 }
 
 }  // namespace ORV

@@ -17,7 +17,9 @@
 #include "game/input/PlaneInputSettings.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "physics/CollisionWorld.h"
 #include "save/SettingParamList.h"
 
 using ORV::COrv6FlightEnginePlayer;
@@ -330,6 +332,115 @@ TEST_F(PlayerPlaneTest, FrameMarksTheRunAndWritesTheControlRecord) {
   EXPECT_EQ(fThrottle, 1.0f);
   EXPECT_EQ(plane.m_anControlRecord[0], -1);
   EXPECT_EQ(plane.m_anControlRecord[1], -1);
+}
+
+TEST_F(PlayerPlaneTest, GunPressStartsTheGunEffectUnlessTheGunIsLocked) {
+  plane.m_effect.SetOwner(&plane);
+  plane.m_effect.CreatePlayerEffect(&plane);
+  ORV::COrv7Obj_PlayerEffect* pEffect = plane.m_effect.m_pPlayerEffect;
+  ASSERT_NE(pEffect, nullptr);
+  input.uPressed = 0x40u;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(pEffect->m_bGunEffect, 1);
+  plane.m_uInputLock = ORV::COrv7ObjPlayer::kLockGun;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(pEffect->m_bGunEffect, 0);
+  // A mission's gun request fires through the lock once.
+  plane.m_uRequest |= COrv7ObjPlayerPlane::kReqFireGun;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(pEffect->m_bGunEffect, 1);
+  EXPECT_EQ(plane.m_uRequest & COrv7ObjPlayerPlane::kReqFireGun, 0u);
+  EXPECT_GT(pEffect->m_nUpdates, 0);
+}
+
+TEST_F(PlayerPlaneTest, WeaponButtonsPullTheirTriggersAndLocksBlockThem) {
+  ORV::COrv7ObjEquipmentSlot gun, special;
+  plane.m_weapons.m_apSlots[0] = &gun;
+  plane.m_weapons.m_apSlots[1] = &special;
+  using W = ORV::COrv7ObjEquipmentPlayerUnit;
+  input.uPressed = 0x40u | 0x80u | 0x100u | 0x200u;
+  input.uHeld = 0x40u;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunTrigger], 1);
+  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunHeld], 1);
+  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kSpecialTrigger], 1);
+  EXPECT_EQ(plane.m_weapons.GetCurrentSlotIndex(), 1);  // switched before the current trigger
+  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kCurrentTrigger], 1);
+  EXPECT_TRUE(plane.IsGunFiring());
+  // Slot index 1 is locked by 0x04, switching by 0x08, the gun by 0x01, the special by 0x200.
+  plane.m_uInputLock = 0x04u | 0x08u | 0x01u | 0x200u;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunTrigger], 1);
+  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kCurrentTrigger], 1);
+  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kSpecialTrigger], 1);
+  EXPECT_EQ(plane.m_weapons.GetCurrentSlotIndex(), 1);
+  EXPECT_FALSE(plane.IsGunFiring());
+  // The control hold fires nothing.
+  plane.m_uInputLock = 0;
+  plane.SetControlHold(true);
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunTrigger], 1);
+  plane.m_weapons.m_apSlots[0] = plane.m_weapons.m_apSlots[1] = nullptr;
+}
+
+TEST_F(PlayerPlaneTest, ATapOfTheFocusButtonCyclesTheTarget) {
+  input.uHeld = 0x400u;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(plane.m_lockon.m_nCycles, 0);
+  input.uHeld = 0;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(plane.m_lockon.m_nCycles, 1);
+  EXPECT_NE(plane.m_uRequest & COrv7ObjPlayerPlane::kReqFocusCycled, 0u);
+  // A hold past the focus hold time does not cycle.
+  input.uHeld = 0x400u;
+  for (int32_t i = 0; i < 60; ++i) plane.UpdateLogic(kDt, 0);
+  input.uHeld = 0;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_EQ(plane.m_lockon.m_nCycles, 1);
+}
+
+// A hit of the frame's collision jobs on one sweep request.
+void HitRequest(ORV::COrv7IntersectRequest* r, COrv7CollisionBody* pGround, const zylib::Vector4& point) {
+  const int32_t nPair = COrv7CollisionWorld::AddContactPair(r->m_pQuery, pGround);
+  ASSERT_GE(nPair, 0);
+  COrv7CollisionQuery* q = r->m_pQuery;
+  q->uHitMark = 1;
+  q->nHitIndex = 0;
+  q->aHits[0] = {{point.x, point.y, point.z, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, static_cast<uint16_t>(nPair), 0};
+}
+
+TEST_F(PlayerPlaneTest, SweepQueuesItsSegmentsAndTakesTheFirstHitInItsReadingOrder) {
+  for (int32_t i = 0; i < 5; ++i) Frame();
+  intersect.BeginFrame();
+  plane.Update(kDt);
+  // Without a model every attach point is the origin: the six point segments run from the
+  // current to the next position.
+  for (int32_t i = 0; i < 6; ++i) {
+    ORV::COrv7IntersectRequest* r = plane.m_apSweep[i];
+    ASSERT_NE(r, nullptr) << i;
+    EXPECT_FLOAT_EQ(r->m_fRadius, 0.1f);
+    EXPECT_EQ(r->m_vStart.z, plane.m_current.m_vPosition.z);
+    EXPECT_EQ(r->m_vEnd.z, plane.m_next.m_vPosition.z);
+    ASSERT_NE(r->m_pQuery, nullptr);
+  }
+  COrv7CollisionBody ground;
+  ground.uTypeWord = COrv7CollisionBody::kTypeMapMesh;
+  ground.uCategory = 0x04;
+  const zylib::Vector4 a = {1.0f, 2.0f, 3.0f, 1.0f};
+  const zylib::Vector4 b = {4.0f, 5.0f, 6.0f, 1.0f};
+  HitRequest(plane.m_apSweep[1], &ground, a);
+  HitRequest(plane.m_apSweep[3], &ground, b);
+  plane.impacts.clear();
+  plane.UpdateMovement(kDt);
+  // Segment 3 is read before segment 1.
+  EXPECT_EQ(plane.m_engine.m_crashPos.x, b.x);
+  EXPECT_EQ(plane.m_engine.m_crashPos.z, b.z);
+  ASSERT_EQ(plane.impacts.size(), 1u);
+  EXPECT_EQ(plane.impacts[0].uKind, 1003u);
+  EXPECT_EQ(plane.impacts[0].fX, b.x);
+  EXPECT_GT(plane.impacts[0].fDamage, 0.0f);
+  // The hit is this frame's only.
+  for (ORV::COrv7IntersectRequest* r : plane.m_apSweep) EXPECT_EQ(r, nullptr);
 }
 
 // A scripted 300-frame flight over flat ground: stick, throttle, a both-yaw hold and the gear.
