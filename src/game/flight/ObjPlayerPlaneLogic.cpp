@@ -6,6 +6,7 @@
 
 #include "game/camera/CameraFocus.h"
 #include "game/input/PlaneInputSettings.h"
+#include "game/input/ThrottleMode.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerPlane.h"
 
@@ -85,7 +86,7 @@ void COrv7ObjPlayerPlane::MapInput(float fDelta) {
   const uint32_t uPressed = pIn->uPressed;
   float fThrottle, fBrake;
   if (settings.bAnalogThrottle) {
-    if (settings.nControllerType == 1) {
+    if (g_nThrottleMode == 1) {
       fThrottle = a[4];
       fBrake = a[5];
     } else {

@@ -21,10 +21,10 @@ inline COrv7InputRecord& GetPlayerFlightRecord() {
   return s;
 }
 
-// Controller type (1 passes the analog throttle and brake through), analog throttle and analog
-// yaw (non-zero: on).
+// Analog throttle and analog yaw (non-zero: on). The third setting, the controller type (1 passes
+// the analog throttle and brake through), is the throttle-mode word the flight engine reads
+// (g_nThrottleMode, ThrottleMode.h).
 struct PlaneInputSettings {
-  int32_t nControllerType = 0;
   uint8_t bAnalogThrottle = 0;
   uint8_t bAnalogYaw = 0;
 };

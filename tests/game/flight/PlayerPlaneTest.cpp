@@ -15,6 +15,7 @@
 #include "../../fakes/FlightGroundFakes.h"
 #include "game/camera/CameraSlowMotion.h"
 #include "game/input/PlaneInputSettings.h"
+#include "game/input/ThrottleMode.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerEffect.h"
@@ -36,6 +37,7 @@ protected:
     GetCurrentSettingParamList().Clear();
     GetCurrentSettingParamList().SetValue(COrv7ObjPlayerPlane::kSettingStandardControl, 0);
     ORV::GetPlaneInputSettings() = ORV::PlaneInputSettings();
+    ORV::g_nThrottleMode = 0;
     CameraSlowMotion::State() = CameraSlowMotion::Values();
     ORV::SetCurrentObjManager(manager.get());
     manager->SetPlayer(&plane);
@@ -147,13 +149,13 @@ TEST_F(PlayerPlaneTest, ControlsDisabledMapNothing) {
   EXPECT_EQ(plane.m_afFrameInputs[3], 0.0f);
 }
 
-TEST_F(PlayerPlaneTest, AnalogThrottleOfControllerTypeOnePassesThrough) {
+TEST_F(PlayerPlaneTest, AnalogThrottleOfThrottleModeOnePassesThrough) {
   ORV::GetPlaneInputSettings().bAnalogThrottle = 1;
   input.afAnalog[4] = 0.5f;
-  ORV::GetPlaneInputSettings().nControllerType = 1;
+  ORV::g_nThrottleMode = 1;
   plane.UpdateLogic(kDt, 0);
   EXPECT_FLOAT_EQ(plane.m_afFrameInputs[3], 0.5f);
-  ORV::GetPlaneInputSettings().nControllerType = 0;
+  ORV::g_nThrottleMode = 0;
   plane.UpdateLogic(kDt, 0);
   EXPECT_FLOAT_EQ(plane.m_afFrameInputs[3], COrv6FlightEnginePlayer::InputCurve(0.5f, 1));
 }
