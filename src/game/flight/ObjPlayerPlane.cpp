@@ -275,7 +275,9 @@ void COrv7ObjPlayerPlane::OnCrash() {
   if (m_pHit) {
     m_effect.PlayGroundHitEffect(m_pHit->nSurfaceKind, m_pHit->object.Get());
   } else {
-    m_effect.PlayCrashEffect(false);
+    // The effect component's crash step (the kept effect ends, effect 3 starts), then the crash
+    // effect of the object's own surface kind.
+    m_effect.PlaySinkEffect();
     m_effect.PlayGroundHitEffect(m_nSurfaceKind, nullptr);
   }
   Deactivate();

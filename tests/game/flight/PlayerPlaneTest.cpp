@@ -445,6 +445,31 @@ TEST_F(PlayerPlaneTest, SweepQueuesItsSegmentsAndTakesTheFirstHitInItsReadingOrd
   for (ORV::COrv7IntersectRequest* r : plane.m_apSweep) EXPECT_EQ(r, nullptr);
 }
 
+TEST_F(PlayerPlaneTest, ADyingPlaneThatHitsSomethingCrashesAndLeavesTheWorld) {
+  plane.Activate();
+  ASSERT_TRUE(plane.HasState(ORV::COrv7ObjBase::kActivated));
+  for (int32_t i = 0; i < 3; ++i) Frame();
+  intersect.BeginFrame();
+  plane.Update(kDt);
+  plane.m_life.Kill(0x8u);
+  COrv7CollisionBody ground;
+  ground.uTypeWord = COrv7CollisionBody::kTypeMapMesh;
+  ground.uCategory = 0x04;
+  HitRequest(plane.m_apSweep[0], &ground, {0.0f, 0.0f, 0.0f, 1.0f});
+  plane.UpdateMovement(kDt);
+  EXPECT_FALSE(plane.HasState(ORV::COrv7ObjBase::kActivated));
+}
+
+TEST_F(PlayerPlaneTest, RestartClearsTheRequestsAndRefillsTheLife) {
+  plane.m_uRequest = 0xFFFFu;
+  plane.m_life.m_fHitPoints = 1.0f;
+  plane.Restart();
+  EXPECT_EQ(plane.m_uRequest, 0u);
+  EXPECT_EQ(plane.m_life.m_fHitPoints, plane.m_life.m_fMaxHp);
+  EXPECT_EQ(plane.GetGearState(), COrv7ObjPlayerPlane::kGearUp);
+  EXPECT_EQ(plane.m_fSlowTime, -1.0f);
+}
+
 // A scripted 300-frame flight over flat ground: stick, throttle, a both-yaw hold and the gear.
 struct GoldenRun {
   std::vector<float> track;  // x, y, z, pitch, yaw, roll per frame
