@@ -6,6 +6,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/AircraftInformation.h"
+#include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
@@ -96,6 +97,18 @@ void COrv7ObjPlayer::Update(float fDelta) {
 int32_t COrv7ObjPlayer::SetTarget(COrv7ObjBase* pObj) {
   m_lockon.m_target.Set(pObj);
   return COrv7ObjBase::SetTarget(pObj);
+}
+
+int32_t COrv7ObjPlayer::SetTargetByUnit(int32_t nUnit, int32_t nMember) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  SetTarget(pManager ? pManager->GetUnitMemberObj(nUnit, nMember) : nullptr);
+  return COrv7ObjBase::SetTargetByUnit(nUnit, nMember);
+}
+
+int32_t COrv7ObjPlayer::SetTargetBySlot(int32_t nId) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  SetTarget(pManager ? pManager->GetObj(nId) : nullptr);
+  return COrv7ObjBase::SetTargetBySlot(nId);
 }
 
 int32_t COrv7ObjPlayer::UpdateMovement(float fDelta) {

@@ -64,6 +64,8 @@ public:
   // Overrides.
   bool IsPlayer() const override { return true; }
   int32_t SetTarget(COrv7ObjBase* pObj) override;
+  int32_t SetTargetByUnit(int32_t nUnit, int32_t nMember) override;
+  int32_t SetTargetBySlot(int32_t nId) override;
   COrv7ObjBase* GetTarget() override { return m_lockon.m_target.Get(); }
   int32_t UpdateMovement(float fDelta) override;
   void SetModeFlag() override;

@@ -4,6 +4,7 @@
 
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjManager.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "save/SettingParamList.h"
@@ -254,4 +255,20 @@ TEST(ObjPlayerTest, SelfDestructStartsItsEffectAndPlaysItsCueAtTheAircraft) {
   other.m_nCategory = 5;
   other.SelfDestruct();
   EXPECT_EQ(COrv7SoundCue::LastRequest().nCount, nBefore + 1);
+}
+
+TEST(ObjPlayerTest, TargetIsTheLockOnsTarget) {
+  TestPlayer p;
+  ORV::COrv7ObjManager manager;
+  ORV::SetCurrentObjManager(&manager);
+  ORV::COrv7ObjBase other;
+  const int32_t nId = manager.RegisterObj(&other, ORV::kObjIdAnyFree);
+  ASSERT_GE(nId, 0);
+  p.SetTargetBySlot(nId);
+  EXPECT_EQ(p.GetTarget(), &other);
+  EXPECT_EQ(p.m_lockon.m_target.Get(), &other);
+  p.SetTarget(nullptr);
+  EXPECT_EQ(p.GetTarget(), nullptr);
+  manager.UnregisterObj(&other, nId);
+  ORV::SetCurrentObjManager(nullptr);
 }
