@@ -1,7 +1,10 @@
 // The player's weapon set as the player object reads it. Least form: named slots with a weapon
-// type and remaining ammunition; no launcher, firing or lock-on link yet.
+// type and remaining ammunition, the current slot and counts of the triggers the plane pulls; no
+// launcher, firing or lock-on link yet.
 #pragma once
 #include <cstdint>
+
+#include "core/math/Matrix.h"
 
 namespace ORV {
 
@@ -12,9 +15,13 @@ public:
   int32_t GetRemainingAmmo() const { return m_nAmmo; }
   void SetRemainingAmmo(int32_t n) { m_nAmmo = n; }
   int32_t GetWeaponType() const { return m_nWeaponType; }
+  // The launcher's world matrix; no launchers are modelled: false.
+  bool GetLauncherMatrix(int32_t /*nLauncher*/, zylib::Matrix44* /*pOut*/) const { return false; }
 
   int32_t m_nWeaponType = -1;
   int32_t m_nAmmo = 0;
+  uint8_t m_bHeld = 0;
+  uint8_t m_bBlocked = 0;
 };
 
 class COrv7ObjEquipmentPlayerUnit {
@@ -30,8 +37,18 @@ public:
     return n >= 0 && n < kNamedSlots ? m_apSlots[n] : nullptr;
   }
 
+  // Trigger kinds counted by Pull.
+  enum : int32_t { kGunTrigger, kGunHeld, kCurrentTrigger, kCurrentHeld, kSpecialTrigger, kTriggerKinds };
+  void SelectSlot(int32_t n) { m_nCurrentSlot = n; }
+  int32_t GetCurrentSlotIndex() const { return m_nCurrentSlot; }
+  void Pull(int32_t nKind) {
+    if (nKind >= 0 && nKind < kTriggerKinds) ++m_anPulls[nKind];
+  }
+
   COrv7ObjBase* m_pOwner = nullptr;
   COrv7ObjEquipmentSlot* m_apSlots[kNamedSlots] = {};
+  int32_t m_nCurrentSlot = 0;
+  int32_t m_anPulls[kTriggerKinds] = {};
 };
 
 }  // namespace ORV

@@ -41,9 +41,7 @@ float AngleBetween(const Vector4& a, const Vector4& b) {
   return std::acos(Clamp(na.x * nb.x + na.y * nb.y + na.z * nb.z, -1.0f, 1.0f));
 }
 
-COrv7ObjPlayerPlane* AsPlane(COrv7ObjBase* pObj) {
-  return pObj && pObj->GetKind() == kObjKindPlayerPlane ? static_cast<COrv7ObjPlayerPlane*>(pObj) : nullptr;
-}
+COrv7ObjPlayerPlane* AsPlane(COrv7ObjBase* pObj) { return COrv7ObjPlayerPlane::From(pObj); }
 
 COrv7ObjBase* PlayerObject() {
   COrv7ObjManager* pManager = CurrentObjManager();

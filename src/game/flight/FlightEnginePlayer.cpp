@@ -10,6 +10,7 @@
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
 #include "save/Property.h"
 #include "save/SavePropertySetting.h"
 
@@ -57,13 +58,17 @@ void RequestHudMessage(int32_t nId) {
   if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->RequestMessage(nId, 0.0f);
 }
 
-// The player object's DFM state word; 0 without a player object or a DFM component. The DFM
-// player component is not built yet, so no player has one.
-uint32_t PlayerDfmState() {
+// The player object's DFM player component, or null.
+COrv7Obj_DfmPlayer* PlayerDfm() {
   COrv7ObjManager* pManager = CurrentObjManager();
-  COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
-  if (!pPlayer || !pPlayer->GetDfm()) return 0;
-  return 0;
+  COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(pManager ? pManager->GetPlayerObj() : nullptr);
+  return pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
+}
+
+// The player object's DFM state word; 0 without a player object or a DFM component.
+uint32_t PlayerDfmState() {
+  const COrv7Obj_DfmPlayer* pDfm = PlayerDfm();
+  return pDfm ? pDfm->m_uFlags : 0;
 }
 
 }  // namespace
@@ -71,10 +76,19 @@ uint32_t PlayerDfmState() {
 bool IsPlayerChasing() { return (PlayerDfmState() & 0x2u) != 0; }
 bool IsPlayerEscaping() { return (PlayerDfmState() & 0x4u) != 0; }
 bool IsPlayerInTailSpin() { return (PlayerDfmState() & 0x80000u) != 0; }
-// The air-strike part and its tube belong to the DFM component, which no player has yet.
-bool IsPlayerEngagedOrAsmEntering() { return (PlayerDfmState() & 0x1u) != 0; }
-bool IsPlayerAsmLevelHold() { return false; }
-bool IsPlayerInAsmRun() { return false; }
+bool IsPlayerEngagedOrAsmEntering() {
+  if (PlayerDfmState() & 0x1u) return true;
+  const COrv7Obj_DfmPlayer* pDfm = PlayerDfm();
+  return pDfm && (pDfm->m_asm.m_uFlags & 0x1u) != 0;
+}
+bool IsPlayerAsmLevelHold() {
+  const COrv7Obj_DfmPlayer* pDfm = PlayerDfm();
+  return pDfm && (pDfm->m_asm.m_tube.m_uFlags & 0x1u) != 0;
+}
+bool IsPlayerInAsmRun() {
+  const COrv7Obj_DfmPlayer* pDfm = PlayerDfm();
+  return pDfm && (pDfm->m_asm.m_uFlags & 0x60u) != 0;
+}
 
 bool IsPlayerSpecialMissionView() {
   const COrv7CameraGameDirector* pDirector = COrv7CameraGameDirector::GetInstance();
@@ -205,6 +219,7 @@ void COrv6FlightEnginePlayer::ResetState() {
   m_spool = m_spoolVelocity = 0.0f;
   m_groundTime = 0.0f;
   m_timeSinceDfm = 0.0f;
+  for (uint32_t& u : m_statistics) u = 0;
   g_bStandardPoseInit = false;
   g_fArtificialRoll = 0.0f;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/math/Locator.h"
+#include "game/flight/AircraftAnimState.h"
 #include "game/flight/FlightEngineBase.h"
 #include "game/flight/FlightEngineParts.h"
 #include "game/flight/FlightParameters.h"
@@ -21,27 +22,6 @@ struct FlightCollisionHit {
   zylib::Vector4 second;
   COrv7ObjHandle object;
   int32_t nSurfaceKind;
-};
-
-// Written by GetAnimState for the plane's model animation.
-struct AircraftAnimState {
-  float elevator;
-  float rudder;
-  float aileron;
-  float afterburner;
-  float airbrake;
-  float netThrottle;
-  float speed;
-  float gearExtension;
-  float wheelPhase;
-  float powerSigned;
-};
-
-struct ControlSurfaceState {
-  float netThrottle;
-  float elevator;
-  float aileron;
-  float rudder;
 };
 
 class COrv6FlightEnginePlayer : public COrv7FlightEngineBase {
@@ -227,6 +207,12 @@ public:
   COrv7FlightAssistLanding m_landingAssist;
   COrv7FlightEngineSpecBias m_specBias;
   float m_timeSinceDfm{};
+  // Written by the owner: the gear ratio (gear time / sequence length) and the idle-input timer
+  // of standard control.
+  float m_gearRatio{};
+  float m_idleInputTime{};
+  // The statistics words the online reports read (nothing counts them yet).
+  uint32_t m_statistics[4]{};
 
 private:
   void LoadParameters();

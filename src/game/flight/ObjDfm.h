@@ -14,6 +14,8 @@ public:
   virtual void Reset() {}
   virtual void OnDestroyed() {}
   virtual void OnDeactivated() {}
+  // After the owner's move.
+  virtual void PostMoveCheck(float /*fDelta*/) {}
   // Takes the DFM part of a remote player's status record (the bytes after the first two).
   void InitRemoteBlock(const uint8_t* pRecord) { std::memcpy(m_auRemote, pRecord + 2, sizeof(m_auRemote)); }
 

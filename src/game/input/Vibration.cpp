@@ -84,7 +84,7 @@ COrv7ObjBase* IntactPlayer() {
 bool InDogfight(COrv7ObjBase* pPlayer) {
   COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
   COrv7Obj_DfmPlayer* d = p ? p->GetDfmPlayer() : nullptr;
-  return d && (d->m_uState & 0x20u) != 0;
+  return d && (d->m_uFlags & 0x20u) != 0;
 }
 float DistanceToPlayer(const float* pPos) {
   COrv7ObjBase* p = PlayerObj();
@@ -456,7 +456,7 @@ void COrv7VibrationManager::UpdateContinuous(float fDelta) {
   COrv7Obj_DfmPlayer* dfm = pp ? pp->GetDfmPlayer() : nullptr;
   const bool bPlane = nKind == 3, bHeli = nKind == 4, bGunner = nKind == 5;
   const bool bFiring = pp && pp->IsGunFiring();
-  const bool bDogfight = dfm && (dfm->m_uState & 0x20u) != 0;
+  const bool bDogfight = dfm && (dfm->m_uFlags & 0x20u) != 0;
   auto row = [&](uint32_t n, bool bOn) {
     if (bOn) PlayPatternIfIdle(n, 1.0f);
     else StopPattern(n);
@@ -472,7 +472,7 @@ void COrv7VibrationManager::UpdateContinuous(float fDelta) {
   row(42, pp && bHeli && bFiring);
   const bool bRow10 = pp && bGunner && bFiring;
   row(41, bRow10);
-  const bool bSpin = pp && bPlane && dfm && (dfm->m_uState & 0x80000u) != 0;
+  const bool bSpin = pp && bPlane && dfm && (dfm->m_uFlags & 0x80000u) != 0;
   row(84, bSpin);
   if (bSpin) SetPatternScale(84, dfm->m_tailSpin.GetRemaining());
   row(40, m_bCannon == 1 && !bRow10);
@@ -530,7 +530,7 @@ void COrv7VibrationManager::ExplosionAt(float fDistance) {
   COrv7ObjPlayer* pp = COrv7ObjPlayer::From(pPlayer);
   COrv7Obj_DfmPlayer* dfm = pp ? pp->GetDfmPlayer() : nullptr;
   uint32_t n = 13;
-  if (dfm && (dfm->m_uState & 0x2u)) n = 14;
+  if (dfm && (dfm->m_uFlags & 0x2u)) n = 14;
   else if (pp && pp->IsDfmEngaged()) n = 15;
   else if (pPlayer->GetKind() == 4) n = 16;
   else if (pPlayer->GetKind() == 5) n = 17;

@@ -1,8 +1,10 @@
 // The part animation of an aircraft model as the player object drives it. Least form: the control
-// block (flag word by bit number, three values, the gear-sequence length) and a count of the
-// bindings to an actor; nothing is animated yet.
+// block (flag word by bit number, three values, the gear-sequence length, the gauges the plane
+// writes) and a count of the bindings to an actor; nothing is animated yet.
 #pragma once
 #include <cstdint>
+
+#include "game/flight/AircraftAnimState.h"
 
 namespace ORV {
 
@@ -15,6 +17,8 @@ public:
     ++m_nBinds;
   }
   void Reset() {}
+  // Poses the parts from the control block (nothing yet).
+  void Update(float /*fDelta*/, COrv7Actor* /*pActor*/) {}
   void SetFlag(int32_t nBit, bool bOn) {
     if (nBit < 0 || nBit > 31) return;
     const uint32_t u = 1u << nBit;
@@ -22,7 +26,28 @@ public:
   }
   bool GetFlag(int32_t nBit) const { return nBit >= 0 && nBit < 32 && (m_uFlags >> nBit) & 1u; }
 
+  // The instruments the plane writes each frame.
+  struct Gauges {
+    AircraftAnimState anim;
+    float fAoaIndicator;
+    int32_t nGearState;
+    float fGearRatio;
+    uint32_t uFlags;
+    ControlSurfaceState surfaces;
+    float fAltitude;
+    float fRadarAltitude;
+    float fClimbRate;
+    float fSpeed;
+    float fClock;
+    float fDamagePercent;
+    float fMach;
+    float fNose;
+    float fAoa;
+    float fSideslip;
+  };
+
   COrv7Actor* m_pActor = nullptr;
+  Gauges m_gauges = {};
   uint32_t m_uFlags = 0;
   int32_t m_anValue[3] = {};
   float m_fLength = 0.0f;  // seconds of the gear sequence

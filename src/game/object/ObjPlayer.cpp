@@ -6,8 +6,11 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/AircraftInformation.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerEffect.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
+#include "sound/SoundCue.h"
 
 namespace ORV {
 
@@ -54,6 +57,7 @@ void COrv7ObjPlayer::Reset() {
   ResetEngine();
   m_partAnimation.Reset();
   m_weapons.Reset();
+  m_lockon.Reset();
 
   int32_t nParam0 = 0;
   if (const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance()) {
@@ -85,7 +89,43 @@ void COrv7ObjPlayer::BindComponents() {
   m_weapons.Bind(this);
 }
 
-void COrv7ObjPlayer::Update(float fDelta) { COrv7ObjBase::Update(fDelta); }
+void COrv7ObjPlayer::Update(float fDelta) {
+  COrv7ObjBase::Update(fDelta);
+  if (!IsTargetForced() && CanStartDfm()) m_lockon.Update(fDelta);
+}
+
+int32_t COrv7ObjPlayer::SetTarget(COrv7ObjBase* pObj) {
+  m_lockon.m_target.Set(pObj);
+  return COrv7ObjBase::SetTarget(pObj);
+}
+
+int32_t COrv7ObjPlayer::SetTargetByUnit(int32_t nUnit, int32_t nMember) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  SetTarget(pManager ? pManager->GetUnitMemberObj(nUnit, nMember) : nullptr);
+  return COrv7ObjBase::SetTargetByUnit(nUnit, nMember);
+}
+
+int32_t COrv7ObjPlayer::SetTargetBySlot(int32_t nId) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  SetTarget(pManager ? pManager->GetObj(nId) : nullptr);
+  return COrv7ObjBase::SetTargetBySlot(nId);
+}
+
+int32_t COrv7ObjPlayer::UpdateMovement(float fDelta) {
+  const int32_t nResult = COrv7ObjBase::UpdateMovement(fDelta);
+  m_lockon.UpdateMovement();
+  return nResult;
+}
+
+void COrv7ObjPlayer::SetModeFlag() {
+  COrv7ObjBase::SetModeFlag();
+  m_lockon.SetModeFlag(true);
+}
+
+void COrv7ObjPlayer::ClearModeFlag() {
+  COrv7ObjBase::ClearModeFlag();
+  m_lockon.SetModeFlag(false);
+}
 
 void COrv7ObjPlayer::Activate() {
   COrv7ObjBase::Activate();
@@ -163,8 +203,16 @@ void COrv7ObjPlayer::OnMissionEnd(int32_t nCode) {
 void COrv7ObjPlayer::SelfDestruct() {
   m_uInputLock |= 0x2F;
   Destroy(kSelfDestructCause, 0.0f);
-  // Effect 85 and cue 57 of bank 1 wait for the player-effect and sound services; the cue's
-  // position is only applied when finite.
+  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartSelfDestructEffect();
+  if (m_nCategory != kObjCategoryAircraft) return;
+  const zylib::Vector4& p = m_current.m_vPosition;
+  const float afPosition[3] = {p.x, p.y, p.z};
+  COrv7SoundCue::Handle voice = COrv7SoundCue::PlayAt(1, 57, afPosition, 0x7FFF);
+  // The voice follows only a finite position.
+  if (voice.IsValid() && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+    COrv7SoundCue::SetPosition(voice, afPosition);
+  }
+  COrv7SoundCue::Release(voice);
 }
 
 }  // namespace ORV

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "game/arms/ObjEquipmentPlayerUnit.h"
+#include "game/arms/ObjLockon.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAnimation.h"
 
@@ -21,20 +23,6 @@ struct COrv7PlayerFlightReadings {
   float m_fStallWarning = 0.0f;
   float m_fStallLevel = 0.0f;
   uint32_t m_uFlags = 0;  // bit 7 drifting
-};
-
-class COrv7Obj_TailSpin {
-public:
-  // 1 - elapsed / duration, clamped to 0..1.
-  float GetRemaining() const { return 0.0f; }
-};
-
-// The DFM player component as the input layer reads it (least form).
-class COrv7Obj_DfmPlayer {
-public:
-  uint32_t m_uState = 0;     // bit 1, bit 5 dogfight running, bit 6, bit 19 tail spin
-  uint32_t m_uSubState = 0;
-  COrv7Obj_TailSpin m_tailSpin;
 };
 
 class COrv7ObjPlayer : public COrv7ObjAircraft {
@@ -65,14 +53,23 @@ public:
   COrv7ObjPlayer();
   ~COrv7ObjPlayer() override;
 
-  // The object as a player object, or null. Only this class's own kind counts until the plane,
-  // helicopter and gunner seats derive from it.
+  // The object as a player object (kinds 2 to 6: this class, plane, helicopter, gunner seats), or
+  // null.
   static COrv7ObjPlayer* From(COrv7ObjBase* pObj) {
-    return pObj && pObj->GetKind() == kObjKindPlayer ? static_cast<COrv7ObjPlayer*>(pObj) : nullptr;
+    if (!pObj) return nullptr;
+    const int32_t n = pObj->GetKind();
+    return n >= kObjKindPlayer && n <= kObjKindGunshipGunner ? static_cast<COrv7ObjPlayer*>(pObj) : nullptr;
   }
 
   // Overrides.
   bool IsPlayer() const override { return true; }
+  int32_t SetTarget(COrv7ObjBase* pObj) override;
+  int32_t SetTargetByUnit(int32_t nUnit, int32_t nMember) override;
+  int32_t SetTargetBySlot(int32_t nId) override;
+  COrv7ObjBase* GetTarget() override { return m_lockon.m_target.Get(); }
+  int32_t UpdateMovement(float fDelta) override;
+  void SetModeFlag() override;
+  void ClearModeFlag() override;
   // The engine's speed; the class that embeds the engine overrides these (no engine here: 0).
   float GetMoveSpeed() override { return 0.0f; }
   void SetMoveSpeed(float /*fValue*/) override {}
@@ -151,6 +148,7 @@ public:
   uint8_t m_bHidden = 0;
   uint8_t m_bSecondModel = 0;
   COrv7ObjEquipmentPlayerUnit m_weapons;
+  COrv7Obj_Lockon m_lockon;
   int32_t m_anControlRecord[11] = {-1, -1};
   float m_fBothYawTime = 0.0f;
   float m_fLastAltitude = 0.0f;

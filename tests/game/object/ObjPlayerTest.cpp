@@ -4,8 +4,11 @@
 
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjManager.h"
 #include "game/mission/PlayRecord.h"
+#include "game/object/ObjPlayerEffect.h"
 #include "save/SettingParamList.h"
+#include "sound/SoundCue.h"
 
 namespace {
 
@@ -230,3 +233,42 @@ TEST(ObjPlayerTest, CommitStartTransformCopiesTheNextTransform) {
 }
 
 }  // namespace
+
+TEST(ObjPlayerTest, SelfDestructStartsItsEffectAndPlaysItsCueAtTheAircraft) {
+  TestPlayer p;
+  p.m_effect.SetOwner(&p);
+  p.m_effect.CreatePlayerEffect(&p);
+  ASSERT_NE(p.m_effect.m_pPlayerEffect, nullptr);
+  p.m_current.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+  const int32_t nBefore = COrv7SoundCue::LastRequest().nCount;
+  p.SelfDestruct();
+  EXPECT_EQ(p.m_effect.m_pPlayerEffect->m_nSelfDestructEffect, 85);
+  const COrv7SoundCue::Request& r = COrv7SoundCue::LastRequest();
+  EXPECT_EQ(r.nCount, nBefore + 1);
+  EXPECT_EQ(r.nBank, 1);
+  EXPECT_EQ(r.nCue, 57);
+  EXPECT_EQ(r.nPriority, 0x7FFF);
+  EXPECT_EQ(r.afPosition[2], 3.0f);
+
+  // Not an aircraft: no cue.
+  TestPlayer other;
+  other.m_nCategory = 5;
+  other.SelfDestruct();
+  EXPECT_EQ(COrv7SoundCue::LastRequest().nCount, nBefore + 1);
+}
+
+TEST(ObjPlayerTest, TargetIsTheLockOnsTarget) {
+  TestPlayer p;
+  ORV::COrv7ObjManager manager;
+  ORV::SetCurrentObjManager(&manager);
+  ORV::COrv7ObjBase other;
+  const int32_t nId = manager.RegisterObj(&other, ORV::kObjIdAnyFree);
+  ASSERT_GE(nId, 0);
+  p.SetTargetBySlot(nId);
+  EXPECT_EQ(p.GetTarget(), &other);
+  EXPECT_EQ(p.m_lockon.m_target.Get(), &other);
+  p.SetTarget(nullptr);
+  EXPECT_EQ(p.GetTarget(), nullptr);
+  manager.UnregisterObj(&other, nId);
+  ORV::SetCurrentObjManager(nullptr);
+}

@@ -1,0 +1,61 @@
+// The player's DFM component as the player plane and the flight engine call it. Skeleton: the
+// flag word stays 0, it is never busy, its steps do nothing and it asks for cruise speed.
+#pragma once
+#include <cstdint>
+
+#include "core/math/Vector.h"
+#include "game/flight/ObjDfm.h"
+
+namespace ORV {
+
+class COrv7ObjBase;
+
+class COrv7Obj_TailSpin {
+public:
+  // 1 - elapsed / duration, clamped to 0..1.
+  float GetRemaining() const { return 0.0f; }
+};
+
+// The gear-spin manoeuvre of the air-strike part: spinning once its state is beyond 2.
+class COrv7Obj_GearSpin {
+public:
+  bool IsSpinning() const { return m_nState > 2; }
+  int32_t m_nState = 0;
+};
+
+// The air-strike part's flight-path tube: bit 0x1 levels the roll and holds the altitude.
+class COrv7Obj_FlightPathTube {
+public:
+  uint32_t m_uFlags = 0;
+  int32_t m_nPathProperty = 0;
+};
+
+// The air-strike part: 0x1 entering, 0x8 ready, 0x20 run against a container, 0x40 free run.
+class COrv7Obj_Asm {
+public:
+  uint32_t m_uFlags = 0;
+  float m_fHoldValue = 0.0f;  // degrees
+  COrv7Obj_FlightPathTube m_tube;
+  COrv7Obj_GearSpin m_gearSpin;
+};
+
+class COrv7Obj_DfmPlayer : public COrv7Obj_Dfm {
+public:
+  void Bind(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
+  bool IsBusy() const { return false; }
+  // Start check, Update, UpdateCircle, UpdateMovement and the circle's step.
+  void Step(float /*fDelta*/) {}
+  // The five engine inputs of this frame and the DFM buttons of the input record.
+  void RecordInputs(float /*fPitch*/, float /*fRoll*/, float /*fYaw*/, float /*fThrottle*/, float /*fBrake*/) {}
+  // The pose the component flies while it drives the plane: none yet, so the owner's next pose.
+  void GetPose(zylib::Vector4* pPosition, zylib::Vector4* pAngles) const;
+  void CommitPose() {}
+
+  COrv7ObjBase* m_pOwner = nullptr;
+  float m_fDesiredSpeed = 166.66667f;
+  float m_fChaseTime = 0.0f;
+  COrv7Obj_TailSpin m_tailSpin;
+  COrv7Obj_Asm m_asm;
+};
+
+}  // namespace ORV

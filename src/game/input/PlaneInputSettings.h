@@ -1,0 +1,37 @@
+// The player's frame input record and the three process-wide settings the player plane's input
+// mapping reads.
+#pragma once
+#include <cstdint>
+
+namespace ORV {
+
+// Held action flags, the flags pressed this frame, then analog channels: 0 pitch, 1 roll, 2 and 3
+// the two yaw values, 4 throttle, 5 brake, further channels up to 13.
+struct COrv7InputRecord {
+  static constexpr int32_t kChannels = 14;
+  uint32_t uHeld = 0;
+  uint32_t uPressed = 0;
+  float afAnalog[kChannels] = {};
+};
+
+// The local player's flight record, read directly by the flight and DFM code. Nothing fills it
+// yet.
+inline COrv7InputRecord& GetPlayerFlightRecord() {
+  static COrv7InputRecord s;
+  return s;
+}
+
+// Analog throttle and analog yaw (non-zero: on). The third setting, the controller type (1 passes
+// the analog throttle and brake through), is the throttle-mode word the flight engine reads
+// (g_nThrottleMode, ThrottleMode.h).
+struct PlaneInputSettings {
+  uint8_t bAnalogThrottle = 0;
+  uint8_t bAnalogYaw = 0;
+};
+
+inline PlaneInputSettings& GetPlaneInputSettings() {
+  static PlaneInputSettings s;
+  return s;
+}
+
+}  // namespace ORV
