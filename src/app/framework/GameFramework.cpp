@@ -17,6 +17,7 @@
 #include "game/flight/DFM.h"
 #include "game/hud/Hud.h"
 #include "game/map/Map.h"
+#include "game/map/MapMesh.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
@@ -32,6 +33,16 @@
 using ORV::COrv7ResourceManager;
 
 namespace {
+
+// The terrain's area models become one-frame model bodies of the collision world; an area matrix
+// must be 16-byte aligned as the world reads it.
+void AddMapAreaBody(COrv7CollisionModel* pModel, const float* pMatrix, uint32_t uOwner, uint32_t uCategory,
+                    uint32_t uMask, uint32_t /*bOneFrame*/, uint32_t uValue) {
+  COrv7CollisionWorld* pWorld = COrv7CollisionWorld::GetInstance();
+  if (!pWorld || !pModel || !pMatrix || reinterpret_cast<uintptr_t>(pMatrix) % alignof(zylib::Matrix44) != 0) return;
+  pWorld->CreateFrameModelBody(pModel, reinterpret_cast<const zylib::Matrix44*>(pMatrix), static_cast<uint8_t>(uOwner),
+                               static_cast<uint8_t>(uCategory), static_cast<uint8_t>(uMask), uValue != 0);
+}
 
 constexpr uint32_t kSharedMenuPackage = 0xB3CA07F1u;
 constexpr uint32_t kHudPausedFlag = 0x40000000u;
@@ -96,6 +107,7 @@ void COrv7GameFramework::Build() {
   ORV::COrv7IntersectManager::SetInstance(m_pIntersect);
   m_pIntersect->Setup();
   COrv7CollisionWorld::GetInstance()->Init();
+  SetMapFrameModelBodyHook(&AddMapAreaBody);
   Mark("Collision");
 
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Setup();
@@ -413,6 +425,7 @@ void COrv7GameFramework::Shutdown() {
   COrv7MissionEvents::Delete();
   if (g_pMap) g_pMap->Unload();
   COrv7Map::Destroy();
+  SetMapFrameModelBodyHook(nullptr);
   COrv7CollisionHeightField::GetGlobal().Release();
   COrv7CollisionWorld::GetInstance()->Destroy();
   ShutdownBase();

@@ -402,7 +402,7 @@ TEST_F(PlayerPlaneTest, ATapOfTheFocusButtonCyclesTheTarget) {
 }
 
 // A hit of the frame's collision jobs on one sweep request.
-void HitRequest(ORV::COrv7IntersectRequest* r, COrv7CollisionBody* pGround, const zylib::Vector4& point) {
+void HitRequest(ORV::COrv7IntersectRequest* r, COrv7CollisionTarget* pGround, const zylib::Vector4& point) {
   const int32_t nPair = COrv7CollisionWorld::AddContactPair(r->m_pQuery, pGround);
   ASSERT_GE(nPair, 0);
   COrv7CollisionQuery* q = r->m_pQuery;
@@ -425,8 +425,8 @@ TEST_F(PlayerPlaneTest, SweepQueuesItsSegmentsAndTakesTheFirstHitInItsReadingOrd
     EXPECT_EQ(r->m_vEnd.z, plane.m_next.m_vPosition.z);
     ASSERT_NE(r->m_pQuery, nullptr);
   }
-  COrv7CollisionBody ground;
-  ground.uTypeWord = COrv7CollisionBody::kTypeMapMesh;
+  COrv7CollisionTarget ground;
+  ground.uTypeWord = COrv7CollisionTarget::kTypeMapMesh;
   ground.uCategory = 0x04;
   const zylib::Vector4 a = {1.0f, 2.0f, 3.0f, 1.0f};
   const zylib::Vector4 b = {4.0f, 5.0f, 6.0f, 1.0f};
@@ -452,8 +452,8 @@ TEST_F(PlayerPlaneTest, ADyingPlaneThatHitsSomethingCrashesAndLeavesTheWorld) {
   intersect.BeginFrame();
   plane.Update(kDt);
   plane.m_life.Kill(0x8u);
-  COrv7CollisionBody ground;
-  ground.uTypeWord = COrv7CollisionBody::kTypeMapMesh;
+  COrv7CollisionTarget ground;
+  ground.uTypeWord = COrv7CollisionTarget::kTypeMapMesh;
   ground.uCategory = 0x04;
   HitRequest(plane.m_apSweep[0], &ground, {0.0f, 0.0f, 0.0f, 1.0f});
   plane.UpdateMovement(kDt);
