@@ -172,6 +172,13 @@ void DeleteObject(COrv7ObjBase* pObj) {
   pObj->Deactivate();
   if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(pObj);
   pManager->UnregisterObj(pObj, pObj->m_nObjId);
+  // Objects attached to it keep no pointer to it.
+  for (COrv7ObjBase* p : pManager->m_apObjects) {
+    if (p && p->m_pParent == pObj) {
+      p->m_pParent = nullptr;
+      p->m_attribute.m_uFlags &= ~0x800u;
+    }
+  }
   if (pScript) {
     pScript->QueueObjectDestroy(pObj);
   } else {

@@ -487,6 +487,11 @@ TEST_F(ScriptGameTest, DeletedObjectsDoNothing) {
       "d:MoveTo(1, 2, 3, 4) d:SetTarget(e) assert(not d:HasTarget()) assert(d:GetPositionX() == 0)\n"
       "assert(Game.GetObj('gone'):IsSame(Game.ObjectIF:new()))\n"
       "Game.DeleteObject(d)\n");
+  // An object attached to a deleted one forgets it.
+  Run("p = Game.CreateObject() c = Game.CreateObject() c:Attach(p, 0, 1, 0, 0) Game.DeleteObject(p)");
+  for (COrv7ObjBase* pObj : m_pManager->m_apObjects)
+    if (pObj) EXPECT_EQ(pObj->m_pParent, nullptr);
+  Run("p = nil c = nil");
   // The coroutine waiting on the object was aborted with the object's tasks.
   m_pScript->Update(0.1f);
   EXPECT_EQ(m_pScript->GetTaskManager().GetTaskCount(), 0u);
