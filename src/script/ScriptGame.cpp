@@ -423,10 +423,11 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
 void CallObject(const SScriptCall& c, SScriptResult& r) {
   ObjectIF& o = *static_cast<ObjectIF*>(c.pSelf);
   const UScriptValue* a = c.aArgs;
+  // The first argument as an interface, for the rows whose first parameter is one.
   const ObjectIF kEmpty;
-  const ObjectIF& other = a[0].object ? *a[0].object : kEmpty;
+  auto other = [&]() -> const ObjectIF& { return a[0].object ? *a[0].object : kEmpty; };
   switch (c.nEntry) {
-    case 159: r.value.b = o.IsSame(other); break;
+    case 159: r.value.b = o.IsSame(other()); break;
     case 160: r.value.b = o.IsSameMissionEditorName(a[0].s); break;
     case 161: r.value.b = o.IsAlive(); break;
     case 162: o.SetName(a[0].s); break;
@@ -459,8 +460,8 @@ void CallObject(const SScriptCall& c, SScriptResult& r) {
     case 189: o.SetCorneringRadius(a[0].f); break;
     case 190: o.SetRotSpeed(a[0].f); break;
     case 191: o.SetMoveTargetSpeed(a[0].f); break;
-    case 192: o.SetTarget(other); break;
-    case 193: o.SetTarget(other, a[1].f, a[2].f, a[3].f); break;
+    case 192: o.SetTarget(other()); break;
+    case 193: o.SetTarget(other(), a[1].f, a[2].f, a[3].f); break;
     case 194: o.ResetTarget(); break;
     case 195: r.value.b = o.HasTarget(); break;
     case 196: o.SetChainExplosionRadius(a[0].f); break;
@@ -490,7 +491,7 @@ void CallObject(const SScriptCall& c, SScriptResult& r) {
     case 217: o.StopMoving(); break;
     case 218: o.SetDestinationNodeOffset(a[0].f, a[1].f); break;
     case 219: o.PlayModelMotion(); break;
-    case 220: o.SetDdParent(other); break;
+    case 220: o.SetDdParent(other()); break;
     case 221: r.value.f = o.GetPositionX(); break;
     case 222: r.value.f = o.GetPositionY(); break;
     case 223: r.value.f = o.GetPositionZ(); break;
@@ -500,7 +501,7 @@ void CallObject(const SScriptCall& c, SScriptResult& r) {
       CallGame(g, r);
       break;
     }
-    case 225: o.Attach(other, a[1].f, a[2].f, a[3].f, a[4].f); break;
+    case 225: o.Attach(other(), a[1].f, a[2].f, a[3].f, a[4].f); break;
     case 226: o.BelongToGlobal(); break;
     case 227: o.ChangeToDestroyModel(); break;
     case 228: o.PlayObjSound(a[0].i, a[1].s); break;

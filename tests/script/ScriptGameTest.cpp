@@ -140,13 +140,15 @@ TEST_F(ScriptGameTest, CreatedObjectsFollowTheCreationRule) {
   COrv7GunnerMissionControl gunner;
   gunner.m_nObjective = 3;
   COrv7GunnerMissionControl::SetCurrent(&gunner);
-  Run("v = Game.CreateVehicle() s = Game.CreateSkinObject()");
+  Run("v = Game.CreateVehicle() s = Game.CreateSkinObject() h2 = Game.CreateHuman()");
+  EXPECT_EQ(m_pManager->GetObj(3)->m_nOptionWord, 4);
+  EXPECT_EQ(m_pManager->GetObj(3)->m_model.m_nMode, 0);
   EXPECT_EQ(m_pManager->GetObj(1)->m_nOptionWord, 4);
   EXPECT_EQ(m_pManager->GetObj(1)->m_nKind, kObjKindGunnerGround);
   EXPECT_EQ(m_pManager->GetObj(1)->m_model.m_nMode, 1);
   EXPECT_EQ(m_pManager->GetObj(2)->m_model.m_nMode, 2);
   EXPECT_EQ(m_pManager->GetIterator().GetFilter(), 3);
-  Run("h = nil v = nil s = nil");
+  Run("h = nil v = nil s = nil h2 = nil");
 }
 
 TEST_F(ScriptGameTest, LookupsFindTheFirstOfTheNameOrNothing) {
