@@ -1,6 +1,8 @@
-// Every entry of the mission-script API called with values built from the input: nil, NaN,
-// infinities, huge numbers, strings, booleans, tables, functions, objects of each class (also
-// deleted ones) and class tables, inside and outside a coroutine.
+// Every entry of the mission-script API (and the game script's hand-written functions) called
+// with values built from the input: nil, NaN, infinities, huge numbers, strings, booleans, tables,
+// functions, objects of each class (also deleted ones), interfaces of a live game object and of a
+// deleted one, and class tables, inside and outside a coroutine, with and without a gunner and a
+// flight mission control; the game script's tasks are then stepped.
 #include <lua.hpp>
 
 #include <cmath>
@@ -8,10 +10,37 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <memory>
+
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "script/GameScript.h"
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 
 namespace {
+
+const char* const kHandWritten[][2] = {
+    {"Game", "CreateCoroutine"},    {"Game", "ChangeState"},        {"Game", "Include"},
+    {"Game", "SetObjectivesTable"}, {"Game", "SetNodeActionCallback"}, {"Game", "SetNodeActionDefaultCallback"},
+    {"Game", "SetNodeConnection"},  {"Game.ObjectIF", "SetCallback"}, {"Game.ObjectIF", "CreateController"},
+    {"Game.ObjectIF", "TakeOver"},  {"Game.HumanIF", "SetTransition"}};
+constexpr int kHandWrittenCount = 11;
+
+ORV::COrv7ObjManager* g_pManager = nullptr;
+COrv7GunnerMissionControl g_gunner;
+COrv7FlightMissionControl g_flight;
+
+void ClearObjects() {
+  for (ORV::COrv7ObjBase*& p : g_pManager->m_apObjects) {
+    if (!p) continue;
+    ORV::COrv7ObjBase* pObj = p;
+    g_pManager->UnregisterObj(pObj, pObj->m_nObjId);
+    ORV::DestroyObj(pObj);
+  }
+}
 
 const char* const kClasses[] = {"ObjectIF", "HumanIF", "GunnerIF", "VehicleIF", "AircraftIF",
                                 "HeliIF", "ObjectGroupIF", "LatestDamageInfo"};
@@ -69,6 +98,7 @@ void PushValue(lua_State* L, uint8_t kind, uint8_t b) {
     case 11: lua_newtable(L); break;
     case 12: lua_getglobal(L, "print"); break;
     case 13: lua_pushlightuserdata(L, nullptr); break;
+    case 14: lua_getglobal(L, b & 1 ? "fz_live" : "fz_dead"); break;
     default: PushObject(L, b); break;
   }
 }
@@ -77,6 +107,7 @@ void PushValue(lua_State* L, uint8_t kind, uint8_t b) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ORV::Lua::InitGlobalVM();
+  g_pManager = new ORV::COrv7ObjManager();
   return 0;
 }
 
@@ -87,13 +118,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!L) return 0;
   vm.Activate();
   const int top = lua_gettop(L);
-  const int nEntry = (data[0] | (data[1] << 8)) % ORV::Lua::kMissionScriptEntryCount;
+  const int nEntry = (data[0] | (data[1] << 8)) % (ORV::Lua::kMissionScriptEntryCount + kHandWrittenCount);
   const bool bCoroutine = data[2] & 0x80;
   const int nArgs = data[2] % 11;
 
+  // A mission: a game script, the controls the input asks for, a live and a deleted object.
+  ORV::SetCurrentObjManager(g_pManager);
+  auto pScript = std::make_unique<COrv7GameScript>(vm);
+  COrv7GameScript::SetInstance(pScript.get());
+  g_gunner = COrv7GunnerMissionControl();
+  g_gunner.m_nObjective = (data[2] & 0x20) ? 3 : -1;
+  g_flight = COrv7FlightMissionControl();
+  COrv7GunnerMissionControl::SetCurrent(data[2] & 0x40 ? &g_gunner : nullptr);
+  COrv7FlightMissionControl::SetCurrent(data[2] & 0x40 ? nullptr : &g_flight);
+  luaL_dostring(L, "fz_live = Game.CreateHuman() fz_live:SetDDName('node') Game.SetNode('node', 1, 2, 3, 4)\n"
+                   "fz_dead = Game.CreateObject() Game.DeleteObject(fz_dead)");
+  lua_settop(L, top);
+
   lua_State* T = bCoroutine ? lua_newthread(L) : L;
-  PushPath(T, ORV::Lua::MissionScriptEntryTable(nEntry));
-  lua_getfield(T, -1, ORV::Lua::MissionScriptEntryName(nEntry));
+  if (nEntry < ORV::Lua::kMissionScriptEntryCount) {
+    PushPath(T, ORV::Lua::MissionScriptEntryTable(nEntry));
+    lua_getfield(T, -1, ORV::Lua::MissionScriptEntryName(nEntry));
+  } else {
+    const int k = nEntry - ORV::Lua::kMissionScriptEntryCount;
+    PushPath(T, kHandWritten[k][0]);
+    lua_getfield(T, -1, kHandWritten[k][1]);
+  }
   lua_remove(T, -2);
   size_t pos = 3;
   for (int i = 0; i < nArgs; ++i) {
@@ -111,6 +161,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lua_pcall(L, nArgs, LUA_MULTRET, 0);
   }
   lua_settop(L, top);
+  // Coroutines the call started run, wait and end.
+  for (int i = 0; i < 3; ++i) pScript->Update(0.5f);
+  luaL_dostring(L, "fz_live = nil fz_dead = nil");
+  lua_settop(L, top);
   lua_gc(L, LUA_GCCOLLECT, 0);
+  COrv7GameScript::SetInstance(nullptr);
+  pScript.reset();
+  COrv7GunnerMissionControl::SetCurrent(nullptr);
+  COrv7FlightMissionControl::SetCurrent(nullptr);
+  ClearObjects();
+  ORV::SetCurrentObjManager(nullptr);
   return 0;
 }

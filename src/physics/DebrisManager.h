@@ -67,8 +67,23 @@ public:
   // Break-up value of the debris parameter table's row for a break-up class (0 while no table).
   virtual float GetBreakupValue(int32_t nRow) const;
 
+  // The four static obstacle boxes scripts place; an index above 3 is ignored. No debris body
+  // collides with them yet.
+  struct SStaticBox {
+    int32_t nKind;
+    zylib::Vector4 vCentre;
+    float fYaw;  // radians
+    zylib::Vector4 vHalfExtents;
+  };
+  static constexpr uint32_t kStaticBoxes = 4;
+  void SetStaticBox(uint32_t uIndex, int32_t nKind, const zylib::Vector4& centre, float fYaw,
+                    const zylib::Vector4& halfExtents) {
+    if (uIndex < kStaticBoxes) m_aStaticBoxes[uIndex] = {nKind, centre, fYaw, halfExtents};
+  }
+
   float m_fWorldStep = 0.0f;
   zylib::Vector4 m_vReference = {0.0f, 0.0f, 0.0f, 1.0f};
+  SStaticBox m_aStaticBoxes[kStaticBoxes] = {};
 
 private:
   const void* m_pPackage = nullptr;

@@ -1,5 +1,5 @@
-// The packages opened after the API: the two type registrations of the test tools, and the radio,
-// game-script and flight-path packages.
+// The packages opened after the API: the two type registrations of the test tools, and the radio and
+// flight-path packages (the game script's additions are in GameScriptPackage.cpp).
 #include <tolua++.h>
 
 #include "script/LuaPackages.h"
@@ -22,11 +22,8 @@ int OpenNetTestTypes(lua_State* L) { return RegisterTypeOnly(L, "SNetTestTable")
 
 int OpenAutoTestTypes(lua_State* L) { return RegisterTypeOnly(L, "COrv7AutoTestIF"); }
 
-// Not built yet: the radio module, the hand-written additions to Game, ObjectIF and HumanIF, and
-// the flight-path module register nothing.
+// Not built yet: the radio module and the flight-path module register nothing.
 int OpenRadioPackage(lua_State*) { return 1; }
-
-int OpenGameScriptPackage(lua_State*) { return 0; }
 
 int OpenFlightPathPackage(lua_State*) { return 1; }
 

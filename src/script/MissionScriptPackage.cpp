@@ -239,6 +239,13 @@ int OpenMissionScriptPackage(lua_State* L) {
   return 1;
 }
 
+void PushScriptObject(lua_State* L, uint8_t nClass, COrv7ObjBase* pObj) {
+  if (nClass > Script::kClassHeliIF) nClass = Script::kClassObjectIF;
+  SScriptResult r{};
+  r.pObject = pObj;
+  PushObject(L, kClasses[nClass], &r, true);
+}
+
 int MissionScriptEntryCount() { return kMissionScriptEntryCount; }
 const char* MissionScriptEntryTable(int nIndex) {
   static constexpr const char* kTableNames[] = {"Game",          "Game.AircraftIF",       "Game.ObjectIF",

@@ -1,9 +1,523 @@
+// The game functions of the mission-script API's Game module and the ObjectIF methods, reached
+// from the wrappers by row number. Rows not handled here have no effect yet (zero results).
 #include "script/ScriptGame.h"
 
-namespace ORV::Script {
+#include <cmath>
+#include <cstring>
 
-// No game function is built yet: every call has no effect and its result stays zero (an empty
-// interface for object results).
-void CallScriptGame(const SScriptCall&, SScriptResult&) {}
+#include "app/InfoTables.h"
+#include "core/math/Random.h"
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsManager.h"
+#include "game/camera/CameraScriptRequests.h"
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
+#include "game/mission/RadioManager.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjFactory.h"
+#include "game/object/ObjManager.h"
+#include "physics/DebrisManager.h"
+#include "save/StatsManager.h"
+#include "script/GameScript.h"
+#include "script/ScriptLatentFunc.h"
+#include "ui/UIManager.h"
+
+namespace ORV::Script {
+namespace {
+
+// Rows of the declaration table (MissionScriptEntries.inc).
+enum ERow : uint16_t {
+  kArmsTest = 2,
+  kGetDifficultyLevel = 3,
+  kPlaySequencer = 5,
+  kSetSequencerObject = 7,
+  kSetSequencerObjectByName = 8,
+  kResetSequencer = 9,
+  kEnableSequencerCameraControl = 10,
+  kCreateObject = 11,
+  kCreateHuman = 12,
+  kCreateVehicle = 13,
+  kCreateAircraft = 14,
+  kCreateHeli = 15,
+  kCreateGroundObject = 16,
+  kCreateSkinObject = 17,
+  kCreateRigidObject = 18,
+  kCreateGunner = 19,
+  kDeleteObject = 20,
+  kGetPlayer = 21,
+  kGetGunner = 22,
+  kGetObj = 23,
+  kGetMapobj = 24,
+  kGetObjectDistance = 25,
+  kSetNode = 26,
+  kSetNodeAttribute = 27,
+  kSetNodeDyingType = 28,
+  kSetNodeDyingAreaSize = 29,
+  kBeginObjectivesNode = 30,
+  kEndObjectivesNode = 31,
+  kBeginUnitNode = 32,
+  kEndUnitNode = 33,
+  kSendUserEvent = 34,
+  kCheckUserEvent = 35,
+  kGetElapsedCutTime = 36,
+  kPlayRadio = 37,
+  kPlayRadioCommon = 38,
+  kPlayRadioDelayed = 39,
+  kSetAchievement = 40,
+  kUnlockAchievement = 41,
+  kGameOver = 42,
+  kGameOverWith = 43,
+  kGameClear = 44,
+  kGameClearWith = 45,
+  kSetTimeStretchRatio = 47,
+  kIsGunshipMission = 50,
+  kRandRealNumber = 51,
+  kPlayImpactCamera = 52,
+  kSetNodeAction = 55,
+  kSetRoamingAreaSize = 56,
+  kSetUnitRoamingAreaSize = 57,
+  kPlayDD = 58,
+  kPlayTitleLogo = 59,
+  kSetHeliMoveVecForDD = 60,
+  kGetAircraftViewerEnable = 61,
+  kGetFreeMissionEnable = 62,
+  kGetMissionId = 63,
+  kWaitTime = 64,
+  kWaitFrame = 65,
+  kWaitCoroutine = 66,
+  kWaitSequencer = 67,
+  kWaitDeath = 68,
+  kWaitMoveTo = 69,
+  kWaitRotateTo = 70,
+  kWaitUserEvent = 71,
+  kWaitMotion = 72,
+  kWaitAction = 73,
+  kSetUserStaticCollision = 76,
+  kSetMissionFlag = 83,
+  kGetMissionFlag = 84,
+  kWaitMissionFlag = 154,
+  kObjFirst = 159,  // IsSame
+  kObjLast = 229,   // SetPartsVisibility
+  kCreateObjectGroup = 332,
+};
+
+constexpr float kKmhToMs = 0.2777778f;
+constexpr int32_t kImpactCameraPass[] = {340, 359, 369, 341, 360, 342, 361, 343, 344, 362, 363, 364, 365, 384, 345};
+
+const char* Text(const UScriptValue& v) { return v.s ? v.s : ""; }
+NameHash Hash(const UScriptValue& v) { return CalcCrc32(Text(v)); }
+COrv7ObjBase* Obj(const UScriptValue& v) { return v.object ? v.object->GetObject() : nullptr; }
+bool Finite(float f) { return std::isfinite(f); }
+
+COrv7GunnerMissionControl* Gunner() { return COrv7GunnerMissionControl::GetCurrent(); }
+bool GunnerGameOver() {
+  const COrv7GunnerMissionControl* p = Gunner();
+  return p && p->IsGameOver();
+}
+int32_t Objective() {
+  const COrv7GunnerMissionControl* p = Gunner();
+  return p ? p->GetObjectiveNumber() : -1;
+}
+COrv7ObjBase* Player() {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  return pManager ? pManager->GetPlayerObj() : nullptr;
+}
+COrv7GameScript* Script() { return COrv7GameScript::GetInstance(); }
+
+COrv7ObjBase* CreateByRule(int32_t nFactoryKind, int32_t nActorMode) {
+  COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pManager) return nullptr;
+  const int32_t s = Objective();
+  COrv7ObjBase* pObj = COrv7ObjFactory::Create(nFactoryKind);
+  if (!pObj) return nullptr;
+  pObj->m_nOptionWord = s + 1;
+  pObj->m_nSide = 2;
+  if (pManager->RegisterObj(pObj, kObjIdAnyFree) < 0) {
+    DestroyObj(pObj);
+    return nullptr;
+  }
+  pManager->SetIteratorFilter(s < 0 ? 0 : s);
+  pObj->m_attribute.m_fDisappearTime = 100000.0f;
+  pObj->m_model.m_nMode = nActorMode;
+  if (COrv7GameScript* pScript = Script()) pScript->AddObjectRelease(pObj);
+  return pObj;
+}
+
+COrv7ObjBase* FindByName(const char* pszName, bool bMapOnly) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pManager) return nullptr;
+  const NameHash uName = CalcCrc32(pszName ? pszName : "");
+  const COrv7ObjIterator& it = pManager->GetIterator();
+  COrv7ObjIteratorHandle cursor;
+  for (COrv7ObjBase* p = it.Begin(cursor); p; p = it.Next(cursor)) {
+    if (p->m_attribute.m_uNameKey != uName) continue;
+    if (bMapOnly && (p->m_attribute.m_uFlags & 0x10000000u) == 0) continue;
+    return p;
+  }
+  return nullptr;
+}
+
+void DeleteObject(COrv7ObjBase* pObj) {
+  // The player stays: the game keeps pointers to it.
+  if (!pObj || pObj->IsPlayer()) return;
+  COrv7GameScript* pScript = Script();
+  if (pScript) {
+    pScript->GetTaskManager().AbortObjectTasks(pObj, false);
+    pScript->CancelObjectRelease(pObj);
+  }
+  COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pManager || pManager->GetObj(pObj->m_nObjId) != pObj) return;
+  pObj->Deactivate();
+  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->OnObjectRemoved(pObj);
+  pManager->UnregisterObj(pObj, pObj->m_nObjId);
+  // Objects attached to it keep no pointer to it.
+  for (COrv7ObjBase* p : pManager->m_apObjects) {
+    if (p && p->m_pParent == pObj) {
+      p->m_pParent = nullptr;
+      p->m_attribute.m_uFlags &= ~0x800u;
+    }
+  }
+  if (pScript) {
+    pScript->QueueObjectDestroy(pObj);
+  } else {
+    DestroyObj(pObj);
+  }
+}
+
+// The wait goes to the coroutine being stepped; one the task manager refuses is deleted.
+void Wait(COrv7ScriptLatentFunc* pWait) {
+  COrv7GameScript* pScript = Script();
+  if (!pScript || !pScript->GetTaskManager().AttachWait(pWait)) delete pWait;
+}
+
+void ArmsTest() {
+  COrv7ObjBase* pPlayer = Player();
+  COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  if (!pPlayer || !pArms) return;
+  COrv7ArmsLaunchInfo info;
+  info.Init(0, pPlayer, nullptr);
+  pArms->CreateGenerator(&info);
+}
+
+const char* MissionId(bool* pbNil) {
+  static char s_szName[COrv7MissionInformation::kRecordSize];
+  const int32_t nId = COrv7PlayMode::GetCurrentMissionId();
+  if (nId < 0) return "none";
+  const uint8_t* pRecord = COrv7MissionInformation::GetInstance().FindRecord(nId);
+  if (!pRecord) {
+    *pbNil = true;
+    return nullptr;
+  }
+  // The name fills the record's head, before the category word at 0x28.
+  constexpr size_t kNameBytes = 0x28;
+  size_t n = 0;
+  while (n < kNameBytes && pRecord[n] != 0) ++n;
+  std::memcpy(s_szName, pRecord, n);
+  s_szName[n] = 0;
+  return s_szName;
+}
+
+void CallGame(const SScriptCall& c, SScriptResult& r) {
+  const UScriptValue* a = c.aArgs;
+  switch (c.nEntry) {
+    case kArmsTest: ArmsTest(); break;
+    case kGetDifficultyLevel: {
+      const int32_t d = COrv7PlayRecord::GetDifficulty();
+      r.value.i = d == 3 ? 2 : d;
+      break;
+    }
+    case kPlaySequencer:
+      if (COrv7GunnerMissionControl* p = Gunner()) p->GetSequencer().PlaySequencer(a[0].u);
+      break;
+    case kSetSequencerObject:
+      if (COrv7GunnerMissionControl* p = Gunner()) p->GetSequencer().SetObject(a[0].u, Obj(a[1]));
+      break;
+    case kSetSequencerObjectByName:
+      if (COrv7GunnerMissionControl* p = Gunner()) p->GetSequencer().SetObjectByName(Hash(a[0]), Obj(a[1]), a[2].b);
+      break;
+    case kResetSequencer:
+      if (COrv7GunnerMissionControl* p = Gunner()) p->GetSequencer().Reset();
+      break;
+    case kEnableSequencerCameraControl: {
+      const COrv7ObjBase* pPlayer = Player();
+      if (!pPlayer || pPlayer->m_life.IsDead()) break;
+      COrv7CameraScriptRequests::GetInstance().RaiseEvent(!a[0].b ? 46 : (a[1].b ? 45 : 44));
+      break;
+    }
+    case kCreateObject: r.pObject = CreateByRule(0, 1); break;
+    case kCreateGroundObject: r.pObject = CreateByRule(1, 1); break;
+    case kCreateHuman: r.pObject = CreateByRule(2, 0); break;
+    case kCreateVehicle: r.pObject = CreateByRule(3, 1); break;
+    case kCreateAircraft: r.pObject = CreateByRule(4, 1); break;
+    case kCreateHeli: r.pObject = CreateByRule(5, 1); break;
+    case kCreateSkinObject: r.pObject = CreateByRule(8, 2); break;
+    case kCreateRigidObject: r.pObject = CreateByRule(9, 2); break;
+    case kCreateGunner:
+    case kGetGunner: break;  // the player holds no gunner figure yet: an empty interface
+    case kDeleteObject: DeleteObject(Obj(a[0])); break;
+    case kGetPlayer: r.pObject = Player(); break;
+    case kGetObj: r.pObject = FindByName(a[0].s, false); break;
+    case kGetMapobj: r.pObject = FindByName(a[0].s, true); break;
+    case kGetObjectDistance: {
+      const COrv7ObjBase* p = Obj(a[0]);
+      const COrv7ObjBase* q = Obj(a[1]);
+      if (!p || !q) break;
+      const float dx = p->GetPosition().x - q->GetPosition().x;
+      const float dy = p->GetPosition().y - q->GetPosition().y;
+      const float dz = p->GetPosition().z - q->GetPosition().z;
+      r.value.f = std::sqrt(dx * dx + dy * dy + dz * dz);
+      break;
+    }
+    case kSetNode:
+      if (COrv7GameScript* p = Script()) p->GetNodeRegistry().AddNode(Text(a[0]), a[1].f, a[2].f, a[3].f, a[4].f);
+      break;
+    case kSetNodeAttribute:
+    case kSetNodeDyingType:
+    case kSetNodeDyingAreaSize:
+    case kSetNodeAction: {
+      COrv7GameScript* p = Script();
+      COrv7ScriptNode* pNode = p ? p->GetNodeRegistry().FindNodeInAnySet(Hash(a[0])) : nullptr;
+      if (!pNode) break;
+      if (c.nEntry == kSetNodeAttribute) pNode->m_nAttribute = a[1].i;
+      else if (c.nEntry == kSetNodeDyingType) pNode->m_nDyingType = a[1].i;
+      else if (c.nEntry == kSetNodeAction) pNode->m_uAction = Hash(a[1]);
+      else if (Finite(a[1].f)) pNode->m_fDyingAreaSize = a[1].f;
+      break;
+    }
+    case kBeginObjectivesNode:
+      if (COrv7GameScript* p = Script(); p && a[0].i >= 0) p->GetNodeRegistry().SetObjectivesGroup(a[0].i);
+      break;
+    case kEndObjectivesNode:
+      if (COrv7GameScript* p = Script()) p->GetNodeRegistry().SetObjectivesGroup(-1);
+      break;
+    case kBeginUnitNode:
+      if (COrv7GameScript* p = Script()) p->GetNodeRegistry().SetUnitTag(Hash(a[0]));
+      break;
+    case kEndUnitNode:
+      if (COrv7GameScript* p = Script()) p->GetNodeRegistry().SetUnitTag(CalcCrc32(""));
+      break;
+    case kSendUserEvent:
+      if (COrv7GameScript* p = Script(); p && Gunner() && Finite(a[1].f))
+        p->GetTaskManager().CreateSendUserEventTask(Text(a[0]), Objective(), a[1].f);
+      break;
+    case kCheckUserEvent:
+      if (COrv7GameScript* p = Script(); p && Gunner()) r.value.b = p->GetTaskManager().HasUserEvent(Text(a[0]), Objective());
+      break;
+    case kGetElapsedCutTime:
+      if (COrv7GunnerMissionControl* p = Gunner()) r.value.f = p->GetSequencer().GetSectionTime();
+      break;
+    case kPlayRadio: COrv7RadioManager::GetInstance().PlayLineByName(Hash(a[0]), 1); break;
+    case kPlayRadioCommon: COrv7RadioManager::GetInstance().PlayLineByName(Hash(a[0]), 0); break;
+    case kPlayRadioDelayed:
+      if (COrv7GameScript* p = Script(); p && Gunner() && Finite(a[1].f))
+        p->GetTaskManager().CreatePlayRadioTask(Text(a[0]), Objective(), a[1].f);
+      break;
+    case kSetAchievement: {
+      const int32_t nKind = COrv7PlayMode::GetPlayKind();
+      if (nKind == 1 || nKind == 2) COrv7StatsManager::GetInstance().AddAchievementRecord(Text(a[0]), a[1].i, a[2].i, a[3].i);
+      break;
+    }
+    case kUnlockAchievement:
+      if (!GunnerGameOver() && a[0].i >= 0 && a[0].i < 50) UnlockAchievement(a[0].i);
+      break;
+    case kGameOver:
+      if (COrv7GunnerMissionControl* p = Gunner()) p->RequestGameOver(5.0f, 0);
+      break;
+    case kGameOverWith:
+      if (COrv7GunnerMissionControl* p = Gunner(); p && Finite(a[0].f)) p->RequestGameOver(a[0].f, a[1].i);
+      break;
+    case kGameClear:
+      if (COrv7GunnerMissionControl* p = Gunner()) p->RequestClear(5.0f);
+      break;
+    case kGameClearWith:
+      if (COrv7GunnerMissionControl* p = Gunner(); p && Finite(a[0].f)) p->RequestClear(a[0].f);
+      break;
+    case kSetTimeStretchRatio:
+      if (COrv7GunnerMissionControl* p = Gunner(); p && Finite(a[0].f)) p->m_fTimeStretch = a[0].f;
+      break;
+    case kIsGunshipMission: {
+      const COrv7ObjBase* pPlayer = Player();
+      r.value.b = pPlayer && pPlayer->m_nKind == kObjKindGunshipGunner;
+      break;
+    }
+    case kRandRealNumber: r.value.f = a[0].f + RandomUnit() * (a[1].f - a[0].f); break;
+    case kPlayImpactCamera: {
+      const COrv7ObjBase* pObj = Obj(a[1]);
+      const int32_t n = a[0].i;
+      if (GunnerGameOver() || !pObj || n < 1 || n > 15) break;
+      COrv7CameraScriptRequests::GetInstance().PlayImpactCamera(kImpactCameraPass[n - 1], pObj);
+      break;
+    }
+    case kSetRoamingAreaSize:
+      if (COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent(); p && Finite(a[0].f))
+        p->SetRoamingAreaSize(a[0].f);
+      break;
+    case kSetUnitRoamingAreaSize:
+      if (COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent(); p && Finite(a[1].f))
+        p->SetUnitRoamingAreaSize(Hash(a[0]), a[1].f);
+      break;
+    case kPlayDD:
+      if (COrv7GunnerMissionControl* p = Gunner(); p && COrv7PlayMode::GetPlayKind() != 2) p->RequestDd(a[0].i, a[1].b);
+      break;
+    case kPlayTitleLogo:
+      if (COrv7GunnerMissionControl* p = Gunner()) p->PlayTitleLogo();
+      break;
+    case kSetHeliMoveVecForDD: {
+      COrv7ObjBase* pPlayer = Player();
+      if (!pPlayer || pPlayer->m_nKind != kObjKindPlayerHeli || !Finite(a[3].f)) break;
+      pPlayer->SetMoveSpeed(a[3].f * kKmhToMs);
+      break;
+    }
+    case kGetAircraftViewerEnable: {
+      const COrv7UICtrl* pCtrl = COrv7UIManager::GetInstance().FindCtrl(4);
+      r.value.b = pCtrl && static_cast<const COrv7UICtrlACSelect*>(pCtrl)->m_nMode == 2;
+      break;
+    }
+    case kGetFreeMissionEnable: r.value.b = COrv7PlayMode::GetPlayKind() == 2; break;
+    case kGetMissionId: r.value.s = MissionId(&r.bNil); break;
+    case kWaitTime:
+      if (Finite(a[0].f)) Wait(new COrv7ScriptLatentFunc_WaitTime(a[0].f));
+      break;
+    case kWaitFrame: Wait(new COrv7ScriptLatentFunc_WaitTime(0.001f)); break;
+    case kWaitCoroutine: Wait(new COrv7ScriptLatentFunc_WaitCoroutine(a[0].i)); break;
+    case kWaitSequencer: Wait(new COrv7ScriptLatentFunc_WaitSequenceFinished(a[0].u)); break;
+    case kWaitDeath: Wait(new COrv7ScriptLatentFunc_WaitObjDead(Obj(a[0]))); break;
+    case kWaitMoveTo: Wait(new COrv7ScriptLatentFunc_WaitReachDestination(Obj(a[0]))); break;
+    case kWaitRotateTo: Wait(new COrv7ScriptLatentFunc_WaitRotateTo(Obj(a[0]))); break;
+    case kWaitUserEvent:
+      if (Gunner()) Wait(new COrv7ScriptLatentFunc_WaitUserEvent(Text(a[0]), Objective()));
+      break;
+    case kWaitMotion: {
+      const COrv7ObjBase* pObj = Obj(a[0]);
+      if (pObj && pObj->m_nKind == kObjKindHuman) Wait(new COrv7ScriptLatentFunc_WaitMotionProgress(pObj, a[1].f));
+      break;
+    }
+    case kWaitAction: Wait(new COrv7ScriptLatentFunc_WaitOneshotAction(Obj(a[0]))); break;
+    case kSetUserStaticCollision: {
+      COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance();
+      if (!pDebris || a[0].i < 0 || a[0].i > 3) break;
+      for (int k = 2; k < 9; ++k)
+        if (!Finite(a[k].f)) return;
+      pDebris->SetStaticBox(static_cast<uint32_t>(a[0].i), a[1].i, {a[2].f, a[3].f, a[4].f, 1.0f},
+                            a[5].f * 0.017453292f, {a[6].f * 0.5f, a[7].f * 0.5f, a[8].f * 0.5f, 0.0f});
+      break;
+    }
+    case kSetMissionFlag:
+      if (COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent()) p->SetMissionFlag(Hash(a[0]), a[1].i);
+      break;
+    case kGetMissionFlag:
+      if (const COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent()) r.value.i = p->GetMissionFlag(Hash(a[0]));
+      break;
+    case kWaitMissionFlag: Wait(new COrv7ScriptLatentFunc_WaitMissionFlag(Text(a[0]), a[1].i)); break;
+    case kCreateObjectGroup:
+      r.nGroupKey = Hash(a[0]);
+      if (COrv7GameScript* p = Script()) p->AddObjectGroup(r.nGroupKey);
+      break;
+    default: break;
+  }
+}
+
+// ObjectIF rows: virtual operations go through the object's own table.
+void CallObject(const SScriptCall& c, SScriptResult& r) {
+  ObjectIF& o = *static_cast<ObjectIF*>(c.pSelf);
+  const UScriptValue* a = c.aArgs;
+  // The first argument as an interface, for the rows whose first parameter is one.
+  const ObjectIF kEmpty;
+  auto other = [&]() -> const ObjectIF& { return a[0].object ? *a[0].object : kEmpty; };
+  switch (c.nEntry) {
+    case 159: r.value.b = o.IsSame(other()); break;
+    case 160: r.value.b = o.IsSameMissionEditorName(a[0].s); break;
+    case 161: r.value.b = o.IsAlive(); break;
+    case 162: o.SetName(a[0].s); break;
+    case 163: o.SetDDName(a[0].s); break;
+    case 164: o.SetBelong(a[0].i); break;
+    case 165: r.value.i = o.GetBelong(); break;
+    case 166: o.SetObjectID(a[0].i); break;
+    case 167: r.value.i = o.GetObjectID(); break;
+    case 168: o.SetSphereHitSize(a[0].f); break;
+    case 169: o.SetGunHitScale(a[0].f); break;
+    case 170: o.SetController(a[0].i); break;
+    case 171: o.SetWeapon(a[0].i); break;
+    case 172: o.SetWeaponPower(a[0].f); break;
+    case 173: r.value.i = o.GetWeaponType(); break;
+    case 174: o.EnableWeaponIntercept(a[0].b); break;
+    case 175: o.EnableWeaponHitEffect(a[0].b); break;
+    case 176: o.SetDestroyMotionFrame(a[0].i, a[1].i); break;
+    case 177: o.SetDisappearTime(a[0].f); break;
+    case 178: o.SetViewClipDisappearTime(a[0].f); break;
+    case 179: o.LocateSub(a[0].f, a[1].f, a[2].f, a[3].f); break;
+    case 180: o.Locate(a[0].s); break;
+    case 181: o.SetModel(a[0].i); break;
+    case 182: o.SetHangarModel(a[0].i); break;
+    case 183: o.SetPhysics(a[0].i); break;
+    case 184: r.value.i = o.GetPhysics(); break;
+    case 185: o.SetHP(a[0].i, a[1].b); break;
+    case 186: r.value.i = o.GetHP(); break;
+    case 187: o.SetUpwardAcceleration(a[0].f); break;
+    case 188: o.SetDownwardAcceleration(a[0].f); break;
+    case 189: o.SetCorneringRadius(a[0].f); break;
+    case 190: o.SetRotSpeed(a[0].f); break;
+    case 191: o.SetMoveTargetSpeed(a[0].f); break;
+    case 192: o.SetTarget(other()); break;
+    case 193: o.SetTarget(other(), a[1].f, a[2].f, a[3].f); break;
+    case 194: o.ResetTarget(); break;
+    case 195: r.value.b = o.HasTarget(); break;
+    case 196: o.SetChainExplosionRadius(a[0].f); break;
+    case 197: o.SetChainExplosion(a[0].f, a[1].f); break;
+    case 198: o.EnableInvincibility(a[0].b); break;
+    case 199: o.EnableGroundSnap(a[0].b); break;
+    case 200: o.ForceDamage(a[0].f); break;
+    case 201: o.ForceDamageEx(a[0].f, a[1].i, a[2].i); break;
+    case 202: o.ForceExplosionDamage(a[0].f, a[1].f, a[2].f); break;
+    case 203: o.Disappear(); break;
+    case 204: o.Appear(); break;
+    case 205: o.EnableContainer(a[0].b); break;
+    case 206: o.SetFirstContainer(a[0].s); break;
+    case 207: o.SetSecondContainer(a[0].s); break;
+    case 208: o.Fire(a[0].f, 0.0f, 0.0f, 1, false); break;
+    case 209: o.Fire(a[0].f, 0.0f, 0.0f, 1, true); break;
+    case 210: o.Fire(a[0].f, a[1].f, a[2].f, a[3].i, false); break;
+    case 211: o.Fire(a[0].f, a[1].f, a[2].f, a[3].i, true); break;
+    case 212: o.SetFireOffset(a[0].f, a[1].f, a[2].f); break;
+    case 213: o.MoveTo(a[0].f, a[1].f, a[2].f, a[3].f); break;
+    case 214: o.MoveTo(a[0].s, a[1].f); break;
+    case 215: o.MoveTo(a[0].s, a[1].s, a[2].f); break;
+    case 216:
+      o.MoveTo(a[0].s, a[1].f);
+      Wait(new COrv7ScriptLatentFunc_WaitReachDestination(o.GetObject()));
+      break;
+    case 217: o.StopMoving(); break;
+    case 218: o.SetDestinationNodeOffset(a[0].f, a[1].f); break;
+    case 219: o.PlayModelMotion(); break;
+    case 220: o.SetDdParent(other()); break;
+    case 221: r.value.f = o.GetPositionX(); break;
+    case 222: r.value.f = o.GetPositionY(); break;
+    case 223: r.value.f = o.GetPositionZ(); break;
+    case 224: {
+      SScriptCall g = c;
+      g.nEntry = kSetUserStaticCollision;
+      CallGame(g, r);
+      break;
+    }
+    case 225: o.Attach(other(), a[1].f, a[2].f, a[3].f, a[4].f); break;
+    case 226: o.BelongToGlobal(); break;
+    case 227: o.ChangeToDestroyModel(); break;
+    case 228: o.PlayObjSound(a[0].i, a[1].s); break;
+    case 229: o.SetPartsVisibility(a[0].i, a[1].b); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void CallScriptGame(const SScriptCall& call, SScriptResult& result) {
+  if (call.nEntry >= kObjFirst && call.nEntry <= kObjLast) {
+    if (call.pSelf && call.nSelfClass <= kClassHeliIF) CallObject(call, result);
+    return;
+  }
+  CallGame(call, result);
+}
 
 }  // namespace ORV::Script

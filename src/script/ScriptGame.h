@@ -48,6 +48,8 @@ struct SScriptResult {
   COrv7ObjBase* pObject;
   uint32_t nGroupKey;
   LatestDamageInfo damage;
+  // A text result pushed as nil.
+  bool bNil;
 };
 
 // Runs the game function or interface operation of the row. The result starts zeroed.

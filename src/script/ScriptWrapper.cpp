@@ -126,13 +126,27 @@ void ReleaseObject(lua_State* L, int idx, void* p) {
   FreeScriptObject(p);
 }
 
+}  // namespace
+
+void PushObject(lua_State* L, const SClass& cls, const Script::SScriptResult* pFrom, bool bCollect) {
+  PushNewObject(L, cls, pFrom, bCollect);
+}
+
+namespace {
+
 void PushResult(lua_State* L, const SPackage& pkg, const SEntry& e, const Script::SScriptResult& r) {
   switch (e.result) {
     case kInt: tolua_pushnumber(L, static_cast<lua_Number>(r.value.i)); break;
     case kUint: tolua_pushnumber(L, static_cast<lua_Number>(r.value.u)); break;
     case kFloat: tolua_pushnumber(L, static_cast<lua_Number>(r.value.f)); break;
     case kBool: tolua_pushboolean(L, r.value.b ? 1 : 0); break;
-    case kString: tolua_pushstring(L, r.value.s ? r.value.s : ""); break;
+    case kString:
+      if (r.bNil) {
+        lua_pushnil(L);
+      } else {
+        tolua_pushstring(L, r.value.s ? r.value.s : "");
+      }
+      break;
     case kObject: PushNewObject(L, pkg.pClasses[e.resultClass], &r, true); break;
     default: lua_pushnil(L); break;
   }

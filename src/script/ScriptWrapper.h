@@ -65,6 +65,9 @@ struct SPackage {
 int RunEntry(lua_State* L, const SPackage& pkg, int nIndex);
 int GetVariable(lua_State* L, const SPackage& pkg, int nIndex);
 int SetVariable(lua_State* L, const SPackage& pkg, int nIndex);
+// Pushes a new object of the class made from the result (null: an empty one), owned by Lua when
+// bCollect is set.
+void PushObject(lua_State* L, const SClass& cls, const Script::SScriptResult* pFrom, bool bCollect);
 // The collector of every class: the block goes back to the script heap.
 int CollectScriptObject(lua_State* L);
 

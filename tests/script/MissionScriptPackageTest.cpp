@@ -43,7 +43,8 @@ class MissionScriptTest : public ::testing::Test {
 
 TEST_F(MissionScriptTest, RegistersEveryEntryVariableAndConstant) {
   EXPECT_EQ(MissionScriptEntryCount(), 413);
-  // Overloaded names keep one field each: 20 registrations collapse.
+  // Overloaded names keep one field each: 20 registrations collapse. The game script's package
+  // adds its 11 hand-written functions to the same tables.
   Run("local n, classes = 0, 0\n"
       "local function count(t)\n"
       "  for k, v in pairs(t) do\n"
@@ -54,7 +55,7 @@ TEST_F(MissionScriptTest, RegistersEveryEntryVariableAndConstant) {
       "  assert(type(Game[c]) == 'table', c) classes = classes + 1 count(Game[c]) end\n"
       "count(Game) count(Tutorial) count(Test)\n"
       "assert(classes == 8)\n"
-      "assert(n == 413 - 20, n)\n"
+      "assert(n == 413 - 20 + 11, n)\n"
       "local vars = 0 for k in pairs(Game.LatestDamageInfo['.get']) do vars = vars + 1 end\n"
       "assert(vars == 6, vars)\n"
       "local consts = 0\n"

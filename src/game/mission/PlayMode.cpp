@@ -5,6 +5,8 @@ bool g_bMissionRules = true;
 bool g_bPilotMission = true;
 bool g_bOnline = false;
 bool g_bReplay = false;
+int32_t g_nPlayKind = 0;
+int32_t g_nMissionId = -1;
 }  // namespace
 
 bool COrv7PlayMode::IsMissionRules() { return g_bMissionRules; }
@@ -18,3 +20,7 @@ void COrv7PlayMode::Set(bool bMissionRules, bool bPilotMission, bool bOnline) {
 }
 bool COrv7PlayMode::IsReplay() { return g_bReplay; }
 void COrv7PlayMode::SetReplay(bool bReplay) { g_bReplay = bReplay; }
+int32_t COrv7PlayMode::GetPlayKind() { return g_nPlayKind; }
+void COrv7PlayMode::SetPlayKind(int32_t nKind) { g_nPlayKind = nKind; }
+int32_t COrv7PlayMode::GetCurrentMissionId() { return g_nMissionId; }
+void COrv7PlayMode::SetCurrentMissionId(int32_t nId) { g_nMissionId = nId; }

@@ -1,6 +1,7 @@
 // The play-mode queries of the object layer. No mission control exists yet: the rules are the
 // ones set last (mission rules in a pilot mission by default).
 #pragma once
+#include <cstdint>
 
 class COrv7PlayMode {
 public:
@@ -17,4 +18,10 @@ public:
   // The replay bit (bit 2 of the first word).
   static bool IsReplay();
   static void SetReplay(bool bReplay);
+  // The play kind: 1 campaign, 2 free mission, anything else a standalone play (0 until set).
+  static int32_t GetPlayKind();
+  static void SetPlayKind(int32_t nKind);
+  // The current mission's id, -1 without one (nothing sets it yet but tests).
+  static int32_t GetCurrentMissionId();
+  static void SetCurrentMissionId(int32_t nId);
 };

@@ -87,6 +87,7 @@ public:
   int32_t m_nWorking = 0;
   int32_t m_nWorkingReset = 0;
   int32_t m_nDrawClass = 3;  // model update range: 0 24000, 1 10000, 2 3000, else never
+  float m_fDisappearTime = 0.0f;  // seconds; objects made by the script start at 100000
 };
 
 // Hit points, the damage chain, destroy codes, regeneration, burn-out and breakable parts.
@@ -188,7 +189,15 @@ public:
   COrv7Actor* m_pActor = nullptr;
   zylib::Vector4 m_vCentre = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_fRadius = 0.0f;
-  int32_t m_nMode = 0;
+  int32_t m_nMode = 0;  // actor mode
+  // Gun-hit scaling as the actor takes it: off (scale 1) strictly within 0.9..1.1 or below 0.1.
+  float m_fGunHitScale = 1.0f;
+  bool m_bGunHitScaling = false;
+  float m_afDestroyMotionFrame[2] = {0.0f, 0.0f};
+  void SetGunHitScale(float fScale) {
+    m_bGunHitScaling = !((fScale > 0.9f && fScale < 1.1f) || fScale < 0.1f);
+    m_fGunHitScale = m_bGunHitScaling ? fScale : 1.0f;
+  }
   int32_t m_nUpdateRequests = 0;
   int32_t m_nCentreUpdates = 0;
 };
@@ -372,9 +381,29 @@ public:
   COrv7Obj_ContainerShield m_shield;
 };
 
-// Script control component.
+// Script control component: the words the mission script sets on an object. Its steps (moving,
+// firing, calling the script back) do nothing yet; the orders are kept as given.
 class COrv7Obj_Gunner {
 public:
+  static constexpr int32_t kNameSize = 64;
+  static constexpr int32_t kFireRequests = 16;
+  static constexpr int32_t kCallbacks = 3;
+  struct FireRequest {
+    float fFirst;
+    float fSecond;
+    int32_t nCount;
+    bool bWarning;
+    float fRemaining;
+    int32_t nState;  // 0 free, 1 delayed, 2 firing
+  };
+  struct MoveOrder {
+    bool bActive;
+    zylib::Vector4 vPoint;
+    NameHash uNode;      // 0: no node
+    NameHash uFromNode;  // 0: no start node
+    float fSpeed;
+  };
+
   explicit COrv7Obj_Gunner(COrv7ObjBase* pOwner) : m_pOwner(pOwner) {}
   virtual ~COrv7Obj_Gunner() = default;
   void Setup() {}
@@ -385,8 +414,32 @@ public:
   void PostUpdate(float /*fDelta*/) {}
   void Reset() {}
   void OnDestroyed() {}
+  // The belong code was changed: the mission rule is not built yet.
+  void ApplyBelong() { ++m_nBelongApplied; }
+  // Takes the first free of the 16 entries; false when all are in use.
+  bool AddFireRequest(float fFirst, float fSecond, int32_t nCount, bool bWarning);
+  void SetName(const char* pszName);
 
   COrv7ObjBase* m_pOwner;
+  char m_szName[kNameSize] = {};
+  int32_t m_nBelongApplied = 0;
+  int32_t m_nControllerTask = -1;
+  int32_t m_nWeaponCode = -1;
+  float m_fWeaponPower = 0.0f;
+  bool m_bIntercept = false;
+  bool m_bNoHitEffect = false;
+  float m_afViewClipDisappear[2] = {0.0f, 0.0f};
+  FireRequest m_aFire[kFireRequests] = {};
+  float m_fFireAngle = 0.0f;
+  zylib::Vector4 m_vFireOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  zylib::Vector4 m_vTargetOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  MoveOrder m_move = {};
+  float m_afDestinationOffset[2] = {0.0f, 0.0f};
+  bool m_bPlayModelMotion = false;
+  bool m_bGroundSnap = false;
+  int32_t m_nPhysicsType = 0;
+  COrv7ObjHandle m_ddParent;
+  int32_t m_nStopRequests = 0;
 };
 
 // Ties an object to a member of the online session.

@@ -1,0 +1,21 @@
+#include "game/camera/CameraScriptRequests.h"
+
+namespace ORV {
+
+COrv7CameraScriptRequests& COrv7CameraScriptRequests::GetInstance() {
+  static COrv7CameraScriptRequests s_requests;
+  return s_requests;
+}
+
+void COrv7CameraScriptRequests::RaiseEvent(int32_t nEvent) {
+  ++m_nEvents;
+  m_nLastEvent = nEvent;
+}
+
+void COrv7CameraScriptRequests::PlayImpactCamera(int32_t nPass, const COrv7ObjBase* pObj) {
+  ++m_nImpactCameras;
+  m_nLastPass = nPass;
+  m_pLastImpactObject = pObj;
+}
+
+}  // namespace ORV

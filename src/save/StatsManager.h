@@ -1,0 +1,31 @@
+// The statistics manager's achievement-progress list as the mission script adds to it. Least
+// form: the event hooks and battle points are not built; the list is only kept.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+class COrv7StatsManager {
+public:
+  static constexpr int32_t kNameSize = 128;
+  struct AchievementRecord {
+    char szName[kNameSize];
+    int32_t nValue;
+    int32_t nKey;
+    int32_t nExtra;
+  };
+
+  // Built on first use.
+  static COrv7StatsManager& GetInstance();
+  // Kept unless a record of the same key is listed; the name is cut to 127 characters (null is
+  // an empty name). False when nothing was added.
+  bool AddAchievementRecord(const char* pszName, int32_t nValue, int32_t nKey, int32_t nExtra);
+  void Clear() { m_records.clear(); }
+
+  std::vector<AchievementRecord> m_records;
+};
+
+// The platform's achievement service: unlocks achievement 0..49 (others are ignored). Least
+// form: there is no platform service; the unlocked numbers are kept as bits.
+void UnlockAchievement(int32_t nNumber);
+bool IsAchievementUnlocked(int32_t nNumber);
+void ResetUnlockedAchievements();

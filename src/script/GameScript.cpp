@@ -1,0 +1,182 @@
+#include "script/GameScript.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "game/mission/GunnerMissionControl.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "script/LuaState.h"
+
+using ORV::Lua::CLuaCoThread;
+using ORV::Lua::CLuaRef;
+
+namespace {
+COrv7GameScript* g_pInstance = nullptr;
+const CLuaRef kEmptyRef;
+}  // namespace
+
+COrv7GameScript* COrv7GameScript::GetInstance() { return g_pInstance; }
+void COrv7GameScript::SetInstance(COrv7GameScript* pScript) { g_pInstance = pScript; }
+
+COrv7GameScript::COrv7GameScript(ORV::Lua::CLuaState& state) : m_state(state), m_tasks(this) {}
+
+COrv7GameScript::~COrv7GameScript() {
+  if (g_pInstance == this) g_pInstance = nullptr;
+  // The tasks keep their references on the main state only; the threads go here.
+  for (auto& p : m_threads) p->Release();
+  m_threads.clear();
+  for (ORV::COrv7ObjBase* pObj : m_destroyQueue) ORV::DestroyObj(pObj);
+}
+
+lua_State* COrv7GameScript::GetMainLuaState() const { return m_state.GetLuaState(); }
+
+CLuaCoThread* COrv7GameScript::CreateThread() {
+  auto p = std::make_unique<CLuaCoThread>();
+  p->Create(m_state);
+  if (!p->GetLuaState()) return nullptr;
+  m_threads.push_back(std::move(p));
+  return m_threads.back().get();
+}
+
+void COrv7GameScript::ReleaseThread(CLuaCoThread* pThread) {
+  if (pThread) m_released.push_back(pThread);
+}
+
+void COrv7GameScript::QueueObjectDestroy(ORV::COrv7ObjBase* pObj) {
+  if (pObj && std::find(m_destroyQueue.begin(), m_destroyQueue.end(), pObj) == m_destroyQueue.end())
+    m_destroyQueue.push_back(pObj);
+}
+
+void COrv7GameScript::Update(float fDelta) {
+  for (ORV::COrv7ObjBase* pObj : m_destroyQueue) ORV::DestroyObj(pObj);
+  m_destroyQueue.clear();
+  for (CLuaCoThread* pThread : m_released) {
+    auto it = std::find_if(m_threads.begin(), m_threads.end(), [&](const auto& p) { return p.get() == pThread; });
+    if (it == m_threads.end()) continue;
+    (*it)->Release();
+    m_threads.erase(it);
+  }
+  m_released.clear();
+  m_tasks.Update(fDelta);
+}
+
+bool COrv7GameScript::CallEventStr(const char* pszHandler, const char* pszText) {
+  lua_State* L = GetMainLuaState();
+  if (!L || !lua_checkstack(L, 3)) return false;
+  const int top = lua_gettop(L);
+  m_state.PushEnvironment();
+  if (lua_istable(L, -1)) {
+    lua_getfield(L, -1, pszHandler);
+  } else {
+    lua_pushnil(L);
+  }
+  if (!lua_isfunction(L, -1)) lua_getglobal(L, pszHandler);
+  bool bDone = false;
+  if (lua_isfunction(L, -1)) {
+    lua_pushstring(L, pszText ? pszText : "");
+    bDone = lua_pcall(L, 1, 0, 0) == 0;
+  }
+  lua_settop(L, top);
+  return bDone;
+}
+
+bool COrv7GameScript::Include(const char* pszName) {
+  if (!pszName) return false;
+  const size_t n = std::strlen(pszName);
+  if (n == 0 || n > kMaxIncludeName) return false;
+  if (std::strchr(pszName, '/') || std::strchr(pszName, '\\') || std::strchr(pszName, ':') ||
+      std::strstr(pszName, ".."))
+    return false;
+  char szPath[kMaxIncludeName + 16];
+  std::snprintf(szPath, sizeof(szPath), "sim:common/%s", pszName);
+  return m_state.LoadFile(szPath, nullptr) == 0;
+}
+
+void COrv7GameScript::SetObjectivesTable(int32_t nObjective, const CLuaRef& table) {
+  if (nObjective >= 0 && nObjective < kObjectives) m_aObjectives[nObjective] = table;
+}
+
+const CLuaRef& COrv7GameScript::GetCurrentObjectivesTable() const {
+  const COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
+  int32_t n = pGunner ? pGunner->GetObjectiveNumber() : -1;
+  if (n == -1) n = 0;
+  return n >= 0 && n < kObjectives ? m_aObjectives[n] : kEmptyRef;
+}
+
+void COrv7GameScript::ChangeState(const CLuaRef& table) {
+  m_stateTable = table;
+  ++m_nStateChanges;
+  m_tasks.AbortUserEventTasks();
+  m_tasks.AbortRadioTasks();
+}
+
+void COrv7GameScript::SetNodeActionCallback(const CLuaRef& function, NameHash uAction) {
+  m_nodeActions.push_back({function, uAction});
+}
+
+void COrv7GameScript::SetNodeActionDefaultCallback(const CLuaRef& function) { m_defaultNodeAction = function; }
+
+void COrv7GameScript::AddObjectRelease(const ORV::COrv7ObjBase* pObj) {
+  if (!pObj || IsReleaseListed(pObj)) return;
+  ORV::COrv7ObjHandle h;
+  h.Set(pObj);
+  m_releaseList.push_back(h);
+}
+
+void COrv7GameScript::CancelObjectRelease(const ORV::COrv7ObjBase* pObj) {
+  std::erase_if(m_releaseList, [&](const ORV::COrv7ObjHandle& h) { return h.IsObject(pObj); });
+}
+
+bool COrv7GameScript::IsReleaseListed(const ORV::COrv7ObjBase* pObj) const {
+  return std::any_of(m_releaseList.begin(), m_releaseList.end(),
+                     [&](const ORV::COrv7ObjHandle& h) { return h.IsObject(pObj); });
+}
+
+bool COrv7GameScript::SetObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot, const CLuaRef& function,
+                                        const CLuaRef& table) {
+  if (!pObj || nSlot < 0 || nSlot >= kCallbackSlots) return false;
+  for (ObjectCallback& c : m_callbacks) {
+    if (c.nSlot == nSlot && c.object.IsObject(pObj)) {
+      c.function = function;
+      c.table = table;
+      return true;
+    }
+  }
+  ObjectCallback& c = m_callbacks.emplace_back();
+  c.object.Set(pObj);
+  c.nSlot = nSlot;
+  c.function = function;
+  c.table = table;
+  return true;
+}
+
+bool COrv7GameScript::HasObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot) const {
+  return std::any_of(m_callbacks.begin(), m_callbacks.end(),
+                     [&](const ObjectCallback& c) { return c.nSlot == nSlot && c.object.IsObject(pObj); });
+}
+
+bool COrv7GameScript::SetTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent, const CLuaRef& table) {
+  if (!pObj) return false;
+  int32_t nUsed = 0;
+  for (const Transition& t : m_transitions) {
+    if (!t.object.IsObject(pObj)) continue;
+    if (t.nEvent == nEvent) return false;
+    ++nUsed;
+  }
+  if (nUsed >= kTransitions) return false;
+  Transition& t = m_transitions.emplace_back();
+  t.object.Set(pObj);
+  t.nEvent = nEvent;
+  t.table = table;
+  return true;
+}
+
+const CLuaRef* COrv7GameScript::FindTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent) const {
+  for (const Transition& t : m_transitions)
+    if (t.nEvent == nEvent && t.object.IsObject(pObj)) return &t.table;
+  return nullptr;
+}

@@ -1,0 +1,119 @@
+// The running mission's game script as the script API reaches it: its task manager, node
+// registry, object groups, release list, objectives and state tables and node-action callbacks.
+// Least form: nothing loads the mission script or steps it from the game yet (tests make one and
+// install it with SetInstance); "OnUpdate" and the other event handlers but "OnUserEvent" are
+// not called, and a state change only records the table and ends the state's user events and
+// radio lines.
+#pragma once
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "core/NameHash.h"
+#include "game/object/ObjHandle.h"
+#include "script/LuaFunction.h"
+#include "script/ScriptNodeRegistry.h"
+#include "script/ScriptTaskManager.h"
+
+namespace ORV::Lua {
+class CLuaState;
+class CLuaCoThread;
+}  // namespace ORV::Lua
+
+class COrv7GameScript {
+public:
+  static constexpr int32_t kObjectives = 20;
+  static constexpr size_t kMaxIncludeName = 256;
+  struct NodeAction {
+    ORV::Lua::CLuaRef function;
+    NameHash uAction;
+  };
+
+  static COrv7GameScript* GetInstance();
+  // The caller keeps ownership; null clears it.
+  static void SetInstance(COrv7GameScript* pScript);
+
+  // Runs on the given main state (the global machine's).
+  explicit COrv7GameScript(ORV::Lua::CLuaState& state);
+  ~COrv7GameScript();
+  COrv7GameScript(const COrv7GameScript&) = delete;
+  COrv7GameScript& operator=(const COrv7GameScript&) = delete;
+
+  ORV::Lua::CLuaState& GetState() const { return m_state; }
+  lua_State* GetMainLuaState() const;
+  COrv7ScriptTaskManager& GetTaskManager() { return m_tasks; }
+  COrv7ScriptNodeRegistry& GetNodeRegistry() { return m_nodes; }
+
+  ORV::Lua::CLuaCoThread* CreateThread();
+  // The thread is deleted at the next update.
+  void ReleaseThread(ORV::Lua::CLuaCoThread* pThread);
+  // Steps the task manager and deletes released threads.
+  void Update(float fDelta);
+
+  // Calls the script's global handler with one text; false when it is missing or fails.
+  bool CallEventStr(const char* pszHandler, const char* pszText);
+  // Runs "sim:common/<name>"; refused (false) for a name with a path separator, "..", or of more
+  // than 256 bytes.
+  bool Include(const char* pszName);
+  // Objective 0..19; others are ignored.
+  void SetObjectivesTable(int32_t nObjective, const ORV::Lua::CLuaRef& table);
+  // The table of the gunner mission control's objective number (0 without one); an empty
+  // reference when none was set.
+  const ORV::Lua::CLuaRef& GetCurrentObjectivesTable() const;
+  void ChangeState(const ORV::Lua::CLuaRef& table);
+  const ORV::Lua::CLuaRef& GetStateTable() const { return m_stateTable; }
+  int32_t GetStateChanges() const { return m_nStateChanges; }
+  void SetNodeActionCallback(const ORV::Lua::CLuaRef& function, NameHash uAction);
+  void SetNodeActionDefaultCallback(const ORV::Lua::CLuaRef& function);
+  const std::vector<NodeAction>& GetNodeActions() const { return m_nodeActions; }
+  const ORV::Lua::CLuaRef& GetDefaultNodeAction() const { return m_defaultNodeAction; }
+
+  void AddObjectGroup(NameHash uKey) { m_groups.push_back(uKey); }
+  const std::vector<NameHash>& GetObjectGroups() const { return m_groups; }
+  // Objects the script made that the script releases when their state ends.
+  void AddObjectRelease(const ORV::COrv7ObjBase* pObj);
+  void CancelObjectRelease(const ORV::COrv7ObjBase* pObj);
+  bool IsReleaseListed(const ORV::COrv7ObjBase* pObj) const;
+  // The script callbacks of an object (slots 0 dead, 1 damage, 2 reaction) and the transition
+  // tables of a human (38 events at most, the first table of an event is kept). The
+  // script-control component does not call them yet, so they are kept here.
+  static constexpr int32_t kCallbackSlots = 3;
+  static constexpr int32_t kTransitions = 38;
+  bool SetObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot, const ORV::Lua::CLuaRef& function,
+                         const ORV::Lua::CLuaRef& table);
+  bool HasObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot) const;
+  bool SetTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent, const ORV::Lua::CLuaRef& table);
+  const ORV::Lua::CLuaRef* FindTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent) const;
+
+  // An object taken out of the game, deleted at the next update (or with the game script).
+  void QueueObjectDestroy(ORV::COrv7ObjBase* pObj);
+
+private:
+  ORV::Lua::CLuaState& m_state;
+  COrv7ScriptTaskManager m_tasks;
+  COrv7ScriptNodeRegistry m_nodes;
+  std::vector<std::unique_ptr<ORV::Lua::CLuaCoThread>> m_threads;
+  std::vector<ORV::Lua::CLuaCoThread*> m_released;
+  ORV::Lua::CLuaRef m_aObjectives[kObjectives];
+  ORV::Lua::CLuaRef m_stateTable;
+  int32_t m_nStateChanges = 0;
+  std::vector<NodeAction> m_nodeActions;
+  ORV::Lua::CLuaRef m_defaultNodeAction;
+  std::vector<NameHash> m_groups;
+  std::vector<ORV::COrv7ObjHandle> m_releaseList;
+  std::vector<ORV::COrv7ObjBase*> m_destroyQueue;
+  struct ObjectCallback {
+    ORV::COrv7ObjHandle object;
+    int32_t nSlot;
+    ORV::Lua::CLuaRef function;
+    ORV::Lua::CLuaRef table;
+  };
+  struct Transition {
+    ORV::COrv7ObjHandle object;
+    int32_t nEvent;
+    ORV::Lua::CLuaRef table;
+  };
+  std::list<ObjectCallback> m_callbacks;
+  std::list<Transition> m_transitions;
+};

@@ -1,0 +1,55 @@
+#include "script/ScriptLatentFunc.h"
+
+#include <cstdio>
+
+#include "game/mission/FlightMissionControl.h"
+#include "game/object/ObjBase.h"
+#include "script/ScriptTaskManager.h"
+
+COrv7ScriptLatentFunc::COrv7ScriptLatentFunc(int32_t nKind, const char* pszName, const ORV::COrv7ObjBase* pTarget)
+    : m_nKind(nKind), m_pszName(pszName) {
+  m_target.Set(pTarget);
+}
+
+bool COrv7ScriptLatentFunc_WaitCoroutine::Update(float) {
+  return !m_pTaskManager || !m_pTaskManager->FindActiveTask(m_nTask);
+}
+
+// An object that is gone counts as dead.
+bool COrv7ScriptLatentFunc_WaitObjDead::Update(float) {
+  const ORV::COrv7ObjBase* pObj = GetTarget();
+  return !pObj || pObj->m_life.IsDead();
+}
+
+// Humans and vehicles are moving while their move order runs; other kinds are over at once.
+bool COrv7ScriptLatentFunc_WaitReachDestination::Update(float) {
+  const ORV::COrv7ObjBase* pObj = GetTarget();
+  if (!pObj) return true;
+  if (pObj->m_nKind != ORV::kObjKindHuman && pObj->m_nKind != ORV::kObjKindGunnerGround) return true;
+  return !pObj->m_pScriptControl || !pObj->m_pScriptControl->m_move.bActive;
+}
+
+// Only a human turns (no turn state exists yet, so it is over at once); any other object never.
+bool COrv7ScriptLatentFunc_WaitRotateTo::Update(float) {
+  const ORV::COrv7ObjBase* pObj = GetTarget();
+  return pObj && pObj->m_nKind == ORV::kObjKindHuman;
+}
+
+COrv7ScriptLatentFunc_WaitUserEvent::COrv7ScriptLatentFunc_WaitUserEvent(const char* pszName, int32_t nObjective)
+    : COrv7ScriptLatentFunc(6, "Game.WaitUserEvent", nullptr), m_nObjective(nObjective) {
+  std::snprintf(m_szName, sizeof(m_szName), "%s", pszName ? pszName : "");
+}
+
+bool COrv7ScriptLatentFunc_WaitUserEvent::Update(float) {
+  return m_pTaskManager && m_pTaskManager->HasUserEvent(m_szName, m_nObjective);
+}
+
+COrv7ScriptLatentFunc_WaitMissionFlag::COrv7ScriptLatentFunc_WaitMissionFlag(const char* pszName, int32_t nValue)
+    : COrv7ScriptLatentFunc(9, "Game.WaitFlag", nullptr), m_nValue(nValue) {
+  std::snprintf(m_szName, sizeof(m_szName), "%s", pszName ? pszName : "");
+}
+
+bool COrv7ScriptLatentFunc_WaitMissionFlag::Update(float) {
+  const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
+  return !pFlight || pFlight->GetMissionFlag(CalcCrc32(m_szName)) == m_nValue;
+}

@@ -1,0 +1,111 @@
+// Latent waits: the condition a script coroutine sleeps on. Update returns true when it is over.
+#pragma once
+#include <cstdint>
+
+#include "core/NameHash.h"
+#include "game/object/ObjHandle.h"
+
+class COrv7ScriptTaskManager;
+
+class COrv7ScriptLatentFunc {
+public:
+  COrv7ScriptLatentFunc(int32_t nKind, const char* pszName, const ORV::COrv7ObjBase* pTarget);
+  virtual ~COrv7ScriptLatentFunc() = default;
+  virtual bool Update(float fDelta) = 0;
+
+  int32_t GetKind() const { return m_nKind; }
+  const char* GetName() const { return m_pszName; }
+  // The object the wait watches (null when it watches none, or the object is gone).
+  ORV::COrv7ObjBase* GetTarget() const { return m_target.Get(); }
+  bool HasTarget() const { return m_target.m_nId >= 0; }
+
+  COrv7ScriptTaskManager* m_pTaskManager = nullptr;
+
+protected:
+  int32_t m_nKind;
+  const char* m_pszName;
+  ORV::COrv7ObjHandle m_target;
+};
+
+class COrv7ScriptLatentFunc_WaitCoroutine : public COrv7ScriptLatentFunc {
+public:
+  explicit COrv7ScriptLatentFunc_WaitCoroutine(int32_t nTask)
+      : COrv7ScriptLatentFunc(1, "Game.Wait.Coroutine", nullptr), m_nTask(nTask) {}
+  bool Update(float fDelta) override;
+  int32_t m_nTask;
+};
+
+class COrv7ScriptLatentFunc_WaitObjDead : public COrv7ScriptLatentFunc {
+public:
+  explicit COrv7ScriptLatentFunc_WaitObjDead(const ORV::COrv7ObjBase* pObj)
+      : COrv7ScriptLatentFunc(2, "Game.Wait.Dead", pObj) {}
+  bool Update(float fDelta) override;
+};
+
+class COrv7ScriptLatentFunc_WaitReachDestination : public COrv7ScriptLatentFunc {
+public:
+  explicit COrv7ScriptLatentFunc_WaitReachDestination(const ORV::COrv7ObjBase* pObj)
+      : COrv7ScriptLatentFunc(3, "Game.Wait.MoveTo", pObj) {}
+  bool Update(float fDelta) override;
+};
+
+class COrv7ScriptLatentFunc_WaitSequenceFinished : public COrv7ScriptLatentFunc {
+public:
+  explicit COrv7ScriptLatentFunc_WaitSequenceFinished(uint32_t uId)
+      : COrv7ScriptLatentFunc(4, "Game.Wait.SequenceFinished", nullptr), m_uId(uId) {}
+  bool Update(float) override { return false; }
+  uint32_t m_uId;
+};
+
+class COrv7ScriptLatentFunc_WaitTime : public COrv7ScriptLatentFunc {
+public:
+  explicit COrv7ScriptLatentFunc_WaitTime(float fSeconds)
+      : COrv7ScriptLatentFunc(5, "Game.Wait.Time", nullptr), m_fSeconds(fSeconds) {}
+  bool Update(float fDelta) override {
+    m_fSeconds -= fDelta;
+    return m_fSeconds < 0.0f;
+  }
+  float m_fSeconds;
+};
+
+class COrv7ScriptLatentFunc_WaitUserEvent : public COrv7ScriptLatentFunc {
+public:
+  static constexpr uint32_t kNameSize = 128;
+  COrv7ScriptLatentFunc_WaitUserEvent(const char* pszName, int32_t nObjective);
+  bool Update(float fDelta) override;
+  char m_szName[kNameSize];
+  int32_t m_nObjective;
+};
+
+class COrv7ScriptLatentFunc_WaitOneshotAction : public COrv7ScriptLatentFunc {
+public:
+  explicit COrv7ScriptLatentFunc_WaitOneshotAction(const ORV::COrv7ObjBase* pObj)
+      : COrv7ScriptLatentFunc(7, "Game.Wait.OneshotAction", pObj) {}
+  // No human action states exist yet: over at once.
+  bool Update(float) override { return true; }
+};
+
+class COrv7ScriptLatentFunc_WaitMissionFlag : public COrv7ScriptLatentFunc {
+public:
+  static constexpr uint32_t kNameSize = 128;
+  COrv7ScriptLatentFunc_WaitMissionFlag(const char* pszName, int32_t nValue);
+  bool Update(float fDelta) override;
+  char m_szName[kNameSize];
+  int32_t m_nValue;
+};
+
+class COrv7ScriptLatentFunc_WaitRotateTo : public COrv7ScriptLatentFunc {
+public:
+  explicit COrv7ScriptLatentFunc_WaitRotateTo(const ORV::COrv7ObjBase* pObj)
+      : COrv7ScriptLatentFunc(10, "Game.WaitRotateTo", pObj) {}
+  bool Update(float fDelta) override;
+};
+
+class COrv7ScriptLatentFunc_WaitMotionProgress : public COrv7ScriptLatentFunc {
+public:
+  COrv7ScriptLatentFunc_WaitMotionProgress(const ORV::COrv7ObjBase* pObj, float fProgress)
+      : COrv7ScriptLatentFunc(0, "Game.Wait.MotionProgress", pObj), m_fProgress(fProgress) {}
+  // No human motion exists yet: over at once.
+  bool Update(float) override { return true; }
+  float m_fProgress;
+};
