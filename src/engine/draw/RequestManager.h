@@ -124,6 +124,8 @@ public:
   bool HasOverflow() const { return m_bOverflow != 0; }
   bool HasArena() const { return m_arena.pBlock != nullptr; }
   bool IsSceneOpen() const { return m_bSceneOpen; }
+  // True while the render thread runs (between Start and Stop).
+  bool IsRunning() const { return m_thread.IsRunning(); }
   void SetTarget(IRenderListTarget* pTarget) { m_pTarget = pTarget; }
   constexpr RequestArena& Arena() { return m_arena; }
   const IRequestBase* Head() const { return m_pHead; }

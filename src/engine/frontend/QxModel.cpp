@@ -223,7 +223,7 @@ int32_t QxModelInitialize(uint32_t nHeapSize, uint32_t nCapacity) {
     if (!g_pHeapBlock) return 0;
     g_heap.Attach(g_pHeapBlock, nHeapSize);
   }
-  const size_t nStorage = ModelInfoManager::GetStorageSize(nCapacity);
+  const size_t nStorage = ModelInfoManager::RequiredSize(nCapacity);
   g_pStorage = mem.Allocate(nStorage, 16);
   if (!g_pStorage) {
     g_heap.Attach(nullptr, 0);
@@ -231,19 +231,17 @@ int32_t QxModelInitialize(uint32_t nHeapSize, uint32_t nCapacity) {
     g_pHeapBlock = nullptr;
     return 0;
   }
-  g_manager.Initialize(g_pStorage, nCapacity);
+  g_manager.Setup(g_pStorage, nCapacity);
   g_bInitialized = true;
   return 1;
 }
 
-void QxModelFinalize() {
-  g_manager.ReleaseAll();
-  g_manager.Finalize();
-}
+void QxModelFinalize() { g_manager.Finalize(); }
 
 int32_t QxModelFinalizeModule() {
   if (!g_bInitialized) return 1;
   QxModelFinalize();
+  g_manager.Teardown();
   auto& mem = QX::EngineMemory::Get();
   g_heap.Attach(nullptr, 0);
   if (g_pHeapBlock) mem.Free(g_pHeapBlock);
@@ -253,8 +251,8 @@ int32_t QxModelFinalizeModule() {
   return 1;
 }
 
-int32_t QxModelCreate(const void* pData, uint32_t nId, uint32_t nOption) {
-  const HRESULT hr = g_manager.Create(pData, nId, nOption, nullptr);
+int32_t QxModelCreate(const void* pData, size_t nSize, uint32_t nId, uint32_t nOption) {
+  const HRESULT hr = g_manager.Create(pData, nSize, nId, nOption, nullptr);
   if (hr == 0) return 1;
   if (hr == E_FAIL) return -3;
   if (hr == E_OUTOFMEMORY) return -1;
@@ -266,7 +264,6 @@ int32_t QxModelRelease(uint32_t nId) {
   if (!p) return 0;
   int32_t n = 0;
   UnderLock([&] { n = p->Release(); });
-  if (n == 0) g_manager.Remove(nId);
   return n;
 }
 
@@ -294,14 +291,14 @@ void QxModelDraw(uint32_t nId, const void* pNodeData) {
   IModelInfo* p = FindModel(nId);
   if (!p) return;
   ModelDrawKey k{0, 0, 0};
-  UnderLock([&] { p->DrawWithRecord(pNodeData, t_nDrawLayer, &k); });
+  UnderLock([&] { p->DrawPalette(pNodeData, t_nDrawLayer, &k); });
 }
 
 void QxModelDrawReturnKey(uint32_t nId, const void* pNodeData, uint64_t* pRecord) {
   IModelInfo* p = FindModel(nId);
   if (!p) return;
   ModelDrawKey k{1, 0, 0};
-  UnderLock([&] { p->DrawWithRecord(pNodeData, t_nDrawLayer, &k); });
+  UnderLock([&] { p->DrawPalette(pNodeData, t_nDrawLayer, &k); });
   if (pRecord) *pRecord = uint64_t{k.nLow} | (uint64_t{k.nHigh} << 32);
 }
 
@@ -310,13 +307,13 @@ void QxModelDrawSorted(uint32_t nId, const void* pNodeData, const uint64_t* pRec
   IModelInfo* p = FindModel(nId);
   if (!p) return;
   ModelDrawKey k{(static_cast<uint32_t>(*pRecord) & ~1u) | 2u, static_cast<uint32_t>(*pRecord >> 32), 0};
-  UnderLock([&] { p->DrawWithRecord(pNodeData, t_nDrawLayer, &k); });
+  UnderLock([&] { p->DrawPalette(pNodeData, t_nDrawLayer, &k); });
 }
 
 void QxModelDrawLayer(uint32_t nId) {
   IModelInfo* p = FindModel(nId);
   if (!p) return;
-  UnderLock([&] { p->DrawLayer(t_nDrawLayer); });
+  UnderLock([&] { p->Draw(t_nDrawLayer); });
 }
 
 namespace {
@@ -333,7 +330,7 @@ void QxModelDrawWithModels(uint32_t nId, const uint32_t* pIds, uint32_t nValue, 
   if (!p) return;
   IModelInfo* a[8] = {};
   const uint32_t n = FindModels(pIds, nCount, a);
-  UnderLock([&] { p->DrawGroup(a, n, nValue, t_nDrawLayer); });
+  UnderLock([&] { p->DrawInstances(a, n, nValue, t_nDrawLayer); });
 }
 
 void QxModelDrawWithModelsEx(uint32_t nId, uint32_t nFirst, const uint32_t* pIds, uint32_t nSecond, uint32_t nCount) {
@@ -341,7 +338,7 @@ void QxModelDrawWithModelsEx(uint32_t nId, uint32_t nFirst, const uint32_t* pIds
   if (!p) return;
   IModelInfo* a[8] = {};
   const uint32_t n = FindModels(pIds, nCount, a);
-  UnderLock([&] { p->DrawGroupEx(nFirst, a, n, nSecond, t_nDrawLayer); });
+  UnderLock([&] { p->DrawPaletteMorph(nFirst, a, n, nSecond, t_nDrawLayer); });
 }
 
 // --- relocation ---

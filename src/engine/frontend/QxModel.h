@@ -34,9 +34,12 @@ using QxModelMeshCallback = void (*)(IDirect3DDevice9* pDevice, void* pMeshData,
 int32_t QxModelInitialize(uint32_t nHeapSize, uint32_t nCapacity);
 void QxModelFinalize();
 int32_t QxModelFinalizeModule();
-// 1 created or referenced, -1 out of memory, -3 failure, 0 otherwise.
-int32_t QxModelCreate(const void* pData, uint32_t nId, uint32_t nOption);
-// The model info's release result, 0 for an unknown id.
+// The image with its size: 1 created or referenced, -1 out of memory, -3 failure (no model,
+// an unknown version, a refused image or id), 0 otherwise. Flags: bit 0 the image starts at the
+// model and nId is its id (else a 16-byte prefix, a GIDX block giving the id); bit 2 in place.
+int32_t QxModelCreate(const void* pData, size_t nSize, uint32_t nId, uint32_t nOption);
+// The model info's release result (its last release unloads and unregisters it), 0 for an
+// unknown id.
 int32_t QxModelRelease(uint32_t nId);
 QX::Model::ModelInfoManager* QxModelGetModule();
 QX::EngineBlockHeap* QxModelGetHeap();

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/math/QxMath.h"
+#include "core/math/QxViewState.h"
 #include "d3d9/d3dx9shader.h"
 #include "engine/draw/EngineMemory.h"
 #include "engine/draw/EngineSync.h"
@@ -45,15 +47,22 @@ size_t KindSize(int32_t nKind, bool bVertex) {
       return Round16(bVertex ? sizeof(ParameterVertexCustomMatrix) : sizeof(ParameterPixelCustomMatrix));
     case kParamSampler:
       return Round16(sizeof(ParameterCustomSampler));
+    case kParamLocalProjection:
+      return bVertex ? Round16(sizeof(ParameterLocalProjection)) : 0;
+    case kParamLocalWorld:
+      return bVertex ? Round16(sizeof(ParameterLocalWorld)) : 0;
     default:
       return 0;
   }
 }
 
-int32_t Classify(ID3DXConstantTable* pTable, const char* pszName, bool bVertex) {
+int32_t Classify(ID3DXConstantTable* pTable, const char* pszName, const char* pszSemantic, bool bVertex) {
+  const int32_t nSemantic = ParameterKindOfSemantic(pszSemantic);
   if (!pTable) return -1;
   D3DXHANDLE h = pTable->GetConstantByName(nullptr, pszName);
   if (!h) return -1;
+  // Pixel shaders have no built-in matrices.
+  if (nSemantic >= 0) return bVertex ? nSemantic : -1;
   D3DXCONSTANT_DESC d{};
   UINT n = 1;
   if (FAILED(pTable->GetConstantDesc(h, &d, &n)) || n == 0) return -1;
@@ -79,6 +88,10 @@ ShaderParameter* Construct(void* p, int32_t nKind, bool bVertex) {
                      : new (p) ParameterPixelCustomMatrix();
     case kParamSampler:
       return new (p) ParameterCustomSampler();
+    case kParamLocalProjection:
+      return bVertex ? new (p) ParameterLocalProjection() : nullptr;
+    case kParamLocalWorld:
+      return bVertex ? new (p) ParameterLocalWorld() : nullptr;
     default:
       return nullptr;
   }
@@ -231,6 +244,39 @@ HRESULT ParameterPixelCustomMatrix::UploadValue(const uint8_t** ppCursor) {
   return 0;
 }
 
+int32_t ParameterKindOfSemantic(const char* pszSemantic) {
+  if (!pszSemantic) return -1;
+  if (std::strncmp(pszSemantic, "MATRIX_WORLDVIEWPROJECTION", 256) == 0) return kParamLocalProjection;
+  if (std::strncmp(pszSemantic, "MATRIX_LOCAL_WORLD", 256) == 0) return kParamLocalWorld;
+  return -1;
+}
+
+HRESULT ParameterLocalWorld::WriteValue(uint8_t** ppCursor) {
+  const QX::QxMatrix* m = QX::QxMatrixCurrent();
+  if (m) std::memcpy(*ppCursor, m, 64);
+  else std::memset(*ppCursor, 0, 64);
+  *ppCursor += 64;
+  return 0;
+}
+HRESULT ParameterLocalProjection::WriteValue(uint8_t** ppCursor) {
+  QX::QxMatrix* m = QX::QxMatrixCurrent();
+  if (!m) return ParameterLocalWorld::WriteValue(ppCursor);
+  const QX::QxMatrix saved = *m;
+  QX::QxViewStateMultiplyViewProjection();
+  std::memcpy(*ppCursor, m, 64);
+  *m = saved;
+  *ppCursor += 64;
+  return 0;
+}
+HRESULT ParameterLocalWorld::UploadValue(const uint8_t** ppCursor) {
+  float v[16], out[16];
+  std::memcpy(v, *ppCursor, 64);
+  *ppCursor += 64;
+  const uint32_t n = LayoutMatrixRegisters(m_nClass, m_nRows, m_nColumns, v, out);
+  if (IDirect3DDevice9* d = UploadDevice(); d && n) d->SetVertexShaderConstantF(m_nRegister, out, n);
+  return 0;
+}
+
 HRESULT ParameterCustomSampler::SetValues4(uint32_t nTextureId, uint32_t nState, uint32_t nSecond, float fBias) {
   m_anValue[0] = nState;
   m_anValue[1] = nSecond;
@@ -291,7 +337,7 @@ void* BuildShaderParameters(const ShaderCodeParameters& vertex, const ShaderCode
     for (uint32_t i = 0; i < in.nCount; ++i) {
       QsxrParameterItem it;
       if (!ReadQsxrParameterRecord(in.pEntry, in.nEntryBytes, in.pRecords + static_cast<size_t>(i) * 32, &it)) continue;
-      nObjects[l.bVertex ? 0 : 1] += KindSize(Classify(l.pTable, it.pszName, l.bVertex), l.bVertex);
+      nObjects[l.bVertex ? 0 : 1] += KindSize(Classify(l.pTable, it.pszName, it.pszSemantic, l.bVertex), l.bVertex);
       nStrings += std::strlen(it.pszName) + 1 + std::strlen(it.pszSemantic) + 1;
     }
   }
@@ -309,7 +355,7 @@ void* BuildShaderParameters(const ShaderCodeParameters& vertex, const ShaderCode
         QsxrParameterItem it;
         if (!ReadQsxrParameterRecord(in.pEntry, in.nEntryBytes, in.pRecords + static_cast<size_t>(i) * 32, &it))
           continue;
-        const int32_t nKind = Classify(l.pTable, it.pszName, l.bVertex);
+        const int32_t nKind = Classify(l.pTable, it.pszName, it.pszSemantic, l.bVertex);
         ShaderParameter* p = Construct(pObject, nKind, l.bVertex);
         if (!p) continue;
         const size_t nName = std::strlen(it.pszName) + 1, nSemantic = std::strlen(it.pszSemantic) + 1;

@@ -51,7 +51,13 @@ public:
 };
 
 // Parameter kinds; -1: not created.
-enum EParameterKind : int32_t { kParamVector = 0, kParamMatrix = 1, kParamSampler = 2 };
+enum EParameterKind : int32_t {
+  kParamVector = 0,
+  kParamMatrix = 1,
+  kParamSampler = 2,
+  kParamLocalProjection = 3,
+  kParamLocalWorld = 4
+};
 
 class ShaderParameter : public IShaderParameter {
 public:
@@ -120,6 +126,22 @@ public:
   }
 };
 
+// Vertex matrices taken from the queuing thread's current matrix: the world matrix, and the
+// world-view-projection matrix (current matrix x the view's view-projection matrix).
+class ParameterLocalWorld : public ShaderParameter {
+public:
+  HRESULT WriteValue(uint8_t** ppCursor) override;
+  HRESULT UploadValue(const uint8_t** ppCursor) override;
+  HRESULT GetValueSize(uint32_t* pSize) override {
+    if (pSize) *pSize = 64;
+    return 0;
+  }
+};
+class ParameterLocalProjection final : public ParameterLocalWorld {
+public:
+  HRESULT WriteValue(uint8_t** ppCursor) override;
+};
+
 class ParameterCustomSampler final : public ShaderParameter {
 public:
   HRESULT SetValues4(uint32_t nTextureId, uint32_t nState, uint32_t nSecond, float fBias) override;
@@ -138,6 +160,8 @@ public:
 // writes up to 4 registers of 4 floats into pOut and returns their count.
 uint32_t LayoutMatrixRegisters(uint32_t nClass, uint32_t nRows, uint32_t nColumns, const float* pValue,
                                float* pOut);
+// The kind a semantic selects (3 or 4), else -1; compared over at most 256 characters.
+int32_t ParameterKindOfSemantic(const char* pszSemantic);
 // Sampler state word to Direct3D values: address mode (bits 0-3 U, 4-7 V, 8-11 W) and filter
 // (12-15 magnification, 16-19 minification, 20-23 mip).
 uint32_t SamplerAddressMode(uint32_t nCode);

@@ -308,14 +308,20 @@ public:
     *p = m_nId;
     return 0;
   }
-  HRESULT Initialize(const void*, uint32_t, uint32_t) override { return 0; }
-  HRESULT ReleaseResources() override { return 0; }
-  void DrawLayer(uint32_t nLayer) override { m_log.push_back("layer " + std::to_string(nLayer)); }
-  void DrawGroup(IModelInfo** a, uint32_t n, uint32_t v, uint32_t nLayer) override {
+  HRESULT Load(const void*, size_t) override { return 0; }
+  HRESULT Unload() override { return 0; }
+  HRESULT LinkTexture() override { return 0; }
+  void UnlinkTexture() override {}
+  HRESULT LoadData(const void*, size_t) override { return 0; }
+  void UnloadData() override { m_log.push_back("unload"); }
+  HRESULT LinkShader() override { return 0; }
+  void UnlinkShader() override {}
+  void Draw(uint32_t nLayer) override { m_log.push_back("layer " + std::to_string(nLayer)); }
+  void DrawInstances(IModelInfo** a, uint32_t n, uint32_t v, uint32_t nLayer) override {
     m_log.push_back("group " + std::to_string(n) + " " + std::to_string(v) + " " + std::to_string(nLayer));
     m_group.assign(a, a + n);
   }
-  void DrawWithRecord(const void* pNode, uint32_t nLayer, ModelDrawKey* k) override {
+  void DrawPalette(const void* pNode, uint32_t nLayer, ModelDrawKey* k) override {
     char s[64];
     std::snprintf(s, sizeof(s), "draw %p %u %08X %08X %u", pNode, nLayer, k->nLow, k->nHigh, k->nRunning);
     m_log.push_back(s);
@@ -324,7 +330,7 @@ public:
       k->nHigh = 1;
     }
   }
-  void DrawGroupEx(uint32_t a, IModelInfo** p, uint32_t n, uint32_t b, uint32_t nLayer) override {
+  void DrawPaletteMorph(uint32_t a, IModelInfo** p, uint32_t n, uint32_t b, uint32_t nLayer) override {
     m_log.push_back("groupex " + std::to_string(a) + " " + std::to_string(n) + " " + std::to_string(b) + " " +
                     std::to_string(nLayer));
     m_group.assign(p, p + n);
@@ -335,13 +341,13 @@ public:
   std::vector<IModelInfo*> m_group;
 };
 
-TEST_F(ModelTest, CreateFindsNoModelKindAndDrawCallsReachAModelUnderItsId) {
-  EXPECT_EQ(QxModelCreate("data", 7, 0), 0);  // no model kind yet
+TEST_F(ModelTest, CreateRefusesNoModelAndDrawCallsReachAModelUnderItsId) {
+  EXPECT_EQ(QxModelCreate("data", 5, 7, 0), -3);  // not a model image
   RecordingModel a(7), b(8);
   ASSERT_EQ(QxModelGetModule()->Adopt(&a), 0);
   ASSERT_EQ(QxModelGetModule()->Adopt(&b), 0);
   EXPECT_EQ(QxModelGetModule()->Adopt(&b), E_FAIL);
-  EXPECT_EQ(QxModelCreate("data", 7, 0), 1);  // an existing id: one more reference
+  EXPECT_EQ(QxModelCreate("data", 5, 7, 0), 1);  // an existing id: one more reference
   EXPECT_EQ(a.m_nRefs, 2);
   QxModelSetThreadDrawLayer(2);
   QxModelSetThreadDrawLayer(4);  // ignored
@@ -372,9 +378,11 @@ TEST_F(ModelTest, CreateFindsNoModelKindAndDrawCallsReachAModelUnderItsId) {
   EXPECT_EQ(QxModelRelease(7), 1);
   EXPECT_EQ(QxModelRelease(99), 0);
   QxModelSetThreadDrawLayer(0);
-  QxModelFinalize();  // releases what the manager holds
-  EXPECT_EQ(a.m_nRefs, 0);
-  EXPECT_EQ(b.m_nRefs, 0);
+  QxModelFinalize();  // unloads every model's data and forgets the ids
+  EXPECT_EQ(a.m_log.back(), "unload");
+  EXPECT_EQ(b.m_log.back(), "unload");
+  EXPECT_EQ(QxModelRelease(7), 0);
+  EXPECT_EQ(QxModelRelease(8), 0);
 }
 
 }  // namespace
