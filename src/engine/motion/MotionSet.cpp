@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/math/Locator.h"
 #include "engine/motion/LocalTransform.h"
@@ -94,14 +96,49 @@ bool Fits(const uint8_t* base, const uint8_t* p, size_t n, size_t limit) {
   return at <= limit && n <= limit - at;
 }
 
+// Byte ranges of a set, as offsets from its start: the counts and offsets that evaluation
+// trusts, and the bytes that initialisation, binding and the half conversion write.
+struct Ranges {
+  std::vector<std::pair<size_t, size_t>> trusted, written;
+
+  // No written byte lies in a trusted range.
+  bool Disjoint() {
+    trusted.erase(std::remove_if(trusted.begin(), trusted.end(), [](const auto& t) { return t.first == t.second; }),
+                  trusted.end());
+    std::sort(trusted.begin(), trusted.end());
+    size_t reach = 0;  // trusted ranges as a running maximum of their ends
+    std::vector<size_t> ends(trusted.size());
+    for (size_t i = 0; i < trusted.size(); ++i) ends[i] = reach = std::max(reach, trusted[i].second);
+    for (const auto& w : written) {
+      if (w.first == w.second) continue;
+      // the last trusted range starting before the written one ends
+      auto it = std::lower_bound(trusted.begin(), trusted.end(), std::make_pair(w.second, size_t{0}));
+      if (it == trusted.begin()) continue;
+      if (ends[static_cast<size_t>(it - trusted.begin()) - 1] > w.first) return false;
+    }
+    return true;
+  }
+};
+
 // Every table, key block and slot array of the clip lies in its first limit bytes.
-bool CheckClip(const uint8_t* c, size_t limit) {
+bool CheckClip(const uint8_t* c, size_t limit, size_t at, Ranges* r) {
   if (limit < kClipHeader) return false;
   const Clip clip(c);
   const uint32_t tracks = clip.C + clip.A, c0 = clip.FirstSegment();
   if (clip.C > 0 && clip.Bn < 1) return false;
   if (clip.A > 0 && clip.Bn <= c0) return false;
   if (R32(c + 24) > limit || size_t{clip.stride} * tracks > limit - R32(c + 24)) return false;
+  r->trusted.push_back({at + 16, at + 36});
+  r->trusted.push_back({at + 52, at + 53});
+  r->trusted.push_back({at + R32(c + 32), at + R32(c + 32) + size_t{8} * clip.Bn});
+  for (size_t w : {6, 46, 47, 48, 49, 56, 57, 60, 61, 62, 63}) r->written.push_back({at + w, at + w + 1});
+  for (uint32_t i = 0; i < tracks; ++i) {
+    const size_t d = at + static_cast<size_t>(clip.Desc(i) - c);
+    r->trusted.push_back({d + 8, d + 10});
+    r->trusted.push_back({d + 14, d + 16});
+    r->written.push_back({d + 6, d + 8});
+    r->written.push_back({d + 12, d + 14});
+  }
   if (R32(c + 32) > limit || size_t{8} * clip.Bn > limit - R32(c + 32)) return false;
   if (clip.A > 0 && (R32(c + 28) > limit || size_t{2} * (clip.Bn - c0) > limit - R32(c + 28))) return false;
   for (uint32_t b = 0; b < clip.Bn; ++b) {
@@ -109,6 +146,7 @@ bool CheckClip(const uint8_t* c, size_t limit) {
     const bool constant = clip.C > 0 && b == 0;
     const uint32_t n = constant ? clip.C : clip.A;
     if (off > limit || 8 + size_t{8} * n > limit - off) return false;
+    r->trusted.push_back({at + off, at + off + 8 + size_t{8} * n});
     const uint8_t* block = c + off;
     for (uint32_t i = 0; i < n; ++i) {
       const uint8_t* d = clip.Desc(constant ? i : clip.C + i);
@@ -118,6 +156,10 @@ bool CheckClip(const uint8_t* c, size_t limit) {
       const Entry e{block, i};
       const size_t keys = std::max<size_t>(e.Keys(), constant ? 1 : 2);
       if (!Fits(c, e.Data(), (keys - 1) * KeySize(kind, d[9]) + KeyReadSize(kind, count), limit)) return false;
+      if (kind == TrackQuatPacked64) {  // converted in place
+        const size_t data = at + static_cast<size_t>(e.Data() - c);
+        r->written.push_back({data, data + size_t{8} * e.Keys()});
+      }
       if (!constant && !Fits(c, block + R16(block + 2), 2 * (size_t{e.FirstFrame()} + keys), limit)) return false;
       if (kind == TrackQuatSmallest3Float &&
           !Fits(c, block + R16(block + 6), (size_t{e.FirstSlot()} + keys - 1) / 4 + 1, limit)) {
@@ -133,15 +175,22 @@ bool CheckSet(const uint8_t* s, size_t size) {
   if (std::memcmp(s, "MOP2", 4) != 0 || R32(s + 12) == 0) return false;
   const uint32_t n = R32(s + 16), clips = R32(s + 24), names = R32(s + 28);
   if (clips > size || size_t{4} * n > size - clips || names > size || size_t{4} * n > size - names) return false;
+  Ranges r;
+  r.trusted.push_back({12, 32});
+  r.trusted.push_back({clips, clips + size_t{4} * n});
+  r.trusted.push_back({names, names + size_t{4} * n});
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t name = R32(s + names + 4 * i);
-    if (name >= size || std::memchr(s + name, 0, size - name) == nullptr) return false;
+    if (name >= size) return false;
+    const void* end = std::memchr(s + name, 0, size - name);
+    if (end == nullptr) return false;
+    r.trusted.push_back({name, static_cast<size_t>(static_cast<const uint8_t*>(end) - s) + 1});
     const uint32_t at = R32(s + clips + 4 * i);
     if (at > size || size - at < kClipHeader) return false;
     const uint32_t clipSize = R32(s + at + 8);
-    if (clipSize > size - at || !CheckClip(s + at, clipSize)) return false;
+    if (clipSize > size - at || !CheckClip(s + at, clipSize, at, &r)) return false;
   }
-  return true;
+  return r.Disjoint();
 }
 
 bool Inert(const uint8_t* c) { return c[4] < 2; }

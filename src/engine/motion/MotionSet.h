@@ -45,7 +45,8 @@ class MotionSet {
  public:
   MotionSet() = delete;
 
-  // Null unless the block of nBlockSize bytes is a sound "MOP2" set; then every clip is initialised.
+  // Null unless the block of nBlockSize bytes is a sound "MOP2" set (tables inside it, and no byte
+  // that the run-time writes inside a count, offset or name); then every clip is initialised.
   static MotionSet* Prepare(void* pSet, size_t nBlockSize);
   static MotionSet* PrepareHalf(void* pSet, size_t nBlockSize);
   static uint32_t GetCount(const MotionSet* pSet);

@@ -92,6 +92,12 @@ TEST(MotionSetTest, PrepareRefusesTablesOutsideTheClip) {
       {at + 22, 0},              // block count
       {at + 52, 0xFF},           // descriptor stride
   };
+  std::vector<uint8_t> b = f.bytes;
+  const uint32_t name = at + 6;  // a name on the flags byte that initialisation writes
+  uint32_t names;
+  std::memcpy(&names, f.bytes.data() + 28, 4);
+  std::memcpy(b.data() + names, &name, 4);
+  EXPECT_EQ(MotionSet::Prepare(b.data(), b.size()), nullptr);
   for (const auto& d : damage) {
     std::vector<uint8_t> b = f.bytes;
     std::memcpy(b.data() + d.offset, &d.value, d.offset == at + 52 ? 1 : 2);
