@@ -1,0 +1,14 @@
+// Frames between the Steam stand-in and the loopback hub (tools/p2phub): a 4-byte
+// little-endian length of what follows, a type byte, then the type's fields (little-endian).
+#pragma once
+#include <cstdint>
+
+namespace steamhub {
+enum : uint8_t {
+  kHello = 1,    // user id (8): the process's user
+  kMessage = 2,  // to (8), from (8), channel (4), send type (1), bytes
+  kLost = 3,     // user id (8): that user's process went away (hub to processes)
+};
+constexpr uint32_t kMaxFrame = 1024u * 1024u + 64u;
+constexpr uint32_t kMessageHeader = 1 + 8 + 8 + 4 + 1;
+}  // namespace steamhub

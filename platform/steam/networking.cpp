@@ -1,0 +1,345 @@
+#include "steam/networking.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "steam/content.h"
+#include "steam/hub_protocol.h"
+#include "steam/sim_networking.h"
+
+namespace {
+
+constexpr uint32_t kMaxMessage = 1024u * 1024u;
+
+struct Message {
+  uint64_t uSender;
+  uint64_t nDueMs;
+  std::vector<uint8_t> bytes;
+};
+
+struct Session {
+  bool bAccepted = false;
+  bool bLost = false;
+};
+
+std::mutex g_lock;
+std::map<std::pair<uint64_t, int>, std::deque<Message>> g_mail;  // (recipient, channel)
+std::map<std::pair<uint64_t, uint64_t>, Session> g_sessions;     // (local user, remote user)
+std::vector<std::pair<uint64_t, uint64_t>> g_requests;           // (recipient, sender)
+uint32_t g_nLoss = 0, g_nDuplicate = 0, g_nDelayMs = 0, g_nRandom = 1;
+
+uint64_t NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+}
+
+uint32_t NextPerMille() {
+  g_nRandom = g_nRandom * 1103515245u + 12345u;
+  return (g_nRandom >> 16) % 1000u;
+}
+
+uint64_t CurrentUser() { return SteamUser()->GetSteamID(); }
+
+std::deque<Message>::iterator FirstDue(std::deque<Message>& q, uint64_t nNow) {
+  return std::find_if(q.begin(), q.end(), [nNow](const Message& m) { return m.nDueMs <= nNow; });
+}
+
+void MarkLostLocked(uint64_t uUser) {
+  for (auto& [key, st] : g_sessions)
+    if (key.second == uUser) st.bLost = true;
+  for (auto it = g_mail.begin(); it != g_mail.end();) {
+    if (it->first.first == uUser) it = g_mail.erase(it);
+    else ++it;
+  }
+}
+
+void NoteRequestLocked(uint64_t uTo, uint64_t uFrom) {
+  auto it = g_sessions.find({uTo, uFrom});
+  if (it != g_sessions.end() && it->second.bAccepted) return;
+  if (std::find(g_requests.begin(), g_requests.end(), std::make_pair(uTo, uFrom)) == g_requests.end())
+    g_requests.emplace_back(uTo, uFrom);
+}
+
+// The connection to the loopback hub (ORV_STEAM_HUB=port): this process's user talks to users
+// of other processes through it. Opened on first use, closed at exit.
+struct Hub {
+  std::mutex lock;
+  bool bTried = false;
+  int fd = -1;
+  uint64_t uUser = 0;
+  std::thread reader;
+};
+Hub* g_pHub = new Hub;  // never freed: the reader may run until exit
+
+uint64_t Get64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+void Put(std::vector<uint8_t>& v, uint64_t n, int nBytes) {
+  for (int i = 0; i < nBytes; ++i) v.push_back(uint8_t(n >> (8 * i)));
+}
+
+bool SendAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    const ssize_t k = send(fd, p, n, MSG_NOSIGNAL);
+    if (k <= 0) return false;
+    p += k;
+    n -= size_t(k);
+  }
+  return true;
+}
+
+bool RecvAll(int fd, uint8_t* p, size_t n) {
+  while (n > 0) {
+    const ssize_t k = recv(fd, p, n, 0);
+    if (k <= 0) return false;
+    p += k;
+    n -= size_t(k);
+  }
+  return true;
+}
+
+void HubReader(int fd) {
+  std::vector<uint8_t> body;
+  for (;;) {
+    uint8_t abLen[4];
+    if (!RecvAll(fd, abLen, 4)) return;
+    const uint32_t n = uint32_t(abLen[0]) | uint32_t(abLen[1]) << 8 | uint32_t(abLen[2]) << 16 | uint32_t(abLen[3]) << 24;
+    if (n == 0 || n > steamhub::kMaxFrame) return;
+    body.resize(n);
+    if (!RecvAll(fd, body.data(), n)) return;
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (body[0] == steamhub::kMessage && n >= steamhub::kMessageHeader) {
+      const uint64_t uTo = Get64(&body[1]), uFrom = Get64(&body[9]);
+      const int nChannel = int(uint32_t(body[17]) | uint32_t(body[18]) << 8 | uint32_t(body[19]) << 16 |
+                               uint32_t(body[20]) << 24);
+      NoteRequestLocked(uTo, uFrom);
+      g_mail[{uTo, nChannel}].push_back(
+          Message{uFrom, 0, std::vector<uint8_t>(body.begin() + steamhub::kMessageHeader, body.end())});
+    } else if (body[0] == steamhub::kLost && n == 9) {
+      MarkLostLocked(Get64(&body[1]));
+    }
+  }
+}
+
+void StopHub() {
+  Hub& h = *g_pHub;
+  std::lock_guard<std::mutex> lock(h.lock);
+  if (h.fd < 0) return;
+  shutdown(h.fd, SHUT_RDWR);
+  if (h.reader.joinable()) h.reader.join();
+  close(h.fd);
+  h.fd = -1;
+}
+
+// The hub's user when this process is connected to a hub, else 0.
+uint64_t HubUser(uint64_t uSelf) {
+  Hub& h = *g_pHub;
+  std::lock_guard<std::mutex> lock(h.lock);
+  if (!h.bTried) {
+    h.bTried = true;
+    const char* psz = std::getenv("ORV_STEAM_HUB");
+    const int nPort = psz != nullptr ? std::atoi(psz) : 0;
+    if (nPort > 0 && nPort < 65536) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(uint16_t(nPort));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0) {
+        std::vector<uint8_t> f;
+        Put(f, 9, 4);
+        f.push_back(steamhub::kHello);
+        Put(f, uSelf, 8);
+        if (SendAll(fd, f.data(), f.size())) {
+          h.fd = fd;
+          h.uUser = uSelf;
+          h.reader = std::thread(HubReader, fd);
+          std::atexit(StopHub);
+        } else {
+          close(fd);
+        }
+      } else if (fd >= 0) {
+        close(fd);
+      }
+    }
+  }
+  return h.fd >= 0 ? h.uUser : 0;
+}
+
+bool HubSend(uint64_t uTo, uint64_t uFrom, int nChannel, int nType, const uint8_t* p, uint32_t n, int nCopies) {
+  std::vector<uint8_t> f;
+  Put(f, steamhub::kMessageHeader + n, 4);
+  f.push_back(steamhub::kMessage);
+  Put(f, uTo, 8);
+  Put(f, uFrom, 8);
+  Put(f, uint32_t(nChannel), 4);
+  f.push_back(uint8_t(nType));
+  f.insert(f.end(), p, p + n);
+  Hub& h = *g_pHub;
+  std::lock_guard<std::mutex> lock(h.lock);
+  if (h.fd < 0) return false;
+  for (int i = 0; i < nCopies; ++i)
+    if (!SendAll(h.fd, f.data(), f.size())) return false;
+  return true;
+}
+
+class CSteamNetworkingSim : public ISteamNetworking {
+public:
+  bool SendP2PPacket(uint64_t uRemote, const void* pData, uint32_t nSize, EP2PSend eType, int nChannel) override {
+    if (uRemote == 0 || nSize > kMaxMessage || (pData == nullptr && nSize > 0)) return false;
+    const uint64_t uSelf = CurrentUser();
+    const uint64_t uHubUser = HubUser(uSelf);
+    std::unique_lock<std::mutex> lock(g_lock);
+    Session& mine = g_sessions[{uSelf, uRemote}];
+    if (mine.bLost) return false;
+    mine.bAccepted = true;  // sending opens the session from this side
+    const bool bRemote = uHubUser != 0 && uRemote != uHubUser;
+    if (!bRemote) NoteRequestLocked(uRemote, uSelf);
+    const bool bReliable = eType == k_EP2PSendReliable || eType == k_EP2PSendReliableWithBuffering;
+    int nCopies = 1;
+    uint64_t nDue = 0;
+    if (!bReliable) {
+      if (g_nLoss > 0 && NextPerMille() < g_nLoss) return true;  // lost on the way
+      if (g_nDuplicate > 0 && NextPerMille() < g_nDuplicate) nCopies = 2;
+      if (g_nDelayMs > 0) nDue = NowMs() + g_nDelayMs;
+    }
+    const uint8_t* p = static_cast<const uint8_t*>(pData);
+    if (bRemote) {
+      lock.unlock();
+      // Delay is not carried across processes; loss and duplication are.
+      return HubSend(uRemote, uSelf, nChannel, int(eType), p, nSize, nCopies);
+    }
+    auto& q = g_mail[{uRemote, nChannel}];
+    for (int i = 0; i < nCopies; ++i) q.push_back(Message{uSelf, nDue, std::vector<uint8_t>(p, p + nSize)});
+    return true;
+  }
+
+  bool IsP2PPacketAvailable(uint32_t* pnSize, int nChannel) override {
+    const uint64_t uSelf = CurrentUser();
+    HubUser(uSelf);
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = g_mail.find({uSelf, nChannel});
+    if (it == g_mail.end()) return false;
+    auto m = FirstDue(it->second, NowMs());
+    if (m == it->second.end()) return false;
+    if (pnSize != nullptr) *pnSize = uint32_t(m->bytes.size());
+    return true;
+  }
+
+  bool ReadP2PPacket(void* pDest, uint32_t nCapacity, uint32_t* pnSize, uint64_t* puRemote, int nChannel) override {
+    const uint64_t uSelf = CurrentUser();
+    HubUser(uSelf);
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = g_mail.find({uSelf, nChannel});
+    if (it == g_mail.end()) return false;
+    auto m = FirstDue(it->second, NowMs());
+    if (m == it->second.end()) return false;
+    const uint32_t nSize = uint32_t(m->bytes.size());
+    const uint32_t nCopy = std::min(nSize, nCapacity);
+    if (nCopy > 0 && pDest != nullptr) std::memcpy(pDest, m->bytes.data(), nCopy);
+    if (pnSize != nullptr) *pnSize = nSize;
+    if (puRemote != nullptr) *puRemote = m->uSender;
+    it->second.erase(m);
+    return true;
+  }
+
+  bool AcceptP2PSessionWithUser(uint64_t uRemote) override {
+    const uint64_t uSelf = CurrentUser();
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_sessions[{uSelf, uRemote}].bAccepted = true;
+    g_requests.erase(std::remove(g_requests.begin(), g_requests.end(), std::make_pair(uSelf, uRemote)),
+                     g_requests.end());
+    return true;
+  }
+
+  bool CloseP2PSessionWithUser(uint64_t uRemote) override {
+    const uint64_t uSelf = CurrentUser();
+    std::lock_guard<std::mutex> lock(g_lock);
+    const bool bHad = g_sessions.erase({uSelf, uRemote}) > 0;
+    for (auto& [key, q] : g_mail) {
+      if (key.first != uSelf) continue;
+      q.erase(std::remove_if(q.begin(), q.end(), [uRemote](const Message& m) { return m.uSender == uRemote; }),
+              q.end());
+    }
+    g_requests.erase(std::remove(g_requests.begin(), g_requests.end(), std::make_pair(uSelf, uRemote)),
+                     g_requests.end());
+    return bHad;
+  }
+
+  bool GetP2PSessionState(uint64_t uRemote, P2PSessionState_t* pState) override {
+    const uint64_t uSelf = CurrentUser();
+    std::lock_guard<std::mutex> lock(g_lock);
+    auto it = g_sessions.find({uSelf, uRemote});
+    if (it == g_sessions.end()) return false;
+    if (pState != nullptr) {
+      std::memset(pState, 0, sizeof(*pState));
+      pState->m_bConnectionActive = it->second.bLost ? 0 : 1;
+      pState->m_eP2PSessionError = it->second.bLost ? k_EP2PSessionErrorTimeout : k_EP2PSessionErrorNone;
+    }
+    return true;
+  }
+};
+
+CSteamNetworkingSim g_networking;
+
+}  // namespace
+
+ISteamNetworking* SteamNetworking() { return &g_networking; }
+
+namespace steamsim {
+
+void ResetP2P() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_mail.clear();
+  g_sessions.clear();
+  g_requests.clear();
+  g_nLoss = g_nDuplicate = g_nDelayMs = 0;
+  g_nRandom = 1;
+}
+
+void SetP2PUnreliable(uint32_t nLossPerMille, uint32_t nDuplicatePerMille, uint32_t nDelayMs, uint32_t nSeed) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_nLoss = std::min(nLossPerMille, 1000u);
+  g_nDuplicate = std::min(nDuplicatePerMille, 1000u);
+  g_nDelayMs = nDelayMs;
+  g_nRandom = nSeed;
+}
+
+std::vector<uint64_t> P2PSessionRequests() {
+  const uint64_t uSelf = CurrentUser();
+  std::lock_guard<std::mutex> lock(g_lock);
+  std::vector<uint64_t> out;
+  for (const auto& [uTo, uFrom] : g_requests)
+    if (uTo == uSelf) out.push_back(uFrom);
+  return out;
+}
+
+uint32_t P2PWaiting(uint64_t uUser, int nChannel) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  auto it = g_mail.find({uUser, nChannel});
+  return it == g_mail.end() ? 0u : uint32_t(it->second.size());
+}
+
+void P2PUserLost(uint64_t uUser) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  MarkLostLocked(uUser);
+}
+
+}  // namespace steamsim

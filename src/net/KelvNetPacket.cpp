@@ -1,0 +1,245 @@
+#include "net/KelvNetPacket.h"
+
+#include <zlib.h>
+
+#include <atomic>
+#include <new>
+
+#include "net/KelvNetUtil.h"
+
+namespace KELV {
+
+namespace {
+
+std::atomic<int32_t> g_nPacketLive{0};
+std::atomic<int32_t> g_nSteamPacketLive{0};
+std::atomic<int32_t> g_nInterfaceLive{0};
+uint32_t g_nPacketSequence = 0;
+uint32_t g_nSteamPacketSequence = 0;
+
+struct CrcTable {
+  uint32_t a[256];
+  CrcTable() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i << 24;
+      for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+      a[i] = c;
+    }
+  }
+};
+const CrcTable g_crcTable;
+
+// A payload inside the packet's own buffer (a rebuild from its own payload) is copied aside
+// before the buffer is cleared.
+const void* KeepOutside(const void* pPayload, uint32_t nLength, const uint8_t* pBuffer, uint8_t* pCopy) {
+  const uint8_t* p = static_cast<const uint8_t*>(pPayload);
+  if (p == nullptr || p < pBuffer || p >= pBuffer + 2000) return pPayload;
+  const uint32_t nRoom = uint32_t(pBuffer + 2000 - p);
+  std::memcpy(pCopy, p, nLength < nRoom ? nLength : nRoom);
+  return pCopy;
+}
+
+}  // namespace
+
+uint32_t KelvCrc32Msb(const uint8_t* pBytes, size_t nLength) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < nLength; ++i) c = (c << 8) ^ g_crcTable.a[((c >> 24) ^ pBytes[i]) & 0xFF];
+  return ~c;
+}
+
+CKelvNetPacket::CKelvNetPacket() {
+  ++g_nPacketLive;
+  CKelvNetPacket::Reset();
+}
+
+CKelvNetPacket::CKelvNetPacket(const CKelvNetPacket& other) : CKelvNetSerialize<2000>() {
+  ++g_nPacketLive;
+  CKelvNetPacket::Reset();
+  CKelvNetPacket::Build(other.m_nKind, other.m_nCommand, other.m_nPhase, other.m_nSubject, other.m_nLink,
+                        other.m_nDataType, other.m_nParam, other.m_pPayload, other.m_nPayloadLength,
+                        other.m_nStream);
+}
+
+CKelvNetPacket::~CKelvNetPacket() { --g_nPacketLive; }
+
+int32_t CKelvNetPacket::LiveCount() { return g_nPacketLive.load(); }
+
+void CKelvNetPacket::Reset() {
+  Clear();
+  m_pNext = nullptr;
+  m_nKind = 0;
+  m_nSequence = 1;
+  m_nReserved = 1;
+  m_nCommand = 3;
+  m_nPhase = 1;
+  m_nSubject = 0xFFFF;
+  m_nLink = 0xFFFF;
+  m_nDataType = 4;
+  m_nParam = 0;
+  m_nStream = 1;
+  m_pPayload = nullptr;
+  m_nPayloadLength = 0;
+}
+
+uint32_t CKelvNetPacket::ComputeCrc(const uint8_t* pBytes, int32_t nLength) const {
+  if (pBytes == nullptr || nLength <= 0) return m_nByteOrder == 0 ? KelvCrc32Msb(nullptr, 0) : 0;
+  if (m_nByteOrder == 0) return KelvCrc32Msb(pBytes, size_t(nLength));
+  return uint32_t(crc32(0L, pBytes, uInt(nLength)));
+}
+
+bool CKelvNetPacket::SetPacket(const void* pBytes, int32_t nLength) {
+  if (nLength < 0 || nLength > kMaxSize || (pBytes == nullptr && nLength > 0)) {
+    KELV_LOG(0x100, " error!! data size > packet size in CKelvNetSerialize< SIZE >::SetPacket()\n");
+    return false;
+  }
+  if (nLength > 0) std::memcpy(m_abyBuffer, pBytes, size_t(nLength));
+  m_nDataSize = nLength;
+  m_nCursor = 0;
+  return true;
+}
+
+bool CKelvNetPacket::BuildAt(int32_t nPrefix, uint32_t* pnCounter, uint16_t nKind, uint8_t nCommand,
+                             uint8_t nPhase, uint16_t nSubject, uint16_t nLink, uint8_t nDataType,
+                             uint16_t nParam, const void* pPayload, uint32_t nPayloadLength, uint8_t nStream) {
+  m_nKind = nKind;
+  m_nCommand = nCommand;
+  m_nPhase = nPhase;
+  m_nSubject = nSubject;
+  m_nLink = nLink;
+  m_nDataType = nDataType;
+  m_nParam = nParam;
+  m_nStream = nStream;
+  m_nSequence = (*pnCounter)++;
+  m_nReserved = 1;
+  const int32_t nHeader = kHeaderSize + nPrefix;
+  // A packet is at most 1999 bytes; a larger one is refused before anything is written, so a
+  // packet that was written whole is always reported as built.
+  if (nPayloadLength > uint32_t(kMaxSize - 1 - nHeader) || (pPayload == nullptr && nPayloadLength > 0))
+    return false;
+  if (nPrefix == 2) {
+    const uint16_t nFrame = nDataType == 8 ? 0 : uint16_t(nPayloadLength + kHeaderSize);
+    const uint8_t ab[2] = {uint8_t(nFrame), uint8_t(nFrame >> 8)};
+    WriteBytes(ab, 2);
+  }
+  WriteU32(0);
+  WriteU16(m_nKind);
+  WriteU32(m_nSequence);
+  WriteU32(m_nReserved);
+  WriteU8(m_nCommand);
+  WriteU8(m_nPhase);
+  WriteU16(m_nSubject);
+  WriteU16(m_nLink);
+  WriteU8(m_nDataType);
+  WriteU16(m_nParam);
+  WriteU32(nPayloadLength);
+  WriteBytes(pPayload, int32_t(nPayloadLength));
+  m_pPayload = m_abyBuffer + nHeader;
+  m_nPayloadLength = nPayloadLength;
+  const uint32_t nCrc = ComputeCrc(m_abyBuffer + nPrefix + 4, m_nDataSize - nPrefix - 4);
+  const int32_t nEnd = m_nCursor;
+  m_nCursor = nPrefix;
+  WriteU32(nCrc);
+  m_nCursor = nEnd;
+  return true;
+}
+
+bool CKelvNetPacket::ParseAt(int32_t nPrefix, const void* pBytes, int32_t nLength) {
+  const int32_t nHeader = kHeaderSize + nPrefix;
+  if (nLength <= 22 + nPrefix) return false;
+  Reset();
+  if (!SetPacket(pBytes, nLength)) return false;
+  m_nCursor = nPrefix;
+  uint32_t nStored = 0;
+  ReadU32(&nStored);
+  if (nStored != ComputeCrc(m_abyBuffer + nPrefix + 4, nLength - nPrefix - 4)) return false;
+  uint32_t nPayloadLength = 0;
+  ReadU16(&m_nKind);
+  ReadU32(&m_nSequence);
+  ReadU32(&m_nReserved);
+  ReadU8(&m_nCommand);
+  ReadU8(&m_nPhase);
+  ReadU16(&m_nSubject);
+  ReadU16(&m_nLink);
+  ReadU8(&m_nDataType);
+  ReadU16(&m_nParam);
+  ReadU32(&nPayloadLength);
+  // The stated payload must lie within the received bytes.
+  if (nPayloadLength > 0 && (nLength < nHeader || nPayloadLength > uint32_t(nLength - nHeader))) return false;
+  m_nDataSize = nLength;
+  m_pPayload = m_abyBuffer + nHeader;
+  m_nPayloadLength = nPayloadLength;
+  return true;
+}
+
+bool CKelvNetPacket::Build(uint16_t nKind, uint8_t nCommand, uint8_t nPhase, uint16_t nSubject, uint16_t nLink,
+                           uint8_t nDataType, uint16_t nParam, const void* pPayload, uint32_t nPayloadLength,
+                           uint8_t nStream) {
+  uint8_t abyCopy[kMaxSize];
+  pPayload = KeepOutside(pPayload, nPayloadLength, m_abyBuffer, abyCopy);
+  CKelvNetPacket::Reset();
+  return BuildAt(0, &g_nPacketSequence, nKind, nCommand, nPhase, nSubject, nLink, nDataType, nParam, pPayload,
+                 nPayloadLength, nStream);
+}
+
+bool CKelvNetPacket::Parse(const void* pBytes, int32_t nLength) { return ParseAt(0, pBytes, nLength); }
+
+uint16_t CKelvNetPacket::GetPacketSize() const { return uint16_t(m_nPayloadLength + 23); }
+
+CKelvSteamNetPacket::CKelvSteamNetPacket() {
+  ++g_nSteamPacketLive;
+  m_nFrameLength = 0;
+}
+
+CKelvSteamNetPacket::CKelvSteamNetPacket(const CKelvSteamNetPacket& other) : CKelvNetPacket() {
+  ++g_nSteamPacketLive;
+  CKelvSteamNetPacket::Build(other.m_nKind, other.m_nCommand, other.m_nPhase, other.m_nSubject, other.m_nLink,
+                             other.m_nDataType, other.m_nParam, other.m_pPayload, other.m_nPayloadLength,
+                             other.m_nStream);
+}
+
+CKelvSteamNetPacket::~CKelvSteamNetPacket() { --g_nSteamPacketLive; }
+
+int32_t CKelvSteamNetPacket::LiveCount() { return g_nSteamPacketLive.load(); }
+
+void CKelvSteamNetPacket::Reset() {
+  CKelvNetPacket::Reset();
+  m_nFrameLength = 0;
+}
+
+bool CKelvSteamNetPacket::Build(uint16_t nKind, uint8_t nCommand, uint8_t nPhase, uint16_t nSubject,
+                                uint16_t nLink, uint8_t nDataType, uint16_t nParam, const void* pPayload,
+                                uint32_t nPayloadLength, uint8_t nStream) {
+  uint8_t abyCopy[kMaxSize];
+  pPayload = KeepOutside(pPayload, nPayloadLength, m_abyBuffer, abyCopy);
+  Reset();
+  m_nFrameLength = nDataType == 8 ? 0 : uint16_t(nPayloadLength + kHeaderSize);
+  return BuildAt(2, &g_nSteamPacketSequence, nKind, nCommand, nPhase, nSubject, nLink, nDataType, nParam,
+                 pPayload, nPayloadLength, nStream);
+}
+
+bool CKelvSteamNetPacket::Parse(const void* pBytes, int32_t nLength) {
+  if (!ParseAt(2, pBytes, nLength)) return false;
+  m_nFrameLength = uint16_t(m_abyBuffer[0] | m_abyBuffer[1] << 8);
+  return true;
+}
+
+uint16_t CKelvSteamNetPacket::GetPacketSize() const { return uint16_t(m_nPayloadLength + 29); }
+
+CKelvNetPacketInterface::CKelvNetPacketInterface(int32_t nNodeId) : m_nNodeId(nNodeId) { ++g_nInterfaceLive; }
+CKelvNetPacketInterface::~CKelvNetPacketInterface() { --g_nInterfaceLive; }
+int32_t CKelvNetPacketInterface::LiveCount() { return g_nInterfaceLive.load(); }
+
+CKelvNetPacketInterface* CKelvNetPacketInterfaceFactory::Create(uint16_t nNodeId) {
+  if (nNodeId == 0xFFFF) return nullptr;
+  void* p = KelvAlloc(sizeof(CKelvNetPacketInterface));
+  if (p == nullptr) return nullptr;
+  return new (p) CKelvNetPacketInterface(int16_t(nNodeId));
+}
+
+void CKelvNetPacketInterfaceFactory::Destroy(CKelvNetPacketInterface* p) {
+  if (p == nullptr) return;
+  p->~CKelvNetPacketInterface();
+  KelvFree(p);
+}
+
+}  // namespace KELV
