@@ -1,0 +1,125 @@
+#include "game/camera/CameraLookSampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/math/Rotation.h"
+#include "game/camera/CameraPassDataBase.h"
+#include "game/camera/CameraPassRecord.h"
+#include "game/camera/CameraPlayerReadings.h"
+#include "game/camera/ViewLookState.h"
+
+namespace {
+
+constexpr float kSixth = 0.16666667f;
+
+CameraPassSample At(const CameraPassRecord* pPass, float t) {
+  CameraPassSample s;
+  ORV::COrv7CameraPassDataBase::Sample(pPass, t, false, &s);
+  return s;
+}
+
+CameraPassSample Delta(const CameraPassRecord* pPass, float t, const CameraPassSample& base) {
+  CameraPassSample d;
+  d.Subtract(At(pPass, t), base);
+  return d;
+}
+
+zylib::Matrix34 Rows(const CameraPassSample& s) {
+  zylib::Matrix34 m;
+  zylib::QuaternionToMatrix34(&m, s.qRotation);
+  return m;
+}
+
+// Pitch of the pose's forward axis.
+float PitchOf(const CameraPassSample& s) { return std::asin(std::clamp(Rows(s).row[2].y, -1.0f, 1.0f)); }
+
+float HeadingOf(const CameraPassSample& s) {
+  const zylib::Matrix34 m = Rows(s);
+  return std::atan2(m.row[2].x, m.row[2].z);
+}
+
+void Limits(const CameraPassRecord* pPass, float t0, float t1, float* pLeft, float* pRight) {
+  if (!pPass || !pLeft || !pRight) return;
+  *pLeft = HeadingOf(At(pPass, t0));
+  *pRight = HeadingOf(At(pPass, t1));
+}
+
+}  // namespace
+
+void SampleViaPass(const CameraPassRecord* pPass, float a, float b, float c, CameraPassSample* pOut) {
+  if (!pOut) return;
+  const CameraPassSample base = At(pPass, 11.833333f);
+  CameraPassSample sway;
+  sway.Lerp(Delta(pPass, 3.3333333f * b, base), Delta(pPass, 3.3333333f * b + 4.0f, base), a);
+  CameraPassSample sum = base;
+  sum.Add(sway);
+  sum.Add(Delta(pPass, 3.3333333f * c + 8.0f, base));
+  *pOut = sum;
+}
+
+void SampleCockpitLookAxes(const CameraPassRecord* pPass, float x1, float x2, float x3, CameraPassSample* pOut) {
+  if (!pOut) return;
+  const CameraPassSample base = At(pPass, 15.166667f);
+  CameraPassSample sum = base;
+  sum.Add(Delta(pPass, 10.166667f + 1.3333334f * x2, base));
+  sum.Add(Delta(pPass, 11.833333f + 1.3333334f * x1, base));
+  sum.Add(Delta(pPass, 13.5f + 1.3333334f * x3, base));
+  *pOut = sum;
+}
+
+void SampleCockpitLook(const CameraPassRecord* pPass, float x1, float x2, float x3, float fHeadX, float fHeadY,
+                       CameraPassSample* pOut) {
+  if (!pOut) return;
+  SampleCockpitLookAxes(pPass, x1, x2, x3, pOut);
+  if (std::fabs(fHeadX) > 0.00001f || std::fabs(fHeadY) > 0.00001f) {
+    CameraPassSample free;
+    SampleCockpitFreeLook(pPass, fHeadX, fHeadY, &free);
+    CameraPassSample r = *pOut;
+    CameraPassSample::Blend(*pOut, free, FreeLookWeight(std::fabs(fHeadX) + std::fabs(fHeadY)), &r);
+    *pOut = r;
+  }
+}
+
+void SampleCockpitFreeLook(const CameraPassRecord* pPass, float x, float y, CameraPassSample* pOut) {
+  if (!pOut) return;
+  const float h = 1.5f * (x + 1.0f);
+  const CameraPassSample level = At(pPass, kSixth + h);
+  if (std::fabs(y) < 0.001f) {
+    *pOut = level;
+    return;
+  }
+  pOut->Lerp(level, At(pPass, (y > 0.0f ? 3.5f : 6.8333335f) + h), std::fabs(y));
+}
+
+void SampleCockpitGaze(const CameraPassRecord* pPass, float fPitch, float fYaw, CameraPassSample* pOut) {
+  if (!pOut) return;
+  const float h = 1.5f * (fYaw + 1.0f);
+  const CameraPassSample level = At(pPass, kSixth + h);
+  const CameraPassSample other = At(pPass, (fPitch > PitchOf(level) ? 3.5f : 6.8333335f) + h);
+  const float fSpan = PitchOf(other) - PitchOf(level);
+  // Equal pitches give weight 0.
+  const float w = fSpan != 0.0f ? std::clamp((fPitch - PitchOf(level)) / fSpan, 0.0f, 1.0f) : 0.0f;
+  pOut->Lerp(level, other, w);
+}
+
+void GetPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight) {
+  Limits(pPass, kSixth, 3.1666667f, pLeft, pRight);
+}
+
+void GetHeliPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight) {
+  Limits(pPass, 13.666667f, 16.666668f, pLeft, pRight);
+}
+
+bool CockpitExitTimer::Update(ORV::COrv7ObjBase* pPlayer, float fDelta) {
+  if (ORV::IsPlayerCameraHeld(pPlayer)) {
+    m_fTimer = 0.0f;
+    return true;
+  }
+  m_fTimer += fDelta;
+  if (m_fTimer > 5.0f) {
+    m_fTimer = 0.0f;
+    return false;
+  }
+  return true;
+}
