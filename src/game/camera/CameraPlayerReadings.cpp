@@ -10,7 +10,7 @@ namespace ORV {
 
 COrv7ObjPlayer* GetPlayerPlane(COrv7ObjBase* pPlayer) {
   COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
-  return p && p->GetPlayerType() != 3 ? p : nullptr;
+  return p && p->GetPlayerType() != 3 && p->GetCategory() != kObjCategoryHeli ? p : nullptr;
 }
 
 bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer) {
