@@ -6,6 +6,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImplCockpit.h"
 #include "game/camera/CameraImplThirdPerson.h"
+#include "game/camera/CameraImplThirdPersonHeli.h"
 #include "game/camera/CameraImplOneshotAnimation.h"
 #include "game/camera/CameraPassDataReflect.h"
 
@@ -108,6 +109,7 @@ COrv7CameraImpl* COrv7CameraImplFactory::Build(const Row& row) {
   switch (row.eClass) {
     case ViewClass::kCockpit: return new COrv7CameraImpl_Cockpit(m_pCamera, m_pDirector);
     case ViewClass::kThirdPerson: return new COrv7CameraImpl_ThirdPerson(m_pCamera, m_pDirector);
+    case ViewClass::kThirdPersonHeli: return new COrv7CameraImpl_ThirdPersonHeli(m_pCamera, m_pDirector);
     case ViewClass::kOneshotAnimation:
       return new COrv7CameraImpl_OneshotAnimation(m_pCamera, m_pDirector, row.bHold != 0, row.fLeadOut,
                                                   row.nKeepSubject);
