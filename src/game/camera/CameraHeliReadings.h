@@ -22,6 +22,19 @@ struct HeliCameraReadings {
   zylib::Vector4 vSnapStored = {0.0f, 0.0f, 0.0f, 1.0f};
   int32_t nPendingState = -1;
   int32_t nPendingCategory = 0;
+  // Stick, collective and the aiming unit: its mode, target point, aim yaw u and pitch v, the
+  // pitch references low < mid < high and the yaw range.
+  float fStickX = 0.0f;
+  float fStickY = 0.0f;
+  float fCollective = 0.0f;
+  int32_t nAimMode = 0;
+  uint8_t bAimTarget = 0;
+  zylib::Vector4 vAimTarget = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t nAimTargetCategory = 0;
+  float fAimYaw = 0.0f;
+  float fAimPitch = 0.0f;
+  float afPitchReference[3] = {};
+  float fYawRange = 0.0f;
 };
 
 inline void GetHeliCameraReadings(const COrv7ObjBase* /*pHeli*/, HeliCameraReadings* pOut) {

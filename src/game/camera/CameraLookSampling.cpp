@@ -39,6 +39,17 @@ float HeadingOf(const CameraPassSample& s) {
   return std::atan2(m.row[2].x, m.row[2].z);
 }
 
+// The level pose at tLevel + h turned toward the pitch between it and the up or down pose; equal
+// pitches give weight 0.
+void TowardsPitch(const CameraPassRecord* pPass, float fPitch, float h, float tLevel, float tUp, float tDown,
+                  CameraPassSample* pOut) {
+  const CameraPassSample level = At(pPass, tLevel + h);
+  const CameraPassSample other = At(pPass, (fPitch > PitchOf(level) ? tUp : tDown) + h);
+  const float fSpan = PitchOf(other) - PitchOf(level);
+  const float w = fSpan != 0.0f ? std::clamp((fPitch - PitchOf(level)) / fSpan, 0.0f, 1.0f) : 0.0f;
+  pOut->Lerp(level, other, w);
+}
+
 void Limits(const CameraPassRecord* pPass, float t0, float t1, float* pLeft, float* pRight) {
   if (!pPass || !pLeft || !pRight) return;
   *pLeft = HeadingOf(At(pPass, t0));
@@ -94,13 +105,31 @@ void SampleCockpitFreeLook(const CameraPassRecord* pPass, float x, float y, Came
 
 void SampleCockpitGaze(const CameraPassRecord* pPass, float fPitch, float fYaw, CameraPassSample* pOut) {
   if (!pOut) return;
-  const float h = 1.5f * (fYaw + 1.0f);
-  const CameraPassSample level = At(pPass, kSixth + h);
-  const CameraPassSample other = At(pPass, (fPitch > PitchOf(level) ? 3.5f : 6.8333335f) + h);
-  const float fSpan = PitchOf(other) - PitchOf(level);
-  // Equal pitches give weight 0.
-  const float w = fSpan != 0.0f ? std::clamp((fPitch - PitchOf(level)) / fSpan, 0.0f, 1.0f) : 0.0f;
-  pOut->Lerp(level, other, w);
+  TowardsPitch(pPass, fPitch, 1.5f * (fYaw + 1.0f), kSixth, 3.5f, 6.8333335f, pOut);
+}
+
+uint8_t g_abHeliCockpitTrack[3] = {1, 1, 1};
+
+void SampleHeliCockpit(const CameraPassRecord* pPass, float fHeight, float fYaw, float fStickX, float fStickY,
+                       float fGazePitch, float fGazeYaw, float fWeight, CameraPassSample* pOut) {
+  if (!pOut) return;
+  const CameraPassSample base = At(pPass, 13.4f);
+  CameraPassSample sum = base;
+  if (g_abHeliCockpitTrack[0] == 1) {
+    const float h = 3.0f * fYaw;
+    const CameraPassSample level = Delta(pPass, kSixth + h, base);
+    CameraPassSample blend;
+    if (fHeight < 0.5f)
+      blend.Lerp(Delta(pPass, 6.8333335f + h, base), level, 2.0f * fHeight);
+    else
+      blend.Lerp(level, Delta(pPass, 3.5f + h, base), 2.0f * fHeight - 1.0f);
+    sum.Add(blend);
+  }
+  if (g_abHeliCockpitTrack[1] == 1) sum.Add(Delta(pPass, 10.166667f + 1.3333334f * fStickY, base));
+  if (g_abHeliCockpitTrack[2] == 1) sum.Add(Delta(pPass, 11.833333f + 1.3333334f * fStickX, base));
+  CameraPassSample gaze;
+  TowardsPitch(pPass, fGazePitch, 3.0f * (fGazeYaw + 0.5f), 13.666667f, 17.0f, 20.333334f, &gaze);
+  pOut->Lerp(sum, gaze, std::clamp(fWeight, 0.0f, 1.0f));
 }
 
 void GetPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight) {

@@ -25,6 +25,15 @@ void SampleCockpitFreeLook(const CameraPassRecord* pPass, float x, float y, Came
 // The level pose of the yaw turned toward the pitch between the up and down poses' pitches.
 void SampleCockpitGaze(const CameraPassRecord* pPass, float fPitch, float fYaw, CameraPassSample* pOut);
 
+// Helicopter cockpit: neutral 13.4 plus the vertical blend of the height (level, up and down
+// poses at 1/6, 3.5 and 6.8333335 + 3 yaw) and the stick tracks at 10.166667 + 1.3333334 y and
+// 11.833333 + 1.3333334 x, each while its switch is on; then toward the gaze pose (tracks from
+// 13.666667, 17 and 20.333334 + 3 (gaze yaw + 0.5)) by the weight.
+void SampleHeliCockpit(const CameraPassRecord* pPass, float fHeight, float fYaw, float fStickX, float fStickY,
+                       float fGazePitch, float fGazeYaw, float fWeight, CameraPassSample* pOut);
+// The switches of the helicopter cockpit's three added tracks (vertical, stick y, stick x); 1 on.
+extern uint8_t g_abHeliCockpitTrack[3];
+
 // Headings of the pass's poses at 1/6 and 19/6 s; nothing for a null pass or output.
 void GetPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight);
 // The same at 13.666667 and 16.666668 s.
