@@ -140,15 +140,28 @@ void GetHeliPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* p
   Limits(pPass, 13.666667f, 16.666668f, pLeft, pRight);
 }
 
-bool CockpitExitTimer::Update(ORV::COrv7ObjBase* pPlayer, float fDelta) {
-  if (ORV::IsPlayerCameraHeld(pPlayer)) {
-    m_fTimer = 0.0f;
+namespace {
+
+// Runs (timer 0) while held; else false once the timer passes 5 s, which starts it again.
+bool StepHoldTimer(float* pTimer, bool bHeld, float fDelta) {
+  if (bHeld) {
+    *pTimer = 0.0f;
     return true;
   }
-  m_fTimer += fDelta;
-  if (m_fTimer > 5.0f) {
-    m_fTimer = 0.0f;
+  *pTimer += fDelta;
+  if (*pTimer > 5.0f) {
+    *pTimer = 0.0f;
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool CockpitExitTimer::Update(ORV::COrv7ObjBase* pPlayer, float fDelta) {
+  return StepHoldTimer(&m_fTimer, ORV::IsPlayerCameraHeld(pPlayer), fDelta);
+}
+
+bool DfmExitTimer::Update(ORV::COrv7ObjBase* pPlayer, float fDelta) {
+  return StepHoldTimer(&m_fTimer, ORV::IsPlayerDfmHeld(pPlayer), fDelta);
 }

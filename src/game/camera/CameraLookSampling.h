@@ -46,3 +46,10 @@ public:
   bool Update(ORV::COrv7ObjBase* pPlayer, float fDelta);
   float m_fTimer = 0.0f;
 };
+
+// As CockpitExitTimer, on bit 0x10 of the player's flag word.
+class DfmExitTimer {
+public:
+  bool Update(ORV::COrv7ObjBase* pPlayer, float fDelta);
+  float m_fTimer = 0.0f;
+};

@@ -18,6 +18,11 @@ bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer) {
   return p && p->GetDfmPlayer() && (GetPlayerFlagWord(pPlayer) & 0x40u) != 0;
 }
 
+bool IsPlayerDfmHeld(COrv7ObjBase* pPlayer) {
+  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
+  return p && p->GetDfmPlayer() && (GetPlayerFlagWord(pPlayer) & 0x10u) != 0;
+}
+
 bool TestDfmCameraFlag(COrv7ObjBase* pObj) {
   if (!pObj) return false;
   if (const COrv7Obj_Dfm* pDfm = pObj->GetDfm()) {

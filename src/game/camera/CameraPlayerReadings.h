@@ -28,6 +28,8 @@ class COrv7ObjPlayer;
 COrv7ObjPlayer* GetPlayerPlane(COrv7ObjBase* pPlayer);
 // True while the player's DFM player exists and bit 0x40 of its flag word is set.
 bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer);
+// The same with bit 0x10.
+bool IsPlayerDfmHeld(COrv7ObjBase* pPlayer);
 // True when the object's DFM component has state bit 0x20; else exactly when bit 0x40 of its
 // control-state word is clear.
 bool TestDfmCameraFlag(COrv7ObjBase* pObj);

@@ -39,6 +39,18 @@ TEST(CameraImplCockpit, CameraTenEndsAfterFiveSecondsThenCountsAgain) {
   }
 }
 
+TEST(CameraImplCockpit, ExitTimersWithoutAPlayerEndEveryFiveSeconds) {
+  CockpitExitTimer cockpit;
+  DfmExitTimer dfm;
+  std::vector<int32_t> a, b;
+  for (int32_t i = 0; i < 100; ++i) {
+    if (!cockpit.Update(nullptr, 0.125f)) a.push_back(i);
+    if (!dfm.Update(nullptr, 0.125f)) b.push_back(i);
+  }
+  EXPECT_EQ(a, (std::vector<int32_t>{40, 81}));
+  EXPECT_EQ(b, a);
+}
+
 TEST(CameraImplCockpit, StartReadsTheLookLimitsFromThePass) {
   atlasdata::Atlas atlas;
   COrv7CameraGame owner(1, nullptr);
