@@ -5,6 +5,9 @@
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImplCockpit.h"
+#include "game/camera/CameraImplCockpitHeli.h"
+#include "game/camera/CameraImplThirdPerson.h"
+#include "game/camera/CameraImplThirdPersonHeli.h"
 #include "game/camera/CameraImplOneshotAnimation.h"
 #include "game/camera/CameraPassDataReflect.h"
 
@@ -106,6 +109,9 @@ const COrv7CameraImplFactory::Row* COrv7CameraImplFactory::GetRow(int32_t nCamer
 COrv7CameraImpl* COrv7CameraImplFactory::Build(const Row& row) {
   switch (row.eClass) {
     case ViewClass::kCockpit: return new COrv7CameraImpl_Cockpit(m_pCamera, m_pDirector);
+    case ViewClass::kThirdPerson: return new COrv7CameraImpl_ThirdPerson(m_pCamera, m_pDirector);
+    case ViewClass::kCockpitHeli: return new COrv7CameraImpl_CockpitHeli(m_pCamera, m_pDirector);
+    case ViewClass::kThirdPersonHeli: return new COrv7CameraImpl_ThirdPersonHeli(m_pCamera, m_pDirector);
     case ViewClass::kOneshotAnimation:
       return new COrv7CameraImpl_OneshotAnimation(m_pCamera, m_pDirector, row.bHold != 0, row.fLeadOut,
                                                   row.nKeepSubject);

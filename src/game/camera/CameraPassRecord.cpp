@@ -195,3 +195,62 @@ void CameraPassSample::Blend(const CameraPassSample& a, const CameraPassSample& 
   LensBlock::Blend(a.lens, b.lens, t, &pOut->lens);
   TimeScaleRequest::Blend(a.timeScale, b.timeScale, t, &pOut->timeScale);
 }
+
+namespace {
+
+zylib::Vector4 Hamilton(const zylib::Vector4& a, const zylib::Vector4& b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+zylib::Vector4 Sub3(const zylib::Vector4& a, const zylib::Vector4& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z, a.w};
+}
+
+zylib::Vector4 Add3(const zylib::Vector4& a, const zylib::Vector4& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z, a.w};
+}
+
+}  // namespace
+
+void CameraPassSample::Subtract(const CameraPassSample& a, const CameraPassSample& b) {
+  CameraPassSample r = a;
+  r.vPosition = Sub3(a.vPosition, b.vPosition);
+  r.vTarget = Sub3(a.vTarget, b.vTarget);
+  const zylib::Vector4& q = b.qRotation;
+  const float fLen2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  zylib::Vector4 inv = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (fLen2 > 1.1920929e-7f) inv = {-q.x / fLen2, -q.y / fLen2, -q.z / fLen2, q.w / fLen2};
+  r.qRotation = Hamilton(inv, a.qRotation);
+  r.fFieldOfView = a.fFieldOfView - b.fFieldOfView;
+  r.nFrame = a.nFrame - b.nFrame;
+  for (int32_t i = 0; i < 4; ++i) r.lens.afValue[i] = a.lens.afValue[i] - b.lens.afValue[i];
+  r.lens.nEnable = (a.lens.nEnable > 0 || b.lens.nEnable > 0) ? 1 : 0;
+  r.lens.nFlag = (a.lens.nFlag > 0 || b.lens.nFlag > 0) ? 1 : 0;
+  r.timeScale.fTimeScale = a.timeScale.fTimeScale - b.timeScale.fTimeScale;
+  if (b.timeScale.bTimeScale == 1) r.timeScale.bTimeScale = 1;
+  *this = r;
+}
+
+void CameraPassSample::Add(const CameraPassSample& d) {
+  vPosition = Add3(vPosition, d.vPosition);
+  vTarget = Add3(vTarget, d.vTarget);
+  qRotation = Hamilton(qRotation, d.qRotation);
+  fFieldOfView += d.fFieldOfView;
+  nFrame += d.nFrame;
+  for (int32_t i = 0; i < 4; ++i) lens.afValue[i] += d.lens.afValue[i];
+  lens.nEnable = (lens.nEnable > 0 || d.lens.nEnable > 0) ? 1 : 0;
+  lens.nFlag = (lens.nFlag > 0 || d.lens.nFlag > 0) ? 1 : 0;
+  timeScale.fTimeScale += d.timeScale.fTimeScale;
+  timeScale.bTimeScale = (timeScale.bTimeScale > 0 || d.timeScale.bTimeScale > 0) ? 1 : 0;
+}
+
+void CameraPassSample::Lerp(const CameraPassSample& a, const CameraPassSample& b, float t) {
+  CameraPassSample r = a;
+  Blend(a, b, t, &r);
+  r.vTarget = {a.vTarget.x + (b.vTarget.x - a.vTarget.x) * t, a.vTarget.y + (b.vTarget.y - a.vTarget.y) * t,
+               a.vTarget.z + (b.vTarget.z - a.vTarget.z) * t, b.vTarget.w};
+  r.nFrame = static_cast<int32_t>(static_cast<float>(a.nFrame) +
+                                  static_cast<float>(b.nFrame - a.nFrame) * Clamp01(t));
+  *this = r;
+}

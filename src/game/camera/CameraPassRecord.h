@@ -26,6 +26,14 @@ struct alignas(16) CameraPassSample {
   // Position lerp (t unclamped, w from b), rotation slerp, field of view (t clamped), lens and
   // time-scale blends; the frame number and target vector are not written.
   static void Blend(const CameraPassSample& a, const CameraPassSample& b, float t, CameraPassSample* pOut);
+
+  // this := a - b: vectors, degrees, frame and lens floats subtracted; rotation inverse(b) x a;
+  // flags ORed (the time-scale flag a's, set when b's is 1).
+  void Subtract(const CameraPassSample& a, const CameraPassSample& b);
+  // this += d: rotation this x d (Hamilton); flags ORed.
+  void Add(const CameraPassSample& d);
+  // Blend, and the target vector (raw t) and frame number (t clamped, truncated) too.
+  void Lerp(const CameraPassSample& a, const CameraPassSample& b, float t);
 };
 
 class CameraPassRecord {

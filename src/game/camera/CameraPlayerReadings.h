@@ -10,4 +10,35 @@ class COrv7ObjBase;
 inline int32_t GetPlayerFlightState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
 inline uint32_t GetPlayerControlFlags(const COrv7ObjBase* /*pPlayer*/) { return 0; }
 inline float GetSelectedLauncherLocalX(const COrv7ObjBase* /*pPlayer*/) { return 0.0f; }
+
+// Readings of the views. The player plane's: its flag word (bit 0x40 camera hold), the engine's
+// turn value, element n of its control block, its lock state and locked target, the player
+// operation flag D and the DFM state; the restricted-look flag (engine flag B). All read 0, false
+// or null until the player plane offers them.
+inline uint32_t GetPlayerFlagWord(const COrv7ObjBase* /*pPlayer*/) { return 0; }
+inline float GetPlayerTurnValue(const COrv7ObjBase* /*pPlayer*/) { return 0.0f; }
+inline float GetPlayerControlElement(const COrv7ObjBase* /*pPlayer*/, int32_t /*n*/) { return 0.0f; }
+inline int32_t GetPlayerLockState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
+inline COrv7ObjBase* GetPlayerLockedTarget(const COrv7ObjBase* /*pPlayer*/) { return nullptr; }
+inline bool IsPlayerFlagD(const COrv7ObjBase* /*pPlayer*/) { return false; }
+inline int32_t GetPlayerDfmState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
+inline bool IsPlayerLookRestricted(const COrv7ObjBase* /*pPlayer*/) { return false; }
+// The player object as a player aircraft (not a helicopter), or null.
+class COrv7ObjPlayer;
+COrv7ObjPlayer* GetPlayerPlane(COrv7ObjBase* pPlayer);
+// True while the player's DFM player exists and bit 0x40 of its flag word is set.
+bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer);
+// The same with bit 0x10.
+bool IsPlayerDfmHeld(COrv7ObjBase* pPlayer);
+// True when the object's DFM component has state bit 0x20; else exactly when bit 0x40 of its
+// control-state word is clear.
+bool TestDfmCameraFlag(COrv7ObjBase* pObj);
+}  // namespace ORV
+namespace zylib {
+struct Matrix44;
+}
+namespace ORV {
+// The rows of the player's engine locator B when bFlag is set and camera option 110 is 0, else
+// of locator A, with zero translation; identity for an object that is not a player.
+void GetViewLocatorRotation(COrv7ObjBase* pPlayer, bool bFlag, zylib::Matrix44* pOut);
 }  // namespace ORV

@@ -56,10 +56,10 @@ TEST(CameraImplFactoryTest, EveryNumberHasARowWithItsLabel) {
 }
 
 TEST(CameraImplFactoryTest, RowsOfViewsNotBuiltYetBuildNothing) {
-  COrv7CameraGame camera(0, nullptr);
+  COrv7CameraGame camera(3, nullptr);
   std::strcpy(camera.m_szName, "kept");
   COrv7CameraImplFactory factory(&camera, nullptr);
-  EXPECT_EQ(factory.Create(0), nullptr);  // the chase view
+  EXPECT_EQ(factory.Create(3), nullptr);  // the DFM chase view
   EXPECT_STREQ(camera.m_szName, "kept");
 }
 

@@ -9,6 +9,7 @@
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImpl.h"
+#include "game/camera/CameraImplCockpit.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraPassTestData.h"
@@ -69,14 +70,17 @@ TEST(CameraGameTest, ClonesUpdateIndependently) {
   EXPECT_EQ(pCopy->GetView()->GetOwner(), pCopy);
   EXPECT_STREQ(pCopy->m_szName, "?????");
 
+  // The cockpit samples its pass as an atlas (the last key, position (3, 6, 9), past its end).
   EXPECT_EQ(pCopy->Update(1.0f), 0);
-  EXPECT_FLOAT_EQ(pCopy->m_locator.m_vPosition.x, 12.0f);
+  EXPECT_FLOAT_EQ(pCopy->m_locator.m_vPosition.x, 3.0f);
   EXPECT_EQ(camera.m_locator.m_vPosition.x, 0.0f);
-  EXPECT_NEAR(pCopy->GetPassProgress(), 0.5f, 1e-6f);
-  EXPECT_EQ(camera.GetPassProgress(), 0.0f);
+  EXPECT_FLOAT_EQ(pCopy->m_vAnchor.x, 10.0f);
+  auto* pCopyView = static_cast<COrv7CameraImpl_Cockpit*>(pCopy->GetView());
+  pCopyView->m_fHeadX = 0.5f;
+  EXPECT_EQ(static_cast<COrv7CameraImpl_Cockpit*>(camera.GetView())->m_fHeadX, 0.0f);
   camera.Update(0.5f);
-  EXPECT_FLOAT_EQ(camera.m_locator.m_vPosition.x, 11.0f);
-  EXPECT_FLOAT_EQ(pCopy->m_locator.m_vPosition.x, 12.0f);
+  EXPECT_FLOAT_EQ(camera.m_locator.m_vPosition.x, 3.0f);
+  EXPECT_FLOAT_EQ(pCopyView->m_fHeadX, 0.5f);
   camera.Release();
   EXPECT_EQ(camera.GetView(), nullptr);
   EXPECT_EQ(pCopy->Update(0.0f), 0);

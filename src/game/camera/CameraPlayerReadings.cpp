@@ -1,0 +1,44 @@
+#include "game/camera/CameraPlayerReadings.h"
+
+#include "core/math/Matrix.h"
+#include "game/camera/CameraParameter.h"
+#include "game/flight/ObjDfm.h"
+#include "game/object/ObjPlayer.h"
+#include "save/SettingParamList.h"
+
+namespace ORV {
+
+COrv7ObjPlayer* GetPlayerPlane(COrv7ObjBase* pPlayer) {
+  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
+  return p && p->GetPlayerType() != 3 && p->GetCategory() != kObjCategoryHeli ? p : nullptr;
+}
+
+bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer) {
+  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
+  return p && p->GetDfmPlayer() && (GetPlayerFlagWord(pPlayer) & 0x40u) != 0;
+}
+
+bool IsPlayerDfmHeld(COrv7ObjBase* pPlayer) {
+  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
+  return p && p->GetDfmPlayer() && (GetPlayerFlagWord(pPlayer) & 0x10u) != 0;
+}
+
+bool TestDfmCameraFlag(COrv7ObjBase* pObj) {
+  if (!pObj) return false;
+  if (const COrv7Obj_Dfm* pDfm = pObj->GetDfm()) {
+    if ((pDfm->m_uFlags & 0x20u) != 0) return true;
+  }
+  return (GetPlayerControlFlags(pObj) & 0x40u) == 0;
+}
+
+void GetViewLocatorRotation(COrv7ObjBase* pPlayer, bool bFlag, zylib::Matrix44* pOut) {
+  if (!pOut) return;
+  pOut->SetIdentity();
+  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
+  if (!p) return;
+  const bool bB = bFlag && GetCurrentSettingParamList().GetValue(COrv7CameraParameter::kCameraTypeSetting) == 0;
+  const zylib::CZyLocator* pLoc = bB ? p->GetEngineLocatorB() : p->GetEngineLocatorA();
+  pOut->SetRotationTranslation(pLoc->m_mtxRotation, 0.0f, 0.0f, 0.0f);
+}
+
+}  // namespace ORV
