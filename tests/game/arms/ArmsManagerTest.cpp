@@ -5,10 +5,13 @@
 #include <new>
 
 #include "core/ProgramHeap.h"
+#include "engine/model/Actor.h"
+#include "game/camera/Camera.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/object/ObjManager.h"
+#include "physics/collision/CollisionWorld.h"
 
 using namespace ORV;
 
@@ -380,6 +383,56 @@ TEST(ArmsManagerLifeTest, LaunchersEndWhenInactive) {
   EXPECT_EQ(COrv7MissionArmsEvent::s_nGeneratorsDestroyed, nEvents + 1);
   EXPECT_EQ(arms.m_freeLauncherBlocks.GetCount(), 10);
   arms.Shutdown();
+}
+
+TEST_F(ArmsManagerTest, ProbesOnlyForWeaponsThatAskForThem) {
+  COrv7CollisionWorld* w = COrv7CollisionWorld::GetInstance();
+  w->Destroy();
+  w->Init();
+  ASSERT_TRUE(w->IsActive());
+  Weapon* asks = Add(&tr[0], &npc);
+  asks->m_uFlags |= COrv7Arms::kProbe;
+  asks->m_vCollisionSphere = {0.0f, 0.0f, 0.0f, 2.0f};
+  Add(&tr[1], &npc);
+  const int32_t nBefore = w->GetOneFrameCount();
+  arms.Update(0.02f);
+  EXPECT_EQ(w->GetOneFrameCount(), nBefore + 1);
+  asks->m_uFlags |= COrv7Arms::kFinished;
+  arms.Update(0.02f);
+  EXPECT_EQ(w->GetOneFrameCount(), nBefore + 1) << "a finished weapon asks for none";
+  w->Destroy();
+}
+
+TEST(ArmsRenderTest, DrawnRelativeToTheCameraAnchor) {
+  COrv7ArmsResource res;
+  auto* pActor = new COrv7Actor();
+  res.m_apDefaults[0] = pActor;
+  res.AssignDefaults();
+  COrv7ArmsManager arms(&res);
+  COrv7ArmsManager::SetInstance(&arms);
+  struct Missile : COrv7ArmsTemplate {
+    COrv7ArmsBehavior b;
+    Missile() {
+      b.Bind(this, &m_current);
+      m_nTypeId = 29;
+      m_nArmsClass = kMissile;
+    }
+    COrv7ArmsBehavior* GetBehaviorBase() override { return &b; }
+    COrv7ArmsBehavior* GetBehavior() override { return &b; }
+    const void* GetDefaultParams() const override { return nullptr; }
+    int32_t CreateEffect(int32_t, int32_t) override { return -1; }
+    void* GetStateParams() override { return nullptr; }
+    void* GetBehaviorState() override { return &b; }
+  } m;
+  m.m_current.m_vPosition = {100.0f, 50.0f, -20.0f, 1.0f};
+  CameraView view;
+  view.m_vAnchor = {90.0f, 0.0f, -10.0f, 1.0f};
+  EXPECT_EQ(m.GetModel(), pActor);
+  m.Render(&view);
+  EXPECT_FLOAT_EQ(pActor->m_vPosition.x, 10.0f);
+  EXPECT_FLOAT_EQ(pActor->m_vPosition.y, 50.0f);
+  EXPECT_FLOAT_EQ(pActor->m_vPosition.z, -10.0f);
+  COrv7ArmsManager::SetInstance(nullptr);
 }
 
 }  // namespace
