@@ -4,11 +4,13 @@
 
 #include "core/ProgramHeap.h"
 #include "game/arms/Arms.h"
+#include "game/camera/CameraManager.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjIterator.h"
 #include "game/object/ObjManager.h"
 #include "physics/collision/CollisionWorld.h"
+#include "render/RenderingEvent.h"
 
 using ORV::COrv7Arms;
 
@@ -286,6 +288,18 @@ void COrv7ArmsManager::Render(const ::CameraView* pView) {
     COrv7Arms* p = m_apLive[i];
     if (p && !p->IsDone()) AsCurrent(p, [&] { p->Render(pView); });
   }
+}
+
+void COrv7ArmsManager::Render() {
+  const COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  Render(pCameras ? &pCameras->GetView() : nullptr);
+}
+
+COrv7RenderingEventBase* COrv7ArmsManager::CreateRenderingEvent(void* p) {
+  using Event = COrv7RenderingEvent<COrv7ArmsManager>;
+  // A slot holds 64 bytes.
+  static_assert(sizeof(Event) <= 64);
+  return p ? new (p) Event(this, static_cast<void (COrv7ArmsManager::*)()>(&COrv7ArmsManager::Render)) : nullptr;
 }
 
 // ---- removal ----

@@ -9,6 +9,7 @@
 #include "game/object/ObjHandle.h"
 
 class CameraView;
+class COrv7RenderingEventBase;
 
 namespace ORV {
 class COrv7ObjBase;
@@ -114,6 +115,11 @@ public:
   void LateUpdate(float fDelta);
   void PostUpdate(float fDelta);
   void Render(const ::CameraView* pView);
+  // Builds the drawing event (its callback draws the weapons at the current camera view) in a
+  // render-pass slot's storage (COrv7RenderPass::GetEvent); null storage gives null.
+  COrv7RenderingEventBase* CreateRenderingEvent(void* pSlotStorage);
+  // The event's callback.
+  void Render();
 
   // Blocks.
   SArmsBlock* AllocBlocks(int32_t n);

@@ -12,6 +12,7 @@
 #include "game/mission/MissionArmsEvent.h"
 #include "game/object/ObjManager.h"
 #include "physics/collision/CollisionWorld.h"
+#include "render/RenderingEvent.h"
 
 using namespace ORV;
 
@@ -343,6 +344,22 @@ TEST_F(ArmsManagerTest, TemplateQueriesForwardToTheTable) {
   EXPECT_EQ(arms.GetTemplate(20), nullptr);
   ASSERT_NE(arms.GetTemplate(17), nullptr);
   EXPECT_EQ(arms.GetTemplate(17)->nClass, COrv7Arms::kBomb);
+}
+
+TEST_F(ArmsManagerTest, TheRenderingEventDrawsWhileEnabled) {
+  EXPECT_EQ(arms.CreateRenderingEvent(nullptr), nullptr);
+  alignas(16) unsigned char abSlot[64];
+  COrv7RenderingEventBase* e = arms.CreateRenderingEvent(abSlot);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->IsActive());
+  Add(&tr[0], &npc);
+  arms.Update(0.02f);
+  e->Execute(nullptr);
+  EXPECT_EQ(tr[0].nRenders, 1);
+  e->m_bEnabled = 0;
+  e->Execute(nullptr);
+  EXPECT_EQ(tr[0].nRenders, 1);
+  e->~COrv7RenderingEventBase();
 }
 
 TEST(ArmsManagerLifeTest, ShutdownFreesTheArena) {
