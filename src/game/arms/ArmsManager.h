@@ -1,70 +1,231 @@
-// The arms manager and its arms resource as the game framework owns them and the object layer
-// calls them. No weapon is built yet: the manager counts its steps by kind; the default answers
-// are no template, no weapon, no launcher and a class matrix of 1 (tests install a recording
-// manager with SetInstance).
+// The weapon manager: every weapon in flight and every launcher of a mission, in fixed tables
+// carved out of one arena; the frame passes, removals, queries and object hooks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/arms/ArmsResource.h"
+#include "game/object/ObjHandle.h"
+
+class CameraView;
+class COrv7RenderingEventBase;
 
 namespace ORV {
 class COrv7ObjBase;
-}
+class COrv7Arms;
+class COrv7ArmsTemplate;
+}  // namespace ORV
 
-class COrv7ArmsResource {
+// A launcher as the manager keeps it; the launcher kinds are not built yet.
+class COrv7ArmsGenerator {
 public:
-  void Load() { ++m_nLoads; }
-  void Refresh() { ++m_nRefreshes; }
-  void Release() { ++m_nReleases; }
-  int32_t m_nLoads = 0, m_nRefreshes = 0, m_nReleases = 0;
+  virtual ~COrv7ArmsGenerator() = default;
+  virtual bool IsFinished() const { return false; }
+  virtual void Update(float /*fDelta*/) {}
+  virtual void Release() {}
+
+  int32_t m_nId = 0;
+  uint32_t m_uFlags = 0;  // bit 0 active, bit 1 stop request
+  ORV::COrv7ObjHandle m_owner;
+  int32_t m_nShotSerial = 0;
+  int32_t m_nType = 0;
 };
 
-// A weapon template: its class value becomes the last hit weapon class of the object hit.
+// Fixed-capacity pointer list: insertion at the tail, iteration in insertion order.
+template <class T, int32_t N>
+class COrv7ArmsList {
+public:
+  bool PushBack(T* p) {
+    if (m_nCount >= N) return false;
+    m_ap[m_nCount++] = p;
+    return true;
+  }
+  bool Remove(const T* p) {
+    for (int32_t i = 0; i < m_nCount; ++i) {
+      if (m_ap[i] != p) continue;
+      for (int32_t j = i + 1; j < m_nCount; ++j) m_ap[j - 1] = m_ap[j];
+      m_ap[--m_nCount] = nullptr;
+      return true;
+    }
+    return false;
+  }
+  void Clear() { m_nCount = 0; }
+  T* At(int32_t n) const { return n >= 0 && n < m_nCount ? m_ap[n] : nullptr; }
+  int32_t GetCount() const { return m_nCount; }
+  static constexpr int32_t GetCapacity() { return N; }
+
+private:
+  T* m_ap[N] = {};
+  int32_t m_nCount = 0;
+};
+
+// A weapon's arena block: its object area and parameter area.
+struct SArmsBlock {
+  void* pObject;
+  void* pParams;
+  int32_t nIndex;
+  int32_t nRun;
+  uint8_t bUsed;
+};
+
 struct SArmsTemplate {
   int32_t nClass = 0;
 };
-
-// A live weapon as the damage-direction markers read it.
 struct SArmsWeapon {
   int32_t nClass = 0;
 };
 
 class COrv7ArmsManager {
 public:
-  explicit COrv7ArmsManager(COrv7ArmsResource* pResource = nullptr) : m_pResource(pResource) {}
-  virtual ~COrv7ArmsManager() = default;
+  static constexpr int32_t kBlocks = 256;
+  static constexpr size_t kBlockSize = 1024;
+  static constexpr int32_t kLaunchers = 10;
+  static constexpr size_t kLauncherBlockSize = 512;
+  static constexpr size_t kLauncherBytes = kLaunchers * kLauncherBlockSize;
+  static constexpr size_t kParamOffset = kBlocks * kBlockSize;
+  static constexpr size_t kArenaBytes = kLauncherBytes + 2 * kBlocks * kBlockSize;
+  static_assert(kArenaBytes == 0x81400);
+  static_assert(sizeof(COrv7ArmsGenerator) <= kLauncherBlockSize);
+  enum EMode : int32_t { kOffline = 0, kReplay = 1, kHost = 2, kClient = 3 };
+
+  explicit COrv7ArmsManager(COrv7ArmsResource* pResource = nullptr);
+  virtual ~COrv7ArmsManager();
+  COrv7ArmsManager(const COrv7ArmsManager&) = delete;
+  COrv7ArmsManager& operator=(const COrv7ArmsManager&) = delete;
+
   // The process-wide manager, null outside missions.
   static COrv7ArmsManager* GetInstance();
   static void SetInstance(COrv7ArmsManager* pManager);
+  // The weapon whose operation runs, null between calls.
+  static ORV::COrv7Arms* GetCurrentArms();
 
   COrv7ArmsResource* GetResource() const { return m_pResource; }
-  void Setup() { ++m_nSetups; }
-  void SetAuthorityMode(int32_t nMode) { m_nAuthorityMode = nMode; }
-  void Reset() { ++m_nResets; }
-  void PreStep(float) { ++m_nPreSteps; }
-  void Step(float) { ++m_nSteps; }
-  void Step2(float) { ++m_nSteps2; }
-  void LateStep(float) { ++m_nLateSteps; }
-  void EnableRendering(bool bOn) { m_bRendering = bOn ? 1 : 0; }
-  void Release() { ++m_nReleases; }
 
-  virtual const SArmsTemplate* GetTemplate(uint32_t /*uType*/) const { return nullptr; }
-  virtual const SArmsWeapon* FindWeapon(int32_t /*nOwnerId*/, int32_t /*nSerial*/) const { return nullptr; }
+  // Life cycle.
+  void Init();
+  void Reset();
+  void ResetNotify();
+  void Shutdown();
+  void SetMode(int32_t nMode) { m_nMode = nMode; }
+
+  // Frame passes.
+  void CommitTransforms(float fDelta);
+  void Update(float fDelta);
+  void LateUpdate(float fDelta);
+  void PostUpdate(float fDelta);
+  void Render(const ::CameraView* pView);
+  // Builds the drawing event (its callback draws the weapons at the current camera view) in a
+  // render-pass slot's storage (COrv7RenderPass::GetEvent); null storage gives null.
+  COrv7RenderingEventBase* CreateRenderingEvent(void* pSlotStorage);
+  // The event's callback.
+  void Render();
+
+  // Blocks.
+  SArmsBlock* AllocBlocks(int32_t n);
+  void FreeBlocks(SArmsBlock* pBlock);
+  SArmsBlock* GetBlockOf(const void* pObject);
+  // A free launcher block, null when ten launchers live; and its return.
+  void* TakeLauncherBlock();
+  void ReturnLauncherBlock(void* p);
+
+  // Lists a spawned weapon: pending, and in the missile or bomb list by its class and type;
+  // false when the tables hold 256 weapons.
+  bool AddPending(ORV::COrv7Arms* pWeapon);
+  bool AddGenerator(COrv7ArmsGenerator* pGenerator) { return m_generators.PushBack(pGenerator); }
+  bool AddTracked(ORV::COrv7Arms* pWeapon) { return m_tracked.PushBack(pWeapon); }
+
+  void RemoveFinished();
+  void RemoveArms(ORV::COrv7Arms* pWeapon, bool bRaiseEvent);
+  void RemoveAll();
+  // Ends one live weapon for a player's shot; false when none may go.
+  bool EvictOne();
+
+  // Queries.
+  ORV::COrv7Arms* FindArms(int32_t nOwnerId, int32_t nShotSerial) const;
+  ORV::COrv7Arms* FindBySerial(int32_t nSerial) const;
+  ORV::COrv7Arms* GetMissileAt(int32_t n) const;
+  ORV::COrv7Arms* GetTrackedArmsAt(int32_t n) const { return m_tracked.At(n); }
+  bool GetTrackedArmsPosition(int32_t n, zylib::Vector4* pOut) const;
+  bool IsTrackedFrom(const ORV::COrv7ObjBase* pOwner) const;
+  ORV::COrv7Arms* GetBombAt(int32_t n) const { return m_bombs.At(n); }
+  COrv7ArmsGenerator* FindGeneratorById(int32_t nId) const;
+  COrv7ArmsGenerator* FindGenerator(const ORV::COrv7ObjHandle& owner, int32_t nShotSerial) const;
+  float GetFrameTime() const { return m_fPrevFrameTime; }
+  ORV::COrv7ArmsTemplate* GetArmsTemplate(int32_t nType) const;
+  bool IsFinishingShotPending() const { return m_fFinishingShotTimer > 0.0f; }
+  ORV::COrv7Arms* GetNearestThreat() const;
+  int32_t GetLiveCount() const { return m_nLive; }
+  int32_t GetPendingCount() const { return m_pending.GetCount(); }
+
+  // Object hooks.
+  virtual void OnObjectRemoved(ORV::COrv7ObjBase* pObj);
+  void DetachEffects(ORV::COrv7ObjBase* pObj);
+  void RetargetFrom(const ORV::COrv7Arms* pWeapon);
+
+  // The framework's names of the life cycle and the passes (counted by kind).
+  void Setup() { ++m_nSetups; Init(); }
+  void SetAuthorityMode(int32_t nMode) { m_nMode = nMode; }
+  void PreStep(float f) { ++m_nPreSteps; CommitTransforms(f); }
+  void Step(float f) { ++m_nSteps; Update(f); }
+  void Step2(float f) { ++m_nSteps2; LateUpdate(f); }
+  void LateStep(float f) { ++m_nLateSteps; PostUpdate(f); }
+  void EnableRendering(bool bOn) { m_bRendering = bOn ? 1 : 0; }
+  void Release() { ++m_nReleases; Shutdown(); }
+
+  // The object layer's queries (the arms class of a type's template or of a weapon in flight).
+  virtual const SArmsTemplate* GetTemplate(uint32_t uType) const;
+  virtual const SArmsWeapon* FindWeapon(int32_t nOwnerId, int32_t nSerial) const;
+  // The fire request and launcher creation are not built yet: no weapon, no launcher.
   virtual void Launch(ORV::COrv7ObjBase* /*pSource*/, const zylib::Vector4& /*position*/, float /*fSpeed*/,
                       float /*fValueA*/, float /*fValueB*/, int32_t /*nType*/, ORV::COrv7ObjBase* /*pTarget*/,
                       float /*fValueC*/) {}
-  // Makes a launcher for an object's shot record; null when none is made.
   virtual void* CreateGenerator(const void* /*pShot*/) { return nullptr; }
-  virtual void OnObjectRemoved(ORV::COrv7ObjBase* /*pObj*/) {}
 
+  // Block pool.
+  SArmsBlock m_aBlocks[kBlocks] = {};
+  int32_t m_nBlockCount = kBlocks;
+  int32_t m_nNextFree = -1;
+  int32_t m_nLowestUsed = kBlocks;
+  int32_t m_nHighestUsed = -1;
+  int32_t m_nUsedBlocks = 0;
+  uint8_t* m_pObjectBase = nullptr;
+  uint8_t* m_pParamBase = nullptr;
+
+  COrv7ArmsList<ORV::COrv7Arms, kBlocks> m_pending;
+  ORV::COrv7Arms* m_apLive[kBlocks] = {};
+  int32_t m_nLive = 0;
+  COrv7ArmsList<void, kLaunchers> m_freeLauncherBlocks;
+  void* m_apLauncherBlocks[kLaunchers] = {};
+  COrv7ArmsList<COrv7ArmsGenerator, kLaunchers> m_generators;
+  COrv7ArmsList<ORV::COrv7Arms, 256> m_missiles;
+  COrv7ArmsList<ORV::COrv7Arms, 32> m_tracked;
+  COrv7ArmsList<ORV::COrv7Arms, 128> m_bombs;
+  int32_t m_nMode = kOffline;
+  uint8_t* m_pArena = nullptr;
+  float m_fPrevFrameTime = 0.0f;
   COrv7ArmsResource* m_pResource;
-  int32_t m_nAuthorityMode = 0;
-  int32_t m_nSetups = 0, m_nResets = 0, m_nPreSteps = 0, m_nSteps = 0, m_nSteps2 = 0, m_nLateSteps = 0;
-  int32_t m_nReleases = 0;
+  // Nearest enemy missile, the player's last missile, last bomb of type 16, finishing shot.
+  const ORV::COrv7Arms* m_pNearestThreat = nullptr;
+  const ORV::COrv7Arms* m_pLastMissile = nullptr;
+  const ORV::COrv7Arms* m_pLastBomb = nullptr;
+  const ORV::COrv7Arms* m_pFinishingShot = nullptr;
+  float m_fDfmDamageFactor = 1.0f;
+  float m_fFinishingShotTimer = 0.0f;
+  uint8_t m_bRaiseEvents = 0;
+
+  int32_t m_nSetups = 0, m_nPreSteps = 0, m_nSteps = 0, m_nSteps2 = 0, m_nLateSteps = 0, m_nReleases = 0;
   uint8_t m_bRendering = 0;
   // Versus class matrix: rows class 1, 2, 5, ground, 3, 4; columns class 1, 2, 3, 5, ground, 4.
   float m_aafClassMatrix[6][6] = {{1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1},
                                   {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}};
+
+private:
+  void BuildPools();
+  void ReleaseGenerator(COrv7ArmsGenerator* pGenerator, bool bRaiseEvent);
+  void Compact();
+  mutable SArmsTemplate m_queryTemplate;
+  mutable SArmsWeapon m_queryWeapon;
 };
 
 // The general tuner's set-up (true only for online plays without mission rules).

@@ -10,6 +10,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/ai/BotAI.h"
+#include "core/ProgramHeap.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraManager.h"
@@ -391,4 +392,19 @@ TEST_F(GameFrameworkTest, TheCollisionStepRunsTheRealWorld) {
   w->ReleaseBody(s, 0);
   fw->Step(0.016f);
   EXPECT_EQ(w->GetHitPairCount(), 1);  // a frame without the object step leaves the world alone
+}
+
+// The weapon steps build the weapon resource and a manager over its arena; teardown gives the
+// arena back to the program heap.
+TEST_F(GameFrameworkTest, WeaponStepsBuildAndTearDown) {
+  COrv7ArmsManager* arms = COrv7ArmsManager::GetInstance();
+  ASSERT_NE(arms, nullptr);
+  ASSERT_NE(arms->GetResource(), nullptr);
+  ASSERT_NE(arms->m_pArena, nullptr);
+  EXPECT_EQ(arms->m_nNextFree, 0);
+  EXPECT_EQ(arms->m_freeLauncherBlocks.GetCount(), 10);
+  const int32_t nBytes = GetProgramHeap().GetBytesInUse();
+  fw->Shutdown();
+  EXPECT_EQ(COrv7ArmsManager::GetInstance(), nullptr);
+  EXPECT_LE(GetProgramHeap().GetBytesInUse(), nBytes - static_cast<int32_t>(COrv7ArmsManager::kArenaBytes));
 }

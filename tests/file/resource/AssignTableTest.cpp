@@ -12,6 +12,14 @@ using namespace ORV;
 
 namespace {
 
+// A weapon of a given type, as the assign tables read it.
+class TypedWeapon : public COrv7Arms {
+public:
+  explicit TypedWeapon(uint32_t uType) : COrv7Arms(uType) {}
+  bool IsFinished() const override { return false; }
+  void OnHit(COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override {}
+};
+
 struct Entry {
   uint32_t uHash = 0;
   uint16_t uSubKind = 0;
@@ -160,7 +168,7 @@ TEST_F(AssignTableTest, WeaponSlotsAndGridAreRangeChecked) {
   std::vector<uint8_t> img = Image(false, {0, 22}, entries);
   COrv7AssignFile f;
   ASSERT_TRUE(f.AttachAndResolve(2, img.data(), img.size()));
-  COrv7Arms type1(1), type2(2);
+  TypedWeapon type1(1), type2(2);
   EXPECT_EQ(f.GetForWeapon(3, &type1, nullptr, nullptr), 11 + 3 + 1 + 200);
   EXPECT_EQ(f.GetForWeapon(0, &type2, nullptr, nullptr), -1);
   EXPECT_EQ(f.GetGridResolved(1, 0), 201);

@@ -1,0 +1,422 @@
+// The weapon type table and one template class per weapon type, registered from an explicit list.
+#include <new>
+
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsManager.h"
+
+namespace ORV {
+namespace {
+
+constexpr SArmsTypeRow kRows[kArmsTypeCount] = {
+    {"COrv7Arms_PlayerBullet", 3, 3},  // 0
+    {"COrv7Arms_MGP", 3, 18},  // 1
+    {"COrv7Arms_7P62mm", 3, 10},  // 2
+    {"COrv7Arms_25mm", 3, 3},  // 3
+    {"COrv7Arms_40mm", 3, 8},  // 4
+    {"COrv7Arms_120mm", 3, 9},  // 5
+    {"COrv7Arms_PlayerMissile", 1, 1},  // 6
+    {"COrv7Arms_QAAM", 1, 1},  // 7
+    {"COrv7Arms_4AAM", 1, 1},  // 8
+    {"COrv7Arms_6AAM", 1, 1},  // 9
+    {"COrv7Arms_SAAM", 1, 1},  // 10
+    {"COrv7Arms_AAM", 1, 13},  // 11
+    {"COrv7Arms_LAGM", 1, 1},  // 12
+    {"COrv7Arms_4AGM", 1, 11},  // 13
+    {"COrv7Arms_BDM", 1, 15},  // 14
+    {"COrv7Arms_UGB", 2, 5},  // 15
+    {"COrv7Arms_MUGB", 2, 6},  // 16
+    {"COrv7Arms_GPB", 2, 7},  // 17
+    {"COrv7Arms_RCL", 1, 20},  // 18
+    {"COrv7Arms_ECM", 0, 17},  // 19
+    {nullptr, 0, 0},  // 20
+    {"COrv7Arms_MGHeli", 3, 4},  // 21
+    {"COrv7Arms_RCLHeli", 1, 2},  // 22
+    {"COrv7Arms_4AGMHeli", 1, 12},  // 23
+    {"COrv7Arms_EW1", 1, 27},  // 24
+    {"COrv7Arms_ADMM", 1, 20},  // 25
+    {"COrv7Arms_EML", 3, 19},  // 26
+    {"COrv7Arms_CompactBomb", 2, 16},  // 27
+    {"COrv7Arms_NpcBullet", 3, 23},  // 28
+    {"COrv7Arms_NpcMissile", 1, 21},  // 29
+    {"COrv7Arms_NpcVLS", 1, 21},  // 30
+    {"COrv7Arms_NpcRPG", 1, 26},  // 31
+    {"COrv7Arms_NpcRPGGunner", 1, 26},  // 32
+    {"COrv7Arms_NpcRifle", 3, 22},  // 33
+    {"COrv7Arms_NpcRifleGunner", 3, 29},  // 34
+    {"COrv7Arms_NpcHSAM", 1, 21},  // 35
+    {"COrv7Arms_NpcHSAMHeli", 1, 21},  // 36
+    {"COrv7Arms_NpcGunGround", 3, 23},  // 37
+    {"COrv7Arms_NpcMissileGround", 1, 21},  // 38
+    {"COrv7Arms_NpcCannonHeli", 3, 23},  // 39
+    {"COrv7Arms_NpcMissileHeli", 1, 33},  // 40
+    {"COrv7Arms_NpcBulletHeli", 3, 24},  // 41
+    {"COrv7Arms_NpcGunAsm", 3, 23},  // 42
+    {"COrv7Arms_NpcMissileAsm", 1, 21},  // 43
+    {"COrv7Arms_NpcGunGunner", 3, 23},  // 44
+    {"COrv7Arms_NpcTankCannonHeli", 3, 31},  // 45
+    {"COrv7Arms_NpcMassiveBullet", 3, 35},  // 46
+    {"COrv7Arms_NpcCIWS", 3, 22},  // 47
+    {"COrv7Arms_NpcShipCannon", 1, 36},  // 48
+    {"COrv7Arms_NpcTankCannon", 4, 31},  // 49
+    {"COrv7Arms_NpcGroundMissile", 4, 21},  // 50
+    {"COrv7Arms_NpcGroundMissileHeli", 4, 21},  // 51
+    {"COrv7Arms_NpcBomber", 2, 25},  // 52
+    {"COrv7Arms_NpcICBM", 0, 0},  // 53
+    {"COrv7Arms_NpcRCLGunner", 1, 21},  // 54
+    {"COrv7Arms_NpcSAMGunner", 1, 21},  // 55
+    {"COrv7Arms_NpcMortarGunner", 4, 21},  // 56
+    {"COrv7Arms_NpcRCLHeli", 1, 32},  // 57
+    {"COrv7Arms_NpcFlare", 5, 30},  // 58
+    {"COrv7Arms_NpcChaff", 5, 0},  // 59
+    {"COrv7Arms_NpcTwister", 0, 0},  // 60
+    {"COrv7Arms_NpcGunGunship", 3, 0},  // 61
+    {"COrv7Arms_NpcAAGunGunship", 3, 22},  // 62
+    {"COrv7Arms_NpcSAMGunship", 1, 21},  // 63
+    {"COrv7Arms_NpcRPGGunship", 1, 26},  // 64
+    {"COrv7Arms_NpcRifleGunship", 3, 0},  // 65
+    {nullptr, 0, 0},  // 66
+    {nullptr, 0, 0},  // 67
+    {nullptr, 0, 0},  // 68
+    {nullptr, 0, 0},  // 69
+    {nullptr, 0, 0},  // 70
+    {"COrv7Arms_Flare", 5, 14},  // 71
+    {"COrv7Arms_FlareFighter", 5, 14},  // 72
+    {nullptr, 0, 0},  // 73
+    {"COrv7Arms_MGms14", 3, 22},  // 74
+    {"COrv7Arms_AreaHit", 2, 0},  // 75
+};
+
+// A weapon class: its embedded behaviour of one kind, built before the row is applied.
+template <class Behavior, int32_t Type>
+class CArmsClass : public COrv7ArmsTemplate {
+public:
+  CArmsClass() {
+    m_behavior.Bind(this, &m_current);
+    m_nTypeId = Type;
+    m_nArmsClass = kRows[Type].nArmsClass;
+    m_nSoundKind = kRows[Type].nSoundKind;
+  }
+  COrv7ArmsBehavior* GetBehaviorBase() override { return &m_behavior; }
+  COrv7ArmsBehavior* GetBehavior() override { return &m_behavior; }
+  const void* GetDefaultParams() const override { return nullptr; }
+  int32_t CreateEffect(int32_t, int32_t) override { return -1; }
+  void* GetStateParams() override { return nullptr; }
+  void* GetBehaviorState() override { return &m_behavior; }
+  const char* GetName() const override { return kRows[Type].pszClass; }
+
+  Behavior m_behavior;
+};
+
+}  // namespace
+
+class COrv7Arms_PlayerBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 0> {};
+class COrv7Arms_MGP : public CArmsClass<COrv7ArmsBehavior_Bullet, 1> {};
+class COrv7Arms_7P62mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 2> {};
+class COrv7Arms_25mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 3> {};
+class COrv7Arms_40mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 4> {};
+class COrv7Arms_120mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 5> {};
+class COrv7Arms_PlayerMissile : public CArmsClass<COrv7ArmsBehavior_Missile, 6> {};
+class COrv7Arms_QAAM : public CArmsClass<COrv7ArmsBehavior_Missile, 7> {};
+class COrv7Arms_4AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 8> {};
+class COrv7Arms_6AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 9> {};
+class COrv7Arms_SAAM : public CArmsClass<COrv7ArmsBehavior_Missile, 10> {};
+class COrv7Arms_AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 11> {};
+class COrv7Arms_LAGM : public CArmsClass<COrv7ArmsBehavior_Missile, 12> {};
+class COrv7Arms_4AGM : public CArmsClass<COrv7ArmsBehavior_Missile, 13> {};
+class COrv7Arms_BDM : public CArmsClass<COrv7ArmsBehavior_Missile, 14> {};
+class COrv7Arms_UGB : public CArmsClass<COrv7ArmsBehavior_Bomb, 15> {};
+class COrv7Arms_MUGB : public CArmsClass<COrv7ArmsBehavior_Bomb, 16> {};
+class COrv7Arms_GPB : public CArmsClass<COrv7ArmsBehavior_Bomb, 17> {};
+class COrv7Arms_RCL : public CArmsClass<COrv7ArmsBehavior_Missile, 18> {};
+class COrv7Arms_ECM : public CArmsClass<COrv7ArmsBehavior_ECM, 19> {};
+class COrv7Arms_MGHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 21> {};
+class COrv7Arms_RCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 22> {};
+class COrv7Arms_4AGMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 23> {};
+class COrv7Arms_EW1 : public CArmsClass<COrv7ArmsBehavior_Missile, 24> {};
+class COrv7Arms_ADMM : public CArmsClass<COrv7ArmsBehavior_Missile, 25> {};
+class COrv7Arms_EML : public CArmsClass<COrv7ArmsBehavior_Bullet, 26> {};
+class COrv7Arms_CompactBomb : public CArmsClass<COrv7ArmsBehavior_Bomb, 27> {};
+class COrv7Arms_NpcBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 28> {};
+class COrv7Arms_NpcMissile : public CArmsClass<COrv7ArmsBehavior_Missile, 29> {};
+class COrv7Arms_NpcVLS : public CArmsClass<COrv7ArmsBehavior_VLSMissile, 30> {};
+class COrv7Arms_NpcRPG : public CArmsClass<COrv7ArmsBehavior_Missile, 31> {};
+class COrv7Arms_NpcRPGGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 32> {};
+class COrv7Arms_NpcRifle : public CArmsClass<COrv7ArmsBehavior_Bullet, 33> {};
+class COrv7Arms_NpcRifleGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, 34> {};
+class COrv7Arms_NpcHSAM : public CArmsClass<COrv7ArmsBehavior_Missile, 35> {};
+class COrv7Arms_NpcHSAMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 36> {};
+class COrv7Arms_NpcGunGround : public CArmsClass<COrv7ArmsBehavior_Bullet, 37> {};
+class COrv7Arms_NpcMissileGround : public CArmsClass<COrv7ArmsBehavior_Missile, 38> {};
+class COrv7Arms_NpcCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 39> {};
+class COrv7Arms_NpcMissileHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 40> {};
+class COrv7Arms_NpcBulletHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 41> {};
+class COrv7Arms_NpcGunAsm : public CArmsClass<COrv7ArmsBehavior_Bullet, 42> {};
+class COrv7Arms_NpcMissileAsm : public CArmsClass<COrv7ArmsBehavior_Missile, 43> {};
+class COrv7Arms_NpcGunGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, 44> {};
+class COrv7Arms_NpcTankCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 45> {};
+class COrv7Arms_NpcMassiveBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 46> {};
+class COrv7Arms_NpcCIWS : public CArmsClass<COrv7ArmsBehavior_Bullet, 47> {};
+class COrv7Arms_NpcShipCannon : public CArmsClass<COrv7ArmsBehavior_Missile, 48> {};
+class COrv7Arms_NpcTankCannon : public CArmsClass<COrv7ArmsBehavior_Cannon, 49> {};
+class COrv7Arms_NpcGroundMissile : public CArmsClass<COrv7ArmsBehavior_Cannon, 50> {};
+class COrv7Arms_NpcGroundMissileHeli : public CArmsClass<COrv7ArmsBehavior_Cannon, 51> {};
+class COrv7Arms_NpcBomber : public CArmsClass<COrv7ArmsBehavior_Bomb, 52> {};
+class COrv7Arms_NpcICBM : public CArmsClass<COrv7ArmsBehavior_Missile, 53> {};
+class COrv7Arms_NpcRCLGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 54> {};
+class COrv7Arms_NpcSAMGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 55> {};
+class COrv7Arms_NpcMortarGunner : public CArmsClass<COrv7ArmsBehavior_Cannon, 56> {};
+class COrv7Arms_NpcRCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 57> {};
+class COrv7Arms_NpcFlare : public CArmsClass<COrv7ArmsBehavior_Flare, 58> {};
+class COrv7Arms_NpcChaff : public CArmsClass<COrv7ArmsBehavior_Flare, 59> {};
+class COrv7Arms_NpcTwister : public CArmsClass<COrv7ArmsBehavior_Explosion, 60> {};
+class COrv7Arms_NpcGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 61> {};
+class COrv7Arms_NpcAAGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 62> {};
+class COrv7Arms_NpcSAMGunship : public CArmsClass<COrv7ArmsBehavior_Missile, 63> {};
+class COrv7Arms_NpcRPGGunship : public CArmsClass<COrv7ArmsBehavior_Missile, 64> {};
+class COrv7Arms_NpcRifleGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 65> {};
+class COrv7Arms_Flare : public CArmsClass<COrv7ArmsBehavior_Flare, 71> {};
+class COrv7Arms_FlareFighter : public CArmsClass<COrv7ArmsBehavior_Flare, 72> {};
+class COrv7Arms_MGms14 : public CArmsClass<COrv7ArmsBehavior_Bullet, 74> {};
+class COrv7Arms_AreaHit : public CArmsClass<COrv7ArmsBehavior_Explosion, 75> {};
+
+#define ORV_ARMS_FITS(c) static_assert(sizeof(c) <= COrv7ArmsManager::kBlockSize, #c " exceeds a weapon block");
+ORV_ARMS_FITS(COrv7Arms_PlayerBullet)
+ORV_ARMS_FITS(COrv7Arms_MGP)
+ORV_ARMS_FITS(COrv7Arms_7P62mm)
+ORV_ARMS_FITS(COrv7Arms_25mm)
+ORV_ARMS_FITS(COrv7Arms_40mm)
+ORV_ARMS_FITS(COrv7Arms_120mm)
+ORV_ARMS_FITS(COrv7Arms_PlayerMissile)
+ORV_ARMS_FITS(COrv7Arms_QAAM)
+ORV_ARMS_FITS(COrv7Arms_4AAM)
+ORV_ARMS_FITS(COrv7Arms_6AAM)
+ORV_ARMS_FITS(COrv7Arms_SAAM)
+ORV_ARMS_FITS(COrv7Arms_AAM)
+ORV_ARMS_FITS(COrv7Arms_LAGM)
+ORV_ARMS_FITS(COrv7Arms_4AGM)
+ORV_ARMS_FITS(COrv7Arms_BDM)
+ORV_ARMS_FITS(COrv7Arms_UGB)
+ORV_ARMS_FITS(COrv7Arms_MUGB)
+ORV_ARMS_FITS(COrv7Arms_GPB)
+ORV_ARMS_FITS(COrv7Arms_RCL)
+ORV_ARMS_FITS(COrv7Arms_ECM)
+ORV_ARMS_FITS(COrv7Arms_MGHeli)
+ORV_ARMS_FITS(COrv7Arms_RCLHeli)
+ORV_ARMS_FITS(COrv7Arms_4AGMHeli)
+ORV_ARMS_FITS(COrv7Arms_EW1)
+ORV_ARMS_FITS(COrv7Arms_ADMM)
+ORV_ARMS_FITS(COrv7Arms_EML)
+ORV_ARMS_FITS(COrv7Arms_CompactBomb)
+ORV_ARMS_FITS(COrv7Arms_NpcBullet)
+ORV_ARMS_FITS(COrv7Arms_NpcMissile)
+ORV_ARMS_FITS(COrv7Arms_NpcVLS)
+ORV_ARMS_FITS(COrv7Arms_NpcRPG)
+ORV_ARMS_FITS(COrv7Arms_NpcRPGGunner)
+ORV_ARMS_FITS(COrv7Arms_NpcRifle)
+ORV_ARMS_FITS(COrv7Arms_NpcRifleGunner)
+ORV_ARMS_FITS(COrv7Arms_NpcHSAM)
+ORV_ARMS_FITS(COrv7Arms_NpcHSAMHeli)
+ORV_ARMS_FITS(COrv7Arms_NpcGunGround)
+ORV_ARMS_FITS(COrv7Arms_NpcMissileGround)
+ORV_ARMS_FITS(COrv7Arms_NpcCannonHeli)
+ORV_ARMS_FITS(COrv7Arms_NpcMissileHeli)
+ORV_ARMS_FITS(COrv7Arms_NpcBulletHeli)
+ORV_ARMS_FITS(COrv7Arms_NpcGunAsm)
+ORV_ARMS_FITS(COrv7Arms_NpcMissileAsm)
+ORV_ARMS_FITS(COrv7Arms_NpcGunGunner)
+ORV_ARMS_FITS(COrv7Arms_NpcTankCannonHeli)
+ORV_ARMS_FITS(COrv7Arms_NpcMassiveBullet)
+ORV_ARMS_FITS(COrv7Arms_NpcCIWS)
+ORV_ARMS_FITS(COrv7Arms_NpcShipCannon)
+ORV_ARMS_FITS(COrv7Arms_NpcTankCannon)
+ORV_ARMS_FITS(COrv7Arms_NpcGroundMissile)
+ORV_ARMS_FITS(COrv7Arms_NpcGroundMissileHeli)
+ORV_ARMS_FITS(COrv7Arms_NpcBomber)
+ORV_ARMS_FITS(COrv7Arms_NpcICBM)
+ORV_ARMS_FITS(COrv7Arms_NpcRCLGunner)
+ORV_ARMS_FITS(COrv7Arms_NpcSAMGunner)
+ORV_ARMS_FITS(COrv7Arms_NpcMortarGunner)
+ORV_ARMS_FITS(COrv7Arms_NpcRCLHeli)
+ORV_ARMS_FITS(COrv7Arms_NpcFlare)
+ORV_ARMS_FITS(COrv7Arms_NpcChaff)
+ORV_ARMS_FITS(COrv7Arms_NpcTwister)
+ORV_ARMS_FITS(COrv7Arms_NpcGunGunship)
+ORV_ARMS_FITS(COrv7Arms_NpcAAGunGunship)
+ORV_ARMS_FITS(COrv7Arms_NpcSAMGunship)
+ORV_ARMS_FITS(COrv7Arms_NpcRPGGunship)
+ORV_ARMS_FITS(COrv7Arms_NpcRifleGunship)
+ORV_ARMS_FITS(COrv7Arms_Flare)
+ORV_ARMS_FITS(COrv7Arms_FlareFighter)
+ORV_ARMS_FITS(COrv7Arms_MGms14)
+ORV_ARMS_FITS(COrv7Arms_AreaHit)
+#undef ORV_ARMS_FITS
+
+namespace {
+// Every weapon class's template, in type order.
+void RegisterAllTemplates() {
+  static COrv7Arms_PlayerBullet s_playerbullet;
+  RegisterArmsTemplate(&s_playerbullet);
+  static COrv7Arms_MGP s_mgp;
+  RegisterArmsTemplate(&s_mgp);
+  static COrv7Arms_7P62mm s_7p62mm;
+  RegisterArmsTemplate(&s_7p62mm);
+  static COrv7Arms_25mm s_25mm;
+  RegisterArmsTemplate(&s_25mm);
+  static COrv7Arms_40mm s_40mm;
+  RegisterArmsTemplate(&s_40mm);
+  static COrv7Arms_120mm s_120mm;
+  RegisterArmsTemplate(&s_120mm);
+  static COrv7Arms_PlayerMissile s_playermissile;
+  RegisterArmsTemplate(&s_playermissile);
+  static COrv7Arms_QAAM s_qaam;
+  RegisterArmsTemplate(&s_qaam);
+  static COrv7Arms_4AAM s_4aam;
+  RegisterArmsTemplate(&s_4aam);
+  static COrv7Arms_6AAM s_6aam;
+  RegisterArmsTemplate(&s_6aam);
+  static COrv7Arms_SAAM s_saam;
+  RegisterArmsTemplate(&s_saam);
+  static COrv7Arms_AAM s_aam;
+  RegisterArmsTemplate(&s_aam);
+  static COrv7Arms_LAGM s_lagm;
+  RegisterArmsTemplate(&s_lagm);
+  static COrv7Arms_4AGM s_4agm;
+  RegisterArmsTemplate(&s_4agm);
+  static COrv7Arms_BDM s_bdm;
+  RegisterArmsTemplate(&s_bdm);
+  static COrv7Arms_UGB s_ugb;
+  RegisterArmsTemplate(&s_ugb);
+  static COrv7Arms_MUGB s_mugb;
+  RegisterArmsTemplate(&s_mugb);
+  static COrv7Arms_GPB s_gpb;
+  RegisterArmsTemplate(&s_gpb);
+  static COrv7Arms_RCL s_rcl;
+  RegisterArmsTemplate(&s_rcl);
+  static COrv7Arms_ECM s_ecm;
+  RegisterArmsTemplate(&s_ecm);
+  static COrv7Arms_MGHeli s_mgheli;
+  RegisterArmsTemplate(&s_mgheli);
+  static COrv7Arms_RCLHeli s_rclheli;
+  RegisterArmsTemplate(&s_rclheli);
+  static COrv7Arms_4AGMHeli s_4agmheli;
+  RegisterArmsTemplate(&s_4agmheli);
+  static COrv7Arms_EW1 s_ew1;
+  RegisterArmsTemplate(&s_ew1);
+  static COrv7Arms_ADMM s_admm;
+  RegisterArmsTemplate(&s_admm);
+  static COrv7Arms_EML s_eml;
+  RegisterArmsTemplate(&s_eml);
+  static COrv7Arms_CompactBomb s_compactbomb;
+  RegisterArmsTemplate(&s_compactbomb);
+  static COrv7Arms_NpcBullet s_npcbullet;
+  RegisterArmsTemplate(&s_npcbullet);
+  static COrv7Arms_NpcMissile s_npcmissile;
+  RegisterArmsTemplate(&s_npcmissile);
+  static COrv7Arms_NpcVLS s_npcvls;
+  RegisterArmsTemplate(&s_npcvls);
+  static COrv7Arms_NpcRPG s_npcrpg;
+  RegisterArmsTemplate(&s_npcrpg);
+  static COrv7Arms_NpcRPGGunner s_npcrpggunner;
+  RegisterArmsTemplate(&s_npcrpggunner);
+  static COrv7Arms_NpcRifle s_npcrifle;
+  RegisterArmsTemplate(&s_npcrifle);
+  static COrv7Arms_NpcRifleGunner s_npcriflegunner;
+  RegisterArmsTemplate(&s_npcriflegunner);
+  static COrv7Arms_NpcHSAM s_npchsam;
+  RegisterArmsTemplate(&s_npchsam);
+  static COrv7Arms_NpcHSAMHeli s_npchsamheli;
+  RegisterArmsTemplate(&s_npchsamheli);
+  static COrv7Arms_NpcGunGround s_npcgunground;
+  RegisterArmsTemplate(&s_npcgunground);
+  static COrv7Arms_NpcMissileGround s_npcmissileground;
+  RegisterArmsTemplate(&s_npcmissileground);
+  static COrv7Arms_NpcCannonHeli s_npccannonheli;
+  RegisterArmsTemplate(&s_npccannonheli);
+  static COrv7Arms_NpcMissileHeli s_npcmissileheli;
+  RegisterArmsTemplate(&s_npcmissileheli);
+  static COrv7Arms_NpcBulletHeli s_npcbulletheli;
+  RegisterArmsTemplate(&s_npcbulletheli);
+  static COrv7Arms_NpcGunAsm s_npcgunasm;
+  RegisterArmsTemplate(&s_npcgunasm);
+  static COrv7Arms_NpcMissileAsm s_npcmissileasm;
+  RegisterArmsTemplate(&s_npcmissileasm);
+  static COrv7Arms_NpcGunGunner s_npcgungunner;
+  RegisterArmsTemplate(&s_npcgungunner);
+  static COrv7Arms_NpcTankCannonHeli s_npctankcannonheli;
+  RegisterArmsTemplate(&s_npctankcannonheli);
+  static COrv7Arms_NpcMassiveBullet s_npcmassivebullet;
+  RegisterArmsTemplate(&s_npcmassivebullet);
+  static COrv7Arms_NpcCIWS s_npcciws;
+  RegisterArmsTemplate(&s_npcciws);
+  static COrv7Arms_NpcShipCannon s_npcshipcannon;
+  RegisterArmsTemplate(&s_npcshipcannon);
+  static COrv7Arms_NpcTankCannon s_npctankcannon;
+  RegisterArmsTemplate(&s_npctankcannon);
+  static COrv7Arms_NpcGroundMissile s_npcgroundmissile;
+  RegisterArmsTemplate(&s_npcgroundmissile);
+  static COrv7Arms_NpcGroundMissileHeli s_npcgroundmissileheli;
+  RegisterArmsTemplate(&s_npcgroundmissileheli);
+  static COrv7Arms_NpcBomber s_npcbomber;
+  RegisterArmsTemplate(&s_npcbomber);
+  static COrv7Arms_NpcICBM s_npcicbm;
+  RegisterArmsTemplate(&s_npcicbm);
+  static COrv7Arms_NpcRCLGunner s_npcrclgunner;
+  RegisterArmsTemplate(&s_npcrclgunner);
+  static COrv7Arms_NpcSAMGunner s_npcsamgunner;
+  RegisterArmsTemplate(&s_npcsamgunner);
+  static COrv7Arms_NpcMortarGunner s_npcmortargunner;
+  RegisterArmsTemplate(&s_npcmortargunner);
+  static COrv7Arms_NpcRCLHeli s_npcrclheli;
+  RegisterArmsTemplate(&s_npcrclheli);
+  static COrv7Arms_NpcFlare s_npcflare;
+  RegisterArmsTemplate(&s_npcflare);
+  static COrv7Arms_NpcChaff s_npcchaff;
+  RegisterArmsTemplate(&s_npcchaff);
+  static COrv7Arms_NpcTwister s_npctwister;
+  RegisterArmsTemplate(&s_npctwister);
+  static COrv7Arms_NpcGunGunship s_npcgungunship;
+  RegisterArmsTemplate(&s_npcgungunship);
+  static COrv7Arms_NpcAAGunGunship s_npcaagungunship;
+  RegisterArmsTemplate(&s_npcaagungunship);
+  static COrv7Arms_NpcSAMGunship s_npcsamgunship;
+  RegisterArmsTemplate(&s_npcsamgunship);
+  static COrv7Arms_NpcRPGGunship s_npcrpggunship;
+  RegisterArmsTemplate(&s_npcrpggunship);
+  static COrv7Arms_NpcRifleGunship s_npcriflegunship;
+  RegisterArmsTemplate(&s_npcriflegunship);
+  static COrv7Arms_Flare s_flare;
+  RegisterArmsTemplate(&s_flare);
+  static COrv7Arms_FlareFighter s_flarefighter;
+  RegisterArmsTemplate(&s_flarefighter);
+  static COrv7Arms_MGms14 s_mgms14;
+  RegisterArmsTemplate(&s_mgms14);
+  static COrv7Arms_AreaHit s_areahit;
+  RegisterArmsTemplate(&s_areahit);
+}
+
+COrv7ArmsTemplate* g_apTemplates[kArmsTypeCount];
+bool g_bTableCleared = false;
+}  // namespace
+
+const SArmsTypeRow* GetArmsTypeRow(int32_t nType) {
+  return nType >= 0 && nType < kArmsTypeCount ? &kRows[nType] : nullptr;
+}
+
+void RegisterArmsTemplate(COrv7ArmsTemplate* pTemplate) {
+  if (!g_bTableCleared) {
+    for (COrv7ArmsTemplate*& p : g_apTemplates) p = nullptr;
+    g_bTableCleared = true;
+  }
+  if (!pTemplate) return;
+  const int32_t nType = pTemplate->m_nTypeId;
+  if (nType >= 0 && nType < kArmsTypeCount) g_apTemplates[nType] = pTemplate;
+}
+
+COrv7ArmsTemplate* GetArmsTemplate(int32_t nType) {
+  static const bool s_bBuilt = (RegisterAllTemplates(), true);
+  (void)s_bBuilt;
+  return nType >= 0 && nType < kArmsTypeCount ? g_apTemplates[nType] : nullptr;
+}
+
+}  // namespace ORV
