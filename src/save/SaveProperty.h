@@ -6,6 +6,7 @@
 
 #include "save/PropertyBase.h"
 #include "save/SavePropertyAircraft.h"
+#include "save/SavePropertyOnline.h"
 #include "save/SavePropertySetting.h"
 
 // A sub-record whose entries are not read out yet: kept as its stored bytes.
@@ -54,7 +55,6 @@ public:
 
   using Stats = COrv7SavePropertyKept<4372>;
   using Campaign = COrv7SavePropertyKept<16288>;
-  using Online = COrv7SavePropertyKept<2408>;
   using UnlockList = COrv7SavePropertyKept<2052>;
 
   COrv7SaveProperty();
@@ -93,7 +93,8 @@ public:
   const COrv7SavePropertySetting& GetSetting() const { return m_setting; }
   const Stats& GetStats() const { return m_stats; }
   const Campaign& GetCampaign() const { return m_campaign; }
-  const Online& GetOnline() const { return m_online; }
+  COrv7SavePropertyOnline& GetOnline() { return m_online; }
+  const COrv7SavePropertyOnline& GetOnline() const { return m_online; }
   COrv7SavePropertyAircraft& GetAircraft() { return m_aircraft; }
   const COrv7SavePropertyAircraft& GetAircraft() const { return m_aircraft; }
   const UnlockList& GetUnlockList() const { return m_unlock; }
@@ -105,7 +106,7 @@ private:
   COrv7SavePropertySetting m_setting;
   Stats m_stats;
   Campaign m_campaign;
-  Online m_online;
+  COrv7SavePropertyOnline m_online;
   COrv7SavePropertyAircraft m_aircraft;
   UnlockList m_unlock;
 };

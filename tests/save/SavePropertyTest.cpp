@@ -71,9 +71,11 @@ TEST(SavePropertyTest, SubRecordsLieAtTheirOffsets) {
   EXPECT_EQ(u, 65537u);
   std::memcpy(&u, v.data() + 23604 + 4 + 12288, 4);
   EXPECT_EQ(u, 1u);  // the setup count
-  // The statistics, campaign, online and unlock-list records of a fresh
-  // record are zero.
-  for (size_t i = 536; i < 23604; ++i) ASSERT_EQ(v[i], 0) << i;
+  // The statistics, campaign and unlock-list records of a fresh record are
+  // zero; the online record starts with its selection and skill 0.
+  for (size_t i = 536; i < 21196; ++i) ASSERT_EQ(v[i], 0) << i;
+  std::memcpy(&u, v.data() + 21196 + 68, 4);
+  EXPECT_EQ(u, 1u);
   for (size_t i = 97340; i < 99392; ++i) ASSERT_EQ(v[i], 0) << i;
   std::memcpy(&u, v.data() + 99392, 4);
   EXPECT_EQ(u, CalcCrc32Buffer(v.data(), 99392));
@@ -132,7 +134,8 @@ TEST(SavePropertyTest, RefusedReadsLeaveTheRecordUnchanged) {
     PutU32(v, 16, 0);
     cases.push_back({"short without trailer", v, 5000});
   }
-  const size_t counts[] = {20, 536, 536 + 516, 536 + 1544, 23604, 23604 + 4 + 12288, 97340};
+  const size_t counts[] = {20,    536,   536 + 516, 536 + 1544, 21196 + 68, 21196 + 1608, 21196 + 2000,
+                          23604, 23604 + 4 + 12288, 97340};
   for (size_t at : counts) {
     std::vector<uint8_t> v = good;
     PutU32(v, at, 1025);
