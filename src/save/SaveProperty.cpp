@@ -44,7 +44,6 @@ bool COrv7SavePropertyKept<N>::Read(const void* pBuffer, uint32_t* puOffset, uin
 }
 
 template class COrv7SavePropertyKept<4372>;
-template class COrv7SavePropertyKept<16288>;
 template class COrv7SavePropertyKept<2052>;
 
 COrv7SaveProperty::COrv7SaveProperty()

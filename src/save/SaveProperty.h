@@ -6,6 +6,7 @@
 
 #include "save/PropertyBase.h"
 #include "save/SavePropertyAircraft.h"
+#include "save/SavePropertyCampaign.h"
 #include "save/SavePropertyOnline.h"
 #include "save/SavePropertySetting.h"
 
@@ -54,7 +55,6 @@ public:
   static_assert(sizeof(Header) == kHeaderSize, "stored header layout");
 
   using Stats = COrv7SavePropertyKept<4372>;
-  using Campaign = COrv7SavePropertyKept<16288>;
   using UnlockList = COrv7SavePropertyKept<2052>;
 
   COrv7SaveProperty();
@@ -92,7 +92,8 @@ public:
   COrv7SavePropertySetting& GetSetting() { return m_setting; }
   const COrv7SavePropertySetting& GetSetting() const { return m_setting; }
   const Stats& GetStats() const { return m_stats; }
-  const Campaign& GetCampaign() const { return m_campaign; }
+  COrv7SavePropertyCampaign& GetCampaign() { return m_campaign; }
+  const COrv7SavePropertyCampaign& GetCampaign() const { return m_campaign; }
   COrv7SavePropertyOnline& GetOnline() { return m_online; }
   const COrv7SavePropertyOnline& GetOnline() const { return m_online; }
   COrv7SavePropertyAircraft& GetAircraft() { return m_aircraft; }
@@ -105,7 +106,7 @@ private:
   Header m_header;
   COrv7SavePropertySetting m_setting;
   Stats m_stats;
-  Campaign m_campaign;
+  COrv7SavePropertyCampaign m_campaign;
   COrv7SavePropertyOnline m_online;
   COrv7SavePropertyAircraft m_aircraft;
   UnlockList m_unlock;

@@ -71,9 +71,13 @@ TEST(SavePropertyTest, SubRecordsLieAtTheirOffsets) {
   EXPECT_EQ(u, 65537u);
   std::memcpy(&u, v.data() + 23604 + 4 + 12288, 4);
   EXPECT_EQ(u, 1u);  // the setup count
-  // The statistics, campaign and unlock-list records of a fresh record are
-  // zero; the online record starts with its selection and skill 0.
-  for (size_t i = 536; i < 21196; ++i) ASSERT_EQ(v[i], 0) << i;
+  // The statistics and unlock-list records of a fresh record are zero; the
+  // campaign starts at level 1 and ends with its checkpoint; the online record
+  // starts with its selection and skill 0.
+  for (size_t i = 536; i < 4908; ++i) ASSERT_EQ(v[i], 0) << i;
+  std::memcpy(&u, v.data() + 4908, 4);
+  EXPECT_EQ(u, 1u);
+  EXPECT_EQ(std::memcmp(v.data() + 21196 - 13816, "Susp", 4), 0);
   std::memcpy(&u, v.data() + 21196 + 68, 4);
   EXPECT_EQ(u, 1u);
   for (size_t i = 97340; i < 99392; ++i) ASSERT_EQ(v[i], 0) << i;
