@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/NameHash.h"
+#include "save/Property.h"
 #include "save/SaveProperty.h"
 
 namespace {
@@ -278,4 +279,19 @@ TEST(SavePropertyTest, NoAchievementBlockWithoutTrailerFlag) {
   uint32_t uOffset = 99392;
   EXPECT_TRUE(record->ReadAchievementBlock(file.data(), &uOffset, static_cast<uint32_t>(file.size())));
   EXPECT_EQ(uOffset, 99392u);
+}
+
+TEST(SavePropertyTest, PropertyEntryPointsServeTheRunningRecord) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  GetSaveRecord().Reset();
+  EXPECT_EQ(property.GetSaveDataSize(), 99396u);
+  std::vector<uint8_t> v(property.GetSaveDataSize());
+  GetSaveRecord().GetSetting().GetCurrent().SetValue(300, 2);
+  ASSERT_TRUE(property.WriteSaveData(v.data()));
+  GetSaveRecord().Reset();
+  EXPECT_EQ(GetCurrentSettingParamList().GetValue(300), 10);
+  EXPECT_FALSE(property.ReadSaveData(v.data(), 19));
+  ASSERT_TRUE(property.ReadSaveData(v.data(), static_cast<uint32_t>(v.size())));
+  EXPECT_EQ(GetCurrentSettingParamList().GetValue(300), 2);
+  GetSaveRecord().Reset();
 }
