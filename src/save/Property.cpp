@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "save/SaveProperty.h"
+
 namespace {
 int32_t (*g_pfnLanguageSource)() = nullptr;
 }  // namespace
@@ -13,6 +15,22 @@ void COrv7Property::SetLanguageSource(int32_t (*pfnSource)()) { g_pfnLanguageSou
 COrv7Property& COrv7Property::GetInstance() {
   static COrv7Property s_property;
   return s_property;
+}
+
+bool COrv7Property::ReadSaveData(const void* pBuffer, uint32_t uSize) {
+  uint32_t uOffset = 0;
+  return GetSaveRecord().ReadRecord(pBuffer, &uOffset, uSize, COrv7SaveProperty::kVersion, 1);
+}
+
+uint32_t COrv7Property::GetSaveDataSize() {
+  uint32_t uOffset = 0;
+  GetSaveRecord().Write(nullptr, &uOffset);
+  return uOffset;
+}
+
+bool COrv7Property::WriteSaveData(void* pBuffer) {
+  uint32_t uOffset = 0;
+  return GetSaveRecord().Write(pBuffer, &uOffset);
 }
 
 void COrv7SavePropertySelectAircraft::Reset() {

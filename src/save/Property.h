@@ -64,6 +64,12 @@ struct SOrv7CampaignProgress {
 class COrv7Property {
 public:
   static COrv7Property& GetInstance();
+  // The storage code's entry points into the running save record: a read of a
+  // whole record (refused: false, the record unchanged), its fixed size, and a
+  // write into a buffer of that size.
+  bool ReadSaveData(const void* pBuffer, uint32_t uSize);
+  uint32_t GetSaveDataSize();
+  bool WriteSaveData(void* pBuffer);
   // The program's language index (0 English, 1 Japanese, 2 French ... 8 Polish), asked anew on
   // every call from the source the process shell installs; 0 until one is installed.
   static int32_t DetectLanguage();

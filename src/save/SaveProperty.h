@@ -1,17 +1,49 @@
-// The save record as the storage code sees it: a 20-byte header ("SAVE",
-// declared size, reserved, version, trailer flag), the six sub-records and a
-// CRC-32 trailer over everything before it, 99396 bytes in all. The
-// sub-records are kept as their stored bytes until their own readers exist.
+// The save record: a 20-byte header ("SAVE", declared size, reserved, version,
+// trailer flag), the six sub-records and a CRC-32 trailer over everything
+// before it, 99396 bytes in all.
 #pragma once
 #include <cstdint>
 
-class COrv7SaveProperty {
+#include "save/PropertyBase.h"
+#include "save/SavePropertyAircraft.h"
+#include "save/SavePropertyCampaign.h"
+#include "save/SavePropertyOnline.h"
+#include "save/SavePropertySetting.h"
+
+// A sub-record whose entries are not read out yet: kept as its stored bytes.
+// Its counted lists are still checked against their capacity on read.
+template <uint32_t N>
+class COrv7SavePropertyKept : public COrv7SavePropertyBase {
+public:
+  static constexpr uint32_t kStoredSize = N;
+  struct CountCheck {
+    uint32_t uOffset;
+    uint32_t uCapacity;
+  };
+  explicit COrv7SavePropertyKept(const CountCheck* pChecks = nullptr, uint32_t uChecks = 0)
+      : m_pChecks(pChecks), m_uChecks(uChecks) {
+    Reset();
+  }
+  void Reset() override;
+  bool Write(void* pBuffer, uint32_t* puOffset) override;
+  bool Read(const void* pBuffer, uint32_t* puOffset, uint32_t uVersion) override;
+  const uint8_t* GetBytes() const { return m_abBytes; }
+
+private:
+  const CountCheck* m_pChecks;
+  uint32_t m_uChecks;
+  uint8_t m_abBytes[N];
+};
+
+class COrv7SaveProperty : public COrv7SavePropertyBase {
 public:
   static constexpr uint32_t kMagic = 0x45564153u;  // "SAVE" little-endian
   static constexpr uint32_t kVersion = 2011071701u;
   static constexpr uint32_t kHeaderSize = 20;
   static constexpr uint32_t kBodySize = 516 + 4372 + 16288 + 2408 + 73736 + 2052;
   static constexpr uint32_t kRecordSize = kHeaderSize + kBodySize + 4;  // 99396
+  // The inflated achievement block: a count and up to 50 {number, flag} pairs.
+  static constexpr uint32_t kAchievementAreaSize = 404;
 
   struct Header {
     uint32_t uMagic;
@@ -22,35 +54,62 @@ public:
   };
   static_assert(sizeof(Header) == kHeaderSize, "stored header layout");
 
+  using Stats = COrv7SavePropertyKept<4372>;
+  using UnlockList = COrv7SavePropertyKept<2052>;
+
   COrv7SaveProperty();
-  virtual ~COrv7SaveProperty();
+  ~COrv7SaveProperty() override;
   COrv7SaveProperty(const COrv7SaveProperty&) = delete;
   COrv7SaveProperty& operator=(const COrv7SaveProperty&) = delete;
 
-  // Header {magic, 0, 0, version, 0}; sub-records to their defaults.
-  virtual void Reset();
-  virtual void Release();
+  // Header {magic, 0, 0, version, 0}; the six sub-records to their defaults.
+  void Reset() override;
+  void Release() override;
   // Appends the record at *puOffset and advances it by kRecordSize; a null
   // buffer only advances (the size pass). The CRC covers the buffer from its
   // start. True.
-  virtual bool Write(void* pBuffer, uint32_t* puOffset);
+  bool Write(void* pBuffer, uint32_t* puOffset) override;
+  // The container is never read as a nested record: false.
+  bool Read(const void* pBuffer, uint32_t* puOffset, uint32_t uVersion) override;
   // Reads a record of exactly this version from uSize bytes. A short buffer, a
-  // declared size above uSize, a CRC mismatch (trailer flag 1), another version
-  // or a buffer too short for the whole layout is refused with the record left
-  // exactly as it was. On success the offset stands behind the sub-records.
+  // declared size above uSize, a CRC mismatch (trailer flag 1), another
+  // version, a buffer too short for the whole layout or a stored count beyond
+  // its list is refused with the record left exactly as it was: the read goes
+  // into a copy that replaces the record only when whole. On success the
+  // offset stands behind the sub-records.
   virtual bool ReadRecord(const void* pBuffer, uint32_t* puOffset, uint32_t uSize, uint32_t uVersion,
                           int32_t nIgnored);
-  // The achievement block of older local files: a 32-bit length and that many
-  // compressed bytes before the CRC. Skipped when it lies inside the buffer;
-  // its entries are not applied yet. Always true.
+  // The achievement block of older local files: a 32-bit length L and L bytes
+  // of a zlib stream before the 4-byte CRC. It inflates into at most 404 bytes
+  // and its entries unlock achievements only when the stream inflates whole
+  // and its count fits. A block that does not fit the buffer is not read.
+  // Always true.
   bool ReadAchievementBlock(const void* pBuffer, uint32_t* puOffset, uint32_t uSize);
+  // Where unlocked achievements go (the number counted from 0); null: nowhere.
+  static void SetAchievementUnlockRoutine(void (*pfn)(int32_t nAchievement));
 
   const Header& GetHeader() const { return m_header; }
-  const uint8_t* GetBody() const { return m_abBody; }
+  COrv7SavePropertySetting& GetSetting() { return m_setting; }
+  const COrv7SavePropertySetting& GetSetting() const { return m_setting; }
+  const Stats& GetStats() const { return m_stats; }
+  COrv7SavePropertyCampaign& GetCampaign() { return m_campaign; }
+  const COrv7SavePropertyCampaign& GetCampaign() const { return m_campaign; }
+  COrv7SavePropertyOnline& GetOnline() { return m_online; }
+  const COrv7SavePropertyOnline& GetOnline() const { return m_online; }
+  COrv7SavePropertyAircraft& GetAircraft() { return m_aircraft; }
+  const COrv7SavePropertyAircraft& GetAircraft() const { return m_aircraft; }
+  const UnlockList& GetUnlockList() const { return m_unlock; }
 
 private:
+  void CopyFrom(const COrv7SaveProperty& other);
+
   Header m_header;
-  uint8_t m_abBody[kBodySize];
+  COrv7SavePropertySetting m_setting;
+  Stats m_stats;
+  COrv7SavePropertyCampaign m_campaign;
+  COrv7SavePropertyOnline m_online;
+  COrv7SavePropertyAircraft m_aircraft;
+  UnlockList m_unlock;
 };
 
 // Hands a whole save file to the running save record. 1 when it was accepted,

@@ -1,14 +1,48 @@
-// The settings sub-record's sensitivity getters as the flight models read them.
+// The settings record: the live settings list (the one that is saved) and the
+// defaults list that Reset rebuilds. Stored as a count of 64 and the 64 pairs.
 #pragma once
 #include <cstdint>
 
-class COrv7SavePropertySetting {
+#include "save/PropertyBase.h"
+#include "save/SettingParamList.h"
+
+class COrv7SavePropertySetting : public COrv7SavePropertyBase {
 public:
-  // The aircraft "joystick-sensitivity" setting (key 115 of the current list). The controller
-  // manager's device kinds are not consulted yet, so every device reads key 115 as stored.
+  static constexpr uint32_t kStoredSize = 4 + 64 * 8;  // 516
+
+  COrv7SavePropertySetting() { Reset(); }
+
+  void Reset() override;
+  bool Write(void* pBuffer, uint32_t* puOffset) override;
+  // Merges the stored pairs into the live list; a count above 64 is refused.
+  bool Read(const void* pBuffer, uint32_t* puOffset, uint32_t uVersion) override;
+
+  COrv7SettingParamList& GetCurrent() { return m_current; }
+  const COrv7SettingParamList& GetCurrent() const { return m_current; }
+  const COrv7SettingParamList& GetDefaults() const { return m_defaults; }
+
+  // Two characters and a NUL; 0xFF 0xFF when the key is absent.
+  void GetVoiceLanguage(char* pszOut3) const;
+  void GetCaptionLanguage(char* pszOut3) const;
+  // Packs the first two characters into keys 600 / 601 of the defaults or the live list.
+  void SetVoiceLanguage(const char* pszCode, bool bToDefaults);
+  int32_t SetCaptionLanguage(const char* pszCode, bool bToDefaults);
+
+  // Key 300 sets the display gamma, 402/403/405 the volumes of sound channels 0/1/2.
+  static void ApplyOption(int32_t nKey, int32_t nValue);
+  void ApplyAllOptions() const;
+  // Where ApplyOption hands its values: the display gamma routine (exponent) and the
+  // sound manager's channel volume (channel, option value). Null: nothing is applied.
+  static void SetDisplayGammaRoutine(void (*pfn)(float));
+  static void SetChannelVolumeRoutine(void (*pfn)(int32_t nChannel, int32_t nValue));
+
+  // The aircraft "joystick-sensitivity" setting (key 115 of the live list). The
+  // controller manager's device kinds are not consulted yet.
   static int32_t GetAircraftSensitivity();
-  // The caption language: two letters and a zero. No save data is loaded yet, so it is the
-  // code set last (empty at start).
-  static void GetCaptionLanguage(char* pszOut);
-  static void SetCaptionLanguage(const char* pszCode);
+
+  static int32_t PackLanguage(const char* pszCode);
+
+private:
+  COrv7SettingParamList m_current;
+  COrv7SettingParamList m_defaults;
 };

@@ -1,23 +1,31 @@
 #include "save/SettingParamList.h"
 
+#include <cstring>
+
 int32_t COrv7SettingParamList::GetValue(int32_t nKey) const {
-  for (int32_t i = 0; i < m_nCount; ++i)
-    if (m_aEntries[i].nKey == nKey) return m_aEntries[i].nValue;
+  for (uint32_t i = 0; i < m_uCount; ++i)
+    if (m_aPairs[i].nKey == nKey) return m_aPairs[i].nValue;
   return kAbsent;
 }
 
 bool COrv7SettingParamList::SetValue(int32_t nKey, int32_t nValue) {
-  for (int32_t i = 0; i < m_nCount; ++i)
-    if (m_aEntries[i].nKey == nKey) {
-      m_aEntries[i].nValue = nValue;
+  if (nKey == 0) return false;
+  for (uint32_t i = 0; i < m_uCount; ++i)
+    if (m_aPairs[i].nKey == nKey) {
+      m_aPairs[i].nValue = nValue;
       return true;
     }
-  if (m_nCount >= kCapacity) return false;
-  m_aEntries[m_nCount++] = Entry{nKey, nValue};
+  if (m_uCount >= static_cast<uint32_t>(kCapacity)) return false;
+  m_aPairs[m_uCount++] = Pair{nKey, nValue};
   return true;
 }
 
-COrv7SettingParamList& GetCurrentSettingParamList() {
-  static COrv7SettingParamList s_list;
-  return s_list;
+void COrv7SettingParamList::Clear() {
+  std::memset(m_aPairs, 0, sizeof(m_aPairs));
+  m_uCount = 0;
+}
+
+void COrv7SettingParamList::CopyTo(COrv7SettingParamList& other) const {
+  std::memcpy(other.m_aPairs, m_aPairs, sizeof(m_aPairs));
+  other.m_uCount = m_uCount;
 }

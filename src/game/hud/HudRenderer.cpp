@@ -9,6 +9,7 @@
 #include "file/resource/LightAllocator.h"
 #include "game/flight/VirtualScreen.h"
 #include "game/hud/HudTextIds.h"
+#include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
 #include "ui/Text.h"
 #include "ui/UIDrawContext.h"
@@ -519,7 +520,7 @@ void COrv7HudRenderer::Execute(COrv7UIDrawContext* pContext, int32_t nTargetId) 
           }
           char acLanguage[3];
           GetLanguage(acLanguage);
-          if (h->uFlags & 0x100000u) COrv7SavePropertySetting::GetCaptionLanguage(acLanguage);
+          if (h->uFlags & 0x100000u) GetSaveRecord().GetSetting().GetCaptionLanguage(acLanguage);
           const uint32_t uTextFlags = (h->uFlags & ~0x10u) | 0x10u;
           int32_t nSlot = -1;
           if (h->uFlags >= 0x10000u && h->uFlags <= 0x80000u) {

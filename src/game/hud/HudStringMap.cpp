@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "game/input/ControllerManager.h"
 #include "game/mission/RadioManager.h"
+#include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
 #include "save/SettingParamList.h"
 #include "ui/TextDataList.h"
@@ -203,7 +204,7 @@ int32_t COrv7HudTextCharaConv::ConvertChar(uint32_t uCode, char16_t* pOutput, in
   }
   if (uCode == 0xF300 || uCode == 0xF301) {
     char acLanguage[3];
-    COrv7SavePropertySetting::GetCaptionLanguage(acLanguage);
+    GetSaveRecord().GetSetting().GetCaptionLanguage(acLanguage);
     const uint32_t uId = COrv7RadioManager::GetInstance().m_auNameTextId[uCode - 0xF300];
     const char16_t* psz = COrv7TextDataList::GetGlobal().FindTextById(nullptr, uId, acLanguage);
     uint32_t n = 0;

@@ -27,11 +27,14 @@ namespace {
 
 constexpr uint64_t kUserId = 0x0110000100000123ull;  // account 0x123
 
-// A stored save record: header, a body filled with one byte, the CRC; an
-// optional achievement block of uExtra bytes sits before the CRC.
+// A stored save record: header, empty lists with the campaign record filled
+// with one byte (its checkpoint is then ignored), the CRC; an optional achievement block of uExtra bytes sits
+// before the CRC.
+constexpr uint32_t kCampaignOffset = 4908;
 std::vector<uint8_t> MakeRecord(uint8_t uFill, uint32_t uVersion = COrv7SaveProperty::kVersion,
                                 uint32_t uExtra = 0) {
-  std::vector<uint8_t> v(COrv7SaveProperty::kRecordSize + uExtra, uFill);
+  std::vector<uint8_t> v(COrv7SaveProperty::kRecordSize + uExtra, 0);
+  std::memset(v.data() + kCampaignOffset, uFill, COrv7SavePropertyCampaign::kStoredSize);
   const uint32_t header[5] = {COrv7SaveProperty::kMagic, 0, 0, uVersion, 1};
   std::memcpy(v.data(), header, sizeof(header));
   if (uExtra >= 4) {
@@ -167,8 +170,8 @@ TEST_F(SaveDataTest, LoadSaveReadsTheRecordOfTheActiveUser) {
   EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
   EXPECT_EQ(m_file.GetStatus(), 0);
   EXPECT_EQ(GetSaveRecord().GetHeader().uTrailerFlag, 1u);
-  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x5A);
-  EXPECT_EQ(GetSaveRecord().GetBody()[COrv7SaveProperty::kBodySize - 1], 0x5A);
+  EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0x5A);
+  EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nFullRunLevel), 0x5A);
 }
 
 TEST_F(SaveDataTest, LoadSaveFailures) {
@@ -203,7 +206,7 @@ TEST_F(SaveDataTest, LoadSaveFailures) {
     EXPECT_EQ(GetProgramHeap().GetBytesInUse(), nHeapBefore);
     // The running record is untouched.
     EXPECT_EQ(GetSaveRecord().GetHeader().uTrailerFlag, 0u);
-    EXPECT_EQ(GetSaveRecord().GetBody()[0], 0);
+    EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0);
     steamsim::SetRemoteReadLimit(-1);
   }
 }
@@ -213,7 +216,7 @@ TEST_F(SaveDataTest, SaveWritesTheBytesUnderTheSaveName) {
   EXPECT_EQ(m_file.Save(0, u"title", bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 400, false), 0);
   EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), bytes);
   EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
-  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x22);
+  EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0x22);
 }
 
 TEST_F(SaveDataTest, SaveWithTooLittleQuotaWritesNothing) {
@@ -237,7 +240,7 @@ TEST_F(SaveDataTest, FailedSaveLeavesThePreviousSaveReadable) {
             kFileFailure);
   EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), first);
   EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
-  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x44);
+  EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0x44);
 }
 
 TEST_F(SaveDataTest, AnEmptySaveIsRefusedAndKeepsThePreviousSave) {
@@ -249,7 +252,7 @@ TEST_F(SaveDataTest, AnEmptySaveIsRefusedAndKeepsThePreviousSave) {
   EXPECT_EQ(steamsim::RemoteCalls(RemoteOp::Write), nWrites);
   EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), first);
   EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
-  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x45);
+  EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0x45);
 }
 
 // A platform that writes files in place cuts the named file off when a write fails: the save
@@ -264,7 +267,7 @@ TEST_F(SaveDataTest, SaveStagesTheRecordWhereWritesAreNotStaged) {
   EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), first);
   EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 1);  // the staging copy is gone
   EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
-  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x46);
+  EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0x46);
 
   EXPECT_EQ(m_file.Save(0, nullptr, third.data(), static_cast<uint32_t>(third.size()), 0, 400, false), 0);
   EXPECT_EQ(filetest::ReadBytes(RemotePath(SaveName())), third);
@@ -287,7 +290,7 @@ TEST_F(SaveDataTest, AsynchronousLoadRunsOnTheFileManager) {
   for (int i = 0; i < 5000 && m_file.IsPending(); ++i) usleep(1000);
   FileSystemStop();
   EXPECT_EQ(m_file.GetStatus(), 0);
-  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x77);
+  EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0x77);
 }
 
 // ---- replays ----
@@ -396,7 +399,7 @@ TEST_F(SaveDataTest, ImportTakesTheFileAccessedLastAndRenamesAll) {
   EXPECT_EQ(SteamRemoteStorage()->GetFileSize(SaveName().c_str()),
             static_cast<int32_t>(COrv7SaveProperty::kRecordSize));
   EXPECT_EQ(m_file.LoadSave(0, 400, false), 0);
-  EXPECT_EQ(GetSaveRecord().GetBody()[0], 0x02);
+  EXPECT_EQ(static_cast<uint8_t>(GetSaveRecord().GetCampaign().m_nClearCount), 0x02);
   // The renamed files no longer match, so it runs once.
   EXPECT_EQ(HasLocalSaveFiles(), 0);
   EXPECT_EQ(ImportLocalSave(), 0);

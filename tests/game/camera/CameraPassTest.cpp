@@ -275,6 +275,7 @@ TEST(CameraParameterTest, DefaultsLoadAndBlocks) {
   EXPECT_EQ(p->GetLookBlock(0), nullptr);
   EXPECT_EQ(p->GetLookBlock(12), nullptr);
   // Setting 110 absent: the block at 540.
+  GetCurrentSettingParamList().Clear();
   EXPECT_EQ(p->GetCameraTypeBlock(), p->GetLookBlock(1) + 540 / 4);
 
   std::vector<float> record(904 / 4, 0.0f);

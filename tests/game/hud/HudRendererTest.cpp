@@ -13,6 +13,7 @@
 #include "ui/UIManager.h"
 #include "ui/VexilTextManager.h"
 #include "core/NameHash.h"
+#include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
 #include "ui/Text.h"
 
@@ -200,11 +201,13 @@ TEST_F(HudRendererTest, ParametersReachTheConverter) {
 TEST_F(HudRendererTest, CaptionLanguageWithFlagBit20) {
   COrv7TextDataList::GetGlobal().Add(1, "EN", u"english");
   COrv7TextDataList::GetGlobal().Add(1, "FR", u"french");
-  COrv7SavePropertySetting::SetCaptionLanguage("FR");
+  COrv7SavePropertySetting& setting = GetSaveRecord().GetSetting();
+  const int32_t nBefore = setting.GetCurrent().GetValue(601);
+  setting.SetCaptionLanguage("FR", false);
   r->DrawLabelText(1, zero, 0, 0x100000, nullptr, 0, -1, false, false);
   r->DrawLabelText(1, zero, 0, 0, nullptr, 0, -1, false, false);
   r->Execute(&ctx, 0);
-  COrv7SavePropertySetting::SetCaptionLanguage("");
+  setting.GetCurrent().SetValue(601, nBefore);
   ASSERT_EQ(ctx.GetTexts().size(), 2u);
   EXPECT_EQ(ctx.GetTexts()[0].text, u"french");
   EXPECT_EQ(ctx.GetTexts()[1].text, u"english");

@@ -5,6 +5,7 @@
 #include "HudTestBlocks.h"
 #include "game/input/ControllerManager.h"
 #include "game/mission/RadioManager.h"
+#include "save/SaveProperty.h"
 #include "ui/TextDataList.h"
 
 namespace {
@@ -111,7 +112,10 @@ TEST_F(HudConvTest, PadPairIsCutToCapacity) {
 
 TEST_F(HudConvTest, RadioNameFromTheGlobalList) {
   COrv7TextDataList::GetGlobal().Clear();
-  COrv7TextDataList::GetGlobal().Add(77, "", u"Falcon");
+  // The caption language of the settings (the default "US") picks the text.
+  char acLanguage[3];
+  GetSaveRecord().GetSetting().GetCaptionLanguage(acLanguage);
+  COrv7TextDataList::GetGlobal().Add(77, acLanguage, u"Falcon");
   COrv7RadioManager::GetInstance().m_auNameTextId[1] = 77;
   EXPECT_EQ(Convert(0xF301), 6);
   EXPECT_EQ(std::u16string(out), u"Falcon");

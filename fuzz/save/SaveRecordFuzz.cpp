@@ -1,0 +1,44 @@
+// Save record reader on mutated records: the input is laid over a written
+// record, the CRC is fixed so the sub-record readers run, and an accepted
+// record is written back out whole.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/NameHash.h"
+#include "save/SaveProperty.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  static COrv7SaveProperty* s_pTemplate = [] {
+    auto* p = new COrv7SaveProperty();
+    return p;
+  }();
+  static std::vector<uint8_t> s_written = [] {
+    std::vector<uint8_t> v(COrv7SaveProperty::kRecordSize);
+    uint32_t u = 0;
+    s_pTemplate->Write(v.data(), &u);
+    return v;
+  }();
+  // First byte picks a length change; the rest overlays the record from byte 20.
+  std::vector<uint8_t> v = s_written;
+  if (nSize > 0) {
+    const size_t n = nSize - 1 < v.size() - 20 ? nSize - 1 : v.size() - 20;
+    std::memcpy(v.data() + 20, pData + 1, n);
+    if (pData[0] & 1) v.resize(pData[0] % 64 * 1571 % v.size());
+    if (pData[0] & 2) v[16] = 0;  // no trailer
+  }
+  if (v.size() >= 4) {
+    const uint32_t uCrc = CalcCrc32Buffer(v.data(), static_cast<uint32_t>(v.size() - 4));
+    std::memcpy(v.data() + v.size() - 4, &uCrc, 4);
+  }
+  auto record = std::make_unique<COrv7SaveProperty>();
+  uint32_t uOffset = 0;
+  if (record->ReadRecord(v.data(), &uOffset, static_cast<uint32_t>(v.size()), COrv7SaveProperty::kVersion, 1)) {
+    record->ReadAchievementBlock(v.data(), &uOffset, static_cast<uint32_t>(v.size()));
+    std::vector<uint8_t> out(COrv7SaveProperty::kRecordSize);
+    uint32_t uOut = 0;
+    record->Write(out.data(), &uOut);
+  }
+  return 0;
+}

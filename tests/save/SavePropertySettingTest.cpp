@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "save/SavePropertySetting.h"
+
+namespace {
+float g_fGamma = -1.0f;
+std::vector<std::pair<int32_t, int32_t>> g_volumes;
+void Gamma(float f) { g_fGamma = f; }
+void Volume(int32_t nChannel, int32_t nValue) { g_volumes.emplace_back(nChannel, nValue); }
+}  // namespace
+
+TEST(SavePropertySettingTest, DefaultsAndAbsentKeys) {
+  COrv7SavePropertySetting s;
+  const struct {
+    int32_t nKey, nValue;
+  } cases[] = {{402, 15}, {300, 10}, {7, 2147483647}, {115, 3}, {100, 1}, {200, 0}, {201, 0},
+               {600, 21843}, {601, 21843}, {900, 0}, {162, 2}, {0, 2147483647}};
+  for (const auto& c : cases) EXPECT_EQ(s.GetCurrent().GetValue(c.nKey), c.nValue) << c.nKey;
+  EXPECT_EQ(s.GetDefaults().GetValue(405), 15);
+  EXPECT_EQ(s.GetCurrent().GetCount(), s.GetDefaults().GetCount());
+}
+
+TEST(SavePropertySettingTest, ListHoldsSixtyFourKeys) {
+  COrv7SettingParamList list;
+  for (int32_t k = 1; k <= 64; ++k) EXPECT_TRUE(list.SetValue(k, k * 2));
+  EXPECT_FALSE(list.SetValue(65, 1));
+  EXPECT_EQ(list.GetCount(), 64u);
+  EXPECT_EQ(list.GetValue(65), COrv7SettingParamList::kAbsent);
+  EXPECT_TRUE(list.SetValue(64, 5));  // an existing key still changes
+  EXPECT_EQ(list.GetValue(64), 5);
+  EXPECT_FALSE(list.SetValue(0, 1));
+  COrv7SettingParamList copy;
+  list.CopyTo(copy);
+  EXPECT_EQ(copy.GetValue(3), 6);
+  copy.Clear();
+  EXPECT_EQ(copy.GetCount(), 0u);
+}
+
+TEST(SavePropertySettingTest, WriteIs516BytesWhateverTheCount) {
+  COrv7SavePropertySetting s;
+  s.GetCurrent().Clear();
+  std::vector<uint8_t> v(600, 0xEE);
+  uint32_t uOffset = 0;
+  s.Write(v.data(), &uOffset);
+  EXPECT_EQ(uOffset, 516u);
+  EXPECT_EQ(v[0], 64);
+  for (size_t i = 4; i < 516; ++i) ASSERT_EQ(v[i], 0);
+}
+
+TEST(SavePropertySettingTest, LanguageTexts) {
+  COrv7SavePropertySetting s;
+  char sz[3];
+  s.GetVoiceLanguage(sz);
+  EXPECT_STREQ(sz, "US");
+  EXPECT_EQ(s.SetCaptionLanguage("FR", false), ('F' << 8) | 'R');
+  s.GetCaptionLanguage(sz);
+  EXPECT_STREQ(sz, "FR");
+  s.GetCurrent().Clear();
+  s.GetVoiceLanguage(sz);
+  EXPECT_EQ(static_cast<uint8_t>(sz[0]), 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(sz[1]), 0xFF);
+  s.SetVoiceLanguage("JP", true);
+  EXPECT_EQ(s.GetDefaults().GetValue(600), 19024);
+}
+
+TEST(SavePropertySettingTest, ApplyOptionSetsGammaAndVolumes) {
+  COrv7SavePropertySetting::SetDisplayGammaRoutine(Gamma);
+  COrv7SavePropertySetting::SetChannelVolumeRoutine(Volume);
+  g_volumes.clear();
+  COrv7SavePropertySetting::ApplyOption(300, 0);
+  EXPECT_FLOAT_EQ(g_fGamma, 1.2f);
+  COrv7SavePropertySetting::ApplyOption(300, 10);
+  EXPECT_FLOAT_EQ(g_fGamma, 1.0f);
+  COrv7SavePropertySetting::ApplyOption(403, 7);
+  COrv7SavePropertySetting::ApplyOption(6, 1);
+  EXPECT_EQ(g_volumes, (std::vector<std::pair<int32_t, int32_t>>{{1, 7}}));
+  g_volumes.clear();
+  COrv7SavePropertySetting s;
+  s.ApplyAllOptions();
+  EXPECT_EQ(g_volumes, (std::vector<std::pair<int32_t, int32_t>>{{0, 15}, {1, 15}, {2, 15}}));
+  COrv7SavePropertySetting::SetDisplayGammaRoutine(nullptr);
+  COrv7SavePropertySetting::SetChannelVolumeRoutine(nullptr);
+}
