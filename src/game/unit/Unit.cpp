@@ -61,11 +61,11 @@ uint32_t COrv7Unit::RecordFlags() const {
 }
 
 bool COrv7Unit::StartOrder(int32_t nList) {
-  m_mainOrder.StartList(nList);
+  m_mainOrder.StartList(*this, nList);
   return true;
 }
 
-void COrv7Unit::SwitchOrder(int32_t nList) { m_mainOrder.StartList(nList); }
+void COrv7Unit::SwitchOrder(int32_t nList) { m_mainOrder.StartList(*this, nList); }
 
 void COrv7Unit::Reset() {
   m_uFlags &= 0x201F00u;
@@ -195,15 +195,15 @@ void COrv7Unit::UpdateOrders(float fDelta) {
   m_propertyOrder.Step(*this, fDelta);
 }
 
-void COrv7Unit::SetOrderData(const void* pData) {
-  m_mainOrder.SetData(pData);
-  m_propertyOrder.SetData(pData);
+void COrv7Unit::SetOrderData(const MissionOrderListView* pData, const SOrv7OrderBounds& bounds) {
+  m_mainOrder.SetData(pData, bounds);
+  m_propertyOrder.SetData(pData, bounds);
 }
 
 int32_t COrv7Unit::FindPhaseOrder(int32_t nPhase) const {
   const bool bRules = COrv7PlayMode::IsMissionRules();
   if (bRules && m_nPhaseGroup != 0 && m_nPhaseGroup != nPhase + 1) return -1;
-  return m_mainOrder.FindAppearList(0, bRules ? nPhase : 0, 0);
+  return m_mainOrder.FindAppearList(0, bRules ? nPhase : 0);
 }
 
 void COrv7Unit::CheckAppear(int32_t nPhase) {
@@ -220,8 +220,10 @@ void COrv7Unit::CheckAppear(int32_t nPhase) {
 }
 
 void COrv7Unit::AppearForPhase(int32_t nPhase) {
-  // The appear step's position is read by the main order; no list is found until it does.
-  (void)FindPhaseOrder(nPhase);
+  const int32_t nList = FindPhaseOrder(nPhase);
+  zylib::Vector4 v;
+  zylib::EulerAngles e;
+  if (nList >= 0 && m_mainOrder.ComputeAppearPosition(*this, nList, &v, &e)) Appear(v, e);
 }
 
 void COrv7Unit::Appear(const zylib::Vector4& position, const zylib::EulerAngles& euler) {
@@ -278,7 +280,7 @@ void COrv7Unit::ExecuteCommand(const uint8_t* pCommand) {
 
 bool COrv7Unit::StartOrderFromCommand(const uint8_t* pCommand) {
   if (!pCommand || m_mainOrder.GetStepKind(pCommand[2], 0) != 1) return false;
-  m_mainOrder.StartList(pCommand[2]);
+  m_mainOrder.StartList(*this, pCommand[2]);
   return true;
 }
 
@@ -297,7 +299,7 @@ void COrv7Unit::Spawn(const uint8_t* pSpawn, float /*fStartOffset*/) {
 }
 
 void COrv7Unit::OnTrigger(int32_t nSide) {
-  const int32_t nList = m_mainOrder.FindAppearList(3, 0, 0);
+  const int32_t nList = m_mainOrder.FindAppearList(3, -1);
   if (nList < 0) return;
   if (m_nInitialSide == static_cast<int32_t>(0x80000000u)) {
     SetSide(nSide);
@@ -317,7 +319,7 @@ void COrv7Unit::OnMissionEnd() {
 }
 
 int32_t COrv7Unit::OnSideChanged() {
-  const int32_t nList = m_mainOrder.FindAppearList(2, 0, 0);
+  const int32_t nList = m_mainOrder.FindAppearList(2, -1);
   if (nList >= 0) StartOrder(nList);
   return nList;
 }

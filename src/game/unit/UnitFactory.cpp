@@ -46,6 +46,8 @@ int32_t OfflineSide(uint8_t uType) {
   return uType <= 7 ? 1 : 0;
 }
 
+size_t TreeBytes(const void* pTree, const void* p) { return static_cast<const COrv7MissionDataTree*>(pTree)->ValueBytes(p); }
+
 // A static factory exists for the life of the process.
 COrv7Unit_Factory g_factory;
 
@@ -82,6 +84,7 @@ void COrv7Unit_Factory::SetMission(const COrv7MissionDataTree* pTree) {
     e.pRecord = v.pValue;
     e.nRecordBytes = v.pValue ? pTree->ValueBytes(v.pValue) : 0;
     e.pOrders = v.pOrders;
+    e.bounds = {pTree, &TreeBytes};
     if (v.pMembers && v.pMembers->pValue) {
       e.pMembers = v.pMembers->pValue;
       e.nMemberBytes = pTree->ValueBytes(v.pMembers->pValue);
@@ -204,7 +207,7 @@ COrv7Unit* COrv7Unit_Factory::CreateUnit(const SCreation& c) {
   p->m_nUnitId = c.nUnitId;
   p->SetInitialSide(c.nSide);
   p->m_nPhaseGroup = c.nPhaseGroup;
-  p->SetOrderData(e.pOrders);
+  p->SetOrderData(e.pOrders, e.bounds);
   p->SetRecord(e.pRecord, e.nRecordBytes);
   p->m_nMembers = e.pMembers && e.nMemberBytes >= 1 ? e.pMembers[0] : 0;
   p->m_nIndexInGroup = c.nIndexInGroup;

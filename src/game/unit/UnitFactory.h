@@ -4,17 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/unit/UnitOrder.h"
+
 namespace ORV {
 
 class COrv7Unit;
 class COrv7MissionDataTree;
+struct MissionOrderListView;
 
 // One entry of the mission's unit table as the factory reads it (pointers into the mission image;
 // the byte counts are what the image holds from each pointer on).
 struct SOrv7UnitEntry {
   const uint8_t* pRecord = nullptr;
   size_t nRecordBytes = 0;
-  const void* pOrders = nullptr;
+  const MissionOrderListView* pOrders = nullptr;
+  SOrv7OrderBounds bounds;  // the image the order data lies in
   const uint8_t* pMembers = nullptr;  // first byte: member count
   size_t nMemberBytes = 0;
 };

@@ -85,7 +85,7 @@ public:
   void ResetAll();
   void ClearMembersGroundFlag();
   void UpdateOrders(float fDelta);
-  void SetOrderData(const void* pData);
+  void SetOrderData(const MissionOrderListView* pData, const SOrv7OrderBounds& bounds);
   int32_t FindPhaseOrder(int32_t nPhase) const;
   void CheckAppear(int32_t nPhase);
   void AppearForPhase(int32_t nPhase);

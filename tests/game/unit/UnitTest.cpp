@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "file/param/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -61,7 +62,7 @@ protected:
   // Entries over the records (members: one byte giving the count).
   void Load(std::vector<Record>& records, const uint8_t* pKinds = nullptr, int32_t nKinds = 0) {
     entries.clear();
-    for (Record& r : records) entries.push_back({r.b, sizeof r.b, nullptr, &kOneMember, 1});
+    for (Record& r : records) entries.push_back({r.b, sizeof r.b, nullptr, {}, &kOneMember, 1});
     COrv7Unit_Factory::GetInstance().SetEntries(entries.data(), static_cast<int32_t>(entries.size()), pKinds, nKinds);
   }
 
@@ -265,6 +266,87 @@ TEST_F(UnitTest, ActionFlagsReachMembersAndReportChange) {
   EXPECT_FALSE(unit.SetActionFlags(0x4u, -1.0f));
   EXPECT_TRUE(unit.SetActionFlags(0x4u, 12.0f));
   EXPECT_EQ(unit.m_fSpeed, 12.0f);
+}
+
+// One order list whose step 0 is an appear step of the given data size.
+struct AppearOrders {
+  explicit AppearOrders(size_t nAppearBytes) : appear(nAppearBytes, 0) {
+    leaf.pValue = appear.data();
+    command.pValue = &kind;
+    for (auto& p : command.apPayload) p = nullptr;
+    command.apPayload[0] = &leaf;
+    order.pValue = &steps;
+    order.pCommands = &command;
+    list.pValue = &lists;
+    list.pOrders = &order;
+  }
+  void SetPosition(float x, float y, float z, float yaw) {
+    std::memcpy(&appear[4], &x, 4);
+    std::memcpy(&appear[8], &y, 4);
+    std::memcpy(&appear[12], &z, 4);
+    std::memcpy(&appear[40], &yaw, 4);
+  }
+  // Each test buffer is its own image: the bytes from p to the end of the buffer it lies in.
+  static size_t Bytes(const void* pContext, const void* p) {
+    const auto* self = static_cast<const AppearOrders*>(pContext);
+    const auto* b = static_cast<const uint8_t*>(p);
+    if (b == &self->kind || b == &self->steps || b == &self->lists) return 1;
+    if (b >= self->appear.data() && b < self->appear.data() + self->appear.size())
+      return static_cast<size_t>(self->appear.data() + self->appear.size() - b);
+    return 0;
+  }
+  SOrv7OrderBounds Bounds() const { return {this, &Bytes}; }
+
+  std::vector<uint8_t> appear;
+  uint8_t kind = 0, steps = 2, lists = 1;
+  MissionLeafView leaf;
+  MissionCommandView command;
+  MissionOrderView order;
+  MissionOrderListView list;
+};
+
+TEST_F(UnitTest, PlayerUnitAppearsAtItsPhaseAppearPosition) {
+  AppearOrders orders(COrv7Unit_OrderBase::kAppearBytes);
+  orders.steps = 1;  // step 1 does not exist: the command table holds one step
+  orders.SetPosition(1000.0f, 500.0f, -2000.0f, 0.5f);
+  std::vector<Record> records = {Record(0)};
+  Load(records);
+  entries[0].pOrders = &orders.list;
+  entries[0].bounds = orders.Bounds();
+  COrv7Unit_Factory::GetInstance().SetEntries(entries.data(), 1, nullptr, 0);
+  COrv7Unit_Factory::GetInstance().CreateAllUnits();
+  AddMembers(0, 1, 10);
+  COrv7UnitManager& m = COrv7UnitManager::GetInstance();
+  m.ResetAll();
+  m.CheckAppearAll(0);
+  COrv7Unit* p = m.GetPlayerUnit();
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(p->GetFlags() & COrv7Unit::kAppeared, 0u);
+  EXPECT_EQ(p->m_current.m_vPosition.x, 1000.0f);
+  EXPECT_EQ(p->m_current.m_vPosition.y, 500.0f);
+  EXPECT_EQ(p->m_current.m_vPosition.z, -2000.0f);
+  EXPECT_EQ(owned[0]->m_current.m_vPosition.z, -2000.0f);
+  EXPECT_TRUE(owned[0]->HasState(COrv7ObjBase::kActive));
+  EXPECT_EQ(owned[0]->m_nSide, 1);
+  EXPECT_EQ(p->m_mainOrder.m_nStep, 1);
+  EXPECT_EQ(p->m_propertyOrder.m_nList, 255);
+}
+
+TEST_F(UnitTest, ShortAppearStepIsSkipped) {
+  AppearOrders orders(COrv7Unit_OrderBase::kAppearBytes - 1);
+  orders.steps = 1;
+  COrv7Unit unit;
+  unit.SetOrderData(&orders.list, orders.Bounds());
+  EXPECT_EQ(unit.m_mainOrder.GetStepKind(0, 0), 0);
+  EXPECT_EQ(unit.m_mainOrder.FindAppearList(0, 0), -1);
+  EXPECT_EQ(unit.m_mainOrder.GetStepKind(0, 1), -1);
+  EXPECT_EQ(unit.m_mainOrder.GetStepKind(1, 0), -1);
+  AppearOrders full(COrv7Unit_OrderBase::kAppearBytes);
+  full.steps = 1;
+  unit.SetOrderData(&full.list, full.Bounds());
+  EXPECT_EQ(unit.m_mainOrder.FindAppearList(0, 0), 0);
+  EXPECT_EQ(unit.m_mainOrder.FindAppearList(0, 1), -1);
+  EXPECT_EQ(unit.m_mainOrder.FindAppearList(3, -1), -1);
 }
 
 }  // namespace
