@@ -258,7 +258,11 @@ void COrv7Unit_Factory::CreateAllUnits() {
     }
     DecideKindAndSide(c);
     // An entry of no kind (or a short record) makes no unit; later entries keep their slots.
-    if (COrv7Unit* p = CreateUnit(c)) units.AddUnit(p, i, false);
+    if (COrv7Unit* p = CreateUnit(c)) {
+      units.AddUnit(p, i, false);
+      // Slot 309 and a full table refuse the unit: it is not kept.
+      if (units.GetSlot(i) != p) DeleteUnit(p);
+    }
   }
 }
 
@@ -278,12 +282,19 @@ COrv7Unit* COrv7Unit_Factory::CreatePlayerUnit(int32_t nSessionSlot) {
   c.pEntry = pSeat->pEntry;
   DecideKindAndSide(c);
   COrv7Unit* p = CreateUnit(c);
-  if (p) COrv7UnitManager::GetInstance().AddUnit(p, c.nUnitId);
+  if (!p) return nullptr;
+  COrv7UnitManager::GetInstance().AddUnit(p, c.nUnitId);
+  if (COrv7UnitManager::GetInstance().GetSlot(c.nUnitId) != p) {
+    DeleteUnit(p);
+    return nullptr;
+  }
   return p;
 }
 
 void COrv7Unit_Factory::DeleteUnit(COrv7Unit* pUnit) {
   if (!pUnit) return;
+  COrv7UnitManager& units = COrv7UnitManager::GetInstance();
+  if (units.GetSpecialUnit() == pUnit) units.SetSpecialUnit(nullptr);
   pUnit->~COrv7Unit();
   UnitHeap().Free(pUnit);
 }
