@@ -12,6 +12,7 @@
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjManager.h"
 #include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "movie/CutsceneResourceManager.h"
 #include "online/NetGame.h"
@@ -189,7 +190,7 @@ void COrv7GameResourceReleaser::Update() {
     }
     DestroyObj(p);
   });
-  CountDown(m_aUnits, m_nUnits, [](COrv7Unit* p) { delete p; });
+  CountDown(m_aUnits, m_nUnits, [](COrv7Unit* p) { COrv7Unit_Factory::GetInstance().DeleteUnit(p); });
 }
 
 }  // namespace ORV
