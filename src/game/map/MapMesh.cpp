@@ -39,8 +39,8 @@ void* EngineLock(uint32_t uId, uint32_t* puPitch) {
   return p;
 }
 void EngineUnlock(uint32_t uId) { QxTextureUnlock(uId, 0, 0); }
-void EngineCreateModel(const void* pData, uint32_t, uint32_t uId) {
-  if (QxModelCreate(pData, uId, 5) != 1) return;
+void EngineCreateModel(const void* pData, uint32_t uSize, uint32_t uId) {
+  if (QxModelCreate(pData, uSize, uId, 5) != 1) return;
   void* pBlock = const_cast<void*>(pData);
   const uint32_t n = QxModelGetMeshCount(pBlock);
   for (uint32_t i = 0; i < n; ++i)
