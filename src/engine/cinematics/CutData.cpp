@@ -22,15 +22,20 @@ CutData::CutData(Context* pOwner, const void* pData, uint64_t uSize) : m_pOwner(
   c.Step();
   m_uFirstFrame = CurrentFrameNumber();
   c.Rewind();
+  uint32_t uBegins = 0;
   for (;;) {
     const uint32_t f = FrameNumberAt(c.Current);
     if (f != 0) m_uLastFrame = f;
+    if (f != 0 && c.Code() == kCodeFrameBegin) ++uBegins;
     if (!c.Step()) break;
   }
+  // The index has an entry per frame; a stream numbering frames beyond its begin records gets
+  // only as many entries as it has records to point at.
   if (m_uLastFrame != 0) {
-    m_pFrameIndex = static_cast<FrameIndexEntry*>(GetProgramHeap().Alloc(sizeof(FrameIndexEntry) * m_uLastFrame));
+    const uint32_t uEntries = m_uLastFrame < uBegins ? m_uLastFrame : uBegins;
+    m_pFrameIndex = static_cast<FrameIndexEntry*>(GetProgramHeap().Alloc(sizeof(FrameIndexEntry) * uEntries));
     if (!m_pFrameIndex) return;
-    m_uFrameIndexSize = m_uLastFrame;
+    m_uFrameIndexSize = uEntries;
     for (uint32_t i = 0; i < m_uFrameIndexSize; ++i) m_pFrameIndex[i] = FrameIndexEntry();
     // A stream with more begin records than frames keeps the first ones.
     uint32_t n = 0;
@@ -64,7 +69,7 @@ bool CutData::Seek(uint32_t uFrame) {
   RecordCursor& c = m_reader.Records;
   c.Rewind();
   if (uFrame == m_uFirstFrame) return true;
-  if (m_pFrameIndex && uFrame != 0 && m_pFrameIndex[uFrame - 1].Record) {
+  if (m_pFrameIndex && uFrame != 0 && uFrame - 1 < m_uFrameIndexSize && m_pFrameIndex[uFrame - 1].Record) {
     c.Current = m_pFrameIndex[uFrame - 1].Record;
     c.Index = m_pFrameIndex[uFrame - 1].Index;
   }

@@ -111,3 +111,18 @@ TEST_F(CinemaCutData, BindHandsOverInstancesAndParametersInFileOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CinemaCutData, HugeFrameNumberGetsNoHugeIndex) {
+  cinefile::Cut c = cinetest::MakeCut(9, 2);
+  c.Frames = {1, 0xFFFFFFF0u};
+  const std::vector<uint8_t> bytes = cinefile::WriteCut(c);
+  ic::CutData cut(&ctx, bytes.data(), bytes.size());
+  ASSERT_TRUE(cut.Valid());
+  EXPECT_EQ(cut.GetLastFrame(), 0xFFFFFFF0u);
+  EXPECT_FALSE(cut.Seek(2));
+  EXPECT_TRUE(cut.Seek(0xFFFFFFF0u));
+}
+
+}  // namespace

@@ -256,3 +256,33 @@ TEST(CinemaCutReader, FrameMarkerWithoutItsFrameNumberIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CinemaFileText, TextFormsWriteFilesTheReadersAccept) {
+  std::vector<uint8_t> scene, cut;
+  std::string error;
+  ASSERT_TRUE(cinefile::WriteText("scene 9 duel 3 5 rival\nsegments 1\ntrack 1 hero\ncuts 1 31:meet\n"
+                                  "track 2 rival\ncuts 1 32:face 33:leave\n",
+                                  &scene, &error))
+      << error;
+  Aligned fs(scene);
+  ic::SceneReader r;
+  ASSERT_TRUE(r.Read(fs.data(), fs.size));
+  EXPECT_EQ(r.TrackSyncPolicy, 3u);
+  EXPECT_STREQ(r.PrimaryTrackName, "rival");
+  EXPECT_EQ(r.GetCutID(1, 0, 1), 33u);
+
+  ASSERT_TRUE(cinefile::WriteText("cut 12 gap\nparameter 2 length u32 3\nframes 3 1 3\nrecord 1 101 a 1\n", &cut,
+                                  &error))
+      << error;
+  Aligned fc(cut);
+  ic::CutPreRead pre;
+  ASSERT_TRUE(ic::PreReadCut(fc.data(), fc.size, false, &pre));
+  EXPECT_EQ(pre.Length, 3u);
+  EXPECT_FALSE(cinefile::WriteText("scene 1 a 1\ncut 1 b\n", &cut, &error));
+  EXPECT_FALSE(cinefile::WriteText("frob 1\n", &cut, &error));
+  EXPECT_EQ(error, "line 1: unknown item");
+}
+
+}  // namespace
