@@ -11,6 +11,7 @@
 #include "game/camera/CameraImplCockpit.h"
 #include "game/camera/CameraImplThirdPerson.h"
 #include "game/input/GameInputRecord.h"
+#include "save/SettingParamList.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ struct Pose {
 
 template <class View>
 void RunTrack(int32_t nCamera, Pose* pOut) {
+  // The tracks were taken with camera option 110 absent (the view follows the player's own
+  // locator); the settings defaults are put back afterwards.
+  COrv7SettingParamList saved;
+  GetCurrentSettingParamList().CopyTo(saved);
+  GetCurrentSettingParamList().Clear();
+  struct Restore {
+    COrv7SettingParamList* p;
+    ~Restore() { p->CopyTo(GetCurrentSettingParamList()); }
+  } restore{&saved};
   camerafakes::ObjectScope scope;
   camerafakes::PlayerFake player;
   player.m_current.m_vPosition = {100.0f, 200.0f, 300.0f, 1.0f};
