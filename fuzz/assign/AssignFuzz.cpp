@@ -14,6 +14,14 @@
 
 namespace {
 
+// A weapon of a given type (the weapon base leaves its behaviour to the kinds).
+class TypedWeapon : public ORV::COrv7Arms {
+public:
+  explicit TypedWeapon(uint32_t uType) : ORV::COrv7Arms(uType) {}
+  bool IsFinished() const override { return false; }
+  void OnHit(ORV::COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override {}
+};
+
 int32_t Answer(uint32_t h) { return (h & 1) ? -1 : static_cast<int32_t>(h & 0x7FFF); }
 const ORV::AssignLookups kLookups = {Answer, Answer, Answer, Answer, Answer};
 
@@ -51,7 +59,7 @@ void RunImage(uint8_t* pImage, size_t nSize) {
   ORV::COrv7ObjAircraft own(uKey);
   Other other(uKey);
   for (int32_t i : aIndex) {
-    ORV::COrv7Arms weapon(static_cast<uint32_t>(i));
+    TypedWeapon weapon(static_cast<uint32_t>(i));
     f.FindForAircraft(i, &own, &nSub, &nIndex);
     f.FindForAircraft(i & 7, &other, &nSub, &nIndex);
     f.GetForWeapon(i & 7, &weapon, &nSub, &nIndex);
