@@ -264,6 +264,10 @@ void Qxd20TextureLostAware::OnDeviceReset() { BindTextureReference(m_pReference)
 
 void RegisterLostAwareTexture(Qxd20TextureReference* r) {
   if (!r || r->nId != kLostAwareTextureId) return;
+  // A material that two submeshes share is linked twice: one tracker per reference, or the
+  // unlink (which unregisters once) would leave the second behind.
+  for (const auto& t : Trackers())
+    if (t.pReference == r) return;
   Trackers().push_back({new Qxd20TextureLostAware(r), r});
 }
 

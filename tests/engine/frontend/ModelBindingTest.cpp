@@ -245,6 +245,9 @@ TEST_F(ModelTest, OnlyTheRenderTextureGetsATrackerThatRebindsAfterAReset) {
   Qxd20TextureReference r = Ref(kLostAwareTextureId);
   RegisterLostAwareTexture(&r);
   EXPECT_EQ(GetLostAwareTextureCount(), nBefore + 1);
+  // A second link of the same reference (a shared material) keeps the one tracker.
+  RegisterLostAwareTexture(&r);
+  EXPECT_EQ(GetLostAwareTextureCount(), nBefore + 1);
   ASSERT_NE(BindTextureReference(&r), nullptr);
   const int32_t nHeld = Refs(kLostAwareTextureId);
   QX::System::TellDeviceLostAwareLost();
