@@ -379,6 +379,10 @@ public:
   uint8_t m_uMode = 0;  // the aircraft record's mode byte (crash hand-off, breakable-part layout)
   int32_t m_anAttackers[2] = {0, 0};
   COrv7Obj_ContainerShield m_shield;
+  // The unit's member orders: order bits (0x4 attack), order value and engage distance.
+  uint32_t m_uOrderFlags = 0;
+  int32_t m_nOrderValue = 0;
+  float m_fEngageDistance = 0.0f;
 };
 
 // Script control component: the words the mission script sets on an object. Its steps (moving,

@@ -38,6 +38,8 @@ int32_t TeamSide(uint8_t uTeam, int32_t nSide) {
 COrv7Unit::COrv7Unit() {
   SetIdentityAtOrigin(m_current);
   SetIdentityAtOrigin(m_next);
+  m_mainOrder.SetOwner(this);
+  m_propertyOrder.SetOwner(this);
   m_mainOrder.Reset();
   m_propertyOrder.Reset();
 }
@@ -61,11 +63,11 @@ uint32_t COrv7Unit::RecordFlags() const {
 }
 
 bool COrv7Unit::StartOrder(int32_t nList) {
-  m_mainOrder.StartList(*this, nList);
+  m_mainOrder.StartList(nList);
   return true;
 }
 
-void COrv7Unit::SwitchOrder(int32_t nList) { m_mainOrder.StartList(*this, nList); }
+void COrv7Unit::SwitchOrder(int32_t nList) { m_mainOrder.StartList(nList); }
 
 void COrv7Unit::Reset() {
   m_uFlags &= 0x201F00u;
@@ -191,8 +193,8 @@ void COrv7Unit::ClearMembersGroundFlag() {
 }
 
 void COrv7Unit::UpdateOrders(float fDelta) {
-  m_mainOrder.Step(*this, fDelta);
-  m_propertyOrder.Step(*this, fDelta);
+  m_mainOrder.Step(fDelta);
+  m_propertyOrder.Step(fDelta);
 }
 
 void COrv7Unit::SetOrderData(const MissionOrderListView* pData, const SOrv7OrderBounds& bounds) {
@@ -223,7 +225,7 @@ void COrv7Unit::AppearForPhase(int32_t nPhase) {
   const int32_t nList = FindPhaseOrder(nPhase);
   zylib::Vector4 v;
   zylib::EulerAngles e;
-  if (nList >= 0 && m_mainOrder.ComputeAppearPosition(*this, nList, &v, &e)) Appear(v, e);
+  if (nList >= 0 && m_mainOrder.ComputeAppearPosition(nList, &v, &e)) Appear(v, e);
 }
 
 void COrv7Unit::Appear(const zylib::Vector4& position, const zylib::EulerAngles& euler) {
@@ -280,7 +282,7 @@ void COrv7Unit::ExecuteCommand(const uint8_t* pCommand) {
 
 bool COrv7Unit::StartOrderFromCommand(const uint8_t* pCommand) {
   if (!pCommand || m_mainOrder.GetStepKind(pCommand[2], 0) != 1) return false;
-  m_mainOrder.StartList(*this, pCommand[2]);
+  m_mainOrder.StartList(pCommand[2]);
   return true;
 }
 

@@ -1,6 +1,10 @@
 #include "game/unit/UnitKinds.h"
 
+#include <cmath>
+
 #include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
+#include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 
 namespace ORV {
@@ -10,13 +14,239 @@ namespace {
 constexpr uint32_t kNoControlHold = COrv7UnitPlayer::kRespawn | COrv7UnitPlayer::kMissionEnd;
 constexpr uint32_t kTimedReasons = COrv7UnitPlayer::kRespawn | COrv7UnitPlayer::kUnlockDelay;
 constexpr float kUnlockDelaySeconds = 5.0f;
+constexpr float kPi = 3.14159265f;
 
 }  // namespace
 
+COrv7UnitNpc::COrv7UnitNpc() { m_respawnTimer.Start(0.0f, 0); }
+
+void COrv7UnitNpc::Reset() {
+  COrv7Unit::Reset();
+  m_nState = kStateNone;
+  SetState(m_nMembers > 0 ? &COrv7UnitNpc::StateStandby : nullptr);
+}
+
 void COrv7UnitNpc::Update(float fDelta) {
-  if ((m_uFlags & (kFinished | kExcluded)) != 0 || m_nMembers <= 0 || !IsLocallyControlled(false)) return;
-  UpdateOrders(fDelta);
-  UpdateDamagePercent();
+  if ((m_uFlags & kExcluded) != 0) return;
+  m_fFrameTime = fDelta;
+  Call(kFsmTick);
+}
+
+bool COrv7UnitNpc::StartOrder(int32_t nList) {
+  const bool bWasActive = IsInState(&COrv7UnitNpc::StateActive);
+  m_mainOrder.StartList(nList);
+  if (IsInState(&COrv7UnitNpc::StateStandby)) ChangeState(&COrv7UnitNpc::StateActive);
+  return bWasActive;
+}
+
+void COrv7UnitNpc::SwitchOrder(int32_t nList) {
+  m_mainOrder.StartList(nList);
+  MarkDone();
+  ChangeState(&COrv7UnitNpc::StateLeaving);
+}
+
+void COrv7UnitNpc::MarkDone() {
+  m_uDestruction = kAllMembersGone;
+  m_mainOrder.StartList(m_mainOrder.FindExitList());
+}
+
+void COrv7UnitNpc::ExecuteCommand(const uint8_t* pCommand) {
+  m_mainOrder.SetProcessing(true, false);
+  m_propertyOrder.SetProcessing(true, false);
+  COrv7Unit::ExecuteCommand(pCommand);
+  m_mainOrder.SetProcessing(false, false);
+  m_propertyOrder.SetProcessing(false, false);
+}
+
+void COrv7UnitNpc::Spawn(const uint8_t* pSpawn, float fStartOffset) {
+  COrv7Unit::Spawn(pSpawn, fStartOffset);
+  if (IsInState(&COrv7UnitNpc::StateStandby)) ChangeState(&COrv7UnitNpc::StateActive);
+}
+
+bool COrv7UnitNpc::StartOrderFromCommand(const uint8_t* pCommand) {
+  if ((m_uFlags & kAppeared) == 0) return true;
+  const bool bStarted = COrv7Unit::StartOrderFromCommand(pCommand);
+  if (IsInState(&COrv7UnitNpc::StateActive)) ChangeState(&COrv7UnitNpc::StateLeaving);
+  return bStarted;
+}
+
+void COrv7UnitNpc::StopOrders() {
+  ResetAll();
+  m_uFlags &= ~kAppearedOnce;
+  ChangeState(&COrv7UnitNpc::StateStandby);
+}
+
+void COrv7UnitNpc::OnTrigger(int32_t nSide) {
+  if (m_mainOrder.FindCaptureList() < 0) return;
+  ResetAll();
+  ChangeState(&COrv7UnitNpc::StateStandby);
+  COrv7Unit::OnTrigger(nSide);
+  ChangeState(&COrv7UnitNpc::StateActive);
+}
+
+int32_t COrv7UnitNpc::OnSideChanged() {
+  const int32_t nList = m_mainOrder.FindSideChangeList();
+  if (nList < 0) return -1;
+  ResetAll();
+  ChangeState(&COrv7UnitNpc::StateStandby);
+  StartOrder(nList);
+  ChangeState(&COrv7UnitNpc::StateActive);
+  return nList;
+}
+
+int32_t COrv7UnitNpc::StateStandby(int32_t nEvent) {
+  switch (nEvent) {
+    case kFsmEnter:
+      ResetMotion();
+      m_nState = kStateStandby;
+      break;
+    case kFsmTick:
+      if (m_mainOrder.CheckAutoAppear()) ChangeState(&COrv7UnitNpc::StateActive);
+      break;
+    case kFsmExit: UpdateOrders(0.0f); break;
+    default: break;
+  }
+  return 0;
+}
+
+int32_t COrv7UnitNpc::StateActive(int32_t nEvent) {
+  // Only while the player flies: in gunner-seat missions active units stand still.
+  if (!COrv7PlayMode::IsPilotMission()) return 0;
+  if (nEvent == kFsmEnter) {
+    m_nState = kStateActive;
+    return 0;
+  }
+  if (nEvent != kFsmTick) return 0;
+  if (COrv7PlayRecord::GetDifficulty() != 4) {
+    UpdateDamagePercent();
+    if (m_fDamagePercent >= 100.0f) {
+      MarkDone();
+      ChangeState(&COrv7UnitNpc::StateLeaving);
+      return 0;
+    }
+    if (m_mainOrder.CheckEndCondition()) {
+      ChangeState(&COrv7UnitNpc::StateLeaving);
+      return 0;
+    }
+  }
+  UpdateOrders(m_fFrameTime);
+  if (HasCarrier()) CheckCarrier();
+  return 0;
+}
+
+int32_t COrv7UnitNpc::StateRespawnWait(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    m_nState = kStateRespawnWait;
+    ResetMembers();
+    m_respawnTimer.Start(m_mainOrder.m_fRespawnDelay, 1);
+  } else if (nEvent == kFsmTick) {
+    m_respawnTimer.Update(m_fFrameTime);
+    if (m_respawnTimer.IsStopped() && (m_uFlags & kMissionEnded) == 0) ChangeState(&COrv7UnitNpc::StateStandby);
+  }
+  return 0;
+}
+
+int32_t COrv7UnitNpc::StateLeaving(int32_t nEvent) {
+  switch (nEvent) {
+    case kFsmEnter: m_nState = kStateLeaving; break;
+    case kFsmTick: {
+      bool bAnyActive = false;
+      for (int32_t i = 0; i < m_nMembers && !bAnyActive; ++i) {
+        const COrv7ObjBase* p = GetMemberObj(i);
+        bAnyActive = p && p->HasState(COrv7ObjBase::kActive);
+      }
+      if (bAnyActive && !(HasCarrier() && !PlaceAtCarrier())) break;
+      if ((m_uFlags & kLocal) != 0 && m_mainOrder.CanRespawn())
+        ChangeState(&COrv7UnitNpc::StateRespawnWait);
+      else
+        ChangeState(&COrv7UnitNpc::StateFinished);
+      break;
+    }
+    case kFsmExit:
+      Disappear();
+      m_mainOrder.StartList(-1);
+      m_nState = kStateNone;
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+int32_t COrv7UnitNpc::StateFinished(int32_t nEvent) {
+  switch (nEvent) {
+    case kFsmEnter:
+      m_uFlags |= kFinished;
+      m_nState = kStateNone;
+      break;
+    case kFsmTick: SetState(nullptr); break;
+    case kFsmExit: m_nState = kStateNone; break;
+    default: break;
+  }
+  return 0;
+}
+
+void COrv7UnitNpc::CheckCarrier() {
+  const COrv7Unit* pCarrier = COrv7UnitManager::GetInstance().GetUnit(RecordU16(76));
+  if ((m_uDestruction & kDeadMask) == 0 && pCarrier) {
+    const uint16_t uMember = RecordU16(78);
+    uint32_t uLife = 0;
+    if (uMember == kNone) {
+      uLife = pCarrier->m_uDestruction;
+    } else if (const COrv7ObjBase* p = pCarrier->GetMemberObj(uMember)) {
+      uLife = p->m_life.m_uFlags;
+    }
+    if ((uLife & kDeadMask) != 0) {
+      m_uDestruction |= 0x10u;
+      if ((uLife & 0x1u) != 0) {
+        m_fDamagePercent = 100.0f;
+        m_uDestruction = (uLife & ~0x40000u) | 0x10u;
+        for (int32_t i = 0; i < m_nMembers; ++i)
+          if (COrv7ObjBase* p = GetMemberObj(i)) p->Destroy(m_uDestruction, 0.0f);
+        MarkDone();
+      } else if ((uLife & 0xEu) != 0) {
+        uint8_t record[COrv7Unit_OrderBase::kDestroyBytes] = {};
+        record[14] = (uLife & 0x6u) != 0 ? 1 : 0;
+        record[15] = (uLife & 0x800u) != 0 ? 1 : 0;
+        m_mainOrder.Destroy(record);
+      }
+    }
+  }
+  if (!PlaceAtCarrier()) ChangeState(&COrv7UnitNpc::StateLeaving);
+}
+
+void COrv7UnitOnlineNpc::Update(float fDelta) {
+  if ((m_mainOrder.m_uFlags & COrv7Unit_OrderBase::kMarkProcessing) != 0 && !IsOtherPlayerUnit()) {
+    COrv7UnitNpc::Update(fDelta);
+    return;
+  }
+  if (m_nMembers <= 0 || (m_uFlags & kAppeared) == 0) return;
+  zylib::Vector4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+  float fVx = 0.0f, fVz = 0.0f;
+  int32_t nActive = 0;
+  for (int32_t i = 0; i < m_nMembers; ++i) {
+    const COrv7ObjBase* p = GetMemberObj(i);
+    if (!p || !p->HasState(COrv7ObjBase::kActive)) continue;
+    ++nActive;
+    sum.x += p->m_current.m_vPosition.x;
+    sum.y += p->m_current.m_vPosition.y;
+    sum.z += p->m_current.m_vPosition.z;
+    fVx += p->m_vVelocity.x;
+    fVz += p->m_vVelocity.z;
+  }
+  if (nActive == 0) {
+    Disappear();
+    return;
+  }
+  if (HasCarrier()) {
+    PlaceAtCarrier();
+    return;
+  }
+  const float n = static_cast<float>(nActive);
+  SetNextPosition({sum.x / n, sum.y / n, sum.z / n, 1.0f});
+  constexpr float kTiny = 1.0f / 65536.0f;
+  const float fYaw =
+      (std::fabs(fVx) < kTiny && std::fabs(fVz) < kTiny) ? kPi : std::atan2(fVx, fVz) + kPi;
+  SetNextRotation({0.0f, fYaw, 0.0f});
 }
 
 COrv7ObjPlayer* COrv7UnitPlayer::GetAircraft() const { return COrv7ObjPlayer::From(GetMemberObj(0)); }

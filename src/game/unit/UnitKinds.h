@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/Fsm.h"
 #include "core/Clock.h"
 #include "game/unit/UnitManager.h"
 
@@ -10,22 +11,54 @@ namespace ORV {
 
 class COrv7ObjPlayer;
 
-// A computer unit: while locally controlled it steps its orders and keeps its damage percent.
-class COrv7UnitNpc : public COrv7Unit {
+// A computer unit and its state machine: standby until an order, a spawn or its own appear check
+// brings it in; active while it steps its orders; leaving once it is done; then a respawn wait or
+// finished for good.
+class COrv7UnitNpc : public COrv7Unit, public CFsm<COrv7UnitNpc> {
 public:
+  enum : int32_t { kStateNone = 0, kStateStandby = 1, kStateActive = 2, kStateRespawnWait = 3, kStateLeaving = 4 };
+
+  COrv7UnitNpc();
+  bool StartOrder(int32_t nList) override;
+  void SwitchOrder(int32_t nList) override;
+  void Reset() override;
   void Update(float fDelta) override;
+  void ExecuteCommand(const uint8_t* pCommand) override;
+  void Spawn(const uint8_t* pSpawn, float fStartOffset) override;
+  bool StartOrderFromCommand(const uint8_t* pCommand) override;
+  void StopOrders() override;
+  void OnTrigger(int32_t nSide) override;
+  int32_t OnSideChanged() override;
+
+  int32_t StateStandby(int32_t nEvent);
+  int32_t StateActive(int32_t nEvent);
+  int32_t StateRespawnWait(int32_t nEvent);
+  int32_t StateLeaving(int32_t nEvent);
+  int32_t StateFinished(int32_t nEvent);
+  // Destruction flags 0x2801 and the exit list.
+  void MarkDone();
+  void CheckCarrier();
+  bool IsInState(State pfnState) const { return GetState() == pfnState; }
+
+  int32_t m_nState = kStateNone;
+  float m_fFrameTime = 0.0f;
+  Util::CTimer m_respawnTimer;
 };
 
-// A computer unit mirrored from the session's host.
+// A computer unit mirrored from the session's host: it follows its members unless a catch-up pass
+// marks its orders for processing.
 class COrv7UnitOnlineNpc : public COrv7UnitNpc {
 public:
   bool IsOnlineNpcUnit() const override { return true; }
+  void Update(float fDelta) override;
 };
 
-// A seat held by a remote human, or a player seat no session player holds.
-class COrv7UnitOtherPlayer : public COrv7Unit {
+// A seat held by a remote human, or a player seat no session player holds (slot -1: not free).
+class COrv7UnitOtherPlayer : public COrv7UnitOnlineNpc {
 public:
   COrv7UnitOtherPlayer() { m_bOtherPlayer = 1; }
+  bool IsOnlineNpcUnit() const override { return false; }
+  bool IsFree() const override { return m_nSessionPlayer != -1; }
 };
 
 class COrv7UnitPlayer : public COrv7Unit {

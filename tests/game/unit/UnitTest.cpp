@@ -328,8 +328,8 @@ TEST_F(UnitTest, PlayerUnitAppearsAtItsPhaseAppearPosition) {
   EXPECT_EQ(owned[0]->m_current.m_vPosition.z, -2000.0f);
   EXPECT_TRUE(owned[0]->HasState(COrv7ObjBase::kActive));
   EXPECT_EQ(owned[0]->m_nSide, 1);
-  EXPECT_EQ(p->m_mainOrder.m_nStep, 1);
-  EXPECT_EQ(p->m_propertyOrder.m_nList, 255);
+  EXPECT_EQ(p->m_mainOrder.m_nStep, -2) << "a one-step appear list ends at once";
+  EXPECT_EQ(p->m_propertyOrder.m_nList, -1);
 }
 
 TEST_F(UnitTest, ShortAppearStepIsSkipped) {
