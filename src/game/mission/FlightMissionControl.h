@@ -8,6 +8,19 @@
 
 #include "core/NameHash.h"
 
+// A respawn point of online play: id, team (a side code), a kind value, position, the flying and
+// helicopter heights and the yaw.
+struct SOrv7SpawnPoint {
+  int32_t nId = -1;
+  int32_t nTeam = 0;
+  int32_t nKind = 3;
+  float fX = 0.0f;
+  float fZ = 0.0f;
+  float fHeight = 0.0f;
+  float fHeliHeight = 0.0f;
+  float fYaw = 0.0f;
+};
+
 class COrv7FlightMissionControl {
 public:
   struct Flag {
@@ -35,4 +48,6 @@ public:
   std::vector<Flag> m_flags;
   float m_fDefaultRoaming = 0.0f;
   std::vector<UnitRoaming> m_units;
+  // The mission's spawn points (none until the mission sets them).
+  std::vector<SOrv7SpawnPoint> m_spawnPoints;
 };

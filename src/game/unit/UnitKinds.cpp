@@ -4,7 +4,13 @@
 
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
+#include "core/math/Random.h"
+#include "game/ai/BotRiskMap.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/object/ObjBase.h"
+#include "game/unit/OnlineHelpers.h"
+#include "online/OnlineGameInfo.h"
+#include "online/RespawnControl.h"
 #include "game/object/ObjPlayer.h"
 
 namespace ORV {
@@ -352,6 +358,91 @@ void COrv7UnitPlayer::Update(float fDelta) {
   m_holdTimer.Update(fDelta);
   if ((m_uHoldReasons & kTimedReasons) != 0 && m_holdTimer.IsStopped()) Release(kTimedReasons);
   if (m_uHoldReasons == 0) ReleaseAll();
+}
+
+void COrv7UnitBot::StartRespawn(bool bImmediate) {
+  if (bImmediate) {
+    m_uFlags |= kBotAircraftChosen;
+    m_fRespawnTime = 0.0f;
+  } else {
+    COrv7RespawnControl::GetInstance().StartCountdown(m_nBotSlot);
+    m_fRespawnTime = COrv7RespawnControl::GetInstance().GetRespawnWait(m_nBotSlot);
+  }
+  m_uFlags |= kBotRespawn;
+  if (bImmediate) m_uFlags |= kBotKeepLife;
+}
+
+void COrv7UnitBot::ChangeAircraft() {
+  // The property layer chooses no bot aircraft yet: the bot keeps the one it flies.
+}
+
+void COrv7UnitBot::Update(float fDelta) {
+  if (m_nBotSlot >= 0) {
+    const SOrv7OnlinePlayerRecord* pRecord = COrv7OnlineGameInfo::GetInstance().GetRecord(m_nBotSlot);
+    const int32_t nPresence = pRecord ? pRecord->nPresent : 0;
+    if (nPresence == 3) {
+      Disappear();
+      return;
+    }
+    if (nPresence != 2) return;
+  }
+  COrv7UnitPlayer::Update(fDelta);
+  if (COrv7PlayMode::IsOnline() && !COrv7PlayMode::HasAuthority()) return;
+  if (!IsMemberAlive(kNone) && (m_uFlags & kBotRespawn) == 0) StartRespawn(false);
+  if ((m_uFlags & kBotRespawn) != 0) RespawnStep(fDelta);
+}
+
+void COrv7UnitBot::RespawnStep(float fDelta) {
+  m_fRespawnTime -= fDelta;
+  if ((m_uFlags & kAppeared) != 0 && m_fRespawnTime < 5.0f) Disappear();
+  if ((m_uFlags & kAppeared) == 0 && (m_uFlags & kBotAircraftChosen) == 0) {
+    ChangeAircraft();
+    m_uFlags |= kBotAircraftChosen;
+  }
+  const COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent();
+  const COrv7ObjBase* pFirst = GetMemberObj(0);
+  if (!COrv7RespawnControl::GetInstance().CanRespawn(m_nBotSlot) || !pControl || pControl->m_spawnPoints.empty() ||
+      !pFirst)
+    return;
+  const std::vector<SOrv7SpawnPoint>& points = pControl->m_spawnPoints;
+  std::vector<const SOrv7SpawnPoint*> eligible;
+  for (const SOrv7SpawnPoint& p : points)
+    if (IsPlayerTeamMember(p, pFirst)) eligible.push_back(&p);
+  if (eligible.empty()) return;
+  const bool bHeli = pFirst->GetKind() == 5;
+  const auto position = [bHeli](const SOrv7SpawnPoint& p) {
+    return zylib::Vector4{p.fX, bHeli ? p.fHeliHeight : p.fHeight, p.fZ, 1.0f};
+  };
+  const SOrv7SpawnPoint* pChosen = nullptr;
+  if (COrv7OnlineSessionSettings::GetInstance().m_nGameType == 2) {
+    pChosen = eligible[static_cast<uint32_t>(RandomInt()) % eligible.size()];
+  } else {
+    const zylib::Vector4& here = m_current.m_vPosition;
+    const auto distance = [&](const SOrv7SpawnPoint* p) {
+      const zylib::Vector4 v = position(*p);
+      const float dx = v.x - here.x, dy = v.y - here.y, dz = v.z - here.z;
+      return dx * dx + dy * dy + dz * dz;
+    };
+    const SOrv7SpawnPoint* pNearest = nullptr;
+    const SOrv7SpawnPoint* pSecond = nullptr;
+    for (const SOrv7SpawnPoint* p : eligible) {
+      if (!pNearest || distance(p) < distance(pNearest)) {
+        pSecond = pNearest;
+        pNearest = p;
+      } else if (!pSecond || distance(p) < distance(pSecond)) {
+        pSecond = p;
+      }
+    }
+    pChosen = pNearest;
+    if (pSecond) {
+      const int32_t nTeam = m_nSide == 0x40000000 ? 1 : 0;
+      const float fRisk = COrv7BotRiskMap::ForTeam(nTeam).GetRisk(position(*pNearest));
+      if (RandomUnit() < fRisk) pChosen = pSecond;
+    }
+  }
+  RespawnAt(position(*pChosen), pChosen->fYaw);
+  HoldForRespawn(5.0f, true);
+  m_uFlags &= ~(kBotRespawn | kBotAircraftChosen | kBotKeepLife);
 }
 
 }  // namespace ORV

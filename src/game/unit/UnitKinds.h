@@ -113,6 +113,11 @@ public:
   }
   bool IsPlayerUnit() const override { return false; }
   bool IsBotUnit() const override { return true; }
+  void Update(float fDelta) override;
+  // Immediate: respawn at once (a computer player joins); otherwise after the slot's wait.
+  void StartRespawn(bool bImmediate);
+  void ChangeAircraft();
+  void RespawnStep(float fDelta);
 
   int32_t m_nBotSlot = -1;
   float m_fRespawnTime = 0.0f;
