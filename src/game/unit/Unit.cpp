@@ -342,7 +342,7 @@ void COrv7Unit::ApplySyncRecord(const uint8_t* pRecord, size_t nBytes, int32_t i
   SetSide(TeamSide(pRecord[36 + i], m_nSide));
   if (IsPlayerUnit()) return;
   const auto s = [&](size_t n) { return static_cast<int32_t>(static_cast<int8_t>(pRecord[n])); };
-  m_mainOrder.SetPosition(s(50 + 4 * i), s(51 + 4 * i));
+  m_mainOrder.SetPositionFromSync(s(50 + 4 * i), s(51 + 4 * i), (uFlags & 0x1u) != 0);
   m_propertyOrder.SetPosition(s(52 + 4 * i), s(53 + 4 * i));
 }
 

@@ -535,4 +535,31 @@ TEST_F(OrderTest, OrderUpdateOnlyForMirroredUnitsOnClients) {
   EXPECT_EQ(o.m_nStep, 2);
 }
 
+TEST_F(OrderTest, SyncRecordWithoutListAppearsAtOnceOnlyWhenFlagged) {
+  OrderData d;
+  AddWait(d, 0);
+  AddAppear(d, 1, 0, 0, 0);
+  AddWait(d, 1);
+  Use(d);
+  std::vector<uint8_t> record(106, 0);
+  const int32_t i = 2;
+  record[50 + 4 * i] = 0xFF;  // no list
+  record[52 + 4 * i] = 0xFF;
+  record[53 + 4 * i] = 0xFE;
+  unit.ApplySyncRecord(record.data(), record.size(), i);
+  EXPECT_EQ(unit.m_mainOrder.m_nList, -1);
+  EXPECT_EQ(unit.GetFlags() & COrv7Unit::kAppeared, 0u);
+  record[8 + i] = 0x1;
+  unit.ApplySyncRecord(record.data(), record.size(), i);
+  EXPECT_EQ(unit.m_mainOrder.m_nList, 1);
+  EXPECT_EQ(unit.m_mainOrder.m_nStep, 1);
+  EXPECT_NE(unit.GetFlags() & COrv7Unit::kAppeared, 0u);
+  // A list and step are taken as given.
+  record[50 + 4 * i] = 0;
+  record[51 + 4 * i] = 0;
+  unit.ApplySyncRecord(record.data(), record.size(), i);
+  EXPECT_EQ(unit.m_mainOrder.m_nList, 0);
+  EXPECT_EQ(unit.m_mainOrder.m_nStep, 0);
+}
+
 }  // namespace
