@@ -326,6 +326,21 @@ int32_t COrv7Unit::OnSideChanged() {
   return nList;
 }
 
+void COrv7Unit::Withdraw() {
+  if ((m_uFlags & kAppeared) == 0 || (RecordFlags() & 0x800u) != 0) return;
+  const int32_t nList = m_mainOrder.FindWithdrawList();
+  if (nList >= 0) {
+    SwitchOrder(nList);
+    return;
+  }
+  if (m_mainOrder.FindCaptureList() < 0) return;
+  m_mainOrder.RemoveByDefault();
+  for (int32_t n = 0; n < 11; ++n) {
+    Update(0.0f);
+    if ((m_uFlags & kAppeared) == 0) break;
+  }
+}
+
 void COrv7Unit::UpdateSeatExclusion() {
   // The session record carries no seat number yet: no seat is held by a human.
   if (COrv7PlayMode::IsOnline() && COrv7OnlineSessionSettings::GetInstance().m_nGameType == 3) m_uFlags &= ~kExcluded;

@@ -186,6 +186,11 @@ void COrv7UnitManager::EndAllUnits() {
     if (p) p->OnMissionEnd();
 }
 
+void COrv7UnitManager::WithdrawAll() {
+  COrv7UnitIteratorHandle h;
+  for (COrv7Unit* p = m_iterator.First(h); p; p = m_iterator.Next(h)) p->Withdraw();
+}
+
 void COrv7UnitManager::OnCapture(int32_t nSide) {
   COrv7UnitIteratorHandle h;
   for (COrv7Unit* p = m_iterator.First(h); p; p = m_iterator.Next(h)) p->OnTrigger(nSide);

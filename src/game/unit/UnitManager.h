@@ -93,6 +93,8 @@ public:
   void Disappear();
   void UpdateDamagePercent();
   void UpdateSeatExclusion();
+  // Leaves the mission: the withdraw list, else (with a capture list) the default removal.
+  void Withdraw();
   // A join-in-progress record of nBytes bytes for up to 14 units; i is this unit's index.
   void ApplySyncRecord(const uint8_t* pRecord, size_t nBytes, int32_t i);
 
@@ -199,6 +201,7 @@ public:
   void OnMissionFailure();
   void EndAllUnits();
   void OnCapture(int32_t nSide);
+  void WithdrawAll();
   void SetOrderProcessing(bool bOn);
   float GetUnitDamagePercent(int32_t nUnit, int32_t nMember) const;
   // Bit 0 of uFlags: appeared and active only; bit 1: damage below 100.

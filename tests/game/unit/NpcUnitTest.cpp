@@ -181,4 +181,33 @@ TEST_F(NpcUnitTest, OtherPlayerWithoutSessionSlotIsNotFree) {
   EXPECT_TRUE(mirror.IsOnlineNpcUnit());
 }
 
+TEST_F(NpcUnitTest, WithdrawTakesTheWithdrawListElseTheDefaultRemoval) {
+  auto& a = orders.Add(0, Order::kAppear, Order::kAppearBytes);
+  a[66] = 3;  // a capture list
+  orders.Add(0, 11, 1);
+  orders.Build();
+  unit.SetOrderData(orders.View(), orders.Bounds());
+  unit.Reset();
+  unit.Withdraw();
+  EXPECT_TRUE(unit.IsInState(&COrv7UnitNpc::StateStandby)) << "not appeared: nothing";
+  unit.StartOrder(0);
+  ASSERT_NE(unit.GetFlags() & COrv7Unit::kAppeared, 0u);
+  unit.Withdraw();
+  EXPECT_EQ(unit.GetFlags() & COrv7Unit::kAppeared, 0u);
+  EXPECT_EQ(unit.m_uDestruction, 0x2u);
+  EXPECT_FALSE(owned[0]->HasState(COrv7ObjBase::kActive));
+
+  // With a withdraw list (destroy, trigger 2) the unit switches to it and leaves.
+  auto& w = orders.Add(1, Order::kDestroy, Order::kDestroyBytes);
+  w[12] = 2;
+  w[14] = 2;  // neither destroys nor removes
+  orders.Build();
+  unit.SetOrderData(orders.View(), orders.Bounds());
+  unit.Reset();
+  unit.StartOrder(0);
+  unit.Withdraw();
+  EXPECT_TRUE(unit.IsInState(&COrv7UnitNpc::StateLeaving));
+  EXPECT_EQ(unit.m_uDestruction, 0x2801u);
+}
+
 }  // namespace
