@@ -376,6 +376,7 @@ void COrv7Unit_MainOrder::StartList(int32_t nList) {
   if (nKind != kSubList) m_callStack.clear();
   const uint32_t uDirect = m_uFlags & kDirect;
   m_uFlags &= ~kDirect;
+  ++m_nStartDepth;
   switch (nKind) {
     case kAppear: {
       const uint8_t* p = GetStepData(nList, 0, kAppearBytes);
@@ -413,6 +414,7 @@ void COrv7Unit_MainOrder::StartList(int32_t nList) {
     case kSubList: Advance(-1); break;
     default: break;
   }
+  --m_nStartDepth;
   m_uFlags |= uDirect;
 }
 
@@ -462,7 +464,9 @@ bool COrv7Unit_MainOrder::Execute(float fDelta) {
     }
     case kCall: {
       const uint8_t* p = GetCurrentData(kCall, kCallBytes);
-      if (!p || static_cast<int32_t>(m_callStack.size()) >= kCallDepth) return false;
+      // A list started from a list that is itself starting clears the stack, so the nesting
+      // is bounded on its own.
+      if (!p || static_cast<int32_t>(m_callStack.size()) >= kCallDepth || m_nStartDepth >= kCallDepth) return false;
       SOrderInfo info;
       info.nList = m_nList;
       info.nStep = m_nStep;

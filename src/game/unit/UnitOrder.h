@@ -203,6 +203,8 @@ public:
   COrv7ObjHandle m_target;
 
 private:
+  // Lists being started inside one another (a call reached while a list starts its steps).
+  int32_t m_nStartDepth = 0;
   bool ComputeAppear(const uint8_t* pAppear, zylib::Vector4* pPosition, zylib::EulerAngles* pEuler) const;
   void OrderMembersMove(const uint8_t* pMove);
   void OrderMembersEngage(const uint8_t* pEngage);

@@ -562,4 +562,18 @@ TEST_F(OrderTest, SyncRecordWithoutListAppearsAtOnceOnlyWhenFlagged) {
   EXPECT_EQ(unit.m_mainOrder.m_nStep, 0);
 }
 
+// An appear list whose run-through reaches a call of itself: each start clears the call stack, so
+// only the nesting of starts bounds it.
+TEST_F(OrderTest, AppearListCallingItselfDoesNotRecurseWithoutEnd) {
+  OrderData d;
+  AddAppear(d, 0, 0, 0x8, 0);
+  AddFlagSet(d, 0, 1, 1, 1);
+  d.Add(0, Order::kCall, 1)[0] = 0;
+  Use(d);
+  COrv7MissionFlag::Define(1, 0);
+  unit.m_mainOrder.StartList(0);
+  EXPECT_EQ(COrv7MissionFlag::Find(1)->m_nValue, COrv7Unit_MainOrder::kCallDepth);
+  EXPECT_EQ(unit.m_mainOrder.GetCurrentKind(), Order::kCall) << "the deepest call waits";
+}
+
 }  // namespace
