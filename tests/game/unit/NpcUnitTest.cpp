@@ -210,4 +210,27 @@ TEST_F(NpcUnitTest, WithdrawTakesTheWithdrawListElseTheDefaultRemoval) {
   EXPECT_EQ(unit.m_uDestruction, 0x2801u);
 }
 
+TEST_F(NpcUnitTest, OnlineNpcFollowsItsActiveMembers) {
+  COrv7UnitOnlineNpc mirror;
+  mirror.m_nUnitId = 5;
+  mirror.m_nMembers = 2;
+  mirror.Update(0.1f);  // not appeared: nothing
+  mirror.Appear({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f});
+  owned[0]->m_current.m_vPosition = {100.0f, 50.0f, 0.0f, 1.0f};
+  owned[1]->m_current.m_vPosition = {300.0f, 150.0f, 40.0f, 1.0f};
+  owned[0]->m_vVelocity = {0.0f, 0.0f, 10.0f, 0.0f};
+  owned[1]->m_vVelocity = {0.0f, 0.0f, 30.0f, 0.0f};
+  mirror.Update(0.1f);
+  EXPECT_EQ(mirror.m_next.m_vPosition.x, 200.0f);
+  EXPECT_EQ(mirror.m_next.m_vPosition.y, 100.0f);
+  EXPECT_EQ(mirror.m_next.m_vPosition.z, 20.0f);
+  EXPECT_NEAR(mirror.m_next.m_mtxRotation.row[2].z, -1.0f, 1e-5f) << "faces back along the members' travel";
+  owned[1]->Deactivate();
+  mirror.Update(0.1f);
+  EXPECT_EQ(mirror.m_next.m_vPosition.x, 100.0f);
+  owned[0]->Deactivate();
+  mirror.Update(0.1f);
+  EXPECT_EQ(mirror.GetFlags() & COrv7Unit::kAppeared, 0u);
+}
+
 }  // namespace
