@@ -9,6 +9,7 @@
 #include "game/camera/CameraEventContext.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraFollowSet.h"
+#include "game/camera/CameraLineOfSight.h"
 
 namespace ORV {
 
@@ -58,6 +59,7 @@ public:
 
   CameraEventContext m_eventContext;
   CameraFocus m_focus;
+  CameraLineOfSight m_lineOfSight;
   CameraDirectorPassValues m_passValues;
   COrv7CameraFollowSet m_followSet;
   bool m_bSpecialMissionView = false;
