@@ -40,11 +40,11 @@ struct World {
 
 uint32_t Touch(const ORV::COrv7CameraGameDirector& d) {
   const ORV::CameraEventContext& c = d.m_eventContext;
-  const ORV::CameraFocusState& f = d.m_focus;
-  uint32_t u = static_cast<uint32_t>(c.sequenceKind + c.passLabel + c.anCamera25Request[0] + c.anCamera25Request[1]);
+  const CameraFocus& f = d.m_focus;
+  uint32_t u = static_cast<uint32_t>(c.sequenceKind + c.passLabel + c.camera25Request + c.camera25Flag);
   u += c.lookObject.Get() ? 1u : 0u;
   u += f.target.Get() ? 1u : 0u;
-  u += static_cast<uint32_t>(f.passLabel + f.nState + f.nEventId + f.bWait) + (f.fTimeLimit != 0.0f ? 1u : 0u);
+  u += static_cast<uint32_t>(f.passLabel + f.state + f.eventId + f.waitFlag) + (f.timeLimit != 0.0f ? 1u : 0u);
   return u;
 }
 

@@ -7,7 +7,9 @@
 
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraEventContext.h"
+#include "game/camera/CameraFocus.h"
 #include "game/camera/CameraFollowSet.h"
+#include "game/camera/CameraLineOfSight.h"
 
 namespace ORV {
 
@@ -48,19 +50,23 @@ public:
   void RequestAircraftFocus(COrv7ObjBase* pAircraft, int32_t nPass);
   // Recorded in order (the event handlers are not built).
   void RaiseEvent(int32_t nEvent);
+  // The focus camera of a confirmed focus offer: counted (the sequence is not built).
+  void StartFocusSequence() { ++m_nFocusSequences; }
 
   static constexpr int32_t kRaisedEventCapacity = 16;
   int32_t m_anRaisedEvents[kRaisedEventCapacity] = {};
   int32_t m_nRaisedEvents = 0;
 
   CameraEventContext m_eventContext;
-  CameraFocusState m_focus;
+  CameraFocus m_focus;
+  CameraLineOfSight m_lineOfSight;
   CameraDirectorPassValues m_passValues;
   COrv7CameraFollowSet m_followSet;
   bool m_bSpecialMissionView = false;
   int32_t m_nInitializes = 0;
   int32_t m_nUpdates = 0;
   int32_t m_nLateUpdates = 0;
+  int32_t m_nFocusSequences = 0;
 };
 
 }  // namespace ORV

@@ -1,6 +1,7 @@
 #include "game/camera/CameraImplOneshotAnimation.h"
 
 
+#include "game/camera/CameraFocusPasses.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
@@ -45,17 +46,17 @@ bool COrv7CameraImpl_OneshotAnimation::SaveState(CameraViewState* pState) const 
   const ORV::COrv7CameraGameDirector* pDirector = GetDirector();
   if (!pState || !pDirector) return false;
   const ORV::CameraEventContext& context = pDirector->m_eventContext;
-  const ORV::CameraFocusState& focus = pDirector->m_focus;
+  const CameraFocus& focus = pDirector->m_focus;
   CameraViewState out;
   out.PutI32(GetCameraNumber());
   if (GetCameraNumber() == 25) {
     out.PutI32(kStateRequest);
-    out.PutI32(context.anCamera25Request[1]);
+    out.PutI32(context.camera25Flag);
   } else if (context.sequenceKind != -1) {
     out.PutI32(kStateSequence);
     out.PutI32(HandleWord(context.lookObject));
     out.PutI32(context.sequenceKind);
-  } else if (focus.nFirstPass != -1) {
+  } else if (GetFirstFocusPass(*pDirector) != -1) {
     out.PutI32(kStateFocus);
     out.PutI32(HandleWord(focus.target));
     out.PutI32(focus.passLabel);
@@ -72,13 +73,13 @@ bool COrv7CameraImpl_OneshotAnimation::LoadState(const CameraViewState& state) {
   if (!pDirector || !state.GetI32(0, &nCamera) || !state.GetI32(4, &nKind)) return false;
   if (nCamera < 0 || nCamera > 74 || nCamera != GetCameraNumber()) return false;
   ORV::CameraEventContext& context = pDirector->m_eventContext;
-  ORV::CameraFocusState& focus = pDirector->m_focus;
+  CameraFocus& focus = pDirector->m_focus;
   int32_t a = 0, b = 0;
   switch (nKind) {
     case kStateRequest:
       if (nCamera != 25 || !state.GetI32(kHeaderSize, &a)) return false;
-      context.anCamera25Request[0] = 1;
-      context.anCamera25Request[1] = a != 0 ? 1 : 0;
+      context.camera25Request = 1;
+      context.camera25Flag = a != 0 ? 1 : 0;
       return true;
     case kStateSequence: {
       ORV::COrv7ObjBase* pObj = nullptr;
@@ -95,10 +96,10 @@ bool COrv7CameraImpl_OneshotAnimation::LoadState(const CameraViewState& state) {
       if (b > 0x7FFFFFFF - 281 || !pBase || !pBase->GetPass(PassLabelToPassNumber(b))) return false;
       focus.target.Set(pObj);
       focus.passLabel = b;
-      focus.fTimeLimit = 0.0f;
-      focus.bWait = 0;
-      focus.nEventId = 0;
-      focus.nState = 2;
+      focus.timeLimit = 0.0f;
+      focus.waitFlag = 0;
+      focus.eventId = 0;
+      focus.state = CameraFocus::kFocusing;
       return true;
     }
     case kStateNone:

@@ -324,14 +324,15 @@ void COrv7ObjPlayerPlane::StopTargetFocus() {
 void COrv7ObjPlayerPlane::UpdateTargetFocus(float fDelta, uint32_t uHeld, uint32_t uPressed) {
   m_uRequest &= ~kReqFocusCycled;
   if (HasState(kControlHold)) return;
-  if (CameraFocus::GetFocusMode() == 2) {
+  CameraFocus* pCameraFocus = GetDirectorFocus();
+  if (pCameraFocus && pCameraFocus->state == CameraFocus::kFocusing) {
     m_fFocusHoldTime = 0.0f;
     m_uRequest &= ~(kReqFocusCycled | kReqFocusTracking);
     StopTargetFocus();
     return;
   }
-  if (CameraFocus::IsActive()) {
-    if (uPressed & 0x400u) CameraFocus::RequestRefresh();
+  if (pCameraFocus && pCameraFocus->IsActive()) {
+    if (uPressed & 0x400u) pCameraFocus->Request();
     m_uRequest &= ~kReqFocusTracking;
     StopTargetFocus();
     return;

@@ -29,4 +29,7 @@ public:
   // The mission arms event's impact and ignored-impact notifications.
   virtual void OnArmsImpact(const ORV::SArmsImpactData& /*impact*/) {}
   virtual void OnArmsImpactIgnored(const ORV::SArmsImpactData& /*impact*/) {}
+  // A camera focus offer succeeded or ran out (event id of the mission event that started it).
+  virtual void OnFocusSuccessfulEvent(int32_t /*nEventId*/, int32_t /*nValue*/) {}
+  virtual void OnFocusFailedEvent(int32_t /*nEventId*/, int32_t /*nValue*/) {}
 };

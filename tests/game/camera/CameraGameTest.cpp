@@ -89,18 +89,18 @@ TEST(CameraGameTest, ClonesUpdateIndependently) {
 
 TEST(CameraGameTest, OneshotStateRecordsTheRequestOfCamera25) {
   ORV::COrv7CameraGameDirector director;
-  director.m_eventContext.anCamera25Request[1] = 5;
+  director.m_eventContext.camera25Flag = 5;
   COrv7CameraGame camera(25, &director);
   camera.Reset();
   ASSERT_NE(camera.GetView(), nullptr);
   CameraViewState state;
   ASSERT_TRUE(camera.SaveState(&state));
   EXPECT_EQ(state.uSize, 12u);
-  director.m_eventContext.anCamera25Request[0] = 0;
-  director.m_eventContext.anCamera25Request[1] = 0;
+  director.m_eventContext.camera25Request = 0;
+  director.m_eventContext.camera25Flag = 0;
   ASSERT_TRUE(camera.LoadState(state));
-  EXPECT_EQ(director.m_eventContext.anCamera25Request[0], 1);
-  EXPECT_EQ(director.m_eventContext.anCamera25Request[1], 1);
+  EXPECT_EQ(director.m_eventContext.camera25Request, 1);
+  EXPECT_EQ(director.m_eventContext.camera25Flag, 1);
 }
 
 TEST(CameraGameTest, BadStateRecordsChangeNothing) {
