@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+// The per-vertex kernels are inlined into their loops so the matrices stay in registers.
+#define ORV_SKIN_INLINE inline __attribute__((always_inline))
+
 namespace QX::Draw::Geometry::Skin {
 
 struct Palette {
@@ -52,7 +55,8 @@ struct Bones {
   __m128 w[4];
 
   // False when a bone lies outside the palette.
-  bool Load(const Palette& pal, const int32_t* pBone, const float* pWeight, bool bDirections) {
+  ORV_SKIN_INLINE bool Load(const Palette& pal, const int32_t* pBone, const float* pWeight, bool bDirections) {
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
       const uint32_t e = static_cast<uint32_t>(pBone[k] - static_cast<int32_t>(pal.nFirst));
       if (e >= pal.nCount) return false;
@@ -67,9 +71,10 @@ struct Bones {
     return true;
   }
 
-  __m128 Point(__m128 v) const {
+  ORV_SKIN_INLINE __m128 Point(__m128 v) const {
     const __m128 x = _mm_shuffle_ps(v, v, 0x00), y = _mm_shuffle_ps(v, v, 0x55), z = _mm_shuffle_ps(v, v, 0xAA);
     __m128 acc = _mm_setzero_ps();
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
       __m128 q = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, p[k][0]), _mm_mul_ps(y, p[k][1])),
                             _mm_add_ps(_mm_mul_ps(z, p[k][2]), p[k][3]));
@@ -79,9 +84,10 @@ struct Bones {
     return acc;
   }
 
-  __m128 Direction(__m128 v) const {
+  ORV_SKIN_INLINE __m128 Direction(__m128 v) const {
     const __m128 x = _mm_shuffle_ps(v, v, 0x00), y = _mm_shuffle_ps(v, v, 0x55), z = _mm_shuffle_ps(v, v, 0xAA);
     __m128 acc = _mm_setzero_ps();
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
       const __m128 t =
           _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, d[k][0]), _mm_mul_ps(y, d[k][1])), _mm_mul_ps(z, d[k][2]));
@@ -91,7 +97,7 @@ struct Bones {
   }
 };
 
-inline __m128 BlendPoint(const Palette& pal, __m128 v, const int32_t* pBone, const float* pWeight) {
+ORV_SKIN_INLINE __m128 BlendPoint(const Palette& pal, __m128 v, const int32_t* pBone, const float* pWeight) {
   Bones b;
   if (!b.Load(pal, pBone, pWeight, false)) return _mm_setzero_ps();
   return b.Point(v);
@@ -100,7 +106,7 @@ inline __m128 BlendPoint(const Palette& pal, __m128 v, const int32_t* pBone, con
 // One skin-source vertex (position, kDirs directions, four bones, four weights; 16-byte
 // aligned) into position and directions.
 template <int kDirs>
-inline void SkinOne(const Palette& pal, const float* pIn, float* pOut) {
+ORV_SKIN_INLINE void SkinOne(const Palette& pal, const float* pIn, float* pOut) {
   int32_t anBone[4];
   std::memcpy(anBone, pIn + 4 * (kDirs + 1), 16);
   Bones b;
