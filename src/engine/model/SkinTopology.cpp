@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -49,9 +50,11 @@ std::vector<Range> Merged(std::vector<Range> v) {
   return out;
 }
 
+// Checks a block in file form, or in relocated form (bRelocated: offsets self-relative) with the
+// same rules, so that a block marked relocated is trusted only when its offsets hold.
 class Checker {
 public:
-  Checker(uint8_t* p, size_t n) : m_p(p), m_n(n) {}
+  Checker(uint8_t* p, size_t n, bool bRelocated) : m_p(p), m_n(n), m_bRelocated(bRelocated) {}
 
   bool Run() {
     if (m_n < 13) return false;
@@ -59,29 +62,33 @@ public:
     if (ReadU16(m_p + 10) < 3) return false;
     // The header: its table word is rewritten and the run-time fields are written.
     m_written.push_back({0, 13});
-    const uint32_t nTable = ORV::RelReadU32(m_p);
+    const uint32_t nTable = BlockOffset(0);
     if (!Inside(nTable, uint64_t{4} * nGroups)) return false;
     m_blockWords.push_back(0);
-    std::set<uint32_t> entries, tables, records;
+    std::set<uint32_t> entries, records;
+    // Submesh tables shared by groups: the entries checked so far of each.
+    std::map<uint32_t, uint32_t> tables;
     for (uint32_t g = 0; g < nGroups; ++g) {
       const uint64_t at = uint64_t{nTable} + 4ull * g;
       if (!Word(at)) return false;
       m_blockWords.push_back(at);
-      const uint32_t nEntry = ORV::RelReadU32(m_p + at);
+      const uint32_t nEntry = BlockOffset(at);
       if (!Inside(nEntry, 6)) return false;
       if (!entries.insert(nEntry).second) continue;
       if (!Word(nEntry)) return false;
       m_blockWords.push_back(nEntry);
       m_read.push_back({uint64_t{nEntry} + 4, uint64_t{nEntry} + 6});
-      const uint32_t nSubTable = ORV::RelReadU32(m_p + nEntry);
+      const uint32_t nSubTable = BlockOffset(nEntry);
       const uint16_t nSubs = ReadU16(m_p + nEntry + 4);
       if (!Inside(nSubTable, 4ull * nSubs)) return false;
-      if (!tables.insert(nSubTable).second) continue;
-      for (uint32_t s = 0; s < nSubs; ++s) {
+      uint32_t& nChecked = tables[nSubTable];
+      const uint32_t nFrom = nChecked;
+      if (nSubs > nChecked) nChecked = nSubs;
+      for (uint32_t s = nFrom; s < nSubs; ++s) {
         const uint64_t sat = uint64_t{nSubTable} + 4ull * s;
         if (!Word(sat)) return false;
-        const uint32_t nRecord = ORV::RelReadU32(m_p + sat);
-        if (nRecord == 0) continue;
+        if (ORV::RelReadU32(m_p + sat) == 0) continue;
+        const uint32_t nRecord = BlockOffset(sat);
         m_blockWords.push_back(sat);
         if (!Inside(nRecord, kSkinTopologyRecordSize)) return false;
         if (records.insert(nRecord).second && !Record(nRecord)) return false;
@@ -117,6 +124,20 @@ public:
   }
 
 private:
+  // The block-relative offset a block word holds (0xFFFFFFFF, outside every block, when the
+  // relocated form points before the block).
+  uint32_t BlockOffset(uint64_t nAt) const {
+    if (!Inside(nAt, 4)) return 0xFFFFFFFFu;
+    if (!m_bRelocated) return ORV::RelReadU32(m_p + nAt);
+    const int64_t v = static_cast<int64_t>(nAt) + ORV::RelReadS32(m_p + nAt);
+    return v < 0 || v > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+  }
+  // The record-relative offset of the record field at nField.
+  uint32_t RecordOffset(const uint8_t* r, uint32_t nField) const {
+    if (!m_bRelocated) return ORV::RelReadU32(r + nField);
+    const int64_t v = static_cast<int64_t>(nField) + ORV::RelReadS32(r + nField);
+    return v < 0 || v > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+  }
   bool Inside(uint64_t nAt, uint64_t nBytes) const { return nAt <= m_n && nBytes <= m_n - nAt; }
   bool Word(uint64_t nAt) {
     // More words than the block holds must overlap.
@@ -133,10 +154,10 @@ private:
     m_read.push_back({nRecord, uint64_t{nRecord} + 4});
     uint32_t mask = 0x3;
     for (uint32_t f : {4u, 12u, 24u, 28u}) m_written.push_back({uint64_t{nRecord} + f, uint64_t{nRecord} + f + 4});
-    const uint64_t nTriList = uint64_t{nRecord} + ORV::RelReadU32(r + 4);
-    const uint64_t nAdjacency = uint64_t{nRecord} + ORV::RelReadU32(r + 12);
-    const uint32_t nResult = ORV::RelReadU32(r + 24);
-    const uint32_t nFace = ORV::RelReadU32(r + 28);
+    const uint64_t nTriList = uint64_t{nRecord} + RecordOffset(r, 4);
+    const uint64_t nAdjacency = uint64_t{nRecord} + RecordOffset(r, 12);
+    const uint32_t nResult = ORV::RelReadU32(r + 24) ? RecordOffset(r, 24) : 0;
+    const uint32_t nFace = ORV::RelReadU32(r + 28) ? RecordOffset(r, 28) : 0;
     if (!Inside(nTriList, 6ull * nTriangles) || !Inside(nAdjacency, 0)) return false;
     if (nTriangles && !Aligned(nTriList, 2)) return false;
     m_read.push_back({nTriList, nTriList + 6ull * nTriangles});
@@ -176,6 +197,7 @@ private:
 
   uint8_t* m_p;
   size_t m_n;
+  bool m_bRelocated;
   std::vector<Range> m_written;
   std::vector<Range> m_read;
   std::vector<Range> m_scratch;
@@ -200,10 +222,11 @@ uint32_t NormalTopology::VertexCount() const {
 bool RelocateSkinTopology(void* pBlock, size_t nSize) {
   if (!pBlock) return false;
   auto* p = static_cast<uint8_t*>(pBlock);
-  if (nSize >= 13 && (p[12] & kSkinTopologyRelocated)) return true;
-  Checker c(p, nSize);
+  const bool bMarked = nSize >= 13 && (p[12] & kSkinTopologyRelocated);
+  Checker c(p, nSize, bMarked);
   if (!c.Run()) return false;
-  c.Relocate();
+  // A marked block whose offsets hold is left as it is.
+  if (!bMarked) c.Relocate();
   return true;
 }
 

@@ -238,6 +238,29 @@ TEST(SkinTopologyTest, RelocationMarksTheBlockOnceAndLooksUpRecords) {
   EXPECT_EQ(QxModelGetNormalTopology(), nullptr);
 }
 
+TEST(SkinTopologyTest, GroupsSharingASubmeshTableCheckTheLongestCount) {
+  std::vector<uint8_t> b = orv_test::TopologyBlock({0, 1, 2}, {{0}, {0}, {0}}, false);
+  // A second group entry at the end, on the same submesh table with two entries: the second
+  // entry lies past the table's first word, over the record.
+  const size_t at = b.size();
+  b.resize(at + 8, 0);
+  orv_test::Put32(b, 0, static_cast<uint32_t>(at + 8));  // new group table
+  b.resize(at + 16, 0);
+  orv_test::Put32(b, at + 8, 20);
+  orv_test::Put32(b, at + 12, static_cast<uint32_t>(at));
+  orv_test::Put16(b, 4, 2);
+  orv_test::Put32(b, at, 28);
+  orv_test::Put16(b, at + 4, 2);
+  AlignedBytes block(b.size());
+  std::memcpy(block.data(), b.data(), b.size());
+  EXPECT_FALSE(RelocateSkinTopology(block.data(), b.size()));
+  orv_test::Put16(b, at + 4, 1);  // the same count: the table is shared
+  std::memcpy(block.data(), b.data(), b.size());
+  ASSERT_TRUE(RelocateSkinTopology(block.data(), b.size()));
+  EXPECT_EQ(FindNormalTopology(block.data(), 0, 0), FindNormalTopology(block.data(), 1, 0));
+  EXPECT_NE(FindNormalTopology(block.data(), 1, 0), nullptr);
+}
+
 TEST(SkinTopologyTest, BadBlocksAreRefusedUnchanged) {
   using Edit = void (*)(std::vector<uint8_t>&);
   const std::vector<uint16_t> tris = {0, 1, 2};
@@ -267,6 +290,10 @@ TEST(SkinTopologyTest, BadBlocksAreRefusedUnchanged) {
        }},
       {"scratch misaligned", [](std::vector<uint8_t>& b) { orv_test::Put32(b, 32 + 28, 64 + 8); }},
       {"two tables share a word", [](std::vector<uint8_t>& b) { orv_test::Put32(b, 20, 16); }},
+      {"marked relocated with offsets that do not hold", [](std::vector<uint8_t>& b) {
+         b[12] |= 0x80;
+         orv_test::Put32(b, 0, 0xFFFFFFF0u);  // before the block
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
