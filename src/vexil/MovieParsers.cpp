@@ -508,11 +508,7 @@ struct VTopLevelParser {
       if (!Below(ReadU32(m.TextString(i), 8), m.nStrings)) return false;
     for (uint32_t i = 0; i < m.nFonts; ++i)
       if (!Below(ReadU32(m.Font(i), 4), m.nStrings)) return false;
-    if (m.pProperties) {
-      if (!Below(ReadU32(m.pProperties, 8), m.nStrings)) return false;
-      if (m.DictionaryTag(ReadU32(m.pProperties, 20)) != Tag(ChunkTag::DefineSprite)) return false;
-    }
-    return true;
+    return !m.pProperties || Below(ReadU32(m.pProperties, 8), m.nStrings);
   }
 };
 
