@@ -88,7 +88,6 @@ bool ChunkInside(const ChunkIterator& it) {
 }
 
 bool BeginChunks(ChunkIterator& it) {
-  if (it.nImageSize == 0) it.nImageSize = kMovieHeaderSize;
   if (!it.pImage || it.nImageSize < kMovieHeaderSize) return false;
   if (CheckMovieHeader(it.pImage) != kHeaderValid) return false;
   it.bOutside = false;

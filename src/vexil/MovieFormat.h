@@ -112,8 +112,8 @@ struct ChunkIterator {
   const uint8_t* Chunk() const { return pImage + nOffset; }
 };
 
-// Needs an image of at least 64 bytes (a size of 0 counts as 64) whose header checks 0 and whose
-// first chunk lies wholly inside it; puts the cursor on that chunk.
+// Needs an image of at least 64 bytes whose header checks 0 and whose first chunk header lies
+// inside it; puts the cursor on that chunk.
 bool BeginChunks(ChunkIterator& it);
 // End without moving when the current tag is End; else moves to the next chunk and returns its
 // tag. When the next chunk header does not lie inside the image the cursor stays, bOutside is

@@ -15,7 +15,7 @@ struct ChunkParser::parser_holder_impl : ChunkParser::parser_holder {
   P parser;
 
   template <class... A>
-  explicit parser_holder_impl(A&&... args) : parser(std::forward<A>(args)...) {}
+  explicit parser_holder_impl(A&&... args) : parser{std::forward<A>(args)...} {}
   void OnStreamChunk(const uint8_t* pChunk) override {
     parser.Handle(ReadU32(pChunk, 0), pChunk, ChunkBytes(ReadU32(pChunk, 4)));
   }
