@@ -238,10 +238,7 @@ void COrv7GameFramework::SetupPlayerFromMission() {
   ORV::COrv7Input::GetInstance().Update();
 }
 
-void COrv7GameFramework::StartPhaseUnits() {
-  const int32_t nPhase = CurrentPhase();
-  if (!g_pMissionManager || nPhase == m_nAppearPhase) return;
-  m_nAppearPhase = nPhase;
+void COrv7GameFramework::StartMissionPhase(int32_t nPhase) {
   ORV::COrv7UnitManager::GetInstance().CheckAppearAll(nPhase);
   if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->CommitPlayerStart();
 }
@@ -270,8 +267,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
     ORV::COrv7UnitManager::GetInstance().DisappearAll();
     pObjects->ActivatePending();
   }
-  m_nAppearPhase = -1;
-  StartPhaseUnits();
+  StartMissionPhase(0);
   COrv7DFM::Reset();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
   SetObjectRendering(true);
@@ -328,8 +324,7 @@ void COrv7GameFramework::ResetSubsystems() {
     ORV::COrv7UnitManager::GetInstance().DisappearAll();
     pObjects->ActivatePending();
   }
-  m_nAppearPhase = -1;
-  StartPhaseUnits();
+  StartMissionPhase(0);
   if (m_pArms) m_pArms->Reset();
   COrv7CollisionWorld::GetInstance()->ResetPools();
   ApplyMissionObjectFlags();
@@ -444,7 +439,6 @@ void COrv7GameFramework::Step(float fDelta) {
   // Last frame's requests were fetched in its movement pass; objects queue anew from here.
   if (m_pIntersect) m_pIntersect->BeginFrame();
   const int32_t nPhase = g_pMissionManager->GetPhase();
-  StartPhaseUnits();
   FillPlayerFlightRecord();
   if (COrv7PlayMode::IsPilotMission()) {
     if ((nP == 2 && nPhase == 5 && state.IsInTimedHold()) || (nP == 5 && nPhase == 2 && bHoldBefore)) {

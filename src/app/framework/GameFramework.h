@@ -62,9 +62,9 @@ private:
   // The units of the mission tree, then the player's aircraft for the player unit.
   void SetupPilotUnits();
   void SetupPlayerFromMission();
-  // At a phase start (a phase other than the last one seen): the units of the phase appear and
-  // the player object takes its start pose.
-  void StartPhaseUnits();
+  // A start of a mission phase (an index of the mission's phase list; no mission script moves on
+  // from the first yet): the units of the phase appear and the player object takes its start pose.
+  void StartMissionPhase(int32_t nPhase);
 
   int32_t m_nSeed = 0;
   COrv7ArmsManager* m_pArms = nullptr;
@@ -72,7 +72,6 @@ private:
   ORV::COrv7IntersectManager* m_pIntersect = nullptr;
   CDplPackage* m_pMission = nullptr;
   ORV::COrv7MissionDataTree* m_pMissionTree = nullptr;
-  int32_t m_nAppearPhase = -1;
   bool m_bOnline = false;
   bool m_bNpcTuner = false;
   bool m_bShutDown = false;
