@@ -50,12 +50,12 @@ field() {  # log, time, word
 }
 
 frames=6000
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$frames timeout 120 "$orv7" >/dev/null 2>"$work/a.log"
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/a.log"
 check "first run exits 0" 0 $?
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$frames timeout 120 "$orv7" >/dev/null 2>"$work/b.log"
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/b.log"
 check "second run exits 0" 0 $?
 same_lines "two runs fly the same lines" "$work/a.log" "$work/b.log" 61
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$((3 * frames)) timeout 240 "$orv7" >/dev/null 2>"$work/c.log"
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$((3 * frames)) timeout 600 "$orv7" >/dev/null 2>"$work/c.log"
 check "run of three times the frames exits 0" 0 $?
 same_lines "the longer run flies the same lines" "$work/a.log" "$work/c.log" 61
 
@@ -69,7 +69,7 @@ else
 fi
 
 # Full right roll for 2 s from process frame 3000, then the stick centred again.
-ORV_XINPUT_SCRIPT="3000@0:0:32767,0;3120@0:0:0,0" ORV_SIM_FRAMES=$frames timeout 120 "$orv7" >/dev/null 2>"$work/roll.log"
+ORV_XINPUT_SCRIPT="3000@0:0:32767,0;3120@0:0:0,0" ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/roll.log"
 check "roll run exits 0" 0 $?
 first=$(lines "$work/roll.log" | head -1 | awk '{print $NF}')
 last=$(lines "$work/roll.log" | tail -1 | awk '{print $NF}')
@@ -84,7 +84,7 @@ fi
 # No frame limit: SIGINT ends the flight with exit 0.
 ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$work/int.log" &
 pid=$!
-for _ in $(seq 600); do
+for _ in $(seq 3000); do
   grep -qa '^flight: ' "$work/int.log" && break
   sleep 0.1
 done

@@ -263,8 +263,8 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize(1);
   if (COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance()) pPaths->Reset();
   if (pObjects) {
-    pObjects->DeactivateAll();
     ORV::COrv7UnitManager::GetInstance().DisappearAll();
+    pObjects->DeactivateAll();
     pObjects->ActivatePending();
   }
   StartMissionPhase(0);
@@ -320,8 +320,8 @@ void COrv7GameFramework::ResetSubsystems() {
   ORV::COrv7UnitManager::GetInstance().ResetAll();
   if (pObjects) {
     pObjects->RestartAll();
-    pObjects->DeactivateAll();
     ORV::COrv7UnitManager::GetInstance().DisappearAll();
+    pObjects->DeactivateAll();
     pObjects->ActivatePending();
   }
   StartMissionPhase(0);
