@@ -29,4 +29,6 @@ public:
   // The mission arms event's impact and ignored-impact notifications.
   virtual void OnArmsImpact(const ORV::SArmsImpactData& /*impact*/) {}
   virtual void OnArmsImpactIgnored(const ORV::SArmsImpactData& /*impact*/) {}
+  // The DFM lock circle of the aircraft reached its lock.
+  virtual void OnDfmLock(ORV::COrv7ObjBase* /*pAircraft*/) {}
 };
