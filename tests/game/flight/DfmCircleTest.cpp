@@ -9,7 +9,11 @@
 #include "game/flight/ObjDfmCircle.h"
 #include "game/mission/MissionEvent.h"
 #include "game/mission/PlayMode.h"
+#include "core/math/Matrix.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "render/RenderTexturePool.h"
+#include "save/SkillManager.h"
 
 namespace {
 
@@ -266,6 +270,82 @@ TEST_F(DfmCircleTest, WanderReturnsToTheCentre) {
     EXPECT_LE(v, 0.2f);
     EXPECT_GE(v, 0.04f - 1e-6f);
   }
+}
+
+// Skills 26 (progress gain) and 28 (inner circle scale) apply with one value.
+struct Skills : COrv7SkillManager {
+  float fValue = 2.0f;
+  bool CheckEffect(int32_t n) override { return n == 26 || n == 28; }
+  float GetEffectValue() const override { return fValue; }
+};
+
+TEST_F(DfmCircleTest, PlayerOwnerTakesItsSkillsAndTheDrainScale) {
+  Skills skills;
+  COrv7SkillManager::SetInstance(&skills);
+  float difficulty[30];
+  for (float& f : difficulty) f = 1.0f;
+  difficulty[1] = 2.0f;  // drain scale of block 0 (difficulty 1)
+  ASSERT_TRUE(LoadDifficultyTable(difficulty, sizeof(difficulty)));
+  Tune({{1, 240.0f}, {2, 0.0f}, {4, 0.0f}});
+  owner.bPlayer = true;
+  Bind();
+  circle.UpdateRadius();
+  circle.fMetric = 1.0f;
+  circle.UpdateLock(0.1f);
+  EXPECT_FLOAT_EQ(circle.m_fRate, 2.0f);
+  // Inner radius 240 x 0.5 x 2: the whole circle.
+  circle.fMetric = 239.0f * 239.0f;
+  circle.UpdateLock(0.1f);
+  EXPECT_TRUE(circle.m_uFlags & COrv7Obj_DfmCircle::kInner);
+  skills.fValue = 0.0f;
+  circle.UpdateLock(0.0f);
+  EXPECT_FALSE(circle.m_uFlags & COrv7Obj_DfmCircle::kInner);
+  skills.fValue = 1.0f;
+  circle.fMetric = 0.0f;
+  for (int i = 0; i < 10; ++i) circle.UpdateLock(0.1f);
+  ASSERT_TRUE(circle.m_uFlags & COrv7Obj_DfmCircle::kLocked);
+  // Out: no grace time, then a drain over w[3] x s[1] = 40 durations.
+  circle.fMetric = 1e9f;
+  circle.UpdateLock(0.1f);
+  circle.UpdateLock(0.1f);
+  const float before = circle.m_fProgress;
+  circle.UpdateLock(1.0f);
+  EXPECT_NEAR(before - circle.m_fProgress, 1.0f / 40.0f, 1e-5f);
+  COrv7SkillManager::SetInstance(nullptr);
+}
+
+TEST_F(DfmCircleTest, ViewMetricProjectsTheTarget) {
+  COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  const zylib::Matrix44 saved = set.m_mtxViewProjection;
+  const zylib::Matrix44* pSaved = set.m_pViewProjection;
+  zylib::Matrix44 m;
+  m.SetZero();
+  m.At(0, 0) = 1.0f;
+  m.At(1, 1) = 1.0f;
+  m.At(2, 3) = 1.0f;  // looks down +z, NDC = (x / z, y / z)
+  set.m_mtxViewProjection = m;
+  set.m_pViewProjection = &set.m_mtxViewProjection;
+  COrv7ObjManager* pObjects = GetObjManager(0);
+  COrv7ObjManager* pCurrent = CurrentObjManager();
+  SetCurrentObjManager(pObjects);
+  owner.bPlayer = true;
+  pObjects->SetPlayer(&owner);
+
+  struct RealMetric : COrv7Obj_DfmCircle {
+    bool GetAimPoint(zylib::Vector2*) override { return false; }
+  } real;
+  real.Bind(&owner);
+  real.Reset();
+  EXPECT_EQ(real.GetViewMetric(), 0.0f);
+  target.m_current.m_vPosition = {50.0f, 0.0f, 100.0f, 1.0f};
+  EXPECT_FLOAT_EQ(real.GetViewMetric(), 320.0f * 320.0f);
+  target.m_current.m_vPosition = {0.0f, 0.0f, -100.0f, 1.0f};
+  EXPECT_EQ(real.GetViewMetric(), 640.0f * 640.0f);
+
+  pObjects->SetPlayer(nullptr);
+  SetCurrentObjManager(pCurrent);
+  set.m_mtxViewProjection = saved;
+  set.m_pViewProjection = pSaved;
 }
 
 }  // namespace
