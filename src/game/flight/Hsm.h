@@ -66,19 +66,14 @@ public:
       CQueueStock<State, N> targetPath, sourcePath;
       for (State s = target; !s.IsNull(); s = GetSuper(s)) targetPath.Push(s);
       for (State s = m_source; !s.IsNull(); s = GetSuper(s)) sourcePath.Push(s);
-      const State* d = targetPath.Back();
-      const State* s = sourcePath.Back();
-      while (d && s && *d == *s) {
-        d = targetPath.Prev(d, 1);
-        s = sourcePath.Prev(s, 1);
+      // Both paths start empty, so ring position k is slot k: oldest (the state) first, Top last.
+      int32_t d = targetPath.GetCount() - 1, s = sourcePath.GetCount() - 1;
+      while (d >= 0 && s >= 0 && *targetPath.At(d) == *sourcePath.At(s)) {
+        --d;
+        --s;
       }
-      if (s) {
-        for (const State* e = sourcePath.Front(); e; e = sourcePath.Next(e, 1)) {
-          TriggerExit(*e);
-          if (e == s) break;
-        }
-      }
-      for (const State* e = d; e; e = targetPath.Prev(e, 1)) TriggerEntry(*e, nArg);
+      for (int32_t i = 0; i <= s; ++i) TriggerExit(*sourcePath.At(i));
+      for (int32_t i = d; i >= 0; --i) TriggerEntry(*targetPath.At(i), nArg);
     }
     m_current = target;
     while (TriggerInit().IsNull()) TriggerEntry(m_current, nArg);

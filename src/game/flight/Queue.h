@@ -18,7 +18,7 @@ public:
   void PopFront() {
     if (m_nCount <= 0 || m_nCapacity <= 0) return;
     --m_nCount;
-    if (++m_nHead >= m_nCapacity) m_nHead = 0;
+    m_nHead = Wrap(m_nHead + 1);
   }
   void Clear() { m_nHead = m_nCount = 0; }
   bool IsEmpty() const { return m_nCount == 0; }
@@ -41,13 +41,13 @@ public:
   T* Next(const T* e, int32_t n) const {
     const int32_t s = SlotOf(e);
     if (s < 0 || n < 0 || e == Back() || n >= Distance(e, Back())) return nullptr;
-    return m_pBuffer + (s + n) % m_nCapacity;
+    return m_pBuffer + Wrap(s + n);
   }
   // The element n positions older than e; null past the oldest.
   T* Prev(const T* e, int32_t n) const {
     const int32_t s = SlotOf(e);
     if (s < 0 || n < 0 || e == Front() || n >= Distance(Front(), e)) return nullptr;
-    return m_pBuffer + (s - n + m_nCapacity) % m_nCapacity;
+    return m_pBuffer + Wrap(s - n + m_nCapacity);
   }
 
   // Mean of the elements (float queues); 0 when empty.
@@ -79,7 +79,14 @@ public:
   int32_t m_nCount = 0;
 
 protected:
-  T* Ring(int32_t k) const { return m_pBuffer + (m_nHead + k) % m_nCapacity; }
+  T* Ring(int32_t k) const { return m_pBuffer + Wrap(m_nHead + k); }
+  // v modulo the capacity; v below twice the capacity in every caller that keeps m_nHead in range.
+  int32_t Wrap(int32_t v) const {
+    if (v >= 0 && v < m_nCapacity) return v;
+    if (v >= m_nCapacity && v < 2 * m_nCapacity) return v - m_nCapacity;
+    const int32_t r = v % m_nCapacity;
+    return r < 0 ? r + m_nCapacity : r;
+  }
   // The slot of e, -1 when e is null or not an element of the storage.
   int32_t SlotOf(const T* e) const {
     if (!e || !m_pBuffer || m_nCapacity <= 0) return -1;
