@@ -89,7 +89,8 @@ public:
 
   // Calls the state's handler on the owner; the null state answers null.
   State Trigger(State state, int32_t nEvent, int32_t nArg) const {
-    if (state.IsNull()) return State();
+    // Top is the machine's own member: called directly, not through the owner.
+    if (state.IsNull() || state == TopState()) return State();
     T* pOwner = static_cast<T*>(const_cast<CHsm*>(this));
     return (pOwner->*state.GetHandler())(nEvent, nArg);
   }
