@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/NameHash.h"
+#include "game/mission/BomberControl.h"
 
 class COrv7FlightMissionControl {
 public:
@@ -35,4 +36,6 @@ public:
   std::vector<Flag> m_flags;
   float m_fDefaultRoaming = 0.0f;
   std::vector<UnitRoaming> m_units;
+  COrv7BomberControl* GetBomberControl() { return &m_bomber; }
+  COrv7BomberControl m_bomber;
 };
