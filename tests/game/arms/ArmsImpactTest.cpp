@@ -362,7 +362,10 @@ TEST_F(ArmsImpactTest, RemoteHitResolvesTheObjectByGeneration) {
   gone.m_nGeneration = (gone.m_nGeneration + 1) & 0xFF;
   arms.ApplyRemoteHit(h);
   EXPECT_EQ(Impacts(w->GetBehaviorBase()), 1);
-  EXPECT_EQ(w->GetBehaviorBase()->m_anCalls[COrv7ArmsBehavior::kOnImpact], 1);
+  EXPECT_EQ(w->GetBehaviorBase()->m_pLastImpactObject, nullptr);
+  h.object.Set(&npc2);
+  arms.ApplyRemoteHit(h);
+  EXPECT_EQ(w->GetBehaviorBase()->m_pLastImpactObject, &npc2);
   objects.UnregisterObj(&gone, gone.m_nObjId);
 }
 

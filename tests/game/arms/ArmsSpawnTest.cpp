@@ -352,7 +352,9 @@ TEST_F(ArmsSpawnTest, PredictedDamageOnlyForSixTypes) {
     float f = 0.0f;
     const bool bExpected = t == 6 || t == 7 || t == 8 || t == 9 || t == 12 || t == 13;
     EXPECT_EQ(arms.PredictedDamage(&player, &target, t, false, &f), bExpected) << t;
-    if (bExpected) EXPECT_EQ(f, 10.0f);
+    if (bExpected) {
+      EXPECT_EQ(f, 10.0f);
+    }
   }
   float f = 0.0f;
   EXPECT_FALSE(arms.PredictedDamage(&npc, &target, 7, false, &f));
