@@ -9,6 +9,7 @@
 namespace ORV {
 class COrv7ObjBase;
 }
+struct SOnlineArmsSpawnPacket;
 
 class COrv7ArmsLaunchInfo {
 public:
@@ -45,6 +46,8 @@ public:
   void InitFromObject(int32_t nWeaponType, ORV::COrv7ObjBase* pShooter, ORV::COrv7ObjBase* pTarget);
   // Projectile n of the shot with the launcher's flag byte.
   void InitFromShot(const COrv7ArmsLaunchInfo& shot, int32_t n, uint8_t uFlag);
+  // Every field from a received spawn packet's values (the caller checks them first).
+  void InitFromPacket(const SOnlineArmsSpawnPacket& packet);
 
   ORV::COrv7ObjBase* ResolveOwner() const;
   ORV::COrv7ObjBase* ResolveTarget() const;

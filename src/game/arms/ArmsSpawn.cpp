@@ -159,6 +159,21 @@ void COrv7ArmsSpawnInfo::InitFromShot(const COrv7ArmsLaunchInfo& shot, int32_t n
   }
 }
 
+void COrv7ArmsSpawnInfo::InitFromPacket(const SOnlineArmsSpawnPacket& p) {
+  InitDefault();
+  nWeaponType = p.nWeaponType;
+  nSerial = p.nSerial;
+  nSalvoIndex = p.nSalvoIndex;
+  uLockKind = p.uLockKind;
+  uFlag = p.uFlags;
+  nOwnerId = p.nOwnerId;
+  nOwnerGeneration = p.nOwnerGeneration & 0xFF;
+  nTargetId = p.nTargetId;
+  nTargetGeneration = p.nTargetGeneration & 0xFF;
+  SetPose(&locator, p.aafRotation, p.afPosition);
+  vVelocity = zylib::Vector4{p.afVelocity[0], p.afVelocity[1], p.afVelocity[2], 0.0f};
+}
+
 COrv7ObjBase* COrv7ArmsSpawnInfo::ResolveOwner() const { return Resolve(nOwnerId, nOwnerGeneration); }
 COrv7ObjBase* COrv7ArmsSpawnInfo::ResolveTarget() const { return Resolve(nTargetId, nTargetGeneration); }
 
@@ -524,19 +539,8 @@ COrv7Arms* COrv7ArmsManager::SpawnFromPacket(const SOnlineArmsSpawnPacket& p, ui
   COrv7ObjBase* pOwner = Resolve(p.nOwnerId, p.nOwnerGeneration);
   if (!pOwner || !ArmsRecord::SenderControls(p.nSender, pOwner)) return nullptr;
   COrv7ArmsSpawnInfo spawn;
-  spawn.InitDefault();
-  spawn.nWeaponType = p.nWeaponType;
-  spawn.nSerial = p.nSerial;
-  spawn.nSalvoIndex = p.nSalvoIndex;
-  spawn.uLockKind = p.uLockKind;
-  spawn.uFlag = p.uFlags;
+  spawn.InitFromPacket(p);
   spawn.uSpawnFlag = uSpawnFlag;
-  spawn.nOwnerId = p.nOwnerId;
-  spawn.nOwnerGeneration = p.nOwnerGeneration & 0xFF;
-  spawn.nTargetId = p.nTargetId;
-  spawn.nTargetGeneration = p.nTargetGeneration & 0xFF;
-  SetPose(&spawn.locator, p.aafRotation, p.afPosition);
-  spawn.vVelocity = zylib::Vector4{p.afVelocity[0], p.afVelocity[1], p.afVelocity[2], 0.0f};
   if (p.uFlags & 0x2u) {
     if (COrv7ObjBase* pTarget = spawn.ResolveTarget()) pTarget->m_uLockMark |= 0x10u;
   }
