@@ -14,6 +14,7 @@
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineArmsPackets.h"
 #include "online/OnlineGameInfo.h"
 
@@ -470,6 +471,36 @@ TEST_F(ArmsSpawnTest, ArmsHandleResolvesWhileWeaponFlies) {
   EXPECT_EQ(h.bValid, 0);
   h.Set(nullptr);
   EXPECT_EQ(h.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArmsVelocityTest, PlayerPlaneAddsLaunchSpeedAlongItsStep) {
+  COrv7ArmsManager arms;
+  COrv7ObjPlayerPlane plane;
+  ASSERT_TRUE(plane.IsPlayer());
+  ASSERT_EQ(plane.m_nKind, kObjKindPlayerPlane);
+  plane.m_fLaunchSpeedAddend = 10.0f;
+  plane.m_current.m_vPosition = zylib::Vector4{0, 0, 0, 1};
+  plane.m_next.m_vPosition = zylib::Vector4{0, 0, 2, 1};
+  plane.m_vVelocity = zylib::Vector4{7, 7, 7, 0};
+  arms.CommitTransforms(0.5f);  // the previous frame time
+  zylib::Vector4 v;
+  arms.GetObjectVelocity(&v, &plane);
+  EXPECT_FLOAT_EQ(v.z, 14.0f);  // 4 m/s along z plus 10
+  EXPECT_EQ(v.x, 0.0f);
+  EXPECT_EQ(v.w, 0.0f);
+  // Standing still: the object's own velocity.
+  plane.m_next.m_vPosition = plane.m_current.m_vPosition;
+  arms.GetObjectVelocity(&v, &plane);
+  EXPECT_EQ(v.x, 7.0f);
+  // Any other object: its velocity.
+  COrv7ObjBase npc;
+  npc.m_vVelocity = zylib::Vector4{1, 2, 3, 0};
+  arms.GetObjectVelocity(&v, &npc);
+  EXPECT_EQ(v.y, 2.0f);
 }
 
 }  // namespace
