@@ -53,6 +53,9 @@ public:
   COrv7CameraReplayDirector m_replayDirector;
   COrv7CameraHangarDirector m_hangarDirector;
   COrv7CameraDirector* m_apDirectors[kDirectorCount] = {};
+  // The camera's current screen shake as the HUD follows it (fractions of the screen); nothing
+  // computes it yet.
+  float m_afHudScreenOffset[2] = {0.0f, 0.0f};
 
 private:
   COrv7CameraManager();
