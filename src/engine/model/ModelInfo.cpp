@@ -225,7 +225,7 @@ const float* ModelInfo20::PreparePalette(const float* pMatrices) {
 }
 
 // The Qxd20 draw walks are not built: the palette draws only prepare the palette.
-void ModelInfo20::Draw(uint32_t) {}
+// ModelInfo20::Draw is the pass walk of ModelDrawWalk.cpp.
 void ModelInfo20::DrawInstances(IModelInfo**, uint32_t, uint32_t, uint32_t) {}
 void ModelInfo20::DrawPalette(const void* pMatrices, uint32_t, ModelDrawKey*) {
   if (m_pModel) PreparePalette(static_cast<const float*>(pMatrices));

@@ -1,10 +1,14 @@
 // The sprite, polygon, particle, primitive and line draw requests the sprite batchers queue.
-// Their drawing belongs to the model code, which is not built yet: each request keeps what it
-// is built with and draws nothing; an installed observer is told when one executes.
+// Construction copies the vertices into the frame's dynamic vertex buffer (no room: the request
+// draws nothing); execution binds the shader with the vertex declaration kind and stream,
+// applies the parameter values, sets texture, sampler, depth, alpha-test, blend, stencil and
+// cull states from the flags word, draws, and puts the states back. An installed observer is
+// told when a request executes.
 #pragma once
 #include <atomic>
 #include <cstdint>
 
+#include "engine/draw/DynamicVertexBuffer.h"
 #include "engine/draw/Request.h"
 
 namespace QX::Shader {
@@ -56,9 +60,8 @@ namespace QX::Sprite {
 class RequestSprite3d final : public QX::Draw::RequestBase {
 public:
   RequestSprite3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues, QX::Texture::ITextureContext* pTexture,
-                  const QxSpriteObject* pObject, float fDepth)
-      : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_pObject(pObject), m_fDepth(fDepth) {}
-  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
+                  const QxSpriteObject* pObject, float fDepth);
+  int32_t Execute() override;
   // The view depth the sorted order files it by (the transform's z translation).
   float GetDepth() const { return m_fDepth; }
   QX::Shader::IShaderContext* m_pShader;
@@ -66,6 +69,9 @@ public:
   QX::Texture::ITextureContext* m_pTexture;
   const QxSpriteObject* m_pObject;
   float m_fDepth;
+  uint32_t m_nFlags;
+  uint32_t m_nAlphaRef = 0;
+  QX::Draw::DynamicAllocation m_vertices;  // four (x, y, u, v) vertices
 };
 
 class RequestSpritePoly3d final : public QX::Draw::RequestBase {
@@ -74,16 +80,22 @@ public:
                       QX::Texture::ITextureContext* pTexture, uint32_t nFlags, uint32_t nCount, const void* pVertices,
                       float fDepth)
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nFlags(nFlags), m_nCount(nCount),
-        m_pVertices(pVertices), m_fDepth(fDepth) {}
-  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
+        m_pVertices(pVertices), m_fDepth(fDepth) {
+    Copy();
+  }
+  int32_t Execute() override;
   float GetDepth() const { return m_fDepth; }
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
   QX::Texture::ITextureContext* m_pTexture;
   uint32_t m_nFlags;
   uint32_t m_nCount;
-  const void* m_pVertices;  // 48 bytes a vertex
+  const void* m_pVertices;  // 48 bytes a vertex, as handed in
   float m_fDepth;
+  QX::Draw::DynamicAllocation m_vertices;
+
+private:
+  void Copy();
 };
 
 class RequestParticle3d final : public QX::Draw::RequestBase {
@@ -91,8 +103,10 @@ public:
   RequestParticle3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues, QX::Texture::ITextureContext* pTexture,
                     const QxParticle* pParticle, uint32_t nFlags, float fDepth)
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_pParticle(pParticle), m_nFlags(nFlags),
-        m_fDepth(fDepth) {}
-  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
+        m_fDepth(fDepth) {
+    Copy();
+  }
+  int32_t Execute() override;
   float GetDepth() const { return m_fDepth; }
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
@@ -100,23 +114,51 @@ public:
   const QxParticle* m_pParticle;
   uint32_t m_nFlags;
   float m_fDepth;
+  QX::Draw::DynamicAllocation m_vertices;  // four 32-byte vertices
+
+private:
+  void Copy();
 };
 
 }  // namespace QX::Sprite
 
 namespace QX::Primitive {
 
+// What a primitive request draws with: the flags word, the sampler word and float, the
+// declaration kind, the Direct3D primitive type and the alpha reference. The batchers hand in no
+// descriptor: their primitives are triangle lists of layout 1 (48-byte vertices).
+struct PrimitiveStates {
+  uint32_t nFlags = 0;
+  uint32_t nSampler = 0;
+  uint32_t nKind = 21;
+  uint32_t nType = 4;
+  float fSampler = 0.0f;
+  uint32_t nAlphaRef = 0;
+  uint32_t nStride = 48;
+};
+
+// Primitives drawn from n vertices (or indices) by Direct3D type: point list n, line list n / 2,
+// line strip n - 1, triangle list n / 3, strip or fan n - 2, other 0.
+uint32_t PrimitiveCount(uint32_t nType, uint32_t n);
+
 class RequestPrimitive3d final : public QX::Draw::RequestBase {
 public:
   RequestPrimitive3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues,
                      QX::Texture::ITextureContext* pTexture, uint32_t nCount, const void* pVertices)
-      : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nCount(nCount), m_pVertices(pVertices) {}
-  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
+      : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nCount(nCount), m_pVertices(pVertices) {
+    Copy();
+  }
+  int32_t Execute() override;
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
   QX::Texture::ITextureContext* m_pTexture;
   uint32_t m_nCount;
   const void* m_pVertices;
+  PrimitiveStates m_states;
+  QX::Draw::DynamicAllocation m_vertices;
+
+private:
+  void Copy();
 };
 
 class RequestPrimitiveIndexed3d final : public QX::Draw::RequestBase {
@@ -125,8 +167,10 @@ public:
                             QX::Texture::ITextureContext* pTexture, uint32_t nCount, const void* pVertices,
                             uint32_t nIndexCount, const uint16_t* pIndices)
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nCount(nCount), m_pVertices(pVertices),
-        m_nIndexCount(nIndexCount), m_pIndices(pIndices) {}
-  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
+        m_nIndexCount(nIndexCount), m_pIndices(pIndices) {
+    Copy();
+  }
+  int32_t Execute() override;
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
   QX::Texture::ITextureContext* m_pTexture;
@@ -134,6 +178,12 @@ public:
   const void* m_pVertices;
   uint32_t m_nIndexCount;
   const uint16_t* m_pIndices;
+  PrimitiveStates m_states;
+  QX::Draw::DynamicAllocation m_vertices;
+  QX::Draw::DynamicAllocation m_indices;
+
+private:
+  void Copy();
 };
 
 }  // namespace QX::Primitive
@@ -144,13 +194,19 @@ class RequestLine3d final : public QX::Draw::RequestBase {
 public:
   RequestLine3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues, const void* pVertices, uint32_t nCount,
                 uint32_t nFlags)
-      : m_pShader(pShader), m_pValues(pValues), m_pVertices(pVertices), m_nCount(nCount), m_nFlags(nFlags) {}
-  int32_t Execute() override { return QX::Draw::TellExecuted(this); }
+      : m_pShader(pShader), m_pValues(pValues), m_pVertices(pVertices), m_nCount(nCount), m_nFlags(nFlags) {
+    Copy();
+  }
+  int32_t Execute() override;
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
-  const void* m_pVertices;  // 32 bytes a vertex
+  const void* m_pVertices;  // 32 bytes a vertex, as handed in
   uint32_t m_nCount;
   uint32_t m_nFlags;
+  QX::Draw::DynamicAllocation m_vertices;
+
+private:
+  void Copy();
 };
 
 }  // namespace QX::Line

@@ -1,0 +1,182 @@
+// The model draw requests on the Direct3D stand-in: material state, batching, the alpha and
+// cull rules, the draw flags that skip work, and the Qxd10 mesh draw.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "d3d9/sim.h"
+#include "engine/frontend/ModelFixture.h"
+#include "engine/model/ModelDrawRequests.h"
+#include "engine/model/Qxd10Image.h"
+#include "engine/model/Qxd20Image.h"
+#include "engine/system/RenderContext.h"
+
+namespace {
+
+using namespace QX::Model;
+
+constexpr uint32_t kShader = 0x10000000;
+constexpr uint32_t kNoCullShader = 0x07800003;
+
+struct Material {
+  explicit Material(uint16_t nTextures = 0) : b(32 + 24 * nTextures + 16, 0) { Put16(10, nTextures); }
+  void Put16(size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); }
+  void PutF(size_t at, float v) { std::memcpy(b.data() + at, &v, 4); }
+  uint8_t* data() { return b.data(); }
+  std::vector<uint8_t> b;
+};
+
+class ModelDrawRequestTest : public modeltest::ModelTest {
+protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    std::vector<qsxr::Shader> shaders;
+    std::string error;
+    ASSERT_TRUE(qsxr::ParseDescription("shader 0x10000000\nshader 0x07800003\n", &shaders, &error)) << error;
+    m_pack = qsxr::BuildPack(shaders);
+    ASSERT_EQ(QxShaderCreateFromPack(m_pack.data(), m_pack.size(), 0, 0, 16), 2);
+    m_pDevice = QX::System::DeviceState::Get().GetDevice();
+    ASSERT_NE(m_pDevice, nullptr);
+    ASSERT_EQ(m_pDevice->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m_pIndices, nullptr), D3D_OK);
+    m_state.pIndexBuffer = m_pIndices;
+    m_submesh.nVertexCount = 4;
+    m_submesh.nIndexCount = 6;
+    m_submesh.nIndexOffset = 8;
+    m_submesh.nLayout = 0x11;
+    m_pDevice->BeginScene();
+    QxModelSetMaterialBatching(0);
+    d3d9sim::ClearCalls();
+  }
+  void TearDown() override {
+    QxModelSetMaterialBatching(0);
+    m_pDevice->EndScene();
+    m_pIndices->Release();
+    ModelTest::TearDown();
+  }
+  RequestQxd20DrawRigid Rigid(Material& m, uint32_t nShader = kShader, uint32_t nFlags = 0) {
+    RequestQxd20DrawRigid r(&m_state, &m_submesh, m.data(), nullptr, nullptr, 0);
+    r.m_nShaderId = nShader;
+    r.m_nDrawFlags = nFlags;
+    return r;
+  }
+  RequestQxd20DrawSkin Skin(Material& m, uint32_t nFlags = 0) {
+    RequestQxd20DrawSkin r(&m_state, &m_submesh, m.data(), nullptr, nullptr, 0);
+    r.m_nShaderId = kShader;
+    r.m_nDrawFlags = nFlags;
+    return r;
+  }
+  static size_t Count(const std::string& prefix) { return d3d9sim::CountCalls(prefix); }
+  static std::string Last(const std::string& prefix) {
+    std::string s;
+    for (const std::string& c : d3d9sim::Calls())
+      if (c.rfind(prefix, 0) == 0) s = c;
+    return s;
+  }
+  std::vector<uint8_t> m_pack;
+  IDirect3DDevice9* m_pDevice = nullptr;
+  IDirect3DIndexBuffer9* m_pIndices = nullptr;
+  Qxd20DrawState m_state;
+  Qxd20SubmeshRecord m_submesh{};
+};
+
+TEST_F(ModelDrawRequestTest, ARigidDrawIsOneStripFromTheSubmeshIndices) {
+  Material m;
+  Rigid(m).Execute();
+  EXPECT_EQ(Last("DrawIndexedPrimitive"), "DrawIndexedPrimitive 5 0 0 4 4 4");
+}
+
+TEST_F(ModelDrawRequestTest, BatchingSkipsEveryStateOfARepeatedMaterial) {
+  Material m(1);
+  m.Put16(18, 2);
+  QxModelSetMaterialBatching(1);
+  Rigid(m, kNoCullShader).Execute();
+  EXPECT_GT(Count("SetRenderState"), 0u);
+  d3d9sim::ClearCalls();
+  Rigid(m, kNoCullShader).Execute();
+  EXPECT_EQ(Count("SetRenderState"), 0u);
+  EXPECT_EQ(Count("SetTexture"), 0u);
+  EXPECT_EQ(Count("SetSamplerState"), 0u);
+  EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
+  EXPECT_EQ(QxModelGetBatchingRecord()->pLastMaterial, m.data());
+  // Another material sets its state again.
+  Material other;
+  d3d9sim::ClearCalls();
+  Rigid(other).Execute();
+  EXPECT_GT(Count("SetRenderState"), 0u);
+}
+
+TEST_F(ModelDrawRequestTest, AlphaCodeOneTestsOnlyTheRigidDraw) {
+  Material m;
+  m.Put16(14, 1);
+  m.Put16(16, 0x80);
+  Rigid(m).Execute();
+  EXPECT_EQ(Last("SetRenderState 25 "), "SetRenderState 25 0x00000002");
+  EXPECT_EQ(Last("SetRenderState 24 "), "SetRenderState 24 0x00000080");
+  EXPECT_EQ(d3d9sim::RenderState(m_pDevice, D3DRS_ALPHATESTENABLE), 0u);  // turned off again
+  d3d9sim::ClearCalls();
+  Skin(m).Execute();
+  EXPECT_EQ(Count("SetRenderState 15 "), 0u);
+  EXPECT_EQ(Count("SetRenderState 25 "), 0u);
+}
+
+TEST_F(ModelDrawRequestTest, CullCodesAndTheNoCullShaders) {
+  Material m;
+  m.Put16(18, 2);
+  Rigid(m).Execute();
+  EXPECT_EQ(Last("SetRenderState 22 "), "SetRenderState 22 0x00000002");
+  d3d9sim::ClearCalls();
+  Rigid(m, kNoCullShader).Execute();
+  EXPECT_EQ(Last("SetRenderState 22 "), "SetRenderState 22 0x00000001");
+  EXPECT_EQ(Qxd20CullMode(3), 3u);
+  EXPECT_EQ(Qxd20CullMode(4), 0u);
+  EXPECT_EQ(Qxd20CullMode(6), 3u);
+  EXPECT_EQ(Qxd20AddressMode(2), 3u);
+  EXPECT_EQ(Qxd20AddressMode(4), 4u);
+}
+
+TEST_F(ModelDrawRequestTest, DrawFlagsThatSkipWork) {
+  Material m;
+  m.PutF(24, 1.0f);
+  m.PutF(28, 2.0f);
+  Skin(m, kDrawSkipSkinned).Execute();
+  EXPECT_TRUE(d3d9sim::Calls().empty());
+  Rigid(m, kShader, kDrawNoDepthBias).Execute();
+  EXPECT_EQ(Count("SetRenderState 175 "), 0u);
+  EXPECT_EQ(Count("SetRenderState 195 "), 0u);
+  EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
+  d3d9sim::ClearCalls();
+  Rigid(m).Execute();
+  EXPECT_EQ(Count("SetRenderState 175 "), 2u);  // set, then cleared
+}
+
+TEST_F(ModelDrawRequestTest, UnresolvedShadersSkipTheDrawAndUnresolvedTexturesBindNone) {
+  Material m(1);
+  uint32_t nId = 0x12345;
+  std::memcpy(m.data() + 32, &nId, 4);
+  Rigid(m, 0x0ABCDEF0).Execute();
+  EXPECT_TRUE(d3d9sim::Calls().empty());
+  Rigid(m).Execute();
+  EXPECT_EQ(Last("SetTexture 0"), "SetTexture 0 null");
+  EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
+}
+
+TEST_F(ModelDrawRequestTest, Qxd10MeshWithTwoIndicesDrawsNothing) {
+  std::vector<uint8_t> block(sizeof(Qxd10MeshRecord), 0);
+  auto* mesh = reinterpret_cast<Qxd10MeshRecord*>(block.data());
+  mesh->nShaderId = kShader;
+  mesh->pIndexBuffer = m_pIndices;
+  mesh->nVertexCount = 4;
+  mesh->nIndexCount = 2;
+  RequestQxd10DrawRigid r(mesh, nullptr);
+  r.Execute();
+  EXPECT_EQ(Count("DrawIndexedPrimitive"), 0u);
+  EXPECT_EQ(Last("SetRenderState 22 "), "SetRenderState 22 0x00000002");
+  mesh->nIndexCount = 5;
+  d3d9sim::ClearCalls();
+  r.Execute();
+  EXPECT_EQ(Last("DrawIndexedPrimitive"), "DrawIndexedPrimitive 5 0 0 4 0 3");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The 3D sprite, polygon, particle, primitive and line requests on the Direct3D stand-in: what
+// they draw, the states their flags set, and the defaults every request leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "d3d9/sim.h"
+#include "engine/draw/DynamicVertexBuffer.h"
+#include "engine/frontend/ModelFixture.h"
+#include "engine/model/SpriteRequests.h"
+#include "engine/system/RenderContext.h"
+
+namespace {
+
+using QX::Draw::DynamicVertexBuffer;
+
+class SpriteRequestTest : public modeltest::ModelTest {
+protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    m_pDevice = QX::System::DeviceState::Get().GetDevice();
+    ASSERT_NE(m_pDevice, nullptr);
+    m_pPrevious = DynamicVertexBuffer::GetInstance();
+    if (!m_pPrevious) {
+      ASSERT_EQ(m_buffer.Create(m_pDevice, 1u << 20), 1);
+      DynamicVertexBuffer::SetInstance(&m_buffer);
+    }
+    m_pDevice->BeginScene();
+    d3d9sim::ClearCalls();
+  }
+  void TearDown() override {
+    m_pDevice->EndScene();
+    if (!m_pPrevious) {
+      DynamicVertexBuffer::SetInstance(nullptr);
+      m_buffer.Release();
+    }
+    ModelTest::TearDown();
+  }
+  DWORD RS(D3DRENDERSTATETYPE s) const { return d3d9sim::RenderState(m_pDevice, s); }
+  void ExpectDefaults() const {
+    EXPECT_EQ(RS(D3DRS_CULLMODE), 2u);
+    EXPECT_EQ(RS(D3DRS_ALPHATESTENABLE), 0u);
+    EXPECT_EQ(RS(D3DRS_ZWRITEENABLE), 1u);
+    EXPECT_EQ(RS(D3DRS_ZFUNC), 4u);
+  }
+  static std::vector<std::string> Draws() {
+    std::vector<std::string> out;
+    for (const std::string& c : d3d9sim::Calls())
+      if (c.rfind("Draw", 0) == 0) out.push_back(c);
+    return out;
+  }
+  IDirect3DDevice9* m_pDevice = nullptr;
+  DynamicVertexBuffer* m_pPrevious = nullptr;
+  DynamicVertexBuffer m_buffer;
+  float m_aVertices[64 * 12] = {};
+};
+
+TEST_F(SpriteRequestTest, LinesOfTwoPointsDrawNothingAndThreeDrawTwoSegments) {
+  QX::Line::RequestLine3d two(nullptr, nullptr, m_aVertices, 2, 0);
+  two.Execute();
+  EXPECT_TRUE(Draws().empty());
+  QX::Line::RequestLine3d three(nullptr, nullptr, m_aVertices, 3, 0);
+  three.Execute();
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0], "DrawPrimitive 3 0 2");
+}
+
+TEST_F(SpriteRequestTest, PrimitiveCounts) {
+  using QX::Primitive::PrimitiveCount;
+  const struct {
+    uint32_t type, n, count;
+  } cases[] = {{D3DPT_TRIANGLELIST, 7, 2}, {D3DPT_TRIANGLESTRIP, 7, 5}, {D3DPT_TRIANGLEFAN, 1, 0},
+               {D3DPT_LINELIST, 5, 2},     {D3DPT_LINESTRIP, 0, 0},     {D3DPT_POINTLIST, 3, 3},
+               {9, 9, 0}};
+  for (const auto& c : cases) EXPECT_EQ(PrimitiveCount(c.type, c.n), c.count) << c.type << " " << c.n;
+  QX::Primitive::RequestPrimitive3d r(nullptr, nullptr, nullptr, 7, m_aVertices);
+  r.Execute();
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0], "DrawPrimitive 4 0 2");
+}
+
+TEST_F(SpriteRequestTest, TheLaterAlphaSettingOfAPrimitiveWinsAndDefaultsReturn) {
+  QX::Primitive::RequestPrimitive3d r(nullptr, nullptr, nullptr, 3, m_aVertices);
+  r.m_states.nFlags = 0x40 | (5u << 22) | 0x100 | 0x200 | 0x20;
+  r.m_states.nAlphaRef = 0x33;
+  r.Execute();
+  const std::vector<std::string> calls = d3d9sim::Calls();
+  std::string lastFunc;
+  for (const std::string& c : calls)
+    if (c.rfind("SetRenderState 25 ", 0) == 0) lastFunc = c;
+  EXPECT_EQ(lastFunc, "SetRenderState 25 0x00000005");
+  bool bNoCull = false;
+  for (const std::string& c : calls) bNoCull |= c == "SetRenderState 22 0x00000001";
+  EXPECT_TRUE(bNoCull);
+  ExpectDefaults();
+}
+
+TEST_F(SpriteRequestTest, EveryRequestLeavesTheDefaults) {
+  QxSpriteObject o{};
+  o.nFlags = 0x80 | 0x200 | 0x400 | (3u << 27);
+  QX::Sprite::RequestSprite3d sprite(nullptr, nullptr, nullptr, &o, 0.0f);
+  QX::Sprite::RequestSpritePoly3d poly(nullptr, nullptr, nullptr, 0x100 | 0x200, 5, m_aVertices, 0.0f);
+  QxParticle p{};
+  QX::Sprite::RequestParticle3d particle(nullptr, nullptr, nullptr, &p, 0x400, 0.0f);
+  const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+  QX::Primitive::RequestPrimitiveIndexed3d indexed(nullptr, nullptr, nullptr, 4, m_aVertices, 6, indices);
+  indexed.m_states.nFlags = 0x80 | 0x10;
+  QX::Draw::IRequestBase* all[] = {&sprite, &poly, &particle, &indexed};
+  const char* draws[] = {"DrawPrimitive 5 0 2", "DrawPrimitive 5 0 3", nullptr, "DrawIndexedPrimitive 4 0 0 4"};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    d3d9sim::ClearCalls();
+    all[i]->Execute();
+    const std::vector<std::string> d = Draws();
+    if (draws[i]) {
+      ASSERT_EQ(d.size(), 1u);
+      EXPECT_EQ(d[0].rfind(draws[i], 0), 0u) << d[0];
+    } else {
+      EXPECT_TRUE(d.empty());
+    }
+    ExpectDefaults();
+  }
+}
+
+}  // namespace
