@@ -1,16 +1,20 @@
-// The actor (model instance) and the actor manager as the object layer reads them. No actor is
-// built yet: an actor is a record of the words the object passes test, and the manager's frame
-// steps do nothing.
+// The actor (drawable instance of one game model: 22 model slots, pose, spheres, level of
+// detail, display modes) and the actor manager as the object layer reads it (its frame steps do
+// nothing yet).
 #pragma once
 #include <cstdint>
 
+#include "core/math/Matrix.h"
 #include "core/math/Vector.h"
 
-namespace zylib {
-struct Matrix44;
-}
+class COrv7CameraSet;
 
 namespace ORV {
+
+class COrv7ActorModel;
+class COrv7ActorModelState;
+class COrv7ActorMeshSet;
+class COrv7ActorSkeleton;
 
 struct COrv7ActorModelData {
   uint32_t m_uFlags = 0;  // 0x80: the model does not break up
@@ -18,8 +22,129 @@ struct COrv7ActorModelData {
 
 class COrv7Actor {
 public:
-  enum : uint32_t { kMeshSetReady = 0x400, kTranslateByJob = 0x2 };
+  enum : uint32_t {
+    kSetUp = 0x1,
+    kTranslateByJob = 0x2,  // the slots share the actor's own model state
+    kCulled = 0x4,
+    kCompanions = 0x10,
+    kMaterialFlag = 0x20,
+    kAllSkinned = 0x40,
+    kMeshSetReady = 0x400,
+    kNoLevel = 0x200,
+    kBreakUpStarted = 0x800,
+    kAlternateMinimum = 0x1000,
+    kOwnMatrix = 1u << 16,
+    kScaled = 1u << 18,
+    kAltGroupRule = 1u << 20,
+    kNoAutoClips = 1u << 21,
+  };
   static constexpr int32_t kSlotCount = 22;  // 11 pairs of main and companion slots
+  static constexpr int32_t kMainSlots = 11;
+
+  COrv7Actor();
+  virtual ~COrv7Actor();
+  COrv7Actor(const COrv7Actor&) = delete;
+  COrv7Actor& operator=(const COrv7Actor&) = delete;
+
+  COrv7ActorModel* GetSlot(int32_t nSlot) const {
+    return nSlot >= 0 && nSlot < kSlotCount ? m_apSlots[nSlot] : nullptr;
+  }
+  COrv7ActorSkeleton* GetSlotSkeleton(int32_t nSlot) const;
+  int32_t FirstExistingSlot() const;
+  bool IsSlotDrawn(int32_t nSlot) const {
+    return nSlot >= 0 && nSlot < kSlotCount && (m_auSlotFlags[nSlot] & 0x100u) != 0;
+  }
+  void ClearDrawnFlags();
+  // Marks the slot (a negative index: the first existing slot) and a main slot's companion.
+  void MarkSlotDrawn(int32_t nSlot);
+
+  // Kind from the model-list flags (left as it was for flags of no kind).
+  void DeriveKind();
+  void SetDisplayMode(int32_t nMode);
+  void SetSlotVisible(int32_t nSlot, int32_t nOn, int32_t nWithCompanion);
+  void SetSlotVisibleOnly(int32_t nSlot, int32_t nOn, int32_t nWithCompanion);
+  // Clip frames by seconds (relative) or to a frame; nothing while flag bits 20 and 21 are set.
+  void AdvanceMotion(float t, int32_t nSlot, int32_t nRelative);
+  void SetScale(float s);
+  int32_t FindFirstDrawnMainSlot() const;
+
+  // Level of detail.
+  static float ScreenRatio(float fAspect);
+  // |P.y/P.w - C.y/C.w| of the sphere centre and its top along up, in the row-vector convention.
+  static float ScreenSize(const zylib::Vector4& sphere, const zylib::Matrix44& viewProjection,
+                          const zylib::Vector4& up);
+  // The first level whose threshold the stored screen size strictly exceeds, -1 for none.
+  int32_t FirstLevelExceeded() const;
+  // The level table from the slots and the model-list kind; a version-3 parameter record with a
+  // non-zero first threshold replaces the thresholds.
+  void BuildLevelTable();
+  // The sphere rule with the matrix (null: the actor's own world matrix).
+  void UpdateLodBySphere(const zylib::Vector4* pOffset, const zylib::Matrix44* pMatrix, int32_t nFrustum,
+                         const COrv7CameraSet& cameras, float fAspect);
+  // Per-mesh rules of a mesh set (Part of the per-group rule): spheres under the node matrices,
+  // frustum states from index first on, sizes above the minimum (meshes below keep stay).
+  static void ComputeMeshSpheres(COrv7ActorMeshSet& m, const zylib::Matrix44* pNodes, uint32_t nNodes,
+                                 const zylib::Vector4* pOffset, float fScale);
+  static void CullMeshes(COrv7ActorMeshSet& m, const COrv7CameraSet& cameras, uint32_t nFirst, int32_t nFrustum);
+  static float MeshScreenSizes(COrv7ActorMeshSet& m, const zylib::Vector4& up, const zylib::Matrix44& vp,
+                               float fMinimum, uint32_t nKeep);
+  // Mesh minimum and keep count of the per-group rule.
+  void MeshMinimum(float* pMinimum, uint32_t* pKeep) const;
+
+  void UpdateRootMatrix(const zylib::Matrix44* pParent);
+  // Sphere A (0) or B (1) from the slot's model header; false when the slot has no model.
+  bool SetLocalSphereFromSlot(int32_t nSlot, int32_t nWhich);
+  void SetLocalSpheresFromBaseSlots();
+
+  // Parameter record (builder-made or the package's), at least 48 bytes.
+  const uint8_t* m_pParams = nullptr;
+  uint32_t ParamFlags() const;
+  uint8_t ParamVersion() const { return m_pParams ? m_pParams[0] : 0; }
+
+  COrv7ActorModel* m_apSlots[kSlotCount] = {};
+  COrv7ActorModel* m_pSlotArray = nullptr;  // the builder's array (slots point into it)
+  COrv7ActorMeshSet* m_pMeshSetArray = nullptr;
+  int32_t m_nMeshSetCount = 0;
+  COrv7ActorModelState* m_pOwnState = nullptr;
+  zylib::Matrix44 m_mtxRotation{};
+  zylib::Matrix44 m_mtxWorld{};
+  zylib::Vector4 m_vSphereA = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector4 m_vSphereB = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector4 m_vWorldSphere = {0.0f, 0.0f, 0.0f, 1.0f};
+  uint32_t m_uModelListFlags = 0;
+  int32_t m_nKind = 0;
+  int32_t m_anThresholds[5] = {324, 162, 81, 40, 20};
+  int32_t m_nLodEnabled = 0;
+  int32_t m_nLevelCount = 1;
+  int32_t m_nBaseSlot = 0;
+  int32_t m_nCurrentLevel = 0;
+  int32_t m_nChosenSlot = 0;
+  int32_t m_nForcedSlot = -1;
+  float m_fScreenSize = 0.0f;
+  float m_fRigidMinimum = 3.0f;
+  float m_fSphereMinimum = 10.0f;
+  float m_fAlternateMinimum = 16.0f;
+  float m_fLargestRadius = 1.0f;
+  float m_fWorldRadius = 1.0f;
+  float m_fScale = 1.0f;
+  float m_fMeshSphereScale = 1.0f;
+  float m_fParamScale = 1.0f;
+  int32_t m_nSpecialMode = 0;
+  int32_t m_nCollisionSource = 1;
+  int32_t m_nNormalDisplay = 1;
+  int32_t m_nRenderPassKind = 0;
+  int32_t m_nCollisionMode = 2;
+  int32_t m_nParameterKind = 0;
+  uint32_t m_uReferenceNode = 0;
+  uint32_t m_uTextureIdBase = 0;
+  uint32_t m_auTextureKeys[3] = {0, 0, 0};
+  const char* m_pName = nullptr;
+  uint32_t m_nNameSize = 0;
+  uint8_t m_abReflection[128] = {};
+  const void* m_pReflectionItem = nullptr;
+  const void* m_pLinkTable = nullptr;
+  const void* m_pCollisionAttributes = nullptr;
+  const void* m_pSpecialAttachment = nullptr;
 
   // Moves the actor's position by the vector (no skeleton to rebuild yet).
   void Translate(const zylib::Vector4& v) {

@@ -1,0 +1,538 @@
+#include "engine/model/Actor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "../motion/MotionSets.h"
+#include "engine/model/ActorBuilder.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/Qxd20Image.h"
+#include "engine/motion/MotionSet.h"
+#include "game/mission/BreakUpRow.h"
+#include "ModelPackages.h"
+#include "render/RenderTexturePool.h"
+
+using namespace ORV;
+
+namespace {
+
+// ---- break-up schedule ----
+
+class BreakUpTest : public ::testing::Test {
+protected:
+  void SetUp() override { std::memset(g_aBreakUpRows, 0, sizeof(g_aBreakUpRows)); }
+  void TearDown() override { std::memset(g_aBreakUpRows, 0, sizeof(g_aBreakUpRows)); }
+};
+
+TEST_F(BreakUpTest, MoreThan32PartsNeverBreak) {
+  g_aBreakUpRows[0].SetI(104, 3);
+  COrv7ActorModelState s;
+  s.m_nExplicitParts = 33;
+  s.BuildBreakUpSchedule(nullptr, 0, 0, 1.0f);
+  ASSERT_EQ(s.GetBreakUpPartCount(), 33u);
+  for (uint32_t i = 0; i < 33; ++i) {
+    EXPECT_EQ(s.GetBreakUpParts()[i].fTime, COrv7ActorModelState::kNever) << i;
+    EXPECT_EQ(s.GetBreakUpParts()[i].nStageA, 0);
+  }
+  EXPECT_EQ(COrv7ActorModelState::kNever, std::ldexp(1.0f, 127));
+}
+
+TEST_F(BreakUpTest, NoCountGivesPartZeroTheTotal) {
+  BreakUpRow& r = g_aBreakUpRows[2];
+  r.SetF(8, 4.0f);   // kind 0 base
+  r.SetF(12, 0.0f);  // range 0: total 1
+  const uint16_t keys[3] = {7, 8, 9};
+  COrv7ActorModelState s;
+  s.m_nExplicitParts = 3;
+  s.m_pExplicitKeys = keys;
+  s.BuildBreakUpSchedule(nullptr, 2, 0, 1.0f);
+  const BreakUpPartState* p = s.GetBreakUpParts();
+  EXPECT_EQ(p[0].fTime, 1.0f);
+  EXPECT_EQ(p[0].nKey, 7);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LE(p[i].fTime, 1.0f);
+    EXPECT_EQ(p[i].nStageA, 1);
+    EXPECT_EQ(p[i].nStageB, 1);
+    EXPECT_FLOAT_EQ(p[i].fExtraDelay, 0.2f);
+  }
+}
+
+TEST_F(BreakUpTest, StagesAdvanceOnceTheirTimesPass) {
+  COrv7ActorModelState s;
+  BreakUpPartState p{1.0f, 1, 0, 1, 1, 0.5f};
+  s.UpdateBreakUpPart(&p, 1.2f);
+  EXPECT_EQ(p.nStageA, 1);  // the extra delay holds stage A
+  EXPECT_EQ(p.nStageB, 2);
+  s.UpdateBreakUpPart(&p, 1.6f);
+  EXPECT_EQ(p.nStageA, 2);
+  EXPECT_EQ(p.nStageB, 3);
+}
+
+std::vector<uint8_t> BreakTable(uint8_t nCount, uint32_t ofsArray, uint32_t ofsEntry, uint32_t uKey, uint32_t nSize) {
+  std::vector<uint8_t> b(nSize, 0);
+  b[4] = nCount;
+  std::memcpy(b.data() + 8, &ofsArray, 4);
+  for (uint8_t i = 0; i < nCount && ofsArray + 4 * i + 4 <= nSize; ++i) std::memcpy(b.data() + ofsArray + 4 * i, &ofsEntry, 4);
+  if (ofsEntry + 40 <= nSize) std::memcpy(b.data() + ofsEntry + 32, &uKey, 4);
+  return b;
+}
+
+TEST_F(BreakUpTest, BreakUpTableInsideItsItemIsKeptAndLooksUpKeys) {
+  std::vector<uint8_t> t = BreakTable(1, 16, 32, 244, 72);
+  COrv7ActorModelState s;
+  ASSERT_TRUE(s.SetBreakUpTable(t.data(), t.size()));
+  const uint8_t* e = s.FindBreakUpEntry(244);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e - s.m_pBreakUpTable, 32);
+  EXPECT_EQ(s.FindBreakUpEntry(5), nullptr);
+  struct Bad {
+    uint8_t nCount;
+    uint32_t ofsArray, ofsEntry, nSize;
+  } bad[] = {{1, 16, 40, 72}, {20, 16, 32, 72}, {1, 80, 32, 72}, {1, 0, 32, 72}};
+  for (const Bad& b : bad) {
+    std::vector<uint8_t> x = BreakTable(b.nCount, b.ofsArray, b.ofsEntry, 1, b.nSize);
+    EXPECT_FALSE(s.SetBreakUpTable(x.data(), x.size())) << b.ofsEntry;
+    EXPECT_EQ(s.m_pBreakUpTable, nullptr);
+  }
+}
+
+// ---- clip frames ----
+
+// A set of one clip of 30 frames with the key word.
+class ClipFramesTest : public ::testing::Test {
+protected:
+  void Make(uint16_t uKeyWord, uint16_t nLength = 30) {
+    motiontest::ClipSpec c;
+    c.length = nLength;
+    m_bytes = motiontest::BuildSet({{"clip", c}});
+    m_pSet = MotionSet::Prepare(m_bytes.data(), m_bytes.size());
+    ASSERT_NE(m_pSet, nullptr);
+    uint8_t* pClip = reinterpret_cast<uint8_t*>(MotionSet::GetClip(m_pSet, 0));
+    std::memcpy(pClip + 44, &uKeyWord, 2);
+    m_state.SetMotionSet(0, m_pSet);
+    m_slot.m_pState = &m_state;
+    m_slot.m_uFlags = COrv7ActorModel::kOwnState;
+  }
+  float& Frame() { return m_state.m_apFrames[0][0]; }
+  std::vector<uint8_t> m_bytes;
+  MotionSet* m_pSet = nullptr;
+  COrv7ActorModelState m_state;
+  COrv7ActorModel m_slot;
+};
+
+TEST_F(ClipFramesTest, FrameByKeyWrapsWithLoopAndHoldsWithout) {
+  Make(5);
+  Frame() = 29.0f;
+  m_slot.SetClipFrameByKey(5, 2.0f, true, true);
+  EXPECT_FLOAT_EQ(Frame(), 1.0f);
+  Frame() = 29.0f;
+  m_slot.SetClipFrameByKey(5, 2.0f, true, false);
+  EXPECT_FLOAT_EQ(Frame(), 29.0f);
+  m_slot.SetClipFrameByKey(5, 7.0f, false, false);
+  EXPECT_FLOAT_EQ(Frame(), 7.0f);
+  m_slot.SetClipFrameByKey(6, 3.0f, false, false);  // no clip with that key
+  EXPECT_FLOAT_EQ(Frame(), 7.0f);
+}
+
+TEST_F(ClipFramesTest, AdvanceWrapsByLengthLessOne) {
+  Make(0x4000);
+  Frame() = 28.5f;
+  m_slot.AdvanceClips(0x4000, 1.0f, true);
+  EXPECT_FLOAT_EQ(Frame(), 0.5f);
+}
+
+TEST_F(ClipFramesTest, AdvanceHoldsAClipWithBitZero) {
+  Make(0x4001);
+  Frame() = 28.5f;
+  m_slot.AdvanceClips(0x4000, 1.0f, true);
+  EXPECT_FLOAT_EQ(Frame(), 29.0f);
+}
+
+TEST_F(ClipFramesTest, AClipOfLengthOneNeverChanges) {
+  Make(0x4000, 1);
+  m_slot.AdvanceClips(0x4000, 1.0f, true);
+  m_slot.SetClipFrameByKey(0x4000, 3.0f, false, false);
+  EXPECT_EQ(Frame(), 0.0f);
+}
+
+TEST_F(ClipFramesTest, ASetHandledByAnEarlierSlotIsSkipped) {
+  Make(0x4000);
+  const MotionSet* pLast = nullptr;
+  m_slot.AdvanceClips(0x4000, 1.0f, true, &pLast);
+  m_slot.AdvanceClips(0x4000, 1.0f, true, &pLast);
+  EXPECT_FLOAT_EQ(Frame(), 1.0f);
+}
+
+TEST_F(ClipFramesTest, FrozenActorDoesNotAdvance) {
+  Make(0x4000);
+  COrv7Actor a;
+  a.m_apSlots[0] = &m_slot;
+  a.m_auSlotFlags[0] = 0x100;
+  a.AdvanceMotion(1.0f / 30.0f, -1, 1);
+  EXPECT_FLOAT_EQ(Frame(), 1.0f);
+  a.m_uFlags |= COrv7Actor::kAltGroupRule | COrv7Actor::kNoAutoClips;
+  a.AdvanceMotion(1.0f / 30.0f, -1, 1);
+  a.AdvanceMotion(5.0f, 0, 0);
+  EXPECT_FLOAT_EQ(Frame(), 1.0f);
+  a.m_apSlots[0] = nullptr;
+}
+
+// ---- visibility classes ----
+
+std::vector<uint8_t> ClassTable(uint8_t uFlags, std::initializer_list<uint16_t> masks) {
+  std::vector<uint8_t> b(16 + 16 * masks.size(), 0);
+  const uint16_t n = static_cast<uint16_t>(masks.size());
+  std::memcpy(b.data(), &n, 2);
+  b[4] = uFlags;
+  size_t i = 0;
+  for (uint16_t m : masks) std::memcpy(b.data() + 16 + 16 * i++ + 4, &m, 2);
+  return b;
+}
+
+TEST(ActorVisibilityClasses, StatesAreRestoredOnlyWithTheLowFlagBits) {
+  struct Case {
+    uint8_t uFlags;
+    int32_t nKind;
+    bool bHiddenAfter;
+  } cases[] = {{0x10, 0, true}, {0x10, 2, true}, {0x10, 1, false}, {0x01, 0, false}, {0x04, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.uFlags) << " " << c.nKind);
+    std::vector<uint8_t> t = ClassTable(c.uFlags, {0, 4});
+    COrv7ActorMeshSet m;
+    m.SetGroupCount(2);
+    m.AllocateFlags();
+    m.m_visibility = {t.data(), t.size()};
+    COrv7ActorModel slot;
+    slot.m_pMeshSet = &m;
+    slot.m_uFlags = COrv7ActorModel::kOwnState;
+    slot.PrepareVisibilityClasses();
+    slot.Draw(c.nKind);
+    EXPECT_TRUE(m.IsGroupDrawn(0));
+    EXPECT_EQ(!m.IsGroupDrawn(1), c.bHiddenAfter);
+    m.InitStates();
+    EXPECT_EQ(slot.DrawOpaque(), 1);
+    EXPECT_EQ(!m.IsGroupDrawn(1), (c.uFlags & 7) == 0);
+    slot.m_pMeshSet = nullptr;
+  }
+}
+
+TEST(ActorVisibilityClasses, ClassCountStopsAtTheItemEnd) {
+  std::vector<uint8_t> t = ClassTable(0, {1, 2, 3});
+  const uint16_t nLie = 40;
+  std::memcpy(t.data(), &nLie, 2);
+  COrv7ActorMeshSet m;
+  m.SetGroupCount(8);
+  m.m_visibility = {t.data(), t.size()};
+  COrv7ActorModel slot;
+  slot.m_pMeshSet = &m;
+  slot.PrepareVisibilityClasses();
+  EXPECT_EQ(slot.m_nClassCount, 3);
+  slot.SetStateByMask(2, false, 0);
+  EXPECT_TRUE(m.IsGroupDrawn(0));
+  EXPECT_FALSE(m.IsGroupDrawn(1));
+  EXPECT_FALSE(m.IsGroupDrawn(2));
+  slot.m_pMeshSet = nullptr;
+}
+
+// ---- actor ----
+
+TEST(ActorTest, DisplayModeTwoDrawsNothing) {
+  COrv7Actor a;
+  a.m_uModelListFlags = 0x10000;
+  a.DeriveKind();
+  ASSERT_EQ(a.m_nKind, 1);
+  for (uint32_t& f : a.m_auSlotFlags) f = 0x100;
+  a.SetDisplayMode(2);
+  for (int s = 0; s < COrv7Actor::kSlotCount; ++s) EXPECT_FALSE(a.IsSlotDrawn(s)) << s;
+  EXPECT_EQ(a.GetDisplayMode(), 2);
+  a.SetDisplayMode(1);
+  for (int s : {1, 2, 3, 12, 13, 14}) EXPECT_TRUE(a.IsSlotDrawn(s)) << s;
+  EXPECT_FALSE(a.IsSlotDrawn(0));
+}
+
+TEST(ActorTest, KindsFromModelListFlags) {
+  struct Row {
+    uint32_t f;
+    int32_t nKind;
+  } rows[] = {{0x20000, 1}, {0x40000, 3}, {0xA0000, 3}, {0x30000, 2}, {0x400000, 4}, {0x10000000, 5},
+              {0x3000000, 6}, {0x100, 0}};
+  for (const Row& r : rows) {
+    COrv7Actor a;
+    a.m_uModelListFlags = r.f;
+    a.DeriveKind();
+    EXPECT_EQ(a.m_nKind, r.nKind) << std::hex << r.f;
+  }
+}
+
+TEST(ActorTest, ScaleNearOneIsDropped) {
+  struct Row {
+    float s, stored;
+    bool bFlag;
+  } rows[] = {{1.05f, 1.0f, false}, {0.05f, 1.0f, false}, {1.2f, 1.2f, true}, {0.5f, 0.5f, true}};
+  for (const Row& r : rows) {
+    COrv7Actor a;
+    a.SetScale(r.s);
+    EXPECT_EQ(a.m_fScale, r.stored);
+    EXPECT_EQ((a.m_uFlags & COrv7Actor::kScaled) != 0, r.bFlag);
+  }
+}
+
+// ---- level of detail ----
+
+TEST(ActorLod, FourThreeScreenRatio) {
+  EXPECT_FLOAT_EQ(COrv7Actor::ScreenRatio(1.3333334f), 1.3333334f);
+  EXPECT_EQ(COrv7Actor::ScreenRatio(1.7777778f), 1.0f);
+  EXPECT_EQ(COrv7Actor::ScreenRatio(2.4f), 1.0f);
+}
+
+TEST(ActorLod, ASizeEqualToAThresholdDoesNotTakeIt) {
+  COrv7Actor a;
+  a.m_nLevelCount = 3;
+  const int32_t t[5] = {128, 64, 3, 3, 3};
+  std::memcpy(a.m_anThresholds, t, sizeof(t));
+  a.m_fScreenSize = 128.0f;
+  EXPECT_EQ(a.FirstLevelExceeded(), 1);
+  a.m_fScreenSize = 3.0f;
+  EXPECT_EQ(a.FirstLevelExceeded(), -1);
+  a.m_fScreenSize = 128.5f;
+  EXPECT_EQ(a.FirstLevelExceeded(), 0);
+}
+
+struct SlotsFixture {
+  COrv7ActorModel slots[5];
+  void Fill(COrv7Actor& a, std::initializer_list<int> s) {
+    for (int i : s) {
+      slots[i].m_uFlags = COrv7ActorModel::kOwnState;
+      a.m_apSlots[i] = &slots[i];
+    }
+  }
+  static void Clear(COrv7Actor& a) {
+    for (auto*& p : a.m_apSlots) p = nullptr;
+  }
+};
+
+TEST(ActorLod, LevelTableOfThreeSlots) {
+  COrv7Actor a;
+  SlotsFixture f;
+  f.Fill(a, {0, 1, 2});
+  a.BuildLevelTable();
+  EXPECT_EQ(a.m_nLevelCount, 3);
+  EXPECT_EQ(a.m_nLodEnabled, 1);
+  EXPECT_EQ(a.m_anThresholds[0], 128);
+  EXPECT_EQ(a.m_anThresholds[1], 64);
+  EXPECT_EQ(a.m_anThresholds[2], 3);
+  SlotsFixture::Clear(a);
+}
+
+TEST(ActorLod, OnlyAVersion3RecordOverridesThresholds) {
+  for (uint8_t nVersion : {2, 3}) {
+    COrv7Actor a;
+    SlotsFixture f;
+    f.Fill(a, {0, 1, 2, 3, 4});
+    uint8_t params[48] = {};
+    params[0] = nVersion;
+    const uint16_t w[5] = {200, 100, 50, 25, 5};
+    std::memcpy(params + 32, w, sizeof(w));
+    a.m_pParams = params;
+    a.BuildLevelTable();
+    if (nVersion == 2) {
+      const int32_t want[5] = {128, 64, 32, 10, 3};
+      EXPECT_EQ(std::memcmp(a.m_anThresholds, want, sizeof(want)), 0);
+    } else {
+      EXPECT_EQ(a.m_anThresholds[0], 200);
+      EXPECT_EQ(a.m_anThresholds[4], 5);
+    }
+    a.m_pParams = nullptr;
+    SlotsFixture::Clear(a);
+  }
+}
+
+TEST(ActorLod, SphereRuleOnFourThreeScreenStoresFourThirdsTheSize) {
+  COrv7CameraSet cameras;  // identity view-projection, camera up (0, 1, 0), frustums keep all
+  float sizes[2];
+  int k = 0;
+  for (float aspect : {1.7777778f, 1.3333334f}) {
+    COrv7Actor a;
+    a.m_vSphereA = {0.0f, 0.0f, 0.0f, 0.25f};
+    a.UpdateRootMatrix(nullptr);
+    a.UpdateLodBySphere(nullptr, nullptr, 0, cameras, aspect);
+    sizes[k++] = a.m_fScreenSize;
+    EXPECT_FALSE(a.m_uFlags & COrv7Actor::kCulled);
+  }
+  EXPECT_FLOAT_EQ(sizes[0], 0.25f * 648.0f);
+  EXPECT_FLOAT_EQ(sizes[1], sizes[0] * 1.3333334f);
+}
+
+// A Qxd20 header and two bone-attached groups on bone 0, both of radius r.
+std::vector<uint8_t> TwoGroupModel(float r) {
+  std::vector<uint8_t> b(48 + 2 * 48, 0);
+  QX::Model::Qxd20Header h{};
+  std::memcpy(h.acMagic, "QDXR", 4);
+  h.nGroupCount = 2;
+  std::memcpy(b.data(), &h, sizeof(h));
+  for (int i = 0; i < 2; ++i) {
+    QX::Model::Qxd20GroupRecord g{};
+    g.afSphere[3] = r;
+    g.nFlags = 0x8;
+    std::memcpy(b.data() + 48 + 48 * i, &g, sizeof(g));
+  }
+  return b;
+}
+
+TEST(ActorLod, DamagedKindFourActorNeverHidesMeshZero) {
+  COrv7CameraSet cameras;
+  std::vector<uint8_t> model = TwoGroupModel(0.001f);  // far below the mesh minimum
+  zylib::Matrix44 node;
+  node.SetIdentity();
+  for (bool bDamaged : {false, true}) {
+    COrv7Actor a;
+    a.m_uModelListFlags = 0x400000;
+    a.DeriveKind();
+    a.m_nDamagedShown = bDamaged ? 1 : 0;
+    a.m_uFlags |= COrv7Actor::kAlternateMinimum;
+    COrv7ActorMeshSet m;
+    ASSERT_TRUE(m.SetModel(model.data(), model.size()));
+    float fMin;
+    uint32_t nKeep;
+    a.MeshMinimum(&fMin, &nKeep);
+    EXPECT_FLOAT_EQ(fMin, (bDamaged ? 16.0f : 3.0f) / 648.0f);
+    COrv7Actor::ComputeMeshSpheres(m, &node, 1, nullptr, 1.0f);
+    COrv7Actor::CullMeshes(m, cameras, nKeep, 0);
+    COrv7Actor::MeshScreenSizes(m, cameras.m_mtxCamera.row[1], *cameras.m_pViewProjection, fMin, nKeep);
+    EXPECT_EQ(m.IsGroupDrawn(0), bDamaged);
+    EXPECT_FALSE(m.IsGroupDrawn(1));
+  }
+}
+
+// ---- builder ----
+
+// Descriptor table: flags word at 4, one 16-byte descriptor (kind, slot) an item.
+ORV::DplBuildItem Descriptors(uint32_t uFlags, std::initializer_list<std::pair<uint8_t, uint8_t>> d) {
+  std::vector<uint8_t> b(16 + 16 * d.size(), 0);
+  std::memcpy(b.data() + 4, &uFlags, 4);
+  size_t i = 0;
+  for (auto [k, s] : d) {
+    b[16 + 16 * i] = k;
+    b[16 + 16 * i + 1] = s;
+    ++i;
+  }
+  return DataItem(b);
+}
+
+ORV::DplBuildItem ModelItem() {
+  std::vector<uint8_t> b(48, 0);
+  std::memcpy(b.data(), "QDXR", 4);
+  const float r = 2.0f;
+  std::memcpy(b.data() + 44, &r, 4);
+  return DataItem(b);
+}
+
+ORV::DplBuildItem Params(uint32_t uFlags, int32_t nPercent) {
+  std::vector<uint8_t> b(48, 0);
+  b[0] = 3;
+  std::memcpy(b.data() + 16, &uFlags, 4);
+  std::memcpy(b.data() + 24, &nPercent, 4);
+  return DataItem(b);
+}
+
+TEST(ActorBuilderTest, OneItemPackageGivesAnActorWithoutSlots) {
+  LoadedPackage pkg(PackageItem({Descriptors(0x400000, {})}));
+  ASSERT_TRUE(pkg.Ok());
+  COrv7Actor* a = nullptr;
+  ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                           nullptr, 0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->FirstExistingSlot(), -1);
+  EXPECT_EQ(a->m_nKind, 4);
+  delete a;
+}
+
+TEST(ActorBuilderTest, MissingDescriptorTableFails) {
+  LoadedPackage pkg(PackageItem({DataItem(std::vector<uint8_t>(8, 0))}));
+  ASSERT_TRUE(pkg.Ok());
+  COrv7Actor* a = reinterpret_cast<COrv7Actor*>(1);
+  EXPECT_FALSE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                            nullptr, 0));
+  EXPECT_EQ(a, nullptr);
+}
+
+TEST(ActorBuilderTest, CompactMovesSlotsDownAndBadDescriptorsAreSkipped) {
+  LoadedPackage pkg(PackageItem({ModelItem(), ModelItem(), ModelItem(), ModelItem(),
+                                 Descriptors(0x400000, {{1, 1}, {1, 2}, {1, 22}, {99, 3}})}));
+  ASSERT_TRUE(pkg.Ok());
+  COrv7Actor* a = nullptr;
+  ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                           nullptr, 0));
+  ASSERT_NE(a->GetSlot(0), nullptr);
+  ASSERT_NE(a->GetSlot(1), nullptr);
+  EXPECT_EQ(a->GetSlot(2), nullptr);
+  EXPECT_EQ(a->GetSlot(3), nullptr);
+  EXPECT_EQ(a->GetSlot(0)->m_nSlot, 0);
+  EXPECT_EQ(a->GetSlot(1)->m_nSlot, 1);
+  EXPECT_EQ(a->GetSlot(0)->m_pMeshSet->m_pModel, pkg.Item(0));
+  EXPECT_EQ(a->GetSlot(1)->m_pMeshSet->m_pModel, pkg.Item(1));
+  EXPECT_FLOAT_EQ(a->m_vSphereA.w, 2.0f);
+  EXPECT_TRUE(a->m_uFlags & COrv7Actor::kMeshSetReady);
+  EXPECT_TRUE(a->IsSlotDrawn(0));
+  EXPECT_FALSE(a->IsSlotDrawn(1));
+  EXPECT_EQ(a->m_nLevelCount, 2);
+  delete a;
+}
+
+TEST(ActorBuilderTest, ScalePercentageIsCappedAt16AndShortParametersGetTheDefault) {
+  struct Case {
+    size_t nSize;
+    uint32_t uFlags;
+    int32_t nPercent;
+    float fScale;
+  } cases[] = {{48, 1u << 19, 2500, 16.0f}, {48, 1u << 19, 150, 1.5f}, {48, 0, 2500, 1.0f}, {47, 1u << 19, 2500, 1.0f}};
+  for (const Case& c : cases) {
+    ORV::DplBuildItem p = Params(c.uFlags, c.nPercent);
+    p.data.resize(c.nSize);
+    LoadedPackage pkg(PackageItem({ModelItem(), p, Descriptors(0x400000, {{1, 0}, {14, 0}})}));
+    ASSERT_TRUE(pkg.Ok());
+    COrv7Actor* a = nullptr;
+    ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                             nullptr, 0));
+    EXPECT_FLOAT_EQ(a->m_fParamScale, c.fScale) << c.nPercent << " " << c.nSize;
+    EXPECT_FLOAT_EQ(a->m_fWorldRadius, 2.0f * c.fScale);
+    EXPECT_EQ(a->m_pParams == pkg.Item(1), c.nSize >= 48);
+    delete a;
+  }
+}
+
+TEST(ActorBuilderTest, ShortReflectionItemIsSkipped) {
+  for (size_t n : {size_t(95), size_t(96)}) {
+    std::vector<uint8_t> r(n, 0xAB);
+    LoadedPackage pkg(PackageItem({DataItem(r), Descriptors(0x400000, {{20, 0}})}));
+    ASSERT_TRUE(pkg.Ok());
+    COrv7Actor* a = nullptr;
+    ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                             nullptr, 0));
+    EXPECT_EQ(a->m_pReflectionItem != nullptr, n >= 96);
+    EXPECT_EQ(a->m_abReflection[0], n >= 96 ? 0xAB : 0);
+    EXPECT_EQ(a->m_abReflection[96], 0);
+    delete a;
+  }
+}
+
+TEST(ActorBuilderTest, SetIndex255GivesNoSlots) {
+  // Index table: one set, row size 0 (4 bytes); row 1 names items 1 and 1.
+  std::vector<uint8_t> index = {1, 0, 0, 0, 1, 0, 1, 0};
+  LoadedPackage sets(PackageItem({DataItem(index), PackageItem({ModelItem(), Descriptors(0x400000, {{1, 0}})})}));
+  ASSERT_TRUE(sets.Ok());
+  COrv7ActorBuilder& b = COrv7ActorBuilder::GetInstance();
+  b.m_pModelSets = sets.Node();
+  COrv7Actor* a = nullptr;
+  ASSERT_TRUE(b.CreateActorFromSet(&a, 255));
+  EXPECT_EQ(a->FirstExistingSlot(), -1);
+  delete a;
+  ASSERT_TRUE(b.CreateActorFromSet(&a, 0));
+  EXPECT_EQ(a->FirstExistingSlot(), 0);
+  delete a;
+  b.m_pModelSets = nullptr;
+  EXPECT_FALSE(b.CreateActorFromSet(&a, 0));
+}
+
+}  // namespace
