@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/ModeInit.h"
 #include "app/ModeManager.h"
+#include "app/SaveHooks.h"
 #include "app/settings/GfxSettings.h"
 #include "com/com.h"
 #include "core/Clock.h"
@@ -59,6 +60,7 @@ int RunApplication() {
   // The controller manager exists from the start; it reads default_input.ini from the
   // working folder as it is built.
   COrv7Property::SetLanguageSource(ChooseLanguage);
+  InstallSaveHooks();
   CControllerManagerX360::GetInstance();
   g_hInstance = GetModuleHandleA(nullptr);
   g_hSingleInstanceMutex = CreateMutexA(nullptr, TRUE, kMainWindowTitle);

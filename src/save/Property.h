@@ -1,36 +1,111 @@
-// The global property object as the title and aircraft-selection modes read it, and the
-// unlock list of the top menu. No save data is read into them yet: a fresh property has no
-// play, and no unlock is ever raised.
+// The global property object: play sequence, platform flags, languages, installed content,
+// the running save record and two standalone mission records. The modes' play records below
+// are not fed from save data yet. Also the unlock list of the top menu (no unlock is raised).
 #pragma once
 #include <cstdint>
 
-// Installed downloadable content. No content is ever installed on this platform yet.
-class COrv7PropertyDlc {
+#include "save/PropertyBase.h"
+#include "save/SavePropertyCampaign.h"
+
+// The play sequence: the lobby's battle mode and values the modes keep between modes. The play
+// kind itself is the property's m_nSequenceMode.
+class COrv7PropertySeq : public COrv7PropertyBase {
 public:
-  // Kind 1: aircraft.
-  static bool HasContent(int32_t /*nKind*/, int32_t /*nId*/) { return false; }
+  COrv7PropertySeq() { Reset(); }
+  void Reset() override;
+
+  int32_t m_nLobbyMode = 0;  // 0 to 3
+  int32_t m_anValue[2] = {};
+  int16_t m_sValue = 0;
+  int8_t m_cValue = 0;
+  int32_t m_nFreeMissionLevel = 1;
 };
 
-// One aircraft selection of a play record: aircraft id, weapon (arms) id, the 60-byte
-// customisation block and a trailing word.
-class COrv7SavePropertySelectAircraft {
+// Platform flags; only construction resets them.
+class COrv7PropertyConsole : public COrv7PropertyBase {
 public:
-  static constexpr uint32_t kCustomizeSize = 60;
-  // Zeroes the aircraft id, the weapon id and the whole customisation block; the trailing word
-  // stays.
-  void Reset();
-  void CopyFrom(const COrv7SavePropertySelectAircraft& source) { *this = source; }
+  COrv7PropertyConsole() { Reset(); }
+  void Reset() override;
 
-  int32_t m_nAircraftId = 0;
-  int32_t m_nArmsId = 0;
-  uint8_t m_abCustomize[kCustomizeSize] = {};
-  uint32_t m_uTrailing = 0;
+  uint8_t m_bSaveEnabled = 1;
+  uint8_t m_bSecondFlag = 0;
+  int32_t m_nValue = 0;
+  uint8_t m_bContentRefreshNeeded = 1;
 };
 
-// Fills a 60-byte setup block with an aircraft's defaults: the aircraft id, customize id 0, an
-// empty name, the aircraft's six ratings and flag byte 0; the rest of the name area stays. The
-// aircraft table offers no ratings yet: they are 0.
-void InitAircraftSelection(uint8_t* pBlock60, int32_t nAircraftId);
+// Voice and text languages as 16-bit codes ((first << 8) | second).
+class COrv7PropertyLanguage : public COrv7PropertyBase {
+public:
+  static constexpr int32_t kCapacity = 16;
+  static constexpr uint16_t kCodeJP = ('J' << 8) | 'P';
+  COrv7PropertyLanguage() { Reset(); }
+  // Both lists empty, both codes "JP".
+  void Reset() override;
+
+  // The first two characters' code is appended unless present (nothing when full or null).
+  void AddVoiceLanguage(const char* pszCode) { Add(m_voice, pszCode); }
+  void AddTextLanguage(const char* pszCode) { Add(m_text, pszCode); }
+  void RemoveVoiceLanguage(const char* pszCode) { Remove(m_voice, pszCode); }
+  void RemoveTextLanguage(const char* pszCode) { Remove(m_text, pszCode); }
+  bool HasVoiceLanguage(const char* pszCode) const { return Has(m_voice, pszCode); }
+  bool HasTextLanguage(const char* pszCode) const { return Has(m_text, pszCode); }
+  // 0 past the end.
+  uint16_t GetVoiceLanguageAt(int32_t i) const { return At(m_voice, i); }
+  uint16_t GetTextLanguageAt(int32_t i) const { return At(m_text, i); }
+  int32_t CountVoiceLanguages() const { return m_voice.nCount; }
+  int32_t CountTextLanguages() const { return m_text.nCount; }
+  // 0 for null or a text shorter than two characters.
+  static uint16_t CodeOf(const char* pszCode);
+
+  uint16_t m_uVoiceCode = kCodeJP;
+  uint16_t m_uTextCode = kCodeJP;
+
+private:
+  struct List {
+    uint16_t auCode[kCapacity];
+    int32_t nCount;
+  };
+  static void Add(List& list, const char* pszCode);
+  static void Remove(List& list, const char* pszCode);
+  static bool Has(const List& list, const char* pszCode);
+  static uint16_t At(const List& list, int32_t i);
+  List m_voice = {};
+  List m_text = {};
+};
+
+// Installed downloadable content: up to 512 {kind, id} entries in insertion order. Kind 1
+// entries are aircraft ids.
+class COrv7PropertyDlc : public COrv7PropertyBase {
+public:
+  static constexpr int32_t kCapacity = 512;
+  void Reset() override { m_nCount = 0; }
+  void Release() override { m_nCount = 0; }
+  bool HasContent(int32_t nKind, int32_t nId) const;
+  // Nothing when the list is full.
+  void AddContent(int32_t nKind, int32_t nId);
+  int32_t CountContent(int32_t nKind) const;
+
+private:
+  struct Entry {
+    int32_t nKind;
+    int32_t nId;
+  };
+  Entry m_aEntry[kCapacity] = {};
+  int32_t m_nCount = 0;
+};
+
+// What choosing an online bot's aircraft needs to know of its room: the room mission's play
+// type and four category slot counts (fighter, multirole, attacker, helicopter; all 0 for an
+// unknown mission), the room's four class limits (3 forbids a category) and the categories of
+// the aircraft of the bot's teammates in the room.
+struct SOrv7BotAircraftFacts {
+  int32_t nPlayType = 0;
+  float afCount[4] = {};
+  int32_t anClassLimit[4] = {};
+  int32_t anTeammateCategory[16] = {};
+  int32_t nTeammates = 0;
+};
+
 
 // A play record: level, mission key, map number and the two aircraft selections (the player's
 // and the second aircraft's).
@@ -61,9 +136,48 @@ struct SOrv7CampaignProgress {
   int32_t nEntryLevel = 0;
 };
 
-class COrv7Property {
+class COrv7Property : public COrv7PropertyBase {
 public:
   static COrv7Property& GetInstance();
+  COrv7Property();
+  ~COrv7Property() override;
+
+  // The sequence part; the text languages the language selection reports available; the
+  // running save record and both standalone mission records (the second takes the free
+  // mission level); both run-time flags 0. Console, language codes and content stay.
+  void Reset() override;
+  void Release() override;
+  // Which language indexes (0 "US" ... 8 "PL") have text; null: none.
+  static void SetTextLanguageAvailability(bool (*pfnAvailable)(int32_t nIndex));
+
+  // The current play record: the campaign's mission record for play kind 1, the second
+  // standalone record for 2, else the first.
+  COrv7SavePropertyMission& GetPlayRecord();
+  COrv7SavePropertyMission& GetStandaloneMission(int32_t i) { return m_aStandalone[i != 0 ? 1 : 0]; }
+  int32_t GetMissionLevel();
+  int32_t GetCampaignMissionRef();
+  // The campaign's aircraft of the mission (its default when it has no entry).
+  int32_t GetCampaignMissionAircraftId(int32_t nMissionId);
+  // The play record's aircraft: the campaign's for its campaign mission, else its primary one.
+  int32_t GetPlayRecordAircraftId();
+  int32_t GetPlayRecordSecondAircraftId();
+  // The primary selection for 0, else the secondary.
+  COrv7SavePropertySelectAircraft& GetPlaySelection(int32_t nWhich);
+
+  // The aircraft of an online computer-controlled player, from the facts the installed routine
+  // gathers for its slot and room; without a routine (or when it answers false) play type 0.
+  int32_t SelectBotAircraft(int32_t nBotSlot, const void* pRoomSettings);
+  // The choice itself: the category left with most free slots (ties to the lower one), the
+  // aircraft of that category by play type and class limit.
+  static int32_t ChooseBotAircraft(const SOrv7BotAircraftFacts& facts);
+  using BotAircraftFactsRoutine = bool (*)(int32_t nBotSlot, const void* pRoomSettings, SOrv7BotAircraftFacts* pFacts);
+  static void SetBotAircraftFactsRoutine(BotAircraftFactsRoutine pfn);
+
+  COrv7PropertySeq m_seq;
+  COrv7PropertyConsole m_console;
+  COrv7PropertyLanguage m_language;
+  COrv7PropertyDlc m_dlc;
+  int32_t m_anRuntimeFlag[2] = {};
   // The storage code's entry points into the running save record: a read of a
   // whole record (refused: false, the record unchanged), its fixed size, and a
   // write into a buffer of that size.
@@ -75,7 +189,7 @@ public:
   static int32_t DetectLanguage();
   // Null goes back to 0.
   static void SetLanguageSource(int32_t (*pfnSource)());
-  // 1 campaign, 2 free mission, other values replay.
+  // The play kind (1 campaign, 2 free mission, other values replay).
   int32_t m_nSequenceMode = 0;
   SOrv7PlayRecord m_aPlay[3];
   uint8_t m_bAircraftChosen = 0;
@@ -98,6 +212,9 @@ public:
   // Copies the current play's two selections (aircraft id, arms id, set-up block) into the
   // current set-up record that the getters above and the loaders read.
   void ApplyPlaySelections();
+
+private:
+  COrv7SavePropertyMission m_aStandalone[2];
 };
 
 namespace SaveData {

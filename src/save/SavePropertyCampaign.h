@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/mission/SuspensionRecord.h"
-#include "save/Property.h"
 #include "save/PropertyBase.h"
+#include "save/SavePropertySelectAircraft.h"
 
 // Writes / reads the 68 stored bytes of a selection: aircraft id, arms id, setup.
 void WriteSelection(const COrv7SavePropertySelectAircraft& s, void* pBuffer, uint32_t* puOffset);

@@ -8,6 +8,7 @@
 #include "app/Language.h"
 #include "app/ModeInit.h"
 #include "app/ModeManager.h"
+#include "app/SaveHooks.h"
 #include "app/SysUtil.h"
 #include "effector/Effect.h"
 #include "engine/input/ControllerManager.h"
@@ -203,6 +204,7 @@ void CControllerManagerX360::Update() { Rec("Controllers::Update"); }
 void COrv7Input::Init() { Rec("COrv7Input::Init"); }
 int32_t ChooseLanguage() { return 0; }
 void COrv7Property::SetLanguageSource(int32_t (*)()) {}
+void InstallSaveHooks() {}
 void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }
 
 // Frame composition.

@@ -149,7 +149,7 @@ bool COrv7ModeGame::IsAircraftUnavailable(int32_t nAircraftId) {
   const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
   const uint32_t uId = static_cast<uint32_t>(nAircraftId);
   if (!pInfo || !pInfo->Exists(uId)) return true;
-  return pInfo->GetUnlockType(uId) == kDlcUnlockType && !COrv7PropertyDlc::HasContent(1, nAircraftId);
+  return pInfo->GetUnlockType(uId) == kDlcUnlockType && !COrv7Property::GetInstance().m_dlc.HasContent(1, nAircraftId);
 }
 
 int32_t COrv7ModeGame::StateLoad(int32_t nEvent) {

@@ -1,0 +1,32 @@
+#include "app/SaveHooks.h"
+
+#include "app/InfoTables.h"
+#include "app/Language.h"
+#include "engine/vgpu/VirtualGPU.h"
+#include "game/object/AircraftInformation.h"
+#include "save/Property.h"
+#include "save/SaveProperty.h"
+#include "save/StatsManager.h"
+
+namespace {
+bool MissionDefaults(int32_t nMissionId, int32_t* pnAircraftNumber, int32_t* pnArmsId) {
+  const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
+  if (info.FindRecord(nMissionId) == nullptr) return false;
+  *pnAircraftNumber = info.GetDefaultAircraftNumber(nMissionId);
+  *pnArmsId = info.GetAircraftEntryValue(nMissionId, *pnAircraftNumber);
+  return true;
+}
+
+int32_t AircraftNameText(int32_t nAircraftId) {
+  const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
+  return pInfo ? pInfo->GetNameTextNumber(static_cast<uint32_t>(nAircraftId)) : 0;
+}
+}  // namespace
+
+void InstallSaveHooks() {
+  COrv7SavePropertySetting::SetDisplayGammaRoutine(VirtualGPU::SetGamma);
+  COrv7SaveProperty::SetAchievementUnlockRoutine(UnlockAchievement);
+  COrv7SavePropertyCampaign::SetMissionDefaultsRoutine(MissionDefaults);
+  SetAircraftNameTextRoutine(AircraftNameText);
+  COrv7Property::SetTextLanguageAvailability(IsCaptionLanguageAvailable);
+}
