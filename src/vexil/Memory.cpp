@@ -1,0 +1,153 @@
+#include "vexil/Memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "vexil/RefCountingBase.h"
+
+namespace vexil {
+
+namespace {
+void* RuntimeAllocate(size_t nSize) { return std::malloc(nSize); }
+void RuntimeFree(void* pBlock) { std::free(pBlock); }
+
+void* WriteHeader(void* pBlock, MemoryAllocator* pOwner) {
+  if (!pBlock) return nullptr;
+  std::memcpy(pBlock, &pOwner, sizeof pOwner);
+  return static_cast<uint8_t*>(pBlock) + kBlockHeaderSize;
+}
+}  // namespace
+
+void DefaultMemoryFunctions(MemoryFunctions* pOut) {
+  pOut->pfnAllocate = RuntimeAllocate;
+  pOut->pfnFree = RuntimeFree;
+}
+
+FixedAllocator::~FixedAllocator() { Release(); }
+
+void FixedAllocator::Init(MemoryAllocator* pBacking, uint32_t nBlockSize, uint32_t nBlocksPerChunk) {
+  Release();
+  m_pBacking = pBacking;
+  m_nBlockSize = nBlockSize;
+  m_nBlocksPerChunk = nBlocksPerChunk;
+}
+
+void* FixedAllocator::Allocate(size_t) {
+  if (!m_pFreeList) {
+    if (!m_pBacking || m_nBlocksPerChunk == 0 || m_nBlockSize < sizeof(void*)) return nullptr;
+    void* pChunk = m_pBacking->Allocate(GetChunkBytes());
+    if (!pChunk) return nullptr;
+    *static_cast<void**>(pChunk) = m_pChunks;
+    m_pChunks = pChunk;
+    // Threaded so that the chunk's first block is popped first.
+    uint8_t* pFirst = FirstBlock(pChunk);
+    for (uint32_t i = m_nBlocksPerChunk; i-- > 0;) {
+      void* pBlock = pFirst + size_t(i) * m_nBlockSize;
+      *static_cast<void**>(pBlock) = m_pFreeList;
+      m_pFreeList = pBlock;
+    }
+  }
+  void* pBlock = m_pFreeList;
+  m_pFreeList = *static_cast<void**>(pBlock);
+  return pBlock;
+}
+
+void FixedAllocator::Free(void* pBlock) {
+  if (!pBlock) return;
+  *static_cast<void**>(pBlock) = m_pFreeList;
+  m_pFreeList = pBlock;
+}
+
+void FixedAllocator::Release() {
+  while (m_pChunks) {
+    void* pNext = NextChunk(m_pChunks);
+    m_pBacking->Free(m_pChunks);
+    m_pChunks = pNext;
+  }
+  m_pFreeList = nullptr;
+}
+
+MemoryContext::MemoryContext(MemoryAllocator* pBacking) : m_pBacking(pBacking) {
+  for (int i = 0; i < kGeneralPoolCount; ++i) {
+    const uint32_t nSize = 8u * uint32_t(i + 1);
+    m_general[i].Init(pBacking, nSize, uint32_t(kPoolChunkBytes / nSize));
+  }
+  for (int i = 0; i < kObjectPoolCount; ++i) {
+    const uint32_t nSize = 8u * uint32_t(i + 1);
+    m_objects[i].Init(pBacking, nSize, uint32_t(kPoolChunkBytes / nSize));
+  }
+}
+
+MemoryContext::~MemoryContext() {
+  for (int i = kObjectPoolCount; i-- > 0;) m_objects[i].Release();
+  for (int i = kGeneralPoolCount; i-- > 0;) m_general[i].Release();
+}
+
+void* Allocate(MemoryContext* pContext, size_t nSize) {
+  if (nSize > SIZE_MAX - kBlockHeaderSize) return nullptr;
+  const size_t nTotal = nSize + kBlockHeaderSize;
+  if (nTotal > kGeneralPoolMax) {
+    MemoryAllocator* pBacking = pContext->GetBacking();
+    return WriteHeader(pBacking->Allocate(nTotal), pBacking);
+  }
+  FixedAllocator& pool = pContext->GeneralPool(int((nTotal - 1) / 8));
+  return WriteHeader(pool.Allocate(nTotal), &pool);
+}
+
+void* AllocateZeroed(MemoryContext* pContext, size_t nSize) {
+  void* p = Allocate(pContext, nSize);
+  if (p) std::memset(p, 0, nSize);
+  return p;
+}
+
+void* AllocateObject(MemoryContext* pContext, size_t nSize) {
+  if (nSize > kObjectMaxSize) return nullptr;
+  FixedAllocator& pool = pContext->ObjectPool(int((nSize + kBlockHeaderSize - 1) / 8));
+  return WriteHeader(pool.Allocate(nSize + kBlockHeaderSize), &pool);
+}
+
+MemoryAllocator* BlockOwner(const void* pBlock) {
+  MemoryAllocator* pOwner;
+  std::memcpy(&pOwner, static_cast<const uint8_t*>(pBlock) - kBlockHeaderSize, sizeof pOwner);
+  return pOwner;
+}
+
+void Free(void* pBlock) {
+  if (!pBlock) return;
+  BlockOwner(pBlock)->Free(static_cast<uint8_t*>(pBlock) - kBlockHeaderSize);
+}
+
+namespace {
+template <class F>
+void ForEachPoolObject(MemoryContext* pContext, int nPool, F&& fn) {
+  if (nPool < 0 || nPool >= kObjectPoolCount) return;
+  FixedAllocator& pool = pContext->ObjectPool(nPool);
+  const MemoryAllocator* pSelf = &pool;
+  for (void* pChunk = pool.GetFirstChunk(); pChunk; pChunk = FixedAllocator::NextChunk(pChunk)) {
+    uint8_t* pBlock = FixedAllocator::FirstBlock(pChunk);
+    for (uint32_t i = 0; i < pool.GetBlocksPerChunk(); ++i, pBlock += pool.GetBlockSize()) {
+      const MemoryAllocator* pOwner;
+      std::memcpy(&pOwner, pBlock, sizeof pOwner);
+      if (pOwner == pSelf) fn(reinterpret_cast<RefCountingBase*>(pBlock + kBlockHeaderSize));
+    }
+  }
+}
+}  // namespace
+
+void VisitPoolObjects(MemoryContext* pContext, int nPool, RefVisitor& visitor) {
+  ForEachPoolObject(pContext, nPool, [&](RefCountingBase* p) { p->VisitReferences(visitor); });
+}
+
+void CollectLiveObjects(MemoryContext* pContext, int nPool, std::vector<RefCountingBase*>& out) {
+  ForEachPoolObject(pContext, nPool, [&](RefCountingBase* p) {
+    if (int64_t(p->m_nStrong) + p->m_nWeak != 0) out.push_back(p);
+  });
+}
+
+void CollectCycleCandidates(MemoryContext* pContext, int nPool, std::vector<RefCountingBase*>& out) {
+  ForEachPoolObject(pContext, nPool, [&](RefCountingBase* p) {
+    if (int64_t(p->m_nStrong) == -int64_t(p->m_nWeak)) out.push_back(p);
+  });
+}
+
+}  // namespace vexil

@@ -1,0 +1,131 @@
+// Memory of the UI player: the allocator interface, the pools of the memory context, the size
+// rule and the block header. Every block the size rule hands out is preceded by one pointer
+// naming the allocator or pool that made it, so any block can be freed without knowing where it
+// came from.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vexil {
+
+class RefCountingBase;
+class RefVisitor;
+
+class MemoryAllocator {
+public:
+  MemoryAllocator() = default;
+  virtual ~MemoryAllocator() = default;
+  // A block of at least nSize bytes, or null.
+  virtual void* Allocate(size_t nSize) = 0;
+  // Takes back a block this allocator made.
+  virtual void Free(void* pBlock) = 0;
+
+  MemoryAllocator(const MemoryAllocator&) = delete;
+  MemoryAllocator& operator=(const MemoryAllocator&) = delete;
+};
+
+struct MemoryFunctions {
+  void* (*pfnAllocate)(size_t nSize) = nullptr;
+  void (*pfnFree)(void* pBlock) = nullptr;
+};
+
+// Fills the pair with the run-time library's allocate and free.
+void DefaultMemoryFunctions(MemoryFunctions* pOut);
+
+class AllocWrapper : public MemoryAllocator {
+public:
+  explicit AllocWrapper(const MemoryFunctions& functions)
+      : m_pfnAllocate(functions.pfnAllocate), m_pfnFree(functions.pfnFree) {}
+  void* Allocate(size_t nSize) override { return m_pfnAllocate(nSize); }
+  void Free(void* pBlock) override { m_pfnFree(pBlock); }
+
+private:
+  void* (*m_pfnAllocate)(size_t);
+  void (*m_pfnFree)(void*);
+};
+
+// A pool of equal blocks taken from the backing allocator in chunks. A chunk is one link word
+// (the chunk list) followed by the blocks; blocks carry no header of their own.
+class FixedAllocator : public MemoryAllocator {
+public:
+  FixedAllocator() = default;
+  FixedAllocator(MemoryAllocator* pBacking, uint32_t nBlockSize, uint32_t nBlocksPerChunk) {
+    Init(pBacking, nBlockSize, nBlocksPerChunk);
+  }
+  ~FixedAllocator() override;
+  void Init(MemoryAllocator* pBacking, uint32_t nBlockSize, uint32_t nBlocksPerChunk);
+  // The size is ignored: every block has the pool's block size.
+  void* Allocate(size_t nSize) override;
+  void Free(void* pBlock) override;
+  // Returns every chunk to the backing allocator.
+  void Release();
+
+  uint32_t GetBlockSize() const { return m_nBlockSize; }
+  uint32_t GetBlocksPerChunk() const { return m_nBlocksPerChunk; }
+  size_t GetChunkBytes() const { return kLinkSize + size_t(m_nBlockSize) * m_nBlocksPerChunk; }
+  // The first chunk; each chunk's first word links the next one.
+  void* GetFirstChunk() const { return m_pChunks; }
+  static void* NextChunk(void* pChunk) { return *static_cast<void**>(pChunk); }
+  static uint8_t* FirstBlock(void* pChunk) { return static_cast<uint8_t*>(pChunk) + kLinkSize; }
+
+  static constexpr size_t kLinkSize = sizeof(void*);
+
+private:
+  MemoryAllocator* m_pBacking = nullptr;
+  void* m_pChunks = nullptr;
+  void* m_pFreeList = nullptr;
+  uint32_t m_nBlockSize = 0;
+  uint32_t m_nBlocksPerChunk = 0;
+};
+
+// The block header: the allocator that made the block, right before it.
+constexpr size_t kBlockHeaderSize = sizeof(MemoryAllocator*);
+// Blocks of the size rule up to this size, header included, come from the general pools.
+constexpr size_t kGeneralPoolMax = 64;
+constexpr int kGeneralPoolCount = 8;
+// Object pools of block sizes 8, 16, ... ; the first seventeen (up to 136 bytes) as on a 32-bit
+// build, then further ones because objects holding pointers are larger with 8-byte pointers.
+constexpr int kObjectPoolCount = 34;
+constexpr size_t kObjectPoolMax = 8 * kObjectPoolCount;
+// The largest object the object-pool rule takes.
+constexpr size_t kObjectMaxSize = kObjectPoolMax - kBlockHeaderSize;
+constexpr size_t kPoolChunkBytes = 1024;
+
+class MemoryContext {
+public:
+  explicit MemoryContext(MemoryAllocator* pBacking);
+  ~MemoryContext();
+  MemoryContext(const MemoryContext&) = delete;
+  MemoryContext& operator=(const MemoryContext&) = delete;
+
+  MemoryAllocator* GetBacking() const { return m_pBacking; }
+  FixedAllocator& GeneralPool(int i) { return m_general[i]; }
+  FixedAllocator& ObjectPool(int i) { return m_objects[i]; }
+
+private:
+  MemoryAllocator* m_pBacking;
+  FixedAllocator m_general[kGeneralPoolCount];
+  FixedAllocator m_objects[kObjectPoolCount];
+};
+
+// Size rule: n usable bytes with the header written, from a general pool when n plus the header
+// is at most 64 bytes, else from the backing allocator. Null when the allocator fails.
+void* Allocate(MemoryContext* pContext, size_t nSize);
+// Same, zero-filled.
+void* AllocateZeroed(MemoryContext* pContext, size_t nSize);
+// Object-pool rule: n (at most kObjectMaxSize) usable bytes from the object pool of index
+// (n + 7) / 8, with the header written. Null when n is too large or the allocator fails.
+void* AllocateObject(MemoryContext* pContext, size_t nSize);
+// Gives the block back to the allocator its header names. Null is ignored.
+void Free(void* pBlock);
+// The allocator a block's header names.
+MemoryAllocator* BlockOwner(const void* pBlock);
+
+// Heap walks over the allocated objects of one object pool: a block is allocated exactly when
+// its header word names the pool.
+void VisitPoolObjects(MemoryContext* pContext, int nPool, RefVisitor& visitor);
+void CollectLiveObjects(MemoryContext* pContext, int nPool, std::vector<RefCountingBase*>& out);
+void CollectCycleCandidates(MemoryContext* pContext, int nPool, std::vector<RefCountingBase*>& out);
+
+}  // namespace vexil

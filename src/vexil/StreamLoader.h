@@ -1,0 +1,46 @@
+// The incremental movie loader: fills a MovieData from a stream that delivers a little-endian
+// movie a little at a time, never waiting, handing every complete chunk to the parsers at once.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace vexil {
+
+class MemoryContext;
+struct MovieData;
+
+class MovieStream {
+public:
+  virtual ~MovieStream() = default;
+  // Copies up to nCount bytes; how many were delivered now (0 when none is ready).
+  virtual size_t Read(void* pBuffer, size_t nCount) = 0;
+  virtual bool HasError() const = 0;
+  virtual bool AtEnd() const = 0;
+};
+
+// The host's side of movie streams, as far as the loader uses it.
+class MovieStreamOwner {
+public:
+  virtual ~MovieStreamOwner() = default;
+  // Takes back a stream when its loader goes away.
+  virtual void ReleaseStream(MovieStream* pStream) = 0;
+};
+
+class VxLoader {
+public:
+  virtual ~VxLoader() = default;
+  // True once the whole movie has been parsed.
+  virtual bool IsDone() const = 0;
+  // Reads and parses what is available; false on failure.
+  virtual bool Step() = 0;
+};
+
+// The largest chunk area a streamed movie may announce.
+constexpr uint32_t kMaxStreamChunkArea = 64u << 20;
+
+// A MovieData that is loading (or already loaded), or null.
+MovieData* BeginStreamLoad(MovieStream* pStream, MemoryContext* pAllocator, MovieStreamOwner* pOwner);
+enum StreamLoadState : int { kStreamLoaded = 0, kStreamFailed = 1, kStreamLoading = 2 };
+int PollStreamLoad(MovieData* pMovie);
+
+}  // namespace vexil

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "vexil/Memory.h"
+#include "vexil/PoolAllocator.h"
+#include "vexil/PooledHashMap.h"
+#include "vexil/RefCountingBase.h"
+#include "vexil/TestMovies.h"
+#include <new>
+
+using namespace vexil;
+using vexil_test::CountingAllocator;
+
+TEST(VexilMemory, PoolLayoutOfTheContext) {
+  CountingAllocator backing;
+  MemoryContext ctx(&backing);
+  const uint32_t kGeneral[] = {128, 64, 42, 32, 25, 21, 18, 16};
+  for (int i = 0; i < kGeneralPoolCount; ++i) {
+    EXPECT_EQ(ctx.GeneralPool(i).GetBlockSize(), 8u * (i + 1));
+    EXPECT_EQ(ctx.GeneralPool(i).GetBlocksPerChunk(), kGeneral[i]);
+  }
+  const uint32_t kObject[] = {128, 64, 42, 32, 25, 21, 18, 16, 14, 12, 11, 10, 9, 9, 8, 8, 7};
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(ctx.ObjectPool(i).GetBlocksPerChunk(), kObject[i]);
+  EXPECT_EQ(ctx.ObjectPool(kObjectPoolCount - 1).GetBlockSize(), kObjectPoolMax);
+  EXPECT_TRUE(backing.requests.empty()) << "building the pools takes no memory";
+}
+
+// The header is one pointer: n + 8 bytes decide the pool.
+TEST(VexilMemory, SizeRuleChoosesThePoolOrTheBackingAllocator) {
+  CountingAllocator backing;
+  MemoryContext ctx(&backing);
+  struct Case {
+    size_t n;
+    int nPool;  // -1: the backing allocator
+  } const kCases[] = {{0, 0}, {1, 1}, {8, 1}, {9, 2}, {24, 3}, {56, 7}, {57, -1}, {1000, -1}};
+  for (const Case& c : kCases) {
+    backing.requests.clear();
+    void* p = Allocate(&ctx, c.n);
+    ASSERT_NE(p, nullptr);
+    if (c.nPool < 0) {
+      EXPECT_EQ(BlockOwner(p), &backing) << c.n;
+      ASSERT_EQ(backing.requests.size(), 1u);
+      EXPECT_EQ(backing.requests[0], c.n + 8) << c.n;
+    } else {
+      EXPECT_EQ(BlockOwner(p), &ctx.GeneralPool(c.nPool)) << c.n;
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+    Free(p);
+  }
+  // A pool's first allocation takes one chunk: its link word and the blocks.
+  MemoryContext fresh(&backing);
+  backing.requests.clear();
+  void* p = Allocate(&fresh, 56);
+  EXPECT_EQ(backing.requests, std::vector<size_t>{8 + 64 * 16});
+  Free(p);
+}
+
+TEST(VexilMemory, FreedBlockReturnsToThePoolItsHeaderNames) {
+  CountingAllocator backing;
+  MemoryContext ctx(&backing);
+  void* pA = Allocate(&ctx, 20);       // general pool of 32
+  void* pB = AllocateObject(&ctx, 20); // object pool of 32
+  ASSERT_EQ(BlockOwner(pA), &ctx.GeneralPool(3));
+  ASSERT_EQ(BlockOwner(pB), &ctx.ObjectPool(3));
+  Free(pA);
+  Free(pB);
+  // Each pool hands its own freed block out again; the other pool keeps to its own.
+  EXPECT_EQ(AllocateObject(&ctx, 24), pB);
+  EXPECT_EQ(Allocate(&ctx, 17), pA);
+  EXPECT_EQ(backing.requests.size(), 2u);
+}
+
+TEST(VexilMemory, ObjectPoolRuleAndItsLimit) {
+  CountingAllocator backing;
+  MemoryContext ctx(&backing);
+  EXPECT_EQ(BlockOwner(AllocateObject(&ctx, 128)), &ctx.ObjectPool(16));  // 136-byte pool
+  EXPECT_EQ(BlockOwner(AllocateObject(&ctx, 129)), &ctx.ObjectPool(17));
+  EXPECT_EQ(BlockOwner(AllocateObject(&ctx, kObjectMaxSize)), &ctx.ObjectPool(kObjectPoolCount - 1));
+  EXPECT_EQ(AllocateObject(&ctx, kObjectMaxSize + 1), nullptr);
+}
+
+TEST(VexilMemory, DestroyingTheContextReturnsEveryChunkAndNothingElse) {
+  CountingAllocator backing;
+  void* pLarge;
+  {
+    MemoryContext ctx(&backing);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 300; ++i) blocks.push_back(Allocate(&ctx, size_t(i % 56)));
+    for (int i = 0; i < 100; ++i) blocks.push_back(AllocateObject(&ctx, size_t(i % 200)));
+    pLarge = Allocate(&ctx, 500);
+    for (size_t i = 0; i < blocks.size(); i += 2) Free(blocks[i]);
+    EXPECT_EQ(backing.frees, 0) << "pools never shrink";
+  }
+  // Only the large block, which came from the backing allocator itself, is left.
+  ASSERT_EQ(backing.live.size(), 1u);
+  EXPECT_EQ(backing.live.begin()->first, static_cast<uint8_t*>(pLarge) - 8);
+}
+
+TEST(VexilMemory, FailingBackingAllocatorGivesNull) {
+  CountingAllocator backing;
+  backing.bFail = true;
+  MemoryContext ctx(&backing);
+  EXPECT_EQ(Allocate(&ctx, 4), nullptr);
+  EXPECT_EQ(Allocate(&ctx, 400), nullptr);
+  EXPECT_EQ(AllocateObject(&ctx, 40), nullptr);
+}
+
+TEST(VexilMemory, AllocWrapperCallsTheFunctions) {
+  MemoryFunctions fns;
+  DefaultMemoryFunctions(&fns);
+  AllocWrapper wrapper(fns);
+  MemoryContext ctx(&wrapper);
+  void* p = Allocate(&ctx, 100);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(BlockOwner(p), &wrapper);
+  Free(p);
+}
+
+TEST(VexilMemory, PoolAllocatorServesStandardContainers) {
+  CountingAllocator backing;
+  MemoryContext ctx(&backing);
+  std::vector<uint64_t, PoolAllocator<uint64_t>> v{PoolAllocator<uint64_t>(&ctx)};
+  v.reserve(6);  // 48 + 8 bytes: the last general pool
+  EXPECT_EQ(BlockOwner(v.data()), &ctx.GeneralPool(6));
+  v.reserve(7);  // 56 + 8 bytes
+  EXPECT_EQ(BlockOwner(v.data()), &ctx.GeneralPool(7));
+  v.reserve(8);
+  EXPECT_EQ(BlockOwner(v.data()), &backing);
+}
+
+TEST(VexilMemory, PooledHashMapGrowsAsTheCountPassesFourFifths) {
+  CountingAllocator backing;
+  MemoryContext ctx(&backing);
+  PooledHashMap map(&ctx);
+  EXPECT_EQ(map.GetBucketCount(), 5u);
+  std::vector<uint32_t> counts;
+  for (uintptr_t k = 1; k <= 37; ++k) {
+    const uintptr_t key = k * 4;
+    ASSERT_TRUE(map.InsertOrAssign(PooledHashMap::PointerHash(key), key, k));
+    if (counts.empty() || counts.back() != map.GetBucketCount()) counts.push_back(map.GetBucketCount());
+  }
+  EXPECT_EQ(counts, (std::vector<uint32_t>{5, 11, 23, 47}));
+  EXPECT_EQ(map.GetCount(), 37u);
+  for (uintptr_t k = 1; k <= 37; ++k) {
+    auto* e = map.Find(PooledHashMap::PointerHash(k * 4), k * 4);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->value, k);
+  }
+  ASSERT_TRUE(map.InsertOrAssign(PooledHashMap::PointerHash(8), 8, 99));
+  EXPECT_EQ(map.GetCount(), 37u);
+  EXPECT_EQ(map.Find(PooledHashMap::PointerHash(8), 8)->value, 99u);
+  EXPECT_TRUE(map.Erase(8));
+  EXPECT_FALSE(map.Erase(8));
+  EXPECT_EQ(map.Find(PooledHashMap::PointerHash(8), 8), nullptr);
+  // New entries go to the front of their bucket.
+  PooledHashMap small(&ctx);
+  small.InsertOrAssign(0, 20, 1);
+  small.InsertOrAssign(0, 40, 2);
+  EXPECT_EQ(small.GetBucket(0)->key, 40u);
+  map.Clear();
+  EXPECT_EQ(map.GetCount(), 0u);
+}
+
+namespace {
+struct TestObject : RefCountingBase {
+  TestObject* pHeld = nullptr;
+  void VisitReferences(RefVisitor& v) override {
+    if (pHeld) v.Visit(pHeld);
+  }
+};
+struct CollectVisitor : RefVisitor {
+  std::vector<RefCountingBase*> seen;
+  void Visit(RefCountingBase* p) override { seen.push_back(p); }
+};
+}  // namespace
+
+TEST(VexilMemory, HeapWalksSeeOnlyAllocatedObjectsOfThePool) {
+  CountingAllocator backing;
+  MemoryContext ctx(&backing);
+  const int nPool = int((sizeof(TestObject) + 7) / 8);
+  std::vector<TestObject*> objects;
+  for (int i = 0; i < 40; ++i) objects.push_back(new (AllocateObject(&ctx, sizeof(TestObject))) TestObject);
+  ASSERT_EQ(BlockOwner(objects[0]), &ctx.ObjectPool(nPool));
+  for (int i = 0; i < 40; i += 4) {
+    objects[i]->~TestObject();
+    Free(objects[i]);
+  }
+  objects[1]->pHeld = objects[2];
+  objects[3]->m_nStrong = 0;
+  objects[3]->m_nWeak = 0;
+  objects[5]->m_nStrong = -2;
+  objects[5]->m_nWeak = 2;
+
+  std::vector<RefCountingBase*> live, candidates;
+  CollectLiveObjects(&ctx, nPool, live);
+  EXPECT_EQ(live.size(), 28u);  // 30 allocated, two whose counts add up to 0
+  CollectCycleCandidates(&ctx, nPool, candidates);
+  EXPECT_EQ(candidates, (std::vector<RefCountingBase*>{objects[3], objects[5]}));
+  CollectVisitor visitor;
+  VisitPoolObjects(&ctx, nPool, visitor);
+  EXPECT_EQ(visitor.seen, std::vector<RefCountingBase*>{objects[2]});
+  std::vector<RefCountingBase*> none;
+  CollectLiveObjects(&ctx, nPool + 1, none);
+  EXPECT_TRUE(none.empty());
+}
