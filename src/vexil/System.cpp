@@ -40,6 +40,7 @@ void FreeMovie(Movie* pMovie) {
     uint8_t* pImage = pData->pImage;
     pData->pImage = nullptr;
     DestroyMovieData(pData);
+    Free(pData);
     Free(pImage);
     pMovie->m_pData = nullptr;
   }
@@ -94,10 +95,6 @@ void Player::SetFrameBase(float f) {
 
 void Player::Advance() {
   PlayerState& s = *m_pState;
-  if (m_pKeyInput) {
-    m_pKeyInput->KeyWentDown();
-    m_pKeyInput->KeyWentUp();
-  }
   // A base that is not positive would never be paid off: run no frame.
   while (s.fFrameBase > 0.0f && s.fFrameBase <= s.fFrameAccumulator) {
     s.fFrameAccumulator -= s.fFrameBase;
@@ -138,6 +135,7 @@ Movie* System::LoadMovie(const char* pName, const uint8_t* pBytes, size_t nSize,
   if (!pCopy) {
     DeleteBlock(pMovie);
     DestroyMovieData(pData);
+    Free(pData);
     Free(pImage);
     return nullptr;
   }

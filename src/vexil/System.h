@@ -116,7 +116,6 @@ public:
   Player* m_pFirstPlayer = nullptr;
   Player* m_pLastPlayer = nullptr;
   InterpreterContext* m_pInterpreter = nullptr;
-  uint32_t m_nSerial = 0;  // names unnamed movies
   bool m_bOwnsAllocator = false;
 };
 
