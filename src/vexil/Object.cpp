@@ -10,6 +10,9 @@
 namespace vexil {
 
 static_assert(sizeof(MemberEntry) + kBlockHeaderSize <= kGeneralPoolMax, "member entries come from a general pool");
+static_assert(sizeof(Function) <= kObjectMaxSize && sizeof(NativeFunction2) <= kObjectMaxSize &&
+                  sizeof(Closure) <= kObjectMaxSize && sizeof(Array) <= kObjectMaxSize,
+              "heap objects come from the object pools");
 
 void Base::Free() {
   void* p = this;
