@@ -1,0 +1,97 @@
+// Interning against a standard hash set of string views; cycle collection per 10k objects.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "vexil/Memory.h"
+#include "vexil/Object.h"
+#include "vexil/builtin/InterpreterContext.h"
+
+namespace {
+
+std::vector<std::string> Words() {
+  std::vector<std::string> v;
+  for (int i = 0; i < 4096; ++i) {
+    char ac[32];
+    std::snprintf(ac, sizeof ac, "member_%d_%x", i, i * 2654435761u);
+    v.emplace_back(ac);
+  }
+  return v;
+}
+
+struct Instance {
+  vexil::MemoryFunctions fns;
+  vexil::AllocWrapper* pBacking;
+  vexil::MemoryContext* pMemory;
+  vexil::InterpreterContext ctx;
+  Instance() {
+    vexil::DefaultMemoryFunctions(&fns);
+    pBacking = new vexil::AllocWrapper(fns);
+    pMemory = new vexil::MemoryContext(pBacking);
+    ctx.Init(pMemory);
+  }
+  ~Instance() {
+    ctx.Destroy();
+    delete pMemory;
+    delete pBacking;
+  }
+};
+
+void BM_InternLookup(benchmark::State& state) {
+  const auto words = Words();
+  Instance inst;
+  for (const auto& w : words) inst.ctx.Names().Intern(w.data(), w.size());
+  for (auto _ : state)
+    for (const auto& w : words) benchmark::DoNotOptimize(inst.ctx.Names().Intern(w.data(), w.size()));
+  state.SetItemsProcessed(state.iterations() * int64_t(words.size()));
+}
+BENCHMARK(BM_InternLookup);
+
+void BM_UnorderedMapLookup(benchmark::State& state) {
+  const auto words = Words();
+  std::unordered_map<std::string_view, int> map;
+  for (const auto& w : words) map.emplace(w, 0);
+  for (auto _ : state)
+    for (const auto& w : words) benchmark::DoNotOptimize(map.find(std::string_view(w.data(), w.size())));
+  state.SetItemsProcessed(state.iterations() * int64_t(words.size()));
+}
+BENCHMARK(BM_UnorderedMapLookup);
+
+// 10k objects in 5k two-object cycles, half of them held from outside.
+void BM_CollectCycles10k(benchmark::State& state) {
+  Instance inst;
+  vexil::InterpreterContext* c = &inst.ctx;
+  const vexil::InternedName* pNext = c->Names().Intern("next");
+  std::vector<vexil::Object*> held;
+  for (int i = 0; i < 2500; ++i) {
+    vexil::Object* a = vexil::NewObject(c);
+    vexil::Object* b = vexil::NewObject(c);
+    vexil::DefineOwnMember(pNext, a, vexil::ObjectValue(b));
+    vexil::DefineOwnMember(pNext, b, vexil::ObjectValue(a));
+    vexil::Release(b);
+    held.push_back(a);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 2500; ++i) {
+      vexil::Object* a = vexil::NewObject(c);
+      vexil::Object* b = vexil::NewObject(c);
+      vexil::DefineOwnMember(pNext, a, vexil::ObjectValue(b));
+      vexil::DefineOwnMember(pNext, b, vexil::ObjectValue(a));
+      vexil::Release(a);
+      vexil::Release(b);
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(vexil::CollectCycles(c));
+  }
+  for (vexil::Object* p : held) vexil::Release(p);
+  vexil::CollectCycles(c);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_CollectCycles10k)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The heap classes of the object model: Base, Object with its member table, String, Array,
+// EnvList, Function, NativeFunction2, Closure and SuperObject.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "vexil/RefCountingBase.h"
+#include "vexil/Value.h"
+
+namespace vexil {
+
+class InterpreterContext;
+class MemoryContext;
+class EnvList;
+struct MovieData;
+class DisplayObject;
+
+struct ObjectCreateInfo {
+  InterpreterContext* pContext;
+  const ValueType* pType;
+};
+
+class Base : public RefCountingBase {
+public:
+  explicit Base(const ObjectCreateInfo& info) : m_pContext(info.pContext), m_pType(info.pType) {}
+  // Runs the destructor in place and gives the block back to the allocator named in its header.
+  void Free() override;
+
+  InterpreterContext* Context() const { return m_pContext; }
+  const ValueType* Type() const { return m_pType; }
+
+protected:
+  InterpreterContext* m_pContext;
+  const ValueType* m_pType;
+};
+
+// Allocates a heap object from the context's object pools; null when memory ran out or the
+// class is too large for the pools.
+void* AllocateObjectBlock(InterpreterContext* pContext, size_t nSize);
+template <class T, class... A>
+T* NewHeapObject(InterpreterContext* pContext, A&&... args) {
+  void* p = AllocateObjectBlock(pContext, sizeof(T));
+  return p ? new (p) T(static_cast<A&&>(args)...) : nullptr;
+}
+
+// A counted value of the object (retained); the null value when the object is dying or null.
+Value ObjectValue(Base* pObject);
+
+struct MemberEntry {
+  const InternedName* pName;
+  Value accessor;  // null for a plain member, else the getter
+  Value value;     // the member's value, or the setter
+  MemberEntry* pNext;
+  bool IsAccessor() const { return accessor.Code() != kTypeNull; }
+};
+
+struct MemberTable {
+  MemberEntry** ppBuckets = nullptr;
+  uint32_t nBuckets = 0;
+  uint32_t nEntries = 0;
+};
+
+// Grows the table to n plus twice the old bucket count; false when memory ran out.
+bool ResizeMemberTable(MemoryContext* pMemory, uint32_t n, MemberTable* pTable);
+
+class Object : public Base {
+public:
+  explicit Object(const ObjectCreateInfo& info);
+  ~Object() override;
+  void ClearReferences() override;
+  void VisitReferences(RefVisitor& v) override;
+  // Stores through an existing own entry or an accessor of the prototype chain; false when the
+  // caller must define an own plain member.
+  virtual bool SetMember(const InternedName* pName, const Value& value);
+  // Own entries, then the prototype chain; accessors answer their getter's result.
+  virtual Value GetMember(const InternedName* pName, bool* pFound);
+
+  MemberEntry* FindOwn(const InternedName* pName) const;
+  bool DeleteMember(const InternedName* pName);
+  void SetProto(Object* pPrototype);
+  Object* Proto() const { return m_pProto; }
+  void SetConstructor(Object* pConstructor);
+  Object* Constructor() const { return m_pConstructor; }
+  bool IsCleared() const { return m_bCleared; }
+  const MemberTable& Members() const { return m_members; }
+
+  // Adds or replaces an own entry; null on a cleared object or when memory ran out.
+  MemberEntry* DefineEntry(const InternedName* pName);
+
+protected:
+  MemberTable m_members;
+  Object* m_pProto = nullptr;        // strong
+  Object* m_pConstructor = nullptr;  // weak
+  bool m_bCleared = false;
+};
+
+// Member operations.
+const MemberEntry* FindMemberInChain(Object* pObject, const InternedName* pName);
+Value GetOwnMember(Object* pObject, const InternedName* pName);
+bool HasOwnMember(Object* pObject, const InternedName* pName);
+bool IsInPrototypeChain(Object* pObject, Object* pCandidate);
+void DefineOwnMember(const InternedName* pName, Object* pObject, const Value& value);
+void DefineOwnMember(const char* pName, Object* pObject, const Value& value);
+void DefineOwnProperty(const InternedName* pName, Object* pObject, const Value& getter, const Value& setter);
+// Assignment: SetMember, else an own plain member.
+void AssignMember(Object* pObject, const InternedName* pName, const Value& value);
+
+class String : public Base {
+public:
+  static constexpr uint32_t kInlineMax = 15;
+  explicit String(const ObjectCreateInfo& info);
+  String(const ObjectCreateInfo& info, const InternedName* pName);
+  String(const ObjectCreateInfo& info, const char* pText, size_t nLength);
+  ~String() override;
+
+  const char* Text() const;
+  uint32_t Length() const;
+  const InternedName* Name() const { return m_pName; }
+  // False when memory ran out (the string is unchanged).
+  bool Append(const char* pText, size_t nLength);
+
+private:
+  friend const InternedName* StringIntern(String* p);
+  bool Reserve(size_t nLength);
+
+  const InternedName* m_pName = nullptr;
+  char* m_pHeap = nullptr;
+  uint32_t m_nLength = 0;
+  uint32_t m_nCapacity = kInlineMax;
+  char m_acInline[kInlineMax + 1] = {};
+};
+
+String* NewString(InterpreterContext* pContext, const char* pText, size_t nLength);
+String* NewString(InterpreterContext* pContext, const char* pText);
+String* NewString(InterpreterContext* pContext, const InternedName* pName);
+const char* StringText(const String* p);
+const InternedName* StringIntern(String* p);
+bool StringEquals(const String* a, const String* b);
+bool StringAppend(String* p, const String* pOther);
+bool StringAppend(String* p, const char* pText);
+bool StringAppend(String* p, const InternedName* pName);
+uint32_t StringCharLength(const String* p);
+// Byte offset of the n-th character (the length when n is past the end).
+uint32_t StringCharOffset(const String* p, uint32_t n);
+
+class Array : public Object {
+public:
+  // Writes past this many elements are refused.
+  static constexpr uint32_t kMaxLength = 1u << 20;
+  Array(const ObjectCreateInfo& info);
+  ~Array() override;
+  void ClearReferences() override;
+  void VisitReferences(RefVisitor& v) override;
+
+  uint32_t Length() const { return m_nLength; }
+  Value* Elements() { return m_pElements; }
+  // Makes the length n (new elements null); false past the cap or when memory ran out.
+  bool Resize(uint32_t n);
+  // Hands the element vector over: the array takes p (n elements, from AllocateElements).
+  void ReplaceElements(Value* p, uint32_t n);
+
+private:
+  Value* m_pElements = nullptr;
+  uint32_t m_nCapacity = 0;
+  uint32_t m_nLength = 0;
+};
+
+Array* NewArray(InterpreterContext* pContext, int32_t nLength = 0);
+Value ArrayGetElement(Array* p, int32_t nIndex);
+// False when the write was refused (past the cap, or memory).
+bool ArraySetElement(Array* p, int32_t nIndex, const Value& value);
+Array* ArraySplit(Array* p, uint32_t nIndex);
+Array* ArrayCut(Array* p, uint32_t nStart, uint32_t nCount);
+bool ArrayInsert(Array* p, uint32_t nIndex, const Value& value);
+Array* ArraySplice(Array* p, uint32_t nStart, uint32_t nDelete, const Value* pItems, uint32_t nItems);
+String* ArrayJoin(Array* p, const String* pSeparator);
+
+class EnvList : public Base {
+public:
+  EnvList(const ObjectCreateInfo& info, EnvList* pNext, Object* pObject);
+  ~EnvList() override;
+  void ClearReferences() override;
+  void VisitReferences(RefVisitor& v) override;
+  EnvList* Next() const { return m_pNext; }
+  Object* Scope() const { return m_pObject; }
+
+private:
+  EnvList* m_pNext;  // strong
+  Object* m_pObject; // strong
+};
+
+EnvList* NewEnvList(InterpreterContext* pContext, EnvList* pNext, Object* pObject);
+Object* NewObject(InterpreterContext* pContext);
+Object* NewBareObject(InterpreterContext* pContext);
+
+class SuperObject : public Object {
+public:
+  SuperObject(const ObjectCreateInfo& info, Object* pHolder);
+  ~SuperObject() override;
+  void ClearReferences() override;
+  void VisitReferences(RefVisitor& v) override;
+  Object* Holder() const { return m_pHolder; }
+
+private:
+  Object* m_pHolder;  // strong
+};
+
+SuperObject* NewSuperObject(InterpreterContext* pContext, Object* pHolder);
+
+using InstanceFactory = Object* (*)(InterpreterContext* pContext);
+
+struct FunctionParam {
+  uint8_t nRegister;
+  const InternedName* pName;
+};
+
+class Function : public Object {
+public:
+  Function(const ObjectCreateInfo& info, EnvList* pScope);
+  ~Function() override;
+  void ClearReferences() override;
+  void VisitReferences(RefVisitor& v) override;
+  EnvList* Scope() const { return m_pScope; }
+
+  uint16_t m_nFlags = 0;
+  uint16_t m_nParams = 0;
+  FunctionParam* m_pParams = nullptr;
+  uint16_t m_nRegisters = 1;
+  uint16_t* m_pRegisterSlots = nullptr;
+  const uint8_t* m_pCode = nullptr;
+  uint16_t m_nCodeLength = 0;
+  const MovieData* m_pMovie = nullptr;
+  DisplayObject* m_pTarget = nullptr;
+  InstanceFactory m_pfnFactory;
+
+private:
+  EnvList* m_pScope;  // strong
+};
+
+Function* NewFunction(InterpreterContext* pContext, EnvList* pScope);
+
+class NativeFunction2 : public Object {
+public:
+  NativeFunction2(const ObjectCreateInfo& info, NativeCallback pfn, Object* pInstancePrototype, int32_t nTag);
+  ~NativeFunction2() override;
+  void ClearReferences() override;
+  void VisitReferences(RefVisitor& v) override;
+
+  NativeCallback m_pfnCallback;
+  InstanceFactory m_pfnFactory;
+  int32_t m_nTag;
+  Object* InstancePrototype() const { return m_pInstancePrototype; }
+
+private:
+  Object* m_pInstancePrototype;  // strong
+};
+
+class Closure : public Base {
+public:
+  Closure(const ObjectCreateInfo& info, const Value& callable, const Value& thisValue, EnvList* pScope);
+  ~Closure() override;
+  void ClearReferences() override;
+  void VisitReferences(RefVisitor& v) override;
+
+  Value m_callable;
+  Value m_this;
+  EnvList* m_pScope;  // strong, a fresh activation in front of a script function's scope
+  uint8_t m_abExtra[16] = {};
+};
+
+Closure* MakeClosure(InterpreterContext* pContext, const Value& callable, const Value& thisValue);
+
+// Frees exactly the objects that only reference cycles keep alive; answers how many.
+size_t CollectCycles(InterpreterContext* pContext);
+
+}  // namespace vexil
