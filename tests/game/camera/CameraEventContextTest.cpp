@@ -179,16 +179,19 @@ TEST_F(EventContextTest, UpdateSmoothsAndClearsThePendingLook) {
 }
 
 TEST_F(EventContextTest, HudHideFlagsAndCounters) {
+  COrv7Hud::Create();
+  COrv7HudParameter& hud = COrv7Hud::GetInstance()->GetParameter();
   m_context.SetHudHide(true);
-  EXPECT_NE(COrv7HudParameter::GetFlags() & 0x100000u, 0u);
+  EXPECT_TRUE(hud.TestFlag(0x100000u));
   EXPECT_EQ(m_context.hudHideStrong, 1);
   m_context.ClearHudHide(true);
-  EXPECT_EQ(COrv7HudParameter::GetFlags() & 0x100000u, 0u);
+  EXPECT_FALSE(hud.TestFlag(0x100000u));
   EXPECT_EQ(m_context.hudHideStrong, 0);
   m_context.SetHudHide(false);
-  EXPECT_NE(COrv7HudParameter::GetFlags() & 0x40000u, 0u);
+  EXPECT_TRUE(hud.TestFlag(0x40000u));
   m_context.ClearHudHide(false);
-  EXPECT_EQ(COrv7HudParameter::GetFlags() & 0x40000u, 0u);
+  EXPECT_FALSE(hud.TestFlag(0x40000u));
+  COrv7Hud::Destroy();
   for (int32_t i = 0; i < 6; ++i) m_context.IncrementLookCount();
   EXPECT_EQ(m_context.lookCount, 4);
 }
