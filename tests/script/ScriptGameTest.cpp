@@ -41,9 +41,9 @@ class RecordingArms : public COrv7ArmsManager {
 public:
   void* CreateGenerator(const void* pShot) override {
     const auto* p = static_cast<const COrv7ArmsLaunchInfo*>(pShot);
-    templates.push_back(static_cast<int>(p->m_uTemplate));
-    source = p->m_pSource;
-    target = p->m_pTarget;
+    templates.push_back(p->nWeaponType);
+    source = p->owner.Get();
+    target = p->aTargets[0].Get();
     return nullptr;
   }
   std::vector<int> templates;

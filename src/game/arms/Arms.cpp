@@ -41,7 +41,10 @@ void COrv7ArmsBehavior::GetLocator(zylib::CZyLocator* pOut) const {
   if (m_pRecord) CopyPose(static_cast<const SArmsBehaviorState*>(m_pRecord)->locator, pOut);
 }
 void COrv7ArmsBehavior::Finish() { ++m_anCalls[kFinish]; }
-void COrv7ArmsBehavior::OnImpact(const SArmsHitRecord&, int32_t) { ++m_anCalls[kOnImpact]; }
+void COrv7ArmsBehavior::OnImpact(const SArmsHitRecord& hit, int32_t) {
+  ++m_anCalls[kOnImpact];
+  m_pLastImpactObject = hit.pObject;
+}
 void COrv7ArmsBehavior::UpdateGuidance(float) { ++m_anCalls[kUpdateGuidance]; }
 void COrv7ArmsBehavior::Update(float) { ++m_anCalls[kUpdate]; }
 void COrv7ArmsBehavior::ApplyToObject(float) { ++m_anCalls[kApplyToObject]; }

@@ -55,6 +55,8 @@ public:
   // The kind's own end test (set by tests and by the kinds once built).
   uint8_t m_bEnded = 0;
   int32_t m_anCalls[kOpCount] = {};
+  // The object of the last impact.
+  const void* m_pLastImpactObject = nullptr;
 };
 
 class COrv7ArmsBehavior_Bullet : public COrv7ArmsBehavior {

@@ -5,31 +5,43 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/arms/ArmsHandle.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsResource.h"
 #include "game/object/ObjHandle.h"
 
 class CameraView;
 class COrv7RenderingEventBase;
+struct SArmsHitEvent;
+struct SArmsGeneratorEvent;
+struct SOnlineArmsSpawnPacket;
+struct SOnlineGeneratorPacket;
 
 namespace ORV {
 class COrv7ObjBase;
 class COrv7Arms;
 class COrv7ArmsTemplate;
+struct SArmsImpactData;
 }  // namespace ORV
 
-// A launcher as the manager keeps it; the launcher kinds are not built yet.
+// A launcher as the manager keeps it (the kinds are in ArmsGenerator.h).
 class COrv7ArmsGenerator {
 public:
   virtual ~COrv7ArmsGenerator() = default;
   virtual bool IsFinished() const { return false; }
   virtual void Update(float /*fDelta*/) {}
   virtual void Release() {}
+  // Takes the shot and the firing equipment (or null) once created.
+  virtual void Setup(const COrv7ArmsLaunchInfo& /*shot*/, void* /*pEquipment*/) {}
 
   int32_t m_nId = 0;
   uint32_t m_uFlags = 0;  // bit 0 active, bit 1 stop request
   ORV::COrv7ObjHandle m_owner;
   int32_t m_nShotSerial = 0;
   int32_t m_nType = 0;
+  int32_t m_nKind = 0;
+  // Made from a received record: its projectiles arrive as spawn records of their own.
+  uint8_t m_bRemote = 0;
 };
 
 // Fixed-capacity pointer list: insertion at the tail, iteration in insertion order.
@@ -176,11 +188,43 @@ public:
   // The object layer's queries (the arms class of a type's template or of a weapon in flight).
   virtual const SArmsTemplate* GetTemplate(uint32_t uType) const;
   virtual const SArmsWeapon* FindWeapon(int32_t nOwnerId, int32_t nSerial) const;
-  // The fire request and launcher creation are not built yet: no weapon, no launcher.
+  // The fire request is not built yet: no weapon.
   virtual void Launch(ORV::COrv7ObjBase* /*pSource*/, const zylib::Vector4& /*position*/, float /*fSpeed*/,
                       float /*fValueA*/, float /*fValueB*/, int32_t /*nType*/, ORV::COrv7ObjBase* /*pTarget*/,
                       float /*fValueC*/) {}
-  virtual void* CreateGenerator(const void* /*pShot*/) { return nullptr; }
+  // The object layer's form: a shot record (COrv7ArmsLaunchInfo) without equipment; the new
+  // launcher or null.
+  virtual void* CreateGenerator(const void* pShot);
+
+  // Shots and spawns.
+  bool CreateGenerator(const COrv7ArmsLaunchInfo& shot, void* pEquipment, SArmsGeneratorHandle* pOut);
+  ORV::COrv7Arms* SpawnArms(const COrv7ArmsSpawnInfo& spawn);
+  // Received records: refused (nothing changes) unless the sender controls the owner and every
+  // value is in range.
+  ORV::COrv7Arms* SpawnFromPacket(const SOnlineArmsSpawnPacket& packet, uint8_t uSpawnFlag);
+  bool CreateGeneratorFromPacket(const SOnlineGeneratorPacket& packet);
+  // The area hit (type 75) reporting the given weapon type; pParams is a 56-byte block.
+  ORV::COrv7Arms* SpawnAreaHit(ORV::COrv7ObjBase* pOwner, const zylib::Vector4& position, const void* pParams,
+                               int32_t nWeaponType);
+  ORV::COrv7Arms* SpawnAreaHitAt(ORV::COrv7ObjBase* pOwner, const zylib::Vector4& position, float fA, float fB,
+                                 float fC, int32_t nWeaponType, const ORV::COrv7ObjBase* pExcluded, float fD);
+  void GetObjectVelocity(zylib::Vector4* pOut, ORV::COrv7ObjBase* pObj) const;
+  // The damage a shot of the type would deal to the target, for the finishing-shot prediction.
+  bool PredictedDamage(ORV::COrv7ObjBase* pOwner, ORV::COrv7ObjBase* pTarget, int32_t nWeaponType, bool bLockFactor,
+                       float* pfDamage) const;
+  bool IsFinishingShotRunning() const { return m_pFinishingShot != nullptr; }
+  float GetFinishingShotTimer() const { return m_fFinishingShotTimer; }
+
+  // Impacts and hits. nSender is the session member that sent a received record, or -1 for a
+  // record of this machine or of the replay.
+  void ReportHit(ORV::COrv7Arms* pWeapon, ORV::COrv7ObjBase* pVictim, int32_t nValue, const zylib::Vector4& hit,
+                 float fValue);
+  bool ShouldProcessImpact(const ORV::COrv7ObjBase* pAttacker, const ORV::COrv7ObjBase* pVictim) const;
+  void ApplyImpact(const ORV::SArmsImpactData& impact, int32_t nArgument, int32_t nSender = -1);
+  int32_t HitObject(ORV::COrv7Arms* pWeapon, ORV::COrv7ObjBase* pObj, const zylib::Vector4& hit, int32_t nValue,
+                    float fValue);
+  void ApplyRemoteHit(const SArmsHitEvent& hit, int32_t nSender = -1);
+  void StopGenerator(const SArmsGeneratorEvent& stop, int32_t nSender = -1);
 
   // Block pool.
   SArmsBlock m_aBlocks[kBlocks] = {};
@@ -213,6 +257,7 @@ public:
   float m_fDfmDamageFactor = 1.0f;
   float m_fFinishingShotTimer = 0.0f;
   uint8_t m_bRaiseEvents = 0;
+  int32_t m_nNextGeneratorId = 1;
 
   int32_t m_nSetups = 0, m_nPreSteps = 0, m_nSteps = 0, m_nSteps2 = 0, m_nLateSteps = 0, m_nReleases = 0;
   uint8_t m_bRendering = 0;
@@ -224,6 +269,9 @@ private:
   void BuildPools();
   void ReleaseGenerator(COrv7ArmsGenerator* pGenerator, bool bRaiseEvent);
   void Compact();
+  int32_t CountLive() const;
+  bool IsLive() const { return m_nMode != kReplay; }
+  void PredictFinishingShot(ORV::COrv7ObjBase* pOwner, COrv7ArmsLaunchInfo* pShot);
   mutable SArmsTemplate m_queryTemplate;
   mutable SArmsWeapon m_queryWeapon;
 };

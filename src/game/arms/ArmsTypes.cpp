@@ -3,6 +3,7 @@
 
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
 
 namespace ORV {
@@ -417,6 +418,82 @@ COrv7ArmsTemplate* GetArmsTemplate(int32_t nType) {
   static const bool s_bBuilt = (RegisterAllTemplates(), true);
   (void)s_bBuilt;
   return nType >= 0 && nType < kArmsTypeCount ? g_apTemplates[nType] : nullptr;
+}
+
+COrv7Arms* ConstructArms(int32_t nType, void* pStorage) {
+  if (!pStorage) return nullptr;
+  switch (nType) {
+    case 0: return new (pStorage) COrv7Arms_PlayerBullet;
+    case 1: return new (pStorage) COrv7Arms_MGP;
+    case 2: return new (pStorage) COrv7Arms_7P62mm;
+    case 3: return new (pStorage) COrv7Arms_25mm;
+    case 4: return new (pStorage) COrv7Arms_40mm;
+    case 5: return new (pStorage) COrv7Arms_120mm;
+    case 6: return new (pStorage) COrv7Arms_PlayerMissile;
+    case 7: return new (pStorage) COrv7Arms_QAAM;
+    case 8: return new (pStorage) COrv7Arms_4AAM;
+    case 9: return new (pStorage) COrv7Arms_6AAM;
+    case 10: return new (pStorage) COrv7Arms_SAAM;
+    case 11: return new (pStorage) COrv7Arms_AAM;
+    case 12: return new (pStorage) COrv7Arms_LAGM;
+    case 13: return new (pStorage) COrv7Arms_4AGM;
+    case 14: return new (pStorage) COrv7Arms_BDM;
+    case 15: return new (pStorage) COrv7Arms_UGB;
+    case 16: return new (pStorage) COrv7Arms_MUGB;
+    case 17: return new (pStorage) COrv7Arms_GPB;
+    case 18: return new (pStorage) COrv7Arms_RCL;
+    case 19: return new (pStorage) COrv7Arms_ECM;
+    case 21: return new (pStorage) COrv7Arms_MGHeli;
+    case 22: return new (pStorage) COrv7Arms_RCLHeli;
+    case 23: return new (pStorage) COrv7Arms_4AGMHeli;
+    case 24: return new (pStorage) COrv7Arms_EW1;
+    case 25: return new (pStorage) COrv7Arms_ADMM;
+    case 26: return new (pStorage) COrv7Arms_EML;
+    case 27: return new (pStorage) COrv7Arms_CompactBomb;
+    case 28: return new (pStorage) COrv7Arms_NpcBullet;
+    case 29: return new (pStorage) COrv7Arms_NpcMissile;
+    case 30: return new (pStorage) COrv7Arms_NpcVLS;
+    case 31: return new (pStorage) COrv7Arms_NpcRPG;
+    case 32: return new (pStorage) COrv7Arms_NpcRPGGunner;
+    case 33: return new (pStorage) COrv7Arms_NpcRifle;
+    case 34: return new (pStorage) COrv7Arms_NpcRifleGunner;
+    case 35: return new (pStorage) COrv7Arms_NpcHSAM;
+    case 36: return new (pStorage) COrv7Arms_NpcHSAMHeli;
+    case 37: return new (pStorage) COrv7Arms_NpcGunGround;
+    case 38: return new (pStorage) COrv7Arms_NpcMissileGround;
+    case 39: return new (pStorage) COrv7Arms_NpcCannonHeli;
+    case 40: return new (pStorage) COrv7Arms_NpcMissileHeli;
+    case 41: return new (pStorage) COrv7Arms_NpcBulletHeli;
+    case 42: return new (pStorage) COrv7Arms_NpcGunAsm;
+    case 43: return new (pStorage) COrv7Arms_NpcMissileAsm;
+    case 44: return new (pStorage) COrv7Arms_NpcGunGunner;
+    case 45: return new (pStorage) COrv7Arms_NpcTankCannonHeli;
+    case 46: return new (pStorage) COrv7Arms_NpcMassiveBullet;
+    case 47: return new (pStorage) COrv7Arms_NpcCIWS;
+    case 48: return new (pStorage) COrv7Arms_NpcShipCannon;
+    case 49: return new (pStorage) COrv7Arms_NpcTankCannon;
+    case 50: return new (pStorage) COrv7Arms_NpcGroundMissile;
+    case 51: return new (pStorage) COrv7Arms_NpcGroundMissileHeli;
+    case 52: return new (pStorage) COrv7Arms_NpcBomber;
+    case 53: return new (pStorage) COrv7Arms_NpcICBM;
+    case 54: return new (pStorage) COrv7Arms_NpcRCLGunner;
+    case 55: return new (pStorage) COrv7Arms_NpcSAMGunner;
+    case 56: return new (pStorage) COrv7Arms_NpcMortarGunner;
+    case 57: return new (pStorage) COrv7Arms_NpcRCLHeli;
+    case 58: return new (pStorage) COrv7Arms_NpcFlare;
+    case 59: return new (pStorage) COrv7Arms_NpcChaff;
+    case 60: return new (pStorage) COrv7Arms_NpcTwister;
+    case 61: return new (pStorage) COrv7Arms_NpcGunGunship;
+    case 62: return new (pStorage) COrv7Arms_NpcAAGunGunship;
+    case 63: return new (pStorage) COrv7Arms_NpcSAMGunship;
+    case 64: return new (pStorage) COrv7Arms_NpcRPGGunship;
+    case 65: return new (pStorage) COrv7Arms_NpcRifleGunship;
+    case 71: return new (pStorage) COrv7Arms_Flare;
+    case 72: return new (pStorage) COrv7Arms_FlareFighter;
+    case 74: return new (pStorage) COrv7Arms_MGms14;
+    case 75: return new (pStorage) COrv7Arms_AreaHit;
+    default: return nullptr;
+  }
 }
 
 }  // namespace ORV

@@ -63,6 +63,14 @@ public:
   CameraDirectorPassValues m_passValues;
   COrv7CameraFollowSet m_followSet;
   bool m_bSpecialMissionView = false;
+  // Whether a shot of the player at the target starts the finishing-shot view. The view is not
+  // built: the answer is the stored acceptance (false unless set).
+  bool CheckFinishingShot(COrv7ObjBase* /*pPlayer*/, COrv7ObjBase* /*pTarget*/, const void* /*pTemplate*/,
+                          int32_t* pOut) {
+    if (pOut) *pOut = 0;
+    return m_bAcceptsFinishingShot;
+  }
+  bool m_bAcceptsFinishingShot = false;
   int32_t m_nInitializes = 0;
   int32_t m_nUpdates = 0;
   int32_t m_nLateUpdates = 0;

@@ -52,6 +52,12 @@ public:
   COrv7CameraDdDirector m_ddDirector;
   COrv7CameraReplayDirector m_replayDirector;
   COrv7CameraHangarDirector m_hangarDirector;
+  // The finishing-shot view: running in state 2 while active; the weapon it follows.
+  bool IsFinishingShotViewRunning() const { return m_nFinishingShotState == 2 && m_bFinishingShotActive; }
+  void FollowFinishingShot(const void* pWeapon) { m_pFinishingShotWeapon = pWeapon; }
+  int32_t m_nFinishingShotState = 0;
+  bool m_bFinishingShotActive = false;
+  const void* m_pFinishingShotWeapon = nullptr;
   COrv7CameraDirector* m_apDirectors[kDirectorCount] = {};
 
 private:

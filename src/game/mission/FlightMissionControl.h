@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/NameHash.h"
+#include "game/mission/BomberControl.h"
 
 // A respawn point of online play: id, team (a side code), a kind value, position, the flying and
 // helicopter heights and the yaw.
@@ -50,4 +51,6 @@ public:
   std::vector<UnitRoaming> m_units;
   // The mission's spawn points (none until the mission sets them).
   std::vector<SOrv7SpawnPoint> m_spawnPoints;
+  COrv7BomberControl* GetBomberControl() { return &m_bomber; }
+  COrv7BomberControl m_bomber;
 };

@@ -9,10 +9,12 @@
 #include "game/object/ObjHandle.h"
 
 class COrv7SoundObjectBase;
+class COrv7ArmsSpawnInfo;
 
 namespace ORV {
 
 class COrv7Obj_Dfm;
+class COrv7Arms;
 struct SArmsImpactData;
 
 class COrv7Obj {
@@ -170,6 +172,8 @@ public:
   virtual void UpdateBody(float fDelta, int32_t nWord);
   virtual void PostUpdate(float fDelta);
   virtual void OnTargetChanged() {}  // slot 101
+  // Told after every spawn attempt of the object's weapon (null when the spawn was refused).
+  virtual void OnArmsFired(COrv7Arms* /*pWeapon*/, const ::COrv7ArmsSpawnInfo& /*spawn*/) {}
 
   COrv7Obj_Flight* EnsureFlight();
   COrv7Obj_Gunner* EnsureScriptControl();
@@ -245,6 +249,13 @@ public:
   float m_fEffectScale = 0.0f;
   float m_fModelUpdateHold = 0.0f;
   int32_t m_nModeWord = 0;
+  // Weapon words: shots fired (64 per shot record, 1 per spawn record), lock marks (0x08 a
+  // finishing shot flies at it, 0x10 marked for one, 0x100 MUGB mark), the targetable byte
+  // (bit 0) and the hit-mode byte (0x82 not hittable by a predicted shot).
+  int32_t m_nShotCounter = 0;
+  uint32_t m_uLockMark = 0;
+  uint8_t m_uTargetable = 1;
+  uint8_t m_uHitMode = 0;
 };
 
 }  // namespace ORV

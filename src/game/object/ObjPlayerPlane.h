@@ -172,6 +172,9 @@ public:
   float m_afFrameInputs[5] = {};
   float m_fFrameThrust = 0.0f, m_fFrameAfterburner = 0.0f;
 
+  // Speed added along the plane's velocity to the shots it fires (no tuning sets it yet).
+  float m_fLaunchSpeedAddend = 0.0f;
+
 private:
   void MapInput(float fDelta);
   void FlightStep(float fDelta);

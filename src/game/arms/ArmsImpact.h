@@ -1,0 +1,53 @@
+// The records of weapon hits as replay and online play carry them: the 56-byte impact record,
+// the 36-byte hit event and the 8-byte launcher event, with their little-endian codecs. A
+// decoder takes exactly its record's size; anything else is refused.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/arms/ArmsImpactData.h"
+#include "game/object/ObjHandle.h"
+
+struct SArmsHitEvent {
+  ORV::COrv7ObjHandle owner;
+  int32_t nShotSerial = 0;
+  ORV::COrv7ObjHandle object;
+  int32_t nValue = 0;
+  float fValue = 0.0f;
+  int32_t nWeaponType = 255;
+  float afPosition[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct SArmsGeneratorEvent {
+  ORV::COrv7ObjHandle owner;
+  int32_t nShotSerial = 0;
+};
+
+namespace ArmsRecord {
+inline constexpr size_t kImpactBytes = 56;
+inline constexpr size_t kHitEventBytes = 36;
+inline constexpr size_t kGeneratorEventBytes = 8;
+// Impact flag bits: the weapon's finishing-shot flag, its flag 0x20, and the drop-when-dead bit
+// of other producers.
+inline constexpr uint8_t kImpactFinishingShot = 0x1;
+inline constexpr uint8_t kImpactWeaponBit = 0x2;
+inline constexpr uint8_t kImpactDropIfDead = 0x10;
+
+// The bytes the weapons do not write (14, 15, 53..55) are written as 0 and ignored when read.
+void EncodeImpact(const ORV::SArmsImpactData& impact, uint8_t* pOut);
+bool DecodeImpact(const uint8_t* p, size_t nSize, ORV::SArmsImpactData* pOut);
+void EncodeHitEvent(const SArmsHitEvent& hit, uint8_t* pOut);
+bool DecodeHitEvent(const uint8_t* p, size_t nSize, SArmsHitEvent* pOut);
+void EncodeGeneratorEvent(const SArmsGeneratorEvent& stop, uint8_t* pOut);
+bool DecodeGeneratorEvent(const uint8_t* p, size_t nSize, SArmsGeneratorEvent* pOut);
+}  // namespace ArmsRecord
+
+namespace ORV {
+class COrv7ObjBase;
+}
+namespace ArmsRecord {
+// Whether the session member that sent a record drives the object: -1 (this machine or the
+// replay) always; else the object's own member, or for an object without one the session's
+// authority. A null object is nobody's.
+bool SenderControls(int32_t nSender, const ORV::COrv7ObjBase* pObj);
+}  // namespace ArmsRecord
