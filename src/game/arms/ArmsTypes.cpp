@@ -114,6 +114,7 @@ public:
     const SArmsClassRow* r = GetArmsClassRow(Type);
     return r && r->bNoModel ? nullptr : COrv7ArmsTemplate::GetModel();
   }
+  float GetFloatValue(int32_t nKey) const override { return m_behavior.GetFloatValue(nKey); }
   COrv7ArmsBehavior* GetBehaviorBase() override { return &m_behavior; }
   COrv7ArmsBehavior* GetBehavior() override { return &m_behavior; }
   const void* GetParams() const override {

@@ -144,6 +144,8 @@ TEST_F(ArmsClassTest, GoldenDefaultBlocks) {
     FillArmsDefaultBlock(w.eKind, block);
     EXPECT_EQ(block[w.nWord], w.uBits) << int(w.eKind) << " word " << w.nWord;
   }
+  EXPECT_EQ(GetArmsBaseDamage(9), 100.0f);
+  EXPECT_EQ(GetArmsBaseDamage(19), 0.0f);
   const int32_t sizes[] = {0, 23, 33, 18, 14, 11, 8, 14};
   for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(GetArmsBlockWords(static_cast<EArmsBlockKind>(k)), sizes[k]);
   EXPECT_FLOAT_EQ(GetArmsDropValue(), 9.8f);
@@ -349,6 +351,8 @@ TEST_F(ArmsClassTest, PlayerRecordLandsAtTheTabledDestinations) {
   }
   EXPECT_GT(nChecked, 500);
   EXPECT_EQ(GetArmsGeneralTuning().fLockFactor, 1874.25f);
+  // The lock-on prediction's base damage is the tuned damage word.
+  EXPECT_EQ(GetArmsBaseDamage(7), 874.25f);
 }
 
 TEST_F(ArmsClassTest, NpcRecordLandsAtTheTabledDestinations) {

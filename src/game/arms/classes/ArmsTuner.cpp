@@ -8,6 +8,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
@@ -1055,6 +1056,8 @@ bool COrv7ArmsNewTuner::Apply(const void* pRecord, uint32_t uSize) {
     SetByte(72, nWord * 4, 0);
     SetByte(72, nWord * 4 + 2, 0);
   }
+  if (COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance())
+    pManager->m_fDfmDamageFactor = g_tuned.afValues[V::kDfmDamageFactor];
   if (COrv7PlayMode::GetCurrentMissionId() == 18) g_tuned.afValues[V::kMinLockDistance] = 50.0f;
   PublishGeneralTuning();
   return true;
