@@ -20,6 +20,8 @@ class RandomGenerator {
   float NextUnit();        // [0, 1]
   float NextSigned();      // [-1, 1]
   int32_t Seed(int32_t seed);
+  // Sets the current state as is (no mixing).
+  void SetState(int32_t state) { m_iSeed = state; }
 
   int32_t GetInitialSeed() const { return m_iInitialSeed; }
   int32_t GetSeed() const { return m_iSeed; }

@@ -143,7 +143,8 @@ public:
   const COrv7ArmsBehavior* GetBehaviorBase() const { return const_cast<COrv7ArmsTemplate*>(this)->GetBehaviorBase(); }
   virtual COrv7ArmsBehavior* GetBehavior() = 0;
   virtual const void* GetDefaultParams() const = 0;
-  virtual int32_t CreateEffect(int32_t a, int32_t b) = 0;
+  // The effect of the event kind through the class's factory kind; -1 when none starts.
+  virtual int32_t CreateEffect(uint32_t uEvent, COrv7Arms* pWeapon) = 0;
   virtual void* GetStateParams() = 0;
   virtual void* GetBehaviorState() = 0;
   virtual void ResetParams() {}

@@ -79,14 +79,13 @@ struct SAreaHitParams {
   uint32_t auWords[14];
 };
 SAreaHitParams& GetAreaHitParams();
-// The base damage of a weapon type's default parameter block (the blocks are not built: 0
-// unless set).
+// The damage word of a weapon type's default parameter block (0 for the types without one).
 float GetArmsBaseDamage(int32_t nType);
 void SetArmsBaseDamage(int32_t nType, float fDamage);
 }  // namespace ORV
 
-// The general weapon tuning the prediction reads (the tuning tables are not built: values as
-// set, minimum lock distance 0 and lock factor 1 by default).
+// The general weapon tuning the prediction reads: the player-side tuning's minimum lock
+// distance and lock factor (0 and 1 until a record is applied).
 struct SArmsGeneralTuning {
   float fMinLockDistance = 0.0f;
   float fLockFactor = 1.0f;

@@ -4,6 +4,7 @@
 
 #include "core/ProgramHeap.h"
 #include "game/arms/Arms.h"
+#include "game/arms/classes/ArmsTuner.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
@@ -37,7 +38,7 @@ ORV::COrv7ObjBase* PlayerObj() {
 COrv7ArmsManager* COrv7ArmsManager::GetInstance() { return s_pManager; }
 void COrv7ArmsManager::SetInstance(COrv7ArmsManager* pManager) { s_pManager = pManager; }
 COrv7Arms* COrv7ArmsManager::GetCurrentArms() { return s_pCurrent; }
-void SetupArmsTuner(bool) {}
+void SetupArmsTuner(bool bOnlineFree) { ORV::COrv7ArmsNewTuner::GetInstance().Load(bOnlineFree ? 1 : 0); }
 
 COrv7ArmsManager::COrv7ArmsManager(COrv7ArmsResource* pResource) : m_pResource(pResource) {}
 

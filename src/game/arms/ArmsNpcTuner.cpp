@@ -6,5 +6,6 @@ COrv7ArmsNpcTuner& COrv7ArmsNpcTuner::GetInstance() {
 }
 bool COrv7ArmsNpcTuner::Load(const void* pData, uint32_t uSize) {
   m_uLoadedSize = pData ? uSize : 0;
-  return pData != nullptr;
+  return Apply(pData, uSize);
 }
+bool COrv7ArmsNpcTuner::Apply(const void* pRecord, uint32_t uSize) { return ORV::ApplyArmsNpcTuning(pRecord, uSize); }

@@ -1,16 +1,21 @@
-// The NPC weapon tuner: the tuning record of the computer-controlled aircraft's weapons. The
-// global weapon parameter tables are not built yet, so the record is only kept by its size.
+// The NPC weapon tuner: the tuning record of the computer-controlled weapons (item 2 of the
+// mission's tuning package).
 #pragma once
 #include <cstdint>
 
-class COrv7ArmsNpcTuner {
+#include "game/arms/classes/ArmsTuner.h"
+
+class COrv7ArmsNpcTuner : public ORV::COrv7GeneralTunerBase {
 public:
   static COrv7ArmsNpcTuner& GetInstance();
-  virtual ~COrv7ArmsNpcTuner() = default;
-  // Loads the mission's record (DPL id 0x32903A97, item 2); false when it is missing.
+  ~COrv7ArmsNpcTuner() override = default;
+  // Loads the mission's record (DPL id 0x32903A97, item 2); false when it is missing or short.
   static bool Setup();
-  // False for null data; the record is handed on with its size.
+  // Hands the record with its size to Apply.
   virtual bool Load(const void* pData, uint32_t uSize);
+  // Copies the NPC record; a null or short record keeps every value and answers false.
+  bool Apply(const void* pRecord, uint32_t uSize) override;
 
+  // The size of the last record handed on (0 for null data).
   uint32_t m_uLoadedSize = 0;
 };

@@ -7,6 +7,7 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsImpact.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/ObjDfm.h"
@@ -71,8 +72,6 @@ void SetPose(zylib::CZyLocator* pOut, const float (&rotation)[3][3], const float
 bool IsBombType(int32_t nType) { return nType == 15 || nType == 16 || nType == 17 || nType == 52; }
 
 ORV::COrv7CameraGameDirector* GameDirector() { return ORV::COrv7CameraGameDirector::GetInstance(); }
-
-float g_afBaseDamage[ORV::kArmsTypeCount] = {};
 
 }  // namespace
 
@@ -223,9 +222,27 @@ SAreaHitParams& GetAreaHitParams() {
   static SAreaHitParams s_params = {};
   return s_params;
 }
-float GetArmsBaseDamage(int32_t nType) { return nType >= 0 && nType < kArmsTypeCount ? g_afBaseDamage[nType] : 0.0f; }
+namespace {
+// The damage word of a block kind (-1 for the kinds without one).
+int32_t DamageWord(const SArmsParamArea& a) {
+  switch (a.eKind) {
+    case EArmsBlockKind::kBullet: return 9;
+    case EArmsBlockKind::kMissile: return 18;
+    case EArmsBlockKind::kBomb: return 12;
+    case EArmsBlockKind::kCannon: return 7;
+    default: return -1;
+  }
+}
+}  // namespace
+float GetArmsBaseDamage(int32_t nType) {
+  const SArmsParamArea* a = GetArmsParamArea(nType);
+  const int32_t nWord = a ? DamageWord(*a) : -1;
+  return nWord >= 0 ? ArmsWordFloat(a->auWords, nWord) : 0.0f;
+}
 void SetArmsBaseDamage(int32_t nType, float fDamage) {
-  if (nType >= 0 && nType < kArmsTypeCount) g_afBaseDamage[nType] = fDamage;
+  SArmsParamArea* a = GetArmsParamArea(nType);
+  const int32_t nWord = a ? DamageWord(*a) : -1;
+  if (nWord >= 0) SetArmsWordFloat(a->auWords, nWord, fDamage);
 }
 }  // namespace ORV
 

@@ -5,6 +5,8 @@
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/classes/ArmsClassTable.h"
+#include "game/arms/classes/ArmsOwnerData.h"
 
 namespace ORV {
 namespace {
@@ -88,98 +90,359 @@ constexpr SArmsTypeRow kRows[kArmsTypeCount] = {
     {"COrv7Arms_AreaHit", 2, 0},  // 75
 };
 
-// A weapon class: its embedded behaviour of one kind, built before the row is applied.
+// Selects a class's live constructor.
+struct SArmsLive {};
+constexpr SArmsLive kLive{};
+
+// A weapon class: its embedded behaviour of one kind, its row of the class table, its live
+// counter and the parameter copy a launch fills.
 template <class Behavior, int32_t Type>
 class CArmsClass : public COrv7ArmsTemplate {
 public:
-  CArmsClass() {
+  // The template instance.
+  CArmsClass() { Init(); }
+  // A live instance.
+  explicit CArmsClass(SArmsLive) {
+    Init();
+    ++s_nLive;
+  }
+  void Terminate() override {
+    COrv7ArmsTemplate::Terminate();
+    --s_nLive;
+  }
+  COrv7Actor* GetModel() const override {
+    const SArmsClassRow* r = GetArmsClassRow(Type);
+    return r && r->bNoModel ? nullptr : COrv7ArmsTemplate::GetModel();
+  }
+  float GetFloatValue(int32_t nKey) const override { return m_behavior.GetFloatValue(nKey); }
+  COrv7ArmsBehavior* GetBehaviorBase() override { return &m_behavior; }
+  COrv7ArmsBehavior* GetBehavior() override { return &m_behavior; }
+  const void* GetParams() const override {
+    const SArmsParamArea* pArea = GetArmsParamArea(Type);
+    return pArea ? pArea->Block(0) : nullptr;
+  }
+  const void* GetDefaultParams() const override { return GetParams(); }
+  int32_t CreateEffect(uint32_t uEvent, COrv7Arms* pWeapon) override {
+    const SArmsClassRow* r = GetArmsClassRow(Type);
+    return CreateArmsEffect(r ? r->eFactory : EArmsFactoryKind::kNone, this, uEvent, pWeapon);
+  }
+  void* GetStateParams() override { return m_auParamCopy; }
+  void* GetBehaviorState() override { return &m_behavior; }
+  const char* GetName() const override {
+    const SArmsClassRow* r = GetArmsClassRow(Type);
+    return r ? r->pszName : kRows[Type].pszClass;
+  }
+  int32_t GetLiveCount() const override { return s_nLive; }
+  void ResetParams() override {
+    const SArmsClassRow* r = GetArmsClassRow(Type);
+    const SArmsParamArea* pArea = GetArmsParamArea(Type);
+    if (!r || !pArea) return;
+    SArmsOwnerData owner;
+    GatherArmsOwnerData(*this, &owner);
+    SArmsResetResult res;
+    ApplyArmsReset(r->eRule, *pArea, owner, m_auParamCopy, &res);
+    m_uFlags = (m_uFlags | res.uSetFlags) & ~res.uClearFlags;
+    if (res.bMove) {
+      m_next = m_current;
+      m_next.m_vPosition.x += res.afOffset[0];
+      m_next.m_vPosition.y += res.afOffset[1];
+      m_next.m_vPosition.z += res.afOffset[2];
+      m_next.m_vPosition.w = 1.0f;
+      CommitTransform();
+    }
+  }
+
+  Behavior m_behavior;
+  uint32_t m_auParamCopy[kArmsMaxBlockWords] = {};
+  static inline int32_t s_nLive = 0;
+
+private:
+  void Init() {
     m_behavior.Bind(this, &m_current);
     m_nTypeId = Type;
     m_nArmsClass = kRows[Type].nArmsClass;
     m_nSoundKind = kRows[Type].nSoundKind;
   }
-  COrv7ArmsBehavior* GetBehaviorBase() override { return &m_behavior; }
-  COrv7ArmsBehavior* GetBehavior() override { return &m_behavior; }
-  const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(int32_t, int32_t) override { return -1; }
-  void* GetStateParams() override { return nullptr; }
-  void* GetBehaviorState() override { return &m_behavior; }
-  const char* GetName() const override { return kRows[Type].pszClass; }
-
-  Behavior m_behavior;
 };
 
 }  // namespace
 
-class COrv7Arms_PlayerBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 0> {};
-class COrv7Arms_MGP : public CArmsClass<COrv7ArmsBehavior_Bullet, 1> {};
-class COrv7Arms_7P62mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 2> {};
-class COrv7Arms_25mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 3> {};
-class COrv7Arms_40mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 4> {};
-class COrv7Arms_120mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 5> {};
-class COrv7Arms_PlayerMissile : public CArmsClass<COrv7ArmsBehavior_Missile, 6> {};
-class COrv7Arms_QAAM : public CArmsClass<COrv7ArmsBehavior_Missile, 7> {};
-class COrv7Arms_4AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 8> {};
-class COrv7Arms_6AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 9> {};
-class COrv7Arms_SAAM : public CArmsClass<COrv7ArmsBehavior_Missile, 10> {};
-class COrv7Arms_AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 11> {};
-class COrv7Arms_LAGM : public CArmsClass<COrv7ArmsBehavior_Missile, 12> {};
-class COrv7Arms_4AGM : public CArmsClass<COrv7ArmsBehavior_Missile, 13> {};
-class COrv7Arms_BDM : public CArmsClass<COrv7ArmsBehavior_Missile, 14> {};
-class COrv7Arms_UGB : public CArmsClass<COrv7ArmsBehavior_Bomb, 15> {};
-class COrv7Arms_MUGB : public CArmsClass<COrv7ArmsBehavior_Bomb, 16> {};
-class COrv7Arms_GPB : public CArmsClass<COrv7ArmsBehavior_Bomb, 17> {};
-class COrv7Arms_RCL : public CArmsClass<COrv7ArmsBehavior_Missile, 18> {};
-class COrv7Arms_ECM : public CArmsClass<COrv7ArmsBehavior_ECM, 19> {};
-class COrv7Arms_MGHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 21> {};
-class COrv7Arms_RCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 22> {};
-class COrv7Arms_4AGMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 23> {};
-class COrv7Arms_EW1 : public CArmsClass<COrv7ArmsBehavior_Missile, 24> {};
-class COrv7Arms_ADMM : public CArmsClass<COrv7ArmsBehavior_Missile, 25> {};
-class COrv7Arms_EML : public CArmsClass<COrv7ArmsBehavior_Bullet, 26> {};
-class COrv7Arms_CompactBomb : public CArmsClass<COrv7ArmsBehavior_Bomb, 27> {};
-class COrv7Arms_NpcBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 28> {};
-class COrv7Arms_NpcMissile : public CArmsClass<COrv7ArmsBehavior_Missile, 29> {};
-class COrv7Arms_NpcVLS : public CArmsClass<COrv7ArmsBehavior_VLSMissile, 30> {};
-class COrv7Arms_NpcRPG : public CArmsClass<COrv7ArmsBehavior_Missile, 31> {};
-class COrv7Arms_NpcRPGGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 32> {};
-class COrv7Arms_NpcRifle : public CArmsClass<COrv7ArmsBehavior_Bullet, 33> {};
-class COrv7Arms_NpcRifleGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, 34> {};
-class COrv7Arms_NpcHSAM : public CArmsClass<COrv7ArmsBehavior_Missile, 35> {};
-class COrv7Arms_NpcHSAMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 36> {};
-class COrv7Arms_NpcGunGround : public CArmsClass<COrv7ArmsBehavior_Bullet, 37> {};
-class COrv7Arms_NpcMissileGround : public CArmsClass<COrv7ArmsBehavior_Missile, 38> {};
-class COrv7Arms_NpcCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 39> {};
-class COrv7Arms_NpcMissileHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 40> {};
-class COrv7Arms_NpcBulletHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 41> {};
-class COrv7Arms_NpcGunAsm : public CArmsClass<COrv7ArmsBehavior_Bullet, 42> {};
-class COrv7Arms_NpcMissileAsm : public CArmsClass<COrv7ArmsBehavior_Missile, 43> {};
-class COrv7Arms_NpcGunGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, 44> {};
-class COrv7Arms_NpcTankCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 45> {};
-class COrv7Arms_NpcMassiveBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 46> {};
-class COrv7Arms_NpcCIWS : public CArmsClass<COrv7ArmsBehavior_Bullet, 47> {};
-class COrv7Arms_NpcShipCannon : public CArmsClass<COrv7ArmsBehavior_Missile, 48> {};
-class COrv7Arms_NpcTankCannon : public CArmsClass<COrv7ArmsBehavior_Cannon, 49> {};
-class COrv7Arms_NpcGroundMissile : public CArmsClass<COrv7ArmsBehavior_Cannon, 50> {};
-class COrv7Arms_NpcGroundMissileHeli : public CArmsClass<COrv7ArmsBehavior_Cannon, 51> {};
-class COrv7Arms_NpcBomber : public CArmsClass<COrv7ArmsBehavior_Bomb, 52> {};
-class COrv7Arms_NpcICBM : public CArmsClass<COrv7ArmsBehavior_Missile, 53> {};
-class COrv7Arms_NpcRCLGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 54> {};
-class COrv7Arms_NpcSAMGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 55> {};
-class COrv7Arms_NpcMortarGunner : public CArmsClass<COrv7ArmsBehavior_Cannon, 56> {};
-class COrv7Arms_NpcRCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 57> {};
-class COrv7Arms_NpcFlare : public CArmsClass<COrv7ArmsBehavior_Flare, 58> {};
-class COrv7Arms_NpcChaff : public CArmsClass<COrv7ArmsBehavior_Flare, 59> {};
-class COrv7Arms_NpcTwister : public CArmsClass<COrv7ArmsBehavior_Explosion, 60> {};
-class COrv7Arms_NpcGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 61> {};
-class COrv7Arms_NpcAAGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 62> {};
-class COrv7Arms_NpcSAMGunship : public CArmsClass<COrv7ArmsBehavior_Missile, 63> {};
-class COrv7Arms_NpcRPGGunship : public CArmsClass<COrv7ArmsBehavior_Missile, 64> {};
-class COrv7Arms_NpcRifleGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 65> {};
-class COrv7Arms_Flare : public CArmsClass<COrv7ArmsBehavior_Flare, 71> {};
-class COrv7Arms_FlareFighter : public CArmsClass<COrv7ArmsBehavior_Flare, 72> {};
-class COrv7Arms_MGms14 : public CArmsClass<COrv7ArmsBehavior_Bullet, 74> {};
-class COrv7Arms_AreaHit : public CArmsClass<COrv7ArmsBehavior_Explosion, 75> {};
+class COrv7Arms_PlayerBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 0> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_MGP : public CArmsClass<COrv7ArmsBehavior_Bullet, 1> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_7P62mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 2> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_25mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 3> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_40mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 4> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_120mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 5> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_PlayerMissile : public CArmsClass<COrv7ArmsBehavior_Missile, 6> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_QAAM : public CArmsClass<COrv7ArmsBehavior_Missile, 7> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_4AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 8> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_6AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 9> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_SAAM : public CArmsClass<COrv7ArmsBehavior_Missile, 10> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 11> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_LAGM : public CArmsClass<COrv7ArmsBehavior_Missile, 12> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_4AGM : public CArmsClass<COrv7ArmsBehavior_Missile, 13> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_BDM : public CArmsClass<COrv7ArmsBehavior_Missile, 14> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_UGB : public CArmsClass<COrv7ArmsBehavior_Bomb, 15> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_MUGB : public CArmsClass<COrv7ArmsBehavior_Bomb, 16> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_GPB : public CArmsClass<COrv7ArmsBehavior_Bomb, 17> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_RCL : public CArmsClass<COrv7ArmsBehavior_Missile, 18> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_ECM : public CArmsClass<COrv7ArmsBehavior_ECM, 19> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_MGHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 21> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_RCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 22> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_4AGMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 23> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_EW1 : public CArmsClass<COrv7ArmsBehavior_Missile, 24> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_ADMM : public CArmsClass<COrv7ArmsBehavior_Missile, 25> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_EML : public CArmsClass<COrv7ArmsBehavior_Bullet, 26> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_CompactBomb : public CArmsClass<COrv7ArmsBehavior_Bomb, 27> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 28> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcMissile : public CArmsClass<COrv7ArmsBehavior_Missile, 29> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcVLS : public CArmsClass<COrv7ArmsBehavior_VLSMissile, 30> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcRPG : public CArmsClass<COrv7ArmsBehavior_Missile, 31> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcRPGGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 32> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcRifle : public CArmsClass<COrv7ArmsBehavior_Bullet, 33> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcRifleGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, 34> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcHSAM : public CArmsClass<COrv7ArmsBehavior_Missile, 35> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcHSAMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 36> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcGunGround : public CArmsClass<COrv7ArmsBehavior_Bullet, 37> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcMissileGround : public CArmsClass<COrv7ArmsBehavior_Missile, 38> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 39> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcMissileHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 40> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcBulletHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 41> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcGunAsm : public CArmsClass<COrv7ArmsBehavior_Bullet, 42> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcMissileAsm : public CArmsClass<COrv7ArmsBehavior_Missile, 43> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcGunGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, 44> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcTankCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 45> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcMassiveBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 46> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcCIWS : public CArmsClass<COrv7ArmsBehavior_Bullet, 47> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcShipCannon : public CArmsClass<COrv7ArmsBehavior_Missile, 48> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcTankCannon : public CArmsClass<COrv7ArmsBehavior_Cannon, 49> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcGroundMissile : public CArmsClass<COrv7ArmsBehavior_Cannon, 50> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcGroundMissileHeli : public CArmsClass<COrv7ArmsBehavior_Cannon, 51> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcBomber : public CArmsClass<COrv7ArmsBehavior_Bomb, 52> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcICBM : public CArmsClass<COrv7ArmsBehavior_Missile, 53> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcRCLGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 54> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcSAMGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 55> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcMortarGunner : public CArmsClass<COrv7ArmsBehavior_Cannon, 56> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcRCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 57> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcFlare : public CArmsClass<COrv7ArmsBehavior_Flare, 58> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcChaff : public CArmsClass<COrv7ArmsBehavior_Flare, 59> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcTwister : public CArmsClass<COrv7ArmsBehavior_Explosion, 60> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 61> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcAAGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 62> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcSAMGunship : public CArmsClass<COrv7ArmsBehavior_Missile, 63> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcRPGGunship : public CArmsClass<COrv7ArmsBehavior_Missile, 64> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_NpcRifleGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 65> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_Flare : public CArmsClass<COrv7ArmsBehavior_Flare, 71> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_FlareFighter : public CArmsClass<COrv7ArmsBehavior_Flare, 72> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_MGms14 : public CArmsClass<COrv7ArmsBehavior_Bullet, 74> {
+public:
+  using CArmsClass::CArmsClass;
+};
+class COrv7Arms_AreaHit : public CArmsClass<COrv7ArmsBehavior_Explosion, 75> {
+public:
+  using CArmsClass::CArmsClass;
+};
 
 #define ORV_ARMS_FITS(c) static_assert(sizeof(c) <= COrv7ArmsManager::kBlockSize, #c " exceeds a weapon block");
 ORV_ARMS_FITS(COrv7Arms_PlayerBullet)
@@ -423,75 +686,75 @@ COrv7ArmsTemplate* GetArmsTemplate(int32_t nType) {
 COrv7Arms* ConstructArms(int32_t nType, void* pStorage) {
   if (!pStorage) return nullptr;
   switch (nType) {
-    case 0: return new (pStorage) COrv7Arms_PlayerBullet;
-    case 1: return new (pStorage) COrv7Arms_MGP;
-    case 2: return new (pStorage) COrv7Arms_7P62mm;
-    case 3: return new (pStorage) COrv7Arms_25mm;
-    case 4: return new (pStorage) COrv7Arms_40mm;
-    case 5: return new (pStorage) COrv7Arms_120mm;
-    case 6: return new (pStorage) COrv7Arms_PlayerMissile;
-    case 7: return new (pStorage) COrv7Arms_QAAM;
-    case 8: return new (pStorage) COrv7Arms_4AAM;
-    case 9: return new (pStorage) COrv7Arms_6AAM;
-    case 10: return new (pStorage) COrv7Arms_SAAM;
-    case 11: return new (pStorage) COrv7Arms_AAM;
-    case 12: return new (pStorage) COrv7Arms_LAGM;
-    case 13: return new (pStorage) COrv7Arms_4AGM;
-    case 14: return new (pStorage) COrv7Arms_BDM;
-    case 15: return new (pStorage) COrv7Arms_UGB;
-    case 16: return new (pStorage) COrv7Arms_MUGB;
-    case 17: return new (pStorage) COrv7Arms_GPB;
-    case 18: return new (pStorage) COrv7Arms_RCL;
-    case 19: return new (pStorage) COrv7Arms_ECM;
-    case 21: return new (pStorage) COrv7Arms_MGHeli;
-    case 22: return new (pStorage) COrv7Arms_RCLHeli;
-    case 23: return new (pStorage) COrv7Arms_4AGMHeli;
-    case 24: return new (pStorage) COrv7Arms_EW1;
-    case 25: return new (pStorage) COrv7Arms_ADMM;
-    case 26: return new (pStorage) COrv7Arms_EML;
-    case 27: return new (pStorage) COrv7Arms_CompactBomb;
-    case 28: return new (pStorage) COrv7Arms_NpcBullet;
-    case 29: return new (pStorage) COrv7Arms_NpcMissile;
-    case 30: return new (pStorage) COrv7Arms_NpcVLS;
-    case 31: return new (pStorage) COrv7Arms_NpcRPG;
-    case 32: return new (pStorage) COrv7Arms_NpcRPGGunner;
-    case 33: return new (pStorage) COrv7Arms_NpcRifle;
-    case 34: return new (pStorage) COrv7Arms_NpcRifleGunner;
-    case 35: return new (pStorage) COrv7Arms_NpcHSAM;
-    case 36: return new (pStorage) COrv7Arms_NpcHSAMHeli;
-    case 37: return new (pStorage) COrv7Arms_NpcGunGround;
-    case 38: return new (pStorage) COrv7Arms_NpcMissileGround;
-    case 39: return new (pStorage) COrv7Arms_NpcCannonHeli;
-    case 40: return new (pStorage) COrv7Arms_NpcMissileHeli;
-    case 41: return new (pStorage) COrv7Arms_NpcBulletHeli;
-    case 42: return new (pStorage) COrv7Arms_NpcGunAsm;
-    case 43: return new (pStorage) COrv7Arms_NpcMissileAsm;
-    case 44: return new (pStorage) COrv7Arms_NpcGunGunner;
-    case 45: return new (pStorage) COrv7Arms_NpcTankCannonHeli;
-    case 46: return new (pStorage) COrv7Arms_NpcMassiveBullet;
-    case 47: return new (pStorage) COrv7Arms_NpcCIWS;
-    case 48: return new (pStorage) COrv7Arms_NpcShipCannon;
-    case 49: return new (pStorage) COrv7Arms_NpcTankCannon;
-    case 50: return new (pStorage) COrv7Arms_NpcGroundMissile;
-    case 51: return new (pStorage) COrv7Arms_NpcGroundMissileHeli;
-    case 52: return new (pStorage) COrv7Arms_NpcBomber;
-    case 53: return new (pStorage) COrv7Arms_NpcICBM;
-    case 54: return new (pStorage) COrv7Arms_NpcRCLGunner;
-    case 55: return new (pStorage) COrv7Arms_NpcSAMGunner;
-    case 56: return new (pStorage) COrv7Arms_NpcMortarGunner;
-    case 57: return new (pStorage) COrv7Arms_NpcRCLHeli;
-    case 58: return new (pStorage) COrv7Arms_NpcFlare;
-    case 59: return new (pStorage) COrv7Arms_NpcChaff;
-    case 60: return new (pStorage) COrv7Arms_NpcTwister;
-    case 61: return new (pStorage) COrv7Arms_NpcGunGunship;
-    case 62: return new (pStorage) COrv7Arms_NpcAAGunGunship;
-    case 63: return new (pStorage) COrv7Arms_NpcSAMGunship;
-    case 64: return new (pStorage) COrv7Arms_NpcRPGGunship;
-    case 65: return new (pStorage) COrv7Arms_NpcRifleGunship;
-    case 71: return new (pStorage) COrv7Arms_Flare;
-    case 72: return new (pStorage) COrv7Arms_FlareFighter;
-    case 74: return new (pStorage) COrv7Arms_MGms14;
-    case 75: return new (pStorage) COrv7Arms_AreaHit;
+    case 0: return new (pStorage) COrv7Arms_PlayerBullet(kLive);
+    case 1: return new (pStorage) COrv7Arms_MGP(kLive);
+    case 2: return new (pStorage) COrv7Arms_7P62mm(kLive);
+    case 3: return new (pStorage) COrv7Arms_25mm(kLive);
+    case 4: return new (pStorage) COrv7Arms_40mm(kLive);
+    case 5: return new (pStorage) COrv7Arms_120mm(kLive);
+    case 6: return new (pStorage) COrv7Arms_PlayerMissile(kLive);
+    case 7: return new (pStorage) COrv7Arms_QAAM(kLive);
+    case 8: return new (pStorage) COrv7Arms_4AAM(kLive);
+    case 9: return new (pStorage) COrv7Arms_6AAM(kLive);
+    case 10: return new (pStorage) COrv7Arms_SAAM(kLive);
+    case 11: return new (pStorage) COrv7Arms_AAM(kLive);
+    case 12: return new (pStorage) COrv7Arms_LAGM(kLive);
+    case 13: return new (pStorage) COrv7Arms_4AGM(kLive);
+    case 14: return new (pStorage) COrv7Arms_BDM(kLive);
+    case 15: return new (pStorage) COrv7Arms_UGB(kLive);
+    case 16: return new (pStorage) COrv7Arms_MUGB(kLive);
+    case 17: return new (pStorage) COrv7Arms_GPB(kLive);
+    case 18: return new (pStorage) COrv7Arms_RCL(kLive);
+    case 19: return new (pStorage) COrv7Arms_ECM(kLive);
+    case 21: return new (pStorage) COrv7Arms_MGHeli(kLive);
+    case 22: return new (pStorage) COrv7Arms_RCLHeli(kLive);
+    case 23: return new (pStorage) COrv7Arms_4AGMHeli(kLive);
+    case 24: return new (pStorage) COrv7Arms_EW1(kLive);
+    case 25: return new (pStorage) COrv7Arms_ADMM(kLive);
+    case 26: return new (pStorage) COrv7Arms_EML(kLive);
+    case 27: return new (pStorage) COrv7Arms_CompactBomb(kLive);
+    case 28: return new (pStorage) COrv7Arms_NpcBullet(kLive);
+    case 29: return new (pStorage) COrv7Arms_NpcMissile(kLive);
+    case 30: return new (pStorage) COrv7Arms_NpcVLS(kLive);
+    case 31: return new (pStorage) COrv7Arms_NpcRPG(kLive);
+    case 32: return new (pStorage) COrv7Arms_NpcRPGGunner(kLive);
+    case 33: return new (pStorage) COrv7Arms_NpcRifle(kLive);
+    case 34: return new (pStorage) COrv7Arms_NpcRifleGunner(kLive);
+    case 35: return new (pStorage) COrv7Arms_NpcHSAM(kLive);
+    case 36: return new (pStorage) COrv7Arms_NpcHSAMHeli(kLive);
+    case 37: return new (pStorage) COrv7Arms_NpcGunGround(kLive);
+    case 38: return new (pStorage) COrv7Arms_NpcMissileGround(kLive);
+    case 39: return new (pStorage) COrv7Arms_NpcCannonHeli(kLive);
+    case 40: return new (pStorage) COrv7Arms_NpcMissileHeli(kLive);
+    case 41: return new (pStorage) COrv7Arms_NpcBulletHeli(kLive);
+    case 42: return new (pStorage) COrv7Arms_NpcGunAsm(kLive);
+    case 43: return new (pStorage) COrv7Arms_NpcMissileAsm(kLive);
+    case 44: return new (pStorage) COrv7Arms_NpcGunGunner(kLive);
+    case 45: return new (pStorage) COrv7Arms_NpcTankCannonHeli(kLive);
+    case 46: return new (pStorage) COrv7Arms_NpcMassiveBullet(kLive);
+    case 47: return new (pStorage) COrv7Arms_NpcCIWS(kLive);
+    case 48: return new (pStorage) COrv7Arms_NpcShipCannon(kLive);
+    case 49: return new (pStorage) COrv7Arms_NpcTankCannon(kLive);
+    case 50: return new (pStorage) COrv7Arms_NpcGroundMissile(kLive);
+    case 51: return new (pStorage) COrv7Arms_NpcGroundMissileHeli(kLive);
+    case 52: return new (pStorage) COrv7Arms_NpcBomber(kLive);
+    case 53: return new (pStorage) COrv7Arms_NpcICBM(kLive);
+    case 54: return new (pStorage) COrv7Arms_NpcRCLGunner(kLive);
+    case 55: return new (pStorage) COrv7Arms_NpcSAMGunner(kLive);
+    case 56: return new (pStorage) COrv7Arms_NpcMortarGunner(kLive);
+    case 57: return new (pStorage) COrv7Arms_NpcRCLHeli(kLive);
+    case 58: return new (pStorage) COrv7Arms_NpcFlare(kLive);
+    case 59: return new (pStorage) COrv7Arms_NpcChaff(kLive);
+    case 60: return new (pStorage) COrv7Arms_NpcTwister(kLive);
+    case 61: return new (pStorage) COrv7Arms_NpcGunGunship(kLive);
+    case 62: return new (pStorage) COrv7Arms_NpcAAGunGunship(kLive);
+    case 63: return new (pStorage) COrv7Arms_NpcSAMGunship(kLive);
+    case 64: return new (pStorage) COrv7Arms_NpcRPGGunship(kLive);
+    case 65: return new (pStorage) COrv7Arms_NpcRifleGunship(kLive);
+    case 71: return new (pStorage) COrv7Arms_Flare(kLive);
+    case 72: return new (pStorage) COrv7Arms_FlareFighter(kLive);
+    case 74: return new (pStorage) COrv7Arms_MGms14(kLive);
+    case 75: return new (pStorage) COrv7Arms_AreaHit(kLive);
     default: return nullptr;
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/classes/ArmsClassTable.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
@@ -40,10 +41,12 @@ TEST(ArmsTypesTest, TemplatesOfTheTypeTable) {
     EXPECT_EQ(p->GetKind(), kObjKindArms);
     EXPECT_EQ(p->GetCategory(), kObjCategoryArms);
     EXPECT_EQ(p->m_ownerHandle.m_nId, -1);
-    EXPECT_STREQ(p->GetName(), pRow->pszClass);
+    ASSERT_NE(GetArmsClassRow(n), nullptr) << n;
+    EXPECT_STREQ(GetArmsClassRow(n)->pszClass, pRow->pszClass);
+    EXPECT_STREQ(p->GetName(), GetArmsClassRow(n)->pszName);
   }
   EXPECT_EQ(nTemplates, 69);
-  EXPECT_STREQ(GetArmsTemplate(75)->GetName(), "COrv7Arms_AreaHit");
+  EXPECT_STREQ(GetArmsTemplate(75)->GetName(), "AreaHit");
   EXPECT_EQ(GetArmsTypeRow(76), nullptr);
 }
 
@@ -55,7 +58,7 @@ TEST(ArmsTypesTest, LaterRegistrationReplaces) {
     COrv7ArmsBehavior* GetBehaviorBase() override { return &b; }
     COrv7ArmsBehavior* GetBehavior() override { return &b; }
     const void* GetDefaultParams() const override { return nullptr; }
-    int32_t CreateEffect(int32_t, int32_t) override { return -1; }
+    int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
     void* GetStateParams() override { return nullptr; }
     void* GetBehaviorState() override { return &b; }
   } r;
@@ -75,7 +78,7 @@ public:
   COrv7ArmsBehavior* GetBehaviorBase() override { return &behavior; }
   COrv7ArmsBehavior* GetBehavior() override { return &behavior; }
   const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(int32_t, int32_t) override { return -1; }
+  int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
   void* GetStateParams() override { return nullptr; }
   void* GetBehaviorState() override { return &behavior; }
   void ResetParams() override { ++nResets; }

@@ -1,0 +1,78 @@
+// The weapon tuners: the player-side and NPC tuning records of the mission's tuning package,
+// copied into the weapon classes' parameter areas and the program-wide tuned values.
+#pragma once
+#include <cstdint>
+
+namespace ORV {
+
+class COrv7ObjBase;
+
+// The program-wide tuned values.
+struct SArmsTunedValues {
+  enum EValue : int32_t {
+    kDfmDamageFactor, kGuidanceA, kLockFactor, kMissileValueB, kGuidanceC, kGuidanceD, kGuidanceE,
+    kMissileValueF, kGuidanceG, kGuidanceH, kMinLockDistance, kGuidanceI, kGuidanceJ, kGuidanceK,
+    kGuidanceL, kLightRed, kLightGreen, kLightBlue, kPlayerBulletValue, kBdmHudValue, kBdmValueB,
+    kBdmValueC, kLagmValueA, kLagmValueB, kLagmValueC, kOneshotValue, kNpcBulletA, kNpcBulletB,
+    kNpcBulletC, kValueCount
+  };
+  enum EInt : int32_t { kBombValue, kBdmValueA, kIntCount };
+  float afValues[kValueCount];
+  int32_t anInts[kIntCount];
+  // Lock sampler records of types 8, 9, 13 and 25, each plain then pursuit variant.
+  float afSampler[8][4];
+  // The ground units' attack rows.
+  float afGround[3][4];
+};
+// Lock factor 1, every other value 0.
+SArmsTunedValues& GetArmsTunedValues();
+void ResetArmsTunedValues();
+
+class COrv7GeneralTunerBase {
+public:
+  virtual ~COrv7GeneralTunerBase() = default;
+  // Copies a tuning record; false (and nothing changed) in the base.
+  virtual bool Apply(const void* pRecord, uint32_t uSize);
+};
+
+class COrv7ArmsNewTuner : public COrv7GeneralTunerBase {
+public:
+  static constexpr uint32_t kRecordSize = 2760;
+  static COrv7ArmsNewTuner& GetInstance();
+  // The data item of the tuning package for the versus flag: 1 for versus play, else 0.
+  static uint32_t GetItemFor(int32_t nVersus) { return nVersus == 1 ? 1u : 0u; }
+  // Applies item 1 of the mission's tuning package for versus play (flag 1), else item 0.
+  bool Load(int32_t nVersus);
+  // Copies a player-side record; a null or short record keeps every value and answers false.
+  bool Apply(const void* pRecord, uint32_t uSize) override;
+
+  int32_t m_nVersus = 0;
+};
+
+// Copies an NPC record (the NPC tuner's apply); a null or short record keeps every value and
+// answers false.
+inline constexpr uint32_t kArmsNpcRecordSize = 716;
+bool ApplyArmsNpcTuning(const void* pRecord, uint32_t uSize);
+
+// A mapping of the tuning tables: record offset to destination, with its conversion.
+struct SArmsTuneEntry {
+  enum EDest : uint8_t { kWord, kByte, kValue, kInt, kSampler, kGround };
+  enum EConv : uint8_t { kN, kKmh, kDeg, kNeg, kHalf, kTrunc, kBit0, kBit1, kTruncInt };
+  uint16_t uOffset;
+  int8_t nType;
+  EDest eDest;
+  int32_t nIndex;
+  EConv eConv;
+};
+const SArmsTuneEntry* GetArmsPlayerTuneTable(int32_t* pnCount);
+const SArmsTuneEntry* GetArmsNpcTuneTable(int32_t* pnCount);
+
+// Parameter queries of the equipment, lock-on, HUD and camera code.
+const void* GetLockParams(int32_t nType, const COrv7ObjBase* pShooter);
+const float* GetLockSampler(int32_t nType);
+float GetGunValueA(int32_t nType);
+float GetGunValueB(int32_t nType);
+float GetLockValue(int32_t nType, const COrv7ObjBase* pShooter);
+bool IsLockFlagSet(int32_t nType, const COrv7ObjBase* pShooter);
+
+}  // namespace ORV
