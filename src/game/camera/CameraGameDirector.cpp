@@ -8,6 +8,7 @@
 #include "game/camera/CameraClone.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraDdDirector.h"
+#include "game/camera/CameraEventRecord.h"
 #include "game/camera/CameraFocusPasses.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImpl.h"
@@ -19,6 +20,7 @@
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/ReplayStore.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
@@ -502,6 +504,9 @@ void COrv7CameraGameDirector::ProcessEvent() {
   if (nCurrent == 63 || nCurrent == 57) return;
   const int32_t nEvent = GetPendingEventCamera();
   if (nEvent == -1 || nCurrent == -1) return;
+  CameraEventRecord record;
+  if (!m_pWorld->IsReplayPlayback() && BuildCameraEventRecord(*this, nEvent, &record))
+    COrv7ReplayStore::RecordDirectorEvent(&record, sizeof(record));
   CameraEventEntry entry = m_aTable[nCurrent][nEvent];
   if (entry.kind == 2) {
     int32_t nCamera = entry.targetCamera, nTransition = -1, nFollowUp = entry.followUpEvent;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "game/camera/CameraEventRecord.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraModifierKinds.h"
@@ -270,6 +271,51 @@ TEST_F(DirectorTest, HalcyneZoomIsFullAfterTheEighteenthChange) {
     m->Update(0.0f, &view);
   }
   EXPECT_EQ(m->stepCounter, 18);
+}
+
+}  // namespace
+
+namespace {
+
+ORV::CameraEventRecord MakeRecord(int32_t nEvent) {
+  ORV::CameraEventRecord r{};
+  r.event = nEvent;
+  r.object = ORV::COrv7ObjHandle();
+  r.second = ORV::COrv7ObjHandle();
+  r.sequenceKind = -1;
+  return r;
+}
+
+TEST_F(DirectorTest, PlaybackRecordsRaiseOnlyWhenEveryValueChecks) {
+  Init();
+  ORV::CameraEventRecord good = MakeRecord(32);
+  good.passLabel = 7;
+  good.shotIndex = 2;
+  ASSERT_TRUE(ORV::PlayCameraEventRecord(&d, &good, sizeof(good)));
+  EXPECT_TRUE(d.IsEventPending(32));
+  EXPECT_EQ(d.m_focus.passLabel, 7);
+  EXPECT_EQ(d.m_focus.shotIndex, 2);
+
+  ORV::COrv7CameraGameDirector other;
+  other.SetWorld(&world);
+  struct {
+    const char* pszWhat;
+    void (*mutate)(ORV::CameraEventRecord*);
+  } const cases[] = {
+      {"event 60", [](ORV::CameraEventRecord* r) { r->event = 60; }},
+      {"event -1", [](ORV::CameraEventRecord* r) { r->event = -1; }},
+      {"unresolved handle", [](ORV::CameraEventRecord* r) { r->object.m_nId = 4000; }},
+      {"pass label 100", [](ORV::CameraEventRecord* r) { r->passLabel = 100; }},
+      {"shot index -1", [](ORV::CameraEventRecord* r) { r->shotIndex = -1; }},
+  };
+  for (const auto& c : cases) {
+    ORV::CameraEventRecord r = MakeRecord(27);
+    c.mutate(&r);
+    EXPECT_FALSE(ORV::PlayCameraEventRecord(&other, &r, sizeof(r))) << c.pszWhat;
+    EXPECT_EQ(other.m_focus.passLabel, 0) << c.pszWhat;
+    for (int32_t e = 0; e < COrv7CameraGameDirector::kEventCount; ++e) EXPECT_FALSE(other.IsEventPending(e));
+  }
+  EXPECT_FALSE(ORV::PlayCameraEventRecord(&other, &good, sizeof(good) - 1));
 }
 
 }  // namespace
