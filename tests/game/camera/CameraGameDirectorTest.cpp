@@ -319,3 +319,19 @@ TEST_F(DirectorTest, PlaybackRecordsRaiseOnlyWhenEveryValueChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, Cameras57And63StopTheGameOverModifier) {
+  Init();
+  for (int32_t nCamera : {57, 63}) {
+    COrv7CameraModifier* m = d.GetModifier(3);
+    m->state = COrv7CameraModifier::kFull;
+    d.SwitchCamera(nCamera, 0, true);
+    EXPECT_EQ(m->state, COrv7CameraModifier::kFadingOut) << nCamera;
+    EXPECT_EQ(m->fadeDuration, 0.0f);
+    m->state = COrv7CameraModifier::kIdle;
+  }
+}
+
+}  // namespace
