@@ -335,3 +335,48 @@ TEST_F(DirectorTest, Cameras57And63StopTheGameOverModifier) {
 }
 
 }  // namespace
+
+#include "../../fakes/CameraPlayerFake.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/PlayerCameraParameters.h"
+#include "game/mission/PlayMode.h"
+
+namespace {
+
+// The default readings, except that the trial start of a view without pass data is taken.
+class PassLessWorld : public ORV::CameraDirectorWorld {
+public:
+  bool AcceptsTrialStart(int32_t, bool) override { return true; }
+};
+
+// The manager's game director with a registered player plane in a pilot mission: camera 0 for
+// view choice 0, and its view reaches the manager every frame.
+TEST(GameDirectorInManager, PlayerPlaneBuildsCameraZeroAndYieldsItsView) {
+  COrv7PlayMode::Setup();
+  camerafakes::ObjectScope scope;
+  camerafakes::PlayerFake player;
+  scope.Add(&player);
+  ORV::CurrentObjManager()->SetPlayer(&player);
+  COrv7CameraManager::Create();
+  COrv7CameraManager* manager = COrv7CameraManager::GetInstance();
+  ASSERT_NE(manager, nullptr);
+  ORV::COrv7CameraGameDirector& d = manager->m_gameDirector;
+  PassLessWorld world;
+  d.SetWorld(&world);
+  d.Initialize(1);
+  EXPECT_EQ(d.GetViewChoice(), 0);
+  EXPECT_EQ(d.GetCameraNumber(), 0);
+  for (int32_t i = 0; i < 3; ++i) {
+    manager->m_view.m_fFieldOfView = -1.0f;
+    manager->Update(1.0f / 60.0f);
+    manager->LateUpdate(1.0f / 60.0f);
+    EXPECT_EQ(d.GetCameraNumber(), 0);
+    EXPECT_EQ(manager->GetView().GetFieldOfView(), d.GetComposedView().GetFieldOfView());
+    EXPECT_NE(manager->GetView().GetFieldOfView(), -1.0f);
+  }
+  d.SetWorld(nullptr);
+  COrv7CameraManager::Destroy();
+  PlayerCameraTable::Register(nullptr, 0);
+}
+
+}  // namespace
