@@ -100,3 +100,44 @@ void BM_TableMemcpy(benchmark::State& state) {
 BENCHMARK(BM_TableMemcpy);
 
 }  // namespace
+
+// ---- the game director's frame with its sixteen modifiers ----
+
+#include <memory>
+
+#include "game/camera/CameraGameDirector.h"
+#include "game/object/ObjBase.h"
+
+namespace {
+
+class BenchWorld : public ORV::CameraDirectorWorld {
+public:
+  ORV::COrv7ObjBase* GetPlayer() override { return &player; }
+  bool IsPilotMission() override { return true; }
+  int32_t GetGameModeType() override { return 0; }
+  bool AcceptsTrialStart(int32_t, bool) override { return true; }
+  int32_t GetSetting(int32_t) override { return 0; }
+  void SetSetting(int32_t, int32_t) override {}
+  void TellViewMode(int32_t) override {}
+  uint32_t GetPlayerStateBits() override { return 0x8 | 0x10; }
+  bool IsCameraInCloud() override { return true; }
+  ORV::COrv7ObjBase player;
+};
+
+void BM_DirectorUpdate(benchmark::State& state) {
+  BenchWorld world;
+  auto d = std::make_unique<ORV::COrv7CameraGameDirector>();
+  d->SetWorld(&world);
+  d->Initialize(1);
+  int32_t n = 0;
+  for (auto _ : state) {
+    if ((++n & 63) == 0) d->RaiseEvent(15);
+    d->m_eventContext.damagePending = 1;
+    d->Update(1.0f / 60.0f);
+    benchmark::DoNotOptimize(d->GetComposedView().m_fFieldOfView);
+  }
+  d->SetWorld(nullptr);
+}
+BENCHMARK(BM_DirectorUpdate);
+
+}  // namespace

@@ -1,17 +1,26 @@
-// The in-mission game director as its callers read it. No camera is built for it yet: it has no
-// current camera, reports view kind 0 and no special-mission view, and counts its steps. It keeps
-// the event values the camera-pass assignment reads, the follow set and the camera requests of
-// other subsystems (raised events are recorded, not acted on).
+// The in-mission game director: once a frame it takes the highest-priority raised camera event,
+// looks up what to do in the transition table (current camera x event), switches cameras with a
+// blend, runs the current camera and applies the sixteen modifiers to the composed view.
 #pragma once
 #include <cstdint>
 
+#include "game/camera/Camera.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraEventContext.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraFollowSet.h"
 #include "game/camera/CameraLineOfSight.h"
 
+class COrv7CameraGame;
+class COrv7Camera_Clone;
+class COrv7CameraTransition;
+class COrv7CameraModifier;
+struct GameInputRecord;
+
 namespace ORV {
+
+class COrv7ObjBase;
+class COrv7CameraGameDirector;
 
 // Values of the running camera event that choose a view's passes.
 struct CameraDirectorPassValues {
@@ -25,8 +34,91 @@ struct CameraDirectorPassValues {
   int32_t nLandingPass = -1;
 };
 
+// camera (in: target, out), transition (in: -1, out), follow-up event (in/out).
+using CameraEventCallback = void (*)(COrv7CameraGameDirector* pDirector, int32_t* pCamera, int32_t* pTransition,
+                                     int32_t* pFollowUp);
+
+struct CameraEventEntry {
+  int32_t transition[3] = {-1, -1, -1};
+  int32_t targetCamera = -1;
+  int32_t kind = 0;  // 0 switch, 1 base camera, 2 callback, 3 base camera with pass override
+  CameraEventCallback callback = nullptr;
+  int32_t followUpEvent = -1;
+  bool IsEmpty() const { return kind == 0 && targetCamera == -1 && transition[0] == -1 && !callback; }
+};
+
+// What the director reads of the rest of the game. The default answers from the objects and
+// settings that exist; tests replace it.
+class CameraDirectorWorld {
+public:
+  virtual ~CameraDirectorWorld() = default;
+  virtual COrv7ObjBase* GetPlayer();
+  // 3 helicopter, 4 gunner seat, 5 bomber, 6 gunship, else a jet.
+  virtual int32_t GetAircraftCategory();
+  virtual bool IsPilotMission();
+  // The running game mode's type word (3 replay playback, 5 paused mission start).
+  virtual int32_t GetGameModeType();
+  // Whether a camera whose trial start answered bStarted is taken (pilot missions).
+  virtual bool AcceptsTrialStart(int32_t /*nCamera*/, bool bStarted) { return bStarted; }
+  virtual bool IsReplayPlayback();
+  virtual bool IsOnline();
+  // The player's selected weapon slot (1 special weapon) and its weapon kind.
+  virtual int32_t GetSelectedWeaponSlot();
+  virtual int32_t GetSelectedWeaponKind();
+  virtual void SelectWeaponSlot(int32_t /*nSlot*/) {}
+  // The DFM component's bits (1, 2, 4, 0x40) or -1 without a component.
+  virtual int32_t GetDfmBits();
+  virtual bool IsInAsm();
+  virtual bool GetAsmEntryFlag() { return false; }
+  virtual bool IsSpecialWeaponViewAvailable() { return false; }
+  // The player's view-change block bit (0x20 of its camera word), target-look state, zoom and
+  // sight flags, camera-flag test.
+  virtual uint32_t GetPlayerCameraWord() { return 0; }
+  virtual int32_t GetTargetLookState() { return 0; }
+  virtual bool GetZoomFlag() { return false; }
+  virtual bool GetSightFlag() { return false; }
+  virtual bool TestPlayerCameraFlag() { return false; }
+  virtual void TellViewMode(int32_t nMode);
+  // Gunner missions: the mission's play type (5 gunship).
+  virtual int32_t GetGunnerPlayType() { return 0; }
+  virtual const GameInputRecord* GetInput() { return nullptr; }
+  // Setting keys 900 (view choice) and 110 (camera type).
+  virtual int32_t GetSetting(int32_t nKey);
+  virtual void SetSetting(int32_t nKey, int32_t nValue);
+  // The active pass's view class (1 cockpit interior, 2 cockpit and HUD interior, 3 outside),
+  // modifier and skip permissions and blend time (negative: none).
+  virtual int32_t GetPassViewClass(int32_t /*nPass*/) { return 0; }
+  virtual bool PassAllowsModifiers(int32_t /*nPass*/) { return true; }
+  virtual bool PassAllowsSkip(int32_t /*nPass*/) { return true; }
+  virtual float GetPassBlendTime(int32_t /*nPass*/) { return -1.0f; }
+  // 15-bit random value (0 to 32767).
+  virtual int32_t CrtRand();
+  // The cloud effect reports the camera inside cloud.
+  virtual bool IsCameraInCloud() { return false; }
+  // Player state bits (0x8 firing, 0x10 DFM, 0x180 ASM) and the gunner-view flag.
+  virtual uint32_t GetPlayerStateBits() { return 0; }
+  virtual bool GetGunnerViewFlag() { return false; }
+  // The player's object kind: 3 player plane, 4 player helicopter, 5 player gunner.
+  virtual int32_t GetPlayerObjectKind();
+  // The player plane's storm test (slot 129) and disturbance switch.
+  virtual bool PlaneResistsStorm() { return false; }
+  virtual void SetPlaneDisturbance(bool /*bOn*/) {}
+  virtual bool GetPlaneDisturbance() { return false; }
+  // True when the sphere is inside the render camera set's frustum for the view.
+  virtual bool IsSphereVisible(const CameraView& view, const zylib::Vector4& centre, float fRadius);
+  // The damage percentage of the named object, false without one.
+  virtual bool GetNamedObjectDamage(const char* /*pszName*/, float* /*pPercent*/) { return false; }
+};
+
 class COrv7CameraGameDirector : public COrv7CameraDirector {
 public:
+  static constexpr int32_t kCameraCount = 75;
+  static constexpr int32_t kEventCount = 60;
+  static constexpr int32_t kModifierCount = 16;
+  static constexpr int32_t kSettingViewChoice = 900;
+  static constexpr int32_t kSettingCameraType = 110;
+
+  COrv7CameraGameDirector();
   ~COrv7CameraGameDirector() override;
   // The camera manager's game director while a manager exists (or the one set); else null.
   static COrv7CameraGameDirector* GetInstance();
@@ -34,10 +126,55 @@ public:
 
   // The current camera's number, -1 without one.
   int32_t GetCameraNumber() const override;
+  const LensBlock* GetViewParameters() const override { return &m_viewParameters; }
   void Initialize(int32_t nMode) override;
   void Finalize() override;
-  void Update(float) override { ++m_nUpdates; }
-  void LateUpdate(float) override { ++m_nLateUpdates; }
+  void Update(float fDelta) override;
+  void LateUpdate(float fDelta) override;
+  // The composed view; without a camera of its own the base's (a camera set from outside, else
+  // the view is left as it is).
+  void GetView(CameraView* pView) const override;
+  void OnEnter(COrv7CameraDirector* pPrevious) override;
+  void OnLeave(COrv7CameraDirector* pNext) override;
+  virtual int32_t GetPendingEventCamera();
+  virtual void UpdateEventTriggers(float fDelta);
+
+  void ClearTransitionTable();
+  void RaiseEvent(int32_t nEvent);
+  bool IsEventPending(int32_t nEvent) const { return nEvent >= 0 && nEvent < kEventCount && m_abEventFlags[nEvent]; }
+  void SwitchCamera(int32_t nCamera, int32_t nTransitionKind, bool bForce);
+  // Null: every transition 0.
+  void SelectBaseCamera(const int32_t* pTransitions);
+  void ResetToBaseCamera();
+  COrv7CameraTransition* CreateTransition(int32_t nKind) const;
+  int32_t GetViewChoice();
+  void SetViewChoice(int32_t nChoice);
+  bool IsViewChangeTransitionRunning() const;
+  bool CurrentPassAllowsModifiers();
+  bool IsSpecialWeaponViewAvailable();
+  void UpdateDisplayState(int32_t nCamera, int32_t nModifierSlot);
+  void WatchCameraOption();
+  void ClassifyView(float fDelta);
+  void CreateAuxiliaryCamera();
+  const CameraView* GetCloneView() const { return &m_cloneView; }
+  const CameraView* GetAuxiliaryView() const { return &m_auxiliaryView; }
+  const CameraView& GetComposedView() const { return m_view; }
+
+  // Gun-view timers, called by the player's gun every frame.
+  void OnGunFiring(float fDelta);
+  void OnGunIdle(float fDelta);
+
+  // Table builders (row = from camera, column = event).
+  void SetSwitchEntry(int32_t nFrom, int32_t nTarget, int32_t nEvent, int32_t nTransition);
+  void SetSwitchEntryWithFollowUp(int32_t nFrom, int32_t nTarget, int32_t nEvent, int32_t nTransition,
+                                  int32_t nFollowUp);
+  void SetBaseViewEntry(int32_t nFrom, int32_t nEvent, int32_t t3, int32_t tc, int32_t th);
+  void SetOverrideBaseViewEntry(int32_t nFrom, int32_t nEvent, int32_t t3, int32_t tc, int32_t th);
+  void SetCallbackEntry(int32_t nFrom, int32_t nEvent, CameraEventCallback callback);
+  void SetCallbackColumn(int32_t nTarget, int32_t nEvent, CameraEventCallback callback);
+  // The tables of the running mission kind.
+  void FillTransitionTable();
+  const CameraEventEntry& GetEntry(int32_t nCamera, int32_t nEvent) const { return m_aTable[nCamera][nEvent]; }
 
   // 2, 3 and 4 are the close views.
   int32_t GetViewKind() const { return m_nViewKind; }
@@ -48,20 +185,61 @@ public:
   // The event context aimed at the aircraft (bit 30 of its state word as the flag), its pass
   // label := the pass number - 281; then camera event 28.
   void RequestAircraftFocus(COrv7ObjBase* pAircraft, int32_t nPass);
-  // Recorded in order (the event handlers are not built).
-  void RaiseEvent(int32_t nEvent);
   // The focus camera of a confirmed focus offer: counted (the sequence is not built).
   void StartFocusSequence() { ++m_nFocusSequences; }
 
+  CameraDirectorWorld* World() const { return m_pWorld; }
+  void SetWorld(CameraDirectorWorld* pWorld);
+  COrv7CameraGame* GetCurrentCamera() const { return m_pCamera; }
+  COrv7CameraModifier* GetModifier(int32_t nSlot) const {
+    return nSlot >= 0 && nSlot < kModifierCount ? m_apModifiers[nSlot] : nullptr;
+  }
+  COrv7CameraTransition* GetTransition() const { return m_pTransition; }
+
+  // Raises seen (a log of the last 16; tests read it).
   static constexpr int32_t kRaisedEventCapacity = 16;
   int32_t m_anRaisedEvents[kRaisedEventCapacity] = {};
   int32_t m_nRaisedEvents = 0;
 
-  CameraEventContext m_eventContext;
+  zylib::Vector4 m_vCameraToPlayer = {0.0f, 0.0f, 0.0f, 0.0f};
+  COrv7CameraModifier* m_apModifiers[kModifierCount] = {};
+  CameraEventEntry m_aTable[kCameraCount][kEventCount];
+  int32_t m_nFollowUpEvent = -1;
+  COrv7CameraTransition* m_pTransition = nullptr;
+  COrv7CameraTransition* m_pRetiredTransition = nullptr;
+  float m_fRetiredTimer = 0.0f;
+  float m_fDelayedSwitchTimer = 0.0f;
+  float m_fHudHoldTimer = 0.0f;
+  float m_fGunFiringTime = 0.0f;
+  float m_fGunHoldTime = 0.0f;
+  COrv7Camera_Clone* m_pBlendCamera = nullptr;
+  COrv7CameraGame* m_pCamera = nullptr;
+  COrv7CameraGame* m_pAuxiliaryCamera = nullptr;
+  COrv7CameraIF* m_pCloneCamera = nullptr;
+  CameraView m_view;
+  CameraView m_auxiliaryView;
+  CameraView m_cloneView;
+  CameraView m_rawView;
+  uint8_t m_abEventFlags[kEventCount] = {};
+  float m_afShakeOffset[2] = {0.0f, 0.0f};
+  zylib::Vector4 m_vLookPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector4 m_vLastCameraPosition = {0.0f, 0.0f, 0.0f, 1.0f};
   CameraFocus m_focus;
+  CameraEventContext m_eventContext;
+  COrv7CameraFollowSet m_followSet;
   CameraLineOfSight m_lineOfSight;
   CameraDirectorPassValues m_passValues;
-  COrv7CameraFollowSet m_followSet;
+  uint8_t m_bSwitchRefused = 0;
+  uint8_t m_bFreeLookAllowed = 0;
+  uint8_t m_bFreeLookActive = 0;
+  int32_t m_nLastPostEffectCamera = -1;
+  LensBlock m_viewParameters;
+  int32_t m_nLastCameraOption = 0;
+  float m_fNearest = 3.4028235e38f;
+  int32_t m_nSavedViewChoice = 0;
+  uint8_t m_bSkipNextInitialize = 0;
+  uint8_t m_bForceCockpitOnce = 0;
+  uint8_t m_bViewKindCockpitMark = 0;
   bool m_bSpecialMissionView = false;
   // Whether a shot of the player at the target starts the finishing-shot view. The view is not
   // built: the answer is the stored acceptance (false unless set).
@@ -71,10 +249,22 @@ public:
     return m_bAcceptsFinishingShot;
   }
   bool m_bAcceptsFinishingShot = false;
+  // Counters the manager and framework tests read.
   int32_t m_nInitializes = 0;
   int32_t m_nUpdates = 0;
   int32_t m_nLateUpdates = 0;
   int32_t m_nFocusSequences = 0;
+
+private:
+  void ReleaseOwned();
+  void ProcessEvent();
+  void ApplyModifiers(float fDelta);
+  void ComputeShakeOffset(const CameraView& before);
+  void ResetViewParameters();
+  const CameraView& ManagerView() const;
+  bool IsPassInterior(int32_t nPass, int32_t nChoice);
+
+  CameraDirectorWorld* m_pWorld;
 };
 
 }  // namespace ORV

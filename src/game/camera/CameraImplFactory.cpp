@@ -1,5 +1,7 @@
 #include "game/camera/CameraImplFactory.h"
 
+#include "game/camera/CameraModifier.h"
+
 #include <cstring>
 
 #include "game/camera/CameraGame.h"
@@ -9,6 +11,7 @@
 #include "game/camera/CameraImplThirdPerson.h"
 #include "game/camera/CameraImplThirdPersonHeli.h"
 #include "game/camera/CameraImplOneshotAnimation.h"
+#include "game/camera/CameraModifier.h"
 #include "game/camera/CameraPassDataReflect.h"
 
 using ViewClass = COrv7CameraImplFactory::ViewClass;
@@ -124,8 +127,9 @@ COrv7CameraImpl* COrv7CameraImplFactory::Build(const Row& row) {
 COrv7CameraImpl* COrv7CameraImplFactory::Create(int32_t nCameraNumber) {
   const Row* pRow = GetRow(nCameraNumber);
   if (!pRow) return nullptr;
-  // Numbers 57 and 63 stop the director's game-over modifier first; the director has no
-  // modifiers yet (kMarkStopGameOver).
+  // Numbers 57 and 63 stop the director's game-over modifier first.
+  if (pRow->eMark == kMarkStopGameOver && m_pDirector)
+    if (COrv7CameraModifier* pGameOver = m_pDirector->GetModifier(3)) pGameOver->FadeOut(0.0f);
   COrv7CameraImpl* pView = Build(*pRow);
   if (!pView) return nullptr;
   if (m_pCamera) {

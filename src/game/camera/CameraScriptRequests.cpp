@@ -1,5 +1,7 @@
 #include "game/camera/CameraScriptRequests.h"
 
+#include "game/camera/CameraGameDirector.h"
+
 namespace ORV {
 
 COrv7CameraScriptRequests& COrv7CameraScriptRequests::GetInstance() {
@@ -10,6 +12,8 @@ COrv7CameraScriptRequests& COrv7CameraScriptRequests::GetInstance() {
 void COrv7CameraScriptRequests::RaiseEvent(int32_t nEvent) {
   ++m_nEvents;
   m_nLastEvent = nEvent;
+  if (ORV::COrv7CameraGameDirector* pDirector = ORV::COrv7CameraGameDirector::GetInstance())
+    pDirector->RaiseEvent(nEvent);
 }
 
 void COrv7CameraScriptRequests::PlayImpactCamera(int32_t nPass, const COrv7ObjBase* pObj) {

@@ -1,6 +1,6 @@
-// What the mission script asks of the in-mission game director: numbered camera events and
-// impact-camera passes on an object. Least form: the director has no event table or pass player
-// yet, so the requests are only kept (count and last values).
+// What the mission script asks of the in-mission game director: numbered camera events (handed
+// on to the director when one exists) and impact-camera passes on an object (kept: count and
+// last values; the impact pass player is not built).
 #pragma once
 #include <cstdint>
 

@@ -18,6 +18,21 @@ public:
     std::memcpy(e.abLast, pRecord, uSize);
     ++e.nCount;
   }
+  // A camera event the game director handled (40 bytes); nothing while playback runs.
+  static void RecordDirectorEvent(const void* pRecord, size_t uSize) {
+    DirectorEvents& e = GetDirectorEvents();
+    if (!pRecord || uSize != sizeof(e.abLast)) return;
+    std::memcpy(e.abLast, pRecord, uSize);
+    ++e.nCount;
+  }
+  struct DirectorEvents {
+    int32_t nCount = 0;
+    uint8_t abLast[40] = {};
+  };
+  static DirectorEvents& GetDirectorEvents() {
+    static DirectorEvents s;
+    return s;
+  }
   struct CameraEvents {
     int32_t nCount = 0;
     uint8_t abLast[44] = {};
