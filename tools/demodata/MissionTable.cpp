@@ -2,6 +2,8 @@
 // information-table package from its text form.
 //   missiontable <missions.txt> <out>
 //   missiontable --aircraft <aircraft.txt> <out>
+//   missiontable --tree <tree.txt> <out>      (the mission's parameter tree, MissionTree.cpp)
+//   missiontable --flight <out>               (the default flight record as a layout-B blob)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
 //   number, default_aircraft (the aircraft's base number), columns <value...> (the per-mission table: phase packages by column).
@@ -17,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "MissionTree.h"
 
 namespace {
 
@@ -135,8 +139,10 @@ int WriteAircraftTable(const char* pszIn, const char* pszOut) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--aircraft") == 0) return WriteAircraftTable(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--tree") == 0) return WriteMissionTree(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "--flight") == 0) return WriteDefaultFlightBlob(argv[2]);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: missiontable [--aircraft] <table.txt> <out>\n");
+    std::fprintf(stderr, "usage: missiontable [--aircraft|--tree] <table.txt> <out> | --flight <out>\n");
     return 2;
   }
   std::ifstream in(argv[1]);

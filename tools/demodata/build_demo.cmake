@@ -50,6 +50,17 @@ execute_process(COMMAND "${MISSIONTABLE}" --aircraft "${SOURCE}/aircraft.txt" "$
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --aircraft failed (${rc})")
 endif()
+# The mission parameter tree from mission_tree.txt gives the item mission_tree.bin.
+execute_process(COMMAND "${MISSIONTABLE}" --tree "${SOURCE}/mission_tree.txt" "${WORK}/gen/mission_tree.bin"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --tree failed (${rc})")
+endif()
+# The demo aircraft's flight record (the default record, layout B) gives the item flight_3.bin.
+execute_process(COMMAND "${MISSIONTABLE}" --flight "${WORK}/gen/flight_3.bin" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --flight failed (${rc})")
+endif()
 # Word files from text: NAME.words.txt gives the item NAME (little-endian 32-bit words).
 file(GLOB word_texts "${SOURCE}/*.words.txt")
 foreach(t IN LISTS word_texts)

@@ -58,4 +58,15 @@ has "the campaign game is entered" "$work/no-aircraft.log" 'entered mode "Campai
 has "the content-load error route is taken" "$work/no-aircraft.log" 'entered mode "InterruptShiftDLCLoadError"'
 has "the menu is reached again" "$work/no-aircraft.log" 'entered mode "MainMenuReturn"'
 
+# Without the package that holds the demo aircraft's flight record: the same route, and no
+# player plane flies.
+build no-flight-record aircraft_3_b
+cd "$work/no-flight-record"
+ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=600 timeout 60 "$orv7" 2>"$work/no-flight-record.log"
+check "run without the flight record exits 0" 0 $?
+has "the campaign game is entered" "$work/no-flight-record.log" 'entered mode "CampaignGame"'
+has "the content-load error route is taken" "$work/no-flight-record.log" 'entered mode "InterruptShiftDLCLoadError"'
+has "the menu is reached again" "$work/no-flight-record.log" 'entered mode "MainMenuReturn"'
+lacks "no plane flies" "$work/no-flight-record.log" "flight: "
+
 exit $fail

@@ -4,6 +4,7 @@
 #include "app/modes/CutsceneResourceManager.h"
 #include "core/math/Random.h"
 #include "file/dpl/DplPackage.h"
+#include "file/param/MissionData.h"
 #include "file/resource/GameResource.h"
 #include "file/resource/GameResourceReleaser.h"
 #include "file/resource/PlayerSwitchManager.h"
@@ -15,6 +16,9 @@
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/DFM.h"
+#include "game/flight/UnitAircraftMaker.h"
+#include "game/input/Orv7Input.h"
+#include "game/input/PlaneInputSettings.h"
 #include "game/hud/Hud.h"
 #include "game/map/Map.h"
 #include "game/map/MapMesh.h"
@@ -24,6 +28,9 @@
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitFactory.h"
+#include "game/unit/UnitManager.h"
 #include "physics/DebrisManager.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
@@ -73,6 +80,20 @@ CDplPackage* GetSubPackage(const CDplPackage* p, uint32_t uIndex) {
 
 int32_t CurrentPhase() { return g_pMissionManager ? g_pMissionManager->GetPhase() : 0; }
 
+// The play phase's word while no mission script gives the phase words: objects and collision,
+// arms, the frame pass, cameras, UI and HUD.
+constexpr int32_t kPlayPhase = 2;
+constexpr uint32_t kPlayPhaseWord = 0x1u | 0x2u | 0x8u | 0x10u | 0x80u;
+
+// The local player's flight record from the flight action map of this frame.
+void FillPlayerFlightRecord() {
+  const zylib::CZyUserInput& map = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight];
+  ORV::COrv7InputRecord& record = ORV::GetPlayerFlightRecord();
+  record.uHeld = map.m_uCurrent;
+  record.uPressed = map.m_uPressed;
+  for (int32_t i = 0; i < ORV::COrv7InputRecord::kChannels; ++i) record.afAnalog[i] = map.m_afAxis[i];
+}
+
 }  // namespace
 
 COrv7GameFramework::~COrv7GameFramework() { Shutdown(); }
@@ -111,15 +132,29 @@ void COrv7GameFramework::Build() {
   Mark("Collision");
 
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Setup();
+  if (COrv7PlayMode::IsPilotMission()) {
+    if (!m_pMissionTree) m_pMissionTree = new ORV::COrv7MissionDataTree();
+    if (!m_pMissionTree->LoadFromPackage(pMission)) m_pMissionTree->Unload();
+  }
   Mark("Mission Data");
 
   CreateMissionManager()->Setup();
+  if (m_pMissionTree && m_pMissionTree->IsLoaded()) {
+    bool bWords = false;
+    for (uint32_t w : g_pMissionManager->m_auPhaseFlags) bWords = bWords || w != 0;
+    if (!bWords) g_pMissionManager->m_auPhaseFlags[kPlayPhase] = kPlayPhaseWord;
+  }
   Mark("Mission(System)");
 
   Mark("EFFECT");
 
+  ORV::COrv7UnitManager::CreateInstance();
   ORV::COrv7ObjManager* pObjects = ORV::GetObjManager(0);
   ORV::SetCurrentObjManager(pObjects);
+  if (COrv7PlayMode::IsPilotMission()) {
+    SetupPilotUnits();
+    SetupPlayerFromMission();
+  }
   pObjects->SetupAll();
   COrv7BotAI::GetInstance().Setup();
   Mark("Obj & Unit");
@@ -184,6 +219,29 @@ void COrv7GameFramework::Build() {
   COrv7CollisionWorld::GetInstance()->ResetPools();
 }
 
+void COrv7GameFramework::SetupPilotUnits() {
+  ORV::COrv7Unit_Factory& factory = ORV::COrv7Unit_Factory::GetInstance();
+  factory.SetMission(m_pMissionTree && m_pMissionTree->IsLoaded() ? m_pMissionTree : nullptr);
+  factory.CreateAllUnits();
+}
+
+void COrv7GameFramework::SetupPlayerFromMission() {
+  const ORV::COrv7Unit* pUnit = ORV::COrv7UnitManager::GetInstance().GetPlayerUnit();
+  if (!pUnit) return;
+  ORV::SetUnitAircraftMaker(&ORV::MakeFlightUnitAircraft);
+  ORV::COrv7ObjBase* pObj =
+      ORV::CreateUnitAircraftObject(pUnit->GetUnitId(), ORV::kUnitAircraftLocalPlayer, ORV::kObjIdAnyFree);
+  if (!pObj) return;
+  if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->SetPlayer(pObj);
+  // The flight map for the player's vehicle.
+  ORV::COrv7Input::GetInstance().Update();
+}
+
+void COrv7GameFramework::StartMissionPhase(int32_t nPhase) {
+  ORV::COrv7UnitManager::GetInstance().CheckAppearAll(nPhase);
+  if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->CommitPlayerStart();
+}
+
 bool COrv7GameFramework::Reset(int32_t nKind) {
   ++m_nResets;
   m_nLastResetKind = nKind;
@@ -195,6 +253,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   if (pObjects) pObjects->LateSetupAll();
   if (g_pMissionManager) g_pMissionManager->Reset(nKind);
   COrv7Hud::Reset();
+  ORV::COrv7UnitManager::GetInstance().ResetAll();
   if (pObjects) pObjects->RestartAll();
   if (m_pArms) m_pArms->Reset();
   COrv7CollisionWorld::GetInstance()->ResetPools();
@@ -203,9 +262,11 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize(1);
   if (COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance()) pPaths->Reset();
   if (pObjects) {
+    ORV::COrv7UnitManager::GetInstance().DisappearAll();
     pObjects->DeactivateAll();
     pObjects->ActivatePending();
   }
+  StartMissionPhase(0);
   COrv7DFM::Reset();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
   SetObjectRendering(true);
@@ -255,11 +316,14 @@ void COrv7GameFramework::RequestCheckpointRestart() {
 
 void COrv7GameFramework::ResetSubsystems() {
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  ORV::COrv7UnitManager::GetInstance().ResetAll();
   if (pObjects) {
     pObjects->RestartAll();
+    ORV::COrv7UnitManager::GetInstance().DisappearAll();
     pObjects->DeactivateAll();
     pObjects->ActivatePending();
   }
+  StartMissionPhase(0);
   if (m_pArms) m_pArms->Reset();
   COrv7CollisionWorld::GetInstance()->ResetPools();
   ApplyMissionObjectFlags();
@@ -307,11 +371,13 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   if (uWord & 0x1u) pCollision->BeginFrame();
   COrv7DFM::Update(fDelta);
   if (uWord & 0x8u) {
+    ORV::COrv7UnitManager::GetInstance().CommitAll();
     if (pObjects) pObjects->UpdateFrame(fDelta);
     if (m_pArms) m_pArms->PreStep(fDelta);
   }
   if (uWord & 0x1u) {
     COrv7BotAI::GetInstance().Step(fDelta);
+    ORV::COrv7UnitManager::GetInstance().Update(fDelta);
     if (pObjects) {
       pObjects->UpdateObjects(fDelta);
       pObjects->UpdatePlayerRangeFlags();
@@ -326,6 +392,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   if ((uWord & 0x10u) && pCameras) pCameras->Update(fDelta);
   if (uWord & 0x1u) {
     if (pObjects) pObjects->UpdateMovements(fDelta);
+    ORV::COrv7UnitManager::GetInstance().FollowCarriers(fDelta);
   }
   if ((uWord & 0x2u) && m_pArms) m_pArms->Step2(fDelta);
   if ((uWord & 0x1u) && pObjects) pObjects->UpdateAfterMoveAll(fDelta);
@@ -371,6 +438,7 @@ void COrv7GameFramework::Step(float fDelta) {
   // Last frame's requests were fetched in its movement pass; objects queue anew from here.
   if (m_pIntersect) m_pIntersect->BeginFrame();
   const int32_t nPhase = g_pMissionManager->GetPhase();
+  FillPlayerFlightRecord();
   if (COrv7PlayMode::IsPilotMission()) {
     if ((nP == 2 && nPhase == 5 && state.IsInTimedHold()) || (nP == 5 && nPhase == 2 && bHoldBefore)) {
       COrv7HudRadar::Step(fDelta);
@@ -418,6 +486,11 @@ void COrv7GameFramework::Shutdown() {
   COrv7Hud::Release();
   COrv7UIManager::GetInstance().Finalize();
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(0)) p->Clear(false);
+  ORV::SetUnitAircraftMaker(nullptr);
+  ORV::COrv7UnitManager::DestroyInstance();
+  ORV::COrv7Unit_Factory::GetInstance().SetMission(nullptr);
+  delete m_pMissionTree;
+  m_pMissionTree = nullptr;
   COrv7FlightPathDataBase::Release();
   COrv7SuspensionManager::GetInstance().Clear();
   DeleteMissionManager();

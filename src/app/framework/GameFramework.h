@@ -12,6 +12,7 @@ class COrv7ArmsResource;
 class CDplPackage;
 namespace ORV {
 class COrv7IntersectManager;
+class COrv7MissionDataTree;
 }
 
 class COrv7GameFramework : public COrv7BaseFramework, public IOrv7GameFramework {
@@ -58,12 +59,19 @@ private:
   void ApplyPhaseRenderSettings();
   void ApplyMissionObjectFlags();
   void FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord);
+  // The units of the mission tree, then the player's aircraft for the player unit.
+  void SetupPilotUnits();
+  void SetupPlayerFromMission();
+  // A start of a mission phase (an index of the mission's phase list; no mission script moves on
+  // from the first yet): the units of the phase appear and the player object takes its start pose.
+  void StartMissionPhase(int32_t nPhase);
 
   int32_t m_nSeed = 0;
   COrv7ArmsManager* m_pArms = nullptr;
   COrv7ArmsResource* m_pArmsResource = nullptr;
   ORV::COrv7IntersectManager* m_pIntersect = nullptr;
   CDplPackage* m_pMission = nullptr;
+  ORV::COrv7MissionDataTree* m_pMissionTree = nullptr;
   bool m_bOnline = false;
   bool m_bNpcTuner = false;
   bool m_bShutDown = false;

@@ -230,6 +230,9 @@ void COrv7ObjPlayerPlane::UnlockInput(bool a, bool b, bool c) {
 
 void COrv7ObjPlayerPlane::CommitStartTransform() {
   COrv7ObjPlayer::CommitStartTransform();
+  // The engine flies on from the start pose.
+  m_engine.m_pose.Assign(m_next);
+  m_engine.CapturePoses(m_next, m_startLocator);
   m_dfm.CommitPose();
 }
 

@@ -15,6 +15,7 @@
 #include "game/object/ObjAircraft.h"
 #include "game/ai/FlightPathDataBase.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 #include "physics/DebrisManager.h"
@@ -367,7 +368,11 @@ void COrv7ObjManager::SetIteratorFilter(int32_t nOwner) {
 
 void COrv7ObjManager::CommitPlayerStart() {
   if (!m_pPlayer) return;
-  m_pPlayer->UpdateTransform(true);  // the player's own start-pose commit is not built yet
+  if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(m_pPlayer)) {
+    pPlayer->CommitStartTransform();
+  } else {
+    m_pPlayer->UpdateTransform(true);
+  }
   m_grid.Rebuild(m_iterator);
 }
 

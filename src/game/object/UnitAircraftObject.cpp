@@ -1,7 +1,29 @@
 #include "game/object/UnitAircraftObject.h"
 
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "game/unit/UnitManager.h"
+
 namespace ORV {
 
-COrv7ObjBase* CreateUnitAircraftObject(int32_t, int32_t, int32_t) { return nullptr; }
+namespace {
+UnitAircraftMaker g_pfnMaker = nullptr;
+}  // namespace
+
+void SetUnitAircraftMaker(UnitAircraftMaker pfnMaker) { g_pfnMaker = pfnMaker; }
+
+COrv7ObjBase* CreateUnitAircraftObject(int32_t nUnit, int32_t nKind, int32_t nSlot) {
+  COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pManager || !g_pfnMaker || !COrv7UnitManager::GetInstance().GetUnit(nUnit)) return nullptr;
+  COrv7ObjBase* pObj = g_pfnMaker(nKind);
+  if (!pObj) return nullptr;
+  pObj->m_nUnitId = nUnit;
+  pObj->m_nMemberIndex = 0;
+  if (pManager->RegisterObj(pObj, nSlot) < 0) {
+    DestroyObj(pObj);
+    return nullptr;
+  }
+  return pObj;
+}
 
 }  // namespace ORV

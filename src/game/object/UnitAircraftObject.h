@@ -1,5 +1,6 @@
-// Creation of a unit's aircraft object, as the aircraft change control asks for it. No unit
-// exists yet, so nothing is created.
+// Creation of a unit's aircraft object: the player's plane at mission set-up, and what the
+// aircraft change control asks for. The object library does not build the aircraft classes that
+// live in the flight library; whoever links that library installs the maker.
 #pragma once
 #include <cstdint>
 
@@ -11,8 +12,14 @@ class COrv7ObjBase;
 constexpr int32_t kUnitAircraftLocalPlayer = 0;
 constexpr int32_t kUnitAircraftOtherPlayer = 1;
 
-// Creates the aircraft object of the unit, registers it in the current object manager in the
-// slot and returns it; null when the unit does not exist.
+// Makes a new, unregistered aircraft object of an object kind; null for a kind it does not make.
+using UnitAircraftMaker = COrv7ObjBase* (*)(int32_t nKind);
+// Installs the maker (null: none, so nothing is created).
+void SetUnitAircraftMaker(UnitAircraftMaker pfnMaker);
+
+// Creates the aircraft object of the unit, gives it the unit's id as member 0, registers it in
+// the current object manager in the slot (kObjIdAnyFree: the first free one) and returns it; null
+// when the unit does not exist, no maker makes the kind, or the slot is taken.
 COrv7ObjBase* CreateUnitAircraftObject(int32_t nUnit, int32_t nKind, int32_t nSlot);
 
 // The member resource group of a player index: 32 + index for 0 to 15, the local player's for

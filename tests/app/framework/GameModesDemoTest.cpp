@@ -16,6 +16,7 @@
 #include "app/framework/GameFramework.h"
 #include "app/modes/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
+#include "core/Clock.h"
 #include "file/ContentPack.h"
 #include "file/FileManager.h"
 #include "file/dpl/DplList.h"
@@ -32,6 +33,9 @@
 #include "game/mission/MissionManager.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/unit/UnitFactory.h"
+#include "game/unit/UnitManager.h"
 #include "render/RenderPass.h"
 #include "save/CurrentSetup.h"
 #include "save/ProfileManager.h"
@@ -167,6 +171,51 @@ TEST_F(GameModesDemoTest, AnUnknownAircraftLeadsThroughTheContentLoadErrorToTheM
   EXPECT_EQ(GetGameResource().GetLoader()->GetEntryCount(), 0);
   EXPECT_EQ(HeldResources(), 0u);
   EXPECT_EQ(g_pMissionManager, nullptr);
+}
+
+// The demo mission's unit table holds the player unit: the framework makes the player plane its
+// member 0, which appears at 3000 m heading north with the flight record of package B and flies
+// on at its cruising speed; the mission's end takes units and plane away.
+TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
+  DemoAircraft aircraft;
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingCampaignGame");
+  ASSERT_EQ(RunTo(m, "CampaignGame", 3000), (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
+  COrv7ModeGame* game = m.As<COrv7ModeGame>();
+  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  ASSERT_NE(game->m_pFramework, nullptr);
+  ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
+  const ORV::COrv7Unit* pUnit = units.GetPlayerUnit();
+  ASSERT_NE(pUnit, nullptr);
+  EXPECT_EQ(units.GetCount(), 1);
+  ASSERT_NE(ORV::CurrentObjManager(), nullptr);
+  ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  EXPECT_EQ(pPlane->m_nUnitId, pUnit->GetUnitId());
+  EXPECT_EQ(pPlane->m_nMemberIndex, 0);
+  EXPECT_TRUE(pPlane->HasState(ORV::COrv7ObjBase::kActive));
+  EXPECT_FLOAT_EQ(pPlane->GetPosition().y, 3000.0f);
+  // Read from the blob: its take-off speed gives the derived one (the built-in default is 300 km/h).
+  EXPECT_FLOAT_EQ(pPlane->m_engine.m_params.gndSpeedTakeoffHigh, 220.0f * 0.2777778f * 1.25f);
+  EXPECT_FLOAT_EQ(pPlane->GetMoveSpeed(), pPlane->m_engine.m_params.speedCrusing);
+  const float fZ = pPlane->GetPosition().z;
+  // A few frames with the game clock running (the mode pauses the framework from the seventh
+  // frame without a controller).
+  for (int32_t n = 0; n < 5; ++n) {
+    Sleep();
+    ORV::CGlobalTimer::GetInstance().Tick();
+    Frame(m);
+  }
+  EXPECT_GT(pPlane->GetPosition().z, fZ);
+  EXPECT_FLOAT_EQ(pPlane->GetPosition().y, 3000.0f);
+
+  COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
+  EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
+  EXPECT_EQ(units.GetCount(), 0);
+  EXPECT_EQ(units.GetPlayerUnit(), nullptr);
+  EXPECT_EQ(ORV::COrv7Unit_Factory::GetInstance().GetEntryCount(), 0);
 }
 
 // With the demo aircraft known its packages load with the mission's, the framework builds on

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Flies campaign mission 1 of the demo data in the real orv7, headless, on a simulated clock
+# (ORV_SIM_CLOCK=60: every frame is 1/60 s of game time) without pacing, in a copy of the data
+# folder with HOME and the runtime folder in a temporary folder:
+#  - two runs with a centred pad give the same per-second "flight:" lines, bit for bit, for every
+#    mission frame both reached (loading takes a wall-clock-dependent number of frames, so the
+#    mission starts at a different process frame in each run);
+#  - a run of three times the frames gives the same lines again;
+#  - with the stick centred the plane holds 3000 m within 0.01 m and 599 km/h within 0.1 km/h
+#    for 60 s of game time;
+#  - a full right roll for 2 s turns the plane off its heading;
+#  - a run without a frame limit ends on SIGINT with exit 0.
+#   first_flight.sh <orv7> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$2
+work=$(mktemp -d /tmp/orv7-flight-XXXXXX)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
+cp -r "$data"/. "$work/data"/
+cd "$work/data"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
+export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
+unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
+fail=0
+check() {  # name, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
+}
+# The flight lines of a log, once each (the debugger output may reach standard error twice).
+lines() { grep -a '^flight: ' "$1" | awk '!seen[$0]++'; }
+# name, log a, log b, least common lines: the lines of the mission frames both logs reached
+# are the same.
+same_lines() {
+  local a b n
+  a=$(lines "$2" | awk '{print $3}' | sort -n)
+  b=$(lines "$3" | awk '{print $3}' | sort -n)
+  n=$(comm -12 <(echo "$a" | sort) <(echo "$b" | sort) | wc -l)
+  if [ "$n" -lt "$4" ]; then echo "FAILED: $1 (only $n common frames)"; fail=1; return; fi
+  if diff <(lines "$2" | awk 'NR==FNR{f[$3]=1;next} f[$3]' <(lines "$3") -) \
+          <(lines "$3" | awk 'NR==FNR{f[$3]=1;next} f[$3]' <(lines "$2") -) >"$work/diff.txt"; then
+    echo "ok: $1 ($n lines)"
+  else
+    echo "FAILED: $1"; cat "$work/diff.txt"; fail=1
+  fi
+}
+# The field after a word on the line of mission time T s (empty when there is none).
+field() {  # log, time, word
+  lines "$1" | awk -v t="$2" -v w="$3" '$5 == t { for (i = 1; i < NF; ++i) if ($i == w) { print $(i + 1); exit } }'
+}
+
+frames=6000
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/a.log"
+check "first run exits 0" 0 $?
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/b.log"
+check "second run exits 0" 0 $?
+same_lines "two runs fly the same lines" "$work/a.log" "$work/b.log" 61
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$((3 * frames)) timeout 600 "$orv7" >/dev/null 2>"$work/c.log"
+check "run of three times the frames exits 0" 0 $?
+same_lines "the longer run flies the same lines" "$work/a.log" "$work/c.log" 61
+
+# Stick centred: altitude and speed at 60 s of game time.
+alt=$(field "$work/a.log" 60.00 alt)
+speed=$(field "$work/a.log" 60.00 speed)
+if [ -n "$alt" ] && awk -v a="$alt" -v s="$speed" 'BEGIN { d = a - 3000; e = s - 599; exit !(d <= 0.01 && d >= -0.01 && e <= 0.1 && e >= -0.1) }'; then
+  echo "ok: stick centred holds 3000 m and 599 km/h for 60 s (alt $alt m, speed $speed km/h)"
+else
+  echo "FAILED: stick centred (alt '$alt' m, speed '$speed' km/h at 60 s)"; lines "$work/a.log" | head -70; fail=1
+fi
+
+# Full right roll for 2 s from process frame 3000, then the stick centred again.
+ORV_XINPUT_SCRIPT="3000@0:0:32767,0;3120@0:0:0,0" ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/roll.log"
+check "roll run exits 0" 0 $?
+first=$(lines "$work/roll.log" | head -1 | awk '{print $NF}')
+last=$(lines "$work/roll.log" | tail -1 | awk '{print $NF}')
+rolled=$(lines "$work/roll.log" | awk '$17 != "0.00"' | wc -l)
+if [ "$first" = "0.00" ] && [ "$rolled" -gt 0 ] &&
+   awk -v h="$last" 'BEGIN { d = h > 180 ? 360 - h : h; exit !(d > 10) }'; then
+  echo "ok: a full roll for 2 s turns the plane (heading 0.00 to $last)"
+else
+  echo "FAILED: roll (first heading '$first', last '$last', $rolled lines rolled)"; lines "$work/roll.log"; fail=1
+fi
+
+# No frame limit: SIGINT ends the flight with exit 0.
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$work/int.log" &
+pid=$!
+for _ in $(seq 3000); do
+  grep -qa '^flight: ' "$work/int.log" && break
+  sleep 0.1
+done
+kill -INT "$pid"
+wait "$pid"
+check "SIGINT ends the flight with exit 0" 0 $?
+pid=
+grep -qa '^flight: ' "$work/int.log"
+check "the interrupted run flew" 0 $?
+
+exit $fail

@@ -1,0 +1,155 @@
+// The mission parameter tree from its text form: lines
+//   unit <record type> <phase group> <x> <y> <z> <pitch> <heading>
+// (position in metres, angles in degrees; '#' starts a comment line). Each unit gets the 89-byte
+// record the unit layer reads (no carrier, no owner), one member, and one order list whose only
+// step is a phase appear step (trigger 0, key 0, absolute position). The root holds the 542-byte
+// mission header (zero), one phase group (kind 0) over all units, and the unit list. Nodes are
+// packed as the tree reader reads them: 16-byte headers (offset to the value, offset to the child
+// table), values after the header, child tables after the value, children after the table.
+#include "MissionTree.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/flight/FlightParameterWriter.h"
+#include "game/flight/FlightParameters.h"
+
+namespace {
+
+struct Node {
+  std::vector<uint8_t> value;
+  std::vector<Node> kids;
+};
+
+void PutWord(std::vector<uint8_t>& out, size_t at, uint32_t w) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(w >> (8 * i));
+}
+
+void Pad16(std::vector<uint8_t>& out) {
+  while (out.size() % 16) out.push_back(0);
+}
+
+void Emit(const Node& n, std::vector<uint8_t>& out) {
+  const size_t at = out.size();
+  out.resize(at + 16, 0);
+  if (!n.value.empty()) {
+    PutWord(out, at, 16);
+    out.insert(out.end(), n.value.begin(), n.value.end());
+  }
+  Pad16(out);
+  if (n.kids.empty()) return;
+  const size_t table = out.size();
+  PutWord(out, at + 4, static_cast<uint32_t>(table - at));
+  out.resize(table + 4 + 4 * n.kids.size(), 0);
+  PutWord(out, table, static_cast<uint32_t>(n.kids.size()));
+  Pad16(out);
+  for (size_t i = 0; i < n.kids.size(); ++i) {
+    PutWord(out, table + 4 + 4 * i, static_cast<uint32_t>(out.size() - table));
+    Emit(n.kids[i], out);
+  }
+}
+
+void PutFloat(std::vector<uint8_t>& v, size_t at, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  PutWord(v, at, u);
+}
+
+struct Unit {
+  uint32_t uType = 0, uGroup = 0;
+  float x = 0, y = 0, z = 0, fPitch = 0, fHeading = 0;
+};
+
+constexpr size_t kHeaderBytes = 542;
+constexpr size_t kUnitRecordBytes = 89;
+constexpr size_t kAppearBytes = 73;
+constexpr float kDegToRad = 0.017453292f;
+
+Node UnitNode(const Unit& u) {
+  Node record;
+  record.value.assign(kUnitRecordBytes, 0);
+  for (size_t i = 76; i < 84; ++i) record.value[i] = 0xFF;  // no carrier, no owner
+  record.value[84] = static_cast<uint8_t>(u.uType);
+  record.value[87] = static_cast<uint8_t>(u.uGroup);
+  // Order list 0, step 0: the phase appear step.
+  Node appear;
+  appear.value.assign(kAppearBytes, 0);
+  PutFloat(appear.value, 4, u.x);
+  PutFloat(appear.value, 8, u.y);
+  PutFloat(appear.value, 12, u.z);
+  PutFloat(appear.value, 36, u.fPitch * kDegToRad);
+  PutFloat(appear.value, 40, u.fHeading * kDegToRad);
+  for (size_t i = 62; i < 66; ++i) appear.value[i] = 0xFF;  // no reference unit
+  Node command{{0}, {appear}};  // kind 0: appear
+  Node order{{1}, {command}};
+  Node orders{{1}, {order}};
+  Node members{{1}, {}};
+  record.kids = {orders, members};
+  return record;
+}
+
+}  // namespace
+
+int WriteMissionTree(const char* pszIn, const char* pszOut) {
+  std::ifstream in(pszIn);
+  if (!in) {
+    std::fprintf(stderr, "missiontable: cannot read %s\n", pszIn);
+    return 1;
+  }
+  std::vector<Unit> units;
+  std::string line;
+  for (int nLine = 1; std::getline(in, line); ++nLine) {
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key) || key[0] == '#') continue;
+    Unit u;
+    if (key != "unit" || !(words >> u.uType >> u.uGroup >> u.x >> u.y >> u.z >> u.fPitch >> u.fHeading) ||
+        u.uType > 255 || u.uGroup > 255 || !std::isfinite(u.x) || !std::isfinite(u.y) || !std::isfinite(u.z)) {
+      std::fprintf(stderr, "missiontable: %s line %d: want 'unit <type> <group> <x> <y> <z> <pitch> <heading>'\n",
+                   pszIn, nLine);
+      return 1;
+    }
+    units.push_back(u);
+  }
+  if (units.size() > 309) {
+    std::fprintf(stderr, "missiontable: %s: %zu units, at most 309\n", pszIn, units.size());
+    return 1;
+  }
+  const uint16_t uCount = static_cast<uint16_t>(units.size());
+  Node group;
+  group.value.assign(6, 0);
+  group.value[2] = static_cast<uint8_t>(uCount & 0xFF);
+  group.value[3] = static_cast<uint8_t>(uCount >> 8);
+  Node groups{{1}, {group}};
+  Node unitList{{static_cast<uint8_t>(uCount & 0xFF), static_cast<uint8_t>(uCount >> 8)}, {}};
+  for (const Unit& u : units) unitList.kids.push_back(UnitNode(u));
+  Node root;
+  root.value.assign(kHeaderBytes, 0);
+  root.kids = {groups, unitList};
+  std::vector<uint8_t> out;
+  Emit(root, out);
+  std::ofstream file(pszOut, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!file) {
+    std::fprintf(stderr, "missiontable: cannot write %s\n", pszOut);
+    return 1;
+  }
+  return 0;
+}
+
+int WriteDefaultFlightBlob(const char* pszOut) {
+  const std::vector<uint8_t> blob = ORV::WriteFlightParameterBlobV90(ORV::FlightParameters());
+  std::ofstream file(pszOut, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+  if (!file) {
+    std::fprintf(stderr, "missiontable: cannot write %s\n", pszOut);
+    return 1;
+  }
+  return 0;
+}
