@@ -8,8 +8,10 @@ namespace {
 QxDisplayWords g_videoMode = {};
 COrv7StereoScopic3D* g_pStereo = nullptr;
 COrv7GameSurface* g_pSurface = nullptr;
-COrv7RenderPass* g_pRenderPass = nullptr;
 }  // namespace
+
+// Defined beside GetInstance.
+extern COrv7RenderPass* g_pRenderPass;
 
 QxDisplayWords COrv7VideoOutput::SetDefaults() {
   g_videoMode.anWord[0] = g_GraphicsSettings.m_nRenderWidth;
@@ -40,7 +42,6 @@ COrv7RenderPass* COrv7RenderPass::Create() {
   if (!g_pRenderPass) g_pRenderPass = new COrv7RenderPass();
   return g_pRenderPass;
 }
-COrv7RenderPass* COrv7RenderPass::GetInstance() { return g_pRenderPass; }
 void COrv7RenderPass::Destroy() {
   delete g_pRenderPass;
   g_pRenderPass = nullptr;

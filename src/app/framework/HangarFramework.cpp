@@ -14,7 +14,6 @@
 #include "game/object/ObjManager.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
-#include "save/CurrentSetup.h"
 #include "save/Property.h"
 #include "ui/UIManager.h"
 
@@ -92,7 +91,7 @@ void COrv7HangarFramework::Step(float fDelta) {
   }
   if (g_pHangarCinema->GetCurrentCut() != m_nLastCut) {
     m_nLastCut = g_pHangarCinema->GetCurrentCut();
-    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->m_hangarDirector.m_bChanged = 0;
+    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->m_hangarDirector.m_bSwitch = 0;
     m_bFadePending = 0;
   }
   if (bRunning) {
@@ -196,8 +195,8 @@ void COrv7HangarFramework::OnHangarEvent(int32_t nKind) {
   const SEventChoice c = ChooseCamera(in);
   if (c.nCamera < 0) return;
   const bool bSecond = !in.bViewer && nKind >= 4 && nKind <= 6;
-  director.SetAircraft(GetCurrentSetupRecord().anWord[bSecond ? 24 : 5], in.nAircraftType);
-  director.SetCamera(c.nCamera, c.nVariant, 0);
+  director.SetObject(m_anAircraftSlot[bSecond ? 1 : 0], c.nCamera);
+  director.SetMode(c.nCamera, 0, c.nVariant);
   if (c.bEventCamera) {
     m_bEventCamera = 1;
     m_bEventStepped = 0;

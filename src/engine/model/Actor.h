@@ -175,6 +175,13 @@ public:
     return 0;
   }
   int32_t GetDisplayMode() const { return m_nDisplayMode; }
+  // Matrices of one model slot (-1 all); nothing is built yet.
+  void UpdateMatricesNow(int32_t /*nSlot*/) {}
+  // Bounding data, valid while kMeshSetReady is set in the mesh-set flags. No model gives them
+  // yet: the record's own values (centre of the first sphere, model-relative, and radius).
+  bool HasBoundingData() const { return (m_uMeshSetFlags & kMeshSetReady) != 0; }
+  const zylib::Vector4& GetBoundingSphere() const { return m_vBoundingCentre; }
+  float GetBoundingRadius() const { return m_fBoundingRadius; }
 
   zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
   uint32_t m_auSlotFlags[kSlotCount] = {};
@@ -192,6 +199,8 @@ public:
   int32_t m_nResets = 0;
   int32_t m_nRebuilds = 0;
 
+  zylib::Vector4 m_vBoundingCentre = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_fBoundingRadius = 0.0f;
   uint32_t m_uMeshSetFlags = 0;
   uint32_t m_uFlags = 0;
   const COrv7ActorModelData* m_pModelData = nullptr;

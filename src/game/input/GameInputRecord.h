@@ -16,6 +16,14 @@ struct GameInputRecord {
   float fLookC = 0.0f;
   float fFreeLookX = 0.0f;  // free-look stick pair
   float fFreeLookY = 0.0f;
+  float afStick[2] = {0.0f, 0.0f};  // the hangar's orbit stick, [-1, 1]
 };
+
+// The controller input of the frame as the hangar cameras read it. The input layer does not fill
+// it yet: it stays centred.
+inline GameInputRecord& ControllerInputRecord() {
+  static GameInputRecord s_record;
+  return s_record;
+}
 
 inline float GameInputAxis(float f) { return std::isfinite(f) ? f : 0.0f; }

@@ -8,7 +8,11 @@
 #include "app/framework/HangarFramework.h"
 #include "app/modes/CutsceneResourceManager.h"
 #include "app/settings/GfxSettings.h"
+#include "engine/cinematics/CinemaObject.h"
 #include "engine/cinematics/InGameCinema.h"
+#include "game/camera/CameraDirectorTrace.h"
+#include "game/camera/CameraHangar.h"
+#include "game/camera/CameraHangarManual.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
@@ -204,4 +208,57 @@ TEST_F(FrameworksTest, HangarEventsChooseTheirCameras) {
     EXPECT_EQ(r.bEventCamera, c.bEvent) << what;
     EXPECT_EQ(r.bFade, c.bFade) << what;
   }
+}
+
+// Without a hangar scene the hangar director makes no cameras and the menu's calls change nothing.
+TEST_F(FrameworksTest, WithoutAHangarSceneTheHangarDirectorStaysEmpty) {
+  ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  COrv7CameraHangarDirector& d = COrv7CameraManager::GetInstance()->m_hangarDirector;
+  EXPECT_FALSE(d.HasCameras());
+  fw.OnHangarEvent(8);
+  EXPECT_EQ(d.GetMode(), 0);
+  fw.Shutdown();
+}
+
+// With a scene, the menu's calls reach the director's modes and cameras, and the teardown
+// finalises it.
+TEST_F(FrameworksTest, TheHangarFrameworksCallsDriveTheHangarDirector) {
+  IOrv7CinemaObject scene;
+  g_pHangarScene = &scene;
+  COrv7InGameCinema::SetDefaultLength(100);
+  ORV::COrv7ObjAircraft* plane = new ORV::COrv7ObjAircraft(1);
+  ORV::GetObjManager(3)->AddObj(plane);
+  COrv7HangarFramework fw;
+  ASSERT_TRUE(fw.Build());
+  fw.m_anAircraftSlot[0] = plane->m_nObjId;
+  COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  COrv7CameraHangarDirector& d = pCameras->m_hangarDirector;
+  ASSERT_TRUE(d.HasCameras());
+  EXPECT_EQ(pCameras->GetCurrentDirector(), &d);
+  EXPECT_EQ(d.GetMode(), 1);
+  EXPECT_EQ(scene.m_manager.GetRequestedState(), 20);
+
+  fw.OnHangarEvent(8);  // mode 10: the manual camera, input off
+  EXPECT_EQ(d.GetMode(), 10);
+  EXPECT_EQ(d.m_nObjectSlot, plane->m_nObjId);
+  EXPECT_EQ(scene.m_manager.GetRequestedState(), 16);
+  EXPECT_EQ(d.m_pCurrentCamera, static_cast<COrv7CameraIF*>(d.m_pManualCamera));
+  COrv7RenderPass::GetInstance()->m_postProcessState.bActive = 1;
+  fw.Step(0.016f);
+  EXPECT_EQ(COrv7RenderPass::GetInstance()->m_postProcessState.bActive, 0);
+  fw.OnHangarEvent(10);  // mode 1: the scene camera
+  EXPECT_EQ(d.GetMode(), 1);
+  EXPECT_EQ(d.m_pCurrentCamera, static_cast<COrv7CameraIF*>(d.m_pSceneCamera));
+  fw.Step(0.016f);
+
+  d.Finalize();
+  EXPECT_FALSE(d.HasCameras());
+  EXPECT_EQ(d.m_pCurrentCamera, nullptr);
+  ClearCameraDirectorTrace();
+  fw.Shutdown();
+  EXPECT_EQ(COrv7CameraManager::GetInstance(), nullptr);
+  EXPECT_NE(std::string(GetCameraDirectorTrace()).find('h'), std::string::npos);
+  g_pHangarScene = nullptr;
 }

@@ -175,11 +175,12 @@ TEST_F(CameraManagerTest, DestroyFinalisesInIndexOrderThenDestroysInReverse) {
 
 TEST_F(CameraManagerTest, HangarDirectorTakesTheMenusCamera) {
   COrv7CameraHangarDirector& d = manager->m_hangarDirector;
-  d.SetAircraft(0x10001, 2);
-  d.SetCamera(9, 1, 0);
-  EXPECT_EQ(d.m_nMode, 9);
-  EXPECT_EQ(d.m_bChanged, 1);
-  EXPECT_EQ(d.m_nAircraft, 0x10001);
+  // Without a hangar scene the director made no cameras: the mode stays, the slot is kept.
+  d.SetObject(7, 9);
+  d.SetMode(9, 0, 1);
+  EXPECT_EQ(d.m_nMode, 0);
+  EXPECT_EQ(d.m_bSwitch, 0);
+  EXPECT_EQ(d.m_nObjectSlot, 7);
   manager->SelectDirector(3);
   EXPECT_EQ(manager->GetCurrentDirector(), &d);
   EXPECT_EQ(manager->GetPreviousDirector(), &manager->m_gameDirector);
