@@ -462,7 +462,8 @@ void COrv7HudDisplay::DrawTutorialScreen() {
 
 void COrv7HudDisplay::DrawFocusHint() {
   const COrv7MissionState* pState = MissionState();
-  if (!pState || pState->m_nPhase != 2 || !CameraFocus::IsActive()) return;
+  const CameraFocus* pFocus = GetDirectorFocus();
+  if (!pState || pState->m_nPhase != 2 || !pFocus || !pFocus->IsActive()) return;
   // The focus keeps no second-button word yet: always the one-button hint.
   COrv7UIManager::GetInstance().RequestDemoUi(3);
 }
