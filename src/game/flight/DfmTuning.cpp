@@ -2,28 +2,54 @@
 
 #include <cstring>
 
-namespace ORV {
+#include "game/mission/MissionData.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
 
-int32_t SDfmLevelRecord::GetInt(int32_t nPosition) const {
-  if (nPosition < 1 || nPosition > 112) return 0;
-  int32_t n = 0;
-  std::memcpy(&n, &af[nPosition - 1], sizeof(n));
-  return n;
-}
+namespace ORV {
 
 namespace {
 
+void PutInt(float* p, int32_t n) { std::memcpy(p, &n, sizeof(n)); }
+
+int32_t ReadInt(const float* p) {
+  int32_t n = 0;
+  std::memcpy(&n, p, sizeof(n));
+  return n;
+}
+
 SDfmTuningTable MakeTable() {
+  static const float kVariant[SDfmTuningTable::kVariantFloats] = {
+      1,   0.1f, 0.5f, 20, 1, 0, 0.1f, 0.3f, 1,    3, 0.5f, 0.5f, 0.5f, 20, 1, 0, 0.1f, 0.3f, 1, 3, 0.5f,
+      0.5f, 120, 240, 350, 40, 2, 45,  2,    3, 270, 5,    5,    1,  3600, 4, 0.5f, 1, 1,    350, 200, 1};
+  static const float kTiming[7] = {2, 0.75f, 2, 2, 0.75f, 2, 1.5f};
+  static const float kGeneral[18] = {1, 1, 1, 1, 0, 90, 90, 2, 80, 300, 100, 100, 100, 0, 1, 0.6f, 2, 2};
+  static const float kWords[48] = {20,   0,    50,   0, -20,   0,    50, 0, 0, 20, 50, 0, 150, 0,  1,    3,
+                                   0,    0,    0,    1, 3,     0.3f, 0.7f, 3, 0.25f, 0.1f, 1, 0.8f, 0.2f, 1.5f, 1, 1,
+                                   3,    0.5f, 1,    1, 0,     0,    0,  0, 0, 0, 3000, 0.3f, 0.5f, 0.1f, 0.4f, 0};
+  static const float kScreen[38] = {600, 3,    1.5f, 1.5f, 1.5f, 1,  1,  1,    500, 0.8f, 0.25f, 0.75f, 0.25f,
+                                    333.33334f, 1.0471976f, 333.33334f, 1.0471976f,
+                                    0.1f, 0.1f, 0.1f, 60, 300, 1, 2, 0.5f, 180, 360, 180, 360, 3600, 45, 45, 10,
+                                    1,    1,    5,    1,  75};
   SDfmTuningTable t{};
+  for (auto& v : t.aVariant) std::memcpy(v, kVariant, sizeof(v));
+  std::memcpy(t.afTiming, kTiming, sizeof(kTiming));
+  std::memcpy(t.afGeneral, kGeneral, sizeof(kGeneral));
+  std::memcpy(t.afWords, kWords, sizeof(kWords));
+  PutInt(&t.afWords[13], 1);
+  PutInt(&t.afWords[18], 1);
   for (int32_t i = 0; i < 7; ++i) {
     t.pitchDamping[i] = {180.0f, 1.0f, 1.0f};
     t.yawDamping[i] = {180.0f, 1.0f, 1.0f};
   }
+  std::memcpy(t.afScreen, kScreen, sizeof(kScreen));
+  t.afTail[0] = 25.0f;
+  t.afTail[1] = 0.005f;
   return t;
 }
 
-// Positions 12 to 23 (the stage indices) are 0 in the defaults.
-SDfmLevelRecord MakeRecord() {
+// Positions 12 to 23 (the stage indices) are 0 in the defaults; 104 and 107 hold integers.
+SDfmLevelRecord MakeLevelRecord() {
   static const float kDefaults[112] = {
       100, 400, 250, 700, 20, 40, 60, 80, 0, 1.5f, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1f, 0.1f, 0.1f, 60, 300,
       1, 2, 0.5f, 180, 360, 180, 360, 3600, 45, 45, 10, 3, 50, 3600, 200, 2, 5, 1.05f, 250, 175, 100, 120, 15, 250,
@@ -32,22 +58,167 @@ SDfmLevelRecord MakeRecord() {
       250, 0.1f, 0.3f, 200, 2, 0.1f, 0.01f, 0.1f, 0, 0.01f, 0.1f, 0, 1, 0.05f, 0.5f, 1, 3000};
   SDfmLevelRecord r{};
   std::memcpy(r.af, kDefaults, sizeof(r.af));
-  const int32_t ten = 10;
-  std::memcpy(&r.af[103], &ten, sizeof(ten));
-  std::memcpy(&r.af[106], &ten, sizeof(ten));
+  PutInt(&r.af[103], 10);
+  PutInt(&r.af[106], 10);
   return r;
 }
 
+SDfmBlendLevelRecord MakeBlendRecord() {
+  SDfmBlendLevelRecord r{};
+  static const float kHead[17] = {1, 1, 5, 5, 3, 5, 5, 3, 5, 5, 3, 250, 500, 30, 0.5f, 0, 0};
+  static const float kGroup[6] = {0.5f, 0.7f, 1, 0, 0.05f, 0.2f};
+  static const float kTail[20] = {10, 200, 0.2f, 1.5f, 0.2f, 1.5f, 900, 18, 18, 100,
+                                  3600, 3, 25, 15, 3000, 50, 750, 1, 10, 5};
+  std::memcpy(r.af, kHead, sizeof(kHead));
+  for (int32_t g = 0; g < 4; ++g) std::memcpy(&r.af[17 + 6 * g], kGroup, sizeof(kGroup));
+  std::memcpy(&r.af[41], kTail, sizeof(kTail));
+  return r;
+}
+
+struct Tables {
+  SDfmTuningTable tuning;
+  SDfmLevelRecord aLevel[kDfmLevelRecords];
+  SDfmBlendLevelRecord aBlend[kDfmBlendRecords];  // records 0, 1, 2, then the array of 16
+  float afAsm[kAsmTableFloats];
+  float afDifficulty[30];
+
+  Tables() { Reset(); }
+  void Reset() {
+    static const float kAsm[kAsmTableFloats] = {2,    2000, 20,  1,    1000, 10,   0.5f, 2500, 1,   5,
+                                                500,  5,    1,   6,    4,    30,   30,   90,   60,  60,
+                                                0.1f, 0.2f, 0.1f, 0.2f, 0.1f, 0.2f, 0.5f, 1.5f, 90,  0,
+                                                135,  1,    1,   5,    0,    3000, 3000, -0.5f, 500};
+    tuning = MakeTable();
+    for (auto& r : aLevel) r = MakeLevelRecord();
+    for (auto& r : aBlend) r = MakeBlendRecord();
+    std::memcpy(afAsm, kAsm, sizeof(afAsm));
+    for (float& f : afDifficulty) f = 1.0f;
+  }
+};
+static_assert(sizeof(SDfmLevelRecord[kDfmLevelRecords]) == 11752);
+static_assert(sizeof(SDfmBlendLevelRecord[kDfmBlendRecords]) == 4712);
+
+Tables& Data() {
+  static Tables s_tables;
+  return s_tables;
+}
+
+// Array record k of the blend records.
+constexpr uint32_t kBlendArray = 3;
+
 }  // namespace
 
-const SDfmTuningTable& GetDfmTuningTable() {
-  static const SDfmTuningTable s_table = MakeTable();
-  return s_table;
+int32_t SDfmLevelRecord::GetInt(int32_t nPosition) const {
+  if (nPosition < 1 || nPosition > 112) return 0;
+  return ReadInt(&af[nPosition - 1]);
 }
 
-const SDfmLevelRecord& GetDfmTuning(const COrv7ObjBase*) {
-  static const SDfmLevelRecord s_record = MakeRecord();
-  return s_record;
+int32_t SDfmTuningTable::GetWordInt(int32_t nPosition) const {
+  if (nPosition < 0 || nPosition >= 48) return 0;
+  return ReadInt(&afWords[nPosition]);
 }
+
+const SDfmTuningTable& GetDfmTuningTable() { return Data().tuning; }
+
+const float* SelectMissionVariant(const SDfmTuningTable& table) {
+  if (!COrv7PlayMode::IsMissionRules()) return table.aVariant[1];
+  if (COrv7PlayMode::IsOnline()) return table.aVariant[2];
+  return table.aVariant[0];
+}
+
+const float* GetDifficultyTable() { return Data().afDifficulty; }
+
+namespace {
+int32_t DifficultySlot() {
+  const int32_t d = COrv7PlayRecord::GetDifficulty();
+  if (d == 0) return 1;
+  if (d == 2 || d == 3) return 2;
+  return 0;
+}
+}  // namespace
+
+const float* SelectDifficultyBlock(const float* pTable) { return pTable + 10 * DifficultySlot(); }
+
+const float* SelectDifficultyEntry(const float* pEntries) { return pEntries + DifficultySlot(); }
+
+const float* GetAsmTable() { return Data().afAsm; }
+
+bool HasMissionData() { return COrv7MissionData::GetInstance() != nullptr; }
+
+int32_t GetDfmLevelIndex(const COrv7ObjBase* pAircraft) {
+  const COrv7MissionData* pData = COrv7MissionData::GetInstance();
+  if (!pData || !pAircraft) return 26;
+  return pData->GetDfmLevelIndex(pAircraft);
+}
+
+const SDfmLevelRecord& GetDfmTuning(const COrv7ObjBase* pAircraft) {
+  if (!HasMissionData() || !pAircraft) return Data().aLevel[0];
+  const int32_t i = GetDfmLevelIndex(pAircraft);
+  return Data().aLevel[i >= 0 && i < kDfmLevelRecords ? i : 0];
+}
+
+const SDfmLevelRecord& GetDfmLevelRecord(uint32_t i) { return Data().aLevel[i < kDfmLevelRecords ? i : 0]; }
+
+void SetDfmLevelRecord(const SDfmLevelRecord& record, uint32_t i) {
+  if (i < kDfmLevelRecords) std::memcpy(Data().aLevel[i].af, record.af, sizeof(record.af));
+}
+
+uint32_t GetDfmLevelDataSize() { return sizeof(Data().aLevel); }
+
+const SDfmBlendLevelRecord& GetBlendLevelRecord(uint32_t i) {
+  return Data().aBlend[kBlendArray + (i >= 1 && i <= 15 ? i : 1)];
+}
+const SDfmBlendLevelRecord& GetBlendLevelRecord0() { return Data().aBlend[0]; }
+const SDfmBlendLevelRecord& GetBlendLevelRecord1() { return Data().aBlend[1]; }
+const SDfmBlendLevelRecord& GetBlendLevelRecord2() { return Data().aBlend[2]; }
+const SDfmBlendLevelRecord& GetBlendArrayRecord0() { return Data().aBlend[kBlendArray]; }
+
+namespace {
+void CopyBlend(SDfmBlendLevelRecord* pTo, const SDfmBlendLevelRecord& from) {
+  std::memcpy(pTo->af, from.af, sizeof(from.af));
+}
+}  // namespace
+
+void SetBlendLevelRecord(const SDfmBlendLevelRecord& record, uint32_t i) {
+  if (i >= 1 && i <= 15) CopyBlend(&Data().aBlend[kBlendArray + i], record);
+}
+void SetBlendLevelRecord0(const SDfmBlendLevelRecord& record) { CopyBlend(&Data().aBlend[0], record); }
+void SetBlendLevelRecord1(const SDfmBlendLevelRecord& record) { CopyBlend(&Data().aBlend[1], record); }
+void SetBlendLevelRecord2(const SDfmBlendLevelRecord& record) { CopyBlend(&Data().aBlend[2], record); }
+void SetBlendArrayRecord0(const SDfmBlendLevelRecord& record) { CopyBlend(&Data().aBlend[kBlendArray], record); }
+
+uint32_t GetBlendLevelDataSize() { return sizeof(Data().aBlend); }
+
+bool LoadTuningTable(const void* pData, uint32_t uSize) {
+  if (!pData || uSize != sizeof(SDfmTuningTable)) return false;
+  std::memcpy(&Data().tuning, pData, sizeof(SDfmTuningTable));
+  return true;
+}
+
+bool LoadDfmLevelData(const void* pData, uint32_t uSize) {
+  if (!pData || uSize != sizeof(Data().aLevel)) return false;
+  std::memcpy(Data().aLevel, pData, sizeof(Data().aLevel));
+  return true;
+}
+
+bool LoadBlendLevelData(const void* pData, uint32_t uSize) {
+  if (!pData || uSize != sizeof(Data().aBlend)) return false;
+  std::memcpy(Data().aBlend, pData, sizeof(Data().aBlend));
+  return true;
+}
+
+bool LoadAsmTable(const void* pData, uint32_t uSize) {
+  if (!pData || uSize < kAsmTableSize) return false;
+  std::memcpy(Data().afAsm, pData, kAsmTableSize);
+  return true;
+}
+
+bool LoadDifficultyTable(const void* pData, uint32_t uSize) {
+  if (!pData || uSize < kDifficultyTableSize) return false;
+  std::memcpy(Data().afDifficulty, pData, kDifficultyTableSize);
+  return true;
+}
+
+void ResetDfmTablesForTest() { Data().Reset(); }
 
 }  // namespace ORV

@@ -32,4 +32,6 @@ public:
   // A camera focus offer succeeded or ran out (event id of the mission event that started it).
   virtual void OnFocusSuccessfulEvent(int32_t /*nEventId*/, int32_t /*nValue*/) {}
   virtual void OnFocusFailedEvent(int32_t /*nEventId*/, int32_t /*nValue*/) {}
+  // The DFM lock circle of the aircraft reached its lock.
+  virtual void OnDfmLock(ORV::COrv7ObjBase* /*pAircraft*/) {}
 };

@@ -1,0 +1,22 @@
+// The mission data as the DFM tables ask it. Least form: no mission data object is built yet, so
+// none exists unless one is installed (tests); an installed one answers the aircraft's DFM level.
+#pragma once
+#include <cstdint>
+
+namespace ORV {
+class COrv7ObjBase;
+}  // namespace ORV
+
+class COrv7MissionData {
+public:
+  virtual ~COrv7MissionData() = default;
+  // The mission data object, null when none exists.
+  static COrv7MissionData* GetInstance() { return s_pInstance; }
+  static void SetInstance(COrv7MissionData* pData) { s_pInstance = pData; }
+
+  // The DFM level index of an aircraft of the mission.
+  virtual int32_t GetDfmLevelIndex(const ORV::COrv7ObjBase* /*pAircraft*/) const { return 26; }
+
+private:
+  static inline COrv7MissionData* s_pInstance = nullptr;
+};

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "game/flight/DfmTuning.h"
+#include "game/mission/MissionData.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
+#include "game/object/ObjBase.h"
+
+namespace {
+
+using namespace ORV;
+
+class DfmTuningTest : public ::testing::Test {
+protected:
+  void SetUp() override { ResetDfmTablesForTest(); }
+  void TearDown() override {
+    ResetDfmTablesForTest();
+    COrv7MissionData::SetInstance(nullptr);
+    COrv7PlayMode::Setup();
+    COrv7PlayRecord::SetDifficulty(1);
+  }
+};
+
+// Mission data that gives every aircraft one level index.
+struct FixedLevel : COrv7MissionData {
+  int32_t nIndex = 0;
+  int32_t GetDfmLevelIndex(const COrv7ObjBase*) const override { return nIndex; }
+};
+
+TEST_F(DfmTuningTest, DefaultsAtTheirPositions) {
+  const SDfmTuningTable& t = GetDfmTuningTable();
+  for (const auto& v : t.aVariant) {
+    EXPECT_EQ(v[26], 2.0f);
+    EXPECT_EQ(v[31], 5.0f);
+    EXPECT_EQ(v[41], 1.0f);
+  }
+  EXPECT_EQ(t.afTiming[6], 1.5f);
+  EXPECT_EQ(t.afGeneral[17], 2.0f);
+  EXPECT_EQ(t.GetWordInt(13), 1);
+  EXPECT_EQ(t.GetWordInt(18), 1);
+  EXPECT_EQ(t.afWords[24], 0.25f);
+  EXPECT_EQ(t.afWords[42], 3000.0f);
+  EXPECT_EQ(t.afScreen[0], 600.0f);
+  EXPECT_EQ(t.afScreen[36], 1.0f);
+  EXPECT_EQ(t.afScreen[37], 75.0f);
+  EXPECT_EQ(t.afTail[1], 0.005f);
+
+  const SDfmLevelRecord& l = GetDfmLevelRecord(0);
+  EXPECT_EQ(l.Get(55), 400.0f);
+  EXPECT_EQ(l.Get(59), 70.0f);
+  EXPECT_EQ(l.Get(112), 3000.0f);
+  EXPECT_EQ(l.GetInt(104), 10);
+  EXPECT_EQ(l.GetInt(107), 10);
+
+  const SDfmBlendLevelRecord& b = GetBlendArrayRecord0();
+  EXPECT_EQ(b.Get(13), 500.0f);
+  EXPECT_EQ(b.Get(36), 0.5f);
+  EXPECT_EQ(b.Get(41), 0.2f);
+  EXPECT_EQ(b.Get(61), 5.0f);
+
+  EXPECT_EQ(GetAsmTable()[3], 1.0f);
+  EXPECT_EQ(GetAsmTable()[37], -0.5f);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(GetDifficultyTable()[i], 1.0f);
+  EXPECT_EQ(GetDfmLevelDataSize(), 11752u);
+  EXPECT_EQ(GetBlendLevelDataSize(), 4712u);
+}
+
+TEST_F(DfmTuningTest, LevelRecordOfAnAircraft) {
+  COrv7ObjBase aircraft;
+  EXPECT_FALSE(HasMissionData());
+  EXPECT_EQ(GetDfmLevelIndex(&aircraft), 26);
+
+  SDfmLevelRecord r = GetDfmLevelRecord(5);
+  r.nType = 77;
+  r.af[0] = 123.0f;
+  SetDfmLevelRecord(r, 5);
+  SetDfmLevelRecord(r, 26);  // ignored
+  EXPECT_EQ(GetDfmLevelRecord(5).af[0], 123.0f);
+  EXPECT_EQ(GetDfmLevelRecord(5).nType, 0);
+  EXPECT_EQ(&GetDfmLevelRecord(26), &GetDfmLevelRecord(0));
+
+  FixedLevel data;
+  COrv7MissionData::SetInstance(&data);
+  EXPECT_TRUE(HasMissionData());
+  data.nIndex = 5;
+  EXPECT_EQ(&GetDfmTuning(&aircraft), &GetDfmLevelRecord(5));
+  EXPECT_EQ(&GetDfmTuning(nullptr), &GetDfmLevelRecord(0));
+  EXPECT_EQ(GetDfmLevelIndex(nullptr), 26);
+  for (int32_t index : {26, -1}) {
+    data.nIndex = index;
+    EXPECT_EQ(&GetDfmTuning(&aircraft), &GetDfmLevelRecord(0)) << index;
+  }
+}
+
+TEST_F(DfmTuningTest, BlendRecordsOutsideOneToFifteenGiveArrayRecordOne) {
+  SDfmBlendLevelRecord r = GetBlendLevelRecord(1);
+  r.af[0] = 9.0f;
+  SetBlendLevelRecord(r, 1);
+  EXPECT_EQ(&GetBlendLevelRecord(0), &GetBlendLevelRecord(1));
+  EXPECT_EQ(&GetBlendLevelRecord(16), &GetBlendLevelRecord(1));
+  EXPECT_EQ(GetBlendLevelRecord(16).af[0], 9.0f);
+  EXPECT_NE(&GetBlendLevelRecord(15), &GetBlendLevelRecord(1));
+
+  r.af[0] = 4.0f;
+  SetBlendLevelRecord(r, 0);
+  SetBlendLevelRecord(r, 16);
+  EXPECT_EQ(GetBlendArrayRecord0().af[0], 1.0f);
+  SetBlendArrayRecord0(r);
+  SetBlendLevelRecord2(r);
+  EXPECT_EQ(GetBlendArrayRecord0().af[0], 4.0f);
+  EXPECT_EQ(GetBlendLevelRecord2().af[0], 4.0f);
+  EXPECT_EQ(GetBlendLevelRecord0().af[0], 1.0f);
+  EXPECT_EQ(GetBlendLevelRecord1().af[0], 1.0f);
+}
+
+TEST_F(DfmTuningTest, SelectorsFollowThePlayAndTheDifficulty) {
+  const SDfmTuningTable& t = GetDfmTuningTable();
+  struct Case {
+    bool bRules, bOnline;
+    int32_t nBlock;
+  } cases[] = {{true, false, 0}, {false, true, 1}, {false, false, 1}, {true, true, 2}};
+  for (const Case& c : cases) {
+    COrv7PlayMode::Set(c.bRules, true, c.bOnline);
+    EXPECT_EQ(SelectMissionVariant(t), t.aVariant[c.nBlock]);
+  }
+  const float* d = GetDifficultyTable();
+  struct Level {
+    int32_t nDifficulty, nSlot;
+  } levels[] = {{0, 1}, {1, 0}, {2, 2}, {3, 2}, {4, 0}, {-1, 0}};
+  for (const Level& l : levels) {
+    COrv7PlayRecord::SetDifficulty(l.nDifficulty);
+    EXPECT_EQ(SelectDifficultyBlock(d), d + 10 * l.nSlot);
+    EXPECT_EQ(SelectDifficultyEntry(d), d + l.nSlot);
+  }
+}
+
+TEST_F(DfmTuningTest, LoadersTakeOnlyTheirSizes) {
+  std::vector<uint8_t> image(1249);
+  SDfmTuningTable t = GetDfmTuningTable();
+  t.aVariant[0][26] = 8.0f;
+  std::memcpy(image.data(), &t, sizeof(t));
+  EXPECT_FALSE(LoadTuningTable(image.data(), 1247));
+  EXPECT_FALSE(LoadTuningTable(image.data(), 1249));
+  EXPECT_EQ(GetDfmTuningTable().aVariant[0][26], 2.0f);
+  EXPECT_TRUE(LoadTuningTable(image.data(), 1248));
+  EXPECT_EQ(GetDfmTuningTable().aVariant[0][26], 8.0f);
+
+  std::vector<uint8_t> level(11752, 0);
+  EXPECT_FALSE(LoadDfmLevelData(level.data(), 11751));
+  EXPECT_EQ(GetDfmLevelRecord(25).Get(55), 400.0f);
+  EXPECT_TRUE(LoadDfmLevelData(level.data(), 11752));
+  EXPECT_EQ(GetDfmLevelRecord(25).Get(55), 0.0f);
+
+  std::vector<uint8_t> blend(4713, 0);
+  EXPECT_FALSE(LoadBlendLevelData(blend.data(), 4713));
+  EXPECT_EQ(GetBlendLevelRecord(15).Get(1), 1.0f);
+  EXPECT_TRUE(LoadBlendLevelData(blend.data(), 4712));
+  EXPECT_EQ(GetBlendLevelRecord(15).Get(1), 0.0f);
+
+  std::vector<float> asmItem(40, 7.0f);
+  EXPECT_FALSE(LoadAsmTable(asmItem.data(), 155));
+  EXPECT_EQ(GetAsmTable()[0], 2.0f);
+  EXPECT_TRUE(LoadAsmTable(asmItem.data(), 160));
+  EXPECT_EQ(GetAsmTable()[38], 7.0f);
+
+  std::vector<float> difficulty(30, 0.5f);
+  EXPECT_FALSE(LoadDifficultyTable(difficulty.data(), 119));
+  EXPECT_EQ(GetDifficultyTable()[29], 1.0f);
+  EXPECT_TRUE(LoadDifficultyTable(difficulty.data(), 120));
+  EXPECT_EQ(GetDifficultyTable()[29], 0.5f);
+  EXPECT_FALSE(LoadDifficultyTable(nullptr, 120));
+}
+
+}  // namespace
