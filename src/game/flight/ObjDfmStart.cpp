@@ -71,8 +71,8 @@ float GetRearAngle(const COrv7ObjBase* a, const COrv7ObjBase* b) {
   return zylib::CalcVectorAngle(Sub(a->GetPosition(), b->GetPosition()), {-f.x, -f.y, -f.z, 0.0f});
 }
 
-void COrv7Obj_DfmStart::SetRemoteValues(const void* pRecord) {
-  if (!pRecord) return;
+void COrv7Obj_DfmStart::SetRemoteValues(const void* pRecord, size_t nSize) {
+  if (!pRecord || nSize < 24) return;
   float af[5];
   std::memcpy(af, static_cast<const uint8_t*>(pRecord) + 4, sizeof(af));
   m_fRemotePlayerRadius = Received(af[0], m_fRemotePlayerRadius, 10000.0f);

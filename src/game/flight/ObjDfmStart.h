@@ -1,6 +1,7 @@
 // The start part of a DFM component: the defence sphere behind its owner, the start and head-on
 // cones, the entry checks and the start offset.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace ORV {
@@ -16,8 +17,9 @@ public:
   // Keeps everything.
   void Reset() {}
   // Takes the five floats after the record's first word. Non-finite values are refused (the old
-  // ones stay); radius and distance are clamped to 0..10000, the angle to 0..pi.
-  void SetRemoteValues(const void* pRecord);
+  // ones stay); radius and distance are clamped to 0..10000, the angle to 0..pi. A record shorter
+  // than 24 bytes is refused.
+  void SetRemoteValues(const void* pRecord, size_t nSize);
 
   float GetDefenceSphereRadius(const COrv7ObjBase* pOther) const;
   float GetDefenceSphereDist(const COrv7ObjBase* pOther) const;

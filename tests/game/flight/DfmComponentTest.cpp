@@ -166,7 +166,9 @@ TEST_F(DfmComponentTest, StartRefusesEntryInFrontAndRemoteSphereIsEmpty) {
   a[1]->bOther = true;
   EXPECT_EQ(a[1]->dfm.m_start.GetDefenceSphereRadius(a[0].get()), 0.0f);
   float rec[6] = {0, 100, std::numeric_limits<float>::infinity(), -5, 20000, 9};
-  a[1]->dfm.m_start.SetRemoteValues(rec);
+  a[1]->dfm.m_start.SetRemoteValues(rec, 20);
+  EXPECT_EQ(a[1]->dfm.m_start.m_fRemotePlayerRadius, 0.0f);
+  a[1]->dfm.m_start.SetRemoteValues(rec, sizeof(rec));
   EXPECT_EQ(a[1]->dfm.m_start.m_fRemotePlayerRadius, 100.0f);
   EXPECT_EQ(a[1]->dfm.m_start.m_fRemoteNpcRadius, 0.0f);
   EXPECT_EQ(a[1]->dfm.m_start.m_fRemotePlayerDist, 0.0f);
