@@ -1,5 +1,6 @@
-// The player's DFM component as the player plane and the flight engine call it. Skeleton: the
-// flag word stays 0, it is never busy, its steps do nothing and it asks for cruise speed.
+// The player's DFM component as the player plane and the flight engine call it. Skeleton over the
+// component base: no state machine sets its phase bits, it is never busy, its own step does
+// nothing and it asks for cruise speed.
 #pragma once
 #include <cstdint>
 
@@ -41,7 +42,7 @@ public:
 
 class COrv7Obj_DfmPlayer : public COrv7Obj_Dfm {
 public:
-  void Bind(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
+  void Bind(COrv7ObjBase* pOwner) { SetOwner(pOwner); }
   bool IsBusy() const { return false; }
   // Start check, Update, UpdateCircle, UpdateMovement and the circle's step.
   void Step(float /*fDelta*/) {}
@@ -51,7 +52,6 @@ public:
   void GetPose(zylib::Vector4* pPosition, zylib::Vector4* pAngles) const;
   void CommitPose() {}
 
-  COrv7ObjBase* m_pOwner = nullptr;
   float m_fDesiredSpeed = 166.66667f;
   float m_fChaseTime = 0.0f;
   COrv7Obj_TailSpin m_tailSpin;

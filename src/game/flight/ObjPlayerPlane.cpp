@@ -268,8 +268,8 @@ void COrv7ObjPlayerPlane::PlaceAt(float x, float y, float z, float fHeading) {
 
 void COrv7ObjPlayerPlane::StartScriptedAttack(COrv7ObjBase* pTarget, float fDuration) {
   m_attackTimer.Start(fDuration, 1);
-  m_attackCounter.BeginLocked(fDuration);
-  m_attackCounter.m_nLockedWord = 1;
+  m_attackCounter.BeginLocked(&fDuration, this);
+  m_attackCounter.m_bNoStop = 1;
   m_attackCounter.SetTargetOverride(pTarget);
   m_nAttackActive = 1;
 }

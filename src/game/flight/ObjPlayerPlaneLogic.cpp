@@ -214,7 +214,7 @@ void COrv7ObjPlayerPlane::FlightStep(float fDelta) {
     m_vVelocity = m_autoControl.m_vVelocity;
   } else if (m_dfm.m_uFlags & 0x400u) {
     if (m_nAttackActive) {
-      m_attackCounter.Step(fDelta);
+      m_attackCounter.Update(fDelta, this);
       Vector4 angles;
       m_attackCounter.Rotate(&angles);
       ApplyPose(m_next.m_vPosition, angles);

@@ -60,7 +60,12 @@ public:
   // The phase the next Step moves to (-1 stays).
   void SetNextPhase(int32_t nPhase) { m_nNextPhase = nPhase; }
 
+  // The mission clock in seconds. Nothing advances it yet (the mission control's timers are not
+  // built); tests set it.
+  float GetMissionTime() const { return m_fMissionTime; }
+
   COrv7MissionState m_state;
+  float m_fMissionTime = 0.0f;
   uint32_t m_auPhaseFlags[kPhases] = {};
   // The take-off hand-over word and the second start word the player's take-off run reads; nothing
   // sets them yet.

@@ -286,7 +286,7 @@ bool COrv7ObjBase::Destroy(uint32_t uCause, float fEffectScale) {
   if (!m_life.Kill(uCause)) return false;
   if (m_pFlight) m_pFlight->NotifyUnitDestroyed();
   if (m_pScriptControl) m_pScriptControl->OnDestroyed();
-  if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnDestroyed();
+  if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnOwnerDestroyed();
   const uint32_t uLife = m_life.m_uFlags;
   if ((uLife & 0x2u) == 0) COrv7MissionEvent::Get().OnObjDestroyed(this, uCause);
   if ((uLife & 0x6u) != 0) Deactivate();
@@ -389,7 +389,7 @@ void COrv7ObjBase::Deactivate() {
         if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(pActor);
       pActor->LeaveDrawList();
     }
-    if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnDeactivated();
+    if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnOwnerDeactivated();
   }
   StopSounds();
 }

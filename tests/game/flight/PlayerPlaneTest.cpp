@@ -281,10 +281,10 @@ TEST_F(PlayerPlaneTest, ApplyPoseKeepsPitchAndYawAndDropsRollOutsideAChase) {
 TEST_F(PlayerPlaneTest, ScriptedAttackArmsTheCounter) {
   plane.StartScriptedAttack(&plane, 4.0f);
   EXPECT_EQ(plane.m_nAttackActive, 1);
-  EXPECT_EQ(plane.m_attackCounter.m_bLocked, 1);
-  EXPECT_EQ(plane.m_attackCounter.m_nLockedWord, 1);
-  EXPECT_FLOAT_EQ(plane.m_attackCounter.m_fDuration, 4.0f);
-  EXPECT_EQ(plane.m_attackCounter.m_target.Get(), &plane);
+  EXPECT_EQ(plane.m_attackCounter.m_nPhase, ORV::COrv7Obj_DfmAttackCounter::kLocked);
+  EXPECT_EQ(plane.m_attackCounter.m_bNoStop, 1);
+  EXPECT_FLOAT_EQ(plane.m_attackCounter.m_fLastDt, 4.0f);
+  EXPECT_EQ(plane.m_attackCounter.m_hTargetOverride.Get(), &plane);
   EXPECT_TRUE(plane.m_attackTimer.IsRunning());
   plane.Reset();
   EXPECT_EQ(plane.m_nAttackActive, 0);
