@@ -33,6 +33,7 @@ public:
     }
   }
   bool IsActive() const override { return true; }
+  T* GetTarget() const { return m_pTarget; }
 
 private:
   T* m_pTarget;

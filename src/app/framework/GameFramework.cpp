@@ -188,7 +188,7 @@ void COrv7GameFramework::Build() {
   Mark("UI");
 
   COrv7Hud::Create();
-  COrv7Hud::Setup();
+  if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->Load();
   Mark("Hud");
 
   COrv7FlightPathDataBase::Create();
@@ -252,7 +252,13 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   if (pObjects) pObjects->LateSetupAll();
   if (g_pMissionManager) g_pMissionManager->Reset(nKind);
-  COrv7Hud::Reset();
+  if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
+    if (nKind == 1 || nKind == 2) {
+      pHud->Restart();
+    } else {
+      pHud->Start();
+    }
+  }
   ORV::COrv7UnitManager::GetInstance().ResetAll();
   if (pObjects) pObjects->RestartAll();
   if (m_pArms) m_pArms->Reset();
@@ -292,13 +298,13 @@ void COrv7GameFramework::Pause() {
   if (nPhase == 0 || nPhase == 1 || nPhase == 8) return;
   m_uFlags |= kFlagPaused;
   if (g_pMissionManager) g_pMissionManager->OnPause();
-  COrv7HudParameter::SetFlag(kHudPausedFlag);
+  SetHudFlag(kHudPausedFlag);
 }
 
 void COrv7GameFramework::Resume() {
   if (COrv7PlayMode::IsOnline()) return;
   m_uFlags &= ~kFlagPaused;
-  COrv7HudParameter::ClearFlag(kHudPausedFlag);
+  ClearHudFlag(kHudPausedFlag);
 }
 
 bool COrv7GameFramework::HasEnded() const { return CurrentPhase() == COrv7MissionManager::kPhaseEnded; }
@@ -340,10 +346,12 @@ void COrv7GameFramework::SetEndCode(int32_t nCode) {
 void COrv7GameFramework::SetObjectRendering(bool bOn) {
   COrv7BaseFramework::SetObjectRendering(bOn);
   if (m_pArms) m_pArms->EnableRendering(bOn);
-  if (bOn) {
-    COrv7Hud::EnableRendering();
-  } else {
-    COrv7Hud::DisableRendering();
+  if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
+    if (bOn) {
+      pHud->RegisterRenderingEvents();
+    } else {
+      pHud->UnregisterRenderingEvents();
+    }
   }
   if (g_pMissionManager) g_pMissionManager->EnableRendering(bOn);
   ResetSceneEvents();
@@ -402,7 +410,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   if ((uWord & 0x2u) && m_pArms) m_pArms->LateStep(fDelta);
   if (uWord & 0x80u) {
     COrv7UIManager::GetInstance().Update();
-    COrv7Hud::Update(fDelta);
+    if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->Update(fDelta);
   }
 }
 
@@ -483,7 +491,7 @@ void COrv7GameFramework::Shutdown() {
   }
   ReleaseDfmData();
   COrv7DFM::Release();
-  COrv7Hud::Release();
+  COrv7Hud::Destroy();
   COrv7UIManager::GetInstance().Finalize();
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(0)) p->Clear(false);
   ORV::SetUnitAircraftMaker(nullptr);

@@ -59,6 +59,9 @@ public:
   bool m_bFinishingShotActive = false;
   const void* m_pFinishingShotWeapon = nullptr;
   COrv7CameraDirector* m_apDirectors[kDirectorCount] = {};
+  // The camera's current screen shake as the HUD follows it (fractions of the screen); nothing
+  // computes it yet.
+  float m_afHudScreenOffset[2] = {0.0f, 0.0f};
 
 private:
   COrv7CameraManager();

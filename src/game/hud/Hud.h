@@ -1,42 +1,79 @@
-// The HUD as the game framework, the cut-scene mode and the flight models call it. Nothing is drawn
-// yet: the HUD keeps its display flags and rendering switch and counts its steps; no instance takes
-// messages until one is set.
+// The in-mission HUD: one object reached through its instance pointer. It owns the parameters,
+// the common part, the flight part and the gunner part, picks the HUD mode once a frame, steps
+// the parts the mode needs and draws them from two rendering events of the render pass.
 #pragma once
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/hud/HudCommon.h"
+#include "game/hud/HudFlight.h"
+#include "game/hud/HudGunner.h"
+#include "game/hud/HudParameter.h"
+
+namespace ORV {
+class COrv7Actor;
+}
+struct SArmsWeapon;
 
 class COrv7Hud {
 public:
-  virtual ~COrv7Hud() = default;
-  // Null while no HUD instance takes messages.
-  static COrv7Hud* GetInstance();
-  static void SetInstance(COrv7Hud* pHud);
-  // Requests information message nId for fTime seconds (0: the message's own time).
-  virtual void RequestMessage(int32_t /*nId*/, float /*fTime*/) {}
+  static constexpr uint32_t kDrawSlot = 62;
+  static constexpr uint32_t kOverlaySlot = 65;
+  static constexpr int32_t kRadarClass = 19;
 
+  // Makes the instance (null when allocation fails); Destroy deletes it and nulls the pointer.
   static void Create();
-  static bool Exists();
-  static void Setup();
-  static void Reset();
-  static void Update(float fDelta);
-  static void EnableRendering();
-  static void DisableRendering();
-  static bool IsRenderingEnabled();
-  static void Release();
+  static void Destroy();
+  // Null while no HUD exists.
+  static COrv7Hud* GetInstance();
+  // Installs a HUD the caller keeps (tests); null removes it.
+  static void SetInstance(COrv7Hud* pHud);
+  // The two HUD models (null when none was built).
+  static ORV::COrv7Actor* GetModelA();
+  static ORV::COrv7Actor* GetModelB();
 
-  struct Counts {
-    int nSetups = 0, nResets = 0, nUpdates = 0, nReleases = 0;
-  };
-  static Counts& GetCounts();
+  COrv7Hud();
+  virtual ~COrv7Hud();
+  COrv7Hud(const COrv7Hud&) = delete;
+  COrv7Hud& operator=(const COrv7Hud&) = delete;
+
+  void Load();
+  void Start();
+  void Restart();
+  void Update(float fDelta);
+  void UpdateMode();
+  void RegisterRenderingEvents();
+  void UnregisterRenderingEvents();
+  // The second argument is not read. Virtual so tests can record the requests.
+  virtual void RequestMessage(int32_t nId, float fIgnored);
+  void AddMissionInfo(int32_t n);
+  void AddObjectiveInfo(int32_t nUpdate);
+  void NotifyObjectEvent(int32_t /*nCode*/, const void* /*pObject*/) {}
+  void AddObject(const SArmsWeapon* pWeapon);
+  void RemoveObject(const SArmsWeapon* pWeapon);
+  int32_t IsMessageViewHidden() const;
+  int32_t IsOwnCapitalCritical() const { return m_common.m_online.IsOwnCapitalCritical(); }
+  void Draw();
+  void DrawParts();
+  void DrawOverlay();
+
+  int32_t GetMode() const { return m_nMode; }
+  COrv7HudParameter& GetParameter() { return m_parameter; }
+  COrv7HudCommon& GetCommon() { return m_common; }
+  COrv7HudDisplay& GetDisplay() { return m_common.m_display; }
+  COrv7HudFlight& GetFlight() { return m_flight; }
+  COrv7HudGunner& GetGunner() { return m_gunner; }
+
+  alignas(16) COrv7HudParameter m_parameter;
+  COrv7HudCommon m_common;
+  COrv7HudFlight m_flight;
+  COrv7HudGunner m_gunner;
+  int32_t m_nMode = 1;
 };
 
-class COrv7HudParameter {
-public:
-  static void SetFlag(uint32_t uFlag);
-  static void ClearFlag(uint32_t uFlag);
-  static uint32_t GetFlags();
-};
+// The paused flag of the HUD's display flags (no HUD: nothing).
+void SetHudFlag(uint32_t uBits);
+void ClearHudFlag(uint32_t uBits);
 
 class COrv7HudRadar {
 public:

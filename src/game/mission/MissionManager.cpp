@@ -1,5 +1,7 @@
 #include "game/mission/MissionManager.h"
 
+#include "game/mission/MissionControl.h"
+
 COrv7MissionManager* g_pMissionManager = nullptr;
 uint32_t g_uMissionFlags = 0;
 
@@ -27,4 +29,14 @@ COrv7MissionManager* CreateMissionManager() {
 void DeleteMissionManager() {
   delete g_pMissionManager;
   g_pMissionManager = nullptr;
+}
+
+const MissionTimer* COrv7MissionManager::GetTimer3() const {
+  const COrv7MissionControl* p = m_state.GetMissionControl();
+  return p ? &p->m_aTimers[3] : nullptr;
+}
+
+const COrv7TutorialControl* COrv7MissionManager::GetTutorialControl() const {
+  const COrv7MissionControl* p = m_state.GetMissionControl();
+  return p ? &p->m_tutorial : nullptr;
 }

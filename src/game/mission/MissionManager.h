@@ -6,6 +6,9 @@
 #include <cstdint>
 
 class COrv7OnlineBattleControl;
+class COrv7MissionControl;
+struct COrv7TutorialControl;
+struct MissionTimer;
 
 class COrv7MissionState {
 public:
@@ -20,6 +23,14 @@ public:
   // Null outside online battles.
   COrv7OnlineBattleControl* GetOnlineBattleControl() { return m_pOnlineBattle; }
   COrv7OnlineBattleControl* m_pOnlineBattle = nullptr;
+  // The state machine is in its start-wait state (tests set it; nothing enters it yet).
+  bool IsInStartWait() const { return m_bStartWait != 0; }
+  uint8_t m_bStartWait = 0;
+  // Seconds left of the suspend state; at most 0 outside it.
+  float m_fSuspendTimer = 0.0f;
+  // The current mission control (not owned), null when none is set.
+  COrv7MissionControl* GetMissionControl() const { return m_pMissionControl; }
+  COrv7MissionControl* m_pMissionControl = nullptr;
 };
 
 class COrv7MissionManager {
@@ -28,6 +39,9 @@ public:
   static constexpr int32_t kPhaseEnded = 8;
 
   COrv7MissionState* GetMissionState() { return &m_state; }
+  // The current mission control's fourth timer and tutorial control; null without a control.
+  const MissionTimer* GetTimer3() const;
+  const COrv7TutorialControl* GetTutorialControl() const;
   int32_t GetPhase() const { return m_state.m_nPhase; }
   // The flag word of a phase; 0 outside 0 to 8.
   uint32_t GetPhaseFlags(int32_t nPhase) const {

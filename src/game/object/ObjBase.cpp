@@ -350,8 +350,8 @@ int32_t COrv7ObjBase::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t 
   if (COrv7PlayMode::IsOnline() && IsPlayer() && impact.fDamage > 0.0f && k != 24 && k != 46 && k != 48 && k != 53 &&
       k != 60 && pArms) {
     if (const SArmsWeapon* pWeapon = pArms->FindWeapon(impact.attacker.m_nId, impact.nWeaponSerial)) {
-      if (pWeapon->nClass == 1) COrv7HudParameter::GetInstance().AddDamageDirection(pWeapon, 1);
-      else if (pWeapon->nClass == 3) COrv7HudParameter::GetInstance().AddDamageDirection(pWeapon, 2);
+      if (pWeapon->nClass == 1) COrv7HudParameter::AddWeaponHitMarker(pWeapon, 1);
+      else if (pWeapon->nClass == 3) COrv7HudParameter::AddWeaponHitMarker(pWeapon, 2);
     }
   }
   return m_life.TakeDamage(impact, nWord, nSender) ? 1 : 0;

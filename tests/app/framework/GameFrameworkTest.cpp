@@ -121,9 +121,35 @@ TEST_F(GameFrameworkTest, PauseHoldsOnlyInPlayablePhasesOffline) {
     if (c.bEndRequested) fw->RequestEnd();
     fw->Pause();
     EXPECT_EQ(fw->IsPaused(), c.bPauses) << c.nPhase << c.bOnline << c.bEndRequested;
-    EXPECT_EQ((COrv7HudParameter::GetFlags() & 0x40000000u) != 0, c.bPauses);
+    ASSERT_NE(COrv7Hud::GetInstance(), nullptr);
+    EXPECT_EQ(COrv7Hud::GetInstance()->GetParameter().TestFlag(0x40000000u) != 0, c.bPauses);
     COrv7PlayMode::Set(true, true, false);
   }
+}
+
+// Steps of the HUD's parts so far (the HUD steps its flight or gunner part once per update).
+int32_t HudSteps() {
+  COrv7Hud* p = COrv7Hud::GetInstance();
+  return p ? p->GetFlight().m_nUpdates + p->GetFlight().m_nRadarUpdates + p->GetGunner().m_nUpdates : 0;
+}
+
+// The "Hud" step builds the HUD; the mission's rendering places its two events in slots 62 and 65.
+TEST_F(GameFrameworkTest, TheHudStepBuildsTheHudAndItsRenderingEvents) {
+  COrv7Hud* hud = COrv7Hud::GetInstance();
+  ASSERT_NE(hud, nullptr);
+  COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
+  for (uint32_t n : {62u, 65u}) {
+    const auto* e = dynamic_cast<const COrv7RenderingEvent<COrv7Hud>*>(pass->PeekEvent(n));
+    ASSERT_NE(e, nullptr) << n;
+    EXPECT_EQ(e->GetTarget(), hud);
+  }
+  SetWords(0x80u);
+  fw->Step(0.016f);
+  pass->Render();
+  EXPECT_EQ(hud->GetMode(), 0);
+  fw->SetObjectRendering(false);
+  EXPECT_FALSE(pass->PeekEvent(62)->IsActive());
+  EXPECT_FALSE(pass->PeekEvent(65)->IsActive());
 }
 
 // While paused only the HUD radar (with 0) and the render settings run.
@@ -189,7 +215,7 @@ TEST_F(GameFrameworkTest, TheFullUpdateDispatchesByTheWordBits) {
   ASSERT_NE(cameras, nullptr);
   auto read = [&] {
     return Seen{COrv7DFM::GetCounts().nUpdates, COrv7DFM::GetCounts().nPlayerUpdates, COrv7BotAI::GetInstance().m_nSteps,
-                arms->m_nPreSteps, arms->m_nSteps, arms->m_nSteps2, arms->m_nLateSteps, COrv7Hud::GetCounts().nUpdates,
+                arms->m_nPreSteps, arms->m_nSteps, arms->m_nSteps2, arms->m_nLateSteps, HudSteps(),
                 cameras->m_gameDirector.m_nUpdates, cameras->m_gameDirector.m_nLateUpdates};
   };
   for (const auto& c : cases) {
@@ -244,7 +270,7 @@ TEST_F(GameFrameworkTest, ShutdownReleasesAndIsSafeToRepeat) {
   EXPECT_EQ(g_pMissionManager, nullptr);
   EXPECT_EQ(COrv7ArmsManager::GetInstance(), nullptr);
   EXPECT_FALSE(COrv7DFM::Exists());
-  EXPECT_FALSE(COrv7Hud::Exists());
+  EXPECT_EQ(COrv7Hud::GetInstance(), nullptr);
   EXPECT_EQ(COrv7CameraManager::GetInstance(), nullptr);
   EXPECT_EQ(ORV::COrv7IntersectManager::GetInstance(), nullptr);
   fw->Shutdown();

@@ -40,8 +40,9 @@ TEST(RotationMatrixToQuaternion, InvertsTheMatrixOfAQuaternion) {
 }
 
 TEST(HudParameter, ThePauseFlagIsSetAndClearedAlone) {
-  COrv7HudParameter::SetFlag(0x1u);
-  COrv7HudParameter::SetFlag(0x40000000u);
-  COrv7HudParameter::ClearFlag(0x40000000u);
-  EXPECT_EQ(COrv7HudParameter::GetFlags(), 0x1u);
+  COrv7HudParameter parameter;
+  parameter.SetFlag(0x1u);
+  parameter.SetFlag(0x40000000u);
+  parameter.ClearFlag(0x40000000u);
+  EXPECT_EQ(parameter.GetFlags(), 0x1u);
 }

@@ -237,11 +237,10 @@ TEST_F(FrameStepTest, DamageMarksWeaponClassAndDirectionMarkers) {
   i.uKind = 7;
   i.fDamage = 1.0f;
   i.nWeaponSerial = 77;
-  COrv7HudParameter& hud = COrv7HudParameter::GetInstance();
-  const int32_t nBefore = hud.m_anMarkers[0];
+  const int32_t nBefore = COrv7HudParameter::WeaponHitMarkers()[0];
   p.OnDamage(&i, 0);
   EXPECT_EQ(p.m_nLastHitWeaponClass, 3);
-  EXPECT_EQ(hud.m_anMarkers[0], nBefore + 1);
+  EXPECT_EQ(COrv7HudParameter::WeaponHitMarkers()[0], nBefore + 1);
   SArmsImpactData k0;
   k0.uKind = 0;
   p.OnDamage(&k0, 0);

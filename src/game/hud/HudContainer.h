@@ -1,0 +1,36 @@
+// The target-marker data of the HUD's common part: the DFM cue and the part points of the
+// player's target. The markers drawn from it are not built yet.
+#pragma once
+#include <cstdint>
+
+#include "core/math/Vector.h"
+
+struct HudLockPoint {
+  int32_t bValid;
+  int32_t anUnused[3];
+  zylib::Vector4 position;
+};
+
+// Least form of the field locator the container holds: no data yet.
+class COrv7HudFieldLocator {
+public:
+  virtual ~COrv7HudFieldLocator() = default;
+};
+
+class COrv7HudContainer {
+public:
+  COrv7HudContainer() { Reset(); }
+  virtual ~COrv7HudContainer();
+
+  void Load() {}
+  void Reset();
+  // The markers' step and drawing are not built: nothing happens.
+  void Update(float /*fDelta*/) {}
+  void DrawTargetMarkers() {}
+
+  COrv7HudFieldLocator m_fieldLocator;
+  // 0 none, 2 a DFM target in range, 3 DFM can be entered.
+  int32_t m_nDfmCue = 0;
+  float m_fDfmCueTime = 0.0f;
+  HudLockPoint m_aPartPoints[4];
+};

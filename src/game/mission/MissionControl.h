@@ -1,0 +1,50 @@
+// The current mission control as the HUD reads it. Least form: no mission script fills it; the
+// mission state holds a caller's control (null when none), whose values are plain fields.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace ORV {
+class COrv7ObjBase;
+}
+
+// One mission timer: its value, its limit and its flags (bit 0 running).
+struct MissionTimer {
+  float fValue = 0.0f;
+  float fLimit = 0.0f;
+  uint32_t uFlags = 0;
+  bool IsRunning() const { return (uFlags & 1u) != 0; }
+};
+
+// The tutorial control embedded in the mission control: its step and state numbers (-1 and 0
+// outside tutorials).
+struct COrv7TutorialControl {
+  int32_t nStep = -1;
+  int32_t nState = 0;
+};
+
+class COrv7MissionControl {
+public:
+  struct EventArea {
+    float fCentreX, fCentreZ, fWidth, fDepth, fAngle;
+  };
+  struct AreaObject {
+    ORV::COrv7ObjBase* pObject;  // not owned; null when it is gone
+    int32_t nArea;
+    int32_t bTracking;
+  };
+
+  // 0 while running.
+  int32_t m_nState = 0;
+  // The time-limit timer's remaining time when the mission has a limit, else its elapsed time.
+  float m_fDisplayTime = 0.0f;
+  MissionTimer m_aTimers[8];
+  COrv7TutorialControl m_tutorial;
+  // The objective number the objectives notice shows.
+  int32_t m_nObjective = 0;
+  std::vector<EventArea> m_eventAreas;
+  std::vector<AreaObject> m_areaObjects;
+
+  float GetDisplayTime() const { return m_fDisplayTime; }
+  const MissionTimer& GetTimer(int32_t n) const { return m_aTimers[n & 7]; }
+};
