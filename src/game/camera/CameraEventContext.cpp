@@ -193,19 +193,19 @@ void CameraEventContext::ResolveLookPose() {
 
 void CameraEventContext::SetHudHide(bool bStrong) {
   if (bStrong) {
-    COrv7HudParameter::SetFlag(0x100000u);
+    SetHudFlag(0x100000u);
     hudHideStrong = 1;
   } else {
-    COrv7HudParameter::SetFlag(0x40000u);
+    SetHudFlag(0x40000u);
   }
 }
 
 void CameraEventContext::ClearHudHide(bool bStrong) {
   if (bStrong) {
-    COrv7HudParameter::ClearFlag(0x100000u);
+    ClearHudFlag(0x100000u);
     hudHideStrong = 0;
   } else {
-    COrv7HudParameter::ClearFlag(0x40000u);
+    ClearHudFlag(0x40000u);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "app/InfoTables.h"
 #include "core/math/Random.h"
-#include "game/camera/CameraFocus.h"
+#include "game/camera/CameraManager.h"
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRenderer.h"
 #include "game/hud/HudTextIds.h"
@@ -462,7 +462,9 @@ void COrv7HudDisplay::DrawTutorialScreen() {
 
 void COrv7HudDisplay::DrawFocusHint() {
   const COrv7MissionState* pState = MissionState();
-  if (!pState || pState->m_nPhase != 2 || !CameraFocus::IsActive()) return;
+  if (!pState || pState->m_nPhase != 2) return;
+  const COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  if (!pCameras || !pCameras->m_gameDirector.m_focus.IsActive()) return;
   // The focus keeps no second-button word yet: always the one-button hint.
   COrv7UIManager::GetInstance().RequestDemoUi(3);
 }

@@ -179,16 +179,20 @@ TEST_F(EventContextTest, UpdateSmoothsAndClearsThePendingLook) {
 }
 
 TEST_F(EventContextTest, HudHideFlagsAndCounters) {
+  COrv7Hud hud;
+  COrv7Hud::SetInstance(&hud);
+  COrv7HudParameter& parameter = hud.GetParameter();
   m_context.SetHudHide(true);
-  EXPECT_NE(COrv7HudParameter::GetFlags() & 0x100000u, 0u);
+  EXPECT_NE(parameter.GetFlags() & 0x100000u, 0u);
   EXPECT_EQ(m_context.hudHideStrong, 1);
   m_context.ClearHudHide(true);
-  EXPECT_EQ(COrv7HudParameter::GetFlags() & 0x100000u, 0u);
+  EXPECT_EQ(parameter.GetFlags() & 0x100000u, 0u);
   EXPECT_EQ(m_context.hudHideStrong, 0);
   m_context.SetHudHide(false);
-  EXPECT_NE(COrv7HudParameter::GetFlags() & 0x40000u, 0u);
+  EXPECT_NE(parameter.GetFlags() & 0x40000u, 0u);
   m_context.ClearHudHide(false);
-  EXPECT_EQ(COrv7HudParameter::GetFlags() & 0x40000u, 0u);
+  EXPECT_EQ(parameter.GetFlags() & 0x40000u, 0u);
+  COrv7Hud::SetInstance(nullptr);
   for (int32_t i = 0; i < 6; ++i) m_context.IncrementLookCount();
   EXPECT_EQ(m_context.lookCount, 4);
 }
