@@ -85,7 +85,8 @@ struct SArmsTemplate {
   int32_t nClass = 0;
 };
 struct SArmsWeapon {
-  int32_t nClass = 0;
+  int32_t nClass = 0;  // type number
+  int32_t nKind = 0;   // the weapon's kind query
 };
 
 class COrv7ArmsManager {
