@@ -37,6 +37,9 @@ COrv7Actor::COrv7Actor() {
 }
 
 COrv7Actor::~COrv7Actor() {
+  // The own state is made by every constructor, whatever the flags say later.
+  delete m_pOwnState;
+  m_pOwnState = nullptr;
   if ((m_uFlags & kSetUp) == 0) return;
   m_uFlags &= ~kSetUp;
   if (m_pSlotArray) {
@@ -45,7 +48,6 @@ COrv7Actor::~COrv7Actor() {
   }
   delete[] m_pMeshSetArray;
   if (m_pParams && (m_pParams[15] & 1) != 0) delete[] m_pParams;
-  delete m_pOwnState;
 }
 
 uint32_t COrv7Actor::ParamFlags() const {
