@@ -64,7 +64,8 @@ bool ReadNames(const uint8_t* p, uint32_t uSize, std::vector<NameEntry>* pTable)
 }  // namespace
 
 bool RecordCursor::Step() {
-  if (!Current || Current == Last || Code() == kCodeStreamEnd) return false;
+  // A frame stream's last record is its stream end record; other lists may hold that code.
+  if (!Current || Current == Last) return false;
   Current += 8 + Size();
   ++Index;
   return true;

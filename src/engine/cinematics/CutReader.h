@@ -38,7 +38,7 @@ struct RecordCursor {
   uint16_t Kind() const { return Current ? ReadU16(Current + 2) : 0; }
   uint32_t Size() const { return Current ? ReadU32(Current + 4) : 0; }
   const uint8_t* Payload() const { return Current ? Current + 8 : nullptr; }
-  // False (no move) on the stream end record or the last record.
+  // False (no move) on the last record counted (for frames, the stream end record).
   bool Step();
   void Rewind() {
     Current = First;

@@ -247,6 +247,26 @@ TEST(CinemaCutReader, EveryTruncationInsideAChunkIsRefused) {
   }
 }
 
+TEST(CinemaCutReader, EveryCountedRecordIsReachableAlsoPastAStreamEndCodeOutsideTheFrames) {
+  cinefile::Cut c = SmallCut();
+  c.Parameters.insert(c.Parameters.begin(), cinefile::Parameter{0x8004, "end", {1, 2, 3, 4}});
+  Aligned f(cinefile::WriteCut(c));
+  ic::CutReader r;
+  ASSERT_TRUE(r.Read(f.data(), f.size));
+  ASSERT_EQ(r.Parameters.Count, 3u);
+  r.Parameters.Rewind();
+  uint32_t uSeen = 1;
+  while (r.Parameters.Step()) ++uSeen;
+  EXPECT_EQ(uSeen, 3u);
+  EXPECT_EQ(r.Parameters.Index, 2u);
+  // Frames still stop on their stream end record.
+  r.Records.Rewind();
+  uint32_t uFrames = 1;
+  while (r.Records.Step()) ++uFrames;
+  EXPECT_EQ(uFrames, r.Records.Count);
+  EXPECT_EQ(r.Records.Code(), ic::kCodeStreamEnd);
+}
+
 TEST(CinemaCutReader, FrameMarkerWithoutItsFrameNumberIsRefused) {
   cinefile::Cut c = SmallCut();
   c.Records.push_back({2, 0x8003, "", {}});  // an end marker of 0 bytes inside frame 2
