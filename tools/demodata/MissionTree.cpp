@@ -3,9 +3,7 @@
 // (position in metres, angles in degrees; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). The root holds the 542-byte
-// mission header (zero), one phase group (kind 0) over all units, and the unit list. Nodes are
-// packed as the tree reader reads them: 16-byte headers (offset to the value, offset to the child
-// table), values after the header, child tables after the value, children after the table.
+// mission header (zero), one phase group (kind 0) over all units, and the unit list.
 #include "MissionTree.h"
 
 #include <cmath>
@@ -19,41 +17,12 @@
 
 #include "game/flight/FlightParameterWriter.h"
 #include "game/flight/FlightParameters.h"
+#include "paramtree/PackedTree.h"
 
 namespace {
 
-struct Node {
-  std::vector<uint8_t> value;
-  std::vector<Node> kids;
-};
-
-void PutWord(std::vector<uint8_t>& out, size_t at, uint32_t w) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(w >> (8 * i));
-}
-
-void Pad16(std::vector<uint8_t>& out) {
-  while (out.size() % 16) out.push_back(0);
-}
-
-void Emit(const Node& n, std::vector<uint8_t>& out) {
-  const size_t at = out.size();
-  out.resize(at + 16, 0);
-  if (!n.value.empty()) {
-    PutWord(out, at, 16);
-    out.insert(out.end(), n.value.begin(), n.value.end());
-  }
-  Pad16(out);
-  if (n.kids.empty()) return;
-  const size_t table = out.size();
-  PutWord(out, at + 4, static_cast<uint32_t>(table - at));
-  out.resize(table + 4 + 4 * n.kids.size(), 0);
-  PutWord(out, table, static_cast<uint32_t>(n.kids.size()));
-  Pad16(out);
-  for (size_t i = 0; i < n.kids.size(); ++i) {
-    PutWord(out, table + 4 + 4 * i, static_cast<uint32_t>(out.size() - table));
-    Emit(n.kids[i], out);
-  }
-}
+using paramtree::Node;
+using paramtree::PutWord;
 
 void PutFloat(std::vector<uint8_t>& v, size_t at, float f) {
   uint32_t u;
@@ -132,8 +101,7 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
   Node root;
   root.value.assign(kHeaderBytes, 0);
   root.kids = {groups, unitList};
-  std::vector<uint8_t> out;
-  Emit(root, out);
+  const std::vector<uint8_t> out = paramtree::Emit(root);
   std::ofstream file(pszOut, std::ios::binary);
   file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
   if (!file) {
