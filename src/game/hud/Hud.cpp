@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/InfoTables.h"
+#include "core/math/Rotation.h"
 #include "core/math/ScreenSize.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorBuilder.h"
@@ -318,38 +319,9 @@ void UpdateDemoCreditList() {
 }
 zylib::Vector4 RotationMatrixToQuaternion(const zylib::Vector4& r0, const zylib::Vector4& r1,
                                           const zylib::Vector4& r2) {
-  // Inverse of QuaternionToMatrix34: m[0][1] = 2(xy + zw), m[1][0] = 2(xy - zw), and so on.
-  const float m00 = r0.x, m01 = r0.y, m02 = r0.z;
-  const float m10 = r1.x, m11 = r1.y, m12 = r1.z;
-  const float m20 = r2.x, m21 = r2.y, m22 = r2.z;
-  const float trace = m00 + m11 + m22;
-  float x, y, z, w;
-  if (trace > 0.0f) {
-    const float s = std::sqrt(trace + 1.0f) * 2.0f;  // 4w
-    w = 0.25f * s;
-    x = (m12 - m21) / s;
-    y = (m20 - m02) / s;
-    z = (m01 - m10) / s;
-  } else if (m00 > m11 && m00 > m22) {
-    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;  // 4x
-    x = 0.25f * s;
-    w = (m12 - m21) / s;
-    y = (m01 + m10) / s;
-    z = (m02 + m20) / s;
-  } else if (m11 > m22) {
-    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;  // 4y
-    y = 0.25f * s;
-    w = (m20 - m02) / s;
-    x = (m01 + m10) / s;
-    z = (m12 + m21) / s;
-  } else {
-    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;  // 4z
-    z = 0.25f * s;
-    w = (m01 - m10) / s;
-    x = (m02 + m20) / s;
-    y = (m12 + m21) / s;
-  }
-  const float len = std::sqrt(x * x + y * y + z * z + w * w);
-  const float k = (w < 0.0f ? -1.0f : 1.0f) / (len > 0.0f ? len : 1.0f);
-  return zylib::Vector4{x * k, y * k, z * k, w * k};
+  zylib::Matrix34 m;
+  m.row[0] = r0;
+  m.row[1] = r1;
+  m.row[2] = r2;
+  return zylib::RotationMatrixToQuaternion(m);
 }
