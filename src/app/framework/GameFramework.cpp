@@ -32,6 +32,7 @@
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "physics/DebrisManager.h"
+#include "physics/collision/CollisionHeightField.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"
@@ -111,7 +112,14 @@ void COrv7GameFramework::Build() {
   ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
 
   COrv7Map::Create();
-  if (g_pMap) g_pMap->Load(property.GetCurrentPlay().nMapNumber, property.GetCurrentPlay().nMissionId, 0);
+  if (g_pMap) {
+    g_pMap->Load(property.GetCurrentPlay().nMapNumber, property.GetCurrentPlay().nMissionId, 0);
+    // The ground queries' field over the terrain's height blocks; the map data outlives it.
+    const COrv7MapMesh& terrain = g_pMap->m_terrain;
+    COrv7CollisionHeightField::GetGlobal().Build(terrain.m_pHeightIndex, terrain.m_pHeights,
+                                                 terrain.m_uBlockCount * COrv7MapMesh::kHeightBlockBytes,
+                                                 terrain.m_nGridMode);
+  }
   Mark("Map");
 
   m_nSeed = ComposeSeed();

@@ -30,6 +30,7 @@
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
 #include "game/mission/MissionEvents.h"
+#include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjManager.h"
@@ -40,6 +41,7 @@
 #include "save/CurrentSetup.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "physics/collision/CollisionHeightField.h"
 
 namespace {
 
@@ -236,6 +238,14 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
   ASSERT_NE(game->m_pFramework, nullptr);
   EXPECT_EQ(game->m_pFramework->GetMarkCount(), 21);
   EXPECT_STREQ(game->m_pFramework->GetMark(20), "RenderPass");
+  // The map step built the ground queries' field over the demo terrain.
+  ASSERT_TRUE(COrv7Map::Exists());
+  ASSERT_TRUE(g_pMap->m_bTerrainLoaded);
+  const COrv7CollisionHeightField& field = COrv7CollisionHeightField::GetGlobal();
+  EXPECT_TRUE(field.HasBlocks());
+  EXPECT_EQ(field.GetTable(), g_pMap->m_terrain.m_pHeightIndex);
+  zylib::Vector4 plane{};
+  EXPECT_EQ(field.GetPlaneAt(zylib::Vector4{100.0f, 0.0f, 100.0f, 1.0f}, &plane), 1);
   // The tuner's record is item 2 of its package: one word.
   EXPECT_EQ(COrv7ArmsNpcTuner::GetInstance().m_uLoadedSize, 4u);
   const int32_t nUpdates = COrv7DFM::GetCounts().nUpdates;
@@ -249,6 +259,7 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
   EXPECT_EQ(COrv7ArmsManager::GetInstance(), nullptr);
   EXPECT_FALSE(COrv7DFM::Exists());
   EXPECT_EQ(ORV::CurrentObjManager(), nullptr);
+  EXPECT_FALSE(COrv7CollisionHeightField::GetGlobal().HasBlocks());
   EXPECT_TRUE(g_forwarded.empty());
   // The teardown's last step asks the releaser for slots 1 and 5.
   for (int32_t n = 0; n < 200 && !(GetGameResource().GetReleaser()->IsReleaseDone(1) &&
