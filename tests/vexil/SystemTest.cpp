@@ -5,6 +5,7 @@
 #include "vexil/Memory.h"
 #include "vexil/MovieData.h"
 #include "vexil/Object.h"
+#include "vexil/PlayerState.h"
 #include "vexil/System.h"
 #include "vexil/TestMovies.h"
 
