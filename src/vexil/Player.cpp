@@ -233,7 +233,13 @@ void Player::Advance() {
   s.actions.Run();
   // A base that is not positive would never be paid off: run no frame.
   while (s.fFrameBase > 0.0f && s.fFrameBase <= s.fFrameAccumulator) {
-    s.fFrameAccumulator -= s.fFrameBase;
+    const float fLeft = s.fFrameAccumulator - s.fFrameBase;
+    // A base too small to change the sum would never end the loop.
+    if (!(fLeft < s.fFrameAccumulator)) {
+      s.fFrameAccumulator = 0.0f;
+      break;
+    }
+    s.fFrameAccumulator = fLeft;
     DisposeRemoved(s);
     ForEachLive(s, [](DisplayObject* o) { o->Advance(); });
     s.actions.Run();

@@ -197,7 +197,10 @@ bool Movie::PollLoad() {
 
 float Movie::GetFrameRate() const {
   if (!m_pData || !m_pData->pProperties) return 0.0f;
-  return ReadF32(m_pData->pProperties, 36);
+  const float f = ReadF32(m_pData->pProperties, 36);
+  // A rate the accumulator could never pay off in a bounded number of frames is limited.
+  if (!(f > 0.0f)) return 0.0f;
+  return f < kMaxFrameRate ? f : kMaxFrameRate;
 }
 
 Movie::Text Movie::GetTitle() const {

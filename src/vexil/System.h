@@ -87,8 +87,10 @@ public:
   MovieData* GetMovieData() const { return m_pData; }
   const char* GetName() const { return m_pName; }
   uint32_t GetUserValue() const { return m_nUserValue; }
-  // The frame rate of the properties record; 0 without movie data.
+  // The frame rate of the properties record, limited to 0 .. kMaxFrameRate (NaN and negative
+  // rates are 0); 0 without movie data.
   float GetFrameRate() const;
+  static constexpr float kMaxFrameRate = 1000.0f;
   // The title string; empty without movie data.
   Text GetTitle() const;
   uint32_t GetStringCount() const;

@@ -110,6 +110,31 @@ TEST_F(VexilPlayer, RemovedCurrentButtonIsForgottenSilently) {
   EXPECT_EQ(State().pointer.pCurrent, nullptr);
 }
 
+// Removes the object in its parent's first slot on its second frame.
+class Remover : public TestObject {
+public:
+  using TestObject::TestObject;
+  void Advance() override {
+    if (++m_nFrames == 2) ChildListOf(m_pParent)->RemoveSlot(0);
+  }
+  int m_nFrames = 0;
+};
+
+TEST_F(VexilPlayer, DisposedCurrentButtonIsForgotten) {
+  Button(-16383);
+  EXPECT_EQ(Steps({{5, 5, true, false, false}}), (std::vector<std::string>{"b OnRollOver"}));
+  auto* r = NewDisplayObject<Remover>(sys, player, root, 1, &log, "r");
+  r->LinkLive();
+  ASSERT_TRUE(root->Children().InsertAtDepth(r, 1));
+  player->SetFrameBase(10);
+  // First step: one frame. Second: three frames; the button goes on the first and is disposed
+  // on the second, before the tracker looks at it again.
+  EXPECT_EQ(Steps({{5, 5, false, false, false}, {5, 5, false, false, false}}), std::vector<std::string>{});
+  EXPECT_EQ(State().pointer.pCurrent, nullptr);
+  EXPECT_EQ(State().pointer.nState, PointerTracker::kIdle);
+  EXPECT_EQ(Steps({{5, 5, false, false, false}}), std::vector<std::string>{});
+}
+
 TEST_F(VexilPlayer, FramesAdvanceTheLiveObjects) {
   AddChild("a", 0);
   player->Advance();
