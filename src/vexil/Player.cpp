@@ -193,7 +193,10 @@ Player* NewPlayer(System* s, Movie* pMovie, uint32_t nUserValue) {
   p->m_pKeyInput = s->m_pKeyInput;
   p->m_pPointerInput = s->m_pPointerInput;
   p->m_pState = new (pStateBlock) PlayerState(pMovie, s);
-  if (pMovie->IsLoaded()) MakeRoot(p);
+  if (pMovie->IsLoaded()) {
+    p->m_pState->bLoadSeen = true;
+    MakeRoot(p);
+  }
   pMovie->AddRef();
   return p;
 }
@@ -279,7 +282,8 @@ bool Player::PollLoad() {
   if (!d) return false;
   const int n = PollStreamLoad(d);
   if (n == kStreamLoaded) {
-    if (!m_pState->pRoot) {
+    if (!m_pState->bLoadSeen) {
+      m_pState->bLoadSeen = true;
       PrepareMovie(m_pMovie);
       MakeRoot(this);
     }

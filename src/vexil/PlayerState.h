@@ -40,6 +40,7 @@ struct PlayerState {
   ListenerVector mouseListeners;
   PointerTracker pointer;
   uint8_t bBoundsTracking = 1;
+  bool bLoadSeen = false;  // a poll (or the creation) found the movie data loaded
 };
 
 }  // namespace vexil
