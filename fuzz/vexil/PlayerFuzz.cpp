@@ -1,21 +1,110 @@
-// Arbitrary bytes as a movie of a library instance: load under a name, create a player, advance
-// it, destroy the instance.
+// Arbitrary bytes as a movie of a library instance: load under a name with a stream owner that
+// reads every announced name, create a player with a renderer and pointer input, advance and
+// render it, restart it, run a standalone player of the same bytes, destroy the instance.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "vexil/Memory.h"
+#include "vexil/Renderer.h"
+#include "vexil/StreamLoader.h"
 #include "vexil/System.h"
+
+namespace {
+
+volatile uint32_t g_nSink;
+
+void Touch(const void* p, size_t n) {
+  uint32_t h = 0;
+  for (size_t i = 0; i < n; ++i) h = h * 31 + static_cast<const uint8_t*>(p)[i];
+  g_nSink = g_nSink + h;
+}
+
+class Owner : public vexil::MovieStreamOwner {
+public:
+  void ReleaseStream(vexil::MovieStream*) override {}
+  void OnImagePrepared(vexil::Movie*, uint32_t n, const char* p) override { Name(n, p); }
+  void OnImageFreed(vexil::Movie*, uint32_t n, const char* p) override { Name(n, p); }
+  void OnSoundPrepared(vexil::Movie*, uint32_t n, const char* p) override { Name(n, p); }
+  void OnSoundFreed(vexil::Movie*, uint32_t n, const char* p) override { Name(n, p); }
+  static void Name(uint32_t n, const char* p) { Touch(p, std::strlen(p) + n % 1); }
+};
+
+class Pointer : public vexil::PointerInput {
+public:
+  bool PointerMoved() override { return true; }
+  bool ButtonWentDown() override { return (++m_n & 1) != 0; }
+  bool ButtonWentUp() override { return (m_n & 2) != 0; }
+  float GetPointerX() override { return float(m_n % 7) * 20.0f; }
+  float GetPointerY() override { return float(m_n % 5) * 20.0f; }
+
+private:
+  uint32_t m_n = 0;
+};
+
+class NullRenderer : public vexil::Renderer {
+public:
+  void SetPlayer(vexil::Player*) override {}
+  void SetMovie(vexil::Movie*) override {}
+  void SetZ(float f) override { Touch(&f, sizeof(f)); }
+  void SetMatrix(const float* p) override { Touch(p, 6 * sizeof(float)); }
+  void SetColorTransform(const int16_t* p) override { Touch(p, 8 * sizeof(int16_t)); }
+  void SetFill(const vexil::InternedName*, int32_t, const int16_t* p, bool) override {
+    if (p) Touch(p, 4 * sizeof(int16_t));
+  }
+  void DrawTriangles(uint16_t, const void*, uint32_t, const uint16_t*, const float*) override {}
+  void BeginText() override {}
+  void SetFont(const void*, float, const int16_t*) override {}
+  float GetGlyphAdvance(const char*) override { return 16.0f; }
+  void DrawGlyph(const char*, float, float) override {}
+  void EndText() override {}
+  void BeginMask() override {}
+  void EndMask() override {}
+  void BeginMasked() override {}
+  void EndMasked() override {}
+  void PushBlendMode(uint16_t) override {}
+  void PopBlendMode() override {}
+};
+
+void Titles(vexil::Movie* m) {
+  const vexil::Movie::Text t = m->GetTitle();
+  Touch(t.pText, t.nLength);
+  for (uint32_t i = 0; i < m->GetStringCount(); ++i) {
+    const vexil::Movie::Text s = m->GetString(i);
+    Touch(s.pText, s.nLength);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   vexil::MemoryFunctions functions;
   vexil::DefaultMemoryFunctions(&functions);
   vexil::System* s = vexil::CreateSystemWithFunctions(functions);
   if (!s) return 0;
+  Owner owner;
+  Pointer pointer;
+  NullRenderer renderer;
+  s->m_pStreamOwner = &owner;
+  s->m_pPointerInput = &pointer;
+  s->m_pRenderer = &renderer;
   if (vexil::Movie* m = s->LoadMovie("1", pData, nSize, 0)) {
+    Titles(m);
     vexil::Player* p = s->CreatePlayer(m, 0);
-    for (int i = 0; p && i < 3; ++i) s->AdvanceAll();
+    for (int i = 0; p && i < 3; ++i) {
+      s->AdvanceAll();
+      s->RenderAll();
+    }
+    if (p) p->Restart();
+    s->AdvanceAll();
+    s->RenderAll();
     s->DestroyPlayer(p);
     s->UnloadMovie("1");
+  }
+  if (vexil::Player* p = s->CreateStandalonePlayerFromBytes(pData, nSize, 0)) {
+    p->Advance();
+    p->Render();
+    s->DestroyStandalonePlayer(p);
   }
   vexil::DestroySystem(s);
   return 0;

@@ -85,8 +85,9 @@ constexpr size_t kBlockHeaderSize = sizeof(MemoryAllocator*);
 constexpr size_t kGeneralPoolMax = 64;
 constexpr int kGeneralPoolCount = 8;
 // Object pools of block sizes 8, 16, ... ; the first seventeen (up to 136 bytes) as on a 32-bit
-// build, then further ones because objects holding pointers are larger with 8-byte pointers.
-constexpr int kObjectPoolCount = 34;
+// build, then as many more as the largest heap object (a script function, 144 bytes with 8-byte
+// pointers) needs with its header. Classes that outgrow it raise the count.
+constexpr int kObjectPoolCount = 19;
 constexpr size_t kObjectPoolMax = 8 * kObjectPoolCount;
 // The largest object the object-pool rule takes.
 constexpr size_t kObjectMaxSize = kObjectPoolMax - kBlockHeaderSize;

@@ -104,7 +104,7 @@ void DestroyMovieData(MovieData* p) {
   p->pAllocator = pAllocator;
 }
 
-const uint8_t* FindSoundByName(const MovieData* p, const String* pName) {
+const uint8_t* FindSoundByName(const MovieData* p, const InternedName* pName) {
   if (!pName || !p->ppInternedStrings) return nullptr;
   for (uint32_t i = 0; i < p->nSounds; ++i) {
     const uint32_t nString = ReadU32(p->Sound(i), 4);

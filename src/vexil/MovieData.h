@@ -7,7 +7,7 @@
 namespace vexil {
 
 class MemoryContext;
-class String;
+struct InternedName;
 class VxLoader;
 
 struct MovieData {
@@ -63,7 +63,7 @@ struct MovieData {
       nReserved, nTextStrings, nFonts;
 
   StringEntry* pStrings;
-  const String** ppInternedStrings;  // filled by the player library after loading
+  const InternedName** ppInternedStrings;  // filled by the player library when it prepares the movie
   const uint8_t* pColors;
   const uint8_t* pMatrices;
   const uint8_t* pTranslations;
@@ -108,7 +108,7 @@ struct MovieData {
   const uint8_t* Reserved(uint32_t i) const { return pReserved + size_t(i) * kReservedSize; }
   const uint8_t* TextString(uint32_t i) const { return pTextStrings + size_t(i) * kTextStringSize; }
   const uint8_t* Font(uint32_t i) const { return pFonts + size_t(i) * kFontSize; }
-  const String* InternedString(uint32_t i) const { return ppInternedStrings[i]; }
+  const InternedName* InternedString(uint32_t i) const { return ppInternedStrings[i]; }
   uint16_t DictionaryTag(uint32_t nId) const {
     return nId < nDictionarySize ? pDictionary[nId].nTag : 0;
   }
@@ -126,7 +126,7 @@ MovieData* LoadMovieData(MemoryContext* pAllocator, uint8_t* pImage, size_t nSiz
 // Frees everything the MovieData owns (not its own block, which goes back with Free).
 void DestroyMovieData(MovieData* pMovie);
 // The first sound record whose name's interned string is pName, or null.
-const uint8_t* FindSoundByName(const MovieData* pMovie, const String* pName);
+const uint8_t* FindSoundByName(const MovieData* pMovie, const InternedName* pName);
 
 // The matrix a matrix index selects: bit 31 set gives the identity translated by the
 // translation record at the rest of the index. Out holds a, b, c, d, tx, ty. False for -1.

@@ -460,7 +460,7 @@ struct VTopLevelParser {
     if (n == 0) return;
     if (uint64_t(n) * 8 > nSize - 12) return Fail();
     auto* pEntries = AllocArray<MovieData::StringEntry>(ctx, n);
-    auto* ppInterned = AllocArray<const String*>(ctx, n);
+    auto* ppInterned = AllocArray<const InternedName*>(ctx, n);
     m.pStrings = pEntries;
     m.ppInternedStrings = ppInterned;
     if (!pEntries || !ppInterned) return;

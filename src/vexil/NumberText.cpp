@@ -85,7 +85,9 @@ bool KeyGreater(const Value& a, const Value& b) {
 }
 
 namespace {
-inline bool Before(const SortRecord& a, const SortRecord& b) { return KeyGreater(b.key, a.key); }
+struct KeyOrder {
+  bool operator()(const SortRecord& a, const SortRecord& b) const { return KeyGreater(b.key, a.key); }
+};
 
 void Swap(SortRecord& a, SortRecord& b) {
   std::swap(a.nIndex, b.nIndex);
@@ -94,12 +96,14 @@ void Swap(SortRecord& a, SortRecord& b) {
   b.key = t;
 }
 
-void InsertionSort(SortRecord* p, size_t n) {
+template <class L>
+void InsertionSort(SortRecord* p, size_t n, const L& Before) {
   for (size_t i = 1; i < n; ++i)
     for (size_t j = i; j > 0 && Before(p[j], p[j - 1]); --j) Swap(p[j], p[j - 1]);
 }
 
-void SiftDown(SortRecord* p, size_t nRoot, size_t n) {
+template <class L>
+void SiftDown(SortRecord* p, size_t nRoot, size_t n, const L& Before) {
   for (;;) {
     size_t c = 2 * nRoot + 1;
     if (c >= n) return;
@@ -110,18 +114,20 @@ void SiftDown(SortRecord* p, size_t nRoot, size_t n) {
   }
 }
 
-void HeapSort(SortRecord* p, size_t n) {
-  for (size_t i = n / 2; i-- > 0;) SiftDown(p, i, n);
+template <class L>
+void HeapSort(SortRecord* p, size_t n, const L& Before) {
+  for (size_t i = n / 2; i-- > 0;) SiftDown(p, i, n, Before);
   for (size_t i = n; i-- > 1;) {
     Swap(p[0], p[i]);
-    SiftDown(p, 0, i);
+    SiftDown(p, 0, i, Before);
   }
 }
 
-void IntroSort(SortRecord* p, size_t n, size_t nBudget) {
+template <class L>
+void IntroSort(SortRecord* p, size_t n, size_t nBudget, const L& Before) {
   while (n > 32) {
     if (nBudget == 0) {
-      HeapSort(p, n);
+      HeapSort(p, n, Before);
       return;
     }
     nBudget = nBudget / 2 + nBudget / 4;
@@ -137,70 +143,102 @@ void IntroSort(SortRecord* p, size_t n, size_t nBudget) {
     Swap(p[nStore], p[n - 1]);
     // Recurse into the smaller side, loop on the larger.
     if (nStore < n - nStore - 1) {
-      IntroSort(p, nStore, nBudget);
+      IntroSort(p, nStore, nBudget, Before);
       p += nStore + 1;
       n -= nStore + 1;
     } else {
-      IntroSort(p + nStore + 1, n - nStore - 1, nBudget);
+      IntroSort(p + nStore + 1, n - nStore - 1, nBudget, Before);
       n = nStore;
     }
   }
-  InsertionSort(p, n);
+  InsertionSort(p, n, Before);
 }
 }  // namespace
 
-void SortRecords(SortRecord* p, size_t n) { IntroSort(p, n, n); }
+void SortRecords(SortRecord* p, size_t n) { IntroSort(p, n, n, KeyOrder()); }
+
+void SortRecordsWith(InterpreterContext* c, SortRecord* p, size_t n, const Value& compare, const Value* pElements) {
+  // a goes before b when the function answers a negative number for (a, b).
+  auto before = [&](const SortRecord& a, const SortRecord& b) {
+    Value args[2] = {pElements[a.nIndex], pElements[b.nIndex]};
+    Value self;
+    self.SetUndefined();
+    Value result;
+    c->Call(compare, self, args, 2, result);
+    return ValueToNumber(result) < 0.0;
+  };
+  IntroSort(p, n, n, before);
+}
 
 }  // namespace detail
 
 namespace {
 using detail::SortRecord;
 
-// Builds and sorts the records; false with the unique flag when two keys are equal.
+Value MemberOf(InterpreterContext* c, const Value& e, const InternedName* pMember) {
+  Value m;
+  m.SetUndefined();
+  bool bFound = false;
+  if (e.Code() >= kTypeObject) m = static_cast<Object*>(e.u.pObject)->GetMember(pMember, &bFound);
+  else if (Object* pProto = c->Prototype(int(e.Code()))) m = pProto->GetMember(pMember, &bFound);
+  return m;
+}
+
+bool SameKey(const Value& a, const Value& b) { return a.pType == b.pType && a.u.pObject == b.u.pObject; }
+
+void Reverse(SortRecord* p, size_t n) {
+  for (size_t i = 0, j = n; i + 1 < j; ++i, --j) {
+    std::swap(p[i].nIndex, p[j - 1].nIndex);
+    Value t = p[i].key;
+    p[i].key = p[j - 1].key;
+    p[j - 1].key = t;
+  }
+}
+
+// Builds and sorts the records; false with the unique flag when two keys are equal. With a
+// comparison function the elements are compared by it (and kept alive meanwhile).
 bool BuildSorted(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
-                 std::vector<SortRecord>& records) {
+                 const Value* pCompare, std::vector<SortRecord>& records) {
+  if (pCompare) nFlags &= ~uint32_t(kSortNumeric | kSortCaseInsensitive);
   const detail::sort_key_convert& conv = detail::ConverterFor(nFlags);
   const uint32_t n = pArray->Length();
+  std::vector<Value> elements(pArray->Elements(), pArray->Elements() + n);
   records.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
-    const Value& e = pArray->Elements()[i];
-    if (pMember) {
-      Value m;
-      m.SetUndefined();
-      if (e.Code() >= kTypeObject) {
-        bool bFound = false;
-        m = static_cast<Object*>(e.u.pObject)->GetMember(pMember, &bFound);
-      } else if (Object* pProto = c->Prototype(int(e.Code()))) {
-        bool bFound = false;
-        m = pProto->GetMember(pMember, &bFound);
-      }
-      records.push_back(SortRecord{i, conv.Key(c, m)});
-    } else {
-      records.push_back(SortRecord{i, conv.Key(c, e)});
-    }
+    const Value& e = elements[i];
+    records.push_back(SortRecord{i, conv.Key(c, pMember ? MemberOf(c, e, pMember) : e)});
   }
-  detail::SortRecords(records.data(), records.size());
+  if (pCompare) detail::SortRecordsWith(c, records.data(), records.size(), *pCompare, elements.data());
+  else detail::SortRecords(records.data(), records.size());
   if (nFlags & kSortUnique) {
-    for (size_t i = 1; i < records.size(); ++i) {
-      const Value &a = records[i - 1].key, &b = records[i].key;
-      if (a.pType == b.pType && a.u.pObject == b.u.pObject) return false;
-    }
+    for (size_t i = 1; i < records.size(); ++i)
+      if (SameKey(records[i - 1].key, records[i].key)) return false;
   }
-  if (nFlags & kSortDescending) {
-    for (size_t i = 0, j = records.size(); i + 1 < j; ++i, --j) {
-      std::swap(records[i].nIndex, records[j - 1].nIndex);
-      Value t = records[i].key;
-      records[i].key = records[j - 1].key;
-      records[j - 1].key = t;
-    }
-  }
+  if (nFlags & kSortDescending) Reverse(records.data(), records.size());
   return true;
+}
+
+// Sorts the run by the member and flags of level k, then each run of equal keys by the next.
+void SortLevel(InterpreterContext* c, const Value* pElements, SortRecord* p, size_t n, const InternedName* const* ppNames,
+               const uint32_t* pFlags, size_t nLevels) {
+  if (nLevels == 0 || n < 2) return;
+  const detail::sort_key_convert& conv = detail::ConverterFor(pFlags[0]);
+  for (size_t i = 0; i < n; ++i) p[i].key = conv.Key(c, MemberOf(c, pElements[p[i].nIndex], ppNames[0]));
+  detail::SortRecords(p, n);
+  if (pFlags[0] & kSortDescending) Reverse(p, n);
+  for (size_t a = 0; a < n;) {
+    size_t b = a + 1;
+    while (b < n && SameKey(p[a].key, p[b].key)) ++b;
+    SortLevel(c, pElements, p + a, b - a, ppNames + 1, pFlags + 1, nLevels - 1);
+    a = b;
+  }
 }
 }  // namespace
 
-bool SortArray(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember) {
+bool SortArray(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
+               const Value* pCompare) {
   std::vector<SortRecord> records;
-  if (!BuildSorted(c, pArray, nFlags, pMember, records)) return false;
+  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, records)) return false;
   const uint32_t n = pArray->Length();
   if (n == 0) return true;
   auto* p = static_cast<Value*>(Allocate(c->Memory(), sizeof(Value) * n));
@@ -210,13 +248,30 @@ bool SortArray(InterpreterContext* c, Array* pArray, uint32_t nFlags, const Inte
   return true;
 }
 
-Array* SortArrayIndexed(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember) {
+Array* SortArrayIndexed(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
+                        const Value* pCompare) {
   std::vector<SortRecord> records;
-  if (!BuildSorted(c, pArray, nFlags, pMember, records)) return nullptr;
+  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, records)) return nullptr;
   Array* pOut = NewArray(c, int32_t(records.size()));
   if (!pOut) return nullptr;
   for (size_t i = 0; i < records.size(); ++i) pOut->Elements()[i].SetInteger(int32_t(records[i].nIndex));
   return pOut;
+}
+
+bool SortArrayOn(InterpreterContext* c, Array* pArray, const InternedName* const* ppNames, const uint32_t* pFlags,
+                 size_t nLevels) {
+  const uint32_t n = pArray->Length();
+  if (n < 2 || nLevels == 0) return true;
+  std::vector<Value> elements(pArray->Elements(), pArray->Elements() + n);
+  std::vector<SortRecord> records;
+  records.reserve(n);
+  for (uint32_t i = 0; i < n; ++i) records.push_back(SortRecord{i, Value()});
+  SortLevel(c, elements.data(), records.data(), n, ppNames, pFlags, nLevels);
+  auto* p = static_cast<Value*>(Allocate(c->Memory(), sizeof(Value) * n));
+  if (!p) return false;
+  for (uint32_t i = 0; i < n; ++i) new (&p[i]) Value(elements[records[i].nIndex]);
+  pArray->ReplaceElements(p, n);
+  return true;
 }
 
 }  // namespace vexil

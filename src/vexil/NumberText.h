@@ -65,14 +65,24 @@ struct SortRecord {
 };
 // Sorts ascending by key (introsort; not stable).
 void SortRecords(SortRecord* p, size_t n);
+// The same sort with a script comparison function on the elements at the records' positions:
+// a goes before b when compare(a, b) answers a negative number.
+void SortRecordsWith(InterpreterContext* pContext, SortRecord* p, size_t n, const Value& compare, const Value* pElements);
 }  // namespace detail
 
 // Sorts the array in place by its elements (or by the named member of each element when pMember
-// is set). False with the unique flag when two keys are equal; the array is then unchanged.
-bool SortArray(InterpreterContext* pContext, Array* pArray, uint32_t nFlags, const InternedName* pMember = nullptr);
+// is set), or by a comparison function (the numeric and case flags are then dropped). False
+// with the unique flag when two keys are equal; the array is then unchanged.
+bool SortArray(InterpreterContext* pContext, Array* pArray, uint32_t nFlags, const InternedName* pMember = nullptr,
+               const Value* pCompare = nullptr);
 // The return-indexed form: a new array of the initial positions in sorted order (the array is
 // unchanged); null with the unique flag when two keys are equal, or when memory ran out.
 Array* SortArrayIndexed(InterpreterContext* pContext, Array* pArray, uint32_t nFlags,
-                        const InternedName* pMember = nullptr);
+                        const InternedName* pMember = nullptr, const Value* pCompare = nullptr);
+// The multi-key form: by the first member name with the first flags (reversed when descending),
+// then each run of equal keys by the next name with its flags. Arrays of fewer than two elements
+// stay as they are. False when memory ran out.
+bool SortArrayOn(InterpreterContext* pContext, Array* pArray, const InternedName* const* ppNames, const uint32_t* pFlags,
+                 size_t nLevels);
 
 }  // namespace vexil

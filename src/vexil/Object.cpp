@@ -13,6 +13,8 @@ static_assert(sizeof(MemberEntry) + kBlockHeaderSize <= kGeneralPoolMax, "member
 static_assert(sizeof(Function) <= kObjectMaxSize && sizeof(NativeFunction2) <= kObjectMaxSize &&
                   sizeof(Closure) <= kObjectMaxSize && sizeof(Array) <= kObjectMaxSize,
               "heap objects come from the object pools");
+static_assert((sizeof(Function) + kBlockHeaderSize - 1) / 8 == kObjectPoolCount - 1,
+              "the last object pool is the one the largest heap object needs");
 
 void Base::Free() {
   void* p = this;

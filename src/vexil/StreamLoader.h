@@ -7,6 +7,7 @@
 namespace vexil {
 
 class MemoryContext;
+class Movie;
 struct MovieData;
 
 class MovieStream {
@@ -18,12 +19,19 @@ public:
   virtual bool AtEnd() const = 0;
 };
 
-// The host's side of movie streams, as far as the loader uses it.
+// The host's side of movie streams: opens them by name, takes them back, and is told of the
+// images and sounds of every movie the library prepares and frees.
 class MovieStreamOwner {
 public:
   virtual ~MovieStreamOwner() = default;
+  // The stream of a movie name, or null.
+  virtual MovieStream* OpenStream(const char* /*pName*/) { return nullptr; }
   // Takes back a stream when its loader goes away.
   virtual void ReleaseStream(MovieStream* pStream) = 0;
+  virtual void OnImagePrepared(Movie* /*pMovie*/, uint32_t /*nImageId*/, const char* /*pName*/) {}
+  virtual void OnImageFreed(Movie* /*pMovie*/, uint32_t /*nImageId*/, const char* /*pName*/) {}
+  virtual void OnSoundPrepared(Movie* /*pMovie*/, uint32_t /*nSoundId*/, const char* /*pName*/) {}
+  virtual void OnSoundFreed(Movie* /*pMovie*/, uint32_t /*nSoundId*/, const char* /*pName*/) {}
 };
 
 class VxLoader {

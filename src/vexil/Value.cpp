@@ -188,6 +188,216 @@ double TextNum(const char* p) {
 double NameNum(const Value& v) { return TextNum(v.u.pName->Text()); }
 double StrNum(const Value& v) { return TextNum(static_cast<String*>(v.u.pObject)->Text()); }
 
+// --- typed add, equality, ordering and strict equality (words 31 to 53) ---------------------
+
+bool IsObjectKind(intptr_t n) { return (n >= kTypeObject && n <= kTypeNativeClass) || n >= kTypeFirstClass; }
+bool IsTextKind(intptr_t n) { return n == kTypeName || n == kTypeString; }
+bool SamePayload(const Value& a, const Value& b) {
+  return a.pType == b.pType && std::memcmp(&a.u, &b.u, sizeof(a.u)) == 0;
+}
+const char* TextOf(const Value& v) {
+  return v.Code() == kTypeName ? v.u.pName->Text() : static_cast<String*>(v.u.pObject)->Text();
+}
+uint32_t TextLength(const Value& v) {
+  return v.Code() == kTypeName ? v.u.pName->Length() : static_cast<String*>(v.u.pObject)->Length();
+}
+bool SameText(const char* a, uint32_t na, const char* b, uint32_t nb) { return na == nb && std::memcmp(a, b, na) == 0; }
+
+// The left's text followed by the given text, as a new string; null when memory ran out.
+void Concat(InterpreterContext* c, Value& l, const char* pRight, size_t nRight) {
+  String* p = ValueToString(c, l);
+  if (p && !p->Append(pRight, nRight)) {
+    Release(p);
+    p = nullptr;
+  }
+  if (p) l.AdoptObject(TypeTable(kTypeString), p);
+  else l.SetNull();
+}
+void ConcatText(InterpreterContext* c, Value& l, const char* p) { Concat(c, l, p, std::strlen(p)); }
+
+// Entry 31: forwards by the right operand's kind.
+void TypedAddEntry(InterpreterContext* c, Value& l, const Value& r) {
+  const ValueType& t = *l.pType;
+  switch (r.Code()) {
+    case kTypeNull: t.pfnTypedAddNull(c, l); break;
+    case kTypeUndefined: t.pfnTypedAddUndefined(c, l); break;
+    case kTypeBoolean: t.pfnTypedAddBool(c, l, r.u.i); break;
+    case kTypeInteger: t.pfnTypedAddInt(c, l, r.u.i); break;
+    case kTypeNumber: t.pfnTypedAddNum(c, l, r.u.f); break;
+    case kTypeName: t.pfnTypedAddName(c, l, r.u.pName); break;
+    case kTypeString: t.pfnTypedAddString(c, l, static_cast<String*>(r.u.pObject)); break;
+    case kTypeNativeFunction: t.pfnTypedAddExtra1(c, l, r); break;
+    default:
+      if (IsObjectKind(r.Code())) t.pfnTypedAddExtra2(c, l, r);
+      else t.pfnTypedAddUndefined(c, l);
+  }
+}
+// A null, undefined, boolean or numeric left joins texts only.
+void AddNameToText(InterpreterContext* c, Value& l, const InternedName* r) { Concat(c, l, r->Text(), r->Length()); }
+// The right operand stays held by the caller while the left is replaced.
+void AddStringToText(InterpreterContext* c, Value& l, String* r) { Concat(c, l, r->Text(), r->Length()); }
+// A numeric left adds numbers.
+void NumericAddBool(InterpreterContext*, Value& l, int32_t r) { l.pType->pfnAddInt(l, r); }
+void NumericAddNum(InterpreterContext*, Value& l, float r) { l.pType->pfnAddNum(l, r); }
+// A text left joins whatever comes.
+void TextAddNull(InterpreterContext* c, Value& l) { ConcatText(c, l, "null"); }
+void TextAddUndefined(InterpreterContext* c, Value& l) { ConcatText(c, l, "undefined"); }
+void TextAddBool(InterpreterContext* c, Value& l, int32_t r) { ConcatText(c, l, r ? "true" : "false"); }
+void TextAddInt(InterpreterContext* c, Value& l, int32_t r) {
+  char ac[16];
+  std::snprintf(ac, sizeof ac, "%d", r);
+  ConcatText(c, l, ac);
+}
+void TextAddNum(InterpreterContext* c, Value& l, float r) {
+  char ac[kNumberTextSize];
+  NumberToText(ac, r);
+  ConcatText(c, l, ac);
+}
+void TextAddFunction(InterpreterContext* c, Value& l, const Value&) { ConcatText(c, l, "[type Function]"); }
+void TextAddObject(InterpreterContext* c, Value& l, const Value& r) {
+  String* p = ValueToString(c, r);
+  if (!p) {
+    l.SetNull();
+    return;
+  }
+  Concat(c, l, p->Text(), p->Length());
+  Release(p);
+}
+
+// Entry 41.
+void EqualsEntry(Value& l, const Value& r) {
+  const ValueType& t = *l.pType;
+  switch (r.Code()) {
+    case kTypeBoolean:
+    case kTypeInteger: t.pfnEqualsNum(l, float(r.u.i)); break;
+    case kTypeNumber: t.pfnEqualsNum(l, r.u.f); break;
+    case kTypeName: t.pfnEqualsName(l, r.u.pName); break;
+    case kTypeString: t.pfnEqualsString(l, static_cast<String*>(r.u.pObject)); break;
+    case kTypeNull:
+    case kTypeUndefined: l.SetBoolean(l.Code() == kTypeNull || l.Code() == kTypeUndefined); break;
+    case kTypeNativeFunction: l.SetBoolean(false); break;
+    default: l.SetBoolean(SamePayload(l, r));
+  }
+}
+void NumericEqualsNum(Value& l, float r) { l.SetBoolean(LeftFloat(l) == r); }
+void NumericEqualsName(Value& l, const InternedName* r) { l.SetBoolean(double(LeftFloat(l)) == TextNum(r->Text())); }
+void NumericEqualsString(Value& l, String* r) { l.SetBoolean(double(LeftFloat(l)) == TextNum(r->Text())); }
+void TextEqualsNum(Value& l, float r) { l.SetBoolean(TextNum(TextOf(l)) == double(r)); }
+void TextEqualsName(Value& l, const InternedName* r) {
+  l.SetBoolean(SameText(TextOf(l), TextLength(l), r->Text(), r->Length()));
+}
+void TextEqualsString(Value& l, String* r) {
+  l.SetBoolean(SameText(TextOf(l), TextLength(l), r->Text(), r->Length()));
+}
+
+// Entry 45; the result is a boolean, or undefined where a number is NaN.
+void LessEntry(Value& l, const Value& r) {
+  const ValueType& t = *l.pType;
+  switch (r.Code()) {
+    case kTypeBoolean:
+    case kTypeInteger: t.pfnLessInt(l, r.u.i); break;
+    case kTypeNumber: t.pfnLessNum(l, r.u.f); break;
+    case kTypeName: t.pfnLessName(l, r.u.pName); break;
+    case kTypeString: t.pfnLessString(l, static_cast<String*>(r.u.pObject)); break;
+    case kTypeNull:
+    case kTypeUndefined: t.pfnLessNum(l, kNaN); break;
+    default: l.SetBoolean(false);
+  }
+}
+void LessNumbers(Value& l, double a, double b) {
+  if (a != a || b != b) l.SetUndefined();
+  else l.SetBoolean(a < b);
+}
+void NumericLessInt(Value& l, int32_t r) {
+  if (l.Code() == kTypeNumber) LessNumbers(l, l.u.f, r);
+  else l.SetBoolean(l.u.i < r);
+}
+void NumericLessNum(Value& l, float r) { LessNumbers(l, LeftFloat(l), r); }
+void NumericLessName(Value& l, const InternedName* r) { LessNumbers(l, LeftFloat(l), TextNum(r->Text())); }
+void NumericLessString(Value& l, String* r) { LessNumbers(l, LeftFloat(l), TextNum(r->Text())); }
+void TextLessInt(Value& l, int32_t r) { LessNumbers(l, TextNum(TextOf(l)), r); }
+void TextLessNum(Value& l, float r) { LessNumbers(l, TextNum(TextOf(l)), r); }
+bool TextBefore(const char* a, uint32_t na, const char* b, uint32_t nb) {
+  const uint32_t n = na < nb ? na : nb;
+  const int c = std::memcmp(a, b, n);
+  return c < 0 || (c == 0 && na < nb);
+}
+void TextLessName(Value& l, const InternedName* r) { l.SetBoolean(TextBefore(TextOf(l), TextLength(l), r->Text(), r->Length())); }
+void TextLessString(Value& l, String* r) { l.SetBoolean(TextBefore(TextOf(l), TextLength(l), r->Text(), r->Length())); }
+void UndefinedLessInt(Value& l, int32_t) { l.SetUndefined(); }
+void UndefinedLessNum(Value& l, float) { l.SetUndefined(); }
+void UndefinedLessName(Value& l, const InternedName*) { l.SetUndefined(); }
+void UndefinedLessString(Value& l, String*) { l.SetUndefined(); }
+
+// Entry 50.
+void StrictEqualsEntry(Value& l, const Value& r) {
+  const ValueType& t = *l.pType;
+  switch (r.Code()) {
+    case kTypeInteger: t.pfnStrictEqualsNum(l, float(r.u.i)); break;
+    case kTypeNumber: t.pfnStrictEqualsNum(l, r.u.f); break;
+    case kTypeName: t.pfnStrictEqualsName(l, r.u.pName); break;
+    case kTypeString: t.pfnStrictEqualsString(l, static_cast<String*>(r.u.pObject)); break;
+    default: l.SetBoolean(SamePayload(l, r));
+  }
+}
+void NumberStrictEqualsNum(Value& l, float r) { l.SetBoolean(LeftFloat(l) == r); }
+
+void FillComparisons(ValueType* types) {
+  for (int i = 0; i < 20; ++i) {
+    ValueType& t = types[i];
+    t.pfnTypedAdd = TypedAddEntry;
+    t.pfnEquals = EqualsEntry;
+    t.pfnLess = LessEntry;
+    t.pfnStrictEquals = StrictEqualsEntry;
+  }
+  for (int i : {kTypeNull, kTypeUndefined}) {
+    ValueType& t = types[i];
+    t.pfnTypedAddName = AddNameToText;
+    t.pfnTypedAddString = AddStringToText;
+    t.pfnLessInt = UndefinedLessInt;
+    t.pfnLessNum = UndefinedLessNum;
+    t.pfnLessName = UndefinedLessName;
+    t.pfnLessString = UndefinedLessString;
+  }
+  for (int i : {kTypeBoolean, kTypeInteger, kTypeNumber}) {
+    ValueType& t = types[i];
+    t.pfnTypedAddBool = NumericAddBool;
+    t.pfnTypedAddInt = NumericAddBool;
+    t.pfnTypedAddNum = NumericAddNum;
+    t.pfnTypedAddName = AddNameToText;
+    t.pfnTypedAddString = AddStringToText;
+    t.pfnEqualsNum = NumericEqualsNum;
+    t.pfnEqualsName = NumericEqualsName;
+    t.pfnEqualsString = NumericEqualsString;
+    t.pfnLessInt = NumericLessInt;
+    t.pfnLessNum = NumericLessNum;
+    t.pfnLessName = NumericLessName;
+    t.pfnLessString = NumericLessString;
+    if (i != kTypeBoolean) t.pfnStrictEqualsNum = NumberStrictEqualsNum;
+  }
+  for (int i : {kTypeName, kTypeString}) {
+    ValueType& t = types[i];
+    t.pfnTypedAddNull = TextAddNull;
+    t.pfnTypedAddUndefined = TextAddUndefined;
+    t.pfnTypedAddBool = TextAddBool;
+    t.pfnTypedAddInt = TextAddInt;
+    t.pfnTypedAddNum = TextAddNum;
+    t.pfnTypedAddName = AddNameToText;
+    t.pfnTypedAddString = AddStringToText;
+    t.pfnTypedAddExtra1 = TextAddFunction;
+    t.pfnTypedAddExtra2 = TextAddObject;
+    t.pfnEqualsNum = TextEqualsNum;
+    t.pfnEqualsName = TextEqualsName;
+    t.pfnEqualsString = TextEqualsString;
+    t.pfnLessInt = TextLessInt;
+    t.pfnLessNum = TextLessNum;
+    t.pfnLessName = TextLessName;
+    t.pfnLessString = TextLessString;
+    t.pfnStrictEqualsName = TextEqualsName;
+    t.pfnStrictEqualsString = TextEqualsString;
+  }
+}
+
 struct Tables {
   ValueType types[20];
   Tables() {
@@ -234,6 +444,8 @@ struct Tables {
     tn.pfnModInt = NumModInt;
     ValueType& tb = types[kTypeBoolean];
     tb.pfnAddInt = BoolAddInt;
+    tb.pfnSubInt = IntSubInt; tb.pfnMulInt = IntMulInt; tb.pfnDivInt = IntDivInt; tb.pfnModInt = IntModInt;
+    tb.pfnAddNum = NumAdd; tb.pfnSubNum = NumSub; tb.pfnMulNum = NumMul; tb.pfnDivNum = NumDiv; tb.pfnModNum = NumMod;
     tb.pfnShlInt = ShlInt; tb.pfnShrInt = ShrInt; tb.pfnUShrInt = UShrInt;
     tb.pfnAndInt = AndInt; tb.pfnOrInt = OrInt; tb.pfnXorInt = XorInt;
     ValueType& tname = types[kTypeName];
@@ -242,6 +454,7 @@ struct Tables {
     ValueType& ts = types[kTypeString];
     ts.pfnToName = StrName; ts.pfnToString = StrString; ts.pfnToBoolean = StrBool;
     ts.pfnToInteger = StrInt; ts.pfnToNumber = StrNum;
+    FillComparisons(types);
   }
 };
 
@@ -298,6 +511,8 @@ String* ValueToString(InterpreterContext* c, const Value& v) { return v.pType->p
 bool ValueToBoolean(const Value& v) { return v.pType->pfnToBoolean(v); }
 int32_t ValueToInteger(const Value& v) { return v.pType->pfnToInteger(v); }
 double ValueToNumber(const Value& v) { return v.pType->pfnToNumber(v); }
+
+void ApplyTypedAdd(InterpreterContext* c, Value& l, const Value& r) { r.pType->pfnTypedAdd(c, l, r); }
 
 void ApplyBinary(BinaryOp op, Value& l, const Value& r) {
   const ValueType& t = *r.pType;

@@ -171,5 +171,7 @@ double ValueToNumber(const Value& v);
 enum class BinaryOp { Add, Subtract, Multiply, Divide, Modulo, ShiftLeft, ShiftRight, UShiftRight, And, Or, Xor,
                       Equals, Less, StrictEquals };
 void ApplyBinary(BinaryOp op, Value& left, const Value& right);
+// The typed add (string joining): dispatched on the right operand's table like the others.
+void ApplyTypedAdd(InterpreterContext* pContext, Value& left, const Value& right);
 
 }  // namespace vexil

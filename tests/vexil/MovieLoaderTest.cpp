@@ -292,8 +292,8 @@ TEST_F(VexilLoader, FindSoundByNameComparesInternedStrings) {
   std::vector<uint8_t> image = Build(Fixture("full.txt"));
   MovieData* m = Load(image);
   ASSERT_NE(m, nullptr);
-  const String* names[8];
-  for (int i = 0; i < 8; ++i) names[i] = reinterpret_cast<const String*>(&names[i]);
+  const InternedName* names[8];
+  for (int i = 0; i < 8; ++i) names[i] = reinterpret_cast<const InternedName*>(&names[i]);
   for (uint32_t i = 0; i < m->nStrings; ++i) m->ppInternedStrings[i] = names[i];
   EXPECT_EQ(FindSoundByName(m, names[4]), m->Sound(0));
   EXPECT_EQ(FindSoundByName(m, names[3]), nullptr);

@@ -350,6 +350,60 @@ TEST_F(ObjectModel, NumericSortPutsNamesAfterNumbers) {
   Release(a);
 }
 
+// Comparison functions of the sort tests: descending numbers, and one that says "before"
+// whatever it is given.
+void Descending(InterpreterContext*, const Value&, const Value* pArgs, int nArgs, Value& result) {
+  result.SetNumber(nArgs == 2 ? float(ValueToNumber(pArgs[1]) - ValueToNumber(pArgs[0])) : 0.0f);
+}
+void AlwaysBefore(InterpreterContext*, const Value&, const Value*, int, Value& result) { result.SetInteger(-1); }
+
+TEST_F(ObjectModel, ComparisonFunctionOrdersTheSort) {
+  Array* a = NewArray(&ctx);
+  for (int i = 0; i < 100; ++i) ArraySetElement(a, i, Int((i * 37) % 100));
+  Value fn;
+  fn.SetNative(&Descending);
+  // The numeric flag is dropped; the function decides.
+  ASSERT_TRUE(SortArray(&ctx, a, kSortNumeric, nullptr, &fn));
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(ValueToInteger(a->Elements()[i]), 99 - i);
+  Array* idx = SortArrayIndexed(&ctx, a, kSortDescending, nullptr, &fn);
+  ASSERT_NE(idx, nullptr);
+  EXPECT_EQ(ValueToInteger(idx->Elements()[0]), 99);
+  Release(idx);
+  // An inconsistent function still gives a permutation of the elements.
+  fn.SetNative(&AlwaysBefore);
+  ASSERT_TRUE(SortArray(&ctx, a, 0, nullptr, &fn));
+  std::vector<int> seen(100, 0);
+  for (int i = 0; i < 100; ++i) ++seen[size_t(ValueToInteger(a->Elements()[i]))];
+  for (int n : seen) EXPECT_EQ(n, 1);
+  Release(a);
+}
+
+TEST_F(ObjectModel, MultiKeySortBreaksTiesByTheNextMember) {
+  const int kRows[][2] = {{2, 1}, {1, 2}, {2, 0}, {1, 1}, {10, 5}};
+  Array* a = NewArray(&ctx);
+  for (int i = 0; i < 5; ++i) {
+    Object* o = NewObject(&ctx);
+    DefineOwnMember("a", o, Int(kRows[i][0]));
+    DefineOwnMember("b", o, Int(kRows[i][1]));
+    ArraySetElement(a, i, ObjectValue(o));
+    Release(o);
+  }
+  const InternedName* names[2] = {N("a"), N("b")};
+  const uint32_t flags[2] = {kSortNumeric, kSortNumeric | kSortDescending};
+  ASSERT_TRUE(SortArrayOn(&ctx, a, names, flags, 2));
+  const int kExpected[][2] = {{1, 2}, {1, 1}, {2, 1}, {2, 0}, {10, 5}};
+  for (int i = 0; i < 5; ++i) {
+    Object* o = static_cast<Object*>(a->Elements()[i].u.pObject);
+    EXPECT_EQ(ValueToInteger(GetOwnMember(o, N("a"))), kExpected[i][0]) << i;
+    EXPECT_EQ(ValueToInteger(GetOwnMember(o, N("b"))), kExpected[i][1]) << i;
+  }
+  // By names (no numeric flag) "10" sorts before "2".
+  const uint32_t text[1] = {0};
+  ASSERT_TRUE(SortArrayOn(&ctx, a, names, text, 1));
+  EXPECT_EQ(ValueToInteger(GetOwnMember(static_cast<Object*>(a->Elements()[2].u.pObject), N("a"))), 10);
+  Release(a);
+}
+
 TEST_F(ObjectModel, UniqueFlagFailsOnEqualKeysAndLeavesTheArray) {
   Array* a = NewArray(&ctx);
   ArraySetElement(a, 0, Int(1));

@@ -5,6 +5,7 @@
 #include "vexil/Memory.h"
 #include "vexil/MovieData.h"
 #include "vexil/Object.h"
+#include "vexil/PlayerState.h"
 #include "vexil/System.h"
 #include "vexil/TestMovies.h"
 
@@ -73,6 +74,11 @@ TEST(VexilSystem, FramesFollowTheFrameRate) {
       {"30", {1, 1, 2, 2, 3, 3}},
       {"120", {1, 3, 5, 7}},
       {"60", {1, 2, 3}},
+      // Rates the accumulator could not pay off are limited to 1000 (NaN and negative: 0).
+      {"1e30", {1, 17, 34}},
+      {"inf", {1, 17, 34}},
+      {"nan", {1, 1, 1}},
+      {"-5", {1, 1, 1}},
   };
   for (const Case& c : kCases) {
     vexil_test::CountingAllocator backing;

@@ -8,8 +8,11 @@
 
 namespace vexil {
 
+class DisplayObject;
 class MemoryContext;
 class Object;
+class Player;
+struct MovieData;
 
 class InterpreterContext {
 public:
@@ -33,6 +36,22 @@ public:
 
   // The object that held the entry of the last successful chain lookup.
   Object* m_pFoundHolder = nullptr;
+
+  // The player whose step, teardown or restart is running; null between them.
+  Player* m_pCurrentPlayer = nullptr;
+  // Makes the player current and answers the one it replaces.
+  Player* MakeCurrent(Player* pPlayer) {
+    Player* pOld = m_pCurrentPlayer;
+    m_pCurrentPlayer = pPlayer;
+    return pOld;
+  }
+
+  // Until the bytecode interpreter exists, frame action blocks are handed to this runner
+  // (null: they run nothing).
+  using BlockRunner = void (*)(InterpreterContext* pContext, const MovieData* pMovie, const uint8_t* pCode,
+                               uint32_t nLength, DisplayObject* pTarget);
+  BlockRunner m_pfnRunBlock = nullptr;
+  void* m_pRunBlockUser = nullptr;
 
   static constexpr int kPrototypeCount = 20;
 

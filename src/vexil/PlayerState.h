@@ -1,0 +1,46 @@
+// The state block of a running player: its display lists, action queue, frame accumulator,
+// listener vectors and pointer tracker.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "vexil/ActionPlayer.h"
+#include "vexil/PoolAllocator.h"
+#include "vexil/Value.h"
+
+namespace vexil {
+
+class DisplayObject;
+class Movie;
+class Sprite;
+class System;
+
+using ListenerVector = std::vector<Value, PoolAllocator<Value>>;
+
+struct PointerTracker {
+  enum State : uint8_t { kIdle, kPressedOutside, kOver, kDown, kDownOutside };
+  DisplayObject* pHitRoot = nullptr;
+  DisplayObject* pCurrent = nullptr;
+  State nState = kIdle;
+};
+
+struct PlayerState {
+  PlayerState(Movie* pMovie, System* pLibrary);
+
+  Movie* pMovie;
+  Sprite* pRoot = nullptr;
+  System* pLibrary;
+  DisplayObject* pLive = nullptr;
+  DisplayObject* pRemoved = nullptr;
+  ActionPlayer actions;
+  float fFrameBase = 60.0f;
+  float fFrameAccumulator = 60.0f;
+  uint32_t nFramesRun = 0;  // frames advanced since creation
+  ListenerVector keyListeners;
+  ListenerVector mouseListeners;
+  PointerTracker pointer;
+  uint8_t bBoundsTracking = 1;
+  bool bLoadSeen = false;  // a poll (or the creation) found the movie data loaded
+};
+
+}  // namespace vexil
