@@ -6,6 +6,8 @@
 
 namespace zylib {
 class CZyLocator;
+struct Vector4;
+struct Matrix44;
 }
 
 namespace ORV {
@@ -49,6 +51,9 @@ public:
   virtual void CheckActivation() { ++m_anCalls[kCheckActivation]; }
   virtual float GetFloatValue(int32_t /*nKey*/) const { return 0.0f; }
   virtual int32_t GetIntValue(int32_t /*nKey*/) const { return 0; }
+  // The queries the weapon forwards; no kind answers one yet (the out value is left as is).
+  virtual void GetVectorValue(int32_t /*nKey*/, zylib::Vector4* /*pOut*/) const {}
+  virtual void GetMatrixValue(int32_t /*nKey*/, zylib::Matrix44* /*pOut*/) const {}
 
   void* m_pRecord = nullptr;
   COrv7ArmsTemplate* m_pWeapon = nullptr;

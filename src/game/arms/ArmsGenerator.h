@@ -1,6 +1,4 @@
-// The launcher kinds and the two factories. The kinds' own firing patterns belong to the weapon
-// class family (not built): every kind keeps its shot and, when the shot is this machine's,
-// spawns one projectile per target (at least one) at its first update and finishes.
+// The launcher kinds and the two factories.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +6,8 @@
 
 namespace ORV {
 class COrv7Arms;
+class COrv7ObjBase;
+class COrv7ObjEquipmentSlot;
 }
 
 enum EArmsGeneratorKind : int32_t {
@@ -26,23 +26,91 @@ int32_t GetGeneratorKindForType(int32_t nWeaponType);
 // The weapon type of an equipment kind.
 int32_t GetArmsTypeForEquipKind(int32_t nKind);
 
+// A launcher: the shot it was made for, its firing equipment (an equipment slot, or null) and
+// the timing fields its kind uses. Update ticks it: without a shooter, or once the shooter is
+// dead, it deactivates; else the kind's Step runs.
 class COrv7ArmsGeneratorBase : public COrv7ArmsGenerator {
 public:
   void Setup(const COrv7ArmsLaunchInfo& shot, void* pEquipment) override;
   void Update(float fDelta) override;
-  bool IsFinished() const override { return m_bDone != 0 || (m_uFlags & 0x2u) != 0; }
+  // Called by Setup with the copied shot.
+  virtual void Reset() {}
+  virtual void Step(float /*fDelta*/, ORV::COrv7ObjBase* /*pShooter*/) {}
+  ORV::COrv7ObjEquipmentSlot* GetEquipment() const { return static_cast<ORV::COrv7ObjEquipmentSlot*>(m_pEquipment); }
 
   COrv7ArmsLaunchInfo m_shot;
   void* m_pEquipment = nullptr;
-  uint8_t m_bDone = 0;
+  float m_fElapsed = 0.0f;
+  float m_fInterval = 0.0f;
+  float m_fTimer = 0.0f;
+  int32_t m_nCount = 0;
+  float m_fStopTimer = 0.0f;
+
+protected:
+  // The salvo count: the shot's target count, at least one.
+  int32_t SalvoCount() const;
+  bool IsPlayerWithEquipment(const ORV::COrv7ObjBase* pShooter) const;
+  // The pose of an equipment launcher (the shot's pose when the slot gives no matrix).
+  void LauncherPose(int32_t nLauncher, zylib::CZyLocator* pOut) const;
+  // Projectile n of the shot from the pose in the launch mode; a launcher of a received record
+  // or in replay spawns nothing. bInvert turns the serial bit-inverted (gun shots).
+  ORV::COrv7Arms* Spawn(int32_t n, const zylib::CZyLocator& pose, uint8_t uMode, float fDamage = 1.0f,
+                        bool bInvert = false, const zylib::Vector4* pVelocity = nullptr);
 };
-class COrv7ArmsGenerator_Oneshot : public COrv7ArmsGeneratorBase {};
-class COrv7ArmsGenerator_PlayerBullet : public COrv7ArmsGeneratorBase {};
-class COrv7ArmsGenerator_RCL : public COrv7ArmsGeneratorBase {};
-class COrv7ArmsGenerator_XMA : public COrv7ArmsGeneratorBase {};
-class COrv7ArmsGenerator_Bomb : public COrv7ArmsGeneratorBase {};
-class COrv7ArmsGenerator_GatlingGun : public COrv7ArmsGeneratorBase {};
-class COrv7ArmsGenerator_Flare : public COrv7ArmsGeneratorBase {};
+
+// A single shot after the shot's delay (its launcher value); in DFM the NPC missiles of types 30
+// and 43 wait the tuned one-shot value instead.
+class COrv7ArmsGenerator_Oneshot : public COrv7ArmsGeneratorBase {
+public:
+  void Reset() override;
+  void Step(float fDelta, ORV::COrv7ObjBase* pShooter) override;
+};
+// The gun while the trigger is held: a shot (two for the twin gun) each fire interval.
+class COrv7ArmsGenerator_PlayerBullet : public COrv7ArmsGeneratorBase {
+public:
+  void Reset() override;
+  void Step(float fDelta, ORV::COrv7ObjBase* pShooter) override;
+};
+// A rocket ripple: one shot each 0.2 s until the salvo is out.
+class COrv7ArmsGenerator_RCL : public COrv7ArmsGeneratorBase {
+public:
+  void Reset() override;
+  bool IsFinished() const override { return m_nCount >= SalvoCount(); }
+  void Step(float fDelta, ORV::COrv7ObjBase* pShooter) override;
+};
+// A missile salvo: one missile each frame until the salvo is out.
+class COrv7ArmsGenerator_XMA : public COrv7ArmsGenerator_RCL {
+public:
+  void Reset() override;
+};
+// A bomb string: one bomb each string interval; the stop request ends it after half an interval.
+class COrv7ArmsGenerator_Bomb : public COrv7ArmsGeneratorBase {
+public:
+  void Reset() override;
+  bool IsFinished() const override { return m_nCount == SalvoCount(); }
+  void Step(float fDelta, ORV::COrv7ObjBase* pShooter) override;
+};
+// The gatling gun: each fire interval a hit-scan shot from the sight and a tracer from the muzzle.
+class COrv7ArmsGenerator_GatlingGun : public COrv7ArmsGeneratorBase {
+public:
+  void Reset() override;
+  void Step(float fDelta, ORV::COrv7ObjBase* pShooter) override;
+};
+// A flare salvo: one flare each 0.2 s, ejected with a small random yaw.
+class COrv7ArmsGenerator_Flare : public COrv7ArmsGeneratorBase {
+public:
+  void Reset() override;
+  bool IsFinished() const override { return m_nCount >= SalvoCount(); }
+  void Step(float fDelta, ORV::COrv7ObjBase* pShooter) override;
+};
+
+// The launchers' tuned values: the bomb string interval of weapon type 16 (0 until set).
+struct SArmsGeneratorTuning {
+  float fBombInterval = 0.0f;
+};
+SArmsGeneratorTuning& GetArmsGeneratorTuning();
+// The yaw in degrees a flare of the seed is ejected with (within +-15).
+float GetFlareEjectYaw(uint32_t uSeed);
 
 class COrv7ArmsFactory {
 public:

@@ -210,6 +210,8 @@ public:
   ORV::COrv7Arms* SpawnAreaHitAt(ORV::COrv7ObjBase* pOwner, const zylib::Vector4& position, float fA, float fB,
                                  float fC, int32_t nWeaponType, const ORV::COrv7ObjBase* pExcluded, float fD);
   void GetObjectVelocity(zylib::Vector4* pOut, ORV::COrv7ObjBase* pObj) const;
+  // Seconds between two gun shots of another player or a bot; no weapon data gives them yet: 0.
+  float GetFireIntervalForKind(int32_t nType, const ORV::COrv7ObjBase* pShooter) const;
   // The damage a shot of the type would deal to the target, for the finishing-shot prediction.
   bool PredictedDamage(ORV::COrv7ObjBase* pOwner, ORV::COrv7ObjBase* pTarget, int32_t nWeaponType, bool bLockFactor,
                        float* pfDamage) const;

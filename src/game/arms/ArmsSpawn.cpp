@@ -253,28 +253,6 @@ SArmsGeneralTuning& GetArmsGeneralTuning() {
 
 // ---- launchers and factories ----
 
-void COrv7ArmsGeneratorBase::Setup(const COrv7ArmsLaunchInfo& shot, void* pEquipment) {
-  m_shot = shot;
-  m_pEquipment = pEquipment;
-  m_owner = shot.owner;
-  m_nShotSerial = shot.nSerialBase;
-  m_nType = shot.nWeaponType;
-  m_uFlags |= 0x1u;
-}
-
-void COrv7ArmsGeneratorBase::Update(float) {
-  if (m_bDone) return;
-  m_bDone = 1;
-  COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
-  if (m_bRemote || !pManager || pManager->m_nMode == COrv7ArmsManager::kReplay) return;
-  const int32_t n = m_shot.GetTargetCount() > 0 ? m_shot.GetTargetCount() : 1;
-  for (int32_t i = 0; i < n; ++i) {
-    COrv7ArmsSpawnInfo spawn;
-    spawn.InitFromShot(m_shot, i, 0);
-    pManager->SpawnArms(spawn);
-  }
-}
-
 COrv7Arms* COrv7ArmsFactory_Sender::Create(const COrv7ArmsSpawnInfo& spawn) {
   if (!m_pManager || !ORV::GetArmsTemplate(spawn.nWeaponType)) return nullptr;
   SArmsBlock* pBlock = m_pManager->AllocBlocks(1);
@@ -291,6 +269,11 @@ COrv7ArmsGenerator* COrv7ArmsGeneratorFactory_Sender::Create(const COrv7ArmsLaun
   void* p = m_pManager->TakeLauncherBlock();
   if (!p) return nullptr;
   static_assert(sizeof(COrv7ArmsGenerator_Oneshot) <= COrv7ArmsManager::kLauncherBlockSize);
+  static_assert(sizeof(COrv7ArmsGenerator_PlayerBullet) <= COrv7ArmsManager::kLauncherBlockSize);
+  static_assert(sizeof(COrv7ArmsGenerator_XMA) <= COrv7ArmsManager::kLauncherBlockSize);
+  static_assert(sizeof(COrv7ArmsGenerator_Bomb) <= COrv7ArmsManager::kLauncherBlockSize);
+  static_assert(sizeof(COrv7ArmsGenerator_GatlingGun) <= COrv7ArmsManager::kLauncherBlockSize);
+  static_assert(sizeof(COrv7ArmsGenerator_Flare) <= COrv7ArmsManager::kLauncherBlockSize);
   COrv7ArmsGenerator* g = nullptr;
   switch (nKind) {
     case kGeneratorPlayerBullet: g = new (p) COrv7ArmsGenerator_PlayerBullet; break;

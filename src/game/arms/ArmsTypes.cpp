@@ -115,6 +115,8 @@ public:
     return r && r->bNoModel ? nullptr : COrv7ArmsTemplate::GetModel();
   }
   float GetFloatValue(int32_t nKey) const override { return m_behavior.GetFloatValue(nKey); }
+  void GetVectorValue(int32_t nKey, zylib::Vector4* pOut) const override { m_behavior.GetVectorValue(nKey, pOut); }
+  void GetMatrixValue(int32_t nKey, zylib::Matrix44* pOut) const override { m_behavior.GetMatrixValue(nKey, pOut); }
   COrv7ArmsBehavior* GetBehaviorBase() override { return &m_behavior; }
   COrv7ArmsBehavior* GetBehavior() override { return &m_behavior; }
   const void* GetParams() const override {

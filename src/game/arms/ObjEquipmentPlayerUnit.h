@@ -17,9 +17,16 @@ public:
   int32_t GetWeaponType() const { return m_nWeaponType; }
   // The launcher's world matrix; no launchers are modelled: false.
   bool GetLauncherMatrix(int32_t /*nLauncher*/, zylib::Matrix44* /*pOut*/) const { return false; }
+  int32_t GetLauncherCount() const { return m_nLauncherCount; }
+  int32_t GetCurrentLauncher() const { return m_nCurrentLauncher; }
+  // Seconds between two gun shots; no weapon data gives one yet: 0 (a shot each frame).
+  float GetFireInterval() const { return m_fFireInterval; }
 
   int32_t m_nWeaponType = -1;
   int32_t m_nAmmo = 0;
+  int32_t m_nLauncherCount = 1;
+  int32_t m_nCurrentLauncher = 0;
+  float m_fFireInterval = 0.0f;
   uint8_t m_bHeld = 0;
   uint8_t m_bBlocked = 0;
 };

@@ -1,4 +1,4 @@
-// The mission data as the DFM tables ask it. Least form: no mission data object is built yet, so
+// The mission data as the DFM tables and the weapons ask it. Least form: no mission data object is built yet, so
 // none exists unless one is installed (tests); an installed one answers the aircraft's DFM level.
 #pragma once
 #include <cstdint>
@@ -16,6 +16,10 @@ public:
 
   // The DFM level index of an aircraft of the mission.
   virtual int32_t GetDfmLevelIndex(const ORV::COrv7ObjBase* /*pAircraft*/) const { return 26; }
+  // The helicopter gun's two optional values: its spread in degrees and its bullet value (each
+  // used when above 0; none is read from the mission yet: 0).
+  virtual float GetHeliGunSpread() const { return 0.0f; }
+  virtual float GetHeliGunValue() const { return 0.0f; }
 
 private:
   static inline COrv7MissionData* s_pInstance = nullptr;

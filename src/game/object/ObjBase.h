@@ -16,6 +16,7 @@ namespace ORV {
 class COrv7Obj_Dfm;
 class COrv7Arms;
 struct SArmsImpactData;
+struct SArmsGunnerValues;
 
 class COrv7Obj {
 public:
@@ -256,6 +257,8 @@ public:
   uint32_t m_uLockMark = 0;
   uint8_t m_uTargetable = 1;
   uint8_t m_uHitMode = 0;
+  // The gunner component's weapon values (null for an object without one).
+  const SArmsGunnerValues* m_pGunnerValues = nullptr;
 };
 
 }  // namespace ORV

@@ -14,6 +14,7 @@ namespace ORV {
 
 class COrv7Actor;
 struct SArmsImpactData;
+struct SArmsWeaponRecord;
 
 // Current target of an object: slot, unit, member and generation, resolving to nothing once the
 // slot holds another generation.
@@ -383,6 +384,9 @@ public:
   uint32_t m_uOrderFlags = 0;
   int32_t m_nOrderValue = 0;
   float m_fEngageDistance = 0.0f;
+  // The weapon list: one weapon record per weapon slot (none until the unit data gives them).
+  const SArmsWeaponRecord* m_pWeaponRecords = nullptr;
+  int32_t m_nWeaponRecords = 0;
 };
 
 // Script control component: the words the mission script sets on an object. Its steps (moving,

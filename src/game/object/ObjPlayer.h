@@ -140,6 +140,8 @@ public:
   int32_t GetStateCode() const { return 0; }
   // The player plane's flight-model readings; not wired yet: null.
   const COrv7PlayerFlightReadings* GetFlightEngine() const { return nullptr; }
+  // The flight assist setting the gun and lock values follow (off until the options set it).
+  bool GetAssistMode() const { return m_uAssistMode != 0; }
 
   COrv7FlightEngineBase* m_pFlightEngine = nullptr;
   int32_t m_nControlScheme = 2;  // 1 expert, 2 standard, 3 fixed
@@ -157,6 +159,7 @@ public:
   int32_t m_nControlsEnabled = 1;
   int32_t m_nKillCount = 0;
   float m_fSpawnTime = 0.0f;
+  uint8_t m_uAssistMode = 0;
 };
 
 }  // namespace ORV

@@ -13,9 +13,14 @@
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsEffectFactory.h"
+#include "game/arms/classes/ArmsOwnerData.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/MissionData.h"
+#include "game/object/ObjComponents.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
 
 using namespace ORV;
 
@@ -422,6 +427,125 @@ TEST_F(ArmsClassTest, TunedValuesReachLaunches) {
   EXPECT_EQ(F(p->GetStateParams(), 6), 0.0f);
   p->Terminate();
   p->~COrv7ArmsTemplate();
+}
+
+// A live weapon of the type fired by the owner from a weapon slot: its copy after the reset rule.
+class LiveWeapon {
+public:
+  LiveWeapon(int32_t nType, COrv7ObjBase* pOwner, uint8_t uSlot = 0) {
+    m_p = static_cast<COrv7ArmsTemplate*>(ConstructArms(nType, m_storage));
+    m_p->m_pOwner = pOwner;
+    m_p->m_uSalvoIndex = uSlot;
+    m_p->ResetParams();
+  }
+  ~LiveWeapon() {
+    m_p->Terminate();
+    m_p->~COrv7ArmsTemplate();
+  }
+  float W(int32_t n) const { return F(m_p->GetStateParams(), n); }
+
+private:
+  alignas(64) unsigned char m_storage[2048];
+  COrv7ArmsTemplate* m_p;
+};
+
+TEST_F(ArmsClassTest, LaunchesChooseTheBlockOfTheOwnersAirframeClass) {
+  // Mark each block by its word 6.
+  SArmsParamArea* pFlare = GetArmsParamArea(72);
+  SArmsParamArea* pGpb = GetArmsParamArea(17);
+  ASSERT_TRUE(pFlare && pGpb);
+  for (int32_t i = 0; i < 3; ++i) SetArmsWordFloat(pFlare->Block(i), 6, 100.0f + static_cast<float>(i));
+  for (int32_t i = 0; i < 2; ++i) SetArmsWordFloat(pGpb->Block(i), 6, 200.0f + static_cast<float>(i));
+  struct Case {
+    int32_t nClass;
+    float fFlare;
+    float fGpb;
+  };
+  for (const Case& c : {Case{1, 100, 200}, Case{2, 101, 200}, Case{3, 102, 200}, Case{4, 100, 201}, Case{5, 100, 200}}) {
+    COrv7ObjBase owner;
+    owner.m_nAircraftClass = c.nClass;
+    EXPECT_EQ(LiveWeapon(72, &owner).W(6), c.fFlare) << c.nClass;
+    EXPECT_EQ(LiveWeapon(17, &owner).W(6), c.fGpb) << c.nClass;
+    // The lock value of the flare reads word 3 of the same block.
+    SetArmsWordFloat(pFlare->Block(ChooseArmsBlock(EArmsResetRule::kFlareByAirframe, c.nClass)), 3, 7.0f);
+    EXPECT_EQ(GetLockValue(72, &owner), 7.0f) << c.nClass;
+    SetArmsWordFloat(pFlare->Block(ChooseArmsBlock(EArmsResetRule::kFlareByAirframe, c.nClass)), 3, 0.0f);
+  }
+}
+
+TEST_F(ArmsClassTest, NpcGunTakesTheRecordOfItsSlotFromTheOwnersWeaponList) {
+  static const SArmsWeaponRecord kRecords[2] = {
+      {}, {1000.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 360.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0, 7}};
+  COrv7ObjBase owner;
+  owner.m_pFlight = new COrv7Obj_Flight(&owner);
+  owner.m_pFlight->m_pWeaponRecords = kRecords;
+  owner.m_pFlight->m_nWeaponRecords = 2;
+  const float fDefault6 = F(GetArmsParamArea(28)->Block(0), 6);
+  {
+    LiveWeapon w(28, &owner, 1);
+    EXPECT_FLOAT_EQ(w.W(6), 100.0f);
+    EXPECT_FLOAT_EQ(w.W(7), 10.0f);
+    EXPECT_EQ(w.W(9), 7.0f);
+    EXPECT_EQ(w.W(12), 0.25f);
+  }
+  // A slot outside the list, and an owner without a list: the class block as it is.
+  EXPECT_EQ(LiveWeapon(28, &owner, 2).W(6), fDefault6);
+  COrv7ObjBase bare;
+  EXPECT_EQ(LiveWeapon(28, &bare, 1).W(6), fDefault6);
+  EXPECT_EQ(GetOwnerWeaponRecord(&owner, 1), &kRecords[1]);
+  EXPECT_EQ(GetOwnerWeaponRecord(&owner, -1), nullptr);
+  EXPECT_EQ(GetOwnerWeaponRecord(nullptr, 0), nullptr);
+}
+
+TEST_F(ArmsClassTest, GunnerGunTakesTheOwnersGunnerValues) {
+  const SArmsGunnerValues gunner{0.5f, 9.0f, 0, 0};
+  COrv7ObjBase owner;
+  owner.m_pGunnerValues = &gunner;
+  LiveWeapon w(44, &owner);
+  EXPECT_EQ(w.W(12), 0.5f);
+  EXPECT_EQ(w.W(9), 9.0f);
+  EXPECT_EQ(w.W(13), 0.0f);
+}
+
+TEST_F(ArmsClassTest, HelicopterGunTakesTheMissionsTwoValues) {
+  class Mission : public COrv7MissionData {
+  public:
+    float GetHeliGunSpread() const override { return 10.0f; }
+    float GetHeliGunValue() const override { return 4.0f; }
+  } mission;
+  COrv7ObjBase owner;
+  const float f12 = LiveWeapon(21, &owner).W(12);
+  const float f14 = LiveWeapon(21, &owner).W(14);
+  COrv7MissionData::SetInstance(&mission);
+  LiveWeapon w(21, &owner);
+  COrv7MissionData::SetInstance(nullptr);
+  EXPECT_FLOAT_EQ(w.W(12), 10.0f * kDegToRad);
+  EXPECT_EQ(w.W(14), 4.0f);
+  EXPECT_NE(f12, w.W(12));
+  EXPECT_NE(f14, w.W(14));
+}
+
+TEST_F(ArmsClassTest, GunValuesFollowThePlayersAssistMode) {
+  SArmsParamArea* pGun = GetArmsParamArea(0);
+  SArmsParamArea* pMs14 = GetArmsParamArea(74);
+  ASSERT_TRUE(pGun && pMs14);
+  SetArmsWordFloat(pGun->auWords, 16, 1.0f);
+  SetArmsWordFloat(pGun->auWords, 18, 2.0f);
+  SetArmsWordFloat(pMs14->auWords, 16, 3.0f);
+  SetArmsWordFloat(pMs14->auWords, 18, 4.0f);
+  COrv7ObjManager objects;
+  SetCurrentObjManager(&objects);
+  COrv7ObjPlayerPlane plane;
+  ASSERT_GE(objects.AddObj(&plane), 0);
+  objects.SetPlayer(&plane);
+  EXPECT_EQ(GetGunValueA(0), 2.0f);
+  EXPECT_EQ(GetGunValueA(74), 4.0f);
+  plane.m_uAssistMode = 1;
+  EXPECT_EQ(GetGunValueA(0), 1.0f);
+  EXPECT_EQ(GetGunValueA(74), 3.0f);
+  objects.SetPlayer(nullptr);
+  objects.UnregisterObj(&plane, plane.m_nObjId);
+  SetCurrentObjManager(nullptr);
 }
 
 }  // namespace

@@ -296,10 +296,13 @@ TEST_F(ArmsSpawnTest, FinishingShotMarksTargetAndFollowsWeapon) {
   shot.uLockKind = 2;
   shot.nTargetCount = 2;
   shot.aTargets[1].Set(&target);
-  ASSERT_TRUE(arms.CreateGenerator(shot, nullptr, nullptr));
+  // A salvo launcher on the player's equipment: one missile a frame.
+  shot.nLauncherKind = kGeneratorXMA;
+  COrv7ObjEquipmentSlot slot;
+  ASSERT_TRUE(arms.CreateGenerator(shot, &slot, nullptr));
   EXPECT_NE(target.m_uLockMark & 0x10u, 0u);
   EXPECT_EQ(arms.GetFinishingShotTimer(), 1.0f);
-  arms.Update(0.0f);  // the launcher spawns its salvo
+  arms.Update(0.02f);
   ASSERT_GE(player.fired.size(), 1u);
   COrv7Arms* p = player.fired[0];
   ASSERT_NE(p, nullptr);
@@ -310,6 +313,7 @@ TEST_F(ArmsSpawnTest, FinishingShotMarksTargetAndFollowsWeapon) {
   ASSERT_GE(director.m_nRaisedEvents, 1);
   EXPECT_EQ(director.m_anRaisedEvents[0], 23);
   // The second projectile of the salvo is no finishing shot.
+  arms.Update(0.02f);
   ASSERT_EQ(player.fired.size(), 2u);
   EXPECT_EQ(player.fired[1]->m_uFlags & COrv7Arms::kFinishingShot, 0u);
   SetArmsBaseDamage(7, 0.0f);

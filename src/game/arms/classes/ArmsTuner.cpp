@@ -12,6 +12,7 @@
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
 
 namespace ORV {
 namespace {
@@ -997,10 +998,11 @@ float WordOf(int32_t nType, int32_t nWord, float fDefault) {
   const SArmsParamArea* a = GetArmsParamArea(nType);
   return a && nWord < a->nWords ? ArmsWordFloat(a->auWords, nWord) : fDefault;
 }
-// The owner's airframe class (not carried by the objects yet: 0).
-int32_t AirframeClassOf(const COrv7ObjBase*) { return 0; }
-// The player's assist mode (not carried by the objects yet: off).
-bool HasAssist(const COrv7ObjBase*) { return false; }
+int32_t AirframeClassOf(const COrv7ObjBase* pObj) { return pObj ? pObj->m_nAircraftClass : 0; }
+bool HasAssist(const COrv7ObjBase* pPlayer) {
+  const COrv7ObjPlayer* p = COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer));
+  return p && p->GetAssistMode();
+}
 
 const uint32_t kDefaultHead[5] = {0x30000u, 0u, 0u, 0x3E4CCCCDu, 0x3E4CCCCDu};
 const float kDefaultSampler[4] = {0.0f, 0.0f, 32.0f, 18.0f};
