@@ -57,10 +57,10 @@ bool IsOnScreen(const ORV::COrv7ObjBase* pTarget) {
   return WorldToScreen(&at, pTarget->GetPosition(), true) != 0;
 }
 
-// The state icon and display name of a player or bot; the text offset after the icon.
-Vec2 DrawIconAndName(const ORV::COrv7ObjBase* pTarget, const Vec2& point, bool bIcon) {
+// The display name, after the state icon for a player or bot (icon in the normal colour).
+void DrawIconAndName(const ORV::COrv7ObjBase* pTarget, const Vec2& point, bool bIcon, uint32_t uNameColour) {
   const char16_t* pszName = HF::DisplayText(pTarget->m_nNameId);
-  if (!pszName) return {0.0f, 0.0f};
+  if (!pszName) return;
   COrv7HudFlightDraw& draw = COrv7HudFlightDraw::Get();
   const uint32_t uNormal = HF::NormalColour();
   Vec2 offset = {0.0f, 0.0f};
@@ -70,8 +70,7 @@ Vec2 DrawIconAndName(const ORV::COrv7ObjBase* pTarget, const Vec2& point, bool b
                            1.0f, 0.0f, false);
     offset = VirtualToScreenSize({16.0f, 0.0f});
   }
-  draw.Text(pszName, 135, Add(point, offset), uNormal, 2, false);
-  return offset;
+  draw.Text(pszName, 135, Add(point, offset), uNameColour, 2, false);
 }
 
 }  // namespace
@@ -176,7 +175,7 @@ void LocatorDrawPlayerLabel(const ORV::COrv7ObjBase* pTarget, const Vec2& point)
       ORV::HudLabel::FramePlayerName(acName, kNameChars, acLabel, kNameChars)) {
     COrv7HudFlightDraw::Get().Text(acLabel, 136, point, uColour, 2, false);
   }
-  DrawIconAndName(pTarget, point, true);
+  DrawIconAndName(pTarget, point, true, HF::NormalColour());
 }
 
 void LocatorDrawTargetLabel(const ORV::COrv7ObjBase* pTarget, const Vec2& point) {
@@ -189,7 +188,7 @@ void LocatorDrawTargetLabel(const ORV::COrv7ObjBase* pTarget, const Vec2& point)
   if (bRemote) uColour = bSame ? 0xC820A0FFu : 0xC820C040u;
   else if (bRules) uColour = bSame ? HF::FriendlyColour() : HF::NormalColour();
   COrv7HudFlightDraw& draw = COrv7HudFlightDraw::Get();
-  DrawIconAndName(pTarget, point, pTarget->IsPlayerOrBot());
+  DrawIconAndName(pTarget, point, pTarget->IsPlayerOrBot(), uColour);
   if (const char16_t* pszSecond = HF::DisplayText(pTarget->m_nSecondNameId)) {
     draw.Text(pszSecond, 136, point, uColour, 2, false);
   }

@@ -177,6 +177,33 @@ TEST_F(HudLocatorTest, BadOrLongNamesDrawNoLabel) {
   EXPECT_EQ(labels[0].text, u"<<a\uFFFD(%s\uFFFD>>") << "invalid and truncated sequences are replaced";
 }
 
+TEST_F(HudLocatorTest, AnOtherTargetsMarkerSymbolFollowsItsFlagWords) {
+  ORV::COrv7ObjBase target;
+  target.m_nSide = 2;
+  target.m_nSecondNameId = 5;
+  COrv7TextDataList::GetGlobal().Add(5, "US", u"Convoy");
+  target.m_current.m_vPosition = OffCentre(6.0f);
+  const struct {
+    uint32_t a, b, c;
+    uint32_t uObject;  // 0: none
+    bool bAlert;
+  } cases[] = {{0x1, 0, 0, 129, false}, {0, 0, 0, 0, false}, {0x1, 0x10, 0x8, 129, false},
+               {0x1, 0, 0x8, 128, true}, {0, 0, 0x8, 127, true}};
+  for (const auto& c : cases) {
+    draw.calls.clear();
+    target.m_auMarkerFlags[0] = c.a, target.m_auMarkerFlags[1] = c.b, target.m_auMarkerFlags[2] = c.c;
+    LocatorDrawTargetLabel(&target, {100.0f, 100.0f});
+    ASSERT_EQ(draw.Of(DrawCall::kText, 136).size(), 1u);
+    EXPECT_EQ(draw.Of(DrawCall::kText, 136)[0].text, u"Convoy");
+    const auto marks = draw.Of(DrawCall::kObject);
+    ASSERT_EQ(marks.size(), c.uObject ? 1u : 0u) << c.a << " " << c.b << " " << c.c;
+    if (!c.uObject) continue;
+    EXPECT_EQ(marks[0].uObject, c.uObject);
+    EXPECT_EQ(marks[0].uColour,
+              c.bAlert ? hud->GetParameter().m_uAlertColour : hud->GetParameter().m_uNormalColour);
+  }
+}
+
 TEST(HudLabelText, DecodingIsBoundedAndReplacesInvalidSequences) {
   char16_t out[8];
   const struct {
