@@ -26,6 +26,9 @@ struct SOrv7OnlinePlayerRecord {
   int32_t nCustomize = 0;  // 1: the colour words below apply
   uint32_t auColor[6] = {};
   uint8_t abColor[28] = {};
+  // The member's name as received (UTF-8, zero-terminated unless it fills the field; outside
+  // input: read bounded). Nothing stores it yet.
+  char acName[32] = {};
 };
 using SOrv7OnlinePlayer = SOrv7OnlinePlayerRecord;
 

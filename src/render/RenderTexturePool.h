@@ -48,6 +48,9 @@ public:
   float m_fHeading = 0.0f;
   zylib::Matrix44 m_mtxCamera = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
   float m_fProjectionScale = 1.0f;
+  // The current camera's roll angle (radians) as the HUD's pitch ladder turns with it; nothing
+  // sets it yet.
+  float m_fRoll = 0.0f;
   // Per camera six planes (a, b, c, d): a point p is inside when a p.x + b p.y + c p.z + d >= 0.
   // All-zero planes keep everything.
   float m_aafFrustum[kCameraCount][6][4] = {};

@@ -159,6 +159,7 @@ public:
   ORV::COrv7Arms* FindBySerial(int32_t nSerial) const;
   ORV::COrv7Arms* GetMissileAt(int32_t n) const;
   ORV::COrv7Arms* GetTrackedArmsAt(int32_t n) const { return m_tracked.At(n); }
+  int32_t GetTrackedCount() const { return m_tracked.GetCount(); }
   bool GetTrackedArmsPosition(int32_t n, zylib::Vector4* pOut) const;
   bool IsTrackedFrom(const ORV::COrv7ObjBase* pOwner) const;
   ORV::COrv7Arms* GetBombAt(int32_t n) const { return m_bombs.At(n); }

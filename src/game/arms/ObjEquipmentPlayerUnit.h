@@ -22,6 +22,12 @@ public:
   // Seconds between two gun shots; no weapon data gives one yet: 0 (a shot each frame).
   float GetFireInterval() const { return m_fFireInterval; }
 
+  // Reload ratio (0..1) of launcher n; 0 outside the launchers.
+  float GetReloadRatio(int32_t n) const { return n >= 0 && n < kMaxLaunchers ? m_afReload[n] : 0.0f; }
+  // False while the ammunition word is -1 (not counted).
+  bool CountsAmmo() const { return m_nAmmoWord != -1; }
+
+  static constexpr int32_t kMaxLaunchers = 12;
   int32_t m_nWeaponType = -1;
   int32_t m_nAmmo = 0;
   int32_t m_nLauncherCount = 1;
@@ -29,6 +35,12 @@ public:
   float m_fFireInterval = 0.0f;
   uint8_t m_bHeld = 0;
   uint8_t m_bBlocked = 0;
+  // What the HUD reads; nothing fills them yet: no launchers, ammunition not counted, not ready.
+  int32_t m_nLauncherCount = 0;
+  float m_afReload[kMaxLaunchers] = {};
+  int32_t m_nAmmoWord = -1;
+  uint8_t m_bReady = 0;
+  int32_t m_nStateWord = 0;  // countermeasure slot: non-zero while busy
 };
 
 class COrv7ObjEquipmentPlayerUnit {
@@ -54,6 +66,8 @@ public:
 
   COrv7ObjBase* m_pOwner = nullptr;
   COrv7ObjEquipmentSlot* m_apSlots[kNamedSlots] = {};
+  // The countermeasure (flare) slot; null when the aircraft carries none (nothing sets it yet).
+  COrv7ObjEquipmentSlot* m_pCountermeasure = nullptr;
   int32_t m_nCurrentSlot = 0;
   int32_t m_anPulls[kTriggerKinds] = {};
 };

@@ -1,5 +1,6 @@
-// The player's lock-on as the player object and plane call it. Least form: the target handle
-// and counts of its steps; no candidate lists are kept, so a cycle finds no next target.
+// The player's lock-on as the player object and plane call it. Least form: the target handle,
+// counts of its steps and the candidate table the HUD reads, which nothing fills yet (a cycle
+// finds no next target).
 #pragma once
 #include <cstdint>
 
@@ -10,6 +11,26 @@ namespace ORV {
 
 class COrv7Obj_Lockon {
 public:
+  static constexpr int32_t kMaxCandidates = 8;
+  // One lock-on candidate: lock progress 0..1, locked, and its screen position when placed.
+  struct Candidate {
+    float fProgress = 0.0f;
+    uint8_t bLocked = 0;
+    uint8_t bPlaced = 0;
+    zylib::Vector2 screen = {0.0f, 0.0f};
+  };
+  int32_t GetCandidateCount() const {
+    return m_nCandidates < 0 ? 0 : (m_nCandidates > kMaxCandidates ? kMaxCandidates : m_nCandidates);
+  }
+  // Index below GetCandidateCount.
+  const Candidate& GetCandidate(int32_t i) const { return m_aCandidates[i]; }
+  // 1 with the screen position when the candidate is placed on the screen.
+  int32_t GetScreenPosition(int32_t i, zylib::Vector2* pOut) const {
+    if (i < 0 || i >= GetCandidateCount() || !m_aCandidates[i].bPlaced) return 0;
+    *pOut = m_aCandidates[i].screen;
+    return 1;
+  }
+
   void Reset() { m_target = COrv7ObjHandle(); }
   void Update(float /*fDelta*/) { ++m_nUpdates; }
   void IdleStep() { ++m_nIdleSteps; }
@@ -24,6 +45,8 @@ public:
   int32_t m_nSelectSteps = 0;
   int32_t m_nCycles = 0;
   uint8_t m_bModeFlag = 0;
+  Candidate m_aCandidates[kMaxCandidates];
+  int32_t m_nCandidates = 0;
 };
 
 }  // namespace ORV

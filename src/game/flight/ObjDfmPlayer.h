@@ -52,6 +52,12 @@ public:
   void GetPose(zylib::Vector4* pPosition, zylib::Vector4* pAngles) const;
   void CommitPose() {}
 
+  // What the HUD reads and no state machine sets yet: the state byte (0x02 lead-computing
+  // pursuit, 0x04 pursued), the pursuit timer's running flag and the engagement on a live target
+  // entry.
+  uint8_t m_uHudState = 0;
+  uint8_t m_bTimerRunning = 0;
+  uint8_t m_bEngagedLive = 0;
   float m_fDesiredSpeed = 166.66667f;
   float m_fChaseTime = 0.0f;
   COrv7Obj_TailSpin m_tailSpin;

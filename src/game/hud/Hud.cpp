@@ -52,6 +52,13 @@ void COrv7Hud::SetInstance(COrv7Hud* pHud) { s_pInstance = pHud; }
 ORV::COrv7Actor* COrv7Hud::GetModelA() { return s_pModelA; }
 ORV::COrv7Actor* COrv7Hud::GetModelB() { return s_pModelB; }
 
+void COrv7Hud::AdoptModels(ORV::COrv7Actor* pA, ORV::COrv7Actor* pB) {
+  if (pA != s_pModelA) delete s_pModelA;
+  if (pB != s_pModelB) delete s_pModelB;
+  s_pModelA = pA;
+  s_pModelB = pB;
+}
+
 void COrv7Hud::Create() { s_pInstance = new (std::nothrow) COrv7Hud(); }
 
 void COrv7Hud::Destroy() {

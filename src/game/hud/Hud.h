@@ -31,6 +31,8 @@ public:
   // The two HUD models (null when none was built).
   static ORV::COrv7Actor* GetModelA();
   static ORV::COrv7Actor* GetModelB();
+  // Hands two models to the HUD (tests), which deletes them as it deletes its own.
+  static void AdoptModels(ORV::COrv7Actor* pA, ORV::COrv7Actor* pB);
 
   COrv7Hud();
   virtual ~COrv7Hud();

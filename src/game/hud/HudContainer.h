@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/hud/HudFieldLocator.h"
 
 struct HudLockPoint {
   int32_t bValid;
@@ -11,11 +12,6 @@ struct HudLockPoint {
   zylib::Vector4 position;
 };
 
-// Least form of the field locator the container holds: no data yet.
-class COrv7HudFieldLocator {
-public:
-  virtual ~COrv7HudFieldLocator() = default;
-};
 
 class COrv7HudContainer {
 public:

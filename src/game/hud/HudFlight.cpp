@@ -16,11 +16,6 @@ ORV::COrv7ObjBase* PlayerAircraft() {
 
 }  // namespace
 
-void COrv7HudMissileAlert::DrawOverlay() {
-  ++m_nDraws;
-  m_uDrawFlagsSeen = QxModelGetDrawFlags();
-}
-
 COrv7HudFlight::~COrv7HudFlight() = default;
 
 void COrv7HudFlight::Reset() {

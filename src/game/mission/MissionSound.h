@@ -1,5 +1,5 @@
 // The mission's sound cues as objects call them. No mission sound bank is loaded yet: nothing
-// plays.
+// plays; the lock-on tone requests are recorded.
 #pragma once
 #include <cstdint>
 
@@ -13,5 +13,22 @@ public:
   static void OnArmsFired(const void* /*pWeapon*/, const COrv7ArmsSpawnInfo& /*spawn*/, const void* /*pOwner*/) {
     ++s_nArmsFired;
   }
+  // The lock-on tone: kind 0 stops, 1 locking, 2 locked (special: the special weapon's cues).
+  // Recorded: the request count and the last kind and cue.
+  static void PlayLockTone(int32_t nKind, bool bSpecial) {
+    ++s_nLockToneRequests;
+    s_nLockToneKind = nKind;
+    s_nLockToneCue = LockToneCue(nKind, bSpecial);
+  }
+  static void StopLockTone() { PlayLockTone(0, false); }
+  // Cue of a lock tone: 1 -> 16 (20 special), 2 -> 15 (19 special), 4 -> 25, else none (-1).
+  static int32_t LockToneCue(int32_t nKind, bool bSpecial) {
+    if (nKind == 1) return bSpecial ? 20 : 16;
+    if (nKind == 2) return bSpecial ? 19 : 15;
+    return nKind == 4 ? 25 : -1;
+  }
   static inline int32_t s_nArmsFired = 0;
+  static inline int32_t s_nLockToneRequests = 0;
+  static inline int32_t s_nLockToneKind = 0;
+  static inline int32_t s_nLockToneCue = -1;
 };

@@ -253,6 +253,12 @@ public:
   // Weapon words: shots fired (64 per shot record, 1 per spawn record), lock marks (0x08 a
   // finishing shot flies at it, 0x10 marked for one, 0x100 MUGB mark), the targetable byte
   // (bit 0) and the hit-mode byte (0x82 not hittable by a predicted shot).
+  // What the HUD reads of an object and nothing sets yet: the condition word (1 to 5), the
+  // display-name and second-text ids (-1 none) and the three marker flag words.
+  int32_t m_nCondition = 0;
+  int32_t m_nNameId = -1;
+  int32_t m_nSecondNameId = -1;
+  uint32_t m_auMarkerFlags[3] = {0, 0, 0};
   int32_t m_nShotCounter = 0;
   uint32_t m_uLockMark = 0;
   uint8_t m_uTargetable = 1;

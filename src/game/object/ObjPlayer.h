@@ -25,6 +25,28 @@ struct COrv7PlayerFlightReadings {
   uint32_t m_uFlags = 0;  // bit 7 drifting
 };
 
+// What the flight HUD reads of the player aircraft, its gun and its turret; nothing fills them
+// yet (the plane, helicopter and gun components will).
+struct COrv7PlayerHudReadings {
+  // Plane: layout blend (-1..1), the value and ratio that show the speed-limit symbol, and the
+  // state word (0x200 and 0x10000 take the speed without smoothing).
+  float fLayoutBlend = 0.0f;
+  float fPlaneValue = 0.0f;
+  float fPlaneRatio = 0.0f;
+  uint32_t uPlaneState = 0;
+  // The forward axis of the flight frame (w 0).
+  zylib::Vector4 vFlightDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+  // Gun: trigger held, overheated, heat ratio 0..1, single barrel.
+  uint8_t bGunTrigger = 0;
+  uint8_t bGunOverheat = 0;
+  uint8_t bGunSingleBarrel = 0;
+  float fGunHeat = 0.0f;
+  // Helicopter: the aim point on screen (pixels) and the turret's aim state.
+  zylib::Vector2 heliAim = {0.0f, 0.0f};
+  int32_t bTurretAiming = 0;
+  int32_t nTurretCount = 0;
+};
+
 class COrv7ObjPlayer : public COrv7ObjAircraft {
 public:
   enum : uint32_t {
@@ -160,6 +182,7 @@ public:
   int32_t m_nKillCount = 0;
   float m_fSpawnTime = 0.0f;
   uint8_t m_uAssistMode = 0;
+  COrv7PlayerHudReadings m_hud;
 };
 
 }  // namespace ORV

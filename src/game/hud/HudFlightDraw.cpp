@@ -1,0 +1,91 @@
+#include "game/hud/HudFlightDraw.h"
+
+#include "game/hud/HudRenderer.h"
+
+namespace {
+
+COrv7HudFlightDraw* s_pSink = nullptr;
+
+// Records on nLayer, then puts the renderer's layer back.
+class LayerScope {
+public:
+  LayerScope(COrv7HudRenderer* r, int32_t nLayer) : m_r(r), m_nSaved(r->m_nLayer) { r->m_nLayer = nLayer; }
+  ~LayerScope() { m_r->m_nLayer = m_nSaved; }
+  LayerScope(const LayerScope&) = delete;
+  LayerScope& operator=(const LayerScope&) = delete;
+
+private:
+  COrv7HudRenderer* m_r;
+  int32_t m_nSaved;
+};
+
+}  // namespace
+
+COrv7HudFlightDraw& COrv7HudFlightDraw::Get() {
+  static COrv7HudFlightDraw s_default;
+  return s_pSink ? *s_pSink : s_default;
+}
+
+void COrv7HudFlightDraw::SetInstance(COrv7HudFlightDraw* pSink) { s_pSink = pSink; }
+
+void COrv7HudFlightDraw::Object(uint32_t uObject, const Vec2& position, uint32_t uColour, int32_t nLayer, float fScale,
+                                float fAngleDegrees, bool bVirtual) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawObject(uObject, position, &uColour, fAngleDegrees, {fScale, fScale}, 1.0f, nullptr, 1, bVirtual ? 1 : 0);
+}
+
+void COrv7HudFlightDraw::Number(int32_t nValue, int32_t nWidth, int32_t nPad, uint32_t uStyle, const Vec2& position,
+                                uint32_t uColour, int32_t nLayer, bool bVirtual) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawNumberItem(nValue, nWidth, uStyle, nPad, position, &uColour, nullptr, true, bVirtual);
+}
+
+void COrv7HudFlightDraw::Lines(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer, bool bDashed,
+                               bool bVirtual) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r || nCount < 2) return;
+  LayerScope layer(r, nLayer);
+  if (!bDashed) {
+    r->DrawLines(pPoints, nCount, uColour, 0, {0.0f, 0.0f}, bVirtual);
+    return;
+  }
+  for (int32_t i = 0; i + 1 < nCount; ++i) r->DrawSegmentedLine(pPoints[i], pPoints[i + 1], 6, uColour, 0, bVirtual);
+}
+
+void COrv7HudFlightDraw::Gauge(uint32_t uObject, uint32_t uItem, float fRatio, const Vec2& position, uint32_t uColour,
+                               int32_t nLayer, bool bVirtual) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawBarItemV(uObject, uItem, fRatio, position, &uColour, 0.0f, {1.0f, 1.0f}, 1.0f, nullptr, true, bVirtual);
+}
+
+void COrv7HudFlightDraw::SpriteItem(uint32_t uObject, uint32_t uItem, const Vec2& position, uint32_t uColour,
+                                    int32_t nLayer, bool bVirtual) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawSpriteItem(uObject, r->GetSpriteItem(uObject, uItem), position, &uColour, 0.0f, {1.0f, 1.0f}, 1.0f, nullptr,
+                    true, bVirtual);
+}
+
+void COrv7HudFlightDraw::Text(const char16_t* pszText, uint32_t uStyle, const Vec2& position, uint32_t uColour,
+                              int32_t nLayer, bool bVirtual) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  const void* pItem = r ? r->GetTextItem(uStyle, 0) : nullptr;
+  if (!pItem || !pszText) return;
+  LayerScope layer(r, nLayer);
+  r->DrawTextItem(pItem, pszText, position, &uColour, nullptr, nullptr, 0, -1.0f, true, bVirtual);
+}
+
+void COrv7HudFlightDraw::TextId(uint32_t uTextId, const Vec2& position, uint32_t uColour, int32_t nLayer,
+                                bool bVirtual) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawLabelText(uTextId, position, uColour, 0, nullptr, 0, -1.0f, true, bVirtual);
+}

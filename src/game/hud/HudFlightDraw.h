@@ -1,0 +1,34 @@
+// The draw calls of the flight HUD's parts, by draw-object number. The default sink records them
+// into the HUD renderer on the given layer; another sink can be installed (tests record them).
+#pragma once
+#include <cstdint>
+
+#include "core/math/Vector.h"
+
+class COrv7HudFlightDraw {
+public:
+  using Vec2 = zylib::Vector2;
+  virtual ~COrv7HudFlightDraw() = default;
+  // The installed sink, else the renderer's (never null).
+  static COrv7HudFlightDraw& Get();
+  static void SetInstance(COrv7HudFlightDraw* pSink);
+
+  // bVirtual: the position is in the 1280 x 720 layout, else screen pixels.
+  virtual void Object(uint32_t uObject, const Vec2& position, uint32_t uColour, int32_t nLayer, float fScale,
+                      float fAngleDegrees, bool bVirtual);
+  // nWidth 0 is unpadded; nPad 1 pads with zeros, else blanks. In the text style of uStyle.
+  virtual void Number(int32_t nValue, int32_t nWidth, int32_t nPad, uint32_t uStyle, const Vec2& position,
+                      uint32_t uColour, int32_t nLayer, bool bVirtual);
+  virtual void Lines(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer, bool bDashed,
+                     bool bVirtual);
+  // Sprite item n of the object filled to the ratio.
+  virtual void Gauge(uint32_t uObject, uint32_t uItem, float fRatio, const Vec2& position, uint32_t uColour,
+                     int32_t nLayer, bool bVirtual);
+  virtual void SpriteItem(uint32_t uObject, uint32_t uItem, const Vec2& position, uint32_t uColour, int32_t nLayer,
+                          bool bVirtual);
+  // A zero-terminated text in the text style of uStyle.
+  virtual void Text(const char16_t* pszText, uint32_t uStyle, const Vec2& position, uint32_t uColour, int32_t nLayer,
+                    bool bVirtual);
+  // The text stored under a text id.
+  virtual void TextId(uint32_t uTextId, const Vec2& position, uint32_t uColour, int32_t nLayer, bool bVirtual);
+};
