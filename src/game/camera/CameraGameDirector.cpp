@@ -450,7 +450,7 @@ void COrv7CameraGameDirector::SelectBaseCamera(const int32_t* pTransitions) {
       SwitchCamera(19, 7, false);
     else if (bAsm)
       SwitchCamera(12, t3, false);
-    else if (IsPlayerInPlay(pPlayer))
+    else if (!bAsm && m_pWorld->GetPlayerObjectKind() == 3 && IsPlayerInPlay(pPlayer))
       SwitchCamera(0, t3, false);
     return;
   }
