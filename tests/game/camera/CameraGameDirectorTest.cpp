@@ -722,3 +722,28 @@ TEST_F(DirectorPassTest, LookTurnsTowardItsTargetAndCapsTheZoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameDirectorInManager, ReentryFromDdSkipsTheNextInitializeUnlessTheStartCameraIsSkipped) {
+  COrv7PlayMode::Setup();
+  COrv7CameraManager::Create();
+  COrv7CameraManager* manager = COrv7CameraManager::GetInstance();
+  ASSERT_NE(manager, nullptr);
+  for (bool bSkip : {false, true}) {
+    FakeWorld world;
+    world.bSkipStart = bSkip;
+    COrv7CameraGameDirector d;
+    d.SetWorld(&world);
+    d.OnEnter(&manager->m_ddDirector);
+    EXPECT_EQ(d.GetCameraNumber(), 0) << bSkip;
+    EXPECT_EQ(d.m_bSkipNextInitialize, bSkip ? 0 : 1);
+    d.m_fHudHoldTimer = 5.0f;  // a run Initialize clears the timers
+    d.Initialize(0);
+    EXPECT_EQ(d.m_fHudHoldTimer, bSkip ? 0.0f : 5.0f) << bSkip;
+    EXPECT_EQ(d.m_bSkipNextInitialize, 0);
+  }
+  COrv7CameraManager::Destroy();
+}
+
+}  // namespace
