@@ -163,8 +163,13 @@ void RoundViewCallback(D* d, int32_t* pCamera, int32_t* pTransition, int32_t*) {
     d->SwitchCamera(*pCamera, 0, true);
   }
   const int32_t c = d->GetCameraNumber();
-  // The focus pass's blend time is not known here: pass type decides (7 unless type 24).
-  *pTransition = (c >= 9 && c <= 11) || c == 25 ? 0 : 7;
+  float fBlend = 0.0f;
+  if ((c >= 9 && c <= 11) || c == 25)
+    *pTransition = 0;
+  else if (d->GetFocusPassBlendTime(&fBlend))
+    *pTransition = fBlend != 0.0f ? 7 : 0;
+  else
+    *pTransition = d->World()->GetPassType(d->GetFocusPass()) == 24 ? 0 : 7;
 }
 
 void OneshotChoiceCallback(D* d, int32_t* pCamera, int32_t* pTransition, int32_t*) {

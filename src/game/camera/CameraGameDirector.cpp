@@ -13,12 +13,16 @@
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImpl.h"
 #include "game/camera/CameraParameter.h"
+#include "game/camera/CameraPassDataBase.h"
+#include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraModifierKinds.h"
 #include "game/camera/CameraTransition.h"
 #include "game/camera/CameraViewMath.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/input/GameInputRecord.h"
+#include "game/mission/GameStateRecord.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayStore.h"
 #include "game/object/AircraftInformation.h"
@@ -58,8 +62,56 @@ bool CameraDirectorWorld::IsReplayPlayback() { return COrv7PlayMode::IsReplay();
 bool CameraDirectorWorld::IsOnline() { return COrv7PlayMode::IsOnline(); }
 int32_t CameraDirectorWorld::GetSelectedWeaponSlot() { return 0; }
 int32_t CameraDirectorWorld::GetSelectedWeaponKind() { return 0; }
-int32_t CameraDirectorWorld::GetDfmBits() { return -1; }
-bool CameraDirectorWorld::IsInAsm() { return false; }
+namespace {
+COrv7Obj_DfmPlayer* PlayerDfm(CameraDirectorWorld* w) {
+  COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(w->GetPlayer());
+  return pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
+}
+}  // namespace
+
+int32_t CameraDirectorWorld::GetDfmBits() {
+  const COrv7Obj_DfmPlayer* pDfm = PlayerDfm(this);
+  if (!pDfm) return -1;
+  if (IsReplayPlayback()) {
+    const uint32_t w = GetRecordedPlayerModeWord();
+    return ((w & 0x20) ? 1 : 0) | ((w & 0x10) ? 2 : 0) | ((w & 0x40) ? 4 : 0) | ((w & 0x400) ? 0x40 : 0);
+  }
+  return static_cast<int32_t>(pDfm->m_uFlags & (COrv7Obj_Dfm::kEngaged | COrv7Obj_Dfm::kChase |
+                                                COrv7Obj_Dfm::kEscape | COrv7Obj_Dfm::kManeuver));
+}
+
+bool CameraDirectorWorld::IsInAsm() {
+  if (IsReplayPlayback()) return (GetRecordedPlayerModeWord() & 0x180) != 0;
+  const COrv7Obj_DfmPlayer* pDfm = PlayerDfm(this);
+  return pDfm && (pDfm->m_asm.m_uFlags & 0x60) != 0;
+}
+
+bool CameraDirectorWorld::GetAsmEntryFlag() {
+  // The player's own entry byte is not offered yet: false outside playback.
+  return IsReplayPlayback() && (GetRecordedPlayerModeWord() & 0x800) != 0;
+}
+
+int32_t CameraDirectorWorld::GetMissionNumber() { return COrv7PlayMode::GetCurrentMissionId(); }
+int32_t CameraDirectorWorld::GetGameRule() { return GetGameStateRecord().nGameRule; }
+bool CameraDirectorWorld::SkipsStartCamera() { return GetGameStateRecord().bSkipStartCamera != 0; }
+
+int32_t CameraDirectorWorld::GetDdStartView() {
+  COrv7CameraManager* pManager = COrv7CameraManager::GetInstance();
+  return pManager ? pManager->m_ddDirector.m_nStartView : 0;
+}
+
+float CameraDirectorWorld::GetContainmentDistance(int32_t) { return 3.4028235e38f; }
+
+int32_t CameraDirectorWorld::GetPlayerTypeCode() {
+  const COrv7ObjBase* pPlayer = GetPlayer();
+  return pPlayer && pPlayer->GetCategory() == kObjCategoryHeli ? 5 : 0;
+}
+
+int32_t CameraDirectorWorld::GetPassType(int32_t nPass) {
+  const COrv7CameraPassDataBase* pDb = COrv7CameraPassDataBase::GetInstance();
+  const CameraPassRecord* p = pDb && nPass >= 0 ? pDb->GetPass(nPass) : nullptr;
+  return p ? p->GetKind() : -1;
+}
 
 void CameraDirectorWorld::TellViewMode(int32_t nMode) {
   if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(GetPlayer())) pPlayer->SetDisplayMode(nMode);
@@ -197,7 +249,7 @@ void COrv7CameraGameDirector::OnEnter(COrv7CameraDirector* pPrevious) {
   if (!pManager || pPrevious != &pManager->m_ddDirector) return;
   Initialize(0);
   ResetToBaseCamera();
-  m_bSkipNextInitialize = 1;
+  if (!m_pWorld->SkipsStartCamera()) m_bSkipNextInitialize = 1;
 }
 
 void COrv7CameraGameDirector::OnLeave(COrv7CameraDirector*) {}
@@ -252,6 +304,21 @@ bool COrv7CameraGameDirector::IsPassInterior(int32_t nPass, int32_t nChoice) {
   if (nPass < 0) return false;
   const int32_t nClass = m_pWorld->GetPassViewClass(nPass);
   return (nClass == 1 && nChoice == 1) || (nClass == 2 && (nChoice == 1 || nChoice == 2));
+}
+
+int32_t COrv7CameraGameDirector::GetFocusPass() { return m_pWorld->GetFocusPass(m_focus.shotIndex == 0 ? 0 : 1); }
+
+bool COrv7CameraGameDirector::GetFocusPassBlendTime(float* pTime) {
+  const int32_t nPass = GetFocusPass();
+  if (nPass == -1) return false;
+  const int32_t nCamera = GetCameraNumber();
+  float fTime = 0.0f;
+  if (!((nPass == 261 || nPass == 265) && (nCamera == 4 || nCamera == 5))) {
+    fTime = m_pWorld->GetPassBlendTime(nPass);
+    if (!(fTime >= 0.0f)) return false;
+  }
+  if (pTime) *pTime = fTime;
+  return true;
 }
 
 COrv7CameraTransition* COrv7CameraGameDirector::CreateTransition(int32_t nKind) const {
@@ -379,9 +446,11 @@ void COrv7CameraGameDirector::SelectBaseCamera(const int32_t* pTransitions) {
   }
   const bool bAsm = m_pWorld->IsInAsm();
   if (nCategory == 5) {
-    if (bAsm)
+    if (bAsm && m_pWorld->GetPlayerObjectKind() == 3 && m_pWorld->GetDfmBombBit())
+      SwitchCamera(19, 7, false);
+    else if (bAsm)
       SwitchCamera(12, t3, false);
-    else if (IsPlayerInPlay(pPlayer))
+    else if (!bAsm && m_pWorld->GetPlayerObjectKind() == 3 && IsPlayerInPlay(pPlayer))
       SwitchCamera(0, t3, false);
     return;
   }
@@ -423,9 +492,31 @@ void COrv7CameraGameDirector::SelectBaseCamera(const int32_t* pTransitions) {
 
 void COrv7CameraGameDirector::ResetToBaseCamera() {
   m_bForceCockpitOnce = 0;
+  const int32_t nMission = m_pWorld->GetMissionNumber();
+  const bool bRule4 = m_pWorld->GetGameRule() == 4;
+  if (nMission == 3) SetViewChoice(1);
+  if (nMission == 17 && bRule4) m_pWorld->SelectWeaponSlot(0);
   m_nEffectiveView = GetViewChoice();
+  if (m_pWorld->SkipsStartCamera()) {
+    SelectBaseCamera(nullptr);
+    m_pWorld->TellViewMode(m_nEffectiveView);
+    return;
+  }
   const int32_t nCategory = m_pWorld->GetAircraftCategory();
   SwitchCamera(64, 0, false);
+  if (InRange(nCategory, 0, 3) && m_pWorld->GetDdStartView() == 1) {
+    m_nSavedViewChoice = m_nEffectiveView;
+    m_nEffectiveView = 1;
+    SwitchCamera(nCategory == 3 ? 66 : 1, nMission == 19 && bRule4 ? 0 : 5, false);
+    m_pWorld->TellViewMode(1);
+    if (nMission == 17 && bRule4) {
+      m_fDelayedSwitchTimer = 4.5f;
+      m_bForceCockpitOnce = 1;
+    } else {
+      m_fDelayedSwitchTimer = 1.0f;
+    }
+    return;
+  }
   if (InRange(nCategory, 0, 2)) {
     m_nSavedViewChoice = m_nEffectiveView;
     m_nEffectiveView = 0;
@@ -549,6 +640,8 @@ void COrv7CameraGameDirector::ProcessEvent() {
   }
   if (m_pTransition) {
     float fDuration = fTransitionTime;
+    if (fDuration < 0.0f && entry.kind == 0 && entry.targetCamera == 39 && !GetFocusPassBlendTime(&fDuration))
+      fDuration = -1.0f;
     if (fDuration < 0.0f && m_pCamera) {
       const int32_t nNewPass = m_pCamera->GetActivePassNumber();
       if (nNewPass != -1 && nNewPass != 0) fDuration = m_pWorld->GetPassBlendTime(nNewPass);
@@ -697,6 +790,16 @@ void COrv7CameraGameDirector::LateUpdate(float fDelta) {
   m_lineOfSight.ApplyLineOfSight(frame);
 }
 
+bool COrv7CameraGameDirector::IsInsideViewContainment(int32_t nView, const COrv7ObjBase* pPlayer, int32_t nCamera) {
+  if (!IsPlayerInPlay(pPlayer) && nCamera != 49 && nCamera != 50) return true;
+  zylib::Vector4 point;
+  if (!m_pWorld->GetPlayerPassPosition(&point)) return true;
+  const zylib::Vector4 v = m_view.GetWorldPosition();
+  const float dx = v.x - point.x, dy = v.y - point.y, dz = v.z - point.z;
+  const float fDistance = m_pWorld->GetContainmentDistance(nView);
+  return dx * dx + dy * dy + dz * dz <= fDistance * fDistance;
+}
+
 void COrv7CameraGameDirector::ClassifyView(float fDelta) {
   if (m_fDelayedSwitchTimer > 0.0f) {
     m_fDelayedSwitchTimer -= fDelta;
@@ -706,6 +809,11 @@ void COrv7CameraGameDirector::ClassifyView(float fDelta) {
     if (nCategory == 3) {
       if (m_nSavedViewChoice == 0) SwitchCamera(65, 11, false);
       else if (m_nSavedViewChoice == 2) SwitchCamera(67, 4, false);
+    } else if (m_pWorld->GetDfmBits() >= 0 && (m_pWorld->GetPlayerModeWord() & 0x10)) {
+      m_nEffectiveView = m_nSavedViewChoice;
+      const int32_t an[3] = {11, 7, 7};
+      SelectBaseCamera(an);
+      m_nEffectiveView = 1;
     } else if (m_nEffectiveView != 0) {
       if (m_nSavedViewChoice == 0) SwitchCamera(0, 11, false);
       else if (m_nSavedViewChoice == 2) SwitchCamera(2, 4, false);
@@ -726,6 +834,7 @@ void COrv7CameraGameDirector::ClassifyView(float fDelta) {
   const int32_t nCamera = GetCameraNumber();
   int32_t nView = 0;
   bool bMarkCockpit = false;
+  bool bContainmentTest = true;
   if (nCategory == 4 || nCategory == 5) {
     nView = 0;
   } else if (nCategory == 6) {
@@ -746,11 +855,15 @@ void COrv7CameraGameDirector::ClassifyView(float fDelta) {
     if (nCamera == 26 && m_pBlendCamera) {
       const int32_t nTarget = m_pBlendCamera->GetTargetCameraNumber();
       nView = (nTarget == 4 || nTarget == 13) ? 1 : (nTarget == 5 || nTarget == 14) ? 2 : 0;
+      bContainmentTest = false;
+    } else if (nCamera == 26) {
+      nView = 0;
     }
     if (nCamera == 39 && m_pCamera) {
       const int32_t nPass = m_pCamera->GetActivePassNumber();
       if ((nPass == 206 || nPass == 207) && (nBefore == 1 || nBefore == 2)) nView = nBefore;
     }
+    if (nView != 0 && bContainmentTest && !IsInsideViewContainment(nView, pPlayer, nCamera)) nView = 0;
   }
   m_nEffectiveView = nView;
   if (m_nClassifiedKind == -1) m_nClassifiedKind = nView;

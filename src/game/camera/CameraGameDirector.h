@@ -66,10 +66,43 @@ public:
   virtual int32_t GetSelectedWeaponSlot();
   virtual int32_t GetSelectedWeaponKind();
   virtual void SelectWeaponSlot(int32_t /*nSlot*/) {}
-  // The DFM component's bits (1, 2, 4, 0x40) or -1 without a component.
+  // The DFM component's bits (1, 2, 4, 0x40) or -1 without a component; during replay playback
+  // the recorded mode word's bits 0x20, 0x10, 0x40 and 0x400 in the same roles.
   virtual int32_t GetDfmBits();
+  // The ASM component's state bits 0x20 or 0x40 (recorded mode bits 0x180 in playback).
   virtual bool IsInAsm();
-  virtual bool GetAsmEntryFlag() { return false; }
+  // The player's DFM-entry byte (recorded mode bit 0x800 in playback).
+  virtual bool GetAsmEntryFlag();
+  // The player's mode word as the replay recorded it (playback only).
+  virtual uint32_t GetRecordedPlayerModeWord() { return 0; }
+  // The player plane's mode word (0x10 DFM lock, 0x20, 0x40, 0x180 ASM, 0x800 DFM entry).
+  virtual uint32_t GetPlayerModeWord() { return 0; }
+  // Bit 0 of the bomb word of the player's DFM player component.
+  virtual bool GetDfmBombBit() { return false; }
+  // The running mission's number and the game rule of the game state record; whether the game
+  // state asks to skip the start camera; the Dd director's start-view flag (1 cockpit).
+  virtual int32_t GetMissionNumber();
+  virtual int32_t GetGameRule();
+  virtual bool SkipsStartCamera();
+  virtual int32_t GetDdStartView();
+  // The player's camera-pass point (false when there is none) and the cockpit (nView 1) or HUD
+  // (2) containment distance around it.
+  virtual bool GetPlayerPassPosition(zylib::Vector4* /*pOut*/) { return false; }
+  virtual float GetContainmentDistance(int32_t nView);
+  // The player's type code (5 helicopter) and its event-shake record (elapsed time, amplitude).
+  virtual int32_t GetPlayerTypeCode();
+  virtual bool GetEventShake(float* /*pElapsed*/, float* /*pAmplitude*/) { return false; }
+  // The mission's camera events and its flight mission control's game-over step.
+  virtual void CameraEventStart(uint8_t /*uFlag*/) {}
+  virtual void CameraEventEnd() {}
+  virtual bool HasFlightMissionControl() { return false; }
+  virtual void AdvanceGameOverStep() {}
+  // The view pass's pass type, and its pose for the timed-axis shake: the director-side input
+  // value and the player plane's two turret values.
+  virtual float GetTimedAxisInput() { return 0.5f; }
+  virtual void GetTurretValues(float* pA, float* pB) { *pA = *pB = 0.0f; }
+  // The size scale of a look target (1 without a scaled model).
+  virtual float GetTargetSizeScale(COrv7ObjBase* /*pTarget*/) { return 1.0f; }
   virtual bool IsSpecialWeaponViewAvailable() { return false; }
   // The player's view-change block bit (0x20 of its camera word), target-look state, zoom and
   // sight flags, camera-flag test.
@@ -91,6 +124,10 @@ public:
   virtual bool PassAllowsModifiers(int32_t /*nPass*/) { return true; }
   virtual bool PassAllowsSkip(int32_t /*nPass*/) { return true; }
   virtual float GetPassBlendTime(int32_t /*nPass*/) { return -1.0f; }
+  // The pass type of a pass number (-1 without a record).
+  virtual int32_t GetPassType(int32_t nPass);
+  // The focus views' first (0) or second (1) focus pass for the current focus, -1 when none.
+  virtual int32_t GetFocusPass(int32_t /*nWhich*/) { return -1; }
   // 15-bit random value (0 to 32767).
   virtual int32_t CrtRand();
   // The cloud effect reports the camera inside cloud.
@@ -156,6 +193,10 @@ public:
   void WatchCameraOption();
   void ClassifyView(float fDelta);
   void CreateAuxiliaryCamera();
+  // The focus pass of the focus state's shot (the first at shot 0, else the second), -1 none.
+  int32_t GetFocusPass();
+  // False when the time is unknown (no focus pass, or the assignment holds none).
+  bool GetFocusPassBlendTime(float* pTime);
   const CameraView* GetCloneView() const { return &m_cloneView; }
   const CameraView* GetAuxiliaryView() const { return &m_auxiliaryView; }
   const CameraView& GetComposedView() const { return m_view; }
@@ -263,6 +304,9 @@ private:
   void ResetViewParameters();
   const CameraView& ManagerView() const;
   bool IsPassInterior(int32_t nPass, int32_t nChoice);
+  // A cockpit or HUD result holds while the camera lies within that view's containment distance
+  // of the player's camera-pass point, or while the player is out of play (not on 49 or 50).
+  bool IsInsideViewContainment(int32_t nView, const COrv7ObjBase* pPlayer, int32_t nCamera);
 
   CameraDirectorWorld* m_pWorld;
 };

@@ -1,5 +1,6 @@
 #include "game/camera/CameraModifierKinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -12,6 +13,7 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/camera/CameraViewMath.h"
+#include "game/object/ObjBase.h"
 
 namespace {
 
@@ -37,6 +39,21 @@ void PlayPasses(COrv7CameraModifier* m, int32_t a, const char* na, int32_t b, co
 float WeightByCamera(const COrv7CameraModifier* m) {
   const int32_t n = CameraNumber(m);
   return n == 19 ? 0.1f : (n == 20 || n == 21) ? 0.2f : 1.0f;
+}
+
+// The pass of the director's effective view (0 outside, 1 cockpit, 2 HUD).
+const CameraPassRecord* EffectiveViewPass(const COrv7CameraModifier* m) {
+  const int32_t v = m->director->m_nEffectiveView;
+  return m->passes[v >= 0 && v < 3 ? v : 0];
+}
+
+float PassLength(const CameraPassRecord* p) { return static_cast<float>(p->GetKeyCount()) * p->GetKeyInterval(); }
+
+// The aim point of a game object, else its position.
+zylib::Vector4 LookTargetPosition(ORV::COrv7ObjBase* pObj) {
+  if (ORV::IsGameObjKind(pObj))
+    if (const zylib::Vector4* p = pObj->GetAimPosition()) return *p;
+  return pObj->m_current.m_vPosition;
 }
 
 template <typename T>
@@ -376,7 +393,13 @@ void COrv7CameraModifier_Explosion::LoadState(const CameraModifierRecord& event)
 
 void COrv7CameraModifier_Oneshot::Stop() { director->m_eventContext.oneshotFinished = 1; }
 
-void COrv7CameraModifier_Oneshot::Update(float fDelta, CameraView* pView) { COrv7CameraModifier::Update(fDelta, pView); }
+void COrv7CameraModifier_Oneshot::Update(float fDelta, CameraView* pView) {
+  CameraDirectorWorld* w = W(this);
+  float fElapsed = 0.0f, fAmplitude = 0.0f;
+  if (passNumbers[0] == 197 && w->GetPlayerTypeCode() == 5 && w->GetEventShake(&fElapsed, &fAmplitude))
+    weight = EaseInOut(-10.0f, std::max(1.0f - 0.1f * fElapsed, 0.0f), 0.5f, 0.5f) * fAmplitude;
+  COrv7CameraModifier::Update(fDelta, pView);
+}
 
 bool COrv7CameraModifier_Oneshot::SaveState(const CameraShakeRequest& request, CameraModifierRecord* pEvent) {
   pEvent->valueA = request.passNumbers[0];
@@ -414,11 +437,81 @@ void COrv7CameraModifier_Look::Start(const CameraShakeRequest& request) {
   const COrv7CameraParameter* pParam = COrv7CameraParameter::GetInstance();
   const float* pBlock = pParam ? pParam->GetLookBlock(director->m_eventContext.lookSlot.kind) : nullptr;
   fadeOutTime = pBlock ? pBlock[1] : 0.3f;
+  W(this)->CameraEventStart(fixedZoom ? 0 : 1);
 }
 
-void COrv7CameraModifier_Look::Stop() { director->m_eventContext.ClearLookSlot(); }
+void COrv7CameraModifier_Look::Stop() {
+  director->m_eventContext.ClearLookSlot();
+  W(this)->CameraEventEnd();
+}
+
+void COrv7CameraModifier_Look::Update(float fDelta, CameraView* pView) {
+  CameraDirectorWorld* w = W(this);
+  ORV::CameraEventContext& ctx = director->m_eventContext;
+  ORV::COrv7ObjBase* pPlayer = w->GetPlayer();
+  const CameraPassRecord* p = EffectiveViewPass(this);
+  ORV::COrv7ObjBase* pTarget = pPlayer && p ? ctx.GetLookTarget() : nullptr;
+  if (!pTarget) {
+    FadeOut(0.0f);
+    ctx.ClearLookSlot();
+    return;
+  }
+  static constexpr float kDefaultBlock[4] = {0.3f, 0.3f, 40.0f, 1.0f};
+  const COrv7CameraParameter* pParam = COrv7CameraParameter::GetInstance();
+  const float* pBlock = pParam ? pParam->GetLookBlock(ctx.lookSlot.kind) : nullptr;
+  if (!pBlock) pBlock = kDefaultBlock;
+  aimPoint = ctx.IsLookPass() ? pTarget->m_current.m_vPosition : LookTargetPosition(pTarget);
+  zylib::Matrix34 turn;
+  LookAtRotationLocal(pView->GetWorldPosition(), pView->m_locator.m_mtxRotation, aimPoint, &turn);
+  zylib::Matrix34 rotation;
+  rotation.Multiply(pView->m_locator.m_mtxRotation, turn);
+  pView->m_locator.m_mtxRotation = rotation;
+  CameraPassSample st;
+  const bool bRunning = ORV::COrv7CameraPassDataBase::Sample(p, passTime, false, &st);
+  float fCap = st.fFieldOfView;
+  if (!fixedZoom) {
+    const zylib::Vector4& pp = pPlayer->m_current.m_vPosition;
+    const zylib::Vector4 v = {aimPoint.x - pp.x, aimPoint.y - pp.y, aimPoint.z - pp.z, 0.0f};
+    fCap = AngularSizeDegrees(v, pBlock[2]) * w->GetTargetSizeScale(pTarget);
+  }
+  if (fCap > 0.0f && pView->m_fFieldOfView > fCap * kDegToRad) pView->m_fFieldOfView = fCap * kDegToRad;
+  const float fLastLens = pView->m_lens.afValue[3];
+  pView->m_lens = st.lens;
+  pView->m_lens.afValue[3] = fLastLens;
+  pView->m_flags.fTimeScale =
+      fixedZoom ? st.timeScale.fTimeScale : 1.0f - (1.0f - st.timeScale.fTimeScale) * pBlock[3];
+  pView->m_flags.bTimeScale = ctx.lookSlot.flag ? st.timeScale.bTimeScale : 0;
+  passTime += fDelta;
+  if (!bRunning) FadeOut(fadeOutTime);
+}
 
 void COrv7CameraModifier_GameOver::Start(const CameraShakeRequest&) { finished = 0; }
+
+void COrv7CameraModifier_GameOver::Update(float fDelta, CameraView* pView) {
+  COrv7CameraModifier::Update(fDelta, pView);
+  const CameraPassRecord* p = EffectiveViewPass(this);
+  CameraDirectorWorld* w = W(this);
+  if (p && passTime > PassLength(p) && !finished && w->HasFlightMissionControl()) {
+    w->AdvanceGameOverStep();
+    finished = 1;
+  }
+}
+
+void COrv7CameraModifier_Basic::Update(float fDelta, CameraView* pView) {
+  CameraDirectorWorld* w = W(this);
+  const CameraPassRecord* p = EffectiveViewPass(this);
+  if (w->GetPlayerObjectKind() != 3 || !p || p->GetKind() != 13) {
+    COrv7CameraModifier::Update(fDelta, pView);
+    return;
+  }
+  float fTurretA = 0.0f, fTurretB = 0.0f;
+  w->GetTurretValues(&fTurretA, &fTurretB);
+  CameraPassSample sample;
+  if (ORV::SampleTimedAxisPass(p, passTime, 2.0f * w->GetTimedAxisInput() - 1.0f, fTurretA, fTurretB, &sample))
+    ApplyPoseToView(pView, sample);
+  passTime += fDelta;
+  if (passTime > kTimedAxisLoop) passTime -= kTimedAxisLoop;
+}
 
 void COrv7CameraModifier_Pause::Update(float, CameraView* pView) {
   const int32_t v = director->m_nEffectiveView;

@@ -33,6 +33,8 @@ public:
   explicit COrv7CameraModifier_Look(ORV::COrv7CameraGameDirector* d);
   void Start(const CameraShakeRequest& request) override;
   void Stop() override;
+  // Turns and zooms the view toward the director's look target along the view's pass.
+  void Update(float fDelta, CameraView* pView) override;
   uint8_t fixedZoom = 0;
   float fadeOutTime = 0.3f;
   zylib::Vector4 aimPoint = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -42,6 +44,9 @@ class COrv7CameraModifier_GameOver : public COrv7CameraModifier {
 public:
   explicit COrv7CameraModifier_GameOver(ORV::COrv7CameraGameDirector* d);
   void Start(const CameraShakeRequest& request) override;
+  // The base update; once the view's pass has played through, the mission's game-over step
+  // advances (once).
+  void Update(float fDelta, CameraView* pView) override;
   uint8_t finished = 0;
 };
 
@@ -128,7 +133,10 @@ class COrv7CameraModifier_Basic : public COrv7CameraModifier {
 public:
   explicit COrv7CameraModifier_Basic(ORV::COrv7CameraGameDirector* d);
   void CheckTrigger(float fDelta, CameraView* pView) override;
+  // A player plane whose view pass has pass type 13 plays it on the timed axis; else the base.
+  void Update(float fDelta, CameraView* pView) override;
   bool IsContinuous() const override { return true; }
+  static constexpr float kTimedAxisLoop = 8.1666667f;
 };
 
 // One object of each kind in slot order (a slot stays null when its allocation fails).

@@ -305,4 +305,10 @@ bool COrv7CameraPassDataBase::Sample(const CameraPassRecord* pPass, float t, boo
   return bReverse;
 }
 
+bool SampleTimedAxisPass(const CameraPassRecord* pPass, float, float, float, float, CameraPassSample* pOut) {
+  if (!pPass || !pPass->IsValid() || !pOut) return false;
+  COrv7CameraPassDataBase::Sample(pPass, 23.833334f, false, pOut);
+  return true;
+}
+
 }  // namespace ORV

@@ -32,14 +32,50 @@ public:
   uint32_t GetPlayerStateBits() override { return uState; }
   bool IsCameraInCloud() override { return bCloud; }
   bool IsSphereVisible(const CameraView&, const zylib::Vector4&, float) override { return bVisible; }
-  int32_t GetPlayerObjectKind() override { return 3; }
+  int32_t GetPlayerObjectKind() override { return nObjectKind; }
   bool GetNamedObjectDamage(const char*, float* p) override {
     *p = fDamage;
     return true;
   }
+  int32_t GetDfmBits() override { return nDfm; }
+  bool IsInAsm() override { return bAsm; }
+  bool GetDfmBombBit() override { return bBombBit; }
+  uint32_t GetPlayerModeWord() override { return uMode; }
+  int32_t GetMissionNumber() override { return nMission; }
+  int32_t GetGameRule() override { return nRule; }
+  bool SkipsStartCamera() override { return bSkipStart; }
+  int32_t GetDdStartView() override { return nStartView; }
+  void SelectWeaponSlot(int32_t n) override { nSelectedSlot = n; }
+  bool GetPlayerPassPosition(zylib::Vector4* p) override {
+    if (bPassPoint) *p = passPoint;
+    return bPassPoint;
+  }
+  float GetContainmentDistance(int32_t nView) override { return nView == 1 ? 1.0f : 0.5f; }
+  int32_t GetPlayerTypeCode() override { return nTypeCode; }
+  bool GetEventShake(float* pElapsed, float* pAmplitude) override {
+    *pElapsed = fShakeTime;
+    *pAmplitude = fShakeAmplitude;
+    return true;
+  }
+  bool HasFlightMissionControl() override { return bMissionControl; }
+  void AdvanceGameOverStep() override { ++nGameOverSteps; }
+  void CameraEventStart(uint8_t uFlag) override { nEventStartFlag = uFlag; }
+  void CameraEventEnd() override { ++nEventEnds; }
+  int32_t GetFocusPass(int32_t nWhich) override { return anFocusPass[nWhich]; }
+  float GetPassBlendTime(int32_t nPass) override { return blendTimes.count(nPass) ? blendTimes[nPass] : -1.0f; }
+  int32_t GetPassType(int32_t nPass) override { return passTypes.count(nPass) ? passTypes[nPass] : -1; }
 
   ORV::COrv7ObjBase player;
   bool bPlayer = true, bPilot = true, bCloud = false, bVisible = true;
+  bool bAsm = false, bBombBit = false, bSkipStart = false, bPassPoint = false, bMissionControl = false;
+  int32_t nObjectKind = 3, nDfm = -1, nMission = 0, nRule = 0, nStartView = 0, nSelectedSlot = -1, nTypeCode = 0;
+  int32_t nGameOverSteps = 0, nEventStartFlag = -1, nEventEnds = 0;
+  int32_t anFocusPass[2] = {-1, -1};
+  uint32_t uMode = 0;
+  zylib::Vector4 passPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+  float fShakeTime = 0.0f, fShakeAmplitude = 1.0f;
+  std::map<int32_t, float> blendTimes;
+  std::map<int32_t, int32_t> passTypes;
   int32_t nCategory = 0, nSlot = 0, nWeaponKind = 0, nRand = 0;
   uint32_t uState = 0;
   float fDamage = 0.0f;
@@ -377,6 +413,337 @@ TEST(GameDirectorInManager, PlayerPlaneBuildsCameraZeroAndYieldsItsView) {
   d.SetWorld(nullptr);
   COrv7CameraManager::Destroy();
   PlayerCameraTable::Register(nullptr, 0);
+}
+
+}  // namespace
+
+#include "CameraPassTestData.h"
+#include "game/camera/CameraPassDataBase.h"
+#include "game/camera/CameraTransition.h"
+
+namespace {
+
+TEST_F(DirectorTest, CameraWhoseUpdateEndsReturnsToBaseCameraNextFrame) {
+  Init();
+  d.SwitchCamera(27, 0, true);
+  ASSERT_EQ(d.GetCameraNumber(), 27);
+  ASSERT_TRUE(d.GetEntry(27, 59).IsEmpty());
+  Frame();  // the one-shot view without a pass has played out
+  EXPECT_EQ(d.GetCameraNumber(), 27);
+  EXPECT_TRUE(d.IsEventPending(59));
+  Frame();
+  EXPECT_EQ(d.GetCameraNumber(), 0);
+}
+
+TEST_F(DirectorTest, BomberInAsmTakesTheBombViewOnlyForAPlayerPlaneWithTheBombBit) {
+  world.nCategory = 5;
+  Init();
+  world.bAsm = true;
+  const struct {
+    int32_t nKind;
+    bool bBomb;
+    int32_t nCamera;
+  } cases[] = {{3, true, 19}, {3, false, 12}, {4, true, 12}};
+  for (const auto& c : cases) {
+    d.SwitchCamera(0, 0, true);
+    world.nObjectKind = c.nKind;
+    world.bBombBit = c.bBomb;
+    d.SelectBaseCamera(nullptr);
+    EXPECT_EQ(d.GetCameraNumber(), c.nCamera) << c.nKind << " " << c.bBomb;
+  }
+}
+
+TEST_F(DirectorTest, DfmBitsChooseTheDfmBaseViews) {
+  Init();
+  const struct {
+    int32_t nDfm;
+    int32_t nChoice;
+    uint8_t bGunView;
+    int32_t nCamera;
+  } cases[] = {{4, 0, 0, 9},  {4, 1, 0, 10}, {4, 2, 0, 11}, {4 | 0x40, 1, 0, 1}, {2, 1, 0, 4},
+               {1, 2, 0, 5},  {2, 0, 0, 3},  {2, 0, 1, 54}, {-1, 2, 0, 2}};
+  for (const auto& c : cases) {
+    world.nDfm = c.nDfm;
+    world.settings[900] = c.nChoice;
+    d.m_eventContext.gunViewByte = c.bGunView;
+    d.SwitchCamera(64, 0, true);
+    d.SelectBaseCamera(nullptr);
+    EXPECT_EQ(d.GetCameraNumber(), c.nCamera) << c.nDfm << " " << c.nChoice;
+  }
+}
+
+TEST_F(DirectorTest, StartOfPlayFollowsMissionRulesAndTheStartViewFlag) {
+  const struct {
+    int32_t nCategory, nMission, nRule, nStartView;
+    bool bSkip;
+    int32_t nCamera;
+    float fTimer;
+    uint8_t bForceCockpit;
+  } cases[] = {
+      {0, 0, 0, 1, false, 1, 1.0f, 0},  {3, 0, 0, 1, false, 66, 1.0f, 0}, {0, 19, 4, 1, false, 1, 1.0f, 0},
+      {0, 17, 4, 1, false, 1, 4.5f, 1}, {0, 0, 0, 0, false, 0, 1.0f, 0},  {0, 0, 0, 1, true, 2, 0.0f, 0},
+      {4, 0, 0, 0, false, 69, 0.0f, 0},
+  };
+  for (const auto& c : cases) {
+    world.nCategory = c.nCategory;
+    world.bPilot = c.nCategory != 4;
+    world.nMission = c.nMission;
+    world.nRule = c.nRule;
+    world.nStartView = c.nStartView;
+    world.bSkipStart = c.bSkip;
+    world.nSelectedSlot = -1;
+    world.settings[900] = 2;
+    COrv7CameraGameDirector dd;
+    dd.SetWorld(&world);
+    dd.Initialize(1);
+    dd.ResetToBaseCamera();
+    const char* what = c.bSkip ? "skip" : "play";
+    EXPECT_EQ(dd.GetCameraNumber(), c.nCamera) << c.nCategory << " " << c.nMission << " " << what;
+    EXPECT_FLOAT_EQ(dd.m_fDelayedSwitchTimer, c.fTimer) << c.nCategory << " " << c.nMission << " " << what;
+    EXPECT_EQ(dd.m_bForceCockpitOnce, c.bForceCockpit) << c.nMission;
+    EXPECT_EQ(world.nSelectedSlot, c.nMission == 17 ? 0 : -1);
+    if (c.nStartView == 1 && !c.bSkip && c.nCategory <= 3) {
+      EXPECT_EQ(dd.m_nEffectiveView, 1);
+      EXPECT_EQ(dd.m_nSavedViewChoice, 2);
+      // Mission 19 under rule 4 cuts; every other cockpit start blends (kind 5).
+      EXPECT_EQ(dd.GetTransition() != nullptr, c.nMission != 19) << c.nMission;
+    }
+  }
+  world.nCategory = 0;
+  world.bPilot = true;
+  world.nMission = 3;
+  world.nStartView = 0;
+  world.bSkipStart = false;
+  world.settings[900] = 0;
+  COrv7CameraGameDirector dd;
+  dd.SetWorld(&world);
+  dd.Initialize(1);
+  dd.ResetToBaseCamera();
+  EXPECT_EQ(world.settings[900], 1);
+}
+
+TEST_F(DirectorTest, CockpitStartReturnsToTheSavedChoiceAfterOneSecond) {
+  world.settings[900] = 2;
+  Init();
+  world.nStartView = 1;
+  d.ResetToBaseCamera();
+  ASSERT_EQ(d.GetCameraNumber(), 1);
+  for (int32_t i = 0; i < 55; ++i) Frame();
+  EXPECT_EQ(d.GetCameraNumber(), 1);
+  EXPECT_EQ(d.m_nEffectiveView, 1);
+  for (int32_t i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(d.GetCameraNumber(), 2);
+  EXPECT_EQ(d.m_fDelayedSwitchTimer, 0.0f);
+}
+
+TEST_F(DirectorTest, DelayedSwitchUnderDfmLockSelectsTheBaseViewAgain) {
+  const struct {
+    uint32_t uMode;
+    int32_t nCamera;
+  } cases[] = {{0x10, 3}, {0, 0}};
+  for (const auto& c : cases) {
+    world.nDfm = -1;
+    world.settings[900] = 0;
+    COrv7CameraGameDirector dd;
+    dd.SetWorld(&world);
+    dd.Initialize(1);
+    world.nStartView = 1;
+    dd.ResetToBaseCamera();
+    ASSERT_EQ(dd.GetCameraNumber(), 1);
+    world.nDfm = 2;
+    world.uMode = c.uMode;
+    dd.ClassifyView(1.5f);
+    EXPECT_EQ(dd.GetCameraNumber(), c.nCamera) << c.uMode;
+    world.nStartView = 0;
+    world.uMode = 0;
+  }
+}
+
+TEST_F(DirectorTest, CockpitAndHudViewsHoldOnlyInsideTheirContainment) {
+  Init();
+  world.bPassPoint = true;
+  const struct {
+    int32_t nCamera;
+    float fOffset;
+    bool bDead;
+    int32_t nView;
+  } cases[] = {{1, 0.5f, false, 1}, {1, 2.0f, false, 0}, {1, 2.0f, true, 1},
+               {2, 0.4f, false, 2}, {2, 0.7f, false, 0}, {49, 2.0f, true, 0}};
+  for (const auto& c : cases) {
+    d.SwitchCamera(c.nCamera, 0, true);
+    world.player.m_life.m_uFlags = c.bDead ? ORV::COrv7Obj_Life::kDeadMask : 0u;
+    const zylib::Vector4 at = d.m_view.GetWorldPosition();
+    world.passPoint = {at.x + c.fOffset, at.y, at.z, 1.0f};
+    d.ClassifyView(0.0f);
+    EXPECT_EQ(d.m_nEffectiveView, c.nView) << c.nCamera << " " << c.fOffset << " " << c.bDead;
+  }
+  world.player.m_life.m_uFlags = 0;
+}
+
+TEST_F(DirectorTest, GazeViewTransitionFollowsTheFocusPassBlendTime) {
+  const struct {
+    int32_t nPass;
+    float fBlend;  // negative: the assignment holds none
+    int32_t nType;
+    bool bTransition;
+    float fDuration;  // negative: the transition keeps its own
+  } cases[] = {{300, 0.8f, 0, true, 0.8f},  {300, 0.0f, 0, false, 0.0f}, {300, -1.0f, 24, false, 0.0f},
+               {300, -1.0f, 5, true, -1.0f}, {-1, -1.0f, 0, true, -1.0f}};
+  for (const auto& c : cases) {
+    world.anFocusPass[0] = c.nPass;
+    world.blendTimes.clear();
+    world.passTypes.clear();
+    if (c.fBlend >= 0.0f) world.blendTimes[c.nPass] = c.fBlend;
+    world.passTypes[c.nPass] = c.nType;
+    COrv7CameraGameDirector dd;
+    dd.SetWorld(&world);
+    dd.Initialize(1);
+    dd.RaiseEvent(33);
+    dd.Update(1.0f / 60.0f);
+    ASSERT_EQ(dd.GetCameraNumber(), 39) << c.nPass;
+    COrv7CameraTransition* pTransition = dd.GetTransition();
+    EXPECT_EQ(pTransition != nullptr, c.bTransition) << c.nPass << " " << c.fBlend;
+    if (pTransition && c.fDuration >= 0.0f) {
+      EXPECT_EQ(pTransition->m_bDurationSet, 1);
+      EXPECT_FLOAT_EQ(pTransition->m_fPendingDuration, c.fDuration);
+    } else if (pTransition) {
+      EXPECT_EQ(pTransition->m_bDurationSet, 0);
+    }
+  }
+}
+
+TEST_F(DirectorTest, OneshotFollowsTheHelicopterEventShake) {
+  Init();
+  COrv7CameraModifier* m = d.GetModifier(0);
+  world.fShakeAmplitude = 0.6f;
+  const struct {
+    int32_t nPass, nTypeCode;
+    float fTime, fWeight;
+  } cases[] = {{197, 5, 0.0f, 0.6f}, {197, 5, 10.0f, 0.0f}, {197, 0, 0.0f, 1.0f}, {198, 5, 0.0f, 1.0f}};
+  CameraView view;
+  for (const auto& c : cases) {
+    m->weight = 1.0f;
+    m->passNumbers[0] = c.nPass;
+    world.nTypeCode = c.nTypeCode;
+    world.fShakeTime = c.fTime;
+    m->Update(0.0f, &view);
+    EXPECT_NEAR(m->weight, c.fWeight, 1e-5f) << c.nPass << " " << c.nTypeCode << " " << c.fTime;
+  }
+}
+
+// Modifiers on pass data: special pass slots 0 and 1 answer 406 and 407.
+class DirectorPassTest : public DirectorTest {
+protected:
+  void SetUp() override {
+    DirectorTest::SetUp();
+    m_pBase = ORV::COrv7CameraPassDataBase::Create();
+    passdata::Options o;
+    m_four = passdata::MakeRecord(4, o);  // 2 s
+    o.nKind = 13;
+    m_timed = passdata::MakeRecord(60, o);  // 30 s, pass type 13
+    m_pBase->SetSpecialPass(0, m_four.data(), m_four.size());
+    m_pBase->SetSpecialPass(1, m_timed.data(), m_timed.size());
+    m_view.m_locator.m_mtxRotation.SetIdentity();
+    m_view.m_locator.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  }
+  void TearDown() override { ORV::COrv7CameraPassDataBase::Destroy(); }
+  static CameraShakeRequest Request(int32_t n, ORV::COrv7ObjBase* pObj = nullptr) {
+    CameraShakeRequest r;
+    r.Set(pObj, n, "a", n, "b", n, "c", false, false);
+    return r;
+  }
+
+  ORV::COrv7CameraPassDataBase* m_pBase = nullptr;
+  std::vector<uint8_t> m_four, m_timed;
+  CameraView m_view;
+};
+
+TEST_F(DirectorPassTest, GameOverAdvancesTheMissionStepOnceAfterItsPass) {
+  for (bool bControl : {true, false}) {
+    world.bMissionControl = bControl;
+    world.nGameOverSteps = 0;
+    Init();
+    auto* m = static_cast<COrv7CameraModifier_GameOver*>(d.GetModifier(3));
+    m->Play(Request(406), 0.0f);
+    ASSERT_NE(m->passes[0], nullptr);
+    for (int32_t i = 0; i < 4; ++i) m->Update(0.5f, &m_view);
+    EXPECT_EQ(world.nGameOverSteps, 0);  // 2.0 s played, not passed
+    for (int32_t i = 0; i < 4; ++i) m->Update(0.5f, &m_view);
+    EXPECT_EQ(world.nGameOverSteps, bControl ? 1 : 0);
+    EXPECT_EQ(m->finished, bControl ? 1 : 0);
+  }
+}
+
+TEST_F(DirectorPassTest, BasicPlaysTimedAxisPassesForAPlayerPlaneAndWrapsTheTime) {
+  Init();
+  auto* m = static_cast<COrv7CameraModifier_Basic*>(d.GetModifier(15));
+  m->Play(Request(407), 0.0f);
+  ASSERT_NE(m->passes[0], nullptr);
+  m->passTime = 8.0f;
+  m->Update(0.25f, &m_view);
+  EXPECT_NEAR(m->passTime, 8.25f - COrv7CameraModifier_Basic::kTimedAxisLoop, 1e-4f);
+  // The neutral-time pose: 23.833334 s between keys 47 and 48 of the fixture (x = key index).
+  EXPECT_NEAR(m_view.m_locator.m_vPosition.x, 23.833334f / 0.5f, 1e-3f);
+  world.nObjectKind = 4;
+  m->passTime = 8.0f;
+  m->Update(0.25f, &m_view);
+  EXPECT_NEAR(m->passTime, 8.25f, 1e-4f);  // the base update loops on the pass length instead
+}
+
+TEST_F(DirectorPassTest, LookTurnsTowardItsTargetAndCapsTheZoom) {
+  camerafakes::ObjectScope scope;
+  ORV::COrv7ObjBase target;
+  target.m_current.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+  target.m_nCategory = ORV::kObjCategoryAircraft;  // its aim point is its position
+  scope.Add(&target);
+  Init();
+  auto* m = static_cast<COrv7CameraModifier_Look*>(d.GetModifier(2));
+  d.m_eventContext.SetLookTarget(&target, 1, true);
+  ASSERT_EQ(d.m_eventContext.GetLookTarget(), &target);
+  m->Play(Request(406), 0.0f);
+  ASSERT_EQ(d.m_eventContext.GetLookTarget(), &target);
+  EXPECT_EQ(world.nEventStartFlag, 1);
+  m_view.m_fFieldOfView = 1.0f;
+  m->Update(0.1f, &m_view);
+  const zylib::Vector4& back = m_view.m_locator.m_mtxRotation.row[2];
+  EXPECT_NEAR(-back.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(back.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(back.z, 0.0f, 1e-4f);
+  // atan(40 / 100) in radians.
+  EXPECT_NEAR(m_view.m_fFieldOfView, std::atan2(40.0f, 100.0f), 1e-4f);
+  EXPECT_NE(m->state, COrv7CameraModifier::kIdle);
+
+  d.m_eventContext.ClearLookSlot();
+  m->Update(0.1f, &m_view);
+  EXPECT_EQ(m->state, COrv7CameraModifier::kFadingOut);
+  EXPECT_EQ(m->fadeDuration, 0.0f);
+  m->Stop();
+  EXPECT_EQ(world.nEventEnds, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameDirectorInManager, ReentryFromDdSkipsTheNextInitializeUnlessTheStartCameraIsSkipped) {
+  COrv7PlayMode::Setup();
+  COrv7CameraManager::Create();
+  COrv7CameraManager* manager = COrv7CameraManager::GetInstance();
+  ASSERT_NE(manager, nullptr);
+  for (bool bSkip : {false, true}) {
+    FakeWorld world;
+    world.bSkipStart = bSkip;
+    COrv7CameraGameDirector d;
+    d.SetWorld(&world);
+    d.OnEnter(&manager->m_ddDirector);
+    EXPECT_EQ(d.GetCameraNumber(), 0) << bSkip;
+    EXPECT_EQ(d.m_bSkipNextInitialize, bSkip ? 0 : 1);
+    d.m_fHudHoldTimer = 5.0f;  // a run Initialize clears the timers
+    d.Initialize(0);
+    EXPECT_EQ(d.m_fHudHoldTimer, bSkip ? 0.0f : 5.0f) << bSkip;
+    EXPECT_EQ(d.m_bSkipNextInitialize, 0);
+  }
+  COrv7CameraManager::Destroy();
 }
 
 }  // namespace
