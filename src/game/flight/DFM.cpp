@@ -83,7 +83,10 @@ void COrv7DFM::Update(float) {
   if (g_pDfm) g_pDfm->Update();
 }
 
-void COrv7DFM::UpdatePlayer(float) { ++GetCounts().nPlayerUpdates; }
+void COrv7DFM::UpdatePlayer(float fDelta) {
+  ++GetCounts().nPlayerUpdates;
+  if (g_pDfm) g_pDfm->m_recorder.Update(fDelta);
+}
 
 void COrv7DFM::Release() {
   if (!g_pDfm) return;

@@ -37,6 +37,7 @@ public:
   static void Setup();
   static void Reset();
   static void Update(float fDelta);
+  // The recorder's step, after the objects' update.
   static void UpdatePlayer(float fDelta);
   static void Release();
 

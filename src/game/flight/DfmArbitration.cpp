@@ -316,10 +316,20 @@ void COrv7DFM_Arbitration::DeliverGrant(const SRecord& r, int32_t nCode) {
 }
 
 void SortDfmCandidates(SRecord** pp, int32_t n, SRecord** ppScratch) {
-  // Bottom-up merge: runs of width w merged pairwise, taking from the left run on equal times.
+  // Runs of 8 by insertion, then bottom-up merges taking from the left run on equal times.
+  constexpr int32_t kRun = 8;
+  for (int32_t lo = 0; lo < n; lo += kRun) {
+    const int32_t hi = lo + kRun < n ? lo + kRun : n;
+    for (int32_t i = lo + 1; i < hi; ++i) {
+      SRecord* p = pp[i];
+      int32_t j = i;
+      for (; j > lo && p->fRequestTime < pp[j - 1]->fRequestTime; --j) pp[j] = pp[j - 1];
+      pp[j] = p;
+    }
+  }
   SRecord** pFrom = pp;
   SRecord** pTo = ppScratch;
-  for (int32_t w = 1; w < n; w *= 2) {
+  for (int32_t w = kRun; w < n; w *= 2) {
     for (int32_t lo = 0; lo < n; lo += 2 * w) {
       const int32_t mid = lo + w < n ? lo + w : n;
       const int32_t hi = lo + 2 * w < n ? lo + 2 * w : n;
