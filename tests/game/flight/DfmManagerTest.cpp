@@ -188,6 +188,18 @@ TEST_F(DfmArbitrationTest, StableSortKeepsEqualTimes) {
   SortDfmCandidates(pp, 7, scratch);
   const int kOrder[7] = {5, 1, 3, 6, 2, 0, 4};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(pp[i], &r[kOrder[i]]) << i;
+  // All 80 records, many of equal time, as a stable sort orders them.
+  std::vector<Arb::SRecord> all(Arb::kRecords);
+  std::vector<Arb::SRecord*> p80, s80(all.size()), expected;
+  for (size_t i = 0; i < all.size(); ++i) {
+    all[i].fRequestTime = static_cast<float>((i * 37) % 11);
+    p80.push_back(&all[i]);
+  }
+  expected = p80;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Arb::SRecord* x, const Arb::SRecord* y) { return x->fRequestTime < y->fRequestTime; });
+  SortDfmCandidates(p80.data(), static_cast<int32_t>(p80.size()), s80.data());
+  EXPECT_EQ(p80, expected);
 }
 
 TEST_F(DfmArbitrationTest, PursuerCountLimitsGrants) {
