@@ -375,6 +375,22 @@ void COrv7DFM_Arbitration::Resolve() {
   if (n == 0) return;
   if (n >= 2) SortDfmCandidates(apCandidates, n, apScratch);
 
+  // Each candidate's aircraft resolved once: nothing changes them before the final pass.
+  COrv7ObjBase* apRequester[kRecords];
+  COrv7ObjBase* apTarget[kRecords];
+  COrv7ObjBase* apTargetChase[kRecords];
+  bool abTargetDfm[kRecords];
+  for (int32_t i = 0; i < n; ++i) {
+    apRequester[i] = apCandidates[i]->hRequester.Get();
+    apTarget[i] = apCandidates[i]->hTarget.Get();
+    COrv7Obj_Dfm* pDfm = apTarget[i] ? apTarget[i]->GetDfm() : nullptr;
+    abTargetDfm[i] = pDfm != nullptr;
+    apTargetChase[i] = pDfm ? pDfm->m_hChaseTarget.Get() : nullptr;
+    if (!IsEngagedState(apCandidates[i]->nState)) anCount[i] = pDfm ? pDfm->m_nPursuerCount : 0;
+  }
+  // Both name the same live aircraft.
+  auto same = [](const COrv7ObjBase* x, const COrv7ObjBase* y) { return x && x == y; };
+
   auto hold = [&](int32_t i) {
     SRecord& r = *apCandidates[i];
     if (r.nState == kStateHeldPending || r.nState == kStateHeldOther) return;
@@ -387,34 +403,25 @@ void COrv7DFM_Arbitration::Resolve() {
     return nState == kStateGranting || IsEngagedState(nState) ||
            (nState == kStateHeldOther && IsEngagedState(anOrigin[j]));
   };
-  auto holdThoseTargeting = [&](const COrv7ObjHandle& hRequester) {
+  auto holdThoseTargeting = [&](int32_t i) {
     for (int32_t j = 0; j < n; ++j)
-      if (apCandidates[j]->hTarget.IsSame(hRequester)) hold(j);
+      if (same(apTarget[j], apRequester[i])) hold(j);
   };
 
-  for (int32_t i = 0; i < n; ++i) {
-    if (IsEngagedState(apCandidates[i]->nState)) continue;
-    COrv7ObjBase* pTarget = apCandidates[i]->hTarget.Get();
-    COrv7Obj_Dfm* pDfm = pTarget ? pTarget->GetDfm() : nullptr;
-    anCount[i] = pDfm ? pDfm->m_nPursuerCount : 0;
-  }
   for (int32_t i = 0; i < n; ++i)
-    if (IsEngagedState(apCandidates[i]->nState)) holdThoseTargeting(apCandidates[i]->hRequester);
+    if (IsEngagedState(apCandidates[i]->nState)) holdThoseTargeting(i);
 
   for (int32_t i = 0; i < n; ++i) {
     SRecord& c = *apCandidates[i];
     if (c.nState != kStatePending) continue;
-    COrv7ObjBase* pRequester = c.hRequester.Get();
+    COrv7ObjBase* pRequester = apRequester[i];
     bool bHeld = false;
     for (int32_t j = 0; j < n && !bHeld; ++j) {
-      if (j == i) continue;
+      if (j == i || !abTargetDfm[j]) continue;
       SRecord& o = *apCandidates[j];
-      COrv7ObjBase* pOther = o.hTarget.Get();
-      COrv7Obj_Dfm* pOtherDfm = pOther ? pOther->GetDfm() : nullptr;
-      if (!pOtherDfm) continue;
-      if (Names(pOtherDfm->m_hChaseTarget, pRequester)) {
+      if (pRequester && apTargetChase[j] == pRequester) {
         bHeld = true;
-      } else if (o.hTarget.IsSame(c.hRequester)) {
+      } else if (same(apTarget[j], pRequester)) {
         if (isEngaged(j) || c.fRequestTime > o.fRequestTime) {
           bHeld = true;
         } else {
@@ -428,14 +435,14 @@ void COrv7DFM_Arbitration::Resolve() {
     }
     int32_t k = 0;
     for (int32_t j = 0; j < n; ++j)
-      if (j != i && apCandidates[j]->hTarget.IsSame(c.hTarget) && isEngaged(j)) ++k;
+      if (j != i && same(apTarget[j], apTarget[i]) && isEngaged(j)) ++k;
     if (anCount[i] + k >= 4) {
       hold(i);
       continue;
     }
     c.nState = kStateGranting;
     c.fGrantEnd = fNow + c.fLatency + GetGrantDuration(c.nKind) + GetGrantMargin();
-    holdThoseTargeting(c.hRequester);
+    holdThoseTargeting(i);
   }
 
   for (int32_t i = 0; i < n; ++i) {

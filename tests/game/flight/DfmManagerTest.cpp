@@ -176,6 +176,19 @@ TEST_F(DfmArbitrationTest, EarlierRequestWinsAndEqualTimesKeepTheirOrder) {
   EXPECT_EQ(arb.GetMemberRecord(2, 0).nState, 3);
 }
 
+TEST_F(DfmArbitrationTest, RequesterChasedByAnotherCandidatesTargetIsHeld) {
+  Member(1, 1);
+  Member(2, 2);
+  a[3]->dfm.m_hChaseTarget.Set(a[1].get());
+  SDfmData d1 = Request(1, 4, 2);
+  d1.fRequestTime = 99.5f;
+  Post(d1, 1);
+  Post(Request(2, 3, 2), 2);
+  arb.Resolve();
+  EXPECT_EQ(arb.GetMemberRecord(1, 0).nState, 3) << "its rival's target chases it";
+  EXPECT_EQ(arb.GetMemberRecord(2, 0).nState, 9);
+}
+
 TEST_F(DfmArbitrationTest, StableSortKeepsEqualTimes) {
   Arb::SRecord r[7];
   const float kTimes[7] = {3, 1, 2, 1, 3, 0, 1};
