@@ -5,6 +5,7 @@ bool g_bMissionRules = true;
 bool g_bPilotMission = true;
 bool g_bOnline = false;
 bool g_bReplay = false;
+bool g_bHost = false;
 int32_t g_nPlayKind = 0;
 int32_t g_nMissionId = -1;
 }  // namespace
@@ -12,7 +13,8 @@ int32_t g_nMissionId = -1;
 bool COrv7PlayMode::IsMissionRules() { return g_bMissionRules; }
 bool COrv7PlayMode::IsPilotMission() { return g_bPilotMission; }
 bool COrv7PlayMode::IsOnline() { return g_bOnline; }
-bool COrv7PlayMode::HasAuthority() { return !g_bOnline; }
+bool COrv7PlayMode::HasAuthority() { return !g_bOnline || g_bHost; }
+void COrv7PlayMode::SetHost(bool bHost) { g_bHost = bHost; }
 void COrv7PlayMode::Set(bool bMissionRules, bool bPilotMission, bool bOnline) {
   g_bMissionRules = bMissionRules;
   g_bPilotMission = bPilotMission;

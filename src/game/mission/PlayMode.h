@@ -10,6 +10,8 @@ public:
   static bool IsOnline();
   // True when this process decides the play (offline, or the host).
   static bool HasAuthority();
+  // Whether this process hosts the online session (nothing sets it yet but tests).
+  static void SetHost(bool bHost);
   static void Set(bool bMissionRules, bool bPilotMission, bool bOnline);
   // The game mode's set-up for a mission (an offline pilot mission under mission rules) and the
   // hangar's clearing of every flag.

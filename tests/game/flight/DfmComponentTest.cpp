@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,110 @@ TEST_F(DfmRecorderTest, EqualDistancesGiveTheNewerTime) {
   At(0.2f);
   const float t = r.FindTimeAtDistance(&p, 10.0f);
   EXPECT_TRUE(std::isfinite(t));
+}
+
+
+// Forward axis at an angle in the horizontal plane (0: +z).
+void Face(COrv7ObjBase& o, float fDegrees) {
+  const float a = fDegrees * 0.017453292f;
+  o.m_current.m_mtxRotation.SetIdentity();
+  o.m_current.m_mtxRotation.row[0] = {std::cos(a), 0, -std::sin(a), 0};
+  o.m_current.m_mtxRotation.row[2] = {std::sin(a), 0, std::cos(a), 0};
+}
+
+TEST_F(DfmComponentTest, HeadOnNeedsAHeadOnAngleInTheLevel) {
+  a[0]->pTarget = a[1].get();
+  a[1]->m_current.m_vPosition = {0, 0, 1000, 1};
+  Face(*a[1], 180.0f);
+  EXPECT_FALSE(a[0]->dfm.m_start.IsHeadOn()) << "position 57 is 0 in the defaults";
+  SDfmLevelRecord L = GetDfmLevelRecord(0);
+  L.af[57 - 1] = 30.0f;
+  SetDfmLevelRecord(L, 0);
+  EXPECT_TRUE(a[0]->dfm.m_start.IsHeadOn());
+  Face(*a[1], 90.0f);
+  EXPECT_FALSE(a[0]->dfm.m_start.IsHeadOn()) << "the target does not face the owner";
+  ResetDfmTablesForTest();
+}
+
+TEST_F(DfmComponentTest, ChaseDistanceFollowsTheLevelBands) {
+  a[0]->pTarget = a[1].get();
+  EXPECT_FLOAT_EQ(a[0]->dfm.m_start.GetChaseDistance(), 400.0f) << "no flight component: L[2]";
+  a[1]->EnsureFlight();
+  const struct {
+    float d, fExpected;
+  } kCases[] = {{0.0f, 0.0f}, {249.99f, 249.99f}, {250.0f, 100.0f}, {475.0f, 250.0f}, {699.0f, 399.33334f},
+                {700.0f, 400.0f}, {5000.0f, 400.0f}};
+  for (const auto& c : kCases) {
+    a[0]->m_current.m_vPosition = {0, 0, -c.d, 1};
+    EXPECT_NEAR(a[0]->dfm.m_start.GetChaseDistance(), c.fExpected, 1e-3f) << c.d;
+  }
+}
+
+TEST_F(DfmComponentTest, StartOffsetBandsAndTimes) {
+  a[0]->pTarget = a[1].get();
+  const struct {
+    float x, z, fFacing;
+    float lo, hi, fTime;
+  } kCases[] = {
+      {0, -500, 0, 0, 20, 1.5f},      // same heading, target dead ahead: 5 + 5
+      {500, -500, 0, 20, 40, 0.75f},  // same heading, target 45 degrees off: 5 + 0
+      {500, -500, 45, 40, 60, 0.45f}, // headings 45 apart, target 90 off: 3 + 0
+      {500, -500, 90, 60, 80, 0.3f},  // headings 90 apart: 2 + 0
+  };
+  for (const auto& c : kCases) {
+    a[0]->m_current.m_vPosition = {c.x, 0, c.z, 1};
+    Face(*a[0], c.fFacing);
+    for (int i = 0; i < 20; ++i) {
+      float af[2] = {0, 0}, t = -1;
+      a[0]->dfm.m_start.GetStartOffset(af, &t);
+      EXPECT_FLOAT_EQ(t, c.fTime) << c.fFacing;
+      // Sideways towards the owner's side of the target (x > 0 positive), below (y = 0 negative).
+      const float side = c.x > 0 ? af[0] : -af[0];
+      EXPECT_GE(side, c.lo / 2 - 1e-3f) << c.x << " " << c.fFacing;
+      EXPECT_LE(side, c.hi / 2 + 1e-3f) << c.x << " " << c.fFacing;
+      EXPECT_GE(-af[1], c.lo / 2 - 1e-3f);
+      EXPECT_LE(-af[1], c.hi / 2 + 1e-3f);
+    }
+  }
+}
+
+TEST_F(DfmComponentTest, ManeuverPoseYawIsZeroWhenForwardIsVertical) {
+  COrv7Obj_Dfm& d = a[0]->dfm;
+  d.UpdateManeuverPose(0.1f);
+  EXPECT_EQ(d.m_vRotation.y, 0.0f) << "not playing: nothing";
+  d.m_maneuver.m_bPlaying = true;
+  d.m_maneuver.m_vPosition = {1, 2, 3, 1};
+  d.m_maneuver.m_mtxRotation.SetIdentity();
+  d.m_maneuver.m_mtxRotation.row[1] = {0, 0, -1, 0};
+  d.m_maneuver.m_mtxRotation.row[2] = {1e-6f, 1, -1e-6f, 0};  // nose straight up
+  d.m_vRotation = {5, 5, 5, 5};
+  d.UpdateManeuverPose(0.1f);
+  EXPECT_EQ(d.m_vRotation.y, 0.0f);
+  EXPECT_FLOAT_EQ(d.m_vRotation.x, -1.5707964f);
+  EXPECT_EQ(d.m_vRotation.w, 0.0f);
+  EXPECT_FLOAT_EQ(d.m_vPosition.z, 3.0f);
+}
+
+TEST_F(DfmRecorderTest, UpdateRecordsTheTargetEveryFrameAndTheOthersEverySecondFrame) {
+  r.SetupBuffer(64.0f);
+  a[0]->bPlayer = true;
+  a[0]->pTarget = a[1].get();
+  m->SetPlayer(a[0].get());
+  for (int i = 0; i < 8; ++i) {
+    At(static_cast<float>(i) / 64.0f);
+    r.Update(1.0f / 64.0f);
+  }
+  int nTarget = 0, nPlayer = 0;
+  for (int i = 0; i < r.m_queue.GetCount(); ++i) {
+    const COrv7DFM_Recorder::SData* p = r.StepNewer(r.m_queue.Front(), i);
+    nTarget += p->hObj.IsObject(a[1].get());
+    nPlayer += p->hObj.IsObject(a[0].get());
+  }
+  EXPECT_EQ(nTarget, 8);
+  EXPECT_EQ(nPlayer, 4);
+  EXPECT_EQ(r.m_nFrame, 8);
+  EXPECT_FLOAT_EQ(r.GetRecordAge(a[2].get(), 10.0f), -9999.0f);
+  m->SetPlayer(nullptr);
 }
 
 }  // namespace
