@@ -307,7 +307,21 @@ void SpriteBatcher::DrawLines(const void* pVertices, uint32_t nCount, const D3DX
 
 void SpriteBatcher::DrawPrimitive(uint32_t nShaderId, uint32_t nTextureId, const void* pVertices, uint32_t nCount,
                                   const uint16_t* pIndices, uint32_t nIndexCount) {
-  if (!m_bSetUp || !pVertices || nCount == 0 || !RequestManager::Get().HasArena()) return;
+  DrawPrimitiveWith(nullptr, nShaderId, nTextureId, pVertices, nCount, pIndices, nIndexCount);
+}
+
+void SpriteBatcher::DrawPrimitive(const QX::Primitive::PrimitiveDescriptor& desc, uint32_t nShaderId,
+                                  uint32_t nTextureId, const void* pVertices, uint32_t nCount,
+                                  const uint16_t* pIndices, uint32_t nIndexCount) {
+  DrawPrimitiveWith(&desc, nShaderId, nTextureId, pVertices, nCount, pIndices, nIndexCount);
+}
+
+void SpriteBatcher::DrawPrimitiveWith(const QX::Primitive::PrimitiveDescriptor* pDesc, uint32_t nShaderId,
+                                      uint32_t nTextureId, const void* pVertices, uint32_t nCount,
+                                      const uint16_t* pIndices, uint32_t nIndexCount) {
+  const bool bReadyVertices = pDesc && (pDesc->nFlags & QX::Primitive::kPrimitiveReadyVertices) && pDesc->pVertexSource;
+  const bool bReadyIndices = pDesc && (pDesc->nFlags & QX::Primitive::kPrimitiveReadyIndices) && pDesc->pIndexSource;
+  if (!m_bSetUp || (!pVertices && !bReadyVertices) || nCount == 0 || !RequestManager::Get().HasArena()) return;
   IShaderContext* pShader = m_pShader;
   if (nShaderId && QxShaderLookup(nShaderId, &pShader) != 0) return;
   ITextureContext* pTexture = nullptr;
@@ -317,15 +331,18 @@ void SpriteBatcher::DrawPrimitive(uint32_t nShaderId, uint32_t nTextureId, const
   if (pShader == m_pShader) SetValue(m_pTransform, &m);
   else QxShaderSetParameter(nShaderId, "transform", &m);
   QX::Draw::IRequestBase* r = nullptr;
-  if (pIndices && nIndexCount) {
+  if ((pIndices || bReadyIndices) && nIndexCount) {
     void* pMemory = AllocRequest(sizeof(QX::Primitive::RequestPrimitiveIndexed3d));
     const uint8_t* pValues = Capture(pShader);
-    r = new (pMemory)
-        QX::Primitive::RequestPrimitiveIndexed3d(pShader, pValues, pTexture, nCount, pVertices, nIndexCount, pIndices);
+    r = pDesc ? new (pMemory) QX::Primitive::RequestPrimitiveIndexed3d(pShader, pValues, pTexture, *pDesc, nCount,
+                                                                       pVertices, nIndexCount, pIndices)
+              : new (pMemory) QX::Primitive::RequestPrimitiveIndexed3d(pShader, pValues, pTexture, nCount, pVertices,
+                                                                       nIndexCount, pIndices);
   } else {
     void* pMemory = AllocRequest(sizeof(QX::Primitive::RequestPrimitive3d));
     const uint8_t* pValues = Capture(pShader);
-    r = new (pMemory) QX::Primitive::RequestPrimitive3d(pShader, pValues, pTexture, nCount, pVertices);
+    r = pDesc ? new (pMemory) QX::Primitive::RequestPrimitive3d(pShader, pValues, pTexture, *pDesc, nCount, pVertices)
+              : new (pMemory) QX::Primitive::RequestPrimitive3d(pShader, pValues, pTexture, nCount, pVertices);
   }
   RequestManager::Get().Append(r);
 }

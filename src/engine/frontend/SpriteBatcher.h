@@ -15,6 +15,9 @@ namespace QX::Shader {
 class IShaderContext;
 class IShaderParameter;
 }  // namespace QX::Shader
+namespace QX::Primitive {
+struct PrimitiveDescriptor;
+}
 
 namespace QX::Sprite {
 
@@ -59,6 +62,10 @@ public:
   // indices are given.
   void DrawPrimitive(uint32_t nShaderId, uint32_t nTextureId, const void* pVertices, uint32_t nCount,
                      const uint16_t* pIndices, uint32_t nIndexCount);
+  // The same with the caller's descriptor (kind, layout, states, ready sources); vertices may
+  // then come from its ready source (pVertices null).
+  void DrawPrimitive(const QX::Primitive::PrimitiveDescriptor& desc, uint32_t nShaderId, uint32_t nTextureId,
+                     const void* pVertices, uint32_t nCount, const uint16_t* pIndices, uint32_t nIndexCount);
 
   QX::Shader::IShaderParameter* m_pColor = nullptr;
   QX::Shader::IShaderParameter* m_pTextureSize = nullptr;
@@ -67,6 +74,8 @@ public:
 
 private:
   bool IsScreen() const;
+  void DrawPrimitiveWith(const QX::Primitive::PrimitiveDescriptor* pDesc, uint32_t nShaderId, uint32_t nTextureId,
+                         const void* pVertices, uint32_t nCount, const uint16_t* pIndices, uint32_t nIndexCount);
   void DrawParticlesWith(QxParticle* pList, uint32_t nCount, uint32_t nTextureId, float fWidth, float fHeight,
                          uint32_t nFlags, bool bThreeRotations);
   // Under the lock: the shader's values captured into request memory (null without an arena).

@@ -159,9 +159,7 @@ void ModelInfo10::UnloadData() {
   m_nBytes = 0;
 }
 
-// The rigid and palette walks of Qxd10 models are not built.
-void ModelInfo10::DrawImage(uint32_t) {}
-void ModelInfo10::DrawImagePalette(const void*) {}
+// The Qxd10 walks are in ModelDrawQxd10.cpp.
 
 // --- ModelInfo20 ---
 
@@ -203,7 +201,7 @@ void ModelInfo20::UnloadData() {
   m_pIndices = m_pVertices = m_pSkinSource = m_pNames = nullptr;
   m_nBlockBytes = m_nNamesAt = 0;
   m_nPaletteFrame = ~0ull;
-  m_pPalette = nullptr;
+  m_pPalette = m_pNormalPalette = nullptr;
 }
 
 const float* ModelInfo20::PreparePalette(const float* pMatrices) {
@@ -214,24 +212,20 @@ const float* ModelInfo20::PreparePalette(const float* pMatrices) {
   }
   m_bPaletteReused = 0;
   m_nPaletteFrame = nFrame;
-  m_pPalette = nullptr;
+  m_pPalette = m_pNormalPalette = nullptr;
   const auto* h = static_cast<const Qxd20Header*>(m_pModel);
   if (!h || !pMatrices) return nullptr;
   ModelDrawRecord r{};
   CopyMatrixPalette(&r, reinterpret_cast<const D3DXMATRIX*>(pMatrices), uint32_t{h->nLastBone} + 1, h->nFirstBone,
                     h->nLastBone);
-  if (r.pMatrices) m_pPalette = reinterpret_cast<const float*>(r.pMatrices) - size_t{h->nFirstBone} * 16;
+  if (r.pMatrices) {
+    m_pPalette = reinterpret_cast<const float*>(r.pMatrices) - size_t{h->nFirstBone} * 16;
+    m_pNormalPalette = reinterpret_cast<const float*>(r.pNormalMatrices);
+  }
   return m_pPalette;
 }
 
-// The Qxd20 draw walks are not built: the palette draws only prepare the palette.
-// ModelInfo20::Draw is the pass walk of ModelDrawWalk.cpp.
-void ModelInfo20::DrawInstances(IModelInfo**, uint32_t, uint32_t, uint32_t) {}
-void ModelInfo20::DrawPalette(const void* pMatrices, uint32_t, ModelDrawKey*) {
-  if (m_pModel) PreparePalette(static_cast<const float*>(pMatrices));
-}
-void ModelInfo20::DrawPaletteShared(const void*, uint32_t, ModelDrawKey*, ModelDrawKey*) {}
-void ModelInfo20::DrawPaletteMorph(uint32_t, IModelInfo**, uint32_t, uint32_t, uint32_t) {}
+// The Qxd20 draw walks are in ModelDrawWalk.cpp.
 
 // --- ModelInfo20NoCopy ---
 

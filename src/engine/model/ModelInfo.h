@@ -117,6 +117,11 @@ public:
                          ModelDrawKey* pSecond) override;
   void DrawPaletteMorph(uint32_t nMatrices, IModelInfo** apTargets, uint32_t nCount, uint32_t nWeights,
                         uint32_t nPass) override;
+  // The morph walks with their weights (count + 1 floats, base first; null: the base alone);
+  // the virtual forms pass none.
+  void DrawInstancesWeighted(IModelInfo** apTargets, uint32_t nCount, const float* pWeights, uint32_t nPass);
+  void DrawPaletteMorphWeighted(const void* pMatrices, IModelInfo** apTargets, uint32_t nCount, const float* pWeights,
+                                uint32_t nPass);
   // The relocated Qxd20 header (null while not loaded).
   virtual void* GetHeader() { return m_pModel; }
   // Bytes of the block the header starts (header, descriptor and names).
@@ -127,11 +132,13 @@ public:
   uint32_t PaletteReused() const { return m_bPaletteReused; }
 
 protected:
+  friend struct ModelDrawWalker;
   // Relocates the block, creates and fills the buffers; E_OUTOFMEMORY when a buffer cannot be had.
   HRESULT LinkBlock(uint8_t* pHeader, size_t nBlockBytes, size_t nNamesAt);
 
   uint64_t m_nPaletteFrame = ~0ull;
   const float* m_pPalette = nullptr;
+  const float* m_pNormalPalette = nullptr;  // entry 0 = first bone
   uint32_t m_bPaletteReused = 0;
   uint32_t m_bBorrowed;
   IDirect3DIndexBuffer9* m_pIndexBuffer = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/Qxd20Records.h"
+#include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "game/map/SamplerStateFloat.h"
 
@@ -23,13 +24,47 @@ uint32_t g_nRingIndex = 0;
 // Render thread.
 const RenderParamRecord* g_pCurrent = nullptr;
 uint32_t g_nMode = 0;
+VirtualGPU::CCommandBufferRecorder* g_pRecorder = nullptr;
 
 // Material chains were checked when their model was relocated.
 constexpr size_t kCheckedChain = static_cast<size_t>(1) << 40;
 
-void Sampler(IDirect3DDevice9* d, DWORD s, D3DSAMPLERSTATETYPE t, DWORD v) { d->SetSamplerState(s, t, v); }
+// Where the material callback's states go: the open buffer of the active recorder, else the
+// device.
+struct Target {
+  IDirect3DDevice9* d;
+  VirtualGPU::DirectXCommandBuffer* b;
+  void SetSamplerState(DWORD s, D3DSAMPLERSTATETYPE t, DWORD v) const {
+    if (b) b->SetSamplerState(s, t, v);
+    else d->SetSamplerState(s, t, v);
+  }
+  void SetRenderState(D3DRENDERSTATETYPE t, DWORD v) const {
+    if (b) b->SetRenderState(t, v);
+    else d->SetRenderState(t, v);
+  }
+  void SetTexture(DWORD nStage, uint32_t nId) const {
+    if (!b) {
+      QxTextureSetDeviceTexture(d, nStage, nId);
+      return;
+    }
+    IDirect3DBaseTexture9* t = nullptr;
+    QxTextureGetNative(nId, &t);
+    b->SetTexture(nStage, t);
+  }
+  void SetPixelShaderConstantF(UINT n, const float* p, UINT nCount) const {
+    if (b) b->SetPixelShaderConstantF(n, p, nCount);
+    else d->SetPixelShaderConstantF(n, p, nCount);
+  }
+};
 
-void CommonStates(IDirect3DDevice9* d, Qxd20Material* m) {
+Target TargetFor(IDirect3DDevice9* d) {
+  VirtualGPU::CD3DCommandBuffer* c = g_pRecorder ? g_pRecorder->m_pBuffer : nullptr;
+  return Target{d, c ? c->m_pBuffer : nullptr};
+}
+
+void Sampler(const Target& d, DWORD s, D3DSAMPLERSTATETYPE t, DWORD v) { d.SetSamplerState(s, t, v); }
+
+void CommonStates(const Target& d, Qxd20Material* m) {
   const RenderParamRecord* r = g_pCurrent;
   if (!r) return;
   const QxShaderMaterialParameter* p = QxModelGetMaterialParam(m, kCheckedChain, 1);
@@ -37,11 +72,11 @@ void CommonStates(IDirect3DDevice9* d, Qxd20Material* m) {
   uint32_t nFlags;
   std::memcpy(&nFlags, reinterpret_cast<const uint8_t*>(p) + 16, 4);
   if (g_nMode == 5 || g_nMode == 6) {
-    QxTextureSetDeviceTexture(d, 8, kRenderModeAlphaTexture);
-    d->SetRenderState(D3DRS_ALPHAREF, r->nAlphaRef);
-    d->SetRenderState(D3DRS_ALPHAFUNC, 5);
+    d.SetTexture(8, kRenderModeAlphaTexture);
+    d.SetRenderState(D3DRS_ALPHAREF, r->nAlphaRef);
+    d.SetRenderState(D3DRS_ALPHAFUNC, 5);
   } else {
-    QxTextureSetDeviceTexture(d, 8, (nFlags & 0x10) ? r->nTextureB : r->nTextureA);
+    d.SetTexture(8, (nFlags & 0x10) ? r->nTextureB : r->nTextureA);
   }
   for (DWORD s : {4u, 5u}) {
     Sampler(d, s, D3DSAMP_ADDRESSU, 1);
@@ -64,11 +99,11 @@ void CommonStates(IDirect3DDevice9* d, Qxd20Material* m) {
     Sampler(d, s, D3DSAMP_MAGFILTER, 2);
     Sampler(d, s, D3DSAMP_MINFILTER, 2);
     Sampler(d, s, D3DSAMP_MIPFILTER, 1);
-    SetSamplerStateFloat(d, s, D3DSAMP_MIPMAPLODBIAS, 0.0f);
+    SetSamplerStateFloat(d.d, d.b, s, D3DSAMP_MIPMAPLODBIAS, 0.0f);
     Sampler(d, s, D3DSAMP_MAXMIPLEVEL, 1);
   }
   const float c[4] = {(nFlags & 0x2) ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-  d->SetPixelShaderConstantF(128, c, 1);
+  d.SetPixelShaderConstantF(128, c, 1);
 }
 
 }  // namespace
@@ -109,8 +144,11 @@ void QueueModelRenderModeReset() { QxDrawPushCallbackFar(&ModelRenderModeCallbac
 
 void RemoveMaterialCallback() { QxModelSetMaterialCallback(nullptr, nullptr); }
 
-void ModelRenderModeMaterialCallback(IDirect3DDevice9* d, Qxd20Material* m, void*) {
-  if (!d || !m) return;
+void SetModelRenderModeRecorder(VirtualGPU::CCommandBufferRecorder* pRecorder) { g_pRecorder = pRecorder; }
+
+void ModelRenderModeMaterialCallback(IDirect3DDevice9* pDevice, Qxd20Material* m, void*) {
+  if (!pDevice || !m) return;
+  const Target d = TargetFor(pDevice);
   switch (g_nMode) {
     case 2:
       VirtualGPU::ApplyStatePreset(reinterpret_cast<const uint16_t*>(m)[6] == 2 ? 22 : 21);
@@ -126,7 +164,7 @@ void ModelRenderModeMaterialCallback(IDirect3DDevice9* d, Qxd20Material* m, void
     case 7:
       if (g_pCurrent && m->nTextureCount) {
         Sampler(d, 0, D3DSAMP_MAXMIPLEVEL, g_pCurrent->nMaxMipLevel);
-        SetSamplerStateFloat(d, 0, D3DSAMP_MIPMAPLODBIAS,
+        SetSamplerStateFloat(d.d, d.b, 0, D3DSAMP_MIPMAPLODBIAS,
                              g_pCurrent->fMipBias + 7.0f - static_cast<float>(12 - g_pCurrent->nMipCountTerm));
       }
       return;
@@ -147,6 +185,7 @@ void ResetModelRenderModes() {
   g_nRingIndex = 0;
   g_pCurrent = nullptr;
   g_nMode = 0;
+  g_pRecorder = nullptr;
 }
 
 }  // namespace QX::Model

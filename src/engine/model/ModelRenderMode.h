@@ -6,6 +6,9 @@
 #include <cstdint>
 
 class IDirect3DDevice9;
+namespace VirtualGPU {
+class CCommandBufferRecorder;
+}
 namespace QX::Model {
 struct Qxd20Material;
 }
@@ -41,6 +44,9 @@ void RemoveMaterialCallback();
 void ModelRenderParamsCallback(IDirect3DDevice9* pDevice, void* pUser);
 void ModelRenderModeCallback(IDirect3DDevice9* pDevice, void* pUser);
 void ModelRenderModeMaterialCallback(IDirect3DDevice9* pDevice, Qxd20Material* pMaterial, void* pUser);
+// While the recorder records (its buffer open), the material callback's sampler, render-state,
+// texture and constant calls go to its buffer instead of the device; null: the device.
+void SetModelRenderModeRecorder(VirtualGPU::CCommandBufferRecorder* pRecorder);
 uint32_t GetModelRenderMode();
 const RenderParamRecord* GetCurrentRenderParams();
 // Ring entry i (0 or 1) and the index the next commit writes.

@@ -111,10 +111,16 @@ namespace QX::Sprite {
 
 RequestSprite3d::RequestSprite3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues,
                                  QX::Texture::ITextureContext* pTexture, const QxSpriteObject* pObject, float fDepth)
+    : RequestSprite3d(pShader, pValues, pTexture, pObject, fDepth, nullptr, pObject ? pObject->nFlags : 0, 0) {}
+
+RequestSprite3d::RequestSprite3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues,
+                                 QX::Texture::ITextureContext* pTexture, const QxSpriteObject* pObject, float fDepth,
+                                 const float* pRect, uint32_t nFlags, uint32_t nAlphaRef)
     : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_pObject(pObject), m_fDepth(fDepth),
-      m_nFlags(pObject ? pObject->nFlags : 0) {
-  // The batchers' sprites cover the whole texture.
-  const float u0 = 0.0f, v0 = 0.0f, du = 1.0f, dv = 1.0f;
+      m_nFlags(nFlags), m_nAlphaRef(nAlphaRef) {
+  // Without a rectangle the sprite covers the whole texture.
+  const float u0 = pRect ? pRect[0] : 0.0f, v0 = pRect ? pRect[1] : 0.0f;
+  const float du = pRect ? pRect[2] : 1.0f, dv = pRect ? pRect[3] : 1.0f;
   const float q[16] = {-0.5f, -0.5f, u0, v0 + dv, 0.5f, -0.5f, u0 + du, v0 + dv,
                        -0.5f, 0.5f,  u0, v0,      0.5f, 0.5f,  u0 + du, v0};
   CopyInto(q, sizeof(q), &m_vertices);
@@ -182,6 +188,63 @@ uint32_t PrimitiveCount(uint32_t nType, uint32_t n) {
     case D3DPT_TRIANGLEFAN: return n >= 2 ? n - 2 : 0;
     default: return 0;
   }
+}
+
+PrimitiveStates StatesOf(const PrimitiveDescriptor& d) {
+  static const uint32_t kStride[4] = {64, 48, 48, 0};
+  PrimitiveStates s;
+  s.nFlags = d.nFlags;
+  s.nSampler = d.nSampler;
+  s.fSampler = d.fSampler;
+  s.nAlphaRef = d.nAlphaRef;
+  s.nKind = 20 + (d.nLayout & 3);
+  s.nStride = d.nLayout < 4 ? kStride[d.nLayout] : 0;
+  // Kinds past 2 draw nothing.
+  s.nType = d.nKind == 0 ? 5u : (d.nKind <= 2 ? 4u : 0u);
+  return s;
+}
+
+namespace {
+// The vertices of a descriptor draw: its ready source, or a copy of the caller's; handed back
+// when the flags ask for it.
+void DescriptorVertices(const PrimitiveDescriptor& d, const PrimitiveStates& s, const void* pVertices,
+                        uint32_t nCount, DynamicAllocation* pOut) {
+  if ((d.nFlags & kPrimitiveReadyVertices) && d.pVertexSource) *pOut = *d.pVertexSource;
+  else if (s.nStride) CopyInto(pVertices, uint64_t{nCount} * s.nStride, pOut);
+  else *pOut = DynamicAllocation{};
+  if ((d.nFlags & kPrimitiveHandBack) && d.pHandBack) *d.pHandBack = *pOut;
+}
+}  // namespace
+
+RequestPrimitive3d::RequestPrimitive3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues,
+                                       QX::Texture::ITextureContext* pTexture, const PrimitiveDescriptor& desc,
+                                       uint32_t nCount, const void* pVertices)
+    : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nCount(nCount), m_pVertices(pVertices),
+      m_states(StatesOf(desc)) {
+  m_afKept[0] = desc.afKept[0];
+  m_afKept[1] = desc.afKept[1];
+  DescriptorVertices(desc, m_states, pVertices, nCount, &m_vertices);
+}
+
+RequestPrimitiveIndexed3d::RequestPrimitiveIndexed3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues,
+                                                     QX::Texture::ITextureContext* pTexture,
+                                                     const PrimitiveDescriptor& desc, uint32_t nCount,
+                                                     const void* pVertices, uint32_t nIndexCount,
+                                                     const uint16_t* pIndices)
+    : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nCount(nCount), m_pVertices(pVertices),
+      m_nIndexCount(nIndexCount), m_pIndices(pIndices), m_states(StatesOf(desc)) {
+  m_afKept[0] = desc.afKept[0];
+  m_afKept[1] = desc.afKept[1];
+  DescriptorVertices(desc, m_states, pVertices, nCount, &m_vertices);
+  m_indices = DynamicAllocation{};
+  if ((desc.nFlags & kPrimitiveReadyIndices) && desc.pIndexSource) {
+    m_indices = *desc.pIndexSource;
+    return;
+  }
+  DynamicVertexBuffer* b = DynamicVertexBuffer::GetInstance();
+  if (!b || !pIndices || nIndexCount == 0 || nIndexCount > 0x7FFFFFFFu) return;
+  if (void* p = b->AllocateIndices(nIndexCount * 2, &m_indices)) std::memcpy(p, pIndices, nIndexCount * 2u);
+  else m_indices = DynamicAllocation{};
 }
 
 void RequestPrimitive3d::Copy() { CopyInto(m_pVertices, uint64_t{m_nCount} * m_states.nStride, &m_vertices); }

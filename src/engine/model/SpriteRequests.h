@@ -61,6 +61,11 @@ class RequestSprite3d final : public QX::Draw::RequestBase {
 public:
   RequestSprite3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues, QX::Texture::ITextureContext* pTexture,
                   const QxSpriteObject* pObject, float fDepth);
+  // With a sprite descriptor: the texture rectangle (u start, v start, u extent, v extent), the
+  // flags word and the alpha reference.
+  RequestSprite3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues, QX::Texture::ITextureContext* pTexture,
+                  const QxSpriteObject* pObject, float fDepth, const float* pRect, uint32_t nFlags,
+                  uint32_t nAlphaRef);
   int32_t Execute() override;
   // The view depth the sorted order files it by (the transform's z translation).
   float GetDepth() const { return m_fDepth; }
@@ -137,6 +142,30 @@ struct PrimitiveStates {
   uint32_t nStride = 48;
 };
 
+// The caller's description of a primitive: kind (0 triangle strip, 1 and 2 triangle list),
+// vertex layout (0-3: declaration kinds 20-23; 64, 48, 48 bytes a vertex for 0-2), flags word,
+// sampler word and float, ready vertex and index sources (flag bits 16 and 17), the record the
+// vertices' place is handed back in (flag bit 18), alpha reference, and two floats kept as
+// they are.
+struct PrimitiveDescriptor {
+  uint32_t nKind = 1;
+  uint32_t nLayout = 1;
+  uint32_t nFlags = 0;
+  uint32_t nSampler = 0;
+  float fSampler = 0.0f;
+  const QX::Draw::DynamicAllocation* pVertexSource = nullptr;
+  const QX::Draw::DynamicAllocation* pIndexSource = nullptr;  // its offset: bytes into the index buffer
+  QX::Draw::DynamicAllocation* pHandBack = nullptr;
+  uint32_t nAlphaRef = 0;
+  float afKept[2] = {};
+};
+constexpr uint32_t kPrimitiveReadyVertices = 0x10000;
+constexpr uint32_t kPrimitiveReadyIndices = 0x20000;
+constexpr uint32_t kPrimitiveHandBack = 0x40000;
+
+// The states of a descriptor; nStride 0 for a layout without a known vertex size.
+PrimitiveStates StatesOf(const PrimitiveDescriptor& d);
+
 // Primitives drawn from n vertices (or indices) by Direct3D type: point list n, line list n / 2,
 // line strip n - 1, triangle list n / 3, strip or fan n - 2, other 0.
 uint32_t PrimitiveCount(uint32_t nType, uint32_t n);
@@ -148,6 +177,10 @@ public:
       : m_pShader(pShader), m_pValues(pValues), m_pTexture(pTexture), m_nCount(nCount), m_pVertices(pVertices) {
     Copy();
   }
+  // With a descriptor: its states; the vertices from its ready source or copied.
+  RequestPrimitive3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues,
+                     QX::Texture::ITextureContext* pTexture, const PrimitiveDescriptor& desc, uint32_t nCount,
+                     const void* pVertices);
   int32_t Execute() override;
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
@@ -156,6 +189,7 @@ public:
   const void* m_pVertices;
   PrimitiveStates m_states;
   QX::Draw::DynamicAllocation m_vertices;
+  float m_afKept[2] = {};
 
 private:
   void Copy();
@@ -170,6 +204,9 @@ public:
         m_nIndexCount(nIndexCount), m_pIndices(pIndices) {
     Copy();
   }
+  RequestPrimitiveIndexed3d(QX::Shader::IShaderContext* pShader, const uint8_t* pValues,
+                            QX::Texture::ITextureContext* pTexture, const PrimitiveDescriptor& desc, uint32_t nCount,
+                            const void* pVertices, uint32_t nIndexCount, const uint16_t* pIndices);
   int32_t Execute() override;
   QX::Shader::IShaderContext* m_pShader;
   const uint8_t* m_pValues;
@@ -181,6 +218,7 @@ public:
   PrimitiveStates m_states;
   QX::Draw::DynamicAllocation m_vertices;
   QX::Draw::DynamicAllocation m_indices;
+  float m_afKept[2] = {};
 
 private:
   void Copy();

@@ -10,6 +10,7 @@
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
+#include "engine/model/ModelRenderMode.h"
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/camera/CameraManager.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr uint32_t kVertexSampler0 = D3DVERTEXTEXTURESAMPLER0;
 constexpr float kDegToRad = 0.017453292f;
 constexpr uint32_t kFarBit = 0x100;
+// The model render mode the detail models are drawn in (the common material states).
+constexpr uint32_t kDetailModelRenderMode = 1;
 
 uint32_t Bits(float f) {
   uint32_t u;
@@ -412,6 +415,7 @@ void COrv7MapMesh::DrawDetailModels(bool bShadows) {
   const uint32_t c = m_nGridMode == 1 ? 4u : 8u;
   const uint32_t uOldFlags = QxModelGetDrawFlags();
   QxModelSetDrawFlags(uOldFlags | 0x200000);
+  QX::Model::QueueModelRenderMode(kDetailModelRenderMode);
   const float fHalf = m_fBlockSize * 0.5f;
   for (uint32_t i = 0; i < m_uVisible; ++i) {
     const SMapVisibleBlock& v = m_aVisible[i];
@@ -436,5 +440,6 @@ void COrv7MapMesh::DrawDetailModels(bool bShadows) {
       ++m_uDetailDraws;
     }
   }
+  QX::Model::QueueModelRenderModeReset();
   QxModelSetDrawFlags(uOldFlags);
 }

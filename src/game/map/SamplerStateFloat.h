@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "d3d9/d3d9.h"
+#include "engine/vgpu/CommandBuffer.h"
 
 inline HRESULT SetSamplerStateFloat(IDirect3DDevice9* pDevice, DWORD dwSampler, D3DSAMPLERSTATETYPE eType,
                                     float fValue) {
@@ -11,4 +12,13 @@ inline HRESULT SetSamplerStateFloat(IDirect3DDevice9* pDevice, DWORD dwSampler, 
   DWORD dw;
   std::memcpy(&dw, &fValue, sizeof(dw));
   return pDevice->SetSamplerState(dwSampler, eType, dw);
+}
+
+// The same into a command buffer being recorded when there is one, else on the device.
+inline HRESULT SetSamplerStateFloat(IDirect3DDevice9* pDevice, VirtualGPU::DirectXCommandBuffer* pRecording,
+                                    DWORD dwSampler, D3DSAMPLERSTATETYPE eType, float fValue) {
+  if (!pRecording) return SetSamplerStateFloat(pDevice, dwSampler, eType, fValue);
+  DWORD dw;
+  std::memcpy(&dw, &fValue, sizeof(dw));
+  return pRecording->SetSamplerState(dwSampler, eType, dw);
 }

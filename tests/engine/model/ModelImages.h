@@ -34,8 +34,9 @@ struct Qxd20Layout {
 // and 1, group 1 with submesh 2. Material A (shader 0x10000010, texture nTextureA, properties
 // "MATERIAL_TINT" and "MATERIAL_GLOW") is pass 0 of all three; material B (shader nShaderB,
 // two textures, one property) is pass 1 of submesh 1; pass 2 is empty.
+// nSkinSize: bytes of the skin-source section.
 inline std::vector<uint8_t> Qxd20(Qxd20Layout* pLayout = nullptr, uint32_t nTextureA = 0x30000001u,
-                                  uint32_t nShaderB = 0x10000077u) {
+                                  uint32_t nShaderB = 0x10000077u, size_t nSkinSize = 64) {
   Qxd20Layout l;
   const size_t nGroups = 2, nSubs = 3;
   l.nSubmeshes = 48 + nGroups * 48;
@@ -46,7 +47,7 @@ inline std::vector<uint8_t> Qxd20(Qxd20Layout* pLayout = nullptr, uint32_t nText
   l.nPropertyB0 = l.nMaterialB + 32 + 48;
   const size_t nDescriptorEnd = l.nPropertyB0 + 16 + 64;  // a matrix property
   l.nIndex = nDescriptorEnd;
-  const size_t nIndexSize = 32, nVertexSize = 16 * 8, nSkinSize = 64;
+  const size_t nIndexSize = 32, nVertexSize = 16 * 8;
   l.nVertex = l.nIndex + nIndexSize;
   l.nSkin = l.nVertex + nVertexSize;
   l.nNames = l.nSkin + nSkinSize;
@@ -63,7 +64,7 @@ inline std::vector<uint8_t> Qxd20(Qxd20Layout* pLayout = nullptr, uint32_t nText
   Put32(b, 16, static_cast<uint32_t>(nDescriptorEnd - 48));
   Put32(b, 20, nIndexSize);
   Put32(b, 24, nVertexSize);
-  Put32(b, 28, nSkinSize);
+  Put32(b, 28, static_cast<uint32_t>(nSkinSize));
   PutF(b, 32, 1.0f);
   PutF(b, 44, 9.0f);
   // Groups.

@@ -10,6 +10,7 @@
 #include "engine/frontend/ModelFixture.h"
 #include "engine/model/ModelRenderMode.h"
 #include "engine/model/Qxd20Records.h"
+#include "engine/vgpu/CommandBuffer.h"
 
 namespace {
 
@@ -110,6 +111,37 @@ TEST_F(ModelRenderModeTest, ModesFiveAndSixBindTheAlphaTextureOnSamplerEight) {
   Draw(mb);
   EXPECT_FALSE(Called("SetTexture 8"));
   EXPECT_FALSE(Called("SetRenderState 25"));
+}
+
+TEST_F(ModelRenderModeTest, WhileARecorderRecordsTheStatesGoToItsBuffer) {
+  MakeTexture(kRenderModeAlphaTexture);
+  SetAlphaReference(0x40);
+  Current();
+  Mode(5);
+  VirtualGPU::CD3DCommandBuffer* pBuffer = nullptr;
+  ASSERT_EQ(VirtualGPU::CreateCommandBuffer(0, &pBuffer, "modes"), 0);
+  ASSERT_NE(pBuffer, nullptr);
+  VirtualGPU::CCommandBufferRecorder recorder;
+  ASSERT_EQ(recorder.Begin(pBuffer, -1), 0);
+  SetModelRenderModeRecorder(&recorder);
+  MaterialBytes mb(1, 2, 0x2);
+  Draw(mb);
+  EXPECT_FALSE(Called("SetSamplerState"));
+  EXPECT_FALSE(Called("SetRenderState"));
+  EXPECT_FALSE(Called("SetTexture"));
+  EXPECT_FALSE(Called("SetPixelShaderConstantF"));
+  recorder.End();
+  // Without an open buffer the device takes them again.
+  Draw(mb);
+  EXPECT_TRUE(Called("SetRenderState 24 " + Hex(0x40)));
+  SetModelRenderModeRecorder(nullptr);
+  d3d9sim::ClearCalls();
+  pBuffer->m_pBuffer->Execute(m_pDevice);
+  EXPECT_TRUE(Called("SetTexture 8 texture"));
+  EXPECT_TRUE(Called("SetRenderState 24 " + Hex(0x40)));
+  EXPECT_TRUE(Called("SetSamplerState 9 9 " + Hex(1)));
+  EXPECT_EQ(d3d9sim::PixelConstant(m_pDevice, 128)[0], 1.0f);
+  EXPECT_EQ(VirtualGPU::DestroyCommandBuffer(pBuffer), 0);
 }
 
 TEST_F(ModelRenderModeTest, CommonStatesFollowTheParameterFlags) {

@@ -123,4 +123,69 @@ TEST_F(SpriteRequestTest, EveryRequestLeavesTheDefaults) {
   }
 }
 
+TEST_F(SpriteRequestTest, ADescriptorGivesKindLayoutStatesAndReadySources) {
+  using QX::Primitive::PrimitiveDescriptor;
+  // A strip of layout 0 (64-byte vertices): 6 vertices draw 4 triangles with kind 20's stride.
+  PrimitiveDescriptor strip;
+  strip.nKind = 0;
+  strip.nLayout = 0;
+  strip.nFlags = 0x20 | QX::Primitive::kPrimitiveHandBack;
+  QX::Draw::DynamicAllocation back;
+  strip.pHandBack = &back;
+  strip.afKept[0] = 2.5f;
+  QX::Primitive::RequestPrimitive3d a(nullptr, nullptr, nullptr, strip, 6, m_aVertices);
+  EXPECT_EQ(a.m_states.nKind, 20u);
+  EXPECT_EQ(a.m_states.nStride, 64u);
+  EXPECT_EQ(a.m_afKept[0], 2.5f);
+  ASSERT_NE(a.m_vertices.pVertexBuffer, nullptr);
+  EXPECT_EQ(back.nOffset, a.m_vertices.nOffset);
+  EXPECT_EQ(back.pVertexBuffer, a.m_vertices.pVertexBuffer);
+  a.Execute();
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0], "DrawPrimitive 5 0 4");
+  ExpectDefaults();
+
+  // The ready sources of the hand-back: nothing is copied.
+  PrimitiveDescriptor ready;
+  ready.nFlags = QX::Primitive::kPrimitiveReadyVertices | QX::Primitive::kPrimitiveReadyIndices;
+  ready.pVertexSource = &back;
+  QX::Draw::DynamicAllocation indices;
+  const uint16_t list[3] = {0, 1, 2};
+  ASSERT_NE(DynamicVertexBuffer::GetInstance()->AllocateIndices(6, &indices), nullptr);
+  ready.pIndexSource = &indices;
+  const uint32_t nLeft = DynamicVertexBuffer::GetInstance()->GetRemaining();
+  QX::Primitive::RequestPrimitiveIndexed3d b(nullptr, nullptr, nullptr, ready, 3, nullptr, 3, list);
+  EXPECT_EQ(DynamicVertexBuffer::GetInstance()->GetRemaining(), nLeft);
+  EXPECT_EQ(b.m_vertices.nOffset, back.nOffset);
+  d3d9sim::ClearCalls();
+  b.Execute();
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(Draws()[0].rfind("DrawIndexedPrimitive 4 0 0 3 " + std::to_string(indices.nOffset / 2) + " 1", 0), 0u)
+      << Draws()[0];
+
+  // Layout 3 has no vertex size: without a ready source nothing is drawn.
+  PrimitiveDescriptor wide;
+  wide.nLayout = 3;
+  QX::Primitive::RequestPrimitive3d c(nullptr, nullptr, nullptr, wide, 3, m_aVertices);
+  d3d9sim::ClearCalls();
+  c.Execute();
+  EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(SpriteRequestTest, ASpriteDescriptorPlacesItsTextureRectangle) {
+  QxSpriteObject o{};
+  QX::Draw::DynamicAllocation probe;
+  auto* p0 = static_cast<uint8_t*>(DynamicVertexBuffer::GetInstance()->Allocate(128, &probe));
+  ASSERT_NE(p0, nullptr);
+  const float rect[4] = {0.25f, 0.5f, 0.125f, 0.25f};
+  QX::Sprite::RequestSprite3d r(nullptr, nullptr, nullptr, &o, 0.0f, rect, 0x80, 0x10);
+  EXPECT_EQ(r.m_nFlags, 0x80u);
+  EXPECT_EQ(r.m_nAlphaRef, 0x10u);
+  ASSERT_NE(r.m_vertices.pVertexBuffer, nullptr);
+  const auto* q = reinterpret_cast<const float*>(p0 + (r.m_vertices.nOffset - probe.nOffset));
+  const float expected[16] = {-0.5f, -0.5f, 0.25f, 0.75f, 0.5f, -0.5f, 0.375f, 0.75f,
+                              -0.5f, 0.5f,  0.25f, 0.5f,  0.5f, 0.5f,  0.375f, 0.5f};
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(q[i], expected[i]) << i;
+}
+
 }  // namespace
