@@ -82,6 +82,7 @@ public:
   CKelvNetNodeProcDatabase* GetDatabase() const { return m_pDatabase; }
   CKelvNetNodeProcConnect* GetConnectProc() const { return m_pConnect; }
   CKelvNetPacket* GetRecvList() const { return m_pRecvList; }
+  CKelvNetPacket** RecvList() { return &m_pRecvList; }
 
 protected:
   uint8_t m_bConnected;
@@ -142,6 +143,7 @@ public:
   bool HasPendingSend(uint16_t nNodeId) const;
   CKelvNetNodeProcDatabase* GetDatabase() const { return m_pDatabase; }
   CKelvNetNodeProcListen* GetListenProc() const { return m_pListen; }
+  CKelvNetPacket** RecvList() { return &m_pRecvList; }
 
 protected:
   CKelvNetNodeProcDatabase* m_pDatabase;

@@ -207,9 +207,10 @@ public:
     m_anJoin[0] = n1;
     m_anJoin[1] = n2;
   }
+  // A connect ok read on the stream: makes the client procedure (ignored without 4 payload bytes).
+  void TakeConnectOk(const CKelvNetPacket& packet);
 
 private:
-  void TakeConnectOk(const CKelvNetPacket& packet);
   uint32_t m_anJoin[2] = {0, 0};
 };
 
