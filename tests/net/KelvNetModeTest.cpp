@@ -119,6 +119,18 @@ TEST_F(KelvNetJoinedTest, VoiceRecordsStopAtThirtyTwo) {
   EXPECT_EQ(m_s->clients[1]->Records().GetVoiceList()->pRecord[2], 3);
 }
 
+TEST_F(KelvNetJoinedTest, VoiceGoesStraightToAnotherClientOnTheMeshChannel) {
+  const uint8_t ab[20] = {5};
+  steamsim::SetUserId(ClientUser(0));
+  EXPECT_EQ(m_s->clients[0]->PacketSendToNode(ab, sizeof(ab), 0, m_s->ClientId(2), 8, 0), 0);
+  steamsim::SetUserId(kHost);
+  EXPECT_EQ(steamsim::P2PWaiting(ClientUser(2), kSteamMeshChannel), 1u);
+  m_s->Frames(1);
+  EXPECT_EQ(m_s->clients[2]->Records().GetVoiceCount(), 1);
+  EXPECT_EQ(m_s->clients[1]->Records().GetVoiceCount(), 0);
+  EXPECT_EQ(m_s->host->Records().GetVoiceCount(), 0);
+}
+
 TEST_F(KelvNetJoinedTest, GameToOneGoesToTheNodeNamedByTheParameter) {
   const char sz[] = "to-two";
   const uint16_t nTwo = m_s->ClientId(1);
