@@ -265,7 +265,11 @@ void CKelvSteamNetModeNetworkClient::PreProc() {
     uint16_t nSender = 0;
     uint8_t nType = 0, nParam = 0;
     const int32_t n = m_pClient->GetRecvPacketFiltered(&m_held, ab, sizeof(ab), &nSender, &nType, &nParam);
-    if (n < 0) break;
+    if (n < 0) {
+      // An empty payload is discarded without stopping the rest of the list.
+      if (m_pClient->GetModule() != nullptr && m_pClient->GetModule()->GetRecvList() != nullptr) continue;
+      break;
+    }
     switch (nType) {
       case 3: m_records.AddSession(ab, n, nSender, kClientSessionRecordLimit); break;
       case 8: m_records.AddVoice(ab, n); break;
@@ -444,7 +448,11 @@ void CKelvSteamNetModeNetworkServer::PreProc() {
     uint16_t nSender = 0;
     uint8_t nType = 0, nParam = 0;
     const int32_t n = m_pServer->GetRecvPacketFiltered(&m_held, ab, sizeof(ab), &nSender, &nType, &nParam);
-    if (n < 0) break;
+    if (n < 0) {
+      // An empty payload is discarded without stopping the rest of the list.
+      if (m_pServer->GetModule() != nullptr && m_pServer->GetModule()->GetRecvList() != nullptr) continue;
+      break;
+    }
     switch (nType) {
       case 3: m_records.AddSession(ab, n, nSender, kSessionRecordCount); break;
       case 8: m_records.AddVoice(ab, n); break;

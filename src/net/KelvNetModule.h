@@ -143,6 +143,7 @@ public:
   bool HasPendingSend(uint16_t nNodeId) const;
   CKelvNetNodeProcDatabase* GetDatabase() const { return m_pDatabase; }
   CKelvNetNodeProcListen* GetListenProc() const { return m_pListen; }
+  CKelvNetPacket* GetRecvList() const { return m_pRecvList; }
   CKelvNetPacket** RecvList() { return &m_pRecvList; }
 
 protected:

@@ -110,6 +110,18 @@ TEST_F(KelvNetJoinedTest, SessionRecordsStopAtFiftyOnAClientAndAHundredOnTheHost
   EXPECT_EQ(m_s->clients[0]->Records().GetSessionCount(), 0);
 }
 
+TEST_F(KelvNetJoinedTest, EmptySessionPayloadsDoNotHoldUpTheRest) {
+  const uint8_t b[2] = {4, 2};
+  steamsim::SetUserId(ClientUser(0));
+  for (int k = 0; k < 5; ++k) {
+    m_s->clients[0]->SendSessionData(b, 0);
+    m_s->clients[0]->SendSessionData(b, sizeof(b));
+  }
+  m_s->Frames(2);
+  EXPECT_EQ(m_s->host->Records().GetSessionCount(), 5);
+  EXPECT_EQ(m_s->HostModule()->GetRecvList(), nullptr);
+}
+
 TEST_F(KelvNetJoinedTest, VoiceRecordsStopAtThirtyTwo) {
   uint8_t ab[100] = {1, 2, 3};
   steamsim::SetUserId(kHost);
