@@ -109,6 +109,7 @@ void CKelvNetNodeProc::ReleaseNode() {
 
 void CKelvNetNodeProc::Attach(int32_t nNodeId, CKelvNetNode* pNode, uint16_t nStatus) {
   m_nNodeId = nNodeId;
+  if (m_pNode != pNode) delete m_pNode;  // the procedure owns its node
   m_pNode = pNode;
   m_nStatusBit = nStatus;
   delete m_pSpool;
