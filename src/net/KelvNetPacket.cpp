@@ -5,6 +5,7 @@
 #include <atomic>
 #include <new>
 
+#include "net/KelvNetContext.h"
 #include "net/KelvNetUtil.h"
 
 namespace KELV {
@@ -14,8 +15,6 @@ namespace {
 std::atomic<int32_t> g_nPacketLive{0};
 std::atomic<int32_t> g_nSteamPacketLive{0};
 std::atomic<int32_t> g_nInterfaceLive{0};
-uint32_t g_nPacketSequence = 0;
-uint32_t g_nSteamPacketSequence = 0;
 
 struct CrcTable {
   uint32_t a[256];
@@ -177,7 +176,7 @@ bool CKelvNetPacket::Build(uint16_t nKind, uint8_t nCommand, uint8_t nPhase, uin
   uint8_t abyCopy[kMaxSize];
   pPayload = KeepOutside(pPayload, nPayloadLength, m_abyBuffer, abyCopy);
   CKelvNetPacket::Reset();
-  return BuildAt(0, &g_nPacketSequence, nKind, nCommand, nPhase, nSubject, nLink, nDataType, nParam, pPayload,
+  return BuildAt(0, &KelvNetContext().nPacketSequence, nKind, nCommand, nPhase, nSubject, nLink, nDataType, nParam, pPayload,
                  nPayloadLength, nStream);
 }
 
@@ -213,7 +212,7 @@ bool CKelvSteamNetPacket::Build(uint16_t nKind, uint8_t nCommand, uint8_t nPhase
   pPayload = KeepOutside(pPayload, nPayloadLength, m_abyBuffer, abyCopy);
   Reset();
   m_nFrameLength = nDataType == 8 ? 0 : uint16_t(nPayloadLength + kHeaderSize);
-  return BuildAt(2, &g_nSteamPacketSequence, nKind, nCommand, nPhase, nSubject, nLink, nDataType, nParam,
+  return BuildAt(2, &KelvNetContext().nSteamPacketSequence, nKind, nCommand, nPhase, nSubject, nLink, nDataType, nParam,
                  pPayload, nPayloadLength, nStream);
 }
 

@@ -2,17 +2,14 @@
 
 #include <cstring>
 
+#include "net/KelvNetContext.h"
 #include "net/KelvNetNode.h"
 #include "net/KelvNetUtil.h"
 
 namespace KELV {
 
-namespace {
-int32_t g_nSendItemLimit = 0;
-}
-
-void CKelvNetTCPSpool::SetSendItemLimit(int32_t nLimit) { g_nSendItemLimit = nLimit; }
-int32_t CKelvNetTCPSpool::GetSendItemLimit() { return g_nSendItemLimit; }
+void CKelvNetTCPSpool::SetSendItemLimit(int32_t nLimit) { KelvNetContext().nSendItemLimit = nLimit; }
+int32_t CKelvNetTCPSpool::GetSendItemLimit() { return KelvNetContext().nSendItemLimit; }
 
 CKelvNetTCPSpool::CKelvNetTCPSpool()
     : m_nState(E_TCPSPOOL_STATUS_SIZE_L), m_pQueue(nullptr), m_nExpected(0), m_nReceived(0) {
@@ -60,6 +57,7 @@ bool CKelvNetTCPSpool::PostProc(CKelvNetNode* pNode) {
   if (m_pQueue == nullptr || pNode == nullptr) return true;
   CKelvNetSocket* pSocket = pNode->GetStreamSocket();
   int32_t nCompleted = 0;
+  const int32_t nLimit = GetSendItemLimit();
   while (m_pQueue != nullptr) {
     if (pSocket == nullptr || !pSocket->IsWritable()) return true;
     SendItem* p = m_pQueue;
@@ -82,7 +80,7 @@ bool CKelvNetTCPSpool::PostProc(CKelvNetNode* pNode) {
       return true;
     }
     ++nCompleted;
-    if (nCompleted >= g_nSendItemLimit) {
+    if (nCompleted >= nLimit) {
       KELV_LOG(0x08, " SendStream  send num limit over (data_num:%d) in CKelvNetTCPSpool::PostProc()\n", GetCount());
       return true;
     }

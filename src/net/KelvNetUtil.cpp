@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-uint32_t g_nKelvDebugFlags = 0xFFFF;
 
 namespace {
 

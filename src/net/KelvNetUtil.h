@@ -33,9 +33,9 @@ int KelvCountryIndex(const char* pszKey);
 // The three-letter code of the row, "---" outside 0..247; nothing for a null buffer or capacity 0.
 void KelvFormatCountry(int nIndex, char* pszBuffer, int nCapacity);
 
-// The library's debug flag word (0xFFFF at start).
-extern uint32_t g_nKelvDebugFlags;
-inline bool KelvDebugOn(uint32_t nBit) { return (g_nKelvDebugFlags & nBit) != 0; }
+// The library's debug flag word of the current machine (0xFFFF at start).
+uint32_t& KelvDebugFlagWord();
+inline bool KelvDebugOn(uint32_t nBit) { return (KelvDebugFlagWord() & nBit) != 0; }
 // The library's diagnostic sink: accepts every line and writes nothing.
 void KelvLog(const char* pszPrefix, const char* pszFormat, ...);
 // Hands the line to the sink only while its bit is set.

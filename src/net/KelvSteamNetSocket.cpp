@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/KelvNetContext.h"
 #include "net/KelvNetUtil.h"
 #include "steam/networking.h"
 
@@ -10,25 +11,27 @@ namespace KELV {
 namespace {
 
 constexpr uint64_t kInvalidPeer = 0;
-uint16_t g_anPortIndex[16] = {};
 
 uint64_t HostOf(const SKelvNetAddressRecord& r) { return uint64_t(r.nHostLow) | uint64_t(r.nHostHigh) << 32; }
 
 }  // namespace
 
 uint16_t CKelvSteamNetSocket::AllocPortIndex() {
+  uint16_t* an = KelvNetContext().anPortIndex;
   for (uint16_t i = 0; i < 16; ++i) {
-    if (g_anPortIndex[i] == 0) {
-      g_anPortIndex[i] = uint16_t(i + 1);
+    if (an[i] == 0) {
+      an[i] = uint16_t(i + 1);
       return uint16_t(i + 1);
     }
   }
   return kSteamNoPortIndex;
 }
 
-void CKelvSteamNetSocket::FreePortIndex(uint16_t nIndex) {
-  for (uint16_t& n : g_anPortIndex)
-    if (n == nIndex && nIndex != 0) n = 0;
+void CKelvSteamNetSocket::FreePortIndex(uint16_t nIndex) { FreePortIndexIn(KelvNetContext().anPortIndex, nIndex); }
+
+void CKelvSteamNetSocket::FreePortIndexIn(uint16_t* anTable, uint16_t nIndex) {
+  for (int i = 0; i < 16; ++i)
+    if (anTable[i] == nIndex && nIndex != 0) anTable[i] = 0;
 }
 
 CKelvSteamNetSocket::CKelvSteamNetSocket(int32_t nKind)
@@ -41,11 +44,13 @@ CKelvSteamNetSocket::CKelvSteamNetSocket(int32_t nKind)
       m_nOffset(0),
       m_bConnectPending(0),
       m_nPortIndex(kSteamNoPortIndex),
-      m_nPeerPortIndex(kSteamNoPortIndex) {}
+      m_nPeerPortIndex(kSteamNoPortIndex),
+      m_pPortTable(nullptr) {}
 
 CKelvSteamNetSocket::~CKelvSteamNetSocket() {
   if (m_pRecvBuffer != nullptr) KelvFree(m_pRecvBuffer);
-  if (m_nPortIndex != kSteamNoPortIndex) FreePortIndex(m_nPortIndex);
+  // Freed in the table of the machine that took it, whichever user is current now.
+  if (m_nPortIndex != kSteamNoPortIndex && m_pPortTable != nullptr) FreePortIndexIn(m_pPortTable, m_nPortIndex);
 }
 
 bool CKelvSteamNetSocket::Connect(const SKelvNetAddressRecord* pRecord, int32_t nLength) {
@@ -107,6 +112,7 @@ CKelvNetSocket* CKelvSteamNetSocket::Accept(CKelvNetAddress* pAddress) {
   if (pAddress != nullptr) pAddress->Set(&r);
   pSocket->Bind(&r, sizeof(r));
   pSocket->m_nPortIndex = nIndex;
+  pSocket->m_pPortTable = KelvNetContext().anPortIndex;
   return pSocket;
 }
 

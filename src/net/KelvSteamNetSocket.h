@@ -44,6 +44,7 @@ public:
 
   static uint16_t AllocPortIndex();
   static void FreePortIndex(uint16_t nIndex);
+  static void FreePortIndexIn(uint16_t* anTable, uint16_t nIndex);
 
   uint16_t GetChannel() const { return m_nChannel; }
   uint64_t GetPeer() const { return m_nPeer; }
@@ -63,6 +64,7 @@ private:
   uint8_t m_bConnectPending;
   uint16_t m_nPortIndex;      // taken from the process's table by Accept; freed with the socket
   uint16_t m_nPeerPortIndex;  // the index a connect was answered with (owned by the other side)
+  uint16_t* m_pPortTable;     // the table m_nPortIndex came from
 };
 
 }  // namespace KELV

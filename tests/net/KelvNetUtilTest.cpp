@@ -90,7 +90,7 @@ TEST(KelvNetUtilTest, AllocatorIsInstalledAndReleasedThrough) {
 }
 
 TEST(KelvNetUtilTest, DebugWordStartsFullAndGatesTheSink) {
-  EXPECT_EQ(g_nKelvDebugFlags, 0xFFFFu);
+  EXPECT_EQ(KelvDebugFlagWord(), 0xFFFFu);
   EXPECT_TRUE(KelvDebugOn(0x100));
   EXPECT_FALSE(KelvDebugOn(0x10000));
   KELV_LOG(0x100, " send error!! in  CKelvSteamNetModuleClient::RunProc()\n");
