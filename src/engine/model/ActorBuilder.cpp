@@ -245,7 +245,8 @@ void COrv7ActorBuilder::LoadPiece(COrv7Actor* a, uint8_t nKind, int32_t nSlot, v
       if (pData) LoadCollision(pState, pData, nSize);
       break;
     case 13:
-      if (pMesh && pData) pMesh->m_visibility = {static_cast<const uint8_t*>(pData), nSize};
+      // A table without room for its 16-byte header is not kept.
+      if (pMesh && pData && nSize >= 16) pMesh->m_visibility = {static_cast<const uint8_t*>(pData), nSize};
       break;
     case 15:
       if (pMesh) pMesh->m_pSkinTopology = pData;

@@ -583,6 +583,22 @@ TEST(ActorBuilderTest, CompactMovesSlotsDownAndBadDescriptorsAreSkipped) {
   delete a;
 }
 
+TEST(ActorBuilderTest, VisibilityTableShorterThanItsHeaderIsNotKept) {
+  for (size_t n : {15u, 16u}) {
+    std::vector<uint8_t> t(n, 0);
+    t[0] = 1;
+    LoadedPackage pkg(PackageItem({ModelItem(), DataItem(t), Descriptors(0x400000, {{1, 0}, {13, 0}})}));
+    ASSERT_TRUE(pkg.Ok());
+    COrv7Actor* a = nullptr;
+    ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                             nullptr, 0));
+    ASSERT_NE(a->GetSlot(0), nullptr);
+    EXPECT_EQ(a->GetSlot(0)->m_pMeshSet->m_visibility.pBytes, n == 16 ? pkg.Item(1) : nullptr) << n;
+    EXPECT_EQ(a->GetSlot(0)->m_pMeshSet->m_visibility.EntryCount(), 0u);
+    delete a;
+  }
+}
+
 TEST(ActorBuilderTest, ScalePercentageIsCappedAt16AndShortParametersGetTheDefault) {
   struct Case {
     size_t nSize;
