@@ -47,6 +47,14 @@ COrv7Actor::~COrv7Actor() {
     // The array has a count header (the mesh-set count) before its first record.
     delete[] m_pSlotArray;
   }
+  if (m_pTextureSwaps) {
+    if (COrv7ActorModel* p = GetSlot(1); p && p->m_pMeshSet)
+      for (int32_t i = 0; i < kTextureSwaps; ++i)
+        if (m_pTextureSwaps[i].uFirst != 0)
+          p->m_pMeshSet->ReplaceTexture(m_pTextureSwaps[i].uReplacement, m_pTextureSwaps[i].uFirst);
+    delete[] m_pTextureSwaps;
+    m_pTextureSwaps = nullptr;
+  }
   delete[] m_pMeshSetArray;
   if (m_pParams && (m_pParams[15] & 1) != 0) delete[] m_pParams;
 }
@@ -238,6 +246,40 @@ void COrv7Actor::UpdateMatricesNow(int32_t nSlot, int32_t nAdvance, const zylib:
 zylib::Matrix44* COrv7Actor::GetSlotNodeWorldMatrix(int32_t i, int32_t nSlot) const {
   const COrv7ActorSkeleton* k = GetSlotSkeleton(nSlot);
   return k ? k->GetNodeWorldMatrix(i) : nullptr;
+}
+
+void COrv7Actor::SetTexture(int32_t nSlot, uint32_t uTextureId, uint32_t uReplacementId) {
+  COrv7ActorModel* p = GetSlot(nSlot);
+  if (!p) return;
+  // Material sets are not swapped in the render core yet; the model's own materials are.
+  if (p->m_pMeshSet && !p->m_pMeshSet->m_pMaterialSet) p->m_pMeshSet->ReplaceTexture(uTextureId, uReplacementId);
+  RecordTextureSwap(uTextureId, uReplacementId);
+}
+
+void COrv7Actor::MakeTextureSwapMemo() {
+  if (!m_pTextureSwaps) m_pTextureSwaps = new TextureSwap[kTextureSwaps]();
+}
+
+void COrv7Actor::RecordTextureSwap(uint32_t uTextureId, uint32_t uReplacementId) {
+  if (!m_pTextureSwaps || uTextureId == 0) return;
+  for (int32_t i = 0; i < kTextureSwaps; ++i) {
+    TextureSwap& e = m_pTextureSwaps[i];
+    if (e.uFirst != 0 && e.uReplacement == uTextureId) {
+      e.uReplacement = uReplacementId;  // the entries now hold the replacement
+      return;
+    }
+  }
+  if (uTextureId == uReplacementId) return;
+  for (int32_t i = 0; i < kTextureSwaps; ++i) {
+    TextureSwap& e = m_pTextureSwaps[i];
+    if (e.uFirst == uTextureId && e.uReplacement == uReplacementId) return;
+  }
+  for (int32_t i = 0; i < kTextureSwaps; ++i) {
+    if (m_pTextureSwaps[i].uFirst == 0) {
+      m_pTextureSwaps[i] = {uTextureId, uReplacementId};
+      return;
+    }
+  }
 }
 
 uint32_t COrv7Actor::UpdateLongestClip() {

@@ -188,6 +188,21 @@ public:
   void UpdateMatricesNow(int32_t nSlot, int32_t nAdvance = 0, const zylib::Matrix44* pParent = nullptr);
   // World matrix i of the slot's skeleton; null without slot, skeleton or node i.
   zylib::Matrix44* GetSlotNodeWorldMatrix(int32_t i, int32_t nSlot) const;
+  // Points the slot's texture entries with the id at the replacement and records the pair in the
+  // texture swap memo (when the actor has one).
+  void SetTexture(int32_t nSlot, uint32_t uTextureId, uint32_t uReplacementId);
+  // Texture swap memo: up to four (first id, replacement id) bindings, each kept until the actor
+  // is destroyed, when slot 1's entries get their first ids back. A pair whose first id is a
+  // recorded replacement moves that binding on; a pair already recorded, or of one id with no
+  // binding, adds nothing; a fifth binding is not recorded.
+  struct TextureSwap {
+    uint32_t uFirst;
+    uint32_t uReplacement;
+  };
+  static constexpr int32_t kTextureSwaps = 4;
+  void MakeTextureSwapMemo();
+  void RecordTextureSwap(uint32_t uTextureId, uint32_t uReplacementId);
+  TextureSwap* m_pTextureSwaps = nullptr;  // kTextureSwaps entries, first id 0 unused
   // The largest clip effective length of the 22 slots, kept in m_nLongestClip.
   uint32_t UpdateLongestClip();
   uint16_t m_nLongestClip = 0;

@@ -364,6 +364,7 @@ void COrv7ActorBuilder::FinishActor(COrv7Actor* a) {
   if (uGroup == 0x10000u || uGroup == 0x20000u) {
     a->m_nCollisionSource = 0;
     a->SetDisplayMode(0);
+    a->MakeTextureSwapMemo();
   } else {
     for (int32_t s = 5; s <= 9; ++s)
       if (a->m_apSlots[s]) a->m_nHasDamagedSlots = 1;

@@ -346,6 +346,8 @@ void COrv7ActorMeshSet::ClearFlags(int32_t nFlags) {
   for (uint32_t i = 0; i < m_nGroups; ++i) m_pGroupFlags[i] &= ~nFlags;
 }
 
+void COrv7ActorMeshSet::ReplaceTexture(uint32_t /*uId*/, uint32_t /*uNewId*/) {}
+
 bool COrv7ActorMeshSet::HasSkinSource() const {
   if (!m_pModel) return false;
   Qxd20Header h;

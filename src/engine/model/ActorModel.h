@@ -121,6 +121,10 @@ public:
   void ResetFlags();
   void ClearFlags(int32_t nFlags);
 
+  // Points the model's texture entries with the id at the new id's texture. Only models the
+  // render core made (and so checked and relocated) have entries to point; none is made yet, so
+  // nothing changes.
+  void ReplaceTexture(uint32_t uId, uint32_t uNewId);
   bool HasSkinSource() const;
   // Centre and radius of the model header (radius x 1.15 with a skin-source section).
   zylib::Vector4 GetModelSphere() const;

@@ -655,3 +655,42 @@ TEST(ActorBuilderTest, SetIndex255GivesNoSlots) {
 }
 
 }  // namespace
+
+// ---- texture swap memo ----
+
+TEST(ActorTextureSwaps, EveryBindingIsKeptOnceAndMovesOn) {
+  COrv7Actor a;
+  a.SetTexture(1, 10, 900);  // empty slot: nothing
+  COrv7ActorModel slot;
+  a.m_apSlots[1] = &slot;
+  a.SetTexture(1, 10, 900);  // no memo: the pair is not kept
+  a.MakeTextureSwapMemo();
+  a.SetTexture(1, 10, 900);
+  a.SetTexture(1, 10, 900);  // the same pair again
+  a.SetTexture(1, 900, 900);  // entries pointed at the recreated texture
+  a.SetTexture(1, 11, 901);  // a different pair takes no earlier place
+  a.SetTexture(1, 901, 950);  // moves the second binding on
+  a.SetTexture(1, 12, 12);  // one id, no binding
+  a.SetTexture(1, 13, 903);
+  a.SetTexture(1, 14, 904);
+  a.SetTexture(1, 15, 905);  // a fifth binding
+  const COrv7Actor::TextureSwap expect[4] = {{10, 900}, {11, 950}, {13, 903}, {14, 904}};
+  for (int i = 0; i < COrv7Actor::kTextureSwaps; ++i) {
+    EXPECT_EQ(a.m_pTextureSwaps[i].uFirst, expect[i].uFirst) << i;
+    EXPECT_EQ(a.m_pTextureSwaps[i].uReplacement, expect[i].uReplacement) << i;
+  }
+  a.m_apSlots[1] = nullptr;
+}
+
+TEST(ActorTextureSwaps, AircraftActorsGetAMemo) {
+  for (uint32_t uFlags : {0x10000u, 0x400000u}) {
+    LoadedPackage pkg(PackageItem({ModelItem(), Descriptors(uFlags, {{1, 1}})}));
+    ASSERT_TRUE(pkg.Ok());
+    COrv7Actor* a = nullptr;
+    ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                             nullptr, 0));
+    EXPECT_EQ(a->m_pTextureSwaps != nullptr, uFlags == 0x10000u);
+    a->SetTexture(1, 10, 900);
+    delete a;
+  }
+}
