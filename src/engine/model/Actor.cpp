@@ -43,10 +43,7 @@ COrv7Actor::~COrv7Actor() {
   m_pOwnState = nullptr;
   if ((m_uFlags & kSetUp) == 0) return;
   m_uFlags &= ~kSetUp;
-  if (m_pSlotArray) {
-    // The array has a count header (the mesh-set count) before its first record.
-    delete[] m_pSlotArray;
-  }
+  // The memo is restored while the slots and mesh sets still live.
   if (m_pTextureSwaps) {
     if (COrv7ActorModel* p = GetSlot(1); p && p->m_pMeshSet)
       for (int32_t i = 0; i < kTextureSwaps; ++i)
@@ -54,6 +51,10 @@ COrv7Actor::~COrv7Actor() {
           p->m_pMeshSet->ReplaceTexture(m_pTextureSwaps[i].uReplacement, m_pTextureSwaps[i].uFirst);
     delete[] m_pTextureSwaps;
     m_pTextureSwaps = nullptr;
+  }
+  if (m_pSlotArray) {
+    // The array has a count header (the mesh-set count) before its first record.
+    delete[] m_pSlotArray;
   }
   delete[] m_pMeshSetArray;
   if (m_pParams && (m_pParams[15] & 1) != 0) delete[] m_pParams;
