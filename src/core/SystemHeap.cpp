@@ -8,7 +8,15 @@
 #include <mutex>
 #include <new>
 
+// GCC says __SANITIZE_ADDRESS__, clang says __has_feature(address_sanitizer).
 #if defined(__SANITIZE_ADDRESS__)
+#define ORV_HEAP_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_HEAP_ASAN 1
+#endif
+#endif
+#if defined(ORV_HEAP_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -56,7 +64,7 @@ inline SizeWords* WordsOf(void* pMem) { return static_cast<SizeWords*>(pMem) - 1
 
 // Cached blocks are poisoned under AddressSanitizer (all but their link word), so a use after free
 // is still reported while the block waits in a cache.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORV_HEAP_ASAN)
 inline void AsanPoison(void* p, size_t n) { __asan_poison_memory_region(static_cast<char*>(p) + sizeof(void*), n - sizeof(void*)); }
 inline void AsanUnpoison(void* p, size_t n) { __asan_unpoison_memory_region(p, n); }
 #else

@@ -12,6 +12,14 @@
 #include "core/ProgramHeap.h"
 #include "core/SystemHeap.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 namespace {
 
 constexpr size_t kWord = sizeof(void*);
@@ -223,6 +231,36 @@ TEST(ProgramHeapOperators, OverAlignedTypesGetTaggedAlignedBlocks) {
   EXPECT_TRUE(CProgramHeap::IsTagged(p));
   delete p;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORV_TEST_ASAN 1
+#endif
+#endif
+
+#if defined(ORV_TEST_ASAN)
+// An array of a type with a destructor carries a count word whose shadow the sanitizer marks;
+// the block goes to the thread cache on delete[] and must come back whole to the next user.
+TEST(ProgramHeapSanitizer, ACachedBlockIsPoisonedWhileCachedAndWholeWhenReused) {
+  struct WithDestructor {
+    ~WithDestructor() { nSeen = nSeen + 1; }
+    uint8_t a[40];
+    volatile int nSeen = 0;
+  };
+  WithDestructor* pArray = new WithDestructor[4];
+  char* pBlock = reinterpret_cast<char*>(pArray) - sizeof(size_t);
+  const size_t nBytes = 4 * sizeof(WithDestructor) + sizeof(size_t);
+  delete[] pArray;
+  EXPECT_TRUE(__asan_address_is_poisoned(pBlock + 8));
+  char* pNext = static_cast<char*>(::operator new(nBytes));
+  ASSERT_EQ(pNext, pBlock);  // the same block, from the cache
+  EXPECT_EQ(__asan_region_is_poisoned(pNext, nBytes), nullptr);
+  std::memset(pNext, 0x5A, nBytes);
+  ::operator delete(pNext);
+}
+#endif
 
 TEST(ProgramHeapOperators, FailureRunsTheNewHandlerThenThrowsBadAllocation) {
   static int s_nCalls;

@@ -1,5 +1,6 @@
 #include "engine/model/Actor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +43,15 @@ COrv7Actor::~COrv7Actor() {
   m_pOwnState = nullptr;
   if ((m_uFlags & kSetUp) == 0) return;
   m_uFlags &= ~kSetUp;
+  // The memo is restored while the slots and mesh sets still live.
+  if (m_pTextureSwaps) {
+    if (COrv7ActorModel* p = GetSlot(1); p && p->m_pMeshSet)
+      for (int32_t i = 0; i < kTextureSwaps; ++i)
+        if (m_pTextureSwaps[i].uFirst != 0)
+          p->m_pMeshSet->ReplaceTexture(m_pTextureSwaps[i].uReplacement, m_pTextureSwaps[i].uFirst);
+    delete[] m_pTextureSwaps;
+    m_pTextureSwaps = nullptr;
+  }
   if (m_pSlotArray) {
     // The array has a count header (the mesh-set count) before its first record.
     delete[] m_pSlotArray;
@@ -166,6 +176,119 @@ void COrv7Actor::UpdateRootMatrix(const zylib::Matrix44* pParent) {
     w = r;
   }
   m_mtxWorld = w;
+}
+
+// ---- matrices and motion ----
+
+namespace {
+bool IsUpdating(uint32_t uFlags) { return (uFlags & (COrv7ActorModel::kDrawn | COrv7ActorModel::kUpdated)) != 0; }
+}  // namespace
+
+void COrv7Actor::UpdateLocalMatrices(int32_t nSlot) {
+  if (nSlot >= 0) {
+    if (COrv7ActorModel* p = GetSlot(nSlot)) p->UpdateBasePose(m_mtxWorld);
+    return;
+  }
+  for (int32_t s = 0; s < kSlotCount; ++s)
+    if (m_apSlots[s] && IsUpdating(m_auSlotFlags[s])) m_apSlots[s]->UpdateBasePose(m_mtxWorld);
+}
+
+void COrv7Actor::ApplyAnimationTracks(int32_t nSlot, int32_t nRigid) {
+  if (nSlot >= 0) {
+    if (COrv7ActorModel* p = GetSlot(nSlot)) p->ApplyClips(nRigid);
+    return;
+  }
+  for (int32_t s = 0; s < kSlotCount; ++s) {
+    COrv7ActorModel* p = m_apSlots[s];
+    if (!p || !IsUpdating(m_auSlotFlags[s])) continue;
+    int32_t nRigidHere = nRigid;
+    if (m_nKind == 1) {
+      const COrv7ActorSkeleton* k = GetSlotSkeleton(s);
+      nRigidHere = k && k->IsBindPose() ? 0 : 1;
+    }
+    p->ApplyClips(nRigidHere);
+  }
+}
+
+void COrv7Actor::UpdateRenderMatrices(int32_t nSlot, uint32_t uPasses) {
+  if (nSlot >= 0) {
+    if (COrv7ActorModel* p = GetSlot(nSlot)) p->RunPasses(m_mtxWorld, uPasses);
+    return;
+  }
+  const COrv7ActorSkeleton* pLast = nullptr;
+  for (int32_t s = 0; s < kSlotCount; ++s) {
+    COrv7ActorModel* p = m_apSlots[s];
+    if (!p || !IsUpdating(m_auSlotFlags[s])) continue;
+    const COrv7ActorSkeleton* k = GetSlotSkeleton(s);
+    if (k && k == pLast) continue;
+    pLast = k;
+    p->RunPasses(m_mtxWorld, uPasses);
+  }
+}
+
+void COrv7Actor::UpdateMatricesNow(int32_t nSlot, int32_t nAdvance, const zylib::Matrix44* pParent) {
+  constexpr float kFrame = 0.033333335f;
+  UpdateRootMatrix(pParent);
+  if (nSlot == -2) {
+    for (int32_t s = 0; s < kSlotCount; ++s) {
+      UpdateLocalMatrices(s);
+      if (nAdvance) AdvanceMotion(kFrame, s, 1);
+      ApplyAnimationTracks(s, 1);
+      UpdateRenderMatrices(s, 15);
+    }
+    return;
+  }
+  UpdateLocalMatrices(nSlot);
+  if (nAdvance) AdvanceMotion(kFrame, -1, 1);
+  ApplyAnimationTracks(nSlot, 1);
+  UpdateRenderMatrices(nSlot, 15);
+}
+
+zylib::Matrix44* COrv7Actor::GetSlotNodeWorldMatrix(int32_t i, int32_t nSlot) const {
+  const COrv7ActorSkeleton* k = GetSlotSkeleton(nSlot);
+  return k ? k->GetNodeWorldMatrix(i) : nullptr;
+}
+
+void COrv7Actor::SetTexture(int32_t nSlot, uint32_t uTextureId, uint32_t uReplacementId) {
+  COrv7ActorModel* p = GetSlot(nSlot);
+  if (!p) return;
+  // Material sets are not swapped in the render core yet; the model's own materials are.
+  if (p->m_pMeshSet && !p->m_pMeshSet->m_pMaterialSet) p->m_pMeshSet->ReplaceTexture(uTextureId, uReplacementId);
+  RecordTextureSwap(uTextureId, uReplacementId);
+}
+
+void COrv7Actor::MakeTextureSwapMemo() {
+  if (!m_pTextureSwaps) m_pTextureSwaps = new TextureSwap[kTextureSwaps]();
+}
+
+void COrv7Actor::RecordTextureSwap(uint32_t uTextureId, uint32_t uReplacementId) {
+  if (!m_pTextureSwaps || uTextureId == 0) return;
+  for (int32_t i = 0; i < kTextureSwaps; ++i) {
+    TextureSwap& e = m_pTextureSwaps[i];
+    if (e.uFirst != 0 && e.uReplacement == uTextureId) {
+      e.uReplacement = uReplacementId;  // the entries now hold the replacement
+      return;
+    }
+  }
+  if (uTextureId == uReplacementId) return;
+  for (int32_t i = 0; i < kTextureSwaps; ++i) {
+    TextureSwap& e = m_pTextureSwaps[i];
+    if (e.uFirst == uTextureId && e.uReplacement == uReplacementId) return;
+  }
+  for (int32_t i = 0; i < kTextureSwaps; ++i) {
+    if (m_pTextureSwaps[i].uFirst == 0) {
+      m_pTextureSwaps[i] = {uTextureId, uReplacementId};
+      return;
+    }
+  }
+}
+
+uint32_t COrv7Actor::UpdateLongestClip() {
+  uint32_t n = 0;
+  for (const COrv7ActorModel* p : m_apSlots)
+    if (p) n = std::max(n, p->GetLongestClip());
+  m_nLongestClip = static_cast<uint16_t>(n);
+  return n;
 }
 
 bool COrv7Actor::SetLocalSphereFromSlot(int32_t nSlot, int32_t nWhich) {

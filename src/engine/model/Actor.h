@@ -175,8 +175,37 @@ public:
     return 0;
   }
   int32_t GetDisplayMode() const { return m_nDisplayMode; }
-  // Matrices of one model slot (-1 all); nothing is built yet.
-  void UpdateMatricesNow(int32_t /*nSlot*/) {}
+  // Matrices and motion of a slot, or of every updating slot for -1 (drawn or updated flag):
+  // base pose and local matrices under the world matrix; clips 1 and up (rigid 1 node-space, 0
+  // bind-pose skeletons; aircraft give every slot its own skeleton's value for -1); skeleton
+  // passes by bit (1 local, 2 model space, 4 world, 8 skinning), once for consecutive slots that
+  // share a skeleton.
+  void UpdateLocalMatrices(int32_t nSlot);
+  void ApplyAnimationTracks(int32_t nSlot, int32_t nRigid);
+  void UpdateRenderMatrices(int32_t nSlot, uint32_t uPasses);
+  // Root matrix, then local matrices, one 30-per-second frame of motion (with nAdvance, for all
+  // slots), clips and every pass; slot -2 runs the steps for each of the 22 slots in turn.
+  void UpdateMatricesNow(int32_t nSlot, int32_t nAdvance = 0, const zylib::Matrix44* pParent = nullptr);
+  // World matrix i of the slot's skeleton; null without slot, skeleton or node i.
+  zylib::Matrix44* GetSlotNodeWorldMatrix(int32_t i, int32_t nSlot) const;
+  // Points the slot's texture entries with the id at the replacement and records the pair in the
+  // texture swap memo (when the actor has one).
+  void SetTexture(int32_t nSlot, uint32_t uTextureId, uint32_t uReplacementId);
+  // Texture swap memo: up to four (first id, replacement id) bindings, each kept until the actor
+  // is destroyed, when slot 1's entries get their first ids back. A pair whose first id is a
+  // recorded replacement moves that binding on; a pair already recorded, or of one id with no
+  // binding, adds nothing; a fifth binding is not recorded.
+  struct TextureSwap {
+    uint32_t uFirst;
+    uint32_t uReplacement;
+  };
+  static constexpr int32_t kTextureSwaps = 4;
+  void MakeTextureSwapMemo();
+  void RecordTextureSwap(uint32_t uTextureId, uint32_t uReplacementId);
+  TextureSwap* m_pTextureSwaps = nullptr;  // kTextureSwaps entries, first id 0 unused
+  // The largest clip effective length of the 22 slots, kept in m_nLongestClip.
+  uint32_t UpdateLongestClip();
+  uint16_t m_nLongestClip = 0;
   // Bounding data, valid while kMeshSetReady is set in the mesh-set flags. No model gives them
   // yet: the record's own values (centre of the first sphere, model-relative, and radius).
   bool HasBoundingData() const { return (m_uMeshSetFlags & kMeshSetReady) != 0; }

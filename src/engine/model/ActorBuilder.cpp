@@ -245,7 +245,8 @@ void COrv7ActorBuilder::LoadPiece(COrv7Actor* a, uint8_t nKind, int32_t nSlot, v
       if (pData) LoadCollision(pState, pData, nSize);
       break;
     case 13:
-      if (pMesh && pData) pMesh->m_visibility = {static_cast<const uint8_t*>(pData), nSize};
+      // A table without room for its 16-byte header is not kept.
+      if (pMesh && pData && nSize >= 16) pMesh->m_visibility = {static_cast<const uint8_t*>(pData), nSize};
       break;
     case 15:
       if (pMesh) pMesh->m_pSkinTopology = pData;
@@ -363,6 +364,7 @@ void COrv7ActorBuilder::FinishActor(COrv7Actor* a) {
   if (uGroup == 0x10000u || uGroup == 0x20000u) {
     a->m_nCollisionSource = 0;
     a->SetDisplayMode(0);
+    a->MakeTextureSwapMemo();
   } else {
     for (int32_t s = 5; s <= 9; ++s)
       if (a->m_apSlots[s]) a->m_nHasDamagedSlots = 1;

@@ -346,6 +346,8 @@ void COrv7ActorMeshSet::ClearFlags(int32_t nFlags) {
   for (uint32_t i = 0; i < m_nGroups; ++i) m_pGroupFlags[i] &= ~nFlags;
 }
 
+void COrv7ActorMeshSet::ReplaceTexture(uint32_t /*uId*/, uint32_t /*uNewId*/) {}
+
 bool COrv7ActorMeshSet::HasSkinSource() const {
   if (!m_pModel) return false;
   Qxd20Header h;
@@ -446,6 +448,64 @@ uint32_t COrv7ActorModel::GetLongestClip() const {
   for (uint32_t i = 0; i < MotionSet::GetCount(pSet); ++i)
     if (const MotionClip* c = MotionSet::GetClip(pSet, i)) nLongest = std::max<uint32_t>(nLongest, MotionClip::GetLength(c));
   return nLongest;
+}
+
+namespace {
+
+// Clip 0 of the set, bound to the skeleton's nodes by key, at frame 0 into the local transforms.
+void EvaluateBaseClip(MotionSet* pSet, COrv7ActorSkeleton& k, bool bBind) {
+  if (!pSet || MotionSet::GetCount(pSet) == 0) return;
+  MotionClip* c = MotionSet::GetClip(pSet, 0);
+  if (!c || k.GetNodeCount() == 0) return;
+  if (bBind) MotionClip::BindTracks(c, k.GetNodeCount(), k.GetNodeKeys(), k.GetNodeIndexTable(), 0);
+  MotionClip::EvaluatePose(c, 0.0f, k.GetLocalTransform(0), k.GetNodeCount());
+}
+
+}  // namespace
+
+void COrv7ActorModel::InitBindPose() {
+  COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!k || !k->IsBindPose()) return;
+  EvaluateBaseClip(m_pMotionOverride ? m_pMotionOverride : m_pState->GetActiveSet(), *k, true);
+  k->LocalPass();
+  k->BindPose();
+}
+
+void COrv7ActorModel::UpdateBasePose(const zylib::Matrix44& root) {
+  COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!k) return;
+  MotionSet* pActive = m_pState->GetActiveSet();
+  if (k->IsBindPose()) {
+    MotionSet* pSet = m_pMotionOverride && m_pState->GetActiveFrames() ? m_pMotionOverride : pActive;
+    EvaluateBaseClip(pSet, *k, true);
+    k->LocalPass();
+    k->WorldPass(root);
+    k->BindPose();
+  } else if (pActive && m_pState->GetActiveFrames()) {
+    EvaluateBaseClip(pActive, *k, false);
+  }
+}
+
+void COrv7ActorModel::ApplyClips(int32_t nRigid) {
+  COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!k || k->GetNodeCount() == 0) return;
+  if ((nRigid == 1) == k->IsBindPose() || (nRigid != 0 && nRigid != 1)) return;
+  MotionSet* pSet = m_pState->GetActiveSet();
+  const float* pFrames = m_pState->GetActiveFrames();
+  if (!pSet || !pFrames) return;
+  const uint32_t n = std::min(m_pState->GetActiveFrameCount(), MotionSet::GetCount(pSet));
+  for (uint32_t i = 1; i < n; ++i)
+    if (const MotionClip* c = MotionSet::GetClip(pSet, i))
+      MotionClip::EvaluatePose(c, pFrames[i], k->GetLocalTransform(0), k->GetNodeCount());
+}
+
+void COrv7ActorModel::RunPasses(const zylib::Matrix44& root, uint32_t uPasses) {
+  COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!k) return;
+  if (uPasses & 1) k->LocalPass();
+  if (uPasses & 2) k->ModelSpacePass();
+  if (uPasses & 4) k->WorldPass(root);
+  if (uPasses & 8) k->SkinningPass();
 }
 
 void COrv7ActorModel::PrepareVisibilityClasses() {

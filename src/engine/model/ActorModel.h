@@ -7,6 +7,10 @@
 
 #include "core/math/Vector.h"
 
+namespace zylib {
+struct Matrix44;
+}
+
 class COrv7CollisionModel;
 struct BreakUpRow;
 
@@ -117,6 +121,10 @@ public:
   void ResetFlags();
   void ClearFlags(int32_t nFlags);
 
+  // Points the model's texture entries with the id at the new id's texture. Only models the
+  // render core made (and so checked and relocated) have entries to point; none is made yet, so
+  // nothing changes.
+  void ReplaceTexture(uint32_t uId, uint32_t uNewId);
   bool HasSkinSource() const;
   // Centre and radius of the model header (radius x 1.15 with a skin-source section).
   zylib::Vector4 GetModelSphere() const;
@@ -154,6 +162,19 @@ public:
   void SetClipFrameByKey(uint16_t uKey, float t, bool bRelative, bool bLoop, const MotionSet** pLastSet = nullptr);
   void AdvanceClips(uint32_t uMask, float t, bool bRelative, const MotionSet** pLastSet = nullptr);
   uint32_t GetLongestClip() const;
+
+  // Bind-pose skeletons: clip 0 of the override (else of the active set) bound by key and
+  // evaluated at frame 0, then the local pass and the bind pose.
+  void InitBindPose();
+  // The base pose under the root: bind-pose skeletons as InitBindPose with the world pass between
+  // (the override only while the active set has frames); node-space skeletons: clip 0 of the
+  // active set at frame 0 into the local transforms.
+  void UpdateBasePose(const zylib::Matrix44& root);
+  // Clips 1 and up of the active set at their frames, when rigid matches the skeleton (1 node
+  // space, 0 bind pose).
+  void ApplyClips(int32_t nRigid);
+  // Skeleton passes by bit: 1 local, 2 model space, 4 world (root), 8 skinning.
+  void RunPasses(const zylib::Matrix44& root, uint32_t uPasses);
 
   void PrepareVisibilityClasses();
   void SetGroupState(uint16_t uKey, int32_t nState);

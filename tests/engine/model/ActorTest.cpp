@@ -7,8 +7,10 @@
 #include "../motion/MotionSets.h"
 #include "engine/model/ActorBuilder.h"
 #include "engine/model/ActorModel.h"
+#include "engine/model/ActorSkeleton.h"
 #include "engine/model/Qxd20Image.h"
 #include "engine/motion/MotionSet.h"
+#include "engine/motion/MotionTrack.h"
 #include "game/mission/BreakUpRow.h"
 #include "ModelPackages.h"
 #include "render/RenderTexturePool.h"
@@ -176,6 +178,107 @@ TEST_F(ClipFramesTest, FrozenActorDoesNotAdvance) {
   a.AdvanceMotion(5.0f, 0, 0);
   EXPECT_FLOAT_EQ(Frame(), 1.0f);
   a.m_apSlots[0] = nullptr;
+}
+
+// ---- matrices and motion ----
+
+// Node-space node data of two nodes (node 1 hangs from node 0), keys 1 and 3.
+std::vector<uint8_t> TwoNodeData() {
+  std::vector<uint8_t> b(48 + 8 + 4 + 4 + 40, 0);
+  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  put32(0, COrv7ActorSkeleton::kMagic);
+  put32(8, 0x55);
+  put16(12, 2);
+  put32(24, 48);  // keys
+  put32(28, 56);  // node numbers
+  put32(32, 60);  // parents
+  put32(36, 64);  // entries
+  put32(48, 1);
+  put32(52, 3);
+  put16(56, 1);
+  put16(58, 2);
+  put16(60, 0xFFFF);
+  put16(62, 0);
+  put16(64 + 20, 1);
+  return b;
+}
+
+// Two slots sharing one model state: clip 0 puts node 0 at (1, 2, 3), clip 1 puts node 1 at
+// (frame, 0, 0) from its parent.
+class MatrixPassesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_nodes = TwoNodeData();
+    m_state.m_pSkeleton = COrv7ActorSkeleton::Create(m_nodes.data(), m_nodes.size(), nullptr);
+    ASSERT_NE(m_state.m_pSkeleton, nullptr);
+    motiontest::ClipSpec base;
+    base.constants = {{1, TrackPosition, 4, 0, 3}};
+    base.constantKeys = {{{}, motiontest::Floats({1, 2, 3, 0}), {}, 1}};
+    motiontest::ClipSpec move;
+    move.length = 31;
+    move.animated = {{3, TrackPosition, 3, 0, 3}};
+    move.segmentStarts = {0};
+    move.segmentKeys = {{{{0, 30}, motiontest::Floats({0, 0, 0, 30, 0, 0}), {}, 2}}};
+    m_set = motiontest::BuildSet({{"base", base}, {"move", move}});
+    MotionSet* pSet = MotionSet::Prepare(m_set.data(), m_set.size());
+    ASSERT_NE(pSet, nullptr);
+    const uint16_t uAuto = 0x4000;
+    std::memcpy(reinterpret_cast<uint8_t*>(MotionSet::GetClip(pSet, 1)) + 44, &uAuto, 2);
+    const uint32_t keys[2] = {1, 3};
+    const uint16_t numbers[2] = {1, 2};
+    for (uint32_t i = 0; i < 2; ++i) MotionClip::BindTracks(MotionSet::GetClip(pSet, i), 2, keys, numbers, 0);
+    m_state.SetMotionSet(0, pSet);
+    m_state.m_apFrames[0][1] = 10.0f;
+    for (int s = 0; s < 2; ++s) {
+      m_slots[s].m_pState = &m_state;
+      m_slots[s].m_uFlags = COrv7ActorModel::kOwnState;
+      m_actor.m_apSlots[s] = &m_slots[s];
+      m_actor.m_auSlotFlags[s] = COrv7ActorModel::kDrawn;
+    }
+    m_actor.m_vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
+  }
+  void TearDown() override {
+    for (auto*& p : m_actor.m_apSlots) p = nullptr;
+  }
+  const zylib::Vector4& NodeAt(int32_t i) { return m_actor.GetSlotNodeWorldMatrix(i, 0)->row[3]; }
+
+  std::vector<uint8_t> m_nodes, m_set;
+  COrv7ActorModelState m_state;
+  COrv7ActorModel m_slots[2];
+  COrv7Actor m_actor;
+};
+
+TEST_F(MatrixPassesTest, BasePoseClipsAndPassesUnderTheWorldMatrix) {
+  m_actor.UpdateMatricesNow(-1);
+  EXPECT_FLOAT_EQ(NodeAt(0).x, 11.0f);
+  EXPECT_FLOAT_EQ(NodeAt(0).z, 3.0f);
+  EXPECT_NEAR(NodeAt(1).x, 21.0f, 1e-4f);
+  EXPECT_EQ(m_actor.GetSlotNodeWorldMatrix(2, 0), nullptr);
+  EXPECT_EQ(m_actor.GetSlotNodeWorldMatrix(0, 5), nullptr);
+}
+
+TEST_F(MatrixPassesTest, SharedMotionAdvancesOneFrameACall) {
+  m_actor.UpdateMatricesNow(-1, 1);
+  EXPECT_NEAR(m_state.m_apFrames[0][1], 11.0f, 1e-4f);
+  EXPECT_NEAR(NodeAt(1).x, 22.0f, 1e-4f);
+  m_actor.UpdateMatricesNow(-2, 1);  // each slot in turn: the shared clip steps twice
+  EXPECT_NEAR(m_state.m_apFrames[0][1], 13.0f, 1e-4f);
+}
+
+TEST_F(MatrixPassesTest, ClipsOnlyForTheMatchingSkeletonKindAndOnlyUpdatingSlots) {
+  m_actor.UpdateRootMatrix(nullptr);
+  m_actor.UpdateLocalMatrices(-1);
+  m_actor.ApplyAnimationTracks(0, 0);  // bind-pose clips: not this skeleton
+  m_actor.UpdateRenderMatrices(-1, 15);
+  EXPECT_FLOAT_EQ(NodeAt(1).x, 11.0f);  // node 1 still at its parent
+
+  for (uint32_t& f : m_actor.m_auSlotFlags) f = 0;
+  m_actor.m_vPosition = {50.0f, 0.0f, 0.0f, 1.0f};
+  m_actor.UpdateMatricesNow(-1);
+  EXPECT_FLOAT_EQ(NodeAt(0).x, 11.0f);  // no updating slot
+  m_actor.UpdateMatricesNow(1);  // one slot, whatever its flags
+  EXPECT_FLOAT_EQ(NodeAt(0).x, 51.0f);
 }
 
 // ---- visibility classes ----
@@ -480,6 +583,22 @@ TEST(ActorBuilderTest, CompactMovesSlotsDownAndBadDescriptorsAreSkipped) {
   delete a;
 }
 
+TEST(ActorBuilderTest, VisibilityTableShorterThanItsHeaderIsNotKept) {
+  for (size_t n : {15u, 16u}) {
+    std::vector<uint8_t> t(n, 0);
+    t[0] = 1;
+    LoadedPackage pkg(PackageItem({ModelItem(), DataItem(t), Descriptors(0x400000, {{1, 0}, {13, 0}})}));
+    ASSERT_TRUE(pkg.Ok());
+    COrv7Actor* a = nullptr;
+    ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                             nullptr, 0));
+    ASSERT_NE(a->GetSlot(0), nullptr);
+    EXPECT_EQ(a->GetSlot(0)->m_pMeshSet->m_visibility.pBytes, n == 16 ? pkg.Item(1) : nullptr) << n;
+    EXPECT_EQ(a->GetSlot(0)->m_pMeshSet->m_visibility.EntryCount(), 0u);
+    delete a;
+  }
+}
+
 TEST(ActorBuilderTest, ScalePercentageIsCappedAt16AndShortParametersGetTheDefault) {
   struct Case {
     size_t nSize;
@@ -536,3 +655,42 @@ TEST(ActorBuilderTest, SetIndex255GivesNoSlots) {
 }
 
 }  // namespace
+
+// ---- texture swap memo ----
+
+TEST(ActorTextureSwaps, EveryBindingIsKeptOnceAndMovesOn) {
+  COrv7Actor a;
+  a.SetTexture(1, 10, 900);  // empty slot: nothing
+  COrv7ActorModel slot;
+  a.m_apSlots[1] = &slot;
+  a.SetTexture(1, 10, 900);  // no memo: the pair is not kept
+  a.MakeTextureSwapMemo();
+  a.SetTexture(1, 10, 900);
+  a.SetTexture(1, 10, 900);  // the same pair again
+  a.SetTexture(1, 900, 900);  // entries pointed at the recreated texture
+  a.SetTexture(1, 11, 901);  // a different pair takes no earlier place
+  a.SetTexture(1, 901, 950);  // moves the second binding on
+  a.SetTexture(1, 12, 12);  // one id, no binding
+  a.SetTexture(1, 13, 903);
+  a.SetTexture(1, 14, 904);
+  a.SetTexture(1, 15, 905);  // a fifth binding
+  const COrv7Actor::TextureSwap expect[4] = {{10, 900}, {11, 950}, {13, 903}, {14, 904}};
+  for (int i = 0; i < COrv7Actor::kTextureSwaps; ++i) {
+    EXPECT_EQ(a.m_pTextureSwaps[i].uFirst, expect[i].uFirst) << i;
+    EXPECT_EQ(a.m_pTextureSwaps[i].uReplacement, expect[i].uReplacement) << i;
+  }
+  a.m_apSlots[1] = nullptr;
+}
+
+TEST(ActorTextureSwaps, AircraftActorsGetAMemo) {
+  for (uint32_t uFlags : {0x10000u, 0x400000u}) {
+    LoadedPackage pkg(PackageItem({ModelItem(), Descriptors(uFlags, {{1, 1}})}));
+    ASSERT_TRUE(pkg.Ok());
+    COrv7Actor* a = nullptr;
+    ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                             nullptr, 0));
+    EXPECT_EQ(a->m_pTextureSwaps != nullptr, uFlags == 0x10000u);
+    a->SetTexture(1, 10, 900);
+    delete a;
+  }
+}
