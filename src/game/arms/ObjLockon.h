@@ -8,8 +8,13 @@
 
 namespace ORV {
 
+class COrv7Obj_Seeker;
+
 class COrv7Obj_Lockon {
 public:
+  // A seeker of this component gained its lock.
+  void OnSeekerLocked(COrv7Obj_Seeker* /*pSeeker*/) { m_pLastStartedSeeker = nullptr; }
+
   void Reset() { m_target = COrv7ObjHandle(); }
   void Update(float /*fDelta*/) { ++m_nUpdates; }
   void IdleStep() { ++m_nIdleSteps; }
@@ -24,6 +29,7 @@ public:
   int32_t m_nSelectSteps = 0;
   int32_t m_nCycles = 0;
   uint8_t m_bModeFlag = 0;
+  COrv7Obj_Seeker* m_pLastStartedSeeker = nullptr;
 };
 
 }  // namespace ORV
