@@ -9,6 +9,8 @@
 
 namespace ORV {
 
+class COrv7Obj_Seeker;
+
 class COrv7Obj_Lockon {
 public:
   static constexpr int32_t kMaxCandidates = 8;
@@ -30,6 +32,8 @@ public:
     *pOut = m_aCandidates[i].screen;
     return 1;
   }
+  // A seeker of this component gained its lock.
+  void OnSeekerLocked(COrv7Obj_Seeker* /*pSeeker*/) { m_pLastStartedSeeker = nullptr; }
 
   void Reset() { m_target = COrv7ObjHandle(); }
   void Update(float /*fDelta*/) { ++m_nUpdates; }
@@ -47,6 +51,7 @@ public:
   uint8_t m_bModeFlag = 0;
   Candidate m_aCandidates[kMaxCandidates];
   int32_t m_nCandidates = 0;
+  COrv7Obj_Seeker* m_pLastStartedSeeker = nullptr;
 };
 
 }  // namespace ORV
