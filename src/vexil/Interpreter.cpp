@@ -1,23 +1,1215 @@
 #include "vexil/Interpreter.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "vexil/DisplayObject.h"
+#include "vexil/MovieData.h"
 #include "vexil/Object.h"
+#include "vexil/Sprite.h"
+#include "vexil/System.h"
 #include "vexil/builtin/InterpreterContext.h"
 
 namespace vexil {
+namespace {
 
-void RunFrameActions(InterpreterContext* pContext, const MovieData* pMovie, const uint8_t* pCode, uint32_t nLength,
-                     DisplayObject* pTarget) {
-  // No bytecode interpreter yet: blocks go to the context's runner when one is installed.
-  if (pContext && pContext->m_pfnRunBlock) pContext->m_pfnRunBlock(pContext, pMovie, pCode, nLength, pTarget);
+Object* AsObject(const Value& v) {
+  const intptr_t c = v.Code();
+  if (c < kTypeObject || c == 20 || !v.u.pObject) return nullptr;
+  return static_cast<Object*>(v.u.pObject);
 }
 
-void CallEventHandler(InterpreterContext* pContext, Closure* pHandler) {
-  if (!pContext || !pHandler) return;
+Value Adopt(Object* p) {
+  Value v;
+  if (p) v.AdoptObject(p->Type(), p);
+  return v;
+}
+
+Object* EnsureObject(InterpreterContext* c, Object*& p) {
+  if (!p) p = NewObject(c);
+  return p;
+}
+
+const InternedName* Intern(InterpreterContext* c, const char* p, size_t n) { return c->Names().Intern(p, n); }
+
+// Index names: 1 to 9 decimal digits.
+bool NameIndex(const InternedName* p, int32_t* pOut) {
+  if (!p) return false;
+  const char* t = p->Text();
+  const uint32_t n = p->Length();
+  if (n == 0 || n > 9) return false;
+  int32_t v = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + (t[i] - '0');
+  }
+  *pOut = v;
+  return true;
+}
+
+Value NameValue(const InternedName* p) {
+  Value v;
+  if (p) v.SetName(p);
+  else v.SetUndefined();
+  return v;
+}
+
+const char* NameText(InterpreterContext* c, const Value& v, uint32_t* pLength) {
+  const InternedName* p = ValueToName(c, v);
+  *pLength = p ? p->Length() : 0;
+  return p ? p->Text() : "";
+}
+
+// Leading decimal number of a text, 0 without one.
+double LeadingNumber(const char* t, uint32_t n) {
+  char buf[64];
+  uint32_t i = 0, o = 0;
+  while (i < n && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+  auto put = [&](char ch) { if (o < sizeof(buf) - 1) buf[o++] = ch; };
+  if (i < n && (t[i] == '-' || t[i] == '+')) put(t[i++]);
+  bool bDigits = false;
+  while (i < n && t[i] >= '0' && t[i] <= '9') { put(t[i++]); bDigits = true; }
+  if (i < n && t[i] == '.') {
+    put(t[i++]);
+    while (i < n && t[i] >= '0' && t[i] <= '9') { put(t[i++]); bDigits = true; }
+  }
+  if (!bDigits) return 0.0;
+  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    uint32_t j = i + 1;
+    if (j < n && (t[j] == '-' || t[j] == '+')) ++j;
+    if (j < n && t[j] >= '0' && t[j] <= '9') {
+      while (i < j) put(t[i++]);
+      while (i < n && t[i] >= '0' && t[i] <= '9') put(t[i++]);
+    }
+  }
+  buf[o] = 0;
+  return std::strtod(buf, nullptr);
+}
+
+Sprite* TargetSprite(InterpreterContext* c) {
+  DisplayObject* p = c->m_pFrame ? c->m_pFrame->pTarget : nullptr;
+  return (p && p->GetType() == kDisplaySprite) ? static_cast<Sprite*>(p) : nullptr;
+}
+
+void SetStopped(Sprite* s, bool b) {
+  if (s) s->m_bStopped = b;
+}
+
+// Frame numbers are 1-based; out-of-range frames are ignored.
+void GotoFrame(Sprite* s, int32_t nFrame) {
+  if (!s || nFrame < 1 || nFrame > s->m_nFrameCount) return;
+  s->m_nCurrentFrame = nFrame - 1;
+}
+
+class Machine {
+public:
+  explicit Machine(InterpreterContext* c) : m_c(c), m_stack(c->m_stack) {}
+
+  void Run(const uint8_t* pCode, uint32_t nLength);
+
+private:
+  bool Push(const Value& v) {
+    if (m_stack.size() >= kActionMaxStack) {
+      m_c->m_bAbort = true;
+      return false;
+    }
+    m_stack.push_back(v);
+    return true;
+  }
+  // Below the bottom of the running frame block's stack reads undefined.
+  Value Pop() {
+    Value v;
+    v.SetUndefined();
+    if (m_stack.size() > m_c->m_nStackFloor) {
+      v = m_stack.back();
+      m_stack.pop_back();
+    }
+    return v;
+  }
+  Value& Top() {
+    if (m_stack.size() <= m_c->m_nStackFloor) {
+      Value u;
+      u.SetUndefined();
+      m_stack.push_back(u);
+    }
+    return m_stack.back();
+  }
+  const InternedName* StringAt(uint32_t i) const {
+    const MovieData* m = m_c->m_pFrame ? m_c->m_pFrame->pMovie : nullptr;
+    if (!m || !m->ppInternedStrings || i >= m->nStrings) return nullptr;
+    return m->ppInternedStrings[i];
+  }
+  bool DoPush(const uint8_t* p, uint32_t n);
+  bool DefineFunction(const uint8_t* pData, uint32_t nData, bool bVersion2, const uint8_t* pBlockEnd,
+                      uint32_t* pBodyLength);
+  void CallAndPush(const Value& callable, const Value& self, int32_t nArgs);
+  void Construct(const Value& ctor, int32_t nArgs);
+  Value StringExtract(const Value& s, int32_t nIndex, int32_t nCount);
+  void GetUrl(const InternedName* pUrl, const Value& target);
+  void SetTargetByName(const InternedName* pName);
+  Value GetProperty(const Value& target, int32_t nIndex);
+  void SetProperty(const Value& target, int32_t nIndex, const Value& v);
+  DisplayObject* PropertyTarget(const Value& target);
+  void RunWith(const Value& object, const uint8_t* pBody, uint32_t nBody);
+  void Enumerate(const Value& v);
+  bool InstanceOf(const Value& object, const Value& ctor);
+
+  InterpreterContext* m_c;
+  std::vector<Value>& m_stack;
+};
+
+// Items up to the record's end; an item whose data would run past it ends the block.
+bool Machine::DoPush(const uint8_t* p, uint32_t n) {
+  uint32_t i = 0;
+  while (i < n) {
+    const uint8_t t = p[i++];
+    Value v;
+    auto need = [&](uint32_t k) { return n - i >= k; };
+    switch (t) {
+      case 0:
+      case 9: {
+        if (!need(2)) return false;
+        const InternedName* s = StringAt(p[i] | (p[i + 1] << 8));
+        i += 2;
+        if (!s) return false;
+        v.SetName(s);
+        break;
+      }
+      case 8: {
+        if (!need(1)) return false;
+        const InternedName* s = StringAt(p[i++]);
+        if (!s) return false;
+        v.SetName(s);
+        break;
+      }
+      case 1: {
+        if (!need(4)) return false;
+        float f;
+        std::memcpy(&f, p + i, 4);
+        i += 4;
+        v.SetNumber(f);
+        break;
+      }
+      case 2: v.SetNull(); break;
+      case 3: v.SetUndefined(); break;
+      case 4: {
+        if (!need(1)) return false;
+        const uint8_t r = p[i++];
+        FrameRecord* f = m_c->m_pFrame;
+        if (f && r < f->nRegisters) v = f->pRegisters[r];
+        else v.SetUndefined();
+        break;
+      }
+      case 5:
+        if (!need(1)) return false;
+        v.SetBoolean(p[i++] != 0);
+        break;
+      case 6: {
+        if (!need(8)) return false;
+        double d;
+        std::memcpy(&d, p + i, 8);
+        i += 8;
+        v.SetNumber(static_cast<float>(d));
+        break;
+      }
+      case 7: {
+        if (!need(4)) return false;
+        int32_t k;
+        std::memcpy(&k, p + i, 4);
+        i += 4;
+        v.SetInteger(k);
+        break;
+      }
+      default: continue;  // only the type byte
+    }
+    if (!Push(v)) return false;
+  }
+  return true;
+}
+
+void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArgs) {
+  if (nArgs < 0) nArgs = 0;
+  std::vector<Value> args;
+  const size_t nHave = m_stack.size();
+  const int32_t nTake = nArgs > int32_t(nHave) ? int32_t(nHave) : nArgs;
+  args.reserve(size_t(nTake));
+  for (int32_t i = 0; i < nTake; ++i) args.push_back(Pop());
+  Value result;
+  result.SetUndefined();
+  CallValue(m_c, callable, self, args.data(), nTake, result);
+  Push(result);
+}
+
+void Machine::Construct(const Value& ctor, int32_t nArgs) {
+  if (nArgs < 0) nArgs = 0;
+  std::vector<Value> args;
+  const int32_t nTake = nArgs > int32_t(m_stack.size()) ? int32_t(m_stack.size()) : nArgs;
+  for (int32_t i = 0; i < nTake; ++i) args.push_back(Pop());
+  Value result;
+  result.SetUndefined();
+  const intptr_t code = ctor.Code();
+  if (code == kTypeFunction || code == kTypeNativeFunction || code == kTypeNativeClass) {
+    Object* pNew = NewObject(m_c);
+    if (pNew) {
+      Value self = Adopt(pNew);
+      Object* pCtor = AsObject(ctor);
+      if (code == kTypeFunction) {
+        if (Object* pProto = AsObject(GetMemberOfValue(m_c, ctor, m_c->Common(kNamePrototype)))) pNew->SetProto(pProto);
+      } else if (code == kTypeNativeClass) {
+        if (Object* pProto = static_cast<NativeFunction2*>(pCtor)->InstancePrototype()) pNew->SetProto(pProto);
+      }
+      Value ignored;
+      CallValue(m_c, ctor, self, args.data(), nTake, ignored);
+      if (pCtor) {
+        DefineOwnMember(m_c->Common(kName__constructor__), pNew, ctor);
+        pNew->SetConstructor(pCtor);
+      }
+      result = self;
+    }
+  }
+  Push(result);
+}
+
+// Byte substrings: index 1-based (below 1 counts as 1); a negative count runs to the end.
+Value Machine::StringExtract(const Value& s, int32_t nIndex, int32_t nCount) {
+  uint32_t n;
+  const char* t = NameText(m_c, s, &n);
+  if (nIndex < 1) nIndex = 1;
+  const uint32_t nStart = uint32_t(nIndex - 1);
+  if (nStart >= n) return NameValue(Intern(m_c, "", 0));
+  uint32_t nLeft = n - nStart;
+  if (nCount >= 0 && uint32_t(nCount) < nLeft) nLeft = uint32_t(nCount);
+  return NameValue(Intern(m_c, t + nStart, nLeft));
+}
+
+// Host messages: the rest of an "FSCommand:" URL and every other URL reach the host's handlers
+// as interned names only.
+void Machine::GetUrl(const InternedName* pUrl, const Value& target) {
+  if (!pUrl) return;
+  static const char kPrefix[] = "FSCommand:";
+  Value ignored;
+  if (pUrl->Length() >= 10 && std::memcmp(pUrl->Text(), kPrefix, 10) == 0) {
+    const InternedName* pWord = Intern(m_c, pUrl->Text() + 10, pUrl->Length() - 10);
+    Object* pCommands = CommandObject(m_c);
+    const MemberEntry* e = pCommands ? FindMemberInChain(pCommands, pWord) : nullptr;
+    if (!e || e->IsAccessor()) return;
+    Value fn = e->value;
+    Value none;
+    CallValue(m_c, fn, none, &target, 1, ignored);
+    return;
+  }
+  Object* pGlobal = GlobalObject(m_c);
+  const MemberEntry* e = pGlobal ? FindMemberInChain(pGlobal, Intern(m_c, "getURL", 6)) : nullptr;
+  if (!e || e->IsAccessor()) return;
+  Value fn = e->value;
+  Value arg = NameValue(pUrl);
+  Value none;
+  CallValue(m_c, fn, none, &arg, 1, ignored);
+}
+
+void Machine::SetTargetByName(const InternedName* pName) {
+  FrameRecord* f = m_c->m_pFrame;
+  if (!f || !pName) return;
+  if (pName->Length() == 0) {
+    if (m_c->m_targets.empty()) return;
+    f->pTarget = m_c->m_targets.back();
+    m_c->m_targets.pop_back();
+    return;
+  }
+  DisplayObject* pNew = nullptr;
+  if (Sprite* s = TargetSprite(m_c)) pNew = s->Children().FindByName(pName);
+  if (!pNew && m_c->m_pCurrentPlayer && m_c->m_pCurrentPlayer->m_pState) pNew = m_c->m_pCurrentPlayer->GetRootObject();
+  if (!pNew) return;
+  m_c->m_targets.push_back(f->pTarget);
+  f->pTarget = pNew;
+}
+
+DisplayObject* Machine::PropertyTarget(const Value& target) {
+  const intptr_t code = target.Code();
+  if (code == kTypeName || code == kTypeString) {
+    const InternedName* p = ValueToName(m_c, target);
+    if (!p || p->Length() == 0) return TargetSprite(m_c);
+    return nullptr;  // clips are not script values yet
+  }
+  return nullptr;
+}
+
+Value Machine::GetProperty(const Value& target, int32_t nIndex) {
+  Value v;
+  v.SetUndefined();
+  DisplayObject* d = PropertyTarget(target);
+  if (!d || nIndex < 0 || nIndex >= 22) return v;
+  Sprite* s = d->GetType() == kDisplaySprite ? static_cast<Sprite*>(d) : nullptr;
+  switch (nIndex) {
+    case 4: if (s) v.SetInteger(s->m_nCurrentFrame + 1); break;
+    case 5: if (s) v.SetInteger(s->m_nFrameCount); break;
+    case 7: v.SetBoolean(d->m_bVisible); break;
+    case 13: if (d->GetInstanceName()) v.SetName(d->GetInstanceName()); break;
+    default: break;
+  }
+  return v;
+}
+
+void Machine::SetProperty(const Value& target, int32_t nIndex, const Value& v) {
+  DisplayObject* d = PropertyTarget(target);
+  if (!d || nIndex < 0 || nIndex >= 22) return;
+  if (nIndex == 7) d->m_bVisible = ValueToBoolean(v);
+}
+
+void Machine::Enumerate(const Value& v) {
+  Value n;
+  n.SetNull();
+  Push(n);
+  if (v.Code() != kTypeArray) return;
+  auto* a = static_cast<Array*>(v.u.pObject);
+  for (uint32_t i = 0; i < a->Length() && !m_c->m_bAbort; ++i) {
+    Value k;
+    k.SetInteger(int32_t(i));
+    Push(k);
+  }
+}
+
+// A constructor that is not a function kind answers false.
+bool Machine::InstanceOf(const Value& object, const Value& ctor) {
+  Object* o = AsObject(object);
+  if (!o) return false;
+  Object* pProto = nullptr;
+  const intptr_t code = ctor.Code();
+  Value protoValue;
+  if (code == kTypeFunction || code == kTypeNativeFunction) {
+    protoValue = GetMemberOfValue(m_c, ctor, m_c->Common(kNamePrototype));
+    pProto = AsObject(protoValue);
+  } else if (code == kTypeNativeClass) {
+    pProto = static_cast<NativeFunction2*>(ctor.u.pObject)->InstancePrototype();
+  }
+  if (!pProto) return false;
+  for (Object* p = o->Proto(); p; p = p->Proto())
+    if (p == pProto) return true;
+  return false;
+}
+
+void Machine::RunWith(const Value& object, const uint8_t* pBody, uint32_t nBody) {
+  FrameRecord* f = m_c->m_pFrame;
+  Object* o = AsObject(object);
+  if (!f || !o) {
+    ActionInterpreter(m_c, pBody, nBody);
+    return;
+  }
+  EnvList* pOld = f->pScope;
+  EnvList* pWith = NewEnvList(m_c, pOld, o);
+  Object* pActivation = NewObject(m_c);
+  EnvList* pInner = (pWith && pActivation) ? NewEnvList(m_c, pWith, pActivation) : nullptr;
+  Release(pActivation);
+  Release(pWith);
+  if (!pInner) return;
+  f->pScope = pInner;
+  ActionInterpreter(m_c, pBody, nBody);
+  // The frame record may have been replaced by nested runs; only its own chain comes back.
+  f->pScope = pOld;
+  Release(pInner);
+}
+
+bool Machine::DefineFunction(const uint8_t* d, uint32_t n, bool bVersion2, const uint8_t* pBlockEnd,
+                             uint32_t* pBodyLength) {
+  uint32_t i = 0;
+  if (n < 4) return false;
+  const uint32_t nNameIndex = d[0] | (d[1] << 8);
+  const uint32_t nParams = d[2] | (d[3] << 8);
+  i = 4;
+  uint16_t nRegisters = 1, nFlags = 0x2A;
+  if (bVersion2) {
+    if (n - i < 3) return false;
+    nRegisters = d[i];
+    nFlags = uint16_t(d[i + 1] | (d[i + 2] << 8));
+    i += 3;
+  }
+  const uint32_t nParamSize = bVersion2 ? 3 : 2;
+  if ((n - i) / nParamSize < nParams) return false;
+  std::vector<FunctionParam> params(nParams);
+  for (uint32_t k = 0; k < nParams; ++k) {
+    if (bVersion2) params[k].nRegister = d[i++];
+    else params[k].nRegister = 0;
+    params[k].pName = StringAt(d[i] | (d[i + 1] << 8));
+    i += 2;
+    if (!params[k].pName) return false;
+  }
+  if (n - i < 2) return false;
+  const uint32_t nBody = d[i] | (d[i + 1] << 8);
+  i += 2;
+  if (i != n) return false;
+  const uint8_t* pBody = d + n;
+  if (uint32_t(pBlockEnd - pBody) < nBody) return false;
+  const InternedName* pName = nullptr;
+  if (nNameIndex != 0xFFFF) {
+    pName = StringAt(nNameIndex);
+    if (!pName) return false;
+  }
+  FrameRecord* f = m_c->m_pFrame;
+  Function* fn = NewFunction(m_c, f ? f->pScope : nullptr);
+  *pBodyLength = nBody;
+  if (!fn) return true;
+  Value fv = Adopt(fn);
+  fn->m_nFlags = nFlags;
+  fn->m_nRegisters = nRegisters ? nRegisters : 1;
+  fn->m_nParams = uint16_t(nParams);
+  if (nParams) {
+    fn->m_pParams = static_cast<FunctionParam*>(Allocate(m_c->Memory(), sizeof(FunctionParam) * nParams));
+    if (!fn->m_pParams) {
+      fn->m_nParams = 0;
+    } else {
+      std::memcpy(fn->m_pParams, params.data(), sizeof(FunctionParam) * nParams);
+    }
+  }
+  fn->m_pCode = pBody;
+  fn->m_nCodeLength = uint16_t(nBody);
+  fn->m_pMovie = f ? f->pMovie : nullptr;
+  if (Object* pProto = NewObject(m_c)) {
+    pProto->SetConstructor(fn);
+    DefineOwnMember(m_c->Common(kNameConstructor), pProto, fv);
+    DefineOwnMember(m_c->Common(kNamePrototype), fn, Adopt(pProto));
+  }
+  if (pName && pName->Length() && f && f->pScope && f->pScope->Scope()) {
+    DefineOwnMember(pName, f->pScope->Scope(), fv);
+  } else {
+    Push(fv);
+  }
+  return true;
+}
+
+void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
+  const uint8_t* const pEnd = pCode + nLength;
+  const uint8_t* p = pCode;
+  InterpreterContext* c = m_c;
+  while (p < pEnd) {
+    if (c->m_bAbort) return;
+    if (c->m_nStepsLeft == 0) {
+      c->m_bAbort = true;
+      return;
+    }
+    --c->m_nStepsLeft;
+    const uint8_t op = *p;
+    if (op >= 0xA0) return;
+    const uint8_t* pData = p + 1;
+    uint32_t nData = 0;
+    const uint8_t* pNext = p + 1;
+    if (op >= 0x80) {
+      if (pEnd - p < 3) return;
+      nData = p[1] | (p[2] << 8);
+      pData = p + 3;
+      if (uint32_t(pEnd - pData) < nData) return;
+      pNext = pData + nData;
+    }
+    auto u16 = [&](uint32_t k) -> uint32_t { return k + 1 < nData ? uint32_t(pData[k] | (pData[k + 1] << 8)) : 0xFFFFFFFFu; };
+    switch (op) {
+      case 0x04: if (Sprite* s = TargetSprite(c)) { GotoFrame(s, s->m_nCurrentFrame + 2); s->m_bStopped = true; } break;
+      case 0x05: if (Sprite* s = TargetSprite(c)) { if (s->m_nFrameCount > 0) GotoFrame(s, (s->m_nCurrentFrame + s->m_nFrameCount - 1) % s->m_nFrameCount + 1); } break;
+      case 0x06: SetStopped(TargetSprite(c), false); break;
+      case 0x07: SetStopped(TargetSprite(c), true); break;
+      case 0x08: case 0x09: break;
+      case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x3F:
+      case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x48: {
+        static const BinaryOp kOps[] = {BinaryOp::Add, BinaryOp::Subtract, BinaryOp::Multiply, BinaryOp::Divide};
+        BinaryOp o;
+        switch (op) {
+          case 0x3F: o = BinaryOp::Modulo; break;
+          case 0x60: o = BinaryOp::And; break;
+          case 0x61: o = BinaryOp::Or; break;
+          case 0x62: o = BinaryOp::Xor; break;
+          case 0x63: o = BinaryOp::ShiftLeft; break;
+          case 0x64: o = BinaryOp::ShiftRight; break;
+          case 0x65: o = BinaryOp::UShiftRight; break;
+          case 0x66: o = BinaryOp::StrictEquals; break;
+          case 0x48: o = BinaryOp::Less; break;
+          default: o = kOps[op - 0x0A]; break;
+        }
+        Value r = Pop();
+        ApplyBinary(o, Top(), r);
+        break;
+      }
+      case 0x0E: case 0x0F: {
+        const double r = ValueToNumber(Pop());
+        const double l = double(float(ValueToNumber(Top())));
+        Top().SetBoolean(op == 0x0E ? l == r : l < r);
+        break;
+      }
+      case 0x10: case 0x11: {
+        const bool r = ValueToBoolean(Pop());
+        const bool l = ValueToBoolean(Top());
+        Top().SetBoolean(op == 0x10 ? (l && r) : (l || r));
+        break;
+      }
+      case 0x12: Top().SetBoolean(!ValueToBoolean(Top())); break;
+      case 0x13: case 0x29: case 0x68: {
+        Value r = Pop();
+        uint32_t nl, nr;
+        const char* tr = NameText(c, r, &nr);
+        const char* tl = NameText(c, Top(), &nl);
+        const uint32_t nMin = nl < nr ? nl : nr;
+        int cmp = std::memcmp(tl, tr, nMin);
+        if (cmp == 0) cmp = nl < nr ? -1 : (nl > nr ? 1 : 0);
+        Top().SetBoolean(op == 0x13 ? cmp == 0 : (op == 0x29 ? cmp < 0 : cmp > 0));
+        break;
+      }
+      case 0x14: case 0x31: {
+        uint32_t n;
+        NameText(c, Top(), &n);
+        Top().SetInteger(int32_t(n));
+        break;
+      }
+      case 0x15: case 0x35: {
+        const int32_t nCount = ValueToInteger(Pop());
+        const int32_t nIndex = ValueToInteger(Pop());
+        Value s = Pop();
+        Push(StringExtract(s, nIndex, nCount));
+        break;
+      }
+      case 0x17: Pop(); break;
+      case 0x18: Top().SetInteger(ValueToInteger(Top())); break;
+      case 0x1C: Top() = GetVariable(c, ValueToName(c, Top())); break;
+      case 0x1D: {
+        Value v = Pop();
+        Value n = Pop();
+        SetVariable(c, ValueToName(c, n), v);
+        break;
+      }
+      case 0x20: {
+        Value t = Pop();
+        SetTargetByName(ValueToName(c, t));
+        break;
+      }
+      case 0x21: {
+        Value r = Pop();
+        uint32_t nl, nr;
+        const char* tr = NameText(c, r, &nr);
+        const char* tl = NameText(c, Top(), &nl);
+        std::vector<char> buf(size_t(nl) + nr);
+        if (nl) std::memcpy(buf.data(), tl, nl);
+        if (nr) std::memcpy(buf.data() + nl, tr, nr);
+        Top() = NameValue(Intern(c, buf.data(), buf.size()));
+        break;
+      }
+      case 0x22: {
+        const int32_t nIndex = ValueToInteger(Pop());
+        Value t = Pop();
+        Push(GetProperty(t, nIndex));
+        break;
+      }
+      case 0x23: {
+        Value v = Pop();
+        const int32_t nIndex = ValueToInteger(Pop());
+        Value t = Pop();
+        SetProperty(t, nIndex, v);
+        break;
+      }
+      case 0x24: Pop(); Pop(); Pop(); break;  // clips cannot be duplicated yet
+      case 0x25: Pop(); break;
+      case 0x26: {
+        Value v = Pop();
+        uint32_t n;
+        const char* t = NameText(c, v, &n);
+        if (c->m_pSystem && c->m_pSystem->m_pTrace) c->m_pSystem->m_pTrace->Trace(t);
+        break;
+      }
+      case 0x27: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x34: break;
+      case 0x30: {
+        int32_t n = ValueToInteger(Top());
+        if (n < 1) n = 1;
+        Top().SetInteger(c->m_random.NextInt() / (32767 / n + 1));
+        break;
+      }
+      case 0x32: case 0x36: {
+        uint32_t n;
+        const char* t = NameText(c, Top(), &n);
+        Top().SetInteger(n ? int32_t(static_cast<signed char>(t[0])) : 0);
+        break;
+      }
+      case 0x33: case 0x37: {
+        const char ch = static_cast<char>(ValueToInteger(Top()) & 0xFF);
+        Top() = NameValue(Intern(c, &ch, 1));
+        break;
+      }
+      case 0x3A: {
+        Value n = Pop();
+        if (Object* o = AsObject(Top())) o->DeleteMember(ValueToName(c, n));
+        Top().SetUndefined();
+        break;
+      }
+      case 0x3B: {
+        const InternedName* pName = ValueToName(c, Top());
+        bool bDone = false;
+        for (EnvList* e = c->m_pFrame ? c->m_pFrame->pScope : nullptr; e && !bDone; e = e->Next())
+          if (e->Scope() && e->Scope()->DeleteMember(pName)) bDone = true;
+        if (!bDone) if (Object* g = GlobalObject(c)) g->DeleteMember(pName);
+        Top().SetUndefined();
+        break;
+      }
+      case 0x3C: case 0x41: {
+        Value v;
+        v.SetUndefined();
+        if (op == 0x3C) v = Pop();
+        Value n = Pop();
+        const InternedName* pName = ValueToName(c, n);
+        EnvList* e = c->m_pFrame ? c->m_pFrame->pScope : nullptr;
+        Object* o = e ? e->Scope() : nullptr;
+        if (o && pName && (op == 0x3C || !HasOwnMember(o, pName))) DefineOwnMember(pName, o, v);
+        break;
+      }
+      case 0x3D: {
+        Value n = Pop();
+        const int32_t nArgs = ValueToInteger(Pop());
+        Value fn = GetVariable(c, ValueToName(c, n));
+        Value self;
+        CallAndPush(fn, self, nArgs);
+        if (c->m_pFrame && c->m_pFrame->pTarget && c->m_pFrame->pTarget->m_bRemoved) return;
+        break;
+      }
+      case 0x40: {
+        Value n = Pop();
+        const int32_t nArgs = ValueToInteger(Pop());
+        Construct(GetVariable(c, ValueToName(c, n)), nArgs);
+        break;
+      }
+      case 0x42: {
+        int32_t n = ValueToInteger(Pop());
+        if (n < 0) n = 0;
+        if (uint32_t(n) > m_stack.size()) n = int32_t(m_stack.size());  // missing elements would read undefined
+        Array* a = NewArray(c, 0);
+        Value av = Adopt(a);
+        if (a && !a->Resize(uint32_t(n))) n = 0;
+        for (int32_t i = 0; i < n; ++i) {
+          Value e = Pop();
+          if (a) a->Elements()[i] = e;
+        }
+        Push(av);
+        break;
+      }
+      case 0x43: {
+        int32_t n = ValueToInteger(Pop());
+        if (n < 0) n = 0;
+        if (uint32_t(n) > m_stack.size() / 2 + 1) n = int32_t(m_stack.size() / 2 + 1);
+        Object* o = NewObject(c);
+        Value ov = Adopt(o);
+        for (int32_t i = 0; i < n; ++i) {
+          Value v = Pop();
+          Value k = Pop();
+          const InternedName* pName = ValueToName(c, k);
+          if (!o || !pName) continue;
+          if (pName == c->Common(kName__proto__)) o->SetProto(AsObject(v));
+          else DefineOwnMember(pName, o, v);
+        }
+        Push(ov);
+        break;
+      }
+      case 0x44: {
+        const char* t;
+        switch (Top().Code()) {
+          case kTypeNull: t = "null"; break;
+          case kTypeUndefined: t = "undefined"; break;
+          case kTypeBoolean: t = "boolean"; break;
+          case kTypeInteger: case kTypeNumber: t = "number"; break;
+          case kTypeName: case kTypeString: t = "string"; break;
+          case kTypeMovieClip: t = "movieclip"; break;
+          case kTypeNativeFunction: case kTypeFunction: case kTypeNativeClass: t = "function"; break;
+          default: t = "object"; break;
+        }
+        Top() = NameValue(Intern(c, t, std::strlen(t)));
+        break;
+      }
+      case 0x45: Pop(); { Value u; u.SetUndefined(); Push(u); } break;
+      case 0x46: {
+        Value n = Pop();
+        Enumerate(GetVariable(c, ValueToName(c, n)));
+        break;
+      }
+      case 0x47: {
+        Value r = Pop();
+        ApplyTypedAdd(c, Top(), r);
+        break;
+      }
+      case 0x49: {
+        Value r = Pop();
+        Value& l = Top();
+        if (l.Code() < kTypeObject || r.Code() < kTypeObject) ApplyBinary(BinaryOp::Equals, l, r);
+        else l.SetBoolean(l.u.pObject == r.u.pObject);
+        break;
+      }
+      case 0x4A: {
+        Value& v = Top();
+        if (v.Code() == kTypeName || v.Code() == kTypeString) {
+          uint32_t n;
+          const char* t = NameText(c, v, &n);
+          v.SetNumber(float(LeadingNumber(t, n)));
+        } else if (v.Code() != kTypeInteger && v.Code() != kTypeNumber) {
+          v.SetNumber(float(ValueToNumber(v)));
+        }
+        break;
+      }
+      case 0x4B: Top() = NameValue(ValueToName(c, Top())); break;
+      case 0x4C: { Value v = Top(); Push(v); break; }
+      case 0x4D: {
+        Value a = Pop();
+        Value b = Pop();
+        Push(a);
+        Push(b);
+        break;
+      }
+      case 0x4E: {
+        Value n = Pop();
+        Value o = Pop();
+        const InternedName* pName = ValueToName(c, n);
+        int32_t k;
+        if (o.Code() == kTypeArray && NameIndex(pName, &k)) Push(ArrayGetElement(static_cast<Array*>(o.u.pObject), k));
+        else Push(GetMemberOfValue(c, o, pName));
+        break;
+      }
+      case 0x4F: {
+        Value v = Pop();
+        Value n = Pop();
+        Value o = Pop();
+        const InternedName* pName = ValueToName(c, n);
+        int32_t k;
+        if (o.Code() == kTypeArray && NameIndex(pName, &k)) ArraySetElement(static_cast<Array*>(o.u.pObject), k, v);
+        else SetMemberOfValue(c, o, pName, v);
+        break;
+      }
+      case 0x50: case 0x51: {
+        Value& v = Top();
+        const int d = op == 0x50 ? 1 : -1;
+        switch (v.Code()) {
+          case kTypeInteger: v.SetInteger(int32_t(uint32_t(v.u.i) + uint32_t(d))); break;  // wraps
+          case kTypeNumber: v.SetNumber(v.u.f + float(d)); break;
+          case kTypeName: case kTypeString: case kTypeStringObject: v.SetNumber(float(ValueToNumber(v) + d)); break;
+          default: v.SetInteger(d); break;
+        }
+        break;
+      }
+      case 0x52: case 0x53: {
+        Value n = Pop();
+        Value o = Pop();
+        const int32_t nArgs = ValueToInteger(Pop());
+        const InternedName* pName = n.Code() == kTypeUndefined ? nullptr : ValueToName(c, n);
+        Value fn, self;
+        if (!pName || pName->Length() == 0) {
+          fn = o;
+          if (c->m_pFrame) self = c->m_pFrame->thisValue;
+        } else {
+          int32_t k;
+          if (o.Code() == kTypeArray && NameIndex(pName, &k)) fn = ArrayGetElement(static_cast<Array*>(o.u.pObject), k);
+          else fn = GetMemberOfValue(c, o, pName);
+          self = o;
+        }
+        if (op == 0x53) {
+          Construct(fn, nArgs);
+        } else {
+          CallAndPush(fn, self, nArgs);
+          if (c->m_pFrame && c->m_pFrame->pTarget && c->m_pFrame->pTarget->m_bRemoved) return;
+        }
+        break;
+      }
+      case 0x54: {
+        Value ctor = Pop();
+        const bool b = InstanceOf(Top(), ctor);
+        Top().SetBoolean(b);
+        break;
+      }
+      case 0x55: Enumerate(Pop()); break;
+      case 0x67: {
+        Value r = Pop();
+        Value l = Pop();
+        ApplyBinary(BinaryOp::Less, r, l);
+        Push(r);
+        break;
+      }
+      case 0x69: {
+        Value super = Pop();
+        Value sub = Pop();
+        Object* pSub = AsObject(sub);
+        Object* pProto = NewObject(c);
+        Value pv = Adopt(pProto);
+        if (!pSub || !pProto) break;
+        if (super.Code() == kTypeNativeClass) pProto->SetProto(static_cast<NativeFunction2*>(super.u.pObject)->InstancePrototype());
+        else if (super.Code() == kTypeFunction) pProto->SetProto(AsObject(GetMemberOfValue(c, super, c->Common(kNamePrototype))));
+        DefineOwnMember(c->Common(kName__constructor__), pProto, super);
+        DefineOwnMember(c->Common(kNamePrototype), pSub, pv);
+        break;
+      }
+      case 0x81: if (Sprite* s = TargetSprite(c)) { if (nData >= 2) GotoFrame(s, int32_t(u16(0)) + 1); s->m_bStopped = true; } break;
+      case 0x83: {
+        // URL and target, each NUL-terminated inside the record.
+        const void* pz = std::memchr(pData, 0, nData);
+        if (!pz) return;
+        const uint32_t nUrl = uint32_t(static_cast<const uint8_t*>(pz) - pData);
+        const uint8_t* pt = pData + nUrl + 1;
+        const uint32_t nRest = nData - nUrl - 1;
+        const void* pz2 = std::memchr(pt, 0, nRest);
+        if (!pz2) return;
+        const uint32_t nTarget = uint32_t(static_cast<const uint8_t*>(pz2) - pt);
+        const InternedName* pUrl = Intern(c, reinterpret_cast<const char*>(pData), nUrl);
+        GetUrl(pUrl, NameValue(Intern(c, reinterpret_cast<const char*>(pt), nTarget)));
+        break;
+      }
+      case 0x87: {
+        if (nData < 1) return;
+        FrameRecord* f = c->m_pFrame;
+        if (f && pData[0] < f->nRegisters) f->pRegisters[pData[0]] = Top();
+        break;
+      }
+      case 0x88: case 0x8A: case 0x8D: case 0x8F: case 0x9E: break;
+      case 0x8B: {
+        const InternedName* pName = StringAt(u16(0));
+        if (!pName) return;
+        SetTargetByName(pName);
+        break;
+      }
+      case 0x8C: {
+        if (!StringAt(u16(0))) return;
+        SetStopped(TargetSprite(c), true);  // labels are not read yet: the clip only stops
+        break;
+      }
+      case 0x8E: case 0x9B: {
+        uint32_t nBody = 0;
+        if (!DefineFunction(pData, nData, op == 0x8E, pEnd, &nBody)) return;
+        pNext += nBody;
+        break;
+      }
+      case 0x94: {
+        if (nData < 2) return;
+        const uint32_t nBody = u16(0);
+        if (uint32_t(pEnd - pNext) < nBody) return;
+        Value o = Pop();
+        if (c->m_nDepth >= kActionMaxDepth) {
+          c->m_bAbort = true;
+          return;
+        }
+        ++c->m_nDepth;
+        RunWith(o, pNext, nBody);
+        --c->m_nDepth;
+        pNext += nBody;
+        break;
+      }
+      case 0x96:
+        if (!DoPush(pData, nData)) return;
+        break;
+      case 0x99: case 0x9D: {
+        if (nData < 2) return;
+        const int16_t nOffset = int16_t(u16(0));
+        bool bJump = true;
+        if (op == 0x9D) bJump = ValueToBoolean(Pop());
+        if (bJump) {
+          const ptrdiff_t nTarget = (pNext - pCode) + nOffset;
+          if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) return;
+          pNext = pCode + nTarget;
+        }
+        break;
+      }
+      case 0x9A: {
+        Value target = Pop();
+        Value url = Pop();
+        GetUrl(ValueToName(c, url), target);
+        break;
+      }
+      case 0x9F: {
+        if (nData < 1) return;
+        Value v = Pop();
+        Sprite* s = TargetSprite(c);
+        if (!s) break;
+        int32_t nFrame = 0;
+        if (v.IsNumeric()) nFrame = ValueToInteger(v);
+        else if (v.Code() == kTypeName || v.Code() == kTypeString) {
+          int32_t k;
+          if (NameIndex(ValueToName(c, v), &k)) nFrame = k;
+        } else {
+          nFrame = 1;
+        }
+        if (nFrame >= 1) {
+          GotoFrame(s, nFrame);
+          if (!(pData[0] & 1)) s->m_bStopped = true;
+        }
+        break;
+      }
+      default:
+        return;  // unlisted: the block ends
+    }
+    p = pNext;
+  }
+}
+
+// A top-level run starts a fresh budget; nested runs share it.
+struct RunScope {
+  explicit RunScope(InterpreterContext* c) : m_c(c), m_bTop(c->m_nDepth == 0) {
+    if (m_bTop) {
+      c->m_nStepsLeft = kActionStepBudget;
+      c->m_bAbort = false;
+    }
+    ++c->m_nDepth;
+  }
+  ~RunScope() {
+    --m_c->m_nDepth;
+    if (m_bTop) m_c->m_bAbort = false;
+  }
+  InterpreterContext* m_c;
+  bool m_bTop;
+};
+
+}  // namespace
+
+void ActionInterpreter(InterpreterContext* c, const uint8_t* pCode, uint32_t nLength) {
+  if (!c || !pCode) return;
+  Machine m(c);
+  m.Run(pCode, nLength);
+}
+
+Object* GlobalObject(InterpreterContext* c) { return EnsureObject(c, c->Script().pGlobal); }
+Object* NativeObject(InterpreterContext* c) { return EnsureObject(c, c->Script().pNatives); }
+Object* CommandObject(InterpreterContext* c) { return EnsureObject(c, c->Script().pCommands); }
+Object* CallbackTable(InterpreterContext* c) { return EnsureObject(c, c->Script().pCallbacks); }
+
+void ReleaseScriptContext(ScriptContext& s) {
+  Object** a[] = {&s.pGlobal, &s.pNatives, &s.pCallbacks, &s.pCommands, &s.pFifth};
+  for (Object** pp : a) {
+    Object* p = *pp;
+    *pp = nullptr;
+    Release(p);
+  }
+}
+
+Value GetVariable(InterpreterContext* c, const InternedName* pName) {
+  Value v;
+  v.SetUndefined();
+  if (!pName) return v;
+  for (EnvList* e = c->m_pFrame ? c->m_pFrame->pScope : nullptr; e; e = e->Next()) {
+    if (!e->Scope()) continue;
+    bool bFound = false;
+    Value r = e->Scope()->GetMember(pName, &bFound);
+    if (bFound) return r;
+  }
+  if (Object* g = GlobalObject(c)) {
+    bool bFound = false;
+    Value r = g->GetMember(pName, &bFound);
+    if (bFound) return r;
+  }
+  return v;
+}
+
+void SetVariable(InterpreterContext* c, const InternedName* pName, const Value& value) {
+  if (!pName) return;
+  for (EnvList* e = c->m_pFrame ? c->m_pFrame->pScope : nullptr; e; e = e->Next())
+    if (e->Scope() && e->Scope()->SetMember(pName, value)) return;
+  DisplayObject* t = c->m_pFrame ? c->m_pFrame->pTarget : nullptr;
+  if (t && t->GetType() == kDisplaySprite)
+    if (Object* o = AsObject(t->GetScriptObject())) DefineOwnMember(pName, o, value);
+}
+
+Value GetMemberOfValue(InterpreterContext* c, const Value& object, const InternedName* pName) {
+  Value v;
+  v.SetUndefined();
+  if (!pName) return v;
+  Object* o = AsObject(object);
+  if (!o) o = c->Prototype(int(object.Code()));
+  if (!o) return v;
+  bool bFound = false;
+  Value r = o->GetMember(pName, &bFound);
+  return bFound ? r : v;
+}
+
+void SetMemberOfValue(InterpreterContext* c, const Value& object, const InternedName* pName, const Value& value) {
+  (void)c;
+  Object* o = AsObject(object);
+  if (o && pName) AssignMember(o, pName, value);
+}
+
+void CallValue(InterpreterContext* c, const Value& callable, const Value& thisValue, const Value* pArgs, int nArgs,
+               Value& result) {
+  if (callable.Code() == kTypeFunction) {
+    CallScriptFunction(c, static_cast<Function*>(callable.u.pObject), thisValue, pArgs, nArgs, result);
+    return;
+  }
+  c->Call(callable, thisValue, pArgs, nArgs, result);
+}
+
+void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisValue, const Value* pArgs, int nArgs,
+                        Value& result) {
+  result.SetUndefined();
+  if (!c || !fn || !fn->m_pCode) return;
+  RunScope run(c);
+  if (c->m_nDepth > kActionMaxDepth) {
+    c->m_bAbort = true;
+    return;
+  }
+  // The function's object stays alive for the call.
+  Value keep = ObjectValue(fn);
+  Object* pActivation = NewObject(c);
+  if (!pActivation) return;
+  EnvList* pScope = NewEnvList(c, fn->Scope(), pActivation);
+  if (!pScope) {
+    Release(pActivation);
+    return;
+  }
+  FrameRecord* pCaller = c->m_pFrame;
+  FrameRecord f;
+  f.pMovie = fn->m_pMovie;
+  f.pTarget = pCaller ? pCaller->pTarget : nullptr;
+  f.pScope = pScope;
+  f.thisValue = thisValue;
+  std::vector<Value> regs(fn->m_nRegisters < 4 ? 4 : fn->m_nRegisters);
+  for (Value& r : regs) r.SetUndefined();
+  f.pRegisters = regs.data();
+  f.nRegisters = uint32_t(regs.size());
+  const uint16_t nFlags = fn->m_nFlags;
+  uint32_t nNext = 1;
+  auto preload = [&](const Value& v) {
+    if (nNext < f.nRegisters) f.pRegisters[nNext] = v;
+    ++nNext;
+  };
+  Value nullValue;
+  if (nFlags & 0x01) preload(thisValue);
+  else if (!(nFlags & 0x02)) DefineOwnMember(c->Common(kNameThis), pActivation, thisValue);
+  if (nFlags & 0x04) preload(nullValue);
+  else if (!(nFlags & 0x08)) DefineOwnMember(c->Common(kNameArguments), pActivation, nullValue);
+  if (nFlags & 0x40) {
+    DisplayObject* pRoot = f.pTarget ? f.pTarget->GetRoot() : nullptr;
+    preload(pRoot ? pRoot->GetScriptObject() : nullValue);
+  }
+  if (nFlags & 0x80) {
+    DisplayObject* pParent = f.pTarget ? f.pTarget->m_pParent : nullptr;
+    preload(pParent ? pParent->GetScriptObject() : nullValue);
+  }
+  if (nFlags & 0x100) preload(ObjectValue(GlobalObject(c)));
+  for (uint32_t i = 0; i < fn->m_nParams; ++i) {
+    Value a;
+    a.SetUndefined();
+    if (int(i) < nArgs) a = pArgs[i];
+    const FunctionParam& prm = fn->m_pParams[i];
+    if (prm.nRegister) {
+      if (prm.nRegister < f.nRegisters) f.pRegisters[prm.nRegister] = a;
+    } else if (prm.pName) {
+      DefineOwnMember(prm.pName, pActivation, a);
+    }
+  }
+  Release(pActivation);
+  const size_t nDepth = c->m_stack.size();
+  c->m_pFrame = &f;
+  ActionInterpreter(c, fn->m_pCode, fn->m_nCodeLength);
+  c->m_pFrame = pCaller;
+  if (c->m_stack.size() > nDepth) result = c->m_stack.back();
+  c->m_stack.resize(nDepth < c->m_stack.size() ? nDepth : c->m_stack.size());
+  Release(f.pScope);
+  f.pScope = nullptr;
+}
+
+void RunFrameActions(InterpreterContext* c, const MovieData* pMovie, const uint8_t* pCode, uint32_t nLength,
+                     DisplayObject* pTarget) {
+  if (!c) return;
+  // A runner installed in place of the interpreter (tests of the queue) takes the block.
+  if (c->m_pfnRunBlock) {
+    c->m_pfnRunBlock(c, pMovie, pCode, nLength, pTarget);
+    return;
+  }
+  if (!pCode || nLength < 1) return;
+  RunScope run(c);
+  Value scriptObject = pTarget ? pTarget->GetScriptObject() : Value();
+  if (pTarget && !AsObject(scriptObject)) {
+    // The clip's own object: "_global" and "this" on first use.
+    Object* o = NewObject(c);
+    if (!o) return;
+    scriptObject = Adopt(o);
+    pTarget->SetScriptObject(scriptObject);
+    DefineOwnMember(c->Common(kName_global), o, ObjectValue(GlobalObject(c)));
+    DefineOwnMember(c->Common(kNameThis), o, scriptObject);
+  }
+  FrameRecord f;
+  f.pMovie = pMovie;
+  f.pTarget = pTarget;
+  f.pScope = AsObject(scriptObject) ? NewEnvList(c, nullptr, AsObject(scriptObject)) : nullptr;
+  f.thisValue = scriptObject;
+  Value regs[4];
+  for (Value& r : regs) r.SetUndefined();
+  f.pRegisters = regs;
+  f.nRegisters = 4;
+  FrameRecord* pPrevious = c->m_pFrame;
+  const size_t nTargets = c->m_targets.size();
+  // The block's values sit above the caller's.
+  const size_t nDepth = c->m_stack.size();
+  const size_t nFloor = c->m_nStackFloor;
+  c->m_nStackFloor = nDepth;
+  c->m_pFrame = &f;
+  ActionInterpreter(c, pCode, nLength);
+  c->m_pFrame = pPrevious;
+  c->m_nStackFloor = nFloor;
+  if (c->m_stack.size() > nDepth) c->m_stack.resize(nDepth);
+  if (c->m_targets.size() > nTargets) c->m_targets.resize(nTargets);
+  Release(f.pScope);
+}
+
+void CallEventHandler(InterpreterContext* c, Closure* pHandler) {
+  if (!c || !pHandler) return;
   // The closure may be cleared while its callable runs; the call keeps copies.
   const Value callable = pHandler->m_callable;
   const Value self = pHandler->m_this;
   Value result;
-  pContext->Call(callable, self, nullptr, 0, result);
+  const size_t nDepth = c->m_stack.size();
+  CallValue(c, callable, self, nullptr, 0, result);
+  if (c->m_stack.size() > nDepth) c->m_stack.resize(nDepth);
+}
+
+namespace {
+void DefineNative(InterpreterContext* c, Object* o, const char* pName, NativeCallback pfn) {
+  if (!o || !pName) return;
+  Value v;
+  v.SetNative(pfn);
+  DefineOwnMember(c->Names().Intern(pName), o, v);
+}
+}  // namespace
+
+void RegisterGlobalNative(const char* pName, InterpreterContext* c, NativeCallback pfn) {
+  DefineNative(c, NativeObject(c), pName, pfn);
+}
+void RegisterCommandNative(const char* pName, InterpreterContext* c, NativeCallback pfn) {
+  DefineNative(c, CommandObject(c), pName, pfn);
+}
+void RegisterGlobalObjectNative(const char* pName, InterpreterContext* c, NativeCallback pfn) {
+  DefineNative(c, GlobalObject(c), pName, pfn);
+}
+
+void RegisterCallback(InterpreterContext* c, const char* pName, const Value& thisValue, const Value& function) {
+  Object* t = CallbackTable(c);
+  Array* a = NewArray(c, 2);
+  if (!t || !a || a->Length() < 2) {
+    Release(a);
+    return;
+  }
+  Value av = Adopt(a);
+  a->Elements()[0] = thisValue;
+  a->Elements()[1] = function;
+  DefineOwnMember(c->Names().Intern(pName), t, av);
+}
+
+Value CallCallbackByName(InterpreterContext* c, const InternedName* pName, const Value* pArgs, int nArgs) {
+  c->m_lastCallResult.SetUndefined();
+  Object* t = CallbackTable(c);
+  if (t && pName) {
+    bool bFound = false;
+    Value entry = t->GetMember(pName, &bFound);
+    bool bArray = false;
+    for (const ValueType* pType = entry.pType; pType; pType = pType->pBase)
+      if (pType->nCode == kTypeArray) bArray = true;
+    if (bFound && bArray && AsObject(entry)) {
+      auto* a = static_cast<Array*>(entry.u.pObject);
+      const Value self = ArrayGetElement(a, 0);
+      const Value fn = ArrayGetElement(a, 1);
+      Value result;
+      result.SetUndefined();
+      CallValue(c, fn, self, pArgs, nArgs, result);
+      c->m_lastCallResult = result;
+    }
+  }
+  return c->m_lastCallResult;
+}
+
+Value CallCallbackByName(InterpreterContext* c, const char* pName, const Value* pArgs, int nArgs) {
+  return CallCallbackByName(c, pName ? c->Names().Intern(pName) : nullptr, pArgs, nArgs);
 }
 
 }  // namespace vexil

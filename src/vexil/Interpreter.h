@@ -1,18 +1,78 @@
-// What the display tree and the action queue call of the bytecode interpreter.
+// The bytecode interpreter of the UI player: action blocks, script calls and host calls.
 #pragma once
 #include <cstdint>
+
+#include "vexil/Value.h"
 
 namespace vexil {
 
 class Closure;
 class DisplayObject;
+class EnvList;
+class Function;
 class InterpreterContext;
+class Object;
+struct InternedName;
 struct MovieData;
+struct ScriptContext;
 
-// Runs one frame action block with the display object as its target.
+// Limits of one top-level run: instructions executed and nesting of calls and With bodies.
+// When either is spent every running block ends.
+constexpr uint32_t kActionStepBudget = 1u << 20;
+constexpr uint32_t kActionMaxDepth = 64;
+// Pushes beyond this many stack slots end the block.
+constexpr uint32_t kActionMaxStack = 1u << 18;
+
+// The state a block runs in: string table, target, scope chain, this-value and registers.
+struct FrameRecord {
+  const MovieData* pMovie = nullptr;
+  DisplayObject* pTarget = nullptr;
+  EnvList* pScope = nullptr;  // strong
+  Value thisValue;
+  Value* pRegisters = nullptr;
+  uint32_t nRegisters = 0;
+};
+
+// Executes the bytes [pCode, pCode + nLength) in the context's current frame record.
+void ActionInterpreter(InterpreterContext* pContext, const uint8_t* pCode, uint32_t nLength);
+// Runs one frame action block with the display object as its target. The block's values sit
+// above the caller's stack top, which is restored afterwards.
 void RunFrameActions(InterpreterContext* pContext, const MovieData* pMovie, const uint8_t* pCode, uint32_t nLength,
                      DisplayObject* pTarget);
 // Calls a stored event handler (a closure over the handler and its this-value) with no arguments.
 void CallEventHandler(InterpreterContext* pContext, Closure* pHandler);
+// Calls a script function; the result replaces `result`.
+void CallScriptFunction(InterpreterContext* pContext, Function* pFunction, const Value& thisValue,
+                        const Value* pArgs, int nArgs, Value& result);
+// Calls any callable value (script function, native, native class); others answer undefined.
+void CallValue(InterpreterContext* pContext, const Value& callable, const Value& thisValue, const Value* pArgs,
+               int nArgs, Value& result);
+
+// Variables along the current scope chain, then the global object.
+Value GetVariable(InterpreterContext* pContext, const InternedName* pName);
+void SetVariable(InterpreterContext* pContext, const InternedName* pName, const Value& value);
+Value GetMemberOfValue(InterpreterContext* pContext, const Value& object, const InternedName* pName);
+void SetMemberOfValue(InterpreterContext* pContext, const Value& object, const InternedName* pName,
+                      const Value& value);
+
+// The script context's objects, made on first use.
+Object* GlobalObject(InterpreterContext* pContext);
+Object* NativeObject(InterpreterContext* pContext);
+Object* CommandObject(InterpreterContext* pContext);
+Object* CallbackTable(InterpreterContext* pContext);
+// Registration of a native under a name (a second registration replaces the first): into the
+// native object, the command object and the global object.
+void RegisterGlobalNative(const char* pName, InterpreterContext* pContext, NativeCallback pfn);
+void RegisterCommandNative(const char* pName, InterpreterContext* pContext, NativeCallback pfn);
+void RegisterGlobalObjectNative(const char* pName, InterpreterContext* pContext, NativeCallback pfn);
+// Stores [this, function] under the name in the callback table.
+void RegisterCallback(InterpreterContext* pContext, const char* pName, const Value& thisValue,
+                      const Value& function);
+// Calls the callback of the name with the arguments; the answer (undefined for a missing or
+// non-array entry) is also kept as the context's last call result.
+Value CallCallbackByName(InterpreterContext* pContext, const InternedName* pName, const Value* pArgs, int nArgs);
+Value CallCallbackByName(InterpreterContext* pContext, const char* pName, const Value* pArgs, int nArgs);
+// Releases the objects of a script context.
+void ReleaseScriptContext(ScriptContext& s);
 
 }  // namespace vexil

@@ -424,6 +424,7 @@ System* CreateSystem(MemoryAllocator* pAllocator) {
     return nullptr;
   }
   s->m_pInterpreter = new (pInterp) InterpreterContext();
+  s->m_pInterpreter->m_pSystem = s;
   if (!s->m_pInterpreter->Init(s->m_pMemory)) {
     DestroySystem(s);
     return nullptr;

@@ -1,5 +1,6 @@
 #include "vexil/builtin/InterpreterContext.h"
 
+#include "vexil/Interpreter.h"
 #include "vexil/Object.h"
 
 namespace vexil {
@@ -9,7 +10,15 @@ bool InterpreterContext::Init(MemoryContext* pMemory) {
   return m_names.Init(pMemory);
 }
 
+void ReleaseScriptContext(ScriptContext& s);
+
 void InterpreterContext::Destroy() {
+  m_stack.clear();
+  m_stack.shrink_to_fit();
+  m_targets.clear();
+  m_targets.shrink_to_fit();
+  m_lastCallResult.SetNull();
+  ReleaseScriptContext(m_ownScript);
   ResetPrototypes();
   m_names.Destroy();
 }
@@ -39,6 +48,8 @@ void InterpreterContext::Call(const Value& callable, const Value& thisValue, con
   } else if (nCode == kTypeNativeClass) {
     auto* p = static_cast<NativeFunction2*>(callable.u.pObject);
     if (p->m_pfnCallback) p->m_pfnCallback(this, thisValue, pArgs, nArgs, result);
+  } else if (nCode == kTypeFunction) {
+    CallScriptFunction(this, static_cast<Function*>(callable.u.pObject), thisValue, pArgs, nArgs, result);
   } else {
     result.SetUndefined();
   }

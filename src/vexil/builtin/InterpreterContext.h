@@ -2,6 +2,9 @@
 // prototype table and the holder recorded by the last prototype-chain lookup.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "core/math/Random.h"
 
 #include "vexil/Value.h"
 #include "vexil/builtin/NameTable.h"
@@ -12,7 +15,18 @@ class DisplayObject;
 class MemoryContext;
 class Object;
 class Player;
+class System;
+struct FrameRecord;
 struct MovieData;
+
+// The objects through which scripts meet the host.
+struct ScriptContext {
+  Object* pGlobal = nullptr;     // "_global" variables, the last stop of lookups
+  Object* pNatives = nullptr;    // natives registered by name
+  Object* pCallbacks = nullptr;  // host-callable callbacks: [this, function] arrays
+  Object* pCommands = nullptr;   // "FSCommand:" handlers by command word
+  Object* pFifth = nullptr;
+};
 
 class InterpreterContext {
 public:
@@ -31,7 +45,7 @@ public:
   void ResetPrototypes();
 
   // Calls a callable value with this-value and arguments; the result replaces `result`. Only
-  // native callbacks run until the interpreter exists; other callables answer undefined.
+  // native callbacks, native classes and script functions are called; others answer undefined.
   void Call(const Value& callable, const Value& thisValue, const Value* pArgs, int nArgs, Value& result);
 
   // The object that held the entry of the last successful chain lookup.
@@ -46,14 +60,33 @@ public:
     return pOld;
   }
 
-  // Until the bytecode interpreter exists, frame action blocks are handed to this runner
-  // (null: they run nothing).
+  // When set, frame action blocks are handed to this runner instead of the interpreter.
   using BlockRunner = void (*)(InterpreterContext* pContext, const MovieData* pMovie, const uint8_t* pCode,
                                uint32_t nLength, DisplayObject* pTarget);
   BlockRunner m_pfnRunBlock = nullptr;
   void* m_pRunBlockUser = nullptr;
 
   static constexpr int kPrototypeCount = 20;
+
+  // The value stack of the interpreter.
+  std::vector<Value> m_stack;
+  // Slots below this belong to the caller of the running frame block.
+  size_t m_nStackFloor = 0;
+  FrameRecord* m_pFrame = nullptr;
+  std::vector<DisplayObject*> m_targets;
+  // The running player's script context; the context's own when none is set.
+  ScriptContext* m_pScript = nullptr;
+  ScriptContext m_ownScript;
+  ScriptContext& Script() { return m_pScript ? *m_pScript : m_ownScript; }
+  // The result of the host's last call by name.
+  Value m_lastCallResult;
+  System* m_pSystem = nullptr;  // its trace output receives the trace action
+  ORV::RandomGenerator m_random;
+  // Instructions left in the running top-level block, nesting depth, and the flag that ends
+  // every nested run once either limit is spent.
+  uint32_t m_nStepsLeft = 0;
+  uint32_t m_nDepth = 0;
+  bool m_bAbort = false;
 
 private:
   MemoryContext* m_pMemory = nullptr;

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vexil/Interpreter.h"
+#include "vexil/Object.h"
+#include "vexil/PlayerFixture.h"
+#include "vexil/builtin/InterpreterContext.h"
+
+using namespace vexil;
+using vexil_test::PlayerTest;
+
+namespace {
+
+// Assembles action bytes with string operands as indexes into the test's string table.
+struct Code {
+  std::vector<uint8_t> b;
+  Code& Op(uint8_t op) { b.push_back(op); return *this; }
+  Code& Long(uint8_t op, const std::vector<uint8_t>& data) {
+    b.push_back(op);
+    b.push_back(uint8_t(data.size()));
+    b.push_back(uint8_t(data.size() >> 8));
+    b.insert(b.end(), data.begin(), data.end());
+    return *this;
+  }
+  static std::vector<uint8_t> U16(uint32_t n) { return {uint8_t(n), uint8_t(n >> 8)}; }
+  Code& PushString(uint16_t i) { return Long(0x96, {0, uint8_t(i), uint8_t(i >> 8)}); }
+  Code& PushInt(int32_t n) {
+    std::vector<uint8_t> d{7, 0, 0, 0, 0};
+    std::memcpy(d.data() + 1, &n, 4);
+    return Long(0x96, d);
+  }
+  Code& PushDouble(double v) {
+    std::vector<uint8_t> d(9, 6);
+    std::memcpy(d.data() + 1, &v, 8);
+    return Long(0x96, d);
+  }
+  Code& PushBool(bool v) { return Long(0x96, {5, uint8_t(v)}); }
+  Code& PushUndefined() { return Long(0x96, {3}); }
+  Code& Jump(uint8_t op, int16_t n) { return Long(op, U16(uint16_t(n))); }
+  uint32_t Size() const { return uint32_t(b.size()); }
+};
+
+std::vector<std::string> g_calls;
+
+void Record(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
+  std::string s = "call";
+  for (int i = 0; i < nArgs; ++i) {
+    const InternedName* p = ValueToName(c, pArgs[i]);
+    s += std::string(" ") + (p ? p->Text() : "?");
+  }
+  g_calls.push_back(s);
+  result.SetInteger(7);
+}
+void RecordOther(InterpreterContext*, const Value&, const Value*, int, Value& result) {
+  g_calls.push_back("other");
+  result.SetUndefined();
+}
+
+class VexilInterpreter : public PlayerTest {
+protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    c = sys->m_pInterpreter;
+    g_calls.clear();
+    for (const char* p : {"hello", "this", "f", "x", "a", "quit", "main", "FSCommand:quit", "x", "o", "v", "2",
+                          "missing", "cb", "", "pass"})
+      names.push_back(sys->InternName(p));
+    md = {};
+    md.nStrings = uint32_t(names.size());
+    md.ppInternedStrings = names.data();
+  }
+  void TearDown() override {
+    c->m_stack.clear();
+    PlayerTest::TearDown();
+  }
+  // Runs the bytes in a frame whose scope is the root clip's object; answers the stack.
+  std::vector<Value> Run(const Code& code) {
+    c->m_stack.clear();
+    Value clip = root->GetScriptObject();
+    if (clip.Code() < kTypeObject) {
+      Object* o = NewObject(c);
+      clip.AdoptObject(o->Type(), o);
+      root->SetScriptObject(clip);
+      DefineOwnMember("this", o, clip);
+    }
+    FrameRecord f;
+    f.pMovie = &md;
+    f.pTarget = root;
+    f.pScope = NewEnvList(c, nullptr, static_cast<Object*>(clip.u.pObject));
+    f.thisValue = clip;
+    Value regs[4];
+    f.pRegisters = regs;
+    f.nRegisters = 4;
+    c->m_pFrame = &f;
+    c->m_nStepsLeft = kActionStepBudget;
+    c->m_bAbort = false;
+    ActionInterpreter(c, code.b.data(), code.Size());
+    c->m_pFrame = nullptr;
+    c->m_bAbort = false;
+    Release(f.pScope);
+    std::vector<Value> out(c->m_stack.begin(), c->m_stack.end());
+    c->m_stack.clear();
+    return out;
+  }
+  std::string Text(const Value& v) {
+    const InternedName* p = ValueToName(c, v);
+    return p ? p->Text() : "?";
+  }
+
+  InterpreterContext* c = nullptr;
+  std::vector<const InternedName*> names;
+  MovieData md;
+};
+
+TEST_F(VexilInterpreter, PushOfADoubleGivesTheSinglePrecisionNumber) {
+  auto s = Run(Code().PushDouble(0.1));
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Code(), kTypeNumber);
+  EXPECT_EQ(s[0].u.f, 0.1f);
+}
+
+TEST_F(VexilInterpreter, StringExtractCountsFromOneAndStopsAtTheEnd) {
+  struct Case { int32_t nIndex, nCount; const char* pWant; };
+  for (const Case& k : {Case{0, 2, "he"}, Case{1, 2, "he"}, Case{6, 2, ""}, Case{2, -1, "ello"}, Case{4, 9, "lo"}}) {
+    auto s = Run(Code().PushString(0).PushInt(k.nIndex).PushInt(k.nCount).Op(0x15));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(Text(s[0]), k.pWant) << k.nIndex << " " << k.nCount;
+  }
+}
+
+TEST_F(VexilInterpreter, RandomNumberOfNoRangeIsZero) {
+  for (int32_t n : {0, -5}) {
+    for (int i = 0; i < 20; ++i) {
+      auto s = Run(Code().PushInt(n).Op(0x30));
+      ASSERT_EQ(s.size(), 1u);
+      EXPECT_EQ(s[0].u.i, 0);
+    }
+  }
+  for (int i = 0; i < 50; ++i) {
+    auto s = Run(Code().PushInt(10).Op(0x30));
+    EXPECT_GE(s[0].u.i, 0);
+    EXPECT_LT(s[0].u.i, 10);
+  }
+}
+
+TEST_F(VexilInterpreter, IncrementByKind) {
+  auto s = Run(Code().PushString(11).Op(0x50).PushBool(true).Op(0x50).PushInt(0x7FFFFFFF).Op(0x50));
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].Code(), kTypeNumber);
+  EXPECT_EQ(s[0].u.f, 3.0f);
+  EXPECT_EQ(s[1].Code(), kTypeInteger);
+  EXPECT_EQ(s[1].u.i, 1);
+  EXPECT_EQ(s[2].u.i, INT32_MIN);  // wraps
+}
+
+TEST_F(VexilInterpreter, FsCommandCallsTheCommandWithTheTarget) {
+  RegisterCommandNative("quit", c, &Record);
+  std::vector<uint8_t> d;
+  for (const char* p : {"FSCommand:quit", "main"}) d.insert(d.end(), p, p + std::strlen(p) + 1);
+  Run(Code().Long(0x83, d));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"call main"}));
+  g_calls.clear();
+  // Other URLs go to the global "getURL".
+  RegisterGlobalObjectNative("getURL", c, &Record);
+  d.clear();
+  for (const char* p : {"page", ""}) d.insert(d.end(), p, p + std::strlen(p) + 1);
+  Run(Code().Long(0x83, d));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"call page"}));
+}
+
+TEST_F(VexilInterpreter, TryBodiesRunInSequenceAndThrowKeepsItsValue) {
+  auto s = Run(Code().Long(0x8F, {0, 0, 0, 0, 0, 0, 0}).PushInt(1).PushInt(2).Op(0x2A).PushInt(3));
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[2].u.i, 3);
+}
+
+TEST_F(VexilInterpreter, EnumerateOfANonArrayPushesOnlyNull) {
+  auto s = Run(Code().PushString(3).PushInt(5).Op(0x1D).PushString(3).Op(0x46));
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Code(), kTypeNull);
+}
+
+TEST_F(VexilInterpreter, Equals2ComparesObjectsByIdentityAndNumbersLoosely) {
+  auto s = Run(Code().PushInt(0).Op(0x43).PushInt(0).Op(0x43).Op(0x49).PushInt(1).Long(0x96, {1, 0, 0, 0x80, 0x3F})
+                   .Op(0x49));
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].Code(), kTypeBoolean);
+  EXPECT_EQ(s[0].u.i, 0);
+  EXPECT_EQ(s[1].u.i, 1);
+}
+
+TEST_F(VexilInterpreter, UnlistedOpcodesAndOutOfBlockJumpsEndTheBlock) {
+  for (uint8_t op : {0x00, 0x3E, 0x01, 0x16, 0x56, 0x7F, 0xA0, 0xFF}) {
+    auto s = Run(Code().PushInt(1).Op(op).PushInt(2));
+    EXPECT_EQ(s.size(), 1u) << int(op);
+  }
+  EXPECT_EQ(Run(Code().PushInt(1).Jump(0x99, 100).PushInt(2)).size(), 1u);
+  EXPECT_EQ(Run(Code().PushInt(1).Jump(0x99, -100).PushInt(2)).size(), 1u);
+  // A record longer than the block ends it too.
+  EXPECT_EQ(Run(Code().PushInt(1).Long(0x96, {}).Op(0x96).Op(0x40).Op(0)).size(), 1u);
+}
+
+TEST_F(VexilInterpreter, UnderflowReadsUndefined) {
+  auto s = Run(Code().Op(0x47));
+  ASSERT_EQ(s.size(), 1u);
+  auto t = Run(Code().Op(0x4D).Op(0x17).Op(0x17));
+  EXPECT_TRUE(t.empty());
+}
+
+TEST_F(VexilInterpreter, ASelfJumpingBlockEndsAtTheBudget) {
+  auto s = Run(Code().PushInt(1).Jump(0x99, -5));
+  EXPECT_EQ(s.size(), 1u);
+  // The same with a growing stack stops at the budget or the stack cap.
+  auto t = Run(Code().PushInt(1).Op(0x4C).Jump(0x99, -6));
+  EXPECT_LE(t.size(), size_t(kActionMaxStack));
+}
+
+Code FunctionDef(uint16_t nName, std::vector<uint16_t> params, const Code& body) {
+  std::vector<uint8_t> d = Code::U16(nName);
+  auto n = Code::U16(uint32_t(params.size()));
+  d.insert(d.end(), n.begin(), n.end());
+  for (uint16_t p : params) {
+    auto q = Code::U16(p);
+    d.insert(d.end(), q.begin(), q.end());
+  }
+  auto sz = Code::U16(body.Size());
+  d.insert(d.end(), sz.begin(), sz.end());
+  Code c;
+  c.Long(0x9B, d);
+  c.b.insert(c.b.end(), body.b.begin(), body.b.end());
+  return c;
+}
+
+TEST_F(VexilInterpreter, FunctionsReadThisThroughTheClipAndMissArgumentsAsUndefined) {
+  // function f(x) { return [this, x]; }  f();
+  Code body = Code().PushString(3).Op(0x1C).PushString(1).Op(0x1C).PushInt(2).Op(0x42).Op(0x3E);
+  Code code = FunctionDef(2, {3}, body);
+  code.PushInt(0).PushString(2).Op(0x3D);
+  auto s = Run(code);
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(s[0].Code(), kTypeArray);
+  auto* a = static_cast<Array*>(s[0].u.pObject);
+  ASSERT_EQ(a->Length(), 2u);
+  EXPECT_EQ(a->Elements()[0].u.pObject, root->GetScriptObject().u.pObject);
+  EXPECT_EQ(a->Elements()[1].Code(), kTypeUndefined);
+}
+
+TEST_F(VexilInterpreter, CallOfAnUndefinedNameLeavesOneUndefined) {
+  auto s = Run(Code().PushInt(4).PushInt(5).PushInt(2).PushString(12).Op(0x3D));
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Code(), kTypeUndefined);
+}
+
+TEST_F(VexilInterpreter, WithLocalsVanishAfterTheBody) {
+  // o = {}; with (o) { var v = 1; x = 2 }; push v
+  Code body = Code().PushString(10).PushInt(1).Op(0x3C);
+  Code code = Code().PushString(9).PushInt(0).Op(0x43).Op(0x1D).PushString(9).Op(0x1C);
+  code.Long(0x94, Code::U16(body.Size()));
+  code.b.insert(code.b.end(), body.b.begin(), body.b.end());
+  code.PushString(10).Op(0x1C);
+  auto s = Run(code);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Code(), kTypeUndefined);
+}
+
+TEST_F(VexilInterpreter, RegisteringTwiceReplacesTheFirst) {
+  RegisterGlobalNative("pass", c, &RecordOther);
+  RegisterGlobalNative("pass", c, &Record);
+  bool bFound = false;
+  Value v = NativeObject(c)->GetMember(sys->InternName("pass"), &bFound);
+  ASSERT_TRUE(bFound);
+  EXPECT_EQ(v.u.pfnNative, &Record);
+}
+
+TEST_F(VexilInterpreter, HostCallsByName) {
+  Value fn;
+  fn.SetNative(&Record);
+  Value self;
+  RegisterCallback(c, "cb", self, fn);
+  Value arg;
+  arg.SetName(sys->InternName("main"));
+  Value r = CallCallbackByName(c, "cb", &arg, 1);
+  EXPECT_EQ(r.u.i, 7);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"call main"}));
+  // An entry that is not an array answers undefined.
+  DefineOwnMember(sys->InternName("direct"), CallbackTable(c), fn);
+  EXPECT_EQ(CallCallbackByName(c, "direct", &arg, 1).Code(), kTypeUndefined);
+  EXPECT_EQ(CallCallbackByName(c, "nothing", nullptr, 0).Code(), kTypeUndefined);
+  EXPECT_EQ(g_calls.size(), 1u);
+}
+
+TEST_F(VexilInterpreter, FrameActionsKeepTheCallersStack) {
+  c->m_stack.resize(3);
+  Code code = Code().Op(0x17).Op(0x17).Op(0x17).Op(0x17).PushInt(9);
+  RunFrameActions(c, &md, code.b.data(), code.Size(), root);
+  EXPECT_EQ(c->m_stack.size(), 3u);
+  // The first run gives the clip "_global" and "this".
+  Object* o = static_cast<Object*>(root->GetScriptObject().u.pObject);
+  ASSERT_NE(o, nullptr);
+  EXPECT_TRUE(HasOwnMember(o, sys->InternName("_global")));
+  EXPECT_TRUE(HasOwnMember(o, sys->InternName("this")));
+}
+
+}  // namespace
