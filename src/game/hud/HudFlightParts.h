@@ -1,5 +1,5 @@
-// The flight HUD's members other than the arms part: the built parts, and least forms of the
-// radar, aircraft and helicopter parts, which count their calls and show nothing.
+// The flight HUD's members other than the arms part: the built parts with the radar, and least
+// forms of the aircraft and helicopter parts, which count their calls and show nothing.
 #pragma once
 #include <cstdint>
 
@@ -9,16 +9,7 @@
 #include "game/hud/HudLockonSeeker.h"
 #include "game/hud/HudMissileAlert.h"
 #include "game/hud/HudPartCounts.h"
-
-class COrv7HudRader : public COrv7HudPartCounts {
-public:
-  void Reset() { ++m_nResets; }
-  void Update(float /*fDelta*/) { ++m_nUpdates; }
-  void Draw() { ++m_nDraws; }
-  void AddObject(const void* /*pObject*/) { ++m_nObjects; }
-  void RemoveObject(const void* /*pObject*/) { --m_nObjects; }
-  int32_t m_nObjects = 0;
-};
+#include "game/hud/HudRader.h"
 
 class COrv7HudAircraft : public COrv7HudPartCounts {
 public:

@@ -51,6 +51,18 @@ public:
   std::vector<UnitRoaming> m_units;
   // The mission's spawn points (none until the mission sets them).
   std::vector<SOrv7SpawnPoint> m_spawnPoints;
+  // A mission-area rectangle: centre, width, depth and angle (radians).
+  struct AreaRect {
+    float fX, fZ, fWidth, fDepth, fAngle;
+  };
+  int32_t GetAreaRectCount() const { return static_cast<int32_t>(m_areaRects.size()); }
+  // Null outside 0 .. count - 1.
+  const AreaRect* GetAreaRect(int32_t n) const {
+    return n >= 0 && n < GetAreaRectCount() ? &m_areaRects[static_cast<size_t>(n)] : nullptr;
+  }
+  std::vector<AreaRect> m_areaRects;
+  // Mission-area bounds: min x, min z, max x, max z.
+  float m_afAreaBounds[4] = {-25000.0f, -25000.0f, 25000.0f, 25000.0f};
   COrv7BomberControl* GetBomberControl() { return &m_bomber; }
   COrv7BomberControl m_bomber;
 };

@@ -1,0 +1,240 @@
+// The radar's view selection, range levels and zoom, blink clock, tracking list, projection and
+// composite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/arms/ArmsManager.h"
+#include "game/hud/HudFlightRecorder.h"
+#include "game/hud/HudParameter.h"
+#include "game/hud/HudRader.h"
+#include "game/hud/HudRenderer.h"
+#include "game/hud/HudTestEnv.h"
+#include "game/input/PlaneInputSettings.h"
+#include "game/object/ObjManager.h"
+
+namespace {
+
+using hudtest::HudTest;
+
+class RadarPilot : public hudtest::Pilot {
+public:
+  ORV::COrv7ObjBase* GetTarget() override { return pTarget; }
+  bool IsInDfm() override { return bDfm; }
+  ORV::COrv7ObjBase* pTarget = nullptr;
+  bool bDfm = false;
+};
+
+class HudRaderTest : public HudTest {
+protected:
+  void SetUp() override {
+    HudTest::SetUp();
+    hud->m_nMode = 0;
+    ORV::GetPlayerFlightRecord().uPressed = 0;
+  }
+  void TearDown() override {
+    ORV::GetPlayerFlightRecord().uPressed = 0;
+    HudTest::TearDown();
+  }
+  void Press() { ORV::GetPlayerFlightRecord().uPressed = COrv7HudRader::kToggleInput; }
+  void Release() { ORV::GetPlayerFlightRecord().uPressed = 0; }
+  COrv7HudRader radar;
+};
+
+TEST_F(HudRaderTest, ToggleSwitchesScopeAndSmallMapWithTheCue) {
+  Press();
+  radar.Update(0.0f);
+  EXPECT_EQ(radar.m_nMode, 1);
+  EXPECT_EQ(radar.GetSize(), 289.0f);
+  EXPECT_EQ(sound.cues, std::vector<int32_t>{COrv7HudRader::kToggleCue});
+  radar.Update(0.0f);
+  EXPECT_EQ(radar.m_nMode, 0);
+  EXPECT_EQ(radar.GetSize(), 160.0f);
+  EXPECT_EQ(sound.cues.size(), 2u);
+}
+
+TEST_F(HudRaderTest, ToggleDoesNothingWhilePausedInAnotherModeOrTheOtherPlayState) {
+  struct Case {
+    const char* pszName;
+    void (*pSetup)(COrv7Hud*);
+  };
+  const Case cases[] = {
+      {"paused", [](COrv7Hud* h) { h->GetParameter().SetFlag(COrv7HudParameter::kFlagPaused); }},
+      {"hud mode", [](COrv7Hud* h) { h->m_nMode = 3; }},
+      {"other play", [](COrv7Hud*) { g_pMissionManager->m_state.m_bOtherPlay = 1; }},
+  };
+  for (const Case& c : cases) {
+    hud->m_nMode = 0;
+    hud->GetParameter().ClearFlag(COrv7HudParameter::kFlagPaused);
+    g_pMissionManager->m_state.m_bOtherPlay = 0;
+    sound.cues.clear();
+    COrv7HudRader r;
+    c.pSetup(hud);
+    Press();
+    r.Update(0.0f);
+    EXPECT_EQ(r.m_nMode, 0) << c.pszName;
+    EXPECT_TRUE(sound.cues.empty()) << c.pszName;
+  }
+}
+
+TEST_F(HudRaderTest, MenuForcesTheLargeMapAndTheEarlierViewReturns) {
+  for (int32_t nBefore : {0, 1}) {
+    COrv7HudRader r;
+    r.m_nMode = nBefore;
+    hud->GetParameter().SetFlag(0x10000u);
+    Press();
+    r.Update(0.0f);
+    EXPECT_EQ(r.m_nMode, 3);
+    EXPECT_EQ(r.GetSize(), 417.0f);
+    EXPECT_TRUE(sound.cues.empty());
+    Release();
+    hud->GetParameter().ClearFlag(0x10000u);
+    r.Update(0.0f);
+    EXPECT_EQ(r.m_nMode, nBefore);
+  }
+}
+
+TEST_F(HudRaderTest, MissionStateOutsidePlayForcesTheMidMap) {
+  g_pMissionManager->m_state.m_nPhase = 3;
+  radar.Update(0.0f);
+  EXPECT_EQ(radar.m_nMode, 2);
+  g_pMissionManager->m_state.m_bInPlay = 1;
+  radar.Update(0.0f);
+  EXPECT_EQ(radar.m_nMode, 0);
+}
+
+TEST_F(HudRaderTest, TargetDistanceSelectsTheLevel) {
+  struct Case {
+    float fDistance;
+    int32_t nLevel;
+  };
+  const Case cases[] = {{1999.0f, 1}, {5000.0f, 2}, {5001.0f, 3}};
+  for (const Case& c : cases) {
+    RadarPilot pilot;
+    hudtest::Pilot target;
+    target.m_current.m_vPosition = {0.0f, 0.0f, c.fDistance, 1.0f};
+    pilot.pTarget = &target;
+    hudtest::Flying flying(&pilot);
+    COrv7HudRader r;
+    r.Update(0.1f);
+    EXPECT_EQ(r.m_nRangeLevel, c.nLevel) << c.fDistance;
+    EXPECT_EQ(r.m_fZoomTarget, hud->GetParameter().GetRadarRange(c.nLevel));
+  }
+}
+
+TEST_F(HudRaderTest, NoTargetTakesTheFarLevelAndADogfightTheNearest) {
+  RadarPilot pilot;
+  hudtest::Flying flying(&pilot);
+  radar.Update(0.1f);
+  EXPECT_EQ(radar.m_nRangeLevel, 3);
+  pilot.bDfm = true;
+  radar.Update(0.1f);
+  EXPECT_EQ(radar.m_nRangeLevel, 0);
+  EXPECT_EQ(radar.m_fZoomTarget, 700.0f);
+}
+
+TEST_F(HudRaderTest, HelicopterTakesItsOwnRanges) {
+  RadarPilot pilot;
+  pilot.m_nCategory = ORV::kObjCategoryHeli;
+  hudtest::Flying flying(&pilot);
+  radar.Update(0.1f);
+  EXPECT_EQ(radar.m_afRanges[0], 100.0f);
+  EXPECT_EQ(radar.m_afRanges[3], 3000.0f);
+  EXPECT_EQ(radar.m_fZoomTarget, 3000.0f);
+}
+
+TEST_F(HudRaderTest, RangeChangeCompletesOnTheFirstUpdatePastProgressOne) {
+  RadarPilot pilot;
+  hudtest::Flying flying(&pilot);
+  radar.Update(0.25f);  // level 0 -> 3: from 1000 m towards 15000 m
+  EXPECT_EQ(radar.m_fZoomProgress, 0.5f);
+  EXPECT_FLOAT_EQ(radar.m_fRange, 1000.0f + 14000.0f * 0.25f);
+  radar.Update(0.25f);
+  radar.Update(0.25f);
+  EXPECT_FLOAT_EQ(radar.m_fRange, 1000.0f + 14000.0f * 0.75f);
+  radar.Update(0.25f);
+  EXPECT_FLOAT_EQ(radar.m_fRange, 15000.0f);
+  EXPECT_EQ(radar.m_fZoomProgress, 1.25f);
+  radar.Update(0.25f);
+  EXPECT_EQ(radar.m_fRange, 15000.0f);
+  EXPECT_EQ(radar.m_fZoomProgress, 0.0f);
+}
+
+TEST_F(HudRaderTest, NoPlayerDrawsNothingAndKeepsTheZoom) {
+  radar.m_fZoomProgress = 0.5f;
+  radar.Update(0.1f);
+  EXPECT_EQ(radar.m_nScopeDraws + radar.m_nMapDraws, 0);
+  EXPECT_EQ(radar.m_fZoomProgress, 0.5f);
+}
+
+TEST_F(HudRaderTest, BlinkClockWraps) {
+  radar.m_fBlinkClock = 100000.0f;
+  radar.Update(0.5f);
+  EXPECT_FLOAT_EQ(radar.m_fBlinkClock, 0.5f);
+}
+
+TEST_F(HudRaderTest, HeadingUpProjection) {
+  RadarPilot pilot;
+  pilot.m_current.m_vPosition = {100.0f, 0.0f, 200.0f, 1.0f};
+  pilot.m_current.m_mtxRotation.SetRotationY(1.5707963f);  // facing +x
+  hudtest::Flying flying(&pilot);
+  radar.Update(0.0f);
+  EXPECT_NEAR(radar.m_fHeading, 1.5707963f, 1e-5f);
+  const zylib::Vector2 centre = radar.WorldToRadar(pilot.m_current.m_vPosition);
+  EXPECT_FLOAT_EQ(centre.x, 80.0f);
+  EXPECT_FLOAT_EQ(centre.y, 80.0f);
+  const zylib::Vector2 ahead = radar.WorldToRadar({100.0f + radar.m_fRange, 0.0f, 200.0f, 1.0f});
+  EXPECT_NEAR(ahead.x, 80.0f, 1e-3f);
+  EXPECT_NEAR(ahead.y, 0.0f, 1e-3f);
+}
+
+TEST_F(HudRaderTest, MapProjectionIsNorthFixedAroundTheAreaCentre) {
+  radar.m_nMode = 1;
+  radar.m_fMapScale = 289.0f / 60000.0f;
+  radar.m_afMapCentre[0] = 1000.0f;
+  radar.m_afMapCentre[1] = -2000.0f;
+  const zylib::Vector2 p = radar.WorldToRadar({1000.0f + 30000.0f, 50.0f, -2000.0f, 1.0f});
+  EXPECT_FLOAT_EQ(p.x, 289.0f);
+  EXPECT_FLOAT_EQ(p.y, 144.5f);
+}
+
+TEST(HudRaderList, DuplicatesAreStoredAndRemovedTogetherAndASeventeenthIsRefused) {
+  COrv7HudRader radar;
+  SArmsWeapon a, others[16];
+  radar.AddObject(&a);
+  radar.AddObject(&a);
+  EXPECT_EQ(radar.GetTrackedCount(), 2);
+  radar.RemoveObject(&a);
+  EXPECT_EQ(radar.GetTrackedCount(), 0);
+  for (SArmsWeapon& w : others) radar.AddObject(&w);
+  EXPECT_EQ(radar.GetTrackedCount(), 16);
+  radar.AddObject(&a);
+  EXPECT_EQ(radar.GetTrackedCount(), 16);
+  radar.RemoveObject(&a);
+  EXPECT_EQ(radar.GetTrackedCount(), 16);
+  radar.RemoveObject(&others[3]);
+  radar.AddObject(&a);
+  EXPECT_EQ(radar.GetTrackedCount(), 16);
+  radar.Reset();
+  EXPECT_EQ(radar.GetTrackedCount(), 0);
+}
+
+TEST(HudRaderComposite, DrawsTheSquareAtTheModeAnchor) {
+  COrv7HudRenderer renderer;
+  renderer.Initialize();
+  COrv7HudRader radar;
+  radar.m_nMode = 3;
+  radar.DrawComposite();
+  ASSERT_EQ(renderer.GetCommandCount(), 1u);
+  const auto* c = reinterpret_cast<const HudSpriteCommand*>(renderer.GetCommand(0));
+  EXPECT_EQ(c->h.uKind, kHudCmdSprite);
+  EXPECT_EQ(c->h.uFlags, COrv7HudRader::kCompositeFlags);
+  EXPECT_EQ(c->h.nTarget, COrv7HudRenderer::GetTargetId(0));
+  EXPECT_EQ(c->uTexture, 0xFFFFFFFFu);
+  EXPECT_EQ(c->anRect[2], 417);
+  EXPECT_EQ(c->afPosition[0], 95.0f);
+  EXPECT_EQ(c->afPosition[1], 667.0f - 417.0f);
+  renderer.Finalize();
+}
+
+}  // namespace
