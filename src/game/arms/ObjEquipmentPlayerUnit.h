@@ -35,8 +35,7 @@ public:
   float m_fFireInterval = 0.0f;
   uint8_t m_bHeld = 0;
   uint8_t m_bBlocked = 0;
-  // What the HUD reads; nothing fills them yet: no launchers, ammunition not counted, not ready.
-  int32_t m_nLauncherCount = 0;
+  // What the HUD reads; nothing fills them yet: ammunition not counted, not ready.
   float m_afReload[kMaxLaunchers] = {};
   int32_t m_nAmmoWord = -1;
   uint8_t m_bReady = 0;
