@@ -10,6 +10,7 @@
 #include "game/camera/CameraReplay.h"
 #include "game/input/GameInputRecord.h"
 #include "core/math/Random.h"
+#include "game/arms/Arms.h"
 #include "game/mission/PlayMode.h"
 #include "save/CurrentSetup.h"
 
@@ -18,6 +19,12 @@ using zylib::Vector4;
 namespace {
 
 constexpr float kPi = 3.1415927f;
+
+class ArmsFake : public ORV::COrv7Arms {
+public:
+  bool IsFinished() const override { return false; }
+  void OnHit(ORV::COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override {}
+};
 
 // Records whose field of view is 1 + the record index.
 std::vector<unsigned char> MakeTable(int32_t nRecords) {
@@ -326,6 +333,16 @@ TEST_F(LegacyCameraTest, ArmsCameraRefusesEveryFollow) {
   EXPECT_EQ(arms.Update(0.1f), 2);
   EXPECT_FALSE(arms.RequestFollow(nullptr));
   EXPECT_EQ(world.nNotified, 0);
+  ArmsFake weapon;
+  weapon.m_uFlags = ORV::COrv7Arms::kFinished | ORV::COrv7Arms::kLiveShot;
+  EXPECT_FALSE(arms.RequestFollow(&weapon));
+  arms.ReleaseWeapon(&weapon, 0.1f);
+  EXPECT_EQ(world.nNotified, 0) << "not launched";
+  weapon.m_uFlags = ORV::COrv7Arms::kLaunched;
+  EXPECT_FALSE(arms.RequestFollow(&weapon));
+  EXPECT_EQ(world.nNotified, 1);
+  arms.ReleaseWeapon(&weapon, 0.1f);
+  EXPECT_EQ(world.nNotified, 2);
 }
 
 TEST_F(LegacyCameraTest, CockpitOffsetFollowsTheYaw) {
