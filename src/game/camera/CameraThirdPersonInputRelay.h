@@ -30,3 +30,14 @@ public:
 
   Axis m_aAxis[3];
 };
+
+// The ASM and DFM views' relays: shells for now (their axes are not built).
+class COrv7CameraASMThirdPersonInputRelay {
+public:
+  virtual ~COrv7CameraASMThirdPersonInputRelay() = default;
+};
+
+class COrv7CameraDFMThirdPersonInputRelay {
+public:
+  virtual ~COrv7CameraDFMThirdPersonInputRelay() = default;
+};
