@@ -367,27 +367,24 @@ Player* System::CreateStandalonePlayer(Movie* pMovie, uint32_t nUserValue) {
   return NewPlayer(this, pMovie, nUserValue);
 }
 
-Player* System::CreateStandalonePlayerFromBytes(const uint8_t* pBytes, size_t nSize, uint32_t nUserValue) {
-  MovieData* pData = LoadImage(m_pMemory, pBytes, nSize);
+// A standalone player over loaded movie data; the data goes when no movie record can hold it.
+static Player* StandalonePlayerFromData(System* pSystem, MovieData* pData, uint32_t nUserValue) {
   if (!pData) return nullptr;
-  Movie* pMovie = MakeMovieRecord(this, pData, nullptr, nUserValue);
+  Movie* pMovie = MakeMovieRecord(pSystem, pData, nullptr, nUserValue);
   if (!pMovie) {
     DestroyData(pData);
     return nullptr;
   }
-  return CreateStandalonePlayerFromMovie(pMovie, nUserValue);
+  return pSystem->CreateStandalonePlayerFromMovie(pMovie, nUserValue);
+}
+
+Player* System::CreateStandalonePlayerFromBytes(const uint8_t* pBytes, size_t nSize, uint32_t nUserValue) {
+  return StandalonePlayerFromData(this, LoadImage(m_pMemory, pBytes, nSize), nUserValue);
 }
 
 Player* System::CreateStandalonePlayerFromStream(MovieStream* pStream, uint32_t nUserValue) {
   if (!pStream) return nullptr;
-  MovieData* pData = BeginStreamLoad(pStream, m_pMemory, nullptr);
-  if (!pData) return nullptr;
-  Movie* pMovie = MakeMovieRecord(this, pData, nullptr, nUserValue);
-  if (!pMovie) {
-    DestroyData(pData);
-    return nullptr;
-  }
-  return CreateStandalonePlayerFromMovie(pMovie, nUserValue);
+  return StandalonePlayerFromData(this, BeginStreamLoad(pStream, m_pMemory, nullptr), nUserValue);
 }
 
 Player* System::CreateStandalonePlayerFromMovie(Movie* pMovie, uint32_t nUserValue) {

@@ -25,6 +25,12 @@ const float* V() { return SelectMissionVariant(GetDfmTuningTable()); }
 
 bool IsEngagedState(int32_t n) { return n >= 9 && n <= 13; }
 
+// The record holds the open request a cancel names.
+bool IsOpenRequest(const COrv7DFM_Arbitration::SRecord& r, const SDfmData& data) {
+  return r.nState != COrv7DFM_Arbitration::kStateFree && r.hRequester.IsSame(data.hRequester) &&
+         r.hTarget.IsSame(data.hTarget) && r.fRequestTime == data.fRequestTime;
+}
+
 // The kind a renewal kind renews; 0 for a kind that is not a renewal.
 int32_t RenewedKind(int32_t nKind) {
   switch (nKind) {
@@ -149,9 +155,7 @@ void COrv7DFM_Arbitration::MemberPath(const SDfmData& data, float fRequestTime, 
   const float fNow = Now();
   if (nKind == kKindCancel) {
     // A cancel that matches no open request has nothing to do.
-    if (r.nState != kStateFree && r.hRequester.IsSame(data.hRequester) && r.hTarget.IsSame(data.hTarget) &&
-        r.fRequestTime == data.fRequestTime)
-      ResetRecord(r, -1);
+    if (IsOpenRequest(r, data)) ResetRecord(r, -1);
     return;
   }
   const int32_t nRenewed = RenewedKind(nKind);
@@ -209,9 +213,7 @@ void COrv7DFM_Arbitration::FreeBotPath(const SDfmData& data, float fRequestTime,
   const int32_t nKind = data.uKind;
   const float fNow = Now();
   if (nKind == kKindCancel) {
-    if (r.nState != kStateFree && r.hRequester.IsSame(data.hRequester) && r.hTarget.IsSame(data.hTarget) &&
-        r.fRequestTime == data.fRequestTime)
-      ResetRecord(r, -1);
+    if (IsOpenRequest(r, data)) ResetRecord(r, -1);
     return;
   }
   const int32_t nRenewed = RenewedKind(nKind);
