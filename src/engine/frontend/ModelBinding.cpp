@@ -282,6 +282,20 @@ bool UnregisterLostAwareTexture(Qxd20TextureReference* r) {
   return false;
 }
 
+void UnregisterLostAwareTexturesIn(const void* pBegin, size_t nBytes) {
+  const uintptr_t uBegin = reinterpret_cast<uintptr_t>(pBegin);
+  auto& v = Trackers();
+  for (auto it = v.begin(); it != v.end();) {
+    const uintptr_t r = reinterpret_cast<uintptr_t>(it->pReference);
+    if (r >= uBegin && r - uBegin < nBytes) {
+      delete it->pTracker;
+      it = v.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 uint32_t GetLostAwareTextureCount() { return static_cast<uint32_t>(Trackers().size()); }
 
 int32_t IsQxd20Header(const void* p, size_t n) { return p && n >= 4 && std::memcmp(p, "QDXR", 4) == 0 ? 1 : 0; }

@@ -91,6 +91,8 @@ public:
 void RegisterLostAwareTexture(Qxd20TextureReference* pReference);
 // True when a tracker of the reference was removed.
 bool UnregisterLostAwareTexture(Qxd20TextureReference* pReference);
+// Removes every tracker whose reference lies in the nBytes at pBegin (an image being unlinked).
+void UnregisterLostAwareTexturesIn(const void* pBegin, size_t nBytes);
 uint32_t GetLostAwareTextureCount();
 
 int32_t IsQxd20Header(const void* pHeader, size_t nBytes);

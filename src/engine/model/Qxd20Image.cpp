@@ -254,6 +254,11 @@ void RelocateQxd20(const Qxd20Block& b) {
 }
 
 void UnlinkQxd20(const Qxd20Block& b) {
+  // No tracker outlives the image, whichever walk linked its materials.
+  struct TrackerSweep {
+    const Qxd20Block& b;
+    ~TrackerSweep() { UnregisterLostAwareTexturesIn(b.pBase, b.nSize); }
+  } sweep{b};
   const auto* h = reinterpret_cast<const Qxd20Header*>(b.pBase);
   if (h->nDescriptor & 0xFFF00000u) return;
   const ORV::RelBlock rel = Rel(b);
