@@ -35,9 +35,14 @@ void DebrisBox::Setup(const Vector3& position, const Quaternion& orientation, co
     b->setRotation(Vector3());
     halfSize = halfExtents;
     b->setMass(mass);
-    const float hx2 = halfExtents.x * halfExtents.x;
-    const float hy2 = halfExtents.y * halfExtents.y;
-    const float hz2 = halfExtents.z * halfExtents.z;
+    // A squared extent that is not a number counts as 1.
+    const auto square = [](float h) {
+        const float sq = h * h;
+        return std::isnan(sq) ? 1.0f : sq;
+    };
+    const float hx2 = square(halfExtents.x);
+    const float hy2 = square(halfExtents.y);
+    const float hz2 = square(halfExtents.z);
     Matrix3 inertia;
     inertia.setDiagonal((hy2 + hz2) * mass * inertiaScale * 0.083f, (hx2 + hz2) * mass * inertiaScale * 0.083f,
                         (hx2 + hy2) * mass * inertiaScale * 0.083f);

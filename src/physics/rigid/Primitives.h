@@ -43,7 +43,7 @@ public:
 
     // Places the box and sets its body up: pose, velocity, mass, a solid-box inertia, damping,
     // gravity (0, -9.8, 0), sleeping with threshold 0.3, awake, collision flags 0xF0000, and the
-    // half-diagonal as the bounding radius.
+    // half-diagonal as the bounding radius. A squared half extent that is not a number counts as 1.
     void Setup(const Vector3& position, const Quaternion& orientation, const Vector3& halfExtents,
                const Vector3& velocity, float mass, float linearDamping, float inertiaScale, float angularDamping);
 
