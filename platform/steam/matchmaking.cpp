@@ -153,10 +153,11 @@ public:
     const uint64_t uSelf = Current();
     UserState& u = g_users[uSelf];
     u.list.clear();
-    for (const auto& [id, l] : g_lobbies) {
+    for (const auto& entry : g_lobbies) {
+      const Lobby& l = entry.second;
       if (l.eType != k_ELobbyTypePublic || l.members.empty()) continue;
       if (std::all_of(u.filters.begin(), u.filters.end(), [&](const Filter& f) { return Passes(l, f); }))
-        u.list.push_back(id);
+        u.list.push_back(entry.first);
     }
     u.filters.clear();
     const SteamAPICall_t h = steamsim::NewCall();
