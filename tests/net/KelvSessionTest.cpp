@@ -206,6 +206,24 @@ TEST_F(KelvSessionTest, AnsweredProbesSettleAfterMoreThanFourAnswers) {
   EXPECT_LT(n, 40);  // well before 5 s of probing
 }
 
+TEST_F(KelvSessionTest, JoinTargetReadsOneLobbyAndCountsPrivateSlotsAsFree) {
+  hosts[0].Make(kHostUser);
+  ASSERT_EQ(CreateRoom(hosts[0], 2, 2), 1);
+  const uint64_t nLobby = hosts[0]->SteamRoom().m_lobbyId.nValue;
+  steamsim::MakeLobby(kHostUser + 0x300, 8, k_ELobbyTypePublic);  // another lobby the list would show
+  joiner.Make(Joiner(0));
+  CKelvSearchCriteria c;
+  ASSERT_EQ(RunSearch(joiner, c, hosts, 1), 1);
+  EXPECT_EQ(joiner->SearchResults()->nCount, 0);  // the only free slot is a private one
+  joiner.Use();
+  const SKelvJoinTarget t{1, nLobby, 0};
+  joiner->SetJoinTarget(&t);
+  ASSERT_EQ(RunSearch(joiner, c, hosts, 1), 1);
+  ASSERT_EQ(joiner->SearchResults()->nCount, 1);
+  EXPECT_EQ(joiner->SearchResults()->aEntry[0].nLobbyId, nLobby);
+  EXPECT_EQ(joiner->SearchResults()->aEntry[0].nPrivateSlots, 2);
+}
+
 // A joiner that found the host's room.
 class KelvJoinTest : public KelvSessionTest {
 protected:
