@@ -19,6 +19,7 @@
 
 #include "steam/content.h"
 #include "steam/hub_protocol.h"
+#include "steam/sim_callbacks.h"
 #include "steam/sim_networking.h"
 
 namespace {
@@ -71,8 +72,11 @@ void MarkLostLocked(uint64_t uUser) {
 void NoteRequestLocked(uint64_t uTo, uint64_t uFrom) {
   auto it = g_sessions.find({uTo, uFrom});
   if (it != g_sessions.end() && it->second.bAccepted) return;
-  if (std::find(g_requests.begin(), g_requests.end(), std::make_pair(uTo, uFrom)) == g_requests.end())
+  if (std::find(g_requests.begin(), g_requests.end(), std::make_pair(uTo, uFrom)) == g_requests.end()) {
     g_requests.emplace_back(uTo, uFrom);
+    const P2PSessionRequest_t r{uFrom};
+    steamsim::PostCallback(uTo, P2PSessionRequest_t::k_iCallback, &r, sizeof(r));
+  }
 }
 
 // The connection to the loopback hub (ORV_STEAM_HUB=port): this process's user talks to users

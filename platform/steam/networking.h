@@ -30,6 +30,19 @@ struct P2PSessionState_t {
   uint16_t m_nRemotePort;
 };
 
+// Notification: a user sent first and waits for the session to be accepted.
+struct P2PSessionRequest_t {
+  enum { k_iCallback = 1202 };
+  uint64_t m_steamIDRemote;
+};
+
+// Notification: a session could not be kept up.
+struct P2PSessionConnectFail_t {
+  enum { k_iCallback = 1203 };
+  uint64_t m_steamIDRemote;
+  uint8_t m_eP2PSessionError;
+};
+
 class ISteamNetworking {
 public:
   virtual ~ISteamNetworking() = default;

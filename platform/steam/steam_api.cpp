@@ -1,11 +1,16 @@
 #include "steam/steam_api.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
+#include "steam/content.h"
 #include "steam/sim.h"
+#include "steam/sim_callbacks.h"
 
 namespace {
 std::atomic<int> g_nInitFails{-1};  // -1: read the environment
@@ -22,6 +27,29 @@ bool InitFails() {
   }
   return n != 0;
 }
+
+struct Pending {
+  uint64_t uUser;
+  SteamAPICall_t hCall;  // 0 for a notification
+  int iCallback;
+  int nPumpsLeft;
+  std::vector<uint8_t> data;
+};
+
+struct Registration {
+  CCallbackBase* pHolder;
+  uint64_t uUser;
+  SteamAPICall_t hCall;  // 0 for a notification holder
+};
+
+std::recursive_mutex g_cbLock;
+std::vector<Pending> g_pending;
+std::vector<Registration> g_registered;
+SteamAPICall_t g_nNextCall = 1;
+int g_nResultDelay = 1;
+bool g_bResultsHeld = false;
+
+uint64_t Current() { return SteamUser()->GetSteamID(); }
 }  // namespace
 
 bool SteamAPI_Init() {
@@ -37,7 +65,82 @@ bool SteamAPI_Init() {
 
 void SteamAPI_Shutdown() { g_bInit = false; }
 
-void SteamAPI_RunCallbacks() { ++g_nPumps; }
+void SteamAPI_RunCallbacks() {
+  ++g_nPumps;
+  const uint64_t uUser = Current();
+  std::vector<Pending> due;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+    for (auto it = g_pending.begin(); it != g_pending.end();) {
+      if (it->uUser != uUser || (it->hCall != 0 && g_bResultsHeld)) {
+        ++it;
+        continue;
+      }
+      if (it->nPumpsLeft > 0) {
+        --it->nPumpsLeft;
+        ++it;
+        continue;
+      }
+      due.push_back(std::move(*it));
+      it = g_pending.erase(it);
+    }
+  }
+  // Each entry looks its holders up again, so a holder removed by an earlier delivery is skipped.
+  for (Pending& p : due) {
+    std::vector<CCallbackBase*> targets;
+    {
+      std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+      for (const Registration& r : g_registered)
+        if (r.uUser == p.uUser && r.hCall == p.hCall && r.pHolder->m_iCallback == p.iCallback)
+          targets.push_back(r.pHolder);
+      if (p.hCall != 0) {
+        g_registered.erase(std::remove_if(g_registered.begin(), g_registered.end(),
+                                          [&](const Registration& r) { return r.hCall == p.hCall; }),
+                           g_registered.end());
+      }
+    }
+    for (CCallbackBase* pHolder : targets) {
+      if (p.hCall != 0) {
+        pHolder->Run(p.data.data(), false, p.hCall);
+      } else {
+        bool bStill;
+        {
+          std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+          bStill = std::any_of(g_registered.begin(), g_registered.end(),
+                               [&](const Registration& r) { return r.pHolder == pHolder; });
+        }
+        if (bStill) pHolder->Run(p.data.data());
+      }
+    }
+  }
+}
+
+void SteamAPI_RegisterCallback(CCallbackBase* pCallback, int iCallback) {
+  if (pCallback == nullptr) return;
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  pCallback->m_iCallback = iCallback;
+  g_registered.push_back({pCallback, Current(), 0});
+}
+
+void SteamAPI_UnregisterCallback(CCallbackBase* pCallback) {
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  g_registered.erase(std::remove_if(g_registered.begin(), g_registered.end(),
+                                    [&](const Registration& r) { return r.pHolder == pCallback && r.hCall == 0; }),
+                     g_registered.end());
+}
+
+void SteamAPI_RegisterCallResult(CCallbackBase* pCallback, SteamAPICall_t hCall) {
+  if (pCallback == nullptr || hCall == k_uAPICallInvalid) return;
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  g_registered.push_back({pCallback, Current(), hCall});
+}
+
+void SteamAPI_UnregisterCallResult(CCallbackBase* pCallback, SteamAPICall_t hCall) {
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  g_registered.erase(std::remove_if(g_registered.begin(), g_registered.end(),
+                                    [&](const Registration& r) { return r.pHolder == pCallback && r.hCall == hCall; }),
+                     g_registered.end());
+}
 
 namespace steamsim {
 void Reset() {
@@ -50,4 +153,44 @@ void SetInitFails(bool bFails) { g_nInitFails = bFails ? 1 : 0; }
 int InitCalls() { return g_nInitCalls.load(); }
 bool IsInitialised() { return g_bInit.load(); }
 int RunCallbacksCalls() { return g_nPumps.load(); }
+
+void PostCallback(uint64_t uUser, int iCallback, const void* pData, uint32_t nSize) {
+  const auto* p = static_cast<const uint8_t*>(pData);
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  g_pending.push_back({uUser, 0, iCallback, 0, std::vector<uint8_t>(p, p + nSize)});
+}
+
+SteamAPICall_t NewCall() {
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  return g_nNextCall++;
+}
+
+void PostCallResult(uint64_t uUser, SteamAPICall_t hCall, int iCallback, const void* pData, uint32_t nSize) {
+  const auto* p = static_cast<const uint8_t*>(pData);
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  g_pending.push_back({uUser, hCall, iCallback, std::max(0, g_nResultDelay - 1), std::vector<uint8_t>(p, p + nSize)});
+}
+
+void SetCallResultDelay(int nPumps) {
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  g_nResultDelay = std::max(1, nPumps);
+}
+
+void SetCallResultsHeld(bool bHeld) {
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  g_bResultsHeld = bHeld;
+}
+
+void ResetCallbacks() {
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  g_pending.clear();
+  g_registered.clear();
+  g_nResultDelay = 1;
+  g_bResultsHeld = false;
+}
+
+int PendingCallbacks() {
+  std::lock_guard<std::recursive_mutex> lock(g_cbLock);
+  return int(g_pending.size());
+}
 }  // namespace steamsim
