@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int32_t c = 0; c < COrv7TreeGenerator::kCells; ++c)
       for (int32_t b = 0; b < 4; ++b) fuzzinput::g_uSink = fuzzinput::g_uSink + g.GetItemIndex(b, c);
+    for (int32_t n = 0; n < 3; ++n) TouchBytes(g.GetHeader(n), COrv7TreeGenerator::kHeaderBytes);
     Touch(&g.m_fWidth, 4);
   }
   return 0;

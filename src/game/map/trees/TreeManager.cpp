@@ -420,6 +420,9 @@ void COrv7TreeManager::AddBatch(int32_t nSource, const SMapVisibleBlock& block, 
   in.fSpacing = fSteps >= 1.0f && fSteps < 65536.0f ? 128.0f / fSteps : 128.0f;
   for (int32_t n = 0; n < 3; ++n) in.afCamera[n] = pCamera ? pCamera[n] : 0.0f;
   if (pFrustum) std::memcpy(in.aafFrustum, pFrustum, sizeof(in.aafFrustum));
-  RunBatch(in, &m_aBatchOut[m_uBatches], m_generator);
+  // The batch runs here; its job gives a worker the same work with the same result.
+  COrv7TreeRenderNonSpriteTreesJob& job = m_aBatchJob[m_uBatches];
+  job.Set(&in, &m_generator, &m_aBatchOut[m_uBatches]);
+  job.Run();
   ++m_uBatches;
 }

@@ -6,6 +6,7 @@
 
 #include "game/map/trees/TreeGenerator.h"
 #include "game/map/trees/TreeParameters.h"
+#include "game/map/trees/TreeRenderNonSpriteTreesJob.h"
 
 class CDplPackage;
 class COrv7MapMesh;
@@ -144,6 +145,7 @@ public:
   uint32_t m_uBatches = 0;
   STreeBatchInput m_aBatchIn[kBatches] = {};
   STreeBatchOutput m_aBatchOut[kBatches] = {};
+  COrv7TreeRenderNonSpriteTreesJob m_aBatchJob[kBatches];
 
 private:
   struct SItemBuffer {

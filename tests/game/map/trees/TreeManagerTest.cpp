@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../MapTestPackages.h"
@@ -564,6 +565,76 @@ TEST_F(TreeRenderTest, LodFactorFollowsCameras36To39) {
     m_trees->UpdateLod(c.nCamera, c.bQuery, c.fValue, c.fReference);
     EXPECT_EQ(m_trees->m_fLod, c.fExpect) << c.nCamera;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeBatchTest, TheBatchJobGivesTheSameResult) {
+  Record r;
+  for (int i = 0; i < 40; ++i) AddXZ(r, i % 2, static_cast<int16_t>(i * 300), static_cast<int16_t>(-i * 200));
+  Generate(ListBlock("wpdc1100", 8192, 8192, {r}, {}), 2000.0f, 900.0f);
+  const STreeBatchInput in = Input();
+  COrv7TreeManager::RunBatch(in, &out, g);
+  STreeBatchOutput viaJob{};
+  COrv7TreeRenderNonSpriteTreesJob job;
+  job.Set(&in, &g, &viaJob);
+  job.Run();
+  ASSERT_GT(out.uCount, 0u);
+  ASSERT_EQ(viaJob.uCount, out.uCount);
+  EXPECT_EQ(std::memcmp(viaJob.aafInstance, out.aafInstance, sizeof(float) * 4 * out.uCount), 0);
+  EXPECT_EQ(std::memcmp(viaJob.anKind, out.anKind, sizeof(int32_t) * out.uCount), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<uint32_t, std::vector<float>>>* g_pNearDraws = nullptr;
+
+TEST_F(TreeRenderTest, NearTreeScaleAndPosition) {
+  std::vector<uint32_t> rec = TreeRecord();
+  rec[2] = Bits(1.5f);     // size variation c = 0.5
+  rec[60] = Bits(2.0f);    // model scale of kind 1
+  COrv7MapSet::GetInstance()->SetTreeRecord(rec.data(), 0);
+  Build({{}, ListBlock("wpdc1100", 8192, 8192, {Record{}}, {}), {}, {}});
+  std::vector<std::pair<uint32_t, std::vector<float>>> draws;
+  g_pNearDraws = &draws;
+  STreeManagerOps ops = kRecording;
+  ops.pfnDrawModel = [](uint32_t uId, const float* m) { g_pNearDraws->push_back({uId, {m, m + 16}}); };
+  SetTreeManagerOps(&ops);
+  ASSERT_TRUE(m_trees->Load(m_held->Get(), 1));
+  m_trees->Generate();
+  const float origin[4] = {8192.0f, 0.0f, -8192.0f, 0.0f};
+  struct Case {
+    int kind;
+    float x, y, z;
+    float fScale;
+  } cases[] = {
+      // x + W/2 = 4099 (mod 8: 3), z + H/2 = 4098 (mod 6: 0): v = 0.375.
+      {0, 3.0f, 7.0f, 2.0f, (0.375f * 0.5f + 0.5f) * 20.0f},
+      // x + W/2 = -4 (mod 8 keeps the sign: -4), z + H/2 = 4101 (mod 6: 3): v = 0.5 - 0.5 = 0.
+      {1, -4100.0f, 0.0f, 5.0f, 0.5f * 20.0f * 2.0f},
+  };
+  for (const Case& c : cases) {
+    const float p[4] = {c.x, c.y, c.z, 0.0f};
+    m_trees->DrawNearTree(c.kind, p, origin);
+  }
+  ASSERT_EQ(draws.size(), 2u);
+  for (size_t i = 0; i < draws.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    EXPECT_EQ(draws[i].first, 0x30000000u + static_cast<uint32_t>(c.kind));
+    const std::vector<float>& m = draws[i].second;
+    EXPECT_FLOAT_EQ(m[0], c.fScale);
+    EXPECT_FLOAT_EQ(m[5], c.fScale);
+    EXPECT_FLOAT_EQ(m[10], c.fScale);
+    EXPECT_FLOAT_EQ(m[12], c.x + 8192.0f);
+    EXPECT_FLOAT_EQ(m[13], c.y);
+    EXPECT_FLOAT_EQ(m[14], c.z - 8192.0f);
+  }
+  g_pNearDraws = nullptr;
 }
 
 }  // namespace
