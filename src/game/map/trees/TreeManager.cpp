@@ -115,6 +115,11 @@ bool COrv7TreeManager::Load(const CDplPackage* pPackage, int32_t /*nMapNumber*/)
 }
 
 void COrv7TreeManager::BuildHeightTextures() {
+  // A Load without a Release in between replaces the textures.
+  for (VirtualGPU::CVertexTexture*& p : m_apHeightTexture) {
+    if (p) VirtualGPU::DestroyVertexTexture(p);
+    p = nullptr;
+  }
   const COrv7MapMesh* pTerrain = Terrain();
   uint32_t uCount = pTerrain ? pTerrain->m_uBlockCount : 0;
   if (uCount > kMaxHeightTextures) uCount = kMaxHeightTextures;
