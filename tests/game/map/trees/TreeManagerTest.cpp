@@ -3,6 +3,7 @@
 // batch bodies and the height look-up.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -635,6 +636,36 @@ TEST_F(TreeRenderTest, NearTreeScaleAndPosition) {
     EXPECT_FLOAT_EQ(m[14], c.z - 8192.0f);
   }
   g_pNearDraws = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeRenderTest, SpriteConstantsFollowTheExtentAndModelDistance) {
+  std::vector<uint32_t> rec = TreeRecord();
+  rec[71] = Bits(1500.0f);  // kind 0 beyond 1000
+  COrv7MapSet::GetInstance()->SetTreeRecord(rec.data(), 0);
+  Record r;
+  AddXZ(r, 0, 1, 1);
+  Record f;
+  AddXYZ(f, 0, 1.0f, 2.0f, 3.0f);
+  Build({{}, ListBlock("wpdc1100", 4096, 2048, {r}, {}), {}, ListBlock("wfdc1000", 4096, 2048, {f}, {})}, {0});
+  ASSERT_TRUE(m_trees->Load(m_held->Get(), 1));
+  m_trees->Generate();
+  Show({0});
+  m_trees->BakeSprites();
+  m_trees->Render(nullptr);
+  IDirect3DDevice9* pDevice = QxSystemGetDevice();
+  Replay(m_trees->m_apTree[0]);
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 92), (std::array<float, 4>{2048.0f, 1024.0f, 6.0f, 4.0f}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 80)[3], 5.0f);
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 80)[2], 3000.0f);
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 96), (std::array<float, 4>{0.0f, 0.0f, 2048.0f / 64, 0.875f}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 84), (std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f}));
+  Replay(m_trees->m_apFree[0]);
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 92), (std::array<float, 4>{2048.0f, 1024.0f, 0.0f, 4.0f}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 96), (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.875f}));
 }
 
 }  // namespace
