@@ -501,7 +501,7 @@ bool COrv7Map::ApplyEnvironment(const void* pRecordIn, uint32_t uSize) {
   CEffect::ApplyMapEnvironment(ReadF32(r, 16), r, uSize);
   g_pMap->ApplyPostProcessSettings(r);
   COrv7ShadowMap::GetInstance()->ApplyEnvironment(r, uSize);
-  g_pMap->m_trees.FillTreeRecord(r, uSize);
+  g_pMap->m_trees.ApplyEnvironment(r, uSize);
   COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
   const float fNearRecord = ReadF32(r, 12), fFar = ReadF32(r, 8);
   float fNear = fNearRecord;
@@ -553,8 +553,9 @@ void COrv7Map::OnPrepareScene() {
 }
 
 void COrv7Map::SetupSceneConstants(void* pTarget) {
-  // The parts' first pass and the trees' draw come with their meshes.
+  // The parts' first pass comes with their meshes.
   if (m_bTerrainLoaded) m_terrain.SetupConstants(pTarget);
+  if (m_bTreesPresent) m_trees.Render(pTarget);
 }
 
 void COrv7Map::DrawSky() { m_sky.Draw(); }
@@ -569,5 +570,5 @@ void COrv7Map::DrawTerrain(void* pTarget) {
 }
 
 void COrv7Map::OnTreePrepass() {
-  // The trees' sprite bake comes with the trees.
+  if (m_bTreesPresent) m_trees.BakeSprites();
 }

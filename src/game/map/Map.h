@@ -8,7 +8,7 @@
 #include "game/map/MapMesh.h"
 #include "game/map/MapParts.h"
 #include "game/map/OldSkySphere.h"
-#include "game/map/TreeManager.h"
+#include "game/map/trees/TreeManager.h"
 #include "render/PostProcessScene.h"
 
 class AstralBodySet;
