@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "vexil/DisplayObject.h"
+#include "vexil/Memory.h"
 #include "vexil/Sprite.h"
 #include "vexil/builtin/DisplayList.h"
 #include "vexil/builtin/InterpreterContext.h"
 
 namespace vexil {
+
+static_assert(sizeof(MovieClip) <= kObjectMaxSize && sizeof(StringObject) <= kObjectMaxSize &&
+                  sizeof(as20::Rectangle) <= kObjectMaxSize && sizeof(as20::ColorTransform) <= kObjectMaxSize,
+              "the wrapper classes come from the object pools");
 
 // --- wrapper classes ---------------------------------------------------------------------------
 

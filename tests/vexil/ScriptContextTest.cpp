@@ -21,6 +21,12 @@ void Count(InterpreterContext*, const Value&, const Value*, int, Value& result) 
   result.SetInteger(g_nCalls);
 }
 
+int32_t g_nTag = 0;
+void Tagged(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
+  g_nTag = c->m_nBoundData;
+  result.SetInteger(nArgs > 0 ? ValueToInteger(pArgs[0]) * 2 : -1);
+}
+
 class VexilScriptContext : public PlayerTest {
 protected:
   void SetUp() override {
@@ -163,6 +169,99 @@ TEST_F(VexilScriptContext, PropertiesOfAClipNamedByAVariable) {
   EXPECT_EQ(root->GetX(), 25.0f);
   EXPECT_EQ(ValueToNumber(GetMemberOfValue(c, clip, sys->InternName("got"))), 50.0);
   c->MakeCurrent(pPrevious);
+}
+
+TEST_F(VexilScriptContext, CallByNameFindsTheNativeObjectsEntry) {
+  RegisterGlobalNative("twice", c, &Tagged, 42);
+  Value args[2];
+  args[0].SetName(sys->InternName("twice"));
+  args[1].SetInteger(21);
+  Value r;
+  CallNativeByName(c, Value(), args, 2, r);
+  EXPECT_EQ(ValueToInteger(r), 42);
+  EXPECT_EQ(g_nTag, 42);
+  args[0].SetName(sys->InternName("absent"));
+  CallNativeByName(c, Value(), args, 2, r);
+  EXPECT_EQ(r.Code(), kTypeUndefined);
+}
+
+TEST_F(VexilScriptContext, CallbackRegisteredWithOnlyANameAnswersUndefined) {
+  Value name;
+  name.SetName(sys->InternName("lonely"));
+  Value r;
+  RegisterCallbackNative(c, Value(), &name, 1, r);
+  bool bFound = false;
+  Value entry = CallbackTable(c)->GetMember(sys->InternName("lonely"), &bFound);
+  ASSERT_EQ(entry.Code(), kTypeArray);
+  auto* a = static_cast<Array*>(entry.u.pObject);
+  ASSERT_EQ(a->Length(), 2u);
+  EXPECT_EQ(a->Elements()[0].Code(), kTypeUndefined);
+  EXPECT_EQ(a->Elements()[1].Code(), kTypeUndefined);
+  EXPECT_EQ(CallCallbackByName(c, "lonely", nullptr, 0).Code(), kTypeUndefined);
+}
+
+TEST_F(VexilScriptContext, ObjectNativesOfTheContext) {
+  Object* base = NewObject(c);
+  Object* derived = NewObject(c);
+  Value bv = ObjectValue(base), dv = ObjectValue(derived);
+  Release(base);
+  Release(derived);
+  derived->SetProto(base);
+  Value r;
+  IsPrototypeOfNative(c, bv, &dv, 1, r);
+  EXPECT_TRUE(ValueToBoolean(r));
+  IsPrototypeOfNative(c, dv, &bv, 1, r);
+  EXPECT_FALSE(ValueToBoolean(r));
+  Value one;
+  one.SetInteger(1);
+  IsPrototypeOfNative(c, bv, &one, 1, r);
+  EXPECT_FALSE(ValueToBoolean(r));
+
+  // addProperty: the getter and setter must be null or callable.
+  Value getter;
+  getter.SetNative(&Tagged);
+  Value args[3];
+  args[0].SetName(sys->InternName("p"));
+  args[1] = one;
+  args[2].SetNull();
+  AddPropertyNative(c, bv, args, 3, r);
+  EXPECT_FALSE(HasOwnMember(base, sys->InternName("p")));
+  args[1] = getter;
+  AddPropertyNative(c, bv, args, 2, r);
+  EXPECT_FALSE(HasOwnMember(base, sys->InternName("p")));
+  AddPropertyNative(c, bv, args, 3, r);
+  EXPECT_TRUE(base->FindOwn(sys->InternName("p"))->IsAccessor());
+
+  ObjectToObjectNative(c, Value(), &one, 1, r);
+  EXPECT_EQ(r.Code(), kTypeNumberObject);
+  ObjectToObjectNative(c, Value(), &bv, 1, r);
+  EXPECT_EQ(r.u.pObject, base);
+  ObjectToObjectNative(c, Value(), nullptr, 0, r);
+  EXPECT_EQ(r.Code(), kTypeObject);
+}
+
+TEST_F(VexilScriptContext, SetTargetFollowsPathsAndComesBack) {
+  Movie* m = sys->LoadMovie("script", scriptImage.data(), scriptImage.size(), 0);
+  ASSERT_NE(m, nullptr);
+  auto* t = NewDisplayObject<Sprite>(sys, player, GetMovieData(), root, 9, -1, 1, nullptr);
+  ASSERT_NE(t, nullptr);
+  t->LinkLive();
+  t->m_pInstanceName = sys->InternName("hero");
+  ASSERT_TRUE(root->Children().InsertAtDepth(t, 1));
+  const MovieData* d = m->GetMovieData();  // string 1 is "hero"
+  // setTarget("hero"); x = _currentframe via a variable write; setTarget("")
+  const uint8_t code[] = {0x8B, 2, 0, 1, 0,                           // SetTarget "hero"
+                          0x96, 3, 0, 0, 4, 0, 0x96, 5, 0, 7, 1, 0, 0, 0, 0x1D,  // start = 1
+                          0x8B, 2, 0, 0, 0,                           // SetTarget ""
+                          0x96, 3, 0, 0, 5, 0, 0x96, 5, 0, 7, 2, 0, 0, 0, 0x1D,  // end = 2
+                          0};
+  RunFrameActions(c, d, code, sizeof code, root);
+  Value heroObject = t->GetScriptObject();
+  ASSERT_GE(heroObject.Code(), kTypeObject);
+  EXPECT_EQ(ValueToInteger(GetMemberOfValue(c, heroObject, sys->InternName("start"))), 1);
+  EXPECT_EQ(GetMemberOfValue(c, heroObject, sys->InternName("end")).Code(), kTypeUndefined);
+  EXPECT_EQ(ValueToInteger(GetMemberOfValue(c, root->GetScriptObject(), sys->InternName("end"))), 2);
+  EXPECT_TRUE(c->m_targets.empty());
 }
 
 }  // namespace
