@@ -1131,7 +1131,7 @@ void SetVariable(InterpreterContext* c, const InternedName* pName, const Value& 
     if (e->Scope() && e->Scope()->SetMember(pName, value)) return;
   DisplayObject* t = c->m_pFrame ? c->m_pFrame->pTarget : nullptr;
   if (t && t->GetType() == kDisplaySprite)
-    if (Object* o = AsObject(t->GetScriptObject())) DefineOwnMember(pName, o, value);
+    if (Object* o = AsObject(GetScriptObject(c, t))) DefineOwnMember(pName, o, value);
 }
 
 Value GetMemberOfValue(InterpreterContext* c, const Value& object, const InternedName* pName) {
@@ -1202,11 +1202,11 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   else if (!(nFlags & 0x08)) DefineOwnMember(c->Common(kNameArguments), pActivation, nullValue);
   if (nFlags & 0x40) {
     DisplayObject* pRoot = f.pTarget ? f.pTarget->GetRoot() : nullptr;
-    preload(pRoot ? pRoot->GetScriptObject() : nullValue);
+    preload(pRoot ? GetScriptObject(c, pRoot) : nullValue);
   }
   if (nFlags & 0x80) {
     DisplayObject* pParent = f.pTarget ? f.pTarget->m_pParent : nullptr;
-    preload(pParent ? pParent->GetScriptObject() : nullValue);
+    preload(pParent ? GetScriptObject(c, pParent) : nullValue);
   }
   if (nFlags & 0x100) preload(ObjectValue(GlobalObject(c)));
   for (uint32_t i = 0; i < fn->m_nParams; ++i) {

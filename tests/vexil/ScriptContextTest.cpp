@@ -264,4 +264,25 @@ TEST_F(VexilScriptContext, SetTargetFollowsPathsAndComesBack) {
   EXPECT_TRUE(c->m_targets.empty());
 }
 
+TEST_F(VexilScriptContext, PreloadedRootIsTheRootsClip) {
+  Movie* m = sys->LoadMovie("script", scriptImage.data(), scriptImage.size(), 0);
+  ASSERT_NE(m, nullptr);
+  const MovieData* d = m->GetMovieData();  // strings 3 "g", 4 "start"
+  // g = function () { return register 1; } with _root preloaded; start = g();
+  const uint8_t code[] = {0x96, 3, 0, 0, 3, 0,
+                          0x8E, 9, 0, 0xFF, 0xFF, 0, 0, 2, 0x40, 0, 6, 0,
+                          0x96, 2, 0, 4, 1, 0x3E,
+                          0x1D,
+                          0x96, 3, 0, 0, 4, 0,
+                          0x96, 5, 0, 7, 0, 0, 0, 0,
+                          0x96, 3, 0, 0, 3, 0,
+                          0x3D,
+                          0x1D,
+                          0};
+  RunFrameActions(c, d, code, sizeof code, root);
+  Value clip = GetScriptObject(c, root);
+  ASSERT_EQ(clip.Code(), kTypeMovieClip);
+  EXPECT_EQ(GetMemberOfValue(c, clip, sys->InternName("start")).u.pObject, clip.u.pObject);
+}
+
 }  // namespace
