@@ -30,15 +30,23 @@ volatile uint32_t g_nSink;
 void Native(vexil::InterpreterContext* c, const vexil::Value&, const vexil::Value* pArgs, int nArgs,
             vexil::Value& result) {
   for (int i = 0; i < nArgs; ++i) {
+    // Every byte of each argument's text is read.
     const vexil::InternedName* p = vexil::ValueToName(c, pArgs[i]);
-    if (p) g_nSink = g_nSink + p->Length();
+    if (!p) continue;
+    uint32_t h = p->Length();
+    for (uint32_t k = 0; k < p->Length(); ++k) h = h * 31 + uint8_t(p->Text()[k]);
+    g_nSink = g_nSink + h;
   }
   result.SetInteger(nArgs);
 }
 
 class TraceSink : public vexil::TraceOutput {
 public:
-  void Trace(const char* p) override { g_nSink = g_nSink + uint32_t(std::strlen(p)); }
+  void Trace(const char* p) override {
+    uint32_t h = 0;
+    for (; *p; ++p) h = h * 31 + uint8_t(*p);
+    g_nSink = g_nSink + h;
+  }
 };
 
 void Hex(std::string& out, const uint8_t* p, size_t n) {
