@@ -227,4 +227,16 @@ TEST_F(VexilWrappers, ProtoSetterRefusesAChainBackToTheObject) {
   EXPECT_FALSE(ValueToBoolean(Call(bv, "hasOwnProperty", {NameOf("own")})));
 }
 
+void Nothing(InterpreterContext*, const Value&, const Value*, int, Value& r) { r.SetUndefined(); }
+
+TEST_F(VexilWrappers, HandlersBindToTheClipsWrapper) {
+  Value fn;
+  fn.SetNative(&Nothing);
+  root->SetEventHandler(fn, kNameOnEnterFrame);
+  Closure* h = root->GetEventHandler(kNameOnEnterFrame);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->m_this.Code(), kTypeMovieClip);
+  EXPECT_EQ(h->m_this.u.pObject, GetScriptObject(c, root).u.pObject);
+}
+
 }  // namespace
