@@ -109,7 +109,10 @@ void BM_Actions(benchmark::State& state) {
     f.pScope = vexil::NewEnvList(c, nullptr, pScope);
     c->m_pFrame = &f;
     c->m_nStepsLeft = vexil::kActionStepBudget;
+    // One top-level run: the calls share its budget, so the count covers their bodies too.
+    c->m_nDepth = 1;
     vexil::ActionInterpreter(c, code.b.data(), uint32_t(code.b.size()));
+    c->m_nDepth = 0;
     nSteps += vexil::kActionStepBudget - c->m_nStepsLeft;
     c->m_pFrame = nullptr;
     c->m_stack.clear();

@@ -10,6 +10,8 @@
 #include "vexil/Object.h"
 #include "vexil/Sprite.h"
 #include "vexil/System.h"
+#include "vexil/Wrappers.h"
+#include "vexil/MovieFormat.h"
 #include "vexil/builtin/InterpreterContext.h"
 
 namespace vexil {
@@ -103,6 +105,21 @@ void GotoFrame(Sprite* s, int32_t nFrame) {
   s->m_nCurrentFrame = nFrame - 1;
 }
 
+// The frame index of a label of the sprite's timeline, or -1.
+int32_t FindLabel(const Sprite* s, const InternedName* pLabel) {
+  const MovieData::SpriteEntry* e = s->m_pDefinition;
+  const MovieData* m = s->m_pMovie;
+  if (!e || !m || !m->ppInternedStrings || !e->ppLabels) return -1;
+  const uint32_t nLabels = ReadU32(e->pChunk, 20);
+  for (uint32_t i = 0; i < nLabels; ++i) {
+    const uint8_t* r = e->ppLabels[i];
+    if (!r) continue;
+    const uint32_t nString = ReadU32(r, 8);
+    if (nString < m->nStrings && m->ppInternedStrings[nString] == pLabel) return int32_t(ReadU32(r, 12));
+  }
+  return -1;
+}
+
 class Machine {
 public:
   explicit Machine(InterpreterContext* c) : m_c(c), m_stack(c->m_stack) {}
@@ -149,6 +166,9 @@ private:
   Value StringExtract(const Value& s, int32_t nIndex, int32_t nCount);
   void GetUrl(const InternedName* pUrl, const Value& target);
   void SetTargetByName(const InternedName* pName);
+  void SetTarget(DisplayObject* pNew);
+  void RebuildFirstScope();
+  DisplayObject* ResolvePath(DisplayObject* pFrom, const InternedName* pPath);
   Value GetProperty(const Value& target, int32_t nIndex);
   void SetProperty(const Value& target, int32_t nIndex, const Value& v);
   DisplayObject* PropertyTarget(const Value& target);
@@ -309,6 +329,57 @@ void Machine::GetUrl(const InternedName* pUrl, const Value& target) {
   CallValue(m_c, fn, none, &arg, 1, ignored);
 }
 
+// Paths of slash- or dot-separated parts from the object: "_root" or a leading slash the root,
+// "_parent" or ".." the parent, other parts children by instance name.
+DisplayObject* Machine::ResolvePath(DisplayObject* pFrom, const InternedName* pPath) {
+  const char* t = pPath->Text();
+  const uint32_t n = pPath->Length();
+  DisplayObject* d = pFrom;
+  uint32_t i = 0;
+  if (n && t[0] == '/') {
+    d = pFrom ? pFrom->GetRoot() : nullptr;
+    i = 1;
+  }
+  while (d && i < n) {
+    if (n - i >= 2 && t[i] == '.' && t[i + 1] == '.' && (n - i == 2 || t[i + 2] == '/')) {
+      d = d->m_pParent;
+      i += 3;
+      continue;
+    }
+    uint32_t j = i;
+    while (j < n && t[j] != '/' && t[j] != '.') ++j;
+    if (j > i) {
+      const InternedName* pPart = Intern(m_c, t + i, j - i);
+      if (pPart == m_c->Common(kName_root)) d = d->GetRoot();
+      else if (pPart == m_c->Common(kName_parent)) d = d->m_pParent;
+      else if (!pPart || d->GetType() != kDisplaySprite) d = nullptr;
+      else d = static_cast<Sprite*>(d)->Children().FindByName(pPart);
+    }
+    i = j + 1;
+  }
+  return d;
+}
+
+// The first scope node names the target's script object.
+void Machine::RebuildFirstScope() {
+  FrameRecord* f = m_c->m_pFrame;
+  Object* o = AsObject(GetScriptObject(m_c, f->pTarget));
+  if (!o || !f->pScope) return;
+  EnvList* pNew = NewEnvList(m_c, f->pScope->Next(), o);
+  if (!pNew) return;
+  EnvList* pOld = f->pScope;
+  f->pScope = pNew;
+  Release(pOld);
+}
+
+void Machine::SetTarget(DisplayObject* pNew) {
+  FrameRecord* f = m_c->m_pFrame;
+  if (!f || !pNew) return;
+  m_c->m_targets.push_back(f->pTarget);
+  f->pTarget = pNew;
+  RebuildFirstScope();
+}
+
 void Machine::SetTargetByName(const InternedName* pName) {
   FrameRecord* f = m_c->m_pFrame;
   if (!f || !pName) return;
@@ -316,24 +387,24 @@ void Machine::SetTargetByName(const InternedName* pName) {
     if (m_c->m_targets.empty()) return;
     f->pTarget = m_c->m_targets.back();
     m_c->m_targets.pop_back();
+    RebuildFirstScope();
     return;
   }
-  DisplayObject* pNew = nullptr;
-  if (Sprite* s = TargetSprite(m_c)) pNew = s->Children().FindByName(pName);
+  DisplayObject* pNew = ResolvePath(TargetSprite(m_c), pName);
   if (!pNew && m_c->m_pCurrentPlayer && m_c->m_pCurrentPlayer->m_pState) pNew = m_c->m_pCurrentPlayer->GetRootObject();
-  if (!pNew) return;
-  m_c->m_targets.push_back(f->pTarget);
-  f->pTarget = pNew;
+  SetTarget(pNew);
 }
 
 DisplayObject* Machine::PropertyTarget(const Value& target) {
+  Value v = target;
   const intptr_t code = target.Code();
   if (code == kTypeName || code == kTypeString) {
     const InternedName* p = ValueToName(m_c, target);
     if (!p || p->Length() == 0) return TargetSprite(m_c);
-    return nullptr;  // clips are not script values yet
+    v = GetVariable(m_c, p);
   }
-  return nullptr;
+  if (!IsOfType(v, TypeTable(kTypeMovieClip))) return nullptr;
+  return DisplayObjectOf(v);
 }
 
 Value Machine::GetProperty(const Value& target, int32_t nIndex) {
@@ -343,10 +414,20 @@ Value Machine::GetProperty(const Value& target, int32_t nIndex) {
   if (!d || nIndex < 0 || nIndex >= 22) return v;
   Sprite* s = d->GetType() == kDisplaySprite ? static_cast<Sprite*>(d) : nullptr;
   switch (nIndex) {
+    case 0: v.SetNumber(d->GetX()); break;
+    case 1: v.SetNumber(d->GetY()); break;
+    case 2: v.SetNumber(d->GetXScale()); break;
+    case 3: v.SetNumber(d->GetYScale()); break;
     case 4: if (s) v.SetInteger(s->m_nCurrentFrame + 1); break;
     case 5: if (s) v.SetInteger(s->m_nFrameCount); break;
+    case 6: v.SetNumber(d->GetAlpha()); break;
     case 7: v.SetBoolean(d->m_bVisible); break;
+    case 8: v.SetNumber(d->GetWidth()); break;
+    case 9: v.SetNumber(d->GetHeight()); break;
+    case 10: v.SetNumber(d->GetRotation()); break;
     case 13: if (d->GetInstanceName()) v.SetName(d->GetInstanceName()); break;
+    case 20: v.SetNumber(d->GetXMouse()); break;
+    case 21: v.SetNumber(d->GetYMouse()); break;
     default: break;
   }
   return v;
@@ -355,7 +436,27 @@ Value Machine::GetProperty(const Value& target, int32_t nIndex) {
 void Machine::SetProperty(const Value& target, int32_t nIndex, const Value& v) {
   DisplayObject* d = PropertyTarget(target);
   if (!d || nIndex < 0 || nIndex >= 22) return;
-  if (nIndex == 7) d->m_bVisible = ValueToBoolean(v);
+  const float f = float(ValueToNumber(v));
+  switch (nIndex) {
+    case 0: d->SetX(f); break;
+    case 1: d->SetY(f); break;
+    case 2: d->SetXScale(f); break;
+    case 3: d->SetYScale(f); break;
+    case 6: d->SetAlpha(f); break;
+    case 7: d->m_bVisible = ValueToBoolean(v); break;
+    case 8: d->SetWidth(f); break;
+    case 9: d->SetHeight(f); break;
+    case 10: d->SetRotation(f); break;
+    case 13: {
+      const InternedName* pName = ValueToName(m_c, v);
+      DisplayObject* pParent = d->m_pParent;
+      d->SetInstanceName(pParent && pParent->GetType() == kDisplaySprite ? &static_cast<Sprite*>(pParent)->Children()
+                                                                           : nullptr,
+                         pName);
+      break;
+    }
+    default: break;
+  }
 }
 
 void Machine::Enumerate(const Value& v) {
@@ -385,9 +486,7 @@ bool Machine::InstanceOf(const Value& object, const Value& ctor) {
     pProto = static_cast<NativeFunction2*>(ctor.u.pObject)->InstancePrototype();
   }
   if (!pProto) return false;
-  for (Object* p = o->Proto(); p; p = p->Proto())
-    if (p == pProto) return true;
-  return false;
+  return IsInPrototypeChain(o, pProto);
 }
 
 void Machine::RunWith(const Value& object, const uint8_t* pBody, uint32_t nBody) {
@@ -462,9 +561,7 @@ bool Machine::DefineFunction(const uint8_t* d, uint32_t n, bool bVersion2, const
       std::memcpy(fn->m_pParams, params.data(), sizeof(FunctionParam) * nParams);
     }
   }
-  fn->m_pCode = pBody;
-  fn->m_nCodeLength = uint16_t(nBody);
-  fn->m_pMovie = f ? f->pMovie : nullptr;
+  fn->SetCode(f ? f->pMovie : nullptr, pBody, uint16_t(nBody));
   if (Object* pProto = NewObject(m_c)) {
     pProto->SetConstructor(fn);
     DefineOwnMember(m_c->Common(kNameConstructor), pProto, fv);
@@ -576,7 +673,11 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x20: {
         Value t = Pop();
-        SetTargetByName(ValueToName(c, t));
+        if (IsOfType(t, TypeTable(kTypeMovieClip))) {
+          if (DisplayObject* d = DisplayObjectOf(t)) SetTarget(d);
+        } else {
+          SetTargetByName(ValueToName(c, t));
+        }
         break;
       }
       case 0x21: {
@@ -864,8 +965,14 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       }
       case 0x8C: {
-        if (!StringAt(u16(0))) return;
-        SetStopped(TargetSprite(c), true);  // labels are not read yet: the clip only stops
+        const InternedName* pLabel = StringAt(u16(0));
+        if (!pLabel) return;
+        Sprite* s = TargetSprite(c);
+        const int32_t nFrame = s ? FindLabel(s, pLabel) : -1;
+        if (nFrame >= 0) {
+          GotoFrame(s, nFrame + 1);
+          s->m_bStopped = true;
+        }
         break;
       }
       case 0x8E: case 0x9B: {
@@ -961,10 +1068,35 @@ void ActionInterpreter(InterpreterContext* c, const uint8_t* pCode, uint32_t nLe
   m.Run(pCode, nLength);
 }
 
-Object* GlobalObject(InterpreterContext* c) { return EnsureObject(c, c->Script().pGlobal); }
-Object* NativeObject(InterpreterContext* c) { return EnsureObject(c, c->Script().pNatives); }
-Object* CommandObject(InterpreterContext* c) { return EnsureObject(c, c->Script().pCommands); }
+namespace {
+// The running script context's entry, else the context's own (made on first use).
+Object* EntryOrFallback(InterpreterContext* c, Object* ScriptContext::*pEntry) {
+  if (Object* p = c->Script().*pEntry) return p;
+  return EnsureObject(c, c->m_ownScript.*pEntry);
+}
+}  // namespace
+
+Object* GlobalObject(InterpreterContext* c) { return EntryOrFallback(c, &ScriptContext::pGlobal); }
+Object* NativeObject(InterpreterContext* c) { return EntryOrFallback(c, &ScriptContext::pNatives); }
+Object* CommandObject(InterpreterContext* c) { return EntryOrFallback(c, &ScriptContext::pCommands); }
 Object* CallbackTable(InterpreterContext* c) { return EnsureObject(c, c->Script().pCallbacks); }
+
+void FillScriptContext(InterpreterContext* c, ScriptContext& s) {
+  EnsureObject(c, s.pGlobal);
+  EnsureObject(c, s.pNatives);
+  EnsureObject(c, s.pCommands);
+}
+
+void CopyScriptContext(ScriptContext& to, const ScriptContext& from) {
+  Object* ScriptContext::*const a[] = {&ScriptContext::pGlobal, &ScriptContext::pNatives, &ScriptContext::pCallbacks,
+                                       &ScriptContext::pCommands, &ScriptContext::pFifth};
+  for (Object* ScriptContext::*m : a) {
+    Object* pOld = to.*m;
+    Retain(from.*m);
+    to.*m = from.*m;
+    Release(pOld);
+  }
+}
 
 void ReleaseScriptContext(ScriptContext& s) {
   Object** a[] = {&s.pGlobal, &s.pNatives, &s.pCallbacks, &s.pCommands, &s.pFifth};
@@ -999,7 +1131,7 @@ void SetVariable(InterpreterContext* c, const InternedName* pName, const Value& 
     if (e->Scope() && e->Scope()->SetMember(pName, value)) return;
   DisplayObject* t = c->m_pFrame ? c->m_pFrame->pTarget : nullptr;
   if (t && t->GetType() == kDisplaySprite)
-    if (Object* o = AsObject(t->GetScriptObject())) DefineOwnMember(pName, o, value);
+    if (Object* o = AsObject(GetScriptObject(c, t))) DefineOwnMember(pName, o, value);
 }
 
 Value GetMemberOfValue(InterpreterContext* c, const Value& object, const InternedName* pName) {
@@ -1070,11 +1202,11 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
   else if (!(nFlags & 0x08)) DefineOwnMember(c->Common(kNameArguments), pActivation, nullValue);
   if (nFlags & 0x40) {
     DisplayObject* pRoot = f.pTarget ? f.pTarget->GetRoot() : nullptr;
-    preload(pRoot ? pRoot->GetScriptObject() : nullValue);
+    preload(pRoot ? GetScriptObject(c, pRoot) : nullValue);
   }
   if (nFlags & 0x80) {
     DisplayObject* pParent = f.pTarget ? f.pTarget->m_pParent : nullptr;
-    preload(pParent ? pParent->GetScriptObject() : nullValue);
+    preload(pParent ? GetScriptObject(c, pParent) : nullValue);
   }
   if (nFlags & 0x100) preload(ObjectValue(GlobalObject(c)));
   for (uint32_t i = 0; i < fn->m_nParams; ++i) {
@@ -1112,10 +1244,14 @@ void RunFrameActions(InterpreterContext* c, const MovieData* pMovie, const uint8
   Value scriptObject = pTarget ? pTarget->GetScriptObject() : Value();
   if (pTarget && !AsObject(scriptObject)) {
     // The clip's own object: "_global" and "this" on first use.
-    Object* o = NewObject(c);
-    if (!o) return;
-    scriptObject = Adopt(o);
-    pTarget->SetScriptObject(scriptObject);
+    scriptObject = GetScriptObject(c, pTarget);
+    if (!AsObject(scriptObject)) {
+      Object* o = NewObject(c);
+      if (!o) return;
+      scriptObject = Adopt(o);
+      pTarget->SetScriptObject(scriptObject);
+    }
+    Object* o = AsObject(scriptObject);
     DefineOwnMember(c->Common(kName_global), o, ObjectValue(GlobalObject(c)));
     DefineOwnMember(c->Common(kNameThis), o, scriptObject);
   }
@@ -1166,6 +1302,118 @@ void DefineNative(InterpreterContext* c, Object* o, const char* pName, NativeCal
 void RegisterGlobalNative(const char* pName, InterpreterContext* c, NativeCallback pfn) {
   DefineNative(c, NativeObject(c), pName, pfn);
 }
+
+void RegisterGlobalNative(const char* pName, InterpreterContext* c, NativeCallback pfn, int32_t nBoundData) {
+  Object* o = NativeObject(c);
+  if (!o || !pName) return;
+  auto* f = NewHeapObject<NativeFunction2>(c, ObjectCreateInfo{c, TypeTable(kTypeNativeClass)}, pfn, nullptr,
+                                           nBoundData);
+  if (!f) return;
+  f->SetProto(c->Prototype(kTypeFunction));
+  DefineOwnMember(c->Names().Intern(pName), o, Adopt(f));
+}
+
+void RegisterNativeObject(const char* pName, InterpreterContext* c, const NativeEntry* pEntries, size_t nEntries) {
+  Object* g = GlobalObject(c);
+  Object* o = NewObject(c);
+  if (!g || !o || !pName) {
+    Release(o);
+    return;
+  }
+  Value ov = Adopt(o);
+  DefineOwnMember(c->Names().Intern(pName), g, ov);
+  for (size_t i = 0; i < nEntries; ++i) DefineNative(c, o, pEntries[i].pName, pEntries[i].pfn);
+}
+
+void CallNativeByName(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
+  result.SetUndefined();
+  if (nArgs < 1) return;
+  const InternedName* pName = ValueToName(c, pArgs[0]);
+  Object* o = NativeObject(c);
+  if (!o || !pName) return;
+  bool bFound = false;
+  const Value fn = o->GetMember(pName, &bFound);
+  if (!bFound) return;
+  Value none;
+  CallValue(c, fn, none, pArgs + 1, nArgs - 1, result);
+}
+
+void RegisterCallbackNative(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
+  result.SetUndefined();
+  Value none;
+  none.SetUndefined();
+  const InternedName* pName = ValueToName(c, nArgs > 0 ? pArgs[0] : none);
+  Object* t = CallbackTable(c);
+  Array* a = NewArray(c, 2);
+  if (!t || !a || !pName || a->Length() < 2) {
+    Release(a);
+    return;
+  }
+  Value av = Adopt(a);
+  a->Elements()[0] = nArgs > 1 ? pArgs[1] : none;
+  a->Elements()[1] = nArgs > 2 ? pArgs[2] : none;
+  DefineOwnMember(pName, t, av);
+}
+
+// Objects stay; booleans, numbers and texts are boxed; anything else gives a new plain object.
+void ObjectToObjectNative(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
+  Value v;
+  v.SetUndefined();
+  if (nArgs > 0) v = pArgs[0];
+  switch (v.Code()) {
+    case kTypeBoolean: result = NewBooleanObject(c, ValueToBoolean(v)); return;
+    case kTypeInteger: case kTypeNumber: result = NewNumberObject(c, float(ValueToNumber(v))); return;
+    case kTypeName: case kTypeString: {
+      String* pString = ValueToString(c, v);
+      result = NewStringObject(c, pString);
+      Release(pString);
+      return;
+    }
+    default: break;
+  }
+  if (AsObject(v)) result = v;
+  else result = Adopt(NewObject(c));
+}
+
+void AddPropertyNative(InterpreterContext* c, const Value& self, const Value* pArgs, int nArgs, Value& result) {
+  result.SetUndefined();
+  Object* o = AsObject(self);
+  if (!o || nArgs < 3) return;
+  auto callable = [](const Value& v) {
+    const intptr_t n = v.Code();
+    return n == kTypeNull || n == kTypeNativeFunction || n == kTypeFunction || n == kTypeNativeClass;
+  };
+  if (!callable(pArgs[1]) || !callable(pArgs[2])) return;
+  if (const InternedName* pName = ValueToName(c, pArgs[0])) DefineOwnProperty(pName, o, pArgs[1], pArgs[2]);
+}
+
+void IsPrototypeOfNative(InterpreterContext*, const Value& self, const Value* pArgs, int nArgs, Value& result) {
+  Object* o = AsObject(self);
+  Object* other = nArgs > 0 ? AsObject(pArgs[0]) : nullptr;
+  result.SetBoolean(o && other && IsInPrototypeChain(other, o));
+}
+
+Value GetOwnGlobal(InterpreterContext* c, const char* pName) {
+  Value v;
+  v.SetUndefined();
+  Object* g = EnsureObject(c, c->m_ownScript.pGlobal);
+  if (!g || !pName) return v;
+  bool bFound = false;
+  Value r = g->GetMember(c->Names().Intern(pName), &bFound);
+  return bFound ? r : v;
+}
+
+void DefineFifthMember(InterpreterContext* c, const char* pName, const Value& value) {
+  if (Object* o = EnsureObject(c, c->Script().pFifth); o && pName) DefineOwnMember(c->Names().Intern(pName), o, value);
+}
+
+void NewObjectOverOwnGlobal(InterpreterContext* c, Object*& pOut) {
+  Object* o = NewBareObject(c);
+  if (o) o->SetProto(EnsureObject(c, c->m_ownScript.pGlobal));
+  Object* pOld = pOut;
+  pOut = o;
+  Release(pOld);
+}
 void RegisterCommandNative(const char* pName, InterpreterContext* c, NativeCallback pfn) {
   DefineNative(c, CommandObject(c), pName, pfn);
 }
@@ -1188,7 +1436,7 @@ void RegisterCallback(InterpreterContext* c, const char* pName, const Value& thi
 
 Value CallCallbackByName(InterpreterContext* c, const InternedName* pName, const Value* pArgs, int nArgs) {
   c->m_lastCallResult.SetUndefined();
-  Object* t = CallbackTable(c);
+  Object* t = c->Script().pCallbacks ? c->Script().pCallbacks : c->m_ownScript.pCallbacks;
   if (t && pName) {
     bool bFound = false;
     Value entry = t->GetMember(pName, &bFound);

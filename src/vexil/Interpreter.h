@@ -1,5 +1,6 @@
 // The bytecode interpreter of the UI player: action blocks, script calls and host calls.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "vexil/Value.h"
@@ -65,6 +66,36 @@ Object* CallbackTable(InterpreterContext* pContext);
 void RegisterGlobalNative(const char* pName, InterpreterContext* pContext, NativeCallback pfn);
 void RegisterCommandNative(const char* pName, InterpreterContext* pContext, NativeCallback pfn);
 void RegisterGlobalObjectNative(const char* pName, InterpreterContext* pContext, NativeCallback pfn);
+// With bound data: a native class holding the callback and the data as its tag; a call finds
+// the tag in the context's bound-data word.
+void RegisterGlobalNative(const char* pName, InterpreterContext* pContext, NativeCallback pfn, int32_t nBoundData);
+struct NativeEntry {
+  const char* pName;
+  NativeCallback pfn;
+};
+// A new plain object under the name in the global object, holding the natives.
+void RegisterNativeObject(const char* pName, InterpreterContext* pContext, const NativeEntry* pEntries,
+                          size_t nEntries);
+// Natives of the script context: (name, arguments...) calls the native object's entry of the
+// name with null as this; (name, this, function) registers a callback.
+void CallNativeByName(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs, int nArgs,
+                      Value& result);
+void RegisterCallbackNative(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs, int nArgs,
+                            Value& result);
+// Object natives kept with the script context: argument 0 as an object; addProperty(name,
+// getter, setter) when both are null or callable; isPrototypeOf(object).
+void ObjectToObjectNative(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs, int nArgs,
+                          Value& result);
+void AddPropertyNative(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs, int nArgs,
+                       Value& result);
+void IsPrototypeOfNative(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs, int nArgs,
+                         Value& result);
+// A member of the context's own global object (undefined when missing).
+Value GetOwnGlobal(InterpreterContext* pContext, const char* pName);
+// Defines a member in the running script context's fifth object (made on first use).
+void DefineFifthMember(InterpreterContext* pContext, const char* pName, const Value& value);
+// A new plain object whose prototype is the context's own global object, stored in the reference.
+void NewObjectOverOwnGlobal(InterpreterContext* pContext, Object*& pOut);
 // Stores [this, function] under the name in the callback table.
 void RegisterCallback(InterpreterContext* pContext, const char* pName, const Value& thisValue,
                       const Value& function);
@@ -72,6 +103,10 @@ void RegisterCallback(InterpreterContext* pContext, const char* pName, const Val
 // non-array entry) is also kept as the context's last call result.
 Value CallCallbackByName(InterpreterContext* pContext, const InternedName* pName, const Value* pArgs, int nArgs);
 Value CallCallbackByName(InterpreterContext* pContext, const char* pName, const Value* pArgs, int nArgs);
+// Makes a player's global, native and command objects.
+void FillScriptContext(InterpreterContext* pContext, ScriptContext& s);
+// Copies every entry (references retained, the old ones released).
+void CopyScriptContext(ScriptContext& to, const ScriptContext& from);
 // Releases the objects of a script context.
 void ReleaseScriptContext(ScriptContext& s);
 

@@ -100,8 +100,46 @@ void DestroyMovieData(MovieData* p) {
   Free(p->pDictionary);
   Free(p->pImage);
   MemoryContext* pAllocator = p->pAllocator;
+  const uint32_t nHolds = p->nScriptHolds;
+  const bool bDiscarded = p->bDiscarded;
   std::memset(p, 0, sizeof *p);
   p->pAllocator = pAllocator;
+  p->nScriptHolds = nHolds;
+  p->bDiscarded = bDiscarded;
+}
+
+namespace {
+void FreeMovieBlocks(MovieData* p) {
+  uint8_t* pImage = p->pImage;
+  p->pImage = nullptr;
+  DestroyMovieData(p);
+  Free(p);
+  Free(pImage);
+}
+}  // namespace
+
+void DiscardMovieData(MovieData* p) {
+  if (!p) return;
+  if (p->nScriptHolds == 0) {
+    FreeMovieBlocks(p);
+    return;
+  }
+  if (p->pLoader) {
+    p->pLoader->~VxLoader();
+    Free(p->pLoader);
+    p->pLoader = nullptr;
+  }
+  p->pOwner = nullptr;
+  p->bDiscarded = true;
+}
+
+void HoldMovieData(const MovieData* p) {
+  if (p) ++p->nScriptHolds;
+}
+
+void ReleaseMovieData(const MovieData* p) {
+  if (!p || p->nScriptHolds == 0) return;
+  if (--p->nScriptHolds == 0 && p->bDiscarded) FreeMovieBlocks(const_cast<MovieData*>(p));
 }
 
 const uint8_t* FindSoundByName(const MovieData* p, const InternedName* pName) {

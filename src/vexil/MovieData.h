@@ -94,6 +94,11 @@ struct MovieData {
   VxLoader* pLoader;
   bool bLoaded;
 
+  // Script functions defined by the movie's code point into the image and the string table;
+  // each holds the data. Data discarded while held goes with the last hold.
+  mutable uint32_t nScriptHolds;
+  bool bDiscarded;
+
   // Record sizes of the fixed tables.
   static constexpr uint32_t kColorSize = 8, kMatrixSize = 24, kTranslationSize = 8, kRectSize = 16,
                             kImageSize = 16, kSoundSize = 8, kReservedSize = 20,
@@ -125,6 +130,11 @@ struct MovieData {
 MovieData* LoadMovieData(MemoryContext* pAllocator, uint8_t* pImage, size_t nSize);
 // Frees everything the MovieData owns (not its own block, which goes back with Free).
 void DestroyMovieData(MovieData* pMovie);
+// Frees the MovieData with its block and image; while script functions hold it, only its
+// loader goes and the rest waits for the last hold.
+void DiscardMovieData(MovieData* pMovie);
+void HoldMovieData(const MovieData* pMovie);
+void ReleaseMovieData(const MovieData* pMovie);
 // The first sound record whose name's interned string is pName, or null.
 const uint8_t* FindSoundByName(const MovieData* pMovie, const InternedName* pName);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vexil/Memory.h"
+#include "vexil/MovieData.h"
 #include "vexil/builtin/InterpreterContext.h"
 
 namespace vexil {
@@ -630,7 +631,23 @@ Function::Function(const ObjectCreateInfo& info, EnvList* pScope)
     : Object(info), m_pfnFactory(DefaultFactory), m_pScope(pScope) {
   Retain(pScope);
 }
+void Function::SetCode(const MovieData* pMovie, const uint8_t* pCode, uint16_t nLength) {
+  HoldMovieData(pMovie);
+  DropCode();
+  m_pMovie = pMovie;
+  m_pCode = pCode;
+  m_nCodeLength = nLength;
+}
+// A cleared function runs no more: its hold on the defining movie's data goes.
+void Function::DropCode() {
+  const MovieData* pMovie = m_pMovie;
+  m_pMovie = nullptr;
+  m_pCode = nullptr;
+  m_nCodeLength = 0;
+  ReleaseMovieData(pMovie);
+}
 Function::~Function() {
+  DropCode();
   EnvList* p = m_pScope;
   m_pScope = nullptr;
   Release(p);
@@ -638,6 +655,7 @@ Function::~Function() {
   vexil::Free(m_pRegisterSlots);
 }
 void Function::ClearReferences() {
+  DropCode();
   EnvList* p = m_pScope;
   m_pScope = nullptr;
   Release(p);

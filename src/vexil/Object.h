@@ -221,6 +221,9 @@ public:
   void ClearReferences() override;
   void VisitReferences(RefVisitor& v) override;
   EnvList* Scope() const { return m_pScope; }
+  // Code and movie data of the body; the function holds the data (HoldMovieData).
+  void SetCode(const MovieData* pMovie, const uint8_t* pCode, uint16_t nLength);
+  void DropCode();
 
   uint16_t m_nFlags = 0;
   uint16_t m_nParams = 0;

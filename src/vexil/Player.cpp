@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "vexil/DisplayObject.h"
+#include "vexil/Interpreter.h"
 #include "vexil/Memory.h"
 #include "vexil/MovieData.h"
 #include "vexil/PlayerImpl.h"
@@ -193,6 +194,7 @@ Player* NewPlayer(System* s, Movie* pMovie, uint32_t nUserValue) {
   p->m_pKeyInput = s->m_pKeyInput;
   p->m_pPointerInput = s->m_pPointerInput;
   p->m_pState = new (pStateBlock) PlayerState(pMovie, s);
+  FillScriptContext(s->m_pInterpreter, p->m_pState->script);
   if (pMovie->IsLoaded()) {
     p->m_pState->bLoadSeen = true;
     MakeRoot(p);
@@ -209,6 +211,7 @@ void TearDownPlayer(Player* p) {
   if (pState->pRoot) pState->pRoot->Remove();
   pState->actions.Run();
   DisposeRemoved(*pState);
+  ReleaseScriptContext(pState->script);
   // What a disposal queued is dropped with the queue.
   pState->~PlayerState();
   Free(pState);
@@ -217,6 +220,8 @@ void TearDownPlayer(Player* p) {
 }
 
 Sprite* Player::GetRootObject() const { return m_pState->pRoot; }
+const ScriptContext& Player::GetScriptContext() const { return m_pState->script; }
+void Player::SetScriptContext(const ScriptContext& s) { CopyScriptContext(m_pState->script, s); }
 void Player::SetFrameBase(float f) {
   m_pState->fFrameBase = f;
   m_pState->fFrameAccumulator = f;

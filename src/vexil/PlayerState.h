@@ -6,6 +6,7 @@
 
 #include "vexil/ActionPlayer.h"
 #include "vexil/PoolAllocator.h"
+#include "vexil/ScriptContext.h"
 #include "vexil/Value.h"
 
 namespace vexil {
@@ -41,6 +42,7 @@ struct PlayerState {
   PointerTracker pointer;
   uint8_t bBoundsTracking = 1;
   bool bLoadSeen = false;  // a poll (or the creation) found the movie data loaded
+  ScriptContext script;    // strong references
 };
 
 }  // namespace vexil

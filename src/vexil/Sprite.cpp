@@ -8,6 +8,7 @@
 #include "vexil/PlayerState.h"
 #include "vexil/Renderer.h"
 #include "vexil/System.h"
+#include "vexil/Wrappers.h"
 #include "vexil/builtin/InterpreterContext.h"
 #include "vexil/builtin/Matrix.h"
 #include "vexil/builtin/NameTable.h"
@@ -168,7 +169,7 @@ void Sprite::SetEventHandler(const Value& value, int nNameId) {
   const intptr_t nCode = value.Code();
   Closure* pNew = nullptr;
   if (nCode == kTypeNativeFunction || nCode == kTypeFunction || nCode == kTypeNativeClass)
-    pNew = MakeClosure(m_pLibrary->m_pInterpreter, value, m_scriptObject);
+    pNew = MakeClosure(m_pLibrary->m_pInterpreter, value, vexil::GetScriptObject(m_pLibrary->m_pInterpreter, this));
   Closure* pOld = m_apHandlers[nSlot];
   m_apHandlers[nSlot] = pNew;
   Release(pOld);

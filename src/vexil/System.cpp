@@ -60,13 +60,7 @@ void AnnounceRecords(Movie* pMovie, bool bPrepared) {
   }
 }
 
-void DestroyData(MovieData* pData) {
-  uint8_t* pImage = pData->pImage;
-  pData->pImage = nullptr;
-  DestroyMovieData(pData);
-  Free(pData);
-  Free(pImage);
-}
+void DestroyData(MovieData* pData) { DiscardMovieData(pData); }
 
 void Unregister(System* s, Movie* pMovie) {
   for (Movie** pp = &s->m_pMovies; *pp; pp = &(*pp)->m_pNextByName) {
@@ -356,6 +350,7 @@ void DropEverything(System* s) {
 
 void System::Reset() {
   DropEverything(this);
+  m_pInterpreter->DropRoots();
   CollectCycles(m_pInterpreter);
   m_pInterpreter->Destroy();
   m_pInterpreter->m_pCurrentPlayer = nullptr;
@@ -459,6 +454,7 @@ bool DestroySystem(System* s) {
   MemoryContext* pMemory = s->m_pMemory;
   DropEverything(s);
   if (s->m_pInterpreter) {
+    s->m_pInterpreter->DropRoots();
     CollectCycles(s->m_pInterpreter);
     s->m_pInterpreter->Destroy();
     DeleteBlock(s->m_pInterpreter);

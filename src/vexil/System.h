@@ -20,6 +20,7 @@ struct InternedName;
 struct MemoryFunctions;
 struct MovieData;
 struct PlayerState;
+struct ScriptContext;
 
 class KeyInput {
 public:
@@ -139,6 +140,9 @@ public:
   void SetUserValue(uint32_t n) { m_nUserValue = n; }
   uint32_t GetUserValue() const { return m_nUserValue; }
   const PlayerState& State() const { return *m_pState; }
+  // The objects its scripts meet the host through; setting copies every entry (retained).
+  const ScriptContext& GetScriptContext() const;
+  void SetScriptContext(const ScriptContext& s);
 
   System* m_pLibrary = nullptr;
   Movie* m_pMovie = nullptr;

@@ -2,6 +2,8 @@
 
 #include "vexil/Interpreter.h"
 #include "vexil/Object.h"
+#include "vexil/PlayerState.h"
+#include "vexil/System.h"
 
 namespace vexil {
 
@@ -12,7 +14,7 @@ bool InterpreterContext::Init(MemoryContext* pMemory) {
 
 void ReleaseScriptContext(ScriptContext& s);
 
-void InterpreterContext::Destroy() {
+void InterpreterContext::DropRoots() {
   m_stack.clear();
   m_stack.shrink_to_fit();
   m_targets.clear();
@@ -20,7 +22,18 @@ void InterpreterContext::Destroy() {
   m_lastCallResult.SetNull();
   ReleaseScriptContext(m_ownScript);
   ResetPrototypes();
+}
+
+void InterpreterContext::Destroy() {
+  DropRoots();
   m_names.Destroy();
+}
+
+Player* InterpreterContext::MakeCurrent(Player* pPlayer) {
+  Player* pOld = m_pCurrentPlayer;
+  m_pCurrentPlayer = pPlayer;
+  m_pScript = (pPlayer && pPlayer->m_pState) ? &pPlayer->m_pState->script : nullptr;
+  return pOld;
 }
 
 void InterpreterContext::SetPrototype(int nCode, Object* p) {
@@ -47,6 +60,7 @@ void InterpreterContext::Call(const Value& callable, const Value& thisValue, con
     callable.u.pfnNative(this, thisValue, pArgs, nArgs, result);
   } else if (nCode == kTypeNativeClass) {
     auto* p = static_cast<NativeFunction2*>(callable.u.pObject);
+    m_nBoundData = p->m_nTag;
     if (p->m_pfnCallback) p->m_pfnCallback(this, thisValue, pArgs, nArgs, result);
   } else if (nCode == kTypeFunction) {
     CallScriptFunction(this, static_cast<Function*>(callable.u.pObject), thisValue, pArgs, nArgs, result);

@@ -6,6 +6,7 @@
 
 #include "core/math/Random.h"
 
+#include "vexil/ScriptContext.h"
 #include "vexil/Value.h"
 #include "vexil/builtin/NameTable.h"
 
@@ -19,20 +20,15 @@ class System;
 struct FrameRecord;
 struct MovieData;
 
-// The objects through which scripts meet the host.
-struct ScriptContext {
-  Object* pGlobal = nullptr;     // "_global" variables, the last stop of lookups
-  Object* pNatives = nullptr;    // natives registered by name
-  Object* pCallbacks = nullptr;  // host-callable callbacks: [this, function] arrays
-  Object* pCommands = nullptr;   // "FSCommand:" handlers by command word
-  Object* pFifth = nullptr;
-};
 
 class InterpreterContext {
 public:
   // False when memory ran out.
   bool Init(MemoryContext* pMemory);
   void Destroy();
+  // Releases what the context itself holds (stack, own script context, prototypes), so that a
+  // following cycle collection frees everything.
+  void DropRoots();
 
   MemoryContext* Memory() const { return m_pMemory; }
   NameTable& Names() { return m_names; }
@@ -53,12 +49,9 @@ public:
 
   // The player whose step, teardown or restart is running; null between them.
   Player* m_pCurrentPlayer = nullptr;
-  // Makes the player current and answers the one it replaces.
-  Player* MakeCurrent(Player* pPlayer) {
-    Player* pOld = m_pCurrentPlayer;
-    m_pCurrentPlayer = pPlayer;
-    return pOld;
-  }
+  // Makes the player current, points the context at its script context (the context's own
+  // without a player) and answers the player it replaces.
+  Player* MakeCurrent(Player* pPlayer);
 
   // When set, frame action blocks are handed to this runner instead of the interpreter.
   using BlockRunner = void (*)(InterpreterContext* pContext, const MovieData* pMovie, const uint8_t* pCode,
@@ -66,7 +59,7 @@ public:
   BlockRunner m_pfnRunBlock = nullptr;
   void* m_pRunBlockUser = nullptr;
 
-  static constexpr int kPrototypeCount = 20;
+  static constexpr int kPrototypeCount = 64;
 
   // The value stack of the interpreter.
   std::vector<Value> m_stack;
@@ -80,6 +73,8 @@ public:
   ScriptContext& Script() { return m_pScript ? *m_pScript : m_ownScript; }
   // The result of the host's last call by name.
   Value m_lastCallResult;
+  // The tag of the native class being called.
+  int32_t m_nBoundData = 0;
   System* m_pSystem = nullptr;  // its trace output receives the trace action
   ORV::RandomGenerator m_random;
   // Instructions left in the running top-level block, nesting depth, and the flag that ends

@@ -1,0 +1,575 @@
+#include "vexil/Wrappers.h"
+
+#include <cmath>
+
+#include "vexil/DisplayObject.h"
+#include "vexil/Memory.h"
+#include "vexil/Sprite.h"
+#include "vexil/builtin/DisplayList.h"
+#include "vexil/builtin/InterpreterContext.h"
+
+namespace vexil {
+
+static_assert(sizeof(MovieClip) <= kObjectMaxSize && sizeof(StringObject) <= kObjectMaxSize &&
+                  sizeof(as20::Rectangle) <= kObjectMaxSize && sizeof(as20::ColorTransform) <= kObjectMaxSize,
+              "the wrapper classes come from the object pools");
+
+// --- wrapper classes ---------------------------------------------------------------------------
+
+void DisplayObjectWrapper::ClearReferences() {
+  m_pDisplay = nullptr;
+  Object::ClearReferences();
+}
+
+Sprite* MovieClip::GetSprite() const {
+  DisplayObject* d = Display();
+  return (d && d->GetType() == kDisplaySprite) ? static_cast<Sprite*>(d) : nullptr;
+}
+
+Value MovieClip::GetMember(const InternedName* pName, bool* pFound) {
+  bool bFound = false;
+  Value v = Object::GetMember(pName, &bFound);
+  if (!bFound) {
+    if (Sprite* s = GetSprite()) {
+      if (DisplayObject* pChild = s->Children().FindByName(pName)) {
+        v = GetScriptObject(m_pContext, pChild);
+        bFound = v.Code() != kTypeNull;
+      }
+    }
+  }
+  if (pFound) *pFound = bFound;
+  return v;
+}
+
+StringObject::StringObject(const ObjectCreateInfo& info, String* pString) : Object(info), m_pString(pString) {
+  Retain(pString);
+}
+StringObject::~StringObject() {
+  String* p = m_pString;
+  m_pString = nullptr;
+  Release(p);
+}
+void StringObject::ClearReferences() {
+  String* p = m_pString;
+  m_pString = nullptr;
+  Release(p);
+  Object::ClearReferences();
+}
+void StringObject::VisitReferences(RefVisitor& v) {
+  Object::VisitReferences(v);
+  VisitStrongField(v, m_pString);
+}
+
+// --- class tables, tests and casts -------------------------------------------------------------
+
+namespace {
+struct ClassTable {
+  ValueType table;
+  ClassTable() {
+    table = *TypeTable(kTypeObject);
+    table.nCode = NextClassTypeCode();
+    table.pBase = TypeTable(kTypeObject);
+  }
+};
+}  // namespace
+
+const ValueType* PointType() {
+  static ClassTable t;
+  return &t.table;
+}
+const ValueType* RectangleType() {
+  static ClassTable t;
+  return &t.table;
+}
+const ValueType* ColorTransformType() {
+  static ClassTable t;
+  return &t.table;
+}
+
+bool IsOfType(const Value& v, const ValueType* pType) {
+  for (const ValueType* p = v.pType; p; p = p->pBase)
+    if (p == pType) return true;
+  return false;
+}
+
+namespace {
+template <class T>
+T* CastTo(const Value& v, const ValueType* pType) {
+  return (IsOfType(v, pType) && v.u.pObject) ? static_cast<T*>(v.u.pObject) : nullptr;
+}
+}  // namespace
+
+as20::Point* CastPoint(const Value& v) { return CastTo<as20::Point>(v, PointType()); }
+as20::Rectangle* CastRectangle(const Value& v) { return CastTo<as20::Rectangle>(v, RectangleType()); }
+as20::ColorTransform* CastColorTransform(const Value& v) {
+  return CastTo<as20::ColorTransform>(v, ColorTransformType());
+}
+DisplayObjectWrapper* CastDisplayWrapper(const Value& v) {
+  for (ValueTypeCode n : {kTypeMovieClip, kTypeTextField, kTypeButton})
+    if (DisplayObjectWrapper* p = CastTo<DisplayObjectWrapper>(v, TypeTable(n))) return p;
+  return nullptr;
+}
+
+Object* ClassPrototype(InterpreterContext* c, const ValueType* pType) {
+  Object* p = c->Prototype(int(pType->nCode));
+  Retain(p);
+  return p;
+}
+
+// --- construction -------------------------------------------------------------------------------
+
+namespace {
+template <class T, class... A>
+Value MakeValue(InterpreterContext* c, const ValueType* pType, A&&... args) {
+  Value v;
+  T* p = NewHeapObject<T>(c, ObjectCreateInfo{c, pType}, static_cast<A&&>(args)...);
+  if (!p) return v;
+  p->SetProto(c->Prototype(int(pType->nCode)));
+  v.AdoptObject(pType, p);
+  return v;
+}
+}  // namespace
+
+Value NewPoint(InterpreterContext* c, float x, float y) { return MakeValue<as20::Point>(c, PointType(), x, y); }
+Value NewRectangle(InterpreterContext* c, float x, float y, float w, float h) {
+  return MakeValue<as20::Rectangle>(c, RectangleType(), x, y, w, h);
+}
+Value NewColorTransform(InterpreterContext* c, const GeomColorTransform& t) {
+  return MakeValue<as20::ColorTransform>(c, ColorTransformType(), t);
+}
+Value NewBooleanObject(InterpreterContext* c, bool b) {
+  return MakeValue<BooleanObject>(c, TypeTable(kTypeBooleanObject), b);
+}
+Value NewNumberObject(InterpreterContext* c, float f) {
+  return MakeValue<NumberObject>(c, TypeTable(kTypeNumberObject), f);
+}
+Value NewStringObject(InterpreterContext* c, String* pString) {
+  return MakeValue<StringObject>(c, TypeTable(kTypeStringObject), pString);
+}
+
+Value GetScriptObject(InterpreterContext* c, DisplayObject* d) {
+  Value v;
+  if (!d) return v;
+  if (d->GetScriptObject().Code() >= kTypeObject) return d->GetScriptObject();
+  switch (d->GetType()) {
+    case kDisplaySprite: v = MakeValue<MovieClip>(c, TypeTable(kTypeMovieClip), d); break;
+    case kDisplayDynamicText: v = MakeValue<TextObject>(c, TypeTable(kTypeTextField), d); break;
+    case kDisplayButton: v = MakeValue<ButtonObject>(c, TypeTable(kTypeButton), d); break;
+    default: return v;
+  }
+  d->SetScriptObject(v);
+  return v;
+}
+
+DisplayObject* DisplayObjectOf(const Value& v) {
+  DisplayObjectWrapper* p = CastDisplayWrapper(v);
+  return p ? p->Display() : nullptr;
+}
+
+// --- argument accessors -------------------------------------------------------------------------
+
+namespace {
+const Value& Arg(const Value* pArgs, int nArgs, int i) {
+  static const Value kUndefined = [] {
+    Value v;
+    v.SetUndefined();
+    return v;
+  }();
+  return (pArgs && i >= 0 && i < nArgs) ? pArgs[i] : kUndefined;
+}
+}  // namespace
+
+bool ArgBoolean(const Value* pArgs, int nArgs, int i) { return ValueToBoolean(Arg(pArgs, nArgs, i)); }
+int32_t ArgInteger(const Value* pArgs, int nArgs, int i) { return ValueToInteger(Arg(pArgs, nArgs, i)); }
+float ArgNumber(const Value* pArgs, int nArgs, int i) { return float(ValueToNumber(Arg(pArgs, nArgs, i))); }
+const InternedName* ArgName(InterpreterContext* c, const Value* pArgs, int nArgs, int i) {
+  return ValueToName(c, Arg(pArgs, nArgs, i));
+}
+Object* ArgObject(const Value* pArgs, int nArgs, int i) {
+  const Value& v = Arg(pArgs, nArgs, i);
+  const intptr_t n = v.Code();
+  return (n >= kTypeObject && n != 20 && v.u.pObject) ? static_cast<Object*>(v.u.pObject) : nullptr;
+}
+
+// --- natives ------------------------------------------------------------------------------------
+
+namespace {
+
+using A = const Value*;
+
+void Undefined(Value& r) { r.SetUndefined(); }
+void NameResult(Value& r, const InternedName* p) {
+  if (p) r.SetName(p);
+  else r.SetUndefined();
+}
+
+// Point
+#define ORV_POINT(name) void name(InterpreterContext* c, const Value& self, A a, int n, Value& r)
+ORV_POINT(PointGetX) { (void)c; (void)a; (void)n; if (auto* p = CastPoint(self)) r.SetNumber(p->m_point.x); else Undefined(r); }
+ORV_POINT(PointGetY) { (void)c; (void)a; (void)n; if (auto* p = CastPoint(self)) r.SetNumber(p->m_point.y); else Undefined(r); }
+ORV_POINT(PointSetX) { (void)c; if (auto* p = CastPoint(self)) p->m_point.x = ArgNumber(a, n, 0); Undefined(r); }
+ORV_POINT(PointSetY) { (void)c; if (auto* p = CastPoint(self)) p->m_point.y = ArgNumber(a, n, 0); Undefined(r); }
+ORV_POINT(PointLengthNative) { (void)c; (void)a; (void)n; if (auto* p = CastPoint(self)) r.SetNumber(PointLength(p->m_point)); else Undefined(r); }
+ORV_POINT(PointNormalizeNative) {
+  (void)c;
+  if (auto* p = CastPoint(self)) PointNormalize(p->m_point, ArgNumber(a, n, 0));
+  Undefined(r);
+}
+ORV_POINT(PointOffset) {
+  (void)c;
+  if (auto* p = CastPoint(self)) {
+    p->m_point.x += ArgNumber(a, n, 0);
+    p->m_point.y += ArgNumber(a, n, 1);
+  }
+  Undefined(r);
+}
+void PointCombine(InterpreterContext* c, const Value& self, A a, int n, Value& r, float fSign) {
+  auto* p = CastPoint(self);
+  if (!p) return Undefined(r);
+  const Value other = n > 0 ? a[0] : Value();
+  const as20::Point* q = CastPoint(other);
+  const float x = q ? q->m_point.x : NAN, y = q ? q->m_point.y : NAN;
+  r = NewPoint(c, p->m_point.x + fSign * x, p->m_point.y + fSign * y);
+}
+ORV_POINT(PointAdd) { PointCombine(c, self, a, n, r, 1.0f); }
+ORV_POINT(PointSubtract) { PointCombine(c, self, a, n, r, -1.0f); }
+ORV_POINT(PointEquals) {
+  (void)c;
+  auto* p = CastPoint(self);
+  if (!p) return Undefined(r);
+  const as20::Point* q = n > 0 ? CastPoint(a[0]) : nullptr;
+  r.SetBoolean(q && q->m_point.x == p->m_point.x && q->m_point.y == p->m_point.y);
+}
+ORV_POINT(PointClone) {
+  (void)a; (void)n;
+  if (auto* p = CastPoint(self)) r = NewPoint(c, p->m_point.x, p->m_point.y);
+  else Undefined(r);
+}
+ORV_POINT(PointToString) {
+  (void)a; (void)n;
+  if (auto* p = CastPoint(self)) NameResult(r, PointToName(c, p->m_point));
+  else Undefined(r);
+}
+#undef ORV_POINT
+
+// Rectangle
+#define ORV_RECT(name) void name(InterpreterContext* c, const Value& self, A a, int n, Value& r)
+#define ORV_RECT_FIELD(field, Get, Set)                                                   \
+  ORV_RECT(Get) { (void)c; (void)a; (void)n; if (auto* p = CastRectangle(self)) r.SetNumber(p->m_rect.field); else Undefined(r); } \
+  ORV_RECT(Set) { (void)c; if (auto* p = CastRectangle(self)) p->m_rect.field = ArgNumber(a, n, 0); Undefined(r); }
+ORV_RECT_FIELD(x, RectGetX, RectSetX)
+ORV_RECT_FIELD(y, RectGetY, RectSetY)
+ORV_RECT_FIELD(width, RectGetWidth, RectSetWidth)
+ORV_RECT_FIELD(height, RectGetHeight, RectSetHeight)
+#undef ORV_RECT_FIELD
+ORV_RECT(RectGetRight) { (void)c; (void)a; (void)n; if (auto* p = CastRectangle(self)) r.SetNumber(p->m_rect.x + p->m_rect.width); else Undefined(r); }
+ORV_RECT(RectGetBottom) { (void)c; (void)a; (void)n; if (auto* p = CastRectangle(self)) r.SetNumber(p->m_rect.y + p->m_rect.height); else Undefined(r); }
+ORV_RECT(RectTopLeft) { (void)a; (void)n; if (auto* p = CastRectangle(self)) r = NewPoint(c, p->m_rect.x, p->m_rect.y); else Undefined(r); }
+ORV_RECT(RectBottomRight) {
+  (void)a; (void)n;
+  if (auto* p = CastRectangle(self)) r = NewPoint(c, p->m_rect.x + p->m_rect.width, p->m_rect.y + p->m_rect.height);
+  else Undefined(r);
+}
+ORV_RECT(RectSize) { (void)a; (void)n; if (auto* p = CastRectangle(self)) r = NewPoint(c, p->m_rect.width, p->m_rect.height); else Undefined(r); }
+ORV_RECT(RectInflateNative) {
+  (void)c;
+  if (auto* p = CastRectangle(self)) RectInflate(p->m_rect, ArgNumber(a, n, 0), ArgNumber(a, n, 1));
+  Undefined(r);
+}
+ORV_RECT(RectInflatePoint) {
+  (void)c;
+  auto* p = CastRectangle(self);
+  const as20::Point* q = n > 0 ? CastPoint(a[0]) : nullptr;
+  if (p && q) RectInflate(p->m_rect, q->m_point.x, q->m_point.y);
+  Undefined(r);
+}
+ORV_RECT(RectOffsetNative) {
+  (void)c;
+  if (auto* p = CastRectangle(self)) RectOffset(p->m_rect, ArgNumber(a, n, 0), ArgNumber(a, n, 1));
+  Undefined(r);
+}
+ORV_RECT(RectOffsetPoint) {
+  (void)c;
+  auto* p = CastRectangle(self);
+  const as20::Point* q = n > 0 ? CastPoint(a[0]) : nullptr;
+  if (p && q) RectOffset(p->m_rect, q->m_point.x, q->m_point.y);
+  Undefined(r);
+}
+bool Contains(const GeomRect& b, float x, float y) {
+  return b.x <= x && x < b.x + b.width && b.y <= y && y < b.y + b.height;
+}
+ORV_RECT(RectContains) {
+  (void)c;
+  if (auto* p = CastRectangle(self)) r.SetBoolean(Contains(p->m_rect, ArgNumber(a, n, 0), ArgNumber(a, n, 1)));
+  else Undefined(r);
+}
+ORV_RECT(RectContainsPoint) {
+  (void)c;
+  auto* p = CastRectangle(self);
+  if (!p) return Undefined(r);
+  const as20::Point* q = n > 0 ? CastPoint(a[0]) : nullptr;
+  r.SetBoolean(q && Contains(p->m_rect, q->m_point.x, q->m_point.y));
+}
+ORV_RECT(RectContainsRectangle) {
+  (void)c;
+  auto* p = CastRectangle(self);
+  if (!p) return Undefined(r);
+  const as20::Rectangle* q = n > 0 ? CastRectangle(a[0]) : nullptr;
+  r.SetBoolean(q && Contains(p->m_rect, q->m_rect.x, q->m_rect.y) &&
+               Contains(p->m_rect, q->m_rect.x + q->m_rect.width, q->m_rect.y + q->m_rect.height));
+}
+ORV_RECT(RectEquals) {
+  (void)c;
+  auto* p = CastRectangle(self);
+  if (!p) return Undefined(r);
+  const as20::Rectangle* q = n > 0 ? CastRectangle(a[0]) : nullptr;
+  r.SetBoolean(q && q->m_rect.x == p->m_rect.x && q->m_rect.y == p->m_rect.y && q->m_rect.width == p->m_rect.width &&
+               q->m_rect.height == p->m_rect.height);
+}
+ORV_RECT(RectClone) {
+  (void)a; (void)n;
+  if (auto* p = CastRectangle(self)) r = NewRectangle(c, p->m_rect.x, p->m_rect.y, p->m_rect.width, p->m_rect.height);
+  else Undefined(r);
+}
+ORV_RECT(RectIsEmpty) {
+  (void)c; (void)a; (void)n;
+  if (auto* p = CastRectangle(self)) r.SetBoolean(!(p->m_rect.width > 0.0f) || !(p->m_rect.height > 0.0f));
+  else Undefined(r);
+}
+ORV_RECT(RectSetEmpty) {
+  (void)c; (void)a; (void)n;
+  if (auto* p = CastRectangle(self)) p->m_rect = GeomRect{};
+  Undefined(r);
+}
+ORV_RECT(RectToString) {
+  (void)a; (void)n;
+  if (auto* p = CastRectangle(self)) NameResult(r, RectToName(c, p->m_rect));
+  else Undefined(r);
+}
+#undef ORV_RECT
+
+// ColorTransform
+#define ORV_CT(name) void name(InterpreterContext* c, const Value& self, A a, int n, Value& r)
+template <int kOffset, int kIndex>
+void CtGet(InterpreterContext*, const Value& self, A, int, Value& r) {
+  if (auto* p = CastColorTransform(self))
+    r.SetNumber(kOffset ? p->m_transform.afOffset[kIndex] : p->m_transform.afMultiplier[kIndex]);
+  else
+    r.SetUndefined();
+}
+template <int kOffset, int kIndex>
+void CtSet(InterpreterContext*, const Value& self, A a, int n, Value& r) {
+  if (auto* p = CastColorTransform(self))
+    (kOffset ? p->m_transform.afOffset[kIndex] : p->m_transform.afMultiplier[kIndex]) = ArgNumber(a, n, 0);
+  r.SetUndefined();
+}
+ORV_CT(CtGetRgb) { (void)c; (void)a; (void)n; if (auto* p = CastColorTransform(self)) r.SetInteger(ColorTransformRgb(p->m_transform)); else Undefined(r); }
+ORV_CT(CtSetRgb) {
+  (void)c;
+  if (auto* p = CastColorTransform(self)) ColorTransformSetRgb(p->m_transform, ArgInteger(a, n, 0));
+  Undefined(r);
+}
+ORV_CT(CtConcat) {
+  (void)c;
+  auto* p = CastColorTransform(self);
+  const as20::ColorTransform* q = n > 0 ? CastColorTransform(a[0]) : nullptr;
+  if (p && q) {
+    GeomColorTransform& t = p->m_transform;
+    for (int i = 0; i < 4; ++i) {
+      t.afOffset[i] = q->m_transform.afOffset[i] * t.afMultiplier[i] + t.afOffset[i];
+      t.afMultiplier[i] = t.afMultiplier[i] * q->m_transform.afMultiplier[i];
+    }
+  }
+  Undefined(r);
+}
+ORV_CT(CtToString) {
+  (void)a; (void)n;
+  if (auto* p = CastColorTransform(self)) NameResult(r, ColorTransformToName(c, p->m_transform));
+  else Undefined(r);
+}
+#undef ORV_CT
+
+// Display-object wrappers
+DisplayObject* DisplayOf(const Value& self) { return DisplayObjectOf(self); }
+#define ORV_DO_NUMBER(Get, Set, getter, setter)                                                    \
+  void Get(InterpreterContext*, const Value& self, A, int, Value& r) {                             \
+    if (DisplayObject* d = DisplayOf(self)) r.SetNumber(d->getter());                              \
+    else r.SetUndefined();                                                                         \
+  }                                                                                                \
+  void Set(InterpreterContext*, const Value& self, A a, int n, Value& r) {                         \
+    if (DisplayObject* d = DisplayOf(self)) d->setter(ArgNumber(a, n, 0));                         \
+    r.SetUndefined();                                                                              \
+  }
+#define ORV_DO_BOOL(Get, Set, getter, setter)                                                      \
+  void Get(InterpreterContext*, const Value& self, A, int, Value& r) {                             \
+    if (DisplayObject* d = DisplayOf(self)) r.SetBoolean(d->getter());                             \
+    else r.SetUndefined();                                                                         \
+  }                                                                                                \
+  void Set(InterpreterContext*, const Value& self, A a, int n, Value& r) {                         \
+    if (DisplayObject* d = DisplayOf(self)) d->setter(ArgBoolean(a, n, 0));                        \
+    r.SetUndefined();                                                                              \
+  }
+ORV_DO_NUMBER(DoGetX, DoSetX, GetX, SetX)
+ORV_DO_NUMBER(DoGetY, DoSetY, GetY, SetY)
+ORV_DO_NUMBER(DoGetZ, DoSetZ, GetZ, SetZ)
+ORV_DO_NUMBER(DoGetXScale, DoSetXScale, GetXScale, SetXScale)
+ORV_DO_NUMBER(DoGetYScale, DoSetYScale, GetYScale, SetYScale)
+ORV_DO_NUMBER(DoGetRotation, DoSetRotation, GetRotation, SetRotation)
+ORV_DO_NUMBER(DoGetAlpha, DoSetAlpha, GetAlpha, SetAlpha)
+ORV_DO_NUMBER(DoGetWidth, DoSetWidth, GetWidth, SetWidth)
+ORV_DO_NUMBER(DoGetHeight, DoSetHeight, GetHeight, SetHeight)
+ORV_DO_BOOL(DoGetVisible, DoSetVisible, GetVisible, SetVisible)
+ORV_DO_BOOL(DoGetEnabled, DoSetEnabled, GetEnabled, SetEnabled)
+ORV_DO_BOOL(DoGetLockRoot, DoSetLockRoot, GetLockRoot, SetLockRoot)
+#undef ORV_DO_NUMBER
+#undef ORV_DO_BOOL
+void DoGetXMouse(InterpreterContext*, const Value& self, A, int, Value& r) {
+  if (DisplayObject* d = DisplayOf(self)) r.SetNumber(d->GetXMouse());
+  else r.SetUndefined();
+}
+void DoGetYMouse(InterpreterContext*, const Value& self, A, int, Value& r) {
+  if (DisplayObject* d = DisplayOf(self)) r.SetNumber(d->GetYMouse());
+  else r.SetUndefined();
+}
+void DoGetDepth(InterpreterContext*, const Value& self, A, int, Value& r) {
+  if (DisplayObject* d = DisplayOf(self)) r.SetInteger(d->m_nDepth);
+  else r.SetUndefined();
+}
+
+// Object
+Object* SelfObject(const Value& self) {
+  const intptr_t n = self.Code();
+  return (n >= kTypeObject && n != 20 && self.u.pObject) ? static_cast<Object*>(self.u.pObject) : nullptr;
+}
+void ObjGetConstructor(InterpreterContext*, const Value& self, A, int, Value& r) {
+  Object* o = SelfObject(self);
+  r = (o && o->Constructor()) ? ObjectValue(o->Constructor()) : Value();
+}
+void ObjSetConstructor(InterpreterContext*, const Value& self, A a, int n, Value& r) {
+  if (Object* o = SelfObject(self)) o->SetConstructor(ArgObject(a, n, 0));
+  r.SetUndefined();
+}
+void ObjGetProto(InterpreterContext*, const Value& self, A, int, Value& r) {
+  Object* o = SelfObject(self);
+  r = (o && o->Proto()) ? ObjectValue(o->Proto()) : Value();
+}
+void ObjSetProto(InterpreterContext*, const Value& self, A a, int n, Value& r) {
+  Object* o = SelfObject(self);
+  // A prototype chain that would run back into the object is refused.
+  Object* p = ArgObject(a, n, 0);
+  if (o && !o->IsCleared() && !(p && (p == o || IsInPrototypeChain(p, o)))) o->SetProto(p);
+  r.SetUndefined();
+}
+void ObjHasOwnProperty(InterpreterContext* c, const Value& self, A a, int n, Value& r) {
+  Object* o = SelfObject(self);
+  if (!o) return r.SetUndefined();
+  r.SetBoolean(o->FindOwn(ArgName(c, a, n, 0)) != nullptr);
+}
+
+const NativeMember kPointMembers[] = {
+    {"x", PointGetX, PointSetX, nullptr},
+    {"y", PointGetY, PointSetY, nullptr},
+    {"length", PointLengthNative, nullptr, nullptr},
+    {"add", nullptr, nullptr, PointAdd},
+    {"subtract", nullptr, nullptr, PointSubtract},
+    {"equals", nullptr, nullptr, PointEquals},
+    {"clone", nullptr, nullptr, PointClone},
+    {"normalize", nullptr, nullptr, PointNormalizeNative},
+    {"offset", nullptr, nullptr, PointOffset},
+    {"toString", nullptr, nullptr, PointToString},
+};
+const NativeMember kRectangleMembers[] = {
+    {"x", RectGetX, RectSetX, nullptr},
+    {"y", RectGetY, RectSetY, nullptr},
+    {"width", RectGetWidth, RectSetWidth, nullptr},
+    {"height", RectGetHeight, RectSetHeight, nullptr},
+    {"left", RectGetX, nullptr, nullptr},
+    {"top", RectGetY, nullptr, nullptr},
+    {"right", RectGetRight, nullptr, nullptr},
+    {"bottom", RectGetBottom, nullptr, nullptr},
+    {"topLeft", RectTopLeft, nullptr, nullptr},
+    {"bottomRight", RectBottomRight, nullptr, nullptr},
+    {"size", RectSize, nullptr, nullptr},
+    {"clone", nullptr, nullptr, RectClone},
+    {"contains", nullptr, nullptr, RectContains},
+    {"containsPoint", nullptr, nullptr, RectContainsPoint},
+    {"containsRectangle", nullptr, nullptr, RectContainsRectangle},
+    {"equals", nullptr, nullptr, RectEquals},
+    {"inflate", nullptr, nullptr, RectInflateNative},
+    {"inflatePoint", nullptr, nullptr, RectInflatePoint},
+    {"offset", nullptr, nullptr, RectOffsetNative},
+    {"offsetPoint", nullptr, nullptr, RectOffsetPoint},
+    {"isEmpty", nullptr, nullptr, RectIsEmpty},
+    {"setEmpty", nullptr, nullptr, RectSetEmpty},
+    {"toString", nullptr, nullptr, RectToString},
+};
+const NativeMember kColorTransformMembers[] = {
+    {"redMultiplier", CtGet<0, 0>, CtSet<0, 0>, nullptr},
+    {"greenMultiplier", CtGet<0, 1>, CtSet<0, 1>, nullptr},
+    {"blueMultiplier", CtGet<0, 2>, CtSet<0, 2>, nullptr},
+    {"alphaMultiplier", CtGet<0, 3>, CtSet<0, 3>, nullptr},
+    {"redOffset", CtGet<1, 0>, CtSet<1, 0>, nullptr},
+    {"greenOffset", CtGet<1, 1>, CtSet<1, 1>, nullptr},
+    {"blueOffset", CtGet<1, 2>, CtSet<1, 2>, nullptr},
+    {"alphaOffset", CtGet<1, 3>, CtSet<1, 3>, nullptr},
+    {"rgb", CtGetRgb, CtSetRgb, nullptr},
+    {"concat", nullptr, nullptr, CtConcat},
+    {"toString", nullptr, nullptr, CtToString},
+};
+const NativeMember kDisplayWrapperMembers[] = {
+    {"enabled", DoGetEnabled, DoSetEnabled, nullptr},
+    {"_visible", DoGetVisible, DoSetVisible, nullptr},
+    {"_x", DoGetX, DoSetX, nullptr},
+    {"_y", DoGetY, DoSetY, nullptr},
+    {"_z", DoGetZ, DoSetZ, nullptr},
+    {"_xscale", DoGetXScale, DoSetXScale, nullptr},
+    {"_yscale", DoGetYScale, DoSetYScale, nullptr},
+    {"_rotation", DoGetRotation, DoSetRotation, nullptr},
+    {"_alpha", DoGetAlpha, DoSetAlpha, nullptr},
+    {"_width", DoGetWidth, DoSetWidth, nullptr},
+    {"_height", DoGetHeight, DoSetHeight, nullptr},
+    {"_xmouse", DoGetXMouse, nullptr, nullptr},
+    {"_ymouse", DoGetYMouse, nullptr, nullptr},
+    {"_lockroot", DoGetLockRoot, DoSetLockRoot, nullptr},
+    {"getDepth", nullptr, nullptr, DoGetDepth},
+};
+const NativeMember kObjectMembers[] = {
+    {"constructor", ObjGetConstructor, ObjSetConstructor, nullptr},
+    {"__proto__", ObjGetProto, ObjSetProto, nullptr},
+    {"hasOwnProperty", nullptr, nullptr, ObjHasOwnProperty},
+    {"isPropertyEnumerable", nullptr, nullptr, ObjHasOwnProperty},
+};
+
+template <size_t N>
+const NativeMember* Table(const NativeMember (&a)[N], size_t* pCount) {
+  if (pCount) *pCount = N;
+  return a;
+}
+
+}  // namespace
+
+const NativeMember* PointMembers(size_t* pCount) { return Table(kPointMembers, pCount); }
+const NativeMember* RectangleMembers(size_t* pCount) { return Table(kRectangleMembers, pCount); }
+const NativeMember* ColorTransformMembers(size_t* pCount) { return Table(kColorTransformMembers, pCount); }
+const NativeMember* DisplayWrapperMembers(size_t* pCount) { return Table(kDisplayWrapperMembers, pCount); }
+const NativeMember* ObjectMembers(size_t* pCount) { return Table(kObjectMembers, pCount); }
+
+void InstallMembers(InterpreterContext* c, Object* pPrototype, const NativeMember* pMembers, size_t nCount) {
+  if (!pPrototype) return;
+  for (size_t i = 0; i < nCount; ++i) {
+    const NativeMember& m = pMembers[i];
+    const InternedName* pName = c->Names().Intern(m.pName);
+    if (m.pfnMethod) {
+      Value v;
+      v.SetNative(m.pfnMethod);
+      DefineOwnMember(pName, pPrototype, v);
+      continue;
+    }
+    Value getter, setter;
+    if (m.pfnGet) getter.SetNative(m.pfnGet);
+    if (m.pfnSet) setter.SetNative(m.pfnSet);
+    DefineOwnProperty(pName, pPrototype, getter, setter);
+  }
+}
+
+}  // namespace vexil
