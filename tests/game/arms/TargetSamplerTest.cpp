@@ -176,4 +176,62 @@ TEST_F(TargetSamplerTest, NoPlayerSamplesNothing) {
   EXPECT_EQ(sampler.m_pParams, nullptr);
 }
 
+TEST_F(TargetSamplerTest, GuidedBombSamplersFavourAsmContainers) {
+  Target& plain = Enemy(0.0f);
+  Target& container = Enemy(20.0f, 3000.0f);
+  container.m_nKind = 12;
+  COrv7Obj_TargetSamplerGPB gpb;
+  gpb.SetWeaponKind(17);
+  gpb.m_fConeAngle = 1.0471976f;
+  gpb.m_fRange = 12000.0f;
+  ASSERT_EQ(Sample(gpb), 2);
+  EXPECT_EQ(gpb.m_nProfile, 7);
+  // Distance only: 91.67 at 1000, 75 at 3000 and 15 more for the container; at most 100.
+  EXPECT_TRUE(list[0].target.IsObject(&plain));
+  EXPECT_NEAR(list[0].score, 91.6667f, 0.01f);
+  EXPECT_TRUE(list[1].target.IsObject(&container));
+  EXPECT_NEAR(list[1].score, 90.0f, 0.01f);
+  container.m_current.m_vPosition.z *= 0.5f;
+  container.m_current.m_vPosition.x *= 0.5f;
+  ASSERT_EQ(Sample(gpb), 2);
+  EXPECT_TRUE(list[0].target.IsObject(&container));
+  EXPECT_FLOAT_EQ(list[0].score, 100.0f);
+
+  // Outside ASM the bomber's sampler takes only containers.
+  COrv7Obj_TargetSamplerBomberGPB bomber;
+  bomber.SetWeaponKind(17);
+  bomber.m_fRange = 12000.0f;
+  ASSERT_EQ(Sample(bomber), 1);
+  EXPECT_TRUE(list[0].target.IsObject(&container));
+  EXPECT_EQ(bomber.m_bInAsm, 0);
+  container.bLockable = false;
+  EXPECT_EQ(Sample(bomber), 0);
+}
+
+TEST_F(TargetSamplerTest, TheMilitantSamplerNeedsAnAttackOrder) {
+  class Militant : public Target {
+  public:
+    bool HasAttackOrder() override { return true; }
+  };
+  Target& idle = Enemy(0.0f);
+  Militant m;
+  Place(m, {0.0f, 0.0f, 500.0f, 1.0f});
+  COrv7Obj_TargetSamplerMilitantNpc npc;
+  EXPECT_FALSE(npc.Accept(&idle, nullptr));
+  EXPECT_TRUE(npc.Accept(&m, nullptr));
+  EXPECT_EQ(npc.SelectProfile(), 6);
+  objects.UnregisterObj(&m, m.m_nObjId);
+}
+
+TEST_F(TargetSamplerTest, TheHelicopterGunSamplesNothingWithoutAHelicopter) {
+  Enemy(0.0f);
+  COrv7Obj_TargetSamplerHeliGun gun;
+  list[0].score = 50.0f;
+  EXPECT_EQ(Sample(gun), 0);
+  EXPECT_EQ(list[0].score, 50.0f);  // untouched
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fAimCone, 0.0872665f);
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fGunRange, 100000.0f);
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fHumanLimit, 200.0f);
+}
+
 }  // namespace
