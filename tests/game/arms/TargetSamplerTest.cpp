@@ -7,6 +7,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/unit/UnitManager.h"
+#include "save/SkillManager.h"
 
 using namespace ORV;
 
@@ -232,6 +234,35 @@ TEST_F(TargetSamplerTest, TheHelicopterGunSamplesNothingWithoutAHelicopter) {
   EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fAimCone, 0.0872665f);
   EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fGunRange, 100000.0f);
   EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fHumanLimit, 200.0f);
+}
+
+TEST_F(TargetSamplerTest, AnotherPlayersStealthSkillRaisesItsRateToAtMostTwo) {
+  class OtherPlayer : public Target {
+  public:
+    bool IsOtherPlayer() const override { return true; }
+  };
+  class Skills : public COrv7SkillManager {
+  public:
+    bool CheckPlayerEffect(int32_t nMember, int32_t nEffect) override { return nMember == 2 && nEffect == 40; }
+    float GetEffectValue() const override { return 1.5f; }
+  };
+  OtherPlayer other;
+  Place(other, {0.0f, 0.0f, 5000.0f, 1.0f});
+  other.m_attribute.m_fRate = 1.0f / 0.02f;
+  COrv7Unit unit;
+  unit.m_nSessionPlayer = 2;
+  COrv7UnitManager::GetInstance().SetUnit(250, &unit);
+  other.m_nUnitId = 250;
+  Skills skills;
+  // Rate 1: seen within 60 degrees. With the skill the rate is 2 (not 2.5): half at 45 degrees.
+  EXPECT_FLOAT_EQ(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 1.0f);
+  COrv7SkillManager::SetInstance(&skills);
+  EXPECT_NEAR(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 0.5f, 1e-4f);
+  unit.m_nSessionPlayer = 1;
+  EXPECT_FLOAT_EQ(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 1.0f);
+  COrv7SkillManager::SetInstance(nullptr);
+  COrv7UnitManager::GetInstance().SetUnit(250, nullptr);
+  objects.UnregisterObj(&other, other.m_nObjId);
 }
 
 }  // namespace
