@@ -4,6 +4,7 @@
 
 #include "core/math/Random.h"
 #include "game/arms/Arms.h"
+#include "game/arms/ArmsBend.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/arms/classes/ArmsTuner.h"
@@ -185,6 +186,8 @@ void COrv7ArmsGenerator_PlayerBullet::Step(float fDelta, COrv7ObjBase* pShooter)
       m_fTimer += pSlot->GetFireInterval();
     } else if (pShooter->IsOtherPlayer() || pShooter->IsBot()) {
       PoseOf(pShooter->m_current, &pose);
+      if (pShooter->IsOnlineMirror() && pShooter->GetCategory() == ORV::kObjCategoryHeli)
+        ORV::BendTowardsPlayer(&pose.m_mtxRotation, pShooter);
       Spawn(m_nCount++, pose, kModeNone);
       if (COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance())
         m_fTimer += pManager->GetFireIntervalForKind(m_shot.nWeaponType, pShooter);
@@ -212,12 +215,21 @@ void COrv7ArmsGenerator_RCL::Step(float fDelta, COrv7ObjBase* pShooter) {
     const int32_t nLaunchers = pSlot && pSlot->GetLauncherCount() > 0 ? pSlot->GetLauncherCount() : 1;
     zylib::CZyLocator pose;
     bool bFire = true;
-    if (IsPlayerWithEquipment(pShooter)) LauncherPose(m_nCount % nLaunchers, &pose);
-    else if (pShooter->IsOtherPlayer()) PoseOf(pShooter->m_current, &pose);
-    else if (pShooter->IsBot() && COrv7PlayMode::HasAuthority() && pSlot) PoseOf(pShooter->m_current, &pose);
-    else if (pShooter->IsBot() && !COrv7PlayMode::HasAuthority() && pShooter->m_nKind == ORV::kObjKindOnlineBotHeli)
+    // The missile salvo fires along the shooter's own rotation; the ripple bends mirrored helicopters.
+    const bool bBends = dynamic_cast<const COrv7ArmsGenerator_XMA*>(this) == nullptr;
+    if (IsPlayerWithEquipment(pShooter)) {
+      LauncherPose(m_nCount % nLaunchers, &pose);
+    } else if (pShooter->IsOtherPlayer()) {
       PoseOf(pShooter->m_current, &pose);
-    else bFire = false;
+      if (bBends && pShooter->GetCategory() == ORV::kObjCategoryHeli) ORV::BendTowardsPlayer(&pose.m_mtxRotation, pShooter);
+    } else if (pShooter->IsBot() && COrv7PlayMode::HasAuthority() && pSlot) {
+      PoseOf(pShooter->m_current, &pose);
+    } else if (pShooter->IsBot() && !COrv7PlayMode::HasAuthority() && pShooter->m_nKind == ORV::kObjKindOnlineBotHeli) {
+      PoseOf(pShooter->m_current, &pose);
+      if (bBends) ORV::BendTowardsPlayer(&pose.m_mtxRotation, pShooter);
+    } else {
+      bFire = false;
+    }
     if (bFire) Spawn(m_nCount, pose, kModeNone);
     ++m_nCount;
     m_fTimer += m_fInterval;

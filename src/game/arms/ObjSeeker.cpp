@@ -10,6 +10,7 @@
 #include "game/mission/TutorialControlEvents.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
 
 namespace ORV {
 
@@ -244,8 +245,9 @@ void COrv7Obj_SeekerHeli4AGM::Update(float fDelta) {
 }
 
 bool COrv7Obj_SeekerXAAM::IsSpecialMode() {
-  // The player's DFM player component (DFM active bit, ASM state) is not built: never special.
-  return false;
+  COrv7ObjPlayer* p = COrv7ObjPlayer::From(LocalPlayer());
+  const COrv7Obj_DfmPlayer* pDfm = p ? p->GetDfmPlayer() : nullptr;
+  return pDfm && ((pDfm->m_uFlags & 0x2u) != 0 || (pDfm->m_asm.m_uFlags & 0x60u) != 0);
 }
 
 void COrv7Obj_SeekerXAAM::Init(int32_t nWeaponKind, COrv7Obj_Lockon* pOwner) {

@@ -7,6 +7,9 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapper.h"
+#include "game/object/ObjPlayer.h"
+#include "game/unit/UnitManager.h"
+#include "save/SkillManager.h"
 
 namespace ORV {
 
@@ -32,11 +35,48 @@ float AngleOff(const zylib::Vector4& dir, const zylib::Vector4& d, float fLength
 // Objects carry no lock priority yet: every object ranks 0.
 int32_t LockPriority(const COrv7ObjBase*) { return 0; }
 
+constexpr int32_t kSkillStealth = 40;
+constexpr int32_t kSkillGunReach = 48;
+constexpr int32_t kKindAsmContainer = 12;
+constexpr int32_t kKindHuman = 19;
+
+// The locator turned toward the point from the player and placed at it; the player's own pose
+// without a point.
+void AimLocatorAt(zylib::CZyLocator* pOut, const COrv7ObjBase& player, const zylib::Vector4* pPoint) {
+  if (!pPoint) {
+    pOut->Assign(player.m_current);
+    return;
+  }
+  const zylib::Vector4& at = player.GetPosition();
+  const float dx = pPoint->x - at.x, dy = pPoint->y - at.y, dz = pPoint->z - at.z;
+  const float fYaw = std::atan2(dx, dz);
+  const float fFlat = std::sqrt(dx * dx + dz * dz);
+  const float fPitch = fFlat > 0.0f ? std::atan(std::fabs(dy) / fFlat) : 1.5707964f;
+  zylib::Matrix34 y, x;
+  y.SetRotationY(fYaw);
+  x.SetRotationX(fPitch);
+  pOut->m_mtxRotation.Multiply(x, y);
+  pOut->m_vPosition = {pPoint->x, pPoint->y, pPoint->z, 1.0f};
+}
+
+// The arms manager does not predict the player's bomb impact point yet: none.
+const zylib::Vector4* PredictedBombImpact() { return nullptr; }
+
 }  // namespace
 
-const SArmsLockParams* GetArmsLockParams(int32_t, const COrv7ObjBase*) {
+namespace {
+constexpr int32_t kLockParamTypes = 64;
+const SArmsLockParams* g_apLockParams[kLockParamTypes] = {};
+}  // namespace
+
+const SArmsLockParams* GetArmsLockParams(int32_t nType, const COrv7ObjBase*) {
   static const SArmsLockParams kDefault;
+  if (nType >= 0 && nType < kLockParamTypes && g_apLockParams[nType]) return g_apLockParams[nType];
   return &kDefault;
+}
+
+void SetArmsLockParams(int32_t nType, const SArmsLockParams* pParams) {
+  if (nType >= 0 && nType < kLockParamTypes) g_apLockParams[nType] = pParams;
 }
 
 const COrv7Obj_TargetSampler::SProfile COrv7Obj_TargetSampler::kProfileTable[kProfiles] = {
@@ -68,9 +108,10 @@ bool COrv7Obj_TargetSampler::OnOtherSide(const COrv7ObjBase* pObj, const COrv7Ob
   return (uOwner & static_cast<uint32_t>(pObj->m_nSide)) == 0;
 }
 
-bool COrv7Obj_TargetSampler::IsPlayerInAsm(const COrv7ObjBase*) {
-  // The player's DFM player component (and its ASM state) is not built: never in ASM.
-  return false;
+bool COrv7Obj_TargetSampler::IsPlayerInAsm(COrv7ObjBase* pPlayer) {
+  COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
+  const COrv7Obj_DfmPlayer* pDfm = p ? p->GetDfmPlayer() : nullptr;
+  return pDfm && (pDfm->m_asm.m_uFlags & 0x60u) != 0;
 }
 
 int32_t COrv7Obj_TargetSampler::SelectProfile() {
@@ -104,8 +145,7 @@ float COrv7Obj_TargetSampler::Score(const zylib::Vector4& dir, const zylib::Vect
   return (r.wDist * fDist + r.wAngle * fAngleScore + r.wPriority * fPriority) / fWeights * 100.0f;
 }
 
-float COrv7Obj_TargetSampler::ScoreGeometry(const zylib::Vector4& dir, const zylib::Vector4& pos,
-                                            COrv7ObjBase* pObj) {
+float COrv7Obj_TargetSampler::ScoreGeometry(const zylib::Vector4& dir, const zylib::Vector4& pos, COrv7Obj* pObj) {
   const SProfile& r = GetProfile();
   const zylib::Vector4& at = pObj->GetPosition();
   const zylib::Vector4 d{at.x - pos.x, at.y - pos.y, at.z - pos.z, 0.0f};
@@ -133,8 +173,15 @@ float COrv7Obj_TargetSampler::GetVisibility(COrv7ObjBase* pObj) {
 
 float COrv7Obj_TargetSampler::ComputeVisibility(COrv7ObjBase* pObj, float fAngle, float fDistance) {
   constexpr float kInner = 0.5235988f, kOuter = 1.0471976f;
-  // Skill effect 40 of other players is not applied: the skill manager is not built.
-  const float s = pObj->GetAttributeRate();
+  float s = pObj->GetAttributeRate();
+  if (pObj->IsOtherPlayer()) {
+    const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId);
+    COrv7SkillManager& skills = COrv7SkillManager::Get();
+    if (pUnit && skills.CheckPlayerEffect(pUnit->m_nSessionPlayer, kSkillStealth)) {
+      s += skills.GetEffectValue();
+      if (s > 2.0f) s = 2.0f;
+    }
+  }
   if (!(s > 0.0f)) return 1.0f;
   const float a0 = (3.0f - s) * kInner, a1 = (3.0f - s) * kOuter;
   const float fAbs = std::fabs(fAngle);
@@ -221,6 +268,123 @@ bool COrv7Obj_TargetSamplerDistanceOnly::Accept(COrv7ObjBase* pObj, COrv7ObjBase
 
 bool COrv7Obj_TargetSamplerMUGB::Accept(COrv7ObjBase* pObj, COrv7ObjBase*) {
   return pObj && pObj->IsLockable() && !IsExcludedCategory(pObj) && pObj != LocalPlayer();
+}
+
+SGlobalTargetSamplers& GetTargetSamplers() {
+  static SGlobalTargetSamplers s_samplers;
+  return s_samplers;
+}
+
+bool COrv7Obj_TargetSamplerMilitantNpc::Accept(COrv7ObjBase* pObj, COrv7ObjBase* pOwner) {
+  if (!pObj || !pObj->IsLockable() || IsExcludedCategory(pObj) || !pObj->HasAttackOrder()) return false;
+  if (!pOwner) return true;
+  if (!OnOtherSide(pObj, pOwner)) return false;
+  // Unit records carry no radius yet: no owner is within one.
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId);
+  (void)pUnit;
+  return false;
+}
+
+void COrv7Obj_TargetSamplerGPB::PlaceSensor() {
+  const COrv7ObjBase* pPlayer = LocalPlayer();
+  if (pPlayer) AimLocatorAt(&m_sensor, *pPlayer, PredictedBombImpact());
+}
+
+int32_t COrv7Obj_TargetSamplerGPB::Sample(CCandidate* pList, int32_t nCapacity, float fDelta) {
+  PlaceSensor();
+  return COrv7Obj_TargetSampler::Sample(pList, nCapacity, fDelta);
+}
+
+float COrv7Obj_TargetSamplerGPB::Score(const zylib::Vector4& dir, const zylib::Vector4& pos, COrv7ObjBase* pObj) {
+  const float f = COrv7Obj_TargetSampler::Score(dir, pos, pObj);
+  if (f == kRejected) return f;
+  return std::clamp(pObj->GetKind() == kKindAsmContainer ? f + 15.0f : f, 0.0f, 100.0f);
+}
+
+float COrv7Obj_TargetSamplerGPB::ComputeVisibility(COrv7ObjBase* pObj, float fAngle, float fDistance) {
+  if (const COrv7ObjBase* pPlayer = LocalPlayer()) {
+    const zylib::Vector4& at = pPlayer->GetPosition();
+    const zylib::Vector4& aim = *pObj->GetAimPosition();
+    const zylib::Vector4 d{aim.x - at.x, aim.y - at.y, aim.z - at.z, 0.0f};
+    if (!AllTiny(d)) {
+      fDistance = d.Length3();
+      fAngle = AngleOff(pPlayer->m_current.GetMatrix().row[2], d, fDistance);
+    }
+  }
+  return COrv7Obj_TargetSampler::ComputeVisibility(pObj, fAngle, fDistance);
+}
+
+void COrv7Obj_TargetSamplerGPB::GetSensorDirection(zylib::Vector4* pOut) {
+  *pOut = m_sensor.GetMatrix().row[2];
+  pOut->w = 0.0f;
+}
+
+void COrv7Obj_TargetSamplerGPB::GetSensorPosition(zylib::Vector4* pOut) { *pOut = m_sensor.GetPosition(); }
+
+int32_t COrv7Obj_TargetSamplerBomberGPB::Sample(CCandidate* pList, int32_t nCapacity, float fDelta) {
+  m_bInAsm = IsPlayerInAsm(LocalPlayer()) ? 1 : 0;
+  return COrv7Obj_TargetSamplerGPB::Sample(pList, nCapacity, fDelta);
+}
+
+bool COrv7Obj_TargetSamplerBomberGPB::Accept(COrv7ObjBase* pObj, COrv7ObjBase* pOwner) {
+  if (m_bInAsm) return COrv7Obj_TargetSampler::Accept(pObj, pOwner);
+  return pObj && pObj->GetKind() == kKindAsmContainer && pObj->IsLockable() && pObj->CanLockOn(nullptr);
+}
+
+float COrv7Obj_TargetSamplerHeliGun::s_fAimCone = 0.0872665f;
+float COrv7Obj_TargetSamplerHeliGun::s_fGunRange = 100000.0f;
+float COrv7Obj_TargetSamplerHeliGun::s_fHumanLimit = 200.0f;
+
+void COrv7Obj_TargetSamplerHeliGun::SetGunParameters(float fRange, float fHumanLimit, float, float fCone) {
+  s_fGunRange = fRange;
+  // The mission data's human-limit override is not read yet: the helicopter's value.
+  s_fHumanLimit = fHumanLimit;
+  s_fAimCone = fCone;
+}
+
+int32_t COrv7Obj_TargetSamplerHeliGun::Sample(CCandidate* pList, int32_t nCapacity, float fDelta) {
+  COrv7ObjBase* pPlayer = LocalPlayer();
+  const COrv7ObjPlayer* pHeli = COrv7ObjPlayer::From(pPlayer);
+  if (!pHeli || pHeli->GetPlayerType() != 3) return 0;
+  COrv7SkillManager& skills = COrv7SkillManager::Get();
+  const float k = skills.CheckEffect(kSkillGunReach) ? skills.GetEffectValue() : 1.0f;
+  zylib::CZyLocator gun;
+  pPlayer->GetFireLocator(&gun, 0);
+  m_vAim = gun.GetMatrix().row[2];
+  m_vAim.w = 0.0f;
+  const COrv7ObjBase* pHeld = m_bHolding ? m_held.Get() : nullptr;
+  if (pHeld && (pHeld->m_life.m_uFlags & COrv7Obj_Life::kDeadMask) == 0) {
+    m_fConeAngle = 0.0f;
+    m_nProfile = 4;
+    const zylib::Vector4& a = pPlayer->GetPosition();
+    const zylib::Vector4& b = pHeld->GetPosition();
+    const zylib::Vector4 d{b.x - a.x, b.y - a.y, b.z - a.z, 0.0f};
+    const float u = std::clamp((d.Length3() - 50.0f) / (500.0f - 50.0f), 0.0f, 1.0f);
+    m_fRange = 10.0f + (11.0f - 10.0f) * u;
+    m_vSensor = b;
+  } else {
+    m_fConeAngle = s_fAimCone * k;
+    m_fRange = s_fGunRange * k;
+    m_nProfile = 3;
+    m_vSensor = gun.GetPosition();
+  }
+  const int32_t n = COrv7Obj_TargetSampler::Sample(pList, nCapacity, fDelta);
+  if (!m_bHolding) {
+    if (n > 0) m_held = pList[0].target;
+    else m_held = COrv7ObjHandle();
+  }
+  return n;
+}
+
+bool COrv7Obj_TargetSamplerHeliGun::Accept(COrv7ObjBase* pObj, COrv7ObjBase* pOwner) {
+  if (!pObj || (pObj->m_life.m_uFlags & 0x80007Fu) != 0 || IsExcludedCategory(pObj)) return false;
+  if (pObj->GetKind() == kKindAsmContainer || !pOwner || !OnOtherSide(pObj, pOwner)) return false;
+  if (!pObj->CanLockOn(nullptr)) return false;
+  if (pObj->GetKind() != kKindHuman) return true;
+  const zylib::Vector4& a = pOwner->GetPosition();
+  const zylib::Vector4& b = pObj->GetPosition();
+  const zylib::Vector4 d{b.x - a.x, b.y - a.y, b.z - a.z, 0.0f};
+  return d.Length3() <= s_fHumanLimit;
 }
 
 }  // namespace ORV

@@ -49,7 +49,7 @@ void COrv7ObjPlayerPlane::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   SetEngineValue(fLength > 0.0f ? m_fGearTime / fLength : 0.0f);
   FlightStep(fDelta);
   if (IsTargetForced() || !CanStartDfm()) {
-    m_lockon.IdleStep();
+    m_lockon.IdleStep(fDelta);
   } else {
     Vector4 forward;
     GetForwardAxis(&forward);

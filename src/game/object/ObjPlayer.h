@@ -155,8 +155,8 @@ public:
   void SelfDestruct();
 
   // Readings of the input layer and the vibration.
-  // 3 helicopter.
-  int32_t GetPlayerType() const { return 0; }
+  // 3 helicopter, 4 bomber.
+  int32_t GetPlayerType() const { return m_nPlayerType; }
   bool IsDfmEngaged() const { return false; }
   // The object's state code (4: the pattern-12 state).
   int32_t GetStateCode() const { return 0; }
@@ -182,6 +182,7 @@ public:
   int32_t m_nKillCount = 0;
   float m_fSpawnTime = 0.0f;
   uint8_t m_uAssistMode = 0;
+  int32_t m_nPlayerType = 0;
   COrv7PlayerHudReadings m_hud;
 };
 

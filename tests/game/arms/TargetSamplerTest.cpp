@@ -7,6 +7,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/unit/UnitManager.h"
+#include "save/SkillManager.h"
 
 using namespace ORV;
 
@@ -174,6 +176,93 @@ TEST_F(TargetSamplerTest, NoPlayerSamplesNothing) {
   EXPECT_EQ(Sample(sampler), 0);
   sampler.SetWeaponKind(6);
   EXPECT_EQ(sampler.m_pParams, nullptr);
+}
+
+TEST_F(TargetSamplerTest, GuidedBombSamplersFavourAsmContainers) {
+  Target& plain = Enemy(0.0f);
+  Target& container = Enemy(20.0f, 3000.0f);
+  container.m_nKind = 12;
+  COrv7Obj_TargetSamplerGPB gpb;
+  gpb.SetWeaponKind(17);
+  gpb.m_fConeAngle = 1.0471976f;
+  gpb.m_fRange = 12000.0f;
+  ASSERT_EQ(Sample(gpb), 2);
+  EXPECT_EQ(gpb.m_nProfile, 7);
+  // Distance only: 91.67 at 1000, 75 at 3000 and 15 more for the container; at most 100.
+  EXPECT_TRUE(list[0].target.IsObject(&plain));
+  EXPECT_NEAR(list[0].score, 91.6667f, 0.01f);
+  EXPECT_TRUE(list[1].target.IsObject(&container));
+  EXPECT_NEAR(list[1].score, 90.0f, 0.01f);
+  container.m_current.m_vPosition.z *= 0.5f;
+  container.m_current.m_vPosition.x *= 0.5f;
+  ASSERT_EQ(Sample(gpb), 2);
+  EXPECT_TRUE(list[0].target.IsObject(&container));
+  EXPECT_FLOAT_EQ(list[0].score, 100.0f);
+
+  // Outside ASM the bomber's sampler takes only containers.
+  COrv7Obj_TargetSamplerBomberGPB bomber;
+  bomber.SetWeaponKind(17);
+  bomber.m_fRange = 12000.0f;
+  ASSERT_EQ(Sample(bomber), 1);
+  EXPECT_TRUE(list[0].target.IsObject(&container));
+  EXPECT_EQ(bomber.m_bInAsm, 0);
+  container.bLockable = false;
+  EXPECT_EQ(Sample(bomber), 0);
+}
+
+TEST_F(TargetSamplerTest, TheMilitantSamplerNeedsAnAttackOrder) {
+  class Militant : public Target {
+  public:
+    bool HasAttackOrder() override { return true; }
+  };
+  Target& idle = Enemy(0.0f);
+  Militant m;
+  Place(m, {0.0f, 0.0f, 500.0f, 1.0f});
+  COrv7Obj_TargetSamplerMilitantNpc npc;
+  EXPECT_FALSE(npc.Accept(&idle, nullptr));
+  EXPECT_TRUE(npc.Accept(&m, nullptr));
+  EXPECT_EQ(npc.SelectProfile(), 6);
+  objects.UnregisterObj(&m, m.m_nObjId);
+}
+
+TEST_F(TargetSamplerTest, TheHelicopterGunSamplesNothingWithoutAHelicopter) {
+  Enemy(0.0f);
+  COrv7Obj_TargetSamplerHeliGun gun;
+  list[0].score = 50.0f;
+  EXPECT_EQ(Sample(gun), 0);
+  EXPECT_EQ(list[0].score, 50.0f);  // untouched
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fAimCone, 0.0872665f);
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fGunRange, 100000.0f);
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fHumanLimit, 200.0f);
+}
+
+TEST_F(TargetSamplerTest, AnotherPlayersStealthSkillRaisesItsRateToAtMostTwo) {
+  class OtherPlayer : public Target {
+  public:
+    bool IsOtherPlayer() const override { return true; }
+  };
+  class Skills : public COrv7SkillManager {
+  public:
+    bool CheckPlayerEffect(int32_t nMember, int32_t nEffect) override { return nMember == 2 && nEffect == 40; }
+    float GetEffectValue() const override { return 1.5f; }
+  };
+  OtherPlayer other;
+  Place(other, {0.0f, 0.0f, 5000.0f, 1.0f});
+  other.m_attribute.m_fRate = 1.0f / 0.02f;
+  COrv7Unit unit;
+  unit.m_nSessionPlayer = 2;
+  COrv7UnitManager::GetInstance().SetUnit(250, &unit);
+  other.m_nUnitId = 250;
+  Skills skills;
+  // Rate 1: seen within 60 degrees. With the skill the rate is 2 (not 2.5): half at 45 degrees.
+  EXPECT_FLOAT_EQ(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 1.0f);
+  COrv7SkillManager::SetInstance(&skills);
+  EXPECT_NEAR(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 0.5f, 1e-4f);
+  unit.m_nSessionPlayer = 1;
+  EXPECT_FLOAT_EQ(sampler.ComputeVisibility(&other, 45.0f * kDeg, 5000.0f), 1.0f);
+  COrv7SkillManager::SetInstance(nullptr);
+  COrv7UnitManager::GetInstance().SetUnit(250, nullptr);
+  objects.UnregisterObj(&other, other.m_nObjId);
 }
 
 }  // namespace
