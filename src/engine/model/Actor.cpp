@@ -151,6 +151,145 @@ void COrv7Actor::AdvanceMotion(float t, int32_t nSlot, int32_t nRelative) {
   }
 }
 
+// ---- damaged model and special modes ----
+
+namespace {
+uint32_t ParamFlagWord(const uint8_t* p) {
+  uint32_t v = 0;
+  if (p) std::memcpy(&v, p + 16, 4);
+  return v;
+}
+}  // namespace
+
+void COrv7Actor::ShowDamagedModel(int32_t nAnimate) {
+  const int32_t nBase = m_apSlots[5] ? 5 : m_apSlots[6] ? 6 : -1;
+  if (nBase >= 0) {
+    UseDamagedSlot(nBase, nAnimate);
+    return;
+  }
+  m_nDamagedShown = 1;
+  SetDamagedFrames(nAnimate);
+}
+
+void COrv7Actor::UseDamagedSlot(int32_t nBase, int32_t nAnimate) {
+  m_nDamagedShown = 1;
+  m_nBaseSlot = nBase;
+  ClearDrawnFlags();
+  MarkSlotDrawn(nBase);
+  m_pOwnState->m_uActiveSet = 1;
+  if (!nAnimate) return;
+  COrv7ActorModel* p = m_apSlots[nBase];
+  p->SetClipFrames(m_fDamagedFrame, 0);
+  if (m_fDamagedClipLength > 0.0f) p->SetClipLengths(static_cast<uint32_t>(m_fDamagedClipLength), 0);
+}
+
+void COrv7Actor::SetDamagedFrames(int32_t nAnimate) {
+  if (!nAnimate) return;
+  if ((m_nBaseSlot == 5 || m_nBaseSlot == 6) && m_apSlots[m_nBaseSlot]) {
+    m_apSlots[m_nBaseSlot]->SetClipFrames(m_fDamagedFrame, 0);
+    return;
+  }
+  const MotionSet* pLast = nullptr;
+  for (COrv7ActorModel* p : m_apSlots)
+    if (p) p->SetClipFrames(m_fDamagedFrame, 0, &pLast);
+}
+
+int32_t COrv7Actor::SelectDamageModel(int32_t nKind, int32_t nForce, int32_t nAnimate) {
+  m_nDamageModel = nKind;
+  if (nKind == kBrokenPairA || nKind == kBrokenPairB) {
+    // The broken-pair models have no slots of their own: the damaged model stays.
+    m_nDamagedShown = 1;
+    return m_nBaseSlot;
+  }
+  if (nKind == 1) {
+    if (m_nDamagedShown && !nForce) return m_nBaseSlot;
+    ShowDamagedModel(nAnimate);
+  } else if (nKind == 2) {
+    if (m_nDamagedShown) {
+      SetDamagedFrames(nAnimate);
+    } else if (m_apSlots[6]) {
+      UseDamagedSlot(6, nAnimate);
+    } else {
+      m_nDamagedShown = 1;
+      SetDamagedFrames(nAnimate);
+    }
+  } else {
+    m_nDamagedShown = 0;
+    m_nBaseSlot = m_apSlots[0] || !m_apSlots[1] ? 0 : 1;
+    ClearDrawnFlags();
+    MarkSlotDrawn(m_nBaseSlot);
+    m_pOwnState->m_uActiveSet = 0;
+  }
+  m_nCurrentLevel = 0;
+  m_nChosenSlot = m_nBaseSlot;
+  return m_nBaseSlot;
+}
+
+void COrv7Actor::SetSpecialMode(int32_t nMode) {
+  m_nSpecialMode = nMode;
+  if (nMode == 1) {
+    if (m_apSlots[10]) {
+      ClearDrawnFlags();
+      MarkSlotDrawn(10);
+    } else {
+      m_nSpecialMode = nMode = 4;
+    }
+  }
+  if (nMode == 2 || nMode == 4) SelectDamageModel(0, 0, 1);
+  else if (nMode == 3) SelectDamageModel(1, 1, 1);
+  if (nMode == 1 || nMode == 4) m_nNormalDisplay = 0;
+}
+
+COrv7ActorModel* COrv7Actor::GetActiveModel() const {
+  if (m_nLodEnabled && m_nChosenSlot >= 0 && m_nChosenSlot < kSlotCount) {
+    if (m_nSpecialMode != 0 && m_apSlots[10]) return m_apSlots[10];
+    return m_apSlots[m_nChosenSlot];
+  }
+  return GetSlot(m_nBaseSlot);
+}
+
+bool COrv7Actor::CanCastShadow() const {
+  if (m_nChosenSlot < 0 || m_nChosenSlot >= kMainSlots) return false;
+  const COrv7ActorModel* p = m_apSlots[m_nChosenSlot];
+  if (!p || !p->m_pMeshSet) return false;
+  const VisibilityClassTable& t = p->m_pMeshSet->m_visibility;
+  return !t.pBytes || (t.Flags() & 0x10) == 0;
+}
+
+void COrv7Actor::AdjustAfterLoad() {
+  m_uFlags |= kAltGroupRule;
+  if (m_nLodEnabled) {
+    uint16_t w0 = 0;
+    if (m_pParams) std::memcpy(&w0, m_pParams + 32, 2);
+    if (ParamVersion() < 3 || w0 == 0) {
+      static const int32_t k4[5] = {128, 48, 15, 4, 4}, k5[5] = {128, 64, 32, 15, 4};
+      if (m_nLevelCount == 4 && (ParamFlags() & 0xDu) == 0) {
+        std::memcpy(m_anThresholds, k4, sizeof(k4));
+        m_fRigidMinimum = 6.0f;
+      } else if (m_nLevelCount == 5) {
+        std::memcpy(m_anThresholds, k5, sizeof(k5));
+        m_fRigidMinimum = 6.0f;
+      }
+    }
+  }
+  if ((m_uFlags & kTranslateByJob) && !m_pOwnState->HasAutoClips()) m_uFlags |= kNoAutoClips;
+}
+
+void COrv7Actor::ResetState(int32_t nAdjust) {
+  if (nAdjust) AdjustAfterLoad();
+  m_uFlags &= ~(kBreakUpStarted | kDebrisMade);
+  if (m_nKind == 4 && m_pParams) {
+    if (ParamFlags() & (1u << 18)) m_uFlags &= ~kAlternateMinimum;
+    else m_uFlags |= kAlternateMinimum;
+  }
+  AdvanceMotion(0.0f, -1, 0);
+  m_fDamagedFrame = 0.0f;
+  const uint32_t uParams = ParamFlagWord(m_pParams);
+  const uint32_t* pParams = m_pParams ? &uParams : nullptr;
+  for (int32_t s = 0; s <= 20; ++s)
+    if (COrv7ActorModel* p = m_apSlots[s]; p && p->m_pState) p->m_pState->ResetBreakUp(pParams, m_nParameterKind);
+}
+
 void COrv7Actor::SetScale(float s) {
   if ((s >= 1.1f || s <= 0.9f) && s >= 0.1f) {
     m_uFlags |= kScaled;

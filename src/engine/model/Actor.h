@@ -33,6 +33,7 @@ public:
     kNoLevel = 0x200,
     kBreakUpStarted = 0x800,
     kAlternateMinimum = 0x1000,
+    kDebrisMade = 0x8000,
     kOwnMatrix = 1u << 16,
     kScaled = 1u << 18,
     kAltGroupRule = 1u << 20,
@@ -153,12 +154,29 @@ public:
     m_vPosition.z += v.z;
   }
 
-  // The damage model shown (0 intact, 1 damaged, 237 and 238 the broken-pair models); any but 0
-  // marks the damaged model as shown.
-  void SelectDamageModel(int32_t nModel) {
-    m_nDamageModel = nModel;
-    m_nDamagedShown = nModel != 0 ? 1 : 0;
-  }
+  // Kind 1 (slot 5, else 6) and 2 (slot 6) show the damaged model, any other the intact one
+  // (slot 0, else 1); with animate the base slot takes the damaged frame and clip length. The
+  // broken-pair kinds 237 and 238 only mark the damaged model shown. The base slot; the model
+  // number is kept in m_nDamageModel.
+  static constexpr int32_t kBrokenPairA = 237;
+  static constexpr int32_t kBrokenPairB = 238;
+  int32_t SelectDamageModel(int32_t nKind, int32_t nForce = 0, int32_t nAnimate = 1);
+  // 1 the special model alone (4 without slot 10), 2 and 4 the intact model, 3 the damaged one.
+  void SetSpecialMode(int32_t nMode);
+  // The slot drawn as the actor's model now (null above 21).
+  COrv7ActorModel* GetActiveModel() const;
+  bool CanCastShadow() const;
+  // Level table after loading (4 and 5 levels rescaled) and the auto-clip flag of shared states.
+  void AdjustAfterLoad();
+  // Back to the built state: flags, frames 0, break-up schedules rebuilt.
+  void ResetState(int32_t nAdjust);
+
+private:
+  void ShowDamagedModel(int32_t nAnimate);
+  void UseDamagedSlot(int32_t nBase, int32_t nAnimate);
+  void SetDamagedFrames(int32_t nAnimate);
+
+public:
   void SetMeshStateByMask(uint32_t uMask) { m_uMeshState |= uMask; }
   // Back to the built pose (nothing is built yet: counted).
   void Reset() { ++m_nResets; }

@@ -200,6 +200,21 @@ void COrv7ActorModelState::BuildBreakUpSchedule(const uint32_t* pParamFlags, int
   s[0].fExtraDelay = c[0].fExtra;
 }
 
+void COrv7ActorModelState::ResetBreakUp(const uint32_t* pParamFlags, int32_t nParameterKind) {
+  if (GetPartCount() != 0) BuildBreakUpSchedule(pParamFlags, nParameterKind, 0, 1.0f);
+}
+
+bool COrv7ActorModelState::HasAutoClips() const {
+  for (MotionSet* pSet : m_apMotionSets) {
+    if (!pSet) continue;
+    for (uint32_t i = 0; i < MotionSet::GetCount(pSet); ++i) {
+      const MotionClip* c = MotionSet::GetClip(pSet, i);
+      if (c && MotionClip::GetLength(c) > 1 && (ClipMaskWord(c) & 0x4000u) != 0) return true;
+    }
+  }
+  return false;
+}
+
 void COrv7ActorModelState::ForceBreakUpPart(const uint32_t* pParamFlags, uint16_t uKey, int32_t nParameterKind) {
   BuildBreakUpSchedule(pParamFlags, nParameterKind, 2, 1.0f);
   for (uint32_t i = 0; i < m_nBreakParts; ++i) {

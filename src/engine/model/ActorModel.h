@@ -57,6 +57,12 @@ public:
   void BuildBreakUpSchedule(const uint32_t* pParamFlags, int32_t nParameterKind, int32_t nKind, float fSpeed);
   void ForceBreakUpPart(const uint32_t* pParamFlags, uint16_t uKey, int32_t nParameterKind);
   void UpdateBreakUpPart(BreakUpPartState* pPart, float t) const;
+  // With collision parts: the schedule again (kind 0, speed 1). Part instances and collision
+  // entries are not made yet.
+  void ResetBreakUp(const uint32_t* pParamFlags, int32_t nParameterKind);
+  // Whether a clip of either motion set is longer than one frame and advances on its own
+  // (mask bit 14).
+  bool HasAutoClips() const;
   BreakUpPartState* GetBreakUpParts() const { return m_pBreakParts; }
   uint32_t GetBreakUpPartCount() const { return m_nBreakParts; }
 

@@ -694,3 +694,172 @@ TEST(ActorTextureSwaps, AircraftActorsGetAMemo) {
     delete a;
   }
 }
+
+// ---- damaged model, special modes, reset ----
+
+namespace {
+
+COrv7Actor* BuildWithSlots(uint32_t uFlags, std::initializer_list<uint8_t> slots, LoadedPackage** ppPkg) {
+  std::vector<ORV::DplBuildItem> items;
+  std::vector<uint8_t> b(16 + 16 * slots.size(), 0);
+  std::memcpy(b.data() + 4, &uFlags, 4);
+  size_t i = 0;
+  for (uint8_t s : slots) {
+    items.push_back(ModelItem());
+    b[16 + 16 * i] = 1;
+    b[16 + 16 * i + 1] = s;
+    ++i;
+  }
+  items.push_back(DataItem(b));
+  *ppPkg = new LoadedPackage(PackageItem(std::move(items)));
+  COrv7Actor* a = nullptr;
+  COrv7ActorBuilder& builder = COrv7ActorBuilder::GetInstance();
+  builder.m_bCompact = 0;
+  EXPECT_TRUE(builder.CreateActor(&a, nullptr, (*ppPkg)->Node(), nullptr, nullptr, nullptr, nullptr, 0));
+  builder.m_bCompact = 1;
+  return a;
+}
+
+std::vector<int32_t> DrawnSlots(const COrv7Actor& a) {
+  std::vector<int32_t> v;
+  for (int32_t s = 0; s < COrv7Actor::kSlotCount; ++s)
+    if (a.IsSlotDrawn(s)) v.push_back(s);
+  return v;
+}
+
+TEST(ActorDamageModel, KindsPickTheirBaseSlotsAndDrawItWithItsCompanion) {
+  struct Case {
+    std::initializer_list<uint8_t> slots;
+    int32_t nKind;
+    int32_t nBase;
+    std::vector<int32_t> drawn;
+    int32_t nShown;
+  } cases[] = {
+      {{0, 5, 6, 16}, 1, 5, {5, 16}, 1},
+      {{0, 6}, 1, 6, {6, 17}, 1},
+      {{0, 5, 6}, 2, 6, {6, 17}, 1},
+      {{1, 5}, 0, 1, {1, 12}, 0},
+      {{0, 5}, 3, 0, {0, 11}, 0},
+      {{0, 5}, 237, 0, {0, 11}, 1},  // a broken-pair model: slots as they were
+      {{0}, 1, 0, {0, 11}, 1},  // no damaged slot: shown, the slots stay
+  };
+  for (const Case& c : cases) {
+    LoadedPackage* pkg = nullptr;
+    COrv7Actor* a = BuildWithSlots(0x400000, c.slots, &pkg);
+    ASSERT_NE(a, nullptr);
+    a->SetSlotVisible(0, 1, 1);
+    EXPECT_EQ(a->SelectDamageModel(c.nKind), c.nBase) << c.nKind;
+    EXPECT_EQ(DrawnSlots(*a), c.drawn) << c.nKind;
+    EXPECT_EQ(a->m_nDamagedShown, c.nShown);
+    EXPECT_EQ(a->m_nChosenSlot, c.nBase);
+    EXPECT_EQ(a->m_nDamageModel, c.nKind);
+    EXPECT_EQ(a->m_pOwnState->m_uActiveSet, (c.nShown && c.nBase != 0) ? 1u : 0u);
+    delete a;
+    delete pkg;
+  }
+}
+
+TEST(ActorDamageModel, KindOneAgainIsIgnoredUnlessForced) {
+  LoadedPackage* pkg = nullptr;
+  COrv7Actor* a = BuildWithSlots(0x400000, {0, 5, 6}, &pkg);
+  a->SelectDamageModel(1, 0, 1);
+  a->SetSlotVisible(0, 1, 0);
+  EXPECT_EQ(a->SelectDamageModel(1, 0, 1), 5);
+  EXPECT_EQ(DrawnSlots(*a), std::vector<int32_t>{0});
+  a->SelectDamageModel(1, 1, 1);
+  EXPECT_EQ(DrawnSlots(*a), (std::vector<int32_t>{5, 16}));
+  delete a;
+  delete pkg;
+}
+
+TEST(ActorDamageModel, SpecialModes) {
+  struct Case {
+    std::initializer_list<uint8_t> slots;
+    int32_t nMode;
+    int32_t nStored;
+    std::vector<int32_t> drawn;
+    int32_t nNormal;
+  } cases[] = {
+      {{0, 5, 10}, 1, 1, {10, 21}, 0},
+      {{0, 5}, 1, 4, {0, 11}, 0},
+      {{0, 5}, 2, 2, {0, 11}, 1},
+      {{0, 5}, 3, 3, {5, 16}, 1},
+  };
+  for (const Case& c : cases) {
+    LoadedPackage* pkg = nullptr;
+    COrv7Actor* a = BuildWithSlots(0x400000, c.slots, &pkg);
+    a->SetSlotVisible(5, 1, 1);
+    a->SetSpecialMode(c.nMode);
+    EXPECT_EQ(a->m_nSpecialMode, c.nStored) << c.nMode;
+    EXPECT_EQ(DrawnSlots(*a), c.drawn) << c.nMode;
+    EXPECT_EQ(a->m_nNormalDisplay, c.nNormal) << c.nMode;
+    delete a;
+    delete pkg;
+  }
+}
+
+TEST(ActorDamageModel, ActiveModelAndShadowCaster) {
+  LoadedPackage* pkg = nullptr;
+  COrv7Actor* a = BuildWithSlots(0x400000, {0, 1, 2, 10}, &pkg);
+  EXPECT_EQ(a->GetActiveModel(), a->GetSlot(0));
+  EXPECT_TRUE(a->CanCastShadow());
+  a->m_nSpecialMode = 2;
+  EXPECT_EQ(a->GetActiveModel(), a->GetSlot(10));
+  a->m_nLodEnabled = 0;
+  a->m_nBaseSlot = 1;
+  EXPECT_EQ(a->GetActiveModel(), a->GetSlot(1));
+  std::vector<uint8_t> t = ClassTable(0x10, {0});
+  a->GetSlot(0)->m_pMeshSet->m_visibility = {t.data(), t.size()};
+  EXPECT_FALSE(a->CanCastShadow());
+  a->m_nChosenSlot = 10;
+  EXPECT_TRUE(a->CanCastShadow());
+  a->m_nChosenSlot = 11;
+  EXPECT_FALSE(a->CanCastShadow());
+  a->GetSlot(0)->m_pMeshSet->m_visibility = {};
+  delete a;
+  delete pkg;
+}
+
+TEST(ActorReset, LevelTablesOfFourAndFiveLevelsAreRescaled) {
+  struct Case {
+    std::initializer_list<uint8_t> slots;
+    uint32_t uParamFlags;
+    std::vector<int32_t> thresholds;
+    float fRigid;
+  } cases[] = {
+      {{0, 1, 2, 3, 4}, 0, {128, 64, 32, 15, 4}, 6.0f},
+      {{0, 1, 2, 3}, 0, {128, 48, 15, 4, 4}, 6.0f},
+      {{0, 1, 2, 3}, 1u << 2, {128, 48, 10, 3, 3}, 3.0f},
+      {{0, 1, 2}, 0, {128, 64, 3, 10, 10}, 3.0f},
+  };
+  for (const Case& c : cases) {
+    LoadedPackage* pkg = nullptr;
+    COrv7Actor* a = BuildWithSlots(0x400000, c.slots, &pkg);
+    std::memcpy(const_cast<uint8_t*>(a->m_pParams) + 16, &c.uParamFlags, 4);
+    a->ResetState(1);
+    EXPECT_EQ(std::vector<int32_t>(a->m_anThresholds, a->m_anThresholds + 5), c.thresholds) << c.slots.size();
+    EXPECT_FLOAT_EQ(a->m_fRigidMinimum, c.fRigid);
+    EXPECT_TRUE(a->m_uFlags & COrv7Actor::kAltGroupRule);
+    EXPECT_FALSE(a->m_uFlags & COrv7Actor::kNoAutoClips);  // not shared
+    delete a;
+    delete pkg;
+  }
+}
+
+TEST(ActorReset, FlagsAndAlternateMinimumOfKindFour) {
+  for (uint32_t uParams : {0u, 1u << 18}) {
+    LoadedPackage* pkg = nullptr;
+    COrv7Actor* a = BuildWithSlots(0x400000, {0}, &pkg);
+    std::memcpy(const_cast<uint8_t*>(a->m_pParams) + 16, &uParams, 4);
+    a->m_uFlags |= COrv7Actor::kBreakUpStarted | COrv7Actor::kDebrisMade;
+    a->m_fDamagedFrame = 12.0f;
+    a->ResetState(0);
+    EXPECT_FALSE(a->m_uFlags & (COrv7Actor::kBreakUpStarted | COrv7Actor::kDebrisMade | COrv7Actor::kAltGroupRule));
+    EXPECT_EQ((a->m_uFlags & COrv7Actor::kAlternateMinimum) != 0, uParams == 0);
+    EXPECT_FLOAT_EQ(a->m_fDamagedFrame, 0.0f);
+    delete a;
+    delete pkg;
+  }
+}
+
+}  // namespace
