@@ -10,6 +10,7 @@
 struct SArmsWeapon;
 struct SOrv7EventArea;
 class COrv7AsmPath;
+class COrv7HudParameter;
 namespace ORV {
 class COrv7ObjBase;
 }
@@ -163,8 +164,16 @@ public:
 private:
   void SelectView();
   void UpdateScopeRange(float fDelta);
-  void DrawScopeObject(ORV::COrv7ObjBase* pPlayer, ORV::COrv7ObjBase* pObj, float fIconFactor,
-                       int32_t* pnLetters);
+  // What the scope's object pass reads once per frame.
+  struct ScopePass {
+    ORV::COrv7ObjBase* pPlayer;
+    const COrv7HudParameter* pParam;
+    float fIconFactor;
+    int32_t nTargetId;  // -1 without a target
+    bool bDfm;
+    int32_t nLetters;
+  };
+  void DrawScopeObject(ScopePass& pass, ORV::COrv7ObjBase* pObj);
   void DrawMapUnit(ORV::COrv7ObjBase* pPlayer, ORV::COrv7ObjBase* pObj, uint32_t uUnitFlags, int32_t* pnLetters7,
                    int32_t* pnLetters6);
 };

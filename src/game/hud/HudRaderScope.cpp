@@ -93,9 +93,11 @@ void COrv7HudRader::DrawScope() {
   if (ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager()) {
     const ORV::COrv7ObjIterator& it = pManager->GetIterator();
     ORV::COrv7ObjIteratorHandle cursor;
-    int32_t nLetters = 0, nWalked = 0;
+    const COrv7ObjBase* pTarget = pPlayer->GetTarget();
+    ScopePass pass = {pPlayer, HF::Parameter(), fIcon, pTarget ? pTarget->m_nObjId : -1, bDfm, 0};
+    int32_t nWalked = 0;
     for (COrv7ObjBase* pObj = it.Begin(cursor); pObj && nWalked < RS::kObjectWalk; pObj = it.Next(cursor), ++nWalked)
-      DrawScopeObject(pPlayer, pObj, fIcon, &nLetters);
+      DrawScopeObject(pass, pObj);
   }
 
   m_nLayer = 0;
@@ -123,19 +125,21 @@ void COrv7HudRader::DrawScope() {
   draw.Lines(frame, 5, RS::kFrame, 1, m_nLayer);
 }
 
-void COrv7HudRader::DrawScopeObject(COrv7ObjBase* pPlayer, COrv7ObjBase* pObj, float f, int32_t* pnLetters) {
+void COrv7HudRader::DrawScopeObject(ScopePass& pass, COrv7ObjBase* pObj) {
   COrv7HudRaderDraw& draw = COrv7HudRaderDraw::Get();
+  COrv7ObjBase* pPlayer = pass.pPlayer;
+  const float f = pass.fIconFactor;
+  int32_t* pnLetters = &pass.nLetters;
   const float fHalf = s_aModes[0].fSize * 0.5f;
   if (!RS::IsActive(pObj)) return;
-  const bool bDfm = pPlayer->IsInDfm();
-  const bool bAsmVisible = pObj->GetKind() == ORV::kObjKindAsmContainer && bDfm;
+  const bool bAsmVisible = pObj->GetKind() == ORV::kObjKindAsmContainer && pass.bDfm;
   const uint32_t uDisplay = RS::DisplayFlags(pObj);
   if (!pObj->IsTargetable() && !(uDisplay & 0x80u) && !bAsmVisible) return;
   if (pObj->IsPlayer()) return;
 
   // No online member is being called yet, so only the current target blinks.
-  const COrv7ObjBase* pTarget = pPlayer->GetTarget();
-  if (pTarget && pTarget->m_nObjId == pObj->m_nObjId && (static_cast<int32_t>(m_fBlinkClock * 3.3333333f) & 1))
+  if (pass.nTargetId >= 0 && pass.nTargetId == pObj->m_nObjId &&
+      (static_cast<int32_t>(m_fBlinkClock * 3.3333333f) & 1))
     return;
 
   if (pObj->GetCategory() == ORV::kObjCategoryAlwaysOnRadar) {
@@ -168,7 +172,7 @@ void COrv7HudRader::DrawScopeObject(COrv7ObjBase* pPlayer, COrv7ObjBase* pObj, f
   if (bOutside && !bKeep) return;
 
   Vec2 at = {fHalf - vx * m_fScopeScale, fHalf - vz * m_fScopeScale};
-  const COrv7HudParameter* pParam = HF::Parameter();
+  const COrv7HudParameter* pParam = pass.pParam;
   float fRotation = (RS::ForwardAngle(pObj) - m_fHeading) * -RS::kDegrees;
   if (pParam && pParam->m_pFixedRadarObject == pObj)
     fRotation = m_fHeading * RS::kDegrees - pParam->m_fFixedRadarObjectAngle;
