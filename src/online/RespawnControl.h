@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/mission/FlightMissionControl.h"
+
 class COrv7RespawnControl {
 public:
   static constexpr int32_t kSlots = 16;
@@ -13,6 +15,16 @@ public:
   bool CanRespawn(int32_t nSlot) const;
   float GetRespawnWait(int32_t nSlot) const;
   void Clear();
+  // The mission's respawn points (the flight mission control's spawn points; none without one).
+  static int32_t GetRespawnPointCount() {
+    const COrv7FlightMissionControl* c = COrv7FlightMissionControl::GetCurrent();
+    return c ? static_cast<int32_t>(c->m_spawnPoints.size()) : 0;
+  }
+  // Null outside 0 .. count - 1.
+  static const SOrv7SpawnPoint* GetRespawnPoint(int32_t n) {
+    const COrv7FlightMissionControl* c = COrv7FlightMissionControl::GetCurrent();
+    return c && n >= 0 && n < GetRespawnPointCount() ? &c->m_spawnPoints[static_cast<size_t>(n)] : nullptr;
+  }
 
 private:
   bool m_abStarted[kSlots] = {};

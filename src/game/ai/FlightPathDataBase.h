@@ -2,7 +2,11 @@
 // object layer asks it. No path is built yet: the database keeps the sizes it was handed, finds no
 // path group, and knows only the ASM paths stored with AddAsmPath (tests).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "core/math/Vector.h"
 
 // An ASM path as path visibility reads it: the flag word of its current node (0x80 tested) and
 // whether all its entries are flagged.
@@ -10,6 +14,30 @@ class COrv7AsmPath {
 public:
   uint32_t GetCurrentNodeFlags() const { return m_uCurrentNodeFlags; }
   bool IsAllFlagged() const { return m_bAllFlagged != 0; }
+
+  // An entry of the path: its flag byte (bits 6 and 7 select the radar's colours; the flag
+  // test is bit 0) and its keys in order.
+  struct Entry {
+    uint8_t uFlags = 0;
+    std::vector<zylib::Vector4> keys;
+  };
+  int32_t GetEntryCount() const { return static_cast<int32_t>(m_entries.size()); }
+  const Entry* GetEntry(int32_t n) const {
+    return n >= 0 && n < GetEntryCount() ? &m_entries[static_cast<size_t>(n)] : nullptr;
+  }
+  bool IsEntryFlagged(int32_t n) const {
+    const Entry* e = GetEntry(n);
+    return e && (e->uFlags & 0x1u) != 0;
+  }
+  // Follower k's current-entry index; 0 for a follower the table does not hold.
+  int32_t GetProgress(int32_t k) const {
+    return k >= 0 && k < static_cast<int32_t>(m_anProgress.size()) ? m_anProgress[static_cast<size_t>(k)] : 0;
+  }
+  // Follower 0's entry, null when there is none.
+  const Entry* GetCurrentEntry() const { return m_anProgress.empty() ? nullptr : GetEntry(m_anProgress[0]); }
+
+  std::vector<Entry> m_entries;
+  std::vector<int32_t> m_anProgress;
 
   int32_t m_nKey = 0;
   int32_t m_nCurrentNodeKey = 0;

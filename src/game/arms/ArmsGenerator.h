@@ -153,9 +153,11 @@ void SetArmsBaseDamage(int32_t nType, float fDamage);
 }  // namespace ORV
 
 // The general weapon tuning the prediction reads: the player-side tuning's minimum lock
-// distance and lock factor (0 and 1 until a record is applied).
+// distance and lock factor (0 and 1 until a record is applied); the radar's tracked-weapon
+// circle radius (metres).
 struct SArmsGeneralTuning {
   float fMinLockDistance = 0.0f;
   float fLockFactor = 1.0f;
+  float fTrackedRadius = 100.0f;
 };
 SArmsGeneralTuning& GetArmsGeneralTuning();

@@ -444,6 +444,8 @@ const SArmsWeapon* COrv7ArmsManager::FindWeapon(int32_t nOwnerId, int32_t nSeria
   const COrv7Arms* p = FindArms(nOwnerId, nSerial);
   if (!p) return nullptr;
   m_queryWeapon.nClass = p->GetArmsClass();
+  m_queryWeapon.nOwnerId = nOwnerId;
+  m_queryWeapon.nShotSerial = nSerial;
   return &m_queryWeapon;
 }
 

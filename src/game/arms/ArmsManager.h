@@ -87,6 +87,9 @@ struct SArmsTemplate {
 struct SArmsWeapon {
   int32_t nClass = 0;  // type number
   int32_t nKind = 0;   // the weapon's kind query
+  // The weapon's identity (owner id, shot serial): resolves with FindArms while it flies.
+  int32_t nOwnerId = -1;
+  int32_t nShotSerial = 0;
 };
 
 class COrv7ArmsManager {

@@ -8,7 +8,9 @@
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudFlightCommon.h"
+#include "game/arms/ArmsManager.h"
 #include "game/hud/HudParameter.h"
+#include "game/hud/HudRaderDraw.h"
 #include "game/hud/HudRenderer.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/mission/FlightMissionControl.h"
@@ -236,8 +238,6 @@ Vec2 COrv7HudRader::WorldToRadar(const Vector4& position) const {
 
 void COrv7HudRader::DrawBlip(uint32_t uPartA, uint32_t uPartB, uint32_t uColourA, uint32_t uColourB,
                              const Vec2& position, float fRotationDegrees, float fScale, float fAlpha) {
-  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
-  if (!r) return;
   uint32_t uWhite = 0xFFFFFFFFu;
   if (fAlpha < 1.0f) {
     if (fAlpha < 0.0f) fAlpha = 0.0f;
@@ -248,6 +248,7 @@ void COrv7HudRader::DrawBlip(uint32_t uPartA, uint32_t uPartB, uint32_t uColourA
   static const COrv7HudParameter s_defaults;
   const COrv7HudParameter* pParam = HF::Parameter();
   const int32_t* pSettings = (pParam ? pParam : &s_defaults)->m_anRadarSettings;
+  COrv7HudRaderDraw& draw = COrv7HudRaderDraw::Get();
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t k = pSettings[i];
     if (k < 0 || k > 2) continue;
@@ -255,27 +256,22 @@ void COrv7HudRader::DrawBlip(uint32_t uPartA, uint32_t uPartB, uint32_t uColourA
     const float s = k == 2 ? 1.1f * fScale : fScale;
     const uint32_t uPart = k == 1 ? uPartA : uPartB;
     const uint32_t uColour = k == 0 ? uColourA : (k == 1 ? uWhite : uColourB);
-    r->DrawObject(uPart, position, &uColour, fRotationDegrees, Vec2{s, s}, 1.0f, &uRender, 0, 0);
+    draw.Part(uPart, position, uColour, fRotationDegrees, Vec2{s, s}, &uRender, m_nLayer);
   }
 }
 
 void COrv7HudRader::AddObject(const SArmsWeapon* pObject) {
-  if (m_tracked.Count() != m_tracked.Capacity()) m_tracked.PushBack(pObject);
+  if (!pObject || m_tracked.Count() == m_tracked.Capacity()) return;
+  TrackEntry e;
+  e.pKey = pObject;
+  e.nOwnerId = pObject->nOwnerId;
+  e.nShotSerial = pObject->nShotSerial;
+  m_tracked.PushBack(e);
 }
 
 void COrv7HudRader::RemoveObject(const SArmsWeapon* pObject) {
   auto* n = m_tracked.Head();
-  while (n) n = n->value == pObject ? m_tracked.Erase(n) : n->pNext;
-}
-
-void COrv7HudRader::DrawScope() {
-  ++m_nScopeDraws;
-  if (COrv7HudRenderer* r = COrv7HudRenderer::GetInstance()) r->m_nTargetSlot = kDrawSlot;
-}
-
-void COrv7HudRader::DrawMap() {
-  ++m_nMapDraws;
-  if (COrv7HudRenderer* r = COrv7HudRenderer::GetInstance()) r->m_nTargetSlot = kDrawSlot;
+  while (n) n = n->value.pKey == pObject ? m_tracked.Erase(n) : n->pNext;
 }
 
 void COrv7HudRader::DrawComposite() {

@@ -8,6 +8,12 @@
 #include "game/hud/HudPartCounts.h"
 
 struct SArmsWeapon;
+struct SOrv7EventArea;
+class COrv7AsmPath;
+class COrv7HudParameter;
+namespace ORV {
+class COrv7ObjBase;
+}
 
 // A doubly linked used list and a free list threaded through caller-supplied nodes.
 template <class T>
@@ -98,13 +104,26 @@ public:
   zylib::Vector2 WorldToRadar(const zylib::Vector4& position) const;
   void DrawBlip(uint32_t uPartA, uint32_t uPartB, uint32_t uColourA, uint32_t uColourB, const zylib::Vector2& position,
                 float fRotationDegrees, float fScale, float fAlpha);
-  // A full list ignores the call; duplicates are kept.
+  // A full list ignores the call; duplicates are kept. The entry keeps the weapon's identity
+  // (owner id, shot serial), not the weapon: drawing resolves it and skips a weapon that ended.
   void AddObject(const SArmsWeapon* pObject);
   // Removes every entry of the object.
   void RemoveObject(const SArmsWeapon* pObject);
-  // Scope (mode 0) and map (modes 1 to 4) drawing; only the draw target is set so far.
+  // Scope (mode 0) and map (modes 1 to 4) drawing into drawing target slot 2.
   void DrawScope();
   void DrawMap();
+  void DrawGrid();
+  void DrawGridLabels();
+  void DrawRespawnPoints();
+  // Overlays shared by both views.
+  void DrawTrackedObjects();
+  void DrawPulseCircle(float x, float y, float fWorldRadius, uint32_t uColour, bool bPulse);
+  void DrawConeRadars(float fAltitude);
+  void DrawMissionArea();
+  void DrawEventArea(const SOrv7EventArea& area);
+  void DrawAsmPath(const COrv7AsmPath* pPath, const zylib::Vector4& start, int32_t nFollower);
+  void DrawEdgeMarker(const ORV::COrv7ObjBase* pObject);
+  void DrawRangeTicks(const zylib::Vector2& centre, float fRadius);
 
   int32_t GetTrackedCount() const { return m_tracked.Count(); }
   float GetSize() const { return s_aModes[m_nMode].fSize; }
@@ -128,8 +147,15 @@ public:
   float m_afGridOrigin[2] = {0.0f, 0.0f};
   float m_afGridCell[2] = {0.0f, 0.0f};
   int32_t m_anGridCount[2] = {0, 0};
-  FixedList<const SArmsWeapon*> m_tracked;
-  FixedList<const SArmsWeapon*>::Node m_aTrackNodes[kTrackCapacity];
+  struct TrackEntry {
+    const SArmsWeapon* pKey = nullptr;  // compared only, never read after AddObject
+    int32_t nOwnerId = -1;
+    int32_t nShotSerial = 0;
+  };
+  FixedList<TrackEntry> m_tracked;
+  FixedList<TrackEntry>::Node m_aTrackNodes[kTrackCapacity];
+  // The layer of the drawing calls that follow.
+  int32_t m_nLayer = 0;
 
   // Counts of the drawing entry points (tests read them).
   int32_t m_nScopeDraws = 0;
@@ -138,4 +164,16 @@ public:
 private:
   void SelectView();
   void UpdateScopeRange(float fDelta);
+  // What the scope's object pass reads once per frame.
+  struct ScopePass {
+    ORV::COrv7ObjBase* pPlayer;
+    const COrv7HudParameter* pParam;
+    float fIconFactor;
+    int32_t nTargetId;  // -1 without a target
+    bool bDfm;
+    int32_t nLetters;
+  };
+  void DrawScopeObject(ScopePass& pass, ORV::COrv7ObjBase* pObj);
+  void DrawMapUnit(ORV::COrv7ObjBase* pPlayer, ORV::COrv7ObjBase* pObj, uint32_t uUnitFlags, int32_t* pnLetters7,
+                   int32_t* pnLetters6);
 };

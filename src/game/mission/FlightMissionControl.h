@@ -22,6 +22,16 @@ struct SOrv7SpawnPoint {
   float fYaw = 0.0f;
 };
 
+// A scripted event area: centre, width, depth, angle (radians) and kind (0, 1 or 2).
+struct SOrv7EventArea {
+  float fX = 0.0f;
+  float fZ = 0.0f;
+  float fWidth = 0.0f;
+  float fDepth = 0.0f;
+  float fAngle = 0.0f;
+  int32_t nKind = 0;
+};
+
 class COrv7FlightMissionControl {
 public:
   struct Flag {
@@ -61,6 +71,8 @@ public:
     return n >= 0 && n < GetAreaRectCount() ? &m_areaRects[static_cast<size_t>(n)] : nullptr;
   }
   std::vector<AreaRect> m_areaRects;
+  // The scripted event areas (none until the mission sets them).
+  std::vector<SOrv7EventArea> m_eventAreas;
   // Mission-area bounds: min x, min z, max x, max z.
   float m_afAreaBounds[4] = {-25000.0f, -25000.0f, 25000.0f, 25000.0f};
   COrv7BomberControl* GetBomberControl() { return &m_bomber; }

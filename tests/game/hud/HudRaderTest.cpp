@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/InfoTables.h"
 
 #include "game/arms/ArmsManager.h"
 #include "game/hud/HudFlightRecorder.h"
@@ -12,6 +16,7 @@
 #include "game/hud/HudTestEnv.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/object/ObjManager.h"
+#include "save/Property.h"
 
 namespace {
 
@@ -131,6 +136,39 @@ TEST_F(HudRaderTest, NoTargetTakesTheFarLevelAndADogfightTheNearest) {
   radar.Update(0.1f);
   EXPECT_EQ(radar.m_nRangeLevel, 0);
   EXPECT_EQ(radar.m_fZoomTarget, 700.0f);
+}
+
+// A mission table of one record: the mission id and its play type.
+std::vector<uint8_t> OneMission(int32_t nId, int32_t nPlayType) {
+  using ORV::COrv7MissionInformation;
+  const size_t r = COrv7MissionInformation::kHeaderSize, nTable = r + COrv7MissionInformation::kRecordSize;
+  std::vector<uint8_t> b(nTable + 16 + 56, 0);
+  const auto put = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+  put(8, 1);
+  put(r + 0x20, static_cast<uint32_t>(nId));
+  put(r + 0x38, static_cast<uint32_t>(nTable));
+  put(r + 0x3C, static_cast<uint32_t>(nPlayType));
+  put(r + 0x54, static_cast<uint32_t>(nTable + 16));
+  return b;
+}
+
+TEST_F(HudRaderTest, WithoutATargetAHelicopterPlayTypeTakesTheMiddleLevel) {
+  struct Case {
+    int32_t nPlayType;
+    int32_t nLevel;
+  };
+  for (const Case& c : {Case{3, 2}, Case{1, 3}}) {
+    std::vector<uint8_t> blob = OneMission(7, c.nPlayType);
+    ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(blob.data(), blob.size()), 0);
+    COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 7;
+    RadarPilot pilot;
+    hudtest::Flying flying(&pilot);
+    COrv7HudRader r;
+    r.Update(0.1f);
+    EXPECT_EQ(r.m_nRangeLevel, c.nLevel) << c.nPlayType;
+    COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 0;
+    ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
+  }
 }
 
 TEST_F(HudRaderTest, HelicopterTakesItsOwnRanges) {
