@@ -79,7 +79,8 @@ void FuzzLoad(const uint8_t* data, size_t size) {
   Loaded partList(Package(std::move(list)));
   Loaded firstItem(Package(std::move(first)));
   if (!partList.p) return;
-  COrv7MapParts parts;
+  // One object for the whole run, as the map keeps it; each Load starts over.
+  static COrv7MapParts parts;
   parts.GetState()->bRunInPlace = true;
   parts.GetState()->pBandSource = [](float*) { return 0; };
   if (!parts.Load(partList.p, nullptr, nullptr, 0, nLayout == 0 ? nullptr : firstItem.p, 0)) return;
@@ -127,11 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> copy(data, data + size);  // the readers get exactly the item's bytes
 #if ORV_FUZZ_PARTS == 0
   static const bool s_bReady = [] {
-    IDirect3D9* pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+    // Kept for the whole run.
+    static IDirect3D9* pD3D = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = pp.BackBufferHeight = 16;
     pp.Windowed = TRUE;
-    IDirect3DDevice9* pDevice = nullptr;
+    static IDirect3DDevice9* pDevice = nullptr;
     pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &pDevice);
     QX::System::DeviceState::Get().Init();
     QX::System::DeviceState::Get().SetDevice(pDevice);

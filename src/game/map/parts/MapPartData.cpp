@@ -44,6 +44,12 @@ int32_t ChooseDrawKind(uint32_t uFlags, uint32_t uInstances) {
   return uInstances >= 10 && (uFlags & kFlagNoColours) && !(uFlags & kFlagExtra) ? kKindInstanced : kKindSingle;
 }
 
+uint64_t ArrayBytes(uint64_t uUnit, uint64_t v, uint64_t i) {
+  // 32-bit counts: the product of two of them times 8 would not fit 64 bits.
+  const unsigned __int128 n = static_cast<unsigned __int128>(uUnit) * v * i;
+  return n > kMaxArrayBytes ? kMaxArrayBytes : static_cast<uint64_t>(n);
+}
+
 ItemLayout LayoutFromHeader(const uint8_t* h) {
   ItemLayout l;
   l.uFlags = ReadU32(h + kOffFlags);
@@ -59,11 +65,11 @@ ItemLayout LayoutFromHeader(const uint8_t* h) {
   l.bExtra = (l.uFlags & kFlagExtra) != 0;
   if (l.bColours) {
     l.uColoursAt = at;
-    at += 4 * v * i;
+    at += ArrayBytes(4, v, i);
   }
   if (l.bExtra) {
     l.uExtraAt = at;
-    at += 8 * v * i;
+    at += ArrayBytes(8, v, i);
   }
   l.uEnd = at;
   return l;

@@ -29,6 +29,10 @@ int32_t DistanceClassFromCode(uint32_t uCode);
 // 2 (instanced) when I >= 10, bit 4 set and bit 2 clear; else 3 (single).
 int32_t ChooseDrawKind(uint32_t uFlags, uint32_t uInstances);
 
+// uUnit x v x i, held at kMaxArrayBytes (far beyond any item) when larger.
+constexpr uint64_t kMaxArrayBytes = 1ull << 40;
+uint64_t ArrayBytes(uint64_t uUnit, uint64_t v, uint64_t i);
+
 // Where the arrays of one geometry item lie (byte offsets from the item start).
 struct ItemLayout {
   uint32_t uFlags = 0;

@@ -136,6 +136,7 @@ bool COrv7MapParts::Load(CDplPackage* pPartList, CDplPackage* pTextureList, cons
   s.uInstanceCount = 0;
   s.uPartsKey = uPartsKey;
   ORV::CMPR& mpr = ORV::GetMapMpr();
+  mpr.Reset();
   if (pMpr) mpr.SetData(pMpr, uMprSize);
 
   if (pTextureList) {
@@ -193,8 +194,8 @@ bool COrv7MapParts::Load(CDplPackage* pPartList, CDplPackage* pTextureList, cons
       const uint64_t v = l.uVertices, i = l.uInstances;
       uAt1 += 16 * i;
       uAt2 += 32 * v;
-      if (l.bColours) uAt3 += 4 * v * i;
-      if (l.bExtra) uAt4 += 8 * v * i;
+      if (l.bColours) uAt3 += ArrayBytes(4, v, i);
+      if (l.bExtra) uAt4 += ArrayBytes(8, v, i);
       bFits = uAt1 <= s.auPrebuiltSize[1] && uAt2 <= s.auPrebuiltSize[2] && (!l.bColours || uAt3 <= s.auPrebuiltSize[3]) &&
               (!l.bExtra || uAt4 <= s.auPrebuiltSize[4]) && (i == 0 || s.apPrebuilt[1]) &&
               (v == 0 || s.apPrebuilt[2]);

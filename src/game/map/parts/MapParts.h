@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class CDplPackage;
-struct IDirect3DDevice9;
+class IDirect3DDevice9;
 struct MapPartsState;
 struct MapPartRecord;
 struct MapPartsDrawContext;

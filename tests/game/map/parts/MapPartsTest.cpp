@@ -28,6 +28,8 @@ using namespace MapPartData;
 
 namespace {
 
+std::vector<std::array<float, 4>> Row(int n, float fStep, float x0 = 0.0f);
+
 TEST(MapPartDataTest, DistanceCodesGiveTheirClasses) {
   const std::pair<uint32_t, int32_t> cases[] = {{10, 0}, {20, 1}, {30, 2}, {40, 3}, {50, 4}, {60, 5}, {70, 6},
                                                 {80, 7}, {0, 2},  {1, 4},  {2, 6},  {5, -1}, {90, -1}, {255, -1}};
@@ -53,6 +55,23 @@ TEST(MapPartDataTest, LayoutComesFromTheFirstItemAndThePartList) {
   };
   const Case cases[] = {{-1, 4, ab2, 0}, {-1, 4, abX, 0}, {5, 4, ab2, 2}, {3, 4, abX, 1}, {3, 4, ab2, 0}, {3, 1, ab2, 1}};
   for (const Case& c : cases) EXPECT_EQ(ChooseLayout(c.nFirst, c.uItems, c.p, 8), c.nLayout);
+}
+
+TEST(MapPartDataTest, ArraysBeyondTheItemOrBeyond64BitsDoNotMeasure) {
+  Part p;
+  p.uFlags = 0x4;  // colours and extra data
+  p.instances = Row(2, 1.0f);
+  const std::vector<uint8_t> item = Item(p);
+  ItemLayout l;
+  EXPECT_TRUE(MeasureItem(item.data(), static_cast<uint32_t>(item.size()), &l));
+  EXPECT_EQ(l.uEnd, item.size());
+  EXPECT_FALSE(MeasureItem(item.data(), static_cast<uint32_t>(item.size() - 1), &l));
+  // Counts whose products wrap 64 bits.
+  std::vector<uint8_t> big = item;
+  PutU32(big, 120, 0x80000000u);
+  PutU32(big, 128, 0x80000000u);
+  EXPECT_FALSE(MeasureItem(big.data(), static_cast<uint32_t>(big.size()), &l));
+  EXPECT_FALSE(MeasureItem(item.data(), 147, &l));
 }
 
 TEST(MapPartDataTest, SphereAndMatrixFollowTheYaw) {
@@ -151,7 +170,7 @@ protected:
   std::unique_ptr<COrv7MapParts> m_parts;
 };
 
-std::vector<std::array<float, 4>> Row(int n, float fStep, float x0 = 0.0f) {
+std::vector<std::array<float, 4>> Row(int n, float fStep, float x0) {
   std::vector<std::array<float, 4>> v;
   for (int i = 0; i < n; ++i) v.push_back({x0 + fStep * static_cast<float>(i), 0.0f, 0.0f, 0.0f});
   return v;
