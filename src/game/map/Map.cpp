@@ -373,8 +373,11 @@ void COrv7Map::Load(int32_t nMapNumber, int32_t nMissionId, int32_t bByListNumbe
 
 void COrv7Map::LoadMainPackage(const CDplPackage* pPackage) {
   const CDplPackage* pMain = Sub(pPackage, 0);
-  // The map parts need main sub-package 13 with items; they are not loaded yet.
-  m_bPartsLoaded = 0;
+  uint32_t uMprSize = 0;
+  const uint8_t* pMpr = Item(pMain, 14, &uMprSize);
+  CDplPackage* pPartsPackage = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), m_uPartsKey);
+  m_bPartsLoaded =
+      m_parts.Load(Sub(pMain, 13), Sub(pMain, 15), pMpr, uMprSize, Sub(pPartsPackage, 0), m_uPartsKey) ? 1 : 0;
   m_bSkyLoaded = m_sky.Load(pPackage) ? 1 : 0;
   uint32_t uSize = 0;
   if (const uint8_t* pPlacement = Item(pMain, 0, &uSize)) {
@@ -549,11 +552,15 @@ void COrv7Map::OnFrameStart() {
 
 void COrv7Map::OnPrepareScene() {
   m_sky.PrepareFrame();
-  if (m_bPartsLoaded) UpdatePartsFade(&m_parts.m_fFade);
+  if (m_bPartsLoaded) {
+    UpdatePartsFade(&m_parts.m_fFade);
+    m_parts.KickClipTasks();
+  }
 }
 
 void COrv7Map::SetupSceneConstants(void* pTarget) {
-  // The parts' first pass comes with their meshes.
+  // The parts' first pass and the trees' draw come with their meshes.
+  if (m_bPartsLoaded) m_parts.PrepareAndQueueFirstPass();
   if (m_bTerrainLoaded) m_terrain.SetupConstants(pTarget);
   if (m_bTreesPresent) m_trees.Render(pTarget);
 }
@@ -565,7 +572,7 @@ void COrv7Map::DrawAstralBodies(void* pTarget) {
 }
 
 void COrv7Map::DrawTerrain(void* pTarget) {
-  // The parts' second pass comes with their meshes.
+  if (m_bPartsLoaded) m_parts.QueueSecondPass();
   if (m_bTerrainLoaded) m_terrain.Draw(pTarget);
 }
 

@@ -6,7 +6,7 @@
 
 #include "game/map/EDL.h"
 #include "game/map/MapMesh.h"
-#include "game/map/MapParts.h"
+#include "game/map/parts/MapParts.h"
 #include "game/map/OldSkySphere.h"
 #include "game/map/trees/TreeManager.h"
 #include "render/PostProcessScene.h"
@@ -62,8 +62,12 @@ public:
   void Unload();
   void BeginStep();
   void Update(float fStep);
-  void AddPartsSphereQuery(const float* /*pCentre*/, float /*fRadius*/) {}
-  void AddPartsSegmentQuery(const float* /*pStart*/, const float* /*pEnd*/) {}
+  void AddPartsSphereQuery(const float* pCentre, float fRadius) {
+    if (m_bPartsLoaded) m_parts.AddSphereQuery(pCentre, fRadius);
+  }
+  void AddPartsSegmentQuery(const float* pStart, const float* pEnd) {
+    if (m_bPartsLoaded) m_parts.AddSegmentQuery(pStart, pEnd);
+  }
   void StartPlacedEffects(int32_t nStart);
   void EnableRenderEvents();
   void DisableRenderEvents();

@@ -9,6 +9,7 @@
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
+#include "game/map/parts/MapParts.h"
 #include "engine/model/Qxd20Records.h"
 #include "engine/system/QtxrPack.h"
 #include "engine/vgpu/CommandBuffer.h"
@@ -61,7 +62,6 @@ const SMapMeshOps kEngineOps{&EngineCreatePack,   &EngineCanRender,    &EngineCr
 SMapMeshOps g_ops = kEngineOps;
 MapFrameModelBodyFn g_pfnFrameModelBody = nullptr;
 
-int32_t g_nGeometryState = 0;
 bool g_bHeightTextures = false;
 uint32_t g_uHeightFormat = 0;
 
@@ -103,8 +103,8 @@ void COrv7MapMesh::ForgetHeightTextures() {
 }
 void SetMapFrameModelBodyHook(MapFrameModelBodyFn pfn) { g_pfnFrameModelBody = pfn; }
 
-int32_t COrv7MapMesh::GetGeometryState() { return g_nGeometryState; }
-void COrv7MapMesh::SetGeometryState(int32_t nState) { g_nGeometryState = nState; }
+int32_t COrv7MapMesh::GetGeometryState() { return GetMapPartsGeometryState(); }
+void COrv7MapMesh::SetGeometryState(int32_t nState) { SetMapPartsGeometryState(nState); }
 uint32_t COrv7MapMesh::GetHeightTextureFormat() { return g_uHeightFormat; }
 
 COrv7MapMesh::~COrv7MapMesh() { ReleaseGpuData(); }

@@ -114,7 +114,7 @@ public:
   const SMapVisibleBlock* GetVisibleBlocks() const { return m_aVisible; }
   uint32_t GetVisibleCount() const { return m_uVisible; }
 
-  // 1 or 2: the map's vertex buffers, index buffer and declarations exist (2: filled).
+  // The map parts' geometry state (1 or 2: their buffers and declarations exist, 2: filled).
   static int32_t GetGeometryState();
   static void SetGeometryState(int32_t nState);
   // The height-texture format chosen once per process (0 before).

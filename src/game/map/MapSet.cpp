@@ -5,6 +5,7 @@
 #include <new>
 
 #include "game/map/AstralBodySet.h"
+#include "game/map/Map.h"
 #include "game/map/MapHeap.h"
 
 namespace {
@@ -139,9 +140,17 @@ SMapGeometryCalls& GetMapGeometryCalls() {
   return s_calls;
 }
 
-void MapGeometryRelease(void*, void*) { ++GetMapGeometryCalls().nRelease; }
+// The map-part GPU buffers around a device reset.
+void MapGeometryRelease(void*, void*) {
+  ++GetMapGeometryCalls().nRelease;
+  if (g_pMap) g_pMap->m_parts.ReleaseGpuBuffers();
+}
 void* MapGeometryCreate(void*, uint64_t, uint64_t, uint64_t, uint64_t) {
   ++GetMapGeometryCalls().nCreate;
+  if (g_pMap) g_pMap->m_parts.CreateGpuBuffers();
   return nullptr;
 }
-void MapGeometryFill(SOrv7MapGeometry*) { ++GetMapGeometryCalls().nFill; }
+void MapGeometryFill(SOrv7MapGeometry*) {
+  ++GetMapGeometryCalls().nFill;
+  if (g_pMap) g_pMap->m_parts.FillGpuBuffers();
+}
