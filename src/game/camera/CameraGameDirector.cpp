@@ -354,7 +354,7 @@ void COrv7CameraGameDirector::RequestOnlineResultCamera(bool b) {
   RaiseEvent(51);
 }
 
-void COrv7CameraGameDirector::RequestAircraftFocus(COrv7ObjBase* pAircraft, int32_t nPass) {
+void COrv7CameraGameDirector::RequestAircraftFocus(const COrv7ObjBase* pAircraft, int32_t nPass) {
   const bool bFlag = pAircraft && (pAircraft->m_uState & (1u << 30)) != 0;
   m_eventContext.SetTarget(pAircraft, bFlag, false, false);
   m_eventContext.passLabel = PassNumberToPassLabel(nPass);

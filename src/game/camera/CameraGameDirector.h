@@ -255,7 +255,7 @@ public:
   void RequestOnlineResultCamera(bool b);
   // The event context aimed at the aircraft (bit 30 of its state word as the flag), its pass
   // label := the pass number - 281; then camera event 28.
-  void RequestAircraftFocus(COrv7ObjBase* pAircraft, int32_t nPass);
+  void RequestAircraftFocus(const COrv7ObjBase* pAircraft, int32_t nPass);
   void RequestShake(const CameraShakeRequest& request);
   void StopShake();
   void StartModifier(int32_t nSlot, const CameraShakeRequest& request, float fFade);
