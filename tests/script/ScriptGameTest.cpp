@@ -7,6 +7,7 @@
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
@@ -276,6 +277,22 @@ TEST_F(ScriptGameTest, ImpactCamerasPlayTheirTabledPass) {
   Run("local o = Game.GetObj('target') Game.PlayImpactCamera(16, o) Game.PlayImpactCamera(0, o)\n"
       "Game.PlayImpactCamera(1, Game.ObjectIF:new())");
   EXPECT_EQ(requests.m_nImpactCameras, 15);
+}
+
+TEST_F(ScriptGameTest, ImpactCameraFocusesTheAircraftOnTheDirector) {
+  Register(m_recording, "target");
+  ORV::COrv7CameraGameDirector director;
+  ORV::COrv7CameraGameDirector::SetInstance(&director);
+  Run("local o = Game.GetObj('target') Game.PlayImpactCamera(16, o) Game.PlayImpactCamera(0, o)");
+  EXPECT_EQ(director.m_nRaisedEvents, 0);
+  const int32_t nBefore = COrv7CameraScriptRequests::GetInstance().m_nImpactCameras;
+  Run("Game.PlayImpactCamera(14, Game.GetObj('target'))");
+  EXPECT_EQ(COrv7CameraScriptRequests::GetInstance().m_nImpactCameras, nBefore + 1);
+  EXPECT_EQ(ORV::COrv7CameraGameDirector::GetInstance(), &director);
+  ORV::COrv7CameraGameDirector::SetInstance(nullptr);
+  ASSERT_EQ(director.m_nRaisedEvents, 1);
+  EXPECT_EQ(director.m_anRaisedEvents[0], 28);
+  EXPECT_EQ(director.m_eventContext.passLabel, 384 - 281);
 }
 
 TEST_F(ScriptGameTest, ArmsTestLaunchesTemplateZeroOncePerCall) {

@@ -314,7 +314,7 @@ bool CameraEventContext::RegisterAutoPilotName(const char* pszName, int32_t nVal
 }
 
 bool CameraEventContext::RegisterTrigger(const CameraTrigger& trigger) {
-  if (triggerCount >= kListCapacity) return Refuse("camera trigger");
+  if (triggerCount >= kTriggerCapacity) return Refuse("camera trigger");
   triggers[triggerCount++] = trigger;
   return true;
 }

@@ -20,6 +20,7 @@ struct CameraTrigger {
   int32_t nValue = 0;
   int32_t nAction = 0;
   COrv7ObjHandle object;
+  uint8_t done = 0;  // set after each run
 };
 
 // The director's look: a target object, or a pass record that gives the look pose.
@@ -47,6 +48,7 @@ struct CameraAsmSector {
 class CameraEventContext {
 public:
   static constexpr int32_t kListCapacity = 64;
+  static constexpr int32_t kTriggerCapacity = 256;
   static constexpr int32_t kNoPoint = 9999;
 
   CameraEventContext();
@@ -145,7 +147,7 @@ public:
   };
   StadiumPair stadiumPairs[kListCapacity] = {};
   int32_t stadiumPairCount = 0;
-  CameraTrigger triggers[kListCapacity] = {};
+  CameraTrigger triggers[kTriggerCapacity] = {};
   int32_t triggerCount = 0;
   int32_t sequenceWord = 0;
   struct NamedValue {

@@ -1,5 +1,5 @@
-// The focus passes of the director's focus state as the round views select them. The selection
-// is not built yet: no first pass (-1).
+// The focus passes of the director's focus state, as the round views, the one-shot views and the
+// director select them.
 #pragma once
 #include <cstdint>
 
@@ -7,4 +7,9 @@ namespace ORV {
 class COrv7CameraGameDirector;
 }
 
-inline int32_t GetFirstFocusPass(const ORV::COrv7CameraGameDirector& /*director*/) { return -1; }
+// First and second focus pass numbers (-1 for none): by the focus state's pass label while the
+// focus state is not idle, else by the event context's sequence word.
+void GetFocusPasses(const ORV::COrv7CameraGameDirector& director, int32_t* pFirst, int32_t* pSecond);
+int32_t GetFirstFocusPass(const ORV::COrv7CameraGameDirector& director);
+// The first focus pass exists in the pass database and is of pass type 24.
+bool IsFocusPassKind24(ORV::COrv7CameraGameDirector& director);

@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 
+#include "effector/EffectGeneratorSettings.h"
 #include "game/camera/CameraClone.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraDdDirector.h"
@@ -28,6 +29,7 @@
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
+#include "render/ViewEffectObject.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
 
@@ -106,6 +108,10 @@ int32_t CameraDirectorWorld::GetPlayerTypeCode() {
   const COrv7ObjBase* pPlayer = GetPlayer();
   return pPlayer && pPlayer->GetCategory() == kObjCategoryHeli ? 5 : 0;
 }
+
+ViewEffectObject* CameraDirectorWorld::GetViewEffect() { return &ViewEffectObject::GetRenderPassInstance(); }
+
+EffectGeneratorSettings* CameraDirectorWorld::GetEffectSettings() { return &EffectGeneratorSettings::GetInstance(); }
 
 int32_t CameraDirectorWorld::GetPassType(int32_t nPass) {
   const COrv7CameraPassDataBase* pDb = COrv7CameraPassDataBase::GetInstance();
@@ -226,6 +232,7 @@ void COrv7CameraGameDirector::Initialize(int32_t nMode) {
   m_uFlags = uKeep;
   m_nLastCameraOption = m_pWorld->GetSetting(kSettingCameraType);
   m_nLastPostEffectCamera = -1;
+  RestorePostEffects();
   m_fNearest = 3.4028235e38f;
   m_fDelayedSwitchTimer = m_fHudHoldTimer = m_fGunFiringTime = m_fGunHoldTime = 0.0f;
   m_lineOfSight.Reset();
@@ -252,7 +259,10 @@ void COrv7CameraGameDirector::OnEnter(COrv7CameraDirector* pPrevious) {
   if (!m_pWorld->SkipsStartCamera()) m_bSkipNextInitialize = 1;
 }
 
-void COrv7CameraGameDirector::OnLeave(COrv7CameraDirector*) {}
+void COrv7CameraGameDirector::OnLeave(COrv7CameraDirector* pNext) {
+  COrv7CameraManager* pManager = COrv7CameraManager::GetInstance();
+  if (pManager && pNext == &pManager->m_ddDirector) RestorePostEffects();
+}
 
 void COrv7CameraGameDirector::CreateAuxiliaryCamera() {
   delete m_pAuxiliaryCamera;
@@ -306,7 +316,14 @@ bool COrv7CameraGameDirector::IsPassInterior(int32_t nPass, int32_t nChoice) {
   return (nClass == 1 && nChoice == 1) || (nClass == 2 && (nChoice == 1 || nChoice == 2));
 }
 
-int32_t COrv7CameraGameDirector::GetFocusPass() { return m_pWorld->GetFocusPass(m_focus.shotIndex == 0 ? 0 : 1); }
+int32_t COrv7CameraGameDirector::GetFocusPass() {
+  const int32_t nWhich = m_focus.shotIndex == 0 ? 0 : 1;
+  const int32_t nPass = m_pWorld->GetFocusPass(nWhich);
+  if (nPass != -1) return nPass;
+  int32_t anPasses[2] = {-1, -1};
+  GetFocusPasses(*this, &anPasses[0], &anPasses[1]);
+  return anPasses[nWhich];
+}
 
 bool COrv7CameraGameDirector::GetFocusPassBlendTime(float* pTime) {
   const int32_t nPass = GetFocusPass();
@@ -337,7 +354,7 @@ void COrv7CameraGameDirector::RequestOnlineResultCamera(bool b) {
   RaiseEvent(51);
 }
 
-void COrv7CameraGameDirector::RequestAircraftFocus(COrv7ObjBase* pAircraft, int32_t nPass) {
+void COrv7CameraGameDirector::RequestAircraftFocus(const COrv7ObjBase* pAircraft, int32_t nPass) {
   const bool bFlag = pAircraft && (pAircraft->m_uState & (1u << 30)) != 0;
   m_eventContext.SetTarget(pAircraft, bFlag, false, false);
   m_eventContext.passLabel = PassNumberToPassLabel(nPass);
@@ -769,6 +786,7 @@ void COrv7CameraGameDirector::Update(float fDelta) {
   frame.fDelta = fDelta;
   m_lineOfSight.IssueLineOfSightQueries(frame);
   ClassifyView(fDelta);
+  UpdatePostEffects();
   if (m_eventContext.holdByte) {
     m_view.m_flags.bTimeScale = 1;
     m_view.m_flags.fTimeScale = ParameterValue(492, 1.0f);

@@ -2,6 +2,7 @@
 // looks up what to do in the transition table (current camera x event), switches cameras with a
 // blend, runs the current camera and applies the sixteen modifiers to the composed view.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "game/camera/Camera.h"
@@ -15,7 +16,11 @@ class COrv7CameraGame;
 class COrv7Camera_Clone;
 class COrv7CameraTransition;
 class COrv7CameraModifier;
+class CameraPassRecord;
+struct CameraShakeRequest;
 struct GameInputRecord;
+struct ViewEffectObject;
+struct EffectGeneratorSettings;
 
 namespace ORV {
 
@@ -145,6 +150,31 @@ public:
   virtual bool IsSphereVisible(const CameraView& view, const zylib::Vector4& centre, float fRadius);
   // The damage percentage of the named object, false without one.
   virtual bool GetNamedObjectDamage(const char* /*pszName*/, float* /*pPercent*/) { return false; }
+
+  // What the sequences call on the rest of the game.
+  virtual bool IsOnlineHost() { return true; }
+  virtual COrv7ObjBase* GetPlayerTarget() { return nullptr; }
+  virtual COrv7ObjBase* FindNamedObject(const char* /*pszName*/) { return nullptr; }
+  virtual void PlayVibration(int32_t /*nPattern*/) {}
+  // An effect by id on an object; a handle (-1 none).
+  virtual int32_t PlayEffect(int32_t /*nEffect*/, COrv7ObjBase* /*pObj*/) { return -1; }
+  virtual void PlayMotion(COrv7ObjBase* /*pObj*/, int32_t /*nMotion*/) {}
+  virtual void StartCrash(COrv7ObjBase* /*pObj*/) {}
+  virtual void StartDamageMotions(COrv7ObjBase* /*pObj*/) {}
+  virtual void StartStagger() {}
+  virtual void ResetPlayerDisplayPart() {}
+  virtual void SetHudHideFlag(uint32_t /*uFlag*/) {}
+  virtual void NotifyMissionHub(int32_t /*nNotice*/) {}
+  // A mission flag change recorded for the replay.
+  virtual void RecordFlagChange(uint32_t /*uName*/, int32_t /*nIndex*/, int32_t /*nOld*/, int32_t /*nNew*/) {}
+  // The view-effect object of the render pass and the effect generators' settings (null: none).
+  virtual ::ViewEffectObject* GetViewEffect();
+  virtual ::EffectGeneratorSettings* GetEffectSettings();
+  // The current mission area's post-effect record by number (false without one).
+  virtual bool GetAreaPostEffectRecord(int32_t /*nRecord*/, const void** /*ppData*/, size_t* /*pSize*/) {
+    return false;
+  }
+  virtual float GetScreenAspect() { return 16.0f / 9.0f; }
 };
 
 class COrv7CameraGameDirector : public COrv7CameraDirector {
@@ -225,9 +255,43 @@ public:
   void RequestOnlineResultCamera(bool b);
   // The event context aimed at the aircraft (bit 30 of its state word as the flag), its pass
   // label := the pass number - 281; then camera event 28.
-  void RequestAircraftFocus(COrv7ObjBase* pAircraft, int32_t nPass);
-  // The focus camera of a confirmed focus offer: counted (the sequence is not built).
-  void StartFocusSequence() { ++m_nFocusSequences; }
+  void RequestAircraftFocus(const COrv7ObjBase* pAircraft, int32_t nPass);
+  void RequestShake(const CameraShakeRequest& request);
+  void StopShake();
+  void StartModifier(int32_t nSlot, const CameraShakeRequest& request, float fFade);
+  void StartLoopShake(const CameraShakeRequest& request, float fWeight);
+  void StopLoopShake();
+  void StartFallShake();
+  void StartPauseCamera(int32_t nKind);
+  void StopPauseCamera();
+  void StartGameOverModifier(const CameraShakeRequest& request);
+  void StopGameOverModifier();
+  void StartLookSequence(COrv7ObjBase* pTarget, int32_t nPass, int32_t nParameterKind, bool bFlag, bool bFlag2);
+  void StartDrevakLook(const CameraPassRecord* pLookPass);
+  void PlayGameOverCamera();
+  // Kinds 1 to 15 focus the aircraft with their impact pass; other kinds do nothing.
+  void PlayImpactCamera(int32_t nKind, COrv7ObjBase* pAircraft);
+  // The focus camera of a focus offer or a mission trigger (counted in m_nFocusSequences).
+  void StartFocusSequence();
+  // Refused (false, debugger message) for a null name, an action outside 2 to 20 or a full list.
+  bool RegisterCameraTrigger(const char* pszName, int32_t nValue, int32_t nAction, COrv7ObjBase* pObject);
+  bool RegisterStadiumImpactCamera(const char* pszNameA, const char* pszNameB, int32_t nValue);
+  bool RegisterAutoPilotOnFocus(const char* pszName, int32_t nValue);
+  void RunCameraTriggers(const char* pszName, int32_t nFlagIndex, int32_t nOldValue, int32_t nNewValue);
+  void FocusPlayerTarget(int32_t nKind);
+  void StartHeliTriggerCamera();
+  void PlayWindSequence();
+  int32_t GetWeaponViewKind();
+  static bool IsGunshipSightCamera(int32_t nCamera) { return nCamera >= 71 && nCamera <= 74; }
+  void SelectViewByMission(int32_t nKind);
+  void UpdatePostEffects();
+  void RestorePostEffects();
+  // The effect handles that action 15 keeps for the mission.
+  int32_t m_anMissionEffects[2] = {-1, -1};
+  // The saved view-effect block and words, and the override byte.
+  uint8_t m_abSavedEffectBlock[76] = {};
+  uint32_t m_auSavedEffectWords[2] = {};
+  uint8_t m_bPostEffectOverride = 0;
 
   CameraDirectorWorld* World() const { return m_pWorld; }
   void SetWorld(CameraDirectorWorld* pWorld);

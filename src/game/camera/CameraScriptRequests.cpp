@@ -20,6 +20,8 @@ void COrv7CameraScriptRequests::PlayImpactCamera(int32_t nPass, const COrv7ObjBa
   ++m_nImpactCameras;
   m_nLastPass = nPass;
   m_pLastImpactObject = pObj;
+  if (ORV::COrv7CameraGameDirector* pDirector = ORV::COrv7CameraGameDirector::GetInstance())
+    pDirector->RequestAircraftFocus(pObj, nPass);
 }
 
 }  // namespace ORV

@@ -1,6 +1,6 @@
-// What the mission script asks of the in-mission game director: numbered camera events (handed
-// on to the director when one exists) and impact-camera passes on an object (kept: count and
-// last values; the impact pass player is not built).
+// What the mission script asks of the in-mission game director: numbered camera events and
+// impact-camera passes on an object (an aircraft focus), handed on to the director when one
+// exists; count and last values are kept.
 #pragma once
 #include <cstdint>
 

@@ -128,6 +128,9 @@ TEST_F(FocusTest, OnlineUnderMissionRules) {
   EXPECT_EQ(m_focus.state, CameraFocus::kFocusing);
   EXPECT_EQ(m_director.m_nFocusSequences, 1);
   EXPECT_EQ(m_events.nSuccess, 1);
+  // The focus sequence raised its camera event (33: no focus pass of type 24).
+  ASSERT_EQ(m_director.m_nRaisedEvents, 1);
+  EXPECT_EQ(m_director.m_anRaisedEvents[0], 33);
 
   CameraFocus unlabelled;
   unlabelled.timeLimit = 10.0f;
@@ -135,7 +138,7 @@ TEST_F(FocusTest, OnlineUnderMissionRules) {
   EXPECT_EQ(unlabelled.state, CameraFocus::kOffered);
   unlabelled.Update(0.1f, &m_director);
   EXPECT_EQ(unlabelled.state, CameraFocus::kIdle);
-  EXPECT_EQ(m_director.m_nRaisedEvents, 0);
+  EXPECT_EQ(m_director.m_nRaisedEvents, 1);
   EXPECT_EQ(m_director.m_nFocusSequences, 1);
 }
 
