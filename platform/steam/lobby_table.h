@@ -118,10 +118,11 @@ public:
 
   std::vector<uint64_t> List(const std::vector<Filter>& filters) const {
     std::vector<uint64_t> out;
-    for (const auto& [id, l] : lobbies) {
+    for (const auto& entry : lobbies) {
+      const Lobby& l = entry.second;
       if (l.eType != kPublic || l.members.empty()) continue;
-      if (std::all_of(filters.begin(), filters.end(), [&](const Filter& f) { return Passes(l, f); }))
-        out.push_back(id);
+      if (std::all_of(filters.begin(), filters.end(), [&l](const Filter& f) { return Passes(l, f); }))
+        out.push_back(entry.first);
     }
     return out;
   }
