@@ -87,7 +87,7 @@ void NoteRequestLocked(uint64_t uTo, uint64_t uFrom) {
 // of other processes through it. Opened on first use, closed at exit.
 struct Hub {
   std::mutex lock;
-  bool bTried = false;
+  int nTriedPort = -1;  // the port last tried; a new ORV_STEAM_HUB value is tried again
   int fd = -1;
   uint64_t uUser = 0;
   std::thread reader;
@@ -195,10 +195,10 @@ void StopHub() {
 uint64_t HubUser(uint64_t uSelf) {
   Hub& h = *g_pHub;
   std::lock_guard<std::mutex> lock(h.lock);
-  if (!h.bTried) {
-    h.bTried = true;
-    const char* psz = std::getenv("ORV_STEAM_HUB");
-    const int nPort = psz != nullptr ? std::atoi(psz) : 0;
+  const char* psz = std::getenv("ORV_STEAM_HUB");
+  const int nPort = psz != nullptr ? std::atoi(psz) : 0;
+  if (h.fd < 0 && nPort != h.nTriedPort) {
+    h.nTriedPort = nPort;
     if (nPort > 0 && nPort < 65536) {
       const int fd = socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in a{};

@@ -12,6 +12,8 @@
 #include "net/KelvNetUtil.h"
 #include "steam/matchmaking.h"
 #include "steam/sim.h"
+#include "steam/sim_callbacks.h"
+#include "steam/sim_matchmaking.h"
 
 namespace {
 
@@ -108,6 +110,9 @@ int RunJoiner() {
 pid_t Child(int (*pfn)(), const char* pszPort) {
   const pid_t pid = fork();
   if (pid == 0) {
+    // Leave nothing of earlier tests in this process behind.
+    steamsim::ResetCallbacks();
+    steamsim::ResetMatchmaking();
     setenv("ORV_STEAM_HUB", pszPort, 1);
     _exit(pfn());
   }
