@@ -8,6 +8,9 @@ enum : uint8_t {
   kHello = 1,    // user id (8): the process's user
   kMessage = 2,  // to (8), from (8), channel (4), send type (1), bytes
   kLost = 3,     // user id (8): that user's process went away (hub to processes)
+  kLobbyCall = 4,    // sequence (4), then a lobby call (steam/lobby_table.h)
+  kLobbyReply = 5,   // sequence (4), then the call's answer (hub to the calling process)
+  kLobbyNotice = 6,  // to (8), lobby (8), changed user (8), change (4): a member entered or went
 };
 constexpr uint32_t kMaxFrame = 1024u * 1024u + 64u;
 constexpr uint32_t kMessageHeader = 1 + 8 + 8 + 4 + 1;

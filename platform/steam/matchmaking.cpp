@@ -11,23 +11,15 @@
 #include <vector>
 
 #include "steam/content.h"
+#include "steam/hub_client.h"
+#include "steam/lobby_table.h"
 #include "steam/sim_callbacks.h"
 #include "steam/sim_matchmaking.h"
 
 namespace {
 
-struct Lobby {
-  ELobbyType eType = k_ELobbyTypePublic;
-  int nLimit = 0;
-  std::vector<uint64_t> members;  // join order; [0] owns the lobby
-  std::map<std::string, std::string> data;
-};
-
-struct Filter {
-  std::string key;
-  int nValue;
-  ELobbyComparison eCmp;
-};
+using steamlobby::Filter;
+using steamlobby::Lobby;
 
 struct UserState {
   std::vector<Filter> filters;
@@ -37,10 +29,9 @@ struct UserState {
 };
 
 std::recursive_mutex g_lock;
-std::map<uint64_t, Lobby> g_lobbies;
+steamlobby::Table g_table;
 std::map<uint64_t, UserState> g_users;
 std::map<uint64_t, std::string> g_names;
-uint32_t g_nNextLobby = 1;
 EResult g_eCreateResult = k_EResultOK;
 std::string g_overlayPage;
 uint64_t g_uOverlayUser = 0;
@@ -48,55 +39,43 @@ int g_nOverlayOpenings = 0;
 
 uint64_t Current() { return SteamUser()->GetSteamID(); }
 
-// Universe 1, chat type 8, instance 0x40000 (a lobby), account n.
-uint64_t NewLobbyId() { return 0x0180000000000000ull | (uint64_t(0x40000) << 32) | g_nNextLobby++; }
-
-bool ParseInt(const std::string& s, long long* pn) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || end == s.c_str() || *end != 0) return false;
-  *pn = v;
-  return true;
-}
-
-// The filter compares the lobby's value with the asked one: "equal to or less than" holds when
-// the lobby's value is at most the asked value.
-bool Passes(const Lobby& l, const Filter& f) {
-  auto it = l.data.find(f.key);
-  long long v = 0;
-  if (it == l.data.end() || !ParseInt(it->second, &v)) return false;
-  const long long a = f.nValue;
-  switch (f.eCmp) {
-    case k_ELobbyComparisonEqualToOrLessThan: return v <= a;
-    case k_ELobbyComparisonLessThan: return v < a;
-    case k_ELobbyComparisonEqual: return v == a;
-    case k_ELobbyComparisonGreaterThan: return v > a;
-    case k_ELobbyComparisonEqualToOrGreaterThan: return v >= a;
-    case k_ELobbyComparisonNotEqual: return v != a;
+void Post(const std::vector<steamlobby::Notice>& notices) {
+  for (const auto& n : notices) {
+    const LobbyChatUpdate_t u{n.uLobby, n.uChanged, n.uChanged, n.nChange};
+    steamsim::PostCallback(n.uTo, LobbyChatUpdate_t::k_iCallback, &u, sizeof(u));
   }
-  return false;
 }
 
-void NotifyMembers(uint64_t uLobby, const Lobby& l, uint64_t uChanged, uint32_t nChange) {
-  LobbyChatUpdate_t u{uLobby, uChanged, uChanged, nChange};
-  for (uint64_t m : l.members)
-    if (m != uChanged) steamsim::PostCallback(m, LobbyChatUpdate_t::k_iCallback, &u, sizeof(u));
+// With a hub, this process's user keeps its lobbies there (shared with other processes).
+bool ViaHub(uint64_t uSelf) {
+  const uint64_t uHub = steamhubclient::User(uSelf);
+  return uHub != 0 && uHub == uSelf;
 }
 
-void RemoveMember(uint64_t uLobby, uint64_t uUser, uint32_t nChange) {
-  auto it = g_lobbies.find(uLobby);
-  if (it == g_lobbies.end()) return;
-  auto& m = it->second.members;
-  auto at = std::find(m.begin(), m.end(), uUser);
-  if (at == m.end()) return;
-  m.erase(at);
-  if (m.empty()) {
-    g_lobbies.erase(it);
-    return;
+steamlobby::Writer Call(uint64_t uSelf, uint8_t op) {
+  steamlobby::Writer w;
+  w.U(uSelf, 8);
+  w.U(op, 1);
+  return w;
+}
+
+bool HubCall(const steamlobby::Writer& w, std::vector<uint8_t>* pAnswer) {
+  return steamhubclient::LobbyCall(w.v, pAnswer);
+}
+
+// The lobby as the back end holds it now; false when it does not exist.
+bool Snapshot(uint64_t uLobby, Lobby* pOut) {
+  const uint64_t uSelf = Current();
+  if (!ViaHub(uSelf)) {
+    auto it = g_table.lobbies.find(uLobby);
+    if (it == g_table.lobbies.end()) return false;
+    *pOut = it->second;
+    return true;
   }
-  NotifyMembers(uLobby, it->second, uUser, nChange);
+  steamlobby::Writer w = Call(uSelf, steamlobby::kOpSnapshot);
+  w.U(uLobby, 8);
+  std::vector<uint8_t> ans;
+  return HubCall(w, &ans) && steamlobby::ReadSnapshot(ans.data(), ans.size(), pOut);
 }
 
 class CSteamMatchmakingSim : public ISteamMatchmaking {
@@ -107,15 +86,18 @@ public:
     const SteamAPICall_t h = steamsim::NewCall();
     LobbyCreated_t r{g_eCreateResult, 0};
     if (g_eCreateResult == k_EResultOK) {
-      if (nMaxMembers < 1 || nMaxMembers > 250) {
-        r.m_eResult = k_EResultFail;
+      if (ViaHub(uSelf)) {
+        steamlobby::Writer w = Call(uSelf, steamlobby::kOpCreate);
+        w.U(uint32_t(eType), 4);
+        w.U(uint32_t(nMaxMembers), 4);
+        std::vector<uint8_t> ans;
+        steamlobby::Reader rd{ans.data(), 0};
+        if (HubCall(w, &ans)) rd = steamlobby::Reader{ans.data(), ans.size()};
+        r.m_ulSteamIDLobby = rd.U(8);
       } else {
-        r.m_ulSteamIDLobby = NewLobbyId();
-        Lobby& l = g_lobbies[r.m_ulSteamIDLobby];
-        l.eType = eType;
-        l.nLimit = nMaxMembers;
-        l.members.push_back(uSelf);
+        r.m_ulSteamIDLobby = g_table.Create(uSelf, int(eType), nMaxMembers);
       }
+      if (r.m_ulSteamIDLobby == 0) r.m_eResult = k_EResultFail;
     }
     steamsim::PostCallResult(uSelf, h, LobbyCreated_t::k_iCallback, &r, sizeof(r));
     return h;
@@ -126,18 +108,21 @@ public:
     const uint64_t uSelf = Current();
     const SteamAPICall_t h = steamsim::NewCall();
     LobbyEnter_t r{uLobby, 0, false, k_EChatRoomEnterResponseDoesntExist};
-    auto it = g_lobbies.find(uLobby);
-    if (it != g_lobbies.end()) {
-      Lobby& l = it->second;
-      if (std::find(l.members.begin(), l.members.end(), uSelf) != l.members.end()) {
-        r.m_EChatRoomEnterResponse = k_EChatRoomEnterResponseSuccess;
-      } else if (int(l.members.size()) >= l.nLimit) {
-        r.m_EChatRoomEnterResponse = k_EChatRoomEnterResponseFull;
+    if (ViaHub(uSelf)) {
+      steamlobby::Writer w = Call(uSelf, steamlobby::kOpJoin);
+      w.U(uLobby, 8);
+      std::vector<uint8_t> ans;
+      if (HubCall(w, &ans)) {
+        steamlobby::Reader rd{ans.data(), ans.size()};
+        const uint32_t n = uint32_t(rd.U(4));
+        r.m_EChatRoomEnterResponse = rd.bOk ? n : uint32_t(k_EChatRoomEnterResponseError);
       } else {
-        l.members.push_back(uSelf);
-        NotifyMembers(uLobby, l, uSelf, k_EChatMemberStateChangeEntered);
-        r.m_EChatRoomEnterResponse = k_EChatRoomEnterResponseSuccess;
+        r.m_EChatRoomEnterResponse = k_EChatRoomEnterResponseError;
       }
+    } else {
+      std::vector<steamlobby::Notice> notices;
+      r.m_EChatRoomEnterResponse = g_table.Join(uLobby, uSelf, &notices);
+      Post(notices);
     }
     steamsim::PostCallResult(uSelf, h, LobbyEnter_t::k_iCallback, &r, sizeof(r));
     return h;
@@ -145,7 +130,17 @@ public:
 
   void LeaveLobby(uint64_t uLobby) override {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
-    RemoveMember(uLobby, Current(), k_EChatMemberStateChangeLeft);
+    const uint64_t uSelf = Current();
+    if (ViaHub(uSelf)) {
+      steamlobby::Writer w = Call(uSelf, steamlobby::kOpLeave);
+      w.U(uLobby, 8);
+      std::vector<uint8_t> ans;
+      HubCall(w, &ans);
+      return;
+    }
+    std::vector<steamlobby::Notice> notices;
+    g_table.Leave(uLobby, uSelf, k_EChatMemberStateChangeLeft, &notices);
+    Post(notices);
   }
 
   SteamAPICall_t RequestLobbyList() override {
@@ -153,11 +148,25 @@ public:
     const uint64_t uSelf = Current();
     UserState& u = g_users[uSelf];
     u.list.clear();
-    for (const auto& entry : g_lobbies) {
-      const Lobby& l = entry.second;
-      if (l.eType != k_ELobbyTypePublic || l.members.empty()) continue;
-      if (std::all_of(u.filters.begin(), u.filters.end(), [&](const Filter& f) { return Passes(l, f); }))
-        u.list.push_back(entry.first);
+    if (ViaHub(uSelf)) {
+      steamlobby::Writer w = Call(uSelf, steamlobby::kOpList);
+      w.U(u.filters.size(), 4);
+      for (const Filter& f : u.filters) {
+        w.S(f.key);
+        w.U(uint32_t(f.nValue), 4);
+        w.U(uint32_t(f.eCmp), 4);
+      }
+      std::vector<uint8_t> ans;
+      if (HubCall(w, &ans)) {
+        steamlobby::Reader rd{ans.data(), ans.size()};
+        const uint64_t n = rd.U(4);
+        for (uint64_t i = 0; rd.bOk && i < n; ++i) {
+          const uint64_t id = rd.U(8);
+          if (rd.bOk) u.list.push_back(id);
+        }
+      }
+    } else {
+      u.list = g_table.List(u.filters);
     }
     u.filters.clear();
     const SteamAPICall_t h = steamsim::NewCall();
@@ -169,7 +178,7 @@ public:
   void AddRequestLobbyListNumericalFilter(const char* pszKey, int nValue, ELobbyComparison eCmp) override {
     if (pszKey == nullptr) return;
     std::lock_guard<std::recursive_mutex> lock(g_lock);
-    g_users[Current()].filters.push_back({pszKey, nValue, eCmp});
+    g_users[Current()].filters.push_back({pszKey, nValue, int(eCmp)});
   }
 
   uint64_t GetLobbyByIndex(int n) override {
@@ -182,10 +191,10 @@ public:
     std::lock_guard<std::recursive_mutex> lock(g_lock);
     UserState& u = g_users[Current()];
     u.dataText.clear();
-    auto it = g_lobbies.find(uLobby);
-    if (it != g_lobbies.end() && pszKey != nullptr) {
-      auto v = it->second.data.find(pszKey);
-      if (v != it->second.data.end()) u.dataText = v->second;
+    Lobby l;
+    if (pszKey != nullptr && Snapshot(uLobby, &l)) {
+      auto v = l.data.find(pszKey);
+      if (v != l.data.end()) u.dataText = v->second;
     }
     return u.dataText.c_str();
   }
@@ -193,37 +202,42 @@ public:
   bool SetLobbyData(uint64_t uLobby, const char* pszKey, const char* pszValue) override {
     if (pszKey == nullptr || pszValue == nullptr) return false;
     std::lock_guard<std::recursive_mutex> lock(g_lock);
-    auto it = g_lobbies.find(uLobby);
-    if (it == g_lobbies.end()) return false;
-    const auto& m = it->second.members;
-    if (std::find(m.begin(), m.end(), Current()) == m.end()) return false;
-    it->second.data[pszKey] = pszValue;
-    return true;
+    const uint64_t uSelf = Current();
+    if (!ViaHub(uSelf)) return g_table.SetData(uLobby, uSelf, pszKey, pszValue);
+    steamlobby::Writer w = Call(uSelf, steamlobby::kOpSetData);
+    w.U(uLobby, 8);
+    w.S(pszKey);
+    w.S(pszValue);
+    std::vector<uint8_t> ans;
+    if (!HubCall(w, &ans)) return false;
+    steamlobby::Reader rd{ans.data(), ans.size()};
+    return rd.U(1) == 1 && rd.bOk;
   }
 
   int GetNumLobbyMembers(uint64_t uLobby) override {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
-    auto it = g_lobbies.find(uLobby);
-    return it == g_lobbies.end() ? 0 : int(it->second.members.size());
+    Lobby l;
+    return Snapshot(uLobby, &l) ? int(l.members.size()) : 0;
   }
 
   uint64_t GetLobbyMemberByIndex(uint64_t uLobby, int n) override {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
-    auto it = g_lobbies.find(uLobby);
-    if (it == g_lobbies.end() || n < 0 || size_t(n) >= it->second.members.size()) return 0;
-    return it->second.members[size_t(n)];
+    Lobby l;
+    if (!Snapshot(uLobby, &l) || n < 0 || size_t(n) >= l.members.size()) return 0;
+    return l.members[size_t(n)];
   }
 
   int GetLobbyMemberLimit(uint64_t uLobby) override {
     std::lock_guard<std::recursive_mutex> lock(g_lock);
-    auto it = g_lobbies.find(uLobby);
-    return it == g_lobbies.end() ? 0 : it->second.nLimit;
+    Lobby l;
+    return Snapshot(uLobby, &l) ? l.nLimit : 0;
   }
 
   bool RequestLobbyData(uint64_t uLobby) override {
     if (uLobby == 0) return false;
     std::lock_guard<std::recursive_mutex> lock(g_lock);
-    LobbyDataUpdate_t r{uLobby, uLobby, uint8_t(g_lobbies.count(uLobby) != 0 ? 1 : 0)};
+    Lobby l;
+    LobbyDataUpdate_t r{uLobby, uLobby, uint8_t(Snapshot(uLobby, &l) ? 1 : 0)};
     steamsim::PostCallback(Current(), LobbyDataUpdate_t::k_iCallback, &r, sizeof(r));
     return true;
   }
@@ -266,10 +280,9 @@ ISteamFriends* SteamFriends() { return &g_friends; }
 namespace steamsim {
 void ResetMatchmaking() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  g_lobbies.clear();
+  g_table = steamlobby::Table();
   g_users.clear();
   g_names.clear();
-  g_nNextLobby = 1;
   g_eCreateResult = k_EResultOK;
   g_overlayPage.clear();
   g_uOverlayUser = 0;
@@ -286,31 +299,31 @@ void SetPersonaName(uint64_t uUser, const char* pszName) {
 }
 int LobbyCount() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  return int(g_lobbies.size());
+  return int(g_table.lobbies.size());
 }
 std::vector<uint64_t> LobbyMembers(uint64_t uLobby) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  auto it = g_lobbies.find(uLobby);
-  return it == g_lobbies.end() ? std::vector<uint64_t>() : it->second.members;
+  auto it = g_table.lobbies.find(uLobby);
+  return it == g_table.lobbies.end() ? std::vector<uint64_t>() : it->second.members;
 }
 void SetLobbyDataRaw(uint64_t uLobby, const char* pszKey, const char* pszValue) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  auto it = g_lobbies.find(uLobby);
-  if (it != g_lobbies.end() && pszKey != nullptr && pszValue != nullptr) it->second.data[pszKey] = pszValue;
+  auto it = g_table.lobbies.find(uLobby);
+  if (it != g_table.lobbies.end() && pszKey != nullptr && pszValue != nullptr) it->second.data[pszKey] = pszValue;
 }
 uint64_t MakeLobby(uint64_t uOwner, int nMaxMembers, ELobbyType eType) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  const uint64_t id = NewLobbyId();
-  Lobby& l = g_lobbies[id];
-  l.eType = eType;
+  const uint64_t id = g_table.NewId();
+  Lobby& l = g_table.lobbies[id];
+  l.eType = int(eType);
   l.nLimit = nMaxMembers;
   l.members.push_back(uOwner);
   return id;
 }
 void AddLobbyMemberRaw(uint64_t uLobby, uint64_t uUser) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
-  auto it = g_lobbies.find(uLobby);
-  if (it != g_lobbies.end()) it->second.members.push_back(uUser);
+  auto it = g_table.lobbies.find(uLobby);
+  if (it != g_table.lobbies.end()) it->second.members.push_back(uUser);
 }
 std::string LastOverlayPage() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);

@@ -1,5 +1,6 @@
 // Steam stand-in: matchmaking lobbies and the friends interface (persona names, the overlay).
-// Lobbies live in one back end shared by every simulated user of the process. A lobby's members
+// Lobbies live in one back end shared by every simulated user of the process, or in the loopback
+// hub when the process is connected to one (ORV_STEAM_HUB). A lobby's members
 // are kept in join order; the first member is its owner. Results and notifications come through
 // the callback pump (steam_api.h).
 #pragma once

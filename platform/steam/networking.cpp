@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -18,7 +20,9 @@
 #include <vector>
 
 #include "steam/content.h"
+#include "steam/hub_client.h"
 #include "steam/hub_protocol.h"
+#include "steam/matchmaking.h"
 #include "steam/sim_callbacks.h"
 #include "steam/sim_networking.h"
 
@@ -83,12 +87,22 @@ void NoteRequestLocked(uint64_t uTo, uint64_t uFrom) {
 // of other processes through it. Opened on first use, closed at exit.
 struct Hub {
   std::mutex lock;
-  bool bTried = false;
+  int nTriedPort = -1;  // the port last tried; a new ORV_STEAM_HUB value is tried again
   int fd = -1;
   uint64_t uUser = 0;
   std::thread reader;
 };
 Hub* g_pHub = new Hub;  // never freed: the reader may run until exit
+
+// Answers to lobby calls by sequence; bHubGone once the reader stopped.
+struct Answers {
+  std::mutex lock;
+  std::condition_variable cv;
+  std::map<uint32_t, std::vector<uint8_t>> byCall;
+  uint32_t nNext = 1;
+  bool bHubGone = false;
+};
+Answers* g_pAnswers = new Answers;  // never freed, as the hub
 
 uint64_t Get64(const uint8_t* p) {
   uint64_t v = 0;
@@ -119,15 +133,32 @@ bool RecvAll(int fd, uint8_t* p, size_t n) {
   return true;
 }
 
-void HubReader(int fd) {
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void HubReaderLoop(int fd) {
   std::vector<uint8_t> body;
   for (;;) {
     uint8_t abLen[4];
     if (!RecvAll(fd, abLen, 4)) return;
-    const uint32_t n = uint32_t(abLen[0]) | uint32_t(abLen[1]) << 8 | uint32_t(abLen[2]) << 16 | uint32_t(abLen[3]) << 24;
+    const uint32_t n = Get32(abLen);
     if (n == 0 || n > steamhub::kMaxFrame) return;
     body.resize(n);
     if (!RecvAll(fd, body.data(), n)) return;
+    if (body[0] == steamhub::kLobbyReply && n >= 5) {
+      Answers& a = *g_pAnswers;
+      std::lock_guard<std::mutex> lock(a.lock);
+      a.byCall[Get32(&body[1])].assign(body.begin() + 5, body.end());
+      a.cv.notify_all();
+      continue;
+    }
+    if (body[0] == steamhub::kLobbyNotice && n == 1 + 8 + 8 + 8 + 4) {
+      const uint64_t uTo = Get64(&body[1]);
+      const LobbyChatUpdate_t u{Get64(&body[9]), Get64(&body[17]), Get64(&body[17]), Get32(&body[25])};
+      steamsim::PostCallback(uTo, LobbyChatUpdate_t::k_iCallback, &u, sizeof(u));
+      continue;
+    }
     std::lock_guard<std::mutex> lock(g_lock);
     if (body[0] == steamhub::kMessage && n >= steamhub::kMessageHeader) {
       const uint64_t uTo = Get64(&body[1]), uFrom = Get64(&body[9]);
@@ -140,6 +171,14 @@ void HubReader(int fd) {
       MarkLostLocked(Get64(&body[1]));
     }
   }
+}
+
+void HubReader(int fd) {
+  HubReaderLoop(fd);
+  Answers& a = *g_pAnswers;
+  std::lock_guard<std::mutex> lock(a.lock);
+  a.bHubGone = true;
+  a.cv.notify_all();
 }
 
 void StopHub() {
@@ -156,10 +195,10 @@ void StopHub() {
 uint64_t HubUser(uint64_t uSelf) {
   Hub& h = *g_pHub;
   std::lock_guard<std::mutex> lock(h.lock);
-  if (!h.bTried) {
-    h.bTried = true;
-    const char* psz = std::getenv("ORV_STEAM_HUB");
-    const int nPort = psz != nullptr ? std::atoi(psz) : 0;
+  const char* psz = std::getenv("ORV_STEAM_HUB");
+  const int nPort = psz != nullptr ? std::atoi(psz) : 0;
+  if (h.fd < 0 && nPort != h.nTriedPort) {
+    h.nTriedPort = nPort;
     if (nPort > 0 && nPort < 65536) {
       const int fd = socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in a{};
@@ -306,6 +345,40 @@ CSteamNetworkingSim g_networking;
 }  // namespace
 
 ISteamNetworking* SteamNetworking() { return &g_networking; }
+
+namespace steamhubclient {
+
+uint64_t User(uint64_t uSelf) { return HubUser(uSelf); }
+
+bool LobbyCall(const std::vector<uint8_t>& call, std::vector<uint8_t>* pAnswer) {
+  Answers& a = *g_pAnswers;
+  uint32_t nSeq = 0;
+  {
+    std::lock_guard<std::mutex> lock(a.lock);
+    if (a.bHubGone) return false;
+    nSeq = a.nNext++;
+  }
+  std::vector<uint8_t> f;
+  Put(f, 1 + 4 + call.size(), 4);
+  f.push_back(steamhub::kLobbyCall);
+  Put(f, nSeq, 4);
+  f.insert(f.end(), call.begin(), call.end());
+  {
+    Hub& h = *g_pHub;
+    std::lock_guard<std::mutex> lock(h.lock);
+    if (h.fd < 0 || !SendAll(h.fd, f.data(), f.size())) return false;
+  }
+  std::unique_lock<std::mutex> lock(a.lock);
+  const bool bAnswered = a.cv.wait_for(lock, std::chrono::seconds(3),
+                                       [&] { return a.bHubGone || a.byCall.count(nSeq) != 0; });
+  auto it = a.byCall.find(nSeq);
+  if (!bAnswered || it == a.byCall.end()) return false;
+  *pAnswer = std::move(it->second);
+  a.byCall.erase(it);
+  return true;
+}
+
+}  // namespace steamhubclient
 
 namespace steamsim {
 

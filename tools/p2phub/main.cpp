@@ -1,7 +1,8 @@
 // The loopback hub of the Steam stand-in: processes connect on 127.0.0.1, name their user, and
 // the hub routes each peer-to-peer message to the process of its recipient. Messages for a user
-// not connected yet are held (up to a limit). When a process goes away, every other process is
-// told that its user is lost.
+// not connected yet are held (up to a limit). The hub also keeps the lobbies of every connected
+// process. When a process goes away, its user leaves its lobbies and every other process is told
+// that the user is lost.
 //   p2phub [port]     port 0 (default) picks a free one; the port is printed as "port N".
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "steam/hub_protocol.h"
+#include "steam/lobby_table.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ void Put32(std::vector<uint8_t>& v, uint32_t n) {
 std::vector<Client> g_clients;
 std::map<uint64_t, std::deque<std::vector<uint8_t>>> g_held;  // frames for users not connected yet
 size_t g_nHeldBytes = 0;
+steamlobby::Table g_lobbies;
 
 Client* FindUser(uint64_t user) {
   for (Client& c : g_clients)
@@ -51,6 +54,37 @@ Client* FindUser(uint64_t user) {
 }
 
 void Queue(Client& c, const uint8_t* pFrame, size_t n) { c.out.insert(c.out.end(), pFrame, pFrame + n); }
+
+void SendNotices(const std::vector<steamlobby::Notice>& notices) {
+  for (const auto& n : notices) {
+    Client* pTo = FindUser(n.uTo);
+    if (pTo == nullptr) continue;
+    steamlobby::Writer w;
+    w.U(1 + 8 + 8 + 8 + 4, 4);
+    w.U(steamhub::kLobbyNotice, 1);
+    w.U(n.uTo, 8);
+    w.U(n.uLobby, 8);
+    w.U(n.uChanged, 8);
+    w.U(n.nChange, 4);
+    Queue(*pTo, w.v.data(), w.v.size());
+  }
+}
+
+// A lobby call acts for the caller's own user only; a malformed call is answered with nothing.
+void LobbyCall(Client& c, const uint8_t* p, uint32_t n) {
+  if (n < 4 + 8) return;
+  const uint32_t nSeq = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  steamlobby::Writer reply;
+  reply.U(0, 4);
+  reply.U(steamhub::kLobbyReply, 1);
+  reply.U(nSeq, 4);
+  std::vector<steamlobby::Notice> notices;
+  if (Get64(p + 4) == c.user) steamlobby::Apply(g_lobbies, p + 4, n - 4, &reply, &notices);
+  const uint32_t nBody = uint32_t(reply.v.size() - 4);
+  for (int i = 0; i < 4; ++i) reply.v[size_t(i)] = uint8_t(nBody >> (8 * i));
+  Queue(c, reply.v.data(), reply.v.size());
+  SendNotices(notices);
+}
 
 // One whole frame (length word included) from a client.
 void Handle(Client& c, const uint8_t* pFrame, uint32_t nBody) {
@@ -66,6 +100,8 @@ void Handle(Client& c, const uint8_t* pFrame, uint32_t nBody) {
       }
       g_held.erase(it);
     }
+  } else if (p[0] == steamhub::kLobbyCall && c.user != 0) {
+    LobbyCall(c, p + 1, nBody - 1);
   } else if (p[0] == steamhub::kMessage && nBody >= steamhub::kMessageHeader && c.user != 0) {
     const uint64_t to = Get64(p + 1);
     if (Client* pTo = FindUser(to)) {
@@ -96,6 +132,9 @@ bool Drain(Client& c) {
 
 void Lost(uint64_t user) {
   if (user == 0) return;
+  std::vector<steamlobby::Notice> notices;
+  g_lobbies.Drop(user, &notices);
+  SendNotices(notices);
   std::vector<uint8_t> f;
   Put32(f, 9);
   f.push_back(steamhub::kLost);
