@@ -6,14 +6,37 @@
 
 class COrv7MissionOnline {
 public:
-  enum : int32_t { kPacketDfmData = 21, kToHost = -1 };
+  enum : int32_t { kPacketDfmCircle = 19, kPacketDfmData = 21, kToHost = -1 };
   static constexpr uint32_t kDfmDataSize = 20;
+  static constexpr uint32_t kDfmCircleSize = 36;
+  static constexpr uint32_t kMaxPacketData = 36;
 
   struct SPacket {
     int32_t nType = 0;
     int32_t nMember = kToHost;  // the member a host message goes to; kToHost from a client
-    uint8_t auData[kDfmDataSize] = {};
+    uint32_t nSize = 0;
+    uint8_t auData[kMaxPacketData] = {};
   };
+
+  // Where a pursuer's circle sits on the pursued player's screen.
+  struct SDfmCircleData {
+    uint32_t uHandle = 0;
+    uint8_t uKind = 0;
+    float fAngle = 0.0f;
+    float fRollAngle = 0.0f;
+    float fDistance = 0.0f;
+    float fRadius = 0.0f;
+    float fLock = 0.0f;
+    float fTime = 0.0f;
+    int32_t nFlag = 0;
+  };
+  // The 36 wire bytes, little-endian: handle, kind and three zero bytes, six floats, the flag.
+  static void WriteDfmCircleData(const SDfmCircleData& data, uint8_t* pOut);
+
+  // Seconds between two circle-data sends.
+  static float GetDfmCircleSendInterval() { return 0.1f; }
+  // To online member nMember (the owner of the pursued aircraft).
+  static void SendDfmCircleData(const SDfmCircleData& data, int32_t nMember);
 
   // A 20-byte DFM data record: to the host (kToHost), or from the host to member n.
   static void SendDfmData(const void* pRecord, int32_t nMember);

@@ -6,6 +6,7 @@
 
 #include "core/math/Vector.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmCirclePlayer.h"
 
 namespace ORV {
 
@@ -58,6 +59,12 @@ public:
   uint8_t m_uHudState = 0;
   uint8_t m_bTimerRunning = 0;
   uint8_t m_bEngagedLive = 0;
+  // The circle part the HUD reads, the circle time value and the angle ratio.
+  float GetAngleRatio() const { return m_fAngleRatio; }
+  COrv7ObjHandle* GetTargetHandle(uint32_t i) { return GetPursuerHandle(i); }
+  COrv7Obj_DfmCirclePlayer m_circlePlayer;
+  float m_fCircleTime = 0.0f;
+  float m_fAngleRatio = 0.0f;
   float m_fDesiredSpeed = 166.66667f;
   float m_fChaseTime = 0.0f;
   COrv7Obj_TailSpin m_tailSpin;

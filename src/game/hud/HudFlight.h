@@ -10,6 +10,7 @@ struct SArmsWeapon;
 
 class COrv7HudFlight {
 public:
+  COrv7HudFlight() { m_aircraft.BindSeeker(&m_seeker); }
   virtual ~COrv7HudFlight();
   void Initialize() {}
   void Load() {}

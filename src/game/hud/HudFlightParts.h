@@ -1,8 +1,9 @@
-// The flight HUD's members other than the arms part: the built parts with the radar, and least
-// forms of the aircraft and helicopter parts, which count their calls and show nothing.
+// The flight HUD's members other than the arms part: the built parts with the radar and the
+// aircraft part, and a least form of the helicopter part, which counts its calls and shows nothing.
 #pragma once
 #include <cstdint>
 
+#include "game/hud/HudAircraft.h"
 #include "game/hud/HudFlightPlayer.h"
 #include "game/hud/HudFlightReticle.h"
 #include "game/hud/HudLocator.h"
@@ -10,13 +11,6 @@
 #include "game/hud/HudMissileAlert.h"
 #include "game/hud/HudPartCounts.h"
 #include "game/hud/HudRader.h"
-
-class COrv7HudAircraft : public COrv7HudPartCounts {
-public:
-  void Reset() { ++m_nResets; }
-  void Update(float /*fDelta*/) { ++m_nUpdates; }
-  void Draw() { ++m_nDraws; }
-};
 
 class COrv7HudHeli : public COrv7HudPartCounts {
 public:

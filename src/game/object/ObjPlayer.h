@@ -184,6 +184,9 @@ public:
   uint8_t m_uAssistMode = 0;
   int32_t m_nPlayerType = 0;
   COrv7PlayerHudReadings m_hud;
+  // The player's mode number (4: special-weapon run) and its special-attack phase.
+  int32_t m_nModeNumber = 0;
+  int32_t m_nSpecialAttackPhase = 0;
 };
 
 }  // namespace ORV
