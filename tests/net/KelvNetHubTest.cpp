@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "HubProcess.h"
 #include "net/KelvNetNode.h"
 #include "net/KelvNetPacket.h"
 #include "net/KelvNetTCPSpool.h"
@@ -95,49 +96,15 @@ int RunSender() {
   return 0;  // the process ends here: the hub tells the receiver
 }
 
-pid_t Child(int (*pfn)(), const char* pszPort) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setenv("ORV_STEAM_HUB", pszPort, 1);
-    _exit(pfn());
-  }
-  return pid;
-}
-
-int WaitExit(pid_t pid, uint64_t nMs) {
-  int nStatus = 0;
-  if (!Within(nMs, [&] { return waitpid(pid, &nStatus, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &nStatus, 0);
-    return -1;
-  }
-  return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -2;
-}
-
 TEST(KelvNetHubTest, TwoProcessesExchangeAStreamAndTheEndOfOneIsReported) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t hub = fork();
-  ASSERT_GE(hub, 0);
-  if (hub == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    execl(ORV_P2PHUB, ORV_P2PHUB, "0", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  FILE* pOut = fdopen(fds[0], "r");
-  int nPort = 0;
-  ASSERT_EQ(std::fscanf(pOut, "port %d", &nPort), 1);
-  fclose(pOut);
   char szPort[16];
-  std::snprintf(szPort, sizeof(szPort), "%d", nPort);
-  const pid_t a = Child(RunReceiver, szPort);
-  const pid_t b = Child(RunSender, szPort);
-  EXPECT_EQ(WaitExit(b, 20000), 0);
-  EXPECT_EQ(WaitExit(a, 20000), 0);
-  kill(hub, SIGTERM);
-  waitpid(hub, nullptr, 0);
+  const pid_t hub = hubtest::StartHub(szPort);
+  ASSERT_GT(hub, 0);
+  const pid_t a = hubtest::Child(RunReceiver, szPort);
+  const pid_t b = hubtest::Child(RunSender, szPort);
+  EXPECT_EQ(hubtest::WaitExit(b, 20000), 0);
+  EXPECT_EQ(hubtest::WaitExit(a, 20000), 0);
+  hubtest::StopHub(hub);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "HubProcess.h"
 #include "net/KelvNetUtil.h"
 #include "steam/matchmaking.h"
 #include "steam/sim.h"
@@ -107,56 +108,21 @@ int RunJoiner() {
   return 0;  // the process ends here: the hub drops the joiner from the lobby
 }
 
-pid_t Child(int (*pfn)(), const char* pszPort) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Leave nothing of earlier tests in this process behind.
-    steamsim::ResetCallbacks();
-    steamsim::ResetMatchmaking();
-    setenv("ORV_STEAM_HUB", pszPort, 1);
-    _exit(pfn());
-  }
-  return pid;
-}
-
-int WaitExit(pid_t pid, uint64_t nMs) {
-  int nStatus = 0;
-  const uint64_t nStart = KelvTickMs64();
-  while (waitpid(pid, &nStatus, WNOHANG) != pid) {
-    if (KelvTickMs64() - nStart > nMs) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &nStatus, 0);
-      return -1;
-    }
-    usleep(1000);
-  }
-  return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -2;
+// Leave nothing of earlier tests in the child process behind.
+void ResetInherited() {
+  steamsim::ResetCallbacks();
+  steamsim::ResetMatchmaking();
 }
 
 TEST(SteamLobbyHubTest, TwoProcessesCreateListAndJoinOneLobby) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t hub = fork();
-  ASSERT_GE(hub, 0);
-  if (hub == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    execl(ORV_P2PHUB, ORV_P2PHUB, "0", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  FILE* pOut = fdopen(fds[0], "r");
-  int nPort = 0;
-  ASSERT_EQ(std::fscanf(pOut, "port %d", &nPort), 1);
-  fclose(pOut);
   char szPort[16];
-  std::snprintf(szPort, sizeof(szPort), "%d", nPort);
-  const pid_t a = Child(RunOwner, szPort);
-  const pid_t b = Child(RunJoiner, szPort);
-  EXPECT_EQ(WaitExit(b, 20000), 0);
-  EXPECT_EQ(WaitExit(a, 20000), 0);
-  kill(hub, SIGTERM);
-  waitpid(hub, nullptr, 0);
+  const pid_t hub = hubtest::StartHub(szPort);
+  ASSERT_GT(hub, 0);
+  const pid_t a = hubtest::Child(RunOwner, szPort, ResetInherited);
+  const pid_t b = hubtest::Child(RunJoiner, szPort, ResetInherited);
+  EXPECT_EQ(hubtest::WaitExit(b, 20000), 0);
+  EXPECT_EQ(hubtest::WaitExit(a, 20000), 0);
+  hubtest::StopHub(hub);
 }
 
 }  // namespace

@@ -26,11 +26,8 @@ using ORV::COrv7ObjBase;
 namespace HF = ORV::HudFlight;
 namespace RS = ORV::HudRaderShared;
 
-constexpr uint32_t kUnitHidden = 0x10000u;
-constexpr uint32_t kUnitHighlight = 0x60000u;
 constexpr uint32_t kLobbyOverlay = 0x20000u;
 constexpr float kPi = 3.14159265f;
-const char16_t* const kLetters[4] = {u"A", u"B", u"C", u"D"};
 
 int32_t GridCount(float fExtent, float fSize) {
   const float r = fExtent / fSize;
@@ -104,10 +101,10 @@ void COrv7HudRader::DrawMapUnit(COrv7ObjBase* pPlayer, COrv7ObjBase* pObj, uint3
   if (pObj->IsPlayer()) return;
   const bool bAsmVisible = pObj->GetKind() == ORV::kObjKindAsmContainer && pPlayer->IsInDfm();
   if (!pObj->IsTargetable() && !(uDisplay & 0x90u) && !bAsmVisible) return;
-  if (uUnitFlags & kUnitHidden) return;
+  if (uUnitFlags & RS::kUnitHidden) return;
   // Container paths need the container and path records, which nothing builds yet.
   if (pObj->GetKind() == ORV::kObjKindAsmContainer && !pObj->IsTargetable()) return;
-  const bool bHighlight = (uUnitFlags & kUnitHighlight) != 0;
+  const bool bHighlight = (uUnitFlags & RS::kUnitHighlight) != 0;
   const Vec2 at = WorldToRadar(pObj->GetPosition());
   const COrv7HudParameter* pParam = HF::Parameter();
   float fRotation = (kPi - RS::ForwardAngle(pObj)) * RS::kDegrees;
@@ -163,13 +160,13 @@ void COrv7HudRader::DrawMapUnit(COrv7ObjBase* pPlayer, COrv7ObjBase* pObj, uint3
     DrawBlip(191, 192, a, b, at, fRotation, 1.0f, 1.0f);
   } else if (uDisplay & 0x80u) {
     if (*pnLetters7 < 3) {
-      draw.Text(kLetters[*pnLetters7], {at.x - 5.0f, at.y - 12.0f}, a, 2, m_nLayer);
+      draw.Text(RS::kLetters[*pnLetters7], {at.x - 5.0f, at.y - 12.0f}, a, 2, m_nLayer);
       ++*pnLetters7;
     }
     DrawBlip(197, 198, a, b, at, fRotation, 1.0f, 1.0f);
   } else if (uDisplay & 0x440u) {
     if (*pnLetters6 < 4) {
-      draw.Text(kLetters[*pnLetters6], {at.x - 5.0f, at.y - 12.0f}, a, 2, m_nLayer);
+      draw.Text(RS::kLetters[*pnLetters6], {at.x - 5.0f, at.y - 12.0f}, a, 2, m_nLayer);
       ++*pnLetters6;
     }
     DrawBlip(197, 198, a, b, at, fRotation, 1.0f, 1.0f);

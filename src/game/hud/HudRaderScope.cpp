@@ -27,10 +27,7 @@ using ORV::COrv7ObjBase;
 namespace HF = ORV::HudFlight;
 namespace RS = ORV::HudRaderShared;
 
-constexpr uint32_t kUnitHidden = 0x10000u;
-constexpr uint32_t kUnitHighlight = 0x60000u;
 constexpr int32_t kHeliPlayType = 3;
-const char16_t* const kLetters[4] = {u"A", u"B", u"C", u"D"};
 
 }  // namespace
 
@@ -166,7 +163,7 @@ void COrv7HudRader::DrawScopeObject(ScopePass& pass, COrv7ObjBase* pObj) {
 
   const ORV::COrv7Unit* pUnit = ORV::COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId);
   const uint32_t uUnitFlags = pUnit ? pUnit->GetFlags() : 0u;
-  const bool bHighlight = (uUnitFlags & kUnitHighlight) != 0;
+  const bool bHighlight = (uUnitFlags & RS::kUnitHighlight) != 0;
   const bool bFlagged = RS::IsFlagged(pObj);
   const bool bKeep = bFlagged || bHighlight || pObj->GetCategory() != 21;
   if (bOutside && !bKeep) return;
@@ -196,7 +193,7 @@ void COrv7HudRader::DrawScopeObject(ScopePass& pass, COrv7ObjBase* pObj) {
     DrawBlip(203, 204, RS::kGreen, RS::kGreen, at, 0.0f, 1.0f, 1.0f);
     return;
   }
-  if (uUnitFlags & kUnitHidden) return;
+  if (uUnitFlags & RS::kUnitHidden) return;
 
   const auto clamp = [&]() {
     ORV::ClampToSquareEdge(&at, nullptr, fHalf, fHalf);
@@ -250,7 +247,7 @@ void COrv7HudRader::DrawScopeObject(ScopePass& pass, COrv7ObjBase* pObj) {
   } else if (uDisplay & 0x440u) {
     DrawBlip(197, 198, a, b, at, fRotation, f, 1.0f);
     if (*pnLetters < 4 && bNear) {
-      draw.Text(kLetters[*pnLetters], {at.x - 5.0f, at.y - 12.0f}, a, 2, m_nLayer);
+      draw.Text(RS::kLetters[*pnLetters], {at.x - 5.0f, at.y - 12.0f}, a, 2, m_nLayer);
       ++*pnLetters;
     }
   } else if (uDisplay & 0x20u) {

@@ -33,6 +33,11 @@ inline constexpr float kTiny = 1.0f / 65536.0f;
 inline constexpr int32_t kObjectWalk = 2048;
 inline constexpr int32_t kUnitWalk = 310;
 inline constexpr int32_t kScopeCones = 60;
+// Unit flag words: hidden from the radar, highlighted.
+inline constexpr uint32_t kUnitHidden = 0x10000u;
+inline constexpr uint32_t kUnitHighlight = 0x60000u;
+// Marker letters of the first four units of a kind.
+inline constexpr const char16_t* kLetters[4] = {u"A", u"B", u"C", u"D"};
 
 // atan2 of the object's forward row (x, z); 0 when both are below 2^-16.
 float ForwardAngle(const COrv7Obj* pObj);
