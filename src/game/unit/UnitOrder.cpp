@@ -173,7 +173,8 @@ void COrv7Unit_OrderBase::Reset() {
 
 void COrv7Unit_OrderBase::Step(float fDelta) {
   // Every chained Execute advances the set, so the walk ends within the list (and the call stack).
-  for (int32_t n = 0; n < kWalkLimit && Execute(fDelta); ++n)
+  const WalkScope scope(*this);
+  for (int32_t n = 0; n < kWalkLimit && SpendWalkStep() && Execute(fDelta); ++n)
     if ((m_uFlags & kMirror) != 0 && (m_uFlags & kMarkProcessing) == 0) break;
 }
 
@@ -207,10 +208,11 @@ bool COrv7Unit_OrderBase::CanRunInWalk() const {
 
 void COrv7Unit_OrderBase::SkipSteps(bool bStopAtFirst) {
   const bool bMarked = !bStopAtFirst;
+  const WalkScope scope(*this);
   if (bMarked) SetProcessing(true, HasAuthorityHere());
   Advance(-1);
   // Bounded: a branch may jump back to itself.
-  for (int32_t n = 0; n < kWalkLimit && GetCurrentEntry() && (m_uFlags & kDirect) == 0; ++n) {
+  for (int32_t n = 0; n < kWalkLimit && SpendWalkStep() && GetCurrentEntry() && (m_uFlags & kDirect) == 0; ++n) {
     if (CanRunInWalk())
       Step(0.0f);
     else if (bStopAtFirst)
@@ -373,6 +375,7 @@ void COrv7Unit_MainOrder::StartList(int32_t nList) {
   m_fEngageDistance = kDefaultEngageDistance;
   const int32_t nKind = GetStepKind(nList, 0);
   if (nKind < 0 || !m_pUnit) return;
+  const WalkScope scope(*this);
   if (nKind != kSubList) m_callStack.clear();
   const uint32_t uDirect = m_uFlags & kDirect;
   m_uFlags &= ~kDirect;
@@ -398,7 +401,7 @@ void COrv7Unit_MainOrder::StartList(int32_t nList) {
       }
       m_pUnit->m_propertyOrder.StartList((uOptions & 0x20u) != 0 ? p[72] : 255);
       Advance(-1);
-      for (int32_t n = 0; n < kWalkLimit && GetCurrentEntry() && CanRunInWalk(); ++n) Step(0.0f);
+      for (int32_t n = 0; n < kWalkLimit && SpendWalkStep() && GetCurrentEntry() && CanRunInWalk(); ++n) Step(0.0f);
       break;
     }
     case kDestroy: {

@@ -142,8 +142,27 @@ protected:
   // Whether the current step may run in a walk: kinds 4 and 5, kind 7 whose condition holds.
   bool CanRunInWalk() const;
 
+  // Walks nest (a list start inside a walk walks again), so one outside call shares one budget
+  // of kWalkLimit steps over all of them.
+  class WalkScope {
+   public:
+    explicit WalkScope(COrv7Unit_OrderBase& order) : m_order(order) {
+      if (m_order.m_nWalkDepth++ == 0) m_order.m_nWalkBudget = kWalkLimit;
+    }
+    ~WalkScope() { --m_order.m_nWalkDepth; }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+   private:
+    COrv7Unit_OrderBase& m_order;
+  };
+  bool SpendWalkStep() { return m_nWalkBudget-- > 0; }
+
 private:
   const MissionCommandView* GetCommand(int32_t nList, int32_t nStep) const;
+
+  int32_t m_nWalkDepth = 0;
+  int32_t m_nWalkBudget = kWalkLimit;
 };
 
 class COrv7Unit_PropertyOrder : public COrv7Unit_OrderBase {
