@@ -576,4 +576,20 @@ TEST_F(OrderTest, AppearListCallingItselfDoesNotRecurseWithoutEnd) {
   EXPECT_EQ(unit.m_mainOrder.GetCurrentKind(), Order::kCall) << "the deepest call waits";
 }
 
+// An exit list that calls itself and branches back over the call: every start walks again, up to
+// eight starts deep. All nested walks share one step budget, so the start returns at once.
+TEST_F(OrderTest, NestedWalksShareOneStepBudget) {
+  OrderData d;
+  d.Add(0, Order::kExit, 1);
+  AddFlagSet(d, 0, 1, 1, 1);
+  d.Add(0, Order::kCall, 1)[0] = 0;
+  AddBranch(d, 0, 2, 0, 1);
+  Use(d);
+  COrv7MissionFlag::Define(1, 0);
+  unit.m_mainOrder.StartList(0);
+  const int32_t nRuns = COrv7MissionFlag::Find(1)->m_nValue;
+  EXPECT_GT(nRuns, 0);
+  EXPECT_LE(nRuns, COrv7Unit_OrderBase::kWalkLimit);
+}
+
 }  // namespace
