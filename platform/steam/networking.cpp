@@ -94,10 +94,12 @@ struct Hub {
 };
 Hub* g_pHub = new Hub;  // never freed: the reader may run until exit
 
-// Answers to lobby calls by sequence; bHubGone once the reader stopped.
+// Answers to lobby calls by sequence, kept only for calls still waiting; bHubGone once the
+// reader stopped.
 struct Answers {
   std::mutex lock;
   std::condition_variable cv;
+  std::set<uint32_t> waiting;
   std::map<uint32_t, std::vector<uint8_t>> byCall;
   uint32_t nNext = 1;
   bool bHubGone = false;
@@ -149,7 +151,9 @@ void HubReaderLoop(int fd) {
     if (body[0] == steamhub::kLobbyReply && n >= 5) {
       Answers& a = *g_pAnswers;
       std::lock_guard<std::mutex> lock(a.lock);
-      a.byCall[Get32(&body[1])].assign(body.begin() + 5, body.end());
+      const uint32_t nSeq = Get32(&body[1]);
+      if (a.waiting.count(nSeq) == 0) continue;  // late or never asked for
+      a.byCall[nSeq].assign(body.begin() + 5, body.end());
       a.cv.notify_all();
       continue;
     }
@@ -357,6 +361,7 @@ bool LobbyCall(const std::vector<uint8_t>& call, std::vector<uint8_t>* pAnswer) 
     std::lock_guard<std::mutex> lock(a.lock);
     if (a.bHubGone) return false;
     nSeq = a.nNext++;
+    a.waiting.insert(nSeq);
   }
   std::vector<uint8_t> f;
   Put(f, 1 + 4 + call.size(), 4);
@@ -366,11 +371,16 @@ bool LobbyCall(const std::vector<uint8_t>& call, std::vector<uint8_t>* pAnswer) 
   {
     Hub& h = *g_pHub;
     std::lock_guard<std::mutex> lock(h.lock);
-    if (h.fd < 0 || !SendAll(h.fd, f.data(), f.size())) return false;
+    if (h.fd < 0 || !SendAll(h.fd, f.data(), f.size())) {
+      std::lock_guard<std::mutex> answers(a.lock);
+      a.waiting.erase(nSeq);
+      return false;
+    }
   }
   std::unique_lock<std::mutex> lock(a.lock);
   const bool bAnswered = a.cv.wait_for(lock, std::chrono::seconds(3),
                                        [&] { return a.bHubGone || a.byCall.count(nSeq) != 0; });
+  a.waiting.erase(nSeq);
   auto it = a.byCall.find(nSeq);
   if (!bAnswered || it == a.byCall.end()) return false;
   *pAnswer = std::move(it->second);
