@@ -213,6 +213,13 @@ public:
   virtual bool PollCancelHook();
   virtual bool SendUserDataToHost(const void* p, uint32_t n) { (void)p; (void)n; return true; }
   virtual bool SendUserDataToMember(const void* p, uint32_t n, int32_t nMember) { (void)p; (void)n; (void)nMember; return true; }
+  // Teardown of the transport (the leave procedure).
+  virtual void StopNetworkModes() { m_bSessionRunning = 0; }
+  virtual bool CloseNetworkModes() { return true; }
+  virtual void AbandonNetworkModes() {}
+  virtual void CloseUdpEndpoints() {}
+  virtual int32_t WaitLeaveRoomAck() { return 1; }
+  virtual bool IsClientModeConnected() const { return false; }
   virtual uint8_t* GetSendPayload() = 0;
   virtual const uint8_t* GetPayload(const uint8_t* pMessage) = 0;
 
@@ -233,6 +240,18 @@ public:
   uint32_t GetJoinSequence() const { return m_nJoinSequence; }
   uint32_t GetMessageSequence() const { return m_nMessageSequence; }
   int32_t GetLinkResult() const { return m_nLinkResult; }
+  uint8_t IsSessionRunning() const { return m_bSessionRunning; }
+  void SetSessionRunning(uint8_t b) { m_bSessionRunning = b; }
+  void SetUdpReceive(uint8_t b) { m_bUdpReceive = b; }
+  // One byte per member slot, 1 when the member takes part in the load synchronisation.
+  uint8_t* ExpectedMembers() { return m_abyExpected; }
+  int32_t GetCompatibility() const { return m_nCompatibility; }
+  const uint64_t* GetLinkFigures() const { return m_anLinkFigures; }
+  int32_t GetReservedCounter() const { return m_nReservedCounter; }
+  int32_t GetVoiceMode() const { return m_nVoiceMode; }
+  int32_t GetReadyTableStage() const { return m_nReadyTableStage; }
+  int32_t GetMemberTableStage() const { return m_nMemberTableStage; }
+  int32_t GetReadyChangeStep() const { return m_nReadyChangeStep; }
 
 protected:
   int32_t m_nCompatibility = 0;
@@ -242,7 +261,9 @@ protected:
   int32_t m_nJoinRequestCount = 0;
   uint8_t m_nRoomOptionByte = 0;
   int32_t m_nClassSetting = 0;
-  uint64_t m_anLinkFigures[2] = {0, 0};
+  uint64_t m_anLinkFigures[3] = {0, 0, 0};
+  int32_t m_nReservedCounter = 0;
+  uint8_t m_abyExpected[16] = {};
   int32_t m_nLinkResult = 0;
   uint8_t m_bUdpReceive = 0;
   uint8_t m_bModeConnected = 0;

@@ -108,6 +108,7 @@ void CKelvSteamRoomMember::CopyFrom(const CKelvRoomMember& other) {
     m_nVoiceChannel = p->m_nVoiceChannel;
     m_nPrivateCopy = p->m_nPrivateCopy;
     m_bUserInfoReceived = p->m_bUserInfoReceived;
+    m_bRoomDataSent = p->m_bRoomDataSent;
   }
 }
 
@@ -121,6 +122,7 @@ void CKelvSteamRoomMember::Reset() {
   m_nVoiceChannel = 0xFFFF;
   m_nPrivateCopy = 0;
   m_bUserInfoReceived = 0;
+  m_bRoomDataSent = 0;
 }
 
 int32_t CKelvRoomParam::FindFreeMember() const {

@@ -129,6 +129,7 @@ public:
   uint16_t m_nVoiceChannel = 0xFFFF;
   int32_t m_nPrivateCopy = 0;
   uint8_t m_bUserInfoReceived = 0;
+  uint8_t m_bRoomDataSent = 0;  // host: the room data (kind 13) went to the member
 
 private:
   CKelvSteamUserParam m_user;

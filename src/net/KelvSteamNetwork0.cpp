@@ -37,7 +37,8 @@ int HexValue(char c) {
 // Kinds that name a member by user id (first payload field, or at byte 21 for kind 7).
 bool NamesUser(uint8_t k) {
   switch (k) {
-    case 7: case 9: case 12: case 14: case 17: case 19: case 27: case 30: case 32: case 35: case 39: return true;
+    case 7: case 9: case 12: case 14: case 17: case 19: case 21: case 27: case 30: case 32: case 35: case 39:
+      return true;
     default: return false;
   }
 }
@@ -252,25 +253,15 @@ void CKelvSteamNetwork0::Update() {
   if (m_bUdpReceive) ReceiveUdpMessages();
   if (m_room.IsActive()) ReceiveModeMessages();
   ReceivePeerMessages();
-  ReleaseLeavingEntries();
+  ApplyNewUsers();
+  UpdateMembers();
+  CheckKeepAlive();
   if (m_room.IsActive()) {
     CKelvSteamRoomMember* pOwn = m_room.Slot(m_room.m_nOwnIndex);
     if (pOwn != nullptr && pOwn->m_nStatus == 16) pOwn->m_nLobbyPlatformId = SteamUser()->GetSteamID();
   }
   if (m_pServerMode != nullptr) m_pServerMode->PostProc();
   if (m_pClientMode != nullptr) m_pClientMode->PostProc();
-}
-
-// Until the member release steps exist, an entry on its way out is freed on the next update,
-// closing the node it used on the host.
-void CKelvSteamNetwork0::ReleaseLeavingEntries() {
-  for (int32_t i = 0; i < kRoomSlots; ++i) {
-    CKelvSteamRoomMember* p = m_room.Leaving(i);
-    if (p->m_nStatus != 17) continue;
-    if (m_pServerMode != nullptr && p->GetNodeRecord()->GetNodeId() != 0)
-      m_pServerMode->CloseNode(p->GetNodeRecord()->GetNodeId());
-    p->Reset();
-  }
 }
 
 void CKelvSteamNetwork0::ReceiveUdpMessages() {
@@ -1109,8 +1100,10 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
     case 8: m_nJoinFlags |= 0x10; break;
     case 9:
       if (m->m_nStatus != 16) m->m_bTablesRequested = 1;
+      else SendTablesTo(nSlot);
       break;
     case 10:
+      if (!ApplyMemberTable(p, n, m_room.FindByUserId(m_ownUser.GetUserId()) < 0)) return;
       m_nJoinFlags |= 0x20;
       m_nMemberTableStage = 2;
       break;
@@ -1125,7 +1118,19 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
       m_nJoinFlags |= 0x40;
       m_nMemberTableStage = 3;
       break;
-    case 12: m->m_nStatus = m->m_nStatus == 11 ? 13 : 14; break;
+    case 12: {
+      m->m_nStatus = m->m_nStatus == 11 ? 13 : 14;
+      // The joiner waits for the room data before it counts itself joined.
+      uint8_t* q = GetSendPayload();
+      uint16_t nRoom = 0;
+      if (m_callbacks.pfnWriteRoom != nullptr) {
+        nRoom = m_callbacks.pfnWriteRoom(this, q + 2, uint32_t(kMaxPayload - 2));
+        if (nRoom > kMaxPayload - 2) nRoom = 0;
+      }
+      KelvPut16(q, nRoom);
+      if (SendToMember(13, nSlot)) m->m_bRoomDataSent = 1;
+      break;
+    }
     case 13:
       if (m_callbacks.pfnReadRoom != nullptr) m_callbacks.pfnReadRoom(this, p + 2, KelvGet16(p));
       m_nJoinFlags |= 0x80;
@@ -1144,6 +1149,59 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
       if (m_callbacks.pfnReadRoom != nullptr) m_callbacks.pfnReadRoom(this, p + 2, KelvGet16(p));
       m_bRoomDataUpdated = 1;
       break;
+    case 17: {
+      const uint16_t nBlock = KelvGet16(p + 8);
+      const bool bOk = m_callbacks.pfnApplyGameParam == nullptr ||
+                       m_callbacks.pfnApplyGameParam(this, nSlot, p + 10, nBlock);
+      uint8_t* q = GetSendPayload();
+      q[0] = bOk ? 1 : 0;
+      uint16_t nOut = 0;
+      if (m_callbacks.pfnWriteGameParam != nullptr) {
+        nOut = m_callbacks.pfnWriteGameParam(this, &m->m_gameParam, q + 3, uint32_t(kMaxPayload - 3));
+        if (nOut > kMaxPayload - 3) nOut = 0;
+      }
+      KelvPut16(q + 1, nOut);
+      SendToMember(18, nSlot);
+      break;
+    }
+    case 18:
+      if (m_nGameParamStep != 2) break;
+      if (p[0] != 0) {
+        if (m_callbacks.pfnApplyGameParam != nullptr)
+          m_callbacks.pfnApplyGameParam(this, m_room.m_nOwnIndex, p + 3, KelvGet16(p + 1));
+        SetError(0);
+        m_nGameParamStep = 3;
+      } else {
+        m_nGameParamStep = 4;
+      }
+      m_timers.Release(17);
+      break;
+    case 20:
+      if (m_nAttributeStep != 2) break;
+      if (p[0] != 0) {
+        m_nAttributeStep = 3;
+        if (pOwn != nullptr) pOwn->m_nAttribute = int32_t(KelvGet32(p + 1));
+      } else {
+        m_nAttributeStep = 4;
+      }
+      SetError(0);
+      m_timers.Release(18);
+      break;
+    case 21: OnKeepAlive(p, nSlot); break;
+    case 22: OnKeepAliveReply(p, n); break;
+    case 25:
+    case 26: {
+      if (n < 16 || !MergeMemberTable(p + 16, n - 16)) return;
+      for (int32_t i = 0; i < kRoomSlots; ++i)
+        if (m_room.Slot(i)->m_nStatus == 16) m_room.Slot(i)->m_nReady = p[i] != 0 ? 1 : 0;
+      if (k == 26) {
+        m_nReadyTableStage = 3;
+      } else {
+        const CKelvSteamRoomMember* h = m_room.Slot(m_room.m_nHostIndex);
+        m_nReadyTableStage = h != nullptr && h->m_nReady != 0 ? 2 : 1;
+      }
+      break;
+    }
     case 19: {
       const int32_t nValue = int32_t(KelvGet32(p + 8));
       m->m_nAttribute = nValue;
@@ -1173,6 +1231,7 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
       break;
     case 27:
       m->m_nPhase = 3;
+      SendTablesTo(nSlot);
       GetSendPayload()[0] = 0;
       SendToMember(28, nSlot);
       break;
@@ -1201,7 +1260,10 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
     case 29:
       if (pOwn != nullptr) pOwn->m_nStartFlags |= 0x200u | (p[0] ? 0x2u : 0u) | (p[1] ? 0x4u : 0u);
       break;
-    case 33: m_timers.Release(25); break;
+    case 33:
+      // The wait for the start command counts from the host's acknowledgement.
+      m_timers.Restart(25);
+      break;
     case 34:
       if (pOwn != nullptr) pOwn->m_nStartFlags |= 0x4000u;
       m_timers.Restart(25);
@@ -1227,8 +1289,6 @@ void CKelvSteamNetwork0::DispatchMessage(const uint8_t* pBytes, size_t nBytes, c
 }
 
 // ---- sends of the base operations
-
-void CKelvSteamNetwork0::SendMemberTables() {}
 
 bool CKelvSteamNetwork0::SendLeaveNotice() {
   KelvPut64(GetSendPayload(), m_ownUser.GetUserId());
@@ -1271,8 +1331,6 @@ bool CKelvSteamNetwork0::SendReadyChange() {
   return true;
 }
 
-bool CKelvSteamNetwork0::SendReadyTable() { return false; }
-bool CKelvSteamNetwork0::SendStartTable() { return false; }
 
 bool CKelvSteamNetwork0::SendLoadedNotice() {
   KelvPut64(GetSendPayload(), m_ownUser.GetUserId());
@@ -1495,6 +1553,17 @@ bool CKelvSteamNetwork0::CloseNetworkModes() {
   m_nModeFlags = 0;
   m_bModeConnected = 0;
   return true;
+}
+
+void CKelvSteamNetwork0::AbandonNetworkModes() {
+  if (m_pServerMode != nullptr) m_pServerMode->Finalize();
+  if (m_pClientMode != nullptr) m_pClientMode->Finalize();
+  delete m_pServerMode;
+  delete m_pClientMode;
+  m_pServerMode = nullptr;
+  m_pClientMode = nullptr;
+  m_nModeFlags = 0;
+  m_bModeConnected = 0;
 }
 
 }  // namespace KELV

@@ -93,7 +93,8 @@ struct CKelvCreateRequest {
   int32_t nReserved = 0;
   void (*pfnCreateCallback)(uint32_t) = nullptr;
   uint32_t nCallbackValue = 0;
-  CKelvSharedBlock roomGameParam;
+  const uint8_t* pSourceGameParam = nullptr;  // copied into the own block by its size; may be null
+  CKelvSharedBlock roomGameParam;             // the own block (kind 0)
 };
 
 // Where a received message came from.
@@ -134,7 +135,6 @@ public:
   int32_t GetLinkCheckResult() override;
   bool SendJoinRequest() override;
   bool IsJoinReplyReceived() override { return (m_nJoinFlags & 0xF) != 0; }
-  void SendMemberTables() override;
   bool SendLeaveNotice() override;
   bool SendRoomData() override;
   bool StartRoomSettings(const CKelvRoomSettings* p) override;
@@ -142,8 +142,6 @@ public:
   int32_t GetRoomSettingsResult() override;
   bool KickMember(int32_t n) override;
   bool SendReadyChange() override;
-  bool SendReadyTable() override;
-  bool SendStartTable() override;
   bool SendLoadedNotice() override;
   bool ShowInviteDialog(const int32_t* p) override;
   bool ReservedHookI(int32_t) override { return false; }
@@ -190,10 +188,72 @@ public:
   int32_t PlatformResult() const { return m_nPlatformResult; }
   int32_t ProbeGroupCounter() const { return m_nProbeGroup; }
   float TimingSample(int32_t i) const { return i >= 0 && i < 3 ? m_afTimingSample[i] : 0.0f; }
-  void StopNetworkModes();
-  bool CloseNetworkModes();
-  void CloseUdpEndpoints();
-  int32_t WaitLeaveRoomAck();
+  // ---- member procedure, keep-alive and synchronised start (KelvSteamMembers.cpp)
+  void UpdateMembers();
+  void CheckKeepAlive();
+  void ResetKeepAlive();
+  bool SendKeepAlive() override;
+  void SendMemberTables() override;
+  void SetOwnGameParam(const uint8_t* pBlock) override;
+  void UpdateOwnGameParam() override;
+  int32_t GetOwnGameParamResult() override;
+  bool IsOwnGameParamAccepted() override { return m_nGameParamStep == 3; }
+  void SetOwnAttribute(int32_t n) override;
+  void UpdateOwnAttribute() override;
+  int32_t GetOwnAttributeResult() override;
+  bool IsOwnAttributeAccepted() override { return m_nAttributeStep == 3; }
+  void StartReadyToggleLocal();
+  void UpdateReadyTable();
+  int32_t GetReadyToggleResult() const { return m_nReadyToggleStep == 3 ? 1 : m_nReadyToggleStep == 4 ? 2 : 0; }
+  bool SendReadyTable() override;
+  bool SendStartTable() override;
+  bool SendTimingProbe(int32_t n) override;
+  bool SendStartRequest(bool a, bool b) override;
+  bool SendTimingDone() override;
+  bool SendStartCommand() override;
+  void StartStartSync(bool a, bool b);
+  void UpdateStartSync();
+  int32_t GetStartSyncResult();
+  void ResetStartSync();
+  void ComputeAverageLatency();
+  float GetAverageLatency() const { return m_fAverageLatency; }
+  int32_t WaitLoadedMembers();
+  void ApplyNewUsers();
+  // Member tables (kinds 10, 25, 26): n bytes of the table as carried by its message.
+  bool ApplyMemberTable(const uint8_t* p, int32_t n, bool bOwnToo);
+  bool MergeMemberTable(const uint8_t* p, int32_t n);
+  void OnKeepAlive(const uint8_t* p, int32_t nSlot);
+  void OnKeepAliveReply(const uint8_t* p, int32_t n);
+  // The joiner's handshake after the reply.
+  bool StartClientMode();
+  bool SendOwnUserInfo();
+  int32_t WaitUserInfoAck();
+  bool RequestMemberTables();
+  int32_t WaitMemberTables();
+  int32_t WaitMemberTablesSynced();
+  bool AreAllMembersJoined() const;
+  bool SendJoinComplete();
+  void StartJoinCompleteWait();
+  int32_t WaitJoinComplete();
+  // Synchronisation rounds: result 1 at step 4, 2 at step 5.
+  bool StartSyncRound();
+  void UpdateSyncRound();
+  int32_t GetSyncRoundResult() const { return m_nSyncStep == 4 ? 1 : m_nSyncStep == 5 ? 2 : 0; }
+  bool StartSecondSyncRound();
+  void UpdateSecondSyncRound();
+  int32_t GetSecondSyncRoundResult() const { return m_nSyncStep2 == 4 ? 1 : m_nSyncStep2 == 5 ? 2 : 0; }
+  uint32_t KeepAliveSent() const { return m_nKeepAliveSent; }
+  uint32_t KeepAliveAnswered() const { return m_nKeepAliveAnswered; }
+  void SetTimingSample(int32_t i, float f) {
+    if (i >= 0 && i < 3) m_afTimingSample[i] = f;
+  }
+  bool IsClientModeConnected() const override { return m_pClientMode != nullptr && m_bModeConnected != 0; }
+  void StopNetworkModes() override;
+  bool CloseNetworkModes() override;
+  // Finalises and deletes the network modes without waiting for their close.
+  void AbandonNetworkModes() override;
+  void CloseUdpEndpoints() override;
+  int32_t WaitLeaveRoomAck() override;
   void ReceiveUdpMessages();
   void ReceivePeerMessages();
 
@@ -210,11 +270,23 @@ private:
   void AdmitMember(int32_t nSlot, uint64_t nUserId, bool bRequester, const uint8_t* pRequest, uint32_t nSequence);
   void ReplyJoin(uint64_t nTo, uint32_t nResult, uint32_t nSequence);
   void ReceiveModeMessages();
-  void ReleaseLeavingEntries();
   void RelayGameData(const uint8_t* pBlock, uint16_t nSenderNode);
   bool SenderOwnsUser(const SKelvMessageSender& s, uint64_t nUserId) const;
   bool FromHost(const SKelvMessageSender& s) const;
+  // Writes a member table (kind 10 layout) at p; answers its size, 0 when it does not fit.
   int32_t WriteMemberTable(uint8_t* p, uint32_t nCapacity, int32_t nNewcomer);
+  bool SendTablesTo(int32_t nSlot);
+  void PrepareLocalMember(int32_t nSlot);
+  bool BeginMemberConnect(int32_t nSlot);
+  int32_t UpdateMemberConnect(int32_t nSlot);
+  void BeginMemberRelease(int32_t nSlot);
+  int32_t UpdateMemberRelease(int32_t nSlot);
+  void UpdateHostStartSync();
+  void UpdateClientStartSync();
+  void RecountSlots();
+  void FillSlotFromRow(int32_t nSlot, const uint8_t* pTable, int32_t nTable, int32_t nRow, bool bOwn);
+  void ApplyBlocks(int32_t nSlot, const uint8_t* pTable, int32_t nTable);
+  bool WriteBlocks(uint8_t* pOut, uint32_t nCapacity, uint16_t* pnUsed);
 
   void OnJoinRequest(const uint8_t* p, const SKelvMessageSender& s);
   void OnJoinReply(const uint8_t* p);
@@ -246,6 +318,20 @@ private:
   int32_t m_nProbeGroup = 0;
   int32_t m_nPlatformResult = 1;
   float m_afTimingSample[3] = {0.0f, 0.0f, 0.0f};
+  float m_fAverageLatency = 0.0f;
+  int32_t m_nProbeCount = 0;
+  int32_t m_nGameParamStep = 0;
+  int32_t m_nAttributeStep = 0;
+  int32_t m_nOwnAttribute = 0;
+  int32_t m_nReadyToggleStep = 0;
+  int32_t m_nSyncStep = 0;
+  int32_t m_nSyncStep2 = 0;
+  uint32_t m_nKeepAliveSent = 0;
+  uint32_t m_nKeepAliveAnswered = 0;
+  bool m_bTablesChanged = false;
+  int32_t m_anReleaseStep[16] = {};
+  bool m_bStartCommandSent = false;
+  CKelvEventTimer m_keepAliveTimer;  // client: started at each keep-alive sent
   CKelvSteamNetModeNetworkServer* m_pServerMode = nullptr;
   CKelvSteamNetModeNetworkClient* m_pClientMode = nullptr;
   CKelvSteamNetOpenUdpServer* m_pUdpServer = nullptr;

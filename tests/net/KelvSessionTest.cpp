@@ -320,7 +320,9 @@ TEST_F(KelvJoinTest, HostAdmitsAndAnswersResultFour) {
   hosts[0].Frame();
   const int32_t i = HostRoom().FindByUserId(Joiner(0));
   ASSERT_EQ(i, 1);
-  EXPECT_EQ(HostRoom().Slot(i)->m_nStatus, 1);
+  // Admitted (1); the member procedure of the same update moved the remote member on to wait
+  // for its transport (3).
+  EXPECT_EQ(HostRoom().Slot(i)->m_nStatus, 3);
   EXPECT_EQ(HostRoom().Slot(i)->m_nPhase, 1);
   EXPECT_EQ(HostRoom().Slot(i)->GetNodeRecord()->GetPlatformId(), Joiner(0));
   EXPECT_EQ(HostRoom().m_nFilledSlots, 2);
