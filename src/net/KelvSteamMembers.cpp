@@ -463,6 +463,10 @@ void CKelvSteamNetwork0::UpdateMembers() {
         }
         break;
       case 14: m->m_nStatus = 15; break;
+      case 18:
+        // Dropped by the lobby (disconnected, kicked or banned): the slot goes.
+        RemoveMember(i);
+        break;
       case 15:
         if (!bHost || !bRemote || m->m_bRoomDataSent) {
           m->m_nStatus = 16;
