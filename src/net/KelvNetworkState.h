@@ -59,7 +59,6 @@ public:
 private:
   CKelvNetwork0* m_pCore;
   int32_t m_nStep = 0;
-  int32_t m_nWord = 0;
 };
 
 class CKelvNetworkCreate1 {
