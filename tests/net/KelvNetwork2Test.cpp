@@ -120,6 +120,61 @@ TEST_F(FacadeRoomTest, KeepAliveRepliesCarryLatencyCappedAtThirtySeconds) {
   EXPECT_FLOAT_EQ(C().Own()->m_fLatency, 30.0f);
 }
 
+TEST_F(FacadeRoomTest, AKeepAliveNamesOnlyItsSender) {
+  CKelvSteamRoomParam& r = H().Room();
+  const uint16_t nNode = r.Slot(1)->GetNodeRecord()->GetNodeId();
+  auto send = [&](uint64_t nNamed, uint16_t nLatencyMs) {
+    uint8_t ka[24] = {};
+    KelvPut64(ka, nNamed);
+    KelvPut32(ka + 8, 1);
+    KelvPut16(ka + 22, nLatencyMs);
+    uint8_t aby[64] = {};
+    KelvPut16(aby, 24 + 5);
+    aby[6] = 21;
+    std::memcpy(aby + kMessageHeader, ka, 24);
+    SKelvMessageSender s;
+    s.eSource = EKelvMessageSource::ServerMode;
+    s.nNodeId = nNode;
+    H().Use();
+    H().Core().DispatchMessage(aby, 24 + kMessageHeader, s);
+  };
+  r.Slot(0)->m_fLatency = 0.0f;
+  send(kHostUser, 2500);  // names the host: dropped
+  EXPECT_FLOAT_EQ(r.Slot(0)->m_fLatency, 0.0f);
+  send(Joiner(0), 250);
+  EXPECT_FLOAT_EQ(r.Slot(1)->m_fLatency, 0.25f);
+}
+
+TEST_F(FacadeRoomTest, MemberTablesAreReadWithinTheirMessageOnly) {
+  CKelvSteamNetwork0& c = C().Core();
+  uint8_t t[400] = {};
+  auto row = [&](int i, uint64_t nUser, uint32_t nFlags) {
+    KelvPut32(t + 2 + 13 * i + 9, nFlags);
+    KelvPut64(t + 210 + 8 * i, nUser);
+  };
+  row(0, kHostUser, 0x5);
+  row(1, Joiner(0), 0x1);
+  row(2, 0x1234, 0x1);     // not a valid platform id
+  row(3, kHostUser, 0x1);  // named twice
+  KelvPut16(t, 388);
+  C().Use();
+  EXPECT_FALSE(c.ApplyMemberTable(t, 387, false));  // shorter than the table's fixed part
+  KelvPut16(t, 400);
+  EXPECT_FALSE(c.ApplyMemberTable(t, 390, false));  // size past the bytes received
+  KelvPut16(t, 388);
+  EXPECT_TRUE(c.ApplyMemberTable(t, 400, false));
+  EXPECT_EQ(c.SteamRoom().Slot(2)->m_nStatus, 0);
+  EXPECT_EQ(c.SteamRoom().Slot(3)->m_nStatus, 0);
+  EXPECT_EQ(c.SteamRoom().Slot(0)->GetUserId(), kHostUser);
+  EXPECT_EQ(c.SteamRoom().m_nFilledSlots, 2);
+  EXPECT_FALSE(c.MergeMemberTable(t, 100));
+  EXPECT_TRUE(c.MergeMemberTable(t, 388));
+  EXPECT_EQ(c.SteamRoom().m_nFilledSlots, 2);
+  EXPECT_EQ(c.SteamRoom().m_nOwnIndex, 1);
+  // The own record keeps its place and status.
+  EXPECT_EQ(c.SteamRoom().Slot(1)->m_nStatus, 16);
+}
+
 TEST_F(FacadeRoomTest, OwnGameParametersAreAcceptedOrTimeOutWithErrorTwenty) {
   uint8_t block[100] = {};
   KelvPut32(block, 100);
