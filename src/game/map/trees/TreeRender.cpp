@@ -243,8 +243,9 @@ void COrv7TreeManager::BakeSprites() {
     QxDrawEndScene();
     QxSystemEndRenderTextureEx(0x20);
     QxDrawResetFlagOverride();
-    // The sprite's mip chain, each level reduced from the one before.
-    const uint32_t uLevels = TextureSize(uSprite).uLevels;
+    // The sprite's mip chain, each level reduced from the one before. The draws read the
+    // triangles on the render thread; once made they change only after a wait for it.
+    const uint32_t uLevels = m_pMipTriangles ? TextureSize(uSprite).uLevels : 0;
     for (uint32_t n = 0; n < uLevels && n < 32; ++n) {
       if (!QxSystemBeginRenderTexture2(uSprite, n)) break;
       QxDrawSetViewport(0, 0, static_cast<float>(sprite.uWidth >> n), static_cast<float>(sprite.uHeight >> n), 0, 1);
@@ -334,6 +335,7 @@ void COrv7TreeManager::DrawNearTrees(const SMapVisibleBlock* pBlocks) {
   Global(16, 0, 0, 0, 0);
   Global(20, afFog[0], afFog[1], afFog[2], p21 ? p21[178] : 0.0f);
   Global(21, p21 ? p21[182] : 0.0f, 0, 0, 0);
+  SceneLight();
   Global(39, 0, 0, 0, 0);
   Global(29, 0, 1, 0, 0);
   const float* c3 = m_light.afColour3;
