@@ -804,3 +804,38 @@ TEST_F(TreeRenderTest, NearTreesPassTheModelLightValuesAndTheCameraResetsTheLod)
 }
 
 }  // namespace
+
+namespace {
+
+// Camera 0's matrices in the sprite constants: the projection at 64 and 108, the view at 104,
+// the view-projection at 218.
+TEST_F(TreeRenderTest, SpriteConstantsTakeCameraZerosMatrices) {
+  Record r;
+  AddXZ(r, 0, 1, 1);
+  Build({{}, ListBlock("wpdc1100", 8192, 8192, {r}, {}), {}, {}}, {0});
+  ASSERT_TRUE(m_trees->Load(m_held->Get(), 1));
+  m_trees->Generate();
+  Show({0});
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = cameras;
+  // The camera at (10, 20, 30) looking down -z; a projection that scales by 2, 3, 4.
+  cameras.m_mtxCamera = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 20, 30, 1}}};
+  cameras.m_mtxViewProjection = {{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {-20, -60, -120, 1}}};
+  cameras.m_pViewProjection = &cameras.m_mtxViewProjection;
+  m_trees->BakeSprites();
+  m_trees->Render(nullptr);
+  cameras = saved;
+  cameras.m_pViewProjection = &cameras.m_mtxViewProjection;
+  IDirect3DDevice9* pDevice = QxSystemGetDevice();
+  Replay(m_trees->m_apTree[0]);
+  using V = std::array<float, 4>;
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 64), (V{2, 0, 0, 0}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 109), (V{0, 3, 0, 0}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 67), (V{0, 0, 0, 1}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 104), (V{1, 0, 0, 0}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 107), (V{-10, -20, -30, 1}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 221), (V{-20, -60, -120, 1}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 130), (V{0, 0, 0, 1}));
+}
+
+}  // namespace
