@@ -29,6 +29,8 @@ public:
     for (float& f : m_afAspect) f = fAspect;
   }
   float m_afAspect[kCameraCount] = {1.7777778f, 1.7777778f, 1.7777778f, 1.7777778f, 1.7777778f};
+  // Vertical field of view per camera (radians).
+  float m_afFieldOfView[kCameraCount] = {0.8028514f, 0.8028514f, 0.8028514f, 0.8028514f, 0.8028514f};
   // Near and far clip distances per camera.
   float m_afNear[kCameraCount] = {};
   float m_afFar[kCameraCount] = {};

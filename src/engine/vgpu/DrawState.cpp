@@ -373,6 +373,7 @@ void SetPlatformState3(int32_t, int32_t, int32_t) {}
 void SetPlatformState4(int32_t, int32_t, int32_t, int32_t) {}
 void BeginDrawCallback() {}
 void SetupDrawCallback() {}
+void SetupDrawCallback(CCommandBufferRecorder*, const char*) {}
 
 // --- markers and gamma ---
 

@@ -212,6 +212,9 @@ void SetPlatformState3(int32_t a, int32_t b, int32_t c);
 void SetPlatformState4(int32_t a, int32_t b, int32_t c, int32_t d);
 void BeginDrawCallback();
 void SetupDrawCallback();
+// The named marker before a pass recorded by the recorder; it has no effect on this platform.
+class CCommandBufferRecorder;
+void SetupDrawCallback(CCommandBufferRecorder* pRecorder, const char* pszName);
 
 // A draw callback: LASTPIXEL off and the minimum point size 0 on the device it is given.
 void ApplyStartupStates(IDirect3DDevice9* pDevice, void* pUser);

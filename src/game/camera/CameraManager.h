@@ -39,6 +39,10 @@ public:
   const CameraView& GetView() const { return m_view; }
   // False while the replay director is current and refuses, or the game camera is 57.
   bool AllowsScreenEffects() const;
+  // The current camera's target query: false when there is no camera; else the distance to its
+  // target and a second value of the camera. The current camera kind: 1, 2, or 0 for any other.
+  bool GetTargetDistance(float* pDistance, float* pValue) const;
+  int32_t GetCurrentCameraKind() const;
 
   COrv7CameraDirector* GetCurrentDirector() const { return m_pCurrentDirector; }
   COrv7CameraDirector* GetPreviousDirector() const { return m_pPreviousDirector; }

@@ -14,6 +14,7 @@
 #include "game/map/Map.h"
 #include "game/map/MapMesh.h"
 #include "game/map/MapSet.h"
+#include "game/map/trees/TreeCamera.h"
 #include "render/RenderTexturePool.h"
 
 namespace {
@@ -31,18 +32,18 @@ void EngineReleaseGroup(uint32_t uGroup) { QxTextureReleaseGroup(uGroup); }
 void EngineDrawModel(uint32_t uId, const float* pWorld) {
   D3DXMATRIX m;
   std::memcpy(&m, pWorld, sizeof(m));
-  const COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
-  D3DXMATRIX view;
-  std::memcpy(&view, &cameras.m_mtxCamera, sizeof(view));
+  const D3DXMATRIX view = treecamera::CameraZero(COrv7CameraSet::GetInstance()).view;
   QxMatrixPush();
   QxMatrixSet(&m);
   QxMatrixSetView(&view);
   QxModelDraw(uId, nullptr);
   QxMatrixPop();
 }
+// The bake sets the model matrix as the current matrix; the model's own node matrices apply.
+void EngineDrawBakeModel(uint32_t uId) { QxModelDraw(uId, nullptr); }
 
 const STreeManagerOps kEngineOps{&EngineCreateTextures, &EngineCreateModel, &EngineReleaseModel,
-                                 &EngineReleaseGroup, &EngineDrawModel};
+                                 &EngineReleaseGroup, &EngineDrawModel, &EngineDrawBakeModel};
 STreeManagerOps g_ops = kEngineOps;
 
 const uint8_t* Item(const CDplPackage* p, uint32_t uIndex, uint32_t* puSize) {
@@ -84,7 +85,12 @@ VirtualGPU::SVertexCell* MakeVertexBuffer(const void* pData, uint32_t uSize) {
 void SetTreeManagerOps(const STreeManagerOps* pOps) { g_ops = pOps ? *pOps : kEngineOps; }
 const STreeManagerOps& GetTreeManagerOps() { return g_ops; }
 
-COrv7TreeManager::COrv7TreeManager() = default;
+COrv7TreeManager::COrv7TreeManager() {
+  for (int32_t k = 0; k < kModels; ++k) {
+    m_aaMipDraw[k][0] = {kBakeTarget, this};
+    m_aaMipDraw[k][1] = {kSpriteTextureBase + static_cast<uint32_t>(k), this};
+  }
+}
 
 COrv7TreeManager::~COrv7TreeManager() { Release(); }
 
@@ -170,7 +176,7 @@ void COrv7TreeManager::LoadModels(const CDplPackage* pModels, const CDplPackage*
 
 void COrv7TreeManager::Generate() {
   // A second Generate without a Release replaces the item buffers.
-  if (m_apTree[0] || m_apTree[1] || m_apFree[0] || m_apFree[1]) QxDrawWaitIdle();
+  if (m_apTree[0] || m_apTree[1] || m_apFree[0] || m_apFree[1] || m_pMipTriangles) QxDrawWaitIdle();
   for (auto& row : m_aaItem)
     for (SItemBuffer& item : row) {
       if (item.pCell) VirtualGPU::ReleaseD3DVertexBuffer(item.pCell);
@@ -210,6 +216,8 @@ void COrv7TreeManager::Generate() {
   static constexpr float kQuad[8] = {1, 1, 1, -1, -1, -1, -1, 1};
   static constexpr uint16_t kQuadIndices[6] = {0, 3, 2, 0, 2, 1};
   if (!m_pQuadVertices) m_pQuadVertices = MakeVertexBuffer(kQuad, sizeof(kQuad));
+  static constexpr float kScreen[12] = {-1, 1, 1, 1, -1, -1, -1, -1, 1, 1, 1, -1};
+  if (!m_pMipTriangles) m_pMipTriangles = MakeVertexBuffer(kScreen, sizeof(kScreen));
   if (!m_pQuadIndices) {
     VirtualGPU::CreateD3DIndexBuffer(sizeof(kQuadIndices), D3DFMT_INDEX16, &m_pQuadIndices);
     if (m_pQuadIndices && m_pQuadIndices->pBuffer) {
@@ -261,7 +269,8 @@ void COrv7TreeManager::Release() {
   }
   bool bRecorded = false;
   for (int32_t n = 0; n < 2; ++n) bRecorded = bRecorded || m_apTree[n] || m_apFree[n];
-  // A recorded buffer may still be queued for replay, and it refers to the buffers below.
+  bRecorded = bRecorded || m_pMipTriangles;
+  // A recorded buffer or a bake's mip draw may still be queued, and they refer to the buffers below.
   if (bRecorded) QxDrawWaitIdle();
   for (auto& row : m_aaItem)
     for (SItemBuffer& item : row) {
@@ -270,6 +279,8 @@ void COrv7TreeManager::Release() {
     }
   if (m_pQuadVertices) VirtualGPU::ReleaseD3DVertexBuffer(m_pQuadVertices);
   m_pQuadVertices = nullptr;
+  if (m_pMipTriangles) VirtualGPU::ReleaseD3DVertexBuffer(m_pMipTriangles);
+  m_pMipTriangles = nullptr;
   if (m_pQuadIndices) VirtualGPU::ReleaseD3DIndexBuffer(m_pQuadIndices);
   m_pQuadIndices = nullptr;
   if (m_pPlacementDecl) m_pPlacementDecl->Release();

@@ -30,6 +30,8 @@ struct STreeManagerOps {
   void (*pfnReleaseGroup)(uint32_t uGroup) = nullptr;
   // Draws a model with a world matrix (16 floats, row-major, translation in the last row).
   void (*pfnDrawModel)(uint32_t uId, const float* pWorld) = nullptr;
+  // Draws a model into the sprite bake with the current matrices.
+  void (*pfnDrawBakeModel)(uint32_t uId) = nullptr;
 };
 // Null restores the engine's.
 void SetTreeManagerOps(const STreeManagerOps* pOps);
@@ -67,6 +69,9 @@ public:
   static constexpr uint32_t kMaxHeightTextures = 256;
   static constexpr uint32_t kBatches = 64;
   static constexpr uint32_t kBatchTrees = 511;
+  static constexpr uint32_t kBakeTarget = 0x4010009;
+  static constexpr uint32_t kSpriteTextureBase = 0x4010101;
+  static constexpr uint32_t kMipShader = 0x9000100;
 
   COrv7TreeManager();
   virtual ~COrv7TreeManager();
@@ -89,6 +94,8 @@ public:
   // points to the render-texture id the recordings begin with (null: none).
   void BakeSprites();
   void Render(void* pArgument);
+  // The LOD factor from the camera manager's current camera (nothing without a manager).
+  void UpdateLodFromCamera();
   // The LOD factor from the current camera: number, whether the target query succeeded, the
   // query's second value and the camera kind's reference value.
   void UpdateLod(int32_t nCamera, bool bQuery, float fValue, float fReference);
@@ -136,6 +143,8 @@ public:
   IDirect3DVertexDeclaration9* m_pFreeDecl = nullptr;
   VirtualGPU::SVertexCell* m_pQuadVertices = nullptr;
   VirtualGPU::SIndexCell* m_pQuadIndices = nullptr;
+  // Two full-screen triangles (stride 8) the sprite mip levels are drawn with.
+  VirtualGPU::SVertexCell* m_pMipTriangles = nullptr;
   int32_t m_aanCellCount[4][COrv7TreeGenerator::kCells] = {};
   uint32_t m_uBakedKinds = 0;  // kinds drawn by the last bake
   uint32_t m_auTreeVisible[256] = {};
@@ -146,6 +155,13 @@ public:
   STreeBatchInput m_aBatchIn[kBatches] = {};
   STreeBatchOutput m_aBatchOut[kBatches] = {};
   COrv7TreeRenderNonSpriteTreesJob m_aBatchJob[kBatches];
+
+  // A mip-level draw: the texture it reads and the manager whose triangles it draws. Set at
+  // construction and never changed, so the render thread may read them at any time.
+  struct SMipDraw {
+    uint32_t uSource;
+    const COrv7TreeManager* pOwner;
+  };
 
 private:
   struct SItemBuffer {
@@ -159,5 +175,6 @@ private:
 
   const COrv7MapMesh* m_pTerrain = nullptr;
   SItemBuffer m_aaItem[4][COrv7TreeGenerator::kCells] = {};
+  SMipDraw m_aaMipDraw[kModels][2] = {};  // level 0 from the bake target, later levels from the sprite
   int32_t m_bSmallTile = 0;
 };

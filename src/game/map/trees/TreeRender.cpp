@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/JobManager.h"
 #include "core/math/ScreenSize.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxMatrix.h"
@@ -10,16 +11,21 @@
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/ModelRenderMode.h"
+#include "engine/system/TextureStore.h"
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/VirtualGPU.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraParameterEntry.h"
 #include "game/map/MapMesh.h"
 #include "game/map/MapSet.h"
+#include "game/map/trees/TreeCamera.h"
 #include "game/map/trees/TreeManager.h"
+#include "render/Light.h"
 #include "render/RenderTexturePool.h"
 
 namespace {
 
-constexpr uint32_t kSpriteTextureBase = 0x4010101;
+constexpr uint32_t kSpriteTextureBase = COrv7TreeManager::kSpriteTextureBase;
 constexpr uint32_t kChunk = 4096;
 // Direct3D state values.
 constexpr DWORD kCmpGreater = 5;
@@ -42,9 +48,7 @@ IDirect3DBaseTexture9* Native(uint32_t uId) {
 IDirect3DVertexBuffer9* D3D(VirtualGPU::SVertexCell* p) { return p ? p->pBuffer : nullptr; }
 
 void ReplayTreeBuffer(IDirect3DDevice9* pDevice, void* pUser) {
-  auto* p = static_cast<VirtualGPU::CD3DCommandBuffer*>(pUser);
-  if (!pDevice || !p || p->m_nState != 2 || !p->m_pBuffer) return;
-  p->m_pBuffer->Execute(pDevice);
+  if (pDevice) VirtualGPU::ReplayCommandBuffer(pDevice, pUser);
 }
 
 void Constant(VirtualGPU::DirectXCommandBuffer* b, UINT uRegister, float x, float y, float z, float w) {
@@ -52,13 +56,91 @@ void Constant(VirtualGPU::DirectXCommandBuffer* b, UINT uRegister, float x, floa
   b->SetVertexShaderConstantF(uRegister, a, 1);
 }
 
-void Matrix(VirtualGPU::DirectXCommandBuffer* b, UINT uRegister, const zylib::Matrix44& m) {
-  b->SetVertexShaderConstantF(uRegister, &m.row[0].x, 4);
+void Matrix(VirtualGPU::DirectXCommandBuffer* b, UINT uRegister, const D3DXMATRIX& m) {
+  b->SetVertexShaderConstantF(uRegister, &m.m[0][0], 4);
 }
 
 void Global(uint32_t uIndex, float x, float y, float z, float w) {
   const float a[4] = {x, y, z, w};
   QxShaderSetGlobalConstantVector(uIndex, a);
+}
+
+// Global constants 1 and 19: the scene lights' directions, light 0's alone.
+void SceneLight() {
+  float afDirections[16];
+  for (int32_t n = 0; n < COrv7Light::kLightCount; ++n) std::memcpy(afDirections + 4 * n, COrv7Light::GetDirection(n), 16);
+  QxShaderSetGlobalConstantVector(1, afDirections);
+  QxShaderSetGlobalConstantVector(19, COrv7Light::GetDirection(0));
+}
+
+void FlagOverride(uint32_t uForced) {
+  QxDrawResetFlagOverride();
+  QxDrawSetForcedFlags(uForced);
+  QxDrawSetFlagMask(0xCFCFFFEF);
+}
+
+struct STextureSize {
+  uint32_t uWidth = 0, uHeight = 0, uLevels = 0;
+};
+STextureSize TextureSize(uint32_t uId) {
+  STextureSize s;
+  QX::Texture::ITextureInfoUser* p = nullptr;
+  if (QxTextureGetInfo(uId, &p) && p) {
+    const auto Positive = [](int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0u; };
+    s.uWidth = Positive(p->GetWidth());
+    s.uHeight = Positive(p->GetHeight());
+    s.uLevels = Positive(p->GetLevelCount());
+    QxTextureFreeInfo(p);
+  }
+  return s;
+}
+
+// Render-thread callbacks of the bake.
+void BakeMaterial(IDirect3DDevice9* pDevice, QX::Model::Qxd20Material*, void* pUser) {
+  if (!pDevice) return;
+  pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, static_cast<DWORD>(reinterpret_cast<uintptr_t>(pUser)));
+  pDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, Bits(-12.0f));
+}
+void InstallBakeMaterial(IDirect3DDevice9*, void* pUser) { QxModelSetMaterialCallback(&BakeMaterial, pUser); }
+void RemoveBakeMaterial(IDirect3DDevice9*, void*) { QxModelSetMaterialCallback(nullptr, nullptr); }
+void AlphaTestOff(IDirect3DDevice9* pDevice, void*) {
+  if (pDevice) pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+}
+void ResetSamplerMip(IDirect3DDevice9* pDevice, void*) {
+  if (!pDevice) return;
+  pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
+  pDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, 0);
+}
+void DrawMipLevel(IDirect3DDevice9* pDevice, void* pUser) {
+  const auto* p = static_cast<const COrv7TreeManager::SMipDraw*>(pUser);
+  if (!pDevice || !p) return;
+  if (QxTextureSetDeviceTexture(pDevice, 0, p->uSource & 0x0FFFFFFFu) != D3D_OK) pDevice->SetTexture(0, nullptr);
+  pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, kFilterLinear);
+  pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, kFilterLinear);
+  pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, kFilterPoint);
+  pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
+  pDevice->SetVertexShader(QxShaderGetVertexShader(COrv7TreeManager::kMipShader));
+  pDevice->SetPixelShader(QxShaderGetPixelShader(COrv7TreeManager::kMipShader));
+  if (IDirect3DVertexDeclaration9* pDecl = QxShaderGetVertexDeclaration(COrv7TreeManager::kMipShader))
+    pDevice->SetVertexDeclaration(pDecl);
+  const float afZero[4] = {};
+  pDevice->SetVertexShaderConstantF(0, afZero, 1);
+  IDirect3DVertexBuffer9* pTriangles = D3D(p->pOwner ? p->pOwner->m_pMipTriangles : nullptr);
+  if (!pTriangles) return;
+  pDevice->SetStreamSource(0, pTriangles, 0, 8);
+  pDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 6 / 3);
+}
+
+// The perspective with the given cotangent on both axes, right-handed, depth 1 at the near
+// plane and 0 at the far plane.
+D3DXMATRIX ReversedPerspective(float fCot, float fNear, float fFar) {
+  D3DXMATRIX m = {};
+  m.m[0][0] = fCot;
+  m.m[1][1] = fCot;
+  m.m[2][2] = fNear / (fFar - fNear);
+  m.m[2][3] = -1.0f;
+  m.m[3][2] = fNear * fFar / (fFar - fNear);
+  return m;
 }
 
 }  // namespace
@@ -67,15 +149,120 @@ void COrv7TreeManager::BakeSprites() {
   m_uBakedKinds = 0;
   if (!m_generator.m_bTreesEnabled || !(m_generator.m_draw.fSpriteDistance > 0.0f)) return;
   m_bSpriteBaked = 1;
+  FlagOverride(0x1000A);
+  const STextureSize bake = TextureSize(kBakeTarget);
+  const STextureSize sprite = TextureSize(kSpriteTextureBase);
+  Global(16, 0, 0, 0, 0);
+  Global(20, 0, 0, 0, 0);
+  Global(21, 0, 0, 0, 0);
+  SceneLight();
+  QxShaderSetGlobalConstantVector(31, m_light.afColour3);
+  QxShaderSetGlobalConstantVector(32, m_light.afColour2);
+  float afLight[8];
+  std::memcpy(afLight, m_light.auLight, sizeof(afLight));
+  QxShaderSetGlobalConstantVector(34, afLight);
+  Global(33, 0, 0, 0, afLight[5]);
+  Global(35, afLight[4], 1, 0, 0);
+  QxShaderSetGlobalConstantVector(36, m_light.afColour1);
+  QxDrawSetClearColor(0, 0, 0, 0);
+  QxDrawSetClearDepth(0);
+  const COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  const treecamera::SCameraMatrices camera = treecamera::CameraZero(cameras);
+  const COrv7TreeGenerator& g = m_generator;
   for (int32_t k = 0; k < kModels; ++k) {
     if (!m_abModel[k]) continue;
+    const uint32_t uSprite = kSpriteTextureBase + static_cast<uint32_t>(k);
     ++m_uBakedKinds;
+    FlagOverride(0x1000A);
+    // Without the bake target the model would be drawn into whatever target is bound.
+    if (!QxSystemBeginRenderTextureEx(kBakeTarget, 0x20)) continue;
+    QxDrawSetViewport(0, 0, static_cast<float>(bake.uWidth), static_cast<float>(bake.uHeight), 0, 1);
+    QxDrawBeginScene();
+    QxDrawClear(1 | 2);
+    QxMatrixPush();
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    QxMatrixSet(&identity);
+    // The model frame: the model moved to its base, camera 0's rotation looking from z.
+    const float* b = m_aafBounds[k];
+    const float s = m_afModelSize[k];
+    const float fDistance = g.m_draw.afModelDistance[k];
+    const float D = fDistance != 0.0f ? fDistance : 300.0f;
+    D3DXMATRIX model;
+    D3DXMatrixTranslation(&model, -b[0], -s, -b[2]);
+    D3DXMATRIX view = camera.view;
+    view.m[3][0] = 0.0f;
+    view.m[3][1] = 0.0f;
+    view.m[3][2] = s >= 1.0f ? -32.5f : -(D * s);
+    view.m[3][3] = 1.0f;
+    const float fAngle = cameras.m_afFieldOfView[3] / (D * 0.35714287f);
+    const float fTan = std::tan(fAngle / 2.0f);
+    const float fCot = fTan != 0.0f ? 1.0f / fTan : 0.0f;
+    const D3DXMATRIX projection =
+        ReversedPerspective(fCot, 0.01f, fDistance != 0.0f ? 1.5f * fDistance : 450.0f);
+    D3DXMATRIX viewProjection;
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    const D3DXVECTOR4 base = {-b[0], -s, -b[2], 1.0f};
+    D3DXVECTOR4 o;
+    D3DXVec4Transform(&o, &base, &viewProjection);
+    float* pOffset = m_aafSpriteOffset[k];
+    if (o.w != 0.0f && std::isfinite(o.x / o.w) && std::isfinite(o.y / o.w) && std::isfinite(o.z / o.w)) {
+      pOffset[0] = o.x / o.w;
+      pOffset[1] = o.y / o.w;
+      pOffset[2] = o.z / o.w;
+      pOffset[3] = 1.0f;
+    } else {
+      pOffset[0] = pOffset[1] = pOffset[2] = 0.0f;
+      pOffset[3] = 1.0f;
+    }
+    QxMatrixSet(&model);
+    QxMatrixSetView(&view);
+    QxMatrixSetProjection(&projection);
+    // The bake camera's eye in model space.
+    D3DXMATRIX toModel;
+    D3DXMatrixMultiply(&toModel, &model, &view);
+    D3DXMATRIX fromView = toModel;
+    FLOAT fDet = 0.0f;
+    if (!D3DXMatrixInverse(&fromView, &fDet, &toModel)) D3DXMatrixIdentity(&fromView);
+    Global(13, fromView.m[3][0], fromView.m[3][1], fromView.m[3][2], 0.0f);
+    float afOrigin[4] = {0, 0, 0, 0};
+    if (COrv7CameraManager::Exists()) {
+      const zylib::Vector4 anchor = COrv7CameraManager::GetInstance()->GetView().GetAnchorPosition();
+      afOrigin[0] = cameras.m_vOrigin.x + anchor.x;
+      afOrigin[1] = cameras.m_vOrigin.y + anchor.y;
+      afOrigin[2] = cameras.m_vOrigin.z + anchor.z;
+      afOrigin[3] = 1.0f;
+    }
+    QxShaderSetConstantByName("ORV_vCamOriginPos", afOrigin, 0);
+    QxDrawPushCallbackOpaque(&InstallBakeMaterial,
+                             reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(m_modelLight.nA))));
+    if (GetTreeManagerOps().pfnDrawBakeModel) GetTreeManagerOps().pfnDrawBakeModel(kModelBase + static_cast<uint32_t>(k));
+    QxDrawPushCallbackOpaque(&RemoveBakeMaterial, nullptr);
+    QxMatrixPop();
+    QxDrawPushCallbackOpaque(&AlphaTestOff, nullptr);
+    QxDrawEndScene();
+    QxSystemEndRenderTextureEx(0x20);
+    QxDrawResetFlagOverride();
+    // The sprite's mip chain, each level reduced from the one before. The draws read the
+    // triangles on the render thread; once made they change only after a wait for it.
+    const uint32_t uLevels = m_pMipTriangles ? TextureSize(uSprite).uLevels : 0;
+    for (uint32_t n = 0; n < uLevels && n < 32; ++n) {
+      if (!QxSystemBeginRenderTexture2(uSprite, n)) break;
+      QxDrawSetViewport(0, 0, static_cast<float>(sprite.uWidth >> n), static_cast<float>(sprite.uHeight >> n), 0, 1);
+      QxDrawBeginScene();
+      QxDrawPushCallbackOpaque(&DrawMipLevel, &m_aaMipDraw[k][n == 0 ? 0 : 1]);
+      QxDrawEndScene();
+      QxSystemEndRenderTexture2(n);
+    }
   }
+  QxDrawPushCallback(&ResetSamplerMip, nullptr);
+  QxDrawResetFlagOverride();
 }
 
 void COrv7TreeManager::Render(void* pArgument) {
   if (!m_bSpriteBaked || !m_generator.m_bTreesEnabled || !(m_generator.m_draw.fSpriteDistance > 0.0f)) return;
   m_bSpriteBaked = 0;
+  UpdateLodFromCamera();
   const COrv7MapMesh* pTerrain = Terrain();
   const SMapVisibleBlock* pBlocks = pTerrain ? pTerrain->GetVisibleBlocks() : nullptr;
   CullBlocks(pBlocks, pTerrain ? pTerrain->GetVisibleCount() : 0);
@@ -95,6 +282,19 @@ void COrv7TreeManager::UpdateLod(int32_t nCamera, bool bQuery, float fValue, flo
     m_fLod = fReference / fValue;
 }
 
+void COrv7TreeManager::UpdateLodFromCamera() {
+  if (!m_generator.m_bNearModels || !COrv7CameraManager::Exists()) return;
+  const COrv7CameraManager* pManager = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* pDirector = pManager->GetCurrentDirector();
+  const int32_t nCamera = pDirector ? pDirector->GetCameraNumber() : -1;
+  const int32_t nKind = pManager->GetCurrentCameraKind();
+  float fDistance = 0.0f, fValue = 0.0f;
+  const bool bQuery = pManager->GetTargetDistance(&fDistance, &fValue);
+  const SCameraParameterEntry* pEntry = bQuery ? GetCameraParameterEntry(nKind == 1 || nKind == 2 ? nKind : 0) : nullptr;
+  // Without an entry there is no reference value, and the factor stays.
+  UpdateLod(nCamera, bQuery, fValue, pEntry ? pEntry->fReference : std::nanf(""));
+}
+
 void COrv7TreeManager::CullBlocks(const SMapVisibleBlock* pBlocks, uint32_t uCount) {
   m_uTreeVisible = 0;
   if (!pBlocks) return;
@@ -111,6 +311,7 @@ void COrv7TreeManager::DrawNearTrees(const SMapVisibleBlock* pBlocks) {
   m_uBatches = 0;
   if (!m_generator.m_bNearModels || !pBlocks) return;
   QX::Model::QueueModelRenderMode(7);
+  QX::Model::SetMipParams(m_modelLight.fD, m_modelLight.nB, static_cast<uint32_t>(m_modelLight.nC));
   const COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
   const float afCamera[3] = {cameras.m_vCameraPosition.x, cameras.m_vCameraPosition.y,
                              cameras.m_vCameraPosition.z};
@@ -134,6 +335,7 @@ void COrv7TreeManager::DrawNearTrees(const SMapVisibleBlock* pBlocks) {
   Global(16, 0, 0, 0, 0);
   Global(20, afFog[0], afFog[1], afFog[2], p21 ? p21[178] : 0.0f);
   Global(21, p21 ? p21[182] : 0.0f, 0, 0, 0);
+  SceneLight();
   Global(39, 0, 0, 0, 0);
   Global(29, 0, 1, 0, 0);
   const float* c3 = m_light.afColour3;
@@ -151,7 +353,8 @@ void COrv7TreeManager::DrawNearTrees(const SMapVisibleBlock* pBlocks) {
   Global(36, c1[0] * s1, c1[1] * s1, c1[2] * s1, c1[3] * s1);
   Global(13, afCamera[0], afCamera[1], afCamera[2], 0);
   Global(14, 0, 0, 0, 0);
-  // The batches ran on this thread above, so no job of theirs is pending here.
+  // The batches ran on this thread; the flush leaves no job of the frame running.
+  if (m_uBatches > 0) JobManager::GetInstance()->GetJobQueue().Flush();
   for (uint32_t b = 0; b < m_uBatches; ++b) {
     const STreeBatchOutput& out = m_aBatchOut[b];
     for (uint32_t i = 0; i < out.uCount; ++i) DrawNearTree(out.anKind[i], out.aafInstance[i], out.afOrigin);
@@ -187,10 +390,11 @@ void COrv7TreeManager::DrawSprites(const SMapVisibleBlock* pBlocks, bool bFree, 
   const COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
   const zylib::Vector4& cp = cameras.m_vCameraPosition;
   Constant(b, 130, cp.x, cp.y, cp.z, 1.0f);
-  Matrix(b, 64, *cameras.m_pViewProjection);
-  Matrix(b, 108, *cameras.m_pViewProjection);
-  Matrix(b, 218, cameras.m_mtxTransform);
-  Matrix(b, 104, cameras.m_mtxCamera);
+  const treecamera::SCameraMatrices camera = treecamera::CameraZero(cameras);
+  Matrix(b, 64, camera.projection);
+  Matrix(b, 108, camera.projection);
+  Matrix(b, 218, camera.viewProjection);
+  Matrix(b, 104, camera.view);
   float afFog[4] = {};
   COrv7MapSet* pSet = COrv7MapSet::GetInstance();
   if (pSet) pSet->GetFogColor(afFog);
@@ -203,7 +407,7 @@ void COrv7TreeManager::DrawSprites(const SMapVisibleBlock* pBlocks, bool bFree, 
   const COrv7TreeGenerator& g = m_generator;
   Constant(b, 92, g.m_fHalfWidth, g.m_fHalfHeight, bFree ? 0.0f : 6.0f, 8192.0f / g.m_fHeight);
   const COrv7MapMesh* pTerrain = Terrain();
-  const float p11 = cameras.m_pViewProjection->At(1, 1);
+  const float p11 = camera.projection.m[1][1];
   const float fSurfaceW = zylib::GetScreenWidth(), fSurfaceH = zylib::GetScreenHeight();
   // Packed positions need a usable extent; free positions are stored as they are.
   const bool bPacked = g.HasValidExtent();
@@ -262,6 +466,8 @@ void COrv7TreeManager::DrawSprites(const SMapVisibleBlock* pBlocks, bool bFree, 
             uCount = c;
         }
         if (uCount == 0) continue;
+        static constexpr const char* kPassNames[4] = {"Scatter", "Place", "Place 2", "FreeVertex"};
+        VirtualGPU::SetupDrawCallback(&recorder, kPassNames[s]);
         IDirect3DIndexBuffer9* pIndices = m_pQuadIndices ? m_pQuadIndices->pBuffer : nullptr;
         b->SetIndices(pIndices);
         b->SetStreamSource(0, D3D(m_pQuadVertices), 0, 8);

@@ -17,6 +17,9 @@
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/model/ModelRenderMode.h"
+#include "game/camera/CameraManager.h"
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/map/MapMesh.h"
@@ -666,6 +669,173 @@ TEST_F(TreeRenderTest, SpriteConstantsFollowTheExtentAndModelDistance) {
   Replay(m_trees->m_apFree[0]);
   EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 92), (std::array<float, 4>{2048.0f, 1024.0f, 0.0f, 4.0f}));
   EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 96), (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.875f}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint32_t>* g_pBaked = nullptr;
+
+// The sprite bake over real render textures: a 64 x 64 bake target and 32 x 32 sprites of three
+// levels.
+class TreeBakeTest : public TreeRenderTest {
+protected:
+  void SetUp() override {
+    TreeRenderTest::SetUp();
+    ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+    m_ops = kRecording;
+    m_ops.pfnDrawBakeModel = [](uint32_t uId) { g_pBaked->push_back(uId); };
+    g_pBaked = &m_baked;
+    SetTreeManagerOps(&m_ops);
+  }
+  void TearDown() override {
+    g_pBaked = nullptr;
+    for (uint32_t id : m_targets) QxSystemDestroyRenderTexture(id);
+    TreeRenderTest::TearDown();
+  }
+  void MakeTargets() {
+    ASSERT_EQ(QxSystemCreateRenderTexture(0x4010009, 64, 64, 0x10001, 0), 0x4010009u);
+    m_targets.push_back(0x4010009);
+    for (uint32_t k = 0; k < 4; ++k) {
+      ASSERT_EQ(QxSystemCreateRenderTexture2(0x4010101 + k, 32, 32, 3, 1, 0), 0x4010101 + k);
+      m_targets.push_back(0x4010101 + k);
+    }
+  }
+  static void Flush() {
+    QxSystemPresent();
+    QxDrawWaitIdle();
+  }
+  STreeManagerOps m_ops;
+  std::vector<uint32_t> m_baked, m_targets;
+};
+
+TEST_F(TreeBakeTest, EachKindWithAModelIsBakedAndItsMipsReduced) {
+  MakeTargets();
+  Build({}, {0, 2});
+  ASSERT_TRUE(m_trees->Load(m_held->Get(), 1));
+  m_trees->Generate();
+  m_trees->m_modelLight.nA = 3;
+  Flush();
+  d3d9sim::ClearCalls();
+  m_trees->BakeSprites();
+  EXPECT_EQ(m_baked, (std::vector<uint32_t>{0x30000000, 0x30000002}));
+  EXPECT_EQ(m_trees->m_bSpriteBaked, 1);
+  Flush();
+  const std::vector<std::string> calls = d3d9sim::Calls();
+  // Per kind: the bake target's viewport, then one reduction per sprite level.
+  std::vector<std::string> viewports;
+  for (const std::string& c : calls)
+    if (c.rfind("SetViewport 0 0 ", 0) == 0 && c.find(" 720 ") == std::string::npos) viewports.push_back(c);
+  const std::vector<std::string> kViewports = {"SetViewport 0 0 64 64 0 1", "SetViewport 0 0 32 32 0 1",
+                                               "SetViewport 0 0 16 16 0 1", "SetViewport 0 0 8 8 0 1"};
+  std::vector<std::string> expect = kViewports;
+  expect.insert(expect.end(), kViewports.begin(), kViewports.end());
+  EXPECT_EQ(viewports, expect);
+  EXPECT_EQ(Count(calls, "DrawPrimitive 4 0 2"), 6u);
+  EXPECT_GE(Count(calls, "Clear flags=3 color=0x00000000 z=0"), 2u);
+  // The sampler's mip limits are reset after the last kind.
+  IDirect3DDevice9* pDevice = QxSystemGetDevice();
+  EXPECT_EQ(d3d9sim::SamplerState(pDevice, 0, D3DSAMP_MAXMIPLEVEL), 0u);
+  EXPECT_EQ(d3d9sim::SamplerState(pDevice, 0, D3DSAMP_MIPMAPLODBIAS), 0u);
+  EXPECT_EQ(d3d9sim::RenderState(pDevice, D3DRS_ALPHATESTENABLE), 0u);
+  // Kind 0 (size 3, distance 500) seen from z = -32.5 under the identity camera: its base
+  // (0, -3, 0) lands at y = -3 cot / 32.5.
+  const float fCot = 1.0f / std::tan(0.8028514f / (500.0f * 0.35714287f) / 2.0f);
+  EXPECT_EQ(m_trees->m_aafSpriteOffset[0][0], 0.0f);
+  EXPECT_NEAR(m_trees->m_aafSpriteOffset[0][1], -3.0f * fCot / 32.5f, 1e-3f);
+  EXPECT_EQ(m_trees->m_aafSpriteOffset[1][1], 0.0f);  // no model
+}
+
+TEST_F(TreeBakeTest, WithoutTheBakeTargetNoModelIsDrawn) {
+  Build({}, {0, 1});
+  ASSERT_TRUE(m_trees->Load(m_held->Get(), 1));
+  m_trees->Generate();
+  m_trees->BakeSprites();
+  EXPECT_TRUE(m_baked.empty());
+  EXPECT_EQ(m_trees->m_bSpriteBaked, 1);
+  Flush();
+}
+
+TEST_F(TreeBakeTest, ASpriteDistanceOfZeroBakesNothing) {
+  MakeTargets();
+  std::vector<uint32_t> rec = TreeRecord();
+  rec[0] = Bits(0.0f);
+  COrv7MapSet::GetInstance()->SetTreeRecord(rec.data(), 0);
+  Build({}, {0});
+  ASSERT_TRUE(m_trees->Load(m_held->Get(), 1));
+  m_trees->Generate();
+  Flush();
+  d3d9sim::ClearCalls();
+  m_trees->BakeSprites();
+  Flush();
+  EXPECT_TRUE(m_baked.empty());
+  EXPECT_EQ(Count(d3d9sim::Calls(), "DrawPrimitive "), 0u);
+}
+
+TEST_F(TreeRenderTest, NearTreesPassTheModelLightValuesAndTheCameraResetsTheLod) {
+  std::vector<uint32_t> rec = TreeRecord();
+  rec[70] = 1;
+  COrv7MapSet::GetInstance()->SetTreeRecord(rec.data(), 0);
+  Build({});
+  ASSERT_TRUE(m_trees->Load(m_held->Get(), 1));
+  m_trees->Generate();
+  m_trees->m_modelLight = {4, 2, 6, 1.5f};
+  Show({0});
+  m_trees->m_fLod = 0.5f;
+  m_trees->BakeSprites();
+  m_trees->Render(nullptr);
+  // Without a camera manager the factor stays.
+  EXPECT_EQ(m_trees->m_fLod, 0.5f);
+  QX::Model::SetMipParams(0.0f, 0, 0);
+  QX::Model::CommitRenderParams();
+  const uint32_t uRing = QX::Model::GetRenderParamRingIndex();
+  m_trees->BakeSprites();
+  COrv7CameraManager::Create();
+  m_trees->Render(nullptr);
+  // The camera has no target: the factor goes back to 1.
+  EXPECT_EQ(m_trees->m_fLod, 1.0f);
+  COrv7CameraManager::Destroy();
+  QX::Model::CommitRenderParams();
+  const QX::Model::RenderParamRecord* p = QX::Model::GetCommittedRenderParams(uRing);
+  EXPECT_EQ(p->fMipBias, 1.5f);
+  EXPECT_EQ(p->nMipCountTerm, 2);
+  EXPECT_EQ(p->nMaxMipLevel, 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// Camera 0's matrices in the sprite constants: the projection at 64 and 108, the view at 104,
+// the view-projection at 218.
+TEST_F(TreeRenderTest, SpriteConstantsTakeCameraZerosMatrices) {
+  Record r;
+  AddXZ(r, 0, 1, 1);
+  Build({{}, ListBlock("wpdc1100", 8192, 8192, {r}, {}), {}, {}}, {0});
+  ASSERT_TRUE(m_trees->Load(m_held->Get(), 1));
+  m_trees->Generate();
+  Show({0});
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = cameras;
+  // The camera at (10, 20, 30) looking down -z; a projection that scales by 2, 3, 4.
+  cameras.m_mtxCamera = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 20, 30, 1}}};
+  cameras.m_mtxViewProjection = {{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {-20, -60, -120, 1}}};
+  cameras.m_pViewProjection = &cameras.m_mtxViewProjection;
+  m_trees->BakeSprites();
+  m_trees->Render(nullptr);
+  cameras = saved;
+  cameras.m_pViewProjection = &cameras.m_mtxViewProjection;
+  IDirect3DDevice9* pDevice = QxSystemGetDevice();
+  Replay(m_trees->m_apTree[0]);
+  using V = std::array<float, 4>;
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 64), (V{2, 0, 0, 0}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 109), (V{0, 3, 0, 0}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 67), (V{0, 0, 0, 1}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 104), (V{1, 0, 0, 0}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 107), (V{-10, -20, -30, 1}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 221), (V{-20, -60, -120, 1}));
+  EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 130), (V{0, 0, 0, 1}));
 }
 
 }  // namespace
