@@ -13,6 +13,7 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ArmsResource.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/arms/classes/ArmsTuner.h"
@@ -363,6 +364,38 @@ TEST_F(ArmsKindTest, RifleWithExtraValueFliesWithoutHitTests) {
   EXPECT_EQ(F(p->GetStateParams(), 9), 5.0f);
   npc.m_pFlight->m_pWeaponRecords = nullptr;
   npc.m_pFlight->m_nWeaponRecords = 0;
+}
+
+TEST_F(ArmsKindTest, DefaultLauncherOfEveryKind) {
+  auto expected = [](int32_t t) {
+    switch (t) {
+      case 0: case 1: case 3: case 21: case 74: return kGeneratorPlayerBullet;
+      case 2: return kGeneratorGatlingGun;
+      case 8: case 9: case 12: case 13: case 23: case 25: return kGeneratorXMA;
+      case 15: case 16: case 17: return kGeneratorBomb;
+      case 18: case 22: return kGeneratorRCL;
+      case 58: case 59: case 72: return kGeneratorFlare;
+      default: return kGeneratorOneshot;
+    }
+  };
+  for (int32_t t = 0; t <= 80; ++t) EXPECT_EQ(GetGeneratorKindForType(t), expected(t)) << t;
+}
+
+TEST_F(ArmsKindTest, ModelChoiceOfTheKinds) {
+  COrv7ArmsResource res;
+  COrv7Actor* pMissile = reinterpret_cast<COrv7Actor*>(&res.m_apDefaults[0]);  // compared only
+  COrv7Actor* pTyped = reinterpret_cast<COrv7Actor*>(&res.m_apTypes[0]);
+  res.m_apDefaults[0] = pMissile;
+  for (int32_t t : {6, 29, 30, 40, 74, 25, 19, 26}) res.m_apTypes[t] = pTyped;
+  COrv7ArmsManager withModels(&res);
+  COrv7ArmsManager::SetInstance(&withModels);
+  for (int32_t t : {29, 30, 38, 40, 43}) EXPECT_EQ(GetArmsTemplate(t)->GetModel(), pMissile) << t;
+  EXPECT_EQ(GetArmsTemplate(74)->GetModel(), pTyped);
+  EXPECT_EQ(GetArmsTemplate(6)->GetModel(), pTyped) << "no owner: the type's model";
+  for (int32_t t : {25, 19, 26}) EXPECT_EQ(GetArmsTemplate(t)->GetModel(), nullptr) << t;
+  COrv7ArmsManager::SetInstance(&arms);
+  for (COrv7Actor*& p : res.m_apDefaults) p = nullptr;
+  for (COrv7Actor*& p : res.m_apTypes) p = nullptr;
 }
 
 // ---- behaviour base ----
