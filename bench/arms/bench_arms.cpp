@@ -7,6 +7,7 @@
 
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
 #include "game/object/ObjManager.h"
 
@@ -17,7 +18,8 @@ namespace {
 class Weapon : public COrv7ArmsTemplate {
 public:
   Weapon() {
-    behavior.Bind(this, &m_current);
+    behavior.Bind(nullptr, &state);
+    behavior.m_pWeapon = this;
     m_nArmsClass = kMissile;
     m_nTypeId = 29;
   }
@@ -26,7 +28,8 @@ public:
   const void* GetDefaultParams() const override { return nullptr; }
   int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
   void* GetStateParams() override { return nullptr; }
-  void* GetBehaviorState() override { return &behavior; }
+  void* GetBehaviorState() override { return &state; }
+  SArmsBehaviorState state;
   void Move(float f) override {
     m_next.m_vPosition.z = m_current.m_vPosition.z + 300.0f * f;
     behavior.Move(f);

@@ -2,11 +2,15 @@
 
 #include "engine/model/Actor.h"
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/Camera.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
+#include "sound/ArmsSound.h"
 
 namespace ORV {
 
@@ -19,36 +23,204 @@ void CopyPose(const zylib::CZyLocator& from, zylib::CZyLocator* pOut) {
 
 // ---- behaviour base ----
 
-struct SArmsBehaviorState {
-  zylib::CZyLocator locator;
-};
-
-COrv7ArmsBehavior::~COrv7ArmsBehavior() {
-  m_pRecord = nullptr;
-  m_pWeapon = nullptr;
-  m_bEnded = 0;
+int32_t StepArmsRandom(uint32_t* puState) {
+  *puState = *puState * 1103515245u + 12345u;
+  return static_cast<int32_t>((*puState >> 16) & 0x7FFFu);
 }
 
-void COrv7ArmsBehavior::Bind(COrv7ArmsTemplate* pWeapon, void* pRecord) {
+int32_t MakeArmsSeed(int32_t nSerial, const COrv7ObjBase* pOwner) {
+  uint32_t u = static_cast<uint32_t>(nSerial);
+  if (pOwner) u += static_cast<uint32_t>(pOwner->m_nUnitId) + static_cast<uint32_t>(pOwner->m_nMemberIndex);
+  for (int32_t i = 0; i < 3; ++i) u = static_cast<uint32_t>(StepArmsRandom(&u));
+  return static_cast<int32_t>(u);
+}
+
+COrv7ArmsBehavior::COrv7ArmsEffectDummyObj::COrv7ArmsEffectDummyObj(COrv7ObjBase* pOwner) : m_pOwner(pOwner) {
+  m_nKind = kObjKindArms;
+}
+
+void COrv7ArmsBehavior::COrv7ArmsEffectDummyObj::GetVectorValue(int32_t nKey, zylib::Vector4* pOut) const {
+  if (!pOut) return;
+  if (nKey == 2 && (m_nArmsClass == 1 || m_nArmsClass == 2 || m_nArmsClass == 3)) *pOut = m_vEvent;
+  else if (nKey == 3 && m_nArmsClass == 1) *pOut = {m_current.m_vPosition.x, m_current.m_vPosition.y, m_current.m_vPosition.z, 0.0f};
+}
+
+void COrv7ArmsBehavior::COrv7ArmsEffectDummyObj::GetMatrixValue(int32_t nKey, zylib::Matrix44* pOut) const {
+  if (pOut && nKey == 4 && m_nArmsClass == 1) pOut->SetRotationTranslationV(m_current.m_mtxRotation, m_current.m_vPosition);
+}
+
+COrv7ArmsBehavior::~COrv7ArmsBehavior() { ClearSound(); }
+
+void COrv7ArmsBehavior::ClearSound() {
+  m_uSoundId = 0;
+  m_uSoundSerial = 0;
+  m_pSound = nullptr;
+}
+
+COrv7ArmsSoundBase* COrv7ArmsBehavior::GetSound() const {
+  if (!m_pSound || m_pSound->m_auId[0] != m_uSoundId || m_pSound->m_auId[1] != m_uSoundSerial) return nullptr;
+  return m_pSound->IsActive() ? m_pSound : nullptr;
+}
+
+int32_t COrv7ArmsBehavior::NextRandom() {
+  if (!m_pState) return 0;
+  uint32_t u = static_cast<uint32_t>(m_pState->nSeed);
+  const int32_t n = StepArmsRandom(&u);
+  m_pState->nSeed = static_cast<int32_t>(u);
+  return n;
+}
+
+void COrv7ArmsBehavior::Bind(void*, SArmsBehaviorState* pState) { m_pState = pState; }
+
+void COrv7ArmsBehavior::Launch(const SArmsSpawnRecord& spawn, COrv7ArmsTemplate* pWeapon) {
   m_pWeapon = pWeapon;
-  m_pRecord = pRecord;
+  if (!pWeapon) return;
+  Bind(pWeapon->GetStateParams(), static_cast<SArmsBehaviorState*>(pWeapon->GetBehaviorState()));
+  if (SArmsBehaviorState* s = m_pState) {
+    s->current.m_mtxRotation = s->next.m_mtxRotation = spawn.rotation;
+    s->current.m_vPosition = s->next.m_vPosition = spawn.position;
+    s->bAlive = 1;
+    s->nFinished = 0;
+    s->fAge = 0.0f;
+    s->nTypeId = pWeapon->m_nTypeId;
+    s->nSeed0 = s->nSeed = MakeArmsSeed(pWeapon->m_nShotSerial, pWeapon->GetOwner());
+  }
+  Start(spawn, pWeapon);
+  pWeapon->CommitTransform();
+  ClearSound();
+  if (COrv7ArmsSoundBase* pSound = CreateArmsSound(pWeapon)) {
+    m_uSoundId = pSound->m_auId[0];
+    m_uSoundSerial = pSound->m_auId[1];
+    m_pSound = pSound;
+  }
+}
+
+bool COrv7ArmsBehavior::IsExpired() const {
+  return m_pState && (m_pState->fAge > 180.0f || m_pState->current.m_vPosition.y < -500.0f);
+}
+
+bool COrv7ArmsBehavior::IsFinished() const {
+  return m_bEnded != 0 || (m_pState && m_pState->nFinished != 0) || IsExpired();
+}
+
+void COrv7ArmsBehavior::GetLocator(zylib::CZyLocator* pOut) const {
+  if (m_pState && pOut) CopyPose(m_pState->current, pOut);
 }
 
 void COrv7ArmsBehavior::Start(const SArmsSpawnRecord&, COrv7ArmsTemplate*) { ++m_anCalls[kStart]; }
 void COrv7ArmsBehavior::Move(float) { ++m_anCalls[kMove]; }
-bool COrv7ArmsBehavior::IsFinished() const { return m_bEnded != 0; }
-void COrv7ArmsBehavior::GetLocator(zylib::CZyLocator* pOut) const {
-  if (m_pRecord) CopyPose(static_cast<const SArmsBehaviorState*>(m_pRecord)->locator, pOut);
+
+void COrv7ArmsBehavior::Finish() {
+  ++m_anCalls[kFinish];
+  if (m_pState) m_pState->bAlive = 0;
+  if (COrv7ArmsSoundBase* pSound = GetSound()) pSound->m_bEnabled = 0;
+  ClearSound();
 }
-void COrv7ArmsBehavior::Finish() { ++m_anCalls[kFinish]; }
+
 void COrv7ArmsBehavior::OnImpact(const SArmsHitRecord& hit, int32_t) {
   ++m_anCalls[kOnImpact];
   m_pLastImpactObject = hit.pObject;
 }
-void COrv7ArmsBehavior::UpdateGuidance(float) { ++m_anCalls[kUpdateGuidance]; }
+
+void COrv7ArmsBehavior::UpdateGuidance(float fDelta) {
+  ++m_anCalls[kUpdateGuidance];
+  if (!m_pState || !m_pWeapon) return;
+  m_pState->fFrameTime = fDelta;
+  m_pState->fAge = m_pWeapon->m_fAge;
+  m_pState->bHitTests = (m_pWeapon->m_uFlags & COrv7Arms::kLiveShot) ? 1 : 0;
+}
+
 void COrv7ArmsBehavior::Update(float) { ++m_anCalls[kUpdate]; }
-void COrv7ArmsBehavior::ApplyToObject(float) { ++m_anCalls[kApplyToObject]; }
-void COrv7ArmsBehavior::SyncFromObject() { ++m_anCalls[kSyncFromObject]; }
+
+void COrv7ArmsBehavior::ApplyToObject(float) {
+  ++m_anCalls[kApplyToObject];
+  if (m_pState && m_pWeapon) CopyPose(m_pState->next, &m_pWeapon->m_next);
+}
+
+void COrv7ArmsBehavior::SyncFromObject() {
+  ++m_anCalls[kSyncFromObject];
+  if (!m_pState || !m_pWeapon) return;
+  CopyPose(m_pWeapon->m_next, &m_pState->next);
+  CopyPose(m_pWeapon->m_current, &m_pState->current);
+}
+
+int32_t COrv7ArmsBehavior::CreateEffect(uint32_t uPhase, COrv7ArmsEffectDummyObj*) {
+  return m_pWeapon ? m_pWeapon->CreateEffect(uPhase, m_pWeapon) : -1;
+}
+
+void COrv7ArmsBehavior::MakeEffectDummy(COrv7ArmsEffectDummyObj* pOut) const {
+  if (!pOut) return;
+  pOut->m_pOwner = m_pWeapon ? m_pWeapon->GetOwner() : nullptr;
+  pOut->m_pTarget = nullptr;
+  pOut->m_vEvent = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (m_pWeapon) {
+    pOut->m_nTypeId = m_pWeapon->m_nTypeId;
+    pOut->m_nKind = m_pWeapon->m_nKind;
+    pOut->m_nArmsClass = m_pWeapon->GetArmsClass();
+  }
+  if (m_pState) CopyPose(m_pState->current, &pOut->m_current);
+}
+
+namespace {
+bool SameSide(int32_t nTeam, const COrv7ObjBase* pObj) {
+  return ((static_cast<uint32_t>(nTeam) | 0x80000000u) & static_cast<uint32_t>(pObj->m_nSide)) != 0;
+}
+COrv7Obj_Dfm* DfmOf(COrv7ObjBase* pObj) { return pObj ? pObj->GetDfm() : nullptr; }
+bool ManeuverPlaying(COrv7ObjBase* pObj) {
+  const COrv7Obj_Dfm* pDfm = DfmOf(pObj);
+  return pDfm && pDfm->m_maneuver.IsPlaying();
+}
+}  // namespace
+
+bool COrv7ArmsBehavior::CanHit(COrv7ObjBase* pObj, bool bStrict) const {
+  if (!pObj) return true;
+  COrv7ObjBase* pOwner = m_pWeapon ? m_pWeapon->GetOwner() : nullptr;
+  const int32_t nType = m_pWeapon ? m_pWeapon->m_nTypeId : 0;
+  const int32_t nTeam = m_pWeapon ? m_pWeapon->m_nTeam : 0;
+  if (SameSide(nTeam, pObj) && nType != 24) {
+    bool bDfmFire = false;
+    if (pOwner && pOwner->IsPlayer()) {
+      COrv7ObjPlayer* pPlayer = dynamic_cast<COrv7ObjPlayer*>(pOwner);
+      const COrv7Obj_DfmPlayer* pDfm = pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
+      bDfmFire = pDfm && ((pDfm->m_uFlags & 0x2u) != 0 || pOwner->IsInDfm());
+    }
+    if (!COrv7PlayMode::IsMissionRules() && (pObj->m_uState & 0x2u) == 0) return false;
+    if (!bDfmFire) {
+      if (!pOwner || !(pOwner->IsPlayer() || pOwner->IsOtherPlayer())) return false;
+    } else {
+      const int32_t nClass = m_pWeapon ? m_pWeapon->GetArmsClass() : 0;
+      const bool bAllowed = nClass == COrv7Arms::kBullet || nType == 18 || nType == 22 || nType == 54 ||
+                            nType == 57 || (nClass == COrv7Arms::kMissile && !m_pWeapon->GetTarget());
+      if (!bAllowed) return false;
+    }
+  }
+  if (pObj->IsPlayer()) {
+    const COrv7ObjPlayer* pPlayer = dynamic_cast<const COrv7ObjPlayer*>(pObj);
+    if (pPlayer && pPlayer->IsPlayerFlagB() && !(pOwner && (pOwner->m_uState & 0x8000u))) return false;
+  }
+  const bool bOtherHeli = pObj->IsOtherPlayer() && pObj->m_nCategory == 5;
+  const bool bPlayerHeli = pObj->m_nKind == kObjKindPlayerHeli;
+  if ((bOtherHeli || bPlayerHeli) && ManeuverPlaying(pObj)) return false;
+  const COrv7Obj_Dfm* pDfm = DfmOf(pObj);
+  if (!pDfm || (pDfm->m_uFlags & 0x40u) == 0) return true;
+  if (!bStrict) return false;
+  COrv7Obj_Dfm* pOwnerDfm = DfmOf(pOwner);
+  if (!pOwnerDfm || !pOwnerDfm->m_hChaseTarget.RefersTo(pObj) || (pOwnerDfm->m_uFlags & 0x20u) == 0) return false;
+  const int32_t nState = pOwnerDfm->GetTargetStatus();
+  return nState == 2 || nState == 3;
+}
+
+void COrv7ArmsBehavior::ReportHit(const SHitReport& hit) {
+  COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
+  if (!pManager || !m_pWeapon) return;
+  pManager->HitObject(m_pWeapon, hit.pObject, hit.position, hit.nKind, static_cast<float>(hit.nKillState));
+}
+
+void COrv7ArmsBehavior::ApplyHit(const SHitApply& hit) {
+  COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
+  if (!pManager || !m_pWeapon) return;
+  pManager->ReportHit(m_pWeapon, hit.pTarget, hit.nKind, hit.position, hit.fDamage);
+}
 
 // ---- weapon object ----
 
@@ -99,7 +271,7 @@ void COrv7ArmsTemplate::Launch(const SArmsSpawnRecord& spawn) {
   m_next.m_vPosition = spawn.position;
   m_current = m_next;
   ResetParams();
-  GetBehavior()->Start(spawn, this);
+  GetBehaviorBase()->Launch(spawn, this);
 }
 
 void COrv7ArmsTemplate::Terminate() {
@@ -126,8 +298,8 @@ void COrv7ArmsTemplate::CommitTransform() {
 }
 
 const zylib::CZyLocator* COrv7ArmsTemplate::GetState() const {
-  const void* p = GetBehaviorBase()->GetArmsObj();
-  return p ? &static_cast<const SArmsBehaviorState*>(p)->locator : &m_current;
+  const SArmsBehaviorState* p = GetBehaviorBase()->GetArmsObj();
+  return p ? &p->current : &m_current;
 }
 
 void COrv7ArmsTemplate::OnHit(COrv7ObjBase* pObj, const zylib::Vector4& hit, int32_t nValue, float fValue,

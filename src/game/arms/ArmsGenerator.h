@@ -140,8 +140,9 @@ public:
 };
 
 namespace ORV {
-// Builds a weapon of the type in the storage (a weapon block); null for a type without a class.
-COrv7Arms* ConstructArms(int32_t nType, void* pStorage);
+// Builds a weapon of the type in the storage (a weapon block) around the state block (may be
+// null: no state record); null for a type without a class.
+COrv7Arms* ConstructArms(int32_t nType, void* pStorage, void* pStateBlock = nullptr);
 // The area-hit class's 56-byte parameter block (14 words).
 struct SAreaHitParams {
   uint32_t auWords[14];

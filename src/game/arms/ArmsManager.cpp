@@ -75,6 +75,7 @@ void COrv7ArmsManager::Shutdown() {
 }
 
 void COrv7ArmsManager::BuildPools() {
+  m_lights.Reset();
   m_freeLauncherBlocks.Clear();
   m_pending.Clear();
   for (COrv7Arms*& p : m_apLive) p = nullptr;
@@ -274,7 +275,8 @@ void COrv7ArmsManager::LateUpdate(float fDelta) {
     if (p && !p->IsDone()) AsCurrent(p, [&] { p->ApplyBehavior(fDelta); });
   }
   RemoveFinished();
-  // The light list and the bomb prediction are not built yet.
+  m_lights.Update(fDelta);
+  // The bomb prediction is not built yet.
 }
 
 void COrv7ArmsManager::PostUpdate(float fDelta) {

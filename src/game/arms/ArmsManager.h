@@ -7,6 +7,7 @@
 #include "core/math/Vector.h"
 #include "game/arms/ArmsHandle.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsLightManager.h"
 #include "game/arms/ArmsResource.h"
 #include "game/object/ObjHandle.h"
 
@@ -265,6 +266,8 @@ public:
   float m_fFinishingShotTimer = 0.0f;
   uint8_t m_bRaiseEvents = 0;
   int32_t m_nNextGeneratorId = 1;
+  // The weapon lights: reset with the manager, stepped in the late pass.
+  ORV::COrv7ArmsLightManager m_lights;
 
   int32_t m_nSetups = 0, m_nPreSteps = 0, m_nSteps = 0, m_nSteps2 = 0, m_nLateSteps = 0, m_nReleases = 0;
   uint8_t m_bRendering = 0;

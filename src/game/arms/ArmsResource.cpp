@@ -120,6 +120,22 @@ COrv7Actor* COrv7ArmsResource::GetModel(const ORV::COrv7Arms* pWeapon) const {
 }
 
 namespace ORV {
+namespace {
+const COrv7ArmsResource* CurrentResource() {
+  const COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
+  return pManager ? pManager->GetResource() : nullptr;
+}
+}  // namespace
+COrv7Actor* COrv7ArmsModelTable::GetMissileModel(const COrv7ObjBase*) {
+  const COrv7ArmsResource* p = CurrentResource();
+  return p ? p->m_apDefaults[0] : nullptr;
+}
+COrv7Actor* COrv7ArmsModelTable::GetPlayerMissileModel(int32_t nEntry) {
+  const COrv7ArmsResource* p = CurrentResource();
+  if (!p) return nullptr;
+  if (nEntry >= 1 && nEntry <= COrv7ArmsResource::kExtras && p->m_apExtras[nEntry - 1]) return p->m_apExtras[nEntry - 1];
+  return p->m_apDefaults[0];
+}
 void COrv7ArmsModelTable::Reset() {
   COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
   if (COrv7ArmsResource* pResource = pManager ? pManager->GetResource() : nullptr) pResource->Reset();

@@ -227,7 +227,8 @@ namespace {
 int32_t DamageWord(const SArmsParamArea& a) {
   switch (a.eKind) {
     case EArmsBlockKind::kBullet: return 9;
-    case EArmsBlockKind::kMissile: return 18;
+    case EArmsBlockKind::kMissile:
+    case EArmsBlockKind::kVlsMissile: return 18;
     case EArmsBlockKind::kBomb: return 12;
     case EArmsBlockKind::kCannon: return 7;
     default: return -1;
@@ -257,7 +258,7 @@ COrv7Arms* COrv7ArmsFactory_Sender::Create(const COrv7ArmsSpawnInfo& spawn) {
   if (!m_pManager || !ORV::GetArmsTemplate(spawn.nWeaponType)) return nullptr;
   SArmsBlock* pBlock = m_pManager->AllocBlocks(1);
   if (!pBlock) return nullptr;
-  COrv7Arms* p = ORV::ConstructArms(spawn.nWeaponType, pBlock->pObject);
+  COrv7Arms* p = ORV::ConstructArms(spawn.nWeaponType, pBlock->pObject, pBlock->pParams);
   if (!p) m_pManager->FreeBlocks(pBlock);
   return p;
 }

@@ -1,10 +1,15 @@
 // The weapon type table and one template class per weapon type, registered from an explicit list.
 #include <new>
+#include <type_traits>
 
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ArmsModelTable.h"
+#include "game/object/AircraftInformation.h"
+#include "save/Property.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsOwnerData.h"
 
@@ -94,26 +99,60 @@ constexpr SArmsTypeRow kRows[kArmsTypeCount] = {
 struct SArmsLive {};
 constexpr SArmsLive kLive{};
 
-// A weapon class: its embedded behaviour of one kind, its row of the class table, its live
-// counter and the parameter copy a launch fills.
-template <class Behavior, int32_t Type>
+// The model of the weapon's type for its owner, as the model table gives it.
+COrv7Actor* TableModel(const COrv7ArmsTemplate* pWeapon) {
+  const COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
+  const COrv7ArmsResource* pResource = pManager ? pManager->GetResource() : nullptr;
+  return pResource ? pResource->GetModel(pWeapon) : nullptr;
+}
+COrv7Actor* KindModel(const COrv7ArmsTemplate* pWeapon, int32_t nType) {
+  switch (nType) {
+    case 29: case 30: case 38: case 40: case 43: return COrv7ArmsModelTable::GetMissileModel(pWeapon->GetOwner());
+    case 6: {
+      const COrv7ObjBase* pOwner = pWeapon->GetOwner();
+      if (!pOwner || !pOwner->IsPlayer()) return TableModel(pWeapon);
+      const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
+      const int32_t nSetting =
+          pInfo ? pInfo->GetParam(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()), 3) : 0;
+      return COrv7ArmsModelTable::GetPlayerMissileModel(nSetting >= 1 && nSetting <= 4 ? nSetting : 0);
+    }
+    default: {
+      const SArmsClassRow* r = GetArmsClassRow(nType);
+      return r && r->bNoModel ? nullptr : TableModel(pWeapon);
+    }
+  }
+}
+
+// A weapon class: its embedded behaviour of one kind, its row of the class table and its live
+// counter. A live object builds its family's state record in the state block it is given (none
+// for the kinds with code of their own, State void) and keeps its parameter copy there.
+template <class Behavior, class State, int32_t Type>
 class CArmsClass : public COrv7ArmsTemplate {
 public:
+  static constexpr bool kHasState = !std::is_void_v<State>;
+  using StatePtr = std::conditional_t<kHasState, State, SArmsBehaviorState>*;
+
   // The template instance.
   CArmsClass() { Init(); }
-  // A live instance.
-  explicit CArmsClass(SArmsLive) {
+  // A live instance around a state block (may be null).
+  CArmsClass(SArmsLive, void* pStateBlock) {
     Init();
+    if constexpr (kHasState) {
+      if (pStateBlock) m_pState = new (pStateBlock) State();
+    }
+    m_behavior.Bind(GetStateParams(), m_pState);
     ++s_nLive;
+  }
+  ~CArmsClass() override {
+    if constexpr (kHasState) {
+      if (m_pState) m_pState->~State();
+    }
   }
   void Terminate() override {
     COrv7ArmsTemplate::Terminate();
     --s_nLive;
   }
-  COrv7Actor* GetModel() const override {
-    const SArmsClassRow* r = GetArmsClassRow(Type);
-    return r && r->bNoModel ? nullptr : COrv7ArmsTemplate::GetModel();
-  }
+  COrv7Actor* GetModel() const override { return KindModel(this, Type); }
   float GetFloatValue(int32_t nKey) const override { return m_behavior.GetFloatValue(nKey); }
   void GetVectorValue(int32_t nKey, zylib::Vector4* pOut) const override { m_behavior.GetVectorValue(nKey, pOut); }
   void GetMatrixValue(int32_t nKey, zylib::Matrix44* pOut) const override { m_behavior.GetMatrixValue(nKey, pOut); }
@@ -128,39 +167,53 @@ public:
     const SArmsClassRow* r = GetArmsClassRow(Type);
     return CreateArmsEffect(r ? r->eFactory : EArmsFactoryKind::kNone, this, uEvent, pWeapon);
   }
-  void* GetStateParams() override { return m_auParamCopy; }
-  void* GetBehaviorState() override { return &m_behavior; }
+  void* GetStateParams() override {
+    if constexpr (kHasState) {
+      return m_pState ? m_pState->auParams : nullptr;
+    } else {
+      return nullptr;
+    }
+  }
+  void* GetBehaviorState() override { return m_pState; }
   const char* GetName() const override {
     const SArmsClassRow* r = GetArmsClassRow(Type);
     return r ? r->pszName : kRows[Type].pszClass;
   }
   int32_t GetLiveCount() const override { return s_nLive; }
   void ResetParams() override {
-    const SArmsClassRow* r = GetArmsClassRow(Type);
-    const SArmsParamArea* pArea = GetArmsParamArea(Type);
-    if (!r || !pArea) return;
-    SArmsOwnerData owner;
-    GatherArmsOwnerData(*this, &owner);
-    SArmsResetResult res;
-    ApplyArmsReset(r->eRule, *pArea, owner, m_auParamCopy, &res);
-    m_uFlags = (m_uFlags | res.uSetFlags) & ~res.uClearFlags;
-    if (res.bMove) {
-      m_next = m_current;
-      m_next.m_vPosition.x += res.afOffset[0];
-      m_next.m_vPosition.y += res.afOffset[1];
-      m_next.m_vPosition.z += res.afOffset[2];
-      m_next.m_vPosition.w = 1.0f;
-      CommitTransform();
+    if constexpr (kHasState) {
+      const SArmsClassRow* r = GetArmsClassRow(Type);
+      const SArmsParamArea* pArea = GetArmsParamArea(Type);
+      if (!r || !pArea || !m_pState) return;
+      constexpr int32_t kWords = static_cast<int32_t>(sizeof(m_pState->auParams) / sizeof(uint32_t));
+      if (GetArmsBlockWords(pArea->eKind) > kWords) return;
+      SArmsOwnerData owner;
+      GatherArmsOwnerData(*this, &owner);
+      SArmsResetResult res;
+      ApplyArmsReset(r->eRule, *pArea, owner, m_pState->auParams, &res);
+      m_uFlags = (m_uFlags | res.uSetFlags) & ~res.uClearFlags;
+      if constexpr (requires { m_pState->view.aimOffset; }) {
+        if (res.bAimOffset) {
+          m_pState->view.aimOffset = {res.afAimOffset[0], res.afAimOffset[1], res.afAimOffset[2], res.afAimOffset[3]};
+        }
+      }
+      if (res.bMove) {
+        m_next = m_current;
+        m_next.m_vPosition.x += res.afOffset[0];
+        m_next.m_vPosition.y += res.afOffset[1];
+        m_next.m_vPosition.z += res.afOffset[2];
+        m_next.m_vPosition.w = 1.0f;
+        CommitTransform();
+      }
     }
   }
 
   Behavior m_behavior;
-  uint32_t m_auParamCopy[kArmsMaxBlockWords] = {};
+  StatePtr m_pState = nullptr;
   static inline int32_t s_nLive = 0;
 
 private:
   void Init() {
-    m_behavior.Bind(this, &m_current);
     m_nTypeId = Type;
     m_nArmsClass = kRows[Type].nArmsClass;
     m_nSoundKind = kRows[Type].nSoundKind;
@@ -169,284 +222,286 @@ private:
 
 }  // namespace
 
-class COrv7Arms_PlayerBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 0> {
+class COrv7Arms_PlayerBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 0> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_MGP : public CArmsClass<COrv7ArmsBehavior_Bullet, 1> {
+class COrv7Arms_MGP : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 1> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_7P62mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 2> {
+class COrv7Arms_7P62mm : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 2> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_25mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 3> {
+class COrv7Arms_25mm : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 3> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_40mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 4> {
+class COrv7Arms_40mm : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 4> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_120mm : public CArmsClass<COrv7ArmsBehavior_Bullet, 5> {
+class COrv7Arms_120mm : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 5> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_PlayerMissile : public CArmsClass<COrv7ArmsBehavior_Missile, 6> {
+class COrv7Arms_PlayerMissile : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 6> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_QAAM : public CArmsClass<COrv7ArmsBehavior_Missile, 7> {
+class COrv7Arms_QAAM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 7> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_4AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 8> {
+class COrv7Arms_4AAM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 8> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_6AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 9> {
+class COrv7Arms_6AAM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 9> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_SAAM : public CArmsClass<COrv7ArmsBehavior_Missile, 10> {
+class COrv7Arms_SAAM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 10> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_AAM : public CArmsClass<COrv7ArmsBehavior_Missile, 11> {
+class COrv7Arms_AAM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 11> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_LAGM : public CArmsClass<COrv7ArmsBehavior_Missile, 12> {
+class COrv7Arms_LAGM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 12> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_4AGM : public CArmsClass<COrv7ArmsBehavior_Missile, 13> {
+class COrv7Arms_4AGM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 13> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_BDM : public CArmsClass<COrv7ArmsBehavior_Missile, 14> {
+class COrv7Arms_BDM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 14> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_UGB : public CArmsClass<COrv7ArmsBehavior_Bomb, 15> {
+class COrv7Arms_UGB : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 15> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_MUGB : public CArmsClass<COrv7ArmsBehavior_Bomb, 16> {
+class COrv7Arms_MUGB : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 16> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_GPB : public CArmsClass<COrv7ArmsBehavior_Bomb, 17> {
+class COrv7Arms_GPB : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 17> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_RCL : public CArmsClass<COrv7ArmsBehavior_Missile, 18> {
+class COrv7Arms_RCL : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 18> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_ECM : public CArmsClass<COrv7ArmsBehavior_ECM, 19> {
+class COrv7Arms_ECM : public CArmsClass<COrv7ArmsBehavior_ECM, SArmsEcmState, 19> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_MGHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 21> {
+class COrv7Arms_MGHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 21> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_RCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 22> {
+class COrv7Arms_RCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 22> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_4AGMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 23> {
+class COrv7Arms_4AGMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 23> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_EW1 : public CArmsClass<COrv7ArmsBehavior_Missile, 24> {
+class COrv7Arms_EW1 : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 24> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_ADMM : public CArmsClass<COrv7ArmsBehavior_Missile, 25> {
+class COrv7Arms_ADMM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 25> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_EML : public CArmsClass<COrv7ArmsBehavior_Bullet, 26> {
+class COrv7Arms_EML : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 26> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_CompactBomb : public CArmsClass<COrv7ArmsBehavior_Bomb, 27> {
+class COrv7Arms_CompactBomb : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 27> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 28> {
+class COrv7Arms_NpcBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 28> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcMissile : public CArmsClass<COrv7ArmsBehavior_Missile, 29> {
+class COrv7Arms_NpcMissile : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 29> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcVLS : public CArmsClass<COrv7ArmsBehavior_VLSMissile, 30> {
+class COrv7Arms_NpcVLS : public CArmsClass<COrv7ArmsBehavior_VLSMissile, SArmsVlsMissileState, 30> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcRPG : public CArmsClass<COrv7ArmsBehavior_Missile, 31> {
+class COrv7Arms_NpcRPG : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 31> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcRPGGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 32> {
+class COrv7Arms_NpcRPGGunner : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 32> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcRifle : public CArmsClass<COrv7ArmsBehavior_Bullet, 33> {
+class COrv7Arms_NpcRifle : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 33> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcRifleGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, 34> {
+class COrv7Arms_NpcRifleGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 34> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcHSAM : public CArmsClass<COrv7ArmsBehavior_Missile, 35> {
+class COrv7Arms_NpcHSAM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 35> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcHSAMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 36> {
+class COrv7Arms_NpcHSAMHeli : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 36> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcGunGround : public CArmsClass<COrv7ArmsBehavior_Bullet, 37> {
+class COrv7Arms_NpcGunGround : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 37> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcMissileGround : public CArmsClass<COrv7ArmsBehavior_Missile, 38> {
+class COrv7Arms_NpcMissileGround : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 38> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 39> {
+class COrv7Arms_NpcCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 39> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcMissileHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 40> {
+class COrv7Arms_NpcMissileHeli : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 40> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcBulletHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 41> {
+class COrv7Arms_NpcBulletHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 41> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcGunAsm : public CArmsClass<COrv7ArmsBehavior_Bullet, 42> {
+class COrv7Arms_NpcGunAsm : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 42> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcMissileAsm : public CArmsClass<COrv7ArmsBehavior_Missile, 43> {
+class COrv7Arms_NpcMissileAsm : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 43> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcGunGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, 44> {
+class COrv7Arms_NpcGunGunner : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 44> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcTankCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 45> {
+class COrv7Arms_NpcTankCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 45> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcMassiveBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, 46> {
+class COrv7Arms_NpcMassiveBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, void, 46> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcCIWS : public CArmsClass<COrv7ArmsBehavior_Bullet, 47> {
+class COrv7Arms_NpcCIWS : public CArmsClass<COrv7ArmsBehavior_Bullet, void, 47> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcShipCannon : public CArmsClass<COrv7ArmsBehavior_Missile, 48> {
+class COrv7Arms_NpcShipCannon : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 48> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcTankCannon : public CArmsClass<COrv7ArmsBehavior_Cannon, 49> {
+class COrv7Arms_NpcTankCannon : public CArmsClass<COrv7ArmsBehavior_Cannon, SArmsCannonState, 49> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcGroundMissile : public CArmsClass<COrv7ArmsBehavior_Cannon, 50> {
+class COrv7Arms_NpcGroundMissile : public CArmsClass<COrv7ArmsBehavior_Cannon, SArmsCannonState, 50> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcGroundMissileHeli : public CArmsClass<COrv7ArmsBehavior_Cannon, 51> {
+class COrv7Arms_NpcGroundMissileHeli : public CArmsClass<COrv7ArmsBehavior_Cannon, SArmsCannonState, 51> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcBomber : public CArmsClass<COrv7ArmsBehavior_Bomb, 52> {
+class COrv7Arms_NpcBomber : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 52> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcICBM : public CArmsClass<COrv7ArmsBehavior_Missile, 53> {
+class COrv7Arms_NpcICBM : public CArmsClass<COrv7ArmsBehavior_Missile, void, 53> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcRCLGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 54> {
+class COrv7Arms_NpcRCLGunner : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 54> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcSAMGunner : public CArmsClass<COrv7ArmsBehavior_Missile, 55> {
+class COrv7Arms_NpcSAMGunner : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 55> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcMortarGunner : public CArmsClass<COrv7ArmsBehavior_Cannon, 56> {
+class COrv7Arms_NpcMortarGunner : public CArmsClass<COrv7ArmsBehavior_Cannon, SArmsCannonState, 56> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcRCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, 57> {
+class COrv7Arms_NpcRCLHeli : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 57> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcFlare : public CArmsClass<COrv7ArmsBehavior_Flare, 58> {
+class COrv7Arms_NpcFlare : public CArmsClass<COrv7ArmsBehavior_Flare, SArmsFlareState, 58> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcChaff : public CArmsClass<COrv7ArmsBehavior_Flare, 59> {
+class COrv7Arms_NpcChaff : public CArmsClass<COrv7ArmsBehavior_Flare, SArmsFlareState, 59> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcTwister : public CArmsClass<COrv7ArmsBehavior_Explosion, 60> {
+class COrv7Arms_NpcTwister : public CArmsClass<COrv7ArmsBehavior, void, 60> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 61> {
+class COrv7Arms_NpcGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 61> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcAAGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 62> {
+class COrv7Arms_NpcAAGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 62> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcSAMGunship : public CArmsClass<COrv7ArmsBehavior_Missile, 63> {
+class COrv7Arms_NpcSAMGunship : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 63> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcRPGGunship : public CArmsClass<COrv7ArmsBehavior_Missile, 64> {
+class COrv7Arms_NpcRPGGunship : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 64> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcRifleGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, 65> {
+class COrv7Arms_NpcRifleGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 65> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_Flare : public CArmsClass<COrv7ArmsBehavior_Flare, 71> {
+class COrv7Arms_Flare : public CArmsClass<COrv7ArmsBehavior_Flare, SArmsFlareState, 71> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_FlareFighter : public CArmsClass<COrv7ArmsBehavior_Flare, 72> {
+class COrv7Arms_FlareFighter : public CArmsClass<COrv7ArmsBehavior_Flare, SArmsFlareState, 72> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_MGms14 : public CArmsClass<COrv7ArmsBehavior_Bullet, 74> {
+class COrv7Arms_MGms14 : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 74> {
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_AreaHit : public CArmsClass<COrv7ArmsBehavior_Explosion, 75> {
+class COrv7Arms_AreaHit : public CArmsClass<COrv7ArmsBehavior_Explosion, SArmsExplosionState, 75> {
 public:
   using CArmsClass::CArmsClass;
 };
 
-#define ORV_ARMS_FITS(c) static_assert(sizeof(c) <= COrv7ArmsManager::kBlockSize, #c " exceeds a weapon block");
+#define ORV_ARMS_FITS(c)                                                              \
+  static_assert(sizeof(c) <= COrv7ArmsManager::kBlockSize, #c " exceeds a weapon block"); \
+  static_assert(alignof(c) <= 16, #c " needs more than the block alignment");
 ORV_ARMS_FITS(COrv7Arms_PlayerBullet)
 ORV_ARMS_FITS(COrv7Arms_MGP)
 ORV_ARMS_FITS(COrv7Arms_7P62mm)
@@ -517,6 +572,18 @@ ORV_ARMS_FITS(COrv7Arms_FlareFighter)
 ORV_ARMS_FITS(COrv7Arms_MGms14)
 ORV_ARMS_FITS(COrv7Arms_AreaHit)
 #undef ORV_ARMS_FITS
+#define ORV_ARMS_STATE_FITS(s)                                                          \
+  static_assert(sizeof(s) <= COrv7ArmsManager::kBlockSize, #s " exceeds a state block"); \
+  static_assert(alignof(s) == 16 && COrv7ArmsManager::kBlockSize % 16 == 0, #s " misaligned");
+ORV_ARMS_STATE_FITS(SArmsMissileState)
+ORV_ARMS_STATE_FITS(SArmsVlsMissileState)
+ORV_ARMS_STATE_FITS(SArmsBulletState)
+ORV_ARMS_STATE_FITS(SArmsBombState)
+ORV_ARMS_STATE_FITS(SArmsCannonState)
+ORV_ARMS_STATE_FITS(SArmsFlareState)
+ORV_ARMS_STATE_FITS(SArmsEcmState)
+ORV_ARMS_STATE_FITS(SArmsExplosionState)
+#undef ORV_ARMS_STATE_FITS
 
 namespace {
 // Every weapon class's template, in type order.
@@ -685,78 +752,78 @@ COrv7ArmsTemplate* GetArmsTemplate(int32_t nType) {
   return nType >= 0 && nType < kArmsTypeCount ? g_apTemplates[nType] : nullptr;
 }
 
-COrv7Arms* ConstructArms(int32_t nType, void* pStorage) {
+COrv7Arms* ConstructArms(int32_t nType, void* pStorage, void* pStateBlock) {
   if (!pStorage) return nullptr;
   switch (nType) {
-    case 0: return new (pStorage) COrv7Arms_PlayerBullet(kLive);
-    case 1: return new (pStorage) COrv7Arms_MGP(kLive);
-    case 2: return new (pStorage) COrv7Arms_7P62mm(kLive);
-    case 3: return new (pStorage) COrv7Arms_25mm(kLive);
-    case 4: return new (pStorage) COrv7Arms_40mm(kLive);
-    case 5: return new (pStorage) COrv7Arms_120mm(kLive);
-    case 6: return new (pStorage) COrv7Arms_PlayerMissile(kLive);
-    case 7: return new (pStorage) COrv7Arms_QAAM(kLive);
-    case 8: return new (pStorage) COrv7Arms_4AAM(kLive);
-    case 9: return new (pStorage) COrv7Arms_6AAM(kLive);
-    case 10: return new (pStorage) COrv7Arms_SAAM(kLive);
-    case 11: return new (pStorage) COrv7Arms_AAM(kLive);
-    case 12: return new (pStorage) COrv7Arms_LAGM(kLive);
-    case 13: return new (pStorage) COrv7Arms_4AGM(kLive);
-    case 14: return new (pStorage) COrv7Arms_BDM(kLive);
-    case 15: return new (pStorage) COrv7Arms_UGB(kLive);
-    case 16: return new (pStorage) COrv7Arms_MUGB(kLive);
-    case 17: return new (pStorage) COrv7Arms_GPB(kLive);
-    case 18: return new (pStorage) COrv7Arms_RCL(kLive);
-    case 19: return new (pStorage) COrv7Arms_ECM(kLive);
-    case 21: return new (pStorage) COrv7Arms_MGHeli(kLive);
-    case 22: return new (pStorage) COrv7Arms_RCLHeli(kLive);
-    case 23: return new (pStorage) COrv7Arms_4AGMHeli(kLive);
-    case 24: return new (pStorage) COrv7Arms_EW1(kLive);
-    case 25: return new (pStorage) COrv7Arms_ADMM(kLive);
-    case 26: return new (pStorage) COrv7Arms_EML(kLive);
-    case 27: return new (pStorage) COrv7Arms_CompactBomb(kLive);
-    case 28: return new (pStorage) COrv7Arms_NpcBullet(kLive);
-    case 29: return new (pStorage) COrv7Arms_NpcMissile(kLive);
-    case 30: return new (pStorage) COrv7Arms_NpcVLS(kLive);
-    case 31: return new (pStorage) COrv7Arms_NpcRPG(kLive);
-    case 32: return new (pStorage) COrv7Arms_NpcRPGGunner(kLive);
-    case 33: return new (pStorage) COrv7Arms_NpcRifle(kLive);
-    case 34: return new (pStorage) COrv7Arms_NpcRifleGunner(kLive);
-    case 35: return new (pStorage) COrv7Arms_NpcHSAM(kLive);
-    case 36: return new (pStorage) COrv7Arms_NpcHSAMHeli(kLive);
-    case 37: return new (pStorage) COrv7Arms_NpcGunGround(kLive);
-    case 38: return new (pStorage) COrv7Arms_NpcMissileGround(kLive);
-    case 39: return new (pStorage) COrv7Arms_NpcCannonHeli(kLive);
-    case 40: return new (pStorage) COrv7Arms_NpcMissileHeli(kLive);
-    case 41: return new (pStorage) COrv7Arms_NpcBulletHeli(kLive);
-    case 42: return new (pStorage) COrv7Arms_NpcGunAsm(kLive);
-    case 43: return new (pStorage) COrv7Arms_NpcMissileAsm(kLive);
-    case 44: return new (pStorage) COrv7Arms_NpcGunGunner(kLive);
-    case 45: return new (pStorage) COrv7Arms_NpcTankCannonHeli(kLive);
-    case 46: return new (pStorage) COrv7Arms_NpcMassiveBullet(kLive);
-    case 47: return new (pStorage) COrv7Arms_NpcCIWS(kLive);
-    case 48: return new (pStorage) COrv7Arms_NpcShipCannon(kLive);
-    case 49: return new (pStorage) COrv7Arms_NpcTankCannon(kLive);
-    case 50: return new (pStorage) COrv7Arms_NpcGroundMissile(kLive);
-    case 51: return new (pStorage) COrv7Arms_NpcGroundMissileHeli(kLive);
-    case 52: return new (pStorage) COrv7Arms_NpcBomber(kLive);
-    case 53: return new (pStorage) COrv7Arms_NpcICBM(kLive);
-    case 54: return new (pStorage) COrv7Arms_NpcRCLGunner(kLive);
-    case 55: return new (pStorage) COrv7Arms_NpcSAMGunner(kLive);
-    case 56: return new (pStorage) COrv7Arms_NpcMortarGunner(kLive);
-    case 57: return new (pStorage) COrv7Arms_NpcRCLHeli(kLive);
-    case 58: return new (pStorage) COrv7Arms_NpcFlare(kLive);
-    case 59: return new (pStorage) COrv7Arms_NpcChaff(kLive);
-    case 60: return new (pStorage) COrv7Arms_NpcTwister(kLive);
-    case 61: return new (pStorage) COrv7Arms_NpcGunGunship(kLive);
-    case 62: return new (pStorage) COrv7Arms_NpcAAGunGunship(kLive);
-    case 63: return new (pStorage) COrv7Arms_NpcSAMGunship(kLive);
-    case 64: return new (pStorage) COrv7Arms_NpcRPGGunship(kLive);
-    case 65: return new (pStorage) COrv7Arms_NpcRifleGunship(kLive);
-    case 71: return new (pStorage) COrv7Arms_Flare(kLive);
-    case 72: return new (pStorage) COrv7Arms_FlareFighter(kLive);
-    case 74: return new (pStorage) COrv7Arms_MGms14(kLive);
-    case 75: return new (pStorage) COrv7Arms_AreaHit(kLive);
+    case 0: return new (pStorage) COrv7Arms_PlayerBullet(kLive, pStateBlock);
+    case 1: return new (pStorage) COrv7Arms_MGP(kLive, pStateBlock);
+    case 2: return new (pStorage) COrv7Arms_7P62mm(kLive, pStateBlock);
+    case 3: return new (pStorage) COrv7Arms_25mm(kLive, pStateBlock);
+    case 4: return new (pStorage) COrv7Arms_40mm(kLive, pStateBlock);
+    case 5: return new (pStorage) COrv7Arms_120mm(kLive, pStateBlock);
+    case 6: return new (pStorage) COrv7Arms_PlayerMissile(kLive, pStateBlock);
+    case 7: return new (pStorage) COrv7Arms_QAAM(kLive, pStateBlock);
+    case 8: return new (pStorage) COrv7Arms_4AAM(kLive, pStateBlock);
+    case 9: return new (pStorage) COrv7Arms_6AAM(kLive, pStateBlock);
+    case 10: return new (pStorage) COrv7Arms_SAAM(kLive, pStateBlock);
+    case 11: return new (pStorage) COrv7Arms_AAM(kLive, pStateBlock);
+    case 12: return new (pStorage) COrv7Arms_LAGM(kLive, pStateBlock);
+    case 13: return new (pStorage) COrv7Arms_4AGM(kLive, pStateBlock);
+    case 14: return new (pStorage) COrv7Arms_BDM(kLive, pStateBlock);
+    case 15: return new (pStorage) COrv7Arms_UGB(kLive, pStateBlock);
+    case 16: return new (pStorage) COrv7Arms_MUGB(kLive, pStateBlock);
+    case 17: return new (pStorage) COrv7Arms_GPB(kLive, pStateBlock);
+    case 18: return new (pStorage) COrv7Arms_RCL(kLive, pStateBlock);
+    case 19: return new (pStorage) COrv7Arms_ECM(kLive, pStateBlock);
+    case 21: return new (pStorage) COrv7Arms_MGHeli(kLive, pStateBlock);
+    case 22: return new (pStorage) COrv7Arms_RCLHeli(kLive, pStateBlock);
+    case 23: return new (pStorage) COrv7Arms_4AGMHeli(kLive, pStateBlock);
+    case 24: return new (pStorage) COrv7Arms_EW1(kLive, pStateBlock);
+    case 25: return new (pStorage) COrv7Arms_ADMM(kLive, pStateBlock);
+    case 26: return new (pStorage) COrv7Arms_EML(kLive, pStateBlock);
+    case 27: return new (pStorage) COrv7Arms_CompactBomb(kLive, pStateBlock);
+    case 28: return new (pStorage) COrv7Arms_NpcBullet(kLive, pStateBlock);
+    case 29: return new (pStorage) COrv7Arms_NpcMissile(kLive, pStateBlock);
+    case 30: return new (pStorage) COrv7Arms_NpcVLS(kLive, pStateBlock);
+    case 31: return new (pStorage) COrv7Arms_NpcRPG(kLive, pStateBlock);
+    case 32: return new (pStorage) COrv7Arms_NpcRPGGunner(kLive, pStateBlock);
+    case 33: return new (pStorage) COrv7Arms_NpcRifle(kLive, pStateBlock);
+    case 34: return new (pStorage) COrv7Arms_NpcRifleGunner(kLive, pStateBlock);
+    case 35: return new (pStorage) COrv7Arms_NpcHSAM(kLive, pStateBlock);
+    case 36: return new (pStorage) COrv7Arms_NpcHSAMHeli(kLive, pStateBlock);
+    case 37: return new (pStorage) COrv7Arms_NpcGunGround(kLive, pStateBlock);
+    case 38: return new (pStorage) COrv7Arms_NpcMissileGround(kLive, pStateBlock);
+    case 39: return new (pStorage) COrv7Arms_NpcCannonHeli(kLive, pStateBlock);
+    case 40: return new (pStorage) COrv7Arms_NpcMissileHeli(kLive, pStateBlock);
+    case 41: return new (pStorage) COrv7Arms_NpcBulletHeli(kLive, pStateBlock);
+    case 42: return new (pStorage) COrv7Arms_NpcGunAsm(kLive, pStateBlock);
+    case 43: return new (pStorage) COrv7Arms_NpcMissileAsm(kLive, pStateBlock);
+    case 44: return new (pStorage) COrv7Arms_NpcGunGunner(kLive, pStateBlock);
+    case 45: return new (pStorage) COrv7Arms_NpcTankCannonHeli(kLive, pStateBlock);
+    case 46: return new (pStorage) COrv7Arms_NpcMassiveBullet(kLive, pStateBlock);
+    case 47: return new (pStorage) COrv7Arms_NpcCIWS(kLive, pStateBlock);
+    case 48: return new (pStorage) COrv7Arms_NpcShipCannon(kLive, pStateBlock);
+    case 49: return new (pStorage) COrv7Arms_NpcTankCannon(kLive, pStateBlock);
+    case 50: return new (pStorage) COrv7Arms_NpcGroundMissile(kLive, pStateBlock);
+    case 51: return new (pStorage) COrv7Arms_NpcGroundMissileHeli(kLive, pStateBlock);
+    case 52: return new (pStorage) COrv7Arms_NpcBomber(kLive, pStateBlock);
+    case 53: return new (pStorage) COrv7Arms_NpcICBM(kLive, pStateBlock);
+    case 54: return new (pStorage) COrv7Arms_NpcRCLGunner(kLive, pStateBlock);
+    case 55: return new (pStorage) COrv7Arms_NpcSAMGunner(kLive, pStateBlock);
+    case 56: return new (pStorage) COrv7Arms_NpcMortarGunner(kLive, pStateBlock);
+    case 57: return new (pStorage) COrv7Arms_NpcRCLHeli(kLive, pStateBlock);
+    case 58: return new (pStorage) COrv7Arms_NpcFlare(kLive, pStateBlock);
+    case 59: return new (pStorage) COrv7Arms_NpcChaff(kLive, pStateBlock);
+    case 60: return new (pStorage) COrv7Arms_NpcTwister(kLive, pStateBlock);
+    case 61: return new (pStorage) COrv7Arms_NpcGunGunship(kLive, pStateBlock);
+    case 62: return new (pStorage) COrv7Arms_NpcAAGunGunship(kLive, pStateBlock);
+    case 63: return new (pStorage) COrv7Arms_NpcSAMGunship(kLive, pStateBlock);
+    case 64: return new (pStorage) COrv7Arms_NpcRPGGunship(kLive, pStateBlock);
+    case 65: return new (pStorage) COrv7Arms_NpcRifleGunship(kLive, pStateBlock);
+    case 71: return new (pStorage) COrv7Arms_Flare(kLive, pStateBlock);
+    case 72: return new (pStorage) COrv7Arms_FlareFighter(kLive, pStateBlock);
+    case 74: return new (pStorage) COrv7Arms_MGms14(kLive, pStateBlock);
+    case 75: return new (pStorage) COrv7Arms_AreaHit(kLive, pStateBlock);
     default: return nullptr;
   }
 }

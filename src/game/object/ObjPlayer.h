@@ -120,6 +120,8 @@ public:
   virtual void GetForwardAxis(zylib::Vector4* pOut) = 0;
   virtual void GetAimLocator(zylib::CZyLocator* pOut, int32_t nLauncher, int32_t nMode) = 0;
   virtual COrv7Obj_DfmPlayer* GetDfmPlayer() { return nullptr; }
+  // While true weapons do not hit the player; nothing raises it yet.
+  bool IsPlayerFlagB() const { return false; }
   virtual bool IsGunFiring() { return false; }
   virtual void SetEngineValue(float fValue) = 0;
   virtual void SetGearDown(bool bOn) = 0;

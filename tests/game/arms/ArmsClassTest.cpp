@@ -85,7 +85,7 @@ TEST_F(ArmsClassTest, LiveCounterFollowsSpawnsAndTerminations) {
   const int32_t nBefore = t->GetLiveCount();
   COrv7Arms* apLive[3];
   for (int i = 0; i < 3; ++i) {
-    apLive[i] = ConstructArms(5, storage[i]);
+    apLive[i] = ConstructArms(5, storage[i], storage[i] + 1024);
     ASSERT_NE(apLive[i], nullptr);
   }
   EXPECT_EQ(t->GetLiveCount(), nBefore + 3);
@@ -421,7 +421,7 @@ TEST_F(ArmsClassTest, TunedValuesReachLaunches) {
   EXPECT_EQ(F(GetArmsTemplate(5)->GetParams(), 6), 0.0f);
   EXPECT_EQ(F(GetArmsTemplate(5)->GetParams(), 13), 3.0f);
   alignas(64) static unsigned char storage[2048];
-  COrv7ArmsTemplate* p = static_cast<COrv7ArmsTemplate*>(ConstructArms(5, storage));
+  COrv7ArmsTemplate* p = static_cast<COrv7ArmsTemplate*>(ConstructArms(5, storage, storage + 1024));
   p->ResetParams();
   EXPECT_EQ(F(p->GetStateParams(), 13), 0.0f);
   EXPECT_EQ(F(p->GetStateParams(), 6), 0.0f);
@@ -433,7 +433,7 @@ TEST_F(ArmsClassTest, TunedValuesReachLaunches) {
 class LiveWeapon {
 public:
   LiveWeapon(int32_t nType, COrv7ObjBase* pOwner, uint8_t uSlot = 0) {
-    m_p = static_cast<COrv7ArmsTemplate*>(ConstructArms(nType, m_storage));
+    m_p = static_cast<COrv7ArmsTemplate*>(ConstructArms(nType, m_storage, m_storage + 1024));
     m_p->m_pOwner = pOwner;
     m_p->m_uSalvoIndex = uSlot;
     m_p->ResetParams();

@@ -9,6 +9,7 @@
 #include "game/camera/Camera.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsBehaviorState.h"
 #include "game/mission/MissionArmsEvent.h"
 #include "game/object/ObjManager.h"
 #include "physics/collision/CollisionWorld.h"
@@ -28,7 +29,8 @@ struct Trace {
 class Weapon : public COrv7ArmsTemplate {
 public:
   Weapon(Trace* p, int32_t nClass, int32_t nType) : pTrace(p) {
-    behavior.Bind(this, &m_current);
+    behavior.Bind(nullptr, &state);
+    behavior.m_pWeapon = this;
     m_nArmsClass = nClass;
     m_nTypeId = nType;
   }
@@ -38,7 +40,8 @@ public:
   const void* GetDefaultParams() const override { return nullptr; }
   int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
   void* GetStateParams() override { return nullptr; }
-  void* GetBehaviorState() override { return &behavior; }
+  void* GetBehaviorState() override { return &state; }
+  SArmsBehaviorState state;
   void UpdateGuidance(float) override {
     ++pTrace->nGuidance;
     if (pTrace->pFlagInGuidance) pTrace->pFlagInGuidance->m_uFlags |= kFinished;
@@ -430,7 +433,8 @@ TEST(ArmsRenderTest, DrawnRelativeToTheCameraAnchor) {
   struct Missile : COrv7ArmsTemplate {
     COrv7ArmsBehavior b;
     Missile() {
-      b.Bind(this, &m_current);
+      b.Bind(nullptr, &state);
+    b.m_pWeapon = this;
       m_nTypeId = 29;
       m_nArmsClass = kMissile;
     }
@@ -439,9 +443,11 @@ TEST(ArmsRenderTest, DrawnRelativeToTheCameraAnchor) {
     const void* GetDefaultParams() const override { return nullptr; }
     int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
     void* GetStateParams() override { return nullptr; }
-    void* GetBehaviorState() override { return &b; }
+    void* GetBehaviorState() override { return &state; }
+    SArmsBehaviorState state;
   } m;
   m.m_current.m_vPosition = {100.0f, 50.0f, -20.0f, 1.0f};
+  m.b.SyncFromObject();  // as the commit pass does
   CameraView view;
   view.m_vAnchor = {90.0f, 0.0f, -10.0f, 1.0f};
   EXPECT_EQ(m.GetModel(), pActor);

@@ -6,6 +6,7 @@
 #include "engine/model/Actor.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsModelTable.h"
 
@@ -21,7 +22,8 @@ public:
 class Weapon : public COrv7ArmsTemplate {
 public:
   Weapon(int32_t nType, COrv7ObjBase* pOwner) {
-    behavior.Bind(this, &m_current);
+    behavior.Bind(nullptr, &state);
+    behavior.m_pWeapon = this;
     m_nTypeId = nType;
     m_pOwner = pOwner;
   }
@@ -30,7 +32,8 @@ public:
   const void* GetDefaultParams() const override { return nullptr; }
   int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
   void* GetStateParams() override { return nullptr; }
-  void* GetBehaviorState() override { return &behavior; }
+  void* GetBehaviorState() override { return &state; }
+  SArmsBehaviorState state;
   COrv7ArmsBehavior behavior;
 };
 

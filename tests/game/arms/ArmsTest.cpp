@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
@@ -60,7 +61,8 @@ TEST(ArmsTypesTest, LaterRegistrationReplaces) {
     const void* GetDefaultParams() const override { return nullptr; }
     int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
     void* GetStateParams() override { return nullptr; }
-    void* GetBehaviorState() override { return &b; }
+    void* GetBehaviorState() override { return &state; }
+    SArmsBehaviorState state;
   } r;
   RegisterArmsTemplate(&r);
   EXPECT_EQ(GetArmsTemplate(5), &r);
@@ -72,7 +74,8 @@ TEST(ArmsTypesTest, LaterRegistrationReplaces) {
 class TestWeapon : public COrv7ArmsTemplate {
 public:
   explicit TestWeapon(int32_t nClass = COrv7Arms::kMissile) {
-    behavior.Bind(this, &m_current);
+    behavior.Bind(nullptr, &state);
+    behavior.m_pWeapon = this;
     m_nArmsClass = nClass;
   }
   COrv7ArmsBehavior* GetBehaviorBase() override { return &behavior; }
@@ -80,7 +83,8 @@ public:
   const void* GetDefaultParams() const override { return nullptr; }
   int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
   void* GetStateParams() override { return nullptr; }
-  void* GetBehaviorState() override { return &behavior; }
+  void* GetBehaviorState() override { return &state; }
+  SArmsBehaviorState state;
   void ResetParams() override { ++nResets; }
 
   COrv7ArmsBehavior behavior;
@@ -183,7 +187,7 @@ TEST_F(ArmsObjectTest, AliveAndForwardedSlots) {
   EXPECT_EQ(c[COrv7ArmsBehavior::kCheckActivation], 1);
   w.OnHit(nullptr, zylib::Vector4{1, 2, 3, 1}, 4, 5.0f, 1);
   EXPECT_EQ(c[COrv7ArmsBehavior::kOnImpact], 1);
-  EXPECT_EQ(w.GetState(), &w.m_current);
+  EXPECT_EQ(w.GetState(), &w.state.current) << "the state record holds the pose";
 }
 
 // A player with a DFM component and an other player.

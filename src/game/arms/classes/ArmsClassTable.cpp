@@ -1,5 +1,8 @@
 #include "game/arms/classes/ArmsClassTable.h"
 
+#include <cmath>
+#include <initializer_list>
+
 namespace ORV {
 namespace {
 
@@ -52,35 +55,36 @@ constexpr SArmsClassRow kFamily[] = {
     {46, "COrv7Arms_NpcMassiveBullet", "NPC_MASSIVE_BULLET", 3, 35, B::kNone, F::kNone, B::kNone, 1, {0, 0, 0}, R::kNone, false},
 };
 
-// The rest of the family, in type order.
+// The rest of the family, in type order (the VLS and ship-cannon set-ups beyond the copy are
+// those kinds' own code).
 constexpr SArmsClassRow kOthers[] = {
-    {0, "COrv7Arms_PlayerBullet", "COrv7Arms_PlayerBullet", 3, 3, B::kBullet, F::kBullet, B::kBullet, 2, {0, 24, 0}, R::kPlainCopy, false},
-    {6, "COrv7Arms_PlayerMissile", "COrv7Arms_PlayerMissile", 1, 1, B::kMissile, F::kMissile, B::kMissile, 2, {0, 34, 0}, R::kPlainCopy, false},
-    {7, "COrv7Arms_QAAM", "COrv7Arms_QAAM", 1, 1, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {10, "COrv7Arms_SAAM", "COrv7Arms_SAAM", 1, 1, B::kMissile, F::kMissile, B::kMissile, 2, {0, 38, 0}, R::kPlainCopy, false},
-    {15, "COrv7Arms_UGB", "COrv7Arms_UGB", 2, 5, B::kBomb, F::kBomb, B::kBomb, 2, {0, 18, 0}, R::kPlainCopy, false},
-    {18, "COrv7Arms_RCL", "COrv7Arms_RCL", 1, 20, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {22, "COrv7Arms_RCLHeli", "COrv7Arms_RCLHeli", 1, 2, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {29, "COrv7Arms_NpcMissile", "COrv7Arms_NpcMissile", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kNpcMissileMode, false},
-    {30, "COrv7Arms_NpcVLS", "COrv7Arms_NpcVLS", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {31, "COrv7Arms_NpcRPG", "COrv7Arms_NpcRPG", 1, 26, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {32, "COrv7Arms_NpcRPGGunner", "COrv7Arms_NpcRPGGunner", 1, 26, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {33, "COrv7Arms_NpcRifle", "COrv7Arms_NpcRifle", 3, 22, B::kBullet, F::kBullet, B::kBullet, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {34, "COrv7Arms_NpcRifleGunner", "COrv7Arms_NpcRifleGunner", 3, 29, B::kBullet, F::kBullet, B::kBullet, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {38, "COrv7Arms_NpcMissileGround", "COrv7Arms_NpcMissileGround", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {40, "COrv7Arms_NpcMissileHeli", "COrv7Arms_NpcMissileHeli", 1, 33, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {43, "COrv7Arms_NpcMissileAsm", "COrv7Arms_NpcMissileAsm", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {45, "COrv7Arms_NpcTankCannonHeli", "COrv7Arms_NpcTankCannonHeli", 3, 31, B::kBullet, F::kBullet, B::kBullet, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {48, "COrv7Arms_NpcShipCannon", "COrv7Arms_NpcShipCannon", 1, 36, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {49, "COrv7Arms_NpcTankCannon", "COrv7Arms_NpcTankCannon", 4, 31, B::kCannon, F::kCannon, B::kCannon, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {54, "COrv7Arms_NpcRCLGunner", "COrv7Arms_NpcRCLGunner", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {55, "COrv7Arms_NpcSAMGunner", "COrv7Arms_NpcSAMGunner", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {56, "COrv7Arms_NpcMortarGunner", "COrv7Arms_NpcMortarGunner", 4, 21, B::kCannon, F::kCannon, B::kCannon, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {57, "COrv7Arms_NpcRCLHeli", "COrv7Arms_NpcRCLHeli", 1, 32, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {60, "COrv7Arms_NpcTwister", "COrv7Arms_NpcTwister", 0, 0, B::kExplosion, F::kNone, B::kExplosion, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {63, "COrv7Arms_NpcSAMGunship", "COrv7Arms_NpcSAMGunship", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {64, "COrv7Arms_NpcRPGGunship", "COrv7Arms_NpcRPGGunship", 1, 26, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
-    {65, "COrv7Arms_NpcRifleGunship", "COrv7Arms_NpcRifleGunship", 3, 0, B::kBullet, F::kBullet, B::kBullet, 1, {0, 0, 0}, R::kPlainCopy, false},
+    {0, "COrv7Arms_PlayerBullet", "MG", 3, 3, B::kBullet, F::kBullet, B::kBullet, 2, {0, 24, 0}, R::kBulletByDfm, false},
+    {6, "COrv7Arms_PlayerMissile", "MSL", 1, 1, B::kMissile, F::kMissile, B::kMissile, 2, {0, 34, 0}, R::kMissileByDfm, false},
+    {7, "COrv7Arms_QAAM", "QAAM", 1, 1, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
+    {10, "COrv7Arms_SAAM", "SAAM", 1, 1, B::kMissile, F::kMissile, B::kMissile, 2, {0, 38, 0}, R::kPlainCopy, false},
+    {15, "COrv7Arms_UGB", "UGB", 2, 5, B::kBomb, F::kBomb, B::kBomb, 2, {0, 18, 0}, R::kBombByCategory, false},
+    {18, "COrv7Arms_RCL", "RCL", 1, 20, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
+    {22, "COrv7Arms_RCLHeli", "RCL(Heli)", 1, 2, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
+    {29, "COrv7Arms_NpcMissile", "NPC_MSL", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kNpcMissileMode, false},
+    {30, "COrv7Arms_NpcVLS", "NPC_VLS", 1, 21, B::kVlsMissile, F::kMissile, B::kVlsMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
+    {31, "COrv7Arms_NpcRPG", "NPC_RPG", 1, 26, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kNpcMissile, false},
+    {32, "COrv7Arms_NpcRPGGunner", "NPC_RPG(Gunner)", 1, 26, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kGunnerMissile, false},
+    {33, "COrv7Arms_NpcRifle", "NPC_RIFLE", 3, 22, B::kBullet, F::kBullet, B::kBullet, 1, {0, 0, 0}, R::kNpcRifle, false},
+    {34, "COrv7Arms_NpcRifleGunner", "NPC_RIFLE(Gunner)", 3, 29, B::kBullet, F::kBullet, B::kBullet, 1, {0, 0, 0}, R::kGunnerRifle, false},
+    {38, "COrv7Arms_NpcMissileGround", "NPC_MSL(GR)", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kNpcMissile, false},
+    {40, "COrv7Arms_NpcMissileHeli", "NPC_MSL(HELI)", 1, 33, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kNpcMissile, false},
+    {43, "COrv7Arms_NpcMissileAsm", "NPC_MSL(ASM)", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kNpcMissileAsm, false},
+    {45, "COrv7Arms_NpcTankCannonHeli", "NPC_TANKCANNON(HELI)", 3, 31, B::kBullet, F::kBullet, B::kBullet, 1, {0, 0, 0}, R::kNpcGunGravity, false},
+    {48, "COrv7Arms_NpcShipCannon", "NPC_SHIP_CANNON", 1, 36, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kPlainCopy, false},
+    {49, "COrv7Arms_NpcTankCannon", "NPC_TANKCANNON", 4, 31, B::kCannon, F::kCannon, B::kCannon, 1, {0, 0, 0}, R::kNpcCannon, false},
+    {54, "COrv7Arms_NpcRCLGunner", "NPC_RCL(Gunner)", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kGunnerMissile, false},
+    {55, "COrv7Arms_NpcSAMGunner", "NPC_SAM(Gunner)", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kGunnerSam, false},
+    {56, "COrv7Arms_NpcMortarGunner", "NPC_MORTAR(Gunner)", 4, 21, B::kCannon, F::kCannon, B::kCannon, 1, {0, 0, 0}, R::kGunnerMortar, false},
+    {57, "COrv7Arms_NpcRCLHeli", "NPC_RCL(Heli)", 1, 32, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kNpcRclHeli, false},
+    {60, "COrv7Arms_NpcTwister", "NPC_TWISTER", 0, 0, B::kNone, F::kNone, B::kNone, 1, {0, 0, 0}, R::kNone, false},
+    {63, "COrv7Arms_NpcSAMGunship", "NPC_SAM(Gunship)", 1, 21, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kGunnerMissile, false},
+    {64, "COrv7Arms_NpcRPGGunship", "NPC_RPG(Gunship)", 1, 26, B::kMissile, F::kMissile, B::kMissile, 1, {0, 0, 0}, R::kGunnerMissile, false},
+    {65, "COrv7Arms_NpcRifleGunship", "NPC_RIFLE(Gunship)", 3, 0, B::kBullet, F::kBullet, B::kBullet, 1, {0, 0, 0}, R::kGunshipRifle, false},
 };
 
 struct STable {
@@ -98,6 +102,11 @@ struct STable {
       abArea[i] = r && r->eBlock != B::kNone;
       if (abArea[i]) InitArmsParamArea(&aAreas[i], r->eBlock, r->nBlocks, r->anBlockWord);
     }
+    // The two cone records of the SAAM (planes, helicopters) after its main record.
+    for (int32_t nWord : {kSaamConeWord, kSaamConeWord + 2}) {
+      SetArmsWordFloat(aAreas[10].auWords, nWord, 0.08726646f);
+      SetArmsWordFloat(aAreas[10].auWords, nWord + 1, 250.0f);
+    }
   }
 };
 STable& Table() {
@@ -106,6 +115,35 @@ STable& Table() {
 }
 
 }  // namespace
+
+bool SetRPGPower(float fDamage) {
+  if (!std::isfinite(fDamage)) return false;
+  SetArmsWordFloat(Table().aAreas[32].auWords, 18, fDamage);
+  return true;
+}
+
+bool SetRpgParameter(float fSpeedKmh, float fAccelerationKmh) {
+  const float fSpeed = fSpeedKmh * kKmhToMs;
+  const float fAcceleration = fAccelerationKmh * kKmhToMs;
+  if (!std::isfinite(fSpeed) || !std::isfinite(fAcceleration)) return false;
+  SetArmsWordFloat(Table().aAreas[32].auWords, 6, fSpeed);
+  SetArmsWordFloat(Table().aAreas[32].auWords, 8, fAcceleration);
+  return true;
+}
+
+int32_t GetArmsScriptType(int32_t nType) {
+  switch (nType) {
+    case 33: case 34: case 65: return 1;
+    case 31: case 32: case 64: return 2;
+    case 35: case 36: return 3;
+    case 55: case 63: return 4;
+    case 44: case 61: return 5;
+    case 54: return 6;
+    case 56: return 7;
+    case 62: return 8;
+    default: return 0;
+  }
+}
 
 const SArmsClassRow* GetArmsClassRow(int32_t nType) {
   return nType >= 0 && nType < 76 ? Table().apRows[nType] : nullptr;

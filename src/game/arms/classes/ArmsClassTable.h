@@ -34,4 +34,16 @@ SArmsParamArea* GetArmsParamArea(int32_t nType);
 // Every class's area back to the generic defaults (and the drop value to 9.8).
 void ResetArmsParamAreas();
 
+// The SAAM's two cone records {half-angle, range} (planes, then helicopters) from this word.
+inline constexpr int32_t kSaamConeWord = 33;
+
+// The script setters of the rifle-grenade gunner's record: damage (word 18); launch speed and
+// acceleration in km/h and km/h per second (words 6 and 8). A number that is not finite is
+// refused (false) and the record kept.
+bool SetRPGPower(float fDamage);
+bool SetRpgParameter(float fSpeedKmh, float fAccelerationKmh);
+
+// The weapon-type code the mission scripts see for a weapon type (0 for most).
+int32_t GetArmsScriptType(int32_t nType);
+
 }  // namespace ORV

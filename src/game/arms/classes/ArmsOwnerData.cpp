@@ -1,5 +1,6 @@
 #include "game/arms/classes/ArmsOwnerData.h"
 
+#include "app/InfoTables.h"
 #include "game/arms/Arms.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/mission/MissionData.h"
@@ -22,8 +23,13 @@ void GatherArmsOwnerData(const COrv7Arms& weapon, SArmsOwnerData* pOut) {
     pOut->fHeliGunSpread = pMission->GetHeliGunSpread();
     pOut->fHeliGunValue = pMission->GetHeliGunValue();
   }
-  const COrv7ObjBase* pOwner = weapon.GetOwner();
+  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+  pOut->bMissionKind5 = nMission >= 0 && COrv7MissionInformation::GetInstance().GetPlayType(nMission) == 5;
+  if (COrv7ObjBase* pTarget = weapon.GetTarget()) pOut->bTargetLocalPlayerInDfm = pTarget->IsPlayer() && pTarget->IsInDfm();
+  COrv7ObjBase* pOwner = weapon.GetOwner();
   if (!pOwner) return;
+  pOut->bLocalPlayerInDfm = pOwner->IsPlayer() && pOwner->IsInDfm();
+  pOut->nCategory = pOwner->m_nCategory;
   pOut->bHasOwner = true;
   pOut->bPlayer = pOwner->IsPlayer();
   pOut->bBot = pOwner->IsBot();

@@ -6,7 +6,7 @@
 
 namespace ORV {
 
-enum class EArmsBlockKind : uint8_t { kNone, kBullet, kMissile, kBomb, kFlare, kCannon, kECM, kExplosion };
+enum class EArmsBlockKind : uint8_t { kNone, kBullet, kMissile, kBomb, kFlare, kCannon, kECM, kExplosion, kVlsMissile };
 
 inline constexpr int32_t kBulletBlockWords = 23;
 inline constexpr int32_t kMissileBlockWords = 33;
@@ -15,9 +15,11 @@ inline constexpr int32_t kFlareBlockWords = 14;
 inline constexpr int32_t kCannonBlockWords = 11;
 inline constexpr int32_t kEcmBlockWords = 8;
 inline constexpr int32_t kExplosionBlockWords = 14;
+// The missile block and two more words (kick decay time, kick turn rate).
+inline constexpr int32_t kVlsBlockWords = 35;
 // The largest parameter area of any class, and the largest single block.
 inline constexpr int32_t kArmsParamAreaWords = 72;
-inline constexpr int32_t kArmsMaxBlockWords = kMissileBlockWords;
+inline constexpr int32_t kArmsMaxBlockWords = kVlsBlockWords;
 
 inline constexpr float kKmhToMs = 0.2777778f;
 inline constexpr float kDegToRad = 0.017453292f;
@@ -49,6 +51,9 @@ struct SArmsParamArea {
 void InitArmsParamArea(SArmsParamArea* pArea, EArmsBlockKind eKind, int32_t nBlocks = 1,
                        const int32_t* pnBlockWords = nullptr);
 
+// Writes f over the word when it is finite; false (the word kept) when it is not.
+bool SetArmsWordFinite(uint32_t* pWords, int32_t nWord, float f);
+
 // The drop value the gravity rules use; 9.8 until the NPC tuning sets it.
 float GetArmsDropValue();
 void SetArmsDropValue(float f);
@@ -56,7 +61,9 @@ void SetArmsDropValue(float f);
 enum class EArmsResetRule : uint8_t {
   kNone, kPlainCopy, kStraightBullet, kStraightMarkedBullet, kGravityBullet, kMissileFromRest,
   kZeroLaunchSpeed, kFlareByAirframe, kBombByAirframe, kHelicopterGun, kNpcGunGravity, kNpcGunNoDrop,
-  kGunnerGun, kGunnerMissile, kNpcMissile, kNpcMissileMode, kNpcCannon, kNpcCountermeasure, kNpcBomber
+  kGunnerGun, kGunnerMissile, kNpcMissile, kNpcMissileMode, kNpcCannon, kNpcCountermeasure, kNpcBomber,
+  kBulletByDfm, kMissileByDfm, kBombByCategory, kNpcRifle, kGunnerRifle, kGunshipRifle, kGunnerSam,
+  kGunnerMortar, kNpcRclHeli, kNpcMissileAsm
 };
 
 // The record of the owner's weapon slot the NPC rules read.
@@ -103,6 +110,13 @@ struct SArmsOwnerData {
   // The mission's two optional values of the helicopter gun (used when above 0).
   float fHeliGunSpread = 0.0f;
   float fHeliGunValue = 0.0f;
+  // The shooter's object category (5 helicopter).
+  int32_t nCategory = 0;
+  // The shooter, or the weapon's target, is the local player in DFM.
+  bool bLocalPlayerInDfm = false;
+  bool bTargetLocalPlayerInDfm = false;
+  // The current mission's information gives kind 5.
+  bool bMissionKind5 = false;
 };
 
 // What a rule does beyond the copy: a start offset to move the projectile by and object flag
@@ -110,6 +124,9 @@ struct SArmsOwnerData {
 struct SArmsResetResult {
   bool bMove = false;
   float afOffset[3] = {0.0f, 0.0f, 0.0f};
+  // A missile's aim offset relative to its target.
+  bool bAimOffset = false;
+  float afAimOffset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   uint32_t uSetFlags = 0;
   uint32_t uClearFlags = 0;
 };
@@ -121,8 +138,13 @@ int32_t ChooseArmsBlock(EArmsResetRule eRule, int32_t nAirframeClass);
 int32_t ApplyArmsReset(EArmsResetRule eRule, const SArmsParamArea& area, const SArmsOwnerData& owner,
                        uint32_t* pCopy, SArmsResetResult* pResult);
 
-// The missile derivation from an NPC weapon record over a missile block copy.
+// The missile derivation from an NPC weapon record over a missile block copy. Every word it
+// writes stays finite: a value that is not keeps the copy's word; a zero speed or acceleration
+// keeps the copy's lifetime.
 void DeriveNpcMissileParams(const SArmsWeaponRecord& record, uint32_t* pCopy);
+// The bullet derivation from an NPC weapon record over a bullet block copy (word 8 too unless
+// bSkipLifetime); a zero speed keeps the copy's range time and lifetime.
+void DeriveNpcBulletParams(const SArmsWeaponRecord& record, uint32_t* pCopy, bool bSkipLifetime = false);
 // The cannon derivation from an NPC weapon record over a cannon block copy.
 void DeriveNpcCannonParams(const SArmsWeaponRecord& record, uint32_t* pCopy);
 
