@@ -509,26 +509,7 @@ void COrv7Actor::UpdateLodBySphere(const zylib::Vector4* pOffset, const zylib::M
   m_uFlags |= kNoLevel;
   ClearDrawnFlags();
   m_fScreenSize = size * 648.0f * r;
-  if (size < fMinimum) return;
-  if (m_nLevelCount <= 1) {
-    m_nCurrentLevel = 0;
-    m_nChosenSlot = m_nBaseSlot;
-    if (GetSlot(m_nBaseSlot)) {
-      MarkSlotDrawn(m_nBaseSlot);
-      m_uFlags &= ~kNoLevel;
-    }
-    return;
-  }
-  for (int32_t i = 0; i < m_nLevelCount && i < 5; ++i) {
-    if (!(m_fScreenSize > static_cast<float>(m_anThresholds[i]))) continue;
-    m_nCurrentLevel = i;
-    m_nChosenSlot = m_nBaseSlot + i;
-    if (GetSlot(m_nChosenSlot)) {
-      MarkSlotDrawn(m_nChosenSlot);
-      m_uFlags &= ~kNoLevel;
-      return;
-    }
-  }
+  ChooseLevel(size, fMinimum);
 }
 
 void COrv7Actor::ComputeMeshSpheres(COrv7ActorMeshSet& m, const zylib::Matrix44* pNodes, uint32_t nNodes,

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "core/ProgramHeap.h"
+#include "core/math/Matrix.h"
+#include "engine/frontend/QxModel.h"
+#include "engine/model/ActorModelIds.h"
 #include "engine/model/ActorSkeleton.h"
 #include "engine/model/Qxd20Image.h"
 #include "engine/motion/MotionSet.h"
@@ -289,6 +292,10 @@ uint16_t VisibilityClassTable::Mask(uint32_t i) const { return R16(pBytes + 16 +
 // ---- mesh set ----
 
 COrv7ActorMeshSet::~COrv7ActorMeshSet() {
+  if (m_nModelId >= 0) {
+    QxModelRelease(static_cast<uint32_t>(m_nModelId));
+    ReleaseActorModelId(static_cast<uint32_t>(m_nModelId));
+  }
   delete[] m_pStates;
   delete[] m_pGroupFlags;
   delete[] m_pSpheres;
@@ -362,6 +369,16 @@ void COrv7ActorMeshSet::ClearFlags(int32_t nFlags) {
 }
 
 void COrv7ActorMeshSet::ReplaceTexture(uint32_t /*uId*/, uint32_t /*uNewId*/) {}
+
+void COrv7ActorMeshSet::SetNeverCulled() {
+  for (uint32_t i = 0; i < m_nGroups; ++i) {
+    uint8_t* p = m_pModel + sizeof(Qxd20Header) + sizeof(Qxd20GroupRecord) * i + offsetof(Qxd20GroupRecord, nFlags);
+    uint16_t f;
+    std::memcpy(&f, p, 2);
+    f |= 0x10;
+    std::memcpy(p, &f, 2);
+  }
+}
 
 bool COrv7ActorMeshSet::HasSkinSource() const {
   if (!m_pModel) return false;
@@ -521,6 +538,16 @@ void COrv7ActorModel::RunPasses(const zylib::Matrix44& root, uint32_t uPasses) {
   if (uPasses & 2) k->ModelSpacePass();
   if (uPasses & 4) k->WorldPass(root);
   if (uPasses & 8) k->SkinningPass();
+}
+
+void COrv7ActorModel::TranslateNodes(const zylib::Vector4& v) {
+  COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!k) return;
+  for (int32_t i = 0; i < k->GetNodeCount(); ++i) {
+    if (k->GetAttachPoint(i)->GetNodeIndex() == 0xFFFF) continue;
+    zylib::Vector4& t = k->GetNodeWorldMatrix(i)->row[3];
+    t = {t.x + v.x, t.y + v.y, t.z + v.z, 1.0f};
+  }
 }
 
 void COrv7ActorModel::PrepareVisibilityClasses() {

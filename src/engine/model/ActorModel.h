@@ -131,6 +131,8 @@ public:
   // render core made (and so checked and relocated) have entries to point; none is made yet, so
   // nothing changes.
   void ReplaceTexture(uint32_t uId, uint32_t uNewId);
+  // Every group of the model gets flag bit 4 (the render core never culls it).
+  void SetNeverCulled();
   bool HasSkinSource() const;
   // Centre and radius of the model header (radius x 1.15 with a skin-source section).
   zylib::Vector4 GetModelSphere() const;
@@ -181,6 +183,8 @@ public:
   void ApplyClips(int32_t nRigid);
   // Skeleton passes by bit: 1 local, 2 model space, 4 world (root), 8 skinning.
   void RunPasses(const zylib::Matrix44& root, uint32_t uPasses);
+  // Adds v to the translation row (w 1) of every node's world matrix whose entry names a node.
+  void TranslateNodes(const zylib::Vector4& v);
 
   void PrepareVisibilityClasses();
   void SetGroupState(uint16_t uKey, int32_t nState);
