@@ -26,6 +26,7 @@ public:
     kSetUp = 0x1,
     kTranslateByJob = 0x2,  // the slots share the actor's own model state
     kCulled = 0x4,
+    kShadowIdle = 0x8,  // cleared while DrawShadow draws
     kCompanions = 0x10,
     kMaterialFlag = 0x20,
     kAllSkinned = 0x40,
@@ -70,6 +71,20 @@ public:
   void AdvanceMotion(float t, int32_t nSlot, int32_t nRelative);
   void SetScale(float s);
   int32_t FindFirstDrawnMainSlot() const;
+
+  // Draws under the matrix of rotation and position (no parent), with the render pass kind; the
+  // group flag-mask table is reset afterwards. Slot -1: the drawn main slots (display mode 3:
+  // from 10 down to 0, whatever the slot).
+  void Draw(int32_t nSlot);
+  // A drawn companion in place of its main slot (material set), else the drawn main slot
+  // (without); with flag 0x4000 only slot 2, while slot 0 or 1 is drawn.
+  void DrawWithCompanions();
+  // The opaque draw of the slot or of each drawn main slot; the number of slots that refuse it
+  // (skin-source models: the translucent model set is not built, so they are not drawn).
+  int32_t DrawTranslucent(int32_t nSlot);
+  // Each drawn main slot and then its drawn companion as a shadow caster (bind-pose skeletons).
+  void DrawShadow();
+  zylib::Matrix44 PoseMatrix() const;
 
   // Level of detail.
   static float ScreenRatio(float fAspect);

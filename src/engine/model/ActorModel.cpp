@@ -8,6 +8,8 @@
 
 #include "core/ProgramHeap.h"
 #include "core/math/Matrix.h"
+#include "d3d9/d3dx9math.h"
+#include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/model/ActorModelIds.h"
 #include "engine/model/ActorSkeleton.h"
@@ -370,7 +372,20 @@ void COrv7ActorMeshSet::ClearFlags(int32_t nFlags) {
 
 void COrv7ActorMeshSet::ReplaceTexture(uint32_t /*uId*/, uint32_t /*uNewId*/) {}
 
+void COrv7ActorMeshSet::ApplyStatesToModel(const int32_t* pStates) {
+  if (!m_pModel) return;
+  for (uint32_t i = 0; i < m_nGroups; ++i) {
+    uint8_t* p = m_pModel + sizeof(Qxd20Header) + sizeof(Qxd20GroupRecord) * i + offsetof(Qxd20GroupRecord, nFlags);
+    uint16_t f;
+    std::memcpy(&f, p, 2);
+    const bool bHidden = pStates && ((pStates[i] & 0xF) == 0 || (pStates[i] & 0xF0) == 0);
+    f = bHidden ? (f | 1) : (f & ~1);
+    std::memcpy(p, &f, 2);
+  }
+}
+
 void COrv7ActorMeshSet::SetNeverCulled() {
+  if (!m_pModel) return;
   for (uint32_t i = 0; i < m_nGroups; ++i) {
     uint8_t* p = m_pModel + sizeof(Qxd20Header) + sizeof(Qxd20GroupRecord) * i + offsetof(Qxd20GroupRecord, nFlags);
     uint16_t f;
@@ -618,16 +633,71 @@ bool COrv7ActorModel::ApplyVisibilityRules(int32_t nKind) {
   return false;
 }
 
-void COrv7ActorModel::Draw(int32_t nRenderPassKind) {
+namespace {
+
+// The skinning matrices of the skeleton when it has a node for every bone up to the model's last.
+const void* SkinningPalette(const COrv7ActorSkeleton* k, const uint8_t* pModel) {
+  if (!k || k->GetNodeCount() == 0 || !pModel) return nullptr;
+  Qxd20Header h;
+  std::memcpy(&h, pModel, sizeof(h));
+  return k->GetNodeCount() > h.nLastBone ? k->GetSkinningMatrix(0) : nullptr;
+}
+
+}  // namespace
+
+void COrv7ActorModel::DrawModel(const zylib::Matrix44* pWorld, bool bMaterialSet) {
+  COrv7ActorMeshSet& m = *m_pMeshSet;
+  if (m.m_nModelId < 0 || !m.m_pModel) return;
+  const uint32_t uId = static_cast<uint32_t>(m.m_nModelId);
+  m.ApplyStatesToModel(m.m_pStates);
+  QxModelSetFlagMaskTable(reinterpret_cast<const uint32_t*>(m.m_pGroupFlags));
+  if (bMaterialSet && m.m_pMaterialSet) QxModelSetCurrent(m.m_pMaterialSet);
+  const COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!k) {
+    QxMatrixPush();
+    if (pWorld) {
+      D3DXMATRIX cur, w;
+      QxMatrixGet(&cur);
+      D3DXMatrixMultiply(&w, reinterpret_cast<const D3DXMATRIX*>(pWorld), &cur);
+      QxMatrixSet(&w);
+    }
+    QxModelDraw(uId, nullptr);
+    QxMatrixPop();
+  } else {
+    const void* pPalette = SkinningPalette(k, m.m_pModel);
+    const uint64_t uKey = uint64_t{m.m_auSortKey[0]} | (uint64_t{m.m_auSortKey[1]} << 32);
+    if (m.HasSkinSource() && uKey != 0) QxModelDrawSorted(uId, pPalette, &uKey);
+    else QxModelDraw(uId, pPalette);
+  }
+  if (bMaterialSet && m.m_pMaterialSet) QxModelSetCurrent(nullptr);
+}
+
+void COrv7ActorModel::Draw(int32_t nRenderPassKind, const zylib::Matrix44* pWorld, int32_t nUseMaterialSet) {
   const bool bRestore = ApplyVisibilityRules(nRenderPassKind);
+  if (m_pMeshSet) DrawModel(pWorld, nUseMaterialSet != 0);
   if (bRestore && m_pMeshSet) m_pMeshSet->RestoreStates();
 }
 
-int32_t COrv7ActorModel::DrawOpaque() {
+int32_t COrv7ActorModel::DrawOpaque(const zylib::Matrix44* pWorld) {
   if (!m_pMeshSet) return 1;
   if (m_pMeshSet->HasSkinSource()) return 0;
-  Draw(0);
+  Draw(0, pWorld, 1);
   return 1;
+}
+
+void COrv7ActorModel::DrawShadow() {
+  const COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!m_pMeshSet || !k || !k->IsBindPose()) return;
+  COrv7ActorMeshSet& m = *m_pMeshSet;
+  if (m.m_nModelId < 0 || !m.m_pModel) return;
+  m.ApplyStatesToModel(nullptr);
+  QxModelSetFlagMaskTable(nullptr);
+  if (m.m_pMaterialSet) QxModelSetCurrent(m.m_pMaterialSet);
+  uint64_t uKey = 0;
+  QxModelDrawReturnKey(static_cast<uint32_t>(m.m_nModelId), SkinningPalette(k, m.m_pModel), &uKey);
+  m.m_auSortKey[0] = static_cast<uint32_t>(uKey);
+  m.m_auSortKey[1] = static_cast<uint32_t>(uKey >> 32);
+  if (m.m_pMaterialSet) QxModelSetCurrent(nullptr);
 }
 
 }  // namespace ORV
