@@ -391,7 +391,8 @@ zylib::Matrix44* COrv7Actor::GetSlotNodeWorldMatrix(int32_t i, int32_t nSlot) co
 void COrv7Actor::SetTexture(int32_t nSlot, uint32_t uTextureId, uint32_t uReplacementId) {
   COrv7ActorModel* p = GetSlot(nSlot);
   if (!p) return;
-  // Material sets are not swapped in the render core yet; the model's own materials are.
+  // Material sets are not swapped (the render core has no material-set swap yet); the model's
+  // own materials are.
   if (p->m_pMeshSet && !p->m_pMeshSet->m_pMaterialSet) p->m_pMeshSet->ReplaceTexture(uTextureId, uReplacementId);
   RecordTextureSwap(uTextureId, uReplacementId);
 }

@@ -9,11 +9,14 @@
 #include "core/ProgramHeap.h"
 #include "core/math/Matrix.h"
 #include "d3d9/d3dx9math.h"
+#include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/model/ActorModelIds.h"
 #include "engine/model/ActorSkeleton.h"
+#include "engine/model/ModelImage.h"
 #include "engine/model/Qxd20Image.h"
+#include "engine/model/Qxd20Records.h"
 #include "engine/motion/MotionSet.h"
 #include "game/mission/BreakUpRow.h"
 #include "physics/collision/CollisionModel.h"
@@ -370,7 +373,34 @@ void COrv7ActorMeshSet::ClearFlags(int32_t nFlags) {
   for (uint32_t i = 0; i < m_nGroups; ++i) m_pGroupFlags[i] &= ~nFlags;
 }
 
-void COrv7ActorMeshSet::ReplaceTexture(uint32_t /*uId*/, uint32_t /*uNewId*/) {}
+void COrv7ActorMeshSet::ReplaceTexture(uint32_t uId, uint32_t uNewId) {
+  // Only a model the render core made is relocated, with entries to point.
+  if (m_nModelId < 0 || !m_pModel || uId == uNewId) return;
+  Qxd20Header* h = ModelImage::FromData(m_pModel);
+  for (int32_t g = 0; g < h->nGroupCount; ++g) {
+    QX::Model::Qxd20GroupRecord* pGroup = ModelImage::GetGroup(h, g);
+    for (int32_t i = 0; pGroup && i < pGroup->nSubmeshCount; ++i) {
+      QX::Model::Qxd20SubmeshRecord* pSub = ModelImage::GetSubmesh(pGroup, i);
+      if (!pSub) break;
+      for (uint32_t nPass = 0; nPass < 4; ++nPass) {
+        uint8_t* pMaterial = QX::Model::Qxd20SubmeshMaterial(pSub, nPass);
+        for (int32_t k = 0; pMaterial; ++k) {
+          QX::Model::Qxd20TextureReference* r = ModelImage::GetTextureEntry(pMaterial, k);
+          if (!r) break;
+          if (r->nId != uId) continue;
+          // The entry moves only when the new texture exists.
+          QX::Model::Qxd20TextureReference t = *r;
+          t.nId = uNewId;
+          t.nContext = 0;
+          t.nFlags &= static_cast<uint16_t>(~QX::Model::kQxd20Bound);
+          if (!QX::Model::BindTextureReference(&t)) continue;
+          QX::Model::UnbindTextureReference(r);
+          *r = t;
+        }
+      }
+    }
+  }
+}
 
 void COrv7ActorMeshSet::ApplyStatesToModel(const int32_t* pStates) {
   if (!m_pModel) return;

@@ -127,9 +127,8 @@ public:
   void ResetFlags();
   void ClearFlags(int32_t nFlags);
 
-  // Points the model's texture entries with the id at the new id's texture. Only models the
-  // render core made (and so checked and relocated) have entries to point; none is made yet, so
-  // nothing changes.
+  // Points the model's texture entries with the id at the new id's texture when it exists. Only
+  // a model the render core made (and so checked and relocated) has entries to point.
   void ReplaceTexture(uint32_t uId, uint32_t uNewId);
   // The hidden flag of each group of the image: set where the draw state has a zero nibble
   // (states null: every group unhidden).

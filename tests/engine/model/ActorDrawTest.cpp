@@ -36,7 +36,8 @@ protected:
     QxModelSetOrderCallback(&Hook);
     QxModelSetDrawFlags(0x40000);
     g_nHooked = 0;
-    std::vector<uint8_t> model = modelimages::Qxd20(nullptr, 0x30000001u, 0x10000077u, 0);
+    MakeTexture(0x30000001u);
+    std::vector<uint8_t> model = modelimages::Qxd20(&m_layout, 0x30000001u, 0x10000077u, 0);
     std::vector<uint8_t> table(32, 0);
     const uint32_t uFlags = 0x400000;
     std::memcpy(table.data() + 4, &uFlags, 4);
@@ -59,7 +60,13 @@ protected:
     QX::Model::IModelInfo* p = nullptr;
     return QxModelGetModule()->Find(uId, &p) == 0;
   }
+  uint32_t TextureIdOfMaterialA() {
+    uint32_t u;
+    std::memcpy(&u, m_pkg->Item(0) + m_layout.nMaterialA + 32, 4);
+    return u;
+  }
   std::unique_ptr<LoadedPackage> m_pkg;
+  modelimages::Qxd20Layout m_layout;
 };
 
 TEST_F(ActorDrawTest, ActorsOfOneItemShareItsModelUntilTheLastIsGone) {
@@ -105,6 +112,19 @@ TEST_F(ActorDrawTest, DrawnSlotsReachTheModelDrawAndHiddenGroupsDoNot) {
   a->GetSlot(0)->m_pMeshSet->SetState(1, 1);
   a->Draw(0);  // one slot, whatever its flag
   EXPECT_GT(g_nHooked, 0u);
+  delete a;
+}
+
+TEST_F(ActorDrawTest, TextureSwapPointsTheModelsEntriesOnlyAtATextureThatExists) {
+  COrv7Actor* a = Build();
+  ASSERT_TRUE(a && a->GetSlot(0));
+  a->SetTexture(0, 0x30000001u, 0x30000099u);  // no such texture
+  EXPECT_EQ(TextureIdOfMaterialA(), 0x30000001u);
+  MakeTexture(0x30000050u);
+  const int32_t nRefs = Refs(0x30000050u);
+  a->SetTexture(0, 0x30000001u, 0x30000050u);
+  EXPECT_EQ(TextureIdOfMaterialA(), 0x30000050u);
+  EXPECT_EQ(Refs(0x30000050u), nRefs + 1);
   delete a;
 }
 
