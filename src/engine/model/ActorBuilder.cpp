@@ -419,6 +419,11 @@ void COrv7ActorBuilder::FinishActor(COrv7Actor* a) {
       break;
     }
   }
+  // Material defaults of the models (material sets are only kept, not relocated: untouched).
+  for (int32_t s = 0; a->m_pMeshSetArray && s < a->m_nMeshSetCount; ++s) {
+    a->m_pMeshSetArray[s].SetMaterialDefaults(8, 4);
+    a->m_pMeshSetArray[s].SetSamplerDefaults(3, 3, 2, 3);
+  }
   a->UpdateMatricesNow(-1, 0, nullptr);
   GrowSpheresToReferenceNode(a);
 }

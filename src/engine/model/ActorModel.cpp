@@ -373,33 +373,76 @@ void COrv7ActorMeshSet::ClearFlags(int32_t nFlags) {
   for (uint32_t i = 0; i < m_nGroups; ++i) m_pGroupFlags[i] &= ~nFlags;
 }
 
-void COrv7ActorMeshSet::ReplaceTexture(uint32_t uId, uint32_t uNewId) {
-  // Only a model the render core made is relocated, with entries to point.
-  if (m_nModelId < 0 || !m_pModel || uId == uNewId) return;
-  Qxd20Header* h = ModelImage::FromData(m_pModel);
+namespace {
+
+// Every pass material of every submesh of a relocated image (a material shared by submeshes
+// comes more than once).
+template <class F>
+void ForEachMaterial(uint8_t* pModel, F&& f) {
+  Qxd20Header* h = ModelImage::FromData(pModel);
   for (int32_t g = 0; g < h->nGroupCount; ++g) {
     QX::Model::Qxd20GroupRecord* pGroup = ModelImage::GetGroup(h, g);
     for (int32_t i = 0; pGroup && i < pGroup->nSubmeshCount; ++i) {
       QX::Model::Qxd20SubmeshRecord* pSub = ModelImage::GetSubmesh(pGroup, i);
       if (!pSub) break;
-      for (uint32_t nPass = 0; nPass < 4; ++nPass) {
-        uint8_t* pMaterial = QX::Model::Qxd20SubmeshMaterial(pSub, nPass);
-        for (int32_t k = 0; pMaterial; ++k) {
-          QX::Model::Qxd20TextureReference* r = ModelImage::GetTextureEntry(pMaterial, k);
-          if (!r) break;
-          if (r->nId != uId) continue;
-          // The entry moves only when the new texture exists.
-          QX::Model::Qxd20TextureReference t = *r;
-          t.nId = uNewId;
-          t.nContext = 0;
-          t.nFlags &= static_cast<uint16_t>(~QX::Model::kQxd20Bound);
-          if (!QX::Model::BindTextureReference(&t)) continue;
-          QX::Model::UnbindTextureReference(r);
-          *r = t;
-        }
-      }
+      for (uint32_t nPass = 0; nPass < 4; ++nPass)
+        if (uint8_t* pMaterial = QX::Model::Qxd20SubmeshMaterial(pSub, nPass)) f(pMaterial);
     }
   }
+}
+
+template <class F>
+void ForEachTextureEntry(uint8_t* pMaterial, F&& f) {
+  for (int32_t k = 0;; ++k) {
+    QX::Model::Qxd20TextureReference* r = ModelImage::GetTextureEntry(pMaterial, k);
+    if (!r) return;
+    f(r);
+  }
+}
+
+}  // namespace
+
+void COrv7ActorMeshSet::ReplaceTexture(uint32_t uId, uint32_t uNewId) {
+  // Only a model the render core made is relocated, with entries to point.
+  if (m_nModelId < 0 || !m_pModel || uId == uNewId) return;
+  ForEachMaterial(m_pModel, [&](uint8_t* pMaterial) {
+    ForEachTextureEntry(pMaterial, [&](QX::Model::Qxd20TextureReference* r) {
+      if (r->nId != uId) return;
+      // The entry moves only when the new texture exists.
+      QX::Model::Qxd20TextureReference t = *r;
+      t.nId = uNewId;
+      t.nContext = 0;
+      t.nFlags &= static_cast<uint16_t>(~QX::Model::kQxd20Bound);
+      if (!QX::Model::BindTextureReference(&t)) return;
+      QX::Model::UnbindTextureReference(r);
+      *r = t;
+    });
+  });
+}
+
+void COrv7ActorMeshSet::SetMaterialDefaults(uint16_t a, uint16_t b) {
+  if (m_nModelId < 0 || !m_pModel) return;
+  ForEachMaterial(m_pModel, [&](uint8_t* pMaterial) {
+    uint16_t w;
+    std::memcpy(&w, pMaterial + 14, 2);
+    if (w != 0) return;
+    std::memcpy(pMaterial + 14, &b, 2);
+    std::memcpy(pMaterial + 16, &a, 2);
+  });
+}
+
+void COrv7ActorMeshSet::SetSamplerDefaults(uint8_t u, uint8_t v, uint8_t w, uint8_t x) {
+  if (m_nModelId < 0 || !m_pModel) return;
+  ForEachMaterial(m_pModel, [&](uint8_t* pMaterial) {
+    ForEachTextureEntry(pMaterial, [&](QX::Model::Qxd20TextureReference* r) {
+      uint8_t* p = reinterpret_cast<uint8_t*>(r);
+      if (p[18] != 0) return;
+      p[15] = u;
+      p[16] = v;
+      p[17] = w;
+      p[18] = x;
+    });
+  });
 }
 
 void COrv7ActorMeshSet::ApplyStatesToModel(const int32_t* pStates) {

@@ -130,6 +130,10 @@ public:
   // Points the model's texture entries with the id at the new id's texture when it exists. Only
   // a model the render core made (and so checked and relocated) has entries to point.
   void ReplaceTexture(uint32_t uId, uint32_t uNewId);
+  // On the model's materials whose word at 14 is 0: words 14 = b and 16 = a; on its texture
+  // entries whose byte 18 is 0: bytes 15 to 18 = u, v, w, x (models the render core made).
+  void SetMaterialDefaults(uint16_t a, uint16_t b);
+  void SetSamplerDefaults(uint8_t u, uint8_t v, uint8_t w, uint8_t x);
   // The hidden flag of each group of the image: set where the draw state has a zero nibble
   // (states null: every group unhidden).
   void ApplyStatesToModel(const int32_t* pStates);

@@ -115,6 +115,27 @@ TEST_F(ActorDrawTest, DrawnSlotsReachTheModelDrawAndHiddenGroupsDoNot) {
   delete a;
 }
 
+TEST_F(ActorDrawTest, UnsetMaterialWordsAndSamplersGetTheDefaults) {
+  uint8_t* pMaterialB = m_pkg->Item(0) + m_layout.nMaterialB;
+  const uint16_t uSet = 7;
+  std::memcpy(pMaterialB + 14, &uSet, 2);  // a material word already set is kept
+  COrv7Actor* a = Build();
+  ASSERT_TRUE(a && a->GetSlot(0));
+  const uint8_t* pMaterialA = m_pkg->Item(0) + m_layout.nMaterialA;
+  uint16_t w14, w16;
+  std::memcpy(&w14, pMaterialA + 14, 2);
+  std::memcpy(&w16, pMaterialA + 16, 2);
+  EXPECT_EQ(w14, 4);
+  EXPECT_EQ(w16, 8);
+  std::memcpy(&w14, pMaterialB + 14, 2);
+  std::memcpy(&w16, pMaterialB + 16, 2);
+  EXPECT_EQ(w14, 7);
+  EXPECT_EQ(w16, 0);
+  const uint8_t* pEntry = pMaterialA + 32;
+  EXPECT_EQ(std::vector<uint8_t>(pEntry + 15, pEntry + 19), (std::vector<uint8_t>{3, 3, 2, 3}));
+  delete a;
+}
+
 TEST_F(ActorDrawTest, TextureSwapPointsTheModelsEntriesOnlyAtATextureThatExists) {
   COrv7Actor* a = Build();
   ASSERT_TRUE(a && a->GetSlot(0));
