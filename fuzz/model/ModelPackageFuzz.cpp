@@ -11,9 +11,11 @@
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorBuilder.h"
+#include "core/math/Matrix.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ModelTextureManager.h"
 #include "file/dpl/DplPackage.h"
+#include "render/RenderTexturePool.h"
 #include "file/dpl/DplWriter.h"
 
 namespace {
@@ -76,6 +78,27 @@ void TouchActor(const COrv7Actor& a) {
   }
 }
 
+// The frame work of a built actor: level of detail by its rule, draws, attachment points, part
+// frames and a translation.
+void ExerciseActor(COrv7Actor& a) {
+  static COrv7CameraSet s_cameras;
+  const zylib::Vector4 offset = {1.0f, 2.0f, 3.0f, 0.0f};
+  a.UpdateLodAndVisibility(&offset, nullptr, 0, s_cameras, 1.3333334f);
+  a.SetDisplayMode(3);
+  a.UpdateLodAndVisibility(nullptr, nullptr, 0, s_cameras, 1.7777778f);
+  a.Draw(-1);
+  a.DrawWithCompanions();
+  a.DrawShadow();
+  zylib::Matrix44* out[4] = {};
+  for (int32_t s = 0; s < COrv7Actor::kSlotCount; ++s)
+    for (int32_t key : {0, 1, 3})
+      if (a.GetAttachPointMatrices(s, out, key, 4, 0, 1, s & 1) > 0) g_sink = static_cast<uint8_t>(out[0]->row[3].x);
+  a.SetPartAnimFrame(0x4000, 3.0f, -1);
+  a.SelectDamageModel(1, 1, 1);
+  a.Translate(offset);
+  a.UpdateLodAndVisibility(nullptr, nullptr, 0, s_cameras, 1.7777778f);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -136,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     COrv7ActorBuilder& b = COrv7ActorBuilder::GetInstance();
     if (b.CreateActor(&pActor, nullptr, &node, nullptr, nullptr, nullptr, nullptr, 0)) {
       TouchActor(*pActor);
+      ExerciseActor(*pActor);
       delete pActor;
     }
     b.m_pModelSets = &node;

@@ -391,7 +391,8 @@ zylib::Matrix44* COrv7Actor::GetSlotNodeWorldMatrix(int32_t i, int32_t nSlot) co
 void COrv7Actor::SetTexture(int32_t nSlot, uint32_t uTextureId, uint32_t uReplacementId) {
   COrv7ActorModel* p = GetSlot(nSlot);
   if (!p) return;
-  // Material sets are not swapped in the render core yet; the model's own materials are.
+  // Material sets are not swapped (the render core has no material-set swap yet); the model's
+  // own materials are.
   if (p->m_pMeshSet && !p->m_pMeshSet->m_pMaterialSet) p->m_pMeshSet->ReplaceTexture(uTextureId, uReplacementId);
   RecordTextureSwap(uTextureId, uReplacementId);
 }
@@ -509,26 +510,7 @@ void COrv7Actor::UpdateLodBySphere(const zylib::Vector4* pOffset, const zylib::M
   m_uFlags |= kNoLevel;
   ClearDrawnFlags();
   m_fScreenSize = size * 648.0f * r;
-  if (size < fMinimum) return;
-  if (m_nLevelCount <= 1) {
-    m_nCurrentLevel = 0;
-    m_nChosenSlot = m_nBaseSlot;
-    if (GetSlot(m_nBaseSlot)) {
-      MarkSlotDrawn(m_nBaseSlot);
-      m_uFlags &= ~kNoLevel;
-    }
-    return;
-  }
-  for (int32_t i = 0; i < m_nLevelCount && i < 5; ++i) {
-    if (!(m_fScreenSize > static_cast<float>(m_anThresholds[i]))) continue;
-    m_nCurrentLevel = i;
-    m_nChosenSlot = m_nBaseSlot + i;
-    if (GetSlot(m_nChosenSlot)) {
-      MarkSlotDrawn(m_nChosenSlot);
-      m_uFlags &= ~kNoLevel;
-      return;
-    }
-  }
+  ChooseLevel(size, fMinimum);
 }
 
 void COrv7Actor::ComputeMeshSpheres(COrv7ActorMeshSet& m, const zylib::Matrix44* pNodes, uint32_t nNodes,

@@ -26,6 +26,7 @@ public:
     kSetUp = 0x1,
     kTranslateByJob = 0x2,  // the slots share the actor's own model state
     kCulled = 0x4,
+    kShadowIdle = 0x8,  // cleared while DrawShadow draws
     kCompanions = 0x10,
     kMaterialFlag = 0x20,
     kAllSkinned = 0x40,
@@ -33,6 +34,8 @@ public:
     kNoLevel = 0x200,
     kBreakUpStarted = 0x800,
     kAlternateMinimum = 0x1000,
+    kStaticName = 0x2000,        // name record "s_"
+    kStaticNameShield = 0x4000,  // with parameter flag bit 4
     kDebrisMade = 0x8000,
     kOwnMatrix = 1u << 16,
     kScaled = 1u << 18,
@@ -69,6 +72,20 @@ public:
   void SetScale(float s);
   int32_t FindFirstDrawnMainSlot() const;
 
+  // Draws under the matrix of rotation and position (no parent), with the render pass kind; the
+  // group flag-mask table is reset afterwards. Slot -1: the drawn main slots (display mode 3:
+  // from 10 down to 0, whatever the slot).
+  void Draw(int32_t nSlot);
+  // A drawn companion in place of its main slot (material set), else the drawn main slot
+  // (without); with flag 0x4000 only slot 2, while slot 0 or 1 is drawn.
+  void DrawWithCompanions();
+  // The opaque draw of the slot or of each drawn main slot; the number of slots that refuse it
+  // (skin-source models: the translucent model set is not built, so they are not drawn).
+  int32_t DrawTranslucent(int32_t nSlot);
+  // Each drawn main slot and then its drawn companion as a shadow caster (bind-pose skeletons).
+  void DrawShadow();
+  zylib::Matrix44 PoseMatrix() const;
+
   // Level of detail.
   static float ScreenRatio(float fAspect);
   // |P.y/P.w - C.y/C.w| of the sphere centre and its top along up, in the row-vector convention.
@@ -79,6 +96,17 @@ public:
   // The level table from the slots and the model-list kind; a version-3 parameter record with a
   // non-zero first threshold replaces the thresholds.
   void BuildLevelTable();
+  // The update of the frame: the sphere rule (flag bit 16: the own world matrix; else a given
+  // matrix), the parts rule of aircraft, else the skinned or per-group rule of the reference slot.
+  // Cameras and aspect: the camera set and the display's. Whether the actor is not culled (the
+  // parts rule: whether its sphere is inside the frustum).
+  int32_t UpdateLodAndVisibility(const zylib::Vector4* pOffset, const zylib::Matrix44* pMatrix, int32_t nFrustum);
+  int32_t UpdateLodAndVisibility(const zylib::Vector4* pOffset, const zylib::Matrix44* pMatrix, int32_t nFrustum,
+                                 const COrv7CameraSet& cameras, float fAspect);
+  // The box around every node-bound group sphere under the node matrices (and the sphere with
+  // merge) as a sphere; a centre at the origin and an infinite radius for an empty box.
+  static zylib::Vector4 BoundingSphereFromMeshes(const COrv7ActorMeshSet& m, const zylib::Matrix44* pNodes,
+                                                 uint32_t nNodes, const zylib::Vector4& sphere, bool bMerge);
   // The sphere rule with the matrix (null: the actor's own world matrix).
   void UpdateLodBySphere(const zylib::Vector4* pOffset, const zylib::Matrix44* pMatrix, int32_t nFrustum,
                          const COrv7CameraSet& cameras, float fAspect);
@@ -92,6 +120,15 @@ public:
   // Mesh minimum and keep count of the per-group rule.
   void MeshMinimum(float* pMinimum, uint32_t* pKeep) const;
 
+private:
+  void ChooseLevel(float size, float fMinimum);
+  void UpdateLodSkinned(const zylib::Vector4* pOffset, int32_t nFrustum, const COrv7CameraSet& cameras, float fAspect,
+                        const COrv7ActorModel& ref);
+  void UpdateLodByGroups(const zylib::Vector4* pOffset, int32_t nFrustum, const COrv7CameraSet& cameras, float fAspect,
+                         int32_t nRef, bool bAlternative);
+  int32_t UpdateLodByParts(const zylib::Vector4* pOffset, int32_t nFrustum, const COrv7CameraSet& cameras);
+
+public:
   void UpdateRootMatrix(const zylib::Matrix44* pParent);
   // Sphere A (0) or B (1) from the slot's model header; false when the slot has no model.
   bool SetLocalSphereFromSlot(int32_t nSlot, int32_t nWhich);
@@ -147,12 +184,55 @@ public:
   const void* m_pCollisionAttributes = nullptr;
   const void* m_pSpecialAttachment = nullptr;
 
-  // Moves the actor's position by the vector (no skeleton to rebuild yet).
-  void Translate(const zylib::Vector4& v) {
-    m_vPosition.x += v.x;
-    m_vPosition.y += v.y;
-    m_vPosition.z += v.z;
+  // While the damaged model is shown the first drawn main slot's nodes move and the skinning pass
+  // runs; else the position moves and the world and skinning passes run under the new matrix.
+  void Translate(const zylib::Vector4& v);
+
+  // Part animation and group states; slot -1: every updating slot (frames), every slot (states).
+  // With flag 0x40 every clip takes the frame and the key is not used.
+  void SetPartAnimFrame(int32_t nKey, float fFrame, int32_t nSlot);
+  void SetPartAnimFrameNormalized(int32_t nKey, float v, float fLength);
+  void SetAllTrackFrames(float fFrame, uint32_t uMask, int32_t nSlot);
+  void SetMeshGroupState(int32_t nKey, int32_t nState, int32_t nSlot);
+  // These two act only for slot -1, on every slot.
+  void SetMeshStateByMask(uint32_t uBits, int32_t nInvert, int32_t nState, int32_t nSlot);
+  void SetMeshStateByGroupClass(int32_t nKey, int32_t nOn, int32_t nSlot);
+
+  // Up to count attachment points with the key in the slot's skeleton (step k: the next match at
+  // or after the first match + k): world (1) or model-space (0) node matrices into out; a group
+  // other than -1 takes the state in every slot. The number found.
+  int32_t GetAttachPointMatrices(int32_t nSlot, zylib::Matrix44** ppOut, int32_t nKey, int32_t nCount, int32_t nGroup,
+                                 int32_t nState, int32_t nWorld) const;
+  int32_t GetAttachPointMatrix(int32_t nSlot, zylib::Matrix44** ppOut, int32_t nKey, int32_t nGroup,
+                               int32_t nState) const {
+    return GetAttachPointMatrices(nSlot, ppOut, nKey, 1, nGroup, nState, 0);
   }
+  int32_t GetAttachPointMatrixList(int32_t nSlot, zylib::Matrix44** ppOut, int32_t nKey, int32_t nCount,
+                                   int32_t nGroup, int32_t nState) const {
+    return GetAttachPointMatrices(nSlot, ppOut, nKey, nCount, nGroup, nState, 0);
+  }
+  int32_t GetAttachPointRenderMatrix(int32_t nSlot, zylib::Matrix44** ppOut, int32_t nKey, int32_t nGroup,
+                                     int32_t nState) const {
+    return GetAttachPointMatrices(nSlot, ppOut, nKey, 1, nGroup, nState, 1);
+  }
+  int32_t GetAttachPointRenderMatrices(int32_t nSlot, zylib::Matrix44** ppOut, int32_t nKey, int32_t nCount,
+                                       int32_t nGroup, int32_t nState) const {
+    return GetAttachPointMatrices(nSlot, ppOut, nKey, nCount, nGroup, nState, 1);
+  }
+
+  // Local sphere A (0) or B (1).
+  const zylib::Vector4& GetBoundingSphere(int32_t nWhich) const;
+  void SetBoundingRadius(float fRadius, int32_t nWhich);
+  float GetBoundingRadius(int32_t nWhich) const;
+
+  // The own model state's break-up schedule (enabled by its shared word); nothing once flag 0x800
+  // is set, which the keyed form sets.
+  void StartBreakUp(int32_t nKind, float fSpeed);
+  void StartBreakUpAt(int32_t nKey);
+  // Kind-4 actors with a parameter record: flag 0x1000 on or off; refreshed: on exactly when the
+  // parameter flags lack bit 18.
+  void SetAlternateMinimumSize(int32_t nOn);
+  void RefreshAlternateMinimumSize();
 
   // Kind 1 (slot 5, else 6) and 2 (slot 6) show the damaged model, any other the intact one
   // (slot 0, else 1); with animate the base slot takes the damaged frame and clip length. The
@@ -182,16 +262,6 @@ public:
   void Reset() { ++m_nResets; }
   void Rebuild() { ++m_nRebuilds; }
   void LeaveDrawList() { m_bInDrawList = 0; }
-  // The hierarchy (or render) matrix of the first attachment point with the key in a model slot;
-  // the number found. No skeleton is built yet: 0, out untouched.
-  int32_t GetAttachPointMatrix(int32_t /*nSlot*/, zylib::Matrix44** /*ppOut*/, int32_t /*nKey*/, int32_t /*nGroup*/,
-                               int32_t /*nDrawState*/) const {
-    return 0;
-  }
-  int32_t GetAttachPointRenderMatrix(int32_t /*nSlot*/, zylib::Matrix44** /*ppOut*/, int32_t /*nKey*/,
-                                     int32_t /*nGroup*/, int32_t /*nDrawState*/) const {
-    return 0;
-  }
   int32_t GetDisplayMode() const { return m_nDisplayMode; }
   // Matrices and motion of a slot, or of every updating slot for -1 (drawn or updated flag):
   // base pose and local matrices under the world matrix; clips 1 and up (rigid 1 node-space, 0

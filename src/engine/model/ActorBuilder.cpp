@@ -1,11 +1,15 @@
 #include "engine/model/ActorBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "core/math/Matrix.h"
+#include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
+#include "engine/model/ActorModelIds.h"
 #include "engine/model/ActorSkeleton.h"
 #include "engine/model/ModelTextureManager.h"
 #include "engine/motion/MotionSet.h"
@@ -227,6 +231,17 @@ void COrv7ActorBuilder::LoadPiece(COrv7Actor* a, uint8_t nKind, int32_t nSlot, v
   switch (nKind) {
     case 1:
       if (pMesh && pData && pMesh->SetModel(pData, nSize)) {
+        // The render core draws the item under an id of its address; a model it refuses keeps
+        // no id and is not drawn.
+        if (pMesh->m_nModelId < 0) {
+          const uint32_t uId = AcquireActorModelId(pData);
+          if (QxModelCreate(pData, nSize, uId, 5) == 1) {
+            pMesh->m_nModelId = static_cast<int32_t>(uId);
+            pMesh->SetNeverCulled();
+          } else {
+            ReleaseActorModelId(uId);
+          }
+        }
         const zylib::Vector4 s = pMesh->GetModelSphere();
         a->m_vSphereA = s;
         pMesh->AllocateFlags();
@@ -310,6 +325,8 @@ void COrv7ActorBuilder::FinishActor(COrv7Actor* a) {
   for (int32_t s = 0; s < COrv7Actor::kSlotCount; ++s)
     if (a->m_apSlots[s]) a->MarkSlotDrawn(s);
   a->DeriveKind();
+  for (COrv7ActorModel* p : a->m_apSlots)
+    if (p) p->InitBindPose();
   a->m_nLodEnabled = 1;
   if (m_bCompact && a->m_nKind != 1) {
     for (int32_t nBase : {0, 5, 11, 16}) {
@@ -361,16 +378,35 @@ void COrv7ActorBuilder::FinishActor(COrv7Actor* a) {
   for (int32_t s = COrv7Actor::kMainSlots; s < COrv7Actor::kSlotCount; ++s)
     if (a->m_apSlots[s]) a->m_uFlags |= COrv7Actor::kCompanions;
   a->SetSlotVisible(-1, 1, 1);
+  const uint32_t uParamWord = a->ParamFlags();
+  const int32_t nParamKind = a->m_nParameterKind;
+  // Slots first..last with collision parts get their break-up schedule.
+  auto resetBreakUp = [&](int32_t nFirst, int32_t nLast) {
+    for (int32_t s = nFirst; s <= nLast; ++s) {
+      COrv7ActorModel* p = a->m_apSlots[s];
+      if (p && p->m_pState && p->m_pState->m_pCollisionParts) p->m_pState->ResetBreakUp(&uParamWord, nParamKind);
+    }
+  };
   if (uGroup == 0x10000u || uGroup == 0x20000u) {
     a->m_nCollisionSource = 0;
     a->SetDisplayMode(0);
+    resetBreakUp(0, COrv7Actor::kMainSlots - 1);
     a->MakeTextureSwapMemo();
   } else {
     for (int32_t s = 5; s <= 9; ++s)
       if (a->m_apSlots[s]) a->m_nHasDamagedSlots = 1;
-    if (uGroup == 0x30000u || uGroup == 0x50000u || uGroup == 0x70000u || uGroup == 0x90000u) a->m_uFlags |= 0x80u;
+    const bool bStatic = uGroup == 0x30000u || uGroup == 0x50000u || uGroup == 0x70000u || uGroup == 0x90000u;
+    if (bStatic) a->m_uFlags |= 0x80u;
+    if (bStatic || uGroup == 0x400000u) {
+      if (a->m_pName && a->m_nNameSize >= 18 && a->m_pName[16] == 's' && a->m_pName[17] == '_') {
+        a->m_uFlags |= COrv7Actor::kStaticName;
+        if (uParamWord & 0x10u) a->m_uFlags |= COrv7Actor::kStaticNameShield;
+      }
+      resetBreakUp(0, 9);
+    }
     if (uGroup == 0x100000u || uGroup == 0x200000u || uGroup == 0x500000u) {
       a->m_nCollisionSource = 1;
+      resetBreakUp(0, 9);
       int32_t nAlt;
       std::memcpy(&nAlt, a->m_pParams + 28, 4);
       a->m_fAlternateMinimum = nAlt != 0 ? static_cast<float>(nAlt) : 16.0f;
@@ -383,6 +419,26 @@ void COrv7ActorBuilder::FinishActor(COrv7Actor* a) {
       break;
     }
   }
+  // Material defaults of the models (material sets are only kept, not relocated: untouched).
+  for (int32_t s = 0; a->m_pMeshSetArray && s < a->m_nMeshSetCount; ++s) {
+    a->m_pMeshSetArray[s].SetMaterialDefaults(8, 4);
+    a->m_pMeshSetArray[s].SetSamplerDefaults(3, 3, 2, 3);
+  }
+  a->UpdateMatricesNow(-1, 0, nullptr);
+  GrowSpheresToReferenceNode(a);
+}
+
+void COrv7ActorBuilder::GrowSpheresToReferenceNode(COrv7Actor* a) {
+  const COrv7ActorModel* p = a->m_apSlots[0];
+  if (!p || !p->m_pMeshSet || !p->m_pMeshSet->HasSkinSource()) return;
+  const COrv7ActorSkeleton* k = p->m_pState ? p->m_pState->m_pSkeleton : nullptr;
+  if (!k || a->m_uReferenceNode >= k->GetNodeCount()) return;
+  const zylib::Vector4& n = k->GetModelSpaceMatrix(static_cast<int32_t>(a->m_uReferenceNode))->row[3];
+  for (zylib::Vector4* s : {&a->m_vSphereA, &a->m_vSphereB}) {
+    const float dx = n.x - s->x, dy = n.y - s->y, dz = n.z - s->z;
+    s->w += std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  a->m_fLargestRadius = a->m_fWorldRadius = std::max(a->m_vSphereA.w, a->m_vSphereB.w);
 }
 
 }  // namespace ORV

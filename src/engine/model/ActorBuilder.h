@@ -35,6 +35,8 @@ public:
                        int32_t nKinds);
   void AllocateSlots(COrv7Actor* pActor, CDplPackage* pPackage);
   void FinishActor(COrv7Actor* pActor);
+  // Spheres A and B grow to reach the reference node of a skinned slot 0.
+  static void GrowSpheresToReferenceNode(COrv7Actor* pActor);
 
   uint8_t m_bCompact = 1;
   CDplPackage* m_pModelSets = nullptr;

@@ -7,8 +7,16 @@
 #include <vector>
 
 #include "core/ProgramHeap.h"
+#include "core/math/Matrix.h"
+#include "d3d9/d3dx9math.h"
+#include "engine/frontend/ModelBinding.h"
+#include "engine/frontend/QxMatrix.h"
+#include "engine/frontend/QxModel.h"
+#include "engine/model/ActorModelIds.h"
 #include "engine/model/ActorSkeleton.h"
+#include "engine/model/ModelImage.h"
 #include "engine/model/Qxd20Image.h"
+#include "engine/model/Qxd20Records.h"
 #include "engine/motion/MotionSet.h"
 #include "game/mission/BreakUpRow.h"
 #include "physics/collision/CollisionModel.h"
@@ -289,6 +297,10 @@ uint16_t VisibilityClassTable::Mask(uint32_t i) const { return R16(pBytes + 16 +
 // ---- mesh set ----
 
 COrv7ActorMeshSet::~COrv7ActorMeshSet() {
+  if (m_nModelId >= 0) {
+    QxModelRelease(static_cast<uint32_t>(m_nModelId));
+    ReleaseActorModelId(static_cast<uint32_t>(m_nModelId));
+  }
   delete[] m_pStates;
   delete[] m_pGroupFlags;
   delete[] m_pSpheres;
@@ -361,7 +373,100 @@ void COrv7ActorMeshSet::ClearFlags(int32_t nFlags) {
   for (uint32_t i = 0; i < m_nGroups; ++i) m_pGroupFlags[i] &= ~nFlags;
 }
 
-void COrv7ActorMeshSet::ReplaceTexture(uint32_t /*uId*/, uint32_t /*uNewId*/) {}
+namespace {
+
+// Every pass material of every submesh of a relocated image (a material shared by submeshes
+// comes more than once).
+template <class F>
+void ForEachMaterial(uint8_t* pModel, F&& f) {
+  Qxd20Header* h = ModelImage::FromData(pModel);
+  for (int32_t g = 0; g < h->nGroupCount; ++g) {
+    QX::Model::Qxd20GroupRecord* pGroup = ModelImage::GetGroup(h, g);
+    for (int32_t i = 0; pGroup && i < pGroup->nSubmeshCount; ++i) {
+      QX::Model::Qxd20SubmeshRecord* pSub = ModelImage::GetSubmesh(pGroup, i);
+      if (!pSub) break;
+      for (uint32_t nPass = 0; nPass < 4; ++nPass)
+        if (uint8_t* pMaterial = QX::Model::Qxd20SubmeshMaterial(pSub, nPass)) f(pMaterial);
+    }
+  }
+}
+
+template <class F>
+void ForEachTextureEntry(uint8_t* pMaterial, F&& f) {
+  for (int32_t k = 0;; ++k) {
+    QX::Model::Qxd20TextureReference* r = ModelImage::GetTextureEntry(pMaterial, k);
+    if (!r) return;
+    f(r);
+  }
+}
+
+}  // namespace
+
+void COrv7ActorMeshSet::ReplaceTexture(uint32_t uId, uint32_t uNewId) {
+  // Only a model the render core made is relocated, with entries to point.
+  if (m_nModelId < 0 || !m_pModel || uId == uNewId) return;
+  ForEachMaterial(m_pModel, [&](uint8_t* pMaterial) {
+    ForEachTextureEntry(pMaterial, [&](QX::Model::Qxd20TextureReference* r) {
+      if (r->nId != uId) return;
+      // The entry moves only when the new texture exists.
+      QX::Model::Qxd20TextureReference t = *r;
+      t.nId = uNewId;
+      t.nContext = 0;
+      t.nFlags &= static_cast<uint16_t>(~QX::Model::kQxd20Bound);
+      if (!QX::Model::BindTextureReference(&t)) return;
+      QX::Model::UnbindTextureReference(r);
+      *r = t;
+    });
+  });
+}
+
+void COrv7ActorMeshSet::SetMaterialDefaults(uint16_t a, uint16_t b) {
+  if (m_nModelId < 0 || !m_pModel) return;
+  ForEachMaterial(m_pModel, [&](uint8_t* pMaterial) {
+    uint16_t w;
+    std::memcpy(&w, pMaterial + 14, 2);
+    if (w != 0) return;
+    std::memcpy(pMaterial + 14, &b, 2);
+    std::memcpy(pMaterial + 16, &a, 2);
+  });
+}
+
+void COrv7ActorMeshSet::SetSamplerDefaults(uint8_t u, uint8_t v, uint8_t w, uint8_t x) {
+  if (m_nModelId < 0 || !m_pModel) return;
+  ForEachMaterial(m_pModel, [&](uint8_t* pMaterial) {
+    ForEachTextureEntry(pMaterial, [&](QX::Model::Qxd20TextureReference* r) {
+      uint8_t* p = reinterpret_cast<uint8_t*>(r);
+      if (p[18] != 0) return;
+      p[15] = u;
+      p[16] = v;
+      p[17] = w;
+      p[18] = x;
+    });
+  });
+}
+
+void COrv7ActorMeshSet::ApplyStatesToModel(const int32_t* pStates) {
+  if (!m_pModel) return;
+  for (uint32_t i = 0; i < m_nGroups; ++i) {
+    uint8_t* p = m_pModel + sizeof(Qxd20Header) + sizeof(Qxd20GroupRecord) * i + offsetof(Qxd20GroupRecord, nFlags);
+    uint16_t f;
+    std::memcpy(&f, p, 2);
+    const bool bHidden = pStates && ((pStates[i] & 0xF) == 0 || (pStates[i] & 0xF0) == 0);
+    f = bHidden ? (f | 1) : (f & ~1);
+    std::memcpy(p, &f, 2);
+  }
+}
+
+void COrv7ActorMeshSet::SetNeverCulled() {
+  if (!m_pModel) return;
+  for (uint32_t i = 0; i < m_nGroups; ++i) {
+    uint8_t* p = m_pModel + sizeof(Qxd20Header) + sizeof(Qxd20GroupRecord) * i + offsetof(Qxd20GroupRecord, nFlags);
+    uint16_t f;
+    std::memcpy(&f, p, 2);
+    f |= 0x10;
+    std::memcpy(p, &f, 2);
+  }
+}
 
 bool COrv7ActorMeshSet::HasSkinSource() const {
   if (!m_pModel) return false;
@@ -523,6 +628,16 @@ void COrv7ActorModel::RunPasses(const zylib::Matrix44& root, uint32_t uPasses) {
   if (uPasses & 8) k->SkinningPass();
 }
 
+void COrv7ActorModel::TranslateNodes(const zylib::Vector4& v) {
+  COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!k) return;
+  for (int32_t i = 0; i < k->GetNodeCount(); ++i) {
+    if (k->GetAttachPoint(i)->GetNodeIndex() == 0xFFFF) continue;
+    zylib::Vector4& t = k->GetNodeWorldMatrix(i)->row[3];
+    t = {t.x + v.x, t.y + v.y, t.z + v.z, 1.0f};
+  }
+}
+
 void COrv7ActorModel::PrepareVisibilityClasses() {
   if (m_pMeshSet && m_pMeshSet->m_visibility.pBytes && m_pMeshSet->GetGroupCount() != 0) {
     m_nClassCount = static_cast<uint16_t>(
@@ -591,16 +706,71 @@ bool COrv7ActorModel::ApplyVisibilityRules(int32_t nKind) {
   return false;
 }
 
-void COrv7ActorModel::Draw(int32_t nRenderPassKind) {
+namespace {
+
+// The skinning matrices of the skeleton when it has a node for every bone up to the model's last.
+const void* SkinningPalette(const COrv7ActorSkeleton* k, const uint8_t* pModel) {
+  if (!k || k->GetNodeCount() == 0 || !pModel) return nullptr;
+  Qxd20Header h;
+  std::memcpy(&h, pModel, sizeof(h));
+  return k->GetNodeCount() > h.nLastBone ? k->GetSkinningMatrix(0) : nullptr;
+}
+
+}  // namespace
+
+void COrv7ActorModel::DrawModel(const zylib::Matrix44* pWorld, bool bMaterialSet) {
+  COrv7ActorMeshSet& m = *m_pMeshSet;
+  if (m.m_nModelId < 0 || !m.m_pModel) return;
+  const uint32_t uId = static_cast<uint32_t>(m.m_nModelId);
+  m.ApplyStatesToModel(m.m_pStates);
+  QxModelSetFlagMaskTable(reinterpret_cast<const uint32_t*>(m.m_pGroupFlags));
+  if (bMaterialSet && m.m_pMaterialSet) QxModelSetCurrent(m.m_pMaterialSet);
+  const COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!k) {
+    QxMatrixPush();
+    if (pWorld) {
+      D3DXMATRIX cur, w;
+      QxMatrixGet(&cur);
+      D3DXMatrixMultiply(&w, reinterpret_cast<const D3DXMATRIX*>(pWorld), &cur);
+      QxMatrixSet(&w);
+    }
+    QxModelDraw(uId, nullptr);
+    QxMatrixPop();
+  } else {
+    const void* pPalette = SkinningPalette(k, m.m_pModel);
+    const uint64_t uKey = uint64_t{m.m_auSortKey[0]} | (uint64_t{m.m_auSortKey[1]} << 32);
+    if (m.HasSkinSource() && uKey != 0) QxModelDrawSorted(uId, pPalette, &uKey);
+    else QxModelDraw(uId, pPalette);
+  }
+  if (bMaterialSet && m.m_pMaterialSet) QxModelSetCurrent(nullptr);
+}
+
+void COrv7ActorModel::Draw(int32_t nRenderPassKind, const zylib::Matrix44* pWorld, int32_t nUseMaterialSet) {
   const bool bRestore = ApplyVisibilityRules(nRenderPassKind);
+  if (m_pMeshSet) DrawModel(pWorld, nUseMaterialSet != 0);
   if (bRestore && m_pMeshSet) m_pMeshSet->RestoreStates();
 }
 
-int32_t COrv7ActorModel::DrawOpaque() {
+int32_t COrv7ActorModel::DrawOpaque(const zylib::Matrix44* pWorld) {
   if (!m_pMeshSet) return 1;
   if (m_pMeshSet->HasSkinSource()) return 0;
-  Draw(0);
+  Draw(0, pWorld, 1);
   return 1;
+}
+
+void COrv7ActorModel::DrawShadow() {
+  const COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
+  if (!m_pMeshSet || !k || !k->IsBindPose()) return;
+  COrv7ActorMeshSet& m = *m_pMeshSet;
+  if (m.m_nModelId < 0 || !m.m_pModel) return;
+  m.ApplyStatesToModel(nullptr);
+  QxModelSetFlagMaskTable(nullptr);
+  if (m.m_pMaterialSet) QxModelSetCurrent(m.m_pMaterialSet);
+  uint64_t uKey = 0;
+  QxModelDrawReturnKey(static_cast<uint32_t>(m.m_nModelId), SkinningPalette(k, m.m_pModel), &uKey);
+  m.m_auSortKey[0] = static_cast<uint32_t>(uKey);
+  m.m_auSortKey[1] = static_cast<uint32_t>(uKey >> 32);
+  if (m.m_pMaterialSet) QxModelSetCurrent(nullptr);
 }
 
 }  // namespace ORV

@@ -127,10 +127,18 @@ public:
   void ResetFlags();
   void ClearFlags(int32_t nFlags);
 
-  // Points the model's texture entries with the id at the new id's texture. Only models the
-  // render core made (and so checked and relocated) have entries to point; none is made yet, so
-  // nothing changes.
+  // Points the model's texture entries with the id at the new id's texture when it exists. Only
+  // a model the render core made (and so checked and relocated) has entries to point.
   void ReplaceTexture(uint32_t uId, uint32_t uNewId);
+  // On the model's materials whose word at 14 is 0: words 14 = b and 16 = a; on its texture
+  // entries whose byte 18 is 0: bytes 15 to 18 = u, v, w, x (models the render core made).
+  void SetMaterialDefaults(uint16_t a, uint16_t b);
+  void SetSamplerDefaults(uint8_t u, uint8_t v, uint8_t w, uint8_t x);
+  // The hidden flag of each group of the image: set where the draw state has a zero nibble
+  // (states null: every group unhidden).
+  void ApplyStatesToModel(const int32_t* pStates);
+  // Every group of the model gets flag bit 4 (the render core never culls it).
+  void SetNeverCulled();
   bool HasSkinSource() const;
   // Centre and radius of the model header (radius x 1.15 with a skin-source section).
   zylib::Vector4 GetModelSphere() const;
@@ -181,6 +189,8 @@ public:
   void ApplyClips(int32_t nRigid);
   // Skeleton passes by bit: 1 local, 2 model space, 4 world (root), 8 skinning.
   void RunPasses(const zylib::Matrix44& root, uint32_t uPasses);
+  // Adds v to the translation row (w 1) of every node's world matrix whose entry names a node.
+  void TranslateNodes(const zylib::Vector4& v);
 
   void PrepareVisibilityClasses();
   void SetGroupState(uint16_t uKey, int32_t nState);
@@ -189,11 +199,22 @@ public:
   // The visibility-class rules of a draw of the pass kind; whether the states are to be restored
   // once the draw is done.
   bool ApplyVisibilityRules(int32_t nRenderPassKind);
-  // The rules, the draw (the render core's model draw is not reached yet), the restore.
-  void Draw(int32_t nRenderPassKind);
-  // 0 (nothing drawn) for a model with a skin-source section; else kind-0 rules and 1.
-  int32_t DrawOpaque();
+  // The rules, the draw of the slot's model in the render core, the restore. A slot without a
+  // skeleton draws under world x the current matrix (world null: the current matrix); skinning
+  // matrices go with the draw only when the skeleton has a node for each bone up to the model's
+  // last one. With material set the mesh set's material set is current during the draw.
+  void Draw(int32_t nRenderPassKind, const zylib::Matrix44* pWorld = nullptr, int32_t nUseMaterialSet = 1);
+  // 0 (nothing drawn) for a model with a skin-source section; else kind-0 rules, the draw with
+  // the material set, and 1.
+  int32_t DrawOpaque(const zylib::Matrix44* pWorld = nullptr);
+  // Bind-pose skeletons only: every group drawn, the material set current, the draw's sort key
+  // kept in the mesh set.
+  void DrawShadow();
 
+private:
+  void DrawModel(const zylib::Matrix44* pWorld, bool bMaterialSet);
+
+public:
   COrv7ActorModelState* m_pState = nullptr;
   COrv7ActorMeshSet* m_pMeshSet = nullptr;
   MotionSet* m_pMotionOverride = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "../motion/MotionSets.h"
@@ -860,6 +862,207 @@ TEST(ActorReset, FlagsAndAlternateMinimumOfKindFour) {
     delete a;
     delete pkg;
   }
+}
+
+// ---- frame update of level of detail ----
+
+// Two level slots over one node-space skeleton (world matrices identity) and one two-group model
+// of group radius r each.
+class LodFrameTest : public ::testing::Test {
+protected:
+  void Build(uint32_t uModelListFlags, float r, uint8_t uGroupFlags = 0x8) {
+    m_nodes = TwoNodeData();
+    m_model = TwoGroupModel(r);
+    for (int i = 0; i < 2; ++i) m_model[48 + 48 * i + offsetof(QX::Model::Qxd20GroupRecord, nFlags)] = uGroupFlags;
+    m_state.m_pSkeleton = COrv7ActorSkeleton::Create(m_nodes.data(), m_nodes.size(), nullptr);
+    ASSERT_NE(m_state.m_pSkeleton, nullptr);
+    for (int i = 0; i < 2; ++i) m_state.m_pSkeleton->GetNodeWorldMatrix(i)->SetIdentity();
+    for (int s = 0; s < 2; ++s) {
+      ASSERT_TRUE(m_sets[s].SetModel(m_model.data(), m_model.size()));
+      m_sets[s].InitStates();
+      m_slots[s].m_pState = &m_state;
+      m_slots[s].m_pMeshSet = &m_sets[s];
+      m_slots[s].m_uFlags = COrv7ActorModel::kOwnState;
+      m_actor.m_apSlots[s] = &m_slots[s];
+    }
+    m_actor.m_uModelListFlags = uModelListFlags;
+    m_actor.DeriveKind();
+    m_actor.m_nLevelCount = 2;
+    m_actor.m_anThresholds[0] = 128;
+    m_actor.m_anThresholds[1] = 3;
+    m_actor.m_vSphereA = {0.0f, 0.0f, 0.0f, r};
+    m_actor.m_fWorldRadius = r;
+    m_actor.UpdateRootMatrix(nullptr);
+  }
+  void TearDown() override {
+    for (auto*& p : m_actor.m_apSlots) p = nullptr;
+  }
+  std::vector<int32_t> Drawn() const {
+    std::vector<int32_t> v;
+    for (int32_t s = 0; s < COrv7Actor::kSlotCount; ++s)
+      if (m_actor.IsSlotDrawn(s)) v.push_back(s);
+    return v;
+  }
+
+  COrv7CameraSet m_cameras;
+  std::vector<uint8_t> m_nodes, m_model;
+  COrv7ActorModelState m_state;
+  COrv7ActorMeshSet m_sets[2];
+  COrv7ActorModel m_slots[2];
+  COrv7Actor m_actor;
+};
+
+TEST_F(LodFrameTest, SmallActorDrawsItsLastLevelByGroupsAndNothingBySphere) {
+  Build(0x400000, 0.001f);  // 0.648 units: below every threshold and the minimum
+  m_actor.UpdateLodAndVisibility(nullptr, nullptr, 0, m_cameras, 1.7777778f);
+  EXPECT_EQ(Drawn(), (std::vector<int32_t>{1, 12}));
+  EXPECT_TRUE(m_actor.m_uFlags & COrv7Actor::kNoLevel);
+  EXPECT_FALSE(m_actor.m_uFlags & COrv7Actor::kCulled);
+
+  const zylib::Matrix44 place = m_actor.m_mtxWorld;
+  m_actor.UpdateLodAndVisibility(nullptr, &place, 0, m_cameras, 1.7777778f);
+  EXPECT_TRUE(Drawn().empty());
+  EXPECT_TRUE(m_actor.m_uFlags & COrv7Actor::kNoLevel);
+}
+
+TEST_F(LodFrameTest, LargeActorTakesTheFirstExceededLevel) {
+  Build(0x400000, 0.5f);  // 324 units
+  const zylib::Vector4 offset = {0.0f, 0.0f, 5.0f, 0.0f};
+  EXPECT_EQ(m_actor.UpdateLodAndVisibility(&offset, nullptr, 0, m_cameras, 1.7777778f), 1);
+  EXPECT_EQ(Drawn(), (std::vector<int32_t>{0, 11}));
+  EXPECT_EQ(m_actor.m_nChosenSlot, 0);
+  EXPECT_FALSE(m_actor.m_uFlags & COrv7Actor::kNoLevel);
+  EXPECT_FLOAT_EQ(m_actor.m_fScreenSize, 324.0f);
+  EXPECT_FLOAT_EQ(m_actor.m_vWorldSphere.z, 5.0f);
+  EXPECT_FLOAT_EQ(m_sets[0].m_pSpheres[1].z, 5.0f);
+  EXPECT_TRUE(m_sets[0].IsGroupDrawn(1));
+}
+
+TEST_F(LodFrameTest, OutsideTheFrustumIsCulled) {
+  Build(0x400000, 0.5f);
+  m_cameras.m_aafFrustum[0][0][3] = -10.0f;  // first plane: nothing within 10 of the origin
+  EXPECT_EQ(m_actor.UpdateLodAndVisibility(nullptr, nullptr, 0, m_cameras, 1.7777778f), 0);
+  EXPECT_TRUE(m_actor.m_uFlags & COrv7Actor::kCulled);
+  EXPECT_FALSE(m_sets[0].IsGroupDrawn(0));
+}
+
+TEST_F(LodFrameTest, AircraftWithoutNodeBoundGroupsIsNeverCulled) {
+  Build(0x10000, 0.5f, 0);
+  m_cameras.m_aafFrustum[0][0][3] = -10.0f;
+  EXPECT_EQ(m_actor.UpdateLodAndVisibility(nullptr, nullptr, 0, m_cameras, 1.7777778f), 1);
+  EXPECT_FALSE(m_actor.m_uFlags & COrv7Actor::kCulled);
+  EXPECT_FLOAT_EQ(m_actor.m_vWorldSphere.x, 0.0f);
+  EXPECT_TRUE(std::isinf(m_actor.m_vWorldSphere.w));
+}
+
+TEST_F(LodFrameTest, SphereFromMeshesIsTheBoxAroundThem) {
+  Build(0x10000, 0.5f);
+  m_state.m_pSkeleton->GetNodeWorldMatrix(0)->row[3] = {2.0f, 0.0f, 0.0f, 1.0f};
+  const zylib::Vector4 none{};
+  const zylib::Vector4 s =
+      COrv7Actor::BoundingSphereFromMeshes(m_sets[0], m_state.m_pSkeleton->GetNodeWorldMatrix(0), 2, none, false);
+  EXPECT_FLOAT_EQ(s.x, 2.0f);
+  EXPECT_FLOAT_EQ(s.w, 0.5f * std::sqrt(3.0f));
+  // Merged with a sphere of radius 1 at the origin: x from -1 to 2.5, the fourth lane from 1 to 1.
+  const zylib::Vector4 m = COrv7Actor::BoundingSphereFromMeshes(m_sets[0], m_state.m_pSkeleton->GetNodeWorldMatrix(0),
+                                                                2, zylib::Vector4{0.0f, 0.0f, 0.0f, 1.0f}, true);
+  EXPECT_FLOAT_EQ(m.x, 0.75f);
+  EXPECT_FLOAT_EQ(m.w, std::sqrt(1.75f * 1.75f + 1.0f + 1.0f));
+}
+
+// ---- attachment points, part frames, translation, break-up ----
+
+TEST_F(LodFrameTest, AttachPointsStepFromTheFirstMatch) {
+  Build(0x400000, 0.5f);
+  const uint16_t uKey = 7;
+  std::memcpy(m_nodes.data() + 64 + 14, &uKey, 2);
+  std::memcpy(m_nodes.data() + 84 + 14, &uKey, 2);
+  COrv7ActorSkeleton* k = m_state.m_pSkeleton;
+  zylib::Matrix44* out[3] = {};
+  EXPECT_EQ(m_actor.GetAttachPointMatrices(0, out, 7, 3, -1, 0, 1), 2);
+  EXPECT_EQ(out[0], k->GetNodeWorldMatrix(0));
+  EXPECT_EQ(out[1], k->GetNodeWorldMatrix(1));
+  EXPECT_EQ(out[2], nullptr);
+  zylib::Matrix44* one = nullptr;
+  EXPECT_EQ(m_actor.GetAttachPointMatrix(1, &one, 7, -1, 0), 1);
+  EXPECT_EQ(one, k->GetModelSpaceMatrix(0));
+  EXPECT_EQ(m_actor.GetAttachPointRenderMatrix(0, &one, 9, -1, 0), 0);
+  EXPECT_EQ(m_actor.GetAttachPointRenderMatrix(5, &one, 7, -1, 0), 0);
+  EXPECT_EQ(m_actor.GetAttachPointRenderMatrix(0, nullptr, 7, -1, 0), 0);
+}
+
+TEST_F(LodFrameTest, TranslationMovesTheNodesOfTheDamagedModelElseThePosition) {
+  Build(0x400000, 0.5f);
+  const uint16_t uNone = 0xFFFF;
+  std::memcpy(m_nodes.data() + 64, &uNone, 2);  // entry 0 names no node
+  const zylib::Vector4 v = {1.0f, 2.0f, 3.0f, 0.0f};
+  m_actor.m_nDamagedShown = 1;
+  m_actor.MarkSlotDrawn(0);
+  m_actor.Translate(v);
+  EXPECT_FLOAT_EQ(m_state.m_pSkeleton->GetNodeWorldMatrix(0)->row[3].x, 0.0f);
+  EXPECT_FLOAT_EQ(m_state.m_pSkeleton->GetNodeWorldMatrix(1)->row[3].y, 2.0f);
+  EXPECT_FLOAT_EQ(m_actor.m_vPosition.x, 0.0f);
+  m_actor.m_nDamagedShown = 0;
+  m_actor.Translate(v);
+  EXPECT_FLOAT_EQ(m_actor.m_vPosition.z, 3.0f);
+  EXPECT_FLOAT_EQ(m_actor.m_vPosition.w, 1.0f);
+  EXPECT_FLOAT_EQ(m_actor.m_mtxWorld.row[3].y, 2.0f);
+}
+
+TEST_F(MatrixPassesTest, PartFramesByKeyOrEveryClipWhenAllSkinned) {
+  m_actor.SetPartAnimFrame(0x4000, 5.0f, -1);
+  EXPECT_FLOAT_EQ(m_state.m_apFrames[0][1], 10.0f);  // no mesh set yet: nothing
+  m_actor.m_uFlags |= COrv7Actor::kMeshSetReady;
+  m_actor.SetPartAnimFrame(0x4000, 5.0f, -1);
+  EXPECT_FLOAT_EQ(m_state.m_apFrames[0][1], 5.0f);
+  EXPECT_FLOAT_EQ(m_state.m_apFrames[0][0], 0.0f);
+  m_actor.SetPartAnimFrameNormalized(0x4000, 0.0f, 20.0f);
+  EXPECT_FLOAT_EQ(m_state.m_apFrames[0][1], 10.0f);
+  m_actor.m_uFlags |= COrv7Actor::kAllSkinned;
+  m_actor.SetPartAnimFrame(99, 7.0f, 0);
+  EXPECT_FLOAT_EQ(m_state.m_apFrames[0][0], 7.0f);
+  EXPECT_FLOAT_EQ(m_state.m_apFrames[0][1], 7.0f);
+}
+
+TEST(ActorBreakUp, OnlyASharedOwnStateStartsAndTheKeyedFormMarksIt) {
+  std::memset(g_aBreakUpRows, 0, sizeof(g_aBreakUpRows));
+  const uint16_t keys[2] = {7, 8};
+  COrv7Actor a;
+  a.m_pOwnState->m_nExplicitParts = 2;
+  a.m_pOwnState->m_pExplicitKeys = keys;
+  a.StartBreakUpAt(7);
+  EXPECT_FALSE(a.m_uFlags & COrv7Actor::kBreakUpStarted);
+  EXPECT_EQ(a.m_pOwnState->GetBreakUpPartCount(), 0u);
+  a.m_pOwnState->m_uShared = 1;
+  a.StartBreakUp(0, 1.0f);
+  EXPECT_FALSE(a.m_uFlags & COrv7Actor::kBreakUpStarted);
+  EXPECT_EQ(a.m_pOwnState->GetBreakUpPartCount(), 2u);
+  a.StartBreakUpAt(7);
+  EXPECT_TRUE(a.m_uFlags & COrv7Actor::kBreakUpStarted);
+  EXPECT_EQ(a.m_pOwnState->GetBreakUpParts()[0].fTime, 0.0f);
+  EXPECT_EQ(a.m_pOwnState->GetBreakUpParts()[0].nDelay, 1);
+  a.m_pOwnState->GetBreakUpParts()[0].fTime = 4.0f;
+  a.StartBreakUp(0, 1.0f);
+  a.StartBreakUpAt(7);
+  EXPECT_EQ(a.m_pOwnState->GetBreakUpParts()[0].fTime, 4.0f);
+}
+
+TEST(ActorBounds, SpheresByWhichAndAlternateMinimumOfKindFour) {
+  COrv7Actor a;
+  a.SetBoundingRadius(3.0f, 1);
+  EXPECT_FLOAT_EQ(a.GetBoundingRadius(1), 3.0f);
+  EXPECT_FLOAT_EQ(a.GetBoundingSphere(0).w, 1.0f);
+  uint8_t params[48] = {3};
+  a.m_pParams = params;
+  a.RefreshAlternateMinimumSize();
+  EXPECT_FALSE(a.m_uFlags & COrv7Actor::kAlternateMinimum);  // not kind 4
+  a.m_uModelListFlags = 0x400000;
+  a.DeriveKind();
+  a.RefreshAlternateMinimumSize();
+  EXPECT_TRUE(a.m_uFlags & COrv7Actor::kAlternateMinimum);
+  a.SetAlternateMinimumSize(0);
+  EXPECT_FALSE(a.m_uFlags & COrv7Actor::kAlternateMinimum);
+  a.m_pParams = nullptr;
 }
 
 }  // namespace
