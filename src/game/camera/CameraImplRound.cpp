@@ -133,7 +133,7 @@ bool COrv7CameraImpl_RoundBase::LoadState(const CameraViewState& state) {
       !state.GetI32(8, &nLabel) || !state.GetI32(12, &nShot))
     return false;
   ORV::COrv7ObjBase* pTarget = nullptr;
-  if (!ReadViewStateHandle(nHandle, &pTarget) || nLabel < 0 || nLabel > 120 || nShot < 0 || nShot > 99) return false;
+  if (!ReadViewStateHandle(nHandle, &pTarget) || nLabel < 0 || nLabel > 255 || nShot < 0 || nShot > 99) return false;
   CameraFocus& f = pDirector->m_focus;
   f.target.Set(pTarget);
   f.passLabel = nLabel;

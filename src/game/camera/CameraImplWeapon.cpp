@@ -396,10 +396,10 @@ bool COrv7CameraImpl_MissileImpact::SaveState(CameraViewState* pState) const {
 bool COrv7CameraImpl_MissileImpact::LoadState(const CameraViewState& state) {
   int32_t nCamera = -1, nKind = 0;
   if (!state.GetI32(0, &nCamera) || nCamera != GetCameraNumber() || !state.GetI32(4, &nKind)) return false;
-  if (nKind != kShotHeli && nKind != kShotAnchor && nKind != kShotTarget) return false;
+  if (nKind != 0 && nKind != kShotHeli && nKind != kShotAnchor && nKind != kShotTarget) return false;
   if (nKind == kShotTarget) {
     int32_t nWord = 0;
-    if (!state.GetI32(20, &nWord) || nWord < 0 || nWord > 18) return false;
+    if (!state.GetI32(20, &nWord)) return false;
     if (!LoadImpactTarget(*this, state, 8)) return false;
     GetDirector()->m_eventContext.SetSequenceWord(nWord);
   }
