@@ -21,6 +21,7 @@
 #include "physics/DebrisManager.h"
 #include "save/StatsManager.h"
 #include "script/GameScript.h"
+#include "script/ScriptCameraBindings.h"
 #include "script/ScriptLatentFunc.h"
 #include "ui/UIManager.h"
 
@@ -415,7 +416,7 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
       r.nGroupKey = Hash(a[0]);
       if (COrv7GameScript* p = Script()) p->AddObjectGroup(r.nGroupKey);
       break;
-    default: break;
+    default: CallScriptCameraBinding(c, r); break;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraSensorRecord.h"
 #include "game/camera/CameraShakeRequest.h"
+#include "game/camera/CameraViewMath.h"
 #include "game/object/ObjBase.h"
 #include "render/ViewEffectObject.h"
 
@@ -446,6 +447,183 @@ void COrv7CameraGameDirector::RestorePostEffects() {
     pSettings->sizeFactor = 1.0f;
   }
   m_bPostEffectOverride = 0;
+}
+
+
+// ---- kill camera ----
+
+namespace {
+
+constexpr uint32_t kNoKillCameraBit = 1u << 23;
+constexpr uint32_t kDeadBits = 0x80007Fu;
+constexpr uint32_t kMissionTargetBit = 1u << 29;
+constexpr uint32_t kKeepTargetBit = 1u << 30;
+constexpr uint32_t kDfmTargetBit = 1u << 24;
+
+bool HasBit(const COrv7ObjBase* p, uint32_t u) { return p && (p->m_uState & u) != 0; }
+
+// Passes that keep their shot outside DFM and ASM.
+bool IsPlainMissionPass(int32_t n) {
+  return n == 303 || n == 321 || n == 337 || n == 339 || n == 353 || n == 357 || n == 358 || n == 387;
+}
+
+}  // namespace
+
+bool COrv7CameraGameDirector::IsTargetInViewCone(const COrv7ObjBase* pPlayer, const COrv7ObjBase* pTarget) const {
+  if (!pPlayer || !pTarget) return false;
+  const zylib::Vector4& a = pPlayer->m_current.m_vPosition;
+  const zylib::Vector4& b = pTarget->m_current.m_vPosition;
+  const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const float fDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  if (!(fDistance < kKillCameraDistance)) return false;
+  // The forward axis of the orthonormalised rotation, in the horizontal plane.
+  const zylib::Vector4& f = pPlayer->m_current.m_mtxRotation.row[2];
+  const float fLen = std::sqrt(f.x * f.x + f.z * f.z), dLen = std::sqrt(dx * dx + dz * dz);
+  if (fLen < 1e-6f || dLen < 1e-6f) return dLen < 1e-6f;
+  const float c = (f.x * dx + f.z * dz) / (fLen * dLen);
+  return c > std::cos(kKillCameraHalfAngle * 0.017453292f);
+}
+
+bool COrv7CameraGameDirector::DecideImpactCamera(COrv7ObjBase* pAttacker, COrv7ObjBase* pDestroyed,
+                                                 const CameraDestruction& d, CameraImpactDecision* pOut) {
+  if (!pOut || !pDestroyed || !m_pWorld) return false;
+  CameraDirectorWorld* w = m_pWorld;
+  *pOut = CameraImpactDecision{};
+  const bool bMissionRules = w->IsMissionRules();
+  if (!bMissionRules) pOut->nAction = 1;
+  pOut->bKeepTarget = HasBit(pDestroyed, kKeepTargetBit) || w->IsOnlyMarkedTarget(pDestroyed) ? 1 : 0;
+  COrv7ObjBase* pPlayer = w->GetPlayer();
+  const bool bByPlayer = pPlayer && pAttacker == pPlayer;
+  const int32_t nDfm = w->GetDfmBits();
+  const int32_t nLabel = w->GetObjectPassLabel(pDestroyed);
+  bool bShown = false;
+  bool bStepThree = true;
+  if (pPlayer && nDfm >= 0 && (nDfm & 1) && w->IsInPlayerDfmGroup(pDestroyed)) {
+    // The DFM component's first target and lock target are not offered: a labelled mission
+    // target shows offline, the rest goes on with the mission rules.
+    if ((HasBit(pDestroyed, kMissionTargetBit) || HasBit(pDestroyed, kDfmTargetBit)) && nLabel != 0 && !w->IsOnline())
+      bShown = true;
+    // The player's own kills end here; the mission rules below need a player attacker.
+    bStepThree = false;
+  } else if (m_nEffectiveView == 0 && (d.nTemplateKind == 1 || d.nTemplateKind == 3) && bByPlayer &&
+             pPlayer->GetCategory() == kObjCategoryAircraft && pDestroyed->GetCategory() == kObjCategoryAircraft &&
+             (nDfm < 0 || (nDfm & 3) == 0) && IsTargetInViewCone(pPlayer, pDestroyed)) {
+    bShown = true;
+    pOut->bInViewCone = 1;
+    pOut->bKeepTarget = 1;
+    pOut->nAction = 0;
+  }
+  if (bStepThree && bMissionRules && bByPlayer) {
+    if (pPlayer->GetCategory() != kObjCategoryHeli && nDfm >= 0 && (nDfm & 1)) {
+      if (nLabel != 0) {
+        bShown = true;
+        pOut->nAction = 0;
+      } else if (w->IsUnitWipedOut(pDestroyed) && d.nWeaponKind != 16) {
+        const bool bBomber = w->GetAircraftCategory() == 5;
+        pOut->nAction = bBomber ? 4 : 3;
+        const COrv7CameraParameter* pParam = COrv7CameraParameter::GetInstance();
+        const float fMin = pParam ? pParam->GetFloat(bBomber ? 360 : 592) : 0.0f;
+        const float fMax = pParam ? pParam->GetFloat(bBomber ? 364 : 596) : 0.0f;
+        const zylib::Vector4& a = pAttacker->m_current.m_vPosition;
+        const zylib::Vector4& b = pDestroyed->m_current.m_vPosition;
+        const float f = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+        if (f >= fMin && f <= fMax) bShown = true;
+      }
+    }
+  }
+  if (w->IsOnline()) return bShown;
+  if (w->GetMissionNumber() == 10 && !w->IsAnyMarkedTargetAlive() && pDestroyed != pPlayer) {
+    pOut->nAction = 5;
+    pOut->nLabel = PassNumberToPassLabel(380);
+    return true;
+  }
+  if (!HasBit(pDestroyed, kMissionTargetBit) || nLabel == 0) return bShown;
+  const int32_t nPass = PassLabelToPassNumber(nLabel);
+  const auto show = [pOut]() {
+    pOut->nAction = 0;
+    return true;
+  };
+  switch (nPass) {
+    case 303: case 308: case 337: case 371: case 372: case 387: case 388: case 389: return show();
+    case 346: case 347: case 348: case 349: case 350: case 351: case 352: case 354: case 366:
+      return w->IsInAsm() ? show() : false;
+    case 367: case 368: case 370: case 373: case 374: case 375: case 376: case 390:
+      // The group's other members are not offered: a wiped-out unit stands for them.
+      return w->IsInAsm() && w->IsUnitWipedOut(pDestroyed) ? show() : false;
+    case 353: return w->IsUnitWipedOut(pDestroyed) ? show() : bShown;
+    case 377: case 378: case 379:
+      return w->IsUnitWipedOut(pDestroyed) && nDfm >= 0 && (nDfm & 2) == 0 ? show() : bShown;
+    case 380: return w->IsOnlyMarkedTarget(pDestroyed) ? show() : bShown;
+    case 336: return false;  // the mission's first-kill byte is not offered
+    case 338:
+      if (bShown && w->FindNamedObject("06_target_dummy_01")) pOut->nAction = 0;
+      return bShown;
+    default: return bShown;
+  }
+}
+
+void COrv7CameraGameDirector::OnObjectDestroyed(COrv7ObjBase* pObj, const CameraDestruction& d) {
+  if (!pObj || !m_pWorld || !m_pWorld->IsPilotMission()) return;
+  if (HasBit(pObj, kNoKillCameraBit) || !d.pAttacker || !HasBit(pObj, kDeadBits)) return;
+  CameraDirectorWorld* w = m_pWorld;
+  COrv7ObjBase* pPlayer = w->GetPlayer();
+  if (d.nTemplateKind >= 0) {
+    CameraImpactDecision out;
+    if (!DecideImpactCamera(d.pAttacker, pObj, d, &out)) return;
+    const bool bKeep = out.bKeepTarget != 0;
+    switch (out.nAction) {
+      case 0:
+      case 5:
+        m_eventContext.SetTarget(pObj, out.bInViewCone != 0, bKeep, pPlayer && d.pAttacker == pPlayer);
+        if (out.nAction == 5) m_eventContext.passLabel = out.nLabel;
+        if (d.nTemplateKind == 3) RaiseEvent(30);
+        else if (d.nTemplateKind == 1 || d.nTemplateKind == 2) RaiseEvent(28);
+        break;
+      case 1: StartLookSequence(pObj, 65, 1, bKeep, false); break;
+      case 2: StartLookSequence(pObj, 106, 7, bKeep, false); break;
+      case 3: StartLookSequence(pObj, 32, 5, bKeep, false); break;
+      case 4: StartLookSequence(pObj, 142, 6, bKeep, false); break;
+      default: break;
+    }
+    return;
+  }
+  if ((d.nWeaponId != 1001 && d.nWeaponId != 1005) || !HasBit(pObj, kMissionTargetBit)) return;
+  int32_t nLabel = w->GetObjectPassLabel(pObj);
+  const int32_t nPass = PassLabelToPassNumber(nLabel);
+  if (nPass == 329) {
+    StartLookSequence(pObj, 329, 1, true, true);
+    return;
+  }
+  if (nPass == 338 && m_eventContext.passLabel == PassNumberToPassLabel(339)) return;
+  if (m_eventContext.killCameraLock) return;
+  const int32_t nDfm = w->GetDfmBits();
+  const bool bDfmOnTarget = nDfm >= 0 && (nDfm & 1) && w->IsInPlayerDfmGroup(pObj);
+  const int32_t nCamera = GetCameraNumber();
+  if ((nDfm < 0 || !(bDfmOnTarget || w->IsInAsm())) && !(nCamera >= 27 && nCamera <= 31) &&
+      !IsPlainMissionPass(nPass))
+    return;
+  if (w->IsOnline()) return;
+  COrv7ObjBase* pShot = pObj;
+  if (nPass == 285) {
+    w->PlayVibration(0);
+  } else if (nPass != 307) {
+    // Pass 307's unit lead member is not offered: the shot stays on the destroyed object.
+    COrv7ObjBase* pPair = nullptr;
+    int32_t nValue = 0;
+    if (m_eventContext.FindStadiumPair(pObj, &pPair, &nValue) && pPair) {
+      w->PlayMotion(pPair, 3);
+      w->PlayEffect(66, pPlayer);
+      CameraShakeRequest request;
+      BuildStadiumImpact(&request);
+      RequestShake(request);
+      w->PlayVibration(1);
+      pShot = pPair;
+      nLabel = nValue;
+    }
+  }
+  m_eventContext.SetTarget(pShot, false, HasBit(pShot, kKeepTargetBit), false);
+  m_eventContext.passLabel = nLabel;
+  RaiseEvent(28);
 }
 
 }  // namespace ORV

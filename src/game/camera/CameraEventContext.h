@@ -133,9 +133,9 @@ public:
   COrv7ObjHandle nearestMember;
   uint8_t nearestIsSecondDummy = 0;
   uint8_t attacker = 0;
-  COrv7Obj anchorObject;
+  COrv7ObjBase anchorObject;
   zylib::Vector4 smoothTarget = {0.0f, 0.0f, 0.0f, 1.0f};
-  COrv7Obj smoothObject;
+  COrv7ObjBase smoothObject;
   uint8_t smoothOn = 0;
   uint8_t bombCameraArmed = 0;
   CameraLookSlot lookSlot;

@@ -8,6 +8,7 @@
 #include "effector/EffectGeneratorSettings.h"
 #include "game/camera/CameraClone.h"
 #include "game/camera/CameraDirectorTrace.h"
+#include "game/camera/CameraContextReadings.h"
 #include "game/camera/CameraDdDirector.h"
 #include "game/camera/CameraEventRecord.h"
 #include "game/camera/CameraFocusPasses.h"
@@ -107,6 +108,20 @@ float CameraDirectorWorld::GetContainmentDistance(int32_t) { return 3.4028235e38
 int32_t CameraDirectorWorld::GetPlayerTypeCode() {
   const COrv7ObjBase* pPlayer = GetPlayer();
   return pPlayer && pPlayer->GetCategory() == kObjCategoryHeli ? 5 : 0;
+}
+
+bool CameraDirectorWorld::IsMissionRules() { return COrv7PlayMode::IsMissionRules(); }
+
+int32_t CameraDirectorWorld::GetObjectPassLabel(COrv7ObjBase* pObj) { return GetTargetPassLabel(pObj); }
+
+const CameraPassRecord* CameraDirectorWorld::FindPass(int32_t nPass) {
+  const COrv7CameraPassDataBase* pBase = COrv7CameraPassDataBase::GetInstance();
+  return pBase ? pBase->GetPass(nPass) : nullptr;
+}
+
+float CameraDirectorWorld::GetPassLeadOut(int32_t) {
+  const COrv7CameraParameter* p = COrv7CameraParameter::GetInstance();
+  return p ? p->GetFloat(900) : 0.0f;
 }
 
 ViewEffectObject* CameraDirectorWorld::GetViewEffect() { return &ViewEffectObject::GetRenderPassInstance(); }

@@ -52,6 +52,23 @@ struct CameraEventEntry {
   bool IsEmpty() const { return kind == 0 && targetCamera == -1 && transition[0] == -1 && !callback; }
 };
 
+// What the mission's object-destroyed event hands over about a destruction.
+struct CameraDestruction {
+  COrv7ObjBase* pAttacker = nullptr;
+  int32_t nWeaponId = 0;
+  int32_t nTemplateKind = -1;  // the weapon template's kind (1 missile, 3 gun); -1 without a template
+  int32_t nWeaponKind = 0;
+};
+
+// The kill camera's choice: the action (0 impact shot, 1 to 4 look sequences, 5 labelled
+// shot), the pass label and the target flags.
+struct CameraImpactDecision {
+  int32_t nAction = 0;
+  int32_t nLabel = 0;
+  uint8_t bInViewCone = 0;
+  uint8_t bKeepTarget = 0;
+};
+
 // What the director reads of the rest of the game. The default answers from the objects and
 // settings that exist; tests replace it.
 class CameraDirectorWorld {
@@ -175,6 +192,40 @@ public:
     return false;
   }
   virtual float GetScreenAspect() { return 16.0f / 9.0f; }
+
+  // What the HUD, weapon and round views call on the rest of the game.
+  // The mission's camera part: an event of a pass started (pass number, a, b); an event ended
+  // (a, b, c: c set when the view stopped before its pass ended).
+  virtual void CameraEventStartForPass(int32_t /*nPass*/, int32_t /*a*/, int32_t /*b*/) {}
+  virtual void CameraEventFinish(int32_t /*a*/, int32_t /*b*/, int32_t /*c*/) {}
+  // The flag form of the event start with its two values.
+  virtual void CameraEventStartFlag(uint8_t /*uFlag*/, int32_t /*a*/, int32_t /*b*/) {}
+  virtual void ImpactCameraStart(COrv7ObjBase* /*pTarget*/, int32_t /*nPass*/, bool /*bByPlayer*/) {}
+  virtual void ImpactCameraEnd() {}
+  virtual void MissileCameraStart(COrv7ObjBase* /*pMissile*/) {}
+  // The camera-pass assign table: whether the pass has an entry, and its lead-out time before
+  // the pass end (none: the camera parameter's value at 900).
+  virtual bool HasPassAssignEntry(int32_t /*nPass*/) { return false; }
+  // The pass database's record of a pass number (null without one).
+  virtual const CameraPassRecord* FindPass(int32_t nPass);
+  virtual float GetPassLeadOut(int32_t nPass);
+  // A chased missile's state (1 launching, 2 ...), flag word, type word and target position;
+  // false when the object offers none.
+  virtual bool GetMissileReadings(COrv7ObjBase* /*pMissile*/, int32_t* /*pState*/, uint32_t* /*pFlags*/,
+                                  int32_t* /*pTypeWord*/, zylib::Vector4* /*pTarget*/) {
+    return false;
+  }
+  // What the kill camera reads: mission rules (not versus play); the destroyed object's pass
+  // label; whether it is the only marked target left, and whether any marked target is alive;
+  // whether it belongs to the player's DFM target group; whether its unit is wiped out.
+  virtual bool IsMissionRules();
+  virtual int32_t GetObjectPassLabel(COrv7ObjBase* pObj);
+  virtual bool IsOnlyMarkedTarget(COrv7ObjBase* /*pObj*/) { return false; }
+  virtual bool IsAnyMarkedTargetAlive() { return true; }
+  virtual bool IsInPlayerDfmGroup(COrv7ObjBase* /*pObj*/) { return false; }
+  virtual bool IsUnitWipedOut(COrv7ObjBase* /*pObj*/) { return false; }
+  // The player's gun locator position (slot 122), false without one.
+  virtual bool GetPlayerGunPosition(zylib::Vector4* /*pOut*/) { return false; }
 };
 
 class COrv7CameraGameDirector : public COrv7CameraDirector {
@@ -278,6 +329,16 @@ public:
   bool RegisterStadiumImpactCamera(const char* pszNameA, const char* pszNameB, int32_t nValue);
   bool RegisterAutoPilotOnFocus(const char* pszName, int32_t nValue);
   void RunCameraTriggers(const char* pszName, int32_t nFlagIndex, int32_t nOldValue, int32_t nNewValue);
+  // The kill camera of a destroyed object (pilot missions, living attacker, dead object).
+  void OnObjectDestroyed(COrv7ObjBase* pObj, const CameraDestruction& destruction);
+  // Whether an impact camera is shown, and how.
+  bool DecideImpactCamera(COrv7ObjBase* pAttacker, COrv7ObjBase* pDestroyed, const CameraDestruction& destruction,
+                          CameraImpactDecision* pOut);
+  // Nearer than the kill-camera distance and inside its half-angle about the player's forward
+  // axis, measured in the horizontal plane.
+  bool IsTargetInViewCone(const COrv7ObjBase* pPlayer, const COrv7ObjBase* pTarget) const;
+  static constexpr float kKillCameraDistance = 3000.0f;
+  static constexpr float kKillCameraHalfAngle = 30.0f;  // degrees
   void FocusPlayerTarget(int32_t nKind);
   void StartHeliTriggerCamera();
   void PlayWindSequence();

@@ -8,6 +8,9 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImplCockpit.h"
 #include "game/camera/CameraImplCockpitHeli.h"
+#include "game/camera/CameraImplHud.h"
+#include "game/camera/CameraImplRound.h"
+#include "game/camera/CameraImplWeapon.h"
 #include "game/camera/CameraImplThirdPerson.h"
 #include "game/camera/CameraImplThirdPersonHeli.h"
 #include "game/camera/CameraImplOneshotAnimation.h"
@@ -118,6 +121,15 @@ COrv7CameraImpl* COrv7CameraImplFactory::Build(const Row& row) {
     case ViewClass::kOneshotAnimation:
       return new COrv7CameraImpl_OneshotAnimation(m_pCamera, m_pDirector, row.bHold != 0, row.fLeadOut,
                                                   row.nKeepSubject);
+    case ViewClass::kHud: return new COrv7CameraImpl_Hud(m_pCamera, m_pDirector);
+    case ViewClass::kHudHeli: return new COrv7CameraImpl_HudHeli(m_pCamera, m_pDirector);
+    case ViewClass::kHudImpact: return new COrv7CameraImpl_HudImpact(m_pCamera, m_pDirector);
+    case ViewClass::kGun: return new COrv7CameraImpl_Gun(m_pCamera, m_pDirector, row.nVariant);
+    case ViewClass::kMissileChase: return new COrv7CameraImpl_MissileChase(m_pCamera, m_pDirector);
+    case ViewClass::kMissileImpact: return new COrv7CameraImpl_MissileImpact(m_pCamera, m_pDirector);
+    case ViewClass::kCockpitYRound: return new COrv7CameraImpl_CockpitYRound(m_pCamera, m_pDirector);
+    case ViewClass::kHudYRound: return new COrv7CameraImpl_HudYRound(m_pCamera, m_pDirector);
+    case ViewClass::kThirdPersonYRound: return new COrv7CameraImpl_ThirdPersonYRound(m_pCamera, m_pDirector);
     default:
       // The other view classes are not built yet: their rows build nothing.
       return nullptr;

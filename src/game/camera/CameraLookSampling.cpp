@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Clock.h"
 #include "core/math/Rotation.h"
+#include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraPlayerReadings.h"
@@ -164,4 +166,15 @@ bool CockpitExitTimer::Update(ORV::COrv7ObjBase* pPlayer, float fDelta) {
 
 bool DfmExitTimer::Update(ORV::COrv7ObjBase* pPlayer, float fDelta) {
   return StepHoldTimer(&m_fTimer, ORV::IsPlayerDfmHeld(pPlayer), fDelta);
+}
+
+void SlowMotionWindow::Update(float* pTimeScale, uint8_t* pFlag) {
+  m_fTimer += ORV::CGlobalTimer::GetInstance().GetFrameDelta();
+  const COrv7CameraParameter* p = COrv7CameraParameter::GetInstance();
+  const float fStart = p ? p->GetFloat(112) : 0.5f;
+  const float fLength = p ? p->GetFloat(116) : 1.5f;
+  if (m_fTimer > fStart && m_fTimer < fStart + fLength) {
+    if (pTimeScale) *pTimeScale = p ? p->GetFloat(120) : 0.2f;
+    if (pFlag) *pFlag = 1;
+  }
 }

@@ -53,3 +53,12 @@ public:
   bool Update(ORV::COrv7ObjBase* pPlayer, float fDelta);
   float m_fTimer = 0.0f;
 };
+
+// The gun view's slow-motion pulse: the timer grows by the global frame time; while it lies
+// strictly between the camera parameter's slow-motion start and start + length the request
+// becomes the slow-motion scale with its flag set, else it is left as it is.
+class SlowMotionWindow {
+public:
+  void Update(float* pTimeScale, uint8_t* pFlag);
+  float m_fTimer = 0.0f;
+};
