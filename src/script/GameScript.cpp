@@ -112,6 +112,7 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
   ++m_nStateChanges;
   m_tasks.AbortUserEventTasks();
   m_tasks.AbortRadioTasks();
+  m_groups.clear();
 }
 
 void COrv7GameScript::SetNodeActionCallback(const CLuaRef& function, NameHash uAction) {

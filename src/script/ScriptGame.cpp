@@ -17,6 +17,7 @@
 #include "game/mission/RadioManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
+#include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "physics/DebrisManager.h"
 #include "save/StatsManager.h"
@@ -510,11 +511,163 @@ void CallObject(const SScriptCall& c, SScriptResult& r) {
   }
 }
 
+// HumanIF and GunnerIF rows (the overrides are virtual: the real class's form runs).
+void CallHuman(const SScriptCall& c, SScriptResult& r) {
+  HumanIF& o = *static_cast<HumanIF*>(c.pSelf);
+  const UScriptValue* a = c.aArgs;
+  const ObjectIF kEmpty;
+  auto other = [&]() -> const ObjectIF& { return a[0].object ? *a[0].object : kEmpty; };
+  auto waitMotion = [&](float fProgress) {
+    if (COrv7ObjBase* p = o.GetHuman()) Wait(new COrv7ScriptLatentFunc_WaitMotionProgress(p, fProgress));
+  };
+  switch (c.nEntry) {
+    case 234: o.Locate(a[0].s); break;
+    case 235: o.SetUpwardAcceleration(a[0].f); break;
+    case 236: o.SetDownwardAcceleration(a[0].f); break;
+    case 237: o.SetCorneringRadius(a[0].f); break;
+    case 238: o.SetRotSpeed(a[0].f); break;
+    case 239: o.SetPhysics(a[0].i); break;
+    case 240: r.value.i = o.GetPhysics(); break;
+    case 241: o.SetMotionScriptType(a[0].i); break;
+    case 242: r.value.i = o.GetMotionScriptType(); break;
+    case 243: o.SetMotionVariationType(a[0].i); break;
+    case 244: r.value.i = o.GetMotionVariationType(); break;
+    case 245: r.value.b = o.HasNodeAttribute(a[0].i); break;
+    case 246: o.EnableAutoBrake(a[0].b); break;
+    case 247: o.EnableAutoBrakeAdjustSpeed(a[0].b); break;
+    case 248: o.EnableRandomIdlingMotion(a[0].b); break;
+    case 249: r.value.b = o.IsRandomIdlingMotion(); break;
+    case 250: r.value.b = o.IsCourch(); break;
+    case 251: o.Crouch(a[0].f); break;
+    case 252: o.Stand(a[0].f); break;
+    case 253:
+      o.Crouch(1.0f);
+      waitMotion(0.9f);
+      break;
+    case 254:
+      o.StandUp();
+      waitMotion(0.9f);
+      break;
+    case 255: o.SetActMotion(a[0].s, a[1].f, a[2].b, a[3].b, a[4].f, a[5].i); break;
+    case 256: o.SetMotion(a[0].s, a[1].f, a[2].b, a[3].f, a[4].i); break;
+    case 257: o.SetOneshotMotionProgress(a[0].f); break;
+    case 258: o.SetOneshotMotionRate(a[0].f); break;
+    case 259: o.SetBlendMotion(1, a[0].s, a[1].f, a[2].b, a[3].f, 0); break;
+    case 260: o.SetBlendMotion(3, a[0].s, a[1].f, a[2].b, a[3].f, 0); break;
+    case 261: o.SetBlendMotion(2, a[0].s, a[1].f, a[2].b, a[3].f, 0); break;
+    case 262: o.SetBlendMotion(4, a[0].s, a[1].f, a[2].b, a[3].f, a[4].i); break;
+    case 263: o.SetBrakeMotion(a[0].s, a[1].f, a[2].f, a[3].f, 0); break;
+    case 264: o.SetBrakeMotion(a[0].s, a[1].f, a[2].f, a[3].f, 1); break;
+    case 265: o.SetBrakeMotion("", 0.0f, 0.0f, 1.0f, 0); break;
+    case 266: o.SetOneshotBrakeMotion(a[0].s, a[1].f); break;
+    case 267: o.StepBack(a[0].f, a[1].f); break;
+    case 268:
+      o.StepBack(a[0].f, a[1].f);
+      if (o.GetHuman() && Finite(a[1].f)) Wait(new COrv7ScriptLatentFunc_WaitTime(a[1].f));
+      break;
+    case 269: waitMotion(a[0].f); break;
+    case 270: o.SetAction(a[0].s, 1.0f); break;
+    case 271: o.SetAction(a[0].s, a[1].f); break;
+    case 272:
+    case 273:
+      o.SetAction(a[0].s, c.nEntry == 273 ? a[1].f : 1.0f);
+      if (COrv7ObjBase* p = o.GetHuman()) Wait(new COrv7ScriptLatentFunc_WaitOneshotAction(p));
+      break;
+    case 274: r.value.s = o.GetActionName(); break;
+    case 275: r.damage = o.GetLatestDamageInfo(); break;
+    case 276: r.value.i = o.GetMoveDirection(); break;
+    case 277: o.ResetRotSpeed(); break;
+    case 278: o.SetAttentionType(a[0].i); break;
+    case 279: r.value.i = o.GetAttentionType(); break;
+    case 280: o.SetDyingType(a[0].i); break;
+    case 281: r.value.i = o.GetDyingType(); break;
+    case 282: r.value.i = o.GetFootstepType(); break;
+    case 283: o.SetFootstepMoveSpeed(a[0].f); break;
+    case 284: o.SetMotionScale(a[0].f); break;
+    case 285: o.SetAutoMotionScale(a[0].f, a[1].f, a[2].f); break;
+    case 286: o.SetDashBrakeDist(a[0].f); break;
+    case 287: o.RotateTo(a[0].s, a[1].f); break;
+    case 288: o.RotateTo(other(), a[1].f); break;
+    case 289: o.RotateToNodeDirection(a[0].f); break;
+    case 290: o.DispatchEvent(a[0].i); break;
+    case 291: o.AttachToVehicle(other()); break;
+    case 292: o.Attach(other(), a[1].f, a[2].f, a[3].f, a[4].f); break;
+    case 293: r.value.i = o.GetNodeActionType(); break;
+    case 294: r.value.i = o.GetStateVariable(a[0].i); break;
+    case 295: o.SetStateVariable(a[0].i, a[1].i); break;
+    case 296: o.SetPartsDraw(a[0].i, a[1].b); break;
+    case 297: o.EnableMotionUpdate(a[0].b); break;
+    default: break;
+  }
+}
+
+void CallGunner(const SScriptCall& c) {
+  GunnerIF& o = *static_cast<GunnerIF*>(c.pSelf);
+  const UScriptValue* a = c.aArgs;
+  switch (c.nEntry) {
+    case 302: o.SetMotion(a[0].s, a[1].f, a[2].b); break;
+    case 303: o.SetBlendMotion(a[0].s, a[1].f); break;
+    case 304: o.SetExplosionMotion(); break;
+    case 305: o.SetOffset(a[0].f, a[1].f, a[2].f, a[3].f); break;
+    case 306: o.SetCameraOffset(a[0].f, a[1].f, a[2].f); break;
+    case 307: o.EnableBlendTest(a[0].b); break;
+    default: break;
+  }
+}
+
+// The movement setters registered on AircraftIF (81, 82) and VehicleIF (312 to 315).
+void CallMovement(const SScriptCall& c) {
+  ObjectIF& o = *static_cast<ObjectIF*>(c.pSelf);
+  const float f = c.aArgs[0].f;
+  switch (c.nEntry) {
+    case 81: case 314: o.SetCorneringRadius(f); break;
+    case 82: case 315: o.SetRotSpeed(f); break;
+    case 312: o.SetUpwardAcceleration(f); break;
+    case 313: o.SetDownwardAcceleration(f); break;
+    default: break;
+  }
+}
+
+void CallGroup(const SScriptCall& c, SScriptResult& r) {
+  ObjectGroupIF& g = *static_cast<ObjectGroupIF*>(c.pSelf);
+  const UScriptValue* a = c.aArgs;
+  const ObjectIF kEmpty;
+  switch (c.nEntry) {
+    case 324: r.value.i = g.GetCount(); break;
+    case 325: r.value.i = g.GetDeadCount(); break;
+    case 326: r.value.b = g.IsAllDead(); break;
+    case 327: g.Add(a[0].object ? *a[0].object : kEmpty); break;
+    case 328: g.EnableLocator(a[0].b); break;
+    case 329: g.EnableEscortContainer(a[0].b); break;
+    case 330: g.SetEscortContainerId(a[0].s); break;
+    case 331: r.value.f = g.GetDamageRate(); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void CallScriptGame(const SScriptCall& call, SScriptResult& result) {
-  if (call.nEntry >= kObjFirst && call.nEntry <= kObjLast) {
-    if (call.pSelf && call.nSelfClass <= kClassHeliIF) CallObject(call, result);
+  const uint16_t n = call.nEntry;
+  const bool bSelf = call.pSelf && call.nSelfClass <= kClassHeliIF;
+  if (n >= kObjFirst && n <= kObjLast) {
+    if (bSelf) CallObject(call, result);
+    return;
+  }
+  if (n >= 234 && n <= 297) {
+    if (bSelf && (call.nSelfClass == kClassHumanIF || call.nSelfClass == kClassGunnerIF)) CallHuman(call, result);
+    return;
+  }
+  if (n >= 302 && n <= 307) {
+    if (bSelf && call.nSelfClass == kClassGunnerIF) CallGunner(call);
+    return;
+  }
+  if (n == 81 || n == 82 || (n >= 312 && n <= 315)) {
+    if (bSelf) CallMovement(call);
+    return;
+  }
+  if (n >= 324 && n <= 331) {
+    if (call.pSelf && call.nSelfClass == kClassObjectGroupIF) CallGroup(call, result);
     return;
   }
   CallGame(call, result);
