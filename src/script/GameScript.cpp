@@ -10,6 +10,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "script/LuaState.h"
+#include "script/ScriptLatentFunc.h"
 
 using ORV::Lua::CLuaCoThread;
 using ORV::Lua::CLuaRef;
@@ -181,3 +182,5 @@ const CLuaRef* COrv7GameScript::FindTransition(const ORV::COrv7ObjBase* pObj, in
     if (t.nEvent == nEvent && t.object.IsObject(pObj)) return &t.table;
   return nullptr;
 }
+
+void COrv7GameScript::SetTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait) { m_pTutorialWait.reset(pWait); }

@@ -21,6 +21,8 @@ class CLuaState;
 class CLuaCoThread;
 }  // namespace ORV::Lua
 
+class COrv7ScriptLatentFunc_WaitTutorialEvent;
+
 class COrv7GameScript {
 public:
   static constexpr int32_t kObjectives = 20;
@@ -99,6 +101,12 @@ public:
   bool SetTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent, const ORV::Lua::CLuaRef& table);
   const ORV::Lua::CLuaRef* FindTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent) const;
 
+  // The tutorial's prepared wait (WaitOrBegin): a new one deletes the one it replaces; Take
+  // hands it over and empties the slot.
+  void SetTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait);
+  COrv7ScriptLatentFunc_WaitTutorialEvent* GetTutorialWait() const { return m_pTutorialWait.get(); }
+  COrv7ScriptLatentFunc_WaitTutorialEvent* TakeTutorialWait() { return m_pTutorialWait.release(); }
+
   // An object taken out of the game, deleted at the next update (or with the game script).
   void QueueObjectDestroy(ORV::COrv7ObjBase* pObj);
 
@@ -129,4 +137,5 @@ private:
   };
   std::list<ObjectCallback> m_callbacks;
   std::list<Transition> m_transitions;
+  std::unique_ptr<COrv7ScriptLatentFunc_WaitTutorialEvent> m_pTutorialWait;
 };
