@@ -425,7 +425,7 @@ bool ObjectGroupIF::IsAllDead() const { return GetDeadCount() == GetCount(); }
 
 void ObjectGroupIF::Add(const ObjectIF& object) {
   COrv7GameScript::ObjectGroup* g = Group(m_nKey);
-  if (!g) return;
+  if (!g || !object.GetObject()) return;  // an empty interface adds no member
   ORV::COrv7ObjHandle h;
   h.Set(object.GetObject());
   g->members.push_back(h);

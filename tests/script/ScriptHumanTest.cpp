@@ -234,6 +234,7 @@ TEST_F(ScriptHumanTest, GroupsAddressTheFirstOfTheirName) {
       "a:Add(h) b:Add(v) a:Add(h)\n"
       "assert(a:GetCount() == 3 and b:GetCount() == 3) assert(a:GetDeadCount() == 0)\n"
       "assert(not b:IsAllDead()) assert(a:GetDamageRate() == 0)\n"
+      "a:Add(Game.ObjectIF:new_local()) assert(a:GetCount() == 3)\n"
       "x = Game.ObjectGroupIF:new_local()\n"
       "assert(x:IsAllDead() and x:GetCount() == 0 and x:GetDeadCount() == 0 and x:GetDamageRate() == 0)\n"
       "x:Add(h) assert(x:GetCount() == 0)\n"
