@@ -19,6 +19,7 @@
 #include "game/object/ObjPlayer.h"
 #include "save/SettingParamList.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
@@ -843,7 +844,16 @@ void CallTutorial(const SScriptCall& c, SScriptResult& r) {
     case 374:
       if (pPrepared) StartTutorialWait(pScript->TakeTutorialWait());
       break;
-    default: break;  // AddFlare, RechargeFullFlare: the player has no flare equipment yet
+    case 351:
+    case 352: {
+      const COrv7ObjPlayer* p = PlayerAircraft();
+      COrv7ObjEquipment* pEquipment = p ? p->m_pFlareEquipment : nullptr;
+      if (!pEquipment) break;
+      if (c.nEntry == 351) pEquipment->AddFlare();
+      else pEquipment->ClearRecharge();
+      break;
+    }
+    default: break;
   }
 }
 

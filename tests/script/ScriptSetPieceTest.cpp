@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/NameHash.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/hud/Hud.h"
 #include "game/mission/FlightMissionControl.h"
@@ -209,6 +210,21 @@ TEST_F(ScriptSetPieceTest, InputLocksPausesAndSettings) {
   Run("assert(Tutorial.IsStandardControl())");
   GetCurrentSettingParamList().SetValue(110, 1);
   Run("assert(not Tutorial.IsStandardControl())");
+}
+
+TEST_F(ScriptSetPieceTest, FlaresStopAtTheMaximum) {
+  COrv7ObjPlayerPlane plane;
+  m_pManager->m_pPlayer = &plane;
+  Run("Tutorial.AddFlare()");  // no equipment: nothing
+  COrv7ObjEquipment flares;
+  plane.m_pFlareEquipment = &flares;
+  Run("Tutorial.AddFlare()");
+  EXPECT_EQ(flares.m_nFlares, 0);  // unlimited stays unlimited
+  flares.m_nMaxFlares = 2;
+  flares.m_nRecharge = 5;
+  Run("Tutorial.AddFlare() Tutorial.AddFlare() Tutorial.AddFlare() Tutorial.RechargeFullFlare()");
+  EXPECT_EQ(flares.m_nFlares, 2);
+  EXPECT_EQ(flares.m_nRecharge, 0);
 }
 
 TEST_F(ScriptSetPieceTest, PopupsAndSwitches) {
