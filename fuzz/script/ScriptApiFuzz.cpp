@@ -2,7 +2,7 @@
 // with values built from the input: nil, NaN, infinities, huge numbers, strings, booleans, tables,
 // functions, objects of each class (also deleted ones), interfaces of a live game object and of a
 // deleted one, and class tables, inside and outside a coroutine, with and without a gunner and a
-// flight mission control; the game script's tasks are then stepped.
+// flight mission control and a tutorial control; the game script's tasks are then stepped.
 #include <lua.hpp>
 
 #include <cmath>
@@ -14,6 +14,8 @@
 
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
+#include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "script/GameScript.h"
@@ -26,12 +28,16 @@ const char* const kHandWritten[][2] = {
     {"Game", "CreateCoroutine"},    {"Game", "ChangeState"},        {"Game", "Include"},
     {"Game", "SetObjectivesTable"}, {"Game", "SetNodeActionCallback"}, {"Game", "SetNodeActionDefaultCallback"},
     {"Game", "SetNodeConnection"},  {"Game.ObjectIF", "SetCallback"}, {"Game.ObjectIF", "CreateController"},
-    {"Game.ObjectIF", "TakeOver"},  {"Game.HumanIF", "SetTransition"}};
-constexpr int kHandWrittenCount = 11;
+    {"Game.ObjectIF", "TakeOver"},  {"Game.HumanIF", "SetTransition"},
+    {"Radio", "SetPlayerTalkerName"}, {"Radio", "SetExtraTalkerName"}, {"Radio", "ClearPlayerTalkerName"},
+    {"Radio", "SetExtraTalkerBelong"}, {"Radio", "ShiftTalker"}, {"Radio", "NotifyRadioStop"},
+    {"Radio", "NotifyRadioClear"},    {"FlightPath", "AbortAsm"}};
+constexpr int kHandWrittenCount = 19;
 
 ORV::COrv7ObjManager* g_pManager = nullptr;
 COrv7GunnerMissionControl g_gunner;
 COrv7FlightMissionControl g_flight;
+COrv7MissionControl g_control;
 
 void ClearObjects() {
   for (ORV::COrv7ObjBase*& p : g_pManager->m_apObjects) {
@@ -131,6 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_flight = COrv7FlightMissionControl();
   COrv7GunnerMissionControl::SetCurrent(data[2] & 0x40 ? &g_gunner : nullptr);
   COrv7FlightMissionControl::SetCurrent(data[2] & 0x40 ? nullptr : &g_flight);
+  // A mission control with its tutorial control, in play.
+  g_control = COrv7MissionControl();
+  CreateMissionManager()->m_state.m_pMissionControl = (data[2] & 0x10) ? nullptr : &g_control;
+  g_pMissionManager->m_state.m_nPhase = 2;
   luaL_dostring(L, "fz_live = Game.CreateHuman() fz_live:SetDDName('node') Game.SetNode('node', 1, 2, 3, 4)\n"
                    "fz_dead = Game.CreateObject() Game.DeleteObject(fz_dead)");
   lua_settop(L, top);
@@ -170,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pScript.reset();
   COrv7GunnerMissionControl::SetCurrent(nullptr);
   COrv7FlightMissionControl::SetCurrent(nullptr);
+  DeleteMissionManager();
   ClearObjects();
   ORV::SetCurrentObjManager(nullptr);
   return 0;

@@ -10,6 +10,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "script/LuaState.h"
+#include "script/ScriptLatentFunc.h"
 
 using ORV::Lua::CLuaCoThread;
 using ORV::Lua::CLuaRef;
@@ -112,6 +113,7 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
   ++m_nStateChanges;
   m_tasks.AbortUserEventTasks();
   m_tasks.AbortRadioTasks();
+  m_groups.clear();
 }
 
 void COrv7GameScript::SetNodeActionCallback(const CLuaRef& function, NameHash uAction) {
@@ -180,3 +182,5 @@ const CLuaRef* COrv7GameScript::FindTransition(const ORV::COrv7ObjBase* pObj, in
     if (t.nEvent == nEvent && t.object.IsObject(pObj)) return &t.table;
   return nullptr;
 }
+
+void COrv7GameScript::SetTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait) { m_pTutorialWait.reset(pWait); }

@@ -21,6 +21,8 @@ class CLuaState;
 class CLuaCoThread;
 }  // namespace ORV::Lua
 
+class COrv7ScriptLatentFunc_WaitTutorialEvent;
+
 class COrv7GameScript {
 public:
   static constexpr int32_t kObjectives = 20;
@@ -69,8 +71,21 @@ public:
   const std::vector<NodeAction>& GetNodeActions() const { return m_nodeActions; }
   const ORV::Lua::CLuaRef& GetDefaultNodeAction() const { return m_defaultNodeAction; }
 
-  void AddObjectGroup(NameHash uKey) { m_groups.push_back(uKey); }
-  const std::vector<NameHash>& GetObjectGroups() const { return m_groups; }
+  // Groups of the current state; a second group of one name is kept, but lookups find the first.
+  struct ObjectGroup {
+    NameHash uKey = 0;
+    std::vector<ORV::COrv7ObjHandle> members;
+    NameHash uEscortContainerId = 0;
+    bool bLocator = false;
+    bool bEscortContainer = false;
+  };
+  void AddObjectGroup(NameHash uKey) { m_groups.emplace_back().uKey = uKey; }
+  ObjectGroup* FindObjectGroup(NameHash uKey) {
+    for (ObjectGroup& g : m_groups)
+      if (g.uKey == uKey) return &g;
+    return nullptr;
+  }
+  const std::list<ObjectGroup>& GetObjectGroups() const { return m_groups; }
   // Objects the script made that the script releases when their state ends.
   void AddObjectRelease(const ORV::COrv7ObjBase* pObj);
   void CancelObjectRelease(const ORV::COrv7ObjBase* pObj);
@@ -86,6 +101,12 @@ public:
   bool SetTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent, const ORV::Lua::CLuaRef& table);
   const ORV::Lua::CLuaRef* FindTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent) const;
 
+  // The tutorial's prepared wait (WaitOrBegin): a new one deletes the one it replaces; Take
+  // hands it over and empties the slot.
+  void SetTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait);
+  COrv7ScriptLatentFunc_WaitTutorialEvent* GetTutorialWait() const { return m_pTutorialWait.get(); }
+  COrv7ScriptLatentFunc_WaitTutorialEvent* TakeTutorialWait() { return m_pTutorialWait.release(); }
+
   // An object taken out of the game, deleted at the next update (or with the game script).
   void QueueObjectDestroy(ORV::COrv7ObjBase* pObj);
 
@@ -100,7 +121,7 @@ private:
   int32_t m_nStateChanges = 0;
   std::vector<NodeAction> m_nodeActions;
   ORV::Lua::CLuaRef m_defaultNodeAction;
-  std::vector<NameHash> m_groups;
+  std::list<ObjectGroup> m_groups;
   std::vector<ORV::COrv7ObjHandle> m_releaseList;
   std::vector<ORV::COrv7ObjBase*> m_destroyQueue;
   struct ObjectCallback {
@@ -116,4 +137,5 @@ private:
   };
   std::list<ObjectCallback> m_callbacks;
   std::list<Transition> m_transitions;
+  std::unique_ptr<COrv7ScriptLatentFunc_WaitTutorialEvent> m_pTutorialWait;
 };

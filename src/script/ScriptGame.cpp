@@ -3,11 +3,23 @@
 #include "script/ScriptGame.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/InfoTables.h"
 #include "core/math/Random.h"
+#include "core/Clock.h"
+#include "file/resource/PlayerSwitchManager.h"
+#include "game/flight/ObjDfmPlayer.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudParameter.h"
+#include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/MissionSound.h"
+#include "game/object/ObjPlayer.h"
+#include "save/SettingParamList.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
@@ -17,6 +29,7 @@
 #include "game/mission/RadioManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
+#include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "physics/DebrisManager.h"
 #include "save/StatsManager.h"
@@ -511,11 +524,506 @@ void CallObject(const SScriptCall& c, SScriptResult& r) {
   }
 }
 
+constexpr float kDegToRad = 0.017453292f;
+
+COrv7HudParameter* HudParameter() {
+  COrv7Hud* pHud = COrv7Hud::GetInstance();
+  return pHud ? &pHud->GetParameter() : nullptr;
+}
+void HudFlag(uint32_t uBits, bool bSet) {
+  if (COrv7HudParameter* p = HudParameter()) bSet ? (void)p->SetFlag(uBits) : p->ClearFlag(uBits);
+}
+COrv7FlightMissionControl* Flight() { return COrv7FlightMissionControl::GetCurrent(); }
+COrv7TutorialControl* Tutorial() { return g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr; }
+COrv7ObjPlayer* PlayerAircraft() { return dynamic_cast<COrv7ObjPlayer*>(Player()); }
+COrv7Obj_DfmPlayer* DfmPlayer() {
+  COrv7ObjPlayer* p = PlayerAircraft();
+  return p ? p->GetDfmPlayer() : nullptr;
+}
+
+void AddFlagEntry(std::vector<COrv7FlightMissionControl::FlagEntry>& list, size_t nMax, NameHash uFlag,
+                  int32_t nFirst, int32_t nSecond) {
+  const COrv7FlightMissionControl* p = Flight();
+  const int32_t nFlag = p ? p->FindFlagIndex(uFlag) : -1;
+  if (nFlag < 0 || list.size() >= nMax) return;
+  list.push_back({nFlag, nFirst, nSecond, 0});
+}
+
+void AddEventArea(int32_t nKind, const UScriptValue* a, int32_t nValue) {
+  COrv7FlightMissionControl* p = Flight();
+  if (!p || p->m_eventAreas.size() >= COrv7FlightMissionControl::kMaxEventAreas) return;
+  for (int k = 0; k < 5; ++k)
+    if (!Finite(a[k].f)) return;
+  SOrv7EventArea area;
+  area.fX = a[0].f;
+  area.fZ = a[1].f;
+  area.fWidth = a[2].f;
+  area.fDepth = a[3].f;
+  area.fAngle = a[4].f * kDegToRad;
+  area.nKind = nKind;
+  area.nValue = nValue;
+  p->m_eventAreas.push_back(area);
+}
+
+void PlayCue(int32_t nBank, const char* pszCue, bool bStream, const UScriptValue* pPos, int32_t nParameter) {
+  COrv7MissionSound::ScriptCue cue{};
+  cue.nBank = nBank;
+  cue.uCue = CalcCrc32(pszCue ? pszCue : "");
+  cue.bStream = bStream;
+  if (pPos && Finite(pPos[0].f) && Finite(pPos[1].f) && Finite(pPos[2].f)) {
+    cue.bPlaced = true;
+    for (int k = 0; k < 3; ++k) cue.afPosition[k] = pPos[k].f;
+  }
+  cue.nParameter = nParameter;
+  COrv7MissionSound::PlayScriptCue(cue);
+}
+
+// Flight set pieces, HUD, player and sounds (rows 85 to 153).
+void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
+  const UScriptValue* a = c.aArgs;
+  COrv7FlightMissionControl* pFlight = Flight();
+  switch (c.nEntry) {
+    case 85: {  // TimeStretch
+      COrv7TutorialControl* t = Tutorial();
+      if (!t || COrv7PlayMode::IsOnline() || !Finite(a[0].f) || !Finite(a[1].f)) break;
+      t->uSwitches |= COrv7TutorialControl::kTimeStretch;
+      t->fTimeStretchScale = a[0].f;
+      t->fTimeStretchRemaining = a[0].f * a[1].f;
+      CGlobalTimer::GetInstance().SetTimeScale(a[0].f);
+      break;
+    }
+    case 86:
+      if (pFlight) AddFlagEntry(pFlight->m_failedConditions, COrv7FlightMissionControl::kMaxFailedConditions, Hash(a[0]), a[1].i, a[2].i);
+      break;
+    case 87:
+      if (pFlight) AddFlagEntry(pFlight->m_objectivesUpdates, COrv7FlightMissionControl::kMaxObjectivesUpdates, Hash(a[0]), a[1].i, a[2].i);
+      break;
+    case 88: {
+      if (!pFlight || pFlight->m_areaRects.size() >= COrv7FlightMissionControl::kMaxAreaRects) break;
+      bool bFinite = true;
+      for (int k = 0; k < 5; ++k) bFinite = bFinite && Finite(a[k].f);
+      if (bFinite) pFlight->m_areaRects.push_back({a[0].f, a[1].f, a[2].f, a[3].f, a[4].f * kDegToRad});
+      break;
+    }
+    case 89:
+      if (pFlight)
+        for (int k = 0; k < 9; ++k) pFlight->m_afRunway[k] = a[k].f;
+      break;
+    case 90:
+      if (pFlight) {
+        pFlight->m_afTakeoff[0] = a[0].f;
+        pFlight->m_afTakeoff[1] = a[1].f;
+        pFlight->m_afTakeoff[2] = a[2].f * kDegToRad;
+        pFlight->m_afTakeoff[3] = a[3].f;
+      }
+      break;
+    case 91:
+      if (pFlight) pFlight->m_nTakeoffState = 5;
+      break;
+    case 93: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(0, 3); break;
+    case 94: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(1, 3); break;
+    case 99: AddEventArea(0, a, a[5].i); break;
+    case 100: AddEventArea(a[0].i, a + 1, a[6].i); break;
+    case 101:
+    case 102:
+      if (pFlight) pFlight->m_eventAreas.clear();
+      break;
+    case 103: {
+      COrv7ObjBase* pObj = FindByName(a[0].s, false);
+      if (!pFlight || !pObj || pFlight->m_attackObjects.size() >= COrv7FlightMissionControl::kMaxAttackObjects) break;
+      COrv7FlightMissionControl::AttackObject entry{};
+      entry.object.Set(pObj);
+      entry.nValue = a[1].i;
+      pFlight->m_attackObjects.push_back(entry);
+      break;
+    }
+    case 104:
+      if (pFlight) pFlight->m_attackObjects.clear();
+      break;
+    case 105: HudFlag(0x800000u, true); break;
+    case 106: HudFlag(0x800000u, false); break;
+    case 107: HudFlag(0x8000u, true); break;
+    case 108: HudFlag(0x8000u, false); break;
+    case 109:
+      if (COrv7HudParameter* p = HudParameter(); p && Finite(a[0].f) && Finite(a[1].f)) p->FixRadarCenter(a[0].f, a[1].f);
+      break;
+    case 110:
+      if (COrv7HudParameter* p = HudParameter()) p->ReleaseRadarFix();
+      break;
+    case 111:
+      if (COrv7HudParameter* p = HudParameter()) {
+        p->m_pFixedRadarObject = FindByName(a[0].s, false);
+        p->m_fFixedRadarObjectAngle = a[1].f;
+      }
+      break;
+    case 112:
+      if (COrv7HudParameter* p = HudParameter()) {
+        p->m_pFixedRadarObject = nullptr;
+        p->m_fFixedRadarObjectAngle = 0.0f;
+      }
+      break;
+    case 117:
+      if (pFlight) {
+        COrv7FlightMissionControl::Labeling entry{};
+        entry.first.Set(FindByName(a[0].s, false));
+        entry.second.Set(FindByName(a[1].s, false));
+        entry.fValue = a[2].f;
+        entry.nLast = a[3].i;
+        pFlight->m_labeling.push_back(entry);
+      }
+      break;
+    case 118:
+    case 119:
+      if (COrv7ObjHuman* h = COrv7ObjHuman::Cast(FindByName(a[0].s, false))) {
+        if (c.nEntry == 118) h->m_nMotionScriptType = 3;
+        else h->m_nMotionVariationType = 6;
+      }
+      break;
+    case 121: r.value.i = 1; break;  // the gunship player's weapon slot is not kept yet: slot "other"
+    case 134:
+      if (pFlight) {
+        const int32_t nFlag = pFlight->FindFlagIndex(Hash(a[0]));
+        if (nFlag >= 0) pFlight->m_overheatCancel = {nFlag, a[1].i, 0, 0};
+      }
+      break;
+    case 143:
+      if (COrv7ObjBase* p = Player()) p->m_life.Restore();
+      break;
+    case 144:
+      if (COrv7ObjBase* p = Player(); p && FindByName(a[0].s, false)) p->SetTarget(FindByName(a[0].s, false));
+      break;
+    case 149: PlayCue(a[0].i, a[1].s, false, nullptr, 0); break;
+    case 150: PlayCue(a[0].i, a[1].s, false, a + 2, a[5].i); break;
+    case 151: PlayCue(2, a[0].s, true, a + 1, a[4].i); break;
+    case 153: HudFlag(0x4000000u, true); break;
+    default: break;  // rows without an effect yet (docs/pending-services.md)
+  }
+}
+
+constexpr int32_t kMaxPopup = 255;
+
+// The prepared or new tutorial wait goes to the running task; the control learns what it
+// watches. Refused: deleted.
+void StartTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait) {
+  COrv7GameScript* pScript = Script();
+  if (!pScript || !pScript->GetTaskManager().AttachWait(pWait)) {
+    delete pWait;
+    return;
+  }
+  if (COrv7TutorialControl* t = Tutorial()) {
+    using W = COrv7ScriptLatentFunc_WaitTutorialEvent;
+    if (pWait->m_uConditions & W::kEvent) t->nWatchedEvent = pWait->m_nEvent;
+    if (pWait->m_uConditions & W::kSecondEvent) t->nWatchedSecondEvent = pWait->m_nSecondEvent;
+    if (pWait->m_uConditions & W::kInput) t->nWatchedInput = pWait->m_nInput;
+  }
+}
+
+void SetSwitch(COrv7TutorialControl& t, uint32_t uBit, bool bOn) {
+  t.uSwitches = bOn ? (t.uSwitches | uBit) : (t.uSwitches & ~uBit);
+}
+
+// Tutorial module (rows 336 to 374); nothing without a current mission control.
+void CallTutorial(const SScriptCall& c, SScriptResult& r) {
+  using W = COrv7ScriptLatentFunc_WaitTutorialEvent;
+  const UScriptValue* a = c.aArgs;
+  COrv7TutorialControl* t = Tutorial();
+  if (!t) return;
+  COrv7GameScript* pScript = Script();
+  W* pPrepared = pScript ? pScript->GetTutorialWait() : nullptr;
+  switch (c.nEntry) {
+    case 336:
+    case 337: {
+      const float fDelay = c.nEntry == 337 ? a[1].f : 0.0f;
+      if (a[0].i < 0 || a[0].i > kMaxPopup || !Finite(fDelay)) break;
+      t->nShownPopup = t->uSwitches & COrv7TutorialControl::kPopupClosePending ? -1 : t->nShownPopup;
+      t->uSwitches &= ~COrv7TutorialControl::kPopupClosePending;
+      t->fCloseDelay = 0.0f;
+      if (fDelay == 0.0f) {
+        t->nShownPopup = a[0].i;
+        t->nPendingPopup = -1;
+        t->uSwitches &= ~COrv7TutorialControl::kPopupOpenPending;
+      } else {
+        t->nPendingPopup = a[0].i;
+        t->fOpenDelay = fDelay;
+        t->uSwitches |= COrv7TutorialControl::kPopupOpenPending;
+      }
+      break;
+    }
+    case 338:
+    case 339: {
+      const float fDelay = c.nEntry == 339 ? a[0].f : 0.0f;
+      if (!Finite(fDelay)) break;
+      if (fDelay == 0.0f) {
+        t->nShownPopup = -1;
+        t->uSwitches &= ~COrv7TutorialControl::kPopupClosePending;
+      } else {
+        t->fCloseDelay = fDelay;
+        t->uSwitches |= COrv7TutorialControl::kPopupClosePending;
+      }
+      break;
+    }
+    case 340:
+      if (COrv7ObjPlayer* p = PlayerAircraft()) p->m_uInputLock |= a[0].u;
+      break;
+    case 341:
+      if (COrv7ObjPlayer* p = PlayerAircraft()) p->m_uInputLock &= ~a[0].u;
+      break;
+    case 342:
+      if (COrv7ObjPlayer* p = PlayerAircraft()) p->m_uInputLock = 0;
+      break;
+    case 343:
+    case 344: {
+      const float fMinimum = c.nEntry == 344 ? a[1].f : 1.0f;
+      // Message 0 means none; a pause shorter than nothing is no pause.
+      if (a[0].i <= 0 || !Finite(fMinimum) || fMinimum < 0.0f) break;
+      g_pMissionManager->GetMissionState()->RequestTutorialPause(a[0].i, fMinimum);
+      break;
+    }
+    case 345: r.value.i = t->nLastWaitEndType; break;
+    case 346: SetSwitch(*t, COrv7TutorialControl::kDfmEvents, a[0].b); break;
+    case 347: SetSwitch(*t, COrv7TutorialControl::kObjDestroyedEvents, a[0].b); break;
+    case 348: SetSwitch(*t, COrv7TutorialControl::kImpactCameraEvents, a[0].b); break;
+    case 349:
+      if (COrv7ScriptCoroutine* pTask = pScript ? pScript->GetTaskManager().FindActiveTask(a[0].i) : nullptr) {
+        const COrv7MissionControl* pControl = g_pMissionManager->GetMissionState()->GetMissionControl();
+        pTask->m_nBoundObjective = pControl->m_nObjective;
+      }
+      break;
+    case 350: r.value.b = GetCurrentSettingParamList().GetValue(110) == 0; break;
+    case 353: r.value.i = t->nHeliAvoidingCount; break;
+    case 354: r.value.i = t->nHeliSnapCount; break;
+    case 355: t->aMachines[0].bStarted = true; break;
+    case 356: t->aMachines[0] = {}; break;
+    case 357: t->aMachines[1].bStarted = true; break;
+    case 358: t->aMachines[1] = {}; break;
+    case 359:
+      std::snprintf(t->aMachines[1].szFlag, sizeof(t->aMachines[1].szFlag), "%s", Text(a[0]));
+      t->aMachines[1].nFlagValue = a[1].i;
+      break;
+    case 360: t->aMachines[2].bStarted = true; break;
+    case 361: t->aMachines[2].bStarted = false; break;
+    case 362: {
+      W* p = new W();
+      p->AddEvent(a[0].i);
+      StartTutorialWait(p);
+      break;
+    }
+    case 363:
+    case 364: {
+      W* p = new W();
+      p->AddInput(a[0].i, c.nEntry == 364 ? a[1].f : W::kDefaultHold);
+      StartTutorialWait(p);
+      break;
+    }
+    case 365:
+    case 366: {
+      W* p = new W();
+      p->AddInput(a[0].i, c.nEntry == 366 ? a[1].f : W::kDefaultHold);
+      p->AddTime(c.nEntry == 366 ? a[2].f : a[1].f);
+      StartTutorialWait(p);
+      break;
+    }
+    case 367:
+      if (pScript) pScript->SetTutorialWait(new W());
+      break;
+    case 368:
+      if (pPrepared) pPrepared->AddEvent(a[0].i);
+      break;
+    case 369:
+      if (pPrepared) pPrepared->AddSecondEvent(a[0].i);
+      break;
+    case 370:
+    case 371:
+      if (pPrepared) pPrepared->AddInput(a[0].i, c.nEntry == 371 ? a[1].f : W::kDefaultHold);
+      break;
+    case 372:
+      if (pPrepared) pPrepared->AddTime(a[0].f);
+      break;
+    case 373:
+      if (pPrepared) pPrepared->AddMissionFlag(Text(a[0]), a[1].i);
+      break;
+    case 374:
+      if (pPrepared) StartTutorialWait(pScript->TakeTutorialWait());
+      break;
+    case 351:
+    case 352: {
+      const COrv7ObjPlayer* p = PlayerAircraft();
+      COrv7ObjEquipment* pEquipment = p ? p->m_pFlareEquipment : nullptr;
+      if (!pEquipment) break;
+      if (c.nEntry == 351) pEquipment->AddFlare();
+      else pEquipment->ClearRecharge();
+      break;
+    }
+    default: break;
+  }
+}
+
+// HumanIF and GunnerIF rows (the overrides are virtual: the real class's form runs).
+void CallHuman(const SScriptCall& c, SScriptResult& r) {
+  HumanIF& o = *static_cast<HumanIF*>(c.pSelf);
+  const UScriptValue* a = c.aArgs;
+  const ObjectIF kEmpty;
+  auto other = [&]() -> const ObjectIF& { return a[0].object ? *a[0].object : kEmpty; };
+  auto waitMotion = [&](float fProgress) {
+    if (COrv7ObjBase* p = o.GetHuman()) Wait(new COrv7ScriptLatentFunc_WaitMotionProgress(p, fProgress));
+  };
+  switch (c.nEntry) {
+    case 234: o.Locate(a[0].s); break;
+    case 235: o.SetUpwardAcceleration(a[0].f); break;
+    case 236: o.SetDownwardAcceleration(a[0].f); break;
+    case 237: o.SetCorneringRadius(a[0].f); break;
+    case 238: o.SetRotSpeed(a[0].f); break;
+    case 239: o.SetPhysics(a[0].i); break;
+    case 240: r.value.i = o.GetPhysics(); break;
+    case 241: o.SetMotionScriptType(a[0].i); break;
+    case 242: r.value.i = o.GetMotionScriptType(); break;
+    case 243: o.SetMotionVariationType(a[0].i); break;
+    case 244: r.value.i = o.GetMotionVariationType(); break;
+    case 245: r.value.b = o.HasNodeAttribute(a[0].i); break;
+    case 246: o.EnableAutoBrake(a[0].b); break;
+    case 247: o.EnableAutoBrakeAdjustSpeed(a[0].b); break;
+    case 248: o.EnableRandomIdlingMotion(a[0].b); break;
+    case 249: r.value.b = o.IsRandomIdlingMotion(); break;
+    case 250: r.value.b = o.IsCourch(); break;
+    case 251: o.Crouch(a[0].f); break;
+    case 252: o.Stand(a[0].f); break;
+    case 253:
+      o.Crouch(1.0f);
+      waitMotion(0.9f);
+      break;
+    case 254:
+      o.StandUp();
+      waitMotion(0.9f);
+      break;
+    case 255: o.SetActMotion(a[0].s, a[1].f, a[2].b, a[3].b, a[4].f, a[5].i); break;
+    case 256: o.SetMotion(a[0].s, a[1].f, a[2].b, a[3].f, a[4].i); break;
+    case 257: o.SetOneshotMotionProgress(a[0].f); break;
+    case 258: o.SetOneshotMotionRate(a[0].f); break;
+    case 259: o.SetBlendMotion(1, a[0].s, a[1].f, a[2].b, a[3].f, 0); break;
+    case 260: o.SetBlendMotion(3, a[0].s, a[1].f, a[2].b, a[3].f, 0); break;
+    case 261: o.SetBlendMotion(2, a[0].s, a[1].f, a[2].b, a[3].f, 0); break;
+    case 262: o.SetBlendMotion(4, a[0].s, a[1].f, a[2].b, a[3].f, a[4].i); break;
+    case 263: o.SetBrakeMotion(a[0].s, a[1].f, a[2].f, a[3].f, 0); break;
+    case 264: o.SetBrakeMotion(a[0].s, a[1].f, a[2].f, a[3].f, 1); break;
+    case 265: o.SetBrakeMotion("", 0.0f, 0.0f, 1.0f, 0); break;
+    case 266: o.SetOneshotBrakeMotion(a[0].s, a[1].f); break;
+    case 267: o.StepBack(a[0].f, a[1].f); break;
+    case 268:
+      o.StepBack(a[0].f, a[1].f);
+      if (o.GetHuman() && Finite(a[1].f)) Wait(new COrv7ScriptLatentFunc_WaitTime(a[1].f));
+      break;
+    case 269: waitMotion(a[0].f); break;
+    case 270: o.SetAction(a[0].s, 1.0f); break;
+    case 271: o.SetAction(a[0].s, a[1].f); break;
+    case 272:
+    case 273:
+      o.SetAction(a[0].s, c.nEntry == 273 ? a[1].f : 1.0f);
+      if (COrv7ObjBase* p = o.GetHuman()) Wait(new COrv7ScriptLatentFunc_WaitOneshotAction(p));
+      break;
+    case 274: r.value.s = o.GetActionName(); break;
+    case 275: r.damage = o.GetLatestDamageInfo(); break;
+    case 276: r.value.i = o.GetMoveDirection(); break;
+    case 277: o.ResetRotSpeed(); break;
+    case 278: o.SetAttentionType(a[0].i); break;
+    case 279: r.value.i = o.GetAttentionType(); break;
+    case 280: o.SetDyingType(a[0].i); break;
+    case 281: r.value.i = o.GetDyingType(); break;
+    case 282: r.value.i = o.GetFootstepType(); break;
+    case 283: o.SetFootstepMoveSpeed(a[0].f); break;
+    case 284: o.SetMotionScale(a[0].f); break;
+    case 285: o.SetAutoMotionScale(a[0].f, a[1].f, a[2].f); break;
+    case 286: o.SetDashBrakeDist(a[0].f); break;
+    case 287: o.RotateTo(a[0].s, a[1].f); break;
+    case 288: o.RotateTo(other(), a[1].f); break;
+    case 289: o.RotateToNodeDirection(a[0].f); break;
+    case 290: o.DispatchEvent(a[0].i); break;
+    case 291: o.AttachToVehicle(other()); break;
+    case 292: o.Attach(other(), a[1].f, a[2].f, a[3].f, a[4].f); break;
+    case 293: r.value.i = o.GetNodeActionType(); break;
+    case 294: r.value.i = o.GetStateVariable(a[0].i); break;
+    case 295: o.SetStateVariable(a[0].i, a[1].i); break;
+    case 296: o.SetPartsDraw(a[0].i, a[1].b); break;
+    case 297: o.EnableMotionUpdate(a[0].b); break;
+    default: break;
+  }
+}
+
+void CallGunner(const SScriptCall& c) {
+  GunnerIF& o = *static_cast<GunnerIF*>(c.pSelf);
+  const UScriptValue* a = c.aArgs;
+  switch (c.nEntry) {
+    case 302: o.SetMotion(a[0].s, a[1].f, a[2].b); break;
+    case 303: o.SetBlendMotion(a[0].s, a[1].f); break;
+    case 304: o.SetExplosionMotion(); break;
+    case 305: o.SetOffset(a[0].f, a[1].f, a[2].f, a[3].f); break;
+    case 306: o.SetCameraOffset(a[0].f, a[1].f, a[2].f); break;
+    case 307: o.EnableBlendTest(a[0].b); break;
+    default: break;
+  }
+}
+
+// The movement setters registered on AircraftIF (81, 82) and VehicleIF (312 to 315).
+void CallMovement(const SScriptCall& c) {
+  ObjectIF& o = *static_cast<ObjectIF*>(c.pSelf);
+  const float f = c.aArgs[0].f;
+  switch (c.nEntry) {
+    case 81: case 314: o.SetCorneringRadius(f); break;
+    case 82: case 315: o.SetRotSpeed(f); break;
+    case 312: o.SetUpwardAcceleration(f); break;
+    case 313: o.SetDownwardAcceleration(f); break;
+    default: break;
+  }
+}
+
+void CallGroup(const SScriptCall& c, SScriptResult& r) {
+  ObjectGroupIF& g = *static_cast<ObjectGroupIF*>(c.pSelf);
+  const UScriptValue* a = c.aArgs;
+  const ObjectIF kEmpty;
+  switch (c.nEntry) {
+    case 324: r.value.i = g.GetCount(); break;
+    case 325: r.value.i = g.GetDeadCount(); break;
+    case 326: r.value.b = g.IsAllDead(); break;
+    case 327: g.Add(a[0].object ? *a[0].object : kEmpty); break;
+    case 328: g.EnableLocator(a[0].b); break;
+    case 329: g.EnableEscortContainer(a[0].b); break;
+    case 330: g.SetEscortContainerId(a[0].s); break;
+    case 331: r.value.f = g.GetDamageRate(); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void CallScriptGame(const SScriptCall& call, SScriptResult& result) {
-  if (call.nEntry >= kObjFirst && call.nEntry <= kObjLast) {
-    if (call.pSelf && call.nSelfClass <= kClassHeliIF) CallObject(call, result);
+  const uint16_t n = call.nEntry;
+  const bool bSelf = call.pSelf && call.nSelfClass <= kClassHeliIF;
+  if (n >= kObjFirst && n <= kObjLast) {
+    if (bSelf) CallObject(call, result);
+    return;
+  }
+  if (n >= 85 && n <= 153) {
+    CallSetPieces(call, result);
+    return;
+  }
+  if (n >= 336 && n <= 374) {
+    CallTutorial(call, result);
+    return;
+  }
+  if (n >= 375) return;  // the Test module: accepted, no effect
+  if (n >= 234 && n <= 297) {
+    if (bSelf && (call.nSelfClass == kClassHumanIF || call.nSelfClass == kClassGunnerIF)) CallHuman(call, result);
+    return;
+  }
+  if (n >= 302 && n <= 307) {
+    if (bSelf && call.nSelfClass == kClassGunnerIF) CallGunner(call);
+    return;
+  }
+  if (n == 81 || n == 82 || (n >= 312 && n <= 315)) {
+    if (bSelf) CallMovement(call);
+    return;
+  }
+  if (n >= 324 && n <= 331) {
+    if (call.pSelf && call.nSelfClass == kClassObjectGroupIF) CallGroup(call, result);
     return;
   }
   CallGame(call, result);

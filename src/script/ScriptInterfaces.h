@@ -6,6 +6,10 @@
 
 #include "game/object/ObjHandle.h"
 
+namespace ORV {
+class COrv7ObjHuman;
+}
+
 namespace ORV::Script {
 
 // The second word is a generation-checked handle, not a pointer: once the object is deleted or
@@ -98,24 +102,109 @@ class ObjectIF {
   COrv7ObjHandle m_object;
 };
 
+struct LatestDamageInfo {
+  int32_t damage;
+  int32_t dir;
+  int32_t dying;
+  float x;
+  float y;
+  float z;
+};
+
 class HumanIF : public ObjectIF {
  public:
   using ObjectIF::ObjectIF;
+  ~HumanIF() override = default;
+
+  void Locate(const char* pszNode) override;
+  void SetPhysics(int32_t nType) override;
+  int32_t GetPhysics() const override;
+  void SetUpwardAcceleration(float fValue) override;
+  void SetDownwardAcceleration(float fValue) override;
+  void SetCorneringRadius(float fValue) override;
+  void SetRotSpeed(float fValue) override;
+  void Attach(const ObjectIF& parent, float x, float y, float z, float fHeading) override;
+
+  // The human object, null for an empty interface or another kind of object.
+  COrv7ObjHuman* GetHuman() const;
+
+  void SetMotionScriptType(int32_t nType);
+  int32_t GetMotionScriptType() const;
+  void SetMotionVariationType(int32_t nType);
+  int32_t GetMotionVariationType() const;
+  bool HasNodeAttribute(int32_t nAttribute) const;
+  void EnableAutoBrake(bool bEnable);
+  void EnableAutoBrakeAdjustSpeed(bool bEnable);
+  void EnableRandomIdlingMotion(bool bEnable);
+  bool IsRandomIdlingMotion() const;
+  bool IsCourch() const;
+  void Crouch(float fRate);
+  void Stand(float fRate);
+  // The idle state without the crouch test (what WaitStand starts with).
+  void StandUp();
+  void SetActMotion(const char* pszName, float fFirst, bool bLoop, bool bSecond, float fBlend, int32_t nLast);
+  void SetMotion(const char* pszName, float fCrossfade, bool bLoop, float fSwitch, int32_t nLast);
+  void SetOneshotMotionProgress(float fProgress);
+  void SetOneshotMotionRate(float fRate);
+  void SetBlendMotion(int32_t nKind, const char* pszName, float fCrossfade, bool bLoop, float fSwitch, int32_t nLast);
+  void SetBrakeMotion(const char* pszName, float a, float b, float c, int32_t nMode);
+  void SetOneshotBrakeMotion(const char* pszName, float fValue);
+  void StepBack(float fSpeed, float fSeconds);
+  void SetAction(const char* pszName, float fRate);
+  const char* GetActionName() const;
+  LatestDamageInfo GetLatestDamageInfo() const;
+  int32_t GetMoveDirection() const;
+  void ResetRotSpeed();
+  void SetAttentionType(int32_t nType);
+  int32_t GetAttentionType() const;
+  void SetDyingType(int32_t nType);
+  int32_t GetDyingType() const;
+  int32_t GetFootstepType() const;
+  void SetFootstepMoveSpeed(float fSpeed);
+  void SetMotionScale(float fScale);
+  void SetAutoMotionScale(float a, float b, float c);
+  void SetDashBrakeDist(float fDistance);
+  void RotateTo(const char* pszNode, float fSpeed);
+  void RotateTo(const ObjectIF& target, float fSpeed);
+  void RotateToNodeDirection(float fSpeed);
+  void DispatchEvent(int32_t nEvent);
+  void AttachToVehicle(const ObjectIF& vehicle);
+  int32_t GetNodeActionType() const;
+  int32_t GetStateVariable(int32_t nIndex) const;
+  void SetStateVariable(int32_t nIndex, int32_t nValue);
+  void SetPartsDraw(int32_t nPart, bool bVisible);
+  void EnableMotionUpdate(bool bEnable);
 };
 
 class GunnerIF : public HumanIF {
  public:
   using HumanIF::HumanIF;
+  ~GunnerIF() override = default;
+
+  virtual void SetMotion(const char* pszName, float fValue, bool bFlag);
+  void SetBlendMotion(const char* pszName, float fCrossfade);
+  void SetExplosionMotion();
+  void SetOffset(float x, float y, float z, float fAngle);
+  void SetCameraOffset(float, float, float) {}
+  void EnableBlendTest(bool) {}
+  // The three aim motions of a base name: "<base>_d45", "<base>_0", "<base>_u45" (cut to fit).
+  static void FormAimMotionNames(const char* pszBase, char (*pszOut)[64]);
 };
 
 class VehicleIF : public ObjectIF {
  public:
   using ObjectIF::ObjectIF;
+  void SetUpwardAcceleration(float fValue) override;
+  void SetDownwardAcceleration(float fValue) override;
+  void SetCorneringRadius(float fValue) override;
+  void SetRotSpeed(float fValue) override;
 };
 
 class AircraftIF : public ObjectIF {
  public:
   using ObjectIF::ObjectIF;
+  void SetCorneringRadius(float fValue) override;
+  void SetRotSpeed(float fValue) override;
 };
 
 class HeliIF : public ObjectIF {
@@ -136,17 +225,20 @@ class ObjectGroupIF {
 
   uint32_t GetKey() const { return m_nKey; }
 
+  // The first group of the game script with this key; without one the counts are 0, the damage
+  // rate 0 and IsAllDead true, and the setters do nothing.
+  int32_t GetCount() const;
+  int32_t GetDeadCount() const;
+  bool IsAllDead() const;
+  void Add(const ObjectIF& object);
+  void EnableLocator(bool bEnable);
+  void EnableEscortContainer(bool bEnable);
+  void SetEscortContainerId(const char* pszName);
+  float GetDamageRate() const;
+
  private:
   uint32_t m_nKey;  // NameHash of the group's name
 };
 
-struct LatestDamageInfo {
-  int32_t damage;
-  int32_t dir;
-  int32_t dying;
-  float x;
-  float y;
-  float z;
-};
 
 }  // namespace ORV::Script

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/object/ObjBase.h"
 #include "script/ScriptTaskManager.h"
 
@@ -52,4 +54,26 @@ COrv7ScriptLatentFunc_WaitMissionFlag::COrv7ScriptLatentFunc_WaitMissionFlag(con
 bool COrv7ScriptLatentFunc_WaitMissionFlag::Update(float) {
   const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
   return !pFlight || pFlight->GetMissionFlag(CalcCrc32(m_szName)) == m_nValue;
+}
+
+void COrv7ScriptLatentFunc_WaitTutorialEvent::AddMissionFlag(const char* pszName, int32_t nValue) {
+  m_uConditions |= kMissionFlag;
+  std::snprintf(m_szFlag, sizeof(m_szFlag), "%s", pszName ? pszName : "");
+  m_nFlagValue = nValue;
+}
+
+bool COrv7ScriptLatentFunc_WaitTutorialEvent::Update(float fDelta) {
+  int32_t nEnd = 0;
+  m_fElapsed += fDelta;
+  if ((m_uConditions & kTime) && m_fElapsed >= m_fLimit) nEnd = 3;
+  if (!nEnd && (m_uConditions & kMissionFlag)) {
+    const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
+    if (pFlight && pFlight->GetMissionFlag(CalcCrc32(m_szFlag)) == m_nFlagValue) nEnd = 5;
+  }
+  if (!nEnd) return false;
+  if (COrv7TutorialControl* pTutorial = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr) {
+    pTutorial->nLastWaitEndType = nEnd;
+    pTutorial->nWatchedEvent = pTutorial->nWatchedSecondEvent = pTutorial->nWatchedInput = -1;
+  }
+  return true;
 }

@@ -109,3 +109,46 @@ public:
   bool Update(float) override { return true; }
   float m_fProgress;
 };
+
+// A tutorial wait: ends as soon as one of its conditions is met and records which one in the
+// tutorial control (1 event, 2 second event, 3 time limit, 4 input, 5 mission flag). The tutorial
+// control does not report events or held inputs yet, so only the time limit and the mission flag
+// end it.
+class COrv7ScriptLatentFunc_WaitTutorialEvent : public COrv7ScriptLatentFunc {
+public:
+  enum : uint32_t { kEvent = 0x1, kSecondEvent = 0x2, kInput = 0x4, kTime = 0x8, kMissionFlag = 0x10 };
+  static constexpr uint32_t kNameSize = 128;
+  static constexpr float kDefaultHold = 1.5f;
+  COrv7ScriptLatentFunc_WaitTutorialEvent() : COrv7ScriptLatentFunc(8, "Tutorial.WaitEvent", nullptr) {}
+  void AddEvent(int32_t nEvent) {
+    m_uConditions |= kEvent;
+    m_nEvent = nEvent;
+  }
+  void AddSecondEvent(int32_t nEvent) {
+    m_uConditions |= kSecondEvent;
+    m_nSecondEvent = nEvent;
+  }
+  void AddInput(int32_t nInput, float fHold) {
+    m_uConditions |= kInput;
+    m_nInput = nInput;
+    m_fHold = fHold;
+  }
+  // A second limit replaces the first and restarts the elapsed time.
+  void AddTime(float fLimit) {
+    m_uConditions |= kTime;
+    m_fLimit = fLimit;
+    m_fElapsed = 0.0f;
+  }
+  void AddMissionFlag(const char* pszName, int32_t nValue);
+  bool Update(float fDelta) override;
+
+  uint32_t m_uConditions = 0;
+  int32_t m_nEvent = -1;
+  int32_t m_nSecondEvent = -1;
+  int32_t m_nInput = -1;
+  float m_fHold = 0.0f;
+  float m_fLimit = 0.0f;
+  float m_fElapsed = 0.0f;
+  char m_szFlag[kNameSize] = {};
+  int32_t m_nFlagValue = 0;
+};

@@ -39,6 +39,14 @@ public:
   float m_fHoldValue = 0.0f;  // degrees
   COrv7Obj_FlightPathTube m_tube;
   COrv7Obj_GearSpin m_gearSpin;
+  // Resets the ASM state with an abort code (1: aborted by the mission script).
+  void Reset(int32_t nAbortCode) {
+    m_uFlags = 0;
+    m_nAbortCode = nAbortCode;
+    ++m_nResets;
+  }
+  int32_t m_nAbortCode = 0;
+  int32_t m_nResets = 0;
 };
 
 class COrv7Obj_DfmPlayer : public COrv7Obj_Dfm {

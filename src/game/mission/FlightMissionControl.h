@@ -8,6 +8,7 @@
 
 #include "core/NameHash.h"
 #include "game/mission/BomberControl.h"
+#include "game/object/ObjHandle.h"
 
 // A respawn point of online play: id, team (a side code), a kind value, position, the flying and
 // helicopter heights and the yaw.
@@ -30,6 +31,7 @@ struct SOrv7EventArea {
   float fDepth = 0.0f;
   float fAngle = 0.0f;
   int32_t nKind = 0;
+  int32_t nValue = 0;
 };
 
 class COrv7FlightMissionControl {
@@ -75,6 +77,43 @@ public:
   std::vector<SOrv7EventArea> m_eventAreas;
   // Mission-area bounds: min x, min z, max x, max z.
   float m_afAreaBounds[4] = {-25000.0f, -25000.0f, 25000.0f, 25000.0f};
+  // What the mission script hands the control: the lists keep at most the counts below, a flag
+  // index is the place of the flag in m_flags (-1 for a name never set).
+  static constexpr size_t kMaxFailedConditions = 8;
+  static constexpr size_t kMaxObjectivesUpdates = 40;
+  static constexpr size_t kMaxAreaRects = 8;
+  static constexpr size_t kMaxEventAreas = 4;
+  static constexpr size_t kMaxAttackObjects = 12;
+  struct FlagEntry {
+    int32_t nFlag;
+    int32_t nFirst;
+    int32_t nSecond;
+    int32_t nDone;
+  };
+  struct AttackObject {
+    ORV::COrv7ObjHandle object;
+    int32_t nValue;
+  };
+  struct Labeling {
+    ORV::COrv7ObjHandle first;
+    ORV::COrv7ObjHandle second;
+    float fValue;
+    int32_t nLast;
+  };
+  int32_t FindFlagIndex(NameHash uName) const {
+    for (size_t i = 0; i < m_flags.size(); ++i)
+      if (m_flags[i].uName == uName) return static_cast<int32_t>(i);
+    return -1;
+  }
+  std::vector<FlagEntry> m_failedConditions;
+  std::vector<FlagEntry> m_objectivesUpdates;
+  std::vector<AttackObject> m_attackObjects;
+  std::vector<Labeling> m_labeling;
+  FlagEntry m_overheatCancel = {-1, 0, 0, 0};
+  float m_afRunway[9] = {};
+  float m_afTakeoff[4] = {};
+  int32_t m_nTakeoffState = 0;
+
   COrv7BomberControl* GetBomberControl() { return &m_bomber; }
   COrv7BomberControl m_bomber;
 };

@@ -19,8 +19,41 @@ struct MissionTimer {
 // The tutorial control embedded in the mission control: its step and state numbers (-1 and 0
 // outside tutorials).
 struct COrv7TutorialControl {
+  // Switch bits.
+  enum : uint32_t {
+    kTimeStretch = 0x1,
+    kDfmEvents = 0x4,
+    kObjDestroyedEvents = 0x8,
+    kImpactCameraEvents = 0x10,
+    kPopupOpenPending = 0x20,
+    kPopupClosePending = 0x40,
+  };
+  // One of the three step machines of tutorial mission 08: a start bit, its state and the
+  // event flag it was given.
+  struct StepMachine {
+    static constexpr int32_t kFlagNameSize = 128;
+    bool bStarted = false;
+    int32_t nState = 0;
+    char szFlag[kFlagNameSize] = {};
+    int32_t nFlagValue = 0;
+  };
   int32_t nStep = -1;
   int32_t nState = 0;
+  uint32_t uSwitches = 0;
+  int32_t nShownPopup = -1;
+  int32_t nPendingPopup = -1;
+  float fOpenDelay = 0.0f;
+  float fCloseDelay = 0.0f;
+  int32_t nLastWaitEndType = 0;
+  int32_t nHeliAvoidingCount = 0;
+  int32_t nHeliSnapCount = 0;
+  StepMachine aMachines[3];
+  // What the running tutorial wait watches (-1 none).
+  int32_t nWatchedEvent = -1;
+  int32_t nWatchedSecondEvent = -1;
+  int32_t nWatchedInput = -1;
+  float fTimeStretchScale = 1.0f;
+  float fTimeStretchRemaining = 0.0f;
 };
 
 class COrv7MissionControl {

@@ -34,6 +34,15 @@ public:
   // The current mission control (not owned), null when none is set.
   COrv7MissionControl* GetMissionControl() const { return m_pMissionControl; }
   COrv7MissionControl* m_pMissionControl = nullptr;
+  // Only while the state number is 2: the message id and minimum duration of the tutorial pause
+  // the play state takes on its next tick (nothing takes it yet).
+  void RequestTutorialPause(int32_t nMessage, float fMinimum) {
+    if (m_nPhase != 2) return;
+    m_nPendingTutorialPause = nMessage;
+    m_fTutorialPauseWait = fMinimum;
+  }
+  int32_t m_nPendingTutorialPause = 0;
+  float m_fTutorialPauseWait = 1.0f;
 };
 
 class COrv7MissionManager {
@@ -45,6 +54,9 @@ public:
   // The current mission control's fourth timer and tutorial control; null without a control.
   const MissionTimer* GetTimer3() const;
   const COrv7TutorialControl* GetTutorialControl() const;
+  COrv7TutorialControl* GetTutorialControl() {
+    return const_cast<COrv7TutorialControl*>(static_cast<const COrv7MissionManager*>(this)->GetTutorialControl());
+  }
   int32_t GetPhase() const { return m_state.m_nPhase; }
   // The flag word of a phase; 0 outside 0 to 8.
   uint32_t GetPhaseFlags(int32_t nPhase) const {

@@ -27,6 +27,23 @@ public:
     if (nKind == 2) return bSpecial ? 19 : 15;
     return nKind == 4 ? 25 : -1;
   }
+  // A cue the mission script asks for, at volume 100: bank 0 common, 1 game, 2 mission, 3
+  // jingle; placed at the position only when it is finite; a nonzero last value becomes the
+  // voice's parameter 0. Recorded: the count and the last request.
+  struct ScriptCue {
+    int32_t nBank;
+    uint32_t uCue;
+    bool bStream;
+    bool bPlaced;
+    float afPosition[3];
+    int32_t nParameter;
+  };
+  static void PlayScriptCue(const ScriptCue& cue) {
+    ++s_nScriptCues;
+    s_lastScriptCue = cue;
+  }
+  static inline int32_t s_nScriptCues = 0;
+  static inline ScriptCue s_lastScriptCue = {};
   static inline int32_t s_nArmsFired = 0;
   static inline int32_t s_nLockToneRequests = 0;
   static inline int32_t s_nLockToneKind = 0;

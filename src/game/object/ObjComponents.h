@@ -446,6 +446,11 @@ public:
   bool m_bPlayModelMotion = false;
   bool m_bGroundSnap = false;
   int32_t m_nPhysicsType = 0;
+  // Movement tuning of script-driven vehicles and aircraft.
+  float m_fUpwardAcceleration = 0.0f;
+  float m_fDownwardAcceleration = 0.0f;
+  float m_fCorneringRadius = 0.0f;
+  float m_fRotSpeed = 0.0f;
   COrv7ObjHandle m_ddParent;
   int32_t m_nStopRequests = 0;
 };

@@ -1,6 +1,7 @@
 #include "game/object/ObjFactory.h"
 
 #include "game/object/ObjBase.h"
+#include "game/object/ObjHuman.h"
 
 namespace ORV {
 
@@ -21,7 +22,7 @@ int32_t COrv7ObjFactory::ObjKindOf(int32_t nFactoryKind) {
 COrv7ObjBase* COrv7ObjFactory::Create(int32_t nFactoryKind) {
   const int32_t nKind = ObjKindOf(nFactoryKind);
   if (nKind < 0) return nullptr;
-  auto* pObj = new COrv7ObjBase();
+  COrv7ObjBase* pObj = nKind == kObjKindHuman ? new COrv7ObjHuman() : new COrv7ObjBase();
   pObj->m_nKind = nKind;
   pObj->EnsureScriptControl();
   return pObj;

@@ -10,6 +10,8 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAnimation.h"
 
+class COrv7ObjEquipment;
+
 namespace ORV {
 
 class COrv7FlightEngineBase;
@@ -180,6 +182,8 @@ public:
   float m_fLastAltitude = 0.0f;
   uint8_t m_bResetDone = 0;
   uint32_t m_uInputLock = 0;
+  // The flare equipment (not owned), null until the weapons set one up.
+  COrv7ObjEquipment* m_pFlareEquipment = nullptr;
   int32_t m_nControlsEnabled = 1;
   int32_t m_nKillCount = 0;
   float m_fSpawnTime = 0.0f;

@@ -1,0 +1,462 @@
+// The operations behind the HumanIF, GunnerIF, VehicleIF, AircraftIF and ObjectGroupIF methods.
+// Each resolves its object first: an empty interface, an object that is gone, or one without the
+// human's parts does nothing, and queries give false, 0 or "".
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "game/mission/GunnerMissionControl.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjHuman.h"
+#include "script/GameScript.h"
+#include "script/ScriptInterfaces.h"
+
+namespace ORV::Script {
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr int32_t kNodeAttributeCrouching = 1;
+
+bool Finite(float a, float b = 0.0f, float c = 0.0f, float d = 0.0f) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+void CopyName(char* pDst, size_t nSize, const char* pszSrc) { std::snprintf(pDst, nSize, "%s", pszSrc ? pszSrc : ""); }
+
+COrv7ScriptNode* FindNode(NameHash uName) {
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  if (!pScript) return nullptr;
+  const COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
+  return pScript->GetNodeRegistry().FindNode(uName, pGunner ? pGunner->GetObjectiveNumber() : -1);
+}
+
+// The human's current node, looked up again each time (the registry may have moved it).
+const COrv7ScriptNode* CurrentNode(const COrv7ObjHuman& h) {
+  return h.m_action.m_bHasCurrentNode ? FindNode(h.m_action.m_uCurrentNode) : nullptr;
+}
+
+void ActivateUnlessActive(COrv7ObjHuman& h) {
+  if (!h.HasState(COrv7ObjBase::kActivated)) h.Activate();
+}
+
+}  // namespace
+
+COrv7ObjHuman* HumanIF::GetHuman() const { return COrv7ObjHuman::Cast(GetObject()); }
+
+void HumanIF::Locate(const char* pszNode) {
+  ObjectIF::Locate(pszNode);
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  const NameHash uName = CalcCrc32(pszNode ? pszNode : "");
+  if (!FindNode(uName)) return;
+  h->m_action.m_uCurrentNode = uName;
+  h->m_action.m_bHasCurrentNode = true;
+}
+
+void HumanIF::SetPhysics(int32_t nType) {
+  if (GetHuman()) ObjectIF::SetPhysics(nType);
+}
+
+int32_t HumanIF::GetPhysics() const { return GetHuman() ? ObjectIF::GetPhysics() : 0; }
+
+void HumanIF::SetUpwardAcceleration(float fValue) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_fUpwardAcceleration = fValue;
+}
+
+void HumanIF::SetDownwardAcceleration(float fValue) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_fDownwardAcceleration = fValue;
+}
+
+void HumanIF::SetCorneringRadius(float fValue) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_fCorneringRadius = fValue;
+}
+
+void HumanIF::SetRotSpeed(float fValue) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_fRotSpeed = fValue;
+}
+
+void HumanIF::Attach(const ObjectIF& parent, float x, float y, float z, float fHeading) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h || !Finite(x, y, z, fHeading) || parent.GetObject() == h) return;
+  ActivateUnlessActive(*h);
+  h->m_action.m_link.Set(parent.GetObject());
+  h->m_action.m_vAttachOffset = {x, y, z, 0.0f};
+  h->m_action.m_vAttachRotation = {0.0f, fHeading * kDegToRad, 0.0f, 0.0f};
+  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateAttached);
+}
+
+void HumanIF::SetMotionScriptType(int32_t nType) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_nMotionScriptType = nType;
+}
+
+int32_t HumanIF::GetMotionScriptType() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h ? h->m_nMotionScriptType : 0;
+}
+
+void HumanIF::SetMotionVariationType(int32_t nType) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_nMotionVariationType = nType;
+}
+
+int32_t HumanIF::GetMotionVariationType() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h ? h->m_nMotionVariationType : 0;
+}
+
+bool HumanIF::HasNodeAttribute(int32_t nAttribute) const {
+  const COrv7ObjHuman* h = GetHuman();
+  const COrv7ScriptNode* pNode = h ? CurrentNode(*h) : nullptr;
+  return pNode && pNode->m_nAttribute == nAttribute;
+}
+
+void HumanIF::EnableAutoBrake(bool bEnable) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_action.m_bAutoBrake = bEnable;
+}
+
+void HumanIF::EnableAutoBrakeAdjustSpeed(bool bEnable) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_action.m_bAutoBrakeAdjustSpeed = bEnable;
+}
+
+void HumanIF::EnableRandomIdlingMotion(bool bEnable) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_bRandomIdling = bEnable;
+}
+
+bool HumanIF::IsRandomIdlingMotion() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h && h->m_bRandomIdling;
+}
+
+bool HumanIF::IsCourch() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h && h->m_action.m_bCrouching;
+}
+
+void HumanIF::Crouch(float fRate) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  h->m_fOneshotRate = fRate;
+  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateCrouch);
+}
+
+void HumanIF::StandUp() {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  const COrv7ScriptNode* pNode = CurrentNode(*h);
+  const bool bCrouchNode = pNode && pNode->m_nAttribute == kNodeAttributeCrouching;
+  h->m_action.Enter(bCrouchNode ? COrv7ObjHuman_ActionState::kStateCrouch : COrv7ObjHuman_ActionState::kStateIdle);
+}
+
+void HumanIF::Stand(float fRate) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h || !h->m_action.IsIn(COrv7ObjHuman_ActionState::kStateCrouch)) return;
+  h->m_fOneshotRate = fRate;
+  StandUp();
+}
+
+void HumanIF::SetActMotion(const char* pszName, float fFirst, bool bLoop, bool bSecond, float fBlend, int32_t nLast) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  h->PlayMotion(0, pszName, fBlend, bLoop, 0.0f, nLast);
+  h->m_action.m_fActFirst = fFirst;
+  h->m_action.m_bActSecond = bSecond;
+  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateActMotion);
+}
+
+void HumanIF::SetMotion(const char* pszName, float fCrossfade, bool bLoop, float fSwitch, int32_t nLast) {
+  SetBlendMotion(0, pszName, fCrossfade, bLoop, fSwitch, nLast);
+}
+
+void HumanIF::SetBlendMotion(int32_t nKind, const char* pszName, float fCrossfade, bool bLoop, float fSwitch,
+                             int32_t nLast) {
+  if (COrv7ObjHuman* h = GetHuman()) h->PlayMotion(nKind, pszName, fCrossfade, bLoop, fSwitch, nLast);
+}
+
+void HumanIF::SetOneshotMotionProgress(float fProgress) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_fOneshotProgress = fProgress;
+}
+
+void HumanIF::SetOneshotMotionRate(float fRate) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_fOneshotRate = fRate;
+}
+
+void HumanIF::SetBrakeMotion(const char* pszName, float a, float b, float c, int32_t nMode) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  CopyName(h->m_action.m_szBrakeMotion, sizeof(h->m_action.m_szBrakeMotion), pszName);
+  h->m_action.m_nBrakeMode = nMode;
+  h->m_action.m_afBrake[0] = a;
+  h->m_action.m_afBrake[1] = b;
+  h->m_action.m_afBrake[2] = c;
+}
+
+void HumanIF::SetOneshotBrakeMotion(const char* pszName, float fValue) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  CopyName(h->m_action.m_szOneshotBrake, sizeof(h->m_action.m_szOneshotBrake), pszName);
+  h->m_action.m_fOneshotBrakeValue = fValue;
+}
+
+void HumanIF::StepBack(float fSpeed, float fSeconds) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  h->m_action.m_fStepBackTime = fSeconds;
+  h->SetGroundParamA(fSpeed);
+  if (!h->m_action.IsIn(COrv7ObjHuman_ActionState::kStateStepBack))
+    h->m_action.Enter(COrv7ObjHuman_ActionState::kStateStepBack);
+}
+
+void HumanIF::SetAction(const char* pszName, float fRate) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  CopyName(h->m_action.m_szAction, sizeof(h->m_action.m_szAction), pszName);
+  h->m_action.m_fActionRate = fRate;
+  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateAction);
+}
+
+const char* HumanIF::GetActionName() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h ? h->m_action.m_szAction : "";
+}
+
+LatestDamageInfo HumanIF::GetLatestDamageInfo() const {
+  LatestDamageInfo info{};
+  if (const COrv7ObjHuman* h = GetHuman()) {
+    const SOrv7HumanDamageRecord& d = h->m_latestDamage;
+    info = {d.nDamage, d.nDir, d.nDying, d.fX, d.fY, d.fZ};
+  }
+  return info;
+}
+
+int32_t HumanIF::GetMoveDirection() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h ? h->m_action.m_nMoveDirection : 0;
+}
+
+void HumanIF::ResetRotSpeed() {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_fRotSpeed = h->m_fBaseRotSpeed;
+}
+
+void HumanIF::SetAttentionType(int32_t nType) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_nAttentionType = nType;
+}
+
+int32_t HumanIF::GetAttentionType() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h ? h->m_nAttentionType : 0;
+}
+
+void HumanIF::SetDyingType(int32_t nType) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_nDyingType = nType;
+}
+
+int32_t HumanIF::GetDyingType() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h ? h->m_nDyingType : 0;
+}
+
+int32_t HumanIF::GetFootstepType() const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h ? h->m_action.m_nFootstepType : 0;
+}
+
+void HumanIF::SetFootstepMoveSpeed(float fSpeed) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_action.m_fFootstepMoveSpeed = fSpeed;
+}
+
+void HumanIF::SetMotionScale(float fScale) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_fMotionScale = fScale;
+}
+
+void HumanIF::SetAutoMotionScale(float a, float b, float c) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h) return;
+  h->m_fMotionScale = 1.0f;
+  h->m_action.m_afAutoMotionScale[0] = a;
+  h->m_action.m_afAutoMotionScale[1] = c;
+  h->m_action.m_afAutoMotionScale[2] = b;
+}
+
+void HumanIF::SetDashBrakeDist(float fDistance) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_action.m_fDashBrakeDist = fDistance;
+}
+
+void HumanIF::RotateTo(const char* pszNode, float fSpeed) {
+  COrv7ObjHuman* h = GetHuman();
+  const COrv7ScriptNode* pNode = h ? FindNode(CalcCrc32(pszNode ? pszNode : "")) : nullptr;
+  if (!pNode) return;
+  h->m_action.m_vRotateTarget = pNode->m_vPosition;
+  h->m_action.m_fRotateSpeed = fSpeed;
+  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateRotate);
+}
+
+void HumanIF::RotateTo(const ObjectIF& target, float fSpeed) {
+  COrv7ObjHuman* h = GetHuman();
+  const COrv7ObjBase* pTarget = target.GetObject();
+  if (!h || !pTarget) return;
+  h->m_action.m_vRotateTarget = pTarget->GetPosition();
+  h->m_action.m_fRotateSpeed = fSpeed;
+  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateRotate);
+}
+
+// The node keeps its heading in degrees about the vertical axis; its forward axis is the third
+// row of that rotation.
+void HumanIF::RotateToNodeDirection(float fSpeed) {
+  COrv7ObjHuman* h = GetHuman();
+  const COrv7ScriptNode* pNode = h ? CurrentNode(*h) : nullptr;
+  if (!pNode) return;
+  const float a = pNode->m_vRotation.y * kDegToRad;
+  const zylib::Vector4& p = pNode->m_vPosition;
+  h->m_action.m_vRotateTarget = {p.x + std::sin(a) * 1000.0f, p.y, p.z + std::cos(a) * 1000.0f, 1.0f};
+  h->m_action.m_fRotateSpeed = fSpeed;
+  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateRotate);
+}
+
+// The transition run of the state machine is not built: the event is recorded when a table is
+// registered for it.
+void HumanIF::DispatchEvent(int32_t nEvent) {
+  COrv7ObjHuman* h = GetHuman();
+  const COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  if (!h || !pScript) return;
+  const ORV::Lua::CLuaRef* pTable = pScript->FindTransition(h, nEvent);
+  if (!pTable || !pTable->IsValid()) return;
+  h->m_nLastDispatchedEvent = nEvent;
+  ++h->m_nDispatches;
+}
+
+void HumanIF::AttachToVehicle(const ObjectIF& vehicle) {
+  COrv7ObjHuman* h = GetHuman();
+  if (!h || vehicle.GetObject() == h) return;
+  ActivateUnlessActive(*h);
+  h->m_action.m_link.Set(vehicle.GetObject());
+  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateVehicle);
+}
+
+// No unit gives a human orders yet: always NODEACTION_IDLING.
+int32_t HumanIF::GetNodeActionType() const { return 0; }
+
+int32_t HumanIF::GetStateVariable(int32_t nIndex) const {
+  const COrv7ObjHuman* h = GetHuman();
+  return h ? h->GetStateVariable(nIndex) : 0;
+}
+
+void HumanIF::SetStateVariable(int32_t nIndex, int32_t nValue) {
+  if (COrv7ObjHuman* h = GetHuman()) h->SetStateVariable(nIndex, nValue);
+}
+
+void HumanIF::SetPartsDraw(int32_t, bool bVisible) {
+  if (COrv7ObjHuman* h = GetHuman()) h->SetMeshGroupState(COrv7ObjHuman::kPartsMeshGroup, bVisible ? 1 : 0);
+}
+
+void HumanIF::EnableMotionUpdate(bool bEnable) {
+  if (COrv7ObjHuman* h = GetHuman()) h->m_motion.m_bUpdate = bEnable;
+}
+
+// The gunner figure's motion tree is not built: with a figure the calls have nothing to drive.
+void GunnerIF::SetMotion(const char*, float, bool) {}
+
+void GunnerIF::SetBlendMotion(const char* pszName, float) {
+  if (!GetObject()) return;
+  char aszNames[3][64];
+  FormAimMotionNames(pszName, aszNames);
+}
+
+void GunnerIF::SetExplosionMotion() {}
+
+void GunnerIF::SetOffset(float, float, float, float) {}
+
+void GunnerIF::FormAimMotionNames(const char* pszBase, char (*pszOut)[64]) {
+  static constexpr const char* kSuffix[3] = {"d45", "0", "u45"};
+  for (int k = 0; k < 3; ++k) std::snprintf(pszOut[k], 64, "%s_%s", pszBase ? pszBase : "", kSuffix[k]);
+}
+
+void VehicleIF::SetUpwardAcceleration(float fValue) {
+  if (COrv7ObjBase* p = GetObject(); p && p->m_pScriptControl) p->m_pScriptControl->m_fUpwardAcceleration = fValue;
+}
+
+void VehicleIF::SetDownwardAcceleration(float fValue) {
+  if (COrv7ObjBase* p = GetObject(); p && p->m_pScriptControl) p->m_pScriptControl->m_fDownwardAcceleration = fValue;
+}
+
+void VehicleIF::SetCorneringRadius(float fValue) {
+  if (COrv7ObjBase* p = GetObject(); p && p->m_pScriptControl) p->m_pScriptControl->m_fCorneringRadius = fValue;
+}
+
+void VehicleIF::SetRotSpeed(float fValue) {
+  if (COrv7ObjBase* p = GetObject(); p && p->m_pScriptControl) p->m_pScriptControl->m_fRotSpeed = fValue;
+}
+
+void AircraftIF::SetCorneringRadius(float fValue) {
+  if (COrv7ObjBase* p = GetObject(); p && p->m_pScriptControl) p->m_pScriptControl->m_fCorneringRadius = fValue;
+}
+
+void AircraftIF::SetRotSpeed(float fValue) {
+  if (COrv7ObjBase* p = GetObject(); p && p->m_pScriptControl) p->m_pScriptControl->m_fRotSpeed = fValue;
+}
+
+namespace {
+
+COrv7GameScript::ObjectGroup* Group(uint32_t uKey) {
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  return pScript ? pScript->FindObjectGroup(uKey) : nullptr;
+}
+
+// A member that is gone counts as dead.
+bool IsDeadMember(const ORV::COrv7ObjHandle& h) {
+  const COrv7ObjBase* p = h.Get();
+  return !p || p->m_life.IsDead();
+}
+
+}  // namespace
+
+int32_t ObjectGroupIF::GetCount() const {
+  const COrv7GameScript::ObjectGroup* g = Group(m_nKey);
+  return g ? static_cast<int32_t>(g->members.size()) : 0;
+}
+
+int32_t ObjectGroupIF::GetDeadCount() const {
+  const COrv7GameScript::ObjectGroup* g = Group(m_nKey);
+  if (!g) return 0;
+  int32_t n = 0;
+  for (const ORV::COrv7ObjHandle& h : g->members) n += IsDeadMember(h) ? 1 : 0;
+  return n;
+}
+
+bool ObjectGroupIF::IsAllDead() const { return GetDeadCount() == GetCount(); }
+
+void ObjectGroupIF::Add(const ObjectIF& object) {
+  COrv7GameScript::ObjectGroup* g = Group(m_nKey);
+  if (!g || !object.GetObject()) return;  // an empty interface adds no member
+  ORV::COrv7ObjHandle h;
+  h.Set(object.GetObject());
+  g->members.push_back(h);
+}
+
+void ObjectGroupIF::EnableLocator(bool bEnable) {
+  if (COrv7GameScript::ObjectGroup* g = Group(m_nKey)) g->bLocator = bEnable;
+}
+
+void ObjectGroupIF::EnableEscortContainer(bool bEnable) {
+  if (COrv7GameScript::ObjectGroup* g = Group(m_nKey)) g->bEscortContainer = bEnable;
+}
+
+void ObjectGroupIF::SetEscortContainerId(const char* pszName) {
+  if (COrv7GameScript::ObjectGroup* g = Group(m_nKey)) g->uEscortContainerId = CalcCrc32(pszName ? pszName : "");
+}
+
+float ObjectGroupIF::GetDamageRate() const {
+  const COrv7GameScript::ObjectGroup* g = Group(m_nKey);
+  if (!g || g->members.empty()) return 0.0f;
+  float fHp = 0.0f, fMax = 0.0f;
+  for (const ORV::COrv7ObjHandle& h : g->members) {
+    if (const COrv7ObjBase* p = h.Get()) {
+      fHp += p->m_life.m_fHitPoints;
+      fMax += p->m_life.m_fMaxHp;
+    }
+  }
+  if (!(fMax > 0.0f)) return 0.0f;
+  const float r = fHp / fMax;
+  if (r < 0.0f) return 100.0f;
+  return (1.0f - std::fmin(r, 1.0f)) * 100.0f;
+}
+
+}  // namespace ORV::Script

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjHuman.h"
+#include "game/object/ObjManager.h"
+#include "script/GameScript.h"
+#include "script/LuaState.h"
+#include "script/ScriptInterfaces.h"
+
+using namespace ORV;
+using namespace ORV::Lua;
+
+namespace {
+
+class ScriptHumanTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { InitGlobalVM(); }
+  void SetUp() override {
+    GetGlobalVM().Activate();
+    m_pManager = std::make_unique<COrv7ObjManager>();
+    SetCurrentObjManager(m_pManager.get());
+    m_pScript = std::make_unique<COrv7GameScript>(GetGlobalVM());
+    COrv7GameScript::SetInstance(m_pScript.get());
+    COrv7PlayMode::Set(true, true, false);
+    COrv7GunnerMissionControl::SetCurrent(nullptr);
+    COrv7FlightMissionControl::SetCurrent(nullptr);
+  }
+  void TearDown() override {
+    Run("h = nil g = nil a = nil v = nil x = nil d = nil o = nil e = nil");
+    Run("collectgarbage('collect')");
+    COrv7GameScript::SetInstance(nullptr);
+    m_pScript.reset();
+    for (COrv7ObjBase*& p : m_pManager->m_apObjects) {
+      if (!p) continue;
+      COrv7ObjBase* pObj = p;
+      m_pManager->UnregisterObj(pObj, pObj->m_nObjId);
+      DestroyObj(pObj);
+    }
+    SetCurrentObjManager(nullptr);
+    COrv7PlayMode::Setup();
+  }
+  static lua_State* L() { return GetGlobalVM().GetLuaState(); }
+  static void Run(const char* pszChunk) {
+    ASSERT_EQ(luaL_loadstring(L(), pszChunk), 0) << lua_tostring(L(), -1);
+    ASSERT_EQ(lua_pcall(L(), 0, 0, 0), 0) << lua_tostring(L(), -1);
+  }
+  static std::string Fail(const char* pszChunk) {
+    const int top = lua_gettop(L());
+    EXPECT_EQ(luaL_loadstring(L(), pszChunk), 0);
+    EXPECT_NE(lua_pcall(L(), 0, 0, 0), 0);
+    std::string s = lua_isstring(L(), -1) ? lua_tostring(L(), -1) : "";
+    lua_settop(L(), top);
+    return s;
+  }
+  // The human made by the script's first CreateHuman.
+  COrv7ObjHuman* Human(int32_t nSlot = 0) { return COrv7ObjHuman::Cast(m_pManager->GetObj(nSlot)); }
+
+  std::unique_ptr<COrv7ObjManager> m_pManager;
+  std::unique_ptr<COrv7GameScript> m_pScript;
+};
+
+TEST_F(ScriptHumanTest, PartsDrawUsesTheWeaponGroupWhateverThePart) {
+  Run("h = Game.CreateHuman() h:SetPartsDraw(3, false)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->m_nLastMeshGroup, 170);
+  EXPECT_EQ(p->m_nLastMeshGroupState, 0);
+  Run("h:SetPartsDraw(-7, true)");
+  EXPECT_EQ(p->m_nLastMeshGroup, 170);
+  EXPECT_EQ(p->m_nLastMeshGroupState, 1);
+}
+
+TEST_F(ScriptHumanTest, ActMotionDefaultsAndOneShotRateServesOneCall) {
+  Run("h = Game.CreateHuman() h:SetActMotion('wave', 2.5, true, true)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->m_motion.m_last.szName, "wave");
+  EXPECT_FLOAT_EQ(p->m_motion.m_last.fCrossfade, 0.2f);
+  EXPECT_EQ(p->m_motion.m_last.nLast, 1);
+  EXPECT_TRUE(p->m_motion.m_last.bLoop);
+  EXPECT_EQ(p->m_motion.m_last.fSwitch, 0.0f);
+  EXPECT_EQ(p->m_action.m_fActFirst, 2.5f);
+  EXPECT_TRUE(p->m_action.m_bActSecond);
+  EXPECT_EQ(p->m_action.m_nState, COrv7ObjHuman_ActionState::kStateActMotion);
+
+  Run("h:SetOneshotMotionRate(2) h:SetOneshotMotionProgress(0.5) h:SetMotion('run', 0.3, false, -1, 4)");
+  EXPECT_EQ(p->m_motion.m_last.fRate, 2.0f);
+  EXPECT_EQ(p->m_motion.m_last.fProgress, 0.5f);
+  EXPECT_EQ(p->m_motion.m_last.nKind, 0);
+  EXPECT_EQ(p->m_motion.m_last.fSwitch, -1.0f);
+  Run("h:Set3WayBlendMotion('aim', 0.1, true, 0, 7)");
+  EXPECT_EQ(p->m_motion.m_last.fRate, 1.0f);
+  EXPECT_EQ(p->m_motion.m_last.fProgress, 0.0f);
+  EXPECT_EQ(p->m_motion.m_last.nKind, 4);
+  EXPECT_EQ(p->m_motion.m_last.nLast, 7);
+  Run("h:Set7WayBlendMotion('a', 0, false, 0) assert(true)");
+  EXPECT_EQ(p->m_motion.m_last.nKind, 2);
+  Run("h:Set8WayBlendMotion('a', 0, false, 0)");
+  EXPECT_EQ(p->m_motion.m_last.nKind, 3);
+  EXPECT_EQ(p->m_motion.m_nCalls, 5);
+}
+
+TEST_F(ScriptHumanTest, StandActsOnlyWhileCrouching) {
+  Run("h = Game.CreateHuman() h:Stand(3)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->m_action.m_nStateChanges, 0);
+  EXPECT_EQ(p->m_fOneshotRate, 1.0f);
+  Run("h:Crouch(0.5) assert(h:IsCourch())");
+  EXPECT_EQ(p->m_fOneshotRate, 0.5f);
+  Run("h:Stand(3) assert(not h:IsCourch())");
+  EXPECT_EQ(p->m_fOneshotRate, 3.0f);
+  EXPECT_EQ(p->m_action.m_nState, COrv7ObjHuman_ActionState::kStateIdle);
+
+  // On a crouching node, standing up crouches again.
+  Run("Game.SetNode('trench', 1, 0, 1, 0) Game.SetNodeAttribute('trench', 1)\n"
+      "h:Locate('trench') assert(h:HasNodeAttribute(1)) assert(not h:HasNodeAttribute(2))\n"
+      "h:Crouch(1) h:Stand(1) assert(h:IsCourch())");
+}
+
+TEST_F(ScriptHumanTest, TransitionKeepsTheFirstTableAndEventsReachIt) {
+  Run("h = Game.CreateHuman() first = {} h:SetTransition(-98, first) h:SetTransition(-98, {})");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  const CLuaRef* pRef = m_pScript->FindTransition(p, -98);
+  ASSERT_NE(pRef, nullptr);
+  pRef->Push(L());
+  lua_getglobal(L(), "first");
+  EXPECT_TRUE(lua_rawequal(L(), -1, -2));
+  lua_pop(L(), 2);
+  Run("h:DispatchEvent(-97) h:DispatchEvent(-98)");
+  EXPECT_EQ(p->m_nDispatches, 1);
+  EXPECT_EQ(p->m_nLastDispatchedEvent, -98);
+  Run("first = nil");
+}
+
+TEST_F(ScriptHumanTest, StateVariablesOutsideTheTableAreRefused) {
+  Run("h = Game.CreateHuman() h:SetStateVariable(3, 42) assert(h:GetStateVariable(3) == 42)\n"
+      "h:SetStateVariable(31, 7) assert(h:GetStateVariable(31) == 7)\n"
+      "for _, i in ipairs({-1, 32, 2147483647, -2147483648, 1e300}) do\n"
+      "  h:SetStateVariable(i, 9) assert(h:GetStateVariable(i) == 0)\n"
+      "end");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  int32_t nNines = 0;
+  for (int32_t v : p->m_anStateVariables) nNines += v == 9 ? 1 : 0;
+  EXPECT_EQ(nNines, 0);
+}
+
+TEST_F(ScriptHumanTest, GunnerFormHidesTheHumanSetMotion) {
+  Run("g = Game.GunnerIF:new_local() g:SetMotion('x', 1, true) g:SetCameraOffset(1, 2, 3) g:EnableBlendTest(true)");
+  EXPECT_NE(Fail("g:SetMotion('x', 1, true, 0.5, 1)").find("error in function 'SetMotion'."), std::string::npos);
+  char names[3][64];
+  Script::GunnerIF::FormAimMotionNames("aim", names);
+  EXPECT_STREQ(names[0], "aim_d45");
+  EXPECT_STREQ(names[1], "aim_0");
+  EXPECT_STREQ(names[2], "aim_u45");
+}
+
+TEST_F(ScriptHumanTest, QueriesOnOtherObjectsAndEmptyInterfacesGiveNothing) {
+  // A HumanIF value on an object that is no human, and an empty one.
+  Run("o = Game.CreateObject() x = Game.HumanIF:new_local()\n"
+      "e = Game.HumanIF:new_local()\n"
+      "for _, v in ipairs({x, e}) do\n"
+      "  v:SetStateVariable(1, 5) assert(v:GetStateVariable(1) == 0)\n"
+      "  v:Crouch(1) assert(not v:IsCourch()) assert(v:GetActionName() == '')\n"
+      "  local d = v:GetLatestDamageInfo() assert(d.damage == 0 and d.x == 0)\n"
+      "end");
+}
+
+TEST_F(ScriptHumanTest, ActionsBrakesAndWaits) {
+  Run("h = Game.CreateHuman() h:SetAction('salute') assert(h:GetActionName() == 'salute')\n"
+      "h:SetAction('kneel', 0.5) h:SetBrakeMotion('stop', 1, 2, 3) h:SetMotionScale(4)\n"
+      "h:SetAutoMotionScale(1, 2, 3) h:SetRotSpeed(7) h:ResetRotSpeed() h:StepBack(2, 1.5) h:StepBack(3, 2)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->m_action.m_fActionRate, 0.5f);
+  EXPECT_STREQ(p->m_action.m_szBrakeMotion, "stop");
+  EXPECT_EQ(p->m_action.m_afAutoMotionScale[1], 3.0f);
+  EXPECT_EQ(p->m_action.m_afAutoMotionScale[2], 2.0f);
+  EXPECT_EQ(p->m_fMotionScale, 1.0f);
+  EXPECT_EQ(p->m_fRotSpeed, 0.0f);
+  EXPECT_EQ(p->m_action.m_fStepBackTime, 2.0f);
+  const int32_t nChanges = p->m_action.m_nStateChanges;
+  Run("h:StepBack(1, 1)");
+  EXPECT_EQ(p->m_action.m_nStateChanges, nChanges);
+  Run("h:ResetBrakeMotion()");
+  EXPECT_STREQ(p->m_action.m_szBrakeMotion, "");
+  EXPECT_EQ(p->m_action.m_afBrake[2], 1.0f);
+
+  Run("Game.CreateCoroutine(function() h:WaitStepBack(1, 0.5) stepped = true end)");
+  m_pScript->Update(0.0f);
+  Run("assert(stepped == nil)");
+  m_pScript->Update(1.0f);
+  m_pScript->Update(1.0f);
+  Run("assert(stepped) stepped = nil");
+  // A long action name is cut to the controller's 127 characters.
+  Run("h:SetAction(string.rep('a', 300)) assert(#h:GetActionName() == 127)");
+}
+
+TEST_F(ScriptHumanTest, MovementSettersByInterfaceClass) {
+  Run("a = Game.CreateAircraft() v = Game.CreateVehicle() x = Game.CreateHeli()\n"
+      "for _, o in ipairs({a, v, x}) do\n"
+      "  o:SetUpwardAcceleration(1) o:SetDownwardAcceleration(2) o:SetCorneringRadius(3) o:SetRotSpeed(4)\n"
+      "end\n"
+      "o = Game.GetObj('none')");
+  const COrv7Obj_Gunner* pAircraft = m_pManager->GetObj(0)->m_pScriptControl;
+  const COrv7Obj_Gunner* pVehicle = m_pManager->GetObj(1)->m_pScriptControl;
+  const COrv7Obj_Gunner* pHeli = m_pManager->GetObj(2)->m_pScriptControl;
+  EXPECT_EQ(pAircraft->m_fUpwardAcceleration, 0.0f);
+  EXPECT_EQ(pAircraft->m_fDownwardAcceleration, 0.0f);
+  EXPECT_EQ(pAircraft->m_fCorneringRadius, 3.0f);
+  EXPECT_EQ(pAircraft->m_fRotSpeed, 4.0f);
+  EXPECT_EQ(pVehicle->m_fUpwardAcceleration, 1.0f);
+  EXPECT_EQ(pVehicle->m_fDownwardAcceleration, 2.0f);
+  EXPECT_EQ(pVehicle->m_fCorneringRadius, 3.0f);
+  EXPECT_EQ(pVehicle->m_fRotSpeed, 4.0f);
+  EXPECT_EQ(pHeli->m_fCorneringRadius, 0.0f);
+  EXPECT_EQ(pHeli->m_fRotSpeed, 0.0f);
+  EXPECT_EQ(pHeli->m_fUpwardAcceleration, 0.0f);
+}
+
+TEST_F(ScriptHumanTest, GroupsAddressTheFirstOfTheirName) {
+  Run("a = Game.CreateObjectGroup('wing') b = Game.CreateObjectGroup('wing')\n"
+      "h = Game.CreateHuman() v = Game.CreateVehicle()\n"
+      "a:Add(h) b:Add(v) a:Add(h)\n"
+      "assert(a:GetCount() == 3 and b:GetCount() == 3) assert(a:GetDeadCount() == 0)\n"
+      "assert(not b:IsAllDead()) assert(a:GetDamageRate() == 0)\n"
+      "a:Add(Game.ObjectIF:new_local()) assert(a:GetCount() == 3)\n"
+      "x = Game.ObjectGroupIF:new_local()\n"
+      "assert(x:IsAllDead() and x:GetCount() == 0 and x:GetDeadCount() == 0 and x:GetDamageRate() == 0)\n"
+      "x:Add(h) assert(x:GetCount() == 0)\n"
+      "e = Game.CreateObjectGroup('empty') assert(e:IsAllDead())");
+  ASSERT_EQ(m_pScript->GetObjectGroups().size(), 3u);
+  EXPECT_EQ(m_pScript->GetObjectGroups().back().members.size(), 0u);
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  p->m_life.m_fHitPoints = 50.0f;
+  p->m_life.m_uFlags |= 0x1u;
+  Run("assert(a:GetDeadCount() == 2) assert(not a:IsAllDead())\n"
+      "assert(math.abs(a:GetDamageRate() - 100 / 3) < 1e-3)");
+  p->m_life.m_fHitPoints = 400.0f;
+  Run("assert(a:GetDamageRate() == 0)");
+  p->m_life.m_fHitPoints = -1000.0f;
+  Run("assert(a:GetDamageRate() == 100)");
+  // A state change drops the groups.
+  Run("Game.ChangeState({}) assert(a:IsAllDead() and a:GetCount() == 0) a = nil b = nil");
+}
+
+TEST_F(ScriptHumanTest, DamageInfoIsACollectedCopy) {
+  Run("h = Game.CreateHuman()");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  p->m_latestDamage = {30, 2, 1, 1.5f, 2.5f, 3.5f};
+  Run("d = h:GetLatestDamageInfo() assert(d.damage == 30 and d.dir == 2 and d.dying == 1 and d.z == 3.5)\n"
+      "d.damage = 4.9 assert(d.damage == 4) d.x = '2' assert(d.x == 2)");
+  EXPECT_EQ(p->m_latestDamage.nDamage, 30);
+  EXPECT_NE(Fail("d.dir = 'north'").find("invalid type in variable assignment."), std::string::npos);
+  // Each record goes back to the script heap when collected: more calls leave no more blocks.
+  const CLuaAllocStats& stats = GetGlobalVM().GetAllocStats();
+  const char* pszLoop = "function many(n) for i = 1, n do local x = h:GetLatestDamageInfo() end end";
+  Run(pszLoop);
+  Run("d = nil many(10) collectgarbage('collect') collectgarbage('collect')");
+  Run("collectgarbage('collect')");
+  const uint64_t nLive = stats.allocations - stats.frees;
+  Run("many(1000) collectgarbage('collect') collectgarbage('collect')");
+  Run("collectgarbage('collect')");
+  EXPECT_LT(stats.allocations - stats.frees, nLive + 100);
+  Run("many = nil");
+}
+
+}  // namespace
