@@ -87,7 +87,8 @@ TEST_F(NpcFireControlTest, SalvoOfThreeFiresAFifthOfASecondApartThenWaitsTheRelo
   for (size_t i : {1u, 2u, 4u, 5u}) {
     const float gap = owner.shots[i].t - owner.shots[i - 1].t;
     EXPECT_GE(gap, 0.2f - 1e-4f);
-    EXPECT_LE(gap, 0.2f + dt + 1e-4f);  // the interval runs out one frame before the shot
+    // The interval is checked a frame after it runs out (two with the float residue of 4 x 0.05).
+    EXPECT_LE(gap, 0.2f + 2.0f * dt + 1e-4f);
   }
   const float silence = owner.shots[3].t - owner.shots[2].t;
   EXPECT_GE(silence, 5.0f - 1e-3f);
