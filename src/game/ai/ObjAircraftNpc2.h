@@ -52,6 +52,7 @@ public:
   bool m_bCanAttackTarget = true;
   bool m_bManeuverPlaying = false;
   int32_t m_nMainMode = 0;
+  uint32_t m_uDfmRole = 0x1;  // bit 0 DFM allowed
   int32_t m_nRelativePathResets = 0;
 };
 
