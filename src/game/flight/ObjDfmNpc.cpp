@@ -227,6 +227,11 @@ void COrv7Obj_DfmNpc::OnDfmEvent(const void* pRecord) {
   SDfmEventRecord r;
   std::memcpy(&r, pRecord, sizeof(r));
   COrv7ObjBase* p = r.hPartner.Get();
+  // A record naming the owner as its own partner, or a side proxy, names no aircraft.
+  if (p == m_pOwner || r.hPartner.m_nId < 0) {
+    p = nullptr;
+    r.hPartner = COrv7ObjHandle();
+  }
   const uint8_t k = r.uKind;
   if ((k <= 2 || k == 4 || k == 11) && (!p || !p->GetDfm())) return;
   switch (k) {

@@ -231,6 +231,12 @@ TEST_F(DfmNpcTest, AnUnresolvedPartnerDropsTheKindsThatNeedOne) {
   m->UnregisterObj(&noDfm, noDfm.m_nObjId);
   EXPECT_EQ(dfm().m_uRequests, 0u);
   EXPECT_EQ(npc->pTarget, nullptr);
+  for (uint8_t k : {0, 4, 5}) {
+    Event(k, npc.get());  // the owner as its own partner is no partner
+    Event(k, &GetPlayerSideProxy());  // nor is a side proxy
+  }
+  EXPECT_EQ(npc->pTarget, nullptr);
+  dfm().m_uRequests = 0;
   Event(5, nullptr);  // kind 5 takes a missing partner
   EXPECT_EQ(dfm().m_uRequests, Npc::kReqApproachDone);
   Event(1, target.get());
