@@ -31,6 +31,18 @@ void COrv7MissionOnline::SendDfmData(const void* pRecord, int32_t nMember) {
   GetLoopback().push_back(p);
 }
 
+void COrv7MissionOnline::SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason) {
+  SPacket p;
+  p.nType = kPacketDfmEndReason;
+  p.nMember = kToHost;
+  p.nSize = kDfmEndReasonSize;
+  std::memcpy(p.auData, &uBotHandle, 4);
+  std::memcpy(p.auData + 4, &uPlayerHandle, 4);
+  p.auData[8] = 11;
+  p.auData[9] = static_cast<uint8_t>(pnReason ? *pnReason : 0);
+  GetLoopback().push_back(p);
+}
+
 void COrv7MissionOnline::WriteDfmCircleData(const SDfmCircleData& d, uint8_t* pOut) {
   PutU32(pOut, d.uHandle);
   pOut[4] = d.uKind;

@@ -6,7 +6,8 @@
 
 class COrv7MissionOnline {
 public:
-  enum : int32_t { kPacketDfmCircle = 19, kPacketDfmData = 21, kToHost = -1 };
+  enum : int32_t { kPacketDfmEndReason = 18, kPacketDfmCircle = 19, kPacketDfmData = 21, kToHost = -1 };
+  static constexpr uint32_t kDfmEndReasonSize = 10;
   static constexpr uint32_t kDfmDataSize = 20;
   static constexpr uint32_t kDfmCircleSize = 36;
   static constexpr uint32_t kMaxPacketData = 36;
@@ -40,6 +41,9 @@ public:
 
   // A 20-byte DFM data record: to the host (kToHost), or from the host to member n.
   static void SendDfmData(const void* pRecord, int32_t nMember);
+  // From a client to the host: why a bot's chase of the player has to end, as the DFM event record
+  // (bot handle, player handle, kind 11, the reason's low byte).
+  static void SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason);
 
   static std::vector<SPacket>& GetLoopback();
 };

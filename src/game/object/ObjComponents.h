@@ -360,8 +360,29 @@ public:
 
 // Flight component: no flight data or unit orders exist yet, so it places nothing and chooses no
 // target; it counts attackers and keeps its words.
+// One of the three timed weapon entries of a flight component.
+struct SFlightWeaponEntry {
+  int32_t nWeaponClass = 0;  // 6 and 10 projectile guns, 7 a weapon with an aim time
+  int32_t nEquipKind = 0;
+  float fRange = 0.0f;  // metres
+  float fConeAngle = 0.0f;  // radians
+  float fAimTime = 0.0f;
+  float fReloadTime = 0.0f;
+  float fShotInterval = 0.0f;
+  float fWindow = 0.0f;
+  float fProjectileSpeed = 0.0f;  // km/h
+  uint8_t uKind = 0;  // 1 a salvo weapon
+  uint8_t uLauncherCount = 0;
+  bool bPresent = false;
+};
+
 class COrv7Obj_Flight {
 public:
+  // Entry i (0 .. 2); null for another index or an entry the unit data did not give.
+  const SFlightWeaponEntry* GetWeaponEntry(int32_t i) const {
+    return i >= 0 && i < 3 && m_aWeaponEntries[i].bPresent ? &m_aWeaponEntries[i] : nullptr;
+  }
+
   explicit COrv7Obj_Flight(COrv7ObjBase* pOwner) : m_pOwner(pOwner) {}
   virtual ~COrv7Obj_Flight() = default;
   void CountAttacker(COrv7ObjBase* /*pAttacker*/) { ++m_anAttackers[0]; }
@@ -387,6 +408,7 @@ public:
   // The weapon list: one weapon record per weapon slot (none until the unit data gives them).
   const SArmsWeaponRecord* m_pWeaponRecords = nullptr;
   int32_t m_nWeaponRecords = 0;
+  SFlightWeaponEntry m_aWeaponEntries[3];
 };
 
 // Script control component: the words the mission script sets on an object. Its steps (moving,
