@@ -1,5 +1,12 @@
 #include "physics/DebrisManager.h"
 
+#include <cmath>
+
+#include "physics/debris/ExplosionFramework.h"
+#include "physics/debris/ForceGenerator.h"
+#include "physics/debris/GeometryOps.h"
+#include "physics/rigid/RigidBody.h"
+
 namespace {
 COrv7DebrisManager* g_pDebris = nullptr;
 }
@@ -22,3 +29,100 @@ bool COrv7DebrisManager::FilterA(const ORV::COrv7Actor*, int32_t) { return false
 bool COrv7DebrisManager::FilterB(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterC(const ORV::COrv7Actor*, int32_t) { return false; }
 float COrv7DebrisManager::GetBreakupValue(int32_t) const { return 0.0f; }
+
+COrv7DebrisManager::~COrv7DebrisManager() { DestroyWorld(); }
+
+void COrv7DebrisManager::CreateWorld() {
+  if (!m_pWorld) {
+    m_pWorld = new physics::ExplosionFramework();
+    m_pWorld->modeValue = 1;
+  }
+  if (!m_pRegistry) m_pRegistry = new physics::ForceRegistry();
+  m_nBodyRecords = 0;
+  for (SStaticBox& b : m_aStaticBoxes) b.nKind = 0;
+}
+
+void COrv7DebrisManager::ClearWorld() {
+  if (m_pRegistry) m_pRegistry->clear();
+  if (m_pWorld) {
+    m_pWorld->ClearBodies();
+    m_pWorld->ClearStaticBoxes();
+  }
+  m_nBodyRecords = 0;
+}
+
+void COrv7DebrisManager::DestroyWorld() {
+  ClearWorld();
+  delete m_pWorld;
+  m_pWorld = nullptr;
+  delete m_pRegistry;
+  m_pRegistry = nullptr;
+  for (SStaticBox& b : m_aStaticBoxes) b.nKind = 0;
+}
+
+int32_t COrv7DebrisManager::FindFreeObstacle() const {
+  for (uint32_t i = 0; i < kStaticBoxes; ++i)
+    if (m_aStaticBoxes[i].nKind == 0) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void COrv7DebrisManager::SetObstacle(uint32_t uSlot, int32_t nKind, float fX, float fY, float fZ, float fYawDegrees,
+                                     float fSizeX, float fSizeY, float fSizeZ) {
+  SetStaticBox(uSlot, nKind, zylib::Vector4{fX, fY, fZ, 1.0f}, fYawDegrees * 0.017453292f,
+               zylib::Vector4{fSizeX * 0.5f, fSizeY * 0.5f, fSizeZ * 0.5f, 0.0f});
+}
+
+physics::RigidBody* COrv7DebrisManager::SpawnBlast(const float* pOwner, const zylib::Vector4* pPosition,
+                                                   const zylib::Vector4* pVelocity, float fStrength, float fRadius,
+                                                   float fDuration, uint32_t uFlags, float fTorque) {
+  if (!m_pWorld) return nullptr;
+  const physics::Vector3 p = pPosition ? physics::Vector3(pPosition->x, pPosition->y, pPosition->z) : physics::Vector3(0, 0, 0);
+  const physics::Vector3 v = pVelocity ? physics::Vector3(pVelocity->x, pVelocity->y, pVelocity->z) : physics::Vector3(0, 0, 0);
+  const float r = fRadius < 0.01f ? 0.01f : fRadius;
+  return m_pWorld->AddBlast(pOwner, p, fStrength, v, r, fDuration, uFlags, fTorque * 0.5f);
+}
+
+physics::RigidBody* COrv7DebrisManager::SpawnDirectedBlast(const zylib::Vector4& position,
+                                                           const zylib::Vector4& direction, float fStrength,
+                                                           float fRadius, float fTorque) {
+  if (!m_pWorld) return nullptr;
+  physics::Vector3 d(direction.x, direction.y > 0.0f ? direction.y : 0.0f, direction.z);
+  const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+  if (!(d2 >= 0.1f)) return nullptr;
+  d = d * (1.0f / std::sqrt(d2));
+  const float r = fRadius > 0.1f ? fRadius : 0.1f;
+  return m_pWorld->AddBlast(nullptr, physics::Vector3(position.x, position.y, position.z), fStrength, d, r,
+                            0.0333333f, 2u, fTorque * 0.5f);
+}
+
+void COrv7DebrisManager::Update(float fDt) {
+  m_fInverseStep = fDt <= 0.001f ? 30.0f : 1.0f / fDt;
+  if (!m_pWorld) return;
+  m_pWorld->ClearStaticBoxes();
+  for (const SStaticBox& o : m_aStaticBoxes) {
+    if (o.nKind == 0) continue;
+    physics::DebrisBox* box = m_pWorld->AddStaticBox();
+    if (!box) continue;
+    const zylib::Vector4 q = physics::YawQuaternion(o.fYaw);
+    box->Setup(physics::Vector3(o.vCentre.x, o.vCentre.y, o.vCentre.z), physics::Quaternion(q.x, q.y, q.z, q.w),
+               physics::Vector3(o.vHalfExtents.x, o.vHalfExtents.y, o.vHalfExtents.z), physics::Vector3(0, 0, 0), 1.0f,
+               0.99f, 1.0f, 0.95f);
+    box->flags |= physics::ExplosionFramework::kStatic;
+  }
+  m_nBodyRecords = 0;
+  for (uint32_t i = 0; i < m_pWorld->getBodyCount() && m_nBodyRecords < kMaxBodyRecords; ++i) {
+    const physics::DebrisBox* box = m_pWorld->getBody(i);
+    const physics::Matrix4 t = box->body->getTransform();
+    float* r = m_aafBodyRecord[m_nBodyRecords++];
+    for (unsigned j = 0; j < 3; ++j) {
+      const float e = std::fabs(t.row[0][j]) * box->halfSize.x + std::fabs(t.row[1][j]) * box->halfSize.y +
+                      std::fabs(t.row[2][j]) * box->halfSize.z;
+      r[j] = t.row[3][j] - e;
+      r[4 + j] = t.row[3][j] + e;
+    }
+    r[3] = r[7] = 1.0f;
+  }
+  m_pWorld->PreUpdate();
+  m_pWorld->Update();
+  if (m_pRegistry) m_pRegistry->updateForces(fDt);
+}

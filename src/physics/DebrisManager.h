@@ -10,13 +10,21 @@ namespace ORV {
 class COrv7ObjBase;
 class COrv7Actor;
 }  // namespace ORV
+namespace physics {
+class ExplosionFramework;
+class ForceRegistry;
+class RigidBody;
+}  // namespace physics
 
 class COrv7DebrisManager {
 public:
   // Decides whether a part of the actor may break off.
   using PartFilter = bool (*)(const ORV::COrv7Actor* pActor, int32_t nPart);
 
-  virtual ~COrv7DebrisManager() = default;
+  COrv7DebrisManager() = default;
+  virtual ~COrv7DebrisManager();
+  COrv7DebrisManager(const COrv7DebrisManager&) = delete;
+  COrv7DebrisManager& operator=(const COrv7DebrisManager&) = delete;
   // Creates the manager once; the instance, null before.
   static COrv7DebrisManager* Create();
   static COrv7DebrisManager* GetInstance();
@@ -81,10 +89,45 @@ public:
     if (uIndex < kStaticBoxes) m_aStaticBoxes[uIndex] = {nKind, centre, fYaw, halfExtents};
   }
 
+  // The debris world: created once (mode value 1), emptied by ClearWorld, deleted by DestroyWorld,
+  // which also frees the four obstacle slots.
+  void CreateWorld();
+  void ClearWorld();
+  void DestroyWorld();
+  physics::ExplosionFramework* GetWorld() const { return m_pWorld; }
+  physics::ForceRegistry* GetForceRegistry() const { return m_pRegistry; }
+  // The first free obstacle slot, -1 when all four are in use.
+  int32_t FindFreeObstacle() const;
+  // Fills an obstacle slot from a yaw in degrees and full sizes; a slot above 3 is ignored, kind 0
+  // frees it.
+  void SetObstacle(uint32_t uSlot, int32_t nKind, float fX, float fY, float fZ, float fYawDegrees, float fSizeX,
+                   float fSizeY, float fSizeZ);
+  // A blast following pOwner (when set); radius at least 0.01. Its body, null when full or no world.
+  physics::RigidBody* SpawnBlast(const float* pOwner, const zylib::Vector4* pPosition,
+                                 const zylib::Vector4* pVelocity, float fStrength, float fRadius, float fDuration,
+                                 uint32_t uFlags, float fTorque);
+  // A one-frame push along the direction (not downward); nothing when the level direction is
+  // shorter than sqrt(0.1).
+  physics::RigidBody* SpawnDirectedBlast(const zylib::Vector4& position, const zylib::Vector4& direction,
+                                         float fStrength, float fRadius, float fTorque);
+  // The per-frame step: obstacles, body records, the world's step (its duration set by the
+  // caller), then the force generators. The inverse step is 1 / dt, 30 for dt <= 0.001.
+  void Update(float fDt);
+  float GetInverseStep() const { return m_fInverseStep; }
+  // World bounding boxes of the debris boxes (min then max corner), one per box.
+  static constexpr int32_t kMaxBodyRecords = 64;
+  int32_t GetBodyRecordCount() const { return m_nBodyRecords; }
+  const float* GetBodyRecord(int32_t i) const { return i >= 0 && i < m_nBodyRecords ? m_aafBodyRecord[i] : nullptr; }
+
   float m_fWorldStep = 0.0f;
   zylib::Vector4 m_vReference = {0.0f, 0.0f, 0.0f, 1.0f};
   SStaticBox m_aStaticBoxes[kStaticBoxes] = {};
 
 private:
   const void* m_pPackage = nullptr;
+  physics::ExplosionFramework* m_pWorld = nullptr;
+  physics::ForceRegistry* m_pRegistry = nullptr;
+  float m_fInverseStep = 30.0f;
+  int32_t m_nBodyRecords = 0;
+  float m_aafBodyRecord[kMaxBodyRecords][8] = {};
 };
