@@ -21,6 +21,15 @@ struct MissionTimer {
 struct COrv7TutorialControl {
   int32_t nStep = -1;
   int32_t nState = 0;
+  // The ASM display's heading diamond lies within the aim tolerance.
+  int32_t bAsmOnTarget = 0;
+};
+
+// The ASM target area of a flight mission: four corners (x, z) and the area height.
+struct COrv7MissionTargetArea {
+  float afCorner[4][2] = {};
+  float fHeight = 0.0f;
+  int32_t bSet = 0;
 };
 
 class COrv7MissionControl {
@@ -40,6 +49,7 @@ public:
   float m_fDisplayTime = 0.0f;
   MissionTimer m_aTimers[8];
   COrv7TutorialControl m_tutorial;
+  COrv7MissionTargetArea m_targetArea;
   // The objective number the objectives notice shows.
   int32_t m_nObjective = 0;
   std::vector<EventArea> m_eventAreas;
