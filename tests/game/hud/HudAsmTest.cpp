@@ -148,6 +148,36 @@ TEST_F(AimTest, LeadIsFiveHundredAtSixtyAboveTheAreaAndOneHundredAtZero) {
   EXPECT_EQ(asmDisplay.ComputeAimPoint(&aim, &fProgress), 0);
 }
 
+TEST_F(AimTest, AfterTheReleaseTheCrossGoesAfterOneSecondAndTheDiamondAfterOneAndAHalf) {
+  Flying flying(&pilot);
+  path.m_entries[0].uFlags = 0x40;  // attack leg
+  ORV::COrv7AsmPathHolder holder;
+  holder.m_pPath = &path;
+  pilot.dfm.m_asm.m_tube.m_pPathHolder = &holder;
+  pilot.m_current.m_vPosition = {0.0f, 100.0f, -50.0f, 1.0f};
+  asmDisplay.UpdateAimMarkers(0.016f);
+  EXPECT_TRUE(asmDisplay.m_bCrossValid);
+  EXPECT_TRUE(asmDisplay.m_bDiamondValid);
+  EXPECT_FLOAT_EQ(asmDisplay.m_vDiamond.x, 640.0f);
+  EXPECT_FLOAT_EQ(asmDisplay.m_vDiamond.y, 360.0f);
+  pilot.m_uSpecialModeFlags = 0x200;
+  struct Step {
+    float dt;
+    bool bCross, bDiamond;
+  } steps[] = {{0.9f, true, true}, {0.2f, false, true}, {0.5f, false, false}};
+  for (const Step& s : steps) {
+    asmDisplay.UpdateAimMarkers(s.dt);
+    EXPECT_EQ(asmDisplay.m_bCrossValid != 0, s.bCross) << asmDisplay.m_fReleaseTime;
+    EXPECT_EQ(asmDisplay.m_bDiamondValid != 0, s.bDiamond) << asmDisplay.m_fReleaseTime;
+  }
+  // Not the attack leg: no markers.
+  path.m_entries[0].uFlags = 0;
+  pilot.m_uSpecialModeFlags = 0;
+  asmDisplay.UpdateAimMarkers(0.016f);
+  EXPECT_FALSE(asmDisplay.m_bCrossValid);
+  EXPECT_FALSE(asmDisplay.m_bDiamondValid);
+}
+
 class TubeTest : public HudAsmTest {
 protected:
   void SetUp() override {
