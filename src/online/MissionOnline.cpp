@@ -53,6 +53,7 @@ void COrv7MissionOnline::WriteDfmCircleData(const SDfmCircleData& d, uint8_t* pO
 }
 
 void COrv7MissionOnline::SendDfmCircleData(const SDfmCircleData& data, int32_t nMember) {
+  if (s_bSendBlocked) return;
   SPacket p;
   p.nType = kPacketDfmCircle;
   p.nMember = nMember;

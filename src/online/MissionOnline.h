@@ -36,8 +36,11 @@ public:
 
   // Seconds between two circle-data sends.
   static float GetDfmCircleSendInterval() { return 0.1f; }
-  // To online member nMember (the owner of the pursued aircraft).
+  // To online member nMember (the owner of the pursued aircraft); nothing while sending is blocked.
   static void SendDfmCircleData(const SDfmCircleData& data, int32_t nMember);
+  // Whether mission messages are held back (nothing blocks them yet but tests).
+  static void SetSendBlocked(bool bBlocked) { s_bSendBlocked = bBlocked; }
+  static bool IsSendBlocked() { return s_bSendBlocked; }
 
   // A 20-byte DFM data record: to the host (kToHost), or from the host to member n.
   static void SendDfmData(const void* pRecord, int32_t nMember);
@@ -46,4 +49,7 @@ public:
   static void SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason);
 
   static std::vector<SPacket>& GetLoopback();
+
+private:
+  static inline bool s_bSendBlocked = false;
 };

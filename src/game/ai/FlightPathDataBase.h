@@ -17,9 +17,13 @@ public:
 
   // An entry of the path: its flag byte (bits 6 and 7 select the radar's colours; the flag
   // test is bit 0) and its keys in order.
+  // For the guide tube, the two side points of each key (parallel to keys; may be shorter). Entry
+  // flags 0x40 mark the attack leg, 0x80 the alert.
   struct Entry {
     uint8_t uFlags = 0;
     std::vector<zylib::Vector4> keys;
+    std::vector<zylib::Vector4> sideA;
+    std::vector<zylib::Vector4> sideB;
   };
   int32_t GetEntryCount() const { return static_cast<int32_t>(m_entries.size()); }
   const Entry* GetEntry(int32_t n) const {
@@ -36,8 +40,16 @@ public:
   // Follower 0's entry, null when there is none.
   const Entry* GetCurrentEntry() const { return m_anProgress.empty() ? nullptr : GetEntry(m_anProgress[0]); }
 
+  // The guide tube's extents: width, upper and lower half-height.
+  float GetWidth() const { return m_fWidth; }
+  float GetUpperHalfHeight() const { return m_fUpper; }
+  float GetLowerHalfHeight() const { return m_fLower; }
+
   std::vector<Entry> m_entries;
   std::vector<int32_t> m_anProgress;
+  float m_fWidth = 1000.0f;
+  float m_fUpper = 500.0f;
+  float m_fLower = 500.0f;
 
   int32_t m_nKey = 0;
   int32_t m_nCurrentNodeKey = 0;

@@ -126,6 +126,9 @@ public:
   float m_vSpare[3] = {0.0f, 0.0f, 0.0f};
   int32_t m_nChasedKind = 0;
   uint8_t m_auRemote[14] = {};
+  // As a pursuer: seconds into its pursuit and its tuning's minimum time before it may press.
+  float m_fPursuitElapsed = 0.0f;
+  float m_fPressMinTime = 0.0f;
 };
 
 }  // namespace ORV

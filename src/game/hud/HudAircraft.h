@@ -19,7 +19,10 @@ public:
 
   virtual ~COrv7HudAircraft();
   // The flight part's seeker, whose tone stops when the circle display ends.
-  void BindSeeker(COrv7HudLockonSeeker* pSeeker) { m_pSeeker = pSeeker; }
+  void BindSeeker(COrv7HudLockonSeeker* pSeeker) {
+    m_pSeeker = pSeeker;
+    m_dfm.BindSeeker(pSeeker);
+  }
   void Reset();
   void Update(float fDelta);
   void Draw();

@@ -89,3 +89,25 @@ void COrv7HudFlightDraw::TextId(uint32_t uTextId, const Vec2& position, uint32_t
   LayerScope layer(r, nLayer);
   r->DrawLabelText(uTextId, position, uColour, 0, nullptr, 0, -1.0f, true, bVirtual);
 }
+
+void COrv7HudFlightDraw::Ring(const Vec2& centre, float fRadius, uint32_t uColour, int32_t nLayer) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawRing(centre, fRadius, 2.0f, 0.0f, 360.0f, uColour, 1.0f, 0, false, true, false);
+}
+
+void COrv7HudFlightDraw::Segments(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r || nCount < 2) return;
+  LayerScope layer(r, nLayer);
+  r->DrawPolygon(6, pPoints, nCount, uColour, 0, {0.0f, 0.0f}, false);
+}
+
+void COrv7HudFlightDraw::ArrowLines(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer,
+                                    float fFraction, float fWing) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r || nCount < 2) return;
+  LayerScope layer(r, nLayer);
+  r->DrawArrowPolyline(pPoints, nCount, uColour, fFraction, 0, {0.0f, 0.0f}, false, false, fWing);
+}

@@ -31,4 +31,11 @@ public:
                     bool bVirtual);
   // The text stored under a text id.
   virtual void TextId(uint32_t uTextId, const Vec2& position, uint32_t uColour, int32_t nLayer, bool bVirtual);
+  // A full circle of a virtual radius (scaled) at a screen position, line width 2, not dashed.
+  virtual void Ring(const Vec2& centre, float fRadius, uint32_t uColour, int32_t nLayer);
+  // Separate segments: points 2i and 2i + 1 (screen pixels).
+  virtual void Segments(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer);
+  // A polyline (screen pixels) with an arrowhead at the fraction of its length, barbs of fWing pixels.
+  virtual void ArrowLines(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer, float fFraction,
+                          float fWing);
 };

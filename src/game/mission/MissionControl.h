@@ -54,6 +54,15 @@ struct COrv7TutorialControl {
   int32_t nWatchedInput = -1;
   float fTimeStretchScale = 1.0f;
   float fTimeStretchRemaining = 0.0f;
+  // The ASM display's heading diamond lies within the aim tolerance.
+  int32_t bAsmOnTarget = 0;
+};
+
+// The ASM target area of a flight mission: four corners (x, z) and the area height.
+struct COrv7MissionTargetArea {
+  float afCorner[4][2] = {};
+  float fHeight = 0.0f;
+  int32_t bSet = 0;
 };
 
 class COrv7MissionControl {
@@ -73,6 +82,7 @@ public:
   float m_fDisplayTime = 0.0f;
   MissionTimer m_aTimers[8];
   COrv7TutorialControl m_tutorial;
+  COrv7MissionTargetArea m_targetArea;
   // The objective number the objectives notice shows.
   int32_t m_nObjective = 0;
   std::vector<EventArea> m_eventAreas;

@@ -44,8 +44,32 @@ public:
   }
   static inline int32_t s_nScriptCues = 0;
   static inline ScriptCue s_lastScriptCue = {};
+  // The DFM tone (0 looped entry cue, 1 and 2 one-shot cues, 3 stop only), the ASM tone (0 looped,
+  // 1 one-shot, 2 stop only) and the warning tone (2 escape cue; 5, 3, 4 lock-warning levels 0, 2,
+  // 3). Each stops its channel first. Recorded: calls per kind.
+  static void PlayDfmTone(int32_t nKind) { Count(s_anDfmTones, nKind); }
+  static void PlayAsmTone(int32_t nKind) { Count(s_anAsmTones, nKind); }
+  static void PlayWarningTone(int32_t nKind) {
+    Count(s_anWarningTones, nKind);
+    s_nLastWarningTone = nKind;
+  }
+  static void ClearToneCounts() {
+    for (int32_t& n : s_anDfmTones) n = 0;
+    for (int32_t& n : s_anAsmTones) n = 0;
+    for (int32_t& n : s_anWarningTones) n = 0;
+    s_nLastWarningTone = -1;
+  }
+  static inline int32_t s_anDfmTones[8] = {};
+  static inline int32_t s_anAsmTones[8] = {};
+  static inline int32_t s_anWarningTones[8] = {};
+  static inline int32_t s_nLastWarningTone = -1;
   static inline int32_t s_nArmsFired = 0;
   static inline int32_t s_nLockToneRequests = 0;
   static inline int32_t s_nLockToneKind = 0;
   static inline int32_t s_nLockToneCue = -1;
+
+private:
+  static void Count(int32_t* pCounts, int32_t nKind) {
+    if (nKind >= 0 && nKind < 8) ++pCounts[nKind];
+  }
 };

@@ -259,6 +259,8 @@ public:
   int32_t m_nNameId = -1;
   int32_t m_nSecondNameId = -1;
   uint32_t m_auMarkerFlags[3] = {0, 0, 0};
+  // An ASM container's own flags (0x40 friendly); nothing sets them yet.
+  uint32_t m_uContainerFlags = 0;
   int32_t m_nShotCounter = 0;
   uint32_t m_uLockMark = 0;
   uint8_t m_uTargetable = 1;

@@ -47,6 +47,9 @@ struct COrv7PlayerHudReadings {
   zylib::Vector2 heliAim = {0.0f, 0.0f};
   int32_t bTurretAiming = 0;
   int32_t nTurretCount = 0;
+  // The heading direction (w 0) and whether the ASM aim markers stay level (not turned by the roll).
+  zylib::Vector4 vHeading = {0.0f, 0.0f, 1.0f, 0.0f};
+  uint8_t bLevelAimMarkers = 0;
 };
 
 class COrv7ObjPlayer : public COrv7ObjAircraft {
@@ -193,6 +196,9 @@ public:
   // The player's mode number (4: special-weapon run) and its special-attack phase.
   int32_t m_nModeNumber = 0;
   int32_t m_nSpecialAttackPhase = 0;
+  // Special-mode flags (0x20 pressed, 0x200 weapons of the run released) and the second mode word.
+  uint32_t m_uSpecialModeFlags = 0;
+  uint32_t m_uSecondModeWord = 0;
 };
 
 }  // namespace ORV

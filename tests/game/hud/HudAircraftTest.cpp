@@ -247,6 +247,20 @@ TEST_F(CircleSendTest, NothingToNpcsWhileAttackingOrSooner) {
   EXPECT_EQ(Sent(), 2u);
 }
 
+TEST_F(CircleSendTest, NothingGoesOutWhileSendingIsBlocked) {
+  Flying flying(&pilot);
+  flying.Add(&rival);
+  pilot.dfm.m_hChaseTarget.Set(&rival);
+  Time(5.0f);
+  COrv7MissionOnline::SetSendBlocked(true);
+  part.Update(0.016f);
+  COrv7MissionOnline::SetSendBlocked(false);
+  EXPECT_EQ(Sent(), 0u);
+  Time(6.0f);
+  part.Update(0.016f);
+  EXPECT_EQ(Sent(), 1u);
+}
+
 TEST_F(CircleSendTest, FailedProjectionRetriesNextFrame) {
   Flying flying(&pilot);
   flying.Add(&rival);

@@ -9,11 +9,12 @@
 #include "game/hud/HudFlightDraw.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
+#include "render/RenderTexturePool.h"
 
 namespace hudtest {
 
 struct DrawCall {
-  enum Kind { kObject, kNumber, kLines, kGauge, kSprite, kText, kTextId } kind = kObject;
+  enum Kind { kObject, kNumber, kLines, kGauge, kSprite, kText, kTextId, kRing, kSegments, kArrow } kind = kObject;
   uint32_t uObject = 0;  // object, style or text id
   zylib::Vector2 at = {0.0f, 0.0f};
   uint32_t uColour = 0;
@@ -91,6 +92,28 @@ public:
     calls.push_back(c);
   }
 
+  void Ring(const Vec2& centre, float fRadius, uint32_t uColour, int32_t nLayer) override {
+    DrawCall c;
+    c.kind = DrawCall::kRing;
+    c.at = centre, c.fValue = fRadius, c.uColour = uColour, c.nLayer = nLayer;
+    calls.push_back(c);
+  }
+  void Segments(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer) override {
+    DrawCall c;
+    c.kind = DrawCall::kSegments;
+    c.uColour = uColour, c.nLayer = nLayer, c.nValue = nCount;
+    c.points.assign(pPoints, pPoints + nCount);
+    calls.push_back(c);
+  }
+  void ArrowLines(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer, float fFraction,
+                  float fWing) override {
+    DrawCall c;
+    c.kind = DrawCall::kArrow;
+    c.uColour = uColour, c.nLayer = nLayer, c.nValue = nCount, c.fValue = fFraction, c.fAngle = fWing;
+    c.points.assign(pPoints, pPoints + nCount);
+    calls.push_back(c);
+  }
+
   std::vector<DrawCall> Of(DrawCall::Kind kind) const {
     std::vector<DrawCall> out;
     for (const DrawCall& c : calls)
@@ -123,6 +146,7 @@ public:
   void GetForwardAxis(zylib::Vector4*) override {}
   void GetAimLocator(zylib::CZyLocator* pOut, int32_t, int32_t) override { *pOut = m_current; }
   ORV::COrv7Obj_DfmPlayer* GetDfmPlayer() override { return &dfm; }
+  ORV::COrv7Obj_Dfm* GetDfm() override { return &dfm; }
   void SetEngineValue(float) override {}
   void SetGearDown(bool) override {}
   void ResetFlightEngine() override {}
@@ -167,6 +191,32 @@ public:
 
 private:
   float m_fWidth, m_fHeight;
+};
+
+// The render camera set's world-to-screen matrix is the identity while it lives: a point (x, y, z)
+// with z > 0 lies at (W (x / z + 1) / 2, H (1 - y / z) / 2).
+class IdentityCamera {
+public:
+  IdentityCamera() {
+    COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+    m_saved = set.m_mtxTransform;
+    m_pSavedVp = set.m_pViewProjection;
+    m_identity.SetIdentity();
+    set.m_mtxTransform = m_identity;
+    set.m_pViewProjection = &m_identity;
+  }
+  ~IdentityCamera() {
+    COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+    set.m_mtxTransform = m_saved;
+    set.m_pViewProjection = m_pSavedVp;
+  }
+  IdentityCamera(const IdentityCamera&) = delete;
+  IdentityCamera& operator=(const IdentityCamera&) = delete;
+
+private:
+  zylib::Matrix44 m_identity;
+  zylib::Matrix44 m_saved;
+  const zylib::Matrix44* m_pSavedVp = nullptr;
 };
 
 }  // namespace hudtest
