@@ -32,7 +32,7 @@ bool Finite(const zylib::Vector4& v) { return std::isfinite(v.x) && std::isfinit
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   if (uSize < 1) return 0;
-  static const bool bInit = (ORV::CreateMissionManager(), true);
+  static const bool bInit = (CreateMissionManager(), true);
   (void)bInit;
   Mirror obj(4 + pData[0] % 3);
   ORV::COrv7Obj_Forecast f;
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     p.nMotion = static_cast<int32_t>(w[13] % 8);
     std::memcpy(p.afExtra, &w[14], 8);
     fClock += 0.05f;
-    ORV::g_pMissionManager->m_fMissionTime = fClock;
+    g_pMissionManager->m_fMissionTime = fClock;
     f.Accept(p, nSender);
     f.Update(0.05f);
     if (!Finite(f.m_vPosition) || !std::isfinite(f.m_fSpeed) || !Finite(f.m_vTarget)) std::abort();
