@@ -1,0 +1,98 @@
+// Smooth mirroring of an object whose state is decided on another machine: the last received
+// samples are kept, the packet interval and delay estimated, and the local copy steered each
+// frame toward the predicted position instead of jumping.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math/Vector.h"
+
+namespace ORV {
+
+class COrv7ObjBase;
+
+// One received state.
+struct SForecastSample {
+  zylib::Vector4 vPosition = {0, 0, 0, 1};
+  float afAttitude[4] = {0, 0, 0, 0};
+  zylib::Vector4 vDirection = {0, 0, 0, 0};
+  float fSpeed = 0.0f;
+  uint32_t uHandle = 0;
+  int32_t nMotion = 0;
+  int32_t nType = 0;  // 6..10 or 12; 0 = empty
+  float fTime = 0.0f;
+  float afExtra[2] = {0, 0};
+};
+
+// The common form every state packet is brought into before it is accepted.
+struct SForecastPacket {
+  int32_t nType = 0;
+  float fTime = 0.0f;
+  uint32_t uHandle = 0;
+  float afPosition[3] = {0, 0, 0};
+  float afAttitude[3] = {0, 0, 0};
+  float afDirection[3] = {0, 0, 1};
+  float fSpeed = 0.0f;
+  int32_t nMotion = 0;  // type 10 only
+  float afExtra[2] = {0, 0};
+};
+
+class COrv7Obj_Forecast {
+public:
+  enum : uint32_t { kForced = 0x4, kSpeedReset = 0x8 };
+  static constexpr float kMaxCorrection = 4861.1113f;
+  // How far ahead of the mission clock a packet may be stamped.
+  static constexpr float kMaxLead = 2.0f;
+
+  virtual ~COrv7Obj_Forecast() = default;
+
+  void Setup(COrv7ObjBase* pOwner);
+  void SetOwner(COrv7ObjBase* pOwner);
+  // Takes the packet when nSender is the member that owns the object and its fields are sane.
+  bool Accept(const SForecastPacket& packet, int32_t nSender);
+  void Decode(const SForecastPacket& packet);
+  void Commit();
+  bool PredictTarget(float fTime);
+  int32_t Classify() const;
+  void Step(float fDelta, float fMinSpeed, float fMaxSpeed);
+  void Update(float fDelta);
+  void RequestSpeedReset();
+  void ClearControlA() { m_aControl[0] = {}; }
+  float GetBlendTime() const;
+  // The other player's send interval (the blend time of a mirrored player).
+  void SetSendInterval(float fSeconds) { m_fSendInterval = fSeconds; }
+
+  struct SControl {
+    float fTime = 0.0f, fCurrent = 0.0f, fPrevious = 0.0f;
+  };
+
+  COrv7ObjBase* m_pOwner = nullptr;
+  float m_fFrameTime = 0.0f;
+  float m_fStartTime = 0.0f;
+  uint32_t m_uFlags = 0;
+  SForecastSample m_incoming, m_previous, m_older;
+  int32_t m_nSamples = 0;  // committed samples, up to 3
+  zylib::Vector4 m_vPosition = {0, 0, 0, 1};
+  float m_afAttitude[3] = {0, 0, 0};
+  zylib::Vector4 m_vDirection = {0, 0, 1, 0};
+  float m_fSpeed = 0.0f;
+  zylib::Vector4 m_vTarget = {0, 0, 0, 1};
+  float m_afTargetAttitude[3] = {0, 0, 0};
+  zylib::Vector4 m_vSampleDirection = {0, 0, 1, 0};
+  float m_fSampleSpeed = 0.0f;
+  float m_fBlendTime = 0.0f;
+  float m_fInterval = 0.0f;
+  float m_fTimeToTarget = 0.0f;
+  float m_fTimeToTargetCopy = 0.0f;
+  float m_fLatency = 0.0f;
+  int32_t m_nTurnIndex = 0;
+  SControl m_aControl[2];
+  float m_fResetTime = 0.0f;
+  float m_fSendInterval = 0.0f;
+  float m_fHeliElapsed = 0.0f;
+
+private:
+  void LimitSpeedChange(float fOld, float* pNew) const;
+};
+
+}  // namespace ORV

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "game/mission/MissionManager.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjComponents.h"
+#include "game/object/ObjForecast.h"
+
+using namespace ORV;
+
+namespace {
+
+class Mirror : public COrv7ObjBase {
+public:
+  Mirror(int32_t nCategory, bool bOther) : m_bOther(bOther) {
+    m_nCategory = nCategory;
+    online.m_nMemberIndex = 3;
+    m_pOnline = &online;
+  }
+  bool IsOtherPlayer() const override { return m_bOther; }
+  bool m_bOther;
+  COrv7Obj_Online online;
+};
+
+class ForecastTest : public ::testing::Test {
+protected:
+  void SetUp() override { CreateMissionManager(); }
+  void TearDown() override { DeleteMissionManager(); }
+  void At(float t) { g_pMissionManager->m_fMissionTime = t; }
+  static SForecastPacket Packet(float t, float z = 0.0f, int32_t nType = 8) {
+    SForecastPacket p;
+    p.nType = nType;
+    p.fTime = t;
+    p.afPosition[2] = z;
+    p.fSpeed = 100.0f;
+    return p;
+  }
+};
+
+TEST_F(ForecastTest, PacketAtOrBeforeTheNewestSampleIsIgnored) {
+  Mirror obj(4, true);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetOwner(&obj);
+  At(1.0f);
+  ASSERT_TRUE(f.Accept(Packet(1.0f), 3));
+  EXPECT_FALSE(f.Accept(Packet(1.0f), 3));
+  EXPECT_FALSE(f.Accept(Packet(0.9f), 3));
+  f.Commit();
+  EXPECT_FALSE(f.Accept(Packet(1.0f), 3));
+  EXPECT_TRUE(f.Accept(Packet(1.1f), 3));
+}
+
+TEST_F(ForecastTest, OnlyTheOwningMemberWithSaneFieldsIsTaken) {
+  Mirror obj(4, true);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetOwner(&obj);
+  At(5.0f);
+  EXPECT_FALSE(f.Accept(Packet(4.0f), 2));          // another member
+  EXPECT_FALSE(f.Accept(Packet(7.5f), 3));          // beyond the lead bound
+  EXPECT_FALSE(f.Accept(Packet(4.0f, 0, 11), 3));   // unknown type
+  SForecastPacket p = Packet(4.0f);
+  p.afPosition[1] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(f.Accept(p, 3));
+  p = Packet(4.0f);
+  p.fSpeed = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(f.Accept(p, 3));
+  EXPECT_TRUE(f.Accept(Packet(6.9f), 3));
+}
+
+TEST_F(ForecastTest, SteadyCadenceGivesTheIntervalAndTimeToTarget) {
+  Mirror obj(4, true);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetSendInterval(0.2f);
+  f.SetOwner(&obj);
+  for (int i = 0; i < 6; ++i) {
+    const float t = 0.2f * static_cast<float>(i + 1);
+    At(t);
+    ASSERT_TRUE(f.Accept(Packet(t, 20.0f * i), 3));
+    f.Commit();
+  }
+  EXPECT_NEAR(f.m_fInterval, 0.2f, 1e-5f);
+  EXPECT_NEAR(f.m_fTimeToTarget, 0.35f, 1e-5f);
+}
+
+TEST_F(ForecastTest, ZeroVelocityAtAttachFliesAlongZ) {
+  Mirror obj(4, true);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetOwner(&obj);
+  EXPECT_FLOAT_EQ(f.m_fSpeed, 166.66667f);
+  EXPECT_EQ(f.m_vDirection.x, 0.0f);
+  EXPECT_EQ(f.m_vDirection.y, 0.0f);
+  EXPECT_EQ(f.m_vDirection.z, 1.0f);
+}
+
+TEST_F(ForecastTest, TargetNeverBeyondTheCorrectionDistance) {
+  for (float fFar : {4000.0f, 4861.0f, 6000.0f, 50000.0f}) {
+    Mirror obj(4, true);
+    COrv7Obj_Forecast f;
+    f.Setup(&obj);
+    f.SetOwner(&obj);
+    At(1.0f);
+    ASSERT_TRUE(f.Accept(Packet(1.0f, fFar), 3));
+    f.Commit();
+    const zylib::Vector4& t = f.m_vTarget;
+    EXPECT_LE(std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z), COrv7Obj_Forecast::kMaxCorrection * 1.0001f) << fFar;
+  }
+}
+
+TEST_F(ForecastTest, HelicopterNeverEndsBelowSevenMetres) {
+  Mirror obj(5, false);
+  obj.m_current.m_vPosition = {0.0f, 10.0f, 0.0f, 1.0f};
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetOwner(&obj);
+  for (int i = 0; i < 30; ++i) {
+    const float t = 0.1f * static_cast<float>(i + 1);
+    At(t);
+    SForecastPacket p = Packet(t);
+    p.afPosition[1] = -50.0f;
+    p.afDirection[1] = -1.0f;
+    p.afDirection[2] = 0.0f;
+    f.Accept(p, 3);
+    f.Update(0.1f);
+    EXPECT_GE(f.m_vPosition.y, 7.0f);
+  }
+}
+
+TEST_F(ForecastTest, ZeroFrameOrTimeToTargetGivesNoNan) {
+  Mirror obj(6, false);
+  COrv7Obj_Forecast f;
+  f.Setup(&obj);
+  f.SetOwner(&obj);
+  f.Update(0.0f);
+  At(0.5f);
+  ASSERT_TRUE(f.Accept(Packet(0.5f), 3));
+  f.Update(1.0f);
+  f.Update(1.0f);
+  EXPECT_TRUE(std::isfinite(f.m_vPosition.x) && std::isfinite(f.m_vPosition.z));
+  EXPECT_TRUE(std::isfinite(f.m_fSpeed));
+}
+
+}  // namespace
