@@ -81,6 +81,9 @@ public:
     if (uIndex < kStaticBoxes) m_aStaticBoxes[uIndex] = {nKind, centre, fYaw, halfExtents};
   }
 
+  // The step after the actor manager's wait (no debris body exists yet: nothing).
+  virtual void PostUpdate() {}
+
   float m_fWorldStep = 0.0f;
   zylib::Vector4 m_vReference = {0.0f, 0.0f, 0.0f, 1.0f};
   SStaticBox m_aStaticBoxes[kStaticBoxes] = {};
