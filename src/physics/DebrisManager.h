@@ -118,6 +118,8 @@ public:
   static constexpr int32_t kMaxBodyRecords = 64;
   int32_t GetBodyRecordCount() const { return m_nBodyRecords; }
   const float* GetBodyRecord(int32_t i) const { return i >= 0 && i < m_nBodyRecords ? m_aafBodyRecord[i] : nullptr; }
+  // The step after the actor manager's wait (no debris body exists yet: nothing).
+  virtual void PostUpdate() {}
 
   float m_fWorldStep = 0.0f;
   zylib::Vector4 m_vReference = {0.0f, 0.0f, 0.0f, 1.0f};

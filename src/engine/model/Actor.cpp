@@ -25,11 +25,6 @@ const zylib::Vector4& CameraUp(const COrv7CameraSet& cameras) { return cameras.m
 
 }  // namespace
 
-COrv7ActorManager& COrv7ActorManager::GetInstance() {
-  static COrv7ActorManager s_manager;
-  return s_manager;
-}
-
 COrv7Actor::COrv7Actor() {
   m_mtxRotation.SetIdentity();
   m_mtxWorld.SetZero();

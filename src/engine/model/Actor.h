@@ -262,6 +262,11 @@ public:
   void Reset() { ++m_nResets; }
   void Rebuild() { ++m_nRebuilds; }
   void LeaveDrawList() { m_bInDrawList = 0; }
+  // Collision entries of the slots' collision parts; the collision side is not built yet, so
+  // these do nothing.
+  virtual void ReleaseCollisionShapes() {}
+  virtual void RegisterCollisionShapes(int32_t /*nSlot*/) {}
+  virtual void SetCollisionOwner(void* /*pOwner*/) {}
   int32_t GetDisplayMode() const { return m_nDisplayMode; }
   // Matrices and motion of a slot, or of every updating slot for -1 (drawn or updated flag):
   // base pose and local matrices under the world matrix; clips 1 and up (rigid 1 node-space, 0
@@ -325,15 +330,6 @@ public:
   int32_t m_nDrawType = 0;
   uint8_t m_abDisplaySwitch[2] = {0, 0};
   float m_fDamagedFrame = 0.0f;
-};
-
-class COrv7ActorManager {
-public:
-  static COrv7ActorManager& GetInstance();
-  void BeginFrame() {}
-  void Dispatch(float /*fDelta*/) {}
-  void EndFrame() {}
-  void Wait() {}
 };
 
 }  // namespace ORV

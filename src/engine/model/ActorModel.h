@@ -191,6 +191,8 @@ public:
   void RunPasses(const zylib::Matrix44& root, uint32_t uPasses);
   // Adds v to the translation row (w 1) of every node's world matrix whose entry names a node.
   void TranslateNodes(const zylib::Vector4& v);
+  // Adds the slot to the motion batch under the task queue; the list (or null) is kept.
+  void RegisterMotionTask(int32_t nQueue);
 
   void PrepareVisibilityClasses();
   void SetGroupState(uint16_t uKey, int32_t nState);

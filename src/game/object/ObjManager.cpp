@@ -8,6 +8,7 @@
 #include "core/NameHash.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/model/Actor.h"
+#include "engine/model/ActorManager.h"
 #include "engine/model/ActorTranslationJob.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"

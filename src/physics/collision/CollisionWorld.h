@@ -114,6 +114,10 @@ public:
 
   static COrv7CollisionWorld* GetInstance();
 
+  // The actor manager's two state bytes: (0, 1) while it releases actor collision entries,
+  // (1, 0) while it registers them, (1, 1) after its dispatch.
+  uint8_t m_abActorState[2] = {1, 1};
+
   void Init();
   void Destroy();
   void ResetPools();

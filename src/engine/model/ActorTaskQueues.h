@@ -1,0 +1,18 @@
+// Where the actor update pushes its tasks: the job manager's four task queues, or a sink that
+// takes their place.
+#pragma once
+#include <cstdint>
+
+class CX360Task;
+
+namespace ORV {
+
+using ActorTaskSink = void (*)(int32_t nQueue, CX360Task* pTask);
+
+// Resets the task's event and pushes it onto task queue nQueue (0..3); the job manager is made
+// when it does not exist yet.
+void SubmitActorTask(int32_t nQueue, CX360Task* pTask);
+// Null: back to the job manager. The sink gets the task with its event already reset.
+void SetActorTaskSink(ActorTaskSink pSink);
+
+}  // namespace ORV
