@@ -76,6 +76,7 @@ void COrv7ArmsManager::Shutdown() {
 
 void COrv7ArmsManager::BuildPools() {
   m_lights.Reset();
+  m_bombSim.Reset();
   m_freeLauncherBlocks.Clear();
   m_pending.Clear();
   for (COrv7Arms*& p : m_apLive) p = nullptr;
@@ -247,6 +248,7 @@ void COrv7ArmsManager::Update(float fDelta) {
   }
   m_pNearestThreat = GetNearestThreat();
   if (m_fFinishingShotTimer > 0.0f) m_fFinishingShotTimer -= fDelta;
+  m_bombSim.Update(fDelta);
 }
 
 ORV::COrv7Arms* COrv7ArmsManager::GetNearestThreat() const {
@@ -276,7 +278,7 @@ void COrv7ArmsManager::LateUpdate(float fDelta) {
   }
   RemoveFinished();
   m_lights.Update(fDelta);
-  // The bomb prediction is not built yet.
+  m_bombSim.LateStep(fDelta);
 }
 
 void COrv7ArmsManager::PostUpdate(float fDelta) {

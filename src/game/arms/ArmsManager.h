@@ -7,6 +7,7 @@
 #include "core/math/Vector.h"
 #include "game/arms/ArmsHandle.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsIntersectSim.h"
 #include "game/arms/ArmsLightManager.h"
 #include "game/arms/ArmsResource.h"
 #include "game/object/ObjHandle.h"
@@ -268,6 +269,8 @@ public:
   int32_t m_nNextGeneratorId = 1;
   // The weapon lights: reset with the manager, stepped in the late pass.
   ORV::COrv7ArmsLightManager m_lights;
+  // The player's bomb impact prediction: predicted in Update, resolved in LateUpdate.
+  ORV::COrv7ArmsIntersectSim m_bombSim;
 
   int32_t m_nSetups = 0, m_nPreSteps = 0, m_nSteps = 0, m_nSteps2 = 0, m_nLateSteps = 0, m_nReleases = 0;
   uint8_t m_bRendering = 0;

@@ -6,5 +6,9 @@
 class COrv7BomberControl {
 public:
   void OnMugbReleased() { ++m_nMugbReleases; }
+  // A target inside a MUGB's predicted blast; the script event "OnMugbTgtMarkedEvent" is not
+  // raised yet: the calls are counted.
+  void OnMugbTgtMarkedEvent(const void* /*pTarget*/) { ++m_nMugbTgtMarkedEvents; }
   int32_t m_nMugbReleases = 0;
+  int32_t m_nMugbTgtMarkedEvents = 0;
 };
