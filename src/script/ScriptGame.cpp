@@ -429,7 +429,7 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
       r.nGroupKey = Hash(a[0]);
       if (COrv7GameScript* p = Script()) p->AddObjectGroup(r.nGroupKey);
       break;
-    default: CallScriptCameraBinding(c, r); break;
+    default: break;
   }
 }
 
@@ -696,7 +696,7 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
     case 150: PlayCue(a[0].i, a[1].s, false, a + 2, a[5].i); break;
     case 151: PlayCue(2, a[0].s, true, a + 1, a[4].i); break;
     case 153: HudFlag(0x4000000u, true); break;
-    default: break;  // rows without an effect yet (docs/pending-services.md)
+    default: CallScriptCameraBinding(c, r); break;  // camera rows; others have no effect yet (docs/pending-services.md)
   }
 }
 
