@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "physics/debris/BreakupParams.h"
 #include "physics/debris/ExplosionFramework.h"
 #include "physics/debris/ForceGenerator.h"
 #include "physics/debris/GeometryOps.h"
+#include "physics/debris/Breakup.h"
 #include "physics/rigid/RigidBody.h"
 
 namespace {
@@ -28,7 +30,9 @@ void COrv7DebrisManager::StepBodies(float) {}
 bool COrv7DebrisManager::FilterA(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterB(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterC(const ORV::COrv7Actor*, int32_t) { return false; }
-float COrv7DebrisManager::GetBreakupValue(int32_t) const { return 0.0f; }
+float COrv7DebrisManager::GetBreakupValue(int32_t nRow) const {
+  return static_cast<float>(GetBreakupParams().Int(static_cast<uint32_t>(nRow), BreakupParams::kChanceDivisor));
+}
 
 COrv7DebrisManager::~COrv7DebrisManager() { DestroyWorld(); }
 
@@ -48,6 +52,7 @@ void COrv7DebrisManager::ClearWorld() {
     m_pWorld->ClearBodies();
     m_pWorld->ClearStaticBoxes();
   }
+  ClearEntries();
   m_nBodyRecords = 0;
 }
 
@@ -125,4 +130,9 @@ void COrv7DebrisManager::Update(float fDt) {
   m_pWorld->PreUpdate();
   m_pWorld->Update();
   if (m_pRegistry) m_pRegistry->updateForces(fDt);
+  SyncMainParts();
+  UpdateHangingParts(fDt);
+  for (breakup::BreakupEntry* e : m_entries)
+    for (breakup::BreakupPart* p : e->parts) p->timer += fDt;
+  PruneParts();
 }

@@ -3,6 +3,7 @@
 // its break-up requests break nothing. Tests install a recording manager with SetInstance.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/math/Vector.h"
 
@@ -11,10 +12,20 @@ class COrv7ObjBase;
 class COrv7Actor;
 }  // namespace ORV
 namespace physics {
+class DebrisBox;
 class ExplosionFramework;
 class ForceRegistry;
 class RigidBody;
+struct Vector3;
 }  // namespace physics
+namespace breakup {
+struct BreakupActor;
+struct BreakupEntry;
+struct BreakupOwner;
+struct BreakupPart;
+struct BreakupShape;
+using KindFilter = bool (*)(int32_t nKind);
+}  // namespace breakup
 
 class COrv7DebrisManager {
 public:
@@ -121,12 +132,68 @@ public:
   // The step after the actor manager's wait (no debris body exists yet: nothing).
   virtual void PostUpdate() {}
 
+  // Break-up of an actor into debris parts, over the break-up's view of the actor and its owner
+  // (physics/debris/Breakup.h). None of these may run before CreateWorld; they do nothing then.
+  // A detach: 1 when a debris part was made, else 0 (the model unchanged).
+  int32_t DetachPart(breakup::BreakupOwner* pAircraft, breakup::BreakupActor* pActor, int32_t nGroup, int32_t nShape,
+                     bool bEffects, float fDt, const physics::Vector3* pOverride, int32_t nMode);
+  // The part's body and its entry from a box of the world; 0 (box removed) without a usable part box.
+  int32_t CreatePartBody(physics::DebrisBox* pBox, breakup::BreakupOwner* pAircraft, breakup::BreakupActor* pActor,
+                         const breakup::BreakupShape& shape, float fDt, const physics::Vector3* pOverride,
+                         int32_t nMode);
+  void AddPartToEntry(breakup::BreakupActor* pActor, int32_t nOwnerId, uint8_t uAutoRemove,
+                      breakup::BreakupPart* pPart);
+  // Chance divisors n <= 0 act as 1.
+  void BreakRandomPart(breakup::BreakupOwner* pAircraft, breakup::BreakupActor* pActor, float fDt, int32_t n,
+                       bool bSetBreaking, breakup::KindFilter pFilter);
+  void BreakAllParts(breakup::BreakupOwner* pAircraft, breakup::BreakupActor* pActor, float fDt, bool bUseFilter,
+                     bool bSetBreaking, int32_t n, breakup::KindFilter pFilter);
+  int32_t BreakPartsOfKind(breakup::BreakupOwner* pAircraft, breakup::BreakupActor* pActor, float fDt, int32_t nKind,
+                           bool bSetBreaking, int32_t nMax);
+  int32_t BreakMainPart(breakup::BreakupOwner* pAircraft, breakup::BreakupActor* pActor, float fDt);
+  // Once per actor; nEnd 0 means all shapes.
+  void BreakGroundObject(breakup::BreakupOwner* pObject, breakup::BreakupActor* pActor, float fDt, int32_t nFirst,
+                         int32_t nEnd, const physics::Vector3* pOverride);
+  void UpdatePartSchedule(breakup::BreakupOwner* pAircraft, breakup::BreakupActor* pActor, float fDt,
+                          float fTimeLeft, float fTimeTotal);
+  // The aircraft pass's crash-kind dispatch for one wreck; true when the main part came off.
+  bool RunCrashStep(breakup::BreakupOwner* pAircraft, breakup::BreakupActor* pActor, float fDt, int32_t nStage,
+                    bool bCrashBit7);
+  void SpawnBreakBlast(breakup::BreakupOwner* pAircraft, const breakup::BreakupActor* pActor);
+  // Part-break effects go to the sink (none by default: physics does not link the effects).
+  using PartBreakEffectSink = void (*)(breakup::BreakupOwner* pAircraft, int32_t nAttachIndex);
+  void SetPartBreakEffectSink(PartBreakEffectSink sink) { m_pPartBreakEffects = sink; }
+  void PlayPartBreakEffects(breakup::BreakupOwner* pAircraft, const breakup::BreakupShape& shape);
+  bool HasPart(const breakup::BreakupActor* pActor, const void* pSkeleton, int32_t nAttachIndex) const;
+  physics::DebrisBox* FindPartBox(const void* pSkeleton, int32_t nAttachIndex) const;
+  struct SBreakablePart {
+    const void* pSkeleton;
+    int32_t nAttachIndex;
+  };
+  int32_t ListBreakableParts(const breakup::BreakupActor* pActor, SBreakablePart* pOut, int32_t n) const;
+  void RemoveObject(breakup::BreakupActor* pActor);
+  void SyncModels();
+  const std::vector<breakup::BreakupEntry*>& GetEntries() const { return m_entries; }
+  breakup::BreakupEntry* FindEntry(const breakup::BreakupActor* pActor) const;
+  bool IsBreaking() const { return m_bBreaking != 0; }
+
   float m_fWorldStep = 0.0f;
   zylib::Vector4 m_vReference = {0.0f, 0.0f, 0.0f, 1.0f};
   SStaticBox m_aStaticBoxes[kStaticBoxes] = {};
 
 private:
+  void ClearEntries();
+  void RemovePartBody(breakup::BreakupPart* pPart);
+  void SyncMainParts();
+  void ApplyLandingRule(breakup::BreakupEntry* pEntry, breakup::BreakupOwner* pAircraft, uint32_t uWord);
+  void UpdateHangingParts(float fDt);
+  void PruneParts();
+  bool IsPartFinished(breakup::BreakupPart* pPart);
+
   const void* m_pPackage = nullptr;
+  std::vector<breakup::BreakupEntry*> m_entries;
+  PartBreakEffectSink m_pPartBreakEffects = nullptr;
+  uint8_t m_bBreaking = 0;
   physics::ExplosionFramework* m_pWorld = nullptr;
   physics::ForceRegistry* m_pRegistry = nullptr;
   float m_fInverseStep = 30.0f;
