@@ -127,6 +127,7 @@ void COrv7DebrisManager::Update(float fDt) {
     }
     r[3] = r[7] = 1.0f;
   }
+  if (m_pMapObstacles) m_pMapObstacles(*m_pWorld, m_aafBodyRecord, m_nBodyRecords, m_vReference);
   m_pWorld->PreUpdate();
   m_pWorld->Update();
   if (m_pRegistry) m_pRegistry->updateForces(fDt);

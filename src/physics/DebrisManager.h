@@ -129,6 +129,11 @@ public:
   static constexpr int32_t kMaxBodyRecords = 64;
   int32_t GetBodyRecordCount() const { return m_nBodyRecords; }
   const float* GetBodyRecord(int32_t i) const { return i >= 0 && i < m_nBodyRecords ? m_aafBodyRecord[i] : nullptr; }
+  // Step 5 of Update: static boxes of the placed map objects near the debris and the centre
+  // (m_vReference), from the map-object grid. None until a source is set.
+  using MapObstacleSource = void (*)(physics::ExplosionFramework& world, const float (*pRecords)[8], int32_t nCount,
+                                     const zylib::Vector4& centre);
+  void SetMapObstacleSource(MapObstacleSource source) { m_pMapObstacles = source; }
   // The step after the actor manager's wait (no debris body exists yet: nothing).
   virtual void PostUpdate() {}
 
@@ -193,6 +198,7 @@ private:
   const void* m_pPackage = nullptr;
   std::vector<breakup::BreakupEntry*> m_entries;
   PartBreakEffectSink m_pPartBreakEffects = nullptr;
+  MapObstacleSource m_pMapObstacles = nullptr;
   uint8_t m_bBreaking = 0;
   physics::ExplosionFramework* m_pWorld = nullptr;
   physics::ForceRegistry* m_pRegistry = nullptr;

@@ -560,3 +560,29 @@ TEST_F(Breakup, WreckBreaksIntoPartsThatLandAndSleep) {
     EXPECT_EQ(a.renderRefreshes, 1);
     EXPECT_NEAR(e->parts[2]->pose.row[3].x, 6.0f, 0.1f);
 }
+
+namespace {
+int32_t g_mapCalls = 0;
+void OneMapObstacle(ExplosionFramework& world, const float (*records)[8], int32_t count, const zylib::Vector4& centre) {
+    ++g_mapCalls;
+    EXPECT_EQ(count, 1);
+    EXPECT_FLOAT_EQ(records[0][1], 49.5f);  // box minimum y
+    EXPECT_FLOAT_EQ(centre.x, 7.0f);
+    physics::DebrisBox* b = world.AddStaticBox();
+    b->Setup(Vector3(0, -1, 0), physics::Quaternion(), Vector3(5, 1, 5), Vector3(), 1.0f, 0.99f, 1.0f, 0.95f);
+}
+}  // namespace
+
+TEST_F(Breakup, MapObstaclesFollowTheBodyRecords) {
+    BreakupActor a;
+    Build(a, {0});
+    ASSERT_EQ(m.DetachPart(nullptr, &a, 0, 0, false, 0.0f, nullptr, 0), 1);
+    m.m_vReference = zylib::Vector4{7, 0, 0, 1};
+    m.SetObstacle(0, 1, 0, 0, 0, 0, 2, 2, 2);
+    m.SetMapObstacleSource(&OneMapObstacle);
+    m.Update(0.0f);
+    EXPECT_EQ(g_mapCalls, 1);
+    EXPECT_EQ(m.GetWorld()->getStaticBoxCount(), 2u);  // the slot's box, then the map object's
+    m.Update(0.0f);
+    EXPECT_EQ(m.GetWorld()->getStaticBoxCount(), 2u);
+}
