@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -585,4 +586,72 @@ TEST_F(Breakup, MapObstaclesFollowTheBodyRecords) {
     EXPECT_EQ(m.GetWorld()->getStaticBoxCount(), 2u);  // the slot's box, then the map object's
     m.Update(0.0f);
     EXPECT_EQ(m.GetWorld()->getStaticBoxCount(), 2u);
+}
+
+TEST_F(Breakup, ScheduleDetachesWhenItsTimeHasPassed) {
+    BreakupActor a;
+    Build(a, {0, 5, 6});
+    a.keep.push_back({2, Vector3(0, 0, 3)});
+    a.groups[0].shapes[0].detachTime = 0.0f;
+    a.groups[0].shapes[1].detachTime = 1.0f;
+    a.groups[0].shapes[1].effectTime = 0.5f;
+    a.groups[0].shapes[2].detachTime = 1.0f;
+    a.groups[0].shapes[2].effectState = 0;
+    BreakupOwner o;
+    o.category = 6;
+    m.UpdatePartSchedule(&o, &a, 0.0f, 2.0f, 2.0f);  // elapsed 0
+    EXPECT_EQ(a.damageModel, 1);
+    EXPECT_TRUE(m.HasPart(&a, &a.nodes, 0));
+    EXPECT_FALSE(m.HasPart(&a, &a.nodes, 1));
+    m.UpdatePartSchedule(&o, &a, 0.0f, 1.4f, 2.0f);  // elapsed 0.6: the effects of shape 1 only
+    EXPECT_FALSE(m.HasPart(&a, &a.nodes, 1));
+    EXPECT_EQ(std::count(g_partEffects.begin(), g_partEffects.end(), 1), 1);
+    m.UpdatePartSchedule(&o, &a, 0.0f, 0.5f, 2.0f);
+    EXPECT_TRUE(m.HasPart(&a, &a.nodes, 1));
+    EXPECT_TRUE(m.HasPart(&a, &a.nodes, 2));
+    EXPECT_EQ(m.FindEntry(&a)->parts.back()->mode, 1);  // in the keep list: it hangs
+    EXPECT_EQ(a.groups[0].shapes[1].detachState, 2);
+    m.UpdatePartSchedule(&o, &a, 0.0f, 0.4f, 2.0f);
+    EXPECT_EQ(a.groups[0].shapes[1].detachState, 3);
+    EXPECT_EQ(std::count(g_partEffects.begin(), g_partEffects.end(), 1), 1);
+}
+
+TEST_F(Breakup, BreakBlastDuration) {
+    BreakupActor a;
+    a.boundingRadius = 6.0f;
+    GetBreakupParams().breakBlastRadius = 2.0f;
+    const struct {
+        float total;
+        bool playerOrBot;
+        int32_t blasts;
+        float duration;
+    } cases[] = {{0.3f, false, 1, 0.3f}, {0.0f, false, 1, 0.5f}, {4.0f, false, 1, 0.5f},
+                 {-1.0f, false, 0, 0.0f}, {0.3f, true, 0, 0.0f}};
+    for (const auto& c : cases) {
+        m.GetWorld()->ClearBlasts();
+        BreakupOwner o;
+        o.crashTimeTotal = c.total;
+        o.playerOrBot = c.playerOrBot;
+        m.SpawnBreakBlast(&o, &a);
+        ASSERT_EQ(m.GetWorld()->getBlastCount(), static_cast<uint32_t>(c.blasts)) << c.total;
+        if (!c.blasts) continue;
+        const physics::BlastSphere* b = m.GetWorld()->getBlast(0);
+        EXPECT_FLOAT_EQ(b->duration, c.duration) << c.total;
+        EXPECT_FLOAT_EQ(b->radius, 12.0f);
+        EXPECT_FLOAT_EQ(b->peakStrength, 50.0f);
+    }
+}
+
+TEST_F(Breakup, CrashKindFifteenKicksThePart) {
+    BreakupActor a;
+    Build(a, {0, 5});
+    a.nodes[1].offset = Vector3(0, 0, 1);
+    BreakupOwner o;
+    o.category = 6;
+    o.crashKind = 15;
+    ASSERT_EQ(m.DetachPart(&o, &a, 0, 1, false, 0.1f, nullptr, 0), 1);
+    const Vector3 v = m.FindPartBox(&a.nodes, 1)->body->getVelocity();
+    const float u = 0.025f / std::sqrt(829.0f * 829.0f + 147.0f * 147.0f);
+    EXPECT_NEAR(v.x, 10.0f * 829.0f * u, 1e-4f);
+    EXPECT_NEAR(v.z, 10.0f * (1.0f + 147.0f * u), 1e-4f);
 }
