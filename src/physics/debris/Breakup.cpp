@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "physics/collision/CollisionModel.h"
 #include "physics/debris/ForceGenerator.h"
 
 namespace breakup {
@@ -80,6 +81,29 @@ bool ReadPartBox(const PartBoxData& d, PartBox* out) {
     if (d.oriented) return ReadBoxRecord(d.obb, d.obbSize, kObbBytes, 64, 80, out);
     return ReadBoxRecord(d.subBlock[1], d.subBlockSize[1], kSubBlockBytes, 16, 32, out) ||
            ReadBoxRecord(d.subBlock[0], d.subBlockSize[0], kSubBlockBytes, 16, 32, out);
+}
+
+bool PartBoxDataFromModel(const COrv7CollisionModel& model, uint32_t i, PartBoxData* out, COrv7CollisionObb* pObb) {
+    *out = PartBoxData();
+    const COrv7CollisionPart* part = model.IsBound() ? model.GetPart(i) : nullptr;
+    if (!part || !pObb) return false;
+    out->oriented = (part->GetFlags() & COrv7CollisionPart::kOriented) != 0;
+    if (out->oriented) {
+        if (!part->GetFirstObb(pObb)) return true;
+        out->obb = reinterpret_cast<const uint8_t*>(pObb);
+        out->obbSize = sizeof *pObb;
+        return true;
+    }
+    const uint8_t* begin = model.Bytes();
+    const int64_t size = model.GetSize();
+    for (int n = 0; n < 2; ++n) {
+        // Where GetSubBlock (n) points: after the 32-byte part record, at the sub-offset.
+        const int64_t at = (part->Bytes() - begin) + 32 + static_cast<int64_t>(part->GetSubOffset(n));
+        if (at < 0 || at + static_cast<int64_t>(kSubBlockBytes) > size) continue;
+        out->subBlock[n] = begin + at;
+        out->subBlockSize[n] = kSubBlockBytes;
+    }
+    return true;
 }
 
 const KeepAnchor* BreakupActor::FindKeep(int32_t attachIndex) const {

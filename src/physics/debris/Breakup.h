@@ -9,6 +9,9 @@
 
 #include "physics/rigid/PhysicsMath.h"
 
+class COrv7CollisionModel;
+struct COrv7CollisionObb;
+
 namespace physics {
 class DebrisBox;
 class ForceGenerator;
@@ -57,6 +60,11 @@ static constexpr size_t kSubBlockBytes = 48;
 // The first record whose values are finite, whose three half extents are at least 0.001 and
 // whose quaternion has a length; its rotation normalised. False when none qualifies.
 bool ReadPartBox(const PartBoxData& data, PartBox* out);
+
+// The box records of part i of a bound collision model: for an oriented part (flag 0x10) its
+// first oriented box, copied to *pObb; else sub-blocks 1 and 0 where all their 48 bytes lie
+// inside the model's size. False without such a part.
+bool PartBoxDataFromModel(const COrv7CollisionModel& model, uint32_t i, PartBoxData* out, COrv7CollisionObb* pObb);
 
 // One skeleton node as the break-up reads it.
 struct BreakupNode {

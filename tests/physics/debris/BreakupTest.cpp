@@ -655,3 +655,39 @@ TEST_F(Breakup, CrashKindFifteenKicksThePart) {
     EXPECT_NEAR(v.x, 10.0f * 829.0f * u, 1e-4f);
     EXPECT_NEAR(v.z, 10.0f * (1.0f + 147.0f * u), 1e-4f);
 }
+
+#include "../collision/CollisionFixtures.h"
+
+TEST(BreakupPartBox, FromACollisionModel) {
+    coltest::ModelBuilder mb("COLF", 0, 2, 2);
+    const uint32_t p0 = mb.AddBoxPart(0, {1, 2, 3}, {0.5f, 1.0f, 1.5f},
+                                      COrv7CollisionPart::kOriented | COrv7CollisionPart::kHasObb);
+    mb.PutF(p0 + 64 + 80 + 12, 1.0f);  // the oriented box's quaternion w
+    const uint32_t p1 = mb.AddBoxPart(1, {4, 5, 6}, {2, 2, 2}, 0);
+    mb.Put32(p1 + 4, 0);               // sub-block 1 right after the part record
+    mb.PutF(p1 + 32 + 32 + 12, 1.0f);  // its quaternion w
+    std::vector<uint8_t>& bytes = mb.Finish();
+    COrv7CollisionModel* model = COrv7CollisionModel::Bind(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(model, nullptr);
+    COrv7CollisionObb obb;
+    breakup::PartBoxData d;
+    breakup::PartBox box;
+    ASSERT_TRUE(breakup::PartBoxDataFromModel(*model, 0, &d, &obb));
+    EXPECT_TRUE(d.oriented);
+    ASSERT_TRUE(breakup::ReadPartBox(d, &box));
+    EXPECT_FLOAT_EQ(box.centre.z, 3.0f);
+    EXPECT_FLOAT_EQ(box.halfExtents.y, 1.0f);
+    ASSERT_TRUE(breakup::PartBoxDataFromModel(*model, 1, &d, &obb));
+    EXPECT_FALSE(d.oriented);
+    ASSERT_TRUE(breakup::ReadPartBox(d, &box));
+    EXPECT_FLOAT_EQ(box.centre.x, 4.0f);
+    EXPECT_FLOAT_EQ(box.halfExtents.z, 2.0f);
+    EXPECT_FALSE(breakup::PartBoxDataFromModel(*model, 2, &d, &obb));
+    // A box at the model's end: its sub-block would run past it.
+    mb.Put32(p1 + 0, static_cast<uint32_t>(bytes.size() - 32 - p1));
+    model = COrv7CollisionModel::Bind(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(breakup::PartBoxDataFromModel(*model, 1, &d, &obb));
+    EXPECT_EQ(d.subBlock[0], nullptr);
+    EXPECT_NE(d.subBlock[1], nullptr);
+}
