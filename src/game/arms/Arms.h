@@ -26,6 +26,8 @@ struct SArmsSpawnRecord {
   int32_t nTargetId = -1;
   int32_t nSalvoIndex = 0;
   uint8_t uLockKind = 0;
+  uint8_t uFlag = 0;
+  zylib::Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // The impact a template hands its behaviour.
@@ -60,6 +62,7 @@ public:
     kLiveShot = 0x4,
     kFinishingShot = 0x10,
     kImpactBit = 0x20,
+    kHeldByGun = 0x40,
     kProbe = 0x80,
   };
   enum EArmsClass : int32_t { kSpecial = 0, kMissile = 1, kBomb = 2, kBullet = 3, kCannon = 4, kFlare = 5 };

@@ -57,6 +57,8 @@ public:
   COrv7ArmsIntersectSim& operator=(const COrv7ArmsIntersectSim&) = delete;
 
   void SetWorld(COrv7ArmsDropWorld* pWorld) { m_pWorld = pWorld; }
+  // The services in use (the running game's unless one is set).
+  COrv7ArmsDropWorld* GetWorld() const { return World(); }
   void Reset();
   void Update(float fDelta);
   void LateStep(float fDelta);

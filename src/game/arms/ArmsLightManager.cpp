@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "game/arms/ArmsManager.h"
+#include "game/map/Map.h"
+#include "render/Light.h"
+
 namespace ORV {
 namespace {
 uint32_t g_uLightCounter = 0;
@@ -111,6 +115,30 @@ bool COrv7ArmsLightManager::GetBlend(zylib::Vector4* pDirection, zylib::Vector4*
   if (pDirection) *pDirection = {-d[0], -d[1], -d[2], 0.0f};
   if (pColour) *pColour = {c[0], c[1], c[2], 0.0f};
   return true;
+}
+
+}  // namespace ORV
+
+namespace ORV {
+
+bool BeginArmsObjectLight() {
+  constexpr int32_t kSlot8 = 8 - 4;  // texture slots start at package item 4
+  if (!g_pMap || !g_pMap->m_abTexturePresent[kSlot8]) return false;
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  if (!pArms) return false;
+  zylib::Vector4 dir, colour;
+  if (!pArms->m_lights.GetBlend(&dir, &colour)) return false;
+  const float afDir[3] = {dir.x, dir.y, dir.z};
+  const float afColour[3] = {colour.x, colour.y, colour.z};
+  COrv7Light::SetDirection(3, afDir);
+  COrv7Light::SetColor(3, afColour, 1.0f);
+  return true;
+}
+
+void EndArmsObjectLight() {
+  const float afZero[3] = {0.0f, 0.0f, 0.0f};
+  COrv7Light::SetDirection(3, afZero);
+  COrv7Light::SetColor(3, afZero, 1.0f);
 }
 
 }  // namespace ORV

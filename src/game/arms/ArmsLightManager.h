@@ -45,4 +45,10 @@ public:
   uint32_t m_uRing = 0;
 };
 
+// Around one object model draw: while the map exists with its own slot-8 texture and the weapon
+// manager exists, an active blend becomes scene light 3 (intensity 1); true when it did. The
+// end clears light 3 (zero direction and colour).
+bool BeginArmsObjectLight();
+void EndArmsObjectLight();
+
 }  // namespace ORV

@@ -12,6 +12,8 @@
 #include "save/Property.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsOwnerData.h"
+#include "game/arms/classes/ArmsNpcGuns.h"
+#include "game/arms/classes/ArmsOwnLogic.h"
 
 namespace ORV {
 namespace {
@@ -273,6 +275,10 @@ public:
 class COrv7Arms_LAGM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 12> {
 public:
   using CArmsClass::CArmsClass;
+  void Launch(const SArmsSpawnRecord& spawn) override {
+    CArmsClass::Launch(spawn);
+    LagmLaunch(*this);
+  }
 };
 class COrv7Arms_4AGM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 13> {
 public:
@@ -281,6 +287,17 @@ public:
 class COrv7Arms_BDM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 14> {
 public:
   using CArmsClass::CArmsClass;
+  ~COrv7Arms_BDM() override { BdmRelease(&m_bdm); }
+  void Launch(const SArmsSpawnRecord& spawn) override {
+    CArmsClass::Launch(spawn);
+    BdmLaunch(*this, &m_bdm);
+  }
+  void Update(float fDelta) override {
+    BdmStep(*this, &m_bdm, fDelta);
+    CArmsClass::Update(fDelta);
+    BdmAfterUpdate(*this, m_bdm);
+  }
+  SArmsBdmData m_bdm;
 };
 class COrv7Arms_UGB : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 15> {
 public:
@@ -289,6 +306,15 @@ public:
 class COrv7Arms_MUGB : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 16> {
 public:
   using CArmsClass::CArmsClass;
+  void Launch(const SArmsSpawnRecord& spawn) override {
+    CArmsClass::Launch(spawn);
+    MugbLaunch(*this, &m_mugb);
+  }
+  void OnHit(COrv7ObjBase* pObj, const zylib::Vector4& hit, int32_t nValue, float fValue, int32_t nNotify) override {
+    CArmsClass::OnHit(pObj, hit, nValue, fValue, nNotify);
+    MugbOnHit(*this, m_mugb);
+  }
+  SArmsMugbData m_mugb;
 };
 class COrv7Arms_GPB : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 17> {
 public:
@@ -301,6 +327,7 @@ public:
 class COrv7Arms_ECM : public CArmsClass<COrv7ArmsBehavior_ECM, SArmsEcmState, 19> {
 public:
   using CArmsClass::CArmsClass;
+  COrv7Actor* GetModel() const override { return nullptr; }
 };
 class COrv7Arms_MGHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 21> {
 public:
@@ -317,14 +344,32 @@ public:
 class COrv7Arms_EW1 : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 24> {
 public:
   using CArmsClass::CArmsClass;
+  void ApplyBehavior(float fDelta) override {
+    CArmsClass::ApplyBehavior(fDelta);
+    Ew1ApplyBehavior(*this, &m_bBlastLeft);
+  }
+  uint8_t m_bBlastLeft = 0;
 };
 class COrv7Arms_ADMM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 25> {
 public:
   using CArmsClass::CArmsClass;
+  COrv7Actor* GetModel() const override { return nullptr; }
+  void Launch(const SArmsSpawnRecord& spawn) override {
+    SArmsSpawnRecord copy = spawn;
+    AdmmPrepareLaunch(&m_admm, &copy);
+    CArmsClass::Launch(copy);
+    AdmmFinishLaunch(*this, &m_admm);
+  }
+  void Update(float fDelta) override {
+    CArmsClass::Update(fDelta);
+    AdmmUpdate(*this, &m_admm, fDelta);
+  }
+  SArmsAdmmData m_admm;
 };
 class COrv7Arms_EML : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 26> {
 public:
   using CArmsClass::CArmsClass;
+  COrv7Actor* GetModel() const override { return nullptr; }
 };
 class COrv7Arms_CompactBomb : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 27> {
 public:
@@ -402,14 +447,6 @@ class COrv7Arms_NpcTankCannonHeli : public CArmsClass<COrv7ArmsBehavior_Bullet, 
 public:
   using CArmsClass::CArmsClass;
 };
-class COrv7Arms_NpcMassiveBullet : public CArmsClass<COrv7ArmsBehavior_Bullet, void, 46> {
-public:
-  using CArmsClass::CArmsClass;
-};
-class COrv7Arms_NpcCIWS : public CArmsClass<COrv7ArmsBehavior_Bullet, void, 47> {
-public:
-  using CArmsClass::CArmsClass;
-};
 class COrv7Arms_NpcShipCannon : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 48> {
 public:
   using CArmsClass::CArmsClass;
@@ -427,10 +464,6 @@ public:
   using CArmsClass::CArmsClass;
 };
 class COrv7Arms_NpcBomber : public CArmsClass<COrv7ArmsBehavior_Bomb, SArmsBombState, 52> {
-public:
-  using CArmsClass::CArmsClass;
-};
-class COrv7Arms_NpcICBM : public CArmsClass<COrv7ArmsBehavior_Missile, void, 53> {
 public:
   using CArmsClass::CArmsClass;
 };
@@ -493,10 +526,12 @@ public:
 class COrv7Arms_MGms14 : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 74> {
 public:
   using CArmsClass::CArmsClass;
+  COrv7Actor* GetModel() const override { return TableModel(this); }
 };
 class COrv7Arms_AreaHit : public CArmsClass<COrv7ArmsBehavior_Explosion, SArmsExplosionState, 75> {
 public:
   using CArmsClass::CArmsClass;
+  int32_t CreateEffect(uint32_t /*uEvent*/, COrv7Arms* /*pWeapon*/) override { return -1; }
 };
 
 #define ORV_ARMS_FITS(c)                                                              \
@@ -800,14 +835,14 @@ COrv7Arms* ConstructArms(int32_t nType, void* pStorage, void* pStateBlock) {
     case 43: return new (pStorage) COrv7Arms_NpcMissileAsm(kLive, pStateBlock);
     case 44: return new (pStorage) COrv7Arms_NpcGunGunner(kLive, pStateBlock);
     case 45: return new (pStorage) COrv7Arms_NpcTankCannonHeli(kLive, pStateBlock);
-    case 46: return new (pStorage) COrv7Arms_NpcMassiveBullet(kLive, pStateBlock);
-    case 47: return new (pStorage) COrv7Arms_NpcCIWS(kLive, pStateBlock);
+    case 46: return new (pStorage) COrv7Arms_NpcMassiveBullet(pStateBlock);
+    case 47: return new (pStorage) COrv7Arms_NpcCIWS(pStateBlock);
     case 48: return new (pStorage) COrv7Arms_NpcShipCannon(kLive, pStateBlock);
     case 49: return new (pStorage) COrv7Arms_NpcTankCannon(kLive, pStateBlock);
     case 50: return new (pStorage) COrv7Arms_NpcGroundMissile(kLive, pStateBlock);
     case 51: return new (pStorage) COrv7Arms_NpcGroundMissileHeli(kLive, pStateBlock);
     case 52: return new (pStorage) COrv7Arms_NpcBomber(kLive, pStateBlock);
-    case 53: return new (pStorage) COrv7Arms_NpcICBM(kLive, pStateBlock);
+    case 53: return new (pStorage) COrv7Arms_NpcICBM(pStateBlock);
     case 54: return new (pStorage) COrv7Arms_NpcRCLGunner(kLive, pStateBlock);
     case 55: return new (pStorage) COrv7Arms_NpcSAMGunner(kLive, pStateBlock);
     case 56: return new (pStorage) COrv7Arms_NpcMortarGunner(kLive, pStateBlock);

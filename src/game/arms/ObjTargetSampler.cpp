@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/arms/ArmsLockParams.h"
+#include "game/arms/ArmsManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapper.h"
@@ -59,8 +60,12 @@ void AimLocatorAt(zylib::CZyLocator* pOut, const COrv7ObjBase& player, const zyl
   pOut->m_vPosition = {pPoint->x, pPoint->y, pPoint->z, 1.0f};
 }
 
-// The arms manager does not predict the player's bomb impact point yet: none.
-const zylib::Vector4* PredictedBombImpact() { return nullptr; }
+// The player's predicted bomb impact point, null unless a bomb is selected.
+const zylib::Vector4* PredictedBombImpact() {
+  static zylib::Vector4 s_vImpact;
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  return pArms && pArms->m_bombSim.GetImpactPoint(&s_vImpact) ? &s_vImpact : nullptr;
+}
 
 }  // namespace
 

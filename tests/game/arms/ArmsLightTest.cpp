@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "game/arms/ArmsLightManager.h"
+#include "game/arms/ArmsManager.h"
+#include "game/map/Map.h"
+#include "render/Light.h"
 
 using namespace ORV;
 
@@ -68,6 +71,39 @@ TEST(ArmsLightTest, ExpiryAndLightsWithoutDuration) {
   EXPECT_FALSE(lights.GetBlend(&dir, &col));
   lights.Reset();
   for (const auto& l : lights.m_aSlots) EXPECT_LT(l.fTimer, 0.0f);
+}
+
+TEST(ArmsLightTest, ObjectDrawUsesTheBlendAsLight3OnlyWithMapTextureAndManager) {
+  COrv7ArmsManager arms;
+  int32_t nId = 0;
+  arms.m_lights.AddLight(&nId, kDown, kRed, 1.0f, 0.0f);
+  arms.m_lights.Update(0.5f);
+  COrv7Map map;
+  struct Case {
+    bool bMap, bTexture, bManager, bLit;
+  } kCases[] = {{true, true, true, true}, {false, true, true, false}, {true, false, true, false},
+                {true, true, false, false}};
+  for (const Case& c : kCases) {
+    map.m_abTexturePresent[8 - 4] = c.bTexture ? 1 : 0;
+    g_pMap = c.bMap ? &map : nullptr;
+    COrv7ArmsManager::SetInstance(c.bManager ? &arms : nullptr);
+    EndArmsObjectLight();
+    EXPECT_EQ(BeginArmsObjectLight(), c.bLit);
+    const SOrv7LightRecord& l3 = COrv7Light::Get(3);
+    EXPECT_FLOAT_EQ(l3.afDirection[1], c.bLit ? 1.0f : 0.0f) << "towards the light: the vector negated";
+    EXPECT_FLOAT_EQ(l3.afColor[0], c.bLit ? 0.5f : 0.0f);
+    EndArmsObjectLight();
+    EXPECT_EQ(COrv7Light::Get(3).afDirection[1], 0.0f);
+    EXPECT_EQ(COrv7Light::Get(3).afColor[0], 0.0f);
+  }
+  // No active light: the object draws without light 3.
+  g_pMap = &map;
+  map.m_abTexturePresent[8 - 4] = 1;
+  COrv7ArmsManager::SetInstance(&arms);
+  arms.m_lights.Reset();
+  EXPECT_FALSE(BeginArmsObjectLight());
+  g_pMap = nullptr;
+  COrv7ArmsManager::SetInstance(nullptr);
 }
 
 }  // namespace

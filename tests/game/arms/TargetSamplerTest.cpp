@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 
+#include "game/arms/ArmsManager.h"
 #include "game/arms/ObjTargetSampler.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
@@ -208,6 +209,33 @@ TEST_F(TargetSamplerTest, GuidedBombSamplersFavourAsmContainers) {
   EXPECT_EQ(bomber.m_bInAsm, 0);
   container.bLockable = false;
   EXPECT_EQ(Sample(bomber), 0);
+}
+
+TEST_F(TargetSamplerTest, GuidedBombSensorSitsAtThePredictedImpactWhileABombIsSelected) {
+  Target& near = Enemy(0.0f, 1000.0f);
+  Target& far = Enemy(0.0f, 3000.0f);
+  COrv7ArmsManager arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  COrv7Obj_TargetSamplerGPB gpb;
+  gpb.SetWeaponKind(17);
+  gpb.m_fConeAngle = 1.0471976f;
+  gpb.m_fRange = 12000.0f;
+  // No bomb selected: the sensor stays at the player.
+  arms.m_bombSim.m_nWeaponType = 6;
+  arms.m_bombSim.m_vImpact = {0.0f, 0.0f, 2900.0f, 1.0f};
+  gpb.PlaceSensor();
+  EXPECT_EQ(gpb.m_sensor.m_vPosition.z, 0.0f);
+  ASSERT_EQ(Sample(gpb), 2);
+  EXPECT_TRUE(list[0].target.IsObject(&near));
+  // The guided bomb selected: the sensor moves to the impact point and still lists both.
+  arms.m_bombSim.m_nWeaponType = 17;
+  gpb.PlaceSensor();
+  EXPECT_EQ(gpb.m_sensor.m_vPosition.z, 2900.0f);
+  EXPECT_EQ(gpb.m_sensor.m_vPosition.w, 1.0f);
+  ASSERT_EQ(Sample(gpb), 2);
+  EXPECT_TRUE(list[0].target.IsObject(&near) || list[0].target.IsObject(&far));
+  EXPECT_GE(list[0].score, list[1].score);
+  COrv7ArmsManager::SetInstance(nullptr);
 }
 
 TEST_F(TargetSamplerTest, TheMilitantSamplerNeedsAnAttackOrder) {

@@ -890,6 +890,10 @@ SArmsTunedValues MakeDefaults() {
   SArmsTunedValues v;
   std::memset(&v, 0, sizeof v);
   v.afValues[V::kLockFactor] = 1.0f;
+  // The dispenser's release distance, drop count and drop interval.
+  v.afValues[V::kBdmHudValue] = 1000.0f;
+  v.anInts[V::kBdmValueA] = 5;
+  v.afValues[V::kBdmValueB] = 0.3f;
   return v;
 }
 SArmsTunedValues g_tuned = MakeDefaults();

@@ -24,7 +24,7 @@ struct SArmsTunedValues {
   // The ground units' attack rows.
   float afGround[3][4];
 };
-// Lock factor 1, every other value 0.
+// Lock factor 1, the dispenser values 1000, 5 and 0.3, every other value 0.
 SArmsTunedValues& GetArmsTunedValues();
 void ResetArmsTunedValues();
 
