@@ -1,5 +1,7 @@
 #include "game/mission/FlightMissionControl.h"
 
+#include <cmath>
+
 namespace {
 COrv7FlightMissionControl* g_pCurrent = nullptr;
 }
@@ -30,4 +32,17 @@ void COrv7FlightMissionControl::SetUnitRoamingAreaSize(NameHash uUnit, float fSi
       return;
     }
   }
+}
+
+bool COrv7FlightMissionControl::IsInsideArea(float fX, float fZ) const {
+  if (m_areaRects.empty()) {
+    const float* b = m_afAreaBounds;
+    return fX >= b[0] && fX <= b[2] && fZ >= b[1] && fZ <= b[3];
+  }
+  for (const AreaRect& r : m_areaRects) {
+    const float c = std::cos(r.fAngle), s = std::sin(r.fAngle);
+    const float dx = fX - r.fX, dz = fZ - r.fZ;
+    if (std::fabs(dx * c - dz * s) <= r.fWidth * 0.5f && std::fabs(dx * s + dz * c) <= r.fDepth * 0.5f) return true;
+  }
+  return false;
 }

@@ -73,6 +73,9 @@ public:
     return n >= 0 && n < GetAreaRectCount() ? &m_areaRects[static_cast<size_t>(n)] : nullptr;
   }
   std::vector<AreaRect> m_areaRects;
+  // Inside the mission area: inside one of the rectangles when there are any, else inside the
+  // bounds.
+  bool IsInsideArea(float fX, float fZ) const;
   // The scripted event areas (none until the mission sets them).
   std::vector<SOrv7EventArea> m_eventAreas;
   // Mission-area bounds: min x, min z, max x, max z.

@@ -20,6 +20,8 @@ public:
   // used when above 0; none is read from the mission yet: 0).
   virtual float GetHeliGunSpread() const { return 0.0f; }
   virtual float GetHeliGunValue() const { return 0.0f; }
+  // The root record's ceiling (used when above 0; not read from the mission yet: 0).
+  virtual float GetCeiling() const { return 0.0f; }
 
 private:
   static inline COrv7MissionData* s_pInstance = nullptr;

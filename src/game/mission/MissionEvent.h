@@ -24,6 +24,9 @@ public:
   virtual void OnObjDestroyCompleted(ORV::COrv7ObjBase* /*pObj*/) {}
   // The object's status word changed.
   virtual void OnObjStatusChanged(ORV::COrv7ObjBase* /*pObj*/) {}
+  // An object began or ended a flight path.
+  virtual void OnPathStart(ORV::COrv7ObjBase* /*pObj*/) {}
+  virtual void OnPathEnd(ORV::COrv7ObjBase* /*pObj*/) {}
   // The mission object event's damage notification.
   virtual void OnObjDamaged(ORV::COrv7ObjBase* /*pObj*/, const ORV::SArmsImpactData& /*impact*/) {}
   // The mission arms event's impact and ignored-impact notifications.

@@ -1,0 +1,256 @@
+#include "game/object/ObjPlayerHeli.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "game/arms/ArmsImpactData.h"
+#include "game/mission/PlayMode.h"
+#include "save/SkillManager.h"
+
+namespace ORV {
+namespace {
+
+using zylib::Vector4;
+
+float HeadingOf(const Vector4& f) {
+  return std::fabs(f.x) < zylib::kTinyThreshold && std::fabs(f.z) < zylib::kTinyThreshold ? 0.0f : std::atan2(f.x, f.z);
+}
+
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+COrv7ObjPlayerHeli::COrv7ObjPlayerHeli() : m_fSinceEvasion(FLT_MAX) {
+  m_nKind = kObjKindPlayerHeli;
+  m_nCategory = kObjCategoryHeli;
+  std::memset(&m_data, 0, sizeof(m_data));
+  m_flightPose.m_mtxRotation.SetIdentity();
+  m_nextFlightPose.m_mtxRotation.SetIdentity();
+  m_engine.SetOwner(this);
+  m_engine.SetHeliOwner(this);
+  m_maneuver.SetOwner(this);
+  m_collision.Bind(this, &m_sizes);
+  m_snap.SetOwner({COrv7ObjPlayerHeliPtr::kPlayerHeli, this});
+}
+
+COrv7ObjPlayerHeli::~COrv7ObjPlayerHeli() = default;
+
+void COrv7ObjPlayerHeli::Setup() {
+  COrv7ObjPlayer::Setup();
+  LoadHeliData();
+}
+
+void COrv7ObjPlayerHeli::Reset() {
+  COrv7ObjPlayer::Reset();
+  m_fGunRestPitch = kGunRestPitch;
+  m_trackedWeapon.Clear();
+  m_pEvasionShooter = nullptr;
+  m_fSinceEvasion = FLT_MAX;
+  m_nChain = 0;
+  m_fSkillTimer = 0.0f;
+  m_behavior.Reset();
+  m_behavior.SetOwner(this);
+  m_fStun = 0.0f;
+  m_viewPosition = m_eyePosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  m_fGunPitch = m_fGunRestPitch;
+  m_fViewYawOffset = 0.0f;
+  m_snap.Reset();
+  m_maneuver.Clear();
+  m_collision.Reset();
+  m_bInputLocked = m_bEvasionWindow = false;
+  m_uContacts = 0;
+  m_fFrameTimer = 0.0f;
+  m_fHeadingChange = 0.0f;
+  UpdateGunDirections();
+  m_aimDirection = m_gunDirection;
+}
+
+bool COrv7ObjPlayerHeli::ApplyHeliData(const SOrv7HeliData& d) {
+  m_data = d;
+  m_engine.SetParameters(d.flight);
+  m_snap.SetData(d.fGunSamplerA, d.fSnapRate, d.fSnapStickDecay, d.fSnapStickRadius);
+  m_sizes = {d.fBodyRadius, d.fMinGroundClearance, d.fProbeLength, d.fProbeRadius};
+  return true;
+}
+
+bool COrv7ObjPlayerHeli::LoadHeliData() {
+  SOrv7HeliData d;
+  std::memset(&d, 0, sizeof(d));
+  if (!LoadPlayerHeliData(&d)) return false;
+  return ApplyHeliData(d);
+}
+
+float COrv7ObjPlayerHeli::GetHeliCachedGroundHeight() const { return GetGroundHeight(m_current.m_vPosition); }
+
+int32_t COrv7ObjPlayerHeli::CollectSnapTargets(COrv7ObjPlayerHeliSnapPtr* /*pOut*/, int32_t /*n*/) { return 0; }
+
+void COrv7ObjPlayerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t /*nLauncher*/, int32_t /*nMode*/) {
+  if (!pOut) return;
+  pOut->Assign(m_flightPose);
+  zylib::MatrixRotationYXZ(&pOut->m_mtxRotation,
+                           {-m_fGunPitch, HeadingOf(m_flightPose.m_mtxRotation.row[2]) + m_fViewYawOffset, 0.0f});
+}
+
+void COrv7ObjPlayerHeli::ApplyControls(float fPitch, float fRoll, float fYaw, float fCollective, float dt) {
+  const bool bPass = (m_uInputLock & (kLockFlightSpin | kLockFlightAll)) == 0 && !(m_fStun > kStunControlsOff);
+  m_fStun = m_fStun - dt > 0.0f ? m_fStun - dt : 0.0f;
+  if (!bPass) fPitch = fRoll = fYaw = fCollective = 0.0f;
+  m_engine.SetPitchInput(fPitch);
+  m_engine.SetRollInput(fRoll);
+  m_engine.SetYawInput(fYaw);
+  m_engine.SetThrottleInput(fCollective >= 0.0f ? fCollective : 0.0f);
+  m_engine.SetBrakeInput(fCollective < 0.0f ? -fCollective : 0.0f);
+}
+
+bool COrv7ObjPlayerHeli::CanEvade() {
+  return !m_maneuver.IsPlaying() && m_trackedWeapon.Get() != nullptr &&
+         m_fSinceEvasion > m_data.afEvasionCooldown[m_nChain];
+}
+
+void COrv7ObjPlayerHeli::StartEvasion(float fStickX) {
+  if (m_fSinceEvasion < m_data.fEvasionChainTime) {
+    m_nChain = m_nChain + 1 > kMaxChain ? kMaxChain : m_nChain + 1;
+  } else {
+    m_nChain = 0;
+  }
+  m_fSinceEvasion = 0.0f;
+  m_nEvasionSide = fStickX < 0.0f ? 1 : 0;
+  m_maneuver.Start(m_nEvasionSide ? 31 : 30, this);
+}
+
+bool COrv7ObjPlayerHeli::StepEvasionSkill(float dt) {
+  COrv7SkillManager& skills = COrv7SkillManager::Get();
+  if (!skills.CheckEffect(31)) {
+    m_fSkillTimer = 0.0f;
+    return false;
+  }
+  const bool bOnline = COrv7PlayMode::IsOnline();
+  const bool bOpen = bOnline ? m_bEvasionWindow : CanEvade();
+  if (!bOpen) {
+    m_fSkillTimer = 0.0f;
+    return false;
+  }
+  m_fSkillTimer += dt;
+  if (m_fSkillTimer < (bOnline ? 1.0f : skills.GetEffectValue())) return false;
+  m_fSkillTimer = 0.0f;
+  return true;
+}
+
+void COrv7ObjPlayerHeli::BounceOff(const Vector4& point, const Vector4& n, float fDepth) {
+  const Vector4 d = m_engine.m_direction;
+  const float dn = d.Dot3(n);
+  const float ld = d.Length3(), ln = n.Length3();
+  const float cosA = ld > 0.0f && ln > 0.0f ? Clamp(dn / (ld * ln), -1.0f, 1.0f) : 0.0f;
+  Vector4 refl = std::acos(cosA) <= 1.5882496f ? Vector4{-d.x, -d.y, -d.z, 0.0f}
+                                                : Vector4{d.x - 2.0f * dn * n.x, d.y - 2.0f * dn * n.y, d.z - 2.0f * dn * n.z, 0.0f};
+  Vector4& next = m_next.m_vPosition;
+  if (fDepth == 0.0f) {
+    next = m_current.m_vPosition;
+  } else {
+    Vector4 away = {next.x - point.x, next.y - point.y, next.z - point.z, 0.0f};
+    const float dist = away.Length3();
+    if (dist > 0.0f) {
+      const float k = (fDepth - dist) / dist;
+      next.x += away.x * k;
+      next.y += away.y * k;
+      next.z += away.z * k;
+    }
+    m_uContacts |= 0x4u;
+  }
+  zylib::EulerAngles a;
+  zylib::MatrixToEulerAngles(&a, m_next.m_mtxRotation);
+  a.yaw = HeadingOf(m_flightPose.m_mtxRotation.row[2]);
+  zylib::MatrixRotationYXZ(&m_next.m_mtxRotation, a);
+  if (refl.IsZero3()) {
+    m_engine.SetVelocity({0.0f, 0.0f, 0.0f, 0.0f});
+    return;
+  }
+  refl.Normalize3();
+  const float v = m_engine.m_speed * 0.3f > 7.0f ? m_engine.m_speed * 0.3f : 7.0f;
+  if (m_fStun > 0.0f) {
+    m_engine.SetVelocity({0.0f, 0.0f, 0.0f, 0.0f});
+    m_fStun = 0.0f;
+  } else {
+    m_engine.SetVelocity({refl.x * v, 0.0f, refl.z * v, 0.0f});
+    m_fStun = kStunTime;
+  }
+  const Vector4& pos = m_current.m_vPosition;
+  m_behavior.Knock({point.x - pos.x, point.y - pos.y, point.z - pos.z, 0.0f}, GetMoveSpeed());
+}
+
+int32_t COrv7ObjPlayerHeli::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) {
+  if (pImpact) {
+    const Vector4& pos = m_current.m_vPosition;
+    const Vector4 v = {pos.x - pImpact->fX, pos.y - pImpact->fY, pos.z - pImpact->fZ, 0.0f};
+    if (pImpact->uKind == kWindWeaponKind && pImpact->fDamage < 0.0f) {
+      m_behavior.m_wind.Start(v);
+      return 0;
+    }
+    if (pImpact->fDamage >= 10.0f) m_behavior.Knock(v, (pImpact->fDamage < 50.0f ? pImpact->fDamage : 50.0f) * 5.0f);
+  }
+  return COrv7ObjPlayer::OnDamage(pImpact, nWord, nSender);
+}
+
+void COrv7ObjPlayerHeli::ApplySnapCorrection(float dt) {
+  m_snap.Update(dt);
+  m_fGunPitch = Clamp(m_fGunPitch + m_snap.m_fPitchCorrection, m_data.fGunPitchLower, m_data.fGunPitchUpper);
+  const float y = m_snap.m_fYawCorrection;
+  if (std::fabs(m_fViewYawOffset + y) >= m_data.fGunYawLimit) {
+    m_fHeadingChange += y;
+  } else {
+    m_fViewYawOffset += y;
+  }
+}
+
+void COrv7ObjPlayerHeli::UpdateGunDirections() {
+  const float h = HeadingOf(m_next.m_mtxRotation.row[2]) + m_fViewYawOffset;
+  const float gp = m_fGunPitch;
+  m_gunDirection = {std::sin(h) * std::cos(gp), std::sin(gp), std::cos(h) * std::cos(gp), 0.0f};
+  const float sx = m_snap.m_fStickX, sy = m_snap.m_fStickY;
+  m_snapAimDirection = {std::sin(h + sy) * std::cos(gp + sx), std::sin(gp + sx), std::cos(h + sy) * std::cos(gp + sx),
+                        0.0f};
+}
+
+void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
+  m_fHeadingChange = 0.0f;
+  m_flightPose.Assign(m_nextFlightPose);
+  m_fFrameTimer += dt;
+  m_eyePosition = {m_current.m_vPosition.x, m_current.m_vPosition.y, m_current.m_vPosition.z, 1.0f};
+  m_afRecordedInputs[0] = m_engine.m_pitchInput;
+  m_afRecordedInputs[1] = m_engine.m_rollInput;
+  m_afRecordedInputs[2] = m_engine.m_yawInput;
+  m_afRecordedInputs[3] = m_engine.m_throttleInput;
+  m_afRecordedInputs[4] = m_engine.m_brakeInput;
+  m_engine.Update(dt);
+  ApplySnapCorrection(dt);
+  if (m_fHeadingChange != 0.0f) {
+    zylib::EulerAngles a;
+    zylib::MatrixToEulerAngles(&a, m_next.m_mtxRotation);
+    a.yaw += m_fHeadingChange;
+    zylib::MatrixRotationYXZ(&m_next.m_mtxRotation, a);
+  }
+  if (!m_maneuver.IsPlaying()) {
+    if (m_fSinceEvasion <= m_data.fEvasionChainTime) m_fSinceEvasion += dt;
+    m_uContacts &= ~0x3u;
+  }
+  const Vector4& push = m_behavior.m_wind.m_push;
+  m_next.m_vPosition.x += push.x;
+  m_next.m_vPosition.y += push.y;
+  m_next.m_vPosition.z += push.z;
+  m_engine.ApplyLimits(dt);
+  if (m_snap.m_target.nKind == COrv7ObjPlayerHeliSnapPtr::kNone) m_collision.RequestAim(m_eyePosition, m_snapAimDirection);
+  m_collision.RequestBody();
+  UpdateGunDirections();
+}
+
+int32_t COrv7ObjPlayerHeli::UpdateMovement(float dt) {
+  const int32_t r = COrv7ObjPlayer::UpdateMovement(dt);
+  if (m_life.IsDead()) return r;
+  m_collision.FetchResults();
+  m_nextFlightPose.Assign(m_next);
+  m_behavior.Update(dt);
+  return r;
+}
+
+}  // namespace ORV

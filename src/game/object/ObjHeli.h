@@ -1,0 +1,75 @@
+// A computer-controlled helicopter: it flies without a flight engine, turning and accelerating
+// toward a target point and speed at fixed rates, holding an altitude above the ground, tilting
+// with its motion and wobbling while it hovers; in attack mode it circles its target and aims
+// its gun at it.
+#pragma once
+#include <cstdint>
+
+#include "core/math/Locator.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjHeliFlightPath.h"
+#include "game/object/ObjHeliMotion.h"
+
+namespace ORV {
+
+// The helicopter parameter record of the flight component's data.
+struct SHeliNpcParams {
+  float fTurnRate;   // rad/s
+  float fMaxSpeed;   // km/h
+  float fMinSpeed;   // km/h; 0: may hover
+  float fAccel;      // m/s^2
+  float fGunTurnRate;
+  float fGunYawMax, fGunYawMin;      // both 0: no limit
+  float fGunPitchMax, fGunPitchMin;  // both 0: no limit
+};
+
+class COrv7ObjHeli : public COrv7ObjBase {
+public:
+  static constexpr float kClimbRate = 10.0f;
+  static constexpr float kDescentMargin = 5.0f;
+  static constexpr float kMaxBodyPitch = 0.17453292f;
+  static constexpr float kMaxBodyRoll = 0.34906584f;
+  static constexpr float kTiltRate = 0.87266463f;
+  static constexpr float kTiltPerSpeed = 0.005f;
+  static constexpr float kKmh = 0.2777778f;
+
+  COrv7ObjHeli();
+  ~COrv7ObjHeli() override;
+
+  void UpdateLogic(float dt, int32_t nWord) override;
+  float GetMoveSpeed() override { return m_fSpeed; }
+  zylib::CZyLocator* GetFireLocator(zylib::CZyLocator* pOut, int32_t nLauncher) override;
+  void ResetMoveCurve() override {}
+  bool HasAttackOrder() override { return m_pFlight && (m_pFlight->m_uFlags & 0x4u) != 0; }
+  void Reset() override;
+
+  void SetParams(const SHeliNpcParams* pParams) { m_pParams = pParams; }
+  // 1 when within 1.5 of the point (horizontally), else 0; sets the target speed, steering
+  // heading and target altitude.
+  int32_t SteerTo(const zylib::Vector4& point, float fBaseSpeed, float fHeading, const zylib::Vector4* pLead);
+  void UpdateAttitude(float dt);
+  void UpdateAttack(float dt);
+
+  const SHeliNpcParams* m_pParams = nullptr;
+  float m_fSpeed = 0.0f;
+  float m_fTargetSpeed = 0.0f;
+  float m_fTargetHeading = 0.0f;
+  float m_fSteerHeading = 0.0f;
+  float m_fTargetAltitude = 0.0f;
+  float m_fGunYaw = 0.0f;
+  float m_fGunPitch = 0.0f;
+  float m_fCircleAltitude = 0.0f;
+  float m_fCircleTimer = 0.0f;
+  int32_t m_nCircleSide = 0;
+  int32_t m_nPathFlag = 0;
+  int32_t m_nLastPathId = 0;
+  COrv7ObjHeli_FlightPath m_path;
+  COrv7ObjHeli_Hovering m_hovering;
+  zylib::CZyLocator m_body;
+
+private:
+  float AltitudeFloor() const;
+  void StepFlightPath(float dt);
+};
+
+}  // namespace ORV
