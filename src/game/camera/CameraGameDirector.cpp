@@ -168,7 +168,7 @@ COrv7CameraGameDirector::COrv7CameraGameDirector() : m_pWorld(&g_defaultWorld) {
 COrv7CameraGameDirector::~COrv7CameraGameDirector() {
   if (g_pDirector == this) g_pDirector = nullptr;
   ReleaseOwned();
-  AppendCameraDirectorTrace('G');
+  if (m_bTraced) AppendCameraDirectorTrace('G');
 }
 
 COrv7CameraGameDirector* COrv7CameraGameDirector::GetInstance() { return g_pDirector; }
@@ -207,7 +207,7 @@ void COrv7CameraGameDirector::ClearTransitionTable() {
 
 void COrv7CameraGameDirector::Finalize() {
   ReleaseOwned();
-  AppendCameraDirectorTrace('g');
+  if (m_bTraced) AppendCameraDirectorTrace('g');
 }
 
 void COrv7CameraGameDirector::ReleaseOwned() {
@@ -903,6 +903,37 @@ void COrv7CameraGameDirector::ClassifyView(float fDelta) {
   if (nView != nBefore) m_pWorld->TellViewMode(nView);
   m_nViewKind = bMarkCockpit ? 1 : nView;
   m_fHudHoldTimer = m_fHudHoldTimer > fDelta ? m_fHudHoldTimer - fDelta : 0.0f;
+}
+
+}  // namespace ORV
+
+namespace ORV {
+
+void COrv7CameraGameDirector::StepInFlightTimer(float fDelta) {
+  const bool bBefore = m_fInFlightTimer > m_fInFlightLimit;
+  m_fInFlightTimer += fDelta;
+  if (!bBefore && m_fInFlightTimer > m_fInFlightLimit) RaiseEvent(16);
+}
+
+void COrv7CameraGameDirector::StepOnGroundTimer(float fDelta) {
+  const bool bBefore = m_fOnGroundTimer < 0.0f;
+  m_fOnGroundTimer -= fDelta;
+  if (!bBefore && m_fOnGroundTimer < 0.0f) RaiseEvent(17);
+}
+
+void COrv7CameraGameDirector::StartCameraRequest(int32_t nCamera, int32_t nParameter, int32_t, int32_t,
+                                                 const void*) {
+  ++m_nCameraRequests;
+  m_nLastRequestedCamera = nCamera;
+  m_nLastRequestParameter = nParameter;
+}
+
+void COrv7CameraGameDirector::SelectDefaultView() { ++m_nDefaultViewSelections; }
+void COrv7CameraGameDirector::StartEventRecord(const void* pRecord) {
+  if (pRecord) ++m_nStartedRecords;
+}
+void COrv7CameraGameDirector::TriggerNamedPass(const char* pszName, int32_t, float, int32_t) {
+  if (pszName) ++m_nNamedPassTriggers;
 }
 
 }  // namespace ORV

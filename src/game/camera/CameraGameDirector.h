@@ -415,6 +415,37 @@ public:
     return m_bAcceptsFinishingShot;
   }
   bool m_bAcceptsFinishingShot = false;
+  // What the game-replay director reads and writes of this director. The in-mission director
+  // does not use them yet: the landing type is not handed to the views, the zoom value scales
+  // nothing, and the camera starts, default-view selections, record starts and named-pass
+  // triggers are counted and kept (see the pending services).
+  int32_t m_nLandingType = 0;
+  uint8_t m_bZoomFollow = 0;
+  float m_fZoomValue = 1.0f;
+  uint8_t m_bSequenceIdle = 1;
+  int32_t m_nEventWord = 0;
+  uint8_t m_bAutoReturn = 0;
+  uint8_t m_bEventLatch = 0;
+  uint8_t m_bFocusHold = 0;
+  float m_fInFlightTimer = 0.0f;
+  float m_fInFlightLimit = 3.4028235e38f;
+  float m_fOnGroundTimer = 0.0f;
+  // Adds dt to the in-flight timer; event 16 once it passes the limit.
+  void StepInFlightTimer(float fDelta);
+  // Counts the on-ground timer down; event 17 once it drops below 0.
+  void StepOnGroundTimer(float fDelta);
+  void StartCameraRequest(int32_t nCamera, int32_t nParameter, int32_t nFlag, int32_t nExtra, const void* pRecord);
+  void SelectDefaultView();
+  void StartEventRecord(const void* pRecord60);
+  void TriggerNamedPass(const char* pszName, int32_t nValue, float fTime, int32_t nKind);
+  int32_t m_nCameraRequests = 0;
+  int32_t m_nLastRequestedCamera = -1;
+  int32_t m_nLastRequestParameter = 0;
+  int32_t m_nDefaultViewSelections = 0;
+  int32_t m_nStartedRecords = 0;
+  int32_t m_nNamedPassTriggers = 0;
+  // The director trace records this director's Finalize and destruction (not an embedded one's).
+  bool m_bTraced = true;
   // Counters the manager and framework tests read.
   int32_t m_nInitializes = 0;
   int32_t m_nUpdates = 0;

@@ -5,7 +5,7 @@
 
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraPlayerCameras.h"
-#include "game/camera/CameraReplay.h"
+#include "game/camera/CameraReplayAttach.h"
 
 class COrv7CameraGameDirectorLegacy : public COrv7CameraDirector {
 public:

@@ -1,7 +1,7 @@
 #include "game/camera/CameraManager.h"
 
 #include "game/camera/CameraGameResource.h"
-#include "game/camera/CameraReplay.h"
+#include "game/camera/CameraReplayAttach.h"
 #include "game/camera/PlayerCameraParameters.h"
 
 namespace {
@@ -23,6 +23,7 @@ void COrv7CameraManager::Create() {
   if (s_pManager) return;
   RegisterPlayerCameraTable();
   COrv7CameraReplay::SetDefaultTuning();
+  BuildReplayShotPaths();
   s_pManager = new COrv7CameraManager();
   s_pManager->Initialize(1);
 }

@@ -1,9 +1,11 @@
-// The replay shot camera as the legacy cameras build on it: elapsed time, the followed aircraft,
-// sway, clearance, look-at, zoom and pose; and the replay cameras' tuning values.
+// The replay shot camera base: the followed aircraft, the shot clock, the viewer's zoom and
+// look-around, the hand-held wobble of eye and target, obstacle handling, look-at with roll and
+// the lens; and the crash camera built on it.
 #pragma once
 #include <cstdint>
 
 #include "game/camera/CameraLegacy.h"
+#include "game/camera/CameraReplayMath.h"
 
 struct ReplayCameraTuning {
   float fCrashSwayPeriod = 1.0f;
@@ -11,8 +13,30 @@ struct ReplayCameraTuning {
   float fCrashZoom = 50.0f;  // like a focal length on a 36 x 24 frame
 };
 
+// The replay director's wobble switch, read by every shot.
+bool IsReplayWobbleEnabled();
+void SetReplayWobbleEnabled(bool bOn);
+
+// {period seconds, amplitude}; a zero period is no wobble.
+struct WobblePair {
+  float fPeriod;
+  float fAmplitude;
+};
+
+// {range, offset, nearFactor, farFactor} of FollowWithLag.
+struct FollowLag {
+  float fRange;
+  float fOffset;
+  float fNear;
+  float fFar;
+};
+
 class COrv7CameraReplay : public COrv7CameraLegacy {
 public:
+  static constexpr int32_t kFlagZoom = 0x1;
+  static constexpr int32_t kFlagLook = 0x4;
+  static constexpr int32_t kFlagEndByDuration = 0x8;
+
   // The tuning in use; the default set-up is counted.
   static void SetDefaultTuning() {
     s_tuning = ReplayCameraTuning{};
@@ -21,10 +45,34 @@ public:
   static inline int32_t s_nDefaultTunings = 0;
   static inline ReplayCameraTuning s_tuning;
 
+  // Legacy reset; the player aircraft followed; clock, zoom, look and focal 0; target wobble off.
   void Reset() override;
   // The followed object, else the player.
   ORV::COrv7ObjBase* GetFollowedAircraft() const;
-  // Sways the eye and the watched point together.
+
+  void Advance(float fDelta);
+  void UpdateViewerInput(float fDelta);
+  void SetFocalLength(float fFocal);
+  void SetFocalLengthCurve(float t, const float* pCurve) { SetFocalLength(CubicBezier(t, pCurve)); }
+  void ApplyWobble(zylib::Vector4* pEye, zylib::Vector4* pTarget, const WobblePair& eye, const WobblePair& target,
+                   float fDelta);
+  // True when the point moved.
+  bool ResolveObstacles(zylib::Vector4* pPoint, const zylib::Vector4& second, uint32_t uFlags, float fClearance);
+  static void FollowWithLag(zylib::Vector4* pState, const zylib::Vector4& goal, const zylib::Vector4& reference,
+                            const FollowLag& lag);
+  // True when the point lay inside the radius.
+  static bool PushOutFrom(zylib::Vector4* pPoint, const zylib::Vector4& aircraft, float fRadius);
+  void LookAt(zylib::Matrix34* pOut, const zylib::Vector4& eye, const zylib::Vector4& target, float fRollDegrees);
+  void ApplyViewerLook(zylib::Matrix34* pRotation) const;
+  zylib::Vector4 OrientOffset(const zylib::Vector4& offset, const zylib::EulerAngles& angles, bool bKeepRoll) const;
+  // The replayed pose fAhead seconds on; without one the aircraft's current pose and false.
+  bool GetPoseAt(zylib::CZyLocator* pOut, const ORV::COrv7ObjBase* pAircraft, float fAhead) const;
+  ORV::COrv7ObjBase* PickObjectNear(const zylib::Vector4& centre, float fRadius, bool bAirOnly, bool bOtherSide) const;
+  bool IsObjectNear(const zylib::Vector4& centre, float fFactor, bool bAirOnly, bool bOtherSide) const;
+  static bool IsBelowGround(const zylib::Vector4& point, float fMargin);
+  void SetShotPose(const zylib::Vector4& eye, const zylib::Matrix34& rotation);
+
+  // Sways the eye and the watched point together (the crash camera's).
   void ApplySway(zylib::Vector4* pEye, zylib::Vector4* pTarget, float fPeriod, float fAmplitude, float fDelta);
   // Holds the eye fClearance above the ground (obstacles are not tested).
   void KeepClear(zylib::Vector4* pEye, uint32_t uFlags, float fClearance);
@@ -34,23 +82,14 @@ public:
   void SetPose(const zylib::Vector4& position, const zylib::Vector4& row0, const zylib::Vector4& row1,
                const zylib::Vector4& row2);
 
+  int32_t m_nShotFlags = -1;
   float m_fElapsed = 0.0f;
-};
-
-// The attach-style shot camera: a shot-parameter record's option word; it holds its pose and
-// never ends its shot.
-class COrv7CameraAttach : public COrv7CameraReplay {
-public:
-  int32_t Update(float) override { return 0; }
-  int32_t m_nShotOptions = 0;
-};
-
-// Camera 40 of the legacy and replay directors: every shot option but the extra rotation (bit 2)
-// and the end at the shot's duration (bit 3).
-class COrv7CameraAreaOut : public COrv7CameraAttach {
-public:
-  COrv7CameraAreaOut() { m_nShotOptions = -13; }
-  ~COrv7CameraAreaOut() override = default;
+  float m_afSpare[2] = {0.0f, 0.0f};
+  float m_fZoomOffset = 0.0f;
+  float m_fLookYaw = 0.0f;
+  float m_fLookPitch = 0.0f;
+  float m_fFocalLength = 0.0f;
+  CameraWobbleState m_targetWobble;
 };
 
 // Watches a crashing aircraft from a point that recedes at 50 units a second.

@@ -41,7 +41,7 @@ TEST_F(LegacyDirectorTest, NumbersSelectTheirCamerasAndOthersSelectZero) {
     EXPECT_EQ(director.GetCameraNumber(), c.nSelected) << c.nNumber;
     EXPECT_EQ(director.m_pCurrentCamera, c.pCamera) << c.nNumber;
   }
-  EXPECT_EQ(director.m_areaOutCamera.m_nShotOptions, -13);
+  EXPECT_EQ(director.m_areaOutCamera.m_nShotFlags, -13);
 }
 
 TEST_F(LegacyDirectorTest, WeaponCameraMarksThePlayerCameraAndTakesItsFieldOfView) {

@@ -154,11 +154,13 @@ TEST_F(CameraManagerTest, ScreenEffects) {
   EXPECT_TRUE(manager->AllowsScreenEffects());
 
   manager->SelectDirector(1);
-  EXPECT_FALSE(manager->AllowsScreenEffects()) << "the replay director refuses";
-  manager->m_replayDirector.m_fScreenEffectTimer = 0.5f;
+  EXPECT_TRUE(manager->AllowsScreenEffects()) << "the replay director starts in the game view";
+  manager->m_replayDirector.m_bUseGameView = 0;
+  EXPECT_FALSE(manager->AllowsScreenEffects()) << "the replay director refuses outside the game view";
+  manager->m_replayDirector.m_fLingerTimer = 0.5f;
   EXPECT_TRUE(manager->AllowsScreenEffects());
-  manager->m_replayDirector.m_fScreenEffectTimer = 0.0f;
-  manager->m_replayDirector.m_uScreenEffectFlags = 1;
+  manager->m_replayDirector.m_fLingerTimer = 0.0f;
+  manager->m_replayDirector.m_bUseGameView = 1;
   EXPECT_TRUE(manager->AllowsScreenEffects());
   manager->m_gameDirector.m_pCurrentCamera = nullptr;
 }
