@@ -132,9 +132,8 @@ bool COrv7Obj_DfmPlayer::CanStart(bool bIgnoreEscape, bool bSkipStartCheck) {
 float COrv7Obj_DfmPlayer::GetEntryValue() { return V(kVBlockTime); }
 
 int32_t COrv7Obj_DfmPlayer::AddPursuer(COrv7ObjBase* pAircraft) {
-  const int32_t before = m_nPursuerCount;
   const int32_t r = COrv7Obj_Dfm::AddPursuer(pAircraft);
-  if (m_nPursuerCount != before || r != 0) {
+  if (r == 0) {
     for (float& f : m_fThreat) f = 0.0f;
   }
   return r;

@@ -278,7 +278,14 @@ TEST_F(DfmPlayerTest, DistanceRatioFollowsItsFormula) {
 }
 
 TEST_F(DfmPlayerTest, APursuerBelowItsMinimumThreatTimeNeverEnablesAReversal) {
+  dfm().m_fThreat[0] = dfm().m_fThreat[3] = 1.0f;
   ASSERT_EQ(dfm().AddPursuer(pursuer.get()), 0);
+  EXPECT_FLOAT_EQ(dfm().m_fThreat[0], 0.0f);
+  EXPECT_FLOAT_EQ(dfm().m_fThreat[3], 0.0f);
+  dfm().m_fThreat[0] = 1.0f;
+  EXPECT_EQ(dfm().AddPursuer(pursuer.get()), 1);  // already held: kept
+  EXPECT_FLOAT_EQ(dfm().m_fThreat[0], 1.0f);
+  dfm().m_fThreat[0] = 0.0f;
   pursuer->dfm.m_uFlags = COrv7Obj_Dfm::kChase;
   dfm().m_uFlags |= COrv7Obj_Dfm::kEscape;
   const float minThreat = GetDfmTuning(pursuer.get()).Get(40);
