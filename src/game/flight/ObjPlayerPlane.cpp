@@ -203,7 +203,7 @@ void COrv7ObjPlayerPlane::SetLevelForced(bool bOn) {
 bool COrv7ObjPlayerPlane::CanStartDfm() {
   const uint32_t u = m_dfm.m_uFlags;
   if (u & (0x01u | 0x20u | 0x40u | 0x8000000u)) return false;
-  return !((u & 0x2u) && m_dfm.m_fChaseTime == 0.0f);
+  return !((u & 0x2u) && m_dfm.ChaseTime() == 0.0f);
 }
 
 void COrv7ObjPlayerPlane::ResetFlightEngine() {

@@ -155,6 +155,8 @@ void COrv7ObjPlayerPlane::MapInput(float fDelta) {
   m_engine.SetThrottleInput(fThrottle);
   m_engine.SetBrakeInput(fBrake);
   m_dfm.RecordInputs(fPitch, fRoll, fYawA - fYawB, fThrottle, fBrake);
+  // DFM actions: presses of this frame, the break-off bit 16 while held.
+  m_dfm.SetActionMask(uPressed | (uHeld & (1u << 16)));
   UpdateTargetFocus(fDelta, uHeld, uPressed);
   if (!bAuto && !bHold) MapWeapons(uHeld, uPressed, bHold, nCategory);
   COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect;

@@ -37,4 +37,13 @@ public:
   virtual void OnFocusFailedEvent(int32_t /*nEventId*/, int32_t /*nValue*/) {}
   // The DFM lock circle of the aircraft reached its lock.
   virtual void OnDfmLock(ORV::COrv7ObjBase* /*pAircraft*/) {}
+  // A flight-path tube passed a key that carries an event.
+  virtual void OnPathKey(ORV::COrv7ObjBase* /*pAircraft*/, int32_t /*nKey*/) {}
+  // The player's dogfight: chase entered and left, the attack ready notice, an attack hit and a
+  // target switch (the count of switches in the chase).
+  virtual void OnPlayerChaseEnter(ORV::COrv7ObjBase* /*pPlayer*/) {}
+  virtual void OnPlayerDfmLeave(ORV::COrv7ObjBase* /*pPlayer*/) {}
+  virtual void OnAttackReady(ORV::COrv7ObjBase* /*pPlayer*/) {}
+  virtual void OnPlayerAttackHit(ORV::COrv7ObjBase* /*pPlayer*/) {}
+  virtual void OnTargetSwitch(ORV::COrv7ObjBase* /*pPlayer*/, int32_t /*nCount*/) {}
 };
