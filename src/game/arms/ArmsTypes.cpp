@@ -12,6 +12,8 @@
 #include "save/Property.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsOwnerData.h"
+#include "game/arms/classes/ArmsBehavior_Missile.h"
+#include "game/arms/classes/ArmsBehavior_VLSMissile.h"
 
 namespace ORV {
 namespace {
