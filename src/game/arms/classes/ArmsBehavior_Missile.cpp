@@ -741,9 +741,8 @@ void COrv7ArmsBehavior_Missile::Update(float fDelta) {
   }
   // 2.
   if (s->nFinished) return;
-  COrv7ArmsMissileWorld& world = GetArmsMissileWorld();
-  COrv7ObjBase* pOwner = Owner();
-  // 3. (the player's manoeuvre state word is not kept by the player object yet)
+  // 3. The evasion break needs the player's manoeuvre state word, which the player object does
+  // not keep yet.
   // 4.
   if (pTarget && (m->uFlags & kMslTracking) && !(m->uFlags & (kMslDecoyed | kMslLockShot))) {
     pTarget->NotifyThreat(m_pWeapon->m_nSerial);
@@ -761,8 +760,6 @@ void COrv7ArmsBehavior_Missile::Update(float fDelta) {
   }
   // 8.
   UpdateLight(fDelta);
-  (void)world;
-  (void)pOwner;
 }
 
 void COrv7ArmsBehavior_Missile::ApplyToObject(float fDelta) {
