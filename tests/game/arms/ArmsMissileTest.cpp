@@ -409,6 +409,22 @@ TEST_F(ArmsMissileTest, AssistWithAZeroFlightTimeLeavesTheAcceleration) {
   EXPECT_TRUE(std::isfinite(w.state.view.fAcceleration));
 }
 
+TEST_F(ArmsMissileTest, SetInterceptTimeSolvesTheAccelerationAndLeavesItForNoTime) {
+  Missile w(7);
+  Launch(&w, Record(&npc, &enemy));
+  SArmsMissileView& m = w.state.view;
+  m.targetPos = {0.0f, 0.0f, 1000.0f, 1.0f};
+  m.targetVelocity = {0.0f, 0.0f, 50.0f, 0.0f};
+  m.launcherVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+  m.fSpeed = 100.0f;
+  w.behavior.SetInterceptTime(2.0f);
+  EXPECT_FLOAT_EQ(m.fAcceleration, 2.0f * (1100.0f - 200.0f) / 4.0f);
+  for (const float t : {0.0f, -1.0f, NAN}) {
+    w.behavior.SetInterceptTime(t);
+    EXPECT_FLOAT_EQ(m.fAcceleration, 450.0f) << t;
+  }
+}
+
 // ---- bad launch records ----
 
 TEST_F(ArmsMissileTest, ALaunchModeAboveFourTakesTheModeZeroRule) {

@@ -882,7 +882,7 @@ void COrv7ArmsBehavior_Missile::OnImpact(const SArmsHitRecord& hit, int32_t nNot
   m_impact.normal = {hit.afZero[0], hit.afZero[1], hit.afZero[2], 0.0f};
   m_impact.pObject = hit.pObject;
   m_impact.nKind = hit.nValue;
-  m_impact.nKillState = std::isfinite(hit.fValue) ? static_cast<int32_t>(hit.fValue) : 0;
+  m_impact.nKillState = std::fabs(hit.fValue) < 65536.0f ? static_cast<int32_t>(hit.fValue) : 0;
   m_impact.nSpare = 0;
   m->nHit = 1;
   if (nNotify) return;
