@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nSize < kHead + kFloats * 4 + kWords * 4) return 0;
   armsfuzz::World& world = armsfuzz::GetWorld();
   world.Reset(0);
-  ORV::COrv7PlayMode::Set((pData[4] & 1) != 0, (pData[4] & 2) != 0, (pData[4] & 4) != 0);
+  COrv7PlayMode::Set((pData[4] & 1) != 0, (pData[4] & 2) != 0, (pData[4] & 4) != 0);
   ORV::ResetArmsMissileTuning();
   ORV::GetArmsMissileTuning().bInterceptAssist = (pData[4] & 8) ? 1 : 0;
   static const int32_t kTypes[8] = {7, 8, 9, 12, 24, 25, 29, 43};

@@ -760,6 +760,7 @@ void COrv7ArmsBehavior_Missile::Update(float fDelta) {
   }
   // 8.
   UpdateLight(fDelta);
+  FinishIfNotFinite();
 }
 
 void COrv7ArmsBehavior_Missile::ApplyToObject(float fDelta) {

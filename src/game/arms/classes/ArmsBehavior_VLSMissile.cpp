@@ -96,6 +96,8 @@ void COrv7ArmsBehavior_VLSMissile::Update(float fDelta) {
     }
     // 6.
     if (v->nPhase == 4) m->fSeekerHalfAngle = Param(kSeekerMode0);
+    // A kick that is not finite ends the missile.
+    if (!std::isfinite(v->kick.x) || !std::isfinite(v->kick.z)) s->nFinished = 1;
   }
   COrv7ArmsBehavior_Missile::Update(fDelta);
 }
