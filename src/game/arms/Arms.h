@@ -26,8 +26,11 @@ struct SArmsSpawnRecord {
   int32_t nTargetId = -1;
   int32_t nSalvoIndex = 0;
   uint8_t uLockKind = 0;
-  uint8_t uFlag = 0;
-  zylib::Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
+  // The launcher's velocity, the launch-mode byte, the lock-shot byte and the intercept-assist byte.
+  zylib::Vector4 launcherVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+  uint8_t uLaunchMode = 0;
+  uint8_t uLockShot = 0;
+  uint8_t uAssist = 0;
 };
 
 // The impact a template hands its behaviour.

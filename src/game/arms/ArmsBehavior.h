@@ -138,8 +138,9 @@ int32_t StepArmsRandom(uint32_t* puState);
 int32_t MakeArmsSeed(int32_t nSerial, const COrv7ObjBase* pOwner);
 
 class COrv7ArmsBehavior_Bullet : public COrv7ArmsBehavior {};
-class COrv7ArmsBehavior_Missile : public COrv7ArmsBehavior {};
-class COrv7ArmsBehavior_VLSMissile : public COrv7ArmsBehavior_Missile {};
+// The missile behaviours: classes/ArmsBehavior_Missile.h and classes/ArmsBehavior_VLSMissile.h.
+class COrv7ArmsBehavior_Missile;
+class COrv7ArmsBehavior_VLSMissile;
 class COrv7ArmsBehavior_Bomb : public COrv7ArmsBehavior {};
 class COrv7ArmsBehavior_Flare : public COrv7ArmsBehavior {};
 class COrv7ArmsBehavior_Cannon : public COrv7ArmsBehavior {};

@@ -504,8 +504,9 @@ COrv7Arms* COrv7ArmsManager::SpawnArms(const COrv7ArmsSpawnInfo& spawn) {
   record.nTargetId = pTarget ? spawn.nTargetId : -1;
   record.nSalvoIndex = spawn.nSalvoIndex;
   record.uLockKind = spawn.uLockKind;
-  record.uFlag = spawn.uFlag;
-  record.velocity = spawn.vVelocity;
+  record.launcherVelocity = spawn.vVelocity;
+  record.uLaunchMode = spawn.uFlag;
+  record.uLockShot = spawn.bFinishingShot;
   p->Launch(record);
   if (p->m_uFlags & COrv7Arms::kFinishingShot) {
     m_pFinishingShot = p;

@@ -14,6 +14,8 @@
 #include "game/arms/classes/ArmsOwnerData.h"
 #include "game/arms/classes/ArmsNpcGuns.h"
 #include "game/arms/classes/ArmsOwnLogic.h"
+#include "game/arms/classes/ArmsBehavior_Missile.h"
+#include "game/arms/classes/ArmsBehavior_VLSMissile.h"
 
 namespace ORV {
 namespace {

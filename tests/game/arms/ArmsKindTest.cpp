@@ -429,6 +429,7 @@ TEST_F(ArmsKindTest, AWeaponFarBelowOrTooOldIsFinished) {
     COrv7ArmsTemplate* p = Spawn(29, &npc);
     ASSERT_NE(p, nullptr);
     State(p)->current.m_vPosition.y = c.fHeight;
+    static_cast<SArmsMissileState*>(State(p))->view.fLifetime = 1000.0f;  // only the expiry ends it
     p->m_fAge = c.fAge;
     SArmsBlock* pBlock = arms.GetBlockOf(p);
     arms.Update(0.0f);

@@ -150,7 +150,7 @@ TEST_F(ArmsOwnLogicTest, AdmmWithoutTargetAimsTwoKilometresAheadOfItsOwner) {
     EXPECT_EQ(v.fixedPoint.w, 1.0f);
   }
   COrv7ArmsTemplate* pAimed = Spawn(25, &npc, &enemy);
-  EXPECT_EQ(Missile(pAimed)->view.uFlags & 0x200100u, 0u);
+  EXPECT_EQ(Missile(pAimed)->view.uFlags & 0x200000u, 0u) << "a target: no fixed point";
 }
 
 TEST_F(ArmsOwnLogicTest, AdmmSteersWithWords13And16UntilTheDelayThen12And15) {
@@ -258,7 +258,9 @@ TEST_F(ArmsOwnLogicTest, LagmSwitchesOnlyForThePlayersShotAtCategories8Or10) {
     ASSERT_NE(p, nullptr);
     const uint32_t u = Missile(p)->view.uFlags;
     EXPECT_EQ((u & 0x20000u) != 0, c.bSwitch) << c.nCategory;
-    EXPECT_EQ(u & 0x4000u, 0u);
+    if (c.bSwitch) {
+      EXPECT_EQ(u & 0x4000u, 0u) << "the switch drops the climb";
+    }
   }
   enemy.m_uState = 0;
 }

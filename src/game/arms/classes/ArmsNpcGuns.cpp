@@ -112,7 +112,7 @@ void COrv7Arms_NpcCIWS::Launch(const SArmsSpawnRecord& spawn) {
     Take(&m_fCone, r->fAngle * kDeg);
   }
   m_fBulletLife = SafeQuotient(m_fRange * 1.1f, m_fMuzzleSpeed);
-  m_vVelocity = spawn.velocity;
+  m_vVelocity = spawn.launcherVelocity;
 }
 
 void COrv7Arms_NpcCIWS::Terminate() {
@@ -229,7 +229,7 @@ void COrv7Arms_NpcMassiveBullet::Launch(const SArmsSpawnRecord& spawn) {
     Take(&fBurstTime, r->fBurstTime);
     Take(&fRange, r->fRange);
   }
-  m_vVelocity = spawn.velocity;
+  m_vVelocity = spawn.launcherVelocity;
   const float fCount = SafeQuotient(fBurstTime, m_fBurstInterval);
   m_nBulletCount = fCount >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(fCount);
   if (m_nBulletCount < 1) m_nBulletCount = 1;

@@ -97,7 +97,7 @@ void AdmmPrepareLaunch(SArmsAdmmData* pData, SArmsSpawnRecord* pCopy) {
   const COrv7ObjManager* pObjects = CurrentObjManager();
   const COrv7ObjBase* pOwner = pObjects ? pObjects->GetObj(pCopy->nOwnerId) : nullptr;
   pData->nSeedA = pData->nSeedB = MakeArmsSeed(pCopy->nSerial, pOwner);
-  const float fOffset = pCopy->uFlag == 2 ? extras.fOffsetAngle : -extras.fOffsetAngle;
+  const float fOffset = pCopy->uLaunchMode == 2 ? extras.fOffsetAngle : -extras.fOffsetAngle;
   const float p = ArmsRandomSigned(&pData->nSeedB) * extras.fSpreadAngle;
   const float y = ArmsRandomSigned(&pData->nSeedB) * extras.fSpreadAngle;
   for (zylib::Vector4& row : pCopy->rotation.row) row = TurnArmsDirection(row, y, p + fOffset);
