@@ -75,6 +75,11 @@ public:
     *pnEntry = -1;
     return false;
   }
+  // The flight path of the group and path names; no path groups are loaded yet: null.
+  const void* FindPath(const char* /*pszGroup*/, int32_t /*nGroupLength*/, const char* /*pszPath*/,
+                       int32_t /*nPathLength*/) const {
+    return nullptr;
+  }
   COrv7AsmPath* FindAsmPath(int32_t nKey) const {
     for (int32_t i = 0; i < m_nAsmPaths; ++i)
       if (m_apAsmPaths[i]->m_nKey == nKey) return m_apAsmPaths[i];

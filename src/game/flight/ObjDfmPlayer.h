@@ -7,6 +7,8 @@
 #include "core/math/Vector.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCirclePlayer.h"
+#include "game/object/ObjGearSpin.h"
+#include "game/object/ObjTailSpin.h"
 
 class COrv7AsmPath;
 
@@ -17,19 +19,6 @@ class COrv7ObjBase;
 // What a guide tube points at: the path is its first member.
 struct COrv7AsmPathHolder {
   const ::COrv7AsmPath* m_pPath = nullptr;
-};
-
-class COrv7Obj_TailSpin {
-public:
-  // 1 - elapsed / duration, clamped to 0..1.
-  float GetRemaining() const { return 0.0f; }
-};
-
-// The gear-spin manoeuvre of the air-strike part: spinning once its state is beyond 2.
-class COrv7Obj_GearSpin {
-public:
-  bool IsSpinning() const { return m_nState > 2; }
-  int32_t m_nState = 0;
 };
 
 // The air-strike part's flight-path tube: bit 0x1 levels the roll and holds the altitude. The

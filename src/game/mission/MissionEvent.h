@@ -34,4 +34,12 @@ public:
   virtual void OnFocusFailedEvent(int32_t /*nEventId*/, int32_t /*nValue*/) {}
   // The DFM lock circle of the aircraft reached its lock.
   virtual void OnDfmLock(ORV::COrv7ObjBase* /*pAircraft*/) {}
+  // The player aircraft's scripted gear spin started, and reached its camera-change time.
+  virtual void OnGearSpinStart(ORV::COrv7ObjBase* /*pAircraft*/) {}
+  virtual void OnGearSpinCameraChange(ORV::COrv7ObjBase* /*pAircraft*/) {}
+  // A numbered mission event (RaiseMissionEvent).
+  virtual void OnMissionEvent(int32_t /*nEvent*/) {}
 };
+
+// Raises a numbered mission event for the mission script (52: the tail spin finished).
+inline void RaiseMissionEvent(int32_t nEvent) { COrv7MissionEvent::Get().OnMissionEvent(nEvent); }
