@@ -1,9 +1,12 @@
 // The flight-path database as the game framework builds it from mission items 8 and 9 and as the
 // object layer asks it. No path is built yet: the database keeps the sizes it was handed, finds no
-// path group, and knows only the ASM paths stored with AddAsmPath (tests).
+// path group, and knows only the ASM paths stored with AddAsmPath and the named paths stored with
+// AddNamedPath (tests).
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/math/Vector.h"
@@ -75,6 +78,20 @@ public:
     *pnEntry = -1;
     return false;
   }
+  // The flight path of the group and path names; no path groups are loaded yet: only the named
+  // paths stored with AddNamedPath are found, else null.
+  const void* FindPath(const char* pszGroup, int32_t nGroupLength, const char* pszPath, int32_t nPathLength) const {
+    if (!pszGroup || !pszPath || nGroupLength < 0 || nPathLength < 0) return nullptr;
+    const std::string_view group(pszGroup, static_cast<size_t>(nGroupLength));
+    const std::string_view path(pszPath, static_cast<size_t>(nPathLength));
+    for (const NamedPath& n : m_namedPaths)
+      if (n.group == group && n.path == path) return n.pPath;
+    return nullptr;
+  }
+  // Stores a path the caller keeps under its group and path names.
+  void AddNamedPath(const char* pszGroup, const char* pszPath, const void* pPath) {
+    if (pszGroup && pszPath && pPath) m_namedPaths.push_back({pszGroup, pszPath, pPath});
+  }
   COrv7AsmPath* FindAsmPath(int32_t nKey) const {
     for (int32_t i = 0; i < m_nAsmPaths; ++i)
       if (m_apAsmPaths[i]->m_nKey == nKey) return m_apAsmPaths[i];
@@ -84,7 +101,10 @@ public:
   void AddAsmPath(COrv7AsmPath* pPath) {
     if (pPath && m_nAsmPaths < kMaxAsmPaths) m_apAsmPaths[m_nAsmPaths++] = pPath;
   }
-  void Clear() { m_nAsmPaths = 0; }
+  void Clear() {
+    m_nAsmPaths = 0;
+    m_namedPaths.clear();
+  }
 
   uint32_t m_uSize = 0;
   uint32_t m_uSize2 = 0;
@@ -92,6 +112,12 @@ public:
   int32_t m_nResets = 0;
 
 private:
+  struct NamedPath {
+    std::string group;
+    std::string path;
+    const void* pPath = nullptr;
+  };
+  std::vector<NamedPath> m_namedPaths;
   COrv7AsmPath* m_apAsmPaths[kMaxAsmPaths] = {};
   int32_t m_nAsmPaths = 0;
 };

@@ -84,7 +84,7 @@ COrv7Obj_Asm::COrv7Obj_Asm() {
 void COrv7Obj_Asm::SetOwner(COrv7ObjBase* pOwner) {
   m_pOwner = pOwner;
   m_tube.SetAircraft(pOwner);
-  m_gearSpin.SetOwner(pOwner);
+  m_gearSpin.Bind(pOwner);
 }
 
 void COrv7Obj_Asm::Reset() {
@@ -345,7 +345,7 @@ void COrv7Obj_Asm::BeginFollow() {
   }
   if (IsCurrentEntryPost()) {
     ev.RaiseEvent(14);
-    m_gearSpin.Start();
+    m_gearSpin.Arm();
   }
   m_bBusy = 1;
 }
@@ -430,10 +430,10 @@ void COrv7Obj_Asm::Update(float dt) {
     End();
     return;
   }
-  m_gearSpin.Step(dt);
+  m_gearSpin.Update(dt);
   if (m_gearSpin.IsSpinning()) {
     m_vPosition = m_gearSpin.m_vPosition;
-    m_vRotation = m_gearSpin.m_vRotation;
+    m_vRotation = m_gearSpin.m_vAttitude;
     m_fSpeed = m_gearSpin.m_fSpeed;
   } else {
     StepFollow(dt);

@@ -221,7 +221,7 @@ void COrv7Obj_Dfm::BeginManeuver(int32_t nKind, COrv7ObjBase* pAircraft) {
 void COrv7Obj_Dfm::EndManeuver() {
   m_uFlags &= ~kManeuver;
   Events().OnManeuverEnd(m_pOwner);
-  m_maneuver.Clear();
+  m_maneuver.Stop();
 }
 
 void COrv7Obj_Dfm::BeginAttack() {
@@ -240,7 +240,7 @@ void COrv7Obj_Dfm::EndAttack(const int32_t* pnKeepCamera) {
 
 void COrv7Obj_Dfm::UpdateManeuverPose(float fDelta) {
   if (!m_maneuver.IsPlaying()) return;
-  m_maneuver.Step(fDelta);
+  m_maneuver.Update(fDelta);
   m_vPosition = m_maneuver.m_vPosition;
   m_vRotation = DfmAnglesOfRows(m_maneuver.m_mtxRotation.row);
   OnManeuverPose();

@@ -547,7 +547,7 @@ State COrv7Obj_DfmNpc::StateChase(int32_t e, int32_t) {
     case EVENT_EXIT: {
       BlockChaseTarget();
       EndChase();
-      if (!(m_uFlags & kTargetManeuver)) m_trace.Stop();
+      if (!(m_uFlags & kTargetManeuver)) m_trace.ClearTarget();
       if (COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::Cast(m_pOwner)) pNpc->DropPlayerTarget();
       m_uFlags &= ~kTargetManeuver;
       m_uRequests &= ~(kReqEndChase | kReqAttack | kReqEscape);
@@ -628,7 +628,7 @@ State COrv7Obj_DfmNpc::StateLostTarget(int32_t e, int32_t) {
       m_uFlags &= ~kTargetManeuver;
       return State();
     case EVENT_EXIT:
-      m_trace.Stop();
+      m_trace.ClearTarget();
       m_uFlags &= ~kLost;
       m_hLostTarget = COrv7ObjHandle();
       return State();
@@ -773,8 +773,8 @@ void COrv7Obj_DfmNpc::UpdateMovement(float dt) {
 
 void COrv7Obj_DfmNpc::UpdateFollow(float dt) {
   if (IsChaseTargetClose()) m_fChaseDelay += Level(kPosCloseDelayGrowth) * dt;
-  m_trace.ComputePose(m_pOwner, dt, m_fChaseDelay, false);
-  const zylib::Vector4 P = m_trace.m_vPosition, A = m_trace.m_vRotation;
+  m_trace.Update(dt, m_fChaseDelay, false);
+  const zylib::Vector4 P = m_trace.m_vPosition, A = m_trace.m_vAngles;
   float yaw = 0.0f, bank = 0.0f;
   ComputeTurnOffset(P, A, &m_vPosition, &yaw, &bank);
   const float k1 = Clamp01(kYawOffsetBlend), k2 = Clamp01(kBankBlend);

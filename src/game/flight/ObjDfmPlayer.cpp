@@ -117,7 +117,7 @@ void COrv7Obj_DfmPlayer::Bind(COrv7ObjBase* pOwner) {
   m_distChange.SetOwner(pOwner);
   m_fDesiredSpeed = kCruise;
   m_followSupport.SetOwner(pOwner);
-  m_tailSpin.SetOwner(pOwner);
+  m_tailSpin.SetOwner(pOwner, nullptr);
 }
 
 bool COrv7Obj_DfmPlayer::CanAcceptPursuer() { return m_nPursuerCount < 4 && !(m_uFlags & kEngaged); }
@@ -477,9 +477,9 @@ void COrv7Obj_DfmPlayer::PickNextTarget() {
   if (best) m_hNextTarget = best->h;
 }
 
-void COrv7Obj_DfmPlayer::StartTailSpin(int32_t a, int32_t b, float fValue) {
-  m_tailSpin.Start(a, b, fValue);
-  if (m_tailSpin.GetState() != 3) TranOutside(S(&COrv7Obj_DfmPlayer::StateTailSpin));
+void COrv7Obj_DfmPlayer::StartTailSpin(const char* pszGroup, const char* pszPath, float fDuration) {
+  m_tailSpin.Begin(pszGroup, pszPath, fDuration);
+  if (m_tailSpin.m_nState != COrv7Obj_TailSpin::kFinished) TranOutside(S(&COrv7Obj_DfmPlayer::StateTailSpin));
 }
 
 void COrv7Obj_DfmPlayer::IsInReversalWatch(const float* pfEntry) {
@@ -566,11 +566,11 @@ void COrv7Obj_DfmPlayer::UpdateMovement(float dt) {
     m_fDesiredSpeed = m_asm.m_fSpeed;
     m_uFlags |= kDrivesAll;
   } else if (m_uFlags & kTailSpin) {
-    m_tailSpin.Step(dt);
+    m_tailSpin.Update(dt);
     m_vPosition = m_tailSpin.m_vPosition;
-    m_vRotation = m_tailSpin.m_vRotation;
-    m_fDesiredSpeed = m_tailSpin.m_fSpeed;
-    if (m_tailSpin.GetState() == 1) m_uFlags |= kDrivesAll;
+    m_vRotation = m_tailSpin.m_vAngles;
+    m_fDesiredSpeed = m_tailSpin.m_fOwnerSpeed;
+    if (m_tailSpin.m_nState == COrv7Obj_TailSpin::kFollowing) m_uFlags |= kDrivesAll;
   } else {
     m_uFlags &= ~kDrivesPose;
   }
@@ -950,7 +950,7 @@ State COrv7Obj_DfmPlayer::StateTailSpin(int32_t e, int32_t) {
       m_uFlags &= ~kTailSpin;
       return State();
     case EVENT_TICK:
-      if (m_tailSpin.GetState() == 3) Tran(S(&COrv7Obj_DfmPlayer::StateReady), 0);
+      if (m_tailSpin.m_nState == COrv7Obj_TailSpin::kFinished) Tran(S(&COrv7Obj_DfmPlayer::StateReady), 0);
       return State();
     default:
       return TopState();

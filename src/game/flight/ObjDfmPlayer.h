@@ -17,6 +17,7 @@
 #include "game/object/ObjFollowSupport.h"
 #include "game/object/ObjHandle.h"
 #include "game/object/ObjReplayBlend.h"
+#include "game/object/ObjGearSpin.h"
 #include "game/object/ObjTailSpin.h"
 
 class COrv7AsmPath;
@@ -126,7 +127,7 @@ public:
   void PickNextTarget();
   bool HasNextTarget() const { return m_hNextTarget.Get() != nullptr; }
   COrv7ObjBase* GetCandidate(int32_t i) const;
-  void StartTailSpin(int32_t a, int32_t b, float fValue);
+  void StartTailSpin(const char* pszGroup, const char* pszPath, float fDuration);
   bool IsHoldRequested() const { return false; }
   void IsInReversalWatch(const float* pfEntry);
 

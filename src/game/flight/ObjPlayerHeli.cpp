@@ -56,7 +56,7 @@ void COrv7ObjPlayerHeli::Reset() {
   m_fGunPitch = m_fGunRestPitch;
   m_fViewYawOffset = 0.0f;
   m_snap.Reset();
-  m_maneuver.Clear();
+  m_maneuver.Stop();
   m_collision.Reset();
   m_bInputLocked = m_bEvasionWindow = false;
   m_uContacts = 0;

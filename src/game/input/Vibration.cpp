@@ -474,7 +474,7 @@ void COrv7VibrationManager::UpdateContinuous(float fDelta) {
   row(41, bRow10);
   const bool bSpin = pp && bPlane && dfm && (dfm->m_uFlags & 0x80000u) != 0;
   row(84, bSpin);
-  if (bSpin) SetPatternScale(84, dfm->m_tailSpin.GetRemaining());
+  if (bSpin) SetPatternScale(84, dfm->m_tailSpin.GetRemainingFraction());
   row(40, m_bCannon == 1 && !bRow10);
   m_bCannon = 0;
   row(83, m_bEvent12 == 1);

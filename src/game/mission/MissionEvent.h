@@ -46,4 +46,12 @@ public:
   virtual void OnAttackReady(ORV::COrv7ObjBase* /*pPlayer*/) {}
   virtual void OnPlayerAttackHit(ORV::COrv7ObjBase* /*pPlayer*/) {}
   virtual void OnTargetSwitch(ORV::COrv7ObjBase* /*pPlayer*/, int32_t /*nCount*/) {}
+  // The player aircraft's scripted gear spin started, and reached its camera-change time.
+  virtual void OnGearSpinStart(ORV::COrv7ObjBase* /*pAircraft*/) {}
+  virtual void OnGearSpinCameraChange(ORV::COrv7ObjBase* /*pAircraft*/) {}
+  // A numbered mission event (RaiseMissionEvent).
+  virtual void OnMissionEvent(int32_t /*nEvent*/) {}
 };
+
+// Raises a numbered mission event for the mission script (52: the tail spin finished).
+inline void RaiseMissionEvent(int32_t nEvent) { COrv7MissionEvent::Get().OnMissionEvent(nEvent); }

@@ -1,9 +1,10 @@
-// The gear-spin manoeuvre of the air-strike part. Least form: it counts its starts and steps and
-// never spins on its own (spinning once its state is beyond 2).
+// A scripted spin of the player's aircraft: once armed and allowed it plays manoeuvre kind 9
+// from the aircraft's pose, keeps the height it started at and reports the pose to take.
 #pragma once
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/object/ObjMayaManeuver.h"
 
 namespace ORV {
 
@@ -11,17 +12,37 @@ class COrv7ObjBase;
 
 class COrv7Obj_GearSpin {
 public:
-  void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
-  void Reset() { m_nState = 0; }
-  void Start() { ++m_nStarts; }
-  void Step(float /*dt*/) {}
-  bool IsSpinning() const { return m_nState > 2; }
-  COrv7ObjBase* m_pOwner = nullptr;
-  int32_t m_nState = 0;
-  int32_t m_nStarts = 0;
+  enum : int32_t { kIdle = 0, kArmed = 1, kWaiting = 2, kStarting = 3, kSpinning = 4 };
+  enum : uint32_t { kCameraChangeSent = 0x1 };
+
+  COrv7Obj_GearSpin() = default;
+  virtual ~COrv7Obj_GearSpin();
+
+  void Bind(COrv7ObjBase* pAircraft);
+  void Reset();
+  // Armed (1) becomes waiting for permission (2).
+  void Arm();
+  // The script's first step: armed.
+  void Enable() { m_nState = kArmed; }
+  void SetCameraChangeTime(float fSeconds) { m_fCameraChangeTime = fSeconds; }
+  bool IsSpinning() const { return m_nState > kWaiting; }
+  // The player plane's gear-spin permission (its player flag 0x200).
+  bool IsAllowed() const;
+  void TakeStartPose();
+  void UpdatePose(float fDelta);
+  void Update(float fDelta);
+
   zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-  zylib::Vector4 m_vRotation = {0.0f, 0.0f, 0.0f, 0.0f};
+  zylib::Vector4 m_vAttitude = {0.0f, 0.0f, 0.0f, 0.0f};  // pitch, heading, bank
   float m_fSpeed = 0.0f;
+  COrv7ObjBase* m_pAircraft = nullptr;
+  int32_t m_nState = kIdle;
+  COrv7Obj_MayaManeuver m_maneuver;
+  float m_fReferenceHeight = 0.0f;
+  float m_fStartClock = 0.0f;
+  uint32_t m_uFlags = 0;
+  float m_fCameraChangeTime = 0.0f;
+  float m_fSpinClock = 0.0f;
 };
 
 }  // namespace ORV

@@ -161,6 +161,8 @@ public:
   // Aircraft-role bits (0 DFM allowed, 1 air strike allowed) set at binding; the object base
   // keeps no role word yet.
   uint32_t m_uRoleWord = 0;
+  // Player flag word: 0x200 allows a scripted gear spin.
+  uint32_t m_uPlayerFlags = 0;
   // The two object-base fields Reset sets to 1000 and 2.
   float m_fBaseRange = 0.0f;
   int32_t m_nBaseMode = 0;

@@ -1,9 +1,10 @@
-// The trace part of a DFM component: reads the traced aircraft's recording in the DFM recorder
-// and gives the pose it held a delay ago. Least form: the local offset is added in world axes and
-// no shake is applied.
+// Places its owner on the traced aircraft's recorded state of a moment ago, with an offset in
+// that aircraft's frame that the player can steer, and a 2D shake.
 #pragma once
+#include <cstdint>
+
+#include "core/math/Shake2D.h"
 #include "core/math/Vector.h"
-#include "game/flight/DfmRecorder.h"
 #include "game/object/ObjHandle.h"
 
 namespace ORV {
@@ -12,33 +13,28 @@ class COrv7ObjBase;
 
 class COrv7Obj_ReplayTrace {
 public:
-  void Reset() {
-    m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    m_vRotation = {0.0f, 0.0f, 0.0f, 0.0f};
-    m_vOffset = {0.0f, 0.0f, 0.0f, 0.0f};
-    m_hTraced = COrv7ObjHandle();
-  }
-  void Start(const zylib::Vector4& offset, const COrv7ObjBase* pAircraft) {
-    Reset();
-    m_vOffset = offset;
-    m_hTraced.Set(pAircraft);
-  }
-  void Stop() { m_hTraced = COrv7ObjHandle(); }
-  // False (the pose left as it was) without a record of the traced aircraft delay seconds ago.
-  bool ComputePose(const COrv7ObjBase* /*pOwner*/, float /*dt*/, float fDelay, bool /*bFlag*/) {
-    const COrv7DFM_Recorder* pRecorder = COrv7DFM_Recorder::GetInstance();
-    const COrv7ObjBase* pTraced = m_hTraced.Get();
-    COrv7DFM_Recorder::SData s;
-    if (!pRecorder || !pTraced || !pRecorder->GetStateAgo(&s, pTraced, fDelay)) return false;
-    m_vPosition = {s.vPos.x + m_vOffset.x, s.vPos.y + m_vOffset.y, s.vPos.z + m_vOffset.z, 1.0f};
-    m_vRotation = s.vRot;
-    return true;
-  }
+  static constexpr float kTurn = 0.34906584f;
 
-  zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-  zylib::Vector4 m_vRotation = {0.0f, 0.0f, 0.0f, 0.0f};
+  COrv7Obj_ReplayTrace() { Reset(); }
+  virtual ~COrv7Obj_ReplayTrace();
+
+  void Reset();
+  void Start(const zylib::Vector4& offset, const COrv7ObjBase* pTarget);
+  void ClearTarget() { m_hTarget = COrv7ObjHandle(); }
+  // Moves the offset and the followers by the player's stick.
+  void Steer(float fDelta);
+  // 1 when a pose was produced; 0 (the pose kept) without a target or a recorded state.
+  int32_t Update(float fDelta, float fLookBehind, bool bSteer);
+
+  zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 0.0f};
+  zylib::Vector4 m_vAngles = {0.0f, 0.0f, 0.0f, 0.0f};  // pitch, yaw, roll, the recorded fourth
   zylib::Vector4 m_vOffset = {0.0f, 0.0f, 0.0f, 0.0f};
-  COrv7ObjHandle m_hTraced;
+  float m_fYawTurn = 0.0f;
+  float m_fPitchTurn = 0.0f;
+  float m_fFollowH = 0.0f;
+  float m_fFollowV = 0.0f;
+  COrv7ObjHandle m_hTarget;
+  Util::COrv7Shake2D m_shake;
 };
 
 }  // namespace ORV

@@ -1,32 +1,71 @@
-// The scripted tail spin of the player's DFM component. Least form: Start puts it in its state 1
-// (running) with the given duration; nothing advances it, so a test sets state 3 (finished).
+// The player's scripted tail spin: the aircraft is pulled onto a named flight path while the
+// stick is worked, released as progress grows, then the sequence waits for level flight and
+// tells the mission script (event 52).
 #pragma once
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/ai/FlightPathTrace.h"
 
 namespace ORV {
 
 class COrv7ObjBase;
 
+// The owner operations the sequence switches: its hold (0 or 1) and its dogfight flag (0 or 1).
+class IOrv7TailSpinOwner {
+public:
+  virtual ~IOrv7TailSpinOwner() = default;
+  virtual void SetTailSpinHold(int32_t nOn) = 0;
+  virtual void SetTailSpinDfmFlag(int32_t nOn) = 0;
+};
+
 class COrv7Obj_TailSpin {
 public:
-  void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
-  void Reset() { m_nState = 0; }
-  void Start(int32_t /*a*/, int32_t /*b*/, float fValue) {
-    m_nState = 1;
-    m_fDuration = fValue;
+  enum : int32_t { kIdle = 0, kFollowing = 1, kWaitingLevel = 2, kFinished = 3 };
+  static constexpr float kLevelThreshold = 0.008726646f;
+  static constexpr uint32_t kOwnerSpinFlag = 0x10;
+
+  COrv7Obj_TailSpin() = default;
+  virtual ~COrv7Obj_TailSpin();
+
+  void SetOwner(COrv7ObjBase* pOwner, IOrv7TailSpinOwner* pOperations) {
+    m_pOwner = pOwner;
+    m_pOperations = pOperations;
   }
-  void Step(float /*dt*/) {}
-  int32_t GetState() const { return m_nState; }
-  // 1 - elapsed / duration, clamped to 0..1.
-  float GetRemaining() const { return 0.0f; }
-  COrv7ObjBase* m_pOwner = nullptr;
-  int32_t m_nState = 0;
-  float m_fDuration = 0.0f;
+  void Reset();
+  void Begin(const char* pszGroup, const char* pszPath, float fDuration);
+  void Update(float fDelta);
+  void Finish();
+  void EndPath();
+  void CheckLevel();
+  float GetRemainingFraction() const;
+  void SetExtra(int32_t nValue) { m_nExtra = nValue; }
+  int32_t GetExtra() const { return m_nExtra; }
+  const zylib::Vector4& GetPosition() const { return m_vPosition; }
+  const zylib::Vector4& GetAngles() const { return m_vAngles; }
+  const zylib::Vector4& GetTracePosition() const { return m_trace.m_position; }
+  const zylib::Vector4& GetTraceAngles() const { return m_trace.m_angles; }
+
   zylib::Vector4 m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-  zylib::Vector4 m_vRotation = {0.0f, 0.0f, 0.0f, 0.0f};
-  float m_fSpeed = 0.0f;
+  zylib::Vector4 m_vAngles = {0.0f, 0.0f, 0.0f, 0.0f};
+  float m_fOwnerSpeed = 0.0f;
+  COrv7ObjBase* m_pOwner = nullptr;
+  const void* m_pPath = nullptr;
+  COrv7FlightPathTrace m_trace;
+  float m_fElapsed = 0.0f;
+  float m_fDuration = 0.0f;
+  int32_t m_nState = kIdle;
+  int32_t m_nExtra = 0;
+  IOrv7TailSpinOwner* m_pOperations = nullptr;
+
+  // One follow step (state 1).
+  void Follow(float fDelta);
+
+private:
+  void ReadOwnerPose();
+  void Hold(int32_t nOn) {
+    if (m_pOperations) m_pOperations->SetTailSpinHold(nOn);
+  }
 };
 
 }  // namespace ORV

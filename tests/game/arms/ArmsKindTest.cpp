@@ -550,7 +550,7 @@ TEST_F(ArmsKindTest, CanHitCases) {
     EXPECT_EQ(p->GetBehaviorBase()->CanHit(c.pObj, c.bStrict), c.bCanHit) << c.pszName;
   }
   COrv7PlayMode::Setup();
-  heli.dfm.m_maneuver.m_bPlaying = true;
+  heli.dfm.m_maneuver.m_nState = ORV::COrv7Obj_MayaManeuver::kPlaying;
   COrv7ArmsTemplate* p = Spawn(29, &npc);
   ASSERT_NE(p, nullptr);
   EXPECT_FALSE(p->GetBehaviorBase()->CanHit(&heli, false)) << "a manoeuvring player heli";

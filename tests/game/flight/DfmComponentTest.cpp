@@ -305,7 +305,7 @@ TEST_F(DfmComponentTest, ManeuverPoseYawIsZeroWhenForwardIsVertical) {
   COrv7Obj_Dfm& d = a[0]->dfm;
   d.UpdateManeuverPose(0.1f);
   EXPECT_EQ(d.m_vRotation.y, 0.0f) << "not playing: nothing";
-  d.m_maneuver.m_bPlaying = true;
+  d.m_maneuver.m_nState = COrv7Obj_MayaManeuver::kPlaying;
   d.m_maneuver.m_vPosition = {1, 2, 3, 1};
   d.m_maneuver.m_mtxRotation.SetIdentity();
   d.m_maneuver.m_mtxRotation.row[1] = {0, 0, -1, 0};

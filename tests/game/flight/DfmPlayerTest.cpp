@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ai/FlightPathDataBase.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/FlightEnginePlayer.h"
@@ -193,8 +194,11 @@ protected:
     recorder.RecordObject(target.get(), 1);
     At(1.0f);
     dfm().Reset();
+    COrv7FlightPathDataBase::Create();
+    COrv7FlightPathDataBase::GetInstance()->AddNamedPath("tail", "spin", &m_tailSpinPath);
   }
   void TearDown() override {
+    COrv7FlightPathDataBase::Release();
     COrv7MissionDfmEvent::SetInstance(nullptr);
     COrv7DFM_Recorder::SetInstance(nullptr);
     DeleteMissionManager();
@@ -221,6 +225,7 @@ protected:
   std::unique_ptr<TargetPlane> target = std::make_unique<TargetPlane>();
   std::unique_ptr<TargetPlane> pursuer = std::make_unique<TargetPlane>();
   COrv7DFM_Recorder recorder;
+  int32_t m_tailSpinPath = 0;  // the named path the tail spin follows
   Recorder events;
 };
 
@@ -339,7 +344,7 @@ TEST_F(DfmPlayerTest, AManoeuvringTargetMovesTheChaseIntoAttack) {
 }
 
 TEST_F(DfmPlayerTest, AbortInTailSpinDoesNothing) {
-  dfm().StartTailSpin(0, 0, 3.0f);
+  dfm().StartTailSpin("tail", "spin", 3.0f);
   ASSERT_TRUE(dfm().IsIn(&Player::StateTailSpin));
   dfm().Abort();
   EXPECT_TRUE(dfm().IsIn(&Player::StateTailSpin));
@@ -388,7 +393,7 @@ TEST_F(DfmPlayerTest, TheEngineQueriesReadTheComponent) {
   dfm().m_hStartTarget.Set(target.get());
   Go(&Player::StateChase);
   EXPECT_TRUE(IsPlayerChasing());
-  dfm().StartTailSpin(0, 0, 1.0f);
+  dfm().StartTailSpin("tail", "spin", 1.0f);
   EXPECT_TRUE(IsPlayerInTailSpin());
   EXPECT_FALSE(IsPlayerChasing());
 }

@@ -94,7 +94,10 @@ TEST(ObjHeliFlightPathTest, TheApproachEndsOnThePathStartThenThePathRunsToItsEnd
   EXPECT_NEAR(f.path.m_position.z, 400.0f, 1e-3f);
   EXPECT_EQ(f.path.m_position.w, 0.0f);
   EXPECT_EQ(f.path.m_nState, COrv7ObjHeli_FlightPath::kPath);
-  f.path.Update(kDt);  // the trace ends its path
+  f.path.Update(kDt);
+  EXPECT_EQ(f.path.m_nState, COrv7ObjHeli_FlightPath::kPath) << "the trace still runs its path";
+  f.path.m_trace.m_pPath = nullptr;  // the trace reaches the path's end
+  f.path.Update(kDt);
   EXPECT_EQ(f.path.m_nState, COrv7ObjHeli_FlightPath::kIdle);
   EXPECT_EQ(f.events.pEnded, &f.heli);
 }

@@ -1,0 +1,7 @@
+#include "game/input/StickAxes.h"
+
+namespace ORV {
+
+SStickAxes StickAxes;
+
+}  // namespace ORV

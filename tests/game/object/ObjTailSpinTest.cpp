@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "ObjTestSupport.h"
+#include "game/input/StickAxes.h"
+#include "game/mission/MissionEvent.h"
+#include "game/object/ObjTailSpin.h"
+#include "core/math/Locator.h"
+
+using namespace ORV;
+
+namespace {
+
+class Events : public COrv7MissionEvent {
+public:
+  void OnMissionEvent(int32_t nEvent) override { events.push_back(nEvent); }
+  std::vector<int32_t> events;
+};
+
+class Ops : public IOrv7TailSpinOwner {
+public:
+  void SetTailSpinHold(int32_t nOn) override { nHold = nOn; }
+  void SetTailSpinDfmFlag(int32_t nOn) override { nFlag = nOn; }
+  int32_t nHold = -1, nFlag = -1;
+};
+
+class TailSpinTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    COrv7MissionEvent::SetInstance(&events);
+    StickAxes = {};
+    SetAngles(0.0f, 0.0f);
+    owner.m_next.m_vPosition = {0.0f, 100.0f, 0.0f, 1.0f};
+    spin.SetOwner(&owner, &ops);
+    spin.Reset();
+  }
+  void TearDown() override {
+    COrv7MissionEvent::SetInstance(nullptr);
+    StickAxes = {};
+    ManagerTest::TearDown();
+  }
+  void SetAngles(float fPitch, float fRoll) {
+    zylib::MatrixRotationYXZ(&owner.m_next.m_mtxRotation, {fPitch, 0.0f, fRoll});
+  }
+  Events events;
+  Ops ops;
+  COrv7ObjBase owner;
+  COrv7Obj_TailSpin spin;
+  int path = 0;
+};
+
+TEST_F(TailSpinTest, MissingPathFinishesAtOnce) {
+  spin.Begin("group", "nowhere", 4.0f);
+  EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kFinished);
+  ASSERT_EQ(events.events.size(), 1u);
+  EXPECT_EQ(events.events[0], 52);
+  EXPECT_EQ(ops.nHold, 1);
+  EXPECT_EQ(ops.nFlag, 0);
+  spin.Update(0.1f);
+  EXPECT_EQ(events.events.size(), 1u) << "finished: nothing more";
+}
+
+TEST_F(TailSpinTest, ProgressPullsThreeQuartersOfTheWay) {
+  spin.m_trace.Start(&path);
+  spin.m_trace.m_position = {40.0f, 100.0f, 80.0f, 1.0f};
+  spin.m_nState = COrv7Obj_TailSpin::kFollowing;
+  spin.m_fDuration = 4.0f;
+  spin.m_fElapsed = 1.0f;
+  spin.Follow(0.1f);  // stick centred: elapsed stays 1
+  EXPECT_FLOAT_EQ(spin.m_fElapsed, 1.0f);
+  EXPECT_FLOAT_EQ(spin.GetPosition().x, 30.0f);
+  EXPECT_FLOAT_EQ(spin.GetPosition().z, 60.0f);
+  EXPECT_FLOAT_EQ(spin.GetRemainingFraction(), 0.75f);
+  EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kFollowing);
+  spin.m_trace.m_pPath = nullptr;  // the path ends: the sequence waits for level flight
+  spin.Follow(0.1f);
+  EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kWaitingLevel);
+  EXPECT_NE(owner.m_uState & COrv7Obj_TailSpin::kOwnerSpinFlag, 0u);
+}
+
+TEST_F(TailSpinTest, StickDeflectionAdvancesProgress) {
+  spin.m_trace.Start(&path);
+  spin.m_nState = COrv7Obj_TailSpin::kFollowing;
+  spin.m_fDuration = 4.0f;
+  StickAxes.fVertical = -0.5f;
+  spin.Follow(0.25f);
+  EXPECT_FLOAT_EQ(spin.m_fElapsed, 0.25f);
+}
+
+TEST_F(TailSpinTest, LevelFlightFinishes) {
+  struct Case {
+    float fPitchDeg, fRollDeg;
+    bool bLevel;
+  };
+  const Case cases[] = {{0.6f, 0.4f, false}, {0.5f, 0.5f, true}, {0.0f, -0.49f, true}, {0.0f, 2.0f, false}};
+  for (const Case& c : cases) {
+    spin.Reset();
+    events.events.clear();
+    spin.m_nState = COrv7Obj_TailSpin::kWaitingLevel;
+    SetAngles(c.fPitchDeg * 0.017453292f, c.fRollDeg * 0.017453292f);
+    spin.Update(0.1f);
+    EXPECT_EQ(spin.m_nState == COrv7Obj_TailSpin::kFinished, c.bLevel) << c.fPitchDeg << " " << c.fRollDeg;
+    EXPECT_EQ(events.events.size(), c.bLevel ? 1u : 0u);
+  }
+}
+
+TEST_F(TailSpinTest, NegativeDurationEndsFollowingAtOnce) {
+  spin.m_trace.Start(&path);
+  spin.m_trace.m_position = {40.0f, 100.0f, 80.0f, 1.0f};
+  spin.m_nState = COrv7Obj_TailSpin::kFollowing;
+  spin.m_fDuration = -1.0f;
+  spin.Follow(0.1f);
+  EXPECT_FLOAT_EQ(spin.GetPosition().x, 0.0f) << "no pull towards the path";
+  EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kWaitingLevel);
+  EXPECT_EQ(spin.GetRemainingFraction(), 0.0f);
+}
+
+}  // namespace
