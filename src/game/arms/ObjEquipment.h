@@ -1,18 +1,183 @@
-// The player's flare equipment as the tutorial functions reach it: the flare count, its maximum
-// (-1 unlimited) and the recharge counter. Least form: no weapon step uses or recharges it.
+// One weapon station of an aircraft: ammunition, trigger flags, launch points and the fire
+// requests it hands to the arms manager. The base of every slot kind, its two thin intermediate
+// classes and the three simple slots (cannon, flare dispenser, gatling gun).
 #pragma once
 #include <cstdint>
 
+#include "game/arms/ArmsHandle.h"
+
+namespace ORV {
+class COrv7ObjBase;
+class COrv7Arms;
+}  // namespace ORV
+namespace zylib {
+struct Matrix44;
+}
+class COrv7ArmsLaunchInfo;
+class COrv7ArmsGenerator;
+class COrv7ObjEquipment;
+
+// What the slots reach outside themselves. The default calls the arms manager, the camera
+// director and the vibration manager; tests install a recorder.
+class COrv7ObjEquipmentWorld {
+public:
+  virtual ~COrv7ObjEquipmentWorld() = default;
+  // Starts a launcher for the request; pSlot and pHandle may be null.
+  virtual bool CreateGenerator(const COrv7ArmsLaunchInfo& shot, COrv7ObjEquipment* pSlot,
+                               SArmsGeneratorHandle* pHandle);
+  // Valid and the manager still holds a launcher with that id.
+  virtual bool IsGeneratorRunning(const SArmsGeneratorHandle& handle);
+  // Clears the launcher's active bit and invalidates the handle.
+  virtual void StopGenerator(SArmsGeneratorHandle* pHandle);
+  virtual float GetFireInterval(int32_t nWeaponType, const ORV::COrv7ObjBase* pOwner);
+  virtual bool IsLocalPlayer(const ORV::COrv7ObjBase* pOwner);
+  virtual void RaiseCameraEvent(int32_t nEvent);
+  virtual void PlayVibration(uint32_t uPattern);
+  // Up to nCount launch points with the key on the owner's model (slot 0), model space; the
+  // number found.
+  virtual int32_t GetLaunchPoints(const ORV::COrv7ObjBase* pOwner, int32_t nKey, int32_t nCount,
+                                  zylib::Matrix44** ppOut);
+  // The owner model's root matrix (identity without a model).
+  virtual void GetOwnerRootMatrix(const ORV::COrv7ObjBase* pOwner, zylib::Matrix44* pOut);
+  // Seconds of fire until the gun overheats (0: never) and seconds to cool down.
+  virtual float GetGunHeatTime(int32_t nWeaponType);
+  virtual float GetGunCoolTime(int32_t nWeaponType);
+  virtual void OnGunFiring(float fDelta);
+  virtual void OnGunIdle(float fDelta);
+  virtual void RequestHudMessage(int32_t nMessage);
+  // The local player's lock-on: any lock, and the target of seeker 0 when it is locked.
+  virtual bool HasLock(const ORV::COrv7ObjBase* pOwner);
+  virtual ORV::COrv7ObjBase* GetLockedTarget(const ORV::COrv7ObjBase* pOwner);
+  // First reload time of the weapon type's parameter record.
+  virtual float GetMissileReloadTime(int32_t nWeaponType, const ORV::COrv7ObjBase* pOwner);
+  // Game setting 110 equals 1.
+  virtual bool IsFastReload();
+
+  static COrv7ObjEquipmentWorld& Get();
+  // Null restores the default.
+  static void Install(COrv7ObjEquipmentWorld* pWorld);
+};
+
 class COrv7ObjEquipment {
 public:
-  // One more flare up to the maximum; an unlimited equipment stays unlimited.
+  enum : int32_t { kGun = 0, kMissile = 1, kSpecial = 3, kFlare = 4, kGatlingGun = 5, kCannon = 6 };
+  static constexpr uint32_t kUnlimited = 0xFFFFFFFFu;
+  static constexpr uint32_t kAmmoCap = 999u;
+
+  COrv7ObjEquipment() = default;
+  COrv7ObjEquipment(int32_t nKind, int32_t nWeaponType, ORV::COrv7ObjBase* pOwner)
+      : m_nKind(nKind), m_nWeaponType(nWeaponType), m_pOwner(pOwner) {}
+  virtual ~COrv7ObjEquipment() = default;
+
+  virtual void ResetLaunchers() {}
+  virtual void StopFiring() {}
+  virtual void OnShotLaunched(COrv7ArmsGenerator* /*pGenerator*/, ORV::COrv7Arms* /*pWeapon*/) {}
+  virtual float GetFireInterval() const { return 0.0f; }
+  virtual int32_t GetLoadoutVariant() const { return 0; }
+  virtual int32_t GetSalvoSize() const { return 0; }
+  virtual float GetReloadProgress(int32_t /*nLauncher*/) const { return 0.0f; }
+  virtual void FinishReload() {}
+  virtual bool IsLauncherReady(int32_t /*nLauncher*/) const { return false; }
+  virtual void SetLauncherReady(int32_t /*nLauncher*/, bool /*bReady*/) {}
+  virtual int32_t GetLauncherCount() const { return 0; }
+  virtual int32_t GetCurrentLauncher() const { return 0; }
+  virtual void GetLauncherMatrix(zylib::Matrix44* /*pOut*/, int32_t /*nLauncher*/, int32_t /*nVariant*/) const {}
+  virtual void GetLauncherLocalMatrix(zylib::Matrix44* /*pOut*/, int32_t /*nLauncher*/,
+                                      int32_t /*nVariant*/) const {}
+  virtual void OnSelect() {}
+  virtual void OnDeselect() {}
+  // Finds the launch points and sets the first ammunition; the base has none.
+  virtual void Setup() {}
+  virtual void Release() {}
+  virtual void Update(float /*fDelta*/) {}
+
+  // Both capped at 999 unless the maximum is unlimited; the count never above the maximum.
+  void SetAmmo(uint32_t uCount, uint32_t uMax);
+  // Unlimited stays unlimited; a limited count stays within 0..maxAmmo (no wrap below 0).
+  void AddAmmo(int32_t n);
+  // 0 while unlimited.
+  uint32_t GetRemainingAmmo() const { return m_uMaxAmmo == kUnlimited ? 0u : m_uAmmo; }
+  uint32_t GetMaxAmmo() const { return m_uMaxAmmo; }
+  bool IsUnlimited() const { return m_uMaxAmmo == kUnlimited; }
+  void Initialize();
+  void Tick(float fDelta) { Update(fDelta); }
+  void ClearFireFlags() {
+    m_bFirePressed = 0;
+    m_bFireHeld = 0;
+  }
+  void Select() {
+    m_bSelected = 1;
+    OnSelect();
+  }
+  void Deselect() {
+    m_bSelected = 0;
+    OnDeselect();
+  }
+  bool IsOwnerLocalPlayer() const;
+
+  // The tutorial's flare calls: one more flare up to the maximum (-1 unlimited), recharge cleared.
   void AddFlare() {
     if (m_nMaxFlares < 0 || m_nFlares >= m_nMaxFlares) return;
     ++m_nFlares;
   }
   void ClearRecharge() { m_nRecharge = 0; }
 
+  int32_t m_nKind = 0;
+  int32_t m_nWeaponType = -1;
+  uint32_t m_uAmmo = 0;
+  uint32_t m_uMaxAmmo = 0;
+  uint8_t m_bFirePressed = 0;
+  uint8_t m_bFireHeld = 0;
+  uint8_t m_bSelected = 0;
+  int32_t m_nWeaponModel = 0;
+  ORV::COrv7ObjBase* m_pOwner = nullptr;
+
+  // The tutorial's flare counters (not yet the flare slot's ammunition).
   int32_t m_nFlares = 0;
   int32_t m_nMaxFlares = -1;
   int32_t m_nRecharge = 0;
+};
+
+class COrv7ObjEquipment_Main : public COrv7ObjEquipment {
+public:
+  COrv7ObjEquipment_Main(int32_t nKind, int32_t nWeaponType, ORV::COrv7ObjBase* pOwner);
+};
+
+class COrv7ObjEquipment_Sub : public COrv7ObjEquipment {
+public:
+  COrv7ObjEquipment_Sub(int32_t nSubIndex, int32_t nKind, int32_t nWeaponType, ORV::COrv7ObjBase* pOwner);
+  int32_t GetLoadoutVariant() const override { return m_nSubIndex; }
+  int32_t m_nSubIndex = 0;
+};
+
+class COrv7ObjEquipment_Cannon : public COrv7ObjEquipment {
+public:
+  COrv7ObjEquipment_Cannon(int32_t nWeaponType, ORV::COrv7ObjBase* pOwner)
+      : COrv7ObjEquipment(kCannon, nWeaponType, pOwner) {}
+  void ResetLaunchers() override { m_fCooldown = 0.0f; }
+  float GetFireInterval() const override;
+  void Setup() override;
+  void Update(float fDelta) override;
+  float m_fCooldown = 0.0f;
+};
+
+class COrv7ObjEquipment_Flare : public COrv7ObjEquipment {
+public:
+  COrv7ObjEquipment_Flare(int32_t nWeaponType, ORV::COrv7ObjBase* pOwner)
+      : COrv7ObjEquipment(kFlare, nWeaponType, pOwner) {}
+  void ResetLaunchers() override { m_fCooldown = 0.0f; }
+  void Setup() override;
+  void Update(float fDelta) override;
+  float m_fCooldown = 0.0f;
+};
+
+class COrv7ObjEquipment_GatlingGun : public COrv7ObjEquipment {
+public:
+  COrv7ObjEquipment_GatlingGun(int32_t nWeaponType, ORV::COrv7ObjBase* pOwner)
+      : COrv7ObjEquipment(kGatlingGun, nWeaponType, pOwner) {}
+  void ResetLaunchers() override;
+  float GetFireInterval() const override;
+  void Setup() override;
+  void Update(float fDelta) override;
+  SArmsGeneratorHandle m_generator;
 };

@@ -1,0 +1,157 @@
+#include "game/arms/ObjEquipmentBullet.h"
+
+#include "core/math/Matrix.h"
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/object/ObjBase.h"
+
+namespace {
+constexpr int32_t kGunPodType = 1;
+constexpr int32_t kObjKindGunnerSeat = 5;
+}  // namespace
+
+void COrv7ObjEquipment_Bullet::ClearHeat() {
+  m_bOverheated = 0;
+  m_fHeat = 0.0f;
+  m_bHeatLatch = 0;
+  m_fFiringTime = 0.0f;
+}
+
+void COrv7ObjEquipment_Bullet::ResetLaunchers() {
+  m_nCurrentBarrel = 0;
+  ClearHeat();
+  if (IsOwnerLocalPlayer()) m_nGunState = 0;
+  COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  if (world.IsGeneratorRunning(m_generator)) world.StopGenerator(&m_generator);
+}
+
+void COrv7ObjEquipment_Bullet::StopFiring() {
+  m_nCurrentBarrel = 0;
+  ClearHeat();
+  m_bFireHeld = 0;
+  if (IsOwnerLocalPlayer() && (m_nGunState == 2 || m_nGunState == 1)) m_nGunState = m_bGunInhibit ? 3 : 0;
+  COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  if (world.IsGeneratorRunning(m_generator)) world.StopGenerator(&m_generator);
+}
+
+void COrv7ObjEquipment_Bullet::OnShotLaunched(COrv7ArmsGenerator* /*pGenerator*/, ORV::COrv7Arms* /*pWeapon*/) {
+  m_nCurrentBarrel = m_nBarrelCount > 0 ? (m_nCurrentBarrel + 1) % m_nBarrelCount : 0;
+  if (m_nWeaponType != kGunPodType) {
+    AddAmmo(-1);
+    return;
+  }
+  if (--m_nShotPairCounter <= 0) {
+    AddAmmo(-1);
+    m_nShotPairCounter = 2;
+  }
+}
+
+float COrv7ObjEquipment_Bullet::GetFireInterval() const {
+  return COrv7ObjEquipmentWorld::Get().GetFireInterval(m_nWeaponType, m_pOwner);
+}
+
+const zylib::Matrix44* COrv7ObjEquipment_Bullet::BarrelMatrix(int32_t nLauncher) const {
+  if (nLauncher < 0 || nLauncher >= m_nBarrelCount || nLauncher >= kMaxBarrels) return nullptr;
+  return m_aBarrels[nLauncher].pMatrix;
+}
+
+void COrv7ObjEquipment_Bullet::GetLauncherMatrix(zylib::Matrix44* pOut, int32_t nLauncher,
+                                                 int32_t /*nVariant*/) const {
+  if (!pOut) return;
+  zylib::Matrix44 root;
+  COrv7ObjEquipmentWorld::Get().GetOwnerRootMatrix(m_pOwner, &root);
+  if (const zylib::Matrix44* p = BarrelMatrix(nLauncher)) pOut->Multiply(*p, root);
+  else *pOut = root;
+}
+
+void COrv7ObjEquipment_Bullet::GetLauncherLocalMatrix(zylib::Matrix44* pOut, int32_t nLauncher,
+                                                      int32_t /*nVariant*/) const {
+  if (!pOut) return;
+  if (const zylib::Matrix44* p = BarrelMatrix(nLauncher)) *pOut = *p;
+  else pOut->SetIdentity();
+}
+
+void COrv7ObjEquipment_Bullet::Setup() {
+  COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  for (SBarrel& b : m_aBarrels) b = SBarrel{};
+  m_nBarrelCount = 0;
+  if (m_nWeaponType == kGunPodType) {
+    for (int32_t k = 0; k < kMaxBarrels && m_nBarrelCount < kMaxBarrels; ++k) {
+      zylib::Matrix44* p = nullptr;
+      if (world.GetLaunchPoints(m_pOwner, 170 + 12 * m_nVariant + k, 1, &p) > 0 && p) {
+        m_aBarrels[m_nBarrelCount].pMatrix = p;
+        m_aBarrels[m_nBarrelCount].nIndex = k;
+        ++m_nBarrelCount;
+      }
+    }
+    if (m_nBarrelCount < 1) m_nBarrelCount = 1;  // a barrel without a point fires from the owner
+    SetAmmo(999, 999);
+  } else {
+    zylib::Matrix44* ap[kMaxBarrels] = {};
+    int32_t n = world.GetLaunchPoints(m_pOwner, 64, kMaxBarrels, ap);
+    n = n < 0 ? 0 : (n > kMaxBarrels ? kMaxBarrels : n);
+    for (int32_t i = 0; i < n; ++i) {
+      m_aBarrels[i].pMatrix = ap[i];
+      m_aBarrels[i].nIndex = i;
+    }
+    m_nBarrelCount = n;
+    if (n > 0) SetAmmo(kUnlimited, kUnlimited);
+  }
+  ClearHeat();
+  m_nShotPairCounter = 2;
+}
+
+void COrv7ObjEquipment_Bullet::Update(float fDelta) {
+  COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  const bool bLocal = IsOwnerLocalPlayer();
+  const bool bTrigger = m_bFireHeld && m_uAmmo != 0;
+  if (bLocal && m_nWeaponType != kGunPodType && m_nWeaponType != 26) {
+    if (!bTrigger) {
+      if (m_nGunState == 2 || m_nGunState == 1) m_nGunState = m_bGunInhibit ? 3 : 0;
+      m_fFiringTime = 0.0f;
+    } else {
+      if (m_nGunState == 0 || m_nGunState == 3) m_nGunState = m_bGunInhibit ? 1 : 2;
+      m_fFiringTime += fDelta;
+    }
+  }
+
+  const bool bFiring = m_bFireHeld && !m_bOverheated;
+  if (!bFiring) {
+    if (world.IsGeneratorRunning(m_generator)) world.StopGenerator(&m_generator);
+  } else if (m_uAmmo == 0 && m_nWeaponType == kGunPodType) {
+    world.RequestHudMessage(21);
+  } else if (!world.IsGeneratorRunning(m_generator) && (!bLocal || m_nGunState == 2 || m_nGunState == 1)) {
+    COrv7ArmsLaunchInfo shot;
+    shot.Init(m_nWeaponType, m_pOwner, nullptr);
+    world.CreateGenerator(shot, this, &m_generator);
+  }
+
+  if (bLocal && m_nWeaponType != kGunPodType) {
+    if (bFiring) world.OnGunFiring(fDelta);
+    else world.OnGunIdle(fDelta);
+  }
+
+  const bool bBot = m_pOwner && m_pOwner->IsBot();
+  const bool bGunner = m_pOwner && m_pOwner->GetKind() == kObjKindGunnerSeat;
+  if ((bLocal || bBot) && !bGunner) {
+    const float fScale = bBot && !bLocal ? 0.13f : 1.0f;
+    const float fHeatTime = world.GetGunHeatTime(m_nWeaponType) * fScale;
+    if (fHeatTime != 0.0f) {
+      const float fCoolTime = world.GetGunCoolTime(m_nWeaponType) * (bBot && !bLocal ? 4.0f : 1.0f);
+      if (!bFiring) {
+        if (!m_bHeatLatch) m_fHeat = fCoolTime > 0.0f ? m_fHeat - fDelta / fCoolTime : 0.0f;
+        if (!m_bHeatLatch && !(m_fHeat > 0.0f)) {
+          m_fHeat = 0.0f;
+          m_bOverheated = 0;
+        }
+      } else {
+        m_fHeat += fDelta / fHeatTime;
+        if (m_fHeat >= 1.0f) {
+          m_fHeat = 1.0f;
+          m_bOverheated = 1;
+          m_bHeatLatch = 1;
+        }
+      }
+    }
+  }
+  if (!m_bFirePressed || !m_bSelected) m_bHeatLatch = 0;
+}

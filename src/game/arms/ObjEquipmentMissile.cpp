@@ -1,0 +1,179 @@
+#include "game/arms/ObjEquipmentMissile.h"
+
+#include "core/math/Matrix.h"
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/object/ObjBase.h"
+
+namespace {
+constexpr float kLockWindow = 4.0f;
+}  // namespace
+
+float COrv7ObjEquipment_Missile::ReloadTime() const {
+  return COrv7ObjEquipmentWorld::Get().GetMissileReloadTime(m_nWeaponType, m_pOwner);
+}
+
+void COrv7ObjEquipment_Missile::ResetLaunchers() {
+  m_nCurrentRail = 0;
+  m_fLockWindow = 0.0f;
+  for (int32_t i = 0; i < kRails; ++i) {
+    SRail& r = m_aRails[i];
+    r.fReloadTimer = 0.0f;
+    r.uFlags = m_uAmmo != kUnlimited && static_cast<uint32_t>(i) >= m_uAmmo ? kEmpty : kLoaded;
+  }
+  if (IsOwnerLocalPlayer()) m_nMissileState = 0;
+  m_nPendingReloads = 0;
+}
+
+float COrv7ObjEquipment_Missile::GetReloadProgress(int32_t nLauncher) const {
+  if (!IsRail(nLauncher)) return 0.0f;
+  const SRail& r = m_aRails[nLauncher];
+  if (r.uFlags & kEmpty) return 0.0f;
+  if (r.uFlags & (kLoaded | kRequested)) return 1.0f;
+  const float fTime = ReloadTime();
+  if (!(fTime > 0.0f)) return 1.0f;
+  const float f = 1.0f - r.fReloadTimer / fTime;
+  return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
+void COrv7ObjEquipment_Missile::FinishReload() {
+  if (m_uAmmo == 0 || !IsRail(m_nCurrentRail)) return;
+  SRail& r = m_aRails[m_nCurrentRail];
+  if (r.uFlags & kReloading) {
+    r.uFlags = kLoaded;
+    r.fReloadTimer = 0.0f;
+  }
+}
+
+bool COrv7ObjEquipment_Missile::IsLauncherReady(int32_t nLauncher) const {
+  return IsRail(nLauncher) && (m_aRails[nLauncher].uFlags & (kLoaded | kRequested)) != 0;
+}
+
+void COrv7ObjEquipment_Missile::SetLauncherReady(int32_t nLauncher, bool bReady) {
+  if (!IsRail(nLauncher)) return;
+  if (bReady) m_aRails[nLauncher].uFlags |= kLoaded | kRequested;
+  else m_aRails[nLauncher].uFlags &= ~(kLoaded | kRequested);
+}
+
+void COrv7ObjEquipment_Missile::GetLauncherMatrix(zylib::Matrix44* pOut, int32_t nLauncher,
+                                                  int32_t /*nVariant*/) const {
+  if (!pOut) return;
+  zylib::Matrix44 root;
+  COrv7ObjEquipmentWorld::Get().GetOwnerRootMatrix(m_pOwner, &root);
+  const zylib::Matrix44* p = IsRail(nLauncher) ? m_aRails[nLauncher].pMatrix : nullptr;
+  if (p) pOut->Multiply(*p, root);
+  else *pOut = root;
+}
+
+void COrv7ObjEquipment_Missile::Setup() {
+  COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  m_nRailCount = kRails;
+  for (int32_t i = 0; i < kRails; ++i) {
+    SRail& r = m_aRails[i];
+    r = SRail{};
+    zylib::Matrix44* p = nullptr;
+    if (world.GetLaunchPoints(m_pOwner, 65 + i, 1, &p) > 0) r.pMatrix = p;
+    r.nIndex = i;
+    r.uFlags = kLoaded;
+  }
+  SetAmmo(999, 999);
+}
+
+void COrv7ObjEquipment_Missile::Launch(int32_t nRail, bool bLocal) {
+  COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  SRail& r = m_aRails[nRail];
+  r.uFlags &= ~kRequested;
+  ORV::COrv7ObjBase* pTarget = bLocal ? world.GetLockedTarget(m_pOwner) : nullptr;
+  COrv7ArmsLaunchInfo shot;
+  shot.Init(m_nWeaponType, m_pOwner, pTarget);
+  shot.nSalvoBase = nRail;
+  if (r.pMatrix) {
+    // A rail without a launch point keeps the owner's own locator.
+    zylib::Matrix44 m;
+    GetLauncherMatrix(&m, nRail, 0);
+    for (int k = 0; k < 3; ++k) {
+      zylib::Vector4 row = m.row[k];
+      const float f = row.x * row.x + row.y * row.y + row.z * row.z;
+      if (f > 0.0f) {
+        const float fInv = 1.0f / __builtin_sqrtf(f);
+        row.x *= fInv;
+        row.y *= fInv;
+        row.z *= fInv;
+      }
+      row.w = 0.0f;
+      shot.locator.m_mtxRotation.row[k] = row;
+    }
+    shot.locator.m_vPosition = zylib::Vector4{m.row[3].x, m.row[3].y, m.row[3].z, 1.0f};
+  }
+  world.CreateGenerator(shot, this, nullptr);
+  AddAmmo(-1);
+  r.fReloadTimer = ReloadTime() * (world.IsFastReload() ? 0.75f : 1.0f);
+  r.fReloadRate = 1.0f;
+  r.uFlags = IsUnlimited() || m_uAmmo >= static_cast<uint32_t>(m_nRailCount) ? kReloading : kEmpty;
+}
+
+void COrv7ObjEquipment_Missile::Update(float fDelta) {
+  COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  for (int32_t i = 0; i < kRails; ++i) {
+    SRail& r = m_aRails[i];
+    if (!(r.uFlags & kReloading)) continue;
+    r.fReloadTimer -= r.fReloadRate * fDelta;
+    if (r.fReloadTimer > 0.0f) continue;
+    r.fReloadTimer = 0.0f;
+    r.uFlags = kLoaded;
+    if (m_nPendingReloads > 0) {
+      --m_nPendingReloads;
+      AddAmmo(1);
+    }
+  }
+
+  const bool bLocal = IsOwnerLocalPlayer();
+  const int32_t nReported = m_nReportedState;
+  if (bLocal) {
+    const bool bReady = m_bSelected && m_uAmmo != 0;
+    const bool bLock = world.HasLock(m_pOwner);
+    const bool bLocked = bLock && bReady;
+    if (!bReady) m_fLockWindow = 0.0f;
+    if (m_bFirePressed && bReady && !bLock) {
+      m_fLockWindow = kLockWindow;
+    } else if (!bLock && m_fLockWindow > 0.0f) {
+      m_fLockWindow -= fDelta;
+      if (m_fLockWindow < 0.0f) m_fLockWindow = 0.0f;
+    }
+    if (bLocked || m_fLockWindow > 0.0f) {
+      if (m_nMissileState == 0 || m_nMissileState == 3) m_nMissileState = m_bMissileInhibit ? 1 : 2;
+    } else if (m_nMissileState == 2 || m_nMissileState == 1) {
+      m_nMissileState = m_bMissileInhibit ? 3 : 0;
+    }
+  }
+
+  if (m_bFirePressed && m_bSelected && m_uAmmo != 0 && IsRail(m_nCurrentRail)) {
+    SRail& r = m_aRails[m_nCurrentRail];
+    if (r.uFlags & kLoaded) {
+      r.uFlags = (r.uFlags & ~kLoaded) | kRequested;
+      r.fReloadTimer = 0.0f;
+      m_nCurrentRail = (m_nCurrentRail + 1) % m_nRailCount;
+    }
+  }
+
+  if (!bLocal || nReported == 2) {
+    for (int32_t k = 0; k < m_nRailCount; ++k) {
+      const int32_t i = (m_nCurrentRail + k) % m_nRailCount;
+      if (!(m_aRails[i].uFlags & kRequested)) continue;
+      Launch(i, bLocal);
+      break;
+    }
+  }
+
+  if (m_uAmmo == 0 && m_nPendingReloads == 0) {
+    const float fTime = ReloadTime();
+    for (int32_t k = 0; k < m_nRailCount; ++k) {
+      SRail& r = m_aRails[(m_nCurrentRail + k) % m_nRailCount];
+      r.uFlags = (r.uFlags & ~kEmpty) | kReloading;
+      r.fReloadTimer = fTime;
+      r.fReloadRate = 0.5f;
+    }
+    m_nPendingReloads = 2;
+  }
+  // The reported copy follows the state word a frame later.
+  if (bLocal) m_nReportedState = m_nMissileState;
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "fakes/EquipmentFake.h"
+#include "game/arms/ObjEquipment.h"
+#include "game/object/ObjBase.h"
+
+using namespace ORV;
+
+namespace {
+
+class ObjEquipmentTest : public ::testing::Test {
+protected:
+  CEquipmentWorldFake world;
+  COrv7ObjBase owner;
+
+  // One frame: the set clears the flags, the input sets them, the slot steps.
+  static void Frame(COrv7ObjEquipment& slot, bool bPressed, bool bHeld, float fDelta) {
+    slot.ClearFireFlags();
+    slot.m_bFirePressed = bPressed ? 1 : 0;
+    slot.m_bFireHeld = bHeld ? 1 : 0;
+    slot.Tick(fDelta);
+  }
+};
+
+TEST_F(ObjEquipmentTest, SetAmmoCapsBothAndKeepsTheCountWithinTheMaximum) {
+  struct {
+    uint32_t uCount, uMax, uAmmo, uMaxAmmo;
+  } const kCases[] = {
+      {1500, 2000, 999, 999},
+      {50, 20, 20, 20},
+      {20, 50, 20, 50},
+      {1000, 999, 999, 999},
+      {0, 0, 0, 0},
+      {5, COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited},
+      {COrv7ObjEquipment::kUnlimited, 30, 30, 30},
+  };
+  for (const auto& c : kCases) {
+    COrv7ObjEquipment slot;
+    slot.SetAmmo(c.uCount, c.uMax);
+    EXPECT_EQ(slot.m_uAmmo, c.uAmmo) << c.uCount << " " << c.uMax;
+    EXPECT_EQ(slot.GetMaxAmmo(), c.uMaxAmmo) << c.uCount << " " << c.uMax;
+  }
+}
+
+TEST_F(ObjEquipmentTest, AddAmmoStaysWithinZeroAndTheMaximum) {
+  COrv7ObjEquipment slot;
+  slot.SetAmmo(0, 10);
+  slot.AddAmmo(-1);
+  EXPECT_EQ(slot.m_uAmmo, 0u);  // no wrap refills the slot
+  slot.AddAmmo(1);
+  EXPECT_EQ(slot.m_uAmmo, 1u);
+  slot.AddAmmo(20);
+  EXPECT_EQ(slot.m_uAmmo, 10u);
+  slot.SetAmmo(0, COrv7ObjEquipment::kUnlimited);
+  slot.AddAmmo(-1);
+  EXPECT_EQ(slot.m_uAmmo, COrv7ObjEquipment::kUnlimited);
+  EXPECT_EQ(slot.GetRemainingAmmo(), 0u);
+}
+
+TEST_F(ObjEquipmentTest, UnlimitedCannonReportsNothingLeftWhileItFires) {
+  COrv7ObjEquipment_Cannon cannon(30, &owner);
+  cannon.Initialize();
+  cannon.Select();
+  EXPECT_EQ(cannon.m_nKind, COrv7ObjEquipment::kCannon);
+  for (int i = 0; i < 3; ++i) {
+    Frame(cannon, true, true, 0.6f);
+    EXPECT_EQ(cannon.GetRemainingAmmo(), 0u);
+  }
+  EXPECT_EQ(world.requests.size(), 3u);
+  EXPECT_EQ(world.requests[0].nWeaponType, 30);
+  EXPECT_EQ(world.requests[0].pSlot, nullptr);
+  EXPECT_FALSE(world.requests[0].bHandle);
+}
+
+TEST_F(ObjEquipmentTest, CannonPressedTwiceWithinItsIntervalFiresOnce) {
+  COrv7ObjEquipment_Cannon cannon(30, &owner);
+  cannon.Initialize();
+  cannon.Select();
+  Frame(cannon, true, true, 0.1f);
+  Frame(cannon, false, false, 0.1f);
+  Frame(cannon, true, true, 0.1f);
+  EXPECT_EQ(world.requests.size(), 1u);
+  Frame(cannon, false, false, 0.3f);  // 0.5 s have run down
+  Frame(cannon, true, true, 0.1f);
+  EXPECT_EQ(world.requests.size(), 2u);
+}
+
+TEST_F(ObjEquipmentTest, UnselectedOrEmptyCannonDoesNotFire) {
+  COrv7ObjEquipment_Cannon cannon(30, &owner);
+  cannon.Initialize();
+  Frame(cannon, true, true, 1.0f);
+  cannon.Select();
+  cannon.SetAmmo(0, 5);
+  Frame(cannon, true, true, 1.0f);
+  EXPECT_TRUE(world.requests.empty());
+}
+
+TEST_F(ObjEquipmentTest, FlareNeedsACooldownOfExactlyZeroAndTheLastStartsNone) {
+  COrv7ObjEquipment_Flare flare(72, &owner);
+  flare.Initialize();
+  flare.Select();
+  flare.SetAmmo(2, 2);
+  Frame(flare, true, false, 0.1f);
+  ASSERT_EQ(world.requests.size(), 1u);
+  EXPECT_EQ(world.requests[0].nShotCount, 3);
+  EXPECT_EQ(world.requests[0].pSlot, &flare);
+  EXPECT_FLOAT_EQ(flare.m_fCooldown, 0.5f);
+  Frame(flare, true, false, 0.25f);  // 0.25 left
+  Frame(flare, true, false, 0.2f);   // 0.05 left
+  EXPECT_EQ(world.requests.size(), 1u);
+  Frame(flare, true, false, 0.1f);  // runs down to 0 this frame: fires
+  ASSERT_EQ(world.requests.size(), 2u);
+  EXPECT_EQ(flare.m_uAmmo, 0u);
+  EXPECT_EQ(flare.m_fCooldown, 0.0f);  // the last flare starts no cooldown
+  Frame(flare, true, false, 0.1f);
+  EXPECT_EQ(world.requests.size(), 2u);
+
+  COrv7ObjEquipment_Flare other(71, &owner);
+  other.Initialize();
+  other.Select();
+  Frame(other, true, false, 0.1f);
+  EXPECT_EQ(world.requests.back().nShotCount, 1);
+}
+
+TEST_F(ObjEquipmentTest, GatlingGunRunsOneGeneratorWhileHeld) {
+  COrv7ObjEquipment_GatlingGun gun(31, &owner);
+  gun.Initialize();
+  gun.Select();
+  Frame(gun, true, true, 0.1f);
+  Frame(gun, false, true, 0.1f);
+  ASSERT_EQ(world.requests.size(), 1u);
+  EXPECT_TRUE(world.requests[0].bHandle);
+  EXPECT_EQ(world.requests[0].pSlot, &gun);
+  EXPECT_EQ(world.running.size(), 1u);
+  Frame(gun, false, false, 0.1f);
+  EXPECT_TRUE(world.running.empty());
+  EXPECT_EQ(world.stops, 1);
+  EXPECT_EQ(world.cameraEvents, (std::vector<int32_t>{16, 16, 17}));
+  EXPECT_EQ(world.vibrations, (std::vector<uint32_t>{3, 3}));
+  // A launcher that ended by itself is started again.
+  Frame(gun, false, true, 0.1f);
+  world.running.clear();
+  Frame(gun, false, true, 0.1f);
+  EXPECT_EQ(world.requests.size(), 3u);
+  gun.SetAmmo(COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited);  // resets: stops it
+  EXPECT_TRUE(world.running.empty());
+}
+
+TEST_F(ObjEquipmentTest, SubSlotReportsItsVariant) {
+  COrv7ObjEquipment_Sub sub(2, COrv7ObjEquipment::kSpecial, 7, &owner);
+  EXPECT_EQ(sub.GetLoadoutVariant(), 2);
+  COrv7ObjEquipment_Main main(COrv7ObjEquipment::kMissile, 5, &owner);
+  EXPECT_EQ(main.GetLoadoutVariant(), 0);
+  EXPECT_EQ(main.m_pOwner, &owner);
+  main.Select();
+  EXPECT_EQ(main.m_bSelected, 1);
+  main.Deselect();
+  EXPECT_EQ(main.m_bSelected, 0);
+}
+
+}  // namespace
