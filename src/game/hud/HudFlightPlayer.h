@@ -5,20 +5,13 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
+#include "game/hud/HudArmsIcon.h"
 #include "game/hud/HudPartCounts.h"
 
 namespace ORV {
 class COrv7ObjBase;
 }
 class COrv7HudParameter;
-
-// The weapon-icon row. Least form: counts its calls.
-class COrv7HudArmsIcon : public COrv7HudPartCounts {
-public:
-  void Reset() { ++m_nResets; }
-  void Update(float /*fDelta*/) { ++m_nUpdates; }
-  void Draw() { ++m_nDraws; }
-};
 
 class COrv7HudFlightPlayer : public COrv7HudPartCounts {
 public:

@@ -47,6 +47,9 @@ struct COrv7PlayerHudReadings {
   zylib::Vector2 heliAim = {0.0f, 0.0f};
   int32_t bTurretAiming = 0;
   int32_t nTurretCount = 0;
+  // Helicopter: the special manoeuvre can be started, and its target's point on screen (pixels).
+  uint8_t bCanStartManeuver = 0;
+  zylib::Vector2 maneuverPoint = {0.0f, 0.0f};
   // The heading direction (w 0) and whether the ASM aim markers stay level (not turned by the roll).
   zylib::Vector4 vHeading = {0.0f, 0.0f, 1.0f, 0.0f};
   uint8_t bLevelAimMarkers = 0;
