@@ -55,6 +55,7 @@ class COrv7ActorSkeleton {
   uint32_t GetSerial() const { return m_uSerial; }
   uint32_t GetFlags() const { return m_uFlags; }
   uint32_t GetSizeWord() const { return m_uSizeWord; }
+  const void* GetNodeData() const { return m_pNodeData; }
   bool IsBindPose() const { return (m_uFlags & kBindPose) != 0; }
   const uint32_t* GetNodeKeys() const;
   const uint16_t* GetNodeIndexTable() const;

@@ -205,3 +205,52 @@ TEST_F(ObjModelTest, HookedRequestPosesTheSkeletonAndAsksOnlyForMatrices) {
 }
 
 }  // namespace
+
+#include "ObjTestSupport.h"
+
+namespace {
+
+class TranslationItemsTest : public objtest::ManagerTest {};
+
+TEST_F(TranslationItemsTest, PlayerSlotsMoveThroughTheirSkeletons) {
+  std::vector<uint8_t> nodes = TwoNodes();
+  COrv7ActorSkeleton* k0 = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  COrv7ActorSkeleton* k3 = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  ASSERT_TRUE(k0 && k3);
+  COrv7Actor a;
+  a.m_mtxRotation.SetIdentity();
+  a.m_uMeshSetFlags = COrv7Actor::kMeshSetReady;
+  COrv7ActorModelState s0, s3;
+  COrv7ActorModel m0, m3;
+  s0.m_pSkeleton = k0;
+  s3.m_pSkeleton = k3;
+  m0.m_pState = &s0;
+  m3.m_pState = &s3;
+  m0.m_uFlags = m3.m_uFlags = COrv7ActorModel::kOwnState;
+  a.m_apSlots[0] = &m0;
+  a.m_apSlots[3] = &m3;
+  a.m_auSlotFlags[0] = 0x100;
+  a.m_auSlotFlags[3] = 0x200;
+  objtest::Player player;
+  player.m_uState = COrv7ObjBase::kActivated;
+  player.m_model.m_pActor = &a;
+  ASSERT_EQ(m->RegisterObj(&player, -5), 0);
+  m->SetupAll();
+  m->m_vViewTranslation = {1.0f, 2.0f, 3.0f, 1.0f};
+  m->TranslateActorsBack(false);
+  EXPECT_EQ(a.m_vPosition.x, -1.0f);
+  EXPECT_EQ(a.m_mtxWorld.row[3].z, -3.0f);
+  // Both slots' skeletons hang from the moved root.
+  for (COrv7ActorSkeleton* k : {k0, k3}) {
+    EXPECT_EQ(k->GetNodeWorldMatrix(0)->row[3].y, -2.0f);
+    EXPECT_EQ(k->GetNodeWorldMatrix(1)->row[3].z, -3.0f);
+  }
+  m->UnregisterObj(&player, -1);
+  player.m_model.m_pActor = nullptr;
+  a.m_apSlots[0] = a.m_apSlots[3] = nullptr;
+  s0.m_pSkeleton = s3.m_pSkeleton = nullptr;
+  COrv7ActorSkeleton::Destroy(k0);
+  COrv7ActorSkeleton::Destroy(k3);
+}
+
+}  // namespace
