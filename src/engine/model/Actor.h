@@ -220,6 +220,10 @@ public:
     return GetAttachPointMatrices(nSlot, ppOut, nKey, nCount, nGroup, nState, 1);
   }
 
+  // Whether the segment p..q meets the collision parts: 0 when the queried slot's skeleton is
+  // missing or empty. The parts query itself is not reachable yet, so any other actor answers 1.
+  int32_t QueryCollisionParts(zylib::Vector4* pOut, const zylib::Vector4& a, const zylib::Vector4& p,
+                              const zylib::Vector4& q) const;
   // Local sphere A (0) or B (1).
   const zylib::Vector4& GetBoundingSphere(int32_t nWhich) const;
   void SetBoundingRadius(float fRadius, int32_t nWhich);

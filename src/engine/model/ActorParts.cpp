@@ -83,6 +83,15 @@ int32_t COrv7Actor::GetAttachPointMatrices(int32_t nSlot, zylib::Matrix44** ppOu
   return nFound;
 }
 
+int32_t COrv7Actor::QueryCollisionParts(zylib::Vector4* /*pOut*/, const zylib::Vector4& /*a*/,
+                                        const zylib::Vector4& /*p*/, const zylib::Vector4& /*q*/) const {
+  int32_t nSlot = 0;
+  if (m_nKind == 4) nSlot = m_nHasDamagedSlots && (!m_apSlots[0] || !IsSlotDrawn(0)) ? 5 : 0;
+  else if (m_nKind != 1) nSlot = m_nForcedSlot >= 0 ? m_nForcedSlot : (m_apSlots[4] ? 4 : 0);
+  const COrv7ActorSkeleton* pSkel = GetSlotSkeleton(nSlot);
+  return pSkel && pSkel->GetNodeCount() != 0 ? 1 : 0;
+}
+
 const zylib::Vector4& COrv7Actor::GetBoundingSphere(int32_t nWhich) const { return nWhich ? m_vSphereB : m_vSphereA; }
 
 void COrv7Actor::SetBoundingRadius(float fRadius, int32_t nWhich) { (nWhich ? m_vSphereB : m_vSphereA).w = fRadius; }

@@ -1,5 +1,6 @@
 #include "engine/model/ActorSkeleton.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -152,6 +153,8 @@ COrv7ActorSkeleton* COrv7ActorSkeleton::Create(const void* pData, size_t nBlockS
   s->m_pParents = reinterpret_cast<uint16_t*>(pBlock + l.parents);
   s->m_uSizeWord = static_cast<uint32_t>((uint64_t{Read32(p + 8)} + 15) & ~uint64_t{15});
   s->m_nNodeCount = n;
+  static std::atomic<uint32_t> s_uSerials{0};
+  do s->m_uSerial = ++s_uSerials; while (s->m_uSerial == 0);
   s->RestoreParents();
   s->Reset();
   if (bBindPose) s->m_uFlags |= kBindPose;

@@ -51,8 +51,11 @@ class COrv7ActorSkeleton {
   static void Destroy(COrv7ActorSkeleton* pSkeleton);
 
   uint16_t GetNodeCount() const { return m_nNodeCount; }
+  // Process-wide unique, never 0: motion clips remember the skeleton they were bound to by it.
+  uint32_t GetSerial() const { return m_uSerial; }
   uint32_t GetFlags() const { return m_uFlags; }
   uint32_t GetSizeWord() const { return m_uSizeWord; }
+  const void* GetNodeData() const { return m_pNodeData; }
   bool IsBindPose() const { return (m_uFlags & kBindPose) != 0; }
   const uint32_t* GetNodeKeys() const;
   const uint16_t* GetNodeIndexTable() const;
@@ -103,6 +106,7 @@ class COrv7ActorSkeleton {
   zylib::Matrix44* m_pSaved;
   uint16_t* m_pParents;
   uint32_t m_uSizeWord;
+  uint32_t m_uSerial;
   uint16_t m_nNodeCount;
 };
 

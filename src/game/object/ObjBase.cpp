@@ -274,7 +274,7 @@ int32_t COrv7ObjBase::UpdateMovement(float fDelta) {
 }
 
 void COrv7ObjBase::SyncModel(int32_t nValue, const zylib::CZyLocator& pose, COrv7ObjBase*) {
-  m_model.UpdateActorPose(nValue, pose);
+  m_model.UpdateActorPose(static_cast<float>(nValue), pose);
 }
 
 void COrv7ObjBase::UpdateAfterMove(float fDelta) {
@@ -513,7 +513,8 @@ bool COrv7ObjBase::HitsSegment(const zylib::Vector4& a, const zylib::Vector4& b)
   if (m_life.m_fHitPoints <= 0.0f && (m_attribute.m_uFlags & 0x2u) != 0 && pActor && pActor->m_nDrawType != 4 &&
       m_model.m_nMode != 1)
     return false;
-  return m_model.HitsSegment(a, b);
+  zylib::Vector4 centre;
+  return m_model.HitsSegment(&centre, a, a, b, 0.0f);
 }
 
 bool COrv7ObjBase::ContainsPoint(const zylib::Vector4& p, float fRadius) const {

@@ -108,10 +108,6 @@ void COrv7Obj_Attribute::SetSwitchCurrent(bool bOn) {
   else m_uSwitch &= ~0x2u;
 }
 
-void COrv7Obj_Model::SelectDamageModel(int32_t nModel) {
-  if (m_pActor) m_pActor->SelectDamageModel(nModel);
-}
-
 void COrv7Obj_Online::StartProtection(float fSeconds) { m_protection.Start(fSeconds, 1); }
 
 void COrv7Obj_Online::UpdateNameKey() {

@@ -1,5 +1,5 @@
-// The components a game object embeds or owns. The attribute, life, online, target, effect and
-// collision parts are built; the model, flight and script control parts are least forms that keep
+// The components a game object embeds or owns. The attribute, life, online, target, effect, model
+// and collision parts are built; the flight and script control parts are least forms that keep
 // the words the object base, the manager and their callers read, and whose steps do nothing.
 #pragma once
 #include <cstddef>
@@ -174,23 +174,49 @@ private:
   void SetSlots(const PartSlot* pSlots);
 };
 
+class COrv7PoseBuffer;
+
+// The object's actor and bounding sphere: a centre relative to the object, the same centre in the
+// world, the world centre of the actor's own sphere, and the radius.
 class COrv7Obj_Model {
 public:
-  virtual ~COrv7Obj_Model() = default;
-  void UpdateActorPose(int32_t /*nValue*/, const zylib::CZyLocator& /*pose*/) {}
-  // Counts the requests; no actor is posed yet.
-  void RequestActorUpdate(float /*fDelta*/, const zylib::CZyLocator& /*pose*/, COrv7ObjBase* /*pObj*/) {
-    ++m_nUpdateRequests;
-  }
-  bool HitsSegment(const zylib::Vector4& /*a*/, const zylib::Vector4& /*b*/) const { return false; }
-  bool ContainsPoint(const zylib::Vector4& /*p*/, float /*r*/) const { return false; }
-  void SelectDamageModel(int32_t nModel);
-  void UpdateWorldCentres(const zylib::CZyLocator& /*pose*/) { ++m_nCentreUpdates; }
+  // Poses the actor's skeleton in place of the actor's own motion.
+  class PoseHook {
+  public:
+    virtual ~PoseHook() = default;
+    virtual void ApplyPose(COrv7PoseBuffer& pose) = 0;
+    virtual bool IsPaused() const = 0;
+  };
 
+  virtual ~COrv7Obj_Model() = default;
+  virtual void UpdateActorPose(float fDelta, const zylib::CZyLocator& pose);
+
+  void SetActor(COrv7Actor* pActor);
+  void SetActorMode(int32_t nMode);
+  void SetRadius(float fRadius);
+  void SelectDamageModel(int32_t nModel);
+  void RefreshBounds();
+  void UpdateWorldCentres(const zylib::CZyLocator& pose);
+  // Poses the actor and registers it with the actor manager; the manager's answer, or the
+  // owner's object id mod 16 when the update is skipped this frame.
+  int32_t RequestActorUpdate(float fDelta, const zylib::CZyLocator& pose, COrv7ObjBase* pOwner);
+  // Whether the sphere reaches the segment b..c (mode 1: the actor's centre, refined by the
+  // actor's collision parts); out receives the centre.
+  bool HitsSegment(zylib::Vector4* pOut, const zylib::Vector4& a, const zylib::Vector4& b, const zylib::Vector4& c,
+                   float fMargin) const;
+  bool ContainsPoint(const zylib::Vector4& p, float fMargin) const;
+
+  // Skips the hooked update of culled actors in pilot missions when not set.
+  static bool s_bForcePose;
+
+  zylib::Vector4 m_vCentre = {0.0f, 0.0f, 0.0f, 1.0f};  // relative to the object
+  zylib::Vector4 m_vWorldCentre = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector4 m_vActorCentre = {0.0f, 0.0f, 0.0f, 1.0f};
   COrv7Actor* m_pActor = nullptr;
-  zylib::Vector4 m_vCentre = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_fRadius = 0.0f;
+  float m_fRadiusOverride = -1.0f;  // -1: none
   int32_t m_nMode = 0;  // actor mode
+  PoseHook* m_pPoseHook = nullptr;
   // Gun-hit scaling as the actor takes it: off (scale 1) strictly within 0.9..1.1 or below 0.1.
   float m_fGunHitScale = 1.0f;
   bool m_bGunHitScaling = false;
@@ -199,8 +225,10 @@ public:
     m_bGunHitScaling = !((fScale > 0.9f && fScale < 1.1f) || fScale < 0.1f);
     m_fGunHitScale = m_bGunHitScaling ? fScale : 1.0f;
   }
-  int32_t m_nUpdateRequests = 0;
-  int32_t m_nCentreUpdates = 0;
+  int32_t m_nUpdateRequests = 0;  // requests taken (skipped ones too)
+
+private:
+  void CopyPose(const zylib::CZyLocator& pose) const;
 };
 
 class COrv7Obj_PlayerEffect;

@@ -9,6 +9,8 @@
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorManager.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/ActorSkeleton.h"
 #include "engine/model/ActorTranslationJob.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
@@ -646,6 +648,18 @@ struct TranslationJobs {
   int32_t nItems = 0;  // items in the scratch block
 };
 
+// One item of the translation job: the actor in the first item of each actor, and the skeleton
+// of the slot's model state (an item without a skeleton moves the whole actor).
+SActorTranslationItem TranslationItem(COrv7Actor* pActor, bool bFirst, const COrv7ActorModelState* pState) {
+  SActorTranslationItem item = {bFirst ? pActor : nullptr, bFirst ? 528u : 0u, nullptr, 0, nullptr, 0, {0, 0}};
+  if (COrv7ActorSkeleton* k = pState ? pState->m_pSkeleton : nullptr) {
+    item.pNodeData = k->GetNodeData();
+    item.uBlockSize = k->GetSizeWord();
+    item.pSkeleton = k;
+  }
+  return item;
+}
+
 TranslationJobs& GetTranslationJobs() {
   static TranslationJobs* s_pJobs = new TranslationJobs();  // made on first use, kept for the process
   return *s_pJobs;
@@ -703,8 +717,8 @@ void COrv7ObjManager::TranslateActors(bool bFlag) {
       SubmitTranslation(t, pShift);
       for (int32_t s = 0; s < COrv7Actor::kSlotCount; ++s) {
         if ((pActor->m_auSlotFlags[s] & 0x300u) == 0) continue;
-        const bool bFirst = t.nItems == 0;
-        pScratch[t.nItems] = {bFirst ? pActor : nullptr, bFirst ? 528u : 0u, nullptr, 0, nullptr, 0, {0, 0}};
+        const COrv7ActorModel* pSlot = pActor->GetSlot(s);
+        pScratch[t.nItems] = TranslationItem(pActor, t.nItems == 0, pSlot ? pSlot->m_pState : nullptr);
         ++t.nItems;
       }
       // The actor moves even when none of its slots is flagged.
@@ -714,7 +728,7 @@ void COrv7ObjManager::TranslateActors(bool bFlag) {
       }
       SubmitTranslation(t, pShift);
     } else if ((pActor->m_uFlags & COrv7Actor::kTranslateByJob) != 0) {
-      pScratch[t.nItems] = {pActor, 528u, nullptr, 0, nullptr, 0, {0, 0}};
+      pScratch[t.nItems] = TranslationItem(pActor, true, pActor->m_pOwnState);
       ++t.nItems;
       if (t.nItems == TranslationJobs::kPerJob) SubmitTranslation(t, pShift);
     } else {

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/model/Actor.h"
+#include "engine/model/ActorManager.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/ActorSkeleton.h"
+#include "engine/model/ActorTaskQueues.h"
+#include "engine/motion/tree/PoseBuffer.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjBase.h"
+
+using namespace ORV;
+using zylib::Vector4;
+
+namespace {
+
+// Node data of two nodes, node 1 under node 0.
+std::vector<uint8_t> TwoNodes() {
+  std::vector<uint8_t> b(48 + 8 + 4 + 4 + 40, 0);
+  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  put32(0, COrv7ActorSkeleton::kMagic);
+  put32(8, 0x55);
+  put16(12, 2);
+  put32(24, 48);
+  put32(28, 56);
+  put32(32, 60);
+  put32(36, 64);
+  put32(48, 1);
+  put32(52, 3);
+  put16(56, 1);
+  put16(58, 2);
+  put16(60, 0xFFFF);
+  put16(62, 0);
+  put16(64 + 20, 1);
+  return b;
+}
+
+void SerialSink(int32_t, CX360Task* p) {
+  p->Run();
+  p->Signal();
+}
+
+class Hook : public COrv7Obj_Model::PoseHook {
+public:
+  void ApplyPose(COrv7PoseBuffer& pose) override {
+    ++nApplied;
+    nCount = pose.m_nCount;
+    bOwned = pose.m_bOwns != 0;
+  }
+  bool IsPaused() const override { return bPaused; }
+  int nApplied = 0;
+  int32_t nCount = -1;
+  bool bOwned = true;
+  bool bPaused = false;
+};
+
+class ObjModelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetActorTaskSink(&SerialSink);
+    COrv7ActorManager::Destroy();
+    m = COrv7ActorManager::GetOrCreate();
+    m->BeginFrame();
+  }
+  void TearDown() override {
+    m->Dispatch(0.0f);
+    m->Wait();
+    COrv7ActorManager::Destroy();
+    SetActorTaskSink(nullptr);
+    COrv7PlayMode::Set(true, true, false);
+    COrv7Obj_Model::s_bForcePose = false;
+  }
+  COrv7ActorManager* m = nullptr;
+};
+
+TEST_F(ObjModelTest, RadiusZeroAndModeZeroGiveMode2AndNoSegmentHits) {
+  COrv7Actor a;
+  a.m_vSphereA.w = 0.0f;
+  COrv7Obj_Model model;
+  model.SetActor(&a);
+  EXPECT_EQ(model.m_fRadius, 0.0f);
+  EXPECT_EQ(a.m_nCollisionMode, 2);
+  Vector4 out{};
+  EXPECT_FALSE(model.HitsSegment(&out, {0, 0, -5, 1}, {0, 0, -5, 1}, {0, 0, 5, 1}, 100.0f));
+  EXPECT_FALSE(model.ContainsPoint({0, 0, 0, 1}, 0.0f));  // radius 0, even at the centre
+}
+
+TEST_F(ObjModelTest, SetRadiusOverridesTheActorsBounds) {
+  COrv7Actor a;
+  a.m_vSphereA = {1.0f, 2.0f, 3.0f, 40.0f};
+  COrv7Obj_Model model;
+  model.SetActor(&a);
+  EXPECT_EQ(model.m_fRadius, 40.0f);
+  EXPECT_EQ(model.m_vCentre.y, 2.0f);
+  model.SetRadius(12.0f);
+  EXPECT_EQ(model.m_fRadius, 12.0f);
+  model.SelectDamageModel(0);
+  EXPECT_EQ(model.m_fRadius, 12.0f);
+  EXPECT_EQ(a.GetBoundingRadius(0), 12.0f);
+  EXPECT_EQ(a.m_nCollisionMode, 0);
+}
+
+TEST_F(ObjModelTest, WorldCentreFollowsThePoseAndBoundsTheTests) {
+  COrv7Actor a;
+  a.m_vSphereA = {0.0f, 0.0f, 2.0f, 5.0f};
+  COrv7Obj_Model model;
+  model.SetActor(&a);
+  zylib::CZyLocator pose;
+  pose.m_mtxRotation.SetIdentity();
+  pose.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+  model.UpdateWorldCentres(pose);
+  EXPECT_EQ(model.m_vWorldCentre.x, 100.0f);
+  EXPECT_EQ(model.m_vWorldCentre.z, 2.0f);
+  EXPECT_TRUE(model.ContainsPoint({104.0f, 0.0f, 2.0f, 1.0f}, 0.0f));
+  EXPECT_FALSE(model.ContainsPoint({106.0f, 0.0f, 2.0f, 1.0f}, 0.0f));
+  EXPECT_TRUE(model.ContainsPoint({106.0f, 0.0f, 2.0f, 1.0f}, 1.5f));
+  Vector4 out{};
+  // A segment passing 4 units from the centre hits; 6 units misses unless the margin covers it.
+  EXPECT_TRUE(model.HitsSegment(&out, {}, {96.0f, -10.0f, 2.0f, 1.0f}, {96.0f, 10.0f, 2.0f, 1.0f}, 0.0f));
+  EXPECT_EQ(out.x, 100.0f);
+  EXPECT_FALSE(model.HitsSegment(&out, {}, {94.0f, -10.0f, 2.0f, 1.0f}, {94.0f, 10.0f, 2.0f, 1.0f}, 0.0f));
+  EXPECT_TRUE(model.HitsSegment(&out, {}, {94.0f, -10.0f, 2.0f, 1.0f}, {94.0f, 10.0f, 2.0f, 1.0f}, 1.5f));
+  // The segment's end short of the sphere.
+  EXPECT_FALSE(model.HitsSegment(&out, {}, {100.0f, -20.0f, 2.0f, 1.0f}, {100.0f, -10.0f, 2.0f, 1.0f}, 0.0f));
+}
+
+TEST_F(ObjModelTest, RequestRegistersTheActorWithItsFlags) {
+  COrv7Actor a;
+  a.m_uFlags |= COrv7Actor::kMeshSetReady;
+  COrv7ObjBase owner;
+  owner.m_nObjId = 3;
+  owner.m_model.SetActor(&a);
+  zylib::CZyLocator pose;
+  pose.m_mtxRotation.SetIdentity();
+  pose.m_vPosition = {7.0f, 8.0f, 9.0f, 1.0f};
+  EXPECT_EQ(owner.m_model.RequestActorUpdate(0.016f, pose, &owner), 1);
+  ASSERT_EQ(m->GetEntryCount(), 1);
+  EXPECT_EQ(m->GetEntry(0).pActor, &a);
+  EXPECT_EQ(m->GetEntry(0).nFlags, 63);
+  EXPECT_EQ(a.m_vPosition.y, 8.0f);
+  owner.m_nCategory = 10;
+  owner.m_model.RequestActorUpdate(0.016f, pose, &owner);
+  EXPECT_EQ(m->GetEntry(1).nFlags, 31);
+  m->Dispatch(0.0f);  // while the actor lives
+  m->Wait();
+  m->BeginFrame();
+  owner.m_model.m_pActor = nullptr;
+}
+
+TEST_F(ObjModelTest, HookedRequestPosesTheSkeletonAndAsksOnlyForMatrices) {
+  std::vector<uint8_t> nodes = TwoNodes();
+  COrv7ActorSkeleton* k = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  ASSERT_NE(k, nullptr);
+  COrv7Actor a;
+  COrv7ActorModel slot;
+  COrv7ActorModelState state;
+  state.m_pSkeleton = k;
+  slot.m_pState = &state;
+  slot.m_uFlags = COrv7ActorModel::kOwnState;
+  a.m_apSlots[0] = &slot;
+  a.m_uFlags |= COrv7Actor::kMeshSetReady;
+  Hook hook;
+  COrv7ObjBase owner;
+  owner.m_nObjId = 21;
+  owner.m_model.m_pActor = &a;
+  owner.m_model.m_pPoseHook = &hook;
+  zylib::CZyLocator pose;
+  pose.m_mtxRotation.SetIdentity();
+
+  COrv7PlayMode::Set(false, false, false);
+  owner.m_model.RequestActorUpdate(0.016f, pose, &owner);
+  EXPECT_EQ(hook.nApplied, 1);
+  EXPECT_EQ(hook.nCount, 2);
+  EXPECT_FALSE(hook.bOwned);
+  ASSERT_EQ(m->GetEntryCount(), 1);
+  EXPECT_EQ(m->GetEntry(0).nFlags, 36);
+
+  hook.bPaused = true;  // paused: registered, not posed
+  owner.m_model.RequestActorUpdate(0.016f, pose, &owner);
+  EXPECT_EQ(hook.nApplied, 1);
+  EXPECT_EQ(m->GetEntryCount(), 2);
+
+  // A culled actor in a pilot mission is skipped: the owner's id mod 16 and no entry.
+  COrv7PlayMode::Set(true, true, false);
+  a.m_uFlags |= COrv7Actor::kCulled;
+  hook.bPaused = false;
+  EXPECT_EQ(owner.m_model.RequestActorUpdate(0.016f, pose, &owner), 5);
+  EXPECT_EQ(m->GetEntryCount(), 2);
+  COrv7Obj_Model::s_bForcePose = true;
+  owner.m_model.RequestActorUpdate(0.016f, pose, &owner);
+  EXPECT_EQ(m->GetEntryCount(), 3);
+  EXPECT_EQ(hook.nApplied, 2);
+
+  m->Dispatch(0.0f);
+  m->Wait();
+  owner.m_model.m_pActor = nullptr;
+  a.m_apSlots[0] = nullptr;
+  state.m_pSkeleton = nullptr;
+  COrv7ActorSkeleton::Destroy(k);
+  m->BeginFrame();
+}
+
+}  // namespace
+
+#include "ObjTestSupport.h"
+
+namespace {
+
+class TranslationItemsTest : public objtest::ManagerTest {};
+
+TEST_F(TranslationItemsTest, PlayerSlotsMoveThroughTheirSkeletons) {
+  std::vector<uint8_t> nodes = TwoNodes();
+  COrv7ActorSkeleton* k0 = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  COrv7ActorSkeleton* k3 = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  ASSERT_TRUE(k0 && k3);
+  COrv7Actor a;
+  a.m_mtxRotation.SetIdentity();
+  a.m_uMeshSetFlags = COrv7Actor::kMeshSetReady;
+  COrv7ActorModelState s0, s3;
+  COrv7ActorModel m0, m3;
+  s0.m_pSkeleton = k0;
+  s3.m_pSkeleton = k3;
+  m0.m_pState = &s0;
+  m3.m_pState = &s3;
+  m0.m_uFlags = m3.m_uFlags = COrv7ActorModel::kOwnState;
+  a.m_apSlots[0] = &m0;
+  a.m_apSlots[3] = &m3;
+  a.m_auSlotFlags[0] = 0x100;
+  a.m_auSlotFlags[3] = 0x200;
+  objtest::Player player;
+  player.m_uState = COrv7ObjBase::kActivated;
+  player.m_model.m_pActor = &a;
+  ASSERT_EQ(m->RegisterObj(&player, -5), 0);
+  m->SetupAll();
+  m->m_vViewTranslation = {1.0f, 2.0f, 3.0f, 1.0f};
+  m->TranslateActorsBack(false);
+  EXPECT_EQ(a.m_vPosition.x, -1.0f);
+  EXPECT_EQ(a.m_mtxWorld.row[3].z, -3.0f);
+  // Both slots' skeletons hang from the moved root.
+  for (COrv7ActorSkeleton* k : {k0, k3}) {
+    EXPECT_EQ(k->GetNodeWorldMatrix(0)->row[3].y, -2.0f);
+    EXPECT_EQ(k->GetNodeWorldMatrix(1)->row[3].z, -3.0f);
+  }
+  m->UnregisterObj(&player, -1);
+  player.m_model.m_pActor = nullptr;
+  a.m_apSlots[0] = a.m_apSlots[3] = nullptr;
+  s0.m_pSkeleton = s3.m_pSkeleton = nullptr;
+  COrv7ActorSkeleton::Destroy(k0);
+  COrv7ActorSkeleton::Destroy(k3);
+}
+
+}  // namespace
