@@ -290,8 +290,9 @@ void ObjectIF::SetSphereHitSize(float fRadius) {
   COrv7ObjBase* pObj = GetObject();
   if (!pObj || !std::isfinite(fRadius)) return;
   SetUpUnlessDone(pObj);
-  pObj->m_model.m_nMode = 0;
-  pObj->m_model.m_fRadius = fRadius;
+  // Through the setters: the radius override survives the component's next reset.
+  pObj->m_model.SetActorMode(0);
+  pObj->m_model.SetRadius(fRadius);
 }
 
 void ObjectIF::SetGunHitScale(float fScale) {
