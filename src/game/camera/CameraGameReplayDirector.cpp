@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/math/VController.h"
+#include "game/camera/CameraModifier.h"
 #include "game/camera/CameraReplayWorld.h"
 #include "game/input/ReplayInputWords.h"
 #include "game/object/ObjBase.h"
@@ -106,6 +107,10 @@ void COrv7CameraGameReplayDirector::OnDefaultViewRecord() { SelectDefaultView();
 void COrv7CameraGameReplayDirector::OnCameraRecord(int32_t nCamera, int32_t nParameter, int32_t nCompared,
                                                    const void* pRecord) {
   StartCameraRequest(nCamera, GetCameraNumber() == nCompared ? nParameter : 0, 1, 0, pRecord);
+}
+
+bool COrv7CameraGameReplayDirector::OnModifierRecord(const void* pRecord, size_t uSize) {
+  return DispatchCameraModifierRecord(m_apModifiers, kModifierCount, pRecord, uSize);
 }
 
 void COrv7CameraGameReplayDirector::OnFocusRecord(int32_t nKind, bool bFlag) {

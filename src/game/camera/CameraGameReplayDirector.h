@@ -38,6 +38,9 @@ public:
   // Record entry points of the replay playback (record kinds 27 to 32).
   void OnDefaultViewRecord();
   void OnCameraRecord(int32_t nCamera, int32_t nParameter, int32_t nComparedCamera, const void* pRecord);
+  // Record kind 29: the modifier of the record's kind id restores the record (start flag set) or
+  // fades out with its blend time; false when the record is dropped.
+  bool OnModifierRecord(const void* pRecord, size_t uSize);
   void OnFocusRecord(int32_t nKind, bool bFlag);
   // Kind -1 and anything but a whole record are refused.
   bool AppendRecord(const void* pRecord, size_t uSize);

@@ -323,7 +323,7 @@ void COrv6FlightEnginePlayer::TakeoffRunStep(float dt) {
     float w = 1.0f;
     if (g_pMissionManager && g_pMissionManager->m_nTakeoffHandover != 0) {
       if (const COrv7CameraDdDirector* pDirector = COrv7CameraDdDirector::GetHeld()) {
-        source.Assign(pDirector->m_camera);
+        source.Assign(pDirector->m_camera.m_locator);
         source.m_vPosition.x += pDirector->m_vOffset.x;
         source.m_vPosition.y += pDirector->m_vOffset.y;
         source.m_vPosition.z += pDirector->m_vOffset.z;

@@ -187,3 +187,35 @@ TEST_F(CameraManagerTest, HangarDirectorTakesTheMenusCamera) {
   EXPECT_EQ(manager->GetCurrentDirector(), &d);
   EXPECT_EQ(manager->GetPreviousDirector(), &manager->m_gameDirector);
 }
+
+TEST_F(CameraManagerTest, CutSceneDirectorYieldsTheCameraPosedFromOutside) {
+  COrv7CameraDdDirector& dd = manager->m_ddDirector;
+  EXPECT_EQ(dd.GetCameraNumber(), 119);
+  EXPECT_EQ(dd.m_pCurrentCamera, &dd.m_camera);
+  EXPECT_EQ(COrv7CameraDdDirector::GetHeld(), &dd);
+  EXPECT_EQ(dd.m_referencePose.m_mtxRotation.row[1].y, 1.0f);
+  EXPECT_EQ(dd.m_referencePose.m_vPosition.w, 1.0f);
+  EXPECT_EQ(dd.m_vOffset.w, 1.0f);
+
+  // The cut-scene player poses the camera and sets the offset; Update leaves both alone.
+  dd.m_camera.m_locator.m_vPosition = {10.0f, 20.0f, 30.0f, 1.0f};
+  dd.m_camera.m_fFieldOfView = 0.5f;
+  dd.m_vOffset = {1.0f, 2.0f, 3.0f, 1.0f};
+  manager->SelectDirector(2);
+  manager->Update(0.016f);
+  EXPECT_EQ(manager->GetView().m_locator.m_vPosition.y, 20.0f);
+  EXPECT_EQ(manager->GetView().GetFieldOfView(), 0.5f);
+  EXPECT_EQ(dd.m_vOffset.z, 3.0f);
+
+  dd.Initialize(0);
+  EXPECT_EQ(dd.m_pCurrentCamera, &dd.m_camera);
+  EXPECT_EQ(dd.m_camera.m_locator.m_vPosition.y, 0.0f);
+  EXPECT_FLOAT_EQ(dd.m_camera.GetFieldOfView(), 0.8028514f);
+  EXPECT_EQ(dd.m_vOffset.x, 0.0f);
+  EXPECT_EQ(dd.m_vOffset.z, 0.0f);
+  EXPECT_EQ(dd.m_vOffset.w, 1.0f);
+  EXPECT_TRUE(dd.IsActive()) << "Initialize keeps the active flag";
+
+  COrv7CameraManager::Destroy();
+  EXPECT_EQ(COrv7CameraDdDirector::GetHeld(), nullptr);
+}

@@ -6,6 +6,7 @@
 
 #include "CameraReplayTestWorld.h"
 #include "core/math/VController.h"
+#include "game/camera/CameraModifier.h"
 #include "game/camera/CameraReplayDirector.h"
 
 using zylib::Vector4;
@@ -297,4 +298,39 @@ TEST_F(ReplayDirectorTest, ZoomAxesOnlyMoveTheZoomAwayFromOne) {
   world.input.afZoomAxis[1] = 0.4f;  // a = 0.7
   d.Update(0.016f);
   EXPECT_FLOAT_EQ(d.m_fZoomValue, 0.7f);
+}
+
+TEST_F(ReplayDirectorTest, ModifierRecordRestoresOrStopsTheModifierOfItsKind) {
+  class LoadCounter : public COrv7CameraModifier {
+  public:
+    explicit LoadCounter(ORV::COrv7CameraGameDirector* p) : COrv7CameraModifier(3, "load", 0, 0, p) {}
+    void LoadState(const CameraModifierRecord& r) override {
+      ++nLoads;
+      fLastFade = r.fadeTime;
+    }
+    int32_t nLoads = 0;
+    float fLastFade = -1.0f;
+  };
+  COrv7CameraGameReplayDirector d;
+  LoadCounter m(&d);
+  d.m_apModifiers[3] = &m;
+  CameraModifierRecord r{};
+  r.object = ORV::COrv7ObjHandle();
+  r.kindId = 3;
+  r.start = 1;
+  r.fadeTime = 0.5f;
+  EXPECT_TRUE(d.OnModifierRecord(&r, sizeof(r)));
+  EXPECT_EQ(m.nLoads, 1);
+  EXPECT_FLOAT_EQ(m.fLastFade, 0.5f);
+  m.state = COrv7CameraModifier::kFull;
+  r.start = 0;
+  r.fadeTime = 0.25f;
+  EXPECT_TRUE(d.OnModifierRecord(&r, sizeof(r)));
+  EXPECT_EQ(m.nLoads, 1);
+  EXPECT_EQ(m.state, COrv7CameraModifier::kFadingOut);
+  EXPECT_FLOAT_EQ(m.fadeDuration, 0.25f);
+  r.kindId = 4;  // no modifier in that slot
+  EXPECT_FALSE(d.OnModifierRecord(&r, sizeof(r)));
+  EXPECT_FALSE(d.OnModifierRecord(&r, sizeof(r) - 1));
+  d.m_apModifiers[3] = nullptr;
 }
