@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "../../fakes/FlightGroundFakes.h"
+#include "game/camera/CameraManager.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/input/Vibration.h"
+#include "game/mission/MissionManager.h"
 #include "game/object/ObjManager.h"
 #include "save/SettingParamList.h"
 
@@ -312,4 +314,35 @@ TEST_F(GroundTest, AlignmentWithoutWheelPointsKeepsThePitch) {
   EXPECT_NEAR(std::atan2(m.row[2].x, m.row[2].z), 0.3f, 1e-4f);
   EXPECT_NEAR(m.row[0].y, 0.0f, 1e-5f);  // wings level
   EXPECT_NEAR(plane.m_next.m_vPosition.y, 0.0f, 1e-4f);
+}
+
+TEST_F(GroundTest, TakeoffHandOverStartsFromTheCutSceneCamera) {
+  COrv7MissionManager* pMission = CreateMissionManager();
+  ASSERT_NE(pMission, nullptr);
+  pMission->m_nTakeoffHandover = 1;
+  for (bool bManager : {true, false}) {
+    if (bManager) {
+      COrv7CameraManager::Create();
+      COrv7CameraDdDirector& dd = COrv7CameraManager::GetInstance()->m_ddDirector;
+      dd.m_camera.m_locator.m_vPosition = {0.0f, 20.0f, 100.0f, 1.0f};
+      dd.m_vOffset = {0.0f, 0.0f, 10.0f, 1.0f};
+    }
+    engine.Reset();
+    Place(0.0f);
+    engine.UpdateHeightAboveGround();
+    engine.StartTakeoff(300.0f);
+    engine.SetInLandingZone(true);
+    Step(1.0f);
+    // The first frame of the run has weight 0: the pose is the camera's plus the offset.
+    const zylib::Vector4 at = plane.m_next.m_vPosition;
+    if (bManager) {
+      EXPECT_NEAR(at.y, 20.0f, 0.01f);
+      EXPECT_NEAR(at.z, 110.0f, 0.01f);
+    } else {
+      EXPECT_NEAR(at.y, 0.0f, 0.01f) << "no cut-scene director: the runway pose";
+      EXPECT_LT(std::fabs(at.z), 1.0f);
+    }
+    COrv7CameraManager::Destroy();
+  }
+  DeleteMissionManager();
 }
