@@ -155,15 +155,10 @@ void SetArmsBaseDamage(int32_t nType, float fDamage);
 
 // The general weapon tuning the prediction reads: the player-side tuning's minimum lock
 // distance and lock factor (0 and 1 until a record is applied); the radar's tracked-weapon
-// circle radius (metres); the SAAM aim distance (world units), the SAAM seeker cone angles of
-// aircraft and helicopters (radians) and the bomb sight's area-marker size (world units).
+// circle radius (metres).
 struct SArmsGeneralTuning {
   float fMinLockDistance = 0.0f;
   float fLockFactor = 1.0f;
   float fTrackedRadius = 100.0f;
-  float fSaamAimDistance = 0.0f;
-  float fSaamConeAircraft = 0.08726646f;  // 5 degrees
-  float fSaamConeHeli = 0.08726646f;
-  float fAreaMarkerSize = 150.0f;
 };
 SArmsGeneralTuning& GetArmsGeneralTuning();

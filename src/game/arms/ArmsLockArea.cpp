@@ -1,4 +1,4 @@
-#include "game/arms/ArmsLockParams.h"
+#include "game/arms/ArmsLockArea.h"
 
 #include "game/flight/VirtualScreen.h"
 

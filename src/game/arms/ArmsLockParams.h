@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "core/math/Vector.h"
-
 namespace ORV {
 
 class COrv7ObjBase;
@@ -25,12 +23,5 @@ struct SArmsLockParams {
 const SArmsLockParams* GetArmsLockParams(int32_t nType, const COrv7ObjBase* pOwner);
 // Installs (null removes) the record answered for a type id 0..63.
 void SetArmsLockParams(int32_t nType, const SArmsLockParams* pParams);
-
-// The four screen corners (top-left, top-right, bottom-right, bottom-left) of the lock-on area of
-// a multi-target weapon kind. Until the weapon data carries them, every kind answers the 560 x 336
-// virtual box around the layout's centre unless corners were installed for it.
-void GetLockAreaCorners(zylib::Vector2* pOut, int32_t nKind);
-// Installs (null removes) the virtual corners answered for a kind 0..63.
-void SetLockAreaCorners(int32_t nKind, const zylib::Vector2* pCorners);
 
 }  // namespace ORV

@@ -129,8 +129,6 @@ public:
   // As a pursuer: seconds into its pursuit and its tuning's minimum time before it may press.
   float m_fPursuitElapsed = 0.0f;
   float m_fPressMinTime = 0.0f;
-  // The reach of the aircraft's DFM tuning (its position in the record is not known yet; 0: none).
-  float m_fTuningReach = 0.0f;
 };
 
 }  // namespace ORV

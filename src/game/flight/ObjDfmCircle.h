@@ -71,12 +71,6 @@ public:
   // value + step x RandomSigned, turned back at the bound and clamped to it.
   static float RandomStep(float fValue, float fStep, float fBound);
 
-  // The circle's screen position; non-zero while valid (the player circle answers its drawn point).
-  virtual int32_t GetRadii(zylib::Vector2* pOut) const {
-    if (pOut) *pOut = m_vCentre;
-    return 1;
-  }
-
   COrv7ObjBase* m_pOwner = nullptr;
   uint32_t m_uFlags = 0;
   float m_fProgress = 0.0f;
@@ -89,11 +83,6 @@ public:
   zylib::Vector2 m_vCentre = {0.0f, 0.0f};
   zylib::Vector2 m_vWander = {0.0f, 0.0f};
   float m_fJitter = 0.0f;
-  // What the HUD reads and nothing fills yet: the circle's two screen offsets, its display offset
-  // (added to a lock value shown between 0 and 1) and its hold check.
-  zylib::Vector2 m_vScreenOffset = {0.0f, 0.0f};
-  float m_fDisplayOffset = 0.0f;
-  uint8_t m_bHoldCheck = 0;
 
 protected:
   bool IsPlayerOwner() const;

@@ -49,7 +49,7 @@ public:
 
   // What the HUD reads: the drawn position while valid (the aim marker), the lock value (the
   // progress ratio) and whether the lock runs.
-  int32_t GetRadii(zylib::Vector2* pOut) const override {
+  int32_t GetRadii(zylib::Vector2* pOut) const {
     if (pOut) *pOut = m_vDrawn;
     return m_bValid ? 1 : 0;
   }

@@ -209,8 +209,6 @@ public:
   float m_fEntryTimeValue = 0.0f;
   float m_afEscapeDistance[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   uint8_t m_bHasEntryTarget = 0;
-  // The circle is shown (state bit 0x02) and its timer runs.
-  bool IsCircleRunning() const { return (m_uHudState & 0x02) != 0 && m_bTimerRunning != 0; }
   bool CanEnterAsm() const { return (m_uHudState & 0x07) == 0 && m_asm.m_bAllowsEntry != 0; }
   float m_fAsmEntryProgress = 0.0f;
   float m_fTubeEscape = 0.0f;

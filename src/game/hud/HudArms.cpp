@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/math/ScreenSize.h"
-#include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsHudTuning.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/BombPredictor.h"
 #include "game/camera/CameraMath.h"
@@ -93,7 +93,7 @@ bool SHudArmsKey::Matches(const SArmsWeapon& weapon) const {
 
 COrv7HudBomb::~COrv7HudBomb() = default;
 
-float COrv7HudBomb::AreaSize() { return 1.5f * GetArmsGeneralTuning().fAreaMarkerSize; }
+float COrv7HudBomb::AreaSize() { return 1.5f * GetArmsHudTuning().fAreaMarkerSize; }
 
 void COrv7HudBomb::Reset() {
   ++m_nResets;
@@ -260,7 +260,7 @@ void COrv7Hud_SAAM::Draw() {
   } else {
     d = pPlayer->m_current.m_mtxRotation.row[2];
   }
-  const SArmsGeneralTuning& tuning = GetArmsGeneralTuning();
+  const SArmsHudTuning& tuning = GetArmsHudTuning();
   const Vector4& pos = pPlayer->GetPosition();
   const float fAim = tuning.fSaamAimDistance;
   const Vector4 aim = {pos.x + d.x * fAim, pos.y + d.y * fAim, pos.z + d.z * fAim, 1.0f};

@@ -5,10 +5,12 @@
 
 #include "core/math/ScreenSize.h"
 #include "game/ai/FlightPathDataBase.h"
+#include "game/arms/ArmsLockArea.h"
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/arms/ObjLockon.h"
 #include "game/camera/CameraMath.h"
+#include "game/flight/DfmCircleHud.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/flight/VirtualScreen.h"
 #include "game/hud/Hud.h"
@@ -39,6 +41,7 @@ constexpr uint32_t kModeSpecial = 0x20 | 0x40;
 constexpr uint8_t kAttackLeg = 0x40;
 constexpr uint32_t kUnitNoTone = 0x10000u;
 constexpr int32_t kSkillRingEffect = 27;
+constexpr int32_t kSpecialSlot = 1;
 constexpr uint32_t kSkillFullColour = 0xC8DCB9B9u;
 constexpr float kTwoPi = 6.2831853f;
 
@@ -56,7 +59,7 @@ bool MessageLocked() {
   return pHud && pHud->GetDisplay().IsMessageLocked() != 0;
 }
 
-Vector2 Offsets(const ORV::COrv7Obj_DfmCircle& c) { return c.m_vScreenOffset; }
+Vector2 Offsets(const ORV::COrv7Obj_DfmCircle& c) { return ORV::GetDfmCircleOffsets(c); }
 
 float CircleRadius(const ORV::COrv7Obj_DfmCircle& c) { return std::max(c.m_fRadius - 10.0f, 21.0f); }
 
@@ -191,7 +194,7 @@ void COrv7HudMissleCircle::UpdateCircle(ORV::COrv7ObjPlayer& player, ORV::COrv7O
     return;
   }
 
-  m_bVisible = dfm.IsCircleRunning() ? 1 : 0;
+  m_bVisible = ORV::IsDfmCircleRunning(dfm) ? 1 : 0;
   m_bPursuing = 1;
   if (!m_bVisible) {
     m_nToneState = 0;
@@ -204,8 +207,9 @@ void COrv7HudMissleCircle::UpdateCircle(ORV::COrv7ObjPlayer& player, ORV::COrv7O
   ORV::COrv7Obj_DfmCirclePlayer& circle = dfm.m_circle;
   circle.GetRadii(&m_vCentre);
   if (!bOutline) {
-    m_vCentre.x += circle.m_vScreenOffset.x;
-    m_vCentre.y += circle.m_vScreenOffset.y;
+    const Vector2 off = Offsets(circle);
+    m_vCentre.x += off.x;
+    m_vCentre.y += off.y;
   }
   m_fRadius = CircleRadius(circle);
   const float g = m_nMode == 5 ? 0.0f : circle.GetProgressRatio();
@@ -228,7 +232,7 @@ void COrv7HudMissleCircle::UpdateCircle(ORV::COrv7ObjPlayer& player, ORV::COrv7O
   m_fShownLock = m_fLock;
   m_fShownSecond = m_fSecond;
   if (!bOutline) {
-    const float off = circle.m_fDisplayOffset;
+    const float off = ORV::GetDfmCircleDisplayOffset(circle);
     if (m_fShownLock > 0.0f && m_fShownLock < 1.0f) m_fShownLock = std::clamp(m_fShownLock + off, 0.0f, 1.0f);
     if (m_fShownSecond > 0.0f && m_fShownSecond < 1.0f) m_fShownSecond = std::clamp(m_fShownSecond + off, 0.0f, 1.0f);
   }
@@ -253,11 +257,12 @@ void COrv7HudMissleCircle::UpdateSemiActive(ORV::COrv7ObjPlayer& player, ORV::CO
   }
   if ((dfm.m_uHudState & kStateCircle) == 0) return;
   ORV::COrv7Obj_DfmCirclePlayer& circle = dfm.m_circle;
-  m_bVisible = dfm.IsCircleRunning() ? 1 : 0;
+  m_bVisible = ORV::IsDfmCircleRunning(dfm) ? 1 : 0;
   m_bPursuing = 1;
   circle.GetRadii(&m_vCentre);
-  m_vCentre.x += circle.m_vScreenOffset.x;
-  m_vCentre.y += circle.m_vScreenOffset.y;
+  const Vector2 off = Offsets(circle);
+  m_vCentre.x += off.x;
+  m_vCentre.y += off.y;
   m_fRadius = CircleRadius(circle);
   m_fLock = circle.IsRunning() ? 1.0f : 0.0f;
   m_bUnlocked = m_fLock != 1.0f ? 1 : 0;
@@ -376,20 +381,20 @@ void COrv7HudMissleCircle::DrawForObject(ORV::COrv7ObjBase* pObj, bool bPursued)
   if (!pCircle) return;
 
   // Far: beyond 0.7 of the object's reach (no reach known: never far).
-  const float fReach = pOther->m_fTuningReach;
+  const float fReach = ORV::GetDfmTuningReach(pObj);
   const zylib::Vector4& a = pPlayer->GetPosition();
   const zylib::Vector4& b = pObj->GetPosition();
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   bool bFar = fReach > 0.0f && dx * dx + dy * dy + dz * dz > (0.7f * fReach) * (0.7f * fReach);
   if (!pObj->IsOtherPlayer()) {
-    if (pObj->IsNpc() || pObj->IsBot()) bFar = bFar || pCircle->m_bHoldCheck != 0;
+    if (pObj->IsNpc() || pObj->IsBot()) bFar = bFar || ORV::IsDfmCircleHeld(*pCircle);
     if (bFar && Blink02()) return;
   } else if ((pCircle->Hook9() != 0 || bFar) && Blink02()) {
     return;
   }
 
   Vector2 p;
-  if (!pCircle->GetRadii(&p)) return;
+  if (!ORV::GetDfmCircleRadii(*pCircle, &p)) return;
   const int32_t nKind = pCircle->GetCircleKind();
   if (nKind == 6 || nKind == 7 || nKind == 10) {
     const Vector2 off = Offsets(*pCircle);
@@ -463,9 +468,9 @@ void COrv7HudMultiMissile::Draw() {
   const uint32_t uState = pDfm->m_uHudState;
   const bool f = (uState & (kStateCircle | 0x04)) != 0;
   if (!f && !ORV::HudAsm::InDfm(pPlayer, pDfm)) return;
-  if ((uState & kStateOff) != 0 || (m_bBlink && Blink02()) || (f && !pDfm->IsCircleRunning())) return;
+  if ((uState & kStateOff) != 0 || (m_bBlink && Blink02()) || (f && !ORV::IsDfmCircleRunning(*pDfm))) return;
 
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(pPlayer->m_weapons.GetCurrentSlotIndex());
+  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(kSpecialSlot);
   if (!pSlot || !IsMultiKind(pSlot->GetWeaponType())) return;
   const int32_t nKind = pSlot->GetWeaponType();
   Vector2 k[4];
@@ -477,7 +482,7 @@ void COrv7HudMultiMissile::Draw() {
   const ORV::SArmsLockParams* pParams = ORV::GetArmsLockParams(nKind, pPlayer);
   const int32_t nMax = pParams ? pParams->uMaxLocks : 0;
   const uint32_t uColour = nLocked == nMax ? HF::AlertColour() : HF::NormalColour();
-  const Vector2 off = pDfm->m_circle.m_vScreenOffset;
+  const Vector2 off = Offsets(pDfm->m_circle);
   for (Vector2& v : k) v = {v.x + off.x, v.y + off.y};
   const int32_t L = Layer();
   DrawBrackets(k, uColour, L);
@@ -503,7 +508,7 @@ void COrv7HudMultiMissile::DrawForObject(ORV::COrv7ObjBase* pObj) {
   if (!pCircle) return;
   if (pObj->IsOtherPlayer() && pCircle->Hook9() != 0 && Blink02()) return;
   Vector2 p;
-  if (!pCircle->GetRadii(&p)) return;
+  if (!ORV::GetDfmCircleRadii(*pCircle, &p)) return;
   p = ClampToRect(p, 0.0f, 0.0f, 1280.0f, 720.0f);
   const float g = pCircle->GetProgressRatio();
   const uint32_t uItem = g == 1.0f ? HF::AlertColour() : HF::NormalColour();

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsHudTuning.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/BombPredictor.h"
 #include "game/hud/HudArms.h"
@@ -45,12 +45,12 @@ class HudArmsTest : public hudtest::HudTest {
 protected:
   void SetUp() override {
     HudTest::SetUp();
-    saved = GetArmsGeneralTuning();
+    saved = GetArmsHudTuning();
     Param().m_fClock = 0.5f;  // 0.3-second blink off
     pilot.m_current.m_vPosition = {0.0f, 500.0f, 0.0f, 1.0f};
   }
   void TearDown() override {
-    GetArmsGeneralTuning() = saved;
+    GetArmsHudTuning() = saved;
     COrv7PlayMode::Set(true, true, false);
     HudTest::TearDown();
   }
@@ -73,7 +73,7 @@ protected:
   hudtest::IdentityCamera camera;
   hudtest::DrawRecorder rec;
   Pilot pilot;
-  SArmsGeneralTuning saved;
+  SArmsHudTuning saved;
   COrv7HudBomb bomb;
 };
 
@@ -194,7 +194,7 @@ protected:
   void SetUp() override {
     HudArmsTest::SetUp();
     pilot.m_current.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    GetArmsGeneralTuning().fSaamAimDistance = 1000.0f;
+    GetArmsHudTuning().fSaamAimDistance = 1000.0f;
     fov = &set.m_afFieldOfView[set.m_nViewIndex];
     savedFov = *fov;
   }
@@ -215,7 +215,7 @@ protected:
 
 TEST_F(HudSaamTest, ConeEqualToTheFieldOfViewGivesRadius640WithScaledTicks) {
   Flying flying(&pilot);
-  GetArmsGeneralTuning().fSaamConeAircraft = *fov;
+  GetArmsHudTuning().fSaamConeAircraft = *fov;
   const std::vector<DrawCall> c = Circles();
   ASSERT_EQ(c.size(), 1u);
   EXPECT_NEAR(c[0].fValue, 640.0f, 1e-3f);
@@ -241,7 +241,7 @@ TEST_F(HudSaamTest, SolidOnlyWithTheTargetInsideAndAlertOnlyWhileGuided) {
   Flying flying(&pilot);
   flying.Add(&target);
   pilot.m_lockon.m_target.Set(&target);
-  GetArmsGeneralTuning().fSaamConeAircraft = *fov * 0.25f;  // radius 160
+  GetArmsHudTuning().fSaamConeAircraft = *fov * 0.25f;  // radius 160
   const struct {
     float x;
     uint32_t uAttr;

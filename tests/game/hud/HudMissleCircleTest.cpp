@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/arms/ArmsLockArea.h"
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/hud/HudMissleCircle.h"
@@ -214,6 +215,43 @@ TEST_F(HudMissleCircleTest, LaunchSendsABurstRingForOneSecond) {
   mc.Update(0.6f);
   EXPECT_FLOAT_EQ(mc.m_fBurstRadius, 2000.0f);
   EXPECT_FLOAT_EQ(mc.m_fBurstTimer, 0.0f);
+}
+
+TEST_F(HudMissleCircleTest, AnotherAircraftsCircleIsHeldOnTheLayoutAndFlashesAtFullLock) {
+  Pilot other;
+  other.m_nSide = 1;
+  Flying flying(&pilot);
+  flying.Add(&other);
+  ORV::COrv7Obj_DfmCirclePlayer& c = other.dfm.m_circle;
+  c.m_vDrawn = {2000.0f, -50.0f};
+  c.m_bValid = 1;
+  c.m_fRadius = 40.0f;
+  c.m_fProgress = c.GetDuration();  // full lock
+  const struct {
+    float fClock;
+    bool bAlert;
+  } cases[] = {{0.05f, true}, {0.15f, false}};
+  for (const auto& k : cases) {
+    Param().m_fClock = k.fClock;  // the 0.1-second blink on, then off
+    rec.calls.clear();
+    mc.DrawForObject(&other, true);
+    const std::vector<DrawCall> o = rec.Of(DrawCall::kObject, 125);
+    ASSERT_EQ(o.size(), 1u);
+    EXPECT_FLOAT_EQ(o[0].at.x, 1280.0f);
+    EXPECT_FLOAT_EQ(o[0].at.y, 0.0f);
+    EXPECT_EQ(o[0].uColour, k.bAlert ? Param().m_uAlertColour : Param().m_uNormalColour) << k.fClock;
+  }
+  // A friend on the player's side shows its ring without fill, needle or symbol.
+  other.m_nSide = pilot.m_nSide;
+  rec.calls.clear();
+  mc.DrawForObject(&other, false);
+  EXPECT_FALSE(rec.Has(DrawCall::kObject, 125));
+  EXPECT_EQ(rec.Of(DrawCall::kArc).size(), 1u);
+  EXPECT_EQ(rec.Of(DrawCall::kLines).size(), 4u);  // the ticks only
+  Param().SetFlag(0x8000000);
+  rec.calls.clear();
+  mc.DrawForObject(&other, true);
+  EXPECT_TRUE(rec.calls.empty());
 }
 
 class HudMultiMissileTest : public HudMissleCircleTest {
