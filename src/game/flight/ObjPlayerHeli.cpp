@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/math/ScreenSize.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/camera/CameraMath.h"
 #include "game/mission/PlayMode.h"
 #include "save/SkillManager.h"
 
@@ -242,6 +244,34 @@ void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   if (m_snap.m_target.nKind == COrv7ObjPlayerHeliSnapPtr::kNone) m_collision.RequestAim(m_eyePosition, m_snapAimDirection);
   m_collision.RequestBody();
   UpdateGunDirections();
+  UpdateManeuverReadings();
+}
+
+bool COrv7ObjPlayerHeli::CanStartManeuver() const {
+  return !m_maneuver.IsPlaying() && m_weapons.GetNamedSlot(1) != nullptr &&
+         m_nManeuverCounter > m_nManeuverThreshold && m_bManeuverSwitch != 0;
+}
+
+bool COrv7ObjPlayerHeli::GetManeuverScreenPoint(zylib::Vector2* pOut) {
+  COrv7ObjBase* pTarget = GetTarget();
+  if (!pTarget || !pOut) return false;
+  zylib::Vector2 p;
+  if (!WorldToScreen(&p, pTarget->GetPosition(), false)) return false;
+  const float w = zylib::GetScreenWidth(), h = zylib::GetScreenHeight();
+  const float cx = w * 0.5f, cy = h * 0.5f;
+  const float dx = p.x - cx, dy = p.y - cy;
+  float k = 1.0f;
+  if (std::fabs(dx) > cx) k = std::fmin(k, cx / std::fabs(dx));
+  if (std::fabs(dy) > cy) k = std::fmin(k, cy / std::fabs(dy));
+  *pOut = {cx + dx * k, cy + dy * k};
+  return true;
+}
+
+void COrv7ObjPlayerHeli::UpdateManeuverReadings() {
+  zylib::Vector2 p;
+  const bool bPoint = GetManeuverScreenPoint(&p);
+  m_hud.bCanStartManeuver = CanStartManeuver() ? 1 : 0;
+  if (bPoint) m_hud.maneuverPoint = p;
 }
 
 int32_t COrv7ObjPlayerHeli::UpdateMovement(float dt) {

@@ -2,6 +2,10 @@
 
 #include "game/hud/HudRenderer.h"
 
+#include <cmath>
+
+#include "game/camera/CameraMath.h"
+
 namespace {
 
 COrv7HudFlightDraw* s_pSink = nullptr;
@@ -110,4 +114,39 @@ void COrv7HudFlightDraw::ArrowLines(const Vec2* pPoints, int32_t nCount, uint32_
   if (!r || nCount < 2) return;
   LayerScope layer(r, nLayer);
   r->DrawArrowPolyline(pPoints, nCount, uColour, fFraction, 0, {0.0f, 0.0f}, false, false, fWing);
+}
+
+void COrv7HudFlightDraw::Arc(const Vec2& centre, float fRadius, float fBand, float fStartDegrees, float fEndDegrees,
+                             float fFraction, uint32_t uColour, int32_t nLayer, bool bDashed) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawRing(centre, fRadius, fBand, fStartDegrees, fEndDegrees, uColour, fFraction, 0, bDashed, true, false);
+}
+
+void COrv7HudFlightDraw::Circle(const Vec2& centre, float fRadius, uint32_t uColour, int32_t nLayer, bool bDashed,
+                                bool bScaleRadius) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawCircle(centre, fRadius, uColour, 0, bDashed, bScaleRadius, false);
+}
+
+void COrv7HudFlightDraw::Polygon(uint32_t uSubKind, const Vec2* pPoints, int32_t nCount, uint32_t uColour,
+                                 int32_t nLayer) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r || nCount < 3) return;
+  LayerScope layer(r, nLayer);
+  r->DrawPolygon(uSubKind, pPoints, nCount, uColour, 0, {0.0f, 0.0f}, false);
+}
+
+void COrv7HudFlightDraw::GroundCircle(const zylib::Vector4& position, float fRadius, uint32_t uColour) {
+  constexpr int32_t kPoints = 33;
+  Vec2 pts[kPoints];
+  for (int32_t i = 0; i < kPoints; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(kPoints - 1);
+    const zylib::Vector4 p = {position.x + fRadius * std::sin(a), position.y, position.z + fRadius * std::cos(a), 1.0f};
+    if (!WorldToScreen(&pts[i], p, false)) return;
+  }
+  Lines(pts, kPoints, uColour, 2, false, false);
 }

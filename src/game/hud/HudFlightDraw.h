@@ -36,6 +36,18 @@ public:
   // Separate segments: points 2i and 2i + 1 (screen pixels).
   virtual void Segments(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer);
   // A polyline (screen pixels) with an arrowhead at the fraction of its length, barbs of fWing pixels.
+  // An arc of a virtual radius and band width (both scaled) from fStartDegrees (0 straight up,
+  // clockwise) over fFraction of the way to fEndDegrees.
+  virtual void Arc(const Vec2& centre, float fRadius, float fBand, float fStartDegrees, float fEndDegrees,
+                   float fFraction, uint32_t uColour, int32_t nLayer, bool bDashed);
+  // A circle at a screen position; the radius is virtual (scaled) with bScaleRadius, else pixels.
+  virtual void Circle(const Vec2& centre, float fRadius, uint32_t uColour, int32_t nLayer, bool bDashed,
+                      bool bScaleRadius);
+  // A filled polygon of the renderer's sub-kind (2: triangle strip), screen pixels.
+  virtual void Polygon(uint32_t uSubKind, const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer);
+  // A horizontal circle of a world radius around a world position, drawn as its projected outline
+  // on layer 2; nothing when a point of it does not project.
+  virtual void GroundCircle(const zylib::Vector4& position, float fRadius, uint32_t uColour);
   virtual void ArrowLines(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer, float fFraction,
                           float fWing);
 };

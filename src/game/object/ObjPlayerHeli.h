@@ -76,6 +76,14 @@ public:
   void BounceOff(const zylib::Vector4& point, const zylib::Vector4& normal, float fDepth);
   void ApplySnapCorrection(float dt);
   void UpdateGunDirections();
+  // The special manoeuvre can start: its playback is idle, the special weapon is there, the
+  // manoeuvre counter exceeds the current level's threshold and the manoeuvre switch is on.
+  bool CanStartManeuver() const;
+  // The screen point of the manoeuvre target (the current target), moved onto the screen border
+  // along the ray from the centre when outside; false without a target in front of the camera.
+  bool GetManeuverScreenPoint(zylib::Vector2* pOut);
+  // Fills the HUD's manoeuvre readings from the two above.
+  void UpdateManeuverReadings();
 
   COrv7FlightEnginePlayerHeli m_engine;
   SOrv7HeliData m_data;
@@ -107,6 +115,11 @@ public:
   float m_fViewYawOffset = 0.0f;
   float m_fGunRestPitch = kGunRestPitch;
   int32_t m_nEvasionSide = 0;
+  // The manoeuvre counter, the threshold of the current level and the manoeuvre switch; nothing
+  // drives them yet.
+  int32_t m_nManeuverCounter = 0;
+  int32_t m_nManeuverThreshold = 0;
+  uint8_t m_bManeuverSwitch = 0;
 };
 
 }  // namespace ORV

@@ -129,3 +129,33 @@ TEST(PlayerHeliTest, TheGunDirectionFollowsTheHeadingPlusTheViewYawOffsetAndTheG
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerHeliTest, ManeuverReadingsNeedIdlePlaybackWeaponCounterAndSwitch) {
+  using namespace ORV;
+  COrv7ObjPlayerHeli heli;
+  COrv7ObjEquipmentSlot special;
+  heli.UpdateManeuverReadings();
+  EXPECT_EQ(heli.m_hud.bCanStartManeuver, 0);
+  heli.m_weapons.m_apSlots[1] = &special;
+  heli.m_nManeuverCounter = 3;
+  heli.m_nManeuverThreshold = 2;
+  heli.m_bManeuverSwitch = 1;
+  heli.UpdateManeuverReadings();
+  EXPECT_EQ(heli.m_hud.bCanStartManeuver, 1);
+  const struct {
+    int32_t nCounter;
+    uint8_t bSwitch;
+    bool bPlaying;
+  } off[] = {{2, 1, false}, {3, 0, false}, {3, 1, true}};
+  for (const auto& c : off) {
+    heli.m_nManeuverCounter = c.nCounter;
+    heli.m_bManeuverSwitch = c.bSwitch;
+    heli.m_maneuver.m_nState = c.bPlaying ? 1 : COrv7Obj_MayaManeuver::kIdle;
+    EXPECT_FALSE(heli.CanStartManeuver()) << c.nCounter << " " << int(c.bSwitch) << c.bPlaying;
+  }
+  heli.m_weapons.m_apSlots[1] = nullptr;
+}
+
+}  // namespace

@@ -14,7 +14,7 @@
 namespace hudtest {
 
 struct DrawCall {
-  enum Kind { kObject, kNumber, kLines, kGauge, kSprite, kText, kTextId, kRing, kSegments, kArrow } kind = kObject;
+  enum Kind { kObject, kNumber, kLines, kGauge, kSprite, kText, kTextId, kRing, kSegments, kArrow, kArc, kCircle, kPolygon, kGround } kind = kObject;
   uint32_t uObject = 0;  // object, style or text id
   zylib::Vector2 at = {0.0f, 0.0f};
   uint32_t uColour = 0;
@@ -28,6 +28,11 @@ struct DrawCall {
   bool bVirtual = false;
   std::vector<zylib::Vector2> points;
   std::u16string text;
+  float fBand = 0.0f;      // arc band width
+  float fEnd = 0.0f;       // arc end angle (fAngle is its start)
+  float fFraction = 0.0f;  // arc fraction
+  bool bScaled = false;    // circle radius in virtual units
+  zylib::Vector4 world = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class DrawRecorder : public COrv7HudFlightDraw {
@@ -111,6 +116,36 @@ public:
     c.kind = DrawCall::kArrow;
     c.uColour = uColour, c.nLayer = nLayer, c.nValue = nCount, c.fValue = fFraction, c.fAngle = fWing;
     c.points.assign(pPoints, pPoints + nCount);
+    calls.push_back(c);
+  }
+
+  void Arc(const Vec2& centre, float fRadius, float fBand, float fStart, float fEnd, float fFraction,
+           uint32_t uColour, int32_t nLayer, bool bDashed) override {
+    DrawCall c;
+    c.kind = DrawCall::kArc;
+    c.at = centre, c.fValue = fRadius, c.fBand = fBand, c.fAngle = fStart, c.fEnd = fEnd, c.fFraction = fFraction;
+    c.uColour = uColour, c.nLayer = nLayer, c.bDashed = bDashed;
+    calls.push_back(c);
+  }
+  void Circle(const Vec2& centre, float fRadius, uint32_t uColour, int32_t nLayer, bool bDashed,
+              bool bScaleRadius) override {
+    DrawCall c;
+    c.kind = DrawCall::kCircle;
+    c.at = centre, c.fValue = fRadius, c.uColour = uColour, c.nLayer = nLayer, c.bDashed = bDashed;
+    c.bScaled = bScaleRadius;
+    calls.push_back(c);
+  }
+  void Polygon(uint32_t uSubKind, const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer) override {
+    DrawCall c;
+    c.kind = DrawCall::kPolygon;
+    c.uObject = uSubKind, c.uColour = uColour, c.nLayer = nLayer, c.nValue = nCount;
+    c.points.assign(pPoints, pPoints + nCount);
+    calls.push_back(c);
+  }
+  void GroundCircle(const zylib::Vector4& position, float fRadius, uint32_t uColour) override {
+    DrawCall c;
+    c.kind = DrawCall::kGround;
+    c.world = position, c.fValue = fRadius, c.uColour = uColour, c.nLayer = 2;
     calls.push_back(c);
   }
 

@@ -112,7 +112,7 @@ TEST_F(HudFlightTest, SelectedWeaponKindChoosesTheOverlay) {
     EXPECT_EQ(arms.m_saam.m_nDraws, c.nSaam) << c.nKind;
     EXPECT_EQ(arms.m_bomb.m_nDraws, c.nBomb) << c.nKind;
     EXPECT_EQ(arms.m_bomb.m_nUpdates, c.nBomb) << c.nKind;
-    EXPECT_EQ(arms.m_bomb.m_nWeaponKind, c.nBomb ? c.nKind : 0) << c.nKind;
+    EXPECT_EQ(arms.m_bomb.m_nWeaponKind, c.nBomb ? c.nKind : 15) << c.nKind;
   }
 }
 
@@ -128,22 +128,22 @@ TEST_F(HudFlightTest, ArmsWithoutASelectedSlotShowsNothing) {
 }
 
 TEST_F(HudFlightTest, ArmsRegistersBombTargetsByKindAndType) {
+  // Without a lock the area weapon (type 14) gets no marker; a bomb of that type still does.
   const struct {
     int32_t nKind;
     int32_t nType;
-    int32_t nTargets;
-    int32_t nSecond;
-  } cases[] = {{2, 3, 1, 0}, {2, 27, 0, 0}, {1, 3, 0, 0}, {2, 14, 1, 1}, {0, 14, 0, 1}};
+    int32_t nBombs;
+  } cases[] = {{2, 3, 1}, {2, 27, 0}, {1, 3, 0}, {2, 14, 1}, {0, 14, 0}};
   for (const auto& c : cases) {
     COrv7HudArms arms;
     SArmsWeapon w;
     w.nKind = c.nKind;
     w.nClass = c.nType;
     arms.OnObjectAdded(&w);
-    EXPECT_EQ(arms.m_bomb.m_nTargets, c.nTargets) << c.nKind << " " << c.nType;
-    EXPECT_EQ(arms.m_bomb.m_nSecondTargets, c.nSecond) << c.nKind << " " << c.nType;
+    EXPECT_EQ(arms.m_bomb.m_bombs.ActiveCount(), c.nBombs) << c.nKind << " " << c.nType;
+    EXPECT_EQ(arms.m_bomb.m_areas.ActiveCount(), 0) << c.nKind << " " << c.nType;
     arms.OnObjectRemoved(&w);
-    EXPECT_EQ(arms.m_bomb.m_nTargets + arms.m_bomb.m_nSecondTargets, 0);
+    EXPECT_EQ(arms.m_bomb.m_bombs.ActiveCount(), 0);
   }
 }
 
