@@ -23,6 +23,7 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/input/Vibration.h"
 #include "game/map/MapSet.h"
+#include "game/object/ManeuverDataBase.h"
 #include "physics/DebrisManager.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -255,10 +256,19 @@ int32_t InitWorkerMain(void* pArg) {
     OutputDebugStringA(line);
   }
   ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
+  ORV::CreateManeuverDataBase();
   COrv7DebrisManager* pDebris = COrv7DebrisManager::Create();
   if (COrv7MapSet::Create()) OutputDebugStringA("Init worker: map environment set created\n");
   if (pDebris) pDebris->SetPackage(PackageOf(w->auKey[3]));
 
+  // The manoeuvre table (item 3) before the assign files: file 3 resolves its names in it.
+  if (ORV::COrv7MayaManeuverDataBase* pManeuvers = ORV::COrv7MayaManeuverDataBase::GetInstance()) {
+    if (pCommon && pManeuvers->LoadTable(pCommon)) {
+      char line[64];
+      std::snprintf(line, sizeof(line), "Init worker: %d manoeuvres\n", pManeuvers->GetCount());
+      OutputDebugStringA(line);
+    }
+  }
   if (pAssign) {
     for (uint32_t i = 0; i < 3; ++i) {
       if (void* p = Item(pCommon, i)) pAssign->SetFile(static_cast<int32_t>(i) + 1, p, ItemSize(pCommon, i));

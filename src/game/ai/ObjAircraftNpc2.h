@@ -4,12 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/Matrix.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjHandle.h"
 
 namespace ORV {
 
 struct NpcFlightSpec;
+class COrv7FlightEngineBase;
 
 class COrv7AircraftNpcState {
 public:
@@ -54,6 +56,11 @@ public:
   int32_t m_nMainMode = 0;
   uint32_t m_uDfmRole = 0x1;  // bit 0 DFM allowed
   int32_t m_nRelativePathResets = 0;
+  // Its flight engine and its motion rotation (the pose rotation is the current locator's); the
+  // flight path it follows, if any.
+  COrv7FlightEngineBase* m_pFlightEngine = nullptr;
+  zylib::Matrix34 m_mtxMotion = {};
+  const void* m_pFlightPath = nullptr;
 };
 
 }  // namespace ORV

@@ -228,3 +228,13 @@ void COrv7ObjEquipment_GatlingGun::Update(float /*fDelta*/) {
   world.RaiseCameraEvent(16);
   world.PlayVibration(3);
 }
+
+zylib::Vector4* COrv7ObjEquipment::GetLauncherPose(zylib::Matrix34* pRotation, zylib::Vector4* pPosition,
+                                                   int32_t nLauncher) const {
+  zylib::Matrix44 m;
+  m.SetZero();
+  GetLauncherMatrix(&m, nLauncher, -1);
+  for (int32_t i = 0; i < 3; ++i) pRotation->row[i] = m.row[i];
+  *pPosition = {m.row[3].x, m.row[3].y, m.row[3].z, 1.0f};
+  return pPosition;
+}

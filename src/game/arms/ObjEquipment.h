@@ -12,6 +12,8 @@ class COrv7Arms;
 }  // namespace ORV
 namespace zylib {
 struct Matrix44;
+struct Matrix34;
+struct Vector4;
 }
 class COrv7ArmsLaunchInfo;
 class COrv7ArmsGenerator;
@@ -95,6 +97,8 @@ public:
   void SetAmmo(uint32_t uCount, uint32_t uMax);
   // Unlimited stays unlimited; a limited count stays within 0..maxAmmo (no wrap below 0).
   void AddAmmo(int32_t n);
+  // The launcher's rotation rows and position (w 1) from its matrix; returns pPosition.
+  zylib::Vector4* GetLauncherPose(zylib::Matrix34* pRotation, zylib::Vector4* pPosition, int32_t nLauncher) const;
   // 0 while unlimited.
   uint32_t GetRemainingAmmo() const { return m_uMaxAmmo == kUnlimited ? 0u : m_uAmmo; }
   uint32_t GetMaxAmmo() const { return m_uMaxAmmo; }

@@ -232,4 +232,34 @@ void COrv7FlightEngineNpc::Update(float dt) {
   ClearFrameInputs();
 }
 
+// ---- Steering helpers of the AI states.
+
+void COrv7FlightEngineNpc::SetHeadingError(float fCommand, float fTargetHeading) {
+  constexpr float kPi = 3.1415927f, kTwoPi = 6.2831855f;
+  float e = fTargetHeading - m_fHeading;
+  if (e > kPi) e -= kTwoPi;
+  else if (e < -kPi) e += kTwoPi;
+  m_fHeadingCommand = fCommand;
+  m_fHeadingError = e;
+}
+
+bool COrv7FlightEngineNpc::SteerToHeading(float fCommand, float fTargetHeading) {
+  SetHeadingError(fCommand, fTargetHeading);
+  if (std::fabs(m_fHeadingError) <= kHeadingTolerance) return true;
+  SetRollInput(fCommand);
+  return false;
+}
+
+float COrv7FlightEngineNpc::GetRecordSpeed() const {
+  return m_pSpeedRecord ? m_pSpeedRecord[3] * 0.2777778f : 166.66667f;
+}
+
+void COrv7FlightEngineNpc::SetSpeedTarget(float fInput, float fTargetSpeed) {
+  if (fTargetSpeed == m_speed) return;
+  m_fSpeedTargetFlag = 1.0f;
+  m_fSpeedTarget = fTargetSpeed;
+  if (m_speed > fTargetSpeed) SetBrakeInput(fInput);
+  else SetThrottleInput(fInput);
+}
+
 }  // namespace ORV

@@ -41,6 +41,16 @@ public:
 
   void SetSpec(const NpcFlightSpec* pSpec) { m_pSpec = pSpec; }
 
+  // The AI states' steering helpers. The heading error is target - current, wrapped once into
+  // -pi..pi; the heading counts as reached within one degree.
+  static constexpr float kHeadingTolerance = 0.017453292f;
+  void SetHeadingError(float fCommand, float fTargetHeading);
+  bool SteerToHeading(float fCommand, float fTargetHeading);
+  // The speed record's km/h value in metres a second; 166.66667 without a record.
+  float GetRecordSpeed() const;
+  // Brakes or throttles by the input towards the target; nothing when already at it.
+  void SetSpeedTarget(float fInput, float fTargetSpeed);
+
   zylib::CZyLocator m_pose;
   zylib::CZyLocator m_prevPose;
   const NpcFlightSpec* m_pSpec = nullptr;
@@ -48,6 +58,12 @@ public:
   float m_fYawAngle = 0.0f;
   float m_fRollAngle = 0.0f;
   float m_fYawBias = 0.0f;
+  float m_fHeading = 0.0f;              // current heading (radians)
+  const float* m_pSpeedRecord = nullptr;  // its fourth float is a speed in km/h
+  float m_fHeadingCommand = 0.0f;
+  float m_fHeadingError = 0.0f;
+  float m_fSpeedTargetFlag = 0.0f;  // 1 when set
+  float m_fSpeedTarget = 0.0f;
 
 private:
   bool IsFlat() const;

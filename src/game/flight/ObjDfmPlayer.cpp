@@ -556,9 +556,14 @@ void COrv7Obj_DfmPlayer::UpdateMovement(float dt) {
     // The auto-move part's step and pose are not built: the owner's next pose.
     if (m_pOwner) m_vPosition = m_pOwner->m_next.m_vPosition;
   } else if (m_uFlags & kChase) {
-    m_replayBlend.Step(dt, m_circle.GetWeight());
-    m_followSupport.Step(dt);
-    if (m_pOwner) m_vPosition = m_pOwner->m_next.m_vPosition;
+    if (m_replayBlend.Update(dt, m_distChange.GetLag())) {
+      m_vPosition = m_replayBlend.m_vPosition;
+      m_vRotation = m_replayBlend.m_vAngles;
+      m_fDesiredSpeed = m_replayBlend.m_fTargetSpeed;
+    } else if (m_pOwner) {
+      m_vPosition = m_pOwner->m_next.m_vPosition;
+    }
+    m_followSupport.Update(dt);
     m_uFlags |= kDrivesAll;
   } else if (m_asm.IsRunActive()) {
     m_vPosition = m_asm.m_vPosition;

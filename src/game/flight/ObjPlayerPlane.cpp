@@ -52,7 +52,7 @@ COrv7ObjPlayerPlane::COrv7ObjPlayerPlane() {
   m_engine.SetOwner(this);
   if (m_nControlScheme != 3) m_engine.m_standardControl = true;
   m_nControlScheme = 2;
-  m_autoControl.Initialize(this);
+  m_autoControl.Bind(this);
 }
 
 COrv7ObjPlayerPlane::~COrv7ObjPlayerPlane() = default;
@@ -216,7 +216,7 @@ void COrv7ObjPlayerPlane::ResetFlightEngine() {
 void COrv7ObjPlayerPlane::LockInput(bool a, bool b, bool c) {
   if (a) {
     SetLevelForced(true);
-    m_autoControl.Start(1);
+    m_autoControl.Start();
   }
   COrv7ObjPlayer::LockInput(a, b, c);
 }

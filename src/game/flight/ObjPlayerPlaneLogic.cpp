@@ -6,6 +6,7 @@
 
 #include "game/camera/CameraFocus.h"
 #include "game/input/PlaneInputSettings.h"
+#include "game/input/StickAxes.h"
 #include "game/input/ThrottleMode.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -79,7 +80,10 @@ void COrv7ObjPlayerPlane::UpdateLogic(float fDelta, int32_t /*nWord*/) {
 
 void COrv7ObjPlayerPlane::MapInput(float fDelta) {
   const COrv7InputRecord* pIn = m_pInput ? m_pInput : &GetPlayerFlightRecord();
-  if (m_nControlsEnabled == 0) return;
+  if (m_nControlsEnabled == 0) {
+    StickAxes = {};
+    return;
+  }
   const PlaneInputSettings& settings = GetPlaneInputSettings();
   const float* a = pIn->afAnalog;
   const uint32_t uHeld = pIn->uHeld;
@@ -107,6 +111,8 @@ void COrv7ObjPlayerPlane::MapInput(float fDelta) {
   }
   float fPitch = a[0];
   float fRoll = a[1];
+  // The stick as deflected, before holds and locks (a tail spin reads it under its lock).
+  StickAxes = {std::clamp(fRoll, -1.0f, 1.0f), std::clamp(fPitch, -1.0f, 1.0f)};
   const bool bHold = HasState(kControlHold);
   if (bHold) {
     fPitch = fRoll = fThrottle = fBrake = 0.0f;

@@ -23,6 +23,7 @@
 #include "file/dpl/DplWriter.h"
 #include "file/resource/ResourceManager.h"
 #include "game/map/MapSet.h"
+#include "game/object/ManeuverDataBase.h"
 #include "physics/DebrisManager.h"
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"
@@ -280,6 +281,7 @@ TEST_F(BootModesTest, QuittingWhileTheInitWorkerLoadsWaitsForItsWholeRun) {
   ASSERT_NE(COrv7DebrisManager::GetInstance(), nullptr);
   EXPECT_NE(COrv7DebrisManager::GetInstance()->GetPackage(), nullptr);
   EXPECT_NE(COrv7MapSet::GetInstance(), nullptr);
+  EXPECT_NE(ORV::COrv7MayaManeuverDataBase::GetInstance(), nullptr);
   EXPECT_TRUE(HasFullScreenQuad());
   for (uint32_t id : {kDplCommonData, kDplInfoTables}) {
     COrv7Resource* r = COrv7ResourceManager::GetRoot().FindResource(MakeDplResourceKey(id), true);

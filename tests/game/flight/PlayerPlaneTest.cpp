@@ -15,6 +15,7 @@
 #include "../../fakes/FlightGroundFakes.h"
 #include "game/camera/CameraSlowMotion.h"
 #include "game/input/PlaneInputSettings.h"
+#include "game/input/StickAxes.h"
 #include "game/input/ThrottleMode.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
@@ -52,6 +53,7 @@ protected:
     plane.PlaceAt(0.0f, 1000.0f, 0.0f, 0.0f);
   }
   void TearDown() override {
+    ORV::StickAxes = {};
     ORV::COrv7IntersectManager::SetInstance(nullptr);
     intersect.Release();
     manager->UnregisterObj(&plane, plane.m_nObjId);
@@ -140,6 +142,21 @@ TEST_F(PlayerPlaneTest, InputLocksZeroTheirInputs) {
     EXPECT_EQ(plane.m_afFrameInputs[2] != 0.0f, c.bFlightKept) << c.uLock;
     EXPECT_EQ(plane.m_afFrameInputs[3] != 0.0f, c.bThrottleKept) << c.uLock;
   }
+}
+
+TEST_F(PlayerPlaneTest, TheStickAxesFollowTheStickUnderEveryLock) {
+  input.afAnalog[0] = 0.5f;   // pitch: vertical
+  input.afAnalog[1] = -1.5f;  // roll: horizontal, clamped
+  for (uint32_t uLock : {0x0u, 0x20u, 0x40u}) {
+    plane.m_uInputLock = uLock;
+    plane.UpdateLogic(kDt, 0);
+    EXPECT_FLOAT_EQ(ORV::StickAxes.fHorizontal, -1.0f) << uLock;
+    EXPECT_FLOAT_EQ(ORV::StickAxes.fVertical, 0.5f) << uLock;
+  }
+  plane.m_nControlsEnabled = 0;
+  plane.UpdateLogic(kDt, 0);
+  EXPECT_FLOAT_EQ(ORV::StickAxes.fHorizontal, 0.0f);
+  EXPECT_FLOAT_EQ(ORV::StickAxes.fVertical, 0.0f);
 }
 
 TEST_F(PlayerPlaneTest, ControlsDisabledMapNothing) {

@@ -1,0 +1,41 @@
+#include "game/object/ObjAOA.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/math/Matrix.h"
+#include "game/ai/ObjAircraftNpc2.h"
+#include "game/flight/FlightEngineBase.h"
+
+namespace ORV {
+
+namespace {
+// Moves the load towards the rate's target by at most the step; a zero rate limit leaves the
+// target at 0.
+void Follow(float* pLoad, float fRate, float fLimit) {
+  const float target = fLimit != 0.0f ? fRate / fLimit * 2.0f * COrv7Obj_AOA::kMaxLoad : 0.0f;
+  float& f = *pLoad;
+  if (std::fabs(target - f) < COrv7Obj_AOA::kStep) {
+    f = target;
+  } else {
+    f += target > f ? COrv7Obj_AOA::kStep : -COrv7Obj_AOA::kStep;
+  }
+  f = std::clamp(f, 0.0f, COrv7Obj_AOA::kMaxLoad);
+}
+}  // namespace
+
+COrv7Obj_AOA::~COrv7Obj_AOA() = default;
+
+void COrv7Obj_AOA::Update(float fDelta) {
+  COrv7ObjAircraftNpc2* p = COrv7ObjAircraftNpc2::Cast(m_pOwner);
+  if (!p || !p->m_pFlightEngine || !(fDelta > 0.0f)) return;
+  zylib::Matrix34 inverse = p->m_current.GetMatrix();
+  inverse.Invert();
+  const zylib::Vector4 u = inverse.RotateVector(p->m_mtxMotion.row[1]);
+  const float pitch = std::atan2(u.z, std::sqrt(u.x * u.x + u.y * u.y)) / fDelta;
+  Follow(&m_fPitchLoad, pitch, p->m_pFlightEngine->GetRotRate0());
+  const float turn = std::atan2(u.x, std::sqrt(u.z * u.z + u.y * u.y)) / fDelta;
+  Follow(&m_fTurnLoad, turn, p->m_pFlightEngine->GetRotRate1());
+}
+
+}  // namespace ORV
