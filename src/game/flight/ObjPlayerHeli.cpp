@@ -50,6 +50,7 @@ void COrv7ObjPlayerHeli::Reset() {
   m_fGunRestPitch = kGunRestPitch;
   m_trackedWeapon.Clear();
   m_pEvasionShooter = nullptr;
+  m_hEvasionShooter.Set(nullptr);
   m_fSinceEvasion = FLT_MAX;
   m_nChain = 0;
   m_fSkillTimer = 0.0f;
@@ -103,8 +104,50 @@ int32_t COrv7ObjPlayerHeli::CollectSnapTargets(COrv7ObjPlayerHeliSnapPtr* /*pOut
 void COrv7ObjPlayerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t /*nLauncher*/, int32_t /*nMode*/) {
   if (!pOut) return;
   pOut->Assign(m_flightPose);
+  // Level, turned to the view: roll and pitch out, then the view yaw and the negated view pitch.
   zylib::MatrixRotationYXZ(&pOut->m_mtxRotation,
-                           {-m_fGunPitch, HeadingOf(m_flightPose.m_mtxRotation.row[2]) + m_fViewYawOffset, 0.0f});
+                           {-m_fViewPitch, HeadingOf(m_flightPose.m_mtxRotation.row[2]) + m_fViewYaw, 0.0f});
+}
+
+bool COrv7ObjPlayerHeli::IsGunFiring() {
+  const COrv7ObjEquipmentSlot* pGun = m_weapons.GetNamedSlot(0);
+  return pGun && pGun->m_bHeld && !pGun->m_bBlocked;
+}
+
+void COrv7ObjPlayerHeli::FillStatsRecord(void* pOut) {
+  if (!pOut) return;
+  uint8_t* p = static_cast<uint8_t*>(pOut);
+  p[0] = static_cast<uint8_t>(static_cast<int32_t>(m_life.m_fMaxHp));
+  p[1] = static_cast<uint8_t>(static_cast<int32_t>(GetAttributeRate()));
+  const uint32_t auZero[4] = {0, 0, 0, 0};
+  std::memcpy(p + 4, auZero, sizeof(auZero));
+}
+
+void COrv7ObjPlayerHeli::LockInput(bool a, bool b, bool c) {
+  COrv7ObjPlayer::LockInput(a, b, c);
+  m_bInputLocked = true;
+}
+
+void COrv7ObjPlayerHeli::UnlockInput(bool a, bool b, bool c) {
+  COrv7ObjPlayer::UnlockInput(a, b, c);
+  m_bInputLocked = false;
+}
+
+void COrv7ObjPlayerHeli::CommitStartTransform() {
+  COrv7ObjPlayer::CommitStartTransform();
+  m_flightPose.Assign(m_startLocator);
+  m_nextFlightPose.Assign(m_startLocator);
+  m_gunDirection = m_startLocator.m_mtxRotation.row[2];
+  m_gunDirection.w = 0.0f;
+}
+
+void COrv7ObjPlayerHeli::Activate() {
+  COrv7ObjPlayer::Activate();
+  m_nextFlightPose.Assign(m_next);
+  zylib::CZyLocator aim;
+  GetAimLocator(&aim, 0, 0);
+  m_viewPosition = aim.m_vPosition;
+  m_viewPosition.w = 1.0f;
 }
 
 void COrv7ObjPlayerHeli::ApplyControls(float fPitch, float fRoll, float fYaw, float fCollective, float dt) {
@@ -281,8 +324,9 @@ void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
 }
 
 void COrv7ObjPlayerHeli::StepEvasionManeuver(float dt) {
-  if (m_pEvasionShooter && !m_pEvasionShooter->m_life.IsDead()) {
-    m_evasionTarget = m_pEvasionShooter->GetPosition();
+  COrv7ObjBase* pShooter = m_pEvasionShooter ? m_hEvasionShooter.Get() : nullptr;
+  if (pShooter == m_pEvasionShooter && pShooter && !pShooter->m_life.IsDead()) {
+    m_evasionTarget = pShooter->GetPosition();
     m_evasionTarget.w = 1.0f;
   }
   m_maneuver.m_vTargetPosition = m_evasionTarget;

@@ -6,6 +6,7 @@
 
 #include "core/math/ScreenSize.h"
 #include "game/flight/ScreenClip.h"
+#include "engine/model/Actor.h"
 #include "game/arms/Arms.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
@@ -220,8 +221,15 @@ void COrv7ObjPlayerHeli::UpdateInstruments(float dt) {
   m_fGForce = 0.9f * m_fGForce + 0.1f * (m_engine.m_speedScale * m_engine.m_verticalAccel * 0.25f + 9.8f) * 0.10204081f;
 }
 
+float COrv7ObjPlayerHeli::TurretTrackValue(float gp) {
+  constexpr float k7 = 7.0f * kDeg, k10 = 10.0f * kDeg;
+  const float w = gp > 0.0f ? (gp - k7) / k7 * -0.5f : (-gp / k10 + 1.0f) * 0.5f;
+  return w < -1.0f ? -1.0f : w > 1.0f ? 1.0f : w;
+}
+
 void COrv7ObjPlayerHeli::UpdateBonePose(float dt) {
   UpdateNosePitch(GetHeliCameraNumber());
+  if (COrv7Actor* pActor = GetActor()) pActor->SetPartAnimFrameNormalized(252, TurretTrackValue(m_fGunPitch), 100.0f);
   UpdateInstruments(dt);
   m_partAnimation.Update(dt, GetActor());
 }

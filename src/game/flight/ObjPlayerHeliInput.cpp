@@ -177,6 +177,7 @@ void COrv7ObjPlayerHeli::ApplyInput(float dt) {
     COrv7ObjBase* pShooter = pWeapon ? pWeapon->m_pShooter : nullptr;
     if (!pShooter && pWeapon) pShooter = pWeapon->GetOwner();
     m_pEvasionShooter = pShooter;
+    m_hEvasionShooter.Set(pShooter);
     if (pShooter) {
       m_evasionTarget = pShooter->GetPosition();
     } else if (pWeapon) {

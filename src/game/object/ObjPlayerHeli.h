@@ -50,6 +50,13 @@ public:
   void SetGearDown(bool /*bOn*/) override {}
   void ResetFlightEngine() override {}
   bool IsAutoControlActive() override { return m_bInputLocked; }
+  bool IsGunFiring() override;
+  // Max hit points and attribute rate in bytes 0 and 1, then the first four 32-bit values 0.
+  void FillStatsRecord(void* pOut) override;
+  void LockInput(bool a, bool b, bool c) override;
+  void UnlockInput(bool a, bool b, bool c) override;
+  void CommitStartTransform() override;
+  void Activate() override;
 
   // Flight-engine owner readings.
   const zylib::CZyLocator* GetHeliFlightPose() const override { return &m_flightPose; }
@@ -89,6 +96,8 @@ public:
   // Cockpit readings: altitude, radar altitude, vertical speed (kept when dt is 0), speed, clock,
   // damage and G.
   void UpdateInstruments(float dt);
+  // The turret track's normalised frame for a gun pitch (0.5 level, 0 at +7 degrees, 1 at -10).
+  static float TurretTrackValue(float fGunPitch);
   // The nose follows the gun in the gun cameras.
   void UpdateNosePitch(int32_t nCamera);
   // The reticle on the screen: the aim point with the sight option on, else the snap aim
@@ -124,6 +133,8 @@ public:
   COrv7ObjPlayerHeli_Snap m_snap;
   COrv7ArmsHandle m_trackedWeapon;
   COrv7ObjBase* m_pEvasionShooter = nullptr;
+  // The shooter's handle: the target point follows it only while it still resolves.
+  COrv7ObjHandle m_hEvasionShooter;
   zylib::Vector4 m_aimDirection = {0, 0, 0, 0};
   zylib::Vector4 m_snapAimDirection = {0, 0, 0, 0};
   zylib::Vector4 m_gunDirection = {0, 0, 0, 0};

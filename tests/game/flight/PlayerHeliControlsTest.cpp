@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "core/math/ScreenSize.h"
 #include "core/math/VController.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
@@ -22,7 +24,7 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265f;
 
 // Flight-map actions behind the helicopter controls.
-enum : uint32_t { kActStickY = 0, kActStickX = 1, kActRightY = 12, kActRightX = 13, kActEvade = 23, kActSnap = 22 };
+enum : uint32_t { kActStickY = 0, kActStickX = 1, kActGun = 6, kActRightY = 12, kActRightX = 13, kActEvade = 23 };
 
 SOrv7HeliData Data() {
   SOrv7HeliData d = {};
@@ -451,6 +453,79 @@ TEST(PlayerHeliSeparationTest, HiddenOrOtherObjectsAndFarHelicoptersDoNotPush) {
   EXPECT_FALSE(f.heli.m_bSeparationActive);
   EXPECT_EQ(f.heli.m_next.m_vPosition.x, 0.0f);
   EXPECT_EQ(f.heli.m_next.m_vPosition.z, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerHeliControlsTest, LockedInputFiresNothingAndStartsNoEvasion) {
+  Fixture f;
+  COrv7ObjEquipmentSlot gun;
+  f.heli.m_weapons.m_apSlots[0] = &gun;
+  f.AddWeapon({0.0f, 200.0f, 200.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
+  f.heli.LockInput(false, false, false);
+  EXPECT_TRUE(f.heli.IsAutoControlActive());
+  f.Press(kActGun);
+  f.Press(kActEvade);
+  f.heli.UpdateLogic(kDt, 0);
+  EXPECT_EQ(gun.m_bHeld, 0);
+  EXPECT_EQ(f.events.nEvasions, 0);
+  f.heli.UnlockInput(false, false, false);
+  EXPECT_FALSE(f.heli.IsAutoControlActive());
+  f.Press(kActGun);
+  f.heli.UpdateLogic(kDt, 0);
+  EXPECT_EQ(gun.m_bHeld, 1);
+  EXPECT_TRUE(f.heli.IsGunFiring());
+  gun.m_bBlocked = 1;
+  EXPECT_FALSE(f.heli.IsGunFiring());
+  f.heli.m_weapons.m_apSlots[0] = nullptr;
+}
+
+TEST(PlayerHeliControlsTest, TheStatsRecordHoldsHitPointsAndRateThenFourZeroWords) {
+  Fixture f;
+  f.heli.m_life.m_fMaxHp = 180.7f;
+  uint8_t record[24];
+  std::memset(record, 0xAB, sizeof(record));
+  f.heli.FillStatsRecord(record);
+  EXPECT_EQ(record[0], 180);
+  EXPECT_EQ(record[1], static_cast<uint8_t>(static_cast<int32_t>(f.heli.GetAttributeRate())));
+  EXPECT_EQ(record[2], 0xAB);  // reserved, left to the caller
+  for (int i = 4; i < 20; ++i) EXPECT_EQ(record[i], 0) << i;
+  for (int i = 20; i < 24; ++i) EXPECT_EQ(record[i], 0xAB) << i;  // the fifth word is not written
+  f.heli.FillStatsRecord(nullptr);
+}
+
+TEST(PlayerHeliControlsTest, TheReticleFollowsTheSnapAimOrTheAimPointAndStaysOnTheScreen) {
+  Fixture f;
+  const float fW = zylib::GetScreenWidth(), fH = zylib::GetScreenHeight();
+  f.heli.m_snapAimDirection = {0.3f, 0.2f, 0.9f, 0.0f};
+  f.heli.m_aimPoint = {0.5f, 0.5f, 0.0f, 1.0f};
+  // Sight option off: the snap aim direction through the (identity) view-projection.
+  zylib::Vector2 at = f.heli.GetReticleScreenPos();
+  EXPECT_FLOAT_EQ(at.x, 1.3f * fW * 0.5f);
+  EXPECT_FLOAT_EQ(at.y, 0.8f * fH * 0.5f);
+  f.heli.m_bSightOption = 1;
+  at = f.heli.GetReticleScreenPos();
+  EXPECT_FLOAT_EQ(at.x, 0.75f * fW);
+  EXPECT_FLOAT_EQ(at.y, 0.25f * fH);
+  f.heli.m_aimPoint = {3.0f, 0.0f, 0.0f, 1.0f};  // off the right edge
+  at = f.heli.GetReticleScreenPos();
+  EXPECT_FLOAT_EQ(at.x, fW);
+  EXPECT_FLOAT_EQ(at.y, 0.5f * fH);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerHeliContactsTest, TheTurretTrackFollowsTheGunPitch) {
+  constexpr float kDeg = 0.017453292f;
+  const struct {
+    float fPitch, fValue;
+  } rows[] = {{0.0f, 0.5f}, {7.0f * kDeg, 0.0f}, {14.0f * kDeg, -0.5f}, {30.0f * kDeg, -1.0f},
+              {-5.0f * kDeg, 0.75f}, {-10.0f * kDeg, 1.0f}, {-40.0f * kDeg, 1.0f}};
+  for (const auto& r : rows) EXPECT_NEAR(COrv7ObjPlayerHeli::TurretTrackValue(r.fPitch), r.fValue, 1e-5f) << r.fPitch;
 }
 
 }  // namespace
