@@ -7,6 +7,10 @@
 #include "core/math/ScreenSize.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraMath.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraShakeRequest.h"
+#include "game/input/Vibration.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "save/SkillManager.h"
 
@@ -48,6 +52,7 @@ void COrv7ObjPlayerHeli::Reset() {
   m_fGunRestPitch = kGunRestPitch;
   m_trackedWeapon.Clear();
   m_pEvasionShooter = nullptr;
+  m_hEvasionShooter.Set(nullptr);
   m_fSinceEvasion = FLT_MAX;
   m_nChain = 0;
   m_fSkillTimer = 0.0f;
@@ -64,6 +69,17 @@ void COrv7ObjPlayerHeli::Reset() {
   m_uContacts = 0;
   m_fFrameTimer = 0.0f;
   m_fHeadingChange = 0.0f;
+  m_input.Init(this);
+  m_fViewPitch = m_fGunRestPitch;
+  m_fViewYaw = 0.0f;
+  m_fGunPitchSpeed = 0.0f;
+  m_fViewEaseStart = 0.0f;
+  m_fViewEaseTime = 1.0f;
+  m_bGunReturn = false;
+  m_bSeparationAllowed = m_bSeparationActive = false;
+  m_fSeparationTimer = 0.0f;
+  m_nLastHeliCamera = -1;
+  m_hud.bCanStartManeuver = 0;
   UpdateGunDirections();
   m_aimDirection = m_gunDirection;
 }
@@ -90,8 +106,50 @@ int32_t COrv7ObjPlayerHeli::CollectSnapTargets(COrv7ObjPlayerHeliSnapPtr* /*pOut
 void COrv7ObjPlayerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t /*nLauncher*/, int32_t /*nMode*/) {
   if (!pOut) return;
   pOut->Assign(m_flightPose);
+  // Level, turned to the view: roll and pitch out, then the view yaw and the negated view pitch.
   zylib::MatrixRotationYXZ(&pOut->m_mtxRotation,
-                           {-m_fGunPitch, HeadingOf(m_flightPose.m_mtxRotation.row[2]) + m_fViewYawOffset, 0.0f});
+                           {-m_fViewPitch, HeadingOf(m_flightPose.m_mtxRotation.row[2]) + m_fViewYaw, 0.0f});
+}
+
+bool COrv7ObjPlayerHeli::IsGunFiring() {
+  const COrv7ObjEquipmentSlot* pGun = m_weapons.GetNamedSlot(0);
+  return pGun && pGun->m_bHeld && !pGun->m_bBlocked;
+}
+
+void COrv7ObjPlayerHeli::FillStatsRecord(void* pOut) {
+  if (!pOut) return;
+  uint8_t* p = static_cast<uint8_t*>(pOut);
+  p[0] = static_cast<uint8_t>(static_cast<int32_t>(m_life.m_fMaxHp));
+  p[1] = static_cast<uint8_t>(static_cast<int32_t>(GetAttributeRate()));
+  const uint32_t auZero[4] = {0, 0, 0, 0};
+  std::memcpy(p + 4, auZero, sizeof(auZero));
+}
+
+void COrv7ObjPlayerHeli::LockInput(bool a, bool b, bool c) {
+  COrv7ObjPlayer::LockInput(a, b, c);
+  m_bInputLocked = true;
+}
+
+void COrv7ObjPlayerHeli::UnlockInput(bool a, bool b, bool c) {
+  COrv7ObjPlayer::UnlockInput(a, b, c);
+  m_bInputLocked = false;
+}
+
+void COrv7ObjPlayerHeli::CommitStartTransform() {
+  COrv7ObjPlayer::CommitStartTransform();
+  m_flightPose.Assign(m_startLocator);
+  m_nextFlightPose.Assign(m_startLocator);
+  m_gunDirection = m_startLocator.m_mtxRotation.row[2];
+  m_gunDirection.w = 0.0f;
+}
+
+void COrv7ObjPlayerHeli::Activate() {
+  COrv7ObjPlayer::Activate();
+  m_nextFlightPose.Assign(m_next);
+  zylib::CZyLocator aim;
+  GetAimLocator(&aim, 0, 0);
+  m_viewPosition = aim.m_vPosition;
+  m_viewPosition.w = 1.0f;
 }
 
 void COrv7ObjPlayerHeli::ApplyControls(float fPitch, float fRoll, float fYaw, float fCollective, float dt) {
@@ -118,7 +176,7 @@ void COrv7ObjPlayerHeli::StartEvasion(float fStickX) {
   }
   m_fSinceEvasion = 0.0f;
   m_nEvasionSide = fStickX < 0.0f ? 1 : 0;
-  m_maneuver.Start(m_nEvasionSide ? 31 : 30, this);
+  m_maneuver.Start(m_nEvasionSide ? 31 : 30, m_pEvasionShooter ? m_pEvasionShooter : this);
 }
 
 bool COrv7ObjPlayerHeli::StepEvasionSkill(float dt) {
@@ -179,6 +237,7 @@ void COrv7ObjPlayerHeli::BounceOff(const Vector4& point, const Vector4& n, float
   }
   const Vector4& pos = m_current.m_vPosition;
   m_behavior.Knock({point.x - pos.x, point.y - pos.y, point.z - pos.z, 0.0f}, GetMoveSpeed());
+  COrv7VibrationManager::GetInstance().OnHeliBounce();
 }
 
 int32_t COrv7ObjPlayerHeli::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) {
@@ -187,6 +246,13 @@ int32_t COrv7ObjPlayerHeli::OnDamage(SArmsImpactData* pImpact, int32_t nWord, in
     const Vector4 v = {pos.x - pImpact->fX, pos.y - pImpact->fY, pos.z - pImpact->fZ, 0.0f};
     if (pImpact->uKind == kWindWeaponKind && pImpact->fDamage < 0.0f) {
       m_behavior.m_wind.Start(v);
+      CameraShakeRequest shake;
+      shake.Set(this, 197, "CAMERA_PASS_EVENT_SEQUENCE_MS03_HALCYNE_WIND", 198,
+                "CAMERA_PASS_EVENT_SEQUENCE_MS03_HALCYNE_WIND_COCKPIT", 199,
+                "CAMERA_PASS_EVENT_SEQUENCE_MS03_HALCYNE_WIND_HUD", false, false);
+      if (COrv7CameraGameDirector* pDirector = COrv7CameraGameDirector::GetInstance()) pDirector->RequestShake(shake);
+      const float afHit[3] = {pImpact->fX, pImpact->fY, pImpact->fZ};
+      COrv7VibrationManager::GetInstance().OnHeliBlast(afHit);
       return 0;
     }
     if (pImpact->fDamage >= 10.0f) m_behavior.Knock(v, (pImpact->fDamage < 50.0f ? pImpact->fDamage : 50.0f) * 5.0f);
@@ -216,24 +282,37 @@ void COrv7ObjPlayerHeli::UpdateGunDirections() {
 
 void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   m_fHeadingChange = 0.0f;
+  m_bYawStickFree = m_bViewEaseAllowed = true;
   m_flightPose.Assign(m_nextFlightPose);
   m_fFrameTimer += dt;
   m_eyePosition = {m_current.m_vPosition.x, m_current.m_vPosition.y, m_current.m_vPosition.z, 1.0f};
+  ApplyInput(dt);
   m_afRecordedInputs[0] = m_engine.m_pitchInput;
   m_afRecordedInputs[1] = m_engine.m_rollInput;
   m_afRecordedInputs[2] = m_engine.m_yawInput;
   m_afRecordedInputs[3] = m_engine.m_throttleInput;
   m_afRecordedInputs[4] = m_engine.m_brakeInput;
   m_engine.Update(dt);
+  m_lockon.IdleStep(dt);
+  SetTarget(m_lockon.m_target.Get());
+  m_weapons.Step(dt);
   ApplySnapCorrection(dt);
+  UpdateBonePose(dt);
+  zylib::CZyLocator aim;
+  GetAimLocator(&aim, 0, 0);
+  m_viewPosition = aim.m_vPosition;
+  m_viewPosition.w = 1.0f;
   if (m_fHeadingChange != 0.0f) {
     zylib::EulerAngles a;
     zylib::MatrixToEulerAngles(&a, m_next.m_mtxRotation);
     a.yaw += m_fHeadingChange;
     zylib::MatrixRotationYXZ(&m_next.m_mtxRotation, a);
   }
-  if (!m_maneuver.IsPlaying()) {
+  if (m_maneuver.IsPlaying()) {
+    StepEvasionManeuver(dt);
+  } else {
     if (m_fSinceEvasion <= m_data.fEvasionChainTime) m_fSinceEvasion += dt;
+    SeparateFromHelis(dt);
     m_uContacts &= ~0x3u;
   }
   const Vector4& push = m_behavior.m_wind.m_push;
@@ -274,12 +353,47 @@ void COrv7ObjPlayerHeli::UpdateManeuverReadings() {
   if (bPoint) m_hud.maneuverPoint = p;
 }
 
+void COrv7ObjPlayerHeli::StepEvasionManeuver(float dt) {
+  COrv7ObjBase* pShooter = m_pEvasionShooter ? m_hEvasionShooter.Get() : nullptr;
+  if (pShooter == m_pEvasionShooter && pShooter && !pShooter->m_life.IsDead()) {
+    m_evasionTarget = pShooter->GetPosition();
+    m_evasionTarget.w = 1.0f;
+  }
+  m_maneuver.m_vTargetPosition = m_evasionTarget;
+  m_maneuver.Update(dt);
+  const bool bHeld = !COrv7PlayMode::IsMissionRules() && (m_uContacts & 0x3u) != 0;
+  m_next.m_vPosition = bHeld ? m_current.m_vPosition : m_maneuver.m_vPosition;
+  m_next.m_mtxRotation = m_maneuver.m_mtxRotation;
+  // The gun turns toward the target point at 15 degrees a second, within its limits.
+  Vector4 t = {m_evasionTarget.x - m_current.m_vPosition.x, m_evasionTarget.y - m_current.m_vPosition.y,
+               m_evasionTarget.z - m_current.m_vPosition.z, 0.0f};
+  Vector4 g = m_gunDirection;
+  if (t.Length3() > 0.0f && g.Length3() > 0.0f) {
+    t.Normalize3();
+    g.Normalize3();
+    const float fMax = 0.2617994f * dt;
+    float fStep = std::asin(Clamp(t.y, -1.0f, 1.0f)) - std::asin(Clamp(g.y, -1.0f, 1.0f));
+    fStep = Clamp(fStep, -fMax, fMax);
+    const float fNew = m_fGunPitch + fStep;
+    if (fNew >= m_data.fGunPitchLower && fNew <= m_data.fGunPitchUpper) m_fGunPitch = fNew;
+  }
+  m_fGunPitch = Clamp(m_fGunPitch, m_data.fGunPitchLower, m_data.fGunPitchUpper);
+}
+
 int32_t COrv7ObjPlayerHeli::UpdateMovement(float dt) {
   const int32_t r = COrv7ObjPlayer::UpdateMovement(dt);
   if (m_life.IsDead()) return r;
   m_collision.FetchResults();
+  UpdateAimDirection();
+  ResolveContacts(dt);
+  Vector4& next = m_next.m_vPosition;
+  const float fFloor = GetGroundHeight(next) + 7.0f;
+  if (next.y < fFloor) next.y = fFloor;
+  const COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent();
+  if (pControl && !pControl->IsInsideArea(next.x, next.z)) next = m_current.m_vPosition;
   m_nextFlightPose.Assign(m_next);
   m_behavior.Update(dt);
+  UpdateHudReadings();
   return r;
 }
 

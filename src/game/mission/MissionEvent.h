@@ -4,6 +4,7 @@
 #include <cstdint>
 
 namespace ORV {
+class COrv7Arms;
 class COrv7ObjBase;
 struct SArmsImpactData;
 }  // namespace ORV
@@ -27,6 +28,8 @@ public:
   // An object began or ended a flight path.
   virtual void OnPathStart(ORV::COrv7ObjBase* /*pObj*/) {}
   virtual void OnPathEnd(ORV::COrv7ObjBase* /*pObj*/) {}
+  // The player helicopter starts an evasion from the weapon (side 1 left, 0 right).
+  virtual void OnHeliEvasion(ORV::COrv7ObjBase* /*pHeli*/, ORV::COrv7Arms* /*pWeapon*/, int32_t /*nSide*/) {}
   // The mission object event's damage notification.
   virtual void OnObjDamaged(ORV::COrv7ObjBase* /*pObj*/, const ORV::SArmsImpactData& /*impact*/) {}
   // The mission arms event's impact and ignored-impact notifications.

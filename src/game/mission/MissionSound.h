@@ -21,6 +21,8 @@ public:
     s_nLockToneCue = LockToneCue(nKind, bSpecial);
   }
   static void StopLockTone() { PlayLockTone(0, false); }
+  // The bump cue of a helicopter touching something while it manoeuvres (counted).
+  static void PlayBumpCue() { ++s_nBumpCues; }
   // Cue of a lock tone: 1 -> 16 (20 special), 2 -> 15 (19 special), 4 -> 25, else none (-1).
   static int32_t LockToneCue(int32_t nKind, bool bSpecial) {
     if (nKind == 1) return bSpecial ? 20 : 16;
@@ -65,6 +67,7 @@ public:
   static inline int32_t s_nLastWarningTone = -1;
   static inline int32_t s_nArmsFired = 0;
   static inline int32_t s_nLockToneRequests = 0;
+  static inline int32_t s_nBumpCues = 0;
   static inline int32_t s_nLockToneKind = 0;
   static inline int32_t s_nLockToneCue = -1;
 

@@ -54,6 +54,13 @@ COrv7ObjHeli::COrv7ObjHeli() {
 
 COrv7ObjHeli::~COrv7ObjHeli() = default;
 
+bool COrv7ObjHeli::Destroy(uint32_t uCause, float fEffectScale) {
+  if (!COrv7ObjBase::Destroy(uCause, fEffectScale)) return false;
+  if ((m_life.m_uFlags & 0x6u) != 0) return false;
+  m_effect.StartShotDownEffect();
+  return true;
+}
+
 void COrv7ObjHeli::Reset() {
   COrv7ObjBase::Reset();
   m_fSpeed = m_fTargetSpeed = m_fSteerHeading = m_fTargetAltitude = 0.0f;

@@ -42,6 +42,9 @@ public:
   void ResetMoveCurve() override {}
   bool HasAttackOrder() override { return m_pFlight && (m_pFlight->m_uFlags & 0x4u) != 0; }
   void Reset() override;
+  // The base's death; false without one or for a silent death (life bits 0x2, 0x4), else the
+  // shot-down effect starts.
+  bool Destroy(uint32_t uCause, float fEffectScale) override;
 
   void SetParams(const SHeliNpcParams* pParams) { m_pParams = pParams; }
   // 1 when within 1.5 of the point (horizontally), else 0; sets the target speed, steering

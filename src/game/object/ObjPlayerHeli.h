@@ -8,6 +8,7 @@
 #include "game/arms/ArmsHandle.h"
 #include "game/flight/FlightEngineHeli.h"
 #include "game/flight/HeliData.h"
+#include "game/input/Orv7Input.h"
 #include "game/object/ObjMayaManeuver.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerHeliBehavior.h"
@@ -30,6 +31,9 @@ public:
   // Object overrides.
   void UpdateLogic(float dt, int32_t nWord) override;
   int32_t UpdateMovement(float dt) override;
+  // The crash spin: turns about the vertical and sinks to 5 above the ground.
+  void PostMoveCheck(float dt) override;
+  void UpdateBonePose(float dt) override;
   int32_t OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) override;
   float GetGroundParamB() override { return m_fViewYawOffset; }
   float GetMoveSpeed() override { return m_engine.m_speed; }
@@ -46,6 +50,13 @@ public:
   void SetGearDown(bool /*bOn*/) override {}
   void ResetFlightEngine() override {}
   bool IsAutoControlActive() override { return m_bInputLocked; }
+  bool IsGunFiring() override;
+  // Max hit points and attribute rate in bytes 0 and 1, then the first four 32-bit values 0.
+  void FillStatsRecord(void* pOut) override;
+  void LockInput(bool a, bool b, bool c) override;
+  void UnlockInput(bool a, bool b, bool c) override;
+  void CommitStartTransform() override;
+  void Activate() override;
 
   // Flight-engine owner readings.
   const zylib::CZyLocator* GetHeliFlightPose() const override { return &m_flightPose; }
@@ -66,6 +77,41 @@ public:
   bool LoadHeliData();
   bool ApplyHeliData(const SOrv7HeliData& data);
 
+  // The frame's controls from the helicopter input view: gun and view, cyclic relative to the
+  // view, weapons, the incoming-weapon search and the evasion. Skipped without a map, with the
+  // controls off or under the control hold.
+  void ApplyInput(float dt);
+  // The right stick on the gun (or the snap offset); returns a collective override.
+  float UpdateGun(float dt);
+  // Moves the view yaw offset into the heading along the ease curve.
+  void EaseViewYaw(float dt);
+  // The closest weapon coming at the helicopter inside the time window; sets the window flag.
+  void FindIncomingWeapon();
+  // Pushes the helicopter out of other visible helicopters' ellipsoids.
+  void SeparateFromHelis(float dt);
+  // Landing, settling and bounces from the body and probe hits.
+  void ResolveContacts(float dt);
+  // The aim point and the aim direction from it (or from the gun when there is none).
+  void UpdateAimDirection();
+  // Cockpit readings: altitude, radar altitude, vertical speed (kept when dt is 0), speed, clock,
+  // damage and G.
+  void UpdateInstruments(float dt);
+  // The turret track's normalised frame for a gun pitch (0.5 level, 0 at +7 degrees, 1 at -10).
+  static float TurretTrackValue(float fGunPitch);
+  // The nose follows the gun in the gun cameras.
+  void UpdateNosePitch(int32_t nCamera);
+  // The reticle on the screen: the aim point with the sight option on, else the snap aim
+  // direction; kept on the screen along the ray from its centre.
+  zylib::Vector2 GetReticleScreenPos() const;
+  // What the HUD reads: the reticle, the evasion prompt and the tracked weapon's screen point.
+  void UpdateHudReadings();
+
+  // The map ApplyInput reads (tests); null reads the game's flight map.
+  void SetInputMap(const zylib::CZyUserInput* pMap) { m_pInputMap = pMap; }
+  const zylib::CZyUserInput* GetInputMap() const;
+  // The current camera director's camera number (-1 without one).
+  virtual int32_t GetHeliCameraNumber() const;
+
   // Hands the frame's stick values to the engine; dead while the stun from a bounce lasts.
   void ApplyControls(float fPitch, float fRoll, float fYaw, float fCollective, float dt);
   bool CanEvade();
@@ -75,6 +121,8 @@ public:
   bool StepEvasionSkill(float dt);
   void BounceOff(const zylib::Vector4& point, const zylib::Vector4& normal, float fDepth);
   void ApplySnapCorrection(float dt);
+  // While the evasion plays: toward the target point, the gun turning to it.
+  void StepEvasionManeuver(float dt);
   void UpdateGunDirections();
   // The special manoeuvre can start: its playback is idle, the special weapon is there, the
   // manoeuvre counter exceeds the current level's threshold and the manoeuvre switch is on.
@@ -93,6 +141,8 @@ public:
   COrv7ObjPlayerHeli_Snap m_snap;
   COrv7ArmsHandle m_trackedWeapon;
   COrv7ObjBase* m_pEvasionShooter = nullptr;
+  // The shooter's handle: the target point follows it only while it still resolves.
+  COrv7ObjHandle m_hEvasionShooter;
   zylib::Vector4 m_aimDirection = {0, 0, 0, 0};
   zylib::Vector4 m_snapAimDirection = {0, 0, 0, 0};
   zylib::Vector4 m_gunDirection = {0, 0, 0, 0};
@@ -120,6 +170,29 @@ public:
   int32_t m_nManeuverCounter = 0;
   int32_t m_nManeuverThreshold = 0;
   uint8_t m_bManeuverSwitch = 0;
+
+  // Input, gun and view state.
+  COrv7InputHeli m_input;
+  const zylib::CZyUserInput* m_pInputMap = nullptr;
+  bool m_bGunReturn = false;
+  bool m_bYawStickFree = false;
+  bool m_bViewEaseAllowed = false;
+  bool m_bSeparationAllowed = false;
+  bool m_bSeparationActive = false;
+  float m_fViewEaseStart = 0.0f;
+  float m_fViewEaseTime = 1.0f;
+  float m_fViewPitch = kGunRestPitch;
+  float m_fViewYaw = 0.0f;
+  float m_fGunPitchSpeed = 0.0f;
+  float m_fInputFactor = 1.0f;
+  float m_fSeparationTimer = 0.0f;
+  zylib::Vector4 m_aimPoint;
+  zylib::Vector4 m_evasionTarget = {0, 0, 0, 1};
+  int32_t m_nLastHeliCamera = -1;
+  // The player's sight option (no setting feeds it yet: off).
+  uint8_t m_bSightOption = 0;
+  // The G reading (the other instruments are the part animation's gauges).
+  float m_fGForce = 1.0f;
 };
 
 }  // namespace ORV

@@ -151,3 +151,20 @@ TEST(ObjHeliTest, TheBodyTiltsWithItsSpeedUpToItsLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjHeliTest, ADeathCountsOnceAndASilentDeathReportsNone) {
+  const struct {
+    uint32_t uCause;
+    bool bFirst;
+  } rows[] = {{0x1u, true}, {0x1u | 0x2u, false}, {0x1u | 0x4u, false}};
+  for (const auto& r : rows) {
+    Fixture f;
+    EXPECT_EQ(f.heli.Destroy(r.uCause, 1.0f), r.bFirst) << r.uCause;
+    EXPECT_TRUE(f.heli.m_life.IsDead()) << r.uCause;
+    EXPECT_FALSE(f.heli.Destroy(0x1u, 1.0f)) << r.uCause;  // already dead
+  }
+}
+
+}  // namespace
