@@ -67,6 +67,7 @@ bool Flat(float x, float z, zylib::Vector4* pOut) {
 COrv7ObjHuman::COrv7ObjHuman() {
   m_nKind = kObjKindHuman;
   m_nCategory = 6;
+  m_action.Bind(this);
   if (g_pMissionManager && (!COrv7WaypointWalker::MissionRegistry() || COrv7PlayMode::IsPilotMission()))
     m_pOrderDriver = new COrv7HumanOrderDriver(this);
 }
@@ -99,6 +100,23 @@ void COrv7ObjHuman::Reset() {
 
 void COrv7ObjHuman::UpdateLogic(float fDelta, int32_t nWord) {
   if (g_pMissionManager) COrv7ObjGround::UpdateLogic(fDelta, nWord);
+  UpdateMotion(fDelta);
+}
+
+void COrv7ObjHuman::PostMoveCheck(float fDelta) {
+  COrv7ObjGround::PostMoveCheck(fDelta);
+  UpdateMotion(fDelta);
+}
+
+void COrv7ObjHuman::UpdateMotion(float fDelta) {
+  m_bTurning = 0;
+  m_action.Tick(fDelta);
+  if (m_bTurning) {
+    m_fTurnTime += fDelta;
+  } else {
+    m_fTurnTime = m_fTurnAngle = 0.0f;
+    m_bTurnPositive = 0;
+  }
 }
 
 void COrv7ObjHuman::Update(float fDelta) {
@@ -337,6 +355,305 @@ bool COrv7ObjHuman::TurnStep(float fDelta, const zylib::CZyLocator& locator, con
   turned.Multiply(locator.m_mtxRotation, YawRows(fAngle));
   m_next.m_mtxRotation = turned;
   return std::fabs(fAngle) < 0.01f;
+}
+
+}  // namespace ORV
+
+// ---------------------------------------------------------------------------------------------
+// The action machine.
+
+namespace ORV {
+
+namespace {
+
+using AS = COrv7ObjHuman_ActionState;
+
+constexpr AS::State kStates[AS::kStateCount] = {
+    &AS::StIdle,  &AS::StCrouch, &AS::StActMotion, &AS::StAction, &AS::StStepBack,    &AS::StRotate,
+    &AS::StVehicle, &AS::StAttached, &AS::StDie,   &AS::StDie,    &AS::StBlendToNode, &AS::StFall,
+    &AS::StInit,  &AS::StWalk,   &AS::StRun,       &AS::StDash,   &AS::StTurn,        &AS::StSideStep,
+};
+
+}  // namespace
+
+COrv7ObjHuman_ActionState::COrv7ObjHuman_ActionState() = default;
+COrv7ObjHuman_ActionState::~COrv7ObjHuman_ActionState() = default;
+
+void COrv7ObjHuman_ActionState::Bind(COrv7ObjHuman* pOwner) {
+  m_pOwner = pOwner;
+  m_pWalker = std::make_unique<COrv7WaypointWalker>(COrv7WaypointWalker::MissionRegistry());
+}
+
+void COrv7ObjHuman_ActionState::Start() { Enter(kStateInit); }
+
+void COrv7ObjHuman_ActionState::Enter(int32_t nState) {
+  if (nState < 0 || nState >= kStateCount) return;
+  if (HasState()) Call(kFsmExit);
+  m_nState = nState;
+  m_bCrouching = nState == kStateCrouch;
+  ++m_nStateChanges;
+  // Only a bound machine runs its states.
+  if (m_pOwner) SetState(kStates[nState]);
+}
+
+void COrv7ObjHuman_ActionState::Tick(float fDelta) {
+  m_fDt = fDelta;
+  if (!m_pOwner) return;
+  Call(kFsmTick);
+  ClassifyMoveDir();
+  if (m_pOwner->GetTarget()) m_fSideStepWindow = 0.3f;
+  else m_fSideStepWindow = std::max(m_fSideStepWindow - fDelta, 0.0f);
+}
+
+void COrv7ObjHuman_ActionState::ClassifyMoveDir() {
+  if (!m_pOwner || !m_pWalker) return;
+  const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
+  const zylib::Vector4& t = m_pWalker->GetTargetPoint();
+  const float dx = t.x - p.x, dy = t.y - p.y, dz = t.z - p.z;
+  if (std::fabs(dx) < zylib::kTinyThreshold && std::fabs(dy) < zylib::kTinyThreshold &&
+      std::fabs(dz) < zylib::kTinyThreshold)
+    return;
+  m_nMoveDirection = COrv7ObjHuman::DIR_FRONT;
+  const float l = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const zylib::Vector4 d = {dx / l, dy / l, dz / l, 0.0f};
+  const zylib::Vector4& f = m_pOwner->m_current.m_mtxRotation.row[2];
+  const float c = f.Dot3(d);
+  if (c < kCos135) m_nMoveDirection = COrv7ObjHuman::DIR_REAR;
+  else if (c < kCos45)
+    m_nMoveDirection = f.x * d.z - f.z * d.x > 0.0f ? COrv7ObjHuman::DIR_RIGHT : COrv7ObjHuman::DIR_LEFT;
+}
+
+bool COrv7ObjHuman_ActionState::MoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode) {
+  if (!m_pOwner || !std::isfinite(fSpeed)) return false;
+  if (uNode != 0) {
+    if (!m_pWalker->SetGoalNode(m_pOwner->m_current.m_vPosition, uNode)) return false;
+  } else {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+    m_pWalker->SetGoalPoint(point);
+  }
+  ClassifyMoveDir();
+  m_pOwner->SetGroundParamA(fSpeed);
+  const bool bTarget = m_pOwner->GetTarget() != nullptr;
+  const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
+  const zylib::Vector4& t = m_pWalker->GetTargetPoint();
+  const float fFar = std::sqrt((t.x - p.x) * (t.x - p.x) + (t.y - p.y) * (t.y - p.y) + (t.z - p.z) * (t.z - p.z));
+  if (!bTarget && m_nMoveDirection == COrv7ObjHuman::DIR_REAR) {
+    Enter(kStateTurn);
+  } else if (!bTarget && m_fSideStepWindow > 0.0f && fSpeed >= kRunSpeed &&
+             (m_nMoveDirection == COrv7ObjHuman::DIR_LEFT || m_nMoveDirection == COrv7ObjHuman::DIR_RIGHT) &&
+             fFar > 6.0f) {
+    Enter(kStateSideStep);
+  } else {
+    ChooseLocomotion();
+  }
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::IsMoving() const {
+  return IsIn(kStateWalk) || IsIn(kStateRun) || IsIn(kStateDash) || IsIn(kStateSideStep) || IsIn(kStateTurn);
+}
+
+void COrv7ObjHuman_ActionState::ChooseLocomotion() {
+  const float v = m_pOwner->GetGroundParamA();
+  m_pOwner->m_fBrakeDecel = std::clamp(2.0f * v, 0.0f, 20.0f);
+  const int32_t nState = v >= kDashSpeed ? kStateDash : v >= kRunSpeed ? kStateRun : kStateWalk;
+  if (!IsIn(nState)) Enter(nState);
+}
+
+void COrv7ObjHuman_ActionState::Stand() {
+  const COrv7ScriptNode* pNode =
+      m_bHasCurrentNode && m_pWalker ? m_pWalker->FindNode(m_uCurrentNode) : nullptr;
+  Enter(pNode && pNode->m_nAttribute == 1 ? kStateCrouch : kStateIdle);
+}
+
+void COrv7ObjHuman_ActionState::StepBack(float fSpeed, float fDuration) {
+  m_fStepBackTime = fDuration;
+  if (m_pOwner) m_pOwner->SetGroundParamA(fSpeed);
+  if (!IsIn(kStateStepBack)) Enter(kStateStepBack);
+}
+
+int32_t COrv7ObjHuman_ActionState::StInit(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    m_pOwner->EnterScriptState("State_Init");
+    Stand();
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StIdle(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    m_pOwner->SetMoveSpeed(0.0f);
+    m_pOwner->DispatchScriptEvent(EVENT_IDLE);
+  } else if (nEvent == kFsmTick && m_pOwner->GetTarget() && m_pOwner->m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK) {
+    m_pOwner->TurnStep(m_fDt, m_pOwner->m_current, m_pOwner->GetTargetAimPoint(), false);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StCrouch(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    m_pOwner->SetMoveSpeed(0.0f);
+    m_pOwner->DispatchScriptEvent(EVENT_CROUCH);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StActMotion(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_ACTIONGMOTION);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StAction(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_ONESHOTACTION);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StStepBack(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_STEPBACK);
+  } else if (nEvent == kFsmTick) {
+    if (h.GetTarget()) h.TurnStep(m_fDt, h.m_current, h.GetTargetAimPoint(), false);
+    const zylib::Vector4& p = h.m_current.m_vPosition;
+    const zylib::Vector4& f = h.m_current.m_mtxRotation.row[2];
+    h.WalkStep(m_fDt, {p.x - f.x * 100.0f, p.y, p.z - f.z * 100.0f, 1.0f}, false);
+    m_fStepBackTime -= m_fDt;
+    if (m_fStepBackTime < 0.0f) Stand();
+  } else if (nEvent == kFsmExit) {
+    h.SetMoveSpeed(0.0f);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StRotate(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_ROTATE);
+    m_fSavedTurnRate = h.m_fTurnRate;
+    h.m_fTurnRate = m_fRotateSpeed;
+  } else if (nEvent == kFsmTick) {
+    if (h.TurnStep(m_fDt, h.m_current, m_vRotateTarget, false)) Stand();
+  } else if (nEvent == kFsmExit) {
+    h.m_fTurnRate = m_fSavedTurnRate;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StVehicle(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_GUNTURRET);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StAttached(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_IDLE);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StDie(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    if (IsIn(kStateDieDirectional)) m_pOwner->SetMoveSpeed(0.0f);
+    m_pOwner->DispatchScriptEvent(EVENT_DIE);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StFall(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_FALL);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StBlendToNode(int32_t /*nEvent*/) { return 0; }
+
+namespace {
+
+// The locomotion tick of Walk, Run and Dash: false when it changed the state.
+bool LocomotionTick(AS& m, COrv7ObjHuman& h, bool bAim) {
+  const zylib::Vector4 target = m.m_pWalker->GetTargetPoint();
+  if (h.WalkStep(m.m_fDt, target, m.m_pWalker->IsOnLastLeg())) {
+    m.Stand();
+    return false;
+  }
+  m.m_pWalker->Advance(m.m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
+  if (h.GetTarget() && bAim) h.TurnStep(m.m_fDt, h.m_current, h.GetTargetAimPoint(), false);
+  else h.TurnStep(m.m_fDt, h.m_current, m.m_pWalker->GetTargetPoint(), false);
+  return true;
+}
+
+}  // namespace
+
+int32_t COrv7ObjHuman_ActionState::StWalk(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_WALK);
+  } else if (nEvent == kFsmTick) {
+    if (!LocomotionTick(*this, h, h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK)) return 0;
+    if (h.GetGroundParamA() >= kRunSpeed && h.GetMoveSpeed() >= kRunSpeed) Enter(kStateRun);
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = 1.0f;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StRun(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_RUN);
+  } else if (nEvent == kFsmTick) {
+    if (!LocomotionTick(*this, h, h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK)) return 0;
+    const float v = h.GetGroundParamA(), s = h.GetMoveSpeed();
+    if (v >= kDashSpeed && s >= kDashSpeed) Enter(kStateDash);
+    else if (v < kRunSpeed && s < kRunSpeed) Enter(kStateWalk);
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = 1.0f;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StDash(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_DASH);
+  } else if (nEvent == kFsmTick) {
+    // The blend tree does not report aiming yet: a dash turns toward the route.
+    if (!LocomotionTick(*this, h, false)) return 0;
+    if (h.GetGroundParamA() < kDashSpeed && h.GetMoveSpeed() < kDashSpeed) Enter(kStateRun);
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = 1.0f;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StTurn(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(h.GetGroundParamA() < kRunSpeed ? EVENT_TURNWALK : EVENT_TURN);
+  } else if (nEvent == kFsmTick) {
+    if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) {
+      Stand();
+      return 0;
+    }
+    // Without a turn motion to wait for, the turn ends once the soldier faces the route.
+    if (h.TurnStep(m_fDt, h.m_current, m_pWalker->GetTargetPoint(), false)) ChooseLocomotion();
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StSideStep(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_SIDESTEP);
+  } else if (nEvent == kFsmTick) {
+    if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) Stand();
+    else ChooseLocomotion();
+  }
+  return 0;
+}
+
+zylib::Vector4 COrv7ObjHuman::GetTargetAimPoint() {
+  COrv7ObjBase* pTarget = GetTarget();
+  if (!pTarget) return m_current.m_vPosition;
+  const zylib::Vector4* pAim = pTarget->GetAimPosition();
+  return pAim ? *pAim : pTarget->m_current.m_vPosition;
 }
 
 }  // namespace ORV

@@ -5,14 +5,23 @@
 // script.
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "app/Fsm.h"
 #include "core/NameHash.h"
 #include "core/math/Vector.h"
 #include "game/object/ObjGround.h"
 
+class COrv7WaypointWalker;
+
 namespace ORV {
 
-class COrv7ObjHuman_ActionState {
+class COrv7ObjHuman;
+
+// The soldier's action machine. The script interface enters states by number (Enter); the states
+// that move the soldier tick through the locomotion primitives. States without a motion tree to
+// wait for (one-shot actions, deaths, falls) only record that they were entered.
+class COrv7ObjHuman_ActionState : public CFsm<COrv7ObjHuman_ActionState> {
 public:
   enum EState : int32_t {
     kStateIdle = 0,
@@ -27,18 +36,73 @@ public:
     kStateDieDirectional,
     kStateBlendToNode,
     kStateFall,
+    kStateInit,
+    kStateWalk,
+    kStateRun,
+    kStateDash,
+    kStateTurn,
+    kStateSideStep,
+    kStateCount,
+  };
+  // Script event codes sent on entering a state.
+  enum EEvent : int32_t {
+    EVENT_NONE = -100, EVENT_IDLE = -99, EVENT_CROUCH = -98, EVENT_WALK = -97, EVENT_RUN = -96, EVENT_DASH = -95,
+    EVENT_BRAKE = -94, EVENT_TURN = -93, EVENT_TURNWALK = -92, EVENT_STEPBACK = -91, EVENT_SIDESTEP = -90,
+    EVENT_ONESHOTACTION = -89, EVENT_ACTIONGMOTION = -88, EVENT_DIE = -87, EVENT_ROTATE = -86, EVENT_FALL = -85,
+    EVENT_GUNTURRET = -84, EVENT_LABELING = -83, EVENT_LANDING = -82, EVENT_FOOTSTEP = -81, EVENT_END = -80,
   };
   static constexpr int32_t kNameSize = 64;
   static constexpr int32_t kActionNameSize = 128;
+  static constexpr float kRunSpeed = 2.5f;
+  static constexpr float kDashSpeed = 5.0f;
 
+  COrv7ObjHuman_ActionState();
+  ~COrv7ObjHuman_ActionState() override;
+  COrv7ObjHuman_ActionState(const COrv7ObjHuman_ActionState&) = delete;
+  COrv7ObjHuman_ActionState& operator=(const COrv7ObjHuman_ActionState&) = delete;
+
+  // Binds the soldier; the walker works on the mission script's node registry (an empty one
+  // without a mission script).
+  void Bind(COrv7ObjHuman* pOwner);
+  // Enters Init (the script state "State_Init", then Stand).
+  void Start();
   // Leaves the current state and enters the new one.
-  void Enter(int32_t nState) {
-    m_nState = nState;
-    m_bCrouching = nState == kStateCrouch;
-    ++m_nStateChanges;
-  }
+  void Enter(int32_t nState);
   bool IsIn(int32_t nState) const { return m_nState == nState; }
+  void Tick(float fDelta);
+  // Walker goal (the node when non-zero; false when the node is unknown), then the locomotion
+  // choice, a turn first for a goal behind, or a side step.
+  bool MoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode);
+  bool IsMoving() const;
+  void Stand();
+  void StepBack(float fSpeed, float fDuration);
+  // The locomotion state for the target speed (nothing changes when it is current).
+  void ChooseLocomotion();
+  void ClassifyMoveDir();
 
+  int32_t StIdle(int32_t nEvent);
+  int32_t StCrouch(int32_t nEvent);
+  int32_t StActMotion(int32_t nEvent);
+  int32_t StAction(int32_t nEvent);
+  int32_t StStepBack(int32_t nEvent);
+  int32_t StRotate(int32_t nEvent);
+  int32_t StVehicle(int32_t nEvent);
+  int32_t StAttached(int32_t nEvent);
+  int32_t StDie(int32_t nEvent);
+  int32_t StFall(int32_t nEvent);
+  int32_t StBlendToNode(int32_t nEvent);
+  int32_t StInit(int32_t nEvent);
+  int32_t StWalk(int32_t nEvent);
+  int32_t StRun(int32_t nEvent);
+  int32_t StDash(int32_t nEvent);
+  int32_t StTurn(int32_t nEvent);
+  int32_t StSideStep(int32_t nEvent);
+
+  COrv7ObjHuman* m_pOwner = nullptr;
+  std::unique_ptr<COrv7WaypointWalker> m_pWalker;
+  float m_fDt = 0.0f;
+  float m_fSideStepWindow = 0.0f;
+  float m_fSavedTurnRate = 0.0f;
   int32_t m_nState = kStateIdle;
   int32_t m_nStateChanges = 0;
   bool m_bCrouching = false;
@@ -136,6 +200,9 @@ public:
   ~COrv7ObjHuman() override;
 
   void UpdateLogic(float fDelta, int32_t nWord) override;
+  void PostMoveCheck(float fDelta) override;
+  // The action machine's tick and the turn bookkeeping (alive or dying).
+  void UpdateMotion(float fDelta);
   int32_t OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender = COrv7Obj_Life::kSenderLocal) override;
   bool IsFlag10Target() override;
   zylib::CZyLocator* GetFireLocator(zylib::CZyLocator* pOut, int32_t nWeaponType) override;
@@ -171,8 +238,13 @@ public:
   bool BrakeStep(float fDelta);
   bool TurnStep(float fDelta, const zylib::CZyLocator& locator, const zylib::Vector4& point, bool bInstant);
 
-  // Hooks to the current script state (no script link is bound yet).
+  // Hooks to the soldier's script link (none is bound yet): a function of the current script
+  // state, the event of an entered action state, a change to a named script state.
   virtual void CallScriptState(const char* /*pszName*/) {}
+  virtual void DispatchScriptEvent(int32_t /*nCode*/) {}
+  virtual void EnterScriptState(const char* /*pszName*/) {}
+  // The target's model centre (the gunner component's aim point is not kept yet).
+  zylib::Vector4 GetTargetAimPoint();
 
   float m_fTurnRate = 180.0f;
   float m_fAccel = 10.0f;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/object/ObjHuman.h"
 #include "ObjTestSupport.h"
@@ -187,6 +190,112 @@ TEST_F(ObjHumanTest, TurnStepIsLimitedAndSigned) {
   const zylib::Vector4& f = s.m_next.m_mtxRotation.row[2];
   EXPECT_NEAR(std::atan2(f.x, f.z), -45.0f * 0.017453292f, 1e-5f);
   EXPECT_TRUE(s.TurnStep(0.5f, s.m_current, {0.0f, 0.0f, 10.0f, 1.0f}, false));
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptedSoldier : public COrv7ObjHuman {
+public:
+  void DispatchScriptEvent(int32_t nCode) override { events.push_back(nCode); }
+  void EnterScriptState(const char* pszName) override { states.push_back(pszName); }
+  std::vector<int32_t> events;
+  std::vector<std::string> states;
+};
+
+class HumanActionTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    s.m_current.m_mtxRotation.SetIdentity();
+    s.m_next.Assign(s.m_current);
+    s.m_action.Start();
+  }
+  void Tick(float dt = 0.1f) {
+    s.m_action.Tick(dt);
+    s.m_current.Assign(s.m_next);
+  }
+  ScriptedSoldier s;
+};
+
+TEST_F(HumanActionTest, InitEntersStateInitThenStands) {
+  ASSERT_EQ(s.states.size(), 1u);
+  EXPECT_EQ(s.states[0], "State_Init");
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  ASSERT_EQ(s.events.size(), 1u);
+  EXPECT_EQ(s.events[0], AS::EVENT_IDLE);
+}
+
+TEST_F(HumanActionTest, MoveToBehindWithoutTargetTurnsFirst) {
+  ASSERT_TRUE(s.m_action.MoveTo(1.0f, {0.0f, 0.0f, -20.0f, 1.0f}, 0));
+  EXPECT_EQ(s.m_action.m_nMoveDirection, H::DIR_REAR);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateTurn));
+  EXPECT_EQ(s.events.back(), AS::EVENT_TURNWALK);
+  EXPECT_TRUE(s.m_action.IsMoving());
+  // The turn ends facing the goal, then walks.
+  for (int i = 0; i < 20 && s.m_action.IsIn(AS::kStateTurn); ++i) Tick();
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateWalk));
+}
+
+TEST_F(HumanActionTest, MoveToBehindWithTargetChoosesLocomotionDirectly) {
+  COrv7ObjBase target;
+  ASSERT_EQ(m->RegisterObj(&target, 4), 4);
+  s.m_target.SetFromObject(&target);
+  ASSERT_NE(s.GetTarget(), nullptr);
+  s.m_action.MoveTo(3.0f, {0.0f, 0.0f, -20.0f, 1.0f}, 0);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateRun));
+  s.m_target.Clear();
+  m->UnregisterObj(&target, 4);
+}
+
+TEST_F(HumanActionTest, SpeedClassesAtTheirBoundaries) {
+  struct Case {
+    float fSpeed;
+    int32_t nState;
+    int32_t nEvent;
+  };
+  for (const Case& c : {Case{2.49f, AS::kStateWalk, AS::EVENT_WALK}, Case{2.5f, AS::kStateRun, AS::EVENT_RUN},
+                        Case{4.99f, AS::kStateRun, AS::EVENT_RUN}, Case{5.0f, AS::kStateDash, AS::EVENT_DASH}}) {
+    s.m_action.Enter(AS::kStateIdle);
+    ASSERT_TRUE(s.m_action.MoveTo(c.fSpeed, {0.0f, 0.0f, 50.0f, 1.0f}, 0));
+    EXPECT_EQ(s.m_action.m_nState, c.nState) << c.fSpeed;
+    EXPECT_EQ(s.events.back(), c.nEvent) << c.fSpeed;
+    EXPECT_FLOAT_EQ(s.m_fBrakeDecel, std::clamp(2.0f * c.fSpeed, 0.0f, 20.0f));
+  }
+}
+
+TEST_F(HumanActionTest, WalkArrivesAndStands) {
+  s.m_action.MoveTo(1.0f, {0.0f, 0.0f, 2.0f, 1.0f}, 0);
+  ASSERT_TRUE(s.m_action.IsIn(AS::kStateWalk));
+  for (int i = 0; i < 100 && s.m_action.IsMoving(); ++i) {
+    s.m_vVelocity = {0.0f, 0.0f, s.m_fSpeed, 0.0f};
+    Tick();
+  }
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  EXPECT_NEAR(s.m_current.m_vPosition.z, 2.0f, 2.0f);
+}
+
+TEST_F(HumanActionTest, StepBackEndsOneTickAfterReachingZero) {
+  s.m_action.StepBack(1.0f, 0.25f);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateStepBack));
+  EXPECT_EQ(s.events.back(), AS::EVENT_STEPBACK);
+  Tick(0.125f);
+  Tick(0.125f);  // exactly 0 left
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateStepBack));
+  EXPECT_EQ(s.m_action.m_fStepBackTime, 0.0f);
+  Tick(0.125f);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  EXPECT_EQ(s.m_fSpeed, 0.0f);
+  EXPECT_LT(s.m_current.m_vPosition.z, 0.0f);  // it stepped backwards
+}
+
+TEST_F(HumanActionTest, MoveToRefusesNonFiniteInput) {
+  const float fNan = std::nanf("");
+  EXPECT_FALSE(s.m_action.MoveTo(fNan, {0.0f, 0.0f, 5.0f, 1.0f}, 0));
+  EXPECT_FALSE(s.m_action.MoveTo(1.0f, {fNan, 0.0f, 5.0f, 1.0f}, 0));
+  EXPECT_FALSE(s.m_action.MoveTo(1.0f, {0.0f, 0.0f, 0.0f, 1.0f}, 0x55u));  // no node registry
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
 }
 
 }  // namespace
