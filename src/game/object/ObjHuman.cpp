@@ -108,6 +108,8 @@ void COrv7ObjHuman::PostMoveCheck(float fDelta) {
   UpdateMotion(fDelta);
 }
 
+bool COrv7ObjHuman::HasMissionControl() { return g_pMissionManager != nullptr; }
+
 void COrv7ObjHuman::UpdateMotion(float fDelta) {
   m_bTurning = 0;
   m_action.Tick(fDelta);

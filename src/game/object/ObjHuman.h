@@ -10,6 +10,7 @@
 #include "app/Fsm.h"
 #include "core/NameHash.h"
 #include "core/math/Vector.h"
+#include "engine/motion/tree/MotionNode_Soldier.h"
 #include "game/object/ObjGround.h"
 
 class COrv7WaypointWalker;
@@ -51,7 +52,7 @@ public:
     EVENT_ONESHOTACTION = -89, EVENT_ACTIONGMOTION = -88, EVENT_DIE = -87, EVENT_ROTATE = -86, EVENT_FALL = -85,
     EVENT_GUNTURRET = -84, EVENT_LABELING = -83, EVENT_LANDING = -82, EVENT_FOOTSTEP = -81, EVENT_END = -80,
   };
-  static constexpr int32_t kNameSize = 64;
+  static constexpr int32_t kNameSize = 128;
   static constexpr int32_t kActionNameSize = 128;
   static constexpr float kRunSpeed = 2.5f;
   static constexpr float kDashSpeed = 5.0f;
@@ -183,7 +184,7 @@ public:
   bool m_bSuppressSnap = false;
 };
 
-class COrv7ObjHuman : public COrv7ObjGround {
+class COrv7ObjHuman : public COrv7ObjGround, public COrv7MotionSoldierOwner {
 public:
   static constexpr int32_t kStateVariables = 32;
   static constexpr int32_t kPartsMeshGroup = 170;  // the held weapon
@@ -243,6 +244,19 @@ public:
   virtual void CallScriptState(const char* /*pszName*/) {}
   virtual void DispatchScriptEvent(int32_t /*nCode*/) {}
   virtual void EnterScriptState(const char* /*pszName*/) {}
+  // What the soldier's blend tree reads of the soldier.
+  zylib::CZyLocator& GetMotionTransform() override { return m_current; }
+  // The direction of travel (zero while standing: the tree then faces the forward axis).
+  zylib::Vector4 GetFacing() override { return m_vVelocity; }
+  void OnMotionFinished() override { CallScriptState("OnMotionFinished"); }
+  bool HasMissionControl() override;
+  // The gunner component runs no actions yet.
+  bool IsInCombatAction() override { return false; }
+  bool IsPoseThinned() override { return false; }
+  // Poses are never thinned, so no mission frame is read (none is counted yet).
+  uint32_t GetMissionFrame() override { return 0; }
+  int32_t GetObjectSlot() override { return m_nObjId; }
+
   // The target's model centre (the gunner component's aim point is not kept yet).
   zylib::Vector4 GetTargetAimPoint();
 
