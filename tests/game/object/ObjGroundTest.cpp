@@ -186,6 +186,16 @@ TEST_F(ObjGroundTest, PlayTypeThreeFiresOnlyAfterClearSegment) {
   EXPECT_EQ(pFlight->anFired[0], 1);
   EXPECT_EQ(g.m_pSightRequest, nullptr);
   EXPECT_EQ(g.m_bShotPending[0], 0);
+  // Weapon type 51 (equipment kind 18) needs no segment test.
+  pFlight->abReady[0] = false;
+  pFlight->m_aWeaponEntries[1].bPresent = true;
+  pFlight->m_aWeaponEntries[1].nEquipKind = 18;
+  pFlight->abReady[1] = true;
+  g.UpdateFireEntries(0.0f);
+  EXPECT_EQ(pFlight->anFired[1], 1);
+  EXPECT_EQ(g.m_pSightRequest, nullptr);
+  pFlight->abReady[1] = false;
+  pFlight->abReady[0] = true;
   // Other play types fire at once.
   g.nPlayType = 1;
   g.UpdateFireEntries(0.0f);
