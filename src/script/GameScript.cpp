@@ -11,6 +11,7 @@
 #include "game/object/ObjManager.h"
 #include "script/LuaState.h"
 #include "script/ScriptLatentFunc.h"
+#include "script/WaypointWalker.h"
 
 using ORV::Lua::CLuaCoThread;
 using ORV::Lua::CLuaRef;
@@ -21,12 +22,15 @@ const CLuaRef kEmptyRef;
 }  // namespace
 
 COrv7GameScript* COrv7GameScript::GetInstance() { return g_pInstance; }
-void COrv7GameScript::SetInstance(COrv7GameScript* pScript) { g_pInstance = pScript; }
+void COrv7GameScript::SetInstance(COrv7GameScript* pScript) {
+  g_pInstance = pScript;
+  COrv7WaypointWalker::MissionRegistry() = pScript ? &pScript->m_nodes : nullptr;
+}
 
 COrv7GameScript::COrv7GameScript(ORV::Lua::CLuaState& state) : m_state(state), m_tasks(this) {}
 
 COrv7GameScript::~COrv7GameScript() {
-  if (g_pInstance == this) g_pInstance = nullptr;
+  if (g_pInstance == this) SetInstance(nullptr);
   // The tasks keep their references on the main state only; the threads go here.
   for (auto& p : m_threads) p->Release();
   m_threads.clear();

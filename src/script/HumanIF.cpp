@@ -237,12 +237,12 @@ void HumanIF::ResetRotSpeed() {
 }
 
 void HumanIF::SetAttentionType(int32_t nType) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_nAttentionType = nType;
+  if (COrv7ObjHuman* h = GetHuman()) h->SetAttention(nType);
 }
 
 int32_t HumanIF::GetAttentionType() const {
   const COrv7ObjHuman* h = GetHuman();
-  return h ? h->m_nAttentionType : 0;
+  return h ? h->m_nAttention : 0;
 }
 
 void HumanIF::SetDyingType(int32_t nType) {
@@ -328,6 +328,7 @@ void HumanIF::AttachToVehicle(const ObjectIF& vehicle) {
   if (!h || vehicle.GetObject() == h) return;
   ActivateUnlessActive(*h);
   h->m_action.m_link.Set(vehicle.GetObject());
+  h->m_bInVehicle = 1;
   h->m_action.Enter(COrv7ObjHuman_ActionState::kStateVehicle);
 }
 

@@ -7,6 +7,8 @@
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjGunnerGround.h"
+#include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "script/GameScript.h"
 #include "script/ScriptGame.h"
@@ -26,6 +28,16 @@ bool Finite(float a, float b = 0.0f, float c = 0.0f, float d = 0.0f) {
 }
 
 COrv7Obj_Gunner* Control(COrv7ObjBase* pObj) { return pObj ? pObj->m_pScriptControl : nullptr; }
+
+// Hands a move order to the object's action machine (the ground gunner's or the soldier's). A node
+// goal goes to the node's position, found by the script registry.
+void StartMove(COrv7ObjBase* pObj, const COrv7Obj_Gunner::MoveOrder& move) {
+  if (auto* pGunner = dynamic_cast<COrv7ObjGunnerGround*>(pObj)) {
+    if (pGunner->m_pActionState) pGunner->m_pActionState->MoveTo(move.fSpeed, move.vPoint, 0);
+  } else if (auto* pHuman = COrv7ObjHuman::Cast(pObj)) {
+    pHuman->m_action.MoveTo(move.fSpeed, move.vPoint, 0);
+  }
+}
 
 void SetUpUnlessDone(COrv7ObjBase* pObj) {
   if (!pObj->GetActor() && !pObj->HasState(COrv7ObjBase::kSetUp)) pObj->Setup();
@@ -409,6 +421,7 @@ void ObjectIF::MoveTo(float x, float y, float z, float fSpeed) {
   COrv7Obj_Gunner* pControl = Control(GetObject());
   if (!pControl || !Finite(x, y, z, fSpeed)) return;
   pControl->m_move = {true, {x, y, z, 1.0f}, 0, 0, fSpeed};
+  StartMove(GetObject(), pControl->m_move);
 }
 
 void ObjectIF::MoveTo(const char* pszNode, float fSpeed) {
@@ -417,6 +430,7 @@ void ObjectIF::MoveTo(const char* pszNode, float fSpeed) {
   const COrv7ScriptNode* pNode = FindScriptNode(pszNode);
   if (!pNode) return;
   pControl->m_move = {true, pNode->m_vPosition, pNode->m_uName, 0, fSpeed};
+  StartMove(GetObject(), pControl->m_move);
 }
 
 void ObjectIF::MoveTo(const char* pszNode, const char* pszFrom, float fSpeed) {
@@ -436,6 +450,7 @@ void ObjectIF::StopMoving() {
   if (pObj->m_nKind == kObjKindHuman || pObj->m_nKind == kObjKindGunnerGround) {
     pControl->m_move.bActive = false;
     ++pControl->m_nStopRequests;
+    if (COrv7ObjHuman* pHuman = COrv7ObjHuman::Cast(pObj)) pHuman->m_action.Stand();
   }
 }
 

@@ -6,6 +6,8 @@
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjGunnerGround.h"
+#include "game/object/ObjHuman.h"
 #include "script/ScriptTaskManager.h"
 
 COrv7ScriptLatentFunc::COrv7ScriptLatentFunc(int32_t nKind, const char* pszName, const ORV::COrv7ObjBase* pTarget)
@@ -28,7 +30,12 @@ bool COrv7ScriptLatentFunc_WaitReachDestination::Update(float) {
   const ORV::COrv7ObjBase* pObj = GetTarget();
   if (!pObj) return true;
   if (pObj->m_nKind != ORV::kObjKindHuman && pObj->m_nKind != ORV::kObjKindGunnerGround) return true;
-  return !pObj->m_pScriptControl || !pObj->m_pScriptControl->m_move.bActive;
+  if (!pObj->m_pScriptControl || !pObj->m_pScriptControl->m_move.bActive) return true;
+  // Over once the action machine stops moving.
+  if (const auto* pGunner = dynamic_cast<const ORV::COrv7ObjGunnerGround*>(pObj))
+    return pGunner->m_pActionState && !pGunner->m_pActionState->IsMoving();
+  if (const auto* pHuman = dynamic_cast<const ORV::COrv7ObjHuman*>(pObj)) return !pHuman->m_action.IsMoving();
+  return false;
 }
 
 // Only a human turns (no turn state exists yet, so it is over at once); any other object never.

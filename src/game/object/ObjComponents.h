@@ -389,6 +389,7 @@ public:
 // Flight component: no flight data or unit orders exist yet, so it places nothing and chooses no
 // target; it counts attackers and keeps its words.
 // One of the three timed weapon entries of a flight component.
+struct SGroundMoveParam;
 struct SFlightWeaponEntry {
   int32_t nWeaponClass = 0;  // 6 and 10 projectile guns, 7 a weapon with an aim time
   int32_t nEquipKind = 0;
@@ -422,6 +423,14 @@ public:
   COrv7ObjBase* GetUnitOrderTarget() const { return nullptr; }
   void NotifyUnitDestroyed() {}
   void PlaceAtParentNode() {}
+  // Fire control of the three weapon entries. Nothing times the entries yet: no entry runs or is
+  // ready, and firing an entry does nothing.
+  virtual void UpdateFireControl(float /*fDelta*/) {}
+  virtual bool IsEntryRunning(int32_t /*i*/) const { return false; }
+  virtual bool IsEntryReady(int32_t /*i*/) const { return false; }
+  virtual void FireEntry(int32_t /*i*/) {}
+  virtual float GetEntryTimer(int32_t /*i*/) const { return 0.0f; }
+  bool IsAnyEntryRunning() const { return IsEntryRunning(0) || IsEntryRunning(1) || IsEntryRunning(2); }
 
   COrv7ObjBase* m_pOwner;
   uint32_t m_uFlags = 0;
@@ -437,6 +446,8 @@ public:
   const SArmsWeaponRecord* m_pWeaponRecords = nullptr;
   int32_t m_nWeaponRecords = 0;
   SFlightWeaponEntry m_aWeaponEntries[3];
+  // The ground movement record of the unit data (null: the object does not drive).
+  const SGroundMoveParam* m_pGroundMove = nullptr;
 };
 
 // Script control component: the words the mission script sets on an object. Its steps (moving,

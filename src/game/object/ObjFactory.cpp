@@ -1,6 +1,7 @@
 #include "game/object/ObjFactory.h"
 
 #include "game/object/ObjBase.h"
+#include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHuman.h"
 
 namespace ORV {
@@ -22,7 +23,13 @@ int32_t COrv7ObjFactory::ObjKindOf(int32_t nFactoryKind) {
 COrv7ObjBase* COrv7ObjFactory::Create(int32_t nFactoryKind) {
   const int32_t nKind = ObjKindOf(nFactoryKind);
   if (nKind < 0) return nullptr;
-  COrv7ObjBase* pObj = nKind == kObjKindHuman ? new COrv7ObjHuman() : new COrv7ObjBase();
+  COrv7ObjBase* pObj = nullptr;
+  switch (nKind) {
+    case kObjKindGround: pObj = new COrv7ObjGround(); break;
+    case kObjKindHuman: pObj = new COrv7ObjHuman(); break;
+    case kObjKindGunnerGround: pObj = new COrv7ObjGunnerGround(); break;
+    default: pObj = new COrv7ObjBase(); break;
+  }
   pObj->m_nKind = nKind;
   pObj->EnsureScriptControl();
   return pObj;

@@ -1,9 +1,17 @@
 #include "game/object/ObjHuman.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
+#include "game/arms/ArmsImpactData.h"
+#include "game/arms/ArmsManager.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "script/WaypointWalker.h"
 
 namespace ORV {
 
@@ -31,6 +39,623 @@ void COrv7ObjHuman::SetMeshGroupState(int32_t nGroup, int32_t nState) {
   for (int32_t i = 0; i < COrv7Actor::kSlotCount; ++i) {
     if (COrv7ActorModel* pModel = pActor->GetSlot(i)) pModel->SetGroupState(static_cast<uint16_t>(nGroup), nState);
   }
+}
+
+}  // namespace ORV
+
+namespace ORV {
+
+namespace {
+
+constexpr float kDegree = 0.017453292f;
+constexpr float kCos45 = 0.70710678f;
+constexpr float kCos135 = -0.70710678f;
+constexpr float kBoundary = 1.0e-6f;
+constexpr uint32_t kVehicleKeepsRider = 848;
+constexpr uint32_t kFallWeapon = 75;
+
+// Flattened and normalised; false when there is no horizontal length.
+bool Flat(float x, float z, zylib::Vector4* pOut) {
+  const float l = std::sqrt(x * x + z * z);
+  if (!(l > 0.0f)) return false;
+  *pOut = {x / l, 0.0f, z / l, 0.0f};
+  return true;
+}
+
+}  // namespace
+
+COrv7ObjHuman::COrv7ObjHuman() {
+  m_nKind = kObjKindHuman;
+  m_nCategory = 6;
+  m_action.Bind(this);
+  if (g_pMissionManager && (!COrv7WaypointWalker::MissionRegistry() || COrv7PlayMode::IsPilotMission()))
+    m_pOrderDriver = new COrv7HumanOrderDriver(this);
+}
+
+COrv7ObjHuman::~COrv7ObjHuman() {
+  delete m_pOrderDriver;
+  m_pOrderDriver = nullptr;
+}
+
+void COrv7ObjHuman::Reset() {
+  COrv7ObjGround::Reset();
+  m_fTurnRate = 180.0f;
+  m_fAccel = 10.0f;
+  m_fDecel = 10.0f;
+  m_fBrakeDecel = 15.0f;
+  m_fLookahead = 3.0f;
+  m_fPendingBlendB = 1.0f;
+  m_fPendingBlendA = 0.0f;
+  m_bInVehicle = 0;
+  m_fMotionRate = 1.0f;
+  m_nDamageKind = m_nDamageDir = m_nDyingType = 0;
+  m_vDamagePoint = {0.0f, 0.0f, 0.0f, 0.0f};
+  m_nAttention = m_nDefaultDyingType = 0;
+  m_vSeatOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  m_pMuzzleNode = nullptr;
+  m_fTurnTime = m_fTurnAngle = 0.0f;
+  m_bTurning = m_bTurnPositive = 0;
+  if (m_pOrderDriver) m_pOrderDriver->Reset();
+}
+
+void COrv7ObjHuman::UpdateLogic(float fDelta, int32_t nWord) {
+  if (g_pMissionManager) COrv7ObjGround::UpdateLogic(fDelta, nWord);
+  UpdateMotion(fDelta);
+}
+
+void COrv7ObjHuman::PostMoveCheck(float fDelta) {
+  COrv7ObjGround::PostMoveCheck(fDelta);
+  UpdateMotion(fDelta);
+}
+
+bool COrv7ObjHuman::HasMissionControl() { return g_pMissionManager != nullptr; }
+
+void COrv7ObjHuman::UpdateMotion(float fDelta) {
+  m_bTurning = 0;
+  m_action.Tick(fDelta);
+  if (m_bTurning) {
+    m_fTurnTime += fDelta;
+  } else {
+    m_fTurnTime = m_fTurnAngle = 0.0f;
+    m_bTurnPositive = 0;
+  }
+}
+
+void COrv7ObjHuman::Update(float fDelta) {
+  COrv7ObjGround::Update(fDelta);
+  if (m_pOrderDriver) m_pOrderDriver->Update(fDelta);
+}
+
+bool COrv7ObjHuman::IsFlag10Target() {
+  if (m_pOrderDriver && m_pOrderDriver->m_bSuppressSnap) return false;
+  return COrv7ObjGround::IsFlag10Target();
+}
+
+void COrv7ObjHuman::ForgetObject(COrv7ObjBase* pObj) {
+  if (m_pOrderDriver) m_pOrderDriver->ForgetObject(pObj);
+}
+
+void COrv7ObjHuman::OnTargetChanged() {
+  COrv7ObjGround::OnTargetChanged();
+  if (!m_pOrderDriver) SetAttention(GetTarget() ? ATTENTION_ATTACK : ATTENTION_NONE);
+}
+
+void COrv7ObjHuman::FollowUnitRoute(float fDelta) {
+  if (m_pOrderDriver) m_pOrderDriver->OrderStep(fDelta);
+}
+
+int32_t COrv7ObjHuman::SteerToPoint(const zylib::Vector4& goal, float fArrival, float fHeading, float fCruise) {
+  if (m_pOrderDriver) m_pOrderDriver->m_vGoal = goal;
+  return COrv7ObjGround::SteerToPoint(goal, fArrival, fHeading, fCruise);
+}
+
+void COrv7ObjHuman::SetAttention(int32_t nKind) {
+  if (nKind == m_nAttention) return;
+  m_nAttention = nKind;
+  CallScriptState("OnChangeAttention");
+}
+
+int32_t COrv7ObjHuman::GetHeldWeaponGroups(int32_t nKind, int32_t anGroups[2]) {
+  struct Kind {
+    int32_t anKinds[3];
+    int32_t anGroups[2];
+    int32_t nMuzzle;
+  };
+  static constexpr Kind kKinds[] = {
+      {{31, 32, 64}, {182, 184}, 183},
+      {{33, 34, 65}, {170, -1}, 171},
+      {{35, 36, -1}, {194, -1}, 195},
+  };
+  anGroups[0] = anGroups[1] = -1;
+  if (nKind < 0) return -1;
+  for (const Kind& k : kKinds) {
+    if (std::find(std::begin(k.anKinds), std::end(k.anKinds), nKind) == std::end(k.anKinds)) continue;
+    anGroups[0] = k.anGroups[0];
+    anGroups[1] = k.anGroups[1];
+    return k.nMuzzle;
+  }
+  return -1;
+}
+
+void COrv7ObjHuman::SetHeldWeapon(int32_t nKind) {
+  if (COrv7Actor* pActor = GetActor()) {
+    for (int32_t nGroup : {170, 182, 194, 184}) pActor->SetMeshGroupState(nGroup, 0, -1);
+  }
+  int32_t anGroups[2];
+  const int32_t nMuzzle = GetHeldWeaponGroups(nKind, anGroups);
+  for (int32_t nGroup : anGroups)
+    if (nGroup >= 0) SetMeshGroupState(nGroup, 1);
+  if (m_pMuzzleNode) CallScriptState("OnChangeAttention");
+  m_pMuzzleNode = nullptr;
+  COrv7Actor* pActor = GetActor();
+  if (nMuzzle >= 0 && pActor && pActor->GetSlot(0)) {
+    zylib::Matrix44* pMatrix = nullptr;
+    if (pActor->GetAttachPointMatrix(0, &pMatrix, nMuzzle, -1, -1) > 0) m_pMuzzleNode = pMatrix;
+  }
+}
+
+int32_t COrv7ObjHuman::ClassifyDirection(const zylib::Vector4& forward, const zylib::Vector4& position,
+                                         const zylib::Vector4& point) {
+  zylib::Vector4 d, f;
+  if (!Flat(point.x - position.x, point.z - position.z, &d) || !Flat(forward.x, forward.z, &f)) return DIR_FRONT;
+  // A direction exactly on a boundary stays on the boundary's side through the rounding of the
+  // normalisation.
+  const float c = std::clamp(f.Dot3(d), -1.0f, 1.0f);
+  if (c <= kCos135 + kBoundary) return DIR_REAR;
+  if (c <= kCos45 + kBoundary) return d.x * f.z - d.z * f.x > 0.0f ? DIR_LEFT : DIR_RIGHT;
+  return DIR_FRONT;
+}
+
+void COrv7ObjHuman::RecordDamage(const zylib::Vector4& point, int32_t nDamageKind, int32_t nDyingType) {
+  m_vDamagePoint = point;
+  m_nDamageKind = nDamageKind;
+  m_nDyingType = nDyingType;
+  m_nDamageDir = ClassifyDirection(m_current.m_mtxRotation.row[2], m_current.m_vPosition, point);
+}
+
+int32_t COrv7ObjHuman::DamageKindOf(uint32_t uWeaponType, int32_t nTemplateClass) {
+  if (uWeaponType == 2 || uWeaponType == 3) return DAMAGE_GUN;
+  if (uWeaponType == 4 || uWeaponType == 5) return DAMAGE_EXPLOSION;
+  if (nTemplateClass == 1 || nTemplateClass == 2) return DAMAGE_EXPLOSION;
+  return DAMAGE_SMG;
+}
+
+bool COrv7ObjHuman::ChooseDying(uint32_t uWeaponType) {
+  using AS = COrv7ObjHuman_ActionState;
+  const bool bRiding = m_action.IsIn(AS::kStateVehicle) || m_action.IsIn(AS::kStateAttached);
+  if (!bRiding) {
+    const COrv7ScriptNode* pNode = nullptr;
+    if (COrv7ScriptNodeRegistry* pRegistry = COrv7WaypointWalker::MissionRegistry()) {
+      const COrv7WaypointWalker lookup(pRegistry);
+      const COrv7ScriptNode* pNear = lookup.FindNodeNear(m_current.m_vPosition, 3.0f);
+      if (pNear && pNear->m_nDyingType != 0) pNode = pNear;
+    }
+    if (pNode) {
+      RecordDamage(m_vDamagePoint, m_nDamageKind, pNode->m_nDyingType);
+      m_action.Enter(AS::kStateBlendToNode);
+    } else {
+      m_action.Enter(AS::kStateDieDirectional);
+    }
+    return true;
+  }
+  const COrv7ObjBase* pVehicle = m_action.m_link.Get();
+  const bool bKeepsRider = pVehicle && pVehicle->GetTypeId() == kVehicleKeepsRider;
+  int32_t nDying = DYING_ATTACH;
+  if (bKeepsRider) {
+    if (uWeaponType == kFallWeapon) nDying = DYING_FALL_ATTACH;
+  } else if (m_bInVehicle) {
+    if (uWeaponType == kFallWeapon) nDying = DYING_FALL_ATTACH;
+    else if (pVehicle && pVehicle->GetSpeed() >= 10.0f) nDying = DYING_FALL_VEHICLE;
+  }
+  m_nDyingType = nDying;
+  m_action.Enter(nDying == DYING_ATTACH ? AS::kStateDie : AS::kStateFall);
+  return true;
+}
+
+int32_t COrv7ObjHuman::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) {
+  if (!pImpact) return 0;
+  const bool bWasAlive = m_life.IsAlive();
+  const uint32_t uWeapon = pImpact->uKind;
+  int32_t nClass = -1;
+  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance())
+    if (const SArmsTemplate* pTemplate = pArms->GetTemplate(uWeapon)) nClass = pTemplate->nClass;
+  if (bWasAlive)
+    RecordDamage({pImpact->fX, pImpact->fY, pImpact->fZ, 1.0f}, DamageKindOf(uWeapon, nClass), m_nDefaultDyingType);
+  const int32_t nResult = COrv7ObjGround::OnDamage(pImpact, nWord, nSender);
+  if (bWasAlive && m_life.IsDead()) ChooseDying(uWeapon);
+  return nResult;
+}
+
+zylib::Vector4 COrv7ObjHuman::GetEyePosition() const {
+  zylib::Vector4 p = m_current.m_vPosition;
+  p.y += 1.8f;
+  return p;
+}
+
+zylib::CZyLocator* COrv7ObjHuman::GetFireLocator(zylib::CZyLocator* pOut, int32_t /*nWeaponType*/) {
+  COrv7ObjBase* pVehicle = m_bInVehicle ? m_action.m_link.Get() : nullptr;
+  if (pVehicle) return pVehicle->GetFireLocator(pOut, -1);
+  pOut->Assign(m_current);
+  if (m_pMuzzleNode) {
+    zylib::Matrix34 rotation;
+    zylib::Vector4 position;
+    zylib::MatrixDecompose(*m_pMuzzleNode, &rotation, &position);
+    // The muzzle node's axes turned by a yaw of -pi/2.
+    zylib::Matrix34 yaw = YawRows(-std::numbers::pi_v<float> * 0.5f);
+    pOut->m_mtxRotation.Multiply(rotation, yaw);
+    pOut->m_vPosition = {position.x, position.y, position.z, 1.0f};
+  } else {
+    pOut->m_vPosition.y += 1.0f;
+  }
+  return pOut;
+}
+
+void COrv7ObjHuman::Fire(const void* pShot) {
+  if (m_pOrderDriver && m_nAttention != ATTENTION_ATTACK) return;
+  zylib::CZyLocator locator;
+  GetFireLocator(&locator, -1);
+  COrv7ObjBase::Fire(pShot);
+}
+
+bool COrv7ObjHuman::WalkStep(float fDelta, const zylib::Vector4& goal, bool bCheckArrival) {
+  const zylib::Vector4& p = m_current.m_vPosition;
+  zylib::Vector4 d = {0.0f, 0.0f, 1.0f, 0.0f};
+  if (!Flat(goal.x - p.x, goal.z - p.z, &d)) Flat(m_current.m_mtxRotation.row[2].x, m_current.m_mtxRotation.row[2].z, &d);
+  const float fNew = std::clamp(m_fSpeed + m_fAccel * fDelta, 0.0f, std::max(m_fTargetSpeed, 0.0f));
+  bool bArrived = false;
+  if (bCheckArrival) {
+    const float rx = goal.x - (p.x + d.x * fNew * fDelta);
+    const float rz = goal.z - (p.z + d.z * fNew * fDelta);
+    const float fRemain = std::sqrt(rx * rx + rz * rz);
+    const bool bStill = m_vVelocity.IsZero3() || m_fSpeed < zylib::kTinyThreshold;
+    if (std::fabs(rx) < zylib::kTinyThreshold && std::fabs(rz) < zylib::kTinyThreshold) bArrived = true;
+    else if (bStill) bArrived = fRemain < 0.5f;
+    else bArrived = fRemain < 2.0f && m_vVelocity.x * rx + m_vVelocity.z * rz < 0.0f;
+  }
+  if (m_fSpeed > m_fTargetSpeed) m_fSpeed = std::max(m_fSpeed - m_fDecel * fDelta, m_fTargetSpeed);
+  else m_fSpeed = fNew;
+  m_next.m_vPosition = {p.x + d.x * m_fSpeed * fDelta, p.y, p.z + d.z * m_fSpeed * fDelta, p.w};
+  return bArrived;
+}
+
+bool COrv7ObjHuman::ShouldBrake(const zylib::Vector4& goal, float* pDecel) const {
+  if (!(m_fBrakeDecel > 0.0f) || std::fabs(m_fTargetSpeed - m_fSpeed) >= 0.1f) return false;
+  const float t = m_fSpeed / m_fBrakeDecel;
+  const float dx = goal.x - m_current.m_vPosition.x, dz = goal.z - m_current.m_vPosition.z;
+  const float s = std::sqrt(dx * dx + dz * dz);
+  if (!(m_fBrakeDecel * 0.5f * t * t > s)) return false;
+  if (pDecel) *pDecel = std::max(2.0f * s / (t * t), 4.0f);
+  return true;
+}
+
+bool COrv7ObjHuman::BrakeStep(float fDelta) {
+  m_fSpeed = std::clamp(m_fSpeed - m_fBrakeDecel * fDelta, 0.0f, std::max(m_fTargetSpeed, 0.0f));
+  zylib::Vector4 v;
+  if (!Flat(m_vVelocity.x, m_vVelocity.z, &v)) return true;
+  const zylib::Vector4& p = m_current.m_vPosition;
+  m_next.m_vPosition = {p.x + v.x * m_fSpeed * fDelta, p.y, p.z + v.z * m_fSpeed * fDelta, p.w};
+  return m_fSpeed == 0.0f;
+}
+
+bool COrv7ObjHuman::TurnStep(float fDelta, const zylib::CZyLocator& locator, const zylib::Vector4& point,
+                             bool bInstant) {
+  m_bTurning = 1;
+  const zylib::Vector4& p = locator.m_vPosition;
+  zylib::Vector4 f = {0.0f, 0.0f, 1.0f, 0.0f};
+  Flat(locator.m_mtxRotation.row[2].x, locator.m_mtxRotation.row[2].z, &f);
+  zylib::Vector4 d = f;
+  Flat(point.x - p.x, point.z - p.z, &d);
+  if (bInstant) {
+    m_next.m_mtxRotation = YawRows(HeadingOf(d));
+    return true;
+  }
+  float fAngle = std::min(std::acos(std::clamp(f.Dot3(d), -1.0f, 1.0f)), m_fTurnRate * kDegree * fDelta);
+  if (f.z * d.x - f.x * d.z < 0.0f) fAngle = -fAngle;
+  m_fTurnAngle = fAngle;
+  m_bTurnPositive = fAngle > 0.0f ? 1 : 0;
+  zylib::Matrix34 turned;
+  turned.Multiply(locator.m_mtxRotation, YawRows(fAngle));
+  m_next.m_mtxRotation = turned;
+  return std::fabs(fAngle) < 0.01f;
+}
+
+}  // namespace ORV
+
+// ---------------------------------------------------------------------------------------------
+// The action machine.
+
+namespace ORV {
+
+namespace {
+
+using AS = COrv7ObjHuman_ActionState;
+
+constexpr AS::State kStates[AS::kStateCount] = {
+    &AS::StIdle,  &AS::StCrouch, &AS::StActMotion, &AS::StAction, &AS::StStepBack,    &AS::StRotate,
+    &AS::StVehicle, &AS::StAttached, &AS::StDie,   &AS::StDie,    &AS::StBlendToNode, &AS::StFall,
+    &AS::StInit,  &AS::StWalk,   &AS::StRun,       &AS::StDash,   &AS::StTurn,        &AS::StSideStep,
+};
+
+}  // namespace
+
+COrv7ObjHuman_ActionState::COrv7ObjHuman_ActionState() = default;
+COrv7ObjHuman_ActionState::~COrv7ObjHuman_ActionState() = default;
+
+void COrv7ObjHuman_ActionState::Bind(COrv7ObjHuman* pOwner) {
+  m_pOwner = pOwner;
+  m_pWalker = std::make_unique<COrv7WaypointWalker>(COrv7WaypointWalker::MissionRegistry());
+}
+
+void COrv7ObjHuman_ActionState::Start() { Enter(kStateInit); }
+
+void COrv7ObjHuman_ActionState::Enter(int32_t nState) {
+  if (nState < 0 || nState >= kStateCount) return;
+  if (HasState()) Call(kFsmExit);
+  m_nState = nState;
+  m_bCrouching = nState == kStateCrouch;
+  ++m_nStateChanges;
+  // Only a bound machine runs its states.
+  if (m_pOwner) SetState(kStates[nState]);
+}
+
+void COrv7ObjHuman_ActionState::Tick(float fDelta) {
+  m_fDt = fDelta;
+  if (!m_pOwner) return;
+  Call(kFsmTick);
+  ClassifyMoveDir();
+  if (m_pOwner->GetTarget()) m_fSideStepWindow = 0.3f;
+  else m_fSideStepWindow = std::max(m_fSideStepWindow - fDelta, 0.0f);
+}
+
+void COrv7ObjHuman_ActionState::ClassifyMoveDir() {
+  if (!m_pOwner || !m_pWalker) return;
+  const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
+  const zylib::Vector4& t = m_pWalker->GetTargetPoint();
+  const float dx = t.x - p.x, dy = t.y - p.y, dz = t.z - p.z;
+  if (std::fabs(dx) < zylib::kTinyThreshold && std::fabs(dy) < zylib::kTinyThreshold &&
+      std::fabs(dz) < zylib::kTinyThreshold)
+    return;
+  m_nMoveDirection = COrv7ObjHuman::DIR_FRONT;
+  const float l = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const zylib::Vector4 d = {dx / l, dy / l, dz / l, 0.0f};
+  const zylib::Vector4& f = m_pOwner->m_current.m_mtxRotation.row[2];
+  const float c = f.Dot3(d);
+  if (c < kCos135) m_nMoveDirection = COrv7ObjHuman::DIR_REAR;
+  else if (c < kCos45)
+    m_nMoveDirection = f.x * d.z - f.z * d.x > 0.0f ? COrv7ObjHuman::DIR_RIGHT : COrv7ObjHuman::DIR_LEFT;
+}
+
+bool COrv7ObjHuman_ActionState::MoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode) {
+  if (!m_pOwner || !std::isfinite(fSpeed)) return false;
+  if (uNode != 0) {
+    if (!m_pWalker->SetGoalNode(m_pOwner->m_current.m_vPosition, uNode)) return false;
+  } else {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+    m_pWalker->SetGoalPoint(point);
+  }
+  ClassifyMoveDir();
+  m_pOwner->SetGroundParamA(fSpeed);
+  const bool bTarget = m_pOwner->GetTarget() != nullptr;
+  const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
+  const zylib::Vector4& t = m_pWalker->GetTargetPoint();
+  const float fFar = std::sqrt((t.x - p.x) * (t.x - p.x) + (t.y - p.y) * (t.y - p.y) + (t.z - p.z) * (t.z - p.z));
+  if (!bTarget && m_nMoveDirection == COrv7ObjHuman::DIR_REAR) {
+    Enter(kStateTurn);
+  } else if (!bTarget && m_fSideStepWindow > 0.0f && fSpeed >= kRunSpeed &&
+             (m_nMoveDirection == COrv7ObjHuman::DIR_LEFT || m_nMoveDirection == COrv7ObjHuman::DIR_RIGHT) &&
+             fFar > 6.0f) {
+    Enter(kStateSideStep);
+  } else {
+    ChooseLocomotion();
+  }
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::IsMoving() const {
+  return IsIn(kStateWalk) || IsIn(kStateRun) || IsIn(kStateDash) || IsIn(kStateSideStep) || IsIn(kStateTurn);
+}
+
+void COrv7ObjHuman_ActionState::ChooseLocomotion() {
+  const float v = m_pOwner->GetGroundParamA();
+  m_pOwner->m_fBrakeDecel = std::clamp(2.0f * v, 0.0f, 20.0f);
+  const int32_t nState = v >= kDashSpeed ? kStateDash : v >= kRunSpeed ? kStateRun : kStateWalk;
+  if (!IsIn(nState)) Enter(nState);
+}
+
+void COrv7ObjHuman_ActionState::Stand() {
+  const COrv7ScriptNode* pNode =
+      m_bHasCurrentNode && m_pWalker ? m_pWalker->FindNode(m_uCurrentNode) : nullptr;
+  Enter(pNode && pNode->m_nAttribute == 1 ? kStateCrouch : kStateIdle);
+}
+
+void COrv7ObjHuman_ActionState::StepBack(float fSpeed, float fDuration) {
+  m_fStepBackTime = fDuration;
+  if (m_pOwner) m_pOwner->SetGroundParamA(fSpeed);
+  if (!IsIn(kStateStepBack)) Enter(kStateStepBack);
+}
+
+int32_t COrv7ObjHuman_ActionState::StInit(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    m_pOwner->EnterScriptState("State_Init");
+    Stand();
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StIdle(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    m_pOwner->SetMoveSpeed(0.0f);
+    m_pOwner->DispatchScriptEvent(EVENT_IDLE);
+  } else if (nEvent == kFsmTick && m_pOwner->GetTarget() && m_pOwner->m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK) {
+    m_pOwner->TurnStep(m_fDt, m_pOwner->m_current, m_pOwner->GetTargetAimPoint(), false);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StCrouch(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    m_pOwner->SetMoveSpeed(0.0f);
+    m_pOwner->DispatchScriptEvent(EVENT_CROUCH);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StActMotion(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_ACTIONGMOTION);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StAction(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_ONESHOTACTION);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StStepBack(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_STEPBACK);
+  } else if (nEvent == kFsmTick) {
+    if (h.GetTarget()) h.TurnStep(m_fDt, h.m_current, h.GetTargetAimPoint(), false);
+    const zylib::Vector4& p = h.m_current.m_vPosition;
+    const zylib::Vector4& f = h.m_current.m_mtxRotation.row[2];
+    h.WalkStep(m_fDt, {p.x - f.x * 100.0f, p.y, p.z - f.z * 100.0f, 1.0f}, false);
+    m_fStepBackTime -= m_fDt;
+    if (m_fStepBackTime < 0.0f) Stand();
+  } else if (nEvent == kFsmExit) {
+    h.SetMoveSpeed(0.0f);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StRotate(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_ROTATE);
+    m_fSavedTurnRate = h.m_fTurnRate;
+    h.m_fTurnRate = m_fRotateSpeed;
+  } else if (nEvent == kFsmTick) {
+    if (h.TurnStep(m_fDt, h.m_current, m_vRotateTarget, false)) Stand();
+  } else if (nEvent == kFsmExit) {
+    h.m_fTurnRate = m_fSavedTurnRate;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StVehicle(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_GUNTURRET);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StAttached(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_IDLE);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StDie(int32_t nEvent) {
+  if (nEvent == kFsmEnter) {
+    if (IsIn(kStateDieDirectional)) m_pOwner->SetMoveSpeed(0.0f);
+    m_pOwner->DispatchScriptEvent(EVENT_DIE);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StFall(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_FALL);
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StBlendToNode(int32_t /*nEvent*/) { return 0; }
+
+namespace {
+
+// The locomotion tick of Walk, Run and Dash: false when it changed the state.
+bool LocomotionTick(AS& m, COrv7ObjHuman& h, bool bAim) {
+  const zylib::Vector4 target = m.m_pWalker->GetTargetPoint();
+  if (h.WalkStep(m.m_fDt, target, m.m_pWalker->IsOnLastLeg())) {
+    m.Stand();
+    return false;
+  }
+  m.m_pWalker->Advance(m.m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
+  if (h.GetTarget() && bAim) h.TurnStep(m.m_fDt, h.m_current, h.GetTargetAimPoint(), false);
+  else h.TurnStep(m.m_fDt, h.m_current, m.m_pWalker->GetTargetPoint(), false);
+  return true;
+}
+
+}  // namespace
+
+int32_t COrv7ObjHuman_ActionState::StWalk(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_WALK);
+  } else if (nEvent == kFsmTick) {
+    if (!LocomotionTick(*this, h, h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK)) return 0;
+    if (h.GetGroundParamA() >= kRunSpeed && h.GetMoveSpeed() >= kRunSpeed) Enter(kStateRun);
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = 1.0f;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StRun(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_RUN);
+  } else if (nEvent == kFsmTick) {
+    if (!LocomotionTick(*this, h, h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK)) return 0;
+    const float v = h.GetGroundParamA(), s = h.GetMoveSpeed();
+    if (v >= kDashSpeed && s >= kDashSpeed) Enter(kStateDash);
+    else if (v < kRunSpeed && s < kRunSpeed) Enter(kStateWalk);
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = 1.0f;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StDash(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_DASH);
+  } else if (nEvent == kFsmTick) {
+    // The blend tree does not report aiming yet: a dash turns toward the route.
+    if (!LocomotionTick(*this, h, false)) return 0;
+    if (h.GetGroundParamA() < kDashSpeed && h.GetMoveSpeed() < kDashSpeed) Enter(kStateRun);
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = 1.0f;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StTurn(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(h.GetGroundParamA() < kRunSpeed ? EVENT_TURNWALK : EVENT_TURN);
+  } else if (nEvent == kFsmTick) {
+    if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) {
+      Stand();
+      return 0;
+    }
+    // Without a turn motion to wait for, the turn ends once the soldier faces the route.
+    if (h.TurnStep(m_fDt, h.m_current, m_pWalker->GetTargetPoint(), false)) ChooseLocomotion();
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StSideStep(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_SIDESTEP);
+  } else if (nEvent == kFsmTick) {
+    if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) Stand();
+    else ChooseLocomotion();
+  }
+  return 0;
+}
+
+zylib::Vector4 COrv7ObjHuman::GetTargetAimPoint() {
+  COrv7ObjBase* pTarget = GetTarget();
+  if (!pTarget) return m_current.m_vPosition;
+  const zylib::Vector4* pAim = pTarget->GetAimPosition();
+  return pAim ? *pAim : pTarget->m_current.m_vPosition;
 }
 
 }  // namespace ORV

@@ -1,18 +1,28 @@
-// A human object (kind 19) as the mission script drives it: its own words, the script action
-// controller, the motion part and the script event dispatcher's state variables. Least form: the
-// controller only records its state and the values it is given (no walking, turning or braking),
-// the motion part keeps the last call it was given and plays nothing, and the dispatcher's
-// transition tables are kept by the game script.
+// A person on foot (kind 19): a ground object that walks, turns, rides, fires and dies through its
+// locomotion primitives and its action controller. Least form of the controller: it only records
+// its state and the values it is given (its states do not tick yet); the motion part keeps the last
+// call it was given and plays nothing, and the dispatcher's transition tables are kept by the game
+// script.
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "app/Fsm.h"
 #include "core/NameHash.h"
 #include "core/math/Vector.h"
-#include "game/object/ObjBase.h"
+#include "engine/motion/tree/MotionNode_Soldier.h"
+#include "game/object/ObjGround.h"
+
+class COrv7WaypointWalker;
 
 namespace ORV {
 
-class COrv7ObjHuman_ActionState {
+class COrv7ObjHuman;
+
+// The soldier's action machine. The script interface enters states by number (Enter); the states
+// that move the soldier tick through the locomotion primitives. States without a motion tree to
+// wait for (one-shot actions, deaths, falls) only record that they were entered.
+class COrv7ObjHuman_ActionState : public CFsm<COrv7ObjHuman_ActionState> {
 public:
   enum EState : int32_t {
     kStateIdle = 0,
@@ -23,18 +33,77 @@ public:
     kStateRotate,
     kStateVehicle,
     kStateAttached,
+    kStateDie,
+    kStateDieDirectional,
+    kStateBlendToNode,
+    kStateFall,
+    kStateInit,
+    kStateWalk,
+    kStateRun,
+    kStateDash,
+    kStateTurn,
+    kStateSideStep,
+    kStateCount,
   };
-  static constexpr int32_t kNameSize = 64;
+  // Script event codes sent on entering a state.
+  enum EEvent : int32_t {
+    EVENT_NONE = -100, EVENT_IDLE = -99, EVENT_CROUCH = -98, EVENT_WALK = -97, EVENT_RUN = -96, EVENT_DASH = -95,
+    EVENT_BRAKE = -94, EVENT_TURN = -93, EVENT_TURNWALK = -92, EVENT_STEPBACK = -91, EVENT_SIDESTEP = -90,
+    EVENT_ONESHOTACTION = -89, EVENT_ACTIONGMOTION = -88, EVENT_DIE = -87, EVENT_ROTATE = -86, EVENT_FALL = -85,
+    EVENT_GUNTURRET = -84, EVENT_LABELING = -83, EVENT_LANDING = -82, EVENT_FOOTSTEP = -81, EVENT_END = -80,
+  };
+  static constexpr int32_t kNameSize = 128;
   static constexpr int32_t kActionNameSize = 128;
+  static constexpr float kRunSpeed = 2.5f;
+  static constexpr float kDashSpeed = 5.0f;
 
+  COrv7ObjHuman_ActionState();
+  ~COrv7ObjHuman_ActionState() override;
+  COrv7ObjHuman_ActionState(const COrv7ObjHuman_ActionState&) = delete;
+  COrv7ObjHuman_ActionState& operator=(const COrv7ObjHuman_ActionState&) = delete;
+
+  // Binds the soldier; the walker works on the mission script's node registry (an empty one
+  // without a mission script).
+  void Bind(COrv7ObjHuman* pOwner);
+  // Enters Init (the script state "State_Init", then Stand).
+  void Start();
   // Leaves the current state and enters the new one.
-  void Enter(int32_t nState) {
-    m_nState = nState;
-    m_bCrouching = nState == kStateCrouch;
-    ++m_nStateChanges;
-  }
+  void Enter(int32_t nState);
   bool IsIn(int32_t nState) const { return m_nState == nState; }
+  void Tick(float fDelta);
+  // Walker goal (the node when non-zero; false when the node is unknown), then the locomotion
+  // choice, a turn first for a goal behind, or a side step.
+  bool MoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode);
+  bool IsMoving() const;
+  void Stand();
+  void StepBack(float fSpeed, float fDuration);
+  // The locomotion state for the target speed (nothing changes when it is current).
+  void ChooseLocomotion();
+  void ClassifyMoveDir();
 
+  int32_t StIdle(int32_t nEvent);
+  int32_t StCrouch(int32_t nEvent);
+  int32_t StActMotion(int32_t nEvent);
+  int32_t StAction(int32_t nEvent);
+  int32_t StStepBack(int32_t nEvent);
+  int32_t StRotate(int32_t nEvent);
+  int32_t StVehicle(int32_t nEvent);
+  int32_t StAttached(int32_t nEvent);
+  int32_t StDie(int32_t nEvent);
+  int32_t StFall(int32_t nEvent);
+  int32_t StBlendToNode(int32_t nEvent);
+  int32_t StInit(int32_t nEvent);
+  int32_t StWalk(int32_t nEvent);
+  int32_t StRun(int32_t nEvent);
+  int32_t StDash(int32_t nEvent);
+  int32_t StTurn(int32_t nEvent);
+  int32_t StSideStep(int32_t nEvent);
+
+  COrv7ObjHuman* m_pOwner = nullptr;
+  std::unique_ptr<COrv7WaypointWalker> m_pWalker;
+  float m_fDt = 0.0f;
+  float m_fSideStepWindow = 0.0f;
+  float m_fSavedTurnRate = 0.0f;
   int32_t m_nState = kStateIdle;
   int32_t m_nStateChanges = 0;
   bool m_bCrouching = false;
@@ -97,12 +166,120 @@ struct SOrv7HumanDamageRecord {
   float fZ = 0.0f;
 };
 
-class COrv7ObjHuman : public COrv7ObjBase {
+// Reads the unit's orders for a soldier outside script control. Least form: it tracks no task and
+// no object and never suppresses the ground snap.
+class COrv7HumanOrderDriver {
+public:
+  explicit COrv7HumanOrderDriver(COrv7ObjBase* pSoldier) : m_pSoldier(pSoldier) {}
+  void Reset() {}
+  void Bind() {}
+  void Activate() {}
+  void Update(float /*fDelta*/) {}
+  void UpdateMovement(float /*fDelta*/) {}
+  void OrderStep(float /*fDelta*/) {}
+  void ForgetObject(const COrv7ObjBase* /*pObj*/) {}
+
+  COrv7ObjBase* m_pSoldier;
+  zylib::Vector4 m_vGoal = {0.0f, 0.0f, 0.0f, 1.0f};
+  bool m_bSuppressSnap = false;
+};
+
+class COrv7ObjHuman : public COrv7ObjGround, public COrv7MotionSoldierOwner {
 public:
   static constexpr int32_t kStateVariables = 32;
   static constexpr int32_t kPartsMeshGroup = 170;  // the held weapon
 
+  enum EDamage : int32_t { DAMAGE_GUN = 0, DAMAGE_SMG = 1, DAMAGE_EXPLOSION = 2 };
+  enum EDir : int32_t { DIR_FRONT = 0, DIR_REAR = 1, DIR_LEFT = 2, DIR_RIGHT = 3 };
+  enum EDying : int32_t { DYING_FALL = 1, DYING_FALL_VEHICLE = 5, DYING_FALL_ATTACH = 6, DYING_ATTACH = 9 };
+  enum EAttention : int32_t { ATTENTION_NONE = 0, ATTENTION_CAUTION, ATTENTION_ATTACK, ATTENTION_SURRENDER,
+                              ATTENTION_WAISTHOLD };
+
   static COrv7ObjHuman* Cast(COrv7ObjBase* pObj) { return dynamic_cast<COrv7ObjHuman*>(pObj); }
+
+  COrv7ObjHuman();
+  ~COrv7ObjHuman() override;
+
+  void UpdateLogic(float fDelta, int32_t nWord) override;
+  void PostMoveCheck(float fDelta) override;
+  // The action machine's tick and the turn bookkeeping (alive or dying).
+  void UpdateMotion(float fDelta);
+  int32_t OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender = COrv7Obj_Life::kSenderLocal) override;
+  bool IsFlag10Target() override;
+  zylib::CZyLocator* GetFireLocator(zylib::CZyLocator* pOut, int32_t nWeaponType) override;
+  void Reset() override;
+  void Update(float fDelta) override;
+  void Fire(const void* pShot) override;
+  void ForgetObject(COrv7ObjBase* pObj) override;
+  void OnTargetChanged() override;
+  void UpdateHullMove(float /*fDelta*/) override {}
+  void FollowUnitRoute(float fDelta) override;
+  int32_t SteerToPoint(const zylib::Vector4& goal, float fArrival, float fHeading, float fCruise) override;
+
+  // Stores the attention kind when it changes (the script state hears "OnChangeAttention").
+  void SetAttention(int32_t nKind);
+  // Shows the mesh groups of the weapon kind and takes its muzzle node.
+  void SetHeldWeapon(int32_t nKind);
+  // The mesh groups (-1 none) and the muzzle attachment point (-1 none) of a weapon kind.
+  static int32_t GetHeldWeaponGroups(int32_t nKind, int32_t anGroups[2]);
+  void RecordDamage(const zylib::Vector4& point, int32_t nDamageKind, int32_t nDyingType);
+  // DIR_* of a point relative to a forward axis (both flattened).
+  static int32_t ClassifyDirection(const zylib::Vector4& forward, const zylib::Vector4& position,
+                                   const zylib::Vector4& point);
+  // DAMAGE_* of a weapon type and its template class (-1 without a template).
+  static int32_t DamageKindOf(uint32_t uWeaponType, int32_t nTemplateClass);
+  // The dying type and the state chosen for a killing hit of the weapon type; false when the
+  // soldier has no action controller.
+  bool ChooseDying(uint32_t uWeaponType);
+  zylib::Vector4 GetEyePosition() const;
+
+  // Locomotion primitives of the action states.
+  bool WalkStep(float fDelta, const zylib::Vector4& goal, bool bCheckArrival);
+  bool ShouldBrake(const zylib::Vector4& goal, float* pDecel) const;
+  bool BrakeStep(float fDelta);
+  bool TurnStep(float fDelta, const zylib::CZyLocator& locator, const zylib::Vector4& point, bool bInstant);
+
+  // Hooks to the soldier's script link (none is bound yet): a function of the current script
+  // state, the event of an entered action state, a change to a named script state.
+  virtual void CallScriptState(const char* /*pszName*/) {}
+  virtual void DispatchScriptEvent(int32_t /*nCode*/) {}
+  virtual void EnterScriptState(const char* /*pszName*/) {}
+  // What the soldier's blend tree reads of the soldier.
+  zylib::CZyLocator& GetMotionTransform() override { return m_current; }
+  // The direction of travel (zero while standing: the tree then faces the forward axis).
+  zylib::Vector4 GetFacing() override { return m_vVelocity; }
+  void OnMotionFinished() override { CallScriptState("OnMotionFinished"); }
+  bool HasMissionControl() override;
+  // The gunner component runs no actions yet.
+  bool IsInCombatAction() override { return false; }
+  bool IsPoseThinned() override { return false; }
+  // Poses are never thinned, so no mission frame is read (none is counted yet).
+  uint32_t GetMissionFrame() override { return 0; }
+  int32_t GetObjectSlot() override { return m_nObjId; }
+
+  // The target's model centre (the gunner component's aim point is not kept yet).
+  zylib::Vector4 GetTargetAimPoint();
+
+  float m_fTurnRate = 180.0f;
+  float m_fAccel = 10.0f;
+  float m_fDecel = 10.0f;
+  float m_fBrakeDecel = 15.0f;
+  float m_fLookahead = 3.0f;
+  float m_fPendingBlendB = 1.0f;
+  float m_fPendingBlendA = 0.0f;
+  uint8_t m_bInVehicle = 0;
+  float m_fMotionRate = 1.0f;
+  int32_t m_nDamageKind = 0;
+  int32_t m_nDamageDir = 0;
+  zylib::Vector4 m_vDamagePoint = {0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t m_nDefaultDyingType = 0;
+  COrv7HumanOrderDriver* m_pOrderDriver = nullptr;
+  zylib::Vector4 m_vSeatOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  zylib::Matrix44* m_pMuzzleNode = nullptr;
+  float m_fTurnTime = 0.0f;
+  float m_fTurnAngle = 0.0f;
+  uint8_t m_bTurning = 0;
+  uint8_t m_bTurnPositive = 0;
 
   // The motion call: hands the one-shot rate and progress to the motion part, then resets them,
   // so they serve the next call only.
@@ -124,7 +301,7 @@ public:
   int32_t m_anStateVariables[kStateVariables] = {};
   int32_t m_nLastDispatchedEvent = 0;
   int32_t m_nDispatches = 0;
-  int32_t m_nAttentionType = 0;
+  int32_t m_nAttention = 0;
   int32_t m_nDyingType = 0;
   int32_t m_nMotionScriptType = 0;
   int32_t m_nMotionVariationType = 0;

@@ -1,0 +1,370 @@
+#include "game/object/ObjGround.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/InfoTables.h"
+#include "core/math/Random.h"
+#include "engine/model/Actor.h"
+#include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/IntersectManager.h"
+#include "game/object/ObjAircraft.h"
+#include "game/object/ObjManager.h"
+#include "game/unit/UnitManager.h"
+#include "save/Property.h"
+
+namespace ORV {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kDegree = 0.017453292f;
+constexpr int32_t kSightFlags = 8;
+
+zylib::Vector4 Sub(const zylib::Vector4& a, const zylib::Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
+
+// The pure yaw rotation of an angle applied to a vector (x, z turn toward +X for positive angles).
+zylib::Vector4 TurnY(const zylib::Vector4& v, float fAngle) {
+  const float c = std::cos(fAngle), s = std::sin(fAngle);
+  return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c, v.w};
+}
+
+
+}  // namespace
+
+COrv7ObjGround::COrv7ObjGround() {
+  m_nKind = kObjKindGround;
+  m_nCategory = 6;
+  Restart();
+}
+
+COrv7ObjGround::~COrv7ObjGround() = default;
+
+float COrv7ObjGround::HeadingOf(const zylib::Vector4& axis) {
+  if (std::fabs(axis.x) < zylib::kTinyThreshold && std::fabs(axis.z) < zylib::kTinyThreshold) return 0.0f;
+  return std::atan2(axis.x, axis.z);
+}
+
+zylib::Matrix34 COrv7ObjGround::YawRows(float fHeading) {
+  const float c = std::cos(fHeading), s = std::sin(fHeading);
+  zylib::Matrix34 m;
+  m.row[0] = {c, 0.0f, -s, 0.0f};
+  m.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+  m.row[2] = {s, 0.0f, c, 0.0f};
+  return m;
+}
+
+float COrv7ObjGround::WrapOnce(float fAngle) {
+  if (fAngle > kPi) return fAngle - 2.0f * kPi;
+  if (fAngle < -kPi) return fAngle + 2.0f * kPi;
+  return fAngle;
+}
+
+float COrv7ObjGround::LeadWeight(const float afTable[4], float v) {
+  const float s0 = afTable[0], s1 = afTable[1], s2 = afTable[2], wmax = afTable[3];
+  if (v > s1) return 0.0f;
+  if (v > s2) return wmax * (1.0f - std::clamp((v - s2) / (s1 - s2), 0.0f, 1.0f));
+  if (v > s0) return 1.0f - (1.0f - wmax) * std::clamp((v - s0) / (s2 - s0), 0.0f, 1.0f);
+  return 1.0f;
+}
+
+float COrv7ObjGround::SweepOffset(int32_t nRandom, float fSpread) {
+  return static_cast<float>(nRandom % 2001 - 1000) * 0.001f * fSpread;
+}
+
+zylib::Vector4 COrv7ObjGround::ThrowVelocity(const zylib::Vector4& p, float fDelta) {
+  // Above the point's height the root would be of a negative number: no upward speed then.
+  const float fRise = 41.0f - p.y;
+  const float vy = fRise > 0.0f ? std::sqrt(fRise * 0.6f * 19.6133f) : 0.0f;
+  const float t = std::max(vy * 0.10197162f, 0.01f);
+  return {(6203.0f - p.x) * 0.6f / t * fDelta, vy * fDelta, (3219.0f - p.z) * 0.6f / t * fDelta, 0.0f};
+}
+
+float COrv7ObjGround::PitchLimitOfKey(int32_t nKey) { return static_cast<float>(nKey - 0x8033) * 10.0f * kDegree; }
+
+zylib::Vector4 COrv7ObjGround::YawJointRotation(float fYaw) {
+  return {0.0f, std::sin(fYaw * 0.5f), 0.0f, std::cos(fYaw * 0.5f)};
+}
+
+zylib::Vector4 COrv7ObjGround::PitchJointRotation(float fPitch, float fLimit) {
+  const float p = std::fabs(fPitch) > fLimit ? -fLimit * 0.5f : -fPitch * 0.5f;
+  return {std::sin(p), 0.0f, 0.0f, std::cos(p)};
+}
+
+int32_t COrv7ObjGround::GetPlayType() const {
+  const int32_t nKey = GetCurrentMissionKey(COrv7Property::GetInstance());
+  return nKey != 0 ? COrv7MissionInformation::GetInstance().GetPlayType(nKey) : 0;
+}
+
+void COrv7ObjGround::GetLeadTable(float afOut[4]) const {
+  // The NPC weapon tuning's lead tables are not read yet: full lead below every speed.
+  afOut[0] = 1.0e30f;
+  afOut[1] = 1.0e30f;
+  afOut[2] = 1.0e30f;
+  afOut[3] = 1.0f;
+}
+
+int32_t COrv7ObjGround::GetAimWarningState() const {
+  if (!m_pFlight || !m_pFlight->IsAnyEntryRunning()) return 0;
+  const SFlightWeaponEntry* pEntry = m_pFlight->GetWeaponEntry(0);
+  if (!pEntry || pEntry->nWeaponClass != 7) return 0;
+  const float fTimer = m_pFlight->GetEntryTimer(0);
+  if (fTimer <= 0.0f) return 0;
+  return fTimer < pEntry->fAimTime ? 1 : 2;
+}
+
+void COrv7ObjGround::Reset() {
+  COrv7ObjBase::Reset();
+  m_fSpeed = m_fTargetSpeed = m_fTargetHeading = 0.0f;
+  m_fTurretYaw = m_fTurretPitch = 0.0f;
+  m_fSweepTimer = m_fSweepYaw = m_fSweepPitch = 0.0f;
+  m_uGroundFlags = 0;
+  m_pSightRequest = nullptr;
+  m_bShotPending[0] = m_bShotPending[1] = m_bShotPending[2] = 0;
+  m_bFirstUpdate = 1;
+  m_fBaseFloat = 2.5f;
+  m_nBaseMode = 2;
+  m_nDestroyKind = 0;
+}
+
+void COrv7ObjGround::BindComponents() {
+  COrv7ObjBase::BindComponents();
+  m_pGroundParam = m_pFlight ? m_pFlight->m_pGroundMove : nullptr;
+  m_nTurretYawNode = m_nGunPitchNode = 0;
+  m_pMuzzleMain = m_pMuzzleSpecial = nullptr;
+  m_pMuzzleAlt[0] = m_pMuzzleAlt[1] = nullptr;
+  m_nAltMuzzle = 0;
+  m_fGunPitchLimit = 0.0f;
+}
+
+void COrv7ObjGround::UpdateLogic(float fDelta, int32_t /*nWord*/) {
+  if (m_pFlight) m_pFlight->UpdateFireControl(fDelta);
+  const bool bRules = COrv7PlayMode::IsMissionRules();
+  if (m_pGroundParam && m_pGroundParam->fTurretRate != 0.0f && m_nKind != kObjKindHuman && bRules) UpdateBonePose(0.0f);
+  if (HasAttackOrder()) UpdateAttack(fDelta);
+  if (!HasState(kAttached) && bRules && m_pGroundParam) {
+    FollowUnitRoute(fDelta);
+    UpdateHullMove(fDelta);
+  }
+  if (m_bFirstUpdate) {
+    m_fBaseFloat = 10.0f;
+    m_nBaseMode = 3;
+    m_bFirstUpdate = 0;
+  } else {
+    m_fBaseFloat = 2.5f;
+    if (m_fSpeed == 0.0f) m_nBaseMode = 0;
+  }
+}
+
+void COrv7ObjGround::UpdateHullMove(float fDelta) {
+  if (!m_pGroundParam) return;
+  const SGroundMoveParam& p = *m_pGroundParam;
+  const float h = HeadingOf(m_current.m_mtxRotation.row[2]);
+  if (p.fTurnRate > 0.0f && m_life.IsAlive()) {
+    const float e = WrapOnce(m_fTargetHeading - h);
+    const float fStep = std::min(std::fabs(e), p.fTurnRate * fDelta);
+    m_next.m_mtxRotation = YawRows(h + (e >= 0.0f ? fStep : -fStep));
+  }
+  const float fStep = p.fAccel * fDelta;
+  if (m_fSpeed < m_fTargetSpeed) m_fSpeed = std::min(m_fSpeed + fStep, m_fTargetSpeed);
+  else if (m_fSpeed > m_fTargetSpeed) m_fSpeed = std::max(m_fSpeed - fStep, m_fTargetSpeed);
+  m_fSpeed = std::min(m_fSpeed, p.fMaxSpeed * kKmhToMs);
+  const zylib::Vector4& f = m_next.m_mtxRotation.row[2];
+  m_next.m_vPosition.x += f.x * m_fSpeed * fDelta;
+  m_next.m_vPosition.y += f.y * m_fSpeed * fDelta;
+  m_next.m_vPosition.z += f.z * m_fSpeed * fDelta;
+}
+
+void COrv7ObjGround::FollowUnitRoute(float /*fDelta*/) {
+  // The unit's order records of route moves are not read yet: without an entry both speeds stop.
+}
+
+int32_t COrv7ObjGround::SteerToPoint(const zylib::Vector4& goal, float fArrival, float /*fHeading*/, float fCruise) {
+  zylib::Vector4 d = Sub(goal, m_current.m_vPosition);
+  if (IsFlag10Target()) d.y = 0.0f;
+  const float fDistance = d.Length3();
+  if (fDistance < ArrivalRadius()) {
+    m_fTargetSpeed = fArrival;
+    m_fTargetHeading = std::atan2(d.x, d.z);
+    return kSteerArrived;
+  }
+  const float fLocalZ = d.Dot3(m_current.m_mtxRotation.row[2]);
+  const float fAccel = m_pGroundParam ? m_pGroundParam->fAccel : 0.0f;
+  const float fMax = m_pGroundParam ? m_pGroundParam->fMaxSpeed * kKmhToMs : 0.0f;
+  if (fLocalZ >= 0.0f) {
+    m_fTargetHeading = std::atan2(d.x, d.z);
+    // Without an acceleration the hull cannot brake early.
+    if (fAccel > 0.0f) {
+      const float dv = m_fSpeed - fArrival;
+      if (fDistance < dv * dv * 0.5f / fAccel) {
+        m_fTargetSpeed = fArrival;
+        return kSteerBraking;
+      }
+    }
+    m_fTargetSpeed = fCruise != 0.0f ? fCruise : fMax;
+    return kSteerTravelling;
+  }
+  m_fTargetSpeed = fArrival * 0.25f;
+  m_fTargetHeading = fDistance >= 10.0f ? std::atan2(d.x, d.z) : HeadingOf(m_current.m_mtxRotation.row[2]);
+  if (fLocalZ < -0.99f) m_fTargetHeading += 0.17453292f;
+  return kSteerTravelling;
+}
+
+void COrv7ObjGround::StepTurret(const zylib::Vector4& aim, float fDelta) {
+  if (!m_pGroundParam) return;
+  const SGroundMoveParam& p = *m_pGroundParam;
+  if ((p.uFlags & 0x1u) == 0 || p.fTurretRate == 0.0f) return;
+  const zylib::Vector4 v = Sub(aim, m_current.m_vPosition);
+  const zylib::Matrix34& r = m_current.m_mtxRotation;
+  const zylib::Vector4 l = {v.Dot3(r.row[0]), v.Dot3(r.row[1]), v.Dot3(r.row[2]), 0.0f};
+  const float c = std::cos(m_fTurretYaw), s = std::sin(m_fTurretYaw);
+  const float x = l.x * c - l.z * s;
+  const float z = l.x * s + l.z * c;
+  const float fYawError = std::atan2(x, z);
+  const float fElevation = std::atan2(l.y, std::sqrt(x * x + z * z));
+  const float fStep = p.fTurretRate * fDelta;
+  m_fTurretYaw += std::clamp(fYawError, -fStep, fStep);
+  m_fTurretPitch += std::clamp(fElevation - m_fTurretPitch, -fStep, fStep);
+  if (!(p.fYawMax == 0.0f && p.fYawMin == 0.0f)) m_fTurretYaw = std::clamp(m_fTurretYaw, p.fYawMin, p.fYawMax);
+  if (!(p.fPitchMax == 0.0f && p.fPitchMin == 0.0f))
+    m_fTurretPitch = std::clamp(m_fTurretPitch, p.fPitchMin, p.fPitchMax);
+  m_fTurretYaw = WrapOnce(m_fTurretYaw);
+}
+
+void COrv7ObjGround::UpdateAttack(float fDelta) {
+  if (m_target.m_nObjId < 0 && (m_target.m_uUnitId == 0xFFFF || m_target.m_uMemberIndex == 0xFFFF)) return;
+  COrv7ObjBase* pTarget = GetTarget();
+  if (!pTarget || pTarget->m_life.IsDead() || !pTarget->HasState(kActive)) {
+    SetTargetByUnit(0xFFFF, 0xFFFF);
+    return;
+  }
+  zylib::Vector4 aim = pTarget->m_current.m_vPosition;
+  // Lead for projectile guns.
+  if (m_pFlight) {
+    for (int32_t i = 0; i < 3; ++i) {
+      const SFlightWeaponEntry* pEntry = m_pFlight->GetWeaponEntry(i);
+      if (!pEntry || (pEntry->nWeaponClass != 6 && pEntry->nWeaponClass != 10)) continue;
+      const float fSpeed = pEntry->fProjectileSpeed * kKmhToMs;
+      const float fDistance = Sub(aim, m_current.m_vPosition).Length3();
+      const float t = fSpeed != 0.0f ? fDistance / fSpeed : 0.0f;
+      float afTable[4];
+      GetLeadTable(afTable);
+      const float w = LeadWeight(afTable, pTarget->GetSpeed());
+      aim.x += pTarget->m_vVelocity.x * t * w;
+      aim.y += pTarget->m_vVelocity.y * t * w;
+      aim.z += pTarget->m_vVelocity.z * t * w;
+      break;
+    }
+  }
+  if (m_pGroundParam && m_pGroundParam->fLeadAngle != 0.0f && !(m_pFlight && m_pFlight->IsAnyEntryRunning())) {
+    const zylib::Vector4 off = Sub(aim, m_current.m_vPosition);
+    const zylib::Vector4& tf = pTarget->m_current.m_mtxRotation.row[2];
+    const float fCrossY = off.z * tf.x - off.x * tf.z;
+    const zylib::Vector4 turned = TurnY(off, fCrossY >= 0.0f ? m_pGroundParam->fLeadAngle : -m_pGroundParam->fLeadAngle);
+    aim = {m_current.m_vPosition.x + turned.x, m_current.m_vPosition.y + turned.y, m_current.m_vPosition.z + turned.z,
+           1.0f};
+  }
+  StepTurret(aim, fDelta);
+  UpdateFireEntries(fDelta);
+}
+
+void COrv7ObjGround::UpdateFireEntries(float /*fDelta*/) {
+  if (!m_pFlight) return;
+  const int32_t nPlayType = GetPlayType();
+  COrv7ObjBase* pTarget = GetTarget();
+  for (int32_t i = 0; i < 3; ++i) {
+    if (!m_pFlight->IsEntryReady(i)) continue;
+    const SFlightWeaponEntry* pEntry = m_pFlight->GetWeaponEntry(i);
+    const int32_t nWeapon = pEntry ? GetArmsTypeForEquipKind(pEntry->nEquipKind) : -1;
+    if (nPlayType != 3 || nWeapon == 51) {
+      m_pFlight->FireEntry(i);
+      continue;
+    }
+    if (m_pSightRequest || !pTarget) continue;
+    COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance();
+    if (!pManager) continue;
+    zylib::Vector4 from = m_current.m_vPosition;
+    from.y += 1.0f;
+    zylib::Vector4 to = pTarget->m_current.m_vPosition;
+    if (pTarget->m_nKind == kObjKindHuman && pTarget->m_nSide == 1) to.y += 0.5f;
+    m_pSightRequest = pManager->RequestSegment(from, to, 1.0f, kSightFlags, m_nSerial, false);
+    if (m_pSightRequest) m_bShotPending[i] = 1;
+  }
+}
+
+int32_t COrv7ObjGround::UpdateMovement(float fDelta) {
+  const int32_t nResult = COrv7ObjBase::UpdateMovement(fDelta);
+  const SOrv7ProbeResult& ground = m_collision.m_current;
+  if (IsFlag10Target() && !IsDyingSinker() && ground.bHit) {
+    m_next.m_vPosition.y = ground.vHit.y;
+    if (m_nCategory != 7 && !ground.vNormal.IsZero3()) {
+      const zylib::Matrix34& r = m_next.m_mtxRotation;
+      const zylib::Vector4& n = ground.vNormal;
+      const zylib::Vector4 l = {n.Dot3(r.row[0]), n.Dot3(r.row[1]), n.Dot3(r.row[2]), 0.0f};
+      m_next.RotateX(std::atan2(l.z, l.y));
+      m_next.RotateZ(-std::atan2(l.x, l.y));
+    }
+  }
+  if (m_pSightRequest) {
+    if (COrv7IntersectManager* pManager = COrv7IntersectManager::GetInstance()) pManager->FetchResult(m_pSightRequest);
+    const bool bClear = !m_pSightRequest->HasHit();
+    for (int32_t i = 0; i < 3; ++i)
+      if (m_bShotPending[i] && bClear && m_pFlight) m_pFlight->FireEntry(i);
+    m_pSightRequest = nullptr;
+  }
+  m_bShotPending[0] = m_bShotPending[1] = m_bShotPending[2] = 0;
+  return nResult;
+}
+
+void COrv7ObjGround::UpdateBonePose(float /*fDelta*/) {
+  // The joints are looked up only with a model; none is bound yet (no yaw or pitch node).
+}
+
+float* COrv7ObjGround::GetForward(float* pOut) {
+  zylib::CZyLocator fire;
+  GetFireLocator(&fire, -1);
+  const zylib::Vector4& f = fire.m_mtxRotation.row[2];
+  pOut[0] = f.x;
+  pOut[1] = f.y;
+  pOut[2] = f.z;
+  return pOut;
+}
+
+zylib::CZyLocator* COrv7ObjGround::GetFireLocator(zylib::CZyLocator* pOut, int32_t nWeaponType) {
+  pOut->Assign(m_current);
+  pOut->RotateY(m_fTurretYaw);
+  pOut->RotateX(nWeaponType == 30 ? -kPi * 0.5f : -m_fTurretPitch);
+  return pOut;
+}
+
+void COrv7ObjGround::Fire(const void* pShot) { COrv7ObjBase::Fire(pShot); }
+
+bool COrv7ObjGround::Destroy(uint32_t uCause, float fEffectScale) {
+  if (!COrv7ObjBase::Destroy(uCause, fEffectScale)) return false;
+  if ((m_life.m_uFlags & 0x6u) != 0) return false;
+  if (m_nCategory == 8 && m_fSinkDepth != 0.0f) {
+    m_fSinkTime = 0.0f;
+    if (COrv7Actor* pActor = GetActor()) pActor->SetAllTrackFrames(0.0f, 0xC000u, -1);
+  } else if (m_nCategory == 4 || m_nCategory == 6) {
+    SpawnDestroyDebris(1.0f / 60.0f);
+  }
+  return true;
+}
+
+void COrv7ObjGround::SpawnDestroyDebris(float /*fDelta*/) {
+  // The debris manager's break-up needs a model; none is broken up without one.
+}
+
+void COrv7ObjGround::PostMoveCheck(float fDelta) {
+  COrv7ObjBase::PostMoveCheck(fDelta);
+  if (!HasState(kAttached) && m_pGroundParam && m_nKind != kObjKindHuman) {
+    m_fTargetSpeed = std::max(GetMoveSpeed() - 40.0f * fDelta, 0.0f);
+    UpdateHullMove(fDelta);
+  }
+  if (m_nCategory == 8 && m_fSinkDepth != 0.0f) m_fSinkTime += fDelta;
+}
+
+}  // namespace ORV

@@ -1,0 +1,132 @@
+#include "script/HumanScriptLink.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+
+#include "script/LuaState.h"
+#include "script/MissionScriptPackage.h"
+#include "script/ScriptGame.h"
+#include "script/ScriptTaskManager.h"
+#include "win32/misc.h"
+
+using ORV::Lua::CLuaRef;
+
+COrv7HumanScriptLink::COrv7HumanScriptLink(ORV::COrv7ObjBase* pSoldier, ORV::Lua::CLuaState* pThread,
+                                           COrv7ScriptTaskManager* pTasks)
+    : m_pSoldier(pSoldier), m_pThread(pThread), m_pTasks(pTasks) {}
+
+COrv7HumanScriptLink::~COrv7HumanScriptLink() {
+  FreeEntries();
+  StopLatent();
+  m_current.Release();
+}
+
+lua_State* COrv7HumanScriptLink::LuaState() const { return m_pThread ? m_pThread->GetLuaState() : nullptr; }
+
+void COrv7HumanScriptLink::FreeEntries() {
+  for (Entry& e : m_aEntries) {
+    e.nCode = kFreeCode;
+    e.table.Release();
+  }
+  for (int32_t& w : m_anWords) w = 0;
+}
+
+const CLuaRef* COrv7HumanScriptLink::FindTransition(int32_t nCode) const {
+  for (const Entry& e : m_aEntries)
+    if (e.nCode == nCode && nCode != kFreeCode) return &e.table;
+  return nullptr;
+}
+
+void COrv7HumanScriptLink::RegisterTransition(int32_t nCode, const CLuaRef& table) {
+  if (nCode == kFreeCode || FindTransition(nCode)) return;
+  for (Entry& e : m_aEntries) {
+    if (e.nCode != kFreeCode) continue;
+    e.nCode = nCode;
+    e.table.Assign(table);
+    return;
+  }
+}
+
+void COrv7HumanScriptLink::DispatchEvent(int32_t nCode) {
+  for (const Entry& e : m_aEntries) {
+    if (e.nCode != nCode || nCode == kFreeCode || !e.table.IsValid()) continue;
+    // The entries are freed by the change: change to a copy.
+    const CLuaRef table(e.table);
+    ChangeScriptState(table);
+    return;
+  }
+}
+
+bool COrv7HumanScriptLink::CallStateFunction(const char* pszName) {
+  lua_State* L = LuaState();
+  if (!L || !m_current.IsValid() || !lua_checkstack(L, 4)) return false;
+  ORV::Lua::CLuaStackGuard guard(L);
+  m_current.Push(L);
+  if (!lua_istable(L, -1)) return false;
+  lua_getfield(L, -1, pszName);
+  if (!lua_isfunction(L, -1)) return false;
+  ORV::Lua::PushScriptObject(L, ORV::Script::kClassHumanIF, m_pSoldier);
+  if (lua_pcall(L, 1, 0, 0) != 0) {
+    char szLine[512];
+    std::snprintf(szLine, sizeof(szLine), "script state %s: %s\n", pszName,
+                  lua_isstring(L, -1) ? lua_tostring(L, -1) : "error");
+    OutputDebugStringA(szLine);
+    return false;
+  }
+  return true;
+}
+
+void COrv7HumanScriptLink::ChangeScriptState(const CLuaRef& table) {
+  const CLuaRef next(table);  // the argument may be one of the entries freed below
+  if (m_current.IsValid()) CallStateFunction("OnEndState");
+  StopLatent();
+  FreeEntries();
+  m_current.Release();
+  if (!next.IsValid()) return;
+  m_current.Assign(next);
+  CallStateFunction("OnBeginState");
+  StartLatent();
+}
+
+bool COrv7HumanScriptLink::ChangeScriptStateByName(const char* pszName) {
+  lua_State* L = LuaState();
+  if (!L || !pszName || !lua_checkstack(L, 2)) return false;
+  CLuaRef table;
+  {
+    ORV::Lua::CLuaStackGuard guard(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, pszName);
+    if (!lua_istable(L, -1)) return false;
+    table.SetFromTop(L);
+  }
+  ChangeScriptState(table);
+  return true;
+}
+
+void COrv7HumanScriptLink::StartLatent() {
+  lua_State* L = LuaState();
+  if (!m_pTasks || !L || !m_current.IsValid() || !lua_checkstack(L, 2)) return;
+  CLuaRef function;
+  {
+    ORV::Lua::CLuaStackGuard guard(L);
+    m_current.Push(L);
+    if (!lua_istable(L, -1)) return;
+    lua_getfield(L, -1, "Latent");
+    if (!lua_isfunction(L, -1)) return;
+    function.SetFromTop(L);
+  }
+  m_nLatentTask = m_pTasks->CreateCoroutine(function, m_current, m_pSoldier);
+  if (COrv7ScriptCoroutine* pTask = m_pTasks->FindActiveTask(m_nLatentTask)) pTask->m_bPersistent = true;
+}
+
+bool COrv7HumanScriptLink::IsLatentRunning() const {
+  if (!m_pTasks || m_nLatentTask < 0) return false;
+  const COrv7ScriptCoroutine* pTask = m_pTasks->FindActiveTask(m_nLatentTask);
+  return pTask && !pTask->m_bAborted;
+}
+
+void COrv7HumanScriptLink::StopLatent() {
+  if (m_pTasks && m_nLatentTask >= 0)
+    if (COrv7ScriptCoroutine* pTask = m_pTasks->FindActiveTask(m_nLatentTask)) pTask->Abort();
+  m_nLatentTask = -1;
+}

@@ -1,0 +1,64 @@
+// A soldier's link to its motion script: the current script state (a Lua table), the event
+// transitions that state registered, and the state's "Latent" coroutine task.
+#pragma once
+#include <cstdint>
+
+#include "script/LuaFunction.h"
+
+class COrv7ScriptTaskManager;
+
+namespace ORV {
+class COrv7ObjBase;
+namespace Lua {
+class CLuaState;
+}
+}  // namespace ORV
+
+class COrv7HumanScriptLink {
+public:
+  static constexpr int32_t kTransitions = 38;
+  static constexpr int32_t kFreeCode = -100;
+  static constexpr int32_t kWords = 5;
+
+  // pThread: the Lua thread of the soldier's motion-script type; pTasks: the game script's task
+  // manager (null without a mission script: no "Latent" task starts).
+  COrv7HumanScriptLink(ORV::COrv7ObjBase* pSoldier, ORV::Lua::CLuaState* pThread, COrv7ScriptTaskManager* pTasks);
+  ~COrv7HumanScriptLink();
+  COrv7HumanScriptLink(const COrv7HumanScriptLink&) = delete;
+  COrv7HumanScriptLink& operator=(const COrv7HumanScriptLink&) = delete;
+
+  // The first table registered for a code is kept; a full table ignores the call.
+  void RegisterTransition(int32_t nCode, const ORV::Lua::CLuaRef& table);
+  // Changes to the table registered for the code; nothing without one.
+  void DispatchEvent(int32_t nCode);
+  void ChangeScriptState(const ORV::Lua::CLuaRef& table);
+  // The table of that name in the thread's environment (its globals); false when it is not a table.
+  bool ChangeScriptStateByName(const char* pszName);
+  void StartLatent();
+  // Calls that field of the current table with the soldier's interface; a Lua error is reported
+  // on the debugger output. False when nothing was called or the call failed.
+  bool CallStateFunction(const char* pszName);
+  bool IsLatentRunning() const;
+  void StopLatent();
+
+  const ORV::Lua::CLuaRef& GetCurrentTable() const { return m_current; }
+  int32_t GetLatentTask() const { return m_nLatentTask; }
+  int32_t GetTransitionCode(int32_t i) const { return i >= 0 && i < kTransitions ? m_aEntries[i].nCode : kFreeCode; }
+  const ORV::Lua::CLuaRef* FindTransition(int32_t nCode) const;
+
+private:
+  struct Entry {
+    int32_t nCode = kFreeCode;
+    ORV::Lua::CLuaRef table;
+  };
+  void FreeEntries();
+  lua_State* LuaState() const;
+
+  ORV::COrv7ObjBase* m_pSoldier;
+  ORV::Lua::CLuaState* m_pThread;
+  COrv7ScriptTaskManager* m_pTasks;
+  int32_t m_nLatentTask = -1;
+  ORV::Lua::CLuaRef m_current;
+  Entry m_aEntries[kTransitions];
+  int32_t m_anWords[kWords] = {};
+};

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "game/object/IntersectManager.h"
+#include "game/object/ObjGround.h"
+#include "ObjTestSupport.h"
+
+using namespace ORV;
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// A flight component whose entries are ready on demand and that records what fires.
+class FlightProbe : public COrv7Obj_Flight {
+public:
+  explicit FlightProbe(COrv7ObjBase* pOwner) : COrv7Obj_Flight(pOwner) {}
+  bool IsEntryReady(int32_t i) const override { return abReady[i]; }
+  void FireEntry(int32_t i) override { ++anFired[i]; }
+  bool abReady[3] = {false, false, false};
+  int32_t anFired[3] = {0, 0, 0};
+};
+
+class Ground : public COrv7ObjGround {
+public:
+  int32_t GetPlayType() const override { return nPlayType; }
+  void SpawnDestroyDebris(float) override { ++nDebris; }
+  int32_t nPlayType = 0;
+  int32_t nDebris = 0;
+};
+
+class ObjGroundTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    param.fMaxSpeed = 36.0f;  // 10 m/s
+    param.fAccel = 2.0f;
+    param.fTurnRate = 1.0f;
+    param.fTurretRate = 1.0f;
+    param.uFlags = 1;
+    g.m_pGroundParam = &param;
+    g.m_current.m_mtxRotation.SetIdentity();
+    g.m_next.Assign(g.m_current);
+  }
+  SGroundMoveParam param;
+  Ground g;
+};
+
+TEST_F(ObjGroundTest, ConstructsAsKindNineCategorySix) {
+  EXPECT_EQ(g.m_nKind, kObjKindGround);
+  EXPECT_EQ(g.m_nCategory, 6);
+  EXPECT_EQ(g.m_bFirstUpdate, 1);
+}
+
+TEST_F(ObjGroundTest, HeadingErrorOfPiTurnsPositive) {
+  g.m_fTargetHeading = kPi;
+  g.UpdateHullMove(0.1f);
+  EXPECT_NEAR(COrv7ObjGround::HeadingOf(g.m_next.m_mtxRotation.row[2]), 0.1f, 1e-5f);
+  // Just past pi the shorter way is negative.
+  g.m_next.Assign(g.m_current);
+  g.m_fTargetHeading = kPi + 0.01f;
+  g.UpdateHullMove(0.1f);
+  EXPECT_NEAR(COrv7ObjGround::HeadingOf(g.m_next.m_mtxRotation.row[2]), -0.1f, 1e-5f);
+}
+
+TEST_F(ObjGroundTest, GoalStraightBehindTurnsExtraAtQuarterArrival) {
+  // Current heading 0; a goal 20 m behind.
+  EXPECT_EQ(g.SteerToPoint({0.0f, 0.0f, -20.0f, 1.0f}, 4.0f, 0.0f, 0.0f), COrv7ObjGround::kSteerTravelling);
+  EXPECT_FLOAT_EQ(g.m_fTargetSpeed, 1.0f);
+  EXPECT_NEAR(g.m_fTargetHeading, kPi + 0.17453292f, 1e-5f);
+  // Closer than 10 m the current heading is kept, the extra turn still comes.
+  EXPECT_EQ(g.SteerToPoint({0.0f, 0.0f, -5.0f, 1.0f}, 4.0f, 0.0f, 0.0f), COrv7ObjGround::kSteerTravelling);
+  EXPECT_NEAR(g.m_fTargetHeading, 0.17453292f, 1e-6f);
+  // Behind but off to a side: no extra turn.
+  g.SteerToPoint({20.0f, 0.0f, -0.5f, 1.0f}, 4.0f, 0.0f, 0.0f);
+  EXPECT_NEAR(g.m_fTargetHeading, std::atan2(20.0f, -0.5f), 1e-6f);
+}
+
+TEST_F(ObjGroundTest, BrakingStartsAtStoppingDistance) {
+  g.m_fSpeed = 10.0f;
+  // (10 - 2)^2 / (2 * 2) = 16 m.
+  EXPECT_EQ(g.SteerToPoint({0.0f, 0.0f, 16.1f, 1.0f}, 2.0f, 0.0f, 0.0f), COrv7ObjGround::kSteerTravelling);
+  EXPECT_FLOAT_EQ(g.m_fTargetSpeed, 10.0f);  // cruise 0: the largest speed
+  EXPECT_EQ(g.SteerToPoint({0.0f, 0.0f, 15.9f, 1.0f}, 2.0f, 0.0f, 0.0f), COrv7ObjGround::kSteerBraking);
+  EXPECT_FLOAT_EQ(g.m_fTargetSpeed, 2.0f);
+}
+
+TEST_F(ObjGroundTest, ZeroAccelerationNeverBrakesEarly) {
+  param.fAccel = 0.0f;
+  g.m_fSpeed = 10.0f;
+  EXPECT_EQ(g.SteerToPoint({0.0f, 0.0f, 4.0f, 1.0f}, 0.0f, 0.0f, 7.0f), COrv7ObjGround::kSteerTravelling);
+  EXPECT_FLOAT_EQ(g.m_fTargetSpeed, 7.0f);
+}
+
+TEST_F(ObjGroundTest, HullStopsInsideArrivalRadiusWithoutOvershoot) {
+  const zylib::Vector4 goal = {0.0f, 0.0f, 60.0f, 1.0f};
+  const float dt = 1.0f / 60.0f;
+  int32_t nResult = 0;
+  float fMaxZ = 0.0f;
+  for (int32_t i = 0; i < 6000 && !(nResult == COrv7ObjGround::kSteerArrived && g.m_fSpeed == 0.0f); ++i) {
+    nResult = g.SteerToPoint(goal, 0.0f, 0.0f, 0.0f);
+    g.UpdateHullMove(dt);
+    g.m_current.Assign(g.m_next);
+    fMaxZ = std::max(fMaxZ, g.m_current.m_vPosition.z);
+  }
+  EXPECT_EQ(nResult, COrv7ObjGround::kSteerArrived);
+  EXPECT_EQ(g.m_fSpeed, 0.0f);
+  EXPECT_LT(std::fabs(goal.z - g.m_current.m_vPosition.z), 3.0f);
+  EXPECT_LE(fMaxZ, goal.z);
+}
+
+TEST_F(ObjGroundTest, SpeedStopsOnTargetAndIsCapped) {
+  g.m_fTargetSpeed = 1.0f;
+  g.UpdateHullMove(1.0f);
+  EXPECT_FLOAT_EQ(g.m_fSpeed, 1.0f);
+  g.m_fTargetSpeed = 50.0f;
+  for (int i = 0; i < 20; ++i) g.UpdateHullMove(1.0f);
+  EXPECT_NEAR(g.m_fSpeed, 36.0f * 0.2777778f, 1e-5f);
+}
+
+TEST_F(ObjGroundTest, SweepOffsetsStayWithinSpreadInThousandths) {
+  for (int32_t r : {0, 1, 1000, 1001, 2000, 2001, 32767, 12345}) {
+    const float f = COrv7ObjGround::SweepOffset(r, 1.0f);
+    EXPECT_LE(std::fabs(f), 1.0f) << r;
+    EXPECT_NEAR(f * 1000.0f, std::round(f * 1000.0f), 1e-3f) << r;
+  }
+  EXPECT_FLOAT_EQ(COrv7ObjGround::SweepOffset(0, 0.5f), -0.5f);
+  EXPECT_FLOAT_EQ(COrv7ObjGround::SweepOffset(2000, 0.5f), 0.5f);
+}
+
+TEST_F(ObjGroundTest, LeadWeightTable) {
+  const float t[4] = {10.0f, 100.0f, 50.0f, 0.5f};
+  struct Case {
+    float v, w;
+  };
+  for (const Case& c : {Case{5.0f, 1.0f}, Case{10.0f, 1.0f}, Case{30.0f, 0.75f}, Case{50.0f, 0.5f},
+                        Case{75.0f, 0.25f}, Case{100.0f, 0.0f}, Case{101.0f, 0.0f}})
+    EXPECT_NEAR(COrv7ObjGround::LeadWeight(t, c.v), c.w, 1e-6f) << c.v;
+}
+
+TEST_F(ObjGroundTest, TurretLimitsZeroLeaveItFree) {
+  COrv7ObjBase target;
+  target.m_current.m_vPosition = {0.0f, 0.0f, -100.0f, 1.0f};
+  target.m_uState |= COrv7ObjBase::kActive;
+  g.m_pFlight = new COrv7Obj_Flight(&g);
+  g.m_pFlight->m_uOrderFlags = 0x4;
+  g.m_target.SetFromObject(&target);
+  ASSERT_EQ(m->RegisterObj(&target, 5), 5);
+  ASSERT_EQ(m->RegisterObj(&g, 6), 6);
+  g.m_target.SetFromObject(&target);
+  ASSERT_EQ(g.GetTarget(), &target);
+  for (int i = 0; i < 10; ++i) g.UpdateAttack(1.0f);
+  EXPECT_NEAR(std::fabs(g.m_fTurretYaw), kPi, 1e-4f);
+  // Limits clamp before the wrap.
+  g.m_fTurretYaw = 0.0f;
+  param.fYawMax = 0.5f;
+  param.fYawMin = -0.5f;
+  for (int i = 0; i < 10; ++i) g.UpdateAttack(1.0f);
+  EXPECT_FLOAT_EQ(std::fabs(g.m_fTurretYaw), 0.5f);
+  m->UnregisterObj(&g, g.m_nObjId);
+  m->UnregisterObj(&target, target.m_nObjId);
+}
+
+TEST_F(ObjGroundTest, PlayTypeThreeFiresOnlyAfterClearSegment) {
+  COrv7IntersectManager intersect;
+  intersect.AllocatePool();
+  COrv7IntersectManager::SetInstance(&intersect);
+  COrv7ObjBase target;
+  target.m_current.m_vPosition = {0.0f, 0.0f, 50.0f, 1.0f};
+  target.m_uState |= COrv7ObjBase::kActive;
+  ASSERT_EQ(m->RegisterObj(&target, 5), 5);
+  ASSERT_EQ(m->RegisterObj(&g, 6), 6);
+  auto* pFlight = new FlightProbe(&g);
+  g.m_pFlight = pFlight;
+  pFlight->m_aWeaponEntries[0].bPresent = true;
+  pFlight->abReady[0] = true;
+  g.m_target.SetFromObject(&target);
+  g.nPlayType = 3;
+  g.UpdateFireEntries(0.0f);
+  EXPECT_EQ(pFlight->anFired[0], 0);
+  ASSERT_NE(g.m_pSightRequest, nullptr);
+  EXPECT_EQ(g.m_bShotPending[0], 1);
+  g.UpdateMovement(0.0f);  // nothing was hit
+  EXPECT_EQ(pFlight->anFired[0], 1);
+  EXPECT_EQ(g.m_pSightRequest, nullptr);
+  EXPECT_EQ(g.m_bShotPending[0], 0);
+  // Weapon type 51 (equipment kind 18) needs no segment test.
+  pFlight->abReady[0] = false;
+  pFlight->m_aWeaponEntries[1].bPresent = true;
+  pFlight->m_aWeaponEntries[1].nEquipKind = 18;
+  pFlight->abReady[1] = true;
+  g.UpdateFireEntries(0.0f);
+  EXPECT_EQ(pFlight->anFired[1], 1);
+  EXPECT_EQ(g.m_pSightRequest, nullptr);
+  pFlight->abReady[1] = false;
+  pFlight->abReady[0] = true;
+  // Other play types fire at once.
+  g.nPlayType = 1;
+  g.UpdateFireEntries(0.0f);
+  EXPECT_EQ(pFlight->anFired[0], 2);
+  EXPECT_EQ(g.m_pSightRequest, nullptr);
+  COrv7IntersectManager::SetInstance(nullptr);
+  intersect.FreePool();
+  m->UnregisterObj(&g, g.m_nObjId);
+  m->UnregisterObj(&target, target.m_nObjId);
+}
+
+TEST_F(ObjGroundTest, GunPitchJointShowsAtMostItsLimit) {
+  const float fLimit = COrv7ObjGround::PitchLimitOfKey(0x8036);
+  EXPECT_NEAR(fLimit, 30.0f * 0.017453292f, 1e-6f);
+  const zylib::Vector4 q = COrv7ObjGround::PitchJointRotation(1.0f, fLimit);
+  EXPECT_NEAR(2.0f * std::asin(-q.x), fLimit, 1e-5f);
+  const zylib::Vector4 q2 = COrv7ObjGround::PitchJointRotation(0.2f, fLimit);
+  EXPECT_NEAR(2.0f * std::asin(-q2.x), 0.2f, 1e-5f);
+}
+
+TEST_F(ObjGroundTest, ThrowAboveTargetHeightHasNoVerticalSpeed) {
+  const zylib::Vector4 v = COrv7ObjGround::ThrowVelocity({6000.0f, 80.0f, 3000.0f, 1.0f}, 1.0f);
+  EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+  EXPECT_EQ(v.y, 0.0f);
+  EXPECT_FLOAT_EQ(v.x, (6203.0f - 6000.0f) * 0.6f / 0.01f);
+  const zylib::Vector4 w = COrv7ObjGround::ThrowVelocity({6203.0f, 21.0f, 3219.0f, 1.0f}, 0.5f);
+  EXPECT_NEAR(w.y, std::sqrt(20.0f * 0.6f * 19.6133f) * 0.5f, 1e-4f);
+}
+
+TEST_F(ObjGroundTest, SinkingObjectNeverBreaksIntoDebris) {
+  g.m_nCategory = 8;
+  g.m_fSinkDepth = -3.0f;
+  EXPECT_TRUE(g.Destroy(0x1u, 0.0f));
+  EXPECT_EQ(g.nDebris, 0);
+  EXPECT_EQ(g.m_fSinkTime, 0.0f);
+  Ground other;
+  other.m_nCategory = 6;
+  EXPECT_TRUE(other.Destroy(0x1u, 0.0f));
+  EXPECT_EQ(other.nDebris, 1);
+}
+
+TEST_F(ObjGroundTest, FirstUpdateSetsBaseModeThenMovingKeeps) {
+  g.UpdateLogic(0.1f, 0);
+  EXPECT_EQ(g.m_bFirstUpdate, 0);
+  EXPECT_FLOAT_EQ(g.m_fBaseFloat, 10.0f);
+  EXPECT_EQ(g.m_nBaseMode, 3);
+  g.UpdateLogic(0.1f, 0);
+  EXPECT_FLOAT_EQ(g.m_fBaseFloat, 2.5f);
+  EXPECT_EQ(g.m_nBaseMode, 0);  // standing
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/object/ObjHuman.h"
+#include "ObjTestSupport.h"
+
+using namespace ORV;
+using H = COrv7ObjHuman;
+using AS = COrv7ObjHuman_ActionState;
+
+namespace {
+
+class Soldier : public COrv7ObjHuman {
+public:
+  zylib::CZyLocator* GetFireLocator(zylib::CZyLocator* pOut, int32_t nWeaponType) override {
+    ++nFireLocators;
+    return COrv7ObjHuman::GetFireLocator(pOut, nWeaponType);
+  }
+  void CallScriptState(const char* pszName) override { last = pszName; }
+  int32_t nFireLocators = 0;
+  std::string last;
+};
+
+class ObjHumanTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    s.m_current.m_mtxRotation.SetIdentity();
+    s.m_next.Assign(s.m_current);
+  }
+  Soldier s;
+};
+
+TEST_F(ObjHumanTest, KindCategoryAndTuning) {
+  EXPECT_EQ(s.m_nKind, kObjKindHuman);
+  EXPECT_EQ(s.m_nCategory, 6);
+  EXPECT_FLOAT_EQ(s.m_fTurnRate, 180.0f);
+  EXPECT_FLOAT_EQ(s.m_fBrakeDecel, 15.0f);
+  EXPECT_FLOAT_EQ(s.m_fLookahead, 3.0f);
+  EXPECT_EQ(s.m_pOrderDriver, nullptr);  // no mission manager
+}
+
+TEST_F(ObjHumanTest, HitDirections) {
+  const zylib::Vector4 f = {0.0f, 0.0f, 1.0f, 0.0f};
+  const zylib::Vector4 o = {0.0f, 0.0f, 0.0f, 1.0f};
+  struct Case {
+    zylib::Vector4 point;
+    int32_t nDir;
+  };
+  for (const Case& c : {Case{{0.0f, 0.0f, -5.0f, 1.0f}, H::DIR_REAR}, Case{{0.0f, 0.0f, 5.0f, 1.0f}, H::DIR_FRONT},
+                        Case{{3.0f, 0.0f, 3.0f, 1.0f}, H::DIR_LEFT}, Case{{-3.0f, 0.0f, 3.0f, 1.0f}, H::DIR_RIGHT},
+                        Case{{5.0f, 0.0f, 0.0f, 1.0f}, H::DIR_LEFT}, Case{{0.0f, 7.0f, 0.0f, 1.0f}, H::DIR_FRONT}})
+    EXPECT_EQ(H::ClassifyDirection(f, o, c.point), c.nDir) << c.point.x << "," << c.point.z;
+  s.RecordDamage({0.0f, 0.0f, -2.0f, 1.0f}, H::DAMAGE_SMG, 4);
+  EXPECT_EQ(s.m_nDamageDir, H::DIR_REAR);
+  EXPECT_EQ(s.m_nDyingType, 4);
+}
+
+TEST_F(ObjHumanTest, DamageKinds) {
+  EXPECT_EQ(H::DamageKindOf(2, -1), H::DAMAGE_GUN);
+  EXPECT_EQ(H::DamageKindOf(3, 1), H::DAMAGE_GUN);
+  EXPECT_EQ(H::DamageKindOf(5, -1), H::DAMAGE_EXPLOSION);
+  EXPECT_EQ(H::DamageKindOf(40, 2), H::DAMAGE_EXPLOSION);
+  EXPECT_EQ(H::DamageKindOf(40, 3), H::DAMAGE_SMG);
+  EXPECT_EQ(H::DamageKindOf(40, -1), H::DAMAGE_SMG);
+}
+
+TEST_F(ObjHumanTest, KindSixtyFourShowsTheGroupsOfThirtyOne) {
+  int32_t a[2], b[2];
+  EXPECT_EQ(H::GetHeldWeaponGroups(64, a), 183);
+  EXPECT_EQ(H::GetHeldWeaponGroups(31, b), 183);
+  EXPECT_EQ(a[0], b[0]);
+  EXPECT_EQ(a[1], b[1]);
+  EXPECT_EQ(a[0], 182);
+  EXPECT_EQ(a[1], 184);
+  EXPECT_EQ(H::GetHeldWeaponGroups(65, a), 171);
+  EXPECT_EQ(a[0], 170);
+  EXPECT_EQ(H::GetHeldWeaponGroups(7, a), -1);
+  EXPECT_EQ(a[0], -1);
+  s.SetHeldWeapon(64);
+  EXPECT_EQ(s.m_pMuzzleNode, nullptr);  // no model
+}
+
+class Vehicle : public COrv7ObjBase {};
+
+TEST_F(ObjHumanTest, DyingWhileRiding) {
+  Vehicle v;
+  ASSERT_EQ(m->RegisterObj(&v, 3), 3);
+  struct Case {
+    uint32_t uWeapon;
+    float fSpeed;
+    uint8_t bInVehicle;
+    int32_t nDying;
+    int32_t nState;
+  };
+  for (const Case& c : {Case{75, 0.0f, 1, H::DYING_FALL_ATTACH, AS::kStateFall},
+                        Case{20, 10.0f, 1, H::DYING_FALL_VEHICLE, AS::kStateFall},
+                        Case{20, 9.9f, 1, H::DYING_ATTACH, AS::kStateDie},
+                        Case{75, 20.0f, 0, H::DYING_ATTACH, AS::kStateDie}}) {
+    v.m_vVelocity = {c.fSpeed, 0.0f, 0.0f, 0.0f};
+    s.m_action.m_link.Set(&v);
+    s.m_action.Enter(AS::kStateVehicle);
+    s.m_bInVehicle = c.bInVehicle;
+    EXPECT_TRUE(s.ChooseDying(c.uWeapon));
+    EXPECT_EQ(s.m_nDyingType, c.nDying) << c.uWeapon << " " << c.fSpeed;
+    EXPECT_EQ(s.m_action.m_nState, c.nState) << c.uWeapon << " " << c.fSpeed;
+  }
+  // A vehicle of type 848 keeps its rider unless weapon type 75 hits.
+  v.m_nTypeId = 848;
+  v.m_vVelocity = {30.0f, 0.0f, 0.0f, 0.0f};
+  s.m_action.Enter(AS::kStateVehicle);
+  s.ChooseDying(20);
+  EXPECT_EQ(s.m_nDyingType, H::DYING_ATTACH);
+  s.m_action.Enter(AS::kStateVehicle);
+  s.ChooseDying(75);
+  EXPECT_EQ(s.m_nDyingType, H::DYING_FALL_ATTACH);
+  // On foot without a node: the directional death.
+  s.m_action.Enter(AS::kStateIdle);
+  s.ChooseDying(20);
+  EXPECT_EQ(s.m_action.m_nState, AS::kStateDieDirectional);
+  m->UnregisterObj(&v, 3);
+}
+
+TEST_F(ObjHumanTest, OrderDrivenSoldierFiresOnlyWhenAttacking) {
+  COrv7HumanOrderDriver driver(&s);
+  s.m_pOrderDriver = &driver;
+  s.m_nAttention = H::ATTENTION_CAUTION;
+  s.Fire(nullptr);
+  EXPECT_EQ(s.nFireLocators, 0);
+  s.m_nAttention = H::ATTENTION_ATTACK;
+  s.Fire(nullptr);
+  EXPECT_EQ(s.nFireLocators, 1);
+  s.m_pOrderDriver = nullptr;
+  s.m_nAttention = H::ATTENTION_NONE;
+  s.Fire(nullptr);
+  EXPECT_EQ(s.nFireLocators, 2);
+}
+
+TEST_F(ObjHumanTest, AttentionChangeTellsTheScriptState) {
+  s.SetAttention(H::ATTENTION_ATTACK);
+  EXPECT_EQ(s.last, "OnChangeAttention");
+  s.last.clear();
+  s.SetAttention(H::ATTENTION_ATTACK);
+  EXPECT_TRUE(s.last.empty());
+}
+
+TEST_F(ObjHumanTest, WalkStepArrival) {
+  // From standstill: within 0.5 m.
+  s.m_fTargetSpeed = 1.0f;
+  EXPECT_TRUE(s.WalkStep(0.1f, {0.0f, 0.0f, 0.5f, 1.0f}, true));
+  EXPECT_FALSE(s.WalkStep(0.1f, {0.0f, 0.0f, 0.7f, 1.0f}, true));
+  // Moving: within 2 m only when the goal lies behind the motion.
+  s.m_fSpeed = 1.0f;
+  s.m_vVelocity = {0.0f, 0.0f, 1.0f, 0.0f};
+  EXPECT_FALSE(s.WalkStep(0.1f, {0.0f, 0.0f, 1.5f, 1.0f}, true));
+  EXPECT_TRUE(s.WalkStep(0.1f, {0.0f, 0.0f, -1.5f, 1.0f}, true));
+  EXPECT_FALSE(s.WalkStep(0.1f, {0.0f, 0.0f, -3.0f, 1.0f}, true));
+  // The height never changes.
+  s.m_current.m_vPosition.y = 4.0f;
+  s.WalkStep(0.1f, {0.0f, 10.0f, 10.0f, 1.0f}, false);
+  EXPECT_FLOAT_EQ(s.m_next.m_vPosition.y, 4.0f);
+}
+
+TEST_F(ObjHumanTest, ShouldBrakeAndBrakeStep) {
+  s.m_fSpeed = s.m_fTargetSpeed = 6.0f;  // t = 0.4 s, stopping distance 1.2 m
+  float fDecel = 0.0f;
+  EXPECT_FALSE(s.ShouldBrake({0.0f, 0.0f, 1.3f, 1.0f}, &fDecel));
+  EXPECT_TRUE(s.ShouldBrake({0.0f, 0.0f, 1.1f, 1.0f}, &fDecel));
+  EXPECT_NEAR(fDecel, 2.0f * 1.1f / 0.16f, 1e-4f);
+  EXPECT_TRUE(s.ShouldBrake({0.0f, 0.0f, 0.1f, 1.0f}, &fDecel));
+  EXPECT_FLOAT_EQ(fDecel, 4.0f);
+  // Zero velocity counts as stopped.
+  EXPECT_TRUE(s.BrakeStep(0.1f));
+  s.m_vVelocity = {0.0f, 0.0f, 6.0f, 0.0f};
+  s.m_fSpeed = 6.0f;
+  EXPECT_FALSE(s.BrakeStep(0.1f));
+  EXPECT_NEAR(s.m_fSpeed, 4.5f, 1e-5f);
+}
+
+TEST_F(ObjHumanTest, TurnStepIsLimitedAndSigned) {
+  s.m_fTurnRate = 90.0f;
+  EXPECT_FALSE(s.TurnStep(0.5f, s.m_current, {-10.0f, 0.0f, 0.0f, 1.0f}, false));
+  EXPECT_EQ(s.m_bTurning, 1);
+  EXPECT_NEAR(s.m_fTurnAngle, -45.0f * 0.017453292f, 1e-5f);
+  EXPECT_EQ(s.m_bTurnPositive, 0);
+  const zylib::Vector4& f = s.m_next.m_mtxRotation.row[2];
+  EXPECT_NEAR(std::atan2(f.x, f.z), -45.0f * 0.017453292f, 1e-5f);
+  EXPECT_TRUE(s.TurnStep(0.5f, s.m_current, {0.0f, 0.0f, 10.0f, 1.0f}, false));
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptedSoldier : public COrv7ObjHuman {
+public:
+  void DispatchScriptEvent(int32_t nCode) override { events.push_back(nCode); }
+  void EnterScriptState(const char* pszName) override { states.push_back(pszName); }
+  std::vector<int32_t> events;
+  std::vector<std::string> states;
+};
+
+class HumanActionTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    s.m_current.m_mtxRotation.SetIdentity();
+    s.m_next.Assign(s.m_current);
+    s.m_action.Start();
+  }
+  void Tick(float dt = 0.1f) {
+    s.m_action.Tick(dt);
+    s.m_current.Assign(s.m_next);
+  }
+  ScriptedSoldier s;
+};
+
+TEST_F(HumanActionTest, InitEntersStateInitThenStands) {
+  ASSERT_EQ(s.states.size(), 1u);
+  EXPECT_EQ(s.states[0], "State_Init");
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  ASSERT_EQ(s.events.size(), 1u);
+  EXPECT_EQ(s.events[0], AS::EVENT_IDLE);
+}
+
+TEST_F(HumanActionTest, MoveToBehindWithoutTargetTurnsFirst) {
+  ASSERT_TRUE(s.m_action.MoveTo(1.0f, {0.0f, 0.0f, -20.0f, 1.0f}, 0));
+  EXPECT_EQ(s.m_action.m_nMoveDirection, H::DIR_REAR);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateTurn));
+  EXPECT_EQ(s.events.back(), AS::EVENT_TURNWALK);
+  EXPECT_TRUE(s.m_action.IsMoving());
+  // The turn ends facing the goal, then walks.
+  for (int i = 0; i < 20 && s.m_action.IsIn(AS::kStateTurn); ++i) Tick();
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateWalk));
+}
+
+TEST_F(HumanActionTest, MoveToBehindWithTargetChoosesLocomotionDirectly) {
+  COrv7ObjBase target;
+  ASSERT_EQ(m->RegisterObj(&target, 4), 4);
+  s.m_target.SetFromObject(&target);
+  ASSERT_NE(s.GetTarget(), nullptr);
+  s.m_action.MoveTo(3.0f, {0.0f, 0.0f, -20.0f, 1.0f}, 0);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateRun));
+  s.m_target.Clear();
+  m->UnregisterObj(&target, 4);
+}
+
+TEST_F(HumanActionTest, SpeedClassesAtTheirBoundaries) {
+  struct Case {
+    float fSpeed;
+    int32_t nState;
+    int32_t nEvent;
+  };
+  for (const Case& c : {Case{2.49f, AS::kStateWalk, AS::EVENT_WALK}, Case{2.5f, AS::kStateRun, AS::EVENT_RUN},
+                        Case{4.99f, AS::kStateRun, AS::EVENT_RUN}, Case{5.0f, AS::kStateDash, AS::EVENT_DASH}}) {
+    s.m_action.Enter(AS::kStateIdle);
+    ASSERT_TRUE(s.m_action.MoveTo(c.fSpeed, {0.0f, 0.0f, 50.0f, 1.0f}, 0));
+    EXPECT_EQ(s.m_action.m_nState, c.nState) << c.fSpeed;
+    EXPECT_EQ(s.events.back(), c.nEvent) << c.fSpeed;
+    EXPECT_FLOAT_EQ(s.m_fBrakeDecel, std::clamp(2.0f * c.fSpeed, 0.0f, 20.0f));
+  }
+}
+
+TEST_F(HumanActionTest, WalkArrivesAndStands) {
+  s.m_action.MoveTo(1.0f, {0.0f, 0.0f, 2.0f, 1.0f}, 0);
+  ASSERT_TRUE(s.m_action.IsIn(AS::kStateWalk));
+  for (int i = 0; i < 100 && s.m_action.IsMoving(); ++i) {
+    s.m_vVelocity = {0.0f, 0.0f, s.m_fSpeed, 0.0f};
+    Tick();
+  }
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  EXPECT_NEAR(s.m_current.m_vPosition.z, 2.0f, 2.0f);
+}
+
+TEST_F(HumanActionTest, StepBackEndsOneTickAfterReachingZero) {
+  s.m_action.StepBack(1.0f, 0.25f);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateStepBack));
+  EXPECT_EQ(s.events.back(), AS::EVENT_STEPBACK);
+  Tick(0.125f);
+  Tick(0.125f);  // exactly 0 left
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateStepBack));
+  EXPECT_EQ(s.m_action.m_fStepBackTime, 0.0f);
+  Tick(0.125f);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  EXPECT_EQ(s.m_fSpeed, 0.0f);
+  EXPECT_LT(s.m_current.m_vPosition.z, 0.0f);  // it stepped backwards
+}
+
+TEST_F(HumanActionTest, MoveToRefusesNonFiniteInput) {
+  const float fNan = std::nanf("");
+  EXPECT_FALSE(s.m_action.MoveTo(fNan, {0.0f, 0.0f, 5.0f, 1.0f}, 0));
+  EXPECT_FALSE(s.m_action.MoveTo(1.0f, {fNan, 0.0f, 5.0f, 1.0f}, 0));
+  EXPECT_FALSE(s.m_action.MoveTo(1.0f, {0.0f, 0.0f, 0.0f, 1.0f}, 0x55u));  // no node registry
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+}
+
+}  // namespace
