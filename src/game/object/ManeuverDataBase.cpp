@@ -59,6 +59,11 @@ void SManeuverBlock::GetFrame(int32_t i, zylib::Vector4* pPosition, zylib::Vecto
   *pRotation = {q[0], q[1], q[2], q[3]};
 }
 
+bool ReadManeuverBlock(const void* pItem, size_t nSize, SManeuverBlock* pOut) {
+  if (!pItem || !pOut) return false;
+  return ReadBlock(static_cast<const uint8_t*>(pItem), nSize, pOut);
+}
+
 COrv7MayaManeuverDataBase::~COrv7MayaManeuverDataBase() = default;
 
 COrv7MayaManeuverDataBase* COrv7MayaManeuverDataBase::GetInstance() { return g_pManeuverDataBase; }

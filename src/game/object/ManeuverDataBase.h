@@ -66,6 +66,10 @@ private:
   bool m_bOverride = false;
 };
 
+// One block on its own (a header and its frames within nSize bytes), as the override is read;
+// false when refused. The view points into the bytes, which stay unwritten.
+bool ReadManeuverBlock(const void* pItem, size_t nSize, SManeuverBlock* pOut);
+
 void CreateManeuverDataBase();
 void DestroyManeuverDataBase();
 
