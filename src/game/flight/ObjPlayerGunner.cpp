@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/math/Locator.h"
 #include "core/math/Rotation.h"
 #include "engine/motion/MotionCurve.h"
 #include "game/object/ObjMissionItem.h"
@@ -14,16 +13,7 @@
 
 namespace ORV {
 
-namespace {
-
 using zylib::Vector4;
-
-Vector4 QMul(const Vector4& a, const Vector4& b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-}  // namespace
 
 COrv7ObjPlayerGunner::COrv7ObjPlayerGunner() { m_nKind = kObjKindPlayerGunner; }
 
@@ -98,23 +88,7 @@ void COrv7ObjPlayerGunner::StartCrashMotion(const Vector4& cause, float fStrengt
 
 void COrv7ObjPlayerGunner::ApplyCrashMotion(zylib::CZyLocator* pLocator) {
   if (!m_bCrashActive || !m_pCrashMotion) return;
-  Vector4 pt, p0;
-  zylib::Matrix34 rt, r0;
-  if (!SampleManeuver(*m_pCrashMotion, m_fCrashSpeed * m_fCrashTime, &pt, &rt)) m_bCrashActive = 0;
-  SampleManeuver(*m_pCrashMotion, 0.0f, &p0, &r0);
-  const float s = m_fCrashStrength;
-  Vector4& pos = pLocator->m_vPosition;
-  pos = {pos.x + (pt.x - p0.x) * s, pos.y + (pt.y - p0.y) * s, pos.z + (pt.z - p0.z) * s, 1.0f};
-  // The turn from sample 0 to sample t in the block's own axes, a part of it by the strength,
-  // applied in the locator's axes.
-  const Vector4 qt = zylib::RotationMatrixToQuaternion(rt);
-  const Vector4 q0 = zylib::RotationMatrixToQuaternion(r0);
-  const Vector4 qTurn = QMul(zylib::QuaternionInverse(q0), qt);
-  const Vector4 qPart = zylib::QuaternionSlerpNormalized({0.0f, 0.0f, 0.0f, 1.0f}, qTurn, s);
-  zylib::Matrix34 turn;
-  zylib::QuaternionToMatrix34(&turn, qPart);
-  const zylib::Matrix34 m = pLocator->m_mtxRotation;
-  pLocator->m_mtxRotation.Multiply(m, turn);
+  if (!BlendManeuver(*m_pCrashMotion, m_fCrashSpeed * m_fCrashTime, m_fCrashStrength, pLocator)) m_bCrashActive = 0;
 }
 
 void COrv7ObjPlayerGunner::SetCinemaPose(const zylib::CZyLocator& locator, const COrv7MotionCurve* pCurve,

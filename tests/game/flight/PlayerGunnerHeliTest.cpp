@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "../../engine/motion/tree/TreeFixtures.h"
 #include "engine/motion/tree/MotionNode_Oneshot.h"
+#include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/mission/PlayMode.h"
@@ -188,6 +190,35 @@ TEST_F(PlayerGunnerHeliTest, ActionCrossfadeIsInstantInMissionEight) {
   seat.SetAim(1.0f, 0.0f);
   Frame();
   EXPECT_FLOAT_EQ(Aim()->GetAimNode(0)->GetTime(), 0.0f);
+}
+
+TEST_F(PlayerGunnerHeliTest, DyingFromDamageStartsTheCrashMotionOnce) {
+  ORV::MissionItemLookup() = [](uint32_t uItem, size_t* pnSize) -> void* {
+    static std::vector<uint8_t> s;
+    *pnSize = 0;
+    if (uItem != COrv7ObjPlayerGunnerHeli::kCrashMotionItem) return nullptr;
+    s.assign(24 + 28 * 2, 0);
+    const int32_t n = 2;
+    const float t = 1.0f;
+    std::memcpy(s.data() + 4, &n, 4);
+    std::memcpy(s.data() + 8, &t, 4);
+    *pnSize = s.size();
+    return s.data();
+  };
+  ORV::SArmsImpactData impact;
+  impact.Clear();
+  impact.uKind = 3;
+  impact.fDamage = 1.0f;
+  seat.OnDamage(&impact, 0);
+  ASSERT_FALSE(seat.m_life.IsDead());
+  EXPECT_FALSE(seat.m_bCrashActive);
+  impact.fDamage = 100000.0f;
+  seat.OnDamage(&impact, 0);
+  ASSERT_TRUE(seat.m_life.IsDead());
+  EXPECT_TRUE(seat.m_bCrashActive);
+  EXPECT_FLOAT_EQ(seat.m_fCrashStrength, 1.0f);
+  EXPECT_FLOAT_EQ(seat.m_fCrashSpeed, 0.4f);
+  EXPECT_FLOAT_EQ(seat.m_fCrashDelay, 0.0f);
 }
 
 TEST_F(PlayerGunnerHeliTest, LocatorsWithoutModelPointsFallBackToTheSeat) {
