@@ -17,6 +17,8 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerGunnerGunship.h"
+#include "game/object/ObjPlayerGunnerHeli.h"
 #include "save/SettingParamList.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ObjEquipment.h"
@@ -536,6 +538,11 @@ void HudFlag(uint32_t uBits, bool bSet) {
 COrv7FlightMissionControl* Flight() { return COrv7FlightMissionControl::GetCurrent(); }
 COrv7TutorialControl* Tutorial() { return g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr; }
 COrv7ObjPlayer* PlayerAircraft() { return dynamic_cast<COrv7ObjPlayer*>(Player()); }
+COrv7ObjPlayerGunnerGunship* Gunship() {
+  COrv7ObjBase* p = Player();
+  return p && p->GetKind() == kObjKindGunshipGunner ? static_cast<COrv7ObjPlayerGunnerGunship*>(p) : nullptr;
+}
+COrv7ObjPlayerGunnerHeli* DoorGunner() { return dynamic_cast<COrv7ObjPlayerGunnerHeli*>(Player()); }
 COrv7Obj_DfmPlayer* DfmPlayer() {
   COrv7ObjPlayer* p = PlayerAircraft();
   return p ? p->GetDfmPlayer() : nullptr;
@@ -679,7 +686,30 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
         else h->m_nMotionVariationType = 6;
       }
       break;
-    case 121: r.value.i = 1; break;  // the gunship player's weapon slot is not kept yet: slot "other"
+    case 120:
+      if (COrv7ObjPlayerGunnerGunship* p = Gunship(); p && Finite(a[0].f) && Finite(a[1].f))
+        p->SetGunAngles(a[0].f * kDegToRad, a[1].f * kDegToRad);
+      break;
+    case 121: {
+      const COrv7ObjPlayerGunnerGunship* p = Gunship();
+      r.value.i = p ? p->GetWeaponType() : 1;
+      break;
+    }
+    case 122:
+      if (COrv7ObjPlayerGunnerGunship* p = Gunship()) p->EnableHeavyWeapon(a[0].b);
+      break;
+    case 123:
+      if (COrv7ObjPlayerGunnerGunship* p = Gunship()) p->EnableThirdPersonView(a[0].b);
+      break;
+    case 127:
+      if (COrv7ObjPlayerGunnerGunship* p = Gunship()) p->StartHookAnimation();
+      break;
+    case 129:
+      if (COrv7ObjPlayerGunnerHeli* p = DoorGunner()) p->EnableWeapon(a[0].b);
+      break;
+    case 130:
+      if (COrv7ObjPlayerGunnerHeli* p = DoorGunner()) p->SetAim(a[0].f, a[1].f);
+      break;
     case 134:
       if (pFlight) {
         const int32_t nFlag = pFlight->FindFlagIndex(Hash(a[0]));

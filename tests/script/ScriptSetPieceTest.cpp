@@ -17,6 +17,8 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerGunnerGunship.h"
+#include "game/object/ObjPlayerGunnerHeli.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "save/SettingParamList.h"
 #include "script/GameScript.h"
@@ -210,6 +212,32 @@ TEST_F(ScriptSetPieceTest, InputLocksPausesAndSettings) {
   Run("assert(Tutorial.IsStandardControl())");
   GetCurrentSettingParamList().SetValue(110, 1);
   Run("assert(not Tutorial.IsStandardControl())");
+}
+
+TEST_F(ScriptSetPieceTest, GunshipSeatOperations) {
+  Run("assert(Game.GetMs04PlayerWeaponType() == 1) Game.SetMs04GunAngle(10, 20)");  // no seat
+  COrv7ObjPlayerGunnerGunship seat;
+  m_pManager->m_pPlayer = &seat;
+  Run("Game.SetMs04GunAngle(-10, 90) Game.SetMs04GunAngle(0/0, 1) Game.SetMs04GunAngle(1, 1/0)");
+  EXPECT_NEAR(seat.m_fAimPitch, -0.17453292f, 1e-6f);
+  EXPECT_NEAR(seat.m_fViewYaw, 1.5707964f, 1e-6f);
+  Run("assert(Game.GetMs04PlayerWeaponType() == 3) Game.EnableMs04Player120mmWeapon(false)");
+  EXPECT_FALSE(seat.m_bHeavyWeaponEnabled);
+  Run("assert(Game.GetMs04PlayerWeaponType() == 2) Game.EnableMs04ThirdPersonCamera(false)");
+  EXPECT_FALSE(seat.m_bThirdPersonAllowed);
+  Run("Game.StartMs04HookAnimation()");
+  EXPECT_TRUE(seat.m_bHookRunning);
+}
+
+TEST_F(ScriptSetPieceTest, DoorGunnerSeatOperations) {
+  COrv7ObjPlayerGunnerHeli seat;
+  m_pManager->m_pPlayer = &seat;
+  Run("Game.EnableMs07PlayerWeapon(false) Game.SetMs07GunAngle(2.5, -0.5) Game.SetMs07GunAngle(0/0, 0)");
+  EXPECT_FALSE(seat.m_bFireAllowed);
+  EXPECT_FLOAT_EQ(seat.m_fAimFirst, 2.5f);
+  EXPECT_FLOAT_EQ(seat.m_fAimSecond, -0.5f);
+  Run("Game.EnableMs07PlayerWeapon(true)");
+  EXPECT_TRUE(seat.m_bFireAllowed);
 }
 
 TEST_F(ScriptSetPieceTest, FlaresStopAtTheMaximum) {

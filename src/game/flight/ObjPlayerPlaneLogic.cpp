@@ -254,7 +254,7 @@ void COrv7ObjPlayerPlane::FlightStep(float fDelta) {
   if (m_bPositionHold) m_next.m_vPosition = m_current.m_vPosition;
 }
 
-void COrv7ObjPlayerPlane::UpdateInstruments(float fDelta) {
+void COrv7ObjPlayerPlane::StepGearSequence(float fDelta) {
   const float fLength = m_partAnimation.m_fLength;
   switch (m_nGearState) {
     case kGearRetracting:
@@ -274,6 +274,11 @@ void COrv7ObjPlayerPlane::UpdateInstruments(float fDelta) {
     default:
       break;
   }
+}
+
+void COrv7ObjPlayerPlane::UpdateInstruments(float fDelta) {
+  StepGearSequence(fDelta);
+  const float fLength = m_partAnimation.m_fLength;
 
   COrv7ObjAnimation::Gauges& g = m_partAnimation.m_gauges;
   m_engine.GetAnimState(&g.anim);

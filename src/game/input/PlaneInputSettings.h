@@ -21,6 +21,13 @@ inline COrv7InputRecord& GetPlayerFlightRecord() {
   return s;
 }
 
+// The local player's gunner-seat record (held 0x1 and 0x2; pressed 0x2, 0x40 and 0x80; the aim
+// controls on channels 2 to 5, 12 and 13). Nothing fills it yet.
+inline COrv7InputRecord& GetPlayerGunnerRecord() {
+  static COrv7InputRecord s;
+  return s;
+}
+
 // Analog throttle and analog yaw (non-zero: on). The third setting, the controller type (1 passes
 // the analog throttle and brake through), is the throttle-mode word the flight engine reads
 // (g_nThrottleMode, ThrottleMode.h).

@@ -11,6 +11,10 @@
 
 class CDplPackage;
 
+namespace zylib {
+class CZyLocator;
+}
+
 namespace ORV {
 
 // One block of the table (or the override), checked at load.
@@ -65,6 +69,15 @@ private:
   SManeuverBlock m_override;
   bool m_bOverride = false;
 };
+
+// One block on its own (a header and its frames within nSize bytes), as the override is read;
+// false when refused. The view points into the bytes, which stay unwritten.
+bool ReadManeuverBlock(const void* pItem, size_t nSize, SManeuverBlock* pOut);
+
+// Lays the block's move from time 0 to t over the locator, scaled by the strength: the position
+// moves by the displacement (w 1) and the rotation turns by that part of the turn (spherical
+// interpolation from none). False when t is at or past the end of the block (still applied).
+bool BlendManeuver(const SManeuverBlock& block, float t, float fStrength, zylib::CZyLocator* pLocator);
 
 void CreateManeuverDataBase();
 void DestroyManeuverDataBase();

@@ -552,6 +552,13 @@ void COrv7ObjBase::OnCreateCompleted() {
   COrv7MissionEvent::Get().OnObjModelPlaced(this);
 }
 
+void COrv7ObjBase::UpdateVelocity(float fDelta) {
+  if ((m_attribute.m_uFlags & COrv7Obj_Attribute::kListed) == 0 || !(fDelta > 0.0f)) return;
+  const zylib::Vector4& a = m_current.m_vPosition;
+  const zylib::Vector4& b = m_next.m_vPosition;
+  m_vVelocity = {(b.x - a.x) / fDelta, (b.y - a.y) / fDelta, (b.z - a.z) / fDelta, 0.0f};
+}
+
 void COrv7ObjBase::UpdateTransform(bool bResetVelocity) {
   if (bResetVelocity) {
     m_vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};

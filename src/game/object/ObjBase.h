@@ -197,6 +197,8 @@ public:
   void StopSounds();
   void OnCreateCompleted();
   void UpdateTransform(bool bResetVelocity);
+  // With the listed flag and dt above 0: velocity = (next - current position) / dt, w 0.
+  void UpdateVelocity(float fDelta);
   bool FollowParent();
   // The unit's flight path and entry index of the object; false (null, -1) when none is found.
   bool GetUnitFlightPath(const void** ppPath, int32_t* pnEntry) const;

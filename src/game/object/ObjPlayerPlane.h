@@ -111,6 +111,8 @@ public:
   // (false, true) up at once with the gear time 0, (false, false) retracting.
   void SetGearSequence(bool bDown, bool bImmediate);
   int32_t GetGearState() const { return m_nGearState; }
+  // The gear sequence's time and state by a frame (the instruments' first step).
+  void StepGearSequence(float fDelta);
   // Measured by the plane's ground probe; outside -10 to 9999 it counts as unknown.
   float GetCachedGroundHeight() const { return m_fCachedGroundHeight; }
   bool IsTouchdownDisabled() const { return m_bTouchdownDisabled != 0; }

@@ -1,0 +1,245 @@
+// The helicopter door-gunner seat with its figure and gun: aim values and their clamp, the
+// weapon switch, the figure's aim motions, the action crossfade and the locators without a
+// model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "../../engine/motion/tree/TreeFixtures.h"
+#include "engine/motion/tree/MotionNode_Oneshot.h"
+#include "game/arms/ArmsImpactData.h"
+#include "game/camera/CameraGunnerParameters.h"
+#include "game/input/PlaneInputSettings.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/IntersectManager.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjMissionItem.h"
+#include "game/object/ObjPlayerGunnerHeli.h"
+#include "save/SettingParamList.h"
+
+namespace {
+
+using ORV::COrv7InputRecord;
+using ORV::COrv7ObjPlayerGunnerHeli;
+using treetest::Ramp;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+std::vector<uint8_t> g_figureSet;
+
+void* FindItem(uint32_t uItem, size_t* pnSize) {
+  *pnSize = 0;
+  if (uItem != ORV::COrv7ObjGunner::kMotionItem || g_figureSet.empty()) return nullptr;
+  *pnSize = g_figureSet.size();
+  return g_figureSet.data();
+}
+
+class PlayerGunnerHeliTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    GetCurrentSettingParamList().Clear();
+    GetCurrentSettingParamList().SetValue(115, 3);
+    COrv7PlayMode::SetCurrentMissionId(-1);
+    g_figureSet = motiontest::BuildSet({{"gunner_adapt_stand", Ramp(30)},
+                                        {"gunner_shoot_d45", Ramp(20, -1.0f)},
+                                        {"gunner_shoot_0", Ramp(20, 0.0f)},
+                                        {"gunner_shoot_u45", Ramp(20, 1.0f)}});
+    ORV::MissionItemLookup() = &FindItem;
+    ORV::SetCurrentObjManager(manager.get());
+    manager->SetPlayer(&seat);
+    manager->RegisterObj(&seat, ORV::kObjIdAnyFree);
+    intersect.Setup();
+    ORV::COrv7IntersectManager::SetInstance(&intersect);
+    seat.m_attribute.m_uFlags |= ORV::COrv7Obj_Attribute::kListed;
+    seat.Reset();
+    seat.Restart();
+    seat.m_current.m_mtxRotation.SetIdentity();
+    seat.m_current.m_vPosition = {10.0f, 200.0f, -30.0f, 1.0f};
+    seat.SetGunnerInput(&input);
+    figure.m_model.m_pActor = &rig.actor;
+    figure.m_attribute.m_uFlags |= ORV::COrv7Obj_Attribute::kListed;
+    gun.m_attribute.m_uFlags |= ORV::COrv7Obj_Attribute::kListed;
+    figure.BindComponents();
+    seat.SetGunner(&figure, &gun);
+  }
+  void TearDown() override {
+    figure.Release();
+    figure.m_model.m_pActor = nullptr;
+    COrv7PlayMode::SetCurrentMissionId(-1);
+    ORV::MissionItemLookup() = &ORV::FindCurrentMissionItem;
+    ORV::COrv7IntersectManager::SetInstance(nullptr);
+    intersect.Release();
+    manager->UnregisterObj(&seat, seat.m_nObjId);
+    manager->SetPlayer(nullptr);
+    ORV::SetCurrentObjManager(nullptr);
+  }
+  void Frame(uint32_t uPressed = 0, uint32_t uHeld = 0) {
+    input.uPressed = uPressed;
+    input.uHeld = uHeld;
+    seat.UpdateLogic(kDt, 0);
+  }
+  ORV::COrv7MotionNode_GunnerBlend* Aim() { return figure.m_pMotionRoot->GetGunnerCrossfade()->GetAimBlend(); }
+
+  std::unique_ptr<ORV::COrv7ObjManager> manager = std::make_unique<ORV::COrv7ObjManager>();
+  ORV::COrv7IntersectManager intersect;
+  treetest::Rig rig{4};
+  ORV::COrv7ObjGunner figure;
+  ORV::COrv7ObjGunnerGun gun;
+  COrv7ObjPlayerGunnerHeli seat;
+  COrv7InputRecord input;
+};
+
+TEST_F(PlayerGunnerHeliTest, KindsAndTheFigureTree) {
+  EXPECT_EQ(seat.GetKind(), ORV::kObjKindPlayerGunner);
+  EXPECT_EQ(figure.GetKind(), ORV::kObjKindGunner);
+  EXPECT_EQ(gun.GetKind(), ORV::kObjKindGunnerGun);
+  EXPECT_EQ(figure.GetCategory(), 6);
+  EXPECT_EQ(figure.m_nSide, 1);
+  ASSERT_NE(figure.m_pMotionRoot, nullptr);
+  EXPECT_EQ(figure.m_model.m_pPoseHook, &figure);
+  EXPECT_NE(Aim()->GetAimNode(1)->m_pClip, nullptr);
+  // The gun has no model: no tree.
+  gun.BindComponents();
+  EXPECT_EQ(gun.m_pMotionRoot, nullptr);
+}
+
+TEST_F(PlayerGunnerHeliTest, HorizontalAimPicksTheFrameAndLevelAimTheLevelMotion) {
+  const float fLength = Aim()->GetAimNode(0)->GetDuration();
+  ASSERT_GT(fLength, 0.0f);
+  struct Case {
+    float h, v, time, blend;
+  };
+  for (const Case& c : {Case{-1.0f, 0.0f, 0.0f, 1.0f}, Case{1.0f, 0.0f, fLength, 1.0f},
+                        Case{0.0f, -1.0f, 0.5f * fLength, 0.0f}, Case{0.5f, 1.0f, 0.75f * fLength, 2.0f}}) {
+    seat.SetAim(c.h, c.v);
+    Frame();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(Aim()->GetAimNode(i)->GetTime(), c.time, 1e-5f) << c.h;
+    EXPECT_FLOAT_EQ(Aim()->GetAimParameter(), c.blend) << c.v;
+  }
+  // The figure sits at the seat.
+  EXPECT_FLOAT_EQ(figure.m_current.m_vPosition.y, 200.0f);
+  EXPECT_FLOAT_EQ(gun.m_current.m_vPosition.x, 10.0f);
+}
+
+TEST_F(PlayerGunnerHeliTest, AimValuesOutsideTheRangeAreClampedNextFrame) {
+  seat.SetAim(3.0f, -5.0f);
+  EXPECT_FLOAT_EQ(seat.m_fAimFirst, 3.0f);
+  Frame();
+  EXPECT_FLOAT_EQ(seat.m_fAimFirst, 1.0f);
+  EXPECT_FLOAT_EQ(seat.m_fAimSecond, -1.0f);
+  seat.SetAim(NAN, 0.0f);
+  EXPECT_FLOAT_EQ(seat.m_fAimFirst, 1.0f);
+}
+
+TEST_F(PlayerGunnerHeliTest, DisabledWeaponIgnoresTheFireButtonsButAims) {
+  seat.EnableWeapon(false);
+  input.afAnalog[3] = 1.0f;
+  Frame(COrv7ObjPlayerGunnerHeli::kFire, COrv7ObjPlayerGunnerHeli::kFire);
+  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 0);
+  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentHeld], 0);
+  const float fRate = DoorGunnerCameraParameters().afRate[2];
+  EXPECT_NEAR(seat.m_fAimFirst, -fRate * kDt, 1e-6f);
+  seat.EnableWeapon(true);
+  Frame(COrv7ObjPlayerGunnerHeli::kFire, COrv7ObjPlayerGunnerHeli::kFire);
+  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 1);
+}
+
+TEST_F(PlayerGunnerHeliTest, OfTwoChannelsTheLargerAimsAndZoomSlows) {
+  input.afAnalog[5] = 0.2f;
+  input.afAnalog[13] = -0.6f;  // larger: channel 3 is read instead
+  input.afAnalog[3] = 0.5f;
+  input.afAnalog[4] = 0.9f;
+  input.afAnalog[12] = 0.1f;  // channel 4 is larger
+  Frame(0, COrv7ObjPlayerGunnerHeli::kZoom);
+  const float fZoom = DoorGunnerCameraParameters().afZoomRate[2];
+  EXPECT_TRUE(seat.m_bZoom);
+  EXPECT_NEAR(seat.m_fAimFirst, -0.5f * fZoom * kDt, 1e-6f);
+  EXPECT_NEAR(seat.m_fAimSecond, -0.9f * fZoom * kDt, 1e-6f);
+}
+
+TEST_F(PlayerGunnerHeliTest, LockedControlsOrAMissingGunStopTheAim) {
+  input.afAnalog[3] = 1.0f;
+  seat.LockInput(false, false, false);
+  Frame();
+  EXPECT_FLOAT_EQ(seat.m_fAimFirst, 0.0f);
+  seat.UnlockInput(false, false, false);
+  seat.SetGunner(&figure, nullptr);
+  Frame(COrv7ObjPlayerGunnerHeli::kFire);
+  EXPECT_FLOAT_EQ(seat.m_fAimFirst, 0.0f);
+  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 0);
+}
+
+TEST_F(PlayerGunnerHeliTest, ActionCrossfadeIsInstantInMissionEight) {
+  auto* pCross = figure.m_pMotionRoot->GetGunnerCrossfade();
+  for (int32_t nMission : {3, 8}) {
+    COrv7PlayMode::SetCurrentMissionId(nMission);
+    figure.ReturnToIdleMotion();
+    EXPECT_TRUE(figure.m_bMotionHeld);
+    EXPECT_FALSE(pCross->IsActionShown());
+    figure.EnterActionMotion();
+    EXPECT_FALSE(figure.m_bMotionHeld);
+    EXPECT_TRUE(figure.IsActionRunning());
+    EXPECT_TRUE(pCross->IsActionShown());
+    EXPECT_EQ(pCross->IsFading(), nMission != 8) << nMission;
+  }
+  // Held: the seat's step leaves the figure alone.
+  figure.ReturnToIdleMotion();
+  seat.SetAim(1.0f, 0.0f);
+  Frame();
+  EXPECT_FLOAT_EQ(Aim()->GetAimNode(0)->GetTime(), 0.0f);
+}
+
+TEST_F(PlayerGunnerHeliTest, DyingFromDamageStartsTheCrashMotionOnce) {
+  ORV::MissionItemLookup() = [](uint32_t uItem, size_t* pnSize) -> void* {
+    static std::vector<uint8_t> s;
+    *pnSize = 0;
+    if (uItem != COrv7ObjPlayerGunnerHeli::kCrashMotionItem) return nullptr;
+    s.assign(24 + 28 * 2, 0);
+    const int32_t n = 2;
+    const float t = 1.0f;
+    std::memcpy(s.data() + 4, &n, 4);
+    std::memcpy(s.data() + 8, &t, 4);
+    *pnSize = s.size();
+    return s.data();
+  };
+  ORV::SArmsImpactData impact;
+  impact.Clear();
+  impact.uKind = 3;
+  impact.fDamage = 1.0f;
+  seat.OnDamage(&impact, 0);
+  ASSERT_FALSE(seat.m_life.IsDead());
+  EXPECT_FALSE(seat.m_bCrashActive);
+  impact.fDamage = 100000.0f;
+  seat.OnDamage(&impact, 0);
+  ASSERT_TRUE(seat.m_life.IsDead());
+  EXPECT_TRUE(seat.m_bCrashActive);
+  EXPECT_FLOAT_EQ(seat.m_fCrashStrength, 1.0f);
+  EXPECT_FLOAT_EQ(seat.m_fCrashSpeed, 0.4f);
+  EXPECT_FLOAT_EQ(seat.m_fCrashDelay, 0.0f);
+}
+
+TEST_F(PlayerGunnerHeliTest, LocatorsWithoutModelPointsFallBackToTheSeat) {
+  // The rig has no attach points 362, 363, 365 and the gun has no model.
+  zylib::CZyLocator loc;
+  float fFov = -1.0f;
+  figure.GetCameraLocator(&loc, &fFov);
+  EXPECT_FLOAT_EQ(loc.m_vPosition.y, 200.0f);
+  EXPECT_FLOAT_EQ(fFov, 0.0f);
+  figure.GetScopeLocator(&loc, &fFov);
+  EXPECT_FLOAT_EQ(loc.m_vPosition.z, -30.0f);
+  EXPECT_FLOAT_EQ(fFov, 0.2617994f);
+  Frame();
+  seat.GetAimLocator(&loc, 0, 0);
+  EXPECT_FLOAT_EQ(loc.m_vPosition.x, 10.0f);
+  zylib::Vector4 p;
+  seat.GetSeatPosition(&p);
+  EXPECT_FLOAT_EQ(p.x, 9.0f);
+  EXPECT_FLOAT_EQ(p.y, 200.8f);
+  EXPECT_FLOAT_EQ(p.z, -28.8f);
+  EXPECT_FLOAT_EQ(p.w, 1.0f);
+}
+
+}  // namespace
