@@ -92,8 +92,6 @@ public:
 
   // The older view.
   void Bind(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
-  void Reset() {}
-  void Step(float /*fDelta*/) {}
   // Null for a missing slot or an index outside 0 to 3.
   COrv7ObjEquipmentSlot* GetNamedSlot(int32_t n) const {
     return n >= 0 && n < kNamedSlots ? m_apSlots[n] : nullptr;
