@@ -2,8 +2,13 @@
 // manager; installed for the test's lifetime.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
+#include "core/math/Matrix.h"
+
+#include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ObjEquipment.h"
 
@@ -53,6 +58,112 @@ public:
   void OnGunIdle(float /*fDelta*/) override { ++gunIdle; }
   void RequestHudMessage(int32_t n) override { hudMessages.push_back(n); }
 
+  // Launch points: keys that exist on the owner's model.
+  int32_t GetLaunchPoints(const ORV::COrv7ObjBase* /*pOwner*/, int32_t nKey, int32_t nCount,
+                          zylib::Matrix44** ppOut) override {
+    for (size_t i = 0; i < pointKeys.size() && i < 16; ++i) {
+      if (pointKeys[i] != nKey || nCount < 1) continue;
+      points[i].SetIdentity();
+      points[i].row[3].x = static_cast<float>(nKey);
+      ppOut[0] = &points[i];
+      return 1;
+    }
+    return 0;
+  }
+  uint32_t GetPlayerAircraftId() override { return aircraftId; }
+  int32_t GetAircraftCategory(uint32_t /*u*/) override { return category; }
+  int32_t FindWeaponIndex(uint32_t /*u*/, int32_t nWeapon) override {
+    const auto it = weaponIndex.find(nWeapon);
+    return it == weaponIndex.end() ? 0 : it->second;
+  }
+  int32_t GetAircraftWeaponCount(uint32_t /*u*/, int32_t n) override { return n >= 0 && n < 4 ? weaponCount[n] : 0; }
+  int32_t GetPlayerArmsId() override { return armsId; }
+  void SetPlayerSpecialVariant(const ORV::COrv7ObjBase* /*p*/, int32_t n) override { specialVariant = n; }
+  void ShowMeshGroup(const ORV::COrv7ObjBase* /*p*/, int32_t nGroup, bool bShown) override {
+    meshGroups[nGroup] = bShown;
+  }
+  int32_t SetDisplayMode(const ORV::COrv7ObjBase* /*p*/, int32_t /*n*/) override { return 0; }
+  bool IsOwnerInverted(const ORV::COrv7ObjBase* /*p*/) override { return inverted; }
+  bool IsOwnerInDfm(const ORV::COrv7ObjBase* /*p*/) override { return inDfm; }
+  uint32_t GetAsmState(const ORV::COrv7ObjBase* /*p*/) override { return asmState; }
+  void PlaySpecialVibration() override { ++specialVibrations; }
+  void StartSpecialEffect(const ORV::COrv7ObjBase* /*p*/, int32_t n) override { specialEffects.push_back(n); }
+  void ClearHudParamFlag(uint32_t u) override { clearedHudFlags.push_back(u); }
+  int32_t CountLockedSeekers(const ORV::COrv7ObjBase* /*p*/) override { return static_cast<int32_t>(locks.size()); }
+  ORV::COrv7ObjBase* GetSeekerTarget(const ORV::COrv7ObjBase* /*p*/, int32_t n) override {
+    return n >= 0 && n < static_cast<int32_t>(locks.size()) ? locks[static_cast<size_t>(n)] : nullptr;
+  }
+  ORV::COrv7ObjBase* GetOwnerTarget(ORV::COrv7ObjBase* /*p*/) override { return ownerTarget; }
+  void SetLockonWeapon(const ORV::COrv7ObjBase* /*p*/, int32_t nType, bool bReset) override {
+    lockonWeapons.emplace_back(nType, bReset);
+  }
+  bool CheckSkillEffect(int32_t nEffect, float* pValue) override {
+    const auto it = skills.find(nEffect);
+    if (it == skills.end()) return false;
+    if (pValue) *pValue = it->second;
+    return true;
+  }
+  bool HasSkillManager() override { return hasSkillManager; }
+  int32_t GetSkillWeaponClass(int32_t nType) override {
+    const auto it = skillClass.find(nType);
+    return it == skillClass.end() ? 0 : it->second;
+  }
+  void PlaySoundCue(int32_t nBank, int32_t nCue, int32_t nVolume) override {
+    cues.push_back({nBank, nCue, nVolume});
+  }
+  void OnWeaponChanged() override { ++weaponChanges; }
+  bool IsMissionRules() override { return missionRules; }
+  int32_t GetMissionId() override { return missionId; }
+  int32_t GetDifficulty() override { return difficulty; }
+  bool IsMissionFollowOn(int32_t /*n*/) override { return followOn; }
+  int32_t GetFollowingMission(int32_t /*n*/) override { return followingMission; }
+  void GetAmmoFactors(int32_t /*n*/, float* pf0, float* pf1) override {
+    *pf0 = ammoFactors[0];
+    *pf1 = ammoFactors[1];
+  }
+  bool GetMissionEntry(int32_t nMission, uint32_t /*u*/, SMissionEntry* pOut) override {
+    entryMissions.push_back(nMission);
+    if (!hasEntry) return false;
+    *pOut = entry;
+    return true;
+  }
+
+  struct SCue {
+    int32_t nBank, nCue, nVolume;
+  };
+  std::vector<int32_t> pointKeys;
+  zylib::Matrix44 points[16];
+  uint32_t aircraftId = 7;
+  int32_t category = 0;
+  std::map<int32_t, int32_t> weaponIndex;
+  int32_t weaponCount[4] = {4, 4, 4, 4};
+  int32_t armsId = 7;
+  int32_t specialVariant = -1;
+  std::map<int32_t, bool> meshGroups;
+  bool inverted = false;
+  bool inDfm = false;
+  uint32_t asmState = 0;
+  int32_t specialVibrations = 0;
+  std::vector<int32_t> specialEffects;
+  std::vector<uint32_t> clearedHudFlags;
+  std::vector<ORV::COrv7ObjBase*> locks;
+  ORV::COrv7ObjBase* ownerTarget = nullptr;
+  std::vector<std::pair<int32_t, bool>> lockonWeapons;
+  std::map<int32_t, float> skills;
+  bool hasSkillManager = true;
+  std::map<int32_t, int32_t> skillClass;
+  std::vector<SCue> cues;
+  int32_t weaponChanges = 0;
+  bool missionRules = true;
+  int32_t missionId = -1;
+  int32_t difficulty = 1;
+  bool followOn = false;
+  int32_t followingMission = -1;
+  float ammoFactors[2] = {1.0f, 1.0f};
+  bool hasEntry = false;
+  SMissionEntry entry;
+  std::vector<int32_t> entryMissions;
+
   float fireInterval = 0.5f;
   const ORV::COrv7ObjBase* pLocalPlayer = nullptr;
   std::vector<SRequest> requests;
@@ -64,4 +175,14 @@ public:
   int32_t gunFiring = 0;
   int32_t gunIdle = 0;
   std::vector<int32_t> hudMessages;
+};
+
+// A launched weapon as OnShotLaunched sees it: its type and the launch point it left.
+class CEquipmentShotWeapon : public ORV::COrv7Arms {
+public:
+  explicit CEquipmentShotWeapon(int32_t nType, int32_t nLauncher = 0) : COrv7Arms(static_cast<uint32_t>(nType)) {
+    m_uSalvoIndex = static_cast<uint8_t>(nLauncher);
+  }
+  bool IsFinished() const override { return false; }
+  void OnHit(ORV::COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override {}
 };

@@ -11,6 +11,13 @@
 #include "game/arms/ObjSeeker.h"
 #include "save/SettingParamList.h"
 #include "core/math/Matrix.h"
+#include "app/InfoTables.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
+#include "game/object/AircraftInformation.h"
+#include "save/Property.h"
+#include "save/SkillManager.h"
+#include "sound/Sound.h"
 
 namespace {
 COrv7ObjEquipmentWorld s_defaultWorld;
@@ -107,6 +114,149 @@ float COrv7ObjEquipmentWorld::GetMissileReloadTime(int32_t nWeaponType, const OR
 }
 
 bool COrv7ObjEquipmentWorld::IsFastReload() { return GetCurrentSettingParamList().GetValue(110) == 1; }
+
+uint32_t COrv7ObjEquipmentWorld::GetPlayerAircraftId() {
+  return static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId());
+}
+
+int32_t COrv7ObjEquipmentWorld::GetAircraftCategory(uint32_t uAircraftId) {
+  const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
+  return p ? p->GetParam(uAircraftId, 0) : 0;
+}
+
+int32_t COrv7ObjEquipmentWorld::FindWeaponIndex(uint32_t uAircraftId, int32_t nWeaponId) {
+  const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
+  return p ? p->FindWeaponIndex(uAircraftId, nWeaponId) : 0;
+}
+
+int32_t COrv7ObjEquipmentWorld::GetAircraftWeaponCount(uint32_t uAircraftId, int32_t nIndex) {
+  const ORV::COrv7AircraftInformation* p = ORV::COrv7AircraftInformation::GetInstance();
+  return p ? p->GetSlotValue(uAircraftId, nIndex) : 0;
+}
+
+int32_t COrv7ObjEquipmentWorld::GetPlayerArmsId() { return COrv7Property::GetPlayerArmsId(); }
+
+void COrv7ObjEquipmentWorld::SetPlayerSpecialVariant(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nVariant*/) {}
+
+void COrv7ObjEquipmentWorld::ShowMeshGroup(const ORV::COrv7ObjBase* pOwner, int32_t nGroup, bool bShown) {
+  if (ORV::COrv7Actor* pActor = pOwner ? pOwner->GetActor() : nullptr) pActor->SetMeshGroupState(nGroup, bShown ? 1 : 0, 0);
+}
+
+int32_t COrv7ObjEquipmentWorld::SetDisplayMode(const ORV::COrv7ObjBase* pOwner, int32_t nMode) {
+  ORV::COrv7Actor* pActor = pOwner ? pOwner->GetActor() : nullptr;
+  if (!pActor) return 0;
+  const int32_t nOld = pActor->GetDisplayMode();
+  pActor->SetDisplayMode(nMode);
+  return nOld;
+}
+
+bool COrv7ObjEquipmentWorld::IsOwnerInverted(const ORV::COrv7ObjBase* pOwner) {
+  return pOwner && pOwner->IsUpAxisTiltedOver(90.0f);
+}
+
+bool COrv7ObjEquipmentWorld::IsOwnerInDfm(const ORV::COrv7ObjBase* pOwner) {
+  return pOwner && const_cast<ORV::COrv7ObjBase*>(pOwner)->IsInDfm();
+}
+
+void COrv7ObjEquipmentWorld::PlaySpecialVibration() { ORV::COrv7VibrationManager::GetInstance().OnSpecialWeapon(); }
+
+bool COrv7ObjEquipmentWorld::GetLaunchSubPoint(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nKey*/, int32_t /*nSub*/,
+                                               zylib::Matrix44* /*pOut*/) {
+  return false;
+}
+
+uint32_t COrv7ObjEquipmentWorld::GetAsmState(const ORV::COrv7ObjBase* /*pOwner*/) { return 0; }
+
+void COrv7ObjEquipmentWorld::StartSpecialEffect(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nEffect*/) {}
+
+void COrv7ObjEquipmentWorld::ClearHudParamFlag(uint32_t /*uFlag*/) {}
+
+namespace {
+const ORV::COrv7ObjPlayer* AsPlayer(const ORV::COrv7ObjBase* p) {
+  return p && p->IsPlayer() ? static_cast<const ORV::COrv7ObjPlayer*>(p) : nullptr;
+}
+}  // namespace
+
+int32_t COrv7ObjEquipmentWorld::CountLockedSeekers(const ORV::COrv7ObjBase* pOwner) {
+  const ORV::COrv7ObjPlayer* p = AsPlayer(pOwner);
+  return p ? p->m_lockon.CountLockableTargets() : 0;
+}
+
+ORV::COrv7ObjBase* COrv7ObjEquipmentWorld::GetSeekerTarget(const ORV::COrv7ObjBase* pOwner, int32_t nSeeker) {
+  const ORV::COrv7ObjPlayer* p = AsPlayer(pOwner);
+  if (!p || !p->m_lockon.IsSeekerLocked(nSeeker)) return nullptr;
+  const ORV::COrv7Obj_Seeker* s = p->m_lockon.GetSeeker(p->m_lockon.m_nSeekerMode, nSeeker);
+  return s ? s->m_target.Get() : nullptr;
+}
+
+ORV::COrv7ObjBase* COrv7ObjEquipmentWorld::GetOwnerTarget(ORV::COrv7ObjBase* pOwner) {
+  return pOwner ? pOwner->GetTarget() : nullptr;
+}
+
+void COrv7ObjEquipmentWorld::SetLockonWeapon(const ORV::COrv7ObjBase* pOwner, int32_t nWeaponType,
+                                             bool bResetSeekers) {
+  if (pOwner && pOwner->IsPlayer())
+    const_cast<ORV::COrv7ObjPlayer*>(static_cast<const ORV::COrv7ObjPlayer*>(pOwner))
+        ->m_lockon.SetWeapon(nWeaponType, bResetSeekers);
+}
+
+bool COrv7ObjEquipmentWorld::CheckSkillEffect(int32_t nEffect, float* pValue) {
+  COrv7SkillManager& m = COrv7SkillManager::Get();
+  if (!m.CheckEffect(nEffect)) return false;
+  if (pValue) *pValue = m.GetEffectValue();
+  return true;
+}
+
+bool COrv7ObjEquipmentWorld::HasSkillManager() { return true; }
+
+int32_t COrv7ObjEquipmentWorld::GetSkillWeaponClass(int32_t /*nWeaponType*/) { return 0; }
+
+void COrv7ObjEquipmentWorld::PlaySoundCue(int32_t nBank, int32_t nCue, int32_t nVolume) {
+  if (COrv7Sound* pSound = GetSoundManager()) pSound->PlayOneShot(nBank, nCue, nVolume);
+}
+
+void COrv7ObjEquipmentWorld::OnWeaponChanged() {}
+
+bool COrv7ObjEquipmentWorld::IsMissionRules() { return COrv7PlayMode::IsMissionRules(); }
+
+int32_t COrv7ObjEquipmentWorld::GetMissionId() { return COrv7PlayMode::GetCurrentMissionId(); }
+
+int32_t COrv7ObjEquipmentWorld::GetDifficulty() { return COrv7PlayRecord::GetDifficulty(); }
+
+bool COrv7ObjEquipmentWorld::IsMissionFollowOn(int32_t nMission) {
+  return ORV::COrv7MissionInformation::GetInstance().IsFlag0(nMission);
+}
+
+int32_t COrv7ObjEquipmentWorld::GetFollowingMission(int32_t nMission) {
+  return ORV::COrv7MissionInformation::GetInstance().GetFollowingRecordId(nMission);
+}
+
+void COrv7ObjEquipmentWorld::GetAmmoFactors(int32_t /*nMission*/, float* pfFirst, float* pfSecond) {
+  // Where the record keeps the two factors is not known yet: both 1.
+  if (pfFirst) *pfFirst = 1.0f;
+  if (pfSecond) *pfSecond = 1.0f;
+}
+
+bool COrv7ObjEquipmentWorld::GetMissionEntry(int32_t nMission, uint32_t uAircraftId, SMissionEntry* pOut) {
+  const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
+  const ORV::COrv7AircraftInformation* pAircraft = ORV::COrv7AircraftInformation::GetInstance();
+  if (!pOut || !pAircraft || !pAircraft->Exists(uAircraftId)) return false;
+  const int32_t nBase = static_cast<int32_t>(uAircraftId);
+  if (!info.FindAircraftEntry(nMission, nBase)) return false;
+  const int32_t nEntry = info.FindAircraftEntryIndex(nMission, nBase);
+  *pOut = SMissionEntry{};
+  for (int32_t i = 0; i < 4; ++i) {
+    pOut->anWeaponType[i] = info.GetAircraftEntryPairKey(nMission, nEntry, i);
+    pOut->anWeaponCount[i] = info.GetAircraftEntryPairValue(nMission, nEntry, i);
+  }
+  return true;
+}
+
+int32_t COrv7ObjEquipmentWorld::SMissionEntry::CountFor(int32_t nType) const {
+  for (int32_t i = 0; i < 4; ++i)
+    if (anWeaponType[i] == nType) return anWeaponCount[i];
+  return 0;
+}
 
 COrv7ObjEquipmentWorld& COrv7ObjEquipmentWorld::Get() { return *s_pWorld; }
 

@@ -55,6 +55,66 @@ public:
   // Game setting 110 equals 1.
   virtual bool IsFastReload();
 
+  // Special slots and the player's loadout.
+  // The aircraft of the current play (the campaign's for the play's mission when it names one).
+  virtual uint32_t GetPlayerAircraftId();
+  // Parameter 0 of the aircraft: 3 helicopter, 4 door gunner, 5 bomber, 6 gunship, others jets.
+  virtual int32_t GetAircraftCategory(uint32_t uAircraftId);
+  // Index 0..3 of the weapon among the aircraft's four weapon ids, 0 when absent.
+  virtual int32_t FindWeaponIndex(uint32_t uAircraftId, int32_t nWeaponId);
+  // The aircraft's count for weapon index 0..3.
+  virtual int32_t GetAircraftWeaponCount(uint32_t uAircraftId, int32_t nIndex);
+  // The player's special-weapon id for the current play.
+  virtual int32_t GetPlayerArmsId();
+  virtual void SetPlayerSpecialVariant(const ORV::COrv7ObjBase* pOwner, int32_t nVariant);
+  // Shows or hides a mesh group of the owner's model; sets the model's display mode and
+  // answers the previous one.
+  virtual void ShowMeshGroup(const ORV::COrv7ObjBase* pOwner, int32_t nGroup, bool bShown);
+  virtual int32_t SetDisplayMode(const ORV::COrv7ObjBase* pOwner, int32_t nMode);
+  // The owner's up axis more than 90 degrees from vertical.
+  virtual bool IsOwnerInverted(const ORV::COrv7ObjBase* pOwner);
+  virtual bool IsOwnerInDfm(const ORV::COrv7ObjBase* pOwner);
+  // The ASM state word of the player's DFM component (0 without one).
+  virtual uint32_t GetAsmState(const ORV::COrv7ObjBase* pOwner);
+  // The bomber special's ready vibration.
+  virtual void PlaySpecialVibration();
+  // Sub-point nSub of the launch point with the key (model attachment data); false without one.
+  virtual bool GetLaunchSubPoint(const ORV::COrv7ObjBase* pOwner, int32_t nKey, int32_t nSub, zylib::Matrix44* pOut);
+  virtual void StartSpecialEffect(const ORV::COrv7ObjBase* pOwner, int32_t nEffect);
+  virtual void ClearHudParamFlag(uint32_t uFlag);
+  // The local player's lock-on: the number of locked seekers, seeker j's target when locked.
+  virtual int32_t CountLockedSeekers(const ORV::COrv7ObjBase* pOwner);
+  virtual ORV::COrv7ObjBase* GetSeekerTarget(const ORV::COrv7ObjBase* pOwner, int32_t nSeeker);
+  virtual ORV::COrv7ObjBase* GetOwnerTarget(ORV::COrv7ObjBase* pOwner);
+  virtual void SetLockonWeapon(const ORV::COrv7ObjBase* pOwner, int32_t nWeaponType, bool bResetSeekers);
+  // A skill effect that applies to the local player, with its value.
+  virtual bool CheckSkillEffect(int32_t nEffect, float* pValue);
+  virtual bool HasSkillManager();
+  // The skill database's class of the weapon type (0 none).
+  virtual int32_t GetSkillWeaponClass(int32_t nWeaponType);
+  virtual void PlaySoundCue(int32_t nBank, int32_t nCue, int32_t nVolume);
+  virtual void OnWeaponChanged();
+  virtual bool IsMissionRules();
+  // The current play's mission id, -1 without one; its difficulty.
+  virtual int32_t GetMissionId();
+  virtual int32_t GetDifficulty();
+  // Mission record: flag bit 0, the mission that follows it in the table, the two ammunition
+  // factors.
+  virtual bool IsMissionFollowOn(int32_t nMission);
+  virtual int32_t GetFollowingMission(int32_t nMission);
+  virtual void GetAmmoFactors(int32_t nMission, float* pfFirst, float* pfSecond);
+  // The aircraft's entry in the mission's aircraft list; false without one. Missile and flare
+  // counts are -1 when the entry gives none.
+  struct SMissionEntry {
+    int32_t anWeaponType[4] = {-1, -1, -1, -1};
+    int32_t anWeaponCount[4] = {};
+    int32_t nMissileCount = -1;
+    int32_t nFlareCount = -1;
+    // Count of the first pair with the type, 0 when none.
+    int32_t CountFor(int32_t nType) const;
+  };
+  virtual bool GetMissionEntry(int32_t nMission, uint32_t uAircraftId, SMissionEntry* pOut);
+
   static COrv7ObjEquipmentWorld& Get();
   // Null restores the default.
   static void Install(COrv7ObjEquipmentWorld* pWorld);

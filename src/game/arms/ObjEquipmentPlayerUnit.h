@@ -1,14 +1,18 @@
-// The player's weapon set as the player object reads it. Least form: named slots with a weapon
-// type and remaining ammunition, the current slot and counts of the triggers the plane pulls; no
-// launcher, firing or lock-on link yet.
+// The local player's equipment set: the slots of the aircraft's loadout, the switch between the
+// selectable ones and the mission's ammunition. The older named-slot view the HUD and the plane
+// still read (COrv7ObjEquipmentSlot, trigger counts) is kept beside it until they read the slots.
 #pragma once
 #include <cstdint>
 
 #include "core/math/Matrix.h"
 
+class COrv7ObjEquipment;
+class COrv7ArmsGenerator;
+
 namespace ORV {
 
 class COrv7ObjBase;
+class COrv7Arms;
 
 class COrv7ObjEquipmentSlot {
 public:
@@ -47,10 +51,47 @@ class COrv7ObjEquipmentPlayerUnit {
 public:
   // Named slots: 0 gun, 1 special weapon, 2 and 3 the third and fourth.
   static constexpr int32_t kNamedSlots = 4;
+  static constexpr int32_t kAllSlots = 4;
+  static constexpr int32_t kSelectable = 3;
 
+  COrv7ObjEquipmentPlayerUnit() = default;
+  COrv7ObjEquipmentPlayerUnit(const COrv7ObjEquipmentPlayerUnit&) = delete;
+  COrv7ObjEquipmentPlayerUnit& operator=(const COrv7ObjEquipmentPlayerUnit&) = delete;
+  virtual ~COrv7ObjEquipmentPlayerUnit();
+
+  // The slots of the player's aircraft; earlier slots are released first.
+  void BuildLoadout(COrv7ObjBase* pPlayer);
+  // Mission ammunition, back to selectable slot 0 without the switch cue, launchers reset.
+  void Restart();
+  void ApplyMissionAmmo();
+  // The count with the mission's difficulty factor and the player's skill; within 0..999, a
+  // positive count never scales to 0.
+  int32_t ScaleAmmo(int32_t n, int32_t nWeaponType) const;
+  // Switches to selectable slot nIndex; an empty slot is refused with a HUD message except on
+  // bombers and gunships. The lock-on always learns the selected slot's weapon.
+  void SelectSlot(int32_t nIndex, bool bResetSeekers, bool bSilent);
+  void UpdateAll(float fDelta);
+  void ClearFireFlags();
+  void ResetAll();
+  void StopAll();
+  void DispatchShot(COrv7ArmsGenerator* pGenerator, COrv7Arms* pWeapon);
+  // Releases and deletes every slot.
+  void ReleaseSlots();
+  ::COrv7ObjEquipment* GetSelectedSlot() const;
+  int32_t GetCategory() const { return m_nCategory; }
+
+  ::COrv7ObjEquipment* m_pGun = nullptr;
+  ::COrv7ObjEquipment* m_pFlare = nullptr;
+  ::COrv7ObjEquipment* m_pMissile = nullptr;
+  ::COrv7ObjEquipment* m_pSpecial = nullptr;
+  ::COrv7ObjEquipment* m_apAll[kAllSlots] = {};
+  ::COrv7ObjEquipment* m_apSelectable[kSelectable] = {};
+  int32_t m_nSelected = 0;
+  int32_t m_nCategory = 0;
+  uint32_t m_uAircraftId = 0;
+
+  // The older view.
   void Bind(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
-  void Reset() {}
-  void Step(float /*fDelta*/) {}
   // Null for a missing slot or an index outside 0 to 3.
   COrv7ObjEquipmentSlot* GetNamedSlot(int32_t n) const {
     return n >= 0 && n < kNamedSlots ? m_apSlots[n] : nullptr;
@@ -70,6 +111,9 @@ public:
   COrv7ObjEquipmentSlot* m_pCountermeasure = nullptr;
   int32_t m_nCurrentSlot = 0;
   int32_t m_anPulls[kTriggerKinds] = {};
+
+private:
+  void Switch(int32_t nIndex, bool bResetSeekers, bool bSilent, bool bForce);
 };
 
 }  // namespace ORV

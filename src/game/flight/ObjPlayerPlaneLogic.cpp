@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraFocus.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/input/StickAxes.h"
@@ -57,7 +58,7 @@ void COrv7ObjPlayerPlane::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     m_lockon.SelectStep(fDelta, forward);
     SetTarget(m_lockon.m_target.Get());
   }
-  m_weapons.Step(fDelta);
+  m_weapons.UpdateAll(fDelta);
   UpdateInstruments(fDelta);
   const float fSpeed2 = m_engine.m_speed * 2.0f;
   const int32_t nDrift = (m_engine.m_flags & COrv6FlightEnginePlayer::kDrifting) ? 1 : 0;
@@ -179,28 +180,43 @@ void COrv7ObjPlayerPlane::MapWeapons(uint32_t uHeld, uint32_t uPressed, bool /*b
   COrv7ObjEquipmentPlayerUnit& w = m_weapons;
   const bool bGunLocked = (m_uInputLock & kLockGun) != 0;
   const bool bGun = w.GetNamedSlot(0) != nullptr;
-  if (bGun && (((uPressed & 0x40u) && !bGunLocked) || (m_uRequest & kReqFireGun))) {
+  const bool bGunPressed = ((uPressed & 0x40u) && !bGunLocked) || (m_uRequest & kReqFireGun);
+  const bool bGunHeld = (uHeld & 0x40u) && !bGunLocked;
+  if (bGun && bGunPressed) {
     w.Pull(COrv7ObjEquipmentPlayerUnit::kGunTrigger);
     if (nCategory == 5) w.Pull(COrv7ObjEquipmentPlayerUnit::kSpecialTrigger);
   }
   if (COrv7ObjEquipmentSlot* pGun = w.GetNamedSlot(0)) {
-    pGun->m_bHeld = (uHeld & 0x40u) && !bGunLocked ? 1 : 0;
+    pGun->m_bHeld = bGunHeld ? 1 : 0;
     if (pGun->m_bHeld) w.Pull(COrv7ObjEquipmentPlayerUnit::kGunHeld);
   }
+  if (w.m_pGun) {
+    w.m_pGun->m_bFirePressed = bGunPressed ? 1 : 0;
+    w.m_pGun->m_bFireHeld = bGunHeld ? 1 : 0;
+  }
   if ((uPressed & 0x200u) && !(m_uInputLock & kLockSlotSwitch) && nCategory != 5) {
-    w.SelectSlot(w.GetCurrentSlotIndex() == 0 ? 1 : 0);
+    const int32_t nNext = w.GetCurrentSlotIndex() == 0 ? 1 : 0;
+    if (w.m_apSelectable[0]) w.SelectSlot(nNext, false, false);
+    else w.SelectSlot(nNext);
   }
   const uint32_t uSlotLock = w.GetCurrentSlotIndex() == 0 ? kLockSlot0 : kLockOtherSlots;
   const bool bCurrentLocked = (m_uInputLock & uSlotLock) != 0;
-  if (((uPressed & 0x80u) && !bCurrentLocked) || (m_uRequest & kReqFireCurrent)) {
+  const bool bCurrentPressed = ((uPressed & 0x80u) && !bCurrentLocked) || (m_uRequest & kReqFireCurrent);
+  if (bCurrentPressed) {
     w.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
     m_uRequest &= ~kReqFireCurrent;
   }
   const uint32_t uSpecialLock = nCategory == 5 ? kLockGun : kLockSpecial;
-  if (((uPressed & 0x100u) && !(m_uInputLock & uSpecialLock)) || (m_uRequest & kReqFireSpecial)) {
-    w.Pull(COrv7ObjEquipmentPlayerUnit::kSpecialTrigger);
+  const bool bSpecialPressed = ((uPressed & 0x100u) && !(m_uInputLock & uSpecialLock)) || (m_uRequest & kReqFireSpecial);
+  if (bSpecialPressed) w.Pull(COrv7ObjEquipmentPlayerUnit::kSpecialTrigger);
+  const bool bCurrentHeld = (uHeld & 0x80u) && !bCurrentLocked;
+  if (bCurrentHeld) w.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
+  if (::COrv7ObjEquipment* pSlot = w.GetSelectedSlot()) {
+    pSlot->m_bFirePressed = bCurrentPressed ? 1 : 0;
+    pSlot->m_bFireHeld = bCurrentHeld ? 1 : 0;
   }
-  if ((uHeld & 0x80u) && !bCurrentLocked) w.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
+  // The countermeasure trigger (the bomber's gun trigger too) releases flares.
+  if (w.m_pFlare && (bSpecialPressed || (nCategory == 5 && bGunPressed))) w.m_pFlare->m_bFirePressed = 1;
 }
 
 void COrv7ObjPlayerPlane::FlightStep(float fDelta) {

@@ -56,8 +56,8 @@ void COrv7ObjPlayer::Reset() {
   }
   ResetEngine();
   m_partAnimation.Reset();
-  m_weapons.Reset();
   m_lockon.Reset();
+  m_weapons.Restart();
 
   int32_t nParam0 = 0;
   if (const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance()) {
@@ -87,6 +87,7 @@ void COrv7ObjPlayer::Reset() {
 void COrv7ObjPlayer::BindComponents() {
   COrv7ObjBase::BindComponents();
   m_weapons.Bind(this);
+  m_weapons.BuildLoadout(this);
 }
 
 void COrv7ObjPlayer::Update(float fDelta) {
@@ -134,7 +135,7 @@ void COrv7ObjPlayer::Activate() {
 
 void COrv7ObjPlayer::PreUpdate(float fDelta, int32_t nWord) {
   if (!UpdateState(fDelta)) return;
-  m_weapons.Step(fDelta);
+  m_weapons.ClearFireFlags();
   UpdateLogic(fDelta, nWord);
 }
 

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "fakes/EquipmentFake.h"
+#include "game/arms/Arms.h"
+#include "game/arms/ObjEquipmentSpecial.h"
+#include "game/object/ObjBase.h"
+
+using namespace ORV;
+
+namespace {
+
+using Special = COrv7ObjEquipment_Special;
+
+class ObjEquipmentSpecialTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    world.pLocalPlayer = &player;
+    for (int k = 0; k < 4; ++k) world.pointKeys.push_back(170 + k);  // variant 0
+    for (int i = 0; i < 3; ++i) targets[i].m_nObjId = 5 + i;
+  }
+  static void Frame(COrv7ObjEquipment& slot, bool bPressed, float fDelta) {
+    slot.ClearFireFlags();
+    slot.m_bFirePressed = bPressed ? 1 : 0;
+    slot.m_bFireHeld = bPressed ? 1 : 0;
+    slot.Tick(fDelta);
+  }
+  // The local player's state needs one frame to report ready.
+  void Ready(Special& slot) {
+    slot.Initialize();
+    slot.Select();
+    Frame(slot, false, 0.0f);
+  }
+  static void Landed(Special& slot, int32_t nLauncher) {
+    CEquipmentShotWeapon weapon(slot.m_nWeaponType, nLauncher);
+    slot.OnShotLaunched(nullptr, &weapon);
+  }
+  CEquipmentWorldFake world;
+  COrv7ObjBase player;
+  COrv7ObjBase bot;
+  COrv7ObjBase targets[3];
+};
+
+TEST_F(ObjEquipmentSpecialTest, SetupTakesTheVariantsLaunchPointsAndMeshGroup) {
+  world.pointKeys = {182, 183, 185};  // variant 1: keys 182.., one missing
+  world.weaponCount[1] = 6;
+  Special slot(1, 10, &player);
+  slot.Initialize();
+  EXPECT_EQ(slot.m_nLauncherCount, 3);
+  EXPECT_EQ(slot.m_nEntryCount, 6);
+  EXPECT_EQ(slot.m_aLaunchers[2].nKey, 185);
+  EXPECT_EQ(world.specialVariant, 1);
+  EXPECT_EQ(world.meshGroups, (std::map<int32_t, bool>{{128, false}, {129, true}, {130, false}, {131, false}}));
+  EXPECT_EQ(slot.m_uAmmo, 999u);
+
+  Special none(2, 10, &player);  // no launch point at all: one, at the owner
+  none.Initialize();
+  EXPECT_EQ(none.m_nLauncherCount, 1);
+  zylib::Matrix44 m;
+  none.GetLauncherMatrix(&m, 0, -1);
+  EXPECT_EQ(m.row[3].x, 0.0f);
+
+  Special botSlot(0, 10, &bot);
+  botSlot.Initialize();
+  EXPECT_EQ(botSlot.m_nLauncherCount, 4);
+  EXPECT_EQ(botSlot.m_nEntryCount, 4);
+}
+
+TEST_F(ObjEquipmentSpecialTest, SalvoOfFourWithThreeLocksIsOneRequestOfFourShotsAndThreeTargets) {
+  world.locks = {&targets[0], &targets[1], &targets[2]};
+  Special slot(0, 8, &player);
+  Ready(slot);
+  ASSERT_EQ(slot.m_nEntryCount, 4);
+  Frame(slot, true, 0.1f);
+  ASSERT_EQ(world.requests.size(), 1u);
+  EXPECT_EQ(world.requests[0].nShotCount, 4);
+  EXPECT_EQ(world.requests[0].nTargets, 3);
+  EXPECT_EQ(world.requests[0].nSalvoBase, 0);
+  EXPECT_EQ(world.requests[0].pSlot, &slot);
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_EQ(slot.m_aEntries[j].uFlags, Special::kEntryInFlight) << j;
+    EXPECT_EQ(slot.m_aEntries[j].nLauncher, j);
+    EXPECT_EQ(slot.m_aLaunchers[j].uFlags, Special::kLauncherFired) << j;
+  }
+  EXPECT_EQ(slot.m_uAmmo, 998u);
+  Frame(slot, true, 0.1f);  // nothing loaded
+  EXPECT_EQ(world.requests.size(), 1u);
+}
+
+TEST_F(ObjEquipmentSpecialTest, SalvoReloadsNothingUntilTheLastShotLeft) {
+  Special slot(0, 8, &bot);
+  slot.Initialize();
+  slot.Select();
+  Frame(slot, true, 0.1f);
+  ASSERT_EQ(world.requests.size(), 1u);
+  for (int i = 0; i < 3; ++i) Landed(slot, i);
+  for (int i = 0; i < 4; ++i) Frame(slot, false, 0.5f);  // four reload times
+  for (int j = 0; j < 4; ++j) EXPECT_FALSE(slot.m_aEntries[j].uFlags & Special::kEntryLoaded) << j;
+  EXPECT_EQ(slot.m_aLaunchers[0].uFlags, 0u);
+  Landed(slot, 3);
+  Frame(slot, false, 0.25f);
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(slot.m_aEntries[j].uFlags, Special::kEntryReloading) << j;
+  EXPECT_FLOAT_EQ(slot.GetReloadProgress(0), 0.5f);
+  Frame(slot, false, 0.25f);
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_EQ(slot.m_aEntries[j].uFlags, Special::kEntryLoaded) << j;
+    EXPECT_TRUE(slot.IsLauncherReady(j)) << j;
+  }
+  Frame(slot, true, 0.1f);
+  EXPECT_EQ(world.requests.size(), 2u);
+}
+
+TEST_F(ObjEquipmentSpecialTest, InvertedAttitudeLimitedBombIsNotReleased) {
+  Special slot(0, 14, &player);
+  Ready(slot);
+  world.inverted = true;
+  for (int i = 0; i < 3; ++i) Frame(slot, true, 0.1f);
+  EXPECT_TRUE(world.requests.empty());
+  world.inverted = false;
+  Frame(slot, true, 0.1f);
+  ASSERT_EQ(world.requests.size(), 1u);
+  EXPECT_EQ(world.requests[0].nShotCount, 1);
+  EXPECT_EQ(world.requests[0].nTargets, 0);
+
+  // A salvo kind is not limited.
+  Special salvo(0, 8, &player);
+  Ready(salvo);
+  world.inverted = true;
+  Frame(salvo, true, 0.1f);
+  EXPECT_EQ(world.requests.size(), 2u);
+}
+
+TEST_F(ObjEquipmentSpecialTest, AmmunitionTwoOnFourPointsMarksTheFiredPointsEmpty) {
+  Special slot(0, 10, &bot);
+  slot.Initialize();
+  slot.SetAmmo(2, 2);
+  slot.Select();
+  EXPECT_EQ(slot.m_aLaunchers[2].uFlags, Special::kLauncherEmpty);
+  EXPECT_EQ(slot.m_aEntries[2].uFlags, Special::kEntryEmpty);
+  Frame(slot, true, 0.1f);
+  Frame(slot, true, 0.1f);
+  ASSERT_EQ(world.requests.size(), 2u);
+  EXPECT_EQ(world.requests[1].nSalvoBase, 1);
+  EXPECT_EQ(slot.m_uAmmo, 0u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(slot.m_aLaunchers[i].uFlags & Special::kLauncherEmpty) << i;
+    EXPECT_TRUE(slot.m_aEntries[i].uFlags & Special::kEntryEmpty) << i;
+  }
+  for (int i = 0; i < 2; ++i) Landed(slot, i);
+  for (int i = 0; i < 4; ++i) Frame(slot, true, 1.0f);
+  EXPECT_EQ(world.requests.size(), 2u);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(slot.IsLauncherReady(i)) << i;
+}
+
+TEST_F(ObjEquipmentSpecialTest, SalvoWithAmmunitionLeftKeepsLaunchersWhileSparesLast) {
+  Special slot(0, 8, &bot);  // four entries on four points
+  slot.Initialize();
+  slot.SetAmmo(2, 2);
+  slot.Select();
+  Frame(slot, true, 0.1f);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(slot.m_aLaunchers[i].uFlags, Special::kLauncherFired) << i;
+  for (int i = 0; i < 4; ++i) Landed(slot, i);
+  Frame(slot, false, 0.5f);
+  Frame(slot, true, 0.1f);
+  ASSERT_EQ(world.requests.size(), 2u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(slot.m_aLaunchers[i].uFlags & Special::kLauncherEmpty) << i;
+    EXPECT_TRUE(slot.m_aEntries[i].uFlags & Special::kEntryEmpty) << i;
+  }
+}
+
+TEST_F(ObjEquipmentSpecialTest, LocalPlayerWithoutAmmunitionGetsTheHudMessage) {
+  Special slot(0, 10, &player);
+  Ready(slot);
+  slot.SetAmmo(0, 5);
+  Frame(slot, true, 0.1f);
+  EXPECT_TRUE(world.requests.empty());
+  EXPECT_EQ(world.hudMessages, (std::vector<int32_t>{21}));
+  EXPECT_EQ(slot.m_nSpecialState, 0);
+}
+
+TEST_F(ObjEquipmentSpecialTest, ContinuousKindBooksShotsAndStopsOnRelease) {
+  Special slot(0, 16, &bot);
+  slot.Initialize();
+  slot.SetAmmo(6, 6);
+  slot.Select();
+  Frame(slot, true, 0.1f);
+  ASSERT_EQ(world.requests.size(), 1u);
+  EXPECT_EQ(world.requests[0].nShotCount, 4);
+  EXPECT_TRUE(world.requests[0].bHandle);
+  for (int i = 0; i < 3; ++i) Landed(slot, 0);
+  EXPECT_EQ(slot.m_nShotsFired, 3);
+  EXPECT_EQ(slot.m_uAmmo, 3u);
+  EXPECT_EQ(slot.m_aEntries[0].uFlags, Special::kEntryReloading);
+  EXPECT_EQ(slot.m_aEntries[2].uFlags, Special::kEntryEmpty);  // 4 left: at most the entry count
+  Frame(slot, true, 0.1f);  // still held: no second request, nothing reloads
+  EXPECT_EQ(world.requests.size(), 1u);
+  EXPECT_EQ(slot.m_aEntries[0].uFlags, Special::kEntryReloading);
+  Frame(slot, false, 0.1f);
+  EXPECT_TRUE(world.running.empty());
+}
+
+TEST_F(ObjEquipmentSpecialTest, BomberStateFollowsTheAsmMode) {
+  world.category = 5;
+  Special slot(0, 17, &player);
+  slot.Initialize();
+  slot.Select();
+  Frame(slot, false, 0.1f);
+  EXPECT_EQ(slot.m_nSpecialState, 3);
+  world.asmState = 0x20;
+  Frame(slot, false, 0.1f);
+  Frame(slot, false, 0.1f);
+  EXPECT_EQ(slot.m_nSpecialState, 1);
+  EXPECT_EQ(world.specialVibrations, 0);  // from state 3, not 0
+  slot.ResetLaunchers();
+  Frame(slot, false, 0.1f);
+  EXPECT_EQ(world.specialVibrations, 1);
+  EXPECT_EQ(world.clearedHudFlags.back(), 0x4000u);
+  slot.Deselect();
+  EXPECT_FALSE(slot.IsLauncherReady(0));
+}
+
+}  // namespace
