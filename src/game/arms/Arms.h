@@ -31,9 +31,6 @@ struct SArmsSpawnRecord {
   uint8_t uLaunchMode = 0;
   uint8_t uLockShot = 0;
   uint8_t uAssist = 0;
-  // The muzzle index and the damage factor of the shot.
-  uint8_t uMuzzle = 0;
-  float fDamageFactor = 1.0f;
 };
 
 // The impact a template hands its behaviour.
@@ -124,8 +121,6 @@ public:
   uint8_t m_uSalvoIndex = 0;
   int32_t m_nArmsClass = 0;
   int32_t m_nSoundKind = 0;
-  // What a bullet must deal to bring the weapon down.
-  float m_fHitPoints = 0.0f;
 };
 
 class COrv7ArmsTemplate : public COrv7Arms {

@@ -125,6 +125,8 @@ public:
   int32_t m_anCalls[kOpCount] = {};
   // The object of the last impact.
   const void* m_pLastImpactObject = nullptr;
+  // What bullets must deal to bring the weapon down.
+  float m_fHitPoints = 0.0f;
 
 private:
   void ClearSound();

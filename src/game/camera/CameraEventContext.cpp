@@ -367,12 +367,4 @@ float CameraEventContext::GetRate504() { return RateAt(504, 1.0f); }
 float CameraEventContext::GetRate508() { return RateAt(508, 1.0f); }
 float CameraEventContext::GetRate512() { return RateAt(512, 0.5f); }
 
-void CameraEventContext::SetSmoothTarget(const zylib::CZyLocator& locator) {
-  smoothTarget = locator.m_vPosition;
-  if (smoothOn) return;
-  smoothObject.m_current = locator;
-  smoothObject.m_next = locator;
-  smoothOn = 1;
-}
-
 }  // namespace ORV

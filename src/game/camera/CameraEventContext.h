@@ -87,8 +87,6 @@ public:
     if (lookCount < 4) ++lookCount;
   }
   void SetTwisterActive(bool b) { stormFlag = b ? 1 : 0; }
-  // The point the camera eases toward; the first call also places the smooth object there.
-  void SetSmoothTarget(const zylib::CZyLocator& locator);
   void ClearResultPass() { resultPass = -1; }
   void ClearTakeoffPass() { takeoffPass = -1; }
   // HUD flag 0x40000, or 0x100000 with the strong byte.

@@ -20,15 +20,12 @@ public:
   static void OnArmsSpawned(const COrv7Arms* /*pWeapon*/, const ::COrv7ArmsSpawnInfo& /*spawn*/) { ++s_nArmsSpawned; }
   static void OnGeneratorCreated(const ::COrv7ArmsLaunchInfo& /*shot*/) { ++s_nGeneratorsCreated; }
   static void OnArmsHit(const ::SArmsHitEvent& /*hit*/) { ++s_nArmsHits; }
-  // A missile aimed at the player was pulled onto the player's flare.
-  static void OnMissileDecoyed(const COrv7Arms* /*pMissile*/) { ++s_nMissilesDecoyed; }
 
   static inline int32_t s_nArmsRemoved = 0;
   static inline int32_t s_nGeneratorsDestroyed = 0;
   static inline int32_t s_nArmsSpawned = 0;
   static inline int32_t s_nGeneratorsCreated = 0;
   static inline int32_t s_nArmsHits = 0;
-  static inline int32_t s_nMissilesDecoyed = 0;
 };
 
 }  // namespace ORV

@@ -208,8 +208,6 @@ public:
   bool IsUpAxisTiltedOver(float fDegrees) const;
   COrv7Actor* GetActor() const { return m_model.m_pActor; }
   bool HasState(uint32_t uBits) const { return (m_uState & uBits) != 0; }
-  // Alive with its hittable bit (bit 0 of the targetable byte) set: blasts may touch it.
-  bool IsHittable() const { return !m_life.IsDead() && (m_uTargetable & 0x1u) != 0; }
 
   // A weak reference: valid while the id words equal the sound object's own and it is active.
   struct SoundRef {

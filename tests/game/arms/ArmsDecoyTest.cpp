@@ -13,7 +13,6 @@
 #include "game/arms/classes/ArmsBehavior_Flare.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsParamBlock.h"
-#include "game/mission/MissionArmsEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 
@@ -144,7 +143,6 @@ TEST_F(ArmsDecoyTest, OfTwoFlaresTheFirstUpdatedTakesTheMissile) {
   Missile m(7);
   LaunchMissileAtPlayer(&m);
   Flare a(72), b(72);
-  const int32_t nBefore = COrv7MissionArmsEvent::s_nMissilesDecoyed;
   a.SetParam(FB::kDecoyRadius, 100.0f);
   b.SetParam(FB::kDecoyRadius, 100.0f);
   Launch(&a, Record(&player, nullptr, {0.0f, 0.0f, 0.0f, 1.0f}));
@@ -153,7 +151,8 @@ TEST_F(ArmsDecoyTest, OfTwoFlaresTheFirstUpdatedTakesTheMissile) {
   Step(&b);
   EXPECT_TRUE(m.state.view.uFlags & kMslDecoyed);
   EXPECT_FLOAT_EQ(m.state.view.targetPos.z, a.GetPosition().z);
-  EXPECT_EQ(COrv7MissionArmsEvent::s_nMissilesDecoyed, nBefore + 1);
+  EXPECT_EQ(a.behavior.m_nDecoyNotices, 1);
+  EXPECT_EQ(b.behavior.m_nDecoyNotices, 0);
 }
 
 TEST_F(ArmsDecoyTest, ALockShotIgnoresFlaresAndEcm) {
@@ -266,8 +265,8 @@ TEST_F(ArmsBlastTest, ABlastSparesTheExcludedIdAndSkipsAnObjectRemovedMeanwhile)
 TEST_F(ArmsBlastTest, AnObjectOutsideTheHittableRuleIsNotTouched) {
   units[0]->m_uTargetable = 0;
   units[1]->m_model.m_nMode = 2;
-  EXPECT_FALSE(units[0]->IsHittable());
-  EXPECT_TRUE(units[1]->IsHittable());
+  EXPECT_FALSE(IsArmsHittable(units[0].get()));
+  EXPECT_TRUE(IsArmsHittable(units[1].get()));
   Blast w(75);
   LaunchBlast(&w, -1.0f);
   for (int i = 0; i < 5; ++i) Step(&w);

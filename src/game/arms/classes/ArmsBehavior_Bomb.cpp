@@ -89,7 +89,7 @@ void COrv7ArmsBehavior_Bomb::Start(const SArmsSpawnRecord& spawn, COrv7ArmsTempl
   // 3. The module's bomb value is not kept yet: 0.
   b->prevPos = Point(s->current.m_vPosition);
   pWeapon->m_vCollisionSphere = {0.0f, 0.0f, 0.0f, 0.0f};
-  pWeapon->m_fHitPoints = Param(kHitPoints);
+  m_fHitPoints = Param(kHitPoints);
   b->fBlastDamage = Param(kBlastDamage);
   b->fBlastRadius = Param(kBlastRadius);
   // 4.
@@ -268,7 +268,13 @@ void COrv7ArmsBehavior_Bomb::PlayImpactEffects(const SHitReport& impact) {
       zylib::CZyLocator upright;
       upright.m_mtxRotation.SetIdentity();
       upright.m_vPosition = Point(impact.position);
-      context.SetSmoothTarget(upright);
+      // The impact becomes the smooth target; the first time the smooth object is placed there.
+      context.smoothTarget = upright.m_vPosition;
+      if (!context.smoothOn) {
+        context.smoothObject.m_current = upright;
+        context.smoothObject.m_next = upright;
+        context.smoothOn = 1;
+      }
       pDirector->RaiseEvent(29);
     }
   }

@@ -73,11 +73,9 @@ void COrv7ArmsBehavior_Bullet::Start(const SArmsSpawnRecord& spawn, COrv7ArmsTem
   m_nTracerEffect = -1;
   // 1. The damage factor scales this weapon's own parameter copy.
   b->fSpeed = Param(kMuzzleSpeed);
-  b->uMuzzle = spawn.uMuzzle;
+  // The launch record carries no muzzle index or damage factor yet: muzzle 0, factor 1.
+  b->uMuzzle = 0;
   b->nWord = -1;
-  if (uint32_t* pParams = static_cast<uint32_t*>(pWeapon->GetStateParams())) {
-    SetArmsWordFloat(pParams, kDamage, ArmsWordFloat(pParams, kDamage) * spawn.fDamageFactor);
-  }
   b->fDamage = Param(kDamage);
   b->fHitRadius = Param(kHitRadius);
   b->launcherVelocity = pOwner && pOwner->m_nCategory == 5 ? Vector4{0.0f, 0.0f, 0.0f, 0.0f} : Dir(spawn.launcherVelocity);
@@ -323,8 +321,11 @@ void COrv7ArmsBehavior_Bullet::HitWeapon(const COrv7IntersectRequest& result) {
   if (uSerial == 0xFFFFu) return;
   COrv7Arms* pOther = pManager->FindBySerial(static_cast<int32_t>(uSerial));
   if (!pOther || pOther == m_pWeapon || pOther->m_nTeam == m_pWeapon->m_nTeam) return;
-  pOther->m_fHitPoints -= b->fDamage;
-  if (pOther->m_fHitPoints < 0.0f) pManager->ReportHit(pOther, nullptr, result.m_nKind, pOther->GetPosition(), -1.0f);
+  auto* pOtherWeapon = dynamic_cast<COrv7ArmsTemplate*>(pOther);
+  COrv7ArmsBehavior* pOtherBehavior = pOtherWeapon ? pOtherWeapon->GetBehaviorBase() : nullptr;
+  if (!pOtherBehavior) return;
+  pOtherBehavior->m_fHitPoints -= b->fDamage;
+  if (pOtherBehavior->m_fHitPoints < 0.0f) pManager->ReportHit(pOther, nullptr, result.m_nKind, pOther->GetPosition(), -1.0f);
   ReportHit({Point(result.m_vHitPosition), Dir(result.m_vHitNormal), nullptr, result.m_nKind, 4, 0});
 }
 

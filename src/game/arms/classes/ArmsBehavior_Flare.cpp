@@ -7,7 +7,6 @@
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
-#include "game/mission/MissionArmsEvent.h"
 #include "game/object/ObjBase.h"
 
 namespace ORV {
@@ -98,7 +97,8 @@ void COrv7ArmsBehavior_Flare::Update(float) {
     const bool bWasDecoyed = pBehavior->View() && (pBehavior->View()->uFlags & kMslDecoyed);
     pBehavior->SetTargetObject(false, m_pWeapon);
     const bool bTaken = !bWasDecoyed && pBehavior->View() && (pBehavior->View()->uFlags & kMslDecoyed);
-    if (bTaken && bPlayerOwner) COrv7MissionArmsEvent::OnMissileDecoyed(pMissile);
+    // The mission event hub hears of no decoyed missile yet: the count is kept here.
+    if (bTaken && bPlayerOwner) ++m_nDecoyNotices;
   }
 }
 

@@ -34,6 +34,8 @@ public:
   COrv7ObjBase* Owner() const;
 
   int32_t m_nFlareEffect = -1;
+  // Missiles aimed at the player that this flare took.
+  int32_t m_nDecoyNotices = 0;
   const uint32_t* m_pParams = nullptr;
   SArmsFlareView* m_pFlare = nullptr;
 };
