@@ -125,6 +125,8 @@ public:
   int32_t m_anCalls[kOpCount] = {};
   // The object of the last impact.
   const void* m_pLastImpactObject = nullptr;
+  // What bullets must deal to bring the weapon down.
+  float m_fHitPoints = 0.0f;
 
 private:
   void ClearSound();
@@ -137,14 +139,14 @@ int32_t StepArmsRandom(uint32_t* puState);
 // times through the generator, each output fed back.
 int32_t MakeArmsSeed(int32_t nSerial, const COrv7ObjBase* pOwner);
 
-class COrv7ArmsBehavior_Bullet : public COrv7ArmsBehavior {};
-// The missile behaviours: classes/ArmsBehavior_Missile.h and classes/ArmsBehavior_VLSMissile.h.
+// The behaviour kinds: classes/ArmsBehavior_*.h.
+class COrv7ArmsBehavior_Bullet;
+class COrv7ArmsBehavior_Cannon;
+class COrv7ArmsBehavior_Bomb;
+class COrv7ArmsBehavior_Flare;
+class COrv7ArmsBehavior_ECM;
+class COrv7ArmsBehavior_Explosion;
 class COrv7ArmsBehavior_Missile;
 class COrv7ArmsBehavior_VLSMissile;
-class COrv7ArmsBehavior_Bomb : public COrv7ArmsBehavior {};
-class COrv7ArmsBehavior_Flare : public COrv7ArmsBehavior {};
-class COrv7ArmsBehavior_Cannon : public COrv7ArmsBehavior {};
-class COrv7ArmsBehavior_ECM : public COrv7ArmsBehavior {};
-class COrv7ArmsBehavior_Explosion : public COrv7ArmsBehavior {};
 
 }  // namespace ORV

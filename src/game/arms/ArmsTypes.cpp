@@ -14,6 +14,12 @@
 #include "game/arms/classes/ArmsOwnerData.h"
 #include "game/arms/classes/ArmsNpcGuns.h"
 #include "game/arms/classes/ArmsOwnLogic.h"
+#include "game/arms/classes/ArmsBehavior_Bomb.h"
+#include "game/arms/classes/ArmsBehavior_Bullet.h"
+#include "game/arms/classes/ArmsBehavior_Cannon.h"
+#include "game/arms/classes/ArmsBehavior_ECM.h"
+#include "game/arms/classes/ArmsBehavior_Explosion.h"
+#include "game/arms/classes/ArmsBehavior_Flare.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsBehavior_VLSMissile.h"
 

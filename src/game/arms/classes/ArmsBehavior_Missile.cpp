@@ -88,7 +88,12 @@ bool COrv7ArmsMissileWorld::GetCameraPose(Matrix34* pRows, Vector4* pPosition) {
 }
 bool COrv7ArmsMissileWorld::GetMemberLatency(const COrv7ObjBase*, float*) { return false; }
 int32_t COrv7ArmsMissileWorld::GetNetGameType() { return 0; }
-void COrv7ArmsMissileWorld::ApplyBlast(const SArmsBlastRequest&) {}
+void COrv7ArmsMissileWorld::ApplyBlast(const SArmsBlastRequest& blast) {
+  if (COrv7ArmsManager* p = COrv7ArmsManager::GetInstance()) {
+    p->SpawnAreaHitAt(blast.pOwner, blast.position, blast.fRadius, blast.fDamage, blast.fDelay, blast.nWeaponType,
+                      blast.pExcluded, blast.fSpeed);
+  }
+}
 void COrv7ArmsMissileWorld::OnEventMissileLost(COrv7Arms*) {}
 COrv7ObjBase* COrv7ArmsMissileWorld::GetPlayer() {
   const COrv7ObjManager* p = CurrentObjManager();
