@@ -131,7 +131,7 @@ void COrv7ObjPlayerGunnerGunship::UpdateLogic(float fDelta, int32_t nWord) {
     const Vector4 end = {p.x + f.x * kAimReach, p.y + f.y * kAimReach, p.z + f.z * kAimReach, 1.0f};
     m_pAimRequest = pManager->RequestSegment(p, end, 1.0f, kAimSegmentFlags, m_nObjId, false);
   }
-  m_weapons.Step(fDelta);
+  m_weapons.UpdateAll(fDelta);
   if (m_bHookRunning) {
     m_fHookTime += fDelta;
     if (COrv7Actor* pModel = GetActor()) pModel->SetPartAnimFrame(kHookTrack, m_fHookTime * kHookFrameRate, 0);

@@ -69,7 +69,7 @@ void COrv7ObjPlayerGunnerHeli::UpdateLogic(float fDelta, int32_t nWord) {
     m_fAimSecond = Clamp1(m_fAimSecond - fSecondIn * fRate * fDelta);
   }
   StepGunner(fDelta);
-  m_weapons.Step(fDelta);
+  m_weapons.UpdateAll(fDelta);
   StepGearSequence(fDelta);
   COrv7ObjAnimation::Gauges& g = m_partAnimation.m_gauges;
   m_engine.GetAnimState(&g.anim);

@@ -295,7 +295,7 @@ void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   m_engine.Update(dt);
   m_lockon.IdleStep(dt);
   SetTarget(m_lockon.m_target.Get());
-  m_weapons.Step(dt);
+  m_weapons.UpdateAll(dt);
   ApplySnapCorrection(dt);
   UpdateBonePose(dt);
   zylib::CZyLocator aim;
