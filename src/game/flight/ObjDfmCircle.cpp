@@ -227,12 +227,6 @@ void COrv7Obj_DfmCircle::UpdateLock(float dt) {
   m_fJitter = bScripted ? RandomStep(m_fJitter, 0.15f, 0.2f) : 0.0f;
 }
 
-float COrv7Obj_DfmCircle::GetProgressRatio() {
-  const float d = GetDuration();
-  if (!(d > 0.0f)) return 1.0f;
-  return std::fmin(std::fmax(m_fProgress / d, 0.0f), 1.0f);
-}
-
 float COrv7Obj_DfmCircle::GetSecondStageRatio() {
   float s[7];
   GetScales(s);

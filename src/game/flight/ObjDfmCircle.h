@@ -3,6 +3,7 @@
 // is the lock, after which the second stage runs. Outside, a grace time runs, then the progress
 // drains. A shot at a locked target empties it and holds the circle off for a while.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "core/Clock.h"
@@ -56,7 +57,13 @@ public:
 
   void UpdateRadius();
   void UpdateLock(float dt);
-  float GetProgressRatio();
+  // Progress over the duration in [0, 1]; 1 when the duration is not positive. Inline so the
+  // cameras can read it without linking the flight library.
+  float GetProgressRatio() {
+    const float d = GetDuration();
+    if (!(d > 0.0f)) return 1.0f;
+    return std::fmin(std::fmax(m_fProgress / d, 0.0f), 1.0f);
+  }
   float GetSecondStageRatio();
   void ResetProgress();
   void OnShotFired();
