@@ -616,10 +616,4 @@ bool COrv7ObjBase::IsUpAxisTiltedOver(float fDegrees) const {
   return std::cos(fDegrees * 0.017453292f) > m_current.m_mtxRotation.row[1].y;
 }
 
-COrv7ObjAircraft::COrv7ObjAircraft(uint32_t uTypeId) {
-  m_nKind = kObjKindAircraft;
-  m_nCategory = kObjCategoryAircraft;
-  m_nTypeId = static_cast<int32_t>(uTypeId);
-}
-
 }  // namespace ORV

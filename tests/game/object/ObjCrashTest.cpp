@@ -41,7 +41,7 @@ protected:
       EXPECT_EQ(out.back(), "step 0.5");
       out.pop_back();
     }
-    if (nMode == 3 && nState >= 1) EXPECT_TRUE(plane.m_bCrashMotion);
+    if (nMode == 3 && nState >= 1) EXPECT_EQ(plane.GetCrashMotionRecord().nCrashFlag, 1);
     return out;
   }
   fakes::RecordingDebrisManager debris;

@@ -1,0 +1,177 @@
+#include "game/object/ObjAircraft.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/math/Random.h"
+#include "engine/model/Actor.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/IntersectManager.h"
+
+namespace ORV {
+
+SAircraftCrashMotion::SAircraftCrashMotion() {
+  pose.m_mtxRotation.row[0] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pose.m_mtxRotation.row[1] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pose.m_mtxRotation.row[2] = {0.0f, 0.0f, 0.0f, 0.0f};
+  pose.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void SAircraftCrashMotion::Reset() {
+  fLead = 0.0f;
+  fMin = -9.8f;
+  fMax = 9.8f;
+  afGroupA[0] = afGroupA[1] = 0.0f;
+  afGroupA[2] = 1.0e10f;
+  afGroupB[0] = afGroupB[1] = 0.0f;
+  afGroupB[2] = 1.0e10f;
+  nCrashFlag = 0;
+  for (int32_t& n : anWords) n = 0;
+}
+
+COrv7ObjAircraft::COrv7ObjAircraft(uint32_t uTypeId) {
+  m_nKind = kObjKindAircraft;
+  m_nCategory = kObjCategoryAircraft;
+  m_nTypeId = static_cast<int32_t>(uTypeId);
+  Restart();
+}
+
+COrv7ObjAircraft::~COrv7ObjAircraft() = default;
+
+void COrv7ObjAircraft::Reset() {
+  COrv7ObjBase::Reset();
+  m_nThreats = 0;
+  m_nThreatsGathered = 0;
+  m_uCounted = 0;
+  m_uCounting = 0;
+  m_nParamWord = 0;
+  m_fCrashSpinA = 0.0f;
+  m_fCrashSpinB = 0.0f;
+  m_fCrashFallSpeed = 0.0f;
+  m_nSkippedUpdates = 0;
+}
+
+void COrv7ObjAircraft::Activate() {
+  if (HasState(kActivated)) return;
+  if ((m_attribute.m_uSwitch & 0x1u) != 0 && !m_attribute.IsSwitchPlayer()) return;
+  COrv7ObjBase::Activate();
+}
+
+bool COrv7ObjAircraft::UpdateState(float fDelta) {
+  const bool bResult = COrv7ObjBase::UpdateState(fDelta);
+  m_nThreats = m_nThreatsGathered;
+  m_nThreatsGathered = 0;
+  if (m_nSkippedUpdates != 0) --m_nSkippedUpdates;
+  return bResult;
+}
+
+void COrv7ObjAircraft::PreUpdate(float fDelta, int32_t nWord) {
+  COrv7ObjBase::PreUpdate(fDelta, nWord);
+  m_uCounted = m_uCounting;
+  m_uCounting = 0;
+}
+
+int32_t COrv7ObjAircraft::ForEachCounted(COrv7ObjBase* pObj) {
+  const uint16_t uValue = m_uCounting++;
+  if (pObj) pObj->SetParamInt(uValue);
+  return uValue;
+}
+
+void COrv7ObjAircraft::FlagCrashMotion() {
+  if (!m_pFlight || m_pFlight->m_uMode == 3) m_crashMotion.nCrashFlag = 1;
+}
+
+void COrv7ObjAircraft::CrashInto(int32_t nKind, COrv7ObjBase* pOther) {
+  m_effect.PlayGroundHitEffect(nKind, pOther);
+  Deactivate();
+}
+
+bool COrv7ObjAircraft::IsLocalVersusPlayerSide(const COrv7ObjBase* pOther) const {
+  if (!pOther || !COrv7PlayMode::IsOnline()) return false;
+  return IsLocallyControlled() && (pOther->IsPlayerOrBot() || (pOther->m_attribute.m_uControl & 0x1u) != 0);
+}
+
+bool COrv7ObjAircraft::IsPlayerLikePair(const COrv7ObjBase* pOther) const {
+  if (!pOther || !COrv7PlayMode::IsOnline()) return false;
+  const bool bSelf = IsPlayerOrBot() || (m_attribute.m_uControl & 0x1u) != 0;
+  return bSelf && (pOther->IsPlayerOrBot() || (pOther->m_attribute.m_uControl & 0x1u) != 0);
+}
+
+bool COrv7ObjAircraft::Destroy(uint32_t uCause, float fEffectScale) {
+  if (!COrv7ObjBase::Destroy(uCause, fEffectScale)) return false;
+  const uint32_t uLife = m_life.m_uFlags;
+  if ((uLife & 0x6u) != 0) return false;
+
+  const bool bPlayerSide = IsPlayer() || IsOtherPlayer();
+  if (m_current.m_vPosition.y - GetGroundHeight(m_current.m_vPosition) < 3.0f) {
+    // The player near the ground, and every object without the crash-landing exception, ends here.
+    if ((IsPlayer() && (uLife & 0x1u) != 0) || !((uLife & 0x20u) != 0 && bPlayerSide)) {
+      Deactivate();
+      return false;
+    }
+  }
+
+  m_effect.StartShotDownEffect();
+  const float r = static_cast<float>(RandomInt()) / 32767.0f;
+  const float r2 = static_cast<float>(RandomInt()) / 32767.0f;
+  m_fCrashSpinA = r * 1.5f + 0.5f;
+  m_fCrashSpinB = r2 * 2.0f - 1.0f;
+  m_fCrashFallSpeed = 0.0f;
+  if ((m_attribute.m_uFlags & COrv7Obj_Attribute::kAircraftScale10) != 0) m_fCrashSpinB *= 0.25f;
+
+  if ((uLife & 0x20u) != 0 && IsOtherPlayer()) {
+    int32_t nKind = 0;
+    if (const COrv7IntersectManager* pIntersect = COrv7IntersectManager::GetInstance()) {
+      zylib::Vector4 top = m_current.m_vPosition;
+      zylib::Vector4 bottom = m_current.m_vPosition;
+      top.y += 30.0f;
+      bottom.y -= 30.0f;
+      COrv7IntersectRequest hit;
+      if (pIntersect->IntersectSegmentNow(top, bottom, 1.0f, 3u, m_nSerial, &hit)) nKind = hit.m_nKind;
+    }
+    CrashInto(nKind, nullptr);
+  }
+  return true;
+}
+
+void COrv7ObjAircraft::PostMoveCheck(float fDelta) {
+  ForwardToFlightB(m_fCrashSpinA);
+  ForwardToFlightC(m_fCrashSpinB);
+  ForwardToFlightA(fDelta);
+
+  if (GetMoveSpeed() <= kFallGainSpeedLimit) {
+    m_fCrashFallSpeed = std::min(m_fCrashFallSpeed + kFallGain * fDelta, kFallSpeedCap);
+    const zylib::Matrix34& m = m_next.m_mtxRotation;
+    const float f = std::clamp(m.row[2].y, -1.0f, 1.0f);
+    const float fPitch = -std::asin(f);
+    const float kTiny = 1.0f / 65536.0f;
+    const float fRoll = (std::fabs(m.row[0].y) < kTiny && std::fabs(m.row[1].y) < kTiny)
+                            ? 0.0f
+                            : std::atan2(m.row[0].y, m.row[1].y);
+    if (fPitch > -1.4835298f) {
+      m_next.RotateX(-0.17453292f * std::cos(fRoll) * fDelta);
+      m_next.RotateY(0.17453292f * std::sin(fRoll) * fDelta);
+    }
+  }
+  m_next.m_vPosition.y -= m_fCrashFallSpeed * fDelta;
+
+  COrv7IntersectRequest hit;
+  bool bContact = false;
+  if (const COrv7IntersectManager* pIntersect = COrv7IntersectManager::GetInstance())
+    bContact = pIntersect->IntersectSegmentNow(m_current.m_vPosition, m_next.m_vPosition, 2.0f, 3u, m_nSerial, &hit);
+  COrv7ObjBase* pHitObj = bContact ? hit.m_hitObject.Get() : nullptr;
+  if (bContact && pHitObj) {
+    const COrv7Actor* pActor = pHitObj->GetActor();
+    if (!pActor || (pActor->m_uMeshSetFlags & 0x400u) == 0) bContact = false;
+  }
+  if (!bContact) {
+    if (m_deathTimer.GetTime() > 0.0f) return;
+    m_effect.PlayHitEffect(2, 0.0f, true, 32);
+    Deactivate();
+    return;
+  }
+  m_effect.PlayGroundHitEffect(hit.m_nKind, pHitObj);
+  Deactivate();
+}
+
+}  // namespace ORV

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ObjTestSupport.h"
+#include "core/math/Random.h"
+#include "engine/model/Actor.h"
+#include "game/object/ObjAircraft.h"
+
+using namespace ORV;
+using objtest::ManagerTest;
+
+namespace {
+
+class SpeedAircraft : public COrv7ObjAircraft {
+public:
+  float GetMoveSpeed() override { return fSpeed; }
+  void ForwardToFlightA(float f) override { afForwarded[0] = f; }
+  void ForwardToFlightB(float f) override { afForwarded[1] = f; }
+  void ForwardToFlightC(float f) override { afForwarded[2] = f; }
+  float fSpeed = 0.0f;
+  float afForwarded[3] = {-1.0f, -1.0f, -1.0f};
+};
+
+class ObjAircraftTest : public ManagerTest {
+protected:
+  // A ready actor keeps a shot-down aircraft active while it falls.
+  void Place(COrv7ObjAircraft& a, float fHeight) {
+    actor.m_uMeshSetFlags = COrv7Actor::kMeshSetReady;
+    actor.m_pModelData = &data;
+    a.m_model.m_pActor = &actor;
+    a.m_current.m_vPosition = {100.0f, fHeight, 50.0f, 1.0f};
+    a.m_next.Assign(a.m_current);
+    a.Activate();
+    ASSERT_TRUE(a.HasState(COrv7ObjBase::kActivated));
+  }
+  COrv7ActorModelData data;
+  COrv7Actor actor;
+};
+
+TEST_F(ObjAircraftTest, ConstructedAsAircraftWithCrashDefaults) {
+  COrv7ObjAircraft a(41);
+  EXPECT_EQ(a.GetKind(), kObjKindAircraft);
+  EXPECT_EQ(a.GetCategory(), kObjCategoryAircraft);
+  EXPECT_EQ(a.GetTypeId(), 41u);
+  EXPECT_EQ(a.GetFarUpdateCounter(), 0);
+  const auto* pMotion = static_cast<const SAircraftCrashMotion*>(a.GetCrashMotion());
+  ASSERT_EQ(pMotion, &a.GetCrashMotionRecord());
+  EXPECT_EQ(pMotion->pose.m_mtxRotation.row[0].x, 0.0f);
+  EXPECT_EQ(pMotion->pose.m_vPosition.w, 1.0f);
+  EXPECT_EQ(pMotion->fMin, -9.8f);
+  EXPECT_EQ(pMotion->fMax, 9.8f);
+  EXPECT_EQ(pMotion->afGroupB[2], 1.0e10f);
+  EXPECT_EQ(pMotion->nCrashFlag, 0);
+}
+
+TEST_F(ObjAircraftTest, CountersOfOneStep) {
+  COrv7ObjAircraft a;
+  COrv7ObjAircraft other;
+  for (int32_t n = 0; n < 3; ++n) {
+    EXPECT_EQ(a.ForEachCounted(&other), n);
+    EXPECT_EQ(other.GetParamInt(), n);
+  }
+  a.PreUpdate(0.1f, 0);
+  EXPECT_EQ(a.GetCountedLastStep(), 3);
+  EXPECT_EQ(a.ForEachCounted(&other), 0);
+
+  a.NotifyThreat(0);
+  a.NotifyThreat(0);
+  a.OnSkippedUpdate();
+  EXPECT_EQ(a.GetFarUpdateCounter(), 3);
+  a.UpdateState(0.1f);
+  EXPECT_EQ(a.GetThreatCount(), 2);
+  EXPECT_EQ(a.GetFarUpdateCounter(), 2);
+  a.UpdateState(0.1f);
+  EXPECT_EQ(a.GetThreatCount(), 0);
+  a.SetParamInt(9);
+  a.Reset();
+  EXPECT_EQ(a.GetParamInt(), 0);
+  EXPECT_EQ(a.GetFarUpdateCounter(), 0);
+}
+
+TEST_F(ObjAircraftTest, SwitchCandidateActivatesOnlyAsTheSwitchPlayer) {
+  COrv7ObjAircraft a;
+  a.m_attribute.m_uSwitch = 0x1u;
+  a.Activate();
+  EXPECT_FALSE(a.HasState(COrv7ObjBase::kActivated));
+  a.m_attribute.m_uSwitch = 0x3u;
+  a.Activate();
+  EXPECT_TRUE(a.HasState(COrv7ObjBase::kActivated));
+}
+
+TEST_F(ObjAircraftTest, DestroyedNearTheGroundIsDeactivatedAtOnce) {
+  COrv7ObjAircraft a;
+  Place(a, 2.0f);
+  EXPECT_FALSE(a.Destroy(0x2808u, 0.0f));
+  EXPECT_TRUE(a.m_life.IsDead());
+  EXPECT_FALSE(a.HasState(COrv7ObjBase::kActivated));
+  EXPECT_EQ(a.GetCrashSpinA(), 0.0f);
+}
+
+TEST_F(ObjAircraftTest, DestroyedInTheAirStartsTheTumble) {
+  for (const bool bQuarter : {false, true}) {
+    COrv7ObjAircraft a;
+    Place(a, 500.0f);
+    if (bQuarter) a.m_attribute.m_uFlags |= COrv7Obj_Attribute::kAircraftScale10;
+    const int32_t nSeed = GetRandomSeed();
+    EXPECT_TRUE(a.Destroy(0x2808u, 0.0f));
+    EXPECT_TRUE(a.m_life.IsDead());
+    EXPECT_GE(a.GetCrashSpinA(), 0.5f);
+    EXPECT_LE(a.GetCrashSpinA(), 2.0f);
+    EXPECT_LE(std::fabs(a.GetCrashSpinB()), bQuarter ? 0.25f : 1.0f);
+    EXPECT_EQ(a.GetCrashFallSpeed(), 0.0f);
+    EXPECT_NE(GetRandomSeed(), nSeed);
+  }
+}
+
+TEST_F(ObjAircraftTest, CrashFallGainRotationAndCap) {
+  const struct {
+    float fSpeed, fStartFall, fDelta, fFall;
+    bool bTurns;
+  } rows[] = {
+      {83.333336f, 0.0f, 0.5f, 2.45f, true},      // at the limit the fall still gains
+      {83.34f, 10.0f, 0.5f, 10.0f, false},        // faster: no gain, no nose-down turn
+      {0.0f, 277.0f, 1.0f, 277.7778f, true},      // the cap
+  };
+  for (const auto& r : rows) {
+    SpeedAircraft a;
+    Place(a, 500.0f);
+    ASSERT_TRUE(a.Destroy(0x2808u, 0.0f));
+    a.m_deathTimer.Start(10.0f, 1);
+    a.fSpeed = r.fSpeed;
+    a.SetCrashFallSpeed(r.fStartFall);
+    const zylib::Vector4 before = a.m_next.m_mtxRotation.row[2];
+    a.PostMoveCheck(r.fDelta);
+    EXPECT_FLOAT_EQ(a.GetCrashFallSpeed(), r.fFall) << r.fSpeed;
+    EXPECT_FLOAT_EQ(a.m_next.m_vPosition.y, 500.0f - r.fFall * r.fDelta) << r.fSpeed;
+    EXPECT_EQ(a.m_next.m_mtxRotation.row[2].y != before.y, r.bTurns) << r.fSpeed;
+    EXPECT_EQ(a.afForwarded[0], r.fDelta);
+    EXPECT_EQ(a.afForwarded[1], a.GetCrashSpinA());
+    EXPECT_EQ(a.afForwarded[2], a.GetCrashSpinB());
+    EXPECT_TRUE(a.HasState(COrv7ObjBase::kActivated));
+  }
+}
+
+TEST_F(ObjAircraftTest, FallEndsWhenTheDeathTimerRunsOut) {
+  SpeedAircraft a;
+  Place(a, 500.0f);
+  ASSERT_TRUE(a.Destroy(0x2808u, 0.0f));
+  a.m_deathTimer.Start(0.1f, 1);
+  a.PostMoveCheck(0.1f);
+  EXPECT_TRUE(a.HasState(COrv7ObjBase::kActivated));
+  a.m_deathTimer = Util::CTimer();
+  a.PostMoveCheck(0.1f);
+  EXPECT_FALSE(a.HasState(COrv7ObjBase::kActivated));
+}
+
+TEST_F(ObjAircraftTest, CrashFlagFollowsTheFlightRecord) {
+  COrv7ObjAircraft a;
+  a.FlagCrashMotion();
+  EXPECT_EQ(a.GetCrashMotionRecord().nCrashFlag, 1);
+  a.ResetCrashMotion();
+  EXPECT_EQ(a.GetCrashMotionRecord().nCrashFlag, 0);
+  a.EnsureFlight()->m_uMode = 2;
+  a.FlagCrashMotion();
+  EXPECT_EQ(a.GetCrashMotionRecord().nCrashFlag, 0);
+  a.m_pFlight->m_uMode = 3;
+  a.FlagCrashMotion();
+  EXPECT_EQ(a.GetCrashMotionRecord().nCrashFlag, 1);
+  EXPECT_TRUE(COrv7ObjAircraft::CrashMotionAlwaysTrue(&a));
+}
+
+TEST_F(ObjAircraftTest, PlayerSidePairsOnlyOnline) {
+  COrv7ObjAircraft a;
+  objtest::Player player;
+  a.m_attribute.m_uControl = 0x1u;
+  EXPECT_FALSE(a.IsLocalVersusPlayerSide(&player));
+  EXPECT_FALSE(a.IsPlayerLikePair(nullptr));
+  COrv7PlayMode::Set(true, true, true);
+  COrv7PlayMode::SetHost(true);
+  EXPECT_TRUE(a.IsLocalVersusPlayerSide(&player));
+  EXPECT_TRUE(a.IsPlayerLikePair(&player));
+  COrv7ObjAircraft plain;
+  EXPECT_FALSE(a.IsPlayerLikePair(&plain));
+  COrv7PlayMode::SetHost(false);
+}
+
+}  // namespace
