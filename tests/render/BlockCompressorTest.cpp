@@ -1,0 +1,139 @@
+// The explicit-alpha block encoder: alpha packing, the one- and two-colour shortcuts, the cluster
+// fit against the decoder, and the image walk.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/math/DxtDecoder.h"
+#include "render/CompressBlocks.h"
+
+namespace {
+
+void Fill(uint8_t* px, int i, uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
+  px[4 * i] = a;
+  px[4 * i + 1] = r;
+  px[4 * i + 2] = g;
+  px[4 * i + 3] = b;
+}
+
+TEST(BlockCompressor, AlphaNibblesRoundToFifteenths) {
+  uint8_t px[64];
+  const uint8_t alphas[16] = {0, 255, 8, 9, 17, 128, 136, 119, 255, 0, 34, 51, 68, 85, 238, 247};
+  for (int i = 0; i < 16; ++i) Fill(px, i, alphas[i], 10, 20, 30);
+  uint8_t block[16];
+  CBlockCompressor::CompressBlockDxt3(px, block, 0);
+  for (int k = 0; k < 8; ++k) {
+    int q0 = static_cast<int>(alphas[2 * k] * 15.0f / 255.0f + 0.5f);
+    int q1 = static_cast<int>(alphas[2 * k + 1] * 15.0f / 255.0f + 0.5f);
+    EXPECT_EQ(block[k], q0 | q1 << 4) << k;
+  }
+  EXPECT_EQ(block[0], 0xF0);
+  EXPECT_EQ(block[1], 0x10);  // 8 -> 0, 9 -> 1
+}
+
+struct ShortcutCase {
+  const char* name;
+  uint8_t c0[3], c1[3];
+  uint8_t expect[8];
+};
+
+TEST(BlockCompressor, OneAndTwoColourShortcuts) {
+  const ShortcutCase cases[] = {
+      // one colour: end is black, every index 0
+      {"red", {255, 0, 0}, {255, 0, 0}, {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0}},
+      // one black colour: equal end points, indices 0
+      {"black", {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+      // two colours, first brighter: pixel 4k+m at bits 2m, odd pixels take index 1
+      {"white-black", {255, 255, 255}, {0, 0, 0}, {0xFF, 0xFF, 0x00, 0x00, 0x44, 0x44, 0x44, 0x44}},
+      // two colours, first darker: end points swap and indices 0/1 exchange
+      {"black-white", {0, 0, 0}, {255, 255, 255}, {0xFF, 0xFF, 0x00, 0x00, 0x11, 0x11, 0x11, 0x11}},
+  };
+  for (const auto& c : cases) {
+    uint8_t px[64];
+    for (int i = 0; i < 16; ++i) {
+      const uint8_t* s = (i & 1) ? c.c1 : c.c0;
+      Fill(px, i, 255, s[0], s[1], s[2]);
+    }
+    uint8_t block[16];
+    CBlockCompressor::CompressBlockDxt3(px, block, 0);
+    EXPECT_EQ(std::memcmp(block + 8, c.expect, 8), 0) << c.name;
+    EXPECT_EQ(CBlockCompressor::LastFitEvaluations(), 0u) << c.name;
+  }
+}
+
+TEST(BlockCompressor, ClusterFitKeepsColoursWithinCodecLoss) {
+  uint8_t px[64];
+  std::srand(7);
+  for (int i = 0; i < 16; ++i) {
+    // a ramp with a little noise: sixteen distinct colours
+    Fill(px, i, static_cast<uint8_t>(i * 17), static_cast<uint8_t>(20 + i * 14), static_cast<uint8_t>(200 - i * 11),
+         static_cast<uint8_t>(60 + i * 5 + (std::rand() % 3)));
+  }
+  uint8_t block[16];
+  CBlockCompressor::CompressBlockDxt3(px, block, 0);
+  EXPECT_EQ(CBlockCompressor::LastFitEvaluations(), 951u);
+  uint8_t out[64] = {};
+  CDxtDecoder::DecodeBlockDxt3(out, block, 16, 0);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_NEAR(out[4 * i], px[4 * i], 9) << i;
+    // four levels over a ramp: no pixel further than a sixth of its channel's range, plus 5:6:5 loss
+    const int range[4] = {0, 210, 165, 80};
+    for (int c = 1; c < 4; ++c) EXPECT_NEAR(out[4 * i + c], px[4 * i + c], range[c] / 6 + 8) << i << "," << c;
+  }
+}
+
+TEST(BlockCompressor, ThreeColoursTakeTheirOwnEndPoints) {
+  uint8_t px[64];
+  // 85 is the one-third point of the end points; the decoder widens 5:6:5 by shifting (up to 7 off)
+  const uint8_t lv[3] = {0, 255, 85};
+  for (int i = 0; i < 16; ++i) Fill(px, i, 255, lv[i % 3], lv[i % 3], lv[i % 3]);
+  uint8_t block[16];
+  CBlockCompressor::CompressBlockDxt3(px, block, 0);
+  EXPECT_GT(CBlockCompressor::LastFitEvaluations(), 0u);
+  uint8_t out[64] = {};
+  CDxtDecoder::DecodeBlockDxt3(out, block, 16, 0);
+  for (int i = 0; i < 16; ++i) {
+    for (int c = 1; c < 4; ++c) EXPECT_NEAR(out[4 * i + c], lv[i % 3], 7) << i << "," << c;
+  }
+}
+
+TEST(BlockCompressor, ByteOrderFlagReadsRgba) {
+  uint8_t argb[64], rgba[64];
+  for (int i = 0; i < 16; ++i) {
+    uint8_t a = static_cast<uint8_t>(i * 16), r = static_cast<uint8_t>(i * 9), g = static_cast<uint8_t>(255 - i * 7),
+            b = static_cast<uint8_t>(i * i);
+    Fill(argb, i, a, r, g, b);
+    rgba[4 * i] = r;
+    rgba[4 * i + 1] = g;
+    rgba[4 * i + 2] = b;
+    rgba[4 * i + 3] = a;
+  }
+  uint8_t b0[16], b1[16];
+  CBlockCompressor::CompressBlockDxt3(argb, b0, 0);
+  CBlockCompressor::CompressBlockDxt3(rgba, b1, CBlockCompressor::FLAG_RGBA);
+  EXPECT_EQ(std::memcmp(b0, b1, 16), 0);
+}
+
+TEST(BlockCompressor, ImageWalksBlocksRowByRow) {
+  const uint32_t w = 8, h = 8, pitch = w * 4;
+  std::vector<uint8_t> img(pitch * h);
+  for (size_t i = 0; i < img.size(); ++i) img[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
+  std::vector<uint8_t> blocks(4 * 16 + 16, 0xCD);
+  CompressBlocks(blocks.data(), img.data(), pitch, 4);
+  for (uint32_t n = 0; n < 4; ++n) {
+    uint8_t local[64];
+    for (uint32_t r = 0; r < 4; ++r)
+      std::memcpy(local + 16 * r, img.data() + (n / 2) * 4 * pitch + (n % 2) * 16 + r * pitch, 16);
+    uint8_t one[16];
+    CBlockCompressor::CompressBlockDxt3(local, one, 0);
+    EXPECT_EQ(std::memcmp(one, blocks.data() + 16 * n, 16), 0) << n;
+  }
+  EXPECT_EQ(blocks[64], 0xCD);  // nothing past the last block
+  std::vector<uint8_t> none(16, 0xCD);
+  CompressBlocks(none.data(), img.data(), 12, 1);  // under one block a row: nothing written
+  EXPECT_EQ(none[0], 0xCD);
+}
+
+}  // namespace
