@@ -29,6 +29,9 @@ struct SOrv7OnlinePlayerRecord {
   // The member's name as received (UTF-8, zero-terminated unless it fills the field; outside
   // input: read bounded). Nothing stores it yet.
   char acName[32] = {};
+  // The call-sign number and its suffix number (the numbered text of the UI).
+  int32_t nCallSign = 0;
+  int32_t nCallSignIndex = -1;
 };
 using SOrv7OnlinePlayer = SOrv7OnlinePlayerRecord;
 

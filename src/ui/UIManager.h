@@ -109,6 +109,10 @@ public:
   // Copies the label's text in the current language into the buffer (size in bytes): 1 when
   // found; 0 with the buffer unchanged. No text table is loaded, so no label is found.
   int32_t GetText(const char* pszLabel, char16_t* pBuffer, uint32_t uBytes);
+  // The call-sign text "C04400_<number>" alone (index negative) or followed by a space and
+  // index + 1 (no space when the tight flag is set and index + 1 has two digits or more); 0 when
+  // the buffer is missing, the label is absent or the text does not fit.
+  int32_t GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes, int32_t nIndex, int32_t nTight);
   // Creates the package's user-interface data items under the group; 1 when all succeeded.
   int32_t LoadUIData(const CDplPackage* pPackage, int32_t nGroup);
   // Releases the UI data items of one group (none are held yet).

@@ -129,6 +129,30 @@ void COrv7UIManager::DetachRenderEvents() {
 
 int32_t COrv7UIManager::GetText(const char*, char16_t*, uint32_t) { return 0; }
 
+int32_t COrv7UIManager::GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes, int32_t nIndex,
+                                        int32_t nTight) {
+  if (pBuffer == nullptr || uBytes < sizeof(char16_t)) return 0;
+  char szLabel[16];
+  std::snprintf(szLabel, sizeof(szLabel), "C04400_%d", nNumber);
+  char16_t aText[64] = {};
+  if (GetText(szLabel, aText, sizeof(aText) - sizeof(char16_t)) == 0) return 0;
+  const size_t nCapacity = uBytes / sizeof(char16_t);
+  char16_t aOut[96];
+  size_t n = 0;
+  for (size_t i = 0; i < 63 && aText[i] != 0; ++i) aOut[n++] = aText[i];
+  if (nIndex >= 0) {
+    const int32_t nShown = nIndex + 1;
+    if (!(nTight != 0 && nShown >= 10)) aOut[n++] = u' ';
+    char szDigits[16];
+    const int nDigits = std::snprintf(szDigits, sizeof(szDigits), "%d", nShown);
+    for (int i = 0; i < nDigits; ++i) aOut[n++] = static_cast<char16_t>(szDigits[i]);
+  }
+  if (n + 1 > nCapacity) return 0;
+  std::memcpy(pBuffer, aOut, n * sizeof(char16_t));
+  pBuffer[n] = 0;
+  return 1;
+}
+
 int32_t COrv7UIManager::LoadUIData(const CDplPackage* pPackage, int32_t) { return pPackage ? 1 : 0; }
 void COrv7UIManager::UnloadUIData(int32_t) {}
 
