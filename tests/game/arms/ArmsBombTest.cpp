@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fakes/ArmsMissileWorldFake.h"
+#include "fakes/ArmsTestWeapon.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsImpactData.h"
@@ -19,40 +20,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class Unit : public COrv7ObjBase {
-public:
-  bool IsPlayer() const override { return bPlayer; }
-  int32_t OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) override {
-    damage.push_back(pImpact->fDamage);
-    return COrv7ObjBase::OnDamage(pImpact, nWord, nSender);
-  }
-  bool bPlayer = false;
-  std::vector<float> damage;
-};
-
-class Bomb : public COrv7ArmsTemplate {
-public:
-  explicit Bomb(int32_t nType) {
-    m_nTypeId = nType;
-    m_nArmsClass = kBomb;
-    behavior.Bind(state.auParams, &state);
-  }
-  COrv7ArmsBehavior* GetBehaviorBase() override { return &behavior; }
-  COrv7ArmsBehavior* GetBehavior() override { return &behavior; }
-  const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(uint32_t uPhase, COrv7Arms*) override {
-    phases.push_back(static_cast<int32_t>(uPhase));
-    return -1;
-  }
-  void* GetStateParams() override { return state.auParams; }
-  void* GetBehaviorState() override { return &state; }
-  void SetParam(int32_t nWord, float f) { SetArmsWordFloat(state.auParams, nWord, f); }
-  float Param(int32_t nWord) const { return ArmsWordFloat(state.auParams, nWord); }
-
-  SArmsBombState state;
-  COrv7ArmsBehavior_Bomb behavior;
-  std::vector<int32_t> phases;
-};
+using Unit = ArmsTestUnit;
+using Bomb = ArmsTestWeapon<COrv7ArmsBehavior_Bomb, SArmsBombState, COrv7Arms::kBomb>;
 using BB = COrv7ArmsBehavior_Bomb;
 
 class ArmsBombTest : public ::testing::Test {

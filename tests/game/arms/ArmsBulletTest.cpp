@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fakes/ArmsMissileWorldFake.h"
+#include "fakes/ArmsTestWeapon.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsImpactData.h"
@@ -21,41 +22,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class Unit : public COrv7ObjBase {
-public:
-  bool IsPlayer() const override { return bPlayer; }
-  int32_t OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) override {
-    damage.push_back(pImpact->fDamage);
-    return COrv7ObjBase::OnDamage(pImpact, nWord, nSender);
-  }
-  bool bPlayer = false;
-  std::vector<float> damage;
-};
-
+using Unit = ArmsTestUnit;
 template <class Behavior, class State, int32_t Class>
-class TestWeapon : public COrv7ArmsTemplate {
-public:
-  explicit TestWeapon(int32_t nType) {
-    m_nTypeId = nType;
-    m_nArmsClass = Class;
-    behavior.Bind(state.auParams, &state);
-  }
-  COrv7ArmsBehavior* GetBehaviorBase() override { return &behavior; }
-  COrv7ArmsBehavior* GetBehavior() override { return &behavior; }
-  const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(uint32_t uPhase, COrv7Arms*) override {
-    phases.push_back(static_cast<int32_t>(uPhase));
-    return -1;
-  }
-  void* GetStateParams() override { return state.auParams; }
-  void* GetBehaviorState() override { return &state; }
-  void SetParam(int32_t nWord, float f) { SetArmsWordFloat(state.auParams, nWord, f); }
-  float Param(int32_t nWord) const { return ArmsWordFloat(state.auParams, nWord); }
-
-  State state;
-  Behavior behavior;
-  std::vector<int32_t> phases;
-};
+using TestWeapon = ArmsTestWeapon<Behavior, State, Class>;
 using Bullet = TestWeapon<COrv7ArmsBehavior_Bullet, SArmsBulletState, COrv7Arms::kBullet>;
 using Cannon = TestWeapon<COrv7ArmsBehavior_Cannon, SArmsCannonState, COrv7Arms::kCannon>;
 using BB = COrv7ArmsBehavior_Bullet;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fakes/ArmsMissileWorldFake.h"
+#include "fakes/ArmsTestWeapon.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsImpactData.h"
@@ -23,36 +24,9 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class Unit : public COrv7ObjBase {
-public:
-  bool IsPlayer() const override { return bPlayer; }
-  int32_t OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) override {
-    damage.push_back(pImpact->fDamage);
-    return COrv7ObjBase::OnDamage(pImpact, nWord, nSender);
-  }
-  bool bPlayer = false;
-  std::vector<float> damage;
-};
-
+using Unit = ArmsTestUnit;
 template <class Behavior, class State, int32_t Class>
-class TestWeapon : public COrv7ArmsTemplate {
-public:
-  explicit TestWeapon(int32_t nType) {
-    m_nTypeId = nType;
-    m_nArmsClass = Class;
-    behavior.Bind(state.auParams, &state);
-  }
-  COrv7ArmsBehavior* GetBehaviorBase() override { return &behavior; }
-  COrv7ArmsBehavior* GetBehavior() override { return &behavior; }
-  const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
-  void* GetStateParams() override { return state.auParams; }
-  void* GetBehaviorState() override { return &state; }
-  void SetParam(int32_t nWord, float f) { SetArmsWordFloat(state.auParams, nWord, f); }
-
-  State state;
-  Behavior behavior;
-};
+using TestWeapon = ArmsTestWeapon<Behavior, State, Class>;
 using Missile = TestWeapon<COrv7ArmsBehavior_Missile, SArmsMissileState, COrv7Arms::kMissile>;
 using Flare = TestWeapon<COrv7ArmsBehavior_Flare, SArmsFlareState, COrv7Arms::kFlare>;
 using Ecm = TestWeapon<COrv7ArmsBehavior_ECM, SArmsEcmState, COrv7Arms::kSpecial>;
