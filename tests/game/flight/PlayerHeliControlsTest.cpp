@@ -102,6 +102,11 @@ struct Fixture {
     COrv7ArmsManager::SetInstance(&arms);
   }
   ~Fixture() {
+    // The weapons are the test's own: the manager must not release them.
+    for (auto& w : weapons) {
+      arms.m_pending.Remove(w.get());
+      arms.m_tracked.Remove(w.get());
+    }
     COrv7MissionEvent::SetInstance(nullptr);
     COrv7ArmsManager::SetInstance(nullptr);
   }
