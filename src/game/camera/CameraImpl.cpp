@@ -9,6 +9,7 @@
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
+#include "game/camera/CameraTargetBearing.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -90,30 +91,6 @@ Vector4 LookTargetPosition(const ORV::COrv7ObjBase* pObj) {
     if (p) return *p;
   }
   return pObj->m_current.m_vPosition;
-}
-
-// The player's view locator rows (locator B with flag 1 and camera option 110 at 0), turned so
-// that its forward axis points at the target.
-Matrix34 TurnViewLocatorToward(const ORV::COrv7ObjBase* pPlayer, const Vector4& target) {
-  Matrix34 rows = pPlayer->m_current.m_mtxRotation;
-  if (auto* p = ORV::COrv7ObjPlayer::From(const_cast<ORV::COrv7ObjBase*>(pPlayer))) {
-    const bool bB = GetCurrentSettingParamList().GetValue(110) == 0;
-    rows = bB ? p->GetEngineLocatorB()->m_mtxRotation : p->GetEngineLocatorA()->m_mtxRotation;
-  }
-  Vector4 f = rows.row[2];
-  const Vector4& o = pPlayer->m_current.m_vPosition;
-  Vector4 d = {target.x - o.x, target.y - o.y, target.z - o.z, 0.0f};
-  const auto tiny = [](const Vector4& v) {
-    return std::fabs(v.x) < zylib::kTinyThreshold && std::fabs(v.y) < zylib::kTinyThreshold &&
-           std::fabs(v.z) < zylib::kTinyThreshold;
-  };
-  if (tiny(f) || tiny(d)) return rows;
-  f.w = 0.0f;
-  f.Normalize3();
-  d.Normalize3();
-  Matrix34 turn;
-  zylib::MatrixRotateTowards(&turn, f, d, 1.0f);
-  return Then34(rows, turn);
 }
 
 // At most 63 characters, the rest of the buffer zero.

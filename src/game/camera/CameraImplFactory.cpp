@@ -8,6 +8,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImplCockpit.h"
 #include "game/camera/CameraImplCockpitHeli.h"
+#include "game/camera/CameraImplDfm.h"
 #include "game/camera/CameraImplHud.h"
 #include "game/camera/CameraImplRound.h"
 #include "game/camera/CameraImplWeapon.h"
@@ -130,6 +131,12 @@ COrv7CameraImpl* COrv7CameraImplFactory::Build(const Row& row) {
     case ViewClass::kCockpitYRound: return new COrv7CameraImpl_CockpitYRound(m_pCamera, m_pDirector);
     case ViewClass::kHudYRound: return new COrv7CameraImpl_HudYRound(m_pCamera, m_pDirector);
     case ViewClass::kThirdPersonYRound: return new COrv7CameraImpl_ThirdPersonYRound(m_pCamera, m_pDirector);
+    case ViewClass::kDfmThirdPerson: return new COrv7CameraImpl_DfmThirdPerson(m_pCamera, m_pDirector);
+    case ViewClass::kDfmCockpit: return new COrv7CameraImpl_DfmCockpit(m_pCamera, m_pDirector);
+    case ViewClass::kDfmHud: return new COrv7CameraImpl_DfmHud(m_pCamera, m_pDirector);
+    case ViewClass::kDfmEntry: return new COrv7CameraImpl_DfmEntry(m_pCamera, m_pDirector);
+    case ViewClass::kDfmCockpitEntry: return new COrv7CameraImpl_DfmCockpitEntry(m_pCamera, m_pDirector);
+    case ViewClass::kDfmHudEntry: return new COrv7CameraImpl_DfmHudEntry(m_pCamera, m_pDirector);
     default:
       // The other view classes are not built yet: their rows build nothing.
       return nullptr;

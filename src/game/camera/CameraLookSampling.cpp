@@ -9,6 +9,9 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraPlayerReadings.h"
+#include "game/camera/CameraTargetBearing.h"
+#include "game/camera/CameraViewMath.h"
+#include "game/object/ObjBase.h"
 #include "game/camera/ViewLookState.h"
 
 namespace {
@@ -134,12 +137,74 @@ void SampleHeliCockpit(const CameraPassRecord* pPass, float fHeight, float fYaw,
   pOut->Lerp(sum, gaze, std::clamp(fWeight, 0.0f, 1.0f));
 }
 
+uint8_t g_abAsmChaseTrack[2] = {1, 1};
+
+void SampleAsmChase(const CameraPassRecord* pPass, float w, float x, float y, CameraPassSample* pOut) {
+  if (!pOut) return;
+  const CameraPassSample base = At(pPass, 10.166667f);
+  CameraPassSample sum = base;
+  if (g_abAsmChaseTrack[0] == 1) {
+    CameraPassSample pair;
+    pair.Lerp(Delta(pPass, kSixth + 3.0f * x, base), Delta(pPass, 3.5f + 3.0f * x, base), w);
+    sum.Add(pair);
+  }
+  if (g_abAsmChaseTrack[1] == 1) sum.Add(Delta(pPass, 6.8333335f + 3.0f * (1.0f - y), base));
+  *pOut = sum;
+}
+
+void SampleGunshipLook(const CameraPassRecord* pPass, float w, float x, CameraPassSample* pOut) {
+  if (!pOut) return;
+  const CameraPassSample base = At(pPass, 13.5f);
+  CameraPassSample pair;
+  pair.Lerp(Delta(pPass, 10.166667f + 3.0f * x, base), Delta(pPass, 6.8333335f + 3.0f * x, base), w);
+  CameraPassSample sum = base;
+  sum.Add(pair);
+  *pOut = sum;
+}
+
 void GetPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight) {
   Limits(pPass, kSixth, 3.1666667f, pLeft, pRight);
 }
 
 void GetHeliPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight) {
   Limits(pPass, 13.666667f, 16.666668f, pLeft, pRight);
+}
+
+void CockpitLookLimits::Init(const CameraPassRecord* pPass) {
+  m_fLeft = 0.0f;
+  m_fRight = 0.0f;
+  GetPassLookLimits(pPass, &m_fLeft, &m_fRight);
+}
+
+float CockpitLookLimits::ScaleYaw(float e) const {
+  if (m_fLeft == 0.0f || m_fRight == 0.0f) return 0.0f;
+  constexpr float kPi = 3.1415927f;
+  const float f = e > 0.0f ? -e / (m_fLeft / kPi) : e / (m_fRight / kPi);
+  return std::clamp(f, -1.0f, 1.0f);
+}
+
+bool CockpitLookLimits::LookAt(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target, float fTime,
+                               const CameraPassRecord* pAtlas, const CameraPassRecord* pTiming,
+                               zylib::Matrix44* pPose, CameraPassSample* pOut) const {
+  if (!pPlayer || !pPose || !pOut) return false;
+  const bool bRunning = ORV::COrv7CameraPassDataBase::Sample(pTiming, fTime, false, pOut);
+  const zylib::Vector4 point = {target.x + pOut->vTarget.x, target.y + pOut->vTarget.y, target.z + pOut->vTarget.z,
+                                1.0f};
+  float fPitch = 0.0f, fYaw = 0.0f;
+  GetTargetBearingFractions(pPlayer, point, &fPitch, &fYaw);
+  CameraPassSample gaze;
+  SampleCockpitGaze(pAtlas, 2.0f * fPitch, ScaleYaw(fYaw), &gaze);
+  zylib::Matrix44 m;
+  PoseToMatrix(gaze, &m);
+  pPose->SetRotationTranslation(pPlayer->m_current.m_mtxRotation, 0.0f, 0.0f, 0.0f);
+  pPose->PreMultiply(m);
+  return bRunning;
+}
+
+bool CockpitLookLimits::LookAtAttack(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target, float fTime,
+                                     const CameraPassRecord* pAtlas, const CameraPassRecord* pTiming,
+                                     zylib::Matrix44* pPose, CameraPassSample* pOut) const {
+  return LookAt(pPlayer, target, fTime, pAtlas, pTiming, pPose, pOut);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/Locator.h"
+
 class CameraPassRecord;
 struct CameraPassSample;
 
@@ -34,10 +36,42 @@ void SampleHeliCockpit(const CameraPassRecord* pPass, float fHeight, float fYaw,
 // The switches of the helicopter cockpit's three added tracks (vertical, stick y, stick x); 1 on.
 extern uint8_t g_abHeliCockpitTrack[3];
 
+// ASM chase: neutral 10.166667 plus the lerp by w of the tracks at 1/6 + 3 x and 3.5 + 3 x, plus
+// the track at 6.8333335 + 3 (1 - y), each part while its switch is on.
+void SampleAsmChase(const CameraPassRecord* pPass, float w, float x, float y, CameraPassSample* pOut);
+// The switches of the ASM chase's two parts; 1 on.
+extern uint8_t g_abAsmChaseTrack[2];
+// Gunship side view: neutral 13.5 plus the lerp by w of the tracks at 10.166667 + 3 x and
+// 6.8333335 + 3 x.
+void SampleGunshipLook(const CameraPassRecord* pPass, float w, float x, CameraPassSample* pOut);
+
 // Headings of the pass's poses at 1/6 and 19/6 s; nothing for a null pass or output.
 void GetPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight);
 // The same at 13.666667 and 16.666668 s.
 void GetHeliPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight);
+
+// The two yaw limits of a cockpit pass, and the gaze toward a point that they scale.
+class CockpitLookLimits {
+public:
+  // Both 0 without a pass.
+  void Init(const CameraPassRecord* pPass);
+  // Samples the timing pass at the time into pOut, aims at the target plus that sample's target
+  // vector, and pre-multiplies the atlas's gaze pose onto the player's rotation at the origin in
+  // *pPose. True while the timing pass runs; false, with nothing written, without a player.
+  bool LookAt(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target, float fTime,
+              const CameraPassRecord* pAtlas, const CameraPassRecord* pTiming, zylib::Matrix44* pPose,
+              CameraPassSample* pOut) const;
+  // The same for attack aircraft.
+  bool LookAtAttack(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target, float fTime,
+                    const CameraPassRecord* pAtlas, const CameraPassRecord* pTiming, zylib::Matrix44* pPose,
+                    CameraPassSample* pOut) const;
+  // Yaw fraction e scaled by the limits: -e / (left / pi) for e > 0, else e / (right / pi);
+  // 0 when either limit is 0; clamped to [-1, 1].
+  float ScaleYaw(float e) const;
+
+  float m_fLeft = 0.0f;
+  float m_fRight = 0.0f;
+};
 
 // Runs while the player's camera is held; else false once more than 5 s have passed (and
 // counts again from 0).

@@ -23,6 +23,10 @@ inline COrv7ObjBase* GetPlayerLockedTarget(const COrv7ObjBase* /*pPlayer*/) { re
 inline bool IsPlayerFlagD(const COrv7ObjBase* /*pPlayer*/) { return false; }
 inline int32_t GetPlayerDfmState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
 inline bool IsPlayerLookRestricted(const COrv7ObjBase* /*pPlayer*/) { return false; }
+// The unit manager's DFM-entry flag, and the player plane's mode word bits that the DFM entry
+// views set and clear while it is up: no flag and no mode word yet.
+inline bool IsUnitDfmEntrySet() { return false; }
+inline void SetPlayerModeBits(COrv7ObjBase* /*pPlayer*/, uint32_t /*uBits*/, bool /*bOn*/) {}
 // The player object as a player aircraft (not a helicopter), or null.
 class COrv7ObjPlayer;
 COrv7ObjPlayer* GetPlayerPlane(COrv7ObjBase* pPlayer);

@@ -172,17 +172,21 @@ void ApplyPoseToView(CameraView* pView, const CameraPassSample& pose) {
   pView->m_lens = pose.lens;
 }
 
-void ApplyCameraParameterTilt(CameraPassSample* pPose) {
+void ApplyCameraParameterTilt(CameraPassSample* pPose) { ApplyLookBlockTilt(pPose, 0, 88); }
+
+void ApplyLookBlockTilt(CameraPassSample* pPose, size_t uOffset, size_t uPitch) {
   const COrv7CameraParameter* pParameter = COrv7CameraParameter::GetInstance();
-  if (!pParameter) return;
+  if (!pParameter || !pPose) return;
+  if (uOffset + 12 > COrv7CameraParameter::kLookBlockSize || uPitch + 4 > COrv7CameraParameter::kLookBlockSize) return;
   const float* pLook = pParameter->GetLook();
+  const float* o = pLook + uOffset / 4;
   const Matrix34 rows = RowsOf(pPose->qRotation);
-  const Vector4 d = rows.RotateVector(Vector4{pLook[0], pLook[1], pLook[2], 0.0f});
+  const Vector4 d = rows.RotateVector(Vector4{o[0], o[1], o[2], 0.0f});
   pPose->vPosition.x += d.x;
   pPose->vPosition.y += d.y;
   pPose->vPosition.z += d.z;
   Matrix34 tilt;
-  tilt.SetRotationX(pLook[22] * kDegToRad);
+  tilt.SetRotationX(pLook[uPitch / 4] * kDegToRad);
   pPose->qRotation = zylib::RotationMatrixToQuaternion(Then(tilt, rows));
 }
 

@@ -1,6 +1,7 @@
 // Shared helpers of the views, transitions and modifiers: easing curves, look rotations and the
 // application of pass samples to views. Rotations are rows (row-vector); cameras look down -Z.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/Locator.h"
@@ -46,5 +47,7 @@ void PoseToMatrix(const CameraPassSample& pose, zylib::Matrix44* pOut);
 void ApplyPoseToView(CameraView* pView, const CameraPassSample& pose);
 // Adds the camera parameter's look offset and pitch to a pose.
 void ApplyCameraParameterTilt(CameraPassSample* pPose);
+// The same with the offset's three floats and the pitch at the given look-block byte offsets.
+void ApplyLookBlockTilt(CameraPassSample* pPose, size_t uOffset, size_t uPitch);
 // Both non-zero: length held to 1.02 along its angle; then each clamped to [-1, 1].
 void LimitStickVector(float* pX, float* pY);
