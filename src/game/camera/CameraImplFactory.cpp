@@ -6,9 +6,11 @@
 
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraImplAsm.h"
 #include "game/camera/CameraImplCockpit.h"
 #include "game/camera/CameraImplCockpitHeli.h"
 #include "game/camera/CameraImplDfm.h"
+#include "game/camera/CameraImplGunner.h"
 #include "game/camera/CameraImplHud.h"
 #include "game/camera/CameraImplRound.h"
 #include "game/camera/CameraImplWeapon.h"
@@ -137,6 +139,11 @@ COrv7CameraImpl* COrv7CameraImplFactory::Build(const Row& row) {
     case ViewClass::kDfmEntry: return new COrv7CameraImpl_DfmEntry(m_pCamera, m_pDirector);
     case ViewClass::kDfmCockpitEntry: return new COrv7CameraImpl_DfmCockpitEntry(m_pCamera, m_pDirector);
     case ViewClass::kDfmHudEntry: return new COrv7CameraImpl_DfmHudEntry(m_pCamera, m_pDirector);
+    case ViewClass::kAsmThirdPerson: return new COrv7CameraImpl_AsmThirdPerson(m_pCamera, m_pDirector);
+    case ViewClass::kGunner: return new COrv7CameraImpl_Gunner(m_pCamera, m_pDirector);
+    case ViewClass::kGunShip: return new COrv7CameraImpl_GunShip(m_pCamera, m_pDirector);
+    case ViewClass::kGunShipGunnerVision:
+      return new COrv7CameraImpl_GunShipGunnerVision(m_pCamera, m_pDirector, row.nVariant);
     default:
       // The other view classes are not built yet: their rows build nothing.
       return nullptr;

@@ -19,8 +19,23 @@ public:
   static constexpr float kDelayPerMetre = 0.01f;
   static constexpr float kCinemaFrameRate = 30.0f;
 
+  // The seat's two camera locators with a field of view each (radians).
+  struct SCameraSeat {
+    zylib::CZyLocator locatorA;
+    float fFovA = 0.0f;
+    zylib::CZyLocator locatorB;
+    float fFovB = 0.0f;
+  };
+
   COrv7ObjPlayerGunner();
   ~COrv7ObjPlayerGunner() override;
+
+  // The object as a gunner seat (kinds 5 and 6), or null.
+  static COrv7ObjPlayerGunner* From(COrv7ObjBase* pObj) {
+    if (!pObj) return nullptr;
+    const int32_t n = pObj->GetKind();
+    return n == kObjKindPlayerGunner || n == kObjKindGunshipGunner ? static_cast<COrv7ObjPlayerGunner*>(pObj) : nullptr;
+  }
 
   // Object slots: the player-object versions; the plane's flight, sweep and input stay off.
   void UpdateLogic(float fDelta, int32_t nWord) override;
@@ -54,6 +69,10 @@ public:
   uint8_t m_bCrashActive = 0;
   const COrv7MotionCurve* m_pPathMotion = nullptr;
   float m_fPathTime = 0.0f;
+  // What the gunner views read: the camera seat (null when none), the seat-view and zoom flags.
+  const SCameraSeat* m_pCameraSeat = nullptr;
+  uint8_t m_bSeatView = 0;
+  uint8_t m_bZoomView = 0;
 
 protected:
   void ResetCrashBlock();

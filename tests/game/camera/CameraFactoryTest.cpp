@@ -56,11 +56,31 @@ TEST(CameraImplFactoryTest, EveryNumberHasARowWithItsLabel) {
 }
 
 TEST(CameraImplFactoryTest, RowsOfViewsNotBuiltYetBuildNothing) {
-  COrv7CameraGame camera(3, nullptr);
+  COrv7CameraGame camera(70, nullptr);
   std::strcpy(camera.m_szName, "kept");
   COrv7CameraImplFactory factory(&camera, nullptr);
-  EXPECT_EQ(factory.Create(3), nullptr);  // the DFM chase view
+  EXPECT_EQ(factory.Create(70), nullptr);  // the demo view
   EXPECT_STREQ(camera.m_szName, "kept");
+}
+
+TEST(CameraImplFactoryTest, DfmAsmAndGunnerNumbersBuildTheirViews) {
+  const struct {
+    int32_t nNumber;
+    const char* pszName;
+  } cases[] = {{3, "DfmThirdPerson"}, {4, "DfmCockpit"},      {5, "DfmHud"},       {6, "DfmEntry"},
+               {7, "DfmCockpitEntry"}, {8, "DfmHudEntry"},    {12, "ThirdPerson"}, {15, "DfmEntry"},
+               {16, "DfmCockpitEntry"}, {17, "DfmHudEntry"},  {18, "DfmEntry"},    {55, "DfmCockpit"},
+               {56, "DfmHud"},          {69, "Gunner"},       {71, "GunShip"},     {72, "GunShipGunnerVision"},
+               {73, "GunShipGunnerVision"}, {74, "GunShipGunnerVision"}};
+  for (const auto& c : cases) {
+    COrv7CameraGame camera(c.nNumber, nullptr);
+    COrv7CameraImplFactory factory(&camera, nullptr);
+    COrv7CameraImpl* pView = factory.Create(c.nNumber);
+    ASSERT_NE(pView, nullptr) << c.nNumber;
+    EXPECT_STREQ(pView->GetName(), c.pszName) << c.nNumber;
+    EXPECT_STREQ(camera.m_szName, COrv7CameraImplFactory::GetRow(c.nNumber)->pszLabel) << c.nNumber;
+    delete pView;
+  }
 }
 
 TEST(CameraImplFactoryTest, NumberFortyOneHoldsOrientationWithHalfASecondLeadOut) {
