@@ -24,6 +24,7 @@ class DfmViewTest : public ::testing::Test {
 protected:
   void SetUp() override {
     COrv7CameraParameter::Destroy();
+    GetCurrentSettingParamList().CopyTo(saved);
     GetCurrentSettingParamList().Clear();
     d.SetWorld(&world);
     scope.Add(&player);
@@ -38,7 +39,7 @@ protected:
     AimAt(0.0f);
   }
   void TearDown() override {
-    GetCurrentSettingParamList().Clear();
+    saved.CopyTo(GetCurrentSettingParamList());
     COrv7CameraParameter::Destroy();
   }
   // The target 300 ahead of the player, yawed by the angle (degrees) off the nose.
@@ -56,6 +57,7 @@ protected:
     return p;
   }
 
+  COrv7SettingParamList saved;
   viewtest::ViewWorld world;
   ORV::COrv7CameraGameDirector d;
   camerafakes::ObjectScope scope;
