@@ -56,6 +56,15 @@ void RefreshTarget(ORV::COrv7ObjBase* pPlayer, ORV::COrv7Obj_TargetDesc* pTarget
   if (ORV::COrv7ObjBase* p = pPlayer->GetTarget()) pTarget->SetFromObject(p);
 }
 
+// The pursued aircraft; one whose position is not finite counts as none, so no NaN reaches the
+// view.
+ORV::COrv7ObjBase* Pursued(const ORV::COrv7Obj_TargetDesc& target) {
+  ORV::COrv7ObjBase* p = target.Resolve();
+  if (!p) return nullptr;
+  const Vector4& v = p->m_current.m_vPosition;
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? p : nullptr;
+}
+
 int32_t AircraftCategory(const COrv7CameraImpl& view) {
   ORV::COrv7CameraGameDirector* pDirector = view.GetDirector();
   return pDirector && pDirector->World() ? pDirector->World()->GetAircraftCategory() : 0;
@@ -113,7 +122,7 @@ int32_t COrv7CameraImpl_DfmThirdPerson::Update(float fDelta) {
   ORV::COrv7ObjBase* pPlayer = GetPlayerObject();
   const CameraPassRecord* pPass = m_apPass[0];
   RefreshTarget(pPlayer, &m_target);
-  ORV::COrv7ObjBase* pTarget = m_target.Resolve();
+  ORV::COrv7ObjBase* pTarget = Pursued(m_target);
   if (!pPlayer || !pPass || !pTarget) {
     m_mtxPose.SetIdentity();
     CommitView();
@@ -184,7 +193,7 @@ void COrv7CameraImpl_DfmCockpit::HandleInput(float fDelta, const GameInputRecord
 
 int32_t COrv7CameraImpl_DfmCockpit::Update(float fDelta) {
   ORV::COrv7ObjBase* pPlayer = GetPlayerObject();
-  ORV::COrv7ObjBase* pTarget = m_target.Resolve();
+  ORV::COrv7ObjBase* pTarget = Pursued(m_target);
   const CameraPassRecord* pPass = m_apPass[0];
   const CameraPassRecord* pFree = m_apPass[1];
   if (!pPlayer || !pTarget || !pPass || !pFree) {
@@ -254,7 +263,7 @@ int32_t COrv7CameraImpl_DfmHud::Update(float fDelta) {
   ORV::COrv7ObjBase* pPlayer = GetPlayerObject();
   RefreshTarget(pPlayer, &m_target);
   const CameraPassRecord* pPass = m_apPass[0];
-  if (!pPlayer || !pPass || !m_target.Resolve()) {
+  if (!pPlayer || !pPass || !Pursued(m_target)) {
     m_mtxPose.SetIdentity();
     CommitView();
     return m_endTimer.Update(pPlayer, fDelta) ? 0 : 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "fakes/CameraPlayerFake.h"
@@ -199,6 +200,23 @@ TEST_F(DfmViewTest, WithoutAPursuedAircraftTheViewsRefuseOrHoldIdentity) {
   EXPECT_EQ(chase.Update(kDt), 0);
   EXPECT_EQ(o3.m_locator.m_mtxRotation.row[0].x, 1.0f);
   EXPECT_EQ(o3.m_locator.m_vPosition.z, 0.0f);
+}
+
+TEST_F(DfmViewTest, APursuedAircraftAtANonFinitePositionCountsAsNone) {
+  COrv7CameraGame o3(3, &d), o4(4, &d), o5(5, &d);
+  auto chase = Started<COrv7CameraImpl_DfmThirdPerson>(&o3);
+  auto cockpit = Started<COrv7CameraImpl_DfmCockpit>(&o4);
+  auto hud = Started<COrv7CameraImpl_DfmHud>(&o5);
+  target.m_current.m_vPosition.x = std::numeric_limits<float>::quiet_NaN();
+  COrv7CameraGame* owners[] = {&o3, &o4, &o5};
+  COrv7CameraImpl* views[] = {chase.get(), cockpit.get(), hud.get()};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(views[i]->Update(kDt), 0);
+    const zylib::CZyLocator& l = owners[i]->m_locator;
+    EXPECT_EQ(l.m_mtxRotation.row[0].x, 1.0f) << views[i]->GetName();
+    EXPECT_EQ(l.m_mtxRotation.row[2].z, 1.0f) << views[i]->GetName();
+    EXPECT_EQ(l.m_vPosition.x, 0.0f) << views[i]->GetName();
+  }
 }
 
 TEST_F(DfmViewTest, HudAtRestAsksForThePendingLookAndTakesTheHudLens) {
