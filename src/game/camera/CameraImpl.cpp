@@ -14,7 +14,6 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
-#include "save/SettingParamList.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;
