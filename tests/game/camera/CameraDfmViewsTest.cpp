@@ -219,6 +219,23 @@ TEST_F(DfmViewTest, APursuedAircraftAtANonFinitePositionCountsAsNone) {
   }
 }
 
+TEST_F(DfmViewTest, CockpitFreeLookFollowsTheStickAtSevenASecond) {
+  COrv7CameraGame owner(4, &d);
+  auto v = Started<COrv7CameraImpl_DfmCockpit>(&owner);
+  GameInputRecord in;
+  in.fFreeLookX = 1.0f;
+  v->HandleInput(kDt, &in, true, true);
+  EXPECT_FLOAT_EQ(v->m_fFreeLookX, 7.0f * kDt);
+  EXPECT_EQ(v->m_fFreeLookY, 0.0f);
+  const float fX = v->m_fFreeLookX;
+  v->HandleInput(kDt, &in, true, false);  // not allowed: heads back to 0
+  EXPECT_FLOAT_EQ(v->m_fFreeLookX, fX - fX * 7.0f * kDt);
+  in.fFreeLookY = std::numeric_limits<float>::quiet_NaN();
+  v->HandleInput(kDt, &in, true, true);
+  EXPECT_TRUE(std::isfinite(v->m_fFreeLookY));
+  EXPECT_EQ(v->Update(kDt), 0);
+}
+
 TEST_F(DfmViewTest, HudAtRestAsksForThePendingLookAndTakesTheHudLens) {
   COrv7CameraGame owner(5, &d);
   auto hud = Started<COrv7CameraImpl_DfmHud>(&owner);
