@@ -79,8 +79,9 @@ public:
   // A drawn companion in place of its main slot (material set), else the drawn main slot
   // (without); with flag 0x4000 only slot 2, while slot 0 or 1 is drawn.
   void DrawWithCompanions();
-  // The opaque draw of the slot or of each drawn main slot; the number of slots that refuse it
-  // (skin-source models: the translucent model set is not built, so they are not drawn).
+  // The opaque draw of the slot or of each drawn main slot; slots that refuse it (skin-source
+  // models) go to the translucent model set. The number refused; nothing without the set or while
+  // it is disabled.
   int32_t DrawTranslucent(int32_t nSlot);
   // Each drawn main slot and then its drawn companion as a shadow caster (bind-pose skeletons).
   void DrawShadow();
