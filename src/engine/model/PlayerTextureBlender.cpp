@@ -50,30 +50,6 @@ bool HoldsBlocks(uint32_t uId) {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(static_cast<int32_t>(v * 255.0f + 0.5f) & 0xFF); }
 
-// The part package's kind-20 record, copied as the blender does; false for a missing or short
-// part table or a kind-20 item under 96 bytes.
-bool ReadColourPart(const CDplPackage* pParts) {
-  if (!pParts) return false;
-  const uint32_t n = pParts->GetItemCount();
-  if (n == 0) return false;
-  const uint8_t* pTable = static_cast<const uint8_t*>(pParts->GetItemData(n - 1));
-  const uint32_t nTable = pParts->GetItemSize(n - 1);
-  if (!pTable || nTable < kPartTableHeader) return false;
-  const uint32_t nRecords = (nTable - kPartTableHeader) / kPartRecord;
-  for (uint32_t i = 0; i < nRecords && i + 1 < n; ++i) {
-    if (pTable[kPartTableHeader + i * kPartRecord] != kColourPartKind) continue;
-    const void* pItem = pParts->GetItemData(i);
-    if (!pItem) continue;
-    if (pParts->GetItemSize(i) < kColourPartBytes) return false;
-    uint8_t* pRecord = new (std::nothrow) uint8_t[kColourPartRecord]();
-    if (!pRecord) return false;
-    std::memcpy(pRecord, pItem, kColourPartBytes);
-    delete[] pRecord;  // its content is not used
-    return true;
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---- the colour-edit job ----
@@ -157,6 +133,26 @@ int32_t COrv7PlayerTextureBlender::CreateTexturesFromPackage(const CDplPackage* 
   return 1;
 }
 
+int32_t COrv7PlayerTextureBlender::FindColourPart(const CDplPackage* pParts, const uint8_t** ppItem) {
+  *ppItem = nullptr;
+  if (!pParts) return 0;
+  const uint32_t n = pParts->GetItemCount();
+  if (n == 0) return 0;
+  const uint8_t* pTable = static_cast<const uint8_t*>(pParts->GetItemData(n - 1));
+  const uint32_t nTable = pParts->GetItemSize(n - 1);
+  if (!pTable || nTable < kPartTableHeader) return 0;
+  const uint32_t nRecords = (nTable - kPartTableHeader) / kPartRecord;
+  for (uint32_t i = 0; i < nRecords && i + 1 < n; ++i) {
+    if (pTable[kPartTableHeader + i * kPartRecord] != kColourPartKind) continue;
+    const uint8_t* pItem = static_cast<const uint8_t*>(pParts->GetItemData(i));
+    if (!pItem) continue;
+    if (pParts->GetItemSize(i) < kColourPartBytes) return 0;
+    *ppItem = pItem;
+    return 1;
+  }
+  return 1;
+}
+
 void COrv7PlayerTextureBlender::MakeColourParameters(const uint32_t* pColours6, float* pOut24) {
   std::memset(pOut24, 0, kParamFloats * sizeof(float));
   for (int32_t i = 0; i < 6; ++i) {
@@ -199,7 +195,15 @@ int32_t COrv7PlayerTextureBlender::StartBlend(const CDplPackage* pBaseResource, 
                         CreateTexturesFromPackage(pMaskModels, &ids[1], 2, m_nTextureGroup);
   QxTextureSetIdBase(0);
   if (!bCreated) return 0;
-  if (!ReadColourPart(pParts)) return 0;
+  const uint8_t* pPart = nullptr;
+  if (!FindColourPart(pParts, &pPart)) return 0;
+  if (pPart) {
+    // The record is copied and released again; its content is not used.
+    uint8_t* pRecord = new (std::nothrow) uint8_t[kColourPartRecord]();
+    if (!pRecord) return 0;
+    std::memcpy(pRecord, pPart, kColourPartBytes);
+    delete[] pRecord;
+  }
   SetColours(pColours6);
   if (!m_pParams) return 0;
   return BeginRecolour(ids[0], ids[1], ids[2]);

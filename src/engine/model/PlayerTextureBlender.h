@@ -87,6 +87,10 @@ public:
   // Links the package's models to their texture sets (up to nMaxIds ids out) and creates its
   // texture pack under the group; 0 for a null package or an even item count.
   static int32_t CreateTexturesFromPackage(const CDplPackage* pPackage, uint32_t* pIds, int32_t nMaxIds, int32_t nGroup);
+  // The part package's last item is its part table (16-byte header, a 16-byte record per item,
+  // first byte the part kind): 0 when the table is missing or short, or when the first present
+  // kind-20 item is under 96 bytes; else 1, with that item (null when there is none).
+  static int32_t FindColourPart(const CDplPackage* pParts, const uint8_t** ppItem);
   // The 96-byte block of six colours (red, green, blue, 0).
   static void MakeColourParameters(const uint32_t* pColours6, float* pOut24);
   // Sets the parameter block used by the next BeginRecolour.
