@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "d3d9/d3d9.h"
@@ -34,6 +35,9 @@ namespace {
 constexpr DWORD kCmpGreater = 5;
 constexpr DWORD kFilterLinear = 2;
 constexpr DWORD kAddressClamp = 3;
+constexpr DWORD kAddressBorder = 4;
+constexpr uint32_t kProjectedTexture = 0x87000001u;
+constexpr uint32_t kActorProjected = 0x20000;  // the actor receives the projected texture
 constexpr uint32_t kMapTexture = 0x401011A;
 constexpr uint32_t kObjectFlagActivated = 0x2;
 constexpr uint32_t kActorHasMeshSet = 0x400;
@@ -261,8 +265,25 @@ void COrv7Obj_Renderer::DrawOne(COrv7Actor& actor, int32_t nKind) {
   if (bLight) EndArmsObjectLight();
 }
 
+void COrv7Obj_Renderer::SetReflections(COrv7Actor& actor) {
+  if (!actor.m_pReflectionItem) return;
+  if (actor.m_auTextureKeys[1] == 0 || actor.m_auTextureKeys[2] == 0) {
+    QxDrawSetFlagMask(0x2000);
+    return;
+  }
+  float m[2][16];
+  std::memcpy(m, actor.m_abReflection, sizeof(m));
+  QxShaderSetGlobalConstantVector(4, m[0]);
+  QxShaderSetGlobalConstantVector(5, m[1]);
+}
+
 void COrv7Obj_Renderer::DrawActor(COrv7Actor& actor, uint32_t, uint32_t, int32_t nKind) {
+  if (actor.m_uFlags & kActorProjected) {
+    QxDrawSetForcedFlags(0x1000);
+    QxDrawPushCallbackOpaque(BindProjectedTexture, nullptr);
+  }
   if (actor.m_nDrawType != 5) {
+    SetReflections(actor);
     DrawOne(actor, 0);
     QxDrawClearForcedFlags(0x1000);
     return;
@@ -516,6 +537,25 @@ void COrv7Obj_Renderer::SetAlphaRef(IDirect3DDevice9* pDevice, void* pValue) {
   if (!pDevice) return;
   pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
   pDevice->SetRenderState(D3DRS_ALPHAREF, static_cast<DWORD>(reinterpret_cast<uintptr_t>(pValue)));
+}
+
+void COrv7Obj_Renderer::BindProjectedTexture(IDirect3DDevice9* pDevice, void*) {
+  if (!pDevice) return;
+  QxTextureSetDeviceTexture(pDevice, 11, kProjectedTexture);
+  for (D3DSAMPLERSTATETYPE t : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+    pDevice->SetSamplerState(11, t, kFilterLinear);
+  pDevice->SetSamplerState(11, D3DSAMP_ADDRESSU, kAddressBorder);
+  pDevice->SetSamplerState(11, D3DSAMP_ADDRESSV, kAddressBorder);
+  pDevice->SetSamplerState(11, D3DSAMP_MAXANISOTROPY, 1);
+  const zylib::Matrix44& vp = COrv7CameraSet::GetInstance().m_aCameras[4].mtxViewProjection;
+  pDevice->SetVertexShaderConstantF(91, &vp.row[0].x, 4);
+}
+
+void COrv7Obj_Renderer::SetPixelConstantBlock(IDirect3DDevice9* pDevice, void* pBlock) {
+  if (!pDevice || !pBlock) return;
+  const float* v = static_cast<const float*>(pBlock);
+  pDevice->SetPixelShaderConstantF(180, v, 16);
+  pDevice->SetPixelShaderConstantF(184, v + 16, 8);
 }
 
 void COrv7Obj_Renderer::BindMapTexture(IDirect3DDevice9* pDevice, void* pTextureId) {

@@ -97,6 +97,14 @@ public:
   static void SetAlphaTest(IDirect3DDevice9* pDevice, void* pOn);
   static void SetAlphaRef(IDirect3DDevice9* pDevice, void* pValue);
   static void BindMapTexture(IDirect3DDevice9* pDevice, void* pTextureId);
+  // Texture 0x87000001 on sampler 11 (linear, border addressing) and camera 4's view-projection
+  // in vertex constants 91 to 94.
+  static void BindProjectedTexture(IDirect3DDevice9* pDevice, void* pUnused);
+  // The block's 16 vectors into pixel constants 180 on, then its vectors 4 to 11 from 184.
+  static void SetPixelConstantBlock(IDirect3DDevice9* pDevice, void* pBlock);
+  // With a reflection record: its two matrices as global constants 4 and 5 when both reflection
+  // textures exist, else override mask bit 0x2000.
+  static void SetReflections(COrv7Actor& actor);
 
   int32_t GetDrawListCount() const { return m_nDrawListCount; }
   const SEntry& GetEntry(int32_t i) const { return s_aDrawList[i]; }

@@ -11,6 +11,7 @@
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
@@ -288,6 +289,36 @@ TEST_F(ObjRendererEngineTest, AlphaTestSetsReference8AndGreater) {
   EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHATESTENABLE), 0u);
   EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHAREF), 1u);
   EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHAFUNC), 5u);
+}
+
+TEST_F(ObjRendererEngineTest, ProjectedTextureUsesSampler11WithBorderAddressing) {
+  IDirect3DDevice9* d = QxSystemGetDevice();
+  COrv7Obj_Renderer::BindProjectedTexture(d, nullptr);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_MINFILTER), 2u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_MIPFILTER), 2u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_ADDRESSU), 4u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_ADDRESSV), 4u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_MAXANISOTROPY), 1u);
+  COrv7Obj_Renderer::BindMapTexture(d, reinterpret_cast<void*>(0x401011A));
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_ADDRESSU), 3u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_MAGFILTER), 2u);
+}
+
+TEST_F(ObjRendererEngineTest, AReflectionWithoutBothTexturesMasksBit2000) {
+  COrv7Actor a;
+  uint8_t item[96] = {};
+  QxDrawResetFlagOverride();
+  COrv7Obj_Renderer::SetReflections(a);
+  EXPECT_EQ(QxDrawGetFlagMask() & 0x2000u, 0u);  // no record: nothing
+  a.m_pReflectionItem = item;
+  a.m_auTextureKeys[1] = 0x10000001;
+  COrv7Obj_Renderer::SetReflections(a);
+  EXPECT_EQ(QxDrawGetFlagMask() & 0x2000u, 0x2000u);
+  QxDrawResetFlagOverride();
+  a.m_auTextureKeys[2] = 0x10000002;
+  COrv7Obj_Renderer::SetReflections(a);
+  EXPECT_EQ(QxDrawGetFlagMask() & 0x2000u, 0u);
+  a.m_pReflectionItem = nullptr;
 }
 
 TEST_F(ObjRendererEngineTest, WithoutAMapTheCameraOriginIsZero) {
