@@ -244,7 +244,7 @@ int32_t InitWorkerMain(void* pArg) {
     OutputDebugStringA(line);
   }
 
-  CreateTranslucentModelSet(400);
+  ORV::COrv7TranslucentModelSet::Create();
   // The cameras before the assign files: assign file 1 resolves its names in the pass table.
   COrv7CameraParameter* pCameraParameter = COrv7CameraParameter::Create();
   if (void* p = Item(pCommon, 5)) pCameraParameter->Load(p, ItemSize(pCommon, 5));

@@ -56,6 +56,15 @@ public:
   // Per camera six planes (a, b, c, d): a point p is inside when a p.x + b p.y + c p.z + d >= 0.
   // All-zero planes keep everything.
   float m_aafFrustum[kCameraCount][6][4] = {};
+  // Per camera the record the object passes draw with (view matrix, then view-projection
+  // matrix), its position and direction.
+  struct SCameraRecord {
+    zylib::Matrix44 mtxView;
+    zylib::Matrix44 mtxViewProjection;
+    zylib::Vector4 vPosition;
+    zylib::Vector4 vDirection;
+  };
+  SCameraRecord m_aCameras[kCameraCount] = {};
   // The view being drawn and the frame parity the map flips.
   int32_t m_nViewIndex = 0;
 };

@@ -9,6 +9,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
@@ -45,7 +46,11 @@ void COrv7BaseFramework::ShutdownBase() {
 }
 
 void COrv7BaseFramework::SetObjectRendering(bool bOn) {
-  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->SetMode(bOn ? 0 : 2);
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  if (!pPass) return;
+  pPass->SetMode(bOn ? 0 : 2);
+  if (bOn) ORV::COrv7Obj_Renderer::GetInstance().Install(pPass);
+  else ORV::COrv7Obj_Renderer::GetInstance().Uninstall(pPass);
 }
 
 void COrv7BaseFramework::ResetSceneEvents() {

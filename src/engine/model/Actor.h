@@ -79,8 +79,9 @@ public:
   // A drawn companion in place of its main slot (material set), else the drawn main slot
   // (without); with flag 0x4000 only slot 2, while slot 0 or 1 is drawn.
   void DrawWithCompanions();
-  // The opaque draw of the slot or of each drawn main slot; the number of slots that refuse it
-  // (skin-source models: the translucent model set is not built, so they are not drawn).
+  // The opaque draw of the slot or of each drawn main slot; slots that refuse it (skin-source
+  // models) go to the translucent model set. The number refused; nothing without the set or while
+  // it is disabled.
   int32_t DrawTranslucent(int32_t nSlot);
   // Each drawn main slot and then its drawn companion as a shadow caster (bind-pose skeletons).
   void DrawShadow();
@@ -334,6 +335,24 @@ public:
   int32_t m_nDrawType = 0;
   uint8_t m_abDisplaySwitch[2] = {0, 0};
   float m_fDamagedFrame = 0.0f;
+
+  // What the object renderer keeps per actor: flag 0x80000 of m_uFlags casts a shadow even while
+  // hidden or culled. The second flag word (0x8 re-tested for shadows when culled and always cast
+  // in the plain shadow pass, 0x100 forces render flag 0x10000), the draw mode, its own sort key,
+  // the fade class (-1 none) with alpha and switch, the distance scale and its base, the shadow
+  // counter and slot, and the model data of the last material bound.
+  static constexpr uint32_t kCastAnyway = 0x80000;
+  uint32_t m_uFlags2 = 0;
+  int32_t m_nDrawMode = 0;
+  int32_t m_nSortKey = 0;
+  int32_t m_nFadeClass = -1;
+  float m_fFadeAlpha = 1.0f;
+  uint8_t m_bFading = 0;
+  float m_fDistanceScale = 1.0f;
+  float m_fBaseDistance = 1.0f;
+  int32_t m_nShadowCounter = 0;
+  int32_t m_nShadowSlot = 0;
+  uint8_t m_bTone = 0;  // with draw type 6: sorts with the default key in manager 1
 };
 
 }  // namespace ORV

@@ -47,11 +47,15 @@ void COrv7Actor::DrawWithCompanions() {
 }
 
 int32_t COrv7Actor::DrawTranslucent(int32_t nSlot) {
-  if (GetTranslucentModelSetCapacity() == 0) return 0;
+  COrv7TranslucentModelSet* pSet = COrv7TranslucentModelSet::GetInstance();
+  if (!pSet || pSet->m_nDisabled != 0) return 0;
   const zylib::Matrix44 w = PoseMatrix();
   int32_t nRefused = 0;
   auto draw = [&](int32_t s) {
-    if (COrv7ActorModel* p = GetSlot(s); p && !p->DrawOpaque(&w)) ++nRefused;
+    if (COrv7ActorModel* p = GetSlot(s); p && !p->DrawOpaque(&w)) {
+      pSet->AddModel(this, s);
+      ++nRefused;
+    }
   };
   if (nSlot >= 0) {
     draw(nSlot);

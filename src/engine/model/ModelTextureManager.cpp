@@ -68,13 +68,21 @@ int32_t COrv7ModelTextureManager::Register(const CDplPackage* pPackage, uint32_t
   if (!pPackage) return 0;
   const int32_t nEntry = FindEntry(pPackage);
   if (nEntry < 0) return 0;
+  if (!LinkPackageModels(pPackage, pIds, nMaxIds)) return 0;
+  Entry& e = m_aEntries[nEntry];
+  e.pTexturePack = pPackage->GetItemData(0);
+  e.nTexturePackSize = pPackage->GetItemSize(0);
+  e.pPackage = pPackage;
+  e.uIdBase = QxTextureGetIdBase();
+  return 1;
+}
+
+int32_t COrv7ModelTextureManager::LinkPackageModels(const CDplPackage* pPackage, uint32_t* pIds, int32_t nMaxIds) {
+  if (!pPackage) return 0;
   const uint32_t n = pPackage->GetItemCount();
   if ((n & 1) == 0) return 0;
   const uint32_t k = n / 2;
   if (!CheckModels(*pPackage, k)) return 0;
-  Entry& e = m_aEntries[nEntry];
-  e.pTexturePack = pPackage->GetItemData(0);
-  e.nTexturePackSize = pPackage->GetItemSize(0);
   LinkModels(*pPackage, k);
   int32_t nWritten = 0;
   for (uint32_t i = 1; i <= k && pIds && nWritten < nMaxIds; ++i) {
@@ -82,8 +90,6 @@ int32_t COrv7ModelTextureManager::Register(const CDplPackage* pPackage, uint32_t
     if (!pModel) continue;
     pIds[nWritten++] = QxTextureGetIdBase() + ReadU32(pModel + pPackage->GetItemSize(i) - 8);
   }
-  e.pPackage = pPackage;
-  e.uIdBase = QxTextureGetIdBase();
   return 1;
 }
 

@@ -31,6 +31,9 @@ public:
   // nMaxIds texture ids of its models go to pIds. 0 for a null or even package, no free entry, or a
   // model item too short for the words written into it.
   int32_t Register(const CDplPackage* pPackage, uint32_t* pIds, int32_t nMaxIds);
+  // The linking of Register without an entry: 1 when the package's models were linked and up to
+  // nMaxIds of their texture ids (from the current id base) went to pIds, else 0.
+  static int32_t LinkPackageModels(const CDplPackage* pPackage, uint32_t* pIds, int32_t nMaxIds);
   void CreatePendingTextures(int32_t nGroup);
   bool RegisterAndCreate(const CDplPackage* pPackage, int32_t nGroup);
   void CreateTextures(int32_t nEntry, int32_t nGroup);

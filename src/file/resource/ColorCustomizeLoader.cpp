@@ -69,7 +69,7 @@ void COrv7ColorCustomizeLoader::StepJob(SOrv7ColorJob& job) {
       break;
     }
     case 4:
-      if (COrv7PlayerTextureBlender::GetInstance().IsFinished()) job.nStep = 5;
+      if (COrv7PlayerTextureBlender::GetInstance().Update() == 1) job.nStep = 5;
       break;
     case 5:
       m_pOwner->GetReleaser()->ReleaseColorGroup(job.nScratchKind);

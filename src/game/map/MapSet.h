@@ -48,6 +48,11 @@ public:
   float m_aafOcean[2][kOceanFloats] = {};
   uint32_t m_aauTree[2][kTreeWords] = {};
   float m_afFog[3] = {};
+  // Object fading: the far distance of each fade class and the margin before it over which an
+  // object fades out. No map data fills them yet.
+  static constexpr int32_t kFadeClasses = 8;
+  float m_afFadeDistance[kFadeClasses] = {};
+  float m_fFadeMargin = 0.0f;
 };
 
 // Packed colours held in float entries keep their bits.

@@ -277,7 +277,8 @@ TEST_F(BootModesTest, QuittingWhileTheInitWorkerLoadsWaitsForItsWholeRun) {
   EXPECT_TRUE(bShutDown);
   EXPECT_FALSE(HasInitWorker());
   EXPECT_NE(VirtualGPU::GetLayeredDrawCallBack(), nullptr);
-  EXPECT_EQ(GetTranslucentModelSetCapacity(), 400);
+  ASSERT_NE(ORV::COrv7TranslucentModelSet::GetInstance(), nullptr);
+  EXPECT_EQ(ORV::COrv7TranslucentModelSet::GetInstance()->GetCapacity(), 400);
   ASSERT_NE(COrv7DebrisManager::GetInstance(), nullptr);
   EXPECT_NE(COrv7DebrisManager::GetInstance()->GetPackage(), nullptr);
   EXPECT_NE(COrv7MapSet::GetInstance(), nullptr);

@@ -136,6 +136,26 @@ TEST_F(TextureTest, ImageTexelsReachTheTextureAndLockReportsTheDataSize) {
   EXPECT_EQ(QxTextureReleaseGroup(51), 0);
 }
 
+TEST_F(TextureTest, LockingALevelBeyondTheMipChainIsRefused) {
+  std::vector<Entry> e(1);
+  e[0].nLevels = 3;
+  e[0].image = MakeDds(16, 16, 'A', 3);
+  e[0].nWidth = 16;
+  e[0].nHeight = 16;
+  const std::vector<uint8_t> pack = MakePackKind1(e);
+  ASSERT_EQ(QxTextureCreateFromPack(pack.data(), pack.size(), 0x10000310, 1, 51), 1);
+  void* pBits = nullptr;
+  uint32_t nPitch = 0, nSize = 0;
+  ASSERT_EQ(Ctx(0x10000310)->LockLevel(0, 2, &pBits, &nPitch, &nSize), 0);
+  EXPECT_NE(pBits, nullptr);
+  EXPECT_EQ(Ctx(0x10000310)->UnlockLevel(0, 2), 0);
+  pBits = &nPitch;
+  EXPECT_EQ(Ctx(0x10000310)->LockLevel(0, 5, &pBits, &nPitch, &nSize), E_INVALIDARG);
+  EXPECT_EQ(pBits, nullptr);
+  EXPECT_EQ(Ctx(0x10000310)->UnlockLevel(0, 5), E_INVALIDARG);
+  EXPECT_EQ(QxTextureReleaseGroup(51), 0);
+}
+
 TEST_F(TextureTest, PixelTexturesFromNullAreClearedAndSizedByFormat) {
   ASSERT_EQ(QxTextureCreateFromData(nullptr, 0x10000400, 4, 2, 128, 4, 52), 1);
   void* pBits = nullptr;

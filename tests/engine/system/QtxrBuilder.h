@@ -19,7 +19,7 @@ inline uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
          (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-// Pixel formats of the images: 'A' A8R8G8B8, 'L' L8, 'a' A8, '1' DXT1.
+// Pixel formats of the images: 'A' A8R8G8B8, 'L' L8, 'a' A8, '1' DXT1, '3' DXT3, '5' DXT5.
 inline std::vector<uint8_t> MakeDds(uint32_t w, uint32_t h, char kind = 'A', uint32_t levels = 1, bool cube = false,
                                     uint8_t fill = 0x5A) {
   std::vector<uint8_t> b(128, 0);
@@ -31,7 +31,15 @@ inline std::vector<uint8_t> MakeDds(uint32_t w, uint32_t h, char kind = 'A', uin
   Put32(b, 28, levels);
   Put32(b, 76, 32);
   uint32_t bpp = 4;
+  uint32_t blockBytes = 8;
   switch (kind) {
+    case '3':
+    case '5':
+      Put32(b, 80, 0x4);
+      std::memcpy(b.data() + 84, kind == '3' ? "DXT3" : "DXT5", 4);
+      bpp = 0;
+      blockBytes = 16;
+      break;
     case 'L':
       Put32(b, 80, 0x20000);
       Put32(b, 88, 8);
@@ -61,7 +69,7 @@ inline std::vector<uint8_t> MakeDds(uint32_t w, uint32_t h, char kind = 'A', uin
   for (uint32_t f = 0; f < (cube ? 6u : 1u); ++f) {
     uint32_t lw = w, lh = h;
     for (uint32_t i = 0; i < levels; ++i) {
-      n += bpp ? static_cast<size_t>(lw) * lh * bpp : static_cast<size_t>((lw + 3) / 4) * ((lh + 3) / 4) * 8;
+      n += bpp ? static_cast<size_t>(lw) * lh * bpp : static_cast<size_t>((lw + 3) / 4) * ((lh + 3) / 4) * blockBytes;
       lw = lw > 1 ? lw / 2 : 1;
       lh = lh > 1 ? lh / 2 : 1;
     }

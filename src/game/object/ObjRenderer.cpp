@@ -1,0 +1,571 @@
+#include "game/object/ObjRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "d3d9/d3d9.h"
+#include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxModel.h"
+#include "engine/frontend/QxShader.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ModelRenderMode.h"
+#include "engine/model/TranslucentModelSet.h"
+#include "game/arms/ArmsLightManager.h"
+#include "game/camera/CameraManager.h"
+#include "game/map/Map.h"
+#include "game/map/MapSet.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "render/RenderPass.h"
+#include "render/RenderTexturePool.h"
+#include "render/RenderingEvent.h"
+#include "render/ShadowMap.h"
+
+namespace ORV {
+
+namespace {
+
+// Direct3D values the callbacks set.
+constexpr DWORD kCmpGreater = 5;
+constexpr DWORD kFilterLinear = 2;
+constexpr DWORD kAddressClamp = 3;
+constexpr DWORD kAddressBorder = 4;
+constexpr uint32_t kProjectedTexture = 0x87000001u;
+constexpr uint32_t kActorProjected = 0x20000;  // the actor receives the projected texture
+constexpr uint32_t kMapTexture = 0x401011A;
+constexpr uint32_t kObjectFlagActivated = 0x2;
+constexpr uint32_t kActorHasMeshSet = 0x400;
+constexpr uint32_t kActorHidden = 0x200 | COrv7Actor::kCulled;
+constexpr int32_t kMeshGroupSecondPass = 303;
+
+using Event = COrv7RenderingEvent<COrv7Obj_Renderer>;
+
+bool IsManager1() {
+  COrv7ObjManager* p = CurrentObjManager();
+  return p != nullptr && p == GetObjManager(1);
+}
+
+template <class F>
+void ForEachObject(F&& f) {
+  COrv7ObjManager* m = CurrentObjManager();
+  if (!m) return;
+  const COrv7ObjIterator& it = m->GetIterator();
+  for (int32_t i = 0; i < it.GetCount(); ++i)
+    if (COrv7ObjBase* p = it.m_apList[i]) f(*p);
+}
+
+bool IsActivated(const COrv7ObjBase& o) { return o.HasState(kObjectFlagActivated); }
+
+float Distance(const zylib::Vector4& a, const zylib::Vector4& b) {
+  const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+void SetConstant(const char* pszName, float a, float b, float c, float d) {
+  const float v[4] = {a, b, c, d};
+  QxShaderSetConstantByName(pszName, v, 0);
+}
+
+void SetGlobal(uint32_t uIndex, const float* v) { QxShaderSetGlobalConstantVector(uIndex, v); }
+
+void Build(COrv7RenderPass* pPass, uint32_t nSlot, COrv7Obj_Renderer* pOwner, void (COrv7Obj_Renderer::*pfn)(void*)) {
+  if (void* p = pPass->GetEvent(nSlot)) new (p) Event(pOwner, pfn);
+}
+
+}  // namespace
+
+COrv7Obj_Renderer::SEntry COrv7Obj_Renderer::s_aDrawList[kDrawListSize];
+
+COrv7Obj_Renderer& COrv7Obj_Renderer::GetInstance() {
+  static COrv7Obj_Renderer s_renderer;
+  return s_renderer;
+}
+
+void COrv7Obj_Renderer::Install(COrv7RenderPass* pPass) {
+  if (!pPass) return;
+  Build(pPass, kSlotShadowDepth, this, &COrv7Obj_Renderer::DrawShadowDepth);
+  Build(pPass, kSlotPrepare, this, &COrv7Obj_Renderer::Prepare);
+  Build(pPass, kSlotOpaque, this, &COrv7Obj_Renderer::DrawOpaqueScene);
+  Build(pPass, kSlotTranslucent, this, &COrv7Obj_Renderer::DrawTranslucentScene);
+  Build(pPass, kSlotRestore, this, &COrv7Obj_Renderer::RestoreTranslation);
+  Build(pPass, kSlotFaded, this, &COrv7Obj_Renderer::DrawFadedScene);
+}
+
+void COrv7Obj_Renderer::Uninstall(COrv7RenderPass* pPass) {
+  if (!pPass) return;
+  for (uint32_t n : {kSlotShadowDepth, kSlotPrepare, kSlotOpaque, kSlotTranslucent, kSlotRestore, kSlotFaded})
+    pPass->ResetEvent(n);
+}
+
+COrv7ObjBase* COrv7Obj_Renderer::GetFollowedObject() const {
+  COrv7ObjManager* m = CurrentObjManager();
+  return m ? m->GetPlayerObj() : nullptr;
+}
+
+// ---- prepare and sort ----
+
+bool COrv7Obj_Renderer::ComputeFade(float d, float fFar, float fMargin, float* pAlpha, uint8_t* pFading) {
+  if (d > fFar) return true;
+  const float fNear = fFar - fMargin;
+  if (d < fNear) {
+    *pAlpha = 1.0f;
+    *pFading = 0;
+    return false;
+  }
+  *pAlpha = fFar - fNear > 0.0f ? (fFar - d) / (fFar - fNear) : 0.0f;
+  *pFading = 1;
+  return false;
+}
+
+void COrv7Obj_Renderer::Prepare(void*) {
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const zylib::Vector4& o = cams.m_vOrigin;
+  const zylib::Vector4& c = cams.m_vCameraPosition;
+  m_vCameraOrigin = {c.x + o.x, c.y + o.y, c.z + o.z, 1.0f};
+  const bool bManager1 = IsManager1();
+  const bool bOwnScale = !(bManager1 && m_bCinema);
+  COrv7ObjManager* m = CurrentObjManager();
+  COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+  const COrv7MapSet* pMapSet = COrv7MapSet::GetInstance();
+  ForEachObject([&](COrv7ObjBase& obj) {
+    COrv7Actor* a = obj.GetActor();
+    if (!IsActivated(obj) || !a || (a->m_uFlags & kActorHasMeshSet) == 0) return;
+    if (&obj == pPlayer && a->m_nDrawMode == 2) return;
+    a->m_fDistanceScale = (bOwnScale ? a->m_fScale : m_fLodScale) * a->m_fBaseDistance;
+    const bool bNoOffset = bManager1 && (obj.m_attribute.m_uFlags & 0x200) != 0;
+    const int32_t bVisible =
+        a->UpdateLodAndVisibility(bNoOffset ? nullptr : &cams.m_vOrigin, nullptr, obj.GetKind() == 9 ? 1 : 0);
+    if (!bVisible || (a->m_uFlags & COrv7Actor::kCulled) || a->m_nFadeClass < 0 || !pMapSet) return;
+    if (a->m_nFadeClass >= COrv7MapSet::kFadeClasses) return;
+    if (ComputeFade(Distance(a->m_vPosition, m_vCameraOrigin), pMapSet->m_afFadeDistance[a->m_nFadeClass],
+                    pMapSet->m_fFadeMargin, &a->m_fFadeAlpha, &a->m_bFading))
+      a->m_uFlags |= COrv7Actor::kCulled;
+  });
+  if (g_pMissionManager && (COrv7PlayMode::IsPilotMission() || bManager1) && m) {
+    m_nViewIndex = 3;
+    m->TranslateActorsToView(bManager1);
+  }
+  SortDrawList(bManager1);
+}
+
+void COrv7Obj_Renderer::AddEntry(COrv7ObjBase* pObj, int32_t nKey, int32_t nKind) {
+  if (m_nDrawListCount >= kDrawListSize) return;
+  s_aDrawList[m_nDrawListCount++] = SEntry{pObj, nKey, nKind};
+}
+
+void COrv7Obj_Renderer::SortDrawList(bool bManager1) {
+  m_nDrawListCount = 0;
+  COrv7ObjManager* m = CurrentObjManager();
+  COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+  auto qualifies = [](const COrv7ObjBase& o) {
+    const COrv7Actor* a = o.GetActor();
+    return IsActivated(o) && a && (a->m_uFlags & kActorHasMeshSet) != 0;
+  };
+  auto sort = [&] {
+    std::sort(s_aDrawList, s_aDrawList + m_nDrawListCount,
+              [](const SEntry& x, const SEntry& y) { return x.nKey < y.nKey; });
+  };
+  if (m_bCinema) {
+    const zylib::Vector4& eye = COrv7CameraSet::GetInstance().m_aCameras[3].vPosition;
+    ForEachObject([&](COrv7ObjBase& o) {
+      if (!qualifies(o)) return;
+      const COrv7Actor* a = o.GetActor();
+      if (a->m_nDrawType == 5) {
+        AddEntry(&o, static_cast<int32_t>(0x80000001u), 2);
+        AddEntry(&o, 0x7FFFFFFF, 1);
+        return;
+      }
+      const zylib::Vector4& s = a->m_vWorldSphere;
+      const float x = s.x - eye.x, y = s.y - eye.y, z = s.z - eye.z;
+      AddEntry(&o, static_cast<int32_t>(10.0f * (x * x + y * y + z * z)), 0);
+    });
+    sort();
+    return;
+  }
+  if (!bManager1) {
+    if (!g_pMissionManager || COrv7PlayMode::IsPilotMission()) {
+      if (pPlayer && qualifies(*pPlayer)) AddEntry(pPlayer, 0, 0);
+      ForEachObject([&](COrv7ObjBase& o) {
+        if (&o != pPlayer && qualifies(o)) AddEntry(&o, 0, 0);
+      });
+      m_nListValid = 1;
+      return;
+    }
+    ForEachObject([&](COrv7ObjBase& o) {
+      if (!qualifies(o)) return;
+      if (&o == pPlayer) {
+        AddEntry(&o, 2, 0);
+        return;
+      }
+      const COrv7ActorModelData* d = o.GetActor()->m_pModelData;
+      int32_t nKey = 3;
+      if (d) nKey = (d->m_uFlags & 0x20) ? 0 : (d->m_uFlags & 0x40) ? 1 : (d->m_uFlags & 0x10) ? 4 : 3;
+      AddEntry(&o, nKey, 0);
+    });
+    sort();
+    m_nListValid = 1;
+    return;
+  }
+  int32_t nDefault = 1;
+  ForEachObject([&](COrv7ObjBase& o) {
+    if (!qualifies(o)) return;
+    const COrv7Actor* a = o.GetActor();
+    if (a->m_nSortKey != 0) {
+      AddEntry(&o, a->m_nSortKey, 0);
+    } else if (&o == pPlayer) {
+      AddEntry(&o, 2, 0);
+      if (a->m_nDrawMode == 4) nDefault = 3;
+    } else {
+      AddEntry(&o, a->m_nDrawType == 6 && a->m_bTone == 1 ? nDefault : 4, 0);
+    }
+  });
+  sort();
+}
+
+// ---- list passes ----
+
+bool COrv7Obj_Renderer::FilterNotType4(const COrv7Obj_Renderer&, const COrv7Actor& a) { return a.m_nDrawType != 4; }
+bool COrv7Obj_Renderer::FilterType4NotFading(const COrv7Obj_Renderer&, const COrv7Actor& a) {
+  return a.m_nDrawType == 4 && !a.m_bFading;
+}
+bool COrv7Obj_Renderer::FilterType4Fading(const COrv7Obj_Renderer&, const COrv7Actor& a) {
+  if (a.m_nDrawType != 4 || !a.m_bFading) return false;
+  const float v[4] = {a.m_fFadeAlpha, a.m_fFadeAlpha, a.m_fFadeAlpha, a.m_fFadeAlpha};
+  if (COrv7Map::Exists()) SetGlobal(35, v);
+  return true;
+}
+bool COrv7Obj_Renderer::FilterType6(const COrv7Obj_Renderer&, const COrv7Actor& a) { return a.m_nDrawType == 6; }
+
+void COrv7Obj_Renderer::ApplyShadowReceive(COrv7Actor& actor) {
+  // The shadow map keeps no class selection yet: every class counts as active.
+  const bool bCasts = actor.CanCastShadow();
+  if (!bCasts || MatchesShadowClass(actor, 0x7)) {
+    QxDrawClearForcedFlags(0xC00000);
+    const COrv7ShadowMap* pShadows = COrv7ShadowMap::GetInstance();
+    if (pShadows && pShadows->AreShadowsOn()) QxDrawSetForcedFlags(bCasts ? 0x800000 : 0x400000);
+  }
+  actor.m_nShadowCounter = 0;
+}
+
+void COrv7Obj_Renderer::BindMaterial(COrv7Actor& actor, uint32_t) {
+  if (actor.m_uFlags2 & 0x100) QxDrawSetForcedFlags(0x10000);
+  else QxDrawClearForcedFlags(0x10000);
+}
+
+void COrv7Obj_Renderer::DrawOne(COrv7Actor& actor, int32_t nKind) {
+  const bool bLight = BeginArmsObjectLight();
+  if (m_pObserver) m_pObserver->OnDrawActor(&actor, nKind);
+  actor.Draw(-1);
+  if (bLight) EndArmsObjectLight();
+}
+
+void COrv7Obj_Renderer::SetReflections(COrv7Actor& actor) {
+  if (!actor.m_pReflectionItem) return;
+  if (actor.m_auTextureKeys[1] == 0 || actor.m_auTextureKeys[2] == 0) {
+    QxDrawSetFlagMask(0x2000);
+    return;
+  }
+  float m[2][16];
+  std::memcpy(m, actor.m_abReflection, sizeof(m));
+  QxShaderSetGlobalConstantVector(4, m[0]);
+  QxShaderSetGlobalConstantVector(5, m[1]);
+}
+
+void COrv7Obj_Renderer::DrawActor(COrv7Actor& actor, uint32_t, uint32_t, int32_t nKind) {
+  if (actor.m_uFlags & kActorProjected) {
+    QxDrawSetForcedFlags(0x1000);
+    QxDrawPushCallbackOpaque(BindProjectedTexture, nullptr);
+  }
+  if (actor.m_nDrawType != 5) {
+    SetReflections(actor);
+    DrawOne(actor, 0);
+    QxDrawClearForcedFlags(0x1000);
+    return;
+  }
+  auto second = [&] {
+    const float z[4] = {};
+    SetGlobal(20, z);
+    actor.SetMeshGroupState(kMeshGroupSecondPass, 1, -1);
+    DrawOne(actor, 2);
+  };
+  auto first = [&] {
+    float fog[4] = {};
+    if (COrv7MapSet* p = COrv7MapSet::GetInstance()) p->GetFogColor(fog);
+    SetGlobal(20, fog);
+    actor.SetMeshGroupState(kMeshGroupSecondPass, 0, -1);
+    DrawOne(actor, 1);
+  };
+  if (nKind == 2) second();
+  else if (nKind == 1) first();
+  else {
+    second();
+    first();
+  }
+  QxDrawClearForcedFlags(0x1000);
+}
+
+void COrv7Obj_Renderer::DrawPlayerScene(COrv7ObjBase& player, uint32_t uTexture) {
+  SetSceneConstants(uTexture);
+  COrv7Actor* a = player.GetActor();
+  if (!a || (a->m_uFlags & kActorHidden)) return;
+  BindMaterial(*a, uTexture);
+  DrawOne(*a, 0);
+}
+
+void COrv7Obj_Renderer::DrawList(bool bPlayer, bool bOthers, uint32_t uTexture, Filter pfnFilter) {
+  COrv7ObjManager* m = CurrentObjManager();
+  COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+  for (int32_t i = 0; i < m_nDrawListCount; ++i) {
+    const SEntry& e = s_aDrawList[i];
+    if (!e.pObj) continue;
+    if (e.pObj == pPlayer) {
+      if (bPlayer) DrawPlayerScene(*pPlayer, uTexture);
+      continue;
+    }
+    if (!bOthers) continue;
+    COrv7Actor* a = e.pObj->GetActor();
+    if (!a || (a->m_uFlags & kActorHidden) || (pfnFilter && !pfnFilter(*this, *a))) continue;
+    ApplyShadowReceive(*a);
+    a->m_nRenderPassKind = 0;
+    if (a->m_nDrawType != 4 && !(m_nListValid && a->m_pModelData == m_pLastMaterialKey)) BindMaterial(*a, uTexture);
+    m_pLastMaterialKey = a->m_pModelData;
+    DrawActor(*a, uTexture, 0, e.nKind);
+  }
+}
+
+void COrv7Obj_Renderer::DrawOpaqueScene(void*) {
+  QX::Model::QueueModelRenderMode(4);
+  QX::Model::SetRenderTextures(0x4010118, 0x4010119);
+  SetSceneConstants(kMaterialTexture);
+  DrawList(true, true, kMaterialTexture, FilterNotType4);
+  QX::Model::QueueModelRenderMode(5);
+  SetMapConstants();
+  DrawList(false, true, kMaterialTexture, FilterType4NotFading);
+  QX::Model::QueueModelRenderMode(4);
+  QxDrawResetFlagOverride();
+  QxModelSetDrawFlags(0);
+  QX::Model::QueueModelRenderModeReset();
+}
+
+void COrv7Obj_Renderer::DrawFadedScene(void*) {
+  QX::Model::QueueModelRenderMode(6);
+  QxDrawResetFlagOverride();
+  SetMapConstants();
+  DrawList(false, true, kMaterialTexture, FilterType4Fading);
+  QxDrawResetFlagOverride();
+  QxModelSetDrawFlags(0);
+  QX::Model::QueueModelRenderModeReset();
+  QxDrawPushCallbackNear(SetAlphaTest, nullptr);
+}
+
+void COrv7Obj_Renderer::DrawTranslucentScene(void*) {
+  QX::Model::QueueModelRenderMode(2);
+  if (COrv7TranslucentModelSet* s = COrv7TranslucentModelSet::GetInstance()) {
+    s->Clear();
+    s->m_nView = 3;
+  }
+  const uint32_t uFlags = QxModelGetDrawFlags();
+  QxModelSetDrawFlags(uFlags | 0x40008);
+  COrv7ObjBase* pFollowed = GetFollowedObject();
+  if (pFollowed && pFollowed->GetActor() && IsActivated(*pFollowed)) pFollowed->GetActor()->DrawTranslucent(-1);
+  COrv7ObjManager* m = CurrentObjManager();
+  COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+  ForEachObject([&](COrv7ObjBase& o) {
+    COrv7Actor* a = o.GetActor();
+    if (&o == pPlayer || !IsActivated(o) || !a) return;
+    if ((a->m_uFlags & COrv7Actor::kMaterialFlag) && !(a->m_uFlags & kActorHidden)) a->DrawTranslucent(-1);
+  });
+  QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x40008u);
+}
+
+void COrv7Obj_Renderer::DrawShadowDepth(void*) {
+  QxModelSetDrawFlags(QxModelGetDrawFlags() | 0x80000);
+  ForEachObject([&](COrv7ObjBase& o) {
+    COrv7Actor* a = o.GetActor();
+    if (!IsActivated(o) || !a || (a->m_uFlags & kActorHidden)) return;
+    a->m_nRenderPassKind = 3;
+    if (m_pObserver) m_pObserver->OnDrawShadow(a);
+    a->DrawShadow();
+  });
+  QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x80000u);
+}
+
+void COrv7Obj_Renderer::RestoreTranslation(void*) {
+  if (!g_pMissionManager) return;
+  const bool bManager1 = IsManager1();
+  if (!COrv7PlayMode::IsPilotMission() && !bManager1) return;
+  if (COrv7ObjManager* m = CurrentObjManager()) m->TranslateActorsBack(bManager1);
+}
+
+// ---- shadow casters ----
+
+bool COrv7Obj_Renderer::MatchesShadowClass(const COrv7Actor& a, uint32_t uAccepted) {
+  const uint32_t f = a.m_uModelListFlags;
+  return ((uAccepted & 0x1) && (f & 0x10000)) || ((uAccepted & 0x4) && (f & 0xF00000)) ||
+         ((uAccepted & 0x2) && (f & 0xFF0F0000u));
+}
+
+int32_t COrv7Obj_Renderer::DrawCasters(ECasterVariant eVariant, float fNear, float fFar, const zylib::Vector4& centre,
+                                       float fOffset, const zylib::Matrix44* pSplit, uint32_t uAccepted,
+                                       int32_t nKind) {
+  COrv7ObjManager* m = CurrentObjManager();
+  COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+  const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const float fReach = eVariant == kMatrix ? 8.0f : 4.0f;
+  QxModelSetDrawFlags(QxModelGetDrawFlags() | 0x100000);
+  QX::Model::QueueModelRenderMode(3);
+  int32_t nDrawn = 0;
+  int32_t nLastFlags = -2;
+  ForEachObject([&](COrv7ObjBase& o) {
+    COrv7Actor* a = o.GetActor();
+    if (!IsActivated(o) || !a) return;
+    if (eVariant == kPlayerOnly && &o != pPlayer) return;
+    if (!MatchesShadowClass(*a, uAccepted) || !a->CanCastShadow()) return;
+    const zylib::Vector4& p = a->m_vPosition;
+    const zylib::Vector4& s = a->m_vWorldSphere;
+    const float r = s.w;
+    const bool bAtOrigin = std::fabs(p.x) <= 1.0f / 65536.0f && std::fabs(p.y) <= 1.0f / 65536.0f &&
+                           std::fabs(p.z) <= 1.0f / 65536.0f;
+    const float d1 = bAtOrigin || o.IsPlayer() ? 0.0f : Distance(centre, p);
+    const float d2 = Distance(centre, {s.x, s.y - r, s.z, 1.0f}) - fOffset;
+    const float d = std::min(d1, d2);
+    bool bCulled = false;
+    if (!(nKind == 1 && (a->m_uFlags2 & 0x8)) && d != 0.0f && (d >= fFar + fReach * r || d <= fNear - fReach * r))
+      bCulled = true;
+    if (eVariant == kMatrix) {
+      if ((nKind == 2 || nKind == 3) && o.GetCategory() == 7) bCulled = true;
+    } else if (!bCulled) {
+      const float size = COrv7Actor::ScreenSize(s, cams.m_aCameras[0].mtxViewProjection, cams.m_mtxCamera.row[1]);
+      if (size * 648.0f < 3.0f) bCulled = true;
+    }
+    const bool bVisible = (a->m_uFlags & kActorHidden) == 0;
+    if ((!bVisible || bCulled) && !(a->m_uFlags & COrv7Actor::kCastAnyway)) return;
+    ++a->m_nShadowCounter;
+    const int32_t nFlags = (a->m_uFlags & COrv7Actor::kCompanions) ? -1
+                           : (a->m_uFlags & COrv7Actor::kStaticNameShield) ? 0x7800001
+                                                                            : 0x7800003;
+    if (nFlags != nLastFlags) {
+      if (nFlags == -1) QxDrawResetRenderFlags(2, 0.0f);
+      else QxDrawPushRenderFlags(nFlags, 2, 0.0f);
+      nLastFlags = nFlags;
+    }
+    a->m_nShadowSlot = 1;
+    if (m_pObserver) m_pObserver->OnDrawShadow(a);
+    (void)pSplit;
+    a->DrawWithCompanions();
+    ++nDrawn;
+  });
+  QxDrawResetRenderFlags(2, 0.0f);
+  QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x100000u);
+  return nDrawn;
+}
+
+int32_t COrv7Obj_Renderer::DrawShadowCasters(int32_t, float fNear, float fFar, const zylib::Vector4& centre,
+                                             float fOffset, int32_t, uint32_t uAccepted, int32_t nKind) {
+  return DrawCasters(kPlain, fNear, fFar, centre, fOffset, nullptr, uAccepted, nKind);
+}
+
+int32_t COrv7Obj_Renderer::DrawShadowCastersPlayer(int32_t, float fNear, float fFar, const zylib::Vector4& centre,
+                                                   float fOffset, int32_t, uint32_t uAccepted, int32_t nKind) {
+  return DrawCasters(kPlayerOnly, fNear, fFar, centre, fOffset, nullptr, uAccepted, nKind);
+}
+
+int32_t COrv7Obj_Renderer::DrawShadowCastersMatrix(int32_t, float fNear, float fFar, const zylib::Vector4& centre,
+                                                   float fOffset, const zylib::Matrix44& split, int32_t,
+                                                   uint32_t uAccepted, int32_t nKind) {
+  return DrawCasters(kMatrix, fNear, fFar, centre, fOffset, &split, uAccepted, nKind);
+}
+
+// ---- constants and device callbacks ----
+
+void COrv7Obj_Renderer::SetSceneConstants(uint32_t) {
+  zylib::Vector4 anchor = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (COrv7Map::Exists()) {
+    float fog[4] = {};
+    if (COrv7MapSet* p = COrv7MapSet::GetInstance()) p->GetFogColor(fog);
+    SetConstant("ORV_vFogColor", fog[0], fog[1], fog[2], fog[3]);
+    SetConstant("ORV_vCanopyParam", 5.0f, 3.0f, 0.3f, 0.0f);
+    SetConstant("ORV_vIBLParam", 1.0f, 0.3f, 5.0f, 1.0f);
+    if (COrv7CameraManager::Exists()) {
+      anchor = IsManager1() ? COrv7CameraSet::GetInstance().m_vOrigin
+                            : COrv7CameraManager::GetInstance()->GetView().GetAnchorPosition();
+      anchor.w = 1.0f;
+    }
+  }
+  SetConstant("ORV_vCameraOriginPosition", anchor.x, anchor.y, anchor.z, anchor.w);
+  const COrv7TranslucentModelSet* s = COrv7TranslucentModelSet::GetInstance();
+  QxModelSetDrawFlags(s && s->m_nDisabled == 1 ? 0 : 4);
+  QxDrawPushCallbackOpaque(SetAlphaTest, reinterpret_cast<void*>(1));
+  QxDrawPushCallbackFar(SetAlphaTest, reinterpret_cast<void*>(1));
+}
+
+void COrv7Obj_Renderer::SetMapConstants() {
+  COrv7MapSet* pSet = COrv7MapSet::GetInstance();
+  const float* s2 = pSet ? pSet->GetParameterBlock(2, 1) : nullptr;
+  if (COrv7Map::Exists() && s2) {
+    QxDrawPushCallbackOpaque(BindMapTexture, reinterpret_cast<void*>(static_cast<uintptr_t>(kMapTexture)));
+    QxDrawResetFlagOverride();
+    QxDrawSetForcedFlags(0x1000A);
+    QxDrawClearFlagMask(0xFFFFFFFFu);
+    QxDrawSetFlagMask(0xCFCFF7EFu);
+    SetConstant("ORV_vMapParamPS", s2[191], s2[194], s2[197], s2[196]);
+    SetConstant("ORV_vMapParam2PS", 0.0f, 0.0f, 0.0f, s2[200]);
+    SetConstant("ORV_vMapParamVS", s2[190], 1.0f, 0.0f, 0.0f);
+    SetConstant("ORV_vMapPartsSpecularCol", s2[144], s2[145], s2[146], s2[147]);
+    SetConstant("ORV_vMapObjAmbCol", s2[152], s2[153], s2[154], s2[155]);
+    SetConstant("ORV_vMapObjDirCol", s2[148], s2[149], s2[150], s2[151]);
+    SetConstant("ORV_vFogHeightParam", s2[182], s2[179], s2[181], s2[180]);
+  }
+  if (s2) QX::Model::SetAlphaReference(static_cast<uint32_t>(static_cast<int32_t>(s2[189])));
+}
+
+void COrv7Obj_Renderer::SetAlphaTest(IDirect3DDevice9* pDevice, void* pOn) {
+  if (!pDevice) return;
+  const bool bOn = pOn != nullptr;
+  pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, bOn ? 1 : 0);
+  pDevice->SetRenderState(D3DRS_ALPHAREF, bOn ? 8 : 1);
+  pDevice->SetRenderState(D3DRS_ALPHAFUNC, kCmpGreater);
+}
+
+void COrv7Obj_Renderer::SetAlphaRef(IDirect3DDevice9* pDevice, void* pValue) {
+  if (!pDevice) return;
+  pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+  pDevice->SetRenderState(D3DRS_ALPHAREF, static_cast<DWORD>(reinterpret_cast<uintptr_t>(pValue)));
+}
+
+void COrv7Obj_Renderer::BindProjectedTexture(IDirect3DDevice9* pDevice, void*) {
+  if (!pDevice) return;
+  QxTextureSetDeviceTexture(pDevice, 11, kProjectedTexture);
+  for (D3DSAMPLERSTATETYPE t : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+    pDevice->SetSamplerState(11, t, kFilterLinear);
+  pDevice->SetSamplerState(11, D3DSAMP_ADDRESSU, kAddressBorder);
+  pDevice->SetSamplerState(11, D3DSAMP_ADDRESSV, kAddressBorder);
+  pDevice->SetSamplerState(11, D3DSAMP_MAXANISOTROPY, 1);
+  const zylib::Matrix44& vp = COrv7CameraSet::GetInstance().m_aCameras[4].mtxViewProjection;
+  pDevice->SetVertexShaderConstantF(91, &vp.row[0].x, 4);
+}
+
+void COrv7Obj_Renderer::SetPixelConstantBlock(IDirect3DDevice9* pDevice, void* pBlock) {
+  if (!pDevice || !pBlock) return;
+  const float* v = static_cast<const float*>(pBlock);
+  pDevice->SetPixelShaderConstantF(180, v, 16);
+  pDevice->SetPixelShaderConstantF(184, v + 16, 8);
+}
+
+void COrv7Obj_Renderer::BindMapTexture(IDirect3DDevice9* pDevice, void* pTextureId) {
+  if (!pDevice) return;
+  QxTextureSetDeviceTexture(pDevice, 11, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pTextureId)));
+  for (D3DSAMPLERSTATETYPE t : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER})
+    pDevice->SetSamplerState(11, t, kFilterLinear);
+  pDevice->SetSamplerState(11, D3DSAMP_ADDRESSU, kAddressClamp);
+  pDevice->SetSamplerState(11, D3DSAMP_ADDRESSV, kAddressClamp);
+  pDevice->SetSamplerState(11, D3DSAMP_MAXANISOTROPY, 1);
+}
+
+}  // namespace ORV

@@ -1,0 +1,344 @@
+#include "game/object/ObjRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "d3d9/d3d9.h"
+#include "d3d9/sim.h"
+#include "engine/draw/TestHost.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxShader.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "game/mission/MissionManager.h"
+#include "ObjTestSupport.h"
+#include "render/RenderPass.h"
+#include "render/RenderTexturePool.h"
+
+namespace {
+
+using ORV::COrv7Actor;
+using ORV::COrv7Obj_Renderer;
+using ORV::COrv7ObjBase;
+
+struct Drawn {
+  COrv7Actor* pActor;
+  int32_t nKind;
+};
+
+class Recorder : public ORV::IObjRendererObserver {
+public:
+  void OnDrawActor(COrv7Actor* pActor, int32_t nKind) override { draws.push_back({pActor, nKind}); }
+  void OnDrawShadow(COrv7Actor* pActor) override { shadows.push_back(pActor); }
+  std::vector<Drawn> draws;
+  std::vector<COrv7Actor*> shadows;
+};
+
+// An object that owns its actor.
+class Drawable : public COrv7ObjBase {
+public:
+  Drawable() {
+    m_model.m_pActor = &actor;
+    m_uState = 0x2;
+    m_nOptionWord = 0;
+    actor.m_uFlags = 0x400;
+  }
+  ~Drawable() override { m_model.m_pActor = nullptr; }
+  COrv7Actor actor;
+};
+
+class DrawablePlayer : public Drawable {
+public:
+  bool IsPlayer() const override { return true; }
+};
+
+class ObjRendererTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    r.m_pObserver = &rec;
+  }
+  void TearDown() override {
+    r.m_pObserver = nullptr;
+    r.m_bCinema = 0;
+    r.m_nDrawListCount = 0;
+    ManagerTest::TearDown();
+  }
+  Drawable* Add(int32_t nDrawType = 0) {
+    auto* p = new Drawable();
+    p->actor.m_nDrawType = nDrawType;
+    objects.emplace_back(p);
+    EXPECT_GE(m->RegisterObj(p, -5), 0);
+    return p;
+  }
+  COrv7Obj_Renderer r;
+  Recorder rec;
+  std::vector<std::unique_ptr<Drawable>> objects;
+};
+
+TEST(ObjRendererFade, FadesBetweenMarginAndFarAndAtOnceWithoutMargin) {
+  const struct {
+    float d, fFar, fMargin;
+    bool bCulled;
+    float fAlpha;
+    uint8_t bFading;
+  } kCases[] = {
+      {50, 100, 20, false, 1.0f, 0}, {90, 100, 20, false, 0.5f, 1}, {100, 100, 20, false, 0.0f, 1},
+      {101, 100, 20, true, 0, 0},    {99, 100, 0, false, 1.0f, 0},  {100, 100, 0, false, 0.0f, 1},
+      {100.5f, 100, 0, true, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    float a = -1.0f;
+    uint8_t f = 7;
+    EXPECT_EQ(COrv7Obj_Renderer::ComputeFade(c.d, c.fFar, c.fMargin, &a, &f), c.bCulled) << c.d << " " << c.fMargin;
+    if (c.bCulled) continue;
+    EXPECT_FALSE(std::isnan(a));
+    EXPECT_FLOAT_EQ(a, c.fAlpha) << c.d << " " << c.fMargin;
+    EXPECT_EQ(f, c.bFading) << c.d << " " << c.fMargin;
+  }
+}
+
+TEST_F(ObjRendererTest, PilotListPutsThePlayerFirstAndKeepsSnapshotOrder) {
+  Drawable* a = Add();
+  Drawable* hidden = Add();
+  hidden->m_uState = 0;  // not activated
+  Drawable* b = Add();
+  b->actor.m_uFlags = 0;  // no mesh set
+  Drawable* c = Add();
+  DrawablePlayer player;
+  ASSERT_GE(m->RegisterObj(&player, -5), 0);
+  m->SetPlayer(&player);
+  m->RefreshSnapshot();
+  r.SortDrawList(false);
+  ASSERT_EQ(r.GetDrawListCount(), 3);
+  EXPECT_EQ(r.GetEntry(0).pObj, &player);
+  EXPECT_EQ(r.GetEntry(1).pObj, a);
+  EXPECT_EQ(r.GetEntry(2).pObj, c);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(r.GetEntry(i).nKey, 0);
+  m->SetPlayer(nullptr);
+  m->UnregisterObj(&player, -1);
+}
+
+TEST_F(ObjRendererTest, TheListKeepsTheFirst2048Entries) {
+  // 1100 two-pass actors give 2200 entries in cinema mode.
+  for (int i = 0; i < 1100; ++i) Add(5);
+  m->RefreshSnapshot();
+  r.m_bCinema = 1;
+  r.SortDrawList(false);
+  EXPECT_EQ(r.GetDrawListCount(), 2048);
+  // The first 1024 actors gave both entries; the 1025th only its first.
+  int32_t nFirst = 0;
+  for (int i = 0; i < 2048; ++i) nFirst += r.GetEntry(i).nKind == 2;
+  EXPECT_EQ(nFirst, 1024);
+}
+
+TEST_F(ObjRendererTest, CinemaDrawsATwoPassActorFirstAndLast) {
+  Drawable* twoPass = Add(5);
+  Drawable* near = Add(0);
+  Drawable* far = Add(0);
+  near->actor.m_vWorldSphere = {1, 0, 0, 1};
+  far->actor.m_vWorldSphere = {30, 0, 0, 1};
+  m->RefreshSnapshot();
+  r.m_bCinema = 1;
+  r.SortDrawList(false);
+  ASSERT_EQ(r.GetDrawListCount(), 4);
+  EXPECT_EQ(r.GetEntry(0).nKey, static_cast<int32_t>(0x80000001u));
+  EXPECT_EQ(r.GetEntry(0).nKind, 2);
+  EXPECT_EQ(r.GetEntry(1).pObj, near);
+  EXPECT_EQ(r.GetEntry(1).nKey, 10);
+  EXPECT_EQ(r.GetEntry(2).pObj, far);
+  EXPECT_EQ(r.GetEntry(3).nKey, 0x7FFFFFFF);
+  r.DrawList(false, true, 0, COrv7Obj_Renderer::FilterAll);
+  ASSERT_EQ(rec.draws.size(), 4u);
+  EXPECT_EQ(rec.draws.front().pActor, &twoPass->actor);
+  EXPECT_EQ(rec.draws.front().nKind, 2);
+  EXPECT_EQ(rec.draws.back().pActor, &twoPass->actor);
+  EXPECT_EQ(rec.draws.back().nKind, 1);
+  // Outside cinema mode one entry draws both passes in turn.
+  rec.draws.clear();
+  r.m_bCinema = 0;
+  r.SortDrawList(false);
+  r.DrawList(false, true, 0, COrv7Obj_Renderer::FilterAll);
+  ASSERT_EQ(rec.draws.size(), 4u);
+  EXPECT_EQ(rec.draws[0].nKind, 2);
+  EXPECT_EQ(rec.draws[1].nKind, 1);
+}
+
+TEST_F(ObjRendererTest, HiddenAndCulledActorsAreNeverDrawn) {
+  Drawable* shown = Add();
+  Add()->actor.m_uFlags |= 0x200;
+  Add()->actor.m_uFlags |= 0x4;
+  m->RefreshSnapshot();
+  r.SortDrawList(false);
+  EXPECT_EQ(r.GetDrawListCount(), 3);
+  r.DrawList(true, true, 0, COrv7Obj_Renderer::FilterAll);
+  ASSERT_EQ(rec.draws.size(), 1u);
+  EXPECT_EQ(rec.draws[0].pActor, &shown->actor);
+  r.DrawShadowDepth();
+  ASSERT_EQ(rec.shadows.size(), 1u);
+  EXPECT_EQ(rec.shadows[0], &shown->actor);
+}
+
+TEST_F(ObjRendererTest, FiltersPickTheDrawTypes) {
+  Add(4)->actor.m_bFading = 1;
+  Drawable* still = Add(4);
+  Drawable* plain = Add(1);
+  m->RefreshSnapshot();
+  r.SortDrawList(false);
+  r.DrawList(false, true, 0, COrv7Obj_Renderer::FilterNotType4);
+  r.DrawList(false, true, 0, COrv7Obj_Renderer::FilterType4NotFading);
+  ASSERT_EQ(rec.draws.size(), 2u);
+  EXPECT_EQ(rec.draws[0].pActor, &plain->actor);
+  EXPECT_EQ(rec.draws[1].pActor, &still->actor);
+}
+
+TEST_F(ObjRendererTest, RestoreTranslationWithoutMissionManagerDoesNothing) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  Drawable* a = Add();
+  a->actor.m_vPosition = {5, 6, 7, 1};
+  m->RefreshSnapshot();
+  m->m_vViewTranslation = {100, 0, 0, 1};
+  r.RestoreTranslation();
+  EXPECT_FLOAT_EQ(a->actor.m_vPosition.x, 5.0f);
+}
+
+// Shadow casters need a level-of-detail slot with a mesh set.
+class ObjRendererShadowTest : public ObjRendererTest {
+protected:
+  Drawable* Caster(float x) {
+    Drawable* d = Add();
+    d->actor.m_apSlots[0] = &slots.emplace_back();
+    d->actor.m_apSlots[0]->m_pMeshSet = &meshSet;
+    d->actor.m_nChosenSlot = 0;
+    d->actor.m_uModelListFlags = 0x10000;
+    d->actor.m_vPosition = {x, 0, 0, 1};
+    d->actor.m_vWorldSphere = {x, 0, 0, 1};
+    return d;
+  }
+  void TearDown() override {
+    for (auto& o : objects) o->actor.m_apSlots[0] = nullptr;
+    ObjRendererTest::TearDown();
+  }
+  void SetUp() override {
+    ObjRendererTest::SetUp();
+    saved = COrv7CameraSet::GetInstance();
+    COrv7CameraSet& c = COrv7CameraSet::GetInstance();
+    c.m_aCameras[0].mtxViewProjection.SetIdentity();
+    c.m_mtxCamera.SetIdentity();
+  }
+  void Done() { COrv7CameraSet::GetInstance() = saved; }
+  std::deque<ORV::COrv7ActorModel> slots;
+  ORV::COrv7ActorMeshSet meshSet;
+  COrv7CameraSet saved;
+};
+
+TEST_F(ObjRendererShadowTest, HiddenActorsCastOnlyWithTheCastAnywayFlag) {
+  Drawable* shown = Caster(10);
+  Drawable* culled = Caster(20);
+  culled->actor.m_uFlags |= 0x4;
+  Drawable* hidden = Caster(30);
+  hidden->actor.m_uFlags |= 0x200 | COrv7Actor::kCastAnyway;
+  Drawable* otherClass = Caster(40);
+  otherClass->actor.m_uModelListFlags = 0x100000;
+  m->RefreshSnapshot();
+  const zylib::Vector4 centre = {0, 0, 0, 1};
+  EXPECT_EQ(r.DrawShadowCasters(0, 0.0f, 1000.0f, centre, 0.0f, 0, 0x1, 1), 2);
+  ASSERT_EQ(rec.shadows.size(), 2u);
+  EXPECT_EQ(rec.shadows[0], &shown->actor);
+  EXPECT_EQ(rec.shadows[1], &hidden->actor);
+  EXPECT_EQ(shown->actor.m_nShadowCounter, 1);
+  EXPECT_EQ(shown->actor.m_nShadowSlot, 1);
+  // Beyond far + 4r the distance culls; the cast-anyway flag still draws.
+  rec.shadows.clear();
+  EXPECT_EQ(r.DrawShadowCasters(0, 0.0f, 5.0f, centre, 0.0f, 0, 0x1, 1), 1);
+  EXPECT_EQ(rec.shadows[0], &hidden->actor);
+  Done();
+}
+
+// The engine over the Direct3D stand-in, with the shader constants.
+class ObjRendererEngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_host = enginetest::InstallTestHost();
+    ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+    QxDrawInitRequestArena(0x100000);
+    ASSERT_EQ(QxShaderInitialize(0x00B43800, 2560), 1);
+    QxShaderResetConstants();
+  }
+  void TearDown() override {
+    QxSystemFinalize();
+    QxSystemSetRenderHost(nullptr);
+    delete m_host;
+  }
+  enginetest::TestHost* m_host = nullptr;
+};
+
+TEST_F(ObjRendererEngineTest, AlphaTestSetsReference8AndGreater) {
+  IDirect3DDevice9* d = QxSystemGetDevice();
+  ASSERT_NE(d, nullptr);
+  COrv7Obj_Renderer::SetAlphaTest(d, reinterpret_cast<void*>(1));
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHATESTENABLE), 1u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHAREF), 8u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHAFUNC), 5u);  // greater
+  COrv7Obj_Renderer::SetAlphaTest(d, nullptr);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHATESTENABLE), 0u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHAREF), 1u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ALPHAFUNC), 5u);
+}
+
+TEST_F(ObjRendererEngineTest, ProjectedTextureUsesSampler11WithBorderAddressing) {
+  IDirect3DDevice9* d = QxSystemGetDevice();
+  COrv7Obj_Renderer::BindProjectedTexture(d, nullptr);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_MINFILTER), 2u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_MIPFILTER), 2u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_ADDRESSU), 4u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_ADDRESSV), 4u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_MAXANISOTROPY), 1u);
+  COrv7Obj_Renderer::BindMapTexture(d, reinterpret_cast<void*>(0x401011A));
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_ADDRESSU), 3u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 11, D3DSAMP_MAGFILTER), 2u);
+}
+
+TEST_F(ObjRendererEngineTest, AReflectionWithoutBothTexturesMasksBit2000) {
+  COrv7Actor a;
+  uint8_t item[96] = {};
+  QxDrawResetFlagOverride();
+  COrv7Obj_Renderer::SetReflections(a);
+  EXPECT_EQ(QxDrawGetFlagMask() & 0x2000u, 0u);  // no record: nothing
+  a.m_pReflectionItem = item;
+  a.m_auTextureKeys[1] = 0x10000001;
+  COrv7Obj_Renderer::SetReflections(a);
+  EXPECT_EQ(QxDrawGetFlagMask() & 0x2000u, 0x2000u);
+  QxDrawResetFlagOverride();
+  a.m_auTextureKeys[2] = 0x10000002;
+  COrv7Obj_Renderer::SetReflections(a);
+  EXPECT_EQ(QxDrawGetFlagMask() & 0x2000u, 0u);
+  a.m_pReflectionItem = nullptr;
+}
+
+TEST_F(ObjRendererEngineTest, WithoutAMapTheCameraOriginIsZero) {
+  const float v[4] = {1, 2, 3, 4};
+  QxShaderConstantRecord* p = QxShaderRegisterConstant("ORV_vCameraOriginPosition", v, 4);
+  ASSERT_NE(p, nullptr);
+  COrv7Obj_Renderer r;
+  r.SetSceneConstants(COrv7Obj_Renderer::kMaterialTexture);
+  const float* out = QxShaderConstantValues(p);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0.0f) << i;
+}
+
+TEST(ObjRendererInstall, EventsGoToTheirSlotsAndAreResetAgain) {
+  COrv7RenderPass pass;
+  COrv7Obj_Renderer r;
+  r.Install(&pass);
+  for (uint32_t n : {0u, 1u, 3u, 25u, 33u, 81u}) EXPECT_TRUE(pass.PeekEvent(n)->IsActive()) << n;
+  EXPECT_FALSE(pass.PeekEvent(2)->IsActive());
+  r.Uninstall(&pass);
+  for (uint32_t n : {0u, 1u, 3u, 25u, 33u, 81u}) EXPECT_FALSE(pass.PeekEvent(n)->IsActive()) << n;
+}
+
+}  // namespace
