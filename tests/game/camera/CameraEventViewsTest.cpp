@@ -217,8 +217,11 @@ TEST_F(EventViewTest, HudOneshotTurnsTowardTheSubjectUnlessModeTwo) {
     view.Update(kDt);
     // The camera looks down -Z: facing +X means row 2 points to -X.
     const float fFacing = -owner.m_locator.m_mtxRotation.row[2].x;
-    if (nMode == 0) EXPECT_GT(fFacing, 0.99f);
-    else EXPECT_LT(fFacing, 0.5f);
+    if (nMode == 0) {
+      EXPECT_GT(fFacing, 0.99f);
+    } else {
+      EXPECT_LT(fFacing, 0.5f);
+    }
     EXPECT_FLOAT_EQ(owner.m_lens.afValue[3], 0.44f);
   }
 }

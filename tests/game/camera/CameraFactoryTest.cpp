@@ -210,9 +210,13 @@ TEST(CameraImplFactoryTest, OneshotRowsCarryTheirVariants) {
     COrv7CameraImplFactory factory(&camera, nullptr);
     COrv7CameraImpl* pView = factory.Create(c.nNumber);
     ASSERT_NE(pView, nullptr) << c.nNumber;
-    if (auto* p = dynamic_cast<COrv7CameraImpl_CockpitOneshotAnimation*>(pView)) EXPECT_EQ(p->m_nVariant, c.nVariant);
-    else if (auto* h = dynamic_cast<COrv7CameraImpl_HudOneshotAnimation*>(pView)) EXPECT_EQ(h->m_nMode, c.nVariant);
-    else ADD_FAILURE() << c.nNumber;
+    if (auto* p = dynamic_cast<COrv7CameraImpl_CockpitOneshotAnimation*>(pView)) {
+      EXPECT_EQ(p->m_nVariant, c.nVariant);
+    } else if (auto* h = dynamic_cast<COrv7CameraImpl_HudOneshotAnimation*>(pView)) {
+      EXPECT_EQ(h->m_nMode, c.nVariant);
+    } else {
+      ADD_FAILURE() << c.nNumber;
+    }
     delete pView;
   }
 }
