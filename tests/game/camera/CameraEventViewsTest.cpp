@@ -368,4 +368,36 @@ TEST_F(EventViewTest, ImpactLooksAtItsTarget) {
   EXPECT_EQ(view.Update(kDt), 0);
 }
 
+TEST_F(EventViewTest, HelicopterOneshotsTakeTheFocusPassIntoSlotOneAndNeverEnd) {
+  ORV::COrv7ObjBase target;
+  target.m_current.m_vPosition = {0.0f, 0.0f, -80.0f, 1.0f};
+  scope.Add(&target);
+  player.m_nCategory = ORV::kObjCategoryHeli;
+  atlasdata::Atlas atlas;
+  viewtest::Pass timing(4);
+  COrv7CameraGame owner(30, &d);
+  COrv7CameraImpl_CockpitHeliOneshotAnimation cockpit(&owner, &d);
+  COrv7CameraImpl_HudHeliOneshotAnimation hud(&owner, &d);
+  COrv7CameraImpl* views[] = {&cockpit, &hud};
+  for (COrv7CameraImpl* pView : views) {
+    world.starts.clear();
+    Focus(101, &target);  // pass 442
+    pView->SetPassData(0, &atlas.record, "atlas");
+    pView->Start(previous, 2, false);
+    EXPECT_EQ(pView->GetPassNumber(1), 442) << pView->GetName();
+    EXPECT_EQ(pView->GetFollowedObject(), &target);
+    ASSERT_EQ(world.starts.size(), 1u);
+    EXPECT_EQ(world.starts[0], 442);
+    pView->SetPassData(1, &timing.record, "timing");
+    for (int32_t i = 0; i < 150; ++i) {
+      pView->HandleInput(kDt, nullptr, true, true);
+      ASSERT_EQ(pView->Update(kDt), 0) << pView->GetName();
+    }
+    EXPECT_FLOAT_EQ(owner.m_lens.afValue[3], 0.44f);
+    world.ends.clear();
+    pView->Stop(previous);
+    EXPECT_EQ(world.ends.size(), 1u);
+  }
+}
+
 }  // namespace
