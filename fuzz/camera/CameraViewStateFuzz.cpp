@@ -45,6 +45,8 @@ uint32_t Touch(const ORV::COrv7CameraGameDirector& d) {
   u += c.lookObject.Get() ? 1u : 0u;
   u += f.target.Get() ? 1u : 0u;
   u += static_cast<uint32_t>(f.passLabel + f.state + f.eventId + f.waitFlag) + (f.timeLimit != 0.0f ? 1u : 0u);
+  u += static_cast<uint32_t>(f.shotIndex) + c.targetFlags[0] + c.targetFlags[1] + c.targetFlags[2];
+  u += c.target.Get() ? 1u : 0u;
   return u;
 }
 

@@ -1,5 +1,6 @@
 #include "game/camera/CameraEventContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Clock.h"
@@ -366,5 +367,15 @@ float CameraEventContext::GetRate500() { return RateAt(500, 1.0f); }
 float CameraEventContext::GetRate504() { return RateAt(504, 1.0f); }
 float CameraEventContext::GetRate508() { return RateAt(508, 1.0f); }
 float CameraEventContext::GetRate512() { return RateAt(512, 0.5f); }
+
+bool CameraEventContext::FindNamedValue(NameHash uName, int32_t* pValue) const {
+  const int32_t n = std::clamp(autoPilotNameCount, 0, kListCapacity);
+  for (int32_t i = 0; i < n; ++i) {
+    if (autoPilotNames[i].name != uName) continue;
+    if (pValue) *pValue = autoPilotNames[i].value;
+    return true;
+  }
+  return false;
+}
 
 }  // namespace ORV

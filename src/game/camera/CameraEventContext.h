@@ -106,6 +106,8 @@ public:
   bool RegisterStadiumPair(const COrv7ObjBase* pA, const COrv7ObjBase* pB, int32_t nValue);
   // A value named by the mission; refused when the list is full.
   bool RegisterAutoPilotName(const char* pszName, int32_t nValue);
+  // The value registered under the name; false (nothing written) when none.
+  bool FindNamedValue(NameHash uName, int32_t* pValue) const;
   bool RegisterTrigger(const CameraTrigger& trigger);
 
   void Update(float fDelta);

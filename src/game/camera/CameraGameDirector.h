@@ -226,6 +226,15 @@ public:
   virtual bool IsUnitWipedOut(COrv7ObjBase* /*pObj*/) { return false; }
   // The player's gun locator position (slot 122), false without one.
   virtual bool GetPlayerGunPosition(zylib::Vector4* /*pOut*/) { return false; }
+
+  // What the one-shot, gaze and bomber views call: the current mission control's waiting record
+  // advanced once, its pending request consumed, the mission's gaze camera start (target, pass)
+  // and end, the predicted impact point of the player's bomb (false without one).
+  virtual void AdvanceMissionWaitingRecord() {}
+  virtual void ConsumeMissionPendingRequest() {}
+  virtual void GazeCameraStart(COrv7ObjBase* /*pTarget*/, int32_t /*nPass*/) {}
+  virtual void GazeCameraEnd() {}
+  virtual bool GetPredictedBombImpact(zylib::Vector4* pOut);
 };
 
 class COrv7CameraGameDirector : public COrv7CameraDirector {

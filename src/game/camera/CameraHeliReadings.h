@@ -17,6 +17,8 @@ struct HeliCameraReadings {
   int32_t nLockMode = 0;
   uint8_t bPullBack = 0;
   uint8_t bSwap = 0;
+  // The object the helicopter is evading (the avoidance view follows it); null when none.
+  COrv7ObjBase* pAvoidanceSubject = nullptr;
   zylib::Vector4 vSnapTarget = {0.0f, 0.0f, 1.0f, 0.0f};  // GetSnapTargetPos
   int32_t nSnapState = 0;
   zylib::Vector4 vSnapStored = {0.0f, 0.0f, 0.0f, 1.0f};

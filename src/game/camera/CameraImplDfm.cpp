@@ -212,7 +212,7 @@ int32_t COrv7CameraImpl_DfmCockpit::Update(float fDelta) {
   Vector4 point = InterpolatedTargetOffset(pPlayer, pTarget, anchor, set);
   point = {point.x + anchor.x, point.y + anchor.y, point.z + anchor.z, 1.0f};
   float fPitch = 0.0f, fYaw = 0.0f;
-  GetTargetBearingFractions(pPlayer, point, &fPitch, &fYaw);
+  GetTargetBearingFractions(*pPlayer, point, &fPitch, &fYaw);
   CockpitLookLimits limits;
   limits.m_fLeft = m_fYawLeft;
   limits.m_fRight = m_fYawRight;

@@ -3,6 +3,7 @@
 #pragma once
 #include "game/camera/CameraImpl.h"
 #include "game/camera/CameraLookSampling.h"
+#include "game/camera/CockpitLookLimits.h"
 #include "game/camera/CameraThirdPersonInputRelay.h"
 #include "game/camera/DfmTargetProxy.h"
 #include "game/camera/ViewLookState.h"

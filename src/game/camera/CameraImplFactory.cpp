@@ -17,6 +17,9 @@
 #include "game/camera/CameraImplThirdPerson.h"
 #include "game/camera/CameraImplThirdPersonHeli.h"
 #include "game/camera/CameraImplOneshotAnimation.h"
+#include "game/camera/CameraImplBomber.h"
+#include "game/camera/CameraImplCockpitEvent.h"
+#include "game/camera/CameraImplSpecial.h"
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraPassDataReflect.h"
 
@@ -144,8 +147,23 @@ COrv7CameraImpl* COrv7CameraImplFactory::Build(const Row& row) {
     case ViewClass::kGunShip: return new COrv7CameraImpl_GunShip(m_pCamera, m_pDirector);
     case ViewClass::kGunShipGunnerVision:
       return new COrv7CameraImpl_GunShipGunnerVision(m_pCamera, m_pDirector, row.nVariant);
+    case ViewClass::kHudOneshotAnimation:
+      return new COrv7CameraImpl_HudOneshotAnimation(m_pCamera, m_pDirector, row.nVariant);
+    case ViewClass::kHudHeliOneshotAnimation: return new COrv7CameraImpl_HudHeliOneshotAnimation(m_pCamera, m_pDirector);
+    case ViewClass::kCockpitOneshotAnimation:
+      return new COrv7CameraImpl_CockpitOneshotAnimation(m_pCamera, m_pDirector, row.nVariant);
+    case ViewClass::kCockpitHeliOneshotAnimation:
+      return new COrv7CameraImpl_CockpitHeliOneshotAnimation(m_pCamera, m_pDirector);
+    case ViewClass::kCockpitImpact: return new COrv7CameraImpl_CockpitImpact(m_pCamera, m_pDirector);
+    case ViewClass::kGazeEvent: return new COrv7CameraImpl_GazeEvent(m_pCamera, m_pDirector);
+    case ViewClass::kHeriAvoidance: return new COrv7CameraImpl_HeriAvoidance(m_pCamera, m_pDirector);
+    case ViewClass::kPause: return new COrv7CameraImpl_Pause(m_pCamera, m_pDirector);
+    case ViewClass::kDemo: return new COrv7CameraImpl_Demo(m_pCamera, m_pDirector);
+    case ViewClass::kSeamless: return new COrv7CameraImpl_Seamless(m_pCamera, m_pDirector);
+    case ViewClass::kBomber: return new COrv7CameraImpl_Bomber(m_pCamera, m_pDirector);
+    case ViewClass::kBailOut: return new COrv7CameraImpl_BailOut(m_pCamera, m_pDirector);
+    case ViewClass::kChangeAircraft: return new COrv7CameraImpl_ChangeAircraft(m_pCamera, m_pDirector);
     default:
-      // The other view classes are not built yet: their rows build nothing.
       return nullptr;
   }
 }

@@ -336,7 +336,7 @@ bool LoadImpactTarget(COrv7CameraImpl& view, const CameraViewState& state, uint3
       !state.GetI32(uAt + 8, &nFlags))
     return false;
   ORV::COrv7ObjBase* pTarget = nullptr;
-  if (!ReadViewStateHandle(nHandle, &pTarget)) return false;
+  if (!ReadResolvedViewStateHandle(nHandle, &pTarget)) return false;
   if (nLabel < 0 || nLabel > 255 || (static_cast<uint32_t>(nFlags) & ~0x0101u) != 0) return false;
   ORV::CameraEventContext& c = pDirector->m_eventContext;
   c.SetTarget(pTarget, (nFlags & 1) != 0, (nFlags & 0x100) != 0, false);

@@ -22,7 +22,6 @@ using zylib::Vector4;
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kMinEndTime = 0.1f;
 
 float Clamp01(float f) { return std::clamp(f, 0.0f, 1.0f); }
@@ -32,29 +31,6 @@ Matrix44 At(const Matrix34& r) {
   Matrix44 m;
   m.SetRotationTranslation(r, 0.0f, 0.0f, 0.0f);
   return m;
-}
-
-// The point's direction in the object's frame (normalised unless tiny).
-Vector4 LocalDirection(const ORV::COrv7ObjBase& obj, const Vector4& point) {
-  const Vector4& p = obj.m_current.m_vPosition;
-  const Matrix34& r = obj.m_current.m_mtxRotation;
-  const Vector4 w = {point.x - p.x, point.y - p.y, point.z - p.z, 0.0f};
-  Vector4 l = {w.x * r.row[0].x + w.y * r.row[0].y + w.z * r.row[0].z,
-               w.x * r.row[1].x + w.y * r.row[1].y + w.z * r.row[1].z,
-               w.x * r.row[2].x + w.y * r.row[2].y + w.z * r.row[2].z, 0.0f};
-  constexpr float kTiny = 0.000015258789f;
-  if (std::fabs(l.x) >= kTiny || std::fabs(l.y) >= kTiny || std::fabs(l.z) >= kTiny) {
-    const float f = Len(l);
-    l = {l.x / f, l.y / f, l.z / f, 0.0f};
-  }
-  return l;
-}
-
-// Yaw over pi and pitch over pi/2 of the point seen from the object.
-void BearingFractions(const ORV::COrv7ObjBase& obj, const Vector4& point, float* pPitch, float* pYaw) {
-  const Vector4 d = LocalDirection(obj, point);
-  *pYaw = std::clamp(std::atan2(d.x, d.z), -kPi, kPi) / kPi;
-  *pPitch = std::clamp(std::asin(std::clamp(d.y, -1.0f, 1.0f)), -kHalfPi, kHalfPi) / kHalfPi;
 }
 
 }  // namespace
@@ -175,10 +151,10 @@ int32_t COrv7CameraImpl_CockpitYRound::Update(float fDelta) {
   SetAnchorPosition(pPlayer->m_current.m_vPosition);
   m_mtxPose = At(pPlayer->m_current.m_mtxRotation);
   const float w = m_fEndTime != 0.0f ? Clamp01(m_fPassTime / m_fEndTime) : 1.0f;
-  BearingFractions(*pPlayer, m_vLookPoint, &m_fPitchFraction, &m_fYawFraction);
+  GetTargetBearingFractions(*pPlayer, m_vLookPoint, &m_fPitchFraction, &m_fYawFraction);
   CameraPassSample pose;
   if (pPlayer->GetCategory() == ORV::kObjCategoryHeli) {
-    const Vector4 d = LocalDirection(*pPlayer, m_vLookPoint);
+    const Vector4 d = GetTargetLocalDirection(*pPlayer, m_vLookPoint);
     const float y = std::atan2(d.x, d.z);
     float f = 0.0f;
     if (m_fLimitLeft != 0.0f && m_fLimitRight != 0.0f) f = y > 0.0f ? -y / m_fLimitLeft : y / m_fLimitRight;

@@ -170,43 +170,6 @@ void GetHeliPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* p
   Limits(pPass, 13.666667f, 16.666668f, pLeft, pRight);
 }
 
-void CockpitLookLimits::Init(const CameraPassRecord* pPass) {
-  m_fLeft = 0.0f;
-  m_fRight = 0.0f;
-  GetPassLookLimits(pPass, &m_fLeft, &m_fRight);
-}
-
-float CockpitLookLimits::ScaleYaw(float e) const {
-  if (m_fLeft == 0.0f || m_fRight == 0.0f) return 0.0f;
-  constexpr float kPi = 3.1415927f;
-  const float f = e > 0.0f ? -e / (m_fLeft / kPi) : e / (m_fRight / kPi);
-  return std::clamp(f, -1.0f, 1.0f);
-}
-
-bool CockpitLookLimits::LookAt(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target, float fTime,
-                               const CameraPassRecord* pAtlas, const CameraPassRecord* pTiming,
-                               zylib::Matrix44* pPose, CameraPassSample* pOut) const {
-  if (!pPlayer || !pPose || !pOut) return false;
-  const bool bRunning = ORV::COrv7CameraPassDataBase::Sample(pTiming, fTime, false, pOut);
-  const zylib::Vector4 point = {target.x + pOut->vTarget.x, target.y + pOut->vTarget.y, target.z + pOut->vTarget.z,
-                                1.0f};
-  float fPitch = 0.0f, fYaw = 0.0f;
-  GetTargetBearingFractions(pPlayer, point, &fPitch, &fYaw);
-  CameraPassSample gaze;
-  SampleCockpitGaze(pAtlas, 2.0f * fPitch, ScaleYaw(fYaw), &gaze);
-  zylib::Matrix44 m;
-  PoseToMatrix(gaze, &m);
-  pPose->SetRotationTranslation(pPlayer->m_current.m_mtxRotation, 0.0f, 0.0f, 0.0f);
-  pPose->PreMultiply(m);
-  return bRunning;
-}
-
-bool CockpitLookLimits::LookAtAttack(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target, float fTime,
-                                     const CameraPassRecord* pAtlas, const CameraPassRecord* pTiming,
-                                     zylib::Matrix44* pPose, CameraPassSample* pOut) const {
-  return LookAt(pPlayer, target, fTime, pAtlas, pTiming, pPose, pOut);
-}
-
 namespace {
 
 // Runs (timer 0) while held; else false once the timer passes 5 s, which starts it again.

@@ -50,29 +50,6 @@ void GetPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRigh
 // The same at 13.666667 and 16.666668 s.
 void GetHeliPassLookLimits(const CameraPassRecord* pPass, float* pLeft, float* pRight);
 
-// The two yaw limits of a cockpit pass, and the gaze toward a point that they scale.
-class CockpitLookLimits {
-public:
-  // Both 0 without a pass.
-  void Init(const CameraPassRecord* pPass);
-  // Samples the timing pass at the time into pOut, aims at the target plus that sample's target
-  // vector, and pre-multiplies the atlas's gaze pose onto the player's rotation at the origin in
-  // *pPose. True while the timing pass runs; false, with nothing written, without a player.
-  bool LookAt(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target, float fTime,
-              const CameraPassRecord* pAtlas, const CameraPassRecord* pTiming, zylib::Matrix44* pPose,
-              CameraPassSample* pOut) const;
-  // The same for attack aircraft.
-  bool LookAtAttack(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target, float fTime,
-                    const CameraPassRecord* pAtlas, const CameraPassRecord* pTiming, zylib::Matrix44* pPose,
-                    CameraPassSample* pOut) const;
-  // Yaw fraction e scaled by the limits: -e / (left / pi) for e > 0, else e / (right / pi);
-  // 0 when either limit is 0; clamped to [-1, 1].
-  float ScaleYaw(float e) const;
-
-  float m_fLeft = 0.0f;
-  float m_fRight = 0.0f;
-};
-
 // Runs while the player's camera is held; else false once more than 5 s have passed (and
 // counts again from 0).
 class CockpitExitTimer {

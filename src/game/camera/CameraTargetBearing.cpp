@@ -79,16 +79,6 @@ Matrix34 TurnViewLocatorToward(const ORV::COrv7ObjBase* pPlayer, const Vector4& 
   return m;
 }
 
-void GetTargetBearingFractions(const ORV::COrv7ObjBase* pObj, const Vector4& point, float* pPitch, float* pYaw) {
-  if (!pObj) return;
-  const Vector4& o = pObj->m_current.m_vPosition;
-  const Vector4 d = IntoFrame(Vector4{point.x - o.x, point.y - o.y, point.z - o.z, 0.0f}, pObj->m_current.m_mtxRotation);
-  const float fYaw = std::atan2(d.x, d.z);
-  const float fPitch = std::asin(std::clamp(d.y, -1.0f, 1.0f));
-  if (pYaw) *pYaw = std::clamp(fYaw, -kPi, kPi) / kPi;
-  if (pPitch) *pPitch = std::clamp(fPitch, -kPi * 0.5f, kPi * 0.5f) / (kPi * 0.5f);
-}
-
 TargetLookSet GetDfmTpLookSet() { return ReadSet(64, TargetLookSet{{0.9f, 5.0f, 5.0f, 25.0f, 25.0f}}); }
 TargetLookSet GetDfmCockpitLookSet() { return ReadSet(88, TargetLookSet{{0.9f, 10.0f, 10.0f, 20.0f, 20.0f}}); }
 float GetDfmTpControlDamping() { return ReadFloat(84, 0.5f); }

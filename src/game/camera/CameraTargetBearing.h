@@ -14,9 +14,6 @@ zylib::Matrix34 GetViewLocatorRows(const ORV::COrv7ObjBase* pPlayer, bool bFlag)
 // GetViewLocatorRows (player, 1) followed by the shortest-arc turn of its forward axis onto the
 // direction from the player to the target (no turn when either is tiny).
 zylib::Matrix34 TurnViewLocatorToward(const ORV::COrv7ObjBase* pPlayer, const zylib::Vector4& target);
-// Pitch and yaw of the point from the object in its own frame, as fractions of pi / 2 and pi.
-void GetTargetBearingFractions(const ORV::COrv7ObjBase* pObj, const zylib::Vector4& point, float* pPitch,
-                               float* pYaw);
 
 // A pursuit look set: k, then pitch start, yaw start, pitch end, yaw end in degrees.
 struct TargetLookSet {

@@ -6,6 +6,7 @@
 #include "core/math/Rotation.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassRecord.h"
+#include "game/object/ObjBase.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;
@@ -200,4 +201,28 @@ void LimitStickVector(float* pX, float* pY) {
   }
   *pX = std::clamp(x, -1.0f, 1.0f);
   *pY = std::clamp(y, -1.0f, 1.0f);
+}
+
+zylib::Vector4 GetTargetLocalDirection(const ORV::COrv7ObjBase& obj, const zylib::Vector4& point) {
+  const zylib::Vector4& p = obj.m_current.m_vPosition;
+  const zylib::Matrix34& r = obj.m_current.m_mtxRotation;
+  const zylib::Vector4 w = {point.x - p.x, point.y - p.y, point.z - p.z, 0.0f};
+  zylib::Vector4 l = {w.x * r.row[0].x + w.y * r.row[0].y + w.z * r.row[0].z,
+                      w.x * r.row[1].x + w.y * r.row[1].y + w.z * r.row[1].z,
+                      w.x * r.row[2].x + w.y * r.row[2].y + w.z * r.row[2].z, 0.0f};
+  constexpr float kTiny = 0.000015258789f;
+  if (std::fabs(l.x) >= kTiny || std::fabs(l.y) >= kTiny || std::fabs(l.z) >= kTiny) {
+    const float f = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
+    l = {l.x / f, l.y / f, l.z / f, 0.0f};
+  }
+  return l;
+}
+
+void GetTargetBearingFractions(const ORV::COrv7ObjBase& obj, const zylib::Vector4& point, float* pPitch,
+                               float* pYaw) {
+  constexpr float kPi = 3.1415927f;
+  constexpr float kHalfPi = 1.5707964f;
+  const zylib::Vector4 d = GetTargetLocalDirection(obj, point);
+  if (pYaw) *pYaw = std::clamp(std::atan2(d.x, d.z), -kPi, kPi) / kPi;
+  if (pPitch) *pPitch = std::clamp(std::asin(std::clamp(d.y, -1.0f, 1.0f)), -kHalfPi, kHalfPi) / kHalfPi;
 }

@@ -8,6 +8,9 @@
 
 class CameraView;
 struct CameraPassSample;
+namespace ORV {
+class COrv7ObjBase;
+}
 
 // With d = b - a: s <= 0 gives a + t^(1 - 0.09 s) d, s > 0 gives b - d (1 - t)^(1 + 0.09 s).
 float EasePower(float a, float b, float s, float t);
@@ -17,6 +20,12 @@ float EaseInOutPow20(float t);
 float RampFraction(float x, float lo, float hi);
 // Degrees subtended by size at the length of v; a size of 0 counts as 1.
 float AngularSizeDegrees(const zylib::Vector4& v, float fSize);
+
+// The point's direction in the object's frame, normalised unless tiny.
+zylib::Vector4 GetTargetLocalDirection(const ORV::COrv7ObjBase& obj, const zylib::Vector4& point);
+// Yaw of that direction over pi and its pitch over pi/2, each in [-1, 1].
+void GetTargetBearingFractions(const ORV::COrv7ObjBase& obj, const zylib::Vector4& point, float* pPitch,
+                               float* pYaw);
 
 int32_t PassLabelToPassNumber(int32_t nLabel);
 int32_t PassNumberToPassLabel(int32_t nNumber);

@@ -22,3 +22,9 @@ inline bool ReadViewStateHandle(int32_t nWord, ORV::COrv7ObjBase** ppOut) {
   *ppOut = h.Get();
   return true;
 }
+
+// As ReadViewStateHandle, and false for a handle that names an object no longer there.
+inline bool ReadResolvedViewStateHandle(int32_t nWord, ORV::COrv7ObjBase** ppOut) {
+  if (!ReadViewStateHandle(nWord, ppOut)) return false;
+  return *ppOut != nullptr || static_cast<int16_t>(static_cast<uint32_t>(nWord) & 0xFFFFu) < 0;
+}

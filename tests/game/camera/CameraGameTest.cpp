@@ -151,11 +151,9 @@ TEST(CameraGameTest, BadStateRecordsChangeNothing) {
   ASSERT_TRUE(camera.LoadState(good));
   EXPECT_EQ(director.m_eventContext.sequenceKind, 383);
   EXPECT_EQ(director.m_eventContext.lookObject.Get(), &subject);
-  // A subject freed since reads as none.
+  // A subject freed since does not resolve: the record is refused and nothing changes.
   scope.Remove(&subject);
-  ASSERT_TRUE(camera.LoadState(good));
-  EXPECT_EQ(director.m_eventContext.lookObject.Get(), nullptr);
-  EXPECT_EQ(director.m_eventContext.lookObject.m_nId, -1);
+  expectUnchanged(good, "subject freed since");
 }
 
 TEST(CameraFollowSetTest, QueryFindsTheFirstEntryThatListsThePass) {
