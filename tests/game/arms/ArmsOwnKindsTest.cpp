@@ -15,6 +15,7 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsOwnKinds.h"
@@ -38,11 +39,12 @@ class Unit : public COrv7ObjBase {
 public:
   bool IsPlayer() const override { return bPlayer; }
   bool IsOtherPlayer() const override { return bOther; }
+  bool IsInDfm() override { return bInDfm; }
   int32_t OnDamage(SArmsImpactData*, int32_t, int32_t) override {
     ++nDamaged;
     return 0;
   }
-  bool bPlayer = false, bOther = false;
+  bool bPlayer = false, bOther = false, bInDfm = false;
   int32_t nDamaged = 0;
 };
 
@@ -231,6 +233,24 @@ TEST_F(ArmsOwnKindsTest, VlsSteeringStartIsTheSameForOneShooterAndSerialAndWithi
   EXPECT_NE(starts[0], starts[2]);
 }
 
+TEST_F(ArmsOwnKindsTest, VlsAimsBehindALocalPlayerInDfm) {
+  for (bool bInDfm : {false, true}) {
+    player.bInDfm = bInDfm;
+    COrv7ArmsTemplate* p = Spawn(30, &npc, &player);
+    ASSERT_NE(p, nullptr);
+    const auto* s = static_cast<SArmsVlsMissileState*>(p->GetBehaviorState());
+    if (bInDfm) {
+      EXPECT_EQ(F(s->auParams, 23), 0.2f);
+      EXPECT_EQ(F(s->auParams, 24), 0.0f);
+      EXPECT_EQ(s->view.aimOffset.y, 10.0f);
+      EXPECT_EQ(s->view.aimOffset.z, -200.0f);
+    } else {
+      EXPECT_EQ(s->view.aimOffset.z, 0.0f);
+    }
+  }
+  player.bInDfm = false;
+}
+
 // ---- the ship's flak shell ----
 
 TEST_F(ArmsOwnKindsTest, ShipShellWithFuseZeroBurstsAfterTwoSeconds) {
@@ -408,6 +428,34 @@ TEST_F(ArmsOwnKindsTest, PlayerMuzzleFlashesAndLaunchEffects) {
   effects.Clear();
   EXPECT_EQ(m->CreateEffect(1, m), 100);
   EXPECT_EQ(effects.points, (std::vector<int32_t>{49, 50}));
+}
+
+TEST_F(ArmsOwnKindsTest, GunPortFlashesFollowTheFiringLauncher) {
+  class Gun : public ::COrv7ObjEquipment {
+  public:
+    int32_t GetLauncherCount() const override { return nCount; }
+    int32_t GetCurrentLauncher() const override { return nCurrent; }
+    int32_t nCount = 2, nCurrent = 1;
+  } gun;
+  Effects effects;
+  plane.m_weapons.m_pGun = &gun;
+  COrv7ArmsTemplate* p = Spawn(0, &plane);
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    int32_t nCount, nCurrent, nCategory;
+    std::vector<int32_t> groups;
+  } kCases[] = {
+      {2, 1, 4, {16, 18}}, {2, 2, 4, {15, 17}}, {2, 1, 5, {16}}, {1, 0, 4, {15, 16, 17, 18}}, {1, 0, 5, {15, 16}},
+  };
+  for (const Case& c : kCases) {
+    gun.nCount = c.nCount;
+    gun.nCurrent = c.nCurrent;
+    plane.m_nCategory = c.nCategory;
+    effects.Clear();
+    EXPECT_EQ(p->CreateEffect(0, p), 100);
+    EXPECT_EQ(effects.points, c.groups) << c.nCount << " " << c.nCurrent << " " << c.nCategory;
+  }
+  plane.m_weapons.m_pGun = nullptr;
 }
 
 TEST_F(ArmsOwnKindsTest, NetworkPlayersBulletsShowNothingInPhasesTwoAndThree) {

@@ -129,10 +129,10 @@ void VlsResetParams(const COrv7ArmsTemplate& weapon, const SArmsWeaponRecord* pE
     if (pEntry->fTurnAngle > 0.1f) SetArmsWordFinite(p, 12, pEntry->fTurnAngle * kDegToRad);
   }
   COrv7ObjBase* pTarget = weapon.m_targetHandle.Get();
-  COrv7ObjPlayer* pPlayer = AsPlayer(pTarget);
-  if (!pPlayer || !pPlayer->IsInDfm()) return;
-  const ::COrv7ObjEquipment* pSelected = pPlayer->m_weapons.GetSelectedSlot();
-  const bool bFar = pPlayer->m_nAircraftClass == 4 && pSelected && pSelected->m_nWeaponType == 16;
+  if (!pTarget || !pTarget->IsPlayer() || !pTarget->IsInDfm()) return;
+  const COrv7ObjPlayer* pPlayer = AsPlayer(pTarget);
+  const ::COrv7ObjEquipment* pSelected = pPlayer ? pPlayer->m_weapons.GetSelectedSlot() : nullptr;
+  const bool bFar = pTarget->m_nAircraftClass == 4 && pSelected && pSelected->m_nWeaponType == 16;
   SetArmsWordFloat(p, 23, bFar ? 1.0f : 0.2f);
   SetArmsWordFloat(p, 24, 0.0f);
   if (pView) pView->aimOffset = {0.0f, 10.0f, bFar ? -500.0f : -200.0f, 0.0f};
