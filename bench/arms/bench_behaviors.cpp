@@ -34,7 +34,7 @@ public:
   COrv7ArmsBehavior* GetBehaviorBase() override { return &behavior; }
   COrv7ArmsBehavior* GetBehavior() override { return &behavior; }
   const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
+  int32_t CreateEffect(uint32_t, COrv7ArmsEffectObj*) override { return -1; }
   void* GetStateParams() override { return state.auParams; }
   void* GetBehaviorState() override { return &state; }
   State state;

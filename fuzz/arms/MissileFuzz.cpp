@@ -30,7 +30,7 @@ public:
   ORV::COrv7ArmsBehavior* GetBehaviorBase() override { return &behavior; }
   ORV::COrv7ArmsBehavior* GetBehavior() override { return &behavior; }
   const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(uint32_t, ORV::COrv7Arms*) override { return -1; }
+  int32_t CreateEffect(uint32_t, ORV::COrv7ArmsEffectObj*) override { return -1; }
   void* GetStateParams() override { return state.auParams; }
   void* GetBehaviorState() override { return &state; }
   State state;

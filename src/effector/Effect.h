@@ -15,6 +15,18 @@ class CEffectStarter {
 public:
   virtual ~CEffectStarter() = default;
   virtual int32_t StartEffect(int32_t /*nNumber*/, const void* /*pObj*/) { return -1; }
+  // The numbered effect with its two start values (StartEffect's other form).
+  virtual int32_t StartEffectWith(int32_t /*nNumber*/, const void* /*pObj*/, float /*fA*/, int32_t /*nB*/) {
+    return -1;
+  }
+  // An entry of the weapon-effect table on the object.
+  virtual int32_t StartArmsEffect(int32_t /*nNumber*/, const void* /*pObj*/, float /*fA*/, float /*fB*/) {
+    return -1;
+  }
+  // A point group of the object (bSkill: the player's skill variant).
+  virtual int32_t StartPointEffect(int32_t /*nGroup*/, const void* /*pObj*/, bool /*bSkill*/) { return -1; }
+  virtual void StopEffect(int32_t /*nHandle*/) {}
+  virtual void SetTrackedPosition(const zylib::Vector4& /*position*/) {}
   static void SetInstance(CEffectStarter* pStarter);
   static CEffectStarter* GetInstance();
 };
@@ -30,20 +42,20 @@ public:
   // Effect starts answer a handle, -1 when none starts: no effect library exists yet, so -1
   // unless a starter is installed (tests).
   static int32_t StartEffect(int32_t nNumber, const void* pObj);
-  static int32_t StartPointEffect(int32_t /*nNumber*/, const void* /*pObj*/, float /*x*/, float /*y*/,
-                                  float /*z*/) {
-    return -1;
-  }
+  static int32_t StartEffect(int32_t nNumber, const void* pObj, float fA, int32_t nB);
+  static int32_t StartPointEffect(int32_t nNumber, const void* pObj, float x, float y, float z);
   static int32_t StartModelPointEffect(int32_t /*nNumber*/, const void* /*pObj*/, int32_t /*nPoint*/) { return -1; }
   static int32_t StartAircraftEffect(int32_t /*nNumber*/, const void* /*pObj*/, float /*fScale*/, bool /*bRemote*/) {
     return -1;
   }
   // A point effect on all of the object's points (with the skill variant: the player's).
   static int32_t StartModelPointEffects(int32_t /*nNumber*/, const void* /*pObj*/, bool /*bRemote*/) { return -1; }
-  static int32_t StartPointEffectWithSkill(int32_t /*nNumber*/, const void* /*pObj*/, bool /*bRemote*/) { return -1; }
-  static int32_t StartArmsEffect(int32_t /*nNumber*/, const void* /*pObj*/) { return -1; }
+  static int32_t StartPointEffectWithSkill(int32_t nNumber, const void* pObj, bool bRemote);
+  static int32_t StartArmsEffect(int32_t nNumber, const void* pObj, float fA = 0.0f, float fB = 0.0f);
   // -1 is ignored.
-  static void StopEffect(int32_t /*nHandle*/) {}
+  static void StopEffect(int32_t nHandle);
+  // The position the running tracked effect follows.
+  static void SetTrackedPosition(const zylib::Vector4& position);
   static void FadeOutEffect(int32_t /*nHandle*/) {}
   // The bridge's operation on one point group of an object.
   static void ClearPointGroup(const void* /*pObj*/, int32_t /*nGroup*/) {}

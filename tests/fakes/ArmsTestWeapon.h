@@ -34,7 +34,7 @@ public:
   COrv7ArmsBehavior* GetBehaviorBase() override { return &behavior; }
   COrv7ArmsBehavior* GetBehavior() override { return &behavior; }
   const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(uint32_t uPhase, COrv7Arms*) override {
+  int32_t CreateEffect(uint32_t uPhase, COrv7ArmsEffectObj*) override {
     phases.push_back(static_cast<int32_t>(uPhase));
     return -1;
   }

@@ -3,6 +3,7 @@
 #include "engine/model/Actor.h"
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsBehaviorState.h"
+#include "game/arms/ArmsBlastRequest.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/Camera.h"
 #include "game/flight/ObjDfm.h"
@@ -144,8 +145,9 @@ void COrv7ArmsBehavior::SyncFromObject() {
   CopyPose(m_pWeapon->m_current, &m_pState->current);
 }
 
-int32_t COrv7ArmsBehavior::CreateEffect(uint32_t uPhase, COrv7ArmsEffectDummyObj*) {
-  return m_pWeapon ? m_pWeapon->CreateEffect(uPhase, m_pWeapon) : -1;
+int32_t COrv7ArmsBehavior::CreateEffect(uint32_t uPhase, COrv7ArmsEffectDummyObj* pDummy) {
+  if (!m_pWeapon) return -1;
+  return m_pWeapon->CreateEffect(uPhase, pDummy ? static_cast<COrv7ArmsEffectObj*>(pDummy) : m_pWeapon);
 }
 
 void COrv7ArmsBehavior::MakeEffectDummy(COrv7ArmsEffectDummyObj* pOut) const {
@@ -220,6 +222,19 @@ void COrv7ArmsBehavior::ApplyHit(const SHitApply& hit) {
   COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
   if (!pManager || !m_pWeapon) return;
   pManager->ReportHit(m_pWeapon, hit.pTarget, hit.nKind, hit.position, hit.fDamage);
+}
+
+void COrv7ArmsBehavior::FillBlastRequest(SArmsBlastRequest* pOut, const zylib::Vector4& position, float fRadius,
+                                         float fDamage, float fDelay, COrv7ObjBase* pExcluded) const {
+  *pOut = SArmsBlastRequest{};
+  pOut->pOwner = m_pWeapon ? m_pWeapon->m_ownerHandle.Get() : nullptr;
+  pOut->position = {position.x, position.y, position.z, 1.0f};
+  pOut->fRadius = fRadius;
+  pOut->fDamage = fDamage;
+  pOut->fDelay = fDelay;
+  pOut->nWeaponType = m_pWeapon ? m_pWeapon->m_nTypeId : 0;
+  pOut->pExcluded = pExcluded;
+  pOut->fSpeed = kArmsBlastSpeed;
 }
 
 // ---- weapon object ----

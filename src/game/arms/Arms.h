@@ -31,6 +31,9 @@ struct SArmsSpawnRecord {
   uint8_t uLaunchMode = 0;
   uint8_t uLockShot = 0;
   uint8_t uAssist = 0;
+  // The launcher (muzzle) that fired and the factor on the shot's damage.
+  uint8_t uMuzzle = 0;
+  float fDamageFactor = 1.0f;
 };
 
 // The impact a template hands its behaviour.
@@ -149,8 +152,9 @@ public:
   const COrv7ArmsBehavior* GetBehaviorBase() const { return const_cast<COrv7ArmsTemplate*>(this)->GetBehaviorBase(); }
   virtual COrv7ArmsBehavior* GetBehavior() = 0;
   virtual const void* GetDefaultParams() const = 0;
-  // The effect of the event kind through the class's factory kind; -1 when none starts.
-  virtual int32_t CreateEffect(uint32_t uEvent, COrv7Arms* pWeapon) = 0;
+  // The effects of the phase through the class's effect factory, started on the effect object
+  // (the weapon itself or a stand-in at an impact point); -1 when none starts.
+  virtual int32_t CreateEffect(uint32_t uPhase, COrv7ArmsEffectObj* pEffect) = 0;
   virtual void* GetStateParams() = 0;
   virtual void* GetBehaviorState() = 0;
   virtual void ResetParams() {}

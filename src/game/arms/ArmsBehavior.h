@@ -22,6 +22,7 @@ class COrv7ObjBase;
 struct SArmsSpawnRecord;
 struct SArmsHitRecord;
 struct SArmsBehaviorState;
+struct SArmsBlastRequest;
 
 class COrv7ArmsBehavior {
 public:
@@ -109,6 +110,9 @@ public:
   bool CanHit(COrv7ObjBase* pObj, bool bStrict) const;
   void ReportHit(const SHitReport& hit);
   void ApplyHit(const SHitApply& hit);
+  // A blast of this weapon at the point: its owner and type id, the usual expansion speed.
+  void FillBlastRequest(SArmsBlastRequest* pOut, const zylib::Vector4& position, float fRadius, float fDamage,
+                        float fDelay, COrv7ObjBase* pExcluded) const;
   // The weapon's sound while its id words still match it and it is active, else null.
   COrv7ArmsSoundBase* GetSound() const;
   // The next output (0..32767) of the weapon's generator.

@@ -65,5 +65,7 @@ public:
   uint8_t uLockKind = 0;
   uint8_t bFinishingShot = 0;
   uint8_t uSpawnFlag = 0;
+  // The shot's damage factor and the launcher (muzzle) that fired it.
   float fScale = 1.0f;
+  uint8_t uMuzzle = 0;
 };

@@ -119,6 +119,7 @@ void COrv7ArmsSpawnInfo::InitDefault() {
   nTargetGeneration = 0;
   uFlag = uLockKind = bFinishingShot = uSpawnFlag = 0;
   fScale = 1.0f;
+  uMuzzle = 0;
 }
 
 void COrv7ArmsSpawnInfo::InitFromObject(int32_t nType, COrv7ObjBase* pShooter, COrv7ObjBase* pTarget) {
@@ -507,6 +508,8 @@ COrv7Arms* COrv7ArmsManager::SpawnArms(const COrv7ArmsSpawnInfo& spawn) {
   record.launcherVelocity = spawn.vVelocity;
   record.uLaunchMode = spawn.uFlag;
   record.uLockShot = spawn.bFinishingShot;
+  record.uMuzzle = spawn.uMuzzle;
+  record.fDamageFactor = spawn.fScale;
   p->Launch(record);
   if (p->m_uFlags & COrv7Arms::kFinishingShot) {
     m_pFinishingShot = p;

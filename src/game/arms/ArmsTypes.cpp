@@ -14,6 +14,7 @@
 #include "game/arms/classes/ArmsOwnerData.h"
 #include "game/arms/classes/ArmsNpcGuns.h"
 #include "game/arms/classes/ArmsOwnLogic.h"
+#include "game/arms/classes/ArmsOwnKinds.h"
 #include "game/arms/classes/ArmsBehavior_Bomb.h"
 #include "game/arms/classes/ArmsBehavior_Bullet.h"
 #include "game/arms/classes/ArmsBehavior_Cannon.h"
@@ -173,9 +174,9 @@ public:
     return pArea ? pArea->Block(0) : nullptr;
   }
   const void* GetDefaultParams() const override { return GetParams(); }
-  int32_t CreateEffect(uint32_t uEvent, COrv7Arms* pWeapon) override {
+  int32_t CreateEffect(uint32_t uPhase, COrv7ArmsEffectObj* pEffect) override {
     const SArmsClassRow* r = GetArmsClassRow(Type);
-    return CreateArmsEffect(r ? r->eFactory : EArmsFactoryKind::kNone, this, uEvent, pWeapon);
+    return CreateArmsEffect(r ? r->eFactory : EArmsFactoryKind::kNone, this, uPhase, pEffect);
   }
   void* GetStateParams() override {
     if constexpr (kHasState) {
@@ -275,6 +276,10 @@ public:
 class COrv7Arms_SAAM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 10> {
 public:
   using CArmsClass::CArmsClass;
+  void Update(float fDelta) override {
+    SaamUpdate(*this, m_behavior);
+    CArmsClass::Update(fDelta);
+  }
 };
 class COrv7Arms_AAM : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 11> {
 public:
@@ -394,6 +399,12 @@ public:
 class COrv7Arms_NpcVLS : public CArmsClass<COrv7ArmsBehavior_VLSMissile, SArmsVlsMissileState, 30> {
 public:
   using CArmsClass::CArmsClass;
+  void ResetParams() override {
+    CArmsClass::ResetParams();
+    if (!m_pState) return;
+    VlsResetParams(*this, GetOwnerWeaponRecord(m_ownerHandle.Get(), m_uSalvoIndex), m_pState->auParams,
+                   &m_pState->view);
+  }
 };
 class COrv7Arms_NpcRPG : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 31> {
 public:
@@ -458,6 +469,23 @@ public:
 class COrv7Arms_NpcShipCannon : public CArmsClass<COrv7ArmsBehavior_Missile, SArmsMissileState, 48> {
 public:
   using CArmsClass::CArmsClass;
+  void Launch(const SArmsSpawnRecord& spawn) override {
+    CArmsClass::Launch(spawn);
+    if (m_pState) m_pState->view.aimOffset = m_shell.aimOffset;
+    ShipCannonAfterLaunch(*this, m_pState);
+  }
+  void ResetParams() override {
+    CArmsClass::ResetParams();
+    if (!m_pState) return;
+    m_uFlags &= ~ShipCannonResetParams(*this, GetOwnerWeaponRecord(m_ownerHandle.Get(), m_uSalvoIndex),
+                                       m_pState->auParams, &m_pState->view, &m_shell);
+  }
+  void Update(float fDelta) override {
+    if (m_pState) m_pState->view.uFlags |= kMslOffsetInVelocityFrame;
+    CArmsClass::Update(fDelta);
+    ShipCannonStep(*this, m_behavior, &m_shell, fDelta);
+  }
+  SArmsShipCannonData m_shell;
 };
 class COrv7Arms_NpcTankCannon : public CArmsClass<COrv7ArmsBehavior_Cannon, SArmsCannonState, 49> {
 public:
@@ -502,6 +530,22 @@ public:
 class COrv7Arms_NpcTwister : public CArmsClass<COrv7ArmsBehavior, void, 60> {
 public:
   using CArmsClass::CArmsClass;
+  bool IsFinished() const override { return TwisterIsFinished(*this, m_beam); }
+  void Launch(const SArmsSpawnRecord& spawn) override {
+    COrv7Arms::Launch(spawn);
+    TwisterLaunch(*this, GetOwnerWeaponRecord(m_ownerHandle.Get(), m_uSalvoIndex), &m_beam);
+  }
+  void Terminate() override {
+    TwisterTerminate();
+    CArmsClass::Terminate();
+  }
+  void Update(float fDelta) override { TwisterUpdate(*this, &m_beam, fDelta); }
+  void ApplyBehavior(float /*fDelta*/) override { TwisterApply(*this, &m_beam); }
+  void OnHit(COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override { m_uFlags |= kFinished; }
+  void CommitTransform() override { m_current = m_next; }
+  void GetLocator(zylib::CZyLocator* pOut) const override { COrv7Arms::GetLocator(pOut); }
+  const zylib::CZyLocator* GetState() const override { return &m_current; }
+  SArmsTwisterData m_beam;
 };
 class COrv7Arms_NpcGunGunship : public CArmsClass<COrv7ArmsBehavior_Bullet, SArmsBulletState, 61> {
 public:
@@ -539,7 +583,7 @@ public:
 class COrv7Arms_AreaHit : public CArmsClass<COrv7ArmsBehavior_Explosion, SArmsExplosionState, 75> {
 public:
   using CArmsClass::CArmsClass;
-  int32_t CreateEffect(uint32_t /*uEvent*/, COrv7Arms* /*pWeapon*/) override { return -1; }
+  int32_t CreateEffect(uint32_t /*uPhase*/, COrv7ArmsEffectObj* /*pEffect*/) override { return -1; }
 };
 
 #define ORV_ARMS_FITS(c)                                                              \

@@ -364,6 +364,13 @@ void COrv7CameraGameDirector::RaiseEvent(int32_t nEvent) {
   if (nEvent >= 0 && nEvent < kEventCount) m_abEventFlags[nEvent] = 1;
 }
 
+void COrv7CameraGameDirector::RequestExplosion(const COrv7Obj* pEffect, float /*fUnused*/) {
+  if (!pEffect) return;
+  m_eventContext.explosionObject.CopyPose(*pEffect);
+  m_eventContext.explosionStrength = 1.0f;
+  m_eventContext.explosionFlag = 1;
+}
+
 void COrv7CameraGameDirector::RequestOnlineResultCamera(bool b) {
   m_eventContext.resultPass = b ? -1 : 426;
   RaiseEvent(51);

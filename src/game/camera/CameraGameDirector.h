@@ -24,6 +24,7 @@ struct EffectGeneratorSettings;
 
 namespace ORV {
 
+class COrv7Obj;
 class COrv7ObjBase;
 class COrv7CameraGameDirector;
 
@@ -268,6 +269,9 @@ public:
 
   void ClearTransitionTable();
   void RaiseEvent(int32_t nEvent);
+  // The explosion shake: the effect object's poses go to the event context's explosion object,
+  // at strength 1 (the second value is not read).
+  void RequestExplosion(const COrv7Obj* pEffect, float fUnused);
   bool IsEventPending(int32_t nEvent) const { return nEvent >= 0 && nEvent < kEventCount && m_abEventFlags[nEvent]; }
   void SwitchCamera(int32_t nCamera, int32_t nTransitionKind, bool bForce);
   // Null: every transition 0.

@@ -480,6 +480,18 @@ bool COrv7ObjBase::IsLockable() const {
   return !HasState(kHiddenByPath) && (m_attribute.m_uStatus & 0x44u) == 0;
 }
 
+bool COrv7ObjBase::IsHittable() const { return !m_life.IsDead() && (m_uTargetable & 0x1u) != 0; }
+
+void COrv7ObjBase::CopyPose(const COrv7Obj& source) {
+  m_current = source.m_current;
+  m_next = source.m_next;
+  m_nSerial = source.m_nSerial;
+  m_nTypeId = source.m_nTypeId;
+  m_nCategory = source.m_nCategory;
+  m_nSide = source.m_nSide;
+  m_nKind = source.m_nKind;
+}
+
 bool COrv7ObjBase::IsTargeting(const COrv7ObjBase* pOther) const {
   return pOther && m_target.m_nObjId == pOther->m_nObjId && m_target.m_nGeneration == pOther->m_nGeneration;
 }

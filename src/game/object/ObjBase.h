@@ -188,6 +188,11 @@ public:
   bool IsAutoControlled() const { return (m_attribute.m_uControl & 0x1u) != 0 || IsBot() || IsOnlineMirror(); }
   bool IsLocallyControlled() const;
   bool IsLockable() const;
+  // Alive, with bit 0 (hittable) of the targetable byte set.
+  bool IsHittable() const;
+  // The source's current and next poses and the five identity words after them (serial, type
+  // id, category, side, kind).
+  void CopyPose(const COrv7Obj& source);
   bool IsTargeting(const COrv7ObjBase* pOther) const;
   void ClearTarget();
   float GetSpeed() const;

@@ -111,7 +111,7 @@ TEST_F(ArmsClassTest, EffectFactoryRanges) {
     EXPECT_EQ(CreateArmsEffect(EArmsFactoryKind::kDummy, nullptr, u, nullptr), -1);
     EXPECT_EQ(GetArmsTemplate(75)->CreateEffect(u, GetArmsTemplate(75)), -1) << u;
   }
-  // No phase maps to an effect number yet: in range starts nothing either.
+  // Without an effect library a phase in range starts nothing either.
   EXPECT_EQ(GetArmsTemplate(5)->CreateEffect(0, GetArmsTemplate(5)), -1);
 }
 

@@ -239,8 +239,8 @@ TEST_F(ArmsBlastTest, ABlastSparesTheExcludedIdAndSkipsAnObjectRemovedMeanwhile)
 TEST_F(ArmsBlastTest, AnObjectOutsideTheHittableRuleIsNotTouched) {
   units[0]->m_uTargetable = 0;
   units[1]->m_model.m_nMode = 2;
-  EXPECT_FALSE(IsArmsHittable(units[0].get()));
-  EXPECT_TRUE(IsArmsHittable(units[1].get()));
+  EXPECT_FALSE(units[0]->IsHittable());
+  EXPECT_TRUE(units[1]->IsHittable());
   Blast w(75);
   LaunchBlast(&w, -1.0f);
   for (int i = 0; i < 5; ++i) Step(&w);

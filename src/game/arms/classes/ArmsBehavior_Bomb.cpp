@@ -229,14 +229,7 @@ void COrv7ArmsBehavior_Bomb::Explode(const SContact& contact) {
       ApplyHit({Point(contact.position), pObj, contact.nKind, d});
     }
     SArmsBlastRequest blast;
-    blast.pOwner = pOwner;
-    blast.position = Point(contact.position);
-    blast.fRadius = b->fBlastRadius;
-    blast.fDamage = b->fBlastDamage;
-    blast.fDelay = Param(kBlastDelay);
-    blast.nWeaponType = m_pWeapon->m_nTypeId;
-    blast.pExcluded = pObj;
-    blast.fSpeed = 200.0f;
+    FillBlastRequest(&blast, Point(contact.position), b->fBlastRadius, b->fBlastDamage, Param(kBlastDelay), pObj);
     GetArmsMissileWorld().ApplyBlast(blast);
   }
   // 4. As for missiles: 0 lives, 2 downed by this hit, 4 already down.

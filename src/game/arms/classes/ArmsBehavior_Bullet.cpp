@@ -73,9 +73,11 @@ void COrv7ArmsBehavior_Bullet::Start(const SArmsSpawnRecord& spawn, COrv7ArmsTem
   m_nTracerEffect = -1;
   // 1. The damage factor scales this weapon's own parameter copy.
   b->fSpeed = Param(kMuzzleSpeed);
-  // The launch record carries no muzzle index or damage factor yet: muzzle 0, factor 1.
-  b->uMuzzle = 0;
+  b->uMuzzle = spawn.uMuzzle;
   b->nWord = -1;
+  if (m_pParams && std::isfinite(spawn.fDamageFactor)) {
+    SetArmsWordFloat(const_cast<uint32_t*>(m_pParams), kDamage, Param(kDamage) * spawn.fDamageFactor);
+  }
   b->fDamage = Param(kDamage);
   b->fHitRadius = Param(kHitRadius);
   b->launcherVelocity = pOwner && pOwner->m_nCategory == 5 ? Vector4{0.0f, 0.0f, 0.0f, 0.0f} : Dir(spawn.launcherVelocity);
@@ -297,14 +299,7 @@ void COrv7ArmsBehavior_Bullet::BulletHit(const COrv7IntersectRequest& result) {
   // 4.
   if (Param(kBlastRadius) > 0.0f) {
     SArmsBlastRequest blast;
-    blast.pOwner = pOwner;
-    blast.position = Point(result.m_vHitPosition);
-    blast.fRadius = Param(kBlastRadius);
-    blast.fDamage = Param(kDamage);
-    blast.fDelay = 0.0f;
-    blast.nWeaponType = m_pWeapon->m_nTypeId;
-    blast.pExcluded = nullptr;
-    blast.fSpeed = 200.0f;
+    FillBlastRequest(&blast, Point(result.m_vHitPosition), Param(kBlastRadius), Param(kDamage), 0.0f, nullptr);
     world.ApplyBlast(blast);
   }
   // 6. Bullets report 1 for a kill by this hit and 2 for a target already down.

@@ -151,14 +151,7 @@ void COrv7ArmsBehavior_Cannon::ApplyToObject(float fDelta) {
   CreateEffect(static_cast<uint32_t>(m_nLastImpactPhase), &dummy);
   if (Param(kBlastRadius) > 0.0f) {
     SArmsBlastRequest blast;
-    blast.pOwner = Owner();
-    blast.position = c->impactPoint;
-    blast.fRadius = Param(kBlastRadius);
-    blast.fDamage = Param(kBlastDamage);
-    blast.fDelay = 0.0f;
-    blast.nWeaponType = m_pWeapon->m_nTypeId;
-    blast.pExcluded = nullptr;
-    blast.fSpeed = 200.0f;
+    FillBlastRequest(&blast, c->impactPoint, Param(kBlastRadius), Param(kBlastDamage), 0.0f, nullptr);
     world.ApplyBlast(blast);
   }
 }

@@ -54,12 +54,8 @@ float COrv7ArmsBehavior_Explosion::GetFloatValue(int32_t nKey) const {
   return 0.0f;
 }
 
-bool IsArmsHittable(const COrv7ObjBase* pObj) {
-  return pObj && !pObj->m_life.IsDead() && (pObj->m_uTargetable & 0x1u) != 0;
-}
-
 bool COrv7ArmsBehavior_Explosion::Counts(COrv7ObjBase* pObj, float* pfRadius) {
-  if (!IsArmsHittable(pObj) || pObj->m_model.m_nMode == 2) return false;
+  if (!pObj || !pObj->IsHittable() || pObj->m_model.m_nMode == 2) return false;
   if (pfRadius) *pfRadius = pObj->m_model.m_nMode == 1 ? 0.0f : pObj->m_model.m_fRadius;
   return true;
 }

@@ -13,9 +13,6 @@ namespace ORV {
 
 struct SArmsExplosionView;
 
-// Alive with its hittable bit (bit 0 of the targetable byte) set: what a blast may touch.
-bool IsArmsHittable(const COrv7ObjBase* pObj);
-
 class COrv7ArmsBehavior_Explosion : public COrv7ArmsBehavior {
 public:
   // Explosion parameter words.

@@ -863,14 +863,7 @@ void COrv7ArmsBehavior_Missile::Detonate(const SDetonation& hit) {
   // 5.
   if (m->fBlastRadius > 0.0f && hit.nKind != 1) {
     SArmsBlastRequest blast;
-    blast.pOwner = pOwner;
-    blast.position = Point(hit.position);
-    blast.fRadius = Param(kBlastRadius);
-    blast.fDamage = Param(kDamage);
-    blast.fDelay = 0.0f;
-    blast.nWeaponType = m_pWeapon->m_nTypeId;
-    blast.pExcluded = pDirect;
-    blast.fSpeed = 200.0f;
+    FillBlastRequest(&blast, Point(hit.position), Param(kBlastRadius), Param(kDamage), 0.0f, pDirect);
     world.ApplyBlast(blast);
   }
   // 6.

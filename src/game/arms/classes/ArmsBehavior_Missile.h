@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/arms/ArmsBehavior.h"
+#include "game/arms/ArmsBlastRequest.h"
 #include "game/arms/ArmsHandle.h"
 #include "game/object/ObjHandle.h"
 
@@ -74,18 +75,6 @@ struct SArmsMissileTuning {
 };
 SArmsMissileTuning& GetArmsMissileTuning();
 void ResetArmsMissileTuning();
-
-// A blast a missile adds at its impact.
-struct SArmsBlastRequest {
-  COrv7ObjBase* pOwner = nullptr;
-  zylib::Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-  float fRadius = 0.0f;
-  float fDamage = 0.0f;
-  float fDelay = 0.0f;
-  int32_t nWeaponType = 0;
-  COrv7ObjBase* pExcluded = nullptr;
-  float fSpeed = 0.0f;
-};
 
 // The game's services a missile calls; the default form reads the running game. Tests install
 // their own with SetArmsMissileWorld.

@@ -1,4 +1,5 @@
 #include "game/arms/classes/ArmsClassTable.h"
+#include "game/arms/classes/ArmsOwnKinds.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -161,6 +162,7 @@ SArmsParamArea* GetArmsParamArea(int32_t nType) {
 
 void ResetArmsParamAreas() {
   Table().ResetAreas();
+  ResetArmsShipCannonBurst();
   SetArmsDropValue(9.8f);
 }
 

@@ -54,7 +54,7 @@ public:
   COrv7ArmsBehavior* GetBehaviorBase() override { return &m_unbound; }
   COrv7ArmsBehavior* GetBehavior() override { return &m_unbound; }
   const void* GetDefaultParams() const override { return nullptr; }
-  int32_t CreateEffect(uint32_t, COrv7Arms*) override { return -1; }
+  int32_t CreateEffect(uint32_t, COrv7ArmsEffectObj*) override { return -1; }
   void* GetStateParams() override { return nullptr; }
   void* GetBehaviorState() override { return nullptr; }
 

@@ -84,6 +84,13 @@ struct SArmsWeaponRecord {
   float fTurnAngle = 0.0f;     // degrees; the flag value of gun records
   uint8_t uMode = 0;
   uint8_t uDamage = 0;
+  // The kind's own values after the first (fScatter): B to F, and the fuse time (s).
+  float fExtraB = 0.0f;
+  float fExtraC = 0.0f;
+  float fExtraD = 0.0f;
+  float fExtraE = 0.0f;
+  float fExtraF = 0.0f;
+  float fFuse = 0.0f;
 };
 
 // The owner's gunner component values.
