@@ -14,10 +14,12 @@
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjBailout.h"
+#include "game/object/ObjCinema.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjSimpleKinds.h"
+#include "game/object/UnitAircraftObject.h"
 
 using namespace ORV;
 using zylib::Vector4;
@@ -400,6 +402,47 @@ TEST_F(ObjKindsTest, CutsceneListsMakeTheirObjectsAndRefuseUnknownTypes) {
   EXPECT_EQ(COrv7Obj_Factory::BuildCutsceneObjects(pCut, nullptr, 0, 1, 0), 0);
   pCut->Clear(false);
   pZero->Clear(false);
+}
+
+struct MotionCounter : COrv7ObjBase {
+  void ReturnToIdleMotion() override { ++nIdle; }
+  void EnterActionMotion() override { ++nAction; }
+  int32_t nIdle = 0, nAction = 0;
+};
+
+TEST_F(ObjKindsTest, TheCinemaPutsTransformAndFlagsBack) {
+  MotionCounter obj;
+  obj.m_current.m_mtxRotation.SetIdentity();
+  obj.m_current.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+  obj.m_attribute.m_uFlags = 0x200u | 0x1u;
+  COrv7Obj_Cinema cinema(&obj);
+  EXPECT_FLOAT_EQ(cinema.m_saved.m_vPosition.w, 1.0f);
+  cinema.BeginCinema();
+  EXPECT_EQ(obj.m_attribute.m_uFlags, 0x8u | 0x1u);
+  EXPECT_EQ(obj.nIdle, 1);
+  // A second begin overwrites what the first saved.
+  obj.m_current.m_vPosition = {7.0f, 8.0f, 9.0f, 1.0f};
+  cinema.BeginCinema();
+  EXPECT_EQ(cinema.m_uSavedFlags, 0x8u | 0x1u);
+  EXPECT_FLOAT_EQ(cinema.m_saved.m_vPosition.x, 7.0f);
+  obj.m_attribute.m_uFlags = 0x400u;
+  obj.m_current.m_vPosition = {50.0f, 50.0f, 50.0f, 1.0f};
+  cinema.EndCinema();
+  EXPECT_EQ(obj.m_attribute.m_uFlags, 0x8u | 0x1u);
+  EXPECT_FLOAT_EQ(obj.GetPosition().x, 7.0f);
+  EXPECT_EQ(obj.nAction, 1);
+  float af[3] = {};
+  COrv7Obj_Cinema::CopyPosition(af, obj.m_current);
+  EXPECT_FLOAT_EQ(af[2], 9.0f);
+  COrv7Obj_Cinema::CopyPosition(nullptr, obj.m_current);
+}
+
+TEST(MemberResourceGroupTest, MinusOneIsTheLocalMemberAndSixteenGivesThirtyTwo) {
+  EXPECT_EQ(GetMemberResourceGroup(-1, 5), 37);
+  EXPECT_EQ(GetMemberResourceGroup(0, 5), 32);
+  EXPECT_EQ(GetMemberResourceGroup(15, 5), 47);
+  EXPECT_EQ(GetMemberResourceGroup(16, 5), 32);
+  EXPECT_EQ(GetMemberResourceGroup(-1, -1), 32);
 }
 
 }  // namespace
