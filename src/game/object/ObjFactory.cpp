@@ -140,7 +140,7 @@ const UnitKindRow kUnitKinds[COrv7Obj_Factory::kMaxUnitKind + 1] = {
     {Make<COrv7ObjBailout>, nullptr, 20},
     {kGround, kOnlineGround, 21},
     {Make<COrv7ObjBase>, nullptr, 22},
-    {MakeAs<COrv7ObjBase, kObjKindBullet>, nullptr, 23},
+    {Make<COrv7ObjBullet>, nullptr, 23},
 };
 
 struct KeyRow {

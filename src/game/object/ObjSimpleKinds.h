@@ -25,6 +25,30 @@ public:
   float GetRadius() const { return kRadius; }
 };
 
+// The set-piece shell that flies ahead of a followed object, seen from the player: it closes
+// in over the duration from range + minimum to the minimum distance.
+class COrv7ObjBullet : public COrv7ObjBase {
+public:
+  static constexpr const char* kFollowedName = "05_en_Halcyne_01_01";
+  // The camera parameter values it reads (nothing loads them yet).
+  struct STuning {
+    float fDuration = 1.0f;
+    float fRange = 0.0f;
+    float fMinimum = 0.0f;
+  };
+  static STuning& Tuning();
+
+  COrv7ObjBullet();
+  // Model mode 2, attribute flag 0x8, draw class 0, and the followed object by its name.
+  void BindComponents() override;
+  void Activate() override;
+  void UpdateLogic(float fDelta, int32_t nWord) override;
+
+  zylib::Vector4 m_vDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+  COrv7ObjBase* m_pFollowed = nullptr;
+  float m_fElapsed = 0.0f;
+};
+
 class COrv7ObjRtdRigid : public COrv7ObjBase {
 public:
   COrv7ObjRtdRigid();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/InfoTables.h"
+#include "core/NameHash.h"
 #include "game/ai/FlightPathDataBase.h"
 #include "game/camera/CameraParameter.h"
 #include "game/mission/PlayMode.h"
@@ -443,6 +444,35 @@ TEST(MemberResourceGroupTest, MinusOneIsTheLocalMemberAndSixteenGivesThirtyTwo) 
   EXPECT_EQ(GetMemberResourceGroup(15, 5), 47);
   EXPECT_EQ(GetMemberResourceGroup(16, 5), 32);
   EXPECT_EQ(GetMemberResourceGroup(-1, -1), 32);
+}
+
+TEST_F(ObjKindsTest, TheBulletClosesInAlongThePlayersLineToItsObject) {
+  COrv7ObjBullet::STuning& t = COrv7ObjBullet::Tuning();
+  const COrv7ObjBullet::STuning saved = t;
+  t = {2.0f, 100.0f, 10.0f};
+  auto* pBullet = static_cast<COrv7ObjBullet*>(COrv7Obj_Factory::CreateByUnitKind(18, false));
+  ASSERT_EQ(pBullet->GetKind(), kObjKindBullet);
+  pBullet->m_next.m_vPosition = {5.0f, 5.0f, 5.0f, 1.0f};
+  pBullet->BindComponents();  // nothing named yet
+  EXPECT_EQ(pBullet->m_pFollowed, nullptr);
+  pBullet->UpdateLogic(0.5f, 0);
+  EXPECT_FLOAT_EQ(pBullet->m_next.m_vPosition.x, 5.0f);
+
+  COrv7ObjBase* pTarget = COrv7Obj_Factory::CreateByKey(0);
+  pTarget->m_attribute.m_uNameKey = CalcCrc32(COrv7ObjBullet::kFollowedName);
+  pTarget->m_current.m_vPosition = {0.0f, 0.0f, 1000.0f, 1.0f};
+  manager->RegisterObj(pTarget, kObjIdAnyFree);
+  pBullet->BindComponents();
+  ASSERT_EQ(pBullet->m_pFollowed, pTarget);
+  pBullet->Activate();
+  pBullet->UpdateLogic(0.5f, 0);  // no player: stays
+  EXPECT_FLOAT_EQ(pBullet->m_next.m_vPosition.x, 5.0f);
+  MakePlayer({0.0f, 0.0f, 0.0f, 1.0f});
+  pBullet->UpdateLogic(0.5f, 0);  // elapsed 1 of 2: 50 + 10 before the object
+  EXPECT_FLOAT_EQ(pBullet->m_next.m_vPosition.z, 940.0f);
+  EXPECT_FLOAT_EQ(pBullet->m_vDirection.z, 1.0f);
+  COrv7Obj_Factory::DestroyObj(pBullet);
+  t = saved;
 }
 
 }  // namespace
