@@ -29,10 +29,12 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/mission/RadioManager.h"
+#include "game/object/ConeRadarManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjMissionItem.h"
 #include "physics/DebrisManager.h"
 #include "save/StatsManager.h"
 #include "script/GameScript.h"
@@ -629,6 +631,18 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
       break;
     case 93: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(0, 3); break;
     case 94: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(1, 3); break;
+    case 95: {
+      // Enabling loads the mission's cone data (item 10) unless cones are loaded already.
+      COrv7ConeRadarManager& cones = COrv7ConeRadarManager::GetInstance();
+      if (!a[0].b) {
+        cones.Disable();
+      } else if (cones.GetCount() == 0) {
+        size_t nSize = 0;
+        const void* pTree = MissionItemLookup()(10, &nSize);
+        if (pTree) cones.Load(pTree, nSize);
+      }
+      break;
+    }
     case 99: AddEventArea(0, a, a[5].i); break;
     case 100: AddEventArea(a[0].i, a + 1, a[6].i); break;
     case 101:

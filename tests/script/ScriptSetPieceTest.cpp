@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+
+#include "../game/object/ConeTreeBuilder.h"
+#include "game/object/ConeRadarManager.h"
+#include "game/object/ObjMissionItem.h"
 #include <lua.hpp>
 
 #include <cmath>
@@ -370,6 +374,38 @@ TEST_F(ScriptSetPieceTest, AbortAsmNeedsTheManoeuvrePart) {
   m_pManager->m_pPlayer = &gunner;
   Run("FlightPath.AbortAsm()");
   EXPECT_NE(Fail("FlightPath.AbortAsm(1)").find("error in function 'AbortAsm'."), std::string::npos);
+}
+
+std::vector<uint8_t> g_coneTree;
+int32_t g_nConeLookups = 0;
+void* FindConeItem(uint32_t uItem, size_t* pnSize) {
+  ++g_nConeLookups;
+  if (uItem != 10 || g_coneTree.empty()) {
+    *pnSize = 0;
+    return nullptr;
+  }
+  *pnSize = g_coneTree.size();
+  return g_coneTree.data();
+}
+
+TEST_F(ScriptSetPieceTest, TheConeRadarSwitchLoadsTheMissionConesOnce) {
+  using conetest::F;
+  g_coneTree = conetest::BuildTree({{1, 2}, {3, F(800.0f)}}, {conetest::Cone(0.0f, 0.0f, 0.0f, 50.0f)});
+  g_nConeLookups = 0;
+  ORV::MissionItemLookup() = &FindConeItem;
+  COrv7ConeRadarManager& cones = COrv7ConeRadarManager::GetInstance();
+  cones.Reset();
+  Run("Game.SetConeRadarEnableFlag(true)");
+  EXPECT_EQ(cones.GetCount(), 1);
+  EXPECT_FLOAT_EQ(cones.GetHeight(), 800.0f);
+  Run("Game.SetConeRadarEnableFlag(true)");
+  EXPECT_EQ(g_nConeLookups, 1);
+  Run("Game.SetConeRadarEnableFlag(false)");
+  EXPECT_EQ(cones.GetCount(), 0);
+  Run("Game.SetConeRadarEnableFlag(true)");
+  EXPECT_EQ(cones.GetCount(), 1);
+  ORV::MissionItemLookup() = &ORV::FindCurrentMissionItem;
+  cones.Reset();
 }
 
 TEST_F(ScriptSetPieceTest, TestModuleChecksItsArgumentsOnly) {

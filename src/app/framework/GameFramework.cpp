@@ -36,6 +36,9 @@
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"
+#include "game/mission/PlayRecord.h"
+#include "game/object/AircraftInformation.h"
+#include "game/object/ConeRadarManager.h"
 #include "ui/UIManager.h"
 
 using ORV::COrv7ResourceManager;
@@ -165,6 +168,12 @@ void COrv7GameFramework::Build() {
   }
   pObjects->SetupAll();
   COrv7BotAI::GetInstance().Setup();
+  // No cone radar until the script enables them; their mode follows the player's aircraft.
+  COrv7ConeRadarManager& cones = COrv7ConeRadarManager::GetInstance();
+  cones.Reset();
+  cones.SetMissionSettings(
+      ORV::COrv7AircraftInformation::GetBaseNumber(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId())),
+      COrv7PlayRecord::GetDifficulty());
   Mark("Obj & Unit");
 
   m_pArmsResource = new COrv7ArmsResource();
@@ -394,6 +403,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   if (uWord & 0x1u) {
     COrv7BotAI::GetInstance().Step(fDelta);
     ORV::COrv7UnitManager::GetInstance().Update(fDelta);
+    COrv7ConeRadarManager::GetInstance().UpdateAll(fDelta);
     if (pObjects) {
       pObjects->UpdateObjects(fDelta);
       pObjects->UpdatePlayerRangeFlags();

@@ -35,6 +35,9 @@ public:
 
   float m_fPlayerValue = 0.4f;
   float m_fRelayTravelTime = 2.0f;
+  // The bail-out's drag and ejection speed (nothing loads them yet).
+  float m_fBailoutDrag = 0.0f;
+  float m_fBailoutEjectionSpeed = 0.0f;
 
 private:
   COrv7CameraParameter();

@@ -6,7 +6,12 @@ namespace ORV {
 
 class COrv7ObjBase;
 
-// kUnitAircraftLocalPlayer: a new player plane; null for the other kinds (not built here).
+// Installs the player classes this library builds in the object factory (again is harmless).
+void InstallFlightObjClasses();
+
+// kUnitAircraftLocalPlayer: a new player object from the object factory, its class by the
+// player's aircraft category (3 helicopter, 4 door-gunner seat, 6 gunship seat, else the
+// plane); null for the other kinds (not built here).
 COrv7ObjBase* MakeFlightUnitAircraft(int32_t nKind);
 
 }  // namespace ORV

@@ -1,5 +1,5 @@
-// An air-strike container object (category 19) as the air-strike part reads it: the air-strike
-// path it stands on and that path's current entry. Least form: both are set by whoever builds it.
+// A target placed at a node of an air-strike path: it takes the node's pose when activated, and
+// the player may target it only in set conditions and while the player has not passed it.
 #pragma once
 #include <cstdint>
 
@@ -11,17 +11,37 @@ namespace ORV {
 
 class COrv7ObjAsmContainer : public COrv7ObjBase {
 public:
-  COrv7ObjAsmContainer() { m_nCategory = kObjCategoryAsmContainer; }
+  // Node flags tested for targeting.
+  enum : uint32_t { kNodeVersusFlag = 0x20, kNodeMissionFlag = 0x40 };
+
+  COrv7ObjAsmContainer();
   static COrv7ObjAsmContainer* Cast(COrv7ObjBase* p) {
     return p && p->GetCategory() == kObjCategoryAsmContainer ? static_cast<COrv7ObjAsmContainer*>(p) : nullptr;
   }
-  // False without a path.
-  bool GetAsmPath(::COrv7AsmPath** ppPath, int32_t* pnEntry) const {
-    *ppPath = m_pAsmPath;
-    *pnEntry = m_nAsmEntry;
-    return m_pAsmPath != nullptr;
+
+  void UpdateLogic(float fDelta, int32_t nWord) override;
+  bool CanLockOn(const int32_t* pRadarContext) override;
+  bool IsTargetable() override;
+  void BindComponents() override;
+  // Takes the path node's pose and flags; without the node the container is deactivated.
+  void Activate() override;
+
+  // The path (by the unit's path key) and its node; false without a path.
+  bool GetAsmPath(::COrv7AsmPath** ppPath, int32_t* pnEntry) const;
+  // The unit data's path key and node index (written by whoever places the container).
+  void SetPathNode(int32_t nPathKey, int32_t nNode) {
+    m_nPathKey = nPathKey;
+    m_nAsmEntry = nNode;
   }
+  // The targeting rule for a player of an aircraft class (1..5) under mission or versus rules.
+  static bool ApplyTargetRule(bool bBase, int32_t nPlayerClass, uint32_t uNodeFlags, bool bVersus);
+
+  int32_t m_nInRange = 1;
+  int32_t m_nLockable = 1;
+  uint32_t m_uNodeFlags = 0;
+  // A path handed in directly (tests and the air-strike part); else looked up by the path key.
   ::COrv7AsmPath* m_pAsmPath = nullptr;
+  int32_t m_nPathKey = -1;
   int32_t m_nAsmEntry = 0;
 };
 

@@ -37,15 +37,28 @@ COrv7ObjBase* COrv7ObjFactory::Create(int32_t nFactoryKind) {
 
 }  // namespace ORV
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <unordered_set>
 
+#include "app/InfoTables.h"
+#include "core/NameHash.h"
 #include "core/ProgramHeap.h"
 #include "core/SystemHeap.h"
 #include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/AircraftInformation.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAsmContainer.h"
+#include "game/object/ObjBailout.h"
+#include "game/object/ObjGunner.h"
 #include "game/object/ObjHeli.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjMapobj.h"
+#include "game/object/ObjSimpleKinds.h"
+#include "save/Property.h"
+#include "win32/misc.h"
 
 namespace ORV {
 
@@ -65,10 +78,22 @@ CProgramHeap& ObjHeap() {
   return g_objHeap;
 }
 
+// The live objects of the heap (objects made elsewhere are deleted as they were made).
+std::unordered_set<const COrv7ObjBase*>& Live() {
+  static std::unordered_set<const COrv7ObjBase*> s;
+  return s;
+}
+
+COrv7ObjBase* Place(void* p, COrv7ObjBase* (*pfnCtor)(void*)) {
+  if (!p) return nullptr;
+  COrv7ObjBase* pObj = pfnCtor(p);
+  Live().insert(pObj);
+  return pObj;
+}
+
 template <class T>
 COrv7ObjBase* Make() {
-  void* p = ObjHeap().AllocAligned(sizeof(T), 16);
-  return p ? new (p) T() : nullptr;
+  return Place(ObjHeap().AllocAligned(sizeof(T), 16), [](void* p) -> COrv7ObjBase* { return new (p) T(); });
 }
 
 // A class not built yet: its nearest built base, given the class's object kind.
@@ -79,6 +104,12 @@ COrv7ObjBase* MakeAs() {
   return pObj;
 }
 
+struct InstalledClass {
+  uint32_t uSize = 0;
+  COrv7Obj_Factory::PlacementCtor pfnCtor = nullptr;
+};
+InstalledClass g_aFlightClass[COrv7Obj_Factory::kFlightClasses];
+
 using Creator = COrv7ObjBase* (*)();
 
 struct UnitKindRow {
@@ -87,29 +118,29 @@ struct UnitKindRow {
   int32_t nCategory;
 };
 
-constexpr Creator kGround = MakeAs<COrv7ObjBase, kObjKindGround>;
-constexpr Creator kOnlineGround = MakeAs<COrv7ObjBase, kObjKindOnlineGround>;
+constexpr Creator kGround = Make<COrv7ObjGround>;
+constexpr Creator kOnlineGround = MakeAs<COrv7ObjGround, kObjKindOnlineGround>;
 
 const UnitKindRow kUnitKinds[COrv7Obj_Factory::kMaxUnitKind + 1] = {
     {Make<COrv7ObjAircraftNpc2>, MakeAs<COrv7ObjAircraft, kObjKindOnlineAircraft>, 4},
     {Make<COrv7ObjHeli>, MakeAs<COrv7ObjHeli, kObjKindOnlineHeli>, 5},
-    {MakeAs<COrv7ObjBase, kObjKindBase>, nullptr, 11},  // map object
+    {Make<COrv7ObjMapobj>, nullptr, 11},
     {kGround, kOnlineGround, 6},
     {kGround, kOnlineGround, 9},
     {kGround, kOnlineGround, 8},
     {kGround, kOnlineGround, 10},
-    {MakeAs<COrv7ObjBase, kObjKindEffect>, nullptr, 2},
+    {Make<COrv7ObjEffect>, nullptr, 2},
     {Make<COrv7ObjBase>, nullptr, 14},
     {Make<COrv7ObjBase>, nullptr, 15},
-    {MakeAs<COrv7ObjBase, kObjKindRing>, nullptr, 16},
+    {Make<COrv7ObjRing>, nullptr, 16},
     {Make<COrv7ObjBase>, nullptr, 17},
     {kGround, kOnlineGround, 18},
-    {MakeAs<COrv7ObjAsmContainer, kObjKindAsmContainer>, nullptr, 19},
-    {MakeAs<COrv7ObjHuman, kObjKindHuman>, nullptr, 7},
-    {MakeAs<COrv7ObjBase, kObjKindBailout>, nullptr, 20},
+    {Make<COrv7ObjAsmContainer>, nullptr, 19},
+    {Make<COrv7ObjHuman>, nullptr, 7},
+    {Make<COrv7ObjBailout>, nullptr, 20},
     {kGround, kOnlineGround, 21},
     {Make<COrv7ObjBase>, nullptr, 22},
-    {MakeAs<COrv7ObjBase, kObjKindBullet>, nullptr, 23},
+    {Make<COrv7ObjBullet>, nullptr, 23},
 };
 
 struct KeyRow {
@@ -120,17 +151,178 @@ struct KeyRow {
 const KeyRow kKeyRows[COrv7Obj_Factory::kScriptKeys] = {
     {Make<COrv7ObjBase>, 2},
     {kGround, 6},
-    {MakeAs<COrv7ObjHuman, kObjKindHuman>, 7},
-    {MakeAs<COrv7ObjBase, kObjKindGunnerGround>, 6},
-    {MakeAs<COrv7ObjBase, kObjKindGunnerGround>, 4},
-    {MakeAs<COrv7ObjBase, kObjKindGunnerGround>, 5},
-    {MakeAs<COrv7ObjBase, kObjKindGunner>, 2},
-    {MakeAs<COrv7ObjBase, kObjKindGunnerGun>, 2},
+    {Make<COrv7ObjHuman>, 7},
+    {Make<COrv7ObjGunnerGround>, 6},
+    {Make<COrv7ObjGunnerGround>, 4},
+    {Make<COrv7ObjGunnerGround>, 5},
+    {Make<COrv7ObjGunner>, 2},
+    {Make<COrv7ObjGunnerGun>, 2},
     {MakeAs<COrv7ObjBase, kObjKindRtdSkin>, 2},
-    {MakeAs<COrv7ObjBase, kObjKindRtdRigid>, 2},
+    {Make<COrv7ObjRtdRigid>, 2},
 };
 
+constexpr float kNamedDestroyEffectScale = 100000.0f;
+
+uint32_t PlayerAircraftId() { return static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()); }
+
+// The named set-up of the gunner pair: name key, destruction-effect scale, Setup, Activate.
+void NamedSetup(COrv7ObjBase* pObj, const char* pszName) {
+  pObj->m_attribute.m_uNameKey = CalcCrc32(pszName);
+  pObj->m_attribute.SetDestroyEffectScale(kNamedDestroyEffectScale);
+  pObj->Setup();
+  pObj->Activate();
+}
+
 }  // namespace
+
+void COrv7Obj_Factory::InstallCreator(int32_t nClass, uint32_t uSize, PlacementCtor pfnCtor) {
+  if (nClass < 0 || nClass >= kFlightClasses) return;
+  g_aFlightClass[nClass] = {uSize, pfnCtor};
+}
+
+COrv7ObjBase* COrv7Obj_Factory::CreateClass(int32_t nClass) {
+  if (nClass < 0 || nClass >= kFlightClasses || !g_aFlightClass[nClass].pfnCtor) return nullptr;
+  const InstalledClass& c = g_aFlightClass[nClass];
+  return Place(ObjHeap().AllocAligned(c.uSize, 16), c.pfnCtor);
+}
+
+int32_t COrv7Obj_Factory::GetAircraftCategory(uint32_t uAircraftId) {
+  const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
+  return pInfo ? pInfo->GetParam(uAircraftId, 0) : 0;
+}
+
+int32_t COrv7Obj_Factory::AircraftClassOfCategory(int32_t nCategory) {
+  switch (nCategory) {
+    case 0: return 1;
+    case 1: return 3;
+    case 2: return 2;
+    case 3:
+    case 4: return 5;
+    case 5:
+    case 6: return 4;
+    default: return 0;
+  }
+}
+
+COrv7ObjBase* COrv7Obj_Factory::CreatePlayerClassForCategory(int32_t nCategory) {
+  switch (nCategory) {
+    case 3: return CreateClass(kClassPlayerHeli);
+    case 4: return CreateClass(kClassPlayerGunnerHeli);
+    case 6: return CreateClass(kClassPlayerGunnerGunship);
+    default: return CreateClass(kClassPlayerPlane);
+  }
+}
+
+COrv7ObjBase* COrv7Obj_Factory::CreatePlayerPlaneObj(uint32_t uAircraftId) {
+  if (uAircraftId == 0) uAircraftId = PlayerAircraftId();
+  return CreateClass(GetAircraftCategory(uAircraftId) == 3 ? kClassPlayerHeli : kClassPlayerPlane);
+}
+
+COrv7ObjBase* COrv7Obj_Factory::CreatePlayerSeatObj() {
+  const uint32_t uAircraftId = PlayerAircraftId();
+  const int32_t nCategory = GetAircraftCategory(uAircraftId);
+  COrv7ObjManager* pManager = CurrentObjManager();
+  if (nCategory != 4 && nCategory != 6) {
+    char szLine[96];
+    std::snprintf(szLine, sizeof szLine, "COrv7Obj_Factory: no gunner seat for aircraft category %d\n",
+                  static_cast<int>(nCategory));
+    OutputDebugStringA(szLine);
+    return nullptr;
+  }
+  if (!pManager) return nullptr;
+  COrv7ObjBase* pObj = CreateClass(nCategory == 6 ? kClassPlayerGunnerGunship : kClassPlayerGunnerHeli);
+  if (!pObj) return nullptr;
+  pObj->m_nTypeId = static_cast<int32_t>(COrv7AircraftInformation::GetBaseNumber(uAircraftId));
+  pObj->m_nSide = 1;
+  pObj->m_attribute.m_uNameKey = CalcCrc32("PLAYER");
+  pObj->m_attribute.SetDestroyEffectScale(kNamedDestroyEffectScale);
+  pObj->m_nOptionWord = 0;
+  pObj->EnsureScriptControl();
+  if (pManager->RegisterObj(pObj, kObjIdAnyFree) < 0) {
+    DestroyObj(pObj);
+    return nullptr;
+  }
+  return pObj;
+}
+
+bool COrv7Obj_Factory::CreateGunnerPair() {
+  COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pManager || GetAircraftCategory(PlayerAircraftId()) != 4) return false;
+  COrv7ObjBase* pPlayer = pManager->GetPlayerObj();
+  auto* pSeat = dynamic_cast<COrv7GunnerSeatView*>(pPlayer);
+
+  auto* pGun = static_cast<COrv7ObjGunnerGun*>(CreateByKey(7));
+  if (!pGun) return false;
+  pGun->m_nOptionWord = 0;
+  pGun->m_nSide = 1;
+  NamedSetup(pGun, "ig_502a_s1");
+  if (pSeat) pSeat->AttachGunner(nullptr, pGun);
+  if (pManager->RegisterObj(pGun, kObjIdAnyFree) < 0) {
+    if (pSeat) pSeat->AttachGunner(nullptr, nullptr);
+    DestroyObj(pGun);
+    return false;
+  }
+
+  auto* pFigure = static_cast<COrv7ObjGunner*>(CreateByKey(6));
+  if (!pFigure) return true;
+  pFigure->m_nOptionWord = 0;
+  pFigure->m_nSide = 1;
+  NamedSetup(pFigure, "cg_020a");
+  pFigure->m_pParent = pPlayer;
+  if (pManager->RegisterObj(pFigure, kObjIdAnyFree) < 0) {
+    DestroyObj(pFigure);
+    return true;
+  }
+  pFigure->SetGun(pGun);
+  if (pSeat) pSeat->AttachGunner(pFigure, pGun);
+  return true;
+}
+
+int32_t COrv7Obj_Factory::GetObjInfoValue(const COrv7ObjBase* pObj) {
+  if (!pObj || pObj->IsPlayerOrBot() || pObj->m_nTypeId == 0xFFFF) return 0;
+  const uint8_t* pRec = COrv7ObjectInformation::GetInstance().FindRecord(pObj->m_nTypeId);
+  int32_t n = 0;
+  if (pRec) std::memcpy(&n, pRec + 12, 4);
+  return n;
+}
+
+int32_t COrv7Obj_Factory::GetAircraftClass(const COrv7ObjBase* pObj) {
+  if (!pObj) return 0;
+  if (!pObj->IsPlayerOrBot()) {
+    if (pObj->m_nTypeId == 0xFFFF) return 0;
+    const uint8_t* pRec = COrv7ObjectInformation::GetInstance().FindRecord(pObj->m_nTypeId);
+    int32_t n = 0;
+    if (pRec) std::memcpy(&n, pRec + 8, 4);
+    return n;
+  }
+  if (pObj->IsPlayer()) return AircraftClassOfCategory(GetAircraftCategory(PlayerAircraftId()));
+  // Another player or a bot: the online member records are not kept here, so every member
+  // reads as one without a slot.
+  return 1;
+}
+
+int32_t COrv7Obj_Factory::RegisterUnitMember(COrv7ObjBase* pObj, int32_t nSlot, int32_t nLeader) {
+  COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pObj || !pManager) return -1;
+  const int32_t nId = pManager->RegisterObj(pObj, nSlot);
+  if (nId < 0) return -1;
+  if (nLeader != 0xFFFF && nLeader != pObj->m_nMemberIndex) {
+    COrv7ObjBase* pLeader = pManager->GetUnitMemberObj(pObj->m_nUnitId, nLeader);
+    if (pLeader && pLeader != pObj && pLeader->m_nUnitId == pObj->m_nUnitId && pLeader->m_nMemberIndex == nLeader)
+      pObj->m_pParent = pLeader;
+  }
+  return nId;
+}
+
+COrv7ObjBase* COrv7Obj_Factory::FindObjByNameHash(uint32_t uNameHash) {
+  const COrv7ObjManager* pManager = GetObjManager(0);
+  if (!pManager) return nullptr;
+  for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i)
+    if (COrv7ObjBase* p = pManager->GetObj(i); p && p->m_attribute.m_uNameKey == uNameHash) return p;
+  return nullptr;
+}
+
+bool COrv7Obj_Factory::Owns(const COrv7ObjBase* pObj) { return pObj && Live().count(pObj) != 0; }
 
 COrv7ObjBase* COrv7Obj_Factory::CreateByUnitKind(int32_t nUnitKind, bool bOnline) {
   if (nUnitKind < 0 || nUnitKind > kMaxUnitKind) return nullptr;
@@ -152,9 +344,14 @@ COrv7ObjBase* COrv7Obj_Factory::CreateByKey(int32_t nKey) {
 
 int32_t COrv7Obj_Factory::DestroyObj(COrv7ObjBase* pObj) {
   if (!pObj) return 0;
+  if (Live().erase(pObj) == 0) {
+    delete pObj;  // made outside the factory: deleted as it was made
+    return 1;
+  }
   pObj->Release();
+  void* pBlock = dynamic_cast<void*>(pObj);
   pObj->~COrv7ObjBase();
-  ObjHeap().Free(pObj);
+  ObjHeap().Free(pBlock);
   return 1;
 }
 

@@ -10,6 +10,7 @@
 namespace ORV {
 
 class COrv7MotionPlayer;
+class COrv7ObjGunner;
 class COrv7ObjGunnerGun;
 
 // What the figure reads of the seat it sits on.
@@ -21,6 +22,8 @@ public:
   virtual const zylib::CZyLocator& GetGunnerSeatLocator() const = 0;
   // The player's selected weapon slot is firing.
   virtual bool IsGunnerSlotFiring() const = 0;
+  // Seats the figure and its gun the factory made (either may be null).
+  virtual void AttachGunner(COrv7ObjGunner* /*pFigure*/, COrv7ObjGunnerGun* /*pGun*/) {}
 };
 
 class COrv7ObjGunner : public COrv7ObjBase, public COrv7MotionGunnerOwner, public COrv7Obj_Model::PoseHook {

@@ -8,6 +8,7 @@
 #include "core/NameHash.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/model/Actor.h"
+#include "game/object/ObjFactory.h"
 #include "engine/model/ActorManager.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
@@ -121,7 +122,7 @@ int32_t COrv7ObjHoldInfo::FindMemberObject(int32_t nTeam, int32_t nOnlineKey) co
 COrv7ObjManager* GetObjManager(uint32_t nIndex) { return &g_aManagers[nIndex < 4 ? nIndex : 0]; }
 COrv7ObjManager* CurrentObjManager() { return g_pCurrent; }
 void SetCurrentObjManager(COrv7ObjManager* pManager) { g_pCurrent = pManager; }
-void DestroyObj(COrv7ObjBase* pObj) { delete pObj; }
+void DestroyObj(COrv7ObjBase* pObj) { COrv7Obj_Factory::DestroyObj(pObj); }
 
 int32_t COrv7ObjManager::GetRenormalizeStep() { return 60 / (g_nPresentationInterval + 1); }
 void COrv7ObjManager::SetPresentationInterval(int32_t nInterval) { g_nPresentationInterval = std::max(nInterval, 0); }

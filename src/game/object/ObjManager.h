@@ -162,7 +162,8 @@ extern uint8_t g_bPlayerAnalogInput;
 // Made current by the game, cut-scene and hangar frameworks and by mission state events.
 void SetCurrentObjManager(COrv7ObjManager* pManager);
 
-// Deletes an object the factory made (the factory's object heap is not built: plain delete).
+// COrv7Obj_Factory::DestroyObj: releases the object and returns it to the object heap (objects
+// made outside the factory are deleted).
 void DestroyObj(COrv7ObjBase* pObj);
 
 }  // namespace ORV

@@ -38,6 +38,7 @@ public:
   void EnableWeapon(bool bOn) { m_bFireAllowed = bOn ? 1 : 0; }
   // The figure and the gun the factory made for the seat (not owned).
   void SetGunner(COrv7ObjGunner* pFigure, COrv7ObjGunnerGun* pGun);
+  void AttachGunner(COrv7ObjGunner* pFigure, COrv7ObjGunnerGun* pGun) override { SetGunner(pFigure, pGun); }
   void SetGunnerInput(const COrv7InputRecord* pRecord) { m_pGunnerInput = pRecord; }
 
   // Seat view of the figure.

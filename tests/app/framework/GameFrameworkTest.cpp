@@ -19,6 +19,8 @@
 #include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
+#include "game/object/ConeRadarManager.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -433,4 +435,20 @@ TEST_F(GameFrameworkTest, WeaponStepsBuildAndTearDown) {
   fw->Shutdown();
   EXPECT_EQ(COrv7ArmsManager::GetInstance(), nullptr);
   EXPECT_LE(GetProgramHeap().GetBytesInUse(), nBytes - static_cast<int32_t>(COrv7ArmsManager::kArenaBytes));
+}
+
+// A mission build empties the cone radars and sets their hard flag by the difficulty.
+TEST_F(GameFrameworkTest, TheBuildResetsTheConeRadars) {
+  COrv7ConeRadarManager& cones = COrv7ConeRadarManager::GetInstance();
+  cones.m_cones.emplace_back();
+  cones.m_nHard = 0;
+  COrv7PlayRecord::SetDifficulty(3);
+  delete fw;
+  fw = new COrv7GameFramework();
+  fw->Build();
+  EXPECT_EQ(cones.GetCount(), 0);
+  EXPECT_EQ(cones.m_nHard, 1);
+  EXPECT_EQ(cones.m_nMode, 3);
+  COrv7PlayRecord::SetDifficulty(1);
+  cones.m_nHard = 0;
 }

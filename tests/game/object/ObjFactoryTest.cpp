@@ -4,6 +4,9 @@
 
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
+#include "game/object/ObjGunner.h"
+#include "game/object/ObjGunnerGround.h"
+#include "game/object/ObjHuman.h"
 
 using namespace ORV;
 
@@ -60,6 +63,41 @@ TEST(ObjFactoryTest, ObjectsComeFromAndReturnToOneHeap) {
   COrv7Obj_Factory::DestroyObj(a);
   COrv7Obj_Factory::DestroyObj(b);
   EXPECT_EQ(COrv7Obj_Factory::GetHeapBytesInUse(), nBefore);
+}
+
+TEST(ObjFactoryTest, BuiltClassesAreMadeAsThemselves) {
+  COrv7ObjBase* pGround = COrv7Obj_Factory::CreateByUnitKind(12, false);
+  COrv7ObjBase* pOnlineGround = COrv7Obj_Factory::CreateByUnitKind(3, true);
+  COrv7ObjBase* pSoldier = COrv7Obj_Factory::CreateByUnitKind(14, false);
+  COrv7ObjBase* pHuman = COrv7Obj_Factory::CreateByKey(2);
+  COrv7ObjBase* pGunnerGround = COrv7Obj_Factory::CreateByKey(5);
+  COrv7ObjBase* pFigure = COrv7Obj_Factory::CreateByKey(6);
+  COrv7ObjBase* pGun = COrv7Obj_Factory::CreateByKey(7);
+  EXPECT_NE(dynamic_cast<COrv7ObjGround*>(pGround), nullptr);
+  EXPECT_NE(dynamic_cast<COrv7ObjGround*>(pOnlineGround), nullptr);
+  ASSERT_NE(dynamic_cast<COrv7ObjHuman*>(pSoldier), nullptr);
+  EXPECT_EQ(pSoldier->GetKind(), 19);
+  ASSERT_NE(dynamic_cast<COrv7ObjHuman*>(pHuman), nullptr);
+  EXPECT_EQ(pHuman->GetKind(), 19);
+  ASSERT_NE(dynamic_cast<COrv7ObjGunnerGround*>(pGunnerGround), nullptr);
+  EXPECT_EQ(pGunnerGround->GetCategory(), 5);
+  EXPECT_NE(dynamic_cast<COrv7ObjGunner*>(pFigure), nullptr);
+  EXPECT_NE(dynamic_cast<COrv7ObjGunnerGun*>(pGun), nullptr);
+  for (COrv7ObjBase* p : {pGround, pOnlineGround, pSoldier, pHuman, pGunnerGround, pFigure, pGun}) {
+    EXPECT_TRUE(COrv7Obj_Factory::Owns(p));
+    EXPECT_EQ(COrv7Obj_Factory::DestroyObj(p), 1);
+  }
+}
+
+TEST(ObjFactoryTest, ObjectsMadeElsewhereAreDeletedAsMade) {
+  auto* pObj = new COrv7ObjBase();
+  EXPECT_FALSE(COrv7Obj_Factory::Owns(pObj));
+  EXPECT_EQ(COrv7Obj_Factory::DestroyObj(pObj), 1);
+}
+
+TEST(ObjFactoryTest, AircraftCategoriesGiveTheirClass) {
+  const int32_t classes[] = {1, 3, 2, 5, 5, 4, 4, 0};
+  for (int32_t c = 0; c < 8; ++c) EXPECT_EQ(COrv7Obj_Factory::AircraftClassOfCategory(c), classes[c]) << c;
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// Bytes as a cut's object list: every entry inside the block is read, and the cut's object
+// manager is filled from them and cleared again; the block is never written.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "../common/FuzzInput.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjFactory.h"
+#include "game/object/ObjManager.h"
+
+using ORV::COrv7Obj_Factory;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  const std::vector<uint8_t> bytes(pData, pData + nSize);
+  std::vector<uint8_t> work = bytes;
+  COrv7Obj_Factory::SCutsceneObjectList list;
+  if (list.Attach(work.data(), work.size())) {
+    if (4 + 16ull * list.GetCount() > work.size()) std::abort();
+    for (uint32_t i = 0; i < list.GetCount(); ++i) {
+      const COrv7Obj_Factory::SCutsceneObjectList::Entry e = list.GetEntry(i);
+      fuzzinput::TouchBytes(&e, sizeof e);
+    }
+  }
+  // Manager 0 holds one named object that type-2 entries may reference.
+  ORV::COrv7ObjManager* pZero = ORV::GetObjManager(0);
+  ORV::COrv7ObjManager* pCut = ORV::GetObjManager(1);
+  ORV::COrv7ObjBase* pNamed = COrv7Obj_Factory::CreateByKey(0);
+  pNamed->m_attribute.m_uNameKey = 0x11223344u;
+  pNamed->m_attribute.m_uFlags |= 0x200u;
+  pZero->RegisterObj(pNamed, 3);
+  const size_t uTake = work.size() < 4 + 16 * 256 ? work.size() : 4 + 16 * 256;
+  if (COrv7Obj_Factory::BuildCutsceneObjects(pCut, work.data(), uTake, 1, 0x4000000u) < 0) std::abort();
+  pCut->Clear(false);
+  pZero->Clear(false);
+  if (work != bytes) std::abort();
+  return 0;
+}

@@ -1,0 +1,34 @@
+// Keeps an object's transform and attribute flags while a cut-scene moves it, and puts them
+// back afterwards.
+#pragma once
+#include <cstdint>
+
+#include "core/math/Locator.h"
+
+namespace ORV {
+
+class COrv7ObjBase;
+
+class COrv7Obj_Cinema {
+public:
+  explicit COrv7Obj_Cinema(COrv7ObjBase* pOwner);
+  virtual ~COrv7Obj_Cinema() = default;
+
+  // Saves the transform and flags, clears flag 0x200, sets 0x8 and returns the owner to its
+  // idle motion. A second call overwrites what the first saved.
+  void BeginCinema();
+  // Restores the flags, makes the saved transform the next one, commits it and enters the
+  // owner's action motion.
+  void EndCinema();
+  // The owner's next transform becomes the saved one.
+  void CaptureNextTransform();
+  // Writes the position of a transform (null does nothing).
+  static void CopyPosition(float* pfOut, const zylib::CZyLocator& from);
+
+  COrv7ObjBase* m_pOwner = nullptr;
+  zylib::CZyLocator m_saved;
+  uint32_t m_uSavedFlags = 0;
+  int32_t m_nWord = 0;
+};
+
+}  // namespace ORV

@@ -1,0 +1,109 @@
+#include <cstdio>
+#include <cstring>
+
+#include "core/NameHash.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjFactory.h"
+#include "game/object/ObjManager.h"
+#include "win32/misc.h"
+
+namespace ORV {
+
+namespace {
+constexpr uint32_t kKeptAcrossRebuild = 0x800000u;
+constexpr uint32_t kCarriedIntoCutscene = 0x200u;
+}  // namespace
+
+bool COrv7Obj_Factory::SCutsceneObjectList::Attach(const void* pBlock, size_t uSize) {
+  m_pBlock = nullptr;
+  m_uCount = 0;
+  if (!pBlock || uSize < kHeader) return false;
+  m_pBlock = static_cast<const uint8_t*>(pBlock);
+  uint32_t uCount;
+  std::memcpy(&uCount, m_pBlock, 4);
+  const uint64_t uFit = (uSize - kHeader) / kEntry;
+  m_uCount = static_cast<uint32_t>(uCount < uFit ? uCount : uFit);
+  return true;
+}
+
+COrv7Obj_Factory::SCutsceneObjectList::Entry COrv7Obj_Factory::SCutsceneObjectList::GetEntry(uint32_t i) const {
+  Entry e{};
+  if (!m_pBlock || i >= m_uCount) return e;
+  const uint8_t* p = m_pBlock + kHeader + static_cast<size_t>(i) * kEntry;
+  std::memcpy(&e.nType, p, 4);
+  std::memcpy(&e.nObjectType, p + 4, 4);
+  e.uModelSet = p[8];
+  e.uVariant = p[9];
+  std::memcpy(&e.uId, p + 10, 2);
+  std::memcpy(&e.uNameKey, p + 12, 4);
+  return e;
+}
+
+int32_t COrv7Obj_Factory::BuildCutsceneObjects(COrv7ObjManager* pTarget, const void* pList, size_t uSize,
+                                               int32_t /*nCutIndex*/, uint32_t /*uTextureIdBase*/) {
+  SCutsceneObjectList list;
+  if (!pTarget || !list.Attach(pList, uSize)) return 0;
+  pTarget->Clear(false);
+  COrv7ObjManager* pZero = GetObjManager(0);
+  const uint32_t uPlayerKey = CalcCrc32("PLAYER");
+  int32_t nRefused = 0;
+  for (uint32_t i = 0; i < list.GetCount(); ++i) {
+    const SCutsceneObjectList::Entry e = list.GetEntry(i);
+    COrv7ObjBase* pObj = nullptr;
+    if (e.nType == 2) {
+      bool bHasObjects = false;
+      for (int32_t n = 0; pZero && n < COrv7ObjManager::kSlots && !bHasObjects; ++n) bHasObjects = pZero->GetObj(n) != nullptr;
+      if (bHasObjects || (e.uNameKey != uPlayerKey && e.uId != 0)) {
+        pObj = e.uNameKey != 0 ? FindObjByNameHash(e.uNameKey) : nullptr;
+        if (!pObj && pZero) pObj = pZero->GetObj(e.uId);
+        if (!pObj) continue;
+        // Already taken by an earlier entry: one slot only.
+        if (pObj->m_attribute.m_uFlags & kKeptAcrossRebuild) continue;
+        pObj->m_attribute.m_uFlags |= kKeptAcrossRebuild;
+      } else {
+        pObj = CreatePlayerPlaneObj(0);
+        if (!pObj) continue;
+        pObj->Setup();
+      }
+    } else {
+      if (e.nObjectType == 0) {
+        pObj = CreateByUnitKind(0, false);
+      } else if (e.nObjectType == 1 || e.nObjectType == 2) {
+        // Without an actor the object is not skinned: the rigid cut-scene object.
+        pObj = CreateByKey(9);
+      } else {
+        char szLine[96];
+        std::snprintf(szLine, sizeof szLine, "COrv7Obj_Factory: cut-scene entry %u has unknown object type %d\n", i,
+                      static_cast<int>(e.nObjectType));
+        OutputDebugStringA(szLine);
+        ++nRefused;
+        continue;
+      }
+      if (!pObj) continue;
+      pObj->m_nOptionWord = 0;
+      pObj->m_attribute.m_uNameKey = e.uNameKey;
+      pObj->Setup();
+    }
+    if (pTarget->RegisterObj(pObj, kObjIdAnyFree) < 0) {
+      if (pObj->m_attribute.m_uFlags & kKeptAcrossRebuild) pObj->m_attribute.m_uFlags &= ~kKeptAcrossRebuild;
+      else DestroyObj(pObj);
+    }
+  }
+  // Manager 0's objects that are carried into cut-scenes.
+  for (int32_t n = 0; pZero && pZero != pTarget && n < COrv7ObjManager::kSlots; ++n) {
+    COrv7ObjBase* pObj = pZero->GetObj(n);
+    if (!pObj || (pObj->m_attribute.m_uFlags & kCarriedIntoCutscene) == 0 ||
+        (pObj->m_attribute.m_uFlags & kKeptAcrossRebuild) != 0)
+      continue;
+    pObj->m_attribute.m_uFlags |= kKeptAcrossRebuild;
+    if (pTarget->RegisterObj(pObj, kObjIdAnyFree) < 0) {
+      pObj->m_attribute.m_uFlags &= ~kKeptAcrossRebuild;
+      continue;
+    }
+    if (!pObj->HasState(COrv7ObjBase::kActivated)) pObj->Activate();
+  }
+  pTarget->RefreshSnapshot();
+  return nRefused;
+}
+
+}  // namespace ORV

@@ -1,0 +1,101 @@
+// The thin object kinds: effect carriers, the ring the player flies through, the rigid cut-scene
+// object, and the effect-only kinds that their owners make (cone radar, cut-scene, weather).
+#pragma once
+#include <cstdint>
+
+#include "game/object/ObjBase.h"
+
+class COrv7ConeRadar;
+
+namespace ORV {
+
+class COrv7ObjEffect : public COrv7ObjBase {
+public:
+  COrv7ObjEffect();
+  void BindComponents() override;  // model mode 2
+};
+
+// Destroyed (cause 8200, scale 0) once the player comes within its radius.
+class COrv7ObjRing : public COrv7ObjBase {
+public:
+  static constexpr float kRadius = 110.0f;
+  static constexpr uint32_t kPassedCause = 8200;
+  COrv7ObjRing();
+  void UpdateLogic(float fDelta, int32_t nWord) override;
+  float GetRadius() const { return kRadius; }
+};
+
+// The set-piece shell that flies ahead of a followed object, seen from the player: it closes
+// in over the duration from range + minimum to the minimum distance.
+class COrv7ObjBullet : public COrv7ObjBase {
+public:
+  static constexpr const char* kFollowedName = "05_en_Halcyne_01_01";
+  // The camera parameter values it reads (nothing loads them yet).
+  struct STuning {
+    float fDuration = 1.0f;
+    float fRange = 0.0f;
+    float fMinimum = 0.0f;
+  };
+  static STuning& Tuning();
+
+  COrv7ObjBullet();
+  // Model mode 2, attribute flag 0x8, draw class 0, and the followed object by its name.
+  void BindComponents() override;
+  void Activate() override;
+  void UpdateLogic(float fDelta, int32_t nWord) override;
+
+  zylib::Vector4 m_vDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+  COrv7ObjBase* m_pFollowed = nullptr;
+  float m_fElapsed = 0.0f;
+};
+
+class COrv7ObjRtdRigid : public COrv7ObjBase {
+public:
+  COrv7ObjRtdRigid();
+  void ReturnToIdleMotion() override {}
+  void EnterActionMotion() override {}
+};
+
+// The effect object of one cone: placed at the apex, its width the top radius and its height
+// the base radius (times the scale), its remaining height up to the ceiling.
+class COrv7ObjConeRadarEffect : public COrv7Obj {
+public:
+  COrv7ObjConeRadarEffect();
+  COrv7ObjConeRadarEffect(const ::COrv7ConeRadar& cone, const zylib::CZyLocator& locator, float fCeiling, float fScale);
+  float GetWidth() const { return m_fTopRadius * m_fScale; }
+  float GetHeight() const { return m_fBaseRadius * m_fScale; }
+  float GetRemaining() const { return m_fCeiling - m_current.m_vPosition.y; }
+
+  float m_fTopRadius = 0.0f;
+  float m_fBaseRadius = 0.0f;
+  zylib::CZyLocator m_coneLocator;
+  float m_fCeiling = 0.0f;
+  float m_fScale = 1.0f;
+};
+
+class COrv7ObjDemoEffect : public COrv7Obj {
+public:
+  COrv7ObjDemoEffect() { m_nKind = kObjKindDemoEffect; }
+  int32_t m_nWord = 0;
+};
+
+class COrv7ObjWeatherEffect : public COrv7Obj {
+public:
+  COrv7ObjWeatherEffect() { m_nKind = kObjKindWeatherEffect; }
+  int32_t m_nWord = 0;
+  int32_t m_nId = -1;
+};
+
+// A weak reference: the object while it keeps the serial number it had when set.
+class COrv7ObjDesc {
+public:
+  void Set(COrv7ObjBase* pObj);
+  // Null once the object was renewed, or (for an object of the factory's heap) destroyed.
+  COrv7ObjBase* Get() const;
+
+  COrv7ObjBase* m_pObj = nullptr;
+  int32_t m_nSerial = 0;
+  bool m_bFromHeap = false;
+};
+
+}  // namespace ORV

@@ -1,0 +1,142 @@
+// The factory's player classes, gunner seat and gunner pair with the flight library's classes
+// installed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/NameHash.h"
+#include "game/flight/UnitAircraftMaker.h"
+#include "game/object/AircraftInformation.h"
+#include "game/object/ObjFactory.h"
+#include "game/object/ObjGunner.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerGunnerHeli.h"
+#include "game/object/UnitAircraftObject.h"
+#include "save/Property.h"
+
+using namespace ORV;
+
+namespace {
+
+class ObjFactoryPlayerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallFlightObjClasses();
+    SetCurrentObjManager(manager.get());
+  }
+  void TearDown() override {
+    manager->SetPlayer(nullptr);
+    manager->Clear(false);
+    SetCurrentObjManager(nullptr);
+    COrv7AircraftInformation::SetInstance(nullptr);
+  }
+  // Makes the player's aircraft one of the category.
+  void SetPlayerCategory(int32_t nCategory) {
+    SAircraftInfoRecord r{};
+    r.nAircraftId = COrv7Property::GetPlayerAircraftId();
+    r.anParam[0] = nCategory;
+    m_block.assign((16 + sizeof(r)) / 4, 0u);
+    const int32_t n = 1;
+    std::memcpy(&m_block[2], &n, 4);
+    std::memcpy(&m_block[4], &r, sizeof(r));
+    m_pInfo = std::make_unique<COrv7AircraftInformation>(m_block.data(), m_block.size() * 4);
+    COrv7AircraftInformation::SetInstance(m_pInfo.get());
+  }
+  int32_t CountObjects() const {
+    int32_t n = 0;
+    for (int32_t i = 0; i < 2048; ++i) n += manager->GetObj(i) != nullptr;
+    return n;
+  }
+
+  std::unique_ptr<COrv7ObjManager> manager = std::make_unique<COrv7ObjManager>();
+  std::vector<uint32_t> m_block;
+  std::unique_ptr<COrv7AircraftInformation> m_pInfo;
+};
+
+TEST_F(ObjFactoryPlayerTest, ThePlayerClassFollowsTheAircraftCategory) {
+  const struct {
+    int32_t nCategory, nKind;
+  } rows[] = {{0, kObjKindPlayerPlane}, {1, kObjKindPlayerPlane}, {3, kObjKindPlayerHeli},
+              {4, kObjKindPlayerGunner}, {6, kObjKindGunshipGunner}};
+  for (const auto& r : rows) {
+    SetPlayerCategory(r.nCategory);
+    COrv7ObjBase* pObj = MakeFlightUnitAircraft(kUnitAircraftLocalPlayer);
+    ASSERT_NE(pObj, nullptr) << r.nCategory;
+    EXPECT_EQ(pObj->GetKind(), r.nKind) << r.nCategory;
+    EXPECT_TRUE(COrv7Obj_Factory::Owns(pObj));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pObj) % 16u, 0u);
+    EXPECT_EQ(COrv7Obj_Factory::DestroyObj(pObj), 1);
+    EXPECT_FALSE(COrv7Obj_Factory::Owns(pObj));
+  }
+  EXPECT_EQ(MakeFlightUnitAircraft(kUnitAircraftOtherPlayer), nullptr);
+}
+
+TEST_F(ObjFactoryPlayerTest, PlayerPlaneObjectIsAHelicopterOnlyForCategoryThree) {
+  SetPlayerCategory(3);
+  COrv7ObjBase* pHeli = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
+  ASSERT_NE(pHeli, nullptr);
+  EXPECT_EQ(pHeli->GetKind(), kObjKindPlayerHeli);
+  SetPlayerCategory(4);
+  COrv7ObjBase* pPlane = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
+  ASSERT_NE(pPlane, nullptr);
+  EXPECT_EQ(pPlane->GetKind(), kObjKindPlayerPlane);
+  COrv7Obj_Factory::DestroyObj(pHeli);
+  COrv7Obj_Factory::DestroyObj(pPlane);
+}
+
+TEST_F(ObjFactoryPlayerTest, TheSeatIsMadeForCategoriesFourAndSixOnly) {
+  for (int32_t nCategory : {0, 3, 5}) {
+    SetPlayerCategory(nCategory);
+    EXPECT_EQ(COrv7Obj_Factory::CreatePlayerSeatObj(), nullptr) << nCategory;
+  }
+  EXPECT_EQ(CountObjects(), 0);
+
+  const int32_t nBytes = COrv7Obj_Factory::GetHeapBytesInUse();
+  SetPlayerCategory(6);
+  COrv7ObjBase* pSeat = COrv7Obj_Factory::CreatePlayerSeatObj();
+  ASSERT_NE(pSeat, nullptr);
+  EXPECT_EQ(pSeat->GetKind(), kObjKindGunshipGunner);
+  EXPECT_EQ(pSeat->m_nSide, 1);
+  EXPECT_EQ(pSeat->m_nOptionWord, 0);
+  EXPECT_EQ(pSeat->m_attribute.m_uNameKey, CalcCrc32("PLAYER"));
+  EXPECT_EQ(pSeat->GetTypeId(),
+            COrv7AircraftInformation::GetBaseNumber(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId())));
+  EXPECT_NE(pSeat->m_pScriptControl, nullptr);
+  EXPECT_EQ(manager->GetObj(pSeat->m_nObjId), pSeat);
+  manager->Clear(false);
+  EXPECT_EQ(COrv7Obj_Factory::GetHeapBytesInUse(), nBytes);
+
+  SetPlayerCategory(4);
+  pSeat = COrv7Obj_Factory::CreatePlayerSeatObj();
+  ASSERT_NE(pSeat, nullptr);
+  EXPECT_EQ(pSeat->GetKind(), kObjKindPlayerGunner);
+}
+
+TEST_F(ObjFactoryPlayerTest, TheGunnerPairSitsOnTheDoorGunnerSeat) {
+  SetPlayerCategory(6);
+  EXPECT_FALSE(COrv7Obj_Factory::CreateGunnerPair());
+  EXPECT_EQ(CountObjects(), 0);
+
+  SetPlayerCategory(4);
+  auto* pSeat = static_cast<COrv7ObjPlayerGunnerHeli*>(COrv7Obj_Factory::CreatePlayerSeatObj());
+  ASSERT_NE(pSeat, nullptr);
+  manager->SetPlayer(pSeat);
+  ASSERT_TRUE(COrv7Obj_Factory::CreateGunnerPair());
+  EXPECT_EQ(CountObjects(), 3);
+  COrv7ObjGunner* pFigure = pSeat->m_pFigure;
+  COrv7ObjGunnerGun* pGun = pSeat->m_pGun;
+  ASSERT_TRUE(pFigure && pGun);
+  EXPECT_EQ(pFigure->GetKind(), kObjKindGunner);
+  EXPECT_EQ(pGun->GetKind(), kObjKindGunnerGun);
+  EXPECT_EQ(pFigure->m_pParent, pSeat);
+  EXPECT_EQ(pFigure->m_pGun, pGun);
+  EXPECT_EQ(pFigure->m_attribute.m_uNameKey, CalcCrc32("cg_020a"));
+  EXPECT_EQ(pGun->m_attribute.m_uNameKey, CalcCrc32("ig_502a_s1"));
+  EXPECT_EQ(pFigure->m_nSide, 1);
+  EXPECT_EQ(manager->GetObj(pGun->m_nObjId), pGun);
+  EXPECT_EQ(manager->GetObj(pFigure->m_nObjId), pFigure);
+}
+
+}  // namespace
