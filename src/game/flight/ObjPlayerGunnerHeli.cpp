@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
 
@@ -107,8 +108,8 @@ void COrv7ObjPlayerGunnerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t /*
 bool COrv7ObjPlayerGunnerHeli::IsGunFiring() { return IsGunnerSlotFiring(); }
 
 bool COrv7ObjPlayerGunnerHeli::IsGunnerSlotFiring() const {
-  const COrv7ObjEquipmentSlot* p = m_weapons.GetNamedSlot(m_weapons.GetCurrentSlotIndex());
-  return p && p->m_bHeld;
+  const ::COrv7ObjEquipment* p = m_weapons.GetSelectedSlot();
+  return p && p->m_bFireHeld;
 }
 
 void COrv7ObjPlayerGunnerHeli::LockInput(bool /*a*/, bool /*b*/, bool /*c*/) {
