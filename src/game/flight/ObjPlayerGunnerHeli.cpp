@@ -55,6 +55,10 @@ void COrv7ObjPlayerGunnerHeli::UpdateLogic(float fDelta, int32_t nWord) {
     if (m_bFireAllowed) {
       if (in.uPressed & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
       if (in.uHeld & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
+      if (::COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot()) {
+        pSlot->m_bFirePressed = (in.uPressed & kFire) ? 1 : 0;
+        pSlot->m_bFireHeld = (in.uHeld & kFire) ? 1 : 0;
+      }
     }
     const SDoorGunnerCameraParameters& cp = DoorGunnerCameraParameters();
     const int32_t nLevel = std::clamp(GetJoystickSensitivity(), 1, 5) - 1;
