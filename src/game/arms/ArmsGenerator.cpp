@@ -131,7 +131,7 @@ int32_t COrv7ArmsGeneratorBase::RotatingLauncher(int32_t n) const {
 }
 
 ORV::COrv7Arms* COrv7ArmsGeneratorBase::Spawn(int32_t n, const zylib::CZyLocator& pose, uint8_t uMode, float fDamage,
-                                              bool bInvert, const zylib::Vector4* pVelocity) {
+                                              bool bInvert, const zylib::Vector4* pVelocity, int32_t nLauncher) {
   COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
   if (m_bRemote || !pManager || pManager->m_nMode == COrv7ArmsManager::kReplay) return nullptr;
   COrv7ArmsSpawnInfo spawn;
@@ -141,6 +141,7 @@ ORV::COrv7Arms* COrv7ArmsGeneratorBase::Spawn(int32_t n, const zylib::CZyLocator
   if (pVelocity) spawn.vVelocity = *pVelocity;
   spawn.fScale = fDamage;
   if (bInvert) spawn.nSerial = ~spawn.nSerial;
+  if (nLauncher >= 0) spawn.nSalvoIndex = nLauncher;
   ORV::COrv7Arms* pWeapon = pManager->SpawnArms(spawn);
   if (pWeapon && uMode != kModeTracer) {
     if (COrv7ObjEquipment* pSlot = GetEquipment()) pSlot->OnShotLaunched(this, pWeapon);
@@ -161,11 +162,16 @@ void COrv7ArmsGenerator_Oneshot::Step(float fDelta, COrv7ObjBase* pShooter) {
   if (!(m_fTimer < 0.0f)) return;
   zylib::CZyLocator pose;
   PoseOf(m_shot.locator, &pose);
+  int32_t nLauncher = -1;
   if (COrv7PlayMode::IsPilotMission()) {
-    if (IsPlayerWithEquipment(pShooter)) LauncherPose(RotatingLauncher(0), &pose);
-    else if (pShooter->IsOtherPlayer()) PoseOf(pShooter->m_current, &pose);
+    if (IsPlayerWithEquipment(pShooter)) {
+      nLauncher = RotatingLauncher(0);
+      LauncherPose(nLauncher, &pose);
+    } else if (pShooter->IsOtherPlayer()) {
+      PoseOf(pShooter->m_current, &pose);
+    }
   }
-  Spawn(0, pose, kModeNone);
+  Spawn(0, pose, kModeNone, 1.0f, false, nullptr, nLauncher);
   m_uFlags &= ~0x1u;
 }
 
@@ -235,8 +241,10 @@ void COrv7ArmsGenerator_RCL::Step(float fDelta, COrv7ObjBase* pShooter) {
     bool bFire = true;
     // The missile salvo fires along the shooter's own rotation; the ripple bends mirrored helicopters.
     const bool bBends = dynamic_cast<const COrv7ArmsGenerator_XMA*>(this) == nullptr;
+    int32_t nLauncher = -1;
     if (IsPlayerWithEquipment(pShooter)) {
-      LauncherPose(RotatingLauncher(m_nCount), &pose);
+      nLauncher = RotatingLauncher(m_nCount);
+      LauncherPose(nLauncher, &pose);
     } else if (pShooter->IsOtherPlayer()) {
       PoseOf(pShooter->m_current, &pose);
       if (bBends && pShooter->GetCategory() == ORV::kObjCategoryHeli) ORV::BendTowardsPlayer(&pose.m_mtxRotation, pShooter);
@@ -248,7 +256,7 @@ void COrv7ArmsGenerator_RCL::Step(float fDelta, COrv7ObjBase* pShooter) {
     } else {
       bFire = false;
     }
-    if (bFire) Spawn(m_nCount, pose, kModeNone);
+    if (bFire) Spawn(m_nCount, pose, kModeNone, 1.0f, false, nullptr, nLauncher);
     ++m_nCount;
     m_fTimer += m_fInterval;
   }
@@ -275,8 +283,9 @@ void COrv7ArmsGenerator_Bomb::Step(float fDelta, COrv7ObjBase* pShooter) {
   if (m_fTimer <= 0.0f && m_nCount < SalvoCount()) {
     zylib::CZyLocator pose;
     if (IsPlayerWithEquipment(pShooter)) {
-      LauncherPose(RotatingLauncher(m_nCount), &pose);
-      Spawn(m_nCount, pose, kModeNone);
+      const int32_t nLauncher = RotatingLauncher(m_nCount);
+      LauncherPose(nLauncher, &pose);
+      Spawn(m_nCount, pose, kModeNone, 1.0f, false, nullptr, nLauncher);
     } else if (pShooter->IsOtherPlayer()) {
       PoseOf(pShooter->m_current, &pose);
       Spawn(m_nCount, pose, kModeNone);

@@ -20,6 +20,7 @@
 #include "save/StatsManager.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -173,7 +174,12 @@ bool COrv7ObjEquipmentWorld::GetLaunchSubPoint(const ORV::COrv7ObjBase* /*pOwner
   return false;
 }
 
-uint32_t COrv7ObjEquipmentWorld::GetAsmState(const ORV::COrv7ObjBase* /*pOwner*/) { return 0; }
+uint32_t COrv7ObjEquipmentWorld::GetAsmState(const ORV::COrv7ObjBase* pOwner) {
+  if (!pOwner || !pOwner->IsPlayer()) return 0;
+  auto* pPlayer = static_cast<ORV::COrv7ObjPlayer*>(const_cast<ORV::COrv7ObjBase*>(pOwner));
+  const ORV::COrv7Obj_DfmPlayer* pDfm = pPlayer->GetDfmPlayer();
+  return pDfm ? pDfm->m_asm.m_uFlags : 0u;
+}
 
 void COrv7ObjEquipmentWorld::StartSpecialEffect(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nEffect*/) {}
 

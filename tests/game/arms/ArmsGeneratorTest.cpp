@@ -231,11 +231,13 @@ TEST_F(ArmsGeneratorTest, RippleTurnsThroughTheLaunchersFromTheFirstAndSlotsWith
   ASSERT_TRUE(arms.CreateGenerator(shot, &slot, nullptr));
   Run(player, 8, 0.1f);
   ASSERT_EQ(player.spawns.size(), 4u);
-  const float afX[4] = {20.0f, 0.0f, 10.0f, 20.0f};
+  const int32_t anLauncher[4] = {2, 0, 1, 2};
   for (int32_t i = 0; i < 4; ++i) {
-    EXPECT_FLOAT_EQ(player.spawns[i].locator.m_vPosition.x, afX[i]) << i;
+    EXPECT_FLOAT_EQ(player.spawns[i].locator.m_vPosition.x, 10.0f * static_cast<float>(anLauncher[i])) << i;
     EXPECT_FLOAT_EQ(player.spawns[i].locator.m_vPosition.y, 5.0f) << i;
+    EXPECT_EQ(player.spawns[i].nSalvoIndex, anLauncher[i]) << i;  // each weapon knows its launcher
   }
+  EXPECT_EQ(slot.m_nShotsReported, 4);
 
   // No launch points: the shot's own pose, no launcher index taken modulo 0.
   player.spawns.clear();
