@@ -20,8 +20,11 @@ public:
   // an empty name). False when nothing was added.
   bool AddAchievementRecord(const char* pszName, int32_t nValue, int32_t nKey, int32_t nExtra);
   void Clear() { m_records.clear(); }
+  // The local player's DFM launches from the inner circle.
+  void CountDfmLaunch() { ++m_nDfmLaunches; }
 
   std::vector<AchievementRecord> m_records;
+  int32_t m_nDfmLaunches = 0;
 };
 
 // The platform's achievement service: unlocks achievement 0..49 (others are ignored). Least

@@ -24,6 +24,8 @@ public:
     int32_t nTargets;
     const COrv7ObjEquipment* pSlot;
     bool bHandle;
+    uint8_t uLaunchMode;
+    uint8_t bPlayerTarget;
   };
 
   bool CreateGenerator(const COrv7ArmsLaunchInfo& shot, COrv7ObjEquipment* pSlot,
@@ -31,7 +33,8 @@ public:
     // Handles of unregistered objects hold no id: the first target counts by the flag.
     int32_t nTargets = shot.bHasTarget ? 1 : 0;
     for (int32_t i = 1; i < COrv7ArmsLaunchInfo::kMaxTargets; ++i) nTargets += shot.aTargets[i].m_nId != -1 ? 1 : 0;
-    requests.push_back({shot.nWeaponType, shot.nTargetCount, shot.nSalvoBase, nTargets, pSlot, pHandle != nullptr});
+    requests.push_back({shot.nWeaponType, shot.nTargetCount, shot.nSalvoBase, nTargets, pSlot, pHandle != nullptr,
+                        shot.uLaunchMode, shot.bPlayerTarget});
     if (pHandle) {
       *pHandle = SArmsGeneratorHandle{nextId++, 1};
       running.push_back(pHandle->nId);
@@ -127,6 +130,15 @@ public:
     *pOut = entry;
     return true;
   }
+  bool GetDfmLaunchState(const ORV::COrv7ObjBase* /*p*/, uint32_t* pState) override {
+    *pState = dfmActive ? dfmState : 0u;
+    return dfmActive;
+  }
+  void PlayDfmLaunchVibration(bool bInner) override { dfmVibrations.push_back(bInner); }
+  void SetHudDisplayFlag(uint32_t u) override { hudDisplayFlags.push_back(u); }
+  void CountDfmLaunch() override { ++dfmLaunches; }
+  bool IsOnlinePlay() override { return online; }
+  bool IsPlayerHelicopter(const ORV::COrv7ObjBase* p) override { return p && p == playerHeli; }
 
   struct SCue {
     int32_t nBank, nCue, nVolume;
@@ -163,6 +175,13 @@ public:
   bool hasEntry = false;
   SMissionEntry entry;
   std::vector<int32_t> entryMissions;
+  bool dfmActive = false;
+  uint32_t dfmState = 0;
+  std::vector<bool> dfmVibrations;
+  std::vector<uint32_t> hudDisplayFlags;
+  int32_t dfmLaunches = 0;
+  bool online = false;
+  const ORV::COrv7ObjBase* playerHeli = nullptr;
 
   float fireInterval = 0.5f;
   const ORV::COrv7ObjBase* pLocalPlayer = nullptr;

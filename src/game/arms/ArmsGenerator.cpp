@@ -6,7 +6,7 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBend.h"
 #include "game/arms/ArmsManager.h"
-#include "game/arms/ObjEquipmentPlayerUnit.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
@@ -111,23 +111,42 @@ bool COrv7ArmsGeneratorBase::IsPlayerWithEquipment(const COrv7ObjBase* pShooter)
 
 void COrv7ArmsGeneratorBase::LauncherPose(int32_t nLauncher, zylib::CZyLocator* pOut) const {
   PoseOf(m_shot.locator, pOut);
-  const ORV::COrv7ObjEquipmentSlot* pSlot = GetEquipment();
-  zylib::Matrix44 m;
-  if (pSlot && pSlot->GetLauncherMatrix(nLauncher, &m)) zylib::MatrixDecompose(m, &pOut->m_mtxRotation, &pOut->m_vPosition);
+  const COrv7ObjEquipment* pSlot = GetEquipment();
+  if (pSlot && pSlot->GetLauncherCount() > 0) {
+    // A slot without that launch point answers its owner's own frame.
+    zylib::Matrix44 m;
+    m.SetIdentity();
+    pSlot->GetLauncherMatrix(&m, nLauncher, -1);
+    zylib::MatrixDecompose(m, &pOut->m_mtxRotation, &pOut->m_vPosition);
+  }
   pOut->m_vPosition.w = 1.0f;
 }
 
+int32_t COrv7ArmsGeneratorBase::RotatingLauncher(int32_t n) const {
+  const COrv7ObjEquipment* pSlot = GetEquipment();
+  const int32_t nLaunchers = pSlot ? pSlot->GetLauncherCount() : 0;
+  if (nLaunchers <= 0) return 0;
+  const int64_t i = (static_cast<int64_t>(m_shot.nSalvoBase) + n) % nLaunchers;
+  return static_cast<int32_t>(i < 0 ? i + nLaunchers : i);
+}
+
 ORV::COrv7Arms* COrv7ArmsGeneratorBase::Spawn(int32_t n, const zylib::CZyLocator& pose, uint8_t uMode, float fDamage,
-                                              bool bInvert, const zylib::Vector4* pVelocity) {
+                                              bool bInvert, const zylib::Vector4* pVelocity, int32_t nLauncher) {
   COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
   if (m_bRemote || !pManager || pManager->m_nMode == COrv7ArmsManager::kReplay) return nullptr;
   COrv7ArmsSpawnInfo spawn;
-  spawn.InitFromShot(m_shot, n, uMode);
+  // The request's own launch mode unless the launcher picks one.
+  spawn.InitFromShot(m_shot, n, uMode == kModeNone ? m_shot.uLaunchMode : uMode);
   PoseOf(pose, &spawn.locator);
   if (pVelocity) spawn.vVelocity = *pVelocity;
   spawn.fScale = fDamage;
   if (bInvert) spawn.nSerial = ~spawn.nSerial;
-  return pManager->SpawnArms(spawn);
+  if (nLauncher >= 0) spawn.nSalvoIndex = nLauncher;
+  ORV::COrv7Arms* pWeapon = pManager->SpawnArms(spawn);
+  if (pWeapon && uMode != kModeTracer) {
+    if (COrv7ObjEquipment* pSlot = GetEquipment()) pSlot->OnShotLaunched(this, pWeapon);
+  }
+  return pWeapon;
 }
 
 // ---- one shot ----
@@ -143,11 +162,16 @@ void COrv7ArmsGenerator_Oneshot::Step(float fDelta, COrv7ObjBase* pShooter) {
   if (!(m_fTimer < 0.0f)) return;
   zylib::CZyLocator pose;
   PoseOf(m_shot.locator, &pose);
+  int32_t nLauncher = -1;
   if (COrv7PlayMode::IsPilotMission()) {
-    if (IsPlayerWithEquipment(pShooter)) LauncherPose(0, &pose);
-    else if (pShooter->IsOtherPlayer()) PoseOf(pShooter->m_current, &pose);
+    if (IsPlayerWithEquipment(pShooter)) {
+      nLauncher = RotatingLauncher(0);
+      LauncherPose(nLauncher, &pose);
+    } else if (pShooter->IsOtherPlayer()) {
+      PoseOf(pShooter->m_current, &pose);
+    }
   }
-  Spawn(0, pose, kModeNone);
+  Spawn(0, pose, kModeNone, 1.0f, false, nullptr, nLauncher);
   m_uFlags &= ~0x1u;
 }
 
@@ -160,10 +184,10 @@ void COrv7ArmsGenerator_PlayerBullet::Reset() {
 
 void COrv7ArmsGenerator_PlayerBullet::Step(float fDelta, COrv7ObjBase* pShooter) {
   if (m_fTimer <= 0.0f) {
-    ORV::COrv7ObjEquipmentSlot* pSlot = GetEquipment();
+    const COrv7ObjEquipment* pSlot = GetEquipment();
     zylib::CZyLocator pose;
     if (IsPlayerWithEquipment(pShooter)) {
-      const int32_t nType = pSlot->GetWeaponType();
+      const int32_t nType = pSlot->m_nWeaponType;
       if (nType == 1) {
         for (int32_t i = 0; i < 2; ++i) {
           LauncherPose(i, &pose);
@@ -182,7 +206,8 @@ void COrv7ArmsGenerator_PlayerBullet::Step(float fDelta, COrv7ObjBase* pShooter)
           Spawn(m_nCount++, pose, kModeNone);
         }
       }
-      if (pSlot->GetRemainingAmmo() == 0) m_uFlags &= ~0x1u;
+      // The ammunition word itself: an unlimited slot reads all ones, never 0.
+      if (pSlot->m_uAmmo == 0) m_uFlags &= ~0x1u;
       m_fTimer += pSlot->GetFireInterval();
     } else if (pShooter->IsOtherPlayer() || pShooter->IsBot()) {
       PoseOf(pShooter->m_current, &pose);
@@ -211,14 +236,15 @@ void COrv7ArmsGenerator_XMA::Reset() {
 
 void COrv7ArmsGenerator_RCL::Step(float fDelta, COrv7ObjBase* pShooter) {
   if (m_fTimer <= 0.0f && m_nCount < SalvoCount()) {
-    const ORV::COrv7ObjEquipmentSlot* pSlot = GetEquipment();
-    const int32_t nLaunchers = pSlot && pSlot->GetLauncherCount() > 0 ? pSlot->GetLauncherCount() : 1;
+    const COrv7ObjEquipment* pSlot = GetEquipment();
     zylib::CZyLocator pose;
     bool bFire = true;
     // The missile salvo fires along the shooter's own rotation; the ripple bends mirrored helicopters.
     const bool bBends = dynamic_cast<const COrv7ArmsGenerator_XMA*>(this) == nullptr;
+    int32_t nLauncher = -1;
     if (IsPlayerWithEquipment(pShooter)) {
-      LauncherPose(m_nCount % nLaunchers, &pose);
+      nLauncher = RotatingLauncher(m_nCount);
+      LauncherPose(nLauncher, &pose);
     } else if (pShooter->IsOtherPlayer()) {
       PoseOf(pShooter->m_current, &pose);
       if (bBends && pShooter->GetCategory() == ORV::kObjCategoryHeli) ORV::BendTowardsPlayer(&pose.m_mtxRotation, pShooter);
@@ -230,7 +256,7 @@ void COrv7ArmsGenerator_RCL::Step(float fDelta, COrv7ObjBase* pShooter) {
     } else {
       bFire = false;
     }
-    if (bFire) Spawn(m_nCount, pose, kModeNone);
+    if (bFire) Spawn(m_nCount, pose, kModeNone, 1.0f, false, nullptr, nLauncher);
     ++m_nCount;
     m_fTimer += m_fInterval;
   }
@@ -257,9 +283,9 @@ void COrv7ArmsGenerator_Bomb::Step(float fDelta, COrv7ObjBase* pShooter) {
   if (m_fTimer <= 0.0f && m_nCount < SalvoCount()) {
     zylib::CZyLocator pose;
     if (IsPlayerWithEquipment(pShooter)) {
-      const int32_t nLaunchers = GetEquipment()->GetLauncherCount() > 0 ? GetEquipment()->GetLauncherCount() : 1;
-      LauncherPose(m_nCount % nLaunchers, &pose);
-      Spawn(m_nCount, pose, kModeNone);
+      const int32_t nLauncher = RotatingLauncher(m_nCount);
+      LauncherPose(nLauncher, &pose);
+      Spawn(m_nCount, pose, kModeNone, 1.0f, false, nullptr, nLauncher);
     } else if (pShooter->IsOtherPlayer()) {
       PoseOf(pShooter->m_current, &pose);
       Spawn(m_nCount, pose, kModeNone);
@@ -279,7 +305,7 @@ void COrv7ArmsGenerator_GatlingGun::Reset() {
 
 void COrv7ArmsGenerator_GatlingGun::Step(float fDelta, COrv7ObjBase* pShooter) {
   if (m_fTimer <= 0.0f) {
-    const ORV::COrv7ObjEquipmentSlot* pSlot = GetEquipment();
+    const COrv7ObjEquipment* pSlot = GetEquipment();
     const float fInterval = pSlot ? pSlot->GetFireInterval() : 0.0f;
     if (IsPlayerWithEquipment(pShooter)) {
       // The sight and the muzzle: the shot's pose and the equipment's first launcher.

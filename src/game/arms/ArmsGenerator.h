@@ -7,8 +7,8 @@
 namespace ORV {
 class COrv7Arms;
 class COrv7ObjBase;
-class COrv7ObjEquipmentSlot;
 }
+class COrv7ObjEquipment;
 
 enum EArmsGeneratorKind : int32_t {
   kGeneratorOneshot = 0,
@@ -36,7 +36,7 @@ public:
   // Called by Setup with the copied shot.
   virtual void Reset() {}
   virtual void Step(float /*fDelta*/, ORV::COrv7ObjBase* /*pShooter*/) {}
-  ORV::COrv7ObjEquipmentSlot* GetEquipment() const { return static_cast<ORV::COrv7ObjEquipmentSlot*>(m_pEquipment); }
+  COrv7ObjEquipment* GetEquipment() const { return static_cast<COrv7ObjEquipment*>(m_pEquipment); }
 
   COrv7ArmsLaunchInfo m_shot;
   void* m_pEquipment = nullptr;
@@ -50,12 +50,16 @@ protected:
   // The salvo count: the shot's target count, at least one.
   int32_t SalvoCount() const;
   bool IsPlayerWithEquipment(const ORV::COrv7ObjBase* pShooter) const;
-  // The pose of an equipment launcher (the shot's pose when the slot gives no matrix).
+  // The pose of an equipment launcher (the shot's pose without a slot or when it has none).
   void LauncherPose(int32_t nLauncher, zylib::CZyLocator* pOut) const;
-  // Projectile n of the shot from the pose in the launch mode; a launcher of a received record
-  // or in replay spawns nothing. bInvert turns the serial bit-inverted (gun shots).
+  // Launcher (first + n) of the slot's launchers; 0 when the slot has none.
+  int32_t RotatingLauncher(int32_t n) const;
+  // Projectile n of the shot from the pose in the launch mode (0: the request's); a launcher of a received record
+  // or in replay spawns nothing. bInvert turns the serial bit-inverted (gun shots). Each weapon
+  // spawned, tracers aside, is reported to the slot; nLauncher (when not -1) is the slot's
+  // launcher it left, carried by the weapon instead of the request's launch index.
   ORV::COrv7Arms* Spawn(int32_t n, const zylib::CZyLocator& pose, uint8_t uMode, float fDamage = 1.0f,
-                        bool bInvert = false, const zylib::Vector4* pVelocity = nullptr);
+                        bool bInvert = false, const zylib::Vector4* pVelocity = nullptr, int32_t nLauncher = -1);
 };
 
 // A single shot after the shot's delay (its launcher value); in DFM the NPC missiles of types 30

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/hud/SampleFilter.h"
@@ -69,8 +70,7 @@ bool COrv7ArmsDropWorld::GetPlayer(SArmsDropPlayer* pOut) {
   if (!pObj) return false;
   *pOut = SArmsDropPlayer{};
   if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(pObj)) {
-    const COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(pPlayer->m_weapons.GetCurrentSlotIndex());
-    if (pSlot) pOut->nWeaponType = pSlot->GetWeaponType();
+    if (const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot()) pOut->nWeaponType = pSlot->m_nWeaponType;
   }
   pOut->position = pObj->GetPosition();
   pOut->position.w = 1.0f;

@@ -37,6 +37,10 @@ public:
   int32_t nPacketValue = 0;
   uint8_t uSpawnFlag = 0;
   uint8_t bLocalShot = 0;
+  // The launch mode every projectile starts with unless its launcher picks its own (0 none).
+  uint8_t uLaunchMode = 0;
+  // Online play: the request aims at a player's or bot's helicopter.
+  uint8_t bPlayerTarget = 0;
 };
 
 class COrv7ArmsSpawnInfo {

@@ -95,6 +95,8 @@ void COrv7ArmsLaunchInfo::Init(int32_t nType, COrv7ObjBase* pShooter, COrv7ObjBa
   nPacketValue = 0;
   uSpawnFlag = 0;
   bLocalShot = 0;
+  uLaunchMode = 0;
+  bPlayerTarget = 0;
   if (!pShooter) return;
   nSerialBase = pShooter->m_nShotCounter;
   pShooter->m_nShotCounter += 64;

@@ -17,6 +17,10 @@
 #include "game/object/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/SkillManager.h"
+#include "save/StatsManager.h"
+#include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmCircle.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -28,15 +32,14 @@ uint32_t CapAmmo(uint32_t u) { return u >= 1000u ? COrv7ObjEquipment::kAmmoCap :
 
 // ---- services ----
 
-bool COrv7ObjEquipmentWorld::CreateGenerator(const COrv7ArmsLaunchInfo& shot, COrv7ObjEquipment* /*pSlot*/,
+bool COrv7ObjEquipmentWorld::CreateGenerator(const COrv7ArmsLaunchInfo& shot, COrv7ObjEquipment* pSlot,
                                              SArmsGeneratorHandle* pHandle) {
   COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
   if (!pManager) {
     if (pHandle) *pHandle = SArmsGeneratorHandle{};
     return false;
   }
-  // The launchers still read the older slot record: they get no slot until they read this one.
-  return pManager->CreateGenerator(shot, nullptr, pHandle);
+  return pManager->CreateGenerator(shot, pSlot, pHandle);
 }
 
 bool COrv7ObjEquipmentWorld::IsGeneratorRunning(const SArmsGeneratorHandle& handle) {
@@ -76,8 +79,14 @@ int32_t COrv7ObjEquipmentWorld::GetLaunchPoints(const ORV::COrv7ObjBase* pOwner,
   return pActor ? pActor->GetAttachPointMatrices(0, ppOut, nKey, nCount, -1, 0, 0) : 0;
 }
 
-void COrv7ObjEquipmentWorld::GetOwnerRootMatrix(const ORV::COrv7ObjBase* /*pOwner*/, zylib::Matrix44* pOut) {
+void COrv7ObjEquipmentWorld::GetOwnerRootMatrix(const ORV::COrv7ObjBase* pOwner, zylib::Matrix44* pOut) {
   pOut->SetIdentity();
+  if (!pOwner) return;
+  // The model's root follows the owner's locator.
+  const zylib::CZyLocator& l = pOwner->m_current;
+  for (int k = 0; k < 3; ++k) pOut->row[k] = zylib::Vector4{l.m_mtxRotation.row[k].x, l.m_mtxRotation.row[k].y,
+                                                            l.m_mtxRotation.row[k].z, 0.0f};
+  pOut->row[3] = zylib::Vector4{l.m_vPosition.x, l.m_vPosition.y, l.m_vPosition.z, 1.0f};
 }
 
 float COrv7ObjEquipmentWorld::GetGunHeatTime(int32_t nWeaponType) {
@@ -165,7 +174,12 @@ bool COrv7ObjEquipmentWorld::GetLaunchSubPoint(const ORV::COrv7ObjBase* /*pOwner
   return false;
 }
 
-uint32_t COrv7ObjEquipmentWorld::GetAsmState(const ORV::COrv7ObjBase* /*pOwner*/) { return 0; }
+uint32_t COrv7ObjEquipmentWorld::GetAsmState(const ORV::COrv7ObjBase* pOwner) {
+  if (!pOwner || !pOwner->IsPlayer()) return 0;
+  auto* pPlayer = static_cast<ORV::COrv7ObjPlayer*>(const_cast<ORV::COrv7ObjBase*>(pOwner));
+  const ORV::COrv7Obj_DfmPlayer* pDfm = pPlayer->GetDfmPlayer();
+  return pDfm ? pDfm->m_asm.m_uFlags : 0u;
+}
 
 void COrv7ObjEquipmentWorld::StartSpecialEffect(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nEffect*/) {}
 
@@ -249,7 +263,35 @@ bool COrv7ObjEquipmentWorld::GetMissionEntry(int32_t nMission, uint32_t uAircraf
     pOut->anWeaponType[i] = info.GetAircraftEntryPairKey(nMission, nEntry, i);
     pOut->anWeaponCount[i] = info.GetAircraftEntryPairValue(nMission, nEntry, i);
   }
+  // The two ints after the pairs; a negative count gives none.
+  const int32_t nMissiles = info.GetAircraftEntry44(nMission, nEntry);
+  const int32_t nFlares = info.GetAircraftEntry48(nMission, nEntry);
+  pOut->nMissileCount = nMissiles >= 0 ? nMissiles : -1;
+  pOut->nFlareCount = nFlares >= 0 ? nFlares : -1;
   return true;
+}
+
+bool COrv7ObjEquipmentWorld::GetDfmLaunchState(const ORV::COrv7ObjBase* pOwner, uint32_t* pState) {
+  if (pState) *pState = 0;
+  ORV::COrv7Obj_Dfm* pDfm = pOwner ? const_cast<ORV::COrv7ObjBase*>(pOwner)->GetDfm() : nullptr;
+  if (!pDfm || (pDfm->m_uFlags & 0x2u) == 0) return false;
+  if (const ORV::COrv7Obj_DfmCircle* pCircle = pDfm->GetCircle(); pCircle && pState) *pState = pCircle->m_uFlags;
+  return true;
+}
+
+void COrv7ObjEquipmentWorld::PlayDfmLaunchVibration(bool bInner) {
+  ORV::COrv7VibrationManager::GetInstance().OnMissileFire(bInner);
+}
+
+void COrv7ObjEquipmentWorld::SetHudDisplayFlag(uint32_t /*uFlag*/) {}
+
+void COrv7ObjEquipmentWorld::CountDfmLaunch() { COrv7StatsManager::GetInstance().CountDfmLaunch(); }
+
+bool COrv7ObjEquipmentWorld::IsOnlinePlay() { return COrv7PlayMode::IsOnline(); }
+
+bool COrv7ObjEquipmentWorld::IsPlayerHelicopter(const ORV::COrv7ObjBase* pObj) {
+  return pObj && (pObj->IsPlayer() || pObj->IsOtherPlayer() || pObj->IsBot()) &&
+         pObj->GetCategory() == ORV::kObjCategoryHeli;
 }
 
 int32_t COrv7ObjEquipmentWorld::SMissionEntry::CountFor(int32_t nType) const {

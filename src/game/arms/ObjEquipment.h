@@ -39,7 +39,7 @@ public:
   // number found.
   virtual int32_t GetLaunchPoints(const ORV::COrv7ObjBase* pOwner, int32_t nKey, int32_t nCount,
                                   zylib::Matrix44** ppOut);
-  // The owner model's root matrix (identity without a model).
+  // The owner model's root matrix: the owner's locator (identity without an owner).
   virtual void GetOwnerRootMatrix(const ORV::COrv7ObjBase* pOwner, zylib::Matrix44* pOut);
   // Seconds of fire until the gun overheats (0: never) and seconds to cool down.
   virtual float GetGunHeatTime(int32_t nWeaponType);
@@ -114,6 +114,19 @@ public:
     int32_t CountFor(int32_t nType) const;
   };
   virtual bool GetMissionEntry(int32_t nMission, uint32_t uAircraftId, SMissionEntry* pOut);
+
+  // DFM launches: true while the owner's DFM component is active (its flag bit 1), with the flag
+  // word of its circle (bit 0 locked, bit 3 inner; 0 without a circle).
+  virtual bool GetDfmLaunchState(const ORV::COrv7ObjBase* pOwner, uint32_t* pState);
+  // The two fixed DFM launch vibrations (the inner circle's or the locked circle's).
+  virtual void PlayDfmLaunchVibration(bool bInner);
+  // Display flag 1 or 2 of the HUD parameters.
+  virtual void SetHudDisplayFlag(uint32_t uFlag);
+  // The local player's statistics counter of DFM launches from the inner circle.
+  virtual void CountDfmLaunch();
+  virtual bool IsOnlinePlay();
+  // A player's or bot's helicopter (object category 5).
+  virtual bool IsPlayerHelicopter(const ORV::COrv7ObjBase* pObj);
 
   static COrv7ObjEquipmentWorld& Get();
   // Null restores the default.

@@ -1,5 +1,7 @@
 #include "game/arms/ObjEquipmentBullet.h"
 
+#include <cmath>
+
 #include "core/math/Matrix.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/object/ObjBase.h"
@@ -7,6 +9,7 @@
 namespace {
 constexpr int32_t kGunPodType = 1;
 constexpr int32_t kObjKindGunnerSeat = 5;
+constexpr int32_t kHeatSkill = 3;
 }  // namespace
 
 void COrv7ObjEquipment_Bullet::ClearHeat() {
@@ -133,7 +136,10 @@ void COrv7ObjEquipment_Bullet::Update(float fDelta) {
   const bool bBot = m_pOwner && m_pOwner->IsBot();
   const bool bGunner = m_pOwner && m_pOwner->GetKind() == kObjKindGunnerSeat;
   if ((bLocal || bBot) && !bGunner) {
-    const float fScale = bBot && !bLocal ? 0.13f : 1.0f;
+    float fScale = 1.0f;
+    float fSkill = 1.0f;
+    if (bLocal && world.CheckSkillEffect(kHeatSkill, &fSkill) && std::isfinite(fSkill)) fScale = fSkill;
+    if (bBot && !bLocal) fScale *= 0.13f;
     const float fHeatTime = world.GetGunHeatTime(m_nWeaponType) * fScale;
     if (fHeatTime != 0.0f) {
       const float fCoolTime = world.GetGunCoolTime(m_nWeaponType) * (bBot && !bLocal ? 4.0f : 1.0f);
@@ -154,4 +160,10 @@ void COrv7ObjEquipment_Bullet::Update(float fDelta) {
     }
   }
   if (!m_bFirePressed || !m_bSelected) m_bHeatLatch = 0;
+}
+
+bool IsEquipmentGunFiring(const COrv7ObjEquipment* pSlot) {
+  if (!pSlot || !pSlot->m_bFireHeld) return false;
+  const auto* pGun = dynamic_cast<const COrv7ObjEquipment_Bullet*>(pSlot);
+  return !pGun || !pGun->m_bOverheated;
 }

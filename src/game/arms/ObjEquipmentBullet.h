@@ -50,3 +50,6 @@ private:
   const zylib::Matrix44* BarrelMatrix(int32_t nLauncher) const;
   void ClearHeat();
 };
+
+// The gun slot's trigger is held and the gun is not overheated.
+bool IsEquipmentGunFiring(const COrv7ObjEquipment* pSlot);

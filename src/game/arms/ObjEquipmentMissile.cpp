@@ -1,11 +1,17 @@
 #include "game/arms/ObjEquipmentMissile.h"
 
+#include <cmath>
+
 #include "core/math/Matrix.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/object/ObjBase.h"
 
 namespace {
 constexpr float kLockWindow = 4.0f;
+constexpr uint32_t kDfmLocked = 0x1;
+constexpr uint32_t kDfmInner = 0x8;
+constexpr int32_t kInnerLaunchCue = 42;
+constexpr int32_t kReloadSkill = 18;
 }  // namespace
 
 float COrv7ObjEquipment_Missile::ReloadTime() const {
@@ -104,6 +110,19 @@ void COrv7ObjEquipment_Missile::Launch(int32_t nRail, bool bLocal) {
     }
     shot.locator.m_vPosition = zylib::Vector4{m.row[3].x, m.row[3].y, m.row[3].z, 1.0f};
   }
+  if (world.IsOnlinePlay() && world.IsPlayerHelicopter(pTarget)) shot.bPlayerTarget = 1;
+  uint32_t uDfm = 0;
+  if (bLocal && world.GetDfmLaunchState(m_pOwner, &uDfm)) {
+    const bool bLocked = (uDfm & kDfmLocked) != 0;
+    const bool bInner = (uDfm & kDfmInner) != 0;
+    shot.uLaunchMode = !bLocked ? 1 : (bInner ? 3 : 2);
+    if (bLocked) {
+      world.PlayDfmLaunchVibration(bInner);
+      if (bInner) world.PlaySoundCue(1, kInnerLaunchCue, 100);
+      world.SetHudDisplayFlag(bInner ? 2u : 1u);
+      if (bInner) world.CountDfmLaunch();
+    }
+  }
   world.CreateGenerator(shot, this, nullptr);
   AddAmmo(-1);
   r.fReloadTimer = ReloadTime() * (world.IsFastReload() ? 0.75f : 1.0f);
@@ -113,10 +132,13 @@ void COrv7ObjEquipment_Missile::Launch(int32_t nRail, bool bLocal) {
 
 void COrv7ObjEquipment_Missile::Update(float fDelta) {
   COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  float fSkill = 1.0f;
+  float fRate = 1.0f;
+  if (IsOwnerLocalPlayer() && world.CheckSkillEffect(kReloadSkill, &fSkill) && std::isfinite(fSkill)) fRate = fSkill;
   for (int32_t i = 0; i < kRails; ++i) {
     SRail& r = m_aRails[i];
     if (!(r.uFlags & kReloading)) continue;
-    r.fReloadTimer -= r.fReloadRate * fDelta;
+    r.fReloadTimer -= r.fReloadRate * fDelta * fRate;
     if (r.fReloadTimer > 0.0f) continue;
     r.fReloadTimer = 0.0f;
     r.uFlags = kLoaded;

@@ -139,7 +139,6 @@ void COrv7ObjEquipmentPlayerUnit::BuildLoadout(COrv7ObjBase* pPlayer) {
   if (m_pFlare) m_pFlare->Select();
   if (m_apSelectable[0]) m_apSelectable[0]->Select();
   m_pOwner = pPlayer;
-  m_nCurrentSlot = 0;
 }
 
 int32_t COrv7ObjEquipmentPlayerUnit::ScaleAmmo(int32_t n, int32_t nWeaponType) const {
@@ -214,7 +213,6 @@ void COrv7ObjEquipmentPlayerUnit::Switch(int32_t nIndex, bool bResetSeekers, boo
     if (::COrv7ObjEquipment* pOld = GetSelectedSlot()) pOld->Deselect();
     pNew->Select();
     m_nSelected = nIndex;
-    m_nCurrentSlot = nIndex;
     world.OnWeaponChanged();
     const bool bDfm = world.IsOwnerInDfm(m_pOwner);
     world.RaiseCameraEvent(nIndex == 1 ? (bDfm ? 20 : 18) : (bDfm ? 21 : 19));

@@ -15,6 +15,12 @@ constexpr int32_t kHudMessageNoAmmo = 21;
 constexpr int32_t kReadyEffect = 48;
 constexpr int32_t kReloadSkill = 18;
 constexpr uint32_t kHudFlagSpecial = 0x4000;
+constexpr int32_t kRocketType = 18;
+// The missile types with DFM launch modes.
+constexpr int32_t kFirstDfmType = 7;
+constexpr int32_t kLastDfmType = 9;
+constexpr uint32_t kDfmLocked = 0x1;
+constexpr uint32_t kDfmInner = 0x8;
 
 void HalfTurnY(zylib::Matrix44* p) {
   p->SetIdentity();
@@ -300,6 +306,25 @@ void COrv7ObjEquipment_Special::Fire(bool bLocal) {
   for (int32_t k = 1; k < nTargets; ++k) shot.aTargets[k].Set(apTargets[k]);
   shot.nSalvoBase = m_nCurrentLauncher;
   shot.nTargetCount = nShots;
+  if (world.IsOnlinePlay() && m_nWeaponType != kRocketType && m_nWeaponType != kTwinRailType) {
+    const ORV::COrv7ObjBase* pFirst = world.GetSeekerTarget(m_pOwner, 0);
+    if (pFirst && pFirst->GetCategory() == ORV::kObjCategoryHeli) shot.bPlayerTarget = 1;
+  }
+  uint32_t uDfm = 0;
+  if (bLocal && nTargets > 0 && m_nWeaponType >= kFirstDfmType && m_nWeaponType <= kLastDfmType &&
+      world.GetDfmLaunchState(m_pOwner, &uDfm)) {
+    const bool bLocked = (uDfm & kDfmLocked) != 0;
+    if (m_nWeaponType == kFirstDfmType) {
+      shot.uLaunchMode = bLocked ? 2 : 1;
+      if (bLocked) {
+        const bool bInner = (uDfm & kDfmInner) != 0;
+        world.SetHudDisplayFlag(bInner ? 2u : 1u);
+        if (bInner) world.CountDfmLaunch();
+      }
+    } else {
+      shot.uLaunchMode = 2;
+    }
+  }
   if (!world.CreateGenerator(shot, this, nullptr)) return;
 
   AddAmmo(-1);

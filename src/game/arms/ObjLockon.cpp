@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ArmsManager.h"
@@ -278,7 +279,7 @@ void COrv7Obj_Lockon::Update(float fDelta, const zylib::Vector4* pDirection) {
   COrv7ObjBase* pPlayer = LocalPlayer();
   int32_t nNewLocks = 0;
   if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer)) {
-    const COrv7ObjEquipmentSlot* pSlot = p->m_weapons.GetNamedSlot(p->m_weapons.GetCurrentSlotIndex());
+    const ::COrv7ObjEquipment* pSlot = p->m_weapons.GetSelectedSlot();
     if (pSlot && pSlot->GetRemainingAmmo() > 0) nNewLocks = m_nMaxLocks;
   }
   if (m_fHistoryClearTimer < kHistoryClearTime) {

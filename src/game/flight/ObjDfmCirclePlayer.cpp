@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "core/math/Rotation.h"
 #include "core/math/ScreenSize.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
@@ -159,8 +160,8 @@ void COrv7Obj_DfmCirclePlayer::UpdateAimMode() {
   bool bAlt = false;
   if (COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pPlayer)) {
     const COrv7ObjEquipmentPlayerUnit& w = pPlane->m_weapons;
-    const COrv7ObjEquipmentSlot* s = w.GetNamedSlot(w.GetCurrentSlotIndex());
-    bAlt = s && s->GetWeaponType() == kAltAimEquipKind;
+    const ::COrv7ObjEquipment* s = w.GetSelectedSlot();
+    bAlt = s && s->m_nWeaponType == kAltAimEquipKind;
   }
   if (bAlt != ((m_uFlags & kAltAim) != 0)) ResetProgress();
   m_uFlags = bAlt ? (m_uFlags | kAltAim) : (m_uFlags & ~kAltAim);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "engine/model/Actor.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraGunnerParameters.h"
@@ -107,6 +108,10 @@ void COrv7ObjPlayerGunnerGunship::UpdateLogic(float fDelta, int32_t nWord) {
   }
   if (in.uPressed & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
   if (in.uHeld & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
+  if (::COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot()) {
+    pSlot->m_bFirePressed = (in.uPressed & kFire) ? 1 : 0;
+    pSlot->m_bFireHeld = (in.uHeld & kFire) ? 1 : 0;
+  }
   if (bGunnerView && (in.uPressed & kCycle)) CycleWeapon();
   m_bHeldView = !m_bGunView && (in.uHeld & kHeldView) ? 1 : 0;
   Aim(fDelta, in);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
 
@@ -54,6 +55,10 @@ void COrv7ObjPlayerGunnerHeli::UpdateLogic(float fDelta, int32_t nWord) {
     if (m_bFireAllowed) {
       if (in.uPressed & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
       if (in.uHeld & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
+      if (::COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot()) {
+        pSlot->m_bFirePressed = (in.uPressed & kFire) ? 1 : 0;
+        pSlot->m_bFireHeld = (in.uHeld & kFire) ? 1 : 0;
+      }
     }
     const SDoorGunnerCameraParameters& cp = DoorGunnerCameraParameters();
     const int32_t nLevel = std::clamp(GetJoystickSensitivity(), 1, 5) - 1;
@@ -107,8 +112,8 @@ void COrv7ObjPlayerGunnerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t /*
 bool COrv7ObjPlayerGunnerHeli::IsGunFiring() { return IsGunnerSlotFiring(); }
 
 bool COrv7ObjPlayerGunnerHeli::IsGunnerSlotFiring() const {
-  const COrv7ObjEquipmentSlot* p = m_weapons.GetNamedSlot(m_weapons.GetCurrentSlotIndex());
-  return p && p->m_bHeld;
+  const ::COrv7ObjEquipment* p = m_weapons.GetSelectedSlot();
+  return p && p->m_bFireHeld;
 }
 
 void COrv7ObjPlayerGunnerHeli::LockInput(bool /*a*/, bool /*b*/, bool /*c*/) {

@@ -6,6 +6,7 @@
 
 #include "core/math/ScreenSize.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/arms/ObjEquipmentBullet.h"
 #include "game/camera/CameraMath.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraShakeRequest.h"
@@ -111,10 +112,7 @@ void COrv7ObjPlayerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t /*nLaunc
                            {-m_fViewPitch, HeadingOf(m_flightPose.m_mtxRotation.row[2]) + m_fViewYaw, 0.0f});
 }
 
-bool COrv7ObjPlayerHeli::IsGunFiring() {
-  const COrv7ObjEquipmentSlot* pGun = m_weapons.GetNamedSlot(0);
-  return pGun && pGun->m_bHeld && !pGun->m_bBlocked;
-}
+bool COrv7ObjPlayerHeli::IsGunFiring() { return IsEquipmentGunFiring(m_weapons.m_pGun); }
 
 void COrv7ObjPlayerHeli::FillStatsRecord(void* pOut) {
   if (!pOut) return;
@@ -327,7 +325,7 @@ void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
 }
 
 bool COrv7ObjPlayerHeli::CanStartManeuver() const {
-  return !m_maneuver.IsPlaying() && m_weapons.GetNamedSlot(1) != nullptr &&
+  return !m_maneuver.IsPlaying() && m_weapons.m_pSpecial != nullptr &&
          m_nManeuverCounter > m_nManeuverThreshold && m_bManeuverSwitch != 0;
 }
 

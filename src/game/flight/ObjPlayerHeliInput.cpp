@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/math/VController.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraDirector.h"
@@ -162,10 +163,17 @@ void COrv7ObjPlayerHeli::ApplyInput(float dt) {
   m_engine.m_yawScale = m_fInputFactor;
 
   if (!m_bInputLocked) {
-    if (COrv7ObjEquipmentSlot* pGun = m_weapons.GetNamedSlot(0)) pGun->m_bHeld = m_input.IsHeld(5) ? 1 : 0;
+    if (::COrv7ObjEquipment* pGun = m_weapons.m_pGun) {
+      pGun->m_bFirePressed = m_input.IsPressed(5) ? 1 : 0;
+      pGun->m_bFireHeld = m_input.IsHeld(5) ? 1 : 0;
+    }
     if (m_input.IsPressed(7)) m_weapons.SelectSlot(m_weapons.GetCurrentSlotIndex() == 0 ? 1 : 0);
     if (m_input.IsPressed(6)) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
     if (m_input.IsHeld(6)) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
+    if (::COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot()) {
+      pSlot->m_bFirePressed = m_input.IsPressed(6) ? 1 : 0;
+      pSlot->m_bFireHeld = m_input.IsHeld(6) ? 1 : 0;
+    }
   }
 
   if (!m_maneuver.IsPlaying()) FindIncomingWeapon();

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraSlowMotion.h"
 #include "engine/model/Actor.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/arms/ObjEquipmentBullet.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjPlayerEffect.h"
@@ -153,12 +155,13 @@ void COrv7ObjPlayerPlane::GetForwardAxis(zylib::Vector4* pOut) {
 }
 
 void COrv7ObjPlayerPlane::GetAimLocator(zylib::CZyLocator* pOut, int32_t nLauncher, int32_t /*nMode*/) {
-  const COrv7ObjEquipmentSlot* pGun = m_weapons.GetNamedSlot(0);
-  zylib::Matrix44 launcher;
-  if (!pGun || !pGun->GetLauncherMatrix(nLauncher, &launcher)) {
+  const ::COrv7ObjEquipment* pGun = m_weapons.m_pGun;
+  if (!pGun || pGun->GetLauncherCount() <= 0) {
     pOut->Assign(m_current);
     return;
   }
+  zylib::Matrix44 launcher;
+  pGun->GetLauncherMatrix(&launcher, nLauncher, 0);
   zylib::MatrixDecompose(launcher, &pOut->m_mtxRotation, &pOut->m_vPosition);
   pOut->m_vPosition.w = 1.0f;
   if (m_dfm.m_asm.m_uFlags & 0x60u) {
@@ -170,10 +173,7 @@ void COrv7ObjPlayerPlane::GetAimLocator(zylib::CZyLocator* pOut, int32_t nLaunch
   }
 }
 
-bool COrv7ObjPlayerPlane::IsGunFiring() {
-  const COrv7ObjEquipmentSlot* pGun = m_weapons.GetNamedSlot(0);
-  return pGun && pGun->m_bHeld && !pGun->m_bBlocked;
-}
+bool COrv7ObjPlayerPlane::IsGunFiring() { return IsEquipmentGunFiring(m_weapons.m_pGun); }
 
 void COrv7ObjPlayerPlane::SetGearDown(bool bOn) {
   m_partAnimation.SetFlag(1, bOn);

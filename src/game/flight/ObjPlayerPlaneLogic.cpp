@@ -179,26 +179,20 @@ void COrv7ObjPlayerPlane::MapInput(float fDelta) {
 void COrv7ObjPlayerPlane::MapWeapons(uint32_t uHeld, uint32_t uPressed, bool /*bHold*/, int32_t nCategory) {
   COrv7ObjEquipmentPlayerUnit& w = m_weapons;
   const bool bGunLocked = (m_uInputLock & kLockGun) != 0;
-  const bool bGun = w.GetNamedSlot(0) != nullptr;
+  const bool bGun = w.m_pGun != nullptr;
   const bool bGunPressed = ((uPressed & 0x40u) && !bGunLocked) || (m_uRequest & kReqFireGun);
   const bool bGunHeld = (uHeld & 0x40u) && !bGunLocked;
   if (bGun && bGunPressed) {
     w.Pull(COrv7ObjEquipmentPlayerUnit::kGunTrigger);
     if (nCategory == 5) w.Pull(COrv7ObjEquipmentPlayerUnit::kSpecialTrigger);
   }
-  if (COrv7ObjEquipmentSlot* pGun = w.GetNamedSlot(0)) {
-    pGun->m_bHeld = bGunHeld ? 1 : 0;
-    if (pGun->m_bHeld) w.Pull(COrv7ObjEquipmentPlayerUnit::kGunHeld);
-  }
   if (w.m_pGun) {
     w.m_pGun->m_bFirePressed = bGunPressed ? 1 : 0;
     w.m_pGun->m_bFireHeld = bGunHeld ? 1 : 0;
+    if (bGunHeld) w.Pull(COrv7ObjEquipmentPlayerUnit::kGunHeld);
   }
-  if ((uPressed & 0x200u) && !(m_uInputLock & kLockSlotSwitch) && nCategory != 5) {
-    const int32_t nNext = w.GetCurrentSlotIndex() == 0 ? 1 : 0;
-    if (w.m_apSelectable[0]) w.SelectSlot(nNext, false, false);
-    else w.SelectSlot(nNext);
-  }
+  if ((uPressed & 0x200u) && !(m_uInputLock & kLockSlotSwitch) && nCategory != 5)
+    w.SelectSlot(w.GetCurrentSlotIndex() == 0 ? 1 : 0);
   const uint32_t uSlotLock = w.GetCurrentSlotIndex() == 0 ? kLockSlot0 : kLockOtherSlots;
   const bool bCurrentLocked = (m_uInputLock & uSlotLock) != 0;
   const bool bCurrentPressed = ((uPressed & 0x80u) && !bCurrentLocked) || (m_uRequest & kReqFireCurrent);

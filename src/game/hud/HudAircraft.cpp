@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/arms/ObjEquipment.h"
 #include "core/math/Locator.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraMath.h"
@@ -45,9 +46,9 @@ bool IsMultiKind(int32_t n) { return n == 8 || n == 9 || n == 13 || n == 25; }
 
 // Kind of the current weapon slot, kKindNone without one.
 int32_t CurrentKind(const ORV::COrv7ObjPlayer* pPlayer, bool* pHasSlot) {
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(pPlayer->m_weapons.GetCurrentSlotIndex());
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot();
   *pHasSlot = pSlot != nullptr;
-  return pSlot ? pSlot->GetWeaponType() : kKindNone;
+  return pSlot ? pSlot->m_nWeaponType : kKindNone;
 }
 
 void SetFlags(uint32_t uSet, uint32_t uClear) {

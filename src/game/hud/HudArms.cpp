@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "core/math/ScreenSize.h"
 #include "game/arms/ArmsHudTuning.h"
 #include "game/arms/ArmsManager.h"
@@ -37,8 +38,8 @@ int32_t SelectedWeaponKind() {
   ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager();
   ORV::COrv7ObjPlayer* pPlayer = ORV::COrv7ObjPlayer::From(pManager ? pManager->GetPlayerObj() : nullptr);
   if (!pPlayer) return COrv7HudArms::kNoWeapon;
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(pPlayer->m_weapons.GetCurrentSlotIndex());
-  return pSlot ? pSlot->GetWeaponType() : COrv7HudArms::kNoWeapon;
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot();
+  return pSlot ? pSlot->m_nWeaponType : COrv7HudArms::kNoWeapon;
 }
 
 bool FirstCandidateLocked(const ORV::COrv7ObjPlayer& player) {

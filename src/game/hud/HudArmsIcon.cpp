@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/arms/ObjLockon.h"
 #include "game/hud/HudFlightCommon.h"
@@ -47,9 +48,9 @@ void COrv7HudArmsIcon::Update(float fDelta) {
   const ORV::COrv7ObjPlayer* pPlayer = HF::PlayerObject();
   if (!pPlayer) return;
   const int32_t nSlot = pPlayer->m_weapons.GetCurrentSlotIndex();
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(nSlot);
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot();
   if (!pSlot) return;
-  const int32_t nKind = pSlot->GetWeaponType();
+  const int32_t nKind = pSlot->m_nWeaponType;
 
   int32_t bActive = 0;
   if (nSlot != kSpecialSlot && nKind != kAlwaysRowKind) {
@@ -68,7 +69,7 @@ void COrv7HudArmsIcon::Update(float fDelta) {
     const int32_t n = Used();
     uint32_t uReady = 0;
     for (int32_t i = 0; i < n; ++i)
-      if (pSlot->GetReloadRatio(i) == 1.0f) ++uReady;
+      if (pSlot->GetReloadProgress(i) == 1.0f) ++uReady;
 
     // Missiles that stopped being ready start fading, from the first ready icon on.
     uint32_t uStopped = uReady < m_uReady ? m_uReady - uReady : 0;

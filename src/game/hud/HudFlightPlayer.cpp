@@ -1,7 +1,9 @@
 #include "game/hud/HudFlightPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "core/math/ScreenSize.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/flight/HudPlacement.h"
@@ -223,10 +225,9 @@ void COrv7HudFlightPlayer::DrawWeaponBlock() const {
   COrv7HudFlightDraw& draw = COrv7HudFlightDraw::Get();
   const uint32_t uColour = HF::NormalColour();
   const uint32_t uFlags = ParameterFlags();
-  const ORV::COrv7ObjEquipmentSlot* pSlot =
-      pPlayer->m_weapons.GetNamedSlot(pPlayer->m_weapons.GetCurrentSlotIndex());
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot();
   if ((uFlags & kFlagWeaponBlockOff) == 0 && pSlot) {
-    const int32_t nKind = pSlot->GetWeaponType();
+    const int32_t nKind = pSlot->m_nWeaponType;
     uint32_t n = 0;
     if (nKind != 6 && nKind != 22) {
       const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
@@ -236,21 +237,22 @@ void COrv7HudFlightPlayer::DrawWeaponBlock() const {
     const Vec2 at = Lerp(m_aWeaponAnchors[0], m_aWeaponAnchors[1], 0.5f);
     draw.Object(401 + n, at, uColour, 2, 1.0f, 0.0f, true);
     const uint32_t uOpaque = uColour | 0xFF000000u;
-    const int32_t nLaunchers =
-        pSlot->m_nLauncherCount < ORV::COrv7ObjEquipmentSlot::kMaxLaunchers ? pSlot->m_nLauncherCount
-                                                                            : ORV::COrv7ObjEquipmentSlot::kMaxLaunchers;
+    constexpr int32_t kMaxLaunchers = 12;
+    const int32_t nLaunchers = std::min(pSlot->GetLauncherCount(), kMaxLaunchers);
     for (int32_t i = 0; i < nLaunchers; ++i) {
-      const float fRatio = nKind == 1 && pSlot->GetRemainingAmmo() <= 0 ? 0.0f : pSlot->GetReloadRatio(i);
+      const float fRatio = nKind == 1 && pSlot->GetRemainingAmmo() == 0 ? 0.0f : pSlot->GetReloadProgress(i);
       draw.Gauge(406 + n, static_cast<uint32_t>(i), fRatio, at, uOpaque, 2, true);
     }
-    if (pSlot->CountsAmmo()) draw.Number(pSlot->GetRemainingAmmo(), 0, 0, 411 + n, at, uColour, 2, true);
+    if (!pSlot->IsUnlimited()) draw.Number(static_cast<int32_t>(pSlot->GetRemainingAmmo()), 0, 0, 411 + n, at, uColour, 2, true);
   }
-  const ORV::COrv7ObjEquipmentSlot* pFlares = pPlayer->m_weapons.m_pCountermeasure;
+  const ::COrv7ObjEquipment* pFlares = pPlayer->m_weapons.m_pFlare;
   if ((uFlags & kFlagFlaresOff) != 0 || !pFlares) return;
   draw.Object(450, {1163.0f, 641.0f}, uColour, 2, 1.0f, 0.0f, true);
-  if (pFlares->m_nStateWord != 0) {
+  // Busy while the dispenser cools down between two releases.
+  const auto* pDispenser = dynamic_cast<const COrv7ObjEquipment_Flare*>(pFlares);
+  if (pDispenser && pDispenser->m_fCooldown > 0.0f) {
     if (HF::IsBlinkOn(0.3f) == 0) draw.Object(125, {1163.0f, 660.0f}, uColour, 2, 1.0f, 0.0f, true);
   } else {
-    draw.Number(pFlares->GetRemainingAmmo(), 0, 0, 451, {1163.0f, 660.0f}, uColour, 2, true);
+    draw.Number(static_cast<int32_t>(pFlares->GetRemainingAmmo()), 0, 0, 451, {1163.0f, 660.0f}, uColour, 2, true);
   }
 }

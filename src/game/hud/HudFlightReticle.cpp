@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/camera/CameraMath.h"
 #include "game/flight/ObjDfmPlayer.h"
@@ -104,11 +105,11 @@ void COrv7HudFlightReticle::Update(float /*fDelta*/) {
     m_bOverheat = 1;
   }
   m_fHeat = gun.fGunHeat;
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(pPlayer->m_weapons.GetCurrentSlotIndex());
-  m_nWeaponKind = pSlot ? pSlot->GetWeaponType() : -1;
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot();
+  m_nWeaponKind = pSlot ? pSlot->m_nWeaponType : -1;
   m_bShortRange = m_nWeaponKind == 18 || m_nWeaponKind == 22 ? 1 : 0;
   m_fShortRange = m_bShortRange ? (pPlane->GetSpeed() + 83.3333359f) * 3.0f : 0.0f;
-  if ((m_nWeaponKind == 1 && pSlot->m_bReady) || m_nWeaponKind == 26) m_uWeaponMarker = 1;
+  if ((m_nWeaponKind == 1 && pSlot->IsLauncherReady(0)) || m_nWeaponKind == 26) m_uWeaponMarker = 1;
 
   const ORV::COrv7Obj_DfmPlayer* pDfm = pPlayer->GetDfmPlayer();
   if (pDfm && (pDfm->m_uHudState & 0x02u) != 0) {

@@ -1,5 +1,6 @@
 #include "game/hud/HudLockonSeeker.h"
 
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/hud/HudFlightCommon.h"
@@ -13,8 +14,8 @@ namespace {
 namespace HF = ORV::HudFlight;
 
 int32_t SelectedKind(const ORV::COrv7ObjPlayer* pPlayer) {
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(pPlayer->m_weapons.GetCurrentSlotIndex());
-  return pSlot ? pSlot->GetWeaponType() : -1;
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot();
+  return pSlot ? pSlot->m_nWeaponType : -1;
 }
 
 // The common part's suppressing state: the HUD's drawing is suppressed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "core/math/ScreenSize.h"
 #include "game/ai/FlightPathDataBase.h"
 #include "game/arms/ArmsLockArea.h"
@@ -41,7 +42,7 @@ constexpr uint32_t kModeSpecial = 0x20 | 0x40;
 constexpr uint8_t kAttackLeg = 0x40;
 constexpr uint32_t kUnitNoTone = 0x10000u;
 constexpr int32_t kSkillRingEffect = 27;
-constexpr int32_t kSpecialSlot = 1;
+constexpr int32_t kMaxSlotLaunchers = 12;
 constexpr uint32_t kSkillFullColour = 0xC8DCB9B9u;
 constexpr float kTwoPi = 6.2831853f;
 
@@ -71,11 +72,11 @@ int32_t OutsideLimits(const ORV::COrv7Obj_DfmPlayer& dfm) {
 // The largest per-missile ready value of the current weapon slot; the slot's missiles are its
 // launchers, each one's ready value its reload ratio.
 float ReadyValue(const ORV::COrv7ObjPlayer& player) {
-  const ORV::COrv7ObjEquipmentSlot* pSlot = player.m_weapons.GetNamedSlot(player.m_weapons.GetCurrentSlotIndex());
+  const ::COrv7ObjEquipment* pSlot = player.m_weapons.GetSelectedSlot();
   if (!pSlot) return 0.0f;
-  const int32_t n = std::min(pSlot->GetLauncherCount(), ORV::COrv7ObjEquipmentSlot::kMaxLaunchers);
+  const int32_t n = std::min(pSlot->GetLauncherCount(), kMaxSlotLaunchers);
   float f = 0.0f;
-  for (int32_t i = 0; i < n; ++i) f = std::max(f, pSlot->GetReloadRatio(i));
+  for (int32_t i = 0; i < n; ++i) f = std::max(f, pSlot->GetReloadProgress(i));
   return std::clamp(f, 0.0f, 1.0f);
 }
 
@@ -470,9 +471,9 @@ void COrv7HudMultiMissile::Draw() {
   if (!f && !ORV::HudAsm::InDfm(pPlayer, pDfm)) return;
   if ((uState & kStateOff) != 0 || (m_bBlink && Blink02()) || (f && !ORV::IsDfmCircleRunning(*pDfm))) return;
 
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(kSpecialSlot);
-  if (!pSlot || !IsMultiKind(pSlot->GetWeaponType())) return;
-  const int32_t nKind = pSlot->GetWeaponType();
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.m_pSpecial;
+  if (!pSlot || !IsMultiKind(pSlot->m_nWeaponType)) return;
+  const int32_t nKind = pSlot->m_nWeaponType;
   Vector2 k[4];
   ORV::GetLockAreaCorners(k, nKind);
   const ORV::COrv7Obj_Lockon& lockon = pPlayer->m_lockon;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/arms/ObjEquipment.h"
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
@@ -160,11 +161,10 @@ void COrv7ObjPlayer::CommitStartTransform() {
 
 void COrv7ObjPlayer::SaveCheckpointState(CheckpointRecord* pOut) const {
   pOut->fHitPoints = m_life.m_fHitPoints;
-  static constexpr int32_t kSlots[3] = {2, 3, 1};
-  for (int32_t i = 0; i < 3; ++i) {
-    const COrv7ObjEquipmentSlot* pSlot = m_weapons.GetNamedSlot(kSlots[i]);
-    pOut->anAmmo[i] = pSlot ? pSlot->GetRemainingAmmo() : 0;
-  }
+  // The missiles and the flares, then the special weapon.
+  const ::COrv7ObjEquipment* const apSlots[3] = {m_weapons.m_pMissile, m_weapons.m_pFlare, m_weapons.m_pSpecial};
+  for (int32_t i = 0; i < 3; ++i)
+    pOut->anAmmo[i] = apSlots[i] ? static_cast<int32_t>(apSlots[i]->GetRemainingAmmo()) : 0;
 }
 
 void COrv7ObjPlayer::RestoreCheckpointState(const CheckpointRecord& in) {
@@ -174,11 +174,13 @@ void COrv7ObjPlayer::RestoreCheckpointState(const CheckpointRecord& in) {
     if (nDifficulty < 1 || nDifficulty > 3) return;
     if (nDifficulty >= 2) m_life.m_fHitPoints = in.fHitPoints;
   }
-  for (int32_t i = 0; i < 2; ++i) {
-    if (COrv7ObjEquipmentSlot* pSlot = m_weapons.GetNamedSlot(2 + i)) pSlot->SetRemainingAmmo(in.anAmmo[i]);
-  }
-  COrv7ObjEquipmentSlot* pSpecial = m_weapons.GetNamedSlot(1);
-  if (pSpecial && pSpecial->GetWeaponType() != -1) pSpecial->SetRemainingAmmo(in.anAmmo[2]);
+  // The count within the slot's capacity; an unlimited slot stays so.
+  const auto restore = [](::COrv7ObjEquipment* p, int32_t n) {
+    if (p) p->SetAmmo(n > 0 ? static_cast<uint32_t>(n) : 0u, p->GetMaxAmmo());
+  };
+  restore(m_weapons.m_pMissile, in.anAmmo[0]);
+  restore(m_weapons.m_pFlare, in.anAmmo[1]);
+  if (m_weapons.m_pSpecial && m_weapons.m_pSpecial->m_nWeaponType != -1) restore(m_weapons.m_pSpecial, in.anAmmo[2]);
 }
 
 void COrv7ObjPlayer::OnMissionEnd(int32_t nCode) {

@@ -74,7 +74,7 @@ public:
   static constexpr uint32_t kSelfDestructCause = 0x200000u | 0x2000u | 0x800u | 0x8u;
   static constexpr int32_t kSettingDisplayMode = 900;
 
-  // Hit points, then the ammunition of the third, fourth and special-weapon slots.
+  // Hit points, then the ammunition of the missile, flare and special-weapon slots.
   struct CheckpointRecord {
     float fHitPoints;
     int32_t anAmmo[3];

@@ -8,6 +8,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/arms/classes/ArmsTuner.h"
+#include "fakes/EquipmentSlotFake.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
@@ -116,7 +117,7 @@ TEST_F(ArmsGeneratorTest, FlareEjectionIsTurnedAboutTheUpAxisWithinFifteenDegree
 }
 
 TEST_F(ArmsGeneratorTest, XmaSalvoReleasesOneMissilePerFrame) {
-  COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   slot.m_nLauncherCount = 4;
   ASSERT_NE(Launch(8, &player, 6, -1, &slot), nullptr);
   EXPECT_EQ(Run(player, 8, 0.02f), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
@@ -126,7 +127,7 @@ TEST_F(ArmsGeneratorTest, XmaSalvoReleasesOneMissilePerFrame) {
 }
 
 TEST_F(ArmsGeneratorTest, RocketRippleReleasesEveryFifthOfASecond) {
-  COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   ASSERT_NE(Launch(18, &player, 3, -1, &slot), nullptr);
   // 0.1 s frames: the interval is added to the timer, so a rocket every second frame.
   EXPECT_EQ(Run(player, 7, 0.1f), (std::vector<int32_t>{1, 3, 5}));
@@ -138,8 +139,7 @@ TEST_F(ArmsGeneratorTest, RocketRippleReleasesEveryFifthOfASecond) {
 }
 
 TEST_F(ArmsGeneratorTest, GatlingAfterALongFrameFiresOnePairWithTheHitscanFactor) {
-  COrv7ObjEquipmentSlot slot;
-  slot.m_nWeaponType = 2;
+  CEquipmentSlotFake slot(2);
   slot.m_fFireInterval = 0.0625f;
   COrv7ArmsGenerator* g = Launch(2, &player, 1, -1, &slot);
   ASSERT_NE(g, nullptr);
@@ -167,41 +167,39 @@ TEST_F(ArmsGeneratorTest, GatlingAfterALongFrameFiresOnePairWithTheHitscanFactor
 }
 
 TEST_F(ArmsGeneratorTest, GatlingWithoutFireIntervalFiresEachFrame) {
-  COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   ASSERT_NE(Launch(2, &player, 1, -1, &slot), nullptr);
   EXPECT_EQ(Run(player, 3, 0.5f), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(player.spawns.size(), 6u);
 }
 
 TEST_F(ArmsGeneratorTest, PlayerGunFiresEachIntervalUntilTheAmmunitionIsOut) {
-  COrv7ObjEquipmentSlot slot;
-  slot.m_nWeaponType = 0;
-  slot.m_nAmmo = 10;
+  CEquipmentSlotFake slot(0);
+  slot.SetCount(10);
   slot.m_fFireInterval = 0.1f;
   ASSERT_NE(Launch(0, &player, 1, -1, &slot), nullptr);
   EXPECT_EQ(Run(player, 5, 0.05f), (std::vector<int32_t>{1, 3, 5}));
-  slot.m_nAmmo = 0;
+  slot.SetCount(0);
   EXPECT_EQ(Run(player, 3, 0.05f), (std::vector<int32_t>{2}));
   EXPECT_EQ(arms.m_generators.GetCount(), 0);
 }
 
 TEST_F(ArmsGeneratorTest, TwinGunFiresTwoInvertedSerialsAndDfmGunFiresTracerThenShot) {
-  COrv7ObjEquipmentSlot twin;
-  twin.m_nWeaponType = 1;
-  twin.m_nAmmo = 5;
+  CEquipmentSlotFake twin(1);
+  twin.SetCount(5);
   COrv7ArmsGenerator* g = Launch(1, &player, 1, -1, &twin);
   ASSERT_NE(g, nullptr);
   arms.Update(0.02f);
   ASSERT_EQ(player.spawns.size(), 2u);
   EXPECT_EQ(player.spawns[0].nSerial, ~g->m_nShotSerial);
   EXPECT_EQ(player.spawns[1].nSerial, ~(g->m_nShotSerial + 1));
+  EXPECT_EQ(twin.m_nShotsReported, 2);  // each weapon goes back to its slot
   arms.Shutdown();
   arms.Init();
   player.spawns.clear();
 
-  COrv7ObjEquipmentSlot gun;
-  gun.m_nWeaponType = 0;
-  gun.m_nAmmo = 5;
+  CEquipmentSlotFake gun(0);
+  gun.SetCount(5);
   player.bHasDfm = true;
   player.dfm.m_uFlags = 0x20;
   ASSERT_NE(Launch(0, &player, 1, -1, &gun), nullptr);
@@ -210,6 +208,46 @@ TEST_F(ArmsGeneratorTest, TwinGunFiresTwoInvertedSerialsAndDfmGunFiresTracerThen
   EXPECT_EQ(player.spawns[0].uFlag, 2);
   EXPECT_EQ(player.spawns[1].uFlag, 4);
   EXPECT_EQ(player.spawns[0].nSerial, player.spawns[1].nSerial);
+  EXPECT_EQ(gun.m_nShotsReported, 1);  // the tracer is no round of the slot
+}
+
+TEST_F(ArmsGeneratorTest, UnlimitedGunKeepsFiring) {
+  CEquipmentSlotFake gun(0);
+  gun.SetAmmo(COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited);
+  ASSERT_EQ(gun.GetRemainingAmmo(), 0u);
+  ASSERT_NE(Launch(0, &player, 1, -1, &gun), nullptr);
+  EXPECT_EQ(Run(player, 4, 0.05f), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(arms.m_generators.GetCount(), 1);
+}
+
+TEST_F(ArmsGeneratorTest, RippleTurnsThroughTheLaunchersFromTheFirstAndSlotsWithoutLaunchersUseTheShot) {
+  CEquipmentSlotFake slot;
+  slot.m_nLauncherCount = 3;
+  for (int32_t i = 0; i < 3; ++i) slot.m_aLaunchers[i].row[3] = zylib::Vector4{static_cast<float>(10 * i), 5.0f, 0.0f, 1.0f};
+  COrv7ArmsLaunchInfo shot;
+  shot.Init(18, &player, nullptr);
+  shot.nTargetCount = 4;
+  shot.nSalvoBase = 2;
+  ASSERT_TRUE(arms.CreateGenerator(shot, &slot, nullptr));
+  Run(player, 8, 0.1f);
+  ASSERT_EQ(player.spawns.size(), 4u);
+  const int32_t anLauncher[4] = {2, 0, 1, 2};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(player.spawns[i].locator.m_vPosition.x, 10.0f * static_cast<float>(anLauncher[i])) << i;
+    EXPECT_FLOAT_EQ(player.spawns[i].locator.m_vPosition.y, 5.0f) << i;
+    EXPECT_EQ(player.spawns[i].nSalvoIndex, anLauncher[i]) << i;  // each weapon knows its launcher
+  }
+  EXPECT_EQ(slot.m_nShotsReported, 4);
+
+  // No launch points: the shot's own pose, no launcher index taken modulo 0.
+  player.spawns.clear();
+  slot.m_nLauncherCount = 0;
+  player.m_current.m_vPosition = zylib::Vector4{7.0f, 8.0f, 9.0f, 1.0f};
+  ASSERT_NE(Launch(18, &player, 2, -1, &slot), nullptr);
+  Run(player, 4, 0.1f);
+  ASSERT_EQ(player.spawns.size(), 2u);
+  EXPECT_FLOAT_EQ(player.spawns[0].locator.m_vPosition.x, 7.0f);
+  EXPECT_FLOAT_EQ(player.spawns[1].locator.m_vPosition.z, 9.0f);
 }
 
 TEST_F(ArmsGeneratorTest, OneshotWaitsItsDelayThenFiresOnce) {
@@ -238,7 +276,7 @@ TEST_F(ArmsGeneratorTest, OneshotOfShipMissilesWaitsTheTunedValueWhileThePlayerI
 
 TEST_F(ArmsGeneratorTest, BombStringReleasesEachIntervalAndStopsHalfAnIntervalAfterTheRequest) {
   GetArmsGeneratorTuning().fBombInterval = 0.25f;
-  COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   ASSERT_NE(Launch(16, &player, 3, -1, &slot), nullptr);
   EXPECT_EQ(Run(player, 6, 0.125f), (std::vector<int32_t>{1, 3, 5}));
   EXPECT_EQ(arms.m_generators.GetCount(), 0);
@@ -266,7 +304,7 @@ TEST_F(ArmsGeneratorTest, BombStringOfOtherShootersReleasesOnlyForAnotherPlayer)
 }
 
 TEST_F(ArmsGeneratorTest, LauncherEndsWithoutShooterOrWhenTheShooterDies) {
-  COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   ASSERT_NE(Launch(2, &player, 1, -1, &slot), nullptr);
   ASSERT_NE(Launch(0, &other), nullptr);
   arms.Update(0.02f);

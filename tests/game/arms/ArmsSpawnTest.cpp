@@ -17,6 +17,7 @@
 #include "game/object/ObjPlayerPlane.h"
 #include "online/OnlineArmsPackets.h"
 #include "online/OnlineGameInfo.h"
+#include "fakes/EquipmentSlotFake.h"
 
 using namespace ORV;
 
@@ -298,7 +299,7 @@ TEST_F(ArmsSpawnTest, FinishingShotMarksTargetAndFollowsWeapon) {
   shot.aTargets[1].Set(&target);
   // A salvo launcher on the player's equipment: one missile a frame.
   shot.nLauncherKind = kGeneratorXMA;
-  COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   ASSERT_TRUE(arms.CreateGenerator(shot, &slot, nullptr));
   EXPECT_NE(target.m_uLockMark & 0x10u, 0u);
   EXPECT_EQ(arms.GetFinishingShotTimer(), 1.0f);

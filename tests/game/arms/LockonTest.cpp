@@ -12,6 +12,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
 #include "save/SettingParamList.h"
+#include "fakes/EquipmentSlotFake.h"
 
 using namespace ORV;
 
@@ -53,9 +54,8 @@ protected:
     pilot.m_current.m_vPosition = {0, 0, 0, 1};
     ASSERT_GE(objects.AddObj(&pilot), 0);
     objects.SetPlayer(&pilot);
-    slot.m_nAmmo = 4;
-    pilot.m_weapons.m_apSlots[1] = &slot;
-    pilot.m_weapons.SelectSlot(1);
+    slot.SetCount(4);
+    PutSelected(pilot.m_weapons, &slot, 1);
     SetLocks(4);
   }
   void TearDown() override {
@@ -114,7 +114,7 @@ protected:
 
   COrv7ObjManager objects;
   Pilot pilot;
-  COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   SArmsLockParams record;
   std::deque<Target> targets;
   std::deque<COrv7Unit> units;
@@ -124,12 +124,12 @@ protected:
 TEST_F(LockonTest, WithoutAmmunitionNoSeekerStartsButCandidatesAreKept) {
   Target& a = Enemy(0.0f);
   Enemy(10.0f);
-  slot.m_nAmmo = 0;
+  slot.SetCount(0);
   Frames(60);
   EXPECT_EQ(ActiveSeekers(), 0);
   EXPECT_EQ(lockon.m_nCandidateCount, 2);
   EXPECT_EQ(lockon.m_target.Get(), &a);
-  slot.m_nAmmo = 1;
+  slot.SetCount(1);
   Frames(2);
   EXPECT_GT(ActiveSeekers(), 0);
 }

@@ -97,4 +97,16 @@ TEST_F(ObjEquipmentBulletTest, OtherOwnersFireWithoutGunStateAndDoNotHeat) {
   EXPECT_TRUE(world.running.empty());
 }
 
+TEST_F(ObjEquipmentBulletTest, HeatSkillScalesTheLocalPlayersHeatTime) {
+  world.skills[3] = 0.5f;  // 4 s instead of 8
+  COrv7ObjEquipment_Bullet gun(30, &owner);
+  gun.Initialize();
+  gun.SetAmmo(COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited);
+  gun.Select();
+  for (int i = 0; i < 7; ++i) Frame(gun, true, 0.5f);
+  EXPECT_EQ(gun.m_bOverheated, 0);
+  Frame(gun, true, 0.5f);
+  EXPECT_EQ(gun.m_bOverheated, 1);
+}
+
 }  // namespace

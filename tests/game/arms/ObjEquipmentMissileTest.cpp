@@ -113,4 +113,89 @@ TEST_F(ObjEquipmentMissileTest, ReloadProgressAndReadiness) {
   slot.SetLauncherReady(5, true);  // outside the rails: nothing
 }
 
+TEST_F(ObjEquipmentMissileTest, DfmLaunchModesFollowTheCircle) {
+  COrv7ObjBase target;
+  world.pTarget = &target;
+  world.dfmActive = true;
+  const struct {
+    uint32_t uCircle;
+    uint8_t uMode;
+    size_t nVibrations;
+    size_t nCues;
+    size_t nHudFlags;
+    int32_t nLaunches;
+  } cases[] = {{0x0u, 1, 0, 0, 0, 0}, {0x8u, 1, 0, 0, 0, 0}, {0x1u, 2, 1, 0, 1, 0}, {0x9u, 3, 1, 1, 1, 1}};
+  for (const auto& c : cases) {
+    world.dfmState = c.uCircle;
+    world.requests.clear();
+    world.dfmVibrations.clear();
+    world.cues.clear();
+    world.hudDisplayFlags.clear();
+    world.dfmLaunches = 0;
+    COrv7ObjEquipment_Missile slot(5, &owner);
+    slot.Initialize();
+    slot.Select();
+    Frame(slot, true, 0.0f);
+    Frame(slot, false, 0.0f);
+    ASSERT_EQ(world.requests.size(), 1u) << c.uCircle;
+    EXPECT_EQ(world.requests[0].uLaunchMode, c.uMode) << c.uCircle;
+    ASSERT_EQ(world.dfmVibrations.size(), c.nVibrations) << c.uCircle;
+    if (c.nVibrations) {
+      EXPECT_EQ(world.dfmVibrations[0], c.uMode == 3);
+    }
+    ASSERT_EQ(world.cues.size(), c.nCues) << c.uCircle;
+    if (c.nCues) {
+      EXPECT_EQ(world.cues[0].nCue, 42);
+    }
+    ASSERT_EQ(world.hudDisplayFlags.size(), c.nHudFlags) << c.uCircle;
+    if (c.nHudFlags) {
+      EXPECT_EQ(world.hudDisplayFlags[0], c.uMode == 3 ? 2u : 1u);
+    }
+    EXPECT_EQ(world.dfmLaunches, c.nLaunches) << c.uCircle;
+  }
+  // Outside DFM, and for other owners, no launch mode.
+  world.dfmActive = false;
+  world.requests.clear();
+  COrv7ObjEquipment_Missile slot(5, &owner);
+  slot.Initialize();
+  slot.Select();
+  Frame(slot, true, 0.0f);
+  Frame(slot, false, 0.0f);
+  ASSERT_EQ(world.requests.size(), 1u);
+  EXPECT_EQ(world.requests[0].uLaunchMode, 0);
+}
+
+TEST_F(ObjEquipmentMissileTest, OnlineShotsAtPlayerHelicoptersCarryThePlayerTargetFlag) {
+  COrv7ObjBase heli, plane;
+  world.playerHeli = &heli;
+  for (const bool bOnline : {false, true}) {
+    for (COrv7ObjBase* pTarget : {&plane, &heli}) {
+      world.online = bOnline;
+      world.pTarget = pTarget;
+      world.requests.clear();
+      COrv7ObjEquipment_Missile slot(5, &owner);
+      slot.Initialize();
+      slot.Select();
+      Frame(slot, true, 0.0f);
+      Frame(slot, false, 0.0f);
+      ASSERT_EQ(world.requests.size(), 1u);
+      EXPECT_EQ(world.requests[0].bPlayerTarget, bOnline && pTarget == &heli ? 1 : 0);
+    }
+  }
+}
+
+TEST_F(ObjEquipmentMissileTest, ReloadSkillSpeedsTheLocalPlayersRails) {
+  world.skills[18] = 2.0f;
+  COrv7ObjEquipment_Missile slot(5, &owner);
+  slot.Initialize();
+  slot.Select();
+  Frame(slot, true, 0.0f);
+  Frame(slot, false, 0.0f);  // rail 0 leaves: 2 s of reload
+  ASSERT_EQ(world.requests.size(), 1u);
+  Frame(slot, false, 0.5f);
+  EXPECT_FLOAT_EQ(slot.m_aRails[0].fReloadTimer, 1.0f);
+  Frame(slot, false, 0.5f);
+  EXPECT_TRUE(slot.IsLauncherReady(0));
+}
+
 }  // namespace

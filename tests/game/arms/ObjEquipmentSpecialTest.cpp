@@ -219,4 +219,57 @@ TEST_F(ObjEquipmentSpecialTest, BomberStateFollowsTheAsmMode) {
   EXPECT_FALSE(slot.IsLauncherReady(0));
 }
 
+TEST_F(ObjEquipmentSpecialTest, DfmLaunchModesOfTheLockingMissileKinds) {
+  world.dfmActive = true;
+  const struct {
+    int32_t nType;
+    uint32_t uCircle;
+    size_t nTargets;
+    uint8_t uMode;
+    size_t nHudFlags;
+    int32_t nLaunches;
+  } cases[] = {{7, 0x0u, 1, 1, 0, 0}, {7, 0x1u, 1, 2, 1, 0}, {7, 0x9u, 1, 2, 1, 1},
+               {8, 0x9u, 1, 2, 0, 0}, {10, 0x9u, 1, 0, 0, 0}, {7, 0x9u, 0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    world.locks.clear();
+    for (size_t i = 0; i < c.nTargets; ++i) world.locks.push_back(&targets[i]);
+    world.dfmState = c.uCircle;
+    world.requests.clear();
+    world.hudDisplayFlags.clear();
+    world.dfmLaunches = 0;
+    Special slot(0, c.nType, &player);
+    Ready(slot);
+    Frame(slot, true, 0.1f);
+    ASSERT_EQ(world.requests.size(), 1u) << c.nType << " " << c.uCircle;
+    EXPECT_EQ(world.requests[0].uLaunchMode, c.uMode) << c.nType << " " << c.uCircle;
+    ASSERT_EQ(world.hudDisplayFlags.size(), c.nHudFlags) << c.nType << " " << c.uCircle;
+    if (c.nHudFlags) {
+      EXPECT_EQ(world.hudDisplayFlags[0], (c.uCircle & 0x8u) ? 2u : 1u);
+    }
+    EXPECT_EQ(world.dfmLaunches, c.nLaunches) << c.nType << " " << c.uCircle;
+    EXPECT_TRUE(world.dfmVibrations.empty());
+  }
+}
+
+TEST_F(ObjEquipmentSpecialTest, OnlineShotsAtALockedHelicopterCarryThePlayerTargetFlag) {
+  world.online = true;
+  targets[0].m_nCategory = kObjCategoryHeli;
+  world.locks = {&targets[0]};
+  for (const int32_t nType : {10, 18, 22}) {
+    world.requests.clear();
+    Special slot(0, nType, &player);
+    Ready(slot);
+    Frame(slot, true, 0.1f);
+    ASSERT_EQ(world.requests.size(), 1u) << nType;
+    EXPECT_EQ(world.requests[0].bPlayerTarget, nType == 10 ? 1 : 0) << nType;
+  }
+  world.online = false;
+  world.requests.clear();
+  Special slot(0, 10, &player);
+  Ready(slot);
+  Frame(slot, true, 0.1f);
+  ASSERT_EQ(world.requests.size(), 1u);
+  EXPECT_EQ(world.requests[0].bPlayerTarget, 0);
+}
+
 }  // namespace

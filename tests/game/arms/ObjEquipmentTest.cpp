@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/math/Matrix.h"
 #include "fakes/EquipmentFake.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/ObjBase.h"
@@ -156,6 +157,26 @@ TEST_F(ObjEquipmentTest, SubSlotReportsItsVariant) {
   EXPECT_EQ(main.m_bSelected, 1);
   main.Deselect();
   EXPECT_EQ(main.m_bSelected, 0);
+}
+
+TEST(ObjEquipmentWorldTest, TheOwnersRootMatrixIsItsLocator) {
+  COrv7ObjEquipmentWorld world;
+  COrv7ObjBase owner;
+  owner.m_current.m_mtxRotation.SetIdentity();
+  owner.m_current.m_mtxRotation.row[0] = zylib::Vector4{0.0f, 0.0f, -1.0f, 0.0f};
+  owner.m_current.m_mtxRotation.row[2] = zylib::Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+  owner.m_current.m_vPosition = zylib::Vector4{10.0f, 20.0f, 30.0f, 1.0f};
+  zylib::Matrix44 m;
+  world.GetOwnerRootMatrix(&owner, &m);
+  EXPECT_EQ(m.row[0].z, -1.0f);
+  EXPECT_EQ(m.row[2].x, 1.0f);
+  EXPECT_EQ(m.row[2].w, 0.0f);
+  EXPECT_EQ(m.row[3].x, 10.0f);
+  EXPECT_EQ(m.row[3].z, 30.0f);
+  EXPECT_EQ(m.row[3].w, 1.0f);
+  world.GetOwnerRootMatrix(nullptr, &m);
+  EXPECT_EQ(m.row[3].x, 0.0f);
+  EXPECT_EQ(m.row[0].x, 1.0f);
 }
 
 }  // namespace

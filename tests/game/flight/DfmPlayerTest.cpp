@@ -20,6 +20,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -400,10 +401,8 @@ TEST_F(DfmPlayerTest, TheEngineQueriesReadTheComponent) {
 
 TEST_F(DfmPlayerTest, ATargetStraightAheadUsesTheBoresightInBothModes) {
   Aim();
-  COrv7ObjEquipmentSlot slot;
-  slot.m_nWeaponType = 7;
-  plane->m_weapons.m_apSlots[0] = &slot;
-  plane->m_weapons.SelectSlot(0);
+  CEquipmentSlotFake slot(7);
+  PutSelected(plane->m_weapons, &slot, 0);
   COrv7Obj_DfmCirclePlayer& c = dfm().m_circle;
   for (bool bAlt : {false, true}) {
     slot.m_nWeaponType = bAlt ? 7 : 1;
@@ -416,7 +415,7 @@ TEST_F(DfmPlayerTest, ATargetStraightAheadUsesTheBoresightInBothModes) {
     EXPECT_FLOAT_EQ(c.m_vCentre.y, bore.y);
     EXPECT_FLOAT_EQ(c.m_vAimPoint.x, bore.x);
   }
-  plane->m_weapons.m_apSlots[0] = nullptr;
+  plane->m_weapons.m_apSelectable[0] = nullptr;
 }
 
 }  // namespace

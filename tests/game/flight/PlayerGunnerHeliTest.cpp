@@ -19,6 +19,7 @@
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
 #include "save/SettingParamList.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -135,16 +136,22 @@ TEST_F(PlayerGunnerHeliTest, AimValuesOutsideTheRangeAreClampedNextFrame) {
 }
 
 TEST_F(PlayerGunnerHeliTest, DisabledWeaponIgnoresTheFireButtonsButAims) {
+  CEquipmentSlotFake gun(2, COrv7ObjEquipment::kGatlingGun);
+  PutSelected(seat.m_weapons, &gun, 0);
   seat.EnableWeapon(false);
   input.afAnalog[3] = 1.0f;
   Frame(COrv7ObjPlayerGunnerHeli::kFire, COrv7ObjPlayerGunnerHeli::kFire);
   EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 0);
   EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentHeld], 0);
+  EXPECT_EQ(gun.m_bFireHeld, 0);
   const float fRate = DoorGunnerCameraParameters().afRate[2];
   EXPECT_NEAR(seat.m_fAimFirst, -fRate * kDt, 1e-6f);
   seat.EnableWeapon(true);
   Frame(COrv7ObjPlayerGunnerHeli::kFire, COrv7ObjPlayerGunnerHeli::kFire);
   EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 1);
+  EXPECT_EQ(gun.m_bFireHeld, 1);
+  EXPECT_TRUE(seat.IsGunFiring());
+  seat.m_weapons.m_apSelectable[0] = nullptr;
 }
 
 TEST_F(PlayerGunnerHeliTest, OfTwoChannelsTheLargerAimsAndZoomSlows) {

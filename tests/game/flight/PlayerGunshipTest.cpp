@@ -12,6 +12,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "save/SettingParamList.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -212,9 +213,14 @@ TEST_F(PlayerGunshipTest, HookAnimationRunsOnceStarted) {
 }
 
 TEST_F(PlayerGunshipTest, FireButtonsPullTheCurrentWeapon) {
+  CEquipmentSlotFake cannon(5, COrv7ObjEquipment::kCannon);
+  PutSelected(seat.m_weapons, &cannon, 0);
   Frame(COrv7ObjPlayerGunnerGunship::kFire, COrv7ObjPlayerGunnerGunship::kFire);
   EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 1);
   EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentHeld], 1);
+  EXPECT_EQ(cannon.m_bFirePressed, 1);  // the selected slot fires
+  EXPECT_EQ(cannon.m_bFireHeld, 1);
+  seat.m_weapons.m_apSelectable[0] = nullptr;
 }
 
 }  // namespace

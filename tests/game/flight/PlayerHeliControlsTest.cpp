@@ -9,6 +9,7 @@
 #include "core/math/VController.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipmentBullet.h"
 #include "game/mission/MissionEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
@@ -464,25 +465,25 @@ namespace {
 
 TEST(PlayerHeliControlsTest, LockedInputFiresNothingAndStartsNoEvasion) {
   Fixture f;
-  COrv7ObjEquipmentSlot gun;
-  f.heli.m_weapons.m_apSlots[0] = &gun;
+  COrv7ObjEquipment_Bullet gun(21, &f.heli);
+  f.heli.m_weapons.m_pGun = &gun;
   f.AddWeapon({0.0f, 200.0f, 200.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
   f.heli.LockInput(false, false, false);
   EXPECT_TRUE(f.heli.IsAutoControlActive());
   f.Press(kActGun);
   f.Press(kActEvade);
   f.heli.UpdateLogic(kDt, 0);
-  EXPECT_EQ(gun.m_bHeld, 0);
+  EXPECT_EQ(gun.m_bFireHeld, 0);
   EXPECT_EQ(f.events.nEvasions, 0);
   f.heli.UnlockInput(false, false, false);
   EXPECT_FALSE(f.heli.IsAutoControlActive());
   f.Press(kActGun);
   f.heli.UpdateLogic(kDt, 0);
-  EXPECT_EQ(gun.m_bHeld, 1);
+  EXPECT_EQ(gun.m_bFireHeld, 1);
   EXPECT_TRUE(f.heli.IsGunFiring());
-  gun.m_bBlocked = 1;
+  gun.m_bOverheated = 1;
   EXPECT_FALSE(f.heli.IsGunFiring());
-  f.heli.m_weapons.m_apSlots[0] = nullptr;
+  f.heli.m_weapons.m_pGun = nullptr;
 }
 
 TEST(PlayerHeliControlsTest, TheStatsRecordHoldsHitPointsAndRateThenFourZeroWords) {

@@ -4,6 +4,7 @@
 
 #include "game/arms/ArmsImpactData.h"
 #include "game/object/ObjPlayerHeli.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -135,10 +136,10 @@ namespace {
 TEST(PlayerHeliTest, ManeuverReadingsNeedIdlePlaybackWeaponCounterAndSwitch) {
   using namespace ORV;
   COrv7ObjPlayerHeli heli;
-  COrv7ObjEquipmentSlot special;
+  CEquipmentSlotFake special;
   heli.UpdateManeuverReadings();
   EXPECT_EQ(heli.m_hud.bCanStartManeuver, 0);
-  heli.m_weapons.m_apSlots[1] = &special;
+  heli.m_weapons.m_pSpecial = &special;
   heli.m_nManeuverCounter = 3;
   heli.m_nManeuverThreshold = 2;
   heli.m_bManeuverSwitch = 1;
@@ -155,7 +156,7 @@ TEST(PlayerHeliTest, ManeuverReadingsNeedIdlePlaybackWeaponCounterAndSwitch) {
     heli.m_maneuver.m_nState = c.bPlaying ? 1 : COrv7Obj_MayaManeuver::kIdle;
     EXPECT_FALSE(heli.CanStartManeuver()) << c.nCounter << " " << int(c.bSwitch) << c.bPlaying;
   }
-  heli.m_weapons.m_apSlots[1] = nullptr;
+  heli.m_weapons.m_pSpecial = nullptr;
 }
 
 }  // namespace

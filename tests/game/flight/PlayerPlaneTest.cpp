@@ -23,6 +23,7 @@
 #include "game/object/ObjPlayerPlane.h"
 #include "physics/CollisionWorld.h"
 #include "save/SettingParamList.h"
+#include "fakes/EquipmentSlotFake.h"
 
 using ORV::COrv6FlightEnginePlayer;
 using ORV::COrv7InputRecord;
@@ -373,9 +374,8 @@ TEST_F(PlayerPlaneTest, GunPressStartsTheGunEffectUnlessTheGunIsLocked) {
 }
 
 TEST_F(PlayerPlaneTest, WeaponButtonsPullTheirTriggersAndLocksBlockThem) {
-  ORV::COrv7ObjEquipmentSlot gun, special;
-  plane.m_weapons.m_apSlots[0] = &gun;
-  plane.m_weapons.m_apSlots[1] = &special;
+  CEquipmentSlotFake gun(0, COrv7ObjEquipment::kGun);
+  plane.m_weapons.m_pGun = &gun;
   using W = ORV::COrv7ObjEquipmentPlayerUnit;
   input.uPressed = 0x40u | 0x80u | 0x100u | 0x200u;
   input.uHeld = 0x40u;
@@ -399,7 +399,7 @@ TEST_F(PlayerPlaneTest, WeaponButtonsPullTheirTriggersAndLocksBlockThem) {
   plane.SetControlHold(true);
   plane.UpdateLogic(kDt, 0);
   EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunTrigger], 1);
-  plane.m_weapons.m_apSlots[0] = plane.m_weapons.m_apSlots[1] = nullptr;
+  plane.m_weapons.m_pGun = nullptr;
 }
 
 TEST_F(PlayerPlaneTest, ATapOfTheFocusButtonCyclesTheTarget) {

@@ -14,6 +14,7 @@
 #include "render/RenderTexturePool.h"
 #include "HudFlightRecorder.h"
 #include "HudTestEnv.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ class HudAircraftTest : public hudtest::HudTest {
 protected:
   void SetUp() override {
     HudTest::SetUp();
-    pilot.m_weapons.m_apSlots[1] = &slot;
-    pilot.m_weapons.SelectSlot(1);
+    PutSelected(pilot.m_weapons, &slot, 1);
     part.BindSeeker(&seeker);
     part.Reset();
     COrv7MissionOnline::GetLoopback().clear();
@@ -42,7 +42,7 @@ protected:
   uint32_t Flags() { return hud->GetParameter().m_uFlags; }
 
   Pilot pilot;
-  ORV::COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   COrv7HudLockonSeeker seeker;
   COrv7HudAircraft part;
 };

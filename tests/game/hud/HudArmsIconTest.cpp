@@ -11,6 +11,7 @@
 #include "HudFlightRecorder.h"
 #include "HudTestBlocks.h"
 #include "HudTestEnv.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ protected:
     layout = hudtest::HudBlock({{501, hudtest::Record({{"EN", {hudtest::SpriteItem(0, 0, 0)}}})}});
     renderer->GetDrawObjects().Register(layout.data(), static_cast<uint32_t>(layout.size()), nullptr);
     slot.m_nWeaponType = 5;
-    pilot.m_weapons.m_apSlots[1] = &slot;
-    pilot.m_weapons.SelectSlot(1);
+    PutSelected(pilot.m_weapons, &slot, 1);
   }
   void TearDown() override {
     renderer->Finalize();
@@ -38,7 +38,7 @@ protected:
   }
   void Missiles(int32_t n, int32_t nReady) {
     slot.m_nLauncherCount = n;
-    for (int32_t i = 0; i < ORV::COrv7ObjEquipmentSlot::kMaxLaunchers; ++i)
+    for (int32_t i = 0; i < CEquipmentSlotFake::kMaxLaunchers; ++i)
       slot.m_afReload[i] = i < nReady ? 1.0f : 0.5f;
   }
   std::vector<DrawCall> Drawn() {
@@ -51,7 +51,7 @@ protected:
   hudtest::DrawRecorder rec;
   std::unique_ptr<COrv7HudRenderer> renderer;
   hudtest::Bytes layout;
-  ORV::COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   Pilot pilot;
   COrv7HudArmsIcon icons;
 };
@@ -155,8 +155,7 @@ TEST_F(HudArmsIconTest, OtherSlotHidesTheRowAndEndsFades) {
   icons.Update(0.1f);
   Missiles(4, 3);
   icons.Update(0.1f);
-  pilot.m_weapons.m_apSlots[2] = &slot;
-  pilot.m_weapons.SelectSlot(2);
+  PutSelected(pilot.m_weapons, &slot, 2);
   icons.Update(0.1f);
   EXPECT_EQ(icons.m_bShown, 0);
   EXPECT_EQ(icons.m_aEntries[0].nState, COrv7HudArmsIcon::kGone);

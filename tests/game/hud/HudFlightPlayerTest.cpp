@@ -10,6 +10,7 @@
 #include "save/SettingParamList.h"
 #include "HudFlightRecorder.h"
 #include "HudTestEnv.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -159,17 +160,15 @@ TEST_F(HudFlightPlayerTest, PitchZeroDrawsMinusTenToTenWithTheNegativesDashed) {
 
 TEST_F(HudFlightPlayerTest, DisplayFlagsHideTheWeaponAndFlareBlocksApart) {
   hudtest::Flying flying(&pilot);
-  ORV::COrv7ObjEquipmentSlot special, flares;
-  special.m_nWeaponType = 6;
+  CEquipmentSlotFake special(6);
   special.m_nLauncherCount = 2;
   special.m_afReload[0] = 1.0f;
   special.m_afReload[1] = 0.25f;
-  special.m_nAmmoWord = 0;
-  special.m_nAmmo = 12;
-  flares.m_nAmmo = 30;
-  pilot.m_weapons.m_apSlots[1] = &special;
-  pilot.m_weapons.SelectSlot(1);
-  pilot.m_weapons.m_pCountermeasure = &flares;
+  special.SetCount(12);
+  COrv7ObjEquipment_Flare flares(72, nullptr);
+  flares.SetAmmo(30, 30);
+  PutSelected(pilot.m_weapons, &special, 1);
+  pilot.m_weapons.m_pFlare = &flares;
   COrv7HudParameter& parameter = hud->GetParameter();
   const struct {
     uint32_t uFlags;
@@ -199,9 +198,10 @@ TEST_F(HudFlightPlayerTest, DisplayFlagsHideTheWeaponAndFlareBlocksApart) {
 
 TEST_F(HudFlightPlayerTest, ABusyCountermeasureSlotBlinksOverSixTenths) {
   hudtest::Flying flying(&pilot);
-  ORV::COrv7ObjEquipmentSlot flares;
-  flares.m_nStateWord = 1;
-  pilot.m_weapons.m_pCountermeasure = &flares;
+  COrv7ObjEquipment_Flare flares(72, nullptr);
+  flares.SetAmmo(30, 30);
+  flares.m_fCooldown = 0.5f;  // between two releases
+  pilot.m_weapons.m_pFlare = &flares;
   COrv7HudParameter& parameter = hud->GetParameter();
   const struct {
     float fClock;

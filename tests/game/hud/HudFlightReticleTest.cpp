@@ -9,6 +9,7 @@
 #include "game/object/ObjBase.h"
 #include "HudFlightRecorder.h"
 #include "HudTestEnv.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -166,8 +167,8 @@ TEST_F(HudLockonSeekerTest, LockingOneThenBothRequestsOneToneEach) {
 
 TEST_F(HudLockonSeekerTest, ASpecialWeaponAsksToneTwentyForSixteen) {
   hudtest::Flying flying(&pilot);
-  ORV::COrv7ObjEquipmentSlot special;
-  pilot.m_weapons.m_apSlots[1] = &special;
+  CEquipmentSlotFake special;
+  pilot.m_weapons.m_apSelectable[1] = &special;
   SetCandidates({{0.5f, false}});
   seeker.Update(0.016f);
   EXPECT_EQ(COrv7MissionSound::s_nLockToneCue, 16);

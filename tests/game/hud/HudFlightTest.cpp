@@ -6,6 +6,7 @@
 #include "game/hud/HudFlight.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ protected:
     ORV::SetCurrentObjManager(ORV::GetObjManager(0));
     pilot.m_nKind = ORV::kObjKindPlayerPlane;
     pilot.m_nCategory = ORV::kObjCategoryAircraft;
-    pilot.m_weapons.m_apSlots[1] = &special;
-    pilot.m_weapons.SelectSlot(1);
+    PutSelected(pilot.m_weapons, &special, 1);
   }
   void TearDown() override {
     ORV::CurrentObjManager()->SetPlayer(nullptr);
@@ -38,7 +38,7 @@ protected:
   void Fly() { ORV::CurrentObjManager()->SetPlayer(&pilot); }
 
   Pilot pilot;
-  ORV::COrv7ObjEquipmentSlot special;
+  CEquipmentSlotFake special;
   COrv7HudFlight flight;
 };
 

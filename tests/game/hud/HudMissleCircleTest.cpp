@@ -12,6 +12,7 @@
 #include "game/mission/MissionSound.h"
 #include "HudFlightRecorder.h"
 #include "HudTestEnv.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -258,8 +259,8 @@ class HudMultiMissileTest : public HudMissleCircleTest {
 protected:
   void SetUp() override {
     HudMissleCircleTest::SetUp();
-    pilot.m_weapons.m_apSlots[1] = &slot;
-    pilot.m_weapons.SelectSlot(1);
+    PutSelected(pilot.m_weapons, &slot, 1);
+    pilot.m_weapons.m_pSpecial = &slot;
     slot.m_nWeaponType = 8;
     params.uMaxLocks = 4;
     ORV::SetArmsLockParams(8, &params);
@@ -284,7 +285,7 @@ protected:
     return rec.Of(DrawCall::kObject, 101);
   }
 
-  ORV::COrv7ObjEquipmentSlot slot;
+  CEquipmentSlotFake slot;
   ORV::SArmsLockParams params;
   COrv7HudMultiMissile multi;
 };

@@ -9,6 +9,7 @@
 #include "game/object/ObjPlayerEffect.h"
 #include "save/SettingParamList.h"
 #include "sound/SoundCue.h"
+#include "fakes/EquipmentSlotFake.h"
 
 namespace {
 
@@ -127,30 +128,35 @@ TEST(ObjPlayerTest, DisplayModeFromParameterAndSetting) {
   GetCurrentSettingParamList().Clear();
 }
 
+int32_t Ammo(const COrv7ObjEquipment& slot) { return static_cast<int32_t>(slot.GetRemainingAmmo()); }
+
 class CheckpointTest : public ::testing::Test {
 protected:
   void SetUp() override {
     COrv7PlayMode::Set(true, true, false);
     gun.m_nWeaponType = 0;
     special.m_nWeaponType = 7;
-    special.m_nAmmo = 3;
-    third.m_nAmmo = 40;
-    fourth.m_nAmmo = 12;
-    p.m_weapons.m_apSlots[0] = &gun;
-    p.m_weapons.m_apSlots[1] = &special;
-    p.m_weapons.m_apSlots[2] = &third;
-    p.m_weapons.m_apSlots[3] = &fourth;
+    special.SetCount(3);
+    third.SetCount(40);
+    fourth.SetCount(12);
+    p.m_weapons.m_pGun = &gun;
+    p.m_weapons.m_pSpecial = &special;
+    p.m_weapons.m_pMissile = &third;
+    p.m_weapons.m_pFlare = &fourth;
     p.m_life.m_fHitPoints = 80.0f;
     p.SaveCheckpointState(&rec);
     p.m_life.m_fHitPoints = 10.0f;
-    special.m_nAmmo = third.m_nAmmo = fourth.m_nAmmo = 0;
+    special.SetCount(0);
+    third.SetCount(0);
+    fourth.SetCount(0);
   }
   void TearDown() override {
     COrv7PlayRecord::SetDifficulty(1);
     COrv7PlayMode::Set(true, true, false);
   }
   TestPlayer p;
-  ORV::COrv7ObjEquipmentSlot gun, special, third, fourth;
+  // The missile slot is the third, the flare slot the fourth.
+  CEquipmentSlotFake gun, special, third, fourth;
   COrv7ObjPlayer::CheckpointRecord rec{};
 };
 
@@ -180,7 +186,7 @@ TEST_F(CheckpointTest, DifficultyDecidesWhatComesBack) {
     COrv7PlayRecord::SetDifficulty(c.nDifficulty);
     p.RestoreCheckpointState(rec);
     EXPECT_EQ(p.m_life.m_fHitPoints, c.fHp) << c.nDifficulty;
-    EXPECT_EQ(third.m_nAmmo, c.nAmmo) << c.nDifficulty;
+    EXPECT_EQ(Ammo(third), c.nAmmo) << c.nDifficulty;
   }
 }
 
@@ -189,17 +195,17 @@ TEST_F(CheckpointTest, OnlineMissionRulesRestoreAmmunitionOnly) {
   COrv7PlayRecord::SetDifficulty(0);
   p.RestoreCheckpointState(rec);
   EXPECT_EQ(p.m_life.m_fHitPoints, 10.0f);
-  EXPECT_EQ(third.m_nAmmo, 40);
-  EXPECT_EQ(fourth.m_nAmmo, 12);
-  EXPECT_EQ(special.m_nAmmo, 3);
+  EXPECT_EQ(Ammo(third), 40);
+  EXPECT_EQ(Ammo(fourth), 12);
+  EXPECT_EQ(Ammo(special), 3);
 }
 
 TEST_F(CheckpointTest, SpecialSlotWithoutWeaponTypeIsSkipped) {
   special.m_nWeaponType = -1;
   COrv7PlayRecord::SetDifficulty(2);
   p.RestoreCheckpointState(rec);
-  EXPECT_EQ(special.m_nAmmo, 0);
-  EXPECT_EQ(fourth.m_nAmmo, 12);
+  EXPECT_EQ(Ammo(special), 0);
+  EXPECT_EQ(Ammo(fourth), 12);
 }
 
 TEST(ObjPlayerTest, ControlHoldAndModelVisibility) {
