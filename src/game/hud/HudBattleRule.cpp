@@ -106,7 +106,7 @@ void COrv7HudBattleRoyal::Update(float fDelta) {
 COrv7HudDominationBattle::~COrv7HudDominationBattle() { StopAlarm(); }
 
 void COrv7HudDominationBattle::StopAlarm() {
-  if (m_bAlarmPlaying || m_alarm.IsPlaying()) m_alarm.Stop(0);
+  if (m_bAlarmPlaying) m_alarm.Stop(0);
   m_bAlarmPlaying = 0;
 }
 

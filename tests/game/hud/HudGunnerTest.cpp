@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/CameraManager.h"
+#include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/hud/HudGunner.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
@@ -80,6 +81,35 @@ TEST_F(HudGunnerTest, TheGunshipSightWithoutAWeaponAndOtherSeatKindsDrawNothing)
   EXPECT_EQ(gunner.m_gunship.m_nWeapon, COrv7HudGunShip::kNoWeapon);
   EXPECT_EQ(gunner.m_gunship.m_bVisible, 0);
   EXPECT_TRUE(draw.calls.empty());
+}
+
+TEST_F(HudGunnerTest, TheGunshipSightDrawsItsWeaponMarkerThriceAndItsTimersKeepTheirRemainder) {
+  ORV::COrv7ObjPlayerGunnerGunship seat;
+  ORV::COrv7ObjEquipmentSlot slot;
+  slot.m_nWeaponType = 4;
+  seat.m_weapons.m_apSlots[0] = &slot;
+  hudtest::Flying flying(&seat);
+  gunner.m_nSeatKind = COrv7HudGunner::kSeatGunship;
+  gunner.m_gunship.m_afTimer[0] = 0.0f;
+  gunner.m_gunship.m_afTimer[1] = gunner.m_gunship.m_afTimer[2] = -10.0f;  // not due
+  gunner.Update(1.25f);
+  EXPECT_NEAR(gunner.m_gunship.m_afTimer[0], 0.65f, 1e-5f) << "one threshold of 0.6 taken off";
+  EXPECT_LT(gunner.m_gunship.m_auValue[0], 10000u);
+  EXPECT_EQ(gunner.m_gunship.m_nWeapon, 1);
+  gunner.Draw();
+  const auto markers = draw.Of(DrawCall::kObject, 159);
+  ASSERT_EQ(markers.size(), 3u);
+  EXPECT_EQ(markers[0].uColour, 0x40BD4742u);
+  EXPECT_FLOAT_EQ(markers[0].at.x, 639.0f);
+  EXPECT_EQ(markers[1].uColour, 0xC0428FBDu);
+  EXPECT_FLOAT_EQ(markers[1].at.x, 641.0f);
+  EXPECT_FLOAT_EQ(markers[2].at.x, 640.0f);
+  const auto readouts = draw.Of(DrawCall::kText, 157);
+  ASSERT_EQ(readouts.size(), 3u);
+  ASSERT_EQ(readouts[2].params.size(), 3u);
+  EXPECT_EQ(readouts[2].params[1], u"00.00") << "the second readout has not refreshed yet";
+  EXPECT_EQ(readouts[2].params[0].size(), 5u);
+  seat.m_weapons.m_apSlots[0] = nullptr;
 }
 
 TEST_F(HudGunnerTest, ResetPutsTheReadoutTimersBack) {
