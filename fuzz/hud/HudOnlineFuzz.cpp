@@ -13,6 +13,7 @@
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudOnline.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "net/KelvRoomParam.h"
 #include "online/OnlineGameInfo.h"

@@ -21,7 +21,10 @@ public:
   void Unload() {}
   void Reset();
   void Update(float fDelta);
-  void Draw() {}
+  // Only while online: squad-mate indicators unless the rule is the battle royal.
+  void Draw();
+  // Edge indicators of the off-screen squad mates (same team and squad as the local player).
+  void DrawSquadMates();
   void DrawLogAndScoreboard() { m_log.Draw(); }
   COrv7HudStrategyLog& GetLog() { return m_log; }
   // The capital battle's own critical flag: 0 while no capital battle runs.

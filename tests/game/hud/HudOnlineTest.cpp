@@ -3,11 +3,15 @@
 // domination alarm's stop.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/hud/HudOnline.h"
+#include "game/object/ObjManager.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "online/SimpleCommunication.h"
 #include "save/BattleRoyalPoint.h"
+#include "HudFlightRecorder.h"
 #include "HudTestEnv.h"
 
 namespace {
@@ -113,6 +117,46 @@ TEST_F(HudOnlineTest, TheDominationStateStopsItsAlarmOnResetAndWhenDestroyed) {
   pState->m_bAlarmPlaying = 1;
   delete pState;  // stops without a voice behind the handle
   SUCCEED();
+}
+
+class Mate : public ORV::COrv7ObjBase {
+public:
+  Mate(int32_t nMember, float x) {
+    m_nKind = ORV::kObjKindOtherPlayerPlane;
+    m_nCategory = ORV::kObjCategoryAircraft;
+    m_uState |= kActivated;
+    m_current.m_mtxRotation.SetIdentity();
+    m_current.m_vPosition = {x, 0.0f, 1000.0f, 1.0f};
+    online.m_nMemberIndex = nMember;
+    m_pOnline = &online;
+  }
+  bool IsOtherPlayer() const override { return true; }
+  ORV::COrv7Obj_Online online;
+};
+
+TEST_F(HudOnlineTest, OfTwoSquadMatesOnlyTheOneOffScreenGetsAnIndicator) {
+  hudtest::Screen screen{1280.0f, 720.0f};
+  hudtest::IdentityCamera camera;
+  hudtest::DrawRecorder draw;
+  hudtest::Pilot pilot;
+  Mate a(1, 0.0f), b(2, 5000.0f), rival(3, 6000.0f);
+  hudtest::Flying flying(&pilot);
+  for (Mate* p : {&a, &b, &rival}) {
+    flying.Add(p);
+    ORV::CurrentObjManager()->SetMemberSlot(p);
+  }
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  info.m_nRule = COrv7HudOnline::kRuleCapital;
+  for (int32_t n : {COrv7NetGame::GetOwnPlayerNo(), 1, 2, 3}) info.GetRecord(n)->nPresent = 1;
+  info.GetRecord(3)->nTeam = 0x20000000;
+  std::memcpy(info.GetRecord(2)->acName, "Bee", 4);
+  online.Draw();
+  const auto arrows = draw.Of(hudtest::DrawCall::kObject, 180);
+  ASSERT_EQ(arrows.size(), 1u) << "A is on screen, the rival is of another team";
+  EXPECT_FLOAT_EQ(arrows[0].fAngle, -90.0f) << "B sits at the right edge (angle 0)";
+  const auto texts = draw.Of(hudtest::DrawCall::kText, 140);
+  ASSERT_EQ(texts.size(), 2u) << "the framed call-sign and the name, in the right edge's style";
+  EXPECT_EQ(texts[1].text, u"Bee");
 }
 
 }  // namespace
