@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   online.GetLog().PushJoinFrom(&room, nMember);
   online.m_capital.ApplyRatios(Ratio(at(13)), Ratio(at(14)), &online.GetLog());
   for (int32_t i = 0; i < 8; ++i) online.Update(0.25f);
+  online.Draw();
   fuzzinput::g_uSink = fuzzinput::g_uSink + static_cast<uint32_t>(online.RespawnCalloutSlot()) +
                        static_cast<uint32_t>(online.IsOwnCapitalCritical()) +
                        static_cast<uint32_t>(online.m_royal.m_nOwnRank);
