@@ -81,7 +81,29 @@ glyphs = {
     'second_half': f32(0.7) + b'\x0c' + 'xy'.encode('utf-16-le'),
     'empty': f32(0.0) + b'\x00',
 }
-for folder, seeds in (('hud_layout', layout), ('hud_glyphs', glyphs)):
+
+
+def player(name, team=0, sub=0, skill=-1, call=0, index=-1):
+    # The player record: five words, two status bytes (padded), four words, six colour words, 28
+    # colour bytes, the 32-byte name, call-sign number and index, squad word, skill id.
+    b = u32(1) + u32(0) + u32(0) + u32(team) + u32(0) + b'\x00' * 4 + u32(0) * 4 + u32(0) * 6 + b'\x00' * 28
+    b += (name + b'\x00' * 32)[:32]
+    return b + u32(call) + u32(index) + u32(sub) + u32(skill)
+
+
+def online_input(records, room_name, control):
+    items = records + [room_name, control]
+    return b''.join(struct.pack('<H', len(i)) for i in items) + b''.join(items)
+
+
+online = {
+    'squad_and_rank': online_input([player(b'Own'), player(b'Kite'), player(b'Bee', skill=3), player(b'Rival', 0x20000000)],
+                                   b'Joiner', bytes([2, 5, 1, 10, 5, 30, 0, 9, 8, 9, 14, 0, 3, 170, 110])),
+    'bad_names': online_input([player(b'x\xc3(y'), player(b'z' * 32), player(b'%s%n', skill=0x7fffffff),
+                               player(b'\xf0\x9f\x98', call=5, index=40)],
+                              b'\xff' * 40, bytes([1, 6, 3, 0, 0, 0, 0, 200, 255, 7, 12, 1, 19, 40, 250])),
+}
+for folder, seeds in (('hud_layout', layout), ('hud_glyphs', glyphs), ('hud_online', online)):
     os.makedirs(os.path.join(here, 'seeds', folder), exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join(here, 'seeds', folder, name), 'wb') as f:

@@ -34,6 +34,13 @@ public:
   // The 36 wire bytes, little-endian: handle, kind and three zero bytes, six floats, the flag.
   static void WriteDfmCircleData(const SDfmCircleData& data, uint8_t* pOut);
 
+  // The member that asked for help (negative when none); the communication code sets it.
+  static int32_t GetHelpRequestPlayer() { return HelpRequestPlayer(); }
+  static int32_t& HelpRequestPlayer() {
+    static int32_t s_nPlayer = -1;
+    return s_nPlayer;
+  }
+
   // Seconds between two circle-data sends.
   static float GetDfmCircleSendInterval() { return 0.1f; }
   // To online member nMember (the owner of the pursued aircraft); nothing while sending is blocked.

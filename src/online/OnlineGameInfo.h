@@ -32,6 +32,9 @@ struct SOrv7OnlinePlayerRecord {
   // The call-sign number and its suffix number (the numbered text of the UI).
   int32_t nCallSign = 0;
   int32_t nCallSignIndex = -1;
+  // The second team word (squad) and the team skill chosen (-1 none); outside input.
+  int32_t nSubTeam = 0;
+  int32_t nSkillId = -1;
 };
 using SOrv7OnlinePlayer = SOrv7OnlinePlayerRecord;
 
@@ -50,6 +53,8 @@ public:
 
   // The member that decides the session (the host); 0 until a session stores it.
   int32_t m_nAuthorityMember = 0;
+  // The session's rule: 1 capital battle, 2 battle royal, 4 domination; 0 until a session stores it.
+  int32_t m_nRule = 0;
 
 private:
   SOrv7OnlinePlayerRecord m_aPlayer[kPlayers];

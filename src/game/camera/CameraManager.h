@@ -66,6 +66,8 @@ public:
   // The camera's current screen shake as the HUD follows it (fractions of the screen); nothing
   // computes it yet.
   float m_afHudScreenOffset[2] = {0.0f, 0.0f};
+  // The camera watching an object for the spectating HUD mode (not owned); nothing sets it yet.
+  COrv7Camera* m_pWatchedCamera = nullptr;
   // The view type (0 third person, 1 cockpit, 2 HUD) the replay director writes each frame.
   int32_t m_nViewTypeWord = 0;
 

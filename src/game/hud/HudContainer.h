@@ -1,5 +1,5 @@
-// The target-marker data of the HUD's common part: the DFM cue and the part points of the
-// player's target. The markers drawn from it are not built yet.
+// The HUD part container of the common part: the DFM cue, the part points of the player's target
+// and the markers drawn over the objects of the scene.
 #pragma once
 #include <cstdint>
 
@@ -20,9 +20,11 @@ public:
 
   void Load() {}
   void Reset();
-  // The markers' step and drawing are not built: nothing happens.
-  void Update(float /*fDelta*/) {}
-  void DrawTargetMarkers() {}
+  // The DFM cue and the part points of the player's target.
+  void Update(float fDelta);
+  void DrawTargetMarkers();
+  // The labels over hostile missiles and bombs (helicopter players).
+  void DrawThreatMarkers();
 
   COrv7HudFieldLocator m_fieldLocator;
   // 0 none, 2 a DFM target in range, 3 DFM can be entered.

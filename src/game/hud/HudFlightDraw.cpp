@@ -40,6 +40,30 @@ void COrv7HudFlightDraw::Object(uint32_t uObject, const Vec2& position, uint32_t
   r->DrawObject(uObject, position, &uColour, fAngleDegrees, {fScale, fScale}, 1.0f, nullptr, 1, bVirtual ? 1 : 0);
 }
 
+void COrv7HudFlightDraw::ObjectScaled(uint32_t uObject, const Vec2& position, const Vec2& scale, uint32_t uColour,
+                                      int32_t nLayer, float fAngleDegrees, bool bVirtual) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawObject(uObject, position, &uColour, fAngleDegrees, scale, 1.0f, nullptr, 1, bVirtual ? 1 : 0);
+}
+
+void COrv7HudFlightDraw::TextParams(uint32_t uObject, const char16_t* pszA, const char16_t* pszB, const char16_t* pszC,
+                                    const Vec2& offset, uint32_t uColour, int32_t nLayer) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  const void* pItem = r ? r->GetTextItem(uObject, 0) : nullptr;
+  if (!pItem) return;
+  const char16_t* apsz[3] = {pszA ? pszA : u"", pszB ? pszB : u"", pszC ? pszC : u""};
+  HudTextParam params[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    uint32_t n = 0;
+    while (apsz[i][n] != 0 && n < 64) ++n;
+    params[i] = {apsz[i], n};
+  }
+  LayerScope layer(r, nLayer);
+  r->DrawTextItem(pItem, nullptr, offset, &uColour, nullptr, params, 3, -1.0f, true, true);
+}
+
 void COrv7HudFlightDraw::Number(int32_t nValue, int32_t nWidth, int32_t nPad, uint32_t uStyle, const Vec2& position,
                                 uint32_t uColour, int32_t nLayer, bool bVirtual) {
   COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();

@@ -16,6 +16,12 @@ public:
   // bVirtual: the position is in the 1280 x 720 layout, else screen pixels.
   virtual void Object(uint32_t uObject, const Vec2& position, uint32_t uColour, int32_t nLayer, float fScale,
                       float fAngleDegrees, bool bVirtual);
+  // As Object with separate horizontal and vertical scales.
+  virtual void ObjectScaled(uint32_t uObject, const Vec2& position, const Vec2& scale, uint32_t uColour, int32_t nLayer,
+                            float fAngleDegrees, bool bVirtual);
+  // Text item 0 of the object (its own text id) with three text parameters, offset in virtual units.
+  virtual void TextParams(uint32_t uObject, const char16_t* pszA, const char16_t* pszB, const char16_t* pszC,
+                          const Vec2& offset, uint32_t uColour, int32_t nLayer);
   // nWidth 0 is unpadded; nPad 1 pads with zeros, else blanks. In the text style of uStyle.
   virtual void Number(int32_t nValue, int32_t nWidth, int32_t nPad, uint32_t uStyle, const Vec2& position,
                       uint32_t uColour, int32_t nLayer, bool bVirtual);

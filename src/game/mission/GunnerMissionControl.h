@@ -64,5 +64,9 @@ public:
   bool m_bDdFlag = false;
   int32_t m_nDdRequests = 0;
   float m_fTimeStretch = 1.0f;
+  // The title logo's step while the result is kResultTitleLogo (1 the logo, 3 the credits) and
+  // the logo's scale; nothing steps them yet.
+  int32_t m_nTitleStep = 0;
+  float m_afTitleScale[2] = {1.0f, 1.0f};
   COrv7GunnerSequencer m_sequencer;
 };

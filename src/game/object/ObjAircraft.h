@@ -50,6 +50,8 @@ public:
   virtual void ForwardToFlightB(float /*fValue*/) {}
   virtual void ForwardToFlightC(float /*fValue*/) {}
   virtual int32_t GetAircraftExtra() { return 0; }
+  // The world point of breakable part nPart (0..3); false when the aircraft has none.
+  virtual bool GetPartPoint(int32_t /*nPart*/, zylib::Vector4* /*pOut*/) { return false; }
 
   // Sets the crash flag when the aircraft has no flight component or its record's mode is 3.
   void FlagCrashMotion();

@@ -33,6 +33,8 @@ struct DrawCall {
   float fFraction = 0.0f;  // arc fraction
   bool bScaled = false;    // circle radius in virtual units
   zylib::Vector4 world = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector2 scale = {1.0f, 1.0f};
+  std::vector<std::u16string> params;
 };
 
 class DrawRecorder : public COrv7HudFlightDraw {
@@ -48,6 +50,20 @@ public:
     c.kind = DrawCall::kObject;
     c.uObject = uObject, c.at = p, c.uColour = uColour, c.nLayer = nLayer, c.fValue = fScale, c.fAngle = fAngle;
     c.bVirtual = bVirtual;
+    c.scale = {fScale, fScale};
+    calls.push_back(c);
+  }
+  void ObjectScaled(uint32_t uObject, const Vec2& p, const Vec2& scale, uint32_t uColour, int32_t nLayer, float fAngle,
+                    bool bVirtual) override {
+    Object(uObject, p, uColour, nLayer, scale.x, fAngle, bVirtual);
+    calls.back().scale = scale;
+  }
+  void TextParams(uint32_t uObject, const char16_t* pszA, const char16_t* pszB, const char16_t* pszC, const Vec2& offset,
+                  uint32_t uColour, int32_t nLayer) override {
+    DrawCall c;
+    c.kind = DrawCall::kText;
+    c.uObject = uObject, c.at = offset, c.uColour = uColour, c.nLayer = nLayer, c.bVirtual = true;
+    for (const char16_t* p : {pszA, pszB, pszC}) c.params.emplace_back(p ? p : u"");
     calls.push_back(c);
   }
   void Number(int32_t nValue, int32_t nWidth, int32_t nPad, uint32_t uStyle, const Vec2& p, uint32_t uColour,
