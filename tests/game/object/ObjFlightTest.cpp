@@ -109,6 +109,7 @@ TEST_F(ObjFlightTest, PlayerAtTheAttackerLimitIsNotChosen) {
   COrv7UnitManager::GetInstance().SetUnit(3, &unit);
   m->m_anUnitBase[3] = 10;
   owner.m_nKind = kObjKindAircraftNpc2;
+  owner.m_nCategory = 4;
   owner.ClearTarget();
 
   pPlayerFlight->m_anAttackers[1] = 1;  // below the limit

@@ -40,10 +40,12 @@ TEST_F(ObjNpcTargetSelectorTest, BotReplacesNpcAtAnyDistanceButNotANearerBot) {
   EXPECT_EQ(sel.m_apSlot[COrv7Obj_NpcTargetSelector::kClass2], &nearBot);
   sel.Offer(&fartherBot, 60.0f);
   EXPECT_EQ(sel.m_apSlot[COrv7Obj_NpcTargetSelector::kClass2], &nearBot);
-  // An NPC never displaces a bot, however near.
-  Npc nearNpc(2);
-  sel.Offer(&nearNpc, 1.0f);
+  // A farther NPC does not displace the bot; a nearer one does, by distance alone.
+  Npc farNpc(2), nearNpc(2);
+  sel.Offer(&farNpc, 55.0f);
   EXPECT_EQ(sel.m_apSlot[COrv7Obj_NpcTargetSelector::kClass2], &nearBot);
+  sel.Offer(&nearNpc, 1.0f);
+  EXPECT_EQ(sel.m_apSlot[COrv7Obj_NpcTargetSelector::kClass2], &nearNpc);
   EXPECT_EQ(sel.m_apSlot[COrv7Obj_NpcTargetSelector::kNearest], &nearNpc);
   EXPECT_EQ(sel.CountCandidates(), 1);
 }

@@ -81,11 +81,13 @@ TEST_F(ObjScriptControlTest, IntervalZeroFiresInTheSameUpdate) {
 TEST_F(ObjScriptControlTest, BurstWaitsItsIntervalBetweenShots) {
   ASSERT_TRUE(pControl->AddFireBurst(0.5f, 2, 0, true));
   EXPECT_EQ(pControl->m_aFire[0].nState, 1);
-  EXPECT_EQ(Updates(4, 0.1f), 0);
-  EXPECT_EQ(Updates(2, 0.1f), 1);
+  EXPECT_EQ(Updates(4, 0.125f), 0);
+  EXPECT_EQ(Updates(1, 0.125f), 1);
   EXPECT_EQ(owner.nLockKind, 6);  // template class 3 with the flag
-  EXPECT_EQ(Updates(5, 0.1f), 1);
-  EXPECT_EQ(Updates(10, 0.1f), 0);
+  EXPECT_EQ(Updates(3, 0.125f), 0);
+  EXPECT_EQ(Updates(1, 0.125f), 1);
+  EXPECT_EQ(Updates(10, 0.125f), 0);
+  EXPECT_EQ(pControl->m_aFire[0].nState, 0);
 }
 
 TEST_F(ObjScriptControlTest, SeventeenthBurstIsIgnored) {
