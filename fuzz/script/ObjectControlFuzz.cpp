@@ -1,6 +1,7 @@
 // Mission-script calls that drive the script control component and its physics component: the
 // input picks objects (a ground object, a soldier, a gunner), ObjectIF methods and their values
-// (the PHYSICS_* constants and others, NaN, infinities, out-of-range indices, kinds and counts),
+// (the PHYSICS_* constants and others, NaN, infinities, out-of-range indices, kinds and counts,
+// functions and tables),
 // then the objects' component steps run for a few frames with an intersection manager whose test
 // results come from the input.
 #include <lua.hpp>
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,7 +37,7 @@ std::string Value(uint8_t kind, uint8_t b) {
   static const char* const kConstants[] = {"PHYSICS_NONE", "PHYSICS_STANDING", "PHYSICS_MOVING", "PHYSICS_FALLING",
                                            "PHYSICS_LABELING"};
   char buf[64];
-  switch (kind % 12) {
+  switch (kind % 13) {
     case 0: return "nil";
     case 1: return "0/0";
     case 2: return "1/0";
@@ -47,6 +49,7 @@ std::string Value(uint8_t kind, uint8_t b) {
     case 8: return b & 1 ? "'node'" : "''";
     case 9: return b & 1 ? "true" : "false";
     case 10: return b & 1 ? "function(self) return self:GetHP() end" : "function() error('x') end";
+    case 11: return "{}";
     default: return kObjects[b % 3];
   }
 }
@@ -90,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       chunk += (i ? ", " : "") + Value(kind, b);
     }
     chunk += ")";
-    luaL_dostring(L, chunk.c_str());
+    if (luaL_dostring(L, chunk.c_str()) != 0 && std::getenv("FZ_TRACE"))
+      std::fprintf(stderr, "%s: %s\n", chunk.c_str(), lua_tostring(L, -1));
     lua_settop(L, top);
   }
 
