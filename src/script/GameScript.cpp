@@ -10,6 +10,8 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "script/LuaState.h"
+#include "script/MissionScriptPackage.h"
+#include "script/ScriptGame.h"
 #include "script/ScriptLatentFunc.h"
 #include "script/WaypointWalker.h"
 
@@ -19,11 +21,30 @@ using ORV::Lua::CLuaRef;
 namespace {
 COrv7GameScript* g_pInstance = nullptr;
 const CLuaRef kEmptyRef;
+
+// Hands the script control components' handler calls to the current game script.
+class HandlerCaller : public ORV::IOrv7ScriptHandlerCaller {
+public:
+  int32_t CallHandler(ORV::COrv7ObjBase* pOwner, int32_t nSlot, const char* pszClass, const char* pszLabel,
+                      bool bAsTask) override {
+    COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+    return pScript ? pScript->CallObjectCallback(pOwner, nSlot, pszClass, pszLabel, bAsTask) : 3;
+  }
+};
+HandlerCaller g_handlerCaller;
+
+uint8_t ClassByName(const char* pszClass) {
+  if (std::strcmp(pszClass, "HumanIF") == 0) return ORV::Script::kClassHumanIF;
+  if (std::strcmp(pszClass, "GunnerIF") == 0) return ORV::Script::kClassGunnerIF;
+  if (std::strcmp(pszClass, "VehicleIF") == 0) return ORV::Script::kClassVehicleIF;
+  return ORV::Script::kClassObjectIF;
+}
 }  // namespace
 
 COrv7GameScript* COrv7GameScript::GetInstance() { return g_pInstance; }
 void COrv7GameScript::SetInstance(COrv7GameScript* pScript) {
   g_pInstance = pScript;
+  ORV::COrv7Obj_Gunner::SetHandlerCaller(pScript ? &g_handlerCaller : nullptr);
   COrv7WaypointWalker::MissionRegistry() = pScript ? &pScript->m_nodes : nullptr;
 }
 
@@ -163,6 +184,33 @@ bool COrv7GameScript::SetObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t n
 bool COrv7GameScript::HasObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot) const {
   return std::any_of(m_callbacks.begin(), m_callbacks.end(),
                      [&](const ObjectCallback& c) { return c.nSlot == nSlot && c.object.IsObject(pObj); });
+}
+
+int32_t COrv7GameScript::CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSlot, const char* pszClass,
+                                            const char* pszLabel, bool bAsTask) {
+  auto it = std::find_if(m_callbacks.begin(), m_callbacks.end(),
+                         [&](const ObjectCallback& c) { return c.nSlot == nSlot && c.object.IsObject(pObj); });
+  if (!pObj || it == m_callbacks.end() || !it->function.IsValid()) return 3;
+  if (bAsTask) {
+    const int32_t nTask = m_tasks.CreateCoroutine(it->function, CLuaRef(), pObj);
+    if (pObj->m_pScriptControl && nTask >= 0) pObj->m_pScriptControl->m_nSecondId = nTask;
+    return nTask >= 0 ? 0 : 1;
+  }
+  lua_State* L = GetMainLuaState();
+  if (!L || !lua_checkstack(L, 3)) return 1;
+  const int nTop = lua_gettop(L);
+  it->function.Push(L);
+  if (!lua_isfunction(L, -1)) {
+    lua_settop(L, nTop);
+    return 3;
+  }
+  ORV::Lua::PushScriptObject(L, ClassByName(pszClass ? pszClass : ""), pObj);
+  const int nStatus = lua_pcall(L, 1, 0, 0);
+  if (nStatus != 0) {
+    std::fprintf(stderr, "%s: %s\n", pszLabel ? pszLabel : "callback", lua_isstring(L, -1) ? lua_tostring(L, -1) : "error");
+  }
+  lua_settop(L, nTop);
+  return nStatus == 0 ? 0 : 1;
 }
 
 bool COrv7GameScript::SetTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent, const CLuaRef& table) {

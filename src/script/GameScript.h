@@ -91,13 +91,17 @@ public:
   void CancelObjectRelease(const ORV::COrv7ObjBase* pObj);
   bool IsReleaseListed(const ORV::COrv7ObjBase* pObj) const;
   // The script callbacks of an object (slots 0 dead, 1 damage, 2 reaction) and the transition
-  // tables of a human (38 events at most, the first table of an event is kept). The
-  // script-control component does not call them yet, so they are kept here.
+  // tables of a human (38 events at most, the first table of an event is kept). The object's
+  // script control component marks its slots and calls them through CallObjectCallback.
   static constexpr int32_t kCallbackSlots = 3;
   static constexpr int32_t kTransitions = 38;
   bool SetObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot, const ORV::Lua::CLuaRef& function,
                          const ORV::Lua::CLuaRef& table);
   bool HasObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot) const;
+  // Calls (or starts as a task) the object's callback of the slot with the object's interface
+  // of the class named as its one argument: 0 done, 1 failed, 3 no function.
+  int32_t CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSlot, const char* pszClass, const char* pszLabel,
+                             bool bAsTask);
   bool SetTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent, const ORV::Lua::CLuaRef& table);
   const ORV::Lua::CLuaRef* FindTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent) const;
 

@@ -130,7 +130,8 @@ int SetCallback(lua_State* L) {
   COrv7GameScript* pScript = pObj && pObj->m_pScriptControl ? GameScriptFor(L) : nullptr;
   if (!pScript) return 0;
   const int32_t nSlot = Binding::ToInt(lua_tonumber(L, 2));
-  if (nSlot < 0 || nSlot >= COrv7GameScript::kCallbackSlots) return 0;
+  // An index outside the slots is refused by the component (with a diagnostic): nothing is kept.
+  if (!pObj->m_pScriptControl->SetHandler(nSlot, false, 0)) return 0;
   CLuaRef function, table;
   RefValue(L, 3, pScript->GetMainLuaState(), function);
   RefValue(L, 4, pScript->GetMainLuaState(), table);

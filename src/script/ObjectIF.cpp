@@ -10,6 +10,7 @@
 #include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPhysics.h"
 #include "script/GameScript.h"
 #include "script/ScriptGame.h"
 #include "script/ScriptInterfaces.h"
@@ -129,13 +130,18 @@ void ObjectIF::SetModel(int32_t) {
 
 void ObjectIF::SetHangarModel(int32_t nModel) { ObjectIF::SetModel(nModel); }
 
+// A type outside PHYSICS_NONE .. PHYSICS_LABELING gives PHYSICS_NONE.
 void ObjectIF::SetPhysics(int32_t nType) {
-  if (COrv7Obj_Gunner* pControl = Control(GetObject())) pControl->m_nPhysicsType = nType;
+  COrv7Obj_Gunner* pControl = Control(GetObject());
+  if (!pControl) return;
+  pControl->m_nPhysicsType = nType >= 0 && nType <= 4 ? nType : 0;
+  if (pControl->m_pPhysics) pControl->m_pPhysics->SetType(nType);
 }
 
 int32_t ObjectIF::GetPhysics() const {
   const COrv7Obj_Gunner* pControl = Control(GetObject());
-  return pControl ? pControl->m_nPhysicsType : 0;
+  if (!pControl) return 0;
+  return pControl->m_pPhysics ? pControl->m_pPhysics->GetType() : pControl->m_nPhysicsType;
 }
 
 void ObjectIF::SetHP(int32_t nHp, bool bForce) {
@@ -273,8 +279,7 @@ void ObjectIF::SetBelong(int32_t nBelong) {
   pObj->m_nSide = nCode;
   pControl->ApplyBelong();
   if (COrv7PlayMode::GetCurrentMissionId() < 0) return;
-  const int32_t nType = CurrentPlayType();
-  if ((nType == 5 && pObj->GetActor()) || (nType == 4 && nCode == 1)) pObj->m_attribute.m_uFlags |= kModeContainer;
+  pControl->ApplyMissionMarks(CurrentPlayType());
 }
 
 int32_t ObjectIF::GetBelong() const {
@@ -328,7 +333,7 @@ void ObjectIF::SetController(int32_t nTask) {
 }
 
 void ObjectIF::SetWeapon(int32_t nWeapon) {
-  if (COrv7Obj_Gunner* pControl = Control(GetObject())) pControl->m_nWeaponCode = WeaponTemplate(nWeapon);
+  if (COrv7Obj_Gunner* pControl = Control(GetObject())) pControl->SetWeapon(nWeapon);
 }
 
 void ObjectIF::SetWeaponPower(float fPower) {
@@ -466,9 +471,12 @@ void ObjectIF::PlayModelMotion() {
   if (COrv7Obj_Gunner* pControl = Control(GetObject())) pControl->m_bPlayModelMotion = true;
 }
 
-// The relative pose and the mode bits follow once the component's attach step exists.
+// The owner is carried on the parent from now on (its pose relative to the parent is kept).
 void ObjectIF::SetDdParent(const ObjectIF& parent) {
-  if (COrv7Obj_Gunner* pControl = Control(GetObject())) pControl->m_ddParent.Set(parent.GetObject());
+  COrv7Obj_Gunner* pControl = Control(GetObject());
+  if (!pControl || parent.GetObject() == GetObject()) return;
+  pControl->m_ddParent.Set(parent.GetObject());
+  pControl->SetHost(parent.GetObject());
 }
 
 float ObjectIF::GetPositionX() const {

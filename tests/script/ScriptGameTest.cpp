@@ -547,4 +547,28 @@ TEST_F(ScriptGameTest, ControllersAndTakeOver) {
   Run("h = nil owner = nil seen = nil id = nil");
 }
 
+TEST_F(ScriptGameTest, ObjectHandlersReportDoneFailedAndMissing) {
+  RecordingObj& obj = Register(m_recording, "tank");
+  obj.m_life.m_fHitPoints = 40.0f;
+  Run("o = Game.GetObj('tank')\n"
+      "o:SetCallback(0, function(self) handled = self:GetHP() end, {})\n"
+      "o:SetCallback(1, function(self) error('refused') end, {})\n"
+      "o:SetCallback(5, function() end, {})\n");
+  COrv7Obj_Gunner* pControl = obj.m_pScriptControl;
+  ASSERT_NE(pControl, nullptr);
+  EXPECT_EQ(pControl->CallHandler(0, "test handler"), 0);
+  EXPECT_EQ(Number("handled"), 40.0);
+  EXPECT_EQ(pControl->CallHandler(1, "test handler"), 1);
+  EXPECT_EQ(pControl->CallHandler(2, "test handler"), 3);
+  EXPECT_FALSE(m_pScript->HasObjectCallback(&obj, 5));
+  // A soldier's handler gets the soldier's interface.
+  Run("h = Game.CreateHuman()\n"
+      "h:SetCallback(0, function(self) human = self.SetTransition ~= nil end, {})\n");
+  COrv7ObjBase* pHuman = m_pManager->GetObj(1);
+  ASSERT_NE(pHuman, nullptr);
+  ASSERT_EQ(pHuman->m_nKind, kObjKindHuman);
+  EXPECT_EQ(pHuman->m_pScriptControl->CallHandler(0, "test handler"), 0);
+  Run("assert(human == true) o = nil h = nil handled = nil human = nil");
+}
+
 }  // namespace

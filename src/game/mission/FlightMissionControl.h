@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/NameHash.h"
+#include "core/math/Locator.h"
 #include "game/mission/BomberControl.h"
 #include "game/object/ObjHandle.h"
 
@@ -60,6 +61,29 @@ public:
 
   std::vector<Flag> m_flags;
   float m_fDefaultRoaming = 0.0f;
+  // How many NPC aircraft may chase one player at a time.
+  int32_t m_nNpcAttackerLimit = 255;
+  // Where a soldier boards in a phase: its pose and how long it waits.
+  struct Boarding {
+    ORV::COrv7ObjHandle object;
+    int32_t nPhase;
+    zylib::CZyLocator locator;
+    float fTime;
+  };
+  std::vector<Boarding> m_boarding;
+  const Boarding* FindBoarding(const ORV::COrv7ObjBase* pObj, int32_t nPhase) const {
+    for (const Boarding& b : m_boarding)
+      if (b.nPhase == nPhase && b.object.IsObject(pObj)) return &b;
+    return nullptr;
+  }
+  // The route network: objects registered with it (no nodes are loaded yet).
+  std::vector<ORV::COrv7ObjHandle> m_routeObjects;
+  void RegisterRouteObject(const ORV::COrv7ObjBase* pObj) {
+    m_routeObjects.emplace_back();
+    m_routeObjects.back().Set(pObj);
+  }
+  // The node nearest to a point for a unit: -1, none is loaded.
+  int32_t FindNearestRouteNode(const zylib::Vector4& /*point*/, int32_t /*nUnit*/) const { return -1; }
   std::vector<UnitRoaming> m_units;
   // The mission's spawn points (none until the mission sets them).
   std::vector<SOrv7SpawnPoint> m_spawnPoints;

@@ -228,7 +228,10 @@ void COrv7ObjBase::Reset() {
 }
 
 void COrv7ObjBase::BindComponents() {
-  if (m_pFlight) return;  // the mission-data part is not built yet
+  if (m_pFlight) {
+    m_pFlight->m_missionData.Apply(this);
+    return;
+  }
   if (m_pScriptControl) {
     m_pScriptControl->Setup();
     return;

@@ -136,17 +136,4 @@ bool COrv7Obj_Online::ApplyRemoteStatus(const uint8_t* pRecord, size_t nSize, in
   return true;
 }
 
-bool COrv7Obj_Gunner::AddFireRequest(float fFirst, float fSecond, int32_t nCount, bool bWarning) {
-  for (FireRequest& r : m_aFire) {
-    if (r.nState != 0) continue;
-    r = {fFirst, fSecond, nCount, bWarning, fFirst > 0.0f ? fFirst : 0.0f, fFirst > 0.0f ? 1 : 2};
-    return true;
-  }
-  return false;
-}
-
-void COrv7Obj_Gunner::SetName(const char* pszName) {
-  std::snprintf(m_szName, sizeof(m_szName), "%s", pszName ? pszName : "");
-}
-
 }  // namespace ORV

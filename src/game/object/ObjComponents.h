@@ -1,6 +1,4 @@
-// The components a game object embeds or owns. The attribute, life, online, target, effect, model
-// and collision parts are built; the flight and script control parts are least forms that keep
-// the words the object base, the manager and their callers read, and whose steps do nothing.
+// The components a game object embeds or owns.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
 #include "game/object/ObjHandle.h"
+#include "game/object/ObjMissionData.h"
 
 namespace ORV {
 
@@ -376,66 +375,74 @@ private:
   COrv7IntersectRequest* ProbeAlongAxis(int32_t nRow, float fLength, uint32_t uFlags, const zylib::Vector4& local);
 };
 
-// Container-shield occlusion probe of the flight component; no probe is cast yet (counted).
+// Line-of-sight probe of the flight component: a segment from the player towards the owner,
+// queued one frame and read the next.
 class COrv7Obj_ContainerShield {
 public:
-  void StartProbe(float /*fDelta*/) { ++m_nStarted; }
-  void FinishProbe(float /*fDelta*/) { ++m_nFinished; }
+  virtual ~COrv7Obj_ContainerShield() = default;
+  void StartProbe(float fDelta);
+  void FinishProbe(float fDelta);
 
+  COrv7ObjBase* m_pOwner = nullptr;
+  COrv7IntersectRequest* m_pPending = nullptr;
+  uint32_t m_uOccluded = 0;
   int32_t m_nStarted = 0;
   int32_t m_nFinished = 0;
 };
 
-// Flight component: no flight data or unit orders exist yet, so it places nothing and chooses no
-// target; it counts attackers and keeps its words.
-// One of the three timed weapon entries of a flight component.
 struct SGroundMoveParam;
-struct SFlightWeaponEntry {
-  int32_t nWeaponClass = 0;  // 6 and 10 projectile guns, 7 a weapon with an aim time
-  int32_t nEquipKind = 0;
-  float fRange = 0.0f;  // metres
-  float fConeAngle = 0.0f;  // radians
-  float fAimTime = 0.0f;
-  float fReloadTime = 0.0f;
-  float fShotInterval = 0.0f;
-  float fWindow = 0.0f;
-  float fProjectileSpeed = 0.0f;  // km/h
-  uint8_t uKind = 0;  // 1 a salvo weapon
-  uint8_t uLauncherCount = 0;
-  bool bPresent = false;
-};
 
+// Flight component of an object that belongs to a mission unit: its mission data, placing at the
+// unit, target choice with the attacker limit, and the three timed weapon entries.
 class COrv7Obj_Flight {
 public:
-  // Entry i (0 .. 2); null for another index or an entry the unit data did not give.
-  const SFlightWeaponEntry* GetWeaponEntry(int32_t i) const {
-    return i >= 0 && i < 3 && m_aWeaponEntries[i].bPresent ? &m_aWeaponEntries[i] : nullptr;
-  }
+  enum : uint32_t { kPlaceOnSpawn = 0x8, kSelectedOnly = 0x40, kRangeOverride = 0x80, kOverrideInRange = 0x100 };
 
-  explicit COrv7Obj_Flight(COrv7ObjBase* pOwner) : m_pOwner(pOwner) {}
+  // Entry i (0 .. 2); null for another index or an entry the unit data did not give.
+  const SFlightWeaponEntry* GetWeaponEntry(int32_t i) const { return m_missionData.GetWeaponEntry(i); }
+
+  explicit COrv7Obj_Flight(COrv7ObjBase* pOwner);
   virtual ~COrv7Obj_Flight() = default;
-  void CountAttacker(COrv7ObjBase* /*pAttacker*/) { ++m_anAttackers[0]; }
-  int32_t SelectTarget() { return 0; }
+  void CountAttacker(COrv7ObjBase* pAttacker);
+  int32_t SelectTarget();
   void ClearFiredFlag10() { m_uFiredMask &= ~0x10u; }
-  void OnSpawn(float /*fDelta*/) {}
-  void Reset() {}
-  void PlaceAtUnit() {}
-  COrv7ObjBase* GetUnitOrderTarget() const { return nullptr; }
-  void NotifyUnitDestroyed() {}
-  void PlaceAtParentNode() {}
-  // Fire control of the three weapon entries. Nothing times the entries yet: no entry runs or is
-  // ready, and firing an entry does nothing.
-  virtual void UpdateFireControl(float /*fDelta*/) {}
-  virtual bool IsEntryRunning(int32_t /*i*/) const { return false; }
-  virtual bool IsEntryReady(int32_t /*i*/) const { return false; }
-  virtual void FireEntry(int32_t /*i*/) {}
-  virtual float GetEntryTimer(int32_t /*i*/) const { return 0.0f; }
+  void OnSpawn(float fDelta);
+  void Spawn();
+  void Reset();
+  void PlaceAtUnit();
+  COrv7ObjBase* GetUnitOrderTarget() const;
+  void NotifyUnitDestroyed();
+  void PlaceAtParentNode();
+  bool CanSelectTarget();
+  void SetTargetUnit(uint32_t uUnit, uint32_t uMember);
+  bool CanFire(uint32_t uFlags) const;
+  bool CheckEntryReady(int32_t i, float fDelta);
+  bool HasActiveEntry(int32_t* pnIndex) const;
+  bool AnyInRange() const;
+  void ResetEntry(int32_t i);
+  bool UpdateEntryTimers(float fDelta);
+  // Fire control of the three weapon entries.
+  virtual void UpdateFireControl(float fDelta);
+  virtual bool IsEntryRunning(int32_t i) const;
+  // The entry's firing window is open and its countdown has run out.
+  virtual bool IsEntryReady(int32_t i) const;
+  virtual void FireEntry(int32_t i);
+  virtual float GetEntryTimer(int32_t i) const;
   bool IsAnyEntryRunning() const { return IsEntryRunning(0) || IsEntryRunning(1) || IsEntryRunning(2); }
+  // The flight mission control's per-target limit of NPC aircraft (255 without one).
+  int32_t NpcAttackerLimit() const;
 
   COrv7ObjBase* m_pOwner;
   uint32_t m_uFlags = 0;
   uint32_t m_uFiredMask = 0;
   uint8_t m_uMode = 0;  // the aircraft record's mode byte (crash hand-off, breakable-part layout)
+  COrv7Obj_MissionData m_missionData;
+  uint32_t m_uTargetUnit = 0xFFFF;
+  uint32_t m_uTargetMember = 0xFFFF;
+  int32_t m_nSelectedEntry = -1;
+  float m_afElapsed[3] = {0.0f, 0.0f, 0.0f};
+  float m_afCountdown[3] = {0.0f, 0.0f, 0.0f};
+  uint32_t m_auInRange[3] = {0, 0, 0};
   int32_t m_anAttackers[2] = {0, 0};
   COrv7Obj_ContainerShield m_shield;
   // The unit's member orders: order bits (0x4 attack), order value and engage distance.
@@ -445,25 +452,37 @@ public:
   // The weapon list: one weapon record per weapon slot (none until the unit data gives them).
   const SArmsWeaponRecord* m_pWeaponRecords = nullptr;
   int32_t m_nWeaponRecords = 0;
-  SFlightWeaponEntry m_aWeaponEntries[3];
   // The ground movement record of the unit data (null: the object does not drive).
   const SGroundMoveParam* m_pGroundMove = nullptr;
 };
 
-// Script control component: the words the mission script sets on an object. Its steps (moving,
-// firing, calling the script back) do nothing yet; the orders are kept as given.
+class COrv7Obj_Physics;
+
+// Calls a script handler of an object on behalf of the script control component; the script
+// layer installs one. Results: 0 success, 1 failure, 3 no function.
+class IOrv7ScriptHandlerCaller {
+public:
+  virtual ~IOrv7ScriptHandlerCaller() = default;
+  virtual int32_t CallHandler(COrv7ObjBase* pOwner, int32_t nSlot, const char* pszClass, const char* pszLabel,
+                              bool bAsTask) = 0;
+};
+
+// Script control component: what mission scripts drive on an object: handlers, timed bursts, aim,
+// host carrying, riders, scripted damage and the physics component.
 class COrv7Obj_Gunner {
 public:
   static constexpr int32_t kNameSize = 64;
   static constexpr int32_t kFireRequests = 16;
   static constexpr int32_t kCallbacks = 3;
   struct FireRequest {
-    float fFirst;
+    float fFirst;  // the interval, seconds
     float fSecond;
     int32_t nCount;
     bool bWarning;
-    float fRemaining;
+    float fRemaining;  // the timer
     int32_t nState;  // 0 free, 1 delayed, 2 firing
+    int32_t nSubKind;
+    int32_t nFired;
   };
   struct MoveOrder {
     bool bActive;
@@ -472,28 +491,59 @@ public:
     NameHash uFromNode;  // 0: no start node
     float fSpeed;
   };
+  struct HandlerSlot {
+    bool bSet;
+    bool bAsTask;
+    int32_t nValue;
+  };
 
-  explicit COrv7Obj_Gunner(COrv7ObjBase* pOwner) : m_pOwner(pOwner) {}
-  virtual ~COrv7Obj_Gunner() = default;
-  void Setup() {}
-  void FollowHost(float /*fDelta*/) {}
-  void PostMoveCheck(float /*fDelta*/) {}
-  void Update(float /*fDelta*/) {}
-  void UpdateMovement(float /*fDelta*/) {}
-  void PostUpdate(float /*fDelta*/) {}
-  void Reset() {}
-  void OnDestroyed() {}
-  // The belong code was changed: the mission rule is not built yet.
+  explicit COrv7Obj_Gunner(COrv7ObjBase* pOwner);
+  virtual ~COrv7Obj_Gunner();
+  void Setup();
+  void FollowHost(float fDelta);
+  void PostMoveCheck(float fDelta);
+  void Update(float fDelta);
+  void UpdateMovement(float fDelta);
+  void PostUpdate(float fDelta);
+  void Reset();
+  void OnDestroyed();
+  // The belong code was changed.
   void ApplyBelong() { ++m_nBelongApplied; }
-  // Takes the first free of the 16 entries; false when all are in use.
+  void ApplyMissionMarks(int32_t nPlayType);
+  // Takes the first free of the 16 entries; false when all are in use or the values are refused.
   bool AddFireRequest(float fFirst, float fSecond, int32_t nCount, bool bWarning);
+  bool AddFireBurst(float fInterval, int32_t nCount, int32_t nSubKind, bool bFlag);
   void SetName(const char* pszName);
+  bool SetHandler(int32_t nIndex, bool bAsTask, int32_t nValue);
+  int32_t CallHandler(int32_t nSlot, const char* pszLabel);
+  int32_t StartHandler(int32_t nSlot, const char* pszLabel);
+  void SetWeapon(int32_t nKind);
+  void SetHost(COrv7ObjBase* pHost);
+  void Aim(float fDelta);
+  zylib::Vector4 GetAimPoint();
+  zylib::Vector4 GetTargetAimPoint(COrv7ObjBase* pTarget) const;
+  void AddRider(COrv7ObjBase* pObj);
+  void RemoveRider(COrv7ObjBase* pObj);
+  void DetachRiders();
+  void ApplyDamage(int32_t nDirection, int32_t nWeaponKind, float fValue);
+  void ApplyDamageAt(const zylib::Vector4& position, int32_t nWeaponKind, float fValue);
+  static const char* InterfaceClassFor(const COrv7ObjBase* pObj);
+  static void SetHandlerCaller(IOrv7ScriptHandlerCaller* pCaller);
+  static IOrv7ScriptHandlerCaller* GetHandlerCaller();
 
   COrv7ObjBase* m_pOwner;
+  COrv7ObjBase* m_pHost = nullptr;
+  COrv7Obj_Physics* m_pPhysics = nullptr;
+  HandlerSlot m_aHandlers[kCallbacks] = {};
   char m_szName[kNameSize] = {};
   int32_t m_nBelongApplied = 0;
   int32_t m_nControllerTask = -1;
+  int32_t m_nSecondId = -1;
   int32_t m_nWeaponCode = -1;
+  uint8_t m_uKeep = 0;
+  uint32_t m_uEventWord = 0x1000000;
+  float m_fPostMoveReset = 3.0f;
+  float m_fPostMoveTimer = 3.0f;
   float m_fWeaponPower = 0.0f;
   bool m_bIntercept = false;
   bool m_bNoHitEffect = false;
@@ -502,6 +552,13 @@ public:
   float m_fFireAngle = 0.0f;
   zylib::Vector4 m_vFireOffset = {0.0f, 0.0f, 0.0f, 0.0f};
   zylib::Vector4 m_vTargetOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  zylib::Vector4 m_vAimDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+  bool m_bModelClock = false;
+  bool m_bClockEnabled = false;
+  float m_fClockTime = 0.0f;
+  static constexpr int32_t kRiders = 16;
+  COrv7ObjHandle m_aRiders[kRiders];
+  int32_t m_nRiders = 0;
   MoveOrder m_move = {};
   float m_afDestinationOffset[2] = {0.0f, 0.0f};
   bool m_bPlayModelMotion = false;
@@ -514,6 +571,7 @@ public:
   float m_fRotSpeed = 0.0f;
   COrv7ObjHandle m_ddParent;
   int32_t m_nStopRequests = 0;
+  int32_t m_nShots = 0;
 };
 
 // Ties an object to a member of the online session.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/model/Actor.h"
+#include "game/object/ObjPhysics.h"
 #include "script/WaypointWalker.h"
 
 namespace ORV {
@@ -92,6 +93,7 @@ void COrv7ObjGunnerGround::BindComponents() {
   if (m_nCategory == 4 || m_nCategory == 5 || m_nCategory == 6) {
     if (m_pScriptControl) {
       m_pScriptControl->m_nPhysicsType = m_nCategory == 6 ? 2 : 0;
+      if (m_pScriptControl->m_pPhysics) m_pScriptControl->m_pPhysics->SetType(m_pScriptControl->m_nPhysicsType);
       m_pScriptControl->m_nWeaponCode = 5;
     }
     m_fWalkAccel = m_nCategory == 6 ? 10.0f : 1000.0f;

@@ -68,11 +68,13 @@ COrv7ObjHuman::COrv7ObjHuman() {
   m_nKind = kObjKindHuman;
   m_nCategory = 6;
   m_action.Bind(this);
+  m_orderControl.Init(this);
   if (g_pMissionManager && (!COrv7WaypointWalker::MissionRegistry() || COrv7PlayMode::IsPilotMission()))
     m_pOrderDriver = new COrv7HumanOrderDriver(this);
 }
 
 COrv7ObjHuman::~COrv7ObjHuman() {
+  m_orderControl.Release();
   delete m_pOrderDriver;
   m_pOrderDriver = nullptr;
 }
@@ -96,6 +98,7 @@ void COrv7ObjHuman::Reset() {
   m_fTurnTime = m_fTurnAngle = 0.0f;
   m_bTurning = m_bTurnPositive = 0;
   if (m_pOrderDriver) m_pOrderDriver->Reset();
+  m_orderControl.Reset();
 }
 
 void COrv7ObjHuman::UpdateLogic(float fDelta, int32_t nWord) {
@@ -123,7 +126,10 @@ void COrv7ObjHuman::UpdateMotion(float fDelta) {
 
 void COrv7ObjHuman::Update(float fDelta) {
   COrv7ObjGround::Update(fDelta);
-  if (m_pOrderDriver) m_pOrderDriver->Update(fDelta);
+  if (m_pOrderDriver) {
+    m_pOrderDriver->Update(fDelta);
+    m_orderControl.Update(fDelta);
+  }
 }
 
 bool COrv7ObjHuman::IsFlag10Target() {

@@ -12,6 +12,7 @@
 #include "core/math/Vector.h"
 #include "engine/motion/tree/MotionNode_Soldier.h"
 #include "game/object/ObjGround.h"
+#include "game/object/ObjHumanOrderControl.h"
 
 class COrv7WaypointWalker;
 
@@ -274,6 +275,8 @@ public:
   zylib::Vector4 m_vDamagePoint = {0.0f, 0.0f, 0.0f, 0.0f};
   int32_t m_nDefaultDyingType = 0;
   COrv7HumanOrderDriver* m_pOrderDriver = nullptr;
+  // The unit-order side of a soldier under unit orders (stepped while the order driver exists).
+  COrv7HumanOrderControl m_orderControl;
   zylib::Vector4 m_vSeatOffset = {0.0f, 0.0f, 0.0f, 0.0f};
   zylib::Matrix44* m_pMuzzleNode = nullptr;
   float m_fTurnTime = 0.0f;

@@ -56,7 +56,7 @@ protected:
     fc.Reset();
   }
   SFlightWeaponEntry& Entry(int i) {
-    SFlightWeaponEntry& e = owner.flight.m_aWeaponEntries[i];
+    SFlightWeaponEntry& e = owner.flight.m_missionData.m_aWeaponEntries[i];
     e.bPresent = true;
     e.fRange = 1000.0f;
     e.fConeAngle = 0.2f;

@@ -174,7 +174,7 @@ TEST_F(ObjGroundTest, PlayTypeThreeFiresOnlyAfterClearSegment) {
   ASSERT_EQ(m->RegisterObj(&g, 6), 6);
   auto* pFlight = new FlightProbe(&g);
   g.m_pFlight = pFlight;
-  pFlight->m_aWeaponEntries[0].bPresent = true;
+  pFlight->m_missionData.m_aWeaponEntries[0].bPresent = true;
   pFlight->abReady[0] = true;
   g.m_target.SetFromObject(&target);
   g.nPlayType = 3;
@@ -188,8 +188,8 @@ TEST_F(ObjGroundTest, PlayTypeThreeFiresOnlyAfterClearSegment) {
   EXPECT_EQ(g.m_bShotPending[0], 0);
   // Weapon type 51 (equipment kind 18) needs no segment test.
   pFlight->abReady[0] = false;
-  pFlight->m_aWeaponEntries[1].bPresent = true;
-  pFlight->m_aWeaponEntries[1].nEquipKind = 18;
+  pFlight->m_missionData.m_aWeaponEntries[1].bPresent = true;
+  pFlight->m_missionData.m_aWeaponEntries[1].nEquipKind = 18;
   pFlight->abReady[1] = true;
   g.UpdateFireEntries(0.0f);
   EXPECT_EQ(pFlight->anFired[1], 1);

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "game/mission/FlightMissionControl.h"
+#include "game/object/ObjHuman.h"
+#include "game/object/ObjHumanOrderControl.h"
+#include "game/object/ObjPhysics.h"
+#include "ObjTestSupport.h"
+
+using namespace ORV;
+
+namespace {
+
+class ObjHumanOrderControlTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    s.m_current.m_mtxRotation.SetIdentity();
+    s.m_next.Assign(s.m_current);
+    ASSERT_EQ(m->RegisterObj(&s, 4), 4);
+    COrv7FlightMissionControl::SetCurrent(&control);
+    order.Init(&s);
+  }
+  void TearDown() override {
+    order.Release();
+    COrv7FlightMissionControl::SetCurrent(nullptr);
+    m->UnregisterObj(&s, 4);
+    ManagerTest::TearDown();
+  }
+  COrv7ObjHuman s;
+  COrv7FlightMissionControl control;
+  COrv7HumanOrderControl order;
+};
+
+TEST_F(ObjHumanOrderControlTest, InitMakesThePhysicsComponent) {
+  ASSERT_NE(order.m_pPhysics, nullptr);
+  EXPECT_EQ(order.m_pPhysics->m_pOwner, &s);
+  EXPECT_EQ(order.m_nWeaponClass, -1);
+  EXPECT_FLOAT_EQ(order.m_vWork.w, 1.0f);
+}
+
+TEST_F(ObjHumanOrderControlTest, BoardLowersThePoseAndTurnsItAQuarterTurnRight) {
+  COrv7FlightMissionControl::Boarding record;
+  record.object.Set(&s);
+  record.nPhase = 0;
+  record.locator.m_mtxRotation.SetIdentity();
+  record.locator.m_vPosition = {10.0f, 5.0f, -2.0f, 1.0f};
+  record.fTime = 1.5f;
+  control.m_boarding.push_back(record);
+  order.Board();
+  EXPECT_EQ(order.m_bBoarding, 1);
+  EXPECT_FLOAT_EQ(order.m_fBoardingCountdown, 1.5f);
+  EXPECT_EQ(order.m_nBoardingState, 0);
+  EXPECT_NEAR(s.m_current.m_vPosition.y, 5.0f - 0.7f, 1e-6f);
+  EXPECT_FLOAT_EQ(s.m_current.m_vPosition.x, 10.0f);
+  // -1.5707963 about the up axis.
+  zylib::Matrix34 expected;
+  expected.SetRotationY(-1.5707963f);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_NEAR(s.m_current.m_mtxRotation.row[r].x, expected.row[r].x, 1e-6f) << r;
+    EXPECT_NEAR(s.m_current.m_mtxRotation.row[r].z, expected.row[r].z, 1e-6f) << r;
+  }
+  EXPECT_EQ(control.m_routeObjects.size(), 1u);
+}
+
+TEST_F(ObjHumanOrderControlTest, BoardWithoutARecordLeavesThePose) {
+  s.m_current.m_vPosition = s.m_next.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+  order.Board();
+  EXPECT_EQ(order.m_bBoarding, 0);
+  EXPECT_FLOAT_EQ(s.m_current.m_vPosition.y, 2.0f);
+}
+
+TEST_F(ObjHumanOrderControlTest, WeaponEffectClassByKind) {
+  const int32_t cases[][2] = {{4, 31}, {5, 33}, {11, 36}, {0, -1}, {6, -1}, {-1, -1}};
+  for (const auto& c : cases) EXPECT_EQ(COrv7HumanOrderControl::WeaponEffectClass(c[0]), c[1]) << c[0];
+}
+
+TEST_F(ObjHumanOrderControlTest, BoardingCountsDownThenWaitsForIdle) {
+  order.m_bBoarding = 1;
+  order.m_fBoardingCountdown = 0.2f;
+  order.Update(0.1f);
+  EXPECT_EQ(order.m_nBoardingState, 0);
+  order.Update(0.15f);
+  EXPECT_EQ(order.m_nBoardingState, 1);
+  EXPECT_FALSE(s.m_action.IsIn(COrv7ObjHuman_ActionState::kStateIdle));
+  s.m_action.Enter(COrv7ObjHuman_ActionState::kStateIdle);
+  order.Update(0.1f);
+  EXPECT_EQ(order.m_bBoarding, 0);
+}
+
+}  // namespace
