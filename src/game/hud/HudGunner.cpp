@@ -5,6 +5,7 @@
 
 #include "core/math/Bridge.h"
 #include "core/math/ScreenSize.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/camera/CameraManager.h"
 #include "game/hud/HudFlightCommon.h"
@@ -74,13 +75,13 @@ void COrv7HudGunShip::Reset() {
 void COrv7HudGunShip::Update(float fDelta) {
   const ORV::COrv7ObjPlayerGunnerGunship* pSeat = GunshipSeat();
   if (!pSeat) return;
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pSeat->m_weapons.GetNamedSlot(pSeat->m_weapons.GetCurrentSlotIndex());
+  const ::COrv7ObjEquipment* pSlot = pSeat->m_weapons.GetSelectedSlot();
   if (!pSlot) {
     m_nWeapon = kNoWeapon;
     m_bVisible = 0;
     return;
   }
-  switch (pSlot->GetWeaponType()) {
+  switch (pSlot->m_nWeaponType) {
     case 3: m_nWeapon = 2; break;
     case 4: m_nWeapon = 1; break;
     case 5: m_nWeapon = 0; break;

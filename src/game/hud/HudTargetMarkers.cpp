@@ -5,6 +5,7 @@
 
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMath.h"
 #include "game/flight/HudPlacement.h"
@@ -82,8 +83,8 @@ uint32_t WithAlpha(uint32_t uColour, int32_t nAlpha) {
 }
 
 int32_t SelectedKind(const ORV::COrv7ObjPlayer* pPlayer) {
-  const ORV::COrv7ObjEquipmentSlot* pSlot = pPlayer->m_weapons.GetNamedSlot(pPlayer->m_weapons.GetCurrentSlotIndex());
-  return pSlot ? pSlot->GetWeaponType() : -1;
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot();
+  return pSlot ? pSlot->m_nWeaponType : -1;
 }
 
 // The object the camera manager's watched camera follows, null without one.

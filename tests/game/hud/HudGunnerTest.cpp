@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/CameraManager.h"
+#include "fakes/EquipmentSlotFake.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/hud/HudGunner.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
@@ -85,9 +86,8 @@ TEST_F(HudGunnerTest, TheGunshipSightWithoutAWeaponAndOtherSeatKindsDrawNothing)
 
 TEST_F(HudGunnerTest, TheGunshipSightDrawsItsWeaponMarkerThriceAndItsTimersKeepTheirRemainder) {
   ORV::COrv7ObjPlayerGunnerGunship seat;
-  ORV::COrv7ObjEquipmentSlot slot;
-  slot.m_nWeaponType = 4;
-  seat.m_weapons.m_apSlots[0] = &slot;
+  CEquipmentSlotFake slot(4);
+  PutSelected(seat.m_weapons, &slot, 0);
   hudtest::Flying flying(&seat);
   gunner.m_nSeatKind = COrv7HudGunner::kSeatGunship;
   gunner.m_gunship.m_afTimer[0] = 0.0f;
@@ -109,7 +109,7 @@ TEST_F(HudGunnerTest, TheGunshipSightDrawsItsWeaponMarkerThriceAndItsTimersKeepT
   ASSERT_EQ(readouts[2].params.size(), 3u);
   EXPECT_EQ(readouts[2].params[1], u"00.00") << "the second readout has not refreshed yet";
   EXPECT_EQ(readouts[2].params[0].size(), 5u);
-  seat.m_weapons.m_apSlots[0] = nullptr;
+  seat.m_weapons.m_apSelectable[0] = nullptr;
 }
 
 TEST_F(HudGunnerTest, ResetPutsTheReadoutTimersBack) {
