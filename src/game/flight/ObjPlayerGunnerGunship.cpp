@@ -70,6 +70,7 @@ void COrv7ObjPlayerGunnerGunship::ResetGunship() {
   m_vAimPoint = {0.0f, 0.0f, 0.0f, 0.0f};
   m_pAimRequest = nullptr;
   m_bHeldView = 1;
+  m_bZoomView = m_bHeldView;
   m_bGunView = 1;
   m_bHeavyWeaponEnabled = 1;
   m_bThirdPersonAllowed = 1;
@@ -114,6 +115,7 @@ void COrv7ObjPlayerGunnerGunship::UpdateLogic(float fDelta, int32_t nWord) {
   }
   if (bGunnerView && (in.uPressed & kCycle)) CycleWeapon();
   m_bHeldView = !m_bGunView && (in.uHeld & kHeldView) ? 1 : 0;
+  m_bZoomView = m_bHeldView;  // the side view zooms while it is held
   Aim(fDelta, in);
 
   const COrv7Actor* pActor = GetActor();

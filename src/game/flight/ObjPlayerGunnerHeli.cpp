@@ -8,6 +8,8 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
+#include "game/mission/MissionEvent.h"
+#include "game/object/ObjEffectBridge.h"
 
 namespace ORV {
 
@@ -35,6 +37,7 @@ void COrv7ObjPlayerGunnerHeli::SetGunner(COrv7ObjGunner* pFigure, COrv7ObjGunner
 void COrv7ObjPlayerGunnerHeli::Restart() {
   COrv7ObjPlayerGunner::Restart();
   m_bZoom = 0;
+  m_bSeatView = m_bZoomView = 0;
   m_fAimFirst = m_fAimSecond = 0.0f;
   m_vSeatOffset = {-1.0f, 0.8f, 1.2f, 0.0f};
   m_bFireAllowed = 1;
@@ -44,14 +47,26 @@ void COrv7ObjPlayerGunnerHeli::Restart() {
 void COrv7ObjPlayerGunnerHeli::StepGunner(float fDelta) {
   if (m_pFigure) m_pFigure->UpdateFromSeat(fDelta);
   if (m_pGun) m_pGun->UpdateMotion(fDelta);
+  if (!m_pFigure) {
+    m_pCameraSeat = nullptr;
+    return;
+  }
+  m_pFigure->GetCameraLocator(&m_cameraSeat.locatorA, &m_cameraSeat.fFovA);
+  m_pFigure->GetScopeLocator(&m_cameraSeat.locatorB, &m_cameraSeat.fFovB);
+  m_pCameraSeat = &m_cameraSeat;
 }
 
 void COrv7ObjPlayerGunnerHeli::UpdateLogic(float fDelta, int32_t nWord) {
   COrv7ObjPlayerGunner::UpdateLogic(fDelta, nWord);
-  if (!m_pFigure || !m_pGun) return;
+  if (!m_pFigure || !m_pGun) {
+    m_pCameraSeat = nullptr;
+    return;
+  }
   if (m_bControlsOn) {
     const COrv7InputRecord& in = m_pGunnerInput ? *m_pGunnerInput : GetPlayerGunnerRecord();
     m_bZoom = (in.uHeld & kZoom) ? 1 : 0;
+    m_bSeatView = m_bZoomView = m_bZoom;
+    COrv7MissionEvent::Get().OnGunnerZoom(this, m_bZoom != 0);
     if (m_bFireAllowed) {
       if (in.uPressed & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
       if (in.uHeld & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
@@ -101,6 +116,12 @@ void COrv7ObjPlayerGunnerHeli::Activate() {
   COrv7ObjPlayer::Activate();
   if (m_pFigure) m_pFigure->Activate();
   if (m_pGun) m_pGun->Activate();
+}
+
+void COrv7ObjPlayerGunnerHeli::OnDetected(int32_t nBy, int32_t nHow) {
+  COrv7ObjPlayer::OnDetected(nBy, nHow);
+  if (!nBy || !m_pGun) return;
+  for (int32_t nEffect : kDetectedEffects) GetObjEffectBridge().StartPointEffectWithSkill(nEffect, m_pGun, false);
 }
 
 void COrv7ObjPlayerGunnerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t /*nLauncher*/, int32_t /*nMode*/) {

@@ -52,6 +52,8 @@ public:
   // The player aircraft's scripted gear spin started, and reached its camera-change time.
   virtual void OnGearSpinStart(ORV::COrv7ObjBase* /*pAircraft*/) {}
   virtual void OnGearSpinCameraChange(ORV::COrv7ObjBase* /*pAircraft*/) {}
+  // The door-gunner seat's zoom state, told every frame its controls are read.
+  virtual void OnGunnerZoom(ORV::COrv7ObjBase* /*pSeat*/, bool /*bZoom*/) {}
   // A numbered mission event (RaiseMissionEvent).
   virtual void OnMissionEvent(int32_t /*nEvent*/) {}
 };

@@ -43,6 +43,8 @@ public:
   }
   int32_t m_nPendingTutorialPause = 0;
   float m_fTutorialPauseWait = 1.0f;
+  // Non-zero while the mission is interrupted (nothing sets it yet): scripted motions switch at once.
+  uint32_t m_uInterrupt = 0;
 };
 
 class COrv7MissionManager {

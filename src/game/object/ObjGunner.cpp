@@ -11,6 +11,7 @@
 #include "engine/motion/tree/MotionNode_Oneshot.h"
 #include "engine/motion/tree/MotionPlayer.h"
 #include "game/camera/Camera.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjMissionItem.h"
 
@@ -47,7 +48,14 @@ void SetAim(COrv7MotionNode_GunnerCrossfade* pCross, float h, float v) {
   pAim->SetAimParameter(v + 1.0f);
 }
 
-bool InstantAction() { return COrv7PlayMode::GetCurrentMissionId() == COrv7ObjGunner::kInstantActionMission; }
+// The model slot's draw flag: posed by the motion tree.
+constexpr uint32_t kMotionDrivenSlot = 0x200u;
+
+// No crossfade while the mission state is interrupted or in the mission that wants it instant.
+bool InstantAction() {
+  if (g_pMissionManager && g_pMissionManager->GetMissionState()->m_uInterrupt != 0) return true;
+  return COrv7PlayMode::GetCurrentMissionId() == COrv7ObjGunner::kInstantActionMission;
+}
 
 }  // namespace
 
@@ -76,6 +84,7 @@ void COrv7ObjGunner::BindComponents() {
     m_pMotionRoot->GetGunnerCrossfade()->SetAimMotions("gunner_shoot", 0.0f);
     m_pMotionRoot->PlayStand();
     m_model.m_pPoseHook = this;
+    pActor->m_auSlotFlags[0] |= kMotionDrivenSlot;
   }
   m_nSide = 1;
   m_model.SetActorMode(2);
@@ -201,6 +210,7 @@ void COrv7ObjGunnerGun::BindComponents() {
     m_pMotionRoot = new COrv7MotionNode_GunnerGunRoot(m_pMotionPlayer, this);
     m_pMotionRoot->GetGunnerCrossfade()->SetAimMotions("w_mng_shoot", 0.0f);
     m_model.m_pPoseHook = this;
+    pActor->m_auSlotFlags[0] |= kMotionDrivenSlot;
   }
   m_nSide = 1;
   m_model.SetActorMode(2);

@@ -15,6 +15,7 @@ class COrv7ObjPlayerGunnerHeli : public COrv7ObjPlayerGunner, public COrv7Gunner
 public:
   static constexpr float kCrashStrength = 1.0f;
   static constexpr float kCrashSpeed = 0.4f;
+  static constexpr int32_t kDetectedEffects[2] = {15, 16};
   // Gunner record flags: held 0x1 zoom, 0x2 fire held; pressed 0x2 fire.
   enum : uint32_t { kZoom = 0x1, kFire = 0x2 };
 
@@ -26,6 +27,8 @@ public:
   void Restart() override;
   void PostMoveCheck(float fDelta) override;
   void Activate() override;
+  // Seen by someone: the gun shows effects 15 and 16.
+  void OnDetected(int32_t nBy, int32_t nHow) override;
   void GetAimLocator(zylib::CZyLocator* pOut, int32_t nLauncher, int32_t nMode) override;
   bool IsGunFiring() override;
   void LockInput(bool a, bool b, bool c) override;
@@ -57,6 +60,8 @@ public:
 private:
   void StepGunner(float fDelta);
   const COrv7InputRecord* m_pGunnerInput = nullptr;
+  // The figure's camera (A) and scope (B) locators for the gunner view; the zoom shows B.
+  SCameraSeat m_cameraSeat;
 };
 
 }  // namespace ORV

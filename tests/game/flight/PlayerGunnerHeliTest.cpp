@@ -13,7 +13,10 @@
 #include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
+#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjEffectBridge.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
@@ -28,6 +31,36 @@ using ORV::COrv7ObjPlayerGunnerHeli;
 using treetest::Ramp;
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// Records the point effects started and on which object.
+class EffectRecorder : public ORV::IOrv7ObjEffectBridge {
+public:
+  bool Exists() override { return true; }
+  int32_t StartAircraftEffect(int32_t, ORV::COrv7ObjBase*, float, bool) override { return -1; }
+  int32_t StartPointEffect(int32_t, ORV::COrv7ObjBase*, bool) override { return -1; }
+  int32_t StartPointEffectWithSkill(int32_t n, ORV::COrv7ObjBase* p, bool) override {
+    started.push_back({n, p});
+    return n;
+  }
+  int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
+  int32_t StartArmsEffect(int32_t, ORV::COrv7ObjBase*) override { return -1; }
+  void StopEffect(int32_t) override {}
+  void FadeOutEffect(int32_t) override {}
+  void StopObjectEffects(ORV::COrv7ObjBase*) override {}
+  void ClearPointGroup(ORV::COrv7ObjBase*, int32_t) override {}
+  bool IsNearEffect(const ORV::COrv7ObjBase*) override { return true; }
+  bool IsInExplosionRange(const ORV::COrv7ObjBase*) override { return false; }
+  void PlayExplosionSound(ORV::COrv7ObjBase*, int32_t) override {}
+  void RecordEffectStart(ORV::COrv7ObjBase*, int32_t, int32_t) override {}
+  void RecordEffectStop(ORV::COrv7ObjBase*, int32_t) override {}
+  std::vector<std::pair<int32_t, ORV::COrv7ObjBase*>> started;
+};
+
+class ZoomRecorder : public COrv7MissionEvent {
+public:
+  void OnGunnerZoom(ORV::COrv7ObjBase* p, bool b) override { told.push_back({p, b}); }
+  std::vector<std::pair<ORV::COrv7ObjBase*, bool>> told;
+};
 
 std::vector<uint8_t> g_figureSet;
 
@@ -247,6 +280,73 @@ TEST_F(PlayerGunnerHeliTest, LocatorsWithoutModelPointsFallBackToTheSeat) {
   EXPECT_FLOAT_EQ(p.y, 200.8f);
   EXPECT_FLOAT_EQ(p.z, -28.8f);
   EXPECT_FLOAT_EQ(p.w, 1.0f);
+}
+
+TEST_F(PlayerGunnerHeliTest, TheZoomShowsTheScopeInTheGunnerViewAndIsToldToTheMission) {
+  ZoomRecorder events;
+  COrv7MissionEvent::SetInstance(&events);
+  EXPECT_EQ(seat.m_pCameraSeat, nullptr);
+  Frame(0, COrv7ObjPlayerGunnerHeli::kZoom);
+  ASSERT_NE(seat.m_pCameraSeat, nullptr);
+  EXPECT_TRUE(seat.m_bSeatView);
+  EXPECT_TRUE(seat.m_bZoomView);
+  // Without the model's points both locators sit at the seat; the scope has its 15 degrees.
+  EXPECT_FLOAT_EQ(seat.m_pCameraSeat->locatorA.m_vPosition.y, 200.0f);
+  EXPECT_FLOAT_EQ(seat.m_pCameraSeat->locatorB.m_vPosition.x, 10.0f);
+  EXPECT_FLOAT_EQ(seat.m_pCameraSeat->fFovA, 0.0f);
+  EXPECT_FLOAT_EQ(seat.m_pCameraSeat->fFovB, 0.2617994f);
+  Frame();
+  EXPECT_FALSE(seat.m_bSeatView);
+  // Locked controls tell nothing; a seat without its gun offers no camera seat.
+  seat.LockInput(false, false, false);
+  Frame(0, COrv7ObjPlayerGunnerHeli::kZoom);
+  EXPECT_FALSE(seat.m_bSeatView);
+  seat.UnlockInput(false, false, false);
+  seat.SetGunner(&figure, nullptr);
+  Frame(0, COrv7ObjPlayerGunnerHeli::kZoom);
+  EXPECT_EQ(seat.m_pCameraSeat, nullptr);
+  COrv7MissionEvent::SetInstance(nullptr);
+  ASSERT_EQ(events.told.size(), 2u);
+  EXPECT_EQ(events.told[0].first, &seat);
+  EXPECT_TRUE(events.told[0].second);
+  EXPECT_FALSE(events.told[1].second);
+}
+
+TEST_F(PlayerGunnerHeliTest, BeingDetectedStartsTheTwoGunEffects) {
+  EffectRecorder bridge;
+  ORV::SetObjEffectBridge(&bridge);
+  seat.OnDetected(0, 1);
+  EXPECT_TRUE(bridge.started.empty());
+  seat.OnDetected(7, 1);
+  seat.SetGunner(&figure, nullptr);
+  seat.OnDetected(7, 1);
+  ORV::SetObjEffectBridge(nullptr);
+  ASSERT_EQ(bridge.started.size(), 2u);
+  EXPECT_EQ(bridge.started[0].first, 15);
+  EXPECT_EQ(bridge.started[1].first, 16);
+  EXPECT_EQ(bridge.started[0].second, &gun);
+  EXPECT_EQ(bridge.started[1].second, &gun);
+}
+
+TEST_F(PlayerGunnerHeliTest, AnInterruptedMissionMakesTheActionCrossfadeInstant) {
+  COrv7MissionManager missions;
+  COrv7MissionManager* pOld = g_pMissionManager;
+  g_pMissionManager = &missions;
+  COrv7PlayMode::SetCurrentMissionId(3);
+  auto* pCross = figure.m_pMotionRoot->GetGunnerCrossfade();
+  for (uint32_t uInterrupt : {0u, 1u}) {
+    missions.GetMissionState()->m_uInterrupt = uInterrupt;
+    figure.ReturnToIdleMotion();
+    figure.EnterActionMotion();
+    EXPECT_TRUE(pCross->IsActionShown());
+    EXPECT_EQ(pCross->IsFading(), uInterrupt == 0) << uInterrupt;
+  }
+  g_pMissionManager = pOld;
+}
+
+TEST_F(PlayerGunnerHeliTest, TheTreeMarksTheFirstModelSlotMotionDriven) {
+  EXPECT_NE(rig.actor.m_auSlotFlags[0] & 0x200u, 0u);
+  EXPECT_EQ(rig.actor.m_auSlotFlags[1] & 0x200u, 0u);
 }
 
 }  // namespace

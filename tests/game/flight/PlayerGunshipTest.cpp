@@ -224,3 +224,14 @@ TEST_F(PlayerGunshipTest, FireButtonsPullTheCurrentWeapon) {
 }
 
 }  // namespace
+
+TEST_F(PlayerGunshipTest, TheSideViewZoomsOnlyWhileHeldOutsideTheGunView) {
+  Frame(0, COrv7ObjPlayerGunnerGunship::kHeldView);
+  EXPECT_FALSE(seat.m_bZoomView);  // gun view
+  Frame(COrv7ObjPlayerGunnerGunship::kToggleView);
+  Frame(0, COrv7ObjPlayerGunnerGunship::kHeldView);
+  EXPECT_TRUE(seat.m_bZoomView);
+  EXPECT_EQ(seat.m_pCameraSeat, nullptr);
+  Frame();
+  EXPECT_FALSE(seat.m_bZoomView);
+}
