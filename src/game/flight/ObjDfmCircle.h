@@ -12,6 +12,7 @@
 namespace ORV {
 
 class COrv7ObjBase;
+struct SDfmCircleData;
 
 class COrv7Obj_DfmCircle {
 public:
@@ -33,7 +34,7 @@ public:
   // cannot be projected.
   virtual float GetViewMetric();
   virtual bool GetAimPoint(zylib::Vector2* pOut) = 0;
-  virtual void ReceiveSample(const void* /*pSample*/) {}
+  virtual void ReceiveSample(const float* /*pfTime*/, const SDfmCircleData* /*pData*/) {}
   virtual bool IsTargetInside() { return (m_uFlags & kInside) != 0; }
   virtual bool IsReady() { return false; }
   virtual float Hook6() { return 0.0f; }

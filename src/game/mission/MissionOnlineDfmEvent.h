@@ -1,0 +1,23 @@
+// The mission's online DFM event part: DFM entry requests of the aircraft on this machine. Least
+// form: the default receiver drops every request (nothing is built, sent or stored); tests install
+// a recording one with SetInstance.
+#pragma once
+#include <cstdint>
+
+namespace ORV {
+class COrv7ObjBase;
+}  // namespace ORV
+
+class COrv7MissionOnlineDfmEvent {
+public:
+  virtual ~COrv7MissionOnlineDfmEvent() = default;
+  // The installed receiver, else the one that drops everything (never null).
+  static COrv7MissionOnlineDfmEvent& Get();
+  static void SetInstance(COrv7MissionOnlineDfmEvent* pEvents);
+
+  // A request of kind nKind in slot nSlot of the aircraft's online DFM part; for renewals fValue is
+  // the request time being renewed.
+  virtual void PostDfmRequest(ORV::COrv7ObjBase* /*pAircraft*/, ORV::COrv7ObjBase* /*pTarget*/,
+                              ORV::COrv7ObjBase* /*pThird*/, int32_t /*nKind*/, int32_t /*nSlot*/,
+                              float /*fValue*/) {}
+};
