@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "fakes/EquipmentSlotFake.h"
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ObjLockon.h"
 #include "game/arms/ObjTargetSampler.h"
@@ -123,10 +124,9 @@ BENCHMARK(BM_BruteForcePartialSort);
 
 void BM_LockonUpdate(benchmark::State& state) {
   Scene scene;
-  COrv7ObjEquipmentSlot slot;
-  slot.m_nAmmo = 4;
-  scene.pilot.m_weapons.m_apSlots[1] = &slot;
-  scene.pilot.m_weapons.SelectSlot(1);
+  CEquipmentSlotFake slot;
+  slot.SetCount(4);
+  PutSelected(scene.pilot.m_weapons, &slot, 1);
   SArmsLockParams record;
   record.uMaxLocks = 4;
   record.fLockRange = 12000.0f;
