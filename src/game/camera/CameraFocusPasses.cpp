@@ -1,7 +1,10 @@
 #include "game/camera/CameraFocusPasses.h"
 
+#include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraViewState.h"
+#include "game/camera/CameraViewStateWords.h"
 
 namespace {
 
@@ -63,4 +66,36 @@ int32_t GetFirstFocusPass(const ORV::COrv7CameraGameDirector& director) {
 bool IsFocusPassKind24(ORV::COrv7CameraGameDirector& director) {
   const int32_t nFirst = GetFirstFocusPass(director);
   return nFirst != -1 && director.World() && director.World()->GetPassType(nFirst) == 24;
+}
+
+bool SaveFocusState(const ORV::COrv7CameraGameDirector* pDirector, int32_t nCamera, CameraViewState* pState) {
+  if (!pState || !pDirector) return false;
+  const CameraFocus& f = pDirector->m_focus;
+  CameraViewState out;
+  if (!out.PutI32(nCamera) || !out.PutI32(ViewStateHandleWord(f.target)) || !out.PutI32(f.passLabel) ||
+      !out.PutI32(f.shotIndex))
+    return false;
+  *pState = out;
+  return true;
+}
+
+bool LoadFocusState(ORV::COrv7CameraGameDirector* pDirector, int32_t nCamera, const CameraViewState& state,
+                    bool bResolvedOnly) {
+  int32_t nSaved = -1, nHandle = 0, nLabel = 0, nShot = 0;
+  if (!pDirector || !state.GetI32(0, &nSaved) || nSaved != nCamera || !state.GetI32(4, &nHandle) ||
+      !state.GetI32(8, &nLabel) || !state.GetI32(12, &nShot))
+    return false;
+  ORV::COrv7ObjBase* pTarget = nullptr;
+  const bool bRead =
+      bResolvedOnly ? ReadResolvedViewStateHandle(nHandle, &pTarget) : ReadViewStateHandle(nHandle, &pTarget);
+  if (!bRead || nLabel < 0 || nLabel > 255 || nShot < 0 || nShot > 99) return false;
+  CameraFocus& f = pDirector->m_focus;
+  f.target.Set(pTarget);
+  f.passLabel = nLabel;
+  f.timeLimit = 0.0f;
+  f.waitFlag = 0;
+  f.eventId = 0;
+  f.state = CameraFocus::kFocusing;
+  f.shotIndex = nShot;
+  return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+struct CameraViewState;
 namespace ORV {
 class COrv7CameraGameDirector;
 }
@@ -13,3 +14,11 @@ void GetFocusPasses(const ORV::COrv7CameraGameDirector& director, int32_t* pFirs
 int32_t GetFirstFocusPass(const ORV::COrv7CameraGameDirector& director);
 // The first focus pass exists in the pass database and is of pass type 24.
 bool IsFocusPassKind24(ORV::COrv7CameraGameDirector& director);
+
+// The focus state a view saves: camera number, target handle, pass label and shot index.
+bool SaveFocusState(const ORV::COrv7CameraGameDirector* pDirector, int32_t nCamera, CameraViewState* pState);
+// Restores that record into the director's focus state (focusing, no time limit) when it names
+// this camera, a label 0..255 and a shot 0..99, and its handle reads back (with bResolvedOnly, to
+// an object still there); else false and nothing changes.
+bool LoadFocusState(ORV::COrv7CameraGameDirector* pDirector, int32_t nCamera, const CameraViewState& state,
+                    bool bResolvedOnly);

@@ -166,35 +166,11 @@ void COrv7CameraImpl_GazeEvent::Stop(const CameraView&) {
 }
 
 bool COrv7CameraImpl_GazeEvent::SaveState(CameraViewState* pState) const {
-  const ORV::COrv7CameraGameDirector* pDirector = GetDirector();
-  if (!pState || !pDirector) return false;
-  const CameraFocus& f = pDirector->m_focus;
-  CameraViewState out;
-  if (!out.PutI32(GetCameraNumber()) || !out.PutI32(ViewStateHandleWord(f.target)) || !out.PutI32(f.passLabel) ||
-      !out.PutI32(f.shotIndex))
-    return false;
-  *pState = out;
-  return true;
+  return SaveFocusState(GetDirector(), GetCameraNumber(), pState);
 }
 
 bool COrv7CameraImpl_GazeEvent::LoadState(const CameraViewState& state) {
-  ORV::COrv7CameraGameDirector* pDirector = GetDirector();
-  int32_t nCamera = -1, nHandle = 0, nLabel = 0, nShot = 0;
-  if (!pDirector || !state.GetI32(0, &nCamera) || nCamera != GetCameraNumber() || !state.GetI32(4, &nHandle) ||
-      !state.GetI32(8, &nLabel) || !state.GetI32(12, &nShot))
-    return false;
-  ORV::COrv7ObjBase* pTarget = nullptr;
-  if (!ReadResolvedViewStateHandle(nHandle, &pTarget) || nLabel < 0 || nLabel > 255 || nShot < 0 || nShot > 99)
-    return false;
-  CameraFocus& f = pDirector->m_focus;
-  f.target.Set(pTarget);
-  f.passLabel = nLabel;
-  f.timeLimit = 0.0f;
-  f.waitFlag = 0;
-  f.eventId = 0;
-  f.state = CameraFocus::kFocusing;
-  f.shotIndex = nShot;
-  return true;
+  return LoadFocusState(GetDirector(), GetCameraNumber(), state, true);
 }
 
 // ---- helicopter avoidance ----
