@@ -107,9 +107,10 @@ int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableTe
     const float fYaw = r.fYawDegrees * 0.017453292f;
     const float s = std::sin(fYaw), c = std::cos(fYaw);
     zylib::Matrix34& m = pObj->m_placement.m_mtxRotation;
-    m.row[0] = {s, 0.0f, c, 0.0f};
+    // Right (cos, 0, -sin), up, forward (sin, 0, cos): a turn, never a mirror.
+    m.row[0] = {c, 0.0f, -s, 0.0f};
     m.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
-    m.row[2] = {c, 0.0f, -s, 0.0f};
+    m.row[2] = {s, 0.0f, c, 0.0f};
     pObj->m_placement.m_vPosition = {r.afPosition[0], r.afPosition[1], r.afPosition[2], 1.0f};
     pObj->m_current = pObj->m_placement;
     pObj->m_next = pObj->m_placement;

@@ -291,9 +291,14 @@ TEST_F(ObjKindsTest, PlacedObjectsComeFromBothRecordForms) {
     EXPECT_EQ(a->m_attribute.m_nDrawClass, 0);
     EXPECT_EQ(a->m_model.m_nMode, 1);
     EXPECT_FLOAT_EQ(b->m_placement.m_vPosition.z, 6.0f);
-    // Yaw 90: rows (1, 0, 0) and (0, 0, -1).
-    EXPECT_NEAR(a->m_placement.m_mtxRotation.row[0].x, 1.0f, 1e-6f);
-    EXPECT_NEAR(a->m_placement.m_mtxRotation.row[2].z, -1.0f, 1e-6f);
+    // Yaw 90: forward (1, 0, 0), right (0, 0, -1), and right x up = forward (no mirror).
+    const zylib::Matrix34& r = a->m_placement.m_mtxRotation;
+    EXPECT_NEAR(r.row[2].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(r.row[0].z, -1.0f, 1e-6f);
+    const float fDet = r.row[0].x * (r.row[1].y * r.row[2].z - r.row[1].z * r.row[2].y) -
+                       r.row[0].y * (r.row[1].x * r.row[2].z - r.row[1].z * r.row[2].x) +
+                       r.row[0].z * (r.row[1].x * r.row[2].y - r.row[1].y * r.row[2].x);
+    EXPECT_NEAR(fDet, 1.0f, 1e-5f);
   }
   // Counts beyond the item, and short items, read only what lies inside.
   manager->Clear(false);
