@@ -125,6 +125,14 @@ public:
   // caller), then the force generators. The inverse step is 1 / dt, 30 for dt <= 0.001.
   void Update(float fDt);
   float GetInverseStep() const { return m_fInverseStep; }
+  // The weapons' blast values: a blast wider than the threshold also starts a debris blast of
+  // the strength.
+  float GetBlastThreshold() const { return m_fBlastThreshold; }
+  float GetBlastStrength() const { return m_fBlastStrength; }
+  void SetBlastValues(float fThreshold, float fStrength) {
+    m_fBlastThreshold = fThreshold;
+    m_fBlastStrength = fStrength;
+  }
   // World bounding boxes of the debris boxes (min then max corner), one per box.
   static constexpr int32_t kMaxBodyRecords = 64;
   int32_t GetBodyRecordCount() const { return m_nBodyRecords; }
@@ -203,6 +211,8 @@ private:
   physics::ExplosionFramework* m_pWorld = nullptr;
   physics::ForceRegistry* m_pRegistry = nullptr;
   float m_fInverseStep = 30.0f;
+  float m_fBlastThreshold = 30.0f;
+  float m_fBlastStrength = 50.0f;
   int32_t m_nBodyRecords = 0;
   float m_aafBodyRecord[kMaxBodyRecords][8] = {};
 };

@@ -3,13 +3,27 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/Vector.h"
 #include "sound/SoundObject.h"
 
 namespace ORV {
 class COrv7Arms;
+class COrv7ObjBase;
 }
 
-class COrv7ArmsSoundBase : public COrv7SoundObjectBase {};
+class COrv7ArmsSoundBase : public COrv7SoundObjectBase {
+public:
+  virtual ~COrv7ArmsSoundBase() = default;
+  // The weapon's impact or detonation sound of an event code at a point, on an object or none.
+  // No weapon sound plays yet: the last code and the number of events are kept.
+  virtual void PlayEvent(int32_t nEvent, const zylib::Vector4& /*position*/, const ORV::COrv7ObjBase* /*pObj*/) {
+    m_nLastEvent = nEvent;
+    ++m_nEvents;
+  }
+
+  int32_t m_nLastEvent = -1;
+  int32_t m_nEvents = 0;
+};
 
 using ArmsSoundCreator = COrv7ArmsSoundBase* (*)(ORV::COrv7Arms* pWeapon);
 
@@ -22,4 +36,10 @@ inline void SetArmsSoundCreator(ArmsSoundCreator pCreator) { ArmsSoundCreatorSlo
 // The weapon's sound object by its sound kind, or null when none is made.
 inline COrv7ArmsSoundBase* CreateArmsSound(ORV::COrv7Arms* pWeapon) {
   return ArmsSoundCreatorSlot() ? ArmsSoundCreatorSlot()(pWeapon) : nullptr;
+}
+
+// Plays an event code (none below 0) on a weapon sound that is still valid (null: none).
+inline void PlayArmsSoundEvent(COrv7ArmsSoundBase* pSound, int32_t nEvent, const zylib::Vector4& position,
+                               const ORV::COrv7ObjBase* pObj) {
+  if (pSound && nEvent >= 0) pSound->PlayEvent(nEvent, position, pObj);
 }

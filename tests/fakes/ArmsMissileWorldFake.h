@@ -90,6 +90,50 @@ public:
   void ApplyBlast(const ORV::SArmsBlastRequest& blast) override { blasts.push_back(blast); }
   void OnEventMissileLost(ORV::COrv7Arms*) override { ++nLost; }
   ORV::COrv7ObjBase* GetPlayer() override { return pPlayer; }
+  void AddDamageDirection(const ORV::COrv7ObjBase* pOwner, const zylib::Vector4& direction, int32_t nKind) override {
+    markers.push_back({pOwner, direction, nKind});
+  }
+  void ApplyDebrisImpulse(const zylib::Vector4& position, const zylib::Vector4& direction, float fStrength,
+                          float fRadius, float fTorque) override {
+    impulses.push_back({position, direction, fStrength, fRadius, fTorque});
+  }
+  float GetDebrisBlastThreshold() override { return fBlastThreshold; }
+  float GetDebrisBlastStrength() override { return fBlastStrength; }
+  void SpawnDebrisBlast(const zylib::Vector4& position, float fStrength, float fRadius, float fDuration,
+                        uint32_t uFlags, float fTorque) override {
+    debrisBlasts.push_back({position, fStrength, fRadius, fDuration, uFlags, fTorque});
+  }
+  void PrepareGroundCollision(const zylib::Vector4& position, float fRadius) override {
+    groundPrepares.push_back({position, fRadius});
+  }
+  int32_t GetDfmLevelIndex(const ORV::COrv7ObjBase*) override { return nDfmLevel; }
+
+  struct Marker {
+    const ORV::COrv7ObjBase* pOwner;
+    zylib::Vector4 direction;
+    int32_t nKind;
+  };
+  struct Impulse {
+    zylib::Vector4 position, direction;
+    float fStrength, fRadius, fTorque;
+  };
+  struct DebrisBlast {
+    zylib::Vector4 position;
+    float fStrength, fRadius, fDuration;
+    uint32_t uFlags;
+    float fTorque;
+  };
+  struct GroundPrepare {
+    zylib::Vector4 position;
+    float fRadius;
+  };
+  std::vector<Marker> markers;
+  std::vector<Impulse> impulses;
+  std::vector<DebrisBlast> debrisBlasts;
+  std::vector<GroundPrepare> groundPrepares;
+  float fBlastThreshold = 30.0f;
+  float fBlastStrength = 50.0f;
+  int32_t nDfmLevel = 26;
 
   static constexpr int32_t kPool = 64;
   ORV::COrv7IntersectRequest pool[kPool];

@@ -15,11 +15,19 @@ namespace ORV {
 class ArmsTestUnit : public COrv7ObjBase {
 public:
   bool IsPlayer() const override { return bPlayer; }
+  bool IsOtherPlayer() const override { return bOtherPlayer; }
+  bool IsBot() const override { return bBot; }
+  COrv7Obj_Dfm* GetDfm() override { return pDfm; }
+  COrv7ObjBase* GetTarget() override { return pTarget ? pTarget : COrv7ObjBase::GetTarget(); }
   int32_t OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t nSender) override {
     damage.push_back(pImpact->fDamage);
     return COrv7ObjBase::OnDamage(pImpact, nWord, nSender);
   }
   bool bPlayer = false;
+  bool bOtherPlayer = false;
+  bool bBot = false;
+  COrv7Obj_Dfm* pDfm = nullptr;
+  COrv7ObjBase* pTarget = nullptr;
   std::vector<float> damage;
 };
 

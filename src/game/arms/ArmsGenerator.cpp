@@ -131,7 +131,8 @@ int32_t COrv7ArmsGeneratorBase::RotatingLauncher(int32_t n) const {
 }
 
 ORV::COrv7Arms* COrv7ArmsGeneratorBase::Spawn(int32_t n, const zylib::CZyLocator& pose, uint8_t uMode, float fDamage,
-                                              bool bInvert, const zylib::Vector4* pVelocity, int32_t nLauncher) {
+                                              bool bInvert, const zylib::Vector4* pVelocity, int32_t nLauncher,
+                                              int32_t nMuzzle) {
   COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
   if (m_bRemote || !pManager || pManager->m_nMode == COrv7ArmsManager::kReplay) return nullptr;
   COrv7ArmsSpawnInfo spawn;
@@ -142,6 +143,8 @@ ORV::COrv7Arms* COrv7ArmsGeneratorBase::Spawn(int32_t n, const zylib::CZyLocator
   spawn.fScale = fDamage;
   if (bInvert) spawn.nSerial = ~spawn.nSerial;
   if (nLauncher >= 0) spawn.nSalvoIndex = nLauncher;
+  const int32_t nMuzzleIndex = nMuzzle >= 0 ? nMuzzle : nLauncher;
+  spawn.uMuzzle = nMuzzleIndex >= 0 ? static_cast<uint8_t>(nMuzzleIndex) : 0;
   ORV::COrv7Arms* pWeapon = pManager->SpawnArms(spawn);
   if (pWeapon && uMode != kModeTracer) {
     if (COrv7ObjEquipment* pSlot = GetEquipment()) pSlot->OnShotLaunched(this, pWeapon);
@@ -191,19 +194,20 @@ void COrv7ArmsGenerator_PlayerBullet::Step(float fDelta, COrv7ObjBase* pShooter)
       if (nType == 1) {
         for (int32_t i = 0; i < 2; ++i) {
           LauncherPose(i, &pose);
-          Spawn(m_nCount++, pose, kModeNone, 1.0f, true);
+          Spawn(m_nCount++, pose, kModeNone, 1.0f, true, nullptr, -1, i);
         }
       } else if (nType == 26) {
         LauncherPose(0, &pose);
         Spawn(m_nCount++, pose, kModeNone);
       } else {
-        LauncherPose(pSlot->GetCurrentLauncher(), &pose);
+        const int32_t nMuzzle = pSlot->GetCurrentLauncher();
+        LauncherPose(nMuzzle, &pose);
         ORV::COrv7Obj_Dfm* pDfm = pShooter->GetDfm();
         if (pDfm && (pDfm->m_uFlags & 0x20u) != 0) {
-          Spawn(m_nCount, pose, kModeTracer);
-          Spawn(m_nCount++, pose, kModeSecond);
+          Spawn(m_nCount, pose, kModeTracer, 1.0f, false, nullptr, -1, nMuzzle);
+          Spawn(m_nCount++, pose, kModeSecond, 1.0f, false, nullptr, -1, nMuzzle);
         } else {
-          Spawn(m_nCount++, pose, kModeNone);
+          Spawn(m_nCount++, pose, kModeNone, 1.0f, false, nullptr, -1, nMuzzle);
         }
       }
       // The ammunition word itself: an unlimited slot reads all ones, never 0.

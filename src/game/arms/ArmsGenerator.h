@@ -57,9 +57,11 @@ protected:
   // Projectile n of the shot from the pose in the launch mode (0: the request's); a launcher of a received record
   // or in replay spawns nothing. bInvert turns the serial bit-inverted (gun shots). Each weapon
   // spawned, tracers aside, is reported to the slot; nLauncher (when not -1) is the slot's
-  // launcher it left, carried by the weapon instead of the request's launch index.
+  // launcher it left, carried by the weapon instead of the request's launch index. The launch
+  // record's muzzle index is nMuzzle, or that launcher when nMuzzle is -1 (0 without either).
   ORV::COrv7Arms* Spawn(int32_t n, const zylib::CZyLocator& pose, uint8_t uMode, float fDamage = 1.0f,
-                        bool bInvert = false, const zylib::Vector4* pVelocity = nullptr, int32_t nLauncher = -1);
+                        bool bInvert = false, const zylib::Vector4* pVelocity = nullptr, int32_t nLauncher = -1,
+                        int32_t nMuzzle = -1);
 };
 
 // A single shot after the shot's delay (its launcher value); in DFM the NPC missiles of types 30

@@ -1,14 +1,26 @@
-// What a DFM controller's current state answers the weapons: the guidance query (a semi-active
-// missile's test while its shooter is in DFM) and the state's flag word (0x20 asks for the
-// player's flare point effect). The controller's states carry neither yet: false and 0.
+// What a DFM controller's current state answers the weapons. The state is the controller's lock
+// circle (the record its GetCircle hands out): the guidance query is whether the target sits
+// inside the circle, the flag word is the circle's. Without a controller or a circle: false, 0.
 #pragma once
 #include <cstdint>
 
+#include "game/flight/ObjDfm.h"
+#include "game/flight/ObjDfmCircle.h"
+
 namespace ORV {
 
-class COrv7Obj_Dfm;
+inline COrv7Obj_DfmCircle* DfmCurrentState(const COrv7Obj_Dfm* pDfm) {
+  return pDfm ? const_cast<COrv7Obj_Dfm*>(pDfm)->GetCircle() : nullptr;
+}
 
-inline bool DfmStateAllowsGuidance(const COrv7Obj_Dfm* /*pDfm*/) { return false; }
-inline uint32_t GetDfmStateFlags(const COrv7Obj_Dfm* /*pDfm*/) { return 0; }
+inline bool DfmStateAllowsGuidance(const COrv7Obj_Dfm* pDfm) {
+  COrv7Obj_DfmCircle* pState = DfmCurrentState(pDfm);
+  return pState && pState->IsTargetInside();
+}
+
+inline uint32_t GetDfmStateFlags(const COrv7Obj_Dfm* pDfm) {
+  const COrv7Obj_DfmCircle* pState = DfmCurrentState(pDfm);
+  return pState ? pState->m_uFlags : 0u;
+}
 
 }  // namespace ORV

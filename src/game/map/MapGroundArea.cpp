@@ -16,3 +16,8 @@ int32_t MapGroundAreaAt(float x, float y, float z, SCollisionGroundArea* pOut) {
   pOut->pModel = t->GetAreaModel(nCell);
   return nCell;
 }
+
+bool PrepareGroundCollision(float x, float y, float z, float /*fRadius*/) {
+  SCollisionGroundArea area;
+  return MapGroundAreaAt(x, y, z, &area) >= 0;
+}

@@ -30,6 +30,8 @@ public:
   virtual void OnPathEnd(ORV::COrv7ObjBase* /*pObj*/) {}
   // The player helicopter starts an evasion from the weapon (side 1 left, 0 right).
   virtual void OnHeliEvasion(ORV::COrv7ObjBase* /*pHeli*/, ORV::COrv7Arms* /*pWeapon*/, int32_t /*nSide*/) {}
+  // A flare of the player drew the missile off.
+  virtual void OnMissileDecoyed(ORV::COrv7Arms* /*pMissile*/, ORV::COrv7Arms* /*pFlare*/) {}
   // The mission object event's damage notification.
   virtual void OnObjDamaged(ORV::COrv7ObjBase* /*pObj*/, const ORV::SArmsImpactData& /*impact*/) {}
   // The mission arms event's impact and ignored-impact notifications.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "fakes/ArmsMissileWorldFake.h"
@@ -108,6 +110,25 @@ TEST_F(ArmsBombTest, AGuidedBombOffItsPointSteersTowardIt) {
   Step(&w);
   EXPECT_GT(w.behavior.m_afCorrection[0], 0.0f);
   EXPECT_GT(w.state.view.velocity.x, 0.0f);
+}
+
+TEST_F(ArmsBombTest, EachFrameTheGroundAroundTheBombIsReadiedBeforeBothTests) {
+  Bomb w(15);
+  Launch(&w, &npc, nullptr, {0.0f, -1.0f, 0.0f, 0.0f});
+  for (int i = 0; i < 3; ++i) {
+    world.groundPrepares.clear();
+    const size_t nRequests = world.requests.size();
+    const Vector4 from = w.state.view.prevPos;
+    Step(&w);
+    ASSERT_EQ(world.groundPrepares.size(), 2u) << i;
+    ASSERT_EQ(world.requests.size(), nRequests + 2) << i;
+    const Vector4 at = w.state.current.m_vPosition;
+    const float dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
+    for (const ArmsMissileWorldFake::GroundPrepare& g : world.groundPrepares) {
+      EXPECT_FLOAT_EQ(g.position.y, at.y) << i;
+      EXPECT_NEAR(g.fRadius, std::sqrt(dx * dx + dy * dy + dz * dz) + 10.0f, 1e-4f) << i;
+    }
+  }
 }
 
 TEST_F(ArmsBombTest, ZeroLauncherSpeedFallsAlongTheForwardAxisAtTheEjectionSpeed) {

@@ -12,6 +12,7 @@
 #include "game/arms/classes/ArmsBehavior_Bullet.h"
 #include "game/arms/classes/ArmsBehavior_Cannon.h"
 #include "game/arms/classes/ArmsParamBlock.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 
@@ -98,6 +99,13 @@ protected:
   static void Plain(Bullet* w) {
     w->SetParam(BB::kSpread, 0.0f);
     w->SetParam(BB::kMuzzleAdvance, 0.0f);
+  }
+  // A plain bullet that flies level for five seconds.
+  static void Level(Bullet* w) {
+    Plain(w);
+    w->SetParam(BB::kDrop, 0.0f);
+    w->SetParam(BB::kRangeTime, 5.0f);
+    w->SetParam(BB::kLifetime, 6.0f);
   }
 
   COrv7ObjManager objects;
@@ -199,6 +207,91 @@ TEST_F(ArmsBulletTest, LaunchModesSetTheirFlags) {
     EXPECT_EQ(w.state.view.nHitState, c.nHitState) << int(c.uMode);
     EXPECT_EQ(w.phases.empty(), (c.uFlags & kBulNoTracer) != 0) << int(c.uMode);
   }
+}
+
+// A DFM component that counts the hits the player's weapons report.
+class HitDfm : public COrv7Obj_Dfm {
+public:
+  void OnWeaponHit() override { ++nHits; }
+  int32_t nHits = 0;
+};
+
+TEST_F(ArmsBulletTest, ThePlayersDfmFlagsMultiplyItsBulletsDamage) {
+  struct Case {
+    uint32_t uFlags;
+    Unit* pCurrent;
+    int32_t nLevel;
+    bool bBot;
+    float fDamage;
+  } kCases[] = {
+      {0x0u, &enemy, 26, false, 10.0f},  {0x2u, &npc, 26, false, 50.0f},   {0x2u, &enemy, 26, false, 10.0f},
+      {0x20u, &enemy, 4, false, 20.0f},  {0x20u, &enemy, 26, false, 50.0f}, {0x20u, &enemy, 26, true, 10.0f},
+      {0x20u, &npc, 4, false, 10.0f},    {0x22u, &npc, 26, false, 50.0f},
+  };
+  HitDfm dfm;
+  player.pDfm = &dfm;
+  world.spheres = {{&enemy, 5.0f}};
+  for (const Case& c : kCases) {
+    enemy.damage.clear();
+    dfm.m_uFlags = c.uFlags;
+    player.pTarget = c.pCurrent;
+    world.nDfmLevel = c.nLevel;
+    enemy.bBot = c.bBot;
+    Bullet w(0);
+    Level(&w);
+    w.SetParam(BB::kDamage, 10.0f);
+    Launch(&w, Record(&player, nullptr));
+    for (int i = 0; i < 600 && !w.IsDone(); ++i) Step(&w);
+    ASSERT_EQ(enemy.damage.size(), 1u) << std::hex << c.uFlags;
+    EXPECT_FLOAT_EQ(enemy.damage[0], c.fDamage) << std::hex << c.uFlags << std::dec << " " << c.nLevel << c.bBot;
+  }
+  EXPECT_EQ(dfm.nHits, 0) << "no other player was hit";
+  enemy.bOtherPlayer = true;
+  dfm.m_uFlags = 0;
+  Bullet w(0);
+  Level(&w);
+  Launch(&w, Record(&player, nullptr));
+  for (int i = 0; i < 600 && !w.IsDone(); ++i) Step(&w);
+  EXPECT_EQ(dfm.nHits, 1) << "hitting another player tells the player's DFM component";
+}
+
+TEST_F(ArmsBulletTest, ThePlayersHitsPushDebrisAndHitsOnThePlayerMarkTheirDirection) {
+  world.spheres = {{&enemy, 5.0f}};
+  Bullet mine(0);
+  Level(&mine);
+  Launch(&mine, Record(&player, nullptr));
+  for (int i = 0; i < 600 && !mine.IsDone(); ++i) Step(&mine);
+  ASSERT_EQ(world.impulses.size(), 1u);
+  const ArmsMissileWorldFake::Impulse& push = world.impulses[0];
+  EXPECT_FLOAT_EQ(push.direction.z, 1.0f) << "along minus the hit normal";
+  EXPECT_FLOAT_EQ(push.fStrength, 20.0f);
+  EXPECT_FLOAT_EQ(push.fRadius, 1.0f);
+  EXPECT_FLOAT_EQ(push.fTorque, 0.25f);
+  EXPECT_NEAR(push.position.z, 1000.0f, 6.0f);
+  EXPECT_TRUE(world.markers.empty());
+
+  // An enemy round on the player: a marker of kind 2 along its velocity, offline only; no push.
+  Place(&player, {0.0f, 0.0f, 300.0f, 1.0f});
+  world.spheres = {{&player, 5.0f}};
+  world.impulses.clear();
+  for (const bool bOnline : {false, true}) {
+    world.markers.clear();
+    COrv7PlayMode::Set(!bOnline, true, bOnline);
+    Bullet theirs(28);
+    Level(&theirs);
+    Launch(&theirs, Record(&enemy, nullptr));
+    for (int i = 0; i < 600 && !theirs.IsDone(); ++i) Step(&theirs);
+    ASSERT_FALSE(player.damage.empty()) << bOnline;
+    if (bOnline) {
+      EXPECT_TRUE(world.markers.empty());
+      continue;
+    }
+    ASSERT_EQ(world.markers.size(), 1u);
+    EXPECT_EQ(world.markers[0].pOwner, &enemy);
+    EXPECT_EQ(world.markers[0].nKind, 2);
+    EXPECT_FLOAT_EQ(world.markers[0].direction.z, theirs.state.view.velocity.z);
+  }
+  EXPECT_TRUE(world.impulses.empty());
 }
 
 // ---- cannon shells ----

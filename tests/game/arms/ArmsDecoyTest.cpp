@@ -14,6 +14,7 @@
 #include "game/arms/classes/ArmsBehavior_Flare.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsParamBlock.h"
+#include "game/mission/MissionEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 
@@ -127,6 +128,29 @@ TEST_F(ArmsDecoyTest, OfTwoFlaresTheFirstUpdatedTakesTheMissile) {
   EXPECT_FLOAT_EQ(m.state.view.targetPos.z, a.GetPosition().z);
   EXPECT_EQ(a.behavior.m_nDecoyNotices, 1);
   EXPECT_EQ(b.behavior.m_nDecoyNotices, 0);
+}
+
+TEST_F(ArmsDecoyTest, AMissileDecoyedOffThePlayerIsToldToTheMission) {
+  class Events : public ::COrv7MissionEvent {
+  public:
+    void OnMissileDecoyed(COrv7Arms* pMissile, COrv7Arms* pFlare) override { decoyed.push_back({pMissile, pFlare}); }
+    std::vector<std::pair<COrv7Arms*, COrv7Arms*>> decoyed;
+  } events;
+  ::COrv7MissionEvent::SetInstance(&events);
+  Missile m(7), lock(7);
+  LaunchMissileAtPlayer(&m);
+  LaunchMissileAtPlayer(&lock, 1);
+  Flare a(72), b(72);
+  for (Flare* f : {&a, &b}) f->SetParam(FB::kDecoyRadius, 100.0f);
+  Launch(&a, Record(&player, nullptr, {0.0f, 0.0f, 0.0f, 1.0f}));
+  Launch(&b, Record(&player, nullptr, {0.0f, 0.0f, 30.0f, 1.0f}));
+  Step(&a);
+  Step(&b);
+  ::COrv7MissionEvent::SetInstance(nullptr);
+  // The lock shot and the second flare's refused call tell nothing.
+  ASSERT_EQ(events.decoyed.size(), 1u);
+  EXPECT_EQ(events.decoyed[0].first, &m);
+  EXPECT_EQ(events.decoyed[0].second, &a);
 }
 
 TEST_F(ArmsDecoyTest, ALockShotIgnoresFlaresAndEcm) {
@@ -247,6 +271,41 @@ TEST_F(ArmsBlastTest, AnObjectOutsideTheHittableRuleIsNotTouched) {
   EXPECT_TRUE(units[0]->damage.empty());
   EXPECT_TRUE(units[1]->damage.empty());
   EXPECT_EQ(Damaged(), 10);
+}
+
+TEST_F(ArmsBlastTest, AWideBlastStartsOneDebrisBlastBelowItsCentreAndANarrowOneNone) {
+  struct Case {
+    float fMaxRadius;
+    bool bDebris;
+  };
+  for (const Case c : {Case{50.0f, true}, Case{30.0f, false}, Case{20.0f, false}}) {
+    world.debrisBlasts.clear();
+    Blast w(75);
+    LaunchBlast(&w, -1.0f);
+    w.SetParam(XB::kMaxRadius, c.fMaxRadius);
+    w.SetParam(XB::kSpeed, 200.0f);
+    for (int i = 0; i < 4; ++i) Step(&w);
+    ASSERT_EQ(world.debrisBlasts.size(), c.bDebris ? 1u : 0u) << c.fMaxRadius;
+    if (!c.bDebris) continue;
+    const ArmsMissileWorldFake::DebrisBlast& d = world.debrisBlasts[0];
+    EXPECT_FLOAT_EQ(d.position.x, 5.0f);
+    EXPECT_FLOAT_EQ(d.position.y, 999.0f);
+    EXPECT_FLOAT_EQ(d.position.z, 5.0f);
+    EXPECT_FLOAT_EQ(d.fStrength, world.fBlastStrength);
+    EXPECT_FLOAT_EQ(d.fRadius, 50.0f);
+    EXPECT_FLOAT_EQ(d.fDuration, 50.0f / 200.0f);
+    EXPECT_EQ(d.uFlags, 0u);
+    EXPECT_FLOAT_EQ(d.fTorque, 0.5f);
+  }
+}
+
+TEST_F(ArmsBlastTest, ABlastThatDoesNotGrowStartsADebrisBlastOfNoDuration) {
+  Blast w(75);
+  LaunchBlast(&w, -1.0f);
+  w.SetParam(XB::kSpeed, 0.0f);
+  Step(&w);
+  ASSERT_EQ(world.debrisBlasts.size(), 1u);
+  EXPECT_FLOAT_EQ(world.debrisBlasts[0].fDuration, 0.0f);
 }
 
 }  // namespace

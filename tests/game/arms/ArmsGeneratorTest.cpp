@@ -211,6 +211,49 @@ TEST_F(ArmsGeneratorTest, TwinGunFiresTwoInvertedSerialsAndDfmGunFiresTracerThen
   EXPECT_EQ(gun.m_nShotsReported, 1);  // the tracer is no round of the slot
 }
 
+TEST_F(ArmsGeneratorTest, EachShotCarriesTheMuzzleItLeft) {
+  CEquipmentSlotFake twin(1);
+  twin.SetCount(5);
+  ASSERT_NE(Launch(1, &player, 1, -1, &twin), nullptr);
+  arms.Update(0.02f);
+  ASSERT_EQ(player.spawns.size(), 2u);
+  EXPECT_EQ(player.spawns[0].uMuzzle, 0);
+  EXPECT_EQ(player.spawns[1].uMuzzle, 1);
+  arms.Shutdown();
+  arms.Init();
+  player.spawns.clear();
+
+  // A gun fires from its current launcher, the tracer of a DFM pair as well.
+  CEquipmentSlotFake gun(0);
+  gun.SetCount(5);
+  gun.m_nLauncherCount = 4;
+  gun.m_nCurrentLauncher = 3;
+  player.bHasDfm = true;
+  player.dfm.m_uFlags = 0x20;
+  ASSERT_NE(Launch(0, &player, 1, -1, &gun), nullptr);
+  arms.Update(0.02f);
+  ASSERT_EQ(player.spawns.size(), 2u);
+  EXPECT_EQ(player.spawns[0].uMuzzle, 3);
+  EXPECT_EQ(player.spawns[1].uMuzzle, 3);
+  EXPECT_EQ(player.spawns[1].nSalvoIndex, 0) << "the muzzle leaves the launch index alone";
+  arms.Shutdown();
+  arms.Init();
+  player.spawns.clear();
+
+  // A ripple's shots take their launchers.
+  CEquipmentSlotFake slot;
+  slot.m_nLauncherCount = 3;
+  COrv7ArmsLaunchInfo shot;
+  shot.Init(18, &player, nullptr);
+  shot.nTargetCount = 4;
+  shot.nSalvoBase = 2;
+  ASSERT_TRUE(arms.CreateGenerator(shot, &slot, nullptr));
+  Run(player, 8, 0.1f);
+  ASSERT_EQ(player.spawns.size(), 4u);
+  const int32_t anLauncher[4] = {2, 0, 1, 2};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(player.spawns[i].uMuzzle, anLauncher[i]) << i;
+}
+
 TEST_F(ArmsGeneratorTest, UnlimitedGunKeepsFiring) {
   CEquipmentSlotFake gun(0);
   gun.SetAmmo(COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited);

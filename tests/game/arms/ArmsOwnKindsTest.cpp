@@ -10,18 +10,22 @@
 
 #include "effector/Effect.h"
 #include "fakes/ArmsMissileWorldFake.h"
+#include "fakes/ArmsSoundFake.h"
+#include "fakes/EquipmentSlotFake.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipment.h"
+#include "game/arms/classes/ArmsBehavior_Bullet.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsOwnKinds.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/flight/DfmStateQuery.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjManager.h"
@@ -183,6 +187,59 @@ TEST_F(ArmsOwnKindsTest, SaamConeIsTwiceAsWideForAnNpcAsForThePlayer) {
   EXPECT_TRUE(SaamConeTest(*p));
 }
 
+TEST_F(ArmsOwnKindsTest, InDfmThePlayersSaamIsGuidedWhileItsLockCircleHoldsTheTarget) {
+  TargetAt(&enemy, 1.0f);
+  COrv7ArmsTemplate* p = Spawn(10, &plane, &enemy);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(SaamConeTest(*p)) << "far outside the cone";
+  COrv7Obj_DfmCircle* pCircle = plane.m_dfm.GetCircle();
+  ASSERT_NE(pCircle, nullptr);
+  plane.m_dfm.m_uFlags |= 0x2u;
+  struct Case {
+    uint32_t uCircle;
+    float fAngle;
+    bool bGuided;
+  } kCases[] = {{0x4u, 1.0f, true}, {0x5u, 1.0f, true}, {0x1u, 1.0f, false}, {0x0u, 0.0f, false}};
+  for (const Case& c : kCases) {
+    pCircle->m_uFlags = c.uCircle;
+    TargetAt(&enemy, c.fAngle);
+    EXPECT_EQ(SaamConeTest(*p), c.bGuided) << std::hex << c.uCircle;
+    EXPECT_EQ(GetDfmStateFlags(&plane.m_dfm), c.uCircle);
+  }
+  plane.m_dfm.m_uFlags &= ~0x2u;
+  EXPECT_TRUE(SaamConeTest(*p)) << "out of DFM the cone decides again";
+  pCircle->m_uFlags = 0;
+  EXPECT_FALSE(DfmStateAllowsGuidance(nullptr));
+  EXPECT_EQ(GetDfmStateFlags(nullptr), 0u);
+}
+
+TEST_F(ArmsOwnKindsTest, ABulletsMuzzleMatrixIsItsShootersGunLauncherOfItsMuzzle) {
+  CEquipmentSlotFake gun(0);
+  gun.m_nLauncherCount = 2;
+  gun.m_aLaunchers[1].row[3] = zylib::Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+  plane.m_weapons.m_pGun = &gun;
+  Place(&plane, 7.0f, 8.0f, 9.0f);
+  for (const uint8_t uMuzzle : {uint8_t{1}, uint8_t{0}}) {
+    COrv7ArmsSpawnInfo s;
+    s.InitFromObject(0, &plane, nullptr);
+    s.uMuzzle = uMuzzle;
+    auto* p = static_cast<COrv7ArmsTemplate*>(arms.SpawnArms(s));
+    ASSERT_NE(p, nullptr);
+    zylib::Matrix44 m;
+    m.SetIdentity();
+    p->GetBehaviorBase()->GetMatrixValue(3, &m);
+    EXPECT_FLOAT_EQ(m.row[3].x, uMuzzle == 1 ? 4.0f : 0.0f) << int(uMuzzle);
+    EXPECT_FLOAT_EQ(m.row[3].z, uMuzzle == 1 ? 6.0f : 0.0f) << int(uMuzzle);
+  }
+  // Without a gun the shooter's own locator.
+  plane.m_weapons.m_pGun = nullptr;
+  zylib::CZyLocator muzzle;
+  GetArmsMuzzleLocator(&plane, 1, &muzzle);
+  EXPECT_FLOAT_EQ(muzzle.m_vPosition.x, 7.0f);
+  EXPECT_FLOAT_EQ(muzzle.m_vPosition.y, 8.0f);
+  EXPECT_FLOAT_EQ(muzzle.m_vPosition.w, 1.0f);
+}
+
 TEST_F(ArmsOwnKindsTest, SaamSteersHardOnlyWhileTheConeHoldsAndThePlayerSelectsIt) {
   uint32_t* w = GetArmsParamArea(10)->auWords;
   SetArmsWordFloat(w, 12, 0.12f);
@@ -295,6 +352,24 @@ TEST_F(ArmsOwnKindsTest, ShipShellBurstsNearItsAimPointAndEndsQuietlyWithoutATar
   q->Update(1.0f / 60.0f);
   EXPECT_NE(q->m_uFlags & COrv7Arms::kFinished, 0u);
   EXPECT_EQ(AreaHitsOfType(48), 1) << "no burst without a target";
+}
+
+TEST_F(ArmsOwnKindsTest, ShipShellBurstPlaysEventEightOnItsSoundWhileTheSoundIsItsOwn) {
+  fakes::RecordingArmsSounds sounds;
+  Place(&enemy, 0.0f, 0.0f, 30.0f);
+  npc.SetTarget(&enemy);
+  COrv7ArmsTemplate* p = Spawn(48, &npc, &enemy);
+  COrv7ArmsTemplate* q = Spawn(48, &npc, &enemy);
+  ASSERT_TRUE(p && q);
+  ASSERT_EQ(sounds.sounds.size(), 2u);
+  fakes::RecordingArmsSounds::Recycle(&sounds.sounds[1]);
+  world.BeginFrame();
+  p->Update(1.0f / 60.0f);
+  q->Update(1.0f / 60.0f);
+  ASSERT_EQ(AreaHitsOfType(48), 2);
+  EXPECT_EQ(sounds.sounds[0].m_nEvents, 1);
+  EXPECT_EQ(sounds.sounds[0].m_nLastEvent, 8);
+  EXPECT_EQ(sounds.sounds[1].m_nEvents, 0) << "a sound slot handed on hears nothing";
 }
 
 // ---- the beam ----

@@ -15,6 +15,7 @@
 #include "game/object/ObjBase.h"
 #include "save/ArmsSkillCategory.h"
 #include "save/SkillManager.h"
+#include "sound/ArmsSound.h"
 
 namespace ORV {
 
@@ -26,6 +27,7 @@ constexpr float kTiny = zylib::kTinyThreshold;
 
 Vector4 Point(const Vector4& a) { return {a.x, a.y, a.z, 1.0f}; }
 Vector4 Dir(const Vector4& a) { return {a.x, a.y, a.z, 0.0f}; }
+Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 bool Tiny3(const Vector4& a) { return std::fabs(a.x) < kTiny && std::fabs(a.y) < kTiny && std::fabs(a.z) < kTiny; }
 bool IsDown(const COrv7ObjBase* pObj) { return pObj && pObj->m_life.IsDead(); }
 
@@ -162,12 +164,15 @@ void COrv7ArmsBehavior_Bomb::Update(float) {
   SArmsBombView* b = m_pBomb;
   if (!s || !b) return;
   if (s->bHitTests) {
-    // The map prepares no ground collision around the path yet: the tests read the ground as is.
     COrv7ArmsMissileWorld& world = GetArmsMissileWorld();
     COrv7ObjBase* pOwner = Owner();
     const int32_t nKey = pOwner ? pOwner->m_nObjId : -1;
     const Vector4 a = Point(s->current.m_vPosition), c = Point(s->next.m_vPosition);
+    // The ground around the frame's path, within the distance flown since the last frame + 10.
+    const float fReach = Sub(a, b->prevPos).Length3() + 10.0f;
+    world.PrepareGroundCollision(a, fReach);
     m_pGroundQuery = world.RequestSegment(a, c, 0.1f, 2, nKey);
+    world.PrepareGroundCollision(a, fReach);
     m_pObjectQuery = world.RequestSegment(a, c, 0.1f, 1, nKey);
   }
   b->prevPos = Point(s->current.m_vPosition);
@@ -292,6 +297,7 @@ void COrv7ArmsBehavior_Bomb::PlayImpactEffects(const SHitReport& impact) {
   }
   m_nLastImpactPhase = nPhase;
   m_nLastImpactSound = nSound;
+  PlayArmsSoundEvent(GetSound(), nSound, Point(impact.position), impact.pObject);
   COrv7ArmsEffectDummyObj dummy;
   MakeEffectDummy(&dummy);
   dummy.m_current.m_vPosition = Point(impact.position);

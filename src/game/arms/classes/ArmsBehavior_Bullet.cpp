@@ -8,12 +8,17 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjHandle.h"
+#include "game/object/ObjPlayer.h"
 #include "save/ArmsSkillCategory.h"
 #include "save/SkillManager.h"
+#include "sound/ArmsSound.h"
 
 namespace ORV {
 
@@ -290,17 +295,34 @@ void COrv7ArmsBehavior_Bullet::BulletHit(const COrv7IntersectRequest& result) {
   if (pOwner && pOwner->IsOtherPlayer() && pObj && pObj->m_nSide != m_pWeapon->m_nTeam) return;
   const bool bWasDown = IsDown(pObj);
   // 2.
+  const bool bPlayerOwner = pOwner && pOwner->IsPlayer();
+  COrv7Obj_Dfm* pPlayerDfm = bPlayerOwner ? pOwner->GetDfm() : nullptr;
   float fDamage = GetDamageAt(m_pState->fAge);
+  if (pObj && bPlayerOwner && pPlayerDfm && !COrv7PlayMode::IsOnline()) {
+    const COrv7ObjBase* pCurrent = pOwner->GetTarget();
+    if ((pPlayerDfm->m_uFlags & 0x2u) && pObj != pCurrent) fDamage *= 5.0f;
+    if ((pPlayerDfm->m_uFlags & 0x20u) && pObj == pCurrent) {
+      if (world.GetDfmLevelIndex(pObj) == 4) fDamage *= 2.0f;
+      else if (!pObj->IsOtherPlayer() && !pObj->IsBot()) fDamage *= 5.0f;
+    }
+  }
   if (pObj) ApplyDfmVersusDamageFactor(pOwner, pObj, &fDamage);
   // 3.
   if (pObj && !(b->uFlags & (kBulNoDirectDamage | kBulHitscan)) && Param(kBlastRadius) == 0.0f) {
     ApplyHit({Point(m_pState->current.m_vPosition), pObj, result.m_nKind, fDamage});
+    if (pObj == pPlayer && !COrv7PlayMode::IsOnline()) world.AddDamageDirection(pOwner, b->velocity, 2);
+    if (pPlayerDfm && pObj->IsOtherPlayer()) pPlayerDfm->OnWeaponHit();
   }
   // 4.
   if (Param(kBlastRadius) > 0.0f) {
     SArmsBlastRequest blast;
     FillBlastRequest(&blast, Point(result.m_vHitPosition), Param(kBlastRadius), Param(kDamage), 0.0f, nullptr);
     world.ApplyBlast(blast);
+  }
+  // 5.
+  if (pObj && bPlayerOwner) {
+    const Vector4 n = Dir(result.m_vHitNormal);
+    world.ApplyDebrisImpulse(Point(result.m_vHitPosition), {-n.x, -n.y, -n.z, 0.0f}, 20.0f, 1.0f, 0.25f);
   }
   // 6. Bullets report 1 for a kill by this hit and 2 for a target already down.
   int32_t nKill = 0;
@@ -354,6 +376,7 @@ void COrv7ArmsBehavior_Bullet::PlayImpactEffects(const SHitReport& impact) {
   }
   m_nLastImpactPhase = nPhase;
   m_nLastImpactSound = nSound;
+  PlayArmsSoundEvent(GetSound(), nSound, Point(impact.position), impact.pObject);
   if (nPhase < 0) return;
   COrv7ArmsEffectDummyObj dummy;
   MakeEffectDummy(&dummy);
@@ -372,11 +395,43 @@ void COrv7ArmsBehavior_Bullet::GetMatrixValue(int32_t nKey, zylib::Matrix44* pOu
   if (nKey != 3 || !pOut || !m_pWeapon || !m_pBullet) return;
   COrv7ObjBase* pOwner = Owner();
   if (!pOwner) return;
-  // Owners keep no per-muzzle locators yet: every kind answers with its fire locator.
+  const int32_t nKind = pOwner->m_nKind;
+  if (nKind >= kObjKindPlayer && nKind <= kObjKindGunshipGunner) {
+    // The player kinds: the muzzle locator of the bullet's muzzle (4 to 6 have muzzle 0 only).
+    const int32_t nMuzzle = nKind <= kObjKindPlayerPlane && m_pBullet->uMuzzle != 0xFFu ? m_pBullet->uMuzzle : 0;
+    zylib::CZyLocator muzzle;
+    GetArmsMuzzleLocator(pOwner, nMuzzle, &muzzle);
+    pOut->SetRotationTranslationV(muzzle.m_mtxRotation, muzzle.m_vPosition);
+    return;
+  }
+  if (nKind == kObjKindOtherPlayerHeli) {
+    // The stored rotation of a remote helicopter is its current one.
+    pOut->SetRotationTranslationV(pOwner->m_current.m_mtxRotation, pOwner->m_current.m_vPosition);
+    return;
+  }
   zylib::CZyLocator fire;
   const zylib::CZyLocator* p = pOwner->GetFireLocator(&fire, m_pWeapon->m_nTypeId);
   if (!p) p = &pOwner->m_current;
   pOut->SetRotationTranslationV(p->m_mtxRotation, p->m_vPosition);
+}
+
+void GetArmsMuzzleLocator(COrv7ObjBase* pOwner, int32_t nMuzzle, zylib::CZyLocator* pOut) {
+  if (!pOut) return;
+  if (!pOwner) {
+    pOut->m_mtxRotation.SetIdentity();
+    pOut->m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    return;
+  }
+  *pOut = pOwner->m_current;
+  auto* pPlayer = dynamic_cast<COrv7ObjPlayer*>(pOwner);
+  const ::COrv7ObjEquipment* pGun = pPlayer ? pPlayer->m_weapons.m_pGun : nullptr;
+  if (pGun && pGun->GetLauncherCount() > 0) {
+    zylib::Matrix44 m;
+    m.SetIdentity();
+    pGun->GetLauncherMatrix(&m, nMuzzle < 0 ? 0 : nMuzzle, -1);
+    zylib::MatrixDecompose(m, &pOut->m_mtxRotation, &pOut->m_vPosition);
+  }
+  pOut->m_vPosition.w = 1.0f;
 }
 
 }  // namespace ORV

@@ -30,6 +30,10 @@ struct SArmsBulletTuning {
 SArmsBulletTuning& GetArmsBulletTuning();
 void ResetArmsBulletTuning();
 
+// A shooter's muzzle locator for a muzzle index: the player's gun launcher of that index, or the
+// shooter's own locator without a gun.
+void GetArmsMuzzleLocator(COrv7ObjBase* pOwner, int32_t nMuzzle, zylib::CZyLocator* pOut);
+
 class COrv7ArmsBehavior_Bullet : public COrv7ArmsBehavior {
 public:
   // Bullet parameter words and bytes.

@@ -10,6 +10,7 @@
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
+#include "sound/ArmsSound.h"
 
 namespace ORV {
 
@@ -145,6 +146,7 @@ void COrv7ArmsBehavior_Cannon::ApplyToObject(float fDelta) {
   const int32_t nKind = r.m_nKind;
   m_nLastImpactPhase = nKind == 0 ? 2 : (nKind == 1 ? 3 : 1);
   m_nLastImpactSound = nKind == 0 ? 2 : (nKind == 1 ? 3 : 8);
+  PlayArmsSoundEvent(GetSound(), m_nLastImpactSound, m_pState->current.m_vPosition, nullptr);
   COrv7ArmsEffectDummyObj dummy;
   MakeEffectDummy(&dummy);
   dummy.m_vEvent = {r.m_vHitNormal.x, r.m_vHitNormal.y, r.m_vHitNormal.z, 0.0f};

@@ -4,6 +4,7 @@
 
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
+#include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapper.h"
@@ -106,8 +107,19 @@ void COrv7ArmsBehavior_Explosion::Update(float fDelta) {
   const float fElapsed = s->fAge - Param(kStartDelay);
   const Vector4 centre = Centre();
   const float fMax = Param(kMaxRadius);
-  // 2. The debris physics' blast is not started: its world is not created yet.
+  // 2.
   if (x->nPhase == kGrowing) {
+    if (!x->bPhysicsStarted) {
+      x->bPhysicsStarted = 1;
+      COrv7ArmsMissileWorld& world = GetArmsMissileWorld();
+      if (fMax > world.GetDebrisBlastThreshold()) {
+        // A blast that does not grow lasts no time instead of dividing by zero.
+        const float fSpeed = Param(kSpeed);
+        const float fDuration = fSpeed > 0.0f ? fMax / fSpeed : 0.0f;
+        world.SpawnDebrisBlast({centre.x, centre.y - 1.0f, centre.z, 1.0f}, world.GetDebrisBlastStrength(), fMax,
+                               fDuration, 0u, 0.5f);
+      }
+    }
     float fRadius = Param(kSpeed) * fElapsed;
     const bool bFull = !(fRadius < fMax);
     if (bFull) fRadius = fMax;
@@ -120,7 +132,6 @@ void COrv7ArmsBehavior_Explosion::Update(float fDelta) {
         x->nPhase = kEnding;
       }
     }
-    x->bPhysicsStarted = 1;
   } else if (x->nPhase == kRepeating) {
     // 3.
     x->fRepeatTimer -= fDelta;

@@ -7,6 +7,7 @@
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
+#include "game/mission/MissionEvent.h"
 #include "game/object/ObjBase.h"
 
 namespace ORV {
@@ -97,8 +98,10 @@ void COrv7ArmsBehavior_Flare::Update(float) {
     const bool bWasDecoyed = pBehavior->View() && (pBehavior->View()->uFlags & kMslDecoyed);
     pBehavior->SetTargetObject(false, m_pWeapon);
     const bool bTaken = !bWasDecoyed && pBehavior->View() && (pBehavior->View()->uFlags & kMslDecoyed);
-    // The mission event hub hears of no decoyed missile yet: the count is kept here.
-    if (bTaken && bPlayerOwner) ++m_nDecoyNotices;
+    if (bTaken && bPlayerOwner) {
+      ++m_nDecoyNotices;
+      COrv7MissionEvent::Get().OnMissileDecoyed(pMissile, m_pWeapon);
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include "physics/collision/CollisionWorld.h"
 #include "save/ArmsSkillCategory.h"
 #include "save/SkillManager.h"
+#include "sound/ArmsSound.h"
 
 namespace ORV {
 
@@ -858,6 +859,9 @@ void COrv7ArmsBehavior_Missile::Detonate(const SDetonation& hit) {
     float fDamage = m->fDamage;
     if (!(m->uFlags & kMslDfmFactorApplied)) ApplyDfmVersusDamageFactor(pOwner, pObj, &fDamage);
     ApplyHit({Point(m_pState->current.m_vPosition), pObj, hit.nKind, fDamage});
+    if (pObj == pPlayer && !COrv7PlayMode::IsOnline()) {
+      world.AddDamageDirection(pOwner, Scale(Dir(m_pState->current.m_mtxRotation.row[2]), m->fSpeed), 1);
+    }
     pDirect = pObj;
   }
   // 5.
@@ -948,6 +952,7 @@ void COrv7ArmsBehavior_Missile::PlayImpactEffects(const SHitReport& impact) {
   dummy.m_vEvent = Dir(impact.normal);
   CreateEffect(static_cast<uint32_t>(e.nPhase), &dummy);
   m_nLastImpactSound = e.nSound;
+  PlayArmsSoundEvent(GetSound(), e.nSound, Point(impact.position), impact.pObject);
 }
 
 void COrv7ArmsBehavior_Missile::UpdateLight(float fDelta) {

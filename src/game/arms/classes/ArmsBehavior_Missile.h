@@ -97,6 +97,22 @@ public:
   virtual void OnEventMissileLost(COrv7Arms* pWeapon);
   // The player object, or null.
   virtual COrv7ObjBase* GetPlayer();
+  // The HUD's damage-direction marker for a hit on the player: the shooter, the weapon's velocity
+  // and the kind (1 missile, 2 bullet).
+  virtual void AddDamageDirection(const COrv7ObjBase* pOwner, const zylib::Vector4& direction, int32_t nKind);
+  // A one-frame push of the debris at a point along a direction.
+  virtual void ApplyDebrisImpulse(const zylib::Vector4& position, const zylib::Vector4& direction, float fStrength,
+                                  float fRadius, float fTorque);
+  // The debris physics' blast threshold (radius) and strength.
+  virtual float GetDebrisBlastThreshold();
+  virtual float GetDebrisBlastStrength();
+  // A debris-physics explosion at a point.
+  virtual void SpawnDebrisBlast(const zylib::Vector4& position, float fStrength, float fRadius, float fDuration,
+                                uint32_t uFlags, float fTorque);
+  // Makes the ground around a point ready for this frame's segment tests.
+  virtual void PrepareGroundCollision(const zylib::Vector4& position, float fRadius);
+  // An aircraft's DFM level index (26 without mission data).
+  virtual int32_t GetDfmLevelIndex(const COrv7ObjBase* pObj);
 };
 // The installed services (null: the default form).
 void SetArmsMissileWorld(COrv7ArmsMissileWorld* pWorld);

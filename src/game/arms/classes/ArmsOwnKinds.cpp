@@ -21,6 +21,7 @@
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
+#include "sound/ArmsSound.h"
 
 namespace ORV {
 namespace {
@@ -243,7 +244,10 @@ void ShipCannonStep(COrv7ArmsTemplate& weapon, COrv7ArmsBehavior_Missile& missil
   if (COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance()) {
     pManager->SpawnAreaHit(pShooter, pose.m_vPosition, GetArmsShipCannonBurst(), kShipCannonType);
   }
-  if (missile.GetSound()) missile.m_nLastImpactSound = 8;
+  if (COrv7ArmsSoundBase* pSound = missile.GetSound()) {
+    missile.m_nLastImpactSound = 8;
+    pSound->PlayEvent(8, pose.m_vPosition, nullptr);
+  }
   weapon.m_uFlags |= COrv7Arms::kFinished;
 }
 
