@@ -12,6 +12,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_Bomb.h"
 #include "game/arms/classes/ArmsParamBlock.h"
+#include "game/arms/classes/ArmsTuner.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 
@@ -110,6 +111,17 @@ TEST_F(ArmsBombTest, AGuidedBombOffItsPointSteersTowardIt) {
   Step(&w);
   EXPECT_GT(w.behavior.m_afCorrection[0], 0.0f);
   EXPECT_GT(w.state.view.velocity.x, 0.0f);
+}
+
+TEST_F(ArmsBombTest, ABombCarriesTheTunedBombValueInItsAuxiliaryVector) {
+  for (const int32_t nValue : {0, 3}) {
+    GetArmsTunedValues().anInts[SArmsTunedValues::kBombValue] = nValue;
+    Bomb w(15);
+    Launch(&w, &npc, nullptr, {0.0f, -1.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(w.m_vCollisionSphere.w, static_cast<float>(nValue));
+    EXPECT_FLOAT_EQ(w.m_vCollisionSphere.x, 0.0f);
+  }
+  ResetArmsTunedValues();
 }
 
 TEST_F(ArmsBombTest, EachFrameTheGroundAroundTheBombIsReadiedBeforeBothTests) {

@@ -271,6 +271,27 @@ TEST_F(ArmsMissileTest, LockShotsAndModeFourPassThroughWhatTheyMayNotStrike) {
   }
 }
 
+TEST_F(ArmsMissileTest, AHitOnThePlayerMarksItsDirectionOfflineOnly) {
+  for (const bool bOnline : {false, true}) {
+    world.markers.clear();
+    COrv7PlayMode::Set(!bOnline, true, bOnline);
+    Place(&player, {0.0f, 0.0f, 400.0f, 1.0f});
+    world.spheres = {{&player, 20.0f}};
+    Missile w(7);
+    Launch(&w, Record(&enemy, &player));
+    for (int i = 0; i < 120 && !w.IsDone(); ++i) Step(&w);
+    ASSERT_TRUE(w.IsDone()) << bOnline;
+    if (bOnline) {
+      EXPECT_TRUE(world.markers.empty());
+      continue;
+    }
+    ASSERT_EQ(world.markers.size(), 1u);
+    EXPECT_EQ(world.markers[0].pOwner, &enemy);
+    EXPECT_EQ(world.markers[0].nKind, 1);
+    EXPECT_GT(world.markers[0].direction.z, 0.0f) << "along the missile's flight";
+  }
+}
+
 TEST_F(ArmsMissileTest, AnObjectHitDetonatesAndTheBlastSparesTheDirectlyHitObject) {
   Place(&enemy, {0.0f, 0.0f, 400.0f, 1.0f});
   world.spheres = {{&enemy, 20.0f}};

@@ -9,6 +9,7 @@
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
+#include "game/arms/classes/ArmsTuner.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
@@ -88,9 +89,10 @@ void COrv7ArmsBehavior_Bomb::Start(const SArmsSpawnRecord& spawn, COrv7ArmsTempl
   const float fDirLen = dir.Length3();
   const float f = fDirLen > 0.0f ? (Param(kEjectionSpeed) + s0) / fDirLen : 0.0f;
   b->velocity = {dir.x * f, dir.y * f, dir.z * f, 0.0f};
-  // 3. The module's bomb value is not kept yet: 0.
+  // 3. The bomb value comes with the player-side tuning record.
   b->prevPos = Point(s->current.m_vPosition);
-  pWeapon->m_vCollisionSphere = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float fBombValue = static_cast<float>(GetArmsTunedValues().anInts[SArmsTunedValues::kBombValue]);
+  pWeapon->m_vCollisionSphere = {0.0f, 0.0f, 0.0f, fBombValue};
   m_fHitPoints = Param(kHitPoints);
   b->fBlastDamage = Param(kBlastDamage);
   b->fBlastRadius = Param(kBlastRadius);
