@@ -370,6 +370,9 @@ TEST_F(ArmsOwnKindsTest, ShipShellBurstPlaysEventEightOnItsSoundWhileTheSoundIsI
   EXPECT_EQ(sounds.sounds[0].m_nEvents, 1);
   EXPECT_EQ(sounds.sounds[0].m_nLastEvent, 8);
   EXPECT_EQ(sounds.sounds[1].m_nEvents, 0) << "a sound slot handed on hears nothing";
+  // The weapons let go of their sounds before the sounds go.
+  arms.Shutdown();
+  arms.Init();
 }
 
 // ---- the beam ----
@@ -421,6 +424,29 @@ TEST_F(ArmsOwnKindsTest, BeamDamagesAtItsIntervalAndTheStormFlagFallsTheFrameAft
 }
 
 // ---- effect factories ----
+
+TEST_F(ArmsOwnKindsTest, ThePlayersFlareInDfmStartsPointEffect83WhileItsCircleStateHasFlag20) {
+  class DfmPlane : public COrv7ObjPlayerPlane {
+  public:
+    bool IsInDfm() override { return true; }
+  } dfmPlane;
+  ASSERT_GE(objects.AddObj(&dfmPlane), 0);
+  dfmPlane.m_current.m_mtxRotation.SetIdentity();
+  dfmPlane.m_next = dfmPlane.m_current;
+  objects.SetPlayer(&dfmPlane);
+  Effects effects;
+  COrv7ArmsTemplate* p = Spawn(72, &dfmPlane);
+  ASSERT_NE(p, nullptr);
+  for (const uint32_t uFlags : {0x20u, 0x0u, 0x1Fu}) {
+    dfmPlane.m_dfm.GetCircle()->m_uFlags = uFlags;
+    effects.Clear();
+    p->CreateEffect(0, p);
+    const bool b83 = !effects.points.empty() && effects.points[0] == 83;
+    EXPECT_EQ(b83, uFlags == 0x20u) << std::hex << uFlags;
+  }
+  objects.SetPlayer(&player);
+  objects.UnregisterObj(&dfmPlane, dfmPlane.m_nObjId);
+}
 
 TEST_F(ArmsOwnKindsTest, MissileExplosionsShakeTheCameraExceptTheRifleGrenades) {
   Effects effects;
