@@ -73,6 +73,12 @@ public:
   virtual int32_t ListDamagedPoints(const ORV::COrv7Actor* /*pActor*/, SDamagedPoint* /*pOut*/, int32_t /*nMax*/) {
     return 0;
   }
+  // One rigid debris body at the position with its size, strength and spin value; false while
+  // no debris body exists.
+  virtual bool SpawnBody(ORV::COrv7ObjBase* /*pObj*/, const zylib::Vector4& /*position*/, float /*fSize*/,
+                         float /*fStrength*/, float /*fSpin*/) {
+    return false;
+  }
   // Spawns a broken part's debris; false when nothing was spawned.
   virtual bool SpawnPartDebris(ORV::COrv7ObjBase* /*pObj*/, ORV::COrv7Actor* /*pActor*/, int32_t /*nEffect*/,
                                int32_t /*nKey*/, int32_t /*nFlagA*/, int32_t /*nFlagB*/) {

@@ -17,6 +17,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/flight/DFM.h"
 #include "game/flight/UnitAircraftMaker.h"
+#include "game/object/ObjFactory.h"
 #include "game/input/Orv7Input.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/hud/Hud.h"
@@ -165,6 +166,8 @@ void COrv7GameFramework::Build() {
   if (COrv7PlayMode::IsPilotMission()) {
     SetupPilotUnits();
     SetupPlayerFromMission();
+  } else {
+    SetupGunnerMission();
   }
   pObjects->SetupAll();
   COrv7BotAI::GetInstance().Setup();
@@ -251,6 +254,15 @@ void COrv7GameFramework::SetupPlayerFromMission() {
   if (!pObj) return;
   if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->SetPlayer(pObj);
   // The flight map for the player's vehicle.
+  ORV::COrv7Input::GetInstance().Update();
+}
+
+void COrv7GameFramework::SetupGunnerMission() {
+  ORV::InstallFlightObjClasses();
+  ORV::COrv7ObjBase* pSeat = ORV::COrv7Obj_Factory::CreatePlayerSeatObj();
+  if (!pSeat) return;
+  if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->SetPlayer(pSeat);
+  ORV::COrv7Obj_Factory::CreateGunnerPair();
   ORV::COrv7Input::GetInstance().Update();
 }
 

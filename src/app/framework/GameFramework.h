@@ -62,6 +62,9 @@ private:
   // The units of the mission tree, then the player's aircraft for the player unit.
   void SetupPilotUnits();
   void SetupPlayerFromMission();
+  // Gunner missions: the player's seat (the player object) and, for a door gunner, the figure and
+  // the gun on it.
+  void SetupGunnerMission();
   // A start of a mission phase (an index of the mission's phase list; no mission script moves on
   // from the first yet): the units of the phase appear and the player object takes its start pose.
   void StartMissionPhase(int32_t nPhase);

@@ -92,6 +92,17 @@ public:
   void AddNamedPath(const char* pszGroup, const char* pszPath, const void* pPath) {
     if (pszGroup && pszPath && pPath) m_namedPaths.push_back({pszGroup, pszPath, pPath});
   }
+  // The flight path with the id; no path groups are loaded yet: only paths stored with AddPath
+  // are found, else null.
+  const void* FindPathById(int32_t nId) const {
+    for (const IdPath& n : m_idPaths)
+      if (n.nId == nId) return n.pPath;
+    return nullptr;
+  }
+  // Stores a path the caller keeps under its id.
+  void AddPath(int32_t nId, const void* pPath) {
+    if (pPath) m_idPaths.push_back({nId, pPath});
+  }
   COrv7AsmPath* FindAsmPath(int32_t nKey) const {
     for (int32_t i = 0; i < m_nAsmPaths; ++i)
       if (m_apAsmPaths[i]->m_nKey == nKey) return m_apAsmPaths[i];
@@ -104,6 +115,7 @@ public:
   void Clear() {
     m_nAsmPaths = 0;
     m_namedPaths.clear();
+    m_idPaths.clear();
   }
 
   uint32_t m_uSize = 0;
@@ -118,6 +130,11 @@ private:
     const void* pPath = nullptr;
   };
   std::vector<NamedPath> m_namedPaths;
+  struct IdPath {
+    int32_t nId = 0;
+    const void* pPath = nullptr;
+  };
+  std::vector<IdPath> m_idPaths;
   COrv7AsmPath* m_apAsmPaths[kMaxAsmPaths] = {};
   int32_t m_nAsmPaths = 0;
 };

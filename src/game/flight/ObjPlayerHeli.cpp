@@ -13,6 +13,7 @@
 #include "game/input/Vibration.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjPlayerEffect.h"
 #include "save/SkillManager.h"
 
 namespace ORV {
@@ -175,6 +176,7 @@ void COrv7ObjPlayerHeli::StartEvasion(float fStickX) {
   m_fSinceEvasion = 0.0f;
   m_nEvasionSide = fStickX < 0.0f ? 1 : 0;
   m_maneuver.Start(m_nEvasionSide ? 31 : 30, m_pEvasionShooter ? m_pEvasionShooter : this);
+  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartEvasionEffect(m_nEvasionSide == 0);
 }
 
 bool COrv7ObjPlayerHeli::StepEvasionSkill(float dt) {
@@ -291,7 +293,9 @@ void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   m_afRecordedInputs[3] = m_engine.m_throttleInput;
   m_afRecordedInputs[4] = m_engine.m_brakeInput;
   m_engine.Update(dt);
-  m_lockon.IdleStep(dt);
+  // The lock-on chooses along the helicopter's own forward axis.
+  m_lockon.Update(dt, nullptr);
+  m_lockon.RequestOcclusion();
   SetTarget(m_lockon.m_target.Get());
   m_weapons.UpdateAll(dt);
   ApplySnapCorrection(dt);
@@ -300,6 +304,10 @@ void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   GetAimLocator(&aim, 0, 0);
   m_viewPosition = aim.m_vPosition;
   m_viewPosition.w = 1.0f;
+  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) {
+    const float* in = m_afRecordedInputs;
+    pEffect->Update(dt, in[3], in[4], 0.0f, 0.0f, m_engine.m_speed * 2.0f, in[0], in[1], in[2], 0);
+  }
   if (m_fHeadingChange != 0.0f) {
     zylib::EulerAngles a;
     zylib::MatrixToEulerAngles(&a, m_next.m_mtxRotation);

@@ -7,7 +7,10 @@
 #include "core/math/ScreenSize.h"
 #include "game/flight/ScreenClip.h"
 #include "engine/model/Actor.h"
+#include "engine/model/ActorSkeleton.h"
 #include "game/arms/Arms.h"
+#include "game/mission/MissionData.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
@@ -217,6 +220,10 @@ void COrv7ObjPlayerHeli::UpdateInstruments(float dt) {
   if (dt != 0.0f) g.fClimbRate = (y - m_fLastAltitude) / dt * 60.0f;
   m_fLastAltitude = y;
   g.fSpeed = m_engine.m_speed * 3.6f;
+  if (g_pMissionManager) {
+    const COrv7MissionData* pData = COrv7MissionData::GetInstance();
+    g.fClock = (pData ? pData->GetStartClock() : 0.0f) + g_pMissionManager->GetMissionTime();
+  }
   g.fDamagePercent = m_life.GetDamagePercent();
   m_fGForce = 0.9f * m_fGForce + 0.1f * (m_engine.m_speedScale * m_engine.m_verticalAccel * 0.25f + 9.8f) * 0.10204081f;
 }
@@ -227,9 +234,36 @@ float COrv7ObjPlayerHeli::TurretTrackValue(float gp) {
   return w < -1.0f ? -1.0f : w > 1.0f ? 1.0f : w;
 }
 
+void COrv7ObjPlayerHeli::PoseTurretPoints(COrv7Actor& actor) {
+  const float fBodyPitch = -std::asin(std::fmax(-1.0f, std::fmin(1.0f, m_current.m_mtxRotation.row[2].y)));
+  const float fYaw = m_fViewYaw * 0.5f;
+  const float fPitch = (-m_fViewPitch - fBodyPitch - m_engine.m_pitchOffset) * 0.5f;
+  const Vector4 qYaw = {0.0f, std::sin(fYaw), 0.0f, std::cos(fYaw)};
+  const Vector4 qPitch = {std::sin(fPitch), 0.0f, 0.0f, std::cos(fPitch)};
+  const auto pose = [&](int32_t nSlot) {
+    COrv7ActorSkeleton* pSkel = actor.GetSlotSkeleton(nSlot);
+    if (!pSkel) return;
+    if (ActorLocalTransform* t = pSkel->GetLocalTransform(pSkel->FindAttachPoint(kTurretYawPoint, 0))) t->qRotation = qYaw;
+    if (ActorLocalTransform* t = pSkel->GetLocalTransform(pSkel->FindAttachPoint(kGunPitchPoint, 0)))
+      t->qRotation = qPitch;
+    actor.UpdateRenderMatrices(nSlot, 15);
+  };
+  if ((actor.m_nKind == 0 || actor.m_nKind == 9) && actor.m_nSpecialMode == 0) {
+    for (int32_t nSlot = 0; nSlot < 4; ++nSlot) pose(nSlot);
+    return;
+  }
+  const COrv7ActorModel* pActive = actor.GetActiveModel();
+  for (int32_t nSlot = 0; nSlot < COrv7Actor::kSlotCount; ++nSlot)
+    if (pActive && actor.GetSlot(nSlot) == pActive) pose(nSlot);
+}
+
 void COrv7ObjPlayerHeli::UpdateBonePose(float dt) {
   UpdateNosePitch(GetHeliCameraNumber());
-  if (COrv7Actor* pActor = GetActor()) pActor->SetPartAnimFrameNormalized(252, TurretTrackValue(m_fGunPitch), 100.0f);
+  m_fBodyLean = m_engine.m_bodyLean;
+  if (COrv7Actor* pActor = GetActor()) {
+    pActor->SetPartAnimFrameNormalized(252, TurretTrackValue(m_fGunPitch), 100.0f);
+    PoseTurretPoints(*pActor);
+  }
   UpdateInstruments(dt);
   m_partAnimation.Update(dt, GetActor());
 }

@@ -8,9 +8,11 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraDirector.h"
+#include "game/camera/CameraFocus.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/mission/MissionEvent.h"
+#include "game/object/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerHeli.h"
 
 namespace ORV {
@@ -19,6 +21,7 @@ namespace {
 using zylib::Vector4;
 
 constexpr uint32_t kResetViewBit = 0x40000u;
+constexpr uint32_t kFocusBit = 0x400u;
 constexpr float kPi = 3.14159265f;
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -127,7 +130,11 @@ void COrv7ObjPlayerHeli::FindIncomingWeapon() {
 
 void COrv7ObjPlayerHeli::ApplyInput(float dt) {
   const zylib::CZyUserInput* pMap = GetInputMap();
-  if (!pMap || m_nControlsEnabled == 0 || (m_uState & kControlHold) != 0) return;
+  COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect;
+  if (!pMap || m_nControlsEnabled == 0 || (m_uState & kControlHold) != 0) {
+    if (pEffect) pEffect->StopGunEffect();
+    return;
+  }
   m_input.PushFrame(pMap);
   const float ax0 = m_input.GetAxis(0), ax1 = m_input.GetAxis(1), ax2 = m_input.GetAxis(2);
   const float ax3 = m_input.GetAxis(3), ax4 = m_input.GetAxis(4);
@@ -154,6 +161,7 @@ void COrv7ObjPlayerHeli::ApplyInput(float dt) {
     m_snap.Stop();
     fYaw = m_bYawStickFree ? -ax3 : 0.0f;
   }
+  if (!m_input.IsHeld(9)) m_lockon.SwitchTarget(false, false);
 
   // The cyclic is turned into the gun's frame, so forward pushes where the gun looks.
   const float m = m_fViewYawOffset, cm = std::cos(m), sm = std::sin(m);
@@ -161,6 +169,16 @@ void COrv7ObjPlayerHeli::ApplyInput(float dt) {
   const float fRoll = cm * ax0 - sm * ax2;
   ApplyControls(fPitch, fRoll, fYaw, fCollective, dt);
   m_engine.m_yawScale = m_fInputFactor;
+
+  CameraFocus* pFocus = GetDirectorFocus();
+  if (pFocus && pFocus->IsActive() && (pMap->m_uCurrent & kFocusBit) != 0) pFocus->Request();
+  if (pEffect) {
+    if (m_input.IsPressed(5) && !m_bInputLocked) {
+      pEffect->StartGunEffect();
+    } else {
+      pEffect->StopGunEffect();
+    }
+  }
 
   if (!m_bInputLocked) {
     if (::COrv7ObjEquipment* pGun = m_weapons.m_pGun) {

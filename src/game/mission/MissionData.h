@@ -22,6 +22,9 @@ public:
   virtual float GetHeliGunValue() const { return 0.0f; }
   // The root record's ceiling (used when above 0; not read from the mission yet: 0).
   virtual float GetCeiling() const { return 0.0f; }
+  // The mission's start clock in seconds (the cockpit clock adds the mission time; not read from
+  // the mission yet: 0).
+  virtual float GetStartClock() const { return 0.0f; }
 
 private:
   static inline COrv7MissionData* s_pInstance = nullptr;

@@ -1,9 +1,19 @@
 #include "game/object/ObjHeli.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "core/math/Random.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorSkeleton.h"
+#include "game/ai/FlightPathDataBase.h"
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsManager.h"
+#include "game/camera/CameraWreckSnapshot.h"
+#include "game/mission/PlayMode.h"
+#include "game/unit/UnitManager.h"
+#include "physics/DebrisManager.h"
 
 namespace ORV {
 namespace {
@@ -43,6 +53,23 @@ Vector4 Direction(const COrv7ObjBase& o) {
   return o.m_current.m_mtxRotation.row[2];
 }
 
+float ReadF32(const uint8_t* p) {
+  float f;
+  std::memcpy(&f, p, sizeof f);
+  return f;
+}
+
+uint32_t ReadU32(const uint8_t* p) {
+  uint32_t u;
+  std::memcpy(&u, p, sizeof u);
+  return u;
+}
+
+float HorizontalDistance(const Vector4& a, const Vector4& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
 }  // namespace
 
 COrv7ObjHeli::COrv7ObjHeli() {
@@ -58,7 +85,152 @@ bool COrv7ObjHeli::Destroy(uint32_t uCause, float fEffectScale) {
   if (!COrv7ObjBase::Destroy(uCause, fEffectScale)) return false;
   if ((m_life.m_uFlags & 0x6u) != 0) return false;
   m_effect.StartShotDownEffect();
+  const COrv7Actor* pActor = GetActor();
+  if (pActor && (pActor->m_uMeshSetFlags & 0x400u) != 0) {
+    m_nDebrisWord = 6;
+    if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance())
+      pDebris->SpawnBody(this, m_current.m_vPosition, pActor->GetBoundingSphere(0).w * 2.0f, 1.0f, 50.0f);
+  }
   return true;
+}
+
+void COrv7ObjHeli::BindComponents() {
+  COrv7ObjBase::BindComponents();
+  m_pLaunchPoint = m_apLaunchPair[0] = m_apLaunchPair[1] = nullptr;
+  m_nLaunchIndex = 0;
+  const COrv7Actor* pActor = GetActor();
+  if (!pActor) return;
+  for (int32_t nSlot = 0; nSlot < COrv7Actor::kSlotCount; ++nSlot) {
+    const COrv7ActorSkeleton* pSkel = pActor->GetSlotSkeleton(nSlot);
+    if (!pSkel || pSkel->GetAttachPointCount() <= 0) continue;
+    const auto find = [pSkel](uint32_t uKey) -> const zylib::Matrix44* {
+      const int32_t i = pSkel->FindAttachPoint(uKey, 0);
+      return i >= 0 ? pSkel->GetNodeWorldMatrix(i) : nullptr;
+    };
+    m_pLaunchPoint = find(kLaunchPointKey);
+    m_apLaunchPair[0] = find(kLaunchPairKeys[0]);
+    m_apLaunchPair[1] = find(kLaunchPairKeys[1]);
+    return;
+  }
+}
+
+void COrv7ObjHeli::Release() {
+  m_pLaunchPoint = m_apLaunchPair[0] = m_apLaunchPair[1] = nullptr;
+  COrv7ObjBase::Release();
+}
+
+void COrv7ObjHeli::PostMoveCheck(float fDelta) {
+  COrv7ObjBase::PostMoveCheck(fDelta);
+  if (m_deathTimer.GetTime() > 0.0f) return;
+  SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
+  snap.rotation = m_current.m_mtxRotation;
+  snap.position = m_current.m_vPosition;
+  snap.velocity = m_vVelocity;
+  snap.abFlags[0] = snap.abFlags[1] = 1;
+  m_effect.StopAll();
+  Deactivate();
+}
+
+void COrv7ObjHeli::Fire(const void* pShot) {
+  if (!pShot) return;
+  COrv7ArmsLaunchInfo shot = *static_cast<const COrv7ArmsLaunchInfo*>(pShot);
+  if (GetLaunchKind(shot.nWeaponType) == 1 && m_apLaunchPair[m_nLaunchIndex ^ 1]) m_nLaunchIndex ^= 1;
+  GetFireLocator(&shot.locator, shot.nWeaponType);
+  if (COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) pArms->CreateGenerator(&shot);
+  m_effect.PlayFiringEffect(&shot);
+}
+
+float COrv7ObjHeli::GetActionTimer(int32_t nIndex) {
+  return nIndex >= 0 && nIndex < kActionTimers ? m_aActionTimers[nIndex].GetTime() : 0.0f;
+}
+
+void COrv7ObjHeli::StartActionTimer(float fIndex) {
+  if (!(fIndex >= 0.0f && fIndex < static_cast<float>(kActionTimers))) return;
+  m_aActionTimers[static_cast<int32_t>(fIndex)].StartCountUp(1);
+}
+
+void COrv7ObjHeli::UpdateActionTimers(float fDelta) {
+  if (!COrv7PlayMode::HasAuthority()) return;
+  // A countdown stops at 0 by itself.
+  for (Util::CTimer& t : m_aActionTimers) t.Update(fDelta);
+}
+
+int32_t COrv7ObjHeli::GetLaunchKind(int32_t /*nWeaponType*/) const {
+  // The weapon templates carry no launch-kind query yet.
+  return 0;
+}
+
+bool COrv7ObjHeli::ReadOrderEntry(SHeliOrderEntry* pOut) const {
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
+  if (!pOut || !pUnit || !pUnit->m_mainOrder.GetCurrentEntry()) return false;
+  const COrv7Unit_MainOrder& order = pUnit->m_mainOrder;
+  *pOut = SHeliOrderEntry();
+  pOut->nKind = order.GetCurrentKind();
+  if (pOut->nKind == COrv7Unit_OrderBase::kMove) {
+    if (const uint8_t* p = order.GetCurrentData(COrv7Unit_OrderBase::kMove, COrv7Unit_OrderBase::kMoveBytes)) {
+      pOut->fSpeed = ReadF32(p + 548);
+      pOut->uFlags = ReadU32(p + 600);
+      pOut->nSubKind = p[617];
+    }
+  } else if (pOut->nKind == COrv7Unit_OrderBase::kEngage) {
+    if (const uint8_t* p = order.GetCurrentData(COrv7Unit_OrderBase::kEngage, COrv7Unit_OrderBase::kEngageBytes))
+      pOut->uFlags = ReadU32(p + 292);
+  }
+  if (!std::isfinite(pOut->fSpeed)) pOut->fSpeed = 0.0f;
+  return true;
+}
+
+void COrv7ObjHeli::UpdatePathFromOrder() {
+  if (m_path.m_nState != COrv7ObjHeli_FlightPath::kIdle) return;
+  SHeliOrderEntry e;
+  if (!ReadOrderEntry(&e)) return;
+  if (e.nKind == COrv7Unit_OrderBase::kMove) {
+    m_nPathFlag = (e.uFlags & 0x1000000u) != 0 ? 0 : 1;
+  } else if (e.nKind == COrv7Unit_OrderBase::kEngage) {
+    m_nPathFlag = 1;
+  } else {
+    m_nLastPathId = 0;
+    return;
+  }
+  if (e.nPathId != 0 && e.nPathId != m_nLastPathId) {
+    const COrv7FlightPathDataBase* pDb = COrv7FlightPathDataBase::GetInstance();
+    if (const void* pPath = pDb ? pDb->FindPathById(e.nPathId) : nullptr) m_path.Start(pPath);
+  }
+  m_nLastPathId = e.nPathId;
+}
+
+void COrv7ObjHeli::UpdateFormation() {
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
+  SHeliOrderEntry e;
+  if (!pUnit || !ReadOrderEntry(&e)) return;
+  if (e.nKind != COrv7Unit_OrderBase::kMove && e.nKind != COrv7Unit_OrderBase::kEngage) {
+    m_fSpeed = m_fTargetSpeed = 0.0f;
+    return;
+  }
+  const float fSpeed = e.fSpeed * kKmh;
+  const Vector4 offset = (e.uFlags & 0x8u) != 0
+                             ? Vector4{0.0f, 0.0f, static_cast<float>(m_nMemberIndex) * e.fSpacing, 0.0f}
+                             : m_vFormationOffset;
+  const zylib::Matrix34& r = pUnit->m_current.m_mtxRotation;
+  const Vector4 turned = r.RotateVector({offset.x, offset.y, offset.z, 0.0f});
+  const Vector4& up = pUnit->m_current.m_vPosition;
+  const Vector4 point = {up.x + turned.x, up.y + turned.y, up.z + turned.z, 1.0f};
+  const float fUnitHeading = HeadingOf(r.row[2]);
+  if (e.nKind == COrv7Unit_OrderBase::kMove) {
+    const Vector4 dir = Direction(*this);
+    const int32_t nArrived = SteerTo(point, fSpeed, fUnitHeading, &dir);
+    if (e.nSubKind != 11) return;
+    if (nArrived == 1) m_fSpeed = m_fTargetSpeed = 0.0f;
+    else if (HorizontalDistance(point, m_current.m_vPosition) <= 5.0f) m_fTargetSpeed = 0.0f;
+    return;
+  }
+  if (SteerTo(point, fSpeed, fUnitHeading + m_fFormationHeading, nullptr) == 1) m_fSpeed = m_fTargetSpeed = 0.0f;
+  const Vector4 dir = Direction(*this);
+  const Vector4& pos = m_current.m_vPosition;
+  const Vector4 to = {point.x - pos.x, point.y - pos.y, point.z - pos.z, 0.0f};
+  const float len = to.Length3() * dir.Length3();
+  const float c = len > 0.0f ? Clamp(to.Dot3(dir) / len, -1.0f, 1.0f) : 1.0f;
+  if (std::acos(c) > 0.17453292f) m_fTargetSpeed = 0.0f;
 }
 
 void COrv7ObjHeli::Reset() {
@@ -72,6 +244,8 @@ void COrv7ObjHeli::Reset() {
   m_path.SetOwner(this);
   m_hovering.Reset();
   m_body.m_vPosition.y = -1.0f;
+  for (Util::CTimer& t : m_aActionTimers) t = Util::CTimer();
+  if (COrv7Actor* pActor = GetActor()) pActor->SetMeshGroupState(279, 0, -1);
 }
 
 int32_t COrv7ObjHeli::SteerTo(const Vector4& point, float fBase, float fHeading, const Vector4* pLead) {
@@ -167,12 +341,19 @@ void COrv7ObjHeli::UpdateAttack(float dt) {
         best = p;
       }
     }
-    const float lo = GetGroundHeight(best) + 20.0f;
-    best.y = Clamp(tp.y + m_fCircleAltitude, lo, 9999.0f > lo ? 9999.0f : lo);
+    float lo = GetGroundHeight(best) + 20.0f;
+    float hi = 9999.0f;
+    if (const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId)) {
+      if (pUnit->m_fMinAltitude > lo) lo = pUnit->m_fMinAltitude;
+      if (pUnit->m_fMaxAltitude < hi) hi = pUnit->m_fMaxAltitude;
+    }
+    // The floor wins when the band is empty.
+    best.y = std::fmax(std::fmin(tp.y + m_fCircleAltitude, hi), lo);
     if (SteerTo(best, 10.0f, m_fSteerHeading, nullptr) == 1) m_fTargetSpeed = 0.0f;
   }
   const float dx = tp.x - pos.x, dy = tp.y - pos.y, dz = tp.z - pos.z;
   if (m_pParams && m_pParams->fMinSpeed == 0.0f && dx * dx + dy * dy + dz * dz <= 640000.0f) m_fTargetSpeed = 0.0f;
+  if (m_pFlight) m_pFlight->UpdateEntryTimers(dt);
   m_fTargetHeading = std::atan2(dx, dz);
 
   // Gun aim in the fire locator's frame.
@@ -194,9 +375,16 @@ void COrv7ObjHeli::UpdateAttack(float dt) {
     m_fGunPitch = Clamp(m_fGunPitch, m_pParams->fGunPitchMin, m_pParams->fGunPitchMax);
 }
 
-zylib::CZyLocator* COrv7ObjHeli::GetFireLocator(zylib::CZyLocator* pOut, int32_t /*nLauncher*/) {
+zylib::CZyLocator* COrv7ObjHeli::GetFireLocator(zylib::CZyLocator* pOut, int32_t nWeaponType) {
   if (!pOut) return pOut;
   pOut->Assign(m_current);
+  const int32_t nKind = nWeaponType >= 0 ? GetLaunchKind(nWeaponType) : 0;
+  const zylib::Matrix44* pEntry = nKind == 3 ? m_pLaunchPoint : nKind == 1 ? m_apLaunchPair[m_nLaunchIndex] : nullptr;
+  if (pEntry) {
+    zylib::Matrix34 rotation;
+    zylib::MatrixDecompose(*pEntry, &rotation, &pOut->m_vPosition);
+    pOut->m_vPosition.w = 1.0f;
+  }
   pOut->RotateY(m_fGunYaw);
   pOut->RotateX(-m_fGunPitch);
   return pOut;
@@ -205,10 +393,14 @@ zylib::CZyLocator* COrv7ObjHeli::GetFireLocator(zylib::CZyLocator* pOut, int32_t
 void COrv7ObjHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   // 1.
   if (m_body.m_vPosition.y < 0.0f) m_body.Assign(m_current);
-  // 3.
+  // 2, 3.
+  if (m_pFlight) m_pFlight->UpdateFireControl(dt);
   if (HasAttackOrder()) UpdateAttack(dt);
   // 4.
-  if ((m_uState & kAttached) != 0 || !m_pParams) {
+  const bool bRiding = (m_uState & kAttached) != 0 || !m_pParams;
+  // The unit's order may start a path.
+  if (!bRiding) UpdatePathFromOrder();
+  if (bRiding) {
     m_next.RotateX(std::asin(Clamp(m_next.m_mtxRotation.row[2].y, -1.0f, 1.0f)));
   } else if (m_path.m_nState != COrv7ObjHeli_FlightPath::kIdle) {
     // 6. The flight path.
@@ -222,6 +414,8 @@ void COrv7ObjHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   } else {
     // 5, 7. Free flight.
     const float floor = AltitudeFloor();
+    const bool bNoTargetUnit = m_target.m_uUnitId == 0xFFFFu || m_target.m_uMemberIndex == 0xFFFFu;
+    if (bNoTargetUnit || (m_pFlight && (m_pFlight->m_uFlags & 0x20u) != 0)) UpdateFormation();
     float alt = m_body.m_vPosition.y;
     if (alt < floor) {
       alt = alt + kClimbRate * dt < floor ? alt + kClimbRate * dt : floor;
@@ -248,6 +442,8 @@ void COrv7ObjHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   n.RotateX(m_hovering.m_afAngle[0] * scale);
   n.RotateY(m_hovering.m_afAngle[1] * scale);
   n.RotateZ(m_hovering.m_afAngle[2] * scale);
+  // 9.
+  UpdateActionTimers(dt);
 }
 
 }  // namespace ORV

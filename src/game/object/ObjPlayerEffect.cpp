@@ -32,6 +32,10 @@ void COrv7Obj_PlayerEffect::Stop(int32_t* pHandle) {
   *pHandle = -1;
 }
 
+void COrv7Obj_PlayerEffect::StartEvasionEffect(bool bFlag) {
+  if (Bridge().Exists()) Bridge().StartAircraftEffect(bFlag ? 53 : 54, m_pOwner, 1.0f, false);
+}
+
 void COrv7Obj_PlayerEffect::StopAll() {
   for (int32_t i = 0; i < 18; ++i) Stop(&m_anHandle[i]);
   for (int32_t i = 0; i < 5; ++i) Stop(&m_anDamage[i]);

@@ -47,6 +47,8 @@ public:
   void StartGunEffect() { m_bGunEffect = 1; }
   void StopGunEffect() { m_bGunEffect = 0; }
   void StartSelfDestructEffect() { m_nSelfDestructEffect = 85; }
+  // The evasion one-shot: effect 53 with the flag, else 54.
+  void StartEvasionEffect(bool bFlag);
   // The player plane's form (dt, throttle, brake, thrust, afterburner, speed x 2, pitch, roll,
   // yaw, drift 1 or 0).
   void Update(float fDelta, float fThrottle, float fBrake, float fThrust, float fAfterburner, float fSpeed2,

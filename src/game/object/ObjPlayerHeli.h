@@ -100,6 +100,11 @@ public:
   static float TurretTrackValue(float fGunPitch);
   // The nose follows the gun in the gun cameras.
   void UpdateNosePitch(int32_t nCamera);
+  // The turret's yaw point turned by the view yaw and the gun's pitch point by the view pitch
+  // against the body, in the active model (or the four first slots of an aircraft model).
+  void PoseTurretPoints(COrv7Actor& actor);
+  static constexpr uint32_t kTurretYawPoint = 32794;
+  static constexpr uint32_t kGunPitchPoint = 32795;
   // The reticle on the screen: the aim point with the sight option on, else the snap aim
   // direction; kept on the screen along the ray from its centre.
   zylib::Vector2 GetReticleScreenPos() const;
@@ -193,6 +198,8 @@ public:
   uint8_t m_bSightOption = 0;
   // The G reading (the other instruments are the part animation's gauges).
   float m_fGForce = 1.0f;
+  // The body-lean reading of the figure's animation: the flight engine's body lean.
+  float m_fBodyLean = 0.0f;
 };
 
 }  // namespace ORV

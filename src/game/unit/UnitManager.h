@@ -136,6 +136,10 @@ public:
   // The unit data's path group and entry keys (the unit's flight path).
   int32_t m_nPathGroupKey = 0;
   int32_t m_nPathEntryKey = 0;
+  // The altitude band the unit's helicopters keep while they circle (nothing fills it from the unit
+  // data yet).
+  float m_fMinAltitude = 0.0f;
+  float m_fMaxAltitude = 9999.0f;
   uint8_t m_bPlayer = 0;
   uint8_t m_bOtherPlayer = 0;
   uint8_t m_bBot = 0;

@@ -1,6 +1,7 @@
 // The game framework over the least forms of the subsystems it builds and steps.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@
 #include "game/object/ConeRadarManager.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
+#include "game/object/AircraftInformation.h"
+#include "game/object/ObjGunner.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerGunnerHeli.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
@@ -451,4 +455,51 @@ TEST_F(GameFrameworkTest, TheBuildResetsTheConeRadars) {
   EXPECT_EQ(cones.m_nMode, 3);
   COrv7PlayRecord::SetDifficulty(1);
   cones.m_nHard = 0;
+}
+
+// A gunner mission makes the player's seat; a door gunner's seat gets its figure and gun.
+TEST(GameFrameworkGunner, AGunnerMissionSeatsThePlayer) {
+  const struct {
+    int32_t nCategory;
+    int32_t nKind;
+    int32_t nObjects;
+  } rows[] = {{4, ORV::kObjKindPlayerGunner, 3}, {6, ORV::kObjKindGunshipGunner, 1}, {0, -1, 0}};
+  for (const auto& r : rows) {
+    ORV::SAircraftInfoRecord rec{};
+    rec.nAircraftId = COrv7Property::GetPlayerAircraftId();
+    rec.anParam[0] = r.nCategory;
+    std::vector<uint32_t> block((16 + sizeof(rec)) / 4, 0u);
+    const int32_t n = 1;
+    std::memcpy(&block[2], &n, 4);
+    std::memcpy(&block[4], &rec, sizeof(rec));
+    ORV::COrv7AircraftInformation info(block.data(), block.size() * 4);
+    ORV::COrv7AircraftInformation::SetInstance(&info);
+    COrv7RenderPass::Create();
+    COrv7PlayMode::Set(true, false, false);
+    {
+      COrv7GameFramework fw;
+      fw.Build();
+      ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+      ASSERT_NE(pObjects, nullptr);
+      ORV::COrv7ObjBase* pPlayer = pObjects->GetPlayerObj();
+      int32_t nObjects = 0;
+      for (int32_t i = 0; i < 2048; ++i) nObjects += pObjects->GetObj(i) != nullptr;
+      EXPECT_EQ(nObjects, r.nObjects) << r.nCategory;
+      if (r.nKind < 0) {
+        EXPECT_EQ(pPlayer, nullptr);
+      } else {
+        ASSERT_NE(pPlayer, nullptr) << r.nCategory;
+        EXPECT_EQ(pPlayer->GetKind(), r.nKind);
+      }
+      if (r.nCategory == 4) {
+        auto* pSeat = static_cast<ORV::COrv7ObjPlayerGunnerHeli*>(pPlayer);
+        ASSERT_TRUE(pSeat->m_pFigure && pSeat->m_pGun);
+        EXPECT_EQ(pSeat->m_pFigure->m_pParent, pPlayer);
+      }
+      fw.Shutdown();
+    }
+    COrv7PlayMode::Set(true, true, false);
+    COrv7RenderPass::Destroy();
+    ORV::COrv7AircraftInformation::SetInstance(nullptr);
+  }
 }

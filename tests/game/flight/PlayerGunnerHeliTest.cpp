@@ -16,6 +16,7 @@
 #include "game/mission/MissionEvent.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "fakes/ObjEffectBridgeFake.h"
 #include "game/object/ObjEffectBridge.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
@@ -31,30 +32,6 @@ using ORV::COrv7ObjPlayerGunnerHeli;
 using treetest::Ramp;
 
 constexpr float kDt = 1.0f / 60.0f;
-
-// Records the point effects started and on which object.
-class EffectRecorder : public ORV::IOrv7ObjEffectBridge {
-public:
-  bool Exists() override { return true; }
-  int32_t StartAircraftEffect(int32_t, ORV::COrv7ObjBase*, float, bool) override { return -1; }
-  int32_t StartPointEffect(int32_t, ORV::COrv7ObjBase*, bool) override { return -1; }
-  int32_t StartPointEffectWithSkill(int32_t n, ORV::COrv7ObjBase* p, bool) override {
-    started.push_back({n, p});
-    return n;
-  }
-  int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
-  int32_t StartArmsEffect(int32_t, ORV::COrv7ObjBase*) override { return -1; }
-  void StopEffect(int32_t) override {}
-  void FadeOutEffect(int32_t) override {}
-  void StopObjectEffects(ORV::COrv7ObjBase*) override {}
-  void ClearPointGroup(ORV::COrv7ObjBase*, int32_t) override {}
-  bool IsNearEffect(const ORV::COrv7ObjBase*) override { return true; }
-  bool IsInExplosionRange(const ORV::COrv7ObjBase*) override { return false; }
-  void PlayExplosionSound(ORV::COrv7ObjBase*, int32_t) override {}
-  void RecordEffectStart(ORV::COrv7ObjBase*, int32_t, int32_t) override {}
-  void RecordEffectStop(ORV::COrv7ObjBase*, int32_t) override {}
-  std::vector<std::pair<int32_t, ORV::COrv7ObjBase*>> started;
-};
 
 class ZoomRecorder : public COrv7MissionEvent {
 public:
@@ -313,19 +290,17 @@ TEST_F(PlayerGunnerHeliTest, TheZoomShowsTheScopeInTheGunnerViewAndIsToldToTheMi
 }
 
 TEST_F(PlayerGunnerHeliTest, BeingDetectedStartsTheTwoGunEffects) {
-  EffectRecorder bridge;
-  ORV::SetObjEffectBridge(&bridge);
+  fakes::RecordingObjEffectBridge bridge;
   seat.OnDetected(0, 1);
-  EXPECT_TRUE(bridge.started.empty());
+  EXPECT_TRUE(bridge.pointWithSkill.empty());
   seat.OnDetected(7, 1);
   seat.SetGunner(&figure, nullptr);
   seat.OnDetected(7, 1);
-  ORV::SetObjEffectBridge(nullptr);
-  ASSERT_EQ(bridge.started.size(), 2u);
-  EXPECT_EQ(bridge.started[0].first, 15);
-  EXPECT_EQ(bridge.started[1].first, 16);
-  EXPECT_EQ(bridge.started[0].second, &gun);
-  EXPECT_EQ(bridge.started[1].second, &gun);
+  ASSERT_EQ(bridge.pointWithSkill.size(), 2u);
+  EXPECT_EQ(bridge.pointWithSkill[0].first, 15);
+  EXPECT_EQ(bridge.pointWithSkill[1].first, 16);
+  EXPECT_EQ(bridge.pointWithSkill[0].second, &gun);
+  EXPECT_EQ(bridge.pointWithSkill[1].second, &gun);
 }
 
 TEST_F(PlayerGunnerHeliTest, AnInterruptedMissionMakesTheActionCrossfadeInstant) {

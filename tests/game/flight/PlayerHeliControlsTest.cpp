@@ -5,15 +5,23 @@
 #include <memory>
 #include <vector>
 
+#include "../../engine/model/NodeDataFixtures.h"
 #include "core/math/ScreenSize.h"
 #include "core/math/VController.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/ActorSkeleton.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentBullet.h"
+#include "fakes/ObjEffectBridgeFake.h"
+#include "game/mission/MissionData.h"
 #include "game/mission/MissionEvent.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerHeli.h"
 
 namespace {
@@ -530,6 +538,122 @@ TEST(PlayerHeliContactsTest, TheTurretTrackFollowsTheGunPitch) {
   } rows[] = {{0.0f, 0.5f}, {7.0f * kDeg, 0.0f}, {14.0f * kDeg, -0.5f}, {30.0f * kDeg, -1.0f},
               {-5.0f * kDeg, 0.75f}, {-10.0f * kDeg, 1.0f}, {-40.0f * kDeg, 1.0f}};
   for (const auto& r : rows) EXPECT_NEAR(COrv7ObjPlayerHeli::TurretTrackValue(r.fPitch), r.fValue, 1e-5f) << r.fPitch;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerHeliControlsTest, TheGunEffectRunsOnlyInTheFrameOfAnUnlockedGunPress) {
+  Fixture f;
+  f.heli.m_effect.CreatePlayerEffect(&f.heli);
+  COrv7Obj_PlayerEffect& effect = *f.heli.m_effect.m_pPlayerEffect;
+  f.Press(kActGun);
+  f.heli.UpdateLogic(kDt, 0);
+  EXPECT_EQ(effect.m_bGunEffect, 1);
+  f.map.m_uPressed = 0;  // still held
+  f.heli.UpdateLogic(kDt, 0);
+  EXPECT_EQ(effect.m_bGunEffect, 0);
+  f.heli.LockInput(false, false, false);
+  f.Press(kActGun);
+  f.heli.UpdateLogic(kDt, 0);
+  EXPECT_EQ(effect.m_bGunEffect, 0);
+  // The player-effect step runs every frame.
+  EXPECT_EQ(effect.m_nUpdates, 3);
+}
+
+TEST(PlayerHeliControlsTest, AnEvasionPlaysTheOneShotOfItsSide) {
+  for (const float fStick : {-0.5f, 0.5f}) {
+    Fixture f;
+    fakes::RecordingObjEffectBridge bridge;
+    f.heli.m_effect.CreatePlayerEffect(&f.heli);
+    f.AddWeapon({0.0f, 200.0f, 200.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
+    f.heli.UpdateLogic(kDt, 0);
+    f.Axis(kActStickX, fStick);
+    f.Press(kActEvade);
+    f.heli.UpdateLogic(kDt, 0);
+    ASSERT_EQ(f.events.nEvasions, 1);
+    int nEvasionEffects = 0;
+    for (const auto& s : bridge.aircraft) {
+      if (s.first != 53 && s.first != 54) continue;
+      ++nEvasionEffects;
+      // Left (stick to the left) plays 54, right 53.
+      EXPECT_EQ(s.first, fStick < 0.0f ? 54 : 53);
+      EXPECT_EQ(s.second, &f.heli);
+    }
+    EXPECT_EQ(nEvasionEffects, 1) << fStick;
+  }
+}
+
+class StartClock : public COrv7MissionData {
+public:
+  float GetStartClock() const override { return 36000.0f; }
+};
+
+TEST(PlayerHeliContactsTest, TheClockShowsTheStartClockPlusTheMissionTime) {
+  Fixture f;
+  f.heli.UpdateInstruments(kDt);
+  EXPECT_EQ(f.heli.m_partAnimation.m_gauges.fClock, 0.0f);  // no mission
+  CreateMissionManager();
+  g_pMissionManager->m_fMissionTime = 12.5f;
+  StartClock data;
+  COrv7MissionData::SetInstance(&data);
+  f.heli.UpdateInstruments(kDt);
+  EXPECT_EQ(f.heli.m_partAnimation.m_gauges.fClock, 36012.5f);
+  COrv7MissionData::SetInstance(nullptr);
+  f.heli.UpdateInstruments(kDt);
+  EXPECT_EQ(f.heli.m_partAnimation.m_gauges.fClock, 12.5f);
+  DeleteMissionManager();
+}
+
+TEST(PlayerHeliContactsTest, TheBodyLeanFollowsTheFlightEngine) {
+  Fixture f;
+  f.Axis(kActStickY, -1.0f);
+  for (int i = 0; i < 30; ++i) f.Step();
+  EXPECT_NE(f.heli.m_engine.m_bodyLean, 0.0f);
+  EXPECT_EQ(f.heli.m_fBodyLean, f.heli.m_engine.m_bodyLean);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerHeliContactsTest, TheTurretPointsTurnWithTheViewInTheFourAircraftSlots) {
+  const std::vector<uint8_t> nodes = orv_test::AttachPointNodeData({5, 32794, 32795});
+  COrv7ActorModelState states[5];
+  COrv7ActorModel models[5];
+  COrv7Actor actor;
+  for (int s = 0; s < 5; ++s) {
+    states[s].m_pSkeleton = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+    ASSERT_NE(states[s].m_pSkeleton, nullptr);
+    models[s].m_pState = &states[s];
+    actor.m_apSlots[s] = &models[s];
+  }
+  Fixture f;
+  f.heli.m_fViewYaw = 0.5f;
+  f.heli.m_fViewPitch = -0.2f;
+  f.heli.m_engine.m_pitchOffset = 0.05f;
+  f.heli.m_current.m_mtxRotation.SetRotationX(0.1f);  // nose down 0.1: body pitch 0.1
+  const float fBodyPitch = -std::asin(f.heli.m_current.m_mtxRotation.row[2].y);
+  f.heli.PoseTurretPoints(actor);
+  const float a = 0.5f * 0.5f, b = 0.5f * (0.2f - fBodyPitch - 0.05f);
+  for (int s = 0; s < 5; ++s) {
+    const LocalTransform* yaw = states[s].m_pSkeleton->GetLocalTransform(1);
+    const LocalTransform* pitch = states[s].m_pSkeleton->GetLocalTransform(2);
+    if (s < 4) {
+      EXPECT_NEAR(yaw->qRotation.y, std::sin(a), 1e-6f) << s;
+      EXPECT_NEAR(yaw->qRotation.w, std::cos(a), 1e-6f) << s;
+      EXPECT_NEAR(pitch->qRotation.x, std::sin(b), 1e-6f) << s;
+      EXPECT_NEAR(pitch->qRotation.w, std::cos(b), 1e-6f) << s;
+    } else {
+      EXPECT_EQ(yaw->qRotation.y, 0.0f);  // slot 4 is no aircraft slot
+    }
+    EXPECT_EQ(states[s].m_pSkeleton->GetLocalTransform(0)->qRotation.x, 0.0f);
+  }
+  for (int s = 0; s < 5; ++s) {
+    actor.m_apSlots[s] = nullptr;
+    models[s].m_pState = nullptr;
+  }
 }
 
 }  // namespace
