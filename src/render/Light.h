@@ -22,8 +22,10 @@ public:
   static const float* GetAmbientColor();
   static const float* GetSpecularColor();
 
-  // The light's system shader parameters for a camera of the camera set (bAllLights false: the
-  // second and third colours count as 0). Nothing is written yet; the call is counted.
+  // The light's system shader parameters for a camera of the camera set: directions, colours
+  // (bAllLights false: the second and third count as 0 in the first colour block), ambient,
+  // common and specular colours, the fixed rim and test values and the camera's position; then
+  // the render-flag override is reset. Calls are counted.
   static void ApplyShaderParameters(int32_t nView, bool bAllLights);
   // Material selection of the object passes: blend mode, two-pass flag (draw type 5) and the
   // material texture id. Kept as the last selection.

@@ -11,8 +11,8 @@ class IDirect3DDevice9;
 enum : uint32_t {
   kQxOrderList = 0x1,
   kQxOrderOpaque = 0x2,
-  kQxOrderFar = 0x4,
-  kQxOrderSorted = 0x8,
+  kQxOrderSorted = 0x4,
+  kQxOrderFar = 0x8,
   kQxOrderNear = 0x10,
   kQxOrderAll = 0x1F,
 };
@@ -21,5 +21,6 @@ void* QxDrawMakeStateRecord(uint32_t uKind, uint32_t uValue);
 uint32_t QxDrawStateRecordKind(const void* pRecord);
 uint32_t QxDrawStateRecordValue(const void* pRecord);
 void QxDrawStateCallback(IDirect3DDevice9* pDevice, void* pRecord);
-// Queues the record into each draw order of the mask (the sorted order at depth 0).
+// Queues the record into each draw order of the mask, in the order list, opaque, far, sorted
+// (at depth 0), near.
 void QxDrawPushStateRecord(uint32_t uKind, uint32_t uValue, uint32_t uOrders);
