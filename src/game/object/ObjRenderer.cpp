@@ -11,6 +11,7 @@
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
@@ -151,6 +152,31 @@ COrv7ObjBase* COrv7Obj_Renderer::GetFollowedObject() const {
   if (!m_bHangarScene) return nullptr;
   COrv7CameraManager* c = COrv7CameraManager::GetInstance();
   return c && c->m_hangarDirector.m_nObjectSlot >= 0 ? m->GetObj(c->m_hangarDirector.m_nObjectSlot) : nullptr;
+}
+
+int32_t COrv7Obj_Renderer::DrawAllActors(const zylib::Matrix44& view) {
+  QX::Model::QueueModelRenderMode(1);
+  QxMatrixPush();
+  QxMatrixSet(reinterpret_cast<const D3DXMATRIX*>(&view));
+  const int32_t nMode = DirectorMode();
+  int32_t nDrawn = 0;
+  ForEachObject([&](COrv7ObjBase& o) {
+    COrv7Actor* a = o.GetActor();
+    if (!IsActivated(o) || !a) return;
+    if (o.IsPlayer() && (nMode == 1 || nMode == 2)) return;
+    if (m_pObserver) m_pObserver->OnDrawActor(a, 0);
+    a->Draw(-1);
+    ++nDrawn;
+  });
+  QxMatrixPop();
+  QX::Model::QueueModelRenderModeReset();
+  return nDrawn;
+}
+
+int32_t COrv7Obj_Renderer::DrawAllActorsForCamera() {
+  const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const int32_t n = cams.m_nViewIndex >= 0 && cams.m_nViewIndex < COrv7CameraSet::kCameraCount ? cams.m_nViewIndex : 0;
+  return DrawAllActors(cams.m_aCameras[n].mtxView);
 }
 
 void COrv7Obj_Renderer::ForwardTranslucentRequests(QX::Draw::IRequestBase* pFirst, QX::Draw::IRequestBase* pSecond,

@@ -86,6 +86,11 @@ public:
   static float OutlinePulse(uint32_t uMilliseconds);
   void ApplyShadowReceive(COrv7Actor& actor);
   COrv7ObjBase* GetFollowedObject() const;
+  // Every activated object's actor drawn into the view in model render mode 1 (the player's
+  // only while the camera director is neither in the cockpit nor in the HUD view); the number
+  // of actors drawn. No pass uses them.
+  int32_t DrawAllActors(const zylib::Matrix44& view);
+  int32_t DrawAllActorsForCamera();
 
   // Filters of the list passes.
   static bool FilterNotType4(const COrv7Obj_Renderer&, const COrv7Actor& a);

@@ -18,6 +18,7 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/TranslucentModelSet.h"
+#include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
 #include "ObjTestSupport.h"
 #include "render/RenderPass.h"
@@ -200,6 +201,30 @@ TEST_F(ObjRendererTest, FiltersPickTheDrawTypes) {
   ASSERT_EQ(rec.draws.size(), 2u);
   EXPECT_EQ(rec.draws[0].pActor, &plain->actor);
   EXPECT_EQ(rec.draws[1].pActor, &still->actor);
+}
+
+TEST_F(ObjRendererTest, DrawAllActorsLeavesThePlayerOutOnlyInCockpitAndHudViews) {
+  Drawable* a = Add();
+  Drawable* idle = Add();
+  idle->m_uState = 0;
+  DrawablePlayer player;
+  ASSERT_GE(m->RegisterObj(&player, -5), 0);
+  m->SetPlayer(&player);
+  m->RefreshSnapshot();
+  zylib::Matrix44 view{};
+  view.SetIdentity();
+  EXPECT_EQ(r.DrawAllActors(view), 2);  // no camera manager: mode 0
+  ASSERT_EQ(rec.draws.size(), 2u);
+  EXPECT_EQ(rec.draws[0].pActor, &a->actor);
+  COrv7CameraManager::Create();
+  COrv7CameraDirector* d = COrv7CameraManager::GetInstance()->GetCurrentDirector();
+  ASSERT_NE(d, nullptr);
+  d->m_nEffectiveView = 1;
+  EXPECT_EQ(r.DrawAllActorsForCamera(), 1);
+  d->m_nEffectiveView = 0;
+  COrv7CameraManager::Destroy();
+  m->SetPlayer(nullptr);
+  m->UnregisterObj(&player, -1);
 }
 
 TEST_F(ObjRendererTest, RestoreTranslationWithoutMissionManagerDoesNothing) {
