@@ -23,6 +23,7 @@
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionModelSet.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -231,6 +232,7 @@ void COrv7Obj_Renderer::Prepare(void*) {
   if (g_pMissionManager && (COrv7PlayMode::IsPilotMission() || bManager1) && m) {
     m_nViewIndex = 3;
     m->TranslateActorsToView(bManager1);
+    if (!m_bCinema) COrv7MissionModelSet::GetInstance()->Translate();
   }
   SortDrawList(bManager1);
 }
@@ -493,6 +495,7 @@ void COrv7Obj_Renderer::DrawOpaqueScene(void*) {
   DrawList(false, true, MaterialTexture(), FilterType4NotFading);
   QX::Model::QueueModelRenderMode(4);
   QxDrawResetFlagOverride();
+  if (g_pMissionManager && !m_bCinema) COrv7MissionModelSet::GetInstance()->Draw();
   QxModelSetDrawFlags(0);
   QX::Model::QueueModelRenderModeReset();
 }
@@ -549,6 +552,7 @@ void COrv7Obj_Renderer::DrawShadowDepth(void*) {
     if (m_pObserver) m_pObserver->OnDrawShadow(a);
     a->DrawShadow();
   });
+  if (g_pMissionManager && !m_bCinema) COrv7MissionModelSet::GetInstance()->DrawShadow();
   QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x80000u);
 }
 
@@ -557,6 +561,7 @@ void COrv7Obj_Renderer::RestoreTranslation(void*) {
   const bool bManager1 = IsManager1();
   if (!COrv7PlayMode::IsPilotMission() && !bManager1) return;
   if (COrv7ObjManager* m = CurrentObjManager()) m->TranslateActorsBack(bManager1);
+  if (!m_bCinema) COrv7MissionModelSet::GetInstance()->TranslateBack();
 }
 
 // ---- shadow casters ----

@@ -20,6 +20,7 @@
 #include "engine/model/TranslucentModelSet.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionModelSet.h"
 #include "ObjTestSupport.h"
 #include "render/RenderPass.h"
 #include "render/Light.h"
@@ -233,8 +234,16 @@ TEST_F(ObjRendererTest, RestoreTranslationWithoutMissionManagerDoesNothing) {
   a->actor.m_vPosition = {5, 6, 7, 1};
   m->RefreshSnapshot();
   m->m_vViewTranslation = {100, 0, 0, 1};
+  ORV::COrv7MissionModelSet* pSet = ORV::COrv7MissionModelSet::GetInstance();
+  const int32_t nBack = pSet->m_nTranslationsBack, nShadows = pSet->m_nShadowDraws, nDraws = pSet->m_nDraws;
   r.RestoreTranslation();
   EXPECT_FLOAT_EQ(a->actor.m_vPosition.x, 5.0f);
+  // Nor is the mission model set moved back, drawn or drawn into the shadow.
+  r.DrawShadowDepth();
+  r.DrawOpaqueScene();
+  EXPECT_EQ(pSet->m_nTranslationsBack, nBack);
+  EXPECT_EQ(pSet->m_nShadowDraws, nShadows);
+  EXPECT_EQ(pSet->m_nDraws, nDraws);
 }
 
 // Shadow casters need a level-of-detail slot with a mesh set.
