@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/Matrix.h"
+
 class COrv7ShadowMap {
 public:
   static COrv7ShadowMap* GetInstance();
@@ -16,4 +18,22 @@ public:
   bool AreShadowsOn() const { return (m_uFlags & 0x10) != 0; }
   // The shadowed variant of a shader id; without a shadow pass every id is its own.
   uint32_t SubstituteShader(uint32_t uShaderId) const { return uShaderId; }
+
+  // Focus of the shadow set-up: while following the player, the focus sphere and what the
+  // object renderer hands over from the camera before it runs the set-up.
+  struct SFocusInput {
+    zylib::Matrix44 mtxView{};
+    zylib::Matrix44 mtxDirection{};
+    float afProjection[4] = {};  // field of view twice, near, far
+    zylib::Vector4 vEyePoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    zylib::Vector4 vEyeVector = {0.0f, 0.0f, 0.0f, 0.0f};
+    uint8_t bDirectionValid = 0;
+  };
+  uint8_t m_bFollowPlayer = 0;
+  zylib::Vector4 m_vFocusCentre = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_fFocusRadius = 0.0f;
+  SFocusInput m_focusInput;
+  // The set-up over the focus input; no shadow pass consumes it yet, runs are counted.
+  void Setup() { ++m_nSetupCount; }
+  int32_t m_nSetupCount = 0;
 };

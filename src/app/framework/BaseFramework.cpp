@@ -5,6 +5,7 @@
 
 #include "app/InfoTables.h"
 #include "app/settings/GfxSettings.h"
+#include "effector/WorkerEvents.h"
 #include "file/resource/PlayerSwitchManager.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
@@ -49,8 +50,13 @@ void COrv7BaseFramework::SetObjectRendering(bool bOn) {
   COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
   if (!pPass) return;
   pPass->SetMode(bOn ? 0 : 2);
-  if (bOn) ORV::COrv7Obj_Renderer::GetInstance().Install(pPass);
-  else ORV::COrv7Obj_Renderer::GetInstance().Uninstall(pPass);
+  if (bOn) {
+    ORV::COrv7Obj_Renderer::GetInstance().Install(pPass);
+    Effector::InstallWorkerEvents(pPass);
+  } else {
+    ORV::COrv7Obj_Renderer::GetInstance().Uninstall(pPass);
+    Effector::UninstallWorkerEvents(pPass);
+  }
 }
 
 void COrv7BaseFramework::ResetSceneEvents() {

@@ -40,6 +40,7 @@
 #include "game/mission/PlayRecord.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ConeRadarManager.h"
+#include "game/object/ObjRenderer.h"
 #include "ui/UIManager.h"
 
 using ORV::COrv7ResourceManager;
@@ -384,6 +385,7 @@ void COrv7GameFramework::SetObjectRendering(bool bOn) {
   }
   if (g_pMissionManager) g_pMissionManager->EnableRendering(bOn);
   ResetSceneEvents();
+  if (bOn) ORV::COrv7Obj_Renderer::GetInstance().InstallShadowFocus(COrv7RenderPass::GetInstance());
 }
 
 void COrv7GameFramework::ApplyPhaseRenderSettings() {

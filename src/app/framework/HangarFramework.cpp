@@ -12,6 +12,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"
@@ -77,7 +78,10 @@ bool COrv7HangarFramework::Build() {
   return true;
 }
 
-void COrv7HangarFramework::SetObjectRendering(bool bOn) { COrv7BaseFramework::SetObjectRendering(bOn); }
+void COrv7HangarFramework::SetObjectRendering(bool bOn) {
+  COrv7BaseFramework::SetObjectRendering(bOn);
+  ORV::COrv7Obj_Renderer::GetInstance().m_bHangarScene = bOn ? 1 : 0;
+}
 
 void COrv7HangarFramework::Step(float fDelta) {
   if (m_bDone || !g_pHangarCinema) return;

@@ -7,6 +7,7 @@
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
 #include "engine/model/ModelRenderMode.h"
+#include "effector/Worker.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "render/RenderTexturePool.h"
 
@@ -15,6 +16,9 @@ namespace ORV {
 namespace {
 
 COrv7TranslucentModelSet* g_pSet = nullptr;
+
+int32_t SourceCount() { return g_pSet ? g_pSet->GetCount() : 0; }
+Effector::CSortPoint* SourceItem(int32_t i) { return g_pSet ? &g_pSet->GetItem(i) : nullptr; }
 
 void Hide(COrv7TranslucentModel& m) {
   m.m_fSortDepth = -1.0f;
@@ -115,6 +119,10 @@ COrv7TranslucentModelSet::~COrv7TranslucentModelSet() { delete[] m_pItems; }
 
 void COrv7TranslucentModelSet::Create() {
   if (!g_pSet) g_pSet = new (std::nothrow) COrv7TranslucentModelSet(kCapacity);
+  Effector::STranslucentSource source;
+  source.pfnCount = SourceCount;
+  source.pfnItem = SourceItem;
+  Effector::CWorker::SetTranslucentSource(source);
 }
 
 void COrv7TranslucentModelSet::Destroy() {

@@ -53,6 +53,8 @@ public:
   static constexpr int32_t kFadeClasses = 8;
   float m_afFadeDistance[kFadeClasses] = {};
   float m_fFadeMargin = 0.0f;
+  // 1: the scene constants bind the material texture for the opaque order (state record 9).
+  int32_t m_nSceneTextureSwitch = 0;
 };
 
 // Packed colours held in float entries keep their bits.

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <new>
 
+#include "app/InfoTables.h"
+#include "core/Clock.h"
 #include "d3d9/d3d9.h"
 #include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
@@ -19,13 +23,17 @@
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionModelSet.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "render/CameraFrustums.h"
+#include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
 #include "render/ShadowMap.h"
+#include "save/Property.h"
 
 namespace ORV {
 
@@ -43,6 +51,10 @@ constexpr uint32_t kObjectFlagActivated = 0x2;
 constexpr uint32_t kActorHasMeshSet = 0x400;
 constexpr uint32_t kActorHidden = 0x200 | COrv7Actor::kCulled;
 constexpr int32_t kMeshGroupSecondPass = 303;
+constexpr uint32_t kRenderTextureA = 0x4010118;
+constexpr uint32_t kEntryOutlineOwn = 0x10000;
+constexpr uint32_t kEntryOutlineOther = 0x20000;
+constexpr uint32_t kTranslucentFlags = 0x40008;
 
 using Event = COrv7RenderingEvent<COrv7Obj_Renderer>;
 
@@ -61,6 +73,29 @@ void ForEachObject(F&& f) {
 }
 
 bool IsActivated(const COrv7ObjBase& o) { return o.HasState(kObjectFlagActivated); }
+
+int32_t CurrentPlayType() {
+  const int32_t nKey = GetCurrentMissionKey(COrv7Property::GetInstance());
+  return nKey != 0 ? COrv7MissionInformation::GetInstance().GetPlayType(nKey) : 0;
+}
+
+// The current camera director's view mode (0 outside, 1 cockpit, 2 HUD); 0 without cameras.
+int32_t DirectorMode() {
+  COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* d = c ? c->GetCurrentDirector() : nullptr;
+  return d ? d->m_nEffectiveView : 0;
+}
+
+uint32_t MaterialTexture() {
+  const uint32_t u = COrv7Light::GetMaterialTexture();
+  return u != 0 ? u : COrv7Obj_Renderer::kMaterialTexture;
+}
+
+void ApplyLight(int32_t nView) { COrv7Light::ApplyShaderParameters(nView, true); }
+void BindDefaultHook() { COrv7Obj_Renderer::GetInstance().BindDefaultMaterial(); }
+void BindTranslucentHook(COrv7Actor* pActor) {
+  if (pActor) COrv7Obj_Renderer::GetInstance().BindTranslucentMaterial(*pActor);
+}
 
 float Distance(const zylib::Vector4& a, const zylib::Vector4& b) {
   const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
@@ -95,6 +130,14 @@ void COrv7Obj_Renderer::Install(COrv7RenderPass* pPass) {
   Build(pPass, kSlotTranslucent, this, &COrv7Obj_Renderer::DrawTranslucentScene);
   Build(pPass, kSlotRestore, this, &COrv7Obj_Renderer::RestoreTranslation);
   Build(pPass, kSlotFaded, this, &COrv7Obj_Renderer::DrawFadedScene);
+  STranslucentModelHooks& h = COrv7TranslucentModelSet::Hooks();
+  h.pfnApplyLight = ApplyLight;
+  h.pfnLightSetup = BindDefaultHook;
+  h.pfnSelectLight = BindTranslucentHook;
+}
+
+void COrv7Obj_Renderer::InstallShadowFocus(COrv7RenderPass* pPass) {
+  if (pPass) Build(pPass, kSlotShadowFocus, this, &COrv7Obj_Renderer::SetupShadowFocus);
 }
 
 void COrv7Obj_Renderer::Uninstall(COrv7RenderPass* pPass) {
@@ -105,7 +148,41 @@ void COrv7Obj_Renderer::Uninstall(COrv7RenderPass* pPass) {
 
 COrv7ObjBase* COrv7Obj_Renderer::GetFollowedObject() const {
   COrv7ObjManager* m = CurrentObjManager();
-  return m ? m->GetPlayerObj() : nullptr;
+  if (!m) return nullptr;
+  if (COrv7ObjBase* p = m->GetPlayerObj()) return p;
+  if (!m_bHangarScene) return nullptr;
+  COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+  return c && c->m_hangarDirector.m_nObjectSlot >= 0 ? m->GetObj(c->m_hangarDirector.m_nObjectSlot) : nullptr;
+}
+
+int32_t COrv7Obj_Renderer::DrawAllActors(const zylib::Matrix44& view) {
+  QX::Model::QueueModelRenderMode(1);
+  QxMatrixPush();
+  QxMatrixSet(reinterpret_cast<const D3DXMATRIX*>(&view));
+  const int32_t nMode = DirectorMode();
+  int32_t nDrawn = 0;
+  ForEachObject([&](COrv7ObjBase& o) {
+    COrv7Actor* a = o.GetActor();
+    if (!IsActivated(o) || !a) return;
+    if (o.IsPlayer() && (nMode == 1 || nMode == 2)) return;
+    if (m_pObserver) m_pObserver->OnDrawActor(a, 0);
+    a->Draw(-1);
+    ++nDrawn;
+  });
+  QxMatrixPop();
+  QX::Model::QueueModelRenderModeReset();
+  return nDrawn;
+}
+
+int32_t COrv7Obj_Renderer::DrawAllActorsForCamera() {
+  const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const int32_t n = cams.m_nViewIndex >= 0 && cams.m_nViewIndex < COrv7CameraSet::kCameraCount ? cams.m_nViewIndex : 0;
+  return DrawAllActors(cams.m_aCameras[n].mtxView);
+}
+
+void COrv7Obj_Renderer::ForwardTranslucentRequests(QX::Draw::IRequestBase* pFirst, QX::Draw::IRequestBase* pSecond,
+                                                   float fDepth) {
+  if (COrv7TranslucentModelSet* s = COrv7TranslucentModelSet::GetInstance()) s->AddRequests(pFirst, pSecond, fDepth);
 }
 
 // ---- prepare and sort ----
@@ -128,19 +205,24 @@ void COrv7Obj_Renderer::Prepare(void*) {
   const zylib::Vector4& o = cams.m_vOrigin;
   const zylib::Vector4& c = cams.m_vCameraPosition;
   m_vCameraOrigin = {c.x + o.x, c.y + o.y, c.z + o.z, 1.0f};
+  ComputeCameraFrustums(cams);
   const bool bManager1 = IsManager1();
   const bool bOwnScale = !(bManager1 && m_bCinema);
   COrv7ObjManager* m = CurrentObjManager();
   COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
   const COrv7MapSet* pMapSet = COrv7MapSet::GetInstance();
+  const int32_t nPlayType = CurrentPlayType();
   ForEachObject([&](COrv7ObjBase& obj) {
     COrv7Actor* a = obj.GetActor();
     if (!IsActivated(obj) || !a || (a->m_uFlags & kActorHasMeshSet) == 0) return;
     if (&obj == pPlayer && a->m_nDrawMode == 2) return;
     a->m_fDistanceScale = (bOwnScale ? a->m_fScale : m_fLodScale) * a->m_fBaseDistance;
     const bool bNoOffset = bManager1 && (obj.m_attribute.m_uFlags & 0x200) != 0;
-    const int32_t bVisible =
-        a->UpdateLodAndVisibility(bNoOffset ? nullptr : &cams.m_vOrigin, nullptr, obj.GetKind() == 9 ? 1 : 0);
+    const zylib::Vector4* pOffset = bNoOffset ? nullptr : &cams.m_vOrigin;
+    const int32_t nFrustum = obj.GetKind() == 9 ? 1 : 0;
+    const int32_t bVisible = a->UpdateLodAndVisibility(pOffset, nullptr, nFrustum);
+    if (nPlayType >= 3 && nPlayType <= 5 && (a->m_uFlags & COrv7Actor::kCulled) && (a->m_uFlags2 & 0x8))
+      RetestCastAnyway(*a, pOffset, nFrustum, bOwnScale ? a->m_fScale : m_fLodScale);
     if (!bVisible || (a->m_uFlags & COrv7Actor::kCulled) || a->m_nFadeClass < 0 || !pMapSet) return;
     if (a->m_nFadeClass >= COrv7MapSet::kFadeClasses) return;
     if (ComputeFade(Distance(a->m_vPosition, m_vCameraOrigin), pMapSet->m_afFadeDistance[a->m_nFadeClass],
@@ -150,8 +232,23 @@ void COrv7Obj_Renderer::Prepare(void*) {
   if (g_pMissionManager && (COrv7PlayMode::IsPilotMission() || bManager1) && m) {
     m_nViewIndex = 3;
     m->TranslateActorsToView(bManager1);
+    if (!m_bCinema) COrv7MissionModelSet::GetInstance()->Translate();
   }
   SortDrawList(bManager1);
+}
+
+void COrv7Obj_Renderer::RetestCastAnyway(COrv7Actor& a, const zylib::Vector4* pOffset, int32_t nFrustum,
+                                         float fScale) {
+  if (m_bCinema) {
+    a.m_uFlags &= ~COrv7Actor::kCastAnyway;
+    return;
+  }
+  a.m_fDistanceScale = kCastRetestScale * a.m_fBaseDistance;
+  const bool bVisible = a.UpdateLodAndVisibility(pOffset, nullptr, nFrustum) && !(a.m_uFlags & COrv7Actor::kCulled);
+  if (bVisible) a.m_uFlags |= COrv7Actor::kCastAnyway;
+  else a.m_uFlags &= ~COrv7Actor::kCastAnyway;
+  a.m_fDistanceScale = fScale * a.m_fBaseDistance;
+  a.m_uFlags |= COrv7Actor::kCulled;
 }
 
 void COrv7Obj_Renderer::AddEntry(COrv7ObjBase* pObj, int32_t nKey, int32_t nKind) {
@@ -253,9 +350,25 @@ void COrv7Obj_Renderer::ApplyShadowReceive(COrv7Actor& actor) {
   actor.m_nShadowCounter = 0;
 }
 
+int32_t COrv7Obj_Renderer::GetBlendMode(const COrv7Actor& actor) const {
+  if (actor.m_nDrawType == 1) return m_bHangarScene ? 2 : 0;
+  if (actor.m_pModelData && (actor.m_pModelData->m_uFlags & 0x4000)) return 0;
+  return m_bHangarScene ? 4 : 6;
+}
+
 void COrv7Obj_Renderer::BindMaterial(COrv7Actor& actor, uint32_t) {
   if (actor.m_uFlags2 & 0x100) QxDrawSetForcedFlags(0x10000);
   else QxDrawClearForcedFlags(0x10000);
+  COrv7Light::SelectMaterial(GetBlendMode(actor), actor.m_nDrawType == 5, MaterialTexture());
+}
+
+void COrv7Obj_Renderer::BindTranslucentMaterial(COrv7Actor& actor) {
+  COrv7Light::SelectMaterial(GetBlendMode(actor), actor.m_nDrawType == 5, 0);
+}
+
+void COrv7Obj_Renderer::BindDefaultMaterial() {
+  QxDrawClearForcedFlags(0x10000);
+  COrv7Light::SelectMaterial(6, false, MaterialTexture());
 }
 
 void COrv7Obj_Renderer::DrawOne(COrv7Actor& actor, int32_t nKind) {
@@ -271,56 +384,87 @@ void COrv7Obj_Renderer::SetReflections(COrv7Actor& actor) {
     QxDrawSetFlagMask(0x2000);
     return;
   }
+  QxDrawPushStateRecord(6, actor.m_auTextureKeys[1], kQxOrderOpaque);
+  QxDrawPushStateRecord(7, actor.m_auTextureKeys[2], kQxOrderOpaque);
   float m[2][16];
   std::memcpy(m, actor.m_abReflection, sizeof(m));
   QxShaderSetGlobalConstantVector(4, m[0]);
   QxShaderSetGlobalConstantVector(5, m[1]);
 }
 
-void COrv7Obj_Renderer::DrawActor(COrv7Actor& actor, uint32_t, uint32_t, int32_t nKind) {
+float COrv7Obj_Renderer::OutlinePulse(uint32_t uMilliseconds) {
+  const float t = static_cast<float>((uMilliseconds / 2) % 360) * 0.017453292f;
+  return (std::cos(t) + 1.0f) * 0.5f;
+}
+
+void COrv7Obj_Renderer::DrawActor(COrv7Actor& actor, uint32_t, uint32_t uFlags, int32_t nKind) {
   if (actor.m_uFlags & kActorProjected) {
     QxDrawSetForcedFlags(0x1000);
+    QxDrawPushStateRecord(11, kProjectedTexture, kQxOrderAll);
     QxDrawPushCallbackOpaque(BindProjectedTexture, nullptr);
+    SetGlobal(38, COrv7Light::GetProjectorValues());
   }
+  const bool bOutline = (uFlags & (kEntryOutlineOwn | kEntryOutlineOther)) != 0 && DirectorMode() == 2;
+  if (bOutline) {
+    QxDrawResetFlagOverride();
+    QxDrawSetForcedFlags(0x100001);
+    QxDrawSetFlagMask(0xFFFFFFFFu);
+    const float own[4] = {0.685f, 0.92f, 2.0f, OutlinePulse(static_cast<uint32_t>(CGlobalTimer::GetInstance().GetTimeMs()))};
+    const float other[4] = {1.025f, 0.975f, 0.885f, 1.0f};
+    SetGlobal(28, (uFlags & kEntryOutlineOwn) ? own : other);
+  }
+  SetReflections(actor);
   if (actor.m_nDrawType != 5) {
-    SetReflections(actor);
     DrawOne(actor, 0);
-    QxDrawClearForcedFlags(0x1000);
-    return;
-  }
-  auto second = [&] {
-    const float z[4] = {};
-    SetGlobal(20, z);
-    actor.SetMeshGroupState(kMeshGroupSecondPass, 1, -1);
-    DrawOne(actor, 2);
-  };
-  auto first = [&] {
-    float fog[4] = {};
-    if (COrv7MapSet* p = COrv7MapSet::GetInstance()) p->GetFogColor(fog);
-    SetGlobal(20, fog);
-    actor.SetMeshGroupState(kMeshGroupSecondPass, 0, -1);
-    DrawOne(actor, 1);
-  };
-  if (nKind == 2) second();
-  else if (nKind == 1) first();
-  else {
-    second();
-    first();
+  } else {
+    auto second = [&] {
+      const float z[4] = {};
+      SetGlobal(20, z);
+      actor.SetMeshGroupState(kMeshGroupSecondPass, 1, -1);
+      DrawOne(actor, 2);
+    };
+    auto first = [&] {
+      float fog[4] = {};
+      if (COrv7MapSet* p = COrv7MapSet::GetInstance()) p->GetFogColor(fog);
+      SetGlobal(20, fog);
+      actor.SetMeshGroupState(kMeshGroupSecondPass, 0, -1);
+      DrawOne(actor, 1);
+    };
+    if (nKind == 2) second();
+    else if (nKind == 1) first();
+    else {
+      second();
+      first();
+    }
   }
   QxDrawClearForcedFlags(0x1000);
+  if (bOutline) QxDrawResetFlagOverride();
 }
 
 void COrv7Obj_Renderer::DrawPlayerScene(COrv7ObjBase& player, uint32_t uTexture) {
-  SetSceneConstants(uTexture);
   COrv7Actor* a = player.GetActor();
-  if (!a || (a->m_uFlags & kActorHidden)) return;
-  BindMaterial(*a, uTexture);
-  DrawOne(*a, 0);
+  SetSceneConstants(uTexture);
+  if (a && !(a->m_uFlags & kActorHidden)) {
+    BindMaterial(*a, uTexture);
+    ApplyShadowReceive(*a);
+    SetReflections(*a);
+    a->m_nRenderPassKind = 0;
+    DrawOne(*a, 0);
+  }
+  COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
+}
+
+uint32_t COrv7Obj_Renderer::GetEntryFlags(COrv7ObjBase& obj, const COrv7ObjBase* pPlayer, float fThreshold) {
+  const Util::CTimer& t = obj.m_deathTimer;
+  const bool bDying = t.IsRunning() && t.GetStartTime() - t.GetTime() < fThreshold;
+  if (!obj.CanLockOn(nullptr) && !bDying) return 0;
+  return pPlayer && obj.m_nSide == pPlayer->m_nSide ? kEntryOutlineOwn : kEntryOutlineOther;
 }
 
 void COrv7Obj_Renderer::DrawList(bool bPlayer, bool bOthers, uint32_t uTexture, Filter pfnFilter) {
   COrv7ObjManager* m = CurrentObjManager();
   COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+  const bool bOutlines = CurrentPlayType() == 5;
   for (int32_t i = 0; i < m_nDrawListCount; ++i) {
     const SEntry& e = s_aDrawList[i];
     if (!e.pObj) continue;
@@ -332,23 +476,26 @@ void COrv7Obj_Renderer::DrawList(bool bPlayer, bool bOthers, uint32_t uTexture, 
     COrv7Actor* a = e.pObj->GetActor();
     if (!a || (a->m_uFlags & kActorHidden) || (pfnFilter && !pfnFilter(*this, *a))) continue;
     ApplyShadowReceive(*a);
+    const uint32_t uFlags = bOutlines ? GetEntryFlags(*e.pObj, pPlayer, m_fOutlineDeathTime) : 0;
     a->m_nRenderPassKind = 0;
     if (a->m_nDrawType != 4 && !(m_nListValid && a->m_pModelData == m_pLastMaterialKey)) BindMaterial(*a, uTexture);
     m_pLastMaterialKey = a->m_pModelData;
-    DrawActor(*a, uTexture, 0, e.nKind);
+    DrawActor(*a, uTexture, uFlags, e.nKind);
   }
 }
 
 void COrv7Obj_Renderer::DrawOpaqueScene(void*) {
   QX::Model::QueueModelRenderMode(4);
-  QX::Model::SetRenderTextures(0x4010118, 0x4010119);
-  SetSceneConstants(kMaterialTexture);
-  DrawList(true, true, kMaterialTexture, FilterNotType4);
+  QX::Model::SetRenderTextures(kRenderTextureA, 0x4010119);
+  SetSceneConstants(MaterialTexture());
+  COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
+  DrawList(true, true, MaterialTexture(), FilterNotType4);
   QX::Model::QueueModelRenderMode(5);
   SetMapConstants();
-  DrawList(false, true, kMaterialTexture, FilterType4NotFading);
+  DrawList(false, true, MaterialTexture(), FilterType4NotFading);
   QX::Model::QueueModelRenderMode(4);
   QxDrawResetFlagOverride();
+  if (g_pMissionManager && !m_bCinema) COrv7MissionModelSet::GetInstance()->Draw();
   QxModelSetDrawFlags(0);
   QX::Model::QueueModelRenderModeReset();
 }
@@ -356,8 +503,9 @@ void COrv7Obj_Renderer::DrawOpaqueScene(void*) {
 void COrv7Obj_Renderer::DrawFadedScene(void*) {
   QX::Model::QueueModelRenderMode(6);
   QxDrawResetFlagOverride();
+  COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
   SetMapConstants();
-  DrawList(false, true, kMaterialTexture, FilterType4Fading);
+  DrawList(false, true, MaterialTexture(), FilterType4Fading);
   QxDrawResetFlagOverride();
   QxModelSetDrawFlags(0);
   QX::Model::QueueModelRenderModeReset();
@@ -370,18 +518,29 @@ void COrv7Obj_Renderer::DrawTranslucentScene(void*) {
     s->Clear();
     s->m_nView = 3;
   }
-  const uint32_t uFlags = QxModelGetDrawFlags();
-  QxModelSetDrawFlags(uFlags | 0x40008);
-  COrv7ObjBase* pFollowed = GetFollowedObject();
-  if (pFollowed && pFollowed->GetActor() && IsActivated(*pFollowed)) pFollowed->GetActor()->DrawTranslucent(-1);
+  QxModelSetOrderCallback(ForwardTranslucentRequests);
+  COrv7Light::ApplyShaderParameters(3, false);
+  QxModelSetDrawFlags(QxModelGetDrawFlags() | kTranslucentFlags);
   COrv7ObjManager* m = CurrentObjManager();
   COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+  if (m_bHangarScene) {
+    ForEachObject([&](COrv7ObjBase& o) {
+      COrv7Actor* a = o.GetActor();
+      if (!o.IsPlayer() || !IsActivated(o) || !a || a->m_nDrawMode == 2) return;
+      a->DrawTranslucent(-1);
+    });
+  } else {
+    COrv7ObjBase* pFollowed = GetFollowedObject();
+    if (pFollowed && pFollowed->GetActor() && IsActivated(*pFollowed)) pFollowed->GetActor()->DrawTranslucent(-1);
+  }
+  COrv7Light::ApplyShaderParameters(3, true);
   ForEachObject([&](COrv7ObjBase& o) {
     COrv7Actor* a = o.GetActor();
-    if (&o == pPlayer || !IsActivated(o) || !a) return;
+    if (&o == pPlayer || o.IsPlayer() || !IsActivated(o) || !a) return;
     if ((a->m_uFlags & COrv7Actor::kMaterialFlag) && !(a->m_uFlags & kActorHidden)) a->DrawTranslucent(-1);
   });
-  QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x40008u);
+  QxModelSetOrderCallback(nullptr);
+  QxModelSetDrawFlags(QxModelGetDrawFlags() & ~kTranslucentFlags);
 }
 
 void COrv7Obj_Renderer::DrawShadowDepth(void*) {
@@ -393,6 +552,7 @@ void COrv7Obj_Renderer::DrawShadowDepth(void*) {
     if (m_pObserver) m_pObserver->OnDrawShadow(a);
     a->DrawShadow();
   });
+  if (g_pMissionManager && !m_bCinema) COrv7MissionModelSet::GetInstance()->DrawShadow();
   QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x80000u);
 }
 
@@ -401,6 +561,7 @@ void COrv7Obj_Renderer::RestoreTranslation(void*) {
   const bool bManager1 = IsManager1();
   if (!COrv7PlayMode::IsPilotMission() && !bManager1) return;
   if (COrv7ObjManager* m = CurrentObjManager()) m->TranslateActorsBack(bManager1);
+  if (!m_bCinema) COrv7MissionModelSet::GetInstance()->TranslateBack();
 }
 
 // ---- shadow casters ----
@@ -482,15 +643,71 @@ int32_t COrv7Obj_Renderer::DrawShadowCastersMatrix(int32_t, float fNear, float f
   return DrawCasters(kMatrix, fNear, fFar, centre, fOffset, &split, uAccepted, nKind);
 }
 
+// ---- shadow focus ----
+
+zylib::Matrix44 COrv7Obj_Renderer::DirectionMatrix(const zylib::Vector4& d) {
+  zylib::Matrix44 m{};
+  m.SetIdentity();
+  const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (len < 0.01f) return m;
+  const zylib::Vector4 f = {d.x / len, d.y / len, d.z / len, 0.0f};
+  // Right = world up x forward; a vertical direction takes the world z axis instead.
+  zylib::Vector4 r = {f.z, 0.0f, -f.x, 0.0f};
+  float rl = std::sqrt(r.x * r.x + r.z * r.z);
+  if (rl < 1e-6f) {
+    r = {1.0f, 0.0f, 0.0f, 0.0f};
+    rl = 1.0f;
+  }
+  r = {r.x / rl, 0.0f, r.z / rl, 0.0f};
+  const zylib::Vector4 u = {f.y * r.z - f.z * r.y, f.z * r.x - f.x * r.z, f.x * r.y - f.y * r.x, 0.0f};
+  m.row[0] = r;
+  m.row[1] = u;
+  m.row[2] = f;
+  return m;
+}
+
+void COrv7Obj_Renderer::SetupShadowFocus(void*) {
+  COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
+  if (!pShadow) return;
+  if (pShadow->m_bFollowPlayer) {
+    COrv7ObjManager* m = CurrentObjManager();
+    COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
+    const COrv7Actor* a = pPlayer ? pPlayer->GetActor() : nullptr;
+    if (!a) return;
+    pShadow->m_fFocusRadius = 2.0f * a->GetBoundingRadius(0);
+    pShadow->m_vFocusCentre = m_nViewIndex == 3 ? a->m_vPosition : pPlayer->GetPosition();
+    pShadow->m_vFocusCentre.w = 1.0f;
+  }
+  const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const int32_t n = m_nViewIndex >= 0 && m_nViewIndex < COrv7CameraSet::kCameraCount ? m_nViewIndex : 0;
+  const COrv7CameraSet::SCameraRecord& c = cams.m_aCameras[n];
+  COrv7ShadowMap::SFocusInput& in = pShadow->m_focusInput;
+  in.mtxView = c.mtxView;
+  in.mtxDirection = DirectionMatrix(c.vDirection);
+  in.afProjection[0] = cams.m_afFieldOfView[n];
+  in.afProjection[1] = cams.m_afFieldOfView[n];
+  in.afProjection[2] = cams.m_afNear[n];
+  in.afProjection[3] = cams.m_afFar[n];
+  in.vEyePoint = {c.vPosition.x, c.vPosition.y, c.vPosition.z, 1.0f};
+  in.vEyeVector = {c.vPosition.x, c.vPosition.y, c.vPosition.z, 0.0f};
+  const zylib::Vector4& d = c.vDirection;
+  in.bDirectionValid = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 0.01f ? 1 : 0;
+  pShadow->Setup();
+}
+
 // ---- constants and device callbacks ----
 
-void COrv7Obj_Renderer::SetSceneConstants(uint32_t) {
+void COrv7Obj_Renderer::SetSceneConstants(uint32_t uTexture) {
   zylib::Vector4 anchor = {0.0f, 0.0f, 0.0f, 0.0f};
   if (COrv7Map::Exists()) {
+    COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
+    QxDrawPushStateRecord(8, kRenderTextureA, kQxOrderAll);
     float fog[4] = {};
-    if (COrv7MapSet* p = COrv7MapSet::GetInstance()) p->GetFogColor(fog);
+    COrv7MapSet* pSet = COrv7MapSet::GetInstance();
+    if (pSet) pSet->GetFogColor(fog);
     SetConstant("ORV_vFogColor", fog[0], fog[1], fog[2], fog[3]);
     SetConstant("ORV_vCanopyParam", 5.0f, 3.0f, 0.3f, 0.0f);
+    if (pSet && pSet->m_nSceneTextureSwitch == 1) QxDrawPushStateRecord(9, uTexture, kQxOrderOpaque);
     SetConstant("ORV_vIBLParam", 1.0f, 0.3f, 5.0f, 1.0f);
     if (COrv7CameraManager::Exists()) {
       anchor = IsManager1() ? COrv7CameraSet::GetInstance().m_vOrigin

@@ -10,6 +10,9 @@
 
 class COrv7RenderPass;
 class IDirect3DDevice9;
+namespace QX::Draw {
+class IRequestBase;
+}
 
 namespace ORV {
 
@@ -51,6 +54,8 @@ public:
 
   void Install(COrv7RenderPass* pPass);
   void Uninstall(COrv7RenderPass* pPass);
+  // The game framework's slot 16 (form 1): SetupShadowFocus.
+  void InstallShadowFocus(COrv7RenderPass* pPass);
 
   // The rendering events (argument: the render pass's argument, unused).
   void Prepare(void* pArg = nullptr);
@@ -64,8 +69,28 @@ public:
   void DrawList(bool bPlayer, bool bOthers, uint32_t uTexture, Filter pfnFilter);
   void DrawActor(COrv7Actor& actor, uint32_t uTexture, uint32_t uFlags, int32_t nKind);
   void BindMaterial(COrv7Actor& actor, uint32_t uTexture);
+  // The translucent set's material hooks: the actor's blend mode without a texture, and blend
+  // mode 6 with the light's material texture.
+  void BindTranslucentMaterial(COrv7Actor& actor);
+  void BindDefaultMaterial();
+  // 2 or 4 in the hangar scene, 0 for draw type 1 or model data flag 0x4000, else 6.
+  int32_t GetBlendMode(const COrv7Actor& actor) const;
+  // The render core's translucent-draw callback while the translucent pass runs: the two
+  // requests and the depth go to the translucent set.
+  static void ForwardTranslucentRequests(QX::Draw::IRequestBase* pFirst, QX::Draw::IRequestBase* pSecond,
+                                         float fDepth);
+  // Lock-on outline entry flags (play type 5): 0x10000 on the player's side, 0x20000 else; 0
+  // when lock-on is not possible and the object is not freshly dying.
+  static uint32_t GetEntryFlags(COrv7ObjBase& obj, const COrv7ObjBase* pPlayer, float fThreshold);
+  // The outline pulse, (cos(t) + 1) / 2 with t = (ms / 2) mod 360 degrees.
+  static float OutlinePulse(uint32_t uMilliseconds);
   void ApplyShadowReceive(COrv7Actor& actor);
   COrv7ObjBase* GetFollowedObject() const;
+  // Every activated object's actor drawn into the view in model render mode 1 (the player's
+  // only while the camera director is neither in the cockpit nor in the HUD view); the number
+  // of actors drawn. No pass uses them.
+  int32_t DrawAllActors(const zylib::Matrix44& view);
+  int32_t DrawAllActorsForCamera();
 
   // Filters of the list passes.
   static bool FilterNotType4(const COrv7Obj_Renderer&, const COrv7Actor& a);
@@ -89,6 +114,12 @@ public:
                                   int32_t nKind);
   // Whether the actor's class flags match the accepted flags (0x1, 0x2, 0x4).
   static bool MatchesShadowClass(const COrv7Actor& actor, uint32_t uAccepted);
+
+  // Slot 16 (form 1): the shadow map's focus from the player and the camera of the view index.
+  void SetupShadowFocus(void* pArg = nullptr);
+  // The rotation the camera set builds from a direction: rows right, up, forward; the identity
+  // for a direction shorter than 0.01.
+  static zylib::Matrix44 DirectionMatrix(const zylib::Vector4& direction);
 
   void SetSceneConstants(uint32_t uTexture);
   void SetMapConstants();
@@ -117,6 +148,12 @@ public:
   int32_t m_nListValid = 1;
   zylib::Vector4 m_vCameraOrigin = {0.0f, 0.0f, 0.0f, 1.0f};
   IObjRendererObserver* m_pObserver = nullptr;
+  // Set while the hangar scene renders.
+  uint8_t m_bHangarScene = 0;
+  // How long a dying object keeps its outline, in seconds of its death timer.
+  float m_fOutlineDeathTime = 0.0f;
+  // Distance scale at which a culled actor is tested again for casting anyway.
+  static constexpr float kCastRetestScale = 12.0f;
 
 private:
   enum ECasterVariant { kPlain, kPlayerOnly, kMatrix };
@@ -125,6 +162,7 @@ private:
   void AddEntry(COrv7ObjBase* pObj, int32_t nKey, int32_t nKind);
   void DrawOne(COrv7Actor& actor, int32_t nKind);
   void DrawPlayerScene(COrv7ObjBase& player, uint32_t uTexture);
+  void RetestCastAnyway(COrv7Actor& actor, const zylib::Vector4* pOffset, int32_t nFrustum, float fScale);
 
   static SEntry s_aDrawList[kDrawListSize];
 };

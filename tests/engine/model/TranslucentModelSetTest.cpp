@@ -8,6 +8,7 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
+#include "effector/Worker.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "render/RenderTexturePool.h"
 
@@ -157,6 +158,49 @@ TEST_F(TranslucentModelSetTest, SubmitAttachesTheItemToTheSortedModels) {
   EXPECT_EQ(pLayers->GetSortedModelCount(), 1u);
   EXPECT_EQ(m_set.GetItem(0).Render(1, 1), 0);
   pLayers->ResetFrame();
+}
+
+// In play the effect worker's frame draws, sorts and submits the global set's items, and the
+// layer-1 replay renders them: the light is applied for the first drawn item only.
+TEST_F(TranslucentModelSetTest, TheWorkerSortsSubmitsAndRendersTheGlobalSet) {
+  static int32_t s_nLights, s_nView, s_nSelects;
+  s_nLights = s_nSelects = 0;
+  s_nView = -1;
+  ORV::STranslucentModelHooks& h = COrv7TranslucentModelSet::Hooks();
+  const ORV::STranslucentModelHooks saved = h;
+  h.pfnApplyLight = [](int32_t n) {
+    ++s_nLights;
+    s_nView = n;
+  };
+  h.pfnSelectLight = [](COrv7Actor*) { ++s_nSelects; };
+  VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::CreateLayeredDrawCallBack();
+  ASSERT_NE(pLayers, nullptr);
+  pLayers->ResetFrame();
+  COrv7TranslucentModelSet::Create();
+  COrv7TranslucentModelSet* pSet = COrv7TranslucentModelSet::GetInstance();
+  ASSERT_NE(pSet, nullptr);
+  pSet->m_nView = 3;
+  pSet->AddRequests(nullptr, nullptr, 25.0f);
+  pSet->AddModel(&m_actor, 0);  // no slot 0: hidden, never submitted
+  pSet->AddRequests(nullptr, nullptr, 5.0f);
+  Effector::CWorker& w = Effector::CWorker::GetInstance();
+  w.BeginFrame();
+  w.SortStep();
+  w.SubmitStep();
+  const Effector::COrderingTable& t = w.GetOrderingTable();
+  ASSERT_EQ(t.GetCount(0), 2);
+  EXPECT_EQ(t.Get(0, 0), &pSet->GetItem(2));  // depth -5 is farther than -25
+  EXPECT_EQ(t.Get(0, 1), &pSet->GetItem(0));
+  EXPECT_FALSE(pSet->GetItem(1).IsEnabled());
+  EXPECT_EQ(pLayers->GetSortedModelCount(), 2u);
+  w.DrawLayer1();
+  EXPECT_EQ(s_nLights, 1);
+  EXPECT_EQ(s_nView, 3);
+  EXPECT_EQ(s_nSelects, 0);
+  pLayers->ResetFrame();
+  w.BeginFrame();
+  COrv7TranslucentModelSet::Destroy();
+  h = saved;
 }
 
 TEST(TranslucentModelSetGlobal, CreateMakesOneSetOf400) {

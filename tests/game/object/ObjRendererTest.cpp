@@ -12,13 +12,20 @@
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxDrawState.h"
+#include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
+#include "engine/model/TranslucentModelSet.h"
+#include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionModelSet.h"
 #include "ObjTestSupport.h"
 #include "render/RenderPass.h"
+#include "render/Light.h"
 #include "render/RenderTexturePool.h"
+#include "render/ShadowMap.h"
 
 namespace {
 
@@ -197,14 +204,46 @@ TEST_F(ObjRendererTest, FiltersPickTheDrawTypes) {
   EXPECT_EQ(rec.draws[1].pActor, &still->actor);
 }
 
+TEST_F(ObjRendererTest, DrawAllActorsLeavesThePlayerOutOnlyInCockpitAndHudViews) {
+  Drawable* a = Add();
+  Drawable* idle = Add();
+  idle->m_uState = 0;
+  DrawablePlayer player;
+  ASSERT_GE(m->RegisterObj(&player, -5), 0);
+  m->SetPlayer(&player);
+  m->RefreshSnapshot();
+  zylib::Matrix44 view{};
+  view.SetIdentity();
+  EXPECT_EQ(r.DrawAllActors(view), 2);  // no camera manager: mode 0
+  ASSERT_EQ(rec.draws.size(), 2u);
+  EXPECT_EQ(rec.draws[0].pActor, &a->actor);
+  COrv7CameraManager::Create();
+  COrv7CameraDirector* d = COrv7CameraManager::GetInstance()->GetCurrentDirector();
+  ASSERT_NE(d, nullptr);
+  d->m_nEffectiveView = 1;
+  EXPECT_EQ(r.DrawAllActorsForCamera(), 1);
+  d->m_nEffectiveView = 0;
+  COrv7CameraManager::Destroy();
+  m->SetPlayer(nullptr);
+  m->UnregisterObj(&player, -1);
+}
+
 TEST_F(ObjRendererTest, RestoreTranslationWithoutMissionManagerDoesNothing) {
   ASSERT_EQ(g_pMissionManager, nullptr);
   Drawable* a = Add();
   a->actor.m_vPosition = {5, 6, 7, 1};
   m->RefreshSnapshot();
   m->m_vViewTranslation = {100, 0, 0, 1};
+  ORV::COrv7MissionModelSet* pSet = ORV::COrv7MissionModelSet::GetInstance();
+  const int32_t nBack = pSet->m_nTranslationsBack, nShadows = pSet->m_nShadowDraws, nDraws = pSet->m_nDraws;
   r.RestoreTranslation();
   EXPECT_FLOAT_EQ(a->actor.m_vPosition.x, 5.0f);
+  // Nor is the mission model set moved back, drawn or drawn into the shadow.
+  r.DrawShadowDepth();
+  r.DrawOpaqueScene();
+  EXPECT_EQ(pSet->m_nTranslationsBack, nBack);
+  EXPECT_EQ(pSet->m_nShadowDraws, nShadows);
+  EXPECT_EQ(pSet->m_nDraws, nDraws);
 }
 
 // Shadow casters need a level-of-detail slot with a mesh set.
@@ -331,12 +370,159 @@ TEST_F(ObjRendererEngineTest, WithoutAMapTheCameraOriginIsZero) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0.0f) << i;
 }
 
+TEST_F(ObjRendererEngineTest, StateRecordsBindTheirTextureToTheirSampler) {
+  IDirect3DDevice9* d = QxSystemGetDevice();
+  void* p = QxDrawMakeStateRecord(11, 0x87000001u);
+  EXPECT_EQ(QxDrawStateRecordKind(p), 11u);
+  EXPECT_EQ(QxDrawStateRecordValue(p), 0x87000001u);
+  // No texture of that id exists: sampler 11 is left without one, nothing else changes.
+  QxDrawStateCallback(d, p);
+  EXPECT_EQ(d3d9sim::BoundTexture(d, 11), nullptr);
+  QxDrawStateCallback(d, QxDrawMakeStateRecord(40, 1));  // no such sampler: ignored
+  QxDrawStateCallback(nullptr, p);
+}
+
+TEST(ObjRendererMaterial, BlendModesFollowDrawTypeModelDataAndHangar) {
+  COrv7Obj_Renderer r;
+  COrv7Light::SetMaterialTexture(0);
+  ORV::COrv7ActorModelData data;
+  const struct {
+    int32_t nDrawType;
+    uint32_t uDataFlags;
+    uint8_t bHangar;
+    int32_t nBlend;
+  } kCases[] = {{1, 0, 0, 0}, {1, 0, 1, 2}, {0, 0x4000, 1, 0}, {0, 0, 0, 6}, {5, 0, 1, 4}, {6, 0x10, 0, 6}};
+  for (const auto& c : kCases) {
+    COrv7Actor a;
+    a.m_nDrawType = c.nDrawType;
+    data.m_uFlags = c.uDataFlags;
+    a.m_pModelData = &data;
+    r.m_bHangarScene = c.bHangar;
+    a.m_uFlags2 = 0x100;
+    r.BindMaterial(a, COrv7Obj_Renderer::kMaterialTexture);
+    const COrv7Light::SMaterialSelection& m = COrv7Light::GetMaterialSelection();
+    EXPECT_EQ(m.nBlendMode, c.nBlend) << c.nDrawType << " " << c.uDataFlags;
+    EXPECT_EQ(m.bTwoPass, c.nDrawType == 5 ? 1 : 0);
+    EXPECT_EQ(m.uTexture, COrv7Obj_Renderer::kMaterialTexture);
+    EXPECT_EQ(QxDrawGetForcedFlags() & 0x10000u, 0x10000u);
+    r.BindTranslucentMaterial(a);
+    EXPECT_EQ(COrv7Light::GetMaterialSelection().nBlendMode, c.nBlend);
+    EXPECT_EQ(COrv7Light::GetMaterialSelection().uTexture, 0u);
+    a.m_pModelData = nullptr;
+  }
+  // The default material: forced flag 0x10000 cleared, blend 6 with the light's own texture.
+  COrv7Light::SetMaterialTexture(0x4010200);
+  r.BindDefaultMaterial();
+  EXPECT_EQ(QxDrawGetForcedFlags() & 0x10000u, 0u);
+  EXPECT_EQ(COrv7Light::GetMaterialSelection().nBlendMode, 6);
+  EXPECT_EQ(COrv7Light::GetMaterialSelection().uTexture, 0x4010200u);
+  COrv7Light::SetMaterialTexture(0);
+}
+
+TEST(ObjRendererTranslucent, RequestsReachTheSetOnlyWhileThePassRuns) {
+  ORV::COrv7TranslucentModelSet::Create();
+  ORV::COrv7TranslucentModelSet* pSet = ORV::COrv7TranslucentModelSet::GetInstance();
+  ASSERT_NE(pSet, nullptr);
+  COrv7Obj_Renderer r;
+  r.DrawTranslucentScene();
+  EXPECT_EQ(QxModelGetOrderCallback(), nullptr);
+  EXPECT_EQ(pSet->m_nView, 3);
+  EXPECT_EQ(QxModelGetDrawFlags() & 0x40008u, 0u);
+  int a = 0, b = 0;
+  COrv7Obj_Renderer::ForwardTranslucentRequests(reinterpret_cast<QX::Draw::IRequestBase*>(&a),
+                                                reinterpret_cast<QX::Draw::IRequestBase*>(&b), 25.0f);
+  ASSERT_EQ(pSet->GetCount(), 1);
+  EXPECT_EQ(pSet->GetItem(0).m_nKind, ORV::COrv7TranslucentModel::kRequests);
+  EXPECT_EQ(pSet->GetItem(0).m_pSecond, &b);
+  EXPECT_FLOAT_EQ(pSet->GetItem(0).m_fDepth, 25.0f);
+  ORV::COrv7TranslucentModelSet::Destroy();
+}
+
+// Lock-on outlines: lock-on possible or freshly dying gives 0x10000 on the player's side and
+// 0x20000 otherwise; the pulse follows the clock.
+class Lockable : public Drawable {
+public:
+  bool CanLockOn(const int32_t*) override { return bLockable; }
+  bool bLockable = false;
+};
+
+TEST(ObjRendererOutline, EntryFlagsBySideLockOnAndDeathTimer) {
+  Lockable player, friendOne, foe, dying, plain;
+  player.m_nSide = friendOne.m_nSide = 1;
+  foe.m_nSide = dying.m_nSide = plain.m_nSide = 2;
+  friendOne.bLockable = foe.bLockable = true;
+  dying.m_deathTimer.Start(5.0f, 1);
+  dying.m_deathTimer.Update(1.0f);
+  EXPECT_EQ(COrv7Obj_Renderer::GetEntryFlags(friendOne, &player, 2.0f), 0x10000u);
+  EXPECT_EQ(COrv7Obj_Renderer::GetEntryFlags(foe, &player, 2.0f), 0x20000u);
+  EXPECT_EQ(COrv7Obj_Renderer::GetEntryFlags(plain, &player, 2.0f), 0u);
+  EXPECT_EQ(COrv7Obj_Renderer::GetEntryFlags(dying, &player, 2.0f), 0x20000u);
+  EXPECT_EQ(COrv7Obj_Renderer::GetEntryFlags(dying, &player, 0.5f), 0u);  // ran for longer
+  EXPECT_FLOAT_EQ(COrv7Obj_Renderer::OutlinePulse(0), 1.0f);
+  EXPECT_NEAR(COrv7Obj_Renderer::OutlinePulse(360), 0.0f, 1e-6f);  // 180 degrees
+  EXPECT_NEAR(COrv7Obj_Renderer::OutlinePulse(720), 1.0f, 1e-6f);  // wraps at 360
+}
+
+TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
+  COrv7ShadowMap& sm = *COrv7ShadowMap::GetInstance();
+  const COrv7ShadowMap savedMap = sm;
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet savedCams = cams;
+  sm.m_bFollowPlayer = 1;
+  sm.m_nSetupCount = 0;
+  // Without a player nothing happens.
+  r.SetupShadowFocus();
+  EXPECT_EQ(sm.m_nSetupCount, 0);
+  DrawablePlayer player;
+  ASSERT_GE(m->RegisterObj(&player, -5), 0);
+  m->SetPlayer(&player);
+  player.actor.SetBoundingRadius(6.0f, 0);
+  player.actor.m_vPosition = {1, 2, 3, 1};
+  cams.m_aCameras[3].vPosition = {10, 20, 30, 1};
+  cams.m_aCameras[3].vDirection = {0, 0, 2, 0};
+  cams.m_afFieldOfView[3] = 0.7f;
+  cams.m_afNear[3] = 0.5f;
+  cams.m_afFar[3] = 9000.0f;
+  r.m_nViewIndex = 3;
+  r.SetupShadowFocus();
+  EXPECT_EQ(sm.m_nSetupCount, 1);
+  EXPECT_FLOAT_EQ(sm.m_fFocusRadius, 12.0f);
+  EXPECT_FLOAT_EQ(sm.m_vFocusCentre.z, 3.0f);  // view 3: the actor's position
+  const COrv7ShadowMap::SFocusInput& in = sm.m_focusInput;
+  const float want[4] = {0.7f, 0.7f, 0.5f, 9000.0f};
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(in.afProjection[i], want[i]) << i;
+  EXPECT_FLOAT_EQ(in.vEyePoint.y, 20.0f);
+  EXPECT_FLOAT_EQ(in.vEyePoint.w, 1.0f);
+  EXPECT_FLOAT_EQ(in.vEyeVector.w, 0.0f);
+  EXPECT_EQ(in.bDirectionValid, 1);
+  EXPECT_FLOAT_EQ(in.mtxDirection.row[2].z, 1.0f);
+  EXPECT_FLOAT_EQ(in.mtxDirection.row[0].x, 1.0f);
+  // A direction shorter than 0.01 gives the identity and no valid direction.
+  cams.m_aCameras[3].vDirection = {0, 0.005f, 0, 0};
+  r.SetupShadowFocus();
+  EXPECT_EQ(sm.m_focusInput.bDirectionValid, 0);
+  EXPECT_FLOAT_EQ(sm.m_focusInput.mtxDirection.row[1].y, 1.0f);
+  m->SetPlayer(nullptr);
+  m->UnregisterObj(&player, -1);
+  r.m_nViewIndex = 0;
+  sm = savedMap;
+  cams = savedCams;
+}
+
 TEST(ObjRendererInstall, EventsGoToTheirSlotsAndAreResetAgain) {
   COrv7RenderPass pass;
   COrv7Obj_Renderer r;
+  ORV::COrv7TranslucentModelSet::Hooks() = {};
   r.Install(&pass);
   for (uint32_t n : {0u, 1u, 3u, 25u, 33u, 81u}) EXPECT_TRUE(pass.PeekEvent(n)->IsActive()) << n;
+  const ORV::STranslucentModelHooks& h = ORV::COrv7TranslucentModelSet::Hooks();
+  EXPECT_NE(h.pfnApplyLight, nullptr);
+  EXPECT_NE(h.pfnLightSetup, nullptr);
+  EXPECT_NE(h.pfnSelectLight, nullptr);
   EXPECT_FALSE(pass.PeekEvent(2)->IsActive());
+  EXPECT_FALSE(pass.PeekEvent(16)->IsActive());
+  r.InstallShadowFocus(&pass);
+  EXPECT_TRUE(pass.PeekEvent(16)->IsActive());
   r.Uninstall(&pass);
   for (uint32_t n : {0u, 1u, 3u, 25u, 33u, 81u}) EXPECT_FALSE(pass.PeekEvent(n)->IsActive()) << n;
 }

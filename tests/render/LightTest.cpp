@@ -1,0 +1,66 @@
+#include "render/Light.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/draw/TestHost.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxShader.h"
+#include "render/RenderTexturePool.h"
+
+namespace {
+
+class LightTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_host = enginetest::InstallTestHost();
+    ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+    QxDrawInitRequestArena(0x100000);
+    ASSERT_EQ(QxShaderInitialize(0x00B43800, 2560), 1);
+    QxShaderResetConstants();
+  }
+  void TearDown() override {
+    QxSystemFinalize();
+    QxSystemSetRenderHost(nullptr);
+    delete m_host;
+  }
+  static const float* Values(const char* pszName, uint32_t uCount) {
+    const float zero[16] = {};
+    QxShaderConstantRecord* p = QxShaderRegisterConstant(pszName, zero, uCount);
+    return p ? QxShaderConstantValues(p) : nullptr;
+  }
+  enginetest::TestHost* m_host = nullptr;
+};
+
+// Without the second and third light the first colour block carries colours 0 and 3 only; the
+// second block all four.
+TEST_F(LightTest, ApplyWithoutAllLightsClearsColoursOneAndTwoInTheFirstBlock) {
+  const float* pCol = Values("ORV_mDirCol", 16);
+  const float* pCol1 = Values("ORV_vDirCol1", 16);
+  const float* pDir = Values("ORV_mDirVec", 16);
+  const float* pRim = Values("ORV_vRimLightMtr", 4);
+  const float* pCam = Values("ORV_vCamPos", 4);
+  ASSERT_TRUE(pCol && pCol1 && pDir && pRim && pCam);
+  // The registry's first record heads the array the global indices link into.
+  QxShaderLinkGlobalConstants(QxShaderFindConstant("ORV_mDirCol"), QxShaderGetConstantCount());
+  const SOrv7LightRecord saved[4] = {COrv7Light::Get(0), COrv7Light::Get(1), COrv7Light::Get(2), COrv7Light::Get(3)};
+  const float c[3] = {0.5f, 0.25f, 1.0f};
+  for (int32_t n = 0; n < 4; ++n) COrv7Light::SetColor(n, c, static_cast<float>(n + 1));
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const zylib::Vector4 savedPos = cams.m_aCameras[3].vPosition;
+  cams.m_aCameras[3].vPosition = {7, 8, 9, 1};
+  COrv7Light::ApplyShaderParameters(3, false);
+  for (int32_t n = 0; n < 4; ++n) {
+    const bool bCleared = n == 1 || n == 2;
+    EXPECT_FLOAT_EQ(pCol[4 * n], bCleared ? 0.0f : 0.5f * (n + 1)) << n;
+    EXPECT_FLOAT_EQ(pCol1[4 * n], 0.5f * (n + 1)) << n;
+    EXPECT_FLOAT_EQ(pDir[4 * n + 1], COrv7Light::GetDirection(n)[1]) << n;
+  }
+  EXPECT_FLOAT_EQ(pRim[0], 0.55f);
+  EXPECT_FLOAT_EQ(pCam[2], 9.0f);
+  COrv7Light::ApplyShaderParameters(3, true);
+  EXPECT_FLOAT_EQ(pCol[4], 1.0f);
+  cams.m_aCameras[3].vPosition = savedPos;
+  for (int32_t n = 0; n < 4; ++n) COrv7Light::Get(n) = saved[n];
+}
+
+}  // namespace
