@@ -12,6 +12,7 @@
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/UnitAircraftObject.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "save/Property.h"
@@ -143,8 +144,7 @@ IOrv7ActorPackages& ActorPackages() {
 void SetActorPackages(IOrv7ActorPackages* pPackages) { Installed() = pPackages; }
 
 int32_t GetMemberResourceGroup(int32_t nSlot) {
-  if (nSlot == -1) nSlot = ActorPackages().GetLocalMemberSlot();
-  return nSlot >= 0 && nSlot <= 15 ? kActorGroupMemberBase + nSlot : kActorGroupMemberBase;
+  return GetMemberResourceGroup(nSlot, nSlot == -1 ? ActorPackages().GetLocalMemberSlot() : -1);
 }
 
 void BuildObjActor(COrv7ObjBase* pObj, int32_t nModelId) {

@@ -52,7 +52,8 @@ IOrv7ActorPackages& ActorPackages();
 // Null puts the default back.
 void SetActorPackages(IOrv7ActorPackages* pPackages);
 
-// 32 + slot for slots 0..15 (-1: the local member's), 32 for any other slot.
+// 32 + slot for slots 0..15 (-1: the local member's), 32 for any other slot; the rule of the
+// two-argument form (UnitAircraftObject.h) with the packages' local member.
 int32_t GetMemberResourceGroup(int32_t nSlot);
 
 // The player's aircraft, another player or a bot, an object with switch bit 0x1, else the

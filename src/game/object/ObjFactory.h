@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+class CDplPackage;
+
 namespace ORV {
 
 class COrv7ObjBase;
@@ -139,6 +141,15 @@ public:
   // With a pending switch (mode 1) and a current player: the second player object made, set up
   // from the player's unit and handed to the switch manager with the two switch objects.
   static void SwitchPlayerAircraft();
+  // The player's aircraft by its category (3 helicopter, 4 door-gunner seat, 6 gunship seat,
+  // else the plane), named "PLAYER", side 1, its actor from the three sets; added to the current
+  // object manager. Null when nothing was made or the manager is full.
+  static COrv7ObjBase* CreatePlayerAircraft(int32_t nResourceMember, uint32_t uAircraftId, CDplPackage* pModelSet,
+                                            CDplPackage* pBodySet, CDplPackage* pExtraSet);
+  // An object base with the actor of one model set, side 0; added to the current object manager.
+  static COrv7ObjBase* CreateModelObj(int32_t nResourceMember, CDplPackage* pModelSet);
+  // An object base with the hangar actor of the model id, side 0, category 3; added likewise.
+  static COrv7ObjBase* CreateHangarModelObj(int32_t nModelId);
   // Releases an object this factory made and returns its memory to the object heap; null does
   // nothing and gives 0.
   static int32_t DestroyObj(COrv7ObjBase* pObj);

@@ -1,5 +1,6 @@
-// The object factory's unit-member operations: which class a unit member gets, its set-up from
-// the unit and the mission data, registration with its leader as parent, and the player switch.
+// The object factory's unit-member operations (which class a unit member gets, its set-up from
+// the unit and the mission data, registration with its leader as parent, the player switch) and
+// the objects made from model sets (the player's aircraft, model and hangar objects).
 #include <algorithm>
 
 #include "core/NameHash.h"
@@ -192,6 +193,49 @@ void COrv7Obj_Factory::SwitchPlayerAircraft() {
     sw.SetRecordObjects(pPlayer, pNew, apSwitch[0], apSwitch[1]);
   }
   if (bPending) sw.SwitchPlayer(0, 0);
+}
+
+namespace {
+COrv7ObjBase* AddToCurrentManager(COrv7ObjBase* pObj) {
+  COrv7ObjManager* pManager = CurrentObjManager();
+  if (pObj && (!pManager || pManager->AddObj(pObj) < 0)) {
+    COrv7Obj_Factory::DestroyObj(pObj);
+    return nullptr;
+  }
+  return pObj;
+}
+}  // namespace
+
+COrv7ObjBase* COrv7Obj_Factory::CreatePlayerAircraft(int32_t nResourceMember, uint32_t uAircraftId,
+                                                     CDplPackage* pModelSet, CDplPackage* pBodySet,
+                                                     CDplPackage* pExtraSet) {
+  COrv7ObjBase* pObj = CreatePlayerClassForCategory(GetAircraftCategory(uAircraftId));
+  if (!pObj) return nullptr;
+  pObj->m_nTypeId = static_cast<int32_t>(COrv7AircraftInformation::GetBaseNumber(uAircraftId));
+  pObj->m_nSide = 1;
+  pObj->m_attribute.m_uNameKey = CalcCrc32("PLAYER");
+  pObj->m_nOptionWord = 0;
+  BuildPlayerActorFromSets(pObj, nResourceMember, uAircraftId, pModelSet, pBodySet, pExtraSet);
+  return AddToCurrentManager(pObj);
+}
+
+COrv7ObjBase* COrv7Obj_Factory::CreateModelObj(int32_t nResourceMember, CDplPackage* pModelSet) {
+  COrv7ObjBase* pObj = CreateTyped<COrv7ObjBase>();
+  if (!pObj) return nullptr;
+  pObj->m_nSide = 0;
+  pObj->m_nOptionWord = 0;
+  BuildActorFromModelSet(pObj, nResourceMember, pModelSet);
+  return AddToCurrentManager(pObj);
+}
+
+COrv7ObjBase* COrv7Obj_Factory::CreateHangarModelObj(int32_t nModelId) {
+  COrv7ObjBase* pObj = CreateTyped<COrv7ObjBase>();
+  if (!pObj) return nullptr;
+  pObj->m_nSide = 0;
+  pObj->m_nOptionWord = 0;
+  pObj->m_nCategory = 3;
+  if (COrv7Actor* pActor = GetHangarActor(nModelId)) pObj->m_model.SetActor(pActor);
+  return AddToCurrentManager(pObj);
 }
 
 }  // namespace ORV

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/NameHash.h"
+#include "engine/model/ModelPackages.h"
+#include "fakes/ActorPackagesFake.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjFactory.h"
@@ -137,6 +139,53 @@ TEST_F(ObjFactoryPlayerTest, TheGunnerPairSitsOnTheDoorGunnerSeat) {
   EXPECT_EQ(pFigure->m_nSide, 1);
   EXPECT_EQ(manager->GetObj(pGun->m_nObjId), pGun);
   EXPECT_EQ(manager->GetObj(pFigure->m_nObjId), pFigure);
+}
+
+// With packages the seat gets the player's actor and cockpit, the gun and the figure the mission
+// actors of model ids 1 and 0; DestroyObj takes them back.
+TEST_F(ObjFactoryPlayerTest, TheSeatAndTheGunnerPairGetTheirActors) {
+  // Two model sets, each naming nested package 1 (no model in it).
+  const std::vector<uint8_t> index = {2, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+  LoadedPackage mission(PackageItem({PackageItem({}), PackageItem({}), PackageItem({}), PackageItem({}),
+                                     PackageItem({DataItem(index), PackageItem({})}), PackageItem({})}));
+  LoadedPackage aircraft(PackageItem({PackageItem({}), PackageItem({})}));
+  LoadedPackage cockpit(PackageItem({PackageItem({})}));
+  ASSERT_TRUE(mission.Ok() && aircraft.Ok() && cockpit.Ok());
+  CActorPackagesFake packages;
+  packages.pMission = mission.Node();
+  packages.pAircraft = aircraft.Node();
+  packages.pCockpit = cockpit.Node();
+  SetActorPackages(&packages);
+  SetPlayerCategory(4);
+  auto* pSeat = static_cast<COrv7ObjPlayerGunnerHeli*>(COrv7Obj_Factory::CreatePlayerSeatObj());
+  ASSERT_NE(pSeat, nullptr);
+  EXPECT_NE(pSeat->GetActor(), nullptr);
+  EXPECT_NE(pSeat->m_apExtraActor[0], nullptr);
+  manager->SetPlayer(pSeat);
+  ASSERT_TRUE(COrv7Obj_Factory::CreateGunnerPair());
+  ASSERT_TRUE(pSeat->m_pFigure && pSeat->m_pGun);
+  EXPECT_NE(pSeat->m_pFigure->GetActor(), nullptr);
+  EXPECT_NE(pSeat->m_pGun->GetActor(), nullptr);
+  manager->SetPlayer(nullptr);
+  manager->Clear(false);
+  SetActorPackages(nullptr);
+}
+
+// The player's aircraft from its sets: the class by the category, its actor, and in the manager.
+TEST_F(ObjFactoryPlayerTest, ThePlayerAircraftIsMadeFromItsSets) {
+  LoadedPackage aircraft(PackageItem({PackageItem({}), PackageItem({})}));
+  ASSERT_TRUE(aircraft.Ok());
+  const uint32_t uId = static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId());
+  for (const auto& r : {std::pair{3, kObjKindPlayerHeli}, std::pair{0, kObjKindPlayerPlane}}) {
+    SetPlayerCategory(r.first);
+    COrv7ObjBase* pObj = COrv7Obj_Factory::CreatePlayerAircraft(0, uId, aircraft.Node(), nullptr, nullptr);
+    ASSERT_NE(pObj, nullptr);
+    EXPECT_EQ(pObj->GetKind(), r.second);
+    EXPECT_NE(pObj->GetActor(), nullptr);
+    EXPECT_EQ(pObj->m_nSide, 1);
+    EXPECT_EQ(pObj->m_attribute.m_uNameKey, CalcCrc32("PLAYER"));
+    EXPECT_EQ(manager->GetObj(pObj->m_nObjId), pObj);
+  }
 }
 
 }  // namespace

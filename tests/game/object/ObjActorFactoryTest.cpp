@@ -9,10 +9,12 @@
 
 #include "engine/model/Actor.h"
 #include "engine/model/ModelPackages.h"
+#include "fakes/ActorPackagesFake.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjFactory.h"
+#include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
 #include "online/OnlineGameInfo.h"
 #include "save/Property.h"
@@ -61,33 +63,6 @@ std::vector<uint8_t> PartData(uint32_t uConfig) {
   return b;
 }
 
-class FakePackages : public IOrv7ActorPackages {
-public:
-  CDplPackage* GetMissionPackage() override { return pMission; }
-  CDplPackage* GetHangarPackage() override { return nullptr; }
-  CDplPackage* GetAircraftPackage() override { return pAircraft; }
-  CDplPackage* GetModelResource() override { return nullptr; }
-  CDplPackage* GetCockpitPackage() override { return pCockpit; }
-  CDplPackage* GetHangarCockpitPackage() override { return pCockpit; }
-  bool GetMemberResources(int32_t nSlot, CDplPackage** ppA, CDplPackage** ppB) override {
-    nAskedSlot = nSlot;
-    *ppA = pAircraft;
-    *ppB = pAircraft;
-    return pAircraft != nullptr;
-  }
-  bool GetSwitchResources(int32_t, CDplPackage** ppA, CDplPackage** ppB) override {
-    *ppA = *ppB = nullptr;
-    return false;
-  }
-  int32_t GetLocalMemberSlot() override { return nLocal; }
-
-  CDplPackage* pMission = nullptr;
-  CDplPackage* pAircraft = nullptr;
-  CDplPackage* pCockpit = nullptr;
-  int32_t nLocal = 5;
-  int32_t nAskedSlot = -100;
-};
-
 class ObjActorFactoryTest : public ::testing::Test {
 protected:
   void SetUp() override { SetActorPackages(&packages); }
@@ -112,7 +87,7 @@ protected:
     COrv7AircraftInformation::SetInstance(m_pInfo.get());
   }
 
-  FakePackages packages;
+  CActorPackagesFake packages;
   std::vector<uint32_t> m_block;
   std::unique_ptr<COrv7AircraftInformation> m_pInfo;
 };
@@ -244,6 +219,27 @@ TEST_F(ObjActorFactoryTest, LoadoutMeshIndexIsTheWeaponChoiceAmongTheFour) {
     pRecord->nArmsId = r.nArms;
     EXPECT_EQ(GetLoadoutMeshIndex(&bot), r.nIndex) << r.nArms;
   }
+}
+
+// Model objects take the actor of their one set, hangar objects the hangar actor; both are added
+// to the current manager (and not made without one).
+TEST_F(ObjActorFactoryTest, ModelAndHangarObjectsAreAddedWithTheirActors) {
+  LoadedPackage set(PackageItem({Empty(), Empty()}));
+  ASSERT_TRUE(set.Ok());
+  EXPECT_EQ(COrv7Obj_Factory::CreateModelObj(0, set.Node()), nullptr) << "no manager";
+  COrv7ObjManager manager;
+  SetCurrentObjManager(&manager);
+  COrv7ObjBase* pModel = COrv7Obj_Factory::CreateModelObj(0, set.Node());
+  ASSERT_NE(pModel, nullptr);
+  EXPECT_NE(pModel->GetActor(), nullptr);
+  EXPECT_EQ(pModel->m_nSide, 0);
+  EXPECT_EQ(manager.GetObj(pModel->m_nObjId), pModel);
+  COrv7ObjBase* pHangar = COrv7Obj_Factory::CreateHangarModelObj(0);
+  ASSERT_NE(pHangar, nullptr);
+  EXPECT_EQ(pHangar->GetCategory(), 3);
+  EXPECT_EQ(pHangar->GetActor(), nullptr) << "no hangar package";
+  manager.Clear(false);
+  SetCurrentObjManager(nullptr);
 }
 
 }  // namespace

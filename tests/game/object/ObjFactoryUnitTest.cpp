@@ -178,4 +178,27 @@ TEST_F(ObjFactoryUnitTest, ControlFlagsTakeTheFirstUnitAndDataFlag) {
   EXPECT_EQ(obj.m_attribute.m_uControl, 0x1000u | 0x2u | 0x20u);
 }
 
+// A bot's class comes from its session member's aircraft; without a slot it is 1.
+TEST_F(ObjFactoryUnitTest, ABotsAircraftClassIsItsMembersAircraft) {
+  SetMemberCategory(3);
+  SOrv7OnlinePlayerRecord* p = COrv7OnlineGameInfo::GetInstance().GetRecord(2);
+  p->nBaseNumber = 9;
+  p->nVariant = 1;
+  COrv7UnitBot bot;
+  bot.m_nUnitId = 9;
+  COrv7UnitManager::GetInstance().SetUnit(9, &bot);
+  COrv7ObjBase* pObj = COrv7Obj_Factory::CreateObjForUnitMember(&bot, 0);
+  ASSERT_NE(pObj, nullptr);
+  pObj->m_nUnitId = 9;
+  const struct {
+    int32_t nSlot, nClass;
+  } rows[] = {{2, 5}, {-1, 1}};
+  for (const auto& r : rows) {
+    bot.m_nBotSlot = r.nSlot;
+    EXPECT_EQ(COrv7Obj_Factory::GetAircraftClass(pObj), r.nClass) << r.nSlot;
+  }
+  COrv7Obj_Factory::DestroyObj(pObj);
+  COrv7UnitManager::GetInstance().SetUnit(9, nullptr);
+}
+
 }  // namespace
