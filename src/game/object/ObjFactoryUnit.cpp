@@ -190,7 +190,8 @@ void COrv7Obj_Factory::SwitchPlayerAircraft() {
       if (p->m_nMemberIndex == 0 && !apSwitch[0]) apSwitch[0] = p;
       if (p->m_nMemberIndex == 1 && !apSwitch[1]) apSwitch[1] = p;
     }
-    sw.SetRecordObjects(pPlayer, pNew, apSwitch[0], apSwitch[1]);
+    // The switch manager keeps the two switch objects as its planes and the two player objects.
+    sw.SetRecordObjects(apSwitch[0], apSwitch[1], pPlayer, pNew);
   }
   if (bPending) sw.SwitchPlayer(0, 0);
 }

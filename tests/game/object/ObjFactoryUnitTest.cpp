@@ -201,4 +201,13 @@ TEST_F(ObjFactoryUnitTest, ABotsAircraftClassIsItsMembersAircraft) {
   COrv7UnitManager::GetInstance().SetUnit(9, nullptr);
 }
 
+// Every member of every unit gets its object at the first free slots.
+TEST_F(ObjFactoryUnitTest, AllUnitObjectsAreMade) {
+  mission.member.uUnitKind = 3;
+  COrv7Obj_Factory::CreateAllUnitObjs();
+  ASSERT_NE(manager->GetUnitMemberObj(7, 0), nullptr);
+  ASSERT_NE(manager->GetUnitMemberObj(7, 1), nullptr);
+  EXPECT_EQ(manager->GetUnitMemberObj(7, 1)->m_pParent, manager->GetUnitMemberObj(7, 0));
+}
+
 }  // namespace
