@@ -5,6 +5,22 @@
 
 namespace ORV {
 class COrv7ObjBase;
+struct SOrv7MemberRecord;
+struct SOrv7RouteRecord;
+
+// A unit's data record as the object factory reads it.
+struct SOrv7UnitDataRecord {
+  int32_t nKind = 0;  // 5: a player-switch unit
+  int32_t nModelId = 0;
+  uint8_t uOption = 0;
+  uint32_t uFlags = 0;
+};
+
+// A unit member's formation record: the leader's member index (0xFFFF: none) and a hold value.
+struct SOrv7FormationRecord {
+  int32_t nLeader = 0xFFFF;
+  int32_t nHold = 0;
+};
 }  // namespace ORV
 
 class COrv7MissionData {
@@ -25,6 +41,20 @@ public:
   // The mission's start clock in seconds (the cockpit clock adds the mission time; not read from
   // the mission yet: 0).
   virtual float GetStartClock() const { return 0.0f; }
+
+  // A unit's records as the object factory reads them; none is read from the mission yet (null,
+  // and aircraft number -1).
+  virtual const ORV::SOrv7UnitDataRecord* GetUnitData(int32_t /*nUnitId*/) const { return nullptr; }
+  virtual const ORV::SOrv7FormationRecord* GetFormation(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
+    return nullptr;
+  }
+  virtual const ORV::SOrv7MemberRecord* GetMemberRecord(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
+    return nullptr;
+  }
+  virtual const ORV::SOrv7RouteRecord* GetMemberRoute(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
+    return nullptr;
+  }
+  virtual int32_t GetMemberAircraft(int32_t /*nUnitId*/, int32_t /*nMember*/) const { return -1; }
 
 private:
   static inline COrv7MissionData* s_pInstance = nullptr;

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/math/Matrix.h"
+#include "effector/Effect.h"
 #include "game/camera/CameraViewMath.h"
+#include "game/object/ObjSimpleKinds.h"
 
 using zylib::Matrix34;
 using zylib::Vector4;
@@ -16,6 +18,8 @@ constexpr uint32_t kKeyMask = 0x3FFFFFFFu;
 constexpr uint32_t kLastBit = 0x40000000u;
 constexpr uint32_t kNodeBit = 0x80000000u;
 constexpr uint32_t kTypeU32 = 4;
+constexpr int32_t kEffectFixed = 53;
+constexpr int32_t kEffectSweeping = 54;
 constexpr size_t kHeader = 8;
 constexpr size_t kEntry = 8;
 
@@ -186,8 +190,16 @@ COrv7ConeRadarManager& COrv7ConeRadarManager::GetInstance() {
   return s_manager;
 }
 
+COrv7ConeRadarManager::~COrv7ConeRadarManager() { FreeEffectObjects(); }
+
+void COrv7ConeRadarManager::FreeEffectObjects() {
+  for (ORV::COrv7ObjConeRadarEffect* p : m_effectObjects) delete p;
+  m_effectObjects.clear();
+}
+
 void COrv7ConeRadarManager::Reset() {
   StopAllEffects();
+  FreeEffectObjects();
   m_cones.clear();
   m_cones.shrink_to_fit();
   m_nCapacity = 0;
@@ -204,6 +216,7 @@ void COrv7ConeRadarManager::Load(const void* pTree, size_t uSize) {
     return;
   }
   StopAllEffects();
+  FreeEffectObjects();
   m_cones.clear();
   m_nCurrent = -1;
   const COrv7ConeRadarReader tree(pTree, uSize);
@@ -245,15 +258,31 @@ void COrv7ConeRadarManager::UpdateAll(float fDelta) {
 }
 
 void COrv7ConeRadarManager::StartAllEffects() {
-  for (COrv7ConeRadar& c : m_cones) c.nEffect = -1;
+  StopAllEffects();
+  const float fScale = GetRadiusScale();
+  m_effectObjects.resize(m_cones.size(), nullptr);
+  for (size_t i = 0; i < m_cones.size(); ++i) {
+    COrv7ConeRadar& c = m_cones[i];
+    ORV::COrv7ObjConeRadarEffect*& pObj = m_effectObjects[i];
+    // A restart refreshes the object the earlier start handed the effect library in place.
+    if (pObj)
+      *pObj = ORV::COrv7ObjConeRadarEffect(c, c.locator, m_fHeight, fScale);
+    else
+      pObj = new ORV::COrv7ObjConeRadarEffect(c, c.locator, m_fHeight, fScale);
+    c.nEffect = CEffect::StartEffect((c.uFlags & COrv7ConeRadar::kSweeping) ? kEffectSweeping : kEffectFixed, pObj);
+  }
 }
 
 void COrv7ConeRadarManager::StopAllEffects() {
-  for (COrv7ConeRadar& c : m_cones) c.nEffect = -1;
+  for (COrv7ConeRadar& c : m_cones) {
+    if (c.nEffect != -1) CEffect::StopEffect(c.nEffect);
+    c.nEffect = -1;
+  }
 }
 
 void COrv7ConeRadarManager::Disable() {
   StopAllEffects();
+  FreeEffectObjects();
   m_cones.clear();
 }
 

@@ -8,6 +8,10 @@
 
 #include "core/math/Locator.h"
 
+namespace ORV {
+class COrv7ObjConeRadarEffect;
+}  // namespace ORV
+
 // One cone: the loaded parameter block, then its orientation and sweep state.
 class COrv7ConeRadar {
 public:
@@ -90,14 +94,15 @@ public:
 
   // Created on first use.
   static COrv7ConeRadarManager& GetInstance();
-  virtual ~COrv7ConeRadarManager() = default;
+  virtual ~COrv7ConeRadarManager();
 
   // Settings to their defaults (mode and hard flag kept), no cones.
   void Reset();
   // Loads the cones of a tree of uSize bytes; a null tree resets.
   void Load(const void* pTree, size_t uSize);
   void UpdateAll(float fDelta);
-  // Effects of the cones (the effect library does not start them yet: handles stay -1).
+  // Each cone's effect, stopped first: 53 for a fixed cone, 54 for a sweeping one, on a cone
+  // effect object of its block, locator, the ceiling and the radius scale.
   void StartAllEffects();
   void StopAllEffects();
   // Stops the effects and empties the active list.
@@ -130,4 +135,10 @@ public:
   int32_t m_nMode = 3;
   int32_t m_nHard = 0;
   int32_t m_nCurrent = -1;
+  // The effect object of each active cone (owned; index as m_cones), kept until its effect is
+  // stopped and the cone leaves the active list.
+  std::vector<ORV::COrv7ObjConeRadarEffect*> m_effectObjects;
+
+private:
+  void FreeEffectObjects();
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/flight/AircraftAnimState.h"
+#include "game/object/ObjAnimationData.h"
 
 namespace ORV {
 
@@ -24,6 +25,9 @@ public:
     const uint32_t u = 1u << nBit;
     m_uFlags = bOn ? (m_uFlags | u) : (m_uFlags & ~u);
   }
+  // Takes a 96-byte part-animation record with header 1, 0, 1; another keeps the previous data.
+  bool SetPartData(const void* pData, size_t uSize) { return m_partData.Set(pData, uSize); }
+  bool TestConfigFlag(uint32_t uMask) const { return m_partData.TestConfigFlag(uMask); }
   bool GetFlag(int32_t nBit) const { return nBit >= 0 && nBit < 32 && (m_uFlags >> nBit) & 1u; }
 
   // The instruments the plane writes each frame.
@@ -52,6 +56,7 @@ public:
   int32_t m_anValue[3] = {};
   float m_fLength = 0.0f;  // seconds of the gear sequence
   int32_t m_nBinds = 0;
+  COrv7ObjAnimationPartData m_partData;
 };
 
 }  // namespace ORV

@@ -49,6 +49,7 @@ COrv7ObjBase* COrv7ObjFactory::Create(int32_t nFactoryKind) {
 #include "core/SystemHeap.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/object/AircraftInformation.h"
+#include "game/object/ObjActorFactory.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjBailout.h"
@@ -56,7 +57,10 @@ COrv7ObjBase* COrv7ObjFactory::Create(int32_t nFactoryKind) {
 #include "game/object/ObjHeli.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapobj.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjSimpleKinds.h"
+#include "game/unit/UnitManager.h"
+#include "online/OnlineGameInfo.h"
 #include "save/Property.h"
 #include "win32/misc.h"
 
@@ -119,11 +123,11 @@ struct UnitKindRow {
 };
 
 constexpr Creator kGround = Make<COrv7ObjGround>;
-constexpr Creator kOnlineGround = MakeAs<COrv7ObjGround, kObjKindOnlineGround>;
+constexpr Creator kOnlineGround = Make<COrv7ObjOnlineGround>;
 
 const UnitKindRow kUnitKinds[COrv7Obj_Factory::kMaxUnitKind + 1] = {
-    {Make<COrv7ObjAircraftNpc2>, MakeAs<COrv7ObjAircraft, kObjKindOnlineAircraft>, 4},
-    {Make<COrv7ObjHeli>, MakeAs<COrv7ObjHeli, kObjKindOnlineHeli>, 5},
+    {Make<COrv7ObjAircraftNpc2>, Make<COrv7ObjOnlineAircraft>, 4},
+    {Make<COrv7ObjHeli>, Make<COrv7ObjOnlineHeli>, 5},
     {Make<COrv7ObjMapobj>, nullptr, 11},
     {kGround, kOnlineGround, 6},
     {kGround, kOnlineGround, 9},
@@ -165,10 +169,11 @@ constexpr float kNamedDestroyEffectScale = 100000.0f;
 
 uint32_t PlayerAircraftId() { return static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()); }
 
-// The named set-up of the gunner pair: name key, destruction-effect scale, Setup, Activate.
-void NamedSetup(COrv7ObjBase* pObj, const char* pszName) {
+// The named set-up of the gunner pair: name key, destruction-effect scale, actor, Setup, Activate.
+void NamedSetup(COrv7ObjBase* pObj, const char* pszName, int32_t nModelId) {
   pObj->m_attribute.m_uNameKey = CalcCrc32(pszName);
   pObj->m_attribute.SetDestroyEffectScale(kNamedDestroyEffectScale);
+  BuildObjActor(pObj, nModelId);
   pObj->Setup();
   pObj->Activate();
 }
@@ -179,6 +184,10 @@ void COrv7Obj_Factory::InstallCreator(int32_t nClass, uint32_t uSize, PlacementC
   if (nClass < 0 || nClass >= kFlightClasses) return;
   g_aFlightClass[nClass] = {uSize, pfnCtor};
 }
+
+void* COrv7Obj_Factory::AllocBlock(uint32_t uSize) { return ObjHeap().AllocAligned(uSize, 16); }
+
+COrv7ObjBase* COrv7Obj_Factory::PlaceInBlock(void* pBlock, PlacementCtor pfnCtor) { return Place(pBlock, pfnCtor); }
 
 COrv7ObjBase* COrv7Obj_Factory::CreateClass(int32_t nClass) {
   if (nClass < 0 || nClass >= kFlightClasses || !g_aFlightClass[nClass].pfnCtor) return nullptr;
@@ -238,6 +247,7 @@ COrv7ObjBase* COrv7Obj_Factory::CreatePlayerSeatObj() {
   pObj->m_attribute.SetDestroyEffectScale(kNamedDestroyEffectScale);
   pObj->m_nOptionWord = 0;
   pObj->EnsureScriptControl();
+  BuildPlayerActor(pObj);
   if (pManager->RegisterObj(pObj, kObjIdAnyFree) < 0) {
     DestroyObj(pObj);
     return nullptr;
@@ -255,7 +265,7 @@ bool COrv7Obj_Factory::CreateGunnerPair() {
   if (!pGun) return false;
   pGun->m_nOptionWord = 0;
   pGun->m_nSide = 1;
-  NamedSetup(pGun, "ig_502a_s1");
+  NamedSetup(pGun, "ig_502a_s1", 1);
   if (pSeat) pSeat->AttachGunner(nullptr, pGun);
   if (pManager->RegisterObj(pGun, kObjIdAnyFree) < 0) {
     if (pSeat) pSeat->AttachGunner(nullptr, nullptr);
@@ -267,7 +277,7 @@ bool COrv7Obj_Factory::CreateGunnerPair() {
   if (!pFigure) return true;
   pFigure->m_nOptionWord = 0;
   pFigure->m_nSide = 1;
-  NamedSetup(pFigure, "cg_020a");
+  NamedSetup(pFigure, "cg_020a", 0);
   pFigure->m_pParent = pPlayer;
   if (pManager->RegisterObj(pFigure, kObjIdAnyFree) < 0) {
     DestroyObj(pFigure);
@@ -296,9 +306,13 @@ int32_t COrv7Obj_Factory::GetAircraftClass(const COrv7ObjBase* pObj) {
     return n;
   }
   if (pObj->IsPlayer()) return AircraftClassOfCategory(GetAircraftCategory(PlayerAircraftId()));
-  // Another player or a bot: the online member records are not kept here, so every member
-  // reads as one without a slot.
-  return 1;
+  // Another player or a bot: the aircraft of its unit's session member.
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId);
+  const int32_t nSlot = GetUnitMemberSlot(pUnit);
+  const SOrv7OnlinePlayerRecord* pRecord = nSlot == -1 ? nullptr : COrv7OnlineGameInfo::GetInstance().GetRecord(nSlot);
+  if (!pRecord) return 1;
+  return AircraftClassOfCategory(GetAircraftCategory(COrv7AircraftInformation::MakeAircraftId(
+      static_cast<uint32_t>(pRecord->nBaseNumber), static_cast<uint32_t>(pRecord->nVariant))));
 }
 
 int32_t COrv7Obj_Factory::RegisterUnitMember(COrv7ObjBase* pObj, int32_t nSlot, int32_t nLeader) {
@@ -345,9 +359,10 @@ COrv7ObjBase* COrv7Obj_Factory::CreateByKey(int32_t nKey) {
 int32_t COrv7Obj_Factory::DestroyObj(COrv7ObjBase* pObj) {
   if (!pObj) return 0;
   if (Live().erase(pObj) == 0) {
-    delete pObj;  // made outside the factory: deleted as it was made
+    delete pObj;  // made outside the factory: deleted as it was made, its actor left to its maker
     return 1;
   }
+  ReleaseObjActor(pObj);
   pObj->Release();
   void* pBlock = dynamic_cast<void*>(pObj);
   pObj->~COrv7ObjBase();

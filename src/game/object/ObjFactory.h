@@ -1,15 +1,18 @@
-// The object factory as the mission script calls it. Least form: the per-kind object pools and
-// classes are not built; every kind is a plain object base with the kind's object kind and its
-// script-control component. DestroyObj deletes what it makes.
+// The object factory (COrv7Obj_Factory) and the mission script's older factory. The script's form
+// (COrv7ObjFactory) is a least form: every kind a plain object base with the kind's object kind
+// and its script-control component.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
+class CDplPackage;
+
 namespace ORV {
 
 class COrv7ObjBase;
 class COrv7ObjManager;
+class COrv7Unit;
 
 // Makes and deletes the objects of a mission from one object heap (16-byte aligned blocks).
 // Classes not built yet are made as their nearest built base with the class's object kind.
@@ -35,6 +38,14 @@ public:
   static void InstallClass(int32_t nClass) {
     InstallCreator(nClass, sizeof(T), [](void* p) -> COrv7ObjBase* { return new (p) T(); });
   }
+  // A class from the object heap (16-byte aligned); null when the heap is spent.
+  template <class T>
+  static COrv7ObjBase* CreateTyped() {
+    return PlaceInBlock(AllocBlock(sizeof(T)), [](void* p) -> COrv7ObjBase* { return new (p) T(); });
+  }
+  static void* AllocBlock(uint32_t uSize);
+  // Constructs into a block of AllocBlock and records the object as the factory's; null for null.
+  static COrv7ObjBase* PlaceInBlock(void* pBlock, PlacementCtor pfnCtor);
   // An installed class from the object heap; null when none is installed or the heap is spent.
   static COrv7ObjBase* CreateClass(int32_t nClass);
   // The player's class by its aircraft category: 3 helicopter, 4 door-gunner seat, 6 gunship
@@ -44,7 +55,7 @@ public:
   // player plane. Nothing else is set.
   static COrv7ObjBase* CreatePlayerPlaneObj(uint32_t uAircraftId);
   // The player's gunner seat (category 6 the gunship seat, 4 the door-gunner seat), named
-  // "PLAYER", side 1, registered in the current object manager. Any other category makes
+  // "PLAYER", side 1, with the player's actor, registered in the current object manager. Any other category makes
   // nothing and reports it; null also without a current manager or a free slot.
   static COrv7ObjBase* CreatePlayerSeatObj();
   // For a door-gunner player (category 4) only: the gun (key 7) and the gunner figure (key 6),
@@ -79,7 +90,8 @@ public:
     uint32_t m_uCount = 0;
   };
   // Fills the cut's object manager from the list: references to objects of manager 0, new
-  // objects for the other entries (the cinema's actors are not built yet: none is attached),
+  // objects for the other entries (type 0 with the mission actor of its id, the skinned cut-scene
+  // class for a skinned one; the cinema's model sets are not read yet),
   // then manager 0's cut-scene objects (attribute flag 0x200). An entry of an unknown object
   // type makes no object and is reported. Returns the number of entries refused that way.
   static int32_t BuildCutsceneObjects(COrv7ObjManager* pTarget, const void* pList, size_t uSize, int32_t nCutIndex,
@@ -104,6 +116,40 @@ public:
   // The script key's class with the row's category and a script control component; null for an
   // unknown key. Not registered in a manager.
   static COrv7ObjBase* CreateByKey(int32_t nKey);
+  // The unit member's class: the player's plane or helicopter, another player's, a bot's (its
+  // mirror on a client), a support aircraft's, else the member record's unit kind (the online
+  // mirror on a client for units with flag 0x100). Null without a unit or a member record.
+  static COrv7ObjBase* CreateObjForUnitMember(const COrv7Unit* pUnit, int32_t nMember);
+  // The aircraft category of a session member's aircraft (base number, variant 1); 0 for -1.
+  static int32_t GetOnlineMemberAircraftCategory(int32_t nMemberSlot);
+  // The member's aircraft number: the player's base number, another player's online base number
+  // (0 without a slot), else the mission data's (-1 without a record).
+  static int32_t GetUnitMemberAircraft(const COrv7Unit* pUnit, int32_t nMember);
+  // The session slot of a player, other-player or bot unit; -1 for others.
+  static int32_t GetUnitMemberSlot(const COrv7Unit* pUnit);
+  // The object's type id, side, unit and member, option word, class and information value from
+  // the unit, its flight records and, online, its control flags; then its actor.
+  static void SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit* pUnit, int32_t nMember);
+  // Online play only: the first of the unit's flags 0x100..0x800 and the first of its data
+  // flags adds its control bit; the online member slot from the unit.
+  static void ApplyUnitControlFlags(COrv7ObjBase* pObj, const COrv7Unit* pUnit);
+  // The member's object, set up and registered at the slot (kObjIdAnyFree: the first free one),
+  // its leader member becoming its parent. Null when nothing was made or the slot is refused.
+  static COrv7ObjBase* CreateUnitMemberObj(int32_t nUnitIndex, int32_t nMember, int32_t nSlot);
+  // Every member of every unit of the unit manager, then a pending player switch.
+  static void CreateAllUnitObjs();
+  // With a pending switch (mode 1) and a current player: the second player object made, set up
+  // from the player's unit and handed to the switch manager with the two switch objects.
+  static void SwitchPlayerAircraft();
+  // The player's aircraft by its category (3 helicopter, 4 door-gunner seat, 6 gunship seat,
+  // else the plane), named "PLAYER", side 1, its actor from the three sets; added to the current
+  // object manager. Null when nothing was made or the manager is full.
+  static COrv7ObjBase* CreatePlayerAircraft(int32_t nResourceMember, uint32_t uAircraftId, CDplPackage* pModelSet,
+                                            CDplPackage* pBodySet, CDplPackage* pExtraSet);
+  // An object base with the actor of one model set, side 0; added to the current object manager.
+  static COrv7ObjBase* CreateModelObj(int32_t nResourceMember, CDplPackage* pModelSet);
+  // An object base with the hangar actor of the model id, side 0, category 3; added likewise.
+  static COrv7ObjBase* CreateHangarModelObj(int32_t nModelId);
   // Releases an object this factory made and returns its memory to the object heap; null does
   // nothing and gives 0.
   static int32_t DestroyObj(COrv7ObjBase* pObj);

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "core/NameHash.h"
+#include "engine/model/Actor.h"
+#include "game/object/ObjActorFactory.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
@@ -12,6 +14,8 @@ namespace ORV {
 namespace {
 constexpr uint32_t kKeptAcrossRebuild = 0x800000u;
 constexpr uint32_t kCarriedIntoCutscene = 0x200u;
+constexpr uint32_t kSkinnedCutscene = 0x4000000u;
+constexpr uint32_t kActorSkinned = 0x40u;
 }  // namespace
 
 bool COrv7Obj_Factory::SCutsceneObjectList::Attach(const void* pBlock, size_t uSize) {
@@ -63,15 +67,20 @@ int32_t COrv7Obj_Factory::BuildCutsceneObjects(COrv7ObjManager* pTarget, const v
       } else {
         pObj = CreatePlayerPlaneObj(0);
         if (!pObj) continue;
+        BuildPlayerActor(pObj);
         pObj->Setup();
       }
     } else {
+      // Type 0: the mission actor of the id; the cinema's model sets are not read yet.
+      COrv7Actor* pActor = e.nType == 0 ? GetMissionActor(e.uId) : nullptr;
+      const bool bSkinned = pActor && (pActor->m_uFlags & kActorSkinned) != 0;
       if (e.nObjectType == 0) {
         pObj = CreateByUnitKind(0, false);
       } else if (e.nObjectType == 1 || e.nObjectType == 2) {
-        // Without an actor the object is not skinned: the rigid cut-scene object.
-        pObj = CreateByKey(9);
+        pObj = CreateByKey(bSkinned ? 8 : 9);
+        if (pObj && bSkinned) pObj->m_attribute.m_uFlags |= kSkinnedCutscene;
       } else {
+        delete pActor;
         char szLine[96];
         std::snprintf(szLine, sizeof szLine, "COrv7Obj_Factory: cut-scene entry %u has unknown object type %d\n", i,
                       static_cast<int>(e.nObjectType));
@@ -79,7 +88,11 @@ int32_t COrv7Obj_Factory::BuildCutsceneObjects(COrv7ObjManager* pTarget, const v
         ++nRefused;
         continue;
       }
-      if (!pObj) continue;
+      if (!pObj) {
+        delete pActor;
+        continue;
+      }
+      if (pActor) pObj->m_model.SetActor(pActor);
       pObj->m_nOptionWord = 0;
       pObj->m_attribute.m_uNameKey = e.uNameKey;
       pObj->Setup();

@@ -6,6 +6,7 @@
 #include "app/InfoTables.h"
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjActorFactory.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 
@@ -84,7 +85,8 @@ SPlacedObjectList::Record SPlacedObjectList::GetRecord(uint32_t i) const {
   return r;
 }
 
-int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableText* pTypeKeys, bool bSetup) {
+int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableText* pTypeKeys, bool bSetup,
+                            CDplPackage* pModels) {
   SPlacedObjectList list;
   COrv7ObjManager* pManager = CurrentObjManager();
   if (!pManager || !list.Attach(pItem, uSize)) return 0;
@@ -92,8 +94,13 @@ int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableTe
   int32_t nMade = 0;
   for (uint32_t i = 0; i < list.GetCount(); ++i) {
     const SPlacedObjectList::Record r = list.GetRecord(i);
+    COrv7Actor* pActor = pModels ? BuildMapObjActor(static_cast<int32_t>(r.uModelId), pModels) : nullptr;
     auto* pObj = static_cast<COrv7ObjMapobj*>(COrv7Obj_Factory::CreateByUnitKind(2, false));
-    if (!pObj) break;
+    if (!pObj) {
+      delete pActor;
+      break;
+    }
+    if (pActor) pObj->m_model.SetActor(pActor);
     pObj->m_nSide = 0;
     pObj->m_nOptionWord = 0;
     pObj->m_attribute.m_uNameKey = r.uNameKey;

@@ -6,6 +6,8 @@
 
 #include "game/object/ObjGround.h"
 
+class CDplPackage;
+
 namespace ORV {
 
 class CKeyedTableText;
@@ -59,7 +61,9 @@ struct SPlacedObjectList {
 // manager: category 11, side 0, option word 0, the record's name key, the yaw and position, model
 // mode 1, attribute flags 0x10000300, draw class 0, a script control component in gunner-seat
 // missions, Setup when bSetup. pTypeKeys maps a record's type key to an object-information key
-// (null: no mapping). Returns the number of objects made.
-int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableText* pTypeKeys, bool bSetup);
+// (null: no mapping). Each object's actor comes from pModels (BuildMapObjActor; null: none).
+// Returns the number of objects made.
+int32_t CreatePlacedObjects(const void* pItem, size_t uSize, const CKeyedTableText* pTypeKeys, bool bSetup,
+                            CDplPackage* pModels = nullptr);
 
 }  // namespace ORV

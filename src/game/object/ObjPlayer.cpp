@@ -20,7 +20,9 @@ COrv7ObjPlayer::COrv7ObjPlayer() {
   m_weapons.Bind(this);
 }
 
-COrv7ObjPlayer::~COrv7ObjPlayer() = default;
+COrv7ObjPlayer::~COrv7ObjPlayer() {
+  for (COrv7Actor* p : m_apExtraActor) delete p;
+}
 
 void COrv7ObjPlayer::SetModelVisible(bool bShow, bool bSecond) {
   m_bHidden = bShow ? 0 : 1;

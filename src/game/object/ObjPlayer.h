@@ -179,6 +179,9 @@ public:
   int32_t m_nControlScheme = 2;  // 1 expert, 2 standard, 3 fixed
   zylib::CZyLocator m_startLocator;
   COrv7ObjAnimation m_partAnimation;
+  // The extra actors the actor factory builds: the cockpit, then up to four from the aircraft
+  // package. Owned; deleted with the player.
+  COrv7Actor* m_apExtraActor[5] = {};
   uint8_t m_bHidden = 0;
   uint8_t m_bSecondModel = 0;
   COrv7ObjEquipmentPlayerUnit m_weapons;

@@ -7,13 +7,18 @@
 #include <vector>
 
 #include "core/NameHash.h"
+#include "engine/model/ModelPackages.h"
+#include "fakes/ActorPackagesFake.h"
 #include "game/flight/UnitAircraftMaker.h"
+#include "file/resource/PlayerSwitchManager.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
 #include "game/object/UnitAircraftObject.h"
+#include "game/unit/UnitKinds.h"
+#include "game/unit/UnitManager.h"
 #include "save/Property.h"
 
 using namespace ORV;
@@ -137,6 +142,99 @@ TEST_F(ObjFactoryPlayerTest, TheGunnerPairSitsOnTheDoorGunnerSeat) {
   EXPECT_EQ(pFigure->m_nSide, 1);
   EXPECT_EQ(manager->GetObj(pGun->m_nObjId), pGun);
   EXPECT_EQ(manager->GetObj(pFigure->m_nObjId), pFigure);
+}
+
+// With packages the seat gets the player's actor and cockpit, the gun and the figure the mission
+// actors of model ids 1 and 0; DestroyObj takes them back.
+TEST_F(ObjFactoryPlayerTest, TheSeatAndTheGunnerPairGetTheirActors) {
+  // Two model sets, each naming nested package 1 (no model in it).
+  const std::vector<uint8_t> index = {2, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+  LoadedPackage mission(PackageItem({PackageItem({}), PackageItem({}), PackageItem({}), PackageItem({}),
+                                     PackageItem({DataItem(index), PackageItem({})}), PackageItem({})}));
+  LoadedPackage aircraft(PackageItem({PackageItem({}), PackageItem({})}));
+  LoadedPackage cockpit(PackageItem({PackageItem({})}));
+  ASSERT_TRUE(mission.Ok() && aircraft.Ok() && cockpit.Ok());
+  CActorPackagesFake packages;
+  packages.pMission = mission.Node();
+  packages.pAircraft = aircraft.Node();
+  packages.pCockpit = cockpit.Node();
+  SetActorPackages(&packages);
+  SetPlayerCategory(4);
+  auto* pSeat = static_cast<COrv7ObjPlayerGunnerHeli*>(COrv7Obj_Factory::CreatePlayerSeatObj());
+  ASSERT_NE(pSeat, nullptr);
+  EXPECT_NE(pSeat->GetActor(), nullptr);
+  EXPECT_NE(pSeat->m_apExtraActor[0], nullptr);
+  manager->SetPlayer(pSeat);
+  ASSERT_TRUE(COrv7Obj_Factory::CreateGunnerPair());
+  ASSERT_TRUE(pSeat->m_pFigure && pSeat->m_pGun);
+  EXPECT_NE(pSeat->m_pFigure->GetActor(), nullptr);
+  EXPECT_NE(pSeat->m_pGun->GetActor(), nullptr);
+  manager->SetPlayer(nullptr);
+  manager->Clear(false);
+  SetActorPackages(nullptr);
+}
+
+// The player's aircraft from its sets: the class by the category, its actor, and in the manager.
+TEST_F(ObjFactoryPlayerTest, ThePlayerAircraftIsMadeFromItsSets) {
+  LoadedPackage aircraft(PackageItem({PackageItem({}), PackageItem({})}));
+  ASSERT_TRUE(aircraft.Ok());
+  const uint32_t uId = static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId());
+  for (const auto& r : {std::pair{3, kObjKindPlayerHeli}, std::pair{0, kObjKindPlayerPlane}}) {
+    SetPlayerCategory(r.first);
+    COrv7ObjBase* pObj = COrv7Obj_Factory::CreatePlayerAircraft(0, uId, aircraft.Node(), nullptr, nullptr);
+    ASSERT_NE(pObj, nullptr);
+    EXPECT_EQ(pObj->GetKind(), r.second);
+    EXPECT_NE(pObj->GetActor(), nullptr);
+    EXPECT_EQ(pObj->m_nSide, 1);
+    EXPECT_EQ(pObj->m_attribute.m_uNameKey, CalcCrc32("PLAYER"));
+    EXPECT_EQ(manager->GetObj(pObj->m_nObjId), pObj);
+  }
+}
+
+// A pending switch makes the second player object from the player's unit and hands the switch
+// manager the two switch objects (by member index) and the two player objects; record 0 is
+// active again afterwards.
+TEST_F(ObjFactoryPlayerTest, APendingSwitchMakesTheSecondPlayerObject) {
+  SetPlayerCategory(0);
+  COrv7PlayerSwitchManager& sw = COrv7PlayerSwitchManager::GetInstance();
+  COrv7PlayerSwitchManager::SetShellHooks([] { return 1; }, nullptr);
+  sw.Setup();
+  ASSERT_EQ(sw.GetMode(), COrv7PlayerSwitchManager::kModeSwitchable);
+  COrv7UnitPlayer unit;
+  unit.m_nUnitId = 12;
+  unit.m_nSide = 1;
+  COrv7UnitManager::GetInstance().SetUnit(12, &unit);
+  COrv7ObjBase* pPlayer = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
+  ASSERT_NE(pPlayer, nullptr);
+  pPlayer->m_nUnitId = 12;
+  pPlayer->m_nMemberIndex = 0;
+  ASSERT_GE(manager->RegisterObj(pPlayer, kObjIdAnyFree), 0);
+  manager->SetPlayer(pPlayer);
+  COrv7ObjBase* apSwitch[2];
+  for (int32_t m : {1, 0}) {
+    apSwitch[m] = COrv7Obj_Factory::CreateByKey(0);
+    apSwitch[m]->m_nMemberIndex = m;
+    apSwitch[m]->m_attribute.m_uSwitch |= 0x1u;
+    ASSERT_GE(manager->RegisterObj(apSwitch[m], kObjIdAnyFree), 0);
+  }
+  COrv7Obj_Factory::SwitchPlayerAircraft();
+  const SOrv7PlayerRecord* r0 = sw.GetPlayerRecord(0);
+  const SOrv7PlayerRecord* r1 = sw.GetPlayerRecord(1);
+  ASSERT_TRUE(r0 && r1);
+  EXPECT_EQ(r0->pPlayer, pPlayer);
+  ASSERT_NE(r1->pPlayer, nullptr);
+  EXPECT_NE(r1->pPlayer, pPlayer);
+  EXPECT_EQ(r1->pPlayer->GetKind(), kObjKindPlayerPlane);
+  EXPECT_EQ(r1->pPlayer->m_nUnitId, 12);
+  EXPECT_EQ(r1->pPlayer->m_nMemberIndex, 0);
+  EXPECT_EQ(r1->pPlayer->m_nSide, 1);
+  EXPECT_EQ(r0->pPlane, apSwitch[0]);
+  EXPECT_EQ(r1->pPlane, apSwitch[1]);
+  EXPECT_EQ(sw.GetActiveIndex(), 0);
+  COrv7Obj_Factory::DestroyObj(r1->pPlayer);
+  COrv7UnitManager::GetInstance().SetUnit(12, nullptr);
+  COrv7PlayerSwitchManager::SetShellHooks(nullptr, nullptr);
+  sw.Setup();
 }
 
 }  // namespace

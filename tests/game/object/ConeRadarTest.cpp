@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "ConeTreeBuilder.h"
+#include "effector/Effect.h"
 #include "game/object/ConeRadarManager.h"
+#include "game/object/ObjSimpleKinds.h"
 
 using conetest::BuildTree;
 using conetest::Cone;
@@ -171,6 +173,48 @@ TEST_F(ConeRadarTest, DisableEmptiesTheActiveList) {
   mgr.Disable();
   EXPECT_EQ(mgr.GetCount(), 0);
   EXPECT_FALSE(mgr.Contains({0.0f, 10.0f, 0.0f, 1.0f}));
+}
+
+// Records the effect starts and stops.
+class RecordingStarter : public CEffectStarter {
+public:
+  int32_t StartEffect(int32_t nNumber, const void* pObj) override {
+    starts.push_back({nNumber, static_cast<const ORV::COrv7ObjConeRadarEffect*>(pObj)});
+    return 100 + static_cast<int32_t>(starts.size());
+  }
+  void StopEffect(int32_t nHandle) override { stops.push_back(nHandle); }
+  struct Start {
+    int32_t nNumber;
+    const ORV::COrv7ObjConeRadarEffect* pObj;
+  };
+  std::vector<Start> starts;
+  std::vector<int32_t> stops;
+};
+
+// A fixed cone shows effect 53 and a sweeping one 54, each on an effect object of its block;
+// a restart stops the running effects first, and disabling stops them.
+TEST_F(ConeRadarTest, ConesShowEffectFiftyThreeOrFiftyFour) {
+  RecordingStarter starter;
+  CEffectStarter::SetInstance(&starter);
+  Load(BuildTree({{1, 2}, {3, F(800.0f)}, {19, F(2.0f)}},
+                 {Cone(10.0f, 20.0f, 5.0f, 50.0f), Cone(-10.0f, 5.0f, 100.0f, 30.0f, 1)}));
+  ASSERT_EQ(starter.starts.size(), 2u);
+  EXPECT_EQ(starter.starts[0].nNumber, 53);
+  EXPECT_EQ(starter.starts[1].nNumber, 54);
+  EXPECT_EQ(mgr.GetCone(0)->nEffect, 101);
+  EXPECT_EQ(mgr.GetCone(1)->nEffect, 102);
+  const ORV::COrv7ObjConeRadarEffect* pObj = starter.starts[1].pObj;
+  ASSERT_NE(pObj, nullptr);
+  EXPECT_FLOAT_EQ(pObj->GetWidth(), 30.0f);
+  EXPECT_FLOAT_EQ(pObj->GetRemaining(), 700.0f);
+  mgr.m_nMode = 2;
+  mgr.StartAllEffects();
+  EXPECT_EQ(starter.stops, (std::vector<int32_t>{101, 102}));
+  ASSERT_EQ(starter.starts.size(), 4u);
+  EXPECT_FLOAT_EQ(starter.starts[3].pObj->GetWidth(), 60.0f) << "mode 2 scales the radii";
+  mgr.Disable();
+  EXPECT_EQ(starter.stops, (std::vector<int32_t>{101, 102, 103, 104}));
+  CEffectStarter::SetInstance(nullptr);
 }
 
 }  // namespace

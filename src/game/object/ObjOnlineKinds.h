@@ -1,0 +1,82 @@
+// The online mirrors, other players' aircraft, bots and support aircraft as the object factory
+// makes them. Least forms: each is its base class with its object kind and its answers to the
+// player, other-player, bot and support tests; their own steps are not built.
+#pragma once
+
+#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjAircraft.h"
+#include "game/object/ObjGround.h"
+#include "game/object/ObjHeli.h"
+
+namespace ORV {
+
+class COrv7ObjOnlineAircraft : public COrv7ObjAircraft {
+public:
+  COrv7ObjOnlineAircraft() { m_nKind = kObjKindOnlineAircraft; }
+};
+
+class COrv7ObjOnlineHeli : public COrv7ObjHeli {
+public:
+  COrv7ObjOnlineHeli() { m_nKind = kObjKindOnlineHeli; }
+};
+
+class COrv7ObjOnlineGround : public COrv7ObjGround {
+public:
+  COrv7ObjOnlineGround() { m_nKind = kObjKindOnlineGround; }
+};
+
+class COrv7ObjOtherPlayerPlane : public COrv7ObjOnlineAircraft {
+public:
+  COrv7ObjOtherPlayerPlane() { m_nKind = kObjKindOtherPlayerPlane; }
+  bool IsOtherPlayer() const override { return true; }
+};
+
+class COrv7ObjOtherPlayerHeli : public COrv7ObjOnlineHeli {
+public:
+  COrv7ObjOtherPlayerHeli() { m_nKind = kObjKindOtherPlayerHeli; }
+  bool IsOtherPlayer() const override { return true; }
+};
+
+class COrv7ObjBotAircraft : public COrv7ObjAircraftNpc2 {
+public:
+  COrv7ObjBotAircraft() { m_nKind = kObjKindBotAircraft; }
+  bool IsBot() const override { return true; }
+};
+
+// A bot simulated on another peer: the other player's aircraft class answering as a bot.
+class COrv7ObjOnlineBotAircraft : public COrv7ObjOtherPlayerPlane {
+public:
+  COrv7ObjOnlineBotAircraft() { m_nKind = kObjKindOnlineBotAircraft; }
+  bool IsOtherPlayer() const override { return false; }
+  bool IsBot() const override { return true; }
+};
+
+class COrv7ObjBotHeli : public COrv7ObjBase {
+public:
+  COrv7ObjBotHeli() {
+    m_nKind = kObjKindBotHeli;
+    m_nCategory = 5;
+  }
+  bool IsBot() const override { return true; }
+};
+
+class COrv7ObjOnlineBotHeli : public COrv7ObjOtherPlayerHeli {
+public:
+  COrv7ObjOnlineBotHeli() { m_nKind = kObjKindOnlineBotHeli; }
+  bool IsOtherPlayer() const override { return false; }
+  bool IsBot() const override { return true; }
+};
+
+class COrv7ObjSupportAircraft : public COrv7ObjAircraftNpc2 {
+public:
+  COrv7ObjSupportAircraft() { m_nKind = kObjKindSupportAircraft; }
+  bool IsSupportAircraft() const override { return true; }
+};
+
+// The support aircraft as other peers see it: an online aircraft mirror answering as one.
+class COrv7ObjOnlineSupportAircraft : public COrv7ObjOnlineAircraft {
+public:
+  bool IsSupportAircraft() const override { return true; }
+};
+
+}  // namespace ORV
