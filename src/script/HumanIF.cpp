@@ -9,6 +9,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjHuman.h"
 #include "script/GameScript.h"
+#include "script/HumanScriptLink.h"
 #include "script/ScriptInterfaces.h"
 
 namespace ORV::Script {
@@ -181,19 +182,14 @@ void HumanIF::SetOneshotMotionRate(float fRate) {
 
 void HumanIF::SetBrakeMotion(const char* pszName, float a, float b, float c, int32_t nMode) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
-  CopyName(h->m_action.m_szBrakeMotion, sizeof(h->m_action.m_szBrakeMotion), pszName);
-  h->m_action.m_nBrakeMode = nMode;
-  h->m_action.m_afBrake[0] = a;
-  h->m_action.m_afBrake[1] = b;
-  h->m_action.m_afBrake[2] = c;
+  if (!h || !Finite(a, b, c)) return;
+  h->m_action.SetBrakeMotion(pszName, a, b, c, nMode != 0);
 }
 
 void HumanIF::SetOneshotBrakeMotion(const char* pszName, float fValue) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
-  CopyName(h->m_action.m_szOneshotBrake, sizeof(h->m_action.m_szOneshotBrake), pszName);
-  h->m_action.m_fOneshotBrakeValue = fValue;
+  if (!h || !Finite(fValue)) return;
+  h->m_action.SetOneshotBrakeMotion(pszName, fValue);
 }
 
 void HumanIF::StepBack(float fSpeed, float fSeconds) {
@@ -311,16 +307,9 @@ void HumanIF::RotateToNodeDirection(float fSpeed) {
   h->m_action.Enter(COrv7ObjHuman_ActionState::kStateRotate);
 }
 
-// The transition run of the state machine is not built: the event is recorded when a table is
-// registered for it.
 void HumanIF::DispatchEvent(int32_t nEvent) {
-  COrv7ObjHuman* h = GetHuman();
-  const COrv7GameScript* pScript = COrv7GameScript::GetInstance();
-  if (!h || !pScript) return;
-  const ORV::Lua::CLuaRef* pTable = pScript->FindTransition(h, nEvent);
-  if (!pTable || !pTable->IsValid()) return;
-  h->m_nLastDispatchedEvent = nEvent;
-  ++h->m_nDispatches;
+  const COrv7ObjHuman* h = GetHuman();
+  if (h && h->GetScriptLink()) h->GetScriptLink()->DispatchEvent(nEvent);
 }
 
 void HumanIF::AttachToVehicle(const ObjectIF& vehicle) {

@@ -145,4 +145,60 @@ TEST_F(HumanScriptLinkTest, RaisingStateFunctionIsReportedAndTheChangeCompletes)
   EXPECT_EQ(Log(), "bad-,run+");
 }
 
+TEST_F(HumanScriptLinkTest, BoundSoldierChangesStatesThroughItsLink) {
+  Run("State_Init = { OnBeginState = function(h) Note('init+') h:SetTransition(-97, State_Walk) end,\n"
+      "               OnEndState = function(h) Note('init-') end }");
+  m_pHuman->m_current.m_mtxRotation.SetIdentity();
+  m_pHuman->m_next.Assign(m_pHuman->m_current);
+  m_pHuman->BindComponents();
+  COrv7HumanScriptLink* pLink = m_pHuman->GetScriptLink();
+  ASSERT_NE(pLink, nullptr);
+  EXPECT_TRUE(m_pHuman->HasScriptParts());
+  EXPECT_EQ(Log(), "init+");
+  EXPECT_TRUE(m_pHuman->m_action.IsIn(COrv7ObjHuman_ActionState::kStateIdle));
+  ASSERT_NE(pLink->FindTransition(-97), nullptr);
+  // Walking forward sends EVENT_WALK: the link takes the registered table.
+  ASSERT_TRUE(m_pHuman->m_action.MoveTo(1.0f, {0.0f, 0.0f, 20.0f, 1.0f}, 0));
+  EXPECT_TRUE(m_pHuman->m_action.IsIn(COrv7ObjHuman_ActionState::kStateWalk));
+  EXPECT_EQ(Log(), "init+,init-,walk+");
+  EXPECT_TRUE(pLink->GetCurrentTable().Equals(Global("State_Walk")));
+  const int32_t nTask = pLink->GetLatentTask();
+  ASSERT_GE(nTask, 0);
+  m_pScript->Update(0.1f);
+  EXPECT_EQ(Log(), "init+,init-,walk+,latent");
+  // Releasing the parts stops the soldier's tasks.
+  m_pHuman->ReleaseScriptParts();
+  EXPECT_EQ(m_pHuman->GetScriptLink(), nullptr);
+  const COrv7ScriptCoroutine* pTask = m_pScript->GetTaskManager().FindActiveTask(nTask);
+  EXPECT_TRUE(!pTask || pTask->m_bAborted);
+  m_pScript->Update(0.1f);
+  EXPECT_EQ(Log(), "init+,init-,walk+,latent");
+}
+
+TEST_F(HumanScriptLinkTest, WithoutMissionScriptNoLatentStarts) {
+  COrv7GameScript::SetInstance(nullptr);
+  Run("State_Init = State_Walk");
+  m_pHuman->BindComponents();
+  COrv7HumanScriptLink* pLink = m_pHuman->GetScriptLink();
+  ASSERT_NE(pLink, nullptr);
+  EXPECT_EQ(Log(), "walk+");
+  EXPECT_EQ(pLink->GetLatentTask(), -1);
+  m_pHuman->ReleaseScriptParts();
+  COrv7GameScript::SetInstance(m_pScript.get());
+}
+
+TEST_F(HumanScriptLinkTest, LinkOutlivingItsGameScriptCallsNothing) {
+  m_pHuman->BindComponents();
+  ASSERT_NE(m_pHuman->GetScriptLink(), nullptr);
+  EXPECT_EQ(Log(), "init+HumanIF");
+  Run("State_Init = State_Walk");
+  COrv7GameScript::SetInstance(nullptr);
+  m_pScript.reset();
+  m_pHuman->EnterScriptState("State_Init");
+  m_pHuman->DispatchScriptEvent(-97);
+  m_pHuman->CallScriptState("OnBeginState");
+  EXPECT_EQ(Log(), "init+HumanIF");
+  m_pHuman->ReleaseScriptParts();
+}
+
 }  // namespace
