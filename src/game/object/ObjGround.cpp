@@ -7,6 +7,9 @@
 #include "app/InfoTables.h"
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/ActorSkeleton.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/PlayMode.h"
@@ -14,6 +17,7 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "physics/DebrisManager.h"
 #include "save/Property.h"
 
 namespace ORV {
@@ -128,6 +132,47 @@ void COrv7ObjGround::Reset() {
   m_fBaseFloat = 2.5f;
   m_nBaseMode = 2;
   m_nDestroyKind = 0;
+  if (GetTypeId() == kStaticBoxType) ReleaseStaticBox();
+}
+
+namespace {
+
+COrv7ActorSkeleton* SkeletonOf(const COrv7ActorModel* pModel) {
+  return pModel && pModel->m_pState ? pModel->m_pState->m_pSkeleton : nullptr;
+}
+
+}  // namespace
+
+void COrv7ObjGround::ReleaseStaticBox() {
+  if (m_nStaticBox < 0) return;
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance())
+    pDebris->SetStaticBox(static_cast<uint32_t>(m_nStaticBox), 0, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f,
+                          {0.0f, 0.0f, 0.0f, 0.0f});
+  m_nStaticBox = -1;
+}
+
+void COrv7ObjGround::UpdateStaticBox() {
+  COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance();
+  if (!pDebris || !GetActor()) return;
+  if (m_nStaticBox < 0) {
+    for (uint32_t i = 0; i < COrv7DebrisManager::kStaticBoxes; ++i)
+      if (pDebris->m_aStaticBoxes[i].nKind == 0) {
+        m_nStaticBox = static_cast<int32_t>(i);
+        break;
+      }
+    if (m_nStaticBox < 0) return;
+  }
+  const zylib::Matrix34& r = m_current.m_mtxRotation;
+  const zylib::Vector4& p = m_current.m_vPosition;
+  const zylib::Vector4 c = {p.x + 3.7f * r.row[1].x + 100.0f * r.row[2].x, p.y + 3.7f * r.row[1].y + 100.0f * r.row[2].y,
+                            p.z + 3.7f * r.row[1].z + 100.0f * r.row[2].z, 1.0f};
+  // The angle between +Z and the flattened forward axis, negative toward -X.
+  const zylib::Vector4& f = r.row[2];
+  const float l = std::sqrt(f.x * f.x + f.z * f.z);
+  float fYaw = l > 0.0f ? std::acos(std::clamp(f.z / l, -1.0f, 1.0f)) : 0.0f;
+  if (f.x < 0.0f) fYaw = -fYaw;
+  pDebris->SetStaticBox(static_cast<uint32_t>(m_nStaticBox), 1, c, fYaw,
+                        {57.14f * 0.5f, 26.37f * 0.5f, 192.25f * 0.5f, 0.0f});
 }
 
 void COrv7ObjGround::BindComponents() {
@@ -138,6 +183,36 @@ void COrv7ObjGround::BindComponents() {
   m_pMuzzleAlt[0] = m_pMuzzleAlt[1] = nullptr;
   m_nAltMuzzle = 0;
   m_fGunPitchLimit = 0.0f;
+  COrv7Actor* pActor = GetActor();
+  if (!pActor) return;
+  if (pActor->m_nLodEnabled == 0) {
+    const COrv7ActorModel* pModel = pActor->GetActiveModel();
+    if (const COrv7ActorSkeleton* pSkeleton = SkeletonOf(pModel))
+      m_nTurretYawNode = std::max(pSkeleton->FindNodeByKey(kYawJointKey), 0);
+    return;
+  }
+  for (int32_t nSlot = 0; nSlot < 4; ++nSlot) {
+    const COrv7ActorModel* pModel = pActor->GetSlot(nSlot);
+    const COrv7ActorSkeleton* pSkeleton = SkeletonOf(pModel);
+    if (!pSkeleton) continue;
+    m_nTurretYawNode = std::max(pSkeleton->FindNodeByKey(kYawJointKey), 0);
+    for (int32_t nKey = kPitchJointFirst; nKey <= kPitchJointLast; ++nKey) {
+      const int32_t nNode = pSkeleton->FindNodeByKey(static_cast<uint32_t>(nKey));
+      if (nNode <= 0) continue;
+      m_nGunPitchNode = nNode;
+      m_fGunPitchLimit = PitchLimitOfKey(nKey);
+      break;
+    }
+    const auto muzzle = [&](int32_t nKey) {
+      zylib::Matrix44* pMatrix = nullptr;
+      return pActor->GetAttachPointMatrix(nSlot, &pMatrix, nKey, -1, -1) > 0 ? pMatrix : nullptr;
+    };
+    m_pMuzzleMain = muzzle(64);
+    m_pMuzzleSpecial = muzzle(425);
+    m_pMuzzleAlt[0] = muzzle(65);
+    m_pMuzzleAlt[1] = muzzle(66);
+    break;
+  }
 }
 
 void COrv7ObjGround::UpdateLogic(float fDelta, int32_t /*nWord*/) {
@@ -157,6 +232,7 @@ void COrv7ObjGround::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     m_fBaseFloat = 2.5f;
     if (m_fSpeed == 0.0f) m_nBaseMode = 0;
   }
+  if (GetTypeId() == kStaticBoxType && m_life.IsAlive()) UpdateStaticBox();
 }
 
 void COrv7ObjGround::UpdateHullMove(float fDelta) {
@@ -320,7 +396,34 @@ int32_t COrv7ObjGround::UpdateMovement(float fDelta) {
 }
 
 void COrv7ObjGround::UpdateBonePose(float /*fDelta*/) {
-  // The joints are looked up only with a model; none is bound yet (no yaw or pitch node).
+  COrv7Actor* pActor = GetActor();
+  if (!pActor || (m_nTurretYawNode <= 0 && m_nGunPitchNode <= 0) || !(pActor->m_fScreenSize > 9.0f)) return;
+  const zylib::Vector4 yaw = YawJointRotation(m_fTurretYaw);
+  const zylib::Vector4 pitch = PitchJointRotation(m_fTurretPitch, m_fGunPitchLimit);
+  const auto write = [&](COrv7ActorSkeleton* pSkeleton, bool bPitch) {
+    if (m_nTurretYawNode > 0)
+      if (ActorLocalTransform* t = pSkeleton->GetLocalTransform(m_nTurretYawNode)) t->qRotation = yaw;
+    if (bPitch && m_nGunPitchNode > 0)
+      if (ActorLocalTransform* t = pSkeleton->GetLocalTransform(m_nGunPitchNode)) t->qRotation = pitch;
+  };
+  const int32_t nShown = pActor->m_nChosenSlot;
+  uint32_t uWritten = 0;
+  if (pActor->m_nLodEnabled != 0 && (nShown == 0 || nShown == 9) && pActor->m_nForcedSlot < 0) {
+    const COrv7ActorSkeleton* apDone[4] = {};
+    for (int32_t i = 0; i < 4; ++i) {
+      COrv7ActorModel* pModel = pActor->GetSlot(nShown + i);
+      COrv7ActorSkeleton* pSkeleton = SkeletonOf(pModel);
+      if (!pSkeleton || std::find(std::begin(apDone), std::end(apDone), pSkeleton) != std::end(apDone)) continue;
+      apDone[i] = pSkeleton;
+      write(pSkeleton, true);
+      uWritten |= 1u << (nShown + i);
+    }
+  } else if (COrv7ActorSkeleton* pSkeleton = SkeletonOf(pActor->GetActiveModel())) {
+    write(pSkeleton, false);
+  }
+  if (!COrv7PlayMode::IsPilotMission())
+    for (int32_t i = 0; i < COrv7Actor::kSlotCount; ++i)
+      if ((uWritten & (1u << i)) != 0) pActor->UpdateRenderMatrices(i, 15u);
 }
 
 float* COrv7ObjGround::GetForward(float* pOut) {
@@ -335,16 +438,50 @@ float* COrv7ObjGround::GetForward(float* pOut) {
 
 zylib::CZyLocator* COrv7ObjGround::GetFireLocator(zylib::CZyLocator* pOut, int32_t nWeaponType) {
   pOut->Assign(m_current);
+  if (const zylib::Vector4* pCentre = GetAimPosition()) pOut->m_vPosition = *pCentre;
+  const zylib::Matrix44* pMuzzle = nullptr;
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  if (const SArmsTemplate* pTemplate = pArms && nWeaponType >= 0 ? pArms->GetTemplate(static_cast<uint32_t>(nWeaponType)) : nullptr) {
+    if (GetTypeId() == kSpecialMuzzleType && nWeaponType == 45) pMuzzle = m_pMuzzleSpecial;
+    else if (pTemplate->nClass == 3 || pTemplate->nClass == 4) pMuzzle = m_pMuzzleMain;
+    else if (pTemplate->nClass == 1) pMuzzle = m_pMuzzleAlt[m_nAltMuzzle & 1];
+  }
+  if (pMuzzle) {
+    zylib::Matrix34 rotation;
+    zylib::Vector4 position;
+    zylib::MatrixDecompose(*pMuzzle, &rotation, &position);
+    pOut->m_vPosition = {position.x, position.y, position.z, 1.0f};
+  }
   pOut->RotateY(m_fTurretYaw);
   pOut->RotateX(nWeaponType == 30 ? -kPi * 0.5f : -m_fTurretPitch);
   return pOut;
 }
 
-void COrv7ObjGround::Fire(const void* pShot) { COrv7ObjBase::Fire(pShot); }
+void COrv7ObjGround::Fire(const void* pShot) {
+  if (!pShot) return;
+  // The shot record is the caller's own.
+  auto* pInfo = const_cast<COrv7ArmsLaunchInfo*>(static_cast<const COrv7ArmsLaunchInfo*>(pShot));
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+  if (m_pFlight && pPlayer && pPlayer->IsInDfm()) {
+    if (pInfo->nWeaponType == 37) pInfo->nWeaponType = 42;
+    else if (pInfo->nWeaponType == 38) pInfo->nWeaponType = 43;
+  }
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  const SArmsTemplate* pTemplate =
+      pArms && pInfo->nWeaponType >= 0 ? pArms->GetTemplate(static_cast<uint32_t>(pInfo->nWeaponType)) : nullptr;
+  if (pTemplate && pTemplate->nClass == 1) {
+    const int32_t nOther = 1 - (m_nAltMuzzle & 1);
+    if (m_pMuzzleAlt[nOther]) m_nAltMuzzle = nOther;
+  }
+  GetFireLocator(&pInfo->locator, pInfo->nWeaponType);
+  COrv7ObjBase::Fire(pShot);
+}
 
 bool COrv7ObjGround::Destroy(uint32_t uCause, float fEffectScale) {
   if (!COrv7ObjBase::Destroy(uCause, fEffectScale)) return false;
   if ((m_life.m_uFlags & 0x6u) != 0) return false;
+  if (GetTypeId() == kStaticBoxType) ReleaseStaticBox();
   if (m_nCategory == 8 && m_fSinkDepth != 0.0f) {
     m_fSinkTime = 0.0f;
     if (COrv7Actor* pActor = GetActor()) pActor->SetAllTrackFrames(0.0f, 0xC000u, -1);

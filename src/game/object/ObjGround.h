@@ -31,6 +31,7 @@ public:
   static constexpr int32_t kSteerArrived = 1;
   static constexpr int32_t kSteerBraking = 2;
   static constexpr int32_t kStaticBoxType = 647;
+  static constexpr uint32_t kSpecialMuzzleType = 828;
   // Joint keys of the model: turret yaw, the first and last gun pitch keys.
   static constexpr int32_t kYawJointKey = 0x801A;
   static constexpr int32_t kPitchJointFirst = 0x8034;
@@ -124,6 +125,10 @@ public:
   int32_t m_nBaseMode = 2;
   // The destruction-kind word (6: a debris body).
   int32_t m_nDestroyKind = 0;
+  // The debris manager's obstacle box held by an object of type 647 (-1 none).
+  int32_t m_nStaticBox = -1;
+  void UpdateStaticBox();
+  void ReleaseStaticBox();
 
 protected:
   // Turret step toward an aim point (Algorithms of the attack step).

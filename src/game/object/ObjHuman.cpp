@@ -12,6 +12,7 @@
 #include "engine/motion/MotionSet.h"
 #include "engine/motion/tree/MotionPlayer.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -478,10 +479,15 @@ zylib::CZyLocator* COrv7ObjHuman::GetFireLocator(zylib::CZyLocator* pOut, int32_
 }
 
 void COrv7ObjHuman::Fire(const void* pShot) {
-  if (m_pOrderDriver && m_nAttention != ATTENTION_ATTACK) return;
-  zylib::CZyLocator locator;
-  GetFireLocator(&locator, -1);
+  if (!pShot || (m_pOrderDriver && m_nAttention != ATTENTION_ATTACK)) return;
+  // The shot record is the caller's own.
+  auto* pInfo = const_cast<COrv7ArmsLaunchInfo*>(static_cast<const COrv7ArmsLaunchInfo*>(pShot));
+  GetFireLocator(&pInfo->locator, -1);
   COrv7ObjBase::Fire(pShot);
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  const SArmsTemplate* pTemplate =
+      pArms && pInfo->nWeaponType >= 0 ? pArms->GetTemplate(static_cast<uint32_t>(pInfo->nWeaponType)) : nullptr;
+  if (pTemplate && pTemplate->nClass == 1) CallScriptState("OnFire");
 }
 
 bool COrv7ObjHuman::WalkStep(float fDelta, const zylib::Vector4& goal, bool bCheckArrival) {

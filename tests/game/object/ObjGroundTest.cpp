@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
+#include "engine/model/Actor.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjGround.h"
+#include "physics/DebrisManager.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -245,6 +249,57 @@ TEST_F(ObjGroundTest, FirstUpdateSetsBaseModeThenMovingKeeps) {
   g.UpdateLogic(0.1f, 0);
   EXPECT_FLOAT_EQ(g.m_fBaseFloat, 2.5f);
   EXPECT_EQ(g.m_nBaseMode, 0);  // standing
+}
+
+TEST_F(ObjGroundTest, TypeSixFourSevenHoldsAnObstacleBoxUntilReset) {
+  COrv7DebrisManager debris;
+  COrv7DebrisManager::SetInstance(&debris);
+  debris.m_aStaticBoxes[0].nKind = 1;  // taken by another object
+  COrv7Actor actor;
+  g.m_model.m_pActor = &actor;
+  g.m_nTypeId = COrv7ObjGround::kStaticBoxType;
+  g.m_current.m_mtxRotation = COrv7ObjGround::YawRows(kPi * 0.5f);  // facing +X
+  g.m_current.m_vPosition = {10.0f, 0.0f, 20.0f, 1.0f};
+  g.UpdateLogic(0.1f, 0);
+  ASSERT_EQ(g.m_nStaticBox, 1);
+  const COrv7DebrisManager::SStaticBox& box = debris.m_aStaticBoxes[1];
+  EXPECT_EQ(box.nKind, 1);
+  EXPECT_NEAR(box.vCentre.x, 110.0f, 1e-3f);
+  EXPECT_NEAR(box.vCentre.y, 3.7f, 1e-4f);
+  EXPECT_NEAR(box.vCentre.z, 20.0f, 1e-3f);
+  EXPECT_NEAR(box.fYaw, kPi * 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(box.vHalfExtents.z, 192.25f * 0.5f);
+  g.UpdateLogic(0.1f, 0);  // keeps its box
+  EXPECT_EQ(g.m_nStaticBox, 1);
+  g.Reset();
+  EXPECT_EQ(g.m_nStaticBox, -1);
+  EXPECT_EQ(debris.m_aStaticBoxes[1].nKind, 0);
+  g.m_model.m_pActor = nullptr;
+  COrv7DebrisManager::SetInstance(nullptr);
+}
+
+class DfmPlayer : public COrv7ObjBase {
+public:
+  bool IsInDfm() override { return true; }
+};
+
+TEST_F(ObjGroundTest, FireInDfmSwapsGunTypesAndLeavesFromTheTurret) {
+  FlightProbe flight(&g);
+  g.m_pFlight = &flight;
+  g.m_model.m_vCentre = {1.0f, 2.0f, 3.0f, 1.0f};
+  g.m_fTurretYaw = kPi * 0.5f;
+  for (const auto& [from, to, dfm] : {std::tuple{37, 37, false}, {37, 42, true}, {38, 43, true}, {39, 39, true}}) {
+    DfmPlayer player;
+    m->m_pPlayer = dfm ? &player : nullptr;
+    COrv7ArmsLaunchInfo shot;
+    shot.nWeaponType = from;
+    g.Fire(&shot);
+    EXPECT_EQ(shot.nWeaponType, to) << from;
+    EXPECT_FLOAT_EQ(shot.locator.m_vPosition.y, 2.0f);  // from the model centre
+    EXPECT_NEAR(std::fabs(shot.locator.m_mtxRotation.row[2].x), 1.0f, 1e-5f);  // turned with the turret
+    m->m_pPlayer = nullptr;
+  }
+  g.m_pFlight = nullptr;
 }
 
 }  // namespace

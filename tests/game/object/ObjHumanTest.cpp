@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjPhysics.h"
 #include "script/ScriptNodeRegistry.h"
@@ -130,14 +131,21 @@ TEST_F(ObjHumanTest, DyingWhileRiding) {
 TEST_F(ObjHumanTest, OrderDrivenSoldierFiresOnlyWhenAttacking) {
   COrv7HumanOrderDriver driver(&s);
   s.m_pOrderDriver = &driver;
+  COrv7ArmsLaunchInfo shot;
+  s.m_current.m_vPosition = {4.0f, 0.0f, 2.0f, 1.0f};
   s.m_nAttention = H::ATTENTION_CAUTION;
-  s.Fire(nullptr);
+  s.Fire(&shot);
   EXPECT_EQ(s.nFireLocators, 0);
   s.m_nAttention = H::ATTENTION_ATTACK;
-  s.Fire(nullptr);
+  s.Fire(&shot);
   EXPECT_EQ(s.nFireLocators, 1);
+  // Without a muzzle node the shot leaves from the locator raised by 1.
+  EXPECT_FLOAT_EQ(shot.locator.m_vPosition.x, 4.0f);
+  EXPECT_FLOAT_EQ(shot.locator.m_vPosition.y, 1.0f);
   s.m_pOrderDriver = nullptr;
   s.m_nAttention = H::ATTENTION_NONE;
+  s.Fire(&shot);
+  EXPECT_EQ(s.nFireLocators, 2);
   s.Fire(nullptr);
   EXPECT_EQ(s.nFireLocators, 2);
 }
