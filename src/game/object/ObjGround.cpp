@@ -17,6 +17,7 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "game/unit/UnitOrderEntry.h"
 #include "physics/DebrisManager.h"
 #include "save/Property.h"
 
@@ -254,8 +255,49 @@ void COrv7ObjGround::UpdateHullMove(float fDelta) {
   m_next.m_vPosition.z += f.z * m_fSpeed * fDelta;
 }
 
+zylib::Vector4 COrv7ObjGround::SlotPoint(const COrv7Unit& unit, const SOrv7UnitOrderEntry& entry) const {
+  zylib::Vector4 offset = {0.0f, 0.0f, 0.0f, 0.0f};
+  if ((entry.uOptions & SOrv7UnitOrderEntry::kColumn) != 0) {
+    offset.z = static_cast<float>(m_nMemberIndex == 0xFFFF ? 0 : m_nMemberIndex) * entry.fSpacing;
+  } else if (const SOrv7AttachRecord* pPlace = m_pFlight ? m_pFlight->m_missionData.m_pAttach : nullptr) {
+    offset = pPlace->vOffset;
+  }
+  const zylib::Matrix34& r = unit.m_current.m_mtxRotation;
+  const zylib::Vector4& u = unit.m_current.m_vPosition;
+  return {u.x + offset.x * r.row[0].x + offset.y * r.row[1].x + offset.z * r.row[2].x,
+          u.y + offset.x * r.row[0].y + offset.y * r.row[1].y + offset.z * r.row[2].y,
+          u.z + offset.x * r.row[0].z + offset.y * r.row[1].z + offset.z * r.row[2].z, 1.0f};
+}
+
 void COrv7ObjGround::FollowUnitRoute(float /*fDelta*/) {
-  // The unit's order records of route moves are not read yet: without an entry both speeds stop.
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
+  if (!pUnit || !pUnit->m_mainOrder.GetCurrentEntry()) return;
+  SOrv7UnitOrderEntry entry;
+  if (!ReadCurrentOrderEntry(pUnit->m_mainOrder, &entry)) {
+    m_fSpeed = m_fTargetSpeed = 0.0f;
+    return;
+  }
+  const float fUnitHeading = HeadingOf(pUnit->m_current.m_mtxRotation.row[2]);
+  const zylib::Vector4 goal = SlotPoint(*pUnit, entry);
+  const float fSpeed = entry.fSpeedKmh * kKmhToMs;
+  if (entry.nKind == COrv7Unit_OrderBase::kMove) {
+    SteerToPoint(goal, fSpeed, fUnitHeading, 0.0f);
+    if (m_nCategory == 6 && (entry.uOptions & SOrv7UnitOrderEntry::kTurnInPlace) != 0 &&
+        std::fabs(m_fTargetHeading - HeadingOf(m_current.m_mtxRotation.row[2])) >= 0.017453292f)
+      m_fSpeed = m_fTargetSpeed = 0.0f;
+    return;
+  }
+  if ((m_uGroundFlags & kHolding) != 0) return;
+  const SOrv7AttachRecord* pPlace = m_pFlight ? m_pFlight->m_missionData.m_pAttach : nullptr;
+  const float fHeading = fUnitHeading + (pPlace ? pPlace->vAngles.y : 0.0f);
+  const int32_t r = SteerToPoint(goal, 0.0f, fHeading, fSpeed);
+  if (r == kSteerBraking) {
+    m_fTargetSpeed = 0.0f;
+  } else if (r == kSteerArrived) {
+    m_fSpeed = m_fTargetSpeed = 0.0f;
+    m_uGroundFlags |= kHolding;
+    m_fTargetHeading = fHeading;
+  }
 }
 
 int32_t COrv7ObjGround::SteerToPoint(const zylib::Vector4& goal, float fArrival, float /*fHeading*/, float fCruise) {
@@ -318,6 +360,33 @@ void COrv7ObjGround::UpdateAttack(float fDelta) {
     return;
   }
   zylib::Vector4 aim = pTarget->m_current.m_vPosition;
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
+  SOrv7UnitOrderEntry entry;
+  if (m_pGroundParam && m_pFlight && m_pFlight->IsAnyEntryRunning() && pUnit &&
+      ReadCurrentOrderEntry(pUnit->m_mainOrder, &entry)) {
+    // Sector fire: the guns sweep their sector and ignore the target.
+    const float* a = entry.afSector;
+    if (m_pGroundParam->fTurretRate > 0.0f) {
+      m_fSweepTimer -= fDelta;
+      if (m_fSweepTimer < 0.0f) {
+        m_fSweepTimer = std::max(a[2], a[3]) * 2.0f / m_pGroundParam->fTurretRate;
+        m_fSweepYaw = SweepOffset(RandomInt(), a[2]);
+        m_fSweepPitch = SweepOffset(RandomInt(), a[3]);
+      }
+    }
+    zylib::Vector4 v = {0.0f, 0.0f, 100.0f, 0.0f};
+    v = TurnY(v, m_fSweepYaw + a[0]);
+    const float c = std::cos(m_fSweepPitch - a[1]), s = std::sin(m_fSweepPitch - a[1]);
+    v = {v.x, v.y * c - v.z * s, v.y * s + v.z * c, 0.0f};
+    const zylib::Matrix34& r = m_current.m_mtxRotation;
+    const zylib::Vector4& p = m_current.m_vPosition;
+    aim = {p.x + v.x * r.row[0].x + v.y * r.row[1].x + v.z * r.row[2].x,
+           p.y + v.x * r.row[0].y + v.y * r.row[1].y + v.z * r.row[2].y,
+           p.z + v.x * r.row[0].z + v.y * r.row[1].z + v.z * r.row[2].z, 1.0f};
+    StepTurret(aim, fDelta);
+    UpdateFireEntries(fDelta);
+    return;
+  }
   // Lead for projectile guns.
   if (m_pFlight) {
     for (int32_t i = 0; i < 3; ++i) {

@@ -9,6 +9,8 @@
 namespace ORV {
 
 class COrv7IntersectRequest;
+class COrv7Unit;
+struct SOrv7UnitOrderEntry;
 
 // The ground movement record of the unit data (read only). Speeds km/h, rates rad/s.
 struct SGroundMoveParam {
@@ -68,6 +70,9 @@ public:
   // 0 travelling, 1 arrived, 2 braking; the heading is not used.
   virtual int32_t SteerToPoint(const zylib::Vector4& goal, float fArrival, float fHeading, float fCruise);
   virtual void SpawnDestroyDebris(float fDelta);
+  // The member's slot of a move or engage step: the unit's position plus the column place (flag
+  // 0x8) or the formation offset, turned by the unit's rotation.
+  zylib::Vector4 SlotPoint(const COrv7Unit& unit, const SOrv7UnitOrderEntry& entry) const;
 
   // 0 none, 1 aiming, 2 aimed (the HUD's threat warning).
   int32_t GetAimWarningState() const;

@@ -8,7 +8,9 @@
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjGround.h"
+#include "game/unit/UnitManager.h"
 #include "physics/DebrisManager.h"
+#include "../unit/OrderData.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -299,6 +301,110 @@ TEST_F(ObjGroundTest, FireInDfmSwapsGunTypesAndLeavesFromTheTurret) {
     EXPECT_NEAR(std::fabs(shot.locator.m_mtxRotation.row[2].x), 1.0f, 1e-5f);  // turned with the turret
     m->m_pPlayer = nullptr;
   }
+  g.m_pFlight = nullptr;
+}
+
+// A unit of the unit manager whose current main-order step is the one given.
+class OrderedUnit {
+public:
+  OrderedUnit(uint8_t uKind, size_t nBytes) {
+    step = &orders.Add(0, uKind, nBytes);
+  }
+  void Install(int32_t nId) {
+    orders.Build();
+    unit.SetOrderData(orders.View(), orders.Bounds());
+    unit.m_mainOrder.m_nList = 0;
+    unit.m_mainOrder.m_nStep = 0;
+    unit.m_current.m_mtxRotation.SetIdentity();
+    m_nId = nId;
+    COrv7UnitManager::GetInstance().SetUnit(nId, &unit);
+  }
+  ~OrderedUnit() { COrv7UnitManager::GetInstance().SetUnit(m_nId, nullptr); }
+  ORV::test::OrderData orders;
+  std::vector<uint8_t>* step;
+  COrv7Unit unit;
+  int32_t m_nId = -1;
+};
+
+TEST_F(ObjGroundTest, FollowsTheUnitsMoveStep) {
+  OrderedUnit u(COrv7Unit_OrderBase::kMove, 604);
+  ORV::test::PutF32(*u.step, 548, 18.0f);  // 5 m/s
+  u.Install(3);
+  u.unit.m_current.m_vPosition = {0.0f, 0.0f, 100.0f, 1.0f};
+  g.m_nUnitId = 3;
+  g.FollowUnitRoute(0.1f);
+  EXPECT_FLOAT_EQ(g.m_fTargetSpeed, 10.0f);  // travelling: the hull's own top speed
+  EXPECT_FLOAT_EQ(g.m_fTargetHeading, 0.0f);
+  // Near the unit the route speed is the arrival speed.
+  g.m_current.m_vPosition = {0.0f, 0.0f, 98.0f, 1.0f};
+  g.FollowUnitRoute(0.1f);
+  EXPECT_NEAR(g.m_fTargetSpeed, 5.0f, 1e-5f);
+  // A record too short for its fields stops the hull.
+  g.m_fSpeed = 3.0f;
+  u.step->resize(100);
+  u.Install(3);
+  g.FollowUnitRoute(0.1f);
+  EXPECT_EQ(g.m_fSpeed, 0.0f);
+  EXPECT_EQ(g.m_fTargetSpeed, 0.0f);
+}
+
+TEST_F(ObjGroundTest, EngageStepHoldsTheSlotOnceReached) {
+  OrderedUnit u(COrv7Unit_OrderBase::kEngage, 307);
+  u.Install(4);
+  u.unit.m_current.m_mtxRotation = COrv7ObjGround::YawRows(1.0f);
+  u.unit.m_current.m_vPosition = {0.0f, 0.0f, 1.0f, 1.0f};
+  g.m_nUnitId = 4;
+  g.m_fSpeed = 2.0f;
+  g.FollowUnitRoute(0.1f);
+  EXPECT_TRUE((g.m_uGroundFlags & COrv7ObjGround::kHolding) != 0);
+  EXPECT_EQ(g.m_fSpeed, 0.0f);
+  EXPECT_NEAR(g.m_fTargetHeading, 1.0f, 1e-5f);
+  // Holding: the next steps leave the hull alone.
+  u.unit.m_current.m_vPosition = {0.0f, 0.0f, 50.0f, 1.0f};
+  g.FollowUnitRoute(0.1f);
+  EXPECT_EQ(g.m_fTargetSpeed, 0.0f);
+  g.ClearGroundFlag();
+  g.FollowUnitRoute(0.1f);
+  EXPECT_GT(g.m_fTargetSpeed, 0.0f);
+}
+
+TEST_F(ObjGroundTest, OtherStepKindsStopTheHull) {
+  OrderedUnit u(11, 8);
+  u.Install(5);
+  g.m_nUnitId = 5;
+  g.m_fSpeed = g.m_fTargetSpeed = 4.0f;
+  g.FollowUnitRoute(0.1f);
+  EXPECT_EQ(g.m_fSpeed, 0.0f);
+  EXPECT_EQ(g.m_fTargetSpeed, 0.0f);
+}
+
+class RunningFlight : public FlightProbe {
+public:
+  using FlightProbe::FlightProbe;
+  bool IsEntryRunning(int32_t) const override { return true; }
+};
+
+TEST_F(ObjGroundTest, SectorFireUnderAMoveStepIgnoresTheTarget) {
+  OrderedUnit u(COrv7Unit_OrderBase::kMove, 604);
+  u.Install(6);
+  g.m_nUnitId = 6;
+  RunningFlight flight(&g);
+  g.m_pFlight = &flight;
+  flight.m_uOrderFlags = 0x4u;
+  COrv7ObjBase target;
+  target.m_uState |= COrv7ObjBase::kActive;
+  target.m_current.m_vPosition = {50.0f, 0.0f, 0.0f, 1.0f};  // to the right
+  ASSERT_EQ(m->RegisterObj(&target, 9), 9);
+  g.m_target.SetFromObject(&target);
+  g.m_fTurretYaw = 0.5f;
+  g.UpdateAttack(0.1f);
+  // The sector (no spread in the step) lies straight ahead: the turret turns back, not to the target.
+  EXPECT_NEAR(g.m_fTurretYaw, 0.4f, 1e-5f);
+  u.unit.m_mainOrder.m_nStep = 5;  // no step: the target is aimed at again
+  g.UpdateAttack(0.1f);
+  EXPECT_NEAR(g.m_fTurretYaw, 0.5f, 1e-5f);
+  g.m_target.Clear();
+  m->UnregisterObj(&target, 9);
   g.m_pFlight = nullptr;
 }
 

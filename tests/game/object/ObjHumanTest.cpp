@@ -456,4 +456,15 @@ TEST_F(HumanActionTest, OrderMoveWalksToThePointThenIdles) {
   EXPECT_FALSE(s.m_action.OrderMoveTo(std::nanf(""), {0.0f, 0.0f, 4.0f, 1.0f}, 0));
 }
 
+TEST_F(HumanActionTest, OrderDrivenSoldierStepsItsPhysicsInTheMovement) {
+  s.UpdateMovement(0.1f);  // no order driver: nothing to step
+  s.m_pOrderDriver = new COrv7HumanOrderDriver(&s);
+  COrv7Obj_Physics* pPhysics = s.GetPhysics();
+  ASSERT_EQ(pPhysics, s.m_orderControl.m_pPhysics);
+  pPhysics->SetType(COrv7Obj_Physics::kFalling);
+  pPhysics->Launch({0.0f, 0.0f, 0.0f, 0.0f}, 1.0f);
+  s.UpdateMovement(0.5f);
+  EXPECT_FLOAT_EQ(pPhysics->m_vVelocity.y, -4.9f);
+}
+
 }  // namespace
