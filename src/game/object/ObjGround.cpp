@@ -10,6 +10,7 @@
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsNpcTuner.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/PlayMode.h"
@@ -105,11 +106,16 @@ int32_t COrv7ObjGround::GetPlayType() const {
 }
 
 void COrv7ObjGround::GetLeadTable(float afOut[4]) const {
-  // The NPC weapon tuning's lead tables are not read yet: full lead below every speed.
-  afOut[0] = 1.0e30f;
-  afOut[1] = 1.0e30f;
-  afOut[2] = 1.0e30f;
-  afOut[3] = 1.0f;
+  int32_t nTable = COrv7ArmsNpcTuner::kLeadDefault;
+  if (GetPlayType() == 3) {
+    nTable = COrv7ArmsNpcTuner::kLeadPlayType3;
+  } else {
+    const COrv7ObjManager* pManager = CurrentObjManager();
+    COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+    if (pPlayer && pPlayer->IsInDfm()) nTable = COrv7ArmsNpcTuner::kLeadDfm;
+  }
+  const float* pTable = COrv7ArmsNpcTuner::GetInstance().GetLeadTable(nTable);
+  for (int32_t i = 0; i < 4; ++i) afOut[i] = pTable[i];
 }
 
 int32_t COrv7ObjGround::GetAimWarningState() const {

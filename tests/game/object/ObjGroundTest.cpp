@@ -6,6 +6,7 @@
 
 #include "engine/model/Actor.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsNpcTuner.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjGround.h"
 #include "game/unit/UnitManager.h"
@@ -406,6 +407,27 @@ TEST_F(ObjGroundTest, SectorFireUnderAMoveStepIgnoresTheTarget) {
   g.m_target.Clear();
   m->UnregisterObj(&target, 9);
   g.m_pFlight = nullptr;
+}
+
+TEST_F(ObjGroundTest, LeadTableByPlayTypeAndDogfight) {
+  COrv7ArmsNpcTuner& tuner = COrv7ArmsNpcTuner::GetInstance();
+  for (int32_t i = 0; i < COrv7ArmsNpcTuner::kLeadTables; ++i)
+    for (int32_t k = 0; k < 4; ++k) tuner.m_aafLead[i][k] = static_cast<float>(10 * i + k);
+  float t[4];
+  g.GetLeadTable(t);
+  EXPECT_EQ(t[1], 1.0f);  // default
+  DfmPlayer player;
+  m->m_pPlayer = &player;
+  g.GetLeadTable(t);
+  EXPECT_EQ(t[1], 11.0f);  // the player in a dogfight
+  g.nPlayType = 3;
+  g.GetLeadTable(t);
+  EXPECT_EQ(t[1], 21.0f);  // play type 3 first
+  m->m_pPlayer = nullptr;
+  for (auto& table : tuner.m_aafLead) {
+    table[0] = table[1] = table[2] = 1.0e30f;
+    table[3] = 1.0f;
+  }
 }
 
 }  // namespace
