@@ -36,10 +36,6 @@ const COrv7ScriptNode* CurrentNode(const COrv7ObjHuman& h) {
   return h.m_action.m_bHasCurrentNode ? FindNode(h.m_action.m_uCurrentNode) : nullptr;
 }
 
-void ActivateUnlessActive(COrv7ObjHuman& h) {
-  if (!h.HasState(COrv7ObjBase::kActivated)) h.Activate();
-}
-
 }  // namespace
 
 COrv7ObjHuman* HumanIF::GetHuman() const { return COrv7ObjHuman::Cast(GetObject()); }
@@ -79,11 +75,7 @@ void HumanIF::SetRotSpeed(float fValue) {
 void HumanIF::Attach(const ObjectIF& parent, float x, float y, float z, float fHeading) {
   COrv7ObjHuman* h = GetHuman();
   if (!h || !Finite(x, y, z, fHeading) || parent.GetObject() == h) return;
-  ActivateUnlessActive(*h);
-  h->m_action.m_link.Set(parent.GetObject());
-  h->m_action.m_vAttachOffset = {x, y, z, 0.0f};
-  h->m_action.m_vAttachRotation = {0.0f, fHeading * kDegToRad, 0.0f, 0.0f};
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateAttached);
+  h->m_action.Attach(parent.GetObject(), {x, y, z, 0.0f}, fHeading * kDegToRad);
 }
 
 void HumanIF::SetMotionScriptType(int32_t nType) {
@@ -315,10 +307,7 @@ void HumanIF::DispatchEvent(int32_t nEvent) {
 void HumanIF::AttachToVehicle(const ObjectIF& vehicle) {
   COrv7ObjHuman* h = GetHuman();
   if (!h || vehicle.GetObject() == h) return;
-  ActivateUnlessActive(*h);
-  h->m_action.m_link.Set(vehicle.GetObject());
-  h->m_bInVehicle = 1;
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateVehicle);
+  h->m_action.AttachToVehicle(vehicle.GetObject());
 }
 
 // No unit gives a human orders yet: always NODEACTION_IDLING.

@@ -57,6 +57,8 @@ namespace {
 const SOrv7HumanScriptLinkOps* g_pLinkOps = nullptr;
 // The soldier motion set in the current mission's package.
 constexpr uint32_t kSoldierMotionItem = 26;
+// The seat point of a vehicle's model.
+constexpr int32_t kSeatKey = 0x8006;
 
 }  // namespace
 
@@ -142,8 +144,14 @@ int32_t COrv7ObjHuman::UpdateMovement(float fDelta) {
   using AS = COrv7ObjHuman_ActionState;
   COrv7ObjBase* pParent = m_action.m_link.Get();
   if (pParent && (m_action.IsIn(AS::kStateAttached) || m_action.IsIn(AS::kStateVehicle) || m_action.IsIn(AS::kStateDie))) {
-    if (m_bInVehicle && !m_action.IsIn(AS::kStateAttached)) SeatStep(fDelta, *pParent);
-    else FollowParent(*pParent);
+    if (m_bInVehicle && !m_action.IsIn(AS::kStateAttached)) {
+      SeatStep(fDelta, *pParent);
+      if (m_action.IsIn(AS::kStateVehicle)) AimVehicle(fDelta, *pParent);
+    } else {
+      FollowParent(*pParent);
+      if (m_action.IsIn(AS::kStateAttached) && m_life.IsAlive() && GetTarget())
+        TurnStep(fDelta, m_next, GetTargetAimPoint(), false);
+    }
   }
   return COrv7ObjGround::UpdateMovement(fDelta);
 }
@@ -162,6 +170,48 @@ void COrv7ObjHuman::SeatStep(float fDelta, const COrv7ObjBase& vehicle) {
   }
   const zylib::Vector4& f = m_next.m_mtxRotation.row[2];
   m_next.m_vPosition = {seat.x - 0.7f * f.x, seat.y - 0.7f * f.y, seat.z - 0.7f * f.z, 1.0f};
+}
+
+void COrv7ObjHuman::AttachToVehicle(COrv7ObjBase* pVehicle) {
+  if (!pVehicle || pVehicle == this) return;
+  m_bInVehicle = 1;
+  m_action.m_link.Set(pVehicle);
+  m_vSeatOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (const COrv7Actor* pActor = pVehicle->GetActor()) {
+    zylib::Matrix44* pSeat = nullptr;
+    if (pActor->GetAttachPointMatrix(0, &pSeat, kSeatKey, -1, -1) > 0 && pSeat)
+      m_vSeatOffset = {pSeat->row[3].x, pSeat->row[3].y, pSeat->row[3].z, 0.0f};
+  }
+  SeatStep(0.0f, *pVehicle);
+  m_next.m_mtxRotation = pVehicle->m_next.m_mtxRotation;
+  UpdateTransform(true);
+  AimVehicle(0.0f, *pVehicle);
+  if (pVehicle->m_pScriptControl) pVehicle->m_pScriptControl->AddRider(this);
+}
+
+void COrv7ObjHuman::Attach(COrv7ObjBase* pParent, const zylib::Vector4& offset, float fYaw) {
+  if (!pParent || pParent == this) return;
+  m_action.m_link.Set(pParent);
+  m_action.m_vAttachOffset = {offset.x, offset.y, offset.z, 0.0f};
+  m_action.m_vAttachRotation = {0.0f, fYaw, 0.0f, 0.0f};
+  FollowParent(*pParent);
+  UpdateTransform(true);
+  if (pParent->m_pScriptControl) pParent->m_pScriptControl->AddRider(this);
+}
+
+void COrv7ObjHuman::AimVehicle(float fDelta, COrv7ObjBase& vehicle) {
+  if (!GetTarget() || vehicle.m_nKind != kObjKindGunnerGround) return;
+  const zylib::Matrix34& r = vehicle.m_current.m_mtxRotation;
+  const zylib::Vector4& f = m_current.m_mtxRotation.row[2];
+  const float x = f.Dot3(r.row[0]), z = f.Dot3(r.row[2]);
+  vehicle.SetGroundParamB(std::numbers::pi_v<float> * 0.5f - std::atan2(z, x));
+  const zylib::Vector4 eye = GetEyePosition();
+  const zylib::Vector4* pCentre = GetTarget()->GetAimPosition();
+  const zylib::Vector4 t = pCentre ? *pCentre : GetTarget()->m_current.m_vPosition;
+  const zylib::Vector4 d = {t.x - eye.x, t.y - eye.y, t.z - eye.z, 0.0f};
+  const float l = std::sqrt(d.Dot3(d));
+  if (l > 0.0f) vehicle.SetGroundParamC(std::asin(std::clamp(d.y / l, -1.0f, 1.0f)));
+  vehicle.UpdateBonePose(fDelta);
 }
 
 void COrv7ObjHuman::FollowParent(const COrv7ObjBase& parent) {
@@ -661,6 +711,20 @@ bool COrv7ObjHuman_ActionState::OrderMoveTo(float fSpeed, const zylib::Vector4& 
   m_pOwner->SetGroundParamA(fSpeed);
   if (!IsIn(kStateOrderMove)) Enter(kStateOrderMove);
   return true;
+}
+
+void COrv7ObjHuman_ActionState::AttachToVehicle(COrv7ObjBase* pVehicle) {
+  if (!m_pOwner || !pVehicle || pVehicle == m_pOwner) return;
+  if (!m_pOwner->HasState(COrv7ObjBase::kActivated)) m_pOwner->Activate();
+  m_pOwner->AttachToVehicle(pVehicle);
+  Enter(kStateVehicle);
+}
+
+void COrv7ObjHuman_ActionState::Attach(COrv7ObjBase* pParent, const zylib::Vector4& offset, float fYaw) {
+  if (!m_pOwner || !pParent || pParent == m_pOwner) return;
+  if (!m_pOwner->HasState(COrv7ObjBase::kActivated)) m_pOwner->Activate();
+  m_pOwner->Attach(pParent, offset, fYaw);
+  Enter(kStateAttached);
 }
 
 void COrv7ObjHuman_ActionState::SetBrakeMotion(const char* pszName, float fHigh, float fLow, float fBlend,

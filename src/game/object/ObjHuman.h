@@ -88,6 +88,10 @@ public:
   // Walker goal for the order driver, then OrderMove (unless current).
   bool OrderMoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode);
   void EnterLabeling() { Enter(kStateLabeling); }
+  // The soldier's riding and attaching, then GunTurret or AttachedIdle (an inactive soldier is
+  // activated first).
+  void AttachToVehicle(COrv7ObjBase* pVehicle);
+  void Attach(COrv7ObjBase* pParent, const zylib::Vector4& offset, float fYaw);
   // An empty name clears the brake motion; the travel is the motion's root translation.
   void SetBrakeMotion(const char* pszName, float fHigh, float fLow, float fBlend, bool bDirectional);
   void SetOneshotBrakeMotion(const char* pszName, float fBlend);
@@ -295,6 +299,13 @@ public:
   // the attach offset and yaw.
   void SeatStep(float fDelta, const COrv7ObjBase& vehicle);
   void FollowParent(const COrv7ObjBase& parent);
+  // Takes the seat of the vehicle (its attachment point 0x8006) and rides it; registers with the
+  // vehicle's script control.
+  void AttachToVehicle(COrv7ObjBase* pVehicle);
+  // Follows the parent at the offset turned by the yaw (radians).
+  void Attach(COrv7ObjBase* pParent, const zylib::Vector4& offset, float fYaw);
+  // While in the gun turret of a ground gunner: its turret follows the soldier's aim.
+  void AimVehicle(float fDelta, COrv7ObjBase& vehicle);
 
   // Locomotion primitives of the action states.
   bool WalkStep(float fDelta, const zylib::Vector4& goal, bool bCheckArrival);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -465,6 +466,60 @@ TEST_F(HumanActionTest, OrderDrivenSoldierStepsItsPhysicsInTheMovement) {
   pPhysics->Launch({0.0f, 0.0f, 0.0f, 0.0f}, 1.0f);
   s.UpdateMovement(0.5f);
   EXPECT_FLOAT_EQ(pPhysics->m_vVelocity.y, -4.9f);
+}
+
+class GroundGunner : public COrv7ObjBase {
+public:
+  GroundGunner() { m_nKind = kObjKindGunnerGround; }
+  void SetGroundParamB(float f) override { fYaw = f; }
+  void SetGroundParamC(float f) override { fPitch = f; }
+  void UpdateBonePose(float) override { ++nPoses; }
+  float fYaw = -9.0f, fPitch = -9.0f;
+  int32_t nPoses = 0;
+};
+
+TEST_F(HumanActionTest, RidingTheGunTurretAimsTheVehicle) {
+  GroundGunner vehicle;
+  vehicle.m_current.m_mtxRotation.SetIdentity();
+  vehicle.m_next.Assign(vehicle.m_current);
+  vehicle.m_current.m_vPosition = vehicle.m_next.m_vPosition = {5.0f, 0.0f, 5.0f, 1.0f};
+  ASSERT_EQ(m->RegisterObj(&vehicle, 6), 6);
+  s.m_action.AttachToVehicle(&vehicle);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateVehicle));
+  EXPECT_EQ(s.events.back(), AS::EVENT_GUNTURRET);
+  EXPECT_EQ(s.m_bInVehicle, 1);
+  // No seat point on a vehicle without a model: the seat is the vehicle's position, 0.7 behind.
+  EXPECT_NEAR(s.m_current.m_vPosition.z, 4.3f, 1e-5f);
+  EXPECT_EQ(vehicle.nPoses, 0);  // no target yet
+  COrv7ObjBase target;
+  target.m_model.m_vCentre = {5.0f, 11.8f, 100.0f, 1.0f};
+  ASSERT_EQ(m->RegisterObj(&target, 7), 7);
+  s.m_target.SetFromObject(&target);
+  s.UpdateMovement(0.1f);
+  EXPECT_NEAR(vehicle.fYaw, 0.0f, 1e-5f);  // straight ahead in the vehicle
+  EXPECT_GT(vehicle.fPitch, 0.0f);
+  EXPECT_EQ(vehicle.nPoses, 1);
+  s.m_target.Clear();
+  m->UnregisterObj(&target, 7);
+  m->UnregisterObj(&vehicle, 6);
+}
+
+TEST_F(HumanActionTest, AttachFollowsTheParentAtItsOffset) {
+  COrv7ObjBase parent;
+  parent.m_current.m_mtxRotation = COrv7ObjGround::YawRows(std::numbers::pi_v<float> * 0.5f);
+  parent.m_current.m_vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
+  parent.m_next.Assign(parent.m_current);
+  ASSERT_EQ(m->RegisterObj(&parent, 6), 6);
+  s.m_action.Attach(&parent, {0.0f, 1.0f, 2.0f, 0.0f}, 0.0f);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateAttached));
+  EXPECT_NEAR(s.m_current.m_vPosition.x, 12.0f, 1e-5f);  // 2 along the parent's forward (+X)
+  EXPECT_NEAR(s.m_current.m_vPosition.y, 1.0f, 1e-5f);
+  parent.m_next.m_vPosition.x = 20.0f;
+  s.UpdateMovement(0.1f);
+  EXPECT_NEAR(s.m_next.m_vPosition.x, 22.0f, 1e-5f);
+  s.m_action.Attach(&s, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);  // never to itself
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateAttached));
+  m->UnregisterObj(&parent, 6);
 }
 
 }  // namespace
