@@ -19,6 +19,7 @@ public:
   static constexpr int32_t kTransitions = 38;
   static constexpr int32_t kFreeCode = -100;
   static constexpr int32_t kWords = 5;
+  static constexpr int32_t kMaxDepth = 16;
 
   // pThread: the Lua thread of the soldier's motion-script type; pTasks: the game script's task
   // manager (null without a mission script: no "Latent" task starts). A link made with the game
@@ -66,6 +67,7 @@ private:
   ORV::Lua::CLuaRef m_current;
   Entry m_aEntries[kTransitions];
   int32_t m_anWords[kWords] = {};
+  int32_t m_nDepth = 0;
 };
 
 // Lets soldiers make and use their links through this layer (idempotent).

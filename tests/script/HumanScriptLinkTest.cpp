@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -199,6 +200,24 @@ TEST_F(HumanScriptLinkTest, LinkOutlivingItsGameScriptCallsNothing) {
   m_pHuman->CallScriptState("OnBeginState");
   EXPECT_EQ(Log(), "init+HumanIF");
   m_pHuman->ReleaseScriptParts();
+}
+
+TEST_F(HumanScriptLinkTest, StatesChangingEachOtherWithoutEndAreCapped) {
+  Run("State_A = { OnBeginState = function(h) Note('a') h:SetTransition(-99, State_B) h:DispatchEvent(-99) end }\n"
+      "State_B = { OnBeginState = function(h) Note('b') h:SetTransition(-99, State_A) h:DispatchEvent(-99) end }");
+  m_pHuman->BindComponents();
+  COrv7HumanScriptLink* pLink = m_pHuman->GetScriptLink();
+  ASSERT_NE(pLink, nullptr);
+  testing::internal::CaptureStderr();
+  pLink->ChangeScriptStateByName("State_A");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("too many nested"), std::string::npos);
+  const std::string log = Log();
+  // "init+HumanIF,init-", then one entry for each of the nested changes let through.
+  EXPECT_EQ(std::count(log.begin(), log.end(), ','), static_cast<long>(COrv7HumanScriptLink::kMaxDepth) + 1);
+  // The soldier's motion tree steps with its script parts.
+  for (int i = 0; i < 5; ++i) m_pHuman->UpdateMotion(0.1f);
+  Run("State_A = nil State_B = nil");
 }
 
 }  // namespace
