@@ -235,6 +235,7 @@ void COrv7ObjHuman::BindComponents() {
   COrv7ObjGround::BindComponents();
   if (m_pOrderDriver) m_pOrderDriver->Bind();
   else CreateScriptParts();
+  if (COrv7Actor* pActor = GetActor(); pActor && g_pMissionManager) pActor->m_uFlags |= COrv7Actor::kOwnMatrix;
 }
 
 void COrv7ObjHuman::LateSetup() {
