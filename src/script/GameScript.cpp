@@ -9,6 +9,7 @@
 #include "game/mission/GunnerMissionControl.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "script/HumanScriptLink.h"
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
@@ -20,6 +21,7 @@ using ORV::Lua::CLuaRef;
 
 namespace {
 COrv7GameScript* g_pInstance = nullptr;
+uint32_t g_uLifeCount = 0;
 const CLuaRef kEmptyRef;
 
 // Hands the script control components' handler calls to the current game script.
@@ -48,9 +50,13 @@ void COrv7GameScript::SetInstance(COrv7GameScript* pScript) {
   COrv7WaypointWalker::MissionRegistry() = pScript ? &pScript->m_nodes : nullptr;
 }
 
-COrv7GameScript::COrv7GameScript(ORV::Lua::CLuaState& state) : m_state(state), m_tasks(this) {}
+COrv7GameScript::COrv7GameScript(ORV::Lua::CLuaState& state) : m_state(state), m_tasks(this) {
+  ++g_uLifeCount;
+  InstallHumanScriptLinkOps();
+}
 
 COrv7GameScript::~COrv7GameScript() {
+  ++g_uLifeCount;
   if (g_pInstance == this) SetInstance(nullptr);
   // The tasks keep their references on the main state only; the threads go here.
   for (auto& p : m_threads) p->Release();
@@ -213,26 +219,15 @@ int32_t COrv7GameScript::CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSl
   return nStatus == 0 ? 0 : 1;
 }
 
-bool COrv7GameScript::SetTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent, const CLuaRef& table) {
-  if (!pObj) return false;
-  int32_t nUsed = 0;
-  for (const Transition& t : m_transitions) {
-    if (!t.object.IsObject(pObj)) continue;
-    if (t.nEvent == nEvent) return false;
-    ++nUsed;
-  }
-  if (nUsed >= kTransitions) return false;
-  Transition& t = m_transitions.emplace_back();
-  t.object.Set(pObj);
-  t.nEvent = nEvent;
-  t.table = table;
-  return true;
+CLuaCoThread* COrv7GameScript::GetMotionScriptThread(int32_t nType) {
+  for (const auto& e : m_motionThreads)
+    if (e.first == nType) return e.second;
+  if (m_motionThreads.size() >= kMotionThreads) return nullptr;
+  CLuaCoThread* pThread = CreateThread();
+  if (pThread) m_motionThreads.emplace_back(nType, pThread);
+  return pThread;
 }
 
-const CLuaRef* COrv7GameScript::FindTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent) const {
-  for (const Transition& t : m_transitions)
-    if (t.nEvent == nEvent && t.object.IsObject(pObj)) return &t.table;
-  return nullptr;
-}
+uint32_t COrv7GameScript::GetLifeCount() { return g_uLifeCount; }
 
 void COrv7GameScript::SetTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait) { m_pTutorialWait.reset(pWait); }

@@ -90,11 +90,9 @@ public:
   void AddObjectRelease(const ORV::COrv7ObjBase* pObj);
   void CancelObjectRelease(const ORV::COrv7ObjBase* pObj);
   bool IsReleaseListed(const ORV::COrv7ObjBase* pObj) const;
-  // The script callbacks of an object (slots 0 dead, 1 damage, 2 reaction) and the transition
-  // tables of a human (38 events at most, the first table of an event is kept). The object's
-  // script control component marks its slots and calls them through CallObjectCallback.
+  // The script callbacks of an object (slots 0 dead, 1 damage, 2 reaction). The object's script
+  // control component marks its slots and calls them through CallObjectCallback.
   static constexpr int32_t kCallbackSlots = 3;
-  static constexpr int32_t kTransitions = 38;
   bool SetObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot, const ORV::Lua::CLuaRef& function,
                          const ORV::Lua::CLuaRef& table);
   bool HasObjectCallback(const ORV::COrv7ObjBase* pObj, int32_t nSlot) const;
@@ -102,8 +100,13 @@ public:
   // of the class named as its one argument: 0 done, 1 failed, 3 no function.
   int32_t CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSlot, const char* pszClass, const char* pszLabel,
                              bool bAsTask);
-  bool SetTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent, const ORV::Lua::CLuaRef& table);
-  const ORV::Lua::CLuaRef* FindTransition(const ORV::COrv7ObjBase* pObj, int32_t nEvent) const;
+
+  // The Lua thread of a soldier motion-script type, made on first use (null once kMotionThreads
+  // types have one, or when no thread can be made). The game script keeps it.
+  static constexpr size_t kMotionThreads = 16;
+  ORV::Lua::CLuaCoThread* GetMotionScriptThread(int32_t nType);
+  // Counts game scripts made and deleted: what a game script handed out is gone once it changed.
+  static uint32_t GetLifeCount();
 
   // The tutorial's prepared wait (WaitOrBegin): a new one deletes the one it replaces; Take
   // hands it over and empties the slot.
@@ -134,12 +137,7 @@ private:
     ORV::Lua::CLuaRef function;
     ORV::Lua::CLuaRef table;
   };
-  struct Transition {
-    ORV::COrv7ObjHandle object;
-    int32_t nEvent;
-    ORV::Lua::CLuaRef table;
-  };
   std::list<ObjectCallback> m_callbacks;
-  std::list<Transition> m_transitions;
+  std::vector<std::pair<int32_t, ORV::Lua::CLuaCoThread*>> m_motionThreads;
   std::unique_ptr<COrv7ScriptLatentFunc_WaitTutorialEvent> m_pTutorialWait;
 };

@@ -10,7 +10,9 @@
 
 #include "game/mission/GunnerMissionControl.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjHuman.h"
 #include "script/GameScript.h"
+#include "script/HumanScriptLink.h"
 #include "script/LuaPackages.h"
 #include "script/ScriptInterfaces.h"
 #include "script/ScriptWrapper.h"
@@ -181,11 +183,13 @@ int TakeOver(lua_State* L) {
 int SetTransition(lua_State* L) {
   if (!lua_isuserdata(L, 1) || !lua_isnumber(L, 2) || !lua_istable(L, 3)) return 0;
   COrv7ObjBase* pObj = ObjectAt(L, 1, "ObjectIF");
-  COrv7GameScript* pScript = pObj && pObj->m_nKind == kObjKindHuman ? GameScriptFor(L) : nullptr;
+  const COrv7ObjHuman* pHuman = pObj && pObj->m_nKind == kObjKindHuman ? COrv7ObjHuman::Cast(pObj) : nullptr;
+  COrv7HumanScriptLink* pLink = pHuman ? pHuman->GetScriptLink() : nullptr;
+  COrv7GameScript* pScript = pLink ? GameScriptFor(L) : nullptr;
   if (!pScript) return 0;
   CLuaRef table;
   RefValue(L, 3, pScript->GetMainLuaState(), table);
-  pScript->SetTransition(pObj, Binding::ToInt(lua_tonumber(L, 2)), table);
+  pLink->RegisterTransition(Binding::ToInt(lua_tonumber(L, 2)), table);
   return 0;
 }
 

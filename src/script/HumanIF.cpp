@@ -9,6 +9,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjHuman.h"
 #include "script/GameScript.h"
+#include "script/HumanScriptLink.h"
 #include "script/ScriptInterfaces.h"
 
 namespace ORV::Script {
@@ -33,10 +34,6 @@ COrv7ScriptNode* FindNode(NameHash uName) {
 // The human's current node, looked up again each time (the registry may have moved it).
 const COrv7ScriptNode* CurrentNode(const COrv7ObjHuman& h) {
   return h.m_action.m_bHasCurrentNode ? FindNode(h.m_action.m_uCurrentNode) : nullptr;
-}
-
-void ActivateUnlessActive(COrv7ObjHuman& h) {
-  if (!h.HasState(COrv7ObjBase::kActivated)) h.Activate();
 }
 
 }  // namespace
@@ -78,11 +75,7 @@ void HumanIF::SetRotSpeed(float fValue) {
 void HumanIF::Attach(const ObjectIF& parent, float x, float y, float z, float fHeading) {
   COrv7ObjHuman* h = GetHuman();
   if (!h || !Finite(x, y, z, fHeading) || parent.GetObject() == h) return;
-  ActivateUnlessActive(*h);
-  h->m_action.m_link.Set(parent.GetObject());
-  h->m_action.m_vAttachOffset = {x, y, z, 0.0f};
-  h->m_action.m_vAttachRotation = {0.0f, fHeading * kDegToRad, 0.0f, 0.0f};
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateAttached);
+  h->m_action.Attach(parent.GetObject(), {x, y, z, 0.0f}, fHeading * kDegToRad);
 }
 
 void HumanIF::SetMotionScriptType(int32_t nType) {
@@ -181,19 +174,14 @@ void HumanIF::SetOneshotMotionRate(float fRate) {
 
 void HumanIF::SetBrakeMotion(const char* pszName, float a, float b, float c, int32_t nMode) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
-  CopyName(h->m_action.m_szBrakeMotion, sizeof(h->m_action.m_szBrakeMotion), pszName);
-  h->m_action.m_nBrakeMode = nMode;
-  h->m_action.m_afBrake[0] = a;
-  h->m_action.m_afBrake[1] = b;
-  h->m_action.m_afBrake[2] = c;
+  if (!h || !Finite(a, b, c)) return;
+  h->m_action.SetBrakeMotion(pszName, a, b, c, nMode != 0);
 }
 
 void HumanIF::SetOneshotBrakeMotion(const char* pszName, float fValue) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
-  CopyName(h->m_action.m_szOneshotBrake, sizeof(h->m_action.m_szOneshotBrake), pszName);
-  h->m_action.m_fOneshotBrakeValue = fValue;
+  if (!h || !Finite(fValue)) return;
+  h->m_action.SetOneshotBrakeMotion(pszName, fValue);
 }
 
 void HumanIF::StepBack(float fSpeed, float fSeconds) {
@@ -311,25 +299,15 @@ void HumanIF::RotateToNodeDirection(float fSpeed) {
   h->m_action.Enter(COrv7ObjHuman_ActionState::kStateRotate);
 }
 
-// The transition run of the state machine is not built: the event is recorded when a table is
-// registered for it.
 void HumanIF::DispatchEvent(int32_t nEvent) {
-  COrv7ObjHuman* h = GetHuman();
-  const COrv7GameScript* pScript = COrv7GameScript::GetInstance();
-  if (!h || !pScript) return;
-  const ORV::Lua::CLuaRef* pTable = pScript->FindTransition(h, nEvent);
-  if (!pTable || !pTable->IsValid()) return;
-  h->m_nLastDispatchedEvent = nEvent;
-  ++h->m_nDispatches;
+  const COrv7ObjHuman* h = GetHuman();
+  if (h && h->GetScriptLink()) h->GetScriptLink()->DispatchEvent(nEvent);
 }
 
 void HumanIF::AttachToVehicle(const ObjectIF& vehicle) {
   COrv7ObjHuman* h = GetHuman();
   if (!h || vehicle.GetObject() == h) return;
-  ActivateUnlessActive(*h);
-  h->m_action.m_link.Set(vehicle.GetObject());
-  h->m_bInVehicle = 1;
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateVehicle);
+  h->m_action.AttachToVehicle(vehicle.GetObject());
 }
 
 // No unit gives a human orders yet: always NODEACTION_IDLING.

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "game/object/ObjHuman.h"
+#include "game/object/ObjHumanScriptLinkOps.h"
+#include "script/GameScript.h"
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
@@ -14,7 +17,7 @@ using ORV::Lua::CLuaRef;
 
 COrv7HumanScriptLink::COrv7HumanScriptLink(ORV::COrv7ObjBase* pSoldier, ORV::Lua::CLuaState* pThread,
                                            COrv7ScriptTaskManager* pTasks)
-    : m_pSoldier(pSoldier), m_pThread(pThread), m_pTasks(pTasks) {}
+    : m_pSoldier(pSoldier), m_pThread(pThread), m_pTasks(pTasks), m_uScriptLife(COrv7GameScript::GetLifeCount()) {}
 
 COrv7HumanScriptLink::~COrv7HumanScriptLink() {
   FreeEntries();
@@ -22,7 +25,20 @@ COrv7HumanScriptLink::~COrv7HumanScriptLink() {
   m_current.Release();
 }
 
-lua_State* COrv7HumanScriptLink::LuaState() const { return m_pThread ? m_pThread->GetLuaState() : nullptr; }
+COrv7ScriptTaskManager* COrv7HumanScriptLink::Tasks() const {
+  return m_pTasks && m_uScriptLife == COrv7GameScript::GetLifeCount() ? m_pTasks : nullptr;
+}
+
+lua_State* COrv7HumanScriptLink::LuaState() const {
+  if (!m_pThread || (m_pTasks && !Tasks())) return nullptr;
+  return m_pThread->GetLuaState();
+}
+
+lua_State* COrv7HumanScriptLink::RefState() const {
+  const ORV::Lua::CLuaVM* pVm = m_pThread ? m_pThread->GetOwner() : nullptr;
+  lua_State* pMain = pVm ? pVm->GetLuaState() : nullptr;
+  return pMain ? pMain : LuaState();
+}
 
 void COrv7HumanScriptLink::FreeEntries() {
   for (Entry& e : m_aEntries) {
@@ -78,6 +94,17 @@ bool COrv7HumanScriptLink::CallStateFunction(const char* pszName) {
 }
 
 void COrv7HumanScriptLink::ChangeScriptState(const CLuaRef& table) {
+  // A state function may change the state again (through the soldier's actions): nested changes
+  // are capped so that a script cannot recurse without end.
+  if (m_nDepth >= kMaxDepth) {
+    OutputDebugStringA("script state: too many nested state changes, change refused\n");
+    return;
+  }
+  struct Depth {
+    int32_t& n;
+    explicit Depth(int32_t& r) : n(r) { ++n; }
+    ~Depth() { --n; }
+  } depth(m_nDepth);
   const CLuaRef next(table);  // the argument may be one of the entries freed below
   if (m_current.IsValid()) CallStateFunction("OnEndState");
   StopLatent();
@@ -97,15 +124,21 @@ bool COrv7HumanScriptLink::ChangeScriptStateByName(const char* pszName) {
     ORV::Lua::CLuaStackGuard guard(L);
     lua_getfield(L, LUA_GLOBALSINDEX, pszName);
     if (!lua_istable(L, -1)) return false;
-    table.SetFromTop(L);
+    lua_State* R = RefState();
+    if (R != L) {
+      if (!lua_checkstack(R, 1)) return false;
+      lua_xmove(L, R, 1);
+    }
+    table.SetFromTop(R);
   }
   ChangeScriptState(table);
   return true;
 }
 
 void COrv7HumanScriptLink::StartLatent() {
-  lua_State* L = LuaState();
-  if (!m_pTasks || !L || !m_current.IsValid() || !lua_checkstack(L, 2)) return;
+  COrv7ScriptTaskManager* pTasks = Tasks();
+  lua_State* L = RefState();
+  if (!pTasks || !L || !m_current.IsValid() || !lua_checkstack(L, 2)) return;
   CLuaRef function;
   {
     ORV::Lua::CLuaStackGuard guard(L);
@@ -115,18 +148,72 @@ void COrv7HumanScriptLink::StartLatent() {
     if (!lua_isfunction(L, -1)) return;
     function.SetFromTop(L);
   }
-  m_nLatentTask = m_pTasks->CreateCoroutine(function, m_current, m_pSoldier);
-  if (COrv7ScriptCoroutine* pTask = m_pTasks->FindActiveTask(m_nLatentTask)) pTask->m_bPersistent = true;
+  m_nLatentTask = pTasks->CreateCoroutine(function, m_current, m_pSoldier);
+  if (COrv7ScriptCoroutine* pTask = pTasks->FindActiveTask(m_nLatentTask)) pTask->m_bPersistent = true;
 }
 
 bool COrv7HumanScriptLink::IsLatentRunning() const {
-  if (!m_pTasks || m_nLatentTask < 0) return false;
-  const COrv7ScriptCoroutine* pTask = m_pTasks->FindActiveTask(m_nLatentTask);
+  COrv7ScriptTaskManager* pTasks = Tasks();
+  if (!pTasks || m_nLatentTask < 0) return false;
+  const COrv7ScriptCoroutine* pTask = pTasks->FindActiveTask(m_nLatentTask);
   return pTask && !pTask->m_bAborted;
 }
 
 void COrv7HumanScriptLink::StopLatent() {
-  if (m_pTasks && m_nLatentTask >= 0)
-    if (COrv7ScriptCoroutine* pTask = m_pTasks->FindActiveTask(m_nLatentTask)) pTask->Abort();
+  if (COrv7ScriptTaskManager* pTasks = Tasks(); pTasks && m_nLatentTask >= 0)
+    if (COrv7ScriptCoroutine* pTask = pTasks->FindActiveTask(m_nLatentTask)) pTask->Abort();
   m_nLatentTask = -1;
 }
+
+namespace {
+
+COrv7HumanScriptLink* CreateLink(ORV::COrv7ObjHuman* pSoldier, int32_t nMotionScriptType) {
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  ORV::Lua::CLuaState* pThread = nullptr;
+  if (pScript) {
+    pThread = pScript->GetMotionScriptThread(nMotionScriptType);
+    if (!pThread) pThread = &pScript->GetState();
+  } else {
+    pThread = &ORV::Lua::GetGlobalVM();
+  }
+  if (!pThread->GetLuaState()) return nullptr;
+  return new COrv7HumanScriptLink(pSoldier, pThread, pScript ? &pScript->GetTaskManager() : nullptr);
+}
+
+void DestroyLink(ORV::COrv7ObjHuman* pSoldier, COrv7HumanScriptLink* pLink) {
+  if (COrv7GameScript* pScript = COrv7GameScript::GetInstance())
+    pScript->GetTaskManager().AbortObjectTasks(pSoldier, false);
+  delete pLink;
+}
+
+void Dispatch(COrv7HumanScriptLink* pLink, int32_t nCode) { pLink->DispatchEvent(nCode); }
+void EnterState(COrv7HumanScriptLink* pLink, const char* pszName) { pLink->ChangeScriptStateByName(pszName); }
+void CallState(COrv7HumanScriptLink* pLink, const char* pszName) { pLink->CallStateFunction(pszName); }
+
+bool IsLatentRunning(const COrv7HumanScriptLink* pLink) { return pLink->IsLatentRunning(); }
+
+void StopUnboundTasks(ORV::COrv7ObjHuman* pSoldier) {
+  if (COrv7GameScript* pScript = COrv7GameScript::GetInstance())
+    pScript->GetTaskManager().AbortObjectTasks(pSoldier, true);
+}
+
+int32_t RunNodeScript(ORV::COrv7ObjHuman* pSoldier, const COrv7ScriptNode* pNode) {
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  if (!pScript || !pNode) return -1;
+  const CLuaRef* pFunction = &pScript->GetDefaultNodeAction();
+  for (const COrv7GameScript::NodeAction& a : pScript->GetNodeActions())
+    if (a.uAction == pNode->m_uAction && a.function.IsValid()) {
+      pFunction = &a.function;
+      break;
+    }
+  if (!pFunction->IsValid()) return -1;
+  return pScript->GetTaskManager().CreateCoroutine(*pFunction, CLuaRef(), pSoldier);
+}
+
+constexpr ORV::SOrv7HumanScriptLinkOps kLinkOps = {CreateLink,      DestroyLink,      Dispatch,     EnterState,
+                                                   CallState,       IsLatentRunning,  StopUnboundTasks,
+                                                   RunNodeScript};
+
+}  // namespace
+
+void InstallHumanScriptLinkOps() { ORV::SetHumanScriptLinkOps(&kLinkOps); }

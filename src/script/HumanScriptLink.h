@@ -19,9 +19,11 @@ public:
   static constexpr int32_t kTransitions = 38;
   static constexpr int32_t kFreeCode = -100;
   static constexpr int32_t kWords = 5;
+  static constexpr int32_t kMaxDepth = 16;
 
   // pThread: the Lua thread of the soldier's motion-script type; pTasks: the game script's task
-  // manager (null without a mission script: no "Latent" task starts).
+  // manager (null without a mission script: no "Latent" task starts). A link made with the game
+  // script's tasks calls nothing more once that game script is gone.
   COrv7HumanScriptLink(ORV::COrv7ObjBase* pSoldier, ORV::Lua::CLuaState* pThread, COrv7ScriptTaskManager* pTasks);
   ~COrv7HumanScriptLink();
   COrv7HumanScriptLink(const COrv7HumanScriptLink&) = delete;
@@ -53,12 +55,20 @@ private:
   };
   void FreeEntries();
   lua_State* LuaState() const;
+  // Where references are kept: the machine's main state (threads may go first).
+  lua_State* RefState() const;
+  COrv7ScriptTaskManager* Tasks() const;
 
   ORV::COrv7ObjBase* m_pSoldier;
   ORV::Lua::CLuaState* m_pThread;
   COrv7ScriptTaskManager* m_pTasks;
+  uint32_t m_uScriptLife;
   int32_t m_nLatentTask = -1;
   ORV::Lua::CLuaRef m_current;
   Entry m_aEntries[kTransitions];
   int32_t m_anWords[kWords] = {};
+  int32_t m_nDepth = 0;
 };
+
+// Lets soldiers make and use their links through this layer (idempotent).
+void InstallHumanScriptLinkOps();

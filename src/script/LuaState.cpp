@@ -8,6 +8,7 @@
 
 #include "core/ProgramHeap.h"
 #include "file/FileDebug.h"
+#include "script/HumanScriptLink.h"
 #include "script/LuaPackages.h"
 
 namespace ORV::Lua {
@@ -495,6 +496,7 @@ void InitGlobalVM() {
   vm.CallOpen(OpenRadioPackage);
   vm.CallOpen(OpenGameScriptPackage);
   vm.CallOpen(OpenFlightPathPackage);
+  InstallHumanScriptLinkOps();
 }
 
 }  // namespace ORV::Lua

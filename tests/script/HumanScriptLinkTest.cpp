@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -143,6 +144,80 @@ TEST_F(HumanScriptLinkTest, RaisingStateFunctionIsReportedAndTheChangeCompletes)
   EXPECT_EQ(lua_gettop(L()), nTop);
   m_pLink->ChangeScriptStateByName("State_Run");
   EXPECT_EQ(Log(), "bad-,run+");
+}
+
+TEST_F(HumanScriptLinkTest, BoundSoldierChangesStatesThroughItsLink) {
+  Run("State_Init = { OnBeginState = function(h) Note('init+') h:SetTransition(-97, State_Walk) end,\n"
+      "               OnEndState = function(h) Note('init-') end }");
+  m_pHuman->m_current.m_mtxRotation.SetIdentity();
+  m_pHuman->m_next.Assign(m_pHuman->m_current);
+  m_pHuman->BindComponents();
+  COrv7HumanScriptLink* pLink = m_pHuman->GetScriptLink();
+  ASSERT_NE(pLink, nullptr);
+  EXPECT_TRUE(m_pHuman->HasScriptParts());
+  EXPECT_EQ(Log(), "init+");
+  EXPECT_TRUE(m_pHuman->m_action.IsIn(COrv7ObjHuman_ActionState::kStateIdle));
+  ASSERT_NE(pLink->FindTransition(-97), nullptr);
+  // Walking forward sends EVENT_WALK: the link takes the registered table.
+  ASSERT_TRUE(m_pHuman->m_action.MoveTo(1.0f, {0.0f, 0.0f, 20.0f, 1.0f}, 0));
+  EXPECT_TRUE(m_pHuman->m_action.IsIn(COrv7ObjHuman_ActionState::kStateWalk));
+  EXPECT_EQ(Log(), "init+,init-,walk+");
+  EXPECT_TRUE(pLink->GetCurrentTable().Equals(Global("State_Walk")));
+  const int32_t nTask = pLink->GetLatentTask();
+  ASSERT_GE(nTask, 0);
+  m_pScript->Update(0.1f);
+  EXPECT_EQ(Log(), "init+,init-,walk+,latent");
+  // Releasing the parts stops the soldier's tasks.
+  m_pHuman->ReleaseScriptParts();
+  EXPECT_EQ(m_pHuman->GetScriptLink(), nullptr);
+  const COrv7ScriptCoroutine* pTask = m_pScript->GetTaskManager().FindActiveTask(nTask);
+  EXPECT_TRUE(!pTask || pTask->m_bAborted);
+  m_pScript->Update(0.1f);
+  EXPECT_EQ(Log(), "init+,init-,walk+,latent");
+}
+
+TEST_F(HumanScriptLinkTest, WithoutMissionScriptNoLatentStarts) {
+  COrv7GameScript::SetInstance(nullptr);
+  Run("State_Init = State_Walk");
+  m_pHuman->BindComponents();
+  COrv7HumanScriptLink* pLink = m_pHuman->GetScriptLink();
+  ASSERT_NE(pLink, nullptr);
+  EXPECT_EQ(Log(), "walk+");
+  EXPECT_EQ(pLink->GetLatentTask(), -1);
+  m_pHuman->ReleaseScriptParts();
+  COrv7GameScript::SetInstance(m_pScript.get());
+}
+
+TEST_F(HumanScriptLinkTest, LinkOutlivingItsGameScriptCallsNothing) {
+  m_pHuman->BindComponents();
+  ASSERT_NE(m_pHuman->GetScriptLink(), nullptr);
+  EXPECT_EQ(Log(), "init+HumanIF");
+  Run("State_Init = State_Walk");
+  COrv7GameScript::SetInstance(nullptr);
+  m_pScript.reset();
+  m_pHuman->EnterScriptState("State_Init");
+  m_pHuman->DispatchScriptEvent(-97);
+  m_pHuman->CallScriptState("OnBeginState");
+  EXPECT_EQ(Log(), "init+HumanIF");
+  m_pHuman->ReleaseScriptParts();
+}
+
+TEST_F(HumanScriptLinkTest, StatesChangingEachOtherWithoutEndAreCapped) {
+  Run("State_A = { OnBeginState = function(h) Note('a') h:SetTransition(-99, State_B) h:DispatchEvent(-99) end }\n"
+      "State_B = { OnBeginState = function(h) Note('b') h:SetTransition(-99, State_A) h:DispatchEvent(-99) end }");
+  m_pHuman->BindComponents();
+  COrv7HumanScriptLink* pLink = m_pHuman->GetScriptLink();
+  ASSERT_NE(pLink, nullptr);
+  testing::internal::CaptureStderr();
+  pLink->ChangeScriptStateByName("State_A");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("too many nested"), std::string::npos);
+  const std::string log = Log();
+  // "init+HumanIF,init-", then one entry for each of the nested changes let through.
+  EXPECT_EQ(std::count(log.begin(), log.end(), ','), static_cast<long>(COrv7HumanScriptLink::kMaxDepth) + 1);
+  // The soldier's motion tree steps with its script parts.
+  for (int i = 0; i < 5; ++i) m_pHuman->UpdateMotion(0.1f);
+  Run("State_A = nil State_B = nil");
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "game/object/ObjManager.h"
 #include "physics/DebrisManager.h"
 #include "save/StatsManager.h"
+#include "game/object/ObjHuman.h"
 #include "script/GameScript.h"
+#include "script/HumanScriptLink.h"
 #include "script/LuaState.h"
 
 using namespace ORV;
@@ -537,12 +539,14 @@ TEST_F(ScriptGameTest, ControllersAndTakeOver) {
   Run("h:TakeOver(function() end, {})");
   EXPECT_EQ(pObj->m_nOptionWord, 5);
   EXPECT_FALSE(m_pScript->IsReleaseListed(pObj));
+  static_cast<COrv7ObjHuman*>(pObj)->BindComponents();
   Run("h:SetCallback(0, function() end, {}) h:SetCallback(3, function() end, {})\n"
       "h:SetTransition(1, {}) h:SetTransition(1, {})\n"
       "id = Game.CreateCoroutine(function() Game.WaitTime(10) end) h:SetController(id) h:SetController(-1)");
   EXPECT_TRUE(m_pScript->HasObjectCallback(pObj, 0));
   EXPECT_FALSE(m_pScript->HasObjectCallback(pObj, 3));
-  EXPECT_NE(m_pScript->FindTransition(pObj, 1), nullptr);
+  ASSERT_NE(static_cast<COrv7ObjHuman*>(pObj)->GetScriptLink(), nullptr);
+  EXPECT_NE(static_cast<COrv7ObjHuman*>(pObj)->GetScriptLink()->FindTransition(1), nullptr);
   EXPECT_EQ(pObj->m_pScriptControl->m_nControllerTask, static_cast<int32_t>(Number("id")));
   Run("h = nil owner = nil seen = nil id = nil");
 }

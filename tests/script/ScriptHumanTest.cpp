@@ -12,6 +12,7 @@
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "script/GameScript.h"
+#include "script/HumanScriptLink.h"
 #include "script/LuaState.h"
 #include "script/ScriptInterfaces.h"
 
@@ -127,18 +128,28 @@ TEST_F(ScriptHumanTest, StandActsOnlyWhileCrouching) {
 }
 
 TEST_F(ScriptHumanTest, TransitionKeepsTheFirstTableAndEventsReachIt) {
-  Run("h = Game.CreateHuman() first = {} h:SetTransition(-98, first) h:SetTransition(-98, {})");
+  Run("h = Game.CreateHuman()");
   COrv7ObjHuman* p = Human();
   ASSERT_NE(p, nullptr);
-  const CLuaRef* pRef = m_pScript->FindTransition(p, -98);
+  p->BindComponents();
+  COrv7HumanScriptLink* pLink = p->GetScriptLink();
+  ASSERT_NE(pLink, nullptr);
+  Run("first = {} h:SetTransition(-98, first) h:SetTransition(-98, {})");
+  const CLuaRef* pRef = pLink->FindTransition(-98);
   ASSERT_NE(pRef, nullptr);
   pRef->Push(L());
   lua_getglobal(L(), "first");
   EXPECT_TRUE(lua_rawequal(L(), -1, -2));
   lua_pop(L(), 2);
-  Run("h:DispatchEvent(-97) h:DispatchEvent(-98)");
-  EXPECT_EQ(p->m_nDispatches, 1);
-  EXPECT_EQ(p->m_nLastDispatchedEvent, -98);
+  Run("h:DispatchEvent(-97)");
+  EXPECT_FALSE(pLink->GetCurrentTable().IsValid());
+  Run("h:DispatchEvent(-98)");
+  pLink->GetCurrentTable().Push(L());
+  lua_getglobal(L(), "first");
+  EXPECT_TRUE(lua_rawequal(L(), -1, -2));
+  lua_pop(L(), 2);
+  // The change freed the registrations of the state left.
+  EXPECT_EQ(pLink->FindTransition(-98), nullptr);
   Run("first = nil");
 }
 

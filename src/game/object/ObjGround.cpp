@@ -7,6 +7,10 @@
 #include "app/InfoTables.h"
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/ActorSkeleton.h"
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsNpcTuner.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/PlayMode.h"
@@ -14,6 +18,8 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
+#include "game/unit/UnitOrderEntry.h"
+#include "physics/DebrisManager.h"
 #include "save/Property.h"
 
 namespace ORV {
@@ -100,11 +106,16 @@ int32_t COrv7ObjGround::GetPlayType() const {
 }
 
 void COrv7ObjGround::GetLeadTable(float afOut[4]) const {
-  // The NPC weapon tuning's lead tables are not read yet: full lead below every speed.
-  afOut[0] = 1.0e30f;
-  afOut[1] = 1.0e30f;
-  afOut[2] = 1.0e30f;
-  afOut[3] = 1.0f;
+  int32_t nTable = COrv7ArmsNpcTuner::kLeadDefault;
+  if (GetPlayType() == 3) {
+    nTable = COrv7ArmsNpcTuner::kLeadPlayType3;
+  } else {
+    const COrv7ObjManager* pManager = CurrentObjManager();
+    COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+    if (pPlayer && pPlayer->IsInDfm()) nTable = COrv7ArmsNpcTuner::kLeadDfm;
+  }
+  const float* pTable = COrv7ArmsNpcTuner::GetInstance().GetLeadTable(nTable);
+  for (int32_t i = 0; i < 4; ++i) afOut[i] = pTable[i];
 }
 
 int32_t COrv7ObjGround::GetAimWarningState() const {
@@ -128,6 +139,47 @@ void COrv7ObjGround::Reset() {
   m_fBaseFloat = 2.5f;
   m_nBaseMode = 2;
   m_nDestroyKind = 0;
+  if (GetTypeId() == kStaticBoxType) ReleaseStaticBox();
+}
+
+namespace {
+
+COrv7ActorSkeleton* SkeletonOf(const COrv7ActorModel* pModel) {
+  return pModel && pModel->m_pState ? pModel->m_pState->m_pSkeleton : nullptr;
+}
+
+}  // namespace
+
+void COrv7ObjGround::ReleaseStaticBox() {
+  if (m_nStaticBox < 0) return;
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance())
+    pDebris->SetStaticBox(static_cast<uint32_t>(m_nStaticBox), 0, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f,
+                          {0.0f, 0.0f, 0.0f, 0.0f});
+  m_nStaticBox = -1;
+}
+
+void COrv7ObjGround::UpdateStaticBox() {
+  COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance();
+  if (!pDebris || !GetActor()) return;
+  if (m_nStaticBox < 0) {
+    for (uint32_t i = 0; i < COrv7DebrisManager::kStaticBoxes; ++i)
+      if (pDebris->m_aStaticBoxes[i].nKind == 0) {
+        m_nStaticBox = static_cast<int32_t>(i);
+        break;
+      }
+    if (m_nStaticBox < 0) return;
+  }
+  const zylib::Matrix34& r = m_current.m_mtxRotation;
+  const zylib::Vector4& p = m_current.m_vPosition;
+  const zylib::Vector4 c = {p.x + 3.7f * r.row[1].x + 100.0f * r.row[2].x, p.y + 3.7f * r.row[1].y + 100.0f * r.row[2].y,
+                            p.z + 3.7f * r.row[1].z + 100.0f * r.row[2].z, 1.0f};
+  // The angle between +Z and the flattened forward axis, negative toward -X.
+  const zylib::Vector4& f = r.row[2];
+  const float l = std::sqrt(f.x * f.x + f.z * f.z);
+  float fYaw = l > 0.0f ? std::acos(std::clamp(f.z / l, -1.0f, 1.0f)) : 0.0f;
+  if (f.x < 0.0f) fYaw = -fYaw;
+  pDebris->SetStaticBox(static_cast<uint32_t>(m_nStaticBox), 1, c, fYaw,
+                        {57.14f * 0.5f, 26.37f * 0.5f, 192.25f * 0.5f, 0.0f});
 }
 
 void COrv7ObjGround::BindComponents() {
@@ -138,6 +190,36 @@ void COrv7ObjGround::BindComponents() {
   m_pMuzzleAlt[0] = m_pMuzzleAlt[1] = nullptr;
   m_nAltMuzzle = 0;
   m_fGunPitchLimit = 0.0f;
+  COrv7Actor* pActor = GetActor();
+  if (!pActor) return;
+  if (pActor->m_nLodEnabled == 0) {
+    const COrv7ActorModel* pModel = pActor->GetActiveModel();
+    if (const COrv7ActorSkeleton* pSkeleton = SkeletonOf(pModel))
+      m_nTurretYawNode = std::max(pSkeleton->FindNodeByKey(kYawJointKey), 0);
+    return;
+  }
+  for (int32_t nSlot = 0; nSlot < 4; ++nSlot) {
+    const COrv7ActorModel* pModel = pActor->GetSlot(nSlot);
+    const COrv7ActorSkeleton* pSkeleton = SkeletonOf(pModel);
+    if (!pSkeleton) continue;
+    m_nTurretYawNode = std::max(pSkeleton->FindNodeByKey(kYawJointKey), 0);
+    for (int32_t nKey = kPitchJointFirst; nKey <= kPitchJointLast; ++nKey) {
+      const int32_t nNode = pSkeleton->FindNodeByKey(static_cast<uint32_t>(nKey));
+      if (nNode <= 0) continue;
+      m_nGunPitchNode = nNode;
+      m_fGunPitchLimit = PitchLimitOfKey(nKey);
+      break;
+    }
+    const auto muzzle = [&](int32_t nKey) {
+      zylib::Matrix44* pMatrix = nullptr;
+      return pActor->GetAttachPointMatrix(nSlot, &pMatrix, nKey, -1, -1) > 0 ? pMatrix : nullptr;
+    };
+    m_pMuzzleMain = muzzle(64);
+    m_pMuzzleSpecial = muzzle(425);
+    m_pMuzzleAlt[0] = muzzle(65);
+    m_pMuzzleAlt[1] = muzzle(66);
+    break;
+  }
 }
 
 void COrv7ObjGround::UpdateLogic(float fDelta, int32_t /*nWord*/) {
@@ -157,6 +239,7 @@ void COrv7ObjGround::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     m_fBaseFloat = 2.5f;
     if (m_fSpeed == 0.0f) m_nBaseMode = 0;
   }
+  if (GetTypeId() == kStaticBoxType && m_life.IsAlive()) UpdateStaticBox();
 }
 
 void COrv7ObjGround::UpdateHullMove(float fDelta) {
@@ -178,8 +261,49 @@ void COrv7ObjGround::UpdateHullMove(float fDelta) {
   m_next.m_vPosition.z += f.z * m_fSpeed * fDelta;
 }
 
+zylib::Vector4 COrv7ObjGround::SlotPoint(const COrv7Unit& unit, const SOrv7UnitOrderEntry& entry) const {
+  zylib::Vector4 offset = {0.0f, 0.0f, 0.0f, 0.0f};
+  if ((entry.uOptions & SOrv7UnitOrderEntry::kColumn) != 0) {
+    offset.z = static_cast<float>(m_nMemberIndex == 0xFFFF ? 0 : m_nMemberIndex) * entry.fSpacing;
+  } else if (const SOrv7AttachRecord* pPlace = m_pFlight ? m_pFlight->m_missionData.m_pAttach : nullptr) {
+    offset = pPlace->vOffset;
+  }
+  const zylib::Matrix34& r = unit.m_current.m_mtxRotation;
+  const zylib::Vector4& u = unit.m_current.m_vPosition;
+  return {u.x + offset.x * r.row[0].x + offset.y * r.row[1].x + offset.z * r.row[2].x,
+          u.y + offset.x * r.row[0].y + offset.y * r.row[1].y + offset.z * r.row[2].y,
+          u.z + offset.x * r.row[0].z + offset.y * r.row[1].z + offset.z * r.row[2].z, 1.0f};
+}
+
 void COrv7ObjGround::FollowUnitRoute(float /*fDelta*/) {
-  // The unit's order records of route moves are not read yet: without an entry both speeds stop.
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
+  if (!pUnit || !pUnit->m_mainOrder.GetCurrentEntry()) return;
+  SOrv7UnitOrderEntry entry;
+  if (!ReadCurrentOrderEntry(pUnit->m_mainOrder, &entry)) {
+    m_fSpeed = m_fTargetSpeed = 0.0f;
+    return;
+  }
+  const float fUnitHeading = HeadingOf(pUnit->m_current.m_mtxRotation.row[2]);
+  const zylib::Vector4 goal = SlotPoint(*pUnit, entry);
+  const float fSpeed = entry.fSpeedKmh * kKmhToMs;
+  if (entry.nKind == COrv7Unit_OrderBase::kMove) {
+    SteerToPoint(goal, fSpeed, fUnitHeading, 0.0f);
+    if (m_nCategory == 6 && (entry.uOptions & SOrv7UnitOrderEntry::kTurnInPlace) != 0 &&
+        std::fabs(m_fTargetHeading - HeadingOf(m_current.m_mtxRotation.row[2])) >= 0.017453292f)
+      m_fSpeed = m_fTargetSpeed = 0.0f;
+    return;
+  }
+  if ((m_uGroundFlags & kHolding) != 0) return;
+  const SOrv7AttachRecord* pPlace = m_pFlight ? m_pFlight->m_missionData.m_pAttach : nullptr;
+  const float fHeading = fUnitHeading + (pPlace ? pPlace->vAngles.y : 0.0f);
+  const int32_t r = SteerToPoint(goal, 0.0f, fHeading, fSpeed);
+  if (r == kSteerBraking) {
+    m_fTargetSpeed = 0.0f;
+  } else if (r == kSteerArrived) {
+    m_fSpeed = m_fTargetSpeed = 0.0f;
+    m_uGroundFlags |= kHolding;
+    m_fTargetHeading = fHeading;
+  }
 }
 
 int32_t COrv7ObjGround::SteerToPoint(const zylib::Vector4& goal, float fArrival, float /*fHeading*/, float fCruise) {
@@ -242,6 +366,33 @@ void COrv7ObjGround::UpdateAttack(float fDelta) {
     return;
   }
   zylib::Vector4 aim = pTarget->m_current.m_vPosition;
+  const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId);
+  SOrv7UnitOrderEntry entry;
+  if (m_pGroundParam && m_pFlight && m_pFlight->IsAnyEntryRunning() && pUnit &&
+      ReadCurrentOrderEntry(pUnit->m_mainOrder, &entry)) {
+    // Sector fire: the guns sweep their sector and ignore the target.
+    const float* a = entry.afSector;
+    if (m_pGroundParam->fTurretRate > 0.0f) {
+      m_fSweepTimer -= fDelta;
+      if (m_fSweepTimer < 0.0f) {
+        m_fSweepTimer = std::max(a[2], a[3]) * 2.0f / m_pGroundParam->fTurretRate;
+        m_fSweepYaw = SweepOffset(RandomInt(), a[2]);
+        m_fSweepPitch = SweepOffset(RandomInt(), a[3]);
+      }
+    }
+    zylib::Vector4 v = {0.0f, 0.0f, 100.0f, 0.0f};
+    v = TurnY(v, m_fSweepYaw + a[0]);
+    const float c = std::cos(m_fSweepPitch - a[1]), s = std::sin(m_fSweepPitch - a[1]);
+    v = {v.x, v.y * c - v.z * s, v.y * s + v.z * c, 0.0f};
+    const zylib::Matrix34& r = m_current.m_mtxRotation;
+    const zylib::Vector4& p = m_current.m_vPosition;
+    aim = {p.x + v.x * r.row[0].x + v.y * r.row[1].x + v.z * r.row[2].x,
+           p.y + v.x * r.row[0].y + v.y * r.row[1].y + v.z * r.row[2].y,
+           p.z + v.x * r.row[0].z + v.y * r.row[1].z + v.z * r.row[2].z, 1.0f};
+    StepTurret(aim, fDelta);
+    UpdateFireEntries(fDelta);
+    return;
+  }
   // Lead for projectile guns.
   if (m_pFlight) {
     for (int32_t i = 0; i < 3; ++i) {
@@ -320,7 +471,34 @@ int32_t COrv7ObjGround::UpdateMovement(float fDelta) {
 }
 
 void COrv7ObjGround::UpdateBonePose(float /*fDelta*/) {
-  // The joints are looked up only with a model; none is bound yet (no yaw or pitch node).
+  COrv7Actor* pActor = GetActor();
+  if (!pActor || (m_nTurretYawNode <= 0 && m_nGunPitchNode <= 0) || !(pActor->m_fScreenSize > 9.0f)) return;
+  const zylib::Vector4 yaw = YawJointRotation(m_fTurretYaw);
+  const zylib::Vector4 pitch = PitchJointRotation(m_fTurretPitch, m_fGunPitchLimit);
+  const auto write = [&](COrv7ActorSkeleton* pSkeleton, bool bPitch) {
+    if (m_nTurretYawNode > 0)
+      if (ActorLocalTransform* t = pSkeleton->GetLocalTransform(m_nTurretYawNode)) t->qRotation = yaw;
+    if (bPitch && m_nGunPitchNode > 0)
+      if (ActorLocalTransform* t = pSkeleton->GetLocalTransform(m_nGunPitchNode)) t->qRotation = pitch;
+  };
+  const int32_t nShown = pActor->m_nChosenSlot;
+  uint32_t uWritten = 0;
+  if (pActor->m_nLodEnabled != 0 && (nShown == 0 || nShown == 9) && pActor->m_nForcedSlot < 0) {
+    const COrv7ActorSkeleton* apDone[4] = {};
+    for (int32_t i = 0; i < 4; ++i) {
+      COrv7ActorModel* pModel = pActor->GetSlot(nShown + i);
+      COrv7ActorSkeleton* pSkeleton = SkeletonOf(pModel);
+      if (!pSkeleton || std::find(std::begin(apDone), std::end(apDone), pSkeleton) != std::end(apDone)) continue;
+      apDone[i] = pSkeleton;
+      write(pSkeleton, true);
+      uWritten |= 1u << (nShown + i);
+    }
+  } else if (COrv7ActorSkeleton* pSkeleton = SkeletonOf(pActor->GetActiveModel())) {
+    write(pSkeleton, false);
+  }
+  if (!COrv7PlayMode::IsPilotMission())
+    for (int32_t i = 0; i < COrv7Actor::kSlotCount; ++i)
+      if ((uWritten & (1u << i)) != 0) pActor->UpdateRenderMatrices(i, 15u);
 }
 
 float* COrv7ObjGround::GetForward(float* pOut) {
@@ -335,16 +513,50 @@ float* COrv7ObjGround::GetForward(float* pOut) {
 
 zylib::CZyLocator* COrv7ObjGround::GetFireLocator(zylib::CZyLocator* pOut, int32_t nWeaponType) {
   pOut->Assign(m_current);
+  if (const zylib::Vector4* pCentre = GetAimPosition()) pOut->m_vPosition = *pCentre;
+  const zylib::Matrix44* pMuzzle = nullptr;
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  if (const SArmsTemplate* pTemplate = pArms && nWeaponType >= 0 ? pArms->GetTemplate(static_cast<uint32_t>(nWeaponType)) : nullptr) {
+    if (GetTypeId() == kSpecialMuzzleType && nWeaponType == 45) pMuzzle = m_pMuzzleSpecial;
+    else if (pTemplate->nClass == 3 || pTemplate->nClass == 4) pMuzzle = m_pMuzzleMain;
+    else if (pTemplate->nClass == 1) pMuzzle = m_pMuzzleAlt[m_nAltMuzzle & 1];
+  }
+  if (pMuzzle) {
+    zylib::Matrix34 rotation;
+    zylib::Vector4 position;
+    zylib::MatrixDecompose(*pMuzzle, &rotation, &position);
+    pOut->m_vPosition = {position.x, position.y, position.z, 1.0f};
+  }
   pOut->RotateY(m_fTurretYaw);
   pOut->RotateX(nWeaponType == 30 ? -kPi * 0.5f : -m_fTurretPitch);
   return pOut;
 }
 
-void COrv7ObjGround::Fire(const void* pShot) { COrv7ObjBase::Fire(pShot); }
+void COrv7ObjGround::Fire(const void* pShot) {
+  if (!pShot) return;
+  // The shot record is the caller's own.
+  auto* pInfo = const_cast<COrv7ArmsLaunchInfo*>(static_cast<const COrv7ArmsLaunchInfo*>(pShot));
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+  if (m_pFlight && pPlayer && pPlayer->IsInDfm()) {
+    if (pInfo->nWeaponType == 37) pInfo->nWeaponType = 42;
+    else if (pInfo->nWeaponType == 38) pInfo->nWeaponType = 43;
+  }
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  const SArmsTemplate* pTemplate =
+      pArms && pInfo->nWeaponType >= 0 ? pArms->GetTemplate(static_cast<uint32_t>(pInfo->nWeaponType)) : nullptr;
+  if (pTemplate && pTemplate->nClass == 1) {
+    const int32_t nOther = 1 - (m_nAltMuzzle & 1);
+    if (m_pMuzzleAlt[nOther]) m_nAltMuzzle = nOther;
+  }
+  GetFireLocator(&pInfo->locator, pInfo->nWeaponType);
+  COrv7ObjBase::Fire(pShot);
+}
 
 bool COrv7ObjGround::Destroy(uint32_t uCause, float fEffectScale) {
   if (!COrv7ObjBase::Destroy(uCause, fEffectScale)) return false;
   if ((m_life.m_uFlags & 0x6u) != 0) return false;
+  if (GetTypeId() == kStaticBoxType) ReleaseStaticBox();
   if (m_nCategory == 8 && m_fSinkDepth != 0.0f) {
     m_fSinkTime = 0.0f;
     if (COrv7Actor* pActor = GetActor()) pActor->SetAllTrackFrames(0.0f, 0xC000u, -1);

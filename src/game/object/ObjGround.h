@@ -9,6 +9,8 @@
 namespace ORV {
 
 class COrv7IntersectRequest;
+class COrv7Unit;
+struct SOrv7UnitOrderEntry;
 
 // The ground movement record of the unit data (read only). Speeds km/h, rates rad/s.
 struct SGroundMoveParam {
@@ -31,6 +33,7 @@ public:
   static constexpr int32_t kSteerArrived = 1;
   static constexpr int32_t kSteerBraking = 2;
   static constexpr int32_t kStaticBoxType = 647;
+  static constexpr uint32_t kSpecialMuzzleType = 828;
   // Joint keys of the model: turret yaw, the first and last gun pitch keys.
   static constexpr int32_t kYawJointKey = 0x801A;
   static constexpr int32_t kPitchJointFirst = 0x8034;
@@ -67,6 +70,9 @@ public:
   // 0 travelling, 1 arrived, 2 braking; the heading is not used.
   virtual int32_t SteerToPoint(const zylib::Vector4& goal, float fArrival, float fHeading, float fCruise);
   virtual void SpawnDestroyDebris(float fDelta);
+  // The member's slot of a move or engage step: the unit's position plus the column place (flag
+  // 0x8) or the formation offset, turned by the unit's rotation.
+  zylib::Vector4 SlotPoint(const COrv7Unit& unit, const SOrv7UnitOrderEntry& entry) const;
 
   // 0 none, 1 aiming, 2 aimed (the HUD's threat warning).
   int32_t GetAimWarningState() const;
@@ -124,6 +130,10 @@ public:
   int32_t m_nBaseMode = 2;
   // The destruction-kind word (6: a debris body).
   int32_t m_nDestroyKind = 0;
+  // The debris manager's obstacle box held by an object of type 647 (-1 none).
+  int32_t m_nStaticBox = -1;
+  void UpdateStaticBox();
+  void ReleaseStaticBox();
 
 protected:
   // Turret step toward an aim point (Algorithms of the attack step).

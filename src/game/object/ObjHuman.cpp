@@ -5,12 +5,20 @@
 #include <cstdio>
 #include <numbers>
 
+#include "core/math/Random.h"
+#include "core/math/Rotation.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
+#include "engine/motion/MotionSet.h"
+#include "engine/motion/tree/MotionPlayer.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjHumanScriptLinkOps.h"
+#include "game/object/ObjMissionItem.h"
+#include "game/object/ObjPhysics.h"
 #include "script/WaypointWalker.h"
 
 namespace ORV {
@@ -27,6 +35,9 @@ void COrv7ObjHuman::PlayMotion(int32_t nKind, const char* pszName, float fCrossf
   call.nLast = nLast;
   call.fSwitch = fSwitch;
   m_motion.Play(call);
+  if (m_pSoldierRoot)
+    m_pSoldierRoot->Request(nKind, call.szName, fCrossfade, m_fOneshotProgress, m_fOneshotRate, bLoop,
+                            nKind == 0 || nKind == 4 ? nLast : 0, fSwitch);
   m_fOneshotRate = 1.0f;
   m_fOneshotProgress = 0.0f;
 }
@@ -41,6 +52,212 @@ void COrv7ObjHuman::SetMeshGroupState(int32_t nGroup, int32_t nState) {
   }
 }
 
+namespace {
+
+const SOrv7HumanScriptLinkOps* g_pLinkOps = nullptr;
+// The soldier motion set in the current mission's package.
+constexpr uint32_t kSoldierMotionItem = 26;
+// The seat point of a vehicle's model.
+constexpr int32_t kSeatKey = 0x8006;
+
+}  // namespace
+
+void SetHumanScriptLinkOps(const SOrv7HumanScriptLinkOps* pOps) { g_pLinkOps = pOps; }
+const SOrv7HumanScriptLinkOps* GetHumanScriptLinkOps() { return g_pLinkOps; }
+
+void COrv7ObjHuman::CallScriptState(const char* pszName) {
+  if (m_pScriptLink && g_pLinkOps) g_pLinkOps->pfnCallState(m_pScriptLink, pszName);
+}
+
+void COrv7ObjHuman::DispatchScriptEvent(int32_t nCode) {
+  if (m_pScriptLink && g_pLinkOps) g_pLinkOps->pfnDispatch(m_pScriptLink, nCode);
+}
+
+void COrv7ObjHuman::EnterScriptState(const char* pszName) {
+  if (m_pScriptLink && g_pLinkOps) g_pLinkOps->pfnEnterState(m_pScriptLink, pszName);
+}
+
+void COrv7ObjHuman::CreateScriptParts() {
+  if (m_pActionCrossfade) return;
+  m_pMotionPlayer = new COrv7MotionPlayer();
+  m_pMotionPlayer->Bind(GetActor());
+  if (g_pMissionManager) {
+    size_t nSize = 0;
+    const MissionItemFinder pfnFind = MissionItemLookup();
+    if (void* pItem = pfnFind ? pfnFind(kSoldierMotionItem, &nSize) : nullptr)
+      if (MotionSet* pSet = MotionSet::Prepare(pItem, nSize)) m_pMotionPlayer->m_library.AddSet(pSet);
+  }
+  m_pSoldierRoot = new COrv7MotionNode_SoldierRoot(m_pMotionPlayer, this);
+  m_pActionCrossfade = new COrv7MotionNode_CinemaCrossfade(m_pMotionPlayer, m_pSoldierRoot);
+  if (g_pLinkOps) m_pScriptLink = g_pLinkOps->pfnCreate(this, m_nMotionScriptType);
+  m_action.Bind(this);
+  m_action.Start();
+}
+
+void COrv7ObjHuman::ReleaseScriptParts() {
+  if (m_pScriptLink && g_pLinkOps) g_pLinkOps->pfnDestroy(this, m_pScriptLink);
+  m_pScriptLink = nullptr;
+  delete m_pActionCrossfade;  // and the soldier root, its first child
+  m_pActionCrossfade = nullptr;
+  m_pSoldierRoot = nullptr;
+  delete m_pMotionPlayer;
+  m_pMotionPlayer = nullptr;
+}
+
+bool COrv7ObjHuman::HasMotions() const { return m_pMotionPlayer && m_pMotionPlayer->m_library.GetCount() > 0; }
+
+bool COrv7ObjHuman::IsLatentRunning() const {
+  return m_pScriptLink && g_pLinkOps && g_pLinkOps->pfnIsLatentRunning(m_pScriptLink);
+}
+
+void COrv7ObjHuman::StopUnboundScriptTasks() {
+  if (g_pLinkOps) g_pLinkOps->pfnStopUnboundTasks(this);
+}
+
+int32_t COrv7ObjHuman::RunNodeScript(const COrv7ScriptNode* pNode) {
+  return g_pLinkOps ? g_pLinkOps->pfnRunNodeScript(this, pNode) : -1;
+}
+
+float COrv7ObjHuman::MotionTravel(const char* pszName) const {
+  if (!m_pSoldierRoot || !HasMotions() || !pszName || !pszName[0]) return 0.0f;
+  LocalTransform end;
+  m_pSoldierRoot->GetEndRootTransform(pszName, &end);
+  const zylib::Vector4& t = end.vTranslation;
+  const float l = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+  return std::isfinite(l) ? l : 0.0f;
+}
+
+COrv7Obj_Physics* COrv7ObjHuman::GetPhysics() {
+  if (m_pOrderDriver) return m_orderControl.m_pPhysics;
+  return m_pScriptControl ? m_pScriptControl->m_pPhysics : nullptr;
+}
+
+int32_t COrv7ObjHuman::UpdateMovement(float fDelta) {
+  if (m_pOrderDriver) {
+    // The script control steps its own physics.
+    if (!m_pScriptControl) {
+      m_orderControl.ReadPhysics();
+      m_orderControl.StepPhysics(fDelta);
+    }
+    m_pOrderDriver->UpdateMovement(fDelta);
+  }
+  using AS = COrv7ObjHuman_ActionState;
+  COrv7ObjBase* pParent = m_action.m_link.Get();
+  if (pParent && (m_action.IsIn(AS::kStateAttached) || m_action.IsIn(AS::kStateVehicle) || m_action.IsIn(AS::kStateDie))) {
+    if (m_bInVehicle && !m_action.IsIn(AS::kStateAttached)) {
+      SeatStep(fDelta, *pParent);
+      if (m_action.IsIn(AS::kStateVehicle)) AimVehicle(fDelta, *pParent);
+    } else {
+      FollowParent(*pParent);
+      if (m_action.IsIn(AS::kStateAttached) && m_life.IsAlive() && GetTarget())
+        TurnStep(fDelta, m_next, GetTargetAimPoint(), false);
+    }
+  }
+  return COrv7ObjGround::UpdateMovement(fDelta);
+}
+
+void COrv7ObjHuman::SeatStep(float fDelta, const COrv7ObjBase& vehicle) {
+  const zylib::Matrix34& r = vehicle.m_next.m_mtxRotation;
+  const zylib::Vector4& o = m_vSeatOffset;
+  const zylib::Vector4& v = vehicle.m_next.m_vPosition;
+  const zylib::Vector4 seat = {v.x + o.x * r.row[0].x + o.y * r.row[1].x + o.z * r.row[2].x,
+                               v.y + o.x * r.row[0].y + o.y * r.row[1].y + o.z * r.row[2].y,
+                               v.z + o.x * r.row[0].z + o.y * r.row[1].z + o.z * r.row[2].z, 1.0f};
+  if (m_life.IsAlive() && GetTarget()) {
+    zylib::CZyLocator at = m_current;
+    at.m_vPosition = seat;
+    TurnStep(fDelta, at, GetTargetAimPoint(), false);
+  }
+  const zylib::Vector4& f = m_next.m_mtxRotation.row[2];
+  m_next.m_vPosition = {seat.x - 0.7f * f.x, seat.y - 0.7f * f.y, seat.z - 0.7f * f.z, 1.0f};
+}
+
+void COrv7ObjHuman::AttachToVehicle(COrv7ObjBase* pVehicle) {
+  if (!pVehicle || pVehicle == this) return;
+  m_bInVehicle = 1;
+  m_action.m_link.Set(pVehicle);
+  m_vSeatOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (const COrv7Actor* pActor = pVehicle->GetActor()) {
+    zylib::Matrix44* pSeat = nullptr;
+    if (pActor->GetAttachPointMatrix(0, &pSeat, kSeatKey, -1, -1) > 0 && pSeat)
+      m_vSeatOffset = {pSeat->row[3].x, pSeat->row[3].y, pSeat->row[3].z, 0.0f};
+  }
+  SeatStep(0.0f, *pVehicle);
+  m_next.m_mtxRotation = pVehicle->m_next.m_mtxRotation;
+  UpdateTransform(true);
+  AimVehicle(0.0f, *pVehicle);
+  if (pVehicle->m_pScriptControl) pVehicle->m_pScriptControl->AddRider(this);
+}
+
+void COrv7ObjHuman::Attach(COrv7ObjBase* pParent, const zylib::Vector4& offset, float fYaw) {
+  if (!pParent || pParent == this) return;
+  m_action.m_link.Set(pParent);
+  m_action.m_vAttachOffset = {offset.x, offset.y, offset.z, 0.0f};
+  m_action.m_vAttachRotation = {0.0f, fYaw, 0.0f, 0.0f};
+  FollowParent(*pParent);
+  UpdateTransform(true);
+  if (pParent->m_pScriptControl) pParent->m_pScriptControl->AddRider(this);
+}
+
+void COrv7ObjHuman::AimVehicle(float fDelta, COrv7ObjBase& vehicle) {
+  if (!GetTarget() || vehicle.m_nKind != kObjKindGunnerGround) return;
+  const zylib::Matrix34& r = vehicle.m_current.m_mtxRotation;
+  const zylib::Vector4& f = m_current.m_mtxRotation.row[2];
+  const float x = f.Dot3(r.row[0]), z = f.Dot3(r.row[2]);
+  vehicle.SetGroundParamB(std::numbers::pi_v<float> * 0.5f - std::atan2(z, x));
+  const zylib::Vector4 eye = GetEyePosition();
+  const zylib::Vector4* pCentre = GetTarget()->GetAimPosition();
+  const zylib::Vector4 t = pCentre ? *pCentre : GetTarget()->m_current.m_vPosition;
+  const zylib::Vector4 d = {t.x - eye.x, t.y - eye.y, t.z - eye.z, 0.0f};
+  const float l = std::sqrt(d.Dot3(d));
+  if (l > 0.0f) vehicle.SetGroundParamC(std::asin(std::clamp(d.y / l, -1.0f, 1.0f)));
+  vehicle.UpdateBonePose(fDelta);
+}
+
+void COrv7ObjHuman::FollowParent(const COrv7ObjBase& parent) {
+  const zylib::Matrix34& r = parent.m_next.m_mtxRotation;
+  const zylib::Vector4& o = m_action.m_vAttachOffset;
+  const zylib::Vector4& v = parent.m_next.m_vPosition;
+  m_next.m_vPosition = {v.x + o.x * r.row[0].x + o.y * r.row[1].x + o.z * r.row[2].x,
+                        v.y + o.x * r.row[0].y + o.y * r.row[1].y + o.z * r.row[2].y,
+                        v.z + o.x * r.row[0].z + o.y * r.row[1].z + o.z * r.row[2].z, 1.0f};
+  zylib::Matrix34 turned;
+  turned.Multiply(r, YawRows(m_action.m_vAttachRotation.y));
+  m_next.m_mtxRotation = turned;
+}
+
+bool COrv7ObjHuman::IsMotionDone(float fFraction) const {
+  if (!m_pActionCrossfade || !HasMotions()) return true;
+  return m_pActionCrossfade->HasReached(fFraction);
+}
+
+void COrv7ObjHuman::BindComponents() {
+  COrv7ObjGround::BindComponents();
+  if (m_pOrderDriver) m_pOrderDriver->Bind();
+  else CreateScriptParts();
+  if (COrv7Actor* pActor = GetActor(); pActor && g_pMissionManager) pActor->m_uFlags |= COrv7Actor::kOwnMatrix;
+}
+
+void COrv7ObjHuman::LateSetup() {
+  if (m_pOrderDriver) ReleaseScriptParts();
+}
+
+void COrv7ObjHuman::Release() {
+  COrv7ObjGround::Release();
+  ReleaseScriptParts();
+  delete m_pOrderDriver;
+  m_pOrderDriver = nullptr;
+}
+
+void COrv7ObjHuman::Activate() {
+  if (m_pOrderDriver) {
+    ReleaseScriptParts();
+    CreateScriptParts();
+    m_pOrderDriver->Activate();
+  }
+  COrv7ObjGround::Activate();
+}
+
 }  // namespace ORV
 
 namespace ORV {
@@ -51,6 +268,7 @@ constexpr float kDegree = 0.017453292f;
 constexpr float kCos45 = 0.70710678f;
 constexpr float kCos135 = -0.70710678f;
 constexpr float kBoundary = 1.0e-6f;
+constexpr float kFootstepSlope = 0.5235988f;
 constexpr uint32_t kVehicleKeepsRider = 848;
 constexpr uint32_t kFallWeapon = 75;
 
@@ -74,6 +292,7 @@ COrv7ObjHuman::COrv7ObjHuman() {
 }
 
 COrv7ObjHuman::~COrv7ObjHuman() {
+  ReleaseScriptParts();
   m_orderControl.Release();
   delete m_pOrderDriver;
   m_pOrderDriver = nullptr;
@@ -122,6 +341,19 @@ void COrv7ObjHuman::UpdateMotion(float fDelta) {
     m_fTurnTime = m_fTurnAngle = 0.0f;
     m_bTurnPositive = 0;
   }
+  if (!m_pSoldierRoot) return;
+  const zylib::Vector4 eye = GetEyePosition();
+  const zylib::Vector4& f = m_current.m_mtxRotation.row[2];
+  zylib::Vector4 aim = {eye.x + f.x * 1000.0f, eye.y + f.y * 1000.0f, eye.z + f.z * 1000.0f, 1.0f};
+  zylib::Vector4 dir = f;
+  if (GetTarget()) {
+    aim = GetTargetAimPoint();
+    const float l = std::sqrt(m_vVelocity.Dot3(m_vVelocity));
+    if (l > 0.0f) dir = {m_vVelocity.x / l, m_vVelocity.y / l, m_vVelocity.z / l, 0.0f};
+  }
+  m_pSoldierRoot->SetAimFrame(eye, aim, dir);
+  m_pActionCrossfade->Advance(m_fMotionRate * fDelta);
+  m_pSoldierRoot->ApplyRootMotion(m_next);
 }
 
 void COrv7ObjHuman::Update(float fDelta) {
@@ -238,6 +470,7 @@ bool COrv7ObjHuman::ChooseDying(uint32_t uWeaponType) {
     }
     if (pNode) {
       RecordDamage(m_vDamagePoint, m_nDamageKind, pNode->m_nDyingType);
+      m_action.m_pDeathNode = pNode;
       m_action.Enter(AS::kStateBlendToNode);
     } else {
       m_action.Enter(AS::kStateDieDirectional);
@@ -297,10 +530,15 @@ zylib::CZyLocator* COrv7ObjHuman::GetFireLocator(zylib::CZyLocator* pOut, int32_
 }
 
 void COrv7ObjHuman::Fire(const void* pShot) {
-  if (m_pOrderDriver && m_nAttention != ATTENTION_ATTACK) return;
-  zylib::CZyLocator locator;
-  GetFireLocator(&locator, -1);
+  if (!pShot || (m_pOrderDriver && m_nAttention != ATTENTION_ATTACK)) return;
+  // The shot record is the caller's own.
+  auto* pInfo = const_cast<COrv7ArmsLaunchInfo*>(static_cast<const COrv7ArmsLaunchInfo*>(pShot));
+  GetFireLocator(&pInfo->locator, -1);
   COrv7ObjBase::Fire(pShot);
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  const SArmsTemplate* pTemplate =
+      pArms && pInfo->nWeaponType >= 0 ? pArms->GetTemplate(static_cast<uint32_t>(pInfo->nWeaponType)) : nullptr;
+  if (pTemplate && pTemplate->nClass == 1) CallScriptState("OnFire");
 }
 
 bool COrv7ObjHuman::WalkStep(float fDelta, const zylib::Vector4& goal, bool bCheckArrival) {
@@ -380,6 +618,7 @@ constexpr AS::State kStates[AS::kStateCount] = {
     &AS::StIdle,  &AS::StCrouch, &AS::StActMotion, &AS::StAction, &AS::StStepBack,    &AS::StRotate,
     &AS::StVehicle, &AS::StAttached, &AS::StDie,   &AS::StDie,    &AS::StBlendToNode, &AS::StFall,
     &AS::StInit,  &AS::StWalk,   &AS::StRun,       &AS::StDash,   &AS::StTurn,        &AS::StSideStep,
+    &AS::StStop,  &AS::StBrake,  &AS::StFootstep,  &AS::StOrderMove, &AS::StLabeling, &AS::StLanding,
 };
 
 }  // namespace
@@ -398,7 +637,6 @@ void COrv7ObjHuman_ActionState::Enter(int32_t nState) {
   if (nState < 0 || nState >= kStateCount) return;
   if (HasState()) Call(kFsmExit);
   m_nState = nState;
-  m_bCrouching = nState == kStateCrouch;
   ++m_nStateChanges;
   // Only a bound machine runs its states.
   if (m_pOwner) SetState(kStates[nState]);
@@ -458,7 +696,117 @@ bool COrv7ObjHuman_ActionState::MoveTo(float fSpeed, const zylib::Vector4& point
 }
 
 bool COrv7ObjHuman_ActionState::IsMoving() const {
-  return IsIn(kStateWalk) || IsIn(kStateRun) || IsIn(kStateDash) || IsIn(kStateSideStep) || IsIn(kStateTurn);
+  return IsIn(kStateWalk) || IsIn(kStateRun) || IsIn(kStateDash) || IsIn(kStateSideStep) || IsIn(kStateTurn) ||
+         IsIn(kStateStop) || IsIn(kStateBrake) || IsIn(kStateFootstep);
+}
+
+bool COrv7ObjHuman_ActionState::OrderMoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode) {
+  if (!m_pOwner || !std::isfinite(fSpeed)) return false;
+  if (uNode != 0) {
+    if (!m_pWalker->SetGoalNode(m_pOwner->m_current.m_vPosition, uNode)) return false;
+  } else {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+    m_pWalker->SetGoalPoint(point);
+  }
+  ClassifyMoveDir();
+  m_pOwner->SetGroundParamA(fSpeed);
+  if (!IsIn(kStateOrderMove)) Enter(kStateOrderMove);
+  return true;
+}
+
+void COrv7ObjHuman_ActionState::AttachToVehicle(COrv7ObjBase* pVehicle) {
+  if (!m_pOwner || !pVehicle || pVehicle == m_pOwner) return;
+  if (!m_pOwner->HasState(COrv7ObjBase::kActivated)) m_pOwner->Activate();
+  m_pOwner->AttachToVehicle(pVehicle);
+  Enter(kStateVehicle);
+}
+
+void COrv7ObjHuman_ActionState::Attach(COrv7ObjBase* pParent, const zylib::Vector4& offset, float fYaw) {
+  if (!m_pOwner || !pParent || pParent == m_pOwner) return;
+  if (!m_pOwner->HasState(COrv7ObjBase::kActivated)) m_pOwner->Activate();
+  m_pOwner->Attach(pParent, offset, fYaw);
+  Enter(kStateAttached);
+}
+
+void COrv7ObjHuman_ActionState::SetBrakeMotion(const char* pszName, float fHigh, float fLow, float fBlend,
+                                               bool bDirectional) {
+  m_bBrakeReady = false;
+  m_nBrakeMode = bDirectional ? 1 : 0;
+  m_afBrake[0] = fHigh;
+  m_afBrake[1] = fLow;
+  m_afBrake[2] = fBlend;
+  if (!pszName || !pszName[0]) {
+    m_szBrakeMotion[0] = '\0';
+    m_fBrakeTravel = 0.0f;
+    return;
+  }
+  std::snprintf(m_szBrakeMotion, sizeof(m_szBrakeMotion), "%s", pszName);
+  char szName[kNameSize + 8];
+  std::snprintf(szName, sizeof(szName), bDirectional ? "%s_f_stop" : "%s", m_szBrakeMotion);
+  m_fBrakeTravel = m_pOwner ? m_pOwner->MotionTravel(szName) : 0.0f;
+}
+
+void COrv7ObjHuman_ActionState::SetOneshotBrakeMotion(const char* pszName, float fBlend) {
+  std::snprintf(m_szOneshotBrake, sizeof(m_szOneshotBrake), "%s", pszName ? pszName : "");
+  m_fOneshotBrakeValue = fBlend;
+  m_fOneshotBrakeTravel = m_pOwner ? m_pOwner->MotionTravel(m_szOneshotBrake) : 0.0f;
+  m_bOneshotBrakeSet = true;
+}
+
+float COrv7ObjHuman_ActionState::AutoMotionRate(float fSpeed) const {
+  const float ref = GetAutoScaleRef(), low = GetAutoScaleLow(), high = GetAutoScaleHigh();
+  if (!(ref > 0.0f)) return 1.0f;
+  const float v = std::clamp(fSpeed, std::min(low, high), std::max(low, high));
+  if (v <= ref) return ref > low ? 1.0f - (1.0f - (v - low) / (ref - low)) * 0.5f : 1.0f;
+  return high > ref ? 1.0f + (v - ref) / (high - ref) * 0.5f : 1.0f;
+}
+
+void COrv7ObjHuman_ActionState::ApplyAutoMotionScale() {
+  if (GetAutoScaleRef() > 0.0f) m_pOwner->m_fMotionRate = AutoMotionRate(m_pOwner->GetMoveSpeed());
+}
+
+void COrv7ObjHuman_ActionState::UpdateBrakeWindow() {
+  if (!m_szBrakeMotion[0]) return;
+  const float fSpeed = m_pOwner->GetMoveSpeed();
+  const float high = m_afBrake[0], low = m_afBrake[1];
+  if (fSpeed < low) {
+    m_bBrakeReady = false;
+    return;
+  }
+  m_bBrakeReady = true;
+  m_fBrakeFactor = high > low ? (std::min(fSpeed, high) - low) / (high - low) : 1.0f;
+  if (m_nBrakeMode != 0) {
+    const int32_t nDir = m_pOwner->m_pSoldierRoot ? m_pOwner->m_pSoldierRoot->GetSector() : 0;
+    char szName[kNameSize + 8];
+    std::snprintf(szName, sizeof(szName), nDir == 2 ? "%s_l_stop" : nDir == 6 ? "%s_r_stop" : "%s_f_stop",
+                  m_szBrakeMotion);
+    m_fBrakeTravel = m_pOwner->MotionTravel(szName);
+  }
+}
+
+float COrv7ObjHuman_ActionState::DistanceToGoal() const {
+  const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
+  const zylib::Vector4& g = m_pWalker->GetGoalPoint();
+  return std::sqrt((g.x - p.x) * (g.x - p.x) + (g.z - p.z) * (g.z - p.z));
+}
+
+bool COrv7ObjHuman_ActionState::StartBrakeMotion() {
+  const bool bAuto = m_bAutoBrake && m_bBrakeReady && m_szBrakeMotion[0] && m_fBrakeTravel > 0.0f;
+  if (!m_bOneshotBrakeSet && !bAuto) return false;
+  const float fTravel = m_bOneshotBrakeSet ? m_fOneshotBrakeTravel : m_fBrakeTravel;
+  if (!(DistanceToGoal() < fTravel)) return false;
+  Enter(kStateBrake);
+  return true;
+}
+
+void COrv7ObjHuman_ActionState::CheckFootstep() {
+  if (IsIn(kStateFootstep)) return;
+  const zylib::Vector4& up = m_pOwner->m_current.m_mtxRotation.row[1];
+  const float l = std::sqrt(up.Dot3(up));
+  if (!(l > 0.0f)) return;
+  if (std::acos(std::clamp(up.y / l, -1.0f, 1.0f)) < kFootstepSlope) return;
+  m_nFootReturn = m_nState;
+  Enter(kStateFootstep);
 }
 
 void COrv7ObjHuman_ActionState::ChooseLocomotion() {
@@ -490,6 +838,7 @@ int32_t COrv7ObjHuman_ActionState::StInit(int32_t nEvent) {
 
 int32_t COrv7ObjHuman_ActionState::StIdle(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
+    m_bCrouching = false;
     m_pOwner->SetMoveSpeed(0.0f);
     m_pOwner->DispatchScriptEvent(EVENT_IDLE);
   } else if (nEvent == kFsmTick && m_pOwner->GetTarget() && m_pOwner->m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK) {
@@ -500,6 +849,7 @@ int32_t COrv7ObjHuman_ActionState::StIdle(int32_t nEvent) {
 
 int32_t COrv7ObjHuman_ActionState::StCrouch(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
+    m_bCrouching = true;
     m_pOwner->SetMoveSpeed(0.0f);
     m_pOwner->DispatchScriptEvent(EVENT_CROUCH);
   }
@@ -507,12 +857,33 @@ int32_t COrv7ObjHuman_ActionState::StCrouch(int32_t nEvent) {
 }
 
 int32_t COrv7ObjHuman_ActionState::StActMotion(int32_t nEvent) {
-  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_ACTIONGMOTION);
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    m_fSavedRate = h.m_fMotionRate;
+    h.m_fMotionRate = m_fActionRate;
+    h.DispatchScriptEvent(EVENT_ACTIONGMOTION);
+  } else if (nEvent == kFsmTick) {
+    if (m_bActSecond && h.IsMotionDone(1.0f)) Stand();
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = m_fSavedRate;
+  }
   return 0;
 }
 
 int32_t COrv7ObjHuman_ActionState::StAction(int32_t nEvent) {
-  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_ONESHOTACTION);
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    m_fSavedRate = h.m_fMotionRate;
+    h.m_fMotionRate = m_fActionRate;
+    h.DispatchScriptEvent(EVENT_ONESHOTACTION);
+  } else if (nEvent == kFsmTick) {
+    if (h.IsMotionDone(1.0f)) {
+      if (m_bCrouching) Enter(kStateCrouch);
+      else Stand();
+    }
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = m_fSavedRate;
+  }
   return 0;
 }
 
@@ -558,24 +929,81 @@ int32_t COrv7ObjHuman_ActionState::StAttached(int32_t nEvent) {
 }
 
 int32_t COrv7ObjHuman_ActionState::StDie(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  // An explosion throws the soldier away from the hit while its death motion plays.
+  const bool bThrown = IsIn(kStateDieDirectional) && h.m_nDamageKind == COrv7ObjHuman::DAMAGE_EXPLOSION &&
+                       h.m_nDyingType != 7 && h.m_nDyingType != 8;
   if (nEvent == kFsmEnter) {
-    if (IsIn(kStateDieDirectional)) m_pOwner->SetMoveSpeed(0.0f);
-    m_pOwner->DispatchScriptEvent(EVENT_DIE);
+    if (IsIn(kStateDieDirectional)) h.SetMoveSpeed(0.0f);
+    h.DispatchScriptEvent(EVENT_DIE);
+    if (bThrown) {
+      const zylib::Vector4& p = h.m_current.m_vPosition;
+      const zylib::Vector4& q = h.m_vDamagePoint;
+      m_pWalker->SetGoalPoint({p.x + (p.x - q.x) * 100.0f, p.y + (p.y - q.y) * 100.0f, p.z + (p.z - q.z) * 100.0f, 1.0f});
+    }
+  } else if (nEvent == kFsmTick && bThrown && !h.IsMotionDone(0.7f)) {
+    h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), false);
   }
   return 0;
 }
 
 int32_t COrv7ObjHuman_ActionState::StFall(int32_t nEvent) {
-  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_FALL);
+  if (nEvent != kFsmEnter) return 0;
+  COrv7ObjHuman& h = *m_pOwner;
+  h.DispatchScriptEvent(EVENT_FALL);
+  COrv7Obj_Physics* pPhysics = h.GetPhysics();
+  if (!pPhysics) return 0;
+  const zylib::Vector4& p = h.m_current.m_vPosition;
+  const zylib::Vector4& v = h.m_vVelocity;
+  zylib::Vector4 start = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (h.m_nDyingType == COrv7ObjHuman::DYING_FALL) {
+    zylib::Vector4 d = {0.0f, 0.0f, 0.0f, 0.0f};
+    Flat(p.x - h.m_vDamagePoint.x, p.z - h.m_vDamagePoint.z, &d);
+    start = {d.x * 3.0f, 2.0f, d.z * 3.0f, 0.0f};
+  } else if (h.m_nDyingType == COrv7ObjHuman::DYING_FALL_VEHICLE) {
+    start = {v.x * 0.8f, 1.0f + RandomUnit(), v.z * 0.8f, 0.0f};
+  } else if (h.m_nDyingType == COrv7ObjHuman::DYING_FALL_ATTACH) {
+    const float r = RandomUnit(), r2 = RandomUnit();
+    zylib::Vector4 d = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (const COrv7ObjBase* pParent = m_link.Get())
+      Flat(p.x - pParent->m_current.m_vPosition.x, p.z - pParent->m_current.m_vPosition.z, &d);
+    start = {v.x * 0.2f + d.x * 2.0f * (r + 1.0f), v.y * 0.2f + 2.0f * (r2 + 1.0f), v.z * 0.2f + d.z * 2.0f * (r + 1.0f),
+             0.0f};
+  }
+  pPhysics->SetType(COrv7Obj_Physics::kFalling);
+  pPhysics->Launch(start, 1.0f);
   return 0;
 }
 
-int32_t COrv7ObjHuman_ActionState::StBlendToNode(int32_t /*nEvent*/) { return 0; }
+int32_t COrv7ObjHuman_ActionState::StBlendToNode(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    m_fBlendDuration = 0.1f;
+    m_fBlendElapsed = 0.0f;
+    m_blendStart = h.m_current;
+  } else if (nEvent == kFsmTick) {
+    m_fBlendElapsed = std::min(m_fBlendElapsed + m_fDt, m_fBlendDuration);
+    const float t = m_fBlendElapsed / m_fBlendDuration;
+    if (m_pDeathNode) {
+      const zylib::Vector4& a = m_blendStart.m_vPosition;
+      const zylib::Vector4& b = m_pDeathNode->m_vPosition;
+      h.m_next.m_vPosition = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 1.0f};
+      const zylib::Vector4 qa = zylib::RotationMatrixToQuaternion(m_blendStart.m_mtxRotation);
+      const zylib::Vector4 qb =
+          zylib::RotationMatrixToQuaternion(COrv7ObjGround::YawRows(m_pDeathNode->m_vRotation.y * kDegree));
+      zylib::QuaternionToMatrix34(&h.m_next.m_mtxRotation, zylib::QuaternionSlerpNormalized(qa, qb, t));
+    }
+    if (m_fBlendElapsed >= m_fBlendDuration) Enter(kStateFall);
+  }
+  return 0;
+}
 
 namespace {
 
 // The locomotion tick of Walk, Run and Dash: false when it changed the state.
-bool LocomotionTick(AS& m, COrv7ObjHuman& h, bool bAim) {
+bool LocomotionTick(AS& m, COrv7ObjHuman& h, bool bAim, int32_t nState) {
+  m.ApplyAutoMotionScale();
+  if (nState != AS::kStateWalk) m.UpdateBrakeWindow();
   const zylib::Vector4 target = m.m_pWalker->GetTargetPoint();
   if (h.WalkStep(m.m_fDt, target, m.m_pWalker->IsOnLastLeg())) {
     m.Stand();
@@ -584,7 +1012,24 @@ bool LocomotionTick(AS& m, COrv7ObjHuman& h, bool bAim) {
   m.m_pWalker->Advance(m.m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
   if (h.GetTarget() && bAim) h.TurnStep(m.m_fDt, h.m_current, h.GetTargetAimPoint(), false);
   else h.TurnStep(m.m_fDt, h.m_current, m.m_pWalker->GetTargetPoint(), false);
+  if (nState != AS::kStateWalk && m.StartBrakeMotion()) return false;
+  if (nState == AS::kStateRun) {
+    m.CheckFootstep();
+    if (!m.IsIn(nState)) return false;
+  }
+  if (m.m_bAutoBrakeAdjustSpeed && nState != AS::kStateDash && m.m_pWalker->IsOnLastLeg()) {
+    float fDecel = 0.0f;
+    if (h.ShouldBrake(m.m_pWalker->GetTargetPoint(), &fDecel)) {
+      m.Enter(AS::kStateStop);
+      return false;
+    }
+  }
   return true;
+}
+
+void LocomotionExit(AS& m, COrv7ObjHuman& h) {
+  h.m_fMotionRate = 1.0f;
+  m.m_afAutoMotionScale[0] = m.m_afAutoMotionScale[1] = m.m_afAutoMotionScale[2] = 0.0f;
 }
 
 }  // namespace
@@ -594,10 +1039,10 @@ int32_t COrv7ObjHuman_ActionState::StWalk(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     h.DispatchScriptEvent(EVENT_WALK);
   } else if (nEvent == kFsmTick) {
-    if (!LocomotionTick(*this, h, h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK)) return 0;
+    if (!LocomotionTick(*this, h, h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK, kStateWalk)) return 0;
     if (h.GetGroundParamA() >= kRunSpeed && h.GetMoveSpeed() >= kRunSpeed) Enter(kStateRun);
   } else if (nEvent == kFsmExit) {
-    h.m_fMotionRate = 1.0f;
+    LocomotionExit(*this, h);
   }
   return 0;
 }
@@ -607,12 +1052,12 @@ int32_t COrv7ObjHuman_ActionState::StRun(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     h.DispatchScriptEvent(EVENT_RUN);
   } else if (nEvent == kFsmTick) {
-    if (!LocomotionTick(*this, h, h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK)) return 0;
+    if (!LocomotionTick(*this, h, h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK, kStateRun)) return 0;
     const float v = h.GetGroundParamA(), s = h.GetMoveSpeed();
     if (v >= kDashSpeed && s >= kDashSpeed) Enter(kStateDash);
     else if (v < kRunSpeed && s < kRunSpeed) Enter(kStateWalk);
   } else if (nEvent == kFsmExit) {
-    h.m_fMotionRate = 1.0f;
+    LocomotionExit(*this, h);
   }
   return 0;
 }
@@ -623,10 +1068,10 @@ int32_t COrv7ObjHuman_ActionState::StDash(int32_t nEvent) {
     h.DispatchScriptEvent(EVENT_DASH);
   } else if (nEvent == kFsmTick) {
     // The blend tree does not report aiming yet: a dash turns toward the route.
-    if (!LocomotionTick(*this, h, false)) return 0;
+    if (!LocomotionTick(*this, h, false, kStateDash)) return 0;
     if (h.GetGroundParamA() < kDashSpeed && h.GetMoveSpeed() < kDashSpeed) Enter(kStateRun);
   } else if (nEvent == kFsmExit) {
-    h.m_fMotionRate = 1.0f;
+    LocomotionExit(*this, h);
   }
   return 0;
 }
@@ -640,8 +1085,12 @@ int32_t COrv7ObjHuman_ActionState::StTurn(int32_t nEvent) {
       Stand();
       return 0;
     }
-    // Without a turn motion to wait for, the turn ends once the soldier faces the route.
-    if (h.TurnStep(m_fDt, h.m_current, m_pWalker->GetTargetPoint(), false)) ChooseLocomotion();
+    // With a turn motion the turn ends with it; without one, once the soldier faces the route.
+    if (h.HasMotions()) {
+      if (h.IsMotionDone(0.9f)) ChooseLocomotion();
+    } else if (h.TurnStep(m_fDt, h.m_current, m_pWalker->GetTargetPoint(), false)) {
+      ChooseLocomotion();
+    }
   }
   return 0;
 }
@@ -652,8 +1101,117 @@ int32_t COrv7ObjHuman_ActionState::StSideStep(int32_t nEvent) {
     h.DispatchScriptEvent(EVENT_SIDESTEP);
   } else if (nEvent == kFsmTick) {
     if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) Stand();
-    else ChooseLocomotion();
+    else if (h.IsMotionDone(1.0f)) ChooseLocomotion();
   }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StStop(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    float fDecel = 0.0f;
+    if (m_pWalker->IsOnLastLeg() && h.ShouldBrake(m_pWalker->GetTargetPoint(), &fDecel)) h.m_fBrakeDecel = fDecel;
+  } else if (nEvent == kFsmTick) {
+    if (h.BrakeStep(m_fDt)) Stand();
+  } else if (nEvent == kFsmExit) {
+    h.m_fMotionRate = 1.0f;
+    h.SetMoveSpeed(0.0f);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StBrake(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.m_fMotionRate = 1.0f;
+    h.DispatchScriptEvent(EVENT_BRAKE);
+    char szName[kNameSize + 8];
+    float fTravel = m_fBrakeTravel;
+    if (m_bOneshotBrakeSet) {
+      std::snprintf(szName, sizeof(szName), "%s", m_szOneshotBrake);
+      fTravel = m_fOneshotBrakeTravel;
+    } else if (m_nBrakeMode != 0) {
+      const int32_t nDir = h.m_pSoldierRoot ? h.m_pSoldierRoot->GetSector() : 0;
+      std::snprintf(szName, sizeof(szName), nDir == 2 ? "%s_l_stop" : nDir == 6 ? "%s_r_stop" : "%s_f_stop",
+                    m_szBrakeMotion);
+    } else {
+      std::snprintf(szName, sizeof(szName), "%s", m_szBrakeMotion);
+    }
+    const float fStart = fTravel > 0.0f ? 1.0f - std::clamp(DistanceToGoal() / fTravel, 0.0f, 1.0f) : 0.0f;
+    if (h.m_pSoldierRoot) h.m_pSoldierRoot->Request(0, szName, 0.1f, fStart, 1.0f, false, 1, -1.0f);
+  } else if (nEvent == kFsmTick) {
+    if (h.IsMotionDone(1.0f)) Stand();
+  } else if (nEvent == kFsmExit) {
+    h.SetMoveSpeed(0.0f);
+    m_szBrakeMotion[0] = m_szOneshotBrake[0] = '\0';
+    m_bBrakeReady = m_bOneshotBrakeSet = false;
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StFootstep(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    m_fFootSavedSpeed = h.GetMoveSpeed();
+    m_fFootSavedTarget = h.GetGroundParamA();
+    m_bFootDescending = h.m_vVelocity.y < 0.0f;
+    h.DispatchScriptEvent(EVENT_FOOTSTEP);
+  } else if (nEvent == kFsmTick) {
+    ApplyAutoMotionScale();
+    h.SetMoveSpeed(m_fFootstepMoveSpeed);
+    h.SetGroundParamA(m_fFootstepMoveSpeed);
+    h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), false);
+    m_pWalker->Advance(m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
+    const zylib::Vector4& up = h.m_current.m_mtxRotation.row[1];
+    const float l = std::sqrt(up.Dot3(up));
+    if (l > 0.0f && std::acos(std::clamp(up.y / l, -1.0f, 1.0f)) < kFootstepSlope) Enter(m_nFootReturn);
+  } else if (nEvent == kFsmExit) {
+    h.SetMoveSpeed(m_fFootSavedSpeed);
+    h.SetGroundParamA(m_fFootSavedTarget);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StOrderMove(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  if (nEvent == kFsmEnter) {
+    h.StopUnboundScriptTasks();
+    ClassifyMoveDir();
+    h.DispatchScriptEvent(EVENT_RUN);
+  } else if (nEvent == kFsmTick) {
+    if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) {
+      const COrv7ScriptNode* pNode = m_pWalker->GetGoalNode();
+      Enter(kStateIdle);
+      if (pNode) h.RunNodeScript(pNode);
+      return 0;
+    }
+    m_pWalker->Advance(m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
+    if (h.GetTarget() && h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK)
+      h.TurnStep(m_fDt, h.m_current, h.GetTargetAimPoint(), false);
+    else
+      h.TurnStep(m_fDt, h.m_current, m_pWalker->GetTargetPoint(), false);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StLabeling(int32_t nEvent) {
+  COrv7ObjHuman& h = *m_pOwner;
+  COrv7Obj_Physics* pPhysics = h.GetPhysics();
+  if (nEvent == kFsmEnter) {
+    h.DispatchScriptEvent(EVENT_LABELING);
+    if (pPhysics) {
+      pPhysics->SetType(COrv7Obj_Physics::kLabeling);
+      pPhysics->Launch({0.0f, -5.0f, 0.0f, 0.0f}, 1.0f);
+    }
+  } else if (nEvent == kFsmTick && pPhysics && pPhysics->GetType() == COrv7Obj_Physics::kStanding) {
+    Enter(kStateLanding);
+  }
+  return 0;
+}
+
+int32_t COrv7ObjHuman_ActionState::StLanding(int32_t nEvent) {
+  if (nEvent == kFsmEnter) m_pOwner->DispatchScriptEvent(EVENT_LANDING);
+  else if (nEvent == kFsmTick && !m_pOwner->IsLatentRunning()) Stand();
   return 0;
 }
 

@@ -1,8 +1,6 @@
 // A person on foot (kind 19): a ground object that walks, turns, rides, fires and dies through its
-// locomotion primitives and its action controller. Least form of the controller: it only records
-// its state and the values it is given (its states do not tick yet); the motion part keeps the last
-// call it was given and plays nothing, and the dispatcher's transition tables are kept by the game
-// script.
+// locomotion primitives and its action machine. Its script parts (motion player, blend tree,
+// action crossfade and the script link) hand every change of action to the motion script.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -15,10 +13,13 @@
 #include "game/object/ObjHumanOrderControl.h"
 
 class COrv7WaypointWalker;
+class COrv7HumanScriptLink;
+class COrv7ScriptNode;
 
 namespace ORV {
 
 class COrv7ObjHuman;
+class COrv7Obj_Physics;
 
 // The soldier's action machine. The script interface enters states by number (Enter); the states
 // that move the soldier tick through the locomotion primitives. States without a motion tree to
@@ -44,6 +45,12 @@ public:
     kStateDash,
     kStateTurn,
     kStateSideStep,
+    kStateStop,
+    kStateBrake,
+    kStateFootstep,
+    kStateOrderMove,
+    kStateLabeling,
+    kStateLanding,
     kStateCount,
   };
   // Script event codes sent on entering a state.
@@ -78,6 +85,29 @@ public:
   bool IsMoving() const;
   void Stand();
   void StepBack(float fSpeed, float fDuration);
+  // Walker goal for the order driver, then OrderMove (unless current).
+  bool OrderMoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode);
+  void EnterLabeling() { Enter(kStateLabeling); }
+  // The soldier's riding and attaching, then GunTurret or AttachedIdle (an inactive soldier is
+  // activated first).
+  void AttachToVehicle(COrv7ObjBase* pVehicle);
+  void Attach(COrv7ObjBase* pParent, const zylib::Vector4& offset, float fYaw);
+  // An empty name clears the brake motion; the travel is the motion's root translation.
+  void SetBrakeMotion(const char* pszName, float fHigh, float fLow, float fBlend, bool bDirectional);
+  void SetOneshotBrakeMotion(const char* pszName, float fBlend);
+  // The motion rate for the speed from the automatic-scale speeds (1 when they are unset).
+  float AutoMotionRate(float fSpeed) const;
+  void ApplyAutoMotionScale();
+  // Opens or closes the brake window by the speed.
+  void UpdateBrakeWindow();
+  // Enters Brake when a brake motion may start this close to the goal; true when it did.
+  bool StartBrakeMotion();
+  // Saves the state and enters Footstep on a slope of 30 degrees or more.
+  void CheckFootstep();
+  float DistanceToGoal() const;
+  float GetAutoScaleRef() const { return m_afAutoMotionScale[0]; }
+  float GetAutoScaleLow() const { return m_afAutoMotionScale[1]; }
+  float GetAutoScaleHigh() const { return m_afAutoMotionScale[2]; }
   // The locomotion state for the target speed (nothing changes when it is current).
   void ChooseLocomotion();
   void ClassifyMoveDir();
@@ -99,6 +129,12 @@ public:
   int32_t StDash(int32_t nEvent);
   int32_t StTurn(int32_t nEvent);
   int32_t StSideStep(int32_t nEvent);
+  int32_t StStop(int32_t nEvent);
+  int32_t StBrake(int32_t nEvent);
+  int32_t StFootstep(int32_t nEvent);
+  int32_t StOrderMove(int32_t nEvent);
+  int32_t StLabeling(int32_t nEvent);
+  int32_t StLanding(int32_t nEvent);
 
   COrv7ObjHuman* m_pOwner = nullptr;
   std::unique_ptr<COrv7WaypointWalker> m_pWalker;
@@ -116,14 +152,30 @@ public:
   int32_t m_nFootstepType = 0;
   float m_fFootstepMoveSpeed = 0.0f;
   float m_fDashBrakeDist = 0.0f;
-  float m_afAutoMotionScale[3] = {0.0f, 0.0f, 0.0f};
+  float m_afAutoMotionScale[3] = {0.0f, 0.0f, 0.0f};  // reference, low, high
   char m_szBrakeMotion[kNameSize] = {};
-  int32_t m_nBrakeMode = 0;
-  float m_afBrake[3] = {0.0f, 0.0f, 1.0f};
+  int32_t m_nBrakeMode = 0;                    // directional when not 0
+  float m_afBrake[3] = {0.0f, 0.0f, 1.0f};     // high speed, low speed, blend
+  float m_fBrakeTravel = 0.0f;
+  float m_fBrakeFactor = 0.0f;
+  bool m_bBrakeReady = false;
   char m_szOneshotBrake[kNameSize] = {};
   float m_fOneshotBrakeValue = 0.0f;
+  float m_fOneshotBrakeTravel = 0.0f;
+  bool m_bOneshotBrakeSet = false;
+  // Footstep: what it restores and the state it returns to.
+  float m_fFootSavedSpeed = 0.0f;
+  float m_fFootSavedTarget = 0.0f;
+  bool m_bFootDescending = false;
+  int32_t m_nFootReturn = kStateIdle;
+  // Blend to the death node.
+  const COrv7ScriptNode* m_pDeathNode = nullptr;
+  float m_fBlendDuration = 0.1f;
+  float m_fBlendElapsed = 0.0f;
+  zylib::CZyLocator m_blendStart;
   char m_szAction[kActionNameSize] = {};
   float m_fActionRate = 1.0f;
+  float m_fSavedRate = 1.0f;
   float m_fActFirst = 0.0f;
   bool m_bActSecond = false;
   float m_fStepBackTime = 0.0f;
@@ -233,6 +285,27 @@ public:
   // soldier has no action controller.
   bool ChooseDying(uint32_t uWeaponType);
   zylib::Vector4 GetEyePosition() const;
+  // The order control's physics under an order driver, else the script control's (or null).
+  COrv7Obj_Physics* GetPhysics();
+  int32_t UpdateMovement(float fDelta) override;
+  // The root travel of a motion of the soldier's library (0 without one).
+  float MotionTravel(const char* pszName) const;
+  bool HasMotions() const;
+  // Through the script link and the game script (nothing without them).
+  bool IsLatentRunning() const;
+  void StopUnboundScriptTasks();
+  int32_t RunNodeScript(const COrv7ScriptNode* pNode);
+  // Riding: the seat of the vehicle, turned toward the target; attached: the parent's pose with
+  // the attach offset and yaw.
+  void SeatStep(float fDelta, const COrv7ObjBase& vehicle);
+  void FollowParent(const COrv7ObjBase& parent);
+  // Takes the seat of the vehicle (its attachment point 0x8006) and rides it; registers with the
+  // vehicle's script control.
+  void AttachToVehicle(COrv7ObjBase* pVehicle);
+  // Follows the parent at the offset turned by the yaw (radians).
+  void Attach(COrv7ObjBase* pParent, const zylib::Vector4& offset, float fYaw);
+  // While in the gun turret of a ground gunner: its turret follows the soldier's aim.
+  void AimVehicle(float fDelta, COrv7ObjBase& vehicle);
 
   // Locomotion primitives of the action states.
   bool WalkStep(float fDelta, const zylib::Vector4& goal, bool bCheckArrival);
@@ -240,11 +313,25 @@ public:
   bool BrakeStep(float fDelta);
   bool TurnStep(float fDelta, const zylib::CZyLocator& locator, const zylib::Vector4& point, bool bInstant);
 
-  // Hooks to the soldier's script link (none is bound yet): a function of the current script
-  // state, the event of an entered action state, a change to a named script state.
-  virtual void CallScriptState(const char* /*pszName*/) {}
-  virtual void DispatchScriptEvent(int32_t /*nCode*/) {}
-  virtual void EnterScriptState(const char* /*pszName*/) {}
+  // The soldier's script link (nothing without one): a function of the current script state,
+  // the event of an entered action state, a change to a named script state.
+  virtual void CallScriptState(const char* pszName);
+  virtual void DispatchScriptEvent(int32_t nCode);
+  virtual void EnterScriptState(const char* pszName);
+
+  // Motion player, blend tree, action crossfade and script link; the action machine starts in
+  // Init. Release stops the soldier's script tasks first.
+  void CreateScriptParts();
+  void ReleaseScriptParts();
+  bool HasScriptParts() const { return m_pActionCrossfade != nullptr; }
+  COrv7HumanScriptLink* GetScriptLink() const { return m_pScriptLink; }
+  // The one-shot of the action crossfade has reached the fraction (nothing to wait for without
+  // one or without a clip).
+  bool IsMotionDone(float fFraction) const;
+  void BindComponents() override;
+  void LateSetup() override;
+  void Release() override;
+  void Activate() override;
   // What the soldier's blend tree reads of the soldier.
   zylib::CZyLocator& GetMotionTransform() override { return m_current; }
   // The direction of travel (zero while standing: the tree then faces the forward axis).
@@ -301,9 +388,11 @@ public:
 
   COrv7ObjHuman_ActionState m_action;
   COrv7ObjHuman_Motion m_motion;
+  COrv7MotionPlayer* m_pMotionPlayer = nullptr;
+  COrv7MotionNode_SoldierRoot* m_pSoldierRoot = nullptr;  // child of the action crossfade
+  COrv7MotionNode_CinemaCrossfade* m_pActionCrossfade = nullptr;
+  COrv7HumanScriptLink* m_pScriptLink = nullptr;
   int32_t m_anStateVariables[kStateVariables] = {};
-  int32_t m_nLastDispatchedEvent = 0;
-  int32_t m_nDispatches = 0;
   int32_t m_nAttention = 0;
   int32_t m_nDyingType = 0;
   int32_t m_nMotionScriptType = 0;

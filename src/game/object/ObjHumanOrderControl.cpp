@@ -10,8 +10,13 @@
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjPhysics.h"
 #include "game/unit/UnitManager.h"
+#include "game/unit/UnitOrderEntry.h"
 
 namespace ORV {
+
+namespace {
+constexpr float kKmhToMs = 0.2777778f;
+}  // namespace
 
 int32_t COrv7HumanOrderControl::WeaponEffectClass(int32_t nWeaponKind) {
   switch (nWeaponKind) {
@@ -75,6 +80,25 @@ void COrv7HumanOrderControl::Update(float fDelta) {
     m_pEntry = pEntry;
     m_uOrderChanged = 1;
   }
+  SOrv7UnitOrderEntry order;
+  const bool bOrder = pUnit && ReadCurrentOrderEntry(pUnit->m_mainOrder, &order);
+  COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent();
+  if (bOrder && order.nKind == COrv7Unit_OrderBase::kMove) {
+    if (m_nWalkState == 0) {
+      const bool bRoute = (order.uOptions & SOrv7UnitOrderEntry::kDirect) == 0 && pControl &&
+                          pControl->FindNearestRouteNode(order.vPoint, s->m_nUnitId) >= 0;
+      m_nWalkState = bRoute ? 2 : 1;
+    }
+    if (m_nWalkState == 1) s->m_action.OrderMoveTo(order.fSpeedKmh * kKmhToMs, s->SlotPoint(*pUnit, order), 0);
+  } else if (bOrder && order.nKind == COrv7Unit_OrderBase::kEngage && !m_bBoarding) {
+    if (s->m_action.IsIn(COrv7ObjHuman_ActionState::kStateIdle) && m_lastTarget.Get() && !s->GetTarget())
+      m_nWalkState = 0;
+    if (m_nWalkState == 0 && m_uOrderChanged == 0) {
+      const bool bRoute = pControl && pControl->FindNearestRouteNode(pUnit->m_current.m_vPosition, s->m_nUnitId) >= 0;
+      m_nWalkState = bRoute ? 2 : 1;
+    }
+  }
+  m_uOrderChanged = 0;
   if (m_bBoarding) {
     if (m_nBoardingState == 0) {
       m_fBoardingCountdown -= fDelta;

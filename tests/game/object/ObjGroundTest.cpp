@@ -2,9 +2,16 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
+#include "engine/model/Actor.h"
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsNpcTuner.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjGround.h"
+#include "game/unit/UnitManager.h"
+#include "physics/DebrisManager.h"
+#include "../unit/OrderData.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -245,6 +252,182 @@ TEST_F(ObjGroundTest, FirstUpdateSetsBaseModeThenMovingKeeps) {
   g.UpdateLogic(0.1f, 0);
   EXPECT_FLOAT_EQ(g.m_fBaseFloat, 2.5f);
   EXPECT_EQ(g.m_nBaseMode, 0);  // standing
+}
+
+TEST_F(ObjGroundTest, TypeSixFourSevenHoldsAnObstacleBoxUntilReset) {
+  COrv7DebrisManager debris;
+  COrv7DebrisManager::SetInstance(&debris);
+  debris.m_aStaticBoxes[0].nKind = 1;  // taken by another object
+  COrv7Actor actor;
+  g.m_model.m_pActor = &actor;
+  g.m_nTypeId = COrv7ObjGround::kStaticBoxType;
+  g.m_current.m_mtxRotation = COrv7ObjGround::YawRows(kPi * 0.5f);  // facing +X
+  g.m_current.m_vPosition = {10.0f, 0.0f, 20.0f, 1.0f};
+  g.UpdateLogic(0.1f, 0);
+  ASSERT_EQ(g.m_nStaticBox, 1);
+  const COrv7DebrisManager::SStaticBox& box = debris.m_aStaticBoxes[1];
+  EXPECT_EQ(box.nKind, 1);
+  EXPECT_NEAR(box.vCentre.x, 110.0f, 1e-3f);
+  EXPECT_NEAR(box.vCentre.y, 3.7f, 1e-4f);
+  EXPECT_NEAR(box.vCentre.z, 20.0f, 1e-3f);
+  EXPECT_NEAR(box.fYaw, kPi * 0.5f, 1e-5f);
+  EXPECT_FLOAT_EQ(box.vHalfExtents.z, 192.25f * 0.5f);
+  g.UpdateLogic(0.1f, 0);  // keeps its box
+  EXPECT_EQ(g.m_nStaticBox, 1);
+  g.Reset();
+  EXPECT_EQ(g.m_nStaticBox, -1);
+  EXPECT_EQ(debris.m_aStaticBoxes[1].nKind, 0);
+  g.m_model.m_pActor = nullptr;
+  COrv7DebrisManager::SetInstance(nullptr);
+}
+
+class DfmPlayer : public COrv7ObjBase {
+public:
+  bool IsInDfm() override { return true; }
+};
+
+TEST_F(ObjGroundTest, FireInDfmSwapsGunTypesAndLeavesFromTheTurret) {
+  FlightProbe flight(&g);
+  g.m_pFlight = &flight;
+  g.m_model.m_vCentre = {1.0f, 2.0f, 3.0f, 1.0f};
+  g.m_fTurretYaw = kPi * 0.5f;
+  for (const auto& [from, to, dfm] : {std::tuple{37, 37, false}, {37, 42, true}, {38, 43, true}, {39, 39, true}}) {
+    DfmPlayer player;
+    m->m_pPlayer = dfm ? &player : nullptr;
+    COrv7ArmsLaunchInfo shot;
+    shot.nWeaponType = from;
+    g.Fire(&shot);
+    EXPECT_EQ(shot.nWeaponType, to) << from;
+    EXPECT_FLOAT_EQ(shot.locator.m_vPosition.y, 2.0f);  // from the model centre
+    EXPECT_NEAR(std::fabs(shot.locator.m_mtxRotation.row[2].x), 1.0f, 1e-5f);  // turned with the turret
+    m->m_pPlayer = nullptr;
+  }
+  g.m_pFlight = nullptr;
+}
+
+// A unit of the unit manager whose current main-order step is the one given.
+class OrderedUnit {
+public:
+  OrderedUnit(uint8_t uKind, size_t nBytes) {
+    step = &orders.Add(0, uKind, nBytes);
+  }
+  void Install(int32_t nId) {
+    orders.Build();
+    unit.SetOrderData(orders.View(), orders.Bounds());
+    unit.m_mainOrder.m_nList = 0;
+    unit.m_mainOrder.m_nStep = 0;
+    unit.m_current.m_mtxRotation.SetIdentity();
+    m_nId = nId;
+    COrv7UnitManager::GetInstance().SetUnit(nId, &unit);
+  }
+  ~OrderedUnit() { COrv7UnitManager::GetInstance().SetUnit(m_nId, nullptr); }
+  ORV::test::OrderData orders;
+  std::vector<uint8_t>* step;
+  COrv7Unit unit;
+  int32_t m_nId = -1;
+};
+
+TEST_F(ObjGroundTest, FollowsTheUnitsMoveStep) {
+  OrderedUnit u(COrv7Unit_OrderBase::kMove, 604);
+  ORV::test::PutF32(*u.step, 548, 18.0f);  // 5 m/s
+  u.Install(3);
+  u.unit.m_current.m_vPosition = {0.0f, 0.0f, 100.0f, 1.0f};
+  g.m_nUnitId = 3;
+  g.FollowUnitRoute(0.1f);
+  EXPECT_FLOAT_EQ(g.m_fTargetSpeed, 10.0f);  // travelling: the hull's own top speed
+  EXPECT_FLOAT_EQ(g.m_fTargetHeading, 0.0f);
+  // Near the unit the route speed is the arrival speed.
+  g.m_current.m_vPosition = {0.0f, 0.0f, 98.0f, 1.0f};
+  g.FollowUnitRoute(0.1f);
+  EXPECT_NEAR(g.m_fTargetSpeed, 5.0f, 1e-5f);
+  // A record too short for its fields stops the hull.
+  g.m_fSpeed = 3.0f;
+  u.step->resize(100);
+  u.Install(3);
+  g.FollowUnitRoute(0.1f);
+  EXPECT_EQ(g.m_fSpeed, 0.0f);
+  EXPECT_EQ(g.m_fTargetSpeed, 0.0f);
+}
+
+TEST_F(ObjGroundTest, EngageStepHoldsTheSlotOnceReached) {
+  OrderedUnit u(COrv7Unit_OrderBase::kEngage, 307);
+  u.Install(4);
+  u.unit.m_current.m_mtxRotation = COrv7ObjGround::YawRows(1.0f);
+  u.unit.m_current.m_vPosition = {0.0f, 0.0f, 1.0f, 1.0f};
+  g.m_nUnitId = 4;
+  g.m_fSpeed = 2.0f;
+  g.FollowUnitRoute(0.1f);
+  EXPECT_TRUE((g.m_uGroundFlags & COrv7ObjGround::kHolding) != 0);
+  EXPECT_EQ(g.m_fSpeed, 0.0f);
+  EXPECT_NEAR(g.m_fTargetHeading, 1.0f, 1e-5f);
+  // Holding: the next steps leave the hull alone.
+  u.unit.m_current.m_vPosition = {0.0f, 0.0f, 50.0f, 1.0f};
+  g.FollowUnitRoute(0.1f);
+  EXPECT_EQ(g.m_fTargetSpeed, 0.0f);
+  g.ClearGroundFlag();
+  g.FollowUnitRoute(0.1f);
+  EXPECT_GT(g.m_fTargetSpeed, 0.0f);
+}
+
+TEST_F(ObjGroundTest, OtherStepKindsStopTheHull) {
+  OrderedUnit u(11, 8);
+  u.Install(5);
+  g.m_nUnitId = 5;
+  g.m_fSpeed = g.m_fTargetSpeed = 4.0f;
+  g.FollowUnitRoute(0.1f);
+  EXPECT_EQ(g.m_fSpeed, 0.0f);
+  EXPECT_EQ(g.m_fTargetSpeed, 0.0f);
+}
+
+class RunningFlight : public FlightProbe {
+public:
+  using FlightProbe::FlightProbe;
+  bool IsEntryRunning(int32_t) const override { return true; }
+};
+
+TEST_F(ObjGroundTest, SectorFireUnderAMoveStepIgnoresTheTarget) {
+  OrderedUnit u(COrv7Unit_OrderBase::kMove, 604);
+  u.Install(6);
+  g.m_nUnitId = 6;
+  RunningFlight flight(&g);
+  g.m_pFlight = &flight;
+  flight.m_uOrderFlags = 0x4u;
+  COrv7ObjBase target;
+  target.m_uState |= COrv7ObjBase::kActive;
+  target.m_current.m_vPosition = {50.0f, 0.0f, 0.0f, 1.0f};  // to the right
+  ASSERT_EQ(m->RegisterObj(&target, 9), 9);
+  g.m_target.SetFromObject(&target);
+  g.m_fTurretYaw = 0.5f;
+  g.UpdateAttack(0.1f);
+  // The sector (no spread in the step) lies straight ahead: the turret turns back, not to the target.
+  EXPECT_NEAR(g.m_fTurretYaw, 0.4f, 1e-5f);
+  u.unit.m_mainOrder.m_nStep = 5;  // no step: the target is aimed at again
+  g.UpdateAttack(0.1f);
+  EXPECT_NEAR(g.m_fTurretYaw, 0.5f, 1e-5f);
+  g.m_target.Clear();
+  m->UnregisterObj(&target, 9);
+  g.m_pFlight = nullptr;
+}
+
+TEST_F(ObjGroundTest, LeadTableByPlayTypeAndDogfight) {
+  COrv7ArmsNpcTuner& tuner = COrv7ArmsNpcTuner::GetInstance();
+  for (int32_t i = 0; i < COrv7ArmsNpcTuner::kLeadTables; ++i)
+    for (int32_t k = 0; k < 4; ++k) tuner.m_aafLead[i][k] = static_cast<float>(10 * i + k);
+  float t[4];
+  g.GetLeadTable(t);
+  EXPECT_EQ(t[1], 1.0f);  // default
+  DfmPlayer player;
+  m->m_pPlayer = &player;
+  g.GetLeadTable(t);
+  EXPECT_EQ(t[1], 11.0f);  // the player in a dogfight
+  g.nPlayType = 3;
+  g.GetLeadTable(t);
+  EXPECT_EQ(t[1], 21.0f);  // play type 3 first
+  m->m_pPlayer = nullptr;
+  for (auto& table : tuner.m_aafLead) {
+    table[0] = table[1] = table[2] = 1.0e30f;
+    table[3] = 1.0f;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjHumanOrderControl.h"
 #include "game/object/ObjPhysics.h"
+#include "game/unit/UnitManager.h"
+#include "script/WaypointWalker.h"
 #include "ObjTestSupport.h"
+#include "../unit/OrderData.h"
 
 using namespace ORV;
 
@@ -85,6 +88,31 @@ TEST_F(ObjHumanOrderControlTest, BoardingCountsDownThenWaitsForIdle) {
   s.m_action.Enter(COrv7ObjHuman_ActionState::kStateIdle);
   order.Update(0.1f);
   EXPECT_EQ(order.m_bBoarding, 0);
+}
+
+TEST_F(ObjHumanOrderControlTest, MoveOrderWalksTheSoldierToItsSlot) {
+  ORV::test::OrderData orders;
+  ORV::test::PutF32(orders.Add(0, COrv7Unit_OrderBase::kMove, 604), 548, 7.2f);  // 2 m/s
+  orders.Build();
+  COrv7Unit unit;
+  unit.SetOrderData(orders.View(), orders.Bounds());
+  unit.m_mainOrder.m_nList = 0;
+  unit.m_mainOrder.m_nStep = 0;
+  unit.m_current.m_mtxRotation.SetIdentity();
+  unit.m_current.m_vPosition = {0.0f, 0.0f, 10.0f, 1.0f};
+  COrv7UnitManager::GetInstance().SetUnit(2, &unit);
+  s.m_nUnitId = 2;
+  s.m_action.Start();
+  order.Update(0.1f);
+  EXPECT_EQ(order.m_nWalkState, 1);  // no route network node
+  EXPECT_TRUE(s.m_action.IsIn(COrv7ObjHuman_ActionState::kStateOrderMove));
+  EXPECT_NEAR(s.GetGroundParamA(), 2.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(s.m_action.m_pWalker->GetTargetPoint().z, 10.0f);
+  // The unit moves on: the walk retargets.
+  unit.m_current.m_vPosition.z = 20.0f;
+  order.Update(0.1f);
+  EXPECT_FLOAT_EQ(s.m_action.m_pWalker->GetTargetPoint().z, 20.0f);
+  COrv7UnitManager::GetInstance().SetUnit(2, nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/object/ObjHuman.h"
+#include "game/object/ObjPhysics.h"
+#include "script/ScriptNodeRegistry.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -128,14 +132,21 @@ TEST_F(ObjHumanTest, DyingWhileRiding) {
 TEST_F(ObjHumanTest, OrderDrivenSoldierFiresOnlyWhenAttacking) {
   COrv7HumanOrderDriver driver(&s);
   s.m_pOrderDriver = &driver;
+  COrv7ArmsLaunchInfo shot;
+  s.m_current.m_vPosition = {4.0f, 0.0f, 2.0f, 1.0f};
   s.m_nAttention = H::ATTENTION_CAUTION;
-  s.Fire(nullptr);
+  s.Fire(&shot);
   EXPECT_EQ(s.nFireLocators, 0);
   s.m_nAttention = H::ATTENTION_ATTACK;
-  s.Fire(nullptr);
+  s.Fire(&shot);
   EXPECT_EQ(s.nFireLocators, 1);
+  // Without a muzzle node the shot leaves from the locator raised by 1.
+  EXPECT_FLOAT_EQ(shot.locator.m_vPosition.x, 4.0f);
+  EXPECT_FLOAT_EQ(shot.locator.m_vPosition.y, 1.0f);
   s.m_pOrderDriver = nullptr;
   s.m_nAttention = H::ATTENTION_NONE;
+  s.Fire(&shot);
+  EXPECT_EQ(s.nFireLocators, 2);
   s.Fire(nullptr);
   EXPECT_EQ(s.nFireLocators, 2);
 }
@@ -296,6 +307,219 @@ TEST_F(HumanActionTest, MoveToRefusesNonFiniteInput) {
   EXPECT_FALSE(s.m_action.MoveTo(1.0f, {fNan, 0.0f, 5.0f, 1.0f}, 0));
   EXPECT_FALSE(s.m_action.MoveTo(1.0f, {0.0f, 0.0f, 0.0f, 1.0f}, 0x55u));  // no node registry
   EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+}
+
+TEST_F(HumanActionTest, AutoBrakeAdjustStopsNearTheGoal) {
+  s.m_action.m_bAutoBrakeAdjustSpeed = true;
+  ASSERT_TRUE(s.m_action.MoveTo(2.0f, {0.0f, 0.0f, 6.0f, 1.0f}, 0));
+  ASSERT_TRUE(s.m_action.IsIn(AS::kStateWalk));
+  bool bStopped = false;
+  for (int i = 0; i < 200 && s.m_action.IsMoving(); ++i) {
+    s.m_vVelocity = {0.0f, 0.0f, s.m_fSpeed, 0.0f};
+    Tick(0.05f);
+    if (s.m_action.IsIn(AS::kStateStop)) {
+      bStopped = true;
+      EXPECT_TRUE(s.m_action.IsMoving());
+      EXPECT_GE(s.m_fBrakeDecel, 4.0f);
+    }
+  }
+  EXPECT_TRUE(bStopped);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  EXPECT_EQ(s.m_fSpeed, 0.0f);
+  EXPECT_NEAR(s.m_current.m_vPosition.z, 6.0f, 1.0f);
+}
+
+TEST_F(HumanActionTest, AutomaticMotionScale) {
+  s.m_action.m_afAutoMotionScale[0] = 3.0f;  // reference
+  s.m_action.m_afAutoMotionScale[1] = 1.0f;  // low
+  s.m_action.m_afAutoMotionScale[2] = 5.0f;  // high
+  for (const auto& [v, rate] : {std::pair{0.0f, 0.5f}, {1.0f, 0.5f}, {2.0f, 0.75f}, {3.0f, 1.0f}, {4.0f, 1.25f},
+                                {5.0f, 1.5f}, {9.0f, 1.5f}})
+    EXPECT_FLOAT_EQ(s.m_action.AutoMotionRate(v), rate) << v;
+  s.m_action.m_afAutoMotionScale[0] = 0.0f;
+  EXPECT_FLOAT_EQ(s.m_action.AutoMotionRate(4.0f), 1.0f);
+}
+
+TEST_F(HumanActionTest, BrakeWindowOpensAboveTheLowSpeed) {
+  s.m_action.SetBrakeMotion("stop", 6.0f, 2.0f, 0.5f, false);
+  EXPECT_STREQ(s.m_action.m_szBrakeMotion, "stop");
+  s.m_fSpeed = 1.0f;
+  s.m_action.UpdateBrakeWindow();
+  EXPECT_FALSE(s.m_action.m_bBrakeReady);
+  s.m_fSpeed = 4.0f;
+  s.m_action.UpdateBrakeWindow();
+  EXPECT_TRUE(s.m_action.m_bBrakeReady);
+  EXPECT_FLOAT_EQ(s.m_action.m_fBrakeFactor, 0.5f);
+  s.m_fSpeed = 9.0f;
+  s.m_action.UpdateBrakeWindow();
+  EXPECT_FLOAT_EQ(s.m_action.m_fBrakeFactor, 1.0f);
+  s.m_action.SetBrakeMotion("", 0.0f, 0.0f, 1.0f, false);
+  EXPECT_STREQ(s.m_action.m_szBrakeMotion, "");
+  EXPECT_FALSE(s.m_action.m_bBrakeReady);
+}
+
+TEST_F(HumanActionTest, OneshotBrakeStartsInsideItsTravelAndClearsOnExit) {
+  s.m_action.MoveTo(3.0f, {0.0f, 0.0f, 10.0f, 1.0f}, 0);
+  ASSERT_TRUE(s.m_action.IsIn(AS::kStateRun));
+  s.m_action.SetOneshotBrakeMotion("halt", 0.2f);
+  s.m_action.m_fOneshotBrakeTravel = 4.0f;  // no motion library to measure it
+  Tick();
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateRun));  // 10 m away
+  s.m_current.m_vPosition.z = 7.0f;
+  s.m_next.Assign(s.m_current);
+  Tick();
+  ASSERT_TRUE(s.m_action.IsIn(AS::kStateBrake));
+  EXPECT_EQ(s.events.back(), AS::EVENT_BRAKE);
+  EXPECT_TRUE(s.m_action.IsMoving());
+  Tick();  // nothing plays: the brake motion is done at once
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  EXPECT_FALSE(s.m_action.m_bOneshotBrakeSet);
+  EXPECT_STREQ(s.m_action.m_szOneshotBrake, "");
+  EXPECT_EQ(s.m_fSpeed, 0.0f);
+}
+
+TEST_F(HumanActionTest, FootstepOnASlopeAndBack) {
+  s.m_action.m_fFootstepMoveSpeed = 1.5f;
+  s.m_action.MoveTo(3.0f, {0.0f, 0.0f, 50.0f, 1.0f}, 0);
+  ASSERT_TRUE(s.m_action.IsIn(AS::kStateRun));
+  s.m_current.RotateX(0.6f);  // above 30 degrees
+  s.m_next.Assign(s.m_current);
+  Tick();
+  ASSERT_TRUE(s.m_action.IsIn(AS::kStateFootstep));
+  const float fSpeed = s.m_action.m_fFootSavedSpeed;
+  EXPECT_GT(fSpeed, 0.0f);
+  EXPECT_EQ(s.events.back(), AS::EVENT_FOOTSTEP);
+  Tick();
+  EXPECT_FLOAT_EQ(s.m_fSpeed, 1.5f);
+  s.m_current.m_mtxRotation.SetIdentity();
+  s.m_next.Assign(s.m_current);
+  Tick();
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateRun));
+  EXPECT_FLOAT_EQ(s.m_fSpeed, fSpeed);
+  EXPECT_FLOAT_EQ(s.m_fTargetSpeed, 3.0f);
+}
+
+TEST_F(HumanActionTest, BlendToNodeThenFalls) {
+  COrv7ScriptNode node;
+  node.m_vPosition = {2.0f, 0.0f, 4.0f, 1.0f};
+  node.m_vRotation = {0.0f, 90.0f, 0.0f, 0.0f};
+  s.m_action.m_pDeathNode = &node;
+  s.m_action.Enter(AS::kStateBlendToNode);
+  Tick(0.05f);
+  EXPECT_NEAR(s.m_current.m_vPosition.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(s.m_current.m_vPosition.z, 2.0f, 1e-5f);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateBlendToNode));
+  Tick(0.05f);
+  EXPECT_NEAR(s.m_current.m_vPosition.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(s.m_current.m_mtxRotation.row[2].x, 1.0f, 1e-4f);  // faces the node's heading
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateFall));
+  EXPECT_EQ(s.events.back(), AS::EVENT_FALL);
+}
+
+TEST_F(HumanActionTest, FallAndLabelingStartTheOrderPhysics) {
+  s.m_pOrderDriver = new COrv7HumanOrderDriver(&s);
+  COrv7Obj_Physics* pPhysics = s.GetPhysics();
+  ASSERT_NE(pPhysics, nullptr);
+  s.RecordDamage({0.0f, 0.0f, 1.0f, 1.0f}, H::DAMAGE_SMG, H::DYING_FALL);
+  s.m_action.Enter(AS::kStateFall);
+  EXPECT_EQ(pPhysics->GetType(), COrv7Obj_Physics::kFalling);
+  EXPECT_FLOAT_EQ(pPhysics->m_vVelocity.z, -3.0f);  // away from the hit
+  EXPECT_FLOAT_EQ(pPhysics->m_vVelocity.y, 2.0f);
+  EXPECT_FLOAT_EQ(pPhysics->m_fDropLength, 1.0f);
+
+  s.m_action.EnterLabeling();
+  EXPECT_EQ(s.events.back(), AS::EVENT_LABELING);
+  EXPECT_EQ(pPhysics->GetType(), COrv7Obj_Physics::kLabeling);
+  EXPECT_FLOAT_EQ(pPhysics->m_vVelocity.y, -5.0f);
+  Tick();
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateLabeling));
+  pPhysics->SetType(COrv7Obj_Physics::kStanding);  // touched down
+  Tick();
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateLanding));
+  EXPECT_EQ(s.events.back(), AS::EVENT_LANDING);
+  Tick();  // no "Latent" task runs
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+}
+
+TEST_F(HumanActionTest, OrderMoveWalksToThePointThenIdles) {
+  ASSERT_TRUE(s.m_action.OrderMoveTo(2.0f, {0.0f, 0.0f, 3.0f, 1.0f}, 0));
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateOrderMove));
+  EXPECT_EQ(s.events.back(), AS::EVENT_RUN);
+  const int32_t nChanges = s.m_action.m_nStateChanges;
+  s.m_action.OrderMoveTo(2.0f, {0.0f, 0.0f, 4.0f, 1.0f}, 0);  // only retargets
+  EXPECT_EQ(s.m_action.m_nStateChanges, nChanges);
+  for (int i = 0; i < 100 && s.m_action.IsIn(AS::kStateOrderMove); ++i) {
+    s.m_vVelocity = {0.0f, 0.0f, s.m_fSpeed, 0.0f};
+    Tick();
+  }
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  EXPECT_NEAR(s.m_current.m_vPosition.z, 4.0f, 2.0f);
+  EXPECT_FALSE(s.m_action.OrderMoveTo(std::nanf(""), {0.0f, 0.0f, 4.0f, 1.0f}, 0));
+}
+
+TEST_F(HumanActionTest, OrderDrivenSoldierStepsItsPhysicsInTheMovement) {
+  s.UpdateMovement(0.1f);  // no order driver: nothing to step
+  s.m_pOrderDriver = new COrv7HumanOrderDriver(&s);
+  COrv7Obj_Physics* pPhysics = s.GetPhysics();
+  ASSERT_EQ(pPhysics, s.m_orderControl.m_pPhysics);
+  pPhysics->SetType(COrv7Obj_Physics::kFalling);
+  pPhysics->Launch({0.0f, 0.0f, 0.0f, 0.0f}, 1.0f);
+  s.UpdateMovement(0.5f);
+  EXPECT_FLOAT_EQ(pPhysics->m_vVelocity.y, -4.9f);
+}
+
+class GroundGunner : public COrv7ObjBase {
+public:
+  GroundGunner() { m_nKind = kObjKindGunnerGround; }
+  void SetGroundParamB(float f) override { fYaw = f; }
+  void SetGroundParamC(float f) override { fPitch = f; }
+  void UpdateBonePose(float) override { ++nPoses; }
+  float fYaw = -9.0f, fPitch = -9.0f;
+  int32_t nPoses = 0;
+};
+
+TEST_F(HumanActionTest, RidingTheGunTurretAimsTheVehicle) {
+  GroundGunner vehicle;
+  vehicle.m_current.m_mtxRotation.SetIdentity();
+  vehicle.m_next.Assign(vehicle.m_current);
+  vehicle.m_current.m_vPosition = vehicle.m_next.m_vPosition = {5.0f, 0.0f, 5.0f, 1.0f};
+  ASSERT_EQ(m->RegisterObj(&vehicle, 6), 6);
+  s.m_action.AttachToVehicle(&vehicle);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateVehicle));
+  EXPECT_EQ(s.events.back(), AS::EVENT_GUNTURRET);
+  EXPECT_EQ(s.m_bInVehicle, 1);
+  // No seat point on a vehicle without a model: the seat is the vehicle's position, 0.7 behind.
+  EXPECT_NEAR(s.m_current.m_vPosition.z, 4.3f, 1e-5f);
+  EXPECT_EQ(vehicle.nPoses, 0);  // no target yet
+  COrv7ObjBase target;
+  target.m_model.m_vCentre = {5.0f, 11.8f, 100.0f, 1.0f};
+  ASSERT_EQ(m->RegisterObj(&target, 7), 7);
+  s.m_target.SetFromObject(&target);
+  s.UpdateMovement(0.1f);
+  EXPECT_NEAR(vehicle.fYaw, 0.0f, 1e-5f);  // straight ahead in the vehicle
+  EXPECT_GT(vehicle.fPitch, 0.0f);
+  EXPECT_EQ(vehicle.nPoses, 1);
+  s.m_target.Clear();
+  m->UnregisterObj(&target, 7);
+  m->UnregisterObj(&vehicle, 6);
+}
+
+TEST_F(HumanActionTest, AttachFollowsTheParentAtItsOffset) {
+  COrv7ObjBase parent;
+  parent.m_current.m_mtxRotation = COrv7ObjGround::YawRows(std::numbers::pi_v<float> * 0.5f);
+  parent.m_current.m_vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
+  parent.m_next.Assign(parent.m_current);
+  ASSERT_EQ(m->RegisterObj(&parent, 6), 6);
+  s.m_action.Attach(&parent, {0.0f, 1.0f, 2.0f, 0.0f}, 0.0f);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateAttached));
+  EXPECT_NEAR(s.m_current.m_vPosition.x, 12.0f, 1e-5f);  // 2 along the parent's forward (+X)
+  EXPECT_NEAR(s.m_current.m_vPosition.y, 1.0f, 1e-5f);
+  parent.m_next.m_vPosition.x = 20.0f;
+  s.UpdateMovement(0.1f);
+  EXPECT_NEAR(s.m_next.m_vPosition.x, 22.0f, 1e-5f);
+  s.m_action.Attach(&s, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);  // never to itself
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateAttached));
+  m->UnregisterObj(&parent, 6);
 }
 
 }  // namespace
