@@ -211,6 +211,8 @@ void COrv7Obj_OnlineDfmPlayer::Post(COrv7ObjBase* pTarget, COrv7ObjBase* pThird,
 }
 
 void COrv7Obj_OnlineDfmPlayer::SendCancel(const SDfmData& answer, int32_t nMember) {
+  // Without an answer there is no grant to give back.
+  if (!IsPresent(answer)) return;
   SDfmData c = answer;
   c.uKind = kKindCancel;
   c.fSecondTime = Now();
