@@ -465,7 +465,7 @@ void COrv7Obj_OnlineDfmPlayer::UpdateSupportRecord(int32_t nRecord) {
 void COrv7Obj_OnlineDfmPlayer::UpdateSupport() {
   if (COrv7OnlineSessionSettings::GetInstance().m_nGameType == 2) return;
   const COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pOwner);
-  if (!pPlane || !m_pPlayer || m_pOwner->HasState(COrv7ObjBase::kDying) || !m_pOwner->HasState(COrv7ObjBase::kActive))
+  if (!pPlane || m_pOwner->HasState(COrv7ObjBase::kDying) || !m_pOwner->HasState(COrv7ObjBase::kActive))
     return;
   if (!(pPlane->m_uRoleWord & (kRoleChase | kRoleJoin))) return;
   if (m_supportCooldown.IsRunning()) {

@@ -18,6 +18,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/MissionOnline.h"
+#include "online/OnlineGameInfo.h"
 
 namespace {
 
@@ -410,6 +411,69 @@ TEST_F(OnlineDfmPlayerTest, TheComponentWaitsForTheGrantBeforeTheWindowOpens) {
   EXPECT_TRUE(dfm().IsIn(&COrv7Obj_DfmPlayer::StateReady));
   ASSERT_GE(events.posts.size(), 1u);
   EXPECT_EQ(events.posts[0].nKind, Part::kKindEntry);
+}
+
+
+struct EnemyBot : OtherPlane {
+  bool IsOtherPlayer() const override { return false; }
+  bool IsBot() const override { return true; }
+};
+
+TEST_F(OnlineDfmPlayerTest, AWingmanChasingAnEscapingBotIsSupportedUntilItStops) {
+  auto wingman = std::make_unique<OtherPlane>();
+  auto enemy = std::make_unique<EnemyBot>();
+  COrv7Obj_Online wingmanOnline;
+  m->RegisterObj(wingman.get(), 32);
+  m->RegisterObj(enemy.get(), 33);
+  m->m_apMembers[2] = wingman.get();
+  wingman->m_pOnline = &wingmanOnline;
+  wingmanOnline.m_nMemberIndex = 2;
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (int32_t n : {1, 2}) {
+    info.GetRecord(n)->nPresent = 1;
+    info.GetRecord(n)->nTeam = 1;
+  }
+  wingman->m_current.m_vPosition = {500.0f, 1000.0f, 0.0f, 1.0f};
+  wingman->dfm.m_uFlags |= COrv7Obj_Dfm::kChase;
+  wingman->dfm.m_hChaseTarget.Set(enemy.get());
+  enemy->dfm.m_uFlags |= COrv7Obj_Dfm::kEscape;
+  plane->m_uState |= COrv7ObjBase::kActive;
+
+  part().UpdateSupport();
+  const SDfmSupport& r = part().m_support[0];
+  EXPECT_EQ(r.nState, SDfmSupport::kWingmanChases);
+  EXPECT_TRUE(r.hMember.IsObject(wingman.get()));
+  EXPECT_TRUE(r.hOther.IsObject(enemy.get()));
+  EXPECT_EQ(part().m_support[1].nState, SDfmSupport::kFree);
+  // The next step asks the host once, in the record's slot, naming the wingman.
+  part().UpdateSupport();
+  ASSERT_EQ(Count(Part::kKindChaseSupport), 1);
+  EXPECT_EQ(events.posts.back().nSlot, 1);
+  EXPECT_EQ(events.posts.back().pThird, wingman.get());
+  EXPECT_EQ(events.posts.back().pTarget, enemy.get());
+  EXPECT_EQ(r.nState, SDfmSupport::kChaseRequested);
+  part().UpdateSupport();
+  EXPECT_EQ(Count(Part::kKindChaseSupport), 1);
+  Give(Answer(Part::kCodeSupport, part().m_slots[1].request.fRequestTime, 1));
+  EXPECT_EQ(r.nState, SDfmSupport::kChaseGranted);
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kChaseGranted);
+  // The wingman gives up the chase: the record is released with its slot.
+  wingman->dfm.m_uFlags &= ~COrv7Obj_Dfm::kChase;
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kFree);
+  EXPECT_FALSE(IsPresent(part().m_slots[1].answer));
+  // While the support cooldown runs nothing is taken.
+  wingman->dfm.m_uFlags |= COrv7Obj_Dfm::kChase;
+  part().OnChaseEnd(enemy.get());
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kFree);
+
+  info.Clear();
+  wingman->m_pOnline = nullptr;
+  m->m_apMembers[2] = nullptr;
+  m->UnregisterObj(wingman.get(), 32);
+  m->UnregisterObj(enemy.get(), 33);
 }
 
 }  // namespace
