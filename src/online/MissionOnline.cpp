@@ -31,6 +31,13 @@ void COrv7MissionOnline::SendDfmData(const void* pRecord, int32_t nMember) {
   GetLoopback().push_back(p);
 }
 
+void COrv7MissionOnline::QueueCraArbitration(const void* pRecord) {
+  constexpr size_t kCodeByte = 10;
+  constexpr uint8_t kCancel = 28;
+  if (!pRecord || s_bSendBlocked || static_cast<const uint8_t*>(pRecord)[kCodeByte] != kCancel) return;
+  SendDfmData(pRecord, kToHost);
+}
+
 void COrv7MissionOnline::SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason) {
   SPacket p;
   p.nType = kPacketDfmEndReason;

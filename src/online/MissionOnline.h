@@ -51,6 +51,9 @@ public:
 
   // A 20-byte DFM data record: to the host (kToHost), or from the host to member n.
   static void SendDfmData(const void* pRecord, int32_t nMember);
+  // On a client: a cancel (code byte 28) for the host's arbitration queue. The queue is not built:
+  // the record goes to the host at once as DFM data; nothing while sending is blocked.
+  static void QueueCraArbitration(const void* pRecord);
   // From a client to the host: why a bot's chase of the player has to end, as the DFM event record
   // (bot handle, player handle, kind 11, the reason's low byte).
   static void SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason);

@@ -12,6 +12,7 @@ struct MissionOnlineDfmEventFake : COrv7MissionOnlineDfmEvent {
   struct Post {
     ORV::COrv7ObjBase* pAircraft;
     ORV::COrv7ObjBase* pTarget;
+    ORV::COrv7ObjBase* pThird;
     int32_t nKind;
     int32_t nSlot;
     float fValue;
@@ -20,17 +21,18 @@ struct MissionOnlineDfmEventFake : COrv7MissionOnlineDfmEvent {
   MissionOnlineDfmEventFake() { SetInstance(this); }
   ~MissionOnlineDfmEventFake() override { SetInstance(nullptr); }
 
-  void PostDfmRequest(ORV::COrv7ObjBase* pAircraft, ORV::COrv7ObjBase* pTarget, ORV::COrv7ObjBase* /*pThird*/,
+  void PostDfmRequest(ORV::COrv7ObjBase* pAircraft, ORV::COrv7ObjBase* pTarget, ORV::COrv7ObjBase* pThird,
                       int32_t nKind, int32_t nSlot, float fValue) override {
     const float fNow = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
-    posts.push_back({pAircraft, pTarget, nKind, nSlot, fValue, fNow});
+    posts.push_back({pAircraft, pTarget, pThird, nKind, nSlot, fValue, fNow});
     if (!pPart) return;
     ORV::SDfmData d;
     d.hRequester.Set(pAircraft);
     d.hTarget.Set(pTarget);
     d.uSlot = static_cast<uint8_t>(nSlot);
     d.uKind = static_cast<uint8_t>(nKind);
-    d.fRequestTime = nKind == 15 || nKind == 16 ? fValue : fNow;
+    // Renewal kinds carry the request time they renew.
+    d.fRequestTime = nKind >= 11 && nKind <= 16 ? fValue : fNow;
     d.fSecondTime = fNow;
     pPart->SetRequest(d);
     pPart->ClearAnswer(&nSlot);

@@ -4,6 +4,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/flight/DfmTuning.h"
+#include "game/flight/OnlineDfmRequest.h"
 #include "game/mission/PlayMode.h"
 
 COrv7DFM* g_pDfm = nullptr;
@@ -18,9 +19,12 @@ COrv7DFM::~COrv7DFM() {
 void CreateDfm() {
   DestroyDfm();
   g_pDfm = new COrv7DFM();
+  COrv7MissionOnlineDfmEvent::SetInstance(&ORV::COrv7OnlineDfmRequestEvent::GetInstance());
 }
 
 void DestroyDfm() {
+  if (COrv7MissionOnlineDfmEvent::GetInstalled() == &ORV::COrv7OnlineDfmRequestEvent::GetInstance())
+    COrv7MissionOnlineDfmEvent::SetInstance(nullptr);
   delete g_pDfm;
   g_pDfm = nullptr;
 }

@@ -1,17 +1,31 @@
 #include "game/flight/ObjDfmOnlineNpc.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/math/Random.h"
 #include "core/math/Rotation.h"
+#include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
+#include "game/flight/ObjDfmCircle.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjForecast.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
+#include "physics/collision/CollisionWorld.h"
 
 namespace ORV {
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr float kTiny = 1.0f / 65536.0f;
+constexpr float kPlaceBehind = 300.0f;
+constexpr float kGroundClearance = 10.0f;
+constexpr uint32_t kLifeBits = 0x80007F;
+constexpr int32_t kForecastKind = 12;
 
 float Word(int32_t n) { return GetDfmTuningTable().afWords[n]; }
 int32_t WordInt(int32_t n) { return GetDfmTuningTable().GetWordInt(n); }
@@ -26,6 +40,18 @@ bool Draw(float fSpan, float fSteps, float* pOut) {
   if (n <= 0) return false;
   *pOut = static_cast<float>(RandomInt() % n) / fSteps;
   return true;
+}
+
+float Length(const zylib::Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// Alive and active: no life-state bit of 0x80007F and the active bit.
+bool IsAliveActive(const COrv7ObjBase* p) {
+  return p && (p->m_life.m_uFlags & kLifeBits) == 0 && p->HasState(COrv7ObjBase::kActive);
+}
+
+COrv7ObjBase* LocalPlayer() {
+  const COrv7ObjManager* m = CurrentObjManager();
+  return m ? m->m_pPlayer : nullptr;
 }
 
 void CountDownRunning(Util::CTimer* p) {
@@ -169,6 +195,169 @@ void COrv7Obj_DfmOnlineNpc::PlaceEscort(const SEscortSample& sample, const zylib
   pRotation[1] = a.yaw;
   pRotation[2] = sample.vRoll.z;
   pRotation[3] = sample.vRoll.w;
+}
+
+COrv7Obj_Forecast* COrv7Obj_DfmOnlineNpc::GetForecast() const {
+  return m_pOwner ? static_cast<COrv7Obj_Forecast*>(m_pOwner->GetOnlineForecast()) : nullptr;
+}
+
+void COrv7Obj_DfmOnlineNpc::PushForecast(COrv7Obj_Forecast* pForecast, const zylib::Vector4& position,
+                                         const zylib::Vector4& rotation, const zylib::Vector4& velocity) {
+  if (!pForecast || !m_pOwner) return;
+  SForecastPacket p;
+  p.nType = kForecastKind;
+  p.fTime = Now();
+  COrv7ObjHandle h;
+  h.Set(m_pOwner);
+  std::memcpy(&p.uHandle, &h, sizeof(p.uHandle));
+  p.afPosition[0] = position.x, p.afPosition[1] = position.y, p.afPosition[2] = position.z;
+  p.afAttitude[0] = rotation.x, p.afAttitude[1] = rotation.y, p.afAttitude[2] = rotation.z;
+  const float fSpeed = Length(velocity);
+  if (fSpeed >= kTiny) {
+    p.afDirection[0] = velocity.x / fSpeed, p.afDirection[1] = velocity.y / fSpeed, p.afDirection[2] = velocity.z / fSpeed;
+  }
+  p.fSpeed = fSpeed;
+  const int32_t nMember = m_pOwner->m_pOnline ? m_pOwner->m_pOnline->m_nMemberIndex : -1;
+  pForecast->Accept(p, nMember);
+}
+
+void COrv7Obj_DfmOnlineNpc::UpdateMovement(float dt) {
+  if (!m_pOwner) return;
+  COrv7ObjBase* P = LocalPlayer();
+  COrv7Obj_Dfm* Pd = P ? P->GetDfm() : nullptr;
+  COrv7ObjBase* T = m_pOwner->GetTarget();
+  COrv7Obj_Dfm* Td = T ? T->GetDfm() : nullptr;
+  COrv7Obj_Forecast* F = GetForecast();
+  if (((m_uFlags & kManeuver) || m_maneuver.IsPlaying()) && F) {
+    UpdateManeuverPose(dt);
+    m_pOwner->m_next.m_vPosition = m_maneuver.m_vPosition;
+    m_pOwner->m_next.m_mtxRotation = m_maneuver.m_mtxRotation;
+    F->m_vPosition = m_maneuver.m_vPosition;
+    zylib::Matrix44 m;
+    m.SetRotationTranslationV(m_maneuver.m_mtxRotation, m_maneuver.m_vPosition);
+    zylib::EulerAngles a;
+    zylib::MatrixToEulerAnglesClamped(&a, m);
+    F->m_afAttitude[0] = a.pitch, F->m_afAttitude[1] = a.yaw, F->m_afAttitude[2] = a.roll;
+    return;
+  }
+  const bool bChase = (m_uFlags & kChase) && Pd && Td;
+  if (bChase && m_pOwner->IsPlayerOrBot() && IsAliveActive(P) && (Pd->m_uFlags & kChase) &&
+      m_hChaseTarget.RefersTo(P->GetTarget()) && !(Pd->m_uFlags & kAttack)) {
+    UpdateEscort(dt);
+    return;
+  }
+  COrv7Obj_DfmCircle* pCircle = GetCircle();
+  if (bChase && m_hChaseTarget.RefersTo(P) && IsAliveActive(P) && (Pd->m_uFlags & kEscape) &&
+      !(Pd->m_uFlags & kManeuver) && pCircle && pCircle->GetSpeedScale() > kTiny) {
+    float fDelay = kResetDelay;
+    bool bSend = true;
+    if (m_pOwner->IsOtherPlayer()) {
+      fDelay = pCircle->GetSpeedScale();
+    } else if (m_pOwner->IsBotOrAutoPilot()) {
+      COrv7Obj_DfmNpc::UpdateMovement(dt);
+      fDelay = m_fChaseDelay;
+    } else {
+      bSend = false;
+    }
+    const COrv7DFM_Recorder* pRecorder = COrv7DFM_Recorder::GetInstance();
+    COrv7DFM_Recorder::SData state;
+    if (pRecorder && pRecorder->GetStateAgo(&state, P, fDelay) && bSend && F)
+      PushForecast(F, state.vPos, state.vRot, state.vVel);
+    return;
+  }
+  ClearSamples();
+}
+
+void COrv7Obj_DfmOnlineNpc::UpdateEscort(float dt) {
+  COrv7ObjBase* P = LocalPlayer();
+  COrv7ObjPlayer* pPlayer = dynamic_cast<COrv7ObjPlayer*>(P);
+  COrv7Obj_DfmPlayer* Pd = pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
+  COrv7ObjBase* T = m_pOwner ? m_pOwner->GetTarget() : nullptr;
+  if (!Pd || !T || !T->GetDfm()) return;
+  COrv7Obj_OnlineDfmPlayer& online = Pd->m_online;
+  int32_t i = online.FindEscortIndex(m_pOwner);
+  if (i < 0) i = online.FindEscortGap();
+  if (i < 0) return;
+  online.m_hEscort[i].Set(m_pOwner);
+  StepJitter(dt);
+  const zylib::Vector4 offset = GetEscortOffset(i);
+  zylib::Matrix44 mt;
+  mt.SetRotationTranslationV(T->m_current.m_mtxRotation, T->GetPosition());
+  zylib::EulerAngles a;
+  zylib::MatrixToEulerAnglesClamped(&a, mt);
+  StepRollShare(dt);
+  SEscortSample sample;
+  sample.fTime = Now();
+  sample.vOffset = offset;
+  sample.vRoll = GetRollShare(a);
+  sample.vVelocity = P->m_vVelocity;
+  StoreSample(sample);
+  SEscortSample out;
+  if (!TakeSample(&out)) return;
+  zylib::Vector4 pos;
+  float afRotation[4];
+  PlaceEscort(out, P->GetPosition(), T->GetPosition(), &pos, afRotation);
+  PushForecast(GetForecast(), pos, {afRotation[0], afRotation[1], afRotation[2], afRotation[3]}, P->m_vVelocity);
+}
+
+void COrv7Obj_DfmOnlineNpc::PlaceAt(COrv7ObjBase* pTarget, const zylib::Vector4& pos, float fSpeed) {
+  const zylib::Vector4& t = pTarget->GetPosition();
+  zylib::Vector4 dir = {t.x - pos.x, t.y - pos.y, t.z - pos.z, 0.0f};
+  if (std::fabs(dir.x) >= kTiny || std::fabs(dir.y) >= kTiny || std::fabs(dir.z) >= kTiny) {
+    const float l = Length(dir);
+    dir = {dir.x / l, dir.y / l, dir.z / l, 0.0f};
+  }
+  zylib::EulerAngles a;
+  zylib::DirectionToEuler(&a, dir);
+  if (COrv7Obj_Forecast* F = GetForecast()) {
+    F->m_vPosition = pos;
+    F->m_afAttitude[0] = a.pitch, F->m_afAttitude[1] = a.yaw, F->m_afAttitude[2] = a.roll;
+    F->m_vDirection = dir;
+    F->m_fSpeed = fSpeed;
+  }
+  zylib::Matrix34 m;
+  zylib::MatrixRotationYXZ(&m, a);
+  m_pOwner->m_current.m_vPosition = m_pOwner->m_next.m_vPosition = pos;
+  m_pOwner->m_current.m_mtxRotation = m_pOwner->m_next.m_mtxRotation = m;
+  m_pOwner->m_vVelocity = {dir.x * fSpeed, dir.y * fSpeed, dir.z * fSpeed, 0.0f};
+}
+
+void COrv7Obj_DfmOnlineNpc::OnStartVariant() {
+  COrv7ObjBase* T = m_pOwner ? m_pOwner->GetTarget() : nullptr;
+  if (!IsAliveActive(T) || !(T->IsPlayerOrBot() || (T->m_attribute.m_uControl & 0x1u)) || !T->GetDfm()) return;
+  COrv7Obj_Dfm* Td = T->GetDfm();
+  COrv7ObjBase* pChosen = nullptr;
+  for (uint32_t i = 0; i < 4; ++i) {
+    COrv7ObjHandle* h = Td->GetPursuerHandle(i);
+    COrv7ObjBase* p = h ? h->Get() : nullptr;
+    if (p && (!pChosen || pChosen->IsPlayer())) pChosen = p;
+  }
+  if (!pChosen) {
+    OnStartVariantAt(T);
+    return;
+  }
+  zylib::Vector4 v = pChosen->m_vVelocity;
+  const float fSpeed = Length(v);
+  if (fSpeed >= kTiny) v = {v.x / fSpeed, v.y / fSpeed, v.z / fSpeed, 0.0f};
+  const zylib::Vector4& c = pChosen->GetPosition();
+  const zylib::Vector4 pos = {c.x - v.x * kPlaceBehind, c.y - v.y * kPlaceBehind, c.z - v.z * kPlaceBehind, 1.0f};
+  if (COrv7CollisionWorld::QueryGroundHeight(pos) >= pos.y) {
+    OnStartVariantAt(T);
+    return;
+  }
+  PlaceAt(T, pos, fSpeed);
+}
+
+void COrv7Obj_DfmOnlineNpc::OnStartVariantAt(COrv7ObjBase* T) {
+  if (!m_pOwner || !IsAliveActive(T) || !(T->IsOtherPlayer() || (T->m_attribute.m_uControl & 0x1u))) return;
+  zylib::Vector4 v = T->m_vVelocity;
+  const float fSpeed = Length(v);
+  if (fSpeed >= kTiny) v = {v.x / fSpeed, v.y / fSpeed, v.z / fSpeed, 0.0f};
+  const zylib::Vector4& t = T->GetPosition();
+  zylib::Vector4 pos = {t.x - v.x * kPlaceBehind, t.y - v.y * kPlaceBehind, t.z - v.z * kPlaceBehind, 1.0f};
+  const float fGround = COrv7CollisionWorld::QueryGroundHeight(pos);
+  if (fGround >= pos.y) pos.y = fGround + kGroundClearance;
+  PlaceAt(T, pos, fSpeed);
 }
 
 }  // namespace ORV

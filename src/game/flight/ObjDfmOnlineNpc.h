@@ -12,6 +12,8 @@
 
 namespace ORV {
 
+class COrv7Obj_Forecast;
+
 // One entry of the escort delay line; an entry whose time is exactly 0 is free.
 struct SEscortSample {
   float fTime = 0.0f;
@@ -53,6 +55,18 @@ public:
   int32_t GetTargetStatus() override { return 0; }
   void Reset() override;
   void OnManeuverStarted(COrv7ObjBase* /*pAircraft*/, const int32_t* /*pnKind*/) override {}
+  // The pose goes to the owner's forecast part: a manoeuvre, the escort display of a remote
+  // chaser of the local player's target, or the delayed replay of a remote chaser of the
+  // escaping local player; otherwise the delay line is emptied.
+  void UpdateMovement(float dt) override;
+  void OnStartVariant() override;
+  void OnStartVariantAt(COrv7ObjBase* pTarget) override;
+
+  // Shows the owner in its escort slot around the local player, B[23] seconds late.
+  void UpdateEscort(float dt);
+  // A state record of kind 12 for the forecast part, as if it came from the owner's member.
+  void PushForecast(COrv7Obj_Forecast* pForecast, const zylib::Vector4& position, const zylib::Vector4& rotation,
+                    const zylib::Vector4& velocity);
 
   // The offset jitter and the roll share, each drawn again when its timer has run out.
   void StepJitter(float dt);
@@ -71,6 +85,9 @@ public:
   // The formation offset of slot 0..2 with the jitter.
   zylib::Vector4 GetEscortOffset(int32_t nSlot) const;
   void ClearSamples();
+  COrv7Obj_Forecast* GetForecast() const;
+  // Places the owner (and its forecast) at pos looking at the target, at the given speed.
+  void PlaceAt(COrv7ObjBase* pTarget, const zylib::Vector4& pos, float fSpeed);
 
   float m_fRollScale = 0.0f;
   Util::CTimer m_rollTimer;

@@ -114,6 +114,7 @@ void COrv7Obj_DfmPlayer::Bind(COrv7ObjBase* pOwner) {
   m_replayBlend.SetOwner(pOwner);
   m_circle.Bind(pOwner);
   m_asm.SetOwner(pOwner);
+  m_online.SetOwner(pOwner);
   m_distChange.SetOwner(pOwner);
   m_fDesiredSpeed = kCruise;
   m_followSupport.SetOwner(pOwner);
@@ -169,6 +170,7 @@ void COrv7Obj_DfmPlayer::Reset() {
   m_nManeuverKind = kNoManeuver;
   m_asm.Reset();
   m_tailSpin.Reset();
+  m_online.Reset();
   m_nChaseOutcome = m_bLevel20Hit = m_nAttackCount = m_nManeuverCount = 0;
   m_hNextTarget = COrv7ObjHandle();
   m_fAngleError = 0.0f;
@@ -241,6 +243,7 @@ void COrv7Obj_DfmPlayer::Update(float dt) {
   m_attackWindow.Update(dt);
   m_fFrameTime = dt;
   m_asm.Update(dt);
+  m_online.Update(&dt);
   if (!COrv7PlayMode::IsOnline()) FindCandidates();
   m_entryButton.Step(dt, m_uActionMask);
   m_reversalButton.Step(dt, m_uActionMask);
@@ -280,9 +283,18 @@ COrv7ObjBase* COrv7Obj_DfmPlayer::GetCandidate(int32_t i) const {
   return i >= 0 && i < 4 ? m_candidates[i].h.Get() : nullptr;
 }
 
+bool COrv7Obj_DfmPlayer::IsOnlineEntry(const COrv7ObjBase* pTarget) const {
+  return COrv7PlayMode::IsOnline() && pTarget && (pTarget->IsOtherPlayer() || pTarget->IsBot());
+}
+
 void COrv7Obj_DfmPlayer::UpdateEntry(float dt) {
   COrv7ObjBase* t = m_pOwner ? m_pOwner->GetTarget() : nullptr;
   if (!t) return;
+  if (IsOnlineEntry(t)) {
+    m_online.UpdateEntry(dt);
+    m_online.UpdateHold(dt);
+    return;
+  }
   const bool bEnterable = CanStart(false, false) && m_fEntryHold == 0.0f && !m_entryCooldown.IsRunning() &&
                           DistanceSq(m_pOwner->GetPosition(), t->GetPosition()) >= V(kVEntryDistance) * V(kVEntryDistance);
   bool bLapsed = false;
@@ -643,10 +655,13 @@ State COrv7Obj_DfmPlayer::StateReady(int32_t e, int32_t) {
     m_fEntryHold = m_fEntryRangeTime = 0.0f;
     m_entryWindow.Start(0.0f, 0);
     m_pEntryTarget = t;
+    const int32_t nSlot0 = 0;
+    m_online.ClearRequest(&nSlot0);
   }
   UpdateEntry(m_fFrameTime);
   m_asm.UpdateReadiness(m_fFrameTime);
-  const bool permit = true;
+  const int32_t nSlot0 = 0;
+  const bool permit = !IsOnlineEntry(t) || m_online.IsAccepted(&nSlot0);
   bool pressed = m_entryButton.m_bAccepted && PlayerDfmInputEnabled();
   const COrv7ObjPlayer* pPlayer = dynamic_cast<const COrv7ObjPlayer*>(m_pPlayer);
   if (t && t->HasState(kTargetEnterAlways) && pPlayer && !const_cast<COrv7ObjPlayer*>(pPlayer)->IsAutoControlActive()) {
@@ -732,6 +747,11 @@ State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
       m_followSupport.Start((m_uFlags & kReversalPending) != 0);
       m_uFlags &= ~kReversalPending;
       m_fSkillTimer = 0.0f;
+      {
+        const int32_t nSlot0 = 0;
+        m_online.ClearRequest(&nSlot0);
+        m_online.ClearAnswer(&nSlot0);
+      }
       m_asm.Reset();
       m_nChasedKind = !t ? 0 : t->IsPlayer() ? 3 : t->IsOtherPlayer() ? 4 : t->IsBot() ? 5 : 1;
       return State();

@@ -13,6 +13,7 @@
 #include "game/flight/ObjDfmCirclePlayer.h"
 #include "game/flight/ObjDfmPlayerDistChange.h"
 #include "game/flight/ObjFlightPathTube.h"
+#include "game/flight/OnlineDfmPlayer.h"
 #include "game/flight/Queue.h"
 #include "game/object/ObjFollowSupport.h"
 #include "game/object/ObjHandle.h"
@@ -79,6 +80,10 @@ public:
   bool CanAcceptPursuer() override;
   bool CanStart(bool bIgnoreEscape, bool bSkipStartCheck) override;
   COrv7Obj_DfmCircle* GetCircle() override { return &m_circle; }
+  COrv7Obj_OnlineDfm* GetOnlineDfmA() override { return &m_online; }
+  COrv7Obj_OnlineDfm* GetOnlineDfmB() override { return &m_online; }
+  void OnStartVariant() override { m_online.OnStartVariant(); }
+  void OnStartVariantAt(COrv7ObjBase* pTarget) override { m_online.OnStartVariantAt(pTarget); }
   void* GetPlayerRecordA() override { return m_asm.m_pPath; }
   void* GetPlayerRecordB() override { return m_asm.m_pPath; }
   COrv7ObjBase* GetCircleTarget() override { return m_hCircleTarget.Get(); }
@@ -181,6 +186,7 @@ public:
   int32_t m_nManeuverCount = 0;
   COrv7Obj_Asm m_asm;
   COrv7Obj_TailSpin m_tailSpin;
+  COrv7Obj_OnlineDfmPlayer m_online;
 
   uint32_t m_uActionMask = 0;
   float m_fStickX = 0.0f, m_fStickY = 0.0f;
@@ -219,6 +225,8 @@ private:
   void ResetReadyFields();
   void UpdateHudReadings();
   bool PlayerDfmInputEnabled() const;
+  // Online, against another player or a bot, the host grants the entry.
+  bool IsOnlineEntry(const COrv7ObjBase* pTarget) const;
 };
 
 }  // namespace ORV

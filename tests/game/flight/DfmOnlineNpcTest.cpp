@@ -4,8 +4,15 @@
 #include <limits>
 
 #include "core/math/Random.h"
+#include <memory>
+
 #include "game/flight/ObjDfmOnlineNpc.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjForecast.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
 
 namespace {
 
@@ -127,6 +134,147 @@ TEST_F(DfmOnlineNpcTest, ANearTargetAnchorsTheFormationShortOfIt) {
     EXPECT_NEAR(pos.z, c.fExpectZ, 1e-3f);
     EXPECT_FLOAT_EQ(rot[2], 0.25f);
   }
+}
+
+
+// ---- Movement of the online aircraft.
+
+struct Chased : COrv7ObjBase {
+  Chased() {
+    m_nCategory = kObjCategoryAircraft;
+    m_uState = kActive | kActivated;
+    m_current.m_mtxRotation.SetIdentity();
+    dfm.SetOwner(this);
+  }
+  COrv7Obj_Dfm dfm;
+  COrv7Obj_Dfm* GetDfm() override { return &dfm; }
+};
+
+// Another member's aircraft mirrored here, with its forecast part.
+struct Mirror : Chased {
+  Mirror() {
+    m_pOnline = &online;
+    online.m_nMemberIndex = 2;
+    forecast.Setup(this);
+  }
+  ~Mirror() override { m_pOnline = nullptr; }
+  COrv7ObjBase* pTarget = nullptr;
+  COrv7Obj_Online online;
+  COrv7Obj_Forecast forecast;
+  COrv7ObjBase* GetTarget() override { return pTarget; }
+  void* GetOnlineForecast() override { return &forecast; }
+  bool IsOtherPlayer() const override { return true; }
+};
+
+class DfmOnlineNpcMoveTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetCurrentObjManager(m.get());
+    CreateMissionManager();
+    At(10.0f);
+    m->SetPlayer(player.get());
+    m->RegisterObj(player.get(), 20);
+    m->RegisterObj(target.get(), 21);
+    for (int32_t i = 0; i < 4; ++i) m->RegisterObj(chasers[i].get(), 22 + i);
+    player->m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    player->m_current.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
+    player->m_vVelocity = {0.0f, 0.0f, 166.0f, 0.0f};
+    target->m_current.m_vPosition = {0.0f, 1000.0f, 1000.0f, 1.0f};
+    player->m_lockon.m_target.Set(target.get());
+    player->m_dfm.m_uFlags |= COrv7Obj_Dfm::kChase;
+    for (auto& c : chasers) {
+      c->pTarget = target.get();
+      c->dfm.m_uFlags |= COrv7Obj_Dfm::kChase;
+      c->dfm.m_hChaseTarget.Set(target.get());
+    }
+  }
+  void TearDown() override {
+    for (auto& c : chasers) m->UnregisterObj(c.get(), c->m_nObjId);
+    m->UnregisterObj(player.get(), player->m_nObjId);
+    m->UnregisterObj(target.get(), target->m_nObjId);
+    m->SetPlayer(nullptr);
+    DeleteMissionManager();
+    SetCurrentObjManager(nullptr);
+  }
+  void At(float t) { g_pMissionManager->m_fMissionTime = t; }
+  // The online aircraft's component, chasing the player's target.
+  void Chase(Npc& npc, Mirror* pOwner) {
+    npc.SetOwner(pOwner);
+    npc.m_uFlags |= COrv7Obj_Dfm::kChase;
+    npc.m_hChaseTarget.Set(target.get());
+  }
+
+  std::unique_ptr<COrv7ObjManager> m = std::make_unique<COrv7ObjManager>();
+  std::unique_ptr<COrv7ObjPlayerPlane> player = std::make_unique<COrv7ObjPlayerPlane>();
+  std::unique_ptr<Chased> target = std::make_unique<Chased>();
+  std::unique_ptr<Mirror> chasers[4] = {std::make_unique<Mirror>(), std::make_unique<Mirror>(),
+                                        std::make_unique<Mirror>(), std::make_unique<Mirror>()};
+};
+
+TEST_F(DfmOnlineNpcMoveTest, AnEscortIsFirstMovedThreeSecondsAfterItJoinsTheChase) {
+  Npc npc;
+  Chase(npc, chasers[0].get());
+  const float t0 = 10.0f;
+  float t = t0;
+  const COrv7Obj_Forecast& f = chasers[0]->forecast;
+  while (f.m_incoming.nType == 0 && t < t0 + 5.0f) {
+    t += 0.1f;
+    At(t);
+    npc.UpdateMovement(0.1f);
+  }
+  EXPECT_NEAR(t - t0, 3.15f, 0.06f);
+  EXPECT_EQ(f.m_incoming.nType, 12);
+  EXPECT_EQ(player->m_dfm.m_online.FindEscortIndex(chasers[0].get()), 0);
+  // Slot 0 sits 20 across and 50 along the line to the target from the player's position.
+  EXPECT_NEAR(f.m_incoming.vPosition.z, 50.0f, 1e-3f);
+  EXPECT_NEAR(std::fabs(f.m_incoming.vPosition.x), 20.0f, 1e-3f);
+  // Out of the chase the line empties.
+  npc.m_uFlags &= ~COrv7Obj_Dfm::kChase;
+  npc.UpdateMovement(0.1f);
+  EXPECT_EQ(npc.m_nSampleCount, 0);
+}
+
+TEST_F(DfmOnlineNpcMoveTest, AFourthChaserOfTheSameTargetGetsNoSlot) {
+  COrv7Obj_OnlineDfmPlayer& online = player->m_dfm.m_online;
+  for (int32_t i = 0; i < 3; ++i) online.m_hEscort[i].Set(chasers[i].get());
+  Npc npc;
+  Chase(npc, chasers[3].get());
+  for (int32_t i = 0; i < 40; ++i) {
+    At(10.0f + 0.1f * i);
+    npc.UpdateMovement(0.1f);
+  }
+  EXPECT_EQ(npc.m_nSampleCount, 0);
+  EXPECT_EQ(online.FindEscortIndex(chasers[3].get()), -1);
+  EXPECT_EQ(chasers[3]->forecast.m_incoming.nType, 0);
+  // When one of the three leaves the chase its slot is the gap the fourth takes.
+  chasers[1]->dfm.m_uFlags &= ~COrv7Obj_Dfm::kChase;
+  npc.UpdateMovement(0.1f);
+  EXPECT_EQ(online.FindEscortIndex(chasers[3].get()), 1);
+  EXPECT_EQ(npc.m_nSampleCount, 1);
+}
+
+TEST_F(DfmOnlineNpcMoveTest, AStartNextToTheTargetPlacesTheOwnerBehindItsPursuer) {
+  Npc npc;
+  npc.SetOwner(chasers[0].get());
+  Mirror& T = *chasers[1];
+  chasers[0]->pTarget = &T;
+  T.m_current.m_vPosition = {0.0f, 1000.0f, 5000.0f, 1.0f};
+  T.m_vVelocity = {0.0f, 0.0f, 200.0f, 0.0f};
+  // No pursuer: 300 behind the target along its flight, looking at it, at its speed.
+  npc.OnStartVariant();
+  const zylib::Vector4& p = chasers[0]->GetPosition();
+  EXPECT_NEAR(p.z, 4700.0f, 1e-3f);
+  EXPECT_NEAR(p.y, 1000.0f, 1e-3f);
+  EXPECT_NEAR(chasers[0]->m_vVelocity.z, 200.0f, 1e-3f);
+  EXPECT_NEAR(chasers[0]->forecast.m_fSpeed, 200.0f, 1e-3f);
+  // With a pursuer: 300 behind the pursuer.
+  Mirror& pursuer = *chasers[2];
+  pursuer.m_current.m_vPosition = {100.0f, 1000.0f, 4000.0f, 1.0f};
+  pursuer.m_vVelocity = {0.0f, 0.0f, 150.0f, 0.0f};
+  ASSERT_EQ(T.dfm.AddPursuer(&pursuer), 0);
+  npc.OnStartVariant();
+  EXPECT_NEAR(chasers[0]->GetPosition().z, 3700.0f, 1e-3f);
+  EXPECT_NEAR(chasers[0]->GetPosition().x, 100.0f, 1e-3f);
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// The online DFM traffic of this machine's aircraft: the mission event that posts a DFM request
+// (to the arbitration on the host, to the host from a client) and stores it in the requester's
+// online part, and the receiver of the DFM data records peers send.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "game/mission/MissionOnlineDfmEvent.h"
+
+namespace ORV {
+
+class COrv7OnlineDfmRequestEvent : public COrv7MissionOnlineDfmEvent {
+public:
+  // Renewal kinds carry the request time they renew in fValue; the second time is now.
+  void PostDfmRequest(COrv7ObjBase* pAircraft, COrv7ObjBase* pTarget, COrv7ObjBase* pThird, int32_t nKind,
+                      int32_t nSlot, float fValue) override;
+  // The one the mission's DFM service installs.
+  static COrv7OnlineDfmRequestEvent& GetInstance();
+};
+
+// A DFM data record (20 bytes) from session member nSender. On the host: requests and cancels go
+// to the arbitration, acknowledgements (kind 19) to its acknowledgement step. On a client, only
+// from the host: answers (codes 21 to 26) to the requester's online part, acknowledgement requests
+// (code 18) to the local player's. Returns false for a record that was refused.
+bool ReceiveDfmData(const uint8_t* pData, size_t nSize, int32_t nSender);
+// On the host: a client's reason (10 bytes: bot handle, player handle, kind 11, reason) why a
+// bot's chase of that client's aircraft has to end, handed to the bot's DFM component. Refused
+// unless the player handle names the sender's aircraft and the bot is auto-controlled here.
+bool ReceiveDfmEndReason(const uint8_t* pData, size_t nSize, int32_t nSender);
+
+}  // namespace ORV

@@ -1,0 +1,247 @@
+// A host and a client in one process: each has its own object manager holding the same aircraft
+// at the same slots (so handles name the same aircraft on both sides), and the mission messages
+// go through the loopback. A client player's entry is granted by the host's arbitration, and a
+// host bot's chase of the client's aircraft is granted and then ended by the client's reason.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "game/flight/DFM.h"
+#include "game/flight/DfmRecorder.h"
+#include "game/flight/ObjDfmPlayer.h"
+#include "game/flight/OnlineDfmNpc.h"
+#include "game/flight/OnlineDfmPlayer.h"
+#include "game/flight/OnlineDfmRequest.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/MissionOnlineDfmEvent.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "online/MissionOnline.h"
+#include "online/OnlineGameInfo.h"
+
+namespace {
+
+using namespace ORV;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int32_t kHostMember = 0, kClientMember = 1, kBotMember = 2;
+
+struct Aircraft : COrv7ObjBase {
+  Aircraft() {
+    m_nCategory = kObjCategoryAircraft;
+    m_uState = kActive | kActivated;
+    m_current.m_mtxRotation.SetIdentity();
+    m_next.m_mtxRotation.SetIdentity();
+  }
+  bool CanLockOn(const int32_t*) override { return true; }
+};
+
+// Another member's aircraft as a machine sees it.
+struct RemotePlayer : Aircraft {
+  RemotePlayer() { dfm.SetOwner(this); }
+  COrv7Obj_Dfm dfm;
+  COrv7Obj_Dfm* GetDfm() override { return &dfm; }
+  bool IsOtherPlayer() const override { return true; }
+};
+
+// A bot's DFM component with its online part; it keeps the DFM events it is told.
+struct BotDfm : COrv7Obj_Dfm {
+  COrv7Obj_OnlineDfmNpc online;
+  std::vector<uint8_t> kinds;
+  COrv7Obj_OnlineDfm* GetOnlineDfmB() override { return &online; }
+  void OnDfmEvent(const void* pRecord) override { kinds.push_back(static_cast<const uint8_t*>(pRecord)[8]); }
+};
+
+struct Bot : Aircraft {
+  Bot() {
+    dfm.SetOwner(this);
+    dfm.online.SetOwner(this);
+  }
+  BotDfm dfm;
+  COrv7ObjBase* pTarget = nullptr;
+  COrv7Obj_Dfm* GetDfm() override { return &dfm; }
+  COrv7ObjBase* GetTarget() override { return pTarget; }
+  bool IsBot() const override { return true; }
+};
+
+class OnlineDfmLoopbackTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CreateMissionManager();
+    At(10.0f);
+    COrv7PlayMode::Set(true, true, true);
+    COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember = kHostMember;
+    // The host: the client's aircraft in member slot 1 and the host's bot.
+    host.RegisterObj(clientOnHost.get(), 30);
+    host.RegisterObj(bot.get(), 31);
+    host.m_apMembers[kClientMember] = clientOnHost.get();
+    // A bot holds a member slot of the host's session.
+    host.m_apMembers[kBotMember] = bot.get();
+    bot->m_pOnline = &botOnline;
+    botOnline.m_nMemberIndex = kBotMember;
+    clientOnHost->m_pOnline = &clientOnHostOnline;
+    clientOnHostOnline.m_nMemberIndex = kClientMember;
+    // The client: its player plane and the bot's mirror.
+    client.RegisterObj(player.get(), 30);
+    client.RegisterObj(botOnClient.get(), 31);
+    client.SetPlayer(player.get());
+    client.m_apMembers[kClientMember] = player.get();
+    player->m_pOnline = &playerOnline;
+    playerOnline.m_nMemberIndex = kClientMember;
+    player->m_nSide = clientOnHost->m_nSide = 1;
+    bot->m_nSide = botOnClient->m_nSide = 2;
+    player->m_uRoleWord = 0x3;
+    player->m_current.m_vPosition = player->m_next.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
+    botOnClient->m_current.m_vPosition = botOnClient->m_next.m_vPosition = {0.0f, 1000.0f, 300.0f, 1.0f};
+    recorder.SetupBuffer(60.0f);
+    COrv7DFM_Recorder::SetInstance(&recorder);
+    AsHost();
+    CreateDfm();
+    AsClient();
+    COrv7DFM_Recorder::SetInstance(&recorder);
+    At(9.0f);
+    recorder.RecordObject(botOnClient.get(), 1);
+    At(10.0f);
+    player->m_dfm.Reset();
+    player->m_lockon.m_target.Set(botOnClient.get());
+    COrv7MissionOnline::GetLoopback().clear();
+  }
+  void TearDown() override {
+    COrv7MissionOnline::GetLoopback().clear();
+    DestroyDfm();
+    COrv7DFM_Recorder::SetInstance(nullptr);
+    player->m_pOnline = clientOnHost->m_pOnline = bot->m_pOnline = nullptr;
+    host.m_apMembers[kBotMember] = nullptr;
+    SetCurrentObjManager(&host);
+    host.UnregisterObj(clientOnHost.get(), 30);
+    host.UnregisterObj(bot.get(), 31);
+    host.m_apMembers[kClientMember] = nullptr;
+    SetCurrentObjManager(&client);
+    client.UnregisterObj(player.get(), 30);
+    client.UnregisterObj(botOnClient.get(), 31);
+    client.m_apMembers[kClientMember] = nullptr;
+    client.SetPlayer(nullptr);
+    SetCurrentObjManager(nullptr);
+    COrv7PlayMode::SetHost(false);
+    COrv7PlayMode::Setup();
+    DeleteMissionManager();
+  }
+  void At(float t) { g_pMissionManager->m_fMissionTime = t; }
+  float Now() const { return g_pMissionManager->GetMissionTime(); }
+  void AsHost() {
+    SetCurrentObjManager(&host);
+    COrv7PlayMode::SetHost(true);
+  }
+  void AsClient() {
+    SetCurrentObjManager(&client);
+    COrv7PlayMode::SetHost(false);
+  }
+  // Hands the loopback's messages to the side they were sent to; returns how many were taken.
+  int32_t Deliver() {
+    std::vector<COrv7MissionOnline::SPacket> packets;
+    packets.swap(COrv7MissionOnline::GetLoopback());
+    int32_t n = 0;
+    for (const COrv7MissionOnline::SPacket& p : packets) {
+      if (p.nMember == COrv7MissionOnline::kToHost) {
+        AsHost();
+        if (p.nType == COrv7MissionOnline::kPacketDfmData) n += ReceiveDfmData(p.auData, p.nSize, kClientMember);
+        if (p.nType == COrv7MissionOnline::kPacketDfmEndReason)
+          n += ReceiveDfmEndReason(p.auData, p.nSize, kClientMember);
+      } else if (p.nMember == kClientMember) {
+        AsClient();
+        if (p.nType == COrv7MissionOnline::kPacketDfmData) n += ReceiveDfmData(p.auData, p.nSize, kHostMember);
+      }
+    }
+    return n;
+  }
+  // One frame on both sides: the client's player component, then the host's arbitration.
+  void Frame() {
+    At(Now() + kDt);
+    AsClient();
+    player->m_dfm.Update(kDt);
+    Deliver();
+    AsHost();
+    g_pDfm->m_arbitration.Update();
+    Deliver();
+    AsClient();
+  }
+
+  COrv7ObjManager host, client;
+  std::unique_ptr<RemotePlayer> clientOnHost = std::make_unique<RemotePlayer>();
+  std::unique_ptr<Bot> bot = std::make_unique<Bot>();
+  std::unique_ptr<COrv7ObjPlayerPlane> player = std::make_unique<COrv7ObjPlayerPlane>();
+  std::unique_ptr<Bot> botOnClient = std::make_unique<Bot>();
+  COrv7Obj_Online clientOnHostOnline, playerOnline, botOnline;
+  COrv7DFM_Recorder recorder;
+};
+
+TEST_F(OnlineDfmLoopbackTest, TheHostGrantsTheClientPlayersEntry) {
+  COrv7Obj_OnlineDfmPlayer& part = player->m_dfm.m_online;
+  const int32_t n0 = 0;
+  const float t0 = Now();
+  while (!part.IsWaiting(&n0) && Now() < t0 + 1.0f) Frame();
+  ASSERT_TRUE(part.IsWaiting(&n0) || part.IsAccepted(&n0));
+  while (!part.IsAccepted(&n0) && Now() < t0 + 2.0f) Frame();
+  ASSERT_TRUE(part.IsAccepted(&n0));
+  EXPECT_EQ(part.m_slots[0].answer.uKind, 21);
+  EXPECT_TRUE(part.m_slots[0].answer.hTarget.IsObject(botOnClient.get()));
+  // The grant lets the window open 2 s after the first enterable frame.
+  while (!player->m_dfm.m_entryWindow.IsRunning() && Now() < t0 + 3.0f) Frame();
+  EXPECT_TRUE(player->m_dfm.m_entryWindow.IsRunning());
+  EXPECT_NEAR(Now() - t0, 2.0f, 2.0f * kDt + 1e-4f);
+  // The host's record of the client's slot 0 is in use until the client cancels it.
+  AsHost();
+  const COrv7DFM_Arbitration::SRecord& r = g_pDfm->m_arbitration.GetMemberRecord(kClientMember, 0);
+  EXPECT_NE(r.nState, COrv7DFM_Arbitration::kStateFree);
+  AsClient();
+  while (IsPresent(part.m_slots[0].answer) && Now() < t0 + 5.0f) Frame();
+  EXPECT_FALSE(IsPresent(part.m_slots[0].answer));
+  AsHost();
+  EXPECT_EQ(g_pDfm->m_arbitration.GetMemberRecord(kClientMember, 0).nState, COrv7DFM_Arbitration::kStateFree);
+}
+
+TEST_F(OnlineDfmLoopbackTest, TheHostsBotIsGrantedAChaseAndTheClientEndsIt) {
+  AsHost();
+  bot->pTarget = clientOnHost.get();
+  const int32_t nFirst = 1, nLater = 0;
+  bot->dfm.online.RequestEntry(&nFirst);
+  EXPECT_TRUE(bot->dfm.online.IsWaiting(nullptr));
+  const float t0 = Now();
+  while (!bot->dfm.online.IsAccepted(nullptr) && Now() < t0 + 2.0f) {
+    At(Now() + kDt);
+    AsHost();
+    bot->dfm.online.RequestEntry(&nLater);
+    g_pDfm->m_arbitration.Update();
+    Deliver();
+  }
+  AsHost();
+  ASSERT_TRUE(bot->dfm.online.IsAccepted(nullptr));
+  EXPECT_EQ(bot->dfm.online.m_slot.answer.uKind, 21);
+  // The client's mirror of the bot finds the chase over and says why.
+  AsClient();
+  const int32_t nReason = 2;
+  uint32_t uBot = 0, uPlayer = 0;
+  COrv7ObjHandle h;
+  h.Set(botOnClient.get());
+  std::memcpy(&uBot, &h, 4);
+  h.Set(player.get());
+  std::memcpy(&uPlayer, &h, 4);
+  COrv7MissionOnline::SendDfmEndReason(uBot, uPlayer, &nReason);
+  EXPECT_EQ(Deliver(), 1);
+  ASSERT_EQ(bot->dfm.kinds.size(), 1u);
+  EXPECT_EQ(bot->dfm.kinds[0], 11);
+  // A reason naming another member's aircraft is refused.
+  AsHost();
+  COrv7MissionOnline::GetLoopback().clear();
+  COrv7MissionOnline::SendDfmEndReason(uBot, uPlayer, &nReason);
+  std::vector<COrv7MissionOnline::SPacket> packets;
+  packets.swap(COrv7MissionOnline::GetLoopback());
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_FALSE(ReceiveDfmEndReason(packets[0].auData, packets[0].nSize, 2));
+  EXPECT_EQ(bot->dfm.kinds.size(), 1u);
+}
+
+}  // namespace

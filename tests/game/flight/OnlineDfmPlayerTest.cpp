@@ -1,0 +1,479 @@
+// The local player's online DFM part: entry requests, renewals, grants and their lapse, cancels,
+// support answers, acknowledgements and the support-start placement.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "fakes/MissionOnlineDfmEventFake.h"
+#include "game/flight/DfmRecorder.h"
+#include "game/flight/ObjDfmPlayer.h"
+#include "game/flight/OnlineDfmPlayer.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "online/MissionOnline.h"
+#include "online/OnlineGameInfo.h"
+
+namespace {
+
+using namespace ORV;
+using Part = COrv7Obj_OnlineDfmPlayer;
+constexpr float kDt = 1.0f / 60.0f;
+
+struct OtherPlane : COrv7ObjBase {
+  OtherPlane() {
+    m_nCategory = kObjCategoryAircraft;
+    m_uState = kActive | kActivated;
+    m_current.m_mtxRotation.SetIdentity();
+    m_next.m_mtxRotation.SetIdentity();
+    dfm.SetOwner(this);
+    // The entry sphere another member's aircraft sends: 300 behind it, radius 500.
+    dfm.m_start.m_fRemotePlayerRadius = 500.0f;
+    dfm.m_start.m_fRemotePlayerDist = 300.0f;
+  }
+  COrv7Obj_Dfm dfm;
+  COrv7Obj_Dfm* GetDfm() override { return &dfm; }
+  bool CanLockOn(const int32_t*) override { return true; }
+  bool IsOtherPlayer() const override { return true; }
+};
+
+// The DFM data records in the loopback with the kind byte k.
+std::vector<SDfmData> Sent(uint8_t k) {
+  std::vector<SDfmData> out;
+  for (const COrv7MissionOnline::SPacket& p : COrv7MissionOnline::GetLoopback()) {
+    if (p.nType != COrv7MissionOnline::kPacketDfmData) continue;
+    SDfmData d;
+    std::memcpy(&d, p.auData, sizeof(d));
+    if (d.uKind == k) out.push_back(d);
+  }
+  return out;
+}
+
+class OnlineDfmPlayerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetCurrentObjManager(m.get());
+    CreateMissionManager();
+    COrv7PlayMode::Set(true, true, true);
+    COrv7PlayMode::SetHost(false);
+    recorder.SetupBuffer(60.0f);
+    COrv7DFM_Recorder::SetInstance(&recorder);
+    m->SetPlayer(plane.get());
+    m->RegisterObj(plane.get(), 30);
+    m->RegisterObj(other.get(), 31);
+    plane->m_nSide = 1;
+    other->m_nSide = 2;
+    plane->m_uRoleWord = 0x3;
+    plane->m_pOnline = &online;
+    online.m_nMemberIndex = 1;
+    plane->m_current.m_vPosition = plane->m_next.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
+    other->m_current.m_vPosition = other->m_next.m_vPosition = {0.0f, 1000.0f, 300.0f, 1.0f};
+    At(0.0f);
+    recorder.RecordObject(other.get(), 1);
+    At(10.0f);
+    dfm().Reset();
+    plane->m_lockon.m_target.Set(other.get());
+    events.pPart = &part();
+    COrv7MissionOnline::GetLoopback().clear();
+  }
+  void TearDown() override {
+    COrv7MissionOnline::GetLoopback().clear();
+    plane->m_pOnline = nullptr;
+    COrv7DFM_Recorder::SetInstance(nullptr);
+    COrv7PlayMode::SetHost(false);
+    COrv7PlayMode::Setup();
+    DeleteMissionManager();
+    m->UnregisterObj(plane.get(), plane->m_nObjId);
+    m->UnregisterObj(other.get(), other->m_nObjId);
+    m->SetPlayer(nullptr);
+    SetCurrentObjManager(nullptr);
+  }
+  void At(float t) { g_pMissionManager->m_fMissionTime = t; }
+  float Now() const { return g_pMissionManager->GetMissionTime(); }
+  COrv7Obj_DfmPlayer& dfm() { return plane->m_dfm; }
+  Part& part() { return plane->m_dfm.m_online; }
+  // One frame of the entry step and the part's update.
+  void Frame() {
+    At(Now() + kDt);
+    part().UpdateEntry(kDt);
+    float dt = kDt;
+    part().Update(&dt);
+  }
+  SDfmData Answer(uint8_t uCode, float fRequestTime, uint8_t uSlot = 0) {
+    SDfmData d;
+    d.hRequester.Set(plane.get());
+    d.hTarget.Set(other.get());
+    d.uSlot = uSlot;
+    d.uKind = uCode;
+    d.fRequestTime = fRequestTime;
+    d.fSecondTime = Now();
+    return d;
+  }
+  void Give(const SDfmData& d) {
+    const float t = Now();
+    part().OnAnswer(d, &t);
+  }
+  int32_t Count(int32_t nKind) const {
+    int32_t n = 0;
+    for (const auto& p : events.posts) n += p.nKind == nKind;
+    return n;
+  }
+
+  std::unique_ptr<COrv7ObjManager> m = std::make_unique<COrv7ObjManager>();
+  std::unique_ptr<COrv7ObjPlayerPlane> plane = std::make_unique<COrv7ObjPlayerPlane>();
+  std::unique_ptr<OtherPlane> other = std::make_unique<OtherPlane>();
+  COrv7Obj_Online online;
+  COrv7DFM_Recorder recorder;
+  MissionOnlineDfmEventFake events;
+};
+
+TEST_F(OnlineDfmPlayerTest, OfflineEverySlotIsAcceptedAndNoneWaits) {
+  COrv7PlayMode::Setup();
+  for (int32_t i = 0; i < Part::kSlotCount; ++i) {
+    SDfmData d = Answer(4, Now(), static_cast<uint8_t>(i));
+    part().SetRequest(d);
+    EXPECT_TRUE(part().IsAccepted(&i));
+    EXPECT_FALSE(part().IsWaiting(&i));
+  }
+  // Online the stored requests wait and nothing is granted.
+  COrv7PlayMode::Set(true, true, true);
+  const int32_t n0 = 0;
+  EXPECT_TRUE(part().IsWaiting(&n0));
+  EXPECT_FALSE(part().IsAccepted(&n0));
+}
+
+TEST_F(OnlineDfmPlayerTest, AnEnterableTargetIsAskedForAfterTheDelayAndRenewedEverySecond) {
+  ASSERT_TRUE(dfm().CanStart(false, false));
+  const float t0 = Now();
+  while (Now() + kDt < t0 + 0.19f) Frame();
+  EXPECT_TRUE(events.posts.empty());
+  while (Now() < t0 + 0.22f) Frame();
+  ASSERT_EQ(events.posts.size(), 1u);
+  EXPECT_EQ(events.posts[0].nKind, Part::kKindEntry);
+  EXPECT_EQ(events.posts[0].nSlot, 0);
+  EXPECT_EQ(events.posts[0].pTarget, other.get());
+  const float fFirst = events.posts[0].fTime;
+  EXPECT_NEAR(fFirst - t0, 0.2f, kDt + 1e-4f);
+  while (Now() < t0 + 2.6f) Frame();
+  ASSERT_EQ(events.posts.size(), 3u);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(events.posts[i].nKind, Part::kKindEntryRenewal);
+    EXPECT_FLOAT_EQ(events.posts[i].fValue, fFirst);
+    EXPECT_NEAR(events.posts[i].fTime - events.posts[i - 1].fTime, 1.0f, kDt + 1e-4f);
+  }
+  const int32_t n0 = 0;
+  EXPECT_TRUE(part().IsWaiting(&n0));
+  EXPECT_FALSE(dfm().m_entryWindow.IsRunning());
+}
+
+TEST_F(OnlineDfmPlayerTest, AGrantOpensTheWindowAtTwoSecondsForTwoAndIsCancelledTwoSecondsAfterArrival) {
+  const float t0 = Now();
+  while (events.posts.empty()) Frame();
+  Frame();
+  const float fArrival = Now();
+  Give(Answer(Part::kCodeGranted, events.posts[0].fTime));
+  const int32_t n0 = 0;
+  EXPECT_TRUE(part().IsAccepted(&n0));
+  EXPECT_FALSE(part().IsWaiting(&n0));
+  while (!dfm().m_entryWindow.IsRunning() && Now() < t0 + 5.0f) Frame();
+  EXPECT_NEAR(Now() - t0, 2.0f, kDt + 1e-4f);
+  EXPECT_TRUE(Sent(Part::kKindCancel).empty());
+  const float fOpen = Now();
+  while (dfm().m_entryWindow.IsRunning() && Now() < t0 + 8.0f) {
+    Frame();
+    if (Now() - fArrival > 2.0f + kDt) {
+      ASSERT_EQ(Sent(Part::kKindCancel).size(), 1u);
+    }
+  }
+  EXPECT_NEAR(Now() - fOpen, 2.0f, 2.0f * kDt + 1e-4f);
+  const std::vector<SDfmData> cancels = Sent(Part::kKindCancel);
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_FLOAT_EQ(cancels[0].fRequestTime, events.posts[0].fTime);
+  EXPECT_TRUE(cancels[0].hTarget.IsObject(other.get()));
+  EXPECT_TRUE(dfm().m_entryCooldown.IsRunning());
+  EXPECT_FLOAT_EQ(dfm().m_entryCooldown.GetStartTime(), 3.0f);
+}
+
+TEST_F(OnlineDfmPlayerTest, LeavingTheWindowSendsACancelAndStartsTheCooldown) {
+  while (events.posts.empty()) Frame();
+  Give(Answer(Part::kCodeGranted, events.posts[0].fTime));
+  while (!dfm().m_entryWindow.IsRunning()) Frame();
+  Frame();
+  // Closer than the entry distance: no longer enterable.
+  other->m_current.m_vPosition.z = 200.0f;
+  COrv7MissionOnline::GetLoopback().clear();
+  At(Now() + kDt);
+  part().UpdateEntry(kDt);
+  EXPECT_FALSE(dfm().m_entryWindow.IsRunning());
+  EXPECT_FLOAT_EQ(dfm().m_fEntryRangeTime, 0.0f);
+  ASSERT_EQ(Sent(Part::kKindCancel).size(), 1u);
+  EXPECT_EQ(COrv7MissionOnline::GetLoopback()[0].nMember, COrv7MissionOnline::kToHost);
+  EXPECT_TRUE(dfm().m_entryCooldown.IsRunning());
+  EXPECT_FLOAT_EQ(dfm().m_entryCooldown.GetTime(), 3.0f);
+  const int32_t n0 = 0;
+  EXPECT_FALSE(part().IsWaiting(&n0));
+  EXPECT_FALSE(part().IsAccepted(&n0));
+}
+
+TEST_F(OnlineDfmPlayerTest, TheLastChaseTargetIsNotAskedForWithinSixSeconds) {
+  part().OnChaseEnd(other.get());
+  EXPECT_TRUE(part().m_supportCooldown.IsRunning());
+  EXPECT_FLOAT_EQ(part().m_supportCooldown.GetTime(), 3.0f);  // online co-op
+  const float t0 = Now();
+  while (Now() < t0 + 5.9f) Frame();
+  EXPECT_TRUE(events.posts.empty());
+  while (Now() < t0 + 6.5f) Frame();
+  EXPECT_EQ(Count(Part::kKindEntry), 1);
+}
+
+TEST_F(OnlineDfmPlayerTest, ARequestLapsesAfterItsLifeWithoutAnAnswer) {
+  SDfmData d = Answer(Part::kKindEntry, Now());
+  part().SetRequest(d);
+  float dt = kDt;
+  At(Now() + 1.49f);
+  part().Update(&dt);
+  const int32_t n0 = 0;
+  EXPECT_TRUE(part().IsWaiting(&n0));
+  At(Now() + 0.02f);
+  part().Update(&dt);
+  EXPECT_FALSE(part().IsWaiting(&n0));
+}
+
+TEST_F(OnlineDfmPlayerTest, SupportAnswersFollowTheirRequestAndAdvanceTheRecord) {
+  // Code 24 without an earlier 23 or 24 is ignored.
+  SDfmData req = Answer(Part::kKindChaseSupport, Now(), 1);
+  part().SetRequest(req);
+  part().m_support[0].nState = SDfmSupport::kChaseRequested;
+  Give(Answer(Part::kCodeSupportRenewed, req.fRequestTime, 1));
+  EXPECT_FALSE(IsPresent(part().m_slots[1].answer));
+  EXPECT_EQ(part().m_support[0].nState, SDfmSupport::kChaseRequested);
+  // A 23 for another request time is ignored; for the open one it is taken.
+  Give(Answer(Part::kCodeSupport, req.fRequestTime + 1.0f, 1));
+  EXPECT_FALSE(IsPresent(part().m_slots[1].answer));
+  At(Now() + 0.5f);
+  Give(Answer(Part::kCodeSupport, req.fRequestTime, 1));
+  EXPECT_EQ(part().m_slots[1].answer.uKind, Part::kCodeSupport);
+  EXPECT_FALSE(IsPresent(part().m_slots[1].request));
+  EXPECT_EQ(part().m_support[0].nState, SDfmSupport::kChaseGranted);
+  EXPECT_FLOAT_EQ(part().m_support[0].fTime, Now());
+  // Now a 24 renews it; a 26 after a 23 does not.
+  Give(Answer(Part::kCodeRescueRenewed, req.fRequestTime, 1));
+  EXPECT_EQ(part().m_slots[1].answer.uKind, Part::kCodeSupport);
+  Give(Answer(Part::kCodeSupportRenewed, req.fRequestTime, 1));
+  EXPECT_EQ(part().m_slots[1].answer.uKind, Part::kCodeSupportRenewed);
+  EXPECT_EQ(part().m_support[0].nState, SDfmSupport::kChaseGranted);
+}
+
+TEST_F(OnlineDfmPlayerTest, SlotBytesAboveThreeAreRefusedAndSlotZeroAddressesNoSupportRecord) {
+  for (uint8_t slot : {uint8_t{4}, uint8_t{200}}) {
+    SDfmData d = Answer(Part::kKindEntry, Now(), slot);
+    part().SetRequest(d);
+    part().StoreAck(d);
+    Give(Answer(Part::kCodeGranted, d.fRequestTime, slot));
+  }
+  for (const SDfmRequestSlot& s : part().m_slots) {
+    EXPECT_FALSE(IsPresent(s.request));
+    EXPECT_FALSE(IsPresent(s.answer));
+    EXPECT_FALSE(IsPresent(s.ack));
+  }
+  // A support answer in slot 0 is taken for the slot but advances no record; at its lapse no
+  // record cools down.
+  part().m_support[0].nState = SDfmSupport::kChaseRequested;
+  part().m_support[2].nState = SDfmSupport::kRescueRequested;
+  const float fNow = Now();
+  part().m_support[0].fTime = part().m_support[2].fTime = fNow;
+  SDfmData req = Answer(Part::kKindChaseSupport, fNow, 0);
+  part().SetRequest(req);
+  Give(Answer(Part::kCodeSupport, fNow, 0));
+  EXPECT_EQ(part().m_slots[0].answer.uKind, Part::kCodeSupport);
+  EXPECT_EQ(part().m_support[0].nState, SDfmSupport::kChaseRequested);
+  EXPECT_EQ(part().m_support[2].nState, SDfmSupport::kRescueRequested);
+  // Non-finite times are refused.
+  SDfmData bad = Answer(Part::kKindEntry, std::numeric_limits<float>::quiet_NaN(), 2);
+  part().SetRequest(bad);
+  EXPECT_FALSE(IsPresent(part().m_slots[2].request));
+}
+
+TEST_F(OnlineDfmPlayerTest, GrantedSupportLapsesIntoTheCooldownWithACancel) {
+  SDfmData req = Answer(Part::kKindRescue, Now(), 3);
+  part().SetRequest(req);
+  part().m_support[2].nState = SDfmSupport::kRescueRequested;
+  part().m_support[2].fTime = Now();
+  Give(Answer(Part::kCodeRescue, req.fRequestTime, 3));
+  ASSERT_EQ(part().m_support[2].nState, SDfmSupport::kRescueGranted);
+  const float t0 = Now();
+  float dt = 0.1f;
+  while (Now() + dt < t0 + 2.95f) {
+    At(Now() + dt);
+    part().Update(&dt);
+  }
+  EXPECT_TRUE(Sent(Part::kKindCancel).empty());
+  At(t0 + 3.05f);
+  part().Update(&dt);
+  EXPECT_EQ(Sent(Part::kKindCancel).size(), 1u);
+  EXPECT_FALSE(IsPresent(part().m_slots[3].answer));
+  EXPECT_EQ(part().m_support[2].nState, SDfmSupport::kCooling);
+  // The support cooldown (5 s) already counted this frame's step.
+  EXPECT_FLOAT_EQ(part().m_support[2].fTime, 5.0f - dt);
+  // It counts down only while the player's component is idle, then frees the record.
+  dfm().m_uFlags |= COrv7Obj_Dfm::kChase;
+  for (int32_t i = 0; i < 60; ++i) part().Update(&dt);
+  EXPECT_FLOAT_EQ(part().m_support[2].fTime, 5.0f - dt);
+  dfm().m_uFlags &= ~COrv7Obj_Dfm::kChase;
+  for (int32_t i = 0; i < 47; ++i) part().Update(&dt);
+  EXPECT_EQ(part().m_support[2].nState, SDfmSupport::kCooling);
+  for (int32_t i = 0; i < 4; ++i) part().Update(&dt);
+  EXPECT_EQ(part().m_support[2].nState, SDfmSupport::kFree);
+}
+
+TEST_F(OnlineDfmPlayerTest, AManoeuvreGrantNeedsAPlayingManoeuvreAndLivesThreeSeconds) {
+  part().m_hEscort[1].Set(other.get());
+  part().OnManeuverStart(other.get());
+  EXPECT_EQ(part().FindEscortIndex(other.get()), -1);
+  const SDfmData& r = part().m_slots[0].request;
+  EXPECT_EQ(r.uKind, Part::kKindManeuver);
+  EXPECT_EQ(r.uMember, 255);
+  EXPECT_TRUE(r.hRequester.IsObject(plane.get()));
+  EXPECT_FLOAT_EQ(r.fSecondTime, Now());
+  Give(Answer(Part::kCodeManeuver, 0.0f));
+  EXPECT_FALSE(IsPresent(part().m_slots[0].answer));
+  dfm().m_uFlags |= COrv7Obj_Dfm::kManeuver;
+  Give(Answer(Part::kCodeManeuver, 0.0f));
+  EXPECT_EQ(part().m_slots[0].answer.uKind, Part::kCodeManeuver);
+  float dt = kDt;
+  At(Now() + 2.99f);
+  part().Update(&dt);
+  EXPECT_TRUE(IsPresent(part().m_slots[0].answer));
+  At(Now() + 0.02f);
+  part().Update(&dt);
+  EXPECT_FALSE(IsPresent(part().m_slots[0].answer));
+  EXPECT_TRUE(Sent(Part::kKindCancel).empty());
+}
+
+TEST_F(OnlineDfmPlayerTest, AcknowledgementsGoToTheHostWithKindNineteen) {
+  SDfmData d = Answer(18, 9.5f, 2);
+  part().StoreAck(d);
+  float dt = kDt;
+  part().Update(&dt);
+  const std::vector<SDfmData> acks = Sent(Part::kKindAck);
+  ASSERT_EQ(acks.size(), 1u);
+  EXPECT_EQ(acks[0].uSlot, 2);
+  EXPECT_FLOAT_EQ(acks[0].fRequestTime, 9.5f);
+  EXPECT_FALSE(IsPresent(part().m_slots[2].ack));
+  part().Update(&dt);
+  EXPECT_EQ(Sent(Part::kKindAck).size(), 1u);
+}
+
+TEST_F(OnlineDfmPlayerTest, ASupportStartPlacesThePlayerBehindTheTarget) {
+  other->m_vVelocity = {1.0f, 0.0f, 0.0f, 0.0f};
+  other->m_current.m_vPosition = {5000.0f, 800.0f, 0.0f, 1.0f};
+  part().OnStartVariantAt(other.get());
+  const zylib::Vector4& p = plane->GetPosition();
+  EXPECT_FLOAT_EQ(p.x, 4400.0f);
+  EXPECT_FLOAT_EQ(p.y, 800.0f);
+  EXPECT_FLOAT_EQ(p.z, 0.0f);
+  const zylib::Vector4& f = plane->m_current.m_mtxRotation.row[2];
+  EXPECT_NEAR(f.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(plane->m_vVelocity.x, 166.66667f, 1e-3f);
+  // A target at rest is left alone.
+  other->m_vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+  other->m_current.m_vPosition = {0.0f, 800.0f, 0.0f, 1.0f};
+  part().OnStartVariantAt(other.get());
+  EXPECT_FLOAT_EQ(plane->GetPosition().x, 4400.0f);
+}
+
+TEST_F(OnlineDfmPlayerTest, MarkSupportStartSetsTheStartVariantOfAGrantedRecord) {
+  part().m_support[1].nState = SDfmSupport::kRescueGranted;
+  part().m_support[1].hOther.Set(other.get());
+  EXPECT_FALSE(part().MarkSupportStart(0));
+  EXPECT_TRUE(part().MarkSupportStart(1));
+  EXPECT_NE(dfm().m_uFlags & Part::kStartRescue, 0u);
+  EXPECT_EQ(dfm().m_uFlags & Part::kStartChaseSupport, 0u);
+  plane->m_lockon.m_target.Set(nullptr);
+  part().AimSupportTarget();
+  EXPECT_EQ(plane->GetTarget(), other.get());
+  EXPECT_NE(dfm().m_uFlags & Part::kStartAimed, 0u);
+}
+
+TEST_F(OnlineDfmPlayerTest, TheComponentWaitsForTheGrantBeforeTheWindowOpens) {
+  EXPECT_EQ(dfm().GetOnlineDfmB(), &part());
+  for (int32_t i = 0; i < 200; ++i) {
+    At(Now() + kDt);
+    dfm().Update(kDt);
+  }
+  EXPECT_FALSE(dfm().m_entryWindow.IsRunning());
+  EXPECT_TRUE(dfm().IsIn(&COrv7Obj_DfmPlayer::StateReady));
+  ASSERT_GE(events.posts.size(), 1u);
+  EXPECT_EQ(events.posts[0].nKind, Part::kKindEntry);
+}
+
+
+struct EnemyBot : OtherPlane {
+  bool IsOtherPlayer() const override { return false; }
+  bool IsBot() const override { return true; }
+};
+
+TEST_F(OnlineDfmPlayerTest, AWingmanChasingAnEscapingBotIsSupportedUntilItStops) {
+  auto wingman = std::make_unique<OtherPlane>();
+  auto enemy = std::make_unique<EnemyBot>();
+  COrv7Obj_Online wingmanOnline;
+  m->RegisterObj(wingman.get(), 32);
+  m->RegisterObj(enemy.get(), 33);
+  m->m_apMembers[2] = wingman.get();
+  wingman->m_pOnline = &wingmanOnline;
+  wingmanOnline.m_nMemberIndex = 2;
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (int32_t n : {1, 2}) {
+    info.GetRecord(n)->nPresent = 1;
+    info.GetRecord(n)->nTeam = 1;
+  }
+  wingman->m_current.m_vPosition = {500.0f, 1000.0f, 0.0f, 1.0f};
+  wingman->dfm.m_uFlags |= COrv7Obj_Dfm::kChase;
+  wingman->dfm.m_hChaseTarget.Set(enemy.get());
+  enemy->dfm.m_uFlags |= COrv7Obj_Dfm::kEscape;
+  plane->m_uState |= COrv7ObjBase::kActive;
+
+  part().UpdateSupport();
+  const SDfmSupport& r = part().m_support[0];
+  EXPECT_EQ(r.nState, SDfmSupport::kWingmanChases);
+  EXPECT_TRUE(r.hMember.IsObject(wingman.get()));
+  EXPECT_TRUE(r.hOther.IsObject(enemy.get()));
+  EXPECT_EQ(part().m_support[1].nState, SDfmSupport::kFree);
+  // The next step asks the host once, in the record's slot, naming the wingman.
+  part().UpdateSupport();
+  ASSERT_EQ(Count(Part::kKindChaseSupport), 1);
+  EXPECT_EQ(events.posts.back().nSlot, 1);
+  EXPECT_EQ(events.posts.back().pThird, wingman.get());
+  EXPECT_EQ(events.posts.back().pTarget, enemy.get());
+  EXPECT_EQ(r.nState, SDfmSupport::kChaseRequested);
+  part().UpdateSupport();
+  EXPECT_EQ(Count(Part::kKindChaseSupport), 1);
+  Give(Answer(Part::kCodeSupport, part().m_slots[1].request.fRequestTime, 1));
+  EXPECT_EQ(r.nState, SDfmSupport::kChaseGranted);
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kChaseGranted);
+  // The wingman gives up the chase: the record is released with its slot.
+  wingman->dfm.m_uFlags &= ~COrv7Obj_Dfm::kChase;
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kFree);
+  EXPECT_FALSE(IsPresent(part().m_slots[1].answer));
+  // While the support cooldown runs nothing is taken.
+  wingman->dfm.m_uFlags |= COrv7Obj_Dfm::kChase;
+  part().OnChaseEnd(enemy.get());
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kFree);
+
+  info.Clear();
+  wingman->m_pOnline = nullptr;
+  m->m_apMembers[2] = nullptr;
+  m->UnregisterObj(wingman.get(), 32);
+  m->UnregisterObj(enemy.get(), 33);
+}
+
+}  // namespace
