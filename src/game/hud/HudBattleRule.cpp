@@ -1,6 +1,7 @@
 #include "game/hud/HudBattleRule.h"
 
 #include <cmath>
+#include <new>
 
 #include "game/flight/HudPlacement.h"
 #include "game/flight/VirtualScreen.h"
@@ -185,9 +186,14 @@ void COrv7HudBattleRoyal::Update(float fDelta) {
 COrv7HudDominationBattle::~COrv7HudDominationBattle() { StopAlarm(); }
 
 void COrv7HudDominationBattle::StopAlarm() {
-  // Without a sound manager its voices are gone: the handle is only let go.
-  if (m_bAlarmPlaying && GetSoundManager()) m_alarm.Stop(0);
-  m_alarm = COrv7SoundHandle();
+  if (GetSoundManager()) {
+    if (m_bAlarmPlaying) m_alarm.Stop(0);
+    m_alarm.Release();
+  } else {
+    // The sound manager's voices are gone: the handle is emptied without reading its voice.
+    m_alarm.~COrv7SoundHandle();
+    new (&m_alarm) COrv7SoundHandle();
+  }
   m_bAlarmPlaying = 0;
 }
 
