@@ -137,8 +137,7 @@ void COrv7HudCapitalBattle::ApplyRatios(float fOwn, float fEnemy, COrv7HudStrate
     bool bOwn;
   } sides[2] = {{fOwn, &m_fOwnRatio, &m_bOwnCritical, &m_fOwnFlash, true},
                 {fEnemy, &m_fEnemyRatio, &m_bEnemyCritical, &m_fEnemyFlash, false}};
-  const SOrv7OnlinePlayerRecord* pOwn = COrv7OnlineGameInfo::GetInstance().GetPlayer(COrv7NetGame::GetOwnPlayerNo());
-  const int32_t nOwnTeam = pOwn ? pOwn->nTeam : kTeamB;
+  const int32_t nOwnTeam = LocalTeamWord();
   const int32_t nEnemyTeam = nOwnTeam == kTeamA ? kTeamB : kTeamA;
   for (SSide& s : sides) {
     if (!std::isfinite(s.fNew)) continue;
