@@ -1,8 +1,9 @@
 // Input: four peer player records (raw record bytes), a room member name, then control bytes
-// (rule, communication event and status, member numbers, two capital ratios). The records feed
-// the target markers over a squad mate and another player, the online part with its rule state,
-// and the strategy log's pushes; the name is pushed as a join from a room. Every text the markers
-// draw and every stored log name is read back up to its zero.
+// (rule, communication event and status, member numbers, two capital ratios, domination scores
+// and bases). The records feed the target markers over a squad mate and another player, the
+// online part with its rule state, scoreboards and leader markers, and the strategy log's pushes;
+// the name is pushed as a join from a room. Every text the markers, callouts and scoreboards draw
+// and every stored log name is read back up to its zero.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "game/hud/HudContainer.h"
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudOnline.h"
+#include "game/mission/DominationControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjCapitalBits.h"
 #include "game/object/ObjManager.h"
 #include "net/KelvRoomParam.h"
 #include "online/OnlineGameInfo.h"
@@ -30,7 +34,23 @@ public:
   void SpriteItem(uint32_t uObject, uint32_t uItem, const Vec2&, uint32_t, int32_t, bool) override {
     fuzzinput::g_uSink = fuzzinput::g_uSink + uObject + uItem;
   }
-  void Text(const char16_t* psz, uint32_t, const Vec2&, uint32_t, int32_t, bool) override {
+  void Text(const char16_t* psz, uint32_t, const Vec2&, uint32_t, int32_t, bool) override { Touch(psz); }
+  void String(const char16_t* psz, uint32_t, const Vec2&, uint32_t, int32_t) override { Touch(psz); }
+  void LabelText(uint32_t, const char16_t* pszA, const char16_t* pszB, const Vec2&, uint32_t, int32_t) override {
+    Touch(pszA);
+    Touch(pszB);
+  }
+  void Lines(const Vec2*, int32_t, uint32_t, int32_t, bool, bool) override {}
+  void BarH(uint32_t, float fRatio, const Vec2&, uint32_t, int32_t) override {
+    fuzzinput::g_uSink = fuzzinput::g_uSink + static_cast<uint32_t>(fRatio * 100.0f);
+  }
+  void MeasureLabel(uint32_t, Vec2* pTopLeft, Vec2* pBottomRight, float, float) override {
+    *pTopLeft = {0.0f, 0.0f};
+    *pBottomRight = {0.0f, 0.0f};
+  }
+
+private:
+  static void Touch(const char16_t* psz) {
     size_t n = 0;
     while (psz && psz[n] != 0) ++n;
     fuzzinput::TouchBytes(psz, n * sizeof(char16_t));
@@ -49,8 +69,11 @@ public:
     m_nOptionWord = 0;
     m_current.m_mtxRotation.SetIdentity();
     m_current.m_vPosition = {x, 0.0f, 1000.0f, 1.0f};
+    online.m_nMemberIndex = nKey;
+    m_pOnline = &online;
   }
   bool IsOtherPlayer() const override { return true; }
+  ORV::COrv7Obj_Online online;
 };
 
 float Ratio(uint8_t b) { return static_cast<float>(b) / 200.0f; }
@@ -96,8 +119,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (ORV::COrv7ObjBase* p : {static_cast<ORV::COrv7ObjBase*>(&player), static_cast<ORV::COrv7ObjBase*>(&mate),
                                static_cast<ORV::COrv7ObjBase*>(&other), static_cast<ORV::COrv7ObjBase*>(&far)})
     pManager->AddObj(p);
+  ORV::SetCapitalBits(&mate, at(15) & 3u);
+  ORV::SetCapitalBits(&other, (at(15) >> 2) & 3u);
   pManager->RefreshSnapshot();
   player.SetTarget(&other);
+  COrv7DominationControl domination;
+  domination.m_anScore[0] = at(16);
+  domination.m_anScore[1] = at(17);
+  domination.m_nScoreUnit = at(18) % 4;
+  for (int32_t i = 0; i < COrv7DominationControl::kBases; ++i) {
+    domination.m_aBases[i].uOwnerTeam = (at(19 + i) & 1) ? 0x40000000u : 0x20000000u;
+    domination.m_aBases[i].fStrength = static_cast<float>(at(22 + i));
+    domination.m_aBases[i].fMaxStrength = static_cast<float>(at(25 + i));
+    domination.m_aBases[i].fProgress = static_cast<float>(at(28 + i)) - 128.0f;
+  }
+  domination.m_nCurrentBase = static_cast<int32_t>(at(31) % 5) - 1;
+  domination.m_nCaptureIndex = static_cast<int32_t>(at(32) % 4) - 1;
+  CreateMissionManager();
+  g_pMissionManager->m_state.m_pDomination = &domination;
 
   COrv7HudContainer container;
   container.Update(0.016f);
@@ -135,6 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzinput::TouchBytes(psz, n * sizeof(char16_t));
   }
 
+  online.DrawLogAndScoreboard();
+  g_pMissionManager->m_state.m_pDomination = nullptr;
+  DeleteMissionManager();
+  ORV::ClearCapitalBits();
   for (ORV::COrv7ObjBase* p : {static_cast<ORV::COrv7ObjBase*>(&player), static_cast<ORV::COrv7ObjBase*>(&mate),
                                static_cast<ORV::COrv7ObjBase*>(&other), static_cast<ORV::COrv7ObjBase*>(&far)})
     pManager->UnregisterObj(p, p->m_nObjId);

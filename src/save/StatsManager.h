@@ -23,6 +23,13 @@ public:
   // The local player's DFM launches from the inner circle.
   void CountDfmLaunch() { ++m_nDfmLaunches; }
 
+  // The battle royal's gauge value of a player slot (0 outside 0-15) and the rule's limit.
+  float GetGaugeValue(int32_t nPlayer) const { return nPlayer >= 0 && nPlayer < 16 ? m_afGauge[nPlayer] : 0.0f; }
+  float m_afGauge[16] = {};
+  float m_fGaugeLimit = 0.0f;
+  // The rule enables the gauge (nothing enables it yet).
+  int32_t m_bGaugeEnabled = 0;
+
   std::vector<AchievementRecord> m_records;
   int32_t m_nDfmLaunches = 0;
 };

@@ -174,3 +174,51 @@ void COrv7HudFlightDraw::GroundCircle(const zylib::Vector4& position, float fRad
   }
   Lines(pts, kPoints, uColour, 2, false, false);
 }
+
+namespace {
+
+HudTextParam ParamOf(const char16_t* psz) {
+  uint32_t n = 0;
+  while (psz[n] != 0 && n < 128) ++n;
+  return {psz, n};
+}
+
+}  // namespace
+
+void COrv7HudFlightDraw::LabelText(uint32_t uTextId, const char16_t* pszA, const char16_t* pszB,
+                                   const Vec2& position, uint32_t uColour, int32_t nLayer) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  HudTextParam params[2];
+  int32_t n = 0;
+  if (pszA) {
+    params[n++] = ParamOf(pszA);
+    if (pszB) params[n++] = ParamOf(pszB);
+  }
+  LayerScope layer(r, nLayer);
+  r->DrawLabelText(uTextId, position, uColour, 0, params, n, -1.0f, true, true);
+}
+
+void COrv7HudFlightDraw::String(const char16_t* pszText, uint32_t uStyleTextId, const Vec2& position,
+                                uint32_t uColour, int32_t nLayer) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r || !pszText) return;
+  LayerScope layer(r, nLayer);
+  r->DrawString(pszText, uStyleTextId, position, uColour, 0, nullptr, 0, -1.0f, true, true);
+}
+
+void COrv7HudFlightDraw::BarH(uint32_t uObject, float fRatio, const Vec2& position, uint32_t uColour,
+                              int32_t nLayer) {
+  COrv7HudRenderer* r = COrv7HudRenderer::GetInstance();
+  if (!r) return;
+  LayerScope layer(r, nLayer);
+  r->DrawBarItemH(uObject, fRatio, position, &uColour, 0.0f, {1.0f, 1.0f}, 1.0f, nullptr, true, true);
+}
+
+void COrv7HudFlightDraw::MeasureLabel(uint32_t uTextId, Vec2* pTopLeft, Vec2* pBottomRight, float fMarginX,
+                                      float fMarginY) {
+  *pTopLeft = {0.0f, 0.0f};
+  *pBottomRight = {0.0f, 0.0f};
+  if (COrv7HudRenderer* r = COrv7HudRenderer::GetInstance())
+    r->MeasureLabelText(uTextId, pTopLeft, pBottomRight, fMarginX, fMarginY);
+}

@@ -56,4 +56,15 @@ public:
   virtual void GroundCircle(const zylib::Vector4& position, float fRadius, uint32_t uColour);
   virtual void ArrowLines(const Vec2* pPoints, int32_t nCount, uint32_t uColour, int32_t nLayer, float fFraction,
                           float fWing);
+  // The text of a text id with up to three zero-terminated parameters (null ends the list), at a
+  // virtual position, scaled with the screen.
+  virtual void LabelText(uint32_t uTextId, const char16_t* pszA, const char16_t* pszB, const Vec2& position,
+                         uint32_t uColour, int32_t nLayer);
+  // A literal in the text style of a text id, at a virtual position, scaled with the screen.
+  virtual void String(const char16_t* pszText, uint32_t uStyleTextId, const Vec2& position, uint32_t uColour,
+                      int32_t nLayer);
+  // Sprite item 0 of the object with its width cut to the ratio, at a virtual position.
+  virtual void BarH(uint32_t uObject, float fRatio, const Vec2& position, uint32_t uColour, int32_t nLayer);
+  // The box of a text id's text with margins; a zero box when nothing can be measured.
+  virtual void MeasureLabel(uint32_t uTextId, Vec2* pTopLeft, Vec2* pBottomRight, float fMarginX, float fMarginY);
 };

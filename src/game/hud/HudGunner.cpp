@@ -8,6 +8,8 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraMath.h"
+#include "game/flight/VirtualScreen.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudParameter.h"
@@ -17,6 +19,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
+#include "script/ScriptTargetList.h"
 
 namespace {
 
@@ -174,11 +177,37 @@ void COrv7HudGunner::DrawGunship() {
   static constexpr uint32_t kMarkers[3] = {160, 159, 158};
   const uint32_t uMarker = kMarkers[m_gunship.m_nWeapon];
   Triple([&](const Vec2& d, uint32_t c) { draw.Object(uMarker, at(centre, d), c, L, 1.0f, 0.0f, true); }, uOwn);
-  if (!pSeat) return;
-  const float h = pSeat->GetAimYawRatio(), v = pSeat->GetAimPitchRatio();
-  Triple([&](const Vec2& d, uint32_t c) { draw.Object(161, at({532.0f + 216.0f * h, 641.0f}, d), c, L, 1.0f, 0.0f, true); },
-         uOwn);
-  Triple(
-      [&](const Vec2& d, uint32_t c) { draw.Object(161, at({1039.0f, 468.0f - 216.0f * v}, d), c, L, 1.0f, -90.0f, true); },
-      uOwn);
+  if (pSeat) {
+    const float h = pSeat->GetAimYawRatio(), v = pSeat->GetAimPitchRatio();
+    Triple(
+        [&](const Vec2& d, uint32_t c) { draw.Object(161, at({532.0f + 216.0f * h, 641.0f}, d), c, L, 1.0f, 0.0f, true); },
+        uOwn);
+    Triple(
+        [&](const Vec2& d, uint32_t c) { draw.Object(161, at({1039.0f, 468.0f - 216.0f * v}, d), c, L, 1.0f, -90.0f, true); },
+        uOwn);
+  }
+  DrawScriptTargets();
+}
+
+void COrv7HudGunner::DrawScriptTargets() {
+  COrv7HudFlightDraw& draw = COrv7HudFlightDraw::Get();
+  const COrv7ScriptTargetList& targets = COrv7ScriptTargetList::GetInstance();
+  const uint32_t uFriendly = HF::FriendlyColour(), uNormal = HF::NormalColour();
+  const int32_t L = HF::PartLayer();
+  for (int32_t i = 0; i < targets.GetCount(); ++i) {
+    const COrv7ScriptTargetList::SEntry* e = targets.GetEntry(i);
+    if (!e || !e->bActive) continue;
+    if (!e->bMarked) {
+      m_gunship.m_locator.PlaceMarker(e->position, 0.0f, &uNormal, nullptr, false, 0.0f);
+      continue;
+    }
+    Vec2 at;
+    if (e->bLabelShown && WorldToScreen(&at, e->position, true)) {
+      draw.Object(115, at, uFriendly, L, 1.0f, 0.0f, false);
+      if (const char16_t* pszLabel = HF::DisplayText(static_cast<int32_t>(e->uLabelTextId)))
+        draw.Text(pszLabel, 136, {at.x + VirtualToScreenSize({20.0f, 0.0f}).x, at.y + VirtualToScreenSize({20.0f, 0.0f}).y},
+                  uFriendly, L, false);
+    }
+    m_gunship.m_locator.DrawPointEdgeArrow(e->position, e->uLabelTextId);
+  }
 }

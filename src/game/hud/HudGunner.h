@@ -55,4 +55,7 @@ public:
 private:
   void DrawHeli();
   void DrawGunship();
+  // The game script's active targets: marked ones with a shown label get the unit mark and the
+  // label on screen and an edge arrow; unmarked ones a locator marker.
+  void DrawScriptTargets();
 };

@@ -62,4 +62,49 @@ bool FramePlayerName(const char16_t* pText, size_t nMax, char16_t* pOut, size_t 
   return true;
 }
 
+void DecodeName(const char* p, size_t nMax, char16_t* pOut, size_t nOut) {
+  if (nOut == 0) return;
+  pOut[0] = 0;
+  char16_t aDecoded[129];
+  if (!DecodeUtf8(p, nMax, aDecoded, 129)) return;
+  size_t n = 0;
+  for (; n + 1 < nOut && aDecoded[n] != 0; ++n) pOut[n] = aDecoded[n];
+  pOut[n] = 0;
+}
+
+const char16_t* RankSuffix(int32_t nRank) {
+  switch (nRank) {
+    case 1: return u"st";
+    case 2: return u"nd";
+    case 3: return u"rd";
+    default: return u"th";
+  }
+}
+
+void AppendNumber(char16_t* pOut, size_t nOut, int32_t nValue, int32_t nWidth) {
+  char16_t aDigits[16];
+  int32_t n = 0;
+  const bool bNegative = nValue < 0;
+  uint32_t v = bNegative ? 0u - static_cast<uint32_t>(nValue) : static_cast<uint32_t>(nValue);
+  do {
+    aDigits[n++] = static_cast<char16_t>(u'0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (bNegative) aDigits[n++] = u'-';
+  char16_t aText[32];
+  int32_t o = 0;
+  for (int32_t pad = nWidth - n; pad > 0 && o < 16; --pad) aText[o++] = u' ';
+  while (n > 0) aText[o++] = aDigits[--n];
+  aText[o] = 0;
+  AppendText(pOut, nOut, aText);
+}
+
+void AppendText(char16_t* pOut, size_t nOut, const char16_t* pText) {
+  if (nOut == 0 || !pText) return;
+  size_t n = BoundedLength(pOut, nOut);
+  if (n >= nOut) n = nOut - 1;
+  for (; *pText && n + 1 < nOut; ++pText) pOut[n++] = *pText;
+  pOut[n] = 0;
+}
+
 }  // namespace ORV::HudLabel

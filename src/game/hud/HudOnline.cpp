@@ -90,6 +90,10 @@ void COrv7HudOnline::CalloutBox(zylib::Vector2* pTopLeft, zylib::Vector2* pBotto
 void COrv7HudOnline::Draw() {
   if (!COrv7PlayMode::IsOnline()) return;
   if (Rule() != kRuleBattleRoyal) DrawSquadMates();
+  m_log.Draw();
+  if (!COrv7PlayMode::IsMissionRules()) DrawMissionClock();
+  DrawStatusCallouts();
+  DrawRuleDisplay();
 }
 
 void COrv7HudOnline::DrawSquadMates() {
@@ -123,18 +127,12 @@ void COrv7HudOnline::DrawSquadMates() {
       const int32_t k = pRecord->nSkillId;
       const bool bSkill = k >= 0 && COrv7SkillDataBase::IsValid(k) && COrv7SkillDataBase::IsTeamSkill(k);
       if (nEdge == 3 && !bSkill) base = Add(base, Pixels(0.0f, 20.0f));
-      if (const char16_t* pszName = HF::DisplayText(pMate->m_nNameId))
-        draw.Text(pszName, uText, Add(base, Pixels(bRight ? -15.0f : 15.0f, 0.0f)), uFriendly, 2, false);
+      DrawMemberAircraft(*pMate, *pRecord, base, bRight, uText, uFriendly);
       char16_t aCall[32] = {}, aLine[40];
       COrv7UIManager::GetInstance().GetNumberedText(pRecord->nCallSign, aCall, sizeof(aCall), pRecord->nCallSignIndex, 0);
       if (HL::FramePlayerName(aCall, 32, aLine, 40)) draw.Text(aLine, uText, Add(base, Pixels(0.0f, 19.0f)), uFriendly, 2, false);
-      char16_t aDecoded[129], aName[COrv7HudStrategyLog::kNameLength];
-      aName[0] = 0;
-      if (HL::DecodeUtf8(pRecord->acName, sizeof(pRecord->acName), aDecoded, 129)) {
-        size_t n = 0;
-        for (; n + 1 < COrv7HudStrategyLog::kNameLength && aDecoded[n] != 0; ++n) aName[n] = aDecoded[n];
-        aName[n] = 0;
-      }
+      char16_t aName[COrv7HudStrategyLog::kNameLength];
+      HL::DecodeName(pRecord->acName, sizeof(pRecord->acName), aName, COrv7HudStrategyLog::kNameLength);
       draw.Text(aName, uText, Add(base, Pixels(0.0f, 38.0f)), uFriendly, 2, false);
       if (bSkill)
         draw.SpriteItem(235, static_cast<uint32_t>(k), Add(base, Pixels(bRight ? -10.0f : 10.0f, 48.0f)), uFriendly, 2,

@@ -15,7 +15,12 @@ public:
   // No callout shows.
   static constexpr int32_t kNoSlot = -1;
 
-  COrv7HudOnline() { Reset(); }
+  COrv7HudOnline() {
+    m_capital.SetLog(&m_log);
+    Reset();
+  }
+  COrv7HudOnline(const COrv7HudOnline&) = delete;
+  COrv7HudOnline& operator=(const COrv7HudOnline&) = delete;
   virtual ~COrv7HudOnline() = default;
   void Load() {}
   void Unload() {}
@@ -25,7 +30,23 @@ public:
   void Draw();
   // Edge indicators of the off-screen squad mates (same team and squad as the local player).
   void DrawSquadMates();
-  void DrawLogAndScoreboard() { m_log.Draw(); }
+  // The strategy log and the rule's display, without the online test.
+  void DrawLogAndScoreboard() {
+    m_log.Draw();
+    DrawRuleDisplay();
+  }
+  // The rule's markers and scoreboard: capital battle, battle royal or domination.
+  void DrawRuleDisplay();
+  // The respawn, battle-state and help callouts of this frame.
+  void DrawStatusCallouts();
+  // A framed caption around the text of a string-map slot below the screen centre, its pointer on
+  // side 0 (left), 1 (right), 2 (bottom) or 3 (top).
+  void DrawCallout(int32_t nSide, int32_t nSlot, uint32_t uColour);
+  // The mission clock, " mm:ss".
+  void DrawMissionClock();
+  void DrawCapitalBoard();
+  void DrawRoyalBoard();
+  void DrawDominationBoard();
   COrv7HudStrategyLog& GetLog() { return m_log; }
   // The capital battle's own critical flag: 0 while no capital battle runs.
   int32_t IsOwnCapitalCritical() const;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/hud/HudBattleRule.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudLabelText.h"
 #include "game/hud/HudRenderer.h"
@@ -107,7 +108,7 @@ void COrv7HudStrategyLog::PushMemberEvent(int32_t nA) { Push(7, nA, 0, 0, 0, IsO
 
 void COrv7HudStrategyLog::PushCapitalDamage(int32_t nTeam, int32_t nPercent) {
   const SOrv7OnlinePlayerRecord* pOwn = COrv7OnlineGameInfo::GetInstance().GetPlayer(COrv7NetGame::GetOwnPlayerNo());
-  const bool bOwnTeam = pOwn != nullptr && pOwn->nTeam == nTeam;
+  const bool bOwnTeam = pOwn != nullptr && LocalTeamWord() == nTeam;
   Push(bOwnTeam ? 9 : 8, 0, 0, nPercent, 0, false, false);
 }
 

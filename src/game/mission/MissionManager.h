@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class COrv7OnlineBattleControl;
+class COrv7DominationControl;
 class COrv7MissionControl;
 struct COrv7TutorialControl;
 struct MissionTimer;
@@ -26,6 +27,9 @@ public:
   // Null outside online battles.
   COrv7OnlineBattleControl* GetOnlineBattleControl() { return m_pOnlineBattle; }
   COrv7OnlineBattleControl* m_pOnlineBattle = nullptr;
+  // Null outside domination battles (nothing creates one yet).
+  COrv7DominationControl* GetDominationControl() const { return m_pDomination; }
+  COrv7DominationControl* m_pDomination = nullptr;
   // The state machine is in its start-wait state (tests set it; nothing enters it yet).
   bool IsInStartWait() const { return m_bStartWait != 0; }
   uint8_t m_bStartWait = 0;

@@ -45,6 +45,9 @@ public:
   int32_t m_nClearRequests = 0;
   uint32_t m_uLastCleared = 0;
   uint32_t m_auNameTextId[2] = {0, 0};
+  // A help request raised by a game member (nothing raises one yet).
+  int32_t m_bHelpRequest = 0;
+  int32_t m_nHelpMember = -1;
   int32_t m_nRequests = 0;
   uint32_t m_uLastName = 0;
   int32_t m_nLastSet = -1;

@@ -14,7 +14,7 @@
 namespace hudtest {
 
 struct DrawCall {
-  enum Kind { kObject, kNumber, kLines, kGauge, kSprite, kText, kTextId, kRing, kSegments, kArrow, kArc, kCircle, kPolygon, kGround } kind = kObject;
+  enum Kind { kObject, kNumber, kLines, kGauge, kSprite, kText, kTextId, kRing, kSegments, kArrow, kArc, kCircle, kPolygon, kGround, kLabel, kString, kBar } kind = kObject;
   uint32_t uObject = 0;  // object, style or text id
   zylib::Vector2 at = {0.0f, 0.0f};
   uint32_t uColour = 0;
@@ -163,6 +163,42 @@ public:
     c.kind = DrawCall::kGround;
     c.world = position, c.fValue = fRadius, c.uColour = uColour, c.nLayer = 2;
     calls.push_back(c);
+  }
+
+  void LabelText(uint32_t uTextId, const char16_t* pszA, const char16_t* pszB, const Vec2& p, uint32_t uColour,
+                 int32_t nLayer) override {
+    DrawCall c;
+    c.kind = DrawCall::kLabel;
+    c.uObject = uTextId, c.at = p, c.uColour = uColour, c.nLayer = nLayer, c.bVirtual = true;
+    if (pszA) c.params.emplace_back(pszA);
+    if (pszA && pszB) c.params.emplace_back(pszB);
+    calls.push_back(c);
+  }
+  void String(const char16_t* psz, uint32_t uStyle, const Vec2& p, uint32_t uColour, int32_t nLayer) override {
+    DrawCall c;
+    c.kind = DrawCall::kString;
+    c.uObject = uStyle, c.at = p, c.uColour = uColour, c.nLayer = nLayer, c.bVirtual = true;
+    c.text = psz ? psz : u"";
+    calls.push_back(c);
+  }
+  void BarH(uint32_t uObject, float fRatio, const Vec2& p, uint32_t uColour, int32_t nLayer) override {
+    DrawCall c;
+    c.kind = DrawCall::kBar;
+    c.uObject = uObject, c.fValue = fRatio, c.at = p, c.uColour = uColour, c.nLayer = nLayer, c.bVirtual = true;
+    calls.push_back(c);
+  }
+  // Every text measures as this box (before margins).
+  void MeasureLabel(uint32_t, Vec2* pTopLeft, Vec2* pBottomRight, float fMarginX, float fMarginY) override {
+    *pTopLeft = {measured[0].x - fMarginX, measured[0].y - fMarginY};
+    *pBottomRight = {measured[1].x + fMarginX, measured[1].y + fMarginY};
+  }
+  Vec2 measured[2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
+  // Texts recorded with a literal (String) holding that text.
+  std::vector<DrawCall> Strings(const std::u16string& text) const {
+    std::vector<DrawCall> out;
+    for (const DrawCall& c : calls)
+      if (c.kind == DrawCall::kString && c.text == text) out.push_back(c);
+    return out;
   }
 
   std::vector<DrawCall> Of(DrawCall::Kind kind) const {

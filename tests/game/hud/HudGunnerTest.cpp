@@ -8,6 +8,8 @@
 #include "game/hud/HudGunner.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
+#include "script/ScriptTargetList.h"
+#include "ui/TextDataList.h"
 #include "HudFlightRecorder.h"
 #include "HudTestEnv.h"
 
@@ -109,6 +111,38 @@ TEST_F(HudGunnerTest, TheGunshipSightDrawsItsWeaponMarkerThriceAndItsTimersKeepT
   ASSERT_EQ(readouts[2].params.size(), 3u);
   EXPECT_EQ(readouts[2].params[1], u"00.00") << "the second readout has not refreshed yet";
   EXPECT_EQ(readouts[2].params[0].size(), 5u);
+  seat.m_weapons.m_apSelectable[0] = nullptr;
+}
+
+TEST_F(HudGunnerTest, TheGunshipMarksTheScriptsActiveMarkedTargetsWithTheirLabels) {
+  hudtest::IdentityCamera camera;
+  ORV::COrv7ObjPlayerGunnerGunship seat;
+  CEquipmentSlotFake slot(4);
+  PutSelected(seat.m_weapons, &slot, 0);
+  hudtest::Flying flying(&seat);
+  COrv7TextDataList::GetGlobal().Add(44, "US", u"Truck");
+  COrv7ScriptTargetList& targets = COrv7ScriptTargetList::GetInstance();
+  COrv7ScriptTargetList::SEntry e;
+  e.bActive = 1, e.bMarked = 1, e.bLabelShown = 1, e.uLabelTextId = 44;
+  e.position = {0.0f, 0.0f, 1000.0f, 1.0f};
+  targets.Add(e);
+  e.bActive = 0;  // an inactive one is skipped
+  targets.Add(e);
+  e.bActive = 1, e.bLabelShown = 0;  // marked without a shown label: no mark on screen
+  targets.Add(e);
+  gunner.m_nSeatKind = COrv7HudGunner::kSeatGunship;
+  gunner.Update(0.016f);
+  gunner.Draw();
+  const auto marks = draw.Of(DrawCall::kObject, 115);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_FLOAT_EQ(marks[0].at.x, 640.0f);
+  EXPECT_FLOAT_EQ(marks[0].at.y, 360.0f);
+  const auto labels = draw.Of(DrawCall::kText, 136);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].text, u"Truck");
+  EXPECT_FLOAT_EQ(labels[0].at.x, 660.0f);
+  targets.Clear();
+  COrv7TextDataList::GetGlobal().Clear();
   seat.m_weapons.m_apSelectable[0] = nullptr;
 }
 
