@@ -167,7 +167,10 @@ int32_t COrv7ObjEquipmentWorld::GetAircraftWeaponCount(uint32_t uAircraftId, int
 
 int32_t COrv7ObjEquipmentWorld::GetPlayerArmsId() { return COrv7Property::GetPlayerArmsId(); }
 
-void COrv7ObjEquipmentWorld::SetPlayerSpecialVariant(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nVariant*/) {}
+void COrv7ObjEquipmentWorld::SetPlayerSpecialVariant(const ORV::COrv7ObjBase* pOwner, int32_t nVariant) {
+  if (pOwner && pOwner->IsPlayer())
+    const_cast<ORV::COrv7ObjPlayer*>(static_cast<const ORV::COrv7ObjPlayer*>(pOwner))->m_nSpecialVariant = nVariant;
+}
 
 void COrv7ObjEquipmentWorld::ShowMeshGroup(const ORV::COrv7ObjBase* pOwner, int32_t nGroup, bool bShown) {
   if (ORV::COrv7Actor* pActor = pOwner ? pOwner->GetActor() : nullptr) pActor->SetMeshGroupState(nGroup, bShown ? 1 : 0, 0);

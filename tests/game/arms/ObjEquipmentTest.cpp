@@ -7,9 +7,11 @@
 #include "game/mission/FlightMissionControl.h"
 #include "core/math/Matrix.h"
 #include "fakes/EquipmentFake.h"
+#include "fakes/EquipmentSlotFake.h"
 #include "fakes/HudFake.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjPlayerPlane.h"
 
 using namespace ORV;
 
@@ -262,6 +264,26 @@ TEST(ObjEquipmentWorldTest, GunHeatIsSuppressedWhileTheMissionsFlagHoldsItsValue
   control.m_overheatCancel = {3, 1, 0, 0};  // an index outside the flags
   EXPECT_FALSE(world.IsGunHeatSuppressed());
   COrv7FlightMissionControl::SetCurrent(nullptr);
+}
+
+TEST(ObjEquipmentWorldTest, ThePlayersSpecialVariantAndGunLocator) {
+  COrv7ObjEquipmentWorld world;
+  COrv7ObjPlayerPlane plane;
+  world.SetPlayerSpecialVariant(&plane, 2);
+  EXPECT_EQ(plane.m_nSpecialVariant, 2);
+  COrv7ObjBase other;
+  world.SetPlayerSpecialVariant(&other, 3);  // not a player: nothing
+  zylib::CZyLocator l;
+  EXPECT_FALSE(world.GetPlayerGunLocator(&plane, &l));  // no gun
+  CEquipmentSlotFake gun(0, COrv7ObjEquipment::kGun);
+  gun.m_aLaunchers[0].row[3] = zylib::Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+  plane.m_weapons.m_pGun = &gun;
+  ASSERT_TRUE(world.GetPlayerGunLocator(&plane, &l));
+  EXPECT_EQ(l.m_vPosition.x, 4.0f);
+  EXPECT_EQ(l.m_vPosition.z, 6.0f);
+  EXPECT_EQ(l.m_mtxRotation.row[1].y, 1.0f);
+  EXPECT_FALSE(world.GetPlayerGunLocator(&other, &l));
+  plane.m_weapons.m_pGun = nullptr;
 }
 
 }  // namespace
