@@ -1,6 +1,8 @@
-// The skill category of a weapon type (2 guns, 3, 5 and 7 missiles, 4 bombs, 6 ECM). No skill
-// data is loaded yet, so no type has a category: 0.
+// The skill category of a weapon type (2 guns, 3, 5 and 7 missiles, 4 bombs, 6 ECM, 1 others), as
+// the skill database gives it.
 #pragma once
 #include <cstdint>
 
-inline int32_t GetArmsSkillCategory(int32_t /*nType*/) { return 0; }
+#include "save/SkillDataBase.h"
+
+inline int32_t GetArmsSkillCategory(int32_t nType) { return COrv7SkillDataBase::GetWeaponCategory(nType); }

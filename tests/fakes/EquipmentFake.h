@@ -26,6 +26,7 @@ public:
     bool bHandle;
     uint8_t uLaunchMode;
     uint8_t bPlayerTarget;
+    zylib::Vector4 position;
   };
 
   bool CreateGenerator(const COrv7ArmsLaunchInfo& shot, COrv7ObjEquipment* pSlot,
@@ -34,7 +35,7 @@ public:
     int32_t nTargets = shot.bHasTarget ? 1 : 0;
     for (int32_t i = 1; i < COrv7ArmsLaunchInfo::kMaxTargets; ++i) nTargets += shot.aTargets[i].m_nId != -1 ? 1 : 0;
     requests.push_back({shot.nWeaponType, shot.nTargetCount, shot.nSalvoBase, nTargets, pSlot, pHandle != nullptr,
-                        shot.uLaunchMode, shot.bPlayerTarget});
+                        shot.uLaunchMode, shot.bPlayerTarget, shot.locator.m_vPosition});
     if (pHandle) {
       *pHandle = SArmsGeneratorHandle{nextId++, 1};
       running.push_back(pHandle->nId);
@@ -57,6 +58,12 @@ public:
   bool IsLocalPlayer(const ORV::COrv7ObjBase* pOwner) override { return pOwner && pOwner == pLocalPlayer; }
   void RaiseCameraEvent(int32_t n) override { cameraEvents.push_back(n); }
   void PlayVibration(uint32_t u) override { vibrations.push_back(u); }
+  bool IsGunHeatSuppressed() override { return heatSuppressed; }
+  bool GetPlayerGunLocator(const ORV::COrv7ObjBase* /*p*/, zylib::CZyLocator* pOut) override {
+    if (!hasGunLocator) return false;
+    pOut->m_vPosition = gunLocatorPosition;
+    return true;
+  }
   void OnGunFiring(float /*fDelta*/) override { ++gunFiring; }
   void OnGunIdle(float /*fDelta*/) override { ++gunIdle; }
   void RequestHudMessage(int32_t n) override { hudMessages.push_back(n); }
@@ -85,12 +92,17 @@ public:
   void ShowMeshGroup(const ORV::COrv7ObjBase* /*p*/, int32_t nGroup, bool bShown) override {
     meshGroups[nGroup] = bShown;
   }
-  int32_t SetDisplayMode(const ORV::COrv7ObjBase* /*p*/, int32_t /*n*/) override { return 0; }
+  int32_t SetDisplayMode(const ORV::COrv7ObjBase* /*p*/, int32_t n) override {
+    displayModes.push_back(n);
+    const int32_t nOld = displayMode;
+    displayMode = n;
+    return nOld;
+  }
   bool IsOwnerInverted(const ORV::COrv7ObjBase* /*p*/) override { return inverted; }
   bool IsOwnerInDfm(const ORV::COrv7ObjBase* /*p*/) override { return inDfm; }
   uint32_t GetAsmState(const ORV::COrv7ObjBase* /*p*/) override { return asmState; }
   void PlaySpecialVibration() override { ++specialVibrations; }
-  void StartSpecialEffect(const ORV::COrv7ObjBase* /*p*/, int32_t n) override { specialEffects.push_back(n); }
+  void StartWeaponEffect(const ORV::COrv7ObjBase* /*p*/, int32_t n) override { weaponEffects.push_back(n); }
   void ClearHudParamFlag(uint32_t u) override { clearedHudFlags.push_back(u); }
   int32_t CountLockedSeekers(const ORV::COrv7ObjBase* /*p*/) override { return static_cast<int32_t>(locks.size()); }
   ORV::COrv7ObjBase* GetSeekerTarget(const ORV::COrv7ObjBase* /*p*/, int32_t n) override {
@@ -152,11 +164,16 @@ public:
   int32_t armsId = 7;
   int32_t specialVariant = -1;
   std::map<int32_t, bool> meshGroups;
+  int32_t displayMode = 0;
+  std::vector<int32_t> displayModes;
   bool inverted = false;
+  bool heatSuppressed = false;
+  bool hasGunLocator = false;
+  zylib::Vector4 gunLocatorPosition = {0.0f, 0.0f, 0.0f, 1.0f};
   bool inDfm = false;
   uint32_t asmState = 0;
   int32_t specialVibrations = 0;
-  std::vector<int32_t> specialEffects;
+  std::vector<int32_t> weaponEffects;
   std::vector<uint32_t> clearedHudFlags;
   std::vector<ORV::COrv7ObjBase*> locks;
   ORV::COrv7ObjBase* ownerTarget = nullptr;

@@ -4,6 +4,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/input/Vibration.h"
+#include "effector/Effect.h"
 #include "engine/model/Actor.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
@@ -12,15 +13,18 @@
 #include "save/SettingParamList.h"
 #include "core/math/Matrix.h"
 #include "app/InfoTables.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/AircraftInformation.h"
 #include "save/Property.h"
+#include "save/ArmsSkillCategory.h"
 #include "save/SkillManager.h"
 #include "save/StatsManager.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
+#include "game/hud/Hud.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -89,11 +93,27 @@ void COrv7ObjEquipmentWorld::GetOwnerRootMatrix(const ORV::COrv7ObjBase* pOwner,
   pOut->row[3] = zylib::Vector4{l.m_vPosition.x, l.m_vPosition.y, l.m_vPosition.z, 1.0f};
 }
 
+bool COrv7ObjEquipmentWorld::GetPlayerGunLocator(const ORV::COrv7ObjBase* pOwner, zylib::CZyLocator* pOut) {
+  const ORV::COrv7ObjPlayer* p = pOwner && pOwner->IsPlayer() ? static_cast<const ORV::COrv7ObjPlayer*>(pOwner) : nullptr;
+  const ::COrv7ObjEquipment* pGun = p ? p->m_weapons.m_pGun : nullptr;
+  if (!pGun || !pOut) return false;
+  pGun->GetLauncherPose(&pOut->m_mtxRotation, &pOut->m_vPosition, 0);
+  return true;
+}
+
 float COrv7ObjEquipmentWorld::GetGunHeatTime(int32_t nWeaponType) {
   return nWeaponType == 1 || nWeaponType == 26 ? 0.0f : 8.0f;
 }
 
 float COrv7ObjEquipmentWorld::GetGunCoolTime(int32_t /*nWeaponType*/) { return 5.0f; }
+
+bool COrv7ObjEquipmentWorld::IsGunHeatSuppressed() {
+  const COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent();
+  if (!p) return false;
+  const COrv7FlightMissionControl::FlagEntry& e = p->m_overheatCancel;
+  return e.nFlag >= 0 && static_cast<size_t>(e.nFlag) < p->m_flags.size() &&
+         p->m_flags[static_cast<size_t>(e.nFlag)].nValue == e.nFirst;
+}
 
 void COrv7ObjEquipmentWorld::OnGunFiring(float fDelta) {
   if (ORV::COrv7CameraGameDirector* p = ORV::COrv7CameraGameDirector::GetInstance()) p->OnGunFiring(fDelta);
@@ -103,7 +123,9 @@ void COrv7ObjEquipmentWorld::OnGunIdle(float fDelta) {
   if (ORV::COrv7CameraGameDirector* p = ORV::COrv7CameraGameDirector::GetInstance()) p->OnGunIdle(fDelta);
 }
 
-void COrv7ObjEquipmentWorld::RequestHudMessage(int32_t /*nMessage*/) {}
+void COrv7ObjEquipmentWorld::RequestHudMessage(int32_t nMessage) {
+  if (COrv7Hud* pHud = COrv7Hud::GetInstance()) pHud->RequestMessage(nMessage, 0.0f);
+}
 
 bool COrv7ObjEquipmentWorld::HasLock(const ORV::COrv7ObjBase* pOwner) {
   const ORV::COrv7ObjPlayer* p = pOwner && pOwner->IsPlayer() ? static_cast<const ORV::COrv7ObjPlayer*>(pOwner) : nullptr;
@@ -145,7 +167,10 @@ int32_t COrv7ObjEquipmentWorld::GetAircraftWeaponCount(uint32_t uAircraftId, int
 
 int32_t COrv7ObjEquipmentWorld::GetPlayerArmsId() { return COrv7Property::GetPlayerArmsId(); }
 
-void COrv7ObjEquipmentWorld::SetPlayerSpecialVariant(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nVariant*/) {}
+void COrv7ObjEquipmentWorld::SetPlayerSpecialVariant(const ORV::COrv7ObjBase* pOwner, int32_t nVariant) {
+  if (pOwner && pOwner->IsPlayer())
+    const_cast<ORV::COrv7ObjPlayer*>(static_cast<const ORV::COrv7ObjPlayer*>(pOwner))->m_nSpecialVariant = nVariant;
+}
 
 void COrv7ObjEquipmentWorld::ShowMeshGroup(const ORV::COrv7ObjBase* pOwner, int32_t nGroup, bool bShown) {
   if (ORV::COrv7Actor* pActor = pOwner ? pOwner->GetActor() : nullptr) pActor->SetMeshGroupState(nGroup, bShown ? 1 : 0, 0);
@@ -181,9 +206,11 @@ uint32_t COrv7ObjEquipmentWorld::GetAsmState(const ORV::COrv7ObjBase* pOwner) {
   return pDfm ? pDfm->m_asm.m_uFlags : 0u;
 }
 
-void COrv7ObjEquipmentWorld::StartSpecialEffect(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nEffect*/) {}
+void COrv7ObjEquipmentWorld::StartWeaponEffect(const ORV::COrv7ObjBase* pOwner, int32_t nEffect) {
+  if (pOwner) CEffect::StartPointEffectWithSkill(nEffect, pOwner, false);
+}
 
-void COrv7ObjEquipmentWorld::ClearHudParamFlag(uint32_t /*uFlag*/) {}
+void COrv7ObjEquipmentWorld::ClearHudParamFlag(uint32_t uFlag) { ClearHudFlag(uFlag); }
 
 namespace {
 const ORV::COrv7ObjPlayer* AsPlayer(const ORV::COrv7ObjBase* p) {
@@ -223,7 +250,7 @@ bool COrv7ObjEquipmentWorld::CheckSkillEffect(int32_t nEffect, float* pValue) {
 
 bool COrv7ObjEquipmentWorld::HasSkillManager() { return true; }
 
-int32_t COrv7ObjEquipmentWorld::GetSkillWeaponClass(int32_t /*nWeaponType*/) { return 0; }
+int32_t COrv7ObjEquipmentWorld::GetSkillWeaponClass(int32_t nWeaponType) { return GetArmsSkillCategory(nWeaponType); }
 
 void COrv7ObjEquipmentWorld::PlaySoundCue(int32_t nBank, int32_t nCue, int32_t nVolume) {
   if (COrv7Sound* pSound = GetSoundManager()) pSound->PlayOneShot(nBank, nCue, nVolume);
@@ -245,10 +272,13 @@ int32_t COrv7ObjEquipmentWorld::GetFollowingMission(int32_t nMission) {
   return ORV::COrv7MissionInformation::GetInstance().GetFollowingRecordId(nMission);
 }
 
-void COrv7ObjEquipmentWorld::GetAmmoFactors(int32_t /*nMission*/, float* pfFirst, float* pfSecond) {
-  // Where the record keeps the two factors is not known yet: both 1.
-  if (pfFirst) *pfFirst = 1.0f;
-  if (pfSecond) *pfSecond = 1.0f;
+void COrv7ObjEquipmentWorld::GetAmmoFactors(int32_t nMission, float* pfFirst, float* pfSecond) {
+  // The record's two weapon quantity factors (a missing record reads 0; the caller takes what is
+  // not a usable factor as 1).
+  const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
+  const bool bRecord = info.FindRecord(nMission) != nullptr;
+  if (pfFirst) *pfFirst = bRecord ? info.GetFloat44(nMission) : 1.0f;
+  if (pfSecond) *pfSecond = bRecord ? info.GetFloat48(nMission) : 1.0f;
 }
 
 bool COrv7ObjEquipmentWorld::GetMissionEntry(int32_t nMission, uint32_t uAircraftId, SMissionEntry* pOut) {
@@ -283,7 +313,7 @@ void COrv7ObjEquipmentWorld::PlayDfmLaunchVibration(bool bInner) {
   ORV::COrv7VibrationManager::GetInstance().OnMissileFire(bInner);
 }
 
-void COrv7ObjEquipmentWorld::SetHudDisplayFlag(uint32_t /*uFlag*/) {}
+void COrv7ObjEquipmentWorld::SetHudDisplayFlag(uint32_t uFlag) { SetHudFlag(uFlag); }
 
 void COrv7ObjEquipmentWorld::CountDfmLaunch() { COrv7StatsManager::GetInstance().CountDfmLaunch(); }
 
@@ -357,9 +387,11 @@ void COrv7ObjEquipment_Cannon::Setup() {
 
 void COrv7ObjEquipment_Cannon::Update(float fDelta) {
   if (m_bFirePressed && m_bSelected && m_uAmmo != 0 && !(m_fCooldown > 0.0f)) {
+    COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
     COrv7ArmsLaunchInfo shot;
     shot.Init(m_nWeaponType, m_pOwner, nullptr);
-    COrv7ObjEquipmentWorld::Get().CreateGenerator(shot, nullptr, nullptr);
+    if (IsOwnerLocalPlayer()) world.GetPlayerGunLocator(m_pOwner, &shot.locator);
+    world.CreateGenerator(shot, nullptr, nullptr);
     AddAmmo(-1);
     m_fCooldown = GetFireInterval();
   }

@@ -14,6 +14,7 @@ namespace zylib {
 struct Matrix44;
 struct Matrix34;
 struct Vector4;
+class CZyLocator;
 }
 class COrv7ArmsLaunchInfo;
 class COrv7ArmsGenerator;
@@ -41,9 +42,15 @@ public:
                                   zylib::Matrix44** ppOut);
   // The owner model's root matrix: the owner's locator (identity without an owner).
   virtual void GetOwnerRootMatrix(const ORV::COrv7ObjBase* pOwner, zylib::Matrix44* pOut);
+  // The local player's gun locator: its gun slot's first launcher; false without a gun (the
+  // request keeps the owner's locator).
+  virtual bool GetPlayerGunLocator(const ORV::COrv7ObjBase* pOwner, zylib::CZyLocator* pOut);
   // Seconds of fire until the gun overheats (0: never) and seconds to cool down.
   virtual float GetGunHeatTime(int32_t nWeaponType);
   virtual float GetGunCoolTime(int32_t nWeaponType);
+  // The current flight mission control suppresses gun heat: the mission flag it was given for
+  // that holds the given value.
+  virtual bool IsGunHeatSuppressed();
   virtual void OnGunFiring(float fDelta);
   virtual void OnGunIdle(float fDelta);
   virtual void RequestHudMessage(int32_t nMessage);
@@ -80,7 +87,9 @@ public:
   virtual void PlaySpecialVibration();
   // Sub-point nSub of the launch point with the key (model attachment data); false without one.
   virtual bool GetLaunchSubPoint(const ORV::COrv7ObjBase* pOwner, int32_t nKey, int32_t nSub, zylib::Matrix44* pOut);
-  virtual void StartSpecialEffect(const ORV::COrv7ObjBase* pOwner, int32_t nEffect);
+  // The point effect a slot starts on the owner when its state turns active (39 gun, 40 missile,
+  // 48 special).
+  virtual void StartWeaponEffect(const ORV::COrv7ObjBase* pOwner, int32_t nEffect);
   virtual void ClearHudParamFlag(uint32_t uFlag);
   // The local player's lock-on: the number of locked seekers, seeker j's target when locked.
   virtual int32_t CountLockedSeekers(const ORV::COrv7ObjBase* pOwner);

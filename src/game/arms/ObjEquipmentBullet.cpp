@@ -10,6 +10,7 @@ namespace {
 constexpr int32_t kGunPodType = 1;
 constexpr int32_t kObjKindGunnerSeat = 5;
 constexpr int32_t kHeatSkill = 3;
+constexpr int32_t kGunEffect = 39;
 }  // namespace
 
 void COrv7ObjEquipment_Bullet::ClearHeat() {
@@ -78,6 +79,7 @@ void COrv7ObjEquipment_Bullet::Setup() {
   for (SBarrel& b : m_aBarrels) b = SBarrel{};
   m_nBarrelCount = 0;
   if (m_nWeaponType == kGunPodType) {
+    const int32_t nOldMode = world.SetDisplayMode(m_pOwner, 0);
     for (int32_t k = 0; k < kMaxBarrels && m_nBarrelCount < kMaxBarrels; ++k) {
       zylib::Matrix44* p = nullptr;
       if (world.GetLaunchPoints(m_pOwner, 170 + 12 * m_nVariant + k, 1, &p) > 0 && p) {
@@ -87,6 +89,8 @@ void COrv7ObjEquipment_Bullet::Setup() {
       }
     }
     if (m_nBarrelCount < 1) m_nBarrelCount = 1;  // a barrel without a point fires from the owner
+    for (int32_t i = 0; i < 4; ++i) world.ShowMeshGroup(m_pOwner, 128 + i, i == m_nVariant);
+    world.SetDisplayMode(m_pOwner, nOldMode);
     SetAmmo(999, 999);
   } else {
     zylib::Matrix44* ap[kMaxBarrels] = {};
@@ -112,7 +116,10 @@ void COrv7ObjEquipment_Bullet::Update(float fDelta) {
       if (m_nGunState == 2 || m_nGunState == 1) m_nGunState = m_bGunInhibit ? 3 : 0;
       m_fFiringTime = 0.0f;
     } else {
-      if (m_nGunState == 0 || m_nGunState == 3) m_nGunState = m_bGunInhibit ? 1 : 2;
+      if (m_nGunState == 0 || m_nGunState == 3) {
+        world.StartWeaponEffect(m_pOwner, kGunEffect);
+        m_nGunState = m_bGunInhibit ? 1 : 2;
+      }
       m_fFiringTime += fDelta;
     }
   }
@@ -157,6 +164,7 @@ void COrv7ObjEquipment_Bullet::Update(float fDelta) {
           m_bHeatLatch = 1;
         }
       }
+      if (world.IsGunHeatSuppressed()) ClearHeat();
     }
   }
   if (!m_bFirePressed || !m_bSelected) m_bHeatLatch = 0;

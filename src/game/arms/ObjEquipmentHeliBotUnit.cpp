@@ -1,6 +1,5 @@
 #include "game/arms/ObjEquipmentHeliBotUnit.h"
 
-#include "game/arms/Arms.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 
@@ -67,12 +66,6 @@ void COrv7ObjEquipmentHeliBotUnit::ClearFireFlags() {
 void COrv7ObjEquipmentHeliBotUnit::ResetAll() {
   for (::COrv7ObjEquipment* p : m_apAll)
     if (p) p->ResetLaunchers();
-}
-
-void COrv7ObjEquipmentHeliBotUnit::DispatchShot(COrv7ArmsGenerator* pGenerator, COrv7Arms* pWeapon) {
-  if (!pWeapon) return;
-  for (::COrv7ObjEquipment* p : m_apAll)
-    if (p && p->m_nWeaponType == static_cast<int32_t>(pWeapon->GetType())) p->OnShotLaunched(pGenerator, pWeapon);
 }
 
 }  // namespace ORV

@@ -29,7 +29,6 @@ public:
   void UpdateAll(float fDelta);
   void ClearFireFlags();
   void ResetAll();
-  void DispatchShot(COrv7ArmsGenerator* pGenerator, COrv7Arms* pWeapon);
   void ReleaseSlots();
 
   ::COrv7ObjEquipment* m_pGun = nullptr;

@@ -12,6 +12,7 @@ constexpr uint32_t kDfmLocked = 0x1;
 constexpr uint32_t kDfmInner = 0x8;
 constexpr int32_t kInnerLaunchCue = 42;
 constexpr int32_t kReloadSkill = 18;
+constexpr int32_t kMissileEffect = 40;
 }  // namespace
 
 float COrv7ObjEquipment_Missile::ReloadTime() const {
@@ -78,6 +79,7 @@ void COrv7ObjEquipment_Missile::Setup() {
     r = SRail{};
     zylib::Matrix44* p = nullptr;
     if (world.GetLaunchPoints(m_pOwner, 65 + i, 1, &p) > 0) r.pMatrix = p;
+    world.ShowMeshGroup(m_pOwner, 65 + i, true);
     r.nIndex = i;
     r.uFlags = kLoaded;
   }
@@ -162,7 +164,10 @@ void COrv7ObjEquipment_Missile::Update(float fDelta) {
       if (m_fLockWindow < 0.0f) m_fLockWindow = 0.0f;
     }
     if (bLocked || m_fLockWindow > 0.0f) {
-      if (m_nMissileState == 0 || m_nMissileState == 3) m_nMissileState = m_bMissileInhibit ? 1 : 2;
+      if (m_nMissileState == 0 || m_nMissileState == 3) {
+        world.StartWeaponEffect(m_pOwner, kMissileEffect);
+        m_nMissileState = m_bMissileInhibit ? 1 : 2;
+      }
     } else if (m_nMissileState == 2 || m_nMissileState == 1) {
       m_nMissileState = m_bMissileInhibit ? 3 : 0;
     }

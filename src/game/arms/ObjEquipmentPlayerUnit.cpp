@@ -3,7 +3,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "game/arms/Arms.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/arms/ObjEquipmentMissile.h"
@@ -250,12 +249,6 @@ void COrv7ObjEquipmentPlayerUnit::ResetAll() {
 void COrv7ObjEquipmentPlayerUnit::StopAll() {
   for (::COrv7ObjEquipment* p : m_apAll)
     if (p) p->StopFiring();
-}
-
-void COrv7ObjEquipmentPlayerUnit::DispatchShot(COrv7ArmsGenerator* pGenerator, COrv7Arms* pWeapon) {
-  if (!pWeapon) return;
-  for (::COrv7ObjEquipment* p : m_apAll)
-    if (p && p->m_nWeaponType == static_cast<int32_t>(pWeapon->GetType())) p->OnShotLaunched(pGenerator, pWeapon);
 }
 
 }  // namespace ORV

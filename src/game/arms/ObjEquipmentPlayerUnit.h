@@ -1,5 +1,6 @@
 // The local player's equipment set: the slots of the aircraft's loadout, the switch between the
-// selectable ones and the mission's ammunition, and the trigger counts the input handling keeps.
+// selectable ones and the mission's ammunition. Launchers report each weapon to the slot that
+// requested it.
 #pragma once
 #include <cstdint>
 
@@ -36,7 +37,6 @@ public:
   void ClearFireFlags();
   void ResetAll();
   void StopAll();
-  void DispatchShot(COrv7ArmsGenerator* pGenerator, COrv7Arms* pWeapon);
   // Releases and deletes every slot.
   void ReleaseSlots();
   ::COrv7ObjEquipment* GetSelectedSlot() const;
@@ -61,14 +61,7 @@ public:
   }
   int32_t GetCurrentSlotIndex() const { return m_nSelected; }
 
-  // Trigger kinds counted by Pull.
-  enum : int32_t { kGunTrigger, kGunHeld, kCurrentTrigger, kCurrentHeld, kSpecialTrigger, kTriggerKinds };
-  void Pull(int32_t nKind) {
-    if (nKind >= 0 && nKind < kTriggerKinds) ++m_anPulls[nKind];
-  }
-
   COrv7ObjBase* m_pOwner = nullptr;
-  int32_t m_anPulls[kTriggerKinds] = {};
 
 private:
   void Switch(int32_t nIndex, bool bResetSeekers, bool bSilent, bool bForce);

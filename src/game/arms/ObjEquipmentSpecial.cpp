@@ -210,7 +210,7 @@ void COrv7ObjEquipment_Special::UpdateState(bool bLocal) {
   if (!m_bSelected || m_uAmmo == 0) {
     if (m_nSpecialState == 2 || m_nSpecialState == 1) m_nSpecialState = m_bSpecialInhibit ? 3 : 0;
   } else if (m_nSpecialState == 0 || m_nSpecialState == 3) {
-    world.StartSpecialEffect(m_pOwner, kReadyEffect);
+    world.StartWeaponEffect(m_pOwner, kReadyEffect);
     m_nSpecialState = m_bSpecialInhibit ? 1 : 2;
   }
 }

@@ -107,8 +107,6 @@ void COrv7ObjPlayerGunnerGunship::UpdateLogic(float fDelta, int32_t nWord) {
     m_bGunView = m_bGunView ? 0 : 1;
     RaiseCameraEvent(m_bGunView ? kEventGunView : kEventThirdPerson);
   }
-  if (in.uPressed & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
-  if (in.uHeld & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
   if (::COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot()) {
     pSlot->m_bFirePressed = (in.uPressed & kFire) ? 1 : 0;
     pSlot->m_bFireHeld = (in.uHeld & kFire) ? 1 : 0;

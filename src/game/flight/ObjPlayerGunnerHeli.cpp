@@ -68,8 +68,6 @@ void COrv7ObjPlayerGunnerHeli::UpdateLogic(float fDelta, int32_t nWord) {
     m_bSeatView = m_bZoomView = m_bZoom;
     COrv7MissionEvent::Get().OnGunnerZoom(this, m_bZoom != 0);
     if (m_bFireAllowed) {
-      if (in.uPressed & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
-      if (in.uHeld & kFire) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
       if (::COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot()) {
         pSlot->m_bFirePressed = (in.uPressed & kFire) ? 1 : 0;
         pSlot->m_bFireHeld = (in.uHeld & kFire) ? 1 : 0;

@@ -186,8 +186,6 @@ void COrv7ObjPlayerHeli::ApplyInput(float dt) {
       pGun->m_bFireHeld = m_input.IsHeld(5) ? 1 : 0;
     }
     if (m_input.IsPressed(7)) m_weapons.SelectSlot(m_weapons.GetCurrentSlotIndex() == 0 ? 1 : 0);
-    if (m_input.IsPressed(6)) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
-    if (m_input.IsHeld(6)) m_weapons.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
     if (::COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot()) {
       pSlot->m_bFirePressed = m_input.IsPressed(6) ? 1 : 0;
       pSlot->m_bFireHeld = m_input.IsHeld(6) ? 1 : 0;

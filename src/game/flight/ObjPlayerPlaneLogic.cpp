@@ -179,32 +179,21 @@ void COrv7ObjPlayerPlane::MapInput(float fDelta) {
 void COrv7ObjPlayerPlane::MapWeapons(uint32_t uHeld, uint32_t uPressed, bool /*bHold*/, int32_t nCategory) {
   COrv7ObjEquipmentPlayerUnit& w = m_weapons;
   const bool bGunLocked = (m_uInputLock & kLockGun) != 0;
-  const bool bGun = w.m_pGun != nullptr;
   const bool bGunPressed = ((uPressed & 0x40u) && !bGunLocked) || (m_uRequest & kReqFireGun);
   const bool bGunHeld = (uHeld & 0x40u) && !bGunLocked;
-  if (bGun && bGunPressed) {
-    w.Pull(COrv7ObjEquipmentPlayerUnit::kGunTrigger);
-    if (nCategory == 5) w.Pull(COrv7ObjEquipmentPlayerUnit::kSpecialTrigger);
-  }
   if (w.m_pGun) {
     w.m_pGun->m_bFirePressed = bGunPressed ? 1 : 0;
     w.m_pGun->m_bFireHeld = bGunHeld ? 1 : 0;
-    if (bGunHeld) w.Pull(COrv7ObjEquipmentPlayerUnit::kGunHeld);
   }
   if ((uPressed & 0x200u) && !(m_uInputLock & kLockSlotSwitch) && nCategory != 5)
     w.SelectSlot(w.GetCurrentSlotIndex() == 0 ? 1 : 0);
   const uint32_t uSlotLock = w.GetCurrentSlotIndex() == 0 ? kLockSlot0 : kLockOtherSlots;
   const bool bCurrentLocked = (m_uInputLock & uSlotLock) != 0;
   const bool bCurrentPressed = ((uPressed & 0x80u) && !bCurrentLocked) || (m_uRequest & kReqFireCurrent);
-  if (bCurrentPressed) {
-    w.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentTrigger);
-    m_uRequest &= ~kReqFireCurrent;
-  }
+  if (bCurrentPressed) m_uRequest &= ~kReqFireCurrent;
   const uint32_t uSpecialLock = nCategory == 5 ? kLockGun : kLockSpecial;
   const bool bSpecialPressed = ((uPressed & 0x100u) && !(m_uInputLock & uSpecialLock)) || (m_uRequest & kReqFireSpecial);
-  if (bSpecialPressed) w.Pull(COrv7ObjEquipmentPlayerUnit::kSpecialTrigger);
   const bool bCurrentHeld = (uHeld & 0x80u) && !bCurrentLocked;
-  if (bCurrentHeld) w.Pull(COrv7ObjEquipmentPlayerUnit::kCurrentHeld);
   if (::COrv7ObjEquipment* pSlot = w.GetSelectedSlot()) {
     pSlot->m_bFirePressed = bCurrentPressed ? 1 : 0;
     pSlot->m_bFireHeld = bCurrentHeld ? 1 : 0;

@@ -205,6 +205,8 @@ public:
   // Special-mode flags (0x20 pressed, 0x200 weapons of the run released) and the second mode word.
   uint32_t m_uSpecialModeFlags = 0;
   uint32_t m_uSecondModeWord = 0;
+  // The loadout variant of the special slot, written by its set-up.
+  int32_t m_nSpecialVariant = 0;
 };
 
 }  // namespace ORV

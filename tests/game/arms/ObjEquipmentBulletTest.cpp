@@ -47,11 +47,17 @@ TEST_F(ObjEquipmentBulletTest, HeldFireOverheatsAndStaysSilentUntilReleasedAndCo
   EXPECT_EQ(world.requests.size(), 2u);
   EXPECT_EQ(world.gunFiring, 16 + 1);
   EXPECT_EQ(world.gunIdle, 3 + 11);
+  // The gun effect starts each time the state turns active.
+  EXPECT_EQ(world.weaponEffects, (std::vector<int32_t>{39, 39, 39}));
 }
 
 TEST_F(ObjEquipmentBulletTest, GunPodFiresTwoShotsPerUnit) {
   COrv7ObjEquipment_Bullet pod(1, &owner, 2);
+  world.displayMode = 5;
   pod.Initialize();
+  // The variant's pod is shown, the other three hidden, with display mode 0 while searching.
+  EXPECT_EQ(world.meshGroups, (std::map<int32_t, bool>{{128, false}, {129, false}, {130, true}, {131, false}}));
+  EXPECT_EQ(world.displayModes, (std::vector<int32_t>{0, 5}));
   pod.SetAmmo(10, 10);
   EXPECT_EQ(pod.GetLoadoutVariant(), 2);
   EXPECT_EQ(pod.GetLauncherCount(), 1);  // no launch point found: one barrel, from the owner
@@ -107,6 +113,20 @@ TEST_F(ObjEquipmentBulletTest, HeatSkillScalesTheLocalPlayersHeatTime) {
   EXPECT_EQ(gun.m_bOverheated, 0);
   Frame(gun, true, 0.5f);
   EXPECT_EQ(gun.m_bOverheated, 1);
+}
+
+TEST_F(ObjEquipmentBulletTest, TheMissionsHeatSuppressionKeepsTheGunCool) {
+  world.heatSuppressed = true;
+  COrv7ObjEquipment_Bullet gun(30, &owner);
+  gun.Initialize();
+  gun.SetAmmo(COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited);
+  gun.Select();
+  for (int i = 0; i < 20; ++i) Frame(gun, true, 0.5f);  // 10 s of fire
+  EXPECT_EQ(gun.m_bOverheated, 0);
+  EXPECT_EQ(gun.GetHeat(), 0.0f);
+  EXPECT_EQ(gun.m_fFiringTime, 0.0f);
+  EXPECT_EQ(world.requests.size(), 1u);
+  EXPECT_FALSE(world.running.empty());
 }
 
 }  // namespace

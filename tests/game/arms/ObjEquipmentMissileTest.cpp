@@ -58,6 +58,7 @@ TEST_F(ObjEquipmentMissileTest, OneMissileSlotRegainsTwoAfterTwiceTheReloadTime)
 TEST_F(ObjEquipmentMissileTest, FireWithoutLockKeepsTheStateActiveFourSecondsAndFliesUntargeted) {
   COrv7ObjEquipment_Missile slot(5, &owner);
   slot.Initialize();
+  EXPECT_EQ(world.meshGroups, (std::map<int32_t, bool>{{65, true}, {66, true}}));  // both rails shown
   slot.Select();
   Frame(slot, true, 0.5f);
   EXPECT_EQ(slot.m_nMissileState, 2);
@@ -74,6 +75,7 @@ TEST_F(ObjEquipmentMissileTest, FireWithoutLockKeepsTheStateActiveFourSecondsAnd
   Frame(slot, false, 0.5f);
   EXPECT_EQ(slot.m_nMissileState, 0);
   EXPECT_EQ(slot.m_fLockWindow, 0.0f);
+  EXPECT_EQ(world.weaponEffects, std::vector<int32_t>{40});  // once, when the state turned active
 }
 
 TEST_F(ObjEquipmentMissileTest, AtMostOneMissileAFrame) {

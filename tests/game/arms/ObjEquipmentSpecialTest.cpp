@@ -176,6 +176,11 @@ TEST_F(ObjEquipmentSpecialTest, LocalPlayerWithoutAmmunitionGetsTheHudMessage) {
   EXPECT_TRUE(world.requests.empty());
   EXPECT_EQ(world.hudMessages, (std::vector<int32_t>{21}));
   EXPECT_EQ(slot.m_nSpecialState, 0);
+  EXPECT_EQ(world.weaponEffects, std::vector<int32_t>{48});  // when the state turned active
+  slot.SetAmmo(3, 5);  // ready again: the effect starts again
+  Frame(slot, false, 0.1f);
+  EXPECT_EQ(slot.m_nSpecialState, 2);
+  EXPECT_EQ(world.weaponEffects, (std::vector<int32_t>{48, 48}));
 }
 
 TEST_F(ObjEquipmentSpecialTest, ContinuousKindBooksShotsAndStopsOnRelease) {

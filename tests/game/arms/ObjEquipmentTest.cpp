@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "app/InfoTables.h"
+#include "game/mission/FlightMissionControl.h"
 #include "core/math/Matrix.h"
 #include "fakes/EquipmentFake.h"
+#include "fakes/EquipmentSlotFake.h"
+#include "fakes/HudFake.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjPlayerPlane.h"
 
 using namespace ORV;
 
@@ -84,6 +92,22 @@ TEST_F(ObjEquipmentTest, CannonPressedTwiceWithinItsIntervalFiresOnce) {
   Frame(cannon, false, false, 0.3f);  // 0.5 s have run down
   Frame(cannon, true, true, 0.1f);
   EXPECT_EQ(world.requests.size(), 2u);
+}
+
+TEST_F(ObjEquipmentTest, TheLocalPlayersCannonFiresFromItsGunLocator) {
+  owner.m_current.m_vPosition = zylib::Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+  world.hasGunLocator = true;
+  world.gunLocatorPosition = zylib::Vector4{7.0f, 8.0f, 9.0f, 1.0f};
+  COrv7ObjEquipment_Cannon cannon(30, &owner);
+  cannon.Initialize();
+  cannon.Select();
+  Frame(cannon, true, true, 1.0f);  // another owner's cannon: its own locator
+  world.pLocalPlayer = &owner;
+  Frame(cannon, true, true, 1.0f);
+  ASSERT_EQ(world.requests.size(), 2u);
+  EXPECT_EQ(world.requests[0].position.x, 1.0f);
+  EXPECT_EQ(world.requests[1].position.x, 7.0f);
+  EXPECT_EQ(world.requests[1].position.z, 9.0f);
 }
 
 TEST_F(ObjEquipmentTest, UnselectedOrEmptyCannonDoesNotFire) {
@@ -177,6 +201,89 @@ TEST(ObjEquipmentWorldTest, TheOwnersRootMatrixIsItsLocator) {
   world.GetOwnerRootMatrix(nullptr, &m);
   EXPECT_EQ(m.row[3].x, 0.0f);
   EXPECT_EQ(m.row[0].x, 1.0f);
+}
+
+TEST(ObjEquipmentWorldTest, TheAmmunitionFactorsAreTheMissionRecordsTwoQuantityFloats) {
+  // One mission record, id 12, with the factors 1.5 and 0.5 at bytes 68 and 72.
+  const size_t kRec = COrv7MissionInformation::kRecordSize;
+  std::vector<uint8_t> blob(COrv7MissionInformation::kHeaderSize + kRec, 0);
+  const auto put = [&](size_t at, const void* p) { std::memcpy(&blob[at], p, 4); };
+  const int32_t nCount = 1, nId = 12;
+  const float f0 = 1.5f, f1 = 0.5f;
+  put(8, &nCount);
+  put(12 + 32, &nId);
+  put(12 + 68, &f0);
+  put(12 + 72, &f1);
+  COrv7MissionInformation& info = COrv7MissionInformation::GetInstance();
+  ASSERT_EQ(info.SetTable(blob.data(), blob.size()), kInfoTableOk);
+  COrv7ObjEquipmentWorld world;
+  float a = 0.0f, b = 0.0f;
+  world.GetAmmoFactors(12, &a, &b);
+  EXPECT_EQ(a, 1.5f);
+  EXPECT_EQ(b, 0.5f);
+  world.GetAmmoFactors(13, &a, &b);  // no such record
+  EXPECT_EQ(a, 1.0f);
+  EXPECT_EQ(b, 1.0f);
+  info.ReleaseTable();
+}
+
+TEST(ObjEquipmentWorldTest, MessagesAndDisplayFlagsReachTheHud) {
+  COrv7ObjEquipmentWorld world;
+  world.RequestHudMessage(21);  // no HUD: nothing
+  world.SetHudDisplayFlag(2u);
+  fakes::RecordingHud hud;
+  world.RequestHudMessage(21);
+  EXPECT_EQ(hud.ids, std::vector<int32_t>{21});
+  world.SetHudDisplayFlag(1u);
+  world.SetHudDisplayFlag(2u);
+  hud.GetParameter().SetFlag(0x4000u);
+  world.ClearHudParamFlag(0x4000u);
+  EXPECT_EQ(hud.GetParameter().GetFlags() & 0x4003u, 0x3u);
+}
+
+TEST(ObjEquipmentWorldTest, TheSkillClassOfAWeaponIsItsSkillDatabaseCategory) {
+  COrv7ObjEquipmentWorld world;
+  const struct {
+    int32_t nType, nClass;
+  } kCases[] = {{0, 2}, {1, 2}, {21, 2}, {6, 3}, {14, 3}, {23, 3}, {25, 3}, {27, 3}, {15, 4}, {17, 4},
+                {16, 1}, {18, 5}, {22, 5}, {19, 6}, {24, 7}, {2, 1}, {72, 1}, {-1, 1}};
+  for (const auto& c : kCases) EXPECT_EQ(world.GetSkillWeaponClass(c.nType), c.nClass) << c.nType;
+}
+
+TEST(ObjEquipmentWorldTest, GunHeatIsSuppressedWhileTheMissionsFlagHoldsItsValue) {
+  COrv7ObjEquipmentWorld world;
+  EXPECT_FALSE(world.IsGunHeatSuppressed());  // no flight mission control
+  COrv7FlightMissionControl control;
+  COrv7FlightMissionControl::SetCurrent(&control);
+  EXPECT_FALSE(world.IsGunHeatSuppressed());  // no flag named
+  control.SetMissionFlag(NameHash(7u), 0);
+  control.m_overheatCancel = {0, 1, 0, 0};
+  EXPECT_FALSE(world.IsGunHeatSuppressed());
+  control.SetMissionFlag(NameHash(7u), 1);
+  EXPECT_TRUE(world.IsGunHeatSuppressed());
+  control.m_overheatCancel = {3, 1, 0, 0};  // an index outside the flags
+  EXPECT_FALSE(world.IsGunHeatSuppressed());
+  COrv7FlightMissionControl::SetCurrent(nullptr);
+}
+
+TEST(ObjEquipmentWorldTest, ThePlayersSpecialVariantAndGunLocator) {
+  COrv7ObjEquipmentWorld world;
+  COrv7ObjPlayerPlane plane;
+  world.SetPlayerSpecialVariant(&plane, 2);
+  EXPECT_EQ(plane.m_nSpecialVariant, 2);
+  COrv7ObjBase other;
+  world.SetPlayerSpecialVariant(&other, 3);  // not a player: nothing
+  zylib::CZyLocator l;
+  EXPECT_FALSE(world.GetPlayerGunLocator(&plane, &l));  // no gun
+  CEquipmentSlotFake gun(0, COrv7ObjEquipment::kGun);
+  gun.m_aLaunchers[0].row[3] = zylib::Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+  plane.m_weapons.m_pGun = &gun;
+  ASSERT_TRUE(world.GetPlayerGunLocator(&plane, &l));
+  EXPECT_EQ(l.m_vPosition.x, 4.0f);
+  EXPECT_EQ(l.m_vPosition.z, 6.0f);
+  EXPECT_EQ(l.m_mtxRotation.row[1].y, 1.0f);
+  EXPECT_FALSE(world.GetPlayerGunLocator(&other, &l));
+  plane.m_weapons.m_pGun = nullptr;
 }
 
 }  // namespace

@@ -227,22 +227,6 @@ TEST_F(ObjEquipmentUnitTest, ScaleAmmo) {
   EXPECT_EQ(unit.ScaleAmmo(10, 1), 10);
 }
 
-TEST_F(ObjEquipmentUnitTest, DispatchShotReachesTheSlotsOfTheWeaponsType) {
-  world.armsId = 8;
-  Build(0);
-  auto* pSpecial = static_cast<COrv7ObjEquipment_Special*>(unit.m_pSpecial);
-  pSpecial->m_aEntries[0].nInFlight = 1;
-  pSpecial->m_aEntries[0].uFlags = COrv7ObjEquipment_Special::kEntryInFlight;
-  CEquipmentShotWeapon other(6);
-  unit.DispatchShot(nullptr, &other);
-  EXPECT_EQ(pSpecial->m_aEntries[0].nInFlight, 1);
-  CEquipmentShotWeapon mine(8);
-  unit.DispatchShot(nullptr, &mine);
-  unit.DispatchShot(nullptr, nullptr);
-  EXPECT_EQ(pSpecial->m_aEntries[0].nInFlight, 0);
-  EXPECT_EQ(pSpecial->m_aEntries[0].uFlags, 0u);
-}
-
 TEST_F(ObjEquipmentUnitTest, BotHelicopterSet) {
   COrv7ObjBase bot;
   COrv7ObjEquipmentHeliBotUnit set;

@@ -151,14 +151,13 @@ TEST_F(PlayerGunnerHeliTest, DisabledWeaponIgnoresTheFireButtonsButAims) {
   seat.EnableWeapon(false);
   input.afAnalog[3] = 1.0f;
   Frame(COrv7ObjPlayerGunnerHeli::kFire, COrv7ObjPlayerGunnerHeli::kFire);
-  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 0);
-  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentHeld], 0);
+  EXPECT_EQ(gun.m_bFirePressed, 0);
   EXPECT_EQ(gun.m_bFireHeld, 0);
   const float fRate = DoorGunnerCameraParameters().afRate[2];
   EXPECT_NEAR(seat.m_fAimFirst, -fRate * kDt, 1e-6f);
   seat.EnableWeapon(true);
   Frame(COrv7ObjPlayerGunnerHeli::kFire, COrv7ObjPlayerGunnerHeli::kFire);
-  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 1);
+  EXPECT_EQ(gun.m_bFirePressed, 1);
   EXPECT_EQ(gun.m_bFireHeld, 1);
   EXPECT_TRUE(seat.IsGunFiring());
   seat.m_weapons.m_apSelectable[0] = nullptr;
@@ -178,6 +177,8 @@ TEST_F(PlayerGunnerHeliTest, OfTwoChannelsTheLargerAimsAndZoomSlows) {
 }
 
 TEST_F(PlayerGunnerHeliTest, LockedControlsOrAMissingGunStopTheAim) {
+  CEquipmentSlotFake slot(2, COrv7ObjEquipment::kGatlingGun);
+  PutSelected(seat.m_weapons, &slot, 0);
   input.afAnalog[3] = 1.0f;
   seat.LockInput(false, false, false);
   Frame();
@@ -186,7 +187,8 @@ TEST_F(PlayerGunnerHeliTest, LockedControlsOrAMissingGunStopTheAim) {
   seat.SetGunner(&figure, nullptr);
   Frame(COrv7ObjPlayerGunnerHeli::kFire);
   EXPECT_FLOAT_EQ(seat.m_fAimFirst, 0.0f);
-  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 0);
+  EXPECT_EQ(slot.m_bFirePressed, 0);
+  seat.m_weapons.m_apSelectable[0] = nullptr;
 }
 
 TEST_F(PlayerGunnerHeliTest, ActionCrossfadeIsInstantInMissionEight) {

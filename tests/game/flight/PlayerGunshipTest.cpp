@@ -216,9 +216,10 @@ TEST_F(PlayerGunshipTest, FireButtonsPullTheCurrentWeapon) {
   CEquipmentSlotFake cannon(5, COrv7ObjEquipment::kCannon);
   PutSelected(seat.m_weapons, &cannon, 0);
   Frame(COrv7ObjPlayerGunnerGunship::kFire, COrv7ObjPlayerGunnerGunship::kFire);
-  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentTrigger], 1);
-  EXPECT_EQ(seat.m_weapons.m_anPulls[ORV::COrv7ObjEquipmentPlayerUnit::kCurrentHeld], 1);
   EXPECT_EQ(cannon.m_bFirePressed, 1);  // the selected slot fires
+  EXPECT_EQ(cannon.m_bFireHeld, 1);
+  Frame(0, COrv7ObjPlayerGunnerGunship::kFire);  // held, not pressed again
+  EXPECT_EQ(cannon.m_bFirePressed, 0);
   EXPECT_EQ(cannon.m_bFireHeld, 1);
   seat.m_weapons.m_apSelectable[0] = nullptr;
 }

@@ -373,33 +373,49 @@ TEST_F(PlayerPlaneTest, GunPressStartsTheGunEffectUnlessTheGunIsLocked) {
   EXPECT_GT(pEffect->m_nUpdates, 0);
 }
 
-TEST_F(PlayerPlaneTest, WeaponButtonsPullTheirTriggersAndLocksBlockThem) {
+TEST_F(PlayerPlaneTest, WeaponButtonsSetTheSlotsFireFlagsAndLocksBlockThem) {
   CEquipmentSlotFake gun(0, COrv7ObjEquipment::kGun);
-  plane.m_weapons.m_pGun = &gun;
-  using W = ORV::COrv7ObjEquipmentPlayerUnit;
+  CEquipmentSlotFake missile(6, COrv7ObjEquipment::kMissile);
+  CEquipmentSlotFake special(8, COrv7ObjEquipment::kSpecial);
+  CEquipmentSlotFake flare(72, COrv7ObjEquipment::kFlare);
+  missile.SetCount(4);
+  special.SetCount(4);
+  ORV::COrv7ObjEquipmentPlayerUnit& w = plane.m_weapons;
+  w.m_pGun = &gun;
+  w.m_pFlare = &flare;
+  PutSelected(w, &missile, 0);
+  w.m_apSelectable[1] = &special;
   input.uPressed = 0x40u | 0x80u | 0x100u | 0x200u;
   input.uHeld = 0x40u;
   plane.UpdateLogic(kDt, 0);
-  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunTrigger], 1);
-  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunHeld], 1);
-  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kSpecialTrigger], 1);
-  EXPECT_EQ(plane.m_weapons.GetCurrentSlotIndex(), 1);  // switched before the current trigger
-  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kCurrentTrigger], 1);
+  EXPECT_EQ(gun.m_bFirePressed, 1);
+  EXPECT_EQ(gun.m_bFireHeld, 1);
+  EXPECT_EQ(flare.m_bFirePressed, 1);
+  EXPECT_EQ(w.GetCurrentSlotIndex(), 1);  // switched before the current trigger
+  EXPECT_EQ(special.m_bFirePressed, 1);
+  EXPECT_EQ(special.m_bFireHeld, 0);
+  EXPECT_EQ(missile.m_bFirePressed, 0);
   EXPECT_TRUE(plane.IsGunFiring());
   // Slot index 1 is locked by 0x04, switching by 0x08, the gun by 0x01, the special by 0x200.
+  flare.ClearFireFlags();
+  special.ClearFireFlags();
   plane.m_uInputLock = 0x04u | 0x08u | 0x01u | 0x200u;
   plane.UpdateLogic(kDt, 0);
-  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunTrigger], 1);
-  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kCurrentTrigger], 1);
-  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kSpecialTrigger], 1);
-  EXPECT_EQ(plane.m_weapons.GetCurrentSlotIndex(), 1);
+  EXPECT_EQ(gun.m_bFirePressed, 0);
+  EXPECT_EQ(gun.m_bFireHeld, 0);
+  EXPECT_EQ(special.m_bFirePressed, 0);
+  EXPECT_EQ(flare.m_bFirePressed, 0);
+  EXPECT_EQ(w.GetCurrentSlotIndex(), 1);
   EXPECT_FALSE(plane.IsGunFiring());
   // The control hold fires nothing.
   plane.m_uInputLock = 0;
   plane.SetControlHold(true);
   plane.UpdateLogic(kDt, 0);
-  EXPECT_EQ(plane.m_weapons.m_anPulls[W::kGunTrigger], 1);
-  plane.m_weapons.m_pGun = nullptr;
+  EXPECT_EQ(gun.m_bFirePressed, 0);
+  EXPECT_EQ(special.m_bFirePressed, 0);
+  w.m_pGun = nullptr;
+  w.m_pFlare = nullptr;
+  w.m_apSelectable[0] = w.m_apSelectable[1] = nullptr;
 }
 
 TEST_F(PlayerPlaneTest, ATapOfTheFocusButtonCyclesTheTarget) {
