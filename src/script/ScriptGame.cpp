@@ -643,6 +643,9 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
       }
       break;
     }
+    case 98:  // BeginTailSpin
+      if (COrv7Obj_DfmPlayer* pDfm = DfmPlayer(); pDfm && Finite(a[2].f)) pDfm->StartTailSpin(Text(a[0]), Text(a[1]), a[2].f);
+      break;
     case 99: AddEventArea(0, a, a[5].i); break;
     case 100: AddEventArea(a[0].i, a + 1, a[6].i); break;
     case 101:

@@ -1,45 +1,72 @@
-// A recording stand-in of the object effect bridge: installed while it lives, it lists the
-// aircraft effects and the point effects with skill that objects start (number and object) and
-// answers every start with the effect's number as its handle.
+// A recording effect bridge: every start (which call, effect number, object, position) and every
+// stop; starts answer handles from 100. Install it with SetObjEffectBridge, or for a scope with
+// CObjEffectBridgeInstall.
 #pragma once
+#include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "game/object/ObjEffectBridge.h"
 
-namespace fakes {
+namespace ORV {
 
-class RecordingObjEffectBridge : public ORV::IOrv7ObjEffectBridge {
+class CObjEffectBridgeFake : public IOrv7ObjEffectBridge {
 public:
-  using Start = std::pair<int32_t, ORV::COrv7ObjBase*>;
-  RecordingObjEffectBridge() { ORV::SetObjEffectBridge(this); }
-  ~RecordingObjEffectBridge() override { ORV::SetObjEffectBridge(nullptr); }
+  enum Call { kAircraft, kPoint, kPointSkill, kAt, kArms };
+  struct Start {
+    Call call;
+    int32_t nNumber;
+    float fX, fY, fZ, fValue;
+    COrv7ObjBase* pObj = nullptr;
+  };
 
   bool Exists() override { return true; }
-  int32_t StartAircraftEffect(int32_t n, ORV::COrv7ObjBase* p, float, bool) override {
-    aircraft.push_back({n, p});
-    return n;
+  int32_t StartAircraftEffect(int32_t n, COrv7ObjBase* p, float fScale, bool) override {
+    return Add({kAircraft, n, 0, 0, 0, fScale, p});
   }
-  int32_t StartPointEffect(int32_t, ORV::COrv7ObjBase*, bool) override { return -1; }
-  int32_t StartPointEffectWithSkill(int32_t n, ORV::COrv7ObjBase* p, bool) override {
-    pointWithSkill.push_back({n, p});
-    return n;
+  int32_t StartPointEffect(int32_t n, COrv7ObjBase* p, bool) override { return Add({kPoint, n, 0, 0, 0, 0, p}); }
+  int32_t StartPointEffectWithSkill(int32_t n, COrv7ObjBase* p, bool) override {
+    return Add({kPointSkill, n, 0, 0, 0, 0, p});
   }
-  int32_t StartEffectAt(int32_t, float, float, float, float) override { return -1; }
-  int32_t StartArmsEffect(int32_t, ORV::COrv7ObjBase*) override { return -1; }
-  void StopEffect(int32_t) override {}
+  int32_t StartEffectAt(int32_t n, float fX, float fY, float fZ, float fValue) override {
+    return Add({kAt, n, fX, fY, fZ, fValue});
+  }
+  int32_t StartArmsEffect(int32_t n, COrv7ObjBase* p) override { return Add({kArms, n, 0, 0, 0, 0, p}); }
+  void StopEffect(int32_t h) override { stopped.push_back(h); }
   void FadeOutEffect(int32_t) override {}
-  void StopObjectEffects(ORV::COrv7ObjBase*) override {}
-  void ClearPointGroup(ORV::COrv7ObjBase*, int32_t) override {}
-  bool IsNearEffect(const ORV::COrv7ObjBase*) override { return true; }
-  bool IsInExplosionRange(const ORV::COrv7ObjBase*) override { return false; }
-  void PlayExplosionSound(ORV::COrv7ObjBase*, int32_t) override {}
-  void RecordEffectStart(ORV::COrv7ObjBase*, int32_t, int32_t) override {}
-  void RecordEffectStop(ORV::COrv7ObjBase*, int32_t) override {}
+  void StopObjectEffects(COrv7ObjBase*) override {}
+  void ClearPointGroup(COrv7ObjBase*, int32_t) override {}
+  bool IsNearEffect(const COrv7ObjBase*) override { return true; }
+  bool IsInExplosionRange(const COrv7ObjBase*) override { return false; }
+  void PlayExplosionSound(COrv7ObjBase*, int32_t) override {}
+  void RecordEffectStart(COrv7ObjBase*, int32_t, int32_t) override {}
+  void RecordEffectStop(COrv7ObjBase*, int32_t) override {}
 
-  std::vector<Start> aircraft;
-  std::vector<Start> pointWithSkill;
+  int32_t Add(const Start& s) {
+    starts.push_back(s);
+    started.push_back(s.nNumber);
+    return next++;
+  }
+  bool Started(int32_t n) const { return std::count(started.begin(), started.end(), n) > 0; }
+  int32_t Count(int32_t n) const { return static_cast<int32_t>(std::count(started.begin(), started.end(), n)); }
+  void Clear() {
+    starts.clear();
+    started.clear();
+    stopped.clear();
+  }
+
+  std::vector<Start> starts;
+  std::vector<int32_t> started, stopped;
+  int32_t next = 100;
 };
 
-}  // namespace fakes
+// Installs a bridge for the scope it lives in.
+class CObjEffectBridgeInstall {
+public:
+  explicit CObjEffectBridgeInstall(IOrv7ObjEffectBridge* p) { SetObjEffectBridge(p); }
+  ~CObjEffectBridgeInstall() { SetObjEffectBridge(nullptr); }
+  CObjEffectBridgeInstall(const CObjEffectBridgeInstall&) = delete;
+  CObjEffectBridgeInstall& operator=(const CObjEffectBridgeInstall&) = delete;
+};
+
+}  // namespace ORV

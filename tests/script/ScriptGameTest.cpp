@@ -12,6 +12,8 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
+#include "game/ai/FlightPathDataBase.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "physics/DebrisManager.h"
@@ -549,6 +551,24 @@ TEST_F(ScriptGameTest, ControllersAndTakeOver) {
   EXPECT_NE(static_cast<COrv7ObjHuman*>(pObj)->GetScriptLink()->FindTransition(1), nullptr);
   EXPECT_EQ(pObj->m_pScriptControl->m_nControllerTask, static_cast<int32_t>(Number("id")));
   Run("h = nil owner = nil seen = nil id = nil");
+}
+
+TEST_F(ScriptGameTest, BeginTailSpinStartsThePlayersSpin) {
+  Run("Game.BeginTailSpin('tail', 'spin', 2.0)");  // no player: nothing
+  COrv7FlightPathDataBase::Create();
+  int32_t nPath = 0;
+  COrv7FlightPathDataBase::GetInstance()->AddNamedPath("tail", "spin", &nPath);
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  COrv7Obj_TailSpin& spin = pPlane->m_dfm.m_tailSpin;
+  Run("Game.BeginTailSpin('tail', 'spin', 0/0)");  // a duration that is no number: nothing
+  EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kIdle);
+  Run("Game.BeginTailSpin('tail', 'spin', 2.0)");
+  EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kFollowing);
+  EXPECT_FLOAT_EQ(spin.m_fDuration, 2.0f);
+  EXPECT_EQ(spin.m_pPath, &nPath);
+  m_pManager->SetPlayer(nullptr);
+  COrv7FlightPathDataBase::Release();
 }
 
 TEST_F(ScriptGameTest, ObjectHandlersReportDoneFailedAndMissing) {

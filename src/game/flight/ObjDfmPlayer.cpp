@@ -118,7 +118,7 @@ void COrv7Obj_DfmPlayer::Bind(COrv7ObjBase* pOwner) {
   m_distChange.SetOwner(pOwner);
   m_fDesiredSpeed = kCruise;
   m_followSupport.SetOwner(pOwner);
-  m_tailSpin.SetOwner(pOwner, nullptr);
+  m_tailSpin.SetOwner(pOwner);
 }
 
 bool COrv7Obj_DfmPlayer::CanAcceptPursuer() { return m_nPursuerCount < 4 && !(m_uFlags & kEngaged); }

@@ -176,7 +176,7 @@ void COrv7ObjPlayerHeli::StartEvasion(float fStickX) {
   m_fSinceEvasion = 0.0f;
   m_nEvasionSide = fStickX < 0.0f ? 1 : 0;
   m_maneuver.Start(m_nEvasionSide ? 31 : 30, m_pEvasionShooter ? m_pEvasionShooter : this);
-  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartEvasionEffect(m_nEvasionSide == 0);
+  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartEffect53or54(m_nEvasionSide == 0 ? 1 : 0);
 }
 
 bool COrv7ObjPlayerHeli::StepEvasionSkill(float dt) {

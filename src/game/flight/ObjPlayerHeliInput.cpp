@@ -132,7 +132,7 @@ void COrv7ObjPlayerHeli::ApplyInput(float dt) {
   const zylib::CZyUserInput* pMap = GetInputMap();
   COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect;
   if (!pMap || m_nControlsEnabled == 0 || (m_uState & kControlHold) != 0) {
-    if (pEffect) pEffect->StopGunEffect();
+    if (pEffect) pEffect->StopEffect14();
     return;
   }
   m_input.PushFrame(pMap);
@@ -174,9 +174,9 @@ void COrv7ObjPlayerHeli::ApplyInput(float dt) {
   if (pFocus && pFocus->IsActive() && (pMap->m_uCurrent & kFocusBit) != 0) pFocus->Request();
   if (pEffect) {
     if (m_input.IsPressed(5) && !m_bInputLocked) {
-      pEffect->StartGunEffect();
+      pEffect->StartEffect14();
     } else {
-      pEffect->StopGunEffect();
+      pEffect->StopEffect14();
     }
   }
 

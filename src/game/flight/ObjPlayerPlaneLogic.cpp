@@ -170,8 +170,8 @@ void COrv7ObjPlayerPlane::MapInput(float fDelta) {
   const bool bGunEffect =
       ((uPressed & 0x40u) && !bHold && !(m_uInputLock & kLockGun) && !bAuto) || (m_uRequest & kReqFireGun);
   if (pEffect) {
-    if (bGunEffect) pEffect->StartGunEffect();
-    else pEffect->StopGunEffect();
+    if (bGunEffect) pEffect->StartEffect14();
+    else pEffect->StopEffect14();
   }
   m_uRequest &= ~(kReqFireGun | kReqFireSpecial);
 }

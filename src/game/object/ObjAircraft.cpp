@@ -7,6 +7,7 @@
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
+#include "game/object/ObjPlayerEffect.h"
 
 namespace ORV {
 
@@ -105,10 +106,18 @@ bool COrv7ObjAircraft::Destroy(uint32_t uCause, float fEffectScale) {
   const bool bPlayerSide = IsPlayer() || IsOtherPlayer();
   if (m_current.m_vPosition.y - GetGroundHeight(m_current.m_vPosition) < 3.0f) {
     // The player near the ground, and every object without the crash-landing exception, ends here.
-    if ((IsPlayer() && (uLife & 0x1u) != 0) || !((uLife & 0x20u) != 0 && bPlayerSide)) {
+    if (IsPlayer() && (uLife & 0x1u) != 0) {
+      if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartSkillEffect(fEffectScale);
       Deactivate();
       return false;
     }
+    if (!((uLife & 0x20u) != 0 && bPlayerSide)) {
+      Deactivate();
+      return false;
+    }
+  }
+  if ((uCause & 0x100000u) != 0) {
+    if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartEffect89();
   }
 
   m_effect.StartShotDownEffect();

@@ -208,7 +208,7 @@ void COrv7ObjPlayer::OnMissionEnd(int32_t nCode) {
 void COrv7ObjPlayer::SelfDestruct() {
   m_uInputLock |= 0x2F;
   Destroy(kSelfDestructCause, 0.0f);
-  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartSelfDestructEffect();
+  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect) pEffect->StartEffect85();
   if (m_nCategory != kObjCategoryAircraft) return;
   const zylib::Vector4& p = m_current.m_vPosition;
   const float afPosition[3] = {p.x, p.y, p.z};

@@ -36,19 +36,41 @@ public:
   void Update(float fDelta, float b, float c, float d, float e, float f, float g, float h, int32_t l);
   void UpdateLevelEffect(int32_t nIndex, int32_t nEffect, float fValue, float fThreshold, float fDelta);
 
-  int32_t PlayEffectRecord(int32_t /*nType*/, int32_t /*nNumber*/, float /*fValue*/) { return -1; }
-  void StartShotDownEffect() {}
+  // The entry points of the effect component and the player objects.
+  void StartSkillEffect(float fValue);
+  // Event types: 1 aircraft effect, 2 effect at the aircraft, 3 attached point effect, 4 point
+  // effect, 5 arms effect.
+  int32_t PlayEvent(int32_t nType, int32_t nNumber, float fValue);
+  int32_t PlayEffectRecord(int32_t nType, int32_t nNumber, float fValue) { return PlayEvent(nType, nNumber, fValue); }
+  void StartEffect3();
+  void StartEffect89();
+  // Touch-down and crash-landing effects by kind (0, 1, 2/6/9) on the object hit.
+  void PlayLandingEffect(int32_t nKind, COrv7ObjBase* pOther);
+  void StartEffect14();
+  void StopEffect14();
+  // Kind 18: effect 64 on the model points; kind 26: 96 (point non-zero) or 88.
+  void PlayPointEvent(int32_t nKind, int32_t nPoint);
+  void PlayEffect87();
+  void PlayEffect33();
+  void StartEffect20();
+  void StartEffect53or54(int32_t nFlag);
+  void StartEffect52();
+  void StopEffect52();
+  void StartEffect0();
+  void StartEffect85();
+  // By the hitting weapon's template class (3: 14, 15, 16; 1: 49, 50).
+  void PlayHitEffects(int32_t nTemplateClass);
+  void PlayShotEffects(bool bFlag, int32_t n);
+  // The cut-scene objects' form: the threshold effects from the working levels.
+  void UpdateThresholdEffects();
+
+  // Forwarded by the effect component.
+  void StartShotDownEffect();
   void PlayFiringEffect(const void* /*pShot*/) {}
   void PlayEngineEffect(float /*fScale*/) {}
-  void PlayGroundHitEffect(int32_t /*nKind*/, COrv7ObjBase* /*pOther*/) {}
+  void PlayGroundHitEffect(int32_t nKind, COrv7ObjBase* pOther) { PlayLandingEffect(nKind, pOther); }
   void PlayDeathEffect(float /*fScale*/) {}
   float GetPartValue(int32_t nIndex) const { return nIndex >= 0 && nIndex < 12 ? m_afPart[nIndex] : 0.0f; }
-  // Effect 14 (gun) on and off; effect 85 (self-destruct).
-  void StartGunEffect() { m_bGunEffect = 1; }
-  void StopGunEffect() { m_bGunEffect = 0; }
-  void StartSelfDestructEffect() { m_nSelfDestructEffect = 85; }
-  // The evasion one-shot: effect 53 with the flag, else 54.
-  void StartEvasionEffect(bool bFlag);
   // The player plane's form (dt, throttle, brake, thrust, afterburner, speed x 2, pitch, roll,
   // yaw, drift 1 or 0).
   void Update(float fDelta, float fThrottle, float fBrake, float fThrust, float fAfterburner, float fSpeed2,
@@ -58,7 +80,6 @@ public:
   const SPlayerEffectParams* m_pParams = nullptr;
   float m_afPart[12] = {};
   uint8_t m_bGunEffect = 0;
-  int32_t m_nSelfDestructEffect = -1;
   int32_t m_nUpdates = 0;
 
   float m_fLevelA = 0.0f, m_fLevelB = 0.0f, m_fLevelC = 0.0f, m_fInput1 = 0.0f;
@@ -73,10 +94,19 @@ public:
   uint8_t m_uFlightMode = 0;
   int32_t m_nSeenDamage = 0;
   int32_t m_nDamageEffect = -1;
+  // Single handles: the skill effect 2, effects 3, the landing effect (4, 6, 5 or 7), 14, 20,
+  // 52, 0, 85 and the shot-down effect 8.
+  int32_t m_nSkill = -1, m_nEffect3 = -1, m_nLanding = -1, m_nEffect14 = -1, m_nEffect20 = -1;
+  int32_t m_nEffect52 = -1, m_nEffect0 = -1, m_nEffect85 = -1, m_nShotDown = -1;
 
 private:
   void Stop(int32_t* pHandle);
   void HoldEffect(int32_t nSlot, int32_t nEffect, bool bOn, float fDelta);
+  void UpdateEngineEffects(float fDelta);
+  void UpdateSpray(float fDelta);
+  void ThresholdEffect(int32_t nSlot, int32_t nLevel, int32_t nEffect);
+  int32_t Attached(int32_t nEffect, float fValue = 1.0f);
+  int32_t AtAircraft(int32_t nEffect, float fValue = 0.0f);
 };
 
 }  // namespace ORV

@@ -11,11 +11,24 @@
 #include "game/mission/MissionEvent.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjMayaManeuver.h"
+#include "game/object/ObjPlayer.h"
 #include "save/SettingParamList.h"
 
 namespace ORV {
 
 COrv7Obj_TailSpin::~COrv7Obj_TailSpin() = default;
+
+void COrv7Obj_TailSpin::Hold(int32_t nOn) {
+  if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(m_pOwner)) pPlayer->SetStandardControl(nOn != 0);
+}
+
+void COrv7Obj_TailSpin::SetSpinLock(bool bOn) {
+  COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(m_pOwner);
+  if (!pPlayer) return;
+  if (bOn) pPlayer->m_uInputLock |= kOwnerSpinFlag;
+  else pPlayer->m_uInputLock &= ~kOwnerSpinFlag;
+  pPlayer->SetLevelForced(bOn);
+}
 
 void COrv7Obj_TailSpin::Reset() {
   m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -61,8 +74,7 @@ void COrv7Obj_TailSpin::Finish() {
   ReadOwnerPose();
   const int32_t nSetting = GetCurrentSettingParamList().GetValue(110);
   Hold(nSetting != 0 && nSetting != COrv7SettingParamList::kAbsent ? 0 : 1);
-  if (m_pOwner) m_pOwner->m_uState &= ~kOwnerSpinFlag;
-  if (m_pOperations) m_pOperations->SetTailSpinDfmFlag(0);
+  SetSpinLock(false);
   m_nState = kFinished;
   RaiseMissionEvent(52);
 }
@@ -71,8 +83,7 @@ void COrv7Obj_TailSpin::EndPath() {
   m_pPath = nullptr;
   ReadOwnerPose();
   ++m_nState;
-  if (m_pOwner) m_pOwner->m_uState |= kOwnerSpinFlag;
-  if (m_pOperations) m_pOperations->SetTailSpinDfmFlag(1);
+  SetSpinLock(true);
 }
 
 void COrv7Obj_TailSpin::CheckLevel() {

@@ -11,27 +11,19 @@ namespace ORV {
 
 class COrv7ObjBase;
 
-// The owner operations the sequence switches: its hold (0 or 1) and its dogfight flag (0 or 1).
-class IOrv7TailSpinOwner {
-public:
-  virtual ~IOrv7TailSpinOwner() = default;
-  virtual void SetTailSpinHold(int32_t nOn) = 0;
-  virtual void SetTailSpinDfmFlag(int32_t nOn) = 0;
-};
-
 class COrv7Obj_TailSpin {
 public:
   enum : int32_t { kIdle = 0, kFollowing = 1, kWaitingLevel = 2, kFinished = 3 };
   static constexpr float kLevelThreshold = 0.008726646f;
+  // While the path has let go, the player's flight input is locked (input-lock bit 0x10).
   static constexpr uint32_t kOwnerSpinFlag = 0x10;
 
   COrv7Obj_TailSpin() = default;
   virtual ~COrv7Obj_TailSpin();
 
-  void SetOwner(COrv7ObjBase* pOwner, IOrv7TailSpinOwner* pOperations) {
-    m_pOwner = pOwner;
-    m_pOperations = pOperations;
-  }
+  // The player aircraft: the sequence switches its control mode (expert while it runs, the
+  // setting's afterwards), its forced level-off and its flight-input lock.
+  void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
   void Reset();
   void Begin(const char* pszGroup, const char* pszPath, float fDuration);
   void Update(float fDelta);
@@ -56,16 +48,14 @@ public:
   float m_fDuration = 0.0f;
   int32_t m_nState = kIdle;
   int32_t m_nExtra = 0;
-  IOrv7TailSpinOwner* m_pOperations = nullptr;
 
   // One follow step (state 1).
   void Follow(float fDelta);
 
 private:
   void ReadOwnerPose();
-  void Hold(int32_t nOn) {
-    if (m_pOperations) m_pOperations->SetTailSpinHold(nOn);
-  }
+  void Hold(int32_t nOn);
+  void SetSpinLock(bool bOn);
 };
 
 }  // namespace ORV

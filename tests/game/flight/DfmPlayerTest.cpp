@@ -20,6 +20,8 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "save/SettingParamList.h"
+#include "core/math/Locator.h"
 #include "fakes/EquipmentSlotFake.h"
 
 namespace {
@@ -353,6 +355,30 @@ TEST_F(DfmPlayerTest, AbortInTailSpinDoesNothing) {
   Frames(1);
   EXPECT_TRUE(dfm().IsIn(&Player::StateReady));
   EXPECT_EQ(dfm().m_uFlags & Player::kTailSpin, 0u);
+}
+
+TEST_F(DfmPlayerTest, TailSpinSwitchesThePlanesControlsAndLock) {
+  GetCurrentSettingParamList().SetValue(COrv7ObjPlayerPlane::kSettingStandardControl, 0);
+  plane->SetStandardControl(true);
+  dfm().StartTailSpin("tail", "spin", 3.0f);
+  ASSERT_TRUE(dfm().IsIn(&Player::StateTailSpin));
+  EXPECT_FALSE(plane->m_engine.m_standardControl);  // expert control while the path pulls
+  EXPECT_EQ(plane->m_uInputLock & COrv7ObjPlayer::kLockFlightSpin, 0u);
+  dfm().m_tailSpin.m_trace.m_pPath = nullptr;  // the path ends: wait for level flight
+  zylib::MatrixRotationYXZ(&plane->m_next.m_mtxRotation, {0.1f, 0.0f, 0.2f});
+  Frames(1);
+  dfm().UpdateMovement(kDt);
+  ASSERT_EQ(dfm().m_tailSpin.m_nState, COrv7Obj_TailSpin::kWaitingLevel);
+  EXPECT_NE(plane->m_uInputLock & COrv7ObjPlayer::kLockFlightSpin, 0u);
+  EXPECT_NE(plane->m_engine.m_flags & COrv6FlightEnginePlayer::kLevelForced, 0u);
+  plane->m_next.m_mtxRotation.SetIdentity();
+  Frames(1);
+  dfm().UpdateMovement(kDt);
+  EXPECT_EQ(dfm().m_tailSpin.m_nState, COrv7Obj_TailSpin::kFinished);
+  EXPECT_EQ(plane->m_uInputLock & COrv7ObjPlayer::kLockFlightSpin, 0u);
+  EXPECT_EQ(plane->m_engine.m_flags & COrv6FlightEnginePlayer::kLevelForced, 0u);
+  EXPECT_TRUE(plane->m_engine.m_standardControl);  // the setting's mode again
+  GetCurrentSettingParamList().Clear();
 }
 
 TEST_F(DfmPlayerTest, DestroyedGoesIdleAndStays) {

@@ -29,6 +29,8 @@ namespace {
 
 using ORV::COrv7InputRecord;
 using ORV::COrv7ObjPlayerGunnerHeli;
+using ORV::CObjEffectBridgeFake;
+using ORV::CObjEffectBridgeInstall;
 using treetest::Ramp;
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -292,17 +294,26 @@ TEST_F(PlayerGunnerHeliTest, TheZoomShowsTheScopeInTheGunnerViewAndIsToldToTheMi
 }
 
 TEST_F(PlayerGunnerHeliTest, BeingDetectedStartsTheTwoGunEffects) {
-  fakes::RecordingObjEffectBridge bridge;
+  CObjEffectBridgeFake bridge;
+  CObjEffectBridgeInstall install(&bridge);
+  std::vector<CObjEffectBridgeFake::Start> withSkill;
+  auto collect = [&] {
+    withSkill.clear();
+    for (const auto& s : bridge.starts)
+      if (s.call == CObjEffectBridgeFake::kPointSkill) withSkill.push_back(s);
+  };
   seat.OnDetected(0, 1);
-  EXPECT_TRUE(bridge.pointWithSkill.empty());
+  collect();
+  EXPECT_TRUE(withSkill.empty());
   seat.OnDetected(7, 1);
   seat.SetGunner(&figure, nullptr);
   seat.OnDetected(7, 1);
-  ASSERT_EQ(bridge.pointWithSkill.size(), 2u);
-  EXPECT_EQ(bridge.pointWithSkill[0].first, 15);
-  EXPECT_EQ(bridge.pointWithSkill[1].first, 16);
-  EXPECT_EQ(bridge.pointWithSkill[0].second, &gun);
-  EXPECT_EQ(bridge.pointWithSkill[1].second, &gun);
+  collect();
+  ASSERT_EQ(withSkill.size(), 2u);
+  EXPECT_EQ(withSkill[0].nNumber, 15);
+  EXPECT_EQ(withSkill[1].nNumber, 16);
+  EXPECT_EQ(withSkill[0].pObj, &gun);
+  EXPECT_EQ(withSkill[1].pObj, &gun);
 }
 
 TEST_F(PlayerGunnerHeliTest, AnInterruptedMissionMakesTheActionCrossfadeInstant) {

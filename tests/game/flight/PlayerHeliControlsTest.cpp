@@ -565,7 +565,8 @@ TEST(PlayerHeliControlsTest, TheGunEffectRunsOnlyInTheFrameOfAnUnlockedGunPress)
 TEST(PlayerHeliControlsTest, AnEvasionPlaysTheOneShotOfItsSide) {
   for (const float fStick : {-0.5f, 0.5f}) {
     Fixture f;
-    fakes::RecordingObjEffectBridge bridge;
+    ORV::CObjEffectBridgeFake bridge;
+    ORV::CObjEffectBridgeInstall install(&bridge);
     f.heli.m_effect.CreatePlayerEffect(&f.heli);
     f.AddWeapon({0.0f, 200.0f, 200.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
     f.heli.UpdateLogic(kDt, 0);
@@ -574,12 +575,12 @@ TEST(PlayerHeliControlsTest, AnEvasionPlaysTheOneShotOfItsSide) {
     f.heli.UpdateLogic(kDt, 0);
     ASSERT_EQ(f.events.nEvasions, 1);
     int nEvasionEffects = 0;
-    for (const auto& s : bridge.aircraft) {
-      if (s.first != 53 && s.first != 54) continue;
+    for (const auto& s : bridge.starts) {
+      if (s.call != ORV::CObjEffectBridgeFake::kAircraft || (s.nNumber != 53 && s.nNumber != 54)) continue;
       ++nEvasionEffects;
       // Left (stick to the left) plays 54, right 53.
-      EXPECT_EQ(s.first, fStick < 0.0f ? 54 : 53);
-      EXPECT_EQ(s.second, &f.heli);
+      EXPECT_EQ(s.nNumber, fStick < 0.0f ? 54 : 53);
+      EXPECT_EQ(s.pObj, &f.heli);
     }
     EXPECT_EQ(nEvasionEffects, 1) << fStick;
   }

@@ -24,6 +24,7 @@
 #include "physics/CollisionWorld.h"
 #include "save/SettingParamList.h"
 #include "fakes/EquipmentSlotFake.h"
+#include "fakes/ObjEffectBridgeFake.h"
 
 using ORV::COrv6FlightEnginePlayer;
 using ORV::COrv7InputRecord;
@@ -352,6 +353,49 @@ TEST_F(PlayerPlaneTest, FrameMarksTheRunAndWritesTheControlRecord) {
   EXPECT_EQ(fThrottle, 1.0f);
   EXPECT_EQ(plane.m_anControlRecord[0], -1);
   EXPECT_EQ(plane.m_anControlRecord[1], -1);
+}
+
+TEST_F(PlayerPlaneTest, PlayerEffectsOfThePlane) {
+  ORV::CObjEffectBridgeFake bridge;
+  ORV::SetObjEffectBridge(&bridge);
+  ORV::SPlayerEffectParams params;
+  params.afLowHeight[0] = 2000.0f;
+  params.afSprayInterval[0] = 1.0f;
+  ORV::COrv7Obj_PlayerEffect fx(&plane);
+  fx.SetParams(&params);
+  // Full afterburner runs the engine effects once; below it they stop.
+  plane.m_engine.m_hasAfterburner = true;
+  plane.m_engine.m_afterburner = 1.0f;
+  plane.m_engine.m_flags |= COrv6FlightEnginePlayer::kOnGround;
+  fx.Update(kDt, 0, 0, 0, 0, 0, 0, 0, 0);
+  fx.Update(kDt, 0, 0, 0, 0, 0, 0, 0, 0);
+  for (int32_t n : {11, 12, 13}) EXPECT_EQ(bridge.Count(n), 1) << n;
+  EXPECT_FALSE(bridge.Started(5));  // on the ground: no spray
+  plane.m_engine.m_afterburner = 0.5f;
+  plane.m_engine.m_flags &= ~COrv6FlightEnginePlayer::kOnGround;
+  fx.Update(kDt, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(bridge.stopped.size(), 3u);
+  for (int32_t i = 25; i <= 27; ++i) EXPECT_EQ(fx.m_anHandle[i], -1);
+  EXPECT_TRUE(bridge.Started(5) || bridge.Started(6) || bridge.Started(4));  // airborne and low
+  // Landing effects at the aircraft and on it.
+  struct Case {
+    int32_t nKind, nCategory, nAt, nAttached;
+  } kCases[] = {{0, 0, 87, 4}, {1, 0, 88, 6}, {2, 11, 89, 5}, {6, 4, 89, 7}, {9, 0, 89, 7}};
+  ORV::COrv7ObjBase other;
+  for (const Case& c : kCases) {
+    bridge.Clear();
+    other.m_nCategory = c.nCategory;
+    fx.PlayLandingEffect(c.nKind, &other);
+    ASSERT_EQ(bridge.starts.size(), 2u) << c.nKind;
+    EXPECT_EQ(bridge.starts[0].call, ORV::CObjEffectBridgeFake::kAt);
+    EXPECT_EQ(bridge.starts[0].nNumber, c.nAt);
+    EXPECT_EQ(bridge.starts[1].call, ORV::CObjEffectBridgeFake::kAircraft);
+    EXPECT_EQ(bridge.starts[1].nNumber, c.nAttached);
+  }
+  bridge.Clear();
+  fx.PlayLandingEffect(3, &other);
+  EXPECT_TRUE(bridge.starts.empty());
+  ORV::SetObjEffectBridge(nullptr);
 }
 
 TEST_F(PlayerPlaneTest, GunPressStartsTheGunEffectUnlessTheGunIsLocked) {

@@ -10,6 +10,7 @@
 #include "save/SettingParamList.h"
 #include "sound/SoundCue.h"
 #include "fakes/EquipmentSlotFake.h"
+#include "fakes/ObjEffectBridgeFake.h"
 
 namespace {
 
@@ -247,8 +248,12 @@ TEST(ObjPlayerTest, SelfDestructStartsItsEffectAndPlaysItsCueAtTheAircraft) {
   ASSERT_NE(p.m_effect.m_pPlayerEffect, nullptr);
   p.m_current.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
   const int32_t nBefore = COrv7SoundCue::LastRequest().nCount;
+  ORV::CObjEffectBridgeFake bridge;
+  ORV::SetObjEffectBridge(&bridge);
   p.SelfDestruct();
-  EXPECT_EQ(p.m_effect.m_pPlayerEffect->m_nSelfDestructEffect, 85);
+  ORV::SetObjEffectBridge(nullptr);
+  EXPECT_TRUE(bridge.Started(85));
+  EXPECT_NE(p.m_effect.m_pPlayerEffect->m_nEffect85, -1);
   const COrv7SoundCue::Request& r = COrv7SoundCue::LastRequest();
   EXPECT_EQ(r.nCount, nBefore + 1);
   EXPECT_EQ(r.nBank, 1);

@@ -3,6 +3,7 @@
 #include "ObjTestSupport.h"
 #include "game/input/StickAxes.h"
 #include "game/mission/MissionEvent.h"
+#include "game/object/ObjPlayer.h"
 #include "game/object/ObjTailSpin.h"
 #include "core/math/Locator.h"
 
@@ -16,10 +17,19 @@ public:
   std::vector<int32_t> events;
 };
 
-class Ops : public IOrv7TailSpinOwner {
+// A player aircraft that records its control mode (-1 untouched, 0 expert, 1 standard) and its
+// forced level-off.
+class SpinPlayer : public COrv7ObjPlayer {
 public:
-  void SetTailSpinHold(int32_t nOn) override { nHold = nOn; }
-  void SetTailSpinDfmFlag(int32_t nOn) override { nFlag = nOn; }
+  void SetStandardControl(bool bOn) override { nHold = bOn ? 1 : 0; }
+  bool IsStandardControl() override { return nHold == 1; }
+  void GetControlVector(zylib::Vector4*) override {}
+  void GetForwardAxis(zylib::Vector4*) override {}
+  void GetAimLocator(zylib::CZyLocator*, int32_t, int32_t) override {}
+  void SetEngineValue(float) override {}
+  void SetGearDown(bool) override {}
+  void ResetFlightEngine() override {}
+  void SetLevelForced(bool bOn) override { nFlag = bOn ? 1 : 0; }
   int32_t nHold = -1, nFlag = -1;
 };
 
@@ -31,7 +41,7 @@ protected:
     StickAxes = {};
     SetAngles(0.0f, 0.0f);
     owner.m_next.m_vPosition = {0.0f, 100.0f, 0.0f, 1.0f};
-    spin.SetOwner(&owner, &ops);
+    spin.SetOwner(&owner);
     spin.Reset();
   }
   void TearDown() override {
@@ -43,8 +53,8 @@ protected:
     zylib::MatrixRotationYXZ(&owner.m_next.m_mtxRotation, {fPitch, 0.0f, fRoll});
   }
   Events events;
-  Ops ops;
-  COrv7ObjBase owner;
+  SpinPlayer owner;
+  SpinPlayer& ops = owner;
   COrv7Obj_TailSpin spin;
   int path = 0;
 };
@@ -75,7 +85,14 @@ TEST_F(TailSpinTest, ProgressPullsThreeQuartersOfTheWay) {
   spin.m_trace.m_pPath = nullptr;  // the path ends: the sequence waits for level flight
   spin.Follow(0.1f);
   EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kWaitingLevel);
-  EXPECT_NE(owner.m_uState & COrv7Obj_TailSpin::kOwnerSpinFlag, 0u);
+  EXPECT_EQ(owner.m_uInputLock & COrv7ObjPlayer::kLockFlightSpin, COrv7ObjPlayer::kLockFlightSpin);
+  EXPECT_EQ(owner.nFlag, 1);
+  // Level flight ends it: the lock and the level-off are released, the control mode restored.
+  spin.Update(0.1f);
+  EXPECT_EQ(spin.m_nState, COrv7Obj_TailSpin::kFinished);
+  EXPECT_EQ(owner.m_uInputLock & COrv7ObjPlayer::kLockFlightSpin, 0u);
+  EXPECT_EQ(owner.nFlag, 0);
+  EXPECT_EQ(owner.nHold, 1);
 }
 
 TEST_F(TailSpinTest, StickDeflectionAdvancesProgress) {
