@@ -468,7 +468,8 @@ void ObjectIF::SetDestinationNodeOffset(float fFirst, float fSecond) {
 }
 
 void ObjectIF::PlayModelMotion() {
-  if (COrv7Obj_Gunner* pControl = Control(GetObject())) pControl->m_bPlayModelMotion = true;
+  // The byte also starts the clock of the model's clock part.
+  if (COrv7Obj_Gunner* pControl = Control(GetObject())) pControl->m_bPlayModelMotion = pControl->m_bClockEnabled = true;
 }
 
 // The owner is carried on the parent from now on (its pose relative to the parent is kept).

@@ -498,6 +498,14 @@ TEST_F(ScriptGameTest, WeaponTemplatesBothWays) {
   }
 }
 
+TEST_F(ScriptGameTest, PlayModelMotionStartsTheModelClock) {
+  Register(m_recording, "o");
+  ASSERT_FALSE(m_recording.m_pScriptControl->m_bClockEnabled);
+  Run("Game.GetObj('o'):PlayModelMotion()");
+  EXPECT_TRUE(m_recording.m_pScriptControl->m_bPlayModelMotion);
+  EXPECT_TRUE(m_recording.m_pScriptControl->m_bClockEnabled);
+}
+
 TEST_F(ScriptGameTest, DeletedObjectsDoNothing) {
   Run("d = Game.CreateObject() d:SetDDName('gone') d:SetHP(40) e = Game.GetObj('gone')\n"
       "assert(d:IsAlive() and d:GetHP() == 40)\n"

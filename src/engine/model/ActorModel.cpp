@@ -570,6 +570,14 @@ uint32_t COrv7ActorModel::GetLongestClip() const {
   return nLongest;
 }
 
+bool COrv7ActorModel::HasClipKey(uint16_t uKey) const {
+  MotionSet* pSet = m_pState ? m_pState->GetActiveSet() : nullptr;
+  if (!pSet) return false;
+  for (uint32_t i = 0; i < MotionSet::GetCount(pSet); ++i)
+    if (const MotionClip* c = MotionSet::GetClip(pSet, i); c && ClipKeyWord(c) == uKey) return true;
+  return false;
+}
+
 namespace {
 
 // Clip 0 of the set, bound to the skeleton's nodes by key, at frame 0 into the local transforms.

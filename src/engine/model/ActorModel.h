@@ -176,6 +176,8 @@ public:
   void SetClipFrameByKey(uint16_t uKey, float t, bool bRelative, bool bLoop, const MotionSet** pLastSet = nullptr);
   void AdvanceClips(uint32_t uMask, float t, bool bRelative, const MotionSet** pLastSet = nullptr);
   uint32_t GetLongestClip() const;
+  // Whether the active motion set holds a clip with the key word.
+  bool HasClipKey(uint16_t uKey) const;
 
   // Bind-pose skeletons: clip 0 of the override (else of the active set) bound by key and
   // evaluated at frame 0, then the local pass and the bind pose.

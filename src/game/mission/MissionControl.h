@@ -88,6 +88,12 @@ public:
   std::vector<EventArea> m_eventAreas;
   std::vector<AreaObject> m_areaObjects;
 
+  // Frames stepped since the last reset.
+  int32_t m_nFrameCounter = 0;
+
+  // One frame of the control (only its frame counter so far).
+  void Update(float /*fDelta*/) { ++m_nFrameCounter; }
+  void Reset() { m_nFrameCounter = 0; }
   float GetDisplayTime() const { return m_fDisplayTime; }
   const MissionTimer& GetTimer(int32_t n) const { return m_aTimers[n & 7]; }
 };

@@ -10,6 +10,7 @@ void COrv7MissionManager::Reset(int32_t nKind) {
   m_nLastResetKind = nKind;
   m_nNextPhase = -1;
   m_state.m_nPhase = 2;
+  if (COrv7MissionControl* p = m_state.GetMissionControl()) p->Reset();
 }
 
 float COrv7MissionManager::Step(float fDelta) {
@@ -18,6 +19,8 @@ float COrv7MissionManager::Step(float fDelta) {
     m_state.m_nPhase = m_nNextPhase;
     m_nNextPhase = -1;
   }
+  if (m_state.m_nPhase == 2)
+    if (COrv7MissionControl* p = m_state.GetMissionControl()) p->Update(fDelta);
   return fDelta;
 }
 
@@ -29,6 +32,11 @@ COrv7MissionManager* CreateMissionManager() {
 void DeleteMissionManager() {
   delete g_pMissionManager;
   g_pMissionManager = nullptr;
+}
+
+int32_t COrv7MissionManager::GetFrameCount() const {
+  const COrv7MissionControl* p = m_state.GetMissionControl();
+  return p ? p->m_nFrameCounter : -1;
 }
 
 const MissionTimer* COrv7MissionManager::GetTimer3() const {

@@ -64,6 +64,8 @@ public:
     return const_cast<COrv7TutorialControl*>(static_cast<const COrv7MissionManager*>(this)->GetTutorialControl());
   }
   int32_t GetPhase() const { return m_state.m_nPhase; }
+  // The current mission control's frame counter; -1 without a control.
+  int32_t GetFrameCount() const;
   // The flag word of a phase; 0 outside 0 to 8.
   uint32_t GetPhaseFlags(int32_t nPhase) const {
     return nPhase >= 0 && nPhase < kPhases ? m_auPhaseFlags[nPhase] : 0;
@@ -72,7 +74,8 @@ public:
   void Setup() { ++m_nSetups; }
   // A start (0), restart (1, 2) or resume (3) begins in phase 2.
   void Reset(int32_t nKind);
-  // Returns the map's time step (the frame delta).
+  // Returns the map's time step (the frame delta). While the mission is in play the control takes
+  // its step first.
   float Step(float fDelta);
   void NotifyEnded() { m_state.m_nPhase = kPhaseEnded; }
   void OnPause() { ++m_nPauses; }

@@ -5,6 +5,7 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
@@ -87,8 +88,9 @@ bool COrv7Obj_Flight::CanSelectTarget() {
   if (const COrv7ObjBase* t = m_pOwner->GetTarget(); t && t->m_life.IsDead()) return true;
   if (!m_pOwner->HasAttackOrder()) return false;
   if (m_uTargetUnit != 0xFFFF) return false;
-  // One frame in eight by the mission frame counter; without one every frame is evaluated.
-  return true;
+  // One frame in eight, staggered by object id; without a mission frame counter every frame.
+  const int32_t nFrame = g_pMissionManager ? g_pMissionManager->GetFrameCount() : -1;
+  return nFrame < 0 || ((m_pOwner->m_nObjId ^ nFrame) & 7) == 0;
 }
 
 int32_t COrv7Obj_Flight::NpcAttackerLimit() const {

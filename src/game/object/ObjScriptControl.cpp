@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
@@ -21,6 +22,16 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.57079633f;
 IOrv7ScriptHandlerCaller* s_pCaller = nullptr;
+// The model part the clock drives, and its frames a second.
+constexpr int32_t kClockPart = 226;
+constexpr float kClockFrameRate = 29.999998f;
+
+bool HasClockPart(const COrv7Actor* pActor) {
+  if (!pActor) return false;
+  for (int32_t s = 0; s < COrv7Actor::kSlotCount; ++s)
+    if (const COrv7ActorModel* p = pActor->GetSlot(s); p && p->HasClipKey(kClockPart)) return true;
+  return false;
+}
 
 zylib::Vector4 Turn(const zylib::Matrix34& m, const zylib::Vector4& v) {
   return {v.x * m.row[0].x + v.y * m.row[1].x + v.z * m.row[2].x, v.x * m.row[0].y + v.y * m.row[1].y + v.z * m.row[2].y,
@@ -81,6 +92,7 @@ void COrv7Obj_Gunner::Setup() {
   m_pOwner->m_attribute.ApplyCategoryFlags(m_pOwner);
   if (!m_pPhysics && (m_pOwner->m_attribute.m_uFlags & COrv7Obj_Attribute::kPendingActivation) == 0)
     m_pPhysics = new COrv7Obj_Physics(m_pOwner);
+  m_bModelClock = HasClockPart(m_pOwner->GetActor());
   Reset();
 }
 
@@ -270,7 +282,10 @@ void COrv7Obj_Gunner::Aim(float fDelta) {
 
 void COrv7Obj_Gunner::PostUpdate(float fDelta) {
   Aim(fDelta);
-  if (m_bModelClock && m_bClockEnabled) m_fClockTime += fDelta;
+  if (!m_bModelClock) return;
+  if (m_bClockEnabled) m_fClockTime += fDelta;
+  if (COrv7Actor* pActor = m_pOwner ? m_pOwner->GetActor() : nullptr)
+    pActor->SetPartAnimFrame(kClockPart, m_fClockTime * kClockFrameRate, -1);
 }
 
 void COrv7Obj_Gunner::PostMoveCheck(float fDelta) {

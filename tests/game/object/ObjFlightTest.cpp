@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/unit/UnitManager.h"
 #include "ObjTestSupport.h"
 
@@ -136,6 +138,28 @@ TEST_F(ObjFlightTest, CountsAircraftAttackersApartFromThePlayersOwnTarget) {
   pFlight->CountAttacker(&ground);
   EXPECT_EQ(pFlight->m_anAttackers[0], 2);
   EXPECT_EQ(pFlight->m_anAttackers[1], 1);
+}
+
+class Attacker : public COrv7ObjBase {
+public:
+  bool HasAttackOrder() override { return true; }
+};
+
+TEST_F(ObjFlightTest, TargetChoiceRunsOnOneFrameInEightStaggeredByObjectId) {
+  Attacker a;
+  a.m_nObjId = 13;
+  COrv7Obj_Flight* f = a.EnsureFlight();
+  const bool bHadManager = g_pMissionManager != nullptr;
+  COrv7MissionManager* pManager = CreateMissionManager();
+  EXPECT_TRUE(f->CanSelectTarget());  // no mission control: every frame
+  COrv7MissionControl control;
+  pManager->m_state.m_pMissionControl = &control;
+  std::vector<int32_t> frames;
+  for (control.m_nFrameCounter = 0; control.m_nFrameCounter < 16; ++control.m_nFrameCounter)
+    if (f->CanSelectTarget()) frames.push_back(control.m_nFrameCounter);
+  EXPECT_EQ(frames, (std::vector<int32_t>{5, 13}));
+  pManager->m_state.m_pMissionControl = nullptr;
+  if (!bHadManager) DeleteMissionManager();
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <string>
 
+#include "../../engine/motion/MotionSets.h"
 #include "../../fakes/ObjectServiceFakes.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/motion/MotionSet.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjPhysics.h"
 #include "ObjTestSupport.h"
@@ -224,6 +229,62 @@ TEST_F(ObjScriptControlTest, RidersAreListedOnce) {
   EXPECT_TRUE(pControl->m_aRiders[0].IsObject(&b));
   m->UnregisterObj(&a, 4);
   m->UnregisterObj(&b, 5);
+}
+
+// An actor whose one slot plays a set of one clip of 100 frames with the given key word.
+class ClockModel {
+public:
+  explicit ClockModel(uint16_t uKey) {
+    motiontest::ClipSpec c;
+    c.length = 100;
+    m_bytes = motiontest::BuildSet({{"clock", c}});
+    MotionSet* pSet = MotionSet::Prepare(m_bytes.data(), m_bytes.size());
+    if (!pSet) return;
+    std::memcpy(reinterpret_cast<uint8_t*>(MotionSet::GetClip(pSet, 0)) + 44, &uKey, 2);
+    m_state.SetMotionSet(0, pSet);
+    m_slot.m_pState = &m_state;
+    m_slot.m_uFlags = COrv7ActorModel::kOwnState;
+    actor.m_apSlots[0] = &m_slot;
+    actor.m_auSlotFlags[0] = COrv7ActorModel::kDrawn;
+    actor.m_uFlags |= COrv7Actor::kMeshSetReady;
+  }
+  ~ClockModel() { actor.m_apSlots[0] = nullptr; }
+  float Frame() const { return m_state.m_apFrames[0][0]; }
+  COrv7Actor actor;
+
+private:
+  std::vector<uint8_t> m_bytes;
+  COrv7ActorModelState m_state;
+  COrv7ActorModel m_slot;
+};
+
+TEST_F(ObjScriptControlTest, ClockPartAdvancesThirtyFramesASecondOnlyWhileEnabled) {
+  ClockModel model(226);
+  owner.m_model.m_pActor = &model.actor;
+  pControl->Setup();
+  EXPECT_TRUE(pControl->m_bModelClock);
+  pControl->PostUpdate(0.5f);
+  EXPECT_FLOAT_EQ(model.Frame(), 0.0f);
+  pControl->m_bClockEnabled = true;
+  pControl->PostUpdate(0.5f);
+  pControl->PostUpdate(0.5f);
+  EXPECT_NEAR(model.Frame(), 30.0f, 1e-4f);
+  pControl->Reset();
+  pControl->PostUpdate(0.5f);
+  EXPECT_FLOAT_EQ(model.Frame(), 0.0f);
+  owner.m_model.m_pActor = nullptr;
+}
+
+TEST_F(ObjScriptControlTest, ModelWithoutTheClockPartKeepsItsFrames) {
+  ClockModel model(225);
+  owner.m_model.m_pActor = &model.actor;
+  pControl->Setup();
+  EXPECT_FALSE(pControl->m_bModelClock);
+  pControl->m_bClockEnabled = true;
+  pControl->PostUpdate(1.0f);
+  EXPECT_FLOAT_EQ(model.Frame(), 0.0f);
+  EXPECT_FLOAT_EQ(pControl->m_fClockTime, 0.0f);
+  owner.m_model.m_pActor = nullptr;
 }
 
 }  // namespace
