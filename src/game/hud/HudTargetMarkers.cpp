@@ -96,21 +96,7 @@ const COrv7ObjBase* WatchedObject() {
 
 // A peer's UTF-8 name read inside its field, decoded and cut to the name field.
 void PeerName(const SOrv7OnlinePlayerRecord& record, char16_t* pOut) {
-  pOut[0] = 0;
-  char16_t aDecoded[129];
-  if (!HL::DecodeUtf8(record.acName, sizeof(record.acName), aDecoded, 129)) return;
-  size_t n = 0;
-  for (; n + 1 < kNameField && aDecoded[n] != 0; ++n) pOut[n] = aDecoded[n];
-  pOut[n] = 0;
-}
-
-const char16_t* RankSuffix(int32_t nRank) {
-  switch (nRank) {
-    case 1: return u"st";
-    case 2: return u"nd";
-    case 3: return u"rd";
-    default: return u"th";
-  }
+  HL::DecodeName(record.acName, sizeof(record.acName), pOut, kNameField);
 }
 
 // "<<call-sign>>", under rule 2 followed by a space, the rank in two columns and its suffix.
@@ -126,7 +112,7 @@ void MarkerCallSignLine(const SOrv7OnlinePlayerRecord& record, int32_t nRule, in
   char acRank[16];
   std::snprintf(acRank, sizeof(acRank), " %2d", nRank);
   for (const char* p = acRank; *p && n + 1 < nOut; ++p) pOut[n++] = static_cast<char16_t>(*p);
-  for (const char16_t* p = RankSuffix(nRank); *p && n + 1 < nOut; ++p) pOut[n++] = *p;
+  for (const char16_t* p = HL::RankSuffix(nRank); *p && n + 1 < nOut; ++p) pOut[n++] = *p;
   pOut[n] = 0;
 }
 
