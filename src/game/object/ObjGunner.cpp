@@ -8,8 +8,10 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorSkeleton.h"
 #include "engine/motion/MotionSet.h"
+#include "engine/motion/MotionSetHandles.h"
 #include "engine/motion/tree/MotionNode_Oneshot.h"
 #include "engine/motion/tree/MotionPlayer.h"
+#include "engine/motion/tree/QuatMath.h"
 #include "game/camera/Camera.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -57,6 +59,45 @@ bool InstantAction() {
   return COrv7PlayMode::GetCurrentMissionId() == COrv7ObjGunner::kInstantActionMission;
 }
 
+// The one-shot the action crossfade shows.
+COrv7MotionNode_Oneshot* ActionOneshot(COrv7MotionNode_GunnerCrossfade* pCross) {
+  return pCross ? static_cast<COrv7MotionNode_Oneshot*>(pCross->GetActionCrossfade()->GetNextNode()) : nullptr;
+}
+
+// Motion 0 of the handle's set on the one-shot, driven by frames: the set joins the library only
+// while the clip is looked up (the node keeps the clip).
+void PlayHandleSet(COrv7MotionPlayer* pPlayer, COrv7MotionNode_Oneshot* pNode, int32_t nSet, int32_t nKeepRoot) {
+  MotionSet* pSet = MotionSetHandles::Resolve(static_cast<uint32_t>(nSet));
+  if (!pPlayer || !pNode || !pSet) return;
+  const int32_t nIndex = pPlayer->m_library.AddSet(pSet);
+  if (nIndex < 0) return;
+  pNode->PlayByIndex(nIndex, 0, false, 0.0f, 1.0f, 0);
+  pNode->m_bFrameOverride = 1;
+  pNode->m_bKeepRoot = nKeepRoot != 0 ? 1 : 0;
+  pNode->SetOverrideFrame(0.0f);
+  pPlayer->m_library.RemoveLastSet();
+}
+
+// Rotation rows of a unit quaternion (x, y, z, w).
+void RowsFromQuaternion(zylib::Matrix34* pOut, const zylib::Vector4& q) {
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  pOut->row[0] = {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f};
+  pOut->row[1] = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f};
+  pOut->row[2] = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f};
+}
+
+// The one-shot at the frame; its root pose becomes the object's locator. False without a clip.
+bool FollowOneshot(COrv7ObjBase* pObj, COrv7MotionNode_Oneshot* pNode, float fFrame) {
+  if (!pNode || !pNode->m_pClip || !std::isfinite(fFrame)) return false;
+  pNode->SetOverrideFrame(fFrame);
+  LocalTransform root = motion::Identity();
+  pNode->GetRootTransform(&root);
+  RowsFromQuaternion(&pObj->m_next.m_mtxRotation, root.qRotation);
+  pObj->m_next.m_vPosition = {root.vTranslation.x, root.vTranslation.y, root.vTranslation.z, 1.0f};
+  pObj->m_current.Assign(pObj->m_next);
+  return true;
+}
+
 }  // namespace
 
 // ---- figure ----
@@ -66,7 +107,16 @@ COrv7ObjGunner::COrv7ObjGunner() {
   m_nCategory = 6;
 }
 
-COrv7ObjGunner::~COrv7ObjGunner() { FreeMotion(); }
+COrv7ObjGunner::~COrv7ObjGunner() {
+  SetGun(nullptr);
+  FreeMotion();
+}
+
+void COrv7ObjGunner::SetGun(COrv7ObjGunnerGun* pGun) {
+  if (m_pGun && m_pGun != pGun) m_pGun->SetFigure(nullptr);
+  m_pGun = pGun;
+  if (pGun) pGun->SetFigure(this);
+}
 
 void COrv7ObjGunner::FreeMotion() {
   if (m_model.m_pPoseHook == this) m_model.m_pPoseHook = nullptr;
@@ -161,6 +211,18 @@ void COrv7ObjGunner::EnterActionMotion() {
   m_bMotionHeld = 0;
 }
 
+COrv7MotionNode_Oneshot* COrv7ObjGunner::GetActionOneshot() const {
+  return m_pMotionRoot ? ActionOneshot(m_pMotionRoot->GetGunnerCrossfade()) : nullptr;
+}
+
+void COrv7ObjGunner::PlayOneshotMotion(int32_t nMotionSet, int32_t /*nIgnored*/, int32_t nKeepRoot) {
+  PlayHandleSet(m_pMotionPlayer, GetActionOneshot(), nMotionSet, nKeepRoot);
+}
+
+void COrv7ObjGunner::SetMotionProgress(float fFrame) {
+  if (FollowOneshot(this, GetActionOneshot(), fFrame)) m_pMotionRoot->Advance(0.01f);
+}
+
 void COrv7ObjGunner::GetCameraLocator(zylib::CZyLocator* pOut, float* pfFov) const {
   *pfFov = 0.0f;
   const COrv7Actor* pActor = GetActor();
@@ -193,7 +255,10 @@ COrv7ObjGunnerGun::COrv7ObjGunnerGun() {
   m_nCategory = 6;
 }
 
-COrv7ObjGunnerGun::~COrv7ObjGunnerGun() { FreeMotion(); }
+COrv7ObjGunnerGun::~COrv7ObjGunnerGun() {
+  if (m_pFigure && m_pFigure->m_pGun == this) m_pFigure->m_pGun = nullptr;
+  FreeMotion();
+}
 
 void COrv7ObjGunnerGun::FreeMotion() {
   if (m_model.m_pPoseHook == this) m_model.m_pPoseHook = nullptr;
@@ -243,7 +308,38 @@ void COrv7ObjGunnerGun::EnterActionMotion() {
   if (pCross->IsActionShown()) return;
   const bool bInstant = InstantAction();
   pCross->StartCrossfade(bInstant ? 0.0f : COrv7ObjGunner::kActionFade, !bInstant);
+  if (!bInstant) BindToFigurePose();
 }
+
+void COrv7ObjGunnerGun::BindToFigurePose() {
+  COrv7MotionNode_Oneshot* pFigureShot = m_pFigure ? m_pFigure->GetActionOneshot() : nullptr;
+  COrv7MotionNode_Oneshot* pGunShot = GetActionOneshot();
+  if (!pFigureShot || !pGunShot) return;
+  LocalTransform f = motion::Identity(), g = motion::Identity();
+  pFigureShot->GetRootTransform(&f);
+  pGunShot->GetRootTransform(&g);
+  // (pG - pF) through the inverse of qG's rotation: the rows of qG applied as columns.
+  zylib::Matrix34 r;
+  RowsFromQuaternion(&r, g.qRotation);
+  const float dx = g.vTranslation.x - f.vTranslation.x, dy = g.vTranslation.y - f.vTranslation.y,
+              dz = g.vTranslation.z - f.vTranslation.z;
+  LocalTransform a = m_pMotionRoot->GetAttachment();
+  a.vTranslation = {dx * r.row[0].x + dy * r.row[0].y + dz * r.row[0].z,
+                    dx * r.row[1].x + dy * r.row[1].y + dz * r.row[1].z,
+                    dx * r.row[2].x + dy * r.row[2].y + dz * r.row[2].z, 1.0f};
+  a.qRotation = motion::QMul(motion::QInverse(f.qRotation), a.qRotation);
+  m_pMotionRoot->SetAttachment(a);
+}
+
+COrv7MotionNode_Oneshot* COrv7ObjGunnerGun::GetActionOneshot() const {
+  return m_pMotionRoot ? ActionOneshot(m_pMotionRoot->GetGunnerCrossfade()) : nullptr;
+}
+
+void COrv7ObjGunnerGun::PlayOneshotMotion(int32_t nMotionSet, int32_t /*nIgnored*/, int32_t nKeepRoot) {
+  PlayHandleSet(m_pMotionPlayer, GetActionOneshot(), nMotionSet, nKeepRoot);
+}
+
+void COrv7ObjGunnerGun::SetMotionProgress(float fFrame) { FollowOneshot(this, GetActionOneshot(), fFrame); }
 
 void COrv7ObjGunnerGun::GetMuzzleLocator(zylib::CZyLocator* pOut) const {
   const COrv7Actor* pActor = GetActor();

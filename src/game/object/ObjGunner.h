@@ -9,6 +9,7 @@
 
 namespace ORV {
 
+class COrv7MotionNode_Oneshot;
 class COrv7MotionPlayer;
 class COrv7ObjGunner;
 class COrv7ObjGunnerGun;
@@ -42,6 +43,13 @@ public:
   void Release() override;
   void ReturnToIdleMotion() override;
   void EnterActionMotion() override;
+  // The motion set is a MotionSetHandles handle; its motion 0 plays on the action one-shot,
+  // driven by SetMotionProgress (frames), keeping its root movement when nKeepRoot is non-zero.
+  void PlayOneshotMotion(int32_t nMotionSet, int32_t nIgnored, int32_t nKeepRoot) override;
+  // The one-shot at the frame; its root pose becomes the figure's locator.
+  void SetMotionProgress(float fFrame) override;
+  // The one-shot of the action crossfade (null without a tree).
+  COrv7MotionNode_Oneshot* GetActionOneshot() const;
 
   // The seat's per-frame step.
   void UpdateFromSeat(float fDelta);
@@ -51,7 +59,7 @@ public:
   void GetScopeLocator(zylib::CZyLocator* pOut, float* pfFov) const;
 
   void SetSeat(COrv7GunnerSeatView* pSeat) { m_pSeat = pSeat; }
-  void SetGun(COrv7ObjGunnerGun* pGun) { m_pGun = pGun; }
+  void SetGun(COrv7ObjGunnerGun* pGun);
   bool IsActionRunning() const { return m_bAction != 0; }
 
   // Tree owner and pose hook.
@@ -85,6 +93,11 @@ public:
   void Release() override;
   void ReturnToIdleMotion() override;
   void EnterActionMotion() override;
+  void PlayOneshotMotion(int32_t nMotionSet, int32_t nIgnored, int32_t nKeepRoot) override;
+  void SetMotionProgress(float fFrame) override;
+  COrv7MotionNode_Oneshot* GetActionOneshot() const;
+  // The figure that works this gun (set by the figure's SetGun).
+  void SetFigure(COrv7ObjGunner* pFigure) { m_pFigure = pFigure; }
 
   // Steps the tree (the seat calls it with the figure's step).
   void UpdateMotion(float fDelta);
@@ -102,7 +115,10 @@ public:
 
 private:
   void FreeMotion();
+  // The attachment that puts the gun's one-shot into the figure's one-shot pose.
+  void BindToFigurePose();
   COrv7GunnerSeatView* m_pSeat = nullptr;
+  COrv7ObjGunner* m_pFigure = nullptr;
 };
 
 }  // namespace ORV

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "../../engine/motion/tree/TreeFixtures.h"
+#include "engine/motion/MotionSetHandles.h"
 #include "engine/motion/tree/MotionNode_Oneshot.h"
+#include "engine/motion/tree/PoseBuffer.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
@@ -41,13 +43,16 @@ public:
   std::vector<std::pair<ORV::COrv7ObjBase*, bool>> told;
 };
 
-std::vector<uint8_t> g_figureSet;
+std::vector<uint8_t> g_figureSet, g_gunSet;
 
 void* FindItem(uint32_t uItem, size_t* pnSize) {
   *pnSize = 0;
-  if (uItem != ORV::COrv7ObjGunner::kMotionItem || g_figureSet.empty()) return nullptr;
-  *pnSize = g_figureSet.size();
-  return g_figureSet.data();
+  std::vector<uint8_t>* p = uItem == ORV::COrv7ObjGunner::kMotionItem      ? &g_figureSet
+                            : uItem == ORV::COrv7ObjGunnerGun::kMotionItem ? &g_gunSet
+                                                                           : nullptr;
+  if (!p || p->empty()) return nullptr;
+  *pnSize = p->size();
+  return p->data();
 }
 
 class PlayerGunnerHeliTest : public ::testing::Test {
@@ -60,6 +65,8 @@ protected:
                                         {"gunner_shoot_d45", Ramp(20, -1.0f)},
                                         {"gunner_shoot_0", Ramp(20, 0.0f)},
                                         {"gunner_shoot_u45", Ramp(20, 1.0f)}});
+    g_gunSet = motiontest::BuildSet({{"w_mng_shoot_d45", Ramp(20)}, {"w_mng_shoot_0", Ramp(20)},
+                                     {"w_mng_shoot_u45", Ramp(20)}});
     ORV::MissionItemLookup() = &FindItem;
     ORV::SetCurrentObjManager(manager.get());
     manager->SetPlayer(&seat);
@@ -79,8 +86,11 @@ protected:
     seat.SetGunner(&figure, &gun);
   }
   void TearDown() override {
+    for (uint32_t u : handles) ORV::MotionSetHandles::Unregister(u);
     figure.Release();
     figure.m_model.m_pActor = nullptr;
+    gun.Release();
+    gun.m_model.m_pActor = nullptr;
     COrv7PlayMode::SetCurrentMissionId(-1);
     ORV::MissionItemLookup() = &ORV::FindCurrentMissionItem;
     ORV::COrv7IntersectManager::SetInstance(nullptr);
@@ -95,10 +105,25 @@ protected:
     seat.UpdateLogic(kDt, 0);
   }
   ORV::COrv7MotionNode_GunnerBlend* Aim() { return figure.m_pMotionRoot->GetGunnerCrossfade()->GetAimBlend(); }
+  // A registered set with one clip whose root x is the frame and y the given height.
+  uint32_t CutSet(float fY) {
+    cutSets.push_back(std::make_unique<std::vector<uint8_t>>(motiontest::BuildSet({{"cut", Ramp(40, fY)}})));
+    ORV::MotionSet* pSet = ORV::MotionSet::Prepare(cutSets.back()->data(), cutSets.back()->size());
+    const uint32_t u = ORV::MotionSetHandles::Register(pSet);
+    handles.push_back(u);
+    return u;
+  }
+  void GiveGunAModel() {
+    gun.m_model.m_pActor = &gunRig.actor;
+    gun.BindComponents();
+  }
 
   std::unique_ptr<ORV::COrv7ObjManager> manager = std::make_unique<ORV::COrv7ObjManager>();
   ORV::COrv7IntersectManager intersect;
   treetest::Rig rig{4};
+  treetest::Rig gunRig{4};
+  std::vector<std::unique_ptr<std::vector<uint8_t>>> cutSets;
+  std::vector<uint32_t> handles;
   ORV::COrv7ObjGunner figure;
   ORV::COrv7ObjGunnerGun gun;
   COrv7ObjPlayerGunnerHeli seat;
@@ -335,6 +360,90 @@ TEST_F(PlayerGunnerHeliTest, AnInterruptedMissionMakesTheActionCrossfadeInstant)
 TEST_F(PlayerGunnerHeliTest, TheTreeMarksTheFirstModelSlotMotionDriven) {
   EXPECT_NE(rig.actor.m_auSlotFlags[0] & 0x200u, 0u);
   EXPECT_EQ(rig.actor.m_auSlotFlags[1] & 0x200u, 0u);
+}
+
+TEST_F(PlayerGunnerHeliTest, AOneshotPlaysMotionZeroOfTheHandedSetDrivenByFrames) {
+  GiveGunAModel();
+  ORV::COrv7MotionNode_Oneshot* pShot = figure.GetActionOneshot();
+  ASSERT_NE(pShot, nullptr);
+  const int32_t nSets = figure.m_pMotionPlayer->m_library.GetCount();
+  const uint32_t uFigureSet = CutSet(2.0f), uGunSet = CutSet(5.0f);
+  for (int32_t nKeep : {0, 1}) {
+    figure.PlayOneshotMotion(static_cast<int32_t>(uFigureSet), 99, nKeep);
+    ASSERT_NE(pShot->m_pClip, nullptr);
+    EXPECT_EQ(pShot->m_bFrameOverride, 1);
+    EXPECT_EQ(pShot->m_bKeepRoot, nKeep);
+    // The set left the library again.
+    EXPECT_EQ(figure.m_pMotionPlayer->m_library.GetCount(), nSets);
+  }
+  // The root pose at frame 10 is the figure's locator, committed.
+  figure.SetMotionProgress(10.0f);
+  EXPECT_NEAR(figure.m_current.m_vPosition.x, 10.0f, 1e-4f);
+  EXPECT_NEAR(figure.m_current.m_vPosition.y, 2.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(figure.m_current.m_vPosition.w, 1.0f);
+  EXPECT_NEAR(figure.m_current.m_mtxRotation.row[1].y, 1.0f, 1e-6f);
+  EXPECT_NEAR(figure.m_next.m_vPosition.x, 10.0f, 1e-4f);
+  // The gun the same, from its own one-shot.
+  gun.PlayOneshotMotion(static_cast<int32_t>(uGunSet), 0, 0);
+  gun.SetMotionProgress(4.0f);
+  EXPECT_NEAR(gun.m_current.m_vPosition.x, 4.0f, 1e-4f);
+  EXPECT_NEAR(gun.m_current.m_vPosition.y, 5.0f, 1e-4f);
+  // A non-finite frame is refused.
+  figure.SetMotionProgress(NAN);
+  EXPECT_NEAR(figure.m_current.m_vPosition.x, 10.0f, 1e-4f);
+}
+
+TEST_F(PlayerGunnerHeliTest, AnUnknownOrReleasedSetHandlePlaysNothing) {
+  ORV::COrv7MotionNode_Oneshot* pShot = figure.GetActionOneshot();
+  const uint32_t uSet = CutSet(2.0f);
+  ORV::MotionSetHandles::Unregister(uSet);
+  for (int32_t nHandle : {0, -1, static_cast<int32_t>(uSet), 0x7FFFFF01}) {
+    figure.PlayOneshotMotion(nHandle, 0, 1);
+    EXPECT_EQ(pShot->m_pClip, nullptr) << nHandle;
+  }
+  // Without a played motion the locator stays.
+  figure.SetMotionProgress(10.0f);
+  EXPECT_FLOAT_EQ(figure.m_current.m_vPosition.x, 0.0f);
+  // A figure without a tree ignores both.
+  ORV::COrv7ObjGunner bare;
+  bare.PlayOneshotMotion(static_cast<int32_t>(CutSet(1.0f)), 0, 0);
+  bare.SetMotionProgress(3.0f);
+  EXPECT_FLOAT_EQ(bare.m_current.m_vPosition.x, 0.0f);
+}
+
+TEST_F(PlayerGunnerHeliTest, ASlowActionCrossfadeBindsTheGunToTheFigurePose) {
+  GiveGunAModel();
+  ASSERT_NE(gun.m_pMotionRoot, nullptr);
+  const uint32_t uFigureSet = CutSet(2.0f), uGunSet = CutSet(5.0f);
+  ORV::COrv7PoseBuffer pose;
+  pose.Create(&gunRig.actor);
+  ASSERT_NE(pose.m_pTransforms, nullptr);
+  for (int32_t nMission : {8, 3}) {
+    COrv7PlayMode::SetCurrentMissionId(nMission);
+    figure.PlayOneshotMotion(static_cast<int32_t>(uFigureSet), 0, 1);
+    gun.PlayOneshotMotion(static_cast<int32_t>(uGunSet), 0, 1);
+    gun.ReturnToIdleMotion();
+    gun.EnterActionMotion();
+    const ORV::LocalTransform& a = gun.m_pMotionRoot->GetAttachment();
+    // Mission 8: instant, no binding; otherwise the gun's root less the figure's.
+    EXPECT_NEAR(a.vTranslation.y, nMission == 8 ? 0.0f : 3.0f, 1e-4f) << nMission;
+    EXPECT_NEAR(a.qRotation.w, 1.0f, 1e-6f);
+  }
+  // The attachment carries node 0 of the gun's pose.
+  gun.m_pMotionRoot->GetGunnerCrossfade()->StartCrossfade(0.0f, false);
+  gun.m_pMotionRoot->GetGunnerCrossfade()->StartCrossfade(0.0f, false);
+  gun.m_pMotionRoot->Evaluate(pose);
+  ORV::LocalTransform none = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+  const float fBound = pose.m_pTransforms[0].vTranslation.y;
+  gun.m_pMotionRoot->SetAttachment(none);
+  gun.m_pMotionRoot->Evaluate(pose);
+  EXPECT_NEAR(fBound - pose.m_pTransforms[0].vTranslation.y, 3.0f, 1e-4f);
+  // A gun whose figure is gone is not bound.
+  figure.SetGun(nullptr);
+  gun.m_pMotionRoot->SetAttachment(none);
+  gun.ReturnToIdleMotion();
+  gun.EnterActionMotion();
+  EXPECT_FLOAT_EQ(gun.m_pMotionRoot->GetAttachment().vTranslation.y, 0.0f);
 }
 
 }  // namespace

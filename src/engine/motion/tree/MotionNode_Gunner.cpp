@@ -188,6 +188,12 @@ void COrv7MotionNode_GunnerGunRoot::Advance(float fSeconds) {
 
 void COrv7MotionNode_GunnerGunRoot::Evaluate(COrv7PoseBuffer& pose) {
   m_pTop->Evaluate(pose);
+  if (pose.m_nCount > 0 && pose.m_pTransforms) {
+    LocalTransform& r = pose.m_pTransforms[0];
+    const zylib::Vector4& p = m_attachment.vTranslation;
+    r.vTranslation = {r.vTranslation.x + p.x, r.vTranslation.y + p.y, r.vTranslation.z + p.z, r.vTranslation.w};
+    r.qRotation = QMul(m_attachment.qRotation, r.qRotation);
+  }
   const COrv7ActorSkeleton* k = PoseSkeleton(m_pPlayer ? m_pPlayer->m_pActor : nullptr);
   const int32_t i = k ? k->FindAttachPoint(kBarrelKey, 0) : -1;
   if (i < 0 || i >= pose.m_nCount) return;  // a gun without a barrel node

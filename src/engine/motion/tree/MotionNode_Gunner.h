@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/motion/LocalTransform.h"
 #include "engine/motion/tree/MotionNode_Crossfade.h"
 
 namespace ORV {
@@ -121,6 +122,10 @@ public:
   void SetBarrelAngle(float f) { m_fBarrelAngle = f; }
   COrv7MotionNode_GunnerCrossfade* GetGunnerCrossfade() const { return m_pGunner; }
   COrv7MotionNode_AdditionalBlend* GetAdditiveBlend() const { return m_pAdditive; }
+  // The attachment that carries the gun: laid over node 0 of the pose (position added, rotation
+  // pre-multiplied); identity until the gun is bound to a gunner's pose.
+  const LocalTransform& GetAttachment() const { return m_attachment; }
+  void SetAttachment(const LocalTransform& t) { m_attachment = t; }
 
   void Evaluate(COrv7PoseBuffer& pose) override;
   void EvaluateDelta(COrv7PoseBuffer&) override {}
@@ -141,6 +146,7 @@ private:
   COrv7MotionNode_Crossfade* m_pReaction;
   float m_fSpinSpeed = 0.0f;
   float m_fBarrelAngle = 0.0f;
+  LocalTransform m_attachment = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
 };
 
 }  // namespace ORV
