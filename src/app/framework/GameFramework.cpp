@@ -18,6 +18,7 @@
 #include "game/flight/DFM.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/object/ObjFactory.h"
+#include "game/object/ObjGunner.h"
 #include "game/input/Orv7Input.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/hud/Hud.h"
@@ -267,6 +268,20 @@ void COrv7GameFramework::SetupGunnerMission() {
   ORV::COrv7Input::GetInstance().Update();
 }
 
+void COrv7GameFramework::RedoGunnerSetup() {
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  ORV::COrv7ObjBase* pSeat = pObjects ? pObjects->GetPlayerObj() : nullptr;
+  // The seat lets go of the figure and gun before the clear frees them.
+  if (auto* pView = dynamic_cast<ORV::COrv7GunnerSeatView*>(pSeat)) pView->AttachGunner(nullptr, nullptr);
+  for (int32_t n : {1, 0})
+    if (ORV::COrv7ObjManager* p = ORV::GetObjManager(n)) p->Clear(true);
+  if (!pSeat) {
+    SetupGunnerMission();
+    return;
+  }
+  ORV::COrv7Obj_Factory::CreateGunnerPair();
+}
+
 void COrv7GameFramework::StartMissionPhase(int32_t nPhase) {
   ORV::COrv7UnitManager::GetInstance().CheckAppearAll(nPhase);
   if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->CommitPlayerStart();
@@ -281,6 +296,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   m_nEndCode = 0;
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   if (pObjects) pObjects->LateSetupAll();
+  if (!COrv7PlayMode::IsPilotMission()) RedoGunnerSetup();
   if (g_pMissionManager) g_pMissionManager->Reset(nKind);
   if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
     if (nKind == 1 || nKind == 2) {

@@ -65,6 +65,9 @@ private:
   // Gunner missions: the player's seat (the player object) and, for a door gunner, the figure and
   // the gun on it.
   void SetupGunnerMission();
+  // Gunner missions at reset: both object managers are cleared but for the player, and a door
+  // gunner's seat gets a new figure and gun.
+  void RedoGunnerSetup();
   // A start of a mission phase (an index of the mission's phase list; no mission script moves on
   // from the first yet): the units of the phase appear and the player object takes its start pose.
   void StartMissionPhase(int32_t nPhase);

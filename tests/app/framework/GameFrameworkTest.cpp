@@ -496,6 +496,18 @@ TEST(GameFrameworkGunner, AGunnerMissionSeatsThePlayer) {
         ASSERT_TRUE(pSeat->m_pFigure && pSeat->m_pGun);
         EXPECT_EQ(pSeat->m_pFigure->m_pParent, pPlayer);
       }
+      // A reset keeps the seat and makes the door gunner's figure and gun again.
+      fw.Reset(1);
+      nObjects = 0;
+      for (int32_t i = 0; i < 2048; ++i) nObjects += pObjects->GetObj(i) != nullptr;
+      EXPECT_EQ(nObjects, r.nObjects) << r.nCategory;
+      EXPECT_EQ(pObjects->GetPlayerObj(), pPlayer);
+      if (r.nCategory == 4) {
+        auto* pSeat = static_cast<ORV::COrv7ObjPlayerGunnerHeli*>(pPlayer);
+        ASSERT_TRUE(pSeat->m_pFigure && pSeat->m_pGun);
+        EXPECT_EQ(pSeat->m_pFigure->m_pParent, pPlayer);
+        EXPECT_EQ(pSeat->m_pFigure->m_pGun, pSeat->m_pGun);
+      }
       fw.Shutdown();
     }
     COrv7PlayMode::Set(true, true, false);
