@@ -9,6 +9,7 @@
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/mission/MissionEvent.h"
+#include "game/object/ObjDetectedBy.h"
 #include "game/object/ObjEffectBridge.h"
 
 namespace ORV {
@@ -118,7 +119,7 @@ void COrv7ObjPlayerGunnerHeli::Activate() {
 
 void COrv7ObjPlayerGunnerHeli::OnDetected(int32_t nBy, int32_t nHow) {
   COrv7ObjPlayer::OnDetected(nBy, nHow);
-  if (!nBy || !m_pGun) return;
+  if (!ResolveDetectedBy(nBy) || !m_pGun) return;
   for (int32_t nEffect : kDetectedEffects) GetObjEffectBridge().StartPointEffectWithSkill(nEffect, m_pGun, false);
 }
 

@@ -7,12 +7,18 @@
 #include "core/math/ScreenSize.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ObjEquipmentBullet.h"
+#include "game/arms/ObjLockon.h"
+#include "game/arms/ObjTargetSampler.h"
+#include "game/camera/Camera.h"
+#include "game/camera/CameraDirector.h"
+#include "game/camera/CameraManager.h"
 #include "game/camera/CameraMath.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/input/Vibration.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjDetectedBy.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "save/SkillManager.h"
 
@@ -90,6 +96,7 @@ bool COrv7ObjPlayerHeli::ApplyHeliData(const SOrv7HeliData& d) {
   m_data = d;
   m_engine.SetParameters(d.flight);
   m_snap.SetData(d.fGunSamplerA, d.fSnapRate, d.fSnapStickDecay, d.fSnapStickRadius);
+  COrv7Obj_TargetSamplerHeliGun::SetGunParameters(d.fGunSamplerA, d.fGunSamplerB, d.fSnapExtra, d.fGunSamplerC);
   m_sizes = {d.fBodyRadius, d.fMinGroundClearance, d.fProbeLength, d.fProbeRadius};
   return true;
 }
@@ -103,11 +110,60 @@ bool COrv7ObjPlayerHeli::LoadHeliData() {
 
 float COrv7ObjPlayerHeli::GetHeliCachedGroundHeight() const { return GetGroundHeight(m_current.m_vPosition); }
 
-int32_t COrv7ObjPlayerHeli::CollectSnapTargets(COrv7ObjPlayerHeliSnapPtr* /*pOut*/, int32_t /*n*/) { return 0; }
+int32_t COrv7ObjPlayerHeli::CollectSnapTargets(COrv7ObjPlayerHeliSnapPtr* pOut, int32_t n) {
+  if (!pOut || n <= 0) return 0;
+  COrv7Obj_Lockon::STargetRecord aRecords[COrv7Obj_Lockon::kListSize];
+  const int32_t nObjects = m_lockon.CollectTargets(aRecords, n < COrv7Obj_Lockon::kListSize ? n : COrv7Obj_Lockon::kListSize);
+  int32_t nCopied = 0;
+  for (int32_t i = 0; i < nObjects; ++i) {
+    if (aRecords[i].nTag != 0 || !aRecords[i].pObject) continue;
+    pOut[nCopied++] = {COrv7ObjPlayerHeliSnapPtr::kObject, static_cast<COrv7ObjBase*>(aRecords[i].pObject)};
+  }
+  return nCopied;
+}
 
-void COrv7ObjPlayerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t /*nLauncher*/, int32_t /*nMode*/) {
+void COrv7ObjPlayerHeli::CaptureEyePosition() {
+  const COrv7CameraManager* pManager = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* pDirector = pManager ? pManager->GetCurrentDirector() : nullptr;
+  if (pDirector && pDirector->m_pCurrentCamera) {
+    CameraView view;
+    pDirector->GetView(&view);
+    const Vector4 p = view.GetWorldPosition();
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+      m_eyePosition = {p.x, p.y, p.z, 1.0f};
+      return;
+    }
+  }
+  // No camera yet: the helicopter's own position.
+  m_eyePosition = {m_current.m_vPosition.x, m_current.m_vPosition.y, m_current.m_vPosition.z, 1.0f};
+}
+
+void COrv7ObjPlayerHeli::OnDetected(int32_t nBy, int32_t nHow) {
+  COrv7ObjPlayer::OnDetected(nBy, nHow);
+  const COrv7ObjBase* pBy = ResolveDetectedBy(nBy);
+  if (!pBy || pBy->GetKind() == kObjKindPlayer || pBy->GetKind() == kObjKindPlayerPlane) return;
+  // The firing effect with the current weapon slot as its flag and the detection's value.
+  if (COrv7Obj_PlayerEffect* pEffect = m_effect.m_pPlayerEffect)
+    pEffect->PlayShotEffects(m_weapons.GetCurrentSlotIndex() != 0, nHow);
+}
+
+void COrv7ObjPlayerHeli::GetAimLocator(zylib::CZyLocator* pOut, int32_t nLauncher, int32_t /*nMode*/) {
   if (!pOut) return;
   pOut->Assign(m_flightPose);
+  // The gun's launcher, 1.5 behind its muzzle, turned into the flight pose.
+  const ::COrv7ObjEquipment* pGun = m_weapons.m_pGun;
+  if (pGun && nLauncher >= 0 && nLauncher < pGun->GetLauncherCount()) {
+    zylib::Matrix34 r;
+    Vector4 p;
+    pGun->GetLauncherPose(&r, &p, nLauncher);
+    const Vector4 o = {p.x - 1.5f * r.row[2].x, p.y - 1.5f * r.row[2].y, p.z - 1.5f * r.row[2].z, 0.0f};
+    const zylib::Matrix34& m = m_flightPose.m_mtxRotation;
+    if (std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z)) {
+      pOut->m_vPosition.x += o.x * m.row[0].x + o.y * m.row[1].x + o.z * m.row[2].x;
+      pOut->m_vPosition.y += o.x * m.row[0].y + o.y * m.row[1].y + o.z * m.row[2].y;
+      pOut->m_vPosition.z += o.x * m.row[0].z + o.y * m.row[1].z + o.z * m.row[2].z;
+    }
+  }
   // Level, turned to the view: roll and pitch out, then the view yaw and the negated view pitch.
   zylib::MatrixRotationYXZ(&pOut->m_mtxRotation,
                            {-m_fViewPitch, HeadingOf(m_flightPose.m_mtxRotation.row[2]) + m_fViewYaw, 0.0f});
@@ -285,7 +341,7 @@ void COrv7ObjPlayerHeli::UpdateLogic(float dt, int32_t /*nWord*/) {
   m_bYawStickFree = m_bViewEaseAllowed = true;
   m_flightPose.Assign(m_nextFlightPose);
   m_fFrameTimer += dt;
-  m_eyePosition = {m_current.m_vPosition.x, m_current.m_vPosition.y, m_current.m_vPosition.z, 1.0f};
+  CaptureEyePosition();
   ApplyInput(dt);
   m_afRecordedInputs[0] = m_engine.m_pitchInput;
   m_afRecordedInputs[1] = m_engine.m_rollInput;

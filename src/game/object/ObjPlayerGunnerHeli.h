@@ -27,7 +27,7 @@ public:
   void Restart() override;
   void PostMoveCheck(float fDelta) override;
   void Activate() override;
-  // Seen by someone: the gun shows effects 15 and 16.
+  // Seen by an object (nBy its handle's four bytes): the gun shows effects 15 and 16.
   void OnDetected(int32_t nBy, int32_t nHow) override;
   void GetAimLocator(zylib::CZyLocator* pOut, int32_t nLauncher, int32_t nMode) override;
   bool IsGunFiring() override;

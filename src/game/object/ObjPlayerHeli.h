@@ -57,6 +57,11 @@ public:
   void UnlockInput(bool a, bool b, bool c) override;
   void CommitStartTransform() override;
   void Activate() override;
+  // The player's handling; a detection by anything but a player object also plays the firing
+  // effect with the current weapon slot. nBy carries the detector's object handle.
+  void OnDetected(int32_t nBy, int32_t nHow) override;
+  // The eye: the current camera's world position (the helicopter's own without a camera).
+  void CaptureEyePosition();
 
   // Flight-engine owner readings.
   const zylib::CZyLocator* GetHeliFlightPose() const override { return &m_flightPose; }

@@ -19,6 +19,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "fakes/ObjEffectBridgeFake.h"
+#include "game/object/ObjDetectedBy.h"
 #include "game/object/ObjEffectBridge.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
@@ -327,12 +328,19 @@ TEST_F(PlayerGunnerHeliTest, BeingDetectedStartsTheTwoGunEffects) {
     for (const auto& s : bridge.starts)
       if (s.call == CObjEffectBridgeFake::kPointSkill) withSkill.push_back(s);
   };
+  ORV::COrv7ObjBase detector;
+  manager->RegisterObj(&detector, ORV::kObjIdAnyFree);
+  const int32_t nBy = ORV::DetectedByValue(&detector);
+  // Nobody, or a value that names no object, starts nothing.
   seat.OnDetected(0, 1);
+  seat.OnDetected(ORV::DetectedByValue(nullptr), 1);
+  seat.OnDetected(7, 1);
   collect();
   EXPECT_TRUE(withSkill.empty());
-  seat.OnDetected(7, 1);
+  seat.OnDetected(nBy, 1);
   seat.SetGunner(&figure, nullptr);
-  seat.OnDetected(7, 1);
+  seat.OnDetected(nBy, 1);
+  manager->UnregisterObj(&detector, detector.m_nObjId);
   collect();
   ASSERT_EQ(withSkill.size(), 2u);
   EXPECT_EQ(withSkill[0].nNumber, 15);

@@ -14,7 +14,11 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentBullet.h"
+#include "fakes/EquipmentSlotFake.h"
 #include "fakes/ObjEffectBridgeFake.h"
+#include "game/arms/ObjLockon.h"
+#include "game/arms/ObjTargetSampler.h"
+#include "game/object/ObjDetectedBy.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionEvent.h"
 #include "game/mission/MissionManager.h"
@@ -655,6 +659,107 @@ TEST(PlayerHeliContactsTest, TheTurretPointsTurnWithTheViewInTheFourAircraftSlot
     actor.m_apSlots[s] = nullptr;
     models[s].m_pState = nullptr;
   }
+}
+
+TEST(PlayerHeliControlsTest, TheRecordsGunSamplerValuesGoToTheHelicopterGunSampler) {
+  Fixture f;
+  SOrv7HeliData d = Data();
+  d.fGunSamplerA = 1800.0f;
+  d.fGunSamplerB = 250.0f;
+  d.fSnapExtra = 7.0f;
+  d.fGunSamplerC = 0.05f;
+  f.heli.ApplyHeliData(d);
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fGunRange, 1800.0f);
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fHumanLimit, 250.0f);
+  EXPECT_FLOAT_EQ(COrv7Obj_TargetSamplerHeliGun::s_fAimCone, 0.05f);
+  // The snap range is the first of them.
+  EXPECT_FLOAT_EQ(f.heli.m_snap.m_fRange, 1800.0f);
+  COrv7Obj_TargetSamplerHeliGun::SetGunParameters(100000.0f, 200.0f, 0.0f, 0.0872665f);
+}
+
+TEST(PlayerHeliControlsTest, TheSnapTakesItsCandidateFromTheLockOnList) {
+  Fixture f;
+  auto manager = std::make_unique<COrv7ObjManager>();
+  SetCurrentObjManager(manager.get());
+  COrv7ObjBase target, dead;
+  target.m_uState |= 0x2u;
+  manager->RegisterObj(&target, kObjIdAnyFree);
+  manager->RegisterObj(&dead, kObjIdAnyFree);
+  dead.m_life.m_uFlags |= 0x1u;
+  // Whichever list the lock-on reads: the dead one is skipped.
+  for (auto* pList : {f.heli.m_lockon.m_aSecondList, f.heli.m_lockon.m_aPrimaryLists[f.heli.m_lockon.m_nCurrentList]}) {
+    pList[0].target.Set(&dead);
+    pList[1].target.Set(&target);
+  }
+  COrv7ObjPlayerHeliSnapPtr out[2];
+  EXPECT_EQ(f.heli.CollectSnapTargets(nullptr, 1), 0);
+  EXPECT_EQ(f.heli.CollectSnapTargets(out, 0), 0);
+  ASSERT_EQ(f.heli.CollectSnapTargets(out, 1), 1);
+  EXPECT_EQ(out[0].nKind, COrv7ObjPlayerHeliSnapPtr::kObject);
+  EXPECT_EQ(out[0].pObj, &target);
+  f.heli.m_snap.Update(kDt);
+  EXPECT_EQ(f.heli.m_snap.m_candidate.pObj, &target);
+  manager->UnregisterObj(&target, target.m_nObjId);
+  manager->UnregisterObj(&dead, dead.m_nObjId);
+  SetCurrentObjManager(nullptr);
+}
+
+TEST(PlayerHeliControlsTest, TheAimLocatorStartsBehindTheGunsLauncher) {
+  Fixture f;
+  f.heli.m_flightPose.m_mtxRotation.SetIdentity();
+  f.heli.m_flightPose.m_vPosition = {10.0f, 200.0f, 0.0f, 1.0f};
+  // Without a gun slot the flight pose's position.
+  zylib::CZyLocator aim;
+  f.heli.GetAimLocator(&aim, 0, 0);
+  EXPECT_FLOAT_EQ(aim.m_vPosition.x, 10.0f);
+  EXPECT_FLOAT_EQ(aim.m_vPosition.z, 0.0f);
+  // A launcher 3 ahead and 1 down, looking forward: 1.5 behind it, turned by the pose (heading 90 degrees).
+  CEquipmentSlotFake gun(-1, COrv7ObjEquipment::kGun);
+  gun.m_aLaunchers[0].row[3] = {0.0f, -1.0f, 3.0f, 1.0f};
+  f.heli.m_weapons.m_pGun = &gun;
+  zylib::MatrixRotationYXZ(&f.heli.m_flightPose.m_mtxRotation, {0.0f, 1.5707964f, 0.0f});
+  f.heli.GetAimLocator(&aim, 0, 0);
+  EXPECT_NEAR(aim.m_vPosition.x, 11.5f, 1e-4f);
+  EXPECT_NEAR(aim.m_vPosition.y, 199.0f, 1e-4f);
+  EXPECT_NEAR(aim.m_vPosition.z, 0.0f, 1e-4f);
+  // A launcher the slot does not have adds nothing.
+  f.heli.GetAimLocator(&aim, 3, 0);
+  EXPECT_FLOAT_EQ(aim.m_vPosition.x, 10.0f);
+  f.heli.m_weapons.m_pGun = nullptr;
+}
+
+TEST(PlayerHeliControlsTest, BeingDetectedByANonPlayerObjectPlaysTheFiringEffect) {
+  Fixture f;
+  ORV::CObjEffectBridgeFake bridge;
+  ORV::CObjEffectBridgeInstall install(&bridge);
+  f.heli.m_effect.CreatePlayerEffect(&f.heli);
+  auto manager = std::make_unique<COrv7ObjManager>();
+  SetCurrentObjManager(manager.get());
+  COrv7ObjBase radar, plane;
+  plane.m_nKind = kObjKindPlayerPlane;
+  manager->RegisterObj(&radar, kObjIdAnyFree);
+  manager->RegisterObj(&plane, kObjIdAnyFree);
+  manager->RegisterObj(&f.heli, kObjIdAnyFree);
+  auto count = [&](int32_t nEffect) {
+    int n = 0;
+    for (const auto& s : bridge.starts) n += s.call == ORV::CObjEffectBridgeFake::kPoint && s.nNumber == nEffect;
+    return n;
+  };
+  // Nobody, a stale value, or a player object: nothing.
+  f.heli.OnDetected(0, 3);
+  f.heli.OnDetected(DetectedByValue(nullptr), 3);
+  f.heli.OnDetected(DetectedByValue(&plane), 3);
+  EXPECT_EQ(count(64) + count(65) + count(49), 0);
+  // Slot 0 current: the even or odd effect of the value.
+  f.heli.OnDetected(DetectedByValue(&radar), 3);
+  f.heli.OnDetected(DetectedByValue(&radar), 4);
+  EXPECT_EQ(count(65), 1);
+  EXPECT_EQ(count(64), 1);
+  manager->UnregisterObj(&radar, radar.m_nObjId);
+  manager->UnregisterObj(&plane, plane.m_nObjId);
+  manager->UnregisterObj(&f.heli, f.heli.m_nObjId);
+  manager->SetPlayer(nullptr);
+  SetCurrentObjManager(nullptr);
 }
 
 }  // namespace
