@@ -3,8 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/Vector.h"
+
 namespace ORV {
 class COrv7ObjBase;
+struct SHeliNpcParams;
 struct SOrv7MemberRecord;
 struct SOrv7RouteRecord;
 
@@ -20,6 +23,20 @@ struct SOrv7UnitDataRecord {
 struct SOrv7FormationRecord {
   int32_t nLeader = 0xFFFF;
   int32_t nHold = 0;
+};
+
+// A unit member's place in the formation: offset from the unit (its axes) and heading offset
+// (radians), as the flight component's member record gives them.
+struct SOrv7MemberFormationOffset {
+  zylib::Vector4 vOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  float fHeadingOffset = 0.0f;
+  uint8_t uType = 0;
+};
+
+// A unit's altitude band (the circling helicopters' points stay inside it).
+struct SOrv7AltitudeBand {
+  float fMin = 0.0f;
+  float fMax = 9999.0f;
 };
 }  // namespace ORV
 
@@ -55,6 +72,18 @@ public:
     return nullptr;
   }
   virtual int32_t GetMemberAircraft(int32_t /*nUnitId*/, int32_t /*nMember*/) const { return -1; }
+  // A helicopter member's parameter record (turn rate, speeds, acceleration, gun rates and
+  // limits); none is read from the mission yet (null).
+  virtual const ORV::SHeliNpcParams* GetHeliParams(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
+    return nullptr;
+  }
+  // A member's formation offset and heading offset; none is read from the mission yet (null).
+  virtual const ORV::SOrv7MemberFormationOffset* GetMemberFormationOffset(int32_t /*nUnitId*/,
+                                                                         int32_t /*nMember*/) const {
+    return nullptr;
+  }
+  // A unit's altitude band; none is read from the mission yet (null: 0 to 9999).
+  virtual const ORV::SOrv7AltitudeBand* GetUnitAltitudeBand(int32_t /*nUnitId*/) const { return nullptr; }
 
 private:
   static inline COrv7MissionData* s_pInstance = nullptr;

@@ -11,6 +11,7 @@
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraWreckSnapshot.h"
+#include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/unit/UnitManager.h"
 #include "physics/DebrisManager.h"
@@ -94,8 +95,39 @@ bool COrv7ObjHeli::Destroy(uint32_t uCause, float fEffectScale) {
   return true;
 }
 
+namespace {
+
+bool Finite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+void COrv7ObjHeli::BindUnitData() {
+  const COrv7MissionData* pData = COrv7MissionData::GetInstance();
+  if (!m_pFlight || !pData) return;
+  // A record with a non-finite value is refused: the steps that need it are skipped.
+  if (const SHeliNpcParams* p = pData->GetHeliParams(m_nUnitId, m_nMemberIndex)) {
+    m_pParams = Finite({p->fTurnRate, p->fMaxSpeed, p->fMinSpeed, p->fAccel, p->fGunTurnRate, p->fGunYawMax,
+                        p->fGunYawMin, p->fGunPitchMax, p->fGunPitchMin})
+                    ? p
+                    : nullptr;
+  }
+  m_vFormationOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+  m_fFormationHeading = 0.0f;
+  if (const SOrv7MemberFormationOffset* f = pData->GetMemberFormationOffset(m_nUnitId, m_nMemberIndex)) {
+    if (Finite({f->vOffset.x, f->vOffset.y, f->vOffset.z, f->fHeadingOffset})) {
+      m_vFormationOffset = {f->vOffset.x, f->vOffset.y, f->vOffset.z, 0.0f};
+      m_fFormationHeading = f->fHeadingOffset;
+    }
+  }
+}
+
 void COrv7ObjHeli::BindComponents() {
   COrv7ObjBase::BindComponents();
+  BindUnitData();
   m_pLaunchPoint = m_apLaunchPair[0] = m_apLaunchPair[1] = nullptr;
   m_nLaunchIndex = 0;
   const COrv7Actor* pActor = GetActor();
@@ -155,9 +187,11 @@ void COrv7ObjHeli::UpdateActionTimers(float fDelta) {
   for (Util::CTimer& t : m_aActionTimers) t.Update(fDelta);
 }
 
-int32_t COrv7ObjHeli::GetLaunchKind(int32_t /*nWeaponType*/) const {
-  // The weapon templates carry no launch-kind query yet.
-  return 0;
+int32_t COrv7ObjHeli::GetLaunchKind(int32_t nWeaponType) const {
+  // The template's kind: 1 a missile (the pair), 3 a bullet (the launch point).
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  const SArmsTemplate* pTemplate = pArms && nWeaponType >= 0 ? pArms->GetTemplate(static_cast<uint32_t>(nWeaponType)) : nullptr;
+  return pTemplate ? pTemplate->nClass : 0;
 }
 
 bool COrv7ObjHeli::ReadOrderEntry(SHeliOrderEntry* pOut) const {
@@ -343,7 +377,12 @@ void COrv7ObjHeli::UpdateAttack(float dt) {
     }
     float lo = GetGroundHeight(best) + 20.0f;
     float hi = 9999.0f;
-    if (const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId)) {
+    const COrv7MissionData* pData = COrv7MissionData::GetInstance();
+    const SOrv7AltitudeBand* pBand = pData ? pData->GetUnitAltitudeBand(m_nUnitId) : nullptr;
+    if (pBand && Finite({pBand->fMin, pBand->fMax})) {
+      if (pBand->fMin > lo) lo = pBand->fMin;
+      if (pBand->fMax < hi) hi = pBand->fMax;
+    } else if (const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId)) {
       if (pUnit->m_fMinAltitude > lo) lo = pUnit->m_fMinAltitude;
       if (pUnit->m_fMaxAltitude < hi) hi = pUnit->m_fMaxAltitude;
     }

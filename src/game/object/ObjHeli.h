@@ -81,6 +81,10 @@ public:
   // Flies to the unit's formation slot of the current order entry.
   void UpdateFormation();
 
+  // The parameter record and the formation offsets of the unit member from the mission data
+  // (BindComponents runs it); a record with a non-finite value is refused.
+  void BindUnitData();
+  // A parameter record handed in directly (no mission data).
   void SetParams(const SHeliNpcParams* pParams) { m_pParams = pParams; }
   // 1 when within 1.5 of the point (horizontally), else 0; sets the target speed, steering
   // heading and target altitude.
@@ -109,7 +113,7 @@ public:
   const zylib::Matrix44* m_apLaunchPair[2] = {nullptr, nullptr};
   int32_t m_nLaunchIndex = 0;
   Util::CTimer m_aActionTimers[kActionTimers];
-  // The member record's formation offset and heading offset (nothing fills them yet).
+  // The member record's formation offset and heading offset (0 without mission data).
   zylib::Vector4 m_vFormationOffset = {0.0f, 0.0f, 0.0f, 0.0f};
   float m_fFormationHeading = 0.0f;
   // 6 once a shown model broke into its debris body.

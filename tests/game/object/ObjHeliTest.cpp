@@ -12,8 +12,10 @@
 #include "fakes/DebrisFake.h"
 #include "game/ai/FlightPathDataBase.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraWreckSnapshot.h"
+#include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjHeli.h"
 #include "game/unit/UnitManager.h"
@@ -474,6 +476,98 @@ TEST(ObjHeliTest, BindingFindsTheLaunchPointsInTheFirstSlotWithAttachPoints) {
   f.heli.m_model.m_pActor = nullptr;
   actor.m_apSlots[2] = nullptr;
   model.m_pState = nullptr;  // the state (and with it the skeleton) is the test's own
+}
+
+// Unit records as the mission data would answer them for unit 7, member 2.
+class HeliRecords : public COrv7MissionData {
+public:
+  HeliRecords() { SetInstance(this); }
+  ~HeliRecords() override { SetInstance(nullptr); }
+  const SHeliNpcParams* GetHeliParams(int32_t nUnit, int32_t nMember) const override {
+    return nUnit == 7 && nMember == 2 && bParams ? &params : nullptr;
+  }
+  const SOrv7MemberFormationOffset* GetMemberFormationOffset(int32_t nUnit, int32_t nMember) const override {
+    return nUnit == 7 && nMember == 2 ? &formation : nullptr;
+  }
+  const SOrv7AltitudeBand* GetUnitAltitudeBand(int32_t nUnit) const override {
+    return nUnit == 7 && bBand ? &band : nullptr;
+  }
+  SHeliNpcParams params = Params(30.0f);
+  SOrv7MemberFormationOffset formation;
+  SOrv7AltitudeBand band;
+  bool bParams = true;
+  bool bBand = true;
+};
+
+TEST(ObjHeliTest, BindingTakesTheMembersParametersAndFormationFromTheMissionData) {
+  UnitFixture f;
+  HeliRecords records;
+  records.formation.vOffset = {0.0f, 0.0f, -1000.0f, 7.0f};
+  records.formation.fHeadingOffset = 0.25f;
+  f.heli.BindComponents();
+  EXPECT_EQ(f.heli.m_pParams, &records.params);
+  EXPECT_FLOAT_EQ(f.heli.m_vFormationOffset.z, -1000.0f);
+  EXPECT_FLOAT_EQ(f.heli.m_vFormationOffset.w, 0.0f);
+  EXPECT_FLOAT_EQ(f.heli.m_fFormationHeading, 0.25f);
+  // The engage step holds the unit's heading plus the heading offset on arrival.
+  f.heli.entry = {COrv7Unit_OrderBase::kEngage, 72.0f, 0.0f, 0u, 0, 0};
+  f.heli.m_current.m_vPosition = {0.0f, 200.0f, 0.0f, 1.0f};
+  f.heli.UpdateFormation();
+  EXPECT_NEAR(f.heli.m_fSteerHeading, 1.5707963f + 0.25f, 1e-5f);
+  // Non-finite records are refused: no parameters (the flight steps are skipped), no offset.
+  records.params.fAccel = NAN;
+  records.formation.fHeadingOffset = INFINITY;
+  f.heli.BindComponents();
+  EXPECT_EQ(f.heli.m_pParams, nullptr);
+  EXPECT_FLOAT_EQ(f.heli.m_vFormationOffset.z, 0.0f);
+  EXPECT_FLOAT_EQ(f.heli.m_fFormationHeading, 0.0f);
+  f.Frame();
+  EXPECT_TRUE(std::isfinite(f.heli.m_current.m_vPosition.x));
+  // No record for the member: what was handed in stays.
+  records.bParams = false;
+  f.heli.SetParams(&f.params);
+  f.heli.BindComponents();
+  EXPECT_EQ(f.heli.m_pParams, &f.params);
+}
+
+TEST(ObjHeliTest, TheMissionsAltitudeBandBoundsTheCirclePoint) {
+  UnitFixture f;
+  HeliRecords records;
+  f.heli.bHasEntry = false;
+  COrv7ObjBase target;
+  target.m_current.m_mtxRotation.SetIdentity();
+  target.m_current.m_vPosition = {0.0f, 900.0f, 300.0f, 1.0f};
+  target.m_uState |= COrv7ObjBase::kActive;
+  f.heli.pTarget = &target;
+  f.heli.m_target.m_uUnitId = 3;
+  f.heli.m_target.m_uMemberIndex = 0;
+  records.band = {0.0f, 500.0f};
+  f.heli.UpdateAttack(kDt);
+  EXPECT_LE(f.heli.m_fTargetAltitude, 500.0f);
+  records.band = {1200.0f, 9999.0f};
+  f.heli.UpdateAttack(kDt);
+  EXPECT_EQ(f.heli.m_fTargetAltitude, 1200.0f);
+  // A band with a non-finite end falls back to the unit's own band.
+  records.band = {NAN, 500.0f};
+  f.unit.m_fMinAltitude = 1500.0f;
+  f.heli.UpdateAttack(kDt);
+  EXPECT_EQ(f.heli.m_fTargetAltitude, 1500.0f);
+}
+
+TEST(ObjHeliTest, TheLaunchKindIsTheWeaponTemplatesKind) {
+  COrv7ObjHeli heli;
+  EXPECT_EQ(heli.GetLaunchKind(0), 0);  // no weapons manager
+  COrv7ArmsManager arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  int32_t nMissile = -1;
+  for (int32_t t = 0; t < 76 && nMissile < 0; ++t)
+    if (const SArmsTypeRow* r = GetArmsTypeRow(t); r && r->pszClass && r->nArmsClass == COrv7Arms::kMissile) nMissile = t;
+  ASSERT_GE(nMissile, 0);
+  EXPECT_EQ(heli.GetLaunchKind(0), COrv7Arms::kBullet);
+  EXPECT_EQ(heli.GetLaunchKind(nMissile), COrv7Arms::kMissile);
+  EXPECT_EQ(heli.GetLaunchKind(-1), 0);
+  EXPECT_EQ(heli.GetLaunchKind(5000), 0);
+  COrv7ArmsManager::SetInstance(nullptr);
 }
 
 }  // namespace
