@@ -454,4 +454,29 @@ TEST_F(PlayerGunnerHeliTest, ASlowActionCrossfadeBindsTheGunToTheFigurePose) {
   EXPECT_FLOAT_EQ(gun.m_pMotionRoot->GetAttachment().vTranslation.y, 0.0f);
 }
 
+TEST_F(PlayerGunnerHeliTest, AShortOrDamagedMotionItemLeavesTheFigureWithoutMotions) {
+  const std::vector<uint8_t> whole = g_figureSet;
+  std::vector<uint8_t> badTable = whole;
+  const uint32_t uFar = 0xFFFFFFF0u;
+  std::memcpy(badTable.data() + 24, &uFar, 4);
+  for (const std::vector<uint8_t>& bytes :
+       {std::vector<uint8_t>(whole.begin(), whole.begin() + 8),
+        std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)), badTable}) {
+    g_figureSet = bytes;
+    treetest::Rig other{4};
+    ORV::COrv7ObjGunner bare;
+    bare.m_model.m_pActor = &other.actor;
+    bare.BindComponents();
+    ASSERT_NE(bare.m_pMotionRoot, nullptr);
+    EXPECT_EQ(bare.m_pMotionPlayer->m_library.GetCount(), 0) << bytes.size();
+    EXPECT_EQ(bare.m_pMotionRoot->GetGunnerCrossfade()->GetAimBlend()->GetAimNode(1)->m_pClip, nullptr);
+    bare.SetSeat(&seat);
+    bare.UpdateFromSeat(kDt);
+    EXPECT_FLOAT_EQ(bare.m_current.m_vPosition.y, 200.0f);
+    bare.Release();
+    bare.m_model.m_pActor = nullptr;
+  }
+  g_figureSet = whole;
+}
+
 }  // namespace
