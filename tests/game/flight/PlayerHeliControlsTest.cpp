@@ -17,6 +17,9 @@
 #include "fakes/EquipmentSlotFake.h"
 #include "fakes/ObjEffectBridgeFake.h"
 #include "game/arms/ObjLockon.h"
+#include "game/camera/Camera.h"
+#include "game/camera/CameraDirector.h"
+#include "game/camera/CameraManager.h"
 #include "game/arms/ObjTargetSampler.h"
 #include "game/object/ObjDetectedBy.h"
 #include "game/mission/MissionData.h"
@@ -760,6 +763,32 @@ TEST(PlayerHeliControlsTest, BeingDetectedByANonPlayerObjectPlaysTheFiringEffect
   manager->UnregisterObj(&f.heli, f.heli.m_nObjId);
   manager->SetPlayer(nullptr);
   SetCurrentObjManager(nullptr);
+}
+
+TEST(PlayerHeliControlsTest, TheEyeIsTheCurrentCamerasWorldPosition) {
+  Fixture f;
+  // No camera: the helicopter's own position.
+  f.heli.CaptureEyePosition();
+  EXPECT_FLOAT_EQ(f.heli.m_eyePosition.y, 200.0f);
+  COrv7CameraManager::Create();
+  COrv7CameraDirector* pDirector = COrv7CameraManager::GetInstance()->GetCurrentDirector();
+  ASSERT_NE(pDirector, nullptr);
+  COrv7Camera camera;
+  camera.m_locator.m_mtxRotation.SetIdentity();
+  camera.m_locator.m_vPosition = {5.0f, 210.0f, -12.0f, 1.0f};
+  camera.m_vAnchor = {100.0f, 0.0f, 0.0f, 1.0f};
+  pDirector->m_pCurrentCamera = &camera;
+  f.heli.CaptureEyePosition();
+  EXPECT_FLOAT_EQ(f.heli.m_eyePosition.x, 105.0f);
+  EXPECT_FLOAT_EQ(f.heli.m_eyePosition.y, 210.0f);
+  EXPECT_FLOAT_EQ(f.heli.m_eyePosition.z, -12.0f);
+  EXPECT_FLOAT_EQ(f.heli.m_eyePosition.w, 1.0f);
+  // A camera at a non-finite place is not taken.
+  camera.m_locator.m_vPosition.x = NAN;
+  f.heli.CaptureEyePosition();
+  EXPECT_FLOAT_EQ(f.heli.m_eyePosition.x, 0.0f);
+  pDirector->m_pCurrentCamera = nullptr;
+  COrv7CameraManager::Destroy();
 }
 
 }  // namespace
