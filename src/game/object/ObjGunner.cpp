@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorSkeleton.h"
@@ -65,21 +66,40 @@ COrv7MotionNode_Oneshot* ActionOneshot(COrv7MotionNode_GunnerCrossfade* pCross) 
 }
 
 // Motion 0 of the handle's set on the one-shot, driven by frames: the set joins the library only
-// while the clip is looked up (the node keeps the clip).
-void PlayHandleSet(COrv7MotionPlayer* pPlayer, COrv7MotionNode_Oneshot* pNode, int32_t nSet, int32_t nKeepRoot) {
-  MotionSet* pSet = MotionSetHandles::Resolve(static_cast<uint32_t>(nSet));
-  if (!pPlayer || !pNode || !pSet) return;
+// while the clip is looked up (the node keeps the clip). The handle played, or 0.
+uint32_t PlayHandleSet(COrv7MotionPlayer* pPlayer, COrv7MotionNode_Oneshot* pNode, int32_t nSet, int32_t nKeepRoot) {
+  const uint32_t uHandle = static_cast<uint32_t>(nSet);
+  MotionSet* pSet = MotionSetHandles::Resolve(uHandle);
+  if (!pPlayer || !pNode || !pSet) return 0;
   const int32_t nIndex = pPlayer->m_library.AddSet(pSet);
-  if (nIndex < 0) return;
+  if (nIndex < 0) return 0;
   pNode->PlayByIndex(nIndex, 0, false, 0.0f, 1.0f, 0);
   pNode->m_bFrameOverride = 1;
   pNode->m_bKeepRoot = nKeepRoot != 0 ? 1 : 0;
   pNode->SetOverrideFrame(0.0f);
   pPlayer->m_library.RemoveLastSet();
+  return pNode->m_pClip ? uHandle : 0;
 }
 
-// Rotation rows of a unit quaternion (x, y, z, w).
-void RowsFromQuaternion(zylib::Matrix34* pOut, const zylib::Vector4& q) {
+// The one-shot lets go of a clip whose set was released.
+void DropStale(COrv7MotionNode_Oneshot* pNode, uint32_t* puHandle) {
+  if (*puHandle == 0 || MotionSetHandles::Resolve(*puHandle)) return;
+  *puHandle = 0;
+  if (pNode) pNode->Play(nullptr, false, 0.0f, 1.0f, 0);
+}
+
+bool FiniteTransform(const LocalTransform& t) {
+  for (float v : {t.qRotation.x, t.qRotation.y, t.qRotation.z, t.qRotation.w, t.vTranslation.x, t.vTranslation.y,
+                  t.vTranslation.z})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// Rotation rows of a quaternion (x, y, z, w), normalised first; identity for a zero one.
+void RowsFromQuaternion(zylib::Matrix34* pOut, const zylib::Vector4& q0) {
+  const float n = std::sqrt(q0.x * q0.x + q0.y * q0.y + q0.z * q0.z + q0.w * q0.w);
+  const zylib::Vector4 q = n > 0.0f ? zylib::Vector4{q0.x / n, q0.y / n, q0.z / n, q0.w / n}
+                                    : zylib::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
   const float x = q.x, y = q.y, z = q.z, w = q.w;
   pOut->row[0] = {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f};
   pOut->row[1] = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f};
@@ -92,6 +112,7 @@ bool FollowOneshot(COrv7ObjBase* pObj, COrv7MotionNode_Oneshot* pNode, float fFr
   pNode->SetOverrideFrame(fFrame);
   LocalTransform root = motion::Identity();
   pNode->GetRootTransform(&root);
+  if (!FiniteTransform(root)) return false;
   RowsFromQuaternion(&pObj->m_next.m_mtxRotation, root.qRotation);
   pObj->m_next.m_vPosition = {root.vTranslation.x, root.vTranslation.y, root.vTranslation.z, 1.0f};
   pObj->m_current.Assign(pObj->m_next);
@@ -148,6 +169,7 @@ void COrv7ObjGunner::Release() {
 COrv7Actor* COrv7ObjGunner::GetGunActor() { return m_pGun ? m_pGun->GetActor() : nullptr; }
 
 void COrv7ObjGunner::ApplyPose(COrv7PoseBuffer& pose) {
+  DropStaleOneshot();
   if (m_pMotionRoot) m_pMotionRoot->Evaluate(pose);
 }
 
@@ -162,6 +184,7 @@ bool COrv7ObjGunner::SeatLocator(zylib::CZyLocator* pOut) const {
 
 void COrv7ObjGunner::UpdateFromSeat(float fDelta) {
   if (m_bMotionHeld) return;
+  DropStaleOneshot();
   float h = 0.0f, v = 0.0f;
   if (m_pSeat) m_pSeat->GetGunnerAim(&h, &v);
   h = std::isfinite(h) ? std::clamp(h, -1.0f, 1.0f) : 0.0f;
@@ -216,12 +239,16 @@ COrv7MotionNode_Oneshot* COrv7ObjGunner::GetActionOneshot() const {
 }
 
 void COrv7ObjGunner::PlayOneshotMotion(int32_t nMotionSet, int32_t /*nIgnored*/, int32_t nKeepRoot) {
-  PlayHandleSet(m_pMotionPlayer, GetActionOneshot(), nMotionSet, nKeepRoot);
+  DropStaleOneshot();
+  if (const uint32_t u = PlayHandleSet(m_pMotionPlayer, GetActionOneshot(), nMotionSet, nKeepRoot)) m_uOneshotSet = u;
 }
 
 void COrv7ObjGunner::SetMotionProgress(float fFrame) {
+  DropStaleOneshot();
   if (FollowOneshot(this, GetActionOneshot(), fFrame)) m_pMotionRoot->Advance(0.01f);
 }
+
+void COrv7ObjGunner::DropStaleOneshot() { DropStale(GetActionOneshot(), &m_uOneshotSet); }
 
 void COrv7ObjGunner::GetCameraLocator(zylib::CZyLocator* pOut, float* pfFov) const {
   *pfFov = 0.0f;
@@ -287,10 +314,12 @@ void COrv7ObjGunnerGun::Release() {
 }
 
 void COrv7ObjGunnerGun::ApplyPose(COrv7PoseBuffer& pose) {
+  DropStaleOneshot();
   if (m_pMotionRoot) m_pMotionRoot->Evaluate(pose);
 }
 
 void COrv7ObjGunnerGun::UpdateMotion(float fDelta) {
+  DropStaleOneshot();
   if (m_pMotionRoot) m_pMotionRoot->Advance(fDelta);
 }
 
@@ -312,12 +341,15 @@ void COrv7ObjGunnerGun::EnterActionMotion() {
 }
 
 void COrv7ObjGunnerGun::BindToFigurePose() {
+  DropStaleOneshot();
+  if (m_pFigure) m_pFigure->DropStaleOneshot();
   COrv7MotionNode_Oneshot* pFigureShot = m_pFigure ? m_pFigure->GetActionOneshot() : nullptr;
   COrv7MotionNode_Oneshot* pGunShot = GetActionOneshot();
   if (!pFigureShot || !pGunShot) return;
   LocalTransform f = motion::Identity(), g = motion::Identity();
   pFigureShot->GetRootTransform(&f);
   pGunShot->GetRootTransform(&g);
+  if (!FiniteTransform(f) || !FiniteTransform(g)) return;
   // (pG - pF) through the inverse of qG's rotation: the rows of qG applied as columns.
   zylib::Matrix34 r;
   RowsFromQuaternion(&r, g.qRotation);
@@ -336,10 +368,16 @@ COrv7MotionNode_Oneshot* COrv7ObjGunnerGun::GetActionOneshot() const {
 }
 
 void COrv7ObjGunnerGun::PlayOneshotMotion(int32_t nMotionSet, int32_t /*nIgnored*/, int32_t nKeepRoot) {
-  PlayHandleSet(m_pMotionPlayer, GetActionOneshot(), nMotionSet, nKeepRoot);
+  DropStaleOneshot();
+  if (const uint32_t u = PlayHandleSet(m_pMotionPlayer, GetActionOneshot(), nMotionSet, nKeepRoot)) m_uOneshotSet = u;
 }
 
-void COrv7ObjGunnerGun::SetMotionProgress(float fFrame) { FollowOneshot(this, GetActionOneshot(), fFrame); }
+void COrv7ObjGunnerGun::SetMotionProgress(float fFrame) {
+  DropStaleOneshot();
+  FollowOneshot(this, GetActionOneshot(), fFrame);
+}
+
+void COrv7ObjGunnerGun::DropStaleOneshot() { DropStale(GetActionOneshot(), &m_uOneshotSet); }
 
 void COrv7ObjGunnerGun::GetMuzzleLocator(zylib::CZyLocator* pOut) const {
   const COrv7Actor* pActor = GetActor();

@@ -72,12 +72,16 @@ public:
   COrv7MotionNode_GunnerRoot* m_pMotionRoot = nullptr;
   uint8_t m_bMotionHeld = 0;
 
+  // A one-shot whose set handle no longer resolves lets go of its clip (the set may be freed).
+  void DropStaleOneshot();
+
 private:
   bool SeatLocator(zylib::CZyLocator* pOut) const;
   void FreeMotion();
 
   COrv7GunnerSeatView* m_pSeat = nullptr;
   uint8_t m_bAction = 0;
+  uint32_t m_uOneshotSet = 0;
 };
 
 class COrv7ObjGunnerGun : public COrv7ObjBase, public COrv7MotionGunOwner, public COrv7Obj_Model::PoseHook {
@@ -113,12 +117,15 @@ public:
   COrv7MotionPlayer* m_pMotionPlayer = nullptr;
   COrv7MotionNode_GunnerGunRoot* m_pMotionRoot = nullptr;
 
+  void DropStaleOneshot();
+
 private:
   void FreeMotion();
   // The attachment that puts the gun's one-shot into the figure's one-shot pose.
   void BindToFigurePose();
   COrv7GunnerSeatView* m_pSeat = nullptr;
   COrv7ObjGunner* m_pFigure = nullptr;
+  uint32_t m_uOneshotSet = 0;
 };
 
 }  // namespace ORV

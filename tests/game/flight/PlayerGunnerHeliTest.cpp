@@ -412,6 +412,17 @@ TEST_F(PlayerGunnerHeliTest, AnUnknownOrReleasedSetHandlePlaysNothing) {
   // Without a played motion the locator stays.
   figure.SetMotionProgress(10.0f);
   EXPECT_FLOAT_EQ(figure.m_current.m_vPosition.x, 0.0f);
+  // A set released while its motion plays: the one-shot lets go of it before any use.
+  const uint32_t uLive = CutSet(2.0f);
+  figure.PlayOneshotMotion(static_cast<int32_t>(uLive), 0, 1);
+  ASSERT_NE(pShot->m_pClip, nullptr);
+  ORV::MotionSetHandles::Unregister(uLive);
+  figure.SetMotionProgress(10.0f);
+  EXPECT_EQ(pShot->m_pClip, nullptr);
+  EXPECT_FLOAT_EQ(figure.m_current.m_vPosition.x, 0.0f);
+  figure.PlayOneshotMotion(static_cast<int32_t>(uLive), 0, 1);
+  Frame();
+  EXPECT_EQ(pShot->m_pClip, nullptr);
   // A figure without a tree ignores both.
   ORV::COrv7ObjGunner bare;
   bare.PlayOneshotMotion(static_cast<int32_t>(CutSet(1.0f)), 0, 0);
