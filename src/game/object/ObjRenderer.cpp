@@ -136,8 +136,58 @@ void COrv7Obj_Renderer::Install(COrv7RenderPass* pPass) {
   h.pfnSelectLight = BindTranslucentHook;
 }
 
+namespace {
+
+int32_t ShadowViewClass(void*) {
+  const int32_t n = DirectorMode();
+  return n == 1 || n == 2 ? n : 0;
+}
+
+int32_t ShadowCameraKind(void*) {
+  COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* d = c ? c->GetCurrentDirector() : nullptr;
+  return d ? d->GetCameraNumber() : -1;
+}
+
+bool ShadowCameraAnchor(void*, zylib::Vector4* pOffset, zylib::Vector4* pAnchor) {
+  COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+  if (!c) return false;
+  zylib::Vector4 anchor = c->GetView().GetAnchorPosition();
+  anchor.w = 1.0f;
+  const zylib::Vector4& p = COrv7CameraSet::GetInstance().m_aCameras[0].vPosition;
+  *pOffset = {p.x - anchor.x, p.y - anchor.y, p.z - anchor.z, 0.0f};
+  *pAnchor = anchor;
+  return true;
+}
+
+// The split's casters around the camera (the camera offset from the anchor is the split
+// centre), drawn with camera 2.
+int32_t ShadowSubmitCasters(void* pUser, int32_t nVariant, int32_t nSplit, float fNear, float fFar,
+                            const zylib::Vector4& offset, const zylib::Vector4&, const zylib::Matrix44* pSplit,
+                            int32_t nMask, int32_t nKind) {
+  auto* r = static_cast<COrv7Obj_Renderer*>(pUser);
+  const zylib::Vector4 centre = {offset.x, offset.y, offset.z, 1.0f};
+  const uint32_t uAccepted = static_cast<uint32_t>(nMask) & 0x7u;
+  if (nVariant == 2 && pSplit)
+    return r->DrawShadowCastersMatrix(nSplit, fNear, fFar, centre, 0.0f, *pSplit, 2, uAccepted, nKind);
+  if (nVariant == 1) return r->DrawShadowCastersPlayer(nSplit, fNear, fFar, centre, 0.0f, 2, uAccepted, nKind);
+  return r->DrawShadowCasters(nSplit, fNear, fFar, centre, 0.0f, 2, uAccepted, nKind);
+}
+
+}  // namespace
+
 void COrv7Obj_Renderer::InstallShadowFocus(COrv7RenderPass* pPass) {
-  if (pPass) Build(pPass, kSlotShadowFocus, this, &COrv7Obj_Renderer::SetupShadowFocus);
+  if (!pPass) return;
+  Build(pPass, kSlotShadowFocus, this, &COrv7Obj_Renderer::SetupShadowFocus);
+  COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
+  SShadowMapHooks& h = pShadow->m_hooks;
+  h.pUser = this;
+  h.pfnViewClass = ShadowViewClass;
+  h.pfnCameraKind = ShadowCameraKind;
+  h.pfnControlKind = nullptr;  // no mission control kinds yet
+  h.pfnCameraAnchor = ShadowCameraAnchor;
+  h.pfnSubmitCasters = ShadowSubmitCasters;
+  pShadow->Install(pPass);
 }
 
 void COrv7Obj_Renderer::Uninstall(COrv7RenderPass* pPass) {
@@ -340,14 +390,17 @@ bool COrv7Obj_Renderer::FilterType4Fading(const COrv7Obj_Renderer&, const COrv7A
 bool COrv7Obj_Renderer::FilterType6(const COrv7Obj_Renderer&, const COrv7Actor& a) { return a.m_nDrawType == 6; }
 
 void COrv7Obj_Renderer::ApplyShadowReceive(COrv7Actor& actor) {
-  // The shadow map keeps no class selection yet: every class counts as active.
+  COrv7ShadowMap* pShadows = COrv7ShadowMap::GetInstance();
   const bool bCasts = actor.CanCastShadow();
-  if (!bCasts || MatchesShadowClass(actor, 0x7)) {
-    QxDrawClearForcedFlags(0xC00000);
-    const COrv7ShadowMap* pShadows = COrv7ShadowMap::GetInstance();
-    if (pShadows && pShadows->AreShadowsOn()) QxDrawSetForcedFlags(bCasts ? 0x800000 : 0x400000);
-  }
+  if (pShadows && (!bCasts || MatchesReceiverClass(actor, pShadows->m_nReceiverMask)))
+    pShadows->SetForcedReceiverFlags();
   actor.m_nShadowCounter = 0;
+}
+
+bool COrv7Obj_Renderer::MatchesReceiverClass(const COrv7Actor& a, int32_t nMask) {
+  const uint32_t f = a.m_uModelListFlags;
+  const uint32_t m = static_cast<uint32_t>(nMask);
+  return ((m & 0x1) && (f & 0x10000)) || ((m & 0x4) && (f & 0xF00000)) || ((m & 0x2) && (f & 0xFF0E0000u));
 }
 
 int32_t COrv7Obj_Renderer::GetBlendMode(const COrv7Actor& actor) const {
@@ -666,7 +719,7 @@ zylib::Matrix44 COrv7Obj_Renderer::DirectionMatrix(const zylib::Vector4& d) {
   return m;
 }
 
-void COrv7Obj_Renderer::SetupShadowFocus(void*) {
+void COrv7Obj_Renderer::SetupShadowFocus(void* pSplit) {
   COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
   if (!pShadow) return;
   if (pShadow->m_bFollowPlayer) {
@@ -689,10 +742,11 @@ void COrv7Obj_Renderer::SetupShadowFocus(void*) {
   in.afProjection[2] = cams.m_afNear[n];
   in.afProjection[3] = cams.m_afFar[n];
   in.vEyePoint = {c.vPosition.x, c.vPosition.y, c.vPosition.z, 1.0f};
-  in.vEyeVector = {c.vPosition.x, c.vPosition.y, c.vPosition.z, 0.0f};
   const zylib::Vector4& d = c.vDirection;
+  in.vEyeVector = {d.x, d.y, d.z, 0.0f};
   in.bDirectionValid = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 0.01f ? 1 : 0;
-  pShadow->Setup();
+  const int32_t* pIndex = static_cast<const int32_t*>(pSplit);
+  pShadow->Setup(pIndex ? *pIndex : 0);
 }
 
 // ---- constants and device callbacks ----
