@@ -792,6 +792,8 @@ void COrv7Obj_Renderer::SetMapConstants() {
     SetConstant("ORV_vMapObjAmbCol", s2[152], s2[153], s2[154], s2[155]);
     SetConstant("ORV_vMapObjDirCol", s2[148], s2[149], s2[150], s2[151]);
     SetConstant("ORV_vFogHeightParam", s2[182], s2[179], s2[181], s2[180]);
+    const float fogHeight[4] = {s2[182], s2[179], s2[181], s2[180]};
+    COrv7Light::SetFogHeightParameters(fogHeight);
   }
   if (s2) QX::Model::SetAlphaReference(static_cast<uint32_t>(static_cast<int32_t>(s2[189])));
 }
