@@ -115,25 +115,23 @@ void COrv7RenderPass::Render() {
       continue;
     }
     if (IsShadowSlot(i)) {
-      if (i == 16) RenderShadowBlock();
+      // Where slot 16 comes, while the shadow map is enabled: 17, then 16, 18, 19 and 20 for
+      // each split with a pointer to the split index.
+      const COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
+      if (i != 16 || !pShadow || !pShadow->IsEnabled()) continue;
+      if (EventAt(17)->IsActive()) EventAt(17)->Execute(this);
+      const int32_t nLast = std::clamp(pShadow->m_settings.nSplitCountMinusOne, 0, 2);
+      for (int32_t nSplit = 0; nSplit <= nLast; ++nSplit) {
+        for (uint32_t n : kShadowSplitSlots) {
+          int32_t nArg = nSplit;
+          COrv7RenderingEventBase* pEvent = EventAt(n);
+          if (pEvent->IsActive()) pEvent->Execute(&nArg);
+        }
+      }
       continue;
     }
     COrv7RenderingEventBase* pEvent = EventAt(i);
     if (pEvent->IsActive()) pEvent->Execute(this);
-  }
-}
-
-void COrv7RenderPass::RenderShadowBlock() {
-  const COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
-  if (!pShadow || !pShadow->IsEnabled()) return;
-  if (EventAt(17)->IsActive()) EventAt(17)->Execute(this);
-  const int32_t nLast = std::clamp(pShadow->m_settings.nSplitCountMinusOne, 0, 2);
-  for (int32_t nSplit = 0; nSplit <= nLast; ++nSplit) {
-    for (uint32_t n : kShadowSplitSlots) {
-      int32_t nArg = nSplit;
-      COrv7RenderingEventBase* pEvent = EventAt(n);
-      if (pEvent->IsActive()) pEvent->Execute(&nArg);
-    }
   }
 }
 

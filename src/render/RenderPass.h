@@ -62,10 +62,7 @@ public:
   // Executes the active events of the slots in slot order (nothing while off); where slot 21
   // comes, the map's slots run once per view: 21, then (after the main clear) 29, 28 on the
   // first view only, 30, 31, 34, 32, the argument-taking ones with the main target's id.
-  // Where slot 16 comes, the shadow block runs while the shadow map is enabled: 17, then 16,
-  // 18, 19 and 20 for each split with a pointer to the split index.
   void Render();
-  void RenderShadowBlock();
   // Views rendered a frame (1, or 2 in stereoscopic 3D).
   void SetViewCount(int32_t nViews) { m_nViewCount = nViews < 1 ? 1 : nViews; }
   int32_t GetViewCount() const { return m_nViewCount; }

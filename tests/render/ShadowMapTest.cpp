@@ -14,6 +14,7 @@
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxShader.h"
+#include "render/CinemaShadowControl.h"
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -293,6 +294,49 @@ TEST_F(ShadowMapTest, SplitRangesAndCasterHandOver) {
   EXPECT_EQ(g_casters[0].pSplit, &S().m_settings.amtxShadow[0]);
   EXPECT_FLOAT_EQ(g_casters[0].fNear, 0.1f);
   S().m_hooks = SShadowMapHooks{};
+}
+
+// A cut-scene's hold: begin switches to receiver mode 1 and the receiver bit 0x10, end gives
+// the settings back; a second begin without an end keeps the first begin's settings for the
+// final end; with the control's switch off most setters do nothing.
+TEST_F(ShadowMapTest, CinemaControlSavesAndRestoresTheSettings) {
+  CinemaShadowControl c;
+  S().SelectPlayType(0, 0, true);
+  c.Begin();
+  EXPECT_TRUE(c.IsActive());
+  EXPECT_EQ(c.GetReceiverMode(), 1);
+  EXPECT_EQ(S().m_nReceiverMask, -9 | 0x10);
+  c.SetFitMode(2);
+  c.SetFarDistances(10.0f, 20.0f, 40.0f);
+  EXPECT_FLOAT_EQ(S().m_settings.aafRangeSet[0][2], -40.0f);
+  c.Begin();  // ends the first hold, then saves again
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  c.SetFitMode(0);
+  c.SetFocusRadius(4.0f);
+  EXPECT_FLOAT_EQ(S().m_settings.fFocusDiameter, 8.0f);
+  c.End();
+  EXPECT_FALSE(c.IsActive());
+  EXPECT_EQ(c.GetBeginCount(), 2);
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  EXPECT_EQ(S().m_settings.nReceiverMode, 0);
+  EXPECT_EQ(S().m_nReceiverMask, -9);
+  EXPECT_EQ(S().m_nSavedCount, 0u);
+  c.End();  // not active: nothing
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+
+  c.SetEnabled(0);
+  c.SetFitMode(2);
+  c.SetSlopeBias(3.0f);
+  c.SetReceiverMode(1);
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  EXPECT_FLOAT_EQ(S().m_settings.aafSlopeBias[1][1], 1.0f);
+  EXPECT_EQ(S().m_settings.nReceiverMode, 1);
+  EXPECT_FALSE(S().IsEnabled());
+  c.SetEnabled(1);
+  c.SetDepthBias(0.5f);
+  c.SetSplitCountMinusOne(7);
+  EXPECT_FLOAT_EQ(S().m_settings.aafDepthBias[2][0], 0.5f);
+  EXPECT_EQ(S().m_settings.nSplitCountMinusOne, 2);
 }
 
 class ShadowMapDeviceTest : public ShadowMapTest {

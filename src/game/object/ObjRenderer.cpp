@@ -113,6 +113,13 @@ void Build(COrv7RenderPass* pPass, uint32_t nSlot, COrv7Obj_Renderer* pOwner, vo
   if (void* p = pPass->GetEvent(nSlot)) new (p) Event(pOwner, pfn);
 }
 
+// Whether class flags match the shadow map's receiver mask (1: 0x10000, 4: 0xF00000,
+// 2: 0xFF0E0000).
+bool MatchesReceiverClass(uint32_t f, int32_t nMask) {
+  const uint32_t m = static_cast<uint32_t>(nMask);
+  return ((m & 0x1) && (f & 0x10000)) || ((m & 0x4) && (f & 0xF00000)) || ((m & 0x2) && (f & 0xFF0E0000u));
+}
+
 }  // namespace
 
 COrv7Obj_Renderer::SEntry COrv7Obj_Renderer::s_aDrawList[kDrawListSize];
@@ -267,8 +274,6 @@ void COrv7Obj_Renderer::Prepare(void*) {
     if (!IsActivated(obj) || !a || (a->m_uFlags & kActorHasMeshSet) == 0) return;
     if (&obj == pPlayer && a->m_nDrawMode == 2) return;
     a->m_fDistanceScale = (bOwnScale ? a->m_fScale : m_fLodScale) * a->m_fBaseDistance;
-    if (nPlayType == 5)
-      for (uint8_t& b : a->m_abPlayType5Switch) b = 1;
     const bool bNoOffset = bManager1 && (obj.m_attribute.m_uFlags & 0x200) != 0;
     const zylib::Vector4* pOffset = bNoOffset ? nullptr : &cams.m_vOrigin;
     const int32_t nFrustum = obj.GetKind() == 9 ? 1 : 0;
@@ -394,15 +399,9 @@ bool COrv7Obj_Renderer::FilterType6(const COrv7Obj_Renderer&, const COrv7Actor& 
 void COrv7Obj_Renderer::ApplyShadowReceive(COrv7Actor& actor) {
   COrv7ShadowMap* pShadows = COrv7ShadowMap::GetInstance();
   const bool bCasts = actor.CanCastShadow();
-  if (pShadows && (!bCasts || MatchesReceiverClass(actor, pShadows->m_nReceiverMask)))
+  if (pShadows && (!bCasts || MatchesReceiverClass(actor.m_uModelListFlags, pShadows->m_nReceiverMask)))
     pShadows->SetForcedReceiverFlags();
   actor.m_nShadowCounter = 0;
-}
-
-bool COrv7Obj_Renderer::MatchesReceiverClass(const COrv7Actor& a, int32_t nMask) {
-  const uint32_t f = a.m_uModelListFlags;
-  const uint32_t m = static_cast<uint32_t>(nMask);
-  return ((m & 0x1) && (f & 0x10000)) || ((m & 0x4) && (f & 0xF00000)) || ((m & 0x2) && (f & 0xFF0E0000u));
 }
 
 int32_t COrv7Obj_Renderer::GetBlendMode(const COrv7Actor& actor) const {

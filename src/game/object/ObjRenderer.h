@@ -54,8 +54,7 @@ public:
 
   void Install(COrv7RenderPass* pPass);
   void Uninstall(COrv7RenderPass* pPass);
-  // The game framework's slot 16 (form 1): SetupShadowFocus, with the shadow map's own slots
-  // and its hooks into the renderer.
+  // The game framework's slot 16 (form 1): SetupShadowFocus.
   void InstallShadowFocus(COrv7RenderPass* pPass);
 
   // The rendering events (argument: the render pass's argument, unused).
@@ -115,12 +114,9 @@ public:
                                   int32_t nKind);
   // Whether the actor's class flags match the accepted flags (0x1, 0x2, 0x4).
   static bool MatchesShadowClass(const COrv7Actor& actor, uint32_t uAccepted);
-  // Whether they match the shadow map's receiver mask (1: 0x10000, 4: 0xF00000, 2: 0xFF0E0000).
-  static bool MatchesReceiverClass(const COrv7Actor& actor, int32_t nMask);
 
-  // Slot 16 (form 1): the shadow map's focus from the player and the camera of the view index,
-  // then the set-up of the split the argument points at (split 0 for null).
-  void SetupShadowFocus(void* pSplit = nullptr);
+  // Slot 16 (form 1): the shadow map's focus from the player and the camera of the view index.
+  void SetupShadowFocus(void* pArg = nullptr);
   // The rotation the camera set builds from a direction: rows right, up, forward; the identity
   // for a direction shorter than 0.01.
   static zylib::Matrix44 DirectionMatrix(const zylib::Vector4& direction);
