@@ -171,7 +171,6 @@ void COrv7ShadowMap::ResetSettings() {
   m_settings.nPlayType = nPlayType;
   m_settings.nGameModeKind = nGameModeKind;
   m_nSavedCount = 0;
-  m_nSplitCounter = 0;
   m_nRulesFlag = 0;
   ShadowSettings& s = m_settings;
   const bool bShort = s.nPlayType == 3 || s.nPlayType == 4;
@@ -336,25 +335,23 @@ void COrv7ShadowMap::Exec(void* pSplit) {
   VirtualGPU::BeginEvent("COrv7ShadowMap::Exec");
   m_settings.fDepthBias = m_afDepthBias[n];
   m_settings.fSlopeBias = m_afSlopeBias[n];
-  QxDrawPushCallbackOpaque(RenderShadowMap_SetupCB, this);
+  SSplitState& state = m_aaSplitStates[QxDrawGetValueRingHalf() & 1][n];
+  state = {m_afDepthBias[n], m_afSlopeBias[n]};
+  QxDrawPushCallbackOpaque(RenderShadowMap_SetupCB, &state);
   QxShaderSetConstantByName("ORV_mShadowMap", &m_settings.amtxShadow[n].row[0].x, 0);
   QxModelSetDrawFlags(0x200001);
   VirtualGPU::EndEvent();
 }
 
-void COrv7ShadowMap::RenderShadowMap_SetupCB(IDirect3DDevice9* pDevice, void* pThis) {
-  auto* p = static_cast<COrv7ShadowMap*>(pThis);
-  if (!p) return;
-  const int32_t i = p->m_nSplitCounter < 0 ? 0 : p->m_nSplitCounter > 2 ? 2 : p->m_nSplitCounter;
-  ++p->m_nSplitCounter;
-  p->m_settings.fDepthBias = p->m_afDepthBias[i];
-  p->m_settings.fSlopeBias = p->m_afSlopeBias[i];
+void COrv7ShadowMap::RenderShadowMap_SetupCB(IDirect3DDevice9* pDevice, void* pState) {
+  const auto* st = static_cast<const SSplitState*>(pState);
+  if (!st) return;
   VirtualGPU::SetupDrawCallback(nullptr, "RenderShadowMap_SetupCB");
   if (!pDevice) return;
   pDevice->SetRenderState(D3DRS_ZFUNC, kCmpLessEqual);
   pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-  pDevice->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(p->m_afSlopeBias[i]));
-  pDevice->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(p->m_afDepthBias[i]));
+  pDevice->SetRenderState(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(st->fSlopeBias));
+  pDevice->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(st->fDepthBias));
   pDevice->SetRenderState(D3DRS_CULLMODE, kCullNone);
   pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
 }
@@ -366,7 +363,7 @@ void COrv7ShadowMap::SubmitCasters(void* pSplit) {
   Vector4 anchor = {0.0f, 0.0f, 0.0f, 1.0f};
   if (!m_hooks.pfnCameraAnchor || !m_hooks.pfnCameraAnchor(m_hooks.pUser, &offset, &anchor)) return;
   const int32_t n = SplitIndex(pSplit);
-  const float fNear = std::fabs(n == 0 ? s.afNear[0] : s.afFar[n - 1]);
+  const float fNear = std::fabs(s.afNear[n]);
   const float fFar = std::fabs(s.afFar[n]);
   if (s.nPlayType == 5) {
     m_hooks.pfnSubmitCasters(m_hooks.pUser, 2, n, fNear, fFar, offset, anchor, &s.amtxShadow[n], m_nCasterMask,
@@ -394,7 +391,6 @@ void COrv7ShadowMap::RestoreShadowStates(IDirect3DDevice9* pDevice, void*) {
 void COrv7ShadowMap::UploadSceneConstants() {
   ShadowSettings& s = m_settings;
   QxDrawPushCallbackOpaque(BindShadowSampler, reinterpret_cast<void*>(static_cast<intptr_t>(s.nSplitCountMinusOne)));
-  m_nSplitCounter = 0;
   const float h = s.bHighResolution ? 0.5f : 0.25f;
   Matrix44 t;
   t.row[0] = {h, 0.0f, 0.0f, 0.0f};

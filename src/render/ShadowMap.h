@@ -139,7 +139,8 @@ public:
   void SubmitCasters(void* pSplit);
   void QueueRestoreStates();
   void UploadSceneConstants();
-  static void RenderShadowMap_SetupCB(IDirect3DDevice9* pDevice, void* pThis);
+  // Its user value is the split's state record (SSplitState) of the frame half it was queued in.
+  static void RenderShadowMap_SetupCB(IDirect3DDevice9* pDevice, void* pState);
   static void RestoreShadowStates(IDirect3DDevice9* pDevice, void* pUser);
   static void BindShadowSampler(IDirect3DDevice9* pDevice, void* pSplitCount);
   static void SetShadowVertexConstants(IDirect3DDevice9* pDevice, void* pRecord);
@@ -163,7 +164,14 @@ public:
   ShadowSettings m_aSaved[4];
   uint32_t m_nSavedCount = 0;
   SConstantRecord m_aRecords[2] = {};
-  int32_t m_nSplitCounter = 0;
+  // What a split's set-up callback reads on the render thread: Exec fills the split's record
+  // in the engine's current frame half, so the render thread never reads what the window
+  // thread writes.
+  struct SSplitState {
+    float fDepthBias;
+    float fSlopeBias;
+  };
+  SSplitState m_aaSplitStates[2][3] = {};
   int32_t m_nCasterMask = -1;
   int32_t m_nReceiverMask = -1;
   int32_t m_nRulesFlag = 0;

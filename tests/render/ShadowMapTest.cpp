@@ -363,9 +363,12 @@ TEST_F(ShadowMapDeviceTest, SplitStatesAndTheirRestore) {
   ASSERT_NE(d, nullptr);
   S().m_afDepthBias[1] = 0.25f;
   S().m_afSlopeBias[1] = 2.0f;
-  S().m_nSplitCounter = 1;
-  COrv7ShadowMap::RenderShadowMap_SetupCB(d, &S());
-  EXPECT_EQ(S().m_nSplitCounter, 2);
+  int32_t nSplit = 1;
+  S().Exec(&nSplit);  // the split's values go to its record of this frame half
+  EXPECT_FLOAT_EQ(S().m_settings.fDepthBias, 0.25f);
+  const COrv7ShadowMap::SSplitState& st = S().m_aaSplitStates[QxDrawGetValueRingHalf() & 1][1];
+  EXPECT_FLOAT_EQ(st.fSlopeBias, 2.0f);
+  COrv7ShadowMap::RenderShadowMap_SetupCB(d, const_cast<COrv7ShadowMap::SSplitState*>(&st));
   EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ZFUNC), 4u);
   EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ZWRITEENABLE), 1u);
   EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_CULLMODE), 1u);
@@ -389,9 +392,7 @@ TEST_F(ShadowMapDeviceTest, SplitStatesAndTheirRestore) {
 // texture-space scale (0.5 at high resolution); the vertex constants reach registers 197..
 TEST_F(ShadowMapDeviceTest, SceneConstantsAndTextureMatrices) {
   IDirect3DDevice9* d = QxSystemGetDevice();
-  S().m_nSplitCounter = 2;
   S().UploadSceneConstants();
-  EXPECT_EQ(S().m_nSplitCounter, 0);
   const Matrix44& m0 = S().m_amtxTexture[0];
   EXPECT_FLOAT_EQ(m0.At(0, 0), 0.5f);
   EXPECT_FLOAT_EQ(m0.At(1, 1), -0.5f);
