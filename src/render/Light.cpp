@@ -1,12 +1,15 @@
 #include "render/Light.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxShader.h"
+#include "game/map/MapSet.h"
 #include "render/PostProcessScene.h"
 #include "render/RenderTexturePool.h"
+#include "render/ShadowMap.h"
 
 namespace {
 // Defaults: a white key light along (1, 1, 1) and three unlit fill lights.
@@ -36,7 +39,43 @@ float g_aafLockVector[kViews][4] = {};
 float g_afProjector[4] = {};
 int32_t g_nApplyCount = 0;
 int32_t g_nLastView = -1;
+float g_afFogHeight[4] = {};
+float g_afEyeRotation[4] = {};
+int32_t g_nDisabled = 0;
+uint32_t g_auLightTexture[2] = {};
+struct SCinemaLight {
+  bool bPresent = false;
+  float afDirection[4] = {};
+  float afColor[4] = {};
+};
+SCinemaLight g_aCinema[COrv7Light::kCinemaLightCount];
+float g_afCinemaDirection0[4] = {};
 bool InRange(int32_t n) { return n >= 0 && n < COrv7Light::kLightCount; }
+
+// The stored directions and colours with cinema light 0 in place of light 0.
+void BaseLights(float* pDirs, float* pCols) {
+  for (int32_t n = 0; n < COrv7Light::kLightCount; ++n) {
+    std::memcpy(pDirs + 4 * n, g_aLight[n].afDirection, 16);
+    std::memcpy(pCols + 4 * n, g_aLight[n].afColor, 16);
+  }
+  if (g_aCinema[0].bPresent) {
+    std::memcpy(pDirs, g_aCinema[0].afDirection, 16);
+    std::memcpy(pCols, g_aCinema[0].afColor, 16);
+  }
+}
+// Light n takes cinema light c when it is present; true when it did.
+bool TakeCinema(float* pDirs, float* pCols, int32_t n, int32_t c) {
+  if (!g_aCinema[c].bPresent) return false;
+  std::memcpy(pDirs + 4 * n, g_aCinema[c].afDirection, 16);
+  std::memcpy(pCols + 4 * n, g_aCinema[c].afColor, 16);
+  return true;
+}
+void WriteLights(const float* pDirs, const float* pCols) {
+  QxShaderSetGlobalConstantVector(1, pDirs);
+  QxShaderSetGlobalConstantVector(0, pCols);
+  QxShaderSetGlobalConstantVector(19, pDirs);
+  QxShaderSetGlobalConstantVector(18, pCols);
+}
 }  // namespace
 
 SOrv7LightRecord& COrv7Light::Get(int32_t nLight) { return InRange(nLight) ? g_aLight[nLight] : g_none; }
@@ -44,7 +83,7 @@ SOrv7LightRecord& COrv7Light::Get(int32_t nLight) { return InRange(nLight) ? g_a
 void COrv7Light::SetColor(int32_t nLight, const float* pColor, float fIntensity) {
   if (!InRange(nLight) || !pColor) return;
   for (int i = 0; i < 3; ++i) g_aLight[nLight].afColor[i] = pColor[i] * fIntensity;
-  g_aLight[nLight].afColor[3] = 1.0f;
+  g_aLight[nLight].afColor[3] = 0.0f;
   g_aLight[nLight].fIntensity = fIntensity;
 }
 void COrv7Light::SetDirection(int32_t nLight, const float* pDirection) {
@@ -52,7 +91,10 @@ void COrv7Light::SetDirection(int32_t nLight, const float* pDirection) {
   for (int i = 0; i < 3; ++i) g_aLight[nLight].afDirection[i] = pDirection[i];
   g_aLight[nLight].afDirection[3] = 0.0f;
 }
-const float* COrv7Light::GetDirection(int32_t nLight) { return Get(nLight).afDirection; }
+const float* COrv7Light::GetDirection(int32_t nLight) {
+  if (nLight == 0 && g_aCinema[0].bPresent) return g_aCinema[0].afDirection;
+  return Get(nLight).afDirection;
+}
 void COrv7Light::SetAmbientColor(const float* pColor) {
   if (pColor)
     for (int i = 0; i < 4; ++i) g_afAmbient[i] = pColor[i];
@@ -91,6 +133,7 @@ void COrv7Light::ApplyShaderParameters(int32_t nView, bool bAllLights) {
     QxShaderSetGlobalConstantVector(13, &COrv7CameraSet::GetInstance().m_aCameras[nView].vPosition.x);
   if (PostProcessSceneSlot::GetScene()) QxDrawPushStateRecord(9, kSceneMaterialTexture, kQxOrderOpaque);
   QxDrawResetFlagOverride();
+  if (COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance()) pShadow->SetForcedReceiverFlags();
 }
 
 void COrv7Light::SelectMaterial(int32_t nBlendMode, bool bTwoPass, uint32_t uTexture) {
@@ -116,3 +159,97 @@ const float* COrv7Light::GetLockRegionPoint(int32_t nView) {
 const float* COrv7Light::GetProjectorValues() { return g_afProjector; }
 int32_t COrv7Light::GetApplyCount() { return g_nApplyCount; }
 int32_t COrv7Light::GetLastAppliedView() { return g_nLastView; }
+
+void COrv7Light::SetFogHeightParameters(const float* pValues) {
+  if (pValues) std::memcpy(g_afFogHeight, pValues, sizeof(g_afFogHeight));
+}
+const float* COrv7Light::GetFogHeightParameters() { return g_afFogHeight; }
+void COrv7Light::SetCommonParameter(float fX) { g_afCommon2[0] = fX; }
+
+void COrv7Light::SetCinemaLight(int32_t nLight, const float* pDirection, const float* pColor, float fIntensity) {
+  if (nLight < 0 || nLight >= kCinemaLightCount) return;
+  SCinemaLight& c = g_aCinema[nLight];
+  c = SCinemaLight{};
+  c.bPresent = true;
+  if (pDirection) {
+    const float x = pDirection[0], y = pDirection[1], z = pDirection[2];
+    const float l = std::sqrt(x * x + y * y + z * z);
+    const float k = (x == 0.0f && y == 0.0f && z == 0.0f) || l == 0.0f ? 1.0f : 1.0f / l;
+    c.afDirection[0] = x * k;
+    c.afDirection[1] = y * k;
+    c.afDirection[2] = z * k;
+  }
+  if (pColor)
+    for (int i = 0; i < 3; ++i) c.afColor[i] = pColor[i] * fIntensity;
+}
+void COrv7Light::ClearCinemaLight(int32_t nLight) {
+  if (nLight >= 0 && nLight < kCinemaLightCount) g_aCinema[nLight] = SCinemaLight{};
+}
+void COrv7Light::ClearCinemaLights() {
+  for (SCinemaLight& c : g_aCinema) c = SCinemaLight{};
+}
+
+void COrv7Light::ApplyCinemaLighting(uint32_t uFlags, bool bUseLights3And4) {
+  float dirs[16], cols[16];
+  BaseLights(dirs, cols);
+  if (uFlags == 0) {
+    std::memset(cols + 4, 0, 32);
+  } else if (bUseLights3And4) {
+    TakeCinema(dirs, cols, 1, 3);
+    TakeCinema(dirs, cols, 2, 4);
+  } else {
+    if (uFlags & 2) TakeCinema(dirs, cols, 1, 1);
+    if (uFlags & 4) TakeCinema(dirs, cols, 2, 2);
+  }
+  WriteLights(dirs, cols);
+}
+
+void COrv7Light::ApplyObjectLighting(uint32_t uFlags, bool bUseLights3And4, uint32_t uTexture) {
+  if (g_nDisabled) return;
+  float dirs[16], cols[16];
+  BaseLights(dirs, cols);
+  if (uFlags == 0) {
+    std::memset(cols + 4, 0, 32);
+  } else if (bUseLights3And4) {
+    const bool b3 = TakeCinema(dirs, cols, 0, 3);
+    const bool b4 = TakeCinema(dirs, cols, 1, 4);
+    if (b3 || b4) {
+      std::memset(dirs + 8, 0, 16);
+      std::memset(cols + 8, 0, 16);
+    }
+  } else {
+    if (uFlags & 2) TakeCinema(dirs, cols, 1, 1);
+    else std::memset(cols + 4, 0, 16);
+    if (uFlags & 4) TakeCinema(dirs, cols, 2, 2);
+    else std::memset(cols + 8, 0, 16);
+  }
+  // The post-process slot keeps no suspension: a scene in it is active.
+  if (PostProcessSceneSlot::GetScene()) {
+    if (uTexture) QxDrawPushStateRecord(9, uTexture, kQxOrderOpaque | kQxOrderFar);
+    if (g_auLightTexture[0]) QxDrawPushStateRecord(8, g_auLightTexture[0], kQxOrderOpaque | kQxOrderFar);
+    if (g_auLightTexture[1]) {
+      QxDrawPushStateRecord(10, g_auLightTexture[1], kQxOrderOpaque);
+      QxShaderSetGlobalConstantVector(40, g_afEyeRotation);
+    }
+  }
+  WriteLights(dirs, cols);
+  const float rim[4] = {0.55f, 0.0f, 0.0f, 0.0f};
+  const float test1[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  const float test2[4] = {0.3f, 0.75f, 0.0f, 0.0f};
+  QxShaderSetGlobalConstantVector(39, rim);
+  QxShaderSetGlobalConstantVector(52, test1);
+  QxShaderSetGlobalConstantVector(53, test2);
+  float fog[4] = {};
+  if (COrv7MapSet* pSet = COrv7MapSet::GetInstance()) pSet->GetFogColor(fog);
+  QxShaderSetGlobalConstantVector(20, fog);
+  QxShaderSetGlobalConstantVector(21, g_afFogHeight);
+}
+
+void COrv7Light::SetDisabled(int32_t nDisabled) { g_nDisabled = nDisabled; }
+void COrv7Light::SetLightTextures(uint32_t uFirst, uint32_t uSecond) {
+  g_auLightTexture[0] = uFirst;
+  g_auLightTexture[1] = uSecond;
+}
+void COrv7Light::SetEyeRotation(const float* pValues) {
+  if (pValues) std::memcpy(g_afEyeRotation, pValues, sizeof(g_afEyeRotation));
+}

@@ -47,4 +47,26 @@ public:
   static const float* GetProjectorValues();
   static int32_t GetApplyCount();
   static int32_t GetLastAppliedView();
+
+  // Fog-height parameters (constant 21) and the first component of common parameter 2.
+  static void SetFogHeightParameters(const float* pValues);
+  static const float* GetFogHeightParameters();
+  static void SetCommonParameter(float fX);
+
+  // The cinema lights 0 to 4 a cut-scene supplies: presence, direction (normalised unless it
+  // is exactly zero), colour times intensity. Cinema light 0 replaces light 0's direction.
+  static constexpr int32_t kCinemaLightCount = 5;
+  static void SetCinemaLight(int32_t nLight, const float* pDirection, const float* pColor, float fIntensity);
+  static void ClearCinemaLight(int32_t nLight);
+  static void ClearCinemaLights();
+  // Directions and colours with the cinema lights mapped in (constants 1, 0, 19, 18).
+  static void ApplyCinemaLighting(uint32_t uFlags, bool bUseLights3And4);
+  // The same for objects with their own mapping, the light textures and the fixed constants;
+  // nothing while the disabled word is set.
+  static void ApplyObjectLighting(uint32_t uFlags, bool bUseLights3And4, uint32_t uTexture);
+  static void SetDisabled(int32_t nDisabled);
+  // The two light texture ids of the object lighting (samplers 8 and 10).
+  static void SetLightTextures(uint32_t uFirst, uint32_t uSecond);
+  // The eye-rotation constant (40) written with the second light texture.
+  static void SetEyeRotation(const float* pValues);
 };

@@ -1,8 +1,10 @@
 #include "render/RenderPass.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/settings/GfxSettings.h"
+#include "render/ShadowMap.h"
 
 namespace {
 QxDisplayWords g_videoMode = {};
@@ -90,6 +92,9 @@ void COrv7RenderPass::SetMode(int32_t nMode) { m_nMode = nMode; }
 
 namespace {
 constexpr uint32_t kMapSlotsAfterClear[] = {29, 28, 30, 31, 34, 32};
+// The shadow block: slot 17 once, then 16, 18, 19 and 20 for every split with its index.
+constexpr uint32_t kShadowSplitSlots[] = {16, 18, 19, 20};
+bool IsShadowSlot(uint32_t n) { return n >= 16 && n <= 20; }
 bool IsMapSlot(uint32_t n) { return n == 21 || (n >= 28 && n <= 32) || n == 34; }
 }  // namespace
 
@@ -105,6 +110,22 @@ void COrv7RenderPass::Render() {
           if (n == 28 && v != 0) continue;
           COrv7RenderingEventBase* pEvent = EventAt(n);
           if (pEvent->IsActive()) pEvent->Execute(&s_nMainTarget);
+        }
+      }
+      continue;
+    }
+    if (IsShadowSlot(i)) {
+      // Where slot 16 comes, while the shadow map is enabled: 17, then 16, 18, 19 and 20 for
+      // each split with a pointer to the split index.
+      const COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
+      if (i != 16 || !pShadow || !pShadow->IsEnabled()) continue;
+      if (EventAt(17)->IsActive()) EventAt(17)->Execute(this);
+      const int32_t nLast = std::clamp(pShadow->m_settings.nSplitCountMinusOne, 0, 2);
+      for (int32_t nSplit = 0; nSplit <= nLast; ++nSplit) {
+        for (uint32_t n : kShadowSplitSlots) {
+          int32_t nArg = nSplit;
+          COrv7RenderingEventBase* pEvent = EventAt(n);
+          if (pEvent->IsActive()) pEvent->Execute(&nArg);
         }
       }
       continue;

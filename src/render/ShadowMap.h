@@ -1,22 +1,104 @@
-// The shadow map as the map feeds it. No shadow pass is built yet: it keeps the size of the
-// environment record it was given.
+// The cascaded shadow map of the sun light: up to three splits of the view depth, each with
+// an orthographic light camera; its settings, the per-split light matrices, the render-pass
+// callbacks around the caster draws and the constants the scene shaders read.
 #pragma once
 #include <cstdint>
 
 #include "core/math/Matrix.h"
 
+class COrv7RenderPass;
+struct IDirect3DDevice9;
+
+struct ShadowSettings {
+  int32_t nPlayType = 0;
+  int32_t nGunnerSubKind = 0;
+  int32_t nGameModeKind = 0;
+  int32_t bFixedDepth = 1;
+  int32_t bFixedRanges = 0;
+  float afThickness[3] = {};
+  int32_t nFitMode = 1;  // 0 sphere, 1 snapped sphere, 2 crop fit
+  int32_t bEnabled = 1;
+  zylib::Vector4 vFocusPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  float fFocusDiameter = 10.0f;
+  int32_t bHighResolution = 1;
+  int32_t nSplitCountMinusOne = 1;
+  float afFar[4] = {};   // negative view depths, then the fourth word
+  float afNear[4] = {};  // negative; the fourth word takes the split count minus one
+  float fFarWordSource = 1.0f;  // copied into the fourth far word each frame
+  float fDepthBias = 0.01f;
+  float fSlopeBias = 1.0f;
+  int32_t bFocusedPerspective = 0;
+  float fFocusedFactor = 1.0f;
+  zylib::Matrix44 amtxShadow[3] = {};
+  int32_t nFlagWord = 0;
+  // Light-view inputs the object renderer writes before each split.
+  zylib::Matrix44 mtxCameraView = {};
+  zylib::Matrix44 mtxCameraMatrix = {};
+  float afLens[4] = {};  // field of view twice, near, far
+  zylib::Vector4 vCameraPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector4 vLookDirection = {0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t bViewValid = 0;
+  int32_t bChainedNear = 1;
+  int32_t nReceiverMode = 0;
+  float fMirrored = 1.0f;
+  int32_t anCinemaWord[2] = {};
+  int32_t bLastFlag = 1;
+  float aafRangeSet[3][4] = {};
+  float aafDepthBias[3][3] = {};
+  float aafSlopeBias[3][3] = {};
+
+  void CopyFrom(const ShadowSettings& o) { *this = o; }
+};
+
+// What the map's shadow record gives LoadMapSettings (its words by meaning).
+struct SMapShadowRecord {
+  int32_t bEnabled = 1;
+  float fFourthFar = 1.0f;
+  float fDepthBias = 0.01f;
+  float fSlopeBias = 1.0f;
+  int32_t bLowResolution = 0;
+  int32_t bTwoSplits = 1;
+  int32_t bThreeSplits = 0;
+  int32_t bCrop = 0;
+  int32_t bSnap = 1;
+  int32_t bChainedNear = 1;
+  float afNear[3] = {};         // positive distances
+  float aafFar[3][3] = {};      // range sets 0..2, positive distances
+  float aafDepthBias[3][3] = {};
+  float aafSlopeBias[3][3] = {};
+};
+
+// What the shadow map reads of the game and hands back to it: set by the object renderer
+// when it installs its shadow callback. Absent entries read as 0.
+struct SShadowMapHooks {
+  void* pUser = nullptr;
+  // Current view class (1, 2, else 0), camera kind code and mission-control kind.
+  int32_t (*pfnViewClass)(void* pUser) = nullptr;
+  int32_t (*pfnCameraKind)(void* pUser) = nullptr;
+  int32_t (*pfnControlKind)(void* pUser) = nullptr;
+  // The camera offset (view-0 position minus the current camera's anchor) and the anchor;
+  // false without a camera manager.
+  bool (*pfnCameraAnchor)(void* pUser, zylib::Vector4* pOffset, zylib::Vector4* pAnchor) = nullptr;
+  // The caster submission: variant 0 plain (kind), 1 player, 2 split matrix (gunner).
+  int32_t (*pfnSubmitCasters)(void* pUser, int32_t nVariant, int32_t nSplit, float fNear, float fFar,
+                              const zylib::Vector4& offset, const zylib::Vector4& anchor,
+                              const zylib::Matrix44* pSplit, int32_t nMask, int32_t nKind) = nullptr;
+};
+
 class COrv7ShadowMap {
 public:
+  virtual ~COrv7ShadowMap() = default;
   static COrv7ShadowMap* GetInstance();
+  COrv7ShadowMap();
+
   // Its part of the environment record (bytes 352 to 507); the record is uSize bytes.
   void ApplyEnvironment(const void* pRecord, uint32_t uSize);
   uint32_t m_uEnvironmentSize = 0;
-  // Shadows-on flag (0x10) and the eight parameter vectors given to the shaders; no shadow pass
-  // sets them yet.
+  // Shadows-on flag (0x10) and the eight parameter vectors given to the map shaders.
   uint32_t m_uFlags = 0;
   float m_aafParam[8][4] = {};
   bool AreShadowsOn() const { return (m_uFlags & 0x10) != 0; }
-  // The shadowed variant of a shader id; without a shadow pass every id is its own.
+  // The shadowed variant of a shader id; every id is its own.
   uint32_t SubstituteShader(uint32_t uShaderId) const { return uShaderId; }
 
   // Focus of the shadow set-up: while following the player, the focus sphere and what the
@@ -26,14 +108,94 @@ public:
     zylib::Matrix44 mtxDirection{};
     float afProjection[4] = {};  // field of view twice, near, far
     zylib::Vector4 vEyePoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    zylib::Vector4 vEyeVector = {0.0f, 0.0f, 0.0f, 0.0f};
+    zylib::Vector4 vEyeVector = {0.0f, 0.0f, 0.0f, 0.0f};  // the look direction, w = 0
     uint8_t bDirectionValid = 0;
   };
   uint8_t m_bFollowPlayer = 0;
   zylib::Vector4 m_vFocusCentre = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_fFocusRadius = 0.0f;
   SFocusInput m_focusInput;
-  // The set-up over the focus input; no shadow pass consumes it yet, runs are counted.
-  void Setup() { ++m_nSetupCount; }
+  // The set-up of one split over the focus input: the inputs go into the settings, then the
+  // split's matrices are built.
+  void Setup(int32_t nSplit = 0);
   int32_t m_nSetupCount = 0;
+
+  bool IsEnabled() const { return m_settings.bEnabled != 0; }
+  void ResetSettings();
+  // Play type of the mission (its table's value, or 0 for id 0), the selector and the rules.
+  void SelectPlayType(int32_t nPlayType, int32_t nGameModeKind, bool bMissionRules);
+  void LoadMapSettings(const SMapShadowRecord& record);
+  int32_t ApplyReceiverFlags(int32_t nFlags);
+  void SetForcedReceiverFlags();
+  void PushSettings();
+  void PopSettings();
+
+  // The render-pass callbacks (slots 17 to 20 and 23; the split index behind the argument).
+  void Install(COrv7RenderPass* pPass);
+  void Uninstall(COrv7RenderPass* pPass);
+  void ChooseSplitRanges();
+  void BuildSplitMatrices(int32_t nSplit);
+  void Exec(void* pSplit);
+  void SubmitCasters(void* pSplit);
+  void QueueRestoreStates();
+  void UploadSceneConstants();
+  // Its user value is the split's state record (SSplitState) of the frame half it was queued in.
+  static void RenderShadowMap_SetupCB(IDirect3DDevice9* pDevice, void* pState);
+  static void RestoreShadowStates(IDirect3DDevice9* pDevice, void* pUser);
+  static void BindShadowSampler(IDirect3DDevice9* pDevice, void* pSplitCount);
+  static void SetShadowVertexConstants(IDirect3DDevice9* pDevice, void* pRecord);
+
+  // The fits of one split.
+  void FitSplit(int32_t nSplit, float fFov, const float* pNearList, float fNear, float fFar,
+                const zylib::Vector4& light);
+  void FitSphere(int32_t nSplit, const zylib::Vector4& light, bool bSnap);
+  void FitCrop(int32_t nSplit, const zylib::Vector4& light);
+  void FitBox(const zylib::Vector4* pCorners, int32_t nSplit, const zylib::Vector4& eye,
+              const zylib::Vector4& light);
+
+  struct SConstantRecord {
+    zylib::Matrix44 mtxView;
+    zylib::Matrix44 amtxTexture[3];
+    zylib::Vector4 vFar;
+    zylib::Vector4 vNear;
+  };
+
+  ShadowSettings m_settings;
+  ShadowSettings m_aSaved[4];
+  uint32_t m_nSavedCount = 0;
+  SConstantRecord m_aRecords[2] = {};
+  // What a split's set-up callback reads on the render thread: Exec fills the split's record
+  // in the engine's current frame half, so the render thread never reads what the window
+  // thread writes.
+  struct SSplitState {
+    float fDepthBias;
+    float fSlopeBias;
+  };
+  SSplitState m_aaSplitStates[2][3] = {};
+  int32_t m_nCasterMask = -1;
+  int32_t m_nReceiverMask = -1;
+  int32_t m_nRulesFlag = 0;
+  zylib::Matrix44 m_amtxLightView[3] = {};
+  zylib::Matrix44 m_amtxLightProjection[3] = {};
+  zylib::Matrix44 m_amtxTexture[3] = {};
+  float m_afDepthBias[3] = {0.01f, 0.01f, 0.01f};
+  float m_afSlopeBias[3] = {1.0f, 1.0f, 1.0f};
+  SShadowMapHooks m_hooks;
+  // Global tunables: the light distance of the box fit and the crop depth factor.
+  float m_fLightDistance = 1000.0f;
+  float m_fCropDepthFactor = 4.0f;
+  // The depth render target's texture id bound by BindShadowSampler.
+  static constexpr uint32_t kShadowTextureId = 17;
 };
+
+// Helpers of the fits (row-vector convention).
+namespace ShadowFit {
+// out rows (x.x, y.x, z.x, 0), (x.y, y.y, z.y, 0), (x.z, y.z, z.z, 0), (-x.eye, -y.eye, -z.eye, 1);
+// out unchanged when eye and target are within 0.001 or the cross products fall below 0.001.
+void BuildLookAt(zylib::Matrix44* pOut, const zylib::Vector4& eye, const zylib::Vector4& target,
+                 const zylib::Vector4& up);
+void BuildSliceCorners(zylib::Vector4* pOut, const zylib::Vector4& eye, const zylib::Vector4& dir,
+                       const zylib::Vector4& up, float fNear, float fFar, float fFov, float fAspect, float fScale);
+// a x b.
+zylib::Matrix44 Mul(const zylib::Matrix44& a, const zylib::Matrix44& b);
+}  // namespace ShadowFit

@@ -4,6 +4,7 @@
 
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxShader.h"
 #include "render/RenderTexturePool.h"
 
@@ -61,6 +62,65 @@ TEST_F(LightTest, ApplyWithoutAllLightsClearsColoursOneAndTwoInTheFirstBlock) {
   EXPECT_FLOAT_EQ(pCol[4], 1.0f);
   cams.m_aCameras[3].vPosition = savedPos;
   for (int32_t n = 0; n < 4; ++n) COrv7Light::Get(n) = saved[n];
+}
+
+// Cinema lights: light 0's direction comes from cinema light 0 (a zero direction as it is);
+// the cinema mapping puts cinema lights 3 and 4 at 1 and 2, the object mapping at 0 and 1
+// with light 2 dark; the object lighting does nothing while the light is disabled.
+TEST_F(LightTest, CinemaAndObjectLightingMapTheCinemaLights) {
+  const float* pCol = Values("ORV_mDirCol", 16);
+  const float* pDir = Values("ORV_mDirVec", 16);
+  ASSERT_TRUE(pCol && pDir);
+  QxShaderLinkGlobalConstants(QxShaderFindConstant("ORV_mDirCol"), QxShaderGetConstantCount());
+  const SOrv7LightRecord saved[4] = {COrv7Light::Get(0), COrv7Light::Get(1), COrv7Light::Get(2), COrv7Light::Get(3)};
+  const float white[3] = {1.0f, 1.0f, 1.0f};
+  for (int32_t n = 0; n < 4; ++n) COrv7Light::SetColor(n, white, 0.1f * (n + 1));
+  const float d0[3] = {0.0f, 3.0f, 4.0f};
+  COrv7Light::SetCinemaLight(0, d0, white, 2.0f);
+  EXPECT_FLOAT_EQ(COrv7Light::GetDirection(0)[1], 0.6f);
+  const float zero[3] = {};
+  COrv7Light::SetCinemaLight(0, zero, white, 2.0f);
+  EXPECT_FLOAT_EQ(COrv7Light::GetDirection(0)[2], 0.0f);
+  const float d3[3] = {1.0f, 0.0f, 0.0f};
+  COrv7Light::SetCinemaLight(3, d3, white, 3.0f);
+  COrv7Light::SetCinemaLight(4, d3, white, 4.0f);
+
+  COrv7Light::ApplyCinemaLighting(0, false);
+  EXPECT_FLOAT_EQ(pCol[0], 2.0f);  // cinema light 0
+  EXPECT_FLOAT_EQ(pCol[4], 0.0f);
+  EXPECT_FLOAT_EQ(pCol[8], 0.0f);
+  EXPECT_FLOAT_EQ(pCol[12], 0.4f);
+  COrv7Light::ApplyCinemaLighting(1, true);
+  EXPECT_FLOAT_EQ(pCol[4], 3.0f);
+  EXPECT_FLOAT_EQ(pCol[8], 4.0f);
+  COrv7Light::ApplyCinemaLighting(2, false);  // cinema light 1 missing: the stored one stays
+  EXPECT_FLOAT_EQ(pCol[4], 0.2f);
+  EXPECT_FLOAT_EQ(pCol[8], 0.3f);
+
+  COrv7Light::ApplyObjectLighting(1, true, 0);
+  EXPECT_FLOAT_EQ(pCol[0], 3.0f);
+  EXPECT_FLOAT_EQ(pCol[4], 4.0f);
+  EXPECT_FLOAT_EQ(pCol[8], 0.0f);
+  EXPECT_FLOAT_EQ(pDir[8], 0.0f);
+  COrv7Light::ApplyObjectLighting(4, false, 0);  // flag 2 clear: colour 1 dark
+  EXPECT_FLOAT_EQ(pCol[0], 2.0f);
+  EXPECT_FLOAT_EQ(pCol[4], 0.0f);
+  EXPECT_FLOAT_EQ(pCol[8], 0.3f);
+  COrv7Light::SetDisabled(1);
+  COrv7Light::ApplyObjectLighting(1, true, 0);
+  EXPECT_FLOAT_EQ(pCol[0], 2.0f);
+  COrv7Light::SetDisabled(0);
+  COrv7Light::ClearCinemaLights();
+  EXPECT_FLOAT_EQ(COrv7Light::GetDirection(0)[0], saved[0].afDirection[0]);
+  for (int32_t n = 0; n < 4; ++n) COrv7Light::Get(n) = saved[n];
+}
+
+// The shader parameters end with the shadow map's receive flags forced.
+TEST_F(LightTest, ApplyForcesTheShadowReceiveFlags) {
+  QxDrawClearForcedFlags(0xFFFFFFFFu);
+  COrv7Light::ApplyShaderParameters(3, true);
+  EXPECT_EQ(QxDrawGetForcedFlags() & 0x00C00000u, 0x00400000u);
+  QxDrawClearForcedFlags(0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(RenderPass, MapSlotsRunPerViewInTheirOrder) {
   std::vector<int> order;
   std::vector<Target> targets;
   targets.reserve(10);
-  for (int n : {20, 21, 28, 29, 30, 31, 32, 34, 35}) {
+  for (int n : {15, 21, 28, 29, 30, 31, 32, 34, 35}) {
     targets.push_back(Target{&order, n});
     if (n == 30 || n == 34 || n == 32)
       new (pass.GetEvent(static_cast<uint32_t>(n))) COrv7RenderingEvent<Target>(&targets.back(), &Target::DrawWith);
@@ -62,13 +62,13 @@ TEST(RenderPass, MapSlotsRunPerViewInTheirOrder) {
   }
   pass.SetViewCount(2);
   pass.Render();
-  EXPECT_EQ(order, (std::vector<int>{20, 21, 29, 28, 30, 31, 34, 32, 21, 29, 30, 31, 34, 32, 35}));
+  EXPECT_EQ(order, (std::vector<int>{15, 21, 29, 28, 30, 31, 34, 32, 21, 29, 30, 31, 34, 32, 35}));
   ASSERT_NE(targets[4].pLastArg, nullptr);
   EXPECT_EQ(*static_cast<const int32_t*>(targets[4].pLastArg), COrv7RenderPass::kMainTargetId);
   order.clear();
   pass.SetViewCount(1);
   pass.Render();
-  EXPECT_EQ(order, (std::vector<int>{20, 21, 29, 28, 30, 31, 34, 32, 35}));
+  EXPECT_EQ(order, (std::vector<int>{15, 21, 29, 28, 30, 31, 34, 32, 35}));
 }
 
 TEST(RenderPass, SlotsOutsideTheRangeAreRefused) {

@@ -8,6 +8,7 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/RenderHost.h"
+#include "engine/system/TextureContextXenon.h"
 #include "engine/system/VSync.h"
 #include "engine/vgpu/DynamicVertexBuffers.h"
 #include "win32/window.h"
@@ -85,6 +86,7 @@ int32_t EndFrame(IRenderContext* pContext) {
       EngineDebugPrint("Releasing resources ***********************\n");
       pContext->ReleaseFrameBuffer();
       if (g_hooks.pfnRelease) g_hooks.pfnRelease();
+      Texture::ReleaseAllDeviceTextures();
       VirtualGPU::ReleaseDynamicVertexBuffers();
       QxSystemBroadcastDeviceLost();
       g_bReleased = true;
@@ -97,6 +99,7 @@ int32_t EndFrame(IRenderContext* pContext) {
       EngineDebugPrint("Device reset success -----------------------\n");
       if (g_bReleased) {
         VirtualGPU::RecreateDynamicVertexBuffers(ds.GetDevice());
+        Texture::RecreateAllDeviceTextures();
         if (g_hooks.pfnRestore) g_hooks.pfnRestore();
         pContext->CreateFrameBuffer();
         pContext->BindFrameBuffer();

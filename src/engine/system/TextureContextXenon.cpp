@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "d3d9/d3dx9tex.h"
 #include "engine/system/QtxrPack.h"
@@ -50,7 +51,88 @@ void TargetUsage(D3DFORMAT* pFormat, bool bRenderTarget, DWORD* pUsage, D3DPOOL*
   }
 }
 
+// The list of default-pool contexts.
+std::recursive_mutex g_listLock;
+TextureContextCommonXenon* g_pListHead = nullptr;
+
 }  // namespace
+
+void TextureContextCommonXenon::List() {
+  std::lock_guard<std::recursive_mutex> lock(g_listLock);
+  if (m_bListed) return;
+  m_pListPrev = nullptr;
+  m_pListNext = g_pListHead;
+  if (g_pListHead) g_pListHead->m_pListPrev = this;
+  g_pListHead = this;
+  m_bListed = true;
+}
+
+void TextureContextCommonXenon::Unlist() {
+  std::lock_guard<std::recursive_mutex> lock(g_listLock);
+  if (!m_bListed) return;
+  if (m_pListPrev) m_pListPrev->m_pListNext = m_pListNext;
+  else g_pListHead = m_pListNext;
+  if (m_pListNext) m_pListNext->m_pListPrev = m_pListPrev;
+  m_pListPrev = m_pListNext = nullptr;
+  m_bListed = false;
+}
+
+void ReleaseAllDeviceTextures() {
+  std::lock_guard<std::recursive_mutex> lock(g_listLock);
+  for (TextureContextCommonXenon* p = g_pListHead; p; p = p->m_pListNext) p->ReleaseDeviceTexture();
+}
+
+void RecreateAllDeviceTextures() {
+  std::lock_guard<std::recursive_mutex> lock(g_listLock);
+  for (TextureContextCommonXenon* p = g_pListHead; p; p = p->m_pListNext) p->RecreateDeviceTexture();
+}
+
+uint32_t CountDeviceTextures() {
+  std::lock_guard<std::recursive_mutex> lock(g_listLock);
+  uint32_t n = 0;
+  for (TextureContextCommonXenon* p = g_pListHead; p; p = p->m_pListNext) ++n;
+  return n;
+}
+
+void ForgetDeviceTextures(const void* pBegin, const void* pEnd) {
+  std::lock_guard<std::recursive_mutex> lock(g_listLock);
+  const auto* b = static_cast<const unsigned char*>(pBegin);
+  const auto* e = static_cast<const unsigned char*>(pEnd);
+  for (TextureContextCommonXenon* p = g_pListHead; p;) {
+    TextureContextCommonXenon* pNext = p->m_pListNext;
+    const auto* a = reinterpret_cast<const unsigned char*>(p);
+    if (a >= b && a < e) p->Unlist();
+    p = pNext;
+  }
+}
+
+void TextureContextCommonXenon::DeviceUsage(DWORD* pUsage, D3DFORMAT* pFormat) const {
+  *pFormat = m_nFormat;
+  if (m_nFormat == D3DFMT_D24FS8) {
+    if (D3DFORMAT f = System::GetDepthTextureFormat()) *pFormat = f;
+    *pUsage = D3DUSAGE_DEPTHSTENCIL;
+  } else if (m_nFormat == D3DFMT_D24S8) {
+    *pUsage = D3DUSAGE_DEPTHSTENCIL;
+  } else {
+    *pUsage = m_bRenderTarget ? D3DUSAGE_RENDERTARGET : 0;
+  }
+}
+
+void TextureContextCommonXenon::ReleaseDeviceTexture() {
+  if (m_pTexture) m_pTexture->Release();
+  m_pTexture = nullptr;
+}
+
+HRESULT TextureContextCommonXenon::RecreateDeviceTexture() {
+  if (m_pTexture) return 0;  // already made again by its owner
+  IDirect3DDevice9* pDevice = Device();
+  if (!pDevice) return E_FAIL;
+  DWORD dwUsage = 0;
+  D3DFORMAT f = 0;
+  DeviceUsage(&dwUsage, &f);
+  return pDevice->CreateTexture(m_nWidth, m_nHeight, DeviceLevels(), dwUsage, f, D3DPOOL_DEFAULT, &m_pTexture,
+                                nullptr);
+}
 
 bool PackFormatToD3D(uint32_t nCode, D3DFORMAT* pFormat) {
   if (nCode > 46) return false;
@@ -164,6 +246,7 @@ HRESULT TextureContextCommonXenon::CreateCubeFromImage(const QtxrEntry* pEntry, 
 }
 
 HRESULT TextureContextCommonXenon::ReleaseTexture() {
+  Unlist();
   if (m_pReadBack) m_pReadBack->Release();
   m_pReadBack = nullptr;
   if (m_pTexture) m_pTexture->Release();
@@ -180,8 +263,10 @@ HRESULT TextureContextCommonXenon::ReleaseCube(IDirect3DCubeTexture9** ppCube) {
 HRESULT TextureContextCommonXenon::CreateCubeTarget(uint32_t nSize, uint32_t nLevels, IDirect3DCubeTexture9** ppCube) {
   IDirect3DDevice9* pDevice = Device();
   if (!pDevice) return E_FAIL;
-  return pDevice->CreateCubeTexture(nSize, nLevels, D3DUSAGE_RENDERTARGET, m_nFormat, D3DPOOL_DEFAULT, ppCube,
-                                    nullptr);
+  const HRESULT hr =
+      pDevice->CreateCubeTexture(nSize, nLevels, D3DUSAGE_RENDERTARGET, m_nFormat, D3DPOOL_DEFAULT, ppCube, nullptr);
+  if (SUCCEEDED(hr)) List();
+  return hr;
 }
 
 HRESULT TextureContextCommonXenon::CubeSurface(IDirect3DCubeTexture9* pCube, IDirect3DSurface9** ppSurface,
@@ -236,7 +321,9 @@ HRESULT TextureContextXenon::CreateRenderTarget(uint32_t) {
   DWORD dwUsage = 0;
   D3DPOOL ePool = D3DPOOL_MANAGED;
   TargetUsage(&f, m_bRenderTarget != 0, &dwUsage, &ePool);
-  return pDevice->CreateTexture(m_nWidth, m_nHeight, 1, dwUsage, f, ePool, &m_pTexture, nullptr);
+  const HRESULT hr = pDevice->CreateTexture(m_nWidth, m_nHeight, 1, dwUsage, f, ePool, &m_pTexture, nullptr);
+  if (SUCCEEDED(hr) && ePool == D3DPOOL_DEFAULT) List();
+  return hr;
 }
 
 // --- mip chain ---
@@ -268,8 +355,19 @@ HRESULT TextureContextMipMapXenon::CreateRenderTarget(uint32_t nLevels) {
   IDirect3DDevice9* pDevice = Device();
   if (!pDevice) return E_FAIL;
   const bool bTarget = m_bRenderTarget != 0;
-  return pDevice->CreateTexture(m_nWidth, m_nHeight, nLevels, bTarget ? D3DUSAGE_RENDERTARGET : 0, m_nFormat,
-                                bTarget ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &m_pTexture, nullptr);
+  const HRESULT hr = pDevice->CreateTexture(m_nWidth, m_nHeight, nLevels, bTarget ? D3DUSAGE_RENDERTARGET : 0,
+                                            m_nFormat, bTarget ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &m_pTexture,
+                                            nullptr);
+  if (SUCCEEDED(hr) && bTarget) List();
+  return hr;
+}
+
+HRESULT TextureContextCubeMapXenon::RecreateDeviceTexture() {
+  return m_pCubeTexture ? 0 : CreateCubeTarget(m_nWidth, DeviceLevels(), &m_pCubeTexture);
+}
+
+HRESULT TextureContextMipMapCubeMapXenon::RecreateDeviceTexture() {
+  return m_pCubeTexture ? 0 : CreateCubeTarget(m_nWidth, DeviceLevels(), &m_pCubeTexture);
 }
 
 // --- cube maps ---

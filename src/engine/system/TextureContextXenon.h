@@ -13,6 +13,16 @@ bool PackFormatToD3D(uint32_t nCode, D3DFORMAT* pFormat);
 // per texel.
 D3DFORMAT PixelFormatToD3D(uint32_t nCode, uint32_t* pBytesPerTexel);
 
+// Device-loss walks over the contexts whose texture lives in the default pool (render
+// targets); managed-pool textures survive a reset and are not on the list. The lost walk
+// releases each listed context's device texture, the reset walk creates it again, empty.
+void ReleaseAllDeviceTextures();
+void RecreateAllDeviceTextures();
+// Contexts on the list (tests).
+uint32_t CountDeviceTextures();
+// Takes the contexts lying in [pBegin, pEnd) off the list (the store drops its memory).
+void ForgetDeviceTextures(const void* pBegin, const void* pEnd);
+
 class TextureContextCommonXenon : public TextureContext {
 public:
   TextureContextCommonXenon() = default;
@@ -20,6 +30,9 @@ public:
       : TextureContext(nId, nFormat, nWidth, nHeight) {}
   TextureContextCommonXenon(uint32_t nId, uint32_t nFormat, uint32_t nWidth, uint32_t nHeight, int32_t nRef)
       : TextureContext(nId, nFormat, nWidth, nHeight, nRef) {}
+  ~TextureContextCommonXenon() override { Unlist(); }
+  TextureContextCommonXenon(const TextureContextCommonXenon&) = delete;
+  TextureContextCommonXenon& operator=(const TextureContextCommonXenon&) = delete;
   HRESULT GetLevelAddress(uint32_t, uint32_t, void**) override { return E_NOTIMPL; }
   HRESULT LockLevel(uint32_t nFace, uint32_t nLevel, void** ppBits, uint32_t* pPitch, uint32_t* pSize) override;
   HRESULT UnlockLevel(uint32_t nFace, uint32_t nLevel) override;
@@ -40,7 +53,19 @@ public:
   IDirect3DTexture9* GetTexture() const { return m_pTexture; }
   uint32_t GetDataSize() const { return m_nDataSize; }
 
+  // What the device-loss walks do with a listed context.
+  virtual void ReleaseDeviceTexture();
+  virtual HRESULT RecreateDeviceTexture();
+  bool IsListed() const { return m_bListed; }
+
 protected:
+  // Levels a re-created texture gets: 3 for a mip-map context, else 1.
+  virtual uint32_t DeviceLevels() const { return 1; }
+  // Usage and format of a re-created texture.
+  void DeviceUsage(DWORD* pUsage, D3DFORMAT* pFormat) const;
+  void List();
+  void Unlist();
+
   HRESULT Create2DFromImage(const QtxrEntry* pEntry);
   HRESULT CreateCubeFromImage(const QtxrEntry* pEntry, UINT uSize, IDirect3DCubeTexture9** ppCube);
   HRESULT ReleaseTexture();
@@ -51,6 +76,15 @@ protected:
   IDirect3DTexture9* m_pReadBack = nullptr;
   IDirect3DTexture9* m_pTexture = nullptr;
   uint32_t m_nDataSize = 0;
+
+private:
+  friend void ReleaseAllDeviceTextures();
+  friend void RecreateAllDeviceTextures();
+  friend uint32_t CountDeviceTextures();
+  friend void ForgetDeviceTextures(const void* pBegin, const void* pEnd);
+  TextureContextCommonXenon* m_pListPrev = nullptr;
+  TextureContextCommonXenon* m_pListNext = nullptr;
+  bool m_bListed = false;
 };
 
 class TextureContextXenon final : public TextureContextCommonXenon {
@@ -81,6 +115,9 @@ public:
   HRESULT BindWithSamplerStates(uint32_t nSampler, System::DeviceState* pDevice, uint32_t nMag, uint32_t nMin,
                                 uint32_t nMip, uint32_t nAnisotropy, float fBias) override;
   HRESULT CreateRenderTarget(uint32_t nLevels) override;
+
+protected:
+  uint32_t DeviceLevels() const override { return 3; }
 };
 
 class TextureContextCubeMapXenon final : public TextureContextCommonXenon {
@@ -92,7 +129,12 @@ public:
   HRESULT CreateFromRawImage(uint32_t, const QtxrEntry* pEntry, uint32_t) override {
     return CreateCubeFromImage(pEntry, 0, &m_pCubeTexture);
   }
-  HRESULT ReleaseResources() override { return ReleaseCube(&m_pCubeTexture); }
+  HRESULT ReleaseResources() override {
+    Unlist();
+    return ReleaseCube(&m_pCubeTexture);
+  }
+  void ReleaseDeviceTexture() override { ReleaseCube(&m_pCubeTexture); }
+  HRESULT RecreateDeviceTexture() override;
   HRESULT BindWithSamplerStates(uint32_t nSampler, System::DeviceState* pDevice, uint32_t nMag, uint32_t nMin,
                                 uint32_t nMip, uint32_t nAnisotropy, float fBias) override;
   IDirect3DBaseTexture9* GetNativeTexture() override;
@@ -114,7 +156,12 @@ public:
   HRESULT CreateFromRawImage(uint32_t, const QtxrEntry* pEntry, uint32_t) override {
     return CreateCubeFromImage(pEntry, static_cast<UINT>(-2), &m_pCubeTexture);
   }
-  HRESULT ReleaseResources() override { return ReleaseCube(&m_pCubeTexture); }
+  HRESULT ReleaseResources() override {
+    Unlist();
+    return ReleaseCube(&m_pCubeTexture);
+  }
+  void ReleaseDeviceTexture() override { ReleaseCube(&m_pCubeTexture); }
+  HRESULT RecreateDeviceTexture() override;
   HRESULT BindWithSamplerStates(uint32_t nSampler, System::DeviceState* pDevice, uint32_t nMag, uint32_t nMin,
                                 uint32_t nMip, uint32_t nAnisotropy, float fBias) override;
   IDirect3DBaseTexture9* GetNativeTexture() override;
@@ -122,6 +169,9 @@ public:
   HRESULT GetCubeSurface(IDirect3DSurface9** ppSurface, uint32_t nFace) override {
     return CubeSurface(m_pCubeTexture, ppSurface, nFace);
   }
+
+protected:
+  uint32_t DeviceLevels() const override { return 3; }
 
 private:
   IDirect3DCubeTexture9* m_pCubeTexture = nullptr;

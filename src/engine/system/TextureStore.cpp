@@ -136,6 +136,7 @@ void TextureContextManager::Teardown() {
   }
   {
     EngineLockGuard g(m_poolLock);
+    if (m_pBlocks) ForgetDeviceTextures(m_pBlocks, m_pBlocks + static_cast<size_t>(m_nCapacity) * kContextBlockSize);
     m_pool.Init(kContextBlockSize, 0, nullptr);
     m_nCapacity = 0;
     m_pBlocks = nullptr;

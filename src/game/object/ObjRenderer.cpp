@@ -113,6 +113,13 @@ void Build(COrv7RenderPass* pPass, uint32_t nSlot, COrv7Obj_Renderer* pOwner, vo
   if (void* p = pPass->GetEvent(nSlot)) new (p) Event(pOwner, pfn);
 }
 
+// Whether class flags match the shadow map's receiver mask (1: 0x10000, 4: 0xF00000,
+// 2: 0xFF0E0000).
+bool MatchesReceiverClass(uint32_t f, int32_t nMask) {
+  const uint32_t m = static_cast<uint32_t>(nMask);
+  return ((m & 0x1) && (f & 0x10000)) || ((m & 0x4) && (f & 0xF00000)) || ((m & 0x2) && (f & 0xFF0E0000u));
+}
+
 }  // namespace
 
 COrv7Obj_Renderer::SEntry COrv7Obj_Renderer::s_aDrawList[kDrawListSize];
@@ -136,8 +143,58 @@ void COrv7Obj_Renderer::Install(COrv7RenderPass* pPass) {
   h.pfnSelectLight = BindTranslucentHook;
 }
 
+namespace {
+
+int32_t ShadowViewClass(void*) {
+  const int32_t n = DirectorMode();
+  return n == 1 || n == 2 ? n : 0;
+}
+
+int32_t ShadowCameraKind(void*) {
+  COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* d = c ? c->GetCurrentDirector() : nullptr;
+  return d ? d->GetCameraNumber() : -1;
+}
+
+bool ShadowCameraAnchor(void*, zylib::Vector4* pOffset, zylib::Vector4* pAnchor) {
+  COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+  if (!c) return false;
+  zylib::Vector4 anchor = c->GetView().GetAnchorPosition();
+  anchor.w = 1.0f;
+  const zylib::Vector4& p = COrv7CameraSet::GetInstance().m_aCameras[0].vPosition;
+  *pOffset = {p.x - anchor.x, p.y - anchor.y, p.z - anchor.z, 0.0f};
+  *pAnchor = anchor;
+  return true;
+}
+
+// The split's casters around the camera (the camera offset from the anchor is the split
+// centre), drawn with camera 2.
+int32_t ShadowSubmitCasters(void* pUser, int32_t nVariant, int32_t nSplit, float fNear, float fFar,
+                            const zylib::Vector4& offset, const zylib::Vector4&, const zylib::Matrix44* pSplit,
+                            int32_t nMask, int32_t nKind) {
+  auto* r = static_cast<COrv7Obj_Renderer*>(pUser);
+  const zylib::Vector4 centre = {offset.x, offset.y, offset.z, 1.0f};
+  const uint32_t uAccepted = static_cast<uint32_t>(nMask) & 0x7u;
+  if (nVariant == 2 && pSplit)
+    return r->DrawShadowCastersMatrix(nSplit, fNear, fFar, centre, 0.0f, *pSplit, 2, uAccepted, nKind);
+  if (nVariant == 1) return r->DrawShadowCastersPlayer(nSplit, fNear, fFar, centre, 0.0f, 2, uAccepted, nKind);
+  return r->DrawShadowCasters(nSplit, fNear, fFar, centre, 0.0f, 2, uAccepted, nKind);
+}
+
+}  // namespace
+
 void COrv7Obj_Renderer::InstallShadowFocus(COrv7RenderPass* pPass) {
-  if (pPass) Build(pPass, kSlotShadowFocus, this, &COrv7Obj_Renderer::SetupShadowFocus);
+  if (!pPass) return;
+  Build(pPass, kSlotShadowFocus, this, &COrv7Obj_Renderer::SetupShadowFocus);
+  COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
+  SShadowMapHooks& h = pShadow->m_hooks;
+  h.pUser = this;
+  h.pfnViewClass = ShadowViewClass;
+  h.pfnCameraKind = ShadowCameraKind;
+  h.pfnControlKind = nullptr;  // no mission control kinds yet
+  h.pfnCameraAnchor = ShadowCameraAnchor;
+  h.pfnSubmitCasters = ShadowSubmitCasters;
+  pShadow->Install(pPass);
 }
 
 void COrv7Obj_Renderer::Uninstall(COrv7RenderPass* pPass) {
@@ -340,13 +397,10 @@ bool COrv7Obj_Renderer::FilterType4Fading(const COrv7Obj_Renderer&, const COrv7A
 bool COrv7Obj_Renderer::FilterType6(const COrv7Obj_Renderer&, const COrv7Actor& a) { return a.m_nDrawType == 6; }
 
 void COrv7Obj_Renderer::ApplyShadowReceive(COrv7Actor& actor) {
-  // The shadow map keeps no class selection yet: every class counts as active.
+  COrv7ShadowMap* pShadows = COrv7ShadowMap::GetInstance();
   const bool bCasts = actor.CanCastShadow();
-  if (!bCasts || MatchesShadowClass(actor, 0x7)) {
-    QxDrawClearForcedFlags(0xC00000);
-    const COrv7ShadowMap* pShadows = COrv7ShadowMap::GetInstance();
-    if (pShadows && pShadows->AreShadowsOn()) QxDrawSetForcedFlags(bCasts ? 0x800000 : 0x400000);
-  }
+  if (pShadows && (!bCasts || MatchesReceiverClass(actor.m_uModelListFlags, pShadows->m_nReceiverMask)))
+    pShadows->SetForcedReceiverFlags();
   actor.m_nShadowCounter = 0;
 }
 
@@ -666,7 +720,7 @@ zylib::Matrix44 COrv7Obj_Renderer::DirectionMatrix(const zylib::Vector4& d) {
   return m;
 }
 
-void COrv7Obj_Renderer::SetupShadowFocus(void*) {
+void COrv7Obj_Renderer::SetupShadowFocus(void* pSplit) {
   COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
   if (!pShadow) return;
   if (pShadow->m_bFollowPlayer) {
@@ -689,10 +743,11 @@ void COrv7Obj_Renderer::SetupShadowFocus(void*) {
   in.afProjection[2] = cams.m_afNear[n];
   in.afProjection[3] = cams.m_afFar[n];
   in.vEyePoint = {c.vPosition.x, c.vPosition.y, c.vPosition.z, 1.0f};
-  in.vEyeVector = {c.vPosition.x, c.vPosition.y, c.vPosition.z, 0.0f};
   const zylib::Vector4& d = c.vDirection;
+  in.vEyeVector = {d.x, d.y, d.z, 0.0f};
   in.bDirectionValid = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 0.01f ? 1 : 0;
-  pShadow->Setup();
+  const int32_t* pIndex = static_cast<const int32_t*>(pSplit);
+  pShadow->Setup(pIndex ? *pIndex : 0);
 }
 
 // ---- constants and device callbacks ----
@@ -738,6 +793,8 @@ void COrv7Obj_Renderer::SetMapConstants() {
     SetConstant("ORV_vMapObjAmbCol", s2[152], s2[153], s2[154], s2[155]);
     SetConstant("ORV_vMapObjDirCol", s2[148], s2[149], s2[150], s2[151]);
     SetConstant("ORV_vFogHeightParam", s2[182], s2[179], s2[181], s2[180]);
+    const float fogHeight[4] = {s2[182], s2[179], s2[181], s2[180]};
+    COrv7Light::SetFogHeightParameters(fogHeight);
   }
   if (s2) QX::Model::SetAlphaReference(static_cast<uint32_t>(static_cast<int32_t>(s2[189])));
 }

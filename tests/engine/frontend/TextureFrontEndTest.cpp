@@ -424,4 +424,59 @@ TEST_F(TextureTest, MipAndCubeContextsRefusePixelsAndLocks) {
   EXPECT_EQ(QxTextureReleaseGroup(63), 0);
 }
 
+// Render-target contexts lose their device textures with the device and get them back, empty,
+// after the reset (a mip-map context with 3 levels whatever it had); managed textures stay as
+// they are. The stand-in refuses a reset while any default-pool texture is alive.
+TEST_F(TextureTest, DeviceLossReleasesAndRecreatesRenderTargetContexts) {
+  using QX::Texture::TextureContextCommonXenon;
+  auto& m = *QxTextureGetManager();
+  auto make = [&](uint32_t id, uint32_t fmt, uint32_t levels, int32_t bTarget) {
+    TextureContextCommonXenon* c = m.CreateContext(id, fmt, 8, 8, levels, 0);
+    EXPECT_NE(c, nullptr);
+    c->AddRef();
+    c->SetRenderTarget(bTarget);
+    EXPECT_EQ(c->CreateRenderTarget(levels), 0);
+    return c;
+  };
+  EXPECT_EQ(QX::Texture::CountDeviceTextures(), 0u);
+  TextureContextCommonXenon* pColour = make(0x10000E00, D3DFMT_A8R8G8B8, 1, 1);
+  TextureContextCommonXenon* pMip = make(0x10000E01, D3DFMT_A8R8G8B8, 2, 1);
+  TextureContextCommonXenon* pDepth = make(0x10000E02, D3DFMT_D24S8, 1, 1);
+  TextureContextCommonXenon* pPlain = make(0x10000E03, D3DFMT_A8R8G8B8, 1, 0);  // managed pool
+  ASSERT_EQ(pMip->GetTexture()->GetLevelCount(), 2u);
+  EXPECT_EQ(QX::Texture::CountDeviceTextures(), 3u);
+  EXPECT_FALSE(pPlain->IsListed());
+  IDirect3DTexture9* pManaged = pPlain->GetTexture();
+
+  QxSystemPresent();
+  d3d9sim::LoseDevice(2);
+  d3d9sim::ClearCalls();
+  for (int i = 0; i < 12 && m_host->m_nResets == 0; ++i) QxSystemPresent();
+  ASSERT_EQ(m_host->m_nResets, 1);
+  EXPECT_EQ(QxSystemTestDevice(), 0);
+  const std::vector<std::string> calls = d3d9sim::Calls();
+  auto has = [&](const std::string& s) {
+    for (const std::string& c : calls)
+      if (c.rfind(s, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("CreateTexture 8x8 levels=1 usage=0x1 format=21 pool=0"));
+  EXPECT_TRUE(has("CreateTexture 8x8 levels=3 usage=0x1 format=21 pool=0"));
+  EXPECT_TRUE(has("CreateTexture 8x8 levels=1 usage=0x2 format=75 pool=0"));
+  ASSERT_NE(pColour->GetTexture(), nullptr);
+  ASSERT_NE(pMip->GetTexture(), nullptr);
+  ASSERT_NE(pDepth->GetTexture(), nullptr);
+  EXPECT_EQ(pMip->GetTexture()->GetLevelCount(), 3u);
+  EXPECT_EQ(pPlain->GetTexture(), pManaged);
+  EXPECT_EQ(d3d9sim::LiveResources(QxSystemGetDevice(), D3DPOOL_DEFAULT) >= 3u, true);
+
+  // A released context leaves the list; the others go with the store's teardown.
+  pColour->Release();
+  EXPECT_EQ(QX::Texture::CountDeviceTextures(), 2u);
+  pMip->Release();
+  pDepth->Release();
+  pPlain->Release();
+  EXPECT_EQ(QX::Texture::CountDeviceTextures(), 0u);
+}
+
 }  // namespace

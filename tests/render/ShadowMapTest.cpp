@@ -1,0 +1,413 @@
+// The shadow map: settings, the save stack, receiver flags, the split fits, the render-pass
+// block of the splits, the caster hand-over and the constants and device states it sets.
+#include "render/ShadowMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "d3d9/sim.h"
+#include "engine/draw/TestHost.h"
+#include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxShader.h"
+#include "render/CinemaShadowControl.h"
+#include "render/Light.h"
+#include "render/RenderPass.h"
+#include "render/RenderTexturePool.h"
+
+namespace {
+
+using zylib::Matrix44;
+using zylib::Vector4;
+
+class ShadowMapTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    *COrv7ShadowMap::GetInstance() = COrv7ShadowMap();
+  }
+  void TearDown() override { *COrv7ShadowMap::GetInstance() = COrv7ShadowMap(); }
+  static COrv7ShadowMap& S() { return *COrv7ShadowMap::GetInstance(); }
+  // A camera at the origin looking down +z, the light from above and the side.
+  static void ValidView() {
+    ShadowSettings& s = S().m_settings;
+    s.bViewValid = 1;
+    s.vLookDirection = {0.0f, 0.0f, -1.0f, 0.0f};
+    s.mtxCameraMatrix.SetIdentity();
+    s.mtxCameraView.SetIdentity();
+    s.afLens[0] = s.afLens[1] = 0.8f;
+    const float light[3] = {0.3f, 0.8f, 0.2f};
+    COrv7Light::SetDirection(0, light);
+  }
+  static Vector4 Apply(const Matrix44& m, const Vector4& p) {
+    Vector4 v = p;
+    m.TransformVector4(&v);
+    return v;
+  }
+};
+
+TEST_F(ShadowMapTest, ResetRangesByPlayType) {
+  struct Case {
+    int32_t nPlayType;
+    float c, d;
+  };
+  for (const Case& k : {Case{3, -100.0f, -300.0f}, Case{4, -100.0f, -300.0f}, Case{0, -300.0f, -2000.0f},
+                        Case{5, -300.0f, -2000.0f}}) {
+    S().SelectPlayType(k.nPlayType, 1, true);
+    S().ResetSettings();
+    const ShadowSettings& s = S().m_settings;
+    EXPECT_FLOAT_EQ(s.afFar[0], -30.0f);
+    EXPECT_FLOAT_EQ(s.afFar[1], k.c) << k.nPlayType;
+    EXPECT_FLOAT_EQ(s.afFar[2], k.d);
+    EXPECT_FLOAT_EQ(s.afNear[0], -0.1f);
+    EXPECT_FLOAT_EQ(s.afNear[3], k.d);
+    EXPECT_FLOAT_EQ(s.aafRangeSet[0][3], -3000.0f);
+    EXPECT_FLOAT_EQ(s.afThickness[1], std::fabs(k.c + 30.0f));
+    EXPECT_FLOAT_EQ(s.afThickness[2], std::fabs(k.d - k.c));
+    EXPECT_EQ(s.nFitMode, 1);
+    EXPECT_EQ(s.nSplitCountMinusOne, 1);
+    EXPECT_FLOAT_EQ(s.aafDepthBias[2][2], 0.01f);
+    EXPECT_FLOAT_EQ(s.aafSlopeBias[1][0], 1.0f);
+    EXPECT_FLOAT_EQ(s.amtxShadow[2].At(3, 3), 1.0f);
+  }
+  // Masks: -9 for play types 0 to 5, -1 otherwise; the rules flag is the negation.
+  S().SelectPlayType(6, 0, true);
+  EXPECT_EQ(S().m_nCasterMask, -1);
+  EXPECT_EQ(S().m_nRulesFlag, 0);
+  S().SelectPlayType(2, 0, false);
+  EXPECT_EQ(S().m_nReceiverMask, -9);
+  EXPECT_EQ(S().m_nRulesFlag, 1);
+}
+
+TEST_F(ShadowMapTest, MapSettingsAndSaveStack) {
+  SMapShadowRecord r;
+  r.bThreeSplits = 1;
+  r.bCrop = 1;
+  r.bLowResolution = 1;
+  r.fFourthFar = 0.5f;
+  r.afNear[0] = 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    r.aafFar[0][i] = 50.0f * (i + 1);
+    r.aafFar[2][i] = 10.0f * (i + 1);
+  }
+  S().LoadMapSettings(r);
+  const ShadowSettings& s = S().m_settings;
+  EXPECT_EQ(s.nSplitCountMinusOne, 2);
+  EXPECT_EQ(s.nFitMode, 2);
+  EXPECT_EQ(s.bHighResolution, 0);
+  EXPECT_FLOAT_EQ(s.afFar[2], -150.0f);
+  EXPECT_FLOAT_EQ(s.afFar[3], 0.5f);
+  EXPECT_FLOAT_EQ(s.afNear[1], -1.0f);
+  EXPECT_FLOAT_EQ(s.aafRangeSet[2][1], -20.0f);
+  EXPECT_FLOAT_EQ(s.aafRangeSet[2][3], -3000.0f);
+
+  // Five pushes keep the last four; pops give them back newest first and stop at empty.
+  for (int i = 0; i < 5; ++i) {
+    S().m_settings.nFitMode = 10 + i;
+    S().PushSettings();
+  }
+  EXPECT_EQ(S().m_nSavedCount, 4u);
+  S().m_settings.nFitMode = 0;
+  for (int i = 4; i >= 1; --i) {
+    S().PopSettings();
+    EXPECT_EQ(S().m_settings.nFitMode, 10 + i);
+  }
+  EXPECT_EQ(S().m_nSavedCount, 0u);
+  S().m_settings.nFitMode = 7;
+  S().PopSettings();
+  EXPECT_EQ(S().m_settings.nFitMode, 7);
+}
+
+TEST_F(ShadowMapTest, ReceiverFlagsFollowTheModeWhileEnabled) {
+  S().m_settings.nSplitCountMinusOne = 2;
+  EXPECT_EQ(S().ApplyReceiverFlags(0x00C00003), 0x00400003);
+  EXPECT_FLOAT_EQ(S().m_settings.afNear[3], 2.0f);
+  S().m_settings.nReceiverMode = 1;
+  EXPECT_EQ(S().ApplyReceiverFlags(0x00400000), 0x00800000);
+  S().m_settings.bEnabled = 0;
+  EXPECT_EQ(S().ApplyReceiverFlags(0x00C00001), 0x1);
+
+  QxDrawClearForcedFlags(0xFFFFFFFFu);
+  QxDrawSetForcedFlags(0x00400010u);
+  S().SetForcedReceiverFlags();  // disabled: cleared only
+  EXPECT_EQ(QxDrawGetForcedFlags(), 0x10u);
+  S().m_settings.bEnabled = 1;
+  S().SetForcedReceiverFlags();
+  EXPECT_EQ(QxDrawGetForcedFlags(), 0x00800010u);
+  S().m_settings.nReceiverMode = 0;
+  S().SetForcedReceiverFlags();
+  EXPECT_EQ(QxDrawGetForcedFlags(), 0x00400010u);
+  QxDrawClearForcedFlags(0xFFFFFFFFu);
+}
+
+TEST_F(ShadowMapTest, InvalidViewKeepsThePreviousMatrices) {
+  ShadowSettings& s = S().m_settings;
+  s.amtxShadow[0].At(0, 1) = 5.0f;
+  S().BuildSplitMatrices(0);  // view not valid
+  EXPECT_FLOAT_EQ(s.amtxShadow[0].At(0, 1), 5.0f);
+  ValidView();
+  s.vLookDirection = {0.005f, 0.0f, 0.0f, 0.0f};
+  S().BuildSplitMatrices(0);
+  EXPECT_FLOAT_EQ(s.amtxShadow[0].At(0, 1), 5.0f);
+}
+
+// The split's corner rays from its near to its far distance land inside the shadow map (x, y
+// in -1..1, depth 0..1), for each fit mode and split; snapped spheres sit on whole texel
+// steps of r / N.
+TEST_F(ShadowMapTest, FitsHoldTheSplitSliceAndSnapToTexels) {
+  const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  for (int32_t nMode : {0, 1, 2}) {
+    for (int32_t nSplit : {0, 1}) {
+      S().ResetSettings();
+      ValidView();
+      ShadowSettings& s = S().m_settings;
+      s.nFitMode = nMode;
+      S().BuildSplitMatrices(nSplit);
+      const float n = std::fabs(s.afNear[nSplit]);
+      const float f = std::fabs(s.afFar[nSplit]);
+      EXPECT_FLOAT_EQ(n, nSplit == 0 ? (nMode == 2 ? 0.1f : 0.01f) : 30.0f);
+      const float t = std::tan(cams.m_afFieldOfView[0] / 2.0f);
+      // Points along the four corner rays, n to f from the eye.
+      for (float l : {std::fmax(n, 0.5f), 0.99f * f}) {
+        for (float sx : {-1.0f, 1.0f})
+          for (float sy : {-1.0f, 1.0f}) {
+            const Vector4 ray = {sx * t * cams.m_afAspect[0], sy * t, 1.0f, 0.0f};
+            const float z = l / std::sqrt(ray.x * ray.x + ray.y * ray.y + 1.0f);
+            const Vector4 p = {ray.x * z, ray.y * z, z, 1.0f};
+            const Vector4 q = Apply(s.amtxShadow[nSplit], p);
+            const float w = q.w != 0.0f ? q.w : 1.0f;
+            EXPECT_LE(std::fabs(q.x / w), 1.0f) << nMode << " " << nSplit << " l " << l;
+            EXPECT_LE(std::fabs(q.y / w), 1.0f) << nMode << " " << nSplit;
+            EXPECT_GE(q.z / w, 0.0f);
+            EXPECT_LE(q.z / w, 1.0f);
+          }
+      }
+      if (nMode == 1) {
+        const Matrix44& lv = S().m_amtxLightView[nSplit];
+        const float step = 1.0f / S().m_amtxLightProjection[nSplit].At(0, 0) / 512.0f;
+        for (int c = 0; c < 2; ++c) {
+          const float k = lv.At(3, c) / step;
+          EXPECT_NEAR(k, std::round(k), 1e-2f) << c;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ShadowMapTest, FocusedFallbackFitsALightSpaceBox) {
+  ValidView();
+  ShadowSettings& s = S().m_settings;
+  s.bFocusedPerspective = 1;
+  S().BuildSplitMatrices(0);
+  const Matrix44& p = S().m_amtxLightProjection[0];
+  EXPECT_GT(p.At(0, 0), 0.0f);
+  EXPECT_GT(p.At(2, 2), 0.0f);
+  EXPECT_FLOAT_EQ(p.At(3, 0), 0.0f);
+  EXPECT_TRUE(std::isfinite(s.amtxShadow[0].At(3, 2)));
+}
+
+struct Recorder {
+  std::vector<std::pair<int, int>> calls;  // slot, split (-1 without argument)
+  void S17() { calls.push_back({17, -1}); }
+  void S16(void* p) { calls.push_back({16, *static_cast<int32_t*>(p)}); }
+  void S18(void* p) { calls.push_back({18, *static_cast<int32_t*>(p)}); }
+  void S19(void* p) { calls.push_back({19, *static_cast<int32_t*>(p)}); }
+  void S20() { calls.push_back({20, -1}); }
+};
+
+TEST_F(ShadowMapTest, RenderPassRunsTheSplitBlockWhileEnabled) {
+  COrv7RenderPass* pass = new COrv7RenderPass();
+  Recorder r;
+  using E = COrv7RenderingEvent<Recorder>;
+  new (pass->GetEvent(17)) E(&r, &Recorder::S17);
+  new (pass->GetEvent(16)) E(&r, &Recorder::S16);
+  new (pass->GetEvent(18)) E(&r, &Recorder::S18);
+  new (pass->GetEvent(19)) E(&r, &Recorder::S19);
+  new (pass->GetEvent(20)) E(&r, &Recorder::S20);
+  pass->Render();
+  const std::vector<std::pair<int, int>> want = {{17, -1}, {16, 0}, {18, 0}, {19, 0}, {20, -1},
+                                                 {16, 1},  {18, 1}, {19, 1}, {20, -1}};
+  EXPECT_EQ(r.calls, want);
+  r.calls.clear();
+  S().m_settings.bEnabled = 0;
+  pass->Render();
+  EXPECT_TRUE(r.calls.empty());
+  delete pass;
+}
+
+struct CasterCall {
+  int32_t nVariant, nSplit, nMask, nKind;
+  float fNear, fFar;
+  const Matrix44* pSplit;
+};
+std::vector<CasterCall> g_casters;
+int32_t RecordCasters(void*, int32_t nVariant, int32_t nSplit, float fNear, float fFar, const Vector4&, const Vector4&,
+                      const Matrix44* pSplit, int32_t nMask, int32_t nKind) {
+  g_casters.push_back({nVariant, nSplit, nMask, nKind, fNear, fFar, pSplit});
+  return 0;
+}
+bool Anchor(void*, Vector4* pOffset, Vector4* pAnchor) {
+  *pOffset = {1.0f, 2.0f, 3.0f, 0.0f};
+  *pAnchor = {0.0f, 0.0f, 0.0f, 1.0f};
+  return true;
+}
+int32_t ViewClass1(void*) { return 1; }
+int32_t GunnerCamera(void*) { return 72; }
+
+TEST_F(ShadowMapTest, SplitRangesAndCasterHandOver) {
+  g_casters.clear();
+  SShadowMapHooks& h = S().m_hooks;
+  h.pfnSubmitCasters = RecordCasters;
+  int32_t nSplit = 1;
+  S().SubmitCasters(&nSplit);  // no camera manager: nothing
+  EXPECT_TRUE(g_casters.empty());
+  h.pfnCameraAnchor = Anchor;
+  S().SelectPlayType(0, 0, true);
+  S().SubmitCasters(&nSplit);
+  ASSERT_EQ(g_casters.size(), 1u);
+  EXPECT_EQ(g_casters[0].nVariant, 0);
+  EXPECT_EQ(g_casters[0].nKind, 1);
+  EXPECT_EQ(g_casters[0].nMask, -9);
+  EXPECT_FLOAT_EQ(g_casters[0].fNear, 30.0f);
+  EXPECT_FLOAT_EQ(g_casters[0].fFar, 300.0f);
+
+  // Gunner play: view class 1 takes range set 1, camera kind 72 sub-kind 1, and the split
+  // matrix goes with the casters.
+  S().m_settings.nPlayType = 5;
+  S().m_settings.aafRangeSet[1][0] = -12.0f;
+  S().m_settings.aafDepthBias[1][0] = 0.05f;
+  h.pfnViewClass = ViewClass1;
+  h.pfnCameraKind = GunnerCamera;
+  S().ChooseSplitRanges();
+  EXPECT_FLOAT_EQ(S().m_settings.afFar[0], -12.0f);
+  EXPECT_FLOAT_EQ(S().m_afDepthBias[0], 0.1f);
+  EXPECT_EQ(S().m_settings.nGunnerSubKind, 1);
+  g_casters.clear();
+  nSplit = 0;
+  S().SubmitCasters(&nSplit);
+  ASSERT_EQ(g_casters.size(), 1u);
+  EXPECT_EQ(g_casters[0].nVariant, 2);
+  EXPECT_EQ(g_casters[0].nKind, 1);
+  EXPECT_EQ(g_casters[0].pSplit, &S().m_settings.amtxShadow[0]);
+  EXPECT_FLOAT_EQ(g_casters[0].fNear, 0.1f);
+  S().m_hooks = SShadowMapHooks{};
+}
+
+// A cut-scene's hold: begin switches to receiver mode 1 and the receiver bit 0x10, end gives
+// the settings back; a second begin without an end keeps the first begin's settings for the
+// final end; with the control's switch off most setters do nothing.
+TEST_F(ShadowMapTest, CinemaControlSavesAndRestoresTheSettings) {
+  CinemaShadowControl c;
+  S().SelectPlayType(0, 0, true);
+  c.Begin();
+  EXPECT_TRUE(c.IsActive());
+  EXPECT_EQ(c.GetReceiverMode(), 1);
+  EXPECT_EQ(S().m_nReceiverMask, -9 | 0x10);
+  c.SetFitMode(2);
+  c.SetFarDistances(10.0f, 20.0f, 40.0f);
+  EXPECT_FLOAT_EQ(S().m_settings.aafRangeSet[0][2], -40.0f);
+  c.Begin();  // ends the first hold, then saves again
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  c.SetFitMode(0);
+  c.SetFocusRadius(4.0f);
+  EXPECT_FLOAT_EQ(S().m_settings.fFocusDiameter, 8.0f);
+  c.End();
+  EXPECT_FALSE(c.IsActive());
+  EXPECT_EQ(c.GetBeginCount(), 2);
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  EXPECT_EQ(S().m_settings.nReceiverMode, 0);
+  EXPECT_EQ(S().m_nReceiverMask, -9);
+  EXPECT_EQ(S().m_nSavedCount, 0u);
+  c.End();  // not active: nothing
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+
+  c.SetEnabled(0);
+  c.SetFitMode(2);
+  c.SetSlopeBias(3.0f);
+  c.SetReceiverMode(1);
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  EXPECT_FLOAT_EQ(S().m_settings.aafSlopeBias[1][1], 1.0f);
+  EXPECT_EQ(S().m_settings.nReceiverMode, 1);
+  EXPECT_FALSE(S().IsEnabled());
+  c.SetEnabled(1);
+  c.SetDepthBias(0.5f);
+  c.SetSplitCountMinusOne(7);
+  EXPECT_FLOAT_EQ(S().m_settings.aafDepthBias[2][0], 0.5f);
+  EXPECT_EQ(S().m_settings.nSplitCountMinusOne, 2);
+}
+
+class ShadowMapDeviceTest : public ShadowMapTest {
+protected:
+  void SetUp() override {
+    ShadowMapTest::SetUp();
+    m_host = enginetest::InstallTestHost();
+    ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+    QxDrawInitRequestArena(0x100000);
+    ASSERT_EQ(QxShaderInitialize(0x00B43800, 2560), 1);
+    QxShaderResetConstants();
+  }
+  void TearDown() override {
+    QxSystemFinalize();
+    QxSystemSetRenderHost(nullptr);
+    delete m_host;
+    ShadowMapTest::TearDown();
+  }
+  enginetest::TestHost* m_host = nullptr;
+};
+
+TEST_F(ShadowMapDeviceTest, SplitStatesAndTheirRestore) {
+  IDirect3DDevice9* d = QxSystemGetDevice();
+  ASSERT_NE(d, nullptr);
+  S().m_afDepthBias[1] = 0.25f;
+  S().m_afSlopeBias[1] = 2.0f;
+  int32_t nSplit = 1;
+  S().Exec(&nSplit);  // the split's values go to its record of this frame half
+  EXPECT_FLOAT_EQ(S().m_settings.fDepthBias, 0.25f);
+  const COrv7ShadowMap::SSplitState& st = S().m_aaSplitStates[QxDrawGetValueRingHalf() & 1][1];
+  EXPECT_FLOAT_EQ(st.fSlopeBias, 2.0f);
+  COrv7ShadowMap::RenderShadowMap_SetupCB(d, const_cast<COrv7ShadowMap::SSplitState*>(&st));
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ZFUNC), 4u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ZWRITEENABLE), 1u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_CULLMODE), 1u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_COLORWRITEENABLE), 0u);
+  const DWORD dwBias = d3d9sim::RenderState(d, D3DRS_DEPTHBIAS);
+  float fBias;
+  std::memcpy(&fBias, &dwBias, 4);
+  EXPECT_FLOAT_EQ(fBias, 0.25f);
+  COrv7ShadowMap::RestoreShadowStates(d, nullptr);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_ZFUNC), 7u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_DEPTHBIAS), 0u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_CULLMODE), 2u);
+  EXPECT_EQ(d3d9sim::RenderState(d, D3DRS_COLORWRITEENABLE), 0xFu);
+  COrv7ShadowMap::BindShadowSampler(d, nullptr);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 13, D3DSAMP_ADDRESSU), 4u);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 13, D3DSAMP_BORDERCOLOR), 0xFFFFFFFFu);
+  EXPECT_EQ(d3d9sim::SamplerState(d, 13, D3DSAMP_MIPFILTER), 1u);
+}
+
+// Splits past the count get identity texture matrices; the others the shadow matrix times the
+// texture-space scale (0.5 at high resolution); the vertex constants reach registers 197..
+TEST_F(ShadowMapDeviceTest, SceneConstantsAndTextureMatrices) {
+  IDirect3DDevice9* d = QxSystemGetDevice();
+  S().UploadSceneConstants();
+  const Matrix44& m0 = S().m_amtxTexture[0];
+  EXPECT_FLOAT_EQ(m0.At(0, 0), 0.5f);
+  EXPECT_FLOAT_EQ(m0.At(1, 1), -0.5f);
+  EXPECT_FLOAT_EQ(m0.At(3, 1), 0.5f);
+  const Matrix44& m2 = S().m_amtxTexture[2];
+  EXPECT_FLOAT_EQ(m2.At(0, 0), 1.0f);
+  EXPECT_FLOAT_EQ(m2.At(3, 1), 0.0f);
+  EXPECT_FLOAT_EQ(S().m_settings.afNear[3], 1.0f);
+  S().m_settings.bHighResolution = 0;
+  S().UploadSceneConstants();
+  EXPECT_FLOAT_EQ(S().m_amtxTexture[1].At(0, 0), 0.25f);
+  COrv7ShadowMap::SConstantRecord r{};
+  r.amtxTexture[0] = S().m_amtxTexture[0];
+  COrv7ShadowMap::SetShadowVertexConstants(d, &r);
+  EXPECT_FLOAT_EQ(d3d9sim::VertexConstant(d, 201)[0], 0.25f);
+}
+
+}  // namespace
