@@ -643,6 +643,12 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
       }
       break;
     }
+    case 96:  // EnableGearSpin
+      if (COrv7Obj_DfmPlayer* pDfm = DfmPlayer()) pDfm->m_asm.m_gearSpin.Enable();
+      break;
+    case 97:  // SetGearSpinCameraChangeTime: a time that is no number is ignored
+      if (COrv7Obj_DfmPlayer* pDfm = DfmPlayer(); pDfm && Finite(a[0].f)) pDfm->m_asm.m_gearSpin.SetCameraChangeTime(a[0].f);
+      break;
     case 98:  // BeginTailSpin
       if (COrv7Obj_DfmPlayer* pDfm = DfmPlayer(); pDfm && Finite(a[2].f)) pDfm->StartTailSpin(Text(a[0]), Text(a[1]), a[2].f);
       break;

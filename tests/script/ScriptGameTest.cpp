@@ -579,6 +579,22 @@ TEST_F(ScriptGameTest, BeginTailSpinStartsThePlayersSpin) {
   COrv7FlightPathDataBase::Release();
 }
 
+TEST_F(ScriptGameTest, GearSpinCallsArmTheSpinAndSetItsCameraTime) {
+  Run("Game.EnableGearSpin() Game.SetGearSpinCameraChangeTime(1.5)");  // no player: nothing
+  auto pPlane = std::make_unique<COrv7ObjPlayerPlane>();
+  m_pManager->SetPlayer(pPlane.get());
+  COrv7Obj_GearSpin& spin = pPlane->m_dfm.m_asm.m_gearSpin;
+  Run("Game.SetGearSpinCameraChangeTime(1.5) Game.SetGearSpinCameraChangeTime(0/0)");  // no number: kept
+  EXPECT_FLOAT_EQ(spin.m_fCameraChangeTime, 1.5f);
+  Run("Game.EnableGearSpin()");
+  EXPECT_EQ(spin.m_nState, COrv7Obj_GearSpin::kArmed);
+  // Only an idle spin is armed: a waiting one stays waiting.
+  spin.Arm();
+  Run("Game.EnableGearSpin()");
+  EXPECT_EQ(spin.m_nState, COrv7Obj_GearSpin::kWaiting);
+  m_pManager->SetPlayer(nullptr);
+}
+
 TEST_F(ScriptGameTest, ObjectHandlersReportDoneFailedAndMissing) {
   RecordingObj& obj = Register(m_recording, "tank");
   obj.m_life.m_fHitPoints = 40.0f;

@@ -6,6 +6,7 @@
 
 #include "core/math/Matrix.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjAOA.h"
 #include "game/object/ObjHandle.h"
 
 namespace ORV {
@@ -22,7 +23,21 @@ class COrv7AircraftNpcStateMoveWithObj : public COrv7AircraftNpcState {};
 
 class COrv7ObjAircraftNpc2 : public COrv7ObjAircraft {
 public:
-  COrv7ObjAircraftNpc2() { m_nKind = kObjKindAircraftNpc2; }
+  COrv7ObjAircraftNpc2() {
+    m_nKind = kObjKindAircraftNpc2;
+    m_aoa.SetOwner(this);
+  }
+
+  // At every (re)spawn: the loads cleared; the flight path is the unit's, if it names one.
+  void Reset() override {
+    COrv7ObjAircraft::Reset();
+    m_aoa.Reset();
+    const void* pPath = nullptr;
+    int32_t nEntry = -1;
+    m_pFlightPath = GetUnitFlightPath(&pPath, &nEntry) ? pPath : nullptr;
+  }
+  // The AI pilot is not built: its frame step only measures the manoeuvring loads.
+  void UpdateLogic(float fDelta, int32_t /*nWord*/) override { m_aoa.UpdateFromMotion(fDelta); }
 
   // The object as an AI aircraft (object kind 8); null otherwise.
   static const COrv7ObjAircraftNpc2* CastConst(const COrv7ObjBase* pObj) {
@@ -61,6 +76,7 @@ public:
   COrv7FlightEngineBase* m_pFlightEngine = nullptr;
   zylib::Matrix34 m_mtxMotion = {};
   const void* m_pFlightPath = nullptr;
+  COrv7Obj_AOA m_aoa;
 };
 
 }  // namespace ORV

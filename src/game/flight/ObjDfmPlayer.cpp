@@ -22,6 +22,10 @@ namespace ORV {
 namespace {
 
 constexpr float kTiny = 1.0f / 65536.0f;
+// The follow support's 16-float assist block: level positions 24 to 39, and the tuning's block of
+// the same shape (its screen values 17 to 32).
+constexpr int32_t kFollowAssistBlock = 24;
+constexpr int32_t kFollowRampBlock = 17;
 constexpr float kDegree = 0.017453292f;
 constexpr float kRepeatTime = 0.1665f;
 constexpr float kRegularVariance = 0.0005f;
@@ -575,6 +579,9 @@ void COrv7Obj_DfmPlayer::UpdateMovement(float dt) {
     } else if (m_pOwner) {
       m_vPosition = m_pOwner->m_next.m_vPosition;
     }
+    if (COrv7ObjBase* pTarget = m_hChaseTarget.Get())
+      m_followSupport.TakeTuning(&GetDfmTuning(pTarget).af[kFollowAssistBlock - 1],
+                                 &GetDfmTuningTable().afScreen[kFollowRampBlock]);
     m_followSupport.Update(dt);
     m_uFlags |= kDrivesAll;
   } else if (m_asm.IsRunActive()) {

@@ -98,6 +98,7 @@ public:
   void OnOwnerDestroyed() override;
   void OnOwnerDeactivated() override;
   void OnWeaponHit() override { m_followSupport.OnHit(); }
+  void OnManeuverPose() override { m_followSupport.OnManeuverPose(m_vRotation); }
   void Abort() override;
   void Update(float dt) override;
   void UpdateCircle(float dt) override;

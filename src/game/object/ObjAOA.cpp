@@ -5,7 +5,9 @@
 
 #include "core/math/Matrix.h"
 #include "game/ai/ObjAircraftNpc2.h"
+#include "game/ai/NpcFlightSpec.h"
 #include "game/flight/FlightEngineBase.h"
+#include "game/flight/ObjDfm.h"
 
 namespace ORV {
 
@@ -36,6 +38,16 @@ void COrv7Obj_AOA::Update(float fDelta) {
   Follow(&m_fPitchLoad, pitch, p->m_pFlightEngine->GetRotRate0());
   const float turn = std::atan2(u.x, std::sqrt(u.z * u.z + u.y * u.y)) / fDelta;
   Follow(&m_fTurnLoad, turn, p->m_pFlightEngine->GetRotRate1());
+}
+
+void COrv7Obj_AOA::UpdateFromMotion(float fDelta) {
+  COrv7ObjAircraftNpc2* p = COrv7ObjAircraftNpc2::Cast(m_pOwner);
+  if (!p) return;
+  p->m_mtxMotion = p->m_next.GetMatrix();
+  if (p->m_life.m_uFlags & COrv7Obj_Life::kDeadMask) return;
+  if (p->m_pSpec && (p->m_pSpec->uFlags & NpcFlightSpec::kFlatYaw)) return;
+  if (const COrv7Obj_Dfm* pDfm = p->GetDfm(); pDfm && (pDfm->m_uFlags & 0x40u)) return;
+  Update(fDelta);
 }
 
 }  // namespace ORV

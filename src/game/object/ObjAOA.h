@@ -18,7 +18,12 @@ public:
 
   void SetOwner(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
   void ClearPitchLoad() { m_fPitchLoad = 0.0f; }
+  void Reset() { m_fPitchLoad = m_fTurnLoad = 0.0f; }
   void Update(float fDelta);
+  // The AI aircraft's step after its motion source wrote the next pose: the next rotation is
+  // its motion rotation; the loads follow while the aircraft is in play, does not turn flat and
+  // its DFM component does not hold them (flag 0x40).
+  void UpdateFromMotion(float fDelta);
 
   COrv7ObjBase* m_pOwner = nullptr;
   float m_fPitchLoad = 0.0f;

@@ -6,6 +6,7 @@
 #include "core/math/Locator.h"
 #include "core/math/Matrix.h"
 #include "core/math/Rotation.h"
+#include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
@@ -172,7 +173,7 @@ float COrv7Obj_FollowSupport::ComputeWeight(const SParams& p) const {
   w = std::max({w, yaw, pitch});
   const COrv7ObjPlayer* pPlayer = dynamic_cast<const COrv7ObjPlayer*>(m_pOwner);
   const float s = m_tuning.fAssistStrength;
-  if (s > 0.0f) {
+  if (s > 0.0f && !IsInSpecialState(Pursued())) {
     const float mode = pPlayer && pPlayer->GetAssistMode() ? 1.0f : 0.5f;
     w *= std::clamp(1.0f - (1.0f - p.af[5]) * s * mode, 0.0f, 1.0f);
   }
@@ -229,13 +230,23 @@ void COrv7Obj_FollowSupport::LimitRecordToCone() {
 }
 
 void COrv7Obj_FollowSupport::ComputeFollowRotation() {
-  COrv7ObjBase* t = Pursued();
   COrv7Obj_DfmPlayer* r = Record();
   m_uFlags &= ~kRotationReady;
-  if (!t || !r) return;
-  const zylib::Matrix34 rows = RowsOf(r->m_vRotation);
+  if (!r) return;
+  FollowRotationFrom(r->m_vRotation, r->m_vPosition);
+}
+
+void COrv7Obj_FollowSupport::OnManeuverPose(const zylib::Vector4& angles) {
+  m_uFlags &= ~kRotationReady;
+  if (m_pOwner) FollowRotationFrom(angles, m_pOwner->GetPosition());
+}
+
+void COrv7Obj_FollowSupport::FollowRotationFrom(const zylib::Vector4& angles, const zylib::Vector4& position) {
+  COrv7ObjBase* t = Pursued();
+  if (!t) return;
+  const zylib::Matrix34 rows = RowsOf(angles);
   const zylib::Vector4 f = Normalized(rows.row[2]);
-  const zylib::Vector4 d = Normalized(Sub(t->GetPosition(), r->m_vPosition));
+  const zylib::Vector4 d = Normalized(Sub(t->GetPosition(), position));
   zylib::Matrix34 turn;
   if ((f.x == 0.0f && f.y == 0.0f && f.z == 0.0f) || (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f)) {
     turn.SetIdentity();
@@ -244,6 +255,20 @@ void COrv7Obj_FollowSupport::ComputeFollowRotation() {
   }
   m_vRotation = zylib::RotationMatrixToQuaternion(turn);
   m_uFlags |= kRotationReady;
+}
+
+void COrv7Obj_FollowSupport::TakeTuning(const float* pLevelBlock, const float* pRampBlock) {
+  if (pLevelBlock)
+    for (int32_t i = 0; i < 16; ++i) m_tuning.block.af[i] = pLevelBlock[i];
+  if (!pRampBlock) return;
+  for (int32_t i = 0; i < 3; ++i) m_tuning.afRampBase[i] = pRampBlock[i];
+  static constexpr int32_t kRamped[7] = {3, 4, 5, 8, 9, 10, 11};
+  for (int32_t i = 0; i < 7; ++i) m_tuning.afRampAssist[i] = pRampBlock[kRamped[i]];
+}
+
+bool COrv7Obj_FollowSupport::IsInSpecialState(const COrv7ObjBase* pObj) {
+  const COrv7ObjAircraftNpc2* p = COrv7ObjAircraftNpc2::CastConst(pObj);
+  return p && p->IsBusy();
 }
 
 }  // namespace ORV

@@ -51,6 +51,15 @@ public:
   // A hit of the player: the fade timer runs from now.
   void OnHit();
   void SetApproachFlag(bool b) { m_bApproach = b; }
+  // While a manoeuvre places the owner: the follow rotation from that pose (pitch, yaw, roll)
+  // and the owner's position instead of the chase record's.
+  void OnManeuverPose(const zylib::Vector4& angles);
+  // The pursued aircraft's level block (16 floats) and the dogfight tuning's block of the same
+  // shape, whose values the ramp blends toward.
+  void TakeTuning(const float* pLevelBlock, const float* pRampBlock);
+  // An AI aircraft busy in one of its special states: the assist settings do not weaken the
+  // weight.
+  static bool IsInSpecialState(const COrv7ObjBase* pObj);
 
   void BlendParameters(SParams* pOut);
   float ComputeWeight(const SParams& params) const;
@@ -74,6 +83,8 @@ private:
   COrv7Obj_DfmPlayer* Record() const;
   COrv7ObjBase* Pursued() const;
   float RecordingTime() const;
+  // The rotation taking the forward row of the attitude at the position to the pursued.
+  void FollowRotationFrom(const zylib::Vector4& angles, const zylib::Vector4& position);
 };
 
 }  // namespace ORV

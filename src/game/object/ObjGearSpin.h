@@ -22,8 +22,10 @@ public:
   void Reset();
   // Armed (1) becomes waiting for permission (2).
   void Arm();
-  // The script's first step: armed.
-  void Enable() { m_nState = kArmed; }
+  // The script's first step: an idle spin becomes armed.
+  void Enable() {
+    if (m_nState == kIdle) m_nState = kArmed;
+  }
   void SetCameraChangeTime(float fSeconds) { m_fCameraChangeTime = fSeconds; }
   bool IsSpinning() const { return m_nState > kWaiting; }
   // The player plane's gear-spin permission (its player flag 0x200).

@@ -18,6 +18,8 @@ namespace ORV {
 COrv7ObjPlayer::COrv7ObjPlayer() {
   m_nKind = kObjKindPlayer;
   m_weapons.Bind(this);
+  // The player's own aircraft runs its effects through a player effect.
+  m_effect.CreatePlayerEffect(this);
 }
 
 COrv7ObjPlayer::~COrv7ObjPlayer() {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/ai/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/FlightEngineBase.h"
 #include "game/object/ObjAOA.h"
@@ -83,6 +84,36 @@ TEST_F(AoaTest, NoNpcNoEngineOrNoTimeChangesNothing) {
   EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.5f);
   aoa.ClearPitchLoad();
   EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.0f);
+}
+
+// The aircraft's own component, stepped by its frame step from the pose its motion source wrote.
+TEST_F(AoaTest, TheAircraftsFrameStepMeasuresItsNextPoseWhileInPlay) {
+  COrv7Obj_AOA& own = npc.m_aoa;
+  EXPECT_EQ(own.m_pOwner, &npc);
+  // Pitching up by 0.025 rad over 0.5 s: rate 0.05 over the limit 2.
+  npc.m_next.m_mtxRotation.SetIdentity();
+  npc.m_next.m_mtxRotation.row[1] = {0.0f, std::cos(0.025f), std::sin(0.025f), 0.0f};
+  npc.UpdateLogic(0.5f, 0);
+  EXPECT_FLOAT_EQ(npc.m_mtxMotion.row[1].z, std::sin(0.025f));
+  EXPECT_NEAR(own.m_fPitchLoad, 0.05f, 1e-6f);
+  // Flat-turning aircraft and aircraft out of play keep their loads.
+  own.m_fPitchLoad = 0.5f;
+  NpcFlightSpec flat;
+  flat.uFlags = NpcFlightSpec::kFlatYaw;
+  npc.m_pSpec = &flat;
+  npc.UpdateLogic(0.5f, 0);
+  EXPECT_FLOAT_EQ(own.m_fPitchLoad, 0.5f);
+  npc.m_pSpec = nullptr;
+  npc.m_life.m_uFlags |= COrv7Obj_Life::kDead;
+  npc.UpdateLogic(0.5f, 0);
+  EXPECT_FLOAT_EQ(own.m_fPitchLoad, 0.5f);
+  // A reset clears the loads and takes the unit's flight path (none without a unit).
+  int32_t nPath = 0;
+  npc.m_pFlightPath = &nPath;
+  npc.Reset();
+  EXPECT_FLOAT_EQ(own.m_fPitchLoad, 0.0f);
+  EXPECT_FLOAT_EQ(own.m_fTurnLoad, 0.0f);
+  EXPECT_EQ(npc.m_pFlightPath, nullptr);
 }
 
 }  // namespace

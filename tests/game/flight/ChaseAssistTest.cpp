@@ -9,6 +9,7 @@
 #include "core/math/Rotation.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
+#include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -309,6 +310,57 @@ TEST_F(FollowTest, TheAssistTurnsThePoseTowardsThePursuedByItsWeight) {
   target->dfm.m_uFlags |= 0x40u;
   f.Update(0.1f);
   EXPECT_FLOAT_EQ(dfm().m_vRotation.y, 0.0f);
+}
+
+TEST_F(FollowTest, TheAssistBlockComesFromThePursuedLevelAndTheRampFromTheTuning) {
+  // The level's assist block at positions 24 to 39 and the tuning's block of the same shape.
+  SDfmLevelRecord r = GetDfmLevelRecord(0);
+  for (int32_t i = 0; i < 16; ++i) r.af[23 + i] = 100.0f + static_cast<float>(i);
+  SetDfmLevelRecord(r, 0);
+  f.TakeTuning(&GetDfmTuning(target.get()).af[23], &GetDfmTuningTable().afScreen[17]);
+  for (int32_t i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(f.m_tuning.block.af[i], 100.0f + static_cast<float>(i)) << i;
+  // The tuning's defaults: base weights 0.1, near 60, far 300, assist factor 1, angles 180 and 360.
+  const float ramp[7] = {60.0f, 300.0f, 1.0f, 180.0f, 360.0f, 180.0f, 360.0f};
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(f.m_tuning.afRampBase[i], 0.1f);
+  for (int32_t i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(f.m_tuning.afRampAssist[i], ramp[i]) << i;
+}
+
+TEST_F(FollowTest, ABusyAiAircraftIsNotWeakenedByTheAssistSettings) {
+  COrv7ObjAircraftNpc2 npc;
+  EXPECT_FALSE(COrv7Obj_FollowSupport::IsInSpecialState(&npc));
+  npc.m_anSpecialState[1] = 3;
+  EXPECT_TRUE(COrv7Obj_FollowSupport::IsInSpecialState(&npc));
+  EXPECT_FALSE(COrv7Obj_FollowSupport::IsInSpecialState(target.get()));
+  EXPECT_FALSE(COrv7Obj_FollowSupport::IsInSpecialState(nullptr));
+  // The same pursuit with a half assist factor: halved unless the pursued is busy.
+  npc.m_nCategory = kObjCategoryAircraft;
+  npc.m_current.m_vPosition = npc.m_next.m_vPosition = {0.0f, 1000.0f, 900.0f, 1.0f};
+  m->RegisterObj(&npc, 32);
+  dfm().m_hChaseTarget.Set(&npc);
+  COrv7Obj_FollowSupport::SParams p = f.m_tuning.block;
+  p.af[3] = 100.0f;
+  p.af[4] = 500.0f;
+  p.af[5] = 0.5f;
+  f.m_tuning.fAssistStrength = 1.0f;
+  const float busy = f.ComputeWeight(p);
+  npc.m_anSpecialState[1] = 0;
+  const float idle = f.ComputeWeight(p);
+  EXPECT_NEAR(busy, 0.95f, 1e-6f);
+  EXPECT_LT(idle, busy);
+  m->UnregisterObj(&npc, npc.m_nObjId);
+}
+
+TEST_F(FollowTest, APoseNoticeTakesTheFollowRotationFromTheManoeuvrePose) {
+  // The chase record looks straight at the pursued; the manoeuvre pose looks 90 degrees away.
+  Place(0.0f, 300.0f);
+  f.ComputeFollowRotation();
+  EXPECT_NEAR(f.m_vRotation.w, 1.0f, 1e-5f);
+  dfm().m_vRotation = {0.0f, 90.0f * kDeg, 0.0f, 0.0f};
+  dfm().OnManeuverPose();
+  EXPECT_TRUE(f.m_uFlags & COrv7Obj_FollowSupport::kRotationReady);
+  // A turn of 90 degrees about the vertical: w = cos 45 degrees.
+  EXPECT_NEAR(std::fabs(f.m_vRotation.w), std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(std::fabs(f.m_vRotation.y), std::sqrt(0.5f), 1e-4f);
 }
 
 }  // namespace

@@ -241,6 +241,15 @@ TEST(ObjPlayerTest, CommitStartTransformCopiesTheNextTransform) {
 
 }  // namespace
 
+TEST(ObjPlayerTest, ThePlayerRunsItsEffectsThroughAPlayerEffect) {
+  TestPlayer p;
+  ASSERT_NE(p.m_effect.m_pPlayerEffect, nullptr);
+  EXPECT_EQ(p.m_effect.m_pPlayerEffect->m_pOwner, &p);
+  // Other objects have none.
+  ORV::COrv7ObjBase other;
+  EXPECT_EQ(other.m_effect.m_pPlayerEffect, nullptr);
+}
+
 TEST(ObjPlayerTest, SelfDestructStartsItsEffectAndPlaysItsCueAtTheAircraft) {
   TestPlayer p;
   p.m_effect.SetOwner(&p);
