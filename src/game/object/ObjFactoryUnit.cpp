@@ -192,8 +192,9 @@ void COrv7Obj_Factory::SwitchPlayerAircraft() {
       if (p->m_nMemberIndex == 0 && !apSwitch[0]) apSwitch[0] = p;
       if (p->m_nMemberIndex == 1 && !apSwitch[1]) apSwitch[1] = p;
     }
-    // The switch manager keeps the two switch objects as its planes and the two player objects.
-    sw.SetRecordObjects(apSwitch[0], apSwitch[1], pPlayer, pNew);
+    // Planes: the current player (in its slot) and the new object (in no slot until a switch
+    // hands it the first plane's slot); player objects: the two switch objects in their slots.
+    sw.SetRecordObjects(pPlayer, pNew, apSwitch[0], apSwitch[1]);
   }
   if (bPending) sw.SwitchPlayer(0, 0);
 }
