@@ -5,6 +5,7 @@
 
 #include "core/NameHash.h"
 #include "file/resource/PlayerSwitchManager.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/AircraftInformation.h"
@@ -120,6 +121,7 @@ void COrv7Obj_Factory::ApplyUnitControlFlags(COrv7ObjBase* pObj, const COrv7Unit
     pObj->m_pOnline->m_nMemberIndex = GetUnitMemberSlot(pUnit);
     if (pObj->IsPlayer() || pObj->IsBot()) pObj->m_pOnline->UpdateNameKey();
   }
+  if (COrv7Obj_Dfm* pDfm = pObj->GetDfm()) pDfm->SetOwner(pObj);
 }
 
 void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit* pUnit, int32_t nMember) {

@@ -9,7 +9,9 @@
 #include "core/NameHash.h"
 #include "engine/model/ModelPackages.h"
 #include "fakes/ActorPackagesFake.h"
+#include "game/flight/ObjDfm.h"
 #include "game/flight/UnitAircraftMaker.h"
+#include "game/mission/PlayMode.h"
 #include "file/resource/PlayerSwitchManager.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjFactory.h"
@@ -189,6 +191,23 @@ TEST_F(ObjFactoryPlayerTest, ThePlayerAircraftIsMadeFromItsSets) {
     EXPECT_EQ(pObj->m_attribute.m_uNameKey, CalcCrc32("PLAYER"));
     EXPECT_EQ(manager->GetObj(pObj->m_nObjId), pObj);
   }
+}
+
+// Online, the unit's control flags also tell the object's DFM component of its object.
+TEST_F(ObjFactoryPlayerTest, ControlFlagsTellTheDfmComponentOfItsObject) {
+  SetPlayerCategory(0);
+  COrv7ObjBase* pObj = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
+  ASSERT_NE(pObj, nullptr);
+  ASSERT_NE(pObj->GetDfm(), nullptr);
+  pObj->GetDfm()->SetOwner(nullptr);
+  COrv7UnitPlayer unit;
+  COrv7Obj_Factory::ApplyUnitControlFlags(pObj, &unit);
+  EXPECT_EQ(pObj->GetDfm()->m_pOwner, nullptr) << "offline nothing is applied";
+  COrv7PlayMode::Set(false, true, true);
+  COrv7Obj_Factory::ApplyUnitControlFlags(pObj, &unit);
+  EXPECT_EQ(pObj->GetDfm()->m_pOwner, pObj);
+  COrv7PlayMode::Set(true, true, false);
+  COrv7Obj_Factory::DestroyObj(pObj);
 }
 
 // A pending switch makes the second player object from the player's unit and hands the switch
