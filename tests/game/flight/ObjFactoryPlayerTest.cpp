@@ -245,8 +245,12 @@ protected:
   }
   // Every object the manager lists is one the factory still holds.
   void ExpectListedObjectsAlive() const {
-    for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i)
-      if (const COrv7ObjBase* p = manager->GetObj(i)) EXPECT_TRUE(COrv7Obj_Factory::Owns(p)) << "slot " << i;
+    for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i) {
+      const COrv7ObjBase* p = manager->GetObj(i);
+      if (p) {
+        EXPECT_TRUE(COrv7Obj_Factory::Owns(p)) << "slot " << i;
+      }
+    }
   }
 
   COrv7PlayerSwitchManager& sw = COrv7PlayerSwitchManager::GetInstance();
