@@ -24,6 +24,7 @@
 #include "game/hud/Hud.h"
 #include "game/map/Map.h"
 #include "game/map/MapMesh.h"
+#include "game/mission/MissionData.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/SuspensionManager.h"
@@ -150,6 +151,7 @@ void COrv7GameFramework::Build() {
     if (!m_pMissionTree) m_pMissionTree = new ORV::COrv7MissionDataTree();
     if (!m_pMissionTree->LoadFromPackage(pMission)) m_pMissionTree->Unload();
   }
+  if (m_pMissionTree && m_pMissionTree->IsLoaded()) InstallMissionData();
   Mark("Mission Data");
 
   CreateMissionManager()->Setup();
@@ -248,15 +250,30 @@ void COrv7GameFramework::SetupPilotUnits() {
 }
 
 void COrv7GameFramework::SetupPlayerFromMission() {
-  const ORV::COrv7Unit* pUnit = ORV::COrv7UnitManager::GetInstance().GetPlayerUnit();
-  if (!pUnit) return;
-  ORV::SetUnitAircraftMaker(&ORV::MakeFlightUnitAircraft);
-  ORV::COrv7ObjBase* pObj =
-      ORV::CreateUnitAircraftObject(pUnit->GetUnitId(), ORV::kUnitAircraftLocalPlayer, ORV::kObjIdAnyFree);
-  if (!pObj) return;
-  if (ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager()) pObjects->SetPlayer(pObj);
+  ORV::InstallFlightObjClasses();
+  ORV::COrv7Obj_Factory::CreateAllUnitObjs();
   // The flight map for the player's vehicle.
   ORV::COrv7Input::GetInstance().Update();
+}
+
+namespace {
+size_t MissionTreeBytes(const void* pTree, const void* p) {
+  return static_cast<const ORV::COrv7MissionDataTree*>(pTree)->ValueBytes(p);
+}
+}  // namespace
+
+void COrv7GameFramework::InstallMissionData() {
+  ReleaseMissionData();
+  m_pMissionData = new COrv7MissionData();
+  m_pMissionData->SetUnitList(m_pMissionTree->GetUnitList(), m_pMissionTree, &MissionTreeBytes);
+  m_pMissionData->SetHeader(m_pMissionTree->GetHeader(), m_pMissionTree->ValueBytes(m_pMissionTree->GetHeader()));
+  COrv7MissionData::SetInstance(m_pMissionData);
+}
+
+void COrv7GameFramework::ReleaseMissionData() {
+  if (COrv7MissionData::GetInstance() == m_pMissionData) COrv7MissionData::SetInstance(nullptr);
+  delete m_pMissionData;
+  m_pMissionData = nullptr;
 }
 
 void COrv7GameFramework::SetupGunnerMission() {
@@ -545,6 +562,7 @@ void COrv7GameFramework::Shutdown() {
   ORV::SetUnitAircraftMaker(nullptr);
   ORV::COrv7UnitManager::DestroyInstance();
   ORV::COrv7Unit_Factory::GetInstance().SetMission(nullptr);
+  ReleaseMissionData();
   delete m_pMissionTree;
   m_pMissionTree = nullptr;
   COrv7FlightPathDataBase::Release();

@@ -10,6 +10,7 @@
 class COrv7ArmsManager;
 class COrv7ArmsResource;
 class CDplPackage;
+class COrv7MissionData;
 namespace ORV {
 class COrv7IntersectManager;
 class COrv7MissionDataTree;
@@ -59,9 +60,14 @@ private:
   void ApplyPhaseRenderSettings();
   void ApplyMissionObjectFlags();
   void FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord);
-  // The units of the mission tree, then the player's aircraft for the player unit.
+  // The units of the mission tree, then the objects of every unit member (the player's aircraft
+  // for the player unit) from the mission data's unit records.
   void SetupPilotUnits();
   void SetupPlayerFromMission();
+  // The mission data over the loaded mission tree, made current; released at teardown after the
+  // objects that point at its records.
+  void InstallMissionData();
+  void ReleaseMissionData();
   // Gunner missions: the player's seat (the player object) and, for a door gunner, the figure and
   // the gun on it.
   void SetupGunnerMission();
@@ -78,6 +84,8 @@ private:
   ORV::COrv7IntersectManager* m_pIntersect = nullptr;
   CDplPackage* m_pMission = nullptr;
   ORV::COrv7MissionDataTree* m_pMissionTree = nullptr;
+  // The mission data over the loaded tree (installed as the current one while the mission runs).
+  COrv7MissionData* m_pMissionData = nullptr;
   bool m_bOnline = false;
   bool m_bNpcTuner = false;
   bool m_bShutDown = false;

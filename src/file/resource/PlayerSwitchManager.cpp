@@ -79,7 +79,8 @@ void COrv7PlayerSwitchManager::SetRecordObjects(COrv7ObjBase* pPlane0, COrv7ObjB
   r0.nPlayerSlot = pPlayer0 ? pPlayer0->m_nObjId : -1;
   r1.pPlayer = pPlayer1;
   r1.nPlayerSlot = pPlayer1 ? pPlayer1->m_nObjId : -1;
-  if (pPlayer0) {
+  // Only a player object can be the manager's player; another keeps the player it has.
+  if (pPlayer0 && pPlayer0->IsPlayer()) {
     if (COrv7ObjManager* p = CurrentObjManager()) p->SetPlayer(pPlayer0);
   }
 }
@@ -146,7 +147,8 @@ void COrv7PlayerSwitchManager::SwapPlayerObjects(SOrv7PlayerRecord& old, SOrv7Pl
   if (nSlot >= 0) ReplaceObject(-1, old.pPlane, now.pPlane, nSlot);
   ActivateObject(now.pPlane, bActivate);
   old.pPlayer->Deactivate();
-  pManager->SetPlayer(now.pPlayer);
+  // The new plane became the player by taking the slot when it is a player object.
+  if (now.pPlayer->IsPlayer()) pManager->SetPlayer(now.pPlayer);
   ActivateObject(now.pPlayer, true);
   if (s_pfnRefresh) s_pfnRefresh(false);
 }
@@ -154,11 +156,17 @@ void COrv7PlayerSwitchManager::SwapPlayerObjects(SOrv7PlayerRecord& old, SOrv7Pl
 void COrv7PlayerSwitchManager::Finish() {
   if (m_nMode == kModeSwitchable) {
     ExchangeSetup(m_aRecords[0], m_aRecords[1]);
-    SOrv7PlayerRecord& inactive = m_aRecords[1 - m_nActive];
-    if (inactive.pPlane) {
-      COrv7ObjBase* pPlane = inactive.pPlane;
+    // The inactive record's plane is the one plane no slot holds (the second plane before any
+    // switch, the first after one); should a slot still list it, it leaves that slot first. An
+    // object the active record or a player object uses is not freed.
+    const SOrv7PlayerRecord& active = m_aRecords[m_nActive];
+    const SOrv7PlayerRecord& inactive = m_aRecords[1 - m_nActive];
+    COrv7ObjBase* pPlane = inactive.pPlane;
+    const bool bInUse = pPlane && (pPlane == active.pPlane || pPlane == active.pPlayer || pPlane == inactive.pPlayer);
+    if (pPlane && !bInUse) {
       if (COrv7ObjManager* p = CurrentObjManager()) {
-        if (inactive.nPlaneSlot >= 0 && p->GetObj(inactive.nPlaneSlot) == pPlane) p->UnregisterObj(pPlane, inactive.nPlaneSlot);
+        for (const int32_t nSlot : {pPlane->m_nObjId, inactive.nPlaneSlot})
+          if (nSlot >= 0 && nSlot < COrv7ObjManager::kSlots && p->GetObj(nSlot) == pPlane) p->UnregisterObj(pPlane, nSlot);
       }
       pPlane->Deactivate();
       DestroyObj(pPlane);

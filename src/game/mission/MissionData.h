@@ -1,6 +1,9 @@
-// The mission data as the DFM tables and the weapons ask it. Least form: no mission data object is built yet, so
-// none exists unless one is installed (tests); an installed one answers the aircraft's DFM level.
+// The mission data as the objects, the DFM tables and the weapons ask it. The game framework
+// makes one for a loaded mission tree and hands it the unit list and the header; it reads the
+// unit, member, formation and route records once (docs/units.md gives their layout) and answers
+// from its own copies. Without one installed nothing is answered.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/Vector.h"
@@ -10,6 +13,20 @@ class COrv7ObjBase;
 struct SHeliNpcParams;
 struct SOrv7MemberRecord;
 struct SOrv7RouteRecord;
+struct MissionUnitListView;
+struct SOrv7MissionUnit;
+struct SOrv7MissionMember;
+struct SOrv7MissionUnits;
+
+constexpr size_t kMissionHeaderBytes = 542;
+constexpr size_t kMissionUnitRecordBytes = 89;
+// A member record: 56 bytes of fields, then the path name (24 bytes, zero-padded).
+constexpr size_t kMissionMemberPathBytes = 24;
+constexpr size_t kMissionMemberRecordBytes = 56 + kMissionMemberPathBytes;
+// A route leaf: 20 header bytes, then 16 bytes a point.
+constexpr size_t kMissionRouteHeaderBytes = 20;
+constexpr size_t kMissionRoutePointBytes = 16;
+constexpr int32_t kMissionUnits = 310;
 
 // A unit's data record as the object factory reads it.
 struct SOrv7UnitDataRecord {
@@ -42,36 +59,47 @@ struct SOrv7AltitudeBand {
 
 class COrv7MissionData {
 public:
-  virtual ~COrv7MissionData() = default;
+  // Bytes of the mission image from p on (0 when p is not inside it).
+  using BytesFn = size_t (*)(const void* pCtx, const void* p);
+
+  COrv7MissionData() = default;
+  COrv7MissionData(const COrv7MissionData&) = delete;
+  COrv7MissionData& operator=(const COrv7MissionData&) = delete;
+  virtual ~COrv7MissionData();
   // The mission data object, null when none exists.
   static COrv7MissionData* GetInstance() { return s_pInstance; }
   static void SetInstance(COrv7MissionData* pData) { s_pInstance = pData; }
 
   // The DFM level index of an aircraft of the mission.
   virtual int32_t GetDfmLevelIndex(const ORV::COrv7ObjBase* /*pAircraft*/) const { return 26; }
-  // The helicopter gun's two optional values: its spread in degrees and its bullet value (each
-  // used when above 0; none is read from the mission yet: 0).
-  virtual float GetHeliGunSpread() const { return 0.0f; }
-  virtual float GetHeliGunValue() const { return 0.0f; }
-  // The root record's ceiling (used when above 0; not read from the mission yet: 0).
-  virtual float GetCeiling() const { return 0.0f; }
-  // The mission's start clock in seconds (the cockpit clock adds the mission time; not read from
-  // the mission yet: 0).
-  virtual float GetStartClock() const { return 0.0f; }
+  // The helicopter gun's two optional values: its spread in degrees (header float 528) and its
+  // bullet value (520), each used when above 0.
+  virtual float GetHeliGunSpread() const { return m_fHeliGunSpread; }
+  virtual float GetHeliGunValue() const { return m_fHeliGunValue; }
+  // The header's ceiling (516; used when above 0).
+  virtual float GetCeiling() const { return m_fCeiling; }
+  // The mission's start clock in seconds (532; the cockpit clock adds the mission time).
+  virtual float GetStartClock() const { return m_fStartClock; }
 
-  // A unit's records as the object factory reads them; none is read from the mission yet (null,
-  // and aircraft number -1).
-  virtual const ORV::SOrv7UnitDataRecord* GetUnitData(int32_t /*nUnitId*/) const { return nullptr; }
-  virtual const ORV::SOrv7FormationRecord* GetFormation(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
-    return nullptr;
-  }
-  virtual const ORV::SOrv7MemberRecord* GetMemberRecord(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
-    return nullptr;
-  }
-  virtual const ORV::SOrv7RouteRecord* GetMemberRoute(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
-    return nullptr;
-  }
-  virtual int32_t GetMemberAircraft(int32_t /*nUnitId*/, int32_t /*nMember*/) const { return -1; }
+  // A unit's records as the object factory reads them (unit id = index in the unit list): null,
+  // and aircraft number -1, for a unit or member the list does not hold or whose record is cut
+  // by the end of the mission image.
+  virtual const ORV::SOrv7UnitDataRecord* GetUnitData(int32_t nUnitId) const;
+  virtual const ORV::SOrv7FormationRecord* GetFormation(int32_t nUnitId, int32_t nMember) const;
+  virtual const ORV::SOrv7MemberRecord* GetMemberRecord(int32_t nUnitId, int32_t nMember) const;
+  virtual const ORV::SOrv7RouteRecord* GetMemberRoute(int32_t nUnitId, int32_t nMember) const;
+  virtual int32_t GetMemberAircraft(int32_t nUnitId, int32_t nMember) const;
+
+  // Reads the records of the mission's unit list (null clears them; at most 310 units). The
+  // records are copied: the tree need not outlive this call, but the objects that point at the
+  // records must not outlive this object or the next call.
+  void SetUnitList(const ORV::MissionUnitListView* pList, const void* pCtx, BytesFn pfnBytes);
+  // Reads the header values (a header shorter than 542 bytes leaves them 0).
+  void SetHeader(const uint8_t* pHeader, size_t nBytes);
+  int32_t GetUnitCount() const;
+  // The member count byte of the unit's member list (0 for a unit the list does not hold).
+  int32_t GetMemberCount(int32_t nUnitId) const;
+
   // A helicopter member's parameter record (turn rate, speeds, acceleration, gun rates and
   // limits); none is read from the mission yet (null).
   virtual const ORV::SHeliNpcParams* GetHeliParams(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
@@ -86,5 +114,14 @@ public:
   virtual const ORV::SOrv7AltitudeBand* GetUnitAltitudeBand(int32_t /*nUnitId*/) const { return nullptr; }
 
 private:
+  void ClearUnits();
+  const ORV::SOrv7MissionUnit* FindUnit(int32_t nUnitId) const;
+  const ORV::SOrv7MissionMember* FindMember(int32_t nUnitId, int32_t nMember) const;
+
   static inline COrv7MissionData* s_pInstance = nullptr;
+  ORV::SOrv7MissionUnits* m_pUnits = nullptr;
+  float m_fCeiling = 0.0f;
+  float m_fHeliGunValue = 0.0f;
+  float m_fHeliGunSpread = 0.0f;
+  float m_fStartClock = 0.0f;
 };

@@ -5,6 +5,7 @@
 
 #include "core/NameHash.h"
 #include "file/resource/PlayerSwitchManager.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/AircraftInformation.h"
@@ -120,6 +121,7 @@ void COrv7Obj_Factory::ApplyUnitControlFlags(COrv7ObjBase* pObj, const COrv7Unit
     pObj->m_pOnline->m_nMemberIndex = GetUnitMemberSlot(pUnit);
     if (pObj->IsPlayer() || pObj->IsBot()) pObj->m_pOnline->UpdateNameKey();
   }
+  if (COrv7Obj_Dfm* pDfm = pObj->GetDfm()) pDfm->SetOwner(pObj);
 }
 
 void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit* pUnit, int32_t nMember) {
@@ -137,7 +139,9 @@ void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit
   pObj->m_nObjInfoValue = GetObjInfoValue(pObj);
   if (pUnitData && pUnitData->nKind == 5) pObj->m_attribute.SetSwitchCandidate(true);
   pObj->m_nOnlineKey = pUnit->m_nOnlineKey;
-  if (COrv7Obj_Flight* pFlight = pObj->EnsureFlight()) {
+  // The flight component is the unit member's (NPC, ground and helicopter objects); the local
+  // player flies by its own flight engine and keeps none.
+  if (COrv7Obj_Flight* pFlight = pObj->IsPlayer() ? nullptr : pObj->EnsureFlight()) {
     pFlight->m_missionData.m_pMember = pData ? pData->GetMemberRecord(nUnitId, nMember) : nullptr;
     pFlight->m_missionData.SetRoute(pRoute);
   }
@@ -190,8 +194,9 @@ void COrv7Obj_Factory::SwitchPlayerAircraft() {
       if (p->m_nMemberIndex == 0 && !apSwitch[0]) apSwitch[0] = p;
       if (p->m_nMemberIndex == 1 && !apSwitch[1]) apSwitch[1] = p;
     }
-    // The switch manager keeps the two switch objects as its planes and the two player objects.
-    sw.SetRecordObjects(apSwitch[0], apSwitch[1], pPlayer, pNew);
+    // Planes: the current player (in its slot) and the new object (in no slot until a switch
+    // hands it the first plane's slot); player objects: the two switch objects in their slots.
+    sw.SetRecordObjects(pPlayer, pNew, apSwitch[0], apSwitch[1]);
   }
   if (bPending) sw.SwitchPlayer(0, 0);
 }

@@ -9,7 +9,9 @@
 #include "core/NameHash.h"
 #include "engine/model/ModelPackages.h"
 #include "fakes/ActorPackagesFake.h"
+#include "game/flight/ObjDfm.h"
 #include "game/flight/UnitAircraftMaker.h"
+#include "game/mission/PlayMode.h"
 #include "file/resource/PlayerSwitchManager.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjFactory.h"
@@ -191,50 +193,122 @@ TEST_F(ObjFactoryPlayerTest, ThePlayerAircraftIsMadeFromItsSets) {
   }
 }
 
-// A pending switch makes the second player object from the player's unit and hands the switch
-// manager the two switch objects (by member index) and the two player objects; record 0 is
-// active again afterwards.
-TEST_F(ObjFactoryPlayerTest, APendingSwitchMakesTheSecondPlayerObject) {
+// Online, the unit's control flags also tell the object's DFM component of its object.
+TEST_F(ObjFactoryPlayerTest, ControlFlagsTellTheDfmComponentOfItsObject) {
   SetPlayerCategory(0);
-  COrv7PlayerSwitchManager& sw = COrv7PlayerSwitchManager::GetInstance();
-  COrv7PlayerSwitchManager::SetShellHooks([] { return 1; }, nullptr);
-  sw.Setup();
-  ASSERT_EQ(sw.GetMode(), COrv7PlayerSwitchManager::kModeSwitchable);
+  COrv7ObjBase* pObj = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
+  ASSERT_NE(pObj, nullptr);
+  ASSERT_NE(pObj->GetDfm(), nullptr);
+  pObj->GetDfm()->SetOwner(nullptr);
   COrv7UnitPlayer unit;
-  unit.m_nUnitId = 12;
-  unit.m_nSide = 1;
-  COrv7UnitManager::GetInstance().SetUnit(12, &unit);
-  COrv7ObjBase* pPlayer = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
-  ASSERT_NE(pPlayer, nullptr);
-  pPlayer->m_nUnitId = 12;
-  pPlayer->m_nMemberIndex = 0;
-  ASSERT_GE(manager->RegisterObj(pPlayer, kObjIdAnyFree), 0);
-  manager->SetPlayer(pPlayer);
-  COrv7ObjBase* apSwitch[2];
-  for (int32_t m : {1, 0}) {
-    apSwitch[m] = COrv7Obj_Factory::CreateByKey(0);
-    apSwitch[m]->m_nMemberIndex = m;
-    apSwitch[m]->m_attribute.m_uSwitch |= 0x1u;
-    ASSERT_GE(manager->RegisterObj(apSwitch[m], kObjIdAnyFree), 0);
+  COrv7Obj_Factory::ApplyUnitControlFlags(pObj, &unit);
+  EXPECT_EQ(pObj->GetDfm()->m_pOwner, nullptr) << "offline nothing is applied";
+  COrv7PlayMode::Set(false, true, true);
+  COrv7Obj_Factory::ApplyUnitControlFlags(pObj, &unit);
+  EXPECT_EQ(pObj->GetDfm()->m_pOwner, pObj);
+  COrv7PlayMode::Set(true, true, false);
+  COrv7Obj_Factory::DestroyObj(pObj);
+}
+
+// A pending switch makes the second player object from the player's unit and hands the switch
+// manager the current player and the new object as the two planes (the new one in no slot, record
+// 1 naming record 0's plane slot) and the two switch objects (by member index) as the player
+// objects; record 0 is active again afterwards. The switch's end frees the one plane no slot
+// holds: the new object when no switch happened, the first player after a switch; every object
+// the manager lists stays alive for the manager to free.
+class ObjFactorySwitchTest : public ObjFactoryPlayerTest {
+protected:
+  void SetUp() override {
+    ObjFactoryPlayerTest::SetUp();
+    SetPlayerCategory(0);
+    COrv7PlayerSwitchManager::SetShellHooks([] { return 1; }, nullptr);
+    sw.Setup();
+    unit.m_nUnitId = 12;
+    unit.m_nSide = 1;
+    COrv7UnitManager::GetInstance().SetUnit(12, &unit);
+    pPlayer = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
+    pPlayer->m_nUnitId = 12;
+    pPlayer->m_nMemberIndex = 0;
+    nPlayerSlot = manager->RegisterObj(pPlayer, kObjIdAnyFree);
+    for (int32_t m : {1, 0}) {
+      apSwitch[m] = COrv7Obj_Factory::CreateByKey(0);
+      apSwitch[m]->m_nMemberIndex = m;
+      apSwitch[m]->m_attribute.m_uSwitch |= 0x1u;
+      anSwitchSlot[m] = manager->RegisterObj(apSwitch[m], kObjIdAnyFree);
+    }
   }
+  void TearDown() override {
+    COrv7UnitManager::GetInstance().SetUnit(12, nullptr);
+    COrv7PlayerSwitchManager::SetShellHooks(nullptr, nullptr);
+    sw.Setup();
+    ObjFactoryPlayerTest::TearDown();
+  }
+  // Every object the manager lists is one the factory still holds.
+  void ExpectListedObjectsAlive() const {
+    for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i) {
+      const COrv7ObjBase* p = manager->GetObj(i);
+      if (p) {
+        EXPECT_TRUE(COrv7Obj_Factory::Owns(p)) << "slot " << i;
+      }
+    }
+  }
+
+  COrv7PlayerSwitchManager& sw = COrv7PlayerSwitchManager::GetInstance();
+  COrv7UnitPlayer unit;
+  COrv7ObjBase* pPlayer = nullptr;
+  int32_t nPlayerSlot = -1;
+  COrv7ObjBase* apSwitch[2] = {nullptr, nullptr};
+  int32_t anSwitchSlot[2] = {-1, -1};
+};
+
+TEST_F(ObjFactorySwitchTest, APendingSwitchMakesTheSecondPlayerObjectAndTheEndFreesIt) {
+  ASSERT_EQ(sw.GetMode(), COrv7PlayerSwitchManager::kModeSwitchable);
+  ASSERT_GE(nPlayerSlot, 0);
   COrv7Obj_Factory::SwitchPlayerAircraft();
   const SOrv7PlayerRecord* r0 = sw.GetPlayerRecord(0);
   const SOrv7PlayerRecord* r1 = sw.GetPlayerRecord(1);
   ASSERT_TRUE(r0 && r1);
-  EXPECT_EQ(r0->pPlayer, pPlayer);
-  ASSERT_NE(r1->pPlayer, nullptr);
-  EXPECT_NE(r1->pPlayer, pPlayer);
-  EXPECT_EQ(r1->pPlayer->GetKind(), kObjKindPlayerPlane);
-  EXPECT_EQ(r1->pPlayer->m_nUnitId, 12);
-  EXPECT_EQ(r1->pPlayer->m_nMemberIndex, 0);
-  EXPECT_EQ(r1->pPlayer->m_nSide, 1);
-  EXPECT_EQ(r0->pPlane, apSwitch[0]);
-  EXPECT_EQ(r1->pPlane, apSwitch[1]);
+  COrv7ObjBase* pNew = r1->pPlane;
+  EXPECT_EQ(r0->pPlane, pPlayer);
+  EXPECT_EQ(r0->nPlaneSlot, nPlayerSlot);
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_NE(pNew, pPlayer);
+  EXPECT_EQ(pNew->GetKind(), kObjKindPlayerPlane);
+  EXPECT_EQ(pNew->m_nUnitId, 12);
+  EXPECT_EQ(pNew->m_nMemberIndex, 0);
+  EXPECT_EQ(pNew->m_nSide, 1);
+  EXPECT_EQ(r1->nPlaneSlot, nPlayerSlot) << "record 1 names record 0's plane slot";
+  EXPECT_EQ(r0->pPlayer, apSwitch[0]);
+  EXPECT_EQ(r0->nPlayerSlot, anSwitchSlot[0]);
+  EXPECT_EQ(r1->pPlayer, apSwitch[1]);
+  EXPECT_EQ(r1->nPlayerSlot, anSwitchSlot[1]);
   EXPECT_EQ(sw.GetActiveIndex(), 0);
-  COrv7Obj_Factory::DestroyObj(r1->pPlayer);
-  COrv7UnitManager::GetInstance().SetUnit(12, nullptr);
-  COrv7PlayerSwitchManager::SetShellHooks(nullptr, nullptr);
-  sw.Setup();
+  EXPECT_EQ(manager->GetPlayerObj(), pPlayer) << "a switch object is no player: the player stays";
+  const int32_t nListed = CountObjects();
+
+  sw.Finish();
+  EXPECT_FALSE(COrv7Obj_Factory::Owns(pNew)) << "the second player object is freed";
+  EXPECT_EQ(CountObjects(), nListed);
+  EXPECT_EQ(manager->GetObj(nPlayerSlot), pPlayer);
+  ExpectListedObjectsAlive();
+  EXPECT_EQ(sw.GetMode(), COrv7PlayerSwitchManager::kModeNone);
+}
+
+TEST_F(ObjFactorySwitchTest, AfterASwitchTheEndFreesTheFirstPlayer) {
+  COrv7Obj_Factory::SwitchPlayerAircraft();
+  COrv7ObjBase* pNew = sw.GetPlayerRecord(1)->pPlane;
+  ASSERT_NE(pNew, nullptr);
+  sw.SwitchPlayer(1, COrv7PlayerSwitchManager::kSwitchSwapObjects);
+  EXPECT_EQ(sw.GetActiveIndex(), 1);
+  EXPECT_EQ(manager->GetObj(nPlayerSlot), pNew) << "the new plane takes the first plane's slot";
+  EXPECT_EQ(manager->GetPlayerObj(), pNew);
+  EXPECT_EQ(manager->GetObj(anSwitchSlot[1]), apSwitch[1]);
+
+  sw.Finish();
+  EXPECT_FALSE(COrv7Obj_Factory::Owns(pPlayer)) << "the first player, in no slot now, is freed";
+  EXPECT_TRUE(COrv7Obj_Factory::Owns(pNew));
+  EXPECT_EQ(manager->GetObj(nPlayerSlot), pNew);
+  ExpectListedObjectsAlive();
 }
 
 }  // namespace
