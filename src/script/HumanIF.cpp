@@ -27,8 +27,7 @@ void CopyName(char* pDst, size_t nSize, const char* pszSrc) { std::snprintf(pDst
 COrv7ScriptNode* FindNode(NameHash uName) {
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
   if (!pScript) return nullptr;
-  const COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
-  return pScript->GetNodeRegistry().FindNode(uName, pGunner ? pGunner->GetObjectiveNumber() : -1);
+  return pScript->GetNodeRegistry().FindNode(uName, COrv7ScriptNodeRegistry::CurrentObjective());
 }
 
 // The human's current node, looked up again each time (the registry may have moved it).
