@@ -552,7 +552,17 @@ zylib::CZyLocator* COrv7ObjGround::GetFireLocator(zylib::CZyLocator* pOut, int32
   }
   pOut->RotateY(m_fTurretYaw);
   pOut->RotateX(nWeaponType == 30 ? -kPi * 0.5f : -m_fTurretPitch);
+  AddScriptFireOffset(*this, pOut);
   return pOut;
+}
+
+void COrv7ObjGround::AddScriptFireOffset(const COrv7ObjBase& obj, zylib::CZyLocator* pLocator) {
+  if (!obj.m_pScriptControl) return;
+  const zylib::Vector4& o = obj.m_pScriptControl->m_vFireOffset;
+  const zylib::Matrix34& r = obj.m_current.m_mtxRotation;
+  pLocator->m_vPosition.x += o.x * r.row[0].x + o.y * r.row[1].x + o.z * r.row[2].x;
+  pLocator->m_vPosition.y += o.x * r.row[0].y + o.y * r.row[1].y + o.z * r.row[2].y;
+  pLocator->m_vPosition.z += o.x * r.row[0].z + o.y * r.row[1].z + o.z * r.row[2].z;
 }
 
 void COrv7ObjGround::Fire(const void* pShot) {

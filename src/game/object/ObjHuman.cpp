@@ -524,6 +524,7 @@ zylib::CZyLocator* COrv7ObjHuman::GetFireLocator(zylib::CZyLocator* pOut, int32_
   } else {
     pOut->m_vPosition.y += 1.0f;
   }
+  AddScriptFireOffset(*this, pOut);
   return pOut;
 }
 

@@ -619,3 +619,24 @@ TEST_F(ObjGroundTest, DyingStepEndsADeadObjectUnlessItSinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The script control's fire offset is turned by the object's rotation onto the muzzle locator.
+TEST(ObjGroundFireOffsetTest, ScriptControlMovesTheFireLocator) {
+  COrv7ObjGround g;
+  g.m_current.m_mtxRotation = COrv7ObjGround::YawRows(std::numbers::pi_v<float> * 0.5f);  // facing +X
+  g.m_current.m_vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
+  zylib::CZyLocator before;
+  g.GetFireLocator(&before, -1);
+  g.EnsureScriptControl();
+  ASSERT_NE(g.m_pScriptControl, nullptr);
+  g.m_pScriptControl->m_vFireOffset = {0.0f, 1.0f, 2.0f, 0.0f};
+  zylib::CZyLocator after;
+  g.GetFireLocator(&after, -1);
+  EXPECT_NEAR(after.m_vPosition.x - before.m_vPosition.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(after.m_vPosition.y - before.m_vPosition.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(after.m_vPosition.z - before.m_vPosition.z, 0.0f, 1e-5f);
+}
+
+}  // namespace
