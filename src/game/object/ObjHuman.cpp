@@ -850,10 +850,47 @@ void COrv7ObjHuman_ActionState::Stand() {
   Enter(pNode && pNode->m_nAttribute == 1 ? kStateCrouch : kStateIdle);
 }
 
-void COrv7ObjHuman_ActionState::StepBack(float fSpeed, float fDuration) {
+bool COrv7ObjHuman_ActionState::StepBack(float fSpeed, float fDuration) {
+  if (!m_pOwner || !std::isfinite(fSpeed) || !std::isfinite(fDuration)) return false;
   m_fStepBackTime = fDuration;
-  if (m_pOwner) m_pOwner->SetGroundParamA(fSpeed);
+  m_pOwner->SetGroundParamA(fSpeed);
   if (!IsIn(kStateStepBack)) Enter(kStateStepBack);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::Crouch(float fValue) {
+  if (!m_pOwner || !std::isfinite(fValue)) return false;
+  m_pOwner->m_fPendingBlendB = fValue;
+  Enter(kStateCrouch);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::SetAction(const char* pszName, float fRate) {
+  if (!m_pOwner || !std::isfinite(fRate)) return false;
+  std::snprintf(m_szAction, sizeof(m_szAction), "%s", pszName ? pszName : "");
+  m_fActionRate = fRate;
+  Enter(kStateAction);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::SetActMotion(const char* pszName, float fRate, float fBlend, bool bLoop, bool bEnds,
+                                             int32_t nLast) {
+  if (!m_pOwner || !std::isfinite(fRate) || !std::isfinite(fBlend)) return false;
+  m_pOwner->PlayMotion(0, pszName, fBlend, bLoop, 0.0f, nLast);
+  m_fActFirst = m_fActionRate = fRate;
+  m_bActSecond = bEnds;
+  Enter(kStateActMotion);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::RotateTo(float fRate, const zylib::Vector4& point) {
+  if (!m_pOwner || !std::isfinite(fRate) || !std::isfinite(point.x) || !std::isfinite(point.y) ||
+      !std::isfinite(point.z))
+    return false;
+  m_fRotateSpeed = fRate;
+  m_vRotateTarget = {point.x, point.y, point.z, 1.0f};
+  Enter(kStateRotate);
+  return true;
 }
 
 int32_t COrv7ObjHuman_ActionState::StInit(int32_t nEvent) {

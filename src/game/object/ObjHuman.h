@@ -95,7 +95,16 @@ public:
   void UpdateStandNode();
   bool IsMoving() const;
   void Stand();
-  void StepBack(float fSpeed, float fDuration);
+  // The script's action calls; each refuses a value that is not finite (false, nothing changes).
+  bool StepBack(float fSpeed, float fDuration);
+  // The soldier's pending blend value B takes the value; enter Crouch.
+  bool Crouch(float fValue);
+  // The name (cut to 127 characters) and rate; enter OneshotAction.
+  bool SetAction(const char* pszName, float fRate);
+  // The motion call (kind 0) with the blend as crossfade time, then ActionMotion at the rate; it
+  // ends on its own when bEnds.
+  bool SetActMotion(const char* pszName, float fRate, float fBlend, bool bLoop, bool bEnds, int32_t nLast);
+  bool RotateTo(float fRate, const zylib::Vector4& point);
   // Walker goal for the order driver, then OrderMove (unless current).
   bool OrderMoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode);
   void EnterLabeling() { Enter(kStateLabeling); }
