@@ -57,6 +57,8 @@ namespace {
 const SOrv7HumanScriptLinkOps* g_pLinkOps = nullptr;
 // The soldier motion set in the current mission's package.
 constexpr uint32_t kSoldierMotionItem = 26;
+// The same outside missions, in the hangar package.
+constexpr uint32_t kHangarSoldierMotionItem = 2;
 // The seat point of a vehicle's model.
 constexpr int32_t kSeatKey = 0x8006;
 
@@ -81,12 +83,12 @@ void COrv7ObjHuman::CreateScriptParts() {
   if (m_pActionCrossfade) return;
   m_pMotionPlayer = new COrv7MotionPlayer();
   m_pMotionPlayer->Bind(GetActor());
-  if (g_pMissionManager) {
-    size_t nSize = 0;
-    const MissionItemFinder pfnFind = MissionItemLookup();
-    if (void* pItem = pfnFind ? pfnFind(kSoldierMotionItem, &nSize) : nullptr)
-      if (MotionSet* pSet = MotionSet::Prepare(pItem, nSize)) m_pMotionPlayer->m_library.AddSet(pSet);
-  }
+  // In a mission the mission package's soldier motion set, else the hangar package's.
+  size_t nSize = 0;
+  const MissionItemFinder pfnFind = g_pMissionManager ? MissionItemLookup() : HangarItemLookup();
+  if (void* pItem = pfnFind ? pfnFind(g_pMissionManager ? kSoldierMotionItem : kHangarSoldierMotionItem, &nSize)
+                            : nullptr)
+    if (MotionSet* pSet = MotionSet::Prepare(pItem, nSize)) m_pMotionPlayer->m_library.AddSet(pSet);
   m_pSoldierRoot = new COrv7MotionNode_SoldierRoot(m_pMotionPlayer, this);
   m_pActionCrossfade = new COrv7MotionNode_CinemaCrossfade(m_pMotionPlayer, m_pSoldierRoot);
   if (g_pLinkOps) m_pScriptLink = g_pLinkOps->pfnCreate(this, m_nMotionScriptType);
