@@ -181,24 +181,45 @@ public:
   const std::deque<COrv7ScriptNode>& GetNodes(int32_t nSet) const { return m_aNodes[SetIndex(nSet)]; }
   const std::vector<LinkGroup>& GetGroups(int32_t nSet) const { return m_aGroups[SetIndex(nSet)]; }
 
-  // The first route through the group from the entry to the goal (depth first, links in order);
-  // false when none.
+  // The first route through the group from the entry to the goal: depth first, links in order
+  // (the route found is the first, not the shortest); false when none. The search keeps its own
+  // stack, so a long chain of script nodes cannot exhaust the thread's.
   static bool FindRoute(const LinkGroup& group, const COrv7ScriptNode* pGoal, const LinkGroup::Entry* pEntry,
                         std::vector<const LinkGroup::Entry*>* pVisited, std::vector<const COrv7ScriptNode*>* pRoute) {
-    if (!pEntry) return false;
-    for (const LinkGroup::Entry* p : *pVisited)
-      if (p == pEntry) return false;
-    pVisited->push_back(pEntry);
-    pRoute->push_back(pEntry->pNode);
-    if (pEntry->pNode == pGoal) return true;
-    for (const Link* pLink : pEntry->links)
-      if (pLink->Other(pEntry->pNode) == pGoal) {
-        pRoute->push_back(pGoal);
-        return true;
+    struct Frame {
+      const LinkGroup::Entry* pEntry;
+      size_t nNext;
+    };
+    std::vector<Frame> stack;
+    // 1: the goal is reached from this entry; 0: a dead end; -1: its links are to be searched.
+    const auto enter = [&](const LinkGroup::Entry* e) -> int {
+      if (!e) return 0;
+      for (const LinkGroup::Entry* p : *pVisited)
+        if (p == e) return 0;
+      pVisited->push_back(e);
+      pRoute->push_back(e->pNode);
+      if (e->pNode == pGoal) return 1;
+      for (const Link* pLink : e->links)
+        if (pLink->Other(e->pNode) == pGoal) {
+          pRoute->push_back(pGoal);
+          return 1;
+        }
+      stack.push_back({e, 0});
+      return -1;
+    };
+    int r = enter(pEntry);
+    if (r >= 0) return r == 1;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.nNext >= f.pEntry->links.size()) {
+        pRoute->pop_back();
+        stack.pop_back();
+        continue;
       }
-    for (const Link* pLink : pEntry->links)
-      if (FindRoute(group, pGoal, group.Find(pLink->Other(pEntry->pNode)), pVisited, pRoute)) return true;
-    pRoute->pop_back();
+      const Link* pLink = f.pEntry->links[f.nNext++];
+      r = enter(group.Find(pLink->Other(f.pEntry->pNode)));
+      if (r == 1) return true;
+    }
     return false;
   }
 

@@ -367,4 +367,15 @@ TEST_F(ScriptHumanTest, NodeMovesFollowTheNetwork) {
   EXPECT_STREQ(w.GetTargetNode()->m_szName, "C");
 }
 
+// Names from the script longer than 127 characters are cut to 127.
+TEST_F(ScriptHumanTest, LongMotionNamesAreCut) {
+  Run("h = Game.CreateHuman() local n = string.rep('b', 400)\n"
+      "h:SetBrakeMotion(n, 1, 2, 3) h:SetOneshotBrakeMotion(n, 1) h:SetAction(n)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::strlen(p->m_action.m_szBrakeMotion), 127u);
+  EXPECT_EQ(std::strlen(p->m_action.m_szOneshotBrake), 127u);
+  EXPECT_EQ(std::strlen(p->m_action.m_szAction), 127u);
+}
+
 }  // namespace
