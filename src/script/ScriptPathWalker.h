@@ -21,12 +21,21 @@ public:
 
   // Without a registry the walker works on an empty one of its own: point goals work, node goals
   // fail.
-  explicit COrv7ScriptPathWalker(COrv7ScriptNodeRegistry* pRegistry) : m_pRegistry(pRegistry ? pRegistry : &m_empty) {}
+  // A walker on the mission registry lets it go, with the nodes it holds, once that is no longer
+  // the mission's (the game script ended): it then works on its empty registry.
+  explicit COrv7ScriptPathWalker(COrv7ScriptNodeRegistry* pRegistry)
+      : m_pRegistry(pRegistry ? pRegistry : &m_empty), m_bMission(pRegistry && pRegistry == MissionRegistry()) {}
   COrv7ScriptPathWalker(const COrv7ScriptPathWalker&) = delete;
   COrv7ScriptPathWalker& operator=(const COrv7ScriptPathWalker&) = delete;
 
-  bool HasNodes() const { return m_pRegistry != &m_empty; }
-  COrv7ScriptNodeRegistry& GetRegistry() const { return *m_pRegistry; }
+  bool HasNodes() const {
+    Check();
+    return m_pRegistry != &m_empty;
+  }
+  COrv7ScriptNodeRegistry& GetRegistry() const {
+    Check();
+    return *m_pRegistry;
+  }
 
   void Reset(const zylib::Vector4& position) {
     m_pTarget = m_pNext = nullptr;
@@ -54,6 +63,7 @@ public:
   // The route through the link group holding both nodes (straight for the goal without one or
   // without a start); false for no goal.
   bool SetRoute(const zylib::CZyLocator& owner, const COrv7ScriptNode* pStart, const COrv7ScriptNode* pGoal) {
+    Check();
     if (!pGoal) return false;
     m_route.clear();
     m_pTarget = pGoal;
@@ -81,6 +91,7 @@ public:
   // From the node nearest to the owner (the unit tag filters the nodes for this search only);
   // false for no goal.
   bool SetRouteToNode(const zylib::CZyLocator& owner, const COrv7ScriptNode* pGoal, NameHash uUnitTag) {
+    Check();
     if (!pGoal) return false;
     m_pRegistry->ForceUnitTag(uUnitTag);
     const COrv7ScriptNode* pStart =
@@ -91,6 +102,7 @@ public:
   // Moves the steering point toward the target point and, once the owner is within the switch
   // radius of the current target, heads for the next node.
   void Step(float fDelta, const zylib::CZyLocator& owner, float fSpeed, float fSwitchRadius) {
+    Check();
     if (m_bMoving) {
       const float dx = m_vTargetPoint.x - m_vSteer.x, dz = m_vTargetPoint.z - m_vSteer.z;
       if (Tiny(dx, dz)) {
@@ -130,20 +142,32 @@ public:
   const zylib::Vector4& GetSteeringPoint() const { return m_vSteer; }
   const zylib::Vector4& GetTargetPoint() const { return m_vTargetPoint; }
   const zylib::Vector4& GetDestinationPoint() const { return m_vDestination; }
-  const COrv7ScriptNode* GetTargetNode() const { return m_pTarget; }
-  const COrv7ScriptNode* GetNextNode() const { return m_pNext; }
-  const std::vector<const COrv7ScriptNode*>& GetRoute() const { return m_route; }
+  const COrv7ScriptNode* GetTargetNode() const {
+    Check();
+    return m_pTarget;
+  }
+  const COrv7ScriptNode* GetNextNode() const {
+    Check();
+    return m_pNext;
+  }
+  const std::vector<const COrv7ScriptNode*>& GetRoute() const {
+    Check();
+    return m_route;
+  }
   bool IsMoving() const { return m_bMoving; }
 
   // A node of the current objective's set or the common set (null for name 0 or none).
   const COrv7ScriptNode* FindNode(NameHash uName) const {
+    Check();
     return uName == 0 ? nullptr : m_pRegistry->FindNode(uName, COrv7ScriptNodeRegistry::CurrentObjective());
   }
   const COrv7ScriptNode* FindDyingAreaNode(const zylib::Vector4& p) const {
+    Check();
     return m_pRegistry->FindDyingAreaNode(p, COrv7ScriptNodeRegistry::CurrentObjective());
   }
   // The node nearest to the point among the nodes of the unit (tag 0: every node).
   const COrv7ScriptNode* FindNearestNode(const zylib::Vector4& p, NameHash uUnitTag) const {
+    Check();
     m_pRegistry->ForceUnitTag(uUnitTag);
     const COrv7ScriptNode* pNode = m_pRegistry->FindNearestNode(p, COrv7ScriptNodeRegistry::CurrentObjective());
     m_pRegistry->ForceUnitTag(0);
@@ -151,6 +175,13 @@ public:
   }
 
 private:
+  void Check() const {
+    if (!m_bMission || MissionRegistry() == m_pRegistry) return;
+    m_pRegistry = &m_empty;
+    m_bMission = false;
+    m_pTarget = m_pNext = nullptr;
+    m_route.clear();
+  }
   static bool Tiny(float dx, float dz) { return std::fabs(dx) < zylib::kTinyThreshold && std::fabs(dz) < zylib::kTinyThreshold; }
   static zylib::Vector4 Point(const zylib::Vector4& v) { return {v.x, v.y, v.z, 1.0f}; }
   const COrv7ScriptNode* After(const COrv7ScriptNode* pNode) const {
@@ -171,15 +202,16 @@ private:
     pPoint->w = 1.0f;
   }
 
-  COrv7ScriptNodeRegistry m_empty;
-  COrv7ScriptNodeRegistry* m_pRegistry;
-  const COrv7ScriptNode* m_pTarget = nullptr;
-  const COrv7ScriptNode* m_pNext = nullptr;
+  mutable COrv7ScriptNodeRegistry m_empty;
+  mutable COrv7ScriptNodeRegistry* m_pRegistry;
+  mutable bool m_bMission;
+  mutable const COrv7ScriptNode* m_pTarget = nullptr;
+  mutable const COrv7ScriptNode* m_pNext = nullptr;
   zylib::Vector4 m_vTargetPoint = {0.0f, 0.0f, 0.0f, 1.0f};
   zylib::Vector4 m_vSteer = {0.0f, 0.0f, 0.0f, 1.0f};
   zylib::Vector4 m_vDestination = {0.0f, 0.0f, 0.0f, 1.0f};
   zylib::Vector4 m_vOffset = {0.0f, 0.0f, 0.0f, 0.0f};
   zylib::Vector4 m_vCurrentTarget = {0.0f, 0.0f, 0.0f, 1.0f};
-  std::vector<const COrv7ScriptNode*> m_route;
+  mutable std::vector<const COrv7ScriptNode*> m_route;
   bool m_bMoving = false;
 };

@@ -65,10 +65,16 @@ TEST_F(ScriptPathWalkerTest, GunnerWalksToANodeOfTheMissionRegistry) {
   COrv7ScriptPathWalker::MissionRegistry() = &registry;
   COrv7ObjGunnerGround g;
   g.BindComponents();
-  COrv7ScriptPathWalker::MissionRegistry() = nullptr;
   EXPECT_TRUE(g.m_pActionState->MoveTo(2.0f, {0.0f, 0.0f, 0.0f, 1.0f}, pNode->m_uName));
   EXPECT_TRUE(g.m_pActionState->IsMoving());
   EXPECT_FLOAT_EQ(g.m_pActionState->m_pWalker->GetSteeringPoint().x, 5.0f);
+  EXPECT_EQ(g.m_pActionState->m_pWalker->GetTargetNode(), pNode);
+  // The mission script ends: the walker lets its registry and nodes go; point goals still work.
+  COrv7ScriptPathWalker::MissionRegistry() = nullptr;
+  EXPECT_FALSE(g.m_pActionState->m_pWalker->HasNodes());
+  EXPECT_EQ(g.m_pActionState->m_pWalker->GetTargetNode(), nullptr);
+  EXPECT_FALSE(g.m_pActionState->MoveTo(2.0f, {0.0f, 0.0f, 0.0f, 1.0f}, pNode->m_uName));
+  EXPECT_TRUE(g.m_pActionState->MoveTo(2.0f, {0.0f, 0.0f, 9.0f, 1.0f}, 0));
 }
 
 TEST_F(ScriptPathWalkerTest, LookupsSearchTheObjectiveSetThenTheCommonSet) {

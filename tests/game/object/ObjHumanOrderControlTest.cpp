@@ -123,7 +123,6 @@ TEST_F(ObjHumanOrderControlTest, MoveOrderWalksToTheNearestRouteNode) {
   registry.AddNode("far", -30.0f, 0.0f, 0.0f, 0.0f);
   COrv7ScriptPathWalker::MissionRegistry() = &registry;
   s.m_action.Bind(&s);
-  COrv7ScriptPathWalker::MissionRegistry() = nullptr;
   ORV::test::OrderData orders;
   std::vector<uint8_t>& p = orders.Add(0, COrv7Unit_OrderBase::kMove, 604);
   ORV::test::PutF32(p, 548, 7.2f);  // 2 m/s
@@ -149,6 +148,7 @@ TEST_F(ObjHumanOrderControlTest, MoveOrderWalksToTheNearestRouteNode) {
   order.Update(0.1f);
   EXPECT_FLOAT_EQ(s.m_action.m_pWalker->GetSteeringPoint().z, 48.0f);
   COrv7UnitManager::GetInstance().SetUnit(2, nullptr);
+  COrv7ScriptPathWalker::MissionRegistry() = nullptr;
 }
 
 // A soldier bound without a mission script: point goals work, node goals fail.
