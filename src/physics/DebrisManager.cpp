@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/model/Actor.h"
 #include "physics/debris/BreakupParams.h"
 #include "physics/debris/ExplosionFramework.h"
 #include "physics/debris/ForceGenerator.h"
@@ -30,6 +31,11 @@ void COrv7DebrisManager::StepBodies(float) {}
 bool COrv7DebrisManager::FilterA(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterB(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterC(const ORV::COrv7Actor*, int32_t) { return false; }
+void COrv7DebrisManager::BreakUpModel(ORV::COrv7ObjBase* /*pObj*/, ORV::COrv7Actor* pActor, float /*fDelta*/,
+                                      int32_t /*nStart*/, int32_t /*nCount*/, const zylib::Vector4* /*pVelocity*/) {
+  if (pActor) pActor->m_uFlags |= ORV::COrv7Actor::kDebrisMade;
+}
+
 float COrv7DebrisManager::GetBreakupValue(int32_t nRow) const {
   return static_cast<float>(GetBreakupParams().Int(static_cast<uint32_t>(nRow), BreakupParams::kChanceDivisor));
 }

@@ -57,6 +57,11 @@ public:
   virtual void SettleWreck(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, float fTimerValue,
                            float fTimerLimit);
   virtual void StepBodies(float fDelta);
+  // Breaks the model into rigid debris pieces (count 0: all from the start piece) with the initial
+  // velocity (none when null) and marks it broken (actor flag 0x8000); nothing once it is broken.
+  // Least form: no pieces are made, the model is only marked.
+  virtual void BreakUpModel(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, int32_t nStart,
+                            int32_t nCount, const zylib::Vector4* pVelocity);
 
   // The break-up callbacks the crash hand-off passes (which parts may break off).
   static bool FilterA(const ORV::COrv7Actor* pActor, int32_t nPart);

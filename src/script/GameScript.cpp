@@ -14,7 +14,7 @@
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
 #include "script/ScriptLatentFunc.h"
-#include "script/WaypointWalker.h"
+#include "script/ScriptPathWalker.h"
 
 using ORV::Lua::CLuaCoThread;
 using ORV::Lua::CLuaRef;
@@ -47,7 +47,7 @@ COrv7GameScript* COrv7GameScript::GetInstance() { return g_pInstance; }
 void COrv7GameScript::SetInstance(COrv7GameScript* pScript) {
   g_pInstance = pScript;
   ORV::COrv7Obj_Gunner::SetHandlerCaller(pScript ? &g_handlerCaller : nullptr);
-  COrv7WaypointWalker::MissionRegistry() = pScript ? &pScript->m_nodes : nullptr;
+  COrv7ScriptPathWalker::MissionRegistry() = pScript ? &pScript->m_nodes : nullptr;
 }
 
 COrv7GameScript::COrv7GameScript(ORV::Lua::CLuaState& state) : m_state(state), m_tasks(this) {

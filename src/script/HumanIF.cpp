@@ -16,19 +16,16 @@ namespace ORV::Script {
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
-constexpr int32_t kNodeAttributeCrouching = 1;
 
 bool Finite(float a, float b = 0.0f, float c = 0.0f, float d = 0.0f) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
-void CopyName(char* pDst, size_t nSize, const char* pszSrc) { std::snprintf(pDst, nSize, "%s", pszSrc ? pszSrc : ""); }
 
 COrv7ScriptNode* FindNode(NameHash uName) {
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
   if (!pScript) return nullptr;
-  const COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
-  return pScript->GetNodeRegistry().FindNode(uName, pGunner ? pGunner->GetObjectiveNumber() : -1);
+  return pScript->GetNodeRegistry().FindNode(uName, COrv7ScriptNodeRegistry::CurrentObjective());
 }
 
 // The human's current node, looked up again each time (the registry may have moved it).
@@ -127,32 +124,26 @@ bool HumanIF::IsCourch() const {
 void HumanIF::Crouch(float fRate) {
   COrv7ObjHuman* h = GetHuman();
   if (!h) return;
+  if (!Finite(fRate)) return;
   h->m_fOneshotRate = fRate;
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateCrouch);
+  h->m_action.Crouch(fRate);
 }
 
 void HumanIF::StandUp() {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
-  const COrv7ScriptNode* pNode = CurrentNode(*h);
-  const bool bCrouchNode = pNode && pNode->m_nAttribute == kNodeAttributeCrouching;
-  h->m_action.Enter(bCrouchNode ? COrv7ObjHuman_ActionState::kStateCrouch : COrv7ObjHuman_ActionState::kStateIdle);
+  if (h) h->m_action.Stand();
 }
 
 void HumanIF::Stand(float fRate) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h || !h->m_action.IsIn(COrv7ObjHuman_ActionState::kStateCrouch)) return;
+  if (!h || !h->m_action.IsIn(COrv7ObjHuman_ActionState::kStateCrouch) || !Finite(fRate)) return;
   h->m_fOneshotRate = fRate;
   StandUp();
 }
 
 void HumanIF::SetActMotion(const char* pszName, float fFirst, bool bLoop, bool bSecond, float fBlend, int32_t nLast) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
-  h->PlayMotion(0, pszName, fBlend, bLoop, 0.0f, nLast);
-  h->m_action.m_fActFirst = fFirst;
-  h->m_action.m_bActSecond = bSecond;
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateActMotion);
+  if (h) h->m_action.SetActMotion(pszName, fFirst, fBlend, bLoop, bSecond, nLast);
 }
 
 void HumanIF::SetMotion(const char* pszName, float fCrossfade, bool bLoop, float fSwitch, int32_t nLast) {
@@ -186,19 +177,12 @@ void HumanIF::SetOneshotBrakeMotion(const char* pszName, float fValue) {
 
 void HumanIF::StepBack(float fSpeed, float fSeconds) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
-  h->m_action.m_fStepBackTime = fSeconds;
-  h->SetGroundParamA(fSpeed);
-  if (!h->m_action.IsIn(COrv7ObjHuman_ActionState::kStateStepBack))
-    h->m_action.Enter(COrv7ObjHuman_ActionState::kStateStepBack);
+  if (h) h->m_action.StepBack(fSpeed, fSeconds);
 }
 
 void HumanIF::SetAction(const char* pszName, float fRate) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
-  CopyName(h->m_action.m_szAction, sizeof(h->m_action.m_szAction), pszName);
-  h->m_action.m_fActionRate = fRate;
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateAction);
+  if (h) h->m_action.SetAction(pszName, fRate);
 }
 
 const char* HumanIF::GetActionName() const {
@@ -271,19 +255,13 @@ void HumanIF::SetDashBrakeDist(float fDistance) {
 void HumanIF::RotateTo(const char* pszNode, float fSpeed) {
   COrv7ObjHuman* h = GetHuman();
   const COrv7ScriptNode* pNode = h ? FindNode(CalcCrc32(pszNode ? pszNode : "")) : nullptr;
-  if (!pNode) return;
-  h->m_action.m_vRotateTarget = pNode->m_vPosition;
-  h->m_action.m_fRotateSpeed = fSpeed;
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateRotate);
+  if (pNode) h->m_action.RotateTo(fSpeed, pNode->m_vPosition);
 }
 
 void HumanIF::RotateTo(const ObjectIF& target, float fSpeed) {
   COrv7ObjHuman* h = GetHuman();
   const COrv7ObjBase* pTarget = target.GetObject();
-  if (!h || !pTarget) return;
-  h->m_action.m_vRotateTarget = pTarget->GetPosition();
-  h->m_action.m_fRotateSpeed = fSpeed;
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateRotate);
+  if (h && pTarget) h->m_action.RotateTo(fSpeed, pTarget->GetPosition());
 }
 
 // The node keeps its heading in degrees about the vertical axis; its forward axis is the third
@@ -294,9 +272,7 @@ void HumanIF::RotateToNodeDirection(float fSpeed) {
   if (!pNode) return;
   const float a = pNode->m_vRotation.y * kDegToRad;
   const zylib::Vector4& p = pNode->m_vPosition;
-  h->m_action.m_vRotateTarget = {p.x + std::sin(a) * 1000.0f, p.y, p.z + std::cos(a) * 1000.0f, 1.0f};
-  h->m_action.m_fRotateSpeed = fSpeed;
-  h->m_action.Enter(COrv7ObjHuman_ActionState::kStateRotate);
+  h->m_action.RotateTo(fSpeed, {p.x + std::sin(a) * 1000.0f, p.y, p.z + std::cos(a) * 1000.0f, 1.0f});
 }
 
 void HumanIF::DispatchEvent(int32_t nEvent) {

@@ -14,6 +14,7 @@
 #include "script/GameScript.h"
 #include "script/ScriptGame.h"
 #include "script/ScriptInterfaces.h"
+#include "script/ScriptPathWalker.h"
 #include "script/ScriptWrapper.h"
 
 namespace ORV::Script {
@@ -31,13 +32,22 @@ bool Finite(float a, float b = 0.0f, float c = 0.0f, float d = 0.0f) {
 COrv7Obj_Gunner* Control(COrv7ObjBase* pObj) { return pObj ? pObj->m_pScriptControl : nullptr; }
 
 // Hands a move order to the object's action machine (the ground gunner's or the soldier's). A node
-// goal goes to the node's position, found by the script registry.
+// goal is a route over the node network; a soldier's order from a start node follows the links
+// from it.
 void StartMove(COrv7ObjBase* pObj, const COrv7Obj_Gunner::MoveOrder& move) {
   if (auto* pGunner = dynamic_cast<COrv7ObjGunnerGround*>(pObj)) {
-    if (pGunner->m_pActionState) pGunner->m_pActionState->MoveTo(move.fSpeed, move.vPoint, 0);
+    if (pGunner->m_pActionState) pGunner->m_pActionState->MoveTo(move.fSpeed, move.vPoint, move.uNode);
   } else if (auto* pHuman = COrv7ObjHuman::Cast(pObj)) {
-    pHuman->m_action.MoveTo(move.fSpeed, move.vPoint, 0);
+    if (move.uFromNode != 0) pHuman->m_action.MoveAlongLinks(move.fSpeed, move.uFromNode, move.uNode);
+    else pHuman->m_action.MoveTo(move.fSpeed, move.vPoint, move.uNode);
   }
+}
+
+COrv7ScriptPathWalker* WalkerOf(COrv7ObjBase* pObj) {
+  if (auto* pGunner = dynamic_cast<COrv7ObjGunnerGround*>(pObj))
+    return pGunner->m_pActionState ? pGunner->m_pActionState->m_pWalker.get() : nullptr;
+  if (auto* pHuman = COrv7ObjHuman::Cast(pObj)) return pHuman->m_action.m_pWalker.get();
+  return nullptr;
 }
 
 void SetUpUnlessDone(COrv7ObjBase* pObj) {
@@ -47,9 +57,8 @@ void SetUpUnlessDone(COrv7ObjBase* pObj) {
 COrv7ScriptNode* FindScriptNode(const char* pszNode) {
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
   if (!pScript) return nullptr;
-  const COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
   return pScript->GetNodeRegistry().FindNode(CalcCrc32(pszNode ? pszNode : ""),
-                                             pGunner ? pGunner->GetObjectiveNumber() : -1);
+                                             COrv7ScriptNodeRegistry::CurrentObjective());
 }
 
 int32_t CurrentPlayType() {
@@ -446,6 +455,7 @@ void ObjectIF::MoveTo(const char* pszNode, const char* pszFrom, float fSpeed) {
   const COrv7ScriptNode* pFrom = FindScriptNode(pszFrom);
   if (!pNode || !pFrom) return;
   pControl->m_move = {true, pNode->m_vPosition, pNode->m_uName, pFrom->m_uName, fSpeed};
+  StartMove(pObj, pControl->m_move);
 }
 
 void ObjectIF::StopMoving() {
@@ -463,8 +473,10 @@ void ObjectIF::SetDestinationNodeOffset(float fFirst, float fSecond) {
   COrv7ObjBase* pObj = GetObject();
   COrv7Obj_Gunner* pControl = Control(pObj);
   if (!pControl || (pObj->m_nKind != kObjKindHuman && pObj->m_nKind != kObjKindGunnerGround)) return;
+  if (!Finite(fFirst, fSecond)) return;
   pControl->m_afDestinationOffset[0] = fFirst;
   pControl->m_afDestinationOffset[1] = fSecond;
+  if (COrv7ScriptPathWalker* pWalker = WalkerOf(pObj)) pWalker->SetDestinationOffset(fFirst, fSecond);
 }
 
 void ObjectIF::PlayModelMotion() {

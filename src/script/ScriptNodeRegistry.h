@@ -1,12 +1,22 @@
-// The mission script's named nodes and node links, in 20 sets: one per objective state (0 to 19)
-// and set 19 for nodes common to every state. Least form: route search over the links and the
-// waypoint walker are not built; Build only closes the registry.
+// The mission script's named nodes and node links, in 20 sets: one per objective state (0 to 18)
+// and set 19 for nodes common to every state. Lookups search the set of the current objective,
+// then set 19. Build groups each set's links into link groups (the connected pieces of its
+// network) once and locks the registry. Header only, so that the objects that walk can use it
+// without the script layer.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
 #include <vector>
 
 #include "core/NameHash.h"
 #include "core/math/Vector.h"
+#include "game/mission/GunnerMissionControl.h"
+
+class COrv7MissionManager;
+extern COrv7MissionManager* g_pMissionManager;
 
 class COrv7ScriptNode {
 public:
@@ -21,6 +31,7 @@ public:
   float m_fDyingAreaSize = 2.0f;
   NameHash m_uAction = 0;
   NameHash m_uUnit = 0;
+  int32_t m_nGroup = -1;  // nodes link only within one group number
 };
 
 class COrv7ScriptNodeRegistry {
@@ -30,36 +41,286 @@ public:
   struct Link {
     char szFirst[COrv7ScriptNode::kNameSize];
     char szSecond[COrv7ScriptNode::kNameSize];
+    COrv7ScriptNode* pFirst;   // resolved by Build
+    COrv7ScriptNode* pSecond;
+    const COrv7ScriptNode* Other(const COrv7ScriptNode* pNode) const { return pFirst == pNode ? pSecond : pFirst; }
   };
+  // A connected piece of a set's network: its nodes in the order they joined, each with the
+  // links through which it joined or was joined.
+  struct LinkGroup {
+    struct Entry {
+      COrv7ScriptNode* pNode;
+      std::vector<const Link*> links;
+    };
+    std::vector<Entry> entries;
+    const Entry* Find(const COrv7ScriptNode* pNode) const {
+      for (const Entry& e : entries)
+        if (e.pNode == pNode) return &e;
+      return nullptr;
+    }
+  };
+
+  // The objective whose set lookups search first: the gunner mission control's; -1 (the common
+  // set only) while a mission manager runs without one; 0 without a mission manager.
+  static int32_t CurrentObjective() {
+    if (const COrv7GunnerMissionControl* p = COrv7GunnerMissionControl::GetCurrent()) return p->GetObjectiveNumber();
+    return g_pMissionManager ? -1 : 0;
+  }
 
   // The set nodes and links go to: objective 0..19, or -1 for the common set; other values are
   // ignored.
-  void SetObjectivesGroup(int32_t nObjective);
+  void SetObjectivesGroup(int32_t nObjective) {
+    if (nObjective >= -1 && nObjective < kSets) m_nObjective = nObjective;
+  }
   int32_t GetObjectivesGroup() const { return m_nObjective; }
   void SetUnitTag(NameHash uUnit) {
     if (!m_bBuilt) m_uUnit = uUnit;
   }
+  NameHash GetUnitTag() const { return m_uUnit; }
+  // The walker's search sets the tag even once built, and clears it after.
+  void ForceUnitTag(NameHash uUnit) { m_uUnit = uUnit; }
   // Null (nothing added) once built, for a name of 64 characters or more, or a position or
   // angle that is not finite.
-  COrv7ScriptNode* AddNode(const char* pszName, float fX, float fY, float fZ, float fAngle);
+  COrv7ScriptNode* AddNode(const char* pszName, float fX, float fY, float fZ, float fAngle) {
+    if (m_bBuilt) return nullptr;
+    if (!pszName) pszName = "";
+    if (std::strlen(pszName) >= COrv7ScriptNode::kNameSize) return nullptr;
+    if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fZ) || !std::isfinite(fAngle)) return nullptr;
+    COrv7ScriptNode& node = m_aNodes[CurrentSet()].emplace_back();
+    std::snprintf(node.m_szName, sizeof(node.m_szName), "%s", pszName);
+    node.m_uName = CalcCrc32(pszName);
+    node.m_vPosition = {fX, fY, fZ, 1.0f};
+    node.m_vRotation = {0.0f, fAngle, 0.0f, 0.0f};
+    node.m_uUnit = m_uUnit;
+    return &node;
+  }
   // False once built or when either name has 64 characters or more.
-  bool AddLink(const char* pszFirst, const char* pszSecond);
-  // In the objective's set, then in the common set.
-  COrv7ScriptNode* FindNode(NameHash uName, int32_t nObjective);
+  bool AddLink(const char* pszFirst, const char* pszSecond) {
+    if (m_bBuilt || !pszFirst || !pszSecond) return false;
+    if (std::strlen(pszFirst) >= COrv7ScriptNode::kNameSize || std::strlen(pszSecond) >= COrv7ScriptNode::kNameSize)
+      return false;
+    Link& link = m_aLinks[CurrentSet()].emplace_back();
+    std::snprintf(link.szFirst, sizeof(link.szFirst), "%s", pszFirst);
+    std::snprintf(link.szSecond, sizeof(link.szSecond), "%s", pszSecond);
+    link.pFirst = link.pSecond = nullptr;
+    return true;
+  }
+  // In the objective's set (none below 0), then in the common set.
+  COrv7ScriptNode* FindNode(NameHash uName, int32_t nObjective) {
+    if (nObjective >= 0 && nObjective < kSets)
+      for (COrv7ScriptNode& n : m_aNodes[nObjective])
+        if (n.m_uName == uName) return &n;
+    for (COrv7ScriptNode& n : m_aNodes[kCommonSet])
+      if (n.m_uName == uName) return &n;
+    return nullptr;
+  }
   // The first of that name in sets 0 to 19.
-  COrv7ScriptNode* FindNodeInAnySet(NameHash uName);
-  void Build() { m_bBuilt = true; }
+  COrv7ScriptNode* FindNodeInAnySet(NameHash uName) {
+    for (std::deque<COrv7ScriptNode>& set : m_aNodes)
+      for (COrv7ScriptNode& n : set)
+        if (n.m_uName == uName) return &n;
+    return nullptr;
+  }
+  // The nearest node (squared 3D distance, the first of equal ones) that passes the unit filter:
+  // in the objective's set, else in the common set.
+  COrv7ScriptNode* FindNearestNode(const zylib::Vector4& p, int32_t nObjective) {
+    COrv7ScriptNode* pNode = nObjective >= 0 && nObjective < kSets ? NearestIn(nObjective, p) : nullptr;
+    return pNode ? pNode : NearestIn(kCommonSet, p);
+  }
+  // Of the nodes with a dying type whose dying area holds the point, the last one: in the
+  // objective's set, else in the common set.
+  COrv7ScriptNode* FindDyingAreaNode(const zylib::Vector4& p, int32_t nObjective) {
+    COrv7ScriptNode* pNode = nObjective >= 0 && nObjective < kSets ? DyingAreaIn(nObjective, p) : nullptr;
+    return pNode ? pNode : DyingAreaIn(kCommonSet, p);
+  }
+  // Every node that passes the unit filter within the radius: the objective's set, then the common
+  // set.
+  void CollectNodesInRadius(const zylib::Vector4& p, float fRadius, int32_t nObjective,
+                            std::vector<COrv7ScriptNode*>* pOut) {
+    pOut->clear();
+    const auto collect = [&](int32_t nSet) {
+      for (COrv7ScriptNode& n : m_aNodes[nSet]) {
+        const float dx = n.m_vPosition.x - p.x, dy = n.m_vPosition.y - p.y, dz = n.m_vPosition.z - p.z;
+        if (PassesUnit(n) && dx * dx + dy * dy + dz * dz < fRadius * fRadius) pOut->push_back(&n);
+      }
+    };
+    if (nObjective >= 0 && nObjective < kSets) collect(nObjective);
+    collect(kCommonSet);
+  }
+  // The first link group holding the node (or both nodes): in the objective's set, else in the
+  // common set; null when none.
+  const LinkGroup* FindGroupOfNodes(const COrv7ScriptNode* pA, const COrv7ScriptNode* pB, int32_t nObjective) const {
+    const LinkGroup* pGroup = nObjective >= 0 && nObjective < kSets ? GroupIn(nObjective, pA, pB) : nullptr;
+    return pGroup ? pGroup : GroupIn(kCommonSet, pA, pB);
+  }
+  const LinkGroup* FindGroupOfNode(const COrv7ScriptNode* pNode, int32_t nObjective) const {
+    return FindGroupOfNodes(pNode, pNode, nObjective);
+  }
+  // Groups the links of every set that has any, then clears the unit tag. Nothing once built;
+  // LoadMissionScript marks it built afterwards (SetBuilt).
+  void Build() {
+    if (m_bBuilt) return;
+    for (int32_t s = 0; s < kSets; ++s)
+      if (!m_aLinks[s].empty()) GroupLinks(s);
+    m_uUnit = 0;
+  }
+  void SetBuilt() { m_bBuilt = true; }
   bool IsBuilt() const { return m_bBuilt; }
-  const std::vector<Link>& GetLinks(int32_t nSet) const { return m_aLinks[nSet < 0 || nSet >= kSets ? kCommonSet : nSet]; }
-  const std::vector<COrv7ScriptNode>& GetNodes(int32_t nSet) const {
-    return m_aNodes[nSet < 0 || nSet >= kSets ? kCommonSet : nSet];
+  // Empties every set and unlocks the registry.
+  void Reset() {
+    for (int32_t s = 0; s < kSets; ++s) {
+      m_aGroups[s].clear();
+      m_aNodes[s].clear();
+      m_aLinks[s].clear();
+    }
+    m_nObjective = -1;
+    m_uUnit = 0;
+    m_bBuilt = false;
+  }
+  const std::deque<Link>& GetLinks(int32_t nSet) const { return m_aLinks[SetIndex(nSet)]; }
+  const std::deque<COrv7ScriptNode>& GetNodes(int32_t nSet) const { return m_aNodes[SetIndex(nSet)]; }
+  const std::vector<LinkGroup>& GetGroups(int32_t nSet) const { return m_aGroups[SetIndex(nSet)]; }
+
+  // The first route through the group from the entry to the goal: depth first, links in order
+  // (the route found is the first, not the shortest); false when none. The search keeps its own
+  // stack, so a long chain of script nodes cannot exhaust the thread's.
+  static bool FindRoute(const LinkGroup& group, const COrv7ScriptNode* pGoal, const LinkGroup::Entry* pEntry,
+                        std::vector<const LinkGroup::Entry*>* pVisited, std::vector<const COrv7ScriptNode*>* pRoute) {
+    struct Frame {
+      const LinkGroup::Entry* pEntry;
+      size_t nNext;
+    };
+    std::vector<Frame> stack;
+    // 1: the goal is reached from this entry; 0: a dead end; -1: its links are to be searched.
+    const auto enter = [&](const LinkGroup::Entry* e) -> int {
+      if (!e) return 0;
+      for (const LinkGroup::Entry* p : *pVisited)
+        if (p == e) return 0;
+      pVisited->push_back(e);
+      pRoute->push_back(e->pNode);
+      if (e->pNode == pGoal) return 1;
+      for (const Link* pLink : e->links)
+        if (pLink->Other(e->pNode) == pGoal) {
+          pRoute->push_back(pGoal);
+          return 1;
+        }
+      stack.push_back({e, 0});
+      return -1;
+    };
+    int r = enter(pEntry);
+    if (r >= 0) return r == 1;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.nNext >= f.pEntry->links.size()) {
+        pRoute->pop_back();
+        stack.pop_back();
+        continue;
+      }
+      const Link* pLink = f.pEntry->links[f.nNext++];
+      r = enter(group.Find(pLink->Other(f.pEntry->pNode)));
+      if (r == 1) return true;
+    }
+    return false;
   }
 
 private:
+  static int32_t SetIndex(int32_t nSet) { return nSet < 0 || nSet >= kSets ? kCommonSet : nSet; }
   int32_t CurrentSet() const { return m_nObjective < 0 ? kCommonSet : m_nObjective; }
+  bool PassesUnit(const COrv7ScriptNode& n) const { return m_uUnit == 0 || n.m_uUnit == 0 || n.m_uUnit == m_uUnit; }
+  COrv7ScriptNode* NearestIn(int32_t nSet, const zylib::Vector4& p) {
+    COrv7ScriptNode* pBest = nullptr;
+    float fBest = 0.0f;
+    for (COrv7ScriptNode& n : m_aNodes[nSet]) {
+      if (!PassesUnit(n)) continue;
+      const float dx = n.m_vPosition.x - p.x, dy = n.m_vPosition.y - p.y, dz = n.m_vPosition.z - p.z;
+      const float d2 = dx * dx + dy * dy + dz * dz;
+      if (!pBest || d2 < fBest) {
+        pBest = &n;
+        fBest = d2;
+      }
+    }
+    return pBest;
+  }
+  COrv7ScriptNode* DyingAreaIn(int32_t nSet, const zylib::Vector4& p) {
+    COrv7ScriptNode* pFound = nullptr;
+    for (COrv7ScriptNode& n : m_aNodes[nSet]) {
+      if (n.m_nDyingType == 0) continue;
+      const float dx = n.m_vPosition.x - p.x, dy = n.m_vPosition.y - p.y, dz = n.m_vPosition.z - p.z;
+      if (dx * dx + dy * dy + dz * dz < n.m_fDyingAreaSize * n.m_fDyingAreaSize && n.m_fDyingAreaSize > 0.0f)
+        pFound = &n;
+    }
+    return pFound;
+  }
+  const LinkGroup* GroupIn(int32_t nSet, const COrv7ScriptNode* pA, const COrv7ScriptNode* pB) const {
+    for (const LinkGroup& g : m_aGroups[nSet])
+      if (g.Find(pA) && g.Find(pB)) return &g;
+    return nullptr;
+  }
+  // Adds the link to the group when one of its nodes is in it and it does not repeat a link of
+  // those nodes.
+  static bool TryAdd(LinkGroup& group, const Link* pLink) {
+    LinkGroup::Entry* pA = nullptr;
+    LinkGroup::Entry* pB = nullptr;
+    for (LinkGroup::Entry& e : group.entries) {
+      if (e.pNode == pLink->pFirst) pA = &e;
+      if (e.pNode == pLink->pSecond) pB = &e;
+    }
+    if (!pA && !pB) return false;
+    if (pA && pB) {
+      for (const Link* p : pA->links)
+        if (p->pFirst == pLink->pSecond || p->pSecond == pLink->pSecond) return false;
+      for (const Link* p : pB->links)
+        if (p->pFirst == pLink->pFirst || p->pSecond == pLink->pFirst) return false;
+    }
+    if (pA) pA->links.push_back(pLink);
+    if (pB) pB->links.push_back(pLink);
+    // Appending may move the entries: only after both lists took the link.
+    if (!pA) group.entries.push_back({pLink->pFirst, {pLink}});
+    if (!pB) group.entries.push_back({pLink->pSecond, {pLink}});
+    return true;
+  }
+  void GroupLinks(int32_t nSet) {
+    std::vector<const Link*> pending;
+    for (Link& link : m_aLinks[nSet]) {
+      link.pFirst = FindNodeInAnySet(CalcCrc32(link.szFirst));
+      link.pSecond = FindNodeInAnySet(CalcCrc32(link.szSecond));
+      if (link.pFirst && link.pSecond && link.pFirst != link.pSecond && link.pFirst->m_nGroup == link.pSecond->m_nGroup)
+        pending.push_back(&link);
+    }
+    const auto erase = [](std::vector<const Link*>& list, const std::vector<const Link*>& gone) {
+      std::vector<const Link*> kept;
+      for (const Link* p : list) {
+        bool bGone = false;
+        for (const Link* q : gone) bGone = bGone || p == q;
+        if (!bGone) kept.push_back(p);
+      }
+      list.swap(kept);
+    };
+    while (!pending.empty()) {
+      const Link* pFirst = pending.front();
+      pending.erase(pending.begin());
+      LinkGroup& group = m_aGroups[nSet].emplace_back();
+      group.entries.push_back({pFirst->pFirst, {pFirst}});
+      group.entries.push_back({pFirst->pSecond, {pFirst}});
+      std::vector<const Link*> work = pending, accepted;
+      for (int32_t nPass = 0; nPass < 5; ++nPass) {
+        std::vector<const Link*> now;
+        const bool bForward = (nPass % 2) == 0;
+        for (size_t k = 0; k < work.size(); ++k) {
+          const Link* p = work[bForward ? k : work.size() - 1 - k];
+          if (TryAdd(group, p)) now.push_back(p);
+        }
+        erase(work, now);
+        accepted.insert(accepted.end(), now.begin(), now.end());
+      }
+      erase(pending, accepted);
+    }
+  }
 
-  std::vector<COrv7ScriptNode> m_aNodes[kSets];
-  std::vector<Link> m_aLinks[kSets];
+  // Deques: a node or link keeps its address while others are added.
+  std::deque<COrv7ScriptNode> m_aNodes[kSets];
+  std::deque<Link> m_aLinks[kSets];
+  std::vector<LinkGroup> m_aGroups[kSets];
   int32_t m_nObjective = -1;
   NameHash m_uUnit = 0;
   bool m_bBuilt = false;

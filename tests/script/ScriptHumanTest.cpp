@@ -15,6 +15,7 @@
 #include "script/HumanScriptLink.h"
 #include "script/LuaState.h"
 #include "script/ScriptInterfaces.h"
+#include "script/ScriptPathWalker.h"
 
 using namespace ORV;
 using namespace ORV::Lua;
@@ -286,6 +287,95 @@ TEST_F(ScriptHumanTest, DamageInfoIsACollectedCopy) {
   Run("collectgarbage('collect')");
   EXPECT_LT(stats.allocations - stats.frees, nLive + 100);
   Run("many = nil");
+}
+
+// The action machine driven from a mission script: a goal behind turns first, the speed classes
+// at 2.5 and 5, a step back that ends one tick after its time reaches 0, and Crouch's blend value.
+TEST_F(ScriptHumanTest, TheScriptDrivesTheActionMachine) {
+  using AS = COrv7ObjHuman_ActionState;
+  Run("h = Game.CreateHuman()");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  p->m_current.m_mtxRotation.SetIdentity();
+  p->m_next.Assign(p->m_current);
+  Run("h:MoveTo(0, 0, -20, 1)");
+  EXPECT_EQ(p->m_action.m_nState, AS::kStateTurn);
+  Run("h:MoveTo(0, 0, 30, 2.5)");
+  EXPECT_EQ(p->m_action.m_nState, AS::kStateRun);
+  Run("h:MoveTo(0, 0, 30, 5)");
+  EXPECT_EQ(p->m_action.m_nState, AS::kStateDash);
+  Run("h:StepBack(1, 0.25)");
+  ASSERT_EQ(p->m_action.m_nState, AS::kStateStepBack);
+  p->m_action.Tick(0.125f);
+  p->m_action.Tick(0.125f);
+  EXPECT_EQ(p->m_action.m_nState, AS::kStateStepBack);
+  p->m_action.Tick(0.125f);
+  EXPECT_EQ(p->m_action.m_nState, AS::kStateIdle);
+  Run("h:Crouch(0.25)");
+  EXPECT_EQ(p->m_action.m_nState, AS::kStateCrouch);
+  EXPECT_FLOAT_EQ(p->m_fPendingBlendB, 0.25f);
+  Run("h:SetActMotion('wave', 0.5, false, true)");
+  EXPECT_FLOAT_EQ(p->m_fMotionRate, 0.5f);  // the act motion runs at its rate
+}
+
+// Mission scripts are outside input: a speed, rate, time or point that is not finite changes
+// nothing.
+TEST_F(ScriptHumanTest, NonFiniteValuesFromTheScriptAreRefused) {
+  Run("h = Game.CreateHuman() Game.SetNode('post', 0, 0, 10, 0)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  const int32_t nChanges = p->m_action.m_nStateChanges;
+  const float fRate = p->m_fOneshotRate;
+  Run("local nan, inf = 0/0, 1/0\n"
+      "h:MoveTo(nan, 0, 0, 1) h:MoveTo(0, 0, 5, inf) h:MoveTo('post', nan)\n"
+      "h:Crouch(nan) h:StepBack(inf, 1) h:StepBack(1, nan) h:SetAction('salute', nan)\n"
+      "h:SetActMotion('wave', nan, false, false) h:RotateTo('post', nan) h:RotateTo(h, inf)\n"
+      "h:SetDestinationNodeOffset(nan, 1) h:SetBrakeMotion('stop', nan, 1, 1)");
+  EXPECT_EQ(p->m_action.m_nStateChanges, nChanges);
+  EXPECT_EQ(p->m_fOneshotRate, fRate);
+  EXPECT_EQ(p->m_action.m_pWalker->GetDestinationOffset().x, 0.0f);
+  EXPECT_STREQ(p->m_action.m_szBrakeMotion, "");
+}
+
+// Node goals from the script follow the node network: a route to the node, a route along the links
+// from a start node, and the destination offset on the walker.
+TEST_F(ScriptHumanTest, NodeMovesFollowTheNetwork) {
+  Run("Game.SetNode('A', 0, 0, 0, 0) Game.SetNode('B', 0, 0, 20, 0) Game.SetNode('C', 20, 0, 20, 0)\n"
+      "Game.SetNodeConnection('A', 'B', 'C')");
+  m_pScript->GetNodeRegistry().Build();
+  m_pScript->GetNodeRegistry().SetBuilt();
+  Run("h = Game.CreateHuman()");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  p->m_current.m_mtxRotation.SetIdentity();
+  p->m_next.Assign(p->m_current);
+  COrv7ScriptPathWalker& w = *p->m_action.m_pWalker;
+  ASSERT_TRUE(w.HasNodes());
+  Run("h:SetDestinationNodeOffset(1, 0) h:MoveTo('C', 2)");
+  ASSERT_NE(w.GetTargetNode(), nullptr);
+  EXPECT_STREQ(w.GetTargetNode()->m_szName, "B");  // standing on A
+  EXPECT_STREQ(w.GetNextNode()->m_szName, "C");
+  EXPECT_NEAR(w.GetSteeringPoint().x, 1.0f, 1e-5f);
+  EXPECT_TRUE(p->m_action.IsMoving());
+  Run("h:MoveTo('A', 'C', 2)");  // from C along the links to A
+  ASSERT_EQ(w.GetRoute().size(), 3u);
+  EXPECT_STREQ(w.GetRoute()[0]->m_szName, "C");
+  EXPECT_STREQ(w.GetRoute()[2]->m_szName, "A");
+  EXPECT_STREQ(w.GetTargetNode()->m_szName, "C");
+  // A name the registry does not hold moves nothing.
+  Run("h:MoveTo('nowhere', 2)");
+  EXPECT_STREQ(w.GetTargetNode()->m_szName, "C");
+}
+
+// Names from the script longer than 127 characters are cut to 127.
+TEST_F(ScriptHumanTest, LongMotionNamesAreCut) {
+  Run("h = Game.CreateHuman() local n = string.rep('b', 400)\n"
+      "h:SetBrakeMotion(n, 1, 2, 3) h:SetOneshotBrakeMotion(n, 1) h:SetAction(n)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::strlen(p->m_action.m_szBrakeMotion), 127u);
+  EXPECT_EQ(std::strlen(p->m_action.m_szOneshotBrake), 127u);
+  EXPECT_EQ(std::strlen(p->m_action.m_szAction), 127u);
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 #include <numbers>
 
 #include "app/InfoTables.h"
+#include "core/Clock.h"
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
+#include "engine/model/ActorMeasures.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjAircraft.h"
@@ -38,6 +41,21 @@ zylib::Vector4 TurnY(const zylib::Vector4& v, float fAngle) {
   return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c, v.w};
 }
 
+// The debris bodies' tuning: value A and value C (halved as the spin); the large set's size.
+constexpr float kDebrisBodyA = 15.0f;
+constexpr float kDebrisBodySpin = 1.0f * 0.5f;
+constexpr float kDebrisLargeSize = 30.0f;
+constexpr uint32_t kModelBroken = 0x8000;    // actor flag
+constexpr uint32_t kModelShown = 0x400;      // actor mesh-set flag
+constexpr uint32_t kInfoNoBreakUp = 0x80;    // model information flags
+constexpr uint32_t kInfoLargeDebris = 0x10000;
+constexpr uint32_t kNoDebris = 0x80000;      // flight component's order flags
+constexpr uint32_t kSinkTrackMask = 0xC000;
+constexpr float kSinkFrameRate = 29.999998f;
+constexpr uint32_t kTypeNpcBreaker = 593;
+constexpr uint8_t kMemberThrowKind = 13;
+
+uint32_t InfoFlags(const COrv7Actor* pActor) { return pActor && pActor->m_pModelData ? pActor->m_pModelData->m_uFlags : 0; }
 
 }  // namespace
 
@@ -139,6 +157,11 @@ void COrv7ObjGround::Reset() {
   m_fBaseFloat = 2.5f;
   m_nBaseMode = 2;
   m_nDestroyKind = 0;
+  const COrv7Actor* pActor = GetActor();
+  if (m_nCategory == 8 && m_pFlight && pActor && m_fSinkDepth == 0.0f) {
+    float afExtent[6] = {65536.0f, 65536.0f, 65536.0f, -65536.0f, -65536.0f, -65536.0f};
+    if (ComputeActorExtents(*pActor, afExtent)) m_fSinkDepth = -0.5f * std::max(afExtent[3], -afExtent[0]);
+  }
   if (GetTypeId() == kStaticBoxType) ReleaseStaticBox();
 }
 
@@ -529,7 +552,17 @@ zylib::CZyLocator* COrv7ObjGround::GetFireLocator(zylib::CZyLocator* pOut, int32
   }
   pOut->RotateY(m_fTurretYaw);
   pOut->RotateX(nWeaponType == 30 ? -kPi * 0.5f : -m_fTurretPitch);
+  AddScriptFireOffset(*this, pOut);
   return pOut;
+}
+
+void COrv7ObjGround::AddScriptFireOffset(const COrv7ObjBase& obj, zylib::CZyLocator* pLocator) {
+  if (!obj.m_pScriptControl) return;
+  const zylib::Vector4& o = obj.m_pScriptControl->m_vFireOffset;
+  const zylib::Matrix34& r = obj.m_current.m_mtxRotation;
+  pLocator->m_vPosition.x += o.x * r.row[0].x + o.y * r.row[1].x + o.z * r.row[2].x;
+  pLocator->m_vPosition.y += o.x * r.row[0].y + o.y * r.row[1].y + o.z * r.row[2].y;
+  pLocator->m_vPosition.z += o.x * r.row[0].z + o.y * r.row[1].z + o.z * r.row[2].z;
 }
 
 void COrv7ObjGround::Fire(const void* pShot) {
@@ -556,18 +589,50 @@ void COrv7ObjGround::Fire(const void* pShot) {
 bool COrv7ObjGround::Destroy(uint32_t uCause, float fEffectScale) {
   if (!COrv7ObjBase::Destroy(uCause, fEffectScale)) return false;
   if ((m_life.m_uFlags & 0x6u) != 0) return false;
-  if (GetTypeId() == kStaticBoxType) ReleaseStaticBox();
+  COrv7Actor* pActor = GetActor();
+  const float fFrame = CGlobalTimer::GetInstance().GetFrameDelta();
   if (m_nCategory == 8 && m_fSinkDepth != 0.0f) {
     m_fSinkTime = 0.0f;
-    if (COrv7Actor* pActor = GetActor()) pActor->SetAllTrackFrames(0.0f, 0xC000u, -1);
-  } else if (m_nCategory == 4 || m_nCategory == 6) {
-    SpawnDestroyDebris(1.0f / 60.0f);
+    if (pActor) pActor->SetAllTrackFrames(0.0f, kSinkTrackMask, -1);
+    m_effect.PlayGroundFireEffect();
+  } else if (m_nCategory == 11) {
+    m_effect.PlayGroundFireEffect();
+  } else if (m_nCategory == 4 || m_nCategory == 6 || (IsNpc() && GetTypeId() == kTypeNpcBreaker)) {
+    const bool bBroken = pActor && (pActor->m_uFlags & kModelBroken) != 0;
+    if (!bBroken && (InfoFlags(pActor) & kInfoNoBreakUp) == 0) {
+      const SOrv7MemberRecord* pMember = m_pFlight ? m_pFlight->m_missionData.m_pMember : nullptr;
+      if (pMember && pMember->uUnitKind == kMemberThrowKind) {
+        const zylib::Vector4 v = ThrowVelocity(m_current.m_vPosition, fFrame);
+        if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance(); pDebris && pActor)
+          pDebris->BreakUpModel(this, pActor, fFrame, 0, 0, &v);
+      } else {
+        SpawnDestroyDebris(fFrame);
+      }
+    }
+  } else if (m_nCategory == 5 && pActor && (pActor->m_uMeshSetFlags & kModelShown) != 0) {
+    m_nDestroyKind = 6;
+    // The body kind of explosion variant 1 is not passed: the debris manager's bodies have none.
+    if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance())
+      pDebris->SpawnBody(this, m_current.m_vPosition, pActor->GetBoundingRadius(0), kDebrisBodyA, kDebrisBodySpin);
   }
+  if (GetTypeId() == kStaticBoxType) ReleaseStaticBox();
   return true;
 }
 
-void COrv7ObjGround::SpawnDestroyDebris(float /*fDelta*/) {
-  // The debris manager's break-up needs a model; none is broken up without one.
+void COrv7ObjGround::SpawnDestroyDebris(float fDelta) {
+  if (m_pFlight && (m_pFlight->m_uOrderFlags & kNoDebris) != 0) return;
+  COrv7Actor* pActor = GetActor();
+  COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance();
+  if (!pActor || !pDebris) return;
+  pDebris->BreakUpModel(this, pActor, fDelta, 0, 0, nullptr);
+  const float s = std::max(pActor->GetBoundingRadius(0), 2.0f);
+  const auto offset = [s]() { return (static_cast<float>(RandomInt()) / 32767.0f * 2.0f - 1.0f) * 2.0f * s * 0.75f; };
+  const float dx = offset();
+  const float dz = offset();
+  const zylib::Vector4& p = m_current.m_vPosition;
+  const zylib::Vector4 at = {p.x + dx, p.y - 0.5f * s, p.z + dz, 1.0f};
+  const bool bLarge = (InfoFlags(pActor) & kInfoLargeDebris) != 0;
+  pDebris->SpawnBody(this, at, bLarge ? kDebrisLargeSize : 2.0f * s, kDebrisBodyA, kDebrisBodySpin);
 }
 
 void COrv7ObjGround::PostMoveCheck(float fDelta) {
@@ -576,7 +641,22 @@ void COrv7ObjGround::PostMoveCheck(float fDelta) {
     m_fTargetSpeed = std::max(GetMoveSpeed() - 40.0f * fDelta, 0.0f);
     UpdateHullMove(fDelta);
   }
-  if (m_nCategory == 8 && m_fSinkDepth != 0.0f) m_fSinkTime += fDelta;
+  if (m_nCategory == 8 && m_fSinkDepth != 0.0f) {
+    m_fSinkTime += fDelta;
+    if (COrv7Actor* pActor = GetActor()) {
+      const float fFrame = std::floor(m_fSinkTime * kSinkFrameRate);
+      pActor->SetAllTrackFrames(std::min(static_cast<float>(GetActorTrackLength(*pActor)), fFrame), kSinkTrackMask, -1);
+    }
+  } else if (m_life.m_fHitPoints <= 0.0f) {
+    if (COrv7PlayMode::IsPilotMission() && m_nCategory != 7 && m_nCategory != 9 && m_nCategory != 10)
+      m_effect.PlayDeathEffect(std::clamp(m_fEffectScale, 0.0f, 10.0f));
+    COrv7MissionSound::PlayExplosion(this, 0);
+    Deactivate();
+  }
+  if (m_nCategory == 10 && m_pFlight && (m_attribute.m_uFlags & 0x403800u) != 0) {
+    m_pFlight->m_missionData.PlaceAtParentNode(this);
+    FollowParent();
+  }
 }
 
 }  // namespace ORV

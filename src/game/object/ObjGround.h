@@ -70,6 +70,9 @@ public:
   // 0 travelling, 1 arrived, 2 braking; the heading is not used.
   virtual int32_t SteerToPoint(const zylib::Vector4& goal, float fArrival, float fHeading, float fCruise);
   virtual void SpawnDestroyDebris(float fDelta);
+  // The script control's fire offset, turned by the object's rotation, moves the locator (nothing
+  // without the component).
+  static void AddScriptFireOffset(const COrv7ObjBase& obj, zylib::CZyLocator* pLocator);
   // The member's slot of a move or engage step: the unit's position plus the column place (flag
   // 0x8) or the formation offset, turned by the unit's rotation.
   zylib::Vector4 SlotPoint(const COrv7Unit& unit, const SOrv7UnitOrderEntry& entry) const;

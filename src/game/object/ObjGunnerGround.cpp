@@ -5,7 +5,7 @@
 
 #include "engine/model/Actor.h"
 #include "game/object/ObjPhysics.h"
-#include "script/WaypointWalker.h"
+#include "script/ScriptPathWalker.h"
 
 namespace ORV {
 
@@ -25,7 +25,7 @@ bool Flatten(float x, float z, zylib::Vector4* pOut) {
 
 COrv7ObjGunnerGround_ActionState::COrv7ObjGunnerGround_ActionState(COrv7ObjGunnerGround* pOwner,
                                                                    COrv7ScriptNodeRegistry* pRegistry)
-    : m_pOwner(pOwner), m_pWalker(std::make_unique<COrv7WaypointWalker>(pRegistry)) {
+    : m_pOwner(pOwner), m_pWalker(std::make_unique<COrv7ScriptPathWalker>(pRegistry)) {
   SetState(&COrv7ObjGunnerGround_ActionState::StateInit);
 }
 
@@ -37,9 +37,11 @@ void COrv7ObjGunnerGround_ActionState::Tick(float fDelta) {
 }
 
 bool COrv7ObjGunnerGround_ActionState::MoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode) {
+  if (!std::isfinite(fSpeed)) return false;
   if (uNode != 0) {
-    if (!m_pWalker->SetGoalNode(m_pOwner->m_current.m_vPosition, uNode)) return false;
+    if (!m_pWalker->SetRouteToNode(m_pOwner->m_current, m_pWalker->FindNode(uNode), 0)) return false;
   } else {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
     m_pWalker->SetGoalPoint(point);
   }
   m_pOwner->SetGroundParamA(fSpeed);
@@ -60,12 +62,12 @@ int32_t COrv7ObjGunnerGround_ActionState::StateIdle(int32_t /*nEvent*/) { return
 
 int32_t COrv7ObjGunnerGround_ActionState::StateMoveTo(int32_t nEvent) {
   if (nEvent != kFsmTick) return 0;
-  if (m_pOwner->WalkStep(m_fDt, m_pWalker->GetTargetPoint())) {
+  if (m_pOwner->WalkStep(m_fDt, m_pWalker->GetSteeringPoint())) {
     ChangeState(&COrv7ObjGunnerGround_ActionState::StateBrake);
     return 0;
   }
-  m_pWalker->Advance(m_fDt, m_pOwner->m_next, m_pOwner->GetMoveSpeed(), m_pOwner->m_fWalkLookahead);
-  m_pOwner->TurnStep(m_fDt, m_pWalker->GetTargetPoint(), false);
+  m_pWalker->Step(m_fDt, m_pOwner->m_next, m_pOwner->GetMoveSpeed(), m_pOwner->m_fWalkLookahead);
+  m_pOwner->TurnStep(m_fDt, m_pWalker->GetSteeringPoint(), false);
   return 0;
 }
 
@@ -88,7 +90,7 @@ void COrv7ObjGunnerGround::UpdateLogic(float fDelta, int32_t nWord) {
 }
 
 void COrv7ObjGunnerGround::BindComponents() {
-  m_pActionState = std::make_unique<COrv7ObjGunnerGround_ActionState>(this, COrv7WaypointWalker::MissionRegistry());
+  m_pActionState = std::make_unique<COrv7ObjGunnerGround_ActionState>(this, COrv7ScriptPathWalker::MissionRegistry());
   COrv7ObjGround::BindComponents();
   if (m_nCategory == 4 || m_nCategory == 5 || m_nCategory == 6) {
     if (m_pScriptControl) {

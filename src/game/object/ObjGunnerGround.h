@@ -7,7 +7,7 @@
 #include "app/Fsm.h"
 #include "game/object/ObjGround.h"
 
-class COrv7WaypointWalker;
+class COrv7ScriptPathWalker;
 class COrv7ScriptNodeRegistry;
 
 namespace ORV {
@@ -33,7 +33,7 @@ public:
   int32_t StateBrake(int32_t nEvent);
 
   COrv7ObjGunnerGround* m_pOwner;
-  std::unique_ptr<COrv7WaypointWalker> m_pWalker;
+  std::unique_ptr<COrv7ScriptPathWalker> m_pWalker;
   float m_fDt = 0.0f;
 };
 

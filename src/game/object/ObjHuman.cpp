@@ -19,7 +19,7 @@
 #include "game/object/ObjHumanScriptLinkOps.h"
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjPhysics.h"
-#include "script/WaypointWalker.h"
+#include "script/ScriptPathWalker.h"
 
 namespace ORV {
 
@@ -57,6 +57,8 @@ namespace {
 const SOrv7HumanScriptLinkOps* g_pLinkOps = nullptr;
 // The soldier motion set in the current mission's package.
 constexpr uint32_t kSoldierMotionItem = 26;
+// The same outside missions, in the hangar package.
+constexpr uint32_t kHangarSoldierMotionItem = 2;
 // The seat point of a vehicle's model.
 constexpr int32_t kSeatKey = 0x8006;
 
@@ -81,12 +83,12 @@ void COrv7ObjHuman::CreateScriptParts() {
   if (m_pActionCrossfade) return;
   m_pMotionPlayer = new COrv7MotionPlayer();
   m_pMotionPlayer->Bind(GetActor());
-  if (g_pMissionManager) {
-    size_t nSize = 0;
-    const MissionItemFinder pfnFind = MissionItemLookup();
-    if (void* pItem = pfnFind ? pfnFind(kSoldierMotionItem, &nSize) : nullptr)
-      if (MotionSet* pSet = MotionSet::Prepare(pItem, nSize)) m_pMotionPlayer->m_library.AddSet(pSet);
-  }
+  // In a mission the mission package's soldier motion set, else the hangar package's.
+  size_t nSize = 0;
+  const MissionItemFinder pfnFind = g_pMissionManager ? MissionItemLookup() : HangarItemLookup();
+  if (void* pItem = pfnFind ? pfnFind(g_pMissionManager ? kSoldierMotionItem : kHangarSoldierMotionItem, &nSize)
+                            : nullptr)
+    if (MotionSet* pSet = MotionSet::Prepare(pItem, nSize)) m_pMotionPlayer->m_library.AddSet(pSet);
   m_pSoldierRoot = new COrv7MotionNode_SoldierRoot(m_pMotionPlayer, this);
   m_pActionCrossfade = new COrv7MotionNode_CinemaCrossfade(m_pMotionPlayer, m_pSoldierRoot);
   if (g_pLinkOps) m_pScriptLink = g_pLinkOps->pfnCreate(this, m_nMotionScriptType);
@@ -287,7 +289,7 @@ COrv7ObjHuman::COrv7ObjHuman() {
   m_nCategory = 6;
   m_action.Bind(this);
   m_orderControl.Init(this);
-  if (g_pMissionManager && (!COrv7WaypointWalker::MissionRegistry() || COrv7PlayMode::IsPilotMission()))
+  if (g_pMissionManager && (!COrv7ScriptPathWalker::MissionRegistry() || COrv7PlayMode::IsPilotMission()))
     m_pOrderDriver = new COrv7HumanOrderDriver(this);
 }
 
@@ -462,12 +464,10 @@ bool COrv7ObjHuman::ChooseDying(uint32_t uWeaponType) {
   using AS = COrv7ObjHuman_ActionState;
   const bool bRiding = m_action.IsIn(AS::kStateVehicle) || m_action.IsIn(AS::kStateAttached);
   if (!bRiding) {
-    const COrv7ScriptNode* pNode = nullptr;
-    if (COrv7ScriptNodeRegistry* pRegistry = COrv7WaypointWalker::MissionRegistry()) {
-      const COrv7WaypointWalker lookup(pRegistry);
-      const COrv7ScriptNode* pNear = lookup.FindNodeNear(m_current.m_vPosition, 3.0f);
-      if (pNear && pNear->m_nDyingType != 0) pNode = pNear;
-    }
+    // The node the soldier stands at when it has a dying type, else the dying area it is in.
+    const COrv7ScriptNode* pNode = m_action.StandNode();
+    if (!pNode || pNode->m_nDyingType == 0)
+      pNode = m_action.m_pWalker ? m_action.m_pWalker->FindDyingAreaNode(m_current.m_vPosition) : nullptr;
     if (pNode) {
       RecordDamage(m_vDamagePoint, m_nDamageKind, pNode->m_nDyingType);
       m_action.m_pDeathNode = pNode;
@@ -526,6 +526,7 @@ zylib::CZyLocator* COrv7ObjHuman::GetFireLocator(zylib::CZyLocator* pOut, int32_
   } else {
     pOut->m_vPosition.y += 1.0f;
   }
+  AddScriptFireOffset(*this, pOut);
   return pOut;
 }
 
@@ -628,7 +629,7 @@ COrv7ObjHuman_ActionState::~COrv7ObjHuman_ActionState() = default;
 
 void COrv7ObjHuman_ActionState::Bind(COrv7ObjHuman* pOwner) {
   m_pOwner = pOwner;
-  m_pWalker = std::make_unique<COrv7WaypointWalker>(COrv7WaypointWalker::MissionRegistry());
+  m_pWalker = std::make_unique<COrv7ScriptPathWalker>(COrv7ScriptPathWalker::MissionRegistry());
 }
 
 void COrv7ObjHuman_ActionState::Start() { Enter(kStateInit); }
@@ -646,6 +647,7 @@ void COrv7ObjHuman_ActionState::Tick(float fDelta) {
   m_fDt = fDelta;
   if (!m_pOwner) return;
   Call(kFsmTick);
+  UpdateStandNode();
   ClassifyMoveDir();
   if (m_pOwner->GetTarget()) m_fSideStepWindow = 0.3f;
   else m_fSideStepWindow = std::max(m_fSideStepWindow - fDelta, 0.0f);
@@ -654,7 +656,7 @@ void COrv7ObjHuman_ActionState::Tick(float fDelta) {
 void COrv7ObjHuman_ActionState::ClassifyMoveDir() {
   if (!m_pOwner || !m_pWalker) return;
   const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
-  const zylib::Vector4& t = m_pWalker->GetTargetPoint();
+  const zylib::Vector4& t = m_pWalker->GetSteeringPoint();
   const float dx = t.x - p.x, dy = t.y - p.y, dz = t.z - p.z;
   if (std::fabs(dx) < zylib::kTinyThreshold && std::fabs(dy) < zylib::kTinyThreshold &&
       std::fabs(dz) < zylib::kTinyThreshold)
@@ -671,17 +673,16 @@ void COrv7ObjHuman_ActionState::ClassifyMoveDir() {
 
 bool COrv7ObjHuman_ActionState::MoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode) {
   if (!m_pOwner || !std::isfinite(fSpeed)) return false;
-  if (uNode != 0) {
-    if (!m_pWalker->SetGoalNode(m_pOwner->m_current.m_vPosition, uNode)) return false;
-  } else {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
-    m_pWalker->SetGoalPoint(point);
-  }
+  if (!SetWalkerGoal(point, uNode, 0)) return false;
+  return StartMove(fSpeed);
+}
+
+bool COrv7ObjHuman_ActionState::StartMove(float fSpeed) {
   ClassifyMoveDir();
   m_pOwner->SetGroundParamA(fSpeed);
   const bool bTarget = m_pOwner->GetTarget() != nullptr;
   const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
-  const zylib::Vector4& t = m_pWalker->GetTargetPoint();
+  const zylib::Vector4& t = m_pWalker->GetSteeringPoint();
   const float fFar = std::sqrt((t.x - p.x) * (t.x - p.x) + (t.y - p.y) * (t.y - p.y) + (t.z - p.z) * (t.z - p.z));
   if (!bTarget && m_nMoveDirection == COrv7ObjHuman::DIR_REAR) {
     Enter(kStateTurn);
@@ -695,6 +696,41 @@ bool COrv7ObjHuman_ActionState::MoveTo(float fSpeed, const zylib::Vector4& point
   return true;
 }
 
+bool COrv7ObjHuman_ActionState::SetWalkerGoal(const zylib::Vector4& point, NameHash uNode, NameHash uUnitTag) {
+  if (uNode != 0) return m_pWalker->SetRouteToNode(m_pOwner->m_current, m_pWalker->FindNode(uNode), uUnitTag);
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+  m_pWalker->SetGoalPoint(point);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::MoveAlongLinks(float fSpeed, NameHash uFrom, NameHash uTo) {
+  if (!m_pOwner || !std::isfinite(fSpeed)) return false;
+  const COrv7ScriptNode* pFrom = m_pWalker->FindNode(uFrom);
+  const COrv7ScriptNode* pTo = m_pWalker->FindNode(uTo);
+  if (!pFrom || !pTo || !m_pWalker->SetRoute(m_pOwner->m_current, pFrom, pTo)) return false;
+  return StartMove(fSpeed);
+}
+
+void COrv7ObjHuman_ActionState::UpdateStandNode() {
+  if (!m_pWalker) return;
+  const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
+  const auto within3 = [&p](const COrv7ScriptNode& n) {
+    const float dx = n.m_vPosition.x - p.x, dy = n.m_vPosition.y - p.y, dz = n.m_vPosition.z - p.z;
+    return dx * dx + dy * dy + dz * dz <= kStandNodeRadius * kStandNodeRadius;
+  };
+  if (const COrv7ScriptNode* pNode = m_pWalker->GetTargetNode(); pNode && within3(*pNode)) {
+    m_uCurrentNode = pNode->m_uName;
+    m_bHasCurrentNode = true;
+  } else if (const COrv7ScriptNode* pStand = StandNode(); pStand && !within3(*pStand)) {
+    m_bHasCurrentNode = false;
+    m_uCurrentNode = 0;
+  }
+}
+
+const COrv7ScriptNode* COrv7ObjHuman_ActionState::StandNode() const {
+  return m_bHasCurrentNode && m_pWalker ? m_pWalker->FindNode(m_uCurrentNode) : nullptr;
+}
+
 bool COrv7ObjHuman_ActionState::IsMoving() const {
   return IsIn(kStateWalk) || IsIn(kStateRun) || IsIn(kStateDash) || IsIn(kStateSideStep) || IsIn(kStateTurn) ||
          IsIn(kStateStop) || IsIn(kStateBrake) || IsIn(kStateFootstep);
@@ -702,12 +738,7 @@ bool COrv7ObjHuman_ActionState::IsMoving() const {
 
 bool COrv7ObjHuman_ActionState::OrderMoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode) {
   if (!m_pOwner || !std::isfinite(fSpeed)) return false;
-  if (uNode != 0) {
-    if (!m_pWalker->SetGoalNode(m_pOwner->m_current.m_vPosition, uNode)) return false;
-  } else {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
-    m_pWalker->SetGoalPoint(point);
-  }
+  if (!SetWalkerGoal(point, uNode, kUnitNodeTag)) return false;
   ClassifyMoveDir();
   m_pOwner->SetGroundParamA(fSpeed);
   if (!IsIn(kStateOrderMove)) Enter(kStateOrderMove);
@@ -786,7 +817,7 @@ void COrv7ObjHuman_ActionState::UpdateBrakeWindow() {
 
 float COrv7ObjHuman_ActionState::DistanceToGoal() const {
   const zylib::Vector4& p = m_pOwner->m_current.m_vPosition;
-  const zylib::Vector4& g = m_pWalker->GetGoalPoint();
+  const zylib::Vector4& g = m_pWalker->GetDestinationPoint();
   return std::sqrt((g.x - p.x) * (g.x - p.x) + (g.z - p.z) * (g.z - p.z));
 }
 
@@ -817,15 +848,51 @@ void COrv7ObjHuman_ActionState::ChooseLocomotion() {
 }
 
 void COrv7ObjHuman_ActionState::Stand() {
-  const COrv7ScriptNode* pNode =
-      m_bHasCurrentNode && m_pWalker ? m_pWalker->FindNode(m_uCurrentNode) : nullptr;
+  const COrv7ScriptNode* pNode = StandNode();
   Enter(pNode && pNode->m_nAttribute == 1 ? kStateCrouch : kStateIdle);
 }
 
-void COrv7ObjHuman_ActionState::StepBack(float fSpeed, float fDuration) {
+bool COrv7ObjHuman_ActionState::StepBack(float fSpeed, float fDuration) {
+  if (!m_pOwner || !std::isfinite(fSpeed) || !std::isfinite(fDuration)) return false;
   m_fStepBackTime = fDuration;
-  if (m_pOwner) m_pOwner->SetGroundParamA(fSpeed);
+  m_pOwner->SetGroundParamA(fSpeed);
   if (!IsIn(kStateStepBack)) Enter(kStateStepBack);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::Crouch(float fValue) {
+  if (!m_pOwner || !std::isfinite(fValue)) return false;
+  m_pOwner->m_fPendingBlendB = fValue;
+  Enter(kStateCrouch);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::SetAction(const char* pszName, float fRate) {
+  if (!m_pOwner || !std::isfinite(fRate)) return false;
+  std::snprintf(m_szAction, sizeof(m_szAction), "%s", pszName ? pszName : "");
+  m_fActionRate = fRate;
+  Enter(kStateAction);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::SetActMotion(const char* pszName, float fRate, float fBlend, bool bLoop, bool bEnds,
+                                             int32_t nLast) {
+  if (!m_pOwner || !std::isfinite(fRate) || !std::isfinite(fBlend)) return false;
+  m_pOwner->PlayMotion(0, pszName, fBlend, bLoop, 0.0f, nLast);
+  m_fActFirst = m_fActionRate = fRate;
+  m_bActSecond = bEnds;
+  Enter(kStateActMotion);
+  return true;
+}
+
+bool COrv7ObjHuman_ActionState::RotateTo(float fRate, const zylib::Vector4& point) {
+  if (!m_pOwner || !std::isfinite(fRate) || !std::isfinite(point.x) || !std::isfinite(point.y) ||
+      !std::isfinite(point.z))
+    return false;
+  m_fRotateSpeed = fRate;
+  m_vRotateTarget = {point.x, point.y, point.z, 1.0f};
+  Enter(kStateRotate);
+  return true;
 }
 
 int32_t COrv7ObjHuman_ActionState::StInit(int32_t nEvent) {
@@ -942,7 +1009,7 @@ int32_t COrv7ObjHuman_ActionState::StDie(int32_t nEvent) {
       m_pWalker->SetGoalPoint({p.x + (p.x - q.x) * 100.0f, p.y + (p.y - q.y) * 100.0f, p.z + (p.z - q.z) * 100.0f, 1.0f});
     }
   } else if (nEvent == kFsmTick && bThrown && !h.IsMotionDone(0.7f)) {
-    h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), false);
+    h.WalkStep(m_fDt, m_pWalker->GetSteeringPoint(), false);
   }
   return 0;
 }
@@ -1004,14 +1071,14 @@ namespace {
 bool LocomotionTick(AS& m, COrv7ObjHuman& h, bool bAim, int32_t nState) {
   m.ApplyAutoMotionScale();
   if (nState != AS::kStateWalk) m.UpdateBrakeWindow();
-  const zylib::Vector4 target = m.m_pWalker->GetTargetPoint();
+  const zylib::Vector4 target = m.m_pWalker->GetSteeringPoint();
   if (h.WalkStep(m.m_fDt, target, m.m_pWalker->IsOnLastLeg())) {
     m.Stand();
     return false;
   }
-  m.m_pWalker->Advance(m.m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
+  m.m_pWalker->Step(m.m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
   if (h.GetTarget() && bAim) h.TurnStep(m.m_fDt, h.m_current, h.GetTargetAimPoint(), false);
-  else h.TurnStep(m.m_fDt, h.m_current, m.m_pWalker->GetTargetPoint(), false);
+  else h.TurnStep(m.m_fDt, h.m_current, m.m_pWalker->GetSteeringPoint(), false);
   if (nState != AS::kStateWalk && m.StartBrakeMotion()) return false;
   if (nState == AS::kStateRun) {
     m.CheckFootstep();
@@ -1019,7 +1086,7 @@ bool LocomotionTick(AS& m, COrv7ObjHuman& h, bool bAim, int32_t nState) {
   }
   if (m.m_bAutoBrakeAdjustSpeed && nState != AS::kStateDash && m.m_pWalker->IsOnLastLeg()) {
     float fDecel = 0.0f;
-    if (h.ShouldBrake(m.m_pWalker->GetTargetPoint(), &fDecel)) {
+    if (h.ShouldBrake(m.m_pWalker->GetSteeringPoint(), &fDecel)) {
       m.Enter(AS::kStateStop);
       return false;
     }
@@ -1081,14 +1148,14 @@ int32_t COrv7ObjHuman_ActionState::StTurn(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     h.DispatchScriptEvent(h.GetGroundParamA() < kRunSpeed ? EVENT_TURNWALK : EVENT_TURN);
   } else if (nEvent == kFsmTick) {
-    if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) {
+    if (h.WalkStep(m_fDt, m_pWalker->GetSteeringPoint(), true)) {
       Stand();
       return 0;
     }
     // With a turn motion the turn ends with it; without one, once the soldier faces the route.
     if (h.HasMotions()) {
       if (h.IsMotionDone(0.9f)) ChooseLocomotion();
-    } else if (h.TurnStep(m_fDt, h.m_current, m_pWalker->GetTargetPoint(), false)) {
+    } else if (h.TurnStep(m_fDt, h.m_current, m_pWalker->GetSteeringPoint(), false)) {
       ChooseLocomotion();
     }
   }
@@ -1100,7 +1167,7 @@ int32_t COrv7ObjHuman_ActionState::StSideStep(int32_t nEvent) {
   if (nEvent == kFsmEnter) {
     h.DispatchScriptEvent(EVENT_SIDESTEP);
   } else if (nEvent == kFsmTick) {
-    if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) Stand();
+    if (h.WalkStep(m_fDt, m_pWalker->GetSteeringPoint(), true)) Stand();
     else if (h.IsMotionDone(1.0f)) ChooseLocomotion();
   }
   return 0;
@@ -1110,7 +1177,7 @@ int32_t COrv7ObjHuman_ActionState::StStop(int32_t nEvent) {
   COrv7ObjHuman& h = *m_pOwner;
   if (nEvent == kFsmEnter) {
     float fDecel = 0.0f;
-    if (m_pWalker->IsOnLastLeg() && h.ShouldBrake(m_pWalker->GetTargetPoint(), &fDecel)) h.m_fBrakeDecel = fDecel;
+    if (m_pWalker->IsOnLastLeg() && h.ShouldBrake(m_pWalker->GetSteeringPoint(), &fDecel)) h.m_fBrakeDecel = fDecel;
   } else if (nEvent == kFsmTick) {
     if (h.BrakeStep(m_fDt)) Stand();
   } else if (nEvent == kFsmExit) {
@@ -1160,8 +1227,8 @@ int32_t COrv7ObjHuman_ActionState::StFootstep(int32_t nEvent) {
     ApplyAutoMotionScale();
     h.SetMoveSpeed(m_fFootstepMoveSpeed);
     h.SetGroundParamA(m_fFootstepMoveSpeed);
-    h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), false);
-    m_pWalker->Advance(m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
+    h.WalkStep(m_fDt, m_pWalker->GetSteeringPoint(), false);
+    m_pWalker->Step(m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
     const zylib::Vector4& up = h.m_current.m_mtxRotation.row[1];
     const float l = std::sqrt(up.Dot3(up));
     if (l > 0.0f && std::acos(std::clamp(up.y / l, -1.0f, 1.0f)) < kFootstepSlope) Enter(m_nFootReturn);
@@ -1179,17 +1246,17 @@ int32_t COrv7ObjHuman_ActionState::StOrderMove(int32_t nEvent) {
     ClassifyMoveDir();
     h.DispatchScriptEvent(EVENT_RUN);
   } else if (nEvent == kFsmTick) {
-    if (h.WalkStep(m_fDt, m_pWalker->GetTargetPoint(), true)) {
-      const COrv7ScriptNode* pNode = m_pWalker->GetGoalNode();
+    if (h.WalkStep(m_fDt, m_pWalker->GetSteeringPoint(), true)) {
+      const COrv7ScriptNode* pNode = m_pWalker->IsOnLastLeg() ? m_pWalker->GetTargetNode() : nullptr;
       Enter(kStateIdle);
       if (pNode) h.RunNodeScript(pNode);
       return 0;
     }
-    m_pWalker->Advance(m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
+    m_pWalker->Step(m_fDt, h.m_next, h.GetMoveSpeed(), h.m_fLookahead);
     if (h.GetTarget() && h.m_nAttention == COrv7ObjHuman::ATTENTION_ATTACK)
       h.TurnStep(m_fDt, h.m_current, h.GetTargetAimPoint(), false);
     else
-      h.TurnStep(m_fDt, h.m_current, m_pWalker->GetTargetPoint(), false);
+      h.TurnStep(m_fDt, h.m_current, m_pWalker->GetSteeringPoint(), false);
   }
   return 0;
 }

@@ -12,7 +12,7 @@
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHumanOrderControl.h"
 
-class COrv7WaypointWalker;
+class COrv7ScriptPathWalker;
 class COrv7HumanScriptLink;
 class COrv7ScriptNode;
 
@@ -64,6 +64,9 @@ public:
   static constexpr int32_t kActionNameSize = 128;
   static constexpr float kRunSpeed = 2.5f;
   static constexpr float kDashSpeed = 5.0f;
+  static constexpr float kStandNodeRadius = 3.0f;
+  // Units carry no name the nodes could be tagged with: an order's node route passes every node.
+  static constexpr NameHash kUnitNodeTag = 0;
 
   COrv7ObjHuman_ActionState();
   ~COrv7ObjHuman_ActionState() override;
@@ -82,9 +85,26 @@ public:
   // Walker goal (the node when non-zero; false when the node is unknown), then the locomotion
   // choice, a turn first for a goal behind, or a side step.
   bool MoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode);
+  // Along the links from the first node to the second, then as MoveTo; false when either node is
+  // unknown.
+  bool MoveAlongLinks(float fSpeed, NameHash uFrom, NameHash uTo);
+  // The node the soldier stands at (null when none or unknown).
+  const COrv7ScriptNode* StandNode() const;
+  // The walker's target node becomes the stand node within 3 m; the stand node is dropped once
+  // farther than that.
+  void UpdateStandNode();
   bool IsMoving() const;
   void Stand();
-  void StepBack(float fSpeed, float fDuration);
+  // The script's action calls; each refuses a value that is not finite (false, nothing changes).
+  bool StepBack(float fSpeed, float fDuration);
+  // The soldier's pending blend value B takes the value; enter Crouch.
+  bool Crouch(float fValue);
+  // The name (cut to 127 characters) and rate; enter OneshotAction.
+  bool SetAction(const char* pszName, float fRate);
+  // The motion call (kind 0) with the blend as crossfade time, then ActionMotion at the rate; it
+  // ends on its own when bEnds.
+  bool SetActMotion(const char* pszName, float fRate, float fBlend, bool bLoop, bool bEnds, int32_t nLast);
+  bool RotateTo(float fRate, const zylib::Vector4& point);
   // Walker goal for the order driver, then OrderMove (unless current).
   bool OrderMoveTo(float fSpeed, const zylib::Vector4& point, NameHash uNode);
   void EnterLabeling() { Enter(kStateLabeling); }
@@ -111,6 +131,11 @@ public:
   // The locomotion state for the target speed (nothing changes when it is current).
   void ChooseLocomotion();
   void ClassifyMoveDir();
+  // A route to the node (non-zero; false when unknown) or straight for the point (false when not
+  // finite).
+  bool SetWalkerGoal(const zylib::Vector4& point, NameHash uNode, NameHash uUnitTag);
+  // After a walker goal: classify, target speed, then Turn, SideStep or the locomotion choice.
+  bool StartMove(float fSpeed);
 
   int32_t StIdle(int32_t nEvent);
   int32_t StCrouch(int32_t nEvent);
@@ -137,7 +162,7 @@ public:
   int32_t StLanding(int32_t nEvent);
 
   COrv7ObjHuman* m_pOwner = nullptr;
-  std::unique_ptr<COrv7WaypointWalker> m_pWalker;
+  std::unique_ptr<COrv7ScriptPathWalker> m_pWalker;
   float m_fDt = 0.0f;
   float m_fSideStepWindow = 0.0f;
   float m_fSavedTurnRate = 0.0f;

@@ -11,11 +11,14 @@
 #include "game/object/ObjPhysics.h"
 #include "game/unit/UnitManager.h"
 #include "game/unit/UnitOrderEntry.h"
+#include "script/ScriptPathWalker.h"
 
 namespace ORV {
 
 namespace {
 constexpr float kKmhToMs = 0.2777778f;
+// An engage order walks to the route node nearest to the unit at this speed.
+constexpr float kEngageWalkSpeed = 4.0f;
 }  // namespace
 
 int32_t COrv7HumanOrderControl::WeaponEffectClass(int32_t nWeaponKind) {
@@ -82,20 +85,20 @@ void COrv7HumanOrderControl::Update(float fDelta) {
   }
   SOrv7UnitOrderEntry order;
   const bool bOrder = pUnit && ReadCurrentOrderEntry(pUnit->m_mainOrder, &order);
-  COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent();
   if (bOrder && order.nKind == COrv7Unit_OrderBase::kMove) {
+    const float fSpeed = order.fSpeedKmh * kKmhToMs;
     if (m_nWalkState == 0) {
-      const bool bRoute = (order.uOptions & SOrv7UnitOrderEntry::kDirect) == 0 && pControl &&
-                          pControl->FindNearestRouteNode(order.vPoint, s->m_nUnitId) >= 0;
-      m_nWalkState = bRoute ? 2 : 1;
+      const COrv7ScriptNode* pNode =
+          (order.uOptions & SOrv7UnitOrderEntry::kDirect) == 0 ? RouteNodeNear(order.vPoint) : nullptr;
+      m_nWalkState = pNode && s->m_action.OrderMoveTo(fSpeed, pNode->m_vPosition, pNode->m_uName) ? 2 : 1;
     }
-    if (m_nWalkState == 1) s->m_action.OrderMoveTo(order.fSpeedKmh * kKmhToMs, s->SlotPoint(*pUnit, order), 0);
+    if (m_nWalkState == 1) s->m_action.OrderMoveTo(fSpeed, s->SlotPoint(*pUnit, order), 0);
   } else if (bOrder && order.nKind == COrv7Unit_OrderBase::kEngage && !m_bBoarding) {
     if (s->m_action.IsIn(COrv7ObjHuman_ActionState::kStateIdle) && m_lastTarget.Get() && !s->GetTarget())
       m_nWalkState = 0;
     if (m_nWalkState == 0 && m_uOrderChanged == 0) {
-      const bool bRoute = pControl && pControl->FindNearestRouteNode(pUnit->m_current.m_vPosition, s->m_nUnitId) >= 0;
-      m_nWalkState = bRoute ? 2 : 1;
+      const COrv7ScriptNode* pNode = RouteNodeNear(pUnit->m_current.m_vPosition);
+      m_nWalkState = pNode && s->m_action.OrderMoveTo(kEngageWalkSpeed, pNode->m_vPosition, pNode->m_uName) ? 2 : 1;
     }
   }
   m_uOrderChanged = 0;
@@ -112,6 +115,11 @@ void COrv7HumanOrderControl::Update(float fDelta) {
     }
   }
   m_lastTarget.Set(s->GetTarget());
+}
+
+const COrv7ScriptNode* COrv7HumanOrderControl::RouteNodeNear(const zylib::Vector4& point) const {
+  const COrv7ScriptPathWalker* pWalker = m_pOwner ? m_pOwner->m_action.m_pWalker.get() : nullptr;
+  return pWalker ? pWalker->FindNearestNode(point, COrv7ObjHuman_ActionState::kUnitNodeTag) : nullptr;
 }
 
 void COrv7HumanOrderControl::Fire() {

@@ -6,6 +6,8 @@
 #include "core/math/Vector.h"
 #include "game/object/ObjHandle.h"
 
+class COrv7ScriptNode;
+
 namespace ORV {
 
 struct MissionCommandView;
@@ -29,6 +31,9 @@ public:
   void Board();
   // 31, 33 or 36 by the weapon kind (4, 5, 11), else -1.
   static int32_t WeaponEffectClass(int32_t nWeaponKind);
+  // The route network's node nearest to the point for the soldier's unit: the mission script's
+  // nodes (null without them).
+  const COrv7ScriptNode* RouteNodeNear(const zylib::Vector4& point) const;
 
   COrv7ObjHuman* m_pOwner = nullptr;
   int32_t m_nPhase = 0;

@@ -7,10 +7,10 @@
 
 namespace ORV {
 
-void* FindCurrentMissionItem(uint32_t uItem, size_t* pnSize) {
+namespace {
+
+void* FindPackageItem(COrv7ResourceManager* pGroup, uint32_t uId, uint32_t uItem, size_t* pnSize) {
   *pnSize = 0;
-  COrv7ResourceManager* pGroup = COrv7ResourceManager::GetMissionResourceGroup();
-  const uint32_t uId = COrv7GameResourceLoader::GetCurrentMissionDplId();
   COrv7Resource* r = pGroup && uId != 0 ? pGroup->FindResource(MakeDplResourceKey(uId), true) : nullptr;
   if (!r || r->GetKind() != kResourceKindDpl || !r->IsLoaded()) return nullptr;
   const CDplPackage* p = static_cast<COrv7ResourceDpl*>(r)->GetPackage();
@@ -18,6 +18,23 @@ void* FindCurrentMissionItem(uint32_t uItem, size_t* pnSize) {
   void* pData = p->GetItemData(uItem);
   if (pData) *pnSize = p->GetItemSize(uItem);
   return pData;
+}
+
+}  // namespace
+
+void* FindCurrentMissionItem(uint32_t uItem, size_t* pnSize) {
+  return FindPackageItem(COrv7ResourceManager::GetMissionResourceGroup(),
+                         COrv7GameResourceLoader::GetCurrentMissionDplId(), uItem, pnSize);
+}
+
+void* FindCurrentHangarItem(uint32_t uItem, size_t* pnSize) {
+  return FindPackageItem(COrv7ResourceManager::GetHangarResourceGroup(),
+                         COrv7GameResourceLoader::GetCurrentMissionSubDplId(), uItem, pnSize);
+}
+
+MissionItemFinder& HangarItemLookup() {
+  static MissionItemFinder s_pfn = &FindCurrentHangarItem;
+  return s_pfn;
 }
 
 MissionItemFinder& MissionItemLookup() {

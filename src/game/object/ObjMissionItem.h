@@ -14,4 +14,9 @@ void* FindCurrentMissionItem(uint32_t uItem, size_t* pnSize);
 using MissionItemFinder = void* (*)(uint32_t uItem, size_t* pnSize);
 MissionItemFinder& MissionItemLookup();
 
+// Item uItem of the current play's hangar package (the second package, in the hangar resource
+// group); null and size 0 when absent. Objects outside missions take their motion data from it.
+void* FindCurrentHangarItem(uint32_t uItem, size_t* pnSize);
+MissionItemFinder& HangarItemLookup();
+
 }  // namespace ORV

@@ -5,6 +5,8 @@
 #include <tuple>
 
 #include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/Qxd20Image.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/object/IntersectManager.h"
@@ -13,6 +15,9 @@
 #include "physics/DebrisManager.h"
 #include "../unit/OrderData.h"
 #include "ObjTestSupport.h"
+#include "fakes/ObjEffectBridgeFake.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjMissionData.h"
 
 using namespace ORV;
 
@@ -428,6 +433,210 @@ TEST_F(ObjGroundTest, LeadTableByPlayTypeAndDogfight) {
     table[0] = table[1] = table[2] = 1.0e30f;
     table[3] = 1.0f;
   }
+}
+
+// An actor whose slot 0 holds a model image header with a bounding sphere.
+struct SphereActor {
+  explicit SphereActor(float cx, float r) {
+    header.afSphere[0] = cx;
+    header.afSphere[3] = r;
+    mesh.m_pModel = reinterpret_cast<uint8_t*>(&header);
+    model.m_pMeshSet = &mesh;
+    actor.m_apSlots[0] = &model;
+    actor.m_pModelData = &data;
+    actor.SetBoundingRadius(r, 0);
+  }
+  ~SphereActor() {
+    actor.m_apSlots[0] = nullptr;
+    mesh.m_pModel = nullptr;
+    model.m_pMeshSet = nullptr;
+  }
+  QX::Model::Qxd20Header header{};
+  COrv7ActorMeshSet mesh;
+  COrv7ActorModel model;
+  COrv7ActorModelData data;
+  COrv7Actor actor;
+};
+
+// Records the break-ups and bodies the ground object asks for.
+class DebrisLog : public COrv7DebrisManager {
+public:
+  DebrisLog() { SetInstance(this); }
+  ~DebrisLog() override { SetInstance(nullptr); }
+  void BreakUpModel(COrv7ObjBase*, COrv7Actor* pActor, float, int32_t, int32_t, const zylib::Vector4* pV) override {
+    ++nBreakUps;
+    bVelocity = pV != nullptr;
+    if (pV) velocity = *pV;
+    COrv7DebrisManager::BreakUpModel(nullptr, pActor, 0.0f, 0, 0, nullptr);
+  }
+  bool SpawnBody(COrv7ObjBase*, const zylib::Vector4& p, float fSize, float fA, float fSpin) override {
+    bodies.push_back({p.x, p.y, p.z, fSize, fA, fSpin});
+    return true;
+  }
+  struct Body {
+    float x, y, z, fSize, fA, fSpin;
+  };
+  int32_t nBreakUps = 0;
+  bool bVelocity = false;
+  zylib::Vector4 velocity = {};
+  std::vector<Body> bodies;
+};
+
+TEST_F(ObjGroundTest, SinkDepthComesFromTheModelExtents) {
+  SphereActor a(1.0f, 4.0f);  // x from -3 to 5
+  FlightProbe flight(&g);
+  g.m_model.m_pActor = &a.actor;
+  g.m_nCategory = 8;
+  g.m_pFlight = &flight;
+  g.Reset();
+  EXPECT_FLOAT_EQ(g.m_fSinkDepth, -2.5f);
+  g.m_fSinkDepth = -1.0f;  // kept once set
+  g.Reset();
+  EXPECT_FLOAT_EQ(g.m_fSinkDepth, -1.0f);
+  // Other categories, or no flight component, do not sink.
+  COrv7ObjGround h;
+  h.m_model.m_pActor = &a.actor;
+  h.Reset();
+  EXPECT_EQ(h.m_fSinkDepth, 0.0f);
+  h.m_nCategory = 8;
+  h.Reset();
+  EXPECT_EQ(h.m_fSinkDepth, 0.0f);
+  g.m_pFlight = nullptr;
+  g.m_model.m_pActor = nullptr;
+  h.m_model.m_pActor = nullptr;
+}
+
+TEST_F(ObjGroundTest, DestructionByCategory) {
+  CObjEffectBridgeFake effects;
+  CObjEffectBridgeInstall install(&effects);
+  struct Case {
+    int32_t nCategory;
+    uint32_t uInfo, uMeshSet, uOrderFlags;
+    bool bSink;
+    int32_t nBreakUps, nBodies, nDestroyKind;
+    bool bEffect10;
+    float fSize;  // of the body, when one
+  };
+  // Radius 3: the extra body's size is 2s = 6, or 30 for a large model.
+  const Case cases[] = {
+      {6, 0, 0, 0, false, 1, 1, 0, false, 6.0f},
+      {4, 0x10000, 0, 0, false, 1, 1, 0, false, 30.0f},
+      {6, 0x80, 0, 0, false, 0, 0, 0, false, 0.0f},        // no break-up
+      {6, 0, 0, 0x80000, false, 0, 0, 0, false, 0.0f},     // no debris
+      {5, 0, 0x400, 0, false, 0, 1, 6, false, 3.0f},       // one body of the bounding radius
+      {5, 0, 0, 0, false, 0, 0, 0, false, 0.0f},
+      {11, 0, 0, 0, false, 0, 0, 0, true, 0.0f},           // the effect only
+      {8, 0, 0, 0, true, 0, 0, 0, true, 0.0f},             // sinks, never breaks up
+      {7, 0, 0, 0, false, 0, 0, 0, false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SphereActor a(0.0f, 3.0f);
+    a.data.m_uFlags = c.uInfo;
+    a.actor.m_uMeshSetFlags = c.uMeshSet;
+    DebrisLog debris;
+    effects.Clear();
+    COrv7ObjGround o;
+    FlightProbe flight(&o);
+    flight.m_uOrderFlags = c.uOrderFlags;
+    o.m_pFlight = &flight;
+    o.m_model.m_pActor = &a.actor;
+    o.m_nCategory = c.nCategory;
+    o.m_current.m_vPosition = {100.0f, 10.0f, -50.0f, 1.0f};
+    if (c.bSink) o.m_fSinkDepth = -2.0f;
+    EXPECT_TRUE(o.Destroy(0x1u, 0.0f)) << c.nCategory;
+    EXPECT_EQ(debris.nBreakUps, c.nBreakUps) << c.nCategory;
+    ASSERT_EQ(static_cast<int32_t>(debris.bodies.size()), c.nBodies) << c.nCategory;
+    EXPECT_EQ(o.m_nDestroyKind, c.nDestroyKind) << c.nCategory;
+    EXPECT_EQ(effects.Started(10), c.bEffect10) << c.nCategory;
+    if (c.nBodies == 1) {
+      const DebrisLog::Body& b = debris.bodies[0];
+      EXPECT_FLOAT_EQ(b.fSize, c.fSize) << c.nCategory;
+      EXPECT_FLOAT_EQ(b.fA, 15.0f);
+      EXPECT_FLOAT_EQ(b.fSpin, 0.5f);
+      if (c.nCategory != 5) {
+        // Within 2s * 0.75 of the object in x and z, half a radius-size below it.
+        EXPECT_LE(std::fabs(b.x - 100.0f), 4.5f);
+        EXPECT_LE(std::fabs(b.z + 50.0f), 4.5f);
+        EXPECT_FLOAT_EQ(b.y, 10.0f - 1.5f);
+        EXPECT_NE(a.actor.m_uFlags & COrv7Actor::kDebrisMade, 0u);
+      }
+    }
+    o.m_pFlight = nullptr;
+    o.m_model.m_pActor = nullptr;
+  }
+}
+
+TEST_F(ObjGroundTest, ATypeThirteenMemberThrowsItsPiecesAndABrokenModelStaysWhole) {
+  SphereActor a(0.0f, 3.0f);
+  DebrisLog debris;
+  SOrv7MemberRecord member;
+  member.uUnitKind = 13;
+  COrv7ObjGround o;
+  FlightProbe flight(&o);
+  flight.m_missionData.m_pMember = &member;
+  o.m_pFlight = &flight;
+  o.m_model.m_pActor = &a.actor;
+  o.m_current.m_vPosition = {6000.0f, 80.0f, 3000.0f, 1.0f};  // above the throw's height
+  EXPECT_TRUE(o.Destroy(0x1u, 0.0f));
+  EXPECT_EQ(debris.nBreakUps, 1);
+  ASSERT_TRUE(debris.bVelocity);
+  EXPECT_EQ(debris.velocity.y, 0.0f);
+  EXPECT_TRUE(std::isfinite(debris.velocity.x) && std::isfinite(debris.velocity.z));
+  EXPECT_TRUE(debris.bodies.empty());
+  // The model is broken now: a second object on the same model does not break it again.
+  COrv7ObjGround p;
+  p.m_model.m_pActor = &a.actor;
+  EXPECT_TRUE(p.Destroy(0x1u, 0.0f));
+  EXPECT_EQ(debris.nBreakUps, 1);
+  o.m_pFlight = nullptr;
+  o.m_model.m_pActor = p.m_model.m_pActor = nullptr;
+}
+
+TEST_F(ObjGroundTest, DyingStepEndsADeadObjectUnlessItSinks) {
+  CObjEffectBridgeFake effects;
+  CObjEffectBridgeInstall install(&effects);
+  COrv7PlayMode::Set(true, true, false);
+  for (const int32_t nCategory : {6, 7}) {
+    effects.Clear();
+    COrv7ObjGround o;
+    o.m_nCategory = nCategory;
+    o.Activate();
+    o.m_life.m_fHitPoints = 0.0f;
+    o.PostMoveCheck(0.1f);
+    EXPECT_FALSE(o.HasState(COrv7ObjBase::kActive)) << nCategory;
+    EXPECT_EQ(effects.Started(2), nCategory == 6) << nCategory;  // the death effect
+  }
+  COrv7ObjGround s;
+  s.m_nCategory = 8;
+  s.m_fSinkDepth = -2.0f;
+  s.Activate();
+  s.m_life.m_fHitPoints = 0.0f;
+  s.PostMoveCheck(0.1f);
+  s.PostMoveCheck(0.1f);
+  EXPECT_TRUE(s.HasState(COrv7ObjBase::kActive));
+  EXPECT_NEAR(s.m_fSinkTime, 0.2f, 1e-6f);
+  COrv7PlayMode::Setup();
+}
+
+}  // namespace
+
+namespace {
+
+// The script control's fire offset is turned by the object's rotation onto the muzzle locator.
+TEST(ObjGroundFireOffsetTest, ScriptControlMovesTheFireLocator) {
+  COrv7ObjGround g;
+  g.m_current.m_mtxRotation = COrv7ObjGround::YawRows(std::numbers::pi_v<float> * 0.5f);  // facing +X
+  g.m_current.m_vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
+  zylib::CZyLocator before;
+  g.GetFireLocator(&before, -1);
+  g.EnsureScriptControl();
+  ASSERT_NE(g.m_pScriptControl, nullptr);
+  g.m_pScriptControl->m_vFireOffset = {0.0f, 1.0f, 2.0f, 0.0f};
+  zylib::CZyLocator after;
+  g.GetFireLocator(&after, -1);
+  EXPECT_NEAR(after.m_vPosition.x - before.m_vPosition.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(after.m_vPosition.y - before.m_vPosition.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(after.m_vPosition.z - before.m_vPosition.z, 0.0f, 1e-5f);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/object/ObjGunnerGround.h"
-#include "script/WaypointWalker.h"
+#include "script/ScriptPathWalker.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -15,7 +15,7 @@ class ObjGunnerGroundTest : public objtest::ManagerTest {
 protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    COrv7WaypointWalker::MissionRegistry() = nullptr;
+    COrv7ScriptPathWalker::MissionRegistry() = nullptr;
     g.m_current.m_mtxRotation.SetIdentity();
     g.m_next.Assign(g.m_current);
     g.BindComponents();

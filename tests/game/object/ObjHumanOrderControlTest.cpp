@@ -5,7 +5,7 @@
 #include "game/object/ObjHumanOrderControl.h"
 #include "game/object/ObjPhysics.h"
 #include "game/unit/UnitManager.h"
-#include "script/WaypointWalker.h"
+#include "script/ScriptPathWalker.h"
 #include "ObjTestSupport.h"
 #include "../unit/OrderData.h"
 
@@ -113,6 +113,51 @@ TEST_F(ObjHumanOrderControlTest, MoveOrderWalksTheSoldierToItsSlot) {
   order.Update(0.1f);
   EXPECT_FLOAT_EQ(s.m_action.m_pWalker->GetTargetPoint().z, 20.0f);
   COrv7UnitManager::GetInstance().SetUnit(2, nullptr);
+}
+
+// With route nodes the move order walks to the node nearest to the order's point (walk state 2)
+// and keeps that goal; a direct order walks to the slot.
+TEST_F(ObjHumanOrderControlTest, MoveOrderWalksToTheNearestRouteNode) {
+  COrv7ScriptNodeRegistry registry;
+  registry.AddNode("near", 3.0f, 0.0f, 48.0f, 0.0f);
+  registry.AddNode("far", -30.0f, 0.0f, 0.0f, 0.0f);
+  COrv7ScriptPathWalker::MissionRegistry() = &registry;
+  s.m_action.Bind(&s);
+  ORV::test::OrderData orders;
+  std::vector<uint8_t>& p = orders.Add(0, COrv7Unit_OrderBase::kMove, 604);
+  ORV::test::PutF32(p, 548, 7.2f);  // 2 m/s
+  ORV::test::PutF32(p, 528, 50.0f);  // the order's point z
+  orders.Build();
+  COrv7Unit unit;
+  unit.SetOrderData(orders.View(), orders.Bounds());
+  unit.m_mainOrder.m_nList = 0;
+  unit.m_mainOrder.m_nStep = 0;
+  unit.m_current.m_mtxRotation.SetIdentity();
+  unit.m_current.m_vPosition = {0.0f, 0.0f, 10.0f, 1.0f};
+  COrv7UnitManager::GetInstance().SetUnit(2, &unit);
+  s.m_nUnitId = 2;
+  s.m_action.Start();
+  order.Update(0.1f);
+  EXPECT_EQ(order.m_nWalkState, 2);
+  EXPECT_TRUE(s.m_action.IsIn(COrv7ObjHuman_ActionState::kStateOrderMove));
+  EXPECT_FLOAT_EQ(s.m_action.m_pWalker->GetSteeringPoint().z, 48.0f);
+  ASSERT_NE(s.m_action.m_pWalker->GetTargetNode(), nullptr);
+  EXPECT_STREQ(s.m_action.m_pWalker->GetTargetNode()->m_szName, "near");
+  // The unit moving on does not retarget a route walk.
+  unit.m_current.m_vPosition.z = 20.0f;
+  order.Update(0.1f);
+  EXPECT_FLOAT_EQ(s.m_action.m_pWalker->GetSteeringPoint().z, 48.0f);
+  COrv7UnitManager::GetInstance().SetUnit(2, nullptr);
+  COrv7ScriptPathWalker::MissionRegistry() = nullptr;
+}
+
+// A soldier bound without a mission script: point goals work, node goals fail.
+TEST_F(ObjHumanOrderControlTest, WithoutAMissionScriptNodeGoalsFail) {
+  s.m_action.Bind(&s);
+  EXPECT_FALSE(s.m_action.m_pWalker->HasNodes());
+  EXPECT_FALSE(s.m_action.OrderMoveTo(2.0f, {0.0f, 0.0f, 5.0f, 1.0f}, CalcCrc32("gate")));
+  EXPECT_TRUE(s.m_action.OrderMoveTo(2.0f, {0.0f, 0.0f, 5.0f, 1.0f}, 0));
+  EXPECT_EQ(order.RouteNodeNear({0.0f, 0.0f, 0.0f, 1.0f}), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/object/ObjHuman.h"
+#include "game/object/ObjMissionItem.h"
 #include "game/object/ObjPhysics.h"
+#include "game/mission/MissionManager.h"
 #include "script/ScriptNodeRegistry.h"
 #include "ObjTestSupport.h"
 
@@ -520,6 +522,40 @@ TEST_F(HumanActionTest, AttachFollowsTheParentAtItsOffset) {
   s.m_action.Attach(&s, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);  // never to itself
   EXPECT_TRUE(s.m_action.IsIn(AS::kStateAttached));
   m->UnregisterObj(&parent, 6);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t g_uMissionItem = ~0u;
+uint32_t g_uHangarItem = ~0u;
+
+// The soldier motion set comes from the mission package in missions and from the hangar package
+// outside them.
+TEST(ObjHumanMotionSetTest, MissionOrHangarPackageGivesTheMotionSet) {
+  const MissionItemFinder pfnMission = MissionItemLookup(), pfnHangar = HangarItemLookup();
+  MissionItemLookup() = [](uint32_t u, size_t* n) -> void* { g_uMissionItem = u; *n = 0; return nullptr; };
+  HangarItemLookup() = [](uint32_t u, size_t* n) -> void* { g_uHangarItem = u; *n = 0; return nullptr; };
+  {
+    COrv7ObjHuman h;
+    h.CreateScriptParts();
+    EXPECT_TRUE(h.HasScriptParts());
+    h.ReleaseScriptParts();
+  }
+  EXPECT_EQ(g_uHangarItem, 2u);
+  EXPECT_EQ(g_uMissionItem, ~0u);
+  COrv7MissionManager mission;
+  g_pMissionManager = &mission;
+  {
+    COrv7ObjHuman h;
+    h.CreateScriptParts();
+    h.ReleaseScriptParts();
+  }
+  g_pMissionManager = nullptr;
+  EXPECT_EQ(g_uMissionItem, 26u);
+  MissionItemLookup() = pfnMission;
+  HangarItemLookup() = pfnHangar;
 }
 
 }  // namespace
