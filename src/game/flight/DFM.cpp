@@ -20,11 +20,13 @@ void CreateDfm() {
   DestroyDfm();
   g_pDfm = new COrv7DFM();
   COrv7MissionOnlineDfmEvent::SetInstance(&ORV::COrv7OnlineDfmRequestEvent::GetInstance());
+  ORV::InstallDfmPacketAppliers();
 }
 
 void DestroyDfm() {
   if (COrv7MissionOnlineDfmEvent::GetInstalled() == &ORV::COrv7OnlineDfmRequestEvent::GetInstance())
     COrv7MissionOnlineDfmEvent::SetInstance(nullptr);
+  ORV::RemoveDfmPacketAppliers();
   delete g_pDfm;
   g_pDfm = nullptr;
 }
