@@ -23,6 +23,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
@@ -57,14 +58,6 @@ struct BotDfm : COrv7Obj_Dfm {
   std::vector<uint8_t> kinds;
   COrv7Obj_OnlineDfm* GetOnlineDfmB() override { return &online; }
   void OnDfmEvent(const void* pRecord) override { kinds.push_back(static_cast<const uint8_t*>(pRecord)[8]); }
-};
-
-// A third member's aircraft as the client sees it, with the online aircraft's DFM component.
-struct OtherPlayer : Aircraft {
-  OtherPlayer() { dfm.SetOwner(this); }
-  COrv7Obj_DfmOnlineNpc dfm;
-  COrv7Obj_Dfm* GetDfm() override { return &dfm; }
-  bool IsOtherPlayer() const override { return true; }
 };
 
 struct Bot : Aircraft {
@@ -115,6 +108,10 @@ protected:
     AsHost();
     CreateDfm();
     AsClient();
+    // A third member's aircraft as the client's factory makes it: set up once the DFM service is.
+    otherOnClient->Setup();
+    otherOnClient->Reset();
+    otherOnClient->m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
     COrv7DFM_Recorder::SetInstance(&recorder);
     At(9.0f);
     recorder.RecordObject(botOnClient.get(), 1);
@@ -216,7 +213,7 @@ protected:
   std::unique_ptr<Bot> bot = std::make_unique<Bot>();
   std::unique_ptr<COrv7ObjPlayerPlane> player = std::make_unique<COrv7ObjPlayerPlane>();
   std::unique_ptr<Bot> botOnClient = std::make_unique<Bot>();
-  std::unique_ptr<OtherPlayer> otherOnClient = std::make_unique<OtherPlayer>();
+  std::unique_ptr<COrv7ObjOtherPlayerPlane> otherOnClient = std::make_unique<COrv7ObjOtherPlayerPlane>();
   COrv7Obj_Online clientOnHostOnline, playerOnline, botOnline;
   COrv7DFM_Recorder recorder;
 };
@@ -349,7 +346,12 @@ TEST_F(OnlineDfmLoopbackTest, DfmEventsAreTakenOnlyFromTheMachineThatFliesTheAir
 
 TEST_F(OnlineDfmLoopbackTest, ACircleSampleReachesTheChasingPlayersCircle) {
   AsClient();
-  auto* pCircle = dynamic_cast<COrv7Obj_DfmOnlinePlayerCircle*>(otherOnClient->dfm.GetCircle());
+  // The online aircraft owns an online DFM object with the other player's circle and a forecast.
+  auto* pDfm = dynamic_cast<COrv7Obj_DfmOnlineNpc*>(otherOnClient->GetDfm());
+  ASSERT_NE(pDfm, nullptr);
+  EXPECT_EQ(pDfm->m_pOwner, otherOnClient.get());
+  EXPECT_EQ(pDfm->GetForecast(), &otherOnClient->m_forecast);
+  auto* pCircle = dynamic_cast<COrv7Obj_DfmOnlinePlayerCircle*>(pDfm->GetCircle());
   ASSERT_NE(pCircle, nullptr);
   COrv7MissionOnline::SDfmCircleData c;
   COrv7ObjHandle h;
@@ -362,8 +364,8 @@ TEST_F(OnlineDfmLoopbackTest, ACircleSampleReachesTheChasingPlayersCircle) {
   const COrv7MissionOnline::SPacket p = From(kOtherMember, COrv7MissionOnline::kPacketDfmCircle, auWire, 36);
   // Not while it does not chase the escaping local player.
   EXPECT_EQ(Apply(p), 0);
-  otherOnClient->dfm.m_uFlags |= 0x2u;
-  otherOnClient->dfm.m_hChaseTarget.Set(player.get());
+  pDfm->m_uFlags |= 0x2u;
+  pDfm->m_hChaseTarget.Set(player.get());
   EXPECT_EQ(Apply(p), 0);
   player->m_dfm.m_uFlags |= 0x4u;
   // Only from the member that flies it.

@@ -270,6 +270,21 @@ TEST_F(OnlineDfmPlayerTest, SupportAnswersFollowTheirRequestAndAdvanceTheRecord)
   EXPECT_EQ(part().m_support[0].nState, SDfmSupport::kChaseGranted);
 }
 
+TEST_F(OnlineDfmPlayerTest, CodesOutsideTheAnswerRangeDoNothing) {
+  for (uint8_t uSlot : {uint8_t(0), uint8_t(1)}) {
+    SDfmData req = Answer(uSlot ? Part::kKindChaseSupport : Part::kKindEntry, Now(), uSlot);
+    part().SetRequest(req);
+    if (uSlot) part().m_support[0].nState = SDfmSupport::kChaseRequested;
+    const int32_t nSlot = uSlot;
+    for (uint8_t code : {0, 1, 18, 19, 20, 27, 28, 255}) {
+      Give(Answer(code, req.fRequestTime, uSlot));
+      EXPECT_TRUE(part().IsWaiting(&nSlot)) << int(code);
+      EXPECT_FALSE(IsPresent(part().m_slots[uSlot].answer)) << int(code);
+    }
+  }
+  EXPECT_EQ(part().m_support[0].nState, SDfmSupport::kChaseRequested);
+}
+
 TEST_F(OnlineDfmPlayerTest, SlotBytesAboveThreeAreRefusedAndSlotZeroAddressesNoSupportRecord) {
   for (uint8_t slot : {uint8_t{4}, uint8_t{200}}) {
     SDfmData d = Answer(Part::kKindEntry, Now(), slot);
