@@ -2,7 +2,40 @@
 
 #include <cstring>
 
+#include "game/mission/MissionManager.h"
+
 namespace {
+
+constexpr int32_t kMaxPacketType = 51;
+constexpr int32_t kMembers = 16;
+
+COrv7MissionOnline::PacketApply& ApplierOf(int32_t nType) {
+  static COrv7MissionOnline::PacketApply s_apApply[kMaxPacketType + 1] = {};
+  return s_apApply[nType];
+}
+
+// The payload size of the types whose layout this side knows; 0 for the others.
+uint32_t PayloadSize(int32_t nType) {
+  switch (nType) {
+    case COrv7MissionOnline::kPacketDfmEndReason: return COrv7MissionOnline::kDfmEndReasonSize;
+    case COrv7MissionOnline::kPacketDfmCircle: return COrv7MissionOnline::kDfmCircleSize;
+    case COrv7MissionOnline::kPacketDfmData: return COrv7MissionOnline::kDfmDataSize;
+    default: return 0;
+  }
+}
+
+bool IsDfmType(int32_t nType) { return nType >= 18 && nType <= 21; }
+
+// A record from this machine: its member number and the mission time.
+COrv7MissionOnline::SPacket NewPacket(int32_t nType, int32_t nMember, uint32_t nSize) {
+  COrv7MissionOnline::SPacket p;
+  p.nType = nType;
+  p.nMember = nMember;
+  p.nSender = COrv7MissionOnline::GetLocalMember();
+  p.fTime = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
+  p.nSize = nSize;
+  return p;
+}
 
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -21,12 +54,36 @@ std::vector<COrv7MissionOnline::SPacket>& COrv7MissionOnline::GetLoopback() {
   return s_packets;
 }
 
+void COrv7MissionOnline::SetPacketApply(int32_t nType, PacketApply pApply) {
+  if (nType >= 1 && nType <= kMaxPacketType) ApplierOf(nType) = pApply;
+}
+
+COrv7MissionOnline::PacketApply COrv7MissionOnline::GetPacketApply(int32_t nType) {
+  return nType >= 1 && nType <= kMaxPacketType ? ApplierOf(nType) : nullptr;
+}
+
+int32_t COrv7MissionOnline::ApplyReceived(std::vector<SPacket>& received) {
+  std::vector<SPacket> records;
+  records.swap(received);
+  const bool bWasBlocked = s_bSendBlocked;
+  s_bSendBlocked = true;
+  int32_t nTaken = 0;
+  for (const SPacket& p : records) {
+    if (p.nSender < 0 || p.nSender >= kMembers || p.nSender == s_nLocalMember) continue;
+    if (IsDfmType(p.nType) && s_bSyncBlocked) continue;
+    const PacketApply pApply = GetPacketApply(p.nType);
+    if (!pApply || p.nSize > kMaxPacketData) continue;
+    const uint32_t nSize = PayloadSize(p.nType);
+    if (nSize != 0 && p.nSize != nSize) continue;
+    if (pApply(p.auData, p.nSize, p.fTime, p.nSender)) ++nTaken;
+  }
+  s_bSendBlocked = bWasBlocked;
+  return nTaken;
+}
+
 void COrv7MissionOnline::SendDfmData(const void* pRecord, int32_t nMember) {
-  if (!pRecord) return;
-  SPacket p;
-  p.nType = kPacketDfmData;
-  p.nMember = nMember;
-  p.nSize = kDfmDataSize;
+  if (!pRecord || s_bSendBlocked) return;
+  SPacket p = NewPacket(kPacketDfmData, nMember, kDfmDataSize);
   std::memcpy(p.auData, pRecord, kDfmDataSize);
   GetLoopback().push_back(p);
 }
@@ -39,10 +96,8 @@ void COrv7MissionOnline::QueueCraArbitration(const void* pRecord) {
 }
 
 void COrv7MissionOnline::SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason) {
-  SPacket p;
-  p.nType = kPacketDfmEndReason;
-  p.nMember = kToHost;
-  p.nSize = kDfmEndReasonSize;
+  if (s_bSendBlocked) return;
+  SPacket p = NewPacket(kPacketDfmEndReason, kToHost, kDfmEndReasonSize);
   std::memcpy(p.auData, &uBotHandle, 4);
   std::memcpy(p.auData + 4, &uPlayerHandle, 4);
   p.auData[8] = 11;
@@ -61,10 +116,7 @@ void COrv7MissionOnline::WriteDfmCircleData(const SDfmCircleData& d, uint8_t* pO
 
 void COrv7MissionOnline::SendDfmCircleData(const SDfmCircleData& data, int32_t nMember) {
   if (s_bSendBlocked) return;
-  SPacket p;
-  p.nType = kPacketDfmCircle;
-  p.nMember = nMember;
-  p.nSize = kDfmCircleSize;
+  SPacket p = NewPacket(kPacketDfmCircle, nMember, kDfmCircleSize);
   WriteDfmCircleData(data, p.auData);
   GetLoopback().push_back(p);
 }

@@ -1,5 +1,6 @@
 // The mission's online messages. Least form: nothing is sent; every message is kept in a loopback
-// record that tests drain (in order) to hand them to the other side of an in-process session.
+// record that tests drain (in order) to hand them to the other side of an in-process session. The
+// receive side applies the records another machine sent through the appliers the game installs.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,8 @@ public:
   struct SPacket {
     int32_t nType = 0;
     int32_t nMember = kToHost;  // the member a host message goes to; kToHost from a client
+    int32_t nSender = 0;        // the sending machine's session player number
+    float fTime = 0.0f;         // the sender's mission time when it sent the record
     uint32_t nSize = 0;
     uint8_t auData[kMaxPacketData] = {};
   };
@@ -60,6 +63,26 @@ public:
 
   static std::vector<SPacket>& GetLoopback();
 
+  // This machine's session player number, the sender of what it sends (0 until a session sets it).
+  static void SetLocalMember(int32_t nMember) { s_nLocalMember = nMember; }
+  static int32_t GetLocalMember() { return s_nLocalMember; }
+
+  // What applies a received record of one packet type here; false when the record was refused.
+  using PacketApply = bool (*)(const uint8_t* pPayload, uint32_t nSize, float fSentTime, int32_t nSender);
+  // Types 1 to 51; a type without an applier is dropped on receipt.
+  static void SetPacketApply(int32_t nType, PacketApply pApply);
+  static PacketApply GetPacketApply(int32_t nType);
+  // The game's online-sync block: while set, received DFM records (types 18 to 21) are dropped.
+  static void SetSyncBlocked(bool bBlocked) { s_bSyncBlocked = bBlocked; }
+  static bool IsSyncBlocked() { return s_bSyncBlocked; }
+  // Applies the received records oldest first and empties the list. A record from this machine's
+  // own member number or from no member (outside 0 to 15), of a type without an applier, or whose
+  // size is not its type's payload size is dropped. Sending is blocked while the records are
+  // applied. Returns how many records their appliers took.
+  static int32_t ApplyReceived(std::vector<SPacket>& received);
+
 private:
   static inline bool s_bSendBlocked = false;
+  static inline bool s_bSyncBlocked = false;
+  static inline int32_t s_nLocalMember = 0;
 };

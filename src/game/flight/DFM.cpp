@@ -4,10 +4,23 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/flight/DfmTuning.h"
+#include "game/flight/ObjDfmOnlineNpc.h"
 #include "game/flight/OnlineDfmRequest.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjOnlineKinds.h"
 
 COrv7DFM* g_pDfm = nullptr;
+
+namespace {
+
+// The online dogfight object of an online aircraft.
+ORV::COrv7Obj_Dfm* MakeOnlineAircraftDfm(ORV::COrv7ObjBase* pOwner) {
+  auto* pDfm = new ORV::COrv7Obj_DfmOnlineNpc();
+  pDfm->SetOwner(pOwner);
+  return pDfm;
+}
+
+}  // namespace
 
 COrv7DFM::COrv7DFM() { ORV::COrv7DFM_Recorder::SetInstance(&m_recorder); }
 
@@ -20,11 +33,16 @@ void CreateDfm() {
   DestroyDfm();
   g_pDfm = new COrv7DFM();
   COrv7MissionOnlineDfmEvent::SetInstance(&ORV::COrv7OnlineDfmRequestEvent::GetInstance());
+  ORV::InstallDfmPacketAppliers();
+  ORV::COrv7ObjOnlineAircraft::SetDfmMaker(&MakeOnlineAircraftDfm);
 }
 
 void DestroyDfm() {
   if (COrv7MissionOnlineDfmEvent::GetInstalled() == &ORV::COrv7OnlineDfmRequestEvent::GetInstance())
     COrv7MissionOnlineDfmEvent::SetInstance(nullptr);
+  ORV::RemoveDfmPacketAppliers();
+  if (ORV::COrv7ObjOnlineAircraft::GetDfmMaker() == &MakeOnlineAircraftDfm)
+    ORV::COrv7ObjOnlineAircraft::SetDfmMaker(nullptr);
   delete g_pDfm;
   g_pDfm = nullptr;
 }

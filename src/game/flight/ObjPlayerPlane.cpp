@@ -75,9 +75,9 @@ zylib::Vector4* COrv7ObjPlayerPlane::GetRotationAngles(zylib::Vector4* pOut) {
   return pOut;
 }
 
-int32_t COrv7ObjPlayerPlane::GetDfmValueA() {
-  return (m_dfm.m_asm.m_uFlags & 0x60u) ? m_dfm.m_asm.m_tube.m_nPathProperty : 0;
-}
+bool COrv7ObjPlayerPlane::IsInDfm() { return m_dfm.m_asm.IsRunActive(); }
+
+int32_t COrv7ObjPlayerPlane::GetDfmValueA() { return IsInDfm() ? m_dfm.m_asm.m_tube.m_nPathProperty : 0; }
 
 float COrv7ObjPlayerPlane::GetAttributeRate() { return m_engine.m_params.stealth * 0.02f; }
 

@@ -24,6 +24,8 @@ namespace {
 constexpr float kTiny = 1.0f / 65536.0f;
 constexpr uint32_t kEscortTarget = 0x400;  // bit of the attribute's extra status word
 constexpr uint32_t kRoleChase = 0x1, kRoleJoin = 0x2;
+// A running air-strike run: against a container or free.
+constexpr uint32_t kAsmBits = 0x20 | 0x40;
 constexpr int32_t kSkillChaseRange = 22, kSkillStrikeRange = 25;
 constexpr float kStartBehind = 600.0f, kEscortBehind = 300.0f, kGroundClearance = 10.0f;
 
@@ -398,33 +400,52 @@ bool COrv7Obj_OnlineDfmPlayer::TakeFreeSupport(int32_t nRecord) {
     for (const SDfmSupport& r : m_support) bHeld = bHeld || (r.nState != SDfmSupport::kFree && r.hMember.IsObject(w));
     if (bHeld) continue;
     COrv7Obj_Dfm* wd = w->GetDfm();
-    if (!wd || !(pPlane->m_uRoleWord & kRoleChase) || !Within(m_pOwner, w, fChaseRange)) continue;
     SDfmSupport& rec = m_support[nRecord];
-    COrv7ObjBase* wt = wd->m_hChaseTarget.Get();
-    const COrv7Obj_Dfm* td = wt ? wt->GetDfm() : nullptr;
-    if ((wd->m_uFlags & COrv7Obj_Dfm::kChase) && IsLive(wt) && IsPlayerOrBotOrAuto(wt) && td &&
-        (td->m_uFlags & COrv7Obj_Dfm::kEscape) && !(td->m_uFlags & COrv7Obj_Dfm::kManeuver)) {
-      rec.Clear();
-      rec.nState = SDfmSupport::kWingmanChases;
-      rec.fTime = Now();
-      rec.hMember.Set(w);
-      rec.hOther.Set(wt);
-      return true;
-    }
-    if (wd->m_uFlags & COrv7Obj_Dfm::kEscape) {
-      for (COrv7ObjHandle& h : wd->m_hPursuer) {
-        COrv7ObjBase* c = h.Get();
-        if (!c || !(c->IsPlayer() || c->IsOtherPlayer() || c->IsBot())) continue;
+    if (wd && (pPlane->m_uRoleWord & kRoleChase) && Within(m_pOwner, w, fChaseRange)) {
+      COrv7ObjBase* wt = wd->m_hChaseTarget.Get();
+      const COrv7Obj_Dfm* td = wt ? wt->GetDfm() : nullptr;
+      if ((wd->m_uFlags & COrv7Obj_Dfm::kChase) && IsLive(wt) && IsPlayerOrBotOrAuto(wt) && td &&
+          (td->m_uFlags & COrv7Obj_Dfm::kEscape) && !(td->m_uFlags & COrv7Obj_Dfm::kManeuver)) {
         rec.Clear();
-        rec.nState = SDfmSupport::kWingmanChased;
+        rec.nState = SDfmSupport::kWingmanChases;
         rec.fTime = Now();
         rec.hMember.Set(w);
-        rec.hOther.Set(c);
+        rec.hOther.Set(wt);
         return true;
       }
+      if (wd->m_uFlags & COrv7Obj_Dfm::kEscape) {
+        for (COrv7ObjHandle& h : wd->m_hPursuer) {
+          COrv7ObjBase* c = h.Get();
+          if (!c || !(c->IsPlayer() || c->IsOtherPlayer() || c->IsBot())) continue;
+          rec.Clear();
+          rec.nState = SDfmSupport::kWingmanChased;
+          rec.fTime = Now();
+          rec.hMember.Set(w);
+          rec.hOther.Set(c);
+          return true;
+        }
+      }
     }
+    if (TakeStrikeSupport(rec, w)) return true;
   }
   return false;
+}
+
+bool COrv7Obj_OnlineDfmPlayer::TakeStrikeSupport(SDfmSupport& rec, COrv7ObjBase* w) {
+  const COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(m_pOwner);
+  const COrv7Obj_DfmPlayer* p = Dfm();
+  if (!pPlane || !p || !(pPlane->m_uRoleWord & kRoleJoin) || !w->IsInDfm()) return false;
+  // The player's DFM component idle, its air-strike bits clear.
+  const uint32_t uBusy = COrv7Obj_Dfm::kEngaged | COrv7Obj_Dfm::kChase | COrv7Obj_Dfm::kEscape | kAsmBits;
+  if ((p->m_uFlags & uBusy) || (p->m_asm.m_uFlags & kAsmBits)) return false;
+  if (!Within(m_pOwner, w, GetStrikeSupportRange())) return false;
+  rec.Clear();
+  rec.nState = SDfmSupport::kWingmanStrike;
+  rec.fTime = Now();
+  rec.hMember.Set(w);
+  rec.nPathId = w->GetDfmValueA();
+  rec.nPathValue = w->GetDfmValueB();
+  return true;
 }
 
 void COrv7Obj_OnlineDfmPlayer::UpdateSupportRecord(int32_t nRecord) {
@@ -479,8 +500,13 @@ void COrv7Obj_OnlineDfmPlayer::UpdateSupport() {
         TakeFreeSupport(i);
         break;
       case SDfmSupport::kCooling:
-      case SDfmSupport::kWingmanStrike:
         break;
+      case SDfmSupport::kWingmanStrike: {
+        // Kept while the wingman stays in range and in its air-strike run.
+        COrv7ObjBase* w = m_support[i].hMember.Get();
+        if (!IsLive(w) || !w->IsInDfm() || !Within(m_pOwner, w, GetStrikeSupportRange())) ReleaseSupport(i);
+        break;
+      }
       default:
         UpdateSupportRecord(i);
         break;

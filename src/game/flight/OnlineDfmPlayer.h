@@ -129,6 +129,8 @@ private:
   void Post(COrv7ObjBase* pTarget, COrv7ObjBase* pThird, int32_t nKind, int32_t nSlot, float fValue);
   void ReleaseSupport(int32_t nRecord);
   void UpdateSupportRecord(int32_t nRecord);
+  // State 7: the wingman w is in an air-strike run the player may join.
+  bool TakeStrikeSupport(SDfmSupport& rec, COrv7ObjBase* w);
   bool TakeFreeSupport(int32_t nRecord);
   void PlaceBehind(COrv7ObjBase* pTarget, float fBehind);
 };

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "game/flight/DFM.h"
+#include "game/flight/DfmCircleData.h"
+#include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/OnlineDfmPlayer.h"
 #include "game/mission/MissionManager.h"
@@ -33,6 +35,34 @@ bool IsRenewal(int32_t nKind) { return nKind >= 11 && nKind <= 16; }
 COrv7Obj_OnlineDfm* OnlinePartOf(COrv7ObjBase* p) {
   COrv7Obj_Dfm* pDfm = p ? p->GetDfm() : nullptr;
   return pDfm ? pDfm->GetOnlineDfmB() : nullptr;
+}
+
+bool IsMember(int32_t n) { return n >= 0 && n < COrv7DFM_Arbitration::kMembers; }
+
+// Whether member nSender flies the aircraft: a member's own aircraft by that member, bots and the
+// other aircraft by the host; this machine's own player by nobody else.
+bool IsFlownBy(const COrv7ObjManager& manager, COrv7ObjBase* p, int32_t nSender) {
+  if (!p || p == manager.GetPlayerObj()) return false;
+  const int32_t nHost = COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember;
+  if (p->IsBotOrAutoPilot()) return nSender == nHost;
+  for (int32_t n = 0; n < COrv7DFM_Arbitration::kMembers; ++n)
+    if (manager.GetMemberSlotObj(n) == p) return n == nSender;
+  return nSender == nHost;
+}
+
+constexpr uint8_t kEndReasonKind = 11;
+constexpr uint32_t kDfmEventSize = 10;
+
+bool ApplyDfmEvent(const uint8_t* pData, uint32_t nSize, float, int32_t nSender) {
+  return ReceiveDfmEvent(pData, nSize, nSender);
+}
+
+bool ApplyDfmCircle(const uint8_t* pData, uint32_t nSize, float fSentTime, int32_t nSender) {
+  return ReceiveDfmCircle(pData, nSize, fSentTime, nSender);
+}
+
+bool ApplyDfmData(const uint8_t* pData, uint32_t nSize, float, int32_t nSender) {
+  return ReceiveDfmData(pData, nSize, nSender);
 }
 
 }  // namespace
@@ -82,8 +112,12 @@ bool ReceiveDfmData(const uint8_t* pData, size_t nSize, int32_t nSender) {
       g_pDfm->m_arbitration.OnAcknowledge(d, nSender);
       return true;
     }
-    if ((d.uKind >= 1 && d.uKind <= 16) || d.uKind == COrv7DFM_Arbitration::kKindCancel) {
-      // The arbitration takes a member's request only when the requester is that member's aircraft.
+    const bool bRequest = (d.uKind >= 2 && d.uKind <= 8) || (d.uKind >= 11 && d.uKind <= 16);
+    if (bRequest || d.uKind == COrv7DFM_Arbitration::kKindCancel) {
+      // A member asks only for its own aircraft (the arbitration's free-bot path checks no member).
+      const COrv7ObjManager* pManager = CurrentObjManager();
+      COrv7ObjBase* pRequester = d.hRequester.Get();
+      if (!pManager || !pRequester || pManager->GetMemberSlotObj(nSender) != pRequester) return false;
       g_pDfm->m_arbitration.PostRequest(d, d.fSecondTime, nSender);
       return true;
     }
@@ -125,6 +159,52 @@ bool ReceiveDfmEndReason(const uint8_t* pData, size_t nSize, int32_t nSender) {
   if (!pDfm) return false;
   pDfm->OnDfmEvent(pData);
   return true;
+}
+
+bool ReceiveDfmEvent(const uint8_t* pData, size_t nSize, int32_t nSender) {
+  if (!pData || nSize != kDfmEventSize || !COrv7PlayMode::IsOnline() || !IsMember(nSender)) return false;
+  if (pData[8] == kEndReasonKind) return ReceiveDfmEndReason(pData, nSize, nSender);
+  COrv7ObjHandle hAircraft;
+  std::memcpy(&hAircraft, pData, sizeof(hAircraft));
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  COrv7ObjBase* pAircraft = hAircraft.m_nId >= 0 ? hAircraft.Get() : nullptr;
+  if (!pManager || !pAircraft || !IsFlownBy(*pManager, pAircraft, nSender)) return false;
+  COrv7Obj_Dfm* pDfm = pAircraft->GetDfm();
+  if (!pDfm) return false;
+  pDfm->OnDfmEvent(pData);
+  return true;
+}
+
+bool ReceiveDfmCircle(const uint8_t* pData, size_t nSize, float fSentTime, int32_t nSender) {
+  if (!COrv7PlayMode::IsOnline() || !IsMember(nSender) || !std::isfinite(fSentTime)) return false;
+  SDfmCircleData d;
+  if (!ReadDfmCircleData(pData, nSize, &d)) return false;
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  COrv7ObjBase* pAircraft = d.hSender.m_nId >= 0 ? d.hSender.Get() : nullptr;
+  if (!pManager || !pAircraft || !pAircraft->IsOtherPlayer() || pManager->GetMemberSlotObj(nSender) != pAircraft)
+    return false;
+  // Only while that aircraft chases the local player and the local player escapes.
+  COrv7ObjBase* pPlayer = pManager->GetPlayerObj();
+  COrv7Obj_Dfm* pDfm = pAircraft->GetDfm();
+  COrv7Obj_Dfm* pOwn = pPlayer ? pPlayer->GetDfm() : nullptr;
+  if (!pDfm || !pOwn || !(pDfm->m_uFlags & 0x2u) || !pDfm->m_hChaseTarget.IsObject(pPlayer) || !(pOwn->m_uFlags & 0x4u))
+    return false;
+  COrv7Obj_DfmCircle* pCircle = pDfm->GetCircle();
+  if (!pCircle) return false;
+  pCircle->ReceiveSample(&fSentTime, &d);
+  return true;
+}
+
+void InstallDfmPacketAppliers() {
+  COrv7MissionOnline::SetPacketApply(COrv7MissionOnline::kPacketDfmEndReason, &ApplyDfmEvent);
+  COrv7MissionOnline::SetPacketApply(COrv7MissionOnline::kPacketDfmCircle, &ApplyDfmCircle);
+  COrv7MissionOnline::SetPacketApply(COrv7MissionOnline::kPacketDfmData, &ApplyDfmData);
+}
+
+void RemoveDfmPacketAppliers() {
+  for (int32_t nType : {COrv7MissionOnline::kPacketDfmEndReason, COrv7MissionOnline::kPacketDfmCircle,
+                        COrv7MissionOnline::kPacketDfmData})
+    COrv7MissionOnline::SetPacketApply(nType, nullptr);
 }
 
 }  // namespace ORV

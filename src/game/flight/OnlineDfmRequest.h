@@ -27,5 +27,18 @@ bool ReceiveDfmData(const uint8_t* pData, size_t nSize, int32_t nSender);
 // bot's chase of that client's aircraft has to end, handed to the bot's DFM component. Refused
 // unless the player handle names the sender's aircraft and the bot is auto-controlled here.
 bool ReceiveDfmEndReason(const uint8_t* pData, size_t nSize, int32_t nSender);
+// A DFM event record (10 bytes: aircraft, partner, kind, argument) from member nSender for the
+// aircraft's DFM component. Kind 11 is a client's end reason (above); any other kind is taken only
+// from the machine that flies the aircraft, and never for this machine's own player.
+bool ReceiveDfmEvent(const uint8_t* pData, size_t nSize, int32_t nSender);
+// A circle sample (36 wire bytes) that another player's aircraft, flown by member nSender, sends
+// while it chases the escaping local player: handed to that aircraft's DFM circle with the time it
+// was sent.
+bool ReceiveDfmCircle(const uint8_t* pData, size_t nSize, float fSentTime, int32_t nSender);
+
+// The mission online part's appliers of the DFM packet types (18 DFM events, 19 circle samples,
+// 21 DFM data); the mission's DFM service installs them and takes them out again.
+void InstallDfmPacketAppliers();
+void RemoveDfmPacketAppliers();
 
 }  // namespace ORV

@@ -5,14 +5,36 @@
 
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjForecast.h"
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHeli.h"
 
 namespace ORV {
 
+class COrv7Obj_Dfm;
+
 class COrv7ObjOnlineAircraft : public COrv7ObjAircraft {
 public:
+  // Makes the online dogfight object for an online aircraft, owned by it; the mission's DFM
+  // service installs it (none installed: the aircraft gets none).
+  using DfmMaker = COrv7Obj_Dfm* (*)(COrv7ObjBase* pOwner);
+  static void SetDfmMaker(DfmMaker pfnMaker);
+  static DfmMaker GetDfmMaker();
+
   COrv7ObjOnlineAircraft() { m_nKind = kObjKindOnlineAircraft; }
+  ~COrv7ObjOnlineAircraft() override;
+  COrv7ObjOnlineAircraft(const COrv7ObjOnlineAircraft&) = delete;
+  COrv7ObjOnlineAircraft& operator=(const COrv7ObjOnlineAircraft&) = delete;
+
+  // Base Setup, then the online dogfight object with this aircraft as its owner.
+  void Setup() override;
+  // Base Reset; the online dogfight object reset and the forecast set up for this aircraft.
+  void Reset() override;
+  COrv7Obj_Dfm* GetDfm() override { return m_pDfm; }
+  void* GetOnlineForecast() override { return &m_forecast; }
+
+  COrv7Obj_Forecast m_forecast;
+  COrv7Obj_Dfm* m_pDfm = nullptr;
 };
 
 class COrv7ObjOnlineHeli : public COrv7ObjHeli {

@@ -68,6 +68,8 @@ public:
   void SetMoveSpeed(float fValue) override;
   zylib::Vector4* GetRotationAngles(zylib::Vector4* pOut) override;
   COrv7Obj_Dfm* GetDfm() override { return &m_dfm; }
+  // While an air-strike run of the DFM player component is active (against a container or free).
+  bool IsInDfm() override;
   int32_t GetDfmValueA() override;
   float GetAttributeRate() override;
   void Restart() override;

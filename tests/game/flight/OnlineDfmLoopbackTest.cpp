@@ -1,7 +1,8 @@
 // A host and a client in one process: each has its own object manager holding the same aircraft
 // at the same slots (so handles name the same aircraft on both sides), and the mission messages
-// go through the loopback. A client player's entry is granted by the host's arbitration, and a
-// host bot's chase of the client's aircraft is granted and then ended by the client's reason.
+// go through the loopback into each side's receive step. A client player's entry is granted by the
+// host's arbitration, and a host bot's chase of the client's aircraft is granted and then ended by
+// the client's reason; records from the wrong member are refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "game/flight/DFM.h"
+#include "game/flight/DfmCircleData.h"
+#include "game/flight/ObjDfmOnlineNpc.h"
+#include "game/flight/ObjDfmOnlinePlayerCircle.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/flight/OnlineDfmNpc.h"
@@ -19,6 +23,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
@@ -27,7 +32,7 @@ namespace {
 
 using namespace ORV;
 constexpr float kDt = 1.0f / 60.0f;
-constexpr int32_t kHostMember = 0, kClientMember = 1, kBotMember = 2;
+constexpr int32_t kHostMember = 0, kClientMember = 1, kBotMember = 2, kOtherMember = 3;
 
 struct Aircraft : COrv7ObjBase {
   Aircraft() {
@@ -89,6 +94,8 @@ protected:
     client.RegisterObj(botOnClient.get(), 31);
     client.SetPlayer(player.get());
     client.m_apMembers[kClientMember] = player.get();
+    client.RegisterObj(otherOnClient.get(), 32);
+    client.m_apMembers[kOtherMember] = otherOnClient.get();
     player->m_pOnline = &playerOnline;
     playerOnline.m_nMemberIndex = kClientMember;
     player->m_nSide = clientOnHost->m_nSide = 1;
@@ -101,6 +108,10 @@ protected:
     AsHost();
     CreateDfm();
     AsClient();
+    // A third member's aircraft as the client's factory makes it: set up once the DFM service is.
+    otherOnClient->Setup();
+    otherOnClient->Reset();
+    otherOnClient->m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
     COrv7DFM_Recorder::SetInstance(&recorder);
     At(9.0f);
     recorder.RecordObject(botOnClient.get(), 1);
@@ -123,7 +134,11 @@ protected:
     client.UnregisterObj(player.get(), 30);
     client.UnregisterObj(botOnClient.get(), 31);
     client.m_apMembers[kClientMember] = nullptr;
+    client.UnregisterObj(otherOnClient.get(), 32);
+    client.m_apMembers[kOtherMember] = nullptr;
     client.SetPlayer(nullptr);
+    COrv7MissionOnline::SetLocalMember(0);
+    COrv7MissionOnline::SetSyncBlocked(false);
     SetCurrentObjManager(nullptr);
     COrv7PlayMode::SetHost(false);
     COrv7PlayMode::Setup();
@@ -134,28 +149,52 @@ protected:
   void AsHost() {
     SetCurrentObjManager(&host);
     COrv7PlayMode::SetHost(true);
+    COrv7MissionOnline::SetLocalMember(kHostMember);
   }
   void AsClient() {
     SetCurrentObjManager(&client);
     COrv7PlayMode::SetHost(false);
+    COrv7MissionOnline::SetLocalMember(kClientMember);
   }
-  // Hands the loopback's messages to the side they were sent to; returns how many were taken.
+  // Hands the loopback's messages to the receive step of the side they were sent to; returns how
+  // many were taken.
   int32_t Deliver() {
-    std::vector<COrv7MissionOnline::SPacket> packets;
+    std::vector<COrv7MissionOnline::SPacket> packets, toHost, toClient;
     packets.swap(COrv7MissionOnline::GetLoopback());
-    int32_t n = 0;
     for (const COrv7MissionOnline::SPacket& p : packets) {
-      if (p.nMember == COrv7MissionOnline::kToHost) {
-        AsHost();
-        if (p.nType == COrv7MissionOnline::kPacketDfmData) n += ReceiveDfmData(p.auData, p.nSize, kClientMember);
-        if (p.nType == COrv7MissionOnline::kPacketDfmEndReason)
-          n += ReceiveDfmEndReason(p.auData, p.nSize, kClientMember);
-      } else if (p.nMember == kClientMember) {
-        AsClient();
-        if (p.nType == COrv7MissionOnline::kPacketDfmData) n += ReceiveDfmData(p.auData, p.nSize, kHostMember);
-      }
+      if (p.nMember == COrv7MissionOnline::kToHost) toHost.push_back(p);
+      if (p.nMember == kClientMember) toClient.push_back(p);
     }
-    return n;
+    AsHost();
+    int32_t n = COrv7MissionOnline::ApplyReceived(toHost);
+    AsClient();
+    return n + COrv7MissionOnline::ApplyReceived(toClient);
+  }
+  // A record as member nSender would send it at the current time.
+  COrv7MissionOnline::SPacket From(int32_t nSender, int32_t nType, const void* pData, uint32_t nSize) const {
+    COrv7MissionOnline::SPacket p;
+    p.nType = nType;
+    p.nSender = nSender;
+    p.fTime = Now();
+    p.nSize = nSize;
+    std::memcpy(p.auData, pData, nSize);
+    return p;
+  }
+  int32_t Apply(const COrv7MissionOnline::SPacket& p) {
+    std::vector<COrv7MissionOnline::SPacket> v{p};
+    return COrv7MissionOnline::ApplyReceived(v);
+  }
+  // A DFM event record: aircraft, partner, kind, argument.
+  static std::vector<uint8_t> Event(COrv7ObjBase* pAircraft, COrv7ObjBase* pPartner, uint8_t uKind, uint8_t uArg) {
+    std::vector<uint8_t> v(10, 0);
+    COrv7ObjHandle h;
+    h.Set(pAircraft);
+    std::memcpy(v.data(), &h, 4);
+    h.Set(pPartner);
+    std::memcpy(v.data() + 4, &h, 4);
+    v[8] = uKind;
+    v[9] = uArg;
+    return v;
   }
   // One frame on both sides: the client's player component, then the host's arbitration.
   void Frame() {
@@ -174,6 +213,7 @@ protected:
   std::unique_ptr<Bot> bot = std::make_unique<Bot>();
   std::unique_ptr<COrv7ObjPlayerPlane> player = std::make_unique<COrv7ObjPlayerPlane>();
   std::unique_ptr<Bot> botOnClient = std::make_unique<Bot>();
+  std::unique_ptr<COrv7ObjOtherPlayerPlane> otherOnClient = std::make_unique<COrv7ObjOtherPlayerPlane>();
   COrv7Obj_Online clientOnHostOnline, playerOnline, botOnline;
   COrv7DFM_Recorder recorder;
 };
@@ -242,6 +282,104 @@ TEST_F(OnlineDfmLoopbackTest, TheHostsBotIsGrantedAChaseAndTheClientEndsIt) {
   ASSERT_EQ(packets.size(), 1u);
   EXPECT_FALSE(ReceiveDfmEndReason(packets[0].auData, packets[0].nSize, 2));
   EXPECT_EQ(bot->dfm.kinds.size(), 1u);
+}
+
+TEST_F(OnlineDfmLoopbackTest, TheReceiveStepDropsOwnBlockedAndMisshapenRecords) {
+  AsClient();
+  const std::vector<uint8_t> e = Event(botOnClient.get(), player.get(), 7, 42);
+  // From the host the bot's mirror is told; this machine's own record and a blocked one are not.
+  EXPECT_EQ(Apply(From(kHostMember, COrv7MissionOnline::kPacketDfmEndReason, e.data(), 10)), 1);
+  EXPECT_EQ(Apply(From(kClientMember, COrv7MissionOnline::kPacketDfmEndReason, e.data(), 10)), 0);
+  EXPECT_EQ(Apply(From(16, COrv7MissionOnline::kPacketDfmEndReason, e.data(), 10)), 0);
+  EXPECT_EQ(Apply(From(kHostMember, COrv7MissionOnline::kPacketDfmEndReason, e.data(), 9)), 0);
+  COrv7MissionOnline::SetSyncBlocked(true);
+  EXPECT_EQ(Apply(From(kHostMember, COrv7MissionOnline::kPacketDfmEndReason, e.data(), 10)), 0);
+  COrv7MissionOnline::SetSyncBlocked(false);
+  // A type nothing applies is dropped.
+  EXPECT_EQ(Apply(From(kHostMember, 20, e.data(), 10)), 0);
+  EXPECT_EQ(Apply(From(kHostMember, 0, e.data(), 10)), 0);
+  ASSERT_EQ(botOnClient->dfm.kinds.size(), 1u);
+  EXPECT_EQ(botOnClient->dfm.kinds[0], 7);
+  // Sends an applier tries are dropped, and sending is open again afterwards.
+  COrv7MissionOnline::SetPacketApply(20, [](const uint8_t* pData, uint32_t, float, int32_t) {
+    COrv7MissionOnline::SendDfmData(pData, COrv7MissionOnline::kToHost);
+    return true;
+  });
+  const uint8_t auRecord[20] = {};
+  EXPECT_EQ(Apply(From(kHostMember, 20, auRecord, 20)), 1);
+  COrv7MissionOnline::SetPacketApply(20, nullptr);
+  EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
+  EXPECT_FALSE(COrv7MissionOnline::IsSendBlocked());
+}
+
+TEST_F(OnlineDfmLoopbackTest, DfmEventsAreTakenOnlyFromTheMachineThatFliesTheAircraft) {
+  AsClient();
+  // Another member cannot speak for the host's bot, nor anyone for this machine's player.
+  const std::vector<uint8_t> e = Event(botOnClient.get(), player.get(), 4, 42);
+  EXPECT_EQ(Apply(From(kOtherMember, COrv7MissionOnline::kPacketDfmEndReason, e.data(), 10)), 0);
+  const std::vector<uint8_t> own = Event(player.get(), botOnClient.get(), 4, 42);
+  EXPECT_EQ(Apply(From(kHostMember, COrv7MissionOnline::kPacketDfmEndReason, own.data(), 10)), 0);
+  // A member's own aircraft is told by that member only.
+  const std::vector<uint8_t> other = Event(otherOnClient.get(), player.get(), 8, 42);
+  EXPECT_EQ(Apply(From(kHostMember, COrv7MissionOnline::kPacketDfmEndReason, other.data(), 10)), 0);
+  EXPECT_EQ(Apply(From(kOtherMember, COrv7MissionOnline::kPacketDfmEndReason, other.data(), 10)), 1);
+  EXPECT_TRUE(botOnClient->dfm.kinds.empty());
+  // On the host a client may not ask for the host's bot.
+  AsHost();
+  SDfmData d;
+  d.hRequester.Set(bot.get());
+  d.hTarget.Set(clientOnHost.get());
+  d.uKind = 7;
+  d.fRequestTime = d.fSecondTime = Now();
+  EXPECT_EQ(Apply(From(kClientMember, COrv7MissionOnline::kPacketDfmData, &d, sizeof(d))), 0);
+  d.hRequester.Set(clientOnHost.get());
+  d.hTarget.Set(bot.get());
+  d.uKind = 4;
+  EXPECT_EQ(Apply(From(kClientMember, COrv7MissionOnline::kPacketDfmData, &d, sizeof(d))), 1);
+  EXPECT_EQ(g_pDfm->m_arbitration.GetMemberRecord(kClientMember, 0).nKind, 4);
+  // Kinds the arbitration does not take from peers are refused.
+  for (uint8_t uKind : {uint8_t(1), uint8_t(9), uint8_t(10), uint8_t(17), uint8_t(20)}) {
+    d.uKind = uKind;
+    EXPECT_EQ(Apply(From(kClientMember, COrv7MissionOnline::kPacketDfmData, &d, sizeof(d))), 0) << int(uKind);
+  }
+}
+
+TEST_F(OnlineDfmLoopbackTest, ACircleSampleReachesTheChasingPlayersCircle) {
+  AsClient();
+  // The online aircraft owns an online DFM object with the other player's circle and a forecast.
+  auto* pDfm = dynamic_cast<COrv7Obj_DfmOnlineNpc*>(otherOnClient->GetDfm());
+  ASSERT_NE(pDfm, nullptr);
+  EXPECT_EQ(pDfm->m_pOwner, otherOnClient.get());
+  EXPECT_EQ(pDfm->GetForecast(), &otherOnClient->m_forecast);
+  auto* pCircle = dynamic_cast<COrv7Obj_DfmOnlinePlayerCircle*>(pDfm->GetCircle());
+  ASSERT_NE(pCircle, nullptr);
+  COrv7MissionOnline::SDfmCircleData c;
+  COrv7ObjHandle h;
+  h.Set(otherOnClient.get());
+  std::memcpy(&c.uHandle, &h, 4);
+  c.uKind = 7;
+  c.fRadius = 900.0f;
+  uint8_t auWire[36];
+  COrv7MissionOnline::WriteDfmCircleData(c, auWire);
+  const COrv7MissionOnline::SPacket p = From(kOtherMember, COrv7MissionOnline::kPacketDfmCircle, auWire, 36);
+  // Not while it does not chase the escaping local player.
+  EXPECT_EQ(Apply(p), 0);
+  pDfm->m_uFlags |= 0x2u;
+  pDfm->m_hChaseTarget.Set(player.get());
+  EXPECT_EQ(Apply(p), 0);
+  player->m_dfm.m_uFlags |= 0x4u;
+  // Only from the member that flies it.
+  COrv7MissionOnline::SPacket q = p;
+  q.nSender = kHostMember;
+  EXPECT_EQ(Apply(q), 0);
+  EXPECT_EQ(Apply(p), 1);
+  EXPECT_FLOAT_EQ(pCircle->m_fPendingTime, Now());
+  EXPECT_EQ(pCircle->m_pending.nKind, 7);
+  EXPECT_FLOAT_EQ(pCircle->m_pending.fRadius, 400.0f);
+  // A sample that fails its checks is not handed on.
+  c.uKind = 3;
+  COrv7MissionOnline::WriteDfmCircleData(c, auWire);
+  EXPECT_EQ(Apply(From(kOtherMember, COrv7MissionOnline::kPacketDfmCircle, auWire, 36)), 0);
 }
 
 }  // namespace

@@ -165,6 +165,15 @@ TEST_F(OnlineDfmNpcTest, OnlyAGrantOfTheOpenRequestIsTakenAndItLapsesAfterThreeS
   EXPECT_EQ(events.posts[1].nKind, 7);
 }
 
+TEST_F(OnlineDfmNpcTest, CodesOutsideTheAnswerRangeDoNothing) {
+  Ask(1);
+  for (uint8_t code : {0, 1, 18, 19, 20, 27, 28, 255}) {
+    Give(Answer(code, 5.0f));
+    EXPECT_TRUE(part.IsWaiting(nullptr)) << int(code);
+    EXPECT_FALSE(IsPresent(part.m_slot.answer)) << int(code);
+  }
+}
+
 TEST_F(OnlineDfmNpcTest, AFirstFrameClearsAnOldGrant) {
   Ask(1);
   Give(Answer(21, 5.0f));

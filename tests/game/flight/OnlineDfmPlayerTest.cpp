@@ -270,6 +270,21 @@ TEST_F(OnlineDfmPlayerTest, SupportAnswersFollowTheirRequestAndAdvanceTheRecord)
   EXPECT_EQ(part().m_support[0].nState, SDfmSupport::kChaseGranted);
 }
 
+TEST_F(OnlineDfmPlayerTest, CodesOutsideTheAnswerRangeDoNothing) {
+  for (uint8_t uSlot : {uint8_t(0), uint8_t(1)}) {
+    SDfmData req = Answer(uSlot ? Part::kKindChaseSupport : Part::kKindEntry, Now(), uSlot);
+    part().SetRequest(req);
+    if (uSlot) part().m_support[0].nState = SDfmSupport::kChaseRequested;
+    const int32_t nSlot = uSlot;
+    for (uint8_t code : {0, 1, 18, 19, 20, 27, 28, 255}) {
+      Give(Answer(code, req.fRequestTime, uSlot));
+      EXPECT_TRUE(part().IsWaiting(&nSlot)) << int(code);
+      EXPECT_FALSE(IsPresent(part().m_slots[uSlot].answer)) << int(code);
+    }
+  }
+  EXPECT_EQ(part().m_support[0].nState, SDfmSupport::kChaseRequested);
+}
+
 TEST_F(OnlineDfmPlayerTest, SlotBytesAboveThreeAreRefusedAndSlotZeroAddressesNoSupportRecord) {
   for (uint8_t slot : {uint8_t{4}, uint8_t{200}}) {
     SDfmData d = Answer(Part::kKindEntry, Now(), slot);
@@ -474,6 +489,80 @@ TEST_F(OnlineDfmPlayerTest, AWingmanChasingAnEscapingBotIsSupportedUntilItStops)
   m->m_apMembers[2] = nullptr;
   m->UnregisterObj(wingman.get(), 32);
   m->UnregisterObj(enemy.get(), 33);
+}
+
+// A wingman in an air-strike run on path 12, value 34.
+struct StrikingPlane : OtherPlane {
+  bool bRun = true;
+  bool IsInDfm() override { return bRun; }
+  int32_t GetDfmValueA() override { return bRun ? 12 : 0; }
+  int32_t GetDfmValueB() override { return bRun ? 34 : 0; }
+};
+
+TEST_F(OnlineDfmPlayerTest, AWingmanInAnAirStrikeRunIsHeldWhileItRunsInRange) {
+  auto wingman = std::make_unique<StrikingPlane>();
+  COrv7Obj_Online wingmanOnline;
+  m->RegisterObj(wingman.get(), 32);
+  m->m_apMembers[2] = wingman.get();
+  wingman->m_pOnline = &wingmanOnline;
+  wingmanOnline.m_nMemberIndex = 2;
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (int32_t n : {1, 2}) {
+    info.GetRecord(n)->nPresent = 1;
+    info.GetRecord(n)->nTeam = 1;
+  }
+  wingman->m_current.m_vPosition = {2500.0f, 1000.0f, 0.0f, 1.0f};
+  plane->m_uState |= COrv7ObjBase::kActive;
+  const SDfmSupport& r = part().m_support[0];
+  // Not while the player may not join, nor while its own DFM component is busy.
+  plane->m_uRoleWord = 0x1;
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kFree);
+  plane->m_uRoleWord = 0x3;
+  dfm().m_uFlags |= COrv7Obj_Dfm::kEngaged;
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kFree);
+  dfm().m_uFlags &= ~COrv7Obj_Dfm::kEngaged;
+  part().UpdateSupport();
+  ASSERT_EQ(r.nState, SDfmSupport::kWingmanStrike);
+  EXPECT_TRUE(r.hMember.IsObject(wingman.get()));
+  EXPECT_EQ(r.nPathId, 12);
+  EXPECT_EQ(r.nPathValue, 34);
+  EXPECT_FLOAT_EQ(r.fTime, Now());
+  // No request goes to the host for it; it is kept while the run goes on in range.
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kWingmanStrike);
+  EXPECT_TRUE(events.posts.empty());
+  float dt = kDt;
+  part().Update(&dt);
+  EXPECT_EQ(r.bInRange, 1);
+  // Out of the 3000 range it is released.
+  wingman->m_current.m_vPosition = {3100.0f, 1000.0f, 0.0f, 1.0f};
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kFree);
+  // Taken again in range, released when the run ends.
+  wingman->m_current.m_vPosition = {2500.0f, 1000.0f, 0.0f, 1.0f};
+  part().UpdateSupport();
+  ASSERT_EQ(r.nState, SDfmSupport::kWingmanStrike);
+  wingman->bRun = false;
+  part().UpdateSupport();
+  EXPECT_EQ(r.nState, SDfmSupport::kFree);
+
+  info.Clear();
+  wingman->m_pOnline = nullptr;
+  m->m_apMembers[2] = nullptr;
+  m->UnregisterObj(wingman.get(), 32);
+}
+
+TEST_F(OnlineDfmPlayerTest, ThePlayerIsInItsAirStrikeRunWhileTheRunBitsAreSet) {
+  EXPECT_FALSE(plane->IsInDfm());
+  for (uint32_t uBit : {uint32_t(COrv7Obj_Asm::kContainerRun), uint32_t(COrv7Obj_Asm::kFreeRun)}) {
+    dfm().m_asm.m_uFlags = uBit;
+    EXPECT_TRUE(plane->IsInDfm());
+  }
+  dfm().m_asm.m_uFlags = COrv7Obj_Asm::kEntering | COrv7Obj_Asm::kReadyPost;
+  EXPECT_FALSE(plane->IsInDfm());
+  EXPECT_EQ(plane->GetDfmValueA(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "game/object/ObjOnlineKinds.h"
+
+#include "game/flight/ObjDfm.h"
+
+namespace ORV {
+
+namespace {
+COrv7ObjOnlineAircraft::DfmMaker g_pfnDfmMaker = nullptr;
+}  // namespace
+
+void COrv7ObjOnlineAircraft::SetDfmMaker(DfmMaker pfnMaker) { g_pfnDfmMaker = pfnMaker; }
+COrv7ObjOnlineAircraft::DfmMaker COrv7ObjOnlineAircraft::GetDfmMaker() { return g_pfnDfmMaker; }
+
+COrv7ObjOnlineAircraft::~COrv7ObjOnlineAircraft() { delete m_pDfm; }
+
+void COrv7ObjOnlineAircraft::Setup() {
+  COrv7ObjAircraft::Setup();
+  delete m_pDfm;
+  m_pDfm = g_pfnDfmMaker ? g_pfnDfmMaker(this) : nullptr;
+}
+
+void COrv7ObjOnlineAircraft::Reset() {
+  COrv7ObjAircraft::Reset();
+  if (m_pDfm) m_pDfm->Reset();
+  m_forecast.Setup(this);
+}
+
+}  // namespace ORV
