@@ -8,8 +8,10 @@
 #include "core/math/Matrix.h"
 #include "fakes/EquipmentFake.h"
 #include "fakes/EquipmentSlotFake.h"
+#include "fakes/FlightGroundFakes.h"
 #include "fakes/HudFake.h"
 #include "game/arms/ObjEquipment.h"
+#include "game/input/Vibration.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
@@ -284,6 +286,50 @@ TEST(ObjEquipmentWorldTest, ThePlayersSpecialVariantAndGunLocator) {
   EXPECT_EQ(l.m_mtxRotation.row[1].y, 1.0f);
   EXPECT_FALSE(world.GetPlayerGunLocator(&other, &l));
   plane.m_weapons.m_pGun = nullptr;
+}
+
+// Patterns 3, 46, 47 and 65, each looping one short curve set.
+std::vector<int32_t> EquipmentVibrationBlob() {
+  return {1, 1, 0, 1, 0, 8, 4, 3, 0, 1, 0, 0, 46, 0, 1, 0, 0, 47, 0, 1, 0, 0, 65, 0, 1, 0, 0, 0};
+}
+
+int32_t PlayingPattern(const COrv7VibrationManager& v, int32_t nPattern) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < COrv7VibrationManager::kChannelCount; ++i)
+    n += v.m_pChannels[i].m_bPlaying && v.m_anChannelPattern[i] == nPattern;
+  return n;
+}
+
+TEST(ObjEquipmentWorldTest, VibrationPatternsAndCuesReachTheirManagers) {
+  COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+  const std::vector<int32_t> blob = EquipmentVibrationBlob();
+  ASSERT_TRUE(v.LoadPatterns(blob.data(), blob.size() * 4));
+  v.StopAll();
+  fakes::RecordingSound sound;
+  COrv7ObjEquipmentWorld world;  // the default services
+
+  // A held gatling gun plays pattern 3 through the default services (no arms manager here).
+  COrv7ObjBase owner;
+  COrv7ObjEquipment_GatlingGun gatling(3, &owner);
+  gatling.Initialize();
+  gatling.m_bFireHeld = 1;
+  gatling.Tick(0.1f);
+  EXPECT_EQ(PlayingPattern(v, 3), 1);
+
+  world.PlayDfmLaunchVibration(false);
+  world.PlayDfmLaunchVibration(true);
+  world.PlaySpecialVibration();
+  EXPECT_EQ(PlayingPattern(v, 46), 1);
+  EXPECT_EQ(PlayingPattern(v, 47), 1);
+  EXPECT_EQ(PlayingPattern(v, 65), 1);
+  world.PlaySoundCue(1, 42, 100);
+  world.PlaySoundCue(1, 22, 100);
+  ASSERT_EQ(sound.cues.size(), 2u);
+  EXPECT_EQ(sound.cues[0].nBank, 1);
+  EXPECT_EQ(sound.cues[0].nCue, 42);
+  EXPECT_EQ(sound.cues[0].nVolume, 100);
+  EXPECT_EQ(sound.cues[1].nCue, 22);
+  v.StopAll();
 }
 
 }  // namespace
