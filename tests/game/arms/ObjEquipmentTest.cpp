@@ -12,6 +12,9 @@
 #include "fakes/HudFake.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/input/Vibration.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/ActorSkeleton.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
@@ -330,6 +333,82 @@ TEST(ObjEquipmentWorldTest, VibrationPatternsAndCuesReachTheirManagers) {
   EXPECT_EQ(sound.cues[0].nVolume, 100);
   EXPECT_EQ(sound.cues[1].nCue, 22);
   v.StopAll();
+}
+
+// Node data of four nodes: 0 the root, 1 a launch point (key 170) whose two child entries 2 and
+// 3 are its sub-points.
+std::vector<uint8_t> LaunchPointNodes() {
+  std::vector<uint8_t> b(160, 0);
+  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  put32(0, COrv7ActorSkeleton::kMagic);
+  put32(8, 0xA0);
+  put16(12, 4);
+  put32(24, 48);
+  put32(28, 64);
+  put32(32, 72);
+  put32(36, 80);
+  for (uint16_t i = 0; i < 4; ++i) {
+    put32(48 + 4 * i, 10u + i);
+    put16(64 + 2 * i, static_cast<uint16_t>(i + 1));
+    put16(80 + 20 * i, i);  // node index
+  }
+  put16(72, 0xFFFF);
+  put16(74, 0);
+  put16(76, 1);
+  put16(78, 1);
+  put16(80 + 20 + 2, 2);    // entry 1: two children
+  put16(80 + 20 + 4, 2);    // from entry 2
+  put16(80 + 20 + 14, 170);
+  return b;
+}
+
+TEST(ObjEquipmentWorldTest, SubPointsAreTheLaunchPointsChildEntries) {
+  std::vector<uint8_t> nodes = LaunchPointNodes();
+  COrv7ActorSkeleton* k = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  ASSERT_NE(k, nullptr);
+  k->GetLocalMatrix(2)->row[3] = {0.0f, 0.0f, 2.0f, 1.0f};
+  k->GetLocalMatrix(3)->row[3] = {0.0f, 0.0f, 3.0f, 1.0f};
+  COrv7Actor actor;
+  COrv7ActorModel slot;
+  COrv7ActorModelState state;
+  state.m_pSkeleton = k;
+  slot.m_pState = &state;
+  slot.m_uFlags = COrv7ActorModel::kOwnState;
+  actor.m_apSlots[0] = &slot;
+  COrv7ObjBase owner;
+  owner.m_model.m_pActor = &actor;
+  COrv7ObjEquipmentWorld world;
+
+  const MntNodeEntry* pEntry = world.GetLaunchPointEntry(&owner, 170);
+  ASSERT_EQ(pEntry, k->GetAttachPoint(1));
+  EXPECT_EQ(world.GetLaunchPointEntry(&owner, 171), nullptr);
+  EXPECT_EQ(world.GetLaunchPointEntry(&owner, -1), nullptr);
+  EXPECT_EQ(world.GetLaunchPointEntry(nullptr, 170), nullptr);
+  zylib::Matrix44 m;
+  ASSERT_TRUE(world.GetLaunchSubPoint(&owner, pEntry, 0, &m));
+  EXPECT_FLOAT_EQ(m.row[3].z, 2.0f);
+  ASSERT_TRUE(world.GetLaunchSubPoint(&owner, pEntry, 1, &m));
+  EXPECT_FLOAT_EQ(m.row[3].z, 3.0f);
+  // Beyond the child count, before it, without an entry, or an entry not of this model.
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, pEntry, 2, &m));
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, pEntry, -1, &m));
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, nullptr, 0, &m));
+  const MntNodeEntry stray = *pEntry;
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, &stray, 0, &m));
+  // Children that run past the entry table, or name no node, give none.
+  uint8_t* pRaw = const_cast<uint8_t*>(pEntry->m_abBytes);
+  pRaw[4] = 3;  // first child 3: the second child would be entry 4 of 4
+  EXPECT_TRUE(world.GetLaunchSubPoint(&owner, pEntry, 0, &m));
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, pEntry, 1, &m));
+  uint8_t* pChild = const_cast<uint8_t*>(k->GetAttachPoint(3)->m_abBytes);
+  pChild[0] = pChild[1] = 0xFF;
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, pEntry, 0, &m));
+
+  owner.m_model.m_pActor = nullptr;
+  actor.m_apSlots[0] = nullptr;
+  state.m_pSkeleton = nullptr;
+  COrv7ActorSkeleton::Destroy(k);
 }
 
 }  // namespace
