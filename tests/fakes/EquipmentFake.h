@@ -11,6 +11,7 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ObjEquipment.h"
+#include "engine/model/ActorSkeleton.h"
 
 class CEquipmentWorldFake : public COrv7ObjEquipmentWorld {
 public:
@@ -151,6 +152,44 @@ public:
   void CountDfmLaunch() override { ++dfmLaunches; }
   bool IsOnlinePlay() override { return online; }
   bool IsPlayerHelicopter(const ORV::COrv7ObjBase* p) override { return p && p == playerHeli; }
+  // The local player's weapon words; the reported copy follows each write (read before the
+  // step, it lags one frame).
+  int32_t GetWeaponState(const ORV::COrv7ObjBase* p, int32_t n) override {
+    return p && p == pLocalPlayer && n >= 0 && n < 3 ? weaponState[n] : 0;
+  }
+  void SetWeaponState(ORV::COrv7ObjBase* p, int32_t n, int32_t nState) override {
+    if (!p || p != pLocalPlayer || n < 0 || n >= 3) return;
+    weaponState[n] = reportedState[n] = nState;
+  }
+  int32_t GetReportedWeaponState(const ORV::COrv7ObjBase* p, int32_t n) override {
+    return p && p == pLocalPlayer && n >= 0 && n < 3 ? reportedState[n] : 0;
+  }
+  bool IsWeaponInhibited(const ORV::COrv7ObjBase* /*p*/, int32_t n, int32_t /*v*/) override {
+    return n >= 0 && n < 3 && inhibited[n];
+  }
+  float GetGunHeatTime(int32_t nType, const ORV::COrv7ObjBase* p) override {
+    return gunHeatTime >= 0.0f ? gunHeatTime : COrv7ObjEquipmentWorld::GetGunHeatTime(nType, p);
+  }
+  float GetGunCoolTime(int32_t nType, const ORV::COrv7ObjBase* p) override {
+    return gunCoolTime >= 0.0f ? gunCoolTime : COrv7ObjEquipmentWorld::GetGunCoolTime(nType, p);
+  }
+  // Launch point entries: the index of the key in pointKeys, as an address into entries.
+  const ORV::MntNodeEntry* GetLaunchPointEntry(const ORV::COrv7ObjBase* /*p*/, int32_t nKey) override {
+    for (size_t i = 0; i < pointKeys.size() && i < 16; ++i)
+      if (pointKeys[i] == nKey) return &entries[i];
+    return nullptr;
+  }
+  bool GetLaunchSubPoint(const ORV::COrv7ObjBase* /*p*/, const ORV::MntNodeEntry* pEntry, int32_t nSub,
+                         zylib::Matrix44* pOut) override {
+    const auto it = subPoints.find({pEntry, nSub});
+    if (it == subPoints.end()) return false;
+    *pOut = it->second;
+    return true;
+  }
+  ORV::COrv7Actor* CreateWeaponModel(int32_t n) override {
+    createdModels.push_back(n);
+    return n >= 0 && n < 5 ? models[n] : nullptr;
+  }
 
   struct SCue {
     int32_t nBank, nCue, nVolume;
@@ -199,6 +238,16 @@ public:
   int32_t dfmLaunches = 0;
   bool online = false;
   const ORV::COrv7ObjBase* playerHeli = nullptr;
+  int32_t weaponState[3] = {};
+  int32_t reportedState[3] = {};
+  bool inhibited[3] = {};
+  float gunHeatTime = -1.0f;
+  float gunCoolTime = -1.0f;
+  ORV::MntNodeEntry entries[16] = {};
+  std::map<std::pair<const ORV::MntNodeEntry*, int32_t>, zylib::Matrix44> subPoints;
+  // Handed out by CreateWeaponModel (owned by the set that asked).
+  ORV::COrv7Actor* models[5] = {};
+  std::vector<int32_t> createdModels;
 
   float fireInterval = 0.5f;
   const ORV::COrv7ObjBase* pLocalPlayer = nullptr;

@@ -249,14 +249,16 @@ TEST_F(ScriptSetPieceTest, FlaresStopAtTheMaximum) {
   m_pManager->m_pPlayer = &plane;
   Run("Tutorial.AddFlare()");  // no equipment: nothing
   COrv7ObjEquipment flares;
+  flares.SetAmmo(COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited);
   plane.m_pFlareEquipment = &flares;
   Run("Tutorial.AddFlare()");
-  EXPECT_EQ(flares.m_nFlares, 0);  // unlimited stays unlimited
-  flares.m_nMaxFlares = 2;
-  flares.m_nRecharge = 5;
-  Run("Tutorial.AddFlare() Tutorial.AddFlare() Tutorial.AddFlare() Tutorial.RechargeFullFlare()");
-  EXPECT_EQ(flares.m_nFlares, 2);
-  EXPECT_EQ(flares.m_nRecharge, 0);
+  EXPECT_TRUE(flares.IsUnlimited());  // unlimited stays unlimited
+  flares.SetAmmo(0, 2);
+  Run("Tutorial.AddFlare() Tutorial.AddFlare() Tutorial.AddFlare()");
+  EXPECT_EQ(flares.m_uAmmo, 2u);  // capped at the maximum
+  flares.AddAmmo(-2);
+  Run("Tutorial.RechargeFullFlare()");  // the used count back to 0
+  EXPECT_EQ(flares.m_uAmmo, 2u);
 }
 
 TEST_F(ScriptSetPieceTest, PopupsAndSwitches) {

@@ -26,8 +26,19 @@
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/hud/Hud.h"
 #include "sound/Sound.h"
+#include "engine/model/ActorBuilder.h"
+#include "engine/model/ActorSkeleton.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
+#include "game/arms/classes/ArmsClassTable.h"
+#include "game/object/ObjActorFactory.h"
+
+#include <cmath>
 
 namespace {
+// Texture group of mission actors.
+constexpr int32_t kWeaponModelGroup = 152;
 COrv7ObjEquipmentWorld s_defaultWorld;
 COrv7ObjEquipmentWorld* s_pWorld = &s_defaultWorld;
 
@@ -101,11 +112,27 @@ bool COrv7ObjEquipmentWorld::GetPlayerGunLocator(const ORV::COrv7ObjBase* pOwner
   return true;
 }
 
-float COrv7ObjEquipmentWorld::GetGunHeatTime(int32_t nWeaponType) {
-  return nWeaponType == 1 || nWeaponType == 26 ? 0.0f : 8.0f;
+namespace {
+// Word 16 (heat) of the type's bullet record, or 17 (cool); words 18 and 19 while the owner is the
+// local player in DFM. A type without a bullet record, or a value that is not a finite number of
+// 0 or more, answers the default.
+float GunHeatWord(int32_t nWeaponType, const ORV::COrv7ObjBase* pOwner, int32_t nWord, float fDefault) {
+  const ORV::SArmsParamArea* pArea = ORV::GetArmsParamArea(nWeaponType);
+  if (!pArea || pArea->eKind != ORV::EArmsBlockKind::kBullet) return fDefault;
+  const bool bDfm = pOwner && pOwner->IsPlayer() && const_cast<ORV::COrv7ObjBase*>(pOwner)->IsInDfm();
+  const float f = ORV::ArmsWordFloat(pArea->Block(0), nWord + (bDfm ? 2 : 0));
+  return std::isfinite(f) && f >= 0.0f ? f : fDefault;
+}
+}  // namespace
+
+float COrv7ObjEquipmentWorld::GetGunHeatTime(int32_t nWeaponType, const ORV::COrv7ObjBase* pOwner) {
+  if (nWeaponType == 1 || nWeaponType == 26) return 0.0f;
+  return GunHeatWord(nWeaponType, pOwner, 16, 8.0f);
 }
 
-float COrv7ObjEquipmentWorld::GetGunCoolTime(int32_t /*nWeaponType*/) { return 5.0f; }
+float COrv7ObjEquipmentWorld::GetGunCoolTime(int32_t nWeaponType, const ORV::COrv7ObjBase* pOwner) {
+  return GunHeatWord(nWeaponType, pOwner, 17, 5.0f);
+}
 
 bool COrv7ObjEquipmentWorld::IsGunHeatSuppressed() {
   const COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent();
@@ -194,9 +221,34 @@ bool COrv7ObjEquipmentWorld::IsOwnerInDfm(const ORV::COrv7ObjBase* pOwner) {
 
 void COrv7ObjEquipmentWorld::PlaySpecialVibration() { ORV::COrv7VibrationManager::GetInstance().OnSpecialWeapon(); }
 
-bool COrv7ObjEquipmentWorld::GetLaunchSubPoint(const ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nKey*/, int32_t /*nSub*/,
-                                               zylib::Matrix44* /*pOut*/) {
-  return false;
+namespace {
+const ORV::COrv7ActorSkeleton* OwnerSkeleton(const ORV::COrv7ObjBase* pOwner) {
+  const ORV::COrv7Actor* pActor = pOwner ? pOwner->GetActor() : nullptr;
+  return pActor ? pActor->GetSlotSkeleton(0) : nullptr;
+}
+}  // namespace
+
+const ORV::MntNodeEntry* COrv7ObjEquipmentWorld::GetLaunchPointEntry(const ORV::COrv7ObjBase* pOwner, int32_t nKey) {
+  const ORV::COrv7ActorSkeleton* pSkel = OwnerSkeleton(pOwner);
+  if (!pSkel || nKey < 0) return nullptr;
+  return pSkel->GetAttachPoint(pSkel->FindAttachPoint(static_cast<uint32_t>(nKey), 0));
+}
+
+bool COrv7ObjEquipmentWorld::GetLaunchSubPoint(const ORV::COrv7ObjBase* pOwner, const ORV::MntNodeEntry* pEntry,
+                                               int32_t nSub, zylib::Matrix44* pOut) {
+  const ORV::COrv7ActorSkeleton* pSkel = OwnerSkeleton(pOwner);
+  if (!pSkel || !pEntry || !pOut || nSub < 0 || nSub >= pEntry->GetChildCount()) return false;
+  // The entry must be one of this skeleton's (the owner's model may have been rebuilt).
+  const int32_t nEntries = pSkel->GetAttachPointCount();
+  const ORV::MntNodeEntry* pFirst = pSkel->GetAttachPoint(0);
+  if (!pFirst || pEntry < pFirst || pEntry >= pFirst + nEntries) return false;
+  const int32_t nChild = static_cast<int32_t>(pEntry->GetFirstChild()) + nSub;
+  if (nChild >= nEntries) return false;
+  const uint16_t uNode = pSkel->GetAttachPoint(nChild)->GetNodeIndex();
+  const zylib::Matrix44* pLocal = uNode < pSkel->GetNodeCount() ? pSkel->GetLocalMatrix(uNode) : nullptr;
+  if (!pLocal) return false;
+  *pOut = *pLocal;
+  return true;
 }
 
 uint32_t COrv7ObjEquipmentWorld::GetAsmState(const ORV::COrv7ObjBase* pOwner) {
@@ -257,6 +309,59 @@ void COrv7ObjEquipmentWorld::PlaySoundCue(int32_t nBank, int32_t nCue, int32_t n
 }
 
 void COrv7ObjEquipmentWorld::OnWeaponChanged() {}
+
+namespace {
+ORV::COrv7ObjPlayer* PlayerOf(const ORV::COrv7ObjBase* p) {
+  return ORV::COrv7ObjPlayer::From(const_cast<ORV::COrv7ObjBase*>(p));
+}
+bool IsWeaponWord(int32_t n) { return n >= 0 && n < 3; }
+}  // namespace
+
+int32_t COrv7ObjEquipmentWorld::GetWeaponState(const ORV::COrv7ObjBase* pOwner, int32_t nWhich) {
+  const ORV::COrv7ObjPlayer* p = PlayerOf(pOwner);
+  return p && IsWeaponWord(nWhich) ? p->m_anWeaponState[nWhich] : 0;
+}
+
+void COrv7ObjEquipmentWorld::SetWeaponState(ORV::COrv7ObjBase* pOwner, int32_t nWhich, int32_t nState) {
+  ORV::COrv7ObjPlayer* p = PlayerOf(pOwner);
+  if (!p || !IsWeaponWord(nWhich)) return;
+  if (nWhich == kStateGun) p->SetGunState(nState);
+  else if (nWhich == kStateMissile) p->SetMissileState(nState);
+  else p->SetSpecialState(nState);
+}
+
+int32_t COrv7ObjEquipmentWorld::GetReportedWeaponState(const ORV::COrv7ObjBase* pOwner, int32_t nWhich) {
+  const ORV::COrv7ObjPlayer* p = PlayerOf(pOwner);
+  return p && IsWeaponWord(nWhich) ? p->m_anReportedWeaponState[nWhich] : 0;
+}
+
+bool COrv7ObjEquipmentWorld::IsWeaponInhibited(const ORV::COrv7ObjBase* pOwner, int32_t nWhich, int32_t nVariant) {
+  const ORV::COrv7ObjPlayer* p = PlayerOf(pOwner);
+  if (!p) return false;
+  const uint32_t u = p->m_uWeaponInhibit;
+  if (nWhich == kStateGun) return (u & ORV::COrv7ObjPlayer::kInhibitGun) != 0;
+  if (nWhich == kStateMissile) return (u & ORV::COrv7ObjPlayer::kInhibitMissile) != 0;
+  if (u & ORV::COrv7ObjPlayer::kInhibitSpecial) return true;
+  return nVariant >= 0 && nVariant <= 2 && (u & (ORV::COrv7ObjPlayer::kInhibitSpecialVariant0 << nVariant)) != 0;
+}
+
+ORV::COrv7Actor* COrv7ObjEquipmentWorld::CreateWeaponModel(int32_t nIndex) {
+  if (nIndex < 0 || nIndex >= ORV::COrv7ObjEquipmentPlayerUnit::kWeaponModels) return nullptr;
+  CDplPackage* pPackage = nullptr;
+  if (nIndex == 0) {
+    ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::GetMissionResourceGroup();
+    ORV::COrv7Resource* r = pGroup ? pGroup->FindResource(ORV::MakeDplListResourceKey(10), true) : nullptr;
+    if (r && r->GetKind() == ORV::kResourceKindDpl && r->IsLoaded()) pPackage = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+  } else {
+    pPackage = ORV::ActorPackages().GetAircraftPackage();
+  }
+  if (!pPackage || !pPackage->IsBegun()) return nullptr;
+  CDplPackage* pSub = pPackage->GetSubPackage(static_cast<uint32_t>(nIndex));
+  if (!pSub) return nullptr;
+  ORV::COrv7Actor* pActor = nullptr;
+  ORV::COrv7ActorBuilder::GetInstance().CreateActorFromModelSets(&pActor, pSub, nullptr, nullptr, kWeaponModelGroup);
+  return pActor;
+}
 
 bool COrv7ObjEquipmentWorld::IsMissionRules() { return COrv7PlayMode::IsMissionRules(); }
 

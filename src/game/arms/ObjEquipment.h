@@ -9,6 +9,8 @@
 namespace ORV {
 class COrv7ObjBase;
 class COrv7Arms;
+class COrv7Actor;
+struct MntNodeEntry;
 }  // namespace ORV
 namespace zylib {
 struct Matrix44;
@@ -45,9 +47,11 @@ public:
   // The local player's gun locator: its gun slot's first launcher; false without a gun (the
   // request keeps the owner's locator).
   virtual bool GetPlayerGunLocator(const ORV::COrv7ObjBase* pOwner, zylib::CZyLocator* pOut);
-  // Seconds of fire until the gun overheats (0: never) and seconds to cool down.
-  virtual float GetGunHeatTime(int32_t nWeaponType);
-  virtual float GetGunCoolTime(int32_t nWeaponType);
+  // Seconds of fire until the gun overheats (0: never) and seconds to cool down: the pair of
+  // the type's bullet record for the owner's situation (the second while the local player is in
+  // DFM); 8 and 5 for types without one.
+  virtual float GetGunHeatTime(int32_t nWeaponType, const ORV::COrv7ObjBase* pOwner);
+  virtual float GetGunCoolTime(int32_t nWeaponType, const ORV::COrv7ObjBase* pOwner);
   // The current flight mission control suppresses gun heat: the mission flag it was given for
   // that holds the given value.
   virtual bool IsGunHeatSuppressed();
@@ -85,8 +89,13 @@ public:
   virtual uint32_t GetAsmState(const ORV::COrv7ObjBase* pOwner);
   // The bomber special's ready vibration.
   virtual void PlaySpecialVibration();
-  // Sub-point nSub of the launch point with the key (model attachment data); false without one.
-  virtual bool GetLaunchSubPoint(const ORV::COrv7ObjBase* pOwner, int32_t nKey, int32_t nSub, zylib::Matrix44* pOut);
+  // The attachment entry of the first launch point with the key on the owner's model (slot 0),
+  // null without one.
+  virtual const ORV::MntNodeEntry* GetLaunchPointEntry(const ORV::COrv7ObjBase* pOwner, int32_t nKey);
+  // Sub-point nSub of a launch point: the local matrix of child nSub of its attachment entry;
+  // false without the entry, that child or its node.
+  virtual bool GetLaunchSubPoint(const ORV::COrv7ObjBase* pOwner, const ORV::MntNodeEntry* pEntry, int32_t nSub,
+                                 zylib::Matrix44* pOut);
   // The point effect a slot starts on the owner when its state turns active (39 gun, 40 missile,
   // 48 special).
   virtual void StartWeaponEffect(const ORV::COrv7ObjBase* pOwner, int32_t nEffect);
@@ -136,6 +145,19 @@ public:
   virtual bool IsOnlinePlay();
   // A player's or bot's helicopter (object category 5).
   virtual bool IsPlayerHelicopter(const ORV::COrv7ObjBase* pObj);
+
+  // The player object's weapon activity words (0 gun, 1 missile, 2 special; 0 idle, 2 active, 3
+  // idle and 1 active while inhibited), the reported copy of the missile and special words, and
+  // the inhibit flags (the special's by the loadout variant). Other owners read 0 and keep nothing.
+  enum : int32_t { kStateGun = 0, kStateMissile = 1, kStateSpecial = 2 };
+  virtual int32_t GetWeaponState(const ORV::COrv7ObjBase* pOwner, int32_t nWhich);
+  virtual void SetWeaponState(ORV::COrv7ObjBase* pOwner, int32_t nWhich, int32_t nState);
+  virtual int32_t GetReportedWeaponState(const ORV::COrv7ObjBase* pOwner, int32_t nWhich);
+  virtual bool IsWeaponInhibited(const ORV::COrv7ObjBase* pOwner, int32_t nWhich, int32_t nVariant);
+
+  // A new actor of the player's weapon model 0..4 (0 the missile model of the weapon model
+  // package, 1..4 the aircraft package's special-weapon models); null without its package.
+  virtual ORV::COrv7Actor* CreateWeaponModel(int32_t nIndex);
 
   static COrv7ObjEquipmentWorld& Get();
   // Null restores the default.
@@ -201,12 +223,12 @@ public:
   }
   bool IsOwnerLocalPlayer() const;
 
-  // The tutorial's flare calls: one more flare up to the maximum (-1 unlimited), recharge cleared.
-  void AddFlare() {
-    if (m_nMaxFlares < 0 || m_nFlares >= m_nMaxFlares) return;
-    ++m_nFlares;
+  // The tutorial's flare calls: one more unit up to the maximum (unlimited stays unlimited); the
+  // used count back to 0 (the count refilled to the maximum).
+  void AddFlare() { AddAmmo(1); }
+  void ClearRecharge() {
+    if (!IsUnlimited()) m_uAmmo = m_uMaxAmmo;
   }
-  void ClearRecharge() { m_nRecharge = 0; }
 
   int32_t m_nKind = 0;
   int32_t m_nWeaponType = -1;
@@ -217,11 +239,6 @@ public:
   uint8_t m_bSelected = 0;
   int32_t m_nWeaponModel = 0;
   ORV::COrv7ObjBase* m_pOwner = nullptr;
-
-  // The tutorial's flare counters (not yet the flare slot's ammunition).
-  int32_t m_nFlares = 0;
-  int32_t m_nMaxFlares = -1;
-  int32_t m_nRecharge = 0;
 };
 
 class COrv7ObjEquipment_Main : public COrv7ObjEquipment {

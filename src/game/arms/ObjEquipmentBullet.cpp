@@ -23,8 +23,8 @@ void COrv7ObjEquipment_Bullet::ClearHeat() {
 void COrv7ObjEquipment_Bullet::ResetLaunchers() {
   m_nCurrentBarrel = 0;
   ClearHeat();
-  if (IsOwnerLocalPlayer()) m_nGunState = 0;
   COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  if (IsOwnerLocalPlayer()) world.SetWeaponState(m_pOwner, COrv7ObjEquipmentWorld::kStateGun, 0);
   if (world.IsGeneratorRunning(m_generator)) world.StopGenerator(&m_generator);
 }
 
@@ -32,8 +32,12 @@ void COrv7ObjEquipment_Bullet::StopFiring() {
   m_nCurrentBarrel = 0;
   ClearHeat();
   m_bFireHeld = 0;
-  if (IsOwnerLocalPlayer() && (m_nGunState == 2 || m_nGunState == 1)) m_nGunState = m_bGunInhibit ? 3 : 0;
   COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  if (IsOwnerLocalPlayer()) {
+    const int32_t n = world.GetWeaponState(m_pOwner, COrv7ObjEquipmentWorld::kStateGun);
+    const bool bInhibit = world.IsWeaponInhibited(m_pOwner, COrv7ObjEquipmentWorld::kStateGun, 0);
+    if (n == 2 || n == 1) world.SetWeaponState(m_pOwner, COrv7ObjEquipmentWorld::kStateGun, bInhibit ? 3 : 0);
+  }
   if (world.IsGeneratorRunning(m_generator)) world.StopGenerator(&m_generator);
 }
 
@@ -63,7 +67,7 @@ void COrv7ObjEquipment_Bullet::GetLauncherMatrix(zylib::Matrix44* pOut, int32_t 
   if (!pOut) return;
   zylib::Matrix44 root;
   COrv7ObjEquipmentWorld::Get().GetOwnerRootMatrix(m_pOwner, &root);
-  if (const zylib::Matrix44* p = BarrelMatrix(nLauncher)) pOut->Multiply(*p, root);
+  if (const zylib::Matrix44* p = BarrelMatrix(nLauncher)) pOut->Multiply(root, *p);  // barrel x root
   else *pOut = root;
 }
 
@@ -111,25 +115,29 @@ void COrv7ObjEquipment_Bullet::Update(float fDelta) {
   COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
   const bool bLocal = IsOwnerLocalPlayer();
   const bool bTrigger = m_bFireHeld && m_uAmmo != 0;
+  constexpr int32_t kGun = COrv7ObjEquipmentWorld::kStateGun;
   if (bLocal && m_nWeaponType != kGunPodType && m_nWeaponType != 26) {
+    const int32_t n = world.GetWeaponState(m_pOwner, kGun);
+    const bool bInhibit = world.IsWeaponInhibited(m_pOwner, kGun, 0);
     if (!bTrigger) {
-      if (m_nGunState == 2 || m_nGunState == 1) m_nGunState = m_bGunInhibit ? 3 : 0;
+      if (n == 2 || n == 1) world.SetWeaponState(m_pOwner, kGun, bInhibit ? 3 : 0);
       m_fFiringTime = 0.0f;
     } else {
-      if (m_nGunState == 0 || m_nGunState == 3) {
+      if (n == 0 || n == 3) {
         world.StartWeaponEffect(m_pOwner, kGunEffect);
-        m_nGunState = m_bGunInhibit ? 1 : 2;
+        world.SetWeaponState(m_pOwner, kGun, bInhibit ? 1 : 2);
       }
       m_fFiringTime += fDelta;
     }
   }
+  const int32_t nGunState = world.GetWeaponState(m_pOwner, kGun);
 
   const bool bFiring = m_bFireHeld && !m_bOverheated;
   if (!bFiring) {
     if (world.IsGeneratorRunning(m_generator)) world.StopGenerator(&m_generator);
   } else if (m_uAmmo == 0 && m_nWeaponType == kGunPodType) {
     world.RequestHudMessage(21);
-  } else if (!world.IsGeneratorRunning(m_generator) && (!bLocal || m_nGunState == 2 || m_nGunState == 1)) {
+  } else if (!world.IsGeneratorRunning(m_generator) && (!bLocal || nGunState == 2 || nGunState == 1)) {
     COrv7ArmsLaunchInfo shot;
     shot.Init(m_nWeaponType, m_pOwner, nullptr);
     world.CreateGenerator(shot, this, &m_generator);
@@ -147,9 +155,9 @@ void COrv7ObjEquipment_Bullet::Update(float fDelta) {
     float fSkill = 1.0f;
     if (bLocal && world.CheckSkillEffect(kHeatSkill, &fSkill) && std::isfinite(fSkill)) fScale = fSkill;
     if (bBot && !bLocal) fScale *= 0.13f;
-    const float fHeatTime = world.GetGunHeatTime(m_nWeaponType) * fScale;
+    const float fHeatTime = world.GetGunHeatTime(m_nWeaponType, m_pOwner) * fScale;
     if (fHeatTime != 0.0f) {
-      const float fCoolTime = world.GetGunCoolTime(m_nWeaponType) * (bBot && !bLocal ? 4.0f : 1.0f);
+      const float fCoolTime = world.GetGunCoolTime(m_nWeaponType, m_pOwner) * (bBot && !bLocal ? 4.0f : 1.0f);
       if (!bFiring) {
         if (!m_bHeatLatch) m_fHeat = fCoolTime > 0.0f ? m_fHeat - fDelta / fCoolTime : 0.0f;
         if (!m_bHeatLatch && !(m_fHeat > 0.0f)) {

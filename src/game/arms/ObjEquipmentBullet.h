@@ -41,10 +41,6 @@ public:
   SArmsGeneratorHandle m_generator;
   int32_t m_nVariant = 0;
   int32_t m_nShotPairCounter = 2;
-  // The local player's gun state (0 idle, 2 firing; 3 and 1 with the inhibit flag) and that
-  // flag, kept here until the player object keeps them.
-  int32_t m_nGunState = 0;
-  uint8_t m_bGunInhibit = 0;
 
 private:
   const zylib::Matrix44* BarrelMatrix(int32_t nLauncher) const;

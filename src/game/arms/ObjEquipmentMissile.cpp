@@ -27,7 +27,7 @@ void COrv7ObjEquipment_Missile::ResetLaunchers() {
     r.fReloadTimer = 0.0f;
     r.uFlags = m_uAmmo != kUnlimited && static_cast<uint32_t>(i) >= m_uAmmo ? kEmpty : kLoaded;
   }
-  if (IsOwnerLocalPlayer()) m_nMissileState = 0;
+  if (IsOwnerLocalPlayer()) COrv7ObjEquipmentWorld::Get().SetWeaponState(m_pOwner, COrv7ObjEquipmentWorld::kStateMissile, 0);
   m_nPendingReloads = 0;
 }
 
@@ -67,7 +67,7 @@ void COrv7ObjEquipment_Missile::GetLauncherMatrix(zylib::Matrix44* pOut, int32_t
   zylib::Matrix44 root;
   COrv7ObjEquipmentWorld::Get().GetOwnerRootMatrix(m_pOwner, &root);
   const zylib::Matrix44* p = IsRail(nLauncher) ? m_aRails[nLauncher].pMatrix : nullptr;
-  if (p) pOut->Multiply(*p, root);
+  if (p) pOut->Multiply(root, *p);  // rail x root
   else *pOut = root;
 }
 
@@ -151,8 +151,11 @@ void COrv7ObjEquipment_Missile::Update(float fDelta) {
   }
 
   const bool bLocal = IsOwnerLocalPlayer();
-  const int32_t nReported = m_nReportedState;
+  constexpr int32_t kState = COrv7ObjEquipmentWorld::kStateMissile;
+  const int32_t nReported = bLocal ? world.GetReportedWeaponState(m_pOwner, kState) : 0;
   if (bLocal) {
+    const int32_t nState = world.GetWeaponState(m_pOwner, kState);
+    const bool bInhibit = world.IsWeaponInhibited(m_pOwner, kState, 0);
     const bool bReady = m_bSelected && m_uAmmo != 0;
     const bool bLock = world.HasLock(m_pOwner);
     const bool bLocked = bLock && bReady;
@@ -164,12 +167,12 @@ void COrv7ObjEquipment_Missile::Update(float fDelta) {
       if (m_fLockWindow < 0.0f) m_fLockWindow = 0.0f;
     }
     if (bLocked || m_fLockWindow > 0.0f) {
-      if (m_nMissileState == 0 || m_nMissileState == 3) {
+      if (nState == 0 || nState == 3) {
         world.StartWeaponEffect(m_pOwner, kMissileEffect);
-        m_nMissileState = m_bMissileInhibit ? 1 : 2;
+        world.SetWeaponState(m_pOwner, kState, bInhibit ? 1 : 2);
       }
-    } else if (m_nMissileState == 2 || m_nMissileState == 1) {
-      m_nMissileState = m_bMissileInhibit ? 3 : 0;
+    } else if (nState == 2 || nState == 1) {
+      world.SetWeaponState(m_pOwner, kState, bInhibit ? 3 : 0);
     }
   }
 
@@ -201,6 +204,4 @@ void COrv7ObjEquipment_Missile::Update(float fDelta) {
     }
     m_nPendingReloads = 2;
   }
-  // The reported copy follows the state word a frame later.
-  if (bLocal) m_nReportedState = m_nMissileState;
 }

@@ -36,11 +36,6 @@ public:
   int32_t m_nRailCount = kRails;
   float m_fLockWindow = 0.0f;
   int32_t m_nPendingReloads = 0;
-  // The local player's missile state (0 idle, 2 active; 3 and 1 with the inhibit flag), its
-  // reported copy and the flag, kept here until the player object keeps them.
-  int32_t m_nMissileState = 0;
-  int32_t m_nReportedState = 0;
-  uint8_t m_bMissileInhibit = 0;
 
 private:
   bool IsRail(int32_t n) const { return n >= 0 && n < m_nRailCount && n < kRails; }

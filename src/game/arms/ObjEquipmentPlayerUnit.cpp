@@ -7,6 +7,8 @@
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
+#include "engine/model/Actor.h"
+#include "game/object/ObjPlayer.h"
 
 namespace ORV {
 
@@ -33,9 +35,34 @@ int32_t CapCount(double d) {
 uint32_t Count(int32_t n) { return n > 0 ? static_cast<uint32_t>(n) : 0u; }
 }  // namespace
 
-COrv7ObjEquipmentPlayerUnit::~COrv7ObjEquipmentPlayerUnit() { ReleaseSlots(); }
+COrv7ObjEquipmentPlayerUnit::~COrv7ObjEquipmentPlayerUnit() {
+  // The owner is being destroyed with the set: it is not touched.
+  m_pOwner = nullptr;
+  ReleaseSlots();
+}
+
+void COrv7ObjEquipmentPlayerUnit::ReleaseWeaponModels() {
+  for (COrv7Actor*& p : m_apWeaponModels) {
+    delete p;
+    p = nullptr;
+  }
+}
+
+void COrv7ObjEquipmentPlayerUnit::BuildWeaponModels() {
+  ReleaseWeaponModels();
+  COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  for (int32_t i = 0; i < kWeaponModels; ++i) m_apWeaponModels[i] = world.CreateWeaponModel(i);
+}
+
+COrv7Actor* COrv7ObjEquipmentPlayerUnit::GetWeaponModel(const ::COrv7ObjEquipment* pSlot) const {
+  if (!pSlot || pSlot->m_nWeaponModel < 0 || pSlot->m_nWeaponModel >= kWeaponModels) return nullptr;
+  return m_apWeaponModels[pSlot->m_nWeaponModel];
+}
 
 void COrv7ObjEquipmentPlayerUnit::ReleaseSlots() {
+  // The player's flare equipment is the flare slot: never left pointing at a deleted one.
+  if (COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(m_pOwner); pPlayer && pPlayer->m_pFlareEquipment == m_pFlare)
+    pPlayer->m_pFlareEquipment = nullptr;
   for (::COrv7ObjEquipment*& p : m_apAll) {
     if (!p) continue;
     p->Release();
@@ -45,6 +72,7 @@ void COrv7ObjEquipmentPlayerUnit::ReleaseSlots() {
   m_pGun = m_pFlare = m_pMissile = m_pSpecial = nullptr;
   for (::COrv7ObjEquipment*& p : m_apSelectable) p = nullptr;
   m_nSelected = 0;
+  ReleaseWeaponModels();
 }
 
 void COrv7ObjEquipmentPlayerUnit::BuildLoadout(COrv7ObjBase* pPlayer) {
@@ -138,6 +166,8 @@ void COrv7ObjEquipmentPlayerUnit::BuildLoadout(COrv7ObjBase* pPlayer) {
   if (m_pFlare) m_pFlare->Select();
   if (m_apSelectable[0]) m_apSelectable[0]->Select();
   m_pOwner = pPlayer;
+  if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer)) p->m_pFlareEquipment = m_pFlare;
+  BuildWeaponModels();
 }
 
 int32_t COrv7ObjEquipmentPlayerUnit::ScaleAmmo(int32_t n, int32_t nWeaponType) const {
@@ -229,11 +259,14 @@ void COrv7ObjEquipmentPlayerUnit::Restart() {
   // Slot 0 even when the mission left it empty.
   Switch(0, true, true, true);
   ResetAll();
+  if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(m_pOwner)) p->RefreshReportedWeaponStates();
 }
 
 void COrv7ObjEquipmentPlayerUnit::UpdateAll(float fDelta) {
   for (::COrv7ObjEquipment* p : m_apAll)
     if (p) p->Tick(fDelta);
+  // The reported copies follow the state words one weapon step later.
+  if (COrv7ObjPlayer* p = COrv7ObjPlayer::From(m_pOwner)) p->RefreshReportedWeaponStates();
 }
 
 void COrv7ObjEquipmentPlayerUnit::ClearFireFlags() {

@@ -11,11 +11,13 @@ namespace ORV {
 
 class COrv7ObjBase;
 class COrv7Arms;
+class COrv7Actor;
 
 class COrv7ObjEquipmentPlayerUnit {
 public:
   static constexpr int32_t kAllSlots = 4;
   static constexpr int32_t kSelectable = 3;
+  static constexpr int32_t kWeaponModels = 5;
 
   COrv7ObjEquipmentPlayerUnit() = default;
   COrv7ObjEquipmentPlayerUnit(const COrv7ObjEquipmentPlayerUnit&) = delete;
@@ -37,9 +39,14 @@ public:
   void ClearFireFlags();
   void ResetAll();
   void StopAll();
-  // Releases and deletes every slot.
+  // Releases and deletes every slot and the weapon models.
   void ReleaseSlots();
   ::COrv7ObjEquipment* GetSelectedSlot() const;
+  // The model a slot draws with (its weaponModel index), null outside 0..4 or when not built.
+  COrv7Actor* GetWeaponModel(const ::COrv7ObjEquipment* pSlot) const;
+  // Deletes the weapon models and builds the five again.
+  void BuildWeaponModels();
+  void ReleaseWeaponModels();
   int32_t GetCategory() const { return m_nCategory; }
 
   ::COrv7ObjEquipment* m_pGun = nullptr;
@@ -51,6 +58,8 @@ public:
   int32_t m_nSelected = 0;
   int32_t m_nCategory = 0;
   uint32_t m_uAircraftId = 0;
+  // Owned: model 0 the main slot's, v + 1 the slot of loadout variant v.
+  COrv7Actor* m_apWeaponModels[kWeaponModels] = {};
 
   void Bind(COrv7ObjBase* pOwner) { m_pOwner = pOwner; }
   // The selected index; without selectable slots (seats that switch on their own) the index is

@@ -63,8 +63,8 @@ void COrv7ObjEquipment_Special::ResetLaunchers() {
     e.fRate = 0.0f;
     e.nInFlight = 0;
   }
-  if (IsOwnerLocalPlayer()) m_nSpecialState = 0;
   COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
+  if (IsOwnerLocalPlayer()) world.SetWeaponState(m_pOwner, COrv7ObjEquipmentWorld::kStateSpecial, 0);
   if (world.IsGeneratorRunning(m_generator)) world.StopGenerator(&m_generator);
 }
 
@@ -125,17 +125,17 @@ void COrv7ObjEquipment_Special::GetLauncherMatrix(zylib::Matrix44* pOut, int32_t
     return;
   }
   zylib::Matrix44 world44;
-  world44.Multiply(*p->pMatrix, root);
+  world44.Multiply(root, *p->pMatrix);  // launch point x root (Multiply(a, b) is b x a)
   zylib::Matrix44 sub;
-  if (nSub < 0 || !world.GetLaunchSubPoint(m_pOwner, p->nKey, nSub, &sub)) {
+  if (nSub < 0 || !world.GetLaunchSubPoint(m_pOwner, p->pEntry, nSub, &sub)) {
     *pOut = world44;
     return;
   }
   zylib::Matrix44 turn;
   HalfTurnY(&turn);
   zylib::Matrix44 turned;
-  turned.Multiply(sub, turn);
-  pOut->Multiply(turned, world44);
+  turned.Multiply(turn, sub);  // sub-point x half turn
+  pOut->Multiply(world44, turned);
 }
 
 void COrv7ObjEquipment_Special::GetLauncherLocalMatrix(zylib::Matrix44* pOut, int32_t nLauncher,
@@ -161,8 +161,10 @@ void COrv7ObjEquipment_Special::Setup() {
       m_nLauncherCount = 2;
       for (int32_t i = 0; i < 2; ++i) {
         zylib::Matrix44* p = nullptr;
-        if (world.GetLaunchPoints(m_pOwner, 65 + i, 1, &p) > 0) m_aLaunchers[i].pMatrix = p;
-        m_aLaunchers[i].nKey = 65 + i;
+        if (world.GetLaunchPoints(m_pOwner, 65 + i, 1, &p) > 0 && p) {
+          m_aLaunchers[i].pMatrix = p;
+          m_aLaunchers[i].pEntry = world.GetLaunchPointEntry(m_pOwner, 65 + i);
+        }
         world.ShowMeshGroup(m_pOwner, 65 + i, true);
       }
     } else {
@@ -175,7 +177,7 @@ void COrv7ObjEquipment_Special::Setup() {
         const int32_t nKey = 170 + 12 * v + k;
         if (world.GetLaunchPoints(m_pOwner, nKey, 1, &p) <= 0 || !p) continue;
         m_aLaunchers[nFound].pMatrix = p;
-        m_aLaunchers[nFound].nKey = nKey;
+        m_aLaunchers[nFound].pEntry = world.GetLaunchPointEntry(m_pOwner, nKey);
         ++nFound;
       }
       m_nLauncherCount = nFound > 0 ? nFound : 1;
@@ -196,22 +198,25 @@ void COrv7ObjEquipment_Special::Setup() {
 void COrv7ObjEquipment_Special::UpdateState(bool bLocal) {
   COrv7ObjEquipmentWorld& world = COrv7ObjEquipmentWorld::Get();
   if (!bLocal || m_nWeaponType == kTwinRailType) return;
+  constexpr int32_t kState = COrv7ObjEquipmentWorld::kStateSpecial;
+  const int32_t nState = world.GetWeaponState(m_pOwner, kState);
   if (m_nCategory == kBomber) {
     const uint32_t uAsm = world.GetAsmState(m_pOwner);
     if ((uAsm & 0x60u) && !(uAsm & 1u)) {
-      if (m_nSpecialState == 0) world.PlaySpecialVibration();
-      m_nSpecialState = 1;
+      if (nState == 0) world.PlaySpecialVibration();
+      world.SetWeaponState(m_pOwner, kState, 1);
       world.ClearHudParamFlag(kHudFlagSpecial);
     } else {
-      m_nSpecialState = 3;
+      world.SetWeaponState(m_pOwner, kState, 3);
     }
     return;
   }
+  const bool bInhibit = world.IsWeaponInhibited(m_pOwner, kState, m_nSubIndex);
   if (!m_bSelected || m_uAmmo == 0) {
-    if (m_nSpecialState == 2 || m_nSpecialState == 1) m_nSpecialState = m_bSpecialInhibit ? 3 : 0;
-  } else if (m_nSpecialState == 0 || m_nSpecialState == 3) {
+    if (nState == 2 || nState == 1) world.SetWeaponState(m_pOwner, kState, bInhibit ? 3 : 0);
+  } else if (nState == 0 || nState == 3) {
     world.StartWeaponEffect(m_pOwner, kReadyEffect);
-    m_nSpecialState = m_bSpecialInhibit ? 1 : 2;
+    world.SetWeaponState(m_pOwner, kState, bInhibit ? 1 : 2);
   }
 }
 
@@ -243,7 +248,7 @@ void COrv7ObjEquipment_Special::Update(float fDelta) {
   }
 
   int32_t s = 2;
-  if (bLocal && m_nWeaponType != kTwinRailType) s = m_nReportedState;
+  if (bLocal && m_nWeaponType != kTwinRailType) s = world.GetReportedWeaponState(m_pOwner, COrv7ObjEquipmentWorld::kStateSpecial);
   UpdateState(bLocal);
 
   bool bRelease = m_bFirePressed != 0;
@@ -261,7 +266,6 @@ void COrv7ObjEquipment_Special::Update(float fDelta) {
 
   if (!m_bFireHeld && m_nWeaponType == kContinuousType && world.IsGeneratorRunning(m_generator))
     world.StopGenerator(&m_generator);
-  if (bLocal) m_nReportedState = m_nSpecialState;
 }
 
 void COrv7ObjEquipment_Special::ReleaseContinuous() {

@@ -37,7 +37,8 @@ public:
 
   struct SLauncher {
     zylib::Matrix44* pMatrix = nullptr;
-    int32_t nKey = 0;
+    // The launch point's attachment entry, for its sub-points.
+    const ORV::MntNodeEntry* pEntry = nullptr;
     uint32_t uFlags = kLauncherLoaded;
   };
   struct SEntry {
@@ -56,11 +57,6 @@ public:
   int32_t m_nShotsFired = 0;
   SArmsGeneratorHandle m_generator;
   int32_t m_nCategory = -1;
-  // The local player's special state (0 idle, 2 ready; 3 and 1 with the inhibit flag), its
-  // reported copy and the flag, kept here until the player object keeps them.
-  int32_t m_nSpecialState = 0;
-  int32_t m_nReportedState = 0;
-  uint8_t m_bSpecialInhibit = 0;
 
 private:
   bool IsLauncher(int32_t n) const { return n >= 0 && n < m_nLauncherCount && n < kMaxLaunchers; }

@@ -207,6 +207,26 @@ public:
   uint32_t m_uSecondModeWord = 0;
   // The loadout variant of the special slot, written by its set-up.
   int32_t m_nSpecialVariant = 0;
+
+  // Weapon activity words (gun, missile, special): 0 idle, 2 active, 3 idle and 1 active while
+  // inhibited; the slots write them, the HUD and sounds read them. The missile and special slots
+  // decide their launches on the reported copies, refreshed after each weapon step.
+  enum : int32_t { kWeaponGun = 0, kWeaponMissile = 1, kWeaponSpecial = 2 };
+  enum : uint32_t {
+    kInhibitGun = 0x10000,
+    kInhibitMissile = 0x20000,
+    kInhibitSpecial = 0x40000,
+    kInhibitSpecialVariant0 = 0x80000,  // then 0x100000, 0x200000 for variants 1 and 2
+  };
+  void SetGunState(int32_t n) { m_anWeaponState[kWeaponGun] = n; }
+  void SetMissileState(int32_t n) { m_anWeaponState[kWeaponMissile] = n; }
+  void SetSpecialState(int32_t n) { m_anWeaponState[kWeaponSpecial] = n; }
+  void RefreshReportedWeaponStates() {
+    for (int32_t i = 0; i < 3; ++i) m_anReportedWeaponState[i] = m_anWeaponState[i];
+  }
+  int32_t m_anWeaponState[3] = {};
+  int32_t m_anReportedWeaponState[3] = {};
+  uint32_t m_uWeaponInhibit = 0;
 };
 
 }  // namespace ORV

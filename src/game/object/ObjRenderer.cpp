@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "app/InfoTables.h"
 #include "core/Clock.h"
+#include "core/math/Locator.h"
 #include "d3d9/d3d9.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
@@ -19,6 +21,8 @@
 #include "engine/model/ModelRenderMode.h"
 #include "engine/model/TranslucentModelSet.h"
 #include "game/arms/ArmsLightManager.h"
+#include "game/arms/ObjEquipment.h"
+#include "game/object/ObjPlayer.h"
 #include "game/camera/CameraManager.h"
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
@@ -504,8 +508,48 @@ void COrv7Obj_Renderer::DrawPlayerScene(COrv7ObjBase& player, uint32_t uTexture)
     SetReflections(*a);
     a->m_nRenderPassKind = 0;
     DrawOne(*a, 0);
+    if (a->m_nDrawMode != 2) DrawEquipment(player, 0);
   }
   COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
+}
+
+int32_t COrv7Obj_Renderer::DrawEquipment(COrv7ObjBase& obj, int32_t nKind) {
+  COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(&obj);
+  if (!pPlayer) return 0;
+  constexpr int32_t kPodType = 25;
+  const COrv7ObjEquipmentPlayerUnit& set = pPlayer->m_weapons;
+  int32_t nDrawn = 0;
+  for (const ::COrv7ObjEquipment* pSlot : {set.m_pMissile, set.m_pSpecial}) {
+    COrv7Actor* a = set.GetWeaponModel(pSlot);
+    if (!a) continue;
+    a->m_nRenderPassKind = nKind;
+    if (nKind != 1) BindMaterial(*a, MaterialTexture());
+    const int32_t nLaunchers = pSlot->GetLauncherCount();
+    for (int32_t i = 0; i < nLaunchers; ++i) {
+      if (!pSlot->IsLauncherReady(i)) continue;
+      if (pSlot->m_nWeaponType == kPodType) {
+        a->SetMeshGroupState(170, i == 0 ? 1 : 0, -1);
+        a->SetMeshGroupState(171, i == 1 ? 1 : 0, -1);
+        a->SetMeshGroupState(172, i >= 2 ? 1 : 0, -1);
+      }
+      zylib::Matrix44 m;
+      m.SetIdentity();
+      pSlot->GetLauncherMatrix(&m, i, -1);
+      zylib::Matrix34 rotation;
+      zylib::Vector4 position;
+      zylib::MatrixDecompose(m, &rotation, &position);
+      for (int k = 0; k < 3; ++k) a->m_mtxRotation.row[k] = {rotation.row[k].x, rotation.row[k].y, rotation.row[k].z, 0.0f};
+      a->m_mtxRotation.row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+      a->m_vPosition = {position.x, position.y, position.z, 1.0f};
+      a->UpdateMatricesNow(-1);
+      if (m_pObserver) m_pObserver->OnDrawActor(a, nKind);
+      if (nKind == 1) a->DrawWithCompanions();
+      else if (nKind == 2) a->DrawTranslucent(-1);
+      else a->Draw(-1);
+      ++nDrawn;
+    }
+  }
+  return nDrawn;
 }
 
 uint32_t COrv7Obj_Renderer::GetEntryFlags(COrv7ObjBase& obj, const COrv7ObjBase* pPlayer, float fThreshold) {
@@ -582,10 +626,14 @@ void COrv7Obj_Renderer::DrawTranslucentScene(void*) {
       COrv7Actor* a = o.GetActor();
       if (!o.IsPlayer() || !IsActivated(o) || !a || a->m_nDrawMode == 2) return;
       a->DrawTranslucent(-1);
+      DrawEquipment(o, 2);
     });
   } else {
     COrv7ObjBase* pFollowed = GetFollowedObject();
-    if (pFollowed && pFollowed->GetActor() && IsActivated(*pFollowed)) pFollowed->GetActor()->DrawTranslucent(-1);
+    if (pFollowed && pFollowed->GetActor() && IsActivated(*pFollowed)) {
+      pFollowed->GetActor()->DrawTranslucent(-1);
+      DrawEquipment(*pFollowed, 2);
+    }
   }
   COrv7Light::ApplyShaderParameters(3, true);
   ForEachObject([&](COrv7ObjBase& o) {

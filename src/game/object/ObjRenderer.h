@@ -123,6 +123,9 @@ public:
 
   void SetSceneConstants(uint32_t uTexture);
   void SetMapConstants();
+  // The player's two weapon-carrying slots (missile and special) draw their weapon model at each
+  // ready launcher: nKind 1 with companions, 2 translucent, else plainly. The number drawn.
+  int32_t DrawEquipment(COrv7ObjBase& obj, int32_t nKind);
 
   // Device callbacks queued into the draw orders (user value as given).
   static void SetAlphaTest(IDirect3DDevice9* pDevice, void* pOn);

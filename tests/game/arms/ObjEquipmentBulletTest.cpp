@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/math/Matrix.h"
 #include "fakes/EquipmentFake.h"
 #include "game/arms/ObjEquipmentBullet.h"
+#include "game/arms/classes/ArmsClassTable.h"
 #include "game/object/ObjBase.h"
 
 using namespace ORV;
@@ -30,7 +33,7 @@ TEST_F(ObjEquipmentBulletTest, HeldFireOverheatsAndStaysSilentUntilReleasedAndCo
   Frame(gun, true, 0.5f);
   ASSERT_EQ(world.requests.size(), 1u);
   EXPECT_EQ(world.requests[0].pSlot, &gun);
-  EXPECT_EQ(gun.m_nGunState, 2);
+  EXPECT_EQ(world.weaponState[0], 2);
   for (int i = 1; i < 16; ++i) Frame(gun, true, 0.5f);  // 8 s of fire
   EXPECT_EQ(gun.m_bOverheated, 1);
   EXPECT_FLOAT_EQ(gun.GetHeat(), 1.0f);
@@ -127,6 +130,58 @@ TEST_F(ObjEquipmentBulletTest, TheMissionsHeatSuppressionKeepsTheGunCool) {
   EXPECT_EQ(gun.m_fFiringTime, 0.0f);
   EXPECT_EQ(world.requests.size(), 1u);
   EXPECT_FALSE(world.running.empty());
+}
+
+// A player owner in DFM: the gun takes the record's second pair.
+class DfmOwner : public COrv7ObjBase {
+public:
+  bool IsPlayer() const override { return true; }
+  bool IsInDfm() override { return true; }
+};
+
+TEST(ObjEquipmentGunHeatTest, HeatAndCoolTimesComeFromTheBulletRecord) {
+  ResetArmsParamAreas();
+  COrv7ObjEquipmentWorld world;  // the default services
+  const COrv7ObjBase plain;
+  struct Case {
+    int32_t nType;
+    float fHeat, fCool;
+  };
+  // Bullet kinds: the record's 8 and 6; the pod and the rail gun never heat; others 8 and 5.
+  const Case cases[] = {{0, 8.0f, 6.0f}, {3, 8.0f, 6.0f}, {1, 0.0f, 6.0f}, {26, 0.0f, 6.0f},
+                        {30, 8.0f, 5.0f}, {75, 8.0f, 5.0f}, {-1, 8.0f, 5.0f}, {200, 8.0f, 5.0f}};
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(world.GetGunHeatTime(c.nType, &plain), c.fHeat) << c.nType;
+    EXPECT_FLOAT_EQ(world.GetGunCoolTime(c.nType, nullptr), c.fCool) << c.nType;
+  }
+  SArmsParamArea* pArea = GetArmsParamArea(3);
+  ASSERT_NE(pArea, nullptr);
+  SetArmsWordFloat(pArea->Block(0), 16, 2.5f);
+  SetArmsWordFloat(pArea->Block(0), 17, 1.5f);
+  SetArmsWordFloat(pArea->Block(0), 18, 4.0f);
+  SetArmsWordFloat(pArea->Block(0), 19, std::nanf(""));
+  EXPECT_FLOAT_EQ(world.GetGunHeatTime(3, &plain), 2.5f);
+  EXPECT_FLOAT_EQ(world.GetGunCoolTime(3, &plain), 1.5f);
+  const DfmOwner dfm;
+  EXPECT_FLOAT_EQ(world.GetGunHeatTime(3, &dfm), 4.0f);
+  EXPECT_FLOAT_EQ(world.GetGunCoolTime(3, &dfm), 5.0f);  // not a number: the default
+  SetArmsWordFloat(pArea->Block(0), 16, -1.0f);
+  EXPECT_FLOAT_EQ(world.GetGunHeatTime(3, &plain), 8.0f);
+  ResetArmsParamAreas();
+}
+
+TEST_F(ObjEquipmentBulletTest, GunOverheatsAfterTheRecordsHeatTime) {
+  ResetArmsParamAreas();
+  SetArmsWordFloat(GetArmsParamArea(0)->Block(0), 16, 2.0f);
+  COrv7ObjEquipment_Bullet gun(0, &owner);
+  gun.Initialize();
+  gun.SetAmmo(COrv7ObjEquipment::kUnlimited, COrv7ObjEquipment::kUnlimited);
+  gun.Select();
+  for (int i = 0; i < 3; ++i) Frame(gun, true, 0.5f);
+  EXPECT_EQ(gun.m_bOverheated, 0);
+  Frame(gun, true, 0.5f);  // 2 s of fire
+  EXPECT_EQ(gun.m_bOverheated, 1);
+  ResetArmsParamAreas();
 }
 
 }  // namespace

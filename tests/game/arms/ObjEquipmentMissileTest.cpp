@@ -61,7 +61,7 @@ TEST_F(ObjEquipmentMissileTest, FireWithoutLockKeepsTheStateActiveFourSecondsAnd
   EXPECT_EQ(world.meshGroups, (std::map<int32_t, bool>{{65, true}, {66, true}}));  // both rails shown
   slot.Select();
   Frame(slot, true, 0.5f);
-  EXPECT_EQ(slot.m_nMissileState, 2);
+  EXPECT_EQ(world.weaponState[1], 2);
   EXPECT_TRUE(world.requests.empty());  // the reported state follows a frame later
   Frame(slot, false, 0.5f);
   ASSERT_EQ(world.requests.size(), 1u);
@@ -71,9 +71,9 @@ TEST_F(ObjEquipmentMissileTest, FireWithoutLockKeepsTheStateActiveFourSecondsAnd
   EXPECT_EQ(slot.m_uAmmo, 998u);
   EXPECT_FLOAT_EQ(slot.m_aRails[0].fReloadTimer, 2.0f);
   for (int i = 0; i < 6; ++i) Frame(slot, false, 0.5f);  // 3.5 s after the press
-  EXPECT_EQ(slot.m_nMissileState, 2);
+  EXPECT_EQ(world.weaponState[1], 2);
   Frame(slot, false, 0.5f);
-  EXPECT_EQ(slot.m_nMissileState, 0);
+  EXPECT_EQ(world.weaponState[1], 0);
   EXPECT_EQ(slot.m_fLockWindow, 0.0f);
   EXPECT_EQ(world.weaponEffects, std::vector<int32_t>{40});  // once, when the state turned active
 }

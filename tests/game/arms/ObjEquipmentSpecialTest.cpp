@@ -2,6 +2,8 @@
 
 #include "fakes/EquipmentFake.h"
 #include "game/arms/Arms.h"
+#include "game/arms/ObjEquipmentBullet.h"
+#include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 #include "game/object/ObjBase.h"
 
@@ -47,7 +49,7 @@ TEST_F(ObjEquipmentSpecialTest, SetupTakesTheVariantsLaunchPointsAndMeshGroup) {
   slot.Initialize();
   EXPECT_EQ(slot.m_nLauncherCount, 3);
   EXPECT_EQ(slot.m_nEntryCount, 6);
-  EXPECT_EQ(slot.m_aLaunchers[2].nKey, 185);
+  EXPECT_EQ(slot.m_aLaunchers[2].pEntry, &world.entries[2]);  // key 185
   EXPECT_EQ(world.specialVariant, 1);
   EXPECT_EQ(world.meshGroups, (std::map<int32_t, bool>{{128, false}, {129, true}, {130, false}, {131, false}}));
   EXPECT_EQ(slot.m_uAmmo, 999u);
@@ -175,11 +177,11 @@ TEST_F(ObjEquipmentSpecialTest, LocalPlayerWithoutAmmunitionGetsTheHudMessage) {
   Frame(slot, true, 0.1f);
   EXPECT_TRUE(world.requests.empty());
   EXPECT_EQ(world.hudMessages, (std::vector<int32_t>{21}));
-  EXPECT_EQ(slot.m_nSpecialState, 0);
+  EXPECT_EQ(world.weaponState[2], 0);
   EXPECT_EQ(world.weaponEffects, std::vector<int32_t>{48});  // when the state turned active
   slot.SetAmmo(3, 5);  // ready again: the effect starts again
   Frame(slot, false, 0.1f);
-  EXPECT_EQ(slot.m_nSpecialState, 2);
+  EXPECT_EQ(world.weaponState[2], 2);
   EXPECT_EQ(world.weaponEffects, (std::vector<int32_t>{48, 48}));
 }
 
@@ -210,11 +212,11 @@ TEST_F(ObjEquipmentSpecialTest, BomberStateFollowsTheAsmMode) {
   slot.Initialize();
   slot.Select();
   Frame(slot, false, 0.1f);
-  EXPECT_EQ(slot.m_nSpecialState, 3);
+  EXPECT_EQ(world.weaponState[2], 3);
   world.asmState = 0x20;
   Frame(slot, false, 0.1f);
   Frame(slot, false, 0.1f);
-  EXPECT_EQ(slot.m_nSpecialState, 1);
+  EXPECT_EQ(world.weaponState[2], 1);
   EXPECT_EQ(world.specialVibrations, 0);  // from state 3, not 0
   slot.ResetLaunchers();
   Frame(slot, false, 0.1f);
@@ -275,6 +277,97 @@ TEST_F(ObjEquipmentSpecialTest, OnlineShotsAtALockedHelicopterCarryThePlayerTarg
   Frame(slot, true, 0.1f);
   ASSERT_EQ(world.requests.size(), 1u);
   EXPECT_EQ(world.requests[0].bPlayerTarget, 0);
+}
+
+
+TEST_F(ObjEquipmentSpecialTest, SubPointsTurnHalfAboutYOnTheirLaunchPoint) {
+  // Launch point 0 sits at x 170 of the model (its key), the owner at x 100.
+  player.m_current.m_mtxRotation.SetIdentity();
+  player.m_current.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Matrix44 sub;
+  sub.SetIdentity();
+  sub.row[3] = {0.0f, 1.0f, 5.0f, 1.0f};
+  world.subPoints[{&world.entries[0], 1}] = sub;
+  Special slot(0, 10, &player);
+  slot.Initialize();
+  ASSERT_EQ(slot.m_aLaunchers[0].pEntry, &world.entries[0]);
+
+  zylib::Matrix44 m;
+  slot.GetLauncherMatrix(&m, 0, 1);  // sub x half turn x launch point x root
+  EXPECT_FLOAT_EQ(m.row[3].x, 270.0f);
+  EXPECT_FLOAT_EQ(m.row[3].y, 1.0f);
+  EXPECT_FLOAT_EQ(m.row[3].z, -5.0f);
+  EXPECT_FLOAT_EQ(m.row[0].x, -1.0f);
+  EXPECT_FLOAT_EQ(m.row[1].y, 1.0f);
+  EXPECT_FLOAT_EQ(m.row[2].z, -1.0f);
+
+  // No sub index, or one the launch point lacks: the launch point itself.
+  for (int32_t nSub : {-1, 0, 7}) {
+    slot.GetLauncherMatrix(&m, 0, nSub);
+    EXPECT_FLOAT_EQ(m.row[3].x, 270.0f) << nSub;
+    EXPECT_FLOAT_EQ(m.row[3].z, 0.0f) << nSub;
+    EXPECT_FLOAT_EQ(m.row[0].x, 1.0f) << nSub;
+  }
+  // A launcher outside the slot's points: the owner's locator, never a null matrix.
+  for (int32_t nLauncher : {-1, 4, 12, 40}) {
+    slot.GetLauncherMatrix(&m, nLauncher, 1);
+    EXPECT_FLOAT_EQ(m.row[3].x, 100.0f) << nLauncher;
+  }
+}
+
+TEST_F(ObjEquipmentSpecialTest, SlotWithoutLaunchPointsFiresFromTheOwner) {
+  world.pointKeys.clear();
+  player.m_current.m_mtxRotation.SetIdentity();
+  player.m_current.m_vPosition = {-40.0f, 3.0f, 0.0f, 1.0f};
+  Special slot(0, 10, &player);
+  Ready(slot);
+  EXPECT_EQ(slot.m_nLauncherCount, 1);
+  EXPECT_EQ(slot.m_aLaunchers[0].pMatrix, nullptr);
+  EXPECT_EQ(slot.m_aLaunchers[0].pEntry, nullptr);
+  zylib::Matrix44 m;
+  slot.GetLauncherMatrix(&m, 0, 2);
+  EXPECT_FLOAT_EQ(m.row[3].x, -40.0f);
+  EXPECT_FLOAT_EQ(m.row[3].y, 3.0f);
+  for (int i = 0; i < 3; ++i) {
+    Frame(slot, true, 0.1f);
+    Frame(slot, false, 10.0f);  // reloaded
+  }
+  EXPECT_EQ(world.requests.size(), 3u);
+  EXPECT_EQ(slot.m_nCurrentLauncher, 0);  // (0 + 1) mod 1
+}
+
+TEST_F(ObjEquipmentSpecialTest, LaunchPointsTurnWithTheOwner) {
+  // The owner turned a quarter about Y: its x axis points along -z.
+  player.m_current.m_mtxRotation.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+  player.m_current.m_mtxRotation.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+  player.m_current.m_mtxRotation.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+  player.m_current.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+  world.pointKeys = {64, 65, 170};  // each point sits at x = its key on the model
+  COrv7ObjEquipment_Bullet gun(0, &player);
+  COrv7ObjEquipment_Missile missile(6, &player);
+  Special special(0, 10, &player);
+  zylib::Matrix44 sub;
+  sub.SetIdentity();
+  sub.row[3] = {0.0f, 0.0f, 5.0f, 1.0f};
+  world.subPoints[{&world.entries[2], 0}] = sub;
+  struct Case {
+    COrv7ObjEquipment* pSlot;
+    int32_t nSub;
+    float fX, fZ;
+  };
+  // Sub-point 0 of key 170 lies 5 along the launch point's z, turned half about Y: -5 along the
+  // owner's x axis, which points along world x after the quarter turn of its z axis.
+  const Case cases[] = {
+      {&gun, -1, 100.0f, -64.0f}, {&missile, -1, 100.0f, -65.0f}, {&special, -1, 100.0f, -170.0f},
+      {&special, 0, 95.0f, -170.0f}};
+  for (const Case& c : cases) {
+    c.pSlot->Initialize();
+    zylib::Matrix44 m;
+    c.pSlot->GetLauncherMatrix(&m, 0, c.nSub);
+    EXPECT_FLOAT_EQ(m.row[3].x, c.fX) << c.fZ << " " << c.nSub;
+    EXPECT_FLOAT_EQ(m.row[3].z, c.fZ) << c.fZ << " " << c.nSub;
+    EXPECT_FLOAT_EQ(m.row[0].z, c.nSub < 0 ? -1.0f : 1.0f) << c.fZ << " " << c.nSub;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,13 @@
 #include "core/math/Matrix.h"
 #include "fakes/EquipmentFake.h"
 #include "fakes/EquipmentSlotFake.h"
+#include "fakes/FlightGroundFakes.h"
 #include "fakes/HudFake.h"
 #include "game/arms/ObjEquipment.h"
+#include "game/input/Vibration.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/model/ActorSkeleton.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
@@ -284,6 +289,126 @@ TEST(ObjEquipmentWorldTest, ThePlayersSpecialVariantAndGunLocator) {
   EXPECT_EQ(l.m_mtxRotation.row[1].y, 1.0f);
   EXPECT_FALSE(world.GetPlayerGunLocator(&other, &l));
   plane.m_weapons.m_pGun = nullptr;
+}
+
+// Patterns 3, 46, 47 and 65, each looping one short curve set.
+std::vector<int32_t> EquipmentVibrationBlob() {
+  return {1, 1, 0, 1, 0, 8, 4, 3, 0, 1, 0, 0, 46, 0, 1, 0, 0, 47, 0, 1, 0, 0, 65, 0, 1, 0, 0, 0};
+}
+
+int32_t PlayingPattern(const COrv7VibrationManager& v, int32_t nPattern) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < COrv7VibrationManager::kChannelCount; ++i)
+    n += v.m_pChannels[i].m_bPlaying && v.m_anChannelPattern[i] == nPattern;
+  return n;
+}
+
+TEST(ObjEquipmentWorldTest, VibrationPatternsAndCuesReachTheirManagers) {
+  COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+  const std::vector<int32_t> blob = EquipmentVibrationBlob();
+  ASSERT_TRUE(v.LoadPatterns(blob.data(), blob.size() * 4));
+  v.StopAll();
+  fakes::RecordingSound sound;
+  COrv7ObjEquipmentWorld world;  // the default services
+
+  // A held gatling gun plays pattern 3 through the default services (no arms manager here).
+  COrv7ObjBase owner;
+  COrv7ObjEquipment_GatlingGun gatling(3, &owner);
+  gatling.Initialize();
+  gatling.m_bFireHeld = 1;
+  gatling.Tick(0.1f);
+  EXPECT_EQ(PlayingPattern(v, 3), 1);
+
+  world.PlayDfmLaunchVibration(false);
+  world.PlayDfmLaunchVibration(true);
+  world.PlaySpecialVibration();
+  EXPECT_EQ(PlayingPattern(v, 46), 1);
+  EXPECT_EQ(PlayingPattern(v, 47), 1);
+  EXPECT_EQ(PlayingPattern(v, 65), 1);
+  world.PlaySoundCue(1, 42, 100);
+  world.PlaySoundCue(1, 22, 100);
+  ASSERT_EQ(sound.cues.size(), 2u);
+  EXPECT_EQ(sound.cues[0].nBank, 1);
+  EXPECT_EQ(sound.cues[0].nCue, 42);
+  EXPECT_EQ(sound.cues[0].nVolume, 100);
+  EXPECT_EQ(sound.cues[1].nCue, 22);
+  v.StopAll();
+}
+
+// Node data of four nodes: 0 the root, 1 a launch point (key 170) whose two child entries 2 and
+// 3 are its sub-points.
+std::vector<uint8_t> LaunchPointNodes() {
+  std::vector<uint8_t> b(160, 0);
+  auto put16 = [&](size_t at, uint16_t v) { std::memcpy(b.data() + at, &v, 2); };
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  put32(0, COrv7ActorSkeleton::kMagic);
+  put32(8, 0xA0);
+  put16(12, 4);
+  put32(24, 48);
+  put32(28, 64);
+  put32(32, 72);
+  put32(36, 80);
+  for (uint16_t i = 0; i < 4; ++i) {
+    put32(48 + 4 * i, 10u + i);
+    put16(64 + 2 * i, static_cast<uint16_t>(i + 1));
+    put16(80 + 20 * i, i);  // node index
+  }
+  put16(72, 0xFFFF);
+  put16(74, 0);
+  put16(76, 1);
+  put16(78, 1);
+  put16(80 + 20 + 2, 2);    // entry 1: two children
+  put16(80 + 20 + 4, 2);    // from entry 2
+  put16(80 + 20 + 14, 170);
+  return b;
+}
+
+TEST(ObjEquipmentWorldTest, SubPointsAreTheLaunchPointsChildEntries) {
+  std::vector<uint8_t> nodes = LaunchPointNodes();
+  COrv7ActorSkeleton* k = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  ASSERT_NE(k, nullptr);
+  k->GetLocalMatrix(2)->row[3] = {0.0f, 0.0f, 2.0f, 1.0f};
+  k->GetLocalMatrix(3)->row[3] = {0.0f, 0.0f, 3.0f, 1.0f};
+  COrv7Actor actor;
+  COrv7ActorModel slot;
+  COrv7ActorModelState state;
+  state.m_pSkeleton = k;
+  slot.m_pState = &state;
+  slot.m_uFlags = COrv7ActorModel::kOwnState;
+  actor.m_apSlots[0] = &slot;
+  COrv7ObjBase owner;
+  owner.m_model.m_pActor = &actor;
+  COrv7ObjEquipmentWorld world;
+
+  const MntNodeEntry* pEntry = world.GetLaunchPointEntry(&owner, 170);
+  ASSERT_EQ(pEntry, k->GetAttachPoint(1));
+  EXPECT_EQ(world.GetLaunchPointEntry(&owner, 171), nullptr);
+  EXPECT_EQ(world.GetLaunchPointEntry(&owner, -1), nullptr);
+  EXPECT_EQ(world.GetLaunchPointEntry(nullptr, 170), nullptr);
+  zylib::Matrix44 m;
+  ASSERT_TRUE(world.GetLaunchSubPoint(&owner, pEntry, 0, &m));
+  EXPECT_FLOAT_EQ(m.row[3].z, 2.0f);
+  ASSERT_TRUE(world.GetLaunchSubPoint(&owner, pEntry, 1, &m));
+  EXPECT_FLOAT_EQ(m.row[3].z, 3.0f);
+  // Beyond the child count, before it, without an entry, or an entry not of this model.
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, pEntry, 2, &m));
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, pEntry, -1, &m));
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, nullptr, 0, &m));
+  const MntNodeEntry stray = *pEntry;
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, &stray, 0, &m));
+  // Children that run past the entry table, or name no node, give none.
+  uint8_t* pRaw = const_cast<uint8_t*>(pEntry->m_abBytes);
+  pRaw[4] = 3;  // first child 3: the second child would be entry 4 of 4
+  EXPECT_TRUE(world.GetLaunchSubPoint(&owner, pEntry, 0, &m));
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, pEntry, 1, &m));
+  uint8_t* pChild = const_cast<uint8_t*>(k->GetAttachPoint(3)->m_abBytes);
+  pChild[0] = pChild[1] = 0xFF;
+  EXPECT_FALSE(world.GetLaunchSubPoint(&owner, pEntry, 0, &m));
+
+  owner.m_model.m_pActor = nullptr;
+  actor.m_apSlots[0] = nullptr;
+  state.m_pSkeleton = nullptr;
+  COrv7ActorSkeleton::Destroy(k);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/arms/ObjEquipmentSpecial.h"
+#include "engine/model/Actor.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjPlayerPlane.h"
 
 using namespace ORV;
 
@@ -259,6 +261,77 @@ TEST_F(ObjEquipmentUnitTest, BotHelicopterSet) {
   ASSERT_EQ(world.requests.size(), 1u);
   EXPECT_EQ(world.requests[0].nWeaponType, 11);
   EXPECT_EQ(world.requests[0].nTargets, 1);
+}
+
+TEST_F(ObjEquipmentUnitTest, SetOwnsItsFiveWeaponModelsAndPicksThemBySlot) {
+  for (COrv7Actor*& p : world.models) p = new COrv7Actor;
+  COrv7Actor* const first[5] = {world.models[0], world.models[1], world.models[2], world.models[3], world.models[4]};
+  world.armsId = 9;
+  world.weaponIndex[9] = 2;
+  Build(0);
+  EXPECT_EQ(world.createdModels, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(unit.m_apWeaponModels[i], first[i]) << i;
+  EXPECT_EQ(unit.GetWeaponModel(unit.m_pMissile), first[0]);  // a main slot: model 0
+  EXPECT_EQ(unit.GetWeaponModel(unit.m_pSpecial), first[3]);  // variant 2: model 3
+  EXPECT_EQ(unit.GetWeaponModel(nullptr), nullptr);
+  unit.m_pSpecial->m_nWeaponModel = 5;
+  EXPECT_EQ(unit.GetWeaponModel(unit.m_pSpecial), nullptr);
+  unit.m_pSpecial->m_nWeaponModel = -1;
+  EXPECT_EQ(unit.GetWeaponModel(unit.m_pSpecial), nullptr);
+
+  // A second build deletes the first models (the sanitizer run sees a leak or a double delete)
+  // and takes new ones; a missing package leaves a model null.
+  for (COrv7Actor*& p : world.models) p = new COrv7Actor;
+  delete world.models[4];
+  world.models[4] = nullptr;
+  Build(0);
+  EXPECT_EQ(unit.m_apWeaponModels[0], world.models[0]);
+  EXPECT_EQ(unit.m_apWeaponModels[4], nullptr);
+  unit.ReleaseSlots();
+  for (COrv7Actor* p : unit.m_apWeaponModels) EXPECT_EQ(p, nullptr);
+}
+
+TEST(ObjEquipmentPlayerStateTest, WeaponWordsLiveOnThePlayerAndTheReportedCopyLags) {
+  CEquipmentWorldFake fake;
+  COrv7ObjPlayerPlane plane;
+  fake.pLocalPlayer = &plane;
+  fake.category = 0;
+  plane.m_weapons.BuildLoadout(&plane);
+  // The flare slot is the player's flare equipment (the tutorial's calls reach it).
+  ASSERT_NE(plane.m_weapons.m_pFlare, nullptr);
+  EXPECT_EQ(plane.m_pFlareEquipment, plane.m_weapons.m_pFlare);
+
+  // The default services write the player's words; the set refreshes the reported copy after
+  // its step.
+  COrv7ObjEquipmentWorld& base = fake;
+  base.COrv7ObjEquipmentWorld::SetWeaponState(&plane, COrv7ObjEquipmentWorld::kStateMissile, 2);
+  EXPECT_EQ(plane.m_anWeaponState[1], 2);
+  EXPECT_EQ(base.COrv7ObjEquipmentWorld::GetReportedWeaponState(&plane, COrv7ObjEquipmentWorld::kStateMissile), 0);
+  plane.m_weapons.UpdateAll(0.0f);
+  EXPECT_EQ(base.COrv7ObjEquipmentWorld::GetReportedWeaponState(&plane, COrv7ObjEquipmentWorld::kStateMissile), 2);
+  base.COrv7ObjEquipmentWorld::SetWeaponState(&plane, 7, 2);  // no such word: nothing
+  EXPECT_EQ(base.COrv7ObjEquipmentWorld::GetWeaponState(&plane, 7), 0);
+  COrv7ObjBase other;
+  base.COrv7ObjEquipmentWorld::SetWeaponState(&other, 0, 2);
+  EXPECT_EQ(base.COrv7ObjEquipmentWorld::GetWeaponState(&other, 0), 0);
+
+  struct Case {
+    uint32_t uFlags;
+    int32_t nWhich, nVariant;
+    bool bInhibited;
+  };
+  const Case cases[] = {
+      {0x10000, 0, 0, true},  {0x10000, 1, 0, false}, {0x20000, 1, 0, true},  {0x40000, 2, 3, true},
+      {0x80000, 2, 0, true},  {0x80000, 2, 1, false}, {0x100000, 2, 1, true}, {0x200000, 2, 2, true},
+      {0x200000, 2, 3, false}, {0, 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    plane.m_uWeaponInhibit = c.uFlags;
+    EXPECT_EQ(base.COrv7ObjEquipmentWorld::IsWeaponInhibited(&plane, c.nWhich, c.nVariant), c.bInhibited)
+        << std::hex << c.uFlags << " " << c.nWhich << " " << c.nVariant;
+  }
+  plane.m_weapons.ReleaseSlots();
+  EXPECT_EQ(plane.m_pFlareEquipment, nullptr);
 }
 
 }  // namespace

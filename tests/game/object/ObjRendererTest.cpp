@@ -18,9 +18,12 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/TranslucentModelSet.h"
+#include "game/arms/ObjEquipmentMissile.h"
+#include "game/arms/ObjEquipmentSpecial.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionModelSet.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "ObjTestSupport.h"
 #include "render/RenderPass.h"
 #include "render/Light.h"
@@ -525,6 +528,91 @@ TEST(ObjRendererInstall, EventsGoToTheirSlotsAndAreResetAgain) {
   EXPECT_TRUE(pass.PeekEvent(16)->IsActive());
   r.Uninstall(&pass);
   for (uint32_t n : {0u, 1u, 3u, 25u, 33u, 81u}) EXPECT_FALSE(pass.PeekEvent(n)->IsActive()) << n;
+}
+
+}  // namespace
+
+namespace {
+
+// The player plane with its own actor, a missile slot and a special slot the test owns, and
+// the two weapon models its set owns.
+class ObjRendererEquipmentTest : public ObjRendererTest {
+protected:
+  void SetUp() override {
+    ObjRendererTest::SetUp();
+    plane.m_model.m_pActor = &body;
+    body.m_uFlags = 0x400;
+    plane.m_uState |= 0x2;
+    plane.m_current.m_mtxRotation.SetIdentity();
+    plane.m_current.m_vPosition = {100.0f, 2.0f, 3.0f, 1.0f};
+    missile.Initialize();
+    special.Initialize();
+    plane.m_weapons.m_pMissile = &missile;
+    plane.m_weapons.m_pSpecial = &special;
+    special.m_nWeaponModel = 1;
+    plane.m_weapons.m_apWeaponModels[0] = new COrv7Actor;
+    plane.m_weapons.m_apWeaponModels[1] = new COrv7Actor;
+  }
+  void TearDown() override {
+    plane.m_weapons.m_pMissile = plane.m_weapons.m_pSpecial = nullptr;
+    plane.m_model.m_pActor = nullptr;
+    ObjRendererTest::TearDown();
+  }
+  int32_t Count(COrv7Actor* p) const {
+    int32_t n = 0;
+    for (const Drawn& d : rec.draws) n += d.pActor == p ? 1 : 0;
+    return n;
+  }
+  ORV::COrv7ObjPlayerPlane plane;
+  COrv7Actor body;
+  COrv7ObjEquipment_Missile missile{6, &plane};
+  // Another owner: four launch points at its (missing) owner, type 25 ready on every one.
+  COrv7ObjEquipment_Special special{0, 25, nullptr};
+};
+
+TEST_F(ObjRendererEquipmentTest, ModelsDrawAtEveryReadyLauncherWithThePassKind) {
+  COrv7Actor* pMissileModel = plane.m_weapons.m_apWeaponModels[0];
+  COrv7Actor* pSpecialModel = plane.m_weapons.m_apWeaponModels[1];
+  EXPECT_EQ(r.DrawEquipment(plane, 0), 2 + 4);
+  EXPECT_EQ(Count(pMissileModel), 2);
+  EXPECT_EQ(Count(pSpecialModel), 4);
+  // A rail without its point draws at the owner's locator.
+  EXPECT_FLOAT_EQ(pMissileModel->m_vPosition.x, 100.0f);
+  EXPECT_FLOAT_EQ(pMissileModel->m_vPosition.z, 3.0f);
+  EXPECT_EQ(pMissileModel->m_nRenderPassKind, 0);
+
+  // A fired rail is not drawn; the translucent pass kind reaches the model.
+  rec.draws.clear();
+  missile.SetLauncherReady(0, false);
+  EXPECT_EQ(r.DrawEquipment(plane, 2), 1 + 4);
+  EXPECT_EQ(rec.draws.front().nKind, 2);
+  EXPECT_EQ(pMissileModel->m_nRenderPassKind, 2);
+
+  // A slot without its model, and an object that is no player, draw nothing.
+  rec.draws.clear();
+  delete plane.m_weapons.m_apWeaponModels[1];
+  plane.m_weapons.m_apWeaponModels[1] = nullptr;
+  EXPECT_EQ(r.DrawEquipment(plane, 1), 1);
+  Drawable other;
+  EXPECT_EQ(r.DrawEquipment(other, 0), 0);
+}
+
+TEST_F(ObjRendererEquipmentTest, ThePlayerPassDrawsTheEquipmentAfterTheAircraft) {
+  ASSERT_GE(m->RegisterObj(&plane, -5), 0);
+  m->SetPlayer(&plane);
+  m->RefreshSnapshot();
+  r.SortDrawList(false);
+  r.DrawList(true, false, 0, COrv7Obj_Renderer::FilterAll);
+  ASSERT_EQ(rec.draws.size(), 1u + 2 + 4);
+  EXPECT_EQ(rec.draws[0].pActor, &body);
+  EXPECT_EQ(rec.draws[1].pActor, plane.m_weapons.m_apWeaponModels[0]);
+  // In draw mode 2 the aircraft draws alone.
+  rec.draws.clear();
+  body.m_nDrawMode = 2;
+  r.DrawList(true, false, 0, COrv7Obj_Renderer::FilterAll);
+  EXPECT_EQ(rec.draws.size(), 1u);
+  m->SetPlayer(nullptr);
+  m->UnregisterObj(&plane, -1);
 }
 
 }  // namespace
