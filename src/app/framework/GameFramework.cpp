@@ -18,6 +18,7 @@
 #include "game/flight/DFM.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/object/ObjFactory.h"
+#include "game/object/ObjMissionWorld.h"
 #include "game/input/Orv7Input.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/hud/Hud.h"
@@ -151,7 +152,8 @@ void COrv7GameFramework::Build() {
   }
   Mark("Mission Data");
 
-  CreateMissionManager()->Setup();
+  ORV::COrv7ObjMissionWorld::Install(true);
+  CreateMissionManager()->Setup(m_pMissionTree && m_pMissionTree->IsLoaded() ? &m_pMissionTree->GetRoot() : nullptr);
   if (m_pMissionTree && m_pMissionTree->IsLoaded()) {
     bool bWords = false;
     for (uint32_t w : g_pMissionManager->m_auPhaseFlags) bWords = bWords || w != 0;
@@ -534,6 +536,7 @@ void COrv7GameFramework::Shutdown() {
   COrv7FlightPathDataBase::Release();
   COrv7SuspensionManager::GetInstance().Clear();
   DeleteMissionManager();
+  ORV::COrv7ObjMissionWorld::Install(false);
   ORV::SetCurrentObjManager(nullptr);
   COrv7MissionEvents::Delete();
   if (g_pMap) g_pMap->Unload();
