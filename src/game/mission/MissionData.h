@@ -7,6 +7,8 @@ namespace ORV {
 class COrv7ObjBase;
 struct SOrv7MemberRecord;
 struct SOrv7RouteRecord;
+struct SOrv7AttachRecord;
+struct SOrv7TargetRules;
 
 // A unit's data record as the object factory reads it.
 struct SOrv7UnitDataRecord {
@@ -55,6 +57,14 @@ public:
     return nullptr;
   }
   virtual int32_t GetMemberAircraft(int32_t /*nUnitId*/, int32_t /*nMember*/) const { return -1; }
+  // A member's attachment record (parent node, flags, name key, placement); null when none.
+  virtual const ORV::SOrv7AttachRecord* GetMemberAttach(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
+    return nullptr;
+  }
+  // The unit data's team byte (0: none); -1 when the data does not say.
+  virtual int32_t GetUnitTeam(int32_t /*nUnitId*/) const { return -1; }
+  // The unit data's six allowed target keys and search radius; false when the data gives none.
+  virtual bool GetUnitTargetRules(int32_t /*nUnitId*/, ORV::SOrv7TargetRules* /*pOut*/) const { return false; }
 
 private:
   static inline COrv7MissionData* s_pInstance = nullptr;

@@ -7,17 +7,45 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHeli.h"
+#include "game/object/ObjOnlineStealth.h"
 
 namespace ORV {
 
 class COrv7ObjOnlineAircraft : public COrv7ObjAircraft {
 public:
-  COrv7ObjOnlineAircraft() { m_nKind = kObjKindOnlineAircraft; }
+  COrv7ObjOnlineAircraft() {
+    m_nKind = kObjKindOnlineAircraft;
+    m_stealth.Initialize(this);
+  }
+  // The mirror fades by its stealth each logic step; a reset or a detection reaches it.
+  void UpdateLogic(float dt, int32_t nWord) override {
+    COrv7ObjAircraft::UpdateLogic(dt, nWord);
+    m_stealth.Update(dt);
+  }
+  void Reset() override {
+    COrv7ObjAircraft::Reset();
+    m_stealth.Reset();
+  }
+  void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
+  COrv7Obj_OnlineStealth m_stealth;
 };
 
 class COrv7ObjOnlineHeli : public COrv7ObjHeli {
 public:
-  COrv7ObjOnlineHeli() { m_nKind = kObjKindOnlineHeli; }
+  COrv7ObjOnlineHeli() {
+    m_nKind = kObjKindOnlineHeli;
+    m_stealth.Initialize(this);
+  }
+  void UpdateLogic(float dt, int32_t nWord) override {
+    COrv7ObjHeli::UpdateLogic(dt, nWord);
+    m_stealth.Update(dt);
+  }
+  void Reset() override {
+    COrv7ObjHeli::Reset();
+    m_stealth.Reset();
+  }
+  void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
+  COrv7Obj_OnlineStealth m_stealth;
 };
 
 class COrv7ObjOnlineGround : public COrv7ObjGround {
