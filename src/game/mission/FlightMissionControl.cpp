@@ -171,8 +171,8 @@ void COrv7FlightMissionControl::AdvancePhases() {
     if (!p || !p->pValue) return;
     const uint8_t uKind = p->pValue[0];
     if (uKind == kFlightPhase) {
-      BeginFlightPhase();
-      m_uPhaseFlags |= kPlayPhase;
+      // A flight phase without its record begins nothing: no play phase.
+      if (BeginFlightPhase()) m_uPhaseFlags |= kPlayPhase;
       break;
     }
     if (uKind == kCutPhase) {
@@ -218,10 +218,10 @@ void COrv7FlightMissionControl::AdvancePhases() {
   m_uControlFlags &= ~kPhaseNotify;
 }
 
-void COrv7FlightMissionControl::BeginFlightPhase() {
+bool COrv7FlightMissionControl::BeginFlightPhase() {
   const ORV::MissionPhaseView* p = PhaseAt(m_pPhases, m_nPhaseIndex);
   m_pFlight = p && p->apPayload[0] ? p->apPayload[0]->pValue : nullptr;
-  if (!m_pFlight) return;
+  if (!m_pFlight) return false;
   const float x1 = Read<float>(m_pFlight, kFlightX1), x2 = Read<float>(m_pFlight, kFlightX2);
   const float z1 = Read<float>(m_pFlight, kFlightZ1), z2 = Read<float>(m_pFlight, kFlightZ2);
   m_afAreaBounds[0] = std::fmin(x1, x2);
@@ -248,6 +248,7 @@ void COrv7FlightMissionControl::BeginFlightPhase() {
   ++m_nObjective;
   if (uFlags & kRecClearedFromStart) m_uPhaseFlags |= kPhaseCleared;
   if (!COrv7PlayMode::IsOnline() && m_nObjective == 0) m_aTimers[5].StartCountdown(4.0f);
+  return true;
 }
 
 void COrv7FlightMissionControl::Update(float fDelta) {

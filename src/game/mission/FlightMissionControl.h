@@ -220,7 +220,8 @@ public:
 
 private:
   void AdvancePhases();
-  void BeginFlightPhase();
+  // False when the phase has no flight record.
+  bool BeginFlightPhase();
   void CheckPhaseConditions();
   void CheckObjectivesUpdates();
   void CheckAreaWarnings();

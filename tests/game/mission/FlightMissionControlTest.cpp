@@ -426,3 +426,20 @@ TEST_F(FlightMissionControlTest, TimersAndPlayerHold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlightMissionControlTest, AFlightPhaseWithoutItsRecordBeginsNoPlay) {
+  Phases phases;
+  phases.AddFlight(1000.0f, 1000.0f, 0.0f);
+  COrv7FlightMissionControl c;
+  c.SetPhaseList(phases.Build());
+  phases.views[0].apPayload[0] = nullptr;
+  c.Start();
+  c.BeginPhase();
+  EXPECT_EQ(c.m_uPhaseFlags & COrv7MissionControl::kPlayPhase, 0u);
+  c.Update(0.1f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);  // no time over without a phase in play
+}
+
+}  // namespace
