@@ -341,8 +341,8 @@ bool COrv7FlightMissionControl::GetPredictedPosition(zylib::Vector4* pOut, float
   COrv7MissionWorld::Player player;
   if (!pOut || !COrv7MissionWorld::Get().GetPlayer(&player)) return false;
   const float s = player.fSpeed * fSeconds;
-  *pOut = zylib::Vector4(player.position.x + player.forward.x * s, player.position.y + player.forward.y * s,
-                         player.position.z + player.forward.z * s, 1.0f);
+  *pOut = zylib::Vector4{player.position.x + player.forward.x * s, player.position.y + player.forward.y * s,
+                         player.position.z + player.forward.z * s, 1.0f};
   return true;
 }
 

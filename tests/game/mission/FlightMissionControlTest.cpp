@@ -99,8 +99,8 @@ protected:
     COrv7PlayRecord::SetDifficulty(1);
     COrv7MissionWorld::SetInstance(&world);
     pEvents = Events::Create(nullptr);
-    world.player.position = zylib::Vector4(0.0f, 3000.0f, 0.0f, 1.0f);
-    world.player.forward = zylib::Vector4(0.0f, 0.0f, 1.0f, 0.0f);
+    world.player.position = zylib::Vector4{0.0f, 3000.0f, 0.0f, 1.0f};
+    world.player.forward = zylib::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
     world.player.fSpeed = 100.0f;
     world.player.bActive = true;
   }
