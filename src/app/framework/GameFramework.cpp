@@ -19,6 +19,7 @@
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjGunner.h"
+#include "game/object/ObjMissionWorld.h"
 #include "game/input/Orv7Input.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/hud/Hud.h"
@@ -154,7 +155,8 @@ void COrv7GameFramework::Build() {
   if (m_pMissionTree && m_pMissionTree->IsLoaded()) InstallMissionData();
   Mark("Mission Data");
 
-  CreateMissionManager()->Setup();
+  ORV::COrv7ObjMissionWorld::Install(true);
+  CreateMissionManager()->Setup(m_pMissionTree && m_pMissionTree->IsLoaded() ? &m_pMissionTree->GetRoot() : nullptr);
   if (m_pMissionTree && m_pMissionTree->IsLoaded()) {
     bool bWords = false;
     for (uint32_t w : g_pMissionManager->m_auPhaseFlags) bWords = bWords || w != 0;
@@ -568,6 +570,7 @@ void COrv7GameFramework::Shutdown() {
   COrv7FlightPathDataBase::Release();
   COrv7SuspensionManager::GetInstance().Clear();
   DeleteMissionManager();
+  ORV::COrv7ObjMissionWorld::Install(false);
   ORV::SetCurrentObjManager(nullptr);
   COrv7MissionEvents::Delete();
   if (g_pMap) g_pMap->Unload();

@@ -1,18 +1,65 @@
 #include "game/mission/FlightMissionControl.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "file/param/MissionData.h"
+#include "game/mission/MissionEvents.h"
+#include "game/mission/MissionWorld.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
 
 namespace {
 COrv7FlightMissionControl* g_pCurrent = nullptr;
+
+constexpr uint32_t kNoFlag = 0xFFFF;
+constexpr int32_t kFreeMission = 2;
+constexpr int32_t kDifficultyNoLimit = 4;
+
+// Flight record fields.
+enum : size_t {
+  kFlightX1 = 0,
+  kFlightX2 = 4,
+  kFlightZ1 = 8,
+  kFlightZ2 = 12,
+  kFlightHold = 16,
+  kFlightTimeLimit = 20,
+  kFlightFlags = 40,
+  kFlightClearFlag = 44,
+  kFlightClearValue = 46,
+  kFlightStartMessage = 52,
+};
+// Flight record flag bits.
+enum : uint32_t {
+  kRecElapsedDisplay = 0x2,
+  kRecKeepTimeLimit = 0x4,
+  kRecCompletes = 0x20,
+  kRecClearedFromStart = 0x100,
+};
+
+template <typename T>
+T Read(const uint8_t* p, size_t uOffset) {
+  T v;
+  std::memcpy(&v, p + uOffset, sizeof(T));
+  return v;
 }
+
+void Raise(int32_t nEvent) { COrv7MissionEvents::RaiseIfAny(nEvent); }
+
+const ORV::MissionPhaseView* PhaseAt(const ORV::MissionPhaseListView* pList, int32_t nIndex) {
+  if (!pList || !pList->pValue || !pList->pPhases || nIndex < 0 || nIndex >= pList->pValue[0]) return nullptr;
+  return &pList->pPhases[nIndex];
+}
+}  // namespace
 
 COrv7FlightMissionControl* COrv7FlightMissionControl::GetCurrent() { return g_pCurrent; }
 void COrv7FlightMissionControl::SetCurrent(COrv7FlightMissionControl* pControl) { g_pCurrent = pControl; }
 
 void COrv7FlightMissionControl::SetMissionFlag(NameHash uName, int32_t nValue) {
-  for (Flag& f : m_flags) {
-    if (f.uName == uName) {
-      f.nValue = nValue;
+  for (size_t i = 0; i < m_flags.size(); ++i) {
+    if (m_flags[i].uName == uName) {
+      m_flags[i].nValue = nValue;
+      OnFlagChanged(static_cast<int32_t>(i), nValue);
       return;
     }
   }
@@ -45,4 +92,300 @@ bool COrv7FlightMissionControl::IsInsideArea(float fX, float fZ) const {
     if (std::fabs(dx * c - dz * s) <= r.fWidth * 0.5f && std::fabs(dx * s + dz * c) <= r.fDepth * 0.5f) return true;
   }
   return false;
+}
+
+int32_t COrv7FlightMissionControl::GetPhaseCount() const {
+  return m_pPhases && m_pPhases->pValue && m_pPhases->pPhases ? m_pPhases->pValue[0] : 0;
+}
+
+int32_t COrv7FlightMissionControl::GetPhaseCutId() const {
+  const ORV::MissionPhaseView* p = PhaseAt(m_pPhases, m_nPhaseIndex);
+  if (!p || !p->pValue || p->pValue[0] != kCutPhase || !p->apPayload[1] || !p->apPayload[1]->pValue) return 0;
+  return p->apPayload[1]->pValue[0];
+}
+
+void COrv7FlightMissionControl::Start() {
+  COrv7MissionControl::Start();
+  m_flags.clear();
+  if (m_pFlagList && m_pFlagList->pValue && m_pFlagList->pFlags) {
+    const uint16_t uCount = Read<uint16_t>(m_pFlagList->pValue, 0);
+    m_flags.reserve(uCount);
+    for (uint16_t i = 0; i < uCount; ++i) {
+      const uint8_t* pDef = m_pFlagList->pFlags[i].pValue;
+      m_flags.push_back({pDef ? static_cast<NameHash>(Read<uint32_t>(pDef, 0)) : NameHash(0), 0});
+    }
+  }
+  Reset();
+}
+
+void COrv7FlightMissionControl::Reset() {
+  COrv7MissionControl::Reset();
+  m_nPhaseIndex = 0;
+  m_pFlight = nullptr;
+  for (Flag& f : m_flags) f.nValue = 0;
+  m_nTakeoffState = 0;
+  m_units.clear();
+  m_eventAreas.clear();
+  m_attackObjects.clear();
+  m_areaRects.clear();
+  m_failedConditions.clear();
+  m_objectivesUpdates.clear();
+  m_nLastObjectivesUpdate = -1;
+  m_fAltitudeLimit = kNoAltitudeLimit;
+  m_overheatCancel = {-1, 0, 0, 0};
+}
+
+void COrv7FlightMissionControl::BeginPhase() {
+  if (m_uControlFlags & kSkipRequested) {
+    // The cinema information that says whether the first DD belongs to phase 0 is not read: no
+    // opening cut phases are skipped.
+    m_uControlFlags &= ~kSkipRequested;
+  }
+  if (m_nPhaseIndex < 0) ++m_nPhaseIndex;
+  m_uPhaseFlags = 0;
+  if (IsAllPhasesDone()) {
+    Raise(COrv7MissionEvents::kEventAllPhasesDone);
+  } else {
+    AdvancePhases();
+  }
+}
+
+void COrv7FlightMissionControl::JumpToPhase(int32_t nIndex) {
+  if (nIndex < 0) {
+    ++m_nPhaseIndex;
+  } else {
+    m_nPhaseIndex = nIndex;
+  }
+  m_uPhaseFlags = 0;
+  if (IsAllPhasesDone()) {
+    Raise(COrv7MissionEvents::kEventAllPhasesDone);
+  } else {
+    AdvancePhases();
+  }
+}
+
+void COrv7FlightMissionControl::AdvancePhases() {
+  // Each step moves forward or stops, so the walk ends within the phase count.
+  for (int32_t nGuard = 0; nGuard <= 256; ++nGuard) {
+    const ORV::MissionPhaseView* p = PhaseAt(m_pPhases, m_nPhaseIndex);
+    if (!p || !p->pValue) return;
+    const uint8_t uKind = p->pValue[0];
+    if (uKind == kFlightPhase) {
+      // A flight phase without its record begins nothing: no play phase.
+      if (BeginFlightPhase()) m_uPhaseFlags |= kPlayPhase;
+      break;
+    }
+    if (uKind == kCutPhase) {
+      if (COrv7PlayMode::GetPlayKind() != kFreeMission && COrv7PlayRecord::GetDifficulty() != kDifficultyNoLimit &&
+          COrv7PlayMode::IsMissionRules()) {
+        m_uPhaseFlags |= kDdFollows;
+        break;
+      }
+      ++m_nPhaseIndex;
+      m_uPhaseFlags = 0;
+      if (IsAllPhasesDone()) {
+        Raise(COrv7MissionEvents::kEventAllPhasesDone);
+        return;
+      }
+      continue;
+    }
+    if (uKind == kBranchPhase && p->apPayload[2] && p->apPayload[2]->pValue) {
+      const uint8_t* b = p->apPayload[2]->pValue;
+      const uint16_t uFlag = Read<uint16_t>(b, 0);
+      if (uFlag == 0 || uFlag >= m_flags.size()) break;
+      const int32_t nValue = Read<int16_t>(b, 2);
+      const int32_t nFlag = FlagValue(uFlag);
+      const uint8_t uCompare = b[4];
+      const bool bTrue = (uCompare == 0 && nValue == nFlag) || (uCompare == 1 && nValue >= nFlag) ||
+                         (uCompare == 2 && nFlag >= nValue);
+      // The jump runs the walk again; a branch back to itself is left to the mission data, the
+      // guard ends it.
+      const int32_t nTarget = bTrue ? b[5] : -1;
+      if (nTarget >= 0) {
+        m_nPhaseIndex = nTarget;
+      } else {
+        ++m_nPhaseIndex;
+      }
+      m_uPhaseFlags = 0;
+      if (IsAllPhasesDone()) {
+        Raise(COrv7MissionEvents::kEventAllPhasesDone);
+        return;
+      }
+      continue;
+    }
+    break;
+  }
+  m_uControlFlags &= ~kPhaseNotify;
+}
+
+bool COrv7FlightMissionControl::BeginFlightPhase() {
+  const ORV::MissionPhaseView* p = PhaseAt(m_pPhases, m_nPhaseIndex);
+  m_pFlight = p && p->apPayload[0] ? p->apPayload[0]->pValue : nullptr;
+  if (!m_pFlight) return false;
+  const float x1 = Read<float>(m_pFlight, kFlightX1), x2 = Read<float>(m_pFlight, kFlightX2);
+  const float z1 = Read<float>(m_pFlight, kFlightZ1), z2 = Read<float>(m_pFlight, kFlightZ2);
+  m_afAreaBounds[0] = std::fmin(x1, x2);
+  m_afAreaBounds[1] = std::fmin(z1, z2);
+  m_afAreaBounds[2] = std::fmax(x1, x2);
+  m_afAreaBounds[3] = std::fmax(z1, z2);
+  m_failedConditions.clear();
+  m_objectivesUpdates.clear();
+  const float fHold = Read<float>(m_pFlight, kFlightHold);
+  if (fHold > 0.0f) StartPlayerHold(fHold);
+  const uint32_t uFlags = Read<uint32_t>(m_pFlight, kFlightFlags);
+  MissionTimer& limit = m_aTimers[2];
+  if (!((uFlags & kRecKeepTimeLimit) && !(limit.uFlags & MissionTimer::kCountUp))) {
+    float fLimit = Read<float>(m_pFlight, kFlightTimeLimit);
+    if (!std::isfinite(fLimit)) fLimit = 0.0f;
+    limit.StartCountdown(fLimit);
+  }
+  if (COrv7PlayRecord::GetDifficulty() == kDifficultyNoLimit) limit.Stop();
+  m_aTimers[1].StartCountUp();
+  if (uFlags & kRecElapsedDisplay) m_uPhaseFlags |= kElapsedDisplay;
+  const uint8_t uMessage = m_pFlight[kFlightStartMessage];
+  if (uMessage == 1) Raise(COrv7MissionEvents::kEventStartMessage1);
+  if (uMessage == 2) Raise(COrv7MissionEvents::kEventStartMessage2);
+  ++m_nObjective;
+  if (uFlags & kRecClearedFromStart) m_uPhaseFlags |= kPhaseCleared;
+  if (!COrv7PlayMode::IsOnline() && m_nObjective == 0) m_aTimers[5].StartCountdown(4.0f);
+  return true;
+}
+
+void COrv7FlightMissionControl::Update(float fDelta) {
+  COrv7MissionControl::Update(fDelta);
+  // The rules hold while a flight phase is in play: the mission state plays only then.
+  if (!(m_uPhaseFlags & kPlayPhase)) return;
+  CheckPhaseConditions();
+  if (COrv7PlayMode::HasAuthority()) CheckObjectivesUpdates();
+  CheckGameOver();
+  CheckAreaWarnings();
+}
+
+void COrv7FlightMissionControl::CheckPhaseConditions() {
+  if (m_nState != kUndecided || !m_pFlight || !COrv7PlayMode::HasAuthority()) return;
+  const uint16_t uClear = Read<uint16_t>(m_pFlight, kFlightClearFlag);
+  if (uClear != kNoFlag && uClear < m_flags.size() && FlagValue(uClear) == Read<int16_t>(m_pFlight, kFlightClearValue) &&
+      !(m_uPhaseFlags & kPhaseClearedByRule)) {
+    ClearMission(0.0f, 0);
+  }
+  for (const FlagEntry& f : m_failedConditions) {
+    if (m_nState == kFailed) break;
+    if (static_cast<uint32_t>(f.nFlag) != kNoFlag && FlagValue(f.nFlag) == f.nFirst) GameOver(0, f.nSecond);
+  }
+}
+
+void COrv7FlightMissionControl::CheckObjectivesUpdates() {
+  for (FlagEntry& f : m_objectivesUpdates) {
+    if (f.nDone || FlagValue(f.nFlag) != f.nFirst) continue;
+    m_nLastObjectivesUpdate = f.nSecond;
+    f.nDone = 1;
+  }
+}
+
+int32_t COrv7FlightMissionControl::GetDestructionReason() const {
+  COrv7MissionWorld::Player player;
+  if (!COrv7MissionWorld::Get().GetPlayer(&player)) return kReasonNone;
+  const uint32_t b = player.uLifeFlags;
+  if (!(b & COrv7MissionWorld::kDestroyedBits)) return kReasonNone;
+  if (b & 0x20u) {
+    if (m_nTakeoffState >= 1 && m_nTakeoffState <= 4) return 9;
+    return (player.uPlaneState & 0x20u) ? 8 : 2;
+  }
+  if (b & 0x40u) return 3;
+  if (b & 0x400000u) return 7;
+  return 4;
+}
+
+int32_t COrv7FlightMissionControl::OnLeftArea() {
+  MissionTimer& hold = m_aTimers[4];
+  hold.StartCountdown(1.0f);
+  hold.Stop();
+  m_uControlFlags |= kPlayerHold;
+  COrv7MissionWorld& world = COrv7MissionWorld::Get();
+  world.SetPlayerEnabled(false);
+  world.SetPlayerEngineFlag8();
+  if (COrv7PlayMode::IsOnline()) return kReasonNone;
+  return (m_uControlFlags & kNoMoreScore) ? kReasonNone : kReasonLeftArea;
+}
+
+bool COrv7FlightMissionControl::IsPlayerInsideArea() const {
+  COrv7MissionWorld::Player player;
+  if (!COrv7MissionWorld::Get().GetPlayer(&player) || (player.uLifeFlags & COrv7MissionWorld::kDestroyedBits)) return true;
+  return IsInsideArea(player.position.x, player.position.z);
+}
+
+bool COrv7FlightMissionControl::IsPlayerInConeRadar() const {
+  COrv7MissionWorld::Player player;
+  const COrv7MissionWorld& world = COrv7MissionWorld::Get();
+  return world.GetPlayer(&player) && world.IsInConeRadar(player.position);
+}
+
+void COrv7FlightMissionControl::CheckGameOver() {
+  COrv7MissionWorld::Player player;
+  const bool bPlayer = COrv7MissionWorld::Get().GetPlayer(&player);
+  int32_t nReason = kReasonNone;
+  if (!COrv7PlayMode::IsOnline() && bPlayer && (player.uLifeFlags & COrv7MissionWorld::kDestroyedBits))
+    nReason = GetDestructionReason();
+  if (!IsPlayerInsideArea()) nReason = OnLeftArea();
+  if (IsTimeUp() && COrv7PlayMode::IsMissionRules()) {
+    GameOver(kReasonTimeOver, 0);
+  } else if (nReason != kReasonNone) {
+    GameOver(nReason, 0);
+  }
+  if (IsPlayerInConeRadar()) Raise(COrv7MissionEvents::kEventConeRadar);
+  if (m_fAltitudeLimit < kNoAltitudeLimit && bPlayer && m_fAltitudeLimit <= player.position.y)
+    Raise(COrv7MissionEvents::kEventAltitudeLimit);
+}
+
+bool COrv7FlightMissionControl::GetPredictedPosition(zylib::Vector4* pOut, float fSeconds) const {
+  COrv7MissionWorld::Player player;
+  if (!pOut || !COrv7MissionWorld::Get().GetPlayer(&player)) return false;
+  const float s = player.fSpeed * fSeconds;
+  *pOut = zylib::Vector4{player.position.x + player.forward.x * s, player.position.y + player.forward.y * s,
+                         player.position.z + player.forward.z * s, 1.0f};
+  return true;
+}
+
+void COrv7FlightMissionControl::CheckAreaWarnings() {
+  if (m_nState == kFailed) return;
+  COrv7MissionWorld::Player player;
+  if (!COrv7MissionWorld::Get().GetPlayer(&player)) return;
+  zylib::Vector4 ahead;
+  // The mission information's area value is not read: the 7-second look-ahead.
+  if (!(m_uControlFlags & kNoMoreScore) && GetPredictedPosition(&ahead, 7.0f) && !IsInsideArea(ahead.x, ahead.z) &&
+      player.bActive && !(player.uLifeFlags & COrv7MissionWorld::kDestroyedBits)) {
+    Raise(COrv7MissionEvents::kEventOutOfArea);
+  }
+  if (m_fAltitudeLimit < kNoAltitudeLimit && GetPredictedPosition(&ahead, 5.0f) && m_fAltitudeLimit <= ahead.y)
+    Raise(COrv7MissionEvents::kEventAltitudeWarning);
+}
+
+void COrv7FlightMissionControl::ClearMission(float fTimeShift, int32_t /*nArgument*/) {
+  if (!m_pFlight || (m_uPhaseFlags & kPhaseClearedByRule)) return;
+  const uint32_t uFlags = Read<uint32_t>(m_pFlight, kFlightFlags);
+  if ((uFlags & kRecCompletes) || !COrv7PlayMode::IsMissionRules()) {
+    if (m_uControlFlags & kNoMoreScore) return;
+    m_fClearTime = m_aTimers[0].fValue;
+    m_nState = kCleared;
+    m_uControlFlags |= kNoMoreScore;
+    if (COrv7PlayMode::IsMissionRules()) Raise(COrv7MissionEvents::kEventMissionCleared);
+  }
+  m_uPhaseFlags |= kPhaseClearedByRule;
+  if (std::isfinite(fTimeShift)) {
+    m_aTimers[2].Step(-fTimeShift);
+    m_aTimers[3].Step(-fTimeShift);
+  }
+  m_aTimers[2].Stop();
+  m_aTimers[3].Stop();
+}
+
+int32_t COrv7FlightMissionControl::SetOverheatCancelFlag(NameHash uName, int32_t nValue) {
+  const int32_t nFlag = FindFlagIndex(uName);
+  if (nFlag >= 0) m_overheatCancel = {nFlag, nValue, 0, 0};
+  return nFlag;
+}
+
+void COrv7FlightMissionControl::OnFlagChanged(int32_t nIndex, int32_t nNewValue) {
+  if (m_overheatCancel.nFlag >= 0 && nIndex == m_overheatCancel.nFlag)
+    m_overheatCancel.nDone = nNewValue == m_overheatCancel.nFirst ? 1 : 0;
 }

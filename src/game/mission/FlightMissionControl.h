@@ -1,6 +1,10 @@
-// The flight mission control as the mission script reaches it: its mission flags and the unit
-// roaming table's radii. Least form: the mission state does not create it yet (tests install
-// one with SetCurrent); flags are a plain list of (name hash, value).
+// The mission rule control of a pilot mission: it walks the mission's phase list, checks the clear
+// flag, the failed conditions, the objectives updates, the game over (player destroyed, mission
+// area, time limit) and the cone radars and altitude limit each frame, and holds what the mission
+// script hands it (flags, area rectangles, event areas, the unit roaming table's radii). The
+// mission manager creates it for a pilot mission under mission rules and makes it the current
+// one (tests may install their own with SetCurrent). Flags are a plain list of (name hash, value);
+// their rules, the clear and failed directors and the take-off control are not built.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +13,7 @@
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
 #include "game/mission/BomberControl.h"
+#include "game/mission/MissionControl.h"
 #include "game/object/ObjHandle.h"
 
 // A respawn point of online play: id, team (a side code), a kind value, position, the flying and
@@ -35,7 +40,12 @@ struct SOrv7EventArea {
   int32_t nValue = 0;
 };
 
-class COrv7FlightMissionControl {
+namespace ORV {
+struct MissionPhaseListView;
+struct MissionFlagListView;
+}
+
+class COrv7FlightMissionControl : public COrv7MissionControl {
 public:
   struct Flag {
     NameHash uName;
@@ -51,6 +61,63 @@ public:
   // The caller keeps ownership; null clears it.
   static void SetCurrent(COrv7FlightMissionControl* pControl);
 
+  // Phase kinds of the mission data.
+  enum : int32_t { kFlightPhase = 0, kCutPhase = 1, kOtherPhase = 2, kBranchPhase = 3 };
+  // Game-over reasons (the base maps them to failure codes); 10 is none.
+  enum : int32_t { kReasonNone = 10, kReasonTimeOver = 1, kReasonLeftArea = 5 };
+  static constexpr float kNoAltitudeLimit = 3.4028235e38f;
+
+  // The mission data's phase list (null: the mission has no phases and finishes at once). The
+  // list outlives the control.
+  void SetPhaseList(const ORV::MissionPhaseListView* pPhases) { m_pPhases = pPhases; }
+  // The mission data's flag list: Start makes one flag (value 0) of each, in the list's order, so
+  // the data's flag indices name them.
+  void SetFlagList(const ORV::MissionFlagListView* pFlags) { m_pFlagList = pFlags; }
+  int32_t GetPhaseCount() const;
+
+  int32_t GetKind() const override { return kKindFlight; }
+  void Start() override;
+  void Reset() override;
+  void BeginPhase() override;
+  void NextPhase() override { JumpToPhase(-1); }
+  void RequestSkip() override { m_uControlFlags |= kSkipRequested; }
+  void Update(float fDelta) override;
+  // The player destroyed, out of the mission area or out of time ends the mission; events 24
+  // (in a cone radar) and 20 (at the altitude limit) repeat every frame their condition holds.
+  virtual void CheckGameOver();
+
+  int32_t GetPhase() const { return m_nPhaseIndex; }
+  bool IsAllPhasesDone() const { return m_nPhaseIndex >= GetPhaseCount(); }
+  // A cut phase is pending and it is the last phase.
+  bool IsFinalPhase() const { return (m_uPhaseFlags & kDdFollows) && GetPhaseCount() == m_nPhaseIndex + 1; }
+  // The cut id of the current phase when it is a cut phase, else 0.
+  int32_t GetPhaseCutId() const;
+  // A negative index moves on by one, else the index is set; then the walk runs from there.
+  void JumpToPhase(int32_t nIndex);
+  // Time over: timer 2 at 0 or below.
+  bool IsTimeUp() const { return m_aTimers[2].fValue <= 0.0f; }
+  // The objective is the current one and the phase clock has run the seconds.
+  bool IsObjectiveRunningFor(int32_t nObjective, float fSeconds) const {
+    return m_nObjective == nObjective && m_aTimers[1].fValue >= fSeconds;
+  }
+  // The player's destruction cause: 2..4 and 7..9, or 10 when it is not destroyed.
+  int32_t GetDestructionReason() const;
+  // The player left the mission area: a one-second hold; offline 5 (10 once cleared), online 10.
+  int32_t OnLeftArea();
+  // The mission area test at the player's position (inside without a player or with a destroyed
+  // one).
+  bool IsPlayerInsideArea() const;
+  bool IsPlayerInConeRadar() const;
+  // The player's position the seconds ahead along its heading; false without a player.
+  bool GetPredictedPosition(zylib::Vector4* pOut, float fSeconds) const;
+  // The current flight phase is cleared (time shift in seconds, result kind for the director).
+  void ClearMission(float fTimeShift, int32_t nArgument);
+  // The script's overheat-cancel watch: the flag's index or -1 when no flag has the name.
+  int32_t SetOverheatCancelFlag(NameHash uName, int32_t nValue);
+  // A flag changed: the overheat-cancel watch marks whether it reached its value.
+  void OnFlagChanged(int32_t nIndex, int32_t nNewValue);
+  bool IsOverheatCancelReached() const { return m_overheatCancel.nFlag >= 0 && m_overheatCancel.nDone != 0; }
+
   // A new name beyond 1024 flags is not kept.
   void SetMissionFlag(NameHash uName, int32_t nValue);
   // 0 for a flag never set.
@@ -61,6 +128,13 @@ public:
 
   std::vector<Flag> m_flags;
   float m_fDefaultRoaming = 0.0f;
+  const ORV::MissionPhaseListView* m_pPhases = nullptr;
+  const ORV::MissionFlagListView* m_pFlagList = nullptr;
+  int32_t m_nPhaseIndex = 0;
+  // The current flight phase's record (null until one begins).
+  const uint8_t* m_pFlight = nullptr;
+  float m_fAltitudeLimit = kNoAltitudeLimit;
+  int32_t m_nLastObjectivesUpdate = -1;
   // How many NPC aircraft may chase one player at a time.
   int32_t m_nNpcAttackerLimit = 255;
   // Where a soldier boards in a phase: its pose and how long it waits.
@@ -143,4 +217,15 @@ public:
 
   COrv7BomberControl* GetBomberControl() { return &m_bomber; }
   COrv7BomberControl m_bomber;
+
+private:
+  void AdvancePhases();
+  // False when the phase has no flight record.
+  bool BeginFlightPhase();
+  void CheckPhaseConditions();
+  void CheckObjectivesUpdates();
+  void CheckAreaWarnings();
+  int32_t FlagValue(int32_t nIndex) const {
+    return nIndex >= 0 && static_cast<size_t>(nIndex) < m_flags.size() ? m_flags[static_cast<size_t>(nIndex)].nValue : 0;
+  }
 };

@@ -1,11 +1,13 @@
 // The gunner mission control as the mission script reaches it: objective number, end requests,
-// the sequencer's bindings, the DD request, the title logo and the time stretch. Least form: the
-// mission state does not create it yet (tests install one with SetCurrent), the gunner scene is
-// not played and no end is carried out; requests are kept as made.
+// the sequencer's bindings, the DD request, the title logo and the time stretch. The mission
+// manager creates it for a gunner mission and makes it the current one (tests may install their
+// own with SetCurrent); the base steps its timers and frame counter. Least form: the gunner scene
+// is not played and no end is carried out; requests are kept as made.
 #pragma once
 #include <cstdint>
 
 #include "core/NameHash.h"
+#include "game/mission/MissionControl.h"
 #include "game/object/ObjHandle.h"
 
 class COrv7GunnerSequencer {
@@ -36,8 +38,11 @@ public:
   Binding m_aBound[kBound] = {};
 };
 
-class COrv7GunnerMissionControl {
+class COrv7GunnerMissionControl : public COrv7MissionControl {
 public:
+  COrv7GunnerMissionControl() { m_nObjective = -1; }
+  int32_t GetKind() const override { return kKindGunner; }
+
   enum : int32_t { kResultNone = 0, kResultGameOver = 1, kResultClear = 2, kResultTitleLogo = 3 };
   // DD ids scripts may ask for.
   static constexpr int32_t kDdIds = 256;
@@ -56,7 +61,7 @@ public:
   void PlayTitleLogo();
   COrv7GunnerSequencer& GetSequencer() { return m_sequencer; }
 
-  int32_t m_nObjective = -1;
+  // The result mode (kResult*), apart from the base's result.
   int32_t m_nResult = kResultNone;
   float m_fEndDelay = 0.0f;
   int32_t m_nEndMessage = 0;

@@ -1,5 +1,8 @@
-// The current mission control as the HUD reads it. Least form: no mission script fills it; the
-// mission state holds a caller's control (null when none), whose values are plain fields.
+// The base of the mission rule controls: the mission timers, the frame counter, the phase flags
+// through which the rules tell the mission state that a phase was cleared or the mission failed,
+// the result and the objective number. The mission manager creates the control for the play mode
+// (tests may install their own); no mission script, score or clear and failed directors are
+// built yet.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -8,12 +11,25 @@ namespace ORV {
 class COrv7ObjBase;
 }
 
-// One mission timer: its value, its limit and its flags (bit 0 running).
+// One mission timer: its value, its start value and its flags (bit 0 running, bit 1 counting
+// up, bit 2 paused).
 struct MissionTimer {
+  enum : uint32_t { kRunning = 0x1, kCountUp = 0x2, kPaused = 0x4 };
   float fValue = 0.0f;
   float fLimit = 0.0f;
   uint32_t uFlags = 0;
-  bool IsRunning() const { return (uFlags & 1u) != 0; }
+  bool IsRunning() const { return (uFlags & kRunning) != 0; }
+  // Counting up adds the step; counting down subtracts it and stops at 0. Nothing unless running
+  // and not paused.
+  void Step(float fDelta);
+  // The value to 0 when counting up, else to the start value; the pause is cleared.
+  void Reset();
+  void Start() { uFlags |= kRunning; }
+  void Stop() { uFlags &= ~kRunning; }
+  // Counting down from a start value (cleared of count-up and pause), running.
+  void StartCountdown(float fFrom);
+  // From 0, counting up, running.
+  void StartCountUp();
 };
 
 // The tutorial control embedded in the mission control: its step and state numbers (-1 and 0
@@ -67,6 +83,23 @@ struct COrv7MissionTargetArea {
 
 class COrv7MissionControl {
 public:
+  // Kinds of the rule classes; a plain control (tests) has none.
+  enum : int32_t { kKindNone = -1, kKindFlight = 0, kKindGunner = 1 };
+  // Results (the state word).
+  enum : int32_t { kUndecided = 0, kCleared = 1, kFailed = 2 };
+  // Control flags.
+  enum : uint32_t { kNoMoreScore = 0x2, kPlayerHold = 0x4, kPhaseNotify = 0x8, kCompletionSeen = 0x10, kSkipRequested = 0x20 };
+  // Phase flags.
+  enum : uint32_t {
+    kPlayPhase = 0x1,
+    kDdFollows = 0x2,
+    kPhaseCleared = 0x4,
+    kMissionFailed = 0x8,
+    kElapsedDisplay = 0x80,
+    kPhaseClearedByRule = 0x100,
+  };
+  static constexpr int32_t kTimers = 6;
+
   struct EventArea {
     float fCentreX, fCentreZ, fWidth, fDepth, fAngle;
   };
@@ -76,8 +109,12 @@ public:
     int32_t bTracking;
   };
 
-  // 0 while running.
+  virtual ~COrv7MissionControl() = default;
+
+  // The result: 0 while undecided (running), 1 cleared, 2 failed.
   int32_t m_nState = 0;
+  uint32_t m_uControlFlags = 0;
+  uint32_t m_uPhaseFlags = 0;
   // The time-limit timer's remaining time when the mission has a limit, else its elapsed time.
   float m_fDisplayTime = 0.0f;
   MissionTimer m_aTimers[8];
@@ -90,10 +127,36 @@ public:
 
   // Frames stepped since the last reset.
   int32_t m_nFrameCounter = 0;
+  // The mission clock's value when the mission was completed.
+  float m_fClearTime = 0.0f;
+  // The reason and failure code of the game over (0 before it).
+  int32_t m_nGameOverReason = 0;
+  int32_t m_nFailureCode = 0;
 
-  // One frame of the control (only its frame counter so far).
-  void Update(float /*fDelta*/) { ++m_nFrameCounter; }
-  void Reset() { m_nFrameCounter = 0; }
+  virtual int32_t GetKind() const { return kKindNone; }
+  // The mission begins (once, after construction).
+  virtual void Start() { m_uControlFlags = 0; }
+  virtual void End() {}
+  // Before every start and retry: flags, result and frame counter to 0, objective -1, every timer
+  // reset and stopped, then the mission clock and the phase clock run from 0.
+  virtual void Reset();
+  // Entering the phase list and moving on from the current phase: the rule classes' own.
+  virtual void BeginPhase() {}
+  virtual void NextPhase() {}
+  virtual void RequestSkip() {}
+  // One frame in play: every timer steps, the frame counter grows, a finished player hold ends.
+  virtual void Update(float fDelta);
+
+  // The mission fails: false, changing nothing, when it already has; else the result becomes 2,
+  // the reason maps to its failure code and the time-limit timers 2 and 3 stop.
+  bool GameOver(int32_t nReason, int32_t nExplicitCode);
+  // The failure code of a game-over reason (reason 0 takes the explicit code).
+  static int32_t FailureCode(int32_t nReason, int32_t nExplicitCode);
+  // Timer 4 counts down |seconds| (running only for seconds >= 0) and the player hold flag is set.
+  void StartPlayerHold(float fSeconds);
+  void StopPlayerHold();
+  bool IsPlayerHeld() const { return (m_uControlFlags & kPlayerHold) != 0; }
+
   float GetDisplayTime() const { return m_fDisplayTime; }
   const MissionTimer& GetTimer(int32_t n) const { return m_aTimers[n & 7]; }
 };

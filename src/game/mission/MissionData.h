@@ -27,6 +27,8 @@ constexpr size_t kMissionMemberRecordBytes = 56 + kMissionMemberPathBytes;
 constexpr size_t kMissionRouteHeaderBytes = 20;
 constexpr size_t kMissionRoutePointBytes = 16;
 constexpr int32_t kMissionUnits = 310;
+struct SOrv7AttachRecord;
+struct SOrv7TargetRules;
 
 // A unit's data record as the object factory reads it.
 struct SOrv7UnitDataRecord {
@@ -112,6 +114,14 @@ public:
   }
   // A unit's altitude band; none is read from the mission yet (null: 0 to 9999).
   virtual const ORV::SOrv7AltitudeBand* GetUnitAltitudeBand(int32_t /*nUnitId*/) const { return nullptr; }
+  // A member's attachment record (parent node, flags, name key, placement); null when none.
+  virtual const ORV::SOrv7AttachRecord* GetMemberAttach(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
+    return nullptr;
+  }
+  // The unit data's team byte (0: none); -1 when the data does not say.
+  virtual int32_t GetUnitTeam(int32_t /*nUnitId*/) const { return -1; }
+  // The unit data's six allowed target keys and search radius; false when the data gives none.
+  virtual bool GetUnitTargetRules(int32_t /*nUnitId*/, ORV::SOrv7TargetRules* /*pOut*/) const { return false; }
 
 private:
   void ClearUnits();

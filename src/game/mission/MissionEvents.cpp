@@ -19,5 +19,6 @@ void COrv7MissionEvents::Delete() {
 
 void COrv7MissionEvents::Raise(int32_t nEvent) {
   ++m_nRaised;
+  if (nEvent >= 0 && nEvent < kEvents) ++m_anCounts[nEvent];
   if (nEvent == kEventEndRequested && m_pFramework) m_pFramework->SetEndCode(2);
 }

@@ -1,6 +1,6 @@
 // The mission events bound to the running game framework. No mission script runs yet: of the
 // events only 4 (the player asked to end the mission) has an effect, it ends the mission with
-// end code 2 (quit).
+// end code 2 (quit); every raised event is counted by its number.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +22,18 @@ public:
 class COrv7MissionEvents {
 public:
   static constexpr int32_t kEventEndRequested = 4;
+  // Numbers the mission rules raise.
+  enum : int32_t {
+    kEventAllPhasesDone = 6,
+    kEventStartMessage1 = 7,
+    kEventStartMessage2 = 8,
+    kEventMissionCleared = 9,
+    kEventOutOfArea = 19,
+    kEventAltitudeLimit = 20,
+    kEventAltitudeWarning = 21,
+    kEventConeRadar = 24,
+  };
+  static constexpr int32_t kEvents = 64;
 
   // Null while no mission runs.
   static COrv7MissionEvents* GetInstance();
@@ -29,8 +41,15 @@ public:
   static void Delete();
 
   void Raise(int32_t nEvent);
+  // Raises on the hub when there is one.
+  static void RaiseIfAny(int32_t nEvent) {
+    if (COrv7MissionEvents* p = GetInstance()) p->Raise(nEvent);
+  }
+  // How often an event was raised (0 outside 0..63).
+  int32_t GetCount(int32_t nEvent) const { return nEvent >= 0 && nEvent < kEvents ? m_anCounts[nEvent] : 0; }
   IOrv7GameFramework* GetFramework() const { return m_pFramework; }
 
   IOrv7GameFramework* m_pFramework = nullptr;
   int32_t m_nRaised = 0;
+  int32_t m_anCounts[kEvents] = {};
 };

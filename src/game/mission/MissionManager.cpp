@@ -1,16 +1,61 @@
 #include "game/mission/MissionManager.h"
 
+#include "file/param/MissionData.h"
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionControl.h"
+#include "game/mission/PlayMode.h"
 
 COrv7MissionManager* g_pMissionManager = nullptr;
 uint32_t g_uMissionFlags = 0;
+
+void COrv7MissionState::CreateMissionControl(const ORV::MissionRootView* pData) {
+  ReleaseMissionControl();
+  COrv7MissionControl* p = nullptr;
+  if (!COrv7PlayMode::IsPilotMission()) {
+    auto* pGunner = new COrv7GunnerMissionControl();
+    COrv7GunnerMissionControl::SetCurrent(pGunner);
+    p = pGunner;
+  } else if (COrv7PlayMode::IsMissionRules()) {
+    auto* pFlight = new COrv7FlightMissionControl();
+    if (pData) {
+      pFlight->SetPhaseList(pData->pPhases);
+      pFlight->SetFlagList(pData->pFlags);
+    }
+    COrv7FlightMissionControl::SetCurrent(pFlight);
+    p = pFlight;
+  }
+  if (!p) return;
+  m_pOwnedControl = m_pMissionControl = p;
+  p->Start();
+}
+
+void COrv7MissionState::ReleaseMissionControl() {
+  if (COrv7MissionControl* p = m_pOwnedControl) {
+    p->End();
+    if (COrv7FlightMissionControl::GetCurrent() == p) COrv7FlightMissionControl::SetCurrent(nullptr);
+    if (COrv7GunnerMissionControl::GetCurrent() == p) COrv7GunnerMissionControl::SetCurrent(nullptr);
+    delete p;
+  }
+  if (m_pMissionControl == m_pOwnedControl) m_pMissionControl = nullptr;
+  m_pOwnedControl = nullptr;
+}
+
+void COrv7MissionManager::Setup(const ORV::MissionRootView* pData) {
+  ++m_nSetups;
+  m_state.CreateMissionControl(pData);
+}
 
 void COrv7MissionManager::Reset(int32_t nKind) {
   ++m_nResets;
   m_nLastResetKind = nKind;
   m_nNextPhase = -1;
   m_state.m_nPhase = 2;
-  if (COrv7MissionControl* p = m_state.GetMissionControl()) p->Reset();
+  if (COrv7MissionControl* p = m_state.GetMissionControl()) {
+    p->Reset();
+    if (nKind == 1) p->RequestSkip();
+    p->BeginPhase();
+  }
 }
 
 float COrv7MissionManager::Step(float fDelta) {
@@ -19,8 +64,12 @@ float COrv7MissionManager::Step(float fDelta) {
     m_state.m_nPhase = m_nNextPhase;
     m_nNextPhase = -1;
   }
-  if (m_state.m_nPhase == 2)
-    if (COrv7MissionControl* p = m_state.GetMissionControl()) p->Update(fDelta);
+  if (m_state.m_nPhase == 2) {
+    if (COrv7MissionControl* p = m_state.GetMissionControl()) {
+      p->Update(fDelta);
+      if (p->m_uPhaseFlags & COrv7MissionControl::kPhaseCleared) p->NextPhase();
+    }
+  }
   return fDelta;
 }
 

@@ -1,10 +1,14 @@
 // The mission manager as the input layer and the game framework reach it: the global pointer
 // (null outside missions), its mission state's phase code and flag word, and one flag word per
-// phase. No mission script runs yet: a step moves to the phase set with SetNextPhase (none by
-// default), and telling it the mission has ended moves it to phase 8.
+// phase. Setup creates the mission control of the play mode; the state machine is a least form:
+// a step moves to the phase set with SetNextPhase (none by default), a reset enters the phase
+// list and play at once, and telling it the mission has ended moves it to phase 8.
 #pragma once
 #include <cstdint>
 
+namespace ORV {
+struct MissionRootView;
+}
 class COrv7OnlineBattleControl;
 class COrv7DominationControl;
 class COrv7MissionControl;
@@ -35,9 +39,18 @@ public:
   uint8_t m_bStartWait = 0;
   // Seconds left of the suspend state; at most 0 outside it.
   float m_fSuspendTimer = 0.0f;
-  // The current mission control (not owned), null when none is set.
+  // The current mission control, null when none is set (the one CreateMissionControl made is
+  // owned; one a test sets is not).
   COrv7MissionControl* GetMissionControl() const { return m_pMissionControl; }
   COrv7MissionControl* m_pMissionControl = nullptr;
+  COrv7MissionControl* m_pOwnedControl = nullptr;
+  // The control of the play mode: a gunner mission's, or the flight mission control under
+  // mission rules (offline and online co-op); none for versus rules (their rule controls are not
+  // built). It is started and becomes the current control of its kind.
+  // pData is the loaded mission data (its phase and flag lists outlive the control), or null.
+  void CreateMissionControl(const ORV::MissionRootView* pData = nullptr);
+  // Ends and destroys the control it made; a control a test set is only let go.
+  void ReleaseMissionControl();
   // Only while the state number is 2: the message id and minimum duration of the tutorial pause
   // the play state takes on its next tick (nothing takes it yet).
   void RequestTutorialPause(int32_t nMessage, float fMinimum) {
@@ -71,11 +84,16 @@ public:
     return nPhase >= 0 && nPhase < kPhases ? m_auPhaseFlags[nPhase] : 0;
   }
 
-  void Setup() { ++m_nSetups; }
-  // A start (0), restart (1, 2) or resume (3) begins in phase 2.
+  // Creates the mission control of the play mode over the loaded mission data (null: none).
+  void Setup(const ORV::MissionRootView* pData = nullptr);
+  // Ends and destroys the mission control (the destructor does it too).
+  void Release() { m_state.ReleaseMissionControl(); }
+  ~COrv7MissionManager() { Release(); }
+  // A start (0), restart (1, 2) or resume (3) begins in phase 2: the control resets (a restart from
+  // the beginning asks it to skip the opening cut phases) and enters its phase list.
   void Reset(int32_t nKind);
   // Returns the map's time step (the frame delta). While the mission is in play the control takes
-  // its step first.
+  // its step first; a phase it reports cleared is left for the next.
   float Step(float fDelta);
   void NotifyEnded() { m_state.m_nPhase = kPhaseEnded; }
   void OnPause() { ++m_nPauses; }

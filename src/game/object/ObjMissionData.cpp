@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/model/Actor.h"
+#include "game/mission/MissionData.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/ObjBase.h"
 #include "game/unit/UnitManager.h"
@@ -45,6 +46,8 @@ void COrv7Obj_MissionData::Apply(COrv7ObjBase* pObj) {
   if (!pObj || !m) return;
   COrv7Obj_Attribute& a = pObj->m_attribute;
   a.ApplyCategoryFlags(pObj);
+  const COrv7MissionData* pData = COrv7MissionData::GetInstance();
+  if (!m_pAttach && pData) m_pAttach = pData->GetMemberAttach(pObj->m_nUnitId, pObj->m_nMemberIndex);
   const SOrv7AttachRecord* pAttach = m_pAttach;
   const uint32_t uAttach = pAttach ? pAttach->uFlags : 0u;
   if (m_pFirstPoint && (m_pFirstPoint->uFlags & 0x1u) != 0) a.m_uFlags |= 0x20u;
@@ -72,6 +75,18 @@ void COrv7Obj_MissionData::Apply(COrv7ObjBase* pObj) {
   if (m->uRadarClass != 3) {
     a.m_uFlags |= 0x40u;
     if (m->uRadarClass == 1 || (m->uRadarClass == 0 && (m->uFlags & 0x1u) != 0)) a.m_uFlags |= 0x80u;
+  }
+
+  // From the unit's data. The unit keeps no alert state yet, so its two alert tests (0x2000,
+  // 0x1000) never hold.
+  if (const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(pObj->m_nUnitId)) {
+    const int32_t nUnit = pUnit->GetUnitId();
+    if (const SOrv7UnitDataRecord* u = pData ? pData->GetUnitData(nUnit) : nullptr) {
+      if (pData->GetUnitTeam(nUnit) == 0) a.m_uFlags |= 0x2000000u;
+      if ((u->uFlags & 0x20u) != 0) a.m_uFlags |= 0x8000u;
+      if (u->nKind == 4) a.m_uFlags |= 0x10000u;
+    }
+    if (m->uUnitKind == 6 && (a.m_uFlags & 0x2000u) == 0) a.m_uFlags |= 0x400u;
   }
 
   if ((m->uFlagByte & 0x40u) != 0) a.m_auExtra[0] |= 0x1u;

@@ -1,5 +1,6 @@
 #include "game/object/ObjNpcTargetSelector.h"
 
+#include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -198,6 +199,11 @@ COrv7ObjBase* COrv7Obj_NpcTargetSelector::Choose(int32_t nRole) {
   order.fRange = m_pOwner->m_pFlight->m_fEngageDistance;
   SOrv7TargetRules rules;
   rules.fSearchRadius = m_pOwner->m_pFlight->m_fEngageDistance;
+  // The owner's unit data may give its own allowed keys and search radius.
+  if (const COrv7MissionData* pData = COrv7MissionData::GetInstance()) {
+    SOrv7TargetRules fromData;
+    if (pData->GetUnitTargetRules(m_pOwner->m_nUnitId, &fromData)) rules = fromData;
+  }
   Select(order, rules);
   return BuildList(nRole) > 0 ? m_apList[0] : nullptr;
 }

@@ -22,6 +22,7 @@ void COrv7ObjOnlineAircraft::Setup() {
 void COrv7ObjOnlineAircraft::Reset() {
   COrv7ObjAircraft::Reset();
   if (m_pDfm) m_pDfm->Reset();
+  m_stealth.Reset();
   m_forecast.Setup(this);
 }
 

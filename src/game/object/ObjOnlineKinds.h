@@ -8,6 +8,7 @@
 #include "game/object/ObjForecast.h"
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHeli.h"
+#include "game/object/ObjOnlineStealth.h"
 
 namespace ORV {
 
@@ -21,25 +22,49 @@ public:
   static void SetDfmMaker(DfmMaker pfnMaker);
   static DfmMaker GetDfmMaker();
 
-  COrv7ObjOnlineAircraft() { m_nKind = kObjKindOnlineAircraft; }
+  COrv7ObjOnlineAircraft() {
+    m_nKind = kObjKindOnlineAircraft;
+    m_stealth.Initialize(this);
+  }
   ~COrv7ObjOnlineAircraft() override;
   COrv7ObjOnlineAircraft(const COrv7ObjOnlineAircraft&) = delete;
   COrv7ObjOnlineAircraft& operator=(const COrv7ObjOnlineAircraft&) = delete;
 
   // Base Setup, then the online dogfight object with this aircraft as its owner.
   void Setup() override;
-  // Base Reset; the online dogfight object reset and the forecast set up for this aircraft.
+  // Base Reset; the online dogfight object and the stealth reset, the forecast set up for this
+  // aircraft.
   void Reset() override;
+  // The mirror fades by its stealth each logic step; a detection reaches it.
+  void UpdateLogic(float dt, int32_t nWord) override {
+    COrv7ObjAircraft::UpdateLogic(dt, nWord);
+    m_stealth.Update(dt);
+  }
+  void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
   COrv7Obj_Dfm* GetDfm() override { return m_pDfm; }
   void* GetOnlineForecast() override { return &m_forecast; }
 
   COrv7Obj_Forecast m_forecast;
   COrv7Obj_Dfm* m_pDfm = nullptr;
+  COrv7Obj_OnlineStealth m_stealth;
 };
 
 class COrv7ObjOnlineHeli : public COrv7ObjHeli {
 public:
-  COrv7ObjOnlineHeli() { m_nKind = kObjKindOnlineHeli; }
+  COrv7ObjOnlineHeli() {
+    m_nKind = kObjKindOnlineHeli;
+    m_stealth.Initialize(this);
+  }
+  void UpdateLogic(float dt, int32_t nWord) override {
+    COrv7ObjHeli::UpdateLogic(dt, nWord);
+    m_stealth.Update(dt);
+  }
+  void Reset() override {
+    COrv7ObjHeli::Reset();
+    m_stealth.Reset();
+  }
+  void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
+  COrv7Obj_OnlineStealth m_stealth;
 };
 
 class COrv7ObjOnlineGround : public COrv7ObjGround {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "../../fakes/ObjectServiceFakes.h"
+#include "game/mission/MissionData.h"
 #include "game/mission/PlayRecord.h"
+#include "game/object/ObjMissionData.h"
+#include "game/object/ObjOnlineKinds.h"
+#include "game/unit/UnitManager.h"
 #include "game/object/ObjOnlineStealth.h"
 #include "ObjTestSupport.h"
 
@@ -172,6 +176,86 @@ TEST_F(ObjOnlineStealthTest, HelicopterAtTheAltitudeLimitGainsVisibility) {
   stealth.Update(0.5f);
   EXPECT_NEAR(stealth.GetVisibility(), 0.0f, 1e-6f);
   EXPECT_FLOAT_EQ(COrv7Obj_OnlineStealth::AltitudeLimit(), 50.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The mission data of one unit: its data record, team byte and the members' attachment record.
+class UnitMission : public COrv7MissionData {
+public:
+  const SOrv7UnitDataRecord* GetUnitData(int32_t nUnitId) const override { return nUnitId == 7 ? &record : nullptr; }
+  int32_t GetUnitTeam(int32_t nUnitId) const override { return nUnitId == 7 ? nTeam : -1; }
+  const SOrv7AttachRecord* GetMemberAttach(int32_t nUnitId, int32_t) const override {
+    return nUnitId == 7 ? &attach : nullptr;
+  }
+  SOrv7UnitDataRecord record;
+  int32_t nTeam = 0;
+  SOrv7AttachRecord attach;
+};
+
+TEST_F(ObjMissionDataTest, UnitDataAndAttachmentComeFromTheMissionData) {
+  UnitMission mission;
+  COrv7MissionData::SetInstance(&mission);
+  COrv7Unit unit;
+  unit.m_nUnitId = 7;
+  COrv7UnitManager::GetInstance().SetUnit(7, &unit);
+  const struct {
+    int32_t nUnitId;
+    int32_t nKind;
+    uint32_t uDataFlags;
+    int32_t nTeam;
+    uint8_t uUnitKind;
+    uint32_t uSet, uClear;
+  } cases[] = {
+      {7, 4, 0x20, 0, 6, 0x10000u | 0x8000u | 0x2000000u | 0x400u | 0x400000u, 0x2000u | 0x1000u},
+      {7, 1, 0x0, 3, 2, 0x400000u, 0x10000u | 0x8000u | 0x2000000u | 0x400u},
+      {8, 4, 0x20, 0, 6, 0u, 0x10000u | 0x8000u | 0x2000000u | 0x400u | 0x400000u},  // no such unit
+  };
+  mission.attach.uFlags = 0x40;
+  for (const auto& c : cases) {
+    mission.record.nKind = c.nKind;
+    mission.record.uFlags = c.uDataFlags;
+    mission.nTeam = c.nTeam;
+    COrv7ObjBase obj;
+    obj.m_nUnitId = c.nUnitId;
+    obj.m_nMemberIndex = 0;
+    SOrv7MemberRecord member;
+    member.uRadarClass = 3;
+    member.uUnitKind = c.uUnitKind;
+    COrv7Obj_MissionData data;
+    data.m_pMember = &member;
+    data.Apply(&obj);
+    const uint32_t f = obj.m_attribute.m_uFlags;
+    EXPECT_EQ(f & c.uSet, c.uSet) << c.nUnitId << " " << c.nKind << std::hex << " " << f;
+    EXPECT_EQ(f & c.uClear, 0u) << c.nUnitId << " " << c.nKind << std::hex << " " << f;
+    EXPECT_EQ(data.m_pAttach, c.nUnitId == 7 ? &mission.attach : nullptr);
+  }
+  COrv7UnitManager::GetInstance().SetUnit(7, nullptr);
+  COrv7MissionData::SetInstance(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjOnlineStealthTest, OnlineMirrorsCarryTheirStealth) {
+  COrv7ObjOnlineAircraft plane;
+  COrv7ObjOnlineHeli heli;
+  for (COrv7Obj_OnlineStealth* s : {&plane.m_stealth, &heli.m_stealth}) EXPECT_NE(s->m_pOwner, nullptr);
+  EXPECT_EQ(plane.m_stealth.m_pOwner, &plane);
+  plane.OnDetected(0, 0);
+  heli.OnDetected(0, 0);
+  EXPECT_TRUE(plane.m_stealth.m_uBits & COrv7Obj_OnlineStealth::kDetected);
+  EXPECT_TRUE(heli.m_stealth.m_uBits & COrv7Obj_OnlineStealth::kDetected);
+  plane.Reset();
+  EXPECT_FALSE(plane.m_stealth.m_uBits & COrv7Obj_OnlineStealth::kDetected);
+  // A stealth-level-2 mirror hidden from the player fades in its logic step.
+  plane.m_nSide = 2;
+  plane.m_attribute.m_fRate = 100.0f;
+  plane.UpdateLogic(0.25f, 0);
+  EXPECT_FLOAT_EQ(plane.m_stealth.GetVisibility(), 0.75f);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/mission/MissionData.h"
+#include "game/object/ObjComponents.h"
 #include "game/object/ObjNpcTargetSelector.h"
 #include "ObjTestSupport.h"
 
@@ -122,6 +124,38 @@ TEST_F(ObjNpcTargetSelectorTest, PlayerOnAnotherSideWithinBothRangesEndsTheSelec
   order.nMode = 2;  // restricted to NPCs: the player is not offered
   sel.Select(order, rules);
   EXPECT_EQ(sel.m_apSlot[COrv7Obj_NpcTargetSelector::kNearest], nullptr);
+  m->m_pPlayer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The owner's unit data narrows the search radius below the engage distance.
+class RulesMission : public COrv7MissionData {
+public:
+  bool GetUnitTargetRules(int32_t nUnitId, SOrv7TargetRules* pOut) const override {
+    if (nUnitId != 4) return false;
+    pOut->fSearchRadius = 50.0f;
+    return true;
+  }
+};
+
+TEST_F(ObjNpcTargetSelectorTest, TheUnitDataGivesTheSearchRadius) {
+  objtest::Player player;
+  player.m_nSide = 1;
+  player.m_current.m_vPosition = {0.0f, 0.0f, 100.0f, 1.0f};
+  m->m_pPlayer = &player;
+  owner.m_nSide = 2;
+  owner.m_nUnitId = 4;
+  ASSERT_NE(owner.EnsureFlight(), nullptr);
+  owner.m_pFlight->m_fEngageDistance = 200.0f;
+  EXPECT_EQ(sel.Choose(0), &player);
+  RulesMission mission;
+  COrv7MissionData::SetInstance(&mission);
+  sel.Clear();
+  EXPECT_EQ(sel.Choose(0), nullptr);  // 100 is beyond the unit's 50
+  COrv7MissionData::SetInstance(nullptr);
   m->m_pPlayer = nullptr;
 }
 

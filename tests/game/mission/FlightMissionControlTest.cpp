@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "file/param/MissionData.h"
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
+#include "game/mission/MissionEvents.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/MissionWorld.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/PlayRecord.h"
+
+namespace {
+
+using Events = COrv7MissionEvents;
+
+// A player the test places; a cone radar holds it when the flag is set.
+class FakeWorld : public COrv7MissionWorld {
+public:
+  bool GetPlayer(Player* pOut) const override {
+    if (bPlayer && pOut) *pOut = player;
+    return bPlayer;
+  }
+  bool IsInConeRadar(const zylib::Vector4&) const override { return bInCone; }
+  void SetPlayerEnabled(bool bOn) override { bEnabled = bOn; }
+  void SetPlayerEngineFlag8() override { ++nEngineFlag8; }
+  bool bPlayer = true;
+  bool bInCone = false;
+  bool bEnabled = true;
+  int nEngineFlag8 = 0;
+  Player player;
+};
+
+// A phase list built in memory the way the mission data tree hands it out.
+struct Phases {
+  struct Phase {
+    uint8_t uKind = 0;
+    std::vector<uint8_t> record;
+    ORV::MissionLeafView leaf{};
+  };
+  std::vector<Phase> phases;
+  std::vector<ORV::MissionPhaseView> views;
+  uint8_t uCount = 0;
+  ORV::MissionPhaseListView list{};
+
+  // A flight phase over the box (-x .. x, -z .. z) with a time limit and record flags.
+  void AddFlight(float x, float z, float fLimit, uint32_t uFlags = 0x8, uint16_t uClearFlag = 0xFFFF,
+                 int16_t nClearValue = 0) {
+    Phase p;
+    p.uKind = 0;
+    p.record.assign(56, 0);
+    const float box[4] = {-x, x, z, -z};
+    std::memcpy(&p.record[0], box, sizeof box);
+    std::memcpy(&p.record[20], &fLimit, 4);
+    std::memcpy(&p.record[40], &uFlags, 4);
+    std::memcpy(&p.record[44], &uClearFlag, 2);
+    std::memcpy(&p.record[46], &nClearValue, 2);
+    phases.push_back(std::move(p));
+  }
+  void AddCut(uint8_t uId) {
+    Phase p;
+    p.uKind = 1;
+    p.record = {uId, 0, 0, 0};
+    phases.push_back(std::move(p));
+  }
+  void AddBranch(uint16_t uFlag, int16_t nValue, uint8_t uCompare, uint8_t uTarget) {
+    Phase p;
+    p.uKind = 3;
+    p.record.assign(6, 0);
+    std::memcpy(&p.record[0], &uFlag, 2);
+    std::memcpy(&p.record[2], &nValue, 2);
+    p.record[4] = uCompare;
+    p.record[5] = uTarget;
+    phases.push_back(std::move(p));
+  }
+  const ORV::MissionPhaseListView* Build() {
+    views.assign(phases.size(), ORV::MissionPhaseView{});
+    for (size_t i = 0; i < phases.size(); ++i) {
+      Phase& p = phases[i];
+      p.leaf.pValue = p.record.data();
+      views[i].pValue = &p.uKind;
+      const int slot = p.uKind == 0 ? 0 : p.uKind == 1 ? 1 : 2;
+      views[i].apPayload[slot] = &p.leaf;
+    }
+    uCount = static_cast<uint8_t>(phases.size());
+    list.pValue = &uCount;
+    list.pPhases = views.data();
+    return &list;
+  }
+};
+
+class FlightMissionControlTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    COrv7PlayMode::Setup();
+    COrv7PlayMode::SetPlayKind(1);
+    COrv7PlayRecord::SetDifficulty(1);
+    COrv7MissionWorld::SetInstance(&world);
+    pEvents = Events::Create(nullptr);
+    world.player.position = zylib::Vector4{0.0f, 3000.0f, 0.0f, 1.0f};
+    world.player.forward = zylib::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+    world.player.fSpeed = 100.0f;
+    world.player.bActive = true;
+  }
+  void TearDown() override {
+    Events::Delete();
+    COrv7MissionWorld::SetInstance(nullptr);
+    COrv7PlayMode::Setup();
+    COrv7PlayMode::SetPlayKind(0);
+    COrv7PlayRecord::SetDifficulty(1);
+  }
+  // The control started over the phases and entered the list, as the mission manager does.
+  void Begin(COrv7FlightMissionControl& c, Phases* pPhases) {
+    c.SetPhaseList(pPhases ? pPhases->Build() : nullptr);
+    c.Start();
+    c.BeginPhase();
+  }
+  FakeWorld world;
+  Events* pEvents = nullptr;
+};
+
+TEST_F(FlightMissionControlTest, TheManagerCreatesTheControlOfThePlayModeAndCountsItsFrames) {
+  struct Case {
+    bool bRules, bPilot;
+    int32_t nKind;  // -2: none
+  } cases[] = {{true, true, COrv7MissionControl::kKindFlight},
+               {true, false, COrv7MissionControl::kKindGunner},
+               {false, true, -2}};
+  for (const Case& k : cases) {
+    COrv7PlayMode::Set(k.bRules, k.bPilot, false);
+    {
+      COrv7MissionManager manager;
+      manager.Setup();
+      const COrv7MissionControl* p = manager.GetMissionState()->GetMissionControl();
+      if (k.nKind == -2) {
+        EXPECT_EQ(p, nullptr);
+        EXPECT_EQ(manager.GetFrameCount(), -1);
+        continue;
+      }
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->GetKind(), k.nKind);
+      EXPECT_EQ(COrv7FlightMissionControl::GetCurrent() != nullptr, k.nKind == COrv7MissionControl::kKindFlight);
+      EXPECT_EQ(COrv7GunnerMissionControl::GetCurrent() != nullptr, k.nKind == COrv7MissionControl::kKindGunner);
+      manager.Reset(0);
+      for (int i = 0; i < 5; ++i) manager.Step(1.0f / 60.0f);
+      EXPECT_EQ(manager.GetFrameCount(), 5);
+      EXPECT_NEAR(p->GetTimer(0).fValue, 5.0f / 60.0f, 1e-5f);  // the mission clock runs
+    }
+    // The manager's end lets the current controls go.
+    EXPECT_EQ(COrv7FlightMissionControl::GetCurrent(), nullptr);
+    EXPECT_EQ(COrv7GunnerMissionControl::GetCurrent(), nullptr);
+  }
+}
+
+TEST_F(FlightMissionControlTest, AMissionWithoutPhasesFinishesAtOnceAndNeverFails) {
+  COrv7FlightMissionControl c;
+  Begin(c, nullptr);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventAllPhasesDone), 1);
+  EXPECT_TRUE(c.IsAllPhasesDone());
+  // No flight phase is in play: the time limit (never started) and the area do not fail it.
+  world.player.position.x = 90000.0f;
+  for (int i = 0; i < 10; ++i) c.Update(0.1f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+  EXPECT_EQ(c.m_nFrameCounter, 10);
+}
+
+TEST_F(FlightMissionControlTest, AFlightPhaseTakesItsAreaAndTimeLimit) {
+  Phases phases;
+  phases.AddFlight(1000.0f, 2000.0f, 30.0f, 0x8 | 0x2);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  EXPECT_TRUE(c.m_uPhaseFlags & COrv7MissionControl::kPlayPhase);
+  EXPECT_TRUE(c.m_uPhaseFlags & COrv7MissionControl::kElapsedDisplay);
+  EXPECT_EQ(c.m_nObjective, 0);
+  EXPECT_FLOAT_EQ(c.m_afAreaBounds[0], -1000.0f);
+  EXPECT_FLOAT_EQ(c.m_afAreaBounds[1], -2000.0f);
+  EXPECT_FLOAT_EQ(c.m_afAreaBounds[2], 1000.0f);
+  EXPECT_FLOAT_EQ(c.m_afAreaBounds[3], 2000.0f);
+  EXPECT_TRUE(c.GetTimer(5).IsRunning());  // the 4-second guard at objective 0
+  c.Update(10.0f);
+  EXPECT_FLOAT_EQ(c.GetTimer(2).fValue, 20.0f);
+  EXPECT_TRUE(c.IsObjectiveRunningFor(0, 10.0f));
+  c.Update(20.0f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kFailed);
+  EXPECT_EQ(c.m_nGameOverReason, COrv7FlightMissionControl::kReasonTimeOver);
+  EXPECT_EQ(c.m_nFailureCode, 6);
+}
+
+TEST_F(FlightMissionControlTest, TimeLimitZeroFailsOnTheFirstFrameAndDifficulty4StopsTheLimit) {
+  {
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 0.0f);
+    COrv7FlightMissionControl c;
+    Begin(c, &phases);
+    c.Update(1.0f / 60.0f);
+    EXPECT_EQ(c.m_nState, COrv7MissionControl::kFailed);
+    EXPECT_EQ(c.m_nGameOverReason, COrv7FlightMissionControl::kReasonTimeOver);
+  }
+  // At difficulty 4 a limit never runs down.
+  COrv7PlayRecord::SetDifficulty(4);
+  Phases phases;
+  phases.AddFlight(1000.0f, 1000.0f, 30.0f);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  for (int i = 0; i < 10; ++i) c.Update(10.0f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+  EXPECT_FLOAT_EQ(c.GetTimer(2).fValue, 30.0f);
+}
+
+TEST_F(FlightMissionControlTest, CheckGameOverReasons) {
+  struct Case {
+    float x;
+    uint32_t uLife;
+    int32_t nState, nReason, nCode;
+  } cases[] = {
+      {0.0f, 0, COrv7MissionControl::kUndecided, 0, 0},
+      {1000.0f, 0, COrv7MissionControl::kUndecided, 0, 0},  // on the edge: inside
+      {1000.5f, 0, COrv7MissionControl::kFailed, 5, 2},     // left the area
+      {0.0f, 0x40, COrv7MissionControl::kFailed, 3, 5},
+      {0.0f, 0x20, COrv7MissionControl::kFailed, 2, 4},
+      {0.0f, 0x1, COrv7MissionControl::kFailed, 4, 1},
+      {5000.0f, 0x1, COrv7MissionControl::kFailed, 4, 1},  // a destroyed player is inside
+  };
+  for (const Case& k : cases) {
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    COrv7FlightMissionControl c;
+    Begin(c, &phases);
+    world.player.position.x = k.x;
+    world.player.uLifeFlags = k.uLife;
+    world.nEngineFlag8 = 0;
+    c.Update(0.1f);
+    EXPECT_EQ(c.m_nState, k.nState) << k.x << " " << k.uLife;
+    EXPECT_EQ(c.m_nGameOverReason, k.nReason) << k.x << " " << k.uLife;
+    EXPECT_EQ(c.m_nFailureCode, k.nCode) << k.x << " " << k.uLife;
+    if (k.nReason == 5) {
+      EXPECT_TRUE(c.IsPlayerHeld());
+      EXPECT_FALSE(world.bEnabled);
+      EXPECT_EQ(world.nEngineFlag8, 1);
+    }
+  }
+  world.player.uLifeFlags = 0;
+  world.bEnabled = true;
+}
+
+TEST_F(FlightMissionControlTest, TheFirstGameOverKeepsItsReason) {
+  COrv7MissionControl c;
+  c.Reset();
+  EXPECT_TRUE(c.GameOver(0, 77));
+  EXPECT_FALSE(c.GameOver(3, 0));
+  EXPECT_EQ(c.m_nFailureCode, 77);
+  EXPECT_EQ(c.m_nGameOverReason, 0);
+  EXPECT_EQ(COrv7MissionControl::FailureCode(4, 0), 1);
+  EXPECT_EQ(COrv7MissionControl::FailureCode(6, 0), 3);
+}
+
+TEST_F(FlightMissionControlTest, ConeRadarAndAltitudeEventsRepeatEveryFrame) {
+  Phases phases;
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  c.Update(0.1f);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventConeRadar), 0);
+  world.bInCone = true;
+  c.m_fAltitudeLimit = 3000.0f;  // at the limit counts
+  for (int i = 0; i < 3; ++i) c.Update(0.1f);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventConeRadar), 3);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventAltitudeLimit), 3);
+  world.bPlayer = false;  // no player: neither fires
+  c.Update(0.1f);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventConeRadar), 3);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventAltitudeLimit), 3);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+}
+
+TEST_F(FlightMissionControlTest, OutOfAreaWarningLooksSevenSecondsAhead) {
+  Phases phases;
+  phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  world.player.position.z = 250.0f;  // 7 s at 100 = 950: still inside
+  c.Update(0.1f);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventOutOfArea), 0);
+  world.player.position.z = 350.0f;
+  c.Update(0.1f);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventOutOfArea), 1);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+}
+
+TEST_F(FlightMissionControlTest, FailedConditionsAndObjectivesUpdatesFollowTheFlags) {
+  Phases phases;
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  c.SetMissionFlag(11, 0);
+  c.SetMissionFlag(12, 0);
+  c.m_objectivesUpdates.push_back({c.FindFlagIndex(11), 1, 7, 0});
+  c.m_failedConditions.push_back({c.FindFlagIndex(12), 2, 4321, 0});
+  c.Update(0.1f);
+  EXPECT_EQ(c.m_nLastObjectivesUpdate, -1);
+  c.SetMissionFlag(11, 1);
+  c.Update(0.1f);
+  EXPECT_EQ(c.m_nLastObjectivesUpdate, 7);
+  c.m_nLastObjectivesUpdate = -1;
+  c.SetMissionFlag(11, 0);
+  c.SetMissionFlag(11, 1);
+  c.Update(0.1f);
+  EXPECT_EQ(c.m_nLastObjectivesUpdate, -1);  // fired once
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+  c.SetMissionFlag(12, 2);
+  c.Update(0.1f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kFailed);
+  EXPECT_EQ(c.m_nFailureCode, 4321);
+}
+
+TEST_F(FlightMissionControlTest, TheClearFlagClearsThePhaseAndAOneFramePhaseMovesOn) {
+  COrv7MissionManager manager;
+  Phases phases;
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x100);  // cleared from its start
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x20, 1, 3);
+  COrv7FlightMissionControl c;
+  c.SetPhaseList(phases.Build());
+  c.Start();
+  c.SetMissionFlag(100, 0);
+  c.SetMissionFlag(101, 0);
+  manager.m_state.m_pMissionControl = &c;
+  manager.Reset(0);
+  EXPECT_EQ(c.GetPhase(), 0);
+  manager.Step(0.1f);
+  EXPECT_EQ(c.GetPhase(), 1);
+  EXPECT_EQ(c.m_nObjective, 1);
+  c.SetMissionFlag(101, 3);
+  manager.Step(0.1f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kCleared);
+  EXPECT_EQ(pEvents->GetCount(Events::kEventMissionCleared), 1);
+  EXPECT_FALSE(c.GetTimer(2).IsRunning());
+  manager.m_state.m_pMissionControl = nullptr;
+}
+
+TEST_F(FlightMissionControlTest, CutAndBranchPhases) {
+  {
+    // A campaign cut phase waits for its DD; a free mission skips it.
+    for (int32_t nPlayKind : {1, 2}) {
+      COrv7PlayMode::SetPlayKind(nPlayKind);
+      Phases phases;
+      phases.AddCut(42);
+      phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+      COrv7FlightMissionControl c;
+      Begin(c, &phases);
+      if (nPlayKind == 1) {
+        EXPECT_TRUE(c.m_uPhaseFlags & COrv7MissionControl::kDdFollows);
+        EXPECT_EQ(c.GetPhaseCutId(), 42);
+        EXPECT_FALSE(c.IsFinalPhase());
+        c.NextPhase();
+      }
+      EXPECT_EQ(c.GetPhase(), 1);
+      EXPECT_TRUE(c.m_uPhaseFlags & COrv7MissionControl::kPlayPhase);
+    }
+    COrv7PlayMode::SetPlayKind(1);
+  }
+  {
+    // A branch on flag index 0 stops the walk; a true branch jumps to its target, a false one
+    // moves on by one.
+    for (int32_t nFlagValue : {5, 6}) {
+      Phases phases;
+      phases.AddBranch(1, 5, 0, 2);
+      phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+      phases.AddFlight(2000.0f, 2000.0f, 600.0f);
+      COrv7FlightMissionControl c;
+      c.SetPhaseList(phases.Build());
+      c.Start();
+      c.SetMissionFlag(1, 0);
+      c.SetMissionFlag(2, nFlagValue);
+      c.BeginPhase();
+      EXPECT_EQ(c.GetPhase(), nFlagValue == 5 ? 2 : 1);
+    }
+    Phases phases;
+    phases.AddBranch(0, 5, 0, 1);
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    COrv7FlightMissionControl c;
+    Begin(c, &phases);
+    EXPECT_EQ(c.GetPhase(), 0);
+    EXPECT_EQ(c.m_uPhaseFlags, 0u);
+  }
+}
+
+TEST_F(FlightMissionControlTest, OverheatCancelWatchMarksItsValue) {
+  COrv7FlightMissionControl c;
+  c.SetMissionFlag(55, 0);
+  EXPECT_EQ(c.SetOverheatCancelFlag(99, 1), -1);  // no such flag
+  EXPECT_EQ(c.SetOverheatCancelFlag(55, 2), 0);
+  EXPECT_FALSE(c.IsOverheatCancelReached());
+  c.SetMissionFlag(55, 2);
+  EXPECT_TRUE(c.IsOverheatCancelReached());
+  c.SetMissionFlag(55, 3);
+  EXPECT_FALSE(c.IsOverheatCancelReached());
+}
+
+TEST_F(FlightMissionControlTest, TimersAndPlayerHold) {
+  MissionTimer t;
+  t.StartCountdown(1.0f);
+  t.Step(0.4f);
+  EXPECT_FLOAT_EQ(t.fValue, 0.6f);
+  t.Step(1.0f);
+  EXPECT_FLOAT_EQ(t.fValue, 0.0f);
+  EXPECT_FALSE(t.IsRunning());
+  t.Reset();
+  EXPECT_FLOAT_EQ(t.fValue, 1.0f);
+
+  COrv7MissionControl c;
+  c.Reset();
+  c.StartPlayerHold(-2.0f);  // a negative hold ends at the next update
+  EXPECT_TRUE(c.IsPlayerHeld());
+  EXPECT_FALSE(world.bEnabled);
+  c.Update(0.01f);
+  EXPECT_FALSE(c.IsPlayerHeld());
+  EXPECT_TRUE(world.bEnabled);
+  c.StartPlayerHold(0.5f);
+  c.Update(0.3f);
+  EXPECT_TRUE(c.IsPlayerHeld());
+  c.Update(0.3f);
+  c.Update(0.0f);
+  EXPECT_FALSE(c.IsPlayerHeld());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlightMissionControlTest, AFlightPhaseWithoutItsRecordBeginsNoPlay) {
+  Phases phases;
+  phases.AddFlight(1000.0f, 1000.0f, 0.0f);
+  COrv7FlightMissionControl c;
+  c.SetPhaseList(phases.Build());
+  phases.views[0].apPayload[0] = nullptr;
+  c.Start();
+  c.BeginPhase();
+  EXPECT_EQ(c.m_uPhaseFlags & COrv7MissionControl::kPlayPhase, 0u);
+  c.Update(0.1f);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);  // no time over without a phase in play
+}
+
+}  // namespace
