@@ -519,15 +519,23 @@ void LightBasis(const Vector4& light, bool bFlip, Vector4* pLn, Vector4* pU, Vec
   }
 }
 
-}  // namespace
 
-void COrv7ShadowMap::FitSphere(int32_t nSplit, const Vector4& light, bool bSnap) {
-  ShadowSettings& s = m_settings;
+// A split's near and far distances (a chained near starts at the last split's far, the first
+// split's at fFirstNear) and the world centre and radius of the sphere around its corner rays
+// reaching fReach times those distances.
+struct SSplitSphere {
+  float fNear, fFar, fRadius;
+  Vector4 vCentre;
+  Matrix44 mtxInvCamera;  // view to world
+  Vector4 avStart[4], avDir[4];  // the split's corner rays in view space
+};
+
+SSplitSphere SplitSphere(ShadowSettings& s, int32_t nSplit, float fFirstNear, float fReach) {
   float n;
   if (!s.bChainedNear) {
     n = std::fabs(s.afNear[nSplit]);
   } else {
-    n = nSplit == 0 ? 0.01f : std::fabs(s.afFar[nSplit - 1]);
+    n = nSplit == 0 ? fFirstNear : std::fabs(s.afFar[nSplit - 1]);
     s.afNear[nSplit] = -n;
   }
   const float f = std::fabs(s.afFar[nSplit]);
@@ -537,8 +545,8 @@ void COrv7ShadowMap::FitSphere(int32_t nSplit, const Vector4& light, bool bSnap)
   SplitRays(f, start, dir);
   SBox box;
   for (int k = 0; k < 4; ++k) {
-    box.Add(Add(start[k], Scale(dir[k], 1.25f * n)));
-    box.Add(Add(start[k], Scale(dir[k], 1.25f * f)));
+    box.Add(Add(start[k], Scale(dir[k], fReach * n)));
+    box.Add(Add(start[k], Scale(dir[k], fReach * f)));
   }
   Vector4 centre = {0.0f, 0.0f, 0.0f, 1.0f};
   float radius = -1.0f;
@@ -555,6 +563,21 @@ void COrv7ShadowMap::FitSphere(int32_t nSplit, const Vector4& light, bool bSnap)
   }
   Vector4 sc = Point(centre, c);
   sc.w = 1.0f;
+  SSplitSphere out{n, f, radius, sc, c, {}, {}};
+  for (int k = 0; k < 4; ++k) {
+    out.avStart[k] = start[k];
+    out.avDir[k] = dir[k];
+  }
+  return out;
+}
+
+}  // namespace
+
+void COrv7ShadowMap::FitSphere(int32_t nSplit, const Vector4& light, bool bSnap) {
+  ShadowSettings& s = m_settings;
+  const SSplitSphere sphere = SplitSphere(s, nSplit, 0.01f, 1.25f);
+  const float n = sphere.fNear, f = sphere.fFar, radius = sphere.fRadius;
+  Vector4 sc = sphere.vCentre;
   Vector4 ln, u, v;
   LightBasis(light, true, &ln, &u, &v);
   const float r = radius > 0.0f ? radius : 1.0f;
@@ -592,38 +615,12 @@ void COrv7ShadowMap::FitSphere(int32_t nSplit, const Vector4& light, bool bSnap)
 
 void COrv7ShadowMap::FitCrop(int32_t nSplit, const Vector4& light) {
   ShadowSettings& s = m_settings;
-  float n;
-  if (!s.bChainedNear) {
-    n = std::fabs(s.afNear[nSplit]);
-  } else {
-    n = nSplit == 0 ? 0.1f : std::fabs(s.afFar[nSplit - 1]);
-    s.afNear[nSplit] = -n;
-  }
-  const float f = std::fabs(s.afFar[nSplit]);
-  Matrix44 c = s.mtxCameraMatrix;
-  c.Invert();
-  Vector4 start[4], dir[4];
-  SplitRays(f, start, dir);
-  SBox box;
-  for (int k = 0; k < 4; ++k) {
-    box.Add(Add(start[k], Scale(dir[k], 2.0f * n)));
-    box.Add(Add(start[k], Scale(dir[k], 2.0f * f)));
-  }
-  Vector4 centre = {0.0f, 0.0f, 0.0f, 1.0f};
-  float radius = -1.0f;
-  for (int i = 0; i < 8; ++i) {
-    const Vector4 p = {(i & 1) ? box.vMax.x : box.vMin.x, (i & 2) ? box.vMax.y : box.vMin.y,
-                       (i & 4) ? box.vMax.z : box.vMin.z, 1.0f};
-    const Vector4 diff = Sub(p, centre);
-    const float d = Len3(diff);
-    if (d > radius) {
-      const float r2 = (radius + d) / 2.0f;
-      if (d > 0.0f) centre = Add(centre, Scale({diff.x, diff.y, diff.z, 0.0f}, (r2 - radius) / d));
-      radius = r2;
-    }
-  }
-  Vector4 sc = Point(centre, c);
-  sc.w = 1.0f;
+  const SSplitSphere sphere = SplitSphere(s, nSplit, 0.1f, 2.0f);
+  const float n = sphere.fNear, f = sphere.fFar;
+  const Vector4 sc = sphere.vCentre;
+  const Vector4* start = sphere.avStart;
+  const Vector4* dir = sphere.avDir;
+  const Matrix44& c = sphere.mtxInvCamera;
   Vector4 ln, u, v;
   LightBasis(light, false, &ln, &u, &v);
   const float depth = s.bFixedDepth ? m_fCropDepthFactor * f * std::sqrt(2.0f) : s.afThickness[nSplit];
