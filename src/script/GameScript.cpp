@@ -9,12 +9,14 @@
 #include "game/mission/GunnerMissionControl.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjMissionItem.h"
 #include "script/HumanScriptLink.h"
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
 #include "script/ScriptLatentFunc.h"
 #include "script/ScriptPathWalker.h"
+#include "win32/misc.h"
 
 using ORV::Lua::CLuaCoThread;
 using ORV::Lua::CLuaRef;
@@ -94,6 +96,36 @@ void COrv7GameScript::Update(float fDelta) {
   }
   m_released.clear();
   m_tasks.Update(fDelta);
+}
+
+bool COrv7GameScript::LoadMissionScript() {
+  size_t nSize = 0;
+  const void* pData = ORV::MissionItemLookup()(kMissionChunkItem, &nSize);
+  return pData && RunMissionChunk(pData, nSize);
+}
+
+bool COrv7GameScript::RunMissionChunk(const void* pData, size_t nSize) {
+  if (!pData) return false;
+  if (m_state.LoadBuffer(pData, nSize, nullptr, "mission") != 0) {
+    OutputDebugStringA("mission script: the chunk failed to load or run\n");
+    return false;
+  }
+  if (!m_nodes.IsBuilt()) {
+    m_nodes.Build();
+    m_nodes.SetBuilt();
+  }
+  lua_State* L = GetMainLuaState();
+  if (!L || !lua_checkstack(L, 2)) return true;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, "OnInit");
+  if (lua_isfunction(L, -1) && lua_pcall(L, 0, 0, 0) != 0) {
+    char szLine[512];
+    std::snprintf(szLine, sizeof(szLine), "mission script OnInit: %s\n",
+                  lua_isstring(L, -1) ? lua_tostring(L, -1) : "error");
+    OutputDebugStringA(szLine);
+  }
+  lua_settop(L, top);
+  return true;
 }
 
 bool COrv7GameScript::CallEventStr(const char* pszHandler, const char* pszText) {

@@ -1,9 +1,9 @@
 // The running mission's game script as the script API reaches it: its task manager, node
 // registry, object groups, release list, objectives and state tables and node-action callbacks.
-// Least form: nothing loads the mission script or steps it from the game yet (tests make one and
-// install it with SetInstance); "OnUpdate" and the other event handlers but "OnUserEvent" are
-// not called, and a state change only records the table and ends the state's user events and
-// radio lines.
+// The game framework makes one per mission, loads the mission's chunk at every start and steps it
+// while the mission plays (tests make their own and install it with SetInstance). "OnUpdate" and
+// the other event handlers but "OnInit" and "OnUserEvent" are not called, and a state change
+// only records the table and ends the state's user events and radio lines.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -50,6 +50,14 @@ public:
   ORV::Lua::CLuaCoThread* CreateThread();
   // The thread is deleted at the next update.
   void ReleaseThread(ORV::Lua::CLuaCoThread* pThread);
+  // Item 16 of the current mission's package run as a chunk. When it runs without error the node
+  // registry is built once (a built one is kept with what it holds) and the global "OnInit" is
+  // called; false when there is no such item or the chunk fails.
+  static constexpr uint32_t kMissionChunkItem = 16;
+  bool LoadMissionScript();
+  // The same over a chunk in memory.
+  bool RunMissionChunk(const void* pData, size_t nSize);
+
   // Steps the task manager and deletes released threads.
   void Update(float fDelta);
 

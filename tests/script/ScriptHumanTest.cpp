@@ -11,6 +11,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjMissionItem.h"
 #include "script/GameScript.h"
 #include "script/HumanScriptLink.h"
 #include "script/LuaState.h"
@@ -365,6 +366,80 @@ TEST_F(ScriptHumanTest, NodeMovesFollowTheNetwork) {
   // A name the registry does not hold moves nothing.
   Run("h:MoveTo('nowhere', 2)");
   EXPECT_STREQ(w.GetTargetNode()->m_szName, "C");
+}
+
+// The mission package's chunk, as LoadMissionScript finds it.
+std::string g_chunk;
+bool g_bHasChunk = false;
+void* FindChunk(uint32_t uItem, size_t* pnSize) {
+  *pnSize = 0;
+  if (uItem != COrv7GameScript::kMissionChunkItem || !g_bHasChunk) return nullptr;
+  *pnSize = g_chunk.size();
+  return g_chunk.data();
+}
+
+TEST_F(ScriptHumanTest, TheMissionChunkBuildsTheNetworkOnceAndSoldiersWalkIt) {
+  const MissionItemFinder pfnOld = MissionItemLookup();
+  MissionItemLookup() = &FindChunk;
+  g_bHasChunk = false;
+  EXPECT_FALSE(m_pScript->LoadMissionScript());  // no item
+  g_bHasChunk = true;
+  g_chunk = "Game.SetNode('A', 0, 0, 0, 0) Game.SetNode('B', 0, 0, 20, 0) Game.SetNode('C', 20, 0, 20, 0)\n"
+            "Game.SetNodeConnection('A', 'B', 'C')\n"
+            "inits = (inits or 0) + 1 function OnInit() inited = inits end";
+  ASSERT_TRUE(m_pScript->LoadMissionScript());
+  COrv7ScriptNodeRegistry& nodes = m_pScript->GetNodeRegistry();
+  EXPECT_TRUE(nodes.IsBuilt());
+  ASSERT_EQ(nodes.GetGroups(COrv7ScriptNodeRegistry::kCommonSet).size(), 1u);
+  EXPECT_EQ(nodes.GetGroups(COrv7ScriptNodeRegistry::kCommonSet)[0].entries.size(), 3u);
+  lua_getglobal(L(), "inited");
+  EXPECT_EQ(lua_tointeger(L(), -1), 1);
+  lua_pop(L(), 1);
+
+  // A soldier the script makes walks the built links.
+  Run("h = Game.CreateHuman()");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  p->m_current.m_mtxRotation.SetIdentity();
+  p->m_next.Assign(p->m_current);
+  Run("h:MoveTo('C', 2)");
+  COrv7ScriptPathWalker& w = *p->m_action.m_pWalker;
+  ASSERT_NE(w.GetTargetNode(), nullptr);
+  EXPECT_STREQ(w.GetTargetNode()->m_szName, "B");
+  EXPECT_STREQ(w.GetNextNode()->m_szName, "C");
+
+  // A restart runs the chunk again: the built network keeps what it holds, "OnInit" runs again.
+  g_chunk = "Game.SetNode('D', 5, 0, 5, 0) Game.SetNodeConnection('C', 'D') " + g_chunk;
+  ASSERT_TRUE(m_pScript->LoadMissionScript());
+  EXPECT_EQ(nodes.GetNodes(COrv7ScriptNodeRegistry::kCommonSet).size(), 3u);
+  EXPECT_EQ(nodes.GetLinks(COrv7ScriptNodeRegistry::kCommonSet).size(), 2u);
+  lua_getglobal(L(), "inited");
+  EXPECT_EQ(lua_tointeger(L(), -1), 2);
+  lua_pop(L(), 1);
+
+  // A chunk that fails (raises, does not parse, or is precompiled) builds nothing and calls no
+  // "OnInit"; an "OnInit" that raises leaves the load done.
+  struct Case {
+    std::string chunk;
+    bool bLoaded;
+  };
+  for (const Case& c : {Case{"Game.SetNode('E', 0, 0, 0, 0) function OnInit() inited = 99 end error('bad')", false},
+                        Case{"Game.SetNode('E', 0, 0, 0, 0) function OnInit( inited = 99 end", false},
+                        Case{std::string("\x1bLua\x51\x00", 6), false},
+                        Case{"Game.SetNode('E', 0, 0, 0, 0) function OnInit() error('late') end", true}}) {
+    Run("inited = nil OnInit = nil");
+    COrv7GameScript fresh(GetGlobalVM());
+    COrv7GameScript::SetInstance(&fresh);
+    g_chunk = c.chunk;
+    EXPECT_EQ(fresh.LoadMissionScript(), c.bLoaded) << c.chunk;
+    EXPECT_EQ(fresh.GetNodeRegistry().IsBuilt(), c.bLoaded) << c.chunk;
+    lua_getglobal(L(), "inited");
+    EXPECT_TRUE(lua_isnil(L(), -1)) << c.chunk;
+    lua_pop(L(), 1);
+    COrv7GameScript::SetInstance(m_pScript.get());
+  }
+  Run("OnInit = nil inited = nil inits = nil");
+  MissionItemLookup() = pfnOld;
 }
 
 // Names from the script longer than 127 characters are cut to 127.
