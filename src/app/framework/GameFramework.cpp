@@ -40,6 +40,8 @@
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"
+#include "script/GameScript.h"
+#include "script/LuaState.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ConeRadarManager.h"
@@ -161,6 +163,12 @@ void COrv7GameFramework::Build() {
     bool bWords = false;
     for (uint32_t w : g_pMissionManager->m_auPhaseFlags) bWords = bWords || w != 0;
     if (!bWords) g_pMissionManager->m_auPhaseFlags[kPlayPhase] = kPlayPhaseWord;
+  }
+  // The mission's script, current before the objects are made so that their walkers take its
+  // node network.
+  if (!m_pGameScript && !COrv7GameScript::GetInstance() && ORV::Lua::GetGlobalVM().GetLuaState()) {
+    m_pGameScript = new COrv7GameScript(ORV::Lua::GetGlobalVM());
+    COrv7GameScript::SetInstance(m_pGameScript);
   }
   Mark("Mission(System)");
 
@@ -340,6 +348,8 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   StartMissionPhase(0);
   COrv7DFM::Reset();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
+  // Every start runs the mission's chunk and its "OnInit"; the node network is built once.
+  if (m_pGameScript) m_pGameScript->LoadMissionScript();
   SetObjectRendering(true);
   m_bOnline = COrv7PlayMode::IsOnline();
   return m_bOnline;
@@ -510,6 +520,10 @@ void COrv7GameFramework::Step(float fDelta) {
   int32_t nP = g_pMissionManager->GetPhase();
   const bool bHoldBefore = state.IsInTimedHold();
   g_pMissionManager->Step(fDelta);
+  // The script steps with the mission control, while the mission plays.
+  if (m_pGameScript && g_pMissionManager->GetPhase() == 2 && g_pMissionManager->m_state.GetMissionControl()) {
+    m_pGameScript->Update(fDelta);
+  }
   // Last frame's requests were fetched in its movement pass; objects queue anew from here.
   if (m_pIntersect) m_pIntersect->BeginFrame();
   const int32_t nPhase = g_pMissionManager->GetPhase();
@@ -560,6 +574,9 @@ void COrv7GameFramework::Shutdown() {
   COrv7DFM::Release();
   COrv7Hud::Destroy();
   COrv7UIManager::GetInstance().Finalize();
+  // The script goes first: the objects it took out of the game are deleted with it.
+  delete m_pGameScript;
+  m_pGameScript = nullptr;
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(0)) p->Clear(false);
   ORV::SetUnitAircraftMaker(nullptr);
   ORV::COrv7UnitManager::DestroyInstance();

@@ -11,6 +11,7 @@ class COrv7ArmsManager;
 class COrv7ArmsResource;
 class CDplPackage;
 class COrv7MissionData;
+class COrv7GameScript;
 namespace ORV {
 class COrv7IntersectManager;
 class COrv7MissionDataTree;
@@ -54,6 +55,9 @@ public:
   int32_t GetResetCount() const { return m_nResets; }
   // What the NPC weapon tuner's set-up returned in the last build.
   bool GetNpcTunerResult() const { return m_bNpcTuner; }
+  // The mission's game script (made by the build when the script machine runs and no other game
+  // script is current; null otherwise).
+  COrv7GameScript* GetGameScript() const { return m_pGameScript; }
 
 private:
   static int32_t ComposeSeed();
@@ -86,6 +90,7 @@ private:
   ORV::COrv7MissionDataTree* m_pMissionTree = nullptr;
   // The mission data over the loaded tree (installed as the current one while the mission runs).
   COrv7MissionData* m_pMissionData = nullptr;
+  COrv7GameScript* m_pGameScript = nullptr;
   bool m_bOnline = false;
   bool m_bNpcTuner = false;
   bool m_bShutDown = false;

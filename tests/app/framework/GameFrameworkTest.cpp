@@ -32,6 +32,14 @@
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
 #include "save/Property.h"
+#include <lua.hpp>
+
+#include "core/NameHash.h"
+#include "game/object/ObjGunnerGround.h"
+#include "game/object/ObjMissionItem.h"
+#include "script/GameScript.h"
+#include "script/LuaState.h"
+#include "script/ScriptPathWalker.h"
 
 namespace {
 
@@ -514,4 +522,78 @@ TEST(GameFrameworkGunner, AGunnerMissionSeatsThePlayer) {
     COrv7RenderPass::Destroy();
     ORV::COrv7AircraftInformation::SetInstance(nullptr);
   }
+}
+
+namespace {
+const char kMissionChunk[] =
+    "Game.SetNode('A', 0, 0, 0, 0) Game.SetNode('B', 0, 0, 20, 0) Game.SetNodeConnection('A', 'B')\n"
+    "starts = (starts or 0) + 1\n"
+    "function OnInit() inits = starts Game.CreateCoroutine(function() stepped = starts end) end";
+void* FindMissionChunk(uint32_t uItem, size_t* pnSize) {
+  *pnSize = uItem == COrv7GameScript::kMissionChunkItem ? sizeof(kMissionChunk) - 1 : 0;
+  return *pnSize ? const_cast<char*>(kMissionChunk) : nullptr;
+}
+lua_Integer Global(const char* pszName) {
+  lua_State* L = ORV::Lua::GetGlobalVM().GetLuaState();
+  lua_getglobal(L, pszName);
+  const lua_Integer n = lua_tointeger(L, -1);
+  lua_pop(L, 1);
+  return n;
+}
+}  // namespace
+
+// With the script machine running the build makes the mission's game script before the objects,
+// every start runs the chunk and "OnInit", and the node network is built once and walked.
+TEST(GameFrameworkScript, TheMissionScriptLoadsAtEveryStartAndItsNetworkIsBuiltOnce) {
+  ORV::Lua::InitGlobalVM();
+  const ORV::MissionItemFinder pfnOld = ORV::MissionItemLookup();
+  ORV::MissionItemLookup() = &FindMissionChunk;
+  COrv7RenderPass::Create();
+  COrv7PlayMode::Set(true, true, false);
+  {
+    COrv7GameFramework fw;
+    fw.Build();
+    COrv7GameScript* pScript = fw.GetGameScript();
+    ASSERT_NE(pScript, nullptr);
+    EXPECT_EQ(COrv7GameScript::GetInstance(), pScript);
+    EXPECT_EQ(COrv7ScriptPathWalker::MissionRegistry(), &pScript->GetNodeRegistry());
+    EXPECT_FALSE(pScript->GetNodeRegistry().IsBuilt());  // the chunk runs at the start
+    fw.Reset(0);
+    COrv7ScriptNodeRegistry& nodes = pScript->GetNodeRegistry();
+    EXPECT_TRUE(nodes.IsBuilt());
+    EXPECT_EQ(nodes.GetGroups(COrv7ScriptNodeRegistry::kCommonSet).size(), 1u);
+    EXPECT_EQ(Global("inits"), 1);
+    // Its coroutines run as the mission plays.
+    EXPECT_EQ(Global("stepped"), 0);
+    fw.Step(1.0f / 60.0f);
+    EXPECT_EQ(Global("stepped"), 1);
+    fw.Reset(1);
+    EXPECT_EQ(Global("inits"), 2);
+    EXPECT_EQ(nodes.GetNodes(COrv7ScriptNodeRegistry::kCommonSet).size(), 2u);
+
+    // A ground gunner made in play reaches a node of the network.
+    ORV::COrv7ObjGunnerGround g;
+    g.BindComponents();
+    EXPECT_TRUE(g.m_pActionState->MoveTo(2.0f, {0.0f, 0.0f, 0.0f, 1.0f}, CalcCrc32("B")));
+    ASSERT_NE(g.m_pActionState->m_pWalker->GetTargetNode(), nullptr);
+    EXPECT_STREQ(g.m_pActionState->m_pWalker->GetTargetNode()->m_szName, "B");
+    fw.Shutdown();
+    EXPECT_EQ(fw.GetGameScript(), nullptr);
+    EXPECT_EQ(COrv7GameScript::GetInstance(), nullptr);
+    EXPECT_FALSE(g.m_pActionState->m_pWalker->HasNodes());
+  }
+  // A game script already current (a test's, the hangar's) is left in place.
+  {
+    COrv7GameScript mine(ORV::Lua::GetGlobalVM());
+    COrv7GameScript::SetInstance(&mine);
+    COrv7GameFramework fw;
+    fw.Build();
+    EXPECT_EQ(fw.GetGameScript(), nullptr);
+    EXPECT_EQ(COrv7GameScript::GetInstance(), &mine);
+    fw.Shutdown();
+    COrv7GameScript::SetInstance(nullptr);
+  }
+  COrv7RenderPass::Destroy();
+  ORV::MissionItemLookup() = pfnOld;
+  ORV::Lua::GetGlobalVM().Close();
 }
