@@ -98,6 +98,18 @@ void COrv7GameScript::Update(float fDelta) {
   m_tasks.Update(fDelta);
 }
 
+void COrv7GameScript::Terminate(bool bDestroyRegistry) {
+  m_tasks.Clear();
+  m_stateTable.Release();
+  for (CLuaRef& r : m_aObjectives) r.Release();
+  m_nodeActions.clear();
+  m_defaultNodeAction.Release();
+  m_groups.clear();
+  m_releaseList.clear();
+  if (bDestroyRegistry) m_nodes.Reset();
+  if (lua_State* L = GetMainLuaState()) lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
 bool COrv7GameScript::LoadMissionScript() {
   size_t nSize = 0;
   const void* pData = ORV::MissionItemLookup()(kMissionChunkItem, &nSize);

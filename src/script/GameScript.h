@@ -50,6 +50,14 @@ public:
   ORV::Lua::CLuaCoThread* CreateThread();
   // The thread is deleted at the next update.
   void ReleaseThread(ORV::Lua::CLuaCoThread* pThread);
+  // A mission start: what the last start's chunk left is let go (Terminate), the node registry
+  // only while it is not built, so that a built network survives restarts.
+  void Reset() { Terminate(!m_nodes.IsBuilt()); }
+  // Ends the tasks and forgets the state tables, objectives tables, node-action callbacks, object
+  // groups and the release list; empties the node registry when asked. The threads, the object
+  // callbacks and the objects the script made stay.
+  void Terminate(bool bDestroyRegistry);
+
   // Item 16 of the current mission's package run as a chunk. When it runs without error the node
   // registry is built once (a built one is kept with what it holds) and the global "OnInit" is
   // called; false when there is no such item or the chunk fails.

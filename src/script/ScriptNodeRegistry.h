@@ -166,8 +166,11 @@ public:
   }
   void SetBuilt() { m_bBuilt = true; }
   bool IsBuilt() const { return m_bBuilt; }
-  // Empties every set and unlocks the registry.
+  // Empties every set and unlocks the registry; the generation counts the resets, so that those
+  // who hold its nodes see them go.
+  uint32_t GetGeneration() const { return m_uGeneration; }
   void Reset() {
+    ++m_uGeneration;
     for (int32_t s = 0; s < kSets; ++s) {
       m_aGroups[s].clear();
       m_aNodes[s].clear();
@@ -324,4 +327,5 @@ private:
   int32_t m_nObjective = -1;
   NameHash m_uUnit = 0;
   bool m_bBuilt = false;
+  uint32_t m_uGeneration = 0;
 };

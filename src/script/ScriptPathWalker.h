@@ -23,8 +23,12 @@ public:
   // fail.
   // A walker on the mission registry lets it go, with the nodes it holds, once that is no longer
   // the mission's (the game script ended): it then works on its empty registry.
+  // A registry that is emptied (a new mission start before it was built) takes the walker's nodes
+  // with it: the walker keeps the registry and forgets its route.
   explicit COrv7ScriptPathWalker(COrv7ScriptNodeRegistry* pRegistry)
-      : m_pRegistry(pRegistry ? pRegistry : &m_empty), m_bMission(pRegistry && pRegistry == MissionRegistry()) {}
+      : m_pRegistry(pRegistry ? pRegistry : &m_empty),
+        m_bMission(pRegistry && pRegistry == MissionRegistry()),
+        m_uGeneration(m_pRegistry->GetGeneration()) {}
   COrv7ScriptPathWalker(const COrv7ScriptPathWalker&) = delete;
   COrv7ScriptPathWalker& operator=(const COrv7ScriptPathWalker&) = delete;
 
@@ -176,11 +180,19 @@ public:
 
 private:
   void Check() const {
-    if (!m_bMission || MissionRegistry() == m_pRegistry) return;
-    m_pRegistry = &m_empty;
-    m_bMission = false;
-    m_pTarget = m_pNext = nullptr;
-    m_route.clear();
+    // The pointer test first: a mission registry that is no longer the mission's may be gone.
+    if (m_bMission && MissionRegistry() != m_pRegistry) {
+      m_pRegistry = &m_empty;
+      m_bMission = false;
+      m_uGeneration = m_empty.GetGeneration();
+      m_pTarget = m_pNext = nullptr;
+      m_route.clear();
+    }
+    if (m_pRegistry->GetGeneration() != m_uGeneration) {
+      m_uGeneration = m_pRegistry->GetGeneration();
+      m_pTarget = m_pNext = nullptr;
+      m_route.clear();
+    }
   }
   static bool Tiny(float dx, float dz) { return std::fabs(dx) < zylib::kTinyThreshold && std::fabs(dz) < zylib::kTinyThreshold; }
   static zylib::Vector4 Point(const zylib::Vector4& v) { return {v.x, v.y, v.z, 1.0f}; }
@@ -205,6 +217,7 @@ private:
   mutable COrv7ScriptNodeRegistry m_empty;
   mutable COrv7ScriptNodeRegistry* m_pRegistry;
   mutable bool m_bMission;
+  mutable uint32_t m_uGeneration;
   mutable const COrv7ScriptNode* m_pTarget = nullptr;
   mutable const COrv7ScriptNode* m_pNext = nullptr;
   zylib::Vector4 m_vTargetPoint = {0.0f, 0.0f, 0.0f, 1.0f};

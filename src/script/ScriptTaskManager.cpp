@@ -128,6 +128,19 @@ COrv7ScriptTaskManager::COrv7ScriptTaskManager(COrv7GameScript* pGameScript) : m
 
 COrv7ScriptTaskManager::~COrv7ScriptTaskManager() { m_tasks.clear(); }
 
+void COrv7ScriptTaskManager::Clear() {
+  if (m_bStepping) return;
+  for (auto& p : m_tasks) {
+    p->Abort();
+    if (p->m_nKind != COrv7ScriptTask::kCoroutine) continue;
+    auto* pCo = static_cast<COrv7ScriptCoroutine*>(p.get());
+    if (m_pGameScript) m_pGameScript->ReleaseThread(pCo->m_pThread);
+    pCo->m_pThread = nullptr;
+  }
+  m_tasks.clear();
+  m_events.clear();
+}
+
 int32_t COrv7ScriptTaskManager::CreateCoroutine(const CLuaRef& function, const CLuaRef& table,
                                                 ORV::COrv7ObjBase* pOwner) {
   const int32_t nId = NextId();
@@ -202,6 +215,8 @@ bool COrv7ScriptTaskManager::AttachWait(COrv7ScriptLatentFunc* pWait) {
 }
 
 void COrv7ScriptTaskManager::Update(float fDelta) {
+  if (m_bStepping) return;
+  m_bStepping = true;
   // std::list: tasks appended during the pass are reached in the same pass.
   for (auto it = m_tasks.begin(); it != m_tasks.end();) {
     COrv7ScriptTask* pTask = it->get();
@@ -226,4 +241,5 @@ void COrv7ScriptTaskManager::Update(float fDelta) {
     }
   }
   m_pCurrent = nullptr;
+  m_bStepping = false;
 }

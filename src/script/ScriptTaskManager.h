@@ -99,6 +99,9 @@ public:
   // False (the caller deletes the wait) when waits are not allowed or no coroutine is stepped.
   bool AttachWait(COrv7ScriptLatentFunc* pWait);
   void Update(float fDelta);
+  // Deletes every task, persistent ones included, and the posted user events (not while tasks
+  // are stepped).
+  void Clear();
   void SetWaitsAllowed(bool bAllowed) { m_bWaitsAllowed = bAllowed; }
   size_t GetTaskCount() const { return m_tasks.size(); }
   COrv7GameScript* GetGameScript() const { return m_pGameScript; }
@@ -115,5 +118,6 @@ private:
   std::list<std::unique_ptr<COrv7ScriptTask>> m_tasks;
   std::vector<PostedEvent> m_events;
   bool m_bWaitsAllowed = true;
+  bool m_bStepping = false;
   int32_t m_nNextId = 0;
 };

@@ -442,6 +442,26 @@ TEST_F(ScriptHumanTest, TheMissionChunkBuildsTheNetworkOnceAndSoldiersWalkIt) {
   MissionItemLookup() = pfnOld;
 }
 
+TEST_F(ScriptHumanTest, AResetEndsTheTasksAndKeepsOnlyABuiltNetwork) {
+  Run("Game.SetNode('A', 0, 0, 0, 0) Game.CreateCoroutine(function() Game.WaitFrame() end)");
+  m_pScript->Update(0.0f);
+  ASSERT_EQ(m_pScript->GetTaskManager().GetTaskCount(), 1u);
+  COrv7ScriptNodeRegistry& nodes = m_pScript->GetNodeRegistry();
+  m_pScript->Reset();  // not built: the nodes go too
+  EXPECT_EQ(m_pScript->GetTaskManager().GetTaskCount(), 0u);
+  EXPECT_TRUE(nodes.GetNodes(COrv7ScriptNodeRegistry::kCommonSet).empty());
+  m_pScript->Update(0.016f);  // nothing left to step
+  Run("Game.SetNode('A', 0, 0, 0, 0)");
+  nodes.Build();
+  nodes.SetBuilt();
+  m_pScript->Reset();
+  EXPECT_EQ(nodes.GetNodes(COrv7ScriptNodeRegistry::kCommonSet).size(), 1u);
+  EXPECT_TRUE(nodes.IsBuilt());
+  m_pScript->Terminate(true);
+  EXPECT_FALSE(nodes.IsBuilt());
+  EXPECT_TRUE(nodes.GetNodes(COrv7ScriptNodeRegistry::kCommonSet).empty());
+}
+
 // Names from the script longer than 127 characters are cut to 127.
 TEST_F(ScriptHumanTest, LongMotionNamesAreCut) {
   Run("h = Game.CreateHuman() local n = string.rep('b', 400)\n"

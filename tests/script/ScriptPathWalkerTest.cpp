@@ -77,6 +77,24 @@ TEST_F(ScriptPathWalkerTest, GunnerWalksToANodeOfTheMissionRegistry) {
   EXPECT_TRUE(g.m_pActionState->MoveTo(2.0f, {0.0f, 0.0f, 9.0f, 1.0f}, 0));
 }
 
+TEST_F(ScriptPathWalkerTest, AnEmptiedRegistryTakesTheRouteButKeepsTheWalker) {
+  Node("A", 0.0f, 0.0f);
+  Node("B", 0.0f, 20.0f);
+  registry.AddLink("A", "B");
+  COrv7ScriptPathWalker::MissionRegistry() = &registry;
+  COrv7ScriptPathWalker walker(&registry);
+  ASSERT_TRUE(walker.SetRouteToNode(At(0.0f, 0.0f), walker.FindNode(CalcCrc32("B")), 0));
+  ASSERT_NE(walker.GetTargetNode(), nullptr);
+  registry.Reset();  // a start before the network was built
+  EXPECT_EQ(walker.GetTargetNode(), nullptr);
+  EXPECT_EQ(walker.GetNextNode(), nullptr);
+  EXPECT_TRUE(walker.GetRoute().empty());
+  EXPECT_TRUE(walker.HasNodes());
+  // The chunk of the next start fills it again and the walker finds the new nodes.
+  COrv7ScriptNode* pB = Node("B", 0.0f, 30.0f);
+  EXPECT_EQ(walker.FindNode(CalcCrc32("B")), pB);
+}
+
 TEST_F(ScriptPathWalkerTest, LookupsSearchTheObjectiveSetThenTheCommonSet) {
   registry.SetObjectivesGroup(3);
   COrv7ScriptNode* pObj3 = Node("post", 1.0f, 0.0f);

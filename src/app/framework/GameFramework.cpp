@@ -325,6 +325,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   if (pObjects) pObjects->LateSetupAll();
   if (!COrv7PlayMode::IsPilotMission()) RedoGunnerSetup();
   if (g_pMissionManager) g_pMissionManager->Reset(nKind);
+  if (m_pGameScript) m_pGameScript->Reset();
   if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
     if (nKind == 1 || nKind == 2) {
       pHud->Restart();

@@ -1048,16 +1048,22 @@ int32_t COrv7ObjHuman_ActionState::StBlendToNode(int32_t nEvent) {
     m_fBlendDuration = 0.1f;
     m_fBlendElapsed = 0.0f;
     m_blendStart = h.m_current;
+    m_bBlendToNode = m_pDeathNode != nullptr;
+    if (m_pDeathNode) {
+      m_vDeathNodePosition = m_pDeathNode->m_vPosition;
+      m_fDeathNodeYaw = m_pDeathNode->m_vRotation.y;
+    }
+    m_pDeathNode = nullptr;
   } else if (nEvent == kFsmTick) {
     m_fBlendElapsed = std::min(m_fBlendElapsed + m_fDt, m_fBlendDuration);
     const float t = m_fBlendElapsed / m_fBlendDuration;
-    if (m_pDeathNode) {
+    if (m_bBlendToNode) {
       const zylib::Vector4& a = m_blendStart.m_vPosition;
-      const zylib::Vector4& b = m_pDeathNode->m_vPosition;
+      const zylib::Vector4& b = m_vDeathNodePosition;
       h.m_next.m_vPosition = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 1.0f};
       const zylib::Vector4 qa = zylib::RotationMatrixToQuaternion(m_blendStart.m_mtxRotation);
       const zylib::Vector4 qb =
-          zylib::RotationMatrixToQuaternion(COrv7ObjGround::YawRows(m_pDeathNode->m_vRotation.y * kDegree));
+          zylib::RotationMatrixToQuaternion(COrv7ObjGround::YawRows(m_fDeathNodeYaw * kDegree));
       zylib::QuaternionToMatrix34(&h.m_next.m_mtxRotation, zylib::QuaternionSlerpNormalized(qa, qb, t));
     }
     if (m_fBlendElapsed >= m_fBlendDuration) Enter(kStateFall);

@@ -193,8 +193,12 @@ public:
   float m_fFootSavedTarget = 0.0f;
   bool m_bFootDescending = false;
   int32_t m_nFootReturn = kStateIdle;
-  // Blend to the death node.
+  // Blend to the death node: the node's place is copied on entry, as the registry's nodes may go
+  // while the soldier dies.
   const COrv7ScriptNode* m_pDeathNode = nullptr;
+  bool m_bBlendToNode = false;
+  zylib::Vector4 m_vDeathNodePosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_fDeathNodeYaw = 0.0f;  // degrees
   float m_fBlendDuration = 0.1f;
   float m_fBlendElapsed = 0.0f;
   zylib::CZyLocator m_blendStart;

@@ -528,7 +528,7 @@ namespace {
 const char kMissionChunk[] =
     "Game.SetNode('A', 0, 0, 0, 0) Game.SetNode('B', 0, 0, 20, 0) Game.SetNodeConnection('A', 'B')\n"
     "starts = (starts or 0) + 1\n"
-    "function OnInit() inits = starts Game.CreateCoroutine(function() stepped = starts end) end";
+    "function OnInit() inits = starts Game.CreateCoroutine(function() stepped = starts Game.WaitTime(1000) end) end";
 void* FindMissionChunk(uint32_t uItem, size_t* pnSize) {
   *pnSize = uItem == COrv7GameScript::kMissionChunkItem ? sizeof(kMissionChunk) - 1 : 0;
   return *pnSize ? const_cast<char*>(kMissionChunk) : nullptr;
@@ -569,6 +569,7 @@ TEST(GameFrameworkScript, TheMissionScriptLoadsAtEveryStartAndItsNetworkIsBuiltO
     EXPECT_EQ(Global("stepped"), 1);
     fw.Reset(1);
     EXPECT_EQ(Global("inits"), 2);
+    EXPECT_EQ(pScript->GetTaskManager().GetTaskCount(), 1u);  // the last start's coroutine only
     EXPECT_EQ(nodes.GetNodes(COrv7ScriptNodeRegistry::kCommonSet).size(), 2u);
 
     // A ground gunner made in play reaches a node of the network.

@@ -407,6 +407,7 @@ TEST_F(HumanActionTest, BlendToNodeThenFalls) {
   node.m_vRotation = {0.0f, 90.0f, 0.0f, 0.0f};
   s.m_action.m_pDeathNode = &node;
   s.m_action.Enter(AS::kStateBlendToNode);
+  node.m_vPosition = {99.0f, 0.0f, 99.0f, 1.0f};  // the blend took the node's place on entry
   Tick(0.05f);
   EXPECT_NEAR(s.m_current.m_vPosition.x, 1.0f, 1e-5f);
   EXPECT_NEAR(s.m_current.m_vPosition.z, 2.0f, 1e-5f);
