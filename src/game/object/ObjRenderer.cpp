@@ -278,6 +278,8 @@ void COrv7Obj_Renderer::Prepare(void*) {
     if (!IsActivated(obj) || !a || (a->m_uFlags & kActorHasMeshSet) == 0) return;
     if (&obj == pPlayer && a->m_nDrawMode == 2) return;
     a->m_fDistanceScale = (bOwnScale ? a->m_fScale : m_fLodScale) * a->m_fBaseDistance;
+    if (nPlayType == 5)
+      for (uint8_t& b : a->m_abPlayType5Switch) b = 1;
     const bool bNoOffset = bManager1 && (obj.m_attribute.m_uFlags & 0x200) != 0;
     const zylib::Vector4* pOffset = bNoOffset ? nullptr : &cams.m_vOrigin;
     const int32_t nFrustum = obj.GetKind() == 9 ? 1 : 0;

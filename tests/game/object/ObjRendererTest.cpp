@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
 
+#include "app/InfoTables.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
@@ -29,6 +31,7 @@
 #include "render/Light.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
+#include "save/Property.h"
 
 namespace {
 
@@ -192,6 +195,29 @@ TEST_F(ObjRendererTest, HiddenAndCulledActorsAreNeverDrawn) {
   r.DrawShadowDepth();
   ASSERT_EQ(rec.shadows.size(), 1u);
   EXPECT_EQ(rec.shadows[0], &shown->actor);
+}
+
+// The prepare step sets the actor's three switches only while the mission's play type is 5.
+TEST_F(ObjRendererTest, PlayType5SetsTheThreeActorSwitches) {
+  Drawable* d = Add();
+  m->RefreshSnapshot();
+  r.Prepare();
+  for (uint8_t b : d->actor.m_abPlayType5Switch) EXPECT_EQ(b, 0);
+  using ORV::COrv7MissionInformation;
+  const size_t h = COrv7MissionInformation::kHeaderSize;
+  static std::vector<uint8_t> s_blob;
+  s_blob.assign(h + COrv7MissionInformation::kRecordSize + 16 + 56, 0);
+  auto put = [&](size_t at, uint32_t v) { std::memcpy(&s_blob[at], &v, 4); };
+  put(8, 1);
+  put(h + 0x20, 9);                                                    // mission id
+  put(h + 0x38, static_cast<uint32_t>(h + COrv7MissionInformation::kRecordSize));
+  put(h + 0x3C, 5);                                                    // play type
+  put(h + 0x54, static_cast<uint32_t>(h + COrv7MissionInformation::kRecordSize + 16));
+  ASSERT_EQ(COrv7MissionInformation::GetInstance().SetTable(s_blob.data(), s_blob.size()), 0);
+  COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 9;
+  r.Prepare();
+  for (uint8_t b : d->actor.m_abPlayType5Switch) EXPECT_EQ(b, 1);
+  COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 0;
 }
 
 TEST_F(ObjRendererTest, FiltersPickTheDrawTypes) {
