@@ -749,24 +749,32 @@ int32_t COrv7Obj_Renderer::DrawShadowCastersMatrix(int32_t, float fNear, float f
 
 // ---- shadow focus ----
 
-zylib::Matrix44 COrv7Obj_Renderer::DirectionMatrix(const zylib::Vector4& d) {
+zylib::Matrix44 COrv7Obj_Renderer::DirectionMatrix(const zylib::Vector4& d, const zylib::Vector4& p,
+                                                   const zylib::Vector4& up) {
   zylib::Matrix44 m{};
   m.SetIdentity();
-  const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  if (len < 0.01f) return m;
-  const zylib::Vector4 f = {d.x / len, d.y / len, d.z / len, 0.0f};
-  // Right = world up x forward; a vertical direction takes the world z axis instead.
-  zylib::Vector4 r = {f.z, 0.0f, -f.x, 0.0f};
-  float rl = std::sqrt(r.x * r.x + r.z * r.z);
-  if (rl < 1e-6f) {
-    r = {1.0f, 0.0f, 0.0f, 0.0f};
-    rl = 1.0f;
+  auto len = [](const zylib::Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); };
+  auto cross = [](const zylib::Vector4& a, const zylib::Vector4& b) {
+    return zylib::Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+  };
+  const float dl = len(d);
+  if (dl < 0.01f) return m;
+  const zylib::Vector4 f = {-d.x / dl, -d.y / dl, -d.z / dl, 0.0f};
+  zylib::Vector4 r = cross(up, f);
+  const float rl = len(r);
+  if (rl < 0.01f) return m;
+  r = {r.x / rl, r.y / rl, r.z / rl, 0.0f};
+  zylib::Vector4 u = cross(f, r);
+  const float ul = len(u);
+  if (ul < 0.01f) return m;
+  u = {u.x / ul, u.y / ul, u.z / ul, 0.0f};
+  const zylib::Vector4 axes[3] = {r, u, f};
+  for (int k = 0; k < 3; ++k) {
+    m.At(0, k) = axes[k].x;
+    m.At(1, k) = axes[k].y;
+    m.At(2, k) = axes[k].z;
+    m.At(3, k) = -(p.x * axes[k].x + p.y * axes[k].y + p.z * axes[k].z);
   }
-  r = {r.x / rl, 0.0f, r.z / rl, 0.0f};
-  const zylib::Vector4 u = {f.y * r.z - f.z * r.y, f.z * r.x - f.x * r.z, f.x * r.y - f.y * r.x, 0.0f};
-  m.row[0] = r;
-  m.row[1] = u;
-  m.row[2] = f;
   return m;
 }
 
@@ -787,7 +795,9 @@ void COrv7Obj_Renderer::SetupShadowFocus(void* pSplit) {
   const COrv7CameraSet::SCameraRecord& c = cams.m_aCameras[n];
   COrv7ShadowMap::SFocusInput& in = pShadow->m_focusInput;
   in.mtxView = c.mtxView;
-  in.mtxDirection = DirectionMatrix(c.vDirection);
+  // The view's up vector: the second column of its view matrix.
+  const zylib::Vector4 up = {c.mtxView.At(0, 1), c.mtxView.At(1, 1), c.mtxView.At(2, 1), 0.0f};
+  in.mtxDirection = DirectionMatrix(c.vDirection, c.vPosition, up);
   in.afProjection[0] = cams.m_afFieldOfView[n];
   in.afProjection[1] = cams.m_afFieldOfView[n];
   in.afProjection[2] = cams.m_afNear[n];

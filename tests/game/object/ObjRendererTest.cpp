@@ -509,6 +509,7 @@ TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
   player.actor.m_vPosition = {1, 2, 3, 1};
   cams.m_aCameras[3].vPosition = {10, 20, 30, 1};
   cams.m_aCameras[3].vDirection = {0, 0, 2, 0};
+  cams.m_aCameras[3].mtxView.SetIdentity();
   cams.m_afFieldOfView[3] = 0.7f;
   cams.m_afNear[3] = 0.5f;
   cams.m_afFar[3] = 9000.0f;
@@ -524,8 +525,18 @@ TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
   EXPECT_FLOAT_EQ(in.vEyePoint.w, 1.0f);
   EXPECT_FLOAT_EQ(in.vEyeVector.w, 0.0f);
   EXPECT_EQ(in.bDirectionValid, 1);
-  EXPECT_FLOAT_EQ(in.mtxDirection.row[2].z, 1.0f);
-  EXPECT_FLOAT_EQ(in.mtxDirection.row[0].x, 1.0f);
+  // The look-at view: the camera sits at the view origin and looks down +z (the direction
+  // points backwards), x to the right of the view's up (0, 1, 0).
+  for (const auto& [pt, want] : std::vector<std::pair<zylib::Vector4, zylib::Vector4>>{
+           {{10, 20, 30, 1}, {0, 0, 0, 1}}, {{10, 20, 26, 1}, {0, 0, 4, 1}},
+           {{10, 23, 30, 1}, {0, 3, 0, 1}}, {{8, 20, 30, 1}, {2, 0, 0, 1}}}) {
+    zylib::Vector4 q = pt;
+    in.mtxDirection.TransformVector4(&q);
+    EXPECT_NEAR(q.x, want.x, 1e-4f);
+    EXPECT_NEAR(q.y, want.y, 1e-4f);
+    EXPECT_NEAR(q.z, want.z, 1e-4f);
+    EXPECT_NEAR(q.w, 1.0f, 1e-6f);
+  }
   // A direction shorter than 0.01 gives the identity and no valid direction.
   cams.m_aCameras[3].vDirection = {0, 0.005f, 0, 0};
   r.SetupShadowFocus();
