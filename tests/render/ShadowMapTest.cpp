@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstring>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/system/RenderTexture.h"
 
 namespace {
 
@@ -490,6 +494,86 @@ TEST_F(ShadowMapDeviceTest, SceneConstantsAndTextureMatrices) {
   r.amtxTexture[0] = S().m_amtxTexture[0];
   COrv7ShadowMap::SetShadowVertexConstants(d, &r);
   EXPECT_FLOAT_EQ(d3d9sim::VertexConstant(d, 201)[0], 0.25f);
+}
+
+// What the caster slot sees of each split: the viewport on the window thread and, on the
+// render thread, the depth surface bound while its draws run.
+struct SplitProbe {
+  std::vector<std::array<float, 4>> viewports;
+  std::vector<IDirect3DSurface9*> depths;
+  static void Capture(IDirect3DDevice9* d, void* p) {
+    static_cast<SplitProbe*>(p)->depths.push_back(d3d9sim::BoundDepthStencil(d));
+  }
+  void S19(void*) {
+    float x, y, w, h, zn, zf;
+    QxDrawGetViewport(&x, &y, &w, &h, &zn, &zf);
+    viewports.push_back({x, y, w, h});
+    QxDrawPushCallbackOpaque(Capture, this);
+  }
+};
+
+// The splits draw into their own square of the depth atlas (texture 17, 1024 x 3072, depth
+// only), cleared to depth 1; at low resolution the squares are 512 wide and keep their y
+// offset; the scene sampler reads the atlas; a device reset makes it anew, only once.
+TEST_F(ShadowMapDeviceTest, SplitsDrawIntoTheirSquaresOfTheDepthAtlas) {
+  using QX::RenderTexture::RenderTextureManager;
+  ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+  COrv7GameSurface* surface = COrv7GameSurface::Create();
+  ASSERT_NE(surface, nullptr);
+  RenderTextureManager& rt = RenderTextureManager::Get();
+  QX::RenderTexture::Record* atlas = rt.Find(17);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->nWidth, 1024u);
+  EXPECT_EQ(atlas->nHeight, 3072u);
+  ASSERT_NE(rt.GetDepthTarget(17), nullptr);
+  IDirect3DSurface9* pAtlasDepth = rt.GetDepthTarget(17)->pSurface;
+  ASSERT_NE(pAtlasDepth, nullptr);
+  EXPECT_STREQ(surface->GetTarget(1)->pszName, "Shadow 1");
+  EXPECT_EQ(surface->GetTextureId(2), 17);
+
+  COrv7RenderPass* pass = new COrv7RenderPass();
+  SplitProbe probe;
+  new (pass->GetEvent(19)) COrv7RenderingEvent<SplitProbe>(&probe, &SplitProbe::S19);
+  for (int32_t nResolution : {1, 0}) {
+    probe = SplitProbe();
+    pass->m_nShadowResolution = nResolution;
+    d3d9sim::ClearCalls();
+    pass->Render();
+    QxSystemPresent();
+    QxDrawWaitIdle();
+    const float size = nResolution ? 1024.0f : 512.0f;
+    ASSERT_EQ(probe.viewports.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      const std::array<float, 4> want = {0.0f, 1024.0f * i, size, size};
+      EXPECT_EQ(probe.viewports[i], want) << i;
+    }
+    ASSERT_EQ(probe.depths.size(), 2u);
+    for (IDirect3DSurface9* p : probe.depths) EXPECT_EQ(p, pAtlasDepth);
+    // Each split clears the depth to 1, and only the depth.
+    size_t nClears = 0;
+    for (const std::string& c : d3d9sim::Calls())
+      if (c.rfind("Clear ", 0) == 0) {
+        EXPECT_NE(c.find("flags=2 "), std::string::npos) << c;
+        EXPECT_NE(c.find("z=1 "), std::string::npos) << c;
+        ++nClears;
+      }
+    EXPECT_EQ(nClears, 2u);
+  }
+  // After the frame the device draws into the frame buffer again.
+  EXPECT_NE(d3d9sim::BoundDepthStencil(QxSystemGetDevice()), pAtlasDepth);
+  COrv7ShadowMap::BindShadowSampler(QxSystemGetDevice(), nullptr);
+  EXPECT_EQ(d3d9sim::BoundTexture(QxSystemGetDevice(), 13),
+            static_cast<IDirect3DBaseTexture9*>(rt.GetDepthTarget(17)->pTexture));
+
+  const uint32_t nLive = rt.GetLiveCount();
+  GetRenderTexturePool().CreateAll();  // made anew, not twice
+  EXPECT_EQ(rt.GetLiveCount(), nLive);
+  GetRenderTexturePool().ReleaseAll();
+  EXPECT_EQ(rt.Find(17), nullptr);
+  EXPECT_EQ(rt.GetLiveCount(), nLive - 1);
+  delete pass;
+  COrv7GameSurface::Destroy();
+  QxTextureFinalize();
 }
 
 }  // namespace
