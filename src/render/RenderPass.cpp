@@ -42,6 +42,9 @@ COrv7GameSurface* COrv7GameSurface::Create() {
   if (!g_pSurface) {
     g_pSurface = new COrv7GameSurface();
     g_pSurface->DescribeTargets();
+    GetRenderTexturePool().m_pfnLayoutTargets = [] {
+      if (g_pSurface) g_pSurface->LayoutTargets();
+    };
     GetRenderTexturePool().CreateAll();
   }
   return g_pSurface;

@@ -1,7 +1,6 @@
 #include "render/RenderTexturePool.h"
 
 #include "engine/frontend/QxFrontEnd.h"
-#include "render/RenderPass.h"
 
 void COrv7RenderTexturePool::ReleaseAll() {
   ++m_nReleaseCount;
@@ -17,7 +16,7 @@ void COrv7RenderTexturePool::CreateAll() {
 
 void COrv7RenderTexturePool::SetupDescriptions() {
   ++m_nSetupCount;
-  if (COrv7GameSurface* pSurface = COrv7GameSurface::GetInstance()) pSurface->LayoutTargets();
+  if (m_pfnLayoutTargets) m_pfnLayoutTargets();
 }
 
 COrv7RenderTexturePool& GetRenderTexturePool() {

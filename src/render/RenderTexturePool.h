@@ -17,8 +17,10 @@ public:
   // Creates them again (a target that still exists is made anew) at the current render size
   // and the fixed sizes of the shadow and reduction targets.
   void CreateAll();
-  // Lays the game surface's render targets out again for the render size.
+  // Lays the game surface's render targets out again for the render size (through the layout
+  // the game surface gives the pool when it is created).
   void SetupDescriptions();
+  void (*m_pfnLayoutTargets)() = nullptr;
   int32_t m_nReleaseCount = 0;
   int32_t m_nCreateCount = 0;
   int32_t m_nSetupCount = 0;

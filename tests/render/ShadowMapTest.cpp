@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "app/settings/GfxSettings.h"
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxDrawFlags.h"
@@ -565,6 +566,12 @@ TEST_F(ShadowMapDeviceTest, SplitsDrawIntoTheirSquaresOfTheDepthAtlas) {
   EXPECT_EQ(d3d9sim::BoundTexture(QxSystemGetDevice(), 13),
             static_cast<IDirect3DBaseTexture9*>(rt.GetDepthTarget(17)->pTexture));
 
+  // A device reset lays the surface out again for the render size.
+  const uint32_t w0 = g_GraphicsSettings.m_nRenderWidth;
+  g_GraphicsSettings.m_nRenderWidth = 640;
+  GetRenderTexturePool().SetupDescriptions();
+  EXPECT_FLOAT_EQ(surface->GetTarget(3)->fWidth, 640.0f);
+  g_GraphicsSettings.m_nRenderWidth = w0;
   const uint32_t nLive = rt.GetLiveCount();
   GetRenderTexturePool().CreateAll();  // made anew, not twice
   EXPECT_EQ(rt.GetLiveCount(), nLive);
