@@ -271,7 +271,7 @@ void COrv7Obj_Renderer::Prepare(void*) {
   const bool bOwnScale = !(bManager1 && m_bCinema);
   COrv7ObjManager* m = CurrentObjManager();
   COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
-  const COrv7MapSet* pMapSet = COrv7MapSet::GetInstance();
+  COrv7MapSet* pMapSet = COrv7MapSet::GetInstance();
   const int32_t nPlayType = CurrentPlayType();
   ForEachObject([&](COrv7ObjBase& obj) {
     COrv7Actor* a = obj.GetActor();
@@ -288,8 +288,10 @@ void COrv7Obj_Renderer::Prepare(void*) {
       RetestCastAnyway(*a, pOffset, nFrustum, bOwnScale ? a->m_fScale : m_fLodScale);
     if (!bVisible || (a->m_uFlags & COrv7Actor::kCulled) || a->m_nFadeClass < 0 || !pMapSet) return;
     if (a->m_nFadeClass >= COrv7MapSet::kFadeClasses) return;
-    if (ComputeFade(Distance(a->m_vPosition, m_vCameraOrigin), pMapSet->m_afFadeDistance[a->m_nFadeClass],
-                    pMapSet->m_fFadeMargin, &a->m_fFadeAlpha, &a->m_bFading))
+    // The map environment's distance classes and fade width (committed ocean entries 0..7, 9).
+    const float* pBands = pMapSet->GetOceanBlock(1);
+    if (ComputeFade(Distance(a->m_vPosition, m_vCameraOrigin), pBands[a->m_nFadeClass],
+                    pBands[COrv7MapSet::kFadeWidthEntry], &a->m_fFadeAlpha, &a->m_bFading))
       a->m_uFlags |= COrv7Actor::kCulled;
   });
   if (g_pMissionManager && (COrv7PlayMode::IsPilotMission() || bManager1) && m) {

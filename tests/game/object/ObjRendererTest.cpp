@@ -23,6 +23,7 @@
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 #include "game/camera/CameraManager.h"
+#include "game/map/MapSet.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionModelSet.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -195,6 +196,43 @@ TEST_F(ObjRendererTest, HiddenAndCulledActorsAreNeverDrawn) {
   r.DrawShadowDepth();
   ASSERT_EQ(rec.shadows.size(), 1u);
   EXPECT_EQ(rec.shadows[0], &shown->actor);
+}
+
+// Prepare fades actors by the map environment's distance class (committed ocean entries 0..7)
+// and fade width (entry 9); actors without a class are left alone.
+TEST_F(ObjRendererTest, PrepareFadesByTheMapsDistanceClasses) {
+  const bool bHadSet = COrv7MapSet::GetInstance() != nullptr;
+  COrv7MapSet* set = COrv7MapSet::Create();
+  float* o = set->GetOceanBlock(1);
+  float saved[COrv7MapSet::kOceanFloats];
+  std::memcpy(saved, o, sizeof saved);
+  o[2] = 1000.0f;
+  o[9] = 200.0f;
+  const struct {
+    int32_t nClass;
+    float x;
+    bool bCulled;
+    float fAlpha;
+    uint8_t bFading;
+  } kCases[] = {{2, 500, false, 1.0f, 0}, {2, 900, false, 0.5f, 1}, {2, 1001, true, 0, 0},
+                {-1, 5000, false, 1.0f, 0}, {8, 5000, false, 1.0f, 0}};
+  std::vector<Drawable*> d;
+  for (const auto& c : kCases) {
+    d.push_back(Add());
+    d.back()->actor.m_nFadeClass = c.nClass;
+    d.back()->actor.m_vPosition = {c.x, 0, 0, 1};
+  }
+  m->RefreshSnapshot();
+  r.Prepare();
+  for (size_t i = 0; i < d.size(); ++i) {
+    const COrv7Actor& a = d[i]->actor;
+    EXPECT_EQ((a.m_uFlags & COrv7Actor::kCulled) != 0, kCases[i].bCulled) << i;
+    if (kCases[i].bCulled) continue;
+    EXPECT_FLOAT_EQ(a.m_fFadeAlpha, kCases[i].fAlpha) << i;
+    EXPECT_EQ(a.m_bFading, kCases[i].bFading) << i;
+  }
+  std::memcpy(o, saved, sizeof saved);
+  if (!bHadSet) COrv7MapSet::Destroy();
 }
 
 // The prepare step sets the actor's three switches only while the mission's play type is 5.
