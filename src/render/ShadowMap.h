@@ -101,8 +101,8 @@ public:
   // The shadowed variant of a shader id; every id is its own.
   uint32_t SubstituteShader(uint32_t uShaderId) const { return uShaderId; }
 
-  // Focus of the shadow set-up: while following the player, the focus sphere and what the
-  // object renderer hands over from the camera before it runs the set-up.
+  // What the object renderer hands over from the camera before it runs the set-up; with the
+  // focused-perspective flag it also writes the settings' focus position and diameter.
   struct SFocusInput {
     zylib::Matrix44 mtxView{};
     zylib::Matrix44 mtxDirection{};
@@ -111,9 +111,6 @@ public:
     zylib::Vector4 vEyeVector = {0.0f, 0.0f, 0.0f, 0.0f};  // the look direction, w = 0
     uint8_t bDirectionValid = 0;
   };
-  uint8_t m_bFollowPlayer = 0;
-  zylib::Vector4 m_vFocusCentre = {0.0f, 0.0f, 0.0f, 1.0f};
-  float m_fFocusRadius = 0.0f;
   SFocusInput m_focusInput;
   // The set-up of one split over the focus input: the inputs go into the settings, then the
   // split's matrices are built.

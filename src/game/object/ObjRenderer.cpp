@@ -783,14 +783,16 @@ zylib::Matrix44 COrv7Obj_Renderer::DirectionMatrix(const zylib::Vector4& d, cons
 void COrv7Obj_Renderer::SetupShadowFocus(void* pSplit) {
   COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
   if (!pShadow) return;
-  if (pShadow->m_bFollowPlayer) {
+  // The shadow map follows the player while its focused-perspective flag is set.
+  if (pShadow->m_settings.bFocusedPerspective) {
     COrv7ObjManager* m = CurrentObjManager();
     COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
     const COrv7Actor* a = pPlayer ? pPlayer->GetActor() : nullptr;
     if (!a) return;
-    pShadow->m_fFocusRadius = 2.0f * a->GetBoundingRadius(0);
-    pShadow->m_vFocusCentre = m_nViewIndex == 3 ? a->m_vPosition : pPlayer->GetPosition();
-    pShadow->m_vFocusCentre.w = 1.0f;
+    ShadowSettings& s = pShadow->m_settings;
+    s.fFocusDiameter = 2.0f * a->GetBoundingRadius(0);
+    s.vFocusPosition = m_nViewIndex == 3 ? a->m_vPosition : pPlayer->GetPosition();
+    s.vFocusPosition.w = 1.0f;
   }
   const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
   const int32_t n = m_nViewIndex >= 0 && m_nViewIndex < COrv7CameraSet::kCameraCount ? m_nViewIndex : 0;

@@ -535,7 +535,7 @@ TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
   const COrv7ShadowMap savedMap = sm;
   COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
   const COrv7CameraSet savedCams = cams;
-  sm.m_bFollowPlayer = 1;
+  sm.m_settings.bFocusedPerspective = 1;
   sm.m_nSetupCount = 0;
   // Without a player nothing happens.
   r.SetupShadowFocus();
@@ -554,8 +554,8 @@ TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
   r.m_nViewIndex = 3;
   r.SetupShadowFocus();
   EXPECT_EQ(sm.m_nSetupCount, 1);
-  EXPECT_FLOAT_EQ(sm.m_fFocusRadius, 12.0f);
-  EXPECT_FLOAT_EQ(sm.m_vFocusCentre.z, 3.0f);  // view 3: the actor's position
+  EXPECT_FLOAT_EQ(sm.m_settings.fFocusDiameter, 12.0f);
+  EXPECT_FLOAT_EQ(sm.m_settings.vFocusPosition.z, 3.0f);  // view 3: the actor's position
   const COrv7ShadowMap::SFocusInput& in = sm.m_focusInput;
   const float want[4] = {0.7f, 0.7f, 0.5f, 9000.0f};
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(in.afProjection[i], want[i]) << i;
