@@ -799,9 +799,8 @@ void COrv7Obj_Renderer::SetupShadowFocus(void* pSplit) {
   const COrv7CameraSet::SCameraRecord& c = cams.m_aCameras[n];
   COrv7ShadowMap::SFocusInput& in = pShadow->m_focusInput;
   in.mtxView = c.mtxView;
-  // The view's up vector: the second column of its view matrix.
-  const zylib::Vector4 up = {c.mtxView.At(0, 1), c.mtxView.At(1, 1), c.mtxView.At(2, 1), 0.0f};
-  in.mtxDirection = DirectionMatrix(c.vDirection, c.vPosition, up);
+  // The current view's up vector: the second row of the camera set's camera rotation.
+  in.mtxDirection = DirectionMatrix(c.vDirection, c.vPosition, cams.m_mtxCamera.row[1]);
   in.afProjection[0] = cams.m_afFieldOfView[n];
   in.afProjection[1] = cams.m_afFieldOfView[n];
   in.afProjection[2] = cams.m_afNear[n];

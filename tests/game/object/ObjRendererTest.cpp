@@ -547,7 +547,6 @@ TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
   player.actor.m_vPosition = {1, 2, 3, 1};
   cams.m_aCameras[3].vPosition = {10, 20, 30, 1};
   cams.m_aCameras[3].vDirection = {0, 0, 2, 0};
-  cams.m_aCameras[3].mtxView.SetIdentity();
   cams.m_afFieldOfView[3] = 0.7f;
   cams.m_afNear[3] = 0.5f;
   cams.m_afFar[3] = 9000.0f;
