@@ -20,10 +20,42 @@ public:
   static void Destroy();
 };
 
+// One named off-screen target of the frame: a viewport rectangle inside a render texture.
+struct GameSurfaceTarget {
+  float x = 0.0f, y = 0.0f, fWidth = 0.0f, fHeight = 0.0f;
+  const char* pszName = nullptr;
+  int32_t nClearPreset = 0;  // 0 none, 1 clear colour (0, 0, 0, 0), 2 (0, 0, 0, 1) on bind
+  int32_t nTextureId = 0;
+  uint8_t bInUse = 0;
+};
+
 class COrv7GameSurface {
 public:
+  static constexpr int32_t kTargetCount = 20;
+  static constexpr float kShadowSize = 1024.0f;
+  // The instance: its targets laid out for the render size and the pool's textures made.
   static COrv7GameSurface* Create();
   static COrv7GameSurface* GetInstance();
+  // Deletes the instance; its textures stay.
+  static void Destroy();
+
+  // Describes every target (the render size gives all but the shadow targets, "KeepEye" and
+  // "Realtime IBL" their sizes); LayoutTargets rewrites only those that follow the render size.
+  void DescribeTargets();
+  void LayoutTargets();
+  // Begins the target's render texture with the flags, sets its viewport and clear preset and
+  // begins the engine scene; Unbind ends both. Target numbers outside the table do nothing.
+  void Bind(int32_t nTarget, uint32_t uFlags);
+  void Unbind();
+  void Release(int32_t nTarget);
+  void SetSize(int32_t nTarget, float fWidth, float fHeight);
+  int32_t GetTextureId(int32_t nTarget) const;
+  const GameSurfaceTarget* GetTarget(int32_t nTarget) const;
+
+  GameSurfaceTarget m_aTargets[kTargetCount];
+
+private:
+  void Describe(bool bAll);
 };
 
 // The render pass's post-process state (the menu background reads it): an active flag and an
@@ -68,6 +100,12 @@ public:
   int32_t GetViewCount() const { return m_nViewCount; }
   // The id of the game surface's main colour target (target 3), handed to the map's slots.
   static constexpr int32_t kMainTargetId = 3;
+  // One shadow split: its target sized by the resolution flag, bound and cleared to depth 1,
+  // camera 2's projection, slots 16, 18, 19 and 20 with the split, the near order's render
+  // flags reset, unbound. Without a game surface only the slots run.
+  void RenderShadowSplit(int32_t nSplit);
+  // Non-zero: shadow targets of 1024 x 1024, else 512 x 512.
+  int32_t m_nShadowResolution = 1;
   // Clears the per-frame flag.
   void BeginFrame();
   void FrameSetup();

@@ -1,5 +1,24 @@
 #include "render/RenderTexturePool.h"
 
+#include "engine/frontend/QxFrontEnd.h"
+
+void COrv7RenderTexturePool::ReleaseAll() {
+  ++m_nReleaseCount;
+  QxSystemDestroyRenderTexture(kShadowAtlasId);
+}
+
+void COrv7RenderTexturePool::CreateAll() {
+  ++m_nCreateCount;
+  QxSystemDestroyRenderTexture(kShadowAtlasId);
+  // Depth only (D24FS8); the shadow splits draw with the normal depth test.
+  QxSystemCreateRenderTexture(kShadowAtlasId, kShadowAtlasWidth, kShadowAtlasHeight, 0x30000, 0x8000);
+}
+
+void COrv7RenderTexturePool::SetupDescriptions() {
+  ++m_nSetupCount;
+  if (m_pfnLayoutTargets) m_pfnLayoutTargets();
+}
+
 COrv7RenderTexturePool& GetRenderTexturePool() {
   static COrv7RenderTexturePool s_pool;
   return s_pool;

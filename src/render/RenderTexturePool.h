@@ -1,6 +1,6 @@
 // The game surface's render-texture pool and the five render cameras, as the engine hooks
-// use them around a device reset and the cameras read them, and the post-process set-up of the Init mode. No render
-// target is made yet: the pool holds none, and the calls are counted for tests.
+// use them around a device reset and the cameras read them, and the post-process set-up of the Init mode. Of the
+// pool's render targets only the shadow atlas is made; the calls are counted for tests.
 #pragma once
 #include <cstdint>
 
@@ -8,13 +8,19 @@
 
 class COrv7RenderTexturePool {
 public:
+  // The depth-only atlas of the three shadow targets, stacked vertically.
+  static constexpr uint32_t kShadowAtlasId = 17;
+  static constexpr uint32_t kShadowAtlasWidth = 1024;
+  static constexpr uint32_t kShadowAtlasHeight = 3072;
   // Releases every render target of the pool (all are in the default pool).
-  void ReleaseAll() { ++m_nReleaseCount; }
-  // Creates them again at the current render size and the fixed sizes of the shadow and
-  // reduction targets.
-  void CreateAll() { ++m_nCreateCount; }
-  // Sets up the game surface's render-target descriptions again.
-  void SetupDescriptions() { ++m_nSetupCount; }
+  void ReleaseAll();
+  // Creates them again (a target that still exists is made anew) at the current render size
+  // and the fixed sizes of the shadow and reduction targets.
+  void CreateAll();
+  // Lays the game surface's render targets out again for the render size (through the layout
+  // the game surface gives the pool when it is created).
+  void SetupDescriptions();
+  void (*m_pfnLayoutTargets)() = nullptr;
   int32_t m_nReleaseCount = 0;
   int32_t m_nCreateCount = 0;
   int32_t m_nSetupCount = 0;

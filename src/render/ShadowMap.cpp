@@ -118,6 +118,36 @@ void BuildLookAt(Matrix44* pOut, const Vector4& eye, const Vector4& target, cons
   pOut->row[3] = {-Dot3(x, eye), -Dot3(y, eye), -Dot3(z, eye), 1.0f};
 }
 
+bool IntersectPlanes(const Vector4& a, const Vector4& b, const Vector4& c, Vector4* pOut) {
+  const Vector4 ab = Cross(a, b);
+  const float det = Dot3(ab, c);
+  if (det == 0.0f || !std::isfinite(det)) return false;
+  const Vector4 sum = Add(Add(Scale(ab, c.w), Scale(Cross(c, a), b.w)), Scale(Cross(b, c), a.w));
+  *pOut = {-sum.x / det, -sum.y / det, -sum.z / det, 1.0f};
+  return true;
+}
+
+bool BuildFrustumHull(Vector4* pOut, const Matrix44& m) {
+  auto col = [&](int j) { return Vector4{m.At(0, j), m.At(1, j), m.At(2, j), m.At(3, j)}; };
+  const Vector4 c0 = col(0), c1 = col(1), c2 = col(2), c3 = col(3);
+  Vector4 planes[6] = {Sub(c3, c0), Add(c3, c0), Sub(c3, c1), Add(c3, c1), Sub(c3, c2), Add(c3, c2)};
+  for (Vector4& p : planes) {
+    const float l = Len3(p);
+    if (l > 0.0f) p = Scale(p, 1.0f / l);
+  }
+  for (int i = 0; i < 8; ++i) {
+    const Vector4& a = (i & 4) ? planes[0] : planes[1];
+    const Vector4& b = (i & 2) ? planes[3] : planes[2];
+    const Vector4& c = (i & 1) ? planes[4] : planes[5];
+    if (!IntersectPlanes(a, b, c, &pOut[i])) return false;
+  }
+  return true;
+}
+
+void TransformPoints(Vector4* pOut, const Vector4* pIn, const Matrix44& m, int32_t nCount) {
+  for (int32_t i = 0; i < nCount; ++i) pOut[i] = Point(pIn[i], m);
+}
+
 void BuildSliceCorners(Vector4* pOut, const Vector4& eye, const Vector4& dirIn, const Vector4& up, float fNear,
                        float fFar, float fFov, float fAspect, float fScale) {
   const Vector4 dir = Normalised(dirIn);
@@ -325,8 +355,26 @@ void COrv7ShadowMap::BuildSplitMatrices(int32_t nSplit) {
   const float fFar = std::fabs(s.afFar[nSplit]);
   const float* pL = COrv7Light::GetDirection(0);
   const Vector4 light = pL ? Vector4{pL[0], pL[1], pL[2], 0.0f} : Vector4{0.0f, 1.0f, 0.0f, 0.0f};
-  // The focused-perspective warp is not built: its split takes the fall-back of FitSplit.
-  FitSplit(nSplit, s.afLens[0], afNearList, fNear, fFar, light);
+  if (s.bFocusedPerspective) {
+    const float cot = 1.0f / std::tan(cams.m_afFieldOfView[0] / 2.0f);
+    Matrix44& p = m_mtxFocusProjection;
+    p.SetZero();
+    p.At(0, 0) = cot / cams.m_afAspect[0];
+    p.At(1, 1) = cot;
+    p.At(2, 2) = fFar / (fFar - fNear);
+    p.At(2, 3) = 1.0f;
+    p.At(3, 2) = -fNear * fFar / (fFar - fNear);
+    m_mtxFocusCamera = s.mtxCameraMatrix;
+    m_vFocusLight = Normalised(light);
+    if (FitFocusedPerspective(fNear, fFar)) {
+      m_amtxLightView[nSplit] = m_mtxFocusedView;
+      m_amtxLightProjection[nSplit] = Identity();
+    } else {
+      FitSplit(nSplit, s.afLens[0], afNearList, fNear, fFar, light);
+    }
+  } else {
+    FitSplit(nSplit, s.afLens[0], afNearList, fNear, fFar, light);
+  }
   s.amtxShadow[nSplit] = ShadowFit::Mul(m_amtxLightView[nSplit], m_amtxLightProjection[nSplit]);
 }
 
@@ -478,6 +526,79 @@ void COrv7ShadowMap::FitBox(const Vector4* pCorners, int32_t nSplit, const Vecto
   p.At(1, 1) = 2.0f / (vMax.y - vMin.y);
   p.At(2, 2) = 1.0f / (vMax.z - vMin.z);
   p.At(3, 2) = vMin.z / (vMin.z - vMax.z);
+}
+
+bool COrv7ShadowMap::FitFocusedPerspective(float fNear, float fFar) {
+  const Matrix44& c = m_mtxFocusCamera;
+  const Vector4& ln = m_vFocusLight;
+  const Vector4 forward = {c.At(0, 2), c.At(1, 2), c.At(2, 2), 0.0f};
+  const float cosG = Dot3(forward, ln);
+  if (!(std::fabs(cosG) < 0.99f)) return false;
+  Vector4 corners[8];
+  if (!ShadowFit::BuildFrustumHull(corners, m_mtxFocusProjection)) return false;
+  for (int i = 0; i < 4; ++i)
+    if (Len3(Sub(corners[i], corners[7 - i])) < 0.001f) return false;
+  // The light in view space and a basis with the light as its second axis.
+  Vector4 lv = {ln.x, ln.y, ln.z, 0.0f};
+  c.TransformVector4(&lv);
+  lv.w = 0.0f;
+  const Vector4 x = Normalised(Cross(lv, {0.0f, 0.0f, -1.0f, 0.0f}));
+  const Vector4 y = Cross(lv, x);
+  Matrix44 m;
+  m.SetIdentity();
+  for (int k = 0; k < 3; ++k) {
+    m.At(k, 0) = (&x.x)[k];
+    m.At(k, 1) = (&lv.x)[k];
+    m.At(k, 2) = (&y.x)[k];
+  }
+  Vector4 pts[8];
+  ShadowFit::TransformPoints(pts, corners, m, 8);
+  SBox box;
+  for (const Vector4& p : pts) box.Add(p);
+  const float sinG = std::sqrt(1.0f - cosG * cosG);
+  const float n = (fNear + std::sqrt(fNear * fFar)) / sinG + 0.1f;
+  const float n2 = 0.1f + (n - 0.1f) * m_settings.fFocusedFactor;
+  const Vector4 o = {(box.vMin.x + box.vMax.x) / 2.0f, (box.vMin.y + box.vMax.y) / 2.0f, box.vMin.z - n2, 0.0f};
+  float fMaxX = 0.0f, fMaxY = 0.0f, fW = 0.0f;
+  for (const Vector4& p : pts) {
+    const Vector4 q = Sub(p, o);
+    if (std::isnan(q.z) || q.z + 1.0f == q.z) continue;
+    fMaxX = std::fmax(fMaxX, std::fabs(q.x / q.z));
+    fMaxY = std::fmax(fMaxY, std::fabs(q.y / q.z));
+    fW = std::fmax(fW, q.z);
+  }
+  // A flat or empty volume gives no warp.
+  if (!(fMaxX > 0.0f) || !(fMaxY > 0.0f) || !(fW > n2)) return false;
+  Matrix44 warp;
+  warp.SetZero();
+  warp.At(0, 0) = 1.0f / fMaxX;
+  warp.At(1, 1) = 1.0f / fMaxY;
+  warp.At(2, 2) = fW / (fW - n2);
+  warp.At(2, 3) = 1.0f;
+  warp.At(3, 2) = fW * n2 / (n2 - fW);
+  Matrix44 move;
+  move.SetIdentity();
+  move.At(3, 0) = -o.x;
+  move.At(3, 1) = -o.y;
+  move.At(3, 2) = -o.z;
+  Matrix44 a;
+  a.SetZero();
+  a.At(0, 0) = 1.0f;
+  a.At(1, 2) = -1.0f;
+  a.At(2, 1) = 1.0f;
+  a.row[3] = {0.0f, -0.5f, 1.5f, 1.0f};
+  Matrix44 b;
+  b.SetIdentity();
+  b.At(1, 1) = 2.0f;
+  b.At(2, 2) = 0.5f;
+  b.At(3, 2) = -0.25f;
+  using ShadowFit::Mul;
+  const Matrix44 r = Mul(c, Mul(Mul(Mul(Mul(m, move), warp), a), b));
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (!std::isfinite(r.At(i, j))) return false;
+  m_mtxFocusedView = r;
+  return true;
 }
 
 namespace {

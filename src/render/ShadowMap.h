@@ -101,8 +101,8 @@ public:
   // The shadowed variant of a shader id; every id is its own.
   uint32_t SubstituteShader(uint32_t uShaderId) const { return uShaderId; }
 
-  // Focus of the shadow set-up: while following the player, the focus sphere and what the
-  // object renderer hands over from the camera before it runs the set-up.
+  // What the object renderer hands over from the camera before it runs the set-up; with the
+  // focused-perspective flag it also writes the settings' focus position and diameter.
   struct SFocusInput {
     zylib::Matrix44 mtxView{};
     zylib::Matrix44 mtxDirection{};
@@ -111,9 +111,6 @@ public:
     zylib::Vector4 vEyeVector = {0.0f, 0.0f, 0.0f, 0.0f};  // the look direction, w = 0
     uint8_t bDirectionValid = 0;
   };
-  uint8_t m_bFollowPlayer = 0;
-  zylib::Vector4 m_vFocusCentre = {0.0f, 0.0f, 0.0f, 1.0f};
-  float m_fFocusRadius = 0.0f;
   SFocusInput m_focusInput;
   // The set-up of one split over the focus input: the inputs go into the settings, then the
   // split's matrices are built.
@@ -152,6 +149,14 @@ public:
   void FitCrop(int32_t nSplit, const zylib::Vector4& light);
   void FitBox(const zylib::Vector4* pCorners, int32_t nSplit, const zylib::Vector4& eye,
               const zylib::Vector4& light);
+  // The light-space perspective warp of a split over the focus inputs below; false when the
+  // light is too close to the view axis or the split's volume is degenerate. On success
+  // m_mtxFocusedView is the split's light view (its projection the identity).
+  bool FitFocusedPerspective(float fNear, float fFar);
+  zylib::Matrix44 m_mtxFocusCamera = {};      // world to view
+  zylib::Matrix44 m_mtxFocusProjection = {};  // the split's perspective projection
+  zylib::Vector4 m_vFocusLight = {0.0f, 1.0f, 0.0f, 0.0f};  // normalised
+  zylib::Matrix44 m_mtxFocusedView = {};
 
   struct SConstantRecord {
     zylib::Matrix44 mtxView;
@@ -198,4 +203,11 @@ void BuildSliceCorners(zylib::Vector4* pOut, const zylib::Vector4& eye, const zy
                        const zylib::Vector4& up, float fNear, float fFar, float fFov, float fAspect, float fScale);
 // a x b.
 zylib::Matrix44 Mul(const zylib::Matrix44& a, const zylib::Matrix44& b);
+// The point where three planes (a, b, c, d) meet; false when they do not meet in one point.
+bool IntersectPlanes(const zylib::Vector4& a, const zylib::Vector4& b, const zylib::Vector4& c,
+                     zylib::Vector4* pOut);
+// The eight corners of the volume a projection clips to (bit 2 of the index picks the right or
+// left plane, bit 1 the bottom or top, bit 0 the far or near); false when three planes do not meet.
+bool BuildFrustumHull(zylib::Vector4* pOut, const zylib::Matrix44& projection);
+void TransformPoints(zylib::Vector4* pOut, const zylib::Vector4* pIn, const zylib::Matrix44& m, int32_t nCount);
 }  // namespace ShadowFit

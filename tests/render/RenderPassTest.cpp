@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
 #include <vector>
 
+#include "app/settings/GfxSettings.h"
 #include "render/RenderPass.h"
 
 namespace {
@@ -79,6 +81,48 @@ TEST(RenderPass, SlotsOutsideTheRangeAreRefused) {
   pass.DisableEvent(1000);
   // A new pass holds only empty events.
   for (uint32_t i = 0; i < COrv7RenderPass::kSlotCount; ++i) EXPECT_FALSE(pass.PeekEvent(i)->IsActive());
+}
+
+// The game surface's targets follow the render size; the shadow squares, "KeepEye" and
+// "Realtime IBL" keep theirs, also over a new layout.
+TEST(GameSurface, TargetsFollowTheRenderSize) {
+  const uint32_t w0 = g_GraphicsSettings.m_nRenderWidth, h0 = g_GraphicsSettings.m_nRenderHeight;
+  g_GraphicsSettings.m_nRenderWidth = 1280;
+  g_GraphicsSettings.m_nRenderHeight = 720;
+  COrv7GameSurface s;
+  s.DescribeTargets();
+  struct Row {
+    int32_t nTarget;
+    const char* pszName;
+    float x, y, w, h;
+    int32_t nId;
+  };
+  const Row at720[] = {{0, "Shadow 0", 0, 0, 1024, 1024, 17},   {2, "Shadow 2", 0, 2048, 1024, 1024, 17},
+                       {5, "Sand Effect", 0, 0, 160, 90, 27},   {7, "Sobel Filter", 0, 0, 320, 180, 28},
+                       {6, "Low Resolution Effect", 0, 0, 640, 360, 23}, {15, "KeepEye", 0, 0, 580, 600, 57},
+                       {19, "Realtime IBL", 0, 0, 128, 128, 0x4010114}, {16, "Final", 0, 0, 1280, 720, 0}};
+  auto check = [&](const Row& r) {
+    const GameSurfaceTarget* t = s.GetTarget(r.nTarget);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(std::string(t->pszName), r.pszName);
+    EXPECT_FLOAT_EQ(t->x, r.x) << r.pszName;
+    EXPECT_FLOAT_EQ(t->y, r.y) << r.pszName;
+    EXPECT_FLOAT_EQ(t->fWidth, r.w) << r.pszName;
+    EXPECT_FLOAT_EQ(t->fHeight, r.h) << r.pszName;
+    EXPECT_EQ(t->nTextureId, r.nId) << r.pszName;
+  };
+  for (const Row& r : at720) check(r);
+  s.SetSize(1, 512, 512);
+  g_GraphicsSettings.m_nRenderWidth = 1920;
+  g_GraphicsSettings.m_nRenderHeight = 1080;
+  s.LayoutTargets();
+  const Row at1080[] = {{1, "Shadow 1", 0, 1024, 512, 512, 17}, {5, "Sand Effect", 0, 0, 240, 135, 27},
+                        {15, "KeepEye", 0, 0, 580, 600, 57}, {3, "HiResolution", 0, 0, 1920, 1080, 20}};
+  for (const Row& r : at1080) check(r);
+  EXPECT_EQ(s.GetTarget(20), nullptr);
+  EXPECT_EQ(s.GetTextureId(-1), 0);
+  g_GraphicsSettings.m_nRenderWidth = w0;
+  g_GraphicsSettings.m_nRenderHeight = h0;
 }
 
 }  // namespace

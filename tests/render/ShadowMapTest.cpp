@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstring>
+#include <string>
 #include <new>
 #include <vector>
 
+#include "app/settings/GfxSettings.h"
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxDrawFlags.h"
@@ -18,6 +21,8 @@
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/system/RenderTexture.h"
 
 namespace {
 
@@ -201,12 +206,94 @@ TEST_F(ShadowMapTest, FocusedFallbackFitsALightSpaceBox) {
   ValidView();
   ShadowSettings& s = S().m_settings;
   s.bFocusedPerspective = 1;
+  const float along[3] = {0.0f, 0.05f, 1.0f};  // within the 0.99 cone of the view axis
+  COrv7Light::SetDirection(0, along);
   S().BuildSplitMatrices(0);
   const Matrix44& p = S().m_amtxLightProjection[0];
   EXPECT_GT(p.At(0, 0), 0.0f);
   EXPECT_GT(p.At(2, 2), 0.0f);
   EXPECT_FLOAT_EQ(p.At(3, 0), 0.0f);
   EXPECT_TRUE(std::isfinite(s.amtxShadow[0].At(3, 2)));
+}
+
+// The focused warp keeps the split's slice inside the map (x, y in -1..1, depth 0..1 after the
+// divide) for a camera at the origin and a turned, moved one, at the default and a stronger
+// factor; its projection is the identity.
+TEST_F(ShadowMapTest, FocusedWarpHoldsTheSplitSlice) {
+  const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  struct Case {
+    Vector4 vPosition, vForward;
+    float fFactor;
+  };
+  const Case cases[] = {{{0, 0, 0, 1}, {0, 0, 1, 0}, 1.0f},
+                        {{100, 50, -20, 1}, {1, 0, 0, 0}, 1.0f},
+                        {{-40, 300, 75, 1}, {0.6f, -0.3f, 0.74f, 0}, 0.5f}};
+  for (const Case& c : cases) {
+    for (int32_t nSplit : {0, 1}) {
+      S().ResetSettings();
+      ValidView();
+      ShadowSettings& s = S().m_settings;
+      s.bFocusedPerspective = 1;
+      s.fFocusedFactor = c.fFactor;
+      // A view matrix with columns right, up, forward and the translation row.
+      const float fl = std::sqrt(c.vForward.x * c.vForward.x + c.vForward.y * c.vForward.y + c.vForward.z * c.vForward.z);
+      const Vector4 f = {c.vForward.x / fl, c.vForward.y / fl, c.vForward.z / fl, 0};
+      Vector4 r = {f.z, 0, -f.x, 0};  // (0, 1, 0) x f
+      const float rl = std::sqrt(r.x * r.x + r.z * r.z);
+      r = {r.x / rl, 0, r.z / rl, 0};
+      const Vector4 u = {f.y * r.z - f.z * r.y, f.z * r.x - f.x * r.z, f.x * r.y - f.y * r.x, 0};
+      Matrix44& v = s.mtxCameraMatrix;
+      const Vector4 axes[3] = {r, u, f};
+      for (int k = 0; k < 3; ++k) {
+        v.At(0, k) = axes[k].x;
+        v.At(1, k) = axes[k].y;
+        v.At(2, k) = axes[k].z;
+        v.At(3, k) = -(c.vPosition.x * axes[k].x + c.vPosition.y * axes[k].y + c.vPosition.z * axes[k].z);
+      }
+      v.row[3].w = 1.0f;
+      s.vCameraPosition = c.vPosition;
+      s.vLookDirection = {-f.x, -f.y, -f.z, 0};
+      S().BuildSplitMatrices(nSplit);
+      const Matrix44& p = S().m_amtxLightProjection[nSplit];
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) ASSERT_FLOAT_EQ(p.At(i, j), i == j ? 1.0f : 0.0f);
+      const float n = nSplit == 0 ? 0.1f : std::fabs(s.afFar[0]);
+      const float fr = std::fabs(s.afFar[nSplit]);
+      const float t = std::tan(cams.m_afFieldOfView[0] / 2.0f);
+      for (float z : {n, std::sqrt(n * fr), fr})
+        for (float sx : {-1.0f, 1.0f})
+          for (float sy : {-1.0f, 1.0f}) {
+            const float vx = sx * t * cams.m_afAspect[0] * z, vy = sy * t * z;
+            const Vector4 world = {c.vPosition.x + r.x * vx + u.x * vy + f.x * z,
+                                   c.vPosition.y + r.y * vx + u.y * vy + f.y * z,
+                                   c.vPosition.z + r.z * vx + u.z * vy + f.z * z, 1.0f};
+            const Vector4 q = Apply(s.amtxShadow[nSplit], world);
+            ASSERT_GT(q.w, 0.0f);
+            EXPECT_LE(std::fabs(q.x / q.w), 1.0001f) << nSplit << " z " << z;
+            EXPECT_LE(std::fabs(q.y / q.w), 1.0001f) << nSplit << " z " << z;
+            EXPECT_GE(q.z / q.w, -0.0001f) << nSplit << " z " << z;
+            EXPECT_LE(q.z / q.w, 1.0001f) << nSplit << " z " << z;
+          }
+    }
+  }
+}
+
+// The hull of a projection is the volume it clips to; parallel planes do not meet.
+TEST(ShadowFitHull, CornersOfAProjectionAndParallelPlanes) {
+  Matrix44 ortho;
+  ortho.SetIdentity();
+  ortho.At(0, 0) = 0.5f;   // x in -2..2
+  ortho.At(1, 1) = 0.25f;  // y in -4..4
+  Vector4 c[8];
+  ASSERT_TRUE(ShadowFit::BuildFrustumHull(c, ortho));
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NEAR(c[i].x, (i & 4) ? 2.0f : -2.0f, 1e-5f) << i;
+    EXPECT_NEAR(c[i].y, (i & 2) ? -4.0f : 4.0f, 1e-5f) << i;
+    EXPECT_NEAR(c[i].z, (i & 1) ? 1.0f : -1.0f, 1e-5f) << i;
+  }
+  Vector4 out = {7, 7, 7, 1};
+  EXPECT_FALSE(ShadowFit::IntersectPlanes({1, 0, 0, 1}, {1, 0, 0, -1}, {0, 0, 1, 0}, &out));
+  EXPECT_FLOAT_EQ(out.x, 7.0f);
 }
 
 struct Recorder {
@@ -408,6 +495,92 @@ TEST_F(ShadowMapDeviceTest, SceneConstantsAndTextureMatrices) {
   r.amtxTexture[0] = S().m_amtxTexture[0];
   COrv7ShadowMap::SetShadowVertexConstants(d, &r);
   EXPECT_FLOAT_EQ(d3d9sim::VertexConstant(d, 201)[0], 0.25f);
+}
+
+// What the caster slot sees of each split: the viewport on the window thread and, on the
+// render thread, the depth surface bound while its draws run.
+struct SplitProbe {
+  std::vector<std::array<float, 4>> viewports;
+  std::vector<IDirect3DSurface9*> depths;
+  static void Capture(IDirect3DDevice9* d, void* p) {
+    static_cast<SplitProbe*>(p)->depths.push_back(d3d9sim::BoundDepthStencil(d));
+  }
+  void S19(void*) {
+    float x, y, w, h, zn, zf;
+    QxDrawGetViewport(&x, &y, &w, &h, &zn, &zf);
+    viewports.push_back({x, y, w, h});
+    QxDrawPushCallbackOpaque(Capture, this);
+  }
+};
+
+// The splits draw into their own square of the depth atlas (texture 17, 1024 x 3072, depth
+// only), cleared to depth 1; at low resolution the squares are 512 wide and keep their y
+// offset; the scene sampler reads the atlas; a device reset makes it anew, only once.
+TEST_F(ShadowMapDeviceTest, SplitsDrawIntoTheirSquaresOfTheDepthAtlas) {
+  using QX::RenderTexture::RenderTextureManager;
+  ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+  COrv7GameSurface* surface = COrv7GameSurface::Create();
+  ASSERT_NE(surface, nullptr);
+  RenderTextureManager& rt = RenderTextureManager::Get();
+  QX::RenderTexture::Record* atlas = rt.Find(17);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->nWidth, 1024u);
+  EXPECT_EQ(atlas->nHeight, 3072u);
+  ASSERT_NE(rt.GetDepthTarget(17), nullptr);
+  IDirect3DSurface9* pAtlasDepth = rt.GetDepthTarget(17)->pSurface;
+  ASSERT_NE(pAtlasDepth, nullptr);
+  EXPECT_STREQ(surface->GetTarget(1)->pszName, "Shadow 1");
+  EXPECT_EQ(surface->GetTextureId(2), 17);
+
+  COrv7RenderPass* pass = new COrv7RenderPass();
+  SplitProbe probe;
+  new (pass->GetEvent(19)) COrv7RenderingEvent<SplitProbe>(&probe, &SplitProbe::S19);
+  for (int32_t nResolution : {1, 0}) {
+    probe = SplitProbe();
+    pass->m_nShadowResolution = nResolution;
+    d3d9sim::ClearCalls();
+    pass->Render();
+    QxSystemPresent();
+    QxDrawWaitIdle();
+    const float size = nResolution ? 1024.0f : 512.0f;
+    ASSERT_EQ(probe.viewports.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      const std::array<float, 4> want = {0.0f, 1024.0f * i, size, size};
+      EXPECT_EQ(probe.viewports[i], want) << i;
+    }
+    ASSERT_EQ(probe.depths.size(), 2u);
+    for (IDirect3DSurface9* p : probe.depths) EXPECT_EQ(p, pAtlasDepth);
+    // Each split clears the depth to 1, and only the depth.
+    size_t nClears = 0;
+    for (const std::string& c : d3d9sim::Calls())
+      if (c.rfind("Clear ", 0) == 0) {
+        EXPECT_NE(c.find("flags=2 "), std::string::npos) << c;
+        EXPECT_NE(c.find("z=1 "), std::string::npos) << c;
+        ++nClears;
+      }
+    EXPECT_EQ(nClears, 2u);
+  }
+  // After the frame the device draws into the frame buffer again.
+  EXPECT_NE(d3d9sim::BoundDepthStencil(QxSystemGetDevice()), pAtlasDepth);
+  COrv7ShadowMap::BindShadowSampler(QxSystemGetDevice(), nullptr);
+  EXPECT_EQ(d3d9sim::BoundTexture(QxSystemGetDevice(), 13),
+            static_cast<IDirect3DBaseTexture9*>(rt.GetDepthTarget(17)->pTexture));
+
+  // A device reset lays the surface out again for the render size.
+  const uint32_t w0 = g_GraphicsSettings.m_nRenderWidth;
+  g_GraphicsSettings.m_nRenderWidth = 640;
+  GetRenderTexturePool().SetupDescriptions();
+  EXPECT_FLOAT_EQ(surface->GetTarget(3)->fWidth, 640.0f);
+  g_GraphicsSettings.m_nRenderWidth = w0;
+  const uint32_t nLive = rt.GetLiveCount();
+  GetRenderTexturePool().CreateAll();  // made anew, not twice
+  EXPECT_EQ(rt.GetLiveCount(), nLive);
+  GetRenderTexturePool().ReleaseAll();
+  EXPECT_EQ(rt.Find(17), nullptr);
+  EXPECT_EQ(rt.GetLiveCount(), nLive - 1);
+  delete pass;
+  COrv7GameSurface::Destroy();
+  QxTextureFinalize();
 }
 
 }  // namespace

@@ -353,6 +353,8 @@ public:
   int32_t m_nShadowCounter = 0;
   int32_t m_nShadowSlot = 0;
   uint8_t m_bTone = 0;  // with draw type 6: sorts with the default key in manager 1
+  // Three switches the object renderer's prepare sets to 1 in play type 5.
+  uint8_t m_abPlayType5Switch[3] = {};
 };
 
 }  // namespace ORV

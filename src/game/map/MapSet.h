@@ -48,11 +48,10 @@ public:
   float m_aafOcean[2][kOceanFloats] = {};
   uint32_t m_aauTree[2][kTreeWords] = {};
   float m_afFog[3] = {};
-  // Object fading: the far distance of each fade class and the margin before it over which an
-  // object fades out. No map data fills them yet.
+  // Fading by distance class: ocean entries 0..7 are the far distances of the classes, entry
+  // 9 the width before them over which things fade out.
   static constexpr int32_t kFadeClasses = 8;
-  float m_afFadeDistance[kFadeClasses] = {};
-  float m_fFadeMargin = 0.0f;
+  static constexpr int32_t kFadeWidthEntry = 9;
   // 1: the scene constants bind the material texture for the opaque order (state record 9).
   int32_t m_nSceneTextureSwitch = 0;
 };

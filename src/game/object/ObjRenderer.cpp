@@ -271,13 +271,15 @@ void COrv7Obj_Renderer::Prepare(void*) {
   const bool bOwnScale = !(bManager1 && m_bCinema);
   COrv7ObjManager* m = CurrentObjManager();
   COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
-  const COrv7MapSet* pMapSet = COrv7MapSet::GetInstance();
+  COrv7MapSet* pMapSet = COrv7MapSet::GetInstance();
   const int32_t nPlayType = CurrentPlayType();
   ForEachObject([&](COrv7ObjBase& obj) {
     COrv7Actor* a = obj.GetActor();
     if (!IsActivated(obj) || !a || (a->m_uFlags & kActorHasMeshSet) == 0) return;
     if (&obj == pPlayer && a->m_nDrawMode == 2) return;
     a->m_fDistanceScale = (bOwnScale ? a->m_fScale : m_fLodScale) * a->m_fBaseDistance;
+    if (nPlayType == 5)
+      for (uint8_t& b : a->m_abPlayType5Switch) b = 1;
     const bool bNoOffset = bManager1 && (obj.m_attribute.m_uFlags & 0x200) != 0;
     const zylib::Vector4* pOffset = bNoOffset ? nullptr : &cams.m_vOrigin;
     const int32_t nFrustum = obj.GetKind() == 9 ? 1 : 0;
@@ -286,8 +288,10 @@ void COrv7Obj_Renderer::Prepare(void*) {
       RetestCastAnyway(*a, pOffset, nFrustum, bOwnScale ? a->m_fScale : m_fLodScale);
     if (!bVisible || (a->m_uFlags & COrv7Actor::kCulled) || a->m_nFadeClass < 0 || !pMapSet) return;
     if (a->m_nFadeClass >= COrv7MapSet::kFadeClasses) return;
-    if (ComputeFade(Distance(a->m_vPosition, m_vCameraOrigin), pMapSet->m_afFadeDistance[a->m_nFadeClass],
-                    pMapSet->m_fFadeMargin, &a->m_fFadeAlpha, &a->m_bFading))
+    // The map environment's distance classes and fade width (committed ocean entries 0..7, 9).
+    const float* pBands = pMapSet->GetOceanBlock(1);
+    if (ComputeFade(Distance(a->m_vPosition, m_vCameraOrigin), pBands[a->m_nFadeClass],
+                    pBands[COrv7MapSet::kFadeWidthEntry], &a->m_fFadeAlpha, &a->m_bFading))
       a->m_uFlags |= COrv7Actor::kCulled;
   });
   if (g_pMissionManager && (COrv7PlayMode::IsPilotMission() || bManager1) && m) {
@@ -747,45 +751,56 @@ int32_t COrv7Obj_Renderer::DrawShadowCastersMatrix(int32_t, float fNear, float f
 
 // ---- shadow focus ----
 
-zylib::Matrix44 COrv7Obj_Renderer::DirectionMatrix(const zylib::Vector4& d) {
+zylib::Matrix44 COrv7Obj_Renderer::DirectionMatrix(const zylib::Vector4& d, const zylib::Vector4& p,
+                                                   const zylib::Vector4& up) {
   zylib::Matrix44 m{};
   m.SetIdentity();
-  const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  if (len < 0.01f) return m;
-  const zylib::Vector4 f = {d.x / len, d.y / len, d.z / len, 0.0f};
-  // Right = world up x forward; a vertical direction takes the world z axis instead.
-  zylib::Vector4 r = {f.z, 0.0f, -f.x, 0.0f};
-  float rl = std::sqrt(r.x * r.x + r.z * r.z);
-  if (rl < 1e-6f) {
-    r = {1.0f, 0.0f, 0.0f, 0.0f};
-    rl = 1.0f;
+  auto len = [](const zylib::Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); };
+  auto cross = [](const zylib::Vector4& a, const zylib::Vector4& b) {
+    return zylib::Vector4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+  };
+  const float dl = len(d);
+  if (dl < 0.01f) return m;
+  const zylib::Vector4 f = {-d.x / dl, -d.y / dl, -d.z / dl, 0.0f};
+  zylib::Vector4 r = cross(up, f);
+  const float rl = len(r);
+  if (rl < 0.01f) return m;
+  r = {r.x / rl, r.y / rl, r.z / rl, 0.0f};
+  zylib::Vector4 u = cross(f, r);
+  const float ul = len(u);
+  if (ul < 0.01f) return m;
+  u = {u.x / ul, u.y / ul, u.z / ul, 0.0f};
+  const zylib::Vector4 axes[3] = {r, u, f};
+  for (int k = 0; k < 3; ++k) {
+    m.At(0, k) = axes[k].x;
+    m.At(1, k) = axes[k].y;
+    m.At(2, k) = axes[k].z;
+    m.At(3, k) = -(p.x * axes[k].x + p.y * axes[k].y + p.z * axes[k].z);
   }
-  r = {r.x / rl, 0.0f, r.z / rl, 0.0f};
-  const zylib::Vector4 u = {f.y * r.z - f.z * r.y, f.z * r.x - f.x * r.z, f.x * r.y - f.y * r.x, 0.0f};
-  m.row[0] = r;
-  m.row[1] = u;
-  m.row[2] = f;
   return m;
 }
 
 void COrv7Obj_Renderer::SetupShadowFocus(void* pSplit) {
   COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
   if (!pShadow) return;
-  if (pShadow->m_bFollowPlayer) {
+  // The shadow map follows the player while its focused-perspective flag is set.
+  if (pShadow->m_settings.bFocusedPerspective) {
     COrv7ObjManager* m = CurrentObjManager();
     COrv7ObjBase* pPlayer = m ? m->GetPlayerObj() : nullptr;
     const COrv7Actor* a = pPlayer ? pPlayer->GetActor() : nullptr;
     if (!a) return;
-    pShadow->m_fFocusRadius = 2.0f * a->GetBoundingRadius(0);
-    pShadow->m_vFocusCentre = m_nViewIndex == 3 ? a->m_vPosition : pPlayer->GetPosition();
-    pShadow->m_vFocusCentre.w = 1.0f;
+    ShadowSettings& s = pShadow->m_settings;
+    s.fFocusDiameter = 2.0f * a->GetBoundingRadius(0);
+    s.vFocusPosition = m_nViewIndex == 3 ? a->m_vPosition : pPlayer->GetPosition();
+    s.vFocusPosition.w = 1.0f;
   }
   const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
   const int32_t n = m_nViewIndex >= 0 && m_nViewIndex < COrv7CameraSet::kCameraCount ? m_nViewIndex : 0;
   const COrv7CameraSet::SCameraRecord& c = cams.m_aCameras[n];
   COrv7ShadowMap::SFocusInput& in = pShadow->m_focusInput;
   in.mtxView = c.mtxView;
-  in.mtxDirection = DirectionMatrix(c.vDirection);
+  // The current view's up vector: the second row of the camera set's camera rotation.
+  in.mtxDirection = DirectionMatrix(c.vDirection, c.vPosition, cams.m_mtxCamera.row[1]);
   in.afProjection[0] = cams.m_afFieldOfView[n];
   in.afProjection[1] = cams.m_afFieldOfView[n];
   in.afProjection[2] = cams.m_afNear[n];

@@ -117,9 +117,11 @@ public:
 
   // Slot 16 (form 1): the shadow map's focus from the player and the camera of the view index.
   void SetupShadowFocus(void* pArg = nullptr);
-  // The rotation the camera set builds from a direction: rows right, up, forward; the identity
-  // for a direction shorter than 0.01.
-  static zylib::Matrix44 DirectionMatrix(const zylib::Vector4& direction);
+  // The look-at view the camera set builds from a position, a backward-pointing look direction
+  // and an up vector: columns right, up, forward (the negated direction) and the translation
+  // row; the identity when the direction, right or up is shorter than 0.01.
+  static zylib::Matrix44 DirectionMatrix(const zylib::Vector4& direction, const zylib::Vector4& position,
+                                         const zylib::Vector4& up);
 
   void SetSceneConstants(uint32_t uTexture);
   void SetMapConstants();

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
 
+#include "app/InfoTables.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
@@ -21,6 +23,7 @@
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 #include "game/camera/CameraManager.h"
+#include "game/map/MapSet.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionModelSet.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -29,6 +32,7 @@
 #include "render/Light.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
+#include "save/Property.h"
 
 namespace {
 
@@ -192,6 +196,66 @@ TEST_F(ObjRendererTest, HiddenAndCulledActorsAreNeverDrawn) {
   r.DrawShadowDepth();
   ASSERT_EQ(rec.shadows.size(), 1u);
   EXPECT_EQ(rec.shadows[0], &shown->actor);
+}
+
+// Prepare fades actors by the map environment's distance class (committed ocean entries 0..7)
+// and fade width (entry 9); actors without a class are left alone.
+TEST_F(ObjRendererTest, PrepareFadesByTheMapsDistanceClasses) {
+  const bool bHadSet = COrv7MapSet::GetInstance() != nullptr;
+  COrv7MapSet* set = COrv7MapSet::Create();
+  float* o = set->GetOceanBlock(1);
+  float saved[COrv7MapSet::kOceanFloats];
+  std::memcpy(saved, o, sizeof saved);
+  o[2] = 1000.0f;
+  o[9] = 200.0f;
+  const struct {
+    int32_t nClass;
+    float x;
+    bool bCulled;
+    float fAlpha;
+    uint8_t bFading;
+  } kCases[] = {{2, 500, false, 1.0f, 0}, {2, 900, false, 0.5f, 1}, {2, 1001, true, 0, 0},
+                {-1, 5000, false, 1.0f, 0}, {8, 5000, false, 1.0f, 0}};
+  std::vector<Drawable*> d;
+  for (const auto& c : kCases) {
+    d.push_back(Add());
+    d.back()->actor.m_nFadeClass = c.nClass;
+    d.back()->actor.m_vPosition = {c.x, 0, 0, 1};
+  }
+  m->RefreshSnapshot();
+  r.Prepare();
+  for (size_t i = 0; i < d.size(); ++i) {
+    const COrv7Actor& a = d[i]->actor;
+    EXPECT_EQ((a.m_uFlags & COrv7Actor::kCulled) != 0, kCases[i].bCulled) << i;
+    if (kCases[i].bCulled) continue;
+    EXPECT_FLOAT_EQ(a.m_fFadeAlpha, kCases[i].fAlpha) << i;
+    EXPECT_EQ(a.m_bFading, kCases[i].bFading) << i;
+  }
+  std::memcpy(o, saved, sizeof saved);
+  if (!bHadSet) COrv7MapSet::Destroy();
+}
+
+// The prepare step sets the actor's three switches only while the mission's play type is 5.
+TEST_F(ObjRendererTest, PlayType5SetsTheThreeActorSwitches) {
+  Drawable* d = Add();
+  m->RefreshSnapshot();
+  r.Prepare();
+  for (uint8_t b : d->actor.m_abPlayType5Switch) EXPECT_EQ(b, 0);
+  using ORV::COrv7MissionInformation;
+  const size_t h = COrv7MissionInformation::kHeaderSize;
+  static std::vector<uint8_t> s_blob;
+  s_blob.assign(h + COrv7MissionInformation::kRecordSize + 16 + 56, 0);
+  auto put = [&](size_t at, uint32_t v) { std::memcpy(&s_blob[at], &v, 4); };
+  put(8, 1);
+  put(h + 0x20, 9);                                                    // mission id
+  put(h + 0x38, static_cast<uint32_t>(h + COrv7MissionInformation::kRecordSize));
+  put(h + 0x3C, 5);                                                    // play type
+  put(h + 0x54, static_cast<uint32_t>(h + COrv7MissionInformation::kRecordSize + 16));
+  ASSERT_EQ(COrv7MissionInformation::GetInstance().SetTable(s_blob.data(), s_blob.size()), 0);
+  COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 9;
+  r.Prepare();
+  for (uint8_t b : d->actor.m_abPlayType5Switch) EXPECT_EQ(b, 1);
+  COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 0;
 }
 
 TEST_F(ObjRendererTest, FiltersPickTheDrawTypes) {
@@ -471,7 +535,7 @@ TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
   const COrv7ShadowMap savedMap = sm;
   COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
   const COrv7CameraSet savedCams = cams;
-  sm.m_bFollowPlayer = 1;
+  sm.m_settings.bFocusedPerspective = 1;
   sm.m_nSetupCount = 0;
   // Without a player nothing happens.
   r.SetupShadowFocus();
@@ -489,8 +553,8 @@ TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
   r.m_nViewIndex = 3;
   r.SetupShadowFocus();
   EXPECT_EQ(sm.m_nSetupCount, 1);
-  EXPECT_FLOAT_EQ(sm.m_fFocusRadius, 12.0f);
-  EXPECT_FLOAT_EQ(sm.m_vFocusCentre.z, 3.0f);  // view 3: the actor's position
+  EXPECT_FLOAT_EQ(sm.m_settings.fFocusDiameter, 12.0f);
+  EXPECT_FLOAT_EQ(sm.m_settings.vFocusPosition.z, 3.0f);  // view 3: the actor's position
   const COrv7ShadowMap::SFocusInput& in = sm.m_focusInput;
   const float want[4] = {0.7f, 0.7f, 0.5f, 9000.0f};
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(in.afProjection[i], want[i]) << i;
@@ -498,8 +562,18 @@ TEST_F(ObjRendererTest, ShadowFocusFollowsThePlayerAndTakesTheViewCamera) {
   EXPECT_FLOAT_EQ(in.vEyePoint.w, 1.0f);
   EXPECT_FLOAT_EQ(in.vEyeVector.w, 0.0f);
   EXPECT_EQ(in.bDirectionValid, 1);
-  EXPECT_FLOAT_EQ(in.mtxDirection.row[2].z, 1.0f);
-  EXPECT_FLOAT_EQ(in.mtxDirection.row[0].x, 1.0f);
+  // The look-at view: the camera sits at the view origin and looks down +z (the direction
+  // points backwards), x to the right of the view's up (0, 1, 0).
+  for (const auto& [pt, want] : std::vector<std::pair<zylib::Vector4, zylib::Vector4>>{
+           {{10, 20, 30, 1}, {0, 0, 0, 1}}, {{10, 20, 26, 1}, {0, 0, 4, 1}},
+           {{10, 23, 30, 1}, {0, 3, 0, 1}}, {{8, 20, 30, 1}, {2, 0, 0, 1}}}) {
+    zylib::Vector4 q = pt;
+    in.mtxDirection.TransformVector4(&q);
+    EXPECT_NEAR(q.x, want.x, 1e-4f);
+    EXPECT_NEAR(q.y, want.y, 1e-4f);
+    EXPECT_NEAR(q.z, want.z, 1e-4f);
+    EXPECT_NEAR(q.w, 1.0f, 1e-6f);
+  }
   // A direction shorter than 0.01 gives the identity and no valid direction.
   cams.m_aCameras[3].vDirection = {0, 0.005f, 0, 0};
   r.SetupShadowFocus();
