@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
 
 namespace {
 
@@ -79,6 +80,26 @@ int32_t COrv7MissionOnline::ApplyReceived(std::vector<SPacket>& received) {
   }
   s_bSendBlocked = bWasBlocked;
   return nTaken;
+}
+
+std::vector<COrv7MissionOnline::SPacket>& COrv7MissionOnline::GetReceived() {
+  static std::vector<SPacket> s_packets;
+  return s_packets;
+}
+
+bool COrv7MissionOnline::Receive(const SPacket& packet) {
+  std::vector<SPacket>& q = GetReceived();
+  if (q.size() >= kReceiveCapacity) return false;
+  q.push_back(packet);
+  return true;
+}
+
+int32_t COrv7MissionOnline::Update(float /*fDelta*/) {
+  if (!COrv7PlayMode::IsOnline()) {
+    GetReceived().clear();
+    return 0;
+  }
+  return ApplyReceived(GetReceived());
 }
 
 void COrv7MissionOnline::SendDfmData(const void* pRecord, int32_t nMember) {

@@ -2,6 +2,7 @@
 // record that tests drain (in order) to hand them to the other side of an in-process session. The
 // receive side applies the records another machine sent through the appliers the game installs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,17 @@ public:
   // size is not its type's payload size is dropped. Sending is blocked while the records are
   // applied. Returns how many records their appliers took.
   static int32_t ApplyReceived(std::vector<SPacket>& received);
+
+  // Records the session transport received, waiting for the frame step (at most 256; the
+  // transport is not built: in-process peers and tests hand records over with Receive).
+  static constexpr size_t kReceiveCapacity = 256;
+  // False when the queue is full: the record is dropped.
+  static bool Receive(const SPacket& packet);
+  static std::vector<SPacket>& GetReceived();
+  // The frame step of an online mission: applies every received record (ApplyReceived) and
+  // empties the queue. Offline the queue is emptied and nothing is applied. Returns how many
+  // records were taken.
+  static int32_t Update(float fDelta);
 
 private:
   static inline bool s_bSendBlocked = false;

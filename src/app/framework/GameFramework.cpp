@@ -28,6 +28,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "online/MissionOnline.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
@@ -510,6 +511,9 @@ void COrv7GameFramework::Step(float fDelta) {
   int32_t nP = g_pMissionManager->GetPhase();
   const bool bHoldBefore = state.IsInTimedHold();
   g_pMissionManager->Step(fDelta);
+  // The mission's online part steps after the mission, except in states 1, 6 and 8.
+  if (const int32_t nState = g_pMissionManager->GetPhase(); nState != 1 && nState != 6 && nState != 8)
+    COrv7MissionOnline::Update(fDelta);
   // Last frame's requests were fetched in its movement pass; objects queue anew from here.
   if (m_pIntersect) m_pIntersect->BeginFrame();
   const int32_t nPhase = g_pMissionManager->GetPhase();
