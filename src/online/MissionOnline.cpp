@@ -94,10 +94,37 @@ bool COrv7MissionOnline::Receive(const SPacket& packet) {
   return true;
 }
 
+namespace {
+
+struct SArbitrationQueue {
+  uint8_t aauRecord[COrv7MissionOnline::kArbitrationQueueSize][COrv7MissionOnline::kDfmDataSize] = {};
+  size_t nCount = 0;
+};
+
+SArbitrationQueue& ArbitrationQueue() {
+  static SArbitrationQueue s_queue;
+  return s_queue;
+}
+
+}  // namespace
+
+size_t COrv7MissionOnline::GetQueuedArbitrationCount() { return ArbitrationQueue().nCount; }
+
+void COrv7MissionOnline::Reset() {
+  ArbitrationQueue().nCount = 0;
+  GetReceived().clear();
+}
+
 int32_t COrv7MissionOnline::Update(float /*fDelta*/) {
+  SArbitrationQueue& q = ArbitrationQueue();
   if (!COrv7PlayMode::IsOnline()) {
+    q.nCount = 0;
     GetReceived().clear();
     return 0;
+  }
+  if (!COrv7PlayMode::HasAuthority()) {
+    for (size_t i = 0; i < q.nCount; ++i) SendDfmData(q.aauRecord[i], kToHost);
+    q.nCount = 0;
   }
   return ApplyReceived(GetReceived());
 }
@@ -112,8 +139,11 @@ void COrv7MissionOnline::SendDfmData(const void* pRecord, int32_t nMember) {
 void COrv7MissionOnline::QueueCraArbitration(const void* pRecord) {
   constexpr size_t kCodeByte = 10;
   constexpr uint8_t kCancel = 28;
-  if (!pRecord || s_bSendBlocked || static_cast<const uint8_t*>(pRecord)[kCodeByte] != kCancel) return;
-  SendDfmData(pRecord, kToHost);
+  if (!pRecord || s_bSendBlocked || COrv7PlayMode::HasAuthority()) return;
+  if (static_cast<const uint8_t*>(pRecord)[kCodeByte] != kCancel) return;
+  SArbitrationQueue& q = ArbitrationQueue();
+  if (q.nCount >= kArbitrationQueueSize) return;
+  std::memcpy(q.aauRecord[q.nCount++], pRecord, kDfmDataSize);
 }
 
 void COrv7MissionOnline::SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason) {

@@ -340,6 +340,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   }
   StartMissionPhase(0);
   COrv7DFM::Reset();
+  COrv7MissionOnline::Reset();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
   SetObjectRendering(true);
   m_bOnline = COrv7PlayMode::IsOnline();

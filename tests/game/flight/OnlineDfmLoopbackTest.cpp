@@ -123,7 +123,7 @@ protected:
   }
   void TearDown() override {
     COrv7MissionOnline::GetLoopback().clear();
-    COrv7MissionOnline::GetReceived().clear();
+    COrv7MissionOnline::Reset();
     DestroyDfm();
     COrv7DFM_Recorder::SetInstance(nullptr);
     player->m_pOnline = clientOnHost->m_pOnline = bot->m_pOnline = nullptr;
@@ -402,6 +402,50 @@ TEST_F(OnlineDfmLoopbackTest, TheFrameStepTakesAtMost256RecordsAndAppliesNothing
   EXPECT_EQ(COrv7MissionOnline::Update(kDt), 0);
   EXPECT_TRUE(COrv7MissionOnline::GetReceived().empty());
   EXPECT_EQ(botOnClient->dfm.kinds.size(), 256u);
+}
+
+TEST_F(OnlineDfmLoopbackTest, AClientsCancelsWaitInAQueueOfFourForTheFrameStep) {
+  SDfmData c;
+  c.hRequester.Set(player.get());
+  c.hTarget.Set(botOnClient.get());
+  c.uKind = 28;
+  c.fRequestTime = c.fSecondTime = Now();
+  SDfmData other = c;
+  other.uKind = 12;
+  AsHost();
+  COrv7MissionOnline::QueueCraArbitration(&c);
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
+  AsClient();
+  COrv7MissionOnline::QueueCraArbitration(&other);
+  COrv7MissionOnline::SetSendBlocked(true);
+  COrv7MissionOnline::QueueCraArbitration(&c);
+  COrv7MissionOnline::SetSendBlocked(false);
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
+  for (int i = 0; i < 5; ++i) {
+    c.uSlot = static_cast<uint8_t>(i % 4);
+    COrv7MissionOnline::QueueCraArbitration(&c);
+  }
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 4u);
+  EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
+  // The frame step sends them to the host in order, as DFM data from this member.
+  COrv7MissionOnline::Update(kDt);
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
+  const std::vector<COrv7MissionOnline::SPacket>& sent = COrv7MissionOnline::GetLoopback();
+  ASSERT_EQ(sent.size(), 4u);
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].nType, COrv7MissionOnline::kPacketDfmData);
+    EXPECT_EQ(sent[i].nMember, COrv7MissionOnline::kToHost);
+    EXPECT_EQ(sent[i].nSender, kClientMember);
+    EXPECT_EQ(sent[i].auData[10], 28);
+    EXPECT_EQ(sent[i].auData[9], i);
+  }
+  // Offline the queue is emptied unsent.
+  COrv7MissionOnline::GetLoopback().clear();
+  COrv7MissionOnline::QueueCraArbitration(&c);
+  COrv7PlayMode::Set(false, false, false);
+  COrv7MissionOnline::Update(kDt);
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
+  EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
 }
 
 TEST_F(OnlineDfmLoopbackTest, TheOnlineAircraftStepsItsForecastAndDfmObjectEachFrame) {

@@ -44,8 +44,10 @@ struct OtherPlane : COrv7ObjBase {
   bool IsOtherPlayer() const override { return true; }
 };
 
-// The DFM data records in the loopback with the kind byte k.
+// The DFM data records in the loopback with the kind byte k, once the online frame step has sent
+// what is queued.
 std::vector<SDfmData> Sent(uint8_t k) {
+  COrv7MissionOnline::Update(0.0f);
   std::vector<SDfmData> out;
   for (const COrv7MissionOnline::SPacket& p : COrv7MissionOnline::GetLoopback()) {
     if (p.nType != COrv7MissionOnline::kPacketDfmData) continue;
@@ -85,6 +87,7 @@ protected:
   }
   void TearDown() override {
     COrv7MissionOnline::GetLoopback().clear();
+    COrv7MissionOnline::Reset();
     plane->m_pOnline = nullptr;
     COrv7DFM_Recorder::SetInstance(nullptr);
     COrv7PlayMode::SetHost(false);
