@@ -132,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.nSize = data[off + 1] % (kPayload + 1);
         break;
     }
-    std::vector<COrv7MissionOnline::SPacket> received{p};
-    COrv7MissionOnline::ApplyReceived(received);
+    // Through the receive queue and the online frame step, as the transport hands records over.
+    COrv7MissionOnline::Receive(p);
+    COrv7MissionOnline::Update(1.0f / 60.0f);
     auto* pCircle = dynamic_cast<COrv7Obj_DfmOnlinePlayerCircle*>(s->other.dfm.GetCircle());
     if (pCircle && pCircle->m_fPendingTime != 0.0f) {
       const SDfmCircleData& c = pCircle->m_pending;

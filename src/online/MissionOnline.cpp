@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
 
 namespace {
 
@@ -81,6 +82,53 @@ int32_t COrv7MissionOnline::ApplyReceived(std::vector<SPacket>& received) {
   return nTaken;
 }
 
+std::vector<COrv7MissionOnline::SPacket>& COrv7MissionOnline::GetReceived() {
+  static std::vector<SPacket> s_packets;
+  return s_packets;
+}
+
+bool COrv7MissionOnline::Receive(const SPacket& packet) {
+  std::vector<SPacket>& q = GetReceived();
+  if (q.size() >= kReceiveCapacity) return false;
+  q.push_back(packet);
+  return true;
+}
+
+namespace {
+
+struct SArbitrationQueue {
+  uint8_t aauRecord[COrv7MissionOnline::kArbitrationQueueSize][COrv7MissionOnline::kDfmDataSize] = {};
+  size_t nCount = 0;
+};
+
+SArbitrationQueue& ArbitrationQueue() {
+  static SArbitrationQueue s_queue;
+  return s_queue;
+}
+
+}  // namespace
+
+size_t COrv7MissionOnline::GetQueuedArbitrationCount() { return ArbitrationQueue().nCount; }
+
+void COrv7MissionOnline::Reset() {
+  ArbitrationQueue().nCount = 0;
+  GetReceived().clear();
+}
+
+int32_t COrv7MissionOnline::Update(float /*fDelta*/) {
+  SArbitrationQueue& q = ArbitrationQueue();
+  if (!COrv7PlayMode::IsOnline()) {
+    q.nCount = 0;
+    GetReceived().clear();
+    return 0;
+  }
+  if (!COrv7PlayMode::HasAuthority()) {
+    for (size_t i = 0; i < q.nCount; ++i) SendDfmData(q.aauRecord[i], kToHost);
+    q.nCount = 0;
+  }
+  return ApplyReceived(GetReceived());
+}
+
 void COrv7MissionOnline::SendDfmData(const void* pRecord, int32_t nMember) {
   if (!pRecord || s_bSendBlocked) return;
   SPacket p = NewPacket(kPacketDfmData, nMember, kDfmDataSize);
@@ -91,8 +139,11 @@ void COrv7MissionOnline::SendDfmData(const void* pRecord, int32_t nMember) {
 void COrv7MissionOnline::QueueCraArbitration(const void* pRecord) {
   constexpr size_t kCodeByte = 10;
   constexpr uint8_t kCancel = 28;
-  if (!pRecord || s_bSendBlocked || static_cast<const uint8_t*>(pRecord)[kCodeByte] != kCancel) return;
-  SendDfmData(pRecord, kToHost);
+  if (!pRecord || s_bSendBlocked || COrv7PlayMode::HasAuthority()) return;
+  if (static_cast<const uint8_t*>(pRecord)[kCodeByte] != kCancel) return;
+  SArbitrationQueue& q = ArbitrationQueue();
+  if (q.nCount >= kArbitrationQueueSize) return;
+  std::memcpy(q.aauRecord[q.nCount++], pRecord, kDfmDataSize);
 }
 
 void COrv7MissionOnline::SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason) {

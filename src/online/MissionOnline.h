@@ -2,6 +2,7 @@
 // record that tests drain (in order) to hand them to the other side of an in-process session. The
 // receive side applies the records another machine sent through the appliers the game installs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,9 +55,12 @@ public:
 
   // A 20-byte DFM data record: to the host (kToHost), or from the host to member n.
   static void SendDfmData(const void* pRecord, int32_t nMember);
-  // On a client: a cancel (code byte 28) for the host's arbitration queue. The queue is not built:
-  // the record goes to the host at once as DFM data; nothing while sending is blocked.
+  // On a client: a cancel (code byte 28) for the host's arbitration, kept in a queue of 4 that the
+  // frame step sends to the host as DFM data; nothing on the host, while sending is blocked or
+  // when the queue is full.
+  static constexpr size_t kArbitrationQueueSize = 4;
   static void QueueCraArbitration(const void* pRecord);
+  static size_t GetQueuedArbitrationCount();
   // From a client to the host: why a bot's chase of the player has to end, as the DFM event record
   // (bot handle, player handle, kind 11, the reason's low byte).
   static void SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason);
@@ -80,6 +84,20 @@ public:
   // size is not its type's payload size is dropped. Sending is blocked while the records are
   // applied. Returns how many records their appliers took.
   static int32_t ApplyReceived(std::vector<SPacket>& received);
+
+  // Records the session transport received, waiting for the frame step (at most 256; the
+  // transport is not built: in-process peers and tests hand records over with Receive).
+  static constexpr size_t kReceiveCapacity = 256;
+  // False when the queue is full: the record is dropped.
+  static bool Receive(const SPacket& packet);
+  static std::vector<SPacket>& GetReceived();
+  // The frame step of an online mission: on a client the queued arbitration records go to the
+  // host; then every received record is applied (ApplyReceived) and the receive queue emptied.
+  // Offline both queues are emptied and nothing is sent or applied. Returns how many received
+  // records were taken.
+  static int32_t Update(float fDelta);
+  // At mission start: the arbitration and receive queues are emptied.
+  static void Reset();
 
 private:
   static inline bool s_bSendBlocked = false;

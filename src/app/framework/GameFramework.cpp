@@ -28,6 +28,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "online/MissionOnline.h"
 #include "game/mission/SuspensionManager.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
@@ -348,6 +349,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   }
   StartMissionPhase(0);
   COrv7DFM::Reset();
+  COrv7MissionOnline::Reset();
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
   // Every start runs the mission's chunk and its "OnInit"; the node network is built once.
   if (m_pGameScript) m_pGameScript->LoadMissionScript();
@@ -525,6 +527,9 @@ void COrv7GameFramework::Step(float fDelta) {
   if (m_pGameScript && g_pMissionManager->GetPhase() == 2 && g_pMissionManager->m_state.GetMissionControl()) {
     m_pGameScript->Update(fDelta);
   }
+  // The mission's online part steps after the mission, except in states 1, 6 and 8.
+  if (const int32_t nState = g_pMissionManager->GetPhase(); nState != 1 && nState != 6 && nState != 8)
+    COrv7MissionOnline::Update(fDelta);
   // Last frame's requests were fetched in its movement pass; objects queue anew from here.
   if (m_pIntersect) m_pIntersect->BeginFrame();
   const int32_t nPhase = g_pMissionManager->GetPhase();

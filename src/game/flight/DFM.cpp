@@ -33,6 +33,8 @@ void CreateDfm() {
   DestroyDfm();
   g_pDfm = new COrv7DFM();
   COrv7MissionOnlineDfmEvent::SetInstance(&ORV::COrv7OnlineDfmRequestEvent::GetInstance());
+  if (!COrv7MissionDfmEvent::GetInstalled())
+    COrv7MissionDfmEvent::SetInstance(&ORV::COrv7OnlineDfmPlayerEvents::GetInstance());
   ORV::InstallDfmPacketAppliers();
   ORV::COrv7ObjOnlineAircraft::SetDfmMaker(&MakeOnlineAircraftDfm);
 }
@@ -40,6 +42,8 @@ void CreateDfm() {
 void DestroyDfm() {
   if (COrv7MissionOnlineDfmEvent::GetInstalled() == &ORV::COrv7OnlineDfmRequestEvent::GetInstance())
     COrv7MissionOnlineDfmEvent::SetInstance(nullptr);
+  if (COrv7MissionDfmEvent::GetInstalled() == &ORV::COrv7OnlineDfmPlayerEvents::GetInstance())
+    COrv7MissionDfmEvent::SetInstance(nullptr);
   ORV::RemoveDfmPacketAppliers();
   if (ORV::COrv7ObjOnlineAircraft::GetDfmMaker() == &MakeOnlineAircraftDfm)
     ORV::COrv7ObjOnlineAircraft::SetDfmMaker(nullptr);

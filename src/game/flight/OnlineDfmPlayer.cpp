@@ -1,9 +1,11 @@
 #include "game/flight/OnlineDfmPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/flight/DFM.h"
 #include "game/flight/DfmTuning.h"
+#include "game/ai/FlightPathDataBase.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionOnlineDfmEvent.h"
@@ -14,6 +16,7 @@
 #include "game/object/ObjPlayerPlane.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
+#include "core/math/Rotation.h"
 #include "physics/collision/CollisionWorld.h"
 #include "save/SkillManager.h"
 
@@ -41,7 +44,7 @@ enum : int32_t {
   kBChaseRange = 42,
 };
 // Air-strike table positions.
-enum : int32_t { kTStrikeRangeVersus = 35, kTStrikeRangeCoop = 36 };
+enum : int32_t { kTStrikeRangeVersus = 35, kTStrikeRangeCoop = 36, kTPathOffset = 37, kTJoinDistance = 38 };
 
 float Now() { return g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f; }
 float V(int32_t n) { return SelectMissionVariant(GetDfmTuningTable())[n]; }
@@ -340,7 +343,7 @@ void COrv7Obj_OnlineDfmPlayer::Update(const float* pfDelta) {
     float fRange = 0.0f;
     if (r.nState == SDfmSupport::kChaseGranted || r.nState == SDfmSupport::kRescueGranted) {
       fRange = GetChaseSupportRange();
-    } else if (r.nState == SDfmSupport::kWingmanStrike) {
+    } else if (r.nState == SDfmSupport::kWingmanStrike && FindStrikePath(r.nPathId)) {
       fRange = GetStrikeSupportRange();
     }
     r.bInRange = fRange > 0.0f && Within(m_pOwner, w, fRange) ? 1 : 0;
@@ -591,7 +594,55 @@ void COrv7Obj_OnlineDfmPlayer::OnStartVariant() {
   PlaceBehind(pAircraft, kEscortBehind);
 }
 
-void COrv7Obj_OnlineDfmPlayer::JoinAirStrike(const ::COrv7AsmPath* /*pPath*/) {}
+::COrv7AsmPath* COrv7Obj_OnlineDfmPlayer::FindStrikePath(int32_t nPathId) {
+  const COrv7FlightPathDataBase* pBase = COrv7FlightPathDataBase::GetInstance();
+  return pBase ? pBase->FindAsmPath(nPathId) : nullptr;
+}
+
+bool COrv7Obj_OnlineDfmPlayer::JoinAirStrike(const SDfmSupport& record) {
+  COrv7Obj_DfmPlayer* p = Dfm();
+  COrv7ObjBase* w = record.hMember.Get();
+  if (!p || !m_pOwner || !w || w == m_pOwner || !IsLive(w) || !w->IsInDfm()) return false;
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  const SOrv7OnlinePlayerRecord* pMine = info.GetPlayer(MemberOf(m_pOwner));
+  const SOrv7OnlinePlayerRecord* pTheirs = info.GetPlayer(MemberOf(w));
+  if (!pMine || !pTheirs || pMine->nTeam != pTheirs->nTeam) return false;
+  ::COrv7AsmPath* pPath = FindStrikePath(record.nPathId);
+  const int32_t n = pPath ? pPath->GetEntryCount() : 0;
+  if (n < 2) return false;
+  // The join point lies the path offset beyond the wingman's point (entry units, not below 0),
+  // on the leg between two entries; the run starts at the next entry ahead of it.
+  const float s = std::clamp(static_cast<float>(record.nPathValue) + GetAsmTable()[kTPathOffset], 0.0f,
+                             static_cast<float>(n - 1));
+  const float fBehind = GetAsmTable()[kTJoinDistance];
+  if (!std::isfinite(s) || !std::isfinite(fBehind)) return false;
+  const int32_t i = std::min(static_cast<int32_t>(std::floor(s)), n - 2);
+  const float f = s - static_cast<float>(i);
+  const ::COrv7AsmPath::Entry* ea = pPath->GetEntry(i);
+  const ::COrv7AsmPath::Entry* eb = pPath->GetEntry(i + 1);
+  if (!ea || !eb || ea->keys.empty() || eb->keys.empty()) return false;
+  const zylib::Vector4& a = ea->keys.front();
+  const zylib::Vector4& b = eb->keys.front();
+  zylib::Vector4 d = {b.x - a.x, b.y - a.y, b.z - a.z, 0.0f};
+  const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (!(l >= kTiny) || !std::isfinite(l)) return false;
+  d.x /= l, d.y /= l, d.z /= l;
+  const zylib::Vector4 onPath = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, 1.0f};
+  const zylib::Vector4 start = {onPath.x - d.x * fBehind, onPath.y - d.y * fBehind, onPath.z - d.z * fBehind, 1.0f};
+  const zylib::Vector4 v = {d.x * kStartSpeed, d.y * kStartSpeed, d.z * kStartSpeed, 0.0f};
+  zylib::EulerAngles e{};
+  zylib::DirectionToEuler(&e, d);
+  const zylib::Vector4 rot = {e.pitch, e.yaw, e.roll, 0.0f};
+  m_pOwner->m_current.m_vPosition = m_pOwner->m_next.m_vPosition = start;
+  FaceAlong(m_pOwner, d);
+  m_pOwner->m_vVelocity = v;
+  m_pOwner->UpdateTransform(false);
+  const zylib::Vector4 startPose[4] = {start, rot, v, {0.0f, 0.0f, 0.0f, 0.0f}};
+  const zylib::Vector4 endPose[4] = {onPath, rot, v, {0.0f, 0.0f, 0.0f, 0.0f}};
+  const int32_t nEntry = f > 0.0f ? i + 1 : i;
+  p->m_asm.SetPendingRequest(1, pPath, nEntry, 0.0f, startPose, endPose);
+  return true;
+}
 
 void COrv7Obj_OnlineDfmPlayer::FindEscort() {
   COrv7ObjManager* pManager = CurrentObjManager();

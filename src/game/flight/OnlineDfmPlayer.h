@@ -104,8 +104,13 @@ public:
   void OnManeuverStart(COrv7ObjBase* pAircraft);
   void OnStartVariant();
   void OnStartVariantAt(COrv7ObjBase* pTarget);
-  // The mission's air-strike event of a wingman: joins the run on its path.
-  void JoinAirStrike(const ::COrv7AsmPath* pPath);
+  // Joins the air-strike run a support record names (its wingman, path id and path value): when
+  // the wingman is on the player's side, alive and in its run and the path exists, the player is
+  // placed on the path behind the wingman's point, facing along it, and the air-strike part gets
+  // the run as its pending request. False when nothing was done.
+  bool JoinAirStrike(const SDfmSupport& record);
+  // The air-strike path with the id in the flight-path database, null when there is none.
+  static ::COrv7AsmPath* FindStrikePath(int32_t nPathId);
   void FindEscort();
   float GetChaseSupportRange() const;
   float GetStrikeSupportRange() const;

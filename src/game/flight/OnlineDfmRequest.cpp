@@ -99,6 +99,59 @@ void COrv7OnlineDfmRequestEvent::PostDfmRequest(COrv7ObjBase* pAircraft, COrv7Ob
   }
 }
 
+COrv7OnlineDfmPlayerEvents& COrv7OnlineDfmPlayerEvents::GetInstance() {
+  static COrv7OnlineDfmPlayerEvents s_instance;
+  return s_instance;
+}
+
+namespace {
+
+// The local player's online DFM part, when pOwner is the local player.
+COrv7Obj_OnlineDfmPlayer* PlayerPartOf(COrv7ObjBase* pOwner) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pOwner || !pManager || pOwner != pManager->GetPlayerObj()) return nullptr;
+  return dynamic_cast<COrv7Obj_OnlineDfmPlayer*>(OnlinePartOf(pOwner));
+}
+
+float DistanceSq(const COrv7ObjBase* a, const COrv7ObjBase* b) {
+  constexpr float kTiny = 1.0f / 65536.0f;
+  const zylib::Vector4& p = a->GetPosition();
+  const zylib::Vector4& q = b->GetPosition();
+  const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+  if (std::fabs(dx) < kTiny && std::fabs(dy) < kTiny && std::fabs(dz) < kTiny) return 0.0f;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+}  // namespace
+
+void COrv7OnlineDfmPlayerEvents::OnChaseEnd(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) {
+  if (COrv7Obj_OnlineDfmPlayer* pPart = PlayerPartOf(pOwner)) pPart->OnChaseEnd(pTarget);
+}
+
+void COrv7OnlineDfmPlayerEvents::OnManeuverStart(COrv7ObjBase* pOwner, int32_t /*nKind*/) {
+  COrv7Obj_OnlineDfmPlayer* pPart = PlayerPartOf(pOwner);
+  COrv7Obj_Dfm* pDfm = pOwner ? pOwner->GetDfm() : nullptr;
+  if (!pPart || !pDfm || !COrv7PlayMode::IsOnline()) return;
+  // The nearest of the player's pursuers; only another player's or a bot's needs the grant.
+  COrv7ObjBase* pNearest = nullptr;
+  float fBest = 0.0f;
+  for (COrv7ObjHandle& h : pDfm->m_hPursuer) {
+    COrv7ObjBase* p = h.Get();
+    if (!p) continue;
+    const float d = DistanceSq(pOwner, p);
+    if (!pNearest || d < fBest) pNearest = p, fBest = d;
+  }
+  if (!pNearest || !(pNearest->IsOtherPlayer() || pNearest->IsBot())) return;
+  pPart->OnManeuverStart(pNearest);
+  const SDfmData& d = pPart->m_slots[0].request;
+  if (COrv7PlayMode::HasAuthority()) {
+    const int32_t nMember = MemberOf(pOwner);
+    if (g_pDfm) g_pDfm->m_arbitration.PostRequest(d, Now(), nMember >= 0 ? nMember : kHostMember);
+  } else {
+    COrv7MissionOnline::SendDfmData(&d, COrv7MissionOnline::kToHost);
+  }
+}
+
 bool ReceiveDfmData(const uint8_t* pData, size_t nSize, int32_t nSender) {
   if (!pData || nSize != sizeof(SDfmData) || !COrv7PlayMode::IsOnline()) return false;
   if (nSender < 0 || nSender >= COrv7DFM_Arbitration::kMembers) return false;

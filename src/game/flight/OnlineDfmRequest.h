@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionOnlineDfmEvent.h"
 
 namespace ORV {
@@ -16,6 +17,17 @@ public:
                       int32_t nSlot, float fValue) override;
   // The one the mission's DFM service installs.
   static COrv7OnlineDfmRequestEvent& GetInstance();
+};
+
+// The DFM phase events the local player's online DFM part hears: the end of the player's chase
+// (its target is not asked for again for a while) and the start of the player's manoeuvre (slot 0
+// waits for the manoeuvre grant against the nearest pursuer, and the request goes to the host).
+// The mission's DFM service installs it when no other receiver is installed.
+class COrv7OnlineDfmPlayerEvents : public COrv7MissionDfmEvent {
+public:
+  void OnChaseEnd(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) override;
+  void OnManeuverStart(COrv7ObjBase* pOwner, int32_t nKind) override;
+  static COrv7OnlineDfmPlayerEvents& GetInstance();
 };
 
 // A DFM data record (20 bytes) from session member nSender. On the host: requests and cancels go

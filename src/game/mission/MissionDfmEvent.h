@@ -1,5 +1,7 @@
 // The mission's DFM event part: the phase changes of every DFM component. Least form: the default
-// receiver drops every event; tests install a recording one with SetInstance.
+// receiver drops every event; the mission's DFM service installs the one that tells the local
+// player's online DFM part (when no other is installed); tests install a recording one with
+// SetInstance.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +15,8 @@ public:
   // The installed receiver, else the one that drops everything (never null).
   static COrv7MissionDfmEvent& Get();
   static void SetInstance(COrv7MissionDfmEvent* pEvents);
+  // The installed receiver, null when none.
+  static COrv7MissionDfmEvent* GetInstalled();
 
   virtual void OnDfmStart(ORV::COrv7ObjBase* /*pOwner*/, ORV::COrv7ObjBase* /*pTarget*/, int32_t /*nValue*/,
                           const uint32_t* /*puStartBits*/, const int32_t* /*pnFlag*/) {}

@@ -23,7 +23,22 @@ void COrv7ObjOnlineAircraft::Reset() {
   COrv7ObjAircraft::Reset();
   if (m_pDfm) m_pDfm->Reset();
   m_stealth.Reset();
+  m_stagger.Reset();
   m_forecast.Setup(this);
+}
+
+void COrv7ObjOnlineAircraft::Activate() {
+  const bool bWasActive = HasState(kActivated);
+  COrv7ObjAircraft::Activate();
+  if (!bWasActive && HasState(kActivated)) m_forecast.SetOwner(this);
+}
+
+void COrv7ObjOnlineAircraft::UpdateLogic(float dt, int32_t nWord) {
+  COrv7ObjAircraft::UpdateLogic(dt, nWord);
+  m_forecast.Update(dt);
+  if (m_pDfm) m_pDfm->Step(dt);
+  m_stagger.Update(&m_next.m_mtxRotation, nullptr, dt);
+  m_stealth.Update(dt);
 }
 
 }  // namespace ORV

@@ -9,6 +9,7 @@
 #include "game/object/ObjGround.h"
 #include "game/object/ObjHeli.h"
 #include "game/object/ObjOnlineStealth.h"
+#include "game/object/ObjStagger.h"
 
 namespace ORV {
 
@@ -32,21 +33,25 @@ public:
 
   // Base Setup, then the online dogfight object with this aircraft as its owner.
   void Setup() override;
-  // Base Reset; the online dogfight object and the stealth reset, the forecast set up for this
-  // aircraft.
+  // Base Reset; the online dogfight object, the stagger and the stealth reset, the forecast set up
+  // for this aircraft.
   void Reset() override;
-  // The mirror fades by its stealth each logic step; a detection reaches it.
-  void UpdateLogic(float dt, int32_t nWord) override {
-    COrv7ObjAircraft::UpdateLogic(dt, nWord);
-    m_stealth.Update(dt);
-  }
+  // Base Activate; once it activates, the forecast takes the aircraft's current state.
+  void Activate() override;
+  // The frame step: the forecast places the mirror, then the online dogfight object, the stagger
+  // (on the next rotation) and the stealth step.
+  void UpdateLogic(float dt, int32_t nWord) override;
   void OnDetected(int32_t /*a*/, int32_t /*b*/) override { m_stealth.MarkDetected(); }
+  bool IsOnlineMirror() const override { return true; }
+  bool IsOnlineAircraft() const override { return true; }
+  float GetMoveSpeed() override { return m_forecast.m_fSpeed; }
   COrv7Obj_Dfm* GetDfm() override { return m_pDfm; }
   void* GetOnlineForecast() override { return &m_forecast; }
 
   COrv7Obj_Forecast m_forecast;
   COrv7Obj_Dfm* m_pDfm = nullptr;
   COrv7Obj_OnlineStealth m_stealth;
+  COrv7Obj_Stagger m_stagger;
 };
 
 class COrv7ObjOnlineHeli : public COrv7ObjHeli {

@@ -18,6 +18,7 @@
 #include "game/flight/OnlineDfmNpc.h"
 #include "game/flight/OnlineDfmPlayer.h"
 #include "game/flight/OnlineDfmRequest.h"
+#include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionOnlineDfmEvent.h"
 #include "game/mission/PlayMode.h"
@@ -122,6 +123,7 @@ protected:
   }
   void TearDown() override {
     COrv7MissionOnline::GetLoopback().clear();
+    COrv7MissionOnline::Reset();
     DestroyDfm();
     COrv7DFM_Recorder::SetInstance(nullptr);
     player->m_pOnline = clientOnHost->m_pOnline = bot->m_pOnline = nullptr;
@@ -156,8 +158,8 @@ protected:
     COrv7PlayMode::SetHost(false);
     COrv7MissionOnline::SetLocalMember(kClientMember);
   }
-  // Hands the loopback's messages to the receive step of the side they were sent to; returns how
-  // many were taken.
+  // Hands the loopback's messages to the receive queue of the side they were sent to and runs
+  // that side's online frame step; returns how many were taken.
   int32_t Deliver() {
     std::vector<COrv7MissionOnline::SPacket> packets, toHost, toClient;
     packets.swap(COrv7MissionOnline::GetLoopback());
@@ -166,9 +168,11 @@ protected:
       if (p.nMember == kClientMember) toClient.push_back(p);
     }
     AsHost();
-    int32_t n = COrv7MissionOnline::ApplyReceived(toHost);
+    for (const COrv7MissionOnline::SPacket& p : toHost) EXPECT_TRUE(COrv7MissionOnline::Receive(p));
+    int32_t n = COrv7MissionOnline::Update(kDt);
     AsClient();
-    return n + COrv7MissionOnline::ApplyReceived(toClient);
+    for (const COrv7MissionOnline::SPacket& p : toClient) EXPECT_TRUE(COrv7MissionOnline::Receive(p));
+    return n + COrv7MissionOnline::Update(kDt);
   }
   // A record as member nSender would send it at the current time.
   COrv7MissionOnline::SPacket From(int32_t nSender, int32_t nType, const void* pData, uint32_t nSize) const {
@@ -380,6 +384,135 @@ TEST_F(OnlineDfmLoopbackTest, ACircleSampleReachesTheChasingPlayersCircle) {
   c.uKind = 3;
   COrv7MissionOnline::WriteDfmCircleData(c, auWire);
   EXPECT_EQ(Apply(From(kOtherMember, COrv7MissionOnline::kPacketDfmCircle, auWire, 36)), 0);
+}
+
+TEST_F(OnlineDfmLoopbackTest, TheFrameStepTakesAtMost256RecordsAndAppliesNothingOffline) {
+  AsClient();
+  const std::vector<uint8_t> e = Event(botOnClient.get(), player.get(), 7, 42);
+  const COrv7MissionOnline::SPacket p = From(kHostMember, COrv7MissionOnline::kPacketDfmEndReason, e.data(), 10);
+  for (size_t i = 0; i < COrv7MissionOnline::kReceiveCapacity; ++i) ASSERT_TRUE(COrv7MissionOnline::Receive(p));
+  EXPECT_FALSE(COrv7MissionOnline::Receive(p));
+  EXPECT_EQ(COrv7MissionOnline::Update(kDt), 256);
+  EXPECT_EQ(botOnClient->dfm.kinds.size(), 256u);
+  EXPECT_TRUE(COrv7MissionOnline::GetReceived().empty());
+  // Offline the queue is emptied unread.
+  COrv7PlayMode::Set(false, false, false);
+  ASSERT_FALSE(COrv7PlayMode::IsOnline());
+  EXPECT_TRUE(COrv7MissionOnline::Receive(p));
+  EXPECT_EQ(COrv7MissionOnline::Update(kDt), 0);
+  EXPECT_TRUE(COrv7MissionOnline::GetReceived().empty());
+  EXPECT_EQ(botOnClient->dfm.kinds.size(), 256u);
+}
+
+TEST_F(OnlineDfmLoopbackTest, AClientsCancelsWaitInAQueueOfFourForTheFrameStep) {
+  SDfmData c;
+  c.hRequester.Set(player.get());
+  c.hTarget.Set(botOnClient.get());
+  c.uKind = 28;
+  c.fRequestTime = c.fSecondTime = Now();
+  SDfmData other = c;
+  other.uKind = 12;
+  AsHost();
+  COrv7MissionOnline::QueueCraArbitration(&c);
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
+  AsClient();
+  COrv7MissionOnline::QueueCraArbitration(&other);
+  COrv7MissionOnline::SetSendBlocked(true);
+  COrv7MissionOnline::QueueCraArbitration(&c);
+  COrv7MissionOnline::SetSendBlocked(false);
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
+  for (int i = 0; i < 5; ++i) {
+    c.uSlot = static_cast<uint8_t>(i % 4);
+    COrv7MissionOnline::QueueCraArbitration(&c);
+  }
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 4u);
+  EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
+  // The frame step sends them to the host in order, as DFM data from this member.
+  COrv7MissionOnline::Update(kDt);
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
+  const std::vector<COrv7MissionOnline::SPacket>& sent = COrv7MissionOnline::GetLoopback();
+  ASSERT_EQ(sent.size(), 4u);
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].nType, COrv7MissionOnline::kPacketDfmData);
+    EXPECT_EQ(sent[i].nMember, COrv7MissionOnline::kToHost);
+    EXPECT_EQ(sent[i].nSender, kClientMember);
+    EXPECT_EQ(sent[i].auData[10], 28);
+    EXPECT_EQ(sent[i].auData[9], i);
+  }
+  // Offline the queue is emptied unsent.
+  COrv7MissionOnline::GetLoopback().clear();
+  COrv7MissionOnline::QueueCraArbitration(&c);
+  COrv7PlayMode::Set(false, false, false);
+  COrv7MissionOnline::Update(kDt);
+  EXPECT_EQ(COrv7MissionOnline::GetQueuedArbitrationCount(), 0u);
+  EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
+}
+
+TEST_F(OnlineDfmLoopbackTest, TheOnlineAircraftStepsItsForecastAndDfmObjectEachFrame) {
+  AsClient();
+  COrv7ObjOtherPlayerPlane& o = *otherOnClient;
+  EXPECT_TRUE(o.IsOnlineAircraft());
+  EXPECT_TRUE(o.IsOnlineMirror());
+  o.m_uState &= ~(COrv7ObjBase::kActive | COrv7ObjBase::kActivated);
+  o.m_current.m_vPosition = o.m_next.m_vPosition = {100.0f, 2000.0f, 0.0f, 1.0f};
+  o.Activate();
+  ASSERT_TRUE(o.HasState(COrv7ObjBase::kActivated));
+  // Attached at rest, the mirror flies on along +z at 166.66667 until samples arrive.
+  o.UpdateLogic(kDt, 0);
+  EXPECT_FLOAT_EQ(o.m_next.m_vPosition.x, 100.0f);
+  EXPECT_FLOAT_EQ(o.m_next.m_vPosition.y, 2000.0f);
+  EXPECT_NEAR(o.m_next.m_vPosition.z, 166.66667f * kDt, 1e-3f);
+  EXPECT_FLOAT_EQ(o.GetMoveSpeed(), 166.66667f);
+  // A second activation does not restart the forecast.
+  o.m_forecast.m_vPosition.z = 50.0f;
+  o.Activate();
+  EXPECT_FLOAT_EQ(o.m_forecast.m_vPosition.z, 50.0f);
+  // The online DFM object steps with the aircraft: a blocked target is let go after its time.
+  COrv7Obj_Dfm* pDfm = o.GetDfm();
+  ASSERT_NE(pDfm, nullptr);
+  pDfm->BlockTarget(player.get(), 0.5f);
+  for (int i = 0; i < 27; ++i) o.UpdateLogic(kDt, 0);
+  EXPECT_TRUE(pDfm->m_blockedTargets[0].hObj.IsObject(player.get()));
+  for (int i = 0; i < 6; ++i) o.UpdateLogic(kDt, 0);
+  EXPECT_FALSE(pDfm->m_blockedTargets[0].hObj.IsObject(player.get()));
+}
+
+TEST_F(OnlineDfmLoopbackTest, ThePlayersChaseEndAndManoeuvreReachItsOnlinePart) {
+  AsClient();
+  ASSERT_EQ(COrv7MissionDfmEvent::GetInstalled(), &COrv7OnlineDfmPlayerEvents::GetInstance());
+  COrv7Obj_OnlineDfmPlayer& part = player->m_dfm.m_online;
+  // Another aircraft's chase end does not reach the player's part.
+  COrv7MissionDfmEvent::Get().OnChaseEnd(botOnClient.get(), player.get());
+  EXPECT_FALSE(part.m_supportCooldown.IsRunning());
+  COrv7MissionDfmEvent::Get().OnChaseEnd(player.get(), botOnClient.get());
+  EXPECT_TRUE(part.m_supportCooldown.IsRunning());
+  EXPECT_TRUE(part.m_hRecentTarget.IsObject(botOnClient.get()));
+  EXPECT_FLOAT_EQ(part.m_fRecentTime, Now());
+  // A manoeuvre against two pursuers asks the host for the grant against the nearer one.
+  otherOnClient->m_current.m_vPosition = {0.0f, 1000.0f, 2000.0f, 1.0f};
+  player->m_dfm.m_hPursuer[0].Set(otherOnClient.get());
+  player->m_dfm.m_hPursuer[1].Set(botOnClient.get());
+  COrv7MissionDfmEvent::Get().OnManeuverStart(player.get(), 2);
+  const SDfmData& r = part.m_slots[0].request;
+  EXPECT_EQ(r.uKind, 3);
+  EXPECT_TRUE(r.hTarget.IsObject(botOnClient.get()));
+  EXPECT_EQ(r.uMember, 255);
+  ASSERT_EQ(COrv7MissionOnline::GetLoopback().size(), 1u);
+  const COrv7MissionOnline::SPacket& p = COrv7MissionOnline::GetLoopback()[0];
+  EXPECT_EQ(p.nType, COrv7MissionOnline::kPacketDfmData);
+  EXPECT_EQ(p.nMember, COrv7MissionOnline::kToHost);
+  EXPECT_EQ(p.nSender, kClientMember);
+  // The host takes it for the client's slot 0.
+  EXPECT_EQ(Deliver(), 1);
+  AsHost();
+  EXPECT_EQ(g_pDfm->m_arbitration.GetMemberRecord(kClientMember, 0).nKind, 3);
+  // Offline nothing is asked.
+  AsClient();
+  part.Reset();
+  COrv7PlayMode::Set(false, false, false);
+  COrv7MissionDfmEvent::Get().OnManeuverStart(player.get(), 2);
+  EXPECT_FALSE(IsPresent(part.m_slots[0].request));
+  EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fakes/MissionOnlineDfmEventFake.h"
+#include "game/ai/FlightPathDataBase.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/flight/OnlineDfmPlayer.h"
@@ -43,8 +44,10 @@ struct OtherPlane : COrv7ObjBase {
   bool IsOtherPlayer() const override { return true; }
 };
 
-// The DFM data records in the loopback with the kind byte k.
+// The DFM data records in the loopback with the kind byte k, once the online frame step has sent
+// what is queued.
 std::vector<SDfmData> Sent(uint8_t k) {
+  COrv7MissionOnline::Update(0.0f);
   std::vector<SDfmData> out;
   for (const COrv7MissionOnline::SPacket& p : COrv7MissionOnline::GetLoopback()) {
     if (p.nType != COrv7MissionOnline::kPacketDfmData) continue;
@@ -84,6 +87,7 @@ protected:
   }
   void TearDown() override {
     COrv7MissionOnline::GetLoopback().clear();
+    COrv7MissionOnline::Reset();
     plane->m_pOnline = nullptr;
     COrv7DFM_Recorder::SetInstance(nullptr);
     COrv7PlayMode::SetHost(false);
@@ -533,9 +537,17 @@ TEST_F(OnlineDfmPlayerTest, AWingmanInAnAirStrikeRunIsHeldWhileItRunsInRange) {
   part().UpdateSupport();
   EXPECT_EQ(r.nState, SDfmSupport::kWingmanStrike);
   EXPECT_TRUE(events.posts.empty());
+  // In range only while its path exists.
   float dt = kDt;
   part().Update(&dt);
+  EXPECT_EQ(r.bInRange, 0);
+  COrv7FlightPathDataBase::Create();
+  COrv7AsmPath path;
+  path.m_nKey = 12;
+  COrv7FlightPathDataBase::GetInstance()->AddAsmPath(&path);
+  part().Update(&dt);
   EXPECT_EQ(r.bInRange, 1);
+  COrv7FlightPathDataBase::Release();
   // Out of the 3000 range it is released.
   wingman->m_current.m_vPosition = {3100.0f, 1000.0f, 0.0f, 1.0f};
   part().UpdateSupport();
@@ -548,6 +560,78 @@ TEST_F(OnlineDfmPlayerTest, AWingmanInAnAirStrikeRunIsHeldWhileItRunsInRange) {
   part().UpdateSupport();
   EXPECT_EQ(r.nState, SDfmSupport::kFree);
 
+  info.Clear();
+  wingman->m_pOnline = nullptr;
+  m->m_apMembers[2] = nullptr;
+  m->UnregisterObj(wingman.get(), 32);
+}
+
+TEST_F(OnlineDfmPlayerTest, JoiningAWingmansAirStrikePlacesThePlayerBehindItsPointOnThePath) {
+  auto wingman = std::make_unique<StrikingPlane>();
+  COrv7Obj_Online wingmanOnline;
+  m->RegisterObj(wingman.get(), 32);
+  m->m_apMembers[2] = wingman.get();
+  wingman->m_pOnline = &wingmanOnline;
+  wingmanOnline.m_nMemberIndex = 2;
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (int32_t n : {1, 2}) {
+    info.GetRecord(n)->nPresent = 1;
+    info.GetRecord(n)->nTeam = 1;
+  }
+  // Path 12 runs along +z through entries 1000 apart; entry 1 is a single point.
+  COrv7FlightPathDataBase::Create();
+  COrv7AsmPath path;
+  path.m_nKey = 12;
+  path.m_entries.resize(3);
+  for (int32_t i = 0; i < 3; ++i) path.m_entries[i].keys = {{0.0f, 2000.0f, 1000.0f * static_cast<float>(i), 1.0f}};
+  COrv7AsmPath single;
+  single.m_nKey = 13;
+  single.m_entries.resize(1);
+  single.m_entries[0].keys = {{0.0f, 2000.0f, 0.0f, 1.0f}};
+  COrv7FlightPathDataBase::GetInstance()->AddAsmPath(&path);
+  COrv7FlightPathDataBase::GetInstance()->AddAsmPath(&single);
+  SDfmSupport rec;
+  rec.nState = SDfmSupport::kWingmanStrike;
+  rec.hMember.Set(wingman.get());
+  rec.nPathId = 12;
+  struct Case {
+    int32_t nValue;
+    float fJoinZ;  // the point on the path; the player starts 500 short of it
+    int32_t nEntry;
+  };
+  // The offset -0.5 takes half an entry back, never before the path's start nor past its end.
+  for (const Case& c : {Case{2, 1500.0f, 2}, Case{0, 0.0f, 0}, Case{1, 500.0f, 1}, Case{9, 2000.0f, 2}}) {
+    dfm().m_asm.SetPendingRequest(0, nullptr, 0, 0.0f, nullptr, nullptr);
+    rec.nPathValue = c.nValue;
+    ASSERT_TRUE(part().JoinAirStrike(rec)) << c.nValue;
+    EXPECT_FLOAT_EQ(plane->GetPosition().z, c.fJoinZ - 500.0f) << c.nValue;
+    EXPECT_FLOAT_EQ(plane->GetPosition().y, 2000.0f);
+    EXPECT_NEAR(plane->m_vVelocity.z, 166.66667f, 1e-3f);
+    EXPECT_NEAR(plane->m_current.m_mtxRotation.row[2].z, 1.0f, 1e-5f);
+    const COrv7Obj_Asm& a = dfm().m_asm;
+    EXPECT_EQ(a.m_bPending, 1);
+    EXPECT_EQ(a.m_pPendingPath, &path);
+    EXPECT_EQ(a.m_nPendingEntry, c.nEntry) << c.nValue;
+    EXPECT_FLOAT_EQ(a.m_pendingStart[0].z, c.fJoinZ - 500.0f);
+    EXPECT_FLOAT_EQ(a.m_pendingEnd[0].z, c.fJoinZ) << c.nValue;
+  }
+  // Refused: a path too short or not there, a wingman out of its run, of the other side or dead.
+  const zylib::Vector4 before = plane->GetPosition();
+  dfm().m_asm.SetPendingRequest(0, nullptr, 0, 0.0f, nullptr, nullptr);
+  rec.nPathValue = 1;
+  for (int32_t nCase = 0; nCase < 5; ++nCase) {
+    SDfmSupport r = rec;
+    if (nCase == 0) r.nPathId = 13;
+    if (nCase == 1) r.nPathId = 14;
+    wingman->bRun = nCase != 2;
+    info.GetRecord(2)->nTeam = nCase == 3 ? 2 : 1;
+    if (nCase == 4) wingman->m_uState |= COrv7ObjBase::kDying;
+    EXPECT_FALSE(part().JoinAirStrike(r)) << nCase;
+  }
+  EXPECT_FLOAT_EQ(plane->GetPosition().z, before.z);
+  EXPECT_EQ(dfm().m_asm.m_bPending, 0);
+
+  COrv7FlightPathDataBase::Release();
   info.Clear();
   wingman->m_pOnline = nullptr;
   m->m_apMembers[2] = nullptr;
