@@ -469,12 +469,13 @@ public:
     if (pV) velocity = *pV;
     COrv7DebrisManager::BreakUpModel(nullptr, pActor, 0.0f, 0, 0, nullptr);
   }
-  bool SpawnBody(COrv7ObjBase*, const zylib::Vector4& p, float fSize, float fA, float fSpin) override {
-    bodies.push_back({p.x, p.y, p.z, fSize, fA, fSpin});
+  bool SpawnBody(COrv7ObjBase*, const zylib::Vector4& p, float fSize, float fA, float fSpin, int32_t nKind) override {
+    bodies.push_back({p.x, p.y, p.z, fSize, fA, fSpin, nKind});
     return true;
   }
   struct Body {
     float x, y, z, fSize, fA, fSpin;
+    int32_t nKind;
   };
   int32_t nBreakUps = 0;
   bool bVelocity = false;
@@ -563,6 +564,31 @@ TEST_F(ObjGroundTest, DestructionByCategory) {
     }
     o.m_pFlight = nullptr;
     o.m_model.m_pActor = nullptr;
+  }
+}
+
+TEST_F(ObjGroundTest, ExplosionVariantOneGivesTheAlternateBody) {
+  for (const int32_t nVariant : {0, 1, 2}) {
+    SphereActor a(0.0f, 3.0f);
+    a.actor.m_uMeshSetFlags = 0x400;
+    DebrisLog debris;
+    COrv7ObjGround o;
+    o.m_model.m_pActor = &a.actor;
+    o.m_nCategory = 5;
+    o.m_nExplosionVariant = nVariant;
+    EXPECT_TRUE(o.Destroy(0x1u, 0.0f));
+    ASSERT_EQ(debris.bodies.size(), 1u);
+    EXPECT_EQ(debris.bodies[0].nKind,
+              nVariant == 1 ? COrv7DebrisManager::kAlternateBody : COrv7DebrisManager::kPlainBody);
+    // The break-up's extra body is always the plain kind.
+    COrv7ObjGround b;
+    b.m_model.m_pActor = &a.actor;
+    b.m_nExplosionVariant = nVariant;
+    a.actor.m_uFlags = 0;
+    EXPECT_TRUE(b.Destroy(0x1u, 0.0f));
+    ASSERT_EQ(debris.bodies.size(), 2u);
+    EXPECT_EQ(debris.bodies[1].nKind, COrv7DebrisManager::kPlainBody);
+    o.m_model.m_pActor = b.m_model.m_pActor = nullptr;
   }
 }
 
