@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <tuple>
 
+#include "../../engine/model/NodeDataFixtures.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/Qxd20Image.h"
@@ -190,6 +192,15 @@ TEST_F(ObjGroundTest, PlayTypeThreeFiresOnlyAfterClearSegment) {
   pFlight->abReady[0] = true;
   g.m_target.SetFromObject(&target);
   g.nPlayType = 3;
+  // A segment that hits something: the shot is dropped.
+  g.UpdateFireEntries(0.0f);
+  ASSERT_NE(g.m_pSightRequest, nullptr);
+  g.m_pSightRequest->m_uCategory = 1;
+  g.UpdateMovement(0.0f);
+  EXPECT_EQ(pFlight->anFired[0], 0);
+  EXPECT_EQ(g.m_pSightRequest, nullptr);
+  EXPECT_EQ(g.m_bShotPending[0], 0);
+  // The next request finds the way clear.
   g.UpdateFireEntries(0.0f);
   EXPECT_EQ(pFlight->anFired[0], 0);
   ASSERT_NE(g.m_pSightRequest, nullptr);
@@ -226,6 +237,46 @@ TEST_F(ObjGroundTest, GunPitchJointShowsAtMostItsLimit) {
   EXPECT_NEAR(2.0f * std::asin(-q.x), fLimit, 1e-5f);
   const zylib::Vector4 q2 = COrv7ObjGround::PitchJointRotation(0.2f, fLimit);
   EXPECT_NEAR(2.0f * std::asin(-q2.x), 0.2f, 1e-5f);
+}
+
+// The model's joints: turret yaw 0x801A and gun pitch 0x8036 (30 degrees at most) in the four
+// level-of-detail slots, which share one skeleton.
+TEST_F(ObjGroundTest, ThePitchJointOfKey8036ShowsAtMostThirtyDegrees) {
+  std::vector<uint8_t> nodes = orv_test::AttachPointNodeData({0, 0x801A, 0x8036});
+  const uint32_t auKeys[3] = {1, 0x801A, 0x8036};
+  for (int i = 0; i < 3; ++i) std::memcpy(nodes.data() + 48 + 4 * i, &auKeys[i], 4);  // the node key table
+  COrv7ActorModelState state;
+  state.m_pSkeleton = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  ASSERT_NE(state.m_pSkeleton, nullptr);
+  COrv7ActorModel model;
+  model.m_pState = &state;
+  COrv7Actor actor;
+  for (int i = 0; i < 4; ++i) actor.m_apSlots[i] = &model;
+  actor.m_nLodEnabled = 1;
+  actor.m_fScreenSize = 20.0f;
+  g.m_model.m_pActor = &actor;
+  g.BindComponents();
+  g.m_pGroundParam = &param;
+  EXPECT_EQ(g.m_nTurretYawNode, 1);
+  EXPECT_EQ(g.m_nGunPitchNode, 2);
+  EXPECT_NEAR(g.m_fGunPitchLimit, 30.0f * 0.017453292f, 1e-6f);
+  const auto shown = [&] { return -2.0f * std::asin(state.m_pSkeleton->GetLocalTransform(2)->qRotation.x); };
+  g.m_fTurretPitch = 1.0f;  // the aim needs 57 degrees
+  g.m_fTurretYaw = 0.5f;
+  g.UpdateBonePose(0.0f);
+  EXPECT_NEAR(shown(), 30.0f * 0.017453292f, 1e-5f);
+  EXPECT_NEAR(2.0f * std::asin(state.m_pSkeleton->GetLocalTransform(1)->qRotation.y), 0.5f, 1e-5f);
+  g.m_fTurretPitch = 0.3f;
+  g.UpdateBonePose(0.0f);
+  EXPECT_NEAR(shown(), 0.3f, 1e-5f);
+  // Too small on the screen: the joints stay as they are.
+  actor.m_fScreenSize = 9.0f;
+  g.m_fTurretPitch = 0.1f;
+  g.UpdateBonePose(0.0f);
+  EXPECT_NEAR(shown(), 0.3f, 1e-5f);
+  g.m_model.m_pActor = nullptr;
+  for (int i = 0; i < 4; ++i) actor.m_apSlots[i] = nullptr;
+  model.m_pState = nullptr;  // the state (and its skeleton) is the test's own
 }
 
 TEST_F(ObjGroundTest, ThrowAboveTargetHeightHasNoVerticalSpeed) {
