@@ -260,7 +260,14 @@ void COrv7ObjGround::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     m_bFirstUpdate = 0;
   } else {
     m_fBaseFloat = 2.5f;
-    if (m_fSpeed == 0.0f) m_nBaseMode = 0;
+    if (m_fSpeed == 0.0f) {
+      m_nBaseMode = 0;
+    } else if (const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId)) {
+      // Moving under the unit's move step: 2, or 3 with attack-setting bit 0x10.
+      SOrv7UnitOrderEntry entry;
+      if (ReadCurrentOrderEntry(pUnit->m_mainOrder, &entry) && entry.nKind == COrv7Unit_OrderBase::kMove)
+        m_nBaseMode = m_pFlight && (m_pFlight->m_uOrderFlags & 0x10u) != 0 ? 3 : 2;
+    }
   }
   if (GetTypeId() == kStaticBoxType && m_life.IsAlive()) UpdateStaticBox();
 }

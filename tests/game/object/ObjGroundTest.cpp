@@ -405,6 +405,35 @@ TEST_F(ObjGroundTest, FollowsTheUnitsMoveStep) {
   EXPECT_EQ(g.m_fTargetSpeed, 0.0f);
 }
 
+TEST_F(ObjGroundTest, BaseModeWhileMovingUnderTheMoveStep) {
+  OrderedUnit u(COrv7Unit_OrderBase::kMove, 604);
+  u.Install(3);
+  u.unit.m_current.m_vPosition = {0.0f, 0.0f, 100.0f, 1.0f};
+  g.m_nUnitId = 3;
+  g.m_nBaseMode = 7;
+  g.m_bFirstUpdate = 0;
+  g.m_fSpeed = 0.0f;
+  g.UpdateLogic(0.0f, 0);
+  EXPECT_EQ(g.m_nBaseMode, 0);  // standing
+  g.m_fSpeed = 1.0f;
+  g.UpdateLogic(0.0f, 0);
+  EXPECT_EQ(g.m_nBaseMode, 2);
+  COrv7Obj_Flight flight(&g);
+  flight.m_uOrderFlags = 0x10;
+  g.m_pFlight = &flight;
+  g.UpdateLogic(0.0f, 0);
+  EXPECT_EQ(g.m_nBaseMode, 3);
+  g.m_pFlight = nullptr;
+  // Under another step kind the mode is kept.
+  OrderedUnit e(COrv7Unit_OrderBase::kEngage, 307);
+  e.Install(4);
+  e.unit.m_current.m_vPosition = {0.0f, 0.0f, 100.0f, 1.0f};
+  g.m_nUnitId = 4;
+  g.m_nBaseMode = 7;
+  g.UpdateLogic(0.0f, 0);
+  EXPECT_EQ(g.m_nBaseMode, 7);
+}
+
 TEST_F(ObjGroundTest, EngageStepHoldsTheSlotOnceReached) {
   OrderedUnit u(COrv7Unit_OrderBase::kEngage, 307);
   u.Install(4);
