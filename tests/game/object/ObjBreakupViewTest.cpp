@@ -33,27 +33,21 @@ struct BreakableModel {
     builder.PutF(p + 64 + 80 + 12, 1.0f);
     bytes = builder.Finish();
     parts = COrv7CollisionModel::Bind(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    nodes = orv_test::AttachPointNodeData({1, 5, 7});
-    state.m_pSkeleton = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
     state.SetCollisionParts(parts);
     for (int32_t i = 0; i < 3; ++i)
       state.m_pSkeleton->GetNodeWorldMatrix(i)->row[3] = {100.0f + 2.0f * static_cast<float>(i), 10.0f, 50.0f, 1.0f};
-    model.m_pState = &state;
     actor.m_apSlots[0] = &model;
     actor.SetBoundingRadius(3.0f, 0);
   }
-  ~BreakableModel() {
-    actor.m_apSlots[0] = nullptr;
-    model.m_pState = nullptr;  // the state (and with it the skeleton) is this fixture's own
-  }
+  ~BreakableModel() { actor.m_apSlots[0] = nullptr; }
   zylib::Matrix44& World(int32_t i) const { return *state.m_pSkeleton->GetNodeWorldMatrix(i); }
 
   coltest::ModelBuilder builder;
   std::vector<uint8_t> bytes;
   COrv7CollisionModel* parts = nullptr;
-  std::vector<uint8_t> nodes;
-  COrv7ActorModelState state;
-  COrv7ActorModel model;
+  orv_test::SkeletonSlot slot{orv_test::AttachPointNodeData({1, 5, 7})};
+  COrv7ActorModelState& state = slot.state;
+  COrv7ActorModel& model = slot.model;
   COrv7Actor actor;
 };
 

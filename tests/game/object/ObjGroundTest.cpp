@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <tuple>
 
@@ -242,16 +241,11 @@ TEST_F(ObjGroundTest, GunPitchJointShowsAtMostItsLimit) {
 // The model's joints: turret yaw 0x801A and gun pitch 0x8036 (30 degrees at most) in the four
 // level-of-detail slots, which share one skeleton.
 TEST_F(ObjGroundTest, ThePitchJointOfKey8036ShowsAtMostThirtyDegrees) {
-  std::vector<uint8_t> nodes = orv_test::AttachPointNodeData({0, 0x801A, 0x8036});
-  const uint32_t auKeys[3] = {1, 0x801A, 0x8036};
-  for (int i = 0; i < 3; ++i) std::memcpy(nodes.data() + 48 + 4 * i, &auKeys[i], 4);  // the node key table
-  COrv7ActorModelState state;
-  state.m_pSkeleton = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
-  ASSERT_NE(state.m_pSkeleton, nullptr);
-  COrv7ActorModel model;
-  model.m_pState = &state;
+  orv_test::SkeletonSlot slot(orv_test::AttachPointNodeData({1, 0x801A, 0x8036}, true));
+  ASSERT_NE(slot.Skeleton(), nullptr);
+  const COrv7ActorModelState& state = slot.state;
   COrv7Actor actor;
-  for (int i = 0; i < 4; ++i) actor.m_apSlots[i] = &model;
+  for (int i = 0; i < 4; ++i) actor.m_apSlots[i] = &slot.model;
   actor.m_nLodEnabled = 1;
   actor.m_fScreenSize = 20.0f;
   g.m_model.m_pActor = &actor;
@@ -276,7 +270,6 @@ TEST_F(ObjGroundTest, ThePitchJointOfKey8036ShowsAtMostThirtyDegrees) {
   EXPECT_NEAR(shown(), 0.3f, 1e-5f);
   g.m_model.m_pActor = nullptr;
   for (int i = 0; i < 4; ++i) actor.m_apSlots[i] = nullptr;
-  model.m_pState = nullptr;  // the state (and its skeleton) is the test's own
 }
 
 TEST_F(ObjGroundTest, ThrowAboveTargetHeightHasNoVerticalSpeed) {
