@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsManager.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjPhysics.h"
@@ -151,6 +153,29 @@ TEST_F(ObjHumanTest, OrderDrivenSoldierFiresOnlyWhenAttacking) {
   EXPECT_EQ(s.nFireLocators, 2);
   s.Fire(nullptr);
   EXPECT_EQ(s.nFireLocators, 2);
+}
+
+// A missile shot tells the current script state "OnFire"; a gun shot does not.
+TEST_F(ObjHumanTest, MissileShotsCallOnFire) {
+  COrv7ArmsManager arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  int32_t nMissile = -1, nBullet = -1;
+  for (int32_t t = 0; t < 76; ++t) {
+    const SArmsTypeRow* r = GetArmsTypeRow(t);
+    if (!r || !r->pszClass) continue;
+    if (r->nArmsClass == COrv7Arms::kMissile && nMissile < 0) nMissile = t;
+    if (r->nArmsClass == COrv7Arms::kBullet && nBullet < 0) nBullet = t;
+  }
+  ASSERT_GE(nMissile, 0);
+  ASSERT_GE(nBullet, 0);
+  COrv7ArmsLaunchInfo shot;
+  shot.nWeaponType = nBullet;
+  s.Fire(&shot);
+  EXPECT_EQ(s.last, "");
+  shot.nWeaponType = nMissile;
+  s.Fire(&shot);
+  EXPECT_EQ(s.last, "OnFire");
+  COrv7ArmsManager::SetInstance(nullptr);
 }
 
 TEST_F(ObjHumanTest, AttentionChangeTellsTheScriptState) {
