@@ -273,6 +273,7 @@ constexpr float kBoundary = 1.0e-6f;
 constexpr float kFootstepSlope = 0.5235988f;
 constexpr uint32_t kVehicleKeepsRider = 848;
 constexpr uint32_t kFallWeapon = 75;
+constexpr uint32_t kCauseAhead = 0x8;  // destruction cause: the soldier dies as if hit from ahead
 
 // Flattened and normalised; false when there is no horizontal length.
 bool Flat(float x, float z, zylib::Vector4* pOut) {
@@ -458,6 +459,16 @@ int32_t COrv7ObjHuman::DamageKindOf(uint32_t uWeaponType, int32_t nTemplateClass
   if (uWeaponType == 4 || uWeaponType == 5) return DAMAGE_EXPLOSION;
   if (nTemplateClass == 1 || nTemplateClass == 2) return DAMAGE_EXPLOSION;
   return DAMAGE_SMG;
+}
+
+bool COrv7ObjHuman::Destroy(uint32_t uCause, float fEffectScale) {
+  if ((uCause & kCauseAhead) != 0) {
+    const zylib::Vector4& p = m_current.m_vPosition;
+    const zylib::Vector4& f = m_current.m_mtxRotation.row[2];
+    RecordDamage({p.x + f.x * 10.0f, p.y + f.y * 10.0f, p.z + f.z * 10.0f, 1.0f}, DAMAGE_SMG, 0);
+    m_action.Enter(COrv7ObjHuman_ActionState::kStateDieDirectional);
+  }
+  return COrv7ObjGround::Destroy(uCause, fEffectScale);
 }
 
 bool COrv7ObjHuman::ChooseDying(uint32_t uWeaponType) {

@@ -295,6 +295,9 @@ public:
   void ForgetObject(COrv7ObjBase* pObj) override;
   void OnTargetChanged() override;
   void UpdateHullMove(float /*fDelta*/) override {}
+  // Cause flag 8: a hit 10 m ahead (SMG, dying type 0) and the directional death; then the ground
+  // object's destruction.
+  bool Destroy(uint32_t uCause, float fEffectScale) override;
   void FollowUnitRoute(float fDelta) override;
   int32_t SteerToPoint(const zylib::Vector4& goal, float fArrival, float fHeading, float fCruise) override;
 

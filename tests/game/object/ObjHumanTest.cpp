@@ -314,6 +314,29 @@ TEST_F(HumanActionTest, WalkArrivesAndStands) {
   EXPECT_NEAR(s.m_current.m_vPosition.z, 2.0f, 2.0f);
 }
 
+TEST_F(HumanActionTest, DestroyedWithCauseEightDiesAsIfHitFromAhead) {
+  s.m_current.m_mtxRotation = COrv7ObjGround::YawRows(std::numbers::pi_v<float> * 0.5f);  // facing +X
+  s.m_current.m_vPosition = {1.0f, 0.0f, 2.0f, 1.0f};
+  s.m_nDyingType = 4;
+  EXPECT_TRUE(s.Destroy(0x1u, 0.0f));  // other causes record nothing
+  EXPECT_EQ(s.m_nDyingType, 4);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  ScriptedSoldier t;
+  t.m_current.m_mtxRotation = s.m_current.m_mtxRotation;
+  t.m_current.m_vPosition = s.m_current.m_vPosition;
+  t.m_next.Assign(t.m_current);
+  t.m_action.Start();
+  t.m_nDyingType = 4;
+  EXPECT_TRUE(t.Destroy(0x9u, 0.0f));
+  EXPECT_EQ(t.m_nDamageKind, H::DAMAGE_SMG);
+  EXPECT_EQ(t.m_nDyingType, 0);
+  EXPECT_EQ(t.m_nDamageDir, H::DIR_FRONT);
+  EXPECT_NEAR(t.m_vDamagePoint.x, 11.0f, 1e-5f);
+  EXPECT_NEAR(t.m_vDamagePoint.z, 2.0f, 1e-5f);
+  EXPECT_TRUE(t.m_action.IsIn(AS::kStateDieDirectional));
+  EXPECT_EQ(t.events.back(), AS::EVENT_DIE);
+}
+
 TEST_F(HumanActionTest, StepBackEndsOneTickAfterReachingZero) {
   s.m_action.StepBack(1.0f, 0.25f);
   EXPECT_TRUE(s.m_action.IsIn(AS::kStateStepBack));
