@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/motion/tree/TreeFixtures.h"
+#include "engine/motion/MotionSet.h"
+#include "engine/motion/MotionSetHandles.h"
+#include "engine/motion/tree/MotionNode_Crossfade.h"
+#include "engine/motion/tree/MotionNode_Oneshot.h"
+#include "engine/motion/tree/MotionPlayer.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
@@ -176,6 +182,63 @@ TEST_F(ObjHumanTest, MissileShotsCallOnFire) {
   s.Fire(&shot);
   EXPECT_EQ(s.last, "OnFire");
   COrv7ArmsManager::SetInstance(nullptr);
+}
+
+// The action crossfade between the soldier root and the one-shot, and one-shots from set handles.
+TEST_F(ObjHumanTest, ActionCrossfadeAndOneshotMotions) {
+  treetest::Rig rig{4};
+  s.m_model.m_pActor = &rig.actor;
+  s.CreateScriptParts();
+  COrv7MotionNode_CinemaCrossfade* pCross = s.m_pActionCrossfade;
+  ASSERT_NE(pCross, nullptr);
+  COrv7MotionNode_Oneshot* pShot = pCross->GetCinemaNode();
+  EXPECT_EQ(pCross->GetNextNode(), s.m_pSoldierRoot);
+  s.ReturnToIdleMotion();  // already idle
+  EXPECT_FALSE(pCross->IsFading());
+  s.EnterActionMotion();
+  EXPECT_EQ(pCross->GetNextNode(), pShot);
+  EXPECT_TRUE(pCross->IsFading());
+  pCross->Advance(0.1f);
+  s.EnterActionMotion();  // already on the one-shot: the fade goes on
+  EXPECT_NEAR(pCross->GetElapsed(), 0.1f, 1e-6f);
+  pCross->Advance(0.2f);
+  EXPECT_FALSE(pCross->IsFading());  // 0.2 s
+  s.ReturnToIdleMotion();
+  EXPECT_EQ(pCross->GetNextNode(), s.m_pSoldierRoot);
+  EXPECT_FALSE(pCross->IsFading());  // at once
+
+  std::vector<uint8_t> bytes = motiontest::BuildSet({{"cut", treetest::Ramp(40, 2.0f)}});
+  const uint32_t uSet = MotionSetHandles::Register(MotionSet::Prepare(bytes.data(), bytes.size()));
+  ASSERT_NE(uSet, MotionSetHandles::kNone);
+  const int32_t nSets = s.m_pMotionPlayer->m_library.GetCount();
+  s.PlayOneshotMotion(static_cast<int32_t>(uSet), 0, 0);
+  ASSERT_NE(pShot->m_pClip, nullptr);
+  EXPECT_EQ(pShot->m_bFrameOverride, 1);
+  EXPECT_EQ(s.m_pMotionPlayer->m_library.GetCount(), nSets);
+  s.SetMotionProgress(10.0f);  // the root pose places the soldier
+  EXPECT_NEAR(s.m_current.m_vPosition.x, 10.0f, 1e-4f);
+  EXPECT_NEAR(s.m_current.m_vPosition.y, 2.0f, 1e-4f);
+  EXPECT_NEAR(s.m_next.m_vPosition.x, 10.0f, 1e-4f);
+  s.SetMotionProgress(std::nanf(""));
+  EXPECT_NEAR(s.m_current.m_vPosition.x, 10.0f, 1e-4f);
+  // Keeping the root: the soldier stands at the player object's locator.
+  COrv7ObjBase player;
+  player.m_current.m_vPosition = {7.0f, 8.0f, 9.0f, 1.0f};
+  m->m_pPlayer = &player;
+  s.PlayOneshotMotion(static_cast<int32_t>(uSet), 0, 1);
+  EXPECT_EQ(pShot->m_bKeepRoot, 1);
+  s.SetMotionProgress(5.0f);
+  EXPECT_FLOAT_EQ(s.m_current.m_vPosition.x, 7.0f);
+  EXPECT_FLOAT_EQ(s.m_next.m_vPosition.z, 9.0f);
+  m->m_pPlayer = nullptr;
+  // A released set: the one-shot lets go of its clip before any use.
+  MotionSetHandles::Unregister(uSet);
+  s.SetMotionProgress(3.0f);
+  EXPECT_EQ(pShot->m_pClip, nullptr);
+  s.PlayOneshotMotion(static_cast<int32_t>(uSet), 0, 0);
+  EXPECT_EQ(pShot->m_pClip, nullptr);
+  s.ReleaseScriptParts();
+  s.m_model.m_pActor = nullptr;
 }
 
 TEST_F(ObjHumanTest, AttentionChangeTellsTheScriptState) {
