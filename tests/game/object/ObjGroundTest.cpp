@@ -272,6 +272,44 @@ TEST_F(ObjGroundTest, ThePitchJointOfKey8036ShowsAtMostThirtyDegrees) {
   for (int i = 0; i < 4; ++i) actor.m_apSlots[i] = nullptr;
 }
 
+// The HUD's threat warning from weapon entry 0 of class 7: aiming while its timer runs below the
+// aim time, aimed once it reaches it.
+TEST_F(ObjGroundTest, AimWarningFollowsEntryZerosTimer) {
+  class TimedFlight : public COrv7Obj_Flight {
+  public:
+    explicit TimedFlight(COrv7ObjBase* pOwner) : COrv7Obj_Flight(pOwner) {}
+    bool IsEntryRunning(int32_t i) const override { return i == nRunning; }
+    float GetEntryTimer(int32_t i) const override { return i == 0 ? fTimer : 0.0f; }
+    int32_t nRunning = -1;
+    float fTimer = 0.0f;
+  };
+  EXPECT_EQ(g.GetAimWarningState(), 0);  // no flight component
+  TimedFlight flight(&g);
+  g.m_pFlight = &flight;
+  SFlightWeaponEntry& e = flight.m_missionData.m_aWeaponEntries[0];
+  e.bPresent = true;
+  e.nWeaponClass = 7;
+  e.fAimTime = 2.0f;
+  struct Case {
+    int32_t nRunning, nClass;
+    float fTimer;
+    int32_t nState;
+  };
+  for (const Case& c : {Case{-1, 7, 1.0f, 0}, Case{0, 7, 0.0f, 0}, Case{0, 7, 1.0f, 1}, Case{2, 7, 1.99f, 1},
+                        Case{0, 7, 2.0f, 2}, Case{0, 7, 5.0f, 2}, Case{0, 6, 1.0f, 0}}) {
+    flight.nRunning = c.nRunning;
+    flight.fTimer = c.fTimer;
+    e.nWeaponClass = c.nClass;
+    EXPECT_EQ(g.GetAimWarningState(), c.nState) << c.nRunning << " " << c.nClass << " " << c.fTimer;
+  }
+  e.bPresent = false;  // no entry 0
+  e.nWeaponClass = 7;
+  flight.nRunning = 1;
+  flight.fTimer = 1.0f;
+  EXPECT_EQ(g.GetAimWarningState(), 0);
+  g.m_pFlight = nullptr;
+}
+
 TEST_F(ObjGroundTest, ThrowAboveTargetHeightHasNoVerticalSpeed) {
   const zylib::Vector4 v = COrv7ObjGround::ThrowVelocity({6000.0f, 80.0f, 3000.0f, 1.0f}, 1.0f);
   EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
