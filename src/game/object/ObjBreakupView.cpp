@@ -134,7 +134,8 @@ void SyncActorBreakupView(breakup::BreakupActor& view, const breakup::BreakupEnt
     if (!pWorld) continue;
     // The skeleton passes leave a skipped node's matrix as the piece wrote it.
     skeleton.DetachNode(nNode, true);
-    for (int i = 0; i < 4; ++i) pWorld->row[i] = {p->pose.row[i].x, p->pose.row[i].y, p->pose.row[i].z, i == 3 ? 1.0f : 0.0f};
+    for (int i = 0; i < 4; ++i)
+      pWorld->row[i] = {p->pose.row[i].x, p->pose.row[i].y, p->pose.row[i].z, i == 3 ? 1.0f : 0.0f};
   }
   v.pModel->UpdateRenderMatrices(-1, 12u);
 }

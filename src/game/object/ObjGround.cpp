@@ -618,7 +618,8 @@ bool COrv7ObjGround::Destroy(uint32_t uCause, float fEffectScale) {
     }
   } else if (m_nCategory == 5 && pActor && (pActor->m_uMeshSetFlags & kModelShown) != 0) {
     m_nDestroyKind = 6;
-    const int32_t nKind = m_nExplosionVariant == 1 ? COrv7DebrisManager::kAlternateBody : COrv7DebrisManager::kPlainBody;
+    const int32_t nKind =
+        m_nExplosionVariant == 1 ? COrv7DebrisManager::kAlternateBody : COrv7DebrisManager::kPlainBody;
     if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance())
       pDebris->SpawnBody(this, m_current.m_vPosition, pActor->GetBoundingRadius(0), kDebrisBodyA, kDebrisBodySpin,
                          nKind);
