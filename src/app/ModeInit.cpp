@@ -24,6 +24,7 @@
 #include "game/input/Vibration.h"
 #include "game/map/MapSet.h"
 #include "game/object/ManeuverDataBase.h"
+#include "game/object/ObjBreakupView.h"
 #include "physics/DebrisManager.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -259,7 +260,10 @@ int32_t InitWorkerMain(void* pArg) {
   ORV::CreateManeuverDataBase();
   COrv7DebrisManager* pDebris = COrv7DebrisManager::Create();
   if (COrv7MapSet::Create()) OutputDebugStringA("Init worker: map environment set created\n");
-  if (pDebris) pDebris->SetPackage(PackageOf(w->auKey[3]));
+  if (pDebris) {
+    pDebris->SetPackage(PackageOf(w->auKey[3]));
+    pDebris->SetActorViews(&ORV::ActorBreakupViews());
+  }
 
   // The manoeuvre table (item 3) before the assign files: file 3 resolves its names in it.
   if (ORV::COrv7MayaManeuverDataBase* pManeuvers = ORV::COrv7MayaManeuverDataBase::GetInstance()) {

@@ -1,5 +1,6 @@
 #include "physics/DebrisManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/model/Actor.h"
@@ -31,9 +32,49 @@ void COrv7DebrisManager::StepBodies(float) {}
 bool COrv7DebrisManager::FilterA(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterB(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterC(const ORV::COrv7Actor*, int32_t) { return false; }
-void COrv7DebrisManager::BreakUpModel(ORV::COrv7ObjBase* /*pObj*/, ORV::COrv7Actor* pActor, float /*fDelta*/,
-                                      int32_t /*nStart*/, int32_t /*nCount*/, const zylib::Vector4* /*pVelocity*/) {
-  if (pActor) pActor->m_uFlags |= ORV::COrv7Actor::kDebrisMade;
+void COrv7DebrisManager::BreakUpModel(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, int32_t nStart,
+                                      int32_t nCount, const zylib::Vector4* pVelocity) {
+  if (!pActor || (pActor->m_uFlags & ORV::COrv7Actor::kDebrisMade) != 0) return;
+  pActor->m_uFlags |= ORV::COrv7Actor::kDebrisMade;
+  if (!m_pWorld || !m_pActorViews || !m_pActorViews->pfnMake || FindActorView(pActor)) return;
+  breakup::BreakupActor* pView = m_pActorViews->pfnMake(*pActor);
+  if (!pView) return;
+  auto* pRecord = new SActorBreakup{pActor, pView, new breakup::BreakupOwner()};
+  m_actorViews.push_back(pRecord);
+  if (m_pActorViews->pfnOwner) m_pActorViews->pfnOwner(pObj, pRecord->pOwner);
+  const physics::Vector3 velocity =
+      pVelocity ? physics::Vector3(pVelocity->x, pVelocity->y, pVelocity->z) : physics::Vector3();
+  const int32_t nFirst = std::max(nStart, 0);
+  BreakGroundObject(pRecord->pOwner, pView, fDelta, nFirst, nCount > 0 ? nFirst + nCount : 0,
+                    pVelocity ? &velocity : nullptr);
+}
+
+breakup::BreakupActor* COrv7DebrisManager::FindActorView(const ORV::COrv7Actor* pActor) const {
+  for (const SActorBreakup* p : m_actorViews)
+    if (p->pActor == pActor) return p->pView;
+  return nullptr;
+}
+
+void COrv7DebrisManager::RemoveObject(ORV::COrv7Actor* pActor) {
+  for (auto it = m_actorViews.begin(); it != m_actorViews.end(); ++it) {
+    SActorBreakup* p = *it;
+    if (p->pActor != pActor) continue;
+    RemoveObject(p->pView);
+    if (m_pActorViews && m_pActorViews->pfnFree) m_pActorViews->pfnFree(p->pView);
+    delete p->pOwner;
+    delete p;
+    m_actorViews.erase(it);
+    return;
+  }
+}
+
+void COrv7DebrisManager::ClearActorViews() {
+  for (SActorBreakup* p : m_actorViews) {
+    if (m_pActorViews && m_pActorViews->pfnFree) m_pActorViews->pfnFree(p->pView);
+    delete p->pOwner;
+    delete p;
+  }
+  m_actorViews.clear();
 }
 
 float COrv7DebrisManager::GetBreakupValue(int32_t nRow) const {
@@ -59,6 +100,7 @@ void COrv7DebrisManager::ClearWorld() {
     m_pWorld->ClearStaticBoxes();
   }
   ClearEntries();
+  ClearActorViews();
   m_nBodyRecords = 0;
 }
 

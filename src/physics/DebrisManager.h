@@ -58,10 +58,25 @@ public:
                            float fTimerLimit);
   virtual void StepBodies(float fDelta);
   // Breaks the model into rigid debris pieces (count 0: all from the start piece) with the initial
-  // velocity (none when null) and marks it broken (actor flag 0x8000); nothing once it is broken.
-  // Least form: no pieces are made, the model is only marked.
+  // velocity (a displacement per frame; none when null) and marks it broken (actor flag 0x8000);
+  // nothing once it is broken. The pieces are the part shapes of the actor's break-up view
+  // (BreakGroundObject); without a world or a view source the model is only marked.
   virtual void BreakUpModel(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, int32_t nStart,
                             int32_t nCount, const zylib::Vector4* pVelocity);
+
+  // The break-up's view of an actor and of its owner, made by the object side (physics reads no
+  // actors): Make builds the view (null: the model has no pieces), Free deletes it, Owner fills the
+  // owner record, Sync writes an entry's part poses back to the actor after SyncModels.
+  struct SActorViews {
+    breakup::BreakupActor* (*pfnMake)(ORV::COrv7Actor& actor);
+    void (*pfnFree)(breakup::BreakupActor* pView);
+    void (*pfnOwner)(const ORV::COrv7ObjBase* pObj, breakup::BreakupOwner* pOwner);
+    void (*pfnSync)(breakup::BreakupActor& view, const breakup::BreakupEntry& entry);
+  };
+  void SetActorViews(const SActorViews* pViews) { m_pActorViews = pViews; }
+  const SActorViews* GetActorViews() const { return m_pActorViews; }
+  // The view made for an actor's break-up, null when none.
+  breakup::BreakupActor* FindActorView(const ORV::COrv7Actor* pActor) const;
 
   // The break-up callbacks the crash hand-off passes (which parts may break off).
   static bool FilterA(const ORV::COrv7Actor* pActor, int32_t nPart);
@@ -78,10 +93,12 @@ public:
   virtual int32_t ListDamagedPoints(const ORV::COrv7Actor* /*pActor*/, SDamagedPoint* /*pOut*/, int32_t /*nMax*/) {
     return 0;
   }
-  // One rigid debris body at the position with its size, strength and spin value; false while
-  // no debris body exists.
+  // One rigid debris body at the position with its size, strength, spin value and kind (0 plain,
+  // kAlternateBody the growing kind); false while no debris body exists.
+  static constexpr int32_t kPlainBody = 0;
+  static constexpr int32_t kAlternateBody = 1;
   virtual bool SpawnBody(ORV::COrv7ObjBase* /*pObj*/, const zylib::Vector4& /*position*/, float /*fSize*/,
-                         float /*fStrength*/, float /*fSpin*/) {
+                         float /*fStrength*/, float /*fSpin*/, int32_t /*nKind*/) {
     return false;
   }
   // Spawns a broken part's debris; false when nothing was spawned.
@@ -91,8 +108,9 @@ public:
   }
   // Spawns debris of a number for an object; false when none was spawned.
   virtual bool SpawnObjDebris(ORV::COrv7ObjBase* /*pObj*/, int32_t /*nNumber*/) { return false; }
-  // Forgets the break-up entry of an actor leaving its draw list.
-  virtual void RemoveObject(ORV::COrv7Actor* /*pActor*/) {}
+  // Forgets the break-up entry of an actor leaving its draw list (its pieces leave the world) and
+  // the view made for it.
+  virtual void RemoveObject(ORV::COrv7Actor* pActor);
 
   // Break-up value of the debris parameter table's row for a break-up class (0 while no table).
   virtual float GetBreakupValue(int32_t nRow) const;
@@ -206,7 +224,13 @@ public:
   SStaticBox m_aStaticBoxes[kStaticBoxes] = {};
 
 private:
+  struct SActorBreakup {
+    ORV::COrv7Actor* pActor;
+    breakup::BreakupActor* pView;
+    breakup::BreakupOwner* pOwner;  // owned
+  };
   void ClearEntries();
+  void ClearActorViews();
   void RemovePartBody(breakup::BreakupPart* pPart);
   void SyncMainParts();
   void ApplyLandingRule(breakup::BreakupEntry* pEntry, breakup::BreakupOwner* pAircraft, uint32_t uWord);
@@ -218,6 +242,8 @@ private:
   std::vector<breakup::BreakupEntry*> m_entries;
   PartBreakEffectSink m_pPartBreakEffects = nullptr;
   MapObstacleSource m_pMapObstacles = nullptr;
+  const SActorViews* m_pActorViews = nullptr;
+  std::vector<SActorBreakup*> m_actorViews;
   uint8_t m_bBreaking = 0;
   physics::ExplosionFramework* m_pWorld = nullptr;
   physics::ForceRegistry* m_pRegistry = nullptr;

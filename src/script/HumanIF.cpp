@@ -54,19 +54,19 @@ void HumanIF::SetPhysics(int32_t nType) {
 int32_t HumanIF::GetPhysics() const { return GetHuman() ? ObjectIF::GetPhysics() : 0; }
 
 void HumanIF::SetUpwardAcceleration(float fValue) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_fUpwardAcceleration = fValue;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fValue)) h->m_fUpwardAcceleration = fValue;
 }
 
 void HumanIF::SetDownwardAcceleration(float fValue) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_fDownwardAcceleration = fValue;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fValue)) h->m_fDownwardAcceleration = fValue;
 }
 
 void HumanIF::SetCorneringRadius(float fValue) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_fCorneringRadius = fValue;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fValue)) h->m_fCorneringRadius = fValue;
 }
 
 void HumanIF::SetRotSpeed(float fValue) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_fRotSpeed = fValue;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fValue)) h->m_fRotSpeed = fValue;
 }
 
 void HumanIF::Attach(const ObjectIF& parent, float x, float y, float z, float fHeading) {
@@ -152,15 +152,16 @@ void HumanIF::SetMotion(const char* pszName, float fCrossfade, bool bLoop, float
 
 void HumanIF::SetBlendMotion(int32_t nKind, const char* pszName, float fCrossfade, bool bLoop, float fSwitch,
                              int32_t nLast) {
-  if (COrv7ObjHuman* h = GetHuman()) h->PlayMotion(nKind, pszName, fCrossfade, bLoop, fSwitch, nLast);
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fCrossfade, fSwitch))
+    h->PlayMotion(nKind, pszName, fCrossfade, bLoop, fSwitch, nLast);
 }
 
 void HumanIF::SetOneshotMotionProgress(float fProgress) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_fOneshotProgress = fProgress;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fProgress)) h->m_fOneshotProgress = fProgress;
 }
 
 void HumanIF::SetOneshotMotionRate(float fRate) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_fOneshotRate = fRate;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fRate)) h->m_fOneshotRate = fRate;
 }
 
 void HumanIF::SetBrakeMotion(const char* pszName, float a, float b, float c, int32_t nMode) {
@@ -232,16 +233,16 @@ int32_t HumanIF::GetFootstepType() const {
 }
 
 void HumanIF::SetFootstepMoveSpeed(float fSpeed) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_action.m_fFootstepMoveSpeed = fSpeed;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fSpeed)) h->m_action.m_fFootstepMoveSpeed = fSpeed;
 }
 
 void HumanIF::SetMotionScale(float fScale) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_fMotionScale = fScale;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fScale)) h->m_fMotionScale = fScale;
 }
 
 void HumanIF::SetAutoMotionScale(float a, float b, float c) {
   COrv7ObjHuman* h = GetHuman();
-  if (!h) return;
+  if (!h || !Finite(a, b, c)) return;
   h->m_fMotionScale = 1.0f;
   h->m_action.m_afAutoMotionScale[0] = a;
   h->m_action.m_afAutoMotionScale[1] = c;
@@ -249,7 +250,7 @@ void HumanIF::SetAutoMotionScale(float a, float b, float c) {
 }
 
 void HumanIF::SetDashBrakeDist(float fDistance) {
-  if (COrv7ObjHuman* h = GetHuman()) h->m_action.m_fDashBrakeDist = fDistance;
+  if (COrv7ObjHuman* h = GetHuman(); h && Finite(fDistance)) h->m_action.m_fDashBrakeDist = fDistance;
 }
 
 void HumanIF::RotateTo(const char* pszNode, float fSpeed) {

@@ -381,7 +381,7 @@ void ObjectIF::SetViewClipDisappearTime(float fSeconds) {
 }
 
 void ObjectIF::SetMoveTargetSpeed(float fSpeed) {
-  if (COrv7ObjBase* pObj = GetObject()) pObj->SetGroundParamA(fSpeed);
+  if (COrv7ObjBase* pObj = GetObject(); pObj && std::isfinite(fSpeed)) pObj->SetGroundParamA(fSpeed);
 }
 
 void ObjectIF::EnableInvincibility(bool bEnable) {

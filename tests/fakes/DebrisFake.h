@@ -31,7 +31,8 @@ public:
   }
   void SettleWreck(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float, float, float) override { Add("%s", "settle"); }
   void StepBodies(float fDelta) override { Add("step %g", fDelta); }
-  bool SpawnBody(ORV::COrv7ObjBase*, const zylib::Vector4& p, float fSize, float fStrength, float fSpin) override {
+  bool SpawnBody(ORV::COrv7ObjBase*, const zylib::Vector4& p, float fSize, float fStrength, float fSpin,
+                 int32_t /*nKind*/) override {
     Add("body %g %g %g %g %g %g", p.x, p.y, p.z, fSize, fStrength, fSpin);
     return true;
   }

@@ -144,6 +144,20 @@ TEST_F(HumanScriptLinkTest, RaisingStateFunctionIsReportedAndTheChangeCompletes)
   EXPECT_EQ(lua_gettop(L()), nTop);
   m_pLink->ChangeScriptStateByName("State_Run");
   EXPECT_EQ(Log(), "bad-,run+");
+  // A raising "OnEndState" or "OnChangeAttention": reported, and the link goes on.
+  Run("State_Sour = { OnEndState = function(h) error('sour end') end,\n"
+      "               OnChangeAttention = function(h) error('sour attention') end }");
+  m_pLink->ChangeScriptStateByName("State_Sour");
+  testing::internal::CaptureStderr();
+  m_pLink->CallStateFunction("OnChangeAttention");
+  m_pLink->ChangeScriptStateByName("State_Walk");
+  const std::string err2 = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err2.find("sour attention"), std::string::npos);
+  EXPECT_NE(err2.find("sour end"), std::string::npos);
+  EXPECT_TRUE(m_pLink->GetCurrentTable().Equals(Global("State_Walk")));
+  EXPECT_EQ(Log(), "bad-,run+,walk+");
+  EXPECT_EQ(lua_gettop(L()), nTop);
+  Run("State_Sour = nil");
 }
 
 TEST_F(HumanScriptLinkTest, BoundSoldierChangesStatesThroughItsLink) {

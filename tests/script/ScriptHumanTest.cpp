@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
@@ -336,6 +339,62 @@ TEST_F(ScriptHumanTest, NonFiniteValuesFromTheScriptAreRefused) {
   EXPECT_EQ(p->m_fOneshotRate, fRate);
   EXPECT_EQ(p->m_action.m_pWalker->GetDestinationOffset().x, 0.0f);
   EXPECT_STREQ(p->m_action.m_szBrakeMotion, "");
+
+  // The tuning setters: each keeps its value when given one that is not finite, takes a finite one.
+  struct Case {
+    const char* pszBad;
+    const char* pszGood;
+    const float* pfField;
+    float fGood;
+  };
+  const Case cases[] = {
+      {"h:SetFootstepMoveSpeed(0/0)", "h:SetFootstepMoveSpeed(3)", &p->m_action.m_fFootstepMoveSpeed, 3.0f},
+      {"h:SetMotionScale(1/0)", "h:SetMotionScale(0.5)", &p->m_fMotionScale, 0.5f},
+      {"h:SetAutoMotionScale(2, 0/0, 1)", "h:SetAutoMotionScale(2, 4, 1)", &p->m_action.m_afAutoMotionScale[2], 4.0f},
+      {"h:SetDashBrakeDist(-1/0)", "h:SetDashBrakeDist(6)", &p->m_action.m_fDashBrakeDist, 6.0f},
+      {"h:SetOneshotMotionRate(0/0)", "h:SetOneshotMotionRate(2)", &p->m_fOneshotRate, 2.0f},
+      {"h:SetOneshotMotionProgress(1/0)", "h:SetOneshotMotionProgress(0.25)", &p->m_fOneshotProgress, 0.25f},
+      {"h:SetRotSpeed(0/0)", "h:SetRotSpeed(90)", &p->m_fRotSpeed, 90.0f},
+      {"h:SetUpwardAcceleration(1/0)", "h:SetUpwardAcceleration(4)", &p->m_fUpwardAcceleration, 4.0f},
+      {"h:SetDownwardAcceleration(0/0)", "h:SetDownwardAcceleration(5)", &p->m_fDownwardAcceleration, 5.0f},
+      {"h:SetCorneringRadius(1/0)", "h:SetCorneringRadius(7)", &p->m_fCorneringRadius, 7.0f},
+      {"h:SetMoveTargetSpeed(0/0)", "h:SetMoveTargetSpeed(1.5)", &p->m_fTargetSpeed, 1.5f},
+  };
+  for (const Case& c : cases) {
+    const float fBefore = *c.pfField;
+    Run(c.pszBad);
+    EXPECT_EQ(*c.pfField, fBefore) << c.pszBad;
+    Run(c.pszGood);
+    EXPECT_FLOAT_EQ(*c.pfField, c.fGood) << c.pszGood;
+  }
+  // A motion change with a crossfade or switch value that is not finite plays nothing.
+  const int32_t nCalls = p->m_motion.m_nCalls;
+  Run("h:SetMotion('idle', 0/0, false, 0, 0) h:SetMotion('idle', 0.2, false, 1/0, 0)");
+  EXPECT_EQ(p->m_motion.m_nCalls, nCalls);
+  Run("h:SetMotion('idle', 0.2, false, 0, 0)");
+  EXPECT_EQ(p->m_motion.m_nCalls, nCalls + 1);
+}
+
+// A ground gunner moved by the script refuses a speed or point that is not finite.
+TEST_F(ScriptHumanTest, GunnerMovesRefuseNonFiniteValues) {
+  using GAS = COrv7ObjGunnerGround_ActionState;
+  Run("v = Game.CreateVehicle()");
+  auto* g = dynamic_cast<COrv7ObjGunnerGround*>(m_pManager->GetObj(0));
+  ASSERT_NE(g, nullptr);
+  g->m_current.m_mtxRotation.SetIdentity();
+  g->m_next.Assign(g->m_current);
+  g->BindComponents();
+  ASSERT_NE(g->m_pActionState, nullptr);
+  g->m_pActionState->Tick(0.1f);  // Init becomes Idle
+  EXPECT_FALSE(g->m_pActionState->MoveTo(std::nanf(""), {0.0f, 0.0f, 10.0f, 1.0f}, 0));
+  EXPECT_FALSE(g->m_pActionState->MoveTo(1.0f, {0.0f, std::numeric_limits<float>::infinity(), 10.0f, 1.0f}, 0));
+  EXPECT_TRUE(g->m_pActionState->IsIn(&GAS::StateIdle));
+  Run("v:MoveTo(0, 0, 10, 0/0) v:MoveTo(0/0, 0, 10, 1) v:MoveTo(0, 0, 1/0, 1) v:SetMoveTargetSpeed(0/0)");
+  EXPECT_TRUE(g->m_pActionState->IsIn(&GAS::StateIdle));
+  EXPECT_EQ(g->m_fTargetSpeed, 0.0f);
+  Run("v:MoveTo(0, 0, 10, 2)");
+  EXPECT_TRUE(g->m_pActionState->IsMoving());
+  EXPECT_FLOAT_EQ(g->m_fTargetSpeed, 2.0f);
 }
 
 // Node goals from the script follow the node network: a route to the node, a route along the links

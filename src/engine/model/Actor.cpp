@@ -6,6 +6,7 @@
 
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
+#include "physics/DebrisManager.h"
 #include "render/RenderTexturePool.h"
 
 namespace ORV {
@@ -33,6 +34,8 @@ COrv7Actor::COrv7Actor() {
 }
 
 COrv7Actor::~COrv7Actor() {
+  // Pieces broken off this actor leave the debris world with it.
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(this);
   // The own state is made by every constructor, whatever the flags say later.
   delete m_pOwnState;
   m_pOwnState = nullptr;
@@ -272,6 +275,8 @@ void COrv7Actor::AdjustAfterLoad() {
 
 void COrv7Actor::ResetState(int32_t nAdjust) {
   if (nAdjust) AdjustAfterLoad();
+  if ((m_uFlags & kDebrisMade) != 0)
+    if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(this);
   m_uFlags &= ~(kBreakUpStarted | kDebrisMade);
   if (m_nKind == 4 && m_pParams) {
     if (ParamFlags() & (1u << 18)) m_uFlags &= ~kAlternateMinimum;

@@ -260,7 +260,14 @@ void COrv7ObjGround::UpdateLogic(float fDelta, int32_t /*nWord*/) {
     m_bFirstUpdate = 0;
   } else {
     m_fBaseFloat = 2.5f;
-    if (m_fSpeed == 0.0f) m_nBaseMode = 0;
+    if (m_fSpeed == 0.0f) {
+      m_nBaseMode = 0;
+    } else if (const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(m_nUnitId)) {
+      // Moving under the unit's move step: 2, or 3 with attack-setting bit 0x10.
+      SOrv7UnitOrderEntry entry;
+      if (ReadCurrentOrderEntry(pUnit->m_mainOrder, &entry) && entry.nKind == COrv7Unit_OrderBase::kMove)
+        m_nBaseMode = m_pFlight && (m_pFlight->m_uOrderFlags & 0x10u) != 0 ? 3 : 2;
+    }
   }
   if (GetTypeId() == kStaticBoxType && m_life.IsAlive()) UpdateStaticBox();
 }
@@ -611,9 +618,11 @@ bool COrv7ObjGround::Destroy(uint32_t uCause, float fEffectScale) {
     }
   } else if (m_nCategory == 5 && pActor && (pActor->m_uMeshSetFlags & kModelShown) != 0) {
     m_nDestroyKind = 6;
-    // The body kind of explosion variant 1 is not passed: the debris manager's bodies have none.
+    const int32_t nKind =
+        m_nExplosionVariant == 1 ? COrv7DebrisManager::kAlternateBody : COrv7DebrisManager::kPlainBody;
     if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance())
-      pDebris->SpawnBody(this, m_current.m_vPosition, pActor->GetBoundingRadius(0), kDebrisBodyA, kDebrisBodySpin);
+      pDebris->SpawnBody(this, m_current.m_vPosition, pActor->GetBoundingRadius(0), kDebrisBodyA, kDebrisBodySpin,
+                         nKind);
   }
   if (GetTypeId() == kStaticBoxType) ReleaseStaticBox();
   return true;
@@ -632,7 +641,8 @@ void COrv7ObjGround::SpawnDestroyDebris(float fDelta) {
   const zylib::Vector4& p = m_current.m_vPosition;
   const zylib::Vector4 at = {p.x + dx, p.y - 0.5f * s, p.z + dz, 1.0f};
   const bool bLarge = (InfoFlags(pActor) & kInfoLargeDebris) != 0;
-  pDebris->SpawnBody(this, at, bLarge ? kDebrisLargeSize : 2.0f * s, kDebrisBodyA, kDebrisBodySpin);
+  pDebris->SpawnBody(this, at, bLarge ? kDebrisLargeSize : 2.0f * s, kDebrisBodyA, kDebrisBodySpin,
+                     COrv7DebrisManager::kPlainBody);
 }
 
 void COrv7ObjGround::PostMoveCheck(float fDelta) {

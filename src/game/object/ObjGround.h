@@ -133,6 +133,8 @@ public:
   int32_t m_nBaseMode = 2;
   // The destruction-kind word (6: a debris body).
   int32_t m_nDestroyKind = 0;
+  // The explosion-variant word: variant 1 gives a category-5 wreck the alternate debris body.
+  int32_t m_nExplosionVariant = 0;
   // The debris manager's obstacle box held by an object of type 647 (-1 none).
   int32_t m_nStaticBox = -1;
   void UpdateStaticBox();

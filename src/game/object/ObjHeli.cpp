@@ -90,7 +90,8 @@ bool COrv7ObjHeli::Destroy(uint32_t uCause, float fEffectScale) {
   if (pActor && (pActor->m_uMeshSetFlags & 0x400u) != 0) {
     m_nDebrisWord = 6;
     if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance())
-      pDebris->SpawnBody(this, m_current.m_vPosition, pActor->GetBoundingSphere(0).w * 2.0f, 1.0f, 50.0f);
+      pDebris->SpawnBody(this, m_current.m_vPosition, pActor->GetBoundingSphere(0).w * 2.0f, 1.0f, 50.0f,
+                         COrv7DebrisManager::kPlainBody);
   }
   return true;
 }

@@ -10,6 +10,8 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/motion/MotionSet.h"
+#include "engine/motion/tree/MotionNode_Crossfade.h"
+#include "engine/motion/tree/MotionNode_Oneshot.h"
 #include "engine/motion/tree/MotionPlayer.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
@@ -17,11 +19,17 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjHumanScriptLinkOps.h"
+#include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
+#include "game/object/ObjOneshotMotion.h"
 #include "game/object/ObjPhysics.h"
 #include "script/ScriptPathWalker.h"
 
 namespace ORV {
+
+namespace {
+constexpr float kActionFade = 0.2f;  // seconds from the soldier root to the one-shot
+}  // namespace
 
 void COrv7ObjHuman::PlayMotion(int32_t nKind, const char* pszName, float fCrossfade, bool bLoop, float fSwitch,
                                int32_t nLast) {
@@ -101,9 +109,46 @@ void COrv7ObjHuman::ReleaseScriptParts() {
   m_pScriptLink = nullptr;
   delete m_pActionCrossfade;  // and the soldier root, its first child
   m_pActionCrossfade = nullptr;
+  m_uOneshotSet = 0;
+  m_bOneshotKeepRoot = 0;
   m_pSoldierRoot = nullptr;
   delete m_pMotionPlayer;
   m_pMotionPlayer = nullptr;
+}
+
+void COrv7ObjHuman::ReturnToIdleMotion() {
+  if (m_pActionCrossfade && m_pActionCrossfade->GetNextNode() == m_pActionCrossfade->GetCinemaNode())
+    m_pActionCrossfade->StartCrossfade(0.0f, false);
+}
+
+void COrv7ObjHuman::EnterActionMotion() {
+  if (m_pActionCrossfade && m_pActionCrossfade->GetNextNode() == m_pSoldierRoot)
+    m_pActionCrossfade->StartCrossfade(kActionFade, true);
+}
+
+void COrv7ObjHuman::PlayOneshotMotion(int32_t nMotionSet, int32_t /*nIgnored*/, int32_t nKeepRoot) {
+  COrv7MotionNode_Oneshot* pNode = m_pActionCrossfade ? m_pActionCrossfade->GetCinemaNode() : nullptr;
+  DropStale(pNode, &m_uOneshotSet);
+  if (const uint32_t u = PlayHandleSet(m_pMotionPlayer, pNode, nMotionSet, nKeepRoot)) {
+    m_uOneshotSet = u;
+    m_bOneshotKeepRoot = nKeepRoot != 0 ? 1 : 0;
+  }
+}
+
+void COrv7ObjHuman::SetMotionProgress(float fFrame) {
+  COrv7MotionNode_Oneshot* pNode = m_pActionCrossfade ? m_pActionCrossfade->GetCinemaNode() : nullptr;
+  DropStale(pNode, &m_uOneshotSet);
+  if (!m_bOneshotKeepRoot) {
+    FollowOneshot(this, pNode, fFrame);
+    return;
+  }
+  if (!pNode || !pNode->m_pClip || !std::isfinite(fFrame)) return;
+  pNode->SetOverrideFrame(fFrame);
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  const COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+  if (!pPlayer) return;
+  m_next.Assign(pPlayer->m_current);
+  m_current.Assign(m_next);
 }
 
 bool COrv7ObjHuman::HasMotions() const { return m_pMotionPlayer && m_pMotionPlayer->m_library.GetCount() > 0; }
@@ -273,6 +318,7 @@ constexpr float kBoundary = 1.0e-6f;
 constexpr float kFootstepSlope = 0.5235988f;
 constexpr uint32_t kVehicleKeepsRider = 848;
 constexpr uint32_t kFallWeapon = 75;
+constexpr uint32_t kCauseAhead = 0x8;  // destruction cause: the soldier dies as if hit from ahead
 
 // Flattened and normalised; false when there is no horizontal length.
 bool Flat(float x, float z, zylib::Vector4* pOut) {
@@ -458,6 +504,16 @@ int32_t COrv7ObjHuman::DamageKindOf(uint32_t uWeaponType, int32_t nTemplateClass
   if (uWeaponType == 4 || uWeaponType == 5) return DAMAGE_EXPLOSION;
   if (nTemplateClass == 1 || nTemplateClass == 2) return DAMAGE_EXPLOSION;
   return DAMAGE_SMG;
+}
+
+bool COrv7ObjHuman::Destroy(uint32_t uCause, float fEffectScale) {
+  if ((uCause & kCauseAhead) != 0) {
+    const zylib::Vector4& p = m_current.m_vPosition;
+    const zylib::Vector4& f = m_current.m_mtxRotation.row[2];
+    RecordDamage({p.x + f.x * 10.0f, p.y + f.y * 10.0f, p.z + f.z * 10.0f, 1.0f}, DAMAGE_SMG, 0);
+    m_action.Enter(COrv7ObjHuman_ActionState::kStateDieDirectional);
+  }
+  return COrv7ObjGround::Destroy(uCause, fEffectScale);
 }
 
 bool COrv7ObjHuman::ChooseDying(uint32_t uWeaponType) {

@@ -295,6 +295,9 @@ public:
   void ForgetObject(COrv7ObjBase* pObj) override;
   void OnTargetChanged() override;
   void UpdateHullMove(float /*fDelta*/) override {}
+  // Cause flag 8: a hit 10 m ahead (SMG, dying type 0) and the directional death; then the ground
+  // object's destruction.
+  bool Destroy(uint32_t uCause, float fEffectScale) override;
   void FollowUnitRoute(float fDelta) override;
   int32_t SteerToPoint(const zylib::Vector4& goal, float fArrival, float fHeading, float fCruise) override;
 
@@ -357,6 +360,13 @@ public:
   // The one-shot of the action crossfade has reached the fraction (nothing to wait for without
   // one or without a clip).
   bool IsMotionDone(float fFraction) const;
+  // The action crossfade: back to the soldier root at once, or to the one-shot over 0.2 s.
+  void ReturnToIdleMotion() override;
+  void EnterActionMotion() override;
+  // Motion 0 of the handle's set on the one-shot, driven by frames; a progress places the soldier
+  // at the one-shot's root pose, or at the player object's locator while the root is kept.
+  void PlayOneshotMotion(int32_t nMotionSet, int32_t nIgnored, int32_t nKeepRoot) override;
+  void SetMotionProgress(float fFrame) override;
   void BindComponents() override;
   void LateSetup() override;
   void Release() override;
@@ -420,6 +430,8 @@ public:
   COrv7MotionPlayer* m_pMotionPlayer = nullptr;
   COrv7MotionNode_SoldierRoot* m_pSoldierRoot = nullptr;  // child of the action crossfade
   COrv7MotionNode_CinemaCrossfade* m_pActionCrossfade = nullptr;
+  uint32_t m_uOneshotSet = 0;  // handle of the set the one-shot plays (0 none)
+  uint8_t m_bOneshotKeepRoot = 0;
   COrv7HumanScriptLink* m_pScriptLink = nullptr;
   int32_t m_anStateVariables[kStateVariables] = {};
   int32_t m_nAttention = 0;

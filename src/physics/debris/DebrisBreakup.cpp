@@ -557,6 +557,9 @@ void COrv7DebrisManager::SyncModels() {
             }
         }
         if (e->actor) ++e->actor->renderRefreshes;
+        if (m_pActorViews && m_pActorViews->pfnSync && e->actor)
+            for (const SActorBreakup* v : m_actorViews)
+                if (v->pView == e->actor) m_pActorViews->pfnSync(*e->actor, *e);
     }
 }
 

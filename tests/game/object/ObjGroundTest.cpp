@@ -4,6 +4,7 @@
 #include <numbers>
 #include <tuple>
 
+#include "../../engine/model/NodeDataFixtures.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/Qxd20Image.h"
@@ -190,6 +191,15 @@ TEST_F(ObjGroundTest, PlayTypeThreeFiresOnlyAfterClearSegment) {
   pFlight->abReady[0] = true;
   g.m_target.SetFromObject(&target);
   g.nPlayType = 3;
+  // A segment that hits something: the shot is dropped.
+  g.UpdateFireEntries(0.0f);
+  ASSERT_NE(g.m_pSightRequest, nullptr);
+  g.m_pSightRequest->m_uCategory = 1;
+  g.UpdateMovement(0.0f);
+  EXPECT_EQ(pFlight->anFired[0], 0);
+  EXPECT_EQ(g.m_pSightRequest, nullptr);
+  EXPECT_EQ(g.m_bShotPending[0], 0);
+  // The next request finds the way clear.
   g.UpdateFireEntries(0.0f);
   EXPECT_EQ(pFlight->anFired[0], 0);
   ASSERT_NE(g.m_pSightRequest, nullptr);
@@ -226,6 +236,78 @@ TEST_F(ObjGroundTest, GunPitchJointShowsAtMostItsLimit) {
   EXPECT_NEAR(2.0f * std::asin(-q.x), fLimit, 1e-5f);
   const zylib::Vector4 q2 = COrv7ObjGround::PitchJointRotation(0.2f, fLimit);
   EXPECT_NEAR(2.0f * std::asin(-q2.x), 0.2f, 1e-5f);
+}
+
+// The model's joints: turret yaw 0x801A and gun pitch 0x8036 (30 degrees at most) in the four
+// level-of-detail slots, which share one skeleton.
+TEST_F(ObjGroundTest, ThePitchJointOfKey8036ShowsAtMostThirtyDegrees) {
+  orv_test::SkeletonSlot slot(orv_test::AttachPointNodeData({1, 0x801A, 0x8036}, true));
+  ASSERT_NE(slot.Skeleton(), nullptr);
+  const COrv7ActorModelState& state = slot.state;
+  COrv7Actor actor;
+  for (int i = 0; i < 4; ++i) actor.m_apSlots[i] = &slot.model;
+  actor.m_nLodEnabled = 1;
+  actor.m_fScreenSize = 20.0f;
+  g.m_model.m_pActor = &actor;
+  g.BindComponents();
+  g.m_pGroundParam = &param;
+  EXPECT_EQ(g.m_nTurretYawNode, 1);
+  EXPECT_EQ(g.m_nGunPitchNode, 2);
+  EXPECT_NEAR(g.m_fGunPitchLimit, 30.0f * 0.017453292f, 1e-6f);
+  const auto shown = [&] { return -2.0f * std::asin(state.m_pSkeleton->GetLocalTransform(2)->qRotation.x); };
+  g.m_fTurretPitch = 1.0f;  // the aim needs 57 degrees
+  g.m_fTurretYaw = 0.5f;
+  g.UpdateBonePose(0.0f);
+  EXPECT_NEAR(shown(), 30.0f * 0.017453292f, 1e-5f);
+  EXPECT_NEAR(2.0f * std::asin(state.m_pSkeleton->GetLocalTransform(1)->qRotation.y), 0.5f, 1e-5f);
+  g.m_fTurretPitch = 0.3f;
+  g.UpdateBonePose(0.0f);
+  EXPECT_NEAR(shown(), 0.3f, 1e-5f);
+  // Too small on the screen: the joints stay as they are.
+  actor.m_fScreenSize = 9.0f;
+  g.m_fTurretPitch = 0.1f;
+  g.UpdateBonePose(0.0f);
+  EXPECT_NEAR(shown(), 0.3f, 1e-5f);
+  g.m_model.m_pActor = nullptr;
+  for (int i = 0; i < 4; ++i) actor.m_apSlots[i] = nullptr;
+}
+
+// The HUD's threat warning from weapon entry 0 of class 7: aiming while its timer runs below the
+// aim time, aimed once it reaches it.
+TEST_F(ObjGroundTest, AimWarningFollowsEntryZerosTimer) {
+  class TimedFlight : public COrv7Obj_Flight {
+  public:
+    explicit TimedFlight(COrv7ObjBase* pOwner) : COrv7Obj_Flight(pOwner) {}
+    bool IsEntryRunning(int32_t i) const override { return i == nRunning; }
+    float GetEntryTimer(int32_t i) const override { return i == 0 ? fTimer : 0.0f; }
+    int32_t nRunning = -1;
+    float fTimer = 0.0f;
+  };
+  EXPECT_EQ(g.GetAimWarningState(), 0);  // no flight component
+  TimedFlight flight(&g);
+  g.m_pFlight = &flight;
+  SFlightWeaponEntry& e = flight.m_missionData.m_aWeaponEntries[0];
+  e.bPresent = true;
+  e.nWeaponClass = 7;
+  e.fAimTime = 2.0f;
+  struct Case {
+    int32_t nRunning, nClass;
+    float fTimer;
+    int32_t nState;
+  };
+  for (const Case& c : {Case{-1, 7, 1.0f, 0}, Case{0, 7, 0.0f, 0}, Case{0, 7, 1.0f, 1}, Case{2, 7, 1.99f, 1},
+                        Case{0, 7, 2.0f, 2}, Case{0, 7, 5.0f, 2}, Case{0, 6, 1.0f, 0}}) {
+    flight.nRunning = c.nRunning;
+    flight.fTimer = c.fTimer;
+    e.nWeaponClass = c.nClass;
+    EXPECT_EQ(g.GetAimWarningState(), c.nState) << c.nRunning << " " << c.nClass << " " << c.fTimer;
+  }
+  e.bPresent = false;  // no entry 0
+  e.nWeaponClass = 7;
+  flight.nRunning = 1;
+  flight.fTimer = 1.0f;
+  EXPECT_EQ(g.GetAimWarningState(), 0);
+  g.m_pFlight = nullptr;
 }
 
 TEST_F(ObjGroundTest, ThrowAboveTargetHeightHasNoVerticalSpeed) {
@@ -354,6 +436,35 @@ TEST_F(ObjGroundTest, FollowsTheUnitsMoveStep) {
   EXPECT_EQ(g.m_fTargetSpeed, 0.0f);
 }
 
+TEST_F(ObjGroundTest, BaseModeWhileMovingUnderTheMoveStep) {
+  OrderedUnit u(COrv7Unit_OrderBase::kMove, 604);
+  u.Install(3);
+  u.unit.m_current.m_vPosition = {0.0f, 0.0f, 100.0f, 1.0f};
+  g.m_nUnitId = 3;
+  g.m_nBaseMode = 7;
+  g.m_bFirstUpdate = 0;
+  g.m_fSpeed = 0.0f;
+  g.UpdateLogic(0.0f, 0);
+  EXPECT_EQ(g.m_nBaseMode, 0);  // standing
+  g.m_fSpeed = 1.0f;
+  g.UpdateLogic(0.0f, 0);
+  EXPECT_EQ(g.m_nBaseMode, 2);
+  COrv7Obj_Flight flight(&g);
+  flight.m_uOrderFlags = 0x10;
+  g.m_pFlight = &flight;
+  g.UpdateLogic(0.0f, 0);
+  EXPECT_EQ(g.m_nBaseMode, 3);
+  g.m_pFlight = nullptr;
+  // Under another step kind the mode is kept.
+  OrderedUnit e(COrv7Unit_OrderBase::kEngage, 307);
+  e.Install(4);
+  e.unit.m_current.m_vPosition = {0.0f, 0.0f, 100.0f, 1.0f};
+  g.m_nUnitId = 4;
+  g.m_nBaseMode = 7;
+  g.UpdateLogic(0.0f, 0);
+  EXPECT_EQ(g.m_nBaseMode, 7);
+}
+
 TEST_F(ObjGroundTest, EngageStepHoldsTheSlotOnceReached) {
   OrderedUnit u(COrv7Unit_OrderBase::kEngage, 307);
   u.Install(4);
@@ -469,12 +580,13 @@ public:
     if (pV) velocity = *pV;
     COrv7DebrisManager::BreakUpModel(nullptr, pActor, 0.0f, 0, 0, nullptr);
   }
-  bool SpawnBody(COrv7ObjBase*, const zylib::Vector4& p, float fSize, float fA, float fSpin) override {
-    bodies.push_back({p.x, p.y, p.z, fSize, fA, fSpin});
+  bool SpawnBody(COrv7ObjBase*, const zylib::Vector4& p, float fSize, float fA, float fSpin, int32_t nKind) override {
+    bodies.push_back({p.x, p.y, p.z, fSize, fA, fSpin, nKind});
     return true;
   }
   struct Body {
     float x, y, z, fSize, fA, fSpin;
+    int32_t nKind;
   };
   int32_t nBreakUps = 0;
   bool bVelocity = false;
@@ -563,6 +675,31 @@ TEST_F(ObjGroundTest, DestructionByCategory) {
     }
     o.m_pFlight = nullptr;
     o.m_model.m_pActor = nullptr;
+  }
+}
+
+TEST_F(ObjGroundTest, ExplosionVariantOneGivesTheAlternateBody) {
+  for (const int32_t nVariant : {0, 1, 2}) {
+    SphereActor a(0.0f, 3.0f);
+    a.actor.m_uMeshSetFlags = 0x400;
+    DebrisLog debris;
+    COrv7ObjGround o;
+    o.m_model.m_pActor = &a.actor;
+    o.m_nCategory = 5;
+    o.m_nExplosionVariant = nVariant;
+    EXPECT_TRUE(o.Destroy(0x1u, 0.0f));
+    ASSERT_EQ(debris.bodies.size(), 1u);
+    EXPECT_EQ(debris.bodies[0].nKind,
+              nVariant == 1 ? COrv7DebrisManager::kAlternateBody : COrv7DebrisManager::kPlainBody);
+    // The break-up's extra body is always the plain kind.
+    COrv7ObjGround b;
+    b.m_model.m_pActor = &a.actor;
+    b.m_nExplosionVariant = nVariant;
+    a.actor.m_uFlags = 0;
+    EXPECT_TRUE(b.Destroy(0x1u, 0.0f));
+    ASSERT_EQ(debris.bodies.size(), 2u);
+    EXPECT_EQ(debris.bodies[1].nKind, COrv7DebrisManager::kPlainBody);
+    o.m_model.m_pActor = b.m_model.m_pActor = nullptr;
   }
 }
 

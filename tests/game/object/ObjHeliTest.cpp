@@ -453,14 +453,11 @@ TEST(ObjHeliTest, TheOrderEntryIsReadFromTheUnitsCurrentStep) {
 namespace {
 
 TEST(ObjHeliTest, BindingFindsTheLaunchPointsInTheFirstSlotWithAttachPoints) {
-  const std::vector<uint8_t> nodes = orv_test::AttachPointNodeData({9, 66, 64, 65});
-  COrv7ActorModelState state;
-  state.m_pSkeleton = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
-  ASSERT_NE(state.m_pSkeleton, nullptr);
-  COrv7ActorModel model;
-  model.m_pState = &state;
+  orv_test::SkeletonSlot slot(orv_test::AttachPointNodeData({9, 66, 64, 65}));
+  ASSERT_NE(slot.Skeleton(), nullptr);
+  const COrv7ActorModelState& state = slot.state;
   COrv7Actor actor;
-  actor.m_apSlots[2] = &model;  // slots 0 and 1 are empty
+  actor.m_apSlots[2] = &slot.model;  // slots 0 and 1 are empty
   Fixture f;
   f.heli.m_model.m_pActor = &actor;
   f.heli.m_nLaunchIndex = 1;
@@ -475,7 +472,6 @@ TEST(ObjHeliTest, BindingFindsTheLaunchPointsInTheFirstSlotWithAttachPoints) {
   EXPECT_EQ(f.heli.m_apLaunchPair[0], nullptr);
   f.heli.m_model.m_pActor = nullptr;
   actor.m_apSlots[2] = nullptr;
-  model.m_pState = nullptr;  // the state (and with it the skeleton) is the test's own
 }
 
 // Unit records as the mission data would answer them for unit 7, member 2.

@@ -6,7 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/motion/tree/TreeFixtures.h"
+#include "engine/motion/MotionSet.h"
+#include "engine/motion/MotionSetHandles.h"
+#include "engine/motion/tree/MotionNode_Crossfade.h"
+#include "engine/motion/tree/MotionNode_Oneshot.h"
+#include "engine/motion/tree/MotionPlayer.h"
+#include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsManager.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjPhysics.h"
@@ -153,6 +161,86 @@ TEST_F(ObjHumanTest, OrderDrivenSoldierFiresOnlyWhenAttacking) {
   EXPECT_EQ(s.nFireLocators, 2);
 }
 
+// A missile shot tells the current script state "OnFire"; a gun shot does not.
+TEST_F(ObjHumanTest, MissileShotsCallOnFire) {
+  COrv7ArmsManager arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  int32_t nMissile = -1, nBullet = -1;
+  for (int32_t t = 0; t < 76; ++t) {
+    const SArmsTypeRow* r = GetArmsTypeRow(t);
+    if (!r || !r->pszClass) continue;
+    if (r->nArmsClass == COrv7Arms::kMissile && nMissile < 0) nMissile = t;
+    if (r->nArmsClass == COrv7Arms::kBullet && nBullet < 0) nBullet = t;
+  }
+  ASSERT_GE(nMissile, 0);
+  ASSERT_GE(nBullet, 0);
+  COrv7ArmsLaunchInfo shot;
+  shot.nWeaponType = nBullet;
+  s.Fire(&shot);
+  EXPECT_EQ(s.last, "");
+  shot.nWeaponType = nMissile;
+  s.Fire(&shot);
+  EXPECT_EQ(s.last, "OnFire");
+  COrv7ArmsManager::SetInstance(nullptr);
+}
+
+// The action crossfade between the soldier root and the one-shot, and one-shots from set handles.
+TEST_F(ObjHumanTest, ActionCrossfadeAndOneshotMotions) {
+  treetest::Rig rig{4};
+  s.m_model.m_pActor = &rig.actor;
+  s.CreateScriptParts();
+  COrv7MotionNode_CinemaCrossfade* pCross = s.m_pActionCrossfade;
+  ASSERT_NE(pCross, nullptr);
+  COrv7MotionNode_Oneshot* pShot = pCross->GetCinemaNode();
+  EXPECT_EQ(pCross->GetNextNode(), s.m_pSoldierRoot);
+  s.ReturnToIdleMotion();  // already idle
+  EXPECT_FALSE(pCross->IsFading());
+  s.EnterActionMotion();
+  EXPECT_EQ(pCross->GetNextNode(), pShot);
+  EXPECT_TRUE(pCross->IsFading());
+  pCross->Advance(0.1f);
+  s.EnterActionMotion();  // already on the one-shot: the fade goes on
+  EXPECT_NEAR(pCross->GetElapsed(), 0.1f, 1e-6f);
+  pCross->Advance(0.2f);
+  EXPECT_FALSE(pCross->IsFading());  // 0.2 s
+  s.ReturnToIdleMotion();
+  EXPECT_EQ(pCross->GetNextNode(), s.m_pSoldierRoot);
+  EXPECT_FALSE(pCross->IsFading());  // at once
+
+  std::vector<uint8_t> bytes = motiontest::BuildSet({{"cut", treetest::Ramp(40, 2.0f)}});
+  const uint32_t uSet = MotionSetHandles::Register(MotionSet::Prepare(bytes.data(), bytes.size()));
+  ASSERT_NE(uSet, MotionSetHandles::kNone);
+  const int32_t nSets = s.m_pMotionPlayer->m_library.GetCount();
+  s.PlayOneshotMotion(static_cast<int32_t>(uSet), 0, 0);
+  ASSERT_NE(pShot->m_pClip, nullptr);
+  EXPECT_EQ(pShot->m_bFrameOverride, 1);
+  EXPECT_EQ(s.m_pMotionPlayer->m_library.GetCount(), nSets);
+  s.SetMotionProgress(10.0f);  // the root pose places the soldier
+  EXPECT_NEAR(s.m_current.m_vPosition.x, 10.0f, 1e-4f);
+  EXPECT_NEAR(s.m_current.m_vPosition.y, 2.0f, 1e-4f);
+  EXPECT_NEAR(s.m_next.m_vPosition.x, 10.0f, 1e-4f);
+  s.SetMotionProgress(std::nanf(""));
+  EXPECT_NEAR(s.m_current.m_vPosition.x, 10.0f, 1e-4f);
+  // Keeping the root: the soldier stands at the player object's locator.
+  COrv7ObjBase player;
+  player.m_current.m_vPosition = {7.0f, 8.0f, 9.0f, 1.0f};
+  m->m_pPlayer = &player;
+  s.PlayOneshotMotion(static_cast<int32_t>(uSet), 0, 1);
+  EXPECT_EQ(pShot->m_bKeepRoot, 1);
+  s.SetMotionProgress(5.0f);
+  EXPECT_FLOAT_EQ(s.m_current.m_vPosition.x, 7.0f);
+  EXPECT_FLOAT_EQ(s.m_next.m_vPosition.z, 9.0f);
+  m->m_pPlayer = nullptr;
+  // A released set: the one-shot lets go of its clip before any use.
+  MotionSetHandles::Unregister(uSet);
+  s.SetMotionProgress(3.0f);
+  EXPECT_EQ(pShot->m_pClip, nullptr);
+  s.PlayOneshotMotion(static_cast<int32_t>(uSet), 0, 0);
+  EXPECT_EQ(pShot->m_pClip, nullptr);
+  s.ReleaseScriptParts();
+  s.m_model.m_pActor = nullptr;
+}
+
 TEST_F(ObjHumanTest, AttentionChangeTellsTheScriptState) {
   s.SetAttention(H::ATTENTION_ATTACK);
   EXPECT_EQ(s.last, "OnChangeAttention");
@@ -287,6 +375,29 @@ TEST_F(HumanActionTest, WalkArrivesAndStands) {
   }
   EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
   EXPECT_NEAR(s.m_current.m_vPosition.z, 2.0f, 2.0f);
+}
+
+TEST_F(HumanActionTest, DestroyedWithCauseEightDiesAsIfHitFromAhead) {
+  s.m_current.m_mtxRotation = COrv7ObjGround::YawRows(std::numbers::pi_v<float> * 0.5f);  // facing +X
+  s.m_current.m_vPosition = {1.0f, 0.0f, 2.0f, 1.0f};
+  s.m_nDyingType = 4;
+  EXPECT_TRUE(s.Destroy(0x1u, 0.0f));  // other causes record nothing
+  EXPECT_EQ(s.m_nDyingType, 4);
+  EXPECT_TRUE(s.m_action.IsIn(AS::kStateIdle));
+  ScriptedSoldier t;
+  t.m_current.m_mtxRotation = s.m_current.m_mtxRotation;
+  t.m_current.m_vPosition = s.m_current.m_vPosition;
+  t.m_next.Assign(t.m_current);
+  t.m_action.Start();
+  t.m_nDyingType = 4;
+  EXPECT_TRUE(t.Destroy(0x9u, 0.0f));
+  EXPECT_EQ(t.m_nDamageKind, H::DAMAGE_SMG);
+  EXPECT_EQ(t.m_nDyingType, 0);
+  EXPECT_EQ(t.m_nDamageDir, H::DIR_FRONT);
+  EXPECT_NEAR(t.m_vDamagePoint.x, 11.0f, 1e-5f);
+  EXPECT_NEAR(t.m_vDamagePoint.z, 2.0f, 1e-5f);
+  EXPECT_TRUE(t.m_action.IsIn(AS::kStateDieDirectional));
+  EXPECT_EQ(t.events.back(), AS::EVENT_DIE);
 }
 
 TEST_F(HumanActionTest, StepBackEndsOneTickAfterReachingZero) {
