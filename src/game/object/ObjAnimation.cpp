@@ -205,6 +205,7 @@ void COrv7ObjAnimation::SetDisplaySwitch(bool bOn) {
 
 void COrv7ObjAnimation::ResetDoors() {
   m_afValue[kDoorA] = m_afValue[kDoorB] = m_afValue[kBay] = 0.0f;
+  m_fDoorA = m_fDoorB = 0.0f;
   m_in.nDoorA = m_in.nDoorB = m_in.nBay = 0;
 }
 
@@ -268,6 +269,7 @@ void COrv7ObjAnimation::StepEventPoses(float dt) {
     for (int32_t i = kGear0; i <= kGear3; ++i) m_afValue[i] = fTarget;
     if (bGearFlags) m_afValue[kGear4] = m_afValue[kGear5] = fTarget;
     m_afValue[kDoorA] = m_afValue[kDoorB] = m_afValue[kBay] = 0.0f;
+    m_fDoorA = m_fDoorB = 0.0f;
     m_in.nDoorA = m_in.nDoorB = m_in.nBay = 0;
     m_in.fThrottle = 1.0f;
     m_fCompass = PartAnim::CompassPhase(PlayerHeading());
@@ -403,24 +405,26 @@ void COrv7ObjAnimation::StepControls(float dt) {
   // Door A: 1 opens (0.2 s), 3 closes and ends, 2 holds open, 0 closed.
   switch (m_in.nDoorA) {
     case 1:
-      v[kDoorA] = std::min(1.0f, v[kDoorA] + 5.0f * dt);
+      m_fDoorA = std::min(1.0f, m_fDoorA + 5.0f * dt);
       break;
     case 2:
-      v[kDoorA] = 1.0f;
+      m_fDoorA = 1.0f;
       break;
     case 3:
-      v[kDoorA] = std::max(0.0f, v[kDoorA] - 5.0f * dt);
-      if (v[kDoorA] <= 0.0f) m_in.nDoorA = 0;
+      m_fDoorA = std::max(0.0f, m_fDoorA - 5.0f * dt);
+      if (m_fDoorA <= 0.0f) m_in.nDoorA = 0;
       break;
     default:
-      v[kDoorA] = 0.0f;
+      m_fDoorA = 0.0f;
       break;
   }
   // Door B (0.4 s) and the bay doors (four times slower with input bit 6).
-  v[kDoorB] = std::clamp(v[kDoorB] + (m_in.nDoorB == 1 ? 2.5f : -2.5f) * dt, 0.0f, 1.0f);
+  m_fDoorB = std::clamp(m_fDoorB + (m_in.nDoorB == 1 ? 2.5f : -2.5f) * dt, 0.0f, 1.0f);
   const float fBayRate = (m_in.uBits & 0x40) ? 2.5f * 0.25f : 2.5f;
   v[kBay] = std::clamp(v[kBay] + (m_in.nBay == 1 ? fBayRate : -fBayRate) * dt, 0.0f, 1.0f);
-  if (cfg & 0x100000) v[kDoorA] = v[kDoorB] = std::max(v[kDoorA], v[kDoorB]);
+  v[kDoorA] = m_fDoorA;
+  v[kDoorB] = m_fDoorB;
+  if (cfg & 0x100000) v[kDoorA] = v[kDoorB] = std::max(m_fDoorA, m_fDoorB);
   // Gear values.
   const float fLever = Finite(m_in.fGearLever);
   if (d.fGearTime > 0.0f) {

@@ -175,6 +175,7 @@ private:
   float m_afInstrument[kInstrumentCount] = {};
   float m_fCompass = -1.0f;
   float m_fEngine = -1.0f;
+  float m_fDoorA = 0.0f, m_fDoorB = 0.0f;  // before the 0x100000 pairing
   int32_t m_nMode = 1, m_nPrevMode = 1, m_nRequestedMode = 1;
   uint32_t m_uGearState = 0;
   uint8_t m_bGearTarget = 0;
