@@ -161,7 +161,7 @@ const KeyRow kKeyRows[COrv7Obj_Factory::kScriptKeys] = {
     {Make<COrv7ObjGunnerGround>, 5},
     {Make<COrv7ObjGunner>, 2},
     {Make<COrv7ObjGunnerGun>, 2},
-    {MakeAs<COrv7ObjBase, kObjKindRtdSkin>, 2},
+    {Make<COrv7ObjRtdSkin>, 2},
     {Make<COrv7ObjRtdRigid>, 2},
 };
 
