@@ -7,6 +7,8 @@
 #include "core/math/Matrix.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorPoseOps.h"
+#include "game/camera/CameraDirector.h"
+#include "game/camera/CameraManager.h"
 #include "game/object/ObjAnimationTexture.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -68,6 +70,13 @@ constexpr struct {
 } kCapabilityParts[] = {{2, 0x1},        {4, 0x4},        {9, 0x2},        {11, 0x8},       {10, 0x2000},
                         {25, 0x10000},   {26, 0x20000},   {27, 0x40000},   {234, 0x80000},  {289, 0x100000},
                         {290, 0x200000}, {367, 0x300000}, {368, 0x280000}, {369, 0x180000}};
+
+// The current camera director shows the cockpit.
+bool CockpitCamera() {
+  const COrv7CameraManager* c = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* d = c ? c->GetCurrentDirector() : nullptr;
+  return d && d->m_nEffectiveView == 1;
+}
 
 float WrapUnit(float v) {
   if (!std::isfinite(v)) return 0.0f;
@@ -222,6 +231,8 @@ void COrv7ObjAnimation::SetSlot02Display(COrv7Actor* pActor, bool bOn) {
   pActor->SetMeshGroupState(51, bOn ? 1 : 0, 0);
   pActor->SetMeshGroupState(51, bOn ? 1 : 0, 2);
 }
+
+bool COrv7ObjAnimation::InCockpit() const { return m_bCockpitView || CockpitCamera(); }
 
 const zylib::Matrix34* COrv7ObjAnimation::PlayerRotation() const {
   const COrv7ObjManager* m = CurrentObjManager();
@@ -525,7 +536,7 @@ void COrv7ObjAnimation::WriteParts(COrv7Actor* pActor) {
   const bool bPreview = (m_uState & kStatePreview) != 0;
   SActorNodeTurn aTurns[3];
   int32_t nTurns = 0;
-  if (m_bCockpitView || bPreview) {
+  if (InCockpit() || bPreview) {
     for (int32_t i = 0; i < kInstrumentCount; ++i)
       pActor->SetPartAnimFrameNormalized(kInstrumentParts[i], m_afInstrument[i], kPartLength);
     const float fHeading = PlayerHeading();
@@ -543,7 +554,7 @@ void COrv7ObjAnimation::SwitchGroups(COrv7Actor* pActor) {
   const bool bPreview = (m_uState & kStatePreview) != 0;
   SetSlot02Display(pActor, m_bHangarDisplay != 0);
   auto state = [&](int32_t nGroup, bool bOn) { pActor->SetMeshGroupState(nGroup, bOn ? 1 : 0, -1); };
-  if (m_bCockpitView && !bPreview) {
+  if (InCockpit() && !bPreview) {
     state(5, false);
     state(16, false);
   } else {

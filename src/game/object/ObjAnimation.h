@@ -122,8 +122,10 @@ public:
   static void SetSlot1Display(COrv7Actor* pActor, bool bOn);
   static void SetSlot02Display(COrv7Actor* pActor, bool bOn);
 
-  // Who draws the instruments and the hangar's display flag (set by the cameras and the hangar).
+  // The cockpit view: set here, or the current camera director's cockpit view; the hangar's
+  // display flag.
   void SetCockpitView(bool bOn) { m_bCockpitView = bOn ? 1 : 0; }
+  bool InCockpit() const;
   void SetHangarDisplay(bool bOn) { m_bHangarDisplay = bOn ? 1 : 0; }
 
   float GetValue(int32_t n) const { return n >= 0 && n < kValueCount ? m_afValue[n] : 0.0f; }

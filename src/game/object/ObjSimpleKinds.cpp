@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/object/ConeRadarManager.h"
-#include "game/object/ObjFactory.h"
-#include "game/object/ObjManager.h"
+#include "core/math/Rotation.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/motion/tree/MotionNode_Crossfade.h"
 #include "engine/motion/tree/MotionNode_Oneshot.h"
 #include "engine/motion/tree/MotionPlayer.h"
 #include "engine/motion/tree/QuatMath.h"
+#include "game/object/ConeRadarManager.h"
+#include "game/object/ObjFactory.h"
+#include "game/object/ObjManager.h"
 
 namespace ORV {
 
@@ -158,13 +159,7 @@ void COrv7ObjRtdSkin::SetMotionProgress(float fTime, const zylib::Vector4& vOffs
     } else {
       const zylib::Vector4& q = root.qRotation;
       const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-      if (std::isfinite(n) && n > 0.0f) {
-        const float x = q.x / n, y = q.y / n, z = q.z / n, w = q.w / n;
-        zylib::Matrix34& r = m_next.m_mtxRotation;
-        r.row[0] = {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f};
-        r.row[1] = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f};
-        r.row[2] = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f};
-      }
+      if (std::isfinite(n) && n > 0.0f) zylib::QuaternionToMatrix34(&m_next.m_mtxRotation, {q.x / n, q.y / n, q.z / n, q.w / n});
     }
   }
   UpdateTransform(false);
