@@ -286,7 +286,7 @@ void ReleasePlayerActor(COrv7ObjBase* pObj) {
   if (auto* pPlayer = dynamic_cast<COrv7ObjPlayer*>(pObj)) {
     pPlayer->m_weapons.ReleaseSlots();
     ReleasePlayerExtraActors(pPlayer);
-    pPlayer->m_partAnimation.m_pActor = nullptr;
+    pPlayer->m_partAnimation.ReleaseActor();
     if (COrv7Sound* pSound = GetSoundManager()) {
       pSound->UnloadBank(3);
       pSound->UnloadBank(4);

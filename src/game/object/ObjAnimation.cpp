@@ -128,6 +128,11 @@ void COrv7ObjAnimation::Initialize(COrv7Actor* pActor) {
   }
 }
 
+void COrv7ObjAnimation::ReleaseActor() {
+  m_pActor = nullptr;
+  m_pTexture->SetActor(nullptr);
+}
+
 void COrv7ObjAnimation::Reset() {
   for (int32_t i = kNozzleL; i < kValueCount; ++i) m_afValue[i] = 0.0f;
   ResetDoors();

@@ -81,6 +81,8 @@ public:
   // Binds to the actor: inputs and state cleared, compass from the player's heading, capability
   // flags from the actor's parts, the texture bound and drawn once.
   void Initialize(COrv7Actor* pActor);
+  // The actor is going: neither the animation nor its texture keeps it.
+  void ReleaseActor();
   // The parts back to rest (values, doors, gear requests, timer).
   void Reset();
   // Takes the 96-byte part-animation record with header 1, 0, 1; another keeps the previous data.

@@ -22,10 +22,13 @@ const COrv7ObjAnimationTexture::TextureSet COrv7ObjAnimationTexture::kSets[3] = 
 COrv7ObjAnimationTexture::~COrv7ObjAnimationTexture() = default;
 
 void COrv7ObjAnimationTexture::Bind() {
-  if ((m_uFlags & kSized) != 0 || !m_pActor) return;
+  if (!m_pActor) return;
   const TextureSet& t = GetTextureSet();
-  m_pActor->SetTexture(1, t.uModelTexture, t.uTarget);
-  m_uFlags |= kBound;
+  if ((m_uFlags & kBound) == 0) {
+    m_pActor->SetTexture(1, t.uModelTexture, t.uTarget);
+    m_uFlags |= kBound;
+  }
+  if ((m_uFlags & kSized) != 0) return;
   uint32_t w = 0, h = 0;
   if (QxTextureGetSize(t.uSource, &w, &h) && w != 0 && h != 0) {
     m_uWidth = w;

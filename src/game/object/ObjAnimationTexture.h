@@ -34,11 +34,15 @@ public:
 
   void OnDeviceLost() override {}
   void OnDeviceReset() override;
-  virtual void SetActor(COrv7Actor* pActor) { m_pActor = pActor; }
+  // Another actor (or none) must be bound again.
+  virtual void SetActor(COrv7Actor* pActor) {
+    if (pActor != m_pActor) m_uFlags &= ~kBound;
+    m_pActor = pActor;
+  }
   virtual void OnHook() {}
   virtual const TextureSet& GetTextureSet() const { return kSets[0]; }
 
-  // Once sized, nothing: slot 1's texture replaced by the render target and the source's size read.
+  // Slot 1's texture replaced by the render target (once an actor), the source's size read (once).
   void Bind();
   // The indicator for the locator's rotation (null: level); nothing unless bound and sized. Whether
   // the render target took the draw.

@@ -359,6 +359,13 @@ TEST(ObjAnimationTest, TheAttitudeTexturePlacesItsSprite) {
   EXPECT_EQ(p.nTurn, 16384);
   EXPECT_NEAR(p.fPitch, -0.5235988f, 1e-5f);
   EXPECT_NEAR(p.fShift, 0.25f * 0.5f * (-0.5235988f * 0.63661975f * 512.0f), 1e-3f);
+  COrv7Actor other;
+  t.SetActor(&other);  // a new actor is bound again
+  EXPECT_EQ(t.m_uFlags & COrv7ObjAnimationTexture::kBound, 0u);
+  t.Bind();
+  EXPECT_EQ(t.m_uFlags & COrv7ObjAnimationTexture::kBound, COrv7ObjAnimationTexture::kBound);
+  t.SetActor(nullptr);
+  t.OnDeviceReset();  // no actor: nothing to point
   const auto level = t.Place(nullptr);
   EXPECT_EQ(level.fPitch, 0.0f);
   EXPECT_EQ(level.nTurn, 0);
