@@ -5,11 +5,33 @@
 #include <vector>
 
 #include "../common/FuzzInput.h"
+#include "game/object/CinemaResource.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 
 using ORV::COrv7Obj_Factory;
+
+namespace {
+// A cinema with no resources: entries of other types ask it for their set and variant.
+class EmptyCinema : public ORV::IOrv7CinemaResource {
+public:
+  CDplPackage* GetModelResource(int32_t s, int32_t v) override { return Check(s, v); }
+  CDplPackage* GetTextureResource(int32_t s, int32_t v) override { return Check(s, v); }
+  bool IsSingleSet() const override { return bSingle; }
+  int32_t GetGroupNumber(int32_t nCut, int32_t) const override {
+    if (nCut < 1 || nCut > 6) std::abort();
+    return 0;
+  }
+  bool bSingle = false;
+
+private:
+  static CDplPackage* Check(int32_t s, int32_t v) {
+    if (s < 0 || s >= kModelSets || v < 0 || v > 255) std::abort();
+    return nullptr;
+  }
+};
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const std::vector<uint8_t> bytes(pData, pData + nSize);
@@ -30,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   pNamed->m_attribute.m_uFlags |= 0x200u;
   pZero->RegisterObj(pNamed, 3);
   const size_t uTake = work.size() < 4 + 16 * 256 ? work.size() : 4 + 16 * 256;
-  if (COrv7Obj_Factory::BuildCutsceneObjects(pCut, work.data(), uTake, 1, 0x4000000u) < 0) std::abort();
+  EmptyCinema cinema;
+  cinema.bSingle = nSize > 0 && (pData[0] & 0x80) != 0;
+  const int32_t nCut = nSize > 1 ? pData[1] % 9 - 1 : 1;
+  if (COrv7Obj_Factory::BuildCutsceneObjects(pCut, work.data(), uTake, nCut, 0x4000000u, &cinema) < 0) std::abort();
   pCut->Clear(false);
   pZero->Clear(false);
   if (work != bytes) std::abort();

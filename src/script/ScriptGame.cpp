@@ -148,7 +148,7 @@ COrv7ObjBase* CreateByRule(int32_t nFactoryKind, int32_t nActorMode) {
   COrv7ObjManager* pManager = CurrentObjManager();
   if (!pManager) return nullptr;
   const int32_t s = Objective();
-  COrv7ObjBase* pObj = COrv7ObjFactory::Create(nFactoryKind);
+  COrv7ObjBase* pObj = COrv7Obj_Factory::CreateByKey(nFactoryKind);
   if (!pObj) return nullptr;
   pObj->m_nOptionWord = s + 1;
   pObj->m_nSide = 2;

@@ -242,6 +242,12 @@ TEST_F(ScriptHumanTest, MovementSettersByInterfaceClass) {
   EXPECT_EQ(pHeli->m_fCorneringRadius, 0.0f);
   EXPECT_EQ(pHeli->m_fRotSpeed, 0.0f);
   EXPECT_EQ(pHeli->m_fUpwardAcceleration, 0.0f);
+  // The object factory's script keys 4, 3 and 5: ground gunner vehicles of categories 4, 6 and 5.
+  const int32_t anCategory[3] = {4, 6, 5};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(m_pManager->GetObj(i)->GetKind(), kObjKindGunnerGround) << i;
+    EXPECT_EQ(m_pManager->GetObj(i)->GetCategory(), anCategory[i]) << i;
+  }
 }
 
 TEST_F(ScriptHumanTest, GroupsAddressTheFirstOfTheirName) {

@@ -177,6 +177,18 @@ void SetMissionModelActor(COrv7ObjBase* pObj, int32_t nModelId) {
   PutActor(pObj, ActorFromSets(ActorPackages().GetMissionPackage(), 31, 32, kActorGroupMission, nModelId));
 }
 
+COrv7Actor* BuildActorFromLibrary(CDplPackage* pModels, CDplPackage* pTextures, int32_t nGroup, int32_t nModelId,
+                                  uint32_t uTextureIdBase) {
+  if (!pModels || !pTextures) return nullptr;
+  QxTextureSetIdBase(uTextureIdBase);
+  COrv7ActorBuilder& b = COrv7ActorBuilder::GetInstance();
+  b.SetModelSets(pModels, pTextures, nGroup);
+  COrv7Actor* pActor = nullptr;
+  if (!b.CreateActorFromSet(&pActor, nModelId)) pActor = nullptr;
+  QxTextureSetIdBase(0);
+  return pActor;
+}
+
 COrv7Actor* BuildMapObjActor(int32_t nModelId, CDplPackage* pPackage) {
   return ActorFromSets(pPackage, 1, 0, kActorGroupMap, nModelId);
 }
@@ -274,7 +286,7 @@ void ReleasePlayerActor(COrv7ObjBase* pObj) {
   if (auto* pPlayer = dynamic_cast<COrv7ObjPlayer*>(pObj)) {
     pPlayer->m_weapons.ReleaseSlots();
     ReleasePlayerExtraActors(pPlayer);
-    pPlayer->m_partAnimation.m_pActor = nullptr;
+    pPlayer->m_partAnimation.ReleaseActor();
     if (COrv7Sound* pSound = GetSoundManager()) {
       pSound->UnloadBank(3);
       pSound->UnloadBank(4);

@@ -66,6 +66,10 @@ COrv7Actor* GetMissionActorB(int32_t nModelId);
 COrv7Actor* GetHangarActor(int32_t nModelId);
 // The mission package's model-only set (31/32, group 152) into the object's model component.
 void SetMissionModelActor(COrv7ObjBase* pObj, int32_t nModelId);
+// The actor of a model id from a model library and its textures with the texture group, built
+// under the texture id base (reset to 0 afterwards); null when either resource is missing.
+COrv7Actor* BuildActorFromLibrary(CDplPackage* pModels, CDplPackage* pTextures, int32_t nGroup, int32_t nModelId,
+                                  uint32_t uTextureIdBase);
 // A map object's actor from the package's sub-packages 1 and 0, group 155.
 COrv7Actor* BuildMapObjActor(int32_t nModelId, CDplPackage* pPackage);
 // An actor from one model set with the member's texture group into the model component.

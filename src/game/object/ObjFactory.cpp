@@ -1,42 +1,5 @@
 #include "game/object/ObjFactory.h"
 
-#include "game/object/ObjBase.h"
-#include "game/object/ObjGunnerGround.h"
-#include "game/object/ObjHuman.h"
-
-namespace ORV {
-
-int32_t COrv7ObjFactory::ObjKindOf(int32_t nFactoryKind) {
-  switch (nFactoryKind) {
-    case 0: return kObjKindBase;
-    case 1: return kObjKindGround;
-    case 2: return kObjKindHuman;
-    case 3: return kObjKindGunnerGround;
-    case 4: return kObjKindAircraft;
-    case 5: return kObjKindHeli;
-    case 8: return kObjKindRtdSkin;
-    case 9: return kObjKindRtdRigid;
-    default: return -1;
-  }
-}
-
-COrv7ObjBase* COrv7ObjFactory::Create(int32_t nFactoryKind) {
-  const int32_t nKind = ObjKindOf(nFactoryKind);
-  if (nKind < 0) return nullptr;
-  COrv7ObjBase* pObj = nullptr;
-  switch (nKind) {
-    case kObjKindGround: pObj = new COrv7ObjGround(); break;
-    case kObjKindHuman: pObj = new COrv7ObjHuman(); break;
-    case kObjKindGunnerGround: pObj = new COrv7ObjGunnerGround(); break;
-    default: pObj = new COrv7ObjBase(); break;
-  }
-  pObj->m_nKind = nKind;
-  pObj->EnsureScriptControl();
-  return pObj;
-}
-
-}  // namespace ORV
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +17,9 @@ COrv7ObjBase* COrv7ObjFactory::Create(int32_t nFactoryKind) {
 #include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjBailout.h"
 #include "game/object/ObjGunner.h"
+#include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHeli.h"
+#include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjOnlineKinds.h"
@@ -161,7 +126,7 @@ const KeyRow kKeyRows[COrv7Obj_Factory::kScriptKeys] = {
     {Make<COrv7ObjGunnerGround>, 5},
     {Make<COrv7ObjGunner>, 2},
     {Make<COrv7ObjGunnerGun>, 2},
-    {MakeAs<COrv7ObjBase, kObjKindRtdSkin>, 2},
+    {Make<COrv7ObjRtdSkin>, 2},
     {Make<COrv7ObjRtdRigid>, 2},
 };
 

@@ -10,8 +10,10 @@ class CDplPackage;
 
 namespace ORV {
 
+class COrv7Actor;
 class COrv7ObjBase;
 class COrv7ObjManager;
+class IOrv7CinemaResource;
 class COrv7Unit;
 
 // Makes and deletes the objects of a mission from one object heap (16-byte aligned blocks).
@@ -90,12 +92,15 @@ public:
     uint32_t m_uCount = 0;
   };
   // Fills the cut's object manager from the list: references to objects of manager 0, new
-  // objects for the other entries (type 0 with the mission actor of its id, the skinned cut-scene
-  // class for a skinned one; the cinema's model sets are not read yet),
-  // then manager 0's cut-scene objects (attribute flag 0x200). An entry of an unknown object
-  // type makes no object and is reported. Returns the number of entries refused that way.
+  // objects for the other entries (type 0 with the mission actor of its id, other types with an
+  // actor from the cinema's model set and variant; the skinned cut-scene class for a skinned
+  // actor), then manager 0's cut-scene objects (attribute flag 0x200). An entry of an unknown
+  // object type makes no object and is reported. Returns the number of entries refused that way.
   static int32_t BuildCutsceneObjects(COrv7ObjManager* pTarget, const void* pList, size_t uSize, int32_t nCutIndex,
-                                      uint32_t uTextureIdBase);
+                                      uint32_t uTextureIdBase, IOrv7CinemaResource* pCinema = nullptr);
+  // The actor of a cut-scene entry of a type other than 0 and 2 from the cinema's model sets.
+  static COrv7Actor* BuildCinemaEntryActor(IOrv7CinemaResource* pCinema, int32_t nModelSet, int32_t nVariant,
+                                           int32_t nId, int32_t nCutIndex, uint32_t uTextureIdBase);
   // The aircraft category (aircraft parameter 0) of an aircraft id; 0 without the table.
   static int32_t GetAircraftCategory(uint32_t uAircraftId);
   // Aircraft class of an aircraft category: 0 → 1, 1 → 3, 2 → 2, 3 and 4 → 5, 5 and 6 → 4,
@@ -155,15 +160,6 @@ public:
   static int32_t DestroyObj(COrv7ObjBase* pObj);
   // Bytes the object heap has in use.
   static int32_t GetHeapBytesInUse();
-};
-
-class COrv7ObjFactory {
-public:
-  // Factory kinds: 0 object, 1 ground object, 2 human, 3 vehicle, 4 aircraft, 5 helicopter,
-  // 8 skinned object, 9 rigid object. Null for any other kind.
-  static COrv7ObjBase* Create(int32_t nFactoryKind);
-  // The object kind a factory kind makes; -1 for an unknown one.
-  static int32_t ObjKindOf(int32_t nFactoryKind);
 };
 
 }  // namespace ORV

@@ -3,6 +3,7 @@
 
 #include "core/NameHash.h"
 #include "engine/model/Actor.h"
+#include "game/object/CinemaResource.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjFactory.h"
@@ -43,8 +44,30 @@ COrv7Obj_Factory::SCutsceneObjectList::Entry COrv7Obj_Factory::SCutsceneObjectLi
   return e;
 }
 
+COrv7Actor* COrv7Obj_Factory::BuildCinemaEntryActor(IOrv7CinemaResource* pCinema, int32_t nModelSet,
+                                                    int32_t nVariant, int32_t nId, int32_t nCutIndex,
+                                                    uint32_t uTextureIdBase) {
+  if (!pCinema || nModelSet < 0 || nModelSet >= IOrv7CinemaResource::kModelSets || nVariant < 0) return nullptr;
+  CDplPackage* pModels = nullptr;
+  CDplPackage* pTextures = nullptr;
+  int32_t nGroup = 0;
+  if (pCinema->IsSingleSet()) {
+    if (nModelSet != 0 || nVariant != 0) return nullptr;
+    pModels = pCinema->GetModelResource(0, 0);
+    pTextures = pCinema->GetTextureResource(0, 0);
+    nGroup = nCutIndex == 1 ? 149 : 0;
+  } else {
+    pModels = pCinema->GetModelResource(nModelSet, nVariant);
+    pTextures = pCinema->GetTextureResource(nModelSet, nVariant);
+    nGroup = nCutIndex >= 1 && nCutIndex <= 6 ? pCinema->GetGroupNumber(nCutIndex, nVariant) : 0;
+  }
+  const uint32_t uBase = uTextureIdBase + (static_cast<uint32_t>(nVariant) << 20) + 0x200000u;
+  return BuildActorFromLibrary(pModels, pTextures, nGroup, nId, uBase);
+}
+
 int32_t COrv7Obj_Factory::BuildCutsceneObjects(COrv7ObjManager* pTarget, const void* pList, size_t uSize,
-                                               int32_t /*nCutIndex*/, uint32_t /*uTextureIdBase*/) {
+                                               int32_t nCutIndex, uint32_t uTextureIdBase,
+                                               IOrv7CinemaResource* pCinema) {
   SCutsceneObjectList list;
   if (!pTarget || !list.Attach(pList, uSize)) return 0;
   pTarget->Clear(false);
@@ -71,8 +94,10 @@ int32_t COrv7Obj_Factory::BuildCutsceneObjects(COrv7ObjManager* pTarget, const v
         pObj->Setup();
       }
     } else {
-      // Type 0: the mission actor of the id; the cinema's model sets are not read yet.
-      COrv7Actor* pActor = e.nType == 0 ? GetMissionActor(e.uId) : nullptr;
+      // Type 0: the mission actor of the id; other types: the cinema's model set and variant.
+      COrv7Actor* pActor = e.nType == 0 ? GetMissionActor(e.uId)
+                                        : BuildCinemaEntryActor(pCinema, e.uModelSet, e.uVariant, e.uId, nCutIndex,
+                                                                uTextureIdBase);
       const bool bSkinned = pActor && (pActor->m_uFlags & kActorSkinned) != 0;
       if (e.nObjectType == 0) {
         pObj = CreateByUnitKind(0, false);

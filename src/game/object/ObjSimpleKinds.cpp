@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/Rotation.h"
+#include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/motion/tree/MotionNode_Crossfade.h"
+#include "engine/motion/tree/MotionNode_Oneshot.h"
+#include "engine/motion/tree/MotionPlayer.h"
+#include "engine/motion/tree/QuatMath.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
@@ -81,6 +88,86 @@ void COrv7ObjBullet::UpdateLogic(float fDelta, int32_t /*nWord*/) {
 COrv7ObjRtdRigid::COrv7ObjRtdRigid() {
   m_nKind = kObjKindRtdRigid;
   m_nCategory = kObjCategoryGround;
+}
+
+COrv7ObjRtdSkin::COrv7ObjRtdSkin() {
+  m_nKind = kObjKindRtdSkin;
+  m_nCategory = kObjCategoryGround;
+}
+
+COrv7ObjRtdSkin::~COrv7ObjRtdSkin() { FreeMotion(); }
+
+void COrv7ObjRtdSkin::FreeMotion() {
+  if (m_model.m_pPoseHook == this) m_model.m_pPoseHook = nullptr;
+  delete m_pCrossfade;  // and its two one-shots
+  m_pCrossfade = nullptr;
+  delete m_pPlayer;
+  m_pPlayer = nullptr;
+  m_bPlaying = 0;
+}
+
+void COrv7ObjRtdSkin::Release() {
+  COrv7ObjBase::Release();
+  FreeMotion();
+}
+
+void COrv7ObjRtdSkin::ReturnToIdleMotion() {
+  COrv7Actor* pActor = GetActor();
+  if (!pActor) return;
+  if (!m_pCrossfade) {
+    m_pPlayer = new COrv7MotionPlayer();
+    m_pPlayer->Bind(pActor);
+    const COrv7ActorModel* pSlot = pActor->GetSlot(pActor->FirstExistingSlot());
+    if (pSlot && pSlot->m_pState) m_pPlayer->m_library.AddSet(pSlot->m_pState->GetActiveSet());
+    m_pCrossfade = new COrv7MotionNode_Crossfade(m_pPlayer, new COrv7MotionNode_Oneshot(m_pPlayer, false),
+                                                 new COrv7MotionNode_Oneshot(m_pPlayer, false));
+  }
+  m_model.m_pPoseHook = this;
+}
+
+COrv7MotionNode_Oneshot* COrv7ObjRtdSkin::GetCurrentOneshot() const {
+  return m_pCrossfade ? static_cast<COrv7MotionNode_Oneshot*>(m_pCrossfade->GetNextNode()) : nullptr;
+}
+
+bool COrv7ObjRtdSkin::PlayOneshotMotion(const char* pName, float fBlendTime, bool bFollow) {
+  if (!m_pCrossfade || !pName) return false;
+  if (std::isfinite(fBlendTime) && fBlendTime > 0.0f) m_pCrossfade->StartCrossfade(fBlendTime, false);
+  COrv7MotionNode_Oneshot* pNode = GetCurrentOneshot();
+  if (!pNode) return false;
+  pNode->PlayByName(pName, false, 0.0f, 1.0f, 0);
+  m_bFollow = bFollow ? 1 : 0;
+  m_bPlaying = pNode->m_pClip ? 1 : 0;
+  return m_bPlaying != 0;
+}
+
+void COrv7ObjRtdSkin::SetMotionProgress(float fTime, const zylib::Vector4& vOffset, const zylib::Matrix34* pRotation) {
+  COrv7MotionNode_Oneshot* pNode = GetCurrentOneshot();
+  if (!pNode || !std::isfinite(fTime)) return;
+  pNode->SetTime(fTime);
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  const COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+  if (m_bFollow) {
+    if (pPlayer) m_next.Assign(pPlayer->m_current);
+  } else {
+    LocalTransform root = motion::Identity();
+    pNode->GetRootTransform(&root);
+    const zylib::Vector4& t = root.vTranslation;
+    if (std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z))
+      m_next.m_vPosition = {t.x + vOffset.x, t.y + vOffset.y, t.z + vOffset.z, 1.0f};
+    if (pRotation) {
+      m_next.m_mtxRotation = *pRotation;
+    } else {
+      const zylib::Vector4& q = root.qRotation;
+      const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+      if (std::isfinite(n) && n > 0.0f) zylib::QuaternionToMatrix34(&m_next.m_mtxRotation, {q.x / n, q.y / n, q.z / n, q.w / n});
+    }
+  }
+  UpdateTransform(false);
+  m_pCrossfade->Advance(kProgressStep);
+}
+
+void COrv7ObjRtdSkin::ApplyPose(COrv7PoseBuffer& pose) {
+  if (m_pCrossfade) m_pCrossfade->Evaluate(pose);
 }
 
 COrv7ObjConeRadarEffect::COrv7ObjConeRadarEffect() {

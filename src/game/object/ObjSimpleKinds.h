@@ -9,6 +9,10 @@ class COrv7ConeRadar;
 
 namespace ORV {
 
+class COrv7MotionNode_Crossfade;
+class COrv7MotionNode_Oneshot;
+class COrv7MotionPlayer;
+
 class COrv7ObjEffect : public COrv7ObjBase {
 public:
   COrv7ObjEffect();
@@ -54,6 +58,45 @@ public:
   COrv7ObjRtdRigid();
   void ReturnToIdleMotion() override {}
   void EnterActionMotion() override {}
+};
+
+// The skinned cut-scene object: its actor is posed by a cross-fade of two one-shots that play
+// named motions of a library made over the actor, moved by the cut-scene's progress calls.
+class COrv7ObjRtdSkin : public COrv7ObjBase, public COrv7Obj_Model::PoseHook {
+public:
+  static constexpr float kProgressStep = 0.033366702f;
+
+  COrv7ObjRtdSkin();
+  ~COrv7ObjRtdSkin() override;
+  // The first call builds the library, the one-shots and the cross-fade and poses the actor by
+  // them; later calls put the cross-fade back as the actor's pose.
+  void ReturnToIdleMotion() override;
+  void EnterActionMotion() override {}
+  void Release() override;
+  // A positive blend time starts a cross-fade of that length; the free one-shot plays the named
+  // motion once, following the player while bFollow is set. False without the motion.
+  bool PlayOneshotMotion(const char* pName, float fBlendTime, bool bFollow);
+  // The current one-shot at the time (seconds): the object follows the player, or takes the
+  // root motion's translation plus the offset and the matrix (null: the root's rotation) as its
+  // next pose; the transform is committed and the cross-fade steps on.
+  void SetMotionProgress(float fTime, const zylib::Vector4& vOffset, const zylib::Matrix34* pRotation);
+  using COrv7ObjBase::PlayOneshotMotion;
+  using COrv7ObjBase::SetMotionProgress;
+
+  void ApplyPose(COrv7PoseBuffer& pose) override;
+  bool IsPaused() const override { return false; }
+
+  COrv7MotionNode_Oneshot* GetCurrentOneshot() const;
+  COrv7MotionNode_Crossfade* GetCrossfade() const { return m_pCrossfade; }
+  COrv7MotionPlayer* GetMotionPlayer() const { return m_pPlayer; }
+  bool IsFollowing() const { return m_bFollow != 0; }
+
+private:
+  void FreeMotion();
+  COrv7MotionPlayer* m_pPlayer = nullptr;
+  COrv7MotionNode_Crossfade* m_pCrossfade = nullptr;
+  uint8_t m_bFollow = 0;
+  uint8_t m_bPlaying = 0;
 };
 
 // The effect object of one cone: placed at the apex, its width the top radius and its height

@@ -7,10 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/frontend/QxTexture.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ModelPackages.h"
 #include "fakes/ActorPackagesFake.h"
 #include "game/object/AircraftInformation.h"
+#include "game/object/CinemaResource.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjFactory.h"
@@ -240,6 +242,84 @@ TEST_F(ObjActorFactoryTest, ModelAndHangarObjectsAreAddedWithTheirActors) {
   EXPECT_EQ(pHangar->GetActor(), nullptr) << "no hangar package";
   manager.Clear(false);
   SetCurrentObjManager(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class CinemaFake : public IOrv7CinemaResource {
+public:
+  CDplPackage* GetModelResource(int32_t s, int32_t v) override { return s == nSet && v == nVariant ? pModels : nullptr; }
+  CDplPackage* GetTextureResource(int32_t s, int32_t v) override {
+    return s == nSet && v == nVariant ? pTextures : nullptr;
+  }
+  bool IsSingleSet() const override { return bSingle; }
+  int32_t GetGroupNumber(int32_t nCut, int32_t) const override {
+    nAskedCut = nCut;
+    return 40;
+  }
+  CDplPackage* pModels = nullptr;
+  CDplPackage* pTextures = nullptr;
+  int32_t nSet = 2, nVariant = 1;
+  bool bSingle = false;
+  mutable int32_t nAskedCut = -1;
+};
+
+// Entries of other types take their actor from the cinema's model set and variant under the
+// texture id base + (variant << 20) + 0x200000; a single shared set serves set 0, variant 0 only.
+TEST_F(ObjActorFactoryTest, CinemaEntriesBuildFromTheirModelSetAndVariant) {
+  LoadedPackage models(ModelSets());
+  LoadedPackage textures(Empty());
+  ASSERT_TRUE(models.Ok() && textures.Ok());
+  CinemaFake cinema;
+  cinema.pModels = models.Node();
+  cinema.pTextures = textures.Node();
+  COrv7Actor* a = COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 1, 0, 3, 0x4000000u);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_uTextureIdBase, 0x4000000u + (1u << 20) + 0x200000u);
+  EXPECT_EQ(QxTextureGetIdBase(), 0u);
+  EXPECT_EQ(cinema.nAskedCut, 3);
+  delete a;
+  cinema.nAskedCut = -1;
+  a = COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 1, 0, 7, 0u);  // cut 7: group 0, not asked
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(cinema.nAskedCut, -1);
+  delete a;
+  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 6, 1, 0, 1, 0u), nullptr);  // set 6 and up
+  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 0, 0, 1, 0u), nullptr);  // no such variant
+  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(nullptr, 2, 1, 0, 1, 0u), nullptr);
+  cinema.pTextures = nullptr;
+  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 1, 0, 1, 0u), nullptr);  // both are needed
+  cinema.pTextures = textures.Node();
+  cinema.bSingle = true;
+  EXPECT_EQ(COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 2, 1, 0, 1, 0u), nullptr);
+  cinema.nSet = cinema.nVariant = 0;
+  a = COrv7Obj_Factory::BuildCinemaEntryActor(&cinema, 0, 0, 0, 1, 0x8000000u);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_uTextureIdBase, 0x8000000u + 0x200000u);
+  delete a;
+
+  // Through the list: a type-1 entry gets the cinema's actor.
+  cinema.bSingle = false;
+  cinema.nSet = 3;
+  cinema.nVariant = 2;
+  std::vector<uint8_t> list(4 + 16, 0);
+  list[0] = 1;
+  const int32_t nType = 1, nObjType = 1;
+  std::memcpy(&list[4], &nType, 4);
+  std::memcpy(&list[8], &nObjType, 4);
+  list[12] = 3;  // model set
+  list[13] = 2;  // variant
+  COrv7ObjManager* pCut = GetObjManager(1);
+  EXPECT_EQ(COrv7Obj_Factory::BuildCutsceneObjects(pCut, list.data(), list.size(), 1, 0x4000000u, &cinema), 0);
+  COrv7ObjBase* pObj = nullptr;
+  for (int32_t i = 0; i < COrv7ObjManager::kSlots && !pObj; ++i) pObj = pCut->GetObj(i);
+  ASSERT_NE(pObj, nullptr);
+  EXPECT_EQ(pObj->GetKind(), kObjKindRtdRigid);
+  ASSERT_NE(pObj->GetActor(), nullptr);
+  EXPECT_EQ(pObj->GetActor()->m_uTextureIdBase, 0x4000000u + (2u << 20) + 0x200000u);
+  pCut->Clear(false);
 }
 
 }  // namespace
