@@ -4,6 +4,7 @@
 
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -326,6 +327,11 @@ int32_t COrv7Obj_Flight::SelectTarget() {
   if (m_pOwner->m_nKind != kObjKindAircraftNpc2 || !pBest->IsPlayer() || !pBest->m_pFlight) {
     m_pOwner->SetTarget(pBest);
     return 1;
+  }
+  // Not while the player's dogfight pursues a third object it may lock.
+  if (const COrv7Obj_Dfm* pDfm = pBest->GetDfm(); pDfm && (pDfm->m_uFlags & COrv7Obj_Dfm::kChase) != 0) {
+    COrv7ObjBase* pChased = pDfm->m_hChaseTarget.Get();
+    if (pChased && pChased != m_pOwner && pChased->CanLockOn(nullptr)) return 0;
   }
   if (pBest->m_pFlight->m_anAttackers[1] >= NpcAttackerLimit()) return 0;
   m_pOwner->SetTarget(pBest);
