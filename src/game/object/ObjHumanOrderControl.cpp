@@ -124,7 +124,8 @@ const COrv7ScriptNode* COrv7HumanOrderControl::RouteNodeNear(const zylib::Vector
 
 void COrv7HumanOrderControl::Fire() {
   COrv7ObjHuman* s = m_pOwner;
-  if (!s) return;
+  // No held weapon (none boarded, or a kind without an effect class): nothing to fire.
+  if (!s || m_nWeaponClass < 0) return;
   COrv7ArmsLaunchInfo shot;
   shot.Init(m_nWeaponClass, s, s->GetTarget());
   s->GetFireLocator(&shot.locator, m_nWeaponClass);
