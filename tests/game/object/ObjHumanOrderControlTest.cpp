@@ -129,6 +129,7 @@ TEST_F(ObjHumanOrderControlTest, MoveOrderWalksToTheNearestRouteNode) {
   std::vector<uint8_t>& p = orders.Add(0, COrv7Unit_OrderBase::kMove, 604);
   ORV::test::PutF32(p, 548, 7.2f);  // 2 m/s
   ORV::test::PutF32(p, 528, 50.0f);  // the order's point z
+  orders.Add(0, 1, 604);
   orders.Build();
   COrv7Unit unit;
   unit.SetOrderData(orders.View(), orders.Bounds());
@@ -149,6 +150,12 @@ TEST_F(ObjHumanOrderControlTest, MoveOrderWalksToTheNearestRouteNode) {
   unit.m_current.m_vPosition.z = 20.0f;
   order.Update(0.1f);
   EXPECT_FLOAT_EQ(s.m_action.m_pWalker->GetSteeringPoint().z, 48.0f);
+  // The unit's next order entry (of another kind) gives the route walk up.
+  unit.m_mainOrder.m_nStep = 1;
+  order.Update(0.1f);
+  EXPECT_EQ(order.m_nWalkState, 0);
+  EXPECT_EQ(s.m_action.m_pWalker->GetTargetNode(), nullptr);
+  EXPECT_TRUE(s.m_action.m_pWalker->IsIdle());
   COrv7UnitManager::GetInstance().SetUnit(2, nullptr);
   COrv7ScriptPathWalker::MissionRegistry() = nullptr;
 }
