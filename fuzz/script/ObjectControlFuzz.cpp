@@ -1,5 +1,6 @@
 // Mission-script calls that drive the script control component and its physics component: the
-// input picks objects (a ground object, a soldier, a gunner), ObjectIF methods and their values
+// input picks objects (a ground object, a soldier, a plain object, a vehicle and a soldier without
+// a control part), ObjectIF methods and their values
 // (the PHYSICS_* constants and others, NaN, infinities, out-of-range indices, kinds and counts,
 // functions and tables),
 // then the objects' component steps run for a few frames with an intersection manager whose test
@@ -16,7 +17,9 @@
 
 #include "common/FuzzInput.h"
 #include "game/object/IntersectManager.h"
+#include "core/NameHash.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPhysics.h"
 #include "script/GameScript.h"
@@ -27,11 +30,16 @@ namespace {
 ORV::COrv7ObjManager* g_pManager = nullptr;
 ORV::COrv7IntersectManager* g_pIntersect = nullptr;
 
-const char* const kMethods[] = {"SetPhysics", "Fire",    "FireWarning", "SetWeapon", "SetFireOffset", "SetCallback",
-                                "SetTarget",  "MoveTo",  "SetDdParent", "ForceDamageEx", "SetBelong", "GetPhysics",
-                                "SetDestinationNodeOffset", "StopMoving", "ResetTarget", "Attach"};
-constexpr int kMethodCount = 16;
-const char* const kObjects[] = {"fz_a", "fz_b", "fz_c"};
+const char* const kMethods[] = {"SetPhysics",  "Fire",          "FireWarning",      "SetWeapon",
+                                "SetFireOffset", "SetCallback", "SetTarget",        "MoveTo",
+                                "SetDdParent", "ForceDamageEx", "SetBelong",        "GetPhysics",
+                                "SetDestinationNodeOffset",     "StopMoving",       "ResetTarget",
+                                "Attach",      "CreateController", "SetController", "TakeOver",
+                                "WaitMoveTo"};
+constexpr int kMethodCount = 20;
+// A ground object, a soldier, a plain object, a vehicle, and a soldier without a control part.
+const char* const kObjects[] = {"fz_a", "fz_b", "fz_c", "fz_d", "fz_e"};
+constexpr int kObjectCount = 5;
 
 std::string Value(uint8_t kind, uint8_t b) {
   static const char* const kConstants[] = {"PHYSICS_NONE", "PHYSICS_STANDING", "PHYSICS_MOVING", "PHYSICS_FALLING",
@@ -50,7 +58,7 @@ std::string Value(uint8_t kind, uint8_t b) {
     case 9: return b & 1 ? "true" : "false";
     case 10: return b & 1 ? "function(self) return self:GetHP() end" : "function() error('x') end";
     case 11: return "{}";
-    default: return kObjects[b % 3];
+    default: return kObjects[b % kObjectCount];
   }
 }
 
@@ -75,7 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ORV::COrv7IntersectManager::SetInstance(g_pIntersect);
   auto pScript = std::make_unique<COrv7GameScript>(vm);
   COrv7GameScript::SetInstance(pScript.get());
+  // The soldier without a control part, as the units make them, found by its name.
+  auto* pOrdered = new ORV::COrv7ObjHuman();
+  pOrdered->m_nOptionWord = 0;
+  pOrdered->m_attribute.m_uNameKey = CalcCrc32("fz_ordered");
+  pOrdered->m_orderControl.m_nWeaponClass = ORV::COrv7HumanOrderControl::WeaponEffectClass(data[1] % 12);
+  if (g_pManager->RegisterObj(pOrdered, ORV::kObjIdAnyFree) < 0) delete pOrdered;
+  g_pManager->SetIteratorFilter(0);
   luaL_dostring(L, "fz_a = Game.CreateGroundObject() fz_b = Game.CreateHuman() fz_c = Game.CreateObject()\n"
+                   "fz_d = Game.CreateVehicle() fz_e = Game.GetObj('fz_ordered')\n"
                    "fz_a:SetHP(100) fz_b:SetHP(100)");
   lua_settop(L, top);
 
@@ -83,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pos = 1;
   const int nCalls = data[0] % 12;
   for (int c = 0; c < nCalls && pos + 3 <= size; ++c) {
-    std::string chunk = std::string(kObjects[data[pos] % 3]) + ":" + kMethods[data[pos + 1] % kMethodCount] + "(";
+    std::string chunk =
+        std::string(kObjects[data[pos] % kObjectCount]) + ":" + kMethods[data[pos + 1] % kMethodCount] + "(";
     const int nArgs = data[pos + 2] % 7;
     pos += 3;
     for (int i = 0; i < nArgs; ++i) {
@@ -125,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (ORV::COrv7ObjBase* p : g_pManager->m_apObjects)
     if (p && p->m_pScriptControl) p->m_pScriptControl->OnDestroyed();
 
-  luaL_dostring(L, "fz_a = nil fz_b = nil fz_c = nil");
+  luaL_dostring(L, "fz_a = nil fz_b = nil fz_c = nil fz_d = nil fz_e = nil");
   lua_settop(L, top);
   lua_gc(L, LUA_GCCOLLECT, 0);
   COrv7GameScript::SetInstance(nullptr);

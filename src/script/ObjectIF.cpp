@@ -426,6 +426,15 @@ void ObjectIF::Fire(float fAngle, float fFirst, float fSecond, int32_t nCount, b
   pControl->m_fFireAngle = fAngle * kDegToRad;
 }
 
+void ObjectIF::Fire(float fAngle) {
+  COrv7ObjBase* pObj = GetObject();
+  if (COrv7ObjHuman* pHuman = pObj && !pObj->m_pScriptControl ? COrv7ObjHuman::Cast(pObj) : nullptr) {
+    pHuman->m_orderControl.Fire();
+    return;
+  }
+  Fire(fAngle, 0.0f, 0.0f, 1, false);
+}
+
 void ObjectIF::SetFireOffset(float x, float y, float z) {
   COrv7Obj_Gunner* pControl = Control(GetObject());
   if (pControl && Finite(x, y, z)) pControl->m_vFireOffset = {x, y, z, 0.0f};

@@ -494,7 +494,7 @@ void CallObject(const SScriptCall& c, SScriptResult& r) {
     case 205: o.EnableContainer(a[0].b); break;
     case 206: o.SetFirstContainer(a[0].s); break;
     case 207: o.SetSecondContainer(a[0].s); break;
-    case 208: o.Fire(a[0].f, 0.0f, 0.0f, 1, false); break;
+    case 208: o.Fire(a[0].f); break;
     case 209: o.Fire(a[0].f, 0.0f, 0.0f, 1, true); break;
     case 210: o.Fire(a[0].f, a[1].f, a[2].f, a[3].i, false); break;
     case 211: o.Fire(a[0].f, a[1].f, a[2].f, a[3].i, true); break;

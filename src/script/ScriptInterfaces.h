@@ -82,6 +82,8 @@ class ObjectIF {
   void SetFirstContainer(const char* pszName);
   void SetSecondContainer(const char* pszName);
   void Fire(float fAngle, float fFirst, float fSecond, int32_t nCount, bool bWarning);
+  // Fire(angle): a soldier without a control part fires its held weapon instead.
+  void Fire(float fAngle);
   void SetFireOffset(float x, float y, float z);
   void MoveTo(float x, float y, float z, float fSpeed);
   void MoveTo(const char* pszNode, float fSpeed);

@@ -619,4 +619,27 @@ TEST_F(ScriptGameTest, ObjectHandlersReportDoneFailedAndMissing) {
   Run("assert(human == true) o = nil h = nil handled = nil human = nil");
 }
 
+// Fire(angle) on a soldier without a control part fires its held weapon; with one it is a fire
+// request of the control part.
+TEST_F(ScriptGameTest, OneArgumentFireOnAnOrderedSoldierFiresItsHeldWeapon) {
+  RecordingArms arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  auto* pSoldier = new COrv7ObjHuman();
+  pSoldier->m_attribute.m_uNameKey = CalcCrc32("sold");
+  pSoldier->m_nOptionWord = 0;
+  pSoldier->m_orderControl.m_nWeaponClass = 36;
+  ASSERT_GE(m_pManager->RegisterObj(pSoldier, kObjIdAnyFree), 0);
+  m_pManager->SetIteratorFilter(0);
+  ASSERT_EQ(pSoldier->m_pScriptControl, nullptr);
+  Run("Game.GetObj('sold'):Fire(10)");
+  EXPECT_EQ(arms.templates, (std::vector<int>{36}));
+  EXPECT_EQ(arms.source, pSoldier);
+  Run("h = Game.CreateHuman() h:Fire(10)");
+  EXPECT_EQ(arms.templates.size(), 1u);
+  COrv7ObjBase* pHuman = m_pManager->GetObj(1);
+  ASSERT_TRUE(pHuman && pHuman->m_pScriptControl);
+  EXPECT_EQ(pHuman->m_pScriptControl->m_aFire[0].nState, 2) << "a fire request at once";
+  Run("h = nil");
+}
+
 }  // namespace

@@ -228,7 +228,9 @@ void COrv7ObjBase::Reset() {
 }
 
 void COrv7ObjBase::BindComponents() {
-  if (m_pFlight) {
+  // A flight component whose member has no record in the mission data (the demo's player) binds
+  // as if there were none: applying nothing would leave the object without its category flags.
+  if (m_pFlight && m_pFlight->m_missionData.m_pMember) {
     m_pFlight->m_missionData.Apply(this);
     return;
   }

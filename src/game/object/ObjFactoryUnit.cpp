@@ -139,9 +139,7 @@ void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit
   pObj->m_nObjInfoValue = GetObjInfoValue(pObj);
   if (pUnitData && pUnitData->nKind == 5) pObj->m_attribute.SetSwitchCandidate(true);
   pObj->m_nOnlineKey = pUnit->m_nOnlineKey;
-  // The flight component is the unit member's (NPC, ground and helicopter objects); the local
-  // player flies by its own flight engine and keeps none.
-  if (COrv7Obj_Flight* pFlight = pObj->IsPlayer() ? nullptr : pObj->EnsureFlight()) {
+  if (COrv7Obj_Flight* pFlight = pObj->EnsureFlight()) {
     pFlight->m_missionData.m_pMember = pData ? pData->GetMemberRecord(nUnitId, nMember) : nullptr;
     pFlight->m_missionData.SetRoute(pRoute);
   }

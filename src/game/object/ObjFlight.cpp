@@ -2,8 +2,10 @@
 // the timed weapon entries and the line-of-sight probe.
 #include <cmath>
 
+#include "game/ai/FlightPathDataBase.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -30,6 +32,25 @@ float Distance2(const zylib::Vector4& a, const zylib::Vector4& b) {
 
 const COrv7Unit* UnitOf(const COrv7ObjBase* p) {
   return p ? COrv7UnitManager::GetInstance().GetUnit(p->m_nUnitId) : nullptr;
+}
+
+// An enemy of the player among aircraft, ground objects and helicopters is hidden by its path
+// (state bit 0x1000) when one of its unit's flight paths has the top flag bit on its current node.
+void MarkPathFlag(COrv7ObjBase* o) {
+  if (o->m_nKind != kObjKindAircraft && o->m_nKind != kObjKindGround && o->m_nKind != kObjKindHeli) return;
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  const COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+  const COrv7Unit* pUnit = UnitOf(o);
+  const COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance();
+  if (!pPlayer || o->m_nSide == pPlayer->m_nSide || !pUnit || !pPaths) return;
+  for (int32_t nKey : pUnit->m_anPathKeys) {
+    if (nKey == 0) break;
+    const COrv7AsmPath* pPath = pPaths->FindAsmPath(nKey);
+    if (pPath && (pPath->GetCurrentNodeFlags() & 0x80u) != 0) {
+      o->m_uState |= COrv7ObjBase::kHiddenByPath;
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -302,6 +323,7 @@ void COrv7Obj_Flight::Spawn() {
     m_pOwner->m_next.m_vPosition.y = COrv7ObjBase::GetGroundHeight(m_pOwner->m_next.m_vPosition) + fOffset;
   }
   m_pOwner->UpdateTransform(true);
+  MarkPathFlag(m_pOwner);
   m_pOwner->Activate();
 }
 
@@ -326,6 +348,11 @@ int32_t COrv7Obj_Flight::SelectTarget() {
   if (m_pOwner->m_nKind != kObjKindAircraftNpc2 || !pBest->IsPlayer() || !pBest->m_pFlight) {
     m_pOwner->SetTarget(pBest);
     return 1;
+  }
+  // Not while the player's dogfight pursues a third object it may lock.
+  if (const COrv7Obj_Dfm* pDfm = pBest->GetDfm(); pDfm && (pDfm->m_uFlags & COrv7Obj_Dfm::kChase) != 0) {
+    COrv7ObjBase* pChased = pDfm->m_hChaseTarget.Get();
+    if (pChased && pChased != m_pOwner && pChased->CanLockOn(nullptr)) return 0;
   }
   if (pBest->m_pFlight->m_anAttackers[1] >= NpcAttackerLimit()) return 0;
   m_pOwner->SetTarget(pBest);

@@ -301,6 +301,8 @@ void COrv7ObjHuman::Activate() {
     ReleaseScriptParts();
     CreateScriptParts();
     m_pOrderDriver->Activate();
+    // Coming into play: the order control places the soldier at its boarding point.
+    if (!HasState(kActivated)) m_orderControl.Board();
   }
   COrv7ObjGround::Activate();
 }

@@ -19,6 +19,11 @@ namespace {
 constexpr float kKmhToMs = 0.2777778f;
 // An engage order walks to the route node nearest to the unit at this speed.
 constexpr float kEngageWalkSpeed = 4.0f;
+
+// A route follow that was running is given up: the walker stops where the soldier stands.
+void AbandonRoute(COrv7ObjHuman* s) {
+  if (COrv7ScriptPathWalker* pWalker = s->m_action.m_pWalker.get()) pWalker->Reset(s->m_current.m_vPosition);
+}
 }  // namespace
 
 int32_t COrv7HumanOrderControl::WeaponEffectClass(int32_t nWeaponKind) {
@@ -79,6 +84,7 @@ void COrv7HumanOrderControl::Update(float fDelta) {
   const COrv7Unit* pUnit = COrv7UnitManager::GetInstance().GetUnit(s->m_nUnitId);
   const MissionCommandView* pEntry = pUnit ? pUnit->m_mainOrder.GetCurrentEntry() : nullptr;
   if (pEntry != m_pEntry) {
+    if (m_nWalkState == 2) AbandonRoute(s);
     m_nWalkState = 0;
     m_pEntry = pEntry;
     m_uOrderChanged = 1;
@@ -94,8 +100,10 @@ void COrv7HumanOrderControl::Update(float fDelta) {
     }
     if (m_nWalkState == 1) s->m_action.OrderMoveTo(fSpeed, s->SlotPoint(*pUnit, order), 0);
   } else if (bOrder && order.nKind == COrv7Unit_OrderBase::kEngage && !m_bBoarding) {
-    if (s->m_action.IsIn(COrv7ObjHuman_ActionState::kStateIdle) && m_lastTarget.Get() && !s->GetTarget())
+    if (s->m_action.IsIn(COrv7ObjHuman_ActionState::kStateIdle) && m_lastTarget.Get() && !s->GetTarget()) {
+      AbandonRoute(s);
       m_nWalkState = 0;
+    }
     if (m_nWalkState == 0 && m_uOrderChanged == 0) {
       const COrv7ScriptNode* pNode = RouteNodeNear(pUnit->m_current.m_vPosition);
       m_nWalkState = pNode && s->m_action.OrderMoveTo(kEngageWalkSpeed, pNode->m_vPosition, pNode->m_uName) ? 2 : 1;
@@ -124,7 +132,8 @@ const COrv7ScriptNode* COrv7HumanOrderControl::RouteNodeNear(const zylib::Vector
 
 void COrv7HumanOrderControl::Fire() {
   COrv7ObjHuman* s = m_pOwner;
-  if (!s) return;
+  // No held weapon (none boarded, or a kind without an effect class): nothing to fire.
+  if (!s || m_nWeaponClass < 0) return;
   COrv7ArmsLaunchInfo shot;
   shot.Init(m_nWeaponClass, s, s->GetTarget());
   s->GetFireLocator(&shot.locator, m_nWeaponClass);

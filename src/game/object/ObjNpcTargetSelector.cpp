@@ -105,8 +105,13 @@ bool COrv7Obj_NpcTargetSelector::IsAllowedTarget(const SOrv7TargetRules& rules, 
   return pObj && IsAllowedKey(rules, pObj->GetDfmValueA());
 }
 
-bool COrv7Obj_NpcTargetSelector::IsAllowedTarget(const COrv7Unit* /*pUnit*/, COrv7ObjBase* pObj) {
-  return IsAllowedTarget(SOrv7TargetRules{}, pObj);
+bool COrv7Obj_NpcTargetSelector::IsAllowedTarget(const COrv7Unit* pUnit, COrv7ObjBase* pObj) {
+  SOrv7TargetRules rules;
+  if (const COrv7MissionData* pData = COrv7MissionData::GetInstance(); pData && pUnit) {
+    SOrv7TargetRules fromData;
+    if (pData->GetUnitTargetRules(pUnit->GetUnitId(), &fromData)) rules = fromData;
+  }
+  return IsAllowedTarget(rules, pObj);
 }
 
 void COrv7Obj_NpcTargetSelector::GatherFromMembers(const COrv7Unit* pUnit, const SOrv7TargetRules& rules) {

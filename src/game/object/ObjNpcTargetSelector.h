@@ -41,7 +41,7 @@ public:
   int32_t BuildList(int32_t nRole);
   static bool IsAllowedKey(const SOrv7TargetRules& rules, int32_t nKey);
   static bool IsAllowedTarget(const SOrv7TargetRules& rules, COrv7ObjBase* pObj);
-  // The unit's rules (none kept for units yet: the defaults).
+  // The unit's rules from the mission data (the defaults when it gives none).
   static bool IsAllowedTarget(const COrv7Unit* pUnit, COrv7ObjBase* pObj);
   void GatherFromMembers(const COrv7Unit* pUnit, const SOrv7TargetRules& rules);
   void GatherFromUnits(const SOrv7TargetOrder& order, const SOrv7TargetRules& rules);

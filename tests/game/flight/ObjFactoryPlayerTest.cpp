@@ -11,10 +11,12 @@
 #include "fakes/ActorPackagesFake.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/UnitAircraftMaker.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "file/resource/PlayerSwitchManager.h"
 #include "game/object/AircraftInformation.h"
 #include "game/object/ObjFactory.h"
+#include "game/object/ObjComponents.h"
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
@@ -208,6 +210,92 @@ TEST_F(ObjFactoryPlayerTest, ControlFlagsTellTheDfmComponentOfItsObject) {
   EXPECT_EQ(pObj->GetDfm()->m_pOwner, pObj);
   COrv7PlayMode::Set(true, true, false);
   COrv7Obj_Factory::DestroyObj(pObj);
+}
+
+// The player set up from its unit keeps a flight component (the attacker limit counts on it);
+// without a member record it still binds its category flags.
+TEST_F(ObjFactoryPlayerTest, ThePlayerSetUpFromItsUnitHasAFlightComponentAndItsCategoryFlags) {
+  SetPlayerCategory(0);
+  COrv7ObjBase* pObj = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
+  ASSERT_NE(pObj, nullptr);
+  COrv7UnitPlayer unit;
+  unit.m_nUnitId = 12;
+  unit.m_nSide = 1;
+  COrv7Obj_Factory::SetupAircraftFromUnit(pObj, &unit, 0);
+  ASSERT_NE(pObj->m_pFlight, nullptr);
+  EXPECT_EQ(pObj->m_pFlight->m_missionData.m_pMember, nullptr);
+  pObj->Setup();
+  EXPECT_NE(pObj->m_attribute.m_uFlags & COrv7Obj_Attribute::kAir, 0u);
+  EXPECT_NE(pObj->m_attribute.m_uFlags & COrv7Obj_Attribute::kListed, 0u);
+  COrv7Obj_Factory::DestroyObj(pObj);
+}
+
+// An NPC aircraft that may attack.
+class Attacker : public COrv7ObjBase {
+public:
+  Attacker() {
+    m_nKind = kObjKindAircraftNpc2;
+    m_nCategory = 4;
+    m_nSide = 2;
+    m_uState |= kActive;
+    EnsureFlight()->m_fEngageDistance = 1000.0f;
+  }
+  bool HasAttackOrder() override { return true; }
+};
+
+// NPC aircraft choose the player of another unit through their flight components: up to the
+// mission control's attacker limit, and not while the player's dogfight chases a third object it
+// may lock.
+TEST_F(ObjFactoryPlayerTest, NpcAircraftChooseThePlayerUpToTheLimitAndNotWhileItChasesAnother) {
+  SetPlayerCategory(0);
+  COrv7ObjBase* pPlayer = COrv7Obj_Factory::CreatePlayerPlaneObj(0);
+  ASSERT_TRUE(pPlayer && pPlayer->GetDfm());
+  COrv7UnitPlayer unit;
+  unit.m_nUnitId = 12;
+  unit.m_nSide = 1;
+  unit.m_nMembers = 1;
+  COrv7UnitManager::GetInstance().SetUnit(12, &unit);
+  COrv7Obj_Factory::SetupAircraftFromUnit(pPlayer, &unit, 0);
+  pPlayer->Setup();
+  pPlayer->m_attribute.m_uFlags |= COrv7Obj_Attribute::kTargetable;
+  pPlayer->m_uState |= COrv7ObjBase::kActive;
+  pPlayer->m_current.m_vPosition = {0.0f, 0.0f, 500.0f, 1.0f};
+  const int32_t nSlot = manager->RegisterObj(pPlayer, kObjIdAnyFree);
+  ASSERT_GE(nSlot, 0);
+  ASSERT_EQ(unit.GetMemberObj(0), pPlayer);
+  COrv7FlightMissionControl control;
+  control.m_nNpcAttackerLimit = 1;
+  COrv7FlightMissionControl::SetCurrent(&control);
+
+  Attacker a, b;
+  EXPECT_EQ(a.m_pFlight->SelectTarget(), 1);
+  EXPECT_EQ(a.GetTarget(), pPlayer);
+  EXPECT_EQ(pPlayer->m_pFlight->m_anAttackers[1], 1);
+  EXPECT_EQ(b.m_pFlight->SelectTarget(), 0) << "at the limit";
+  EXPECT_EQ(b.GetTarget(), nullptr);
+
+  // Below the limit again; the player chases a lockable third aircraft, then this one.
+  pPlayer->m_pFlight->m_anAttackers[1] = 0;
+  COrv7ObjBase third;
+  third.m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kOnRadar | COrv7ObjBase::kLockOnAllowed;
+  third.m_attribute.m_uFlags |= COrv7Obj_Attribute::kTargetable;
+  ASSERT_GE(manager->RegisterObj(&third, kObjIdAnyFree), 0);
+  ASSERT_GE(manager->RegisterObj(&b, kObjIdAnyFree), 0);
+  COrv7Obj_Dfm* pDfm = pPlayer->GetDfm();
+  pDfm->m_uFlags |= COrv7Obj_Dfm::kChase;
+  pDfm->m_hChaseTarget.Set(&third);
+  EXPECT_EQ(b.m_pFlight->SelectTarget(), 0);
+  EXPECT_EQ(b.GetTarget(), nullptr);
+  pDfm->m_hChaseTarget.Set(&b);
+  EXPECT_EQ(b.m_pFlight->SelectTarget(), 1);
+  EXPECT_EQ(b.GetTarget(), pPlayer);
+
+  pDfm->m_hChaseTarget.Set(nullptr);
+  pDfm->m_uFlags &= ~COrv7Obj_Dfm::kChase;
+  manager->UnregisterObj(&b, b.m_nObjId);
+  manager->UnregisterObj(&third, third.m_nObjId);
+  COrv7FlightMissionControl::SetCurrent(nullptr);
+  COrv7UnitManager::GetInstance().SetUnit(12, nullptr);
 }
 
 // A pending switch makes the second player object from the player's unit and hands the switch

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/ai/FlightPathDataBase.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
@@ -160,6 +161,51 @@ TEST_F(ObjFlightTest, TargetChoiceRunsOnOneFrameInEightStaggeredByObjectId) {
   EXPECT_EQ(frames, (std::vector<int32_t>{5, 13}));
   pManager->m_state.m_pMissionControl = nullptr;
   if (!bHadManager) DeleteMissionManager();
+}
+
+// Spawning hides an enemy aircraft, ground object or helicopter while one of its unit's paths has
+// the top flag bit on its current node.
+TEST_F(ObjFlightTest, SpawnHidesAnEnemyWhoseUnitPathIsFlagged) {
+  COrv7FlightPathDataBase::Create();
+  COrv7AsmPath path;
+  path.m_nKey = 77;
+  COrv7FlightPathDataBase::GetInstance()->AddAsmPath(&path);
+  objtest::Player player;
+  player.m_nSide = 1;
+  m->m_pPlayer = &player;
+  COrv7Unit unit;
+  unit.m_nUnitId = 3;
+  unit.m_anPathKeys[0] = 5;  // no such path
+  unit.m_anPathKeys[1] = 77;
+  COrv7UnitManager::GetInstance().SetUnit(3, &unit);
+  owner.m_nUnitId = 3;
+  const struct {
+    int32_t nKind, nSide;
+    uint32_t uNodeFlags;
+    bool bHidden;
+  } rows[] = {
+      {kObjKindGround, 2, 0x80, true},        {kObjKindAircraft, 2, 0x81, true}, {kObjKindHeli, 2, 0xC0, true},
+      {kObjKindGround, 2, 0x40, false},       {kObjKindGround, 1, 0x80, false},  // the player's side
+      {kObjKindAircraftNpc2, 2, 0x80, false},
+  };
+  for (const auto& r : rows) {
+    owner.m_nKind = r.nKind;
+    owner.m_nSide = r.nSide;
+    path.m_uCurrentNodeFlags = r.uNodeFlags;
+    owner.m_uState &= ~COrv7ObjBase::kHiddenByPath;
+    pFlight->Spawn();
+    EXPECT_EQ(owner.HasState(COrv7ObjBase::kHiddenByPath), r.bHidden) << r.nKind << " " << r.nSide;
+  }
+  unit.m_anPathKeys[1] = 0;  // the list ends before the flagged path
+  path.m_uCurrentNodeFlags = 0x80;
+  owner.m_nKind = kObjKindGround;
+  owner.m_nSide = 2;
+  owner.m_uState &= ~COrv7ObjBase::kHiddenByPath;
+  pFlight->Spawn();
+  EXPECT_FALSE(owner.HasState(COrv7ObjBase::kHiddenByPath));
+  COrv7UnitManager::GetInstance().SetUnit(3, nullptr);
+  m->m_pPlayer = nullptr;
+  COrv7FlightPathDataBase::Release();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsManager.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjHumanOrderControl.h"
@@ -127,6 +129,7 @@ TEST_F(ObjHumanOrderControlTest, MoveOrderWalksToTheNearestRouteNode) {
   std::vector<uint8_t>& p = orders.Add(0, COrv7Unit_OrderBase::kMove, 604);
   ORV::test::PutF32(p, 548, 7.2f);  // 2 m/s
   ORV::test::PutF32(p, 528, 50.0f);  // the order's point z
+  orders.Add(0, 1, 604);
   orders.Build();
   COrv7Unit unit;
   unit.SetOrderData(orders.View(), orders.Bounds());
@@ -147,6 +150,12 @@ TEST_F(ObjHumanOrderControlTest, MoveOrderWalksToTheNearestRouteNode) {
   unit.m_current.m_vPosition.z = 20.0f;
   order.Update(0.1f);
   EXPECT_FLOAT_EQ(s.m_action.m_pWalker->GetSteeringPoint().z, 48.0f);
+  // The unit's next order entry (of another kind) gives the route walk up.
+  unit.m_mainOrder.m_nStep = 1;
+  order.Update(0.1f);
+  EXPECT_EQ(order.m_nWalkState, 0);
+  EXPECT_EQ(s.m_action.m_pWalker->GetTargetNode(), nullptr);
+  EXPECT_TRUE(s.m_action.m_pWalker->IsIdle());
   COrv7UnitManager::GetInstance().SetUnit(2, nullptr);
   COrv7ScriptPathWalker::MissionRegistry() = nullptr;
 }
@@ -158,6 +167,51 @@ TEST_F(ObjHumanOrderControlTest, WithoutAMissionScriptNodeGoalsFail) {
   EXPECT_FALSE(s.m_action.OrderMoveTo(2.0f, {0.0f, 0.0f, 5.0f, 1.0f}, CalcCrc32("gate")));
   EXPECT_TRUE(s.m_action.OrderMoveTo(2.0f, {0.0f, 0.0f, 5.0f, 1.0f}, 0));
   EXPECT_EQ(order.RouteNodeNear({0.0f, 0.0f, 0.0f, 1.0f}), nullptr);
+}
+
+// An order-driven soldier coming into play is placed at its boarding point once.
+TEST_F(ObjHumanOrderControlTest, AnOrderDrivenSoldierBoardsWhenItComesIntoPlay) {
+  s.m_pOrderDriver = new COrv7HumanOrderDriver(&s);
+  COrv7FlightMissionControl::Boarding record;
+  record.object.Set(&s);
+  record.nPhase = 0;
+  record.locator.m_mtxRotation.SetIdentity();
+  record.locator.m_vPosition = {3.0f, 2.0f, 1.0f, 1.0f};
+  record.fTime = 2.0f;
+  control.m_boarding.push_back(record);
+  s.Activate();
+  EXPECT_EQ(s.m_orderControl.m_bBoarding, 1);
+  EXPECT_FLOAT_EQ(s.m_orderControl.m_fBoardingCountdown, 2.0f);
+  EXPECT_NEAR(s.m_current.m_vPosition.y, 2.0f - 0.7f, 1e-6f);
+  s.m_orderControl.m_bBoarding = 0;
+  s.Activate();  // already in play
+  EXPECT_EQ(s.m_orderControl.m_bBoarding, 0);
+  EXPECT_EQ(control.m_routeObjects.size(), 1u);
+}
+
+class RecordingArms : public COrv7ArmsManager {
+public:
+  void* CreateGenerator(const void* pShot) override {
+    const auto* p = static_cast<const COrv7ArmsLaunchInfo*>(pShot);
+    types.push_back(p->nWeaponType);
+    owner = p->owner.Get();
+    return nullptr;
+  }
+  std::vector<int32_t> types;
+  COrv7ObjBase* owner = nullptr;
+};
+
+// The soldier fires the weapon its boarding gave it; without one nothing goes out.
+TEST_F(ObjHumanOrderControlTest, FireLaunchesTheHeldWeaponsEffectClass) {
+  RecordingArms arms;
+  COrv7ArmsManager::SetInstance(&arms);
+  order.Fire();
+  EXPECT_TRUE(arms.types.empty());
+  order.m_nWeaponClass = COrv7HumanOrderControl::WeaponEffectClass(5);
+  order.Fire();
+  EXPECT_EQ(arms.types, (std::vector<int32_t>{33}));
+  EXPECT_EQ(arms.owner, &s);
+  COrv7ArmsManager::SetInstance(nullptr);
 }
 
 }  // namespace

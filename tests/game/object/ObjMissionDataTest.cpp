@@ -7,6 +7,7 @@
 #include "game/object/ObjOnlineKinds.h"
 #include "game/unit/UnitManager.h"
 #include "game/object/ObjOnlineStealth.h"
+#include "MissionPlayType.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -176,6 +177,13 @@ TEST_F(ObjOnlineStealthTest, HelicopterAtTheAltitudeLimitGainsVisibility) {
   stealth.Update(0.5f);
   EXPECT_NEAR(stealth.GetVisibility(), 0.0f, 1e-6f);
   EXPECT_FLOAT_EQ(COrv7Obj_OnlineStealth::AltitudeLimit(), 50.0f);
+  objtest::SetCurrentPlayType(3);
+  EXPECT_FLOAT_EQ(COrv7Obj_OnlineStealth::AltitudeLimit(), 30.0f);
+  remote.m_next.m_vPosition.y = 30.0f;
+  stealth.m_fVisibility = 0.5f;
+  stealth.Update(0.5f);
+  EXPECT_NEAR(stealth.GetVisibility(), 0.5f + 0.5f * 0.660066f, 1e-5f) << "at the lower limit too";
+  objtest::EndPlayType();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "game/mission/MissionData.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjNpcTargetSelector.h"
+#include "game/unit/UnitManager.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -157,6 +158,36 @@ TEST_F(ObjNpcTargetSelectorTest, TheUnitDataGivesTheSearchRadius) {
   EXPECT_EQ(sel.Choose(0), nullptr);  // 100 is beyond the unit's 50
   COrv7MissionData::SetInstance(nullptr);
   m->m_pPlayer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Unit 4's data allows key 7 only.
+class KeysMission : public COrv7MissionData {
+public:
+  bool GetUnitTargetRules(int32_t nUnitId, SOrv7TargetRules* pOut) const override {
+    if (nUnitId != 4) return false;
+    pOut->anKeys[0] = 7;
+    return true;
+  }
+};
+
+TEST_F(ObjNpcTargetSelectorTest, AUnitsAllowedKeysComeFromItsData) {
+  COrv7Unit unit, other;
+  unit.m_nUnitId = 4;
+  other.m_nUnitId = 5;
+  KeyedObj zero(0), seven(7);
+  EXPECT_TRUE(COrv7Obj_NpcTargetSelector::IsAllowedTarget(&unit, &zero)) << "no mission data: key 0 only";
+  EXPECT_FALSE(COrv7Obj_NpcTargetSelector::IsAllowedTarget(&unit, &seven));
+  KeysMission mission;
+  COrv7MissionData::SetInstance(&mission);
+  EXPECT_FALSE(COrv7Obj_NpcTargetSelector::IsAllowedTarget(&unit, &zero));
+  EXPECT_TRUE(COrv7Obj_NpcTargetSelector::IsAllowedTarget(&unit, &seven));
+  EXPECT_TRUE(COrv7Obj_NpcTargetSelector::IsAllowedTarget(&other, &zero)) << "no rules for unit 5";
+  EXPECT_FALSE(COrv7Obj_NpcTargetSelector::IsAllowedTarget(static_cast<const COrv7Unit*>(nullptr), &seven));
+  COrv7MissionData::SetInstance(nullptr);
 }
 
 }  // namespace

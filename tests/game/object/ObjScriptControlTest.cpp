@@ -13,6 +13,7 @@
 #include "engine/motion/MotionSet.h"
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjPhysics.h"
+#include "MissionPlayType.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -165,6 +166,42 @@ TEST_F(ObjScriptControlTest, WeaponIdByKind) {
       EXPECT_EQ(pControl->m_nWeaponCode, bPilot ? c.nPilot : c.nOther) << c.nKind;
     }
   }
+}
+
+// In a mission of play type 5 the weapon ids change; a pilot mission keeps its own for kinds 1 to 3.
+TEST_F(ObjScriptControlTest, WeaponIdByKindInPlayTypeFive) {
+  objtest::SetCurrentPlayType(5);
+  const struct {
+    int32_t nKind, nPilot, nOther;
+  } cases[] = {{1, 33, 65}, {2, 31, 64}, {3, 36, 35}, {4, 63, 63}, {5, 61, 61},
+               {6, 54, 54}, {7, 56, 56}, {8, 62, 62}, {9, -1, -1}};
+  for (bool bPilot : {true, false}) {
+    COrv7PlayMode::Set(true, bPilot, false);
+    for (const auto& c : cases) {
+      pControl->SetWeapon(c.nKind);
+      EXPECT_EQ(pControl->m_nWeaponCode, bPilot ? c.nPilot : c.nOther) << c.nKind << " pilot " << bPilot;
+    }
+  }
+  objtest::EndPlayType();
+}
+
+// SetBelong marks the owner targetable: in play type 5 when it has an actor, in play type 4 when
+// it is on side 1.
+TEST_F(ObjScriptControlTest, MissionMarksByPlayType) {
+  COrv7Actor actor;
+  const struct {
+    int32_t nPlayType, nSide;
+    bool bActor, bMarked;
+  } cases[] = {{5, 2, true, true}, {5, 1, false, false}, {4, 1, false, true},
+               {4, 2, true, false}, {3, 1, true, false}, {0, 1, true, false}};
+  for (const auto& c : cases) {
+    owner.m_attribute.m_uFlags &= ~COrv7Obj_Attribute::kTargetable;
+    owner.m_nSide = c.nSide;
+    owner.m_model.m_pActor = c.bActor ? &actor : nullptr;
+    pControl->ApplyMissionMarks(c.nPlayType);
+    EXPECT_EQ((owner.m_attribute.m_uFlags & COrv7Obj_Attribute::kTargetable) != 0, c.bMarked) << c.nPlayType << " " << c.nSide;
+  }
+  owner.m_model.m_pActor = nullptr;
 }
 
 TEST_F(ObjScriptControlTest, AimTurnsAQuarterTurnASecondTowardsATargetBehind) {
