@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/math/Locator.h"
 #include "d3d9/d3d9.h"
+#include "d3d9/d3dx9math.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxFrontEnd.h"
@@ -23,9 +24,11 @@
 #include "game/arms/ArmsLightManager.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/camera/CameraManager.h"
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
+#include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionModelSet.h"
 #include "game/mission/PlayMode.h"
@@ -160,6 +163,34 @@ int32_t ShadowCameraKind(void*) {
   return d ? d->GetCameraNumber() : -1;
 }
 
+int32_t ShadowControlKind(void*) {
+  const COrv7MissionControl* c = g_pMissionManager ? g_pMissionManager->GetMissionState()->GetMissionControl() : nullptr;
+  return c ? c->GetKind() : COrv7MissionControl::kKindNone;
+}
+
+bool ShadowHasCameraManager(void*) { return COrv7CameraManager::GetInstance() != nullptr; }
+
+COrv7ObjBase* CurrentPlayer() {
+  COrv7ObjManager* m = CurrentObjManager();
+  return m ? m->GetPlayerObj() : nullptr;
+}
+
+// The plane's altitude and its state bits 9 to 12.
+bool ShadowPlayerPlane(void*, float* pDistance, bool* pSpecial) {
+  const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(CurrentPlayer());
+  if (!p) return false;
+  *pDistance = p->m_fAltitude;
+  *pSpecial = (p->m_uState & 0x1E00u) != 0;
+  return true;
+}
+
+bool ShadowPlayerPosition(void*, zylib::Vector4* pPosition) {
+  const COrv7ObjBase* p = CurrentPlayer();
+  if (!p) return false;
+  *pPosition = p->GetPosition();
+  return true;
+}
+
 bool ShadowCameraAnchor(void*, zylib::Vector4* pOffset, zylib::Vector4* pAnchor) {
   COrv7CameraManager* c = COrv7CameraManager::GetInstance();
   if (!c) return false;
@@ -195,7 +226,14 @@ void COrv7Obj_Renderer::InstallShadowFocus(COrv7RenderPass* pPass) {
   h.pUser = this;
   h.pfnViewClass = ShadowViewClass;
   h.pfnCameraKind = ShadowCameraKind;
-  h.pfnControlKind = nullptr;  // no mission control kinds yet
+  h.pfnControlKind = ShadowControlKind;
+  h.pfnHasCameraManager = ShadowHasCameraManager;
+  h.pfnPlayerPlane = ShadowPlayerPlane;
+  h.pfnPlayerPosition = ShadowPlayerPosition;
+  // No source gives the aircraft's shadow ranges, the default fields of view or the zoom.
+  h.pfnAircraftRanges = nullptr;
+  h.pfnDefaultFov = nullptr;
+  h.pfnActiveZoom = nullptr;
   h.pfnCameraAnchor = ShadowCameraAnchor;
   h.pfnSubmitCasters = ShadowSubmitCasters;
   pShadow->Install(pPass);
@@ -687,6 +725,12 @@ int32_t COrv7Obj_Renderer::DrawCasters(ECasterVariant eVariant, float fNear, flo
   const float fReach = eVariant == kMatrix ? 8.0f : 4.0f;
   QxModelSetDrawFlags(QxModelGetDrawFlags() | 0x100000);
   QX::Model::QueueModelRenderMode(3);
+  // The matrix variant draws under the split's matrix; the current matrix is given back after.
+  D3DXMATRIX saved;
+  if (pSplit) {
+    QxMatrixGet(&saved);
+    QxMatrixSet(reinterpret_cast<const D3DXMATRIX*>(pSplit));
+  }
   int32_t nDrawn = 0;
   int32_t nLastFlags = -2;
   ForEachObject([&](COrv7ObjBase& o) {
@@ -724,10 +768,10 @@ int32_t COrv7Obj_Renderer::DrawCasters(ECasterVariant eVariant, float fNear, flo
     }
     a->m_nShadowSlot = 1;
     if (m_pObserver) m_pObserver->OnDrawShadow(a);
-    (void)pSplit;
     a->DrawWithCompanions();
     ++nDrawn;
   });
+  if (pSplit) QxMatrixSet(&saved);
   QxDrawResetRenderFlags(2, 0.0f);
   QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x100000u);
   return nDrawn;
@@ -852,9 +896,9 @@ void COrv7Obj_Renderer::SetMapConstants() {
     SetConstant("ORV_vMapParamPS", s2[191], s2[194], s2[197], s2[196]);
     SetConstant("ORV_vMapParam2PS", 0.0f, 0.0f, 0.0f, s2[200]);
     SetConstant("ORV_vMapParamVS", s2[190], 1.0f, 0.0f, 0.0f);
-    SetConstant("ORV_vMapPartsSpecularCol", s2[144], s2[145], s2[146], s2[147]);
+    SetConstant("ORV_vMapPartsSpecularCol", s2[148], s2[149], s2[150], s2[151]);
     SetConstant("ORV_vMapObjAmbCol", s2[152], s2[153], s2[154], s2[155]);
-    SetConstant("ORV_vMapObjDirCol", s2[148], s2[149], s2[150], s2[151]);
+    SetConstant("ORV_vMapObjDirCol", s2[156], s2[157], s2[158], s2[159]);
     SetConstant("ORV_vFogHeightParam", s2[182], s2[179], s2[181], s2[180]);
     const float fogHeight[4] = {s2[182], s2[179], s2[181], s2[180]};
     COrv7Light::SetFogHeightParameters(fogHeight);

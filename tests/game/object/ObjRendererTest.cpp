@@ -10,9 +10,11 @@
 
 #include "app/InfoTables.h"
 #include "d3d9/d3d9.h"
+#include "d3d9/d3dx9math.h"
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxModel.h"
@@ -23,6 +25,7 @@
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 #include "game/camera/CameraManager.h"
+#include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionModelSet.h"
@@ -366,6 +369,65 @@ TEST_F(ObjRendererShadowTest, HiddenActorsCastOnlyWithTheCastAnywayFlag) {
   Done();
 }
 
+// A caster at the origin or owned by the player is never culled by distance (only by its size);
+// the matrix variant draws under the split's matrix, without the size test, and drops
+// category 7 for kinds 2 and 3.
+TEST_F(ObjRendererShadowTest, OriginAndPlayerSkipTheDistanceTestAndTheMatrixVariantUsesTheSplit) {
+  Drawable* origin = Caster(0);
+  Drawable* far = Caster(200);
+  auto* player = new DrawablePlayer();
+  objects.emplace_back(player);
+  ASSERT_GE(m->RegisterObj(player, -5), 0);
+  player->actor.m_apSlots[0] = &slots.emplace_back();
+  player->actor.m_apSlots[0]->m_pMeshSet = &meshSet;
+  player->actor.m_nChosenSlot = 0;
+  player->actor.m_uModelListFlags = 0x10000;
+  player->actor.m_vPosition = {200, 0, 0, 1};
+  player->actor.m_vWorldSphere = {200, 0, 0, 1};
+  Drawable* tiny = Caster(0);
+  tiny->actor.m_vWorldSphere.w = 0.001f;
+  m->RefreshSnapshot();
+  const zylib::Vector4 centre = {0, 0, 0, 1};
+  EXPECT_EQ(r.DrawShadowCasters(0, 0.0f, 5.0f, centre, 0.0f, 0, 0x1, 1), 2);
+  ASSERT_EQ(rec.shadows.size(), 2u);
+  EXPECT_EQ(rec.shadows[0], &origin->actor);
+  EXPECT_EQ(rec.shadows[1], &player->actor);
+
+  // The matrix variant: far + 8r, no size test, the split matrix current while it draws.
+  class MatrixRecorder : public Recorder {
+  public:
+    void OnDrawShadow(COrv7Actor* pActor) override {
+      Recorder::OnDrawShadow(pActor);
+      D3DXMATRIX current;
+      QxMatrixGet(&current);
+      std::memcpy(&m, &current, sizeof(m));
+    }
+    zylib::Matrix44 m{};
+  } matrices;
+  r.m_pObserver = &matrices;
+  zylib::Matrix44 split{};
+  split.SetIdentity();
+  split.At(3, 0) = 7.0f;
+  zylib::Matrix44 before{};
+  before.SetIdentity();
+  QxMatrixSet(reinterpret_cast<const D3DXMATRIX*>(&before));
+  EXPECT_EQ(r.DrawShadowCastersMatrix(0, 0.0f, 5.0f, centre, 0.0f, split, 0, 0x1, 2), 3);
+  EXPECT_EQ(matrices.shadows.back(), &tiny->actor);
+  EXPECT_FLOAT_EQ(matrices.m.At(3, 0), 7.0f);
+  D3DXMATRIX current;
+  QxMatrixGet(&current);
+  zylib::Matrix44 after{};
+  std::memcpy(&after, &current, sizeof(after));
+  EXPECT_FLOAT_EQ(after.At(3, 0), 0.0f);
+  matrices.shadows.clear();
+  origin->m_nCategory = 7;
+  EXPECT_EQ(r.DrawShadowCastersMatrix(0, 0.0f, 5.0f, centre, 0.0f, split, 0, 0x1, 3), 2);
+  EXPECT_EQ(r.DrawShadowCastersMatrix(0, 0.0f, 5.0f, centre, 0.0f, split, 0, 0x1, 1), 3);
+  (void)far;
+  r.m_pObserver = &rec;
+  Done();
+}
+
 // The engine over the Direct3D stand-in, with the shader constants.
 class ObjRendererEngineTest : public ::testing::Test {
 protected:
@@ -435,6 +497,42 @@ TEST_F(ObjRendererEngineTest, WithoutAMapTheCameraOriginIsZero) {
   r.SetSceneConstants(COrv7Obj_Renderer::kMaterialTexture);
   const float* out = QxShaderConstantValues(p);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0.0f) << i;
+}
+
+// The map constants read the committed result block: the map-part specular colour at 148, the
+// map-object ambient colour at 152 and direct colour at 156.
+TEST_F(ObjRendererEngineTest, MapConstantsTakeTheMapColoursOfTheResultBlock) {
+  const bool bHadPass = COrv7RenderPass::GetInstance() != nullptr;
+  if (!bHadPass) COrv7RenderPass::Create();
+  const bool bHadSet = COrv7MapSet::GetInstance() != nullptr;
+  COrv7MapSet* set = bHadSet ? COrv7MapSet::GetInstance() : COrv7MapSet::Create();
+  COrv7Map::Create();
+  float* s2 = set->GetParameterBlock(2, 1);
+  for (int i = 144; i < 204; ++i) s2[i] = static_cast<float>(i);
+  const float zero[4] = {};
+  const struct {
+    const char* pszName;
+    float afWant[4];
+  } kCases[] = {
+      {"ORV_vMapPartsSpecularCol", {148, 149, 150, 151}},
+      {"ORV_vMapObjAmbCol", {152, 153, 154, 155}},
+      {"ORV_vMapObjDirCol", {156, 157, 158, 159}},
+      {"ORV_vMapParamVS", {190, 1, 0, 0}},
+      {"ORV_vMapParam2PS", {0, 0, 0, 200}},
+  };
+  std::vector<QxShaderConstantRecord*> records;
+  for (const auto& c : kCases) records.push_back(QxShaderRegisterConstant(c.pszName, zero, 4));
+  COrv7Obj_Renderer r;
+  r.SetMapConstants();
+  for (size_t n = 0; n < records.size(); ++n) {
+    ASSERT_NE(records[n], nullptr) << kCases[n].pszName;
+    const float* out = QxShaderConstantValues(records[n]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], kCases[n].afWant[i]) << kCases[n].pszName << " " << i;
+  }
+  for (int i = 144; i < 204; ++i) s2[i] = 0.0f;
+  COrv7Map::Destroy();
+  if (!bHadSet) COrv7MapSet::Destroy();
+  if (!bHadPass) COrv7RenderPass::Destroy();
 }
 
 TEST_F(ObjRendererEngineTest, StateRecordsBindTheirTextureToTheirSampler) {
