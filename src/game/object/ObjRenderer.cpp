@@ -120,6 +120,16 @@ void Build(COrv7RenderPass* pPass, uint32_t nSlot, COrv7Obj_Renderer* pOwner, vo
   if (void* p = pPass->GetEvent(nSlot)) new (p) Event(pOwner, pfn);
 }
 
+// The map's texture-present flags of package items 4, 8 and 10 are the renderer's switches: a
+// further object texture (item 4's, the material texture), fog with the objects' use of
+// texture 0x04010118 (item 8's), the map-object lighting constants (item 10's).
+bool MapSwitch(int32_t nPackageItem) {
+  const int32_t n = nPackageItem - 4;
+  return g_pMap && n >= 0 && n < COrv7Map::kTextureSlots && g_pMap->m_abTexturePresent[n] != 0;
+}
+bool MapHasFog() { return MapSwitch(8); }
+bool MapHasParameters() { return MapSwitch(10); }
+
 // Whether class flags match the shadow map's receiver mask (1: 0x10000, 4: 0xF00000,
 // 2: 0xFF0E0000).
 bool MatchesReceiverClass(uint32_t f, int32_t nMask) {
@@ -861,7 +871,7 @@ void COrv7Obj_Renderer::SetupShadowFocus(void* pSplit) {
 
 void COrv7Obj_Renderer::SetSceneConstants(uint32_t uTexture) {
   zylib::Vector4 anchor = {0.0f, 0.0f, 0.0f, 0.0f};
-  if (COrv7Map::Exists()) {
+  if (MapHasFog()) {
     COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
     QxDrawPushStateRecord(8, kRenderTextureA, kQxOrderAll);
     float fog[4] = {};
@@ -869,7 +879,7 @@ void COrv7Obj_Renderer::SetSceneConstants(uint32_t uTexture) {
     if (pSet) pSet->GetFogColor(fog);
     SetConstant("ORV_vFogColor", fog[0], fog[1], fog[2], fog[3]);
     SetConstant("ORV_vCanopyParam", 5.0f, 3.0f, 0.3f, 0.0f);
-    if (pSet && pSet->m_nSceneTextureSwitch == 1) QxDrawPushStateRecord(9, uTexture, kQxOrderOpaque);
+    if (MapSwitch(4)) QxDrawPushStateRecord(9, uTexture, kQxOrderOpaque);
     SetConstant("ORV_vIBLParam", 1.0f, 0.3f, 5.0f, 1.0f);
     if (COrv7CameraManager::Exists()) {
       anchor = IsManager1() ? COrv7CameraSet::GetInstance().m_vOrigin
@@ -887,7 +897,7 @@ void COrv7Obj_Renderer::SetSceneConstants(uint32_t uTexture) {
 void COrv7Obj_Renderer::SetMapConstants() {
   COrv7MapSet* pSet = COrv7MapSet::GetInstance();
   const float* s2 = pSet ? pSet->GetParameterBlock(2, 1) : nullptr;
-  if (COrv7Map::Exists() && s2) {
+  if (MapHasParameters() && s2) {
     QxDrawPushCallbackOpaque(BindMapTexture, reinterpret_cast<void*>(static_cast<uintptr_t>(kMapTexture)));
     QxDrawResetFlagOverride();
     QxDrawSetForcedFlags(0x1000A);

@@ -500,7 +500,8 @@ TEST_F(ObjRendererEngineTest, WithoutAMapTheCameraOriginIsZero) {
 }
 
 // The map constants read the committed result block: the map-part specular colour at 148, the
-// map-object ambient colour at 152 and direct colour at 156.
+// map-object ambient colour at 152 and direct colour at 156; only while the map has its own
+// texture of package item 10 (its lighting switch). The scene's fog values need item 8's.
 TEST_F(ObjRendererEngineTest, MapConstantsTakeTheMapColoursOfTheResultBlock) {
   const bool bHadPass = COrv7RenderPass::GetInstance() != nullptr;
   if (!bHadPass) COrv7RenderPass::Create();
@@ -522,8 +523,21 @@ TEST_F(ObjRendererEngineTest, MapConstantsTakeTheMapColoursOfTheResultBlock) {
   };
   std::vector<QxShaderConstantRecord*> records;
   for (const auto& c : kCases) records.push_back(QxShaderRegisterConstant(c.pszName, zero, 4));
+  QxShaderConstantRecord* pCanopy = QxShaderRegisterConstant("ORV_vCanopyParam", zero, 4);
+  ASSERT_NE(pCanopy, nullptr);
   COrv7Obj_Renderer r;
   r.SetMapConstants();
+  r.SetSceneConstants(COrv7Obj_Renderer::kMaterialTexture);
+  for (size_t n = 0; n < records.size(); ++n) {
+    ASSERT_NE(records[n], nullptr) << kCases[n].pszName;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(QxShaderConstantValues(records[n])[i], 0.0f) << kCases[n].pszName;
+  }
+  EXPECT_EQ(QxShaderConstantValues(pCanopy)[0], 0.0f);
+  g_pMap->m_abTexturePresent[10 - 4] = 1;
+  g_pMap->m_abTexturePresent[8 - 4] = 1;
+  r.SetMapConstants();
+  r.SetSceneConstants(COrv7Obj_Renderer::kMaterialTexture);
+  EXPECT_EQ(QxShaderConstantValues(pCanopy)[0], 5.0f);
   for (size_t n = 0; n < records.size(); ++n) {
     ASSERT_NE(records[n], nullptr) << kCases[n].pszName;
     const float* out = QxShaderConstantValues(records[n]);
