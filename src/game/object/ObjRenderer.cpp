@@ -22,6 +22,7 @@
 #include "engine/model/ModelRenderMode.h"
 #include "engine/model/TranslucentModelSet.h"
 #include "game/arms/ArmsLightManager.h"
+#include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -50,6 +51,8 @@ namespace {
 constexpr DWORD kCmpGreater = 5;
 constexpr DWORD kFilterLinear = 2;
 constexpr DWORD kAddressClamp = 3;
+// The view the scene light's lock region is given for.
+constexpr int32_t kViewScene = 3;
 constexpr DWORD kAddressBorder = 4;
 constexpr uint32_t kProjectedTexture = 0x87000001u;
 constexpr uint32_t kActorProjected = 0x20000;  // the actor receives the projected texture
@@ -553,6 +556,16 @@ void COrv7Obj_Renderer::DrawActor(COrv7Actor& actor, uint32_t, uint32_t uFlags, 
 
 void COrv7Obj_Renderer::DrawPlayerScene(COrv7ObjBase& player, uint32_t uTexture) {
   COrv7Actor* a = player.GetActor();
+  // The lock display's region goes to the light for view 3 while the player draws.
+  bool bRegion = false;
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  if (MapHasFog() && pArms && !(a && a->m_nDrawMode == 1)) {
+    zylib::Vector4 point, vector;
+    if (pArms->GetLockDisplayRegion(&point, &vector)) {
+      COrv7Light::SetLockRegion(kViewScene, &point.x, &vector.x, 1.0f);
+      bRegion = true;
+    }
+  }
   SetSceneConstants(uTexture);
   if (a && !(a->m_uFlags & kActorHidden)) {
     BindMaterial(*a, uTexture);
@@ -562,6 +575,7 @@ void COrv7Obj_Renderer::DrawPlayerScene(COrv7ObjBase& player, uint32_t uTexture)
     DrawOne(*a, 0);
     if (a->m_nDrawMode != 2) DrawEquipment(player, 0);
   }
+  if (bRegion) COrv7Light::SetLockRegion(kViewScene, nullptr, nullptr, 1.0f);
   COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
 }
 

@@ -22,6 +22,7 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/TranslucentModelSet.h"
+#include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 #include "game/camera/CameraManager.h"
@@ -259,6 +260,51 @@ TEST_F(ObjRendererTest, PlayType5SetsTheThreeActorSwitches) {
   r.Prepare();
   for (uint8_t b : d->actor.m_abPlayType5Switch) EXPECT_EQ(b, 1);
   COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 0;
+}
+
+// While the map has fog (its own item-8 texture) and the arms manager a lock display region, the
+// player pass lends the region to the light's view 3 and takes it back after; not in draw mode 1.
+TEST_F(ObjRendererTest, ThePlayerPassLendsTheLockRegionToTheLight) {
+  class RegionRecorder : public Recorder {
+  public:
+    void OnDrawActor(COrv7Actor* pActor, int32_t nKind) override {
+      Recorder::OnDrawActor(pActor, nKind);
+      fPoint = COrv7Light::GetLockRegionPoint(3)[0];
+    }
+    float fPoint = -1.0f;
+  } regions;
+  r.m_pObserver = &regions;
+  auto* player = new DrawablePlayer();
+  objects.emplace_back(player);
+  ASSERT_GE(m->RegisterObj(player, -5), 0);
+  m->SetPlayer(player);
+  m->RefreshSnapshot();
+  r.SortDrawList(false);
+  const bool bHadPass = COrv7RenderPass::GetInstance() != nullptr;
+  if (!bHadPass) COrv7RenderPass::Create();
+  COrv7Map::Create();
+  COrv7ArmsManager arms;
+  arms.m_bLockRegion = 1;
+  arms.m_vLockRegionPoint = {7.0f, 8.0f, 9.0f, 1.0f};
+  COrv7ArmsManager::SetInstance(&arms);
+  struct Case {
+    uint8_t bFog;
+    int32_t nDrawMode;
+    float fDuring;
+  } kCases[] = {{1, 0, 7.0f}, {0, 0, 0.0f}, {1, 1, 0.0f}};
+  for (const Case& c : kCases) {
+    g_pMap->m_abTexturePresent[8 - 4] = c.bFog;
+    player->actor.m_nDrawMode = c.nDrawMode;
+    regions.fPoint = -1.0f;
+    r.DrawList(true, false, 0, COrv7Obj_Renderer::FilterAll);
+    EXPECT_EQ(regions.fPoint, c.fDuring) << int(c.bFog) << " " << c.nDrawMode;
+    EXPECT_EQ(COrv7Light::GetLockRegionPoint(3)[0], 0.0f);
+  }
+  COrv7ArmsManager::SetInstance(nullptr);
+  COrv7Map::Destroy();
+  if (!bHadPass) COrv7RenderPass::Destroy();
+  m->SetPlayer(nullptr);
+  r.m_pObserver = &rec;
 }
 
 TEST_F(ObjRendererTest, FiltersPickTheDrawTypes) {
