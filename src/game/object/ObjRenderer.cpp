@@ -927,7 +927,8 @@ void COrv7Obj_Renderer::SetMapConstants() {
     const float fogHeight[4] = {s2[182], s2[179], s2[181], s2[180]};
     COrv7Light::SetFogHeightParameters(fogHeight);
   }
-  if (s2) QX::Model::SetAlphaReference(static_cast<uint32_t>(static_cast<int32_t>(s2[189])));
+  // The map environment's alpha reference (committed ocean entry 8, as the map parts take it).
+  if (pSet) QX::Model::SetAlphaReference(static_cast<uint32_t>(static_cast<int32_t>(pSet->GetOceanBlock(1)[8])));
 }
 
 void COrv7Obj_Renderer::SetAlphaTest(IDirect3DDevice9* pDevice, void* pOn) {

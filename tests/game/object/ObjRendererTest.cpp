@@ -21,6 +21,7 @@
 #include "engine/frontend/QxShader.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
+#include "engine/model/ModelRenderMode.h"
 #include "engine/model/TranslucentModelSet.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentMissile.h"
@@ -581,7 +582,12 @@ TEST_F(ObjRendererEngineTest, MapConstantsTakeTheMapColoursOfTheResultBlock) {
   EXPECT_EQ(QxShaderConstantValues(pCanopy)[0], 0.0f);
   g_pMap->m_abTexturePresent[10 - 4] = 1;
   g_pMap->m_abTexturePresent[8 - 4] = 1;
+  const float fOldRef = set->GetOceanBlock(1)[8];
+  set->GetOceanBlock(1)[8] = 64.5f;
   r.SetMapConstants();
+  const uint32_t uRing = QX::Model::GetRenderParamRingIndex();
+  QX::Model::CommitRenderParams();
+  EXPECT_EQ(QX::Model::GetCommittedRenderParams(uRing)->nAlphaRef, 64u);
   r.SetSceneConstants(COrv7Obj_Renderer::kMaterialTexture);
   EXPECT_EQ(QxShaderConstantValues(pCanopy)[0], 5.0f);
   for (size_t n = 0; n < records.size(); ++n) {
@@ -590,6 +596,7 @@ TEST_F(ObjRendererEngineTest, MapConstantsTakeTheMapColoursOfTheResultBlock) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], kCases[n].afWant[i]) << kCases[n].pszName << " " << i;
   }
   for (int i = 144; i < 204; ++i) s2[i] = 0.0f;
+  set->GetOceanBlock(1)[8] = fOldRef;
   COrv7Map::Destroy();
   if (!bHadSet) COrv7MapSet::Destroy();
   if (!bHadPass) COrv7RenderPass::Destroy();
