@@ -366,8 +366,11 @@ TEST_F(ObjRendererTest, RestoreTranslationWithoutMissionManagerDoesNothing) {
 // Shadow casters need a level-of-detail slot with a mesh set.
 class ObjRendererShadowTest : public ObjRendererTest {
 protected:
-  Drawable* Caster(float x) {
-    Drawable* d = Add();
+  template <class T = Drawable>
+  T* Caster(float x) {
+    auto* d = new T();
+    objects.emplace_back(d);
+    EXPECT_GE(m->RegisterObj(d, -5), 0);
     d->actor.m_apSlots[0] = &slots.emplace_back();
     d->actor.m_apSlots[0]->m_pMeshSet = &meshSet;
     d->actor.m_nChosenSlot = 0;
@@ -422,15 +425,7 @@ TEST_F(ObjRendererShadowTest, HiddenActorsCastOnlyWithTheCastAnywayFlag) {
 TEST_F(ObjRendererShadowTest, OriginAndPlayerSkipTheDistanceTestAndTheMatrixVariantUsesTheSplit) {
   Drawable* origin = Caster(0);
   Drawable* far = Caster(200);
-  auto* player = new DrawablePlayer();
-  objects.emplace_back(player);
-  ASSERT_GE(m->RegisterObj(player, -5), 0);
-  player->actor.m_apSlots[0] = &slots.emplace_back();
-  player->actor.m_apSlots[0]->m_pMeshSet = &meshSet;
-  player->actor.m_nChosenSlot = 0;
-  player->actor.m_uModelListFlags = 0x10000;
-  player->actor.m_vPosition = {200, 0, 0, 1};
-  player->actor.m_vWorldSphere = {200, 0, 0, 1};
+  DrawablePlayer* player = Caster<DrawablePlayer>(200);
   Drawable* tiny = Caster(0);
   tiny->actor.m_vWorldSphere.w = 0.001f;
   m->RefreshSnapshot();
