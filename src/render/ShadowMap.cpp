@@ -1,5 +1,6 @@
 #include "render/ShadowMap.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -306,21 +307,91 @@ void COrv7ShadowMap::Uninstall(COrv7RenderPass* pPass) {
   for (uint32_t n : {kSlotSetup, kSlotExec, kSlotCasters, kSlotRestore, kSlotUpload}) pPass->ResetEvent(n);
 }
 
+namespace {
+
+constexpr int32_t kControlDomination = 3;
+constexpr int32_t kControlBattleRoyale = 4;
+
+// The player's aircraft's three shadow ranges, 0 where there is none or the value is no number.
+void AircraftRanges(const SShadowMapHooks& h, float* pafRanges) {
+  pafRanges[0] = pafRanges[1] = pafRanges[2] = 0.0f;
+  if (h.pfnAircraftRanges) h.pfnAircraftRanges(h.pUser, pafRanges);
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(pafRanges[i])) pafRanges[i] = 0.0f;
+}
+
+}  // namespace
+
+float COrv7ShadowMap::GetZoomFactor(int32_t nKind, int32_t k, int32_t nControl) const {
+  const SShadowMapHooks& h = m_hooks;
+  if (!h.pfnHasCameraManager || !h.pfnHasCameraManager(h.pUser)) return 1.0f;
+  if ((nKind < 36 || nKind > 39) && nControl != kControlDomination) return 1.0f;
+  const float f = h.pfnDefaultFov ? h.pfnDefaultFov(h.pUser, k) : 0.0f;
+  if (!(f > 0.0f) || !std::isfinite(f)) return 1.0f;  // no default field of view known
+  float fDistance = 0.0f, fFov = 0.0f;
+  if (h.pfnActiveZoom && h.pfnActiveZoom(h.pUser, &fDistance, &fFov)) {
+    const int32_t n = std::min(std::max(m_settings.nSplitCountMinusOne, 0), 2);
+    return std::fabs(m_settings.aafRangeSet[k][n]) <= fDistance && fFov > 0.0f ? f / fFov : 1.0f;
+  }
+  const float fView = COrv7CameraSet::GetInstance().m_afFieldOfView[0];
+  return nControl == kControlDomination && fView > 0.0f ? f / fView : 1.0f;
+}
+
 void COrv7ShadowMap::ChooseSplitRanges() {
   ShadowSettings& s = m_settings;
   if (!s.bEnabled) return;
-  const int32_t nClass = m_hooks.pfnViewClass ? m_hooks.pfnViewClass(m_hooks.pUser) : 0;
+  const SShadowMapHooks& h = m_hooks;
+  const int32_t nClass = h.pfnViewClass ? h.pfnViewClass(h.pUser) : 0;
   const int32_t k = nClass == 1 || nClass == 2 ? nClass : 0;
-  const int32_t nKind = m_hooks.pfnCameraKind ? m_hooks.pfnCameraKind(m_hooks.pUser) : 0;
-  const int32_t nControl = m_hooks.pfnControlKind ? m_hooks.pfnControlKind(m_hooks.pUser) : 0;
-  // The zoom factor stays 1: no camera settings give the default fields of view.
-  const float z = 1.0f;
-  for (int i = 0; i < 3; ++i) s.afFar[i] = s.aafRangeSet[k][i];
-  if (nControl != 4 && !s.bFixedRanges && s.nPlayType == 5) {
+  const int32_t nKind = h.pfnCameraKind ? h.pfnCameraKind(h.pUser) : 0;
+  const int32_t nControl = h.pfnControlKind ? h.pfnControlKind(h.pUser) : 0;
+  float z = GetZoomFactor(nKind, k, nControl);
+  const float* pSet = s.aafRangeSet[k];
+  for (int i = 0; i < 3; ++i) s.afFar[i] = pSet[i];
+  if (nControl == kControlBattleRoyale || s.bFixedRanges) {
+    // the range set as it is
+  } else if (s.nPlayType >= 1 && s.nPlayType <= 3) {
+    s.bChainedNear = 1;
+    float r[3];
+    AircraftRanges(h, r);
+    float a = -r[0], b = -r[1], e = -r[2];
+    if (a == 0.0f) a = s.aafRangeSet[1][0];
+    if (e == 0.0f) e = s.aafRangeSet[0][0];
+    float fDistance = 0.0f;
+    bool bSpecial = false;
+    if (h.pfnPlayerPlane && !h.pfnPlayerPlane(h.pUser, &fDistance, &bSpecial)) {
+      fDistance = 0.0f;
+      bSpecial = false;
+    }
+    Vector4 player{};
+    if (b == 0.0f) {
+      // chained
+    } else if (std::fabs(e) < fDistance) {
+      s.bChainedNear = 0;
+    } else if (nControl != kControlDomination) {
+      s.afFar[1] = bSpecial && k == 1 ? e * 1.1f : e * 2.0f;
+      b = 0.0f;
+    } else if (h.pfnPlayerPosition && h.pfnPlayerPosition(h.pUser, &player)) {
+      const Vector4& eye = COrv7CameraSet::GetInstance().m_aCameras[0].vPosition;
+      const float v = 2.0f * e - Len3(Sub(eye, player));
+      s.afFar[1] = 1.2f * v;
+      s.afFar[2] = 1.3f * v;
+      z = 1.0f;
+    }
+    s.afFar[0] = k == 1 ? a : k == 2 ? s.aafRangeSet[2][0] : e;
+    if (!s.bChainedNear) {
+      s.afNear[0] = 0.01f;
+      s.afNear[1] = b * z;
+      s.afNear[2] = pSet[1] * z;
+    }
+    for (int i = 0; i < 3; ++i) s.afFar[i] *= z;
+  } else if (s.nPlayType == 5) {
+    float r[3];
+    AircraftRanges(h, r);
+    if (nKind == 71 && r[2] != 0.0f) s.afFar[0] = -r[2];
     if (nKind >= 71 && nKind <= 74) s.nGunnerSubKind = nKind - 71;
   }
   for (int i = 0; i < 3; ++i) {
-    s.afFar[i] *= z;
     m_afDepthBias[i] = s.aafDepthBias[k][i] * 2.0f / z;
     m_afSlopeBias[i] = s.aafSlopeBias[k][i];
   }

@@ -83,6 +83,19 @@ struct SShadowMapHooks {
   int32_t (*pfnSubmitCasters)(void* pUser, int32_t nVariant, int32_t nSplit, float fNear, float fFar,
                               const zylib::Vector4& offset, const zylib::Vector4& anchor,
                               const zylib::Matrix44* pSplit, int32_t nMask, int32_t nKind) = nullptr;
+  // Inputs of the split ranges and the zoom factor.
+  bool (*pfnHasCameraManager)(void* pUser) = nullptr;
+  // The player's aircraft's three shadow ranges (positive distances, 0 where it has none).
+  void (*pfnAircraftRanges)(void* pUser, float* pafRanges) = nullptr;
+  // The player plane's distance value and whether any of its state bits 9 to 12 is set; false
+  // without a player plane.
+  bool (*pfnPlayerPlane)(void* pUser, float* pDistance, bool* pSpecial) = nullptr;
+  // The player object's position; false without one.
+  bool (*pfnPlayerPosition)(void* pUser, zylib::Vector4* pPosition) = nullptr;
+  // The camera settings' default field of view of a view class (radians, 0 when unknown).
+  float (*pfnDefaultFov)(void* pUser, int32_t nViewClass) = nullptr;
+  // The camera manager's active zoom (distance and field of view); false when none.
+  bool (*pfnActiveZoom)(void* pUser, float* pDistance, float* pFov) = nullptr;
 };
 
 class COrv7ShadowMap {
@@ -131,6 +144,8 @@ public:
   void Install(COrv7RenderPass* pPass);
   void Uninstall(COrv7RenderPass* pPass);
   void ChooseSplitRanges();
+  // The zoom of the split ranges for a camera kind in range set k.
+  float GetZoomFactor(int32_t nCameraKind, int32_t k, int32_t nControlKind) const;
   void BuildSplitMatrices(int32_t nSplit);
   void Exec(void* pSplit);
   void SubmitCasters(void* pSplit);

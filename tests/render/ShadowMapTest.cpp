@@ -383,6 +383,159 @@ TEST_F(ShadowMapTest, SplitRangesAndCasterHandOver) {
   S().m_hooks = SShadowMapHooks{};
 }
 
+// What the split ranges read of the game, set per case.
+struct RangeInputs {
+  float afRanges[3] = {};
+  bool bPlane = false, bSpecial = false;
+  float fDistance = 0.0f;
+  int32_t nClass = 0, nKind = 0, nControl = 0;
+  bool bPlayer = false;
+  Vector4 player = {0.0f, 0.0f, 0.0f, 1.0f};
+  bool bCameras = false;
+  float fDefaultFov = 0.0f;
+  bool bZoom = false;
+  float fZoomDistance = 0.0f, fZoomFov = 0.0f;
+};
+RangeInputs g_in;
+
+void InstallRangeHooks(SShadowMapHooks& h) {
+  h.pfnViewClass = [](void*) { return g_in.nClass; };
+  h.pfnCameraKind = [](void*) { return g_in.nKind; };
+  h.pfnControlKind = [](void*) { return g_in.nControl; };
+  h.pfnHasCameraManager = [](void*) { return g_in.bCameras; };
+  h.pfnAircraftRanges = [](void*, float* p) { std::memcpy(p, g_in.afRanges, sizeof(g_in.afRanges)); };
+  h.pfnPlayerPlane = [](void*, float* pDistance, bool* pSpecial) {
+    *pDistance = g_in.fDistance;
+    *pSpecial = g_in.bSpecial;
+    return g_in.bPlane;
+  };
+  h.pfnPlayerPosition = [](void*, Vector4* p) {
+    *p = g_in.player;
+    return g_in.bPlayer;
+  };
+  h.pfnDefaultFov = [](void*, int32_t) { return g_in.fDefaultFov; };
+  h.pfnActiveZoom = [](void*, float* pDistance, float* pFov) {
+    *pDistance = g_in.fZoomDistance;
+    *pFov = g_in.fZoomFov;
+    return g_in.bZoom;
+  };
+}
+
+// Pilot play takes the player aircraft's ranges: a for the cockpit class, e for the others and,
+// scaled, for the second split unless the plane is below e; domination sizes splits 1 and 2 by
+// the player's distance; battle royale and fixed ranges keep the range set; gunner camera 71
+// takes the third range for split 0.
+TEST_F(ShadowMapTest, SplitRangesFollowThePlayerAircraft) {
+  struct Case {
+    const char* pszName;
+    int32_t nPlayType;
+    RangeInputs in;
+    float afFar[3];
+    int32_t bChained;
+    float afNear[3];  // checked where given (the near chain cleared)
+  };
+  RangeInputs ranges;
+  ranges.afRanges[0] = 40.0f;
+  ranges.afRanges[1] = 60.0f;
+  ranges.afRanges[2] = 500.0f;
+  ranges.bPlane = true;
+  ranges.fDistance = 100.0f;
+  auto with = [](RangeInputs in, auto f) {
+    f(in);
+    return in;
+  };
+  const Case cases[] = {
+      {"no ranges", 1, RangeInputs{}, {-30.0f, -300.0f, -2000.0f}, 1, {}},
+      {"no ranges, cockpit", 2, with(RangeInputs{}, [](RangeInputs& i) { i.nClass = 1; }),
+       {-20.0f, -200.0f, -1500.0f}, 1, {}},
+      {"ranges", 3, ranges, {-500.0f, -1000.0f, -2000.0f}, 1, {}},
+      {"ranges, cockpit", 1, with(ranges, [](RangeInputs& i) { i.nClass = 1; }), {-40.0f, -1000.0f, -1500.0f}, 1, {}},
+      {"ranges, cockpit, special", 1, with(ranges, [](RangeInputs& i) { i.nClass = 1, i.bSpecial = true; }),
+       {-40.0f, -550.0f, -1500.0f}, 1, {}},
+      {"ranges, second view class", 1, with(ranges, [](RangeInputs& i) { i.nClass = 2; }),
+       {-10.0f, -1000.0f, -1000.0f}, 1, {}},
+      {"plane above e", 1, with(ranges, [](RangeInputs& i) { i.fDistance = 600.0f; }),
+       {-500.0f, -300.0f, -2000.0f}, 0, {0.01f, -60.0f, -300.0f}},
+      {"domination", 1, with(ranges, [](RangeInputs& i) { i.nControl = 3, i.bPlayer = true, i.player = {0.0f, 0.0f, 100.0f, 1.0f}; }),
+       {-500.0f, -1320.0f, -1430.0f}, 1, {}},
+      {"domination without a player", 1, with(ranges, [](RangeInputs& i) { i.nControl = 3; }),
+       {-500.0f, -300.0f, -2000.0f}, 1, {}},
+      {"battle royale", 1, with(ranges, [](RangeInputs& i) { i.nControl = 4; }), {-30.0f, -300.0f, -2000.0f}, 0, {}},
+      {"gunner camera 71", 5, with(ranges, [](RangeInputs& i) { i.nKind = 71; }), {-500.0f, -300.0f, -2000.0f}, 0, {}},
+      {"gunner camera 72", 5, with(ranges, [](RangeInputs& i) { i.nKind = 72; }), {-30.0f, -300.0f, -2000.0f}, 0, {}},
+      {"other play", 0, ranges, {-30.0f, -300.0f, -2000.0f}, 0, {}},
+  };
+  InstallRangeHooks(S().m_hooks);
+  COrv7CameraSet::GetInstance().m_aCameras[0].vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  for (const Case& c : cases) {
+    S().ResetSettings();
+    ShadowSettings& s = S().m_settings;
+    s.nPlayType = c.nPlayType;
+    const float sets[3][3] = {{-30.0f, -300.0f, -2000.0f}, {-20.0f, -200.0f, -1500.0f}, {-10.0f, -100.0f, -1000.0f}};
+    std::memcpy(&s.aafRangeSet[0][0], sets[0], sizeof(sets[0]));
+    std::memcpy(&s.aafRangeSet[1][0], sets[1], sizeof(sets[1]));
+    std::memcpy(&s.aafRangeSet[2][0], sets[2], sizeof(sets[2]));
+    s.bChainedNear = 0;
+    g_in = c.in;
+    S().ChooseSplitRanges();
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(s.afFar[i], c.afFar[i]) << c.pszName << " far " << i;
+    EXPECT_EQ(s.bChainedNear, c.bChained) << c.pszName;
+    if (c.afNear[0] != 0.0f)
+      for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(s.afNear[i], c.afNear[i]) << c.pszName << " near " << i;
+  }
+  g_in = RangeInputs{};
+  S().m_hooks = SShadowMapHooks{};
+}
+
+// The zoom factor: only with a camera manager, for camera kinds 36 to 39 or in domination, and
+// only where the default field of view of the view class is known; an active zoom scales by the
+// default over the zoom's field of view while the last split lies within its distance.
+TEST_F(ShadowMapTest, ZoomScalesTheRangesAndTheDepthBias) {
+  InstallRangeHooks(S().m_hooks);
+  COrv7CameraSet::GetInstance().m_afFieldOfView[0] = 0.5f;
+  struct Case {
+    const char* pszName;
+    RangeInputs in;
+    float z;
+  };
+  RangeInputs zoom;
+  zoom.bCameras = true;
+  zoom.nKind = 36;
+  zoom.fDefaultFov = 1.0f;
+  zoom.bZoom = true;
+  zoom.fZoomDistance = 5000.0f;
+  zoom.fZoomFov = 0.25f;
+  auto with = [](RangeInputs in, auto f) {
+    f(in);
+    return in;
+  };
+  const Case cases[] = {
+      {"zoom", zoom, 4.0f},
+      {"no camera manager", with(zoom, [](RangeInputs& i) { i.bCameras = false; }), 1.0f},
+      {"camera kind 40", with(zoom, [](RangeInputs& i) { i.nKind = 40; }), 1.0f},
+      {"camera kind 39", with(zoom, [](RangeInputs& i) { i.nKind = 39; }), 4.0f},
+      {"no default field of view", with(zoom, [](RangeInputs& i) { i.fDefaultFov = 0.0f; }), 1.0f},
+      {"split beyond the zoom distance", with(zoom, [](RangeInputs& i) { i.fZoomDistance = 299.0f; }), 1.0f},
+      {"split at the zoom distance", with(zoom, [](RangeInputs& i) { i.fZoomDistance = 300.0f; }), 4.0f},
+      {"no zoom", with(zoom, [](RangeInputs& i) { i.bZoom = false; }), 1.0f},
+      {"no zoom, domination", with(zoom, [](RangeInputs& i) { i.bZoom = false, i.nKind = 0, i.nControl = 3; }), 2.0f},
+  };
+  for (const Case& c : cases) {
+    S().ResetSettings();
+    ShadowSettings& s = S().m_settings;
+    s.nPlayType = 1;
+    g_in = c.in;
+    EXPECT_FLOAT_EQ(S().GetZoomFactor(g_in.nKind, 0, g_in.nControl), c.z) << c.pszName;
+    S().ChooseSplitRanges();
+    EXPECT_FLOAT_EQ(s.afFar[0], -30.0f * c.z) << c.pszName;
+    EXPECT_FLOAT_EQ(s.afFar[2], -2000.0f * c.z) << c.pszName;
+    EXPECT_FLOAT_EQ(S().m_afDepthBias[0], 0.02f / c.z) << c.pszName;
+  }
+  COrv7CameraSet::GetInstance().m_afFieldOfView[0] = 0.8028514f;
+  g_in = RangeInputs{};
+  S().m_hooks = SShadowMapHooks{};
+}
+
 // A cut-scene's hold: begin switches to receiver mode 1 and the receiver bit 0x10, end gives
 // the settings back; a second begin without an end keeps the first begin's settings for the
 // final end; with the control's switch off most setters do nothing.

@@ -176,6 +176,18 @@ public:
   ORV::COrv7Arms* GetNearestThreat() const;
   int32_t GetLiveCount() const { return m_nLive; }
   int32_t GetPendingCount() const { return m_pending.GetCount(); }
+  // The lock display's region (a point and a vector) the player pass hands to the scene light;
+  // false while it has none.
+  bool GetLockDisplayRegion(zylib::Vector4* pPoint, zylib::Vector4* pVector) const {
+    if (!m_bLockRegion) return false;
+    *pPoint = m_vLockRegionPoint;
+    *pVector = m_vLockRegionVector;
+    return true;
+  }
+  // Nothing gives the lock display a region yet (tests set one).
+  uint8_t m_bLockRegion = 0;
+  zylib::Vector4 m_vLockRegionPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+  zylib::Vector4 m_vLockRegionVector = {0.0f, 0.0f, 0.0f, 0.0f};
 
   // Object hooks.
   virtual void OnObjectRemoved(ORV::COrv7ObjBase* pObj);

@@ -52,8 +52,6 @@ public:
   // 9 the width before them over which things fade out.
   static constexpr int32_t kFadeClasses = 8;
   static constexpr int32_t kFadeWidthEntry = 9;
-  // 1: the scene constants bind the material texture for the opaque order (state record 9).
-  int32_t m_nSceneTextureSwitch = 0;
 };
 
 // Packed colours held in float entries keep their bits.

@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/math/Locator.h"
 #include "d3d9/d3d9.h"
+#include "d3d9/d3dx9math.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxFrontEnd.h"
@@ -21,11 +22,14 @@
 #include "engine/model/ModelRenderMode.h"
 #include "engine/model/TranslucentModelSet.h"
 #include "game/arms/ArmsLightManager.h"
+#include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/camera/CameraManager.h"
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
+#include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionModelSet.h"
 #include "game/mission/PlayMode.h"
@@ -47,6 +51,8 @@ namespace {
 constexpr DWORD kCmpGreater = 5;
 constexpr DWORD kFilterLinear = 2;
 constexpr DWORD kAddressClamp = 3;
+// The view the scene light's lock region is given for.
+constexpr int32_t kViewScene = 3;
 constexpr DWORD kAddressBorder = 4;
 constexpr uint32_t kProjectedTexture = 0x87000001u;
 constexpr uint32_t kActorProjected = 0x20000;  // the actor receives the projected texture
@@ -117,6 +123,16 @@ void Build(COrv7RenderPass* pPass, uint32_t nSlot, COrv7Obj_Renderer* pOwner, vo
   if (void* p = pPass->GetEvent(nSlot)) new (p) Event(pOwner, pfn);
 }
 
+// The map's texture-present flags of package items 4, 8 and 10 are the renderer's switches: a
+// further object texture (item 4's, the material texture), fog with the objects' use of
+// texture 0x04010118 (item 8's), the map-object lighting constants (item 10's).
+bool MapSwitch(int32_t nPackageItem) {
+  const int32_t n = nPackageItem - 4;
+  return g_pMap && n >= 0 && n < COrv7Map::kTextureSlots && g_pMap->m_abTexturePresent[n] != 0;
+}
+bool MapHasFog() { return MapSwitch(8); }
+bool MapHasParameters() { return MapSwitch(10); }
+
 // Whether class flags match the shadow map's receiver mask (1: 0x10000, 4: 0xF00000,
 // 2: 0xFF0E0000).
 bool MatchesReceiverClass(uint32_t f, int32_t nMask) {
@@ -160,6 +176,34 @@ int32_t ShadowCameraKind(void*) {
   return d ? d->GetCameraNumber() : -1;
 }
 
+int32_t ShadowControlKind(void*) {
+  const COrv7MissionControl* c = g_pMissionManager ? g_pMissionManager->GetMissionState()->GetMissionControl() : nullptr;
+  return c ? c->GetKind() : COrv7MissionControl::kKindNone;
+}
+
+bool ShadowHasCameraManager(void*) { return COrv7CameraManager::GetInstance() != nullptr; }
+
+COrv7ObjBase* CurrentPlayer() {
+  COrv7ObjManager* m = CurrentObjManager();
+  return m ? m->GetPlayerObj() : nullptr;
+}
+
+// The plane's altitude and its state bits 9 to 12.
+bool ShadowPlayerPlane(void*, float* pDistance, bool* pSpecial) {
+  const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(CurrentPlayer());
+  if (!p) return false;
+  *pDistance = p->m_fAltitude;
+  *pSpecial = (p->m_uState & 0x1E00u) != 0;
+  return true;
+}
+
+bool ShadowPlayerPosition(void*, zylib::Vector4* pPosition) {
+  const COrv7ObjBase* p = CurrentPlayer();
+  if (!p) return false;
+  *pPosition = p->GetPosition();
+  return true;
+}
+
 bool ShadowCameraAnchor(void*, zylib::Vector4* pOffset, zylib::Vector4* pAnchor) {
   COrv7CameraManager* c = COrv7CameraManager::GetInstance();
   if (!c) return false;
@@ -195,7 +239,14 @@ void COrv7Obj_Renderer::InstallShadowFocus(COrv7RenderPass* pPass) {
   h.pUser = this;
   h.pfnViewClass = ShadowViewClass;
   h.pfnCameraKind = ShadowCameraKind;
-  h.pfnControlKind = nullptr;  // no mission control kinds yet
+  h.pfnControlKind = ShadowControlKind;
+  h.pfnHasCameraManager = ShadowHasCameraManager;
+  h.pfnPlayerPlane = ShadowPlayerPlane;
+  h.pfnPlayerPosition = ShadowPlayerPosition;
+  // No source gives the aircraft's shadow ranges, the default fields of view or the zoom.
+  h.pfnAircraftRanges = nullptr;
+  h.pfnDefaultFov = nullptr;
+  h.pfnActiveZoom = nullptr;
   h.pfnCameraAnchor = ShadowCameraAnchor;
   h.pfnSubmitCasters = ShadowSubmitCasters;
   pShadow->Install(pPass);
@@ -505,6 +556,16 @@ void COrv7Obj_Renderer::DrawActor(COrv7Actor& actor, uint32_t, uint32_t uFlags, 
 
 void COrv7Obj_Renderer::DrawPlayerScene(COrv7ObjBase& player, uint32_t uTexture) {
   COrv7Actor* a = player.GetActor();
+  // The lock display's region goes to the light for view 3 while the player draws.
+  bool bRegion = false;
+  const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance();
+  if (MapHasFog() && pArms && !(a && a->m_nDrawMode == 1)) {
+    zylib::Vector4 point, vector;
+    if (pArms->GetLockDisplayRegion(&point, &vector)) {
+      COrv7Light::SetLockRegion(kViewScene, &point.x, &vector.x, 1.0f);
+      bRegion = true;
+    }
+  }
   SetSceneConstants(uTexture);
   if (a && !(a->m_uFlags & kActorHidden)) {
     BindMaterial(*a, uTexture);
@@ -514,6 +575,7 @@ void COrv7Obj_Renderer::DrawPlayerScene(COrv7ObjBase& player, uint32_t uTexture)
     DrawOne(*a, 0);
     if (a->m_nDrawMode != 2) DrawEquipment(player, 0);
   }
+  if (bRegion) COrv7Light::SetLockRegion(kViewScene, nullptr, nullptr, 1.0f);
   COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
 }
 
@@ -687,6 +749,12 @@ int32_t COrv7Obj_Renderer::DrawCasters(ECasterVariant eVariant, float fNear, flo
   const float fReach = eVariant == kMatrix ? 8.0f : 4.0f;
   QxModelSetDrawFlags(QxModelGetDrawFlags() | 0x100000);
   QX::Model::QueueModelRenderMode(3);
+  // The matrix variant draws under the split's matrix; the current matrix is given back after.
+  D3DXMATRIX saved;
+  if (pSplit) {
+    QxMatrixGet(&saved);
+    QxMatrixSet(reinterpret_cast<const D3DXMATRIX*>(pSplit));
+  }
   int32_t nDrawn = 0;
   int32_t nLastFlags = -2;
   ForEachObject([&](COrv7ObjBase& o) {
@@ -724,10 +792,10 @@ int32_t COrv7Obj_Renderer::DrawCasters(ECasterVariant eVariant, float fNear, flo
     }
     a->m_nShadowSlot = 1;
     if (m_pObserver) m_pObserver->OnDrawShadow(a);
-    (void)pSplit;
     a->DrawWithCompanions();
     ++nDrawn;
   });
+  if (pSplit) QxMatrixSet(&saved);
   QxDrawResetRenderFlags(2, 0.0f);
   QxModelSetDrawFlags(QxModelGetDrawFlags() & ~0x100000u);
   return nDrawn;
@@ -817,7 +885,7 @@ void COrv7Obj_Renderer::SetupShadowFocus(void* pSplit) {
 
 void COrv7Obj_Renderer::SetSceneConstants(uint32_t uTexture) {
   zylib::Vector4 anchor = {0.0f, 0.0f, 0.0f, 0.0f};
-  if (COrv7Map::Exists()) {
+  if (MapHasFog()) {
     COrv7Light::ApplyShaderParameters(m_nViewIndex, true);
     QxDrawPushStateRecord(8, kRenderTextureA, kQxOrderAll);
     float fog[4] = {};
@@ -825,7 +893,7 @@ void COrv7Obj_Renderer::SetSceneConstants(uint32_t uTexture) {
     if (pSet) pSet->GetFogColor(fog);
     SetConstant("ORV_vFogColor", fog[0], fog[1], fog[2], fog[3]);
     SetConstant("ORV_vCanopyParam", 5.0f, 3.0f, 0.3f, 0.0f);
-    if (pSet && pSet->m_nSceneTextureSwitch == 1) QxDrawPushStateRecord(9, uTexture, kQxOrderOpaque);
+    if (MapSwitch(4)) QxDrawPushStateRecord(9, uTexture, kQxOrderOpaque);
     SetConstant("ORV_vIBLParam", 1.0f, 0.3f, 5.0f, 1.0f);
     if (COrv7CameraManager::Exists()) {
       anchor = IsManager1() ? COrv7CameraSet::GetInstance().m_vOrigin
@@ -843,7 +911,7 @@ void COrv7Obj_Renderer::SetSceneConstants(uint32_t uTexture) {
 void COrv7Obj_Renderer::SetMapConstants() {
   COrv7MapSet* pSet = COrv7MapSet::GetInstance();
   const float* s2 = pSet ? pSet->GetParameterBlock(2, 1) : nullptr;
-  if (COrv7Map::Exists() && s2) {
+  if (MapHasParameters() && s2) {
     QxDrawPushCallbackOpaque(BindMapTexture, reinterpret_cast<void*>(static_cast<uintptr_t>(kMapTexture)));
     QxDrawResetFlagOverride();
     QxDrawSetForcedFlags(0x1000A);
@@ -852,14 +920,15 @@ void COrv7Obj_Renderer::SetMapConstants() {
     SetConstant("ORV_vMapParamPS", s2[191], s2[194], s2[197], s2[196]);
     SetConstant("ORV_vMapParam2PS", 0.0f, 0.0f, 0.0f, s2[200]);
     SetConstant("ORV_vMapParamVS", s2[190], 1.0f, 0.0f, 0.0f);
-    SetConstant("ORV_vMapPartsSpecularCol", s2[144], s2[145], s2[146], s2[147]);
+    SetConstant("ORV_vMapPartsSpecularCol", s2[148], s2[149], s2[150], s2[151]);
     SetConstant("ORV_vMapObjAmbCol", s2[152], s2[153], s2[154], s2[155]);
-    SetConstant("ORV_vMapObjDirCol", s2[148], s2[149], s2[150], s2[151]);
+    SetConstant("ORV_vMapObjDirCol", s2[156], s2[157], s2[158], s2[159]);
     SetConstant("ORV_vFogHeightParam", s2[182], s2[179], s2[181], s2[180]);
     const float fogHeight[4] = {s2[182], s2[179], s2[181], s2[180]};
     COrv7Light::SetFogHeightParameters(fogHeight);
   }
-  if (s2) QX::Model::SetAlphaReference(static_cast<uint32_t>(static_cast<int32_t>(s2[189])));
+  // The map environment's alpha reference (committed ocean entry 8, as the map parts take it).
+  if (pSet) QX::Model::SetAlphaReference(static_cast<uint32_t>(static_cast<int32_t>(pSet->GetOceanBlock(1)[8])));
 }
 
 void COrv7Obj_Renderer::SetAlphaTest(IDirect3DDevice9* pDevice, void* pOn) {

@@ -38,6 +38,15 @@ protected:
     EXPECT_EQ(d3d9sim::LiveObjects(), 0u);
   }
   static ITextureContext* Ctx(uint32_t id) { return QxTextureGetContext(id); }
+  // A 4 x 4 render-target context with its default-pool texture, held once.
+  static QX::Texture::TextureContextCommonXenon* MakeTarget(uint32_t id) {
+    QX::Texture::TextureContextCommonXenon* c = QxTextureGetManager()->CreateContext(id, D3DFMT_A8R8G8B8, 4, 4, 1, 0);
+    if (!c) return nullptr;
+    c->AddRef();
+    c->SetRenderTarget(1);
+    EXPECT_EQ(c->CreateRenderTarget(1), 0);
+    return c;
+  }
   static int32_t Refs(uint32_t id) {
     auto* p = dynamic_cast<QX::Texture::TextureContext*>(Ctx(id));
     return p ? p->GetRefCount() : -1;
@@ -381,12 +390,8 @@ TEST_F(TextureTest, PackGivenAsItsOwnBlockIsOnlyMarked) {
 }
 
 TEST_F(TextureTest, RenderTargetContextLocksThroughAReadBackCopy) {
-  QX::Texture::TextureContextCommonXenon* c =
-      QxTextureGetManager()->CreateContext(0x10000C00, D3DFMT_A8R8G8B8, 4, 4, 1, 0);
+  QX::Texture::TextureContextCommonXenon* c = MakeTarget(0x10000C00);
   ASSERT_NE(c, nullptr);
-  c->AddRef();
-  c->SetRenderTarget(1);
-  ASSERT_EQ(c->CreateRenderTarget(1), 0);
   void* pBits = nullptr;
   uint32_t nPitch = 0, nSize = 0;
   d3d9sim::ClearCalls();
@@ -402,6 +407,29 @@ TEST_F(TextureTest, RenderTargetContextLocksThroughAReadBackCopy) {
   EXPECT_EQ(d3d9sim::LiveResources(QxSystemGetDevice(), D3DPOOL_SYSTEMMEM), 0u);
   c->Release();
   EXPECT_EQ(QxTextureGetContext(0x10000C00), nullptr);
+}
+
+// What is written through a render target's read-back copy reaches the target; a lock and
+// unlock without writing leaves it as it was.
+TEST_F(TextureTest, RenderTargetLockWithoutWritingKeepsItsContents) {
+  QX::Texture::TextureContextCommonXenon* c = MakeTarget(0x10000C10);
+  ASSERT_NE(c, nullptr);
+  void* pBits = nullptr;
+  uint32_t nPitch = 0, nSize = 0;
+  ASSERT_EQ(c->LockLevel(0, 0, &pBits, &nPitch, &nSize), 0);
+  ASSERT_GE(nPitch, 16u);
+  for (uint32_t y = 0; y < 4; ++y)
+    for (uint32_t x = 0; x < 16; ++x) static_cast<uint8_t*>(pBits)[y * nPitch + x] = static_cast<uint8_t>(y * 16 + x + 1);
+  ASSERT_EQ(c->UnlockLevel(0, 0), 0);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(c->LockLevel(0, 0, &pBits, &nPitch, &nSize), 0);
+    for (uint32_t y = 0; y < 4; ++y)
+      for (uint32_t x = 0; x < 16; ++x)
+        ASSERT_EQ(static_cast<uint8_t*>(pBits)[y * nPitch + x], y * 16 + x + 1) << round << " " << x << "," << y;
+    ASSERT_EQ(c->UnlockLevel(0, 0), 0);
+    EXPECT_EQ(d3d9sim::LiveResources(QxSystemGetDevice(), D3DPOOL_SYSTEMMEM), 0u);
+  }
+  c->Release();
 }
 
 TEST_F(TextureTest, MipAndCubeContextsRefusePixelsAndLocks) {

@@ -10,19 +10,24 @@
 
 #include "app/InfoTables.h"
 #include "d3d9/d3d9.h"
+#include "d3d9/d3dx9math.h"
 #include "d3d9/sim.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
+#include "engine/model/ModelRenderMode.h"
 #include "engine/model/TranslucentModelSet.h"
+#include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipmentMissile.h"
 #include "game/arms/ObjEquipmentSpecial.h"
 #include "game/camera/CameraManager.h"
+#include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionModelSet.h"
@@ -258,6 +263,51 @@ TEST_F(ObjRendererTest, PlayType5SetsTheThreeActorSwitches) {
   COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 0;
 }
 
+// While the map has fog (its own item-8 texture) and the arms manager a lock display region, the
+// player pass lends the region to the light's view 3 and takes it back after; not in draw mode 1.
+TEST_F(ObjRendererTest, ThePlayerPassLendsTheLockRegionToTheLight) {
+  class RegionRecorder : public Recorder {
+  public:
+    void OnDrawActor(COrv7Actor* pActor, int32_t nKind) override {
+      Recorder::OnDrawActor(pActor, nKind);
+      fPoint = COrv7Light::GetLockRegionPoint(3)[0];
+    }
+    float fPoint = -1.0f;
+  } regions;
+  r.m_pObserver = &regions;
+  auto* player = new DrawablePlayer();
+  objects.emplace_back(player);
+  ASSERT_GE(m->RegisterObj(player, -5), 0);
+  m->SetPlayer(player);
+  m->RefreshSnapshot();
+  r.SortDrawList(false);
+  const bool bHadPass = COrv7RenderPass::GetInstance() != nullptr;
+  if (!bHadPass) COrv7RenderPass::Create();
+  COrv7Map::Create();
+  COrv7ArmsManager arms;
+  arms.m_bLockRegion = 1;
+  arms.m_vLockRegionPoint = {7.0f, 8.0f, 9.0f, 1.0f};
+  COrv7ArmsManager::SetInstance(&arms);
+  struct Case {
+    uint8_t bFog;
+    int32_t nDrawMode;
+    float fDuring;
+  } kCases[] = {{1, 0, 7.0f}, {0, 0, 0.0f}, {1, 1, 0.0f}};
+  for (const Case& c : kCases) {
+    g_pMap->m_abTexturePresent[8 - 4] = c.bFog;
+    player->actor.m_nDrawMode = c.nDrawMode;
+    regions.fPoint = -1.0f;
+    r.DrawList(true, false, 0, COrv7Obj_Renderer::FilterAll);
+    EXPECT_EQ(regions.fPoint, c.fDuring) << int(c.bFog) << " " << c.nDrawMode;
+    EXPECT_EQ(COrv7Light::GetLockRegionPoint(3)[0], 0.0f);
+  }
+  COrv7ArmsManager::SetInstance(nullptr);
+  COrv7Map::Destroy();
+  if (!bHadPass) COrv7RenderPass::Destroy();
+  m->SetPlayer(nullptr);
+  r.m_pObserver = &rec;
+}
+
 TEST_F(ObjRendererTest, FiltersPickTheDrawTypes) {
   Add(4)->actor.m_bFading = 1;
   Drawable* still = Add(4);
@@ -316,8 +366,11 @@ TEST_F(ObjRendererTest, RestoreTranslationWithoutMissionManagerDoesNothing) {
 // Shadow casters need a level-of-detail slot with a mesh set.
 class ObjRendererShadowTest : public ObjRendererTest {
 protected:
-  Drawable* Caster(float x) {
-    Drawable* d = Add();
+  template <class T = Drawable>
+  T* Caster(float x) {
+    auto* d = new T();
+    objects.emplace_back(d);
+    EXPECT_GE(m->RegisterObj(d, -5), 0);
     d->actor.m_apSlots[0] = &slots.emplace_back();
     d->actor.m_apSlots[0]->m_pMeshSet = &meshSet;
     d->actor.m_nChosenSlot = 0;
@@ -363,6 +416,57 @@ TEST_F(ObjRendererShadowTest, HiddenActorsCastOnlyWithTheCastAnywayFlag) {
   rec.shadows.clear();
   EXPECT_EQ(r.DrawShadowCasters(0, 0.0f, 5.0f, centre, 0.0f, 0, 0x1, 1), 1);
   EXPECT_EQ(rec.shadows[0], &hidden->actor);
+  Done();
+}
+
+// A caster at the origin or owned by the player is never culled by distance (only by its size);
+// the matrix variant draws under the split's matrix, without the size test, and drops
+// category 7 for kinds 2 and 3.
+TEST_F(ObjRendererShadowTest, OriginAndPlayerSkipTheDistanceTestAndTheMatrixVariantUsesTheSplit) {
+  Drawable* origin = Caster(0);
+  Drawable* far = Caster(200);
+  DrawablePlayer* player = Caster<DrawablePlayer>(200);
+  Drawable* tiny = Caster(0);
+  tiny->actor.m_vWorldSphere.w = 0.001f;
+  m->RefreshSnapshot();
+  const zylib::Vector4 centre = {0, 0, 0, 1};
+  EXPECT_EQ(r.DrawShadowCasters(0, 0.0f, 5.0f, centre, 0.0f, 0, 0x1, 1), 2);
+  ASSERT_EQ(rec.shadows.size(), 2u);
+  EXPECT_EQ(rec.shadows[0], &origin->actor);
+  EXPECT_EQ(rec.shadows[1], &player->actor);
+
+  // The matrix variant: far + 8r, no size test, the split matrix current while it draws.
+  class MatrixRecorder : public Recorder {
+  public:
+    void OnDrawShadow(COrv7Actor* pActor) override {
+      Recorder::OnDrawShadow(pActor);
+      D3DXMATRIX current;
+      QxMatrixGet(&current);
+      std::memcpy(&m, &current, sizeof(m));
+    }
+    zylib::Matrix44 m{};
+  } matrices;
+  r.m_pObserver = &matrices;
+  zylib::Matrix44 split{};
+  split.SetIdentity();
+  split.At(3, 0) = 7.0f;
+  zylib::Matrix44 before{};
+  before.SetIdentity();
+  QxMatrixSet(reinterpret_cast<const D3DXMATRIX*>(&before));
+  EXPECT_EQ(r.DrawShadowCastersMatrix(0, 0.0f, 5.0f, centre, 0.0f, split, 0, 0x1, 2), 3);
+  EXPECT_EQ(matrices.shadows.back(), &tiny->actor);
+  EXPECT_FLOAT_EQ(matrices.m.At(3, 0), 7.0f);
+  D3DXMATRIX current;
+  QxMatrixGet(&current);
+  zylib::Matrix44 after{};
+  std::memcpy(&after, &current, sizeof(after));
+  EXPECT_FLOAT_EQ(after.At(3, 0), 0.0f);
+  matrices.shadows.clear();
+  origin->m_nCategory = 7;
+  EXPECT_EQ(r.DrawShadowCastersMatrix(0, 0.0f, 5.0f, centre, 0.0f, split, 0, 0x1, 3), 2);
+  EXPECT_EQ(r.DrawShadowCastersMatrix(0, 0.0f, 5.0f, centre, 0.0f, split, 0, 0x1, 1), 3);
+  (void)far;
+  r.m_pObserver = &rec;
   Done();
 }
 
@@ -435,6 +539,62 @@ TEST_F(ObjRendererEngineTest, WithoutAMapTheCameraOriginIsZero) {
   r.SetSceneConstants(COrv7Obj_Renderer::kMaterialTexture);
   const float* out = QxShaderConstantValues(p);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], 0.0f) << i;
+}
+
+// The map constants read the committed result block: the map-part specular colour at 148, the
+// map-object ambient colour at 152 and direct colour at 156; only while the map has its own
+// texture of package item 10 (its lighting switch). The scene's fog values need item 8's.
+TEST_F(ObjRendererEngineTest, MapConstantsTakeTheMapColoursOfTheResultBlock) {
+  const bool bHadPass = COrv7RenderPass::GetInstance() != nullptr;
+  if (!bHadPass) COrv7RenderPass::Create();
+  const bool bHadSet = COrv7MapSet::GetInstance() != nullptr;
+  COrv7MapSet* set = bHadSet ? COrv7MapSet::GetInstance() : COrv7MapSet::Create();
+  COrv7Map::Create();
+  float* s2 = set->GetParameterBlock(2, 1);
+  for (int i = 144; i < 204; ++i) s2[i] = static_cast<float>(i);
+  const float zero[4] = {};
+  const struct {
+    const char* pszName;
+    float afWant[4];
+  } kCases[] = {
+      {"ORV_vMapPartsSpecularCol", {148, 149, 150, 151}},
+      {"ORV_vMapObjAmbCol", {152, 153, 154, 155}},
+      {"ORV_vMapObjDirCol", {156, 157, 158, 159}},
+      {"ORV_vMapParamVS", {190, 1, 0, 0}},
+      {"ORV_vMapParam2PS", {0, 0, 0, 200}},
+  };
+  std::vector<QxShaderConstantRecord*> records;
+  for (const auto& c : kCases) records.push_back(QxShaderRegisterConstant(c.pszName, zero, 4));
+  QxShaderConstantRecord* pCanopy = QxShaderRegisterConstant("ORV_vCanopyParam", zero, 4);
+  ASSERT_NE(pCanopy, nullptr);
+  COrv7Obj_Renderer r;
+  r.SetMapConstants();
+  r.SetSceneConstants(COrv7Obj_Renderer::kMaterialTexture);
+  for (size_t n = 0; n < records.size(); ++n) {
+    ASSERT_NE(records[n], nullptr) << kCases[n].pszName;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(QxShaderConstantValues(records[n])[i], 0.0f) << kCases[n].pszName;
+  }
+  EXPECT_EQ(QxShaderConstantValues(pCanopy)[0], 0.0f);
+  g_pMap->m_abTexturePresent[10 - 4] = 1;
+  g_pMap->m_abTexturePresent[8 - 4] = 1;
+  const float fOldRef = set->GetOceanBlock(1)[8];
+  set->GetOceanBlock(1)[8] = 64.5f;
+  r.SetMapConstants();
+  const uint32_t uRing = QX::Model::GetRenderParamRingIndex();
+  QX::Model::CommitRenderParams();
+  EXPECT_EQ(QX::Model::GetCommittedRenderParams(uRing)->nAlphaRef, 64u);
+  r.SetSceneConstants(COrv7Obj_Renderer::kMaterialTexture);
+  EXPECT_EQ(QxShaderConstantValues(pCanopy)[0], 5.0f);
+  for (size_t n = 0; n < records.size(); ++n) {
+    ASSERT_NE(records[n], nullptr) << kCases[n].pszName;
+    const float* out = QxShaderConstantValues(records[n]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], kCases[n].afWant[i]) << kCases[n].pszName << " " << i;
+  }
+  for (int i = 144; i < 204; ++i) s2[i] = 0.0f;
+  set->GetOceanBlock(1)[8] = fOldRef;
+  COrv7Map::Destroy();
+  if (!bHadSet) COrv7MapSet::Destroy();
+  if (!bHadPass) COrv7RenderPass::Destroy();
 }
 
 TEST_F(ObjRendererEngineTest, StateRecordsBindTheirTextureToTheirSampler) {
