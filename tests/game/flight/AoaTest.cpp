@@ -85,6 +85,19 @@ TEST_F(AoaTest, NoNpcNoEngineOrNoTimeChangesNothing) {
   EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.0f);
 }
 
+TEST_F(AoaTest, AZeroRateLimitGivesNoNaN) {
+  NpcFlightSpec still;  // every rate limit 0: both rotation rates 0
+  npc.m_pFlightEngine->SetSpec(&still);
+  aoa.m_fPitchLoad = aoa.m_fTurnLoad = 0.15f;
+  Tilt(0.3f, 0.3f);
+  aoa.Update(0.5f);
+  EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.05f);
+  EXPECT_FLOAT_EQ(aoa.m_fTurnLoad, 0.05f);
+  aoa.Update(0.5f);
+  EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.0f);
+  EXPECT_FLOAT_EQ(aoa.m_fTurnLoad, 0.0f);
+}
+
 // The aircraft's own component, stepped by its frame step from the pose its engine wrote.
 TEST_F(AoaTest, TheAircraftsFrameStepMeasuresItsNextPoseWhileInPlay) {
   COrv7Obj_AOA& own = npc.m_aoa;
