@@ -1,6 +1,7 @@
-// The AI aircraft as the flight engines and its DFM parts read it: its current main state, two of
-// its state objects and the answers of its pilot. The AI pilot is not built yet: no state machine
-// runs, so the current state is null and the pilot's answers are plain fields.
+// The AI aircraft as the flight engines and its DFM parts read it: its flight engine, its current
+// main state, two of its state objects and the answers of its pilot. The AI pilot is not built
+// yet: no state machine runs, so the current state is null and the pilot's answers are plain
+// fields.
 #pragma once
 #include <cstdint>
 
@@ -12,7 +13,7 @@
 namespace ORV {
 
 struct NpcFlightSpec;
-class COrv7FlightEngineBase;
+class COrv7FlightEngineNpc;
 
 class COrv7AircraftNpcState {
 public:
@@ -23,21 +24,54 @@ class COrv7AircraftNpcStateMoveWithObj : public COrv7AircraftNpcState {};
 
 class COrv7ObjAircraftNpc2 : public COrv7ObjAircraft {
 public:
-  COrv7ObjAircraftNpc2() {
-    m_nKind = kObjKindAircraftNpc2;
-    m_aoa.SetOwner(this);
-  }
+  // Makes the aircraft's flight engine. The flight library installs it (InstallFlightObjClasses);
+  // an aircraft made while none is installed has no engine and stays where it is placed.
+  using FlightEngineMaker = COrv7FlightEngineNpc* (*)();
+  static void SetFlightEngineMaker(FlightEngineMaker pfnMaker);
+  static FlightEngineMaker GetFlightEngineMaker();
 
-  // At every (re)spawn: the loads cleared; the flight path is the unit's, if it names one.
-  void Reset() override {
-    COrv7ObjAircraft::Reset();
-    m_aoa.Reset();
-    const void* pPath = nullptr;
-    int32_t nEntry = -1;
-    m_pFlightPath = GetUnitFlightPath(&pPath, &nEntry) ? pPath : nullptr;
-  }
-  // The AI pilot is not built: its frame step only measures the manoeuvring loads.
-  void UpdateLogic(float fDelta, int32_t /*nWord*/) override { m_aoa.UpdateFromMotion(fDelta); }
+  // Cruise speed (m/s) of an engine without a performance record.
+  static constexpr float kDefaultCruise = 166.66667f;
+  // Control bit 8: the aircraft holds still.
+  static constexpr uint32_t kControlHoldMovement = 0x100u;
+
+  COrv7ObjAircraftNpc2();
+  ~COrv7ObjAircraftNpc2() override;
+  COrv7ObjAircraftNpc2(const COrv7ObjAircraftNpc2&) = delete;
+  COrv7ObjAircraftNpc2& operator=(const COrv7ObjAircraftNpc2&) = delete;
+
+  // Gives the aircraft an engine (owned from now on, bound to this aircraft); the previous one
+  // is deleted.
+  void AdoptFlightEngine(COrv7FlightEngineNpc* pEngine);
+
+  // Base binding; with a flight component the engine takes the performance record, or the
+  // default record when the aircraft has none.
+  void BindComponents() override;
+  // At every (re)spawn: the engine reset to the cruise speed, the loads cleared; the flight path
+  // is the unit's, if it names one.
+  void Reset() override;
+  // The AI pilot is not built: the frame step holds the cruise speed, flies the engine one step
+  // (unless the movement is held) and measures the manoeuvring loads.
+  void UpdateLogic(float fDelta, int32_t nWord) override;
+  // The engine moves the aircraft: it is seeded from the current pose once after a reset, steps
+  // while the aircraft is in play, and its pose becomes the next pose.
+  virtual void UpdateFlightMotion(float fDelta);
+
+  float GetMoveSpeed() override;
+  void SetMoveSpeed(float fValue) override;
+  // The base's, then the engine's pose follows.
+  void SetNextPosition(const zylib::Vector4& v) override;
+  void Rotate(const zylib::Vector4& angles, bool bReset) override;
+  void SetNextMatrix(const zylib::Matrix34& m) override;
+  // To the engine's Update, SetBrakeInput and SetRollInput.
+  void ForwardToFlightA(float fValue) override;
+  void ForwardToFlightB(float fValue) override;
+  void ForwardToFlightC(float fValue) override;
+
+  // The engine's record's cruise speed in m/s; 166.66667 without an engine or a record.
+  float GetCruiseSpeed() const;
+  // Whether the engine's record marks a flat-turning aircraft.
+  bool IsFlatTurning() const;
 
   // The object as an AI aircraft (object kind 8); null otherwise.
   static const COrv7ObjAircraftNpc2* CastConst(const COrv7ObjBase* pObj) {
@@ -62,6 +96,8 @@ public:
   COrv7AircraftNpcStateAttackBack m_stateAttackBack;
   COrv7AircraftNpcStateMoveWithObj m_stateMoveWithObj;
   const COrv7AircraftNpcState* m_pCurrentState = nullptr;
+  // The aircraft's own performance record (null while its data give none; the engine then flies
+  // on the default record).
   const NpcFlightSpec* m_pSpec = nullptr;
   int32_t m_anSpecialState[2] = {0, 0};
   bool m_bFarFromMoveTarget = false;
@@ -71,9 +107,10 @@ public:
   int32_t m_nMainMode = 0;
   uint32_t m_uDfmRole = 0x1;  // bit 0 DFM allowed
   int32_t m_nRelativePathResets = 0;
-  // Its flight engine and its motion rotation (the pose rotation is the current locator's); the
-  // flight path it follows, if any.
-  COrv7FlightEngineBase* m_pFlightEngine = nullptr;
+  // Its flight engine (owned) and its motion rotation (the pose rotation is the current
+  // locator's); the flight path it follows, if any.
+  COrv7FlightEngineNpc* m_pFlightEngine = nullptr;
+  bool m_bEngineSeeded = false;
   zylib::Matrix34 m_mtxMotion = {};
   const void* m_pFlightPath = nullptr;
   COrv7Obj_AOA m_aoa;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/mission/MissionData.h"
+#include "game/object/ObjBase.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 
@@ -188,6 +189,18 @@ void SetBlendLevelRecord2(const SDfmBlendLevelRecord& record) { CopyBlend(&Data(
 void SetBlendArrayRecord0(const SDfmBlendLevelRecord& record) { CopyBlend(&Data().aBlend[kBlendArray], record); }
 
 uint32_t GetBlendLevelDataSize() { return sizeof(Data().aBlend); }
+
+const SDfmBlendLevelRecord& SelectDfmLevelData(COrv7ObjBase* pOwner) {
+  if (!pOwner) return GetBlendLevelRecord0();
+  const int32_t nLevel = GetDfmLevelIndex(pOwner);
+  if (nLevel == 19) return GetBlendLevelRecord(COrv7PlayMode::IsMissionRules() && COrv7PlayMode::IsOnline() ? 13 : 8);
+  if (nLevel == 11) return GetBlendLevelRecord(6);
+  if (pOwner->IsOnScriptedPath()) return GetBlendLevelRecord2();
+  // The NPC's relative path follower holds no path yet: its path's level is 0.
+  if (pOwner->IsNpcModeOneOrTwo()) return GetBlendLevelRecord(0);
+  if (!pOwner->IsOnPathFinal() && pOwner->IsOtherPlayer()) return GetBlendLevelRecord1();
+  return GetBlendLevelRecord0();
+}
 
 bool LoadTuningTable(const void* pData, uint32_t uSize) {
   if (!pData || uSize != sizeof(SDfmTuningTable)) return false;

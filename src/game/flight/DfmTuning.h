@@ -111,6 +111,12 @@ void SetBlendLevelRecord1(const SDfmBlendLevelRecord& record);
 void SetBlendLevelRecord2(const SDfmBlendLevelRecord& record);
 void SetBlendArrayRecord0(const SDfmBlendLevelRecord& record);
 uint32_t GetBlendLevelDataSize();
+// The blend record of a dogfight owner's level: level index 19 numbered record 13 in online
+// co-operative play, else 8; index 11 record 6; an owner on a scripted path the default record
+// (2), one in NPC path mode 1 or 2 the record its path names (none: numbered record 1); unless on
+// its path's final part another player's aircraft the player record (1); otherwise, and without
+// an owner, the fallback record (0).
+const SDfmBlendLevelRecord& SelectDfmLevelData(COrv7ObjBase* pOwner);
 
 // ---- Loaders of the mission's DFM data package items. Each is given the item's size; the first
 // three take exactly their image size, the last two at least their table size (the first bytes

@@ -47,6 +47,16 @@ public:
 
   COrv7ObjBase* GetOwner() const { return m_owner; }
 
+  // Towards a speed (m/s) with the strength as input: the speed cap at the target, then brake
+  // when above it or throttle when below; nothing at the target.
+  void HoldSpeed(float fStrength, float fTarget) {
+    if (m_speed == fTarget) return;
+    m_speedCapOn = 1.0f;
+    m_speedCap = fTarget;
+    if (fTarget < m_speed) SetBrakeInput(fStrength);
+    else SetThrottleInput(fStrength);
+  }
+
   zylib::Vector4 m_attitude;
   float m_speed;
   float m_pitchRate;

@@ -1,5 +1,7 @@
 #include "game/flight/UnitAircraftMaker.h"
 
+#include "game/ai/ObjAircraftNpc2.h"
+#include "game/flight/FlightEngineNpc.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
@@ -10,7 +12,12 @@
 
 namespace ORV {
 
+namespace {
+COrv7FlightEngineNpc* MakeNpcFlightEngine() { return new COrv7FlightEngineNpc(); }
+}  // namespace
+
 void InstallFlightObjClasses() {
+  COrv7ObjAircraftNpc2::SetFlightEngineMaker(&MakeNpcFlightEngine);
   COrv7Obj_Factory::InstallClass<COrv7ObjPlayerPlane>(COrv7Obj_Factory::kClassPlayerPlane);
   COrv7Obj_Factory::InstallClass<COrv7ObjPlayerHeli>(COrv7Obj_Factory::kClassPlayerHeli);
   COrv7Obj_Factory::InstallClass<COrv7ObjPlayerGunnerHeli>(COrv7Obj_Factory::kClassPlayerGunnerHeli);

@@ -6,7 +6,8 @@ namespace ORV {
 
 class COrv7ObjBase;
 
-// Installs the player classes this library builds in the object factory (again is harmless).
+// Installs the player classes this library builds in the object factory and the AI aircraft's
+// flight engine maker (again is harmless).
 void InstallFlightObjClasses();
 
 // kUnitAircraftLocalPlayer: a new player object from the object factory, its class by the

@@ -5,8 +5,7 @@
 
 #include "core/math/Matrix.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/ai/NpcFlightSpec.h"
-#include "game/flight/FlightEngineBase.h"
+#include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfm.h"
 
 namespace ORV {
@@ -45,7 +44,7 @@ void COrv7Obj_AOA::UpdateFromMotion(float fDelta) {
   if (!p) return;
   p->m_mtxMotion = p->m_next.GetMatrix();
   if (p->m_life.m_uFlags & COrv7Obj_Life::kDeadMask) return;
-  if (p->m_pSpec && (p->m_pSpec->uFlags & NpcFlightSpec::kFlatYaw)) return;
+  if (p->IsFlatTurning()) return;
   if (const COrv7Obj_Dfm* pDfm = p->GetDfm(); pDfm && (pDfm->m_uFlags & 0x40u)) return;
   Update(fDelta);
 }

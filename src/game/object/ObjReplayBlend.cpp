@@ -16,7 +16,7 @@ namespace {
 constexpr float kTiny = 1.0f / 65536.0f;
 constexpr float kDegree = 0.017453292f;
 
-// Positions of the level record (byte offset / 4).
+// Positions of the blend level record (byte offset / 4).
 constexpr int32_t kWeightsDefault = 18;
 constexpr int32_t kWeightsFarAssist = 24;
 constexpr int32_t kWeightsNear = 30;
@@ -44,7 +44,7 @@ float Elapsed(const Util::CTimer& t) {
   return std::clamp(1.0f - t.GetTime() / total, 0.0f, 1.0f);
 }
 
-float Scale(const SDfmLevelRecord& r, float a, int32_t nPositive, int32_t nNegative) {
+float Scale(const SDfmBlendLevelRecord& r, float a, int32_t nPositive, int32_t nNegative) {
   if (a == 0.0f) return 1.0f;
   const float f = r.Get(a < 0.0f ? nNegative : nPositive);
   return (f - 1.0f) * std::fabs(a) + 1.0f;
@@ -72,7 +72,7 @@ void COrv7Obj_ReplayBlend::Start(float fPositionWeight, float fStartFactor, floa
   if (fIntro > 0.0f) m_introTimer.Start(fIntro, 1);
 }
 
-const SDfmLevelRecord& COrv7Obj_ReplayBlend::Level() const { return GetDfmTuning(m_pOwner); }
+const SDfmBlendLevelRecord& COrv7Obj_ReplayBlend::Level() const { return SelectDfmLevelData(m_pOwner); }
 
 float COrv7Obj_ReplayBlend::GetAngleStep() const { return Level().Get(kAngleStep) * kDegree; }
 
@@ -93,7 +93,7 @@ float COrv7Obj_ReplayBlend::GetAngleScaleB(float fAngle) const {
 
 void COrv7Obj_ReplayBlend::PickWeights(const COrv7ObjBase* pTarget, float fAngle, float* pPosition,
                                        float* pSecond) const {
-  const SDfmLevelRecord& r = Level();
+  const SDfmBlendLevelRecord& r = Level();
   int32_t nFirst = kWeightsDefault;
   if (pTarget && m_pOwner) {
     const zylib::Vector4& a = m_pOwner->GetPosition();
@@ -129,7 +129,7 @@ int32_t COrv7Obj_ReplayBlend::Update(float fDelta, float fLookBehind) {
     fPosition *= GetAngleScaleA(a);
     fSecond *= GetAngleScaleB(a);
   }
-  const SDfmLevelRecord* pLevel = &Level();
+  const SDfmBlendLevelRecord* pLevel = &Level();
   if (pLevel != m_pLevel) {
     const float fDuration = SelectMissionVariant(GetDfmTuningTable())[kVariantChangeDuration];
     m_changeTimer.Start(fDuration, fDuration > 0.0f);

@@ -10,7 +10,7 @@
 namespace ORV {
 
 class COrv7ObjBase;
-struct SDfmLevelRecord;
+struct SDfmBlendLevelRecord;
 
 class COrv7Obj_ReplayBlend {
 public:
@@ -44,12 +44,13 @@ public:
   float m_fStartFactor = 1.0f;
   Util::CTimer m_introTimer;
   Util::CTimer m_changeTimer;
-  const SDfmLevelRecord* m_pLevel = nullptr;
+  const SDfmBlendLevelRecord* m_pLevel = nullptr;
   float m_fFromPositionWeight = 1.0f;
   float m_fFromSecondWeight = 1.0f;
 
 private:
-  const SDfmLevelRecord& Level() const;
+  // The blend record of the owner's level.
+  const SDfmBlendLevelRecord& Level() const;
   // The six weights of the owner's case, piecewise linear in the angle.
   void PickWeights(const COrv7ObjBase* pTarget, float fAngle, float* pPosition, float* pSecond) const;
 };

@@ -5,23 +5,22 @@
 
 #include "game/ai/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/flight/FlightEngineBase.h"
+#include "game/flight/FlightEngineNpc.h"
 #include "game/object/ObjAOA.h"
 
 namespace {
 
 using namespace ORV;
 
-struct Engine : COrv7FlightEngineBase {
-  float GetRotRate0() override { return 2.0f; }
-  float GetRotRate1() override { return 4.0f; }
-  float GetRotRate2() override { return 1.0f; }
-};
-
 class AoaTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    npc.m_pFlightEngine = &engine;
+    // Rate limits 1 and 2: the engine's first two rotation rates are 2 and 4.
+    spec.fPitchRateLimit = 1.0f;
+    spec.fRollRateLimit = 2.0f;
+    spec.fYawRateLimit = 0.5f;
+    npc.AdoptFlightEngine(new COrv7FlightEngineNpc());
+    npc.m_pFlightEngine->SetSpec(&spec);
     npc.m_current.m_mtxRotation.SetIdentity();
     npc.m_mtxMotion.SetIdentity();
     aoa.SetOwner(&npc);
@@ -30,7 +29,7 @@ protected:
   void Tilt(float fPitch, float fTurn) {
     npc.m_mtxMotion.row[1] = {std::sin(fTurn), std::cos(fPitch) * std::cos(fTurn), std::sin(fPitch), 0.0f};
   }
-  Engine engine;
+  NpcFlightSpec spec;
   COrv7ObjAircraftNpc2 npc;
   COrv7Obj_AOA aoa;
 };
@@ -75,7 +74,7 @@ TEST_F(AoaTest, NoNpcNoEngineOrNoTimeChangesNothing) {
   Tilt(0.5f, 0.0f);
   aoa.Update(0.0f);
   EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.5f);
-  npc.m_pFlightEngine = nullptr;
+  npc.AdoptFlightEngine(nullptr);
   aoa.Update(0.5f);
   EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.5f);
   COrv7ObjBase other;
@@ -86,24 +85,41 @@ TEST_F(AoaTest, NoNpcNoEngineOrNoTimeChangesNothing) {
   EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.0f);
 }
 
-// The aircraft's own component, stepped by its frame step from the pose its motion source wrote.
+TEST_F(AoaTest, AZeroRateLimitGivesNoNaN) {
+  NpcFlightSpec still;  // every rate limit 0: both rotation rates 0
+  npc.m_pFlightEngine->SetSpec(&still);
+  aoa.m_fPitchLoad = aoa.m_fTurnLoad = 0.15f;
+  Tilt(0.3f, 0.3f);
+  aoa.Update(0.5f);
+  EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.05f);
+  EXPECT_FLOAT_EQ(aoa.m_fTurnLoad, 0.05f);
+  aoa.Update(0.5f);
+  EXPECT_FLOAT_EQ(aoa.m_fPitchLoad, 0.0f);
+  EXPECT_FLOAT_EQ(aoa.m_fTurnLoad, 0.0f);
+}
+
+// The aircraft's own component, stepped by its frame step from the pose its engine wrote.
 TEST_F(AoaTest, TheAircraftsFrameStepMeasuresItsNextPoseWhileInPlay) {
   COrv7Obj_AOA& own = npc.m_aoa;
   EXPECT_EQ(own.m_pOwner, &npc);
-  // Pitching up by 0.025 rad over 0.5 s: rate 0.05 over the limit 2.
-  npc.m_next.m_mtxRotation.SetIdentity();
-  npc.m_next.m_mtxRotation.row[1] = {0.0f, std::cos(0.025f), std::sin(0.025f), 0.0f};
+  COrv7FlightEngineNpc& engine = *npc.m_pFlightEngine;
+  // A pitch rate the engine keeps (x 0.8 a step without input) turns the next pose: the motion
+  // rotation is the engine's, and the load follows the rate over the limit 2.
+  npc.m_current.m_vPosition = {0.0f, 500.0f, 0.0f, 1.0f};
+  engine.m_pitchRate = 0.0625f;
   npc.UpdateLogic(0.5f, 0);
-  EXPECT_FLOAT_EQ(npc.m_mtxMotion.row[1].z, std::sin(0.025f));
+  EXPECT_FLOAT_EQ(npc.m_mtxMotion.row[1].z, engine.m_pose.m_mtxRotation.row[1].z);
+  EXPECT_FLOAT_EQ(npc.m_next.m_mtxRotation.row[1].z, engine.m_pose.m_mtxRotation.row[1].z);
+  EXPECT_NEAR(std::fabs(npc.m_mtxMotion.row[1].z), std::sin(0.025f), 1e-6f);
   EXPECT_NEAR(own.m_fPitchLoad, 0.05f, 1e-6f);
-  // Flat-turning aircraft and aircraft out of play keep their loads.
+  // Flat-turning aircraft (the engine's record) and aircraft out of play keep their loads.
   own.m_fPitchLoad = 0.5f;
-  NpcFlightSpec flat;
+  NpcFlightSpec flat = spec;
   flat.uFlags = NpcFlightSpec::kFlatYaw;
-  npc.m_pSpec = &flat;
+  engine.SetSpec(&flat);
   npc.UpdateLogic(0.5f, 0);
   EXPECT_FLOAT_EQ(own.m_fPitchLoad, 0.5f);
-  npc.m_pSpec = nullptr;
+  engine.SetSpec(&spec);
   npc.m_life.m_uFlags |= COrv7Obj_Life::kDead;
   npc.UpdateLogic(0.5f, 0);
   EXPECT_FLOAT_EQ(own.m_fPitchLoad, 0.5f);

@@ -51,8 +51,9 @@ protected:
     plane->m_current.m_vPosition = plane->m_next.m_vPosition = {0.0f, 1000.0f, 0.0f, 1.0f};
     Place(0.0f, 300.0f);
     plane->m_lockon.m_target.Set(target.get());
-    // Level record 0 (no mission data): angle step 10 degrees, near within 1000, no angle scale.
-    SDfmLevelRecord r = GetDfmLevelRecord(0);
+    // The fallback blend record (the player's, no mission data): angle step 10 degrees, near
+    // within 1000, no angle scale.
+    SDfmBlendLevelRecord r = GetBlendLevelRecord0();
     const float sets[4][6] = {{1.0f, 0.6f, 0.2f, 0.9f, 0.5f, 0.1f},    // default
                               {0.8f, 0.4f, 0.0f, 0.7f, 0.3f, 0.0f},    // far, assist
                               {0.5f, 0.3f, 0.1f, 0.4f, 0.2f, 0.05f},   // near, no assist
@@ -62,7 +63,7 @@ protected:
     r.af[41] = 10.0f;
     r.af[42] = 1000.0f;
     for (int32_t i = 43; i < 47; ++i) r.af[i] = 1.0f;
-    SetDfmLevelRecord(r, 0);
+    SetBlendLevelRecord0(r);
     At(0.0f);
     recorder.RecordObject(target.get(), 1);
     At(1.0f);
@@ -86,7 +87,7 @@ protected:
   }
   // The blend's weights with the level record already taken (no change blend).
   void Weights(float* pPosition, float* pSecond) {
-    blend.m_pLevel = &GetDfmTuning(plane.get());
+    blend.m_pLevel = &SelectDfmLevelData(plane.get());
     ASSERT_EQ(blend.Update(0.0f, 0.0f), 1);
     *pPosition = blend.m_fPositionWeight;
     *pSecond = blend.m_fSecondWeight;
@@ -107,6 +108,21 @@ TEST_F(ChaseTest, BlendResetAndAngleSteps) {
   EXPECT_FLOAT_EQ(blend.GetAngleStep2(), 20.0f * kDeg);
   EXPECT_FLOAT_EQ(blend.GetIntroFactor(), 1.0f);
   EXPECT_FLOAT_EQ(blend.GetChangeFraction(), 1.0f);
+}
+
+TEST_F(ChaseTest, TheBlendReadsTheOwnersBlendRecordNotItsDfmLevelRecord) {
+  ResetDfmTablesForTest();
+  EXPECT_FLOAT_EQ(blend.GetAngleStep(), 10.0f * kDeg);
+  EXPECT_FLOAT_EQ(blend.GetAngleScaleA(1.0f), 0.2f);
+  SDfmLevelRecord r = GetDfmLevelRecord(0);
+  r.af[41] = 45.0f;
+  SetDfmLevelRecord(r, 0);
+  EXPECT_FLOAT_EQ(blend.GetAngleStep(), 10.0f * kDeg);
+  // The target 300 away lies beyond the near distance 200: the far set's weights at angle 0.
+  float p = 0.0f, s = 0.0f;
+  Weights(&p, &s);
+  EXPECT_NEAR(p, 0.5f, 1e-6f);
+  EXPECT_NEAR(s, 0.0f, 1e-6f);
 }
 
 TEST_F(ChaseTest, BlendWeightsArePiecewiseInTheAngleAndPickedByDistanceAndAssist) {
@@ -138,7 +154,7 @@ TEST_F(ChaseTest, BlendWeightsArePiecewiseInTheAngleAndPickedByDistanceAndAssist
 
 TEST_F(ChaseTest, IntroOfTwoSecondsFromOneFifthAtOneSecondIsSixTenths) {
   blend.Start(1.0f, 0.2f, 2.0f);
-  blend.m_pLevel = &GetDfmTuning(plane.get());
+  blend.m_pLevel = &SelectDfmLevelData(plane.get());
   ASSERT_EQ(blend.Update(0.5f, 0.0f), 1);
   ASSERT_EQ(blend.Update(0.5f, 0.0f), 1);
   EXPECT_FLOAT_EQ(blend.GetIntroFactor(), 0.6f);
@@ -191,9 +207,9 @@ TEST_F(ChaseTest, BlendPlacesTheOwnerBetweenItsNextPoseAndTheRecording) {
 }
 
 TEST_F(ChaseTest, AZeroAngleStepGivesNoNaN) {
-  SDfmLevelRecord r = GetDfmLevelRecord(0);
+  SDfmBlendLevelRecord r = GetBlendLevelRecord0();
   r.af[41] = 0.0f;
-  SetDfmLevelRecord(r, 0);
+  SetBlendLevelRecord0(r);
   for (float yaw : {0.0f, 5.0f}) {
     Place(yaw, 300.0f);
     float p = 0.0f, s = 0.0f;
@@ -203,10 +219,10 @@ TEST_F(ChaseTest, AZeroAngleStepGivesNoNaN) {
 }
 
 TEST_F(ChaseTest, AngleScalesGrowWithTheAngle) {
-  SDfmLevelRecord r = GetDfmLevelRecord(0);
+  SDfmBlendLevelRecord r = GetBlendLevelRecord0();
   r.af[43] = 2.0f;
   r.af[45] = 0.5f;
-  SetDfmLevelRecord(r, 0);
+  SetBlendLevelRecord0(r);
   EXPECT_FLOAT_EQ(blend.GetAngleScaleA(0.0f), 1.0f);
   EXPECT_FLOAT_EQ(blend.GetAngleScaleA(0.5f), 1.5f);
   EXPECT_FLOAT_EQ(blend.GetAngleScaleB(0.5f), 0.75f);

@@ -116,6 +116,61 @@ TEST_F(DfmTuningTest, BlendRecordsOutsideOneToFifteenGiveArrayRecordOne) {
   EXPECT_EQ(GetBlendLevelRecord1().af[0], 1.0f);
 }
 
+// An owner answering the path and player queries as set.
+struct PathOwner : COrv7ObjBase {
+  bool bScripted = false, bNpcMode = false, bFinal = false, bOther = false;
+  bool IsOnScriptedPath() override { return bScripted; }
+  bool IsNpcModeOneOrTwo() override { return bNpcMode; }
+  bool IsOnPathFinal() override { return bFinal; }
+  bool IsOtherPlayer() const override { return bOther; }
+};
+
+TEST_F(DfmTuningTest, TheLevelDataOfAnOwnerIsABlendRecordByLevelPathAndPlayer) {
+  PathOwner o;
+  EXPECT_EQ(&SelectDfmLevelData(nullptr), &GetBlendLevelRecord0());
+  EXPECT_EQ(&SelectDfmLevelData(&o), &GetBlendLevelRecord0());
+  const struct {
+    bool bScripted, bNpcMode, bFinal, bOther;
+    const SDfmBlendLevelRecord* pWant;
+  } rows[] = {
+      {true, true, false, true, &GetBlendLevelRecord2()},    // scripted path first
+      {false, true, false, true, &GetBlendLevelRecord(1)},   // NPC path mode: its path names none
+      {false, false, false, true, &GetBlendLevelRecord1()},  // another player: the player record
+      {false, false, true, true, &GetBlendLevelRecord0()},   // ... but not on its path's final part
+  };
+  for (const auto& r : rows) {
+    o.bScripted = r.bScripted;
+    o.bNpcMode = r.bNpcMode;
+    o.bFinal = r.bFinal;
+    o.bOther = r.bOther;
+    EXPECT_EQ(&SelectDfmLevelData(&o), r.pWant) << r.bScripted << r.bNpcMode << r.bFinal << r.bOther;
+  }
+  // Level indices 19 and 11 win over the path: 19 takes record 13 in online co-operative play,
+  // else 8; 11 takes record 6.
+  FixedLevel data;
+  COrv7MissionData::SetInstance(&data);
+  o.bScripted = true;
+  data.nIndex = 19;
+  COrv7PlayMode::Set(true, true, false);
+  EXPECT_EQ(&SelectDfmLevelData(&o), &GetBlendLevelRecord(8));
+  COrv7PlayMode::Set(true, true, true);
+  EXPECT_EQ(&SelectDfmLevelData(&o), &GetBlendLevelRecord(13));
+  data.nIndex = 11;
+  EXPECT_EQ(&SelectDfmLevelData(&o), &GetBlendLevelRecord(6));
+  data.nIndex = 5;
+  EXPECT_EQ(&SelectDfmLevelData(&o), &GetBlendLevelRecord2());
+  // The blend record's replay-blend block: the four weight groups, the angle step 10 degrees,
+  // the near distance 200 and the angle factors.
+  const SDfmBlendLevelRecord& b = SelectDfmLevelData(nullptr);
+  const float group[6] = {0.5f, 0.7f, 1.0f, 0.0f, 0.05f, 0.2f};
+  for (int32_t g = 0; g < 4; ++g)
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(b.Get(18 + 6 * g + i), group[i]) << g << i;
+  EXPECT_EQ(b.Get(42), 10.0f);
+  EXPECT_EQ(b.Get(43), 200.0f);
+  EXPECT_EQ(b.Get(44), 0.2f);
+  EXPECT_EQ(b.Get(47), 1.5f);
+}
+
 TEST_F(DfmTuningTest, SelectorsFollowThePlayAndTheDifficulty) {
   const SDfmTuningTable& t = GetDfmTuningTable();
   struct Case {
