@@ -638,6 +638,81 @@ TEST_F(OnlineDfmPlayerTest, JoiningAWingmansAirStrikePlacesThePlayerBehindItsPoi
   m->UnregisterObj(wingman.get(), 32);
 }
 
+TEST_F(OnlineDfmPlayerTest, AGrantedRescueStartsTheApproachBehindTheWingmansChaser) {
+  // The wingman escapes from an enemy bot flying along +x at 200 m/s.
+  auto wingman = std::make_unique<OtherPlane>();
+  auto enemy = std::make_unique<EnemyBot>();
+  COrv7Obj_Online wingmanOnline;
+  m->RegisterObj(wingman.get(), 32);
+  m->RegisterObj(enemy.get(), 33);
+  m->m_apMembers[2] = wingman.get();
+  wingman->m_pOnline = &wingmanOnline;
+  wingmanOnline.m_nMemberIndex = 2;
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (int32_t n : {1, 2}) {
+    info.GetRecord(n)->nPresent = 1;
+    info.GetRecord(n)->nTeam = 1;
+  }
+  wingman->m_current.m_vPosition = {1500.0f, 1000.0f, 0.0f, 1.0f};
+  wingman->dfm.m_uFlags |= COrv7Obj_Dfm::kEscape;
+  wingman->dfm.AddPursuer(enemy.get());
+  enemy->m_current.m_vPosition = {1000.0f, 1200.0f, 0.0f, 1.0f};
+  enemy->m_vVelocity = {200.0f, 0.0f, 0.0f, 0.0f};
+  plane->m_uState |= COrv7ObjBase::kActive;
+  plane->m_lockon.m_target.Set(enemy.get());
+  const SDfmSupport& r = part().m_support[0];
+  auto Tick = [&] {
+    At(Now() + kDt);
+    dfm().Update(kDt);
+  };
+  // The ready state finds the wingman, then asks the host for the rescue in slot 1.
+  Tick();
+  ASSERT_EQ(r.nState, SDfmSupport::kWingmanChased);
+  EXPECT_TRUE(r.hOther.IsObject(enemy.get()));
+  Tick();
+  ASSERT_EQ(Count(Part::kKindRescue), 1);
+  EXPECT_EQ(r.nState, SDfmSupport::kRescueRequested);
+  // Not granted yet: no start.
+  EXPECT_FALSE(part().MarkSupportStart(0));
+  EXPECT_EQ(part().m_nActiveSupport, -1);
+  Give(Answer(Part::kCodeRescue, part().m_slots[1].request.fRequestTime, 1));
+  ASSERT_EQ(r.nState, SDfmSupport::kRescueGranted);
+  ASSERT_TRUE(part().MarkSupportStart(0));
+  EXPECT_EQ(part().m_nActiveSupport, 0);
+  // The next ready tick takes the support entry: the approach starts 300 behind the chaser.
+  Tick();
+  EXPECT_TRUE(dfm().IsIn(&COrv7Obj_DfmPlayer::StateApproach));
+  EXPECT_EQ(plane->GetTarget(), enemy.get());
+  EXPECT_TRUE(dfm().m_hStartTarget.IsObject(enemy.get()));
+  EXPECT_EQ(dfm().m_uFlags & (Part::kStartRescue | Part::kStartAimed), Part::kStartRescue | Part::kStartAimed);
+  EXPECT_FLOAT_EQ(plane->GetPosition().x, 700.0f);
+  EXPECT_FLOAT_EQ(plane->GetPosition().y, 1200.0f);
+  EXPECT_NEAR(plane->m_vVelocity.x, 166.66667f, 1e-3f);
+  EXPECT_EQ(part().m_nActiveSupport, -1);
+
+  info.Clear();
+  wingman->m_pOnline = nullptr;
+  m->m_apMembers[2] = nullptr;
+  m->UnregisterObj(wingman.get(), 32);
+  m->UnregisterObj(enemy.get(), 33);
+}
+
+TEST_F(OnlineDfmPlayerTest, ASupportEntryWhoseAircraftIsGoneIsDropped) {
+  auto enemy = std::make_unique<EnemyBot>();
+  m->RegisterObj(enemy.get(), 33);
+  plane->m_lockon.m_target.Set(other.get());
+  part().m_support[1].nState = SDfmSupport::kChaseGranted;
+  part().m_support[1].hOther.Set(enemy.get());
+  ASSERT_TRUE(part().MarkSupportStart(1));
+  m->UnregisterObj(enemy.get(), 33);
+  At(Now() + kDt);
+  dfm().Update(kDt);
+  EXPECT_TRUE(dfm().IsIn(&COrv7Obj_DfmPlayer::StateReady));
+  EXPECT_EQ(part().m_nActiveSupport, -1);
+  EXPECT_EQ(dfm().m_hStartTarget.Get(), nullptr);
+  EXPECT_EQ(plane->GetTarget(), other.get());
+}
+
 TEST_F(OnlineDfmPlayerTest, ThePlayerIsInItsAirStrikeRunWhileTheRunBitsAreSet) {
   EXPECT_FALSE(plane->IsInDfm());
   for (uint32_t uBit : {uint32_t(COrv7Obj_Asm::kContainerRun), uint32_t(COrv7Obj_Asm::kFreeRun)}) {
