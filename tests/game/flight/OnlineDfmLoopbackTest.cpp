@@ -23,11 +23,13 @@
 #include "game/mission/MissionOnlineDfmEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
+#include "game/unit/UnitKinds.h"
 
 namespace {
 
@@ -566,6 +568,26 @@ TEST_F(OnlineDfmLoopbackTest, AClientsRescueOfAWingmanIsGrantedByTheHostAndStart
   AsHost();
   host.m_apMembers[kOtherMember] = nullptr;
   host.UnregisterObj(wingmanOnHost.get(), 32);
+  AsClient();
+}
+
+TEST_F(OnlineDfmLoopbackTest, TheUnitControlFlagsGiveABotsDfmItsOnlinePartOnlyOnTheHost) {
+  COrv7UnitPlayer unit;
+  struct Case {
+    bool bHost, bBot, bOnlinePart;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    if (c.bHost) AsHost();
+    else AsClient();
+    std::unique_ptr<COrv7ObjOtherPlayerPlane> p =
+        c.bBot ? std::make_unique<COrv7ObjOnlineBotAircraft>() : std::make_unique<COrv7ObjOtherPlayerPlane>();
+    p->Setup();
+    ASSERT_NE(p->GetDfm(), nullptr);
+    COrv7Obj_Factory::ApplyUnitControlFlags(p.get(), &unit);
+    COrv7Obj_OnlineDfm* pPart = p->GetDfm()->GetOnlineDfmB();
+    EXPECT_EQ(pPart != nullptr, c.bOnlinePart) << c.bHost << c.bBot;
+    if (pPart) EXPECT_EQ(pPart->m_pOwner, p.get());
+  }
   AsClient();
 }
 
