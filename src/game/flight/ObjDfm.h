@@ -63,7 +63,8 @@ public:
   // Seconds a lost target stays blocked; the base gives 0.
   virtual float GetEntryValue() { return 0.0f; }
   virtual void SetOwner(COrv7ObjBase* pOwner);
-  virtual void SetupOnline(int32_t /*nValue*/) {}
+  // Online: the object the component's online part (if any) is made for.
+  virtual void SetupOnline(COrv7ObjBase* /*pAircraft*/) {}
   virtual void Reset();
   virtual int32_t AddPursuer(COrv7ObjBase* pAircraft);
   virtual void OnCircle() {}

@@ -148,12 +148,11 @@ void COrv7Obj_DfmNpc::SetOwner(COrv7ObjBase* pOwner) {
   m_pCircle->Reset();
 }
 
-void COrv7Obj_DfmNpc::SetupOnline(int32_t nValue) {
-  if (!COrv7PlayMode::HasAuthority() || !m_pOwner || !m_pOwner->IsBotOrAutoPilot()) return;
+void COrv7Obj_DfmNpc::SetupOnline(COrv7ObjBase* pAircraft) {
+  if (!COrv7PlayMode::HasAuthority() || !pAircraft || !pAircraft->IsBotOrAutoPilot()) return;
   delete m_pOnline;
   m_pOnline = new COrv7Obj_OnlineDfmNpc();
-  m_pOnline->SetOwner(m_pOwner);
-  m_pOnline->SetValue(nValue);
+  m_pOnline->SetOwner(pAircraft);
 }
 
 void COrv7Obj_DfmNpc::Reset() {

@@ -56,7 +56,9 @@ public:
   int32_t GetTargetStatus() override;
   float GetEntryValue() override;
   void SetOwner(COrv7ObjBase* pOwner) override;
-  void SetupOnline(int32_t nValue) override;
+  // With authority, for a bot or auto-piloted aircraft: makes the online part (a new one each call)
+  // with the aircraft as its owner.
+  void SetupOnline(COrv7ObjBase* pAircraft) override;
   void Reset() override;
   void RequestManeuver(int32_t nKind) override;
   void OnManeuverStarted(COrv7ObjBase* pAircraft, const int32_t* pnKind) override;

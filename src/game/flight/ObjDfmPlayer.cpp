@@ -656,6 +656,8 @@ State COrv7Obj_DfmPlayer::StateReady(int32_t e, int32_t) {
       return parent;
   }
   m_entryCooldown.Update(m_fFrameTime);
+  // Online, the wingman-support detection runs while the player is ready.
+  if (COrv7PlayMode::IsOnline()) m_online.UpdateSupport();
   COrv7ObjBase* t = m_pOwner ? m_pOwner->GetTarget() : nullptr;
   const COrv7Obj_Dfm* td = t ? t->GetDfm() : nullptr;
   if (!t || t != m_pEntryTarget || !td || (td->m_uFlags & (kEngaged | kAttack | kManeuver))) {
@@ -679,9 +681,17 @@ State COrv7Obj_DfmPlayer::StateReady(int32_t e, int32_t) {
     pressed = true;
   }
   const bool bAutoIdle = m_autoMove.GetState() == 0;
-  if ((((IsEntryReady() && permit) || (m_entryWindow.IsRunning() && pressed)) && bAutoIdle) && t) {
+  // A granted support start waits as the online part's pending support entry.
+  const bool bSupportEntry = m_online.m_nActiveSupport >= 0;
+  if (((((IsEntryReady() && permit) || (m_entryWindow.IsRunning() && pressed)) && bAutoIdle) && t) || bSupportEntry) {
     if (m_entryWindow.IsRunning() && pressed) m_bEntryByButton = 1;
     m_hStartTarget.Set(t);
+    if (bSupportEntry) {
+      // The support record's other aircraft becomes the target the approach starts on.
+      COrv7ObjBase* pSupport = m_online.ResolveSupportEntry();
+      m_hStartTarget.Set(pSupport);
+      if (!pSupport) return parent;
+    }
     Tran(S(&COrv7Obj_DfmPlayer::StateApproach), 0);
     return parent;
   }
@@ -713,7 +723,9 @@ State COrv7Obj_DfmPlayer::StateApproach(int32_t e, int32_t) {
       }
       ResetReadyFields();
       BeginDfm(m_fFrameTime, value, m_bEntryByButton, flag);
-      m_followSupport.SetApproachFlag(flag != 0);
+      m_followSupport.SetApproachFlag(flag != 0 || (m_uFlags & 0x1C000u) != 0);
+      // The support start (placed by BeginDfm) is used up.
+      m_online.m_nActiveSupport = -1;
       return State();
     }
     case EVENT_EXIT:

@@ -50,11 +50,7 @@ public:
   void ClearAnswer(const int32_t* pnSlot) override;
   void SetRequest(const SDfmData& data) override;
   void OnAnswer(const SDfmData& data, const float* pfTime) override;
-  // The setup value handed over by the DFM component.
-  void SetValue(int32_t nValue) { m_nValue = nValue; }
-
   SDfmRequestSlot m_slot;
-  int32_t m_nValue = 0;
 };
 
 }  // namespace ORV

@@ -521,17 +521,18 @@ bool COrv7Obj_OnlineDfmPlayer::MarkSupportStart(int32_t nRecord) {
   COrv7Obj_DfmPlayer* p = Dfm();
   COrv7ObjBase* t = m_pOwner ? m_pOwner->GetTarget() : nullptr;
   if (!p || !t || nRecord < 0 || nRecord >= kSupportCount || !(t->IsOtherPlayer() || t->IsBot())) return false;
-  m_nActiveSupport = nRecord;
   switch (m_support[nRecord].nState) {
     case SDfmSupport::kChaseGranted:
       p->m_uFlags |= kStartChaseSupport;
-      return true;
+      break;
     case SDfmSupport::kRescueGranted:
       p->m_uFlags |= kStartRescue;
-      return true;
+      break;
     default:
       return false;
   }
+  m_nActiveSupport = nRecord;
+  return true;
 }
 
 void COrv7Obj_OnlineDfmPlayer::AimSupportTarget() {
@@ -541,6 +542,17 @@ void COrv7Obj_OnlineDfmPlayer::AimSupportTarget() {
   if (!o) return;
   m_pOwner->SetTarget(o);
   p->m_uFlags |= kStartAimed;
+}
+
+COrv7ObjBase* COrv7Obj_OnlineDfmPlayer::ResolveSupportEntry() {
+  if (m_nActiveSupport < 0 || m_nActiveSupport >= kSupportCount) return nullptr;
+  COrv7ObjBase* o = m_support[m_nActiveSupport].hOther.Get();
+  if (!o) {
+    m_nActiveSupport = -1;
+    return nullptr;
+  }
+  AimSupportTarget();
+  return o;
 }
 
 void COrv7Obj_OnlineDfmPlayer::OnChaseEnd(COrv7ObjBase* pTarget) {
@@ -564,10 +576,13 @@ void COrv7Obj_OnlineDfmPlayer::OnManeuverStart(COrv7ObjBase* pAircraft) {
 
 void COrv7Obj_OnlineDfmPlayer::PlaceBehind(COrv7ObjBase* pTarget, float fBehind) {
   if (!m_pOwner || !IsLive(pTarget) || !IsPlayerOrBotOrAuto(pTarget)) return;
+  // fBehind metres back along the target's flight direction.
   const zylib::Vector4& v = pTarget->m_vVelocity;
-  if (!(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) >= kTiny)) return;
+  const float fSpeed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (!(fSpeed >= kTiny) || !std::isfinite(fSpeed)) return;
+  const float fBack = fBehind / fSpeed;
   const zylib::Vector4& tp = pTarget->GetPosition();
-  zylib::Vector4 pos = {tp.x - v.x * fBehind, tp.y - v.y * fBehind, tp.z - v.z * fBehind, 1.0f};
+  zylib::Vector4 pos = {tp.x - v.x * fBack, tp.y - v.y * fBack, tp.z - v.z * fBack, 1.0f};
   const float fGround = COrv7CollisionWorld::QueryGroundHeight(pos) + kGroundClearance;
   if (pos.y < fGround) pos.y = fGround;
   zylib::Vector4 d = {tp.x - pos.x, tp.y - pos.y, tp.z - pos.z, 0.0f};

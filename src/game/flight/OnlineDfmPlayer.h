@@ -98,8 +98,15 @@ public:
   void StoreAck(const SDfmData& data);
   void ClearAllRequests();
   void ClearAllAnswers();
+  // A granted support record starts: its start variant bit is set and it becomes the pending
+  // support entry (m_nActiveSupport). False, with nothing changed, for a record not granted or a
+  // target that is neither another player nor a bot.
   bool MarkSupportStart(int32_t nRecord);
   void AimSupportTarget();
+  // The ready state's support entry: the pending record's other aircraft becomes the target
+  // (AimSupportTarget) and is returned; when it does not resolve the entry is dropped (index -1)
+  // and null returned. Null without a pending entry.
+  COrv7ObjBase* ResolveSupportEntry();
   void OnChaseEnd(COrv7ObjBase* pTarget);
   void OnManeuverStart(COrv7ObjBase* pAircraft);
   void OnStartVariant();
@@ -120,7 +127,7 @@ public:
   COrv7ObjPlayer* m_pPlayer = nullptr;
   SDfmRequestSlot m_slots[kSlotCount];
   SDfmSupport m_support[kSupportCount];
-  int32_t m_nActiveSupport = -1;
+  int32_t m_nActiveSupport = -1;  // the pending support entry, -1 none
   Util::CTimer m_supportCooldown;
   COrv7ObjHandle m_hRecentTarget;
   float m_fRecentTime = 0.0f;

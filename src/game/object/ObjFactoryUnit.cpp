@@ -121,7 +121,12 @@ void COrv7Obj_Factory::ApplyUnitControlFlags(COrv7ObjBase* pObj, const COrv7Unit
     pObj->m_pOnline->m_nMemberIndex = GetUnitMemberSlot(pUnit);
     if (pObj->IsPlayer() || pObj->IsBot()) pObj->m_pOnline->UpdateNameKey();
   }
-  if (COrv7Obj_Dfm* pDfm = pObj->GetDfm()) pDfm->SetOwner(pObj);
+  // The DFM component learns its object; with the control bits in place, a bot's or auto-pilot's
+  // gets its online part on the host.
+  if (COrv7Obj_Dfm* pDfm = pObj->GetDfm()) {
+    pDfm->SetOwner(pObj);
+    pDfm->SetupOnline(pObj);
+  }
 }
 
 void COrv7Obj_Factory::SetupAircraftFromUnit(COrv7ObjBase* pObj, const COrv7Unit* pUnit, int32_t nMember) {

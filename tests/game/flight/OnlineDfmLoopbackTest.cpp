@@ -23,11 +23,13 @@
 #include "game/mission/MissionOnlineDfmEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "online/MissionOnline.h"
 #include "online/OnlineGameInfo.h"
+#include "game/unit/UnitKinds.h"
 
 namespace {
 
@@ -513,6 +515,80 @@ TEST_F(OnlineDfmLoopbackTest, ThePlayersChaseEndAndManoeuvreReachItsOnlinePart) 
   COrv7MissionDfmEvent::Get().OnManeuverStart(player.get(), 2);
   EXPECT_FALSE(IsPresent(part.m_slots[0].request));
   EXPECT_TRUE(COrv7MissionOnline::GetLoopback().empty());
+}
+
+TEST_F(OnlineDfmLoopbackTest, AClientsRescueOfAWingmanIsGrantedByTheHostAndStartsTheApproach) {
+  // Member 3's aircraft escapes from the host's bot on both machines; the client's player is its
+  // wingman on the same team.
+  auto wingmanOnHost = std::make_unique<RemotePlayer>();
+  COrv7Obj_Online wingmanOnHostOnline, wingmanOnClientOnline;
+  AsHost();
+  host.RegisterObj(wingmanOnHost.get(), 32);
+  host.m_apMembers[kOtherMember] = wingmanOnHost.get();
+  wingmanOnHost->m_pOnline = &wingmanOnHostOnline;
+  wingmanOnHostOnline.m_nMemberIndex = kOtherMember;
+  AsClient();
+  otherOnClient->m_pOnline = &wingmanOnClientOnline;
+  wingmanOnClientOnline.m_nMemberIndex = kOtherMember;
+  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
+  for (int32_t n : {kClientMember, kOtherMember}) {
+    info.GetRecord(n)->nPresent = 1;
+    info.GetRecord(n)->nTeam = 1;
+  }
+  otherOnClient->m_current.m_vPosition = {1000.0f, 1000.0f, 0.0f, 1.0f};
+  COrv7Obj_Dfm* pWingmanDfm = otherOnClient->GetDfm();
+  ASSERT_NE(pWingmanDfm, nullptr);
+  pWingmanDfm->m_uFlags |= COrv7Obj_Dfm::kEscape;
+  pWingmanDfm->AddPursuer(botOnClient.get());
+  botOnClient->m_vVelocity = {100.0f, 0.0f, 0.0f, 0.0f};
+  player->m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+  COrv7Obj_OnlineDfmPlayer& part = player->m_dfm.m_online;
+  const SDfmSupport& r = part.m_support[0];
+  const float t0 = Now();
+  while (r.nState != SDfmSupport::kRescueGranted && Now() < t0 + 1.0f) Frame();
+  ASSERT_EQ(r.nState, SDfmSupport::kRescueGranted);
+  EXPECT_EQ(part.m_slots[1].answer.uKind, 25);
+  EXPECT_TRUE(part.m_slots[1].answer.hTarget.IsObject(botOnClient.get()));
+  // The host holds the grant in the client's slot 1, naming the wingman.
+  AsHost();
+  const COrv7DFM_Arbitration::SRecord& rec = g_pDfm->m_arbitration.GetMemberRecord(kClientMember, 1);
+  EXPECT_EQ(rec.nKind, 6);
+  EXPECT_TRUE(rec.hThird.IsObject(wingmanOnHost.get()));
+  // The start: the player approaches the bot from 300 behind it.
+  AsClient();
+  ASSERT_TRUE(part.MarkSupportStart(0));
+  Frame();
+  EXPECT_TRUE(player->m_dfm.IsIn(&COrv7Obj_DfmPlayer::StateApproach));
+  EXPECT_EQ(player->GetTarget(), botOnClient.get());
+  EXPECT_FLOAT_EQ(player->GetPosition().x, -300.0f);
+  EXPECT_FLOAT_EQ(player->GetPosition().z, 300.0f);
+
+  info.Clear();
+  otherOnClient->m_pOnline = nullptr;
+  AsHost();
+  host.m_apMembers[kOtherMember] = nullptr;
+  host.UnregisterObj(wingmanOnHost.get(), 32);
+  AsClient();
+}
+
+TEST_F(OnlineDfmLoopbackTest, TheUnitControlFlagsGiveABotsDfmItsOnlinePartOnlyOnTheHost) {
+  COrv7UnitPlayer unit;
+  struct Case {
+    bool bHost, bBot, bOnlinePart;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    if (c.bHost) AsHost();
+    else AsClient();
+    std::unique_ptr<COrv7ObjOtherPlayerPlane> p =
+        c.bBot ? std::make_unique<COrv7ObjOnlineBotAircraft>() : std::make_unique<COrv7ObjOtherPlayerPlane>();
+    p->Setup();
+    ASSERT_NE(p->GetDfm(), nullptr);
+    COrv7Obj_Factory::ApplyUnitControlFlags(p.get(), &unit);
+    COrv7Obj_OnlineDfm* pPart = p->GetDfm()->GetOnlineDfmB();
+    EXPECT_EQ(pPart != nullptr, c.bOnlinePart) << c.bHost << c.bBot;
+    if (pPart) EXPECT_EQ(pPart->m_pOwner, p.get());
+  }
+  AsClient();
 }
 
 }  // namespace

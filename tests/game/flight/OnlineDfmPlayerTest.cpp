@@ -123,6 +123,23 @@ protected:
     const float t = Now();
     part().OnAnswer(d, &t);
   }
+  // w becomes member 2's aircraft (slot 32), on the player's team (member 1).
+  void AddWingman(COrv7ObjBase* w) {
+    m->RegisterObj(w, 32);
+    m->m_apMembers[2] = w;
+    w->m_pOnline = &wingmanOnline;
+    wingmanOnline.m_nMemberIndex = 2;
+    for (int32_t n : {1, 2}) {
+      COrv7OnlineGameInfo::GetInstance().GetRecord(n)->nPresent = 1;
+      COrv7OnlineGameInfo::GetInstance().GetRecord(n)->nTeam = 1;
+    }
+  }
+  void RemoveWingman(COrv7ObjBase* w) {
+    COrv7OnlineGameInfo::GetInstance().Clear();
+    w->m_pOnline = nullptr;
+    m->m_apMembers[2] = nullptr;
+    m->UnregisterObj(w, 32);
+  }
   int32_t Count(int32_t nKind) const {
     int32_t n = 0;
     for (const auto& p : events.posts) n += p.nKind == nKind;
@@ -132,7 +149,7 @@ protected:
   std::unique_ptr<COrv7ObjManager> m = std::make_unique<COrv7ObjManager>();
   std::unique_ptr<COrv7ObjPlayerPlane> plane = std::make_unique<COrv7ObjPlayerPlane>();
   std::unique_ptr<OtherPlane> other = std::make_unique<OtherPlane>();
-  COrv7Obj_Online online;
+  COrv7Obj_Online online, wingmanOnline;
   COrv7DFM_Recorder recorder;
   MissionOnlineDfmEventFake events;
 };
@@ -441,17 +458,8 @@ struct EnemyBot : OtherPlane {
 TEST_F(OnlineDfmPlayerTest, AWingmanChasingAnEscapingBotIsSupportedUntilItStops) {
   auto wingman = std::make_unique<OtherPlane>();
   auto enemy = std::make_unique<EnemyBot>();
-  COrv7Obj_Online wingmanOnline;
-  m->RegisterObj(wingman.get(), 32);
+  AddWingman(wingman.get());
   m->RegisterObj(enemy.get(), 33);
-  m->m_apMembers[2] = wingman.get();
-  wingman->m_pOnline = &wingmanOnline;
-  wingmanOnline.m_nMemberIndex = 2;
-  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
-  for (int32_t n : {1, 2}) {
-    info.GetRecord(n)->nPresent = 1;
-    info.GetRecord(n)->nTeam = 1;
-  }
   wingman->m_current.m_vPosition = {500.0f, 1000.0f, 0.0f, 1.0f};
   wingman->dfm.m_uFlags |= COrv7Obj_Dfm::kChase;
   wingman->dfm.m_hChaseTarget.Set(enemy.get());
@@ -488,10 +496,7 @@ TEST_F(OnlineDfmPlayerTest, AWingmanChasingAnEscapingBotIsSupportedUntilItStops)
   part().UpdateSupport();
   EXPECT_EQ(r.nState, SDfmSupport::kFree);
 
-  info.Clear();
-  wingman->m_pOnline = nullptr;
-  m->m_apMembers[2] = nullptr;
-  m->UnregisterObj(wingman.get(), 32);
+  RemoveWingman(wingman.get());
   m->UnregisterObj(enemy.get(), 33);
 }
 
@@ -505,16 +510,7 @@ struct StrikingPlane : OtherPlane {
 
 TEST_F(OnlineDfmPlayerTest, AWingmanInAnAirStrikeRunIsHeldWhileItRunsInRange) {
   auto wingman = std::make_unique<StrikingPlane>();
-  COrv7Obj_Online wingmanOnline;
-  m->RegisterObj(wingman.get(), 32);
-  m->m_apMembers[2] = wingman.get();
-  wingman->m_pOnline = &wingmanOnline;
-  wingmanOnline.m_nMemberIndex = 2;
-  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
-  for (int32_t n : {1, 2}) {
-    info.GetRecord(n)->nPresent = 1;
-    info.GetRecord(n)->nTeam = 1;
-  }
+  AddWingman(wingman.get());
   wingman->m_current.m_vPosition = {2500.0f, 1000.0f, 0.0f, 1.0f};
   plane->m_uState |= COrv7ObjBase::kActive;
   const SDfmSupport& r = part().m_support[0];
@@ -560,24 +556,12 @@ TEST_F(OnlineDfmPlayerTest, AWingmanInAnAirStrikeRunIsHeldWhileItRunsInRange) {
   part().UpdateSupport();
   EXPECT_EQ(r.nState, SDfmSupport::kFree);
 
-  info.Clear();
-  wingman->m_pOnline = nullptr;
-  m->m_apMembers[2] = nullptr;
-  m->UnregisterObj(wingman.get(), 32);
+  RemoveWingman(wingman.get());
 }
 
 TEST_F(OnlineDfmPlayerTest, JoiningAWingmansAirStrikePlacesThePlayerBehindItsPointOnThePath) {
   auto wingman = std::make_unique<StrikingPlane>();
-  COrv7Obj_Online wingmanOnline;
-  m->RegisterObj(wingman.get(), 32);
-  m->m_apMembers[2] = wingman.get();
-  wingman->m_pOnline = &wingmanOnline;
-  wingmanOnline.m_nMemberIndex = 2;
-  COrv7OnlineGameInfo& info = COrv7OnlineGameInfo::GetInstance();
-  for (int32_t n : {1, 2}) {
-    info.GetRecord(n)->nPresent = 1;
-    info.GetRecord(n)->nTeam = 1;
-  }
+  AddWingman(wingman.get());
   // Path 12 runs along +z through entries 1000 apart; entry 1 is a single point.
   COrv7FlightPathDataBase::Create();
   COrv7AsmPath path;
@@ -624,7 +608,7 @@ TEST_F(OnlineDfmPlayerTest, JoiningAWingmansAirStrikePlacesThePlayerBehindItsPoi
     if (nCase == 0) r.nPathId = 13;
     if (nCase == 1) r.nPathId = 14;
     wingman->bRun = nCase != 2;
-    info.GetRecord(2)->nTeam = nCase == 3 ? 2 : 1;
+    COrv7OnlineGameInfo::GetInstance().GetRecord(2)->nTeam = nCase == 3 ? 2 : 1;
     if (nCase == 4) wingman->m_uState |= COrv7ObjBase::kDying;
     EXPECT_FALSE(part().JoinAirStrike(r)) << nCase;
   }
@@ -632,10 +616,70 @@ TEST_F(OnlineDfmPlayerTest, JoiningAWingmansAirStrikePlacesThePlayerBehindItsPoi
   EXPECT_EQ(dfm().m_asm.m_bPending, 0);
 
   COrv7FlightPathDataBase::Release();
-  info.Clear();
-  wingman->m_pOnline = nullptr;
-  m->m_apMembers[2] = nullptr;
-  m->UnregisterObj(wingman.get(), 32);
+  RemoveWingman(wingman.get());
+}
+
+TEST_F(OnlineDfmPlayerTest, AGrantedRescueStartsTheApproachBehindTheWingmansChaser) {
+  // The wingman escapes from an enemy bot flying along +x at 200 m/s.
+  auto wingman = std::make_unique<OtherPlane>();
+  auto enemy = std::make_unique<EnemyBot>();
+  AddWingman(wingman.get());
+  m->RegisterObj(enemy.get(), 33);
+  wingman->m_current.m_vPosition = {1500.0f, 1000.0f, 0.0f, 1.0f};
+  wingman->dfm.m_uFlags |= COrv7Obj_Dfm::kEscape;
+  wingman->dfm.AddPursuer(enemy.get());
+  enemy->m_current.m_vPosition = {1000.0f, 1200.0f, 0.0f, 1.0f};
+  enemy->m_vVelocity = {200.0f, 0.0f, 0.0f, 0.0f};
+  plane->m_uState |= COrv7ObjBase::kActive;
+  plane->m_lockon.m_target.Set(enemy.get());
+  const SDfmSupport& r = part().m_support[0];
+  auto Tick = [&] {
+    At(Now() + kDt);
+    dfm().Update(kDt);
+  };
+  // The ready state finds the wingman, then asks the host for the rescue in slot 1.
+  Tick();
+  ASSERT_EQ(r.nState, SDfmSupport::kWingmanChased);
+  EXPECT_TRUE(r.hOther.IsObject(enemy.get()));
+  Tick();
+  ASSERT_EQ(Count(Part::kKindRescue), 1);
+  EXPECT_EQ(r.nState, SDfmSupport::kRescueRequested);
+  // Not granted yet: no start.
+  EXPECT_FALSE(part().MarkSupportStart(0));
+  EXPECT_EQ(part().m_nActiveSupport, -1);
+  Give(Answer(Part::kCodeRescue, part().m_slots[1].request.fRequestTime, 1));
+  ASSERT_EQ(r.nState, SDfmSupport::kRescueGranted);
+  ASSERT_TRUE(part().MarkSupportStart(0));
+  EXPECT_EQ(part().m_nActiveSupport, 0);
+  // The next ready tick takes the support entry: the approach starts 300 behind the chaser.
+  Tick();
+  EXPECT_TRUE(dfm().IsIn(&COrv7Obj_DfmPlayer::StateApproach));
+  EXPECT_EQ(plane->GetTarget(), enemy.get());
+  EXPECT_TRUE(dfm().m_hStartTarget.IsObject(enemy.get()));
+  EXPECT_EQ(dfm().m_uFlags & (Part::kStartRescue | Part::kStartAimed), Part::kStartRescue | Part::kStartAimed);
+  EXPECT_FLOAT_EQ(plane->GetPosition().x, 700.0f);
+  EXPECT_FLOAT_EQ(plane->GetPosition().y, 1200.0f);
+  EXPECT_NEAR(plane->m_vVelocity.x, 166.66667f, 1e-3f);
+  EXPECT_EQ(part().m_nActiveSupport, -1);
+
+  RemoveWingman(wingman.get());
+  m->UnregisterObj(enemy.get(), 33);
+}
+
+TEST_F(OnlineDfmPlayerTest, ASupportEntryWhoseAircraftIsGoneIsDropped) {
+  auto enemy = std::make_unique<EnemyBot>();
+  m->RegisterObj(enemy.get(), 33);
+  plane->m_lockon.m_target.Set(other.get());
+  part().m_support[1].nState = SDfmSupport::kChaseGranted;
+  part().m_support[1].hOther.Set(enemy.get());
+  ASSERT_TRUE(part().MarkSupportStart(1));
+  m->UnregisterObj(enemy.get(), 33);
+  At(Now() + kDt);
+  dfm().Update(kDt);
+  EXPECT_TRUE(dfm().IsIn(&COrv7Obj_DfmPlayer::StateReady));
+  EXPECT_EQ(part().m_nActiveSupport, -1);
+  EXPECT_EQ(dfm().m_hStartTarget.Get(), nullptr);
+  EXPECT_EQ(plane->GetTarget(), other.get());
 }
 
 TEST_F(OnlineDfmPlayerTest, ThePlayerIsInItsAirStrikeRunWhileTheRunBitsAreSet) {
