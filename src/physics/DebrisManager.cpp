@@ -28,7 +28,12 @@ void COrv7DebrisManager::BreakParts(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float,
 void COrv7DebrisManager::BreakNamedPart(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float, int32_t, int32_t, int32_t) {}
 bool COrv7DebrisManager::IsRootBreakable(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float) { return false; }
 void COrv7DebrisManager::SettleWreck(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float, float, float) {}
-void COrv7DebrisManager::StepBodies(float) {}
+// The crash pass's step: the world runs for the frame time the pass wrote.
+void COrv7DebrisManager::StepBodies(float fDelta) {
+  if (m_pWorld) m_pWorld->duration = m_fWorldStep;
+  Update(fDelta);
+}
+void COrv7DebrisManager::PostUpdate() { SyncModels(); }
 bool COrv7DebrisManager::FilterA(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterB(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterC(const ORV::COrv7Actor*, int32_t) { return false; }
@@ -102,6 +107,7 @@ void COrv7DebrisManager::ClearWorld() {
   ClearEntries();
   ClearActorViews();
   m_nBodyRecords = 0;
+  m_bBreaking = 0;
 }
 
 void COrv7DebrisManager::DestroyWorld() {

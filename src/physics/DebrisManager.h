@@ -43,9 +43,11 @@ public:
   static void SetInstance(COrv7DebrisManager* pManager);
   void SetPackage(const void* pPackage) { m_pPackage = pPackage; }
   const void* GetPackage() const { return m_pPackage; }
-  void Setup() {}
-  void Reset() {}
-  void Release() {}
+  // The framework's mission set-up (CreateWorld), restart (ClearWorld) and tear-down
+  // (DestroyWorld).
+  void Setup() { CreateWorld(); }
+  void Reset() { ClearWorld(); }
+  void Release() { DestroyWorld(); }
 
   virtual void BreakRandomPart(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, float fChance,
                                int32_t nFlag, PartFilter pFilter);
@@ -129,8 +131,9 @@ public:
     if (uIndex < kStaticBoxes) m_aStaticBoxes[uIndex] = {nKind, centre, fYaw, halfExtents};
   }
 
-  // The debris world: created once (mode value 1), emptied by ClearWorld, deleted by DestroyWorld,
-  // which also frees the four obstacle slots.
+  // The debris world: created once (mode value 1), emptied by ClearWorld (bodies, static boxes,
+  // forces, entries and the breaking flag; running blasts stay), deleted by DestroyWorld, which
+  // also frees the four obstacle slots.
   void CreateWorld();
   void ClearWorld();
   void DestroyWorld();
@@ -171,8 +174,8 @@ public:
   using MapObstacleSource = void (*)(physics::ExplosionFramework& world, const float (*pRecords)[8], int32_t nCount,
                                      const zylib::Vector4& centre);
   void SetMapObstacleSource(MapObstacleSource source) { m_pMapObstacles = source; }
-  // The step after the actor manager's wait (no debris body exists yet: nothing).
-  virtual void PostUpdate() {}
+  // The step after the actor manager's wait: SyncModels.
+  virtual void PostUpdate();
 
   // Break-up of an actor into debris parts, over the break-up's view of the actor and its owner
   // (physics/debris/Breakup.h). None of these may run before CreateWorld; they do nothing then.
