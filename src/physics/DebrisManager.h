@@ -1,6 +1,5 @@
-// The debris physics manager as the Init worker and the object manager use it. No debris body
-// exists yet: the manager keeps the debris package, its time step and reference position, and
-// its break-up requests break nothing. Tests install a recording manager with SetInstance.
+// The debris physics manager: the debris world, its obstacle slots and blasts, and the break-up
+// of actors into debris parts. Tests install a recording manager with SetInstance.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -49,6 +48,11 @@ public:
   void Reset() { ClearWorld(); }
   void Release() { DestroyWorld(); }
 
+  // The crash pass's requests, over the actor's break-up view (made on first use; nothing
+  // without a world or a view): a random part (chance divisor, breaking flag), all parts (filter
+  // on, breaking flag, divisor), the first part of a kind (only for part state 1), the main part
+  // (true when it came off) and the part schedule (time left and total). Callbacks A, B and C
+  // stand for the small-parts, kinds-5-and-6 and all-but-main rules.
   virtual void BreakRandomPart(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, float fChance,
                                int32_t nFlag, PartFilter pFilter);
   virtual void BreakParts(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, int32_t nFlagA,
@@ -232,6 +236,9 @@ private:
     breakup::BreakupActor* pView;
     breakup::BreakupOwner* pOwner;  // owned
   };
+  // The view and owner record of an actor, made on first use (null: no world, no view maker or
+  // a model without pieces); the owner is refilled from the object on every call.
+  SActorBreakup* ActorRecord(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor);
   void ClearEntries();
   void ClearActorViews();
   void RemovePartBody(breakup::BreakupPart* pPart);
