@@ -22,13 +22,62 @@ COrv7DebrisManager* COrv7DebrisManager::Create() {
 COrv7DebrisManager* COrv7DebrisManager::GetInstance() { return g_pDebris; }
 void COrv7DebrisManager::SetInstance(COrv7DebrisManager* pManager) { g_pDebris = pManager; }
 
-void COrv7DebrisManager::BreakRandomPart(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float, float, int32_t, PartFilter) {}
-void COrv7DebrisManager::BreakParts(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float, int32_t, int32_t, float,
-                                    PartFilter) {}
-void COrv7DebrisManager::BreakNamedPart(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float, int32_t, int32_t, int32_t) {}
-bool COrv7DebrisManager::IsRootBreakable(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float) { return false; }
-void COrv7DebrisManager::SettleWreck(ORV::COrv7ObjBase*, ORV::COrv7Actor*, float, float, float) {}
-void COrv7DebrisManager::StepBodies(float) {}
+namespace {
+// The part-kind rule behind each of the crash pass's callbacks.
+breakup::KindFilter KindFilterOf(COrv7DebrisManager::PartFilter pFilter) {
+  if (pFilter == &COrv7DebrisManager::FilterA) return &breakup::PartFilterSmallParts;
+  if (pFilter == &COrv7DebrisManager::FilterB) return &breakup::PartFilterKinds5And6;
+  if (pFilter == &COrv7DebrisManager::FilterC) return &breakup::PartFilterAllButMain;
+  return nullptr;
+}
+// A chance divisor from the table's value; 1 when not a usable count.
+int32_t Divisor(float fValue) { return fValue >= 1.0f && fValue < 1.0e9f ? static_cast<int32_t>(fValue) : 1; }
+}  // namespace
+
+COrv7DebrisManager::SActorBreakup* COrv7DebrisManager::ActorRecord(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor) {
+  if (!m_pWorld || !pActor || !m_pActorViews || !m_pActorViews->pfnMake) return nullptr;
+  SActorBreakup* pRecord = nullptr;
+  for (SActorBreakup* p : m_actorViews)
+    if (p->pActor == pActor) pRecord = p;
+  if (!pRecord) {
+    breakup::BreakupActor* pView = m_pActorViews->pfnMake(*pActor);
+    if (!pView) return nullptr;
+    pRecord = new SActorBreakup{pActor, pView, new breakup::BreakupOwner()};
+    m_actorViews.push_back(pRecord);
+  }
+  if (m_pActorViews->pfnOwner) m_pActorViews->pfnOwner(pObj, pRecord->pOwner);
+  return pRecord;
+}
+
+void COrv7DebrisManager::BreakRandomPart(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, float fChance,
+                                         int32_t nFlag, PartFilter pFilter) {
+  if (SActorBreakup* r = ActorRecord(pObj, pActor))
+    BreakRandomPart(r->pOwner, r->pView, fDelta, Divisor(fChance), nFlag != 0, KindFilterOf(pFilter));
+}
+void COrv7DebrisManager::BreakParts(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, int32_t nFlagA,
+                                    int32_t nFlagB, float fValue, PartFilter pFilter) {
+  if (SActorBreakup* r = ActorRecord(pObj, pActor))
+    BreakAllParts(r->pOwner, r->pView, fDelta, nFlagA != 0, nFlagB != 0, Divisor(fValue), KindFilterOf(pFilter));
+}
+void COrv7DebrisManager::BreakNamedPart(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fTime, int32_t nNode,
+                                        int32_t, int32_t nPartState) {
+  if (nPartState != 1) return;
+  if (SActorBreakup* r = ActorRecord(pObj, pActor)) BreakPartsOfKind(r->pOwner, r->pView, fTime, nNode, false, 1);
+}
+bool COrv7DebrisManager::IsRootBreakable(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fTime) {
+  SActorBreakup* r = ActorRecord(pObj, pActor);
+  return r && BreakMainPart(r->pOwner, r->pView, fTime) != 0;
+}
+void COrv7DebrisManager::SettleWreck(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta,
+                                     float fTimerValue, float fTimerLimit) {
+  if (SActorBreakup* r = ActorRecord(pObj, pActor)) UpdatePartSchedule(r->pOwner, r->pView, fDelta, fTimerValue, fTimerLimit);
+}
+// The crash pass's step: the world runs for the frame time the pass wrote.
+void COrv7DebrisManager::StepBodies(float fDelta) {
+  if (m_pWorld) m_pWorld->duration = m_fWorldStep;
+  Update(fDelta);
+}
+void COrv7DebrisManager::PostUpdate() { SyncModels(); }
 bool COrv7DebrisManager::FilterA(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterB(const ORV::COrv7Actor*, int32_t) { return false; }
 bool COrv7DebrisManager::FilterC(const ORV::COrv7Actor*, int32_t) { return false; }
@@ -36,12 +85,10 @@ void COrv7DebrisManager::BreakUpModel(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* 
                                       int32_t nCount, const zylib::Vector4* pVelocity) {
   if (!pActor || (pActor->m_uFlags & ORV::COrv7Actor::kDebrisMade) != 0) return;
   pActor->m_uFlags |= ORV::COrv7Actor::kDebrisMade;
-  if (!m_pWorld || !m_pActorViews || !m_pActorViews->pfnMake || FindActorView(pActor)) return;
-  breakup::BreakupActor* pView = m_pActorViews->pfnMake(*pActor);
-  if (!pView) return;
-  auto* pRecord = new SActorBreakup{pActor, pView, new breakup::BreakupOwner()};
-  m_actorViews.push_back(pRecord);
-  if (m_pActorViews->pfnOwner) m_pActorViews->pfnOwner(pObj, pRecord->pOwner);
+  if (FindActorView(pActor)) return;
+  SActorBreakup* pRecord = ActorRecord(pObj, pActor);
+  if (!pRecord) return;
+  breakup::BreakupActor* pView = pRecord->pView;
   const physics::Vector3 velocity =
       pVelocity ? physics::Vector3(pVelocity->x, pVelocity->y, pVelocity->z) : physics::Vector3();
   const int32_t nFirst = std::max(nStart, 0);
@@ -102,6 +149,7 @@ void COrv7DebrisManager::ClearWorld() {
   ClearEntries();
   ClearActorViews();
   m_nBodyRecords = 0;
+  m_bBreaking = 0;
 }
 
 void COrv7DebrisManager::DestroyWorld() {

@@ -1,6 +1,5 @@
-// The debris physics manager as the Init worker and the object manager use it. No debris body
-// exists yet: the manager keeps the debris package, its time step and reference position, and
-// its break-up requests break nothing. Tests install a recording manager with SetInstance.
+// The debris physics manager: the debris world, its obstacle slots and blasts, and the break-up
+// of actors into debris parts. Tests install a recording manager with SetInstance.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -43,10 +42,17 @@ public:
   static void SetInstance(COrv7DebrisManager* pManager);
   void SetPackage(const void* pPackage) { m_pPackage = pPackage; }
   const void* GetPackage() const { return m_pPackage; }
-  void Setup() {}
-  void Reset() {}
-  void Release() {}
+  // The framework's mission set-up (CreateWorld), restart (ClearWorld) and tear-down
+  // (DestroyWorld).
+  void Setup() { CreateWorld(); }
+  void Reset() { ClearWorld(); }
+  void Release() { DestroyWorld(); }
 
+  // The crash pass's requests, over the actor's break-up view (made on first use; nothing
+  // without a world or a view): a random part (chance divisor, breaking flag), all parts (filter
+  // on, breaking flag, divisor), the first part of a kind (only for part state 1), the main part
+  // (true when it came off) and the part schedule (time left and total). Callbacks A, B and C
+  // stand for the small-parts, kinds-5-and-6 and all-but-main rules.
   virtual void BreakRandomPart(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, float fChance,
                                int32_t nFlag, PartFilter pFilter);
   virtual void BreakParts(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor, float fDelta, int32_t nFlagA,
@@ -129,8 +135,9 @@ public:
     if (uIndex < kStaticBoxes) m_aStaticBoxes[uIndex] = {nKind, centre, fYaw, halfExtents};
   }
 
-  // The debris world: created once (mode value 1), emptied by ClearWorld, deleted by DestroyWorld,
-  // which also frees the four obstacle slots.
+  // The debris world: created once (mode value 1), emptied by ClearWorld (bodies, static boxes,
+  // forces, entries and the breaking flag; running blasts stay), deleted by DestroyWorld, which
+  // also frees the four obstacle slots.
   void CreateWorld();
   void ClearWorld();
   void DestroyWorld();
@@ -171,8 +178,8 @@ public:
   using MapObstacleSource = void (*)(physics::ExplosionFramework& world, const float (*pRecords)[8], int32_t nCount,
                                      const zylib::Vector4& centre);
   void SetMapObstacleSource(MapObstacleSource source) { m_pMapObstacles = source; }
-  // The step after the actor manager's wait (no debris body exists yet: nothing).
-  virtual void PostUpdate() {}
+  // The step after the actor manager's wait: SyncModels.
+  virtual void PostUpdate();
 
   // Break-up of an actor into debris parts, over the break-up's view of the actor and its owner
   // (physics/debris/Breakup.h). None of these may run before CreateWorld; they do nothing then.
@@ -229,6 +236,9 @@ private:
     breakup::BreakupActor* pView;
     breakup::BreakupOwner* pOwner;  // owned
   };
+  // The view and owner record of an actor, made on first use (null: no world, no view maker or
+  // a model without pieces); the owner is refilled from the object on every call.
+  SActorBreakup* ActorRecord(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor);
   void ClearEntries();
   void ClearActorViews();
   void RemovePartBody(breakup::BreakupPart* pPart);

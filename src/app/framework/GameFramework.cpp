@@ -483,9 +483,10 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
     ORV::COrv7UnitManager::GetInstance().FollowCarriers(fDelta);
   }
   if ((uWord & 0x2u) && m_pArms) m_pArms->Step2(fDelta);
+  // The wrecks' break-up and the debris world's step.
+  if (((uWord & 0x1u) || nPhase == 3) && pObjects) pObjects->UpdateCrashedAircraft(fDelta);
   if ((uWord & 0x1u) && pObjects) pObjects->UpdateAfterMoveAll(fDelta);
   if ((uWord & 0x10u) && pCameras && !g_pMissionManager->GetMissionState()->IsInPlay()) pCameras->LateUpdate(fDelta);
-  (void)nPhase;
   UpdateCommon();
   if ((uWord & 0x2u) && m_pArms) m_pArms->LateStep(fDelta);
   if (uWord & 0x80u) {
@@ -576,6 +577,7 @@ void COrv7GameFramework::Shutdown() {
     delete m_pIntersect;
     m_pIntersect = nullptr;
   }
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Release();
   ReleaseDfmData();
   COrv7DFM::Release();
   COrv7Hud::Destroy();

@@ -107,6 +107,21 @@ breakup::BreakupActor* MakeActorBreakupView(COrv7Actor& actor) {
     std::memcpy(&uSubModel, pPart->Bytes() + 16, sizeof uSubModel);
     shape.subModel = uSubModel;
   }
+  // The model's break schedule, one entry per part shape; without one no part falls due.
+  const BreakUpPartState* pSchedule = pState->GetBreakUpParts();
+  const bool bSchedule = pSchedule && pState->GetBreakUpPartCount() == nShapes;
+  for (uint32_t i = 0; i < nShapes; ++i) {
+    breakup::BreakupShape& shape = group.shapes[i];
+    if (!bSchedule) {
+      shape.detachTime = shape.effectTime = COrv7ActorModelState::kNever;
+      continue;
+    }
+    const BreakUpPartState& e = pSchedule[i];
+    shape.effectTime = e.fTime;
+    shape.detachTime = e.nDelay == 1 ? e.fTime + e.fExtraDelay : e.fTime;
+    shape.detachState = e.nStageA;
+    shape.effectState = e.nStageB;
+  }
   v->groups.push_back(std::move(group));
   return v;
 }
@@ -122,6 +137,12 @@ void FillBreakupOwner(const COrv7ObjBase* pObj, breakup::BreakupOwner* pOwner) {
   pOwner->position = physics::Vector3(p.x, p.y, p.z);
   pOwner->current = LocatorRows(pObj->m_current);
   pOwner->next = LocatorRows(pObj->m_next);
+  pOwner->stateWord = pObj->m_uState;
+  pOwner->crashKind = pObj->m_pFlight ? pObj->m_pFlight->m_uMode : -1;
+  pOwner->crashTimeLeft = pObj->m_deathTimer.GetTime();
+  pOwner->crashTimeTotal = pObj->m_deathTimer.GetStartTime();
+  pOwner->sideDamaged[0] = pObj->m_life.GetPartState(1) == 1;
+  pOwner->sideDamaged[1] = pObj->m_life.GetPartState(2) == 1;
 }
 
 void SyncActorBreakupView(breakup::BreakupActor& view, const breakup::BreakupEntry& entry) {

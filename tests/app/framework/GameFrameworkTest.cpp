@@ -28,7 +28,11 @@
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
+#include "physics/DebrisManager.h"
 #include "physics/collision/CollisionWorld.h"
+#include "physics/debris/ExplosionFramework.h"
+#include "physics/rigid/Primitives.h"
+#include "physics/rigid/RigidBody.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
 #include "save/Property.h"
@@ -597,4 +601,38 @@ TEST(GameFrameworkScript, TheMissionScriptLoadsAtEveryStartAndItsNetworkIsBuiltO
   COrv7RenderPass::Destroy();
   ORV::MissionItemLookup() = pfnOld;
   ORV::Lua::GetGlobalVM().Close();
+}
+
+// The debris world is made at the build, stepped by the objects' crash pass in frames whose
+// object step runs, emptied by a restart (its blasts run on) and deleted at teardown.
+TEST(GameFrameworkDebris, TheDebrisWorldLivesFromBuildToTeardown) {
+  COrv7DebrisManager debris;
+  COrv7DebrisManager::SetInstance(&debris);
+  COrv7RenderPass::Create();
+  COrv7PlayMode::Set(true, true, false);
+  {
+    COrv7GameFramework fw;
+    fw.Build();
+    physics::ExplosionFramework* w = debris.GetWorld();
+    ASSERT_NE(w, nullptr);
+    fw.Reset(0);
+    ASSERT_EQ(debris.GetWorld(), w);
+    physics::DebrisBox* b = w->AddBody();
+    ASSERT_NE(b, nullptr);
+    b->Setup(physics::Vector3(0, 500, 0), physics::Quaternion(), physics::Vector3(1, 1, 1), physics::Vector3(0, 0, 0),
+             1.0f, 0.99f, 1.0f, 0.95f);
+    ASSERT_NE(debris.SpawnBlast(nullptr, nullptr, nullptr, 50.0f, 2.0f, 0.5f, 0, 1.0f), nullptr);
+    for (uint32_t& word : g_pMissionManager->m_auPhaseFlags) word = 0x1u;
+    fw.Step(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(w->duration, 1.0f / 30.0f);
+    EXPECT_LT(b->body->getPosition().y, 500.0f);
+    EXPECT_EQ(debris.GetBodyRecordCount(), 1);
+    fw.Reset(0);
+    EXPECT_EQ(w->getBodyCount(), 0u);
+    EXPECT_EQ(w->getBlastCount(), 1u);
+    fw.Shutdown();
+    EXPECT_EQ(debris.GetWorld(), nullptr);
+  }
+  COrv7RenderPass::Destroy();
+  COrv7DebrisManager::SetInstance(nullptr);
 }

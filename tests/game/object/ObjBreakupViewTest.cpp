@@ -8,6 +8,7 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
+#include "game/object/ObjAircraft.h"
 #include "game/object/ObjBreakupView.h"
 #include "game/object/ObjGround.h"
 #include "physics/DebrisManager.h"
@@ -187,3 +188,86 @@ TEST_F(ObjBreakupViewTest, AModelWithSubModelsBreaksTheFirstMainSlotWithParts) {
 }
 
 }  // namespace
+
+// The crash pass's requests break a wreck's part shapes through the same view: the small-parts
+// rule picks the kind-5 piece, the main part comes off once, a named kind only for part state 1,
+// all parts one at a time; the owner record follows the object.
+TEST_F(ObjBreakupViewTest, TheCrashPassRequestsBreakAWreckThroughItsView) {
+  BreakableModel m;
+  COrv7ObjAircraft plane;
+  plane.m_model.m_pActor = &m.actor;
+  plane.m_uState = COrv7ObjBase::kDying;
+  plane.EnsureFlight()->m_uMode = 3;
+  plane.m_deathTimer.Start(4.0f, 1);
+  debris.BreakRandomPart(&plane, &m.actor, 0.1f, 1.0f, 1, COrv7DebrisManager::FilterA);
+  ASSERT_EQ(Bodies(), 1u);
+  const breakup::BreakupEntry* e = debris.GetEntries()[0];
+  EXPECT_EQ(e->parts[0]->attachIndex, 1);
+  EXPECT_FALSE(debris.IsBreaking());
+  const breakup::BreakupOwner* o = e->parts[0]->aircraft;
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->category, 4);
+  EXPECT_EQ(o->crashKind, 3);
+  EXPECT_EQ(o->stateWord & 0x400u, 0x400u);
+  EXPECT_FLOAT_EQ(o->crashTimeTotal, 4.0f);
+  EXPECT_TRUE(debris.IsRootBreakable(&plane, &m.actor, 0.1f));
+  EXPECT_EQ(Bodies(), 2u);
+  EXPECT_FALSE(debris.IsRootBreakable(&plane, &m.actor, 0.1f));  // once
+  EXPECT_EQ(debris.GetEntries().size(), 1u);
+  EXPECT_EQ(debris.FindEntry(debris.FindActorView(&m.actor))->mainIndex, 0);
+  // Nothing is left to break: point 9 is not in the skeleton.
+  debris.BreakNamedPart(&plane, &m.actor, 0.1f, 5, 0, 1);
+  debris.BreakParts(&plane, &m.actor, 0.1f, 0, 0, 1.0f, COrv7DebrisManager::FilterA);
+  EXPECT_EQ(Bodies(), 2u);
+  plane.m_model.m_pActor = nullptr;
+}
+
+TEST_F(ObjBreakupViewTest, NamedPartsAllPartsAndTheSchedule) {
+  {
+    BreakableModel m;
+    COrv7ObjAircraft plane;
+    debris.BreakNamedPart(&plane, &m.actor, 0.1f, 5, 0, 0);
+    EXPECT_EQ(Bodies(), 0u);  // the part is not damaged
+    debris.BreakNamedPart(&plane, &m.actor, 0.1f, 5, 0, 1);
+    ASSERT_EQ(Bodies(), 1u);
+    EXPECT_EQ(debris.GetEntries()[0]->parts[0]->attachIndex, 1);
+    debris.BreakParts(&plane, &m.actor, 0.1f, 1, 1, 1.0f, COrv7DebrisManager::FilterB);
+    EXPECT_EQ(Bodies(), 1u);  // the first piece left is kind 1: refused
+    debris.BreakParts(&plane, &m.actor, 0.1f, 0, 0, 1.0f, COrv7DebrisManager::FilterB);
+    EXPECT_EQ(Bodies(), 2u);  // filter off
+    // Without a schedule no part falls due however long the wreck lies.
+    BreakableModel n;
+    debris.SettleWreck(&plane, &n.actor, 0.1f, 0.0f, 1.0e30f);
+    EXPECT_EQ(Bodies(), 2u);
+    ASSERT_NE(debris.FindActorView(&n.actor), nullptr);
+  }
+  EXPECT_EQ(Bodies(), 0u);
+  // With the model's schedule, the parts whose time has passed come off.
+  BreakableModel m;
+  m.state.ResetBreakUp(nullptr, 0);
+  ASSERT_EQ(m.state.GetBreakUpPartCount(), 3u);
+  BreakUpPartState* s = m.state.GetBreakUpParts();
+  for (uint32_t i = 0; i < 3; ++i) {
+    s[i].fTime = 1.0f + static_cast<float>(i);
+    s[i].nDelay = 0;
+    s[i].nStageA = s[i].nStageB = 1;
+  }
+  s[1].nDelay = 1;
+  s[1].fExtraDelay = 0.5f;  // due at 2.5
+  COrv7ObjAircraft plane;
+  debris.SettleWreck(&plane, &m.actor, 0.1f, 9.5f, 10.0f);  // 0.5 s in
+  EXPECT_EQ(Bodies(), 0u);
+  debris.SettleWreck(&plane, &m.actor, 0.1f, 8.8f, 10.0f);  // 1.2 s
+  EXPECT_EQ(Bodies(), 1u);
+  debris.SettleWreck(&plane, &m.actor, 0.1f, 7.9f, 10.0f);  // 2.1 s: shape 1 waits for its delay
+  EXPECT_EQ(Bodies(), 1u);
+  debris.SettleWreck(&plane, &m.actor, 0.1f, 7.4f, 10.0f);  // 2.6 s
+  EXPECT_EQ(Bodies(), 2u);
+  // No world: the requests make no view.
+  COrv7DebrisManager bare;
+  bare.SetActorViews(&ActorBreakupViews());
+  BreakableModel k;
+  EXPECT_FALSE(bare.IsRootBreakable(&plane, &k.actor, 0.1f));
+  bare.BreakRandomPart(&plane, &k.actor, 0.1f, 1.0f, 1, COrv7DebrisManager::FilterA);
+  EXPECT_EQ(bare.FindActorView(&k.actor), nullptr);
+}

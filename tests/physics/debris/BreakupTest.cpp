@@ -691,3 +691,47 @@ TEST(BreakupPartBox, FromACollisionModel) {
     EXPECT_EQ(d.subBlock[0], nullptr);
     EXPECT_NE(d.subBlock[1], nullptr);
 }
+
+// The crash pass's step runs the world for the frame time it wrote; the actor manager's post
+// step writes the poses back; a restart empties the world but keeps its blasts.
+TEST_F(Breakup, CrashPassStepPostStepAndRestart) {
+    BreakupActor a;
+    Build(a, {0, 5});
+    ASSERT_EQ(m.DetachPart(nullptr, &a, 0, 1, false, 0.0f, nullptr, 0), 1);
+    const breakup::BreakupEntry* e = m.FindEntry(&a);
+    ASSERT_NE(e, nullptr);
+    const breakup::BreakupPart* p = e->parts.front();
+    m.m_fWorldStep = 0.0f;
+    m.StepBodies(1.0f / 30.0f);  // a zero world step: records and timers, no motion
+    EXPECT_FLOAT_EQ(m.GetWorld()->duration, 0.0f);
+    EXPECT_FLOAT_EQ(p->box->body->getPosition().y, 50.0f);
+    EXPECT_EQ(m.GetBodyRecordCount(), 1);
+    EXPECT_FLOAT_EQ(p->timer, 1.0f / 30.0f);
+    m.m_fWorldStep = 1.0f / 30.0f;
+    m.StepBodies(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(m.GetWorld()->duration, 1.0f / 30.0f);
+    const float y = p->box->body->getPosition().y;
+    EXPECT_LT(y, 50.0f);
+    EXPECT_EQ(a.renderRefreshes, 0);
+    m.PostUpdate();
+    EXPECT_EQ(a.renderRefreshes, 1);
+    EXPECT_FLOAT_EQ(p->pose.row[3].y, breakup::MultiplyRigid(p->localOffset, p->box->body->getTransform()).row[3].y);
+    EXPECT_LT(p->pose.row[3].y, 50.0f);
+    ASSERT_NE(m.SpawnBlast(nullptr, nullptr, nullptr, 50.0f, 2.0f, 0.5f, 0, 1.0f), nullptr);
+    m.SetObstacle(0, 1, 0, 0, 0, 0, 2, 2, 2);
+    m.Update(1.0f / 30.0f);
+    m.Reset();
+    EXPECT_TRUE(m.GetEntries().empty());
+    EXPECT_EQ(Bodies(), 0u);
+    EXPECT_EQ(m.GetWorld()->getStaticBoxCount(), 0u);
+    EXPECT_EQ(m.GetWorld()->getBlastCount(), 1u);
+    EXPECT_EQ(m.FindFreeObstacle(), 1);  // slots persist until destroyed
+    m.Update(1.0f / 30.0f);
+    EXPECT_EQ(m.GetWorld()->getStaticBoxCount(), 1u);
+    m.Release();
+    EXPECT_EQ(m.GetWorld(), nullptr);
+    EXPECT_EQ(m.FindFreeObstacle(), 0);
+    m.Setup();
+    ASSERT_NE(m.GetWorld(), nullptr);
+    EXPECT_EQ(m.GetWorld()->modeValue, 1);
+}
