@@ -320,6 +320,12 @@ void AircraftRanges(const SShadowMapHooks& h, float* pafRanges) {
     if (!std::isfinite(pafRanges[i])) pafRanges[i] = 0.0f;
 }
 
+// f / d where that is a finite positive number, else 1 (no zoom).
+float ZoomRatio(float f, float d) {
+  const float z = f / d;
+  return z > 0.0f && std::isfinite(z) ? z : 1.0f;
+}
+
 }  // namespace
 
 float COrv7ShadowMap::GetZoomFactor(int32_t nKind, int32_t k, int32_t nControl) const {
@@ -331,10 +337,10 @@ float COrv7ShadowMap::GetZoomFactor(int32_t nKind, int32_t k, int32_t nControl) 
   float fDistance = 0.0f, fFov = 0.0f;
   if (h.pfnActiveZoom && h.pfnActiveZoom(h.pUser, &fDistance, &fFov)) {
     const int32_t n = std::min(std::max(m_settings.nSplitCountMinusOne, 0), 2);
-    return std::fabs(m_settings.aafRangeSet[k][n]) <= fDistance && fFov > 0.0f ? f / fFov : 1.0f;
+    return std::fabs(m_settings.aafRangeSet[k][n]) <= fDistance && fFov > 0.0f ? ZoomRatio(f, fFov) : 1.0f;
   }
   const float fView = COrv7CameraSet::GetInstance().m_afFieldOfView[0];
-  return nControl == kControlDomination && fView > 0.0f ? f / fView : 1.0f;
+  return nControl == kControlDomination && fView > 0.0f ? ZoomRatio(f, fView) : 1.0f;
 }
 
 void COrv7ShadowMap::ChooseSplitRanges() {

@@ -519,6 +519,8 @@ TEST_F(ShadowMapTest, ZoomScalesTheRangesAndTheDepthBias) {
       {"split at the zoom distance", with(zoom, [](RangeInputs& i) { i.fZoomDistance = 300.0f; }), 4.0f},
       {"no zoom", with(zoom, [](RangeInputs& i) { i.bZoom = false; }), 1.0f},
       {"no zoom, domination", with(zoom, [](RangeInputs& i) { i.bZoom = false, i.nKind = 0, i.nControl = 3; }), 2.0f},
+      {"infinite zoom field of view", with(zoom, [](RangeInputs& i) { i.fZoomFov = INFINITY; }), 1.0f},
+      {"denormal zoom field of view", with(zoom, [](RangeInputs& i) { i.fZoomFov = 1e-45f; }), 1.0f},
   };
   for (const Case& c : cases) {
     S().ResetSettings();
