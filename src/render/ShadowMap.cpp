@@ -635,6 +635,8 @@ bool COrv7ShadowMap::FitFocusedPerspective(float fNear, float fFar) {
   const float sinG = std::sqrt(1.0f - cosG * cosG);
   const float n = (fNear + std::sqrt(fNear * fFar)) / sinG + 0.1f;
   const float n2 = 0.1f + (n - 0.1f) * m_settings.fFocusedFactor;
+  // The warp's near plane must lie in front of its eye.
+  if (!(n2 > 0.0f)) return false;
   const Vector4 o = {(box.vMin.x + box.vMax.x) / 2.0f, (box.vMin.y + box.vMax.y) / 2.0f, box.vMin.z - n2, 0.0f};
   float fMaxX = 0.0f, fMaxY = 0.0f, fW = 0.0f;
   for (const Vector4& p : pts) {
