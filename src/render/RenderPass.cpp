@@ -62,15 +62,17 @@ void COrv7GameSurface::Describe(bool bAll) {
   const float w = static_cast<float>(g_GraphicsSettings.m_nRenderWidth);
   const float h = static_cast<float>(g_GraphicsSettings.m_nRenderHeight);
   const float s = kShadowSize;
+  // The shadow targets are rectangles of the pool's one depth atlas.
+  constexpr int32_t kAtlas = static_cast<int32_t>(COrv7RenderTexturePool::kShadowAtlasId);
   struct Row {
     float x, y, fWidth, fHeight;
     const char* pszName;
     int32_t nClear, nId;
   };
   const Row rows[kTargetCount] = {
-      {0, 0, s, s, "Shadow 0", 0, 17},
-      {0, s, s, s, "Shadow 1", 0, 17},
-      {0, 2 * s, s, s, "Shadow 2", 0, 17},
+      {0, 0, s, s, "Shadow 0", 0, kAtlas},
+      {0, s, s, s, "Shadow 1", 0, kAtlas},
+      {0, 2 * s, s, s, "Shadow 2", 0, kAtlas},
       {0, 0, w, h, "HiResolution", 0, 20},
       {0, 0, w, h, "MSAA2 To MSAA1 (Phase 1)", 0, 20},
       {0, 0, w / 8, h / 8, "Sand Effect", 2, 27},

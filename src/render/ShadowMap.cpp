@@ -320,6 +320,12 @@ void AircraftRanges(const SShadowMapHooks& h, float* pafRanges) {
     if (!std::isfinite(pafRanges[i])) pafRanges[i] = 0.0f;
 }
 
+// f / d where that is a finite positive number, else 1 (no zoom).
+float ZoomRatio(float f, float d) {
+  const float z = f / d;
+  return z > 0.0f && std::isfinite(z) ? z : 1.0f;
+}
+
 }  // namespace
 
 float COrv7ShadowMap::GetZoomFactor(int32_t nKind, int32_t k, int32_t nControl) const {
@@ -331,10 +337,10 @@ float COrv7ShadowMap::GetZoomFactor(int32_t nKind, int32_t k, int32_t nControl) 
   float fDistance = 0.0f, fFov = 0.0f;
   if (h.pfnActiveZoom && h.pfnActiveZoom(h.pUser, &fDistance, &fFov)) {
     const int32_t n = std::min(std::max(m_settings.nSplitCountMinusOne, 0), 2);
-    return std::fabs(m_settings.aafRangeSet[k][n]) <= fDistance && fFov > 0.0f ? f / fFov : 1.0f;
+    return std::fabs(m_settings.aafRangeSet[k][n]) <= fDistance && fFov > 0.0f ? ZoomRatio(f, fFov) : 1.0f;
   }
   const float fView = COrv7CameraSet::GetInstance().m_afFieldOfView[0];
-  return nControl == kControlDomination && fView > 0.0f ? f / fView : 1.0f;
+  return nControl == kControlDomination && fView > 0.0f ? ZoomRatio(f, fView) : 1.0f;
 }
 
 void COrv7ShadowMap::ChooseSplitRanges() {
@@ -629,6 +635,8 @@ bool COrv7ShadowMap::FitFocusedPerspective(float fNear, float fFar) {
   const float sinG = std::sqrt(1.0f - cosG * cosG);
   const float n = (fNear + std::sqrt(fNear * fFar)) / sinG + 0.1f;
   const float n2 = 0.1f + (n - 0.1f) * m_settings.fFocusedFactor;
+  // The warp's near plane must lie in front of its eye.
+  if (!(n2 > 0.0f)) return false;
   const Vector4 o = {(box.vMin.x + box.vMax.x) / 2.0f, (box.vMin.y + box.vMax.y) / 2.0f, box.vMin.z - n2, 0.0f};
   float fMaxX = 0.0f, fMaxY = 0.0f, fW = 0.0f;
   for (const Vector4& p : pts) {

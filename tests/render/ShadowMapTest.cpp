@@ -216,6 +216,21 @@ TEST_F(ShadowMapTest, FocusedFallbackFitsALightSpaceBox) {
   EXPECT_TRUE(std::isfinite(s.amtxShadow[0].At(3, 2)));
 }
 
+// A focused factor that puts the warp's near plane at or behind its eye gives no warp.
+TEST_F(ShadowMapTest, FocusedFactorWithoutANearPlaneFallsBack) {
+  for (float fFactor : {-1.0f, -1e6f}) {
+    S().ResetSettings();
+    ValidView();
+    ShadowSettings& s = S().m_settings;
+    s.bFocusedPerspective = 1;
+    s.fFocusedFactor = fFactor;
+    S().BuildSplitMatrices(0);
+    EXPECT_FALSE(S().FitFocusedPerspective(0.1f, std::fabs(s.afFar[0]))) << fFactor;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(s.amtxShadow[0].At(i, j))) << fFactor;
+  }
+}
+
 // The focused warp keeps the split's slice inside the map (x, y in -1..1, depth 0..1 after the
 // divide) for a camera at the origin and a turned, moved one, at the default and a stronger
 // factor; its projection is the identity.
@@ -519,6 +534,8 @@ TEST_F(ShadowMapTest, ZoomScalesTheRangesAndTheDepthBias) {
       {"split at the zoom distance", with(zoom, [](RangeInputs& i) { i.fZoomDistance = 300.0f; }), 4.0f},
       {"no zoom", with(zoom, [](RangeInputs& i) { i.bZoom = false; }), 1.0f},
       {"no zoom, domination", with(zoom, [](RangeInputs& i) { i.bZoom = false, i.nKind = 0, i.nControl = 3; }), 2.0f},
+      {"infinite zoom field of view", with(zoom, [](RangeInputs& i) { i.fZoomFov = INFINITY; }), 1.0f},
+      {"denormal zoom field of view", with(zoom, [](RangeInputs& i) { i.fZoomFov = 1e-45f; }), 1.0f},
   };
   for (const Case& c : cases) {
     S().ResetSettings();
