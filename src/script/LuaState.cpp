@@ -10,6 +10,7 @@
 #include "file/FileDebug.h"
 #include "script/HumanScriptLink.h"
 #include "script/LuaPackages.h"
+#include "win32/misc.h"
 
 namespace ORV::Lua {
 namespace {
@@ -60,6 +61,15 @@ bool IsPrecompiled(const void* pBuffer, size_t nSize) {
 }
 
 constexpr const char* kBinaryRefused = "precompiled chunks are not loaded";
+
+// Puts the error text a failed load or run pushed above nBase on the debugger output.
+void ReportLoadFailure(lua_State* L, int nBase) {
+  const char* pszText =
+      lua_gettop(L) > nBase && lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "no message";
+  char szLine[512];
+  std::snprintf(szLine, sizeof(szLine), "lua: a chunk failed to load or run: %s\n", pszText);
+  OutputDebugStringA(szLine);
+}
 
 int SafeLoadString(lua_State* L) {
   size_t n = 0;
@@ -180,7 +190,10 @@ CLuaStackGuard::~CLuaStackGuard() {
 // ---- CLuaState ----
 
 int CLuaState::BufferLoad::Load(lua_State* L) {
-  if (IsPrecompiled(m_pBuffer, m_nSize)) return 1;
+  if (IsPrecompiled(m_pBuffer, m_nSize)) {
+    lua_pushstring(L, kBinaryRefused);
+    return 1;
+  }
   const char* pBuffer = m_pBuffer ? static_cast<const char*>(m_pBuffer) : "";
   return luaL_loadbuffer(L, pBuffer, m_nSize, m_pszChunkName ? m_pszChunkName : "") == 0 ? 0 : 1;
 }
@@ -239,8 +252,11 @@ int CLuaState::Load(LoadFunctor& loader, const char* pszModule) {
     lua_pushvalue(L, -1);
     lua_replace(L, LUA_GLOBALSINDEX);  // T stays below the chunk
   }
-  if (loader.Load(L) != 0) return 1;
-  if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) return 1;
+  const int nBase = lua_gettop(L);
+  if (loader.Load(L) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    ReportLoadFailure(L, nBase);
+    return 1;
+  }
   if (pszModule) {
     lua_getfield(L, LUA_REGISTRYINDEX, kEnvirons);
     PushEnvironment();

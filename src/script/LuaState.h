@@ -33,7 +33,7 @@ class CLuaState {
   class LoadFunctor {
    public:
     virtual ~LoadFunctor() = default;
-    // 0 when a chunk was pushed, 1 on failure (nothing pushed).
+    // 0 when a chunk was pushed, 1 on failure (an error text may be pushed).
     virtual int Load(lua_State* L) = 0;
   };
 

@@ -55,6 +55,25 @@ TEST_F(LuaStateTest, FailuresReturnOneAndRestoreTheStack) {
   EXPECT_EQ(lua_gettop(L()), 1);
 }
 
+TEST_F(LuaStateTest, AFailedChunkReportsItsErrorOnTheDebuggerOutput) {
+  const struct {
+    std::string chunk;
+    const char* pszExpected;
+  } cases[] = {
+      {"error('boom')", "boom"},
+      {"syntax error here", "expected near"},
+      {std::string("\x1bLua", 4), "precompiled chunks are not loaded"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_vm.LoadBuffer(c.chunk.data(), c.chunk.size(), nullptr, "mission"), 1);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("lua: a chunk failed to load or run: "), std::string::npos) << out;
+    EXPECT_NE(out.find(c.pszExpected), std::string::npos) << out;
+  }
+  EXPECT_EQ(lua_gettop(L()), 0);
+}
+
 TEST_F(LuaStateTest, AnEmptyFileLoadsAsAnEmptyChunk) {
   // The engine's file interface on this platform reports every file present and empty.
   EXPECT_EQ(m_vm.LoadFile("scripts/empty.lua", nullptr), 0);
