@@ -44,6 +44,8 @@ COrv7DebrisManager::SActorBreakup* COrv7DebrisManager::ActorRecord(ORV::COrv7Obj
     if (!pView) return nullptr;
     pRecord = new SActorBreakup{pActor, pView, new breakup::BreakupOwner()};
     m_actorViews.push_back(pRecord);
+  } else if (m_pActorViews->pfnRefresh) {
+    m_pActorViews->pfnRefresh(*pRecord->pView);
   }
   if (m_pActorViews->pfnOwner) m_pActorViews->pfnOwner(pObj, pRecord->pOwner);
   return pRecord;

@@ -72,12 +72,14 @@ public:
 
   // The break-up's view of an actor and of its owner, made by the object side (physics reads no
   // actors): Make builds the view (null: the model has no pieces), Free deletes it, Owner fills the
-  // owner record, Sync writes an entry's part poses back to the actor after SyncModels.
+  // owner record, Sync writes an entry's part poses back to the actor after SyncModels, Refresh
+  // reads the node poses of a kept view again before each request.
   struct SActorViews {
     breakup::BreakupActor* (*pfnMake)(ORV::COrv7Actor& actor);
     void (*pfnFree)(breakup::BreakupActor* pView);
     void (*pfnOwner)(const ORV::COrv7ObjBase* pObj, breakup::BreakupOwner* pOwner);
     void (*pfnSync)(breakup::BreakupActor& view, const breakup::BreakupEntry& entry);
+    void (*pfnRefresh)(breakup::BreakupActor& view);
   };
   void SetActorViews(const SActorViews* pViews) { m_pActorViews = pViews; }
   const SActorViews* GetActorViews() const { return m_pActorViews; }
@@ -237,7 +239,7 @@ private:
     breakup::BreakupOwner* pOwner;  // owned
   };
   // The view and owner record of an actor, made on first use (null: no world, no view maker or
-  // a model without pieces); the owner is refilled from the object on every call.
+  // a model without pieces); the owner and a kept view's node poses are read again on every call.
   SActorBreakup* ActorRecord(ORV::COrv7ObjBase* pObj, ORV::COrv7Actor* pActor);
   void ClearEntries();
   void ClearActorViews();

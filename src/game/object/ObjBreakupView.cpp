@@ -55,6 +55,15 @@ const COrv7ActorModelState* BrokenModel(const COrv7Actor& actor) {
   return nullptr;
 }
 
+// The node's world matrix and its motion since the reference pose.
+void ReadNodePose(const COrv7ActorSkeleton& skeleton, int32_t nNode, breakup::BreakupNode* pNode) {
+  pNode->world = ToPhysics(*skeleton.GetNodeWorldMatrix(nNode));
+  const zylib::Vector4 d = skeleton.GetNodeOffset(nNode);
+  pNode->offset = physics::Vector3(d.x, d.y, d.z);
+  const zylib::Vector4 q = skeleton.GetNodeRotationDelta(nNode);
+  pNode->rotationDelta = physics::Quaternion(q.x, q.y, q.z, q.w);
+}
+
 }  // namespace
 
 breakup::BreakupActor* MakeActorBreakupView(COrv7Actor& actor) {
@@ -81,11 +90,7 @@ breakup::BreakupActor* MakeActorBreakupView(COrv7Actor& actor) {
     n.exists = pWorld != nullptr;
     if (!n.exists) continue;
     v->nodeOf[static_cast<size_t>(i)] = nNode;
-    n.world = ToPhysics(*pWorld);
-    const zylib::Vector4 d = skeleton.GetNodeOffset(nNode);
-    n.offset = physics::Vector3(d.x, d.y, d.z);
-    const zylib::Vector4 q = skeleton.GetNodeRotationDelta(nNode);
-    n.rotationDelta = physics::Quaternion(q.x, q.y, q.z, q.w);
+    ReadNodePose(skeleton, nNode, &n);
     n.partKind = pEntry->GetKey();
     n.pointFlags = pEntry->m_abBytes[16];
     n.detached = pParents && pParents[nNode] == COrv7ActorSkeleton::kSkipped;
@@ -128,6 +133,12 @@ breakup::BreakupActor* MakeActorBreakupView(COrv7Actor& actor) {
 
 void FreeActorBreakupView(breakup::BreakupActor* pView) { delete static_cast<SActorView*>(pView); }
 
+void RefreshActorBreakupView(breakup::BreakupActor& view) {
+  auto& v = static_cast<SActorView&>(view);
+  for (size_t i = 0; i < v.nodes.size(); ++i)
+    if (v.nodeOf[i] >= 0 && !v.nodes[i].detached) ReadNodePose(*v.pSkeleton, v.nodeOf[i], &v.nodes[i]);
+}
+
 void FillBreakupOwner(const COrv7ObjBase* pObj, breakup::BreakupOwner* pOwner) {
   if (!pObj || !pOwner) return;
   pOwner->id = pObj->m_nObjId;
@@ -163,7 +174,8 @@ void SyncActorBreakupView(breakup::BreakupActor& view, const breakup::BreakupEnt
 
 const COrv7DebrisManager::SActorViews& ActorBreakupViews() {
   static const COrv7DebrisManager::SActorViews views = {&MakeActorBreakupView, &FreeActorBreakupView,
-                                                        &FillBreakupOwner, &SyncActorBreakupView};
+                                                        &FillBreakupOwner, &SyncActorBreakupView,
+                                                        &RefreshActorBreakupView};
   return views;
 }
 

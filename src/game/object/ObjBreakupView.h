@@ -21,13 +21,15 @@ class COrv7ObjBase;
 // collision parts.
 breakup::BreakupActor* MakeActorBreakupView(COrv7Actor& actor);
 void FreeActorBreakupView(breakup::BreakupActor* pView);
+// The poses of the nodes still on the model, read again from the skeleton.
+void RefreshActorBreakupView(breakup::BreakupActor& view);
 // Id, category, player flag, position and transforms of the owner (a null object leaves it empty).
 void FillBreakupOwner(const COrv7ObjBase* pObj, breakup::BreakupOwner* pOwner);
 // Each piece's pose becomes the world matrix of its node, which the skeleton passes then keep;
 // the actor's render matrices are refreshed.
 void SyncActorBreakupView(breakup::BreakupActor& view, const breakup::BreakupEntry& entry);
 
-// The four above, for COrv7DebrisManager::SetActorViews.
+// The five above, for COrv7DebrisManager::SetActorViews.
 const COrv7DebrisManager::SActorViews& ActorBreakupViews();
 
 }  // namespace ORV

@@ -271,3 +271,22 @@ TEST_F(ObjBreakupViewTest, NamedPartsAllPartsAndTheSchedule) {
   bare.BreakRandomPart(&plane, &k.actor, 0.1f, 1.0f, 1, COrv7DebrisManager::FilterA);
   EXPECT_EQ(bare.FindActorView(&k.actor), nullptr);
 }
+
+TEST_F(ObjBreakupViewTest, ALaterRequestPlacesItsPieceWhereTheNodeIsNow) {
+  BreakableModel m;
+  COrv7ObjAircraft plane;
+  debris.BreakNamedPart(&plane, &m.actor, 0.1f, 5, 0, 1);
+  ASSERT_EQ(Bodies(), 1u);
+  // The wreck moves on before its main part comes off.
+  m.World(0).row[3] = {200.0f, 10.0f, 50.0f, 1.0f};
+  EXPECT_TRUE(debris.IsRootBreakable(&plane, &m.actor, 0.1f));
+  ASSERT_EQ(Bodies(), 2u);
+  const breakup::BreakupEntry& e = *debris.GetEntries()[0];
+  ASSERT_EQ(e.parts.size(), 2u);
+  ASSERT_EQ(e.mainIndex, 0);
+  EXPECT_EQ(e.parts[0]->attachIndex, 0);
+  const physics::Vector3 p = e.parts[0]->box->body->getPosition();
+  EXPECT_FLOAT_EQ(p.x, 200.0f);
+  EXPECT_FLOAT_EQ(p.y, 11.0f);
+  EXPECT_FLOAT_EQ(p.z, 50.0f);
+}
