@@ -151,7 +151,6 @@ void COrv7DebrisManager::ClearWorld() {
   ClearEntries();
   ClearActorViews();
   m_nBodyRecords = 0;
-  m_bBreaking = 0;
 }
 
 void COrv7DebrisManager::DestroyWorld() {

@@ -275,8 +275,8 @@ void COrv7Actor::AdjustAfterLoad() {
 
 void COrv7Actor::ResetState(int32_t nAdjust) {
   if (nAdjust) AdjustAfterLoad();
-  if ((m_uFlags & kDebrisMade) != 0)
-    if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(this);
+  // Also views the crash pass made, which set no debris flag.
+  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(this);
   m_uFlags &= ~(kBreakUpStarted | kDebrisMade);
   if (m_nKind == 4 && m_pParams) {
     if (ParamFlags() & (1u << 18)) m_uFlags &= ~kAlternateMinimum;

@@ -219,6 +219,11 @@ TEST_F(ObjBreakupViewTest, TheCrashPassRequestsBreakAWreckThroughItsView) {
   debris.BreakNamedPart(&plane, &m.actor, 0.1f, 5, 0, 1);
   debris.BreakParts(&plane, &m.actor, 0.1f, 0, 0, 1.0f, COrv7DebrisManager::FilterA);
   EXPECT_EQ(Bodies(), 2u);
+  // A reset lets the crash pass's view and pieces go too, though they set no debris flag.
+  EXPECT_EQ(m.actor.m_uFlags & COrv7Actor::kDebrisMade, 0u);
+  m.actor.ResetState(0);
+  EXPECT_EQ(debris.FindActorView(&m.actor), nullptr);
+  EXPECT_EQ(Bodies(), 0u);
   plane.m_model.m_pActor = nullptr;
 }
 
