@@ -74,16 +74,20 @@ IOrv7ActorPackages*& Installed() {
 
 CDplPackage* Sub(CDplPackage* p, uint32_t i) { return p ? p->GetSubPackage(i) : nullptr; }
 
-// The actor of a model id from a package's model-set and texture sub-packages.
-COrv7Actor* ActorFromSets(CDplPackage* pPackage, uint32_t uModels, uint32_t uTextures, int32_t nGroup,
-                          int32_t nModelId) {
-  CDplPackage* pModels = Sub(pPackage, uModels);
+// The actor of a model id from a model set and its textures.
+COrv7Actor* ActorFromSet(CDplPackage* pModels, CDplPackage* pTextures, int32_t nGroup, int32_t nModelId) {
   if (!pModels) return nullptr;
   COrv7ActorBuilder& b = COrv7ActorBuilder::GetInstance();
-  b.SetModelSets(pModels, Sub(pPackage, uTextures), nGroup);
+  b.SetModelSets(pModels, pTextures, nGroup);
   COrv7Actor* pActor = nullptr;
   if (!b.CreateActorFromSet(&pActor, nModelId)) return nullptr;
   return pActor;
+}
+
+// The actor of a model id from a package's model-set and texture sub-packages.
+COrv7Actor* ActorFromSets(CDplPackage* pPackage, uint32_t uModels, uint32_t uTextures, int32_t nGroup,
+                          int32_t nModelId) {
+  return ActorFromSet(Sub(pPackage, uModels), Sub(pPackage, uTextures), nGroup, nModelId);
 }
 
 COrv7Actor* ActorFromModelSets(CDplPackage* pA, CDplPackage* pB, CDplPackage* pC, int32_t nGroup) {
@@ -181,10 +185,7 @@ COrv7Actor* BuildActorFromLibrary(CDplPackage* pModels, CDplPackage* pTextures, 
                                   uint32_t uTextureIdBase) {
   if (!pModels || !pTextures) return nullptr;
   QxTextureSetIdBase(uTextureIdBase);
-  COrv7ActorBuilder& b = COrv7ActorBuilder::GetInstance();
-  b.SetModelSets(pModels, pTextures, nGroup);
-  COrv7Actor* pActor = nullptr;
-  if (!b.CreateActorFromSet(&pActor, nModelId)) pActor = nullptr;
+  COrv7Actor* pActor = ActorFromSet(pModels, pTextures, nGroup, nModelId);
   QxTextureSetIdBase(0);
   return pActor;
 }

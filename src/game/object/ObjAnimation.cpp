@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/math/Matrix.h"
 #include "engine/model/Actor.h"
@@ -19,7 +18,6 @@ namespace {
 
 constexpr float kTiny = 1.0f / 65536.0f;
 constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
 constexpr float kPartLength = 100.0f;  // part values are written with weight 100
 
 float Clamp1(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PartAnimRecord.h"
 #include "game/object/ObjAnimationData.h"
 
 using namespace ORV;
@@ -10,16 +11,7 @@ using namespace ORV;
 namespace {
 
 std::vector<uint8_t> Record(uint8_t a, uint8_t b, uint8_t c, float fSpeedA, float fSpeedB, float fMin) {
-  std::vector<uint8_t> r(96, 0);
-  r[1] = a;
-  r[2] = b;
-  r[3] = c;
-  std::memcpy(&r[8], &fSpeedA, 4);
-  std::memcpy(&r[12], &fSpeedB, 4);
-  std::memcpy(&r[16], &fMin, 4);
-  const float fGear = 2.0f;
-  std::memcpy(&r[80], &fGear, 4);
-  return r;
+  return objtest::PartAnimRecord(0, fSpeedA, fSpeedB, fMin, a, b, c);
 }
 
 TEST(ObjAnimationDataTest, OnlyTheOneZeroOneHeaderIsAccepted) {

@@ -7,6 +7,7 @@
 #include "../../engine/model/NodeDataFixtures.h"
 #include "../../engine/motion/MotionSets.h"
 #include "ObjTestSupport.h"
+#include "PartAnimRecord.h"
 #include "core/math/Matrix.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
@@ -108,19 +109,6 @@ public:
   COrv7Actor actor;
 };
 
-std::vector<uint8_t> PartData(uint32_t uConfig, float fSpeedA, float fSpeedB, float fMin) {
-  std::vector<uint8_t> r(96, 0);
-  r[1] = 1;
-  r[3] = 1;
-  std::memcpy(&r[4], &uConfig, 4);
-  std::memcpy(&r[8], &fSpeedA, 4);
-  std::memcpy(&r[12], &fSpeedB, 4);
-  std::memcpy(&r[16], &fMin, 4);
-  const float fGear = 2.0f;
-  std::memcpy(&r[80], &fGear, 4);
-  return r;
-}
-
 TEST(ObjAnimationTest, CapabilitiesComeFromTheModelsParts) {
   Model m({2, 11, 27, 367});
   PartSlot second({9}, {});
@@ -142,7 +130,7 @@ TEST(ObjAnimationTest, CapabilitiesComeFromTheModelsParts) {
 TEST(ObjAnimationTest, TailplanesScaleLinearlyBetweenTheAuthoritySpeeds) {
   Model m({1, 2});
   COrv7ObjAnimation a;
-  const auto data = PartData(0x1, 300.0f, 700.0f, 0.2f);
+  const auto data = objtest::PartAnimRecord(0x1, 300.0f, 700.0f, 0.2f);
   ASSERT_TRUE(a.SetPartData(data.data(), data.size()));
   EXPECT_FLOAT_EQ(a.m_fLength, 2.0f);
   a.Initialize(&m.actor);
@@ -166,7 +154,7 @@ TEST(ObjAnimationTest, TailplanesScaleLinearlyBetweenTheAuthoritySpeeds) {
 TEST(ObjAnimationTest, SingleTailplaneNegatedFlapAndClampedOutputs) {
   Model m({1, 2, 5, 6, 18});
   COrv7ObjAnimation a;
-  const auto data = PartData(0x2, 300.0f, 700.0f, 0.2f);
+  const auto data = objtest::PartAnimRecord(0x2, 300.0f, 700.0f, 0.2f);
   a.SetPartData(data.data(), data.size());
   a.Initialize(&m.actor);
   a.m_gauges.anim.elevator = 3.0f;
@@ -280,7 +268,7 @@ TEST(ObjAnimationTest, MeshGroupsFollowTheReadingTheGearAndTheDisplaySwitch) {
 TEST(ObjAnimationTest, DoorsOpenAtTheirRatesAndTheBayPartsByGearMode) {
   Model m({24, 234, 289, 290, 367, 368, 369});
   COrv7ObjAnimation a;
-  const auto data = PartData(0x100000, 300.0f, 700.0f, 0.2f);
+  const auto data = objtest::PartAnimRecord(0x100000, 300.0f, 700.0f, 0.2f);
   a.SetPartData(data.data(), data.size());
   a.Initialize(&m.actor);
   a.SetDoorA(1);
@@ -309,7 +297,7 @@ TEST(ObjAnimationTest, DoorsOpenAtTheirRatesAndTheBayPartsByGearMode) {
 TEST(ObjAnimationTest, GearValuesFollowTheLeverAndTheEventPoses) {
   Model m({34});
   COrv7ObjAnimation a;
-  const auto data = PartData(0, 300.0f, 700.0f, 0.2f);
+  const auto data = objtest::PartAnimRecord(0, 300.0f, 700.0f, 0.2f);
   a.SetPartData(data.data(), data.size());
   a.Initialize(&m.actor);
   a.m_gauges.fGearRatio = 0.5f;
