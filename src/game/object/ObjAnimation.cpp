@@ -107,6 +107,8 @@ void COrv7ObjAnimation::ClearState() {
   m_uState = 0;
   m_fEngine = -1.0f;
   m_bFirstUpdate = 1;
+  std::fill(std::begin(m_afNeedleTurn), std::end(m_afNeedleTurn), 0.0f);
+  m_pTurnedActor = nullptr;
 }
 
 void COrv7ObjAnimation::Initialize(COrv7Actor* pActor) {
@@ -548,7 +550,15 @@ void COrv7ObjAnimation::WriteParts(COrv7Actor* pActor) {
     aTurns[nTurns++] = {149, fHeading + fBank};
     aTurns[nTurns++] = {137, fBank};
   }
-  if (nTurns != 0 || m_bFirstUpdate) ActorCommitPose(pActor, aTurns, nTurns);
+  if (nTurns != 0 || m_bFirstUpdate) {
+    // A node no clip writes still holds the last turn: take it back, so turns never add up.
+    static constexpr int32_t kNeedleKeys[3] = {136, 149, 137};
+    for (int32_t i = 0; i < 3 && m_pTurnedActor == pActor; ++i)
+      if (m_afNeedleTurn[i] != 0.0f) ActorTurnNode(pActor, kNeedleKeys[i], -m_afNeedleTurn[i], -1);
+    ActorCommitPose(pActor, aTurns, nTurns);
+    for (int32_t i = 0; i < 3; ++i) m_afNeedleTurn[i] = i < nTurns && std::isfinite(aTurns[i].fAngle) ? aTurns[i].fAngle : 0.0f;
+    m_pTurnedActor = pActor;
+  }
   m_bFirstUpdate = 0;
 }
 

@@ -190,6 +190,9 @@ private:
   uint8_t m_bHangarDisplay = 0;
   uint8_t m_bFirstUpdate = 1;
   float m_fTimer = 0.0f;
+  // The turns last given to needle nodes 136, 149, 137 and the actor they were given to.
+  float m_afNeedleTurn[3] = {};
+  const COrv7Actor* m_pTurnedActor = nullptr;
   uint32_t m_uCapabilities = 0;
   uint32_t m_uState = 0;
   std::unique_ptr<COrv7ObjAnimationTexture> m_pTexture;

@@ -218,6 +218,11 @@ TEST(ObjAnimationTest, InstrumentsAndNeedleNodesOnlyInTheCockpit) {
   EXPECT_NEAR(std::fabs(m.slot.Turn(137)), std::fabs(fRoll), 1e-4f);
   EXPECT_NEAR(std::cos(m.slot.Turn(136)), std::cos(fHeading + fRoll), 1e-4f);
   EXPECT_NEAR(std::cos(m.slot.Turn(149)), std::cos(fHeading + fRoll), 1e-4f);
+  // Later frames turn the needles to the same reading, not further.
+  a.Update(0.016f, &m.actor);
+  a.Update(0.016f, &m.actor);
+  EXPECT_NEAR(std::fabs(m.slot.Turn(137)), std::fabs(fRoll), 1e-4f);
+  EXPECT_NEAR(std::cos(m.slot.Turn(136)), std::cos(fHeading + fRoll), 1e-4f);
   mgr->UnregisterObj(&player, 0);
   SetCurrentObjManager(nullptr);
 }
