@@ -13,7 +13,7 @@
 #include "engine/draw/RequestManager.h"
 #include "engine/draw/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
-#include "engine/model/RequestWaitGeometryRequest.h"
+#include "engine/draw/RequestWaitGeometryRequest.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/VSync.h"
 #include "win32/window.h"

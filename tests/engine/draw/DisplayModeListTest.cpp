@@ -4,7 +4,7 @@
 
 #include "d3d9/sim.h"
 #include "engine/system/DisplaySettings.h"
-#include "engine/vgpu/DisplayModeList.h"
+#include "engine/system/DisplayModeList.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/math/QxMath.h"
 #include "engine/frontend/QxMatrix.h"
-#include "engine/model/ShaderParameter.h"
+#include "engine/shader/ShaderParameter.h"
 #include "engine/shader/ShaderContext.h"
 #include "engine/shader/ShaderFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/model/ShaderParameter.h"
+#include "engine/shader/ShaderParameter.h"
 #include "engine/shader/ShaderContext.h"
 #include "engine/shader/ShaderFixture.h"
 

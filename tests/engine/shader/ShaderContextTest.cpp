@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "d3d9/d3dx9shader.h"
-#include "engine/model/ShaderParameter.h"
+#include "engine/shader/ShaderParameter.h"
 #include "engine/shader/QsxrPack.h"
 #include "engine/shader/ShaderContext.h"
 #include "engine/shader/VertexFormat.h"

@@ -1,7 +1,5 @@
-// Kept apart from the other bridges so that programs which never draw do not need the render
-// core's front end at link time.
-#include "core/math/Bridge.h"
-#include "engine/draw/QxEngine.h"
+#include "engine/frontend/GraphicsBridge.h"
+
 #include "engine/frontend/QxFrontEnd.h"
 
 namespace zylib {

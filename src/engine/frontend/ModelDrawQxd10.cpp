@@ -8,11 +8,11 @@
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxShader.h"
-#include "engine/model/ModelCulling.h"
-#include "engine/model/ModelDrawBuild.h"
-#include "engine/model/ModelDrawRequests.h"
-#include "engine/model/ModelInfo.h"
-#include "engine/model/Qxd10Image.h"
+#include "engine/frontend/ModelCulling.h"
+#include "engine/frontend/ModelDrawBuild.h"
+#include "engine/frontend/ModelDrawRequests.h"
+#include "engine/frontend/ModelInfo.h"
+#include "engine/frontend/Qxd10Image.h"
 #include "engine/shader/ShaderContext.h"
 
 namespace QX::Model {

@@ -1,4 +1,4 @@
-#include "engine/model/SpriteRequests.h"
+#include "engine/frontend/SpriteRequests.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +13,32 @@
 
 namespace {
 COrv7DebrisManager* g_pDebris = nullptr;
+
+void RemoveActor(ORV::COrv7Actor* pActor) {
+  if (g_pDebris) g_pDebris->RemoveObject(pActor);
 }
+void PostUpdateStep() {
+  if (g_pDebris) g_pDebris->PostUpdate();
+}
+// The actors reach the instance through these from the first Create or SetInstance on.
+void InstallActorHooks() {
+  ORV::SActorDebrisHooks hooks;
+  hooks.pfnRemoveActor = &RemoveActor;
+  hooks.pfnPostUpdate = &PostUpdateStep;
+  ORV::SetActorDebrisHooks(hooks);
+}
+}  // namespace
 
 COrv7DebrisManager* COrv7DebrisManager::Create() {
   if (!g_pDebris) g_pDebris = new COrv7DebrisManager();
+  InstallActorHooks();
   return g_pDebris;
 }
 COrv7DebrisManager* COrv7DebrisManager::GetInstance() { return g_pDebris; }
-void COrv7DebrisManager::SetInstance(COrv7DebrisManager* pManager) { g_pDebris = pManager; }
+void COrv7DebrisManager::SetInstance(COrv7DebrisManager* pManager) {
+  g_pDebris = pManager;
+  InstallActorHooks();
+}
 
 namespace {
 // The part-kind rule behind each of the crash pass's callbacks.

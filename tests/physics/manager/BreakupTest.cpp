@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/math/Random.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "physics/debris/BlastSphere.h"
 #include "physics/debris/Breakup.h"
 #include "physics/debris/BreakupParams.h"

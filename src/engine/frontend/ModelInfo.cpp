@@ -1,4 +1,4 @@
-#include "engine/model/ModelInfo.h"
+#include "engine/frontend/ModelInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,9 @@
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxModel.h"
-#include "engine/model/ModelInfoManager.h"
-#include "engine/model/Qxd10Image.h"
-#include "engine/model/Qxd20Image.h"
+#include "engine/frontend/ModelInfoManager.h"
+#include "engine/frontend/Qxd10Image.h"
+#include "engine/frontend/Qxd20Image.h"
 
 namespace QX::Model {
 

@@ -1,4 +1,4 @@
-#include "core/math/Bridge.h"
+#include "engine/system/TextBridge.h"
 
 #include <gtest/gtest.h>
 

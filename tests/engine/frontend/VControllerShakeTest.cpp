@@ -5,7 +5,7 @@
 
 #include "core/math/Random.h"
 #include "core/math/Shake2D.h"
-#include "core/math/VController.h"
+#include "engine/frontend/VController.h"
 #include "engine/frontend/QxInput.h"
 
 using namespace zylib;

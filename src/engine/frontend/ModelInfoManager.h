@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/draw/EngineSync.h"
-#include "engine/model/ModelInfo.h"
+#include "engine/frontend/ModelInfo.h"
 #include "engine/texture/IdRegistry.h"
 #include "win32/types.h"
 

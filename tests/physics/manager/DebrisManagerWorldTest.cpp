@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "physics/debris/BlastSphere.h"
 #include "physics/debris/ExplosionFramework.h"
 #include "physics/rigid/Primitives.h"

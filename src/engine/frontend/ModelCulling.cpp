@@ -1,4 +1,4 @@
-#include "engine/model/ModelCulling.h"
+#include "engine/frontend/ModelCulling.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/Random.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "physics/debris/BreakupParams.h"
 #include "physics/debris/Breakup.h"
 #include "physics/debris/DestructionForceGenerators.h"

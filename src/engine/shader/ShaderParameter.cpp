@@ -1,4 +1,4 @@
-#include "engine/model/ShaderParameter.h"
+#include "engine/shader/ShaderParameter.h"
 
 #include <cstring>
 #include <new>

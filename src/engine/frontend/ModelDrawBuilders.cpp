@@ -11,12 +11,12 @@
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
-#include "engine/model/ModelDrawBuild.h"
-#include "engine/model/ModelDrawRequests.h"
-#include "engine/model/Morphing.h"
-#include "engine/model/Qxd20Image.h"
-#include "engine/model/Qxd20Records.h"
-#include "engine/model/Skinning.h"
+#include "engine/frontend/ModelDrawBuild.h"
+#include "engine/frontend/ModelDrawRequests.h"
+#include "engine/frontend/Morphing.h"
+#include "engine/frontend/Qxd20Image.h"
+#include "engine/frontend/Qxd20Records.h"
+#include "engine/frontend/Skinning.h"
 #include "engine/shader/ShaderContext.h"
 
 namespace QX::Model {

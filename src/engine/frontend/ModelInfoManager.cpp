@@ -1,12 +1,12 @@
-#include "engine/model/ModelInfoManager.h"
+#include "engine/frontend/ModelInfoManager.h"
 
 #include <cstring>
 #include <new>
 
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxMemory.h"
-#include "engine/model/ModelInfoUser.h"
-#include "engine/model/Qxd20Image.h"
+#include "engine/frontend/ModelInfoUser.h"
+#include "engine/frontend/Qxd20Image.h"
 
 namespace QX::Model {
 

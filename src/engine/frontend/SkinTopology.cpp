@@ -1,4 +1,4 @@
-#include "engine/model/SkinTopology.h"
+#include "engine/frontend/SkinTopology.h"
 
 #include <algorithm>
 #include <cstring>

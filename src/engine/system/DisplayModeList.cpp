@@ -1,4 +1,4 @@
-#include "engine/vgpu/DisplayModeList.h"
+#include "engine/system/DisplayModeList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/model/VertexKind.h"
+#include "engine/frontend/VertexKind.h"
 
 #include <cstring>
 

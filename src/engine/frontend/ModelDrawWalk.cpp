@@ -6,13 +6,13 @@
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"
-#include "engine/model/ModelCulling.h"
-#include "engine/model/ModelDrawBuild.h"
-#include "engine/model/ModelDrawRequests.h"
-#include "engine/model/ModelInfo.h"
-#include "engine/model/Morphing.h"
-#include "engine/model/Qxd20Image.h"
-#include "engine/model/SkinTopology.h"
+#include "engine/frontend/ModelCulling.h"
+#include "engine/frontend/ModelDrawBuild.h"
+#include "engine/frontend/ModelDrawRequests.h"
+#include "engine/frontend/ModelInfo.h"
+#include "engine/frontend/Morphing.h"
+#include "engine/frontend/Qxd20Image.h"
+#include "engine/frontend/SkinTopology.h"
 
 namespace QX::Model {
 

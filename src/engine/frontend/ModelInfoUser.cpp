@@ -1,10 +1,10 @@
-#include "engine/model/ModelInfoUser.h"
+#include "engine/frontend/ModelInfoUser.h"
 
 #include <cstring>
 
 #include "engine/frontend/QxMemory.h"
-#include "engine/model/Qxd20Image.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Image.h"
+#include "engine/frontend/Qxd20Records.h"
 
 namespace QX::Model {
 

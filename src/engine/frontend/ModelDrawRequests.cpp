@@ -1,4 +1,4 @@
-#include "engine/model/ModelDrawRequests.h"
+#include "engine/frontend/ModelDrawRequests.h"
 
 #include <cstring>
 
@@ -7,9 +7,9 @@
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
-#include "engine/model/Qxd10Image.h"
-#include "engine/model/Qxd20Image.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd10Image.h"
+#include "engine/frontend/Qxd20Image.h"
+#include "engine/frontend/Qxd20Records.h"
 #include "engine/shader/ShaderContext.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/TextureContext.h"

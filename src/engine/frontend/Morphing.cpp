@@ -1,10 +1,10 @@
-#include "engine/model/Morphing.h"
+#include "engine/frontend/Morphing.h"
 
 #include <xmmintrin.h>
 
 #include <new>
 
-#include "engine/model/SkinKernels.h"
+#include "engine/frontend/SkinKernels.h"
 
 namespace QX::Draw::Geometry {
 

@@ -1,12 +1,12 @@
-#include "engine/model/Skinning.h"
+#include "engine/frontend/Skinning.h"
 
 #include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "engine/model/SkinKernels.h"
-#include "engine/model/SkinTopology.h"
+#include "engine/frontend/SkinKernels.h"
+#include "engine/frontend/SkinTopology.h"
 
 namespace QX::Draw::Geometry {
 

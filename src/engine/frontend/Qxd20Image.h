@@ -1,7 +1,7 @@
 // Model images as loaded: the version probe, the Qxd20 records, their check, relocation and
 // unlink in place, and the triangles of an index strip. Relocated offsets are self-relative
 // (core/RelOffset.h); the run-time slots of materials, texture entries and properties hold
-// 32-bit store handles (engine/model/Qxd20Records.h, engine/frontend/ModelBinding.h).
+// 32-bit store handles (engine/frontend/Qxd20Records.h, engine/frontend/ModelBinding.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

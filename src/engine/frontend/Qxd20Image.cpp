@@ -1,4 +1,4 @@
-#include "engine/model/Qxd20Image.h"
+#include "engine/frontend/Qxd20Image.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "core/RelOffset.h"
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxShader.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Records.h"
 
 namespace QX::Model {
 

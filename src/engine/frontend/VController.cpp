@@ -1,4 +1,4 @@
-#include "core/math/VController.h"
+#include "engine/frontend/VController.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,12 +1,12 @@
-#include "engine/model/Qxd10Image.h"
+#include "engine/frontend/Qxd10Image.h"
 
 #include <cstring>
 
 #include "core/RelOffset.h"
 #include "d3d9/d3d9.h"
 #include "engine/frontend/QxFrontEnd.h"
-#include "engine/model/Qxd20Image.h"
-#include "engine/model/VertexKind.h"
+#include "engine/frontend/Qxd20Image.h"
+#include "engine/frontend/VertexKind.h"
 
 namespace QX::Model {
 
