@@ -10,7 +10,7 @@
 #include "engine/system/DeviceLoss.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/VSync.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 
 namespace {
 

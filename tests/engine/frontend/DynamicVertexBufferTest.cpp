@@ -8,7 +8,7 @@
 #include "d3d9/sim.h"
 #include "engine/draw/DynamicVertexBuffer.h"
 #include "engine/draw/RequestManager.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/system/DeviceLoss.h"
 

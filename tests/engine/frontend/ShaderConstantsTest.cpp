@@ -5,7 +5,7 @@
 
 #include "engine/shader/ShaderParameter.h"
 #include "engine/shader/ShaderContext.h"
-#include "engine/shader/ShaderFixture.h"
+#include "engine/frontend/ShaderFixture.h"
 
 namespace {
 

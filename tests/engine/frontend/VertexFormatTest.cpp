@@ -3,7 +3,7 @@
 
 #include "d3d9/d3d9.h"
 #include "engine/shader/VertexFormat.h"
-#include "engine/shader/ShaderFixture.h"
+#include "engine/frontend/ShaderFixture.h"
 
 namespace {
 

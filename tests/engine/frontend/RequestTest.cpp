@@ -15,7 +15,7 @@
 #include "engine/draw/CoreRequests.h"
 #include "engine/draw/EngineMemory.h"
 #include "engine/draw/RequestManager.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/shader/QsxrPack.h"
 #include "engine/shader/ShaderContext.h"
 #include "engine/shader/VertexFormat.h"
-#include "engine/shader/ShaderFixture.h"
+#include "engine/frontend/ShaderFixture.h"
 
 namespace {
 

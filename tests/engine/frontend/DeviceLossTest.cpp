@@ -11,7 +11,7 @@
 #include "engine/draw/DeviceLostAware.h"
 #include "engine/draw/GeometryRequestManager.h"
 #include "engine/draw/RequestManager.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/draw/RequestWaitGeometryRequest.h"
 #include "engine/system/DeviceLoss.h"

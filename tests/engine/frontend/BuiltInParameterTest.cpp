@@ -9,7 +9,7 @@
 #include "engine/frontend/QxMatrix.h"
 #include "engine/shader/ShaderParameter.h"
 #include "engine/shader/ShaderContext.h"
-#include "engine/shader/ShaderFixture.h"
+#include "engine/frontend/ShaderFixture.h"
 
 namespace {
 
