@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/model/VertexKind.h"
+#include "engine/frontend/VertexKind.h"
 
 namespace {
 

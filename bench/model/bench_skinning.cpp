@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "SkinFixtures.h"
-#include "engine/model/Morphing.h"
-#include "engine/model/SkinTopology.h"
-#include "engine/model/Skinning.h"
+#include "engine/frontend/Morphing.h"
+#include "engine/frontend/SkinTopology.h"
+#include "engine/frontend/Skinning.h"
 
 namespace {
 

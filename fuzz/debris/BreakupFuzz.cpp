@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "physics/debris/Breakup.h"
 #include "physics/debris/BreakupParams.h"
 #include "physics/debris/ExplosionFramework.h"

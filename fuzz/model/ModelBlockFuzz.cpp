@@ -11,7 +11,7 @@
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Records.h"
 
 namespace {
 

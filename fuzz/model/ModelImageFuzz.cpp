@@ -12,11 +12,11 @@
 
 #include "engine/draw/EngineMemory.h"
 #include "engine/frontend/QxModel.h"
-#include "engine/model/ModelInfo.h"
-#include "engine/model/ModelInfoManager.h"
-#include "engine/model/ModelInfoUser.h"
-#include "engine/model/Qxd10Image.h"
-#include "engine/model/Qxd20Image.h"
+#include "engine/frontend/ModelInfo.h"
+#include "engine/frontend/ModelInfoManager.h"
+#include "engine/frontend/ModelInfoUser.h"
+#include "engine/frontend/Qxd10Image.h"
+#include "engine/frontend/Qxd20Image.h"
 
 namespace {
 

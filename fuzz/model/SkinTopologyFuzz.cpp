@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/model/SkinTopology.h"
-#include "engine/model/Skinning.h"
+#include "engine/frontend/SkinTopology.h"
+#include "engine/frontend/Skinning.h"
 
 namespace {
 

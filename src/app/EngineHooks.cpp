@@ -3,12 +3,26 @@
 #include <cstdio>
 
 #include "app/ModeManager.h"
+#include "app/settings/GfxSettings.h"
+#include "effector/EffectManager.h"
 #include "engine/system/DeviceLoss.h"
+#include "engine/vgpu/ShaderTable.h"
 #include "game/map/MapSet.h"
+#include "render/Light.h"
+#include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "win32/misc.h"
 
 namespace {
+void GetGraphicsRenderSize(uint32_t* pWidth, uint32_t* pHeight) {
+  *pWidth = g_GraphicsSettings.m_nRenderWidth;
+  *pHeight = g_GraphicsSettings.m_nRenderHeight;
+}
+
+void GetMapFogColor(float* pOut) {
+  if (COrv7MapSet* pSet = COrv7MapSet::GetInstance()) pSet->GetFogColor(pOut);
+}
+
 bool IsMapGeometryLive() {
   const int32_t n = COrv7MapMesh::GetGeometryState();
   return n == 1 || n == 2;
@@ -51,4 +65,10 @@ void InstallEngineHooks() {
   hooks.pfnRelease = OnDeviceLostHook;
   hooks.pfnRestore = OnDeviceResetHook;
   QX::System::SetDeviceResourceHooks(hooks);
+  VirtualGPU::SetActiveViewKindSource(&Effector::CEffectManager::GetActiveViewKind);
+}
+
+void InstallRenderHooks() {
+  SetRenderSizeSource(&GetGraphicsRenderSize);
+  COrv7Light::SetFogColorSource(&GetMapFogColor);
 }

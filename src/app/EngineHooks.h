@@ -23,5 +23,9 @@ void DebugPrint(const char* pszText);
 COrv7RenderTexturePool* GetRenderTexturePoolHook();
 CModeManager* GetModeManagerHook();
 COrv7Map* GetMapObject();
-// Hands the two device hooks to the engine's device-loss handler (once is enough).
+// Hands the two device hooks to the engine's device-loss handler and the effect manager's view
+// kind to the GPU layer's presets (once is enough).
 void InstallEngineHooks();
+// Hands the graphics settings' render size and the map set's fog colour to the frame
+// composition; before the video-output defaults are read.
+void InstallRenderHooks();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/EngineHooks.h"
 #include "app/MainWindow.h"
 #include "app/ModeInit.h"
 #include "app/ModeManager.h"
@@ -167,6 +168,7 @@ bool ParseConnectLobby(uint64_t* pLobbyId) {
 
 bool InitializeGame() {
   // 1. Video-output defaults.
+  InstallRenderHooks();
   const QxDisplayWords display = COrv7VideoOutput::SetDefaults();
 
   // 2 - 4. Engine memory and set-up values.

@@ -25,7 +25,7 @@
 #include "game/map/MapSet.h"
 #include "game/object/ManeuverDataBase.h"
 #include "game/object/ObjBreakupView.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"

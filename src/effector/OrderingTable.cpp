@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "effector/SortPoint.h"
+#include "engine/vgpu/SortPoint.h"
 
 namespace Effector {
 

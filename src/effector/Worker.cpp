@@ -1,6 +1,6 @@
 #include "effector/Worker.h"
 
-#include "effector/SortPoint.h"
+#include "engine/vgpu/SortPoint.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 
 namespace Effector {

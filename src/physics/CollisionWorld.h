@@ -6,8 +6,16 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
 #include "physics/collision/CollisionWorld.h"
+
+// The object a target stands for, in the object layer's handle layout (id, generation, a zero
+// byte; id -1 is no object). Physics reads no objects.
+struct SCollisionObjHandle {
+  int16_t m_nId = -1;
+  uint8_t m_uGeneration = 0xFF;
+  uint8_t m_uZero = 0;
+};
+static_assert(sizeof(SCollisionObjHandle) == 4);
 
 // What a segment query can hit: its type word (bits 2-4 the body type, type 3 a map mesh;
 // bits 24-31 the material), category byte, object handle and id. Map meshes list their parts'
@@ -18,7 +26,7 @@ struct COrv7CollisionTarget {
 
   uint32_t uTypeWord = 0;
   uint8_t uCategory = 0;
-  ORV::COrv7ObjHandle handle;
+  SCollisionObjHandle handle;
   int32_t nId = 0xFFFF;
   const uint8_t* pPartFlags = nullptr;
   uint32_t nPartCount = 0;

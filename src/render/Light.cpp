@@ -6,7 +6,6 @@
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxShader.h"
-#include "game/map/MapSet.h"
 #include "render/PostProcessScene.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
@@ -40,6 +39,7 @@ float g_afProjector[4] = {};
 int32_t g_nApplyCount = 0;
 int32_t g_nLastView = -1;
 float g_afFogHeight[4] = {};
+COrv7Light::FogColorSource g_pfnFogColor = nullptr;
 float g_afEyeRotation[4] = {};
 int32_t g_nDisabled = 0;
 uint32_t g_auLightTexture[2] = {};
@@ -240,12 +240,13 @@ void COrv7Light::ApplyObjectLighting(uint32_t uFlags, bool bUseLights3And4, uint
   QxShaderSetGlobalConstantVector(52, test1);
   QxShaderSetGlobalConstantVector(53, test2);
   float fog[4] = {};
-  if (COrv7MapSet* pSet = COrv7MapSet::GetInstance()) pSet->GetFogColor(fog);
+  if (g_pfnFogColor) g_pfnFogColor(fog);
   QxShaderSetGlobalConstantVector(20, fog);
   QxShaderSetGlobalConstantVector(21, g_afFogHeight);
 }
 
 void COrv7Light::SetDisabled(int32_t nDisabled) { g_nDisabled = nDisabled; }
+void COrv7Light::SetFogColorSource(FogColorSource pfnSource) { g_pfnFogColor = pfnSource; }
 void COrv7Light::SetLightTextures(uint32_t uFirst, uint32_t uSecond) {
   g_auLightTexture[0] = uFirst;
   g_auLightTexture[1] = uSecond;

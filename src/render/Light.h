@@ -69,4 +69,8 @@ public:
   static void SetLightTextures(uint32_t uFirst, uint32_t uSecond);
   // The eye-rotation constant (40) written with the second light texture.
   static void SetEyeRotation(const float* pValues);
+  // The map environment's fog colour (r, g, b, fourth value) the object lighting writes to
+  // constant 20; it stays 0 while no source is installed (the app installs the map set's).
+  using FogColorSource = void (*)(float* pOut);
+  static void SetFogColorSource(FogColorSource pfnSource);
 };

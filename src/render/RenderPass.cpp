@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "app/settings/GfxSettings.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxMatrix.h"
@@ -14,14 +13,24 @@ namespace {
 QxDisplayWords g_videoMode = {};
 COrv7StereoScopic3D* g_pStereo = nullptr;
 COrv7GameSurface* g_pSurface = nullptr;
+RenderSizeSource g_pfnRenderSize = nullptr;
+
+void GetRenderSize(uint32_t* pWidth, uint32_t* pHeight) {
+  *pWidth = *pHeight = 0;
+  if (g_pfnRenderSize) g_pfnRenderSize(pWidth, pHeight);
+}
 }  // namespace
+
+void SetRenderSizeSource(RenderSizeSource pfnSource) { g_pfnRenderSize = pfnSource; }
 
 // Defined beside GetInstance.
 extern COrv7RenderPass* g_pRenderPass;
 
 QxDisplayWords COrv7VideoOutput::SetDefaults() {
-  g_videoMode.anWord[0] = g_GraphicsSettings.m_nRenderWidth;
-  g_videoMode.anWord[1] = g_GraphicsSettings.m_nRenderHeight;
+  uint32_t nWidth, nHeight;
+  GetRenderSize(&nWidth, &nHeight);
+  g_videoMode.anWord[0] = nWidth;
+  g_videoMode.anWord[1] = nHeight;
   g_videoMode.anWord[2] = 2;
   g_videoMode.anWord[3] = 0;
   return g_videoMode;
@@ -59,8 +68,10 @@ void COrv7GameSurface::DescribeTargets() { Describe(true); }
 void COrv7GameSurface::LayoutTargets() { Describe(false); }
 
 void COrv7GameSurface::Describe(bool bAll) {
-  const float w = static_cast<float>(g_GraphicsSettings.m_nRenderWidth);
-  const float h = static_cast<float>(g_GraphicsSettings.m_nRenderHeight);
+  uint32_t nWidth, nHeight;
+  GetRenderSize(&nWidth, &nHeight);
+  const float w = static_cast<float>(nWidth);
+  const float h = static_cast<float>(nHeight);
   const float s = kShadowSize;
   // The shadow targets are rectangles of the pool's one depth atlas.
   constexpr int32_t kAtlas = static_cast<int32_t>(COrv7RenderTexturePool::kShadowAtlasId);

@@ -3,8 +3,14 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/draw/QxEngine.h"
+#include "engine/frontend/QxEngine.h"
 #include "render/RenderingEvent.h"
+
+// The render size (width, height) the video output's defaults and the game surface's targets
+// take: the app's graphics settings, through the source the app installs before its start-up;
+// 0 x 0 without one.
+using RenderSizeSource = void (*)(uint32_t* pWidth, uint32_t* pHeight);
+void SetRenderSizeSource(RenderSizeSource pfnSource);
 
 class COrv7VideoOutput {
 public:

@@ -35,7 +35,7 @@
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "save/StatsManager.h"
 #include "script/GameScript.h"
 #include "script/ScriptCameraBindings.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "effector/SortPoint.h"
+#include "engine/vgpu/SortPoint.h"
 #include "effector/Worker.h"
 
 namespace {

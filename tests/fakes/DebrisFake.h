@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 
 namespace fakes {
 

@@ -8,10 +8,12 @@
 #include "app/Language.h"
 #include "app/ModeInit.h"
 #include "app/ModeManager.h"
+#include "app/EngineHooks.h"
 #include "app/SaveHooks.h"
 #include "app/SysUtil.h"
 #include "effector/Effect.h"
 #include "engine/input/ControllerManager.h"
+#include "game/input/ControllerManager.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
@@ -205,6 +207,7 @@ void COrv7Input::Init() { Rec("COrv7Input::Init"); }
 int32_t ChooseLanguage() { return 0; }
 void COrv7Property::SetLanguageSource(int32_t (*)()) {}
 void InstallSaveHooks() {}
+void InstallRenderHooks() {}
 void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }
 
 // Frame composition.

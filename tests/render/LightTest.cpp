@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxShader.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/GfxSettings.h"
 #include "render/RenderPass.h"
 
 namespace {
@@ -85,10 +84,16 @@ TEST(RenderPass, SlotsOutsideTheRangeAreRefused) {
 
 // The game surface's targets follow the render size; the shadow squares, "KeepEye" and
 // "Realtime IBL" keep theirs, also over a new layout.
+uint32_t g_nRenderWidth = 0, g_nRenderHeight = 0;
+void TestRenderSize(uint32_t* pWidth, uint32_t* pHeight) {
+  *pWidth = g_nRenderWidth;
+  *pHeight = g_nRenderHeight;
+}
+
 TEST(GameSurface, TargetsFollowTheRenderSize) {
-  const uint32_t w0 = g_GraphicsSettings.m_nRenderWidth, h0 = g_GraphicsSettings.m_nRenderHeight;
-  g_GraphicsSettings.m_nRenderWidth = 1280;
-  g_GraphicsSettings.m_nRenderHeight = 720;
+  SetRenderSizeSource(&TestRenderSize);
+  g_nRenderWidth = 1280;
+  g_nRenderHeight = 720;
   COrv7GameSurface s;
   s.DescribeTargets();
   struct Row {
@@ -113,16 +118,15 @@ TEST(GameSurface, TargetsFollowTheRenderSize) {
   };
   for (const Row& r : at720) check(r);
   s.SetSize(1, 512, 512);
-  g_GraphicsSettings.m_nRenderWidth = 1920;
-  g_GraphicsSettings.m_nRenderHeight = 1080;
+  g_nRenderWidth = 1920;
+  g_nRenderHeight = 1080;
   s.LayoutTargets();
   const Row at1080[] = {{1, "Shadow 1", 0, 1024, 512, 512, 17}, {5, "Sand Effect", 0, 0, 240, 135, 27},
                         {15, "KeepEye", 0, 0, 580, 600, 57}, {3, "HiResolution", 0, 0, 1920, 1080, 20}};
   for (const Row& r : at1080) check(r);
   EXPECT_EQ(s.GetTarget(20), nullptr);
   EXPECT_EQ(s.GetTextureId(-1), 0);
-  g_GraphicsSettings.m_nRenderWidth = w0;
-  g_GraphicsSettings.m_nRenderHeight = h0;
+  SetRenderSizeSource(nullptr);
 }
 
 }  // namespace

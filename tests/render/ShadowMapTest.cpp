@@ -11,9 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "app/settings/GfxSettings.h"
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxShader.h"
@@ -737,11 +736,13 @@ TEST_F(ShadowMapDeviceTest, SplitsDrawIntoTheirSquaresOfTheDepthAtlas) {
             static_cast<IDirect3DBaseTexture9*>(rt.GetDepthTarget(17)->pTexture));
 
   // A device reset lays the surface out again for the render size.
-  const uint32_t w0 = g_GraphicsSettings.m_nRenderWidth;
-  g_GraphicsSettings.m_nRenderWidth = 640;
+  SetRenderSizeSource([](uint32_t* pWidth, uint32_t* pHeight) {
+    *pWidth = 640;
+    *pHeight = 0;
+  });
   GetRenderTexturePool().SetupDescriptions();
   EXPECT_FLOAT_EQ(surface->GetTarget(3)->fWidth, 640.0f);
-  g_GraphicsSettings.m_nRenderWidth = w0;
+  SetRenderSizeSource(nullptr);
   const uint32_t nLive = rt.GetLiveCount();
   GetRenderTexturePool().CreateAll();  // made anew, not twice
   EXPECT_EQ(rt.GetLiveCount(), nLive);

@@ -16,7 +16,7 @@
 #include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "save/StatsManager.h"
 #include "game/object/ObjHuman.h"
 #include "script/GameScript.h"

@@ -36,7 +36,7 @@
 #include "game/object/UnitAircraftObject.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "physics/collision/CollisionHeightField.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"

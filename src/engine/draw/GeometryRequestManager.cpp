@@ -1,7 +1,7 @@
 #include "engine/draw/GeometryRequestManager.h"
 
 #include "engine/draw/RequestManager.h"
-#include "engine/model/RequestWaitGeometryRequest.h"
+#include "engine/draw/RequestWaitGeometryRequest.h"
 #include "win32/misc.h"
 #include "win32/sync.h"
 

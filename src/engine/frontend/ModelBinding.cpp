@@ -10,8 +10,8 @@
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
-#include "engine/model/Qxd20Records.h"
-#include "engine/model/ShaderParameter.h"
+#include "engine/frontend/Qxd20Records.h"
+#include "engine/shader/ShaderParameter.h"
 #include "engine/shader/ShaderContext.h"
 #include "engine/system/TextureStore.h"
 

@@ -11,8 +11,8 @@
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
-#include "engine/model/ModelInfoManager.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/ModelInfoManager.h"
+#include "engine/frontend/Qxd20Records.h"
 #include "engine/system/TextureContext.h"
 #include "engine/system/TextureStore.h"
 

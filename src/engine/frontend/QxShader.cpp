@@ -11,7 +11,7 @@
 #include "engine/draw/EngineSync.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/SpriteBatcher.h"
-#include "engine/model/ShaderParameter.h"
+#include "engine/shader/ShaderParameter.h"
 #include "engine/shader/QsxrPack.h"
 #include "engine/shader/ShaderContext.h"
 #include "engine/shader/VertexFormat.h"

@@ -1,10 +1,9 @@
-// The input services under the names the process shell calls: the input front end, the
-// controller manager, and the two front-end calls it knows by other names.
+// The input services under the names the process shell calls: the input front end and the two
+// front-end calls it knows by other names. The controller manager is game/input's.
 #pragma once
 #include <cstdint>
 
 #include "engine/input/QxInput.h"
-#include "game/input/ControllerManager.h"
 
 // QxInputSetPadRepeat.
 void QxInputSetRepeat(int32_t nDelay, int32_t nInterval);

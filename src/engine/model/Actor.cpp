@@ -6,7 +6,6 @@
 
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
-#include "physics/DebrisManager.h"
 #include "render/RenderTexturePool.h"
 
 namespace ORV {
@@ -24,7 +23,12 @@ zylib::Vector4 Transform(const zylib::Vector4& v, const zylib::Matrix44& m) {
 
 const zylib::Vector4& CameraUp(const COrv7CameraSet& cameras) { return cameras.m_mtxCamera.row[1]; }
 
+SActorDebrisHooks g_debrisHooks;
+
 }  // namespace
+
+void SetActorDebrisHooks(const SActorDebrisHooks& hooks) { g_debrisHooks = hooks; }
+const SActorDebrisHooks& GetActorDebrisHooks() { return g_debrisHooks; }
 
 COrv7Actor::COrv7Actor() {
   m_mtxRotation.SetIdentity();
@@ -35,7 +39,7 @@ COrv7Actor::COrv7Actor() {
 
 COrv7Actor::~COrv7Actor() {
   // Pieces broken off this actor leave the debris world with it.
-  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(this);
+  if (g_debrisHooks.pfnRemoveActor) g_debrisHooks.pfnRemoveActor(this);
   // The own state is made by every constructor, whatever the flags say later.
   delete m_pOwnState;
   m_pOwnState = nullptr;
@@ -276,7 +280,7 @@ void COrv7Actor::AdjustAfterLoad() {
 void COrv7Actor::ResetState(int32_t nAdjust) {
   if (nAdjust) AdjustAfterLoad();
   // Also views the crash pass made, which set no debris flag.
-  if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->RemoveObject(this);
+  if (g_debrisHooks.pfnRemoveActor) g_debrisHooks.pfnRemoveActor(this);
   m_uFlags &= ~(kBreakUpStarted | kDebrisMade);
   if (m_nKind == 4 && m_pParams) {
     if (ParamFlags() & (1u << 18)) m_uFlags &= ~kAlternateMinimum;

@@ -357,4 +357,14 @@ public:
   uint8_t m_abPlayType5Switch[3] = {};
 };
 
+// The debris manager as the actors reach it (it sits above this library): forgetting the
+// break-up of an actor that goes or resets, and the step after the actor manager's wait. Empty
+// until the debris manager is made or set.
+struct SActorDebrisHooks {
+  void (*pfnRemoveActor)(COrv7Actor* pActor) = nullptr;
+  void (*pfnPostUpdate)() = nullptr;
+};
+void SetActorDebrisHooks(const SActorDebrisHooks& hooks);
+const SActorDebrisHooks& GetActorDebrisHooks();
+
 }  // namespace ORV

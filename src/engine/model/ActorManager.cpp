@@ -6,7 +6,6 @@
 #include "engine/model/ActorTaskQueues.h"
 #include "engine/model/ModelMatrixBatch.h"
 #include "engine/model/MotionBatch.h"
-#include "physics/DebrisManager.h"
 #include "physics/collision/CollisionWorld.h"
 
 namespace ORV {
@@ -138,7 +137,7 @@ void COrv7ActorManager::Dispatch(float fFrameTime) {
 
 void COrv7ActorManager::Wait() {
   for (CTaskFenceOnXenon& f : m_aFences) f.Wait();
-  if (COrv7DebrisManager* d = COrv7DebrisManager::GetInstance()) d->PostUpdate();
+  if (const auto pfn = GetActorDebrisHooks().pfnPostUpdate) pfn();
 }
 
 }  // namespace ORV

@@ -15,10 +15,10 @@
 #include "engine/model/ActorModelIds.h"
 #include "engine/model/ActorSkeleton.h"
 #include "engine/model/ModelImage.h"
-#include "engine/model/Qxd20Image.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Image.h"
+#include "engine/frontend/Qxd20Records.h"
 #include "engine/motion/MotionSet.h"
-#include "game/mission/BreakUpRow.h"
+#include "engine/model/BreakUpRow.h"
 #include "physics/collision/CollisionModel.h"
 
 namespace ORV {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/RelOffset.h"
-#include "engine/model/Qxd20Image.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Image.h"
+#include "engine/frontend/Qxd20Records.h"
 
 using namespace QX::Model;
 

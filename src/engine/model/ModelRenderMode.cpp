@@ -8,10 +8,10 @@
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Records.h"
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/ShaderTable.h"
-#include "game/map/SamplerStateFloat.h"
+#include "engine/model/SamplerStateFloat.h"
 
 namespace QX::Model {
 

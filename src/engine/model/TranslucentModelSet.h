@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/math/Matrix.h"
-#include "effector/SortPoint.h"
+#include "engine/vgpu/SortPoint.h"
 
 namespace ORV {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/model/ShaderParameter.h"
+#include "engine/shader/ShaderParameter.h"
 
 namespace QX::Shader {
 

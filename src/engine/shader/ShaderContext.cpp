@@ -5,7 +5,7 @@
 
 #include "d3d9/d3d9.h"
 #include "engine/draw/EngineMemory.h"
-#include "engine/model/ShaderParameter.h"
+#include "engine/shader/ShaderParameter.h"
 #include "engine/shader/QsxrPack.h"
 #include "engine/shader/VertexFormat.h"
 #include "engine/system/RenderContext.h"

@@ -10,7 +10,6 @@
 #include "engine/system/RenderHost.h"
 #include "engine/system/TextureContextXenon.h"
 #include "engine/system/VSync.h"
-#include "engine/vgpu/DynamicVertexBuffers.h"
 #include "win32/window.h"
 
 namespace QX::System {
@@ -21,6 +20,7 @@ bool g_bResetRequested = false;
 bool g_bReleased = false;
 bool g_bAlternate = true;
 DeviceResourceHooks g_hooks;
+DynamicBufferHooks g_bufferHooks;
 }  // namespace
 
 void QxSystemBroadcastDeviceLost() {
@@ -34,6 +34,7 @@ void QxSystemBroadcastDeviceReset() {
 bool IsDeviceLost() { return g_bLost; }
 bool IsResetRequested() { return g_bResetRequested; }
 void SetDeviceResourceHooks(const DeviceResourceHooks& hooks) { g_hooks = hooks; }
+void SetDynamicBufferHooks(const DynamicBufferHooks& hooks) { g_bufferHooks = hooks; }
 uint64_t GetFrameCounter() { return GetVSync().GetFrameCounter(); }
 void ResetDeviceLossMarks() {
   g_bLost = g_bResetRequested = g_bReleased = false;
@@ -87,7 +88,7 @@ int32_t EndFrame(IRenderContext* pContext) {
       pContext->ReleaseFrameBuffer();
       if (g_hooks.pfnRelease) g_hooks.pfnRelease();
       Texture::ReleaseAllDeviceTextures();
-      VirtualGPU::ReleaseDynamicVertexBuffers();
+      if (g_bufferHooks.pfnRelease) g_bufferHooks.pfnRelease();
       QxSystemBroadcastDeviceLost();
       g_bReleased = true;
     }
@@ -98,7 +99,7 @@ int32_t EndFrame(IRenderContext* pContext) {
     if (bOk) {
       EngineDebugPrint("Device reset success -----------------------\n");
       if (g_bReleased) {
-        VirtualGPU::RecreateDynamicVertexBuffers(ds.GetDevice());
+        if (g_bufferHooks.pfnRecreate) g_bufferHooks.pfnRecreate(ds.GetDevice());
         Texture::RecreateAllDeviceTextures();
         if (g_hooks.pfnRestore) g_hooks.pfnRestore();
         pContext->CreateFrameBuffer();

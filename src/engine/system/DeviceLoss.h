@@ -6,6 +6,8 @@
 
 #include "engine/draw/DeviceLostAware.h"
 
+class IDirect3DDevice9;
+
 namespace QX::System {
 
 class IRenderContext;
@@ -23,6 +25,15 @@ struct DeviceResourceHooks {
   void (*pfnRestore)() = nullptr;
 };
 void SetDeviceResourceHooks(const DeviceResourceHooks& hooks);
+
+// The GPU layer's dynamic vertex buffers around a reset: released after the game's resources
+// and the device textures, made again on the reset device before them. The GPU layer installs
+// them when it first lists a dynamic buffer.
+struct DynamicBufferHooks {
+  void (*pfnRelease)() = nullptr;
+  void (*pfnRecreate)(IDirect3DDevice9* pDevice) = nullptr;
+};
+void SetDynamicBufferHooks(const DynamicBufferHooks& hooks);
 
 // One frame's end; returns 0.
 int32_t EndFrame(IRenderContext* pContext);

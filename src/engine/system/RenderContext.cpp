@@ -7,7 +7,7 @@
 #include "engine/system/RenderHost.h"
 #include "engine/system/RenderTexture.h"
 #include "engine/system/VSync.h"
-#include "engine/vgpu/DisplayModeList.h"
+#include "engine/system/DisplayModeList.h"
 #include "win32/window.h"
 
 namespace QX::System {

@@ -10,7 +10,7 @@
 #include "engine/frontend/QxTexture.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
-#include "game/map/MapRecords.h"
+#include "engine/vgpu/MapRecords.h"
 #include "win32/misc.h"
 
 namespace VirtualGPU {

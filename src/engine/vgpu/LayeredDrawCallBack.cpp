@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/FrameParity.h"
-#include "effector/SortPoint.h"
+#include "engine/vgpu/SortPoint.h"
 #include "engine/frontend/QxFrontEnd.h"
 
 namespace VirtualGPU {

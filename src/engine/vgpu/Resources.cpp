@@ -7,6 +7,7 @@
 
 #include "core/ProgramHeap.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/system/DeviceLoss.h"
 #include "engine/vgpu/DynamicVertexBuffers.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -184,6 +185,15 @@ int32_t CreateD3DVertexBuffer(uint32_t nSize, uint32_t nDynamic, SVertexCell** p
       pDevice->CreateVertexBuffer(nSize, dwUsage, 0, ePool, &pCell->pBuffer, nullptr);
     }
     if (nDynamic && pCell->pBuffer) {
+      // The present step reaches the list once it holds a buffer.
+      static const bool s_bHooked = [] {
+        QX::System::DynamicBufferHooks hooks;
+        hooks.pfnRelease = &ReleaseDynamicVertexBuffers;
+        hooks.pfnRecreate = &RecreateDynamicVertexBuffers;
+        QX::System::SetDynamicBufferHooks(hooks);
+        return true;
+      }();
+      (void)s_bHooked;
       SDynamicEntry e{pCell, {}};
       pCell->pBuffer->GetDesc(&e.desc);
       std::lock_guard<std::mutex> lock(g_dynamicLock);

@@ -34,6 +34,11 @@ void SetMapShader(uint32_t n);
 // to the id without bit 22, or 0. Nothing when either output is null.
 void FindMapShader(uint32_t uShaderId, int32_t* pIndex, int32_t* pFlag);
 
+// The effect manager's active view kind the presets read (view kind 5 draws without depth bias);
+// 0 until the effect library's getter is installed.
+using ActiveViewKindSource = int32_t (*)();
+void SetActiveViewKindSource(ActiveViewKindSource pfnSource);
+
 // Presets 2 to 59; other kinds, and 5, 8, 51 and 58, do nothing.
 void ApplyStatePreset(uint32_t nKind);
 // Kind 6 only: depth mode 2 and a depth bias scaled by fScale.

@@ -1,7 +1,6 @@
 // The numbered render-state presets: bundles of the layer's state calls.
 #include <cstring>
 
-#include "effector/EffectManager.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -16,8 +15,10 @@ float SmallBias() {
   return f;
 }
 
+ActiveViewKindSource g_pfnViewKind = nullptr;
+
 // The effect manager's view kind 5 draws without depth bias.
-bool ViewWithoutBias() { return Effector::CEffectManager::GetActiveViewKind() == 5; }
+bool ViewWithoutBias() { return (g_pfnViewKind ? g_pfnViewKind() : 0) == 5; }
 
 void D(uint32_t m) { SetDepthMode(m); }
 void Z(uint32_t f) { SetDepthFunc(f); }
@@ -43,6 +44,8 @@ void FLRange() {
 }
 
 }  // namespace
+
+void SetActiveViewKindSource(ActiveViewKindSource pfnSource) { g_pfnViewKind = pfnSource; }
 
 void ApplyStatePreset(uint32_t nKind) {
   switch (nKind) {

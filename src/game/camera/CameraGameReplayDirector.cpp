@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/math/VController.h"
+#include "engine/frontend/VController.h"
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraReplayWorld.h"
 #include "game/input/ReplayInputWords.h"

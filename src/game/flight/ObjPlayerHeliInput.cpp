@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/math/VController.h"
+#include "engine/frontend/VController.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/math/VController.h"
+#include "engine/frontend/VController.h"
 
 namespace ORV {
 

@@ -20,7 +20,7 @@
 #include "game/map/MapSet.h"
 #include "game/object/ObjManager.h"
 #include "game/map/MapGroundArea.h"
-#include "game/map/MapSurfaceProbe.h"
+#include "physics/MapSurfaceProbe.h"
 #include "physics/collision/CollisionHeightField.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "render/RenderPass.h"

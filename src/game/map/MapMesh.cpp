@@ -10,7 +10,7 @@
 #include "engine/frontend/QxShader.h"
 #include "engine/frontend/QxTexture.h"
 #include "game/map/parts/MapParts.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Records.h"
 #include "engine/system/QtxrPack.h"
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/VirtualGPU.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/ProgramHeap.h"
-#include "game/map/MapSurfaceProbe.h"
+#include "physics/MapSurfaceProbe.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapper.h"
@@ -248,7 +248,9 @@ void COrv7IntersectManager::FetchResult(COrv7IntersectRequest* r) const {
     if (pair.pFirst == q) pOther = pair.pSecond;
     else if (pair.pSecond == q) pOther = pair.pFirst;
     if (pOther) {
-      r->m_hitObject = pOther->handle;
+      r->m_hitObject.m_nId = pOther->handle.m_nId;
+      r->m_hitObject.m_uGeneration = pOther->handle.m_uGeneration;
+      r->m_hitObject.m_uZero = pOther->handle.m_uZero;
       r->m_uCategory = CategoryFromBody(pOther->uCategory);
       if (pOther->IsMapMesh() && pOther->pPartFlags && hit.uPartIndex < pOther->nPartCount &&
           (pOther->pPartFlags[hit.uPartIndex] & 0x40u) != 0)

@@ -9,7 +9,7 @@
 #include "engine/frontend/QxSprite.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/Actor.h"
-#include "engine/model/SpriteRequests.h"
+#include "engine/frontend/SpriteRequests.h"
 
 namespace ORV {
 

@@ -13,7 +13,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/unit/UnitManager.h"
 #include "physics/CollisionWorld.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "sound/SoundObject.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"

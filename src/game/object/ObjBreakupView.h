@@ -3,7 +3,7 @@
 // and the poses of the pieces written back into the skeleton while they fly.
 #pragma once
 
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 
 namespace breakup {
 struct BreakupActor;

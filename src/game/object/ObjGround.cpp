@@ -22,7 +22,7 @@
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "game/unit/UnitOrderEntry.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "save/Property.h"
 
 namespace ORV {

@@ -14,7 +14,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
 #include "game/unit/UnitManager.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 
 namespace ORV {
 namespace {

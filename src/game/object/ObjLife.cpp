@@ -12,7 +12,7 @@
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjManager.h"
 #include "online/OnlineGameInfo.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "save/Property.h"
 #include "save/SkillManager.h"
 

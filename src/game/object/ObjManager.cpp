@@ -22,7 +22,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "render/RenderTexturePool.h"
 
 namespace ORV {

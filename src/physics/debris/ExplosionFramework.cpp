@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/math/Vector.h"
-#include "game/map/MapSurfaceProbe.h"
+#include "physics/MapSurfaceProbe.h"
 #include "physics/collision/CollisionWorld.h"
 #include "physics/debris/BlastSphere.h"
 #include "physics/rigid/BoxContacts.h"

@@ -28,7 +28,7 @@
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "physics/collision/CollisionWorld.h"
 #include "physics/debris/ExplosionFramework.h"
 #include "physics/rigid/Primitives.h"

@@ -24,7 +24,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/map/MapSet.h"
 #include "game/object/ManeuverDataBase.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"
 #include "save/ProfileRecord.h"

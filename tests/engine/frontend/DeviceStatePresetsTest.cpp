@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/system/RenderContext.h"

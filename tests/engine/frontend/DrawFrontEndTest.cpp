@@ -7,7 +7,7 @@
 
 #include "core/math/QxViewState.h"
 #include "engine/draw/RequestManager.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/QxShader.h"

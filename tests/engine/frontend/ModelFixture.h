@@ -8,7 +8,7 @@
 
 #include "core/math/QxMath.h"
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"

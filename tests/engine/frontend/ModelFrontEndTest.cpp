@@ -8,8 +8,8 @@
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/ModelFixture.h"
 #include "engine/frontend/Qxd20Builder.h"
-#include "engine/model/ModelInfoManager.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/ModelInfoManager.h"
+#include "engine/frontend/Qxd20Records.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/draw/Request.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/QxFrontEnd.h"
-#include "engine/model/SpriteRequests.h"
+#include "engine/frontend/SpriteRequests.h"
 
 namespace orderprobe {
 

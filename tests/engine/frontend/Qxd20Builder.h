@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Records.h"
 
 namespace qxd20test {
 

@@ -12,8 +12,8 @@
 #include "engine/frontend/OrderProbe.h"
 #include "engine/frontend/QxSprite.h"
 #include "engine/frontend/SpriteBatcher.h"
-#include "engine/model/ShaderParameter.h"
-#include "engine/model/SpriteRequests.h"
+#include "engine/shader/ShaderParameter.h"
+#include "engine/frontend/SpriteRequests.h"
 #include "engine/shader/ShaderContext.h"
 
 namespace {

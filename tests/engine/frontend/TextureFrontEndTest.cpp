@@ -7,7 +7,7 @@
 
 #include "d3d9/d3dx9tex.h"
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/system/QtxrBuilder.h"

@@ -13,7 +13,7 @@
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorModelIds.h"
 #include "engine/model/ModelImages.h"
-#include "engine/model/ModelInfoManager.h"
+#include "engine/frontend/ModelInfoManager.h"
 #include "ModelPackages.h"
 
 using namespace ORV;

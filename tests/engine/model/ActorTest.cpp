@@ -10,10 +10,10 @@
 #include "engine/model/ActorBuilder.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
-#include "engine/model/Qxd20Image.h"
+#include "engine/frontend/Qxd20Image.h"
 #include "engine/motion/MotionSet.h"
 #include "engine/motion/MotionTrack.h"
-#include "game/mission/BreakUpRow.h"
+#include "engine/model/BreakUpRow.h"
 #include "ModelPackages.h"
 #include "render/RenderTexturePool.h"
 

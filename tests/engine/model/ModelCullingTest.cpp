@@ -4,7 +4,7 @@
 #include "core/math/QxMath.h"
 #include "core/math/QxViewState.h"
 #include "engine/frontend/QxMatrix.h"
-#include "engine/model/ModelCulling.h"
+#include "engine/frontend/ModelCulling.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "engine/draw/GeometryRequestManager.h"
 #include "engine/frontend/ModelFixture.h"
 #include "engine/frontend/OrderProbe.h"
-#include "engine/model/ModelDrawRequests.h"
+#include "engine/frontend/ModelDrawRequests.h"
 #include "engine/model/ModelImages.h"
-#include "engine/model/ModelInfo.h"
-#include "engine/model/ModelInfoManager.h"
-#include "engine/model/Qxd20Image.h"
+#include "engine/frontend/ModelInfo.h"
+#include "engine/frontend/ModelInfoManager.h"
+#include "engine/frontend/Qxd20Image.h"
 #include "engine/system/RenderContext.h"
 
 namespace {

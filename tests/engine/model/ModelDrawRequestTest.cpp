@@ -8,9 +8,9 @@
 
 #include "d3d9/sim.h"
 #include "engine/frontend/ModelFixture.h"
-#include "engine/model/ModelDrawRequests.h"
-#include "engine/model/Qxd10Image.h"
-#include "engine/model/Qxd20Image.h"
+#include "engine/frontend/ModelDrawRequests.h"
+#include "engine/frontend/Qxd10Image.h"
+#include "engine/frontend/Qxd20Image.h"
 #include "engine/system/RenderContext.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "core/math/QxMath.h"
 #include "core/math/QxViewState.h"
 #include "engine/frontend/ModelFixture.h"
-#include "engine/model/ModelDrawRequests.h"
+#include "engine/frontend/ModelDrawRequests.h"
 #include "engine/model/ModelImages.h"
-#include "engine/model/ModelInfo.h"
-#include "engine/model/ModelInfoManager.h"
+#include "engine/frontend/ModelInfo.h"
+#include "engine/frontend/ModelInfoManager.h"
 
 namespace {
 

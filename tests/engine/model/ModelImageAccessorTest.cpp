@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/model/ModelImage.h"
-#include "engine/model/Qxd20Image.h"
+#include "engine/frontend/Qxd20Image.h"
 
 using namespace QX::Model;
 using ORV::MeshGroupTable;

@@ -10,12 +10,12 @@
 #include "../frontend/ModelFixture.h"
 #include "ModelImages.h"
 #include "engine/frontend/ModelBinding.h"
-#include "engine/model/ModelInfo.h"
-#include "engine/model/ModelInfoManager.h"
-#include "engine/model/ModelInfoUser.h"
-#include "engine/model/Qxd10Image.h"
-#include "engine/model/Qxd20Image.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/ModelInfo.h"
+#include "engine/frontend/ModelInfoManager.h"
+#include "engine/frontend/ModelInfoUser.h"
+#include "engine/frontend/Qxd10Image.h"
+#include "engine/frontend/Qxd20Image.h"
+#include "engine/frontend/Qxd20Records.h"
 
 namespace {
 

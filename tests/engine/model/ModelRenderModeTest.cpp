@@ -9,7 +9,7 @@
 #include "d3d9/sim.h"
 #include "engine/frontend/ModelFixture.h"
 #include "engine/model/ModelRenderMode.h"
-#include "engine/model/Qxd20Records.h"
+#include "engine/frontend/Qxd20Records.h"
 #include "engine/vgpu/CommandBuffer.h"
 
 namespace {

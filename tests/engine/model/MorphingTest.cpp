@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/model/Morphing.h"
+#include "engine/frontend/Morphing.h"
 #include "engine/model/SkinFixtures.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/model/SkinFixtures.h"
-#include "engine/model/SkinTopology.h"
-#include "engine/model/Skinning.h"
+#include "engine/frontend/SkinTopology.h"
+#include "engine/frontend/Skinning.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "d3d9/sim.h"
 #include "engine/draw/DynamicVertexBuffer.h"
 #include "engine/frontend/ModelFixture.h"
-#include "engine/model/SpriteRequests.h"
+#include "engine/frontend/SpriteRequests.h"
 #include "engine/system/RenderContext.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/model/VertexKind.h"
+#include "engine/frontend/VertexKind.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/VirtualGPU.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/vgpu/DeviceFixture.h"
 #include "engine/vgpu/ShaderTable.h"
-#include "game/map/MapRecords.h"
+#include "engine/vgpu/MapRecords.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/FrameParity.h"
-#include "effector/SortPoint.h"
+#include "engine/vgpu/SortPoint.h"
 #include "engine/vgpu/DeviceFixture.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 

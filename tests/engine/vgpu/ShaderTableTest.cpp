@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/frontend/QxShader.h"
-#include "engine/shader/ShaderFixture.h"
+#include "engine/frontend/ShaderFixture.h"
 #include "engine/vgpu/DeviceFixture.h"
 #include "engine/vgpu/ShaderTable.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CameraReplayTestWorld.h"
-#include "core/math/VController.h"
+#include "engine/frontend/VController.h"
 #include "game/camera/CameraModifier.h"
 #include "game/camera/CameraReplayDirector.h"
 

@@ -7,7 +7,7 @@
 
 #include "../../engine/model/NodeDataFixtures.h"
 #include "core/math/ScreenSize.h"
-#include "core/math/VController.h"
+#include "engine/frontend/VController.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"

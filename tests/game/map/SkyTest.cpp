@@ -9,7 +9,7 @@
 
 #include "MapTestPackages.h"
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/VirtualGPU.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ObjTestSupport.h"
-#include "game/map/MapSurfaceProbe.h"
+#include "physics/MapSurfaceProbe.h"
 #include "game/object/IntersectManager.h"
 #include "physics/CollisionWorld.h"
 

@@ -11,7 +11,7 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjBreakupView.h"
 #include "game/object/ObjGround.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 #include "physics/debris/Breakup.h"
 #include "physics/debris/ExplosionFramework.h"
 #include "physics/rigid/RigidBody.h"

@@ -12,7 +12,7 @@
 #include "d3d9/d3d9.h"
 #include "d3d9/d3dx9math.h"
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxDrawFlags.h"

@@ -6,7 +6,7 @@
 #include "game/hud/Hud.h"
 #include "game/map/MapGroundArea.h"
 #include "game/mission/MissionData.h"
-#include "physics/DebrisManager.h"
+#include "physics/manager/DebrisManager.h"
 
 namespace ORV {
 

@@ -11,7 +11,7 @@
 #include "MapPartsFixtures.h"
 #include "core/FrameParity.h"
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/map/MPR.h"

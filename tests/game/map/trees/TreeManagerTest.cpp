@@ -15,7 +15,7 @@
 #include "../TerrainTestPackages.h"
 #include "TreeBlockWriter.h"
 #include "d3d9/sim.h"
-#include "engine/draw/TestHost.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/ModelRenderMode.h"
