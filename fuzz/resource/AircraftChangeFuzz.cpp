@@ -10,9 +10,9 @@
 #include "file/resource/GameResourceLoader.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/info/AircraftInformation.h"
 #include "online/NetworkError.h"
 #include "online/OnlineGameInfo.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/NameHash.h"
-#include "file/SaveData.h"
+#include "save/SaveData.h"
 #include "save/SaveProperty.h"
 #include "steam/sim.h"
 #include "steam/sim_storage.h"

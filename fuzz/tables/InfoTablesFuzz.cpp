@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 
 namespace {
 

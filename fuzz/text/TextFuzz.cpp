@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/system/ShiftJisText.h"
-#include "game/mission/SuspensionRecord.h"
+#include "save/SuspensionRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nSize < 2) return 0;

@@ -4,7 +4,8 @@
 #include <initializer_list>
 
 #include "app/EngineHooks.h"
-#include "app/InfoTables.h"
+#include "app/FileHooks.h"
+#include "app/info/InfoTables.h"
 #include "app/Language.h"
 #include "app/ModeTable.h"
 #include "core/ServiceThread.h"
@@ -96,6 +97,7 @@ void CreateStandingResourceGroups() {
 
 CModeInit::CModeInit() {
   InstallEngineHooks();
+  InstallFileHooks();
   if (!g_pInitWorker) {
     g_pInitWorker = new SInitWorker();
     g_pInitWorker->pThread = new CServiceThread();

@@ -1,5 +1,5 @@
 // The render pass's post-process state, reached through the information tables' header.
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "render/RenderPass.h"
 
 SRenderPassPostProcessState* GetRenderPassSubState() {

@@ -1,9 +1,9 @@
 #include "app/SaveHooks.h"
 
-#include "app/InfoTables.h"
 #include "app/Language.h"
+#include "app/info/InfoTables.h"
 #include "engine/vgpu/VirtualGPU.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "save/StatsManager.h"

@@ -8,7 +8,7 @@
 #include "file/FileAny.h"
 #include "file/PlatformFile.h"
 #include "file/dpl/DplList.h"
-#include "save/ProfileRecord.h"
+#include "file/ProfileRecord.h"
 #include "win32/files.h"
 
 namespace ORV {

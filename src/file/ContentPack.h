@@ -78,7 +78,7 @@ protected:
 
 // The profile state that the storage refresh and the content mount read from
 // the platform services: by default user index 0 and the sign-in state of the
-// active profile record (save/ProfileRecord.h). Tests set their own.
+// active profile record (file/ProfileRecord.h). Tests set their own.
 struct DplSetupProfile {
   int32_t (*pfnGetUserIndex)();
   // The active profile's sign-in state word; -1 when there is no active profile.

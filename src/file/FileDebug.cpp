@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/system/QxFile.h"
+#include "file/QxFile.h"
 
 namespace ORV {
 

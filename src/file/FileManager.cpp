@@ -1,8 +1,8 @@
 #include "file/FileManager.h"
 
 #include "core/ServiceThread.h"
-#include "engine/system/QxFile.h"
 #include "file/File.h"
+#include "file/QxFile.h"
 #include "file/SplitArchive.h"
 #include "file/dpl/DplList.h"
 #include "file/resource/ResourceDpl.h"

@@ -1,6 +1,6 @@
 #include "save/ProfileManager.h"
 
-#include "save/ProfileRecord.h"
+#include "file/ProfileRecord.h"
 #include "save/SaveLoadManager.h"
 
 #include "steam/steam_api.h"

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "game/mission/SuspensionRecord.h"
 #include "save/PropertyBase.h"
 #include "save/SavePropertySelectAircraft.h"
+#include "save/SuspensionRecord.h"
 
 // Writes / reads the 68 stored bytes of a selection: aircraft id, arms id, setup.
 void WriteSelection(const COrv7SavePropertySelectAircraft& s, void* pBuffer, uint32_t* puOffset);

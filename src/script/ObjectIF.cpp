@@ -2,7 +2,7 @@
 // an empty interface, or one whose object is gone, does nothing.
 #include <cmath>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/math/Random.h"
 #include "core/Clock.h"
 #include "file/resource/PlayerSwitchManager.h"

@@ -1,6 +1,6 @@
 #include "app/framework/GameFramework.h"
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "app/modes/CutsceneResourceManager.h"
 #include "core/math/Random.h"
 #include "file/dpl/DplPackage.h"
@@ -44,7 +44,7 @@
 #include "script/GameScript.h"
 #include "script/LuaState.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjRenderer.h"
 #include "ui/UIManager.h"

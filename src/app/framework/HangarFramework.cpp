@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "engine/cinematics/InGameCinema.h"
 #include "file/resource/GameResource.h"
 #include "file/resource/GameResourceLoader.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/InfoTables.h"
 #include "app/ModeTable.h"
+#include "app/info/InfoTables.h"
 #include "game/mission/SuspensionManager.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"

@@ -1,8 +1,8 @@
 #include "app/modes/ModeCutscene.h"
 
-#include "app/InfoTables.h"
 #include "app/ModeTable.h"
 #include "app/framework/CutsceneFramework.h"
+#include "app/info/InfoTables.h"
 #include "app/modes/UiPackages.h"
 #include "core/Clock.h"
 #include "engine/frontend/QxFrontEnd.h"

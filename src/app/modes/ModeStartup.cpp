@@ -6,10 +6,10 @@
 #include "app/ModeInit.h"
 #include "app/ModeTable.h"
 #include "app/modes/CutsceneResourceManager.h"
+#include "file/ProfileRecord.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "save/ProfileManager.h"
-#include "save/ProfileRecord.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UIManager.h"
 

@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "app/InfoTables.h"
 #include "app/ModeTable.h"
+#include "app/info/InfoTables.h"
 #include "app/modes/UiPackages.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "file/resource/ResourceDpl.h"

@@ -3,31 +3,24 @@
 #include <cstring>
 
 #include "core/RelOffset.h"
-#include "game/arms/Arms.h"
-#include "game/camera/CameraPassDataBase.h"
-#include "game/object/AircraftInformation.h"
-#include "game/object/ManeuverDataBase.h"
-#include "game/object/ObjAircraft.h"
 
 namespace ORV {
 
 namespace {
 
-// The effect library does not offer its BFX and BCF tables yet: no effect hash is held.
-int32_t FindBfxDefault(uint32_t) { return -1; }
-int32_t FindBcfDefault(uint32_t) { return -1; }
-int32_t FindCameraPassFirstDefault(uint32_t uHash) {
-  const COrv7CameraPassDataBase* p = COrv7CameraPassDataBase::GetInstance();
-  return p ? p->FindInFirstTable(uHash) : -1;
+// The registered lookups by target. The effect library does not offer its BFX and BCF tables
+// yet, so no effect hash is held.
+int32_t (*g_apfnRegistered[5])(uint32_t) = {};
+
+int32_t FindRegistered(AssignTarget eTarget, uint32_t uHash) {
+  int32_t (*pfn)(uint32_t) = g_apfnRegistered[static_cast<int32_t>(eTarget)];
+  return pfn ? pfn(uHash) : -1;
 }
-int32_t FindCameraPassSecondDefault(uint32_t uHash) {
-  const COrv7CameraPassDataBase* p = COrv7CameraPassDataBase::GetInstance();
-  return p ? p->FindInSecondTable(uHash) : -1;
-}
-int32_t FindManeuverDefault(uint32_t uHash) {
-  const COrv7MayaManeuverDataBase* p = COrv7MayaManeuverDataBase::GetInstance();
-  return p ? p->FindManeuver(uHash) : -1;
-}
+int32_t FindBfxDefault(uint32_t uHash) { return FindRegistered(AssignTarget::kBfx, uHash); }
+int32_t FindBcfDefault(uint32_t uHash) { return FindRegistered(AssignTarget::kBcf, uHash); }
+int32_t FindCameraPassFirstDefault(uint32_t uHash) { return FindRegistered(AssignTarget::kCameraPassFirst, uHash); }
+int32_t FindCameraPassSecondDefault(uint32_t uHash) { return FindRegistered(AssignTarget::kCameraPassSecond, uHash); }
+int32_t FindManeuverDefault(uint32_t uHash) { return FindRegistered(AssignTarget::kManeuver, uHash); }
 
 constexpr AssignLookups kDefaultLookups = {FindBfxDefault, FindBcfDefault, FindCameraPassFirstDefault,
                                            FindCameraPassSecondDefault, FindManeuverDefault};
@@ -50,6 +43,11 @@ COrv7GlobalAssignTable* g_pGlobalAssignTable = nullptr;
 }  // namespace
 
 void SetAssignLookups(const AssignLookups* pLookups) { g_lookups = pLookups ? *pLookups : kDefaultLookups; }
+
+void RegisterAssignLookup(AssignTarget eTarget, int32_t (*pfnFind)(uint32_t uHash)) {
+  const auto n = static_cast<uint32_t>(eTarget);
+  if (n < sizeof(g_apfnRegistered) / sizeof(g_apfnRegistered[0])) g_apfnRegistered[n] = pfnFind;
+}
 
 bool IsAssignImage(const void* pImage, size_t nSize) {
   if (!pImage || nSize < 8) return false;
@@ -166,30 +164,6 @@ bool COrv7AssignFile::AttachAndResolve(int32_t nKind, void* pImage, size_t nSize
   if (!Attach(pImage, nSize)) return false;
   Resolve(nKind, 0, 0);
   return true;
-}
-
-int32_t COrv7AssignFile::FindForAircraft(int32_t nSlot, const COrv7ObjAircraft* pAircraft, int32_t* pSubKind,
-                                         int32_t* pIndex) const {
-  if (pAircraft && nSlot >= 0 && nSlot < static_cast<int32_t>(kAssignGroupSize)) {
-    uint32_t uId = pAircraft->GetTypeId();
-    if (IsGameObjKind(pAircraft) && (pAircraft->IsOtherPlayer() || pAircraft->IsBot())) {
-      if (const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance()) uId = pInfo->GetAssignId(uId);
-    }
-    const uint32_t uGroups = GetSectionCount(0) / kAssignGroupSize;
-    for (uint32_t g = 0; g < uGroups; ++g) {
-      const uint8_t* e = SectionEntry(0, nSlot + static_cast<int64_t>(kAssignGroupSize) * g);
-      if (e && Key(e) == uId) return Answer(e, pSubKind, pIndex);
-    }
-  }
-  return Answer(nullptr, pSubKind, pIndex);
-}
-
-int32_t COrv7AssignFile::GetForWeapon(int32_t nSlot, const COrv7Arms* pWeapon, int32_t* pSubKind,
-                                      int32_t* pIndex) const {
-  const uint8_t* e = nullptr;
-  if (pWeapon && nSlot >= 0 && nSlot < static_cast<int32_t>(kAssignGroupSize))
-    e = SectionEntry(1, static_cast<int64_t>(kAssignGroupSize) * pWeapon->GetType() + nSlot);
-  return Answer(e, pSubKind, pIndex);
 }
 
 int32_t COrv7AssignFile::GetInSection2(int32_t nIndex, int32_t* pSubKind, int32_t* pIndex) const {

@@ -26,8 +26,13 @@ struct AssignLookups {
   int32_t (*pfnFindCameraPassSecond)(uint32_t uHash);
   int32_t (*pfnFindManeuver)(uint32_t uHash);
 };
-// Null restores the game's own lookups.
+// Null restores the registered lookups.
 void SetAssignLookups(const AssignLookups* pLookups);
+
+// The tables that hold the names register their lookups as they are created; a lookup nobody
+// registered answers -1 for every hash. Null takes one back.
+enum class AssignTarget : int32_t { kBfx, kBcf, kCameraPassFirst, kCameraPassSecond, kManeuver };
+void RegisterAssignLookup(AssignTarget eTarget, int32_t (*pfnFind)(uint32_t uHash));
 
 // "BSN " with "12" or "13".
 bool IsAssignImage(const void* pImage, size_t nSize);
@@ -54,6 +59,8 @@ public:
   bool HasWideEntries() const { return m_pEntries28 != nullptr; }
 
   // File 0. Each returns the resolved index (-1 none) and writes sub-kind and index when given.
+  // The aircraft and weapon queries read the game's objects and are defined with them
+  // (game/object/AssignQueries.cpp).
   int32_t FindForAircraft(int32_t nSlot, const COrv7ObjAircraft* pAircraft, int32_t* pSubKind, int32_t* pIndex) const;
   int32_t GetForWeapon(int32_t nSlot, const COrv7Arms* pWeapon, int32_t* pSubKind, int32_t* pIndex) const;
   int32_t GetInSection2(int32_t nIndex, int32_t* pSubKind, int32_t* pIndex) const;

@@ -10,7 +10,7 @@
 #include "file/resource/Resource.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "online/NetGame.h"
 #include "online/OnlineGameInfo.h"
 #include "save/Property.h"

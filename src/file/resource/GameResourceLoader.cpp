@@ -1,6 +1,6 @@
 #include "file/resource/GameResourceLoader.h"
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "file/dpl/DplList.h"
 #include "file/resource/AircraftChangeControl.h"
 #include "file/resource/GameResource.h"
@@ -10,7 +10,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/mission/MissionCategory.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "movie/CinemaInfoManager.h"
 #include "movie/CutsceneResourceManager.h"
 #include "online/NetGame.h"

@@ -1,11 +1,19 @@
 #include "file/resource/LightAllocator.h"
 
 #include "core/ProgramHeap.h"
-#include "engine/frontend/QxMemory.h"
 
 namespace ORV {
 
 namespace {
+// The engine's answer when the trait heap is to serve.
+void* const kEngineMemoryFailed = reinterpret_cast<void*>(~static_cast<uintptr_t>(0));
+
+void* NoEngineAlloc(uint32_t, uint32_t, uint32_t) { return nullptr; }
+bool NoEngineIsPhysical(const void*) { return false; }
+void NoEngineFree(void*) {}
+constexpr VideoMemoryCalls kNoEngineMemory = {NoEngineAlloc, NoEngineIsPhysical, NoEngineFree};
+VideoMemoryCalls g_engineMemory = kNoEngineMemory;
+
 CCrtAlignedHeap& VideoHeap() {
   static CCrtAlignedHeap s_heap;
   return s_heap;
@@ -16,17 +24,21 @@ CCrtAlignedHeap& PhysicHeap() {
 }
 }  // namespace
 
+void SetVideoMemoryCalls(const VideoMemoryCalls* pCalls) {
+  g_engineMemory = (pCalls && pCalls->pfnAlloc && pCalls->pfnIsPhysical && pCalls->pfnFree) ? *pCalls : kNoEngineMemory;
+}
+
 void* UAllocTraitVideo::Allocate(uint32_t uSize, uint32_t uAlignment) {
-  void* p = QxMemAlloc(1, uAlignment, uSize);
+  void* p = g_engineMemory.pfnAlloc(1, uAlignment, uSize);
   // Only the failure value falls back to the trait heap; null is the engine's answer.
-  if (p == kQxMemAllocFailed) return VideoHeap().Alloc(uSize, uAlignment);
+  if (p == kEngineMemoryFailed) return VideoHeap().Alloc(uSize, uAlignment);
   return p;
 }
 
 void UAllocTraitVideo::Free(void* pBlock) {
   if (!pBlock) return;
-  if (QxMemIsPhysical(pBlock)) {
-    QxMemFree(pBlock);
+  if (g_engineMemory.pfnIsPhysical(pBlock)) {
+    g_engineMemory.pfnFree(pBlock);
   } else {
     VideoHeap().Free(pBlock);
   }

@@ -6,6 +6,17 @@
 
 namespace ORV {
 
+// The engine's memory calls by memory kind (engine/frontend/QxMemory.h) that the video trait asks
+// first; the engine's user installs them. Alloc answers null for no memory, or the all-ones
+// pointer when the trait heap is to serve instead.
+struct VideoMemoryCalls {
+  void* (*pfnAlloc)(uint32_t uKind, uint32_t uAlignment, uint32_t uSize);
+  bool (*pfnIsPhysical)(const void* pBlock);
+  void (*pfnFree)(void* pBlock);
+};
+// Null: no engine memory (video blocks are null, as the engine answers on this platform).
+void SetVideoMemoryCalls(const VideoMemoryCalls* pCalls);
+
 // Video memory: class-1 engine memory, else the video trait heap.
 struct UAllocTraitVideo {
   static void* Allocate(uint32_t uSize, uint32_t uAlignment);

@@ -5,9 +5,9 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/CurrentSetup.h"
 #include "save/Property.h"
 

@@ -1,15 +1,25 @@
 #include "file/resource/ResourceQxt.h"
 
-#include "engine/frontend/QxTexture.h"
 #include "file/resource/ResourceDpl.h"
 
 namespace ORV {
+
+namespace {
+int32_t NoTextureCreate(const void*, size_t, uint32_t, uint32_t, uint32_t, const void*, size_t) { return -1; }
+int32_t NoTextureRelease(uint32_t) { return 0; }
+constexpr ResourceTextureCalls kNoTextures = {NoTextureCreate, NoTextureRelease};
+ResourceTextureCalls g_textures = kNoTextures;
+}  // namespace
+
+void SetResourceTextureCalls(const ResourceTextureCalls* pCalls) {
+  g_textures = (pCalls && pCalls->pfnCreateFromPack && pCalls->pfnReleaseGroup) ? *pCalls : kNoTextures;
+}
 
 COrv7ResourceQxt::COrv7ResourceQxt(uint32_t uTextureGroup) : m_uTextureGroup(uTextureGroup) {
   SetKind(kResourceKindTexture);
 }
 
-void COrv7ResourceQxt::OnUnload() { QxTextureReleaseGroup(m_uTextureGroup); }
+void COrv7ResourceQxt::OnUnload() { g_textures.pfnReleaseGroup(m_uTextureGroup); }
 
 void COrv7ResourceLoaderQxt::SetSource(const void* pPack, size_t nPackSize, COrv7ResourceDpl* pSource,
                                        uint32_t uItem, uint32_t uFirstId, uint32_t uFlags, uint32_t uTextureGroup) {
@@ -34,7 +44,9 @@ int32_t COrv7ResourceLoaderQxt::Step() {
     pPack = m_pSource->GetPackage()->GetItemData(m_uItem);
     nPackSize = pPack ? m_pSource->GetPackage()->GetItemSize(m_uItem) : 0;
   }
-  if (QxTextureCreateFromPack(pPack, nPackSize, m_uFirstId, m_uFlags, m_uTextureGroup) < 0) return kLoadFailed;
+  if (g_textures.pfnCreateFromPack(pPack, nPackSize, m_uFirstId, m_uFlags, m_uTextureGroup, nullptr, 0) < 0) {
+    return kLoadFailed;
+  }
   pTarget->MarkLoaded(1);
   m_nState = 0;
   return kLoadDone;

@@ -10,6 +10,16 @@ namespace ORV {
 
 class COrv7ResourceDpl;
 
+// The engine's texture-group calls (engine/frontend/QxTexture.h) the texture resources make; the
+// engine's user installs them.
+struct ResourceTextureCalls {
+  int32_t (*pfnCreateFromPack)(const void* pPack, size_t nPackSize, uint32_t uFirstId, uint32_t uFlags,
+                               uint32_t uGroup, const void* pData, size_t nDataSize);
+  int32_t (*pfnReleaseGroup)(uint32_t uGroup);
+};
+// Null: none (texture loads fail, unloads release nothing).
+void SetResourceTextureCalls(const ResourceTextureCalls* pCalls);
+
 class COrv7ResourceQxt : public COrv7Resource {
 public:
   explicit COrv7ResourceQxt(uint32_t uTextureGroup = 0);

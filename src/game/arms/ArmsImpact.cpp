@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionArmsEvent.h"

@@ -8,7 +8,7 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsModelTable.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsOwnerData.h"

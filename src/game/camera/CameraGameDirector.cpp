@@ -27,7 +27,7 @@
 #include "game/mission/GameStateRecord.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/ReplayStore.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"
 #include "render/ViewEffectObject.h"

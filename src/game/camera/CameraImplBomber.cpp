@@ -11,8 +11,8 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
 using zylib::Matrix34;

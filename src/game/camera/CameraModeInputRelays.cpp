@@ -8,9 +8,9 @@
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/input/GameInputRecord.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
 namespace {

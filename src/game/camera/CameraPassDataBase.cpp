@@ -21,6 +21,10 @@ namespace {
 
 COrv7CameraPassDataBase* s_pDataBase = nullptr;
 
+// Assign files 1 and 2 resolve their names in the two pass tables.
+int32_t FindAssignPassFirst(uint32_t uHash) { return s_pDataBase ? s_pDataBase->FindInFirstTable(uHash) : -1; }
+int32_t FindAssignPassSecond(uint32_t uHash) { return s_pDataBase ? s_pDataBase->FindInSecondTable(uHash) : -1; }
+
 constexpr size_t kTableHeader = 20;
 constexpr uint32_t kAircraftAssignKind = 2;
 
@@ -94,6 +98,8 @@ COrv7CameraPassDataBase::~COrv7CameraPassDataBase() {
 
 COrv7CameraPassDataBase* COrv7CameraPassDataBase::Create() {
   if (!s_pDataBase) s_pDataBase = new COrv7CameraPassDataBase();
+  RegisterAssignLookup(AssignTarget::kCameraPassFirst, FindAssignPassFirst);
+  RegisterAssignLookup(AssignTarget::kCameraPassSecond, FindAssignPassSecond);
   return s_pDataBase;
 }
 COrv7CameraPassDataBase* COrv7CameraPassDataBase::GetInstance() { return s_pDataBase; }

@@ -5,8 +5,8 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
 

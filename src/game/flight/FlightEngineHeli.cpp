@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/hud/Hud.h"

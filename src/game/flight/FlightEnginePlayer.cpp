@@ -7,10 +7,10 @@
 #include "file/resource/ResourceDpl.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/hud/Hud.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "save/SavePropertySetting.h"
 

@@ -11,10 +11,10 @@
 #include "game/mission/MissionEvent.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/SkillManager.h"
 
 namespace ORV {

@@ -11,7 +11,7 @@
 #include "engine/model/Actor.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ObjEquipmentBullet.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "save/Property.h"

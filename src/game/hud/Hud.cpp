@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/math/Rotation.h"
 #include "core/math/ScreenSize.h"
 #include "engine/model/Actor.h"

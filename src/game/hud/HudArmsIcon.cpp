@@ -10,8 +10,8 @@
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRenderer.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
 namespace {

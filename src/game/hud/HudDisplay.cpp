@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/math/Random.h"
 #include "game/camera/CameraFocus.h"
 #include "game/hud/HudParameter.h"
@@ -12,8 +12,8 @@
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "sound/Sound.h"
 #include "ui/UIManager.h"

@@ -14,7 +14,7 @@
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRenderer.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjPlayer.h"
 #include "render/RenderTexturePool.h"
 #include "save/Property.h"

@@ -1,6 +1,6 @@
 #include "game/hud/HudMissionInfo.h"
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRenderer.h"
 #include "game/hud/HudTextIds.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/math/Rotation.h"
 #include "game/camera/CameraHeliReadings.h"
 #include "game/camera/CameraPlayerReadings.h"

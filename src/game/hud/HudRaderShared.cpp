@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/math/Rotation.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/object/ObjBase.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <thread>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "effector/Effect.h"
 #include "engine/frontend/QxTexture.h"
 #include "file/dpl/DplPackage.h"

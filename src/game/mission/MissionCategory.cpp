@@ -1,6 +1,6 @@
 #include "game/mission/MissionCategory.h"
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "save/Property.h"
 
 int32_t GetCategoryDplNumber(int32_t nCategory) {

@@ -11,6 +11,9 @@ namespace {
 
 COrv7MayaManeuverDataBase* g_pManeuverDataBase = nullptr;
 
+// Assign file 3 resolves its names in the table.
+int32_t FindAssignManeuver(uint32_t uHash) { return g_pManeuverDataBase ? g_pManeuverDataBase->FindManeuver(uHash) : -1; }
+
 int32_t ReadI32(const uint8_t* p) {
   int32_t v;
   std::memcpy(&v, p, sizeof(v));
@@ -25,6 +28,7 @@ COrv7MayaManeuverDataBase* COrv7MayaManeuverDataBase::GetInstance() { return g_p
 
 void CreateManeuverDataBase() {
   if (!g_pManeuverDataBase) g_pManeuverDataBase = new COrv7MayaManeuverDataBase();
+  RegisterAssignLookup(AssignTarget::kManeuver, FindAssignManeuver);
 }
 
 void DestroyManeuverDataBase() {

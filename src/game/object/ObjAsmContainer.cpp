@@ -3,9 +3,9 @@
 #include "game/ai/FlightPathDataBase.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
 namespace ORV {

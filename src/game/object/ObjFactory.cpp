@@ -6,12 +6,11 @@
 #include <new>
 #include <unordered_set>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/NameHash.h"
 #include "core/ProgramHeap.h"
 #include "core/SystemHeap.h"
 #include "game/ai/ObjAircraftNpc2.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjActorFactory.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAsmContainer.h"
@@ -24,6 +23,7 @@
 #include "game/object/ObjMapobj.h"
 #include "game/object/ObjOnlineKinds.h"
 #include "game/object/ObjSimpleKinds.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 #include "save/Property.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/Clock.h"
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"

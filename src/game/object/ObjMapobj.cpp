@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjActorFactory.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"

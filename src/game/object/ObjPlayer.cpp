@@ -6,7 +6,7 @@
 #include "engine/model/Actor.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "save/Property.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/Clock.h"
 #include "core/math/Locator.h"
 #include "d3d9/d3d9.h"

@@ -24,7 +24,7 @@
 #include "game/object/ConeRadarManager.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjGunner.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerHeli.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "app/ModeTable.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
@@ -32,7 +32,7 @@
 #include "game/mission/MissionEvents.h"
 #include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "game/unit/UnitFactory.h"

@@ -25,7 +25,7 @@
 #include "game/mission/MissionEvents.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjManager.h"
 #include "movie/CinemaInfoManager.h"
 #include "net/KelvNetwork2.h"

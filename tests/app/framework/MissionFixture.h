@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
 
 namespace fwtest {

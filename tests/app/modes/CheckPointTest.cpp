@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "app/ModeTable.h"
 #include "app/modes/ModeCheckPoint.h"
 #include "MissionTable.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "MissionTable.h"
-#include "app/InfoTables.h"
 #include "app/ModeTable.h"
 #include "app/framework/CutsceneFramework.h"
+#include "app/info/InfoTables.h"
 #include "app/modes/ModeCutscene.h"
 #include "engine/cinematics/InGameCinema.h"
 #include "game/input/ControllerManager.h"

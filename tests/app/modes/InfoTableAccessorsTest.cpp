@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
 #include "core/math/Random.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/CurrentSetup.h"
 
 using ORV::COrv7MissionInformation;

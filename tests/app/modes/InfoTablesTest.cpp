@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
+#include "file/ProfileRecord.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
-#include "save/ProfileRecord.h"
 #include "save/Property.h"
 
 namespace {

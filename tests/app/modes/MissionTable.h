@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
 
 namespace modetest {

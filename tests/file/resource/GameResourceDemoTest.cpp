@@ -18,7 +18,7 @@
 #include "file/resource/GameResourceLoader.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/CurrentSetup.h"
 #include "save/Property.h"
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/frontend/QxTexture.h"
 #include "file/resource/GameResource.h"
 #include "file/resource/GameResourceLoader.h"
 #include "file/resource/LightAllocator.h"
@@ -66,13 +67,20 @@ COrv7ResourceManager* Child(COrv7ResourceManager& g, const char* pszName) {
   return static_cast<COrv7ResourceManager*>(g.FindResource(g.MakeGroup(pszName), false));
 }
 
+// The engine's texture calls, as the app installs them.
+const ResourceTextureCalls kEngineTextures = {QxTextureCreateFromPack, QxTextureReleaseGroup};
+
 class ResourceManagerTest : public ::testing::Test {
 protected:
-  void SetUp() override { SetResourceWaitLimit(20); }
+  void SetUp() override {
+    SetResourceWaitLimit(20);
+    SetResourceTextureCalls(&kEngineTextures);
+  }
   void TearDown() override {
     g.ClearGroup(false);
     COrv7ResourceManager::GetRoot().ClearGroup(false);
     SetResourceWaitLimit(2000);
+    SetResourceTextureCalls(nullptr);
   }
   COrv7ResourceManager g;
   LoaderLog log;

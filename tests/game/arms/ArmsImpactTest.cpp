@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsGenerator.h"

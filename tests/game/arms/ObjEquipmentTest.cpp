@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/mission/FlightMissionControl.h"
 #include "core/math/Matrix.h"
 #include "fakes/EquipmentFake.h"

@@ -14,7 +14,7 @@
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "file/resource/PlayerSwitchManager.h"
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjGunner.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HudTestEnv.h"
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/hud/HudButtonInput.h"
 #include "game/hud/HudTextIds.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HudTestEnv.h"
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
 #include "render/RenderPass.h"

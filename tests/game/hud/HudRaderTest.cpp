@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 
 #include "game/arms/ArmsManager.h"
 #include "game/hud/HudFlightRecorder.h"

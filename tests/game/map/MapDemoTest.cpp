@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "file/ContentPack.h"
 #include "file/FileManager.h"
 #include "file/dpl/DplList.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MapTestPackages.h"
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
 #include "effector/Effect.h"
 #include "game/map/AstralBodySet.h"

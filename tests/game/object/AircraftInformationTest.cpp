@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 
 using ORV::COrv7AircraftInformation;
 using ORV::SAircraftInfoRecord;

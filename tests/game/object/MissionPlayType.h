@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/mission/PlayMode.h"
 
 namespace objtest {

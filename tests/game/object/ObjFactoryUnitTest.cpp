@@ -7,12 +7,12 @@
 
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionData.h"
+#include "game/object/info/AircraftInformation.h"
 #include "game/unit/UnitKinds.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/NameHash.h"
 #include "game/ai/FlightPathDataBase.h"
 #include "game/camera/CameraParameter.h"

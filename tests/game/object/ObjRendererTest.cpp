@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "d3d9/d3d9.h"
 #include "d3d9/d3dx9math.h"
 #include "d3d9/sim.h"

@@ -6,8 +6,8 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/DfmStateQuery.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/object/AircraftInformation.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
 namespace ORV {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "effector/Effect.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"

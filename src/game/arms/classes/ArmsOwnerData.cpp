@@ -1,6 +1,6 @@
 #include "game/arms/classes/ArmsOwnerData.h"
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "game/arms/Arms.h"
 #include "game/arms/classes/ArmsParamBlock.h"
 #include "game/mission/MissionData.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 #include "core/FrameParity.h"
 #include "core/JobManager.h"
 #include "core/math/Matrix.h"

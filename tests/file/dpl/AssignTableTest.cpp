@@ -5,95 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "game/arms/Arms.h"
-#include "game/object/ObjAircraft.h"
+#include "file/dpl/AssignTestImage.h"
 
 using namespace ORV;
+using namespace assigntest;
 
 namespace {
-
-// A weapon of a given type, as the assign tables read it.
-class TypedWeapon : public COrv7Arms {
-public:
-  explicit TypedWeapon(uint32_t uType) : COrv7Arms(uType) {}
-  bool IsFinished() const override { return false; }
-  void OnHit(COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override {}
-};
-
-struct Entry {
-  uint32_t uHash = 0;
-  uint16_t uSubKind = 0;
-  int16_t nResolved = 0x5555;
-  uint32_t uKey = 0;   // the key, or value 1 as float bits
-  uint8_t uA = 0, uMode = 0, uFlagC = 0, uFlagD = 0;
-  float fValue1 = 0, fValue2 = 0, fValue3 = 0;
-};
-
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) { std::memcpy(v.data() + at, &x, 4); }
-void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) { std::memcpy(v.data() + at, &x, 2); }
-void PutF(std::vector<uint8_t>& v, size_t at, float x) { std::memcpy(v.data() + at, &x, 4); }
-
-// An image of the sections in order (section s holds counts[s] entries).
-std::vector<uint8_t> Image(bool bWide, const std::vector<uint32_t>& counts, const std::vector<Entry>& entries) {
-  const size_t uStride = bWide ? 28 : 12;
-  std::vector<uint8_t> v(72 + uStride * entries.size());
-  std::memcpy(v.data(), bWide ? "BSN 13" : "BSN 12", 6);
-  uint32_t uStart = 0;
-  for (size_t s = 0; s < 8; ++s) {
-    const uint32_t n = s < counts.size() ? counts[s] : 0;
-    Put32(v, 8 + 4 * s, n);
-    Put32(v, 40 + 4 * s, uStart);
-    uStart += n;
-  }
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    const size_t at = 72 + uStride * i;
-    Put32(v, at, e.uHash);
-    if (bWide) {
-      v[at + 4] = e.uA;
-      v[at + 5] = e.uMode;
-      Put16(v, at + 6, e.uSubKind);
-      v[at + 8] = e.uFlagC;
-      v[at + 9] = e.uFlagD;
-      Put16(v, at + 10, static_cast<uint16_t>(e.nResolved));
-      Put32(v, at + 12, e.uKey);
-      PutF(v, at + 16, e.fValue1);
-      PutF(v, at + 20, e.fValue2);
-      PutF(v, at + 24, e.fValue3);
-    } else {
-      Put16(v, at + 4, e.uSubKind);
-      Put16(v, at + 6, static_cast<uint16_t>(e.nResolved));
-      Put32(v, at + 8, e.uKey);
-    }
-  }
-  return v;
-}
-
-Entry Hashed(uint32_t uHash, uint16_t uSubKind = 0, uint32_t uKey = 0) {
-  Entry e;
-  e.uHash = uHash;
-  e.uSubKind = uSubKind;
-  e.uKey = uKey;
-  return e;
-}
-
-// Lookups that answer hash + a per-kind offset and count their calls.
-int g_nCalls = 0;
-int32_t Bfx(uint32_t h) { return ++g_nCalls, static_cast<int32_t>(h); }
-int32_t Bcf(uint32_t h) { return ++g_nCalls, static_cast<int32_t>(h) + 10000; }
-int32_t CamFirst(uint32_t h) { return ++g_nCalls, static_cast<int32_t>(h) + 100; }
-int32_t CamSecond(uint32_t h) { return ++g_nCalls, static_cast<int32_t>(h) + 200; }
-int32_t Maneuver(uint32_t h) { return ++g_nCalls, h == 99 ? -1 : static_cast<int32_t>(h) + 300; }
-const AssignLookups kLookups = {Bfx, Bcf, CamFirst, CamSecond, Maneuver};
-
-class AssignTableTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    SetAssignLookups(&kLookups);
-    g_nCalls = 0;
-  }
-  void TearDown() override { SetAssignLookups(nullptr); }
-};
 
 TEST_F(AssignTableTest, NinePartsOverAHundredEntriesCoverElevenEachAndTwelveLast) {
   std::vector<Entry> entries;
@@ -139,43 +56,6 @@ TEST_F(AssignTableTest, ResolvingWritesIndicesByKindAndSubKind) {
   std::vector<uint8_t> miss = Image(false, {0, 0, 0, 0, 0, 0, 1}, {Hashed(99)});
   ASSERT_TRUE(f.AttachAndResolve(3, miss.data(), miss.size()));
   EXPECT_EQ(f.GetResolvedInSection6(0), -1);
-}
-
-TEST_F(AssignTableTest, AircraftGroupsOfElevenMatchTheKey) {
-  std::vector<Entry> entries;
-  for (uint32_t g = 0; g < 2; ++g)
-    for (uint32_t s = 0; s < 11; ++s) entries.push_back(Hashed(1000 + 11 * g + s, 1, g == 0 ? 0x10001 : 0x20001));
-  std::vector<uint8_t> img = Image(true, {22}, entries);
-  COrv7AssignFile f;
-  ASSERT_TRUE(f.AttachAndResolve(0, img.data(), img.size()));
-  COrv7ObjAircraft second(0x20001);
-  int32_t nSub = -5, nIndex = -5;
-  EXPECT_EQ(f.FindForAircraft(4, &second, &nSub, &nIndex), 10000 + 1015);
-  EXPECT_EQ(nSub, 1);
-  EXPECT_EQ(nIndex, 10000 + 1015);
-  COrv7ObjAircraft unknown(0x30001);
-  EXPECT_EQ(f.FindForAircraft(4, &unknown, &nSub, &nIndex), -1);
-  EXPECT_EQ(nSub, 0);
-  EXPECT_EQ(nIndex, -1);
-  EXPECT_EQ(f.FindForAircraft(11, &second, nullptr, nullptr), -1);
-  EXPECT_EQ(f.FindForAircraft(-1, &second, nullptr, nullptr), -1);
-  EXPECT_EQ(f.FindForAircraft(0, nullptr, nullptr, nullptr), -1);
-}
-
-TEST_F(AssignTableTest, WeaponSlotsAndGridAreRangeChecked) {
-  std::vector<Entry> entries;
-  for (uint32_t i = 0; i < 22; ++i) entries.push_back(Hashed(i + 1));
-  std::vector<uint8_t> img = Image(false, {0, 22}, entries);
-  COrv7AssignFile f;
-  ASSERT_TRUE(f.AttachAndResolve(2, img.data(), img.size()));
-  TypedWeapon type1(1), type2(2);
-  EXPECT_EQ(f.GetForWeapon(3, &type1, nullptr, nullptr), 11 + 3 + 1 + 200);
-  EXPECT_EQ(f.GetForWeapon(0, &type2, nullptr, nullptr), -1);
-  EXPECT_EQ(f.GetGridResolved(1, 0), 201);
-  EXPECT_EQ(f.GetGridResolved(3, 5), 16 + 5 + 1 + 200);
-  EXPECT_EQ(f.GetGridResolved(3, 6), -1);  // entry 22 is past the array
-  EXPECT_EQ(f.GetGridResolved(0, 0), -1);
-  EXPECT_EQ(f.GetGridResolved(1, 8), -1);
 }
 
 TEST_F(AssignTableTest, SectionSevenQueries) {

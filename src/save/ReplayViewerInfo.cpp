@@ -1,4 +1,4 @@
-#include "game/mission/ReplayViewerInfo.h"
+#include "save/ReplayViewerInfo.h"
 
 #include "core/ProgramHeap.h"
 

@@ -1,4 +1,4 @@
-#include "game/object/AircraftInformation.h"
+#include "game/object/info/AircraftInformation.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "game/mission/SuspensionRecord.h"
+#include "save/SuspensionRecord.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "file/SaveData.h"
+#include "save/SaveData.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/ProgramHeap.h"
-#include "game/mission/ReplayViewerInfo.h"
-#include "save/ProfileRecord.h"
+#include "file/ProfileRecord.h"
+#include "save/ReplayViewerInfo.h"
 #include "save/SaveProperty.h"
 #include "steam/remote_storage.h"
 #include "win32/files.h"

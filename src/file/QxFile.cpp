@@ -1,4 +1,4 @@
-#include "engine/system/QxFile.h"
+#include "file/QxFile.h"
 
 int32_t QxFileOpen(const char*, int32_t, int32_t, int32_t, int32_t) { return 0; }
 int32_t QxFileClose(int32_t) { return 0; }

@@ -1,4 +1,4 @@
-#include "save/ProfileRecord.h"
+#include "file/ProfileRecord.h"
 
 #include "steam/content.h"
 

@@ -1,11 +1,11 @@
-#include "app/InfoTables.h"
+#include "app/info/InfoTables.h"
 
 #include <cstring>
 
 #include "core/RelOffset.h"
 #include "core/math/Random.h"
-#include "game/object/AircraftInformation.h"
-#include "save/ProfileRecord.h"
+#include "file/ProfileRecord.h"
+#include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 
 namespace ORV {
