@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "physics/collision/CollisionWorld.h"
 
 // What a segment query can hit: its type word (bits 2-4 the body type, type 3 a map mesh;

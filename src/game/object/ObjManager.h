@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/object/ObjProxies.h"
 #include "game/object/ObjIterator.h"
 #include "game/object/ObjMapper.h"
 

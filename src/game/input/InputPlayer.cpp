@@ -1,0 +1,12 @@
+#include "game/input/InputPlayer.h"
+
+namespace ORV {
+
+namespace {
+SInputPlayerHooks g_hooks;
+}  // namespace
+
+void SetInputPlayerHooks(const SInputPlayerHooks& hooks) { g_hooks = hooks; }
+const SInputPlayerHooks& GetInputPlayerHooks() { return g_hooks; }
+
+}  // namespace ORV

@@ -1,0 +1,20 @@
+// What the input code reads of the player's object. The game installs the hooks at start-up
+// (game/object/ObjInputHooks.h); without them there is no player object.
+#pragma once
+#include <cstdint>
+
+namespace ORV {
+
+struct SInputPlayerHooks {
+  // The player object's kind; false without a player object.
+  bool (*pfnPlayerKind)(int32_t& nKind) = nullptr;
+  // The player object's skill test; false without a player object.
+  bool (*pfnPlayerSkill)(bool& bSkill) = nullptr;
+  // True for a player helicopter.
+  bool (*pfnPlayerIsHeli)() = nullptr;
+};
+
+void SetInputPlayerHooks(const SInputPlayerHooks& hooks);
+const SInputPlayerHooks& GetInputPlayerHooks();
+
+}  // namespace ORV
