@@ -598,7 +598,10 @@ bool COrv7InputHeli::IsPressedDelayed(int32_t i) const {
   return false;
 }
 
-bool COrv7InputHeli::IsRestricted() const { return m_pOwner && m_pOwner->TestPlayerSkill(); }
+bool COrv7InputHeli::IsRestricted() const {
+  const SInputPlayerHooks& player = GetInputPlayerHooks();
+  return m_pOwner && player.pfnObjSkill && player.pfnObjSkill(m_pOwner);
+}
 
 bool COrv7InputHeli::IsHeld(int32_t i) const {
   if ((i == 6 || i == 9) && IsRestricted()) return IsHeldDelayed(i) && !IsHeld(8);

@@ -2,6 +2,8 @@
 
 namespace ORV {
 
+uint8_t g_bPlayerAnalogInput = 0;
+
 namespace {
 SInputPlayerHooks g_hooks;
 }  // namespace

@@ -5,6 +5,12 @@
 
 namespace ORV {
 
+class COrv7ObjBase;
+
+// The player's analog-input byte: while set the player's flight input takes analog values.
+// Nothing sets it yet.
+extern uint8_t g_bPlayerAnalogInput;
+
 struct SInputPlayerHooks {
   // The player object's kind; false without a player object.
   bool (*pfnPlayerKind)(int32_t& nKind) = nullptr;
@@ -12,6 +18,8 @@ struct SInputPlayerHooks {
   bool (*pfnPlayerSkill)(bool& bSkill) = nullptr;
   // True for a player helicopter.
   bool (*pfnPlayerIsHeli)() = nullptr;
+  // An object's skill test.
+  bool (*pfnObjSkill)(const COrv7ObjBase* pObj) = nullptr;
 };
 
 void SetInputPlayerHooks(const SInputPlayerHooks& hooks);

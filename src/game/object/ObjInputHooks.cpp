@@ -30,6 +30,8 @@ bool PlayerSkill(bool& bSkill) {
   return true;
 }
 
+bool ObjSkill(const COrv7ObjBase* pObj) { return pObj->TestPlayerSkill(); }
+
 bool PlayerIsHeli() {
   COrv7ObjPlayer* pp = COrv7ObjPlayer::From(PlayerObj());
   return pp && pp->GetPlayerType() == kPlayerTypeHeli;
@@ -42,6 +44,7 @@ void InstallInputPlayerHooks() {
   hooks.pfnPlayerKind = &PlayerKind;
   hooks.pfnPlayerSkill = &PlayerSkill;
   hooks.pfnPlayerIsHeli = &PlayerIsHeli;
+  hooks.pfnObjSkill = &ObjSkill;
   SetInputPlayerHooks(hooks);
 }
 

@@ -28,8 +28,6 @@
 
 namespace ORV {
 
-uint8_t g_bPlayerAnalogInput = 0;
-
 namespace {
 
 COrv7ObjManager g_aManagers[4];

@@ -8,6 +8,7 @@
 #include "game/input/ControllerManager.h"
 #include "game/input/MappingRules.h"
 #include "game/mission/MissionManager.h"
+#include "game/input/InputPlayer.h"
 #include "game/object/ObjManager.h"
 #include "save/ProfileManager.h"
 #include "save/SettingParamList.h"
