@@ -6,7 +6,7 @@
 
 #include "core/math/ScreenSize.h"
 #include "file/resource/LightAllocator.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "ui/TextDataList.h"
 #include "ui/UIDrawContext.h"
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "file/resource/GameResource.h"
-#include "file/resource/GameResourceLoader.h"
+#include "game/resource/GameResource.h"
+#include "game/resource/GameResourceLoader.h"
 #include "file/resource/Resource.h"
 #include "file/resource/ResourceManager.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/hud/HudStringMap.h"
+#include "ui/HudStringMap.h"
 #include "save/SettingParamList.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/math/ScreenSize.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "ui/UIDrawContext.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/input/Vibration.h"
+#include "game/object/Vibration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   std::vector<uint8_t> in(pData, pData + nSize);

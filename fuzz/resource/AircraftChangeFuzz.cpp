@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "file/resource/AircraftChangeControl.h"
-#include "file/resource/GameResource.h"
-#include "file/resource/GameResourceLoader.h"
+#include "game/resource/AircraftChangeControl.h"
+#include "game/resource/GameResource.h"
+#include "game/resource/GameResourceLoader.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjBase.h"

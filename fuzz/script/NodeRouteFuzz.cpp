@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/NameHash.h"
-#include "script/ScriptNodeRegistry.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptNodeRegistry.h"
+#include "game/mission/ScriptPathWalker.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the one in file/ContentPack.h; the shell's tests put a fake in its place).
 #pragma once
 
-#include "file/resource/GameResource.h"
+#include "game/resource/GameResource.h"
 
 class COrv7FileDplSetup {
 public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "app/Fsm.h"
+#include "game/Fsm.h"
 #include "app/ModeManager.h"
 
 template <class T>

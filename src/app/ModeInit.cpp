@@ -22,7 +22,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
-#include "game/input/Vibration.h"
+#include "game/object/Vibration.h"
 #include "game/map/MapSet.h"
 #include "game/object/ManeuverDataBase.h"
 #include "game/object/ObjBreakupView.h"

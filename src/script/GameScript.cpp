@@ -15,7 +15,7 @@
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
 #include "script/ScriptLatentFunc.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 #include "win32/misc.h"
 
 using ORV::Lua::CLuaCoThread;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/NameHash.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "script/LuaFunction.h"
-#include "script/ScriptNodeRegistry.h"
+#include "game/mission/ScriptNodeRegistry.h"
 #include "script/ScriptTaskManager.h"
 
 namespace ORV::Lua {

@@ -14,7 +14,7 @@
 #include "script/GameScript.h"
 #include "script/ScriptGame.h"
 #include "script/ScriptInterfaces.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 #include "script/ScriptWrapper.h"
 
 namespace ORV::Script {

@@ -9,7 +9,7 @@
 #include "app/info/InfoTables.h"
 #include "core/math/Random.h"
 #include "core/Clock.h"
-#include "file/resource/PlayerSwitchManager.h"
+#include "game/resource/PlayerSwitchManager.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"

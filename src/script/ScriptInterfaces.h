@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 class COrv7ObjHuman;

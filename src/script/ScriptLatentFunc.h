@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/NameHash.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class COrv7ScriptTaskManager;
 

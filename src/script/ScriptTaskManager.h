@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/NameHash.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "script/LuaFunction.h"
 
 class COrv7GameScript;

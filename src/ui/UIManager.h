@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 
 class CDplPackage;
 

@@ -19,7 +19,7 @@
 #include "script/HumanScriptLink.h"
 #include "script/LuaState.h"
 #include "script/ScriptInterfaces.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 
 using namespace ORV;
 using namespace ORV::Lua;

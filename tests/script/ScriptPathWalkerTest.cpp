@@ -7,8 +7,8 @@
 #include "game/mission/GunnerMissionControl.h"
 #include "game/object/ObjGunnerGround.h"
 #include "game/object/ObjHuman.h"
-#include "script/ScriptNodeRegistry.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptNodeRegistry.h"
+#include "game/mission/ScriptPathWalker.h"
 
 using namespace ORV;
 

@@ -6,7 +6,7 @@
 #include "app/info/InfoTables.h"
 #include "app/settings/GfxSettings.h"
 #include "effector/WorkerEvents.h"
-#include "file/resource/PlayerSwitchManager.h"
+#include "game/resource/PlayerSwitchManager.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjManager.h"

@@ -5,9 +5,9 @@
 
 #include "app/info/InfoTables.h"
 #include "engine/cinematics/InGameCinema.h"
-#include "file/resource/GameResource.h"
-#include "file/resource/GameResourceLoader.h"
-#include "file/resource/GameResourceReleaser.h"
+#include "game/resource/GameResource.h"
+#include "game/resource/GameResourceLoader.h"
+#include "game/resource/GameResourceReleaser.h"
 #include "file/resource/ResourceManager.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"

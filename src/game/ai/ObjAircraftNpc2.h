@@ -8,7 +8,7 @@
 #include "core/math/Matrix.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAOA.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

@@ -5,7 +5,7 @@
 
 #include "core/math/Locator.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class CameraView;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/arms/ArmsImpactData.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 struct SArmsHitEvent {
   ORV::COrv7ObjHandle owner;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/math/Locator.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 class COrv7ObjBase;

@@ -1,6 +1,6 @@
 #include "game/arms/ArmsLockArea.h"
 
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 
 namespace ORV {
 

@@ -10,7 +10,7 @@
 #include "game/arms/ArmsIntersectSim.h"
 #include "game/arms/ArmsLightManager.h"
 #include "game/arms/ArmsResource.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class CameraView;
 class COrv7RenderingEventBase;

@@ -3,7 +3,7 @@
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/input/Vibration.h"
+#include "game/object/Vibration.h"
 #include "effector/Effect.h"
 #include "engine/model/Actor.h"
 #include "game/object/ObjBase.h"

@@ -6,7 +6,7 @@
 #include "core/math/Vector.h"
 #include "game/arms/ObjSeeker.h"
 #include "game/arms/ObjTargetSampler.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

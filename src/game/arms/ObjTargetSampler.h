@@ -4,7 +4,7 @@
 
 #include "core/math/Locator.h"
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

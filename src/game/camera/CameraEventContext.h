@@ -8,7 +8,7 @@
 #include "core/NameHash.h"
 #include "core/math/Vector.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class CameraPassRecord;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/camera/CameraGameDirector.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace zylib {
 class CZyUserInput;

@@ -1,7 +1,7 @@
 #include "game/camera/CameraGameResource.h"
 
 #include "file/dpl/DplPackage.h"
-#include "file/resource/GameResource.h"
+#include "game/resource/GameResource.h"
 #include "file/resource/Resource.h"
 #include "file/resource/ResourceDpl.h"
 

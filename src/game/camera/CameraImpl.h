@@ -5,7 +5,7 @@
 
 #include "core/math/Locator.h"
 #include "game/camera/Camera.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class COrv7CameraGame;
 class CameraPassRecord;

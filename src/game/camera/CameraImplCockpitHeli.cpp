@@ -10,7 +10,7 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 using zylib::Vector4;
 

@@ -12,7 +12,7 @@
 #include "game/camera/CameraViewMath.h"
 #include "game/input/GameInputRecord.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 using zylib::Matrix34;
 using zylib::Matrix44;

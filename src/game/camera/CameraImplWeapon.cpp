@@ -16,7 +16,7 @@
 #include "game/camera/CameraViewStateWords.h"
 #include "game/hud/Hud.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "game/object/ObjPlayer.h"
 
 using zylib::Matrix34;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class CameraPassRecord;
 class CameraView;

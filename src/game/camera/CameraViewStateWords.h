@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 inline int32_t ViewStateHandleWord(const ORV::COrv7ObjHandle& h) {
   const uint32_t u = static_cast<uint16_t>(h.m_nId) | (static_cast<uint32_t>(h.m_uGeneration) << 16) |

@@ -5,7 +5,7 @@
 
 #include "core/math/Vector.h"
 #include "game/flight/Queue.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

@@ -8,7 +8,7 @@
 #include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraDdDirector.h"
 #include "game/flight/FlightEnginePlayer.h"
-#include "game/input/Vibration.h"
+#include "game/object/Vibration.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "file/resource/GameResource.h"
+#include "game/resource/GameResource.h"
 #include "file/resource/ResourceDpl.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/hud/Hud.h"

@@ -9,7 +9,7 @@
 #include "game/flight/FlightEngineBase.h"
 #include "game/flight/FlightEngineParts.h"
 #include "game/flight/FlightParameters.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

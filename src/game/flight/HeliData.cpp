@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "file/dpl/DplPackage.h"
-#include "file/resource/GameResource.h"
+#include "game/resource/GameResource.h"
 #include "file/resource/ResourceDpl.h"
 #include "game/mission/PlayMode.h"
 

@@ -10,7 +10,7 @@
 #include "game/ai/FlightPathGroup.h"
 #include "game/flight/ObjFlightPathTube.h"
 #include "game/object/ObjGearSpin.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

@@ -10,7 +10,7 @@
 #include "game/ai/ObjAutoMove.h"
 #include "game/flight/ObjDfmAttackCounter.h"
 #include "game/flight/ObjDfmStart.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "game/object/ObjMayaManeuver.h"
 
 namespace ORV {

@@ -9,7 +9,7 @@
 #include "core/math/Vector.h"
 #include "game/flight/Hsm.h"
 #include "game/flight/ObjDfm.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "game/object/ObjReplayTrace.h"
 
 namespace ORV {

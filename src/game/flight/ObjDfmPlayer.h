@@ -16,7 +16,7 @@
 #include "game/flight/OnlineDfmPlayer.h"
 #include "game/flight/Queue.h"
 #include "game/object/ObjFollowSupport.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "game/object/ObjReplayBlend.h"
 #include "game/object/ObjGearSpin.h"
 #include "game/object/ObjTailSpin.h"

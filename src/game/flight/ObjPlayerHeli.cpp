@@ -15,7 +15,7 @@
 #include "game/camera/CameraMath.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraShakeRequest.h"
-#include "game/input/Vibration.h"
+#include "game/object/Vibration.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjDetectedBy.h"

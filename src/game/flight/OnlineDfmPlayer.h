@@ -7,7 +7,7 @@
 
 #include "core/Clock.h"
 #include "game/flight/OnlineDfmNpc.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class COrv7AsmPath;
 

@@ -12,7 +12,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"

@@ -9,7 +9,7 @@
 #include "game/arms/BombPredictor.h"
 #include "game/camera/CameraMath.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudAsmPath.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"

@@ -9,7 +9,7 @@
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudParameter.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"

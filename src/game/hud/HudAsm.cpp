@@ -9,7 +9,7 @@
 #include "game/camera/CameraMath.h"
 #include "game/ai/FlightPathDataBase.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"

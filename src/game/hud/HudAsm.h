@@ -7,7 +7,7 @@
 #include "game/hud/HudAsmPath.h"
 #include "game/hud/HudButtonInput.h"
 #include "game/hud/HudPartCounts.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class COrv7HudAsm : public COrv7HudPartCounts {
 public:

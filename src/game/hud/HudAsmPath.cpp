@@ -6,7 +6,7 @@
 #include "game/ai/FlightPathDataBase.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/flight/ScreenClip.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudParameter.h"

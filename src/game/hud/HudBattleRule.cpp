@@ -4,7 +4,7 @@
 #include <new>
 
 #include "game/flight/HudPlacement.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"

@@ -1,6 +1,6 @@
 #include "game/hud/HudButtonInput.h"
 
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/mission/MissionManager.h"
 
 COrv7HudButtonInput::~COrv7HudButtonInput() = default;

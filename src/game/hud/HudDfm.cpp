@@ -8,7 +8,7 @@
 #include "game/camera/CameraMath.h"
 #include "game/flight/ObjDfmCircle.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"

@@ -6,7 +6,7 @@
 #include "core/math/Vector.h"
 #include "game/hud/HudButtonInput.h"
 #include "game/hud/HudPartCounts.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class COrv7HudLockonSeeker;
 

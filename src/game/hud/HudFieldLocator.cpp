@@ -1,10 +1,10 @@
 #include "game/hud/HudFieldLocator.h"
 
 #include "game/flight/HudPlacement.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/object/ObjBase.h"
 #include "ui/TextDataList.h"
 

@@ -6,7 +6,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudParameter.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "ui/TextDataList.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"

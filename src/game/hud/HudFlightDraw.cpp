@@ -1,6 +1,6 @@
 #include "game/hud/HudFlightDraw.h"
 
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 
 #include <cmath>
 

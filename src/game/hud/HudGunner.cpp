@@ -9,17 +9,17 @@
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMath.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRaderShared.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
-#include "script/ScriptTargetList.h"
+#include "game/hud/ScriptTargetList.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
 #include "game/object/ObjPlayer.h"

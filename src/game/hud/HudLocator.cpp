@@ -13,7 +13,7 @@
 #include "engine/frontend/QxModel.h"
 #include "game/camera/CameraMath.h"
 #include "game/flight/HudPlacement.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"

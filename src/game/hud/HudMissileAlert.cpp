@@ -8,7 +8,7 @@
 #include "engine/frontend/QxModel.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudModelDraw.h"

@@ -2,8 +2,8 @@
 
 #include "app/info/InfoTables.h"
 #include "game/hud/HudParameter.h"
-#include "game/hud/HudRenderer.h"
-#include "game/hud/HudTextIds.h"
+#include "ui/HudRenderer.h"
+#include "ui/HudTextIds.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"

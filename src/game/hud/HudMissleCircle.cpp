@@ -13,7 +13,7 @@
 #include "game/camera/CameraMath.h"
 #include "game/flight/DfmCircleHud.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudAsm.h"
 #include "game/hud/HudAsmPath.h"

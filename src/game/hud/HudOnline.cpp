@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/flight/HudPlacement.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudLabelText.h"

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudFlightDraw.h"
 #include "game/hud/HudLabelText.h"
 #include "game/hud/HudOnline.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"

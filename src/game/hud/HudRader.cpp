@@ -11,7 +11,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRaderDraw.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"

@@ -1,7 +1,7 @@
 #include "game/hud/HudRaderDraw.h"
 
-#include "game/hud/HudDrawObjects.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudDrawObjects.h"
+#include "ui/HudRenderer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/hud/HudRader.h"
 #include "game/hud/HudRaderDraw.h"
 #include "game/hud/HudRaderShared.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GameStateRecord.h"
 #include "game/mission/PlayMode.h"

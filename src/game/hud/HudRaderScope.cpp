@@ -11,7 +11,7 @@
 #include "game/hud/HudRader.h"
 #include "game/hud/HudRaderDraw.h"
 #include "game/hud/HudRaderShared.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjIterator.h"

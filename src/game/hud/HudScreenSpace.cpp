@@ -4,7 +4,7 @@
 
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "render/RenderTexturePool.h"
 
 namespace ORV::Hud {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/flight/VirtualScreen.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/VirtualScreen.h"
+#include "ui/HudRenderer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/hud/HudBattleRule.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudLabelText.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/mission/PlayMode.h"
 #include "net/KelvNetwork2.h"
 #include "net/KelvRoomParam.h"

@@ -1,4 +1,4 @@
-#include "game/hud/HudTextIds.h"
+#include "ui/HudTextIds.h"
 
 #include <cstdio>
 

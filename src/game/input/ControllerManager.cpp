@@ -9,8 +9,7 @@
 #include "engine/input/QxInput.h"
 #include "engine/system/VSync.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
+#include "game/input/InputPlayer.h"
 #include "save/ProfileManager.h"
 #include "save/SettingParamList.h"
 #include "win32/keyboard.h"
@@ -146,10 +145,9 @@ void CControllerManagerX360::ComputeMenuInput() {
 
 int32_t CControllerManagerX360::GetControlMode() const {
   if (!g_pMissionManager) return 0;
-  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
-  ORV::COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
-  if (!pPlayer) return 0;
-  const int32_t nKind = pPlayer->GetObjKind();
+  const ORV::SInputPlayerHooks& player = ORV::GetInputPlayerHooks();
+  int32_t nKind = 0;
+  if (!player.pfnPlayerKind || !player.pfnPlayerKind(nKind)) return 0;
   return nKind >= 3 && nKind <= 6 ? nKind : -1;
 }
 

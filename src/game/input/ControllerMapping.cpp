@@ -8,12 +8,8 @@
 #include "game/input/ControllerManager.h"
 #include "game/input/MappingRules.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjBase.h"
+#include "game/input/InputPlayer.h"
 
-using ORV::COrv7ObjBase;
-using ORV::COrv7ObjManager;
-using ORV::CurrentObjManager;
 using ORV::g_bPlayerAnalogInput;
 
 using QX::QxInputSlotState;
@@ -424,9 +420,10 @@ uint32_t MissionFlags() {
   return p ? p->m_uFlags : 0u;
 }
 
-COrv7ObjBase* PlayerObject() {
-  COrv7ObjManager* pObjects = CurrentObjManager();
-  return pObjects ? pObjects->GetPlayerObj() : nullptr;
+// The player object's skill test; false without a player object.
+bool PlayerSkill(bool& bSkill) {
+  const ORV::SInputPlayerHooks& player = ORV::GetInputPlayerHooks();
+  return player.pfnPlayerSkill && player.pfnPlayerSkill(bSkill);
 }
 
 }  // namespace
@@ -486,7 +483,7 @@ void CControllerManagerX360::MapFlightStick(int32_t nMode, const void* pPadRecor
     }
     vc.uHeld |= r.uOut;
     if (r.nSpecial == 2)
-      if (COrv7ObjBase* pPlayer = PlayerObject()) vc.uHeld |= pPlayer->TestPlayerSkill() ? 0x300u : 0x1000u;
+      if (bool bSkill = false; PlayerSkill(bSkill)) vc.uHeld |= bSkill ? 0x300u : 0x1000u;
   }
   for (const StickAxisRule& r : StickAxisRules()) {
     if (r.nMode != nRuleMode || !UseMatchesPublic(r.eUse)) continue;

@@ -4,9 +4,7 @@
 #include "engine/frontend/QxInput.h"
 #include "game/input/InputMaps.h"
 #include "game/input/Orv7Input.h"
-#include "game/object/ObjBase.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjPlayer.h"
+#include "game/input/InputPlayer.h"
 #include "save/SettingParamList.h"
 
 namespace inputmap {
@@ -429,7 +427,6 @@ using zylib::CZyUserInput;
 
 constexpr float kDeadZone = 0.29f;
 constexpr float kMenuDeadZone = 0.7f;
-constexpr int32_t kPlayerTypeHeli = 3;
 
 void SetDeadZone(zylib::CZyAnalogAxis& a, float fDeadZone) {
   a.m_fSaturation = 1.0f;
@@ -519,10 +516,8 @@ void COrv7Input::Init() {
 }
 
 void COrv7Input::Update() {
-  COrv7ObjManager* pObjects = CurrentObjManager();
-  COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
-  COrv7ObjPlayer* pp = COrv7ObjPlayer::From(pPlayer);
-  BuildFlightMap(pp && pp->GetPlayerType() == kPlayerTypeHeli);
+  const SInputPlayerHooks& player = GetInputPlayerHooks();
+  BuildFlightMap(player.pfnPlayerIsHeli && player.pfnPlayerIsHeli());
   BuildMap(m_aMap[kGunner], kGunner, 1, inputmap::kBoth);
 }
 
@@ -603,7 +598,10 @@ bool COrv7InputHeli::IsPressedDelayed(int32_t i) const {
   return false;
 }
 
-bool COrv7InputHeli::IsRestricted() const { return m_pOwner && m_pOwner->TestPlayerSkill(); }
+bool COrv7InputHeli::IsRestricted() const {
+  const SInputPlayerHooks& player = GetInputPlayerHooks();
+  return m_pOwner && player.pfnObjSkill && player.pfnObjSkill(m_pOwner);
+}
 
 bool COrv7InputHeli::IsHeld(int32_t i) const {
   if ((i == 6 || i == 9) && IsRestricted()) return IsHeldDelayed(i) && !IsHeld(8);

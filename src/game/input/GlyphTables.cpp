@@ -6,14 +6,10 @@
 #include "game/input/ControllerManager.h"
 #include "game/input/GlyphRules.h"
 #include "game/mission/MissionManager.h"
-#include "game/object/ObjManager.h"
-#include "game/object/ObjBase.h"
+#include "game/input/InputPlayer.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
 
-using ORV::COrv7ObjBase;
-using ORV::COrv7ObjManager;
-using ORV::CurrentObjManager;
 using ORV::g_bPlayerAnalogInput;
 
 namespace glyph {
@@ -449,11 +445,11 @@ Situation CurrentSituation(bool bMenu) {
   Situation s;
   if (!g_pMissionManager) return s;
   if (const COrv7MissionState* p = g_pMissionManager->GetMissionState()) s.nPhase = p->m_nPhase;
-  COrv7ObjManager* pObjects = CurrentObjManager();
-  COrv7ObjBase* pPlayer = pObjects ? pObjects->GetPlayerObj() : nullptr;
-  if (!pPlayer) return s;
+  const ORV::SInputPlayerHooks& player = ORV::GetInputPlayerHooks();
+  int32_t nKind = 0;
+  if (!player.pfnPlayerKind || !player.pfnPlayerKind(nKind)) return s;
   s.uSit = bMenu ? kMissionMenu : kMissionFlight;
-  s.nKind = pPlayer->GetObjKind();
+  s.nKind = nKind;
   return s;
 }
 

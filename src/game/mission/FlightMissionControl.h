@@ -14,7 +14,7 @@
 #include "core/math/Locator.h"
 #include "game/mission/BomberControl.h"
 #include "game/mission/MissionControl.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 // A respawn point of online play: id, team (a side code), a kind value, position, the flying and
 // helicopter heights and the yaw.

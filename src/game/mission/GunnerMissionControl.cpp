@@ -1,6 +1,6 @@
 #include "game/mission/GunnerMissionControl.h"
 
-#include "game/object/ObjBase.h"
+#include "game/mission/ObjHandle.h"
 
 namespace {
 COrv7GunnerMissionControl* g_pCurrent = nullptr;

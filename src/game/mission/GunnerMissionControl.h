@@ -8,7 +8,7 @@
 
 #include "core/NameHash.h"
 #include "game/mission/MissionControl.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class COrv7GunnerSequencer {
 public:

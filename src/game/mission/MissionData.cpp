@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "file/param/MissionData.h"
-#include "game/object/ObjMissionData.h"
+#include "game/mission/MissionMemberRecords.h"
 
 namespace ORV {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 struct COrv7CollisionQuery;
 

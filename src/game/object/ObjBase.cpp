@@ -34,6 +34,9 @@ void SetIdentityPose(zylib::CZyLocator& pose) {
 bool IsBad(float f) { return !std::isfinite(f) || std::fabs(f) >= 16777216.0f; }
 bool IsBad3(const zylib::Vector4& v) { return IsBad(v.x) || IsBad(v.y) || IsBad(v.z); }
 
+// Every program that holds objects lets the handles read and find them, before main.
+const bool g_bHandleResolver = (InstallObjHandleResolver(), true);
+
 }  // namespace
 
 int32_t COrv7Obj::TakeSerial() { return g_nSerialCounter++; }

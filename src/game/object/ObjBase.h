@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "core/math/Locator.h"
 #include "game/object/ObjComponents.h"
-#include "game/object/ObjHandle.h"
+#include "game/object/ObjProxies.h"
 
 class COrv7SoundObjectBase;
 class COrv7ArmsSpawnInfo;

@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "game/object/ObjMissionData.h"
 
 namespace ORV {

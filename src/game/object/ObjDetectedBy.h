@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

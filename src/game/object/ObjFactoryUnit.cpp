@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/NameHash.h"
-#include "file/resource/PlayerSwitchManager.h"
+#include "game/resource/PlayerSwitchManager.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"

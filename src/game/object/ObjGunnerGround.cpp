@@ -5,7 +5,7 @@
 
 #include "engine/model/Actor.h"
 #include "game/object/ObjPhysics.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 
 namespace ORV {
 

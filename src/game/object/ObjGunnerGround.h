@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Fsm.h"
+#include "game/Fsm.h"
 #include "game/object/ObjGround.h"
 
 class COrv7ScriptPathWalker;

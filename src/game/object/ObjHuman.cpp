@@ -23,7 +23,7 @@
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjOneshotMotion.h"
 #include "game/object/ObjPhysics.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 
 namespace ORV {
 

@@ -11,7 +11,7 @@
 #include "game/object/ObjPhysics.h"
 #include "game/unit/UnitManager.h"
 #include "game/unit/UnitOrderEntry.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 
 namespace ORV {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 class COrv7ScriptNode;
 

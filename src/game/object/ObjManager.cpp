@@ -9,6 +9,7 @@
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/model/Actor.h"
 #include "game/object/ObjFactory.h"
+#include "game/object/ObjInputHooks.h"
 #include "engine/model/ActorManager.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
@@ -27,13 +28,13 @@
 
 namespace ORV {
 
-uint8_t g_bPlayerAnalogInput = 0;
-
 namespace {
 
 COrv7ObjManager g_aManagers[4];
 COrv7ObjManager* g_pCurrent = nullptr;
 int32_t g_nPresentationInterval = 0;
+// Every program holding an object manager answers the input's player queries, before main.
+const bool g_bInputPlayerHooks = (InstallInputPlayerHooks(), true);
 
 float DistanceSq(const zylib::Vector4& a, const zylib::Vector4& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/object/ObjProxies.h"
 #include "game/object/ObjIterator.h"
 #include "game/object/ObjMapper.h"
 
@@ -156,9 +156,6 @@ COrv7ObjManager* GetObjManager(uint32_t nIndex);
 // The current object manager, null while none is current.
 COrv7ObjManager* CurrentObjManager();
 
-// The player's analog-input byte: while set the player's flight input takes analog values.
-// Nothing sets it yet.
-extern uint8_t g_bPlayerAnalogInput;
 // Made current by the game, cut-scene and hangar frameworks and by mission state events.
 void SetCurrentObjManager(COrv7ObjManager* pManager);
 

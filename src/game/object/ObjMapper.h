@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace zylib {
 struct Vector4;

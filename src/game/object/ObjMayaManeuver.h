@@ -6,7 +6,7 @@
 #include "core/math/Locator.h"
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

@@ -1,7 +1,7 @@
 #include "game/object/ObjMissionItem.h"
 
 #include "file/dpl/DplPackage.h"
-#include "file/resource/GameResourceLoader.h"
+#include "game/resource/GameResourceLoader.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 

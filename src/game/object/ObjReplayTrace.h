@@ -5,7 +5,7 @@
 
 #include "core/math/Shake2D.h"
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/Fsm.h"
+#include "game/Fsm.h"
 #include "core/Clock.h"
 #include "game/unit/UnitManager.h"
 

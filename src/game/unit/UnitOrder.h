@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Clock.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "game/unit/Map.h"
 
 namespace zylib {

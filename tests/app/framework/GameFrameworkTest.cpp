@@ -7,7 +7,7 @@
 
 #include "app/framework/GameFramework.h"
 #include "core/math/Random.h"
-#include "file/resource/GameResource.h"
+#include "game/resource/GameResource.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/ai/BotAI.h"
@@ -43,7 +43,7 @@
 #include "game/object/ObjMissionItem.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "fakes/FlightGroundFakes.h"
 #include "fakes/HudFake.h"
 #include "game/arms/ObjEquipment.h"
-#include "game/input/Vibration.h"
+#include "game/object/Vibration.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"

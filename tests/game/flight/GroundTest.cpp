@@ -10,7 +10,7 @@
 #include "../../fakes/FlightGroundFakes.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/FlightEnginePlayer.h"
-#include "game/input/Vibration.h"
+#include "game/object/Vibration.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjManager.h"
 #include "save/SettingParamList.h"

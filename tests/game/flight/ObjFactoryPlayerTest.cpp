@@ -13,7 +13,7 @@
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/PlayMode.h"
-#include "file/resource/PlayerSwitchManager.h"
+#include "game/resource/PlayerSwitchManager.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjFactory.h"
 #include "game/object/ObjComponents.h"

@@ -1,4 +1,4 @@
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "game/arms/ObjEquipmentPlayerUnit.h"
 #include "game/hud/HudArmsIcon.h"
-#include "game/hud/HudLayoutData.h"
+#include "ui/HudLayoutData.h"
 #include "game/hud/HudParameter.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "HudFlightRecorder.h"
 #include "HudTestBlocks.h"
 #include "HudTestEnv.h"

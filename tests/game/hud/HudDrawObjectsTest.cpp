@@ -1,12 +1,12 @@
-#include "game/hud/HudDrawObjects.h"
+#include "ui/HudDrawObjects.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "HudTestBlocks.h"
-#include "game/hud/HudLayoutData.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudLayoutData.h"
+#include "ui/HudRenderer.h"
 
 namespace {
 

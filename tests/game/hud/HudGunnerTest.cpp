@@ -8,7 +8,7 @@
 #include "game/hud/HudGunner.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
-#include "script/ScriptTargetList.h"
+#include "game/hud/ScriptTargetList.h"
 #include "ui/TextDataList.h"
 #include "HudFlightRecorder.h"
 #include "HudTestEnv.h"

@@ -9,7 +9,7 @@
 #include "d3d9/d3d9.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/model/Actor.h"
-#include "game/flight/VirtualScreen.h"
+#include "ui/VirtualScreen.h"
 #include "game/hud/HudFieldLocator.h"
 #include "game/hud/HudLabelText.h"
 #include "game/hud/HudLocator.h"

@@ -7,7 +7,7 @@
 #include "HudTestEnv.h"
 #include "app/info/InfoTables.h"
 #include "game/hud/HudButtonInput.h"
-#include "game/hud/HudTextIds.h"
+#include "ui/HudTextIds.h"
 
 namespace {
 

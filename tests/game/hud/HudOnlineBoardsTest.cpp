@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "game/hud/HudOnline.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/RadioManager.h"
 #include "game/object/ObjCapitalBits.h"

@@ -15,7 +15,7 @@
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRader.h"
 #include "game/hud/HudRaderDraw.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/hud/HudTestEnv.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GameStateRecord.h"

@@ -12,7 +12,7 @@
 #include "game/hud/HudFlightRecorder.h"
 #include "game/hud/HudParameter.h"
 #include "game/hud/HudRader.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/hud/HudTestEnv.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/object/ObjManager.h"

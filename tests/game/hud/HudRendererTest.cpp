@@ -1,4 +1,4 @@
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "core/math/ScreenSize.h"
 #include "file/resource/LightAllocator.h"
-#include "game/hud/HudTextIds.h"
+#include "ui/HudTextIds.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIManager.h"
 #include "ui/VexilTextManager.h"

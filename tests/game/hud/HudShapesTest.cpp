@@ -6,7 +6,7 @@
 
 #include "HudTestBlocks.h"
 #include "core/math/ScreenSize.h"
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/hud/HudRenderer.h"
+#include "ui/HudRenderer.h"
 #include "game/hud/HudStrategyLog.h"
 #include "game/mission/PlayMode.h"
 #include "net/KelvRoomParam.h"

@@ -1,4 +1,4 @@
-#include "game/hud/HudStringMap.h"
+#include "ui/HudStringMap.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/object/ObjGunnerGround.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/object/ObjAircraft.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;

@@ -7,7 +7,7 @@
 #include "game/object/ObjHumanOrderControl.h"
 #include "game/object/ObjPhysics.h"
 #include "game/unit/UnitManager.h"
-#include "script/ScriptPathWalker.h"
+#include "game/mission/ScriptPathWalker.h"
 #include "ObjTestSupport.h"
 #include "../unit/OrderData.h"
 

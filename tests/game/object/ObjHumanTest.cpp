@@ -19,7 +19,7 @@
 #include "game/object/ObjMissionItem.h"
 #include "game/object/ObjPhysics.h"
 #include "game/mission/MissionManager.h"
-#include "script/ScriptNodeRegistry.h"
+#include "game/mission/ScriptNodeRegistry.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;

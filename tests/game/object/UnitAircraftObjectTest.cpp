@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/object/ObjBase.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
 

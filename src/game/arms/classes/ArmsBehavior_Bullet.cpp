@@ -14,7 +14,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "game/object/ObjPlayer.h"
 #include "save/ArmsSkillCategory.h"
 #include "save/SkillManager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/arms/ArmsBehavior.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace ORV {
 

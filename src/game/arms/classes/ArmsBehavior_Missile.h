@@ -7,7 +7,7 @@
 #include "game/arms/ArmsBehavior.h"
 #include "game/arms/ArmsBlastRequest.h"
 #include "game/arms/ArmsHandle.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 
 namespace zylib {
 struct Matrix34;

@@ -17,7 +17,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/hud/Hud.h"
-#include "game/input/Vibration.h"
+#include "game/object/Vibration.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"

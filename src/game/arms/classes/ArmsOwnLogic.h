@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/math/Vector.h"
-#include "game/object/ObjHandle.h"
+#include "game/mission/ObjHandle.h"
 #include "sound/SoundCue.h"
 
 namespace ORV {
