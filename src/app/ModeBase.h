@@ -6,7 +6,7 @@
 #include <new>
 
 #include "game/Fsm.h"
-#include "app/ModeManager.h"
+#include "app/Mode.h"
 
 template <class T>
 class COrv7ModeBase : public CFsm<T>, public COrv7Mode {

@@ -1,7 +1,7 @@
 // The game's three flow tables and the create and destroy pair of every mode class.
 #pragma once
 
-#include "app/ModeManager.h"
+#include "app/Mode.h"
 
 // The 48-row mode table ("Init" first, ended by "ExitApp", which has no create function).
 SModeDescriptor* GetGameModeTable();

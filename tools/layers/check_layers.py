@@ -256,7 +256,7 @@ def check_graph(path, table, errors):
         if not m or m.group(1) not in table.layer:
             continue
         lib = m.group(1)
-        allowed = table.closure(lib) | {lib}
+        allowed = table.closure(lib) | {lib} | {b for b in libs if table.layer[b] < table.layer[lib]}
         seen, todo = set(), list(links.get(exe, ()))
         while todo:
             b = todo.pop()

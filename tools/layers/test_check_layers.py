@@ -161,6 +161,13 @@ class PlantedTree(unittest.TestCase):
                 self.assertEqual(rc, 1, out)
                 self.assertIn(expected, out)
 
+    def test_a_test_program_may_link_lower_layers_its_library_does_not_use(self):
+        rc, out = run(self.root, self.graph(GOOD_EDGES + [("orv_mid_tests", "orv_low")]))
+        self.assertEqual(rc, 0, out)
+        rc, out = run(self.root, self.graph(GOOD_EDGES + [("orv_mid_tests", "orv_mid_ext")]))
+        self.assertEqual(rc, 1, out)
+        self.assertIn("orv_mid_tests links orv_mid_ext, above what orv_mid may use", out)
+
     def test_a_test_program_reaching_above_through_a_tool_library_fails(self):
         nodes = GOOD_NODES + [("orv_tool_writer", "octagon")]
         edges = GOOD_EDGES + [("orv_mid_tests", "orv_tool_writer"), ("orv_tool_writer", "orv_top")]

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "app/ModeManager.h"
 #include "app/ModeTable.h"
 #include "app/info/InfoTables.h"
 #include "app/modes/UiPackages.h"

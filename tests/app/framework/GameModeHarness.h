@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/ModeManager.h"
 #include "app/ModeTable.h"
 
 namespace modetest {
