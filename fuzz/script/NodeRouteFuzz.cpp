@@ -121,9 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (walker.SetRouteToNode(At(pos), pGoal, uTag) != (pGoal != nullptr)) std::abort();
       const std::vector<const COrv7ScriptNode*>& route = walker.GetRoute();
       if (!route.empty() && route.back() != pGoal) std::abort();
-      // Each leg of the route is a link of the group that holds its ends.
+      // Each leg of the route is a link of the group the route was searched in: the one that holds
+      // its start and goal (another group may hold the ends of a leg without that link).
+      const Registry::LinkGroup* g =
+          route.empty() ? nullptr : reg.FindGroupOfNodes(route.front(), route.back(), Registry::CurrentObjective());
       for (size_t k = 0; k + 1 < route.size(); ++k) {
-        const Registry::LinkGroup* g = reg.FindGroupOfNodes(route[k], route[k + 1], Registry::CurrentObjective());
         const Registry::LinkGroup::Entry* e = g ? g->Find(route[k]) : nullptr;
         if (!e || !Linked(*e, route[k + 1])) std::abort();
       }
