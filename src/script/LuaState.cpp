@@ -9,6 +9,7 @@
 #include "core/ProgramHeap.h"
 #include "file/FileDebug.h"
 #include "script/HumanScriptLink.h"
+#include "script/LuaSandbox.h"
 #include "script/LuaPackages.h"
 #include "win32/misc.h"
 
@@ -177,6 +178,7 @@ void OpenSandboxLibraries(lua_State* L) {
     lua_setfield(L, -2, LUA_OSLIBNAME);
   }
   lua_settop(L, top);
+  InstallScriptGuards(L);
 }
 
 // ---- CLuaStackGuard ----
@@ -220,17 +222,17 @@ void CLuaState::Init(const char* pszName, lua_State* L, CLuaVM* pOwner) {
 
 void CLuaState::Activate() {
   lua_State* L = m_pState;
-  if (!L) return;
+  if (!L || !lua_checkstack(L, 2)) return;
   CLuaStackGuard guard(L);
   PushEnvironmentOf(L, m_szName);
-  if (lua_isnil(L, -1)) return;
+  if (!lua_istable(L, -1)) return;
   lua_replace(L, LUA_GLOBALSINDEX);
 }
 
 void CLuaState::CollectGarbage() {
   if (!m_pState) return;
   Activate();
-  lua_gc(m_pState, LUA_GCCOLLECT, 0);
+  ScriptCollect(m_pState);
 }
 
 int CLuaState::Load(LoadFunctor& loader, const char* pszModule) {
@@ -240,8 +242,8 @@ int CLuaState::Load(LoadFunctor& loader, const char* pszModule) {
   if (!lua_checkstack(L, 8)) return 1;
   Activate();
   if (pszModule) {
-    lua_getfield(L, LUA_GLOBALSINDEX, pszModule);
-    const bool bTaken = !lua_isnil(L, -1);
+    // The look-up may run a script's metamethod: protected, and a failure counts as taken.
+    const bool bTaken = ScriptGetField(L, LUA_GLOBALSINDEX, pszModule) != 0 || !lua_isnil(L, -1);
     lua_pop(L, 1);
     if (bTaken) return 1;
     lua_newtable(L);  // T
@@ -253,16 +255,17 @@ int CLuaState::Load(LoadFunctor& loader, const char* pszModule) {
     lua_replace(L, LUA_GLOBALSINDEX);  // T stays below the chunk
   }
   const int nBase = lua_gettop(L);
-  if (loader.Load(L) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+  if (loader.Load(L) != 0) {
     ReportLoadFailure(L, nBase);
     return 1;
   }
+  if (ScriptPCall(L, 0, LUA_MULTRET, "a chunk failed to load or run") != 0) return 1;
   if (pszModule) {
     lua_getfield(L, LUA_REGISTRYINDEX, kEnvirons);
     PushEnvironment();
     if (!lua_istable(L, -1)) return 1;
     lua_pushvalue(L, -3);  // T when the chunk returned nothing, else its last result
-    lua_setfield(L, -2, pszModule);
+    if (ScriptSetField(L, -2, pszModule) != 0) return 1;
   }
   return 0;
 }
@@ -309,11 +312,11 @@ int CLuaState::Unload(const char* pszModule) {
     PushEnvironment();
     if (lua_istable(L, -1)) {
       lua_pushnil(L);
-      lua_setfield(L, -2, pszModule);
+      ScriptSetField(L, -2, pszModule);
     }
   }
   Activate();
-  lua_gc(L, LUA_GCCOLLECT, 0);
+  ScriptCollect(L);
   return 0;
 }
 
@@ -431,8 +434,10 @@ void* LuaCountingAlloc(void* pUser, void* pBlock, size_t nOldSize, size_t nNewSi
     }
     return nullptr;
   }
-  // The counters are 32-bit: a block of 4 GiB or more is refused (Lua raises its memory error).
+  // The counters are 32-bit: a block of 4 GiB or more is refused (Lua raises its memory error),
+  // and so is growth over the script heap's cap while a script runs.
   if (nNewSize > 0xFFFFFFFFull || !s->heap) return nullptr;
+  if (ScriptHeapRefuses(s->bytesInUse, pBlock ? nOldSize : 0, nNewSize)) return nullptr;
   void* pNew = s->heap->Realloc(pBlock, nNewSize);
   if (!pNew) return nullptr;
   const uint32_t nNew = static_cast<uint32_t>(nNewSize);
@@ -512,6 +517,7 @@ void InitGlobalVM() {
   vm.CallOpen(OpenRadioPackage);
   vm.CallOpen(OpenGameScriptPackage);
   vm.CallOpen(OpenFlightPathPackage);
+  SealScriptMachine(vm.GetLuaState());
   InstallHumanScriptLinkOps();
 }
 
