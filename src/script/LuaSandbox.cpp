@@ -257,7 +257,8 @@ int GuardedRep(lua_State* L) {
   }
   if (static_cast<double>(l) * std::floor(n) > GetScriptLimits().uHeapBytes)
     return luaL_error(L, "string.rep: result larger than the script heap");
-  ChargeScript(L, static_cast<double>(l) * std::floor(n) / 16.0 + n);
+  // The library copies the text n times.
+  ChargeScript(L, static_cast<double>(l) * std::floor(n) / 16.0 + std::floor(n));
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
   lua_call(L, lua_gettop(L) - 1, 1);
