@@ -486,6 +486,15 @@ CScriptRun::CScriptRun() {
 
 CScriptRun::~CScriptRun() { --g_budget.nDepth; }
 
+void SetScriptHook(lua_State* L, bool bOn) {
+  if (!L) return;
+  if (bOn) {
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, kScriptHookPeriod);
+  } else {
+    lua_sethook(L, nullptr, 0, 0);
+  }
+}
+
 bool IsScriptRunning() { return g_budget.nDepth > 0; }
 
 void ChargeScript(lua_State* L, double n) {
@@ -566,7 +575,7 @@ int ScriptCollect(lua_State* L) {
 void InstallScriptGuards(lua_State* L) {
   const int top = lua_gettop(L);
   lua_atpanic(L, Panic);
-  lua_sethook(L, CountHook, LUA_MASKCOUNT, kScriptHookPeriod);
+  SetScriptHook(L, true);
   StoreLayerFunction(L, &g_keyHandler, MessageHandler);
   StoreLayerFunction(L, &g_keyGetField, GetFieldFn);
   StoreLayerFunction(L, &g_keySetField, SetFieldFn);

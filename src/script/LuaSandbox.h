@@ -26,6 +26,9 @@ const SScriptLimits& GetScriptLimits();
 // The instruction hook runs after this many instructions.
 constexpr int kScriptHookPeriod = 1000;
 
+// Puts the instruction hook on L (as every state of the machine has it) or takes it off.
+void SetScriptHook(lua_State* L, bool bOn);
+
 // A script run: the outermost one starts the instruction budget and puts the heap cap on.
 class CScriptRun {
  public:
