@@ -161,10 +161,11 @@ bool COrv7GameScript::CallEventStr(const char* pszHandler, const char* pszText) 
 bool COrv7GameScript::Include(const char* pszName) {
   if (!pszName) return false;
   const size_t n = std::strlen(pszName);
-  if (n == 0 || n > kMaxIncludeName) return false;
-  if (std::strchr(pszName, '/') || std::strchr(pszName, '\\') || std::strchr(pszName, ':') ||
-      std::strstr(pszName, ".."))
+  if (n == 0 || n > kMaxIncludeName || std::strchr(pszName, '/') || std::strchr(pszName, '\\') ||
+      std::strchr(pszName, ':') || std::strstr(pszName, "..")) {
+    OutputDebugStringA("script include: the name is refused\n");
     return false;
+  }
   char szPath[kMaxIncludeName + 16];
   std::snprintf(szPath, sizeof(szPath), "sim:common/%s", pszName);
   return m_state.LoadFile(szPath, nullptr) == 0;

@@ -8,6 +8,8 @@
 
 #include "core/ProgramHeap.h"
 #include "file/FileDebug.h"
+#include "file/FileIO.h"
+#include "win32/files.h"
 #include "script/HumanScriptLink.h"
 #include "script/LuaSandbox.h"
 #include "script/LuaPackages.h"
@@ -281,26 +283,55 @@ int CLuaState::LoadBuffer(const void* pBuffer, size_t nSize, const char* pszModu
   return Load(loader, pszModule);
 }
 
+namespace {
+
+void ReportFile(const char* pszPath, const char* pszWhy) {
+  char szLine[512];
+  std::snprintf(szLine, sizeof(szLine), "lua: %s: %s\n", pszPath, pszWhy);
+  OutputDebugStringA(szLine);
+}
+
+// The data-folder path of a file path: its device ("sim:", "disk:", ...) is the data folder.
+const char* DataPath(const char* pszPath) {
+  const char* pColon = std::strchr(pszPath, ':');
+  return pColon ? pColon + 1 : pszPath;
+}
+
+}  // namespace
+
 int CLuaState::LoadFile(const char* pszPath, const char* pszModule) {
   if (!m_pState || !pszPath) return 1;
-  COrv7FileDebugSimple file(pszPath);
-  if (file.Exists(false) == 0) return 1;
-  const FileResult nSize = file.GetSize(false);
-  if (nSize < 0 || static_cast<uint64_t>(nSize) > kMaxChunkSize || file.GetLastFailure() < 0) return 1;
-  if (nSize == 0) return LoadBuffer(nullptr, 0, pszModule, pszPath);
-
-  CProgramHeap& heap = GetProgramHeap();
-  void* pBuffer = heap.AllocAligned(static_cast<size_t>(nSize), 16);
-  if (!pBuffer) return 1;
-  // The engine file reports how much it read, so a short read is seen.
-  COrv7FileQx reader;
-  int result = 1;
-  if (reader.Open(file.GetPath(), 1, 3, kFileLoadPriority, false) >= 0) {
-    const FileResult nRead = reader.Read(pBuffer, nSize, false);
-    reader.Close(false);
-    if (nRead == nSize) result = LoadBuffer(pBuffer, static_cast<size_t>(nSize), pszModule, pszPath);
+  COrv7FileDebugSimple probe(pszPath);
+  if (probe.Exists(false) == 0) {
+    ReportFile(pszPath, "no such file");
+    return 1;
   }
-  heap.Free(pBuffer);
+  // The engine's file interface on this platform opens every path; the data folder holds the
+  // files, so a missing one is seen there.
+  CFileIO file;
+  if (file.Open(DataPath(pszPath), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0, kFileLoadPriority, false,
+                false) < 0) {
+    ReportFile(pszPath, "no such file");
+    return 1;
+  }
+  const FileResult nSize = file.GetSize(false, false);
+  int result = 1;
+  if (nSize < 0 || static_cast<uint64_t>(nSize) > kMaxChunkSize) {
+    ReportFile(pszPath, "cannot be read");
+  } else if (nSize == 0) {
+    result = LoadBuffer(nullptr, 0, pszModule, pszPath);
+  } else {
+    CProgramHeap& heap = GetProgramHeap();
+    void* pBuffer = heap.AllocAligned(static_cast<size_t>(nSize), 16);
+    // A short read fails the load.
+    if (!pBuffer || file.Read(pBuffer, static_cast<uint64_t>(nSize), false, false) != nSize) {
+      ReportFile(pszPath, "cannot be read");
+    } else {
+      result = LoadBuffer(pBuffer, static_cast<size_t>(nSize), pszModule, pszPath);
+    }
+    if (pBuffer) heap.Free(pBuffer);
+  }
+  file.Close(false, false);
   return result;
 }
 
