@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,8 @@ struct SBudget {
 };
 SBudget g_budget;
 
+constexpr double kBytesPerInstruction = 16;
+constexpr double kReportReserve = 4096;  // budget units, 64 KiB of allocations
 constexpr const char* kBudgetMessage = "script budget exceeded";
 constexpr const char* kPristine = "CLuaState.Pristine";
 constexpr const char* kPatternSpecials = "^$*+?.([%-";
@@ -500,12 +503,24 @@ bool IsScriptRunning() { return g_budget.nDepth > 0; }
 void ChargeScript(lua_State* L, double n) {
   if (g_budget.nDepth == 0) return;
   g_budget.dRemaining -= n;
-  if (g_budget.dRemaining < 0) luaL_error(L, kBudgetMessage);
+  if (g_budget.dRemaining < 0) {
+    g_budget.dRemaining = -1;  // spent; what reporting the error needs is still given
+    luaL_error(L, kBudgetMessage);
+  }
 }
 
 bool ScriptHeapRefuses(uint32_t nInUse, size_t nOld, size_t nNew) {
   if (g_budget.nDepth == 0 || nNew <= nOld) return false;
-  return static_cast<uint64_t>(nInUse) - nOld + nNew > GetScriptLimits().uHeapBytes;
+  if (static_cast<uint64_t>(nInUse) - nOld + nNew > GetScriptLimits().uHeapBytes) return true;
+  // Growth costs budget too (the library's string functions copy what they allocate); once it is
+  // spent, only the little that reporting the error needs is still given.
+  const double dLeft = g_budget.dRemaining - static_cast<double>(nNew - nOld) / kBytesPerInstruction;
+  if (dLeft < -kReportReserve) {
+    g_budget.dRemaining = std::min(g_budget.dRemaining, -1.0);
+    return true;
+  }
+  g_budget.dRemaining = dLeft;
+  return false;
 }
 
 int ScriptPCall(lua_State* L, int nArgs, int nResults, const char* pszWhat) {
