@@ -378,6 +378,101 @@ void GuardBoundClasses(lua_State* L) {
   lua_settop(L, top);
 }
 
+// Calling a class table constructs: its ".call" entry with the table and the arguments.
+int ProxyCall(lua_State* L) {
+  lua_pushliteral(L, ".call");
+  lua_rawget(L, 1);
+  if (!lua_isfunction(L, -1)) return luaL_error(L, "attempt to call a class table without a constructor");
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+int ProxyNewIndex(lua_State* L) { return luaL_error(L, "bound classes cannot be changed"); }
+
+// Pushes the scripts' table of the bound class metatable at nMt (made once, kept in nProxies): a
+// copy of the class's fields, whose metatable reads the rest from the class, refuses new fields,
+// constructs when called and is protected. The runtime's checks take it for the class table.
+void PushClassProxy(lua_State* L, int nMt, int nProxies) {
+  lua_pushvalue(L, nMt);
+  lua_rawget(L, nProxies);
+  if (!lua_isnil(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  const int nProxy = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, nMt)) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, nProxy);
+  }
+  lua_createtable(L, 0, 4);
+  lua_pushvalue(L, nMt);
+  RawSetField(L, lua_gettop(L) - 1, "__index");
+  lua_pushcfunction(L, ProxyNewIndex);
+  RawSetField(L, lua_gettop(L) - 1, "__newindex");
+  lua_pushcfunction(L, ProxyCall);
+  RawSetField(L, lua_gettop(L) - 1, "__call");
+  lua_pushboolean(L, 0);
+  RawSetField(L, lua_gettop(L) - 1, "__metatable");
+  lua_setmetatable(L, nProxy);
+  lua_pushvalue(L, nProxy);
+  lua_pushvalue(L, nMt);
+  lua_rawget(L, LUA_REGISTRYINDEX);  // the class's type name
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_pushvalue(L, nMt);
+  lua_pushvalue(L, nProxy);
+  lua_rawset(L, nProxies);
+}
+
+bool IsClassMetatable(lua_State* L, int idx) {
+  if (!lua_istable(L, idx)) return false;
+  lua_pushvalue(L, idx);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  bool bClass = false;
+  if (lua_type(L, -1) == LUA_TSTRING) {
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bClass = lua_rawequal(L, -1, idx) != 0;
+  }
+  lua_pop(L, 1);
+  return bClass;
+}
+
+// Module tables reachable from the table at idx hold the class proxies in place of the classes.
+void ReplaceClassTables(lua_State* L, int idx, int nProxies, int nSeen) {
+  idx = AbsIndex(L, idx);
+  lua_pushvalue(L, idx);
+  lua_rawget(L, nSeen);
+  const bool bSeen = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (bSeen || !lua_checkstack(L, 10)) return;
+  lua_pushvalue(L, idx);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, nSeen);
+  lua_pushnil(L);
+  while (lua_next(L, idx)) {
+    if (IsClassMetatable(L, lua_gettop(L))) {
+      PushClassProxy(L, lua_gettop(L), nProxies);
+      lua_pushvalue(L, -3);
+      lua_insert(L, -2);
+      lua_rawset(L, idx);  // replacing the value of an existing key while traversing is allowed
+    } else if (lua_istable(L, -1)) {
+      ReplaceClassTables(L, -1, nProxies, nSeen);
+    }
+    lua_pop(L, 1);
+  }
+}
+
+int HideClassesFn(lua_State* L) {
+  lua_newtable(L);
+  const int nProxies = lua_gettop(L);
+  lua_newtable(L);
+  const int nSeen = lua_gettop(L);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  ReplaceClassTables(L, -1, nProxies, nSeen);
+  return 0;
+}
+
 // ---- shared tables ----
 
 bool IsWeak(lua_State* L, int idx) {
@@ -634,6 +729,10 @@ void SealScriptMachine(lua_State* L) {
   lua_setglobal(L, "tolua");
   GuardBoundClasses(L);
   lua_settop(L, top);
+  if (lua_cpcall(L, HideClassesFn, nullptr) != 0) {
+    Report(L, "hiding the bound classes", 0);
+    lua_settop(L, top);
+  }
   if (lua_cpcall(L, RecordFn, nullptr) != 0) {
     Report(L, "recording the shared tables", 0);
     lua_settop(L, top);

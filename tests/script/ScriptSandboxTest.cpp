@@ -109,6 +109,13 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
       {"Game.ObjectIF['.collector'] = print", "bound classes cannot be changed"},
       {"rawset(Game.HumanIF, '__gc', function() error('late') end)", "bound classes cannot be changed"},
       {"setmetatable(Game.ObjectIF, {})", "cannot change a protected metatable"},
+      {"Game.ObjectIF.NewMethod = print", "bound classes cannot be changed"},
+      // What a script sees as a class table is not the objects' metatable: its fields change
+      // nothing for the objects.
+      {"Game.HumanIF.__gc = function() error('finaliser ran') end Game.HumanIF.GetMoveDirection = nil\n"
+       "for i = 1, 100 do local h = Game.HumanIF() end collectgarbage()\n"
+       "assert(type(Game.HumanIF().GetMoveDirection) == 'function') error('objects unchanged')",
+       "objects unchanged"},
       {"local o = Game.ObjectIF() local p = o.tolua_ubox assert(p == nil) o:delete() o:delete()",
        "invalid 'self' in function 'delete'"},
       // The layer's collector frees once and empties the box.
@@ -234,10 +241,11 @@ TEST_F(ScriptSandboxTest, CallsFromTheGameIntoLuaRunProtected) {
   lua_setmetatable(L(), LUA_GLOBALSINDEX);
 }
 
-TEST_F(ScriptSandboxTest, AnErrorOutsideEveryProtectedCallIsReportedAndThrownNotExited) {
-  lua_State* S = L();
-  ASSERT_EQ(GetGlobalVM().LoadString("Trap = setmetatable({}, {__index = function() error('trap') end})", nullptr),
-            0);
+TEST(ScriptPanic, AnErrorOutsideEveryProtectedCallIsReportedAndThrownNotExited) {
+  CLuaVM vm("panicvm");
+  lua_State* S = vm.GetLuaState();
+  ASSERT_NE(S, nullptr);
+  ASSERT_EQ(vm.LoadString("Trap = setmetatable({}, {__index = function() error('trap') end})", nullptr), 0);
   testing::internal::CaptureStderr();
   lua_getglobal(S, "Trap");
   EXPECT_THROW(lua_getfield(S, -1, "x"), CLuaPanicError);
@@ -245,7 +253,7 @@ TEST_F(ScriptSandboxTest, AnErrorOutsideEveryProtectedCallIsReportedAndThrownNot
   EXPECT_NE(out.find("lua: unprotected error: "), std::string::npos) << out;
   lua_settop(S, 0);
   // The machine goes on.
-  EXPECT_EQ(GetGlobalVM().LoadString("Trap = nil assert(Game.ObjectIF() ~= nil)", nullptr), 0);
+  EXPECT_EQ(vm.LoadString("Trap = nil assert(string.rep('a', 2) == 'aa')", nullptr), 0);
 }
 
 TEST(ScriptBudget, TheHeapCapAndTheBudgetHoldOnlyWhileAScriptRuns) {
