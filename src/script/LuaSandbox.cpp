@@ -268,6 +268,18 @@ int GuardedRep(lua_State* L) {
   return 1;
 }
 
+// table.insert, remove, sort, concat and maxn walk or shift the whole array part of their table
+// in C: its length is charged first (times its logarithm for sort).
+int GuardedTableWalk(lua_State* L) {
+  double n = lua_istable(L, 1) ? static_cast<double>(lua_objlen(L, 1)) : 0.0;
+  if (lua_toboolean(L, lua_upvalueindex(2)) && n > 1) n *= std::log2(n);
+  ChargeScript(L, n);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
 // collectgarbage: a collection or a step costs budget in proportion to the heap.
 int GuardedCollect(lua_State* L) {
   const char* pszOption = luaL_optstring(L, 1, "collect");
@@ -718,6 +730,20 @@ void InstallScriptGuards(lua_State* L) {
       lua_setfield(L, nString, pszName);
     }
     WrapField(L, nString, "rep", GuardedRep);
+  }
+  lua_getglobal(L, LUA_TABLIBNAME);
+  if (lua_istable(L, -1)) {
+    const int nTable = lua_gettop(L);
+    for (const char* pszName : {"insert", "remove", "sort", "concat", "maxn"}) {
+      lua_getfield(L, nTable, pszName);
+      if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        continue;
+      }
+      lua_pushboolean(L, std::strcmp(pszName, "sort") == 0);
+      lua_pushcclosure(L, GuardedTableWalk, 2);
+      lua_setfield(L, nTable, pszName);
+    }
   }
   lua_settop(L, top);
 }

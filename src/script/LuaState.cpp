@@ -78,6 +78,7 @@ int SafeLoadString(lua_State* L) {
   size_t n = 0;
   const char* s = luaL_checklstring(L, 1, &n);
   const char* name = luaL_optstring(L, 2, s);
+  ChargeScript(L, static_cast<double>(n) / 16.0);  // the parser reads every byte
   if (IsPrecompiled(s, n)) {
     lua_pushnil(L);
     lua_pushstring(L, kBinaryRefused);
@@ -118,6 +119,7 @@ const char* ReadPiece(lua_State* L, void* pUser, size_t* pSize) {
       return nullptr;
     }
   }
+  ChargeScript(L, static_cast<double>(n) / 16.0);
   *pSize = n;
   return s;
 }

@@ -145,6 +145,10 @@ TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissi
       {"local t = {} for i = 1, 1e8 do t[#t + 1] = ('x'):rep(64):rep(1024) .. i end", "not enough memory"},
       {"for i = 1, 1e9 do local s = (''):rep(1e15) end", "script budget exceeded"},
       {"local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end", "not enough memory"},
+      // Library functions that shift or read whole tables and texts in C are charged.
+      {"local t = {} for i = 1, 3e5 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
+       "script budget exceeded"},
+      {"local s = ('-'):rep(1024):rep(1024) while true do loadstring(s) end", "script budget exceeded"},
       // Erroring metamethods on the globals: the layer's look-ups run protected.
       {"setmetatable(_G, {__index = function(t, k) error('index ' .. k) end})", "index OnInit"},
       {"setmetatable(_G, {__index = function(t, k) while true do end end})", "script budget exceeded"},
