@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "script/LuaFunction.h"
+#include "script/LuaSandbox.h"
 #include "script/LuaState.h"
 
 using namespace ORV::Lua;
@@ -36,8 +37,7 @@ const char* kLoops =
     "local obj = Game.ObjectIF()\n"
     "function LoopGetX(n) for i = 1, n do obj:GetPositionX() end end\n"
     "function LoopMoveTo(n) for i = 1, n do obj:MoveTo(1, 2, 3, 4) end end\n"
-    "local plain = newproxy(true)\n"
-    "getmetatable(plain).__index = { GetPositionX = PlainGetX, MoveTo = PlainMoveTo }\n"
+    "local plain = PlainObject\n"
     "function LoopPlainGetX(n) for i = 1, n do plain:GetPositionX() end end\n"
     "function LoopPlainMoveTo(n) for i = 1, n do plain:MoveTo(1, 2, 3, 4) end end\n"
     "function Handler(a, b, c, d, e) return a end\n";
@@ -51,6 +51,17 @@ lua_State* Setup() {
     lua_register(L, "PlainRand", PlainTwoNumbers);
     lua_register(L, "PlainGetX", PlainGetX);
     lua_register(L, "PlainMoveTo", PlainMoveTo);
+    // A user-data value whose methods are the plain functions.
+    lua_newuserdata(L, sizeof(void*));
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, PlainGetX);
+    lua_setfield(L, -2, "GetPositionX");
+    lua_pushcfunction(L, PlainMoveTo);
+    lua_setfield(L, -2, "MoveTo");
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "PlainObject");
     if (vm.LoadString(kLoops, nullptr) != 0) std::abort();
     s_bDone = true;
   }
@@ -58,14 +69,20 @@ lua_State* Setup() {
   return vm.GetLuaState();
 }
 
+// Argument 1: the game's instruction hook on; 0: no hook (its cost is the difference).
+void SelectHook(benchmark::State& state, lua_State* L) { SetScriptHook(L, state.range(0) != 0); }
+
 void RunLoop(benchmark::State& state, const char* pszLoop) {
   lua_State* L = Setup();
+  SelectHook(state, L);
   const uint64_t a0 = GetGlobalVM().GetAllocStats().allocations;
   for (auto _ : state) {
+    CScriptRun run;  // every loop is one script run, as the game's calls are
     lua_getglobal(L, pszLoop);
     lua_pushinteger(L, kCallsPerRun);
     if (lua_pcall(L, 1, 0, 0) != 0) std::abort();
   }
+  SetScriptHook(L, true);
   const double calls = static_cast<double>(state.iterations()) * kCallsPerRun;
   state.SetItemsProcessed(static_cast<int64_t>(calls));
   state.counters["allocs/call"] =
@@ -78,15 +95,15 @@ void BM_ObjGetPositionX(benchmark::State& s) { RunLoop(s, "LoopGetX"); }
 void BM_PlainGetPositionX(benchmark::State& s) { RunLoop(s, "LoopPlainGetX"); }
 void BM_ObjMoveTo(benchmark::State& s) { RunLoop(s, "LoopMoveTo"); }
 void BM_PlainMoveTo(benchmark::State& s) { RunLoop(s, "LoopPlainMoveTo"); }
-BENCHMARK(BM_GameRandRealNumber);
-BENCHMARK(BM_PlainTwoNumbers);
-BENCHMARK(BM_ObjGetPositionX);
-BENCHMARK(BM_PlainGetPositionX);
-BENCHMARK(BM_ObjMoveTo);
-BENCHMARK(BM_PlainMoveTo);
+BENCHMARK(BM_GameRandRealNumber)->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainTwoNumbers)->Arg(0)->Arg(1);
+BENCHMARK(BM_ObjGetPositionX)->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainGetPositionX)->Arg(0)->Arg(1);
+BENCHMARK(BM_ObjMoveTo)->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainMoveTo)->Arg(0)->Arg(1);
 
 void BM_LuaFunctionCall5(benchmark::State& state) {
-  Setup();
+  SelectHook(state, Setup());
   CLuaFunction fn(&GetGlobalVM());
   CLuaArgs args;
   for (int i = 0; i < 5; ++i) args.PushNumber(i);
@@ -95,13 +112,15 @@ void BM_LuaFunctionCall5(benchmark::State& state) {
   for (auto _ : state) {
     if (fn.Call("Handler", &args, &results, 1, false) != 0) std::abort();
   }
+  SetScriptHook(GetGlobalVM().GetLuaState(), true);
   state.counters["allocs/call"] = static_cast<double>(GetGlobalVM().GetAllocStats().allocations - a0) /
                                   static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LuaFunctionCall5);
+BENCHMARK(BM_LuaFunctionCall5)->Arg(0)->Arg(1);
 
 void BM_PlainGetFieldPcall5(benchmark::State& state) {
   lua_State* L = Setup();
+  SelectHook(state, L);
   const uint64_t a0 = GetGlobalVM().GetAllocStats().allocations;
   for (auto _ : state) {
     lua_getfield(L, LUA_GLOBALSINDEX, "Handler");
@@ -110,10 +129,11 @@ void BM_PlainGetFieldPcall5(benchmark::State& state) {
     benchmark::DoNotOptimize(lua_tonumber(L, -1));
     lua_pop(L, 1);
   }
+  SetScriptHook(L, true);
   state.counters["allocs/call"] = static_cast<double>(GetGlobalVM().GetAllocStats().allocations - a0) /
                                   static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PlainGetFieldPcall5);
+BENCHMARK(BM_PlainGetFieldPcall5)->Arg(0)->Arg(1);
 
 // Allocation-heavy script on a machine with the counting allocator against Lua's default.
 const char* kChurn = "local t = {} for i = 1, 2000 do t[i] = { i, tostring(i) } end t = nil collectgarbage()";

@@ -1,39 +1,18 @@
-// Chunks from outside: text and precompiled chunks through LoadBuffer and LoadString, with and
-// without a module name, on a fresh machine under a heap cap and an instruction budget.
+// Chunks from outside on the game's script machine, with the game's budgets: text and
+// precompiled chunks through LoadBuffer and LoadString, with and without a module name, on a
+// coroutine thread, and as a mission's chunk. Each input is a mission of its own, so the shared
+// tables are set back first; the chunks can reach the bound classes, the collector and the
+// pattern functions.
 #include <lua.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "script/GameScript.h"
 #include "script/LuaState.h"
-
-namespace {
-
-constexpr uint32_t kHeapCap = 8u << 20;
-constexpr int kHookEvery = 1000;
-constexpr int kHookBudget = 2000;  // two million instructions
-
-struct SCap {
-  lua_Alloc pfnInner;
-  void* pInner;
-  ORV::Lua::CLuaAllocStats* pStats;
-};
-SCap g_cap;
-int g_nHookCalls = 0;
-
-void* CappedAlloc(void* pUser, void* pBlock, size_t nOld, size_t nNew) {
-  auto* c = static_cast<SCap*>(pUser);
-  if (nNew > nOld && c->pStats->bytesInUse + (nNew - nOld) > kHeapCap) return nullptr;
-  return c->pfnInner(c->pInner, pBlock, nOld, nNew);
-}
-
-void Budget(lua_State* L, lua_Debug*) {
-  if (++g_nHookCalls > kHookBudget) luaL_error(L, "instruction budget spent");
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -41,18 +20,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* pBody = reinterpret_cast<const char*>(data + 1);
   const size_t nBody = size - 1;
 
-  ORV::Lua::CLuaVM vm("fuzzvm");
+  static bool s_bInit = false;
+  if (!s_bInit) {
+    ORV::Lua::InitGlobalVM();
+    s_bInit = true;
+  }
+  ORV::Lua::CLuaVM& vm = ORV::Lua::GetGlobalVM();
   lua_State* L = vm.GetLuaState();
   if (!L) return 0;
-  g_cap.pfnInner = lua_getallocf(L, &g_cap.pInner);
-  g_cap.pStats = &vm.GetAllocStats();
-  lua_setallocf(L, CappedAlloc, &g_cap);
-  g_nHookCalls = 0;
-  lua_sethook(L, Budget, LUA_MASKCOUNT, kHookEvery);
+  auto pScript = std::make_unique<COrv7GameScript>(vm);
+  COrv7GameScript::SetInstance(pScript.get());
 
   const char* pszModule = (mode & 1) ? "M" : nullptr;
   int r;
-  if (mode & 2) {
+  if (mode & 8) {
+    r = pScript->RunMissionChunk(pBody, nBody) ? 0 : 1;
+    pScript->CallEventStr("OnUserEvent", "fuzz");
+    pScript->Update(1.0f / 60.0f);
+  } else if (mode & 2) {
     const std::string text(pBody, nBody);  // LoadString reads up to the first NUL
     r = vm.LoadString(text.c_str(), pszModule);
   } else {
@@ -65,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r = co.LoadBuffer(pBody, nBody, pszModule, "fuzz");
     if (lua_gettop(L) != 0) std::abort();
   }
+  if (pszModule) vm.Unload(pszModule);
+  vm.CollectGarbage();
+  COrv7GameScript::SetInstance(nullptr);
+  pScript.reset();
+  if (lua_gettop(L) != 0) std::abort();
   (void)r;
-  lua_setallocf(L, g_cap.pfnInner, g_cap.pInner);
   return 0;
 }

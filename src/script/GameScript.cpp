@@ -11,6 +11,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
 #include "script/HumanScriptLink.h"
+#include "script/LuaSandbox.h"
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
@@ -54,6 +55,8 @@ void COrv7GameScript::SetInstance(COrv7GameScript* pScript) {
 
 COrv7GameScript::COrv7GameScript(ORV::Lua::CLuaState& state) : m_state(state), m_tasks(this) {
   ++g_uLifeCount;
+  // A new mission: what the last one changed in the shared tables goes.
+  ORV::Lua::RestoreSharedTables(state.GetLuaState());
   InstallHumanScriptLinkOps();
 }
 
@@ -107,7 +110,7 @@ void COrv7GameScript::Terminate(bool bDestroyRegistry) {
   m_groups.clear();
   m_releaseList.clear();
   if (bDestroyRegistry) m_nodes.Reset();
-  if (lua_State* L = GetMainLuaState()) lua_gc(L, LUA_GCCOLLECT, 0);
+  if (lua_State* L = GetMainLuaState()) ORV::Lua::ScriptCollect(L);
 }
 
 bool COrv7GameScript::LoadMissionScript() {
@@ -127,34 +130,29 @@ bool COrv7GameScript::RunMissionChunk(const void* pData, size_t nSize) {
     m_nodes.SetBuilt();
   }
   lua_State* L = GetMainLuaState();
-  if (!L || !lua_checkstack(L, 2)) return true;
+  if (!L || !lua_checkstack(L, 6)) return true;
   const int top = lua_gettop(L);
-  lua_getglobal(L, "OnInit");
-  if (lua_isfunction(L, -1) && lua_pcall(L, 0, 0, 0) != 0) {
-    char szLine[512];
-    std::snprintf(szLine, sizeof(szLine), "mission script OnInit: %s\n",
-                  lua_isstring(L, -1) ? lua_tostring(L, -1) : "error");
-    OutputDebugStringA(szLine);
-  }
+  ORV::Lua::ScriptGetField(L, LUA_GLOBALSINDEX, "OnInit");
+  if (lua_isfunction(L, -1)) ORV::Lua::ScriptPCall(L, 0, 0, "mission script OnInit");
   lua_settop(L, top);
   return true;
 }
 
 bool COrv7GameScript::CallEventStr(const char* pszHandler, const char* pszText) {
   lua_State* L = GetMainLuaState();
-  if (!L || !lua_checkstack(L, 3)) return false;
+  if (!L || !pszHandler || !lua_checkstack(L, 8)) return false;
   const int top = lua_gettop(L);
   m_state.PushEnvironment();
   if (lua_istable(L, -1)) {
-    lua_getfield(L, -1, pszHandler);
+    ORV::Lua::ScriptGetField(L, -1, pszHandler);
   } else {
     lua_pushnil(L);
   }
-  if (!lua_isfunction(L, -1)) lua_getglobal(L, pszHandler);
+  if (!lua_isfunction(L, -1)) ORV::Lua::ScriptGetField(L, LUA_GLOBALSINDEX, pszHandler);
   bool bDone = false;
   if (lua_isfunction(L, -1)) {
     lua_pushstring(L, pszText ? pszText : "");
-    bDone = lua_pcall(L, 1, 0, 0) == 0;
+    bDone = ORV::Lua::ScriptPCall(L, 1, 0, pszHandler) == 0;
   }
   lua_settop(L, top);
   return bDone;
@@ -163,10 +161,11 @@ bool COrv7GameScript::CallEventStr(const char* pszHandler, const char* pszText) 
 bool COrv7GameScript::Include(const char* pszName) {
   if (!pszName) return false;
   const size_t n = std::strlen(pszName);
-  if (n == 0 || n > kMaxIncludeName) return false;
-  if (std::strchr(pszName, '/') || std::strchr(pszName, '\\') || std::strchr(pszName, ':') ||
-      std::strstr(pszName, ".."))
+  if (n == 0 || n > kMaxIncludeName || std::strchr(pszName, '/') || std::strchr(pszName, '\\') ||
+      std::strchr(pszName, ':') || std::strstr(pszName, "..")) {
+    OutputDebugStringA("script include: the name is refused\n");
     return false;
+  }
   char szPath[kMaxIncludeName + 16];
   std::snprintf(szPath, sizeof(szPath), "sim:common/%s", pszName);
   return m_state.LoadFile(szPath, nullptr) == 0;
@@ -255,10 +254,7 @@ int32_t COrv7GameScript::CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSl
     return 3;
   }
   ORV::Lua::PushScriptObject(L, ClassByName(pszClass ? pszClass : ""), pObj);
-  const int nStatus = lua_pcall(L, 1, 0, 0);
-  if (nStatus != 0) {
-    std::fprintf(stderr, "%s: %s\n", pszLabel ? pszLabel : "callback", lua_isstring(L, -1) ? lua_tostring(L, -1) : "error");
-  }
+  const int nStatus = ORV::Lua::ScriptPCall(L, 1, 0, pszLabel ? pszLabel : "callback");
   lua_settop(L, nTop);
   return nStatus == 0 ? 0 : 1;
 }

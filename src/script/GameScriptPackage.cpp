@@ -73,10 +73,11 @@ int ChangeState(lua_State* L) {
   return 0;
 }
 
+// Answers whether the file was found and ran.
 int Include(lua_State* L) {
   COrv7GameScript* pScript = lua_isstring(L, 1) ? GameScriptFor(L) : nullptr;
-  if (pScript) pScript->Include(lua_tostring(L, 1));
-  return 0;
+  lua_pushboolean(L, pScript && pScript->Include(lua_tostring(L, 1)));
+  return 1;
 }
 
 int SetObjectivesTable(lua_State* L) {

@@ -7,6 +7,7 @@
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjHumanScriptLinkOps.h"
 #include "script/GameScript.h"
+#include "script/LuaSandbox.h"
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
@@ -76,21 +77,16 @@ void COrv7HumanScriptLink::DispatchEvent(int32_t nCode) {
 
 bool COrv7HumanScriptLink::CallStateFunction(const char* pszName) {
   lua_State* L = LuaState();
-  if (!L || !m_current.IsValid() || !lua_checkstack(L, 4)) return false;
+  if (!L || !m_current.IsValid() || !lua_checkstack(L, 8)) return false;
   ORV::Lua::CLuaStackGuard guard(L);
   m_current.Push(L);
   if (!lua_istable(L, -1)) return false;
-  lua_getfield(L, -1, pszName);
+  ORV::Lua::ScriptGetField(L, -1, pszName);
   if (!lua_isfunction(L, -1)) return false;
   ORV::Lua::PushScriptObject(L, ORV::Script::kClassHumanIF, m_pSoldier);
-  if (lua_pcall(L, 1, 0, 0) != 0) {
-    char szLine[512];
-    std::snprintf(szLine, sizeof(szLine), "script state %s: %s\n", pszName,
-                  lua_isstring(L, -1) ? lua_tostring(L, -1) : "error");
-    OutputDebugStringA(szLine);
-    return false;
-  }
-  return true;
+  char szWhat[96];
+  std::snprintf(szWhat, sizeof(szWhat), "script state %s", pszName);
+  return ORV::Lua::ScriptPCall(L, 1, 0, szWhat) == 0;
 }
 
 void COrv7HumanScriptLink::ChangeScriptState(const CLuaRef& table) {
@@ -118,11 +114,11 @@ void COrv7HumanScriptLink::ChangeScriptState(const CLuaRef& table) {
 
 bool COrv7HumanScriptLink::ChangeScriptStateByName(const char* pszName) {
   lua_State* L = LuaState();
-  if (!L || !pszName || !lua_checkstack(L, 2)) return false;
+  if (!L || !pszName || !lua_checkstack(L, 6)) return false;
   CLuaRef table;
   {
     ORV::Lua::CLuaStackGuard guard(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, pszName);
+    ORV::Lua::ScriptGetField(L, LUA_GLOBALSINDEX, pszName);
     if (!lua_istable(L, -1)) return false;
     lua_State* R = RefState();
     if (R != L) {
@@ -138,13 +134,13 @@ bool COrv7HumanScriptLink::ChangeScriptStateByName(const char* pszName) {
 void COrv7HumanScriptLink::StartLatent() {
   COrv7ScriptTaskManager* pTasks = Tasks();
   lua_State* L = RefState();
-  if (!pTasks || !L || !m_current.IsValid() || !lua_checkstack(L, 2)) return;
+  if (!pTasks || !L || !m_current.IsValid() || !lua_checkstack(L, 6)) return;
   CLuaRef function;
   {
     ORV::Lua::CLuaStackGuard guard(L);
     m_current.Push(L);
     if (!lua_istable(L, -1)) return;
-    lua_getfield(L, -1, "Latent");
+    ORV::Lua::ScriptGetField(L, -1, "Latent");
     if (!lua_isfunction(L, -1)) return;
     function.SetFromTop(L);
   }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "script/LuaSandbox.h"
 #include "script/LuaState.h"
 
 namespace ORV::Lua {
@@ -213,7 +214,7 @@ CLuaAccessor& CLuaAccessor::Select(const char* pszName) {
     container = lua_gettop(L);
   }
   if (container == LUA_GLOBALSINDEX || lua_istable(L, container)) {
-    lua_getfield(L, container, pszName);
+    ScriptGetField(L, container, pszName);
   } else {
     lua_pushnil(L);
   }
@@ -249,7 +250,7 @@ bool CLuaFunction::FindFunction(lua_State* L, const char* pszName) {
       return false;
     }
   }
-  lua_getfield(L, container, pszName);
+  ScriptGetField(L, container, pszName);
   if (lua_isnil(L, -1)) {
     lua_settop(L, top);
     return false;
@@ -274,7 +275,7 @@ int CLuaFunction::CallRef(const CLuaRef& function, const CLuaArgs* pArgs, CLuaAr
                           const char*, bool bReportMissing) {
   if (!function.IsValid()) return bReportMissing ? kNotFound : kFailed;
   lua_State* L = LuaState();
-  if (!L || !lua_checkstack(L, 2 + CLuaArgs::kMaxArgs)) return kFailed;
+  if (!L || !lua_checkstack(L, 3 + CLuaArgs::kMaxArgs)) return kFailed;
   EnsureActive();
   CLuaStackGuard guard(L);
   const int h0 = guard.GetHeight();
@@ -288,7 +289,7 @@ int CLuaFunction::CallRef(const CLuaRef& function, const CLuaArgs* pArgs, CLuaAr
     pArgs->PushAll(L);
     nArgs += static_cast<int>(pArgs->GetCount());
   }
-  if (lua_pcall(L, nArgs, nResults, 0) != 0) return kFailed;
+  if (ScriptPCall(L, nArgs, nResults, "a function call failed") != 0) return kFailed;
   CollectResults(L, h0, pResults);
   return kDone;
 }
@@ -327,7 +328,7 @@ int CLuaFunction::ResumeRef(const CLuaRef& function, const CLuaArgs* pArgs, CLua
     pArgs->PushAll(L);
     nArgs += static_cast<int>(pArgs->GetCount());
   }
-  const int r = lua_resume(L, nArgs);
+  const int r = ScriptResume(L, nArgs, "a coroutine failed");
   if (r != 0 && r != LUA_YIELD) return kFailed;
   // A yield leaves only its values in the yielding frame.
   CollectResults(L, r == LUA_YIELD ? 0 : h1, pResults);
@@ -336,9 +337,9 @@ int CLuaFunction::ResumeRef(const CLuaRef& function, const CLuaArgs* pArgs, CLua
 
 bool CLuaFunction::HasField(int nIndex, const char* pszName) {
   lua_State* L = LuaState();
-  if (!L || !pszName || !lua_checkstack(L, 1)) return false;
+  if (!L || !pszName || !lua_checkstack(L, 4)) return false;
   if (!lua_istable(L, nIndex)) return false;
-  lua_getfield(L, nIndex, pszName);
+  ScriptGetField(L, nIndex, pszName);
   return !lua_isnil(L, -1);
 }
 

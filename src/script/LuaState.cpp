@@ -8,7 +8,10 @@
 
 #include "core/ProgramHeap.h"
 #include "file/FileDebug.h"
+#include "file/FileIO.h"
+#include "win32/files.h"
 #include "script/HumanScriptLink.h"
+#include "script/LuaSandbox.h"
 #include "script/LuaPackages.h"
 #include "win32/misc.h"
 
@@ -75,6 +78,7 @@ int SafeLoadString(lua_State* L) {
   size_t n = 0;
   const char* s = luaL_checklstring(L, 1, &n);
   const char* name = luaL_optstring(L, 2, s);
+  ChargeScript(L, static_cast<double>(n) / 16.0);  // the parser reads every byte
   if (IsPrecompiled(s, n)) {
     lua_pushnil(L);
     lua_pushstring(L, kBinaryRefused);
@@ -115,6 +119,7 @@ const char* ReadPiece(lua_State* L, void* pUser, size_t* pSize) {
       return nullptr;
     }
   }
+  ChargeScript(L, static_cast<double>(n) / 16.0);
   *pSize = n;
   return s;
 }
@@ -177,6 +182,7 @@ void OpenSandboxLibraries(lua_State* L) {
     lua_setfield(L, -2, LUA_OSLIBNAME);
   }
   lua_settop(L, top);
+  InstallScriptGuards(L);
 }
 
 // ---- CLuaStackGuard ----
@@ -220,17 +226,17 @@ void CLuaState::Init(const char* pszName, lua_State* L, CLuaVM* pOwner) {
 
 void CLuaState::Activate() {
   lua_State* L = m_pState;
-  if (!L) return;
+  if (!L || !lua_checkstack(L, 2)) return;
   CLuaStackGuard guard(L);
   PushEnvironmentOf(L, m_szName);
-  if (lua_isnil(L, -1)) return;
+  if (!lua_istable(L, -1)) return;
   lua_replace(L, LUA_GLOBALSINDEX);
 }
 
 void CLuaState::CollectGarbage() {
   if (!m_pState) return;
   Activate();
-  lua_gc(m_pState, LUA_GCCOLLECT, 0);
+  ScriptCollect(m_pState);
 }
 
 int CLuaState::Load(LoadFunctor& loader, const char* pszModule) {
@@ -240,8 +246,8 @@ int CLuaState::Load(LoadFunctor& loader, const char* pszModule) {
   if (!lua_checkstack(L, 8)) return 1;
   Activate();
   if (pszModule) {
-    lua_getfield(L, LUA_GLOBALSINDEX, pszModule);
-    const bool bTaken = !lua_isnil(L, -1);
+    // The look-up may run a script's metamethod: protected, and a failure counts as taken.
+    const bool bTaken = ScriptGetField(L, LUA_GLOBALSINDEX, pszModule) != 0 || !lua_isnil(L, -1);
     lua_pop(L, 1);
     if (bTaken) return 1;
     lua_newtable(L);  // T
@@ -253,16 +259,17 @@ int CLuaState::Load(LoadFunctor& loader, const char* pszModule) {
     lua_replace(L, LUA_GLOBALSINDEX);  // T stays below the chunk
   }
   const int nBase = lua_gettop(L);
-  if (loader.Load(L) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+  if (loader.Load(L) != 0) {
     ReportLoadFailure(L, nBase);
     return 1;
   }
+  if (ScriptPCall(L, 0, LUA_MULTRET, "a chunk failed to load or run") != 0) return 1;
   if (pszModule) {
     lua_getfield(L, LUA_REGISTRYINDEX, kEnvirons);
     PushEnvironment();
     if (!lua_istable(L, -1)) return 1;
     lua_pushvalue(L, -3);  // T when the chunk returned nothing, else its last result
-    lua_setfield(L, -2, pszModule);
+    if (ScriptSetField(L, -2, pszModule) != 0) return 1;
   }
   return 0;
 }
@@ -278,26 +285,55 @@ int CLuaState::LoadBuffer(const void* pBuffer, size_t nSize, const char* pszModu
   return Load(loader, pszModule);
 }
 
+namespace {
+
+void ReportFile(const char* pszPath, const char* pszWhy) {
+  char szLine[512];
+  std::snprintf(szLine, sizeof(szLine), "lua: %s: %s\n", pszPath, pszWhy);
+  OutputDebugStringA(szLine);
+}
+
+// The data-folder path of a file path: its device ("sim:", "disk:", ...) is the data folder.
+const char* DataPath(const char* pszPath) {
+  const char* pColon = std::strchr(pszPath, ':');
+  return pColon ? pColon + 1 : pszPath;
+}
+
+}  // namespace
+
 int CLuaState::LoadFile(const char* pszPath, const char* pszModule) {
   if (!m_pState || !pszPath) return 1;
-  COrv7FileDebugSimple file(pszPath);
-  if (file.Exists(false) == 0) return 1;
-  const FileResult nSize = file.GetSize(false);
-  if (nSize < 0 || static_cast<uint64_t>(nSize) > kMaxChunkSize || file.GetLastFailure() < 0) return 1;
-  if (nSize == 0) return LoadBuffer(nullptr, 0, pszModule, pszPath);
-
-  CProgramHeap& heap = GetProgramHeap();
-  void* pBuffer = heap.AllocAligned(static_cast<size_t>(nSize), 16);
-  if (!pBuffer) return 1;
-  // The engine file reports how much it read, so a short read is seen.
-  COrv7FileQx reader;
-  int result = 1;
-  if (reader.Open(file.GetPath(), 1, 3, kFileLoadPriority, false) >= 0) {
-    const FileResult nRead = reader.Read(pBuffer, nSize, false);
-    reader.Close(false);
-    if (nRead == nSize) result = LoadBuffer(pBuffer, static_cast<size_t>(nSize), pszModule, pszPath);
+  COrv7FileDebugSimple probe(pszPath);
+  if (probe.Exists(false) == 0) {
+    ReportFile(pszPath, "no such file");
+    return 1;
   }
-  heap.Free(pBuffer);
+  // The engine's file interface on this platform opens every path; the data folder holds the
+  // files, so a missing one is seen there.
+  CFileIO file;
+  if (file.Open(DataPath(pszPath), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0, kFileLoadPriority, false,
+                false) < 0) {
+    ReportFile(pszPath, "no such file");
+    return 1;
+  }
+  const FileResult nSize = file.GetSize(false, false);
+  int result = 1;
+  if (nSize < 0 || static_cast<uint64_t>(nSize) > kMaxChunkSize) {
+    ReportFile(pszPath, "cannot be read");
+  } else if (nSize == 0) {
+    result = LoadBuffer(nullptr, 0, pszModule, pszPath);
+  } else {
+    CProgramHeap& heap = GetProgramHeap();
+    void* pBuffer = heap.AllocAligned(static_cast<size_t>(nSize), 16);
+    // A short read fails the load.
+    if (!pBuffer || file.Read(pBuffer, static_cast<uint64_t>(nSize), false, false) != nSize) {
+      ReportFile(pszPath, "cannot be read");
+    } else {
+      result = LoadBuffer(pBuffer, static_cast<size_t>(nSize), pszModule, pszPath);
+    }
+    if (pBuffer) heap.Free(pBuffer);
+  }
+  file.Close(false, false);
   return result;
 }
 
@@ -309,11 +345,11 @@ int CLuaState::Unload(const char* pszModule) {
     PushEnvironment();
     if (lua_istable(L, -1)) {
       lua_pushnil(L);
-      lua_setfield(L, -2, pszModule);
+      ScriptSetField(L, -2, pszModule);
     }
   }
   Activate();
-  lua_gc(L, LUA_GCCOLLECT, 0);
+  ScriptCollect(L);
   return 0;
 }
 
@@ -431,8 +467,10 @@ void* LuaCountingAlloc(void* pUser, void* pBlock, size_t nOldSize, size_t nNewSi
     }
     return nullptr;
   }
-  // The counters are 32-bit: a block of 4 GiB or more is refused (Lua raises its memory error).
+  // The counters are 32-bit: a block of 4 GiB or more is refused (Lua raises its memory error),
+  // and so is growth over the script heap's cap while a script runs.
   if (nNewSize > 0xFFFFFFFFull || !s->heap) return nullptr;
+  if (ScriptHeapRefuses(s->bytesInUse, pBlock ? nOldSize : 0, nNewSize)) return nullptr;
   void* pNew = s->heap->Realloc(pBlock, nNewSize);
   if (!pNew) return nullptr;
   const uint32_t nNew = static_cast<uint32_t>(nNewSize);
@@ -512,6 +550,7 @@ void InitGlobalVM() {
   vm.CallOpen(OpenRadioPackage);
   vm.CallOpen(OpenGameScriptPackage);
   vm.CallOpen(OpenFlightPathPackage);
+  SealScriptMachine(vm.GetLuaState());
   InstallHumanScriptLinkOps();
 }
 

@@ -141,12 +141,12 @@ constexpr SClass kClasses[] = {
 };
 
 constexpr SVariable kVariables[] = {
-    {"damage", offsetof(Script::LatestDamageInfo, damage), kInt},
-    {"dir", offsetof(Script::LatestDamageInfo, dir), kInt},
-    {"dying", offsetof(Script::LatestDamageInfo, dying), kInt},
-    {"x", offsetof(Script::LatestDamageInfo, x), kFloat},
-    {"y", offsetof(Script::LatestDamageInfo, y), kFloat},
-    {"z", offsetof(Script::LatestDamageInfo, z), kFloat},
+    {"damage", offsetof(Script::LatestDamageInfo, damage), kInt, "LatestDamageInfo"},
+    {"dir", offsetof(Script::LatestDamageInfo, dir), kInt, "LatestDamageInfo"},
+    {"dying", offsetof(Script::LatestDamageInfo, dying), kInt, "LatestDamageInfo"},
+    {"x", offsetof(Script::LatestDamageInfo, x), kFloat, "LatestDamageInfo"},
+    {"y", offsetof(Script::LatestDamageInfo, y), kFloat, "LatestDamageInfo"},
+    {"z", offsetof(Script::LatestDamageInfo, z), kFloat, "LatestDamageInfo"},
 };
 
 }  // namespace

@@ -77,8 +77,8 @@ constexpr SEntry kCommonEntries[] = {
     Row1(kTableInput, "GetTrigger", kFunction, kNumber, kInt),
 };
 constexpr SVariable kCommonVariables[] = {
-    {"m_count", offsetof(STest, m_count), kInt},
-    {"m_test", offsetof(STest, m_test), kInt},
+    {"m_count", offsetof(STest, m_count), kInt, "Test"},
+    {"m_test", offsetof(STest, m_test), kInt, "Test"},
 };
 
 void CallCommon(const SScriptCall& call, SScriptResult& result) {
@@ -142,8 +142,8 @@ constexpr SEntry kBindEntries[] = {
 #undef ORV_SAMPLE_CTORS
 constexpr int kBindEntryCount = static_cast<int>(std::size(kBindEntries));
 constexpr SVariable kBindVariables[] = {
-    {"x", offsetof(SPoint, x), kInt},
-    {"y", offsetof(SPoint, y), kInt},
+    {"x", offsetof(SPoint, x), kInt, "Point"},
+    {"y", offsetof(SPoint, y), kInt, "Point"},
 };
 
 void CallBind(const SScriptCall& call, SScriptResult&) {

@@ -8,6 +8,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "script/LuaSandbox.h"
 #include "game/object/ObjBase.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
@@ -90,7 +91,7 @@ bool COrv7ScriptCoroutine::Update(float fDelta) {
     // A coroutine whose function failed stays until it is aborted.
     return false;
   }
-  const int nStatus = lua_resume(T, nArgs);
+  const int nStatus = ORV::Lua::ScriptResume(T, nArgs, "script coroutine");
   if (nStatus == 0) return true;
   if (nStatus == LUA_YIELD) lua_settop(T, 0);
   return false;

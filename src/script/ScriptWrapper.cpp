@@ -260,9 +260,20 @@ int RunEntry(lua_State* L, const SPackage& pkg, int nIndex) {
   }
 }
 
+namespace {
+// The object of a field access: only an object of the field's class (the accessors can be reached
+// from the class tables and called with any value).
+void* VariableSelf(lua_State* L, const SVariable& v) {
+  tolua_Error err;
+  std::memset(&err, 0, sizeof(err));
+  if (!tolua_isusertype(L, 1, v.pszType, 0, &err)) return nullptr;
+  return tolua_tousertype(L, 1, nullptr);
+}
+}  // namespace
+
 int GetVariable(lua_State* L, const SPackage& pkg, int nIndex) {
   const SVariable& v = pkg.pVariables[nIndex];
-  auto* pSelf = static_cast<unsigned char*>(tolua_tousertype(L, 1, nullptr));
+  auto* pSelf = static_cast<unsigned char*>(VariableSelf(L, v));
   if (!pSelf) RaiseText(L, "invalid 'self' in accessing variable '%s'", v.name);
   if (v.type == kFloat) {
     float f;
@@ -278,7 +289,7 @@ int GetVariable(lua_State* L, const SPackage& pkg, int nIndex) {
 
 int SetVariable(lua_State* L, const SPackage& pkg, int nIndex) {
   const SVariable& v = pkg.pVariables[nIndex];
-  auto* pSelf = static_cast<unsigned char*>(tolua_tousertype(L, 1, nullptr));
+  auto* pSelf = static_cast<unsigned char*>(VariableSelf(L, v));
   if (!pSelf) RaiseText(L, "invalid 'self' in accessing variable '%s'", v.name);
   tolua_Error err;
   std::memset(&err, 0, sizeof(err));

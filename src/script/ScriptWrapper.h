@@ -52,6 +52,7 @@ struct SVariable {
   const char* name;
   uint16_t nOffset;
   EType type;  // kInt or kFloat
+  const char* pszType;  // the class whose objects hold the field
 };
 
 struct SPackage {

@@ -30,7 +30,7 @@ protected:
     ASSERT_GE(m_pManager->RegisterObj(m_pHuman, 7), 0);
     Run("log = {}\n"
         "function Note(s) log[#log + 1] = s end\n"
-        "State_Init = { OnBeginState = function(h) Note('init+' .. (tolua and tolua.type(h) or type(h))) end,\n"
+        "State_Init = { OnBeginState = function(h) Note('init+' .. (pcall(Game.HumanIF.GetMoveDirection, h) and 'HumanIF' or type(h))) end,\n"
         "               OnEndState = function(h) Note('init-') end }\n"
         "State_Walk = { OnBeginState = function(h) Note('walk+') end,\n"
         "               OnEndState = function(h) Note('walk-') end,\n"

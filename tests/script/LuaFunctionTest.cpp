@@ -87,9 +87,14 @@ TEST_F(LuaFunctionTest, MethodsOfATableGetItAsSelf) {
 }
 
 TEST_F(LuaFunctionTest, SelectWalksTablesAndFallsBackToTheGlobals) {
-  ASSERT_EQ(m_vm.LoadString("A = { B = { C = function() return 8 end } } v = newproxy(true) getmetatable(v).kind = 1",
-                            nullptr),
-            0);
+  ASSERT_EQ(m_vm.LoadString("A = { B = { C = function() return 8 end } }", nullptr), 0);
+  // A user-data value with a metatable, as the binding runtime makes them (scripts cannot).
+  lua_newuserdata(L(), sizeof(void*));
+  lua_newtable(L());
+  lua_pushnumber(L(), 1);
+  lua_setfield(L(), -2, "kind");
+  lua_setmetatable(L(), -2);
+  lua_setglobal(L(), "v");
   CLuaFunction fn(&m_vm);
   fn.Select("A").Select("B");
   CLuaArgs results;

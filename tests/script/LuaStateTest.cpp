@@ -2,6 +2,8 @@
 #include <lua.hpp>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/ProgramHeap.h"
@@ -75,14 +77,35 @@ TEST_F(LuaStateTest, AFailedChunkReportsItsErrorOnTheDebuggerOutput) {
 }
 
 TEST_F(LuaStateTest, AnEmptyFileLoadsAsAnEmptyChunk) {
-  // The engine's file interface on this platform reports every file present and empty.
-  EXPECT_EQ(m_vm.LoadFile("scripts/empty.lua", nullptr), 0);
-  EXPECT_EQ(m_vm.LoadFile("scripts/empty.lua", "Empty"), 0);
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_luastate_files";
+  std::filesystem::create_directories(dir);
+  const std::string empty = (dir / "empty.lua").string();
+  std::ofstream(empty).close();
+  EXPECT_EQ(m_vm.LoadFile(empty.c_str(), nullptr), 0);
+  EXPECT_EQ(m_vm.LoadFile(empty.c_str(), "Empty"), 0);
   m_vm.Activate();
   lua_getglobal(L(), "Empty");
   EXPECT_TRUE(lua_istable(L(), -1));
   lua_pop(L(), 1);
   EXPECT_EQ(m_vm.LoadFile(nullptr, nullptr), 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(LuaStateTest, AMissingFileAnswersOneAndSaysSo) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_luastate_missing";
+  std::filesystem::create_directories(dir);
+  const std::string found = (dir / "found.lua").string();
+  std::ofstream(found) << "FoundFile = 3";
+  EXPECT_EQ(m_vm.LoadFile(found.c_str(), nullptr), 0);
+  EXPECT_EQ(GlobalNumber(L(), "FoundFile"), 3.0);
+  for (const std::string path : {(dir / "missing.lua").string(), std::string("sim:common/missing.lua"), dir.string()}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_vm.LoadFile(path.c_str(), nullptr), 1) << path;
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("lua: " + path + ": "), std::string::npos) << out;
+  }
+  EXPECT_EQ(lua_gettop(L()), 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LuaStateTest, SandboxOffersNoFilesProcessesOrBinaryChunks) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -255,11 +257,25 @@ TEST_F(ScriptGameTest, HandWrittenFunctionsCheckTheirArguments) {
 }
 
 TEST_F(ScriptGameTest, IncludeRefusesPathsAndLongNames) {
-  EXPECT_TRUE(m_pScript->Include("common.lua"));  // the file stand-in reports every file present
+  // "sim:common/" files are read from the data folder's "common" directory.
+  std::filesystem::create_directories("common");
+  std::ofstream("common/common.lua") << "Included = (Included or 0) + 1";
+  EXPECT_TRUE(m_pScript->Include("common.lua"));
+  Run("assert(Included == 1) assert(Game.Include('common.lua') == true and Included == 2) Included = nil");
   for (const char* psz : {"../x.lua", "a/b.lua", "a\\b.lua", "sim:x", "..", ""}) EXPECT_FALSE(m_pScript->Include(psz)) << psz;
-  EXPECT_TRUE(m_pScript->Include(std::string(256, 'a').c_str()));
+  // 256 bytes pass the name check (no such file here); 257 do not.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(m_pScript->Include(std::string(256, 'a').c_str()));
+  std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("no such file"), std::string::npos) << out;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(m_pScript->Include(std::string(257, 'a').c_str()));
+  out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("the name is refused"), std::string::npos) << out;
   Run("Game.Include('../../etc/passwd') Game.Include(12) Game.Include({})");
+  // A misspelt name is reported to the script.
+  Run("assert(Game.Include('comon.lua') == false)");
+  std::filesystem::remove_all("common");
 }
 
 TEST_F(ScriptGameTest, ImpactCamerasPlayTheirTabledPass) {

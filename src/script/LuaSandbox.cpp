@@ -1,0 +1,815 @@
+#include "script/LuaSandbox.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "script/LuaState.h"
+#include "win32/misc.h"
+
+namespace ORV::Lua {
+namespace {
+
+const SScriptLimits kLimits{};
+
+struct SBudget {
+  int nDepth = 0;
+  double dRemaining = 0;
+};
+SBudget g_budget;
+
+constexpr double kBytesPerInstruction = 16;
+constexpr double kReportReserve = 4096;  // budget units, 64 KiB of allocations
+constexpr const char* kBudgetMessage = "script budget exceeded";
+constexpr const char* kPristine = "CLuaState.Pristine";
+constexpr const char* kPatternSpecials = "^$*+?.([%-";
+
+// Registry keys of the layer's own functions (pushed without allocating).
+char g_keyHandler;
+char g_keyGetField;
+char g_keySetField;
+
+void PushLayerFunction(lua_State* L, const void* pKey, lua_CFunction pfn) {
+  lua_pushlightuserdata(L, const_cast<void*>(pKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_isfunction(L, -1)) return;
+  lua_pop(L, 1);
+  lua_pushcfunction(L, pfn);
+}
+
+void StoreLayerFunction(lua_State* L, const void* pKey, lua_CFunction pfn) {
+  lua_pushlightuserdata(L, const_cast<void*>(pKey));
+  lua_pushcfunction(L, pfn);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+int AbsIndex(lua_State* L, int idx) { return idx < 0 && idx > LUA_REGISTRYINDEX ? lua_gettop(L) + idx + 1 : idx; }
+
+// "chunk:line: " of the first frame of T with a line, or "" when there is none.
+void FormatWhere(lua_State* T, char* psz, size_t n) {
+  psz[0] = '\0';
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(T, level, &ar); ++level) {
+    if (!lua_getinfo(T, "Sl", &ar)) continue;
+    if (ar.currentline > 0) {
+      std::snprintf(psz, n, "%s:%d: ", ar.short_src, ar.currentline);
+      return;
+    }
+  }
+}
+
+// The message on top of L gets the place where T failed in front unless it starts with one.
+void PrefixWhere(lua_State* L, lua_State* T) {
+  if (!lua_isstring(L, -1)) return;
+  char szWhere[LUA_IDSIZE + 32];
+  FormatWhere(T, szWhere, sizeof(szWhere));
+  if (szWhere[0] == '\0' || std::strncmp(lua_tostring(L, -1), szWhere, std::strlen(szWhere)) == 0) return;
+  lua_pushstring(L, szWhere);
+  lua_insert(L, -2);
+  lua_concat(L, 2);
+}
+
+int MessageHandler(lua_State* L) {
+  if (!lua_isstring(L, 1)) return 1;
+  PrefixWhere(L, L);
+  return 1;
+}
+
+void Report(lua_State* L, const char* pszWhat, int nStatus) {
+  const char* pszText = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1)
+                        : nStatus == LUA_ERRMEM          ? "not enough memory"
+                                                         : "error object is not a string";
+  char szLine[768];
+  std::snprintf(szLine, sizeof(szLine), "lua: %s: %s\n", pszWhat ? pszWhat : "script", pszText);
+  OutputDebugStringA(szLine);
+}
+
+int GetFieldFn(lua_State* L) {
+  lua_settop(L, 2);
+  lua_gettable(L, 1);
+  return 1;
+}
+
+int SetFieldFn(lua_State* L) {
+  lua_settop(L, 3);
+  lua_settable(L, 1);
+  return 0;
+}
+
+int CollectFn(lua_State* L) {
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  return 0;
+}
+
+int Panic(lua_State* L) {
+  Report(L, "unprotected error", 0);
+  throw CLuaPanicError(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "lua panic");
+}
+
+void CountHook(lua_State* L, lua_Debug*) {
+  const int nPeriod = lua_gethookcount(L);
+  if (g_budget.nDepth > 0) {
+    g_budget.dRemaining -= nPeriod;
+    if (g_budget.dRemaining < 0) {
+      // Every further instruction fails too, so a pcall inside the script cannot swallow it.
+      if (nPeriod != 1) lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
+      luaL_error(L, kBudgetMessage);
+    }
+  }
+  if (nPeriod != kScriptHookPeriod) lua_sethook(L, CountHook, LUA_MASKCOUNT, kScriptHookPeriod);
+}
+
+// ---- string guards ----
+
+bool IsBoundMetatable(lua_State* L, int idx) {
+  if (!lua_istable(L, idx)) return false;
+  lua_pushvalue(L, idx);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  const bool bBound = lua_type(L, -1) == LUA_TSTRING;
+  lua_pop(L, 1);
+  return bBound;
+}
+
+uint32_t g_uLongestRun = 0;
+
+int RecordRun(lua_State* L) {
+  const double d = lua_tonumber(L, 2) - lua_tonumber(L, 1);
+  if (d > g_uLongestRun) g_uLongestRun = static_cast<uint32_t>(d);
+  return 0;
+}
+
+// The longest run of subject bytes that one class item matches, measured with the library's own
+// gsub over "()" class "+()" (linear: the item has one repetition and nothing after it).
+uint32_t LongestRun(lua_State* L, int nGsub, const char* s, size_t ls, const char* pClass, size_t lc) {
+  if (lc == 1 && pClass[0] == '.') return static_cast<uint32_t>(ls);
+  char szPattern[64];
+  if (lc + 5 > sizeof(szPattern)) return static_cast<uint32_t>(ls);
+  std::snprintf(szPattern, sizeof(szPattern), "()%.*s+()", static_cast<int>(lc), pClass);
+  g_uLongestRun = 0;
+  lua_pushvalue(L, nGsub);
+  lua_pushlstring(L, s, ls);
+  lua_pushstring(L, szPattern);
+  lua_pushcfunction(L, RecordRun);
+  lua_call(L, 3, 0);
+  return g_uLongestRun;
+}
+
+// End of the single-character class at p[i] (as the matcher reads it); lp when it is malformed.
+size_t ClassEnd(const char* p, size_t lp, size_t i) {
+  const char c = p[i++];
+  if (c == '%') return i < lp ? i + 1 : lp;
+  if (c == '[') {
+    if (i < lp && p[i] == '^') ++i;
+    do {
+      if (i >= lp) return lp;
+      if (p[i++] == '%' && i < lp) ++i;
+    } while (i < lp && p[i] != ']');
+    return i < lp ? i + 1 : lp;
+  }
+  return i;
+}
+
+// Worst-case matcher steps of a pattern over a subject: every start position times the product of
+// the choices of its repeated items (each bounded by the longest run its class matches).
+double PatternSteps(lua_State* L, int nGsub, const char* s, size_t ls, const char* p, size_t lp, bool bAnchorable,
+                    uint32_t* pnNesting) {
+  const SScriptLimits& lim = GetScriptLimits();
+  size_t i = 0;
+  bool bAnchored = false;
+  if (bAnchorable && lp > 0 && p[0] == '^') {
+    bAnchored = true;
+    i = 1;
+  }
+  double dChoices = 1;
+  uint32_t nNesting = 0;
+  while (i < lp) {
+    const char c = p[i];
+    if (c == '(' || c == ')') {
+      ++nNesting;
+      ++i;
+      continue;
+    }
+    if (c == '%' && i + 1 < lp && (p[i + 1] == 'b' || (p[i + 1] >= '0' && p[i + 1] <= '9'))) {
+      i += p[i + 1] == 'b' ? 4 : 2;
+      continue;
+    }
+    if (c == '%' && i + 1 < lp && p[i + 1] == 'f') {
+      i = i + 2 < lp ? ClassEnd(p, lp, i + 2) : lp;
+      continue;
+    }
+    const size_t nEnd = ClassEnd(p, lp, i);
+    const char q = nEnd < lp ? p[nEnd] : '\0';
+    if (q == '*' || q == '+' || q == '-') {
+      ++nNesting;
+      if (nNesting <= lim.uPatternNesting && dChoices <= lim.dPatternSteps)
+        dChoices *= 1.0 + LongestRun(L, nGsub, s, ls, p + i, nEnd - i);
+      i = nEnd + 1;
+    } else if (q == '?') {
+      ++nNesting;
+      dChoices *= 2;
+      i = nEnd + 1;
+    } else {
+      i = nEnd;
+    }
+  }
+  *pnNesting = nNesting;
+  return (bAnchored ? 1.0 : static_cast<double>(ls) + 1.0) * dChoices + static_cast<double>(lp);
+}
+
+// find, match, gmatch and gsub: subject, pattern and worst-case steps are checked and the steps
+// charged before the library's function runs (upvalue 1; upvalue 2 is the library's gsub).
+int GuardedPattern(lua_State* L, bool bFind, bool bAnchorable) {
+  const SScriptLimits& lim = GetScriptLimits();
+  size_t ls = 0, lp = 0;
+  const char* s = luaL_checklstring(L, 1, &ls);
+  const char* p = luaL_checklstring(L, 2, &lp);
+  if (ls > lim.uPatternSubject) return luaL_error(L, "string pattern: subject longer than %d bytes", lim.uPatternSubject);
+  if (lp > lim.uPatternLength) return luaL_error(L, "string pattern: pattern longer than %d bytes", lim.uPatternLength);
+  double dSteps = static_cast<double>(ls) + static_cast<double>(lp);
+  const bool bPlain = bFind && (lua_toboolean(L, 4) || std::strpbrk(p, kPatternSpecials) == nullptr);
+  if (!bPlain) {
+    uint32_t nNesting = 0;
+    dSteps = PatternSteps(L, lua_upvalueindex(2), s, ls, p, lp, bAnchorable, &nNesting);
+    if (nNesting > lim.uPatternNesting)
+      return luaL_error(L, "string pattern: more than %d captures and repetitions", lim.uPatternNesting);
+    if (dSteps > lim.dPatternSteps) return luaL_error(L, "string pattern: too many matching steps");
+  }
+  ChargeScript(L, dSteps);
+  const int n = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, n, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+int GuardedFind(lua_State* L) { return GuardedPattern(L, true, true); }
+int GuardedMatch(lua_State* L) { return GuardedPattern(L, false, true); }
+int GuardedGmatch(lua_State* L) { return GuardedPattern(L, false, false); }
+int GuardedGsub(lua_State* L) { return GuardedPattern(L, false, true); }
+
+int GuardedRep(lua_State* L) {
+  size_t l = 0;
+  luaL_checklstring(L, 1, &l);
+  const double n = luaL_checknumber(L, 2);
+  if (l == 0 || !(n >= 1)) {
+    lua_pushliteral(L, "");
+    return 1;
+  }
+  if (static_cast<double>(l) * std::floor(n) > GetScriptLimits().uHeapBytes)
+    return luaL_error(L, "string.rep: result larger than the script heap");
+  // The library copies the text n times.
+  ChargeScript(L, static_cast<double>(l) * std::floor(n) / 16.0 + std::floor(n));
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+// table.insert, remove, sort, concat and maxn walk or shift the whole array part of their table
+// in C: its length is charged first (times its logarithm for sort).
+int GuardedTableWalk(lua_State* L) {
+  double n = lua_istable(L, 1) ? static_cast<double>(lua_objlen(L, 1)) : 0.0;
+  if (lua_toboolean(L, lua_upvalueindex(2)) && n > 1) n *= std::log2(n);
+  ChargeScript(L, n);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// collectgarbage: a collection or a step costs budget in proportion to the heap.
+int GuardedCollect(lua_State* L) {
+  const char* pszOption = luaL_optstring(L, 1, "collect");
+  if (std::strcmp(pszOption, "collect") == 0 || std::strcmp(pszOption, "step") == 0)
+    ChargeScript(L, 1000.0 + 16.0 * lua_gc(L, LUA_GCCOUNT, 0));
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// rawset may not write into a bound class's metatable.
+int GuardedRawset(lua_State* L) {
+  if (IsBoundMetatable(L, 1)) return luaL_error(L, "bound classes cannot be changed");
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+// setfenv may not change a built-in (C) function, which every mission shares.
+int GuardedSetfenv(lua_State* L) {
+  if (lua_iscfunction(L, 1)) return luaL_error(L, "setfenv: built-in functions keep their environment");
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+// Replaces table[name] (a function) by pfn with the old function as upvalue 1 (and upvalue 2 when
+// given).
+void WrapField(lua_State* L, int nTable, const char* pszName, lua_CFunction pfn, const char* pszSecond = nullptr) {
+  lua_getfield(L, nTable, pszName);
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  int nUp = 1;
+  if (pszSecond) {
+    lua_getfield(L, nTable, pszSecond);
+    ++nUp;
+  }
+  lua_pushcclosure(L, pfn, nUp);
+  lua_setfield(L, nTable, pszName);
+}
+
+// ---- bound classes ----
+
+// __newindex of a bound class: objects keep the runtime's behaviour, class tables are read-only.
+int GuardedNewIndex(lua_State* L) {
+  if (lua_istable(L, 1)) return luaL_error(L, "bound classes cannot be changed");
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 0);
+  return 0;
+}
+
+// t[k] = the value on top (popped), without metamethods.
+void RawSetField(lua_State* L, int nTable, const char* k) {
+  lua_pushstring(L, k);
+  lua_insert(L, -2);
+  lua_rawset(L, nTable);
+}
+
+void GuardClass(lua_State* L, int nMt) {
+  lua_pushcfunction(L, CollectBoundObject);
+  RawSetField(L, nMt, "__gc");
+  lua_pushboolean(L, 0);
+  RawSetField(L, nMt, "__metatable");
+  // Boxes are kept in the runtime's shared table, out of the scripts' reach.
+  lua_pushnil(L);
+  RawSetField(L, nMt, "tolua_ubox");
+  lua_pushnil(L);
+  RawSetField(L, nMt, ".collector");
+  lua_pushliteral(L, "__newindex");
+  lua_rawget(L, nMt);
+  if (lua_isfunction(L, -1)) {
+    lua_pushcclosure(L, GuardedNewIndex, 1);
+    RawSetField(L, nMt, "__newindex");
+  } else {
+    lua_pop(L, 1);
+  }
+}
+
+void GuardBoundClasses(lua_State* L) {
+  const int top = lua_gettop(L);
+  lua_newtable(L);  // the metatables found, guarded after the walk
+  const int nFound = lua_gettop(L);
+  int n = 0;
+  lua_pushnil(L);
+  while (lua_next(L, LUA_REGISTRYINDEX)) {
+    if (lua_istable(L, -2) && lua_type(L, -1) == LUA_TSTRING) {
+      lua_pushvalue(L, -1);
+      lua_rawget(L, LUA_REGISTRYINDEX);
+      if (lua_rawequal(L, -1, -3)) {
+        lua_pushvalue(L, -3);
+        lua_rawseti(L, nFound, ++n);
+      }
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  for (int i = 1; i <= n; ++i) {
+    lua_rawgeti(L, nFound, i);
+    GuardClass(L, lua_gettop(L));
+    lua_pop(L, 1);
+  }
+  lua_settop(L, top);
+}
+
+// Calling a class table constructs: its ".call" entry with the table and the arguments.
+int ProxyCall(lua_State* L) {
+  lua_pushliteral(L, ".call");
+  lua_rawget(L, 1);
+  if (!lua_isfunction(L, -1)) return luaL_error(L, "attempt to call a class table without a constructor");
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+int ProxyNewIndex(lua_State* L) { return luaL_error(L, "bound classes cannot be changed"); }
+
+// Pushes the scripts' table of the bound class metatable at nMt (made once, kept in nProxies): a
+// copy of the class's fields, whose metatable reads the rest from the class, refuses new fields,
+// constructs when called and is protected. The runtime's checks take it for the class table.
+void PushClassProxy(lua_State* L, int nMt, int nProxies) {
+  lua_pushvalue(L, nMt);
+  lua_rawget(L, nProxies);
+  if (!lua_isnil(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  const int nProxy = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, nMt)) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, nProxy);
+  }
+  lua_createtable(L, 0, 4);
+  lua_pushvalue(L, nMt);
+  RawSetField(L, lua_gettop(L) - 1, "__index");
+  lua_pushcfunction(L, ProxyNewIndex);
+  RawSetField(L, lua_gettop(L) - 1, "__newindex");
+  lua_pushcfunction(L, ProxyCall);
+  RawSetField(L, lua_gettop(L) - 1, "__call");
+  lua_pushboolean(L, 0);
+  RawSetField(L, lua_gettop(L) - 1, "__metatable");
+  lua_setmetatable(L, nProxy);
+  lua_pushvalue(L, nProxy);
+  lua_pushvalue(L, nMt);
+  lua_rawget(L, LUA_REGISTRYINDEX);  // the class's type name
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_pushvalue(L, nMt);
+  lua_pushvalue(L, nProxy);
+  lua_rawset(L, nProxies);
+}
+
+bool IsClassMetatable(lua_State* L, int idx) {
+  if (!lua_istable(L, idx)) return false;
+  lua_pushvalue(L, idx);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  bool bClass = false;
+  if (lua_type(L, -1) == LUA_TSTRING) {
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    bClass = lua_rawequal(L, -1, idx) != 0;
+  }
+  lua_pop(L, 1);
+  return bClass;
+}
+
+// Module tables reachable from the table at idx hold the class proxies in place of the classes.
+void ReplaceClassTables(lua_State* L, int idx, int nProxies, int nSeen) {
+  idx = AbsIndex(L, idx);
+  lua_pushvalue(L, idx);
+  lua_rawget(L, nSeen);
+  const bool bSeen = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (bSeen || !lua_checkstack(L, 10)) return;
+  lua_pushvalue(L, idx);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, nSeen);
+  lua_pushnil(L);
+  while (lua_next(L, idx)) {
+    if (IsClassMetatable(L, lua_gettop(L))) {
+      PushClassProxy(L, lua_gettop(L), nProxies);
+      lua_pushvalue(L, -3);
+      lua_insert(L, -2);
+      lua_rawset(L, idx);  // replacing the value of an existing key while traversing is allowed
+    } else if (lua_istable(L, -1)) {
+      ReplaceClassTables(L, -1, nProxies, nSeen);
+    }
+    lua_pop(L, 1);
+  }
+}
+
+int HideClassesFn(lua_State* L) {
+  lua_newtable(L);
+  const int nProxies = lua_gettop(L);
+  lua_newtable(L);
+  const int nSeen = lua_gettop(L);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  ReplaceClassTables(L, -1, nProxies, nSeen);
+  return 0;
+}
+
+// ---- shared tables ----
+
+bool IsWeak(lua_State* L, int idx) {
+  if (!lua_getmetatable(L, idx)) return false;
+  lua_getfield(L, -1, "__mode");
+  const bool bWeak = !lua_isnil(L, -1);
+  lua_pop(L, 2);
+  return bWeak;
+}
+
+// Records the table at idx and every table reachable from it (fields and metatables) in the
+// record table at nRecord: record[t] = {copy of t's fields, t's metatable or false}.
+void RecordTable(lua_State* L, int idx, int nRecord) {
+  idx = AbsIndex(L, idx);
+  if (!lua_istable(L, idx) || IsWeak(L, idx)) return;
+  lua_pushvalue(L, idx);
+  lua_rawget(L, nRecord);
+  const bool bSeen = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (bSeen || !lua_checkstack(L, 8)) return;
+  lua_pushvalue(L, idx);
+  lua_createtable(L, 2, 0);
+  const int nEntry = lua_gettop(L);
+  lua_newtable(L);
+  lua_rawseti(L, nEntry, 1);
+  if (!lua_getmetatable(L, idx)) lua_pushboolean(L, 0);
+  lua_rawseti(L, nEntry, 2);
+  lua_rawset(L, nRecord);
+  lua_pushvalue(L, idx);
+  lua_rawget(L, nRecord);
+  lua_rawgeti(L, -1, 1);
+  const int nCopy = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, idx)) {
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, nCopy);
+    if (lua_istable(L, -1)) RecordTable(L, -1, nRecord);
+    lua_pop(L, 1);
+  }
+  if (lua_getmetatable(L, idx)) {
+    RecordTable(L, -1, nRecord);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 2);
+}
+
+int RecordFn(lua_State* L) {
+  lua_newtable(L);
+  const int nRecord = lua_gettop(L);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  RecordTable(L, -1, nRecord);
+  lua_pop(L, 1);
+  lua_pushliteral(L, "");
+  if (lua_getmetatable(L, -1)) RecordTable(L, -1, nRecord);
+  lua_settop(L, nRecord);
+  lua_setfield(L, LUA_REGISTRYINDEX, kPristine);
+  return 0;
+}
+
+int RestoreFn(lua_State* L) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kPristine);
+  if (!lua_istable(L, -1)) return 0;
+  const int nRecord = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, nRecord)) {
+    const int nTable = lua_gettop(L) - 1;
+    const int nEntry = lua_gettop(L);
+    lua_rawgeti(L, nEntry, 1);
+    const int nCopy = lua_gettop(L);
+    lua_rawgeti(L, nEntry, 2);
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      lua_pushnil(L);
+    }
+    lua_setmetatable(L, nTable);
+    // Fields the mission added go; clearing fields while traversing is allowed.
+    lua_pushnil(L);
+    while (lua_next(L, nTable)) {
+      lua_pop(L, 1);
+      lua_pushvalue(L, -1);
+      lua_rawget(L, nCopy);
+      const bool bKept = !lua_isnil(L, -1);
+      lua_pop(L, 1);
+      if (!bKept) {
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, nTable);
+      }
+    }
+    lua_pushnil(L);
+    while (lua_next(L, nCopy)) {
+      lua_pushvalue(L, -2);
+      lua_insert(L, -2);
+      lua_rawset(L, nTable);
+    }
+    lua_settop(L, nTable);
+  }
+  return 0;
+}
+
+}  // namespace
+
+const SScriptLimits& GetScriptLimits() { return kLimits; }
+
+CScriptRun::CScriptRun() {
+  if (g_budget.nDepth++ == 0) g_budget.dRemaining = GetScriptLimits().dInstructions;
+}
+
+CScriptRun::~CScriptRun() { --g_budget.nDepth; }
+
+void SetScriptHook(lua_State* L, bool bOn) {
+  if (!L) return;
+  if (bOn) {
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, kScriptHookPeriod);
+  } else {
+    lua_sethook(L, nullptr, 0, 0);
+  }
+}
+
+bool IsScriptRunning() { return g_budget.nDepth > 0; }
+
+void ChargeScript(lua_State* L, double n) {
+  if (g_budget.nDepth == 0) return;
+  g_budget.dRemaining -= n;
+  if (g_budget.dRemaining < 0) {
+    g_budget.dRemaining = -1;  // spent; what reporting the error needs is still given
+    luaL_error(L, kBudgetMessage);
+  }
+}
+
+bool ScriptHeapRefuses(uint32_t nInUse, size_t nOld, size_t nNew) {
+  if (g_budget.nDepth == 0 || nNew <= nOld) return false;
+  if (static_cast<uint64_t>(nInUse) - nOld + nNew > GetScriptLimits().uHeapBytes) return true;
+  // Growth costs budget too (the library's string functions copy what they allocate); once it is
+  // spent, only the little that reporting the error needs is still given.
+  const double dLeft = g_budget.dRemaining - static_cast<double>(nNew - nOld) / kBytesPerInstruction;
+  if (dLeft < -kReportReserve) {
+    g_budget.dRemaining = std::min(g_budget.dRemaining, -1.0);
+    return true;
+  }
+  g_budget.dRemaining = dLeft;
+  return false;
+}
+
+int ScriptPCall(lua_State* L, int nArgs, int nResults, const char* pszWhat) {
+  const int nFunction = lua_gettop(L) - nArgs;
+  PushLayerFunction(L, &g_keyHandler, MessageHandler);
+  lua_insert(L, nFunction);
+  int nStatus;
+  {
+    CScriptRun run;
+    nStatus = lua_pcall(L, nArgs, nResults, nFunction);
+  }
+  lua_remove(L, nFunction);
+  if (nStatus != 0) Report(L, pszWhat, nStatus);
+  return nStatus;
+}
+
+int ScriptResume(lua_State* T, int nArgs, const char* pszWhat) {
+  int nStatus;
+  {
+    CScriptRun run;
+    nStatus = lua_resume(T, nArgs);
+  }
+  if (nStatus != 0 && nStatus != LUA_YIELD) {
+    if (nStatus != LUA_ERRMEM && lua_checkstack(T, 2)) PrefixWhere(T, T);
+    Report(T, pszWhat, nStatus);
+  }
+  return nStatus;
+}
+
+int ScriptGetField(lua_State* L, int idx, const char* k) {
+  idx = AbsIndex(L, idx);
+  PushLayerFunction(L, &g_keyGetField, GetFieldFn);
+  lua_pushvalue(L, idx);
+  lua_pushstring(L, k ? k : "");
+  if (ScriptPCall(L, 2, 1, "table look-up") != 0) {
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    return 1;
+  }
+  return 0;
+}
+
+int ScriptSetField(lua_State* L, int idx, const char* k) {
+  idx = AbsIndex(L, idx);
+  PushLayerFunction(L, &g_keySetField, SetFieldFn);
+  lua_pushvalue(L, idx);
+  lua_pushstring(L, k ? k : "");
+  lua_pushvalue(L, -4);
+  if (ScriptPCall(L, 3, 0, "table update") != 0) {
+    lua_pop(L, 2);
+    return 1;
+  }
+  lua_pop(L, 1);
+  return 0;
+}
+
+int ScriptCollect(lua_State* L) {
+  const int nStatus = lua_cpcall(L, CollectFn, nullptr);
+  if (nStatus != 0) {
+    Report(L, "collection", nStatus);
+    lua_pop(L, 1);
+    return 1;
+  }
+  return 0;
+}
+
+void InstallScriptGuards(lua_State* L) {
+  const int top = lua_gettop(L);
+  lua_atpanic(L, Panic);
+  SetScriptHook(L, true);
+  StoreLayerFunction(L, &g_keyHandler, MessageHandler);
+  StoreLayerFunction(L, &g_keyGetField, GetFieldFn);
+  StoreLayerFunction(L, &g_keySetField, SetFieldFn);
+
+  lua_pushnil(L);
+  lua_setglobal(L, "newproxy");
+  lua_pushnil(L);
+  lua_setglobal(L, "gcinfo");
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  const int nGlobals = lua_gettop(L);
+  WrapField(L, nGlobals, "collectgarbage", GuardedCollect);
+  WrapField(L, nGlobals, "rawset", GuardedRawset);
+  WrapField(L, nGlobals, "setfenv", GuardedSetfenv);
+  lua_getglobal(L, LUA_STRLIBNAME);
+  if (lua_istable(L, -1)) {
+    const int nString = lua_gettop(L);
+    lua_getfield(L, nString, "gsub");  // kept for the guards' own measuring
+    const int nGsub = lua_gettop(L);
+    for (const auto& [pszName, pfn] : {std::pair<const char*, lua_CFunction>{"find", GuardedFind},
+                                       {"match", GuardedMatch},
+                                       {"gmatch", GuardedGmatch},
+                                       {"gsub", GuardedGsub}}) {
+      lua_getfield(L, nString, pszName);
+      if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        continue;
+      }
+      lua_pushvalue(L, nGsub);
+      lua_pushcclosure(L, pfn, 2);
+      lua_setfield(L, nString, pszName);
+    }
+    WrapField(L, nString, "rep", GuardedRep);
+  }
+  lua_getglobal(L, LUA_TABLIBNAME);
+  if (lua_istable(L, -1)) {
+    const int nTable = lua_gettop(L);
+    for (const char* pszName : {"insert", "remove", "sort", "concat", "maxn"}) {
+      lua_getfield(L, nTable, pszName);
+      if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        continue;
+      }
+      lua_pushboolean(L, std::strcmp(pszName, "sort") == 0);
+      lua_pushcclosure(L, GuardedTableWalk, 2);
+      lua_setfield(L, nTable, pszName);
+    }
+  }
+  lua_settop(L, top);
+}
+
+void SealScriptMachine(lua_State* L) {
+  if (!L) return;
+  const int top = lua_gettop(L);
+  lua_pushnil(L);
+  lua_setglobal(L, "tolua");
+  GuardBoundClasses(L);
+  lua_settop(L, top);
+  if (lua_cpcall(L, HideClassesFn, nullptr) != 0) {
+    Report(L, "hiding the bound classes", 0);
+    lua_settop(L, top);
+  }
+  if (lua_cpcall(L, RecordFn, nullptr) != 0) {
+    Report(L, "recording the shared tables", 0);
+    lua_settop(L, top);
+  }
+}
+
+void RestoreSharedTables(lua_State* L) {
+  if (!L) return;
+  const int top = lua_gettop(L);
+  if (lua_cpcall(L, RestoreFn, nullptr) != 0) Report(L, "restoring the shared tables", 0);
+  lua_settop(L, top);
+  lua_gc(L, LUA_GCSETPAUSE, 101);
+  lua_gc(L, LUA_GCSETSTEPMUL, 1000);
+  lua_gc(L, LUA_GCRESTART, 0);
+}
+
+int CollectBoundObject(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TUSERDATA || lua_objlen(L, 1) < sizeof(void*)) return 0;
+  if (!lua_getmetatable(L, 1)) return 0;
+  const bool bBound = IsBoundMetatable(L, -1);
+  lua_pop(L, 1);
+  if (!bBound) return 0;
+  void** ppBox = static_cast<void**>(lua_touserdata(L, 1));
+  void* p = *ppBox;
+  if (!p) return 0;
+  // Only a block Lua owns (registered for collection) is freed, and only once.
+  lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+  if (!lua_istable(L, -1)) return 0;
+  lua_pushlightuserdata(L, p);
+  lua_rawget(L, -2);
+  const bool bOwned = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (!bOwned) return 0;
+  lua_pushlightuserdata(L, p);
+  lua_pushnil(L);
+  lua_rawset(L, -3);
+  lua_getfield(L, LUA_REGISTRYINDEX, "tolua_ubox");
+  if (lua_istable(L, -1)) {
+    lua_pushlightuserdata(L, p);
+    lua_rawget(L, -2);
+    const bool bThisBox = lua_rawequal(L, -1, 1) != 0;
+    lua_pop(L, 1);
+    if (bThisBox) {
+      lua_pushlightuserdata(L, p);
+      lua_pushnil(L);
+      lua_rawset(L, -3);
+    }
+  }
+  *ppBox = nullptr;
+  FreeScriptObject(p);
+  return 0;
+}
+
+}  // namespace ORV::Lua

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjMissionItem.h"
+#include "script/GameScript.h"
+#include "script/LuaFunction.h"
+#include "script/LuaSandbox.h"
+#include "script/LuaState.h"
+
+using namespace ORV;
+using namespace ORV::Lua;
+
+namespace {
+
+// The mission package's chunk, as LoadMissionScript finds it.
+std::string g_chunk;
+void* FindChunk(uint32_t uItem, size_t* pnSize) {
+  *pnSize = 0;
+  if (uItem != COrv7GameScript::kMissionChunkItem) return nullptr;
+  *pnSize = g_chunk.size();
+  return g_chunk.data();
+}
+
+// What the next mission checks: the API and the libraries are whole again.
+constexpr const char* kProbe =
+    "assert(tolua == nil and newproxy == nil and gcinfo == nil)\n"
+    "assert(getmetatable(_G) == nil and Leftover == nil)\n"
+    "assert(type(Game.GetPlayer) == 'function' and type(Game.ObjectIF.new) == 'function')\n"
+    "assert(Game.BELONG_ENEMY == 1 and Tutorial.LOCK_MOVE_BACKUP == -2147483648)\n"
+    "local o = Game.ObjectIF() assert(not o:IsAlive()) o = Game.HumanIF:new() o:delete()\n"
+    "local d = Game.LatestDamageInfo() d.x = 2 assert(d.x == 2)\n"
+    "assert(('abc'):find('b') == 2 and ('abc'):len() == 3 and string.rep('a', 3) == 'aaa')\n"
+    "assert(('k=v'):match('(%w+)=(%w+)') == 'k' and select(2, ('a b'):gsub(' ', '')) == 1)\n"
+    "assert(getmetatable('').__index == string)\n"
+    "function OnInit() Probed = true end\n";
+
+class ScriptSandboxTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitGlobalVM(); }
+  void SetUp() override {
+    ASSERT_NE(L(), nullptr);
+    GetGlobalVM().Activate();
+    m_pOldFinder = MissionItemLookup();
+    MissionItemLookup() = &FindChunk;
+    m_pManager = std::make_unique<COrv7ObjManager>();
+    SetCurrentObjManager(m_pManager.get());
+  }
+  void TearDown() override {
+    EndMission();
+    MissionItemLookup() = m_pOldFinder;
+    SetCurrentObjManager(nullptr);
+    COrv7PlayMode::Setup();
+  }
+  static lua_State* L() { return GetGlobalVM().GetLuaState(); }
+
+  void StartMission() {
+    EndMission();
+    m_pScript = std::make_unique<COrv7GameScript>(GetGlobalVM());
+    COrv7GameScript::SetInstance(m_pScript.get());
+  }
+  void EndMission() {
+    if (!m_pScript) return;
+    COrv7GameScript::SetInstance(nullptr);
+    m_pScript.reset();
+  }
+  // Runs the chunk as a mission's; the debugger output it made.
+  std::string RunMission(const std::string& chunk, bool* pbLoaded = nullptr) {
+    StartMission();
+    g_chunk = chunk;
+    testing::internal::CaptureStderr();
+    const bool bLoaded = m_pScript->LoadMissionScript();
+    for (int i = 0; i < 3; ++i) m_pScript->Update(1.0f / 60.0f);
+    m_pScript->CallEventStr("OnUserEvent", "probe");
+    if (pbLoaded) *pbLoaded = bLoaded;
+    EXPECT_EQ(lua_gettop(L()), 0) << chunk;
+    return testing::internal::GetCapturedStderr();
+  }
+  // The next mission runs with the API intact.
+  void ExpectCleanNextMission(const std::string& after) {
+    bool bLoaded = false;
+    const std::string out = RunMission(kProbe, &bLoaded);
+    EXPECT_TRUE(bLoaded) << "after: " << after << "\n" << out;
+    lua_getglobal(L(), "Probed");
+    EXPECT_TRUE(lua_toboolean(L(), -1)) << "after: " << after << "\n" << out;
+    lua_pop(L(), 1);
+  }
+
+  MissionItemFinder m_pOldFinder = nullptr;
+  std::unique_ptr<COrv7ObjManager> m_pManager;
+  std::unique_ptr<COrv7GameScript> m_pScript;
+};
+
+TEST_F(ScriptSandboxTest, HostileMissionChunksEndAsReportedErrorsAndTheNextMissionRuns) {
+  struct Case {
+    const char* pszChunk;
+    const char* pszReport;  // in the debugger output
+  };
+  const Case cases[] = {
+      // The binding runtime's table is gone: no re-typing of bound objects.
+      {"local d = tolua.cast(Game.ObjectIF(), 'LatestDamageInfo') d.x = 1", "attempt to index global 'tolua'"},
+      // Class metatables are protected and the class tables read-only.
+      {"getmetatable(Game.ObjectIF()).__gc(Game.ObjectIF())", "attempt to index a boolean value"},
+      {"Game.ObjectIF['.collector'] = print", "bound classes cannot be changed"},
+      {"rawset(Game.HumanIF, '__gc', function() error('late') end)", "bound classes cannot be changed"},
+      {"setmetatable(Game.ObjectIF, {})", "cannot change a protected metatable"},
+      {"Game.ObjectIF.NewMethod = print", "bound classes cannot be changed"},
+      // What a script sees as a class table is not the objects' metatable: its fields change
+      // nothing for the objects.
+      {"Game.HumanIF.__gc = function() error('finaliser ran') end Game.HumanIF.GetMoveDirection = nil\n"
+       "for i = 1, 100 do local h = Game.HumanIF() end collectgarbage()\n"
+       "assert(type(Game.HumanIF().GetMoveDirection) == 'function') error('objects unchanged')",
+       "objects unchanged"},
+      {"local o = Game.ObjectIF() local p = o.tolua_ubox assert(p == nil) o:delete() o:delete()",
+       "invalid 'self' in function 'delete'"},
+      // The layer's collector frees once and empties the box.
+      {"local o = Game.ObjectIF() Game.ObjectIF.__gc(o) Game.ObjectIF.__gc(o) o.__gc(o) o:IsAlive()",
+       "invalid 'self' in function 'IsAlive'"},
+      {"local d = Game.LatestDamageInfo() Game.ObjectIF.__gc(d) d.x = 1", "invalid 'self' in accessing variable 'x'"},
+      // Field accessors called on another class's object.
+      {"Game.LatestDamageInfo['.set'].z(Game.ObjectIF(), 5)", "invalid 'self' in accessing variable 'z'"},
+      {"return Game.LatestDamageInfo['.get'].z(Game.HumanIF())", "invalid 'self' in accessing variable 'z'"},
+      // No finalisers of the script's own.
+      {"local p = newproxy(true)", "attempt to call global 'newproxy'"},
+      {"setfenv(print, {})", "built-in functions keep their environment"},
+      // Budgets: instructions, also when the script catches its errors.
+      {"while true do end", "mission\"]:1: script budget exceeded"},
+      {"while true do pcall(function() while true do end end) end", "script budget exceeded"},
+      {"local function f() return f() end f()", "script budget exceeded"},
+      // Patterns: length, nesting and backtracking.
+      {"string.find(('a'):rep(1e6), ('a?'):rep(1e6))", "subject longer than"},
+      {"string.find(('a'):rep(2e5), ('a?'):rep(1e5))", "pattern longer than"},
+      {"string.find(('a'):rep(100), ('a?'):rep(100))", "more than 32 captures and repetitions"},
+      {"string.find(('a'):rep(20000), '.-.-.-.-b')", "too many matching steps"},
+      {"for w in ('a'):rep(20000):gmatch('(a*)(a*)(a*)b') do end", "too many matching steps"},
+      {"local s = ('a'):rep(200000) for i = 1, 1e6 do string.find(s, 'b', 1, true) end", "budget exceeded"},
+      // Heap: over the cap the script gets Lua's memory error.
+      {"local s = ('x'):rep(2^31)", "result larger than the script heap"},
+      {"local s = ('x'):rep(1024):rep(16 * 1024) local t = s .. s .. s", "not enough memory"},
+      {"local t = {} for i = 1, 1e8 do t[#t + 1] = ('x'):rep(64):rep(1024) .. i end", "not enough memory"},
+      {"for i = 1, 1e9 do local s = (''):rep(1e15) end", "script budget exceeded"},
+      {"local s = ('x'):rep(1024):rep(8 * 1024) while true do local u = s:upper() end", "not enough memory"},
+      // Library functions that shift or read whole tables and texts in C are charged.
+      {"local t = {} for i = 1, 3e5 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
+       "script budget exceeded"},
+      {"local s = ('-'):rep(1024):rep(1024) while true do loadstring(s) end", "script budget exceeded"},
+      // Erroring metamethods on the globals: the layer's look-ups run protected.
+      {"setmetatable(_G, {__index = function(t, k) error('index ' .. k) end})", "index OnInit"},
+      {"setmetatable(_G, {__index = function(t, k) while true do end end})", "script budget exceeded"},
+      // A coroutine that never yields.
+      {"Game.CreateCoroutine(function() while true do end end)", "script coroutine: "},
+      // An erroring handler.
+      {"function OnInit() error('handler broke') end", "mission script OnInit: [string \"mission\"]:1: handler broke"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = RunMission(c.pszChunk);
+    EXPECT_NE(out.find(c.pszReport), std::string::npos) << c.pszChunk << "\n" << out;
+    EXPECT_NE(out.find("lua: "), std::string::npos) << c.pszChunk << "\n" << out;
+    ExpectCleanNextMission(c.pszChunk);
+  }
+}
+
+TEST_F(ScriptSandboxTest, WhatAMissionChangesInSharedTablesDoesNotReachTheNext) {
+  const char* chunk =
+      "Game.GetPlayer = nil Game.ObjectIF = 5 Tutorial = nil string.len = nil string.find = print\n"
+      "getmetatable('').__index = {} Leftover = 1 math.pi = 3\n"
+      "setmetatable(_G, {__newindex = function() error('no globals') end})\n"
+      "collectgarbage('stop')\n";
+  bool bLoaded = false;
+  RunMission(chunk, &bLoaded);
+  EXPECT_TRUE(bLoaded);
+  ExpectCleanNextMission(chunk);
+  EXPECT_EQ(GetGlobalVM().LoadString("assert(math.pi > 3.14 and Tutorial ~= nil)", nullptr), 0);
+  // A restart of the same mission keeps its globals (the game script stays).
+  const std::string restart = "Restarts = (Restarts or 0) + 1";
+  ASSERT_TRUE(m_pScript->RunMissionChunk(restart.data(), restart.size()));
+  ASSERT_TRUE(m_pScript->RunMissionChunk(restart.data(), restart.size()));
+  EXPECT_EQ(GetGlobalVM().LoadString("assert(Restarts == 2)", nullptr), 0);
+}
+
+TEST_F(ScriptSandboxTest, GlobalsHoldOnlyTheAllowedNamesAndTypes) {
+  StartMission();
+  const std::map<std::string, std::string> allowed = {
+      {"_G", "table"},           {"_VERSION", "string"},      {"assert", "function"},
+      {"collectgarbage", "function"}, {"error", "function"},  {"getfenv", "function"},
+      {"getmetatable", "function"}, {"ipairs", "function"},   {"load", "function"},
+      {"loadstring", "function"}, {"next", "function"},       {"pairs", "function"},
+      {"pcall", "function"},      {"print", "function"},      {"rawequal", "function"},
+      {"rawget", "function"},     {"rawset", "function"},     {"select", "function"},
+      {"setfenv", "function"},    {"setmetatable", "function"}, {"tonumber", "function"},
+      {"tostring", "function"},   {"type", "function"},       {"unpack", "function"},
+      {"xpcall", "function"},     {"coroutine", "table"},     {"string", "table"},
+      {"table", "table"},         {"math", "table"},          {"os", "table"},
+      {"Game", "table"},          {"Tutorial", "table"},      {"Test", "table"},
+      {"Common", "table"},        {"Input", "table"},         {"Sample", "table"},
+      {"ORV", "table"},           {"NS1", "table"},           {"BINDSAMPLE", "number"},
+      {"Radio", "table"},         {"FlightPath", "table"},
+  };
+  std::map<std::string, std::string> found;
+  lua_State* S = L();
+  lua_pushnil(S);
+  while (lua_next(S, LUA_GLOBALSINDEX)) {
+    if (lua_type(S, -2) == LUA_TSTRING) found[lua_tostring(S, -2)] = luaL_typename(S, -1);
+    lua_pop(S, 1);
+  }
+  EXPECT_EQ(found, allowed);
+  // The os table keeps the clock and calendar only.
+  EXPECT_EQ(GetGlobalVM().LoadString("local n = 0 for k in pairs(os) do n = n + 1 end assert(n == 4)", nullptr), 0);
+}
+
+TEST_F(ScriptSandboxTest, CallsFromTheGameIntoLuaRunProtected) {
+  StartMission();
+  CLuaVM& vm = GetGlobalVM();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(vm.LoadString("Handlers = setmetatable({}, {__index = function() error('no such handler') end})\n"
+                          "setmetatable(_G, {__index = function(t, k) error('global ' .. k) end,\n"
+                          "                  __newindex = function(t, k) error('new ' .. k) end})",
+                          nullptr),
+            0);
+  CLuaFunction fn(&vm);
+  EXPECT_EQ(fn.Call("Missing", nullptr, nullptr, 0, true), 3);
+  fn.Select("Nothing");
+  EXPECT_FALSE(fn.GetRef().IsValid());  // the failed look-up gives nil
+  fn.Select("Handlers");
+  EXPECT_TRUE(fn.GetRef().IsValid());
+  EXPECT_EQ(fn.Call("Any", nullptr, nullptr, 0, true), 3);
+  EXPECT_FALSE(fn.HasField(LUA_GLOBALSINDEX, "Nothing"));
+  lua_settop(L(), 0);
+  EXPECT_EQ(vm.LoadString("return 5", "Module"), 1);  // the module check fails: refused
+  EXPECT_FALSE(m_pScript->CallEventStr("OnUserEvent", "x"));
+  EXPECT_EQ(vm.Unload("Module"), 0);
+  vm.CollectGarbage();
+  m_pScript->Terminate(false);
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("global Missing"), std::string::npos) << out;
+  EXPECT_NE(out.find("no such handler"), std::string::npos) << out;
+  EXPECT_NE(out.find("new Module"), std::string::npos) << out;
+  EXPECT_EQ(lua_gettop(L()), 0);
+  lua_pushnil(L());
+  lua_setmetatable(L(), LUA_GLOBALSINDEX);
+}
+
+TEST(ScriptPanic, AnErrorOutsideEveryProtectedCallIsReportedAndThrownNotExited) {
+  CLuaVM vm("panicvm");
+  lua_State* S = vm.GetLuaState();
+  ASSERT_NE(S, nullptr);
+  ASSERT_EQ(vm.LoadString("Trap = setmetatable({}, {__index = function() error('trap') end})", nullptr), 0);
+  testing::internal::CaptureStderr();
+  lua_getglobal(S, "Trap");
+  EXPECT_THROW(lua_getfield(S, -1, "x"), CLuaPanicError);
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("lua: unprotected error: "), std::string::npos) << out;
+  lua_settop(S, 0);
+  // The machine goes on.
+  EXPECT_EQ(vm.LoadString("Trap = nil assert(string.rep('a', 2) == 'aa')", nullptr), 0);
+}
+
+TEST(ScriptBudget, TheHeapCapAndTheBudgetHoldOnlyWhileAScriptRuns) {
+  EXPECT_FALSE(IsScriptRunning());
+  EXPECT_FALSE(ScriptHeapRefuses(0, 0, size_t{1} << 30));
+  {
+    CScriptRun run;
+    EXPECT_TRUE(IsScriptRunning());
+    EXPECT_TRUE(ScriptHeapRefuses(GetScriptLimits().uHeapBytes - 8, 0, 16));
+    EXPECT_FALSE(ScriptHeapRefuses(GetScriptLimits().uHeapBytes - 8, 0, 8));
+    EXPECT_FALSE(ScriptHeapRefuses(GetScriptLimits().uHeapBytes + 64, 64, 32));  // shrinking never fails
+  }
+  EXPECT_FALSE(IsScriptRunning());
+}
+
+}  // namespace
