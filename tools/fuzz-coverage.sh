@@ -62,8 +62,10 @@ cover = {}
 for line in open(report):
     parts = line.split()
     # Filename Regions Missed Cover Functions Missed Executed Lines Missed Cover ...
-    if len(parts) >= 10 and parts[0].startswith(top + "/"):
-        cover[parts[0][len(top) + 1:]] = (int(parts[7]), int(parts[8]))
+    # Paths are relative to the source folder (llvm-cov drops their common prefix) or absolute.
+    if len(parts) >= 10 and parts[1].isdigit():
+        path = parts[0][len(top) + 1:] if parts[0].startswith(top + "/") else parts[0]
+        cover[path] = (int(parts[7]), int(parts[8]))
 files = {}
 for line in open(top + "/fuzz/README.md"):
     cells = [c.strip() for c in line.strip().strip("|").split("|")]
