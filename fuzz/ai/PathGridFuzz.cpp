@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   }
   const int64_t nW = g.GetWidth(), nD = g.GetDepth();
   if (nW < 0 || nD < 0) std::abort();
-  if (g.HasGrid() && COrv7PathfindingGrid::kHeaderSize + nW * nD > static_cast<int64_t>(block.size())) std::abort();
+  if (g.HasGrid() && static_cast<int64_t>(COrv7PathfindingGrid::kHeaderSize) + nW * nD > static_cast<int64_t>(block.size()))
+    std::abort();
   const float fBase = g.GetBaseCost();
   // Every cell of a small grid; a large one is sampled every 1/64 of its size, with its edges.
   const int32_t nStepX = nW > 64 ? static_cast<int32_t>(nW / 64) : 1;
