@@ -1,6 +1,7 @@
 // Camera-pass data of any size and content: a pass table (ORV_FUZZ_PASS_TABLE) loaded with its
-// fix-up, or one pass record bound, fixed up twice; then each record sampled before, along and
-// past its keys in both directions, every sampled value read.
+// fix-up, as the common table and (a copy) as the aircraft table, and copies set as the three
+// cockpit passes; or one pass record bound, fixed up twice; then each record sampled before, along
+// and past its keys in both directions, every sampled value read.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (item != once) std::abort();  // the fix-up is idempotent
   for (int32_t i = 0; i < db->GetPassCount() && i < 256; ++i) u += SampleAll(db->GetCommonPass(i));
   u += static_cast<uint32_t>(db->FindInFirstTable(nSize > 4 ? pData[0] : 0));
+  // The game resource's items: the aircraft table and the cockpit passes, each in its own copy.
+  std::vector<uint8_t> aircraft(pData, pData + nSize);
+  db->LoadAircraftTable(aircraft.empty() ? nullptr : aircraft.data(), nSize);
+  for (int32_t i = 0; i < db->GetAircraftPassCount() && i < 256; ++i) u += SampleAll(db->GetAircraftPassByIndex(i));
+  u += static_cast<uint32_t>(db->FindInSecondTable(nSize > 4 ? pData[1] : 0));
+  std::vector<std::vector<uint8_t>> cockpit(3, std::vector<uint8_t>(pData, pData + nSize));
+  for (int32_t w = 0; w < 3; ++w) db->SetCockpitPass(w, cockpit[w].empty() ? nullptr : cockpit[w].data(), nSize);
+  for (int32_t w = 0; w < 3; ++w) u += SampleAll(db->GetCockpitPass(w));
   ORV::COrv7CameraPassDataBase::Destroy();
 #else
   CameraPassRecord r;

@@ -1,6 +1,8 @@
 // A DFM data package item of any size and content, given to one table loader (ORV_FUZZ_TABLE: 0
 // tuning table, 1 level data, 2 blend level data, 3 ASM table, 4 difficulty table). A refused item
-// leaves the table as it was; a loaded one is read back through the accessors.
+// leaves the table as it was; a loaded one is read back through the accessors, then the run-time
+// picks of the game read it: the mission variant, the difficulty block and entry, the level record
+// and blend record of an owner-less aircraft; each pick must lie inside its table.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,33 @@ std::vector<uint8_t> Snapshot() {
   return v;
 }
 
+template <typename T>
+void Inside(const void* p, const T& whole, size_t n) {
+  const auto* b = reinterpret_cast<const uint8_t*>(&whole);
+  const auto* q = static_cast<const uint8_t*>(p);
+  if (q < b || q + n > b + sizeof(T)) std::abort();
+}
+
+void Picks() {
+  const ORV::SDfmTuningTable& t = ORV::GetDfmTuningTable();
+  if (const float* v = ORV::SelectMissionVariant(t)) Inside(v, t, sizeof(float));
+  const float* pDiff = ORV::GetDifficultyTable();
+  const float* pBlock = ORV::SelectDifficultyBlock(pDiff);
+  if (pBlock < pDiff || pBlock + 10 > pDiff + ORV::kDifficultyTableSize / sizeof(float)) std::abort();
+  const float* pEntry = ORV::SelectDifficultyEntry(pBlock);
+  if (pEntry < pBlock || pEntry >= pBlock + 3) std::abort();
+  float f = *pEntry;
+  for (int i = 0; i < 10; ++i) f += pBlock[i];
+  const ORV::SDfmLevelRecord& level = ORV::GetDfmTuning(nullptr);
+  if (&level != &ORV::GetDfmLevelRecord(0)) std::abort();
+  const ORV::SDfmBlendLevelRecord& blend = ORV::SelectDfmLevelData(nullptr);
+  if (&blend != &ORV::GetBlendLevelRecord0()) std::abort();
+  const float* pAsm = ORV::GetAsmTable();
+  for (size_t i = 0; i < ORV::kAsmTableSize / sizeof(float); ++i) f += pAsm[i];
+  volatile float fSink = f;
+  (void)fSink;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
@@ -67,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     volatile uint32_t sink = sum;
     (void)sink;
     (void)ORV::GetDfmTuning(nullptr).GetInt(104);
+    Picks();
   }
   return 0;
 }

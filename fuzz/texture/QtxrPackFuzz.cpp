@@ -1,9 +1,10 @@
 // Input: a u32 pack size, the pack, then the data block (the rest). The pack is relocated
 // against the block (both copied into one exactly sized buffer, block behind the pack, as
-// package items lie), walked, and created into a group that is then released; every image
-// byte the walker hands out is read.
+// package items lie), checked, walked, and created into a group that is then released; every
+// image byte the walker hands out is read. The check must end as the walk ends.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -46,17 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
   const size_t nData = nRest - nPack;
   QX::Texture::QtxrRelocate(pPack, nPack, pData, nData);
 
+  const int32_t nCheck = QX::Texture::QtxrCheck(pPack, nPack, pData, nData);
   QX::Texture::QtxrWalker w;
   if (w.Begin(pPack, nPack, pData, nData) == 0) {
     QX::Texture::QtxrEntry e;
     uint32_t nSum = 0;
-    while (w.Next(&e) == 1) {
+    int32_t nNext;
+    while ((nNext = w.Next(&e)) == 1) {
       nSum += e.nId + e.nWidth + e.nHeight + e.nFormat;
       if (e.pImage)
         for (uint32_t i = 0; i < e.nImageSize; ++i) nSum += e.pImage[i];
     }
     volatile uint32_t nKeep = nSum;
     (void)nKeep;
+    if (nCheck != nNext) std::abort();  // the check is the same walk
   }
   QX::Texture::TextureImplement& m = QX::Texture::TextureImplement::Get();
   const uint32_t nFlags = nSize & 1;

@@ -1,8 +1,10 @@
 // Arbitrary bytes as a movie of a library instance: load under a name with a stream owner that
 // reads every announced name, create a player with a renderer and pointer input, advance and
-// render it, restart it, run a standalone player of the same bytes, destroy the instance.
+// render it, restart it, run a standalone player of the same bytes, load the same bytes once more
+// by name from the owner's stream (a few bytes a read) and play that, destroy the instance.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "vexil/Memory.h"
@@ -20,9 +22,42 @@ void Touch(const void* p, size_t n) {
   g_nSink = g_nSink + h;
 }
 
+// The movie's bytes, up to 61 at a read.
+class BytesStream : public vexil::MovieStream {
+public:
+  BytesStream(const uint8_t* pData, size_t nSize) : m_pData(pData), m_nSize(nSize) {}
+  size_t Read(void* pBuffer, size_t nCount) override {
+    size_t n = nCount < 61 ? nCount : 61;
+    if (n > m_nSize - m_nPos) n = m_nSize - m_nPos;
+    std::memcpy(pBuffer, m_pData + m_nPos, n);
+    m_nPos += n;
+    return n;
+  }
+  bool HasError() const override { return false; }
+  bool AtEnd() const override { return m_nPos == m_nSize; }
+
+private:
+  const uint8_t* m_pData;
+  size_t m_nSize;
+  size_t m_nPos = 0;
+};
+
 class Owner : public vexil::MovieStreamOwner {
 public:
-  void ReleaseStream(vexil::MovieStream*) override {}
+  // The stream of the name "stream"; none for the names a movie announces.
+  vexil::MovieStream* OpenStream(const char* pName) override {
+    if (std::strcmp(pName, "stream") != 0 || m_pStream != nullptr) return nullptr;
+    m_pStream = new BytesStream(m_pData, m_nSize);
+    return m_pStream;
+  }
+  void ReleaseStream(vexil::MovieStream* p) override {
+    if (p != m_pStream) std::abort();
+    delete m_pStream;
+    m_pStream = nullptr;
+  }
+  const uint8_t* m_pData = nullptr;
+  size_t m_nSize = 0;
+  BytesStream* m_pStream = nullptr;
   void OnImagePrepared(vexil::Movie*, uint32_t n, const char* p) override { Name(n, p); }
   void OnImageFreed(vexil::Movie*, uint32_t n, const char* p) override { Name(n, p); }
   void OnSoundPrepared(vexil::Movie*, uint32_t n, const char* p) override { Name(n, p); }
@@ -105,6 +140,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     p->Advance();
     p->Render();
     s->DestroyStandalonePlayer(p);
+  }
+  owner.m_pData = pData;
+  owner.m_nSize = nSize;
+  if (vexil::Movie* m = s->LoadMovieFromStream("stream", 0)) {
+    if (s->LoadMovieFromStream("stream", 0) != m) std::abort();  // found by name the second time
+    bool bReady = false;
+    for (size_t i = 0; i < nSize / 61 + 8 && !bReady; ++i) bReady = s->PollLoads();
+    if (bReady) {
+      Titles(m);
+      vexil::Player* p = s->CreatePlayer(m, 0);
+      for (int i = 0; p && i < 3; ++i) {
+        s->AdvanceAll();
+        s->RenderAll();
+      }
+      s->DestroyPlayer(p);
+    }
+    s->UnloadMovie("stream");
   }
   vexil::DestroySystem(s);
   return 0;

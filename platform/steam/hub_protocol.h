@@ -12,6 +12,9 @@ enum : uint8_t {
   kLobbyReply = 5,   // sequence (4), then the call's answer (hub to the calling process)
   kLobbyNotice = 6,  // to (8), lobby (8), changed user (8), change (4): a member entered or went
 };
-constexpr uint32_t kMaxFrame = 1024u * 1024u + 64u;
+// The longest message a user sends (bytes after the message header); a frame is never longer
+// than kMaxFrame.
+constexpr uint32_t kMaxMessage = 1024u * 1024u;
+constexpr uint32_t kMaxFrame = kMaxMessage + 64u;
 constexpr uint32_t kMessageHeader = 1 + 8 + 8 + 4 + 1;
 }  // namespace steamhub

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint32_t kMaxMessage = 1024u * 1024u;
+constexpr uint32_t kMaxMessage = steamhub::kMaxMessage;
 
 struct Message {
   uint64_t uSender;
@@ -164,7 +164,8 @@ void HubReaderLoop(int fd) {
       continue;
     }
     std::lock_guard<std::mutex> lock(g_lock);
-    if (body[0] == steamhub::kMessage && n >= steamhub::kMessageHeader) {
+    if (body[0] == steamhub::kMessage && n >= steamhub::kMessageHeader &&
+        n - steamhub::kMessageHeader <= kMaxMessage) {
       const uint64_t uTo = Get64(&body[1]), uFrom = Get64(&body[9]);
       const int nChannel = int(uint32_t(body[17]) | uint32_t(body[18]) << 8 | uint32_t(body[19]) << 16 |
                                uint32_t(body[20]) << 24);
@@ -428,5 +429,7 @@ void P2PUserLost(uint64_t uUser) {
   std::lock_guard<std::mutex> lock(g_lock);
   MarkLostLocked(uUser);
 }
+
+void ReadHubFrames(int fd) { HubReaderLoop(fd); }
 
 }  // namespace steamsim

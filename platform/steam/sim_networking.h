@@ -14,4 +14,7 @@ std::vector<uint64_t> P2PSessionRequests();
 uint32_t P2PWaiting(uint64_t uUser, int nChannel);
 // Reports the user as gone to every session with it (what the hub does for a dead process).
 void P2PUserLost(uint64_t uUser);
+// What the hub reader thread runs: acts on the hub's frames read from fd until it closes or
+// sends something that is not a frame.
+void ReadHubFrames(int fd);
 }  // namespace steamsim

@@ -254,6 +254,11 @@ Movie* System::LoadMovieFromStream(const char* pName, uint32_t nUserValue) {
   if (!m_pStreamOwner) return nullptr;
   MovieStream* pStream = m_pStreamOwner->OpenStream(pName);
   if (!pStream) return nullptr;
+  // A stream already at its end gets no loader, so nothing else would hand it back.
+  if (pStream->AtEnd()) {
+    m_pStreamOwner->ReleaseStream(pStream);
+    return nullptr;
+  }
   MovieData* pData = BeginStreamLoad(pStream, m_pMemory, m_pStreamOwner);
   if (!pData) return nullptr;
   Movie* pMovie = MakeMovieRecord(this, pData, pName, nUserValue);

@@ -256,6 +256,17 @@ public:
   std::vector<std::string> notices;
 };
 
+TEST_F(VexilPlayer, AStreamAlreadyAtItsEndIsHandedBack) {
+  Owner owner;
+  StreamOf empty({});
+  owner.pStream = &empty;
+  sys->m_pStreamOwner = &owner;
+  EXPECT_EQ(sys->LoadMovieFromStream("e", 0), nullptr);
+  EXPECT_EQ(owner.notices, (std::vector<std::string>{"open e", "release"}));
+  EXPECT_EQ(sys->FindMovie("e"), nullptr);
+  sys->m_pStreamOwner = nullptr;
+}
+
 TEST_F(VexilPlayer, StreamLoadsArePreparedWhenPolled) {
   Owner owner;
   StreamOf stream(image);

@@ -1,0 +1,115 @@
+#include "Hub.h"
+
+#include "steam/hub_protocol.h"
+
+namespace p2phub {
+namespace {
+
+uint64_t Get64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+void Put32(std::vector<uint8_t>& v, uint32_t n) {
+  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(n >> (8 * i)));
+}
+
+Client* FindUser(Hub& hub, uint64_t user) {
+  for (Client& c : hub.clients)
+    if (c.user == user) return &c;
+  return nullptr;
+}
+
+void Queue(Client& c, const uint8_t* pFrame, size_t n) { c.out.insert(c.out.end(), pFrame, pFrame + n); }
+
+void SendNotices(Hub& hub, const std::vector<steamlobby::Notice>& notices) {
+  for (const auto& n : notices) {
+    Client* pTo = FindUser(hub, n.uTo);
+    if (pTo == nullptr) continue;
+    steamlobby::Writer w;
+    w.U(1 + 8 + 8 + 8 + 4, 4);
+    w.U(steamhub::kLobbyNotice, 1);
+    w.U(n.uTo, 8);
+    w.U(n.uLobby, 8);
+    w.U(n.uChanged, 8);
+    w.U(n.nChange, 4);
+    Queue(*pTo, w.v.data(), w.v.size());
+  }
+}
+
+}  // namespace
+
+// A lobby call acts for the caller's own user only; a malformed call is answered with nothing.
+void LobbyCall(Hub& hub, Client& c, const uint8_t* p, uint32_t n) {
+  if (n < 4 + 8) return;
+  const uint32_t nSeq = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  steamlobby::Writer reply;
+  reply.U(0, 4);
+  reply.U(steamhub::kLobbyReply, 1);
+  reply.U(nSeq, 4);
+  std::vector<steamlobby::Notice> notices;
+  if (Get64(p + 4) == c.user) steamlobby::Apply(hub.lobbies, p + 4, n - 4, &reply, &notices);
+  const uint32_t nBody = uint32_t(reply.v.size() - 4);
+  for (int i = 0; i < 4; ++i) reply.v[size_t(i)] = uint8_t(nBody >> (8 * i));
+  Queue(c, reply.v.data(), reply.v.size());
+  SendNotices(hub, notices);
+}
+
+void Handle(Hub& hub, Client& c, const uint8_t* pFrame, uint32_t nBody) {
+  const uint8_t* p = pFrame + 4;
+  if (nBody < 1) return;
+  if (p[0] == steamhub::kHello && nBody == 9) {
+    c.user = Get64(p + 1);
+    auto it = hub.held.find(c.user);
+    if (it != hub.held.end()) {
+      for (auto& f : it->second) {
+        hub.nHeldBytes -= f.size();
+        Queue(c, f.data(), f.size());
+      }
+      hub.held.erase(it);
+    }
+  } else if (p[0] == steamhub::kLobbyCall && c.user != 0) {
+    LobbyCall(hub, c, p + 1, nBody - 1);
+  } else if (p[0] == steamhub::kMessage && nBody >= steamhub::kMessageHeader &&
+             nBody - steamhub::kMessageHeader <= steamhub::kMaxMessage && c.user != 0) {
+    const uint64_t to = Get64(p + 1);
+    if (Client* pTo = FindUser(hub, to)) {
+      if (pTo->out.size() + nBody + 4 <= kMaxQueuedBytes) Queue(*pTo, pFrame, nBody + 4);
+    } else if (hub.nHeldBytes + nBody + 4 <= kMaxHeldBytes) {
+      hub.held[to].emplace_back(pFrame, pFrame + nBody + 4);
+      hub.nHeldBytes += nBody + 4;
+    }
+  }
+}
+
+bool Drain(Hub& hub, Client& c) {
+  size_t at = 0;
+  while (c.in.size() - at >= 4) {
+    const uint32_t n = uint32_t(c.in[at]) | uint32_t(c.in[at + 1]) << 8 | uint32_t(c.in[at + 2]) << 16 |
+                       uint32_t(c.in[at + 3]) << 24;
+    if (n == 0 || n > steamhub::kMaxFrame) return false;
+    if (c.in.size() - at - 4 < n) break;
+    // Copy out: Handle may append to this client's own output, never to its input.
+    std::vector<uint8_t> frame(c.in.begin() + long(at), c.in.begin() + long(at + 4 + n));
+    Handle(hub, c, frame.data(), n);
+    at += 4 + n;
+  }
+  c.in.erase(c.in.begin(), c.in.begin() + long(at));
+  return true;
+}
+
+void Lost(Hub& hub, uint64_t user) {
+  if (user == 0) return;
+  std::vector<steamlobby::Notice> notices;
+  hub.lobbies.Drop(user, &notices);
+  SendNotices(hub, notices);
+  std::vector<uint8_t> f;
+  Put32(f, 9);
+  f.push_back(steamhub::kLost);
+  for (int i = 0; i < 8; ++i) f.push_back(uint8_t(user >> (8 * i)));
+  for (Client& c : hub.clients)
+    if (c.user != user) Queue(c, f.data(), f.size());
+}
+
+}  // namespace p2phub

@@ -1,0 +1,45 @@
+// The loopback hub's frame handling, apart from its sockets: each client's received bytes are cut
+// into frames and acted on; what the hub sends back waits in each client's output.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "steam/lobby_table.h"
+
+namespace p2phub {
+
+// Frames held for users not connected yet, in all.
+constexpr size_t kMaxHeldBytes = 64u * 1024u * 1024u;
+// Bytes waiting to be sent to one client; messages to a client that has this much waiting are
+// dropped (a client that stops reading cannot grow the hub without bound).
+constexpr size_t kMaxQueuedBytes = 64u * 1024u * 1024u;
+
+struct Client {
+  int fd = -1;
+  uint64_t user = 0;
+  std::vector<uint8_t> in;
+  std::vector<uint8_t> out;
+};
+
+struct Hub {
+  std::vector<Client> clients;
+  std::map<uint64_t, std::deque<std::vector<uint8_t>>> held;  // frames for users not connected yet
+  size_t nHeldBytes = 0;
+  steamlobby::Table lobbies;
+};
+
+// Acts on every whole frame in the client's input and keeps the rest; false when the client sent
+// something that is not a frame.
+bool Drain(Hub& hub, Client& c);
+// One whole frame (length word included) from a client; nBody is the length word.
+void Handle(Hub& hub, Client& c, const uint8_t* pFrame, uint32_t nBody);
+// A lobby call (after its type byte) from a client.
+void LobbyCall(Hub& hub, Client& c, const uint8_t* p, uint32_t n);
+// The user's process went away (its client already removed): it leaves its lobbies and the
+// other clients are told.
+void Lost(Hub& hub, uint64_t user);
+
+}  // namespace p2phub
