@@ -26,7 +26,16 @@
 #include "game/resource/GameResourceReleaser.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "app/ModeInit.h"
+#include "file/dpl/AssignTable.h"
 #include "game/arms/ArmsManager.h"
+#include "game/camera/CameraGame.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraImpl.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraParameter.h"
+#include "game/camera/CameraPassDataBase.h"
+#include "game/camera/CameraPassRecord.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
 #include "game/mission/MissionEvents.h"
@@ -39,6 +48,7 @@
 #include "game/unit/UnitManager.h"
 #include "render/RenderPass.h"
 #include "save/CurrentSetup.h"
+#include "save/SettingParamList.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "physics/collision/CollisionHeightField.h"
@@ -268,6 +278,87 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
     Frame(m);
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(1));
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(5));
+}
+
+// The cameras' start-up data as the Init worker builds it from the demo packages: the camera
+// parameter record (common item 5), the common pass table (camera-pass package item 0) and
+// assign file 1 (common item 0). The camera manager then plays the mission's game camera.
+TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane) {
+  ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
+  const ORV::ResourceKey uCommon = pInfo->RequestDpl(kDplCommonData);
+  const ORV::ResourceKey uPasses = pInfo->RequestDpl(kDplCameraPass);
+  pInfo->BeginLoad();
+  int32_t rc = 0;
+  for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
+  ASSERT_EQ(rc, 1);
+  CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uCommon, false))->GetPackage();
+  CDplPackage* pPassPackage = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uPasses, false))->GetPackage();
+  ASSERT_NE(pCommon, nullptr);
+  ASSERT_NE(pPassPackage, nullptr);
+  COrv7CameraParameter::Create()->Load(pCommon->GetItemData(5), pCommon->GetItemSize(5));
+  ORV::COrv7CameraPassDataBase* pPasses = ORV::COrv7CameraPassDataBase::Create();
+  pPasses->LoadCommonPasses(pPassPackage);
+  ASSERT_EQ(pPasses->GetPassCount(), 4);
+  ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
+  ASSERT_TRUE(pAssign->SetFile(1, pCommon->GetItemData(0), pCommon->GetItemSize(0)));
+  // Pass 0, the standard chase, is the table's fourth record.
+  const CameraPassRecord* pChase = pPasses->GetPass(0);
+  ASSERT_NE(pChase, nullptr);
+  EXPECT_EQ(pChase, pPasses->GetCommonPass(3));
+  EXPECT_EQ(pChase->GetKey(), 0x0DE0C010u);
+
+  DemoAircraft aircraft;
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingCampaignGame");
+  ASSERT_EQ(RunTo(m, "CampaignGame", 3000), (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
+  COrv7ModeGame* game = m.As<COrv7ModeGame>();
+  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  ASSERT_NE(game->m_pFramework, nullptr);
+  ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  ORV::COrv7CameraGameDirector* pDirector = ORV::COrv7CameraGameDirector::GetInstance();
+  ASSERT_NE(pDirector, nullptr);
+  // The standard camera type: the chase pass.
+  ASSERT_EQ(GetCurrentSettingParamList().GetValue(110), 0);
+  const float fStartZ = pPlane->GetPosition().z;
+  for (int32_t n = 0; n < 8; ++n) {
+    Sleep();
+    ORV::CGlobalTimer::GetInstance().Tick();
+    Frame(m);
+    const COrv7CameraGame* pCamera = pDirector->GetCurrentCamera();
+    ASSERT_NE(pCamera, nullptr);
+    EXPECT_EQ(pCamera->GetCameraNumber(), 0);
+    EXPECT_EQ(pCamera->GetPassNumber(0), 0);
+    ASSERT_NE(pCamera->GetView(), nullptr);
+    EXPECT_EQ(pCamera->GetView()->GetPassData(0), pChase);
+    // The view of this frame sits 25 m behind and 5 m above the plane and looks along its nose.
+    const CameraView& view = COrv7CameraManager::GetInstance()->GetView();
+    const zylib::Vector4 eye = view.GetWorldPosition();
+    const zylib::Vector4 forward = view.GetForward();
+    const zylib::Vector4 p = pPlane->GetPosition();
+    EXPECT_NEAR(eye.x, p.x, 1e-3f) << n;
+    EXPECT_NEAR(eye.y, p.y + 5.0f, 1e-3f) << n;
+    EXPECT_NEAR(eye.z, p.z - 25.0f, 1e-3f) << n;
+    // The camera looks down its negative Z axis: along the plane's nose, so the view matrix
+    // puts the plane 25 m ahead and 5 m below.
+    EXPECT_NEAR(forward.z, -1.0f, 1e-4f) << n;
+    const zylib::Matrix44 mtxView = view.GetViewMatrix();
+    float afSeen[3];
+    for (int c = 0; c < 3; ++c)
+      afSeen[c] = p.x * mtxView.At(0, c) + p.y * mtxView.At(1, c) + p.z * mtxView.At(2, c) + mtxView.At(3, c);
+    EXPECT_NEAR(afSeen[0], 0.0f, 1e-2f) << n;
+    EXPECT_NEAR(afSeen[1], -5.0f, 1e-2f) << n;
+    EXPECT_NEAR(afSeen[2], -25.0f, 1e-2f) << n;
+  }
+  EXPECT_GT(pPlane->GetPosition().z, fStartZ);
+
+  COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
+  EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
+  ORV::COrv7GlobalAssignTable::Destroy();
+  ORV::COrv7CameraPassDataBase::Destroy();
+  COrv7CameraParameter::Destroy();
 }
 
 }  // namespace
