@@ -14,6 +14,7 @@
 #include "game/camera/CameraFocusPasses.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImpl.h"
+#include "game/camera/CameraInput.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
@@ -58,6 +59,8 @@ int32_t CameraDirectorWorld::GetAircraftCategory() {
   const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
   return pInfo ? pInfo->GetParam(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()), 0) : 0;
 }
+
+const GameInputRecord* CameraDirectorWorld::GetInput() { return ReadCameraGameInput(); }
 
 bool CameraDirectorWorld::IsPilotMission() { return COrv7PlayMode::IsPilotMission(); }
 int32_t CameraDirectorWorld::GetGameModeType() { return COrv7PlayMode::IsReplay() ? 3 : 0; }
