@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -36,6 +39,7 @@
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
+#include "game/camera/CameraTransition.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
 #include "game/mission/MissionEvents.h"
@@ -298,7 +302,7 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   COrv7CameraParameter::Create()->Load(pCommon->GetItemData(5), pCommon->GetItemSize(5));
   ORV::COrv7CameraPassDataBase* pPasses = ORV::COrv7CameraPassDataBase::Create();
   pPasses->LoadCommonPasses(pPassPackage);
-  ASSERT_EQ(pPasses->GetPassCount(), 4);
+  ASSERT_EQ(pPasses->GetPassCount(), 6);
   ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
   ASSERT_TRUE(pAssign->SetFile(1, pCommon->GetItemData(0), pCommon->GetItemSize(0)));
   // Pass 0, the standard chase, is the table's fourth record.
@@ -353,6 +357,61 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     EXPECT_NEAR(afSeen[2], -25.0f, 1e-2f) << n;
   }
   EXPECT_GT(pPlane->GetPosition().z, fStartZ);
+
+  // From a view 100 m off to the side to the chase view: the view change (transition 12, the
+  // demo's fall-back pass 14 around the plane) and the eased move through the via pose (17,
+  // pass 52 on the plane) start at the old view, end on the new one and stay inside the box of
+  // the two views and the passes' poses around the plane, at 60 frames a second.
+  ASSERT_NE(pPasses->GetPass(14), nullptr);
+  ASSERT_NE(pPasses->GetPass(52), nullptr);
+  const CameraView to = COrv7CameraManager::GetInstance()->GetView();
+  CameraView from = to;
+  from.m_locator.m_vPosition.x += 100.0f;
+  const zylib::Vector4 plane = pPlane->GetPosition();
+  struct Case {
+    int32_t nTransition;
+    float fLength;                   // seconds
+    std::vector<zylib::Vector4> via;  // the passes' poses around the plane
+  };
+  const Case cases[] = {{12, 1.0f, {{0.0f, 5.0f, -25.0f, 0.0f}, {0.0f, 1.0f, 2.0f, 0.0f}}},
+                        {17, 1.0f, {{0.0f, 10.0f, -40.0f, 0.0f}}}};
+  for (const Case& c : cases) {
+    std::unique_ptr<COrv7CameraTransition> pTransition(CreateCameraTransition(c.nTransition));
+    ASSERT_NE(pTransition, nullptr);
+    zylib::Vector4 lo = from.GetWorldPosition(), hi = lo;
+    auto grow = [&](const zylib::Vector4& v) {
+      lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z), 0.0f};
+      hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z), 0.0f};
+    };
+    grow(to.GetWorldPosition());
+    for (const zylib::Vector4& v : c.via) grow({plane.x + v.x, plane.y + v.y, plane.z + v.z, 0.0f});
+    CameraView out = to;
+    bool bDone = false;
+    int32_t nFrames = 0;
+    zylib::Vector4 first{};
+    const zylib::Vector4 turn{plane.x + c.via.back().x, plane.y + c.via.back().y, plane.z + c.via.back().z, 0.0f};
+    float fNearest = 1e9f;
+    for (; nFrames < 600 && !bDone; ++nFrames) {
+      bDone = pTransition->Step(1.0f / 60.0f, from, to, &out);
+      const zylib::Vector4 eye = out.GetWorldPosition();
+      if (nFrames == 0) first = eye;
+      fNearest = std::min(fNearest, std::hypot(eye.x - turn.x, eye.y - turn.y, eye.z - turn.z));
+      EXPECT_TRUE(eye.x >= lo.x - 0.01f && eye.x <= hi.x + 0.01f && eye.y >= lo.y - 0.01f &&
+                  eye.y <= hi.y + 0.01f && eye.z >= lo.z - 0.01f && eye.z <= hi.z + 0.01f)
+          << c.nTransition << " frame " << nFrames << ": " << eye.x << " " << eye.y << " " << eye.z;
+    }
+    EXPECT_TRUE(bDone) << c.nTransition;
+    EXPECT_LT(fNearest, 1.5f) << c.nTransition << ": the path turns at the pass's last pose on the plane";
+    EXPECT_NEAR(nFrames / 60.0f, c.fLength, 2.0f / 60.0f) << c.nTransition;
+    // The first frame is within one frame's move of the old view.
+    const zylib::Vector4 start = from.GetWorldPosition();
+    EXPECT_LT(std::fabs(first.x - start.x) + std::fabs(first.y - start.y) + std::fabs(first.z - start.z), 8.0f)
+        << c.nTransition;
+    const zylib::Vector4 end = out.GetWorldPosition(), want = to.GetWorldPosition();
+    EXPECT_NEAR(end.x, want.x, 1e-2f) << c.nTransition;
+    EXPECT_NEAR(end.y, want.y, 1e-2f) << c.nTransition;
+    EXPECT_NEAR(end.z, want.z, 1e-2f) << c.nTransition;
+  }
 
   COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
   EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
