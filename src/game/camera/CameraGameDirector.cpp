@@ -1,6 +1,7 @@
 #include "game/camera/CameraGameDirector.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/Clock.h"
@@ -34,6 +35,7 @@
 #include "render/ViewEffectObject.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
+#include "win32/misc.h"
 
 namespace ORV {
 
@@ -423,6 +425,11 @@ void COrv7CameraGameDirector::SwitchCamera(int32_t nCamera, int32_t nTransitionK
   delete m_pCamera;
   m_pCamera = pNew;
   m_pCurrentCamera = pNew;
+  if (nCamera != nCurrent) {
+    char szLine[48];
+    std::snprintf(szLine, sizeof(szLine), "camera: view %d\n", nCamera);
+    OutputDebugStringA(szLine);
+  }
   if (InRange(nCamera, 9, 11)) CreateAuxiliaryCamera();
   delete m_pCloneCamera;
   m_pCloneCamera = m_pCamera->Clone();

@@ -40,6 +40,7 @@
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraTransition.h"
+#include "game/input/Orv7Input.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
 #include "game/mission/MissionEvents.h"
@@ -411,6 +412,29 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     EXPECT_NEAR(end.x, want.x, 1e-2f) << c.nTransition;
     EXPECT_NEAR(end.y, want.y, 1e-2f) << c.nTransition;
     EXPECT_NEAR(end.z, want.z, 1e-2f) << c.nTransition;
+  }
+
+  // The view-change button in the flight action map's pressed word: the director goes from the
+  // chase to the cockpit view, the HUD view and back (the cockpit views play the aircraft
+  // package's cockpit pass), the first change through the view-change transition.
+  ASSERT_NE(pPasses->GetCockpitPass(0), nullptr);
+  zylib::CZyUserInput& input = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight];
+  for (int32_t nWant : {1, 2, 0}) {
+    input.m_uPressed = 0x4000u;
+    Sleep();
+    ORV::CGlobalTimer::GetInstance().Tick();
+    Frame(m);
+    input.m_uPressed = 0;
+    EXPECT_EQ(pDirector->GetCurrentCamera()->GetCameraNumber(), nWant);
+    if (nWant == 1) {
+      ASSERT_NE(pDirector->GetTransition(), nullptr);
+      EXPECT_STREQ(pDirector->GetTransition()->m_szName, "ChangeView");
+    }
+    // The next press waits for the next frame.
+    Sleep();
+    ORV::CGlobalTimer::GetInstance().Tick();
+    Frame(m);
+    EXPECT_EQ(pDirector->GetCurrentCamera()->GetCameraNumber(), nWant);
   }
 
   COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
