@@ -50,7 +50,7 @@ in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'enter
   "Init worker: loading the common packages" "Init worker: map environment set created" \
   "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 102 loaded" "process exit 0"
 in_order "the Init worker builds the camera passes" "$work/title.log" "Init worker: loading the common packages" \
-  "Init worker: 3 camera passes" "Init worker: done, 6 of 6 packages loaded"
+  "Init worker: 6 camera passes" "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker attaches the aircraft table" "$work/title.log" "Init worker: loading the common packages" \
   "Init worker: aircraft table: 1 records" "Init worker: done, 6 of 6 packages loaded"
 

@@ -15,6 +15,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/CameraPassDataBase.h"
 #include "game/flight/DFM.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/object/ObjFactory.h"
@@ -246,6 +247,9 @@ void COrv7GameFramework::Build() {
   Mark("Replay");
 
   COrv7CameraManager::Create();
+  // The player aircraft's cockpit passes, aircraft pass table and look block.
+  if (ORV::COrv7CameraPassDataBase* pPasses = ORV::COrv7CameraPassDataBase::GetInstance())
+    pPasses->LoadGameResourcePasses();
   Mark("Camera");
 
   COrv7CutsceneResourceManager::GetInstance().m_nState = 0;

@@ -251,6 +251,7 @@ void* g_pSkinTopology = nullptr;
 }  // namespace
 
 void QxModelSetSkinTopology(void* pBlock) { g_pSkinTopology = pBlock; }
+void QxModelSetNormalTopology(void* pBlock) { QxModelSetSkinTopology(pBlock); }
 void* QxModelGetSkinTopology() { return g_pSkinTopology; }
 
 void QxModelSetTopologyMesh(uint32_t nGroup) {

@@ -57,6 +57,9 @@ NormalTopology* FindNormalTopology(void* pBlock, uint32_t nGroup, uint32_t nSubm
 // The current skin topology (set by the actor around its models' draws) and the draw walks'
 // group and submesh numbers stored in it.
 void QxModelSetSkinTopology(void* pBlock);
+// The actor's form: makes its relocated topology block current before its models are drawn
+// (null clears it).
+void QxModelSetNormalTopology(void* pBlock);
 void* QxModelGetSkinTopology();
 void QxModelSetTopologyMesh(uint32_t nGroup);
 void QxModelSetTopologySubmesh(uint32_t nSubmesh);

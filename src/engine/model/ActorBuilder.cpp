@@ -1,11 +1,13 @@
 #include "engine/model/ActorBuilder.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/math/Matrix.h"
 #include "engine/frontend/QxModel.h"
+#include "engine/frontend/SkinTopology.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
@@ -264,7 +266,8 @@ void COrv7ActorBuilder::LoadPiece(COrv7Actor* a, uint8_t nKind, int32_t nSlot, v
       if (pMesh && pData && nSize >= 16) pMesh->m_visibility = {static_cast<const uint8_t*>(pData), nSize};
       break;
     case 15:
-      if (pMesh) pMesh->m_pSkinTopology = pData;
+      // Kept only when the render core accepts its relocation.
+      if (pMesh && pData && QX::Draw::Geometry::RelocateSkinTopology(pData, nSize)) pMesh->m_pSkinTopology = pData;
       break;
     default:
       break;

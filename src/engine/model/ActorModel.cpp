@@ -1,5 +1,6 @@
 #include "engine/model/ActorModel.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/frontend/ModelBinding.h"
 #include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"
+#include "engine/frontend/SkinTopology.h"
 #include "engine/model/ActorModelIds.h"
 #include "engine/model/ActorSkeleton.h"
 #include "engine/model/ModelImage.h"
@@ -733,6 +735,8 @@ void COrv7ActorModel::DrawModel(const zylib::Matrix44* pWorld, bool bMaterialSet
   m.ApplyStatesToModel(m.m_pStates);
   QxModelSetFlagMaskTable(reinterpret_cast<const uint32_t*>(m.m_pGroupFlags));
   if (bMaterialSet && m.m_pMaterialSet) QxModelSetCurrent(m.m_pMaterialSet);
+  // The skin topology makes the skinning rebuild the normals from the posed triangles.
+  QxModelSetNormalTopology(m.m_pSkinTopology);
   const COrv7ActorSkeleton* k = m_pState ? m_pState->m_pSkeleton : nullptr;
   if (!k) {
     QxMatrixPush();
@@ -750,6 +754,7 @@ void COrv7ActorModel::DrawModel(const zylib::Matrix44* pWorld, bool bMaterialSet
     if (m.HasSkinSource() && uKey != 0) QxModelDrawSorted(uId, pPalette, &uKey);
     else QxModelDraw(uId, pPalette);
   }
+  QxModelSetNormalTopology(nullptr);
   if (bMaterialSet && m.m_pMaterialSet) QxModelSetCurrent(nullptr);
 }
 
@@ -774,8 +779,10 @@ void COrv7ActorModel::DrawShadow() {
   m.ApplyStatesToModel(nullptr);
   QxModelSetFlagMaskTable(nullptr);
   if (m.m_pMaterialSet) QxModelSetCurrent(m.m_pMaterialSet);
+  QxModelSetNormalTopology(m.m_pSkinTopology);
   uint64_t uKey = 0;
   QxModelDrawReturnKey(static_cast<uint32_t>(m.m_nModelId), SkinningPalette(k, m.m_pModel), &uKey);
+  QxModelSetNormalTopology(nullptr);
   m.m_auSortKey[0] = static_cast<uint32_t>(uKey);
   m.m_auSortKey[1] = static_cast<uint32_t>(uKey >> 32);
   if (m.m_pMaterialSet) QxModelSetCurrent(nullptr);

@@ -283,4 +283,13 @@ const COrv7AssignFile& COrv7GlobalAssignTable::GetFile(int32_t k) const {
   return (k >= 0 && k < kFileCount) ? m_aFile[k] : s_detached;
 }
 
+int32_t COrv7GlobalAssignTable::FindCameraPass(int32_t nPass) const {
+  return m_aFile[1].GetResolvedInSection7(nPass);
+}
+
+int32_t COrv7GlobalAssignTable::FindAircraftCameraPass(int32_t nAircraft, int32_t nSlot) const {
+  if (nAircraft < 0 || nAircraft > 255) return -1;
+  return m_aFile[2].GetGridResolved(nAircraft, nSlot);
+}
+
 }  // namespace ORV

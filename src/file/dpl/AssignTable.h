@@ -124,6 +124,12 @@ public:
   // File k; an out-of-range k gives a detached file.
   const COrv7AssignFile& GetFile(int32_t k) const;
 
+  // The camera passes: the common-table index of a camera-pass number (file 1, section 7) and
+  // the aircraft-table index of an aircraft's pass for a slot (file 2, the aircraft's group of
+  // eight); -1 when none.
+  int32_t FindCameraPass(int32_t nPass) const;
+  int32_t FindAircraftCameraPass(int32_t nAircraft, int32_t nSlot) const;
+
 private:
   COrv7AssignFile m_aFile[kFileCount];
 };

@@ -1,6 +1,7 @@
 #include "game/camera/CameraGameDirector.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/Clock.h"
@@ -14,6 +15,7 @@
 #include "game/camera/CameraFocusPasses.h"
 #include "game/camera/CameraGame.h"
 #include "game/camera/CameraImpl.h"
+#include "game/camera/CameraInput.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
@@ -33,6 +35,7 @@
 #include "render/ViewEffectObject.h"
 #include "save/Property.h"
 #include "save/SettingParamList.h"
+#include "win32/misc.h"
 
 namespace ORV {
 
@@ -58,6 +61,8 @@ int32_t CameraDirectorWorld::GetAircraftCategory() {
   const COrv7AircraftInformation* pInfo = COrv7AircraftInformation::GetInstance();
   return pInfo ? pInfo->GetParam(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()), 0) : 0;
 }
+
+const GameInputRecord* CameraDirectorWorld::GetInput() { return ReadCameraGameInput(); }
 
 bool CameraDirectorWorld::IsPilotMission() { return COrv7PlayMode::IsPilotMission(); }
 int32_t CameraDirectorWorld::GetGameModeType() { return COrv7PlayMode::IsReplay() ? 3 : 0; }
@@ -420,6 +425,11 @@ void COrv7CameraGameDirector::SwitchCamera(int32_t nCamera, int32_t nTransitionK
   delete m_pCamera;
   m_pCamera = pNew;
   m_pCurrentCamera = pNew;
+  if (nCamera != nCurrent) {
+    char szLine[48];
+    std::snprintf(szLine, sizeof(szLine), "camera: view %d\n", nCamera);
+    OutputDebugStringA(szLine);
+  }
   if (InRange(nCamera, 9, 11)) CreateAuxiliaryCamera();
   delete m_pCloneCamera;
   m_pCloneCamera = m_pCamera->Clone();

@@ -137,7 +137,8 @@ public:
   virtual void TellViewMode(int32_t nMode);
   // Gunner missions: the mission's play type (5 gunship).
   virtual int32_t GetGunnerPlayType() { return 0; }
-  virtual const GameInputRecord* GetInput() { return nullptr; }
+  // The frame's game input (the flight action map's words and look stick).
+  virtual const GameInputRecord* GetInput();
   // Setting keys 900 (view choice) and 110 (camera type).
   virtual int32_t GetSetting(int32_t nKey);
   virtual void SetSetting(int32_t nKey, int32_t nValue);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/math/Matrix.h"
+#include "game/camera/CameraInput.h"
 #include "game/input/GameInputRecord.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -69,7 +70,7 @@ uint32_t LegacyCameraWorld::GetFlagsWord(const ORV::COrv7ObjBase*) { return 0; }
 int32_t LegacyCameraWorld::GetMissionStateNumber() {
   return g_pMissionManager ? g_pMissionManager->GetPhase() : 2;
 }
-const GameInputRecord* LegacyCameraWorld::GetInputBlock() { return nullptr; }
+const GameInputRecord* LegacyCameraWorld::GetInputBlock() { return ORV::ReadCameraGameInput(); }
 bool LegacyCameraWorld::HasGameState() { return true; }
 bool LegacyCameraWorld::IsCameraBlocked() { return false; }
 ORV::COrv7Arms* LegacyCameraWorld::GetPlayerTarget() { return nullptr; }

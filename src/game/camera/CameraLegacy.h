@@ -15,7 +15,7 @@ class COrv7Arms;
 // The readings of the legacy cameras and their director. Defaults: the object manager's player;
 // speed value |velocity| x 3.6; reference speeds, camera flags, throttle, status and flags words 0;
 // look point (0, 0, 0); altitude the position's y; forward axis rotation row 2; the mission
-// manager's phase (2 without a manager) as mission state number; no input block; a game state;
+// manager's phase (2 without a manager) as mission state number; the flight map's input block; a game state;
 // no camera block; no player target, never dead; terrain from the collision world; segments
 // through the intersect manager; sea-level speed of sound; no weapon notification.
 class LegacyCameraWorld {

@@ -13,6 +13,7 @@
 #include "game/camera/CameraGameResource.h"
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassRecord.h"
+#include "save/Property.h"
 #include "win32/misc.h"
 
 namespace ORV {
@@ -43,8 +44,11 @@ bool ItemOf(CDplPackage* p, uint32_t n, void** ppData, size_t* pSize) {
   return *ppData != nullptr;
 }
 
-// The assign table's camera-pass list (pass number to common-table index) is not offered yet.
-int32_t FindCameraPass(int32_t) { return -1; }
+// The assign table's camera-pass list: pass number to common-table index.
+int32_t FindCameraPass(int32_t nPass) {
+  const COrv7GlobalAssignTable* pAssign = COrv7GlobalAssignTable::GetInstance();
+  return pAssign ? pAssign->FindCameraPass(nPass) : -1;
+}
 
 float Lerp(float a, float b, float u) { return a + (b - a) * u; }
 float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
@@ -245,6 +249,14 @@ const CameraPassRecord* COrv7CameraPassDataBase::GetPass(int32_t nPass) const {
     if (nPass == kSpecialPassNumbers[n]) return m_pSpecial[n].IsValid() ? &m_pSpecial[n] : nullptr;
   }
   return GetCommonPass(FindCameraPass(nPass));
+}
+
+const CameraPassRecord* COrv7CameraPassDataBase::GetAircraftPass(int32_t nSlot) const {
+  if (!m_pAircraft) return nullptr;
+  const COrv7GlobalAssignTable* pAssign = COrv7GlobalAssignTable::GetInstance();
+  if (!pAssign) return nullptr;
+  const int32_t nAircraft = (static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()) >> 16) & 0xFF;
+  return GetAircraftPassByIndex(pAssign->FindAircraftCameraPass(nAircraft, nSlot));
 }
 
 int32_t COrv7CameraPassDataBase::FindPassIndex(uint32_t uKey) const {

@@ -48,9 +48,8 @@ public:
   const CameraPassRecord* GetPass(int32_t nPass) const;
   const CameraPassRecord* GetCommonPass(int32_t nIndex) const;
   const CameraPassRecord* GetAircraftPassByIndex(int32_t nIndex) const;
-  // The player aircraft's pass of the slot: the assign table's aircraft-pass list is not
-  // offered yet, so none.
-  const CameraPassRecord* GetAircraftPass(int32_t /*nSlot*/) const { return nullptr; }
+  // The player aircraft's pass of the slot, through the assign table's aircraft-pass list.
+  const CameraPassRecord* GetAircraftPass(int32_t nSlot) const;
   const CameraPassRecord* GetCockpitPass(int32_t nWhich) const;
   int32_t GetPassCount() const { return m_nCommon; }
   int32_t GetAircraftPassCount() const { return m_nAircraft; }

@@ -10,11 +10,17 @@
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
+#include "game/camera/CameraFocus.h"
+#include "game/camera/CameraLookSampling.h"
+#include "game/camera/CameraTargetBearing.h"
 #include "game/camera/CameraViewMath.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjPlayer.h"
 #include "game/mission/PlayMode.h"
 #include "save/SettingParamList.h"
 
 using zylib::Matrix34;
+using zylib::Matrix44;
 using zylib::Vector4;
 
 namespace {
@@ -52,6 +58,22 @@ bool Advance(float* pElapsed, float fDelta, float fDuration) {
     return true;
   }
   return false;
+}
+
+Matrix34 RowsOf(const Matrix44& m) {
+  Matrix34 r;
+  for (int i = 0; i < 3; ++i) r.row[i] = Vector4{m.row[i].x, m.row[i].y, m.row[i].z, 0.0f};
+  return r;
+}
+
+// A pose relative to the player object, turned by rotation rows and moved to its position.
+void PoseOnPlayer(const ORV::COrv7ObjBase& player, const Matrix34& rows, const CameraPassSample& pose,
+                  Matrix44* pOut) {
+  const Vector4& p = player.m_current.m_vPosition;
+  pOut->SetRotationTranslation(rows, p.x, p.y, p.z);
+  Matrix44 local;
+  PoseToMatrix(pose, &local);
+  pOut->PreMultiply(local);
 }
 
 bool IsTiny(const Vector4& v) {
@@ -248,9 +270,18 @@ void COrv7CameraTransition_ViaEasing::Reset(const CameraView&, const CameraView&
 bool COrv7CameraTransition_ViaEasing::Update(float fDelta, const CameraView& from, const CameraView& to,
                                              CameraView* pOut) {
   const bool bDone = Advance(&m_fElapsed, fDelta, m_fDuration);
-  // The via pose lies on the player object; without one it is the origin with a zero rotation.
-  const Vector4 vVia{0.0f, 0.0f, 0.0f, 1.0f};
-  const Vector4 qVia{0.0f, 0.0f, 0.0f, 0.0f};
+  // The via pose: the pass's pose on the player object's pose; the origin with a zero rotation
+  // without a player object.
+  Vector4 vVia{0.0f, 0.0f, 0.0f, 1.0f};
+  Vector4 qVia{0.0f, 0.0f, 0.0f, 0.0f};
+  if (const ORV::COrv7ObjBase* pPlayer = GetCameraPlayerObject()) {
+    CameraPassSample pose;
+    SampleViaPass(m_pViaPass, 0.5f, 0.5f, 0.5f, &pose);
+    Matrix44 via;
+    PoseOnPlayer(*pPlayer, pPlayer->m_current.m_mtxRotation, pose, &via);
+    vVia = Vector4{via.row[3].x, via.row[3].y, via.row[3].z, 1.0f};
+    qVia = zylib::RotationMatrixToQuaternion(RowsOf(via));
+  }
   const float h = m_fDuration / 2.0f;
   if (m_nStage == 0) {
     const float s = Clamp01(m_fElapsed / h);
@@ -279,30 +310,74 @@ COrv7CameraTransition* COrv7CameraTransition_ChangeView::Clone() const {
 }
 void COrv7CameraTransition_ChangeView::Reset(const CameraView&, const CameraView&) {
   std::snprintf(m_szInfo, sizeof m_szInfo, "???");
-  // Without a player aircraft the fall-back passes are taken.
-  const int32_t nPass = m_nVariant == 0 ? 16 : m_nVariant == 2 ? 15 : 14;
   const ORV::COrv7CameraPassDataBase* pDb = ORV::COrv7CameraPassDataBase::GetInstance();
-  m_pPass = pDb ? pDb->GetPass(nPass) : nullptr;
+  // The aircraft's view-change pass of slot 1 (variant 2) or 0 (1 and 3), else the fall-backs.
+  int32_t nFallBack = 16;
+  m_pPass = nullptr;
+  if (m_nVariant != 0) {
+    nFallBack = m_nVariant == 2 ? 15 : 14;
+    m_pPass = pDb ? pDb->GetAircraftPass(m_nVariant == 2 ? 1 : 0) : nullptr;
+  }
+  const bool bFallBack = m_pPass == nullptr;
+  if (bFallBack) m_pPass = pDb ? pDb->GetPass(nFallBack) : nullptr;
   m_fFirstStageTime = 0.5f;
   m_fElapsed = 0.0f;
   m_nStage = 0;
   m_fDepthScale = 1.0f;
-  if (m_pPass) {
+  const ORV::COrv7ObjBase* pPlayer = GetCameraPlayerObject();
+  const bool bHeli = pPlayer && pPlayer->GetCategory() == ORV::kObjCategoryHeli;
+  if (m_pPass && (bFallBack || bHeli)) {
     CameraPassSample end;
     const float fLength = static_cast<float>(m_pPass->GetKeyCount()) * m_pPass->GetKeyInterval();
-    if (ORV::COrv7CameraPassDataBase::Sample(m_pPass, fLength, false, &end)) {
-      // No player model: its attach-point depth counts as 0.
-      const float e = std::fabs(end.vPosition.z);
-      const float g = 0.0f;
-      if (e > 0.0f) m_fDepthScale = (e - g) / e;
-    }
+    ORV::COrv7CameraPassDataBase::Sample(m_pPass, fLength, false, &end);
+    const float e = std::fabs(end.vPosition.z);
+    // The pilot seat's depth against the model's reference depth; 0 without an attach point.
+    Vector4 seat;
+    const float g = pPlayer && GetCockpitAttachPosition(pPlayer, &seat, true)
+                        ? std::fabs(seat.z - (bHeli ? 1.385588f : 9.517246f))
+                        : 0.0f;
+    if (e > 0.0f) m_fDepthScale = (e - g) / e;
   }
 }
-bool COrv7CameraTransition_ChangeView::Update(float, const CameraView&, const CameraView& to, CameraView* pOut) {
-  // The pass is played around the player object; without one (none is reachable from the cameras
-  // yet) the switch ends at once with the to-view.
+bool COrv7CameraTransition_ChangeView::Update(float fDelta, const CameraView& from, const CameraView& to,
+                                              CameraView* pOut) {
   *pOut = to;
-  return true;
+  const ORV::COrv7ObjBase* pPlayer = GetCameraPlayerObject();
+  if (!pPlayer || !m_pPass) return true;
+  const float fLength = static_cast<float>(m_pPass->GetKeyCount()) * m_pPass->GetKeyInterval();
+  if (!(fLength > 0.0f)) return true;
+  m_fElapsed += fDelta;
+  const float u = Clamp01(m_fElapsed / fLength);
+  // The player's rotation turning toward its committed start rotation (a helicopter keeps its own).
+  const Matrix34& mtxPlayer = pPlayer->m_current.m_mtxRotation;
+  const ORV::COrv7ObjPlayer* pPilot = ORV::COrv7ObjPlayer::From(const_cast<ORV::COrv7ObjBase*>(pPlayer));
+  const bool bHeli = pPlayer->GetCategory() == ORV::kObjCategoryHeli;
+  const Matrix34& mtxSecond = pPilot && !bHeli ? pPilot->m_startLocator.m_mtxRotation : mtxPlayer;
+  Matrix34 r;
+  zylib::QuaternionToMatrix34(&r, zylib::QuaternionSlerpNormalized(zylib::RotationMatrixToQuaternion(mtxPlayer),
+                                                                   zylib::RotationMatrixToQuaternion(mtxSecond), u));
+  pOut->m_fFieldOfView = Lerp(from.m_fFieldOfView, to.m_fFieldOfView, u);
+  LensBlock::Blend(from.m_lens, to.m_lens, u, &pOut->m_lens);
+  const bool bReverse = m_nVariant == 0 || m_nVariant == 2;
+  CameraPassSample pose;
+  ORV::COrv7CameraPassDataBase::Sample(m_pPass, bReverse ? fLength - m_fElapsed : m_fElapsed, bReverse, &pose);
+  pose.vPosition.z *= m_fDepthScale;
+  Matrix44 onPlayer;
+  PoseOnPlayer(*pPlayer, r, pose, &onPlayer);
+  const Vector4 vPass{onPlayer.row[3].x, onPlayer.row[3].y, onPlayer.row[3].z, 1.0f};
+  const Vector4 qPass = zylib::RotationMatrixToQuaternion(RowsOf(onPlayer));
+  if (m_nStage == 0) {
+    const float c = Clamp01(m_fElapsed / m_fFirstStageTime);
+    SetLerpPosition(pOut, from.m_locator.m_vPosition, vPass, c);
+    SetRotation(pOut, zylib::QuaternionSlerpNormalized(QuaternionOf(from), qPass, c));
+    if (m_fElapsed > m_fFirstStageTime) m_nStage = 1;
+  } else {
+    const float c =
+        EaseInOut(-20.0f, Clamp01((m_fElapsed - m_fFirstStageTime) / (fLength - m_fFirstStageTime)));
+    SetLerpPosition(pOut, vPass, to.m_locator.m_vPosition, c);
+    SetRotation(pOut, zylib::QuaternionSlerpNormalized(qPass, QuaternionOf(to), c));
+  }
+  return m_fElapsed > fLength;
 }
 
 // By number --------------------------------------------------------------------------------------

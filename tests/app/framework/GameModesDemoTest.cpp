@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -26,7 +29,18 @@
 #include "game/resource/GameResourceReleaser.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "app/ModeInit.h"
+#include "file/dpl/AssignTable.h"
 #include "game/arms/ArmsManager.h"
+#include "game/camera/CameraGame.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraImpl.h"
+#include "game/camera/CameraManager.h"
+#include "game/camera/CameraParameter.h"
+#include "game/camera/CameraPassDataBase.h"
+#include "game/camera/CameraPassRecord.h"
+#include "game/camera/CameraTransition.h"
+#include "game/input/Orv7Input.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
 #include "game/mission/MissionEvents.h"
@@ -39,6 +53,7 @@
 #include "game/unit/UnitManager.h"
 #include "render/RenderPass.h"
 #include "save/CurrentSetup.h"
+#include "save/SettingParamList.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "physics/collision/CollisionHeightField.h"
@@ -268,6 +283,165 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
     Frame(m);
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(1));
   EXPECT_TRUE(GetGameResource().GetReleaser()->IsReleaseDone(5));
+}
+
+// The cameras' start-up data as the Init worker builds it from the demo packages: the camera
+// parameter record (common item 5), the common pass table (camera-pass package item 0) and
+// assign file 1 (common item 0). The camera manager then plays the mission's game camera.
+TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane) {
+  ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
+  const ORV::ResourceKey uCommon = pInfo->RequestDpl(kDplCommonData);
+  const ORV::ResourceKey uPasses = pInfo->RequestDpl(kDplCameraPass);
+  pInfo->BeginLoad();
+  int32_t rc = 0;
+  for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
+  ASSERT_EQ(rc, 1);
+  CDplPackage* pCommon = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uCommon, false))->GetPackage();
+  CDplPackage* pPassPackage = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uPasses, false))->GetPackage();
+  ASSERT_NE(pCommon, nullptr);
+  ASSERT_NE(pPassPackage, nullptr);
+  COrv7CameraParameter::Create()->Load(pCommon->GetItemData(5), pCommon->GetItemSize(5));
+  ORV::COrv7CameraPassDataBase* pPasses = ORV::COrv7CameraPassDataBase::Create();
+  pPasses->LoadCommonPasses(pPassPackage);
+  ASSERT_EQ(pPasses->GetPassCount(), 6);
+  ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
+  ASSERT_TRUE(pAssign->SetFile(1, pCommon->GetItemData(0), pCommon->GetItemSize(0)));
+  // Pass 0, the standard chase, is the table's fourth record.
+  const CameraPassRecord* pChase = pPasses->GetPass(0);
+  ASSERT_NE(pChase, nullptr);
+  EXPECT_EQ(pChase, pPasses->GetCommonPass(3));
+  EXPECT_EQ(pChase->GetKey(), 0x0DE0C010u);
+
+  DemoAircraft aircraft;
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingCampaignGame");
+  ASSERT_EQ(RunTo(m, "CampaignGame", 3000), (std::vector<std::string>{"LoadingCampaignGame", "CampaignGame"}));
+  COrv7ModeGame* game = m.As<COrv7ModeGame>();
+  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  ASSERT_NE(game->m_pFramework, nullptr);
+  ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  ORV::COrv7CameraGameDirector* pDirector = ORV::COrv7CameraGameDirector::GetInstance();
+  ASSERT_NE(pDirector, nullptr);
+  // The standard camera type: the chase pass.
+  ASSERT_EQ(GetCurrentSettingParamList().GetValue(110), 0);
+  const float fStartZ = pPlane->GetPosition().z;
+  for (int32_t n = 0; n < 8; ++n) {
+    Sleep();
+    ORV::CGlobalTimer::GetInstance().Tick();
+    Frame(m);
+    const COrv7CameraGame* pCamera = pDirector->GetCurrentCamera();
+    ASSERT_NE(pCamera, nullptr);
+    EXPECT_EQ(pCamera->GetCameraNumber(), 0);
+    EXPECT_EQ(pCamera->GetPassNumber(0), 0);
+    ASSERT_NE(pCamera->GetView(), nullptr);
+    EXPECT_EQ(pCamera->GetView()->GetPassData(0), pChase);
+    // The view of this frame sits 25 m behind and 5 m above the plane and looks along its nose.
+    const CameraView& view = COrv7CameraManager::GetInstance()->GetView();
+    const zylib::Vector4 eye = view.GetWorldPosition();
+    const zylib::Vector4 forward = view.GetForward();
+    const zylib::Vector4 p = pPlane->GetPosition();
+    EXPECT_NEAR(eye.x, p.x, 1e-3f) << n;
+    EXPECT_NEAR(eye.y, p.y + 5.0f, 1e-3f) << n;
+    EXPECT_NEAR(eye.z, p.z - 25.0f, 1e-3f) << n;
+    // The camera looks down its negative Z axis: along the plane's nose, so the view matrix
+    // puts the plane 25 m ahead and 5 m below.
+    EXPECT_NEAR(forward.z, -1.0f, 1e-4f) << n;
+    const zylib::Matrix44 mtxView = view.GetViewMatrix();
+    float afSeen[3];
+    for (int c = 0; c < 3; ++c)
+      afSeen[c] = p.x * mtxView.At(0, c) + p.y * mtxView.At(1, c) + p.z * mtxView.At(2, c) + mtxView.At(3, c);
+    EXPECT_NEAR(afSeen[0], 0.0f, 1e-2f) << n;
+    EXPECT_NEAR(afSeen[1], -5.0f, 1e-2f) << n;
+    EXPECT_NEAR(afSeen[2], -25.0f, 1e-2f) << n;
+  }
+  EXPECT_GT(pPlane->GetPosition().z, fStartZ);
+
+  // From a view 100 m off to the side to the chase view: the view change (transition 12, the
+  // demo's fall-back pass 14 around the plane) and the eased move through the via pose (17,
+  // pass 52 on the plane) start at the old view, end on the new one and stay inside the box of
+  // the two views and the passes' poses around the plane, at 60 frames a second.
+  ASSERT_NE(pPasses->GetPass(14), nullptr);
+  ASSERT_NE(pPasses->GetPass(52), nullptr);
+  const CameraView to = COrv7CameraManager::GetInstance()->GetView();
+  CameraView from = to;
+  from.m_locator.m_vPosition.x += 100.0f;
+  const zylib::Vector4 plane = pPlane->GetPosition();
+  struct Case {
+    int32_t nTransition;
+    float fLength;                   // seconds
+    std::vector<zylib::Vector4> via;  // the passes' poses around the plane
+  };
+  const Case cases[] = {{12, 1.0f, {{0.0f, 5.0f, -25.0f, 0.0f}, {0.0f, 1.0f, 2.0f, 0.0f}}},
+                        {17, 1.0f, {{0.0f, 10.0f, -40.0f, 0.0f}}}};
+  for (const Case& c : cases) {
+    std::unique_ptr<COrv7CameraTransition> pTransition(CreateCameraTransition(c.nTransition));
+    ASSERT_NE(pTransition, nullptr);
+    zylib::Vector4 lo = from.GetWorldPosition(), hi = lo;
+    auto grow = [&](const zylib::Vector4& v) {
+      lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z), 0.0f};
+      hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z), 0.0f};
+    };
+    grow(to.GetWorldPosition());
+    for (const zylib::Vector4& v : c.via) grow({plane.x + v.x, plane.y + v.y, plane.z + v.z, 0.0f});
+    CameraView out = to;
+    bool bDone = false;
+    int32_t nFrames = 0;
+    zylib::Vector4 first{};
+    const zylib::Vector4 turn{plane.x + c.via.back().x, plane.y + c.via.back().y, plane.z + c.via.back().z, 0.0f};
+    float fNearest = 1e9f;
+    for (; nFrames < 600 && !bDone; ++nFrames) {
+      bDone = pTransition->Step(1.0f / 60.0f, from, to, &out);
+      const zylib::Vector4 eye = out.GetWorldPosition();
+      if (nFrames == 0) first = eye;
+      fNearest = std::min(fNearest, std::hypot(eye.x - turn.x, eye.y - turn.y, eye.z - turn.z));
+      EXPECT_TRUE(eye.x >= lo.x - 0.01f && eye.x <= hi.x + 0.01f && eye.y >= lo.y - 0.01f &&
+                  eye.y <= hi.y + 0.01f && eye.z >= lo.z - 0.01f && eye.z <= hi.z + 0.01f)
+          << c.nTransition << " frame " << nFrames << ": " << eye.x << " " << eye.y << " " << eye.z;
+    }
+    EXPECT_TRUE(bDone) << c.nTransition;
+    EXPECT_LT(fNearest, 1.5f) << c.nTransition << ": the path turns at the pass's last pose on the plane";
+    EXPECT_NEAR(nFrames / 60.0f, c.fLength, 2.0f / 60.0f) << c.nTransition;
+    // The first frame is within one frame's move of the old view.
+    const zylib::Vector4 start = from.GetWorldPosition();
+    EXPECT_LT(std::fabs(first.x - start.x) + std::fabs(first.y - start.y) + std::fabs(first.z - start.z), 8.0f)
+        << c.nTransition;
+    const zylib::Vector4 end = out.GetWorldPosition(), want = to.GetWorldPosition();
+    EXPECT_NEAR(end.x, want.x, 1e-2f) << c.nTransition;
+    EXPECT_NEAR(end.y, want.y, 1e-2f) << c.nTransition;
+    EXPECT_NEAR(end.z, want.z, 1e-2f) << c.nTransition;
+  }
+
+  // The view-change button in the flight action map's pressed word: the director goes from the
+  // chase to the cockpit view, the HUD view and back (the cockpit views play the aircraft
+  // package's cockpit pass), the first change through the view-change transition.
+  ASSERT_NE(pPasses->GetCockpitPass(0), nullptr);
+  zylib::CZyUserInput& input = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight];
+  for (int32_t nWant : {1, 2, 0}) {
+    input.m_uPressed = 0x4000u;
+    Sleep();
+    ORV::CGlobalTimer::GetInstance().Tick();
+    Frame(m);
+    input.m_uPressed = 0;
+    EXPECT_EQ(pDirector->GetCurrentCamera()->GetCameraNumber(), nWant);
+    if (nWant == 1) {
+      ASSERT_NE(pDirector->GetTransition(), nullptr);
+      EXPECT_STREQ(pDirector->GetTransition()->m_szName, "ChangeView");
+    }
+    // The next press waits for the next frame.
+    Sleep();
+    ORV::CGlobalTimer::GetInstance().Tick();
+    Frame(m);
+    EXPECT_EQ(pDirector->GetCurrentCamera()->GetCameraNumber(), nWant);
+  }
+
+  COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
+  EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
+  ORV::COrv7GlobalAssignTable::Destroy();
+  ORV::COrv7CameraPassDataBase::Destroy();
+  COrv7CameraParameter::Destroy();
 }
 
 }  // namespace

@@ -14,14 +14,20 @@
 #include "engine/model/ActorModelIds.h"
 #include "engine/model/ModelImages.h"
 #include "engine/frontend/ModelInfoManager.h"
+#include "engine/frontend/SkinTopology.h"
 #include "ModelPackages.h"
+#include "SkinFixtures.h"
 
 using namespace ORV;
 
 namespace {
 
 size_t g_nHooked = 0;
-void Hook(QX::Draw::IRequestBase*, QX::Draw::IRequestBase*, float) { ++g_nHooked; }
+void* g_pTopologySeen = nullptr;
+void Hook(QX::Draw::IRequestBase*, QX::Draw::IRequestBase*, float) {
+  ++g_nHooked;
+  g_pTopologySeen = QxModelGetSkinTopology();
+}
 
 class ActorDrawTest : public modeltest::ModelTest {
 protected:
@@ -147,6 +153,43 @@ TEST_F(ActorDrawTest, TextureSwapPointsTheModelsEntriesOnlyAtATextureThatExists)
   EXPECT_EQ(TextureIdOfMaterialA(), 0x30000050u);
   EXPECT_EQ(Refs(0x30000050u), nRefs + 1);
   delete a;
+}
+
+// A model list's skin topology (kind 15) is kept once the render core relocates it, and is the
+// current topology while the slot's model is drawn, so the skinning rebuilds its normals from
+// the posed triangles; a block the render core refuses is not kept.
+TEST_F(ActorDrawTest, TheSkinTopologyIsCurrentWhileItsSlotDraws) {
+  for (bool bGood : {true, false}) {
+    std::vector<uint8_t> model = modelimages::Qxd20(&m_layout, 0x30000001u, 0x10000077u, 0);
+    std::vector<uint8_t> topology = orv_test::TopologyBlock({0, 1, 2}, {{0}, {0}, {0}}, false);
+    if (!bGood) orv_test::Put16(topology, 10, 2);  // version 2: refused
+    std::vector<uint8_t> table(48, 0);
+    const uint32_t uFlags = 0x400000;
+    std::memcpy(table.data() + 4, &uFlags, 4);
+    table[16] = 1;   // the model into slot 0
+    table[32] = 15;  // its topology
+    LoadedPackage pkg(PackageItem({DataItem(model), DataItem(topology), DataItem(table)}));
+    ASSERT_TRUE(pkg.Ok());
+    COrv7Actor* a = nullptr;
+    ASSERT_TRUE(COrv7ActorBuilder::GetInstance().CreateActor(&a, nullptr, pkg.Node(), nullptr, nullptr, nullptr,
+                                                             nullptr, 0));
+    ASSERT_TRUE(a && a->GetSlot(0) && a->GetSlot(0)->m_pMeshSet);
+    void* pKept = a->GetSlot(0)->m_pMeshSet->m_pSkinTopology;
+    if (bGood) {
+      EXPECT_EQ(pKept, pkg.Item(1));
+      EXPECT_NE(QX::Draw::Geometry::FindNormalTopology(pKept, 0, 0), nullptr);
+    } else {
+      EXPECT_EQ(pKept, nullptr);
+    }
+    g_nHooked = 0;
+    g_pTopologySeen = reinterpret_cast<void*>(1);
+    a->m_vPosition = {0.0f, 0.0f, -10.0f, 1.0f};
+    a->Draw(-1);
+    EXPECT_GT(g_nHooked, 0u);
+    EXPECT_EQ(g_pTopologySeen, pKept) << bGood;
+    EXPECT_EQ(QxModelGetSkinTopology(), nullptr) << "cleared after the draw";
+    delete a;
+  }
 }
 
 }  // namespace

@@ -182,4 +182,30 @@ TEST_F(AssignTableTest, GlobalTableForwardsToItsFiles) {
   }
 }
 
+// Pass numbers index section 7 of file 1; an aircraft's passes are its group of eight in file 2.
+TEST_F(AssignTableTest, GlobalTableFindsCameraPassesByNumberAndByAircraftSlot) {
+  COrv7GlobalAssignTable* t = COrv7GlobalAssignTable::Create();
+  EXPECT_EQ(t->FindCameraPass(0), -1);  // no files
+  EXPECT_EQ(t->FindAircraftCameraPass(1, 0), -1);
+  std::vector<uint8_t> passes = Image(false, {1, 0, 0, 0, 0, 0, 0, 3}, {Hashed(9), Hashed(4), Hashed(0), Hashed(6)});
+  ASSERT_TRUE(t->SetFile(1, passes.data(), passes.size()));
+  std::vector<Entry> grid;
+  for (uint32_t i = 0; i < 16; ++i) grid.push_back(Hashed(i + 1));
+  std::vector<uint8_t> aircraft = Image(false, {16}, grid);
+  ASSERT_TRUE(t->SetFile(2, aircraft.data(), aircraft.size()));
+  struct Case {
+    int32_t nPass, nWant;
+  };
+  for (const Case& c : {Case{0, 104}, Case{1, -1}, Case{2, 106}, Case{3, -1}, Case{-1, -1}, Case{1000, -1}})
+    EXPECT_EQ(t->FindCameraPass(c.nPass), c.nWant) << c.nPass;
+  struct AircraftCase {
+    int32_t nAircraft, nSlot, nWant;
+  };
+  for (const AircraftCase& c : {AircraftCase{1, 0, 201}, AircraftCase{1, 7, 208}, AircraftCase{2, 2, 211},
+                                AircraftCase{0, 0, -1}, AircraftCase{3, 0, -1}, AircraftCase{1, 8, -1},
+                                AircraftCase{1, -1, -1}, AircraftCase{256, 0, -1}, AircraftCase{-1, 0, -1}})
+    EXPECT_EQ(t->FindAircraftCameraPass(c.nAircraft, c.nSlot), c.nWant) << c.nAircraft << " " << c.nSlot;
+  COrv7GlobalAssignTable::Destroy();
+}
+
 }  // namespace

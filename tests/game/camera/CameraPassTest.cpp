@@ -8,6 +8,8 @@
 #include "game/camera/CameraParameter.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/camera/CameraPassRecord.h"
+#include "file/dpl/AssignTable.h"
+#include "save/CurrentSetup.h"
 #include "save/SettingParamList.h"
 
 using ORV::COrv7CameraPassDataBase;
@@ -260,6 +262,65 @@ TEST(CameraPassDataBaseTest, TablesSpecialPassesAndLookups) {
   EXPECT_FALSE(db->LoadCommonTable(bad.data(), 19));
   COrv7CameraPassDataBase::Destroy();
   EXPECT_EQ(COrv7CameraPassDataBase::GetInstance(), nullptr);
+}
+
+namespace {
+// An assign image of 12-byte entries: header, the section counts, then one hash per entry.
+std::vector<uint8_t> AssignImage(const uint32_t (&auCounts)[8], const std::vector<uint32_t>& hashes) {
+  std::vector<uint8_t> v(72 + 12 * hashes.size(), 0);
+  std::memcpy(v.data(), "BSN 12", 6);
+  uint32_t uStart = 0;
+  for (uint32_t s = 0; s < 8; ++s) {
+    passdata::PutU32(v, 8 + 4 * s, auCounts[s]);
+    passdata::PutU32(v, 40 + 4 * s, uStart);
+    uStart += auCounts[s];
+  }
+  for (size_t i = 0; i < hashes.size(); ++i) passdata::PutU32(v, 72 + 12 * i, hashes[i]);
+  return v;
+}
+}  // namespace
+
+// Pass numbers reach the common table through assign file 1 and the player aircraft's slots
+// reach the aircraft table through file 2, both resolved by the database's own lookups.
+TEST(CameraPassDataBaseTest, PassNumbersAndAircraftSlotsGoThroughTheAssignTable) {
+  COrv7CameraPassDataBase* db = COrv7CameraPassDataBase::Create();
+  Options a, b, c;
+  a.uKey = 0xA0u;
+  b.uKey = 0xB0u;
+  c.uKey = 0xC0u;
+  std::vector<uint8_t> common = passdata::MakeTable({MakeRecord(2, a), MakeRecord(2, b)});
+  std::vector<uint8_t> aircraft = passdata::MakeTable({MakeRecord(2, c), MakeRecord(2, a)});
+  ASSERT_TRUE(db->LoadCommonTable(common.data(), common.size()));
+  ASSERT_TRUE(db->LoadAircraftTable(aircraft.data(), aircraft.size()));
+  ORV::COrv7GlobalAssignTable* pAssign = ORV::COrv7GlobalAssignTable::Create();
+  EXPECT_EQ(db->GetPass(0), nullptr) << "no assign file";
+  // Pass 0 names b, pass 1 a hash the table lacks, pass 2 a.
+  std::vector<uint8_t> file1 = AssignImage({0, 0, 0, 0, 0, 0, 0, 3}, {0xB0u, 0x77u, 0xA0u});
+  // Aircraft 2's slots 0 and 2 (its group is entries 8 to 15).
+  std::vector<uint32_t> grid(16, 0);
+  grid[8] = 0xA0u;
+  grid[10] = 0xC0u;
+  std::vector<uint8_t> file2 = AssignImage({16, 0, 0, 0, 0, 0, 0, 0}, grid);
+  ASSERT_TRUE(pAssign->SetFile(1, file1.data(), file1.size()));
+  ASSERT_TRUE(pAssign->SetFile(2, file2.data(), file2.size()));
+  EXPECT_EQ(db->GetPass(0), db->GetCommonPass(1));
+  EXPECT_EQ(db->GetPass(1), nullptr);
+  EXPECT_EQ(db->GetPass(2), db->GetCommonPass(0));
+  EXPECT_EQ(db->GetPass(3), nullptr);
+  EXPECT_EQ(db->GetPass(-1), nullptr);
+  SOrv7CurrentSetup& setup = GetCurrentSetupRecord();
+  const int32_t nOld = setup.anWord[5];
+  setup.anWord[5] = (2 << 16) | 1;
+  EXPECT_EQ(db->GetAircraftPass(0), db->GetAircraftPassByIndex(1));
+  EXPECT_EQ(db->GetAircraftPass(2), db->GetAircraftPassByIndex(0));
+  EXPECT_EQ(db->GetAircraftPass(1), nullptr);
+  EXPECT_EQ(db->GetAircraftPass(8), nullptr);
+  setup.anWord[5] = (5 << 16) | 1;
+  EXPECT_EQ(db->GetAircraftPass(0), nullptr) << "an aircraft outside the file";
+  setup.anWord[5] = nOld;
+  ORV::COrv7GlobalAssignTable::Destroy();
+  EXPECT_EQ(db->GetPass(0), nullptr);
+  COrv7CameraPassDataBase::Destroy();
 }
 
 TEST(CameraParameterTest, DefaultsLoadAndBlocks) {
