@@ -69,7 +69,12 @@ private:
     return std::memchr(m_b.pBase + m_b.nNamesAt + nName, 0, m_b.nNames - nName) != nullptr;
   }
   bool Submesh(const Qxd20SubmeshRecord* p) {
-    if ((p->nFlags & kQxd20SubmeshRelocated) || p->nPositionBytes != 0) return false;
+    if (p->nFlags & kQxd20SubmeshRelocated) return false;
+    for (size_t at : kQxd20SubmeshRunTime) {
+      const uint32_t v = ORV::RelReadU32(reinterpret_cast<const uint8_t*>(p) + at);
+      const bool bOutput = at == offsetof(Qxd20SubmeshRecord, nSkinnedOutput);
+      if (v != 0 && !(bOutput && v == kQxd20NoSkinnedOutput)) return false;
+    }
     if ((p->nLayout >> 4) > 1) return false;
     const uint32_t nStride = Qxd20PositionStride(p->nLayout);
     if (!nStride) return false;
@@ -246,6 +251,8 @@ void RelocateQxd20(const Qxd20Block& b) {
       for (uint32_t& m : s[i].anMaterials)
         if (m) ORV::RelRelocate(rel, &m);
       s[i].nPositionBytes = uint32_t{s[i].nVertexCount} * Qxd20PositionStride(s[i].nLayout);
+      s[i].nBoneVerdict = kQxd20BonesUnchecked | (s[i].nSkinnedOutput == 0 ? kQxd20OutputStoredZero : 0);
+      s[i].nSkinnedOutput = kQxd20NoSkinnedOutput;
       s[i].nFlags |= kQxd20SubmeshRelocated;
       for (uint32_t p = 0; p < 4; ++p)
         if (uint8_t* m = Qxd20SubmeshMaterial(&s[i], p)) LinkMaterial(b, reinterpret_cast<Qxd20Material*>(m));
@@ -273,6 +280,8 @@ void UnlinkQxd20(const Qxd20Block& b) {
       for (uint32_t& m : s[i].anMaterials)
         if (m) ORV::RelUnrelocate(rel, &m);
       s[i].nPositionBytes = 0;
+      s[i].nSkinnedOutput = (s[i].nBoneVerdict & kQxd20OutputStoredZero) ? 0 : kQxd20NoSkinnedOutput;
+      s[i].nBoneVerdict = 0;
       s[i].nFlags &= static_cast<uint16_t>(~kQxd20SubmeshRelocated);
     }
     NameToOffset(b, &pGroup->nName, At(b, &pGroup->nName));

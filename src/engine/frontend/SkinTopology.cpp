@@ -187,6 +187,8 @@ private:
       mask |= 0x8;
       const uint64_t b = uint64_t{nRecord} + nFace;
       if (!Inside(b, 16ull * nTriangles) || !Aligned(b, 16)) return false;
+      // The rebuild writes face normals while the skinned vertices sit in the result scratch.
+      if (nResult && Meets({m_scratch.back()}, b, b + 16ull * nTriangles)) return false;
       m_scratch.push_back({b, b + 16ull * nTriangles});
     } else if (nTriangles) {
       return false;

@@ -288,6 +288,16 @@ TEST(SkinTopologyTest, BadBlocksAreRefusedUnchanged) {
       {"result scratch too small", [](std::vector<uint8_t>& b) {
          orv_test::Put32(b, 32 + 24, static_cast<uint32_t>(b.size() - 32 - 64));
        }},
+      {"result scratch on the face scratch", [](std::vector<uint8_t>& b) {
+         uint32_t face;
+         std::memcpy(&face, b.data() + 32 + 28, 4);
+         orv_test::Put32(b, 32 + 24, face);
+       }},
+      {"face scratch inside the result scratch", [](std::vector<uint8_t>& b) {
+         uint32_t result;
+         std::memcpy(&result, b.data() + 32 + 24, 4);
+         orv_test::Put32(b, 32 + 28, result + 32);
+       }},
       {"scratch misaligned", [](std::vector<uint8_t>& b) { orv_test::Put32(b, 32 + 28, 64 + 8); }},
       {"two tables share a word", [](std::vector<uint8_t>& b) { orv_test::Put32(b, 20, 16); }},
       {"marked relocated with offsets that do not hold", [](std::vector<uint8_t>& b) {
