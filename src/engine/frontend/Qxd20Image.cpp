@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/RelOffset.h"
@@ -88,7 +89,7 @@ private:
     return true;
   }
   bool Material(uint32_t m) {
-    if (std::find(m_seen.begin(), m_seen.end(), m) != m_seen.end()) return true;
+    if (m_seen.count(m)) return true;
     if (m & 3) return false;
     if (m > m_nEnd || m_nEnd - m < kQxd20MaterialHeaderSize) return false;
     const auto* pMaterial = reinterpret_cast<const Qxd20Material*>(m_b.pBase + m);
@@ -97,7 +98,7 @@ private:
     const auto* r = reinterpret_cast<const Qxd20TextureReference*>(m_b.pBase + m + kQxd20MaterialHeaderSize);
     for (uint32_t i = 0; i < pMaterial->nTextureCount; ++i)
       if ((r[i].nFlags & kQxd20Bound) || r[i].nContext != 0) return false;
-    m_seen.push_back(m);
+    m_seen.insert(m);
     size_t at = m + nHead;
     if (at == m_nEnd) return true;  // no property chain
     for (;;) {
@@ -117,7 +118,7 @@ private:
   const Qxd20Block& m_b;
   size_t m_nEnd;
   std::vector<uint8_t> m_mark;
-  std::vector<uint32_t> m_seen;
+  std::unordered_set<uint32_t> m_seen;  // materials checked (a set: submeshes may name many)
 };
 
 template <class F>

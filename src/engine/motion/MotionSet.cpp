@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -220,6 +221,10 @@ bool CheckSet(const uint8_t* s, size_t size) {
   r.trusted.push_back({12, 32});
   r.trusted.push_back({clips, clips + size_t{4} * n});
   r.trusted.push_back({names, names + size_t{4} * n});
+  // Each distinct clip is checked once, and the distinct clips together span at most the set:
+  // only clips that overlap could ask for more work.
+  std::unordered_set<uint32_t> checked;
+  size_t spanned = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t name = R32(s + names + 4 * i);
     if (name >= size) return false;
@@ -228,8 +233,11 @@ bool CheckSet(const uint8_t* s, size_t size) {
     r.trusted.push_back({name, static_cast<size_t>(static_cast<const uint8_t*>(end) - s) + 1});
     const uint32_t at = R32(s + clips + 4 * i);
     if (at > size || size - at < kClipHeader) return false;
+    if (!checked.insert(at).second) continue;
     const uint32_t clipSize = R32(s + at + 8);
-    if (clipSize > size - at || !CheckClip(s + at, clipSize, at, &r)) return false;
+    if (clipSize > size - at || clipSize > size - spanned) return false;
+    spanned += clipSize;
+    if (!CheckClip(s + at, clipSize, at, &r)) return false;
   }
   return r.Disjoint();
 }

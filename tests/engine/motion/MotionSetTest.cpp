@@ -298,3 +298,38 @@ TEST(MotionSetTest, ClipTableOnAConvertedKindIsRefused) {
   EXPECT_EQ(ok[DescriptorAt(ok, at, 3) + 8], TrackQuatHalf4);
   EXPECT_EQ(MotionSet::Prepare(ok.data(), ok.size()), set);
 }
+
+// Clip table entries that name one clip share its check; clips that together span more than the
+// set are refused.
+TEST(MotionSetTest, SharedClipsAreCheckedOnceAndClipsSpanAtMostTheSet) {
+  const uint32_t kEntries = 20000;
+  std::vector<uint8_t> b = BuildSet({{"walk", Walk()}});
+  uint32_t clip, name;
+  std::memcpy(&clip, b.data() + 32, 4);
+  std::memcpy(&name, b.data() + 36, 4);
+  const uint32_t table = static_cast<uint32_t>(b.size());
+  b.resize(b.size() + 8 * kEntries);
+  for (uint32_t i = 0; i < kEntries; ++i) {
+    std::memcpy(b.data() + table + 4 * i, &clip, 4);
+    std::memcpy(b.data() + table + 4 * kEntries + 4 * i, &name, 4);
+  }
+  const uint32_t names = table + 4 * kEntries;
+  std::memcpy(b.data() + 16, &kEntries, 4);
+  std::memcpy(b.data() + 24, &table, 4);
+  std::memcpy(b.data() + 28, &names, 4);
+  MotionSet* set = MotionSet::Prepare(b.data(), b.size());
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(MotionSet::GetClip(set, kEntries - 1), MotionSet::GetClip(set, 0));
+
+  // Two clips whose stated sizes together pass the set's size.
+  std::vector<uint8_t> two = BuildSet({{"a", Walk()}, {"b", Walk()}});
+  uint32_t second;
+  std::memcpy(&second, two.data() + 36, 4);  // clip table entry 1
+  const uint32_t whole = static_cast<uint32_t>(two.size() - second);
+  uint32_t first;
+  std::memcpy(&first, two.data() + 32, 4);
+  const uint32_t grown = second - first + whole / 2 + 1;  // runs into the second clip
+  std::vector<uint8_t> c = two;
+  std::memcpy(c.data() + first + 8, &grown, 4);
+  EXPECT_EQ(MotionSet::Prepare(c.data(), c.size()), nullptr);
+}
