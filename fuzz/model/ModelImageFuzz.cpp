@@ -2,15 +2,20 @@
 // 16-byte prefix in place), then a model image copied into a buffer of exactly its size.
 // The probe and the model-info manager take it; a refused image must be left untouched, and
 // nothing registered. A created model is read through every record the user view and the
-// Qxd10 run-time image hand out, then released: an image loaded in place must come back byte
-// for byte, a copied one must never change.
+// Qxd10 run-time image hand out, drawn through the rigid passes and the palette walk (which
+// write the run-time words of its submeshes), then released: an image loaded in place must come
+// back byte for byte, a copied one must never change.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "core/math/QxMath.h"
 #include "engine/draw/EngineMemory.h"
+#include "engine/draw/RequestManager.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxMatrix.h"
 #include "engine/frontend/QxModel.h"
 #include "engine/frontend/ModelInfo.h"
 #include "engine/frontend/ModelInfoManager.h"
@@ -47,12 +52,43 @@ void ReadUser(IModelInfoUser* u) {
   g_sink = x;
 }
 
+// The draws' requests go nowhere; the frame is dropped after each input.
+void DropRequests(QX::Draw::IRequestBase*, QX::Draw::IRequestBase*, float) {}
+
+constexpr uint32_t kPaletteBones = 256;
+
+void Draw(IModelInfo* p) {
+  static float s_aPalette[kPaletteBones][16];
+  static const bool s_bPalette = [] {
+    for (auto& m : s_aPalette) {
+      for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    }
+    return true;
+  }();
+  (void)s_bPalette;
+  for (uint32_t nPass = 0; nPass < 4; ++nPass) p->Draw(nPass);
+  if (auto* p20 = dynamic_cast<ModelInfo20*>(p)) {
+    const auto* h = static_cast<const Qxd20Header*>(p20->GetHeader());
+    if (h && h->nLastBone < kPaletteBones) {
+      ModelDrawKey k{0, 0, 0};
+      p20->DrawPalette(&s_aPalette[0][0], 0, &k);
+      p20->DrawPalette(nullptr, 0, &k);  // the same frame: the skinned output is reused
+    }
+  }
+  QX::Draw::RequestManager::Get().DropFrame();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static const bool s_bSetUp = [] {
     QX::EngineMemory::Get().Initialize(0x800000);
-    return QxModelInitialize(0x200000, 4) == 1;
+    static float s_aStack[16][16];
+    QxMatrixInitStack(s_aStack, 16);
+    QX::QxMatrixIdentity();
+    QxModelSetOrderCallback(&DropRequests);
+    QxModelSetDrawFlags(0x40000);
+    return QxModelInitialize(0x200000, 4) == 1 && QxDrawInitRequestArena(0x100000) == 1;
   }();
   if (!s_bSetUp) std::abort();
   if (nSize < 1) return 0;
@@ -86,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       Touch(pParts, size_t{pMesh->nPartCount} * kQxd10RecordSize, rt, n);
     });
   }
+  Draw(p);
   const bool bInPlace = dynamic_cast<ModelInfo20NoCopy*>(p) != nullptr;
   const size_t nHeader = (nFlags & 1) ? 0 : 16;
   bool bKeepMarks = false;

@@ -1,6 +1,7 @@
 #include "ui/HudDrawObjects.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "ui/HudLayoutData.h"
 
@@ -123,25 +124,71 @@ void SetHudLayoutLanguage(const char* pszCode) {
 }
 const char* GetHudLayoutLanguage() { return s_acLayoutLanguage; }
 
-bool CheckHudLayoutRecord(const uint8_t* r, uint32_t uSize) {
-  if (!r || uSize < 8) return false;
-  if (U32(r) != kLanguageTable) return true;
-  const uint64_t uVariants = U32(r + 4);
-  if (8 + 12 * uVariants > uSize) return false;
-  for (uint64_t v = 0; v < uVariants; ++v) {
-    const uint64_t uVar = U32(r + 8 + 12 * v + 4);
-    if (uVar + 4 > uSize) return false;
-    const uint8_t* pVar = r + uVar;
+namespace {
+
+// Checks the records of one block. Every distinct record and variant table is checked once, and
+// the table bytes read (variant rows, item tables) stay within the block's size: only tables
+// that overlap could ask for more, and their records are refused once it is spent.
+class RecordChecker {
+public:
+  RecordChecker(const uint8_t* pBlock, uint32_t uSize) : m_b(pBlock), m_uSize(uSize), m_uBudget(uSize) {}
+
+  bool Record(uint32_t uAt) {
+    if (uAt >= m_uSize || m_uSize - uAt < 8) return false;
+    const uint8_t* r = m_b + uAt;
+    if (U32(r) != kLanguageTable) return true;
+    auto [it, bNew] = m_records.try_emplace(uAt, false);
+    if (!bNew) return it->second;
+    const uint64_t uVariants = U32(r + 4);
+    if (8 + 12 * uVariants > m_uSize - uAt || !Spend(12 * uVariants)) return false;
+    for (uint64_t v = 0; v < uVariants; ++v)
+      if (!Variant(uAt + uint64_t{U32(r + 8 + 12 * v + 4)})) return false;
+    return it->second = true;
+  }
+
+private:
+  bool Spend(uint64_t uBytes) {
+    if (uBytes > m_uBudget) return false;
+    m_uBudget -= uBytes;
+    return true;
+  }
+  bool Variant(uint64_t uVar) {
+    if (uVar + 4 > m_uSize) return false;
+    auto [it, bNew] = m_variants.try_emplace(uVar, false);
+    if (!bNew) return it->second;
+    const uint8_t* pVar = m_b + uVar;
     const uint64_t uItems = U32(pVar);
-    if (uVar + 4 + 8 * uItems > uSize) return false;
+    if (uVar + 4 + 8 * uItems > m_uSize || !Spend(8 * uItems)) return false;
     for (uint64_t i = 0; i < uItems; ++i) {
       const uint64_t uItem = uVar + U32(pVar + 4 + 8 * i);
-      if (uItem >= uSize) return false;
-      const uint64_t uNeed = ItemSize(r + uItem, uSize - uItem);
-      if (uNeed == 0 || uItem + uNeed > uSize) return false;
+      if (uItem >= m_uSize) return false;
+      const uint64_t uNeed = ItemSize(m_b + uItem, m_uSize - uItem);
+      if (uNeed == 0 || uItem + uNeed > m_uSize) return false;
     }
+    return it->second = true;
   }
-  return true;
+
+  const uint8_t* m_b;
+  uint64_t m_uSize;
+  uint64_t m_uBudget;
+  std::unordered_map<uint64_t, bool> m_records, m_variants;
+};
+
+// Item i of a variant table that holds uCount items; null when it does not fit the record.
+const uint8_t* VariantItem(const uint8_t* pRecord, uint32_t uSize, const uint8_t* pVar, uint32_t uCount, uint32_t i) {
+  if (!pVar || i >= uCount) return nullptr;
+  const uint64_t uItem = static_cast<uint64_t>(pVar - pRecord) + U32(pVar + 4 + 8ull * i);
+  if (uItem >= uSize) return nullptr;
+  const uint64_t uNeed = ItemSize(pRecord + uItem, uSize - uItem);
+  if (uNeed == 0 || uItem + uNeed > uSize) return nullptr;
+  return pRecord + uItem;
+}
+
+}  // namespace
+
+bool CheckHudLayoutRecord(const uint8_t* r, uint32_t uSize) {
+  if (!r) return false;
+  return RecordChecker(r, uSize).Record(0);
 }
 
 bool COrv7HudDrawObject::GetTexture(uint32_t uIndex, uint32_t* puHandle) const {
@@ -182,19 +229,15 @@ uint32_t COrv7HudDrawObject::GetItemCount() const {
 const void* COrv7HudDrawObject::GetItem(uint32_t i) const {
   uint32_t n;
   const uint8_t* pVar = SelectVariant(&n);
-  if (!pVar || i >= n) return nullptr;
-  const uint64_t uItem = static_cast<uint64_t>(pVar - m_pRecord) + U32(pVar + 4 + 8ull * i);
-  if (uItem >= m_uSize) return nullptr;
-  const uint64_t uNeed = ItemSize(m_pRecord + uItem, m_uSize - uItem);
-  if (uNeed == 0 || uItem + uNeed > m_uSize) return nullptr;
-  return m_pRecord + uItem;
+  return VariantItem(m_pRecord, m_uSize, pVar, n, i);
 }
 
 const void* COrv7HudDrawObject::FindItem(uint32_t uKind, uint32_t n) const {
-  const uint32_t uCount = GetItemCount();
+  uint32_t uCount;
+  const uint8_t* pVar = SelectVariant(&uCount);
   uint32_t uSeen = 0;
   for (uint32_t i = 0; i < uCount; ++i) {
-    const void* p = GetItem(i);
+    const void* p = VariantItem(m_pRecord, m_uSize, pVar, uCount, i);
     if (!p || HudItemKind(p) != uKind) continue;
     if (uSeen++ == n) return p;
   }
@@ -205,13 +248,14 @@ int32_t COrv7HudDrawObjects::Register(const void* pBlock, uint32_t uSize, COrv7H
   const uint8_t* b = static_cast<const uint8_t*>(pBlock);
   if (!b || uSize < 8 || std::memcmp(b, "HUD ", 4) != 0) return 0;
   const uint64_t uEntries = U32(b + 4);
+  RecordChecker check(b, uSize);
   for (uint64_t e = 0; e < uEntries && 8 + 12 * (e + 1) <= uSize; ++e) {
     const uint8_t* p = b + 8 + 12 * e;
     const uint32_t uNumber = U32(p);
     const uint32_t uOffset = U32(p + 4);
     if (uNumber >= kCount || uOffset >= uSize) continue;
     const uint32_t uAvail = uSize - uOffset;
-    if (!CheckHudLayoutRecord(b + uOffset, uAvail)) continue;
+    if (!check.Record(uOffset)) continue;
     m_aObjects[uNumber].Set(b + uOffset, pOwner, uAvail);
   }
   return 1;

@@ -120,7 +120,9 @@ public:
   virtual ~COrv7HudDrawObjects() = default;
   // 0 unless the block holds the "HUD " magic and its count; else each entry below kCount
   // whose record lies inside the block and checks out fills its slot (later entries win) and
-  // 1 is returned. Entries past the block's end are not read.
+  // 1 is returned. Entries past the block's end are not read. Each distinct record and variant
+  // table is checked once, and the table bytes the check reads stay within the block's size:
+  // records whose tables overlap others beyond that are refused.
   int32_t Register(const void* pBlock, uint32_t uSize, COrv7HudLayoutData* pOwner);
   // Empties the slots the owner still holds.
   void Unregister(const COrv7HudLayoutData* pOwner);

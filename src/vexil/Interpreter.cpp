@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vexil/DisplayObject.h"
+#include "vexil/Memory.h"
 #include "vexil/MovieData.h"
 #include "vexil/Object.h"
 #include "vexil/Sprite.h"
@@ -58,10 +59,47 @@ Value NameValue(const InternedName* p) {
   return v;
 }
 
-const char* NameText(InterpreterContext* c, const Value& v, uint32_t* pLength) {
-  const InternedName* p = ValueToName(c, v);
-  *pLength = p ? p->Length() : 0;
-  return p ? p->Text() : "";
+// The text of a value without interning it: names and strings as they are, numbers through
+// their string conversion (kept alive in *pHold); other kinds by their name as before.
+const char* ValueText(InterpreterContext* c, const Value& v, Value* pHold, uint32_t* pLength) {
+  switch (v.Code()) {
+    case kTypeName:
+      *pLength = v.u.pName->Length();
+      return v.u.pName->Text();
+    case kTypeString: {
+      const auto* s = static_cast<const String*>(v.u.pObject);
+      *pLength = s->Length();
+      return s->Text();
+    }
+    case kTypeInteger:
+    case kTypeNumber:
+      if (String* s = ValueToString(c, v)) {
+        pHold->AdoptObject(TypeTable(kTypeString), s);
+        *pLength = s->Length();
+        return s->Text();
+      }
+      *pLength = 0;
+      return "";
+    default: {
+      const InternedName* p = ValueToName(c, v);
+      *pLength = p ? p->Length() : 0;
+      return p ? p->Text() : "";
+    }
+  }
+}
+
+// A computed text on the string heap; undefined when it is refused (over the text cap or the
+// memory budget).
+Value TextValue(InterpreterContext* c, const char* p, size_t n, const char* pMore = nullptr, size_t nMore = 0) {
+  Value v;
+  String* s = NewString(c, p, n);
+  if (s && nMore && !s->Append(pMore, nMore)) {
+    Release(s);
+    s = nullptr;
+  }
+  if (s) v.AdoptObject(TypeTable(kTypeString), s);
+  else v.SetUndefined();
+  return v;
 }
 
 // Leading decimal number of a text, 0 without one.
@@ -118,6 +156,14 @@ int32_t FindLabel(const Sprite* s, const InternedName* pLabel) {
     if (nString < m->nStrings && m->ppInternedStrings[nString] == pLabel) return int32_t(ReadU32(r, 12));
   }
   return -1;
+}
+
+// Ends every running block after a refused allocation or a text or array past its cap.
+void LimitReached(InterpreterContext* c) {
+  if (c->m_bAbort) return;
+  c->m_bAbort = true;
+  ++c->m_nLimitErrors;
+  if (c->m_pSystem && c->m_pSystem->m_pTrace) c->m_pSystem->m_pTrace->Trace("action limit: memory or text length");
 }
 
 class Machine {
@@ -295,13 +341,14 @@ void Machine::Construct(const Value& ctor, int32_t nArgs) {
 // Byte substrings: index 1-based (below 1 counts as 1); a negative count runs to the end.
 Value Machine::StringExtract(const Value& s, int32_t nIndex, int32_t nCount) {
   uint32_t n;
-  const char* t = NameText(m_c, s, &n);
+  Value hold;
+  const char* t = ValueText(m_c, s, &hold, &n);
   if (nIndex < 1) nIndex = 1;
   const uint32_t nStart = uint32_t(nIndex - 1);
   if (nStart >= n) return NameValue(Intern(m_c, "", 0));
   uint32_t nLeft = n - nStart;
   if (nCount >= 0 && uint32_t(nCount) < nLeft) nLeft = uint32_t(nCount);
-  return NameValue(Intern(m_c, t + nStart, nLeft));
+  return TextValue(m_c, t + nStart, nLeft);
 }
 
 // Host messages: the rest of an "FSCommand:" URL and every other URL reach the host's handlers
@@ -585,6 +632,10 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       c->m_bAbort = true;
       return;
     }
+    if (c->Memory()->LimitHit()) {
+      LimitReached(c);
+      return;
+    }
     --c->m_nStepsLeft;
     const uint8_t op = *p;
     if (op >= 0xA0) return;
@@ -641,8 +692,9 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case 0x13: case 0x29: case 0x68: {
         Value r = Pop();
         uint32_t nl, nr;
-        const char* tr = NameText(c, r, &nr);
-        const char* tl = NameText(c, Top(), &nl);
+        Value hl, hr;
+        const char* tr = ValueText(c, r, &hr, &nr);
+        const char* tl = ValueText(c, Top(), &hl, &nl);
         const uint32_t nMin = nl < nr ? nl : nr;
         int cmp = std::memcmp(tl, tr, nMin);
         if (cmp == 0) cmp = nl < nr ? -1 : (nl > nr ? 1 : 0);
@@ -651,7 +703,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x14: case 0x31: {
         uint32_t n;
-        NameText(c, Top(), &n);
+        Value hold;
+        ValueText(c, Top(), &hold, &n);
         Top().SetInteger(int32_t(n));
         break;
       }
@@ -683,12 +736,10 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case 0x21: {
         Value r = Pop();
         uint32_t nl, nr;
-        const char* tr = NameText(c, r, &nr);
-        const char* tl = NameText(c, Top(), &nl);
-        std::vector<char> buf(size_t(nl) + nr);
-        if (nl) std::memcpy(buf.data(), tl, nl);
-        if (nr) std::memcpy(buf.data() + nl, tr, nr);
-        Top() = NameValue(Intern(c, buf.data(), buf.size()));
+        Value hl, hr;
+        const char* tr = ValueText(c, r, &hr, &nr);
+        const char* tl = ValueText(c, Top(), &hl, &nl);
+        Top() = TextValue(c, tl, nl, tr, nr);
         break;
       }
       case 0x22: {
@@ -709,7 +760,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case 0x26: {
         Value v = Pop();
         uint32_t n;
-        const char* t = NameText(c, v, &n);
+        Value hold;
+        const char* t = ValueText(c, v, &hold, &n);
         if (c->m_pSystem && c->m_pSystem->m_pTrace) c->m_pSystem->m_pTrace->Trace(t);
         break;
       }
@@ -722,7 +774,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x32: case 0x36: {
         uint32_t n;
-        const char* t = NameText(c, Top(), &n);
+        Value hold;
+        const char* t = ValueText(c, Top(), &hold, &n);
         Top().SetInteger(n ? int32_t(static_cast<signed char>(t[0])) : 0);
         break;
       }
@@ -840,14 +893,23 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         Value& v = Top();
         if (v.Code() == kTypeName || v.Code() == kTypeString) {
           uint32_t n;
-          const char* t = NameText(c, v, &n);
+          Value hold;
+          const char* t = ValueText(c, v, &hold, &n);
           v.SetNumber(float(LeadingNumber(t, n)));
         } else if (v.Code() != kTypeInteger && v.Code() != kTypeNumber) {
           v.SetNumber(float(ValueToNumber(v)));
         }
         break;
       }
-      case 0x4B: Top() = NameValue(ValueToName(c, Top())); break;
+      case 0x4B:
+        if (Top().Code() == kTypeInteger || Top().Code() == kTypeNumber) {
+          String* s = ValueToString(c, Top());
+          if (s) Top().AdoptObject(TypeTable(kTypeString), s);
+          else Top().SetUndefined();
+        } else {
+          Top() = NameValue(ValueToName(c, Top()));
+        }
+        break;
       case 0x4C: { Value v = Top(); Push(v); break; }
       case 0x4D: {
         Value a = Pop();
@@ -859,6 +921,11 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case 0x4E: {
         Value n = Pop();
         Value o = Pop();
+        // An integer index of an array is not turned into a name.
+        if (o.Code() == kTypeArray && n.Code() == kTypeInteger && n.u.i >= 0 && n.u.i <= 999999999) {
+          Push(ArrayGetElement(static_cast<Array*>(o.u.pObject), n.u.i));
+          break;
+        }
         const InternedName* pName = ValueToName(c, n);
         int32_t k;
         if (o.Code() == kTypeArray && NameIndex(pName, &k)) Push(ArrayGetElement(static_cast<Array*>(o.u.pObject), k));
@@ -869,6 +936,10 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         Value v = Pop();
         Value n = Pop();
         Value o = Pop();
+        if (o.Code() == kTypeArray && n.Code() == kTypeInteger && n.u.i >= 0 && n.u.i <= 999999999) {
+          ArraySetElement(static_cast<Array*>(o.u.pObject), n.u.i, v);
+          break;
+        }
         const InternedName* pName = ValueToName(c, n);
         int32_t k;
         if (o.Code() == kTypeArray && NameIndex(pName, &k)) ArraySetElement(static_cast<Array*>(o.u.pObject), k, v);
@@ -1043,18 +1114,24 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
   }
 }
 
-// A top-level run starts a fresh budget; nested runs share it.
+// A top-level run starts fresh step and memory budgets; nested runs share them.
 struct RunScope {
   explicit RunScope(InterpreterContext* c) : m_c(c), m_bTop(c->m_nDepth == 0) {
     if (m_bTop) {
       c->m_nStepsLeft = kActionStepBudget;
       c->m_bAbort = false;
+      c->Memory()->SetBudget(kActionAllocBudget);
     }
     ++c->m_nDepth;
   }
   ~RunScope() {
     --m_c->m_nDepth;
-    if (m_bTop) m_c->m_bAbort = false;
+    if (m_bTop) {
+      // A limit hit after the last step still counts.
+      if (m_c->Memory()->LimitHit() && !m_c->m_bAbort) LimitReached(m_c);
+      m_c->m_bAbort = false;
+      m_c->Memory()->ClearBudget();
+    }
   }
   InterpreterContext* m_c;
   bool m_bTop;
@@ -1064,6 +1141,8 @@ struct RunScope {
 
 void ActionInterpreter(InterpreterContext* c, const uint8_t* pCode, uint32_t nLength) {
   if (!c || !pCode) return;
+  // Outside a run (no budget), a limit noted earlier does not end this block.
+  if (c->m_nDepth == 0) c->Memory()->ClearLimit();
   Machine m(c);
   m.Run(pCode, nLength);
 }

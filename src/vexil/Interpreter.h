@@ -23,6 +23,10 @@ constexpr uint32_t kActionStepBudget = 1u << 20;
 constexpr uint32_t kActionMaxDepth = 64;
 // Pushes beyond this many stack slots end the block.
 constexpr uint32_t kActionMaxStack = 1u << 18;
+// Bytes a top-level run may allocate, beside its steps. A run that is refused memory, or builds
+// a text or an array past its cap (String::kMaxLength, Array::kMaxLength), ends every running
+// block as the step budget does; the context counts it in m_nLimitErrors and traces it.
+constexpr size_t kActionAllocBudget = size_t{1} << 26;
 
 // The state a block runs in: string table, target, scope chain, this-value and registers.
 struct FrameRecord {

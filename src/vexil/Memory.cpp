@@ -86,6 +86,7 @@ MemoryContext::~MemoryContext() {
 void* Allocate(MemoryContext* pContext, size_t nSize) {
   if (nSize > SIZE_MAX - kBlockHeaderSize) return nullptr;
   const size_t nTotal = nSize + kBlockHeaderSize;
+  if (!pContext->Charge(nTotal)) return nullptr;
   if (nTotal > kGeneralPoolMax) {
     MemoryAllocator* pBacking = pContext->GetBacking();
     return WriteHeader(pBacking->Allocate(nTotal), pBacking);
@@ -101,7 +102,7 @@ void* AllocateZeroed(MemoryContext* pContext, size_t nSize) {
 }
 
 void* AllocateObject(MemoryContext* pContext, size_t nSize) {
-  if (nSize > kObjectMaxSize) return nullptr;
+  if (nSize > kObjectMaxSize || !pContext->Charge(nSize + kBlockHeaderSize)) return nullptr;
   FixedAllocator& pool = pContext->ObjectPool(int((nSize + kBlockHeaderSize - 1) / 8));
   return WriteHeader(pool.Allocate(nSize + kBlockHeaderSize), &pool);
 }

@@ -104,8 +104,36 @@ public:
   FixedAllocator& GeneralPool(int i) { return m_general[i]; }
   FixedAllocator& ObjectPool(int i) { return m_objects[i]; }
 
+  // A budget on the bytes handed out while it is set (a script run): an allocation past it
+  // fails. A refused allocation, and a text or array past its cap, mark the limit as hit.
+  void SetBudget(size_t nBytes) {
+    m_nBudget = nBytes;
+    m_bBudget = true;
+    m_bLimitHit = false;
+  }
+  void ClearBudget() {
+    m_bBudget = false;
+    m_bLimitHit = false;
+  }
+  // False (the limit hit) when the bytes do not fit what is left.
+  bool Charge(size_t nBytes) {
+    if (!m_bBudget) return true;
+    if (nBytes > m_nBudget) {
+      m_bLimitHit = true;
+      return false;
+    }
+    m_nBudget -= nBytes;
+    return true;
+  }
+  void NoteLimit() { m_bLimitHit = true; }
+  void ClearLimit() { m_bLimitHit = false; }
+  bool LimitHit() const { return m_bLimitHit; }
+
 private:
   MemoryAllocator* m_pBacking;
+  size_t m_nBudget = 0;
+  bool m_bBudget = false;
+  bool m_bLimitHit = false;
   FixedAllocator m_general[kGeneralPoolCount];
   FixedAllocator m_objects[kObjectPoolCount];
 };

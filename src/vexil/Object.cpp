@@ -302,7 +302,10 @@ uint32_t String::Length() const { return m_pName ? m_pName->Length() : m_nLength
 
 bool String::Reserve(size_t n) {
   if (n <= m_nCapacity) return true;
-  if (n > (1u << 30)) return false;
+  if (n > kMaxLength) {
+    m_pContext->Memory()->NoteLimit();
+    return false;
+  }
   size_t nCap = size_t(m_nCapacity) * 2;
   if (nCap < n) nCap = n;
   char* p = static_cast<char*>(Allocate(m_pContext->Memory(), nCap + 1));
@@ -330,7 +333,11 @@ bool String::Append(const char* pText, size_t nLength) {
     std::memcpy(p, pName->Text(), pName->Length() + 1);
     m_nLength = pName->Length();
   }
-  if (nLength > (1u << 30) - m_nLength || !Reserve(m_nLength + nLength)) return false;
+  if (nLength > kMaxLength - m_nLength) {
+    m_pContext->Memory()->NoteLimit();
+    return false;
+  }
+  if (!Reserve(m_nLength + nLength)) return false;
   char* p = m_pHeap ? m_pHeap : m_acInline;
   std::memmove(p + m_nLength, pText, nLength);
   m_nLength += uint32_t(nLength);
@@ -445,7 +452,11 @@ void Array::VisitReferences(RefVisitor& v) {
 }
 
 bool Array::Resize(uint32_t n) {
-  if (n > kMaxLength || m_bCleared) return false;
+  if (m_bCleared) return false;
+  if (n > kMaxLength) {
+    m_pContext->Memory()->NoteLimit();
+    return false;
+  }
   if (n > m_nCapacity) {
     uint32_t nCap = m_nCapacity ? m_nCapacity * 2 : 4;
     if (nCap < n) nCap = n;
@@ -517,7 +528,10 @@ bool ArraySetElement(Array* p, int32_t nIndex, const Value& value) {
     return true;
   }
   const uint32_t n = uint32_t(nIndex);
-  if (n >= Array::kMaxLength) return false;
+  if (n >= Array::kMaxLength) {
+    p->Context()->Memory()->NoteLimit();
+    return false;
+  }
   if (n >= p->Length() && !p->Resize(n + 1)) return false;
   p->Elements()[n] = value;
   return true;

@@ -108,6 +108,8 @@ void AssignMember(Object* pObject, const InternedName* pName, const Value& value
 class String : public Base {
 public:
   static constexpr uint32_t kInlineMax = 15;
+  // Texts longer than this are refused (the memory context notes the limit).
+  static constexpr uint32_t kMaxLength = 1u << 20;
   explicit String(const ObjectCreateInfo& info);
   String(const ObjectCreateInfo& info, const InternedName* pName);
   String(const ObjectCreateInfo& info, const char* pText, size_t nLength);
@@ -145,7 +147,7 @@ uint32_t StringCharOffset(const String* p, uint32_t n);
 
 class Array : public Object {
 public:
-  // Writes past this many elements are refused.
+  // Writes past this many elements are refused (the memory context notes the limit).
   static constexpr uint32_t kMaxLength = 1u << 20;
   Array(const ObjectCreateInfo& info);
   ~Array() override;

@@ -139,6 +139,17 @@ const InternedName* NumName(InterpreterContext* c, const Value& v) {
 }
 const InternedName* NameName(InterpreterContext*, const Value& v) { return v.u.pName; }
 const InternedName* StrName(InterpreterContext*, const Value& v) { return StringIntern(static_cast<String*>(v.u.pObject)); }
+// Number texts go on the string heap: they are not names.
+String* IntString(InterpreterContext* c, const Value& v) {
+  char ac[16];
+  const int n = std::snprintf(ac, sizeof ac, "%d", v.u.i);
+  return NewString(c, ac, size_t(n));
+}
+String* NumString(InterpreterContext* c, const Value& v) {
+  char ac[kNumberTextSize];
+  NumberToText(ac, v.u.f);
+  return NewString(c, ac);
+}
 String* NameToStringOp(InterpreterContext* c, const Value& v) {
   const InternedName* p = v.pType->pfnToName(c, v);
   return p ? NewString(c, p) : nullptr;
@@ -416,7 +427,7 @@ struct Tables {
     types[kTypeUndefined].pfnToBoolean = BoolFalse;
     for (int i : {kTypeBoolean, kTypeInteger, kTypeNumber}) {
       ValueType& t = types[i];
-      t.pfnToString = NameToStringOp;
+      t.pfnToString = i == kTypeBoolean ? NameToStringOp : i == kTypeInteger ? IntString : NumString;
       t.pfnToInteger = i == kTypeNumber ? NumInt : IntInt;
       t.pfnToNumber = i == kTypeNumber ? NumNum : IntNum;
       t.pfnToBoolean = i == kTypeNumber ? NumBool : IntBool;

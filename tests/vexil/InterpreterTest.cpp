@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -305,3 +306,79 @@ TEST_F(VexilInterpreter, FrameActionsKeepTheCallersStack) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t LiveBytes(const vexil_test::CountingAllocator& a) {
+  size_t n = 0;
+  for (const auto& [p, size] : a.live) n += size;
+  return n;
+}
+
+}  // namespace
+
+// Duplicate and string-add in a loop doubles a text every two steps: the text stops at its cap
+// and the run ends with an error, not an exception.
+TEST_F(VexilInterpreter, ADoublingTextLoopStopsAtTheTextCap) {
+  const uint32_t nErrors = c->m_nLimitErrors;
+  auto s = Run(Code().PushString(0).Op(0x4C).Op(0x21).Jump(0x99, -7));
+  EXPECT_EQ(c->m_nLimitErrors, nErrors + 1);
+  // The refused text reads undefined; the run ended at once, far inside its step budget.
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].Code(), kTypeUndefined);
+  EXPECT_GT(c->m_nStepsLeft, kActionStepBudget - 100);
+  // The next block runs as usual.
+  auto t = Run(Code().PushInt(4));
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].u.i, 4);
+}
+
+// Arrays of the largest length made in a loop: the run's memory budget refuses them after a
+// few, and the run ends with an error.
+TEST_F(VexilInterpreter, ArraysPastTheMemoryBudgetEndTheRun) {
+  // loop: a = []; a[kMaxLength - 1] = 1;
+  Code code = Code().PushInt(0).Op(0x42).PushInt(int32_t(Array::kMaxLength - 1)).PushInt(1).Op(0x4F);
+  code.Jump(0x99, int16_t(-int32_t(code.Size() + 5)));
+  const size_t nBefore = LiveBytes(backing);
+  const uint32_t nErrors = c->m_nLimitErrors;
+  RunFrameActions(c, &md, code.b.data(), code.Size(), root);
+  EXPECT_EQ(c->m_nLimitErrors, nErrors + 1);
+  EXPECT_LT(LiveBytes(backing), nBefore + (size_t{1} << 20));
+  // An index past the cap is refused the same way.
+  const Code past = Code().PushInt(0).Op(0x42).PushInt(int32_t(Array::kMaxLength)).PushInt(1).Op(0x4F);
+  RunFrameActions(c, &md, past.b.data(), past.Size(), root);
+  EXPECT_EQ(c->m_nLimitErrors, nErrors + 2);
+}
+
+// A movie that shows a changing number every frame: its texts live on the string heap and go
+// when they are replaced, so neither the names nor the memory grow.
+TEST_F(VexilInterpreter, TextsOfAChangingNumberAreFreed) {
+  const uint16_t n = uint16_t(names.size());
+  for (const char* p : {"n", "t", "u", "w", "s", "score ", "list"}) names.push_back(sys->InternName(p));
+  md.nStrings = uint32_t(names.size());
+  md.ppInternedStrings = names.data();
+  const uint16_t kN = n, kT = n + 1, kU = n + 2, kW = n + 3, kS = n + 4, kScore = n + 5, kList = n + 6;
+  Code start = Code().PushString(kN).PushInt(0).Op(0x1D).PushString(kList).PushInt(0).Op(0x42).Op(0x1D);
+  RunFrameActions(c, &md, start.b.data(), start.Size(), root);
+  Code frame;
+  frame.PushString(kN).PushString(kN).Op(0x1C).Op(0x50).Op(0x1D);                                  // n = n + 1
+  frame.PushString(kT).PushString(kScore).PushString(kN).Op(0x1C).Op(0x21).Op(0x1D);               // t = "score " add n
+  frame.PushString(kU).PushString(kN).Op(0x1C).Op(0x4B).Op(0x1D);                                  // u = String(n)
+  frame.PushString(kW).PushString(kScore).PushString(kN).Op(0x1C).Op(0x47).Op(0x1D);               // w = "score " + n
+  frame.PushString(kS).PushString(kT).Op(0x1C).PushInt(2).PushInt(5).Op(0x15).Op(0x1D);            // s = substring
+  frame.PushString(kList).Op(0x1C).PushString(kN).Op(0x1C).PushInt(10).Op(0x3F).PushString(kU).Op(0x1C).Op(0x4F);
+  auto runFrames = [&](int nFrames) {
+    for (int i = 0; i < nFrames; ++i) RunFrameActions(c, &md, frame.b.data(), frame.Size(), root);
+  };
+  runFrames(100);
+  const uint32_t nNames = c->Names().Count();
+  const size_t nBytes = LiveBytes(backing);
+  runFrames(10000);
+  EXPECT_EQ(c->Names().Count(), nNames);
+  EXPECT_EQ(LiveBytes(backing), nBytes);
+  auto s = Run(Code().PushString(kT).Op(0x1C).PushString(kW).Op(0x1C).PushString(kN).Op(0x1C));
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(Text(s[0]), "score 10100");
+  EXPECT_EQ(Text(s[1]), "score 10100");
+  EXPECT_EQ(s[2].u.i, 10100);
+}

@@ -30,9 +30,7 @@ constexpr uint32_t kDrawNoMaterialConstants = 0x100000;
 constexpr uint16_t kSubmeshKeepMaterial = 0x1000;
 constexpr uint16_t kSubmeshNeverDrawn = 0x2000;
 constexpr uint16_t kMaterialRefused = 0x0010;
-// Marks of the submesh's spare word once its bone numbers were checked against the palette.
-constexpr uint32_t kBonesInside = 0x4B4F4E42u;
-constexpr uint32_t kBonesOutside = 0x44414242u;
+static_assert(kNoSkinnedOutput == kQxd20NoSkinnedOutput, "one none value for the skinned output");
 
 void* ArenaBlock(size_t nBytes) {
   void* p = nullptr;
@@ -209,14 +207,15 @@ bool InputFits(const SkinWalk& w, const Qxd20SubmeshRecord* sm) {
 }
 
 // True when the submesh can be skinned with the walk's palette: its input fits and every bone
-// number lies in [first, last] (checked once, the result kept in the submesh's spare word).
+// number lies in [first, last] (checked once a link, the result kept in the submesh's verdict word).
 bool SkinInputOk(const SkinWalk& w, Qxd20SubmeshRecord* sm) {
   if (!w.pPositions || !w.pDirections || !QX::Draw::Geometry::IsSkinningLayout(sm->nLayout) || !InputFits(w, sm))
     return false;
   const uint32_t nStride = InputStride(sm->nLayout);
   if (!nStride) return true;
-  if (sm->nSpare == kBonesInside) return true;
-  if (sm->nSpare == kBonesOutside) return false;
+  const uint32_t nVerdict = sm->nBoneVerdict & kQxd20BonesMask;
+  if (nVerdict == kQxd20BonesInside) return true;
+  if (nVerdict == kQxd20BonesOutside) return false;
   const uint8_t* pIn = w.pSkinSource + sm->nSkinOffset;
   bool bInside = true;
   for (uint32_t v = 0; bInside && v < sm->nVertexCount; ++v) {
@@ -225,7 +224,7 @@ bool SkinInputOk(const SkinWalk& w, Qxd20SubmeshRecord* sm) {
     for (int32_t n : b)
       if (n < static_cast<int32_t>(w.nFirst) || n > static_cast<int32_t>(w.nLast)) bInside = false;
   }
-  sm->nSpare = bInside ? kBonesInside : kBonesOutside;
+  sm->nBoneVerdict = (sm->nBoneVerdict & ~kQxd20BonesMask) | (bInside ? kQxd20BonesInside : kQxd20BonesOutside);
   return bInside;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/RelOffset.h"
@@ -69,7 +70,12 @@ private:
     return std::memchr(m_b.pBase + m_b.nNamesAt + nName, 0, m_b.nNames - nName) != nullptr;
   }
   bool Submesh(const Qxd20SubmeshRecord* p) {
-    if ((p->nFlags & kQxd20SubmeshRelocated) || p->nPositionBytes != 0) return false;
+    if (p->nFlags & kQxd20SubmeshRelocated) return false;
+    for (size_t at : kQxd20SubmeshRunTime) {
+      const uint32_t v = ORV::RelReadU32(reinterpret_cast<const uint8_t*>(p) + at);
+      const bool bOutput = at == offsetof(Qxd20SubmeshRecord, nSkinnedOutput);
+      if (v != 0 && !(bOutput && v == kQxd20NoSkinnedOutput)) return false;
+    }
     if ((p->nLayout >> 4) > 1) return false;
     const uint32_t nStride = Qxd20PositionStride(p->nLayout);
     if (!nStride) return false;
@@ -83,7 +89,7 @@ private:
     return true;
   }
   bool Material(uint32_t m) {
-    if (std::find(m_seen.begin(), m_seen.end(), m) != m_seen.end()) return true;
+    if (m_seen.count(m)) return true;
     if (m & 3) return false;
     if (m > m_nEnd || m_nEnd - m < kQxd20MaterialHeaderSize) return false;
     const auto* pMaterial = reinterpret_cast<const Qxd20Material*>(m_b.pBase + m);
@@ -92,7 +98,7 @@ private:
     const auto* r = reinterpret_cast<const Qxd20TextureReference*>(m_b.pBase + m + kQxd20MaterialHeaderSize);
     for (uint32_t i = 0; i < pMaterial->nTextureCount; ++i)
       if ((r[i].nFlags & kQxd20Bound) || r[i].nContext != 0) return false;
-    m_seen.push_back(m);
+    m_seen.insert(m);
     size_t at = m + nHead;
     if (at == m_nEnd) return true;  // no property chain
     for (;;) {
@@ -112,7 +118,7 @@ private:
   const Qxd20Block& m_b;
   size_t m_nEnd;
   std::vector<uint8_t> m_mark;
-  std::vector<uint32_t> m_seen;
+  std::unordered_set<uint32_t> m_seen;  // materials checked (a set: submeshes may name many)
 };
 
 template <class F>
@@ -246,6 +252,8 @@ void RelocateQxd20(const Qxd20Block& b) {
       for (uint32_t& m : s[i].anMaterials)
         if (m) ORV::RelRelocate(rel, &m);
       s[i].nPositionBytes = uint32_t{s[i].nVertexCount} * Qxd20PositionStride(s[i].nLayout);
+      s[i].nBoneVerdict = kQxd20BonesUnchecked | (s[i].nSkinnedOutput == 0 ? kQxd20OutputStoredZero : 0);
+      s[i].nSkinnedOutput = kQxd20NoSkinnedOutput;
       s[i].nFlags |= kQxd20SubmeshRelocated;
       for (uint32_t p = 0; p < 4; ++p)
         if (uint8_t* m = Qxd20SubmeshMaterial(&s[i], p)) LinkMaterial(b, reinterpret_cast<Qxd20Material*>(m));
@@ -273,6 +281,8 @@ void UnlinkQxd20(const Qxd20Block& b) {
       for (uint32_t& m : s[i].anMaterials)
         if (m) ORV::RelUnrelocate(rel, &m);
       s[i].nPositionBytes = 0;
+      s[i].nSkinnedOutput = (s[i].nBoneVerdict & kQxd20OutputStoredZero) ? 0 : kQxd20NoSkinnedOutput;
+      s[i].nBoneVerdict = 0;
       s[i].nFlags &= static_cast<uint16_t>(~kQxd20SubmeshRelocated);
     }
     NameToOffset(b, &pGroup->nName, At(b, &pGroup->nName));

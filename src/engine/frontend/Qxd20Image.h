@@ -63,11 +63,26 @@ struct Qxd20SubmeshRecord {
   uint32_t anMaterials[4];  // image offsets, 0 none; self-relative once relocated
   uint16_t nIndexCount;
   uint16_t nFlags;
-  uint32_t nSpare;
+  uint32_t nBoneVerdict;    // run time: the bone check's verdict (kQxd20Bones*), with kQxd20OutputStoredZero
   uint32_t nPositionBytes;  // vertex count x position-part stride, filled at load
   uint32_t nSkinnedOutput;  // filled at draw time, 0xFFFFFFFF none
 };
 static_assert(sizeof(Qxd20SubmeshRecord) == 48, "Qxd20 submesh records are 48 bytes");
+
+// The submesh words the run time writes, each 4 bytes. In file form the verdict and the position
+// bytes are 0 and the skinned output is 0 or kQxd20NoSkinnedOutput; the check refuses anything
+// else, the link clears them before use and unlink puts the file form back.
+constexpr size_t kQxd20SubmeshRunTime[] = {offsetof(Qxd20SubmeshRecord, nBoneVerdict),
+                                           offsetof(Qxd20SubmeshRecord, nPositionBytes),
+                                           offsetof(Qxd20SubmeshRecord, nSkinnedOutput)};
+constexpr uint32_t kQxd20NoSkinnedOutput = 0xFFFFFFFFu;
+// The bone verdict: unchecked until the first skinned draw of a link.
+constexpr uint32_t kQxd20BonesUnchecked = 0;
+constexpr uint32_t kQxd20BonesInside = 1;
+constexpr uint32_t kQxd20BonesOutside = 2;
+constexpr uint32_t kQxd20BonesMask = 3;
+// Kept beside the verdict while linked: the file's skinned-output word was 0, not none.
+constexpr uint32_t kQxd20OutputStoredZero = 0x80000000u;
 
 // Position-part stride of a layout code's low nibble (0 for an unknown layout); 32-bit words of
 // an attribute code.
@@ -91,7 +106,7 @@ struct Qxd20Block {
   uint32_t nIndexSize, nVertexSize, nSkinSize;
 };
 
-// Checks every record of an image in file form (no mark set, run-time slots 0): groups,
+// Checks every record of an image in file form (no mark set, run-time slots in file form): groups,
 // submeshes and materials inside the descriptor block without overlap, names inside the names
 // block, submesh ranges inside their sections, known layouts, property chains that run forward
 // inside the block. 0 or E_FAIL; nothing is written.

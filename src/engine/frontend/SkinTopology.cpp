@@ -54,7 +54,7 @@ std::vector<Range> Merged(std::vector<Range> v) {
 // same rules, so that a block marked relocated is trusted only when its offsets hold.
 class Checker {
 public:
-  Checker(uint8_t* p, size_t n, bool bRelocated) : m_p(p), m_n(n), m_bRelocated(bRelocated) {}
+  Checker(uint8_t* p, size_t n, bool bRelocated) : m_p(p), m_n(n), m_bRelocated(bRelocated), m_nBudget(n) {}
 
   bool Run() {
     if (m_n < 13) return false;
@@ -145,6 +145,11 @@ private:
     m_written.push_back({nAt, nAt + 4});
     return true;
   }
+  bool Spend(uint64_t nBytes) {
+    if (nBytes > m_nBudget) return false;
+    m_nBudget -= nBytes;
+    return true;
+  }
   bool Aligned(uint64_t nAt, uintptr_t nTo) const { return (reinterpret_cast<uintptr_t>(m_p + nAt) & (nTo - 1)) == 0; }
 
   bool Record(uint32_t nRecord) {
@@ -161,21 +166,32 @@ private:
     if (!Inside(nTriList, 6ull * nTriangles) || !Inside(nAdjacency, 0)) return false;
     if (nTriangles && !Aligned(nTriList, 2)) return false;
     m_read.push_back({nTriList, nTriList + 6ull * nTriangles});
-    uint32_t nVertices = 0;
-    for (uint64_t i = 0; i < 3ull * nTriangles; ++i)
-      nVertices = std::max<uint32_t>(nVertices, ReadU16(m_p + nTriList + 2 * i) + 1u);
+    // Lists that several records share are walked once; the distinct ones together read at
+    // most the block's size, which only lists that overlap could pass.
+    auto [tri, bNewTri] = m_vertexCounts.try_emplace({nTriList, nTriangles}, 0u);
+    if (bNewTri) {
+      if (!Spend(6ull * nTriangles)) return false;
+      for (uint64_t i = 0; i < 3ull * nTriangles; ++i)
+        tri->second = std::max<uint32_t>(tri->second, ReadU16(m_p + nTriList + 2 * i) + 1u);
+    }
+    const uint32_t nVertices = tri->second;
     // One list a vertex, each ending with 0xFFFF inside the block.
     if (nVertices && !Aligned(nAdjacency, 2)) return false;
-    uint64_t at = nAdjacency;
-    for (uint32_t v = 0; v < nVertices; ++v) {
-      for (;;) {
-        if (!Inside(at, 2)) return false;
-        const uint16_t n = ReadU16(m_p + at);
-        at += 2;
-        if (n == 0xFFFF) break;
-        if (n >= nTriangles) return false;
+    auto [adj, bNewAdj] = m_adjacencyEnds.try_emplace({nAdjacency, uint64_t{nVertices} << 32 | nTriangles}, 0u);
+    if (bNewAdj) {
+      uint64_t at = nAdjacency;
+      for (uint32_t v = 0; v < nVertices; ++v) {
+        for (;;) {
+          if (!Inside(at, 2) || !Spend(2)) return false;
+          const uint16_t n = ReadU16(m_p + at);
+          at += 2;
+          if (n == 0xFFFF) break;
+          if (n >= nTriangles) return false;
+        }
       }
+      adj->second = at;
     }
+    const uint64_t at = adj->second;
     m_read.push_back({nAdjacency, at});
     if (nResult) {
       mask |= 0x4;
@@ -187,6 +203,8 @@ private:
       mask |= 0x8;
       const uint64_t b = uint64_t{nRecord} + nFace;
       if (!Inside(b, 16ull * nTriangles) || !Aligned(b, 16)) return false;
+      // The rebuild writes face normals while the skinned vertices sit in the result scratch.
+      if (nResult && Meets({m_scratch.back()}, b, b + 16ull * nTriangles)) return false;
       m_scratch.push_back({b, b + 16ull * nTriangles});
     } else if (nTriangles) {
       return false;
@@ -203,6 +221,11 @@ private:
   std::vector<Range> m_scratch;
   std::vector<uint64_t> m_blockWords;
   std::vector<std::pair<uint32_t, uint32_t>> m_recordWords;
+  uint64_t m_nBudget;  // list bytes the walks may still read
+  // Walked lists: (triangle list, triangle count) to vertex count; (adjacency, vertex and
+  // triangle counts) to the end of its lists.
+  std::map<std::pair<uint64_t, uint64_t>, uint32_t> m_vertexCounts;
+  std::map<std::pair<uint64_t, uint64_t>, uint64_t> m_adjacencyEnds;
 };
 
 }  // namespace

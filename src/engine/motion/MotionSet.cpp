@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,6 @@ float RF(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return v;
 }
-void W16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-void W32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 bool IsRotationKind(uint8_t k) { return k >= TrackEulerXYZ && k <= TrackQuatHalf4; }
 
@@ -96,25 +95,67 @@ bool Fits(const uint8_t* base, const uint8_t* p, size_t n, size_t limit) {
   return at <= limit && n <= limit - at;
 }
 
-// Byte ranges of a set, as offsets from its start: the counts and offsets that evaluation
-// trusts, and the bytes that initialisation, binding and the half conversion write.
-struct Ranges {
-  std::vector<std::pair<size_t, size_t>> trusted, written;
+// A field of a loaded record that the run time writes: its offset and width.
+struct RunTimeField {
+  uint16_t at;
+  uint8_t size;
+};
 
-  // No written byte lies in a trusted range.
+// Clip header fields written by initialisation, length changes, flag changes and binding nodes.
+constexpr RunTimeField kClipFlags{6, 1}, kClipBlank{46, 2}, kClipAddress{48, 4}, kClipLength{56, 2},
+    kClipBindSerial{60, 4};
+constexpr RunTimeField kClipRunTime[] = {kClipFlags, kClipBlank, kClipAddress, kClipLength, kClipBindSerial};
+// Track descriptor fields: the bound node, and the kind, stride and channel offset that the half
+// conversion rewrites on 64-bit packed rotation tracks.
+constexpr RunTimeField kDescBound{6, 2}, kDescKind{8, 2}, kDescChannel{12, 2};
+constexpr RunTimeField kDescRunTime[] = {kDescBound, kDescChannel};
+
+uint32_t Load(const uint8_t* rec, RunTimeField f) {
+  uint32_t v = 0;
+  std::memcpy(&v, rec + f.at, f.size);
+  return v;
+}
+void Store(uint8_t* rec, RunTimeField f, uint32_t v) { std::memcpy(rec + f.at, &v, f.size); }
+
+using Range = std::pair<size_t, size_t>;
+
+// Sorted ranges with the running maximum of their ends, for overlap queries.
+class RangeIndex {
+ public:
+  explicit RangeIndex(std::vector<Range> r) : m_r(std::move(r)) {
+    m_r.erase(std::remove_if(m_r.begin(), m_r.end(), [](const Range& x) { return x.first == x.second; }), m_r.end());
+    std::sort(m_r.begin(), m_r.end());
+    m_ends.resize(m_r.size());
+    size_t reach = 0;
+    for (size_t i = 0; i < m_r.size(); ++i) m_ends[i] = reach = std::max(reach, m_r[i].second);
+  }
+  bool Overlaps(const Range& w) const {
+    if (w.first == w.second) return false;
+    auto it = std::lower_bound(m_r.begin(), m_r.end(), Range{w.second, 0});
+    return it != m_r.begin() && m_ends[static_cast<size_t>(it - m_r.begin()) - 1] > w.first;
+  }
+
+ private:
+  std::vector<Range> m_r;
+  std::vector<size_t> m_ends;
+};
+
+// Byte ranges of a set, as offsets from its start: the counts and offsets that evaluation
+// trusts, the bytes that initialisation, binding and the half conversion write, and the kind
+// bytes that are both trusted and rewritten (each only ever by its own conversion).
+struct Ranges {
+  std::vector<Range> trusted, written, retagged;
+
   bool Disjoint() {
-    trusted.erase(std::remove_if(trusted.begin(), trusted.end(), [](const auto& t) { return t.first == t.second; }),
-                  trusted.end());
-    std::sort(trusted.begin(), trusted.end());
-    size_t reach = 0;  // trusted ranges as a running maximum of their ends
-    std::vector<size_t> ends(trusted.size());
-    for (size_t i = 0; i < trusted.size(); ++i) ends[i] = reach = std::max(reach, trusted[i].second);
-    for (const auto& w : written) {
-      if (w.first == w.second) continue;
-      // the last trusted range starting before the written one ends
-      auto it = std::lower_bound(trusted.begin(), trusted.end(), std::make_pair(w.second, size_t{0}));
-      if (it == trusted.begin()) continue;
-      if (ends[static_cast<size_t>(it - trusted.begin()) - 1] > w.first) return false;
+    const RangeIndex t(trusted), w(written);
+    for (const Range& x : written) {
+      if (t.Overlaps(x)) return false;
+    }
+    std::sort(retagged.begin(), retagged.end());
+    retagged.erase(std::unique(retagged.begin(), retagged.end()), retagged.end());
+    for (size_t i = 0; i < retagged.size(); ++i) {
+      if (t.Overlaps(retagged[i]) || w.Overlaps(retagged[i])) return false;
+      if (i > 0 && retagged[i - 1].second > retagged[i].first) return false;
     }
     return true;
   }
@@ -131,13 +172,14 @@ bool CheckClip(const uint8_t* c, size_t limit, size_t at, Ranges* r) {
   r->trusted.push_back({at + 16, at + 36});
   r->trusted.push_back({at + 52, at + 53});
   r->trusted.push_back({at + R32(c + 32), at + R32(c + 32) + size_t{8} * clip.Bn});
-  for (size_t w : {6, 46, 47, 48, 49, 56, 57, 60, 61, 62, 63}) r->written.push_back({at + w, at + w + 1});
+  for (const RunTimeField& f : kClipRunTime) r->written.push_back({at + f.at, at + f.at + f.size});
   for (uint32_t i = 0; i < tracks; ++i) {
-    const size_t d = at + static_cast<size_t>(clip.Desc(i) - c);
-    r->trusted.push_back({d + 8, d + 10});
+    const uint8_t* desc = clip.Desc(i);
+    const size_t d = at + static_cast<size_t>(desc - c);
+    const Range kind{d + kDescKind.at, d + kDescKind.at + kDescKind.size};
+    (desc[8] == TrackQuatPacked64 ? r->retagged : r->trusted).push_back(kind);
     r->trusted.push_back({d + 14, d + 16});
-    r->written.push_back({d + 6, d + 8});
-    r->written.push_back({d + 12, d + 14});
+    for (const RunTimeField& f : kDescRunTime) r->written.push_back({d + f.at, d + f.at + f.size});
   }
   if (R32(c + 32) > limit || size_t{8} * clip.Bn > limit - R32(c + 32)) return false;
   if (clip.A > 0 && (R32(c + 28) > limit || size_t{2} * (clip.Bn - c0) > limit - R32(c + 28))) return false;
@@ -179,6 +221,10 @@ bool CheckSet(const uint8_t* s, size_t size) {
   r.trusted.push_back({12, 32});
   r.trusted.push_back({clips, clips + size_t{4} * n});
   r.trusted.push_back({names, names + size_t{4} * n});
+  // Each distinct clip is checked once, and the distinct clips together span at most the set:
+  // only clips that overlap could ask for more work.
+  std::unordered_set<uint32_t> checked;
+  size_t spanned = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t name = R32(s + names + 4 * i);
     if (name >= size) return false;
@@ -187,8 +233,11 @@ bool CheckSet(const uint8_t* s, size_t size) {
     r.trusted.push_back({name, static_cast<size_t>(static_cast<const uint8_t*>(end) - s) + 1});
     const uint32_t at = R32(s + clips + 4 * i);
     if (at > size || size - at < kClipHeader) return false;
+    if (!checked.insert(at).second) continue;
     const uint32_t clipSize = R32(s + at + 8);
-    if (clipSize > size - at || !CheckClip(s + at, clipSize, at, &r)) return false;
+    if (clipSize > size - at || clipSize > size - spanned) return false;
+    spanned += clipSize;
+    if (!CheckClip(s + at, clipSize, at, &r)) return false;
   }
   return r.Disjoint();
 }
@@ -281,7 +330,7 @@ Vector4 KeyedRotation(uint8_t kind, const Entry& e, const uint8_t* d, uint32_t h
 
 void PoseTrack(const Entry& e, const uint8_t* d, bool keyed, uint32_t h, float m, LocalTransform* pose) {
   const uint8_t kind = d[8];
-  LocalTransform& out = pose[R16(d + 6)];
+  LocalTransform& out = pose[Load(d, kDescBound)];
   if (kind == TrackPosition) {
     const uint8_t* a = e.Data() + size_t{h} * KeySize(kind, d[9]);
     if (!keyed) {
@@ -335,7 +384,7 @@ void Evaluate(const MotionClip* pClip, float t, Use use, LocalTransform* pose, i
       ChannelTrack(e, d, keyed, h, m, floats, nFloats);
       return;
     }
-    const uint16_t bound = R16(d + 6);
+    const uint16_t bound = Load(d, kDescBound);
     if (bound == kUnbound || int32_t{bound} >= nNodes) return;
     if (use == Use::Node && int32_t{bound} != nNode) return;
     PoseTrack(e, d, keyed, h, m, pose);
@@ -361,10 +410,10 @@ void Evaluate(const MotionClip* pClip, float t, Use use, LocalTransform* pose, i
 void MotionClip::Initialise(MotionClip* pClip) {
   uint8_t* c = B(pClip);
   if (c[4] < 2 || c[5] < 2) return;
-  c[6] |= 2;
-  W32(c + 48, 0);  // no address fits this word; nothing reads it
-  W16(c + 56, R16(c + 16));
-  if (c[52] < 2) W16(c + 46, 0);
+  Store(c, kClipFlags, Load(c, kClipFlags) | 2);
+  Store(c, kClipAddress, 0);  // no address fits this word; nothing reads it
+  Store(c, kClipLength, R16(c + 16));
+  if (c[52] < 2) Store(c, kClipBlank, 0);
 }
 
 void MotionClip::BindTracks(MotionClip* pClip, int32_t nCount, const uint32_t* pKeys, const uint16_t* pNodeNumbers,
@@ -374,7 +423,7 @@ void MotionClip::BindTracks(MotionClip* pClip, int32_t nCount, const uint32_t* p
   const Clip clip(c);
   for (uint32_t i = 0; i < clip.C + clip.A; ++i) {
     uint8_t* d = const_cast<uint8_t*>(clip.Desc(i));
-    uint16_t bound = R16(d + 6);
+    uint16_t bound = Load(d, kDescBound);
     if (nMode == 0) {
       const uint32_t key = R32(d);
       bound = kUnbound;
@@ -385,24 +434,24 @@ void MotionClip::BindTracks(MotionClip* pClip, int32_t nCount, const uint32_t* p
       }
     }
     if (int32_t{bound} >= nCount) bound = kUnbound;
-    W16(d + 6, bound);
+    Store(d, kDescBound, bound);
   }
 }
 
 float MotionClip::WrapTime(const MotionClip* pClip, float t) {
   const uint8_t* c = B(pClip);
-  const float n = static_cast<float>(R16(c + 56));
-  if ((c[6] & 1) != 0 && n > 1.0f) return t - n * std::trunc(t / n);
+  const float n = static_cast<float>(Load(c, kClipLength));
+  if ((Load(c, kClipFlags) & 1) != 0 && n > 1.0f) return t - n * std::trunc(t / n);
   if (!(t < n - 1.0f)) return n - 1.0f;
   return t;
 }
 
 void MotionClip::SetLength(MotionClip* pClip, uint32_t n) {
   uint8_t* c = B(pClip);
-  W16(c + 56, static_cast<uint16_t>(std::min<uint32_t>(n, R16(c + 16))));
+  Store(c, kClipLength, std::min<uint32_t>(n, R16(c + 16)));
 }
 
-uint16_t MotionClip::GetLength(const MotionClip* pClip) { return R16(B(pClip) + 56); }
+uint16_t MotionClip::GetLength(const MotionClip* pClip) { return static_cast<uint16_t>(Load(B(pClip), kClipLength)); }
 
 uint32_t MotionClip::GetChannelCount(const MotionClip* pClip) {
   const uint8_t* c = B(pClip);
@@ -467,11 +516,11 @@ void MotionClip::EvaluateTranslations(const MotionClip* pClip, float t, float* p
   }
 }
 
-uint8_t MotionClip::GetFlags(const MotionClip* pClip) { return B(pClip)[6]; }
-void MotionClip::SetFlags(MotionClip* pClip, uint8_t v) { B(pClip)[6] = v; }
+uint8_t MotionClip::GetFlags(const MotionClip* pClip) { return static_cast<uint8_t>(Load(B(pClip), kClipFlags)); }
+void MotionClip::SetFlags(MotionClip* pClip, uint8_t v) { Store(B(pClip), kClipFlags, v); }
 uint16_t MotionClip::GetVersionWord(const MotionClip* pClip) { return R16(B(pClip) + 4); }
-uint32_t MotionClip::GetBindSerial(const MotionClip* pClip) { return R32(B(pClip) + 60); }
-void MotionClip::SetBindSerial(MotionClip* pClip, uint32_t uSerial) { W32(B(pClip) + 60, uSerial); }
+uint32_t MotionClip::GetBindSerial(const MotionClip* pClip) { return Load(B(pClip), kClipBindSerial); }
+void MotionClip::SetBindSerial(MotionClip* pClip, uint32_t uSerial) { Store(B(pClip), kClipBindSerial, uSerial); }
 
 void MotionClip::ConvertPacked64ToHalf(MotionClip* pClip) {
   uint8_t* c = B(pClip);
@@ -488,11 +537,10 @@ void MotionClip::ConvertPacked64ToHalf(MotionClip* pClip) {
     }
   };
   auto retag = [](uint8_t* d) {
-    d[8] = TrackQuatHalf4;
-    d[9] = 4;
-    W16(d + 12, 12);
+    Store(d, kDescKind, TrackQuatHalf4 | 4u << 8);
+    Store(d, kDescChannel, 12);
   };
-  auto bound64 = [](const uint8_t* d) { return R16(d + 6) != kUnbound && d[8] == TrackQuatPacked64; };
+  auto bound64 = [](const uint8_t* d) { return Load(d, kDescBound) != kUnbound && d[8] == TrackQuatPacked64; };
   if (clip.C > 0) {
     const uint8_t* block = clip.Block(0);
     for (uint32_t i = 0; i < clip.C; ++i) {

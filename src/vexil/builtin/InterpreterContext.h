@@ -82,6 +82,8 @@ public:
   uint32_t m_nStepsLeft = 0;
   uint32_t m_nDepth = 0;
   bool m_bAbort = false;
+  // Runs ended by the memory budget or a text or array cap.
+  uint32_t m_nLimitErrors = 0;
 
 private:
   MemoryContext* m_pMemory = nullptr;

@@ -215,6 +215,50 @@ TEST_F(ModelDrawPaletteTest, BonesOutsideThePaletteAreNeitherSkinnedNorDrawn) {
   }
 }
 
+// Drawing writes the bone verdict and the skinned output into the borrowed image; releasing it
+// puts back the bytes it arrived with, so a second load checks the bones again.
+TEST_F(ModelDrawPaletteTest, AnInPlaceImageDrawnAndReleasedIsByteIdenticalAndCheckedAgain) {
+  modelimages::Qxd20Layout l;
+  modelimages::Qxd20(&l, 0x30000001u, 0x10000077u, 96);
+  const size_t sm = l.nSubmeshes + 2 * 48;
+  for (uint32_t nFileOutput : {0xFFFFFFFFu, 0u}) {
+    SCOPED_TRACE(nFileOutput);
+    g_requests.clear();
+    ASSERT_NE(Load(97), nullptr);
+    EXPECT_EQ(QxModelRelease(97), 0);
+    m_ids.pop_back();
+    std::vector<uint8_t> file = m_images.back();
+    modelimages::Put32(file, sm + 44, nFileOutput);
+    // Borrowed in place with the skin-source section 16-byte aligned.
+    std::vector<uint8_t> store(file.size() + 16);
+    uint8_t* img = store.data();
+    while ((reinterpret_cast<uintptr_t>(img + l.nSkin) & 15) != 0) img += 4;
+    std::memcpy(img, file.data(), file.size());
+
+    ASSERT_EQ(QxModelCreate(img, file.size(), 97, 5), 1);
+    IModelInfo* q = nullptr;
+    ASSERT_EQ(QxModelGetModule()->Find(97, &q), 0);
+    ModelDrawKey k{0, 0, 0};
+    dynamic_cast<ModelInfo20*>(q)->DrawPalette(&m_aPalette[0][0], 0, &k);
+    ASSERT_EQ(g_requests.size(), 1u);
+    DrainWorker();
+    EXPECT_NE(std::memcmp(img, file.data(), file.size()), 0);
+    EXPECT_EQ(QxModelRelease(97), 0);
+    EXPECT_EQ(std::memcmp(img, file.data(), file.size()), 0);
+
+    // Loaded again with bone 4, past the palette's last bone 3: checked afresh, not drawn.
+    for (int v = 0; v < 2; ++v)
+      for (int b = 0; b < 4; ++b) modelimages::Put32(file, l.nSkin + 48 * v + 16 + 4 * b, 4);
+    std::memcpy(img, file.data(), file.size());
+    ASSERT_EQ(QxModelCreate(img, file.size(), 97, 5), 1);
+    ASSERT_EQ(QxModelGetModule()->Find(97, &q), 0);
+    g_requests.clear();
+    dynamic_cast<ModelInfo20*>(q)->DrawPalette(&m_aPalette[0][0], 0, &k);
+    EXPECT_TRUE(g_requests.empty());
+    EXPECT_EQ(QxModelRelease(97), 0);
+  }
+}
+
 TEST_F(ModelDrawPaletteTest, ACulledSkinnedGroupDropsItsOutputUnlessThePaletteWasReused) {
   ModelInfo20* p = Load(85);
   ASSERT_NE(p, nullptr);

@@ -278,6 +278,10 @@ TEST_F(ModelInfoTest, BadQxd20ImagesAreRefusedUntouched) {
       {"texture mark in a file", [](std::vector<uint8_t>& b, const Qxd20Layout& l) { b[l.nMaterialA + 32 + 11] |= 0x40; }},
       {"load-time field set in a file",
        [](std::vector<uint8_t>& b, const Qxd20Layout& l) { Put32(b, l.nSubmeshes + 40, 4); }},
+      {"bone verdict set in a file",
+       [](std::vector<uint8_t>& b, const Qxd20Layout& l) { Put32(b, l.nSubmeshes + 36, kQxd20BonesInside); }},
+      {"skinned output set in a file",
+       [](std::vector<uint8_t>& b, const Qxd20Layout& l) { Put32(b, l.nSubmeshes + 44, 0x80); }},
       {"names without a terminator", [](std::vector<uint8_t>& b, const Qxd20Layout&) { b.back() = 'x'; }},
   };
   for (const Case& c : cases) {

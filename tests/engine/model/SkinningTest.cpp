@@ -288,6 +288,16 @@ TEST(SkinTopologyTest, BadBlocksAreRefusedUnchanged) {
       {"result scratch too small", [](std::vector<uint8_t>& b) {
          orv_test::Put32(b, 32 + 24, static_cast<uint32_t>(b.size() - 32 - 64));
        }},
+      {"result scratch on the face scratch", [](std::vector<uint8_t>& b) {
+         uint32_t face;
+         std::memcpy(&face, b.data() + 32 + 28, 4);
+         orv_test::Put32(b, 32 + 24, face);
+       }},
+      {"face scratch inside the result scratch", [](std::vector<uint8_t>& b) {
+         uint32_t result;
+         std::memcpy(&result, b.data() + 32 + 24, 4);
+         orv_test::Put32(b, 32 + 28, result + 32);
+       }},
       {"scratch misaligned", [](std::vector<uint8_t>& b) { orv_test::Put32(b, 32 + 28, 64 + 8); }},
       {"two tables share a word", [](std::vector<uint8_t>& b) { orv_test::Put32(b, 20, 16); }},
       {"marked relocated with offsets that do not hold", [](std::vector<uint8_t>& b) {
@@ -349,3 +359,51 @@ TEST_F(SkinningRequestTest, UnknownCodesAndKindsTakeNoSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// One group of nRecords records on one triangle list of nTriangles triangles (0, 1, 2), three
+// adjacency lists and one face scratch; record k states nTriangles - k * nStep triangles.
+std::vector<uint8_t> SharedListBlock(uint32_t nRecords, uint32_t nTriangles, uint32_t nStep) {
+  std::vector<uint8_t> b(16, 0);
+  orv_test::Put32(b, 0, 16);
+  orv_test::Put16(b, 4, 1);
+  orv_test::Put16(b, 10, 3);
+  orv_test::Put32(b, 16, 20);
+  orv_test::Put32(b, 20, 28);
+  orv_test::Put16(b, 24, static_cast<uint16_t>(nRecords));
+  const size_t r0 = (28 + 4 * nRecords + 15) & ~size_t{15};
+  const size_t tl = r0 + 32 * nRecords, ad = tl + 6 * nTriangles, fs = (ad + 12 + 15) & ~size_t{15};
+  b.resize(fs + 16 * nTriangles, 0);
+  for (uint32_t k = 0; k < nRecords; ++k) {
+    const size_t r = r0 + 32 * k;
+    orv_test::Put32(b, 28 + 4 * k, static_cast<uint32_t>(r));
+    orv_test::Put32(b, r, nTriangles - k * nStep);
+    orv_test::Put32(b, r + 4, static_cast<uint32_t>(tl - r));
+    orv_test::Put32(b, r + 12, static_cast<uint32_t>(ad - r));
+    orv_test::Put32(b, r + 28, static_cast<uint32_t>(fs - r));
+  }
+  for (uint32_t t = 0; t < nTriangles; ++t)
+    for (uint16_t v = 0; v < 3; ++v) orv_test::Put16(b, tl + 6 * t + 2 * v, v);
+  for (int v = 0; v < 3; ++v) orv_test::Put16(b, ad + 4 * v, 0), orv_test::Put16(b, ad + 4 * v + 2, 0xFFFF);
+  return b;
+}
+
+}  // namespace
+
+// Records that share their lists walk them once; lists walked again under other counts stop
+// at the block's size.
+TEST(SkinTopologyTest, SharedListsAreWalkedOnceAndOverlappingOnesBounded) {
+  for (uint32_t nStep : {0u, 1u}) {
+    SCOPED_TRACE(nStep);
+    const std::vector<uint8_t> b = SharedListBlock(64, 300, nStep);
+    AlignedBytes block(b.size());
+    std::memcpy(block.data(), b.data(), b.size());
+    EXPECT_EQ(RelocateSkinTopology(block.data(), b.size()), nStep == 0);
+    if (nStep == 0) {
+      EXPECT_NE(FindNormalTopology(block.data(), 0, 63), nullptr);
+    } else {
+      EXPECT_EQ(std::memcmp(block.data(), b.data(), b.size()), 0);
+    }
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "engine/motion/LocalTransform.h"
@@ -226,4 +227,109 @@ TEST(MotionCursorTest, Advance) {
   c = {1, 0.0f, 0.0f, 60.0f};
   MotionCursor::Advance(&c, 30.0f, false);
   EXPECT_FLOAT_EQ(c.m_fTime, 1.0f);
+}
+
+namespace {
+
+// One clip placed at byte `at` of a set whose clip table is then moved to `table` (an offset
+// relative to the clip).
+std::vector<uint8_t> SetWithClipAt(size_t at, const ClipSpec& spec) {
+  Bytes s;
+  s.Zeros(32);
+  std::memcpy(s.b.data(), "MOP2", 4);
+  s.Put<uint32_t>(12, 1);
+  s.Put<uint32_t>(16, 1);
+  s.Put<uint32_t>(24, 32);
+  s.Put<uint32_t>(28, 36);
+  s.Zeros(8);
+  s.Put<uint32_t>(36, static_cast<uint32_t>(s.Append("walk", 5)));
+  s.Zeros(at - s.Size());
+  const std::vector<uint8_t> c = BuildClip(spec);
+  s.Put<uint32_t>(32, static_cast<uint32_t>(s.Append(c.data(), c.size())));
+  return s.b;
+}
+
+size_t DescriptorAt(const std::vector<uint8_t>& b, size_t clip, uint32_t i) {
+  uint32_t table;
+  std::memcpy(&table, b.data() + clip + 24, 4);
+  return clip + table + 16 * i;
+}
+
+}  // namespace
+
+// A clip table on bytes that initialisation clears would move clip 0 onto unchecked bytes.
+TEST(MotionSetTest, ClipTableOnTheClipAddressWordIsRefused) {
+  const size_t at = 0x230;
+  std::vector<uint8_t> b = SetWithClipAt(at, Walk());
+  ASSERT_NE(MotionSet::Prepare(std::vector<uint8_t>(b).data(), b.size()), nullptr);
+  // Bytes 50-53 of the clip read as its own offset: stride byte 0 (16 bytes), byte 53 zero.
+  const uint16_t self = static_cast<uint16_t>(at);
+  std::memcpy(b.data() + at + 50, &self, 2);
+  b[at + 52] = 0;
+  b[at + 53] = 0;
+  const uint32_t table = static_cast<uint32_t>(at + 50);
+  std::memcpy(b.data() + 24, &table, 4);
+  const std::vector<uint8_t> original = b;
+  EXPECT_EQ(MotionSet::Prepare(b.data(), b.size()), nullptr);
+  EXPECT_EQ(b, original);
+}
+
+// A clip table on the kind and stride bytes of a 64-bit packed track, which the half conversion
+// rewrites, would move clip 0 once the track is bound and converted.
+TEST(MotionSetTest, ClipTableOnAConvertedKindIsRefused) {
+  const size_t at = 9 + 256 * 1;  // kind 9, stride byte 1, two zero bytes
+  std::vector<uint8_t> b = SetWithClipAt(at, Walk());
+  const size_t d = DescriptorAt(b, at, 3);  // the animated packed rotation
+  ASSERT_EQ(b[d + 8], TrackQuatPacked64);
+  b[d + 9] = 1;
+  b[d + 10] = b[d + 11] = 0;
+  const uint32_t table = static_cast<uint32_t>(d + 8);
+  std::memcpy(b.data() + 24, &table, 4);
+  EXPECT_EQ(MotionSet::Prepare(b.data(), b.size()), nullptr);
+  EXPECT_EQ(MotionSet::PrepareHalf(b.data(), b.size()), nullptr);
+
+  // The same track with its table elsewhere is converted in place and stays sound.
+  std::vector<uint8_t> ok = SetWithClipAt(at, Walk());
+  MotionSet* set = MotionSet::Prepare(ok.data(), ok.size());
+  ASSERT_NE(set, nullptr);
+  const uint16_t numbers[4] = {1, 2, 4, 3};
+  MotionClip::BindTracks(MotionSet::GetClip(set, 0), 4, kKeys, numbers, 0);
+  ASSERT_EQ(MotionSet::PrepareHalf(ok.data(), ok.size()), set);
+  EXPECT_EQ(ok[DescriptorAt(ok, at, 3) + 8], TrackQuatHalf4);
+  EXPECT_EQ(MotionSet::Prepare(ok.data(), ok.size()), set);
+}
+
+// Clip table entries that name one clip share its check; clips that together span more than the
+// set are refused.
+TEST(MotionSetTest, SharedClipsAreCheckedOnceAndClipsSpanAtMostTheSet) {
+  const uint32_t kEntries = 20000;
+  std::vector<uint8_t> b = BuildSet({{"walk", Walk()}});
+  uint32_t clip, name;
+  std::memcpy(&clip, b.data() + 32, 4);
+  std::memcpy(&name, b.data() + 36, 4);
+  const uint32_t table = static_cast<uint32_t>(b.size());
+  b.resize(b.size() + 8 * kEntries);
+  for (uint32_t i = 0; i < kEntries; ++i) {
+    std::memcpy(b.data() + table + 4 * i, &clip, 4);
+    std::memcpy(b.data() + table + 4 * kEntries + 4 * i, &name, 4);
+  }
+  const uint32_t names = table + 4 * kEntries;
+  std::memcpy(b.data() + 16, &kEntries, 4);
+  std::memcpy(b.data() + 24, &table, 4);
+  std::memcpy(b.data() + 28, &names, 4);
+  MotionSet* set = MotionSet::Prepare(b.data(), b.size());
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(MotionSet::GetClip(set, kEntries - 1), MotionSet::GetClip(set, 0));
+
+  // Two clips whose stated sizes together pass the set's size.
+  std::vector<uint8_t> two = BuildSet({{"a", Walk()}, {"b", Walk()}});
+  uint32_t second;
+  std::memcpy(&second, two.data() + 36, 4);  // clip table entry 1
+  const uint32_t whole = static_cast<uint32_t>(two.size() - second);
+  uint32_t first;
+  std::memcpy(&first, two.data() + 32, 4);
+  const uint32_t grown = second - first + whole / 2 + 1;  // runs into the second clip
+  std::vector<uint8_t> c = two;
+  std::memcpy(c.data() + first + 8, &grown, 4);
+  EXPECT_EQ(MotionSet::Prepare(c.data(), c.size()), nullptr);
 }

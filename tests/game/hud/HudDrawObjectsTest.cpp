@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 #include "HudTestBlocks.h"
@@ -148,6 +149,92 @@ TEST_F(HudDrawObjectsTest, ItemsAreReadUnaligned) {
   ASSERT_TRUE(ReadHudItem(r->GetRingItem(1, 0), &it));
   EXPECT_FLOAT_EQ(it.fRadius, 30.0f);
   EXPECT_FLOAT_EQ(it.fEnd, 90.0f);
+}
+
+// Entries that share one record whose variant rows all name one table of many items: each
+// distinct record and table is checked once, and a look-up selects the variant once.
+TEST_F(HudDrawObjectsTest, SharedRecordsAndVariantTablesAreCheckedOnce) {
+  const uint32_t uEntries = 20000, uVariants = 4000, uItems = 4000;
+  Bytes b;
+  b.insert(b.end(), {'H', 'U', 'D', ' '});
+  Put32(b, uEntries);
+  const uint32_t uRecord = 8 + 12 * uEntries;
+  for (uint32_t e = 0; e < uEntries; ++e) {
+    Put32(b, e % COrv7HudDrawObjects::kCount);
+    Put32(b, uRecord);
+    Put32(b, 0);
+  }
+  Put32(b, 6);
+  Put32(b, uVariants);
+  const uint32_t uTable = 8 + 12 * uVariants;  // from the record
+  for (uint32_t v = 0; v < uVariants; ++v) {
+    Put32(b, 'Z' | 'Z' << 8);
+    Put32(b, uTable);
+    Put32(b, 0);
+  }
+  Put32(b, uItems);
+  const uint32_t uItem = 4 + 8 * uItems;  // from the table
+  for (uint32_t i = 0; i < uItems; ++i) {
+    Put32(b, i + 1 < uItems ? uItem : uItem + 28);
+    Put32(b, 0);
+  }
+  const Bytes text = TextItem(77);
+  b.insert(b.end(), text.begin(), text.end());
+  b.insert(b.end(), text.begin(), text.end());
+  Set32(b, b.size() - 4, 78);
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(r->GetDrawObjects().Register(b.data(), static_cast<uint32_t>(b.size()), nullptr), 1);
+  const COrv7HudDrawObject* o = r->GetDrawObject(523);
+  ASSERT_NE(o, nullptr);
+  HudTextItem it;
+  ASSERT_TRUE(ReadHudItem(o->FindItem(kHudItemText, uItems - 1), &it));
+  EXPECT_EQ(it.uTextId, 78u);
+  EXPECT_EQ(o->FindItem(kHudItemText, uItems), nullptr);
+  // Entries x variants x items is 3.2e11 steps; the checks and the look-ups above take a few
+  // thousand each.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
+
+// Variant tables that overlap one another (every count word starts a table running to the same
+// end) would ask for the square of the block's size; the record is refused.
+TEST_F(HudDrawObjectsTest, OverlappingVariantTablesAreRefused) {
+  const uint32_t uTables = 3000;
+  Bytes b;
+  b.insert(b.end(), {'H', 'U', 'D', ' '});
+  Put32(b, 2);
+  const uint32_t uRecord = 8 + 12 * 2;
+  for (uint32_t n : {1u, 2u}) {
+    Put32(b, n);
+    Put32(b, n == 1 ? uRecord : 0);  // entry 2: a plain record elsewhere, filled in below
+    Put32(b, 0);
+  }
+  Put32(b, 6);
+  Put32(b, uTables);
+  const uint32_t uTable = 8 + 12 * uTables;
+  for (uint32_t v = 0; v < uTables; ++v) {
+    Put32(b, 'Z' | 'Z' << 8);
+    Put32(b, uTable + 8 * v);
+    Put32(b, 0);
+  }
+  // Count words (the tables end together) and item offsets that land every table's items in the
+  // zero bytes past the tables (items of no kind, 4 bytes each).
+  for (uint32_t j = 0; j < uTables; ++j) {
+    Put32(b, uTables - j);
+    Put32(b, 8 * uTables + 8);
+  }
+  b.resize(b.size() + 8 * uTables + 64, 0);
+  const Bytes plain = OneText(5);
+  Set32(b, 8 + 12 + 4, static_cast<uint32_t>(b.size()));
+  b.insert(b.end(), plain.begin(), plain.end());
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(r->GetDrawObjects().Register(b.data(), static_cast<uint32_t>(b.size()), nullptr), 1);
+  EXPECT_EQ(r->GetDrawObject(1), nullptr);
+  EXPECT_NE(r->GetDrawObject(2), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_FALSE(CheckHudLayoutRecord(b.data() + uRecord, static_cast<uint32_t>(b.size() - uRecord)));
+  // With a few rows the same tables fit the block's size and the record stays.
+  Set32(b, uRecord + 4, 2);
+  EXPECT_TRUE(CheckHudLayoutRecord(b.data() + uRecord, static_cast<uint32_t>(b.size() - uRecord)));
 }
 
 }  // namespace

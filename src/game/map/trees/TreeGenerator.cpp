@@ -128,6 +128,7 @@ bool COrv7TreeGenerator::ReadTypeMap() {
   const uint8_t* pBlock = m_apBlock[kTile];
   if (!pBlock) return false;
   const uint32_t uSize = m_auSize[kTile];
+  uint64_t uRead = 0;  // type bytes of the distinct tiles
   for (int32_t c = 0; c < kCells; ++c) {
     m_aanCell[kTile][c] = -1;
     if (!Inside(4u * static_cast<uint32_t>(c), 4, uSize)) continue;
@@ -139,6 +140,8 @@ bool COrv7TreeGenerator::ReadTypeMap() {
         break;
       }
     if (m_aanCell[kTile][c] >= 0) continue;
+    if (uRead + kTileBytes > uSize) continue;
+    uRead += kTileBytes;
     void* pMemory = MapHeap::Alloc(sizeof(STreeTile));
     if (!pMemory) continue;
     STreeTile* pTile = new (pMemory) STreeTile{};
@@ -208,6 +211,7 @@ void COrv7TreeGenerator::ReadListCells(int32_t nBlock, uint32_t uTable, bool bWi
   const uint32_t uRecord = bWide ? 128 : 64;
   const uint32_t uElement = nBlock == kFree ? 16 : 4;
   STreeListItem** apList = m_aapList[nBlock - 1];
+  uint64_t uListed = 0;  // list bytes of the distinct records
   for (int32_t c = 0; c < kCells; ++c) {
     m_aanCell[nBlock][c] = -1;
     if (!Inside(uTable + 4ull * static_cast<uint32_t>(c), 4, uSize)) continue;
@@ -219,26 +223,31 @@ void COrv7TreeGenerator::ReadListCells(int32_t nBlock, uint32_t uTable, bool bWi
         break;
       }
     if (m_aanCell[nBlock][c] >= 0) continue;
-    void* pMemory = MapHeap::Alloc(sizeof(STreeListItem));
-    if (!pMemory) continue;
-    STreeListItem* pItem = new (pMemory) STreeListItem{};
-    pItem->nIndex = static_cast<int32_t>(m_auItems[nBlock]);
-    pItem->uKey = uOffset;
-    pItem->pRecord = pBlock + uOffset;
+    STreeListItem item{};
+    item.nIndex = static_cast<int32_t>(m_auItems[nBlock]);
+    item.uKey = uOffset;
+    item.pRecord = pBlock + uOffset;
+    uint64_t uBytes = 0;
     for (int32_t k = 0; k < kKinds; ++k) {
       uint32_t uListOffset, uCount;
       if (bWide) {
-        uListOffset = ReadU32(pItem->pRecord + 8 * k);
-        uCount = ReadU32(pItem->pRecord + 8 * k + 4);
+        uListOffset = ReadU32(item.pRecord + 8 * k);
+        uCount = ReadU32(item.pRecord + 8 * k + 4);
       } else {
-        uListOffset = ReadU16(pItem->pRecord + 4 * k);
-        uCount = ReadU16(pItem->pRecord + 4 * k + 2);
+        uListOffset = ReadU16(item.pRecord + 4 * k);
+        uCount = ReadU16(item.pRecord + 4 * k + 2);
       }
       const uint64_t uStart = static_cast<uint64_t>(uOffset) + uRecord + uListOffset;
       if (uCount == 0 || !Inside(uStart, static_cast<uint64_t>(uCount) * uElement, uSize)) continue;
-      pItem->auCount[k] = uCount;
-      pItem->apData[k] = pBlock + uStart;
+      item.auCount[k] = uCount;
+      item.apData[k] = pBlock + uStart;
+      uBytes += static_cast<uint64_t>(uCount) * uElement;
     }
+    if (uListed + uBytes > uSize) continue;
+    uListed += uBytes;
+    void* pMemory = MapHeap::Alloc(sizeof(STreeListItem));
+    if (!pMemory) continue;
+    STreeListItem* pItem = new (pMemory) STreeListItem(item);
     apList[m_auItems[nBlock]] = pItem;
     m_aanCell[nBlock][c] = pItem->nIndex;
     ++m_auItems[nBlock];
@@ -247,6 +256,7 @@ void COrv7TreeGenerator::ReadListCells(int32_t nBlock, uint32_t uTable, bool bWi
 
 void COrv7TreeGenerator::CountAndAllocate() {
   const bool bExtent = HasValidExtent();
+  int64_t nPlaced = 0;  // type-map trees of the tiles so far
   for (uint32_t u = 0; u < m_auItems[kTile]; ++u) {
     STreeTile* pTile = m_apTile[u];
     int64_t anCount[kKinds] = {};
@@ -262,7 +272,8 @@ void COrv7TreeGenerator::CountAndAllocate() {
           nTotal += pair[1];
         }
       }
-    if (nTotal > kMaxTileTrees) nTotal = 0;
+    if (nTotal > kMaxTileTrees || nPlaced + nTotal > kMaxTrees) nTotal = 0;
+    nPlaced += nTotal;
     for (int32_t k = 0; k < kKinds; ++k) pTile->anCount[k] = nTotal ? static_cast<int32_t>(anCount[k]) : 0;
     pTile->pBuffer = AllocBuffer(4 * static_cast<uint64_t>(nTotal));
   }

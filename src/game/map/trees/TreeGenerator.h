@@ -47,6 +47,12 @@ public:
   static constexpr uint32_t kSeed = 88;
   // A tile whose type values would place more trees than this places none.
   static constexpr int64_t kMaxTileTrees = 1 << 20;
+  // The type-map trees of all tiles together: a tile that would pass it places none.
+  static constexpr int64_t kMaxTrees = 1 << 22;
+  // Work and memory stay in proportion to the blocks: the distinct tiles of a type map hold at
+  // most its size in type bytes, and the lists of a block's distinct records at most its size in
+  // elements; a cell whose new tile or record would pass that is not loaded (-1), as records
+  // that overlap others are the only way to reach it.
   enum EBlock { kTile = 0, kBlockA = 1, kBlockB = 2, kFree = 3 };
 
   COrv7TreeGenerator();

@@ -295,3 +295,57 @@ TEST(TreeGenerator, ParameterRecordFields) {
 }
 
 }  // namespace
+
+// Records that overlap others would make every cell a new item copying the whole block: the
+// distinct records' lists stop at the block's size and the tiles at the type map's.
+TEST(TreeGenerator, OverlappingRecordsAreBoundedByTheBlockSize) {
+  // A 16 KB free block whose 256 cells name 256 records 16 bytes apart, each listing the rest of
+  // the block in one kind.
+  const uint32_t uSize = 16384;
+  std::vector<uint8_t> free(uSize, 0);
+  std::memcpy(free.data(), "wfdc1000", 8);
+  PutF32(free, 20, 8192.0f);
+  PutF32(free, 24, 8192.0f);
+  for (uint32_t c = 0; c < 256; ++c) {
+    const uint32_t at = 32 + 1024 + 16 * c;
+    PutU32(free, 32 + 4 * c, at);
+    for (int k = 0; k < 16; ++k) PutU32(free, at + 8 * k + 4, k == 0 ? (uSize - at - 128) / 16 : 0);
+  }
+  // A type map of one tile's bytes whose 256 cells name 256 tiles one byte apart.
+  std::vector<uint8_t> type(1024 + 8192 + 255, 0x11);
+  for (uint32_t c = 0; c < 256; ++c) PutU32(type, 4 * c, 1024 + c);
+  COrv7TreeGenerator g;
+  Feed(g, {type, {}, {}, free}, TreeRecord(1, 1));
+  ASSERT_EQ(g.Generate(), 1 + 4);
+  EXPECT_EQ(g.GetItemCount(COrv7TreeGenerator::kTile), 1u);
+  EXPECT_EQ(g.GetItemIndex(COrv7TreeGenerator::kTile, 1), -1);
+  uint64_t uBytes = 0;
+  for (uint32_t u = 0; u < g.GetItemCount(COrv7TreeGenerator::kFree); ++u)
+    for (uint32_t n : g.GetList(COrv7TreeGenerator::kFree, u)->auCount) uBytes += 16ull * n;
+  EXPECT_GT(uBytes, 0u);
+  EXPECT_LE(uBytes, uSize);
+  EXPECT_LT(g.GetItemCount(COrv7TreeGenerator::kFree), 256u);
+}
+
+// The type-map trees of all tiles stop at the generator's total.
+TEST(TreeGenerator, TilesPastTheTotalTreeCountPlaceNone) {
+  // 16 tiles of 16384 type values, each value placing 24 trees (3 pairs of 8): 393216 trees a
+  // tile, so the eleventh tile would pass the total.
+  const uint32_t uTiles = 16;
+  std::vector<uint8_t> type = TypeMap(1, uTiles);
+  for (uint32_t c = 0; c < 256; ++c) PutU32(type, 4 * c, 1024 + 8192 * (c % uTiles));
+  std::vector<uint32_t> rec = TreeRecord(1, 8);
+  for (int p = 1; p < 3; ++p) {
+    rec[3 + 2 * p] = Bits(1.0f);
+    rec[4 + 2 * p] = Bits(8.0f);
+  }
+  COrv7TreeGenerator g;
+  Feed(g, {type, ExtentBlock(8192, 8192), {}, {}}, rec);
+  ASSERT_NE(g.Generate(), 0);
+  ASSERT_EQ(g.GetItemCount(COrv7TreeGenerator::kTile), uTiles);
+  int64_t nTotal = 0;
+  for (uint32_t u = 0; u < uTiles; ++u) nTotal += g.GetTile(u)->anCount[1];
+  EXPECT_EQ(g.GetTile(0)->anCount[1], 24 * 16384);
+  EXPECT_EQ(nTotal, 10 * 24 * 16384);
+  EXPECT_LE(nTotal, COrv7TreeGenerator::kMaxTrees);
+}
