@@ -229,6 +229,7 @@ TEST_F(GameModesTest, PausingBeginsOnTheSeventhQualifyingFrame) {
 
 TEST_F(GameModesTest, RecordInterruptForwardsKindsTwoToSevenOnceSaveDataIsIdle) {
   CProfileManagerSteam& profile = GetProfileManager();
+  for (int32_t nKind = 2; nKind <= 7; ++nKind) profile.ClearFlag(nKind);  // flags an earlier test set
   for (int32_t nKind = 0; nKind <= 9; ++nKind) {
     g_forwarded.clear();
     profile.RecordInterrupt(nKind);

@@ -89,9 +89,6 @@ public:
 class BootModesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    // The root starts empty, whatever packages an earlier test of the program left loaded in it.
-    while (!IsInitWorkerDone()) Sleep(1);
-    COrv7ResourceManager::GetRoot().ClearGroup(false);
     GetDplList().Shutdown();
     FileSystemStart();
     RegisterGameTables();
