@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds, and runs the game or the tests.
 #   ./orv.sh run     install what is missing, build, run orv7 headless
-#   ./orv.sh test    install what is missing, build, run the whole test suite
+#   ./orv.sh test    install what is missing, build, run the whole test suite, then every test
+#                    program three times in shuffled orders
 #   ./orv.sh bench   build and run the benchmarks
 #   ./orv.sh asan    build with AddressSanitizer + UBSan and run the tests
 #   ./orv.sh tsan    build with ThreadSanitizer and run the tests
@@ -63,6 +64,11 @@ build() {
 
 run_tests() {
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
+}
+
+# Every test program three times over in shuffled orders (the Nightly configuration's entries).
+run_shuffle_repeat() {
+  ctest --test-dir "$1" -C Nightly -L shuffle_repeat -j "$jobs" --output-on-failure
 }
 
 # fuzz_one <target> <seconds>: runs one fuzz target on its corpus and seeds; its output is
@@ -158,6 +164,7 @@ case "$cmd" in
     phase setup install_missing
     build "$top/build"
     phase tests run_tests "$top/build"
+    phase "shuffle repeat" run_shuffle_repeat "$top/build"
     run_fuzzers
     ;;
   bench)

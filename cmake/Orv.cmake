@@ -121,6 +121,19 @@ function(orv_tests target)
   orv_test_pch(${target})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        PROPERTIES TIMEOUT 120)
+  orv_shuffle_repeat_test(${target})
+endfunction()
+
+# orv_shuffle_repeat_test(<target>)
+# The whole test program run three times in one process, in a shuffled order each time, so that
+# a test that leaves state behind for another one fails. The runs of all programs take several
+# minutes, so they are in the Nightly configuration (labelled shuffle_repeat): a plain ctest
+# leaves them out, "ctest -C Nightly -L shuffle_repeat" runs them, and ./orv.sh test does that
+# after the suite.
+function(orv_shuffle_repeat_test target)
+  add_test(NAME ${target}_shuffle_repeat CONFIGURATIONS Nightly
+           COMMAND ${target} --gtest_repeat=3 --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${target}_shuffle_repeat PROPERTIES LABELS shuffle_repeat TIMEOUT 1800)
 endfunction()
 
 # orv_fuzzer(<target> SOURCES <files>... [DEPS <targets>...]) - a libFuzzer target (ORV_FUZZ builds).

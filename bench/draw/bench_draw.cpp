@@ -50,6 +50,96 @@ void BM_ArenaAllocAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaAllocAppend);
 
+// The two designs of a request arena that any thread may build in, each at one and two threads
+// (every thread builds kRequests requests an iteration):
+//  locked     the engine's: allocation and append under the request manager's lock, held for
+//             both by the builder (RequestBuildScope);
+//  per-thread a chunk of the shared arena and a request list of each thread's own, bumped and
+//             linked without a lock; the list joins the frame's list at the thread's frame end.
+// Beside them the arena as it was with no lock at all, correct on one thread only.
+void BM_ArenaLockedAllocAppend(benchmark::State& state) {
+  TheEngine();
+  RequestManager& m = RequestManager::Get();
+  for (auto _ : state) {
+    for (int i = 0; i < kRequests; ++i) {
+      QX::Draw::RequestBuildScope g;
+      void* p;
+      if (QX::Draw::QxDrawAllocRequest(16, &p) != 0) m.DropFrame();
+      m.Append(new (p) QX::Draw::RequestNop());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kRequests);
+}
+BENCHMARK(BM_ArenaLockedAllocAppend)->Threads(1)->Threads(2)->UseRealTime();
+
+struct ThreadArena {
+  uint8_t* pCursor = nullptr;
+  uint8_t* pLimit = nullptr;
+  QX::Draw::IRequestBase* pHead = nullptr;
+  QX::Draw::IRequestBase* pTail = nullptr;
+};
+thread_local ThreadArena t_arena;
+constexpr uint32_t kChunk = 64 * 1024;
+
+void* ThreadAlloc(uint32_t nSize) {
+  ThreadArena& a = t_arena;
+  const uint32_t n = (nSize + 127) & ~127u;
+  if (static_cast<uint32_t>(a.pLimit - a.pCursor) < n) {
+    RequestManager& m = RequestManager::Get();
+    QX::Draw::RequestBuildScope g;
+    void* p;
+    if (QX::Draw::QxDrawAllocRequest(kChunk, &p) != 0) m.DropFrame();
+    a.pCursor = static_cast<uint8_t*>(p);
+    a.pLimit = a.pCursor + kChunk;
+  }
+  void* p = a.pCursor;
+  a.pCursor += n;
+  return p;
+}
+
+void ThreadAppend(QX::Draw::IRequestBase* p) {
+  ThreadArena& a = t_arena;
+  if (a.pTail) a.pTail->SetNext(p);
+  else a.pHead = p;
+  a.pTail = p;
+}
+
+void ThreadMerge() {
+  ThreadArena& a = t_arena;
+  if (!a.pHead) return;
+  RequestManager::Get().Append(a.pHead);
+  a.pHead = a.pTail = nullptr;
+}
+
+void BM_ArenaPerThreadAllocAppend(benchmark::State& state) {
+  TheEngine();
+  for (auto _ : state) {
+    for (int i = 0; i < kRequests; ++i) ThreadAppend(new (ThreadAlloc(16)) QX::Draw::RequestNop());
+    ThreadMerge();
+  }
+  state.SetItemsProcessed(state.iterations() * kRequests);
+}
+BENCHMARK(BM_ArenaPerThreadAllocAppend)->Threads(1)->Threads(2)->UseRealTime();
+
+void BM_ArenaUnlockedAllocAppend(benchmark::State& state) {
+  TheEngine();
+  QX::Draw::RequestArena& a = RequestManager::Get().Arena();
+  RequestManager& m = RequestManager::Get();
+  QX::Draw::IRequestBase* pTail = nullptr;
+  for (auto _ : state) {
+    for (int i = 0; i < kRequests; ++i) {
+      if (a.pLimit - a.pCursor < 128) m.DropFrame();
+      auto* p = new (a.pCursor) QX::Draw::RequestNop();
+      a.pCursor += 128;
+      if (pTail) pTail->SetNext(p);
+      pTail = p;
+    }
+    benchmark::DoNotOptimize(pTail);
+  }
+  state.SetItemsProcessed(state.iterations() * kRequests);
+}
+BENCHMARK(BM_ArenaUnlockedAllocAppend);
+
 void BM_PmrMonotonicAllocAppend(benchmark::State& state) {
   std::vector<unsigned char> buffer(1 << 20);
   for (auto _ : state) {

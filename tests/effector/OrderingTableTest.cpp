@@ -62,6 +62,7 @@ TEST(OrderingTable, SortsFarthestFirstThenByPriorityKeepingInsertionOrder) {
 // constants are prepared before anything is submitted, both in sorted order.
 TEST(EffectWorker, SortsTheEnabledPointsAndWalksThemInOrder) {
   static Point s_points[3] = {Point(1.0f), Point(9.0f), Point(4.0f, 0, 0)};
+  for (Point& p : s_points) p.m_nDraws = 0;  // static: a repeated run counts from 0 again
   Effector::STranslucentSource source;
   source.pfnCount = [] { return 3; };
   source.pfnItem = [](int32_t i) -> CSortPoint* { return &s_points[i]; };

@@ -33,7 +33,10 @@ int32_t RequestManager::Start() {
     // Nothing runs before the worker does: every slot is free again, in storage order.
     m_pending = Fifo<RequestContext*>{};
     m_free = Fifo<unsigned char*>{};
-    for (uint32_t i = 0; i < kSlotCount; ++i) m_free.Push(m_aSlots[i]);
+    for (uint32_t i = 0; i < kSlotCount; ++i) {
+      m_free.Push(m_aSlots[i]);
+      m_aState[i] = kSlotFree;
+    }
   }
   m_work.Create(0, 0x7FFFFFFF);
   m_hProgress = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -90,7 +93,11 @@ void* RequestManager::TakeSlot() {
   EngineLockGuard g(m_lock);
   for (;;) {
     if (m_bQuit) return nullptr;
-    if (!m_free.Empty()) return m_free.Pop();
+    if (!m_free.Empty()) {
+      unsigned char* p = m_free.Pop();
+      m_aState[SlotIndex(p)] = kSlotLent;
+      return p;
+    }
     // Every slot is lent or pending: the worker hands one back once it has executed its item.
     ++m_nSlotWaiters;
     ++m_nSleepers;
@@ -102,8 +109,15 @@ void* RequestManager::TakeSlot() {
 }
 
 int32_t RequestManager::Submit(RequestContext* pContext) {
-  if (SlotIndex(pContext) < 0) return E_INVALIDARG;
+  const int32_t nSlot = SlotIndex(pContext);
+  if (nSlot < 0) return E_INVALIDARG;
   EngineLockGuard g(m_lock);
+  if (m_aState[nSlot] != kSlotLent) {
+    // Queued twice it would run twice and come back to the free list twice.
+    EngineDebugPrint("QX::Draw::Geometry::RequestManager: slot %d submitted while not lent\n", nSlot);
+    return E_FAIL;
+  }
+  m_aState[nSlot] = kSlotQueued;
   m_pending.Push(pContext);
   m_work.Release();
   return 0;
@@ -127,7 +141,9 @@ uint32_t RequestManager::WorkerMain(void* pSelf) {
       pContext->Execute();
       m.m_lock.Enter();
       pContext->~RequestContext();
-      m.m_free.Push(m.m_aSlots[m.SlotIndex(pContext)]);
+      const int32_t nSlot = m.SlotIndex(pContext);
+      m.m_aState[nSlot] = kSlotFree;
+      m.m_free.Push(m.m_aSlots[nSlot]);
       if (m.m_nSlotWaiters) {
         --m.m_nSlotWaiters;
         ReleaseSemaphore(m.m_hSlotFreed, 1, nullptr);

@@ -44,8 +44,9 @@ public:
   // The oldest free slot. With every slot in use it waits until the worker hands one back;
   // null only while the worker is not running.
   void* TakeSlot();
-  // Queues a context built in a slot of TakeSlot; 0, or E_INVALIDARG (nothing queued) for a
-  // pointer that is no slot start.
+  // Queues a context built in a slot of TakeSlot; 0, E_INVALIDARG (nothing queued) for a
+  // pointer that is no slot start, or E_FAIL (nothing queued) for a slot that is not lent: one
+  // free, or submitted already and not yet handed back.
   int32_t Submit(RequestContext* pContext);
   // Returns once the completed mark is at or beyond (high << 32 | low).
   void WaitForMark(uint32_t nMarkLow, uint32_t nMarkHigh);
@@ -106,6 +107,9 @@ private:
   int32_t m_nSleepers = 0;
   HANDLE m_hSlotFreed = nullptr;
   alignas(16) unsigned char m_aSlots[kSlotCount][kSlotSize] = {};
+  // Under the lock: where each slot is.
+  enum SlotState : uint8_t { kSlotFree, kSlotLent, kSlotQueued };
+  SlotState m_aState[kSlotCount] = {};
   Fifo<RequestContext*> m_pending;
   Fifo<unsigned char*> m_free;
 };

@@ -46,7 +46,7 @@ struct ViewRecord {
 };
 
 // The frame's double-buffered request arena: two halves of one block, requests built in the
-// current one. Window-thread state without a lock of its own.
+// current one. The request manager's lock guards it.
 struct RequestArena {
   uint8_t* pBlock = nullptr;
   uint32_t nHalfSize = 0;
@@ -69,18 +69,9 @@ extern RequestArena* const g_pRequestArena;
 
 // Takes a block of the current arena half (size rounded up to 128 bytes). Returns 0, or 1 when
 // the half overflowed: the block is then the half's base, over requests already built, and the
-// caller sets the manager's overflow flag. Inline: building a request costs a cursor bump.
-inline int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
-  RequestArena& a = *g_pRequestArena;
-  const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
-  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
-    *ppOut = a.pCursor;
-    a.pCursor += nRounded;
-    return 0;
-  }
-  a.pCursor = a.apHalfBase[a.nCurrent];
-  *ppOut = a.pCursor;
-  return 1;
-}
+// caller sets the manager's overflow flag. Runs under the request manager's lock, so any thread
+// may build requests; a thread that builds and queues a request holds RequestBuildScope around
+// both, so that the hand-off cannot switch halves in between.
+int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut);
 
 }  // namespace QX::Draw

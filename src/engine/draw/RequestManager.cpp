@@ -205,6 +205,27 @@ RequestManager& RequestManager::Get() { return g_manager; }
 
 constinit RequestArena* const g_pRequestArena = &g_manager.Arena();
 
+int32_t QxDrawAllocRequest(uint32_t nSize, void** ppOut) {
+  RequestBuildScope g;
+  RequestArena& a = *g_pRequestArena;
+  const uint64_t nRounded = (static_cast<uint64_t>(nSize) + 127) & ~127ull;
+  if (nRounded <= static_cast<uint64_t>(a.pLimit - a.pCursor)) {
+    *ppOut = a.pCursor;
+    a.pCursor += nRounded;
+    return 0;
+  }
+  a.pCursor = a.apHalfBase[a.nCurrent];
+  *ppOut = a.pCursor;
+  return 1;
+}
+
+void RequestManager::Append(IRequestBase* pRequest) {
+  RequestBuildScope g;
+  if (m_bOverflow.load() || !pRequest || !m_pTail) return;
+  m_pTail->SetNext(pRequest);
+  m_pTail = pRequest;
+}
+
 uint64_t RequestManager::ExecutedLists() const { return g_nExecutedLists.load(); }
 
 uint32_t RequestManager::RenderThreadMain(void* pArg) {
@@ -253,6 +274,7 @@ uint32_t RequestManager::Stop() {
 }
 
 int32_t RequestManager::InitArena(uint32_t nSize) {
+  RequestBuildScope g;
   FreeArena();
   if (!m_arena.Init(nSize)) return 0;
   BeginList();
@@ -260,6 +282,7 @@ int32_t RequestManager::InitArena(uint32_t nSize) {
 }
 
 void RequestManager::FreeArena() {
+  RequestBuildScope g;
   if (m_arena.pBlock) EngineMemory::Get().Free(m_arena.pBlock);
   m_arena = RequestArena{};
   m_pHead = m_pTail = m_pPending = nullptr;
@@ -279,26 +302,28 @@ std::atomic<RequestManager::HandOffHook> s_pfnHandOffHook{nullptr};
 void RequestManager::SetHandOffHook(HandOffHook pfnHook) { s_pfnHandOffHook = pfnHook; }
 
 HRESULT RequestManager::HandOff() {
-  if (m_bOverflow || !m_arena.pBlock) return E_FAIL;
-  // A scene's orders live in the half being handed off: it is closed into this frame's list,
-  // so nothing is filed into them while the render thread runs it.
-  if (m_bSceneOpen) {
-    EngineDebugPrint("QX::Draw::RequestManager: scene still open at present, closed\n");
-    EndScene();
-    if (m_bOverflow) return E_FAIL;
-  }
-  if (m_sorted.m_nDropped && !m_bSceneOpen) {
-    EngineDebugPrint("QX::Draw::RequestManager: %u sorted requests dropped outside a scene\n", m_sorted.m_nDropped);
-    m_sorted.m_nDropped = 0;
-  }
   {
-    EngineLockGuard g(m_lock);
+    // Threads building requests wait here: the list is published, the halves switch and the new
+    // list starts in one step.
+    RequestBuildScope g;
+    if (m_bOverflow.load() || !m_arena.pBlock) return E_FAIL;
+    // A scene's orders live in the half being handed off: it is closed into this frame's list,
+    // so nothing is filed into them while the render thread runs it.
+    if (m_bSceneOpen) {
+      EngineDebugPrint("QX::Draw::RequestManager: scene still open at present, closed\n");
+      EndScene();
+      if (m_bOverflow.load()) return E_FAIL;
+    }
+    if (m_sorted.m_nDropped && !m_bSceneOpen) {
+      EngineDebugPrint("QX::Draw::RequestManager: %u sorted requests dropped outside a scene\n", m_sorted.m_nDropped);
+      m_sorted.m_nDropped = 0;
+    }
     m_pPending = m_pHead;
+    m_arena.Flip();
+    BeginList();
   }
-  m_arena.Flip();
   if (HandOffHook pfn = s_pfnHandOffHook.load()) pfn(m_arena.nCurrent);
   if (DynamicVertexBuffer* pBuffer = DynamicVertexBuffer::GetInstance()) pBuffer->UploadAndSwitch();
-  BeginList();
   return 0;
 }
 
@@ -309,6 +334,7 @@ void RequestManager::WaitIdle() {
 }
 
 void RequestManager::DropFrame() {
+  RequestBuildScope g;
   if (m_bSceneOpen) EngineDebugPrint("QX::Draw::RequestManager: scene still open at present, dropped\n");
   m_bOverflow = 0;
   m_bSceneOpen = false;
@@ -321,19 +347,27 @@ void RequestManager::DropFrame() {
 
 void RequestManager::OpenNoSort(DrawOrderBase& order) {
   IRequestBase* pHead = order.CreateHead();
-  {
-    EngineLockGuard g(order.m_lock);
-    order.m_pTail = pHead;
-  }
-  order.m_pOrderDraw = Build<DrawOrderBase::RequestOrderDraw>(16, pHead);
+  RequestOrderDrawOf(order, pHead);
+}
+
+void RequestManager::RequestOrderDrawOf(DrawOrderBase& order, IRequestBase* pHead) {
+  auto* pDraw = Build<DrawOrderBase::RequestOrderDraw>(16, pHead);
+  EngineLockGuard g(order.m_lock);
+  order.m_pTail = pHead;
+  order.m_pOrderDraw = pDraw;
 }
 
 void RequestManager::CloseNoSort(DrawOrderBase& order) {
   IRequestBase* pTail = order.CreateTail();
-  order.m_pTail->SetNext(pTail);
-  order.m_pTail = pTail;
-  if (order.m_pOrderDraw) Append(order.m_pOrderDraw);
-  order.m_pOrderDraw = nullptr;
+  DrawOrderBase::RequestOrderDraw* pDraw;
+  {
+    EngineLockGuard g(order.m_lock);
+    order.m_pTail->SetNext(pTail);
+    order.m_pTail = pTail;
+    pDraw = order.m_pOrderDraw;
+    order.m_pOrderDraw = nullptr;
+  }
+  if (pDraw) Append(pDraw);
 }
 
 void RequestManager::OpenSorted() {
@@ -367,6 +401,7 @@ void RequestManager::CloseSorted() {
 }
 
 void RequestManager::BeginScene(const ViewRecord& view) {
+  RequestBuildScope g;
   if (m_bOverflow || !m_arena.pBlock || m_bSceneOpen || m_arena.BytesLeft() < kSceneRoom) return;
   Append(Build<RequestViewport>(64, view));
   OpenNoSort(m_opaque);
@@ -377,6 +412,7 @@ void RequestManager::BeginScene(const ViewRecord& view) {
 }
 
 void RequestManager::EndScene() {
+  RequestBuildScope g;
   if (m_bOverflow || !m_bSceneOpen) return;
   CloseNoSort(m_opaque);
   CloseNoSort(m_far);
@@ -387,23 +423,20 @@ void RequestManager::EndScene() {
 
 // Pushes outside an open scene are refused: the orders' chains and arrays then belong to a
 // closed scene.
-void RequestManager::PushOpaque(IRequestBase* p) {
-  if (m_bOverflow || !m_bSceneOpen || !p) return;
-  m_opaque.m_pTail->SetNext(p);
-  m_opaque.m_pTail = p;
+void RequestManager::PushNoSort(DrawOrderBase& order, IRequestBase* p) {
+  RequestBuildScope s;
+  if (m_bOverflow.load() || !m_bSceneOpen || !p) return;
+  EngineLockGuard g(order.m_lock);
+  if (!order.m_pOrderDraw) return;
+  order.m_pTail->SetNext(p);
+  order.m_pTail = p;
 }
-void RequestManager::PushFar(IRequestBase* p) {
-  if (m_bOverflow || !m_bSceneOpen || !p) return;
-  m_far.m_pTail->SetNext(p);
-  m_far.m_pTail = p;
-}
-void RequestManager::PushNear(IRequestBase* p) {
-  if (m_bOverflow || !m_bSceneOpen || !p) return;
-  m_near.m_pTail->SetNext(p);
-  m_near.m_pTail = p;
-}
+void RequestManager::PushOpaque(IRequestBase* p) { PushNoSort(m_opaque, p); }
+void RequestManager::PushFar(IRequestBase* p) { PushNoSort(m_far, p); }
+void RequestManager::PushNear(IRequestBase* p) { PushNoSort(m_near, p); }
 void RequestManager::PushSorted(IRequestBase* p, float fKey) {
-  if (m_bOverflow || !p) return;
+  RequestBuildScope s;
+  if (m_bOverflow.load() || !p) return;
   EngineLockGuard g(m_sorted.m_lock);
   const uint32_t h = m_arena.Handle(p);
   if (!m_bSceneOpen || m_sorted.m_nCount >= DrawOrderSort::kMaxFiled || h == 0) {
@@ -425,7 +458,8 @@ void RequestManager::Queue(IRequestBase* p, uint32_t nKind, float fKey) {
   }
 }
 
-void RequestManager::GetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) const {
+void RequestManager::GetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) {
+  RequestBuildScope g;
   if (pLeft) *pLeft = m_arena.pBlock ? m_arena.BytesLeft() : 0;
   if (pHalfSize) *pHalfSize = m_arena.nHalfSize;
 }

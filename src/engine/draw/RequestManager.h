@@ -1,8 +1,10 @@
 // The frame's request list, its double-buffered arena, the draw orders of a scene and the
 // render thread "QX::Draw::RequestManager" that executes one list per frame between the
-// device's BeginScene and EndScene. Everything but the render thread's body runs on the window
-// thread; the arena has no lock of its own.
+// device's BeginScene and EndScene. Scenes and the hand-off run on the window thread; requests
+// may be built and queued on any thread: the manager's lock guards the arena, the list and the
+// scene state, and each draw order has its own lock besides.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "engine/draw/EngineSync.h"
@@ -95,13 +97,15 @@ public:
   int32_t InitArena(uint32_t nSize);
   void FreeArena();
   // Links a request at the tail of the list being built (nothing while the arena has overflowed).
-  // Head and tail are the window thread's own: the render thread reads only pending, under the
-  // lock, so appending needs no lock.
-  void Append(IRequestBase* pRequest) {
-    if (m_bOverflow || !pRequest || !m_pTail) return;
-    m_pTail->SetNext(pRequest);
-    m_pTail = pRequest;
+  void Append(IRequestBase* pRequest);
+  // The lock of the arena, the list and the scene state (recursive; see RequestBuildScope).
+  // False, with nothing taken, while the draw system is stopped.
+  bool Lock() {
+    if (!m_lock.IsInitialised()) return false;
+    m_lock.Enter();
+    return true;
   }
+  void Unlock() { m_lock.Leave(); }
   void BeginList();
   HRESULT HandOff();
   void Kick();
@@ -115,13 +119,13 @@ public:
   void PushNear(IRequestBase* p);
   // Queues by order kind: 1 list, 2 opaque, 4 sorted (with the key), 8 far, 16 near.
   void Queue(IRequestBase* p, uint32_t nKind, float fKey);
-  void GetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize) const;
-  void SetOverflow() { m_bOverflow = 1; }
+  void GetArenaUsage(uint32_t* pLeft, uint32_t* pHalfSize);
+  void SetOverflow() { m_bOverflow.store(1); }
   // Called on the window thread at every hand-off, after the arena switched halves, with the
   // half now being built (the render thread is idle then).
   using HandOffHook = void (*)(int32_t nNewHalf);
   static void SetHandOffHook(HandOffHook pfnHook);
-  bool HasOverflow() const { return m_bOverflow != 0; }
+  bool HasOverflow() const { return m_bOverflow.load() != 0; }
   bool HasArena() const { return m_arena.pBlock != nullptr; }
   bool IsSceneOpen() const { return m_bSceneOpen; }
   // True while the render thread runs (between Start and Stop).
@@ -141,12 +145,14 @@ public:
 private:
   static uint32_t RenderThreadMain(void* pArg);
   void OpenNoSort(DrawOrderBase& order);
+  void RequestOrderDrawOf(DrawOrderBase& order, IRequestBase* pHead);
+  void PushNoSort(DrawOrderBase& order, IRequestBase* p);
   void CloseNoSort(DrawOrderBase& order);
   void OpenSorted();
   void CloseSorted();
 
   int32_t m_bCreated = 0;
-  int32_t m_bOverflow = 0;
+  std::atomic<int32_t> m_bOverflow{0};
   RequestArena m_arena;
   IRequestBase* m_pHead = nullptr;
   IRequestBase* m_pPending = nullptr;
@@ -155,11 +161,27 @@ private:
   EngineThread m_thread;
   MutexEventState m_state;
   IRenderListTarget* m_pTarget = nullptr;
-  bool m_bSceneOpen = false;
+  std::atomic<bool> m_bSceneOpen{false};
   OrderOpaque m_opaque;
   OrderNoSortFar m_far;
   OrderNoSortNear m_near;
   DrawOrderSort m_sorted;
+};
+
+// Held by a thread around building a request and queueing it (allocation, construction, append
+// or push): the frame's hand-off, which switches arena halves and starts a new list, then comes
+// before or after the whole step, never between its allocation and its queueing.
+class RequestBuildScope {
+public:
+  RequestBuildScope() : m_bHeld(RequestManager::Get().Lock()) {}
+  ~RequestBuildScope() {
+    if (m_bHeld) RequestManager::Get().Unlock();
+  }
+  RequestBuildScope(const RequestBuildScope&) = delete;
+  RequestBuildScope& operator=(const RequestBuildScope&) = delete;
+
+private:
+  const bool m_bHeld;
 };
 
 }  // namespace QX::Draw

@@ -32,10 +32,10 @@ ITextureContext* Look(uint32_t nId) {
 }
 
 ITextureContext* BindResolved(Qxd20TextureReference* r, uint32_t nId) {
-  ITextureContext* p = Look(nId);
-  if (!p) p = Look(kFallbackTextureId);
-  if (!p) return nullptr;
-  p->AddRef();
+  // Found with its reference in one step: a loader thread's last release cannot come between.
+  QX::Texture::TextureContextManager& m = QX::Texture::TextureContextManager::Get();
+  ITextureContext* p = nullptr;
+  if (m.LookupReferenced(nId, &p) != 0 && m.LookupReferenced(kFallbackTextureId, &p) != 0) return nullptr;
   r->nContext = QX::Texture::TextureContextManager::Get().HandleOf(p);
   r->nFlags |= kQxd20Bound;
   return p;
@@ -127,14 +127,12 @@ void CacheMaterialParameters(Qxd20Material* m, size_t nBytes, IShaderContext* pS
 IShaderContext* BindMaterialShader(Qxd20Material* m, size_t nBytes) {
   if (!m || nBytes < kQxd20MaterialHeaderSize) return nullptr;
   if (m->nFlags & kQxd20Bound) return BoundShader(m);
-  IShaderContext* p = nullptr;
-  if (QxShaderLookup(m->nShaderId, &p) != 0 || !p) {
-    p = nullptr;
-    if (QxShaderLookup(kFallbackShaderId, &p) != 0) p = nullptr;
-  }
   auto* pManager = QxShaderGetManager();
-  if (!p || !pManager) return nullptr;
-  p->AddRef();
+  if (!pManager) return nullptr;
+  // Found with its reference in one step: a loader thread's last release cannot come between.
+  IShaderContext* p = nullptr;
+  if (pManager->LookupReferenced(m->nShaderId, &p) != 0 && pManager->LookupReferenced(kFallbackShaderId, &p) != 0)
+    return nullptr;
   m->nShader = pManager->HandleOf(p);
   CacheMaterialParameters(m, nBytes, p);
   m->nFlags |= kQxd20Bound;

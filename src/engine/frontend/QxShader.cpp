@@ -380,6 +380,7 @@ void QxDrawPushShaderApplyOrdered(uint32_t uId, uint32_t uKind, float fDepth) {
   QX::Draw::RequestManager& m = QX::Draw::RequestManager::Get();
   IShaderContext* p = Context(uId);
   if (!p || !m.HasArena()) return;
+  QX::Draw::RequestBuildScope g;  // the hand-off comes before or after the request, not inside
   void* pRequest = nullptr;
   if (QX::Draw::QxDrawAllocRequest(sizeof(QX::Shader::RequestShaderApply), &pRequest) != 0) m.SetOverflow();
   uint32_t nSize = 0;

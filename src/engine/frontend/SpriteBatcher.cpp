@@ -93,6 +93,16 @@ private:
   EngineLock& m_l;
 };
 
+// The batcher's lock, then the request manager's around building a request and queueing it.
+class BuildGuard {
+public:
+  explicit BuildGuard(EngineLock& l) : m_batcher(l) {}
+
+private:
+  LockGuard m_batcher;
+  QX::Draw::RequestBuildScope m_build;
+};
+
 }  // namespace
 
 void ScreenProjection(D3DXMATRIX* pOut, float fYScale) {
@@ -183,7 +193,7 @@ void SpriteBatcher::DrawSpriteTextured(const QxSpriteObject* o, uint32_t nExtraF
     if (QxShaderLookup(o->nShaderId, &pShader) != 0) pShader = nullptr;
   }
   if (pShader) {
-    LockGuard g(m_lock);
+    BuildGuard g(m_lock);
     void* pMemory = AllocRequest(sizeof(RequestSprite3d));
     if (bOwn) {
       QxShaderSetParameter(o->nShaderId, "textureSize", afSize);
@@ -214,7 +224,7 @@ void SpriteBatcher::DrawPolygon(const void* pVertices, uint32_t nCount, uint32_t
   }
   const D3DXMATRIX& m = *QX::QxMatrixCurrent();
   {
-    LockGuard g(m_lock);
+    BuildGuard g(m_lock);
     void* pMemory = AllocRequest(sizeof(RequestSpritePoly3d));
     SetValue(m_pTextureSize, afSize);
     SetValue(m_pTransform, &m);
@@ -271,7 +281,7 @@ void SpriteBatcher::DrawParticlesWith(QxParticle* pList, uint32_t nCount, uint32
     }
     const D3DXMATRIX& m = *QX::QxMatrixCurrent();
     {
-      LockGuard g(m_lock);
+      BuildGuard g(m_lock);
       void* pMemory = AllocRequest(sizeof(RequestParticle3d));
       SetValue(m_pColor, afColor);
       SetValue(m_pTextureSize, afSize);
@@ -296,7 +306,7 @@ void SpriteBatcher::DrawLines(const void* pVertices, uint32_t nCount, const D3DX
   }
   const D3DXMATRIX& m = *QX::QxMatrixCurrent();
   {
-    LockGuard g(m_lock);
+    BuildGuard g(m_lock);
     void* pMemory = AllocRequest(sizeof(QX::Line::RequestLine3d));
     SetValue(m_pTransform, &m);
     const uint8_t* pValues = Capture(m_pShader);
@@ -327,7 +337,7 @@ void SpriteBatcher::DrawPrimitiveWith(const QX::Primitive::PrimitiveDescriptor* 
   ITextureContext* pTexture = nullptr;
   if (nTextureId && QxTextureLookup(nTextureId, &pTexture) != 0) pTexture = nullptr;
   const D3DXMATRIX& m = *QX::QxMatrixCurrent();
-  LockGuard g(m_lock);
+  BuildGuard g(m_lock);
   if (pShader == m_pShader) SetValue(m_pTransform, &m);
   else QxShaderSetParameter(nShaderId, "transform", &m);
   QX::Draw::IRequestBase* r = nullptr;

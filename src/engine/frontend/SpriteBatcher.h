@@ -2,7 +2,8 @@
 // the parameter objects of that shader's constants and a lock. A draw builds the object's
 // transform on the calling thread's matrix stack, captures the shader's constants into frame
 // request memory under the batcher's lock and queues a sprite, polygon, particle, line or
-// primitive request. The batcher's lock also covers the request-arena allocations of its draw.
+// primitive request. Under the batcher's lock the draw also holds the request manager's, so
+// draws on other threads and the frame's hand-off never come between its allocations and queueing.
 #pragma once
 #include <cstdint>
 

@@ -38,10 +38,11 @@ size_t Round64(size_t n) { return (n + 63) & ~static_cast<size_t>(63); }
 // --- ShaderContext ---
 
 int32_t ShaderContext::Release() {
-  const int32_t n = m_nRef.fetch_sub(1) - 1;
+  ShaderContextManager& m = ShaderContextManager::Get();
+  const int32_t n = m.DropReference(this, m_nId);
   if (n == 0) {
     ReleaseResources();
-    ShaderContextManager::Get().ReturnContext(this);  // this may be gone now
+    m.ReturnContext(this);  // this may be gone now
   }
   return n;
 }
@@ -233,10 +234,24 @@ ShaderContextManager& ShaderContextManager::Get() {
   return s_manager;
 }
 
-ShaderContextManager::ShaderContextManager() {
-  m_poolLock.Init();
-  m_mapLock.Init();
-  m_map.Init(0, nullptr);
+namespace {
+std::atomic<int32_t>& CountOfContext(void* p) {
+  return static_cast<ShaderContext*>(static_cast<IShaderContext*>(p))->RefCount();
+}
+struct BuildArgs {
+  uint32_t nId;
+  int32_t nRef;
+};
+void* BuildContext(void* pBlock, void* pArg) {
+  const auto& a = *static_cast<const BuildArgs*>(pArg);
+  return static_cast<IShaderContext*>(new (pBlock) ShaderContextXenon(a.nId, a.nRef));
+}
+ShaderContextXenon* AsXenon(void* p) {
+  return p ? static_cast<ShaderContextXenon*>(static_cast<IShaderContext*>(p)) : nullptr;
+}
+}  // namespace
+
+ShaderContextManager::ShaderContextManager() : m_store(kShaderBlockSize, &CountOfContext) {
   for (uint32_t i = 0; i < 16; ++i) new (Slot(i)) ShaderContextConcrete();
 }
 
@@ -246,36 +261,26 @@ bool ShaderContextManager::IsBuiltIn(const void* p) const {
 }
 
 void ShaderContextManager::Setup(void* pBlocks, void* pNodes, uint32_t nCapacity) {
-  {
-    EngineLockGuard g(m_poolLock);
-    m_pool.Init(kShaderBlockSize, pBlocks ? nCapacity : 0, pBlocks);
-    m_pBlocks = static_cast<uint8_t*>(pBlocks);
-    m_nCapacity = pBlocks ? nCapacity : 0;
-    m_nTaken = 0;
-  }
-  EngineLockGuard g(m_mapLock);
-  m_map.Init(pNodes ? nCapacity : 0, pNodes);
+  m_store.Setup(pBlocks, pNodes, nCapacity);
 }
 
-void ShaderContextManager::Teardown() {
-  {
-    EngineLockGuard g(m_mapLock);
-    m_map.Init(0, nullptr);
-  }
-  EngineLockGuard g(m_poolLock);
-  m_pool.Init(kShaderBlockSize, 0, nullptr);
-  m_pBlocks = nullptr;
-  m_nCapacity = 0;
-  m_nTaken = 0;
-}
+void ShaderContextManager::Teardown() { m_store.Teardown(); }
 
 int32_t ShaderContextManager::Lookup(uint32_t nId, IShaderContext** ppOut) {
+  IShaderContext* p = nId >= kShaderBuiltInFirst
+                          ? static_cast<ShaderContext*>(static_cast<ShaderContextConcrete*>(Slot(nId & 0xF)))
+                          : static_cast<IShaderContext*>(m_store.Find(nId));
+  if (ppOut) *ppOut = p;
+  return p ? 0 : 1;
+}
+
+int32_t ShaderContextManager::LookupReferenced(uint32_t nId, IShaderContext** ppOut) {
   IShaderContext* p = nullptr;
   if (nId >= kShaderBuiltInFirst) {
     p = static_cast<ShaderContext*>(static_cast<ShaderContextConcrete*>(Slot(nId & 0xF)));
+    p->AddRef();
   } else {
-    EngineLockGuard g(m_mapLock);
-    if (m_map.GetCapacity()) p = static_cast<IShaderContext*>(m_map.FindValue(nId));
+    p = static_cast<IShaderContext*>(m_store.FindReferenced(nId));
   }
   if (ppOut) *ppOut = p;
   return p ? 0 : 1;
@@ -287,36 +292,32 @@ ShaderContextXenon* ShaderContextManager::CreateContext(uint32_t nId) {
     pOld->~ShaderContext();
     return new (Slot(nId & 0xF)) ShaderContextXenon(nId);
   }
-  void* pBlock = nullptr;
-  {
-    EngineLockGuard g(m_poolLock);
-    if (m_nCapacity) pBlock = m_pool.Take();
-    if (!pBlock) return nullptr;
-    ++m_nTaken;
-  }
-  auto* p = new (pBlock) ShaderContextXenon(nId);
-  int32_t bEntered;
-  {
-    EngineLockGuard g(m_mapLock);
-    bEntered = m_map.Insert(nId, static_cast<IShaderContext*>(p));
-  }
-  if (!bEntered) {
-    // No look-up would find it and no release would free it: the creation fails instead.
-    p->~ShaderContextXenon();
-    EngineLockGuard g(m_poolLock);
-    m_pool.GiveBack(pBlock);
-    --m_nTaken;
-    return nullptr;
-  }
-  return p;
+  BuildArgs a{nId, 0};
+  return AsXenon(m_store.Create(nId, &BuildContext, &a));
 }
 
 HRESULT ShaderContextManager::CreateContextReferenced(uint32_t nId, ShaderContextXenon** ppOut) {
-  ShaderContextXenon* p = CreateContext(nId);
+  ShaderContextXenon* p = nullptr;
+  if (nId >= kShaderBuiltInFirst) {
+    p = CreateContext(nId);
+    p->AddRef();
+  } else {
+    BuildArgs a{nId, 1};
+    p = AsXenon(m_store.Create(nId, &BuildContext, &a));
+  }
   if (ppOut) *ppOut = p;
-  if (!p) return E_FAIL;
-  p->AddRef();
-  return 0;
+  return p ? 0 : E_FAIL;
+}
+
+ShaderContextXenon* ShaderContextManager::FindOrCreateReferenced(uint32_t nId, bool* pbCreated) {
+  if (pbCreated) *pbCreated = false;
+  if (nId >= kShaderBuiltInFirst) return nullptr;
+  BuildArgs a{nId, 1};
+  return AsXenon(m_store.FindOrCreate(nId, &BuildContext, &a, pbCreated));
+}
+
+int32_t ShaderContextManager::DropReference(IShaderContext* pContext, uint32_t nId) {
+  return m_store.DropReference(pContext, nId);
 }
 
 void ShaderContextManager::ReturnContext(IShaderContext* pContext) {
@@ -325,23 +326,18 @@ void ShaderContextManager::ReturnContext(IShaderContext* pContext) {
   if (IsBuiltIn(pBase)) return;
   uint32_t nId = 0;
   pContext->GetId(&nId);
-  {
-    EngineLockGuard g(m_mapLock);
-    if (m_map.GetCapacity() && m_map.FindValue(nId) == pContext) m_map.Remove(nId);
-  }
+  m_store.Forget(pContext, nId);
   auto* pXenon = static_cast<ShaderContextXenon*>(pBase);
   pXenon->~ShaderContextXenon();
-  EngineLockGuard g(m_poolLock);
-  m_pool.GiveBack(pXenon);
-  if (m_nTaken) --m_nTaken;
+  m_store.GiveBack(pXenon);
 }
 
 uint32_t ShaderContextManager::HandleOf(const IShaderContext* p) const {
   if (!p) return 0;
   const auto* b = reinterpret_cast<const unsigned char*>(static_cast<const ShaderContext*>(p));
   if (IsBuiltIn(b)) return 0x80000000u | static_cast<uint32_t>((b - m_aSlots) / kShaderBlockSize);
-  if (!m_pBlocks || b < m_pBlocks || b >= m_pBlocks + static_cast<size_t>(m_nCapacity) * kShaderBlockSize) return 0;
-  return static_cast<uint32_t>((b - m_pBlocks) / kShaderBlockSize) + 1;
+  if (!m_store.OwnsBlock(b)) return 0;
+  return static_cast<uint32_t>((b - m_store.GetBlocks()) / kShaderBlockSize) + 1;
 }
 
 IShaderContext* ShaderContextManager::FromHandle(uint32_t h) {
@@ -350,9 +346,10 @@ IShaderContext* ShaderContextManager::FromHandle(uint32_t h) {
     const uint32_t n = h & 0x7FFFFFFFu;
     return n < 16 ? static_cast<ShaderContext*>(static_cast<ShaderContextConcrete*>(Slot(n))) : nullptr;
   }
-  if (!m_pBlocks || h > m_nCapacity) return nullptr;
+  uint8_t* pBlocks = m_store.GetBlocks();
+  if (!pBlocks || h > m_store.GetCapacity()) return nullptr;
   return static_cast<ShaderContext*>(
-      reinterpret_cast<ShaderContextXenon*>(m_pBlocks + static_cast<size_t>(h - 1) * kShaderBlockSize));
+      reinterpret_cast<ShaderContextXenon*>(pBlocks + static_cast<size_t>(h - 1) * kShaderBlockSize));
 }
 
 // --- the module ---
@@ -397,17 +394,23 @@ int32_t ShaderImplement::Finalize() {
 HRESULT ShaderImplement::RegisterShaderEntry(uint32_t nGroup, uint32_t nId, const QsxrEntry& entry, uint32_t nOption) {
   ShaderContextManager& m = ShaderContextManager::Get();
   IShaderContext* pFound = nullptr;
-  if (m.Lookup(nId, &pFound) != 0) {
-    ShaderContextXenon* pNew = nullptr;
-    if (FAILED(m.CreateContextReferenced(nId, &pNew))) return E_FAIL;
-    const HRESULT hr = pNew->Create(&entry, nOption);
-    if (hr != 0) {
-      pNew->Release();
-      return hr;
-    }
-    pFound = pNew;
+  if (nId >= kShaderBuiltInFirst) {
+    // A built-in id is always found: it only gains a reference.
+    m.LookupReferenced(nId, &pFound);
   } else {
-    pFound->AddRef();
+    // Found or made with its reference in one step, so another thread's last release cannot
+    // take it away in between.
+    bool bCreated = false;
+    ShaderContextXenon* p = m.FindOrCreateReferenced(nId, &bCreated);
+    if (!p) return E_FAIL;
+    if (bCreated) {
+      const HRESULT hr = p->Create(&entry, nOption);
+      if (hr != 0) {
+        p->Release();
+        return hr;
+      }
+    }
+    pFound = p;
   }
   if (nId < kShaderBuiltInFirst) {
     ++m_nRegistered;

@@ -9,6 +9,7 @@
 
 #include "engine/draw/EngineSync.h"
 #include "engine/draw/Request.h"
+#include "engine/texture/ContextStore.h"
 #include "engine/texture/IdRegistry.h"
 #include "win32/types.h"
 
@@ -80,6 +81,7 @@ public:
   int32_t Hook22(uint32_t, uint32_t) override { return 0; }
 
   int32_t GetRefCount() const { return m_nRef.load(); }
+  std::atomic<int32_t>& RefCount() { return m_nRef; }
   IShaderParameter* GetVertexParameters() const { return m_pVertexParameters; }
   IShaderParameter* GetPixelParameters() const { return m_pPixelParameters; }
 
@@ -146,13 +148,20 @@ public:
   void Teardown();
   // 0 and the context, or 1 and null; no reference is added.
   int32_t Lookup(uint32_t nId, IShaderContext** ppOut);
+  // The same with one more reference on the context found, taken in the same step as the look-up.
+  int32_t LookupReferenced(uint32_t nId, IShaderContext** ppOut);
   // Null when the pool is empty or the id map cannot take the id (nothing is kept then).
   ShaderContextXenon* CreateContext(uint32_t nId);
-  // The same with one reference; E_FAIL when none could be made.
+  // The same with one reference from the start; E_FAIL when none could be made.
   HRESULT CreateContextReferenced(uint32_t nId, ShaderContextXenon** ppOut);
+  // The id's context with one more reference (*pbCreated false), or a new one holding one
+  // reference (*pbCreated true), in one step. Ids below the built-in range only.
+  ShaderContextXenon* FindOrCreateReferenced(uint32_t nId, bool* pbCreated);
+  // Drops one reference; at 0 the id is gone from the map in the same step. The count left.
+  int32_t DropReference(IShaderContext* pContext, uint32_t nId);
   void ReturnContext(IShaderContext* pContext);
-  uint32_t GetTakenCount() const { return m_nTaken; }
-  uint32_t GetCapacity() const { return m_nCapacity; }
+  uint32_t GetTakenCount() const { return m_store.GetTakenCount(); }
+  uint32_t GetCapacity() const { return m_store.GetCapacity(); }
   // 32-bit handles of contexts (0 null) for records kept in model data.
   uint32_t HandleOf(const IShaderContext* p) const;
   IShaderContext* FromHandle(uint32_t nHandle);
@@ -162,13 +171,7 @@ private:
   void* Slot(uint32_t n) { return m_aSlots + static_cast<size_t>(n) * kShaderBlockSize; }
   bool IsBuiltIn(const void* p) const;
 
-  EngineLock m_poolLock;
-  uint32_t m_nCapacity = 0;
-  uint32_t m_nTaken = 0;
-  uint8_t* m_pBlocks = nullptr;
-  QX::Texture::BlockPool m_pool;
-  EngineLock m_mapLock;
-  QX::Texture::IdMap m_map;
+  QX::Texture::ContextStore m_store;
   alignas(16) unsigned char m_aSlots[16 * kShaderBlockSize];
 };
 

@@ -191,8 +191,9 @@ uint32_t VertexFormatTable::BuildElements(uint32_t nSlot, D3DVERTEXELEMENT9* pOu
 }
 
 uint32_t VertexFormatTable::Create(IDirect3DDevice9* pDevice) {
-  Release();
+  ReleaseDeclarations();
   if (!pDevice) return 0;
+  m_bInUse = true;
   uint32_t nCreated = 0;
   D3DVERTEXELEMENT9 aElements[33];
   for (uint32_t s = 0; s < kSlots; ++s) {
@@ -207,6 +208,11 @@ uint32_t VertexFormatTable::Create(IDirect3DDevice9* pDevice) {
 }
 
 void VertexFormatTable::Release() {
+  ReleaseDeclarations();
+  m_bInUse = false;
+}
+
+void VertexFormatTable::ReleaseDeclarations() {
   for (Entry& e : m_aEntries) {
     if (e.pDecl) e.pDecl->Release();
     e.pDecl = nullptr;
@@ -219,7 +225,9 @@ uint32_t VertexFormatTable::CountCreated() const {
   return n;
 }
 
-void VertexFormatTable::OnDeviceReset() { Create(QX::System::DeviceState::Get().GetDevice()); }
+void VertexFormatTable::OnDeviceReset() {
+  if (m_bInUse) Create(QX::System::DeviceState::Get().GetDevice());
+}
 
 IDirect3DVertexDeclaration9* VertexFormatTable::GetDeclaration(int32_t nSlot) const {
   return nSlot >= 0 && static_cast<uint32_t>(nSlot) < kSlots ? m_aEntries[nSlot].pDecl : nullptr;

@@ -35,6 +35,7 @@ public:
   // Creates every declaration (kind-0 composites, which nothing draws, stay empty); a
   // declaration the device refuses stays empty. The number created.
   uint32_t Create(IDirect3DDevice9* pDevice);
+  // Releases every declaration; a later device reset makes none until the next Create.
   void Release();
   uint32_t CountCreated() const;
 
@@ -64,7 +65,7 @@ public:
   // The elements of a slot into pOut (room for 32 and the end marker); their count.
   static uint32_t BuildElements(uint32_t nSlot, D3DVERTEXELEMENT9* pOut, uint16_t* pStrides);
 
-  void OnDeviceLost() override { Release(); }
+  void OnDeviceLost() override { ReleaseDeclarations(); }
   void OnDeviceReset() override;
 
 private:
@@ -74,7 +75,9 @@ private:
   };
   void Set(int32_t nSlot, IDirect3DDevice9* pDevice, IDirect3DVertexBuffer9* const* ppBuffers,
            const uint32_t* pOffsets, uint32_t nStreams, uint32_t nExtraStride0);
+  void ReleaseDeclarations();
   Entry m_aEntries[kSlots] = {};
+  bool m_bInUse = false;  // between Create and Release
 };
 
 // Dynamic vertex memory by vertex kind 0..4 (64, 48, 48, 32 and 64 bytes a vertex) and 16-bit

@@ -59,10 +59,9 @@ void ReleaseDepth(DepthTarget& t) {
 HRESULT MakeTargetContext(int32_t nId, uint32_t nFormat, uint32_t w, uint32_t h, uint32_t nLevels,
                           Texture::TextureContextCommonXenon** ppOut) {
   *ppOut = nullptr;
-  Texture::TextureContextCommonXenon* c = Texture::TextureContextManager::Get().CreateContext(
+  Texture::TextureContextCommonXenon* c = Texture::TextureContextManager::Get().CreateContextReferenced(
       static_cast<uint32_t>(nId), nFormat, w, h, nLevels > 1 ? nLevels : 1, 0);
   if (!c) return E_FAIL;
-  c->AddRef();
   c->SetRenderTarget(1);
   HRESULT hr = c->PreCheckTarget();
   if (SUCCEEDED(hr)) hr = c->CreateRenderTarget(nLevels > 1 ? nLevels : 1);

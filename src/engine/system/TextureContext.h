@@ -68,6 +68,7 @@ public:
   HRESULT UnlockLevel(uint32_t, uint32_t) override { return E_NOTIMPL; }
 
   int32_t GetRefCount() const { return m_nRef.load(); }
+  std::atomic<int32_t>& RefCount() { return m_nRef; }
   int32_t IsRawImage() const { return m_bRawImage; }
   int32_t IsRenderTarget() const { return m_bRenderTarget; }
   void SetRenderTarget(int32_t b) { m_bRenderTarget = b; }

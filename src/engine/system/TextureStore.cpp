@@ -52,10 +52,11 @@ bool IsRelocatableId(uint32_t nId) { return nId > g_nRelocLow && nId < g_nRelocH
 // --- contexts ---
 
 int32_t TextureContext::Release() {
-  const int32_t n = m_nRef.fetch_sub(1) - 1;
+  TextureContextManager& m = TextureContextManager::Get();
+  const int32_t n = m.DropReference(this, m_nId);
   if (n == 0) {
     ReleaseResources();
-    TextureContextManager::Get().ReturnContext(this);  // this is gone now
+    m.ReturnContext(this);  // this is gone now
   }
   return n;
 }
@@ -92,10 +93,24 @@ TextureContextManager& TextureContextManager::Get() {
   return s_manager;
 }
 
-TextureContextManager::TextureContextManager() {
-  m_poolLock.Init();
-  m_mapLock.Init();
-  m_map.Init(0, nullptr);
+namespace {
+std::atomic<int32_t>& CountOfContext(void* p) { return static_cast<TextureContext*>(static_cast<ITextureContext*>(p))->RefCount(); }
+
+struct BuildArgs {
+  uint32_t nLevels, bCube, nId, nFormat, nWidth, nHeight;
+  int32_t nRef;
+};
+void* BuildContext(void* pBlock, void* pArg) {
+  const auto& a = *static_cast<const BuildArgs*>(pArg);
+  return static_cast<ITextureContext*>(
+      Construct(pBlock, a.nLevels, a.bCube, a.nId, a.nFormat, a.nWidth, a.nHeight, a.nRef));
+}
+TextureContextCommonXenon* AsNative(void* p) {
+  return p ? static_cast<TextureContextCommonXenon*>(static_cast<ITextureContext*>(p)) : nullptr;
+}
+}  // namespace
+
+TextureContextManager::TextureContextManager() : m_store(kContextBlockSize, &CountOfContext) {
   for (uint32_t i = 0; i < 16; ++i) new (Slot(i)) TextureContextConcrete();
 }
 
@@ -111,17 +126,7 @@ void TextureContextManager::ResetSlot(uint32_t n) {
 }
 
 void TextureContextManager::Setup(void* pBlocks, void* pNodes, uint32_t nCapacity) {
-  {
-    EngineLockGuard g(m_poolLock);
-    m_pool.Init(kContextBlockSize, nCapacity, pBlocks);
-    m_nCapacity = pBlocks ? nCapacity : 0;
-    m_pBlocks = static_cast<uint8_t*>(pBlocks);
-    m_nTaken = 0;
-  }
-  {
-    EngineLockGuard g(m_mapLock);
-    m_map.Init(pNodes ? nCapacity : 0, pNodes);
-  }
+  m_store.Setup(pBlocks, pNodes, nCapacity);
   m_bActive = 1;
 }
 
@@ -130,18 +135,9 @@ void TextureContextManager::Teardown() {
     reinterpret_cast<TextureContext*>(Slot(i))->ReleaseResources();
     ResetSlot(i);
   }
-  {
-    EngineLockGuard g(m_mapLock);
-    m_map.Init(0, nullptr);
-  }
-  {
-    EngineLockGuard g(m_poolLock);
-    if (m_pBlocks) ForgetDeviceTextures(m_pBlocks, m_pBlocks + static_cast<size_t>(m_nCapacity) * kContextBlockSize);
-    m_pool.Init(kContextBlockSize, 0, nullptr);
-    m_nCapacity = 0;
-    m_pBlocks = nullptr;
-    m_nTaken = 0;
-  }
+  if (uint8_t* pBlocks = m_store.GetBlocks())
+    ForgetDeviceTextures(pBlocks, pBlocks + static_cast<size_t>(m_store.GetCapacity()) * kContextBlockSize);
+  m_store.Teardown();
   m_bActive = 0;
 }
 
@@ -149,8 +145,8 @@ uint32_t TextureContextManager::HandleOf(const ITextureContext* p) const {
   if (!p) return 0;
   const auto* b = reinterpret_cast<const unsigned char*>(static_cast<const TextureContext*>(p));
   if (IsBuiltIn(b)) return 0x80000000u | static_cast<uint32_t>((b - m_aSlots) / kContextBlockSize);
-  if (!m_pBlocks || b < m_pBlocks || b >= m_pBlocks + static_cast<size_t>(m_nCapacity) * kContextBlockSize) return 0;
-  return static_cast<uint32_t>((b - m_pBlocks) / kContextBlockSize) + 1;
+  if (!m_store.OwnsBlock(b)) return 0;
+  return static_cast<uint32_t>((b - m_store.GetBlocks()) / kContextBlockSize) + 1;
 }
 
 ITextureContext* TextureContextManager::FromHandle(uint32_t h) {
@@ -159,17 +155,25 @@ ITextureContext* TextureContextManager::FromHandle(uint32_t h) {
     const uint32_t n = h & 0x7FFFFFFFu;
     return n < 16 ? reinterpret_cast<TextureContext*>(Slot(n)) : nullptr;
   }
-  if (!m_pBlocks || h > m_nCapacity) return nullptr;
-  return reinterpret_cast<TextureContext*>(m_pBlocks + static_cast<size_t>(h - 1) * kContextBlockSize);
+  uint8_t* pBlocks = m_store.GetBlocks();
+  if (!pBlocks || h > m_store.GetCapacity()) return nullptr;
+  return reinterpret_cast<TextureContext*>(pBlocks + static_cast<size_t>(h - 1) * kContextBlockSize);
 }
 
 int32_t TextureContextManager::Lookup(uint32_t nId, ITextureContext** ppOut) {
+  ITextureContext* p = nId >= kBuiltInFirst ? reinterpret_cast<TextureContext*>(Slot(nId & 0xF))
+                                            : static_cast<ITextureContext*>(m_store.Find(nId));
+  if (ppOut) *ppOut = p;
+  return p ? 0 : 1;
+}
+
+int32_t TextureContextManager::LookupReferenced(uint32_t nId, ITextureContext** ppOut) {
   ITextureContext* p = nullptr;
   if (nId >= kBuiltInFirst) {
     p = reinterpret_cast<TextureContext*>(Slot(nId & 0xF));
+    p->AddRef();
   } else {
-    EngineLockGuard g(m_mapLock);
-    if (m_map.GetCapacity()) p = static_cast<ITextureContext*>(m_map.FindValue(nId));
+    p = static_cast<ITextureContext*>(m_store.FindReferenced(nId));
   }
   if (ppOut) *ppOut = p;
   return p ? 0 : 1;
@@ -184,44 +188,52 @@ TextureContextCommonXenon* TextureContextManager::CreateContext(uint32_t nId, ui
     pOld->~TextureContext();
     return new (Slot(n)) TextureContextXenon(nId, nFormat, w, h);
   }
-  void* pBlock = nullptr;
-  {
-    EngineLockGuard g(m_poolLock);
-    if (m_nCapacity) pBlock = m_pool.Take();
-    if (!pBlock) return nullptr;
-    ++m_nTaken;
+  BuildArgs a{nLevels, bCube, nId, nFormat, w, h, 0};
+  return AsNative(m_store.Create(nId, &BuildContext, &a));
+}
+
+TextureContextCommonXenon* TextureContextManager::CreateContextReferenced(uint32_t nId, uint32_t nFormat, uint32_t w,
+                                                                          uint32_t h, uint32_t nLevels, uint32_t bCube) {
+  if (nId >= kBuiltInFirst) {
+    TextureContextCommonXenon* p = CreateContext(nId, nFormat, w, h, nLevels, bCube);
+    p->AddRef();
+    return p;
   }
-  TextureContextCommonXenon* p = Construct(pBlock, nLevels, bCube, nId, nFormat, w, h, 0);
-  int32_t bEntered;
-  {
-    EngineLockGuard g(m_mapLock);
-    bEntered = m_map.Insert(nId, static_cast<ITextureContext*>(p));
-  }
-  if (!bEntered) {
-    // No lookup would find it and no release would free it: the creation fails instead.
-    p->~TextureContextCommonXenon();
-    EngineLockGuard g(m_poolLock);
-    m_pool.GiveBack(pBlock);
-    --m_nTaken;
-    return nullptr;
-  }
+  BuildArgs a{nLevels, bCube, nId, nFormat, w, h, 1};
+  return AsNative(m_store.Create(nId, &BuildContext, &a));
+}
+
+TextureContextCommonXenon* TextureContextManager::FindOrCreateReferenced(uint32_t nId, uint32_t nFormat, uint32_t w,
+                                                                         uint32_t h, uint32_t nLevels, uint32_t bCube,
+                                                                         bool* pbCreated) {
+  if (pbCreated) *pbCreated = false;
+  if (nId >= kBuiltInFirst) return nullptr;
+  BuildArgs a{nLevels, bCube, nId, nFormat, w, h, 1};
+  return AsNative(m_store.FindOrCreate(nId, &BuildContext, &a, pbCreated));
+}
+
+TextureContextCommonXenon* TextureContextManager::RecreateInPlace(ITextureContext* pOld, uint32_t nId, uint32_t nFormat,
+                                                          uint32_t w, uint32_t h, uint32_t nLevels, uint32_t bCube) {
+  auto* pNative = static_cast<TextureContextCommonXenon*>(pOld);
+  const int32_t nRef = pNative->GetRefCount();
+  pOld->ReleaseResources();
+  void* pMemory = pNative;
+  pNative->~TextureContextCommonXenon();
+  TextureContextCommonXenon* p = Construct(pMemory, nLevels, bCube, nId, nFormat, w, h, nRef);
+  m_store.Reenter(nId, static_cast<ITextureContext*>(p));
   return p;
 }
 
 TextureContextCommonXenon* TextureContextManager::RecreateContext(uint32_t nId, uint32_t nFormat, uint32_t w,
                                                                   uint32_t h, uint32_t nLevels, uint32_t bCube) {
   if (nId >= kBuiltInFirst) return CreateContext(nId, nFormat, w, h, nLevels, bCube);
-  ITextureContext* pOld = nullptr;
-  if (Lookup(nId, &pOld) != 0 || IsBuiltIn(pOld)) return nullptr;
-  const int32_t nRef = pOld->AddRef();
-  pOld->ReleaseResources();
-  void* pMemory = static_cast<TextureContextCommonXenon*>(pOld);
-  static_cast<TextureContextCommonXenon*>(pOld)->~TextureContextCommonXenon();
-  TextureContextCommonXenon* p = Construct(pMemory, nLevels, bCube, nId, nFormat, w, h, nRef);
-  EngineLockGuard g(m_mapLock);
-  m_map.Remove(nId);
-  m_map.Insert(nId, static_cast<ITextureContext*>(p));
-  return p;
+  auto* pOld = static_cast<ITextureContext*>(m_store.FindReferenced(nId));
+  if (!pOld) return nullptr;
+  return RecreateInPlace(pOld, nId, nFormat, w, h, nLevels, bCube);
+}
+
+int32_t TextureContextManager::DropReference(ITextureContext* pContext, uint32_t nId) {
+  return m_store.DropReference(pContext, nId);
 }
 
 void TextureContextManager::ReturnContext(ITextureContext* pContext) {
@@ -233,15 +245,10 @@ void TextureContextManager::ReturnContext(ITextureContext* pContext) {
   }
   uint32_t nId = 0;
   pContext->GetId(&nId);
-  {
-    EngineLockGuard g(m_mapLock);
-    if (m_map.GetCapacity() && m_map.FindValue(nId) == pContext) m_map.Remove(nId);
-  }
+  m_store.Forget(pContext, nId);
   void* pBlock = static_cast<TextureContextCommonXenon*>(pContext);
   static_cast<TextureContextCommonXenon*>(pContext)->~TextureContextCommonXenon();
-  EngineLockGuard g(m_poolLock);
-  m_pool.GiveBack(pBlock);
-  if (m_nTaken) --m_nTaken;
+  m_store.GiveBack(pBlock);
 }
 
 // --- information objects ---
@@ -383,23 +390,33 @@ HRESULT TextureImplement::CreateEntryInGroup(uint32_t nGroup, uint32_t nId, uint
   TextureContextManager& m = TextureContextManager::Get();
   bool bReference = false;
   if (e.nLevels != 0) {
-    ITextureContext* pFound = nullptr;
     D3DFORMAT f = 0;
+    const bool bFormat = PackFormatToD3D(e.nFormat, &f);
     TextureContextCommonXenon* pNew = nullptr;
-    if (m.Lookup(nId, &pFound) != 0) {
-      if (!PackFormatToD3D(e.nFormat, &f)) return E_FAIL;
-      pNew = m.CreateContext(nId, f, e.nWidth, e.nHeight, e.nLevels, e.bCube ? 1 : 0);
-      if (!pNew) return E_FAIL;
-      pNew->AddRef();
-    } else {
-      uint32_t nFormat = 0;
-      if (FAILED(pFound->GetFormat(&nFormat)) || nFormat != 0xFFFFFFFFu) {
-        pFound->AddRef();
-      } else {
-        if (!PackFormatToD3D(e.nFormat, &f)) return E_FAIL;
-        pNew = m.RecreateContext(nId, f, e.nWidth, e.nHeight, e.nLevels, e.bCube ? 1 : 0);
-        if (!pNew) return E_FAIL;
+    ITextureContext* pFound = nullptr;
+    if (nId >= 0xFFFFFFF0u) {
+      // A built-in id is always found: it only gains a reference.
+      m.LookupReferenced(nId, &pFound);
+    } else if (bFormat) {
+      // Found or made with its reference in one step, so another thread's last release cannot
+      // take it away in between.
+      bool bCreated = false;
+      TextureContextCommonXenon* p = m.FindOrCreateReferenced(nId, f, e.nWidth, e.nHeight, e.nLevels, e.bCube ? 1 : 0,
+                                                              &bCreated);
+      if (!p) return E_FAIL;
+      if (bCreated) pNew = p;
+      else pFound = p;
+    } else if (m.LookupReferenced(nId, &pFound) != 0) {
+      return E_FAIL;
+    }
+    uint32_t nFound = 0;
+    if (pFound && nId < 0xFFFFFFF0u && SUCCEEDED(pFound->GetFormat(&nFound)) && nFound == 0xFFFFFFFFu) {
+      // A context without a format is made again in place; the reference just taken stays.
+      if (!bFormat) {
+        pFound->Release();
+        return E_FAIL;
       }
+      pNew = m.RecreateInPlace(pFound, nId, f, e.nWidth, e.nHeight, e.nLevels, e.bCube ? 1 : 0);
     }
     if (pNew) {
       const HRESULT hr = pNew->Create(nKind, &e, bFileImage, nExtra);
@@ -425,8 +442,7 @@ int32_t TextureImplement::CreateFromPixels(const void* pData, uint32_t nId, uint
                                            uint32_t nLevels, uint32_t nGroup) {
   if (!m_pBlock) return -2;
   HRESULT hr = E_FAIL;
-  if (TextureContextCommonXenon* p = TextureContextManager::Get().CreateContext(nId, nFormat, w, h, 1, 0)) {
-    p->AddRef();
+  if (TextureContextCommonXenon* p = TextureContextManager::Get().CreateContextReferenced(nId, nFormat, w, h, 1, 0)) {
     hr = p->CreateFromPixels(pData, 1, nLevels);
     if (FAILED(hr)) {
       p->Release();

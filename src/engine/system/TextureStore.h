@@ -9,6 +9,7 @@
 
 #include "engine/draw/EngineSync.h"
 #include "engine/system/TextureContext.h"
+#include "engine/texture/ContextStore.h"
 
 namespace QX::Texture {
 
@@ -28,17 +29,32 @@ public:
 
   // 0 and the context, or 1 and null; no reference is added.
   int32_t Lookup(uint32_t nId, ITextureContext** ppOut);
+  // The same with one more reference on the context found, taken in the same step as the look-up.
+  int32_t LookupReferenced(uint32_t nId, ITextureContext** ppOut);
   // The variant by levels and cube flag (a built-in id: a plain context in its slot). Null when
   // the pool is empty or the id map cannot take the id (nothing is left behind then).
   TextureContextCommonXenon* CreateContext(uint32_t nId, uint32_t nFormat, uint32_t nWidth, uint32_t nHeight,
                                            uint32_t nLevels, uint32_t bCube);
+  // CreateContext's context holding one reference from the start.
+  TextureContextCommonXenon* CreateContextReferenced(uint32_t nId, uint32_t nFormat, uint32_t nWidth, uint32_t nHeight,
+                                                     uint32_t nLevels, uint32_t bCube);
+  // The id's context with one more reference (*pbCreated false), or a new one made as
+  // CreateContext does, holding one reference (*pbCreated true), in one step. Ids below the
+  // built-in range only; null when there is neither.
+  TextureContextCommonXenon* FindOrCreateReferenced(uint32_t nId, uint32_t nFormat, uint32_t nWidth, uint32_t nHeight,
+                                                    uint32_t nLevels, uint32_t bCube, bool* pbCreated);
   // The id's context rebuilt in place as the variant chosen, keeping its references plus one.
   TextureContextCommonXenon* RecreateContext(uint32_t nId, uint32_t nFormat, uint32_t nWidth, uint32_t nHeight,
                                              uint32_t nLevels, uint32_t bCube);
+  // A pooled context the caller holds, rebuilt in place as the variant chosen with its count kept.
+  TextureContextCommonXenon* RecreateInPlace(ITextureContext* pHeld, uint32_t nId, uint32_t nFormat, uint32_t nWidth,
+                                             uint32_t nHeight, uint32_t nLevels, uint32_t bCube);
+  // Drops one reference; at 0 the id is gone from the map in the same step. The count left.
+  int32_t DropReference(ITextureContext* pContext, uint32_t nId);
   // Called by Release at reference count 0.
   void ReturnContext(ITextureContext* pContext);
-  uint32_t GetTakenCount() const { return m_nTaken; }
-  uint32_t GetCapacity() const { return m_nCapacity; }
+  uint32_t GetTakenCount() const { return m_store.GetTakenCount(); }
+  uint32_t GetCapacity() const { return m_store.GetCapacity(); }
   // 32-bit handles of contexts (0 null) for records kept in model data.
   uint32_t HandleOf(const ITextureContext* p) const;
   ITextureContext* FromHandle(uint32_t nHandle);
@@ -50,13 +66,7 @@ private:
   void ResetSlot(uint32_t n);
 
   int32_t m_bActive = 0;
-  EngineLock m_poolLock;
-  uint32_t m_nCapacity = 0;
-  uint32_t m_nTaken = 0;
-  uint8_t* m_pBlocks = nullptr;
-  BlockPool m_pool;
-  EngineLock m_mapLock;
-  IdMap m_map;
+  ContextStore m_store;
   alignas(16) unsigned char m_aSlots[16 * kContextBlockSize];
 };
 

@@ -47,6 +47,8 @@ public:
   int32_t Contains(uint32_t nId);
   int32_t Insert(uint32_t nId, void* pValue);
   int32_t Remove(uint32_t nId);
+  // True when Insert of an id not yet held would succeed.
+  bool HasRoom() const { return m_pFreeHead && m_pFreeHead->pGreater; }
   uint32_t GetCount() const { return m_nCount; }
   uint32_t GetCapacity() const { return m_nCapacity; }
 

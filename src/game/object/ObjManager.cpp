@@ -140,8 +140,13 @@ COrv7ObjBase* COrv7ObjManager::GetObj(int32_t nId) const {
   }
 }
 
+bool COrv7ObjManager::IsRegistered(const COrv7ObjBase* pObj) const {
+  return pObj && pObj->m_nObjId >= 0 && pObj->m_nObjId < kSlots && m_apObjects[pObj->m_nObjId] == pObj;
+}
+
 int32_t COrv7ObjManager::AddObj(COrv7ObjBase* pObj) {
-  if (!pObj || m_nCount >= kSlots) return -1;
+  // One slot per object: a second slot would dangle once the first is freed.
+  if (!pObj || m_nCount >= kSlots || IsRegistered(pObj)) return -1;
   for (int32_t i = 0; i < kSlots; ++i) {
     if (m_apObjects[i]) continue;
     m_apObjects[i] = pObj;
@@ -154,7 +159,8 @@ int32_t COrv7ObjManager::AddObj(COrv7ObjBase* pObj) {
 }
 
 int32_t COrv7ObjManager::RegisterObj(COrv7ObjBase* pObj, int32_t nId) {
-  if (!pObj || m_nCount >= kSlots) return -1;
+  // One slot per object: a second slot would dangle once the first is freed.
+  if (!pObj || m_nCount >= kSlots || IsRegistered(pObj)) return -1;
   int32_t nSlot = -1;
   if (nId == kObjIdAnyFree) {
     for (int32_t i = 0; i < kSlots && nSlot < 0; ++i)

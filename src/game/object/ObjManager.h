@@ -61,7 +61,11 @@ public:
 
   COrv7ObjBase* GetObj(int32_t nId) const;
   int32_t AddObj(COrv7ObjBase* pObj);
+  // The slot, or -1: null, a full table, no such free slot, or an object already registered
+  // (it keeps its one slot).
   int32_t RegisterObj(COrv7ObjBase* pObj, int32_t nId);
+  // True when the object holds the slot of its object id.
+  bool IsRegistered(const COrv7ObjBase* pObj) const;
   void UnregisterObj(COrv7ObjBase* pObj, int32_t nId);
   void SetHoldValue(int32_t nSlot, int32_t nValue);
   int32_t GetHoldValue(int32_t nSlot) const { return static_cast<int32_t>(m_hold.GetHoldValue(static_cast<uint32_t>(nSlot))); }

@@ -103,6 +103,9 @@ protected:
     ProvideMissionPackages();
     GetCurrentSetupRecord().anWord[5] = kDemoAircraft;
     g_forwarded.clear();
+    // Save data idle, whatever request an earlier test left queued.
+    GetSaveLoadManager().m_bBusy = 0;
+    GetSaveLoadManager().m_nNextRequest = 0;
     SetInterruptForwarder([](int32_t nKind) {
       g_forwarded.push_back(nKind);
       if (g_pManager) g_pManager->Request(nKind);
@@ -226,6 +229,7 @@ TEST_F(GameModesTest, PausingBeginsOnTheSeventhQualifyingFrame) {
 
 TEST_F(GameModesTest, RecordInterruptForwardsKindsTwoToSevenOnceSaveDataIsIdle) {
   CProfileManagerSteam& profile = GetProfileManager();
+  for (int32_t nKind = 2; nKind <= 7; ++nKind) profile.ClearFlag(nKind);  // flags an earlier test set
   for (int32_t nKind = 0; nKind <= 9; ++nKind) {
     g_forwarded.clear();
     profile.RecordInterrupt(nKind);
@@ -253,6 +257,7 @@ TEST_F(GameModesTest, TheInterruptModeLeavesTheSessionAndFinishes) {
   COrv7NetGame::SessionState& session = COrv7NetGame::GetSessionState();
   session.abFlag[0] = session.abFlag[2] = 1;
   session.anData[3] = 9;
+  session.nLeaves = 0;  // counted across the whole program run
   const int32_t nResets = COrv7NetGame::GetNetwork()->m_nSessionResets;
   CTestManager m;
   m.StartAt("InterruptShiftOnlineError");

@@ -68,6 +68,9 @@ protected:
     g_GraphicsSettings = GraphicsSettings();
   }
   void TearDown() override {
+    // What a start-up made (the gamer-icon manager above all) goes, as at the end of a run, so
+    // the next test starts from nothing.
+    ShutdownGame();
     std::string cmd = "rm -rf '" + m_home + "' '" + m_runtime + "'";
     (void)std::system(cmd.c_str());
   }

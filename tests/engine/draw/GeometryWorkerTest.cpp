@@ -3,6 +3,7 @@
 // slot, and Stop with items pending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -151,6 +152,33 @@ TEST_F(GeometryWorkerTest, APointerOutsideTheSlotsIsRefused) {
   W().Submit(new (p) CountItem());
   Drain();
   EXPECT_EQ(g_nRun.load(), 1u);
+}
+
+// A slot is submitted once per lending: again while queued, after it came back, or one never
+// lent, and nothing runs twice or comes back to the free list twice.
+TEST_F(GeometryWorkerTest, ASlotThatIsNotLentIsRefused) {
+  const uint32_t nFree = W().GetFreeSlotCount();
+  void* p = W().TakeSlot();
+  ASSERT_NE(p, nullptr);
+  auto* pItem = new (p) CountItem();
+  EXPECT_EQ(W().Submit(pItem), 0);
+  EXPECT_EQ(W().Submit(pItem), static_cast<int32_t>(E_FAIL));  // the second submit of one lending
+  Drain();
+  EXPECT_EQ(g_nRun.load(), 1u);
+  EXPECT_EQ(W().GetFreeSlotCount(), nFree);  // back once: 512 of 512, not 513
+  EXPECT_EQ(W().Submit(pItem), static_cast<int32_t>(E_FAIL));  // free again: not lent
+  Drain();
+  EXPECT_EQ(g_nRun.load(), 1u);
+  // Taking every free slot lends each once.
+  std::vector<void*> taken;
+  for (uint32_t i = 0; i < nFree; ++i) taken.push_back(W().TakeSlot());
+  std::sort(taken.begin(), taken.end());
+  EXPECT_EQ(std::adjacent_find(taken.begin(), taken.end()), taken.end());
+  EXPECT_EQ(W().GetFreeSlotCount(), 0u);
+  for (void* q : taken) EXPECT_EQ(W().Submit(new (q) CountItem()), 0);
+  Drain();
+  EXPECT_EQ(g_nRun.load(), 1u + nFree);
+  EXPECT_EQ(W().GetFreeSlotCount(), nFree);
 }
 
 // Keeps the worker busy until Stop has set the quit: it takes slots and queues items until

@@ -47,6 +47,7 @@ protected:
     QxTextureSetIdBase(0);
     QxModelSetDrawFlags(0);
     QxModelSetFlagMaskTable(nullptr);
+    QxModelSelectFlagMask(0);  // the selection outlives the module like the table does
     QxModelSetCurrent(nullptr);
     QxModelEnableMaterialTable(0);
     QxModelSetMaterialTable(nullptr, 0);

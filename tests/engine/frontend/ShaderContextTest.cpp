@@ -2,7 +2,9 @@
 // the QSXR writer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "d3d9/d3dx9shader.h"
 #include "engine/shader/ShaderParameter.h"
@@ -49,6 +51,33 @@ TEST_F(ShaderTest, OneRecordInTwoGroupsIsCreatedOnceAndOutlivesEitherRelease) {
   QxShaderReleaseGroup(17);
   EXPECT_EQ(QxShaderGetContext(0x10000100), nullptr);  // the last reference made the id absent
   EXPECT_EQ(QxShaderGetManager()->GetTakenCount(), 0u);
+}
+
+// Two loader threads register the same pack into their own groups and release them again, 100
+// rounds: a shader found by one thread is never one the other's last release is returning, and
+// every device shader goes with its last reference.
+TEST_F(ShaderTest, TwoLoaderThreadsOnOnePackLeaveNothingBehind) {
+  const std::vector<uint8_t> pack = Pack(kTwoShaders);
+  const size_t nLive = d3d9sim::LiveObjects();
+  for (int nRound = 0; nRound < 100; ++nRound) {
+    std::atomic<int> nReady{0};
+    auto load = [&](uint32_t nGroup) {
+      ++nReady;
+      while (nReady.load() < 2) {
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(QxShaderCreateFromPack(pack.data(), pack.size(), 0, 0, nGroup), 2);
+        QxShaderReleaseGroup(nGroup);
+      }
+    };
+    std::thread a(load, 20), b(load, 21);
+    a.join();
+    b.join();
+    ASSERT_EQ(QxShaderGetContext(0x10000100), nullptr) << nRound;
+    ASSERT_EQ(QxShaderGetContext(0x10000101), nullptr) << nRound;
+    ASSERT_EQ(QxShaderGetManager()->GetTakenCount(), 0u) << nRound;
+    ASSERT_EQ(d3d9sim::LiveObjects(), nLive) << nRound;
+  }
 }
 
 TEST_F(ShaderTest, ParametersFollowTheConstantTableAndTheList) {

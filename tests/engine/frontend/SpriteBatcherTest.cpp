@@ -3,6 +3,7 @@
 // polygons, the forwarders, and two threads drawing through one batcher.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -322,6 +323,48 @@ TEST_F(SpriteTest, TwoThreadsDrawingNeverInterleaveValues) {
   }
   EXPECT_EQ(nFrom[1], kPerThread);
   EXPECT_EQ(nFrom[2], kPerThread);
+}
+
+// Two threads drawing through two different batchers, 100 frames: every request of both is
+// executed once, each with the values of its own object.
+TEST_F(SpriteTest, TwoThreadsOnTwoBatchersLoseNoRequest) {
+  constexpr int kPerThread = 200;
+  for (int nFrame = 0; nFrame < 100; ++nFrame) {
+    g_seen.clear();
+    Open();
+    std::atomic<int> nReady{0};
+    auto draw = [&](SpriteBatcher* pBatcher, int nThread) {
+      alignas(16) float stack[8][16];
+      QxMatrixInitStack(stack, 8);
+      QX::QxMatrixIdentity();
+      ++nReady;
+      while (nReady.load() < 2) {
+      }
+      for (int i = 0; i < kPerThread; ++i) {
+        QxSpriteObject o = Object(0x20);
+        o.fR = static_cast<float>(i);
+        o.fG = static_cast<float>(nThread);
+        pBatcher->DrawSprite(&o);
+      }
+    };
+    std::thread a(draw, GetSpriteBatcher2(), 1), b(draw, GetSpriteBatcher0(), 2);
+    a.join();
+    b.join();
+    orderprobe::CloseScene();
+    ASSERT_EQ(g_seen.size(), 2u * kPerThread) << nFrame;
+    std::vector<int> seen[3] = {std::vector<int>(kPerThread), std::vector<int>(kPerThread),
+                                std::vector<int>(kPerThread)};
+    for (const Seen& s : g_seen) {
+      const std::vector<float> c = Value(s, "color");
+      ASSERT_EQ(c.size(), 4u);
+      const int nThread = static_cast<int>(c[1]);
+      ASSERT_TRUE(nThread == 1 || nThread == 2);
+      EXPECT_EQ(s.pShader, QxShaderGetContext(nThread == 1 ? 0xFFFFFFF3 : 0xFFFFFFF4));
+      ++seen[nThread].at(static_cast<size_t>(c[0]));
+    }
+    for (int t = 1; t <= 2; ++t)
+      for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(seen[t][i], 1) << "thread " << t << " sprite " << i;
+  }
 }
 
 }  // namespace

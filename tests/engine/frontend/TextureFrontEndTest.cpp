@@ -3,6 +3,7 @@
 // sampler states, and the store's own failures.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "d3d9/d3dx9tex.h"
@@ -101,6 +102,34 @@ TEST_F(TextureTest, PackInTwoGroupsIsCreatedOnceAndOutlivesEitherRelease) {
   EXPECT_EQ(Ctx(0x10000100), nullptr);  // last reference gone: absent
   EXPECT_EQ(Ctx(0x10000101), nullptr);
   EXPECT_EQ(QxTextureGetManager()->GetTakenCount(), 0u);
+}
+
+// Two loader threads load the same pack into their own groups and release them again, 100
+// rounds: a texture that one thread's last release takes away is never the one the other thread
+// has just found, and every device texture goes with its last reference.
+TEST_F(TextureTest, TwoLoaderThreadsOnOnePackLeaveNothingBehind) {
+  std::vector<Entry> e(4);
+  const std::vector<uint8_t> pack = MakePackKind1(e);
+  const size_t nLive = d3d9sim::LiveObjects();
+  for (int nRound = 0; nRound < 100; ++nRound) {
+    std::atomic<int> nReady{0};
+    auto load = [&](uint32_t nGroup) {
+      ++nReady;
+      while (nReady.load() < 2) {
+      }
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(QxTextureCreateFromPack(pack.data(), pack.size(), 0x10000300, 1, nGroup), 4);
+        EXPECT_EQ(QxTextureReleaseGroup(nGroup), 0);
+      }
+    };
+    std::thread a(load, 80), b(load, 81);
+    a.join();
+    b.join();
+    for (uint32_t i = 0; i < 4; ++i) ASSERT_EQ(Ctx(0x10000300 + i), nullptr) << nRound;
+    ASSERT_EQ(QxTextureGetManager()->GetTakenCount(), 0u) << nRound;
+    ASSERT_EQ(d3d9sim::LiveObjects(), nLive) << nRound;
+  }
+  EXPECT_EQ(QxTextureGetModule()->GetRegisteredCount(), 0);
 }
 
 TEST_F(TextureTest, FormatCodesAndLevelCountZero) {

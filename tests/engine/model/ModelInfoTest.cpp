@@ -31,6 +31,11 @@ protected:
     modeltest::ModelTest::SetUp();
     ASSERT_EQ(QxModelInitialize(0x40000, 4), 1);
   }
+  void TearDown() override {
+    // The update flag outlives the module: a test that sets it leaves it for the next one.
+    Manager().SetUpdateFrame(0);
+    modeltest::ModelTest::TearDown();
+  }
   static ModelInfoManager& Manager() { return *QxModelGetModule(); }
   static IModelInfo* Find(uint32_t nId) {
     IModelInfo* p = nullptr;

@@ -376,6 +376,7 @@ TEST_F(DirectorTest, Cameras57And63StopTheGameOverModifier) {
 #include "game/camera/CameraManager.h"
 #include "game/camera/PlayerCameraParameters.h"
 #include "game/mission/PlayMode.h"
+#include "save/SettingParamList.h"
 
 namespace {
 
@@ -388,6 +389,10 @@ public:
 // The manager's game director with a registered player plane in a pilot mission: camera 0 for
 // view choice 0, and its view reaches the manager every frame.
 TEST(GameDirectorInManager, PlayerPlaneBuildsCameraZeroAndYieldsItsView) {
+  // View choice 0 set here, not taken from whatever settings an earlier test left.
+  COrv7SettingParamList saved;
+  GetCurrentSettingParamList().CopyTo(saved);
+  GetCurrentSettingParamList().SetValue(ORV::COrv7CameraGameDirector::kSettingViewChoice, 0);
   COrv7PlayMode::Setup();
   camerafakes::ObjectScope scope;
   camerafakes::PlayerFake player;
@@ -413,6 +418,7 @@ TEST(GameDirectorInManager, PlayerPlaneBuildsCameraZeroAndYieldsItsView) {
   d.SetWorld(nullptr);
   COrv7CameraManager::Destroy();
   PlayerCameraTable::Register(nullptr, 0);
+  saved.CopyTo(GetCurrentSettingParamList());
 }
 
 }  // namespace

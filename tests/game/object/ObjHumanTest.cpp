@@ -646,6 +646,7 @@ uint32_t g_uHangarItem = ~0u;
 // The soldier motion set comes from the mission package in missions and from the hangar package
 // outside them.
 TEST(ObjHumanMotionSetTest, MissionOrHangarPackageGivesTheMotionSet) {
+  g_uMissionItem = g_uHangarItem = ~0u;  // nothing asked yet in this run
   const MissionItemFinder pfnMission = MissionItemLookup(), pfnHangar = HangarItemLookup();
   MissionItemLookup() = [](uint32_t u, size_t* n) -> void* { g_uMissionItem = u; *n = 0; return nullptr; };
   HangarItemLookup() = [](uint32_t u, size_t* n) -> void* { g_uHangarItem = u; *n = 0; return nullptr; };

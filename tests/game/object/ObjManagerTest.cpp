@@ -48,6 +48,27 @@ TEST_F(ObjManagerTest, FailedRegistrationKeepsNoPlayerOrMember) {
   EXPECT_EQ(m->GetMemberSlotObj(2), nullptr);
 }
 
+// An object holds one slot: registering or adding it again is refused, its slot, count and
+// generation stay, and unregistering it leaves no slot that still points at it.
+TEST_F(ObjManagerTest, AnObjectAlreadyRegisteredIsRefused) {
+  COrv7ObjBase* a = Place(0, 0);
+  ASSERT_EQ(m->RegisterObj(a, 4), 4);
+  m->SetHoldValue(4, 7);
+  for (int32_t nId : {-5, 5, 4}) EXPECT_EQ(m->RegisterObj(a, nId), -1) << nId;
+  EXPECT_EQ(m->AddObj(a), -1);
+  EXPECT_TRUE(m->IsRegistered(a));
+  EXPECT_EQ(a->m_nObjId, 4);
+  EXPECT_EQ(a->m_nGeneration, 7);
+  EXPECT_EQ(m->GetObjCount(), 1);
+  m->UnregisterObj(a, -1);
+  EXPECT_FALSE(m->IsRegistered(a));
+  EXPECT_EQ(m->GetObjCount(), 0);
+  for (int32_t i = 0; i < 2048; ++i) ASSERT_NE(m->GetObj(i), a) << i;
+  // Once out it may come in again.
+  EXPECT_EQ(m->RegisterObj(a, -5), 0);
+  EXPECT_EQ(m->AddObj(Place(0, 0)), 1);
+}
+
 TEST_F(ObjManagerTest, UnregisterPassesGenerationPlusOneToNextOccupant) {
   COrv7ObjBase* a = Place(0, 0);
   ASSERT_EQ(m->RegisterObj(a, 9), 9);
