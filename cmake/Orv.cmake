@@ -88,13 +88,23 @@ function(orv_test_paths target)
   endwhile()
 endfunction()
 
+# orv_test_flags(<target>)
+# Test sources build for speed of building: -O1 with line tables only in the optimised build types
+# (the libraries under test keep the project's flags). The precompiled headers take the same flags,
+# or the compiler would not use them.
+function(orv_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+endfunction()
+
 # orv_test_pch(<target>)
 # The test program uses the precompiled GoogleTest and standard headers, built once for all of them.
 function(orv_test_pch target)
+  orv_test_flags(${target})
   if(NOT TARGET orv_test_pch)
     set(src ${CMAKE_BINARY_DIR}/orv_test_pch.cpp)
     file(CONFIGURE OUTPUT ${src} CONTENT "// Only there to build the test programs' precompiled headers.\n")
     add_library(orv_test_pch OBJECT ${src})
+    orv_test_flags(orv_test_pch)
     target_link_libraries(orv_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
     target_precompile_headers(orv_test_pch PRIVATE
       <gtest/gtest.h>
