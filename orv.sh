@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds, and runs the game or the tests.
 #   ./orv.sh run     install what is missing, build, run orv7 headless
-#   ./orv.sh test    install what is missing, build, run the whole test suite, then every test
-#                    program three times in shuffled orders
+#   ./orv.sh test    install what is missing, build, run the whole test suite
+#   ./orv.sh shuffle build, run every test program three times in shuffled orders
 #   ./orv.sh bench   build and run the benchmarks
 #   ./orv.sh asan    build with AddressSanitizer + UBSan and run the tests
 #   ./orv.sh tsan    build with ThreadSanitizer and run the tests
@@ -89,10 +89,15 @@ fuzz_one() {
   echo "orv.sh: $name ${secs}s: $(grep -E '^#[0-9]+' "$log" | tail -1)" >&2
 }
 
-# Runs every fuzz target, ORV_JOBS of them at a time. ORV_FUZZ_BUDGET (seconds, 300 by default)
-# is the wall time of the whole run, split evenly over the targets (start-up included), each
-# still at least $fuzz_min_seconds; ORV_FUZZ_SECONDS, when set, is the time of each target instead.
-fuzz_min_seconds=5
+# Runs the fuzz targets, ORV_JOBS of them at a time, within ORV_FUZZ_BUDGET seconds of wall time
+# (300 by default, start-up included). When the budget cannot give every target $fuzz_min_seconds
+# plus its start-up, the run takes a slice of the sorted targets, as many as fit, starting where the
+# commit count of HEAD puts it, so that consecutive commits take the targets in turn and every target
+# runs once in ceil(targets / slice) commits. ORV_FUZZ_SECONDS, when set, runs every target for that
+# long instead; ORV_FUZZ_ALL=1 runs every target within the budget's even shares (each still at
+# least $fuzz_min_seconds).
+fuzz_min_seconds=10
+fuzz_startup_seconds=3
 run_fuzzers() {
   [ -d "$top/fuzz" ] || return 0
   phase "fuzz configure" configure "$top/build-fuzz" -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -106,7 +111,20 @@ run_fuzzers() {
   if [ -n "${ORV_FUZZ_SECONDS:-}" ]; then
     echo "orv.sh: fuzzing $n targets for ${ORV_FUZZ_SECONDS}s each, $lanes at a time" >&2
   else
-    echo "orv.sh: fuzzing $n targets in ${ORV_FUZZ_BUDGET:-300}s, $lanes at a time" >&2
+    local budget=${ORV_FUZZ_BUDGET:-300}
+    local fit=$(( lanes * (budget / (fuzz_min_seconds + fuzz_startup_seconds)) ))
+    [ "$fit" -ge "$lanes" ] || fit=$lanes
+    if [ "$fit" -lt "$n" ] && [ "${ORV_FUZZ_ALL:-0}" != 1 ]; then
+      local count start i slice=()
+      count=$(git -C "$top" rev-list --count HEAD 2>/dev/null || echo 0)
+      start=$(( (count * fit) % n ))
+      for ((i = 0; i < fit; i++)); do slice+=("${targets[(start + i) % n]}"); done
+      echo "orv.sh: fuzzing $fit of $n targets (from $((start + 1)), commit $count) in ${budget}s," \
+           "$lanes at a time" >&2
+      targets=("${slice[@]}")
+    else
+      echo "orv.sh: fuzzing $n targets in ${budget}s, $lanes at a time" >&2
+    fi
   fi
   phase fuzz fuzz_all "$lanes" "${targets[@]}"
 }
@@ -155,21 +173,26 @@ cmd=${1:-test}
 case "$cmd" in
   run)
     install_missing
-    build "$top/build" -DORV_BENCH=OFF
+    phase configure configure "$top/build" -DORV_BENCH=OFF
+    phase build cmake --build "$top/build" -j "$jobs" --target orv7 orv_demo_data
     mkdir -p "$top/build/data"
     cd "$top/build/data"
     ORV_SIM_FRAMES=${ORV_SIM_FRAMES:-300} exec "$top/build/src/app/orv7" "${@:2}"
     ;;
   test)
     phase setup install_missing
-    build "$top/build"
+    build "$top/build" -DORV_BENCH=OFF
     phase tests run_tests "$top/build"
-    phase "shuffle repeat" run_shuffle_repeat "$top/build"
     run_fuzzers
+    ;;
+  shuffle)
+    install_missing
+    build "$top/build" -DORV_BENCH=OFF
+    run_shuffle_repeat "$top/build"
     ;;
   bench)
     install_missing
-    build "$top/build"
+    build "$top/build" -DORV_BENCH=ON
     for b in $(find "$top/build/bench" -type f -name 'bench_*' -perm -u+x | sort); do "$b"; done
     ;;
   asan)
@@ -187,7 +210,7 @@ case "$cmd" in
     run_fuzzers
     ;;
   *)
-    echo "usage: $0 run|test|bench|asan|tsan|fuzz" >&2
+    echo "usage: $0 run|test|shuffle|bench|asan|tsan|fuzz" >&2
     exit 2
     ;;
 esac

@@ -88,13 +88,23 @@ function(orv_test_paths target)
   endwhile()
 endfunction()
 
+# orv_test_flags(<target>)
+# Test sources build for speed of building: -O1 with line tables only in the optimised build types
+# (the libraries under test keep the project's flags). The precompiled headers take the same flags,
+# or the compiler would not use them.
+function(orv_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+endfunction()
+
 # orv_test_pch(<target>)
 # The test program uses the precompiled GoogleTest and standard headers, built once for all of them.
 function(orv_test_pch target)
+  orv_test_flags(${target})
   if(NOT TARGET orv_test_pch)
     set(src ${CMAKE_BINARY_DIR}/orv_test_pch.cpp)
     file(CONFIGURE OUTPUT ${src} CONTENT "// Only there to build the test programs' precompiled headers.\n")
     add_library(orv_test_pch OBJECT ${src})
+    orv_test_flags(orv_test_pch)
     target_link_libraries(orv_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
     target_precompile_headers(orv_test_pch PRIVATE
       <gtest/gtest.h>
@@ -128,8 +138,7 @@ endfunction()
 # The whole test program run three times in one process, in a shuffled order each time, so that
 # a test that leaves state behind for another one fails. The runs of all programs take several
 # minutes, so they are in the Nightly configuration (labelled shuffle_repeat): a plain ctest
-# leaves them out, "ctest -C Nightly -L shuffle_repeat" runs them, and ./orv.sh test does that
-# after the suite.
+# leaves them out, "ctest -C Nightly -L shuffle_repeat" (./orv.sh shuffle) runs them.
 function(orv_shuffle_repeat_test target)
   add_test(NAME ${target}_shuffle_repeat CONFIGURATIONS Nightly
            COMMAND ${target} --gtest_repeat=3 --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
