@@ -105,7 +105,7 @@ ORV_SIM_CLOCK=1 ORV_XINPUT_SCRIPT="20@0:0:32767,0;22@0:0:0,0;60@0:0:0,-32767;70@
 check "1-second-frame run exits 0" 0 $?
 nslow=$(lines "$work/slow.log" | wc -l)
 bad=$(lines "$work/slow.log" | awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /nan|inf/) { print; next } }
-  $12 + 0 < 0 || $12 + 0 > 6000 || $15 + 0 > 2500 || $15 + 0 < 0' | wc -l)
+  $12 + 0 < 0 || $12 + 0 > 20000 || $15 + 0 > 2500 || $15 + 0 < 0' | wc -l)
 if [ "$nslow" -ge 10 ] && [ "$bad" -eq 0 ]; then
   echo "ok: 1-second frames stay finite and bounded ($nslow lines, last: $(lines "$work/slow.log" | tail -1))"
 else

@@ -44,6 +44,8 @@ constexpr int32_t kDlcUnlockType = 10;
 // flight does not depend on how many frames loading took.
 std::atomic<uint32_t> g_uMissionFrames{0};
 uint32_t MissionFrames() { return g_uMissionFrames.load(std::memory_order_relaxed); }
+// From the process's start: before the first mission the script waits at frame 0.
+const bool g_bPadScriptFrames = (xinputscript::SetFrameSource(&MissionFrames), true);
 
 ORV::COrv7GameResourceLoader* Loader() { return GetGameResource().GetLoader(); }
 ORV::COrv7GameResourceReleaser* Releaser() { return GetGameResource().GetReleaser(); }
@@ -201,7 +203,6 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
     m_pFramework->Reset(COrv7Property::GetInstance().GetCurrentPlay().bResume ? 3 : 0);
     m_flightLog.Reset();
     g_uMissionFrames.store(0, std::memory_order_relaxed);
-    xinputscript::SetFrameSource(&MissionFrames);
     m_timer.SetOwnerValue(IsOnlinePlay() ? 512000 : 51200);
     m_timer.Restart();
   } else if (nEvent == kFsmTick) {
