@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "win32/sim.h"
-#include "xinput/script.h"
 #include "xinput/sim.h"
 
 namespace {
@@ -26,8 +25,7 @@ struct Port {
   unsigned nGetCalls = 0;
 };
 
-// One step of a timed pad script: from this frame on (pumped, or of the installed source) the
-// port holds these controls.
+// One step of a timed pad script: from this pumped frame on the port holds these controls.
 struct ScriptStep {
   uint32_t nFrame;
   DWORD dwPort;
@@ -41,7 +39,6 @@ struct State {
   Port ports[XUSER_MAX_COUNT];
   std::vector<ScriptStep> script;
   size_t nNextStep = 0;
-  xinputscript::FrameSource pfnFrames = nullptr;
 };
 State& St() {
   static State s;
@@ -107,9 +104,8 @@ void ForEachEntry(const char* pszName, F&& f) {
 // ORV_XINPUT_PADS: "port[:buttons[:lx,ly,rx,ry[:lt,rt]]];..." with numbers in C notation, e.g.
 // "0:0x1000;2" plugs pads 0 and 2 and holds A on pad 0.
 // ORV_XINPUT_SCRIPT: "frame@port[:buttons[:lx,ly,rx,ry[:lt,rt]]];..." plugs each port it names
-// from the start (controls at rest) and gives it the entry's controls once the frame count (the
-// installed source's, else the pumped frames) reaches the entry's; entries must come in frame
-// order (others are skipped).
+// from the start (controls at rest) and gives it the entry's controls once the window has pumped
+// that many frames; entries must come in frame order (others are skipped).
 void ReadEnvLocked(State& s) {
   if (s.bEnvRead) return;
   s.bEnvRead = true;
@@ -150,7 +146,7 @@ void ReadEnvLocked(State& s) {
 // Applies the script steps whose frame has come.
 void StepScriptLocked(State& s) {
   if (s.nNextStep >= s.script.size()) return;
-  const uint32_t nNow = s.pfnFrames ? s.pfnFrames() : win32sim::GetMostPumpedFrames();
+  const uint32_t nNow = win32sim::GetMostPumpedFrames();
   while (s.nNextStep < s.script.size() && s.script[s.nNextStep].nFrame <= nNow) {
     const ScriptStep& step = s.script[s.nNextStep++];
     Port& port = s.ports[step.dwPort];
@@ -283,11 +279,3 @@ void Reset() {
   s.nNextStep = 0;
 }
 }  // namespace xinputsim
-
-namespace xinputscript {
-void SetFrameSource(FrameSource pfnFrames) {
-  State& s = St();
-  std::lock_guard<std::mutex> lock(s.lock);
-  s.pfnFrames = pfnFrames;
-}
-}  // namespace xinputscript
