@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/FileServices.h"
+#include "core/StepDelta.h"
 #include "app/GameStartup.h"
 #include "app/Language.h"
 #include "app/MainWindow.h"
@@ -322,7 +323,7 @@ void RunFrameUpdate() {
     controllers.ClearVibrationStopped();
     QxInputSetCooperativeLevel(g_hMainWindow, 5);
   }
-  COrv7Input::StepControllers(clock.GetFrameDelta());
+  COrv7Input::StepControllers(ORV::GetStepDelta());
   GetProfileManager().Update();
   if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
   COrv7UIManager::GetInstance().Update();

@@ -9,6 +9,7 @@
 #  - with the stick centred the plane holds 3000 m within 0.01 m and 599 km/h within 0.1 km/h
 #    for 60 s of game time;
 #  - a full right roll for 2 s turns the plane off its heading;
+#  - a run whose every frame is 1 s of game clock (a stalled machine) stays finite and bounded;
 #  - a run without a frame limit ends on SIGINT with exit 0.
 #   first_flight.sh <orv7> <data folder>
 set -u
@@ -79,6 +80,20 @@ if [ "$first" = "0.00" ] && [ "$rolled" -gt 0 ] &&
   echo "ok: a full roll for 2 s turns the plane (heading 0.00 to $last)"
 else
   echo "FAILED: roll (first heading '$first', last '$last', $rolled lines rolled)"; lines "$work/roll.log"; fail=1
+fi
+
+# A stalled machine: every frame is 1 s of game clock; the flight stays finite and bounded (the
+# game steps at most 0.1 s a frame), through a 2-frame roll.
+ORV_SIM_CLOCK=1 ORV_XINPUT_SCRIPT="20@0:0:32767,0;22@0:0:0,0;60@0:0:0,-32767;70@0:0:0,0" ORV_SIM_FRAMES=3000 \
+  timeout 300 "$orv7" >/dev/null 2>"$work/slow.log"
+check "1-second-frame run exits 0" 0 $?
+nslow=$(lines "$work/slow.log" | wc -l)
+bad=$(lines "$work/slow.log" | awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /nan|inf/) { print; next } }
+  $12 + 0 < 0 || $12 + 0 > 20000 || $15 + 0 > 2500 || $15 + 0 < 0' | wc -l)
+if [ "$nslow" -ge 10 ] && [ "$bad" -eq 0 ]; then
+  echo "ok: 1-second frames stay finite and bounded ($nslow lines, last: $(lines "$work/slow.log" | tail -1))"
+else
+  echo "FAILED: 1-second frames ($nslow lines, $bad out of bounds)"; lines "$work/slow.log" | head -40; fail=1
 fi
 
 # No frame limit: SIGINT ends the flight with exit 0.

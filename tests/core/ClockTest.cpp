@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "core/Clock.h"
+#include "core/StepDelta.h"
 #include "win32/misc.h"
 
 namespace {
@@ -59,6 +61,30 @@ TEST(GlobalTimer, PauseReadsZeroEvenWhenScaledUntilResetTimeScale) {
   timer.ResetTimeScale();
   EXPECT_FALSE(timer.m_bPaused);
   EXPECT_FLOAT_EQ(timer.GetFrameDelta(), timer.m_fFrameDelta);
+}
+
+TEST(StepDelta, IsBoundedAndKeepsA60HzFrame) {
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float fIn, fOut;
+  } kCases[] = {{1.0f / 60.0f, 1.0f / 60.0f}, {0.05f, 0.05f}, {0.1f, 0.1f}, {0.25f, 0.1f}, {1.0f, 0.1f},
+                {5.0f, 0.1f},                {0.0f, 0.0f},   {-1.0f, 0.0f}, {fNan, 0.0f}, {fInf, 0.0f}, {-fInf, 0.0f}};
+  for (const auto& c : kCases) EXPECT_EQ(ORV::ClampStepDelta(c.fIn), c.fOut) << c.fIn;
+  EXPECT_EQ(ORV::kMaxStepDelta, 0.1f);
+  // The global clock's delta, bounded: a stalled frame, and a paused clock.
+  CGlobalTimer& clock = CGlobalTimer::GetInstance();
+  const CGlobalTimer saved = clock;
+  clock.m_bPaused = false;
+  clock.m_abScaled[0] = false;
+  clock.m_fFrameDelta = 1.0f;
+  EXPECT_EQ(clock.GetFrameDelta(), 1.0f);
+  EXPECT_EQ(ORV::GetStepDelta(), ORV::kMaxStepDelta);
+  clock.m_fFrameDelta = 1.0f / 60.0f;
+  EXPECT_EQ(ORV::GetStepDelta(), 1.0f / 60.0f);
+  clock.Pause();
+  EXPECT_EQ(ORV::GetStepDelta(), 0.0f);
+  clock = saved;
 }
 
 TEST(GlobalTimer, TimeAndMarkFollowTheCounter) {

@@ -1,5 +1,6 @@
 #include "app/modes/ModeGame.h"
 
+#include "core/StepDelta.h"
 #include "app/ModeTable.h"
 #include "app/framework/GameFramework.h"
 #include "app/info/InfoTables.h"
@@ -209,7 +210,7 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
       m_nPauseCounter = 0;
     }
     if (IsInterruptRequested()) m_pFramework->RequestEnd();
-    const float fDelta = ORV::CGlobalTimer::GetInstance().GetFrameDelta();
+    const float fDelta = ORV::GetStepDelta();
     m_pFramework->Step(fDelta);
     const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
     m_flightLog.Step(fDelta, pObjects ? pObjects->GetPlayerObj() : nullptr);

@@ -124,6 +124,8 @@ void CZyUserInput::MapSlot(const SlotMapping& map, const QX::QxInputSlotState& s
 }
 
 void CZyUserInput::RepeatStep(float dt) {
+  // A frame time that is not finite, or negative, is refused: no repeat time passes.
+  if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
   m_uPressed = m_uCurrent & ~m_uPrevious;
   m_uReleased = m_uPrevious & ~m_uCurrent;
   m_uPulses = m_uPressed;

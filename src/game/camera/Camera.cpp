@@ -92,6 +92,15 @@ zylib::Matrix44 LocatorToViewMatrix(const zylib::CZyLocator& locator) {
     }
     m.row[n] = {r.x, r.y, r.z, 0.0f};
   }
+  // A singular rotation (a zero row, or rows in one plane) has no inverse: the identity rotation,
+  // as for a bad one.
+  const zylib::Vector4 &a = m.row[0], &b = m.row[1], &c = m.row[2];
+  const float fDet = a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x);
+  if (!(std::fabs(fDet) >= zylib::kTinyThreshold)) {
+    m.row[0] = {1.0f, 0.0f, 0.0f, 0.0f};
+    m.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+    m.row[2] = {0.0f, 0.0f, 1.0f, 0.0f};
+  }
   const zylib::Vector4& p = locator.m_vPosition;
   if (IsBad(p.x) || IsBad(p.y) || IsBad(p.z)) {
     m.row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -197,7 +206,9 @@ zylib::Matrix44 CameraView::GetProjectionMatrix() const {
   const float fAspect = set.m_afAspect[0];
   const float n = set.m_fNear;
   const float f = set.m_fFar;
-  float d = std::tan(m_fFieldOfView * 0.5f);
+  // A non-finite field of view (from pass data) projects at the default one.
+  const float fFov = IsBad(m_fFieldOfView) ? kDefaultCameraFov : m_fFieldOfView;
+  float d = std::tan(fFov * 0.5f);
   if (d != 0.0f) d = 1.0f / d;
   zylib::Matrix44 m;
   m.SetZero();

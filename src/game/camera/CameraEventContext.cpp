@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StepDelta.h"
 #include "core/Clock.h"
 #include "core/math/Rotation.h"
 #include "engine/draw/EngineSync.h"
@@ -59,7 +60,7 @@ bool Refuse(const char* pszWhat) {
 float RateAt(size_t uOffset, float fDefault) {
   const COrv7CameraParameter* p = COrv7CameraParameter::GetInstance();
   const float f = p ? p->GetFloat(uOffset) : fDefault;
-  return f * CGlobalTimer::GetInstance().GetFrameDelta();
+  return f * GetStepDelta();
 }
 
 }  // namespace

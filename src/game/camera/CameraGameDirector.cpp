@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/StepDelta.h"
 #include "core/Clock.h"
 
 #include "effector/EffectGeneratorSettings.h"
@@ -736,7 +737,7 @@ void COrv7CameraGameDirector::Update(float fDelta) {
     }
   }
   m_bSkipNextInitialize = 0;
-  m_focus.Update(CGlobalTimer::GetInstance().GetFrameDelta(), this);
+  m_focus.Update(GetStepDelta(), this);
   m_eventContext.Update(fDelta);
   m_followSet.Tick(fDelta);
   const COrv7CameraModifier* pGameOver = m_apModifiers[3];

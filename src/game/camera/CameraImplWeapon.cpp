@@ -215,7 +215,13 @@ void COrv7CameraImpl_MissileChase::AdjustViewMatrix(Matrix44* pOut) const {
   Vector4 position;
   GetFollowedPosition(&position);
   const Vector4 forward = Normalised({target.x - position.x, target.y - position.y, target.z - position.z, 0.0f});
-  const Vector4 side = Normalised(Cross({0.0f, 1.0f, 0.0f, 0.0f}, forward));
+  if (Len(forward) == 0.0f) {  // target at the missile: no direction
+    COrv7CameraImpl::AdjustViewMatrix(pOut);
+    return;
+  }
+  Vector4 side = Normalised(Cross({0.0f, 1.0f, 0.0f, 0.0f}, forward));
+  // A vertical shot has no side from the up axis: take it from the world z axis instead.
+  if (Len(side) == 0.0f) side = Normalised(Cross({0.0f, 0.0f, 1.0f, 0.0f}, forward));
   Matrix34 r;
   r.row[0] = side;
   r.row[1] = Cross(forward, side);

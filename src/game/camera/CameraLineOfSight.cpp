@@ -204,8 +204,10 @@ void CameraLineOfSight::ApplyLineOfSight(const CameraSightFrame& frame) {
         const zylib::Vector4 toPlayer = {(p.x - hit.vPosition.x) / fHit, (p.y - hit.vPosition.y) / fHit,
                                          (p.z - hit.vPosition.z) / fHit, 0.0f};
         const float c = hit.vNormal.Dot3(toPlayer);
-        // A normal across the line (c = 0) leaves the camera at the hit distance.
-        const float fDistance = c != 0.0f ? fHit - 0.1f / c : fHit;
+        // 0.1 off the surface, whichever side its normal faces, and never past the player; a
+        // normal across the line (c = 0) leaves the camera at the hit distance.
+        const float fPull = c != 0.0f ? 0.1f / std::fabs(c) : 0.0f;
+        const float fDistance = fPull < fHit ? fHit - fPull : 0.0f;
         const zylib::Vector4 along = {-toPlayer.x, -toPlayer.y, -toPlayer.z, 0.0f};
         SetWorldPosition(pView, Add(p, along, fDistance));
         bMoved = true;

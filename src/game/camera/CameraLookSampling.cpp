@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StepDelta.h"
 #include "core/Clock.h"
 #include "core/math/Rotation.h"
 #include "game/camera/CameraParameter.h"
@@ -197,7 +198,7 @@ bool DfmExitTimer::Update(ORV::COrv7ObjBase* pPlayer, float fDelta) {
 }
 
 void SlowMotionWindow::Update(float* pTimeScale, uint8_t* pFlag) {
-  m_fTimer += ORV::CGlobalTimer::GetInstance().GetFrameDelta();
+  m_fTimer += ORV::GetStepDelta();
   const COrv7CameraParameter* p = COrv7CameraParameter::GetInstance();
   const float fStart = p ? p->GetFloat(112) : 0.5f;
   const float fLength = p ? p->GetFloat(116) : 1.5f;

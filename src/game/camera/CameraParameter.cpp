@@ -65,9 +65,18 @@ constexpr float kLookDefaults[27] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 25, 0, 0, 
 
 }  // namespace
 
+// Record offsets of the focal lengths that a load turns into degrees.
+constexpr size_t kFocalOffsets[] = {148, 164, 188, 212, 260, 684, 876, 880};
+constexpr size_t kLookFocal = 15;
+
 COrv7CameraParameter::COrv7CameraParameter() {
   FillDefaults(m_afRecord);
   std::memcpy(m_afLook, kLookDefaults, sizeof(m_afLook));
+  // The built-in focal lengths are millimetres; keep them in degrees as a load leaves them (684
+  // is given converted already).
+  for (size_t o : kFocalOffsets)
+    if (o != 684) m_afRecord[o / 4] = FocalLengthToFov(m_afRecord[o / 4]);
+  m_afLook[kLookFocal] = FocalLengthToFov(m_afLook[kLookFocal]);
 }
 
 COrv7CameraParameter* COrv7CameraParameter::Create() {
@@ -84,7 +93,7 @@ void COrv7CameraParameter::Load(const void* pRecord, size_t uSize) {
   if (!pRecord || uSize < kRecordSize) return;
   std::memcpy(m_afRecord, pRecord, kRecordSize);
   auto at = [this](size_t uOffset) -> float& { return m_afRecord[uOffset / 4]; };
-  for (size_t o : {148, 164, 188, 212, 260, 684, 876, 880}) at(o) = FocalLengthToFov(at(o));
+  for (size_t o : kFocalOffsets) at(o) = FocalLengthToFov(at(o));
   for (size_t o : {248, 252, 272, 276, 280, 284, 288, 304, 308}) at(o) *= kDegreesToRadians;
   for (size_t uRun : {168, 192, 216}) {
     for (size_t o = uRun; o <= uRun + 16; o += 4) at(o) *= kDegreesToRadians;
@@ -96,7 +105,7 @@ void COrv7CameraParameter::LoadLookBlock(const void* pBlock, size_t uSize) {
   std::memcpy(m_afLook, pBlock, kLookBlockSize);
   m_afLook[25] = 0.5f;
   m_afLook[26] = 0.5f;
-  m_afLook[15] = FocalLengthToFov(m_afLook[15]);
+  m_afLook[kLookFocal] = FocalLengthToFov(m_afLook[kLookFocal]);
 }
 
 const float* COrv7CameraParameter::GetLookBlock(int32_t nKind) const {

@@ -180,9 +180,17 @@ void DecodeCameraPassKey(const uint8_t* pKey, zylib::Vector4* pPosition, zylib::
   if (nOmitted < 0 || nOmitted > 3) nOmitted = 3;
   const float stored[3] = {a, b, c};
   float q[4];
-  for (int32_t n = 0, s = 0; n < 4; ++n) q[n] = n == nOmitted ? std::sqrt(1.0f - a * a - b * b - c * c) : stored[s++];
+  // The omitted part is never negative; stored parts that round just past unit length give 0.
+  const float fRest = 1.0f - a * a - b * b - c * c;
+  const float fOmitted = fRest > 0.0f ? std::sqrt(fRest) : 0.0f;
+  for (int32_t n = 0, s = 0; n < 4; ++n) q[n] = n == nOmitted ? fOmitted : stored[s++];
   *pRotation = {q[0], q[1], q[2], q[3]};
   *pFieldOfView = ReadFloat(pKey + 24);
+  // Non-finite key values are refused: the origin, no rotation, the default 46-degree view.
+  const zylib::Vector4& p = *pPosition;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) *pPosition = {0.0f, 0.0f, 0.0f, 0.0f};
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) *pRotation = {0.0f, 0.0f, 0.0f, 1.0f};
+  if (!std::isfinite(*pFieldOfView)) *pFieldOfView = 46.0f;  // degrees, the default view
 }
 
 void CameraPassSample::Blend(const CameraPassSample& a, const CameraPassSample& b, float t, CameraPassSample* pOut) {

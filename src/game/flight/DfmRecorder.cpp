@@ -121,7 +121,9 @@ bool COrv7DFM_Recorder::RecordObject(COrv7ObjBase* pAircraft, int32_t nFrames) {
   const int32_t nSlot = SlotOf(pAircraft);
   if (nSlot < 0 || m_queue.GetCapacity() <= 0 || !(m_fFrameRate > 0.0f)) return false;
   const float fNow = MissionTime();
-  const float fInterval = static_cast<float>(nFrames) / m_fFrameRate;
+  // Half a frame of tolerance: the float mission clock rounds frame spans by its step (6e-5 s
+  // at 600 s), so an exact comparison would keep only every second frame.
+  const float fInterval = (static_cast<float>(nFrames) - 0.5f) / m_fFrameRate;
   SData* pPrevious = const_cast<SData*>(GetNewest(pAircraft));
   if (pPrevious && fInterval > fNow - pPrevious->fTime) return false;
 
@@ -153,7 +155,7 @@ bool COrv7DFM_Recorder::RecordObject(COrv7ObjBase* pAircraft, int32_t nFrames) {
 }
 
 bool COrv7DFM_Recorder::GetStateAt(SData* pOut, const COrv7ObjBase* pAircraft, float t) const {
-  if (!pOut || !pAircraft || !pAircraft->HasState(COrv7ObjBase::kActive)) return false;
+  if (!pOut || !pAircraft || !pAircraft->HasState(COrv7ObjBase::kActive) || !std::isfinite(t)) return false;
   const SData* q = GetNewest(pAircraft);
   if (!q) return false;
   const SData* r = nullptr;
@@ -185,6 +187,7 @@ bool COrv7DFM_Recorder::GetStateAt(SData* pOut, const COrv7ObjBase* pAircraft, f
 }
 
 bool COrv7DFM_Recorder::GetStateAgo(SData* pOut, const COrv7ObjBase* pAircraft, float x) const {
+  if (!std::isfinite(x)) return false;  // no state at an undefined time
   const float t = MissionTime() - x;
   return GetStateAt(pOut, pAircraft, t < 0.0f ? 0.0f : t);
 }

@@ -1,6 +1,7 @@
 #include "game/flight/FlightEngineHeli.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 
 #include "app/info/InfoTables.h"
@@ -235,10 +236,21 @@ float COrv7FlightEnginePlayerHeli::StepRoll(float r, float wr, bool bCentred, fl
 }
 
 void COrv7FlightEnginePlayerHeli::Update(float fRawDt) {
-  // 1. Time step: the median of this engine's recent raw times.
-  m_timeFilter.Push(fRawDt);
-  const float dt = m_timeFilter.GetMedian();
+  // 1. Time step: the median of this engine's recent raw times. A time that is not finite or
+  // negative is refused (0). Until the filter holds all its samples it holds back: the step is
+  // at most the median with the missing samples counted as 60 Hz frames, so a long first frame
+  // is filtered like a later one.
+  m_timeFilter.Push(std::isfinite(fRawDt) && fRawDt > 0.0f ? fRawDt : 0.0f);
+  float dt = m_timeFilter.GetMedian();
+  if (m_timeFilter.GetFilled() < kTimeSamples) {
+    COrv7SampleFilter full = m_timeFilter;
+    while (full.GetFilled() < kTimeSamples) full.Push(kNominalStep);
+    dt = std::fmin(dt, full.GetMedian());
+  }
   m_fStepTime = dt;
+  // Inputs that are not finite are refused: they read as at rest.
+  for (float* p : {&m_pitchInput, &m_rollInput, &m_yawInput, &m_throttleInput, &m_brakeInput})
+    if (!std::isfinite(*p)) *p = 0.0f;
 
   // 2. Pose.
   zylib::Matrix34 pose;

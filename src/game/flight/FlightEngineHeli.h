@@ -67,6 +67,7 @@ public:
   static constexpr float kPitchCounterSwing = 0.05235988f;  // 3 degrees
   static constexpr float kReachTolerance = 0.008726646f;
   static constexpr int32_t kTimeSamples = 10;
+  static constexpr float kNominalStep = 1.0f / 60.0f;  // what a missing time sample counts as
 
   enum ECurve { kSteadyGain, kPitchApproach, kPitchLevel, kRollLevel, kRollApproach, kCurveCount };
   static const HeliCurvePoint* GetCurve(int32_t n);

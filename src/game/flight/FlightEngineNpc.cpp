@@ -114,19 +114,24 @@ void COrv7FlightEngineNpc::Reset() {
   SetIdentityPose(&m_prevPose);
 }
 
+namespace {
+// A stick or throttle value that is not finite is refused: it reads as at rest.
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+}  // namespace
+
 void COrv7FlightEngineNpc::SetThrottleInput(float v) {
-  m_throttleInput = ClampInput(v, 0.0f, 1.0f);
+  m_throttleInput = ClampInput(Finite(v), 0.0f, 1.0f);
   m_brakeInput = 0.0f;
 }
 
 void COrv7FlightEngineNpc::SetBrakeInput(float v) {
-  m_brakeInput = ClampInput(v, 0.0f, 1.0f);
+  m_brakeInput = ClampInput(Finite(v), 0.0f, 1.0f);
   m_throttleInput = 0.0f;
 }
 
-void COrv7FlightEngineNpc::SetPitchInput(float v) { m_pitchInput = ClampInput(v, -1.0f, 1.0f); }
-void COrv7FlightEngineNpc::SetRollInput(float v) { m_rollInput = v; }
-void COrv7FlightEngineNpc::SetYawInput(float v) { m_yawInput = ClampInput(v, -1.0f, 1.0f); }
+void COrv7FlightEngineNpc::SetPitchInput(float v) { m_pitchInput = ClampInput(Finite(v), -1.0f, 1.0f); }
+void COrv7FlightEngineNpc::SetRollInput(float v) { m_rollInput = Finite(v); }  // unclamped
+void COrv7FlightEngineNpc::SetYawInput(float v) { m_yawInput = ClampInput(Finite(v), -1.0f, 1.0f); }
 
 void COrv7FlightEngineNpc::RotateLocalPitch(float angle) {
   m_pose.RotateX(angle);

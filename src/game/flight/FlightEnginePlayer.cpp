@@ -220,8 +220,22 @@ void COrv6FlightEnginePlayer::ResetState() {
   m_groundTime = 0.0f;
   m_timeSinceDfm = 0.0f;
   for (uint32_t& u : m_statistics) u = 0;
+  // Per flight as well: the rotation caps, speed limits and speed segment that the steps derive,
+  // back to what the parameter load leaves, and the stick level of the current setting (not the
+  // last flight's).
+  m_pitchCap = m_params.speedRot[5].x;
+  m_yawCap = m_params.speedRot[5].y;
+  m_rollCap = m_params.speedRot[5].z;
+  m_speedBreak = m_params.speedBreak;
+  m_speedMax = m_params.speedMax;
+  m_speedCruise = m_params.speedCrusing;
+  m_speedStall = m_params.speedStall;
+  m_speedMin = m_params.speedMin;
+  m_speedSegment = 0;
+  m_pitchStepBits = 0;
   g_bStandardPoseInit = false;
   g_fArtificialRoll = 0.0f;
+  g_nStickLevel = COrv7SavePropertySetting::GetAircraftSensitivity();
 }
 
 int32_t COrv6FlightEnginePlayer::GetStickSensitivityLevel() { return g_nStickLevel; }

@@ -41,6 +41,7 @@ public:
 
   // Enters the initial state, then its default substates, outermost first.
   void Init(State initial) {
+    ++m_nRunning;
     m_current = TopState();
     m_source = initial;
     m_current = initial;
@@ -48,6 +49,7 @@ public:
       TriggerEntry(m_current, 0);
       if (!TriggerInit().IsNull()) break;
     }
+    Finished(0);
   }
 
   // Offers the event to the current state and then its ancestors until one handles it.
@@ -58,6 +60,7 @@ public:
 
   // From inside a dispatched handler (m_source the handling state) or outside any (m_source null).
   void Tran(State target, int32_t nArg) {
+    ++m_nRunning;
     for (State s = m_current; s != m_source && !s.IsNull(); s = GetSuper(s)) TriggerExit(s);
     if (!m_source.IsNull() && m_source == target) {
       TriggerExit(m_source);
@@ -77,7 +80,24 @@ public:
     }
     m_current = target;
     while (TriggerInit().IsNull()) TriggerEntry(m_current, nArg);
+    Finished(nArg);
   }
+
+  // The one entry for a transition asked for from outside the machine (the owner's own calls,
+  // such as an abort): it exits every active state and enters the target's chain afresh. Asked
+  // for while a transition or Init runs (from an entry, exit or init handler), it waits until
+  // that one is complete and then runs; a later such request replaces a waiting one.
+  void TranOutside(State target, int32_t nArg = 0) {
+    if (m_nRunning > 0) {
+      m_pending = target;
+      m_nPendingArg = nArg;
+      return;
+    }
+    m_source = State();
+    Tran(target, nArg);
+    m_source = State();
+  }
+  bool HasPendingTransition() const { return !m_pending.IsNull(); }
 
   bool IsIn(State state) const {
     for (State s = m_current; !s.IsNull(); s = GetSuper(s)) {
@@ -101,6 +121,19 @@ public:
 
   State m_current;
   State m_source;
+
+private:
+  // Ends a transition or Init; the outermost one runs an outside transition that waited.
+  void Finished(int32_t /*nArg*/) {
+    if (--m_nRunning > 0 || m_pending.IsNull()) return;
+    const State target = m_pending;
+    m_pending = State();
+    TranOutside(target, m_nPendingArg);
+  }
+
+  int32_t m_nRunning = 0;  // transitions (or Init) now running
+  State m_pending;         // an outside transition waiting for them
+  int32_t m_nPendingArg = 0;
 };
 
 }  // namespace ORV::Util

@@ -118,12 +118,6 @@ void COrv7Obj_DfmNpc::EnterState() {
   if (bHas) m_vSpare[0] = t;
 }
 
-void COrv7Obj_DfmNpc::TranOutside(State target) {
-  m_source = State();
-  Tran(target, 0);
-  m_source = State();
-}
-
 bool COrv7Obj_DfmNpc::CanStart(bool /*bIgnoreEscape*/, bool /*bSkipStartCheck*/) {
   // Only AI aircraft carry the role bits yet; other owners count as allowed.
   const COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::CastConst(m_pOwner);

@@ -116,8 +116,6 @@ public:
 private:
   bool IsOnline() const;
   void EnterState();
-  // A transition started outside a dispatch.
-  void TranOutside(State target);
   float Level(int32_t nPosition) const;
 };
 

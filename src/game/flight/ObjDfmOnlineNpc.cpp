@@ -84,6 +84,7 @@ void COrv7Obj_DfmOnlineNpc::SetSyncValueB(const float* pValue) {
 
 void COrv7Obj_DfmOnlineNpc::ClearSamples() {
   m_nSampleCount = 0;
+  m_fLastStored = 0.0f;
   for (SEscortSample& s : m_samples) {
     s.fTime = 0.0f;
     s.vOffset = s.vRoll = s.vVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -146,10 +147,14 @@ zylib::Vector4 COrv7Obj_DfmOnlineNpc::GetRollShare(const zylib::EulerAngles& a) 
 
 bool COrv7Obj_DfmOnlineNpc::StoreSample(const SEscortSample& sample) {
   if (m_nSampleCount >= kSamples) return false;
+  // Frames faster than 60 Hz store one sample per spacing, so the line spans its time.
+  const float fSince = sample.fTime - m_fLastStored;
+  if (m_nSampleCount > 0 && fSince >= 0.0f && fSince < kSampleSpacing) return false;
   for (SEscortSample& s : m_samples) {
     if (s.fTime != 0.0f) continue;
     s = sample;
     ++m_nSampleCount;
+    m_fLastStored = sample.fTime;
     return true;
   }
   return false;
@@ -159,7 +164,9 @@ bool COrv7Obj_DfmOnlineNpc::TakeSample(SEscortSample* pOut) {
   SEscortSample out;
   out.fTime = 0.0f;
   if (m_nSampleCount == 0) return false;
-  const float fNow = Now(), fDelay = Word(kLineDelay);
+  // Half a 60 Hz frame short of the delay: the float mission clock rounds a span by its step
+  // (5e-4 s at 7200 s), and an exact comparison would skip frames.
+  const float fNow = Now(), fDelay = std::fmin(Word(kLineDelay), kMaxLineDelay) - 0.5f / 60.0f;
   for (int32_t i = 0; i < kSamples && m_nSampleCount > 0; ++i) {
     SEscortSample& s = m_samples[i];
     const float t = s.fTime;

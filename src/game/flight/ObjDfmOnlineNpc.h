@@ -24,7 +24,11 @@ struct SEscortSample {
 
 class COrv7Obj_DfmOnlineNpc : public COrv7Obj_DfmNpc {
 public:
-  static constexpr int32_t kSamples = 100;
+  // The escort delay line is sized by time: up to kMaxLineDelay seconds of samples, at most one
+  // per kSampleSpacing (a 60 Hz frame, less a tenth for clock rounding).
+  static constexpr float kMaxLineDelay = 10.0f;
+  static constexpr float kSampleSpacing = 0.9f / 60.0f;
+  static constexpr int32_t kSamples = static_cast<int32_t>(kMaxLineDelay / kSampleSpacing) + 2;
   static constexpr int32_t kEscortSlots = 3;
   static constexpr float kResetDelay = 3.0f;
   static constexpr float kMaxChaseDelay = 10.0f;
@@ -94,6 +98,7 @@ public:
   float m_vJitter[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   Util::CTimer m_jitterTimer;
   int32_t m_nSampleCount = 0;
+  float m_fLastStored = 0.0f;  // mission time of the newest stored sample
   SEscortSample m_samples[kSamples];
   float m_fSyncValueB = 0.0f;
 };

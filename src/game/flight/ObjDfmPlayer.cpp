@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/math/Matrix.h"
 #include "core/math/Rotation.h"
@@ -93,7 +94,11 @@ void SDfmButtonPress::Step(float dt, uint32_t uActionMask) {
   m_intervals.Push(now - m_fLastPressTime);
   m_fLastPressTime = now;
   const float v = m_intervals.Variance();
-  if (!m_repeatTimer.IsRunning() && (v <= kZeroVariance || v > kRegularVariance)) m_bAccepted = 1;
+  // Equal intervals read as equal only to the mission clock's own step: each carries up to one
+  // step of rounding (1.2e-4 s at 1800 s), so a variance within two steps squared counts as 0.
+  const float fStep = std::nextafter(std::fabs(now), std::numeric_limits<float>::infinity()) - std::fabs(now);
+  const float fZero = std::fmax(kZeroVariance, 4.0f * fStep * fStep);
+  if (!m_repeatTimer.IsRunning() && (v <= fZero || v > kRegularVariance)) m_bAccepted = 1;
   m_repeatTimer.Start(kRepeatTime, 1);
 }
 
@@ -105,12 +110,6 @@ COrv7Obj_DfmPlayer::COrv7Obj_DfmPlayer() {
 }
 
 COrv7Obj_DfmPlayer::~COrv7Obj_DfmPlayer() = default;
-
-void COrv7Obj_DfmPlayer::TranOutside(State target) {
-  m_source = State();
-  Tran(target, 0);
-  m_source = State();
-}
 
 void COrv7Obj_DfmPlayer::Bind(COrv7ObjBase* pOwner) {
   m_pPlayer = pOwner;

@@ -222,7 +222,6 @@ public:
   const ::COrv7AsmPath* m_pAsmPath = nullptr;
 
 private:
-  void TranOutside(State target);
   void ResetReadyFields();
   void UpdateHudReadings();
   bool PlayerDfmInputEnabled() const;

@@ -97,6 +97,16 @@ bool BlendManeuver(const SManeuverBlock& block, float t, float fStrength, zylib:
   const bool bRunning = SampleManeuver(block, t, &pt, &rt);
   SampleManeuver(block, 0.0f, &p0, &r0);
   const float s = fStrength;
+  // Frames holding a non-finite value (or a non-finite time or strength) are refused: the pose
+  // keeps its value and the motion ends.
+  const auto Finite3 = [](const zylib::Vector4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  bool bFinite = std::isfinite(t) && std::isfinite(s) && Finite3(pt) && Finite3(p0);
+  for (int i = 0; i < 3 && bFinite; ++i) bFinite = Finite3(rt.row[i]) && Finite3(r0.row[i]);
+  if (!bFinite) return false;
+  zylib::CZyLocator before;
+  before.Assign(*pLocator);
   zylib::Vector4& pos = pLocator->m_vPosition;
   pos = {pos.x + (pt.x - p0.x) * s, pos.y + (pt.y - p0.y) * s, pos.z + (pt.z - p0.z) * s, 1.0f};
   // The turn from sample 0 to sample t in the block's own axes, a part of it by the strength,
@@ -109,6 +119,13 @@ bool BlendManeuver(const SManeuverBlock& block, float t, float fStrength, zylib:
   zylib::QuaternionToMatrix34(&m, zylib::QuaternionSlerpNormalized({0.0f, 0.0f, 0.0f, 1.0f}, turn, s));
   const zylib::Matrix34 rows = pLocator->m_mtxRotation;
   pLocator->m_mtxRotation.Multiply(rows, m);
+  bool bDone = Finite3(pos);
+  for (int i = 0; i < 3 && bDone; ++i) bDone = Finite3(pLocator->m_mtxRotation.row[i]);
+  if (!bDone) {  // a degenerate frame turned the blend non-finite
+    pos = before.m_vPosition;
+    pLocator->m_mtxRotation = before.m_mtxRotation;
+    return false;
+  }
   return bRunning;
 }
 

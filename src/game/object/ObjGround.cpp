@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/StepDelta.h"
 #include "app/info/InfoTables.h"
 #include "core/Clock.h"
 #include "core/math/Random.h"
@@ -597,7 +598,7 @@ bool COrv7ObjGround::Destroy(uint32_t uCause, float fEffectScale) {
   if (!COrv7ObjBase::Destroy(uCause, fEffectScale)) return false;
   if ((m_life.m_uFlags & 0x6u) != 0) return false;
   COrv7Actor* pActor = GetActor();
-  const float fFrame = CGlobalTimer::GetInstance().GetFrameDelta();
+  const float fFrame = GetStepDelta();
   if (m_nCategory == 8 && m_fSinkDepth != 0.0f) {
     m_fSinkTime = 0.0f;
     if (pActor) pActor->SetAllTrackFrames(0.0f, kSinkTrackMask, -1);

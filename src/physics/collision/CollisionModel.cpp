@@ -356,6 +356,12 @@ int32_t IntersectSegmentPartObb(const COrv7CollisionPart* p, const COrv7Collisio
   return 1;
 }
 
+// A query with a non-finite end or radius hits nothing.
+bool FiniteQuery(const COrv7CollisionSegment& s) {
+  return std::isfinite(s.start.x) && std::isfinite(s.start.y) && std::isfinite(s.start.z) &&
+         std::isfinite(s.end.x) && std::isfinite(s.end.y) && std::isfinite(s.end.z) && std::isfinite(s.radius);
+}
+
 void DirLength(const COrv7CollisionSegment& s, Vector4* pDir, float* pL) {
   const Vector4 d = Dr(Sub(s.end, s.start));
   *pL = std::sqrt(Dot3(d, d));
@@ -455,7 +461,7 @@ int32_t IntersectSegmentModelPackets(const COrv7CollisionSegment& s, const COrv7
 int32_t IntersectSegmentModel(const COrv7CollisionSegment& s, const COrv7CollisionModel* pModel, const Matrix44* pM,
                               Vector4* pPoint, Vector4* pNormal, int32_t* pPart, bool bForceBox) {
   *pPart = -1;
-  if (!pModel || !pM || Length4(Sub(s.start, s.end)) < kMinLength) return 0;
+  if (!pModel || !pM || !FiniteQuery(s) || Length4(Sub(s.start, s.end)) < kMinLength) return 0;
   if ((pModel->GetFlags() & COrv7CollisionModel::kSingleBox) || bForceBox) {
     *pPart = 0;
     return IntersectSegmentModelFirstBox(s, pModel, pM, pPoint, pNormal);
@@ -505,7 +511,7 @@ bool Part0Boxed(const COrv7CollisionModel* pModel) {
 int32_t IntersectSphereModel(const COrv7CollisionSegment& s, const COrv7CollisionModel* pModel, const Matrix44* pM,
                              Vector4* pPoint, Vector4* pNormal, int32_t* pPart) {
   *pPart = -1;
-  if (!pModel || !pM || !Part0Boxed(pModel)) {
+  if (!pModel || !pM || !FiniteQuery(s) || !Part0Boxed(pModel)) {
     pPoint->w = 0.0f;
     return 0;
   }
@@ -533,7 +539,7 @@ int32_t IntersectSphereModel(const COrv7CollisionSegment& s, const COrv7Collisio
 int32_t IntersectSweptSphereModel(const COrv7CollisionSegment& s, const COrv7CollisionModel* pModel,
                                   const Matrix44* pM, Vector4* pPoint, Vector4* pNormal, int32_t* pPart) {
   *pPart = -1;
-  if (!pModel || !pM || !Part0Boxed(pModel) ||
+  if (!pModel || !pM || !FiniteQuery(s) || !Part0Boxed(pModel) ||
       (Length4(Sub(s.start, s.end)) < kMinLength && !(s.flags & COrv7CollisionSegment::kEndSphere))) {
     pPoint->w = 0.0f;
     return 0;
@@ -568,7 +574,7 @@ void BoxContactPoint(const Vector4& start, const Vector4& centre, Vector4* pPoin
 
 int32_t ContactSegmentModel(const COrv7CollisionSegment& s, const COrv7CollisionModel* pModel, const Matrix44* pM,
                             Vector4* pPoint, Vector4* pNormal) {
-  if (!pModel || !pM || Length4(Sub(s.start, s.end)) < kMinLength) return 0;
+  if (!pModel || !pM || !FiniteQuery(s) || Length4(Sub(s.start, s.end)) < kMinLength) return 0;
   const float fScale = pModel->GetModelScale();
   const auto PartPasses = [&](const COrv7CollisionPart* p, float fS, Vector4* pCentre) {
     const uint8_t* box = p->GetBox();

@@ -41,13 +41,16 @@ float& Lane(Vector4& v, int i) { return (&v.x)[i]; }
 
 // Six-axis separating test of a segment (midpoint offset d from the box centre, half vector h)
 // against half extents e.
+bool Finite3(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Every test is written "inside" so that a NaN in any input separates (no overlap).
 bool SegmentAxesOverlap(const Vector4& d, const Vector4& h, const Vector4& e, float eps) {
   for (int i = 0; i < 3; ++i)
-    if (std::fabs(Lane(d, i)) > Lane(e, i) + std::fabs(Lane(h, i))) return false;
+    if (!(std::fabs(Lane(d, i)) <= Lane(e, i) + std::fabs(Lane(h, i)))) return false;
   const float ahx = std::fabs(h.x), ahy = std::fabs(h.y), ahz = std::fabs(h.z);
-  if (std::fabs(h.z * d.y - d.z * h.y) > e.z * (ahy + eps) + e.y * (ahz + eps)) return false;
-  if (std::fabs(d.z * h.x - h.z * d.x) > e.z * (ahx + eps) + e.x * (ahz + eps)) return false;
-  if (std::fabs(h.y * d.x - d.y * h.x) > e.y * (ahx + eps) + e.x * (ahy + eps)) return false;
+  if (!(std::fabs(h.z * d.y - d.z * h.y) <= e.z * (ahy + eps) + e.y * (ahz + eps))) return false;
+  if (!(std::fabs(d.z * h.x - h.z * d.x) <= e.z * (ahx + eps) + e.x * (ahz + eps))) return false;
+  if (!(std::fabs(h.y * d.x - d.y * h.x) <= e.y * (ahx + eps) + e.x * (ahy + eps))) return false;
   return true;
 }
 
@@ -190,6 +193,7 @@ bool PacketBoundsOverlap(const COrv7CollisionBounds& box, const COrv7CollisionTr
 }
 
 bool COrv7CollisionSegment::OverlapsBox(const COrv7CollisionBounds& box) const {
+  if (!Finite3(start) || !Finite3(end)) return false;  // a non-finite segment meets nothing
   Vector4 e = box.extent;
   if ((flags & kCapsule) && radius > 1.0f) {
     e = V4(e.x + radius, e.y + radius, e.z + radius, e.w);
@@ -204,11 +208,13 @@ bool COrv7CollisionSegment::OverlapsBox(const COrv7CollisionBounds& box) const {
 }
 
 bool SegmentOverlapsBoxBroad(const Vector4& start, const Vector4& end, const Vector4& centre, const Vector4& extent) {
+  if (!Finite3(start) || !Finite3(end)) return false;
   const Vector4 m = Mul(Add(start, end), 0.5f);
   return SegmentAxesOverlap(Sub(m, centre), Sub(end, m), extent, kBroadMargin);
 }
 
 bool COrv7CollisionSegment::OverlapsObb(const COrv7CollisionObb& obb) const {
+  if (!Finite3(start) || !Finite3(end)) return false;
   const Vector4 m = Mul(Add(start, end), 0.5f);
   const Vector4 dm = Sub(m, obb.centre), hm = Sub(end, m);
   Vector4 d{}, h{}, e = obb.extent;
@@ -228,6 +234,7 @@ void COrv7CollisionObb::SetTransformed(const COrv7CollisionObb& src, const Matri
 }
 
 bool IntersectRayObb(const Vector4& origin, const Vector4& dir, const COrv7CollisionObb& obb, float* pEntry) {
+  if (!Finite3(origin) || !Finite3(dir)) return false;
   float tIn = -kFar, tOut = kFar;
   const Vector4 oc = Sub(obb.centre, origin);
   for (int i = 0; i < 3; ++i) {
@@ -245,7 +252,7 @@ bool IntersectRayObb(const Vector4& origin, const Vector4& dir, const COrv7Colli
     tIn = std::max(tIn, lo);
     tOut = std::min(tOut, hi);
   }
-  if (tOut < 0.0f || tOut < tIn) return false;
+  if (!(tOut >= 0.0f && tOut >= tIn)) return false;  // NaN from the box itself: no hit
   *pEntry = tIn;
   return true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/math/Random.h"
@@ -50,6 +51,23 @@ TEST(VControllerTest, HeldButtonRepeats) {
   const std::vector<int> n = PulseFrames(1.0f / 64, 200);
   EXPECT_EQ(a[1], n[1]);
   EXPECT_GT(a.size(), n.size());
+}
+
+TEST(VControllerTest, ANonFiniteFrameTimeDoesNotStopTheRepeat) {
+  // One bad frame time while the key is held: that frame passes no time, the repeat goes on.
+  for (const float fBad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), -1.0f}) {
+    Rig r;
+    r.vc.m_aSlot[0].auTrigger[0] = 1u;
+    r.slots[0].uHeld = 1u;
+    std::vector<int> pulses;
+    for (int f = 1; f <= 51; ++f) {
+      r.Step(f == 10 ? fBad : 1.0f / 64);
+      if (r.vc.m_uPulses & 1u) pulses.push_back(f);
+    }
+    // As without the bad frame, one frame later.
+    EXPECT_EQ(pulses, (std::vector<int>{1, 34, 40, 46})) << fBad;
+  }
 }
 
 TEST(VControllerTest, ModifierRulesAndEdges) {

@@ -125,6 +125,24 @@ TEST_F(LineOfSightTest, NormalAcrossTheLineLeavesTheCameraAtTheHit) {
   EXPECT_NEAR(Camera().z, 5.0f, 1e-5f);
 }
 
+TEST_F(LineOfSightTest, PullInStaysBetweenThePlayerAndTheHitOnEitherFace) {
+  // Hit at z = 5 on the line to the camera; the normal's cosine to the player direction is c.
+  const struct {
+    float c;
+    float fZ;
+  } kCases[] = {{1.0f, 4.9f}, {-1.0f, 4.9f}, {0.5f, 4.8f}, {-0.5f, 4.8f}, {0.02f, 0.0f}, {0.001f, 0.0f}, {-0.001f, 0.0f}};
+  for (const auto& k : kCases) {
+    SetUp();
+    m_los.IssueLineOfSightQueries(m_frame);
+    const float s = std::sqrt(1.0f - k.c * k.c);
+    m_queries.Hit(m_los, CameraLineOfSight::kPlayerFrom, {0.0f, 0.0f, 5.0f, 1.0f}, {s, 0.0f, -k.c, 0.0f});
+    m_los.ApplyLineOfSight(m_frame);
+    EXPECT_NEAR(Camera().z, k.fZ, 1e-4f) << k.c;
+    EXPECT_GE(Camera().z, 0.0f) << k.c;
+    EXPECT_LE(Camera().z, 5.0f) << k.c;
+  }
+}
+
 TEST_F(LineOfSightTest, HelicopterCameraMovesOnlyAfterATenthBlockedOnAllSides) {
   m_player.m_nKind = ORV::kObjKindPlayerHeli;
   for (int32_t nFrame = 0; nFrame < 4; ++nFrame) {

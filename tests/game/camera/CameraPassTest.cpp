@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "CameraPassTestData.h"
@@ -119,6 +121,44 @@ TEST(CameraPassSampling, BadRecordsAreNeverSampled) {
     EXPECT_EQ(bytes, before) << c.what << ": nothing written";
     EXPECT_FALSE(COrv7CameraPassDataBase::Sample(&bad, 0.0f, false, &s)) << c.what;
     EXPECT_EQ(s.nFrame, 77) << "output untouched";
+  }
+}
+
+TEST(CameraPassKeys, OmittedPartIsNeverNaNAndNonFiniteKeysAreRefused) {
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  const auto Key = [](std::initializer_list<float> f, int32_t nOmitted) {
+    std::vector<uint8_t> k(32, 0);
+    size_t at = 0;
+    for (float v : f) {
+      std::memcpy(&k[at], &v, 4);
+      at += 4;
+    }
+    std::memcpy(&k[28], &nOmitted, 4);
+    return k;
+  };
+  zylib::Vector4 p, q;
+  float fFov;
+  // Stored parts whose squares add up to just over 1: the rebuilt part is 0, never NaN.
+  for (int32_t nOmitted : {0, 1, 2, 3}) {
+    const std::vector<uint8_t> k = Key({1, 2, 3, 0.6f, 0.6f, 0.5292f, 30.0f}, nOmitted);
+    DecodeCameraPassKey(k.data(), &p, &q, &fFov);
+    EXPECT_EQ((&q.x)[nOmitted], 0.0f) << nOmitted;
+    EXPECT_FLOAT_EQ(p.y, 2.0f);
+    EXPECT_FLOAT_EQ(fFov, 30.0f);
+  }
+  std::vector<uint8_t> k = Key({0, 0, 0, 0.6f, 0, 0, 30.0f}, 3);
+  DecodeCameraPassKey(k.data(), &p, &q, &fFov);
+  EXPECT_FLOAT_EQ(q.w, 0.8f);
+  for (float fBad : {fNan, fInf, -fInf}) {
+    k = Key({fBad, 2, 3, 0, fBad, 0, fBad}, 3);
+    DecodeCameraPassKey(k.data(), &p, &q, &fFov);
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.y, 0.0f);
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_EQ(q.y, 0.0f);
+    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_EQ(fFov, 46.0f);
   }
 }
 
@@ -325,13 +365,20 @@ TEST(CameraPassDataBaseTest, PassNumbersAndAircraftSlotsGoThroughTheAssignTable)
 
 TEST(CameraParameterTest, DefaultsLoadAndBlocks) {
   COrv7CameraParameter* p = COrv7CameraParameter::Create();
-  EXPECT_FLOAT_EQ(p->GetFloat(148), 45.0f);
-  EXPECT_FLOAT_EQ(p->GetFloat(876), 37.8492f);
+  // Built-in focal lengths are kept in degrees, as a load converts them.
+  EXPECT_FLOAT_EQ(p->GetFloat(148), FocalLengthToFov(45.0f));
+  EXPECT_FLOAT_EQ(p->GetFloat(876), FocalLengthToFov(37.8492f));
   EXPECT_EQ(p->GetInt(712), 1);
   EXPECT_EQ(p->GetInt(736), 1);
   EXPECT_FLOAT_EQ(p->GetFloat(740), 1.0f);
   EXPECT_FLOAT_EQ(p->GetFloat(900), 0.0f);
   EXPECT_FLOAT_EQ(p->GetFloat(684), 12.4532f);
+  // Without a loaded record: the target look 29.9 degrees, the gunship zoom 106 degrees.
+  EXPECT_NEAR(p->GetFloat(148), 29.87f, 0.01f);
+  EXPECT_NEAR(p->GetFloat(260), 106.3f, 0.1f);
+  EXPECT_NEAR(p->GetFloat(164), FocalLengthToFov(2.0f), 1e-4f);
+  EXPECT_NEAR(p->GetFloat(880), FocalLengthToFov(37.8492f), 1e-4f);
+  EXPECT_NEAR(p->GetLook()[15], 47.9f, 0.1f);
   EXPECT_FLOAT_EQ(p->GetLookBlock(5)[2], 40.0f);
   EXPECT_EQ(p->GetLookBlock(0), nullptr);
   EXPECT_EQ(p->GetLookBlock(12), nullptr);
@@ -345,7 +392,7 @@ TEST(CameraParameterTest, DefaultsLoadAndBlocks) {
   record[168 / 4] = 90.0f;
   record[232 / 4] = 45.0f;
   p->Load(record.data(), 903);
-  EXPECT_FLOAT_EQ(p->GetFloat(148), 45.0f) << "a short record keeps the defaults";
+  EXPECT_FLOAT_EQ(p->GetFloat(148), FocalLengthToFov(45.0f)) << "a short record keeps the defaults";
   p->Load(record.data(), 904);
   EXPECT_NEAR(p->GetFloat(148), 12.4532f, 1e-3f);
   EXPECT_FLOAT_EQ(p->GetFloat(248), 3.1415927f);
@@ -355,7 +402,7 @@ TEST(CameraParameterTest, DefaultsLoadAndBlocks) {
 
   std::vector<float> look(27, 3.0f);
   p->LoadLookBlock(look.data(), 107);
-  EXPECT_FLOAT_EQ(p->GetLook()[15], 27.0f);
+  EXPECT_FLOAT_EQ(p->GetLook()[15], FocalLengthToFov(27.0f));
   p->LoadLookBlock(look.data(), 108);
   EXPECT_FLOAT_EQ(p->GetLook()[25], 0.5f);
   EXPECT_FLOAT_EQ(p->GetLook()[0], 3.0f);

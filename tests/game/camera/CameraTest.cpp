@@ -125,6 +125,29 @@ TEST(Camera, LocatorToViewMatrixOfAZeroRotationHasNoNaN) {
   EXPECT_EQ(m.At(3, 3), 1.0f);
 }
 
+TEST(Camera, LocatorToViewMatrixOfASingularRotationFallsBackToIdentity) {
+  // A zero row, two equal rows, rows in one plane: each has no inverse.
+  const zylib::Vector4 kX{1, 0, 0, 0}, kY{0, 1, 0, 0}, kZero{0, 0, 0, 0}, kXY{1, 1, 0, 0};
+  const zylib::Vector4 kRows[][3] = {{kX, kY, kZero}, {kX, kX, {0, 0, 1, 0}}, {kX, kY, kXY}, {kZero, kZero, kZero}};
+  for (const auto& rows : kRows) {
+    zylib::CZyLocator l;
+    for (int n = 0; n < 3; ++n) l.m_mtxRotation.row[n] = rows[n];
+    l.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+    const zylib::Matrix44 m = LocatorToViewMatrix(l);
+    EXPECT_TRUE(IsIdentityRotation(m));
+    EXPECT_FLOAT_EQ(m.At(3, 0), -1.0f);
+    EXPECT_FLOAT_EQ(m.At(3, 1), -2.0f);
+    EXPECT_FLOAT_EQ(m.At(3, 2), -3.0f);
+    EXPECT_EQ(m.At(3, 3), 1.0f);
+  }
+  // A proper rotation is kept: a quarter turn about y.
+  zylib::CZyLocator l;
+  l.m_mtxRotation.row[0] = {0, 0, -1, 0};
+  l.m_mtxRotation.row[1] = {0, 1, 0, 0};
+  l.m_mtxRotation.row[2] = {1, 0, 0, 0};
+  EXPECT_FALSE(IsIdentityRotation(LocatorToViewMatrix(l)));
+}
+
 TEST(Camera, ViewMatrixPlacesThePoseAtTheAnchor) {
   CameraView view;
   view.Reset();
@@ -169,6 +192,16 @@ TEST(Camera, ProjectionMatrix) {
   m = view.GetProjectionMatrix();
   EXPECT_EQ(m.At(0, 0), 0.0f);
   EXPECT_EQ(m.At(1, 1), 0.0f);
+
+  // A NaN or infinite field of view projects at the default 46 degrees.
+  view.m_fFieldOfView = kDefaultCameraFov;
+  const zylib::Matrix44 def = view.GetProjectionMatrix();
+  for (float fBad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                     -std::numeric_limits<float>::infinity()}) {
+    view.m_fFieldOfView = fBad;
+    m = view.GetProjectionMatrix();
+    EXPECT_EQ(std::memcmp(&m, &def, sizeof(m)), 0) << fBad;
+  }
 
   // Far equal to near: the depth terms are 0.
   set.m_fFar = set.m_fNear;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "fakes/CameraPlayerFake.h"
 #include "game/camera/CameraGame.h"
@@ -71,6 +72,57 @@ TEST_F(WeaponViewTest, ChaseWhoseMissileIsGoneRaises24EveryFrame) {
   EXPECT_EQ(CountRaised(24), 3);
   view.Stop(previous);
   EXPECT_EQ(d.m_eventContext.GetChasedWeapon(), nullptr);
+}
+
+// A world whose chased missile is of type 12 and flies at a target.
+class MissileWorld : public viewtest::ViewWorld {
+public:
+  bool GetMissileReadings(ORV::COrv7ObjBase*, int32_t* pState, uint32_t* pFlags, int32_t* pType,
+                          zylib::Vector4* pTarget) override {
+    *pState = 1;
+    *pFlags = 0;
+    *pType = 12;
+    *pTarget = target;
+    return true;
+  }
+  zylib::Vector4 target{};
+};
+
+TEST_F(WeaponViewTest, ChaseFrameIsARotationForEveryShotDirection) {
+  MissileWorld mw;
+  d.SetWorld(&mw);
+  ORV::COrv7ObjBase missile;
+  missile.m_current.m_mtxRotation.SetIdentity();
+  missile.m_current.m_vPosition = {0.0f, 100.0f, 0.0f, 1.0f};
+  scope.Add(&missile);
+  COrv7CameraGame owner(22, &d);
+  COrv7CameraImpl_MissileChase view(&owner, &d);
+  view.SetFollowedObject(&missile);
+  zylib::Vector4 p;
+  view.GetFollowedPosition(&p);
+  // Straight up, straight down, level, steep.
+  const zylib::Vector4 kTargets[] = {
+      {p.x, p.y + 400, p.z, 1}, {p.x, p.y - 300, p.z, 1}, {p.x + 100, p.y, p.z, 1}, {p.x, p.y + 100, p.z + 50, 1}};
+  for (const zylib::Vector4& t : kTargets) {
+    mw.target = t;
+    zylib::Matrix44 m;
+    view.AdjustViewMatrix(&m);
+    for (int r = 0; r < 3; ++r) {
+      const zylib::Vector4& v = m.row[r];
+      EXPECT_NEAR(v.x * v.x + v.y * v.y + v.z * v.z, 1.0f, 1e-5f) << r << " to " << t.x << "," << t.y << "," << t.z;
+    }
+    const zylib::Vector4 &a = m.row[0], &b = m.row[1], &f = m.row[2];
+    EXPECT_NEAR(a.x * b.x + a.y * b.y + a.z * b.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(a.x * f.x + a.y * f.y + a.z * f.z, 0.0f, 1e-5f);
+    zylib::Vector4 p;
+    view.GetFollowedPosition(&p);
+    const float dx = t.x - p.x, dy = t.y - p.y, dz = t.z - p.z;
+    const float fLen = std::sqrt(dx * dx + dy * dy + dz * dz);
+    EXPECT_NEAR(f.x, dx / fLen, 1e-5f);  // forward points at the target
+    EXPECT_NEAR(f.y, dy / fLen, 1e-5f);
+    EXPECT_NEAR(f.z, dz / fLen, 1e-5f);
+  }
+  d.SetWorld(&world);
 }
 
 TEST_F(WeaponViewTest, ChaseWithoutAMissileRefuses) {

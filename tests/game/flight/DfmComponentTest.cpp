@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -219,6 +220,39 @@ TEST_F(DfmRecorderTest, ChainsLinkAndBreakAfterAGap) {
   EXPECT_FLOAT_EQ(out.vPos.z, -6.0f);  // extrapolated from the 4 s record
   ASSERT_TRUE(r.GetStateAgo(&out, &p, 100.0f));  // asks for time 0
   EXPECT_FLOAT_EQ(out.vPos.z, -8.0f);
+}
+
+TEST_F(DfmRecorderTest, EveryFrameIsKeptOverAWholeMission) {
+  // A 60 Hz mission clock (float), from each start: interval 1 keeps every frame, 2 every second.
+  Aircraft& p = *a[1];
+  for (const double dStart : {0.0, 600.0, 1800.0, 7200.0}) {
+    for (const int32_t nFrames : {1, 2, 3}) {
+      r.SetupBuffer(60.0f);
+      int32_t nKept = 0;
+      for (int32_t i = 0; i < 120; ++i) {
+        At(static_cast<float>(dStart + i / 60.0));
+        if (r.RecordObject(&p, nFrames)) {
+          ++nKept;
+          EXPECT_EQ(i % nFrames, 0) << dStart << " frame " << i;
+        }
+      }
+      EXPECT_EQ(nKept, 120 / nFrames) << dStart << " interval " << nFrames;
+    }
+  }
+}
+
+TEST_F(DfmRecorderTest, NoStateAtAnUndefinedTime) {
+  r.SetupBuffer(60.0f);
+  Aircraft& p = *a[1];
+  At(1.0f);
+  ASSERT_TRUE(r.RecordObject(&p, 1));
+  COrv7DFM_Recorder::SData out;
+  ASSERT_TRUE(r.GetStateAgo(&out, &p, 0.5f));
+  for (const float f : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity()}) {
+    EXPECT_FALSE(r.GetStateAgo(&out, &p, f)) << f;
+    EXPECT_FALSE(r.GetStateAt(&out, &p, f)) << f;
+  }
 }
 
 TEST_F(DfmRecorderTest, EqualDistancesGiveTheNewerTime) {

@@ -118,6 +118,41 @@ TEST_F(DfmOnlineNpcTest, TheDelayLineGivesAFirstSampleThreeSecondsLaterAndDropsW
   EXPECT_EQ(npc.m_nSampleCount, Npc::kSamples);
 }
 
+TEST_F(DfmOnlineNpcTest, TheDelayLineFeedsEveryFrameOfA60HzChase) {
+  // Ten seconds of a chase at 60 frames a second, begun at several mission times: once the
+  // first sample is three seconds old, every frame takes one out, three seconds old.
+  for (const double dStart : {10.0, 600.0, 1800.0, 7200.0}) {
+    npc.ClearSamples();
+    int32_t nFed = 0, nFrames = 0;
+    float fLastOut = 0.0f, fMaxGap = 0.0f;
+    for (int32_t i = 0; i <= 600; ++i) {
+      const float t = static_cast<float>(dStart + i / 60.0);
+      At(t);
+      ASSERT_TRUE(npc.StoreSample(Sample(t, static_cast<float>(i)))) << dStart << " frame " << i;
+      SEscortSample out;
+      const bool bOut = npc.TakeSample(&out);
+      if (i >= 192) {  // from 3.2 s on
+        ++nFrames;
+        if (bOut) {
+          ++nFed;
+          EXPECT_NEAR(t - out.fTime, 3.0f, 1.0f / 60.0f + 2e-3f) << dStart << " frame " << i;
+          if (fLastOut != 0.0f) fMaxGap = std::fmax(fMaxGap, out.fTime - fLastOut);
+          fLastOut = out.fTime;
+        }
+      }
+    }
+    EXPECT_EQ(nFed, nFrames) << dStart;
+    EXPECT_LT(fMaxGap, 1.5f / 60.0f) << dStart;
+    EXPECT_LT(npc.m_nSampleCount, 3 * 60 + 4) << dStart;
+  }
+  // Frames faster than 60 Hz keep one sample per spacing.
+  npc.ClearSamples();
+  At(20.0f);
+  ASSERT_TRUE(npc.StoreSample(Sample(20.0f, 0.0f)));
+  EXPECT_FALSE(npc.StoreSample(Sample(20.001f, 0.0f)));
+  EXPECT_TRUE(npc.StoreSample(Sample(20.0f + 1.0f / 60.0f, 0.0f)));
+}
+
 TEST_F(DfmOnlineNpcTest, ANearTargetAnchorsTheFormationShortOfIt) {
   SEscortSample s = Sample(1.0f, 0.0f);
   s.vOffset = npc.GetEscortOffset(0);

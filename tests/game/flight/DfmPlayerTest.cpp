@@ -143,6 +143,28 @@ TEST_F(DfmButtonTest, NearlyRegularPressesAreRefused) {
   EXPECT_TRUE(PressAt(t + 0.302f + 1.5f));
 }
 
+TEST_F(DfmButtonTest, RegularPressesHoldOverAWholeMission) {
+  // Presses 0.3 s apart on a 60 Hz mission clock (18 frames), begun at each mission time: the
+  // exactly regular rhythm is taken throughout, one varying by 4 ms is refused once ten are in.
+  for (const double dStart : {0.0, 600.0, 1800.0, 7200.0}) {
+    for (const bool bVarying : {false, true}) {
+      b.Reset(15);
+      now = static_cast<float>(dStart);
+      int32_t nRefusedLate = 0, nAcceptedLate = 0;
+      for (int32_t i = 1; i <= 30; ++i) {
+        const double dOffset = bVarying && (i % 2) ? 0.004 : 0.0;
+        const bool bAccepted = PressAt(static_cast<float>(dStart + 0.3 * i + dOffset));
+        if (i > 12) (bAccepted ? nAcceptedLate : nRefusedLate) += 1;
+      }
+      if (bVarying) {
+        EXPECT_EQ(nAcceptedLate, 0) << dStart;
+      } else {
+        EXPECT_EQ(nRefusedLate, 0) << dStart;
+      }
+    }
+  }
+}
+
 // ---- Component.
 
 struct TargetPlane : COrv7ObjBase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "game/flight/FlightEngineHeli.h"
 #include "game/mission/FlightMissionControl.h"
@@ -150,10 +151,53 @@ TEST(FlightEngineHeliTest, AFrameTimeSpikeActsOnlyThroughTheMedian) {
 
 TEST(FlightEngineHeliTest, EachEngineTakesTheMedianOfItsOwnSamples) {
   Fixture a, b;
-  a.Step(0.0f, 0.0f, 0.0f, 0.5f);
-  b.Step(0.0f, 0.0f, 0.0f, kDt);
+  for (int i = 0; i < COrv7FlightEnginePlayerHeli::kTimeSamples; ++i) {
+    a.Step(0.0f, 0.0f, 0.0f, 0.5f);
+    b.Step(0.0f, 0.0f, 0.0f, kDt);
+  }
   EXPECT_FLOAT_EQ(a.engine.GetStepTime(), 0.5f);
   EXPECT_FLOAT_EQ(b.engine.GetStepTime(), kDt);
+}
+
+TEST(FlightEngineHeliTest, ALongFirstFrameIsFilteredUntilTheSamplesAreIn) {
+  // Until ten samples are in, the missing ones count as 60 Hz frames.
+  const struct {
+    float fFirst;
+    float fStep;
+  } kCases[] = {{5.0f, kDt}, {1.0f, kDt}, {0.5f, kDt}, {kDt, kDt}};
+  for (const auto& c : kCases) {
+    Fixture f;
+    f.Step(-1.0f, 1.0f, 1.0f, c.fFirst);
+    EXPECT_FLOAT_EQ(f.engine.GetStepTime(), c.fStep) << c.fFirst;
+    for (int i = 0; i < 120; ++i) {
+      f.Step(-1.0f, 1.0f, 1.0f, kDt);
+      const zylib::CZyLocator& p = f.heli.m_current;
+      ASSERT_TRUE(std::isfinite(p.m_vPosition.x) && std::isfinite(p.m_vPosition.y) && std::isfinite(p.m_vPosition.z))
+          << c.fFirst << " frame " << i;
+      ASSERT_TRUE(std::isfinite(p.m_mtxRotation.row[2].x) && std::isfinite(p.m_mtxRotation.row[0].y)) << i;
+    }
+  }
+  // Five long frames out of ten are the median: the filter passes them once they are the rule.
+  Fixture g;
+  for (int i = 0; i < 6; ++i) g.Step(0.0f, 0.0f, 0.0f, 0.1f);
+  EXPECT_FLOAT_EQ(g.engine.GetStepTime(), 0.1f);
+}
+
+TEST(FlightEngineHeliTest, NonFiniteTimesAndInputsLeaveThePoseFinite) {
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  Fixture f;
+  for (int i = 0; i < 30; ++i) f.Step(-0.5f, 0.3f, 0.5f);
+  f.Step(fNan, fNan, fNan);
+  f.Step(fInf, -fInf, fInf);
+  f.Step(0.0f, 0.0f, 0.0f, fNan);
+  f.Step(0.0f, 0.0f, 0.0f, -fInf);
+  for (int i = 0; i < 120; ++i) f.Step(-0.5f, 0.3f, 0.5f);
+  const zylib::CZyLocator& p = f.heli.m_current;
+  EXPECT_TRUE(std::isfinite(p.m_vPosition.x) && std::isfinite(p.m_vPosition.y) && std::isfinite(p.m_vPosition.z));
+  for (const zylib::Vector4& r : p.m_mtxRotation.row)
+    EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
+  EXPECT_TRUE(std::isfinite(f.engine.GetStepTime()));
 }
 
 TEST(FlightEngineHeliTest, ANonPositiveStepGivesNoAcceleration) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/math/Matrix.h"
 #include "game/ai/NpcFlightSpec.h"
@@ -177,3 +178,30 @@ TEST(FlightEngineNpcTest, WithoutASpecTheStepAndTheGettersLeaveEverythingAsItWas
 }
 
 }  // namespace
+
+TEST(FlightEngineNpcTest, ANonFiniteStickFrameIsRefusedAndLeavesNoTrace) {
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  for (const float fBad : {fNan, fInf, -fInf}) {
+    Fixture f;
+    f.engine.SetPitchInput(fBad);
+    f.engine.SetRollInput(fBad);
+    f.engine.SetYawInput(fBad);
+    f.engine.SetThrottleInput(fBad);
+    EXPECT_EQ(f.engine.m_rollInput, 0.0f) << fBad;
+    EXPECT_TRUE(std::isfinite(f.engine.m_pitchInput) && std::isfinite(f.engine.m_yawInput) &&
+                std::isfinite(f.engine.m_throttleInput));
+    f.engine.Update(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i) {
+      f.engine.SetPitchInput(0.5f);
+      f.engine.SetRollInput(0.5f);
+      f.engine.Update(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(std::isfinite(f.engine.m_pitchRate) && std::isfinite(f.engine.m_rollRate) &&
+                std::isfinite(f.engine.m_yawRate))
+        << fBad;
+    for (const zylib::Vector4& r : f.engine.m_pose.m_mtxRotation.row)
+      EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << fBad;
+    EXPECT_NE(f.engine.m_pitchRate, 0.0f);  // the later inputs still act
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
   S B1(int32_t e, int32_t a) { return Handle("B1", e, a, &Machine::B, S()); }
   S C(int32_t e, int32_t a) { return Handle("C", e, a, TopState(), S()); }
 
+  // Set by a test: the handler named here asks for an outside transition when it is entered
+  // (as an abort reached from inside a running transition).
+  std::string entryHandler;
+  S entryTarget;
   // Set by a test: the handler named here requests a transition when it ticks.
   std::string tickHandler;
   S tickTarget;
@@ -46,6 +51,10 @@ private:
         return S();
       case EVENT_ENTRY:
         log.push_back(std::string("+") + name + (a ? "(" + std::to_string(a) + ")" : ""));
+        if (entryHandler == name) {
+          entryHandler.clear();
+          TranOutside(entryTarget);
+        }
         return S();
       case EVENT_EXIT:
         log.push_back(std::string("-") + name);
@@ -176,3 +185,53 @@ TEST(HsmTest, TranOutsideHandlersToTheCurrentStateReentersTheWholeChainWithTop) 
 }
 
 }  // namespace
+
+// Every state entered is exited once, and the states entered and not exited are the active chain.
+void ExpectBalanced(const Machine& m, const Log& log) {
+  std::vector<std::string> active;
+  for (const std::string& e : log) {
+    const std::string name = e.substr(1, e.find('(') == std::string::npos ? std::string::npos : e.find('(') - 1);
+    if (e[0] == '+') {
+      EXPECT_EQ(std::find(active.begin(), active.end(), name), active.end()) << name << " entered twice";
+      active.push_back(name);
+    } else {
+      auto it = std::find(active.begin(), active.end(), name);
+      ASSERT_NE(it, active.end()) << name << " exited while not active";
+      active.erase(it);
+    }
+  }
+  size_t nChain = 0;
+  for (Machine::S s = m.GetState(); !s.IsNull() && s != Machine::TopState(); s = m.GetSuper(s)) ++nChain;
+  EXPECT_EQ(active.size(), nChain);
+}
+
+TEST(HsmTest, AnOutsideTransitionAskedForDuringATransitionRunsAfterIt) {
+  // From outside, from a tick handler's transition and from Init: an entry handler asks for B.
+  for (int nCase = 0; nCase < 3; ++nCase) {
+    Machine m;
+    if (nCase != 2) m.Init(&Machine::A);
+    m.entryHandler = "A2";
+    m.entryTarget = &Machine::B;
+    if (nCase == 0) {
+      m.TranOutside(&Machine::A2);
+    } else if (nCase == 1) {
+      m.tickHandler = "A11";
+      m.tickTarget = &Machine::A2;
+      m.Dispatch(Machine::EVENT_TICK, 0);
+    } else {
+      m.entryHandler = "A1";
+      m.Init(&Machine::A);
+    }
+    EXPECT_EQ(m.GetState(), Machine::S(&Machine::B1)) << nCase;
+    EXPECT_FALSE(m.HasPendingTransition());
+    EXPECT_TRUE(m.entryHandler.empty());
+    ExpectBalanced(m, m.log);
+  }
+  // Outside any transition it runs at once and re-enters the whole chain.
+  Machine m;
+  m.Init(&Machine::A);
+  m.log.clear();
+  m.TranOutside(&Machine::C);
+  EXPECT_EQ(m.log, (Log{"-A11", "-A1", "-A", "+C"}));
+  EXPECT_EQ(m.m_source, Machine::S());
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "ManeuverFixture.h"
 #include "ObjTestSupport.h"
@@ -105,6 +108,44 @@ TEST(SampleManeuver, ThirtyFramesAtAThirtieth) {
   EXPECT_FLOAT_EQ(p.z, 29.0f);
   EXPECT_TRUE(SampleManeuver(b, 0.01f, &p, &r));
   EXPECT_FLOAT_EQ(p.z, 0.0f) << "below frame 1: frame 0";
+}
+
+TEST(BlendManeuver, NonFiniteFramesAreNeverWrittenIntoThePose) {
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  const Frame good = {0, 0, 0, 0, 0, 0, 3};
+  const std::vector<Frame> aBad[] = {
+      {good, {fNan, 0, 0, 0, 0, 0, 3}}, {good, {0, fInf, 0, 0, 0, 0, 3}}, {good, {0, 0, 0, fNan, 0, 0, 3}},
+      {{fNan, 0, 0, 0, 0, 0, 3}, good}, {good, {0, 0, 0, 0, -fInf, 0, 3}}};
+  for (const auto& frames : aBad) {
+    auto b = Block(1, frames, kThirtieth);
+    COrv7MayaManeuverDataBase db;
+    if (!db.AttachOverride(b.data(), b.size())) continue;  // refused at the load: as good
+    zylib::CZyLocator pose;
+    pose.m_mtxRotation.SetIdentity();
+    pose.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+    EXPECT_FALSE(BlendManeuver(*db.GetOverride(), kThirtieth, 1.0f, &pose));
+    EXPECT_EQ(pose.m_vPosition.x, 1.0f);
+    EXPECT_EQ(pose.m_vPosition.z, 3.0f);
+    EXPECT_EQ(pose.m_mtxRotation.row[0].x, 1.0f);
+    EXPECT_EQ(pose.m_mtxRotation.row[2].z, 1.0f);
+  }
+  // A finite motion with a non-finite time or strength: the pose keeps its value.
+  auto b = Block(1, Straight(4), kThirtieth);
+  COrv7MayaManeuverDataBase db;
+  ASSERT_TRUE(db.AttachOverride(b.data(), b.size()));
+  for (const auto& ts : {std::pair<float, float>{fNan, 1.0f}, {kThirtieth, fNan}, {kThirtieth, fInf}}) {
+    zylib::CZyLocator pose;
+    pose.m_mtxRotation.SetIdentity();
+    pose.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+    EXPECT_FALSE(BlendManeuver(*db.GetOverride(), ts.first, ts.second, &pose));
+    EXPECT_EQ(pose.m_vPosition.z, 3.0f);
+  }
+  zylib::CZyLocator pose;
+  pose.m_mtxRotation.SetIdentity();
+  pose.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_TRUE(BlendManeuver(*db.GetOverride(), kThirtieth, 1.0f, &pose));
+  EXPECT_NEAR(pose.m_vPosition.z, 1.0f, 1e-4f);
 }
 
 TEST(SampleManeuver, LeftOutComponentIsRebuilt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "physics/collision/CollisionModel.h"
 #include "physics/collision/CollisionWorld.h"
@@ -158,6 +159,30 @@ TEST(CollisionModel, SingleBoxReportsPartZeroAndTheEntryDistance) {
   EXPECT_FLOAT_EQ(p.w, -1.0f);  // the start lies inside
   EXPECT_EQ(IntersectSegmentModel(Seg(P(0, 0, 0), P(0.0005f, 0, 0)), pModel, I.data(), &p, &n, &nPart, false), 0);
   EXPECT_EQ(nPart, -1);
+}
+
+TEST(CollisionModel, NonFiniteQueriesHitNothing) {
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  for (bool bPackets : {true, false}) {
+    std::vector<uint8_t> b = bPackets ? TriangleModel(true) : SingleBoxModel();
+    const COrv7CollisionModel* pModel = COrv7CollisionModel::Bind(b.data(), static_cast<uint32_t>(b.size()));
+    ASSERT_NE(pModel, nullptr);
+    const auto I = coltest::Identities(1);
+    const COrv7CollisionSegment aSegs[] = {Seg(P(fNan, 10, 1), P(1, -10, 1)), Seg(P(1, 10, 1), P(1, -fInf, -fInf)),
+                                           Seg(P(-5, 0, 0), P(5, 0, fNan))};
+    for (const COrv7CollisionSegment& s : aSegs) {
+      Vector4 p{}, n{};
+      int32_t nPart = 7;
+      EXPECT_EQ(IntersectSegmentModel(s, pModel, I.data(), &p, &n, &nPart, false), 0) << bPackets;
+      EXPECT_EQ(nPart, -1);
+      EXPECT_EQ(ContactSegmentModel(s, pModel, I.data(), &p, &n), 0) << bPackets;
+      COrv7CollisionSegment sphere = s;
+      sphere.radius = 1.0f;
+      EXPECT_EQ(IntersectSphereModel(sphere, pModel, I.data(), &p, &n, &nPart), 0) << bPackets;
+      EXPECT_EQ(IntersectSweptSphereModel(sphere, pModel, I.data(), &p, &n, &nPart), 0) << bPackets;
+    }
+  }
 }
 
 TEST(CollisionModel, BoxSetContactTiesGoToTheLaterPart) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "physics/collision/CollisionTypes.h"
 
@@ -165,4 +166,29 @@ TEST(CollisionBounds, SegmentBoxes) {
   EXPECT_NEAR(b.extent.y, 1.0f, 1e-5f);
   EXPECT_NEAR(b.extent.z, 1.0f, 1e-5f);
   EXPECT_FLOAT_EQ(b.extent.w, 1.0f);
+}
+
+TEST(CollisionNonFinite, NaNOrInfiniteInputsNeverOverlapOrHit) {
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  const COrv7CollisionBounds b = Box(0, 0, 0, 1);
+  const COrv7CollisionObb obb = UnitObb(P(0, 0, 0), 1);
+  for (const float f : {fNan, fInf, -fInf}) {
+    const COrv7CollisionSegment aSegs[] = {Seg(P(f, 0, 0), P(5, 0, 0)), Seg(P(-5, 0, 0), P(5, f, 0)),
+                                           Seg(P(0, 0, f), P(0, 0, f), 2.0f, COrv7CollisionSegment::kCapsule)};
+    for (const COrv7CollisionSegment& s : aSegs) {
+      EXPECT_FALSE(s.OverlapsBox(b)) << f;
+      EXPECT_FALSE(s.OverlapsObb(obb)) << f;
+      EXPECT_FALSE(SegmentOverlapsBoxBroad(s.start, s.end, b.centre, b.extent)) << f;
+    }
+    float t = 123.0f;
+    EXPECT_FALSE(IntersectRayObb(P(f, 0, 0), Vector4{1, 0, 0, 0}, obb, &t)) << f;
+    EXPECT_FALSE(IntersectRayObb(P(-5, 0, 0), Vector4{f, 0, 0, 0}, obb, &t)) << f;
+    EXPECT_FALSE(IntersectRayObb(P(-5, 0, 0), Vector4{1, f, 0, 0}, obb, &t)) << f;
+    EXPECT_FALSE(IntersectRayObb(P(-5, 0, 0), Vector4{1, 0, 0, 0}, UnitObb(P(0, 0, 0), fNan), &t)) << f;
+    EXPECT_EQ(t, 123.0f);
+  }
+  // A finite query keeps its answer.
+  EXPECT_TRUE(Seg(P(-5, 0, 0), P(5, 0, 0)).OverlapsBox(b));
+  EXPECT_TRUE(Seg(P(-5, 0, 0), P(5, 0, 0)).OverlapsObb(obb));
 }
