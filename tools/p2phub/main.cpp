@@ -45,7 +45,16 @@ void Put32(std::vector<uint8_t>& v, uint32_t n) {
 std::vector<Client> g_clients;
 std::map<uint64_t, std::deque<std::vector<uint8_t>>> g_held;  // frames for users not connected yet
 size_t g_nHeldBytes = 0;
+uint64_t g_nRefused = 0;  // forged senders and refused hellos
 steamlobby::Table g_lobbies;
+
+// Counted and reported on stderr: a hello the hub refused or a message with a forged sender.
+void Refused(const char* pszWhat, uint64_t user, uint64_t claimed) {
+  ++g_nRefused;
+  std::fprintf(stderr, "p2phub: refused %s of user %016llx as %016llx (%llu refused)\n", pszWhat,
+               static_cast<unsigned long long>(user), static_cast<unsigned long long>(claimed),
+               static_cast<unsigned long long>(g_nRefused));
+}
 
 Client* FindUser(uint64_t user) {
   for (Client& c : g_clients)
@@ -87,11 +96,17 @@ void LobbyCall(Client& c, const uint8_t* p, uint32_t n) {
 }
 
 // One whole frame (length word included) from a client.
-void Handle(Client& c, const uint8_t* pFrame, uint32_t nBody) {
+void Handle(Client& c, uint8_t* pFrame, uint32_t nBody) {
   const uint8_t* p = pFrame + 4;
   if (nBody < 1) return;
   if (p[0] == steamhub::kHello && nBody == 9) {
-    c.user = Get64(p + 1);
+    // A connection names its user once, and a user connected elsewhere cannot be taken over.
+    const uint64_t user = Get64(p + 1);
+    if (c.user != 0 || user == 0 || FindUser(user) != nullptr) {
+      Refused("hello", c.user, user);
+      return;
+    }
+    c.user = user;
     auto it = g_held.find(c.user);
     if (it != g_held.end()) {
       for (auto& f : it->second) {
@@ -104,6 +119,10 @@ void Handle(Client& c, const uint8_t* pFrame, uint32_t nBody) {
     LobbyCall(c, p + 1, nBody - 1);
   } else if (p[0] == steamhub::kMessage && nBody >= steamhub::kMessageHeader && c.user != 0) {
     const uint64_t to = Get64(p + 1);
+    // The sender is the connection's own user, whatever the frame says.
+    if (Get64(p + 9) != c.user) Refused("sender", c.user, Get64(p + 9));
+    uint8_t* pFrom = pFrame + 4 + 9;
+    for (int i = 0; i < 8; ++i) pFrom[i] = uint8_t(c.user >> (8 * i));
     if (Client* pTo = FindUser(to)) {
       Queue(*pTo, pFrame, nBody + 4);
     } else if (g_nHeldBytes + nBody + 4 <= kMaxHeldBytes) {
