@@ -177,6 +177,9 @@ public:
   int32_t JoinRequestCount() const { return m_nJoinRequestCount; }
   // Session and join requests refused for their sender.
   uint32_t RefusedCount() const { return m_nRefused; }
+  // The network modes while they run; null otherwise.
+  CKelvSteamNetModeNetworkServer* GetServerMode() const { return m_pServerMode; }
+  CKelvSteamNetModeNetworkClient* GetClientMode() const { return m_pClientMode; }
 
   bool SendGameData(int32_t nMember, const uint8_t* pBlock);
   bool SendGameDataToHost(const uint8_t* pBlock);
