@@ -238,14 +238,18 @@ int RunHonest() {
   if (pModule->GetDroppedCount() < 2) return 43;
   if (HasEvent(p, 8) || room.m_nState == 3 || room.Slot(room.m_nOwnIndex)->m_nStatus != 16) return 44;
   if (!Report('k')) return 45;
-  // The session goes on: this member's ready change is taken by the host.
+  // The session goes on: once the host has checked, this member's ready change is taken.
+  if (!Within(p, 30000, [&] { return Poll(g_nGoHonest) == 'C'; })) return 47;
   p->StartReadyChange();
   if (!Within(p, 15000, [&] {
         p->UpdateReadyChange();
         return p->GetReadyChangeResult() != 0;
       }) ||
-      p->GetReadyChangeResult() != 1)
+      p->GetReadyChangeResult() != 1) {
+    std::fprintf(stderr, "honest: ready change %d error %d dropped %u\n", p->GetReadyChangeResult(),
+                 Core(p)->LastError().nCode, pModule->GetDroppedCount());
     return 46;
+  }
   Within(p, 60000, [&] { return Poll(g_nGoHonest) == 'D'; });
   return 0;
 }
@@ -336,10 +340,11 @@ TEST(KelvSessionTrustHubTest, ARogueMemberIsRefusedAndTheHonestSessionGoesOn) {
   ASSERT_EQ(write(goHost[1], "A", 1), 1);
   ASSERT_EQ(write(goHonest[1], "A", 1), 1);
   std::vector<char> seen;
-  for (int i = 0; i < 3; ++i) seen.push_back(ReadOne(report[0], 30000));
+  for (int i = 0; i < 2; ++i) seen.push_back(ReadOne(report[0], 30000));
   EXPECT_NE(std::find(seen.begin(), seen.end(), 'H'), seen.end());
   EXPECT_NE(std::find(seen.begin(), seen.end(), 'k'), seen.end());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), 'R'), seen.end());
+  ASSERT_EQ(write(goHonest[1], "C", 1), 1);
+  EXPECT_EQ(ReadOne(report[0], 30000), 'R');
   ASSERT_EQ(write(goHost[1], "D", 1), 1);
   ASSERT_EQ(write(goHonest[1], "D", 1), 1);
   EXPECT_EQ(hubtest::WaitExit(host, 20000), 0);
