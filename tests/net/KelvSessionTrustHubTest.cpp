@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -250,6 +251,7 @@ int RunHonest() {
                  Core(p)->LastError().nCode, pModule->GetDroppedCount());
     return 46;
   }
+  if (!Report('r')) return 48;
   Within(p, 60000, [&] { return Poll(g_nGoHonest) == 'D'; });
   return 0;
 }
@@ -344,7 +346,11 @@ TEST(KelvSessionTrustHubTest, ARogueMemberIsRefusedAndTheHonestSessionGoesOn) {
   EXPECT_NE(std::find(seen.begin(), seen.end(), 'H'), seen.end());
   EXPECT_NE(std::find(seen.begin(), seen.end(), 'k'), seen.end());
   ASSERT_EQ(write(goHonest[1], "C", 1), 1);
-  EXPECT_EQ(ReadOne(report[0], 30000), 'R');
+  // The host saw the ready change and the honest client its answer: both may stop.
+  seen.clear();
+  for (int i = 0; i < 2; ++i) seen.push_back(ReadOne(report[0], 30000));
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 'R'), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 'r'), seen.end());
   ASSERT_EQ(write(goHost[1], "D", 1), 1);
   ASSERT_EQ(write(goHonest[1], "D", 1), 1);
   EXPECT_EQ(hubtest::WaitExit(host, 20000), 0);
