@@ -342,7 +342,8 @@ void CKelvNetNodeProc::RunReceiveLoop(CKelvNetNodeProcDatabase* pDb, CKelvNetPac
       // sender's own procedure.
       SKelvNetAddressRecord a{};
       CKelvNetNodeProc* pSender = nullptr;
-      if (pDb != nullptr && from.GetRecord(&a)) pSender = pDb->FindByHost(uint64_t(a.nHostLow) | uint64_t(a.nHostHigh) << 32);
+      if (pDb != nullptr && from.GetRecord(&a))
+        pSender = pDb->FindByHost(uint64_t(a.nHostLow) | uint64_t(a.nHostHigh) << 32);
       const uint8_t nType = packet.GetDataType();
       if (pSender == nullptr || packet.GetCommand() != E_NET_CMD_DATA || (nType != 7 && nType != 8)) {
         CountDropped();
