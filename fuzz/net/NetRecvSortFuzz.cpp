@@ -1,6 +1,8 @@
 // The modules' receive filters and the modes' receive sorting over received packets of any data
-// type, parameter and length: records of {side, data type, parameter, subject (2), length (2)} and
-// the payload; the host also has three joined links to relay to.
+// type, parameter and length: records of {side and sender, data type, parameter, subject (2),
+// length (2)} and the payload; the host also has three joined links to relay to. The header's
+// subject is forged freely; the sender (bits 2-3: one of the links, or none) is the link the
+// packet came on.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -105,7 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       p = nullptr;
     }
     i += nLen;
-    if (p != nullptr) Append(bHost ? w.pHostModule->RecvList() : w.pClientModule->RecvList(), p);
+    if (p != nullptr) {
+      const uint8_t nSender = (nFlags >> 2) & 3;
+      p->SetSenderNodeId(nSender < 3 ? uint16_t(20001 + nSender) : uint16_t(0xFFFF));
+      Append(bHost ? w.pHostModule->RecvList() : w.pClientModule->RecvList(), p);
+    }
     if ((nFlags & 2) != 0) {
       steamsim::SetUserId(bHost ? kHost : kClient);
       if (bHost) w.host.PreProc();

@@ -32,8 +32,9 @@ Take Classify(Filter f, const CKelvNetPacket& p) {
   return Take::Hold;
 }
 
+// The sender is the link the packet came on, never the node id its header names.
 void SetOutputs(const CKelvNetPacket& p, uint16_t* ps, uint8_t* pt, uint8_t* pp) {
-  if (ps != nullptr) *ps = p.GetSubjectNodeId();
+  if (ps != nullptr) *ps = p.GetSenderNodeId();
   if (pt != nullptr) *pt = p.GetDataType();
   if (pp != nullptr) *pp = p.GetParam();
 }
@@ -223,6 +224,11 @@ int32_t CKelvNetModuleClient::GetRecvPacketFiltered(KelvHeldPacketQueue* pHeld, 
   return ReceiveFiltered(Filter::Client, pHeld, &m_pRecvList, pBuffer, nLength, pnSubject, pnDataType, pnParam);
 }
 
+uint32_t CKelvNetModuleClient::GetDroppedCount() const {
+  return (m_pDatabase != nullptr ? m_pDatabase->GetDroppedCount() : 0u) +
+         (m_pConnect != nullptr ? m_pConnect->GetDroppedCount() : 0u);
+}
+
 bool CKelvNetModuleClient::GetMyNodeInfo(SKelvNetNodeInfo* pOut) const {
   uint16_t nId = 0;
   return m_pDatabase != nullptr && GetNodeId(&nId) && m_pDatabase->GetNodeInfo(nId, pOut);
@@ -316,7 +322,9 @@ bool CKelvSteamNetModuleClient::Connect(uint64_t nServerId, uint16_t nPort, uint
 
 void CKelvSteamNetModuleClient::RunProc() {
   const uint32_t nNow = KelvTickMs();
+  if (m_pDatabase != nullptr) m_pDatabase->BeginFrame();
   if (m_pConnect != nullptr) {
+    m_pConnect->BeginFrame();
     m_pConnect->BeginProc();
     m_pConnect->RunProc(m_pDatabase, &m_pRecvList, nNow);
     if (!m_pConnect->PostProc(m_pDatabase, &m_pRecvList, nNow)) {
@@ -486,6 +494,7 @@ bool CKelvSteamNetModuleServer::StartServer(uint64_t nOwnId, uint16_t nPort) {
 
 void CKelvSteamNetModuleServer::RunProc() {
   const uint32_t nNow = KelvTickMs();
+  if (m_pDatabase != nullptr) m_pDatabase->BeginFrame();
   if (m_pListen != nullptr) {
     m_pListen->BeginProc();
     m_pListen->RunProc(m_pDatabase, &m_pRecvList, nNow);

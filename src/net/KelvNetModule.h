@@ -75,6 +75,8 @@ public:
   // The own node id; false before connect ok.
   bool GetNodeId(uint16_t* pnNodeId) const;
   bool GetMyNodeInfo(SKelvNetNodeInfo* pOut) const;
+  // Received packets the link procedures refused.
+  uint32_t GetDroppedCount() const;
   bool CloseNode(uint16_t nNodeId);
   int32_t GetNodeIdList(uint16_t* pOut, int32_t nBufferBytes) const;
   int32_t GetNodeInfoList(SKelvNetNodeInfo* pOut, int32_t nBufferBytes) const;
@@ -141,6 +143,8 @@ public:
                                 uint8_t* pnDataType, uint8_t* pnParam);
   int32_t GetNodeIdList(uint16_t* pOut, int32_t nBufferBytes) const;
   bool HasPendingSend(uint16_t nNodeId) const;
+  // Received packets the link procedures refused.
+  uint32_t GetDroppedCount() const { return m_pDatabase != nullptr ? m_pDatabase->GetDroppedCount() : 0u; }
   CKelvNetNodeProcDatabase* GetDatabase() const { return m_pDatabase; }
   CKelvNetNodeProcListen* GetListenProc() const { return m_pListen; }
   CKelvNetPacket* GetRecvList() const { return m_pRecvList; }

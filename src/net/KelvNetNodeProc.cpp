@@ -168,7 +168,9 @@ int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) 
     if (n > 0) {
       ++m_anCounters[1];
       m_nLastSource = RECV_FROM_STREAM;
-      return pPacket->Parse(ab, n) ? NET_RECV_STATUS_RECV : NET_RECV_STATUS_DATA_ERRROR;
+      if (!pPacket->Parse(ab, n)) return NET_RECV_STATUS_DATA_ERRROR;
+      pPacket->SetSource(RECV_FROM_STREAM);
+      return NET_RECV_STATUS_RECV;
     }
     if (n < 0 && n != -2) m_nStatusBit = STATUS_BIT_ZERO;
   }
@@ -177,7 +179,9 @@ int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) 
     if (n > 0) {
       ++m_anCounters[3];
       m_nLastSource = RECV_FROM_DATAGRAM;
-      return pPacket->Parse(ab, n) ? NET_RECV_STATUS_RECV : NET_RECV_STATUS_DATA_ERRROR;
+      if (!pPacket->Parse(ab, n)) return NET_RECV_STATUS_DATA_ERRROR;
+      pPacket->SetSource(RECV_FROM_DATAGRAM);
+      return NET_RECV_STATUS_RECV;
     }
   }
   if (m_pNode->IsMeshReadable()) {
@@ -186,9 +190,21 @@ int32_t CKelvNetNodeProc::Recv(CKelvNetPacket* pPacket, CKelvNetAddress* pFrom) 
     if (n == 0) return NET_RECV_STATUS_ZERO_BYTE;
     ++m_anCounters[3];
     m_nLastSource = RECV_FROM_MESH;
-    return pPacket->Parse(ab, n) ? NET_RECV_STATUS_RECV : NET_RECV_STATUS_DATA_ERRROR;
+    // Anyone can send on the shared mesh channel: bad bytes there are dropped, not held against
+    // this link.
+    if (!pPacket->Parse(ab, n)) {
+      CountDropped();
+      return NET_RECV_STATUS_DROPPED;
+    }
+    pPacket->SetSource(RECV_FROM_MESH);
+    return NET_RECV_STATUS_RECV;
   }
   return NET_RECV_STATUS_NON;
+}
+
+void CKelvNetNodeProc::CountDropped() {
+  ++m_nDropped;
+  KELV_LOG(0x40, " dropped a received packet on node %d (%u dropped)\n", int(GetLinkNodeId()), m_nDropped);
 }
 
 int32_t CKelvNetNodeProc::SendToPacket(const CKelvNetPacket& packet) {
@@ -251,11 +267,18 @@ uint16_t CKelvNetNodeProc::NotifyRemove(CKelvNetNodeProcDatabase* pDb, CKelvNetP
 uint16_t CKelvNetNodeProc::NotifyData(CKelvNetNodeProcDatabase*, CKelvNetPacket** ppRecvList,
                                       const CKelvNetPacket& packet) {
   if ((m_nStatusBit & STATUS_BIT_JOIN) == 0 || ppRecvList == nullptr) return m_nStatusBit;
+  if (m_nKeptThisFrame >= kRecvKeepPerFrame) {
+    CountDropped();
+    return m_nStatusBit;
+  }
   CKelvNetPacket* pCopy = new (std::nothrow) CKelvNetPacket(packet);
   if (pCopy == nullptr) {
     KELV_LOG(0x40, " can't alloc pCRecvPacket  in CKelvNetNodeProcServer::NotifyData()\n");
     return STATUS_BIT_ZERO;
   }
+  ++m_nKeptThisFrame;
+  // Credited to this link, whatever node id the header names.
+  pCopy->SetSenderNodeId(GetLinkNodeId());
   if (*ppRecvList == nullptr) {
     *ppRecvList = pCopy;
   } else {
@@ -311,9 +334,24 @@ void CKelvNetNodeProc::RunReceiveLoop(CKelvNetNodeProcDatabase* pDb, CKelvNetPac
       m_nStatusBit = STATUS_BIT_ZERO;
       return;
     }
-    if (r == NET_RECV_STATUS_ZERO_BYTE) continue;  // an empty receipt carries nothing to dispatch
+    if (r == NET_RECV_STATUS_ZERO_BYTE || r == NET_RECV_STATUS_DROPPED) continue;  // nothing to dispatch
     if (m_nStatusBit == STATUS_BIT_ZERO) return;   // the stream failed under this read
     if (nOnlyLink >= 0 && packet.GetLinkNodeId() != uint16_t(nOnlyLink)) continue;
+    if (m_nLastSource == RECV_FROM_MESH) {
+      // The shared mesh channel carries only voice data of known members; it goes to the
+      // sender's own procedure.
+      SKelvNetAddressRecord a{};
+      CKelvNetNodeProc* pSender = nullptr;
+      if (pDb != nullptr && from.GetRecord(&a))
+        pSender = pDb->FindByHost(uint64_t(a.nHostLow) | uint64_t(a.nHostHigh) << 32);
+      const uint8_t nType = packet.GetDataType();
+      if (pSender == nullptr || packet.GetCommand() != E_NET_CMD_DATA || (nType != 7 && nType != 8)) {
+        CountDropped();
+        continue;
+      }
+      pSender->NotifyData(pDb, ppRecvList, packet);
+      continue;
+    }
     const uint16_t nStatus = Dispatch(pDb, ppRecvList, packet);
     m_nStatusBit = nStatus;
     if (nStatus == STATUS_BIT_ZERO) return;
@@ -440,6 +478,15 @@ uint16_t CKelvNetNodeProcConnect::NotifyRemove(CKelvNetNodeProcDatabase* pDb, CK
   // Only the host removes nodes, and it speaks on the stream.
   if (m_nLastSource != RECV_FROM_STREAM) return m_nStatusBit;
   return CKelvNetNodeProc::NotifyRemove(pDb, ppRecvList, packet);
+}
+
+uint16_t CKelvNetNodeProcConnect::NotifyData(CKelvNetNodeProcDatabase* pDb, CKelvNetPacket** ppRecvList,
+                                             const CKelvNetPacket& packet) {
+  if (packet.GetDataType() == 3 && m_nLastSource != RECV_FROM_STREAM) {
+    CountDropped();
+    return m_nStatusBit;
+  }
+  return CKelvNetNodeProc::NotifyData(pDb, ppRecvList, packet);
 }
 
 uint16_t CKelvNetNodeProcConnect::NotifyCheck(CKelvNetNodeProcDatabase* pDb, CKelvNetPacket** ppRecvList,
@@ -813,6 +860,27 @@ uint16_t CKelvNetNodeProcDatabase::GetNodeIdByPlayerNo(uint32_t nPlayerNo) const
 uint32_t CKelvNetNodeProcDatabase::GetPlayerNoByNodeId(uint16_t nNodeId) const {
   const CKelvNetNodeProc* p = Find(nNodeId);
   return p != nullptr ? p->ClientInfo().nPlayerNo : kNoPlayer;
+}
+
+CKelvNetNodeProc* CKelvNetNodeProcDatabase::FindByHost(uint64_t nHost) const {
+  if (nHost == 0) return nullptr;
+  int32_t n = 0;
+  for (CKelvNetNodeProc* p = m_pFirst; p != nullptr && n < m_nNodeProcNum; p = p->m_pNext, ++n)
+    if (p->GetNodeId() >= 0 && p->ClientInfo().Host() == nHost) return p;
+  return nullptr;
+}
+
+void CKelvNetNodeProcDatabase::BeginFrame() {
+  int32_t n = 0;
+  for (CKelvNetNodeProc* p = m_pFirst; p != nullptr && n < m_nNodeProcNum; p = p->m_pNext, ++n) p->BeginFrame();
+}
+
+uint32_t CKelvNetNodeProcDatabase::GetDroppedCount() const {
+  uint32_t nTotal = 0;
+  int32_t n = 0;
+  for (const CKelvNetNodeProc* p = m_pFirst; p != nullptr && n < m_nNodeProcNum; p = p->m_pNext, ++n)
+    nTotal += p->GetDroppedCount();
+  return nTotal;
 }
 
 void CKelvNetNodeProcDatabase::CheckUdpMeshStartAll() {

@@ -26,6 +26,8 @@ enum : uint8_t {
 };
 
 constexpr int32_t kClientInfoSize = 48;
+// Received packets a node may add to the receive list in one frame; the rest are dropped.
+constexpr uint32_t kRecvKeepPerFrame = 128;
 constexpr uint32_t kNoPlayer = 255;
 
 // The peer's address, node id and player number; on the wire 48 little-endian bytes written field
@@ -81,6 +83,7 @@ public:
     NET_RECV_STATUS_DATA_ERRROR = 2,
     NET_RECV_STATUS_SOCKET_ERRROR = 3,
     NET_RECV_STATUS_ZERO_BYTE = 4,
+    NET_RECV_STATUS_DROPPED = 5,  // bytes taken off a socket and refused (counted)
   };
   // Where the last packet read came from.
   enum : uint8_t { RECV_FROM_STREAM = 0, RECV_FROM_DATAGRAM = 1, RECV_FROM_MESH = 2 };
@@ -142,6 +145,13 @@ public:
   const SKelvNetClientInfo& ClientInfo() const { return m_clientInfo; }
   uint8_t LastRecvSource() const { return m_nLastSource; }
   int32_t GetSpoolCount() const { return m_nSpoolCount; }
+  // The node id received packets of this link are credited to.
+  virtual uint16_t GetLinkNodeId() const { return uint16_t(m_nNodeId); }
+  // Starts a frame of the per-frame receive bound.
+  void BeginFrame() { m_nKeptThisFrame = 0; }
+  // Received packets refused: over the per-frame bound, from an unknown sender or not allowed there.
+  uint32_t GetDroppedCount() const { return m_nDropped; }
+  void CountDropped();
   CKelvNetNodeProc* m_pNext = nullptr;
 
 protected:
@@ -165,6 +175,8 @@ protected:
   int32_t m_nNodeId;
   uint32_t m_anCounters[4];
   uint8_t m_nLastSource;
+  uint32_t m_nKeptThisFrame = 0;
+  uint32_t m_nDropped = 0;
 };
 
 class CKelvNetNodeProcClient;
@@ -178,6 +190,9 @@ public:
                         const CKelvNetPacket& packet) override;
   uint16_t NotifyCheck(CKelvNetNodeProcDatabase* pDb, CKelvNetPacket** ppRecvList,
                        const CKelvNetPacket& packet) override;
+  // Session records (data type 3) are taken only from the host's stream.
+  uint16_t NotifyData(CKelvNetNodeProcDatabase* pDb, CKelvNetPacket** ppRecvList,
+                      const CKelvNetPacket& packet) override;
   uint16_t NotifyUdpMeshCheck(CKelvNetNodeProcDatabase*, CKelvNetPacket**, const CKelvNetPacket&) override {
     return m_nStatusBit;
   }
@@ -188,6 +203,8 @@ public:
   CKelvNetNodeProcClient* GetClientProc() const { return m_pClient; }
   int32_t GetCheckRetries() const { return m_nCheckRetries; }
   bool HasTriedJoin() const { return m_bTryJoin; }
+  // The link to the host is credited to the own node id the host gave.
+  uint16_t GetLinkNodeId() const override { return uint16_t(m_nClientId); }
 
 protected:
   CKelvNetNodeProcClient* m_pClient;  // owned until the database takes it
@@ -297,6 +314,12 @@ public:
   uint16_t GetNodeIdByPlayerNo(uint32_t nPlayerNo) const;
   uint32_t GetPlayerNoByNodeId(uint16_t nNodeId) const;
   void CheckUdpMeshStartAll();
+  // The procedure whose member is the platform user nHost; null when none.
+  CKelvNetNodeProc* FindByHost(uint64_t nHost) const;
+  // Starts a frame of every procedure's receive bound.
+  void BeginFrame();
+  // Received packets the procedures dropped.
+  uint32_t GetDroppedCount() const;
   CKelvNetNodeProc* First() const { return m_pFirst; }
   CKelvNetNodeNotify* GetOwner() const { return m_pOwner; }
 

@@ -57,6 +57,8 @@ CKelvNetPacket::CKelvNetPacket(const CKelvNetPacket& other) : CKelvNetSerialize<
   CKelvNetPacket::Build(other.m_nKind, other.m_nCommand, other.m_nPhase, other.m_nSubject, other.m_nLink,
                         other.m_nDataType, other.m_nParam, other.m_pPayload, other.m_nPayloadLength,
                         other.m_nStream);
+  m_nSenderNode = other.m_nSenderNode;
+  m_nSource = other.m_nSource;
 }
 
 CKelvNetPacket::~CKelvNetPacket() { --g_nPacketLive; }
@@ -76,6 +78,8 @@ void CKelvNetPacket::Reset() {
   m_nDataType = 4;
   m_nParam = 0;
   m_nStream = 1;
+  m_nSenderNode = 0xFFFF;
+  m_nSource = 0xFF;
   m_pPayload = nullptr;
   m_nPayloadLength = 0;
 }
@@ -194,6 +198,8 @@ CKelvSteamNetPacket::CKelvSteamNetPacket(const CKelvSteamNetPacket& other) : CKe
   CKelvSteamNetPacket::Build(other.m_nKind, other.m_nCommand, other.m_nPhase, other.m_nSubject, other.m_nLink,
                              other.m_nDataType, other.m_nParam, other.m_pPayload, other.m_nPayloadLength,
                              other.m_nStream);
+  m_nSenderNode = other.m_nSenderNode;
+  m_nSource = other.m_nSource;
 }
 
 CKelvSteamNetPacket::~CKelvSteamNetPacket() { --g_nSteamPacketLive; }

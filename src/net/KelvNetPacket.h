@@ -123,6 +123,12 @@ public:
   uint32_t GetPayloadLength() const { return m_nPayloadLength; }
   CKelvNetPacket* GetNext() const { return m_pNext; }
   void SetNext(CKelvNetPacket* p) { m_pNext = p; }
+  // The node id of the link a received packet came on (never a header field); 0xFFFF unknown.
+  uint16_t GetSenderNodeId() const { return m_nSenderNode; }
+  void SetSenderNodeId(uint16_t n) { m_nSenderNode = n; }
+  // Where a received packet was read (CKelvNetNodeProc::RECV_FROM_*); 0xFF unknown.
+  uint8_t GetSource() const { return m_nSource; }
+  void SetSource(uint8_t n) { m_nSource = n; }
   // Whole wire bytes of the last Build or Parse.
   const uint8_t* GetBytes() const { return m_abyBuffer; }
   int32_t GetByteCount() const { return m_nDataSize; }
@@ -149,6 +155,8 @@ protected:
   uint8_t m_nStream = 1;
   const uint8_t* m_pPayload = nullptr;
   uint32_t m_nPayloadLength = 0;
+  uint16_t m_nSenderNode = 0xFFFF;
+  uint8_t m_nSource = 0xFF;
 };
 
 class CKelvSteamNetPacket : public CKelvNetPacket {

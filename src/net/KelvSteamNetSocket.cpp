@@ -44,6 +44,7 @@ CKelvSteamNetSocket::CKelvSteamNetSocket(int32_t nKind)
       m_nOffset(0),
       m_bConnectPending(0),
       m_nPortIndex(kSteamNoPortIndex),
+      m_nDropped(0),
       m_nPeerPortIndex(kSteamNoPortIndex),
       m_pPortTable(nullptr) {}
 
@@ -69,11 +70,14 @@ bool CKelvSteamNetSocket::IsReadable() {
     return !m_bConnectPending && GetBufferedBytes() > 0;
   }
   if (!m_bConnectPending) return true;
-  m_bConnectPending = 0;
   uint8_t ab[8] = {};
   uint32_t nRead = 0;
   uint64_t nFrom = 0;
-  if (SteamNetworking()->ReadP2PPacket(ab, sizeof(ab), &nRead, &nFrom, m_nChannel) && nRead == 8) {
+  if (!SteamNetworking()->ReadP2PPacket(ab, sizeof(ab), &nRead, &nFrom, m_nChannel)) return false;
+  // Only the user connected to answers the connect.
+  if (!IsFromPeer(nFrom)) return false;
+  m_bConnectPending = 0;
+  if (nRead == 8) {
     uint32_t nMarker;
     uint16_t nIndex;
     std::memcpy(&nMarker, ab, 4);
@@ -161,7 +165,7 @@ int32_t CKelvSteamNetSocket::Send(const void* pData, int32_t nLength) {
 
 int32_t CKelvSteamNetSocket::Recv(void* pBuffer, int32_t nLength) {
   if (pBuffer == nullptr || nLength <= 0) return 0;
-  if (m_nOffset >= m_nHeld) {
+  while (m_nOffset >= m_nHeld) {
     m_nHeld = 0;
     m_nOffset = 0;
     uint32_t nSize = 0;
@@ -170,16 +174,19 @@ int32_t CKelvSteamNetSocket::Recv(void* pBuffer, int32_t nLength) {
     uint32_t nRead = 0;
     if (nSize == uint32_t(nLength)) {
       if (!SteamNetworking()->ReadP2PPacket(pBuffer, uint32_t(nLength), &nRead, &nFrom, m_nChannel)) return -1;
+      if (!IsFromPeer(nFrom)) continue;
       return nRead == uint32_t(nLength) ? nLength : -1;
     }
     // A message the buffer cannot hold is taken off the channel and reported as a read error.
     if (m_pRecvBuffer == nullptr || nSize > uint32_t(m_nCapacity)) {
       uint8_t byDiscard = 0;
       SteamNetworking()->ReadP2PPacket(&byDiscard, 0, &nRead, &nFrom, m_nChannel);
+      if (!IsFromPeer(nFrom)) continue;
       return -1;
     }
     if (!SteamNetworking()->ReadP2PPacket(m_pRecvBuffer, uint32_t(m_nCapacity), &nRead, &nFrom, m_nChannel))
       return 0;
+    if (!IsFromPeer(nFrom)) continue;
     m_nHeld = int32_t(nRead);
     if (m_nHeld == 0) return 0;  // an empty message delivers nothing
   }
@@ -189,6 +196,13 @@ int32_t CKelvSteamNetSocket::Recv(void* pBuffer, int32_t nLength) {
   std::memcpy(pBuffer, m_pRecvBuffer + m_nOffset, size_t(n));
   m_nOffset += n;
   return n;
+}
+
+bool CKelvSteamNetSocket::IsFromPeer(uint64_t nFrom) {
+  if (m_nPeer == kInvalidPeer || nFrom == m_nPeer) return true;
+  ++m_nDropped;
+  KELV_LOG(0x2000, " dropped a message of another user on channel %d\n", int(m_nChannel));
+  return false;
 }
 
 int32_t CKelvSteamNetSocket::SendTo(const void* pData, int32_t nLength, const CKelvNetAddress* pTo) {
@@ -203,7 +217,10 @@ int32_t CKelvSteamNetSocket::RecvFrom(void* pBuffer, int32_t nLength, CKelvNetAd
   if (pBuffer == nullptr || nLength < 0) return -1;
   uint32_t nRead = 0;
   uint64_t nSender = 0;
-  if (!SteamNetworking()->ReadP2PPacket(pBuffer, uint32_t(nLength), &nRead, &nSender, m_nChannel)) return -1;
+  // A socket bound to a peer takes only that peer's datagrams.
+  do {
+    if (!SteamNetworking()->ReadP2PPacket(pBuffer, uint32_t(nLength), &nRead, &nSender, m_nChannel)) return -1;
+  } while (!IsFromPeer(nSender));
   if (pFrom != nullptr) {
     const SKelvNetAddressRecord r = CKelvNetAddress::MakeRecord(0, 0, nSender);
     pFrom->Set(&r);

@@ -52,8 +52,13 @@ public:
   bool IsConnectPending() const { return m_bConnectPending != 0; }
   // Bytes of the buffered stream message not yet served.
   int32_t GetBufferedBytes() const { return m_nHeld > m_nOffset ? m_nHeld - m_nOffset : 0; }
+  // Messages of other users that a socket bound to a peer dropped.
+  uint32_t GetDroppedCount() const { return m_nDropped; }
 
 private:
+  // True for the bound peer's messages (or any sender when not bound to one); counts the others.
+  bool IsFromPeer(uint64_t nFrom);
+
   int32_t m_nSendType;
   uint64_t m_nPeer;
   uint16_t m_nChannel;
@@ -63,6 +68,7 @@ private:
   int32_t m_nOffset;
   uint8_t m_bConnectPending;
   uint16_t m_nPortIndex;      // taken from the process's table by Accept; freed with the socket
+  uint32_t m_nDropped;
   uint16_t m_nPeerPortIndex;  // the index a connect was answered with (owned by the other side)
   uint16_t* m_pPortTable;     // the table m_nPortIndex came from
 };

@@ -938,6 +938,25 @@ void CKelvSteamNetwork0::OnJoinRequest(const uint8_t* p, const SKelvMessageSende
   // The joiner names its own machine: the admitted slots' node record comes from this id.
   if (KelvGet64(p + 336) != s.nPlatformId) return;
   const uint64_t nRequester = KelvGet64(p + 208 + 8 * nIndex);
+  // A machine asks only for its own user, and the list names no other user: a request never
+  // binds another member's user to the sending machine.
+  if (nRequester != s.nPlatformId) {
+    Refuse("a join request for another user", s.nPlatformId);
+    return;
+  }
+  for (int i = 0; i < 16; ++i) {
+    const uint64_t id = KelvGet64(p + 208 + 8 * i);
+    if (id != 0 && id != nRequester) {
+      Refuse("a join request listing another user", s.nPlatformId);
+      return;
+    }
+  }
+  // A slot bound to another machine is never bound anew by a request.
+  const int32_t nHeld = m_room.FindByUserId(nRequester);
+  if (nHeld >= 0 && m_room.Slot(nHeld)->GetNodeRecord()->GetPlatformId() != s.nPlatformId) {
+    Refuse("a join request for a slot of another machine", s.nPlatformId);
+    return;
+  }
   ISteamMatchmaking* mm = SteamMatchmaking();
   const int nMembers = mm->GetNumLobbyMembers(m_room.m_lobbyId.nValue);
   auto inLobby = [&](uint64_t id) {
@@ -1522,7 +1541,24 @@ void CKelvSteamNetwork0::OnLobbyChatUpdate(LobbyChatUpdate_t* p) {
 }
 
 void CKelvSteamNetwork0::OnP2PSessionRequest(P2PSessionRequest_t* p) {
-  if (p != nullptr) SteamNetworking()->AcceptP2PSessionWithUser(p->m_steamIDRemote);
+  if (p == nullptr) return;
+  // Only a member of this machine's lobby gets a session.
+  const uint64_t nLobby = m_room.m_lobbyId.nValue;
+  ISteamMatchmaking* mm = SteamMatchmaking();
+  const int nMembers = nLobby != 0 ? mm->GetNumLobbyMembers(nLobby) : 0;
+  for (int i = 0; i < nMembers; ++i) {
+    if (mm->GetLobbyMemberByIndex(nLobby, i) == p->m_steamIDRemote) {
+      SteamNetworking()->AcceptP2PSessionWithUser(p->m_steamIDRemote);
+      return;
+    }
+  }
+  Refuse("a session request", p->m_steamIDRemote);
+}
+
+void CKelvSteamNetwork0::Refuse(const char* pszWhat, uint64_t nFrom) {
+  ++m_nRefused;
+  KELV_LOG(0x10, " refused %s from %016llx (%u refused)\n", pszWhat, static_cast<unsigned long long>(nFrom),
+           m_nRefused);
 }
 
 void CKelvSteamNetwork0::OnP2PSessionConnectFail(P2PSessionConnectFail_t*) {}

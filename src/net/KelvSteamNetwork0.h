@@ -175,6 +175,11 @@ public:
   int32_t UpdateJoinRequest();
   uint32_t JoinFlags() const { return m_nJoinFlags; }
   int32_t JoinRequestCount() const { return m_nJoinRequestCount; }
+  // Session and join requests refused for their sender.
+  uint32_t RefusedCount() const { return m_nRefused; }
+  // The network modes while they run; null otherwise.
+  CKelvSteamNetModeNetworkServer* GetServerMode() const { return m_pServerMode; }
+  CKelvSteamNetModeNetworkClient* GetClientMode() const { return m_pClientMode; }
 
   bool SendGameData(int32_t nMember, const uint8_t* pBlock);
   bool SendGameDataToHost(const uint8_t* pBlock);
@@ -300,7 +305,10 @@ private:
   void OnLobbyChatUpdate(LobbyChatUpdate_t* p);
   void OnP2PSessionRequest(P2PSessionRequest_t* p);
   void OnP2PSessionConnectFail(P2PSessionConnectFail_t* p);
+  // Counts and reports a request refused for its sender.
+  void Refuse(const char* pszWhat, uint64_t nFrom);
 
+  uint32_t m_nRefused = 0;
   int32_t m_nStartupStep = 0;
   int32_t m_nCreateStep = 0;
   int32_t m_nSearchStep = 0;

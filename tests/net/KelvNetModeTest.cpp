@@ -143,6 +143,73 @@ TEST_F(KelvNetJoinedTest, VoiceGoesStraightToAnotherClientOnTheMeshChannel) {
   EXPECT_EQ(m_s->host->Records().GetVoiceCount(), 0);
 }
 
+TEST_F(KelvNetJoinedTest, SessionDataIsCreditedToTheLinkItCameOnNotTheHeadersNodeId) {
+  const uint8_t b[3] = {1, 2, 3};
+  const uint16_t nOwn = m_s->ClientId(0), nOther = m_s->ClientId(1);
+  // On client 0's own stream, naming client 1 in the header.
+  SendRaw(ClientUser(0), kHost, kSteamStreamChannelBase + (nOwn - kSteamDatagramChannelBase), true, E_NET_CMD_DATA,
+          1, nOther, nOwn, 3, 255, b, sizeof(b));
+  m_s->Frames(1);
+  ASSERT_EQ(m_s->host->Records().GetSessionCount(), 1);
+  EXPECT_EQ(m_s->host->Records().GetSessionList()->nSenderNodeId, nOwn);
+}
+
+TEST_F(KelvNetJoinedTest, TheMeshCarriesOnlyVoiceOfKnownMembers) {
+  const uint8_t ab[20] = {5};
+  const uint16_t nTwo = m_s->ClientId(2);
+  const uint64_t nOutsider = kHost + 0x55;
+  struct Case {
+    const char* what;
+    uint64_t nFrom;
+    uint8_t nCommand, nType;
+    bool bKept;
+  } kCases[] = {
+      {"a member's voice", ClientUser(0), E_NET_CMD_DATA, 8, true},
+      {"an outsider's voice", nOutsider, E_NET_CMD_DATA, 8, false},
+      {"a member's session record", ClientUser(0), E_NET_CMD_DATA, 3, false},
+      {"a member's game data", ClientUser(0), E_NET_CMD_DATA, 12, false},
+      {"a member's remove command", ClientUser(0), E_NET_CMD_REMOVE, 4, false},
+  };
+  for (const Case& c : kCases) {
+    const uint32_t nDropped = m_s->ClientModule(2)->GetDroppedCount();
+    SendRaw(c.nFrom, ClientUser(2), kSteamMeshChannel, false, c.nCommand, 1, nTwo, nTwo, c.nType, 0, ab, sizeof(ab));
+    m_s->Frames(1);
+    const bool bKept = m_s->clients[2]->Records().GetVoiceCount() + m_s->clients[2]->Records().GetSessionCount() +
+                           int32_t(m_s->clients[2]->HeldPackets().size()) >
+                       0;
+    EXPECT_EQ(bKept, c.bKept) << c.what;
+    EXPECT_EQ(m_s->ClientModule(2)->GetDroppedCount(), nDropped + (c.bKept ? 0u : 1u)) << c.what;
+    m_s->clients[2]->ClearVoiceList();
+    m_s->clients[2]->ClearSessionList();
+    m_s->clients[2]->ClearHeldPackets();
+  }
+  EXPECT_EQ(m_s->ClientModule(2)->GetDatabase()->GetCount(), 3);
+  EXPECT_FALSE(m_s->clients[2]->IsLinkDown());
+}
+
+TEST_F(KelvNetJoinedTest, AFloodOfSmallDatagramsKeepsAtMostTheFrameBoundAndCountsTheRest) {
+  const uint16_t nOwn = m_s->ClientId(0);
+  constexpr int kFlood = 20000;
+  for (int i = 0; i < kFlood; ++i) {
+    const uint8_t b = uint8_t(i);
+    SendRaw(ClientUser(0), kHost, nOwn, false, E_NET_CMD_DATA, 1, nOwn, nOwn, 4, 255, &b, 1);
+  }
+  steamsim::SetUserId(kHost);
+  m_s->host->RunModule();
+  int32_t nKept = 0;
+  for (const CKelvNetPacket* p = m_s->HostModule()->GetRecvList(); p != nullptr; p = p->GetNext()) ++nKept;
+  EXPECT_EQ(nKept, int32_t(kRecvKeepPerFrame));
+  EXPECT_EQ(m_s->HostModule()->GetDroppedCount(), uint32_t(kFlood) - kRecvKeepPerFrame);
+  const CKelvNetNodeProc* pLink = m_s->HostModule()->GetDatabase()->Find(nOwn);
+  ASSERT_NE(pLink, nullptr);
+  EXPECT_EQ(pLink->GetDroppedCount(), uint32_t(kFlood) - kRecvKeepPerFrame);
+  // The flooding link and the others stay; the next frame takes the bound again.
+  m_s->host->PreProc();
+  KeepAlive(20);
+  EXPECT_EQ(m_s->HostModule()->GetDatabase()->GetCount(), 3);
+  EXPECT_EQ(m_s->host->Players().GetCount(), 3);
+}
+
 TEST_F(KelvNetJoinedTest, GameToOneGoesToTheNodeNamedByTheParameter) {
   const char sz[] = "to-two";
   const uint16_t nTwo = m_s->ClientId(1);

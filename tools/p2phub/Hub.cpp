@@ -1,5 +1,7 @@
 #include "Hub.h"
 
+#include <cstdio>
+
 #include "steam/hub_protocol.h"
 
 namespace p2phub {
@@ -19,6 +21,14 @@ Client* FindUser(Hub& hub, uint64_t user) {
   for (Client& c : hub.clients)
     if (c.user == user) return &c;
   return nullptr;
+}
+
+// Counted and reported on stderr: a hello the hub refused or a message with a forged sender.
+void Refused(Hub& hub, const char* pszWhat, uint64_t user, uint64_t claimed) {
+  ++hub.nRefused;
+  std::fprintf(stderr, "p2phub: refused %s of user %016llx as %016llx (%llu refused)\n", pszWhat,
+               static_cast<unsigned long long>(user), static_cast<unsigned long long>(claimed),
+               static_cast<unsigned long long>(hub.nRefused));
 }
 
 void Queue(Client& c, const uint8_t* pFrame, size_t n) { c.out.insert(c.out.end(), pFrame, pFrame + n); }
@@ -56,11 +66,17 @@ void LobbyCall(Hub& hub, Client& c, const uint8_t* p, uint32_t n) {
   SendNotices(hub, notices);
 }
 
-void Handle(Hub& hub, Client& c, const uint8_t* pFrame, uint32_t nBody) {
+void Handle(Hub& hub, Client& c, uint8_t* pFrame, uint32_t nBody) {
   const uint8_t* p = pFrame + 4;
   if (nBody < 1) return;
   if (p[0] == steamhub::kHello && nBody == 9) {
-    c.user = Get64(p + 1);
+    // A connection names its user once, and a user connected elsewhere cannot be taken over.
+    const uint64_t user = Get64(p + 1);
+    if (c.user != 0 || user == 0 || FindUser(hub, user) != nullptr) {
+      Refused(hub, "hello", c.user, user);
+      return;
+    }
+    c.user = user;
     auto it = hub.held.find(c.user);
     if (it != hub.held.end()) {
       for (auto& f : it->second) {
@@ -74,6 +90,10 @@ void Handle(Hub& hub, Client& c, const uint8_t* pFrame, uint32_t nBody) {
   } else if (p[0] == steamhub::kMessage && nBody >= steamhub::kMessageHeader &&
              nBody - steamhub::kMessageHeader <= steamhub::kMaxMessage && c.user != 0) {
     const uint64_t to = Get64(p + 1);
+    // The sender is the connection's own user, whatever the frame says.
+    if (Get64(p + 9) != c.user) Refused(hub, "sender", c.user, Get64(p + 9));
+    uint8_t* pFrom = pFrame + 4 + 9;
+    for (int i = 0; i < 8; ++i) pFrom[i] = uint8_t(c.user >> (8 * i));
     if (Client* pTo = FindUser(hub, to)) {
       if (pTo->out.size() + nBody + 4 <= kMaxQueuedBytes) Queue(*pTo, pFrame, nBody + 4);
     } else if (hub.nHeldBytes + nBody + 4 <= kMaxHeldBytes) {

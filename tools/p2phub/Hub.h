@@ -28,14 +28,16 @@ struct Hub {
   std::vector<Client> clients;
   std::map<uint64_t, std::deque<std::vector<uint8_t>>> held;  // frames for users not connected yet
   size_t nHeldBytes = 0;
+  uint64_t nRefused = 0;  // forged senders and refused hellos
   steamlobby::Table lobbies;
 };
 
 // Acts on every whole frame in the client's input and keeps the rest; false when the client sent
 // something that is not a frame.
 bool Drain(Hub& hub, Client& c);
-// One whole frame (length word included) from a client; nBody is the length word.
-void Handle(Hub& hub, Client& c, const uint8_t* pFrame, uint32_t nBody);
+// One whole frame (length word included) from a client; nBody is the length word. A message's
+// sender field is rewritten in place with the connection's own user.
+void Handle(Hub& hub, Client& c, uint8_t* pFrame, uint32_t nBody);
 // A lobby call (after its type byte) from a client.
 void LobbyCall(Hub& hub, Client& c, const uint8_t* p, uint32_t n);
 // The user's process went away (its client already removed): it leaves its lobbies and the

@@ -105,6 +105,35 @@ void COrv7DFM_Arbitration::ResetRecord(SRecord& r, int32_t nMember) {
 void COrv7DFM_Arbitration::Reset() {
   for (int32_t i = 0; i < kMemberRecords; ++i) ResetRecord(m_member[i], i / kSlots);
   for (SRecord& r : m_freeBot) ResetRecord(r, -1);
+  for (SCancelled& c : m_memberCancelled) c = SCancelled{};
+  for (SCancelled& c : m_freeBotCancelled) c = SCancelled{};
+  m_nRefused = 0;
+}
+
+COrv7DFM_Arbitration::SCancelled& COrv7DFM_Arbitration::CancelledOf(const SRecord& r) {
+  if (&r >= m_freeBot && &r < m_freeBot + kFreeBotRecords) return m_freeBotCancelled[&r - m_freeBot];
+  return m_memberCancelled[&r - m_member];
+}
+
+void COrv7DFM_Arbitration::NoteCancel(SRecord& r, const COrv7ObjHandle& hRequester, float fTime, float fNamed) {
+  SCancelled& c = CancelledOf(r);
+  if (!c.hRequester.IsSame(hRequester) || fTime >= c.fUpTo) {
+    c.hRequester = hRequester;
+    c.fUpTo = fTime;
+    c.fNamed = fNamed;
+  }
+}
+
+bool COrv7DFM_Arbitration::IsCancelled(const COrv7ObjHandle& hRequester, float fTime, bool bFreeBot,
+                                       const SRecord& r) const {
+  auto cancels = [&](const SCancelled& c) {
+    return c.hRequester.IsSame(hRequester) && (fTime < c.fUpTo || fTime == c.fNamed);
+  };
+  if (!bFreeBot) return cancels(m_memberCancelled[&r - m_member]);
+  // A free bot's cancel may sit with any free-bot record.
+  for (const SCancelled& c : m_freeBotCancelled)
+    if (cancels(c)) return true;
+  return false;
 }
 
 bool COrv7DFM_Arbitration::IsActive(const SRecord& r) const {
@@ -132,8 +161,18 @@ void COrv7DFM_Arbitration::PostRequest(const SDfmData& data, float fRequestTime,
   const float fNow = Now();
   if (!(fRequestTime >= 0.0f) || nMember < 0 || nMember >= kMembers || data.uSlot >= kSlots) return;
   if (!(fNow >= 1.0f) || !(std::fabs(fNow - fRequestTime) <= 10.0f)) return;
+  // Special handles (negative ids) name no aircraft, and only aircraft are engaged.
+  if (data.hRequester.m_nId < 0 || data.hTarget.m_nId < 0) {
+    ++m_nRefused;
+    return;
+  }
   COrv7ObjBase* pRequester = data.hRequester.Get();
-  if (!pRequester || !data.hTarget.Get()) return;
+  COrv7ObjBase* pTarget = data.hTarget.Get();
+  if (!pRequester || !pTarget) return;
+  if (pTarget->GetCategory() != kObjCategoryAircraft) {
+    ++m_nRefused;
+    return;
+  }
   if (pRequester->IsPlayer() || pRequester->IsOtherPlayer()) {
     MemberPath(data, fRequestTime, nMember, pRequester);
   } else if (pRequester->IsBot()) {
@@ -154,8 +193,14 @@ void COrv7DFM_Arbitration::MemberPath(const SDfmData& data, float fRequestTime, 
   const int32_t nKind = data.uKind;
   const float fNow = Now();
   if (nKind == kKindCancel) {
-    // A cancel that matches no open request has nothing to do.
+    // Whatever the requester sent before its cancel stays cancelled, even when it arrives later
+    // (a cancel that matches no open request has nothing else to do).
     if (IsOpenRequest(r, data)) ResetRecord(r, -1);
+    NoteCancel(r, data.hRequester, fRequestTime, data.fRequestTime);
+    return;
+  }
+  if (IsCancelled(data.hRequester, fRequestTime, false, r)) {
+    ++m_nRefused;
     return;
   }
   const int32_t nRenewed = RenewedKind(nKind);
@@ -214,6 +259,11 @@ void COrv7DFM_Arbitration::FreeBotPath(const SDfmData& data, float fRequestTime,
   const float fNow = Now();
   if (nKind == kKindCancel) {
     if (IsOpenRequest(r, data)) ResetRecord(r, -1);
+    NoteCancel(r, data.hRequester, fRequestTime, data.fRequestTime);
+    return;
+  }
+  if (IsCancelled(data.hRequester, fRequestTime, true, r)) {
+    ++m_nRefused;
     return;
   }
   const int32_t nRenewed = RenewedKind(nKind);
@@ -317,15 +367,19 @@ void COrv7DFM_Arbitration::DeliverGrant(const SRecord& r, int32_t nCode) {
   COrv7MissionOnline::SendDfmData(&d, r.nMember);
 }
 
-void SortDfmCandidates(SRecord** pp, int32_t n, SRecord** ppScratch) {
-  // Runs of 8 by insertion, then bottom-up merges taking from the left run on equal times.
+namespace {
+
+// Sorts by the key, earliest first, keeping the order of equal keys: runs of 8 by insertion, then
+// bottom-up merges taking from the left run on equal keys.
+template <class Key>
+void SortByKey(SRecord** pp, int32_t n, SRecord** ppScratch, Key key) {
   constexpr int32_t kRun = 8;
   for (int32_t lo = 0; lo < n; lo += kRun) {
     const int32_t hi = lo + kRun < n ? lo + kRun : n;
     for (int32_t i = lo + 1; i < hi; ++i) {
       SRecord* p = pp[i];
       int32_t j = i;
-      for (; j > lo && p->fRequestTime < pp[j - 1]->fRequestTime; --j) pp[j] = pp[j - 1];
+      for (; j > lo && key(p) < key(pp[j - 1]); --j) pp[j] = pp[j - 1];
       pp[j] = p;
     }
   }
@@ -336,7 +390,7 @@ void SortDfmCandidates(SRecord** pp, int32_t n, SRecord** ppScratch) {
       const int32_t mid = lo + w < n ? lo + w : n;
       const int32_t hi = lo + 2 * w < n ? lo + 2 * w : n;
       int32_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) pTo[k++] = pFrom[j]->fRequestTime < pFrom[i]->fRequestTime ? pFrom[j++] : pFrom[i++];
+      while (i < mid && j < hi) pTo[k++] = key(pFrom[j]) < key(pFrom[i]) ? pFrom[j++] : pFrom[i++];
       while (i < mid) pTo[k++] = pFrom[i++];
       while (j < hi) pTo[k++] = pFrom[j++];
     }
@@ -346,6 +400,19 @@ void SortDfmCandidates(SRecord** pp, int32_t n, SRecord** ppScratch) {
   }
   if (pFrom != pp)
     for (int32_t i = 0; i < n; ++i) pp[i] = pFrom[i];
+}
+
+}  // namespace
+
+void SortDfmCandidates(SRecord** pp, int32_t n, SRecord** ppScratch) {
+  SortByKey(pp, n, ppScratch, [](const SRecord* p) { return p->fRequestTime; });
+}
+
+float COrv7DFM_Arbitration::GetOrderTime(const SRecord& r) {
+  // A client's stamp counts no earlier than its arrival less a request's life: an earlier stamp
+  // wins no ordering and, with the latency allowance capped the same way, no longer grant.
+  if (r.nMember <= 0) return r.fRequestTime;
+  return std::fmax(r.fRequestTime, r.fReceived - GetRequestLife());
 }
 
 void COrv7DFM_Arbitration::Resolve() {
@@ -375,7 +442,7 @@ void COrv7DFM_Arbitration::Resolve() {
   for (SRecord& r : m_freeBot)
     if (r.nState == kStatePending || r.nState == kStateGranted) apCandidates[n++] = &r;
   if (n == 0) return;
-  if (n >= 2) SortDfmCandidates(apCandidates, n, apScratch);
+  if (n >= 2) SortByKey(apCandidates, n, apScratch, [this](const SRecord* p) { return OrderTimeOf(*p); });
 
   // Each candidate's aircraft resolved once: nothing changes them before the final pass.
   COrv7ObjBase* apRequester[kRecords];
@@ -424,7 +491,7 @@ void COrv7DFM_Arbitration::Resolve() {
       if (pRequester && apTargetChase[j] == pRequester) {
         bHeld = true;
       } else if (same(apTarget[j], pRequester)) {
-        if (isEngaged(j) || c.fRequestTime > o.fRequestTime) {
+        if (isEngaged(j) || OrderTimeOf(c) > OrderTimeOf(o)) {
           bHeld = true;
         } else {
           hold(j);

@@ -97,13 +97,37 @@ public:
   static float GetGrantMargin();
   static float GetBase();
   static float GetGrantDuration(int32_t nKind);
+  // The time a record is ordered by: its request time, for a client's request no earlier than its
+  // arrival less the request life.
+  static float GetOrderTime(const SRecord& record);
   // The session member of a player or bot aircraft from its online member data; -1 when none.
   static int32_t GetMemberOf(const COrv7ObjBase* pAircraft);
 
   SRecord m_member[kMemberRecords];
   SRecord m_freeBot[kFreeBotRecords];
 
+  // Per record: the requester's latest cancel. What it sent before that cancel, and the request
+  // the cancel names, never open a request.
+  struct SCancelled {
+    COrv7ObjHandle hRequester;
+    float fUpTo = -1.0f;   // the cancel's own time
+    float fNamed = -1.0f;  // the time of the request it cancels
+  };
+  SCancelled m_memberCancelled[kMemberRecords];
+  SCancelled m_freeBotCancelled[kFreeBotRecords];
+  // Requests refused: cancelled, stale, or naming no valid target.
+  uint32_t m_nRefused = 0;
+
 private:
+  // GetOrderTime for member records; free-bot records keep their request time.
+  float OrderTimeOf(const SRecord& record) const {
+    return &record >= m_member && &record < m_member + kMemberRecords ? GetOrderTime(record) : record.fRequestTime;
+  }
+  SCancelled& CancelledOf(const SRecord& record);
+  // Notes a cancel the requester sent at fTime for its request of fNamed.
+  void NoteCancel(SRecord& record, const COrv7ObjHandle& hRequester, float fTime, float fNamed);
+  // The requester's request of fTime is cancelled.
+  bool IsCancelled(const COrv7ObjHandle& hRequester, float fTime, bool bFreeBot, const SRecord& record) const;
   void ResetRecord(SRecord& record, int32_t nMember);
   void MemberPath(const SDfmData& data, float fRequestTime, int32_t nMember, COrv7ObjBase* pRequester);
   void FreeBotPath(const SDfmData& data, float fRequestTime, COrv7ObjBase* pRequester);

@@ -1,5 +1,6 @@
 #include "game/flight/DfmTuning.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/mission/MissionData.h"
@@ -202,32 +203,69 @@ const SDfmBlendLevelRecord& SelectDfmLevelData(COrv7ObjBase* pOwner) {
   return GetBlendLevelRecord0();
 }
 
+namespace {
+
+// Whether every 32-bit word of the image is a finite float, but for the words bSkip names (type
+// words, integers and padding).
+template <class Skip>
+bool AllFinite(const void* pData, uint32_t uWords, Skip bSkip) {
+  const uint8_t* p = static_cast<const uint8_t*>(pData);
+  for (uint32_t i = 0; i < uWords; ++i) {
+    if (bSkip(i)) continue;
+    float f;
+    std::memcpy(&f, p + 4 * i, sizeof(f));
+    if (!std::isfinite(f)) return false;
+  }
+  return true;
+}
+
+bool NoSkip(uint32_t) { return false; }
+
+}  // namespace
+
 bool LoadTuningTable(const void* pData, uint32_t uSize) {
   if (!pData || uSize != sizeof(SDfmTuningTable)) return false;
+  constexpr uint32_t kWords = offsetof(SDfmTuningTable, afWords) / 4;
+  constexpr uint32_t kPad604 = offsetof(SDfmTuningTable, fPad604) / 4;
+  constexpr uint32_t kPad = offsetof(SDfmTuningTable, afPad) / 4;
+  if (!AllFinite(pData, uSize / 4, [](uint32_t i) {
+        return i == kWords + 13 || i == kWords + 18 || i == kPad604 || i >= kPad;
+      }))
+    return false;
   std::memcpy(&Data().tuning, pData, sizeof(SDfmTuningTable));
   return true;
 }
 
 bool LoadDfmLevelData(const void* pData, uint32_t uSize) {
   if (!pData || uSize != sizeof(Data().aLevel)) return false;
+  // Word 0 of a record is its type; positions 12 to 23 (stage indices), 104 and 107 (score
+  // thresholds) hold integers.
+  constexpr uint32_t kRecordWords = sizeof(SDfmLevelRecord) / 4;
+  if (!AllFinite(pData, uSize / 4, [](uint32_t i) {
+        const uint32_t n = i % kRecordWords;
+        return n == 0 || (n >= 12 && n <= 23) || n == 104 || n == 107;
+      }))
+    return false;
   std::memcpy(Data().aLevel, pData, sizeof(Data().aLevel));
   return true;
 }
 
 bool LoadBlendLevelData(const void* pData, uint32_t uSize) {
   if (!pData || uSize != sizeof(Data().aBlend)) return false;
+  constexpr uint32_t kRecordWords = sizeof(SDfmBlendLevelRecord) / 4;
+  if (!AllFinite(pData, uSize / 4, [](uint32_t i) { return i % kRecordWords == 0; })) return false;
   std::memcpy(Data().aBlend, pData, sizeof(Data().aBlend));
   return true;
 }
 
 bool LoadAsmTable(const void* pData, uint32_t uSize) {
-  if (!pData || uSize < kAsmTableSize) return false;
+  if (!pData || uSize < kAsmTableSize || !AllFinite(pData, kAsmTableSize / 4, NoSkip)) return false;
   std::memcpy(Data().afAsm, pData, kAsmTableSize);
   return true;
 }
 
 bool LoadDifficultyTable(const void* pData, uint32_t uSize) {
-  if (!pData || uSize < kDifficultyTableSize) return false;
+  if (!pData || uSize < kDifficultyTableSize || !AllFinite(pData, kDifficultyTableSize / 4, NoSkip)) return false;
   std::memcpy(Data().afDifficulty, pData, kDifficultyTableSize);
   return true;
 }

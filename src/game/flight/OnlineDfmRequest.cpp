@@ -210,6 +210,10 @@ bool ReceiveDfmEndReason(const uint8_t* pData, size_t nSize, int32_t nSender) {
   if (!pManager || !pBot || !pPlayer || pManager->GetMemberSlotObj(nSender) != pPlayer) return false;
   COrv7Obj_Dfm* pDfm = pBot->IsBotOrAutoPilot() ? pBot->GetDfm() : nullptr;
   if (!pDfm) return false;
+  // Only the member whose aircraft the bot chases can say why that chase ends.
+  COrv7ObjBase* pChased = pDfm->m_hChaseTarget.Get();
+  if (!pChased) pChased = pBot->GetTarget();
+  if (pChased != pPlayer) return false;
   pDfm->OnDfmEvent(pData);
   return true;
 }

@@ -349,7 +349,10 @@ TEST_F(DfmArbitrationTest, LatencyIsClampedToTwiceTheRequestLife) {
 
 TEST_F(DfmArbitrationTest, UnmatchedCancelIsIgnoredAndAMatchingOneFrees) {
   Member(1, 1);
-  Post(Request(1, 2, 28), 1);
+  // A cancel naming a request the host never had (the request it names stays cancelled).
+  SDfmData stray = Request(1, 2, 28);
+  stray.fRequestTime = 99.0f;
+  arb.PostRequest(stray, 100.0f, 1);
   EXPECT_EQ(arb.GetMemberRecord(1, 0).nState, 0);
   const SDfmData d = Request(1, 2, 2);
   Post(d, 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "game/flight/DfmTuning.h"
@@ -227,6 +229,54 @@ TEST_F(DfmTuningTest, LoadersTakeOnlyTheirSizes) {
   EXPECT_TRUE(LoadDifficultyTable(difficulty.data(), 120));
   EXPECT_EQ(GetDifficultyTable()[29], 0.5f);
   EXPECT_FALSE(LoadDifficultyTable(nullptr, 120));
+}
+
+TEST_F(DfmTuningTest, LoadersRefuseNonFiniteValuesAndKeepTheirTables) {
+  const float kNan = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  for (const float fBad : {kNan, kInf, -kInf}) {
+    // The request life (B[30] + B[33]) and a grant's duration come from the tuning table.
+    SDfmTuningTable t = GetDfmTuningTable();
+    t.afWords[30] = fBad;
+    EXPECT_FALSE(LoadTuningTable(&t, sizeof(t)));
+    t = GetDfmTuningTable();
+    t.afTiming[2] = fBad;
+    EXPECT_FALSE(LoadTuningTable(&t, sizeof(t)));
+    EXPECT_TRUE(std::isfinite(GetDfmTuningTable().afWords[30]));
+    EXPECT_TRUE(std::isfinite(GetDfmTuningTable().afTiming[2]));
+
+    std::vector<SDfmLevelRecord> level(kDfmLevelRecords, GetDfmLevelRecord(25));
+    level[25].af[54] = fBad;
+    EXPECT_FALSE(LoadDfmLevelData(level.data(), uint32_t(level.size() * sizeof(SDfmLevelRecord))));
+    EXPECT_EQ(GetDfmLevelRecord(25).Get(55), 400.0f);
+
+    std::vector<SDfmBlendLevelRecord> blend(kDfmBlendRecords, GetBlendLevelRecord(15));
+    blend[7].af[60] = fBad;
+    EXPECT_FALSE(LoadBlendLevelData(blend.data(), uint32_t(blend.size() * sizeof(SDfmBlendLevelRecord))));
+    EXPECT_EQ(GetBlendLevelRecord(15).Get(1), 1.0f);
+
+    const float fAsm = GetAsmTable()[0];
+    std::vector<float> asmItem(39, 7.0f);
+    asmItem[38] = fBad;
+    EXPECT_FALSE(LoadAsmTable(asmItem.data(), 156));
+    EXPECT_EQ(GetAsmTable()[0], fAsm);
+    std::vector<float> difficulty(30, 0.5f);
+    difficulty[0] = fBad;
+    EXPECT_FALSE(LoadDifficultyTable(difficulty.data(), 120));
+    EXPECT_EQ(GetDifficultyTable()[0], 1.0f);
+  }
+  // Type words and the integer positions are not floats: any bits load.
+  SDfmTuningTable t = GetDfmTuningTable();
+  const int32_t nAll = -1;
+  std::memcpy(&t.afWords[13], &nAll, 4);
+  std::memcpy(&t.afWords[18], &nAll, 4);
+  EXPECT_TRUE(LoadTuningTable(&t, sizeof(t)));
+  EXPECT_EQ(GetDfmTuningTable().GetWordInt(18), -1);
+  std::vector<SDfmLevelRecord> level(kDfmLevelRecords, GetDfmLevelRecord(25));
+  for (int32_t nPosition : {12, 23, 104, 107}) std::memcpy(&level[3].af[nPosition - 1], &nAll, 4);
+  std::memcpy(&level[3].nType, &nAll, 4);
+  EXPECT_TRUE(LoadDfmLevelData(level.data(), uint32_t(level.size() * sizeof(SDfmLevelRecord))));
+  EXPECT_EQ(GetDfmLevelRecord(3).GetInt(107), -1);
 }
 
 }  // namespace

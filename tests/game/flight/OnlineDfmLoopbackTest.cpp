@@ -591,4 +591,169 @@ TEST_F(OnlineDfmLoopbackTest, TheUnitControlFlagsGiveABotsDfmItsOnlinePartOnlyOn
   AsClient();
 }
 
+// Hostile records from the clients' machines, over the loopback into the host's receive step: the
+// sender is the machine that sent the record.
+class OnlineDfmHostileTest : public OnlineDfmLoopbackTest {
+protected:
+  void SetUp() override {
+    OnlineDfmLoopbackTest::SetUp();
+    // A third member's aircraft on the host.
+    AsHost();
+    host.RegisterObj(otherOnHost.get(), 32);
+    host.m_apMembers[kOtherMember] = otherOnHost.get();
+    otherOnHost->m_pOnline = &otherOnHostOnline;
+    otherOnHostOnline.m_nMemberIndex = kOtherMember;
+    ground->m_nCategory = kObjCategoryGround;
+    host.RegisterObj(ground.get(), 33);
+    AsClient();
+  }
+  void TearDown() override {
+    AsHost();
+    otherOnHost->m_pOnline = nullptr;
+    host.m_apMembers[kOtherMember] = nullptr;
+    host.UnregisterObj(otherOnHost.get(), 32);
+    host.UnregisterObj(ground.get(), 33);
+    OnlineDfmLoopbackTest::TearDown();
+  }
+  // A DFM data record naming the host's objects, stamped at fTime.
+  SDfmData Record(COrv7ObjBase* pRequester, COrv7ObjBase* pTarget, uint8_t uKind, float fTime) {
+    AsHost();
+    SDfmData d;
+    d.hRequester.Set(pRequester);
+    d.hTarget.Set(pTarget);
+    d.uKind = uKind;
+    d.fRequestTime = d.fSecondTime = fTime;
+    AsClient();
+    return d;
+  }
+  // Member nMember's machine sends the record to the host.
+  static void SendAs(int32_t nMember, const SDfmData& d) {
+    const int32_t nWas = COrv7MissionOnline::GetLocalMember();
+    COrv7MissionOnline::SetLocalMember(nMember);
+    COrv7MissionOnline::SendDfmData(&d, COrv7MissionOnline::kToHost);
+    COrv7MissionOnline::SetLocalMember(nWas);
+  }
+  COrv7DFM_Arbitration& Arbitration() { return g_pDfm->m_arbitration; }
+  const COrv7DFM_Arbitration::SRecord& ClientRecord() { return Arbitration().GetMemberRecord(kClientMember, 0); }
+
+  std::unique_ptr<RemotePlayer> otherOnHost = std::make_unique<RemotePlayer>();
+  std::unique_ptr<Aircraft> ground = std::make_unique<Aircraft>();
+  COrv7Obj_Online otherOnHostOnline;
+};
+
+TEST_F(OnlineDfmHostileTest, ReorderedOrRepeatedRecordsNeverReopenACancelledRequest) {
+  const SDfmData request = Record(clientOnHost.get(), bot.get(), 2, 10.0f);
+  SDfmData cancel = request;
+  cancel.uKind = COrv7DFM_Arbitration::kKindCancel;
+  cancel.fSecondTime = 10.2f;  // sent after the request, naming its time
+  // The cancel overtakes its request.
+  At(10.3f);
+  SendAs(kClientMember, cancel);
+  SendAs(kClientMember, request);
+  Deliver();
+  EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStateFree);
+  EXPECT_EQ(Arbitration().m_nRefused, 1u);
+  // In order, then a late copy of the cancelled request.
+  const SDfmData second = Record(clientOnHost.get(), bot.get(), 2, 10.4f);
+  SDfmData secondCancel = second;
+  secondCancel.uKind = COrv7DFM_Arbitration::kKindCancel;
+  secondCancel.fSecondTime = 10.5f;
+  At(10.45f);
+  SendAs(kClientMember, second);
+  Deliver();
+  ASSERT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStatePending);
+  At(10.55f);
+  SendAs(kClientMember, secondCancel);
+  Deliver();
+  ASSERT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStateFree);
+  At(10.6f);
+  SendAs(kClientMember, second);
+  Deliver();
+  EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStateFree);
+  AsHost();
+  Arbitration().Update();
+  EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStateFree);
+  EXPECT_EQ(Arbitration().m_nRefused, 2u);
+  // A request made after the cancel is taken and granted.
+  const SDfmData fresh = Record(clientOnHost.get(), bot.get(), 2, 10.6f);
+  SendAs(kClientMember, fresh);
+  Deliver();
+  AsHost();
+  Arbitration().Update();
+  EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStateGranted);
+  EXPECT_FLOAT_EQ(ClientRecord().fRequestTime, 10.6f);
+}
+
+TEST_F(OnlineDfmHostileTest, SpecialHandlesAndObjectsOtherThanAircraftAreNoTargets) {
+  SDfmData d = Record(clientOnHost.get(), bot.get(), 2, 10.0f);
+  for (const int16_t nId : {int16_t(kObjIdPlayerSide), int16_t(kObjIdOppositeSide), int16_t(kObjIdNeutral)}) {
+    d.hTarget.m_nId = nId;
+    d.hTarget.m_uGeneration = 0;
+    SendAs(kClientMember, d);
+    Deliver();
+    EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStateFree) << nId;
+  }
+  SendAs(kClientMember, Record(clientOnHost.get(), ground.get(), 2, 10.0f));
+  Deliver();
+  EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStateFree);
+  EXPECT_EQ(Arbitration().m_nRefused, 4u);
+  SendAs(kClientMember, Record(clientOnHost.get(), bot.get(), 2, 10.0f));
+  Deliver();
+  EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStatePending);
+}
+
+TEST_F(OnlineDfmHostileTest, AnEarlyStampBeatsNoHonestRequestMadeBeforeItCouldHaveBeenSent) {
+  // The honest member asks about member 1's aircraft 1.4 s after its request time; the rogue,
+  // 0.2 s later, about the honest member's aircraft with a stamp 5 s early.
+  At(9.8f);
+  SendAs(kOtherMember, Record(otherOnHost.get(), clientOnHost.get(), 2, 8.4f));
+  Deliver();
+  At(10.0f);
+  SendAs(kClientMember, Record(clientOnHost.get(), otherOnHost.get(), 2, 5.0f));
+  Deliver();
+  AsHost();
+  const COrv7DFM_Arbitration::SRecord& honest = Arbitration().GetMemberRecord(kOtherMember, 0);
+  ASSERT_EQ(honest.nState, COrv7DFM_Arbitration::kStatePending);
+  ASSERT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStatePending);
+  // The rogue's stamp counts from its arrival less the request life: the honest one was earlier.
+  EXPECT_FLOAT_EQ(COrv7DFM_Arbitration::GetOrderTime(ClientRecord()), 10.0f - COrv7DFM_Arbitration::GetRequestLife());
+  Arbitration().Update();
+  EXPECT_EQ(honest.nState, COrv7DFM_Arbitration::kStateGranted);
+  EXPECT_EQ(ClientRecord().nState, COrv7DFM_Arbitration::kStatePending);
+  // Its allowance is no more than a request sent a request life before it arrived.
+  EXPECT_LE(ClientRecord().fLatency, 2.0f * COrv7DFM_Arbitration::GetRequestLife());
+}
+
+TEST_F(OnlineDfmHostileTest, ABotsEndReasonIsTakenOnlyFromTheMemberItChases) {
+  AsHost();
+  uint32_t uBot = 0, uPlayer = 0;
+  COrv7ObjHandle h;
+  h.Set(bot.get());
+  std::memcpy(&uBot, &h, 4);
+  h.Set(clientOnHost.get());
+  std::memcpy(&uPlayer, &h, 4);
+  // The bot chases the third member: the client's reason about its own aircraft is refused.
+  bot->pTarget = otherOnHost.get();
+  AsClient();
+  const int32_t nReason = 2;
+  COrv7MissionOnline::SendDfmEndReason(uBot, uPlayer, &nReason);
+  EXPECT_EQ(Deliver(), 0);
+  EXPECT_TRUE(bot->dfm.kinds.empty());
+  AsHost();
+  bot->dfm.m_hChaseTarget.Set(otherOnHost.get());
+  bot->pTarget = clientOnHost.get();
+  AsClient();
+  COrv7MissionOnline::SendDfmEndReason(uBot, uPlayer, &nReason);
+  EXPECT_EQ(Deliver(), 0);
+  EXPECT_TRUE(bot->dfm.kinds.empty());
+  // Once it chases the client's aircraft the reason is taken.
+  AsHost();
+  bot->dfm.m_hChaseTarget.Set(clientOnHost.get());
+  AsClient();
+  COrv7MissionOnline::SendDfmEndReason(uBot, uPlayer, &nReason);
+  EXPECT_EQ(Deliver(), 1);
+  ASSERT_EQ(bot->dfm.kinds.size(), 1u);
+  EXPECT_EQ(bot->dfm.kinds[0], 11);
+}
+
 }  // namespace
