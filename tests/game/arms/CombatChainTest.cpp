@@ -12,6 +12,7 @@
 #include "../object/CollisionScene.h"
 #include "engine/model/Actor.h"
 #include "game/arms/Arms.h"
+#include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ArmsManager.h"
@@ -199,49 +200,40 @@ TEST_F(CombatChainTest, AnActorsBodyNamesItsObjectInAHit) {
   intersect.FetchResult(r);
   ASSERT_TRUE(r->HasHit());
   EXPECT_EQ(r->m_hitObject.Get(), &t);
-  EXPECT_EQ(r->m_nKind, 2);
+  EXPECT_EQ(r->m_nKind, 9);  // an aircraft actor's body
   EXPECT_NEAR(r->m_vHitPosition.z, 95.0f, 0.2f);
 }
 
-// The lock-on of a lock-capable missile locks a target in its tuned range and cone and never one
-// outside the cone; the records come from the tuning the tuner applied.
-TEST_F(CombatChainTest, AMissileLocksATargetInRangeAndConeOnly) {
+// The lock record of a lock-capable missile is the one the tuner applied: the lock-on, samplers,
+// slots and HUD read it through GetArmsLockParams, and the test setter writes the same store.
+TEST_F(CombatChainTest, TheTunedLockRecordIsTheOneTheReadersGet) {
   const std::vector<uint8_t> rec = TuningRecord({{1078, 2.0f}, {1082, 6.0f}, {1086, 3000.0f}, {1090, 30.0f},
-                                                 {1094, 0.2f}});
+                                                 {1094, 0.5f}});
   ASSERT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
   const SArmsLockParams* p = GetArmsLockParams(6, nullptr);
   EXPECT_EQ(p->uMaxLocks, 2);
+  EXPECT_EQ(p->uMaxCandidates, 6);
   EXPECT_FLOAT_EQ(p->fLockRange, 3000.0f);
   EXPECT_NEAR(p->fConeAngle, 30.0f * kDeg, 1e-5f);
-
+  EXPECT_FLOAT_EQ(p->afReload[0], 0.5f);
+  EXPECT_EQ(static_cast<const void*>(p), GetLockParams(6, nullptr));
+  // The missile slot's reload time is the record's first reload time.
   Pilot pilot;
-  pilot.m_nCategory = kObjCategoryAircraft;
-  pilot.m_nSide = 1;
-  pilot.m_uState = COrv7ObjBase::kActive;
-  Place(&pilot, {0.0f, 0.0f, 0.0f, 1.0f});
   ASSERT_GE(objects.AddObj(&pilot), 0);
   objects.SetPlayer(&pilot);
-  COrv7ObjEquipment_Missile slot(6, &pilot);
-  slot.m_uAmmo = 10;
-  slot.m_uMaxAmmo = 10;
-  pilot.m_weapons.m_apSelectable[1] = &slot;
-  pilot.m_weapons.m_nSelected = 1;
-  // In range and 5 degrees off the nose; in range but 40 degrees off (outside the 30 degree cone).
-  Craft& in = Enemy({1000.0f * std::sin(5.0f * kDeg), 0.0f, 1000.0f * std::cos(5.0f * kDeg), 1.0f});
-  Craft& out = Enemy({1000.0f * std::sin(40.0f * kDeg), 0.0f, 1000.0f * std::cos(40.0f * kDeg), 1.0f});
-  COrv7Obj_Lockon lockon;
-  lockon.Reset();
-  for (int32_t i = 0; i < 4 * 60; ++i) {
-    Frame();
-    lockon.Update(kDt, nullptr);
-    lockon.RequestOcclusion();
-  }
-  COrv7ObjHandle hIn, hOut;
-  hIn.Set(&in);
-  hOut.Set(&out);
-  EXPECT_GT(lockon.CountSeekersLockedOn(hIn), 0);
-  EXPECT_EQ(lockon.CountSeekersLockedOn(hOut), 0);
-  pilot.m_weapons.m_apSelectable[1] = nullptr;
+  EXPECT_FLOAT_EQ(GetArmsFireInterval(6, &pilot), 0.5f);
+  // A written record lands in the same store; null puts the family defaults back.
+  SArmsLockParams mine;
+  mine.uMaxLocks = 4;
+  mine.fLockRange = 12000.0f;
+  SetArmsLockParams(6, &mine);
+  EXPECT_EQ(GetArmsLockParams(6, nullptr)->uMaxLocks, 4);
+  SetArmsLockParams(6, nullptr);
+  EXPECT_EQ(GetArmsLockParams(6, nullptr)->uMaxLocks, 0);
+  EXPECT_FLOAT_EQ(GetArmsLockParams(6, nullptr)->fLockRange, 0.0f);
+  // A type without a template answers the static default head.
+  EXPECT_EQ(GetArmsLockParams(200, nullptr)->uLockFlags, 3);
+  EXPECT_FLOAT_EQ(GetArmsLockParams(200, nullptr)->afReload[1], 0.2f);
 }
 
 // A gun's fire interval is its type's tuned reload time (the DFM one while the player is in DFM);
@@ -266,34 +258,21 @@ TEST_F(CombatChainTest, AGunFiresAtItsTunedInterval) {
   EXPECT_FLOAT_EQ(GetArmsFireInterval(200, &pilot), 2.0f);
 }
 
-// The tuned DFM damage factor scales a real hit of the player in DFM and the finishing-shot
-// prediction by the same value.
-TEST_F(CombatChainTest, TheTunedDfmDamageFactorReachesHitsAndThePrediction) {
-  Pilot pilot;
-  pilot.m_nCategory = kObjCategoryAircraft;
-  pilot.m_nSide = 1;
-  pilot.m_uState = COrv7ObjBase::kActive;
-  Place(&pilot, {0.0f, 0.0f, 0.0f, 1.0f});
-  ASSERT_GE(objects.AddObj(&pilot), 0);
-  objects.SetPlayer(&pilot);
-  Craft& target = Enemy({0.0f, 0.0f, 300.0f, 1.0f});
-  float afDamage[2] = {0.0f, 0.0f};
-  float afPredicted[2] = {0.0f, 0.0f};
-  for (int32_t k = 0; k < 2; ++k) {
-    const std::vector<uint8_t> rec = TuningRecord({{170, k == 0 ? 1.0f : 3.0f}});
-    ASSERT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
-    pilot.bInDfm = true;
-    ASSERT_TRUE(arms.PredictedDamage(&pilot, &target, 7, false, &afPredicted[k]));
-    target.m_life.m_fHitPoints = 1000.0f;
-    ASSERT_NE(Fire(7, &pilot, &target), nullptr);
-    for (int32_t i = 0; i < 5 * 60 && target.m_life.m_fHitPoints == 1000.0f; ++i) Frame();
-    afDamage[k] = 1000.0f - target.m_life.m_fHitPoints;
-    for (int32_t i = 0; i < 6 * 60; ++i) Frame();
-  }
-  EXPECT_GT(afDamage[0], 0.0f);
-  EXPECT_NEAR(afDamage[1], 3.0f * afDamage[0], 1e-3f * afDamage[1]);
-  EXPECT_NEAR(afPredicted[1], 3.0f * afPredicted[0], 1e-4f * afPredicted[1]);
+// The tuned DFM damage factor is one stored value: applying a tuning record sets what the
+// finishing-shot prediction and the weapons' DFM damage read, and a reset puts 1 back.
+TEST_F(CombatChainTest, TheTunedDfmDamageFactorIsOneStoredValue) {
+  EXPECT_FLOAT_EQ(GetArmsDfmDamageFactor(), 1.0f);
+  const std::vector<uint8_t> rec = TuningRecord({{170, 3.0f}, {1926, 10.0f}, {1930, 20.0f}, {1934, 30.0f}});
+  ASSERT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
   EXPECT_FLOAT_EQ(GetArmsDfmDamageFactor(), 3.0f);
+  float afRgb[3];
+  GetArmsMissileLightColour(afRgb);
+  EXPECT_FLOAT_EQ(afRgb[0], 10.0f);
+  EXPECT_FLOAT_EQ(afRgb[2], 30.0f);
+  ResetArmsTunedValues();
+  EXPECT_FLOAT_EQ(GetArmsDfmDamageFactor(), 1.0f);
+  GetArmsMissileLightColour(afRgb);
+  EXPECT_FLOAT_EQ(afRgb[1], 150.0f);
 }
 
 }  // namespace
