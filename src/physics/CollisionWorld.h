@@ -1,6 +1,6 @@
-// The collision world as the object layer includes it: the world itself, and the segment
-// queries the intersect manager still registers through their own records (query bodies that
-// read their request's segment in place, and contact pairs between query targets).
+// The collision world as the object layer includes it: the world itself, and how a body names the
+// object it stands for. Physics reads no objects: a body registered for an object keeps the
+// object's handle packed in its owner key.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include "core/math/Vector.h"
 #include "physics/collision/CollisionWorld.h"
 
-// The object a target stands for, in the object layer's handle layout (id, generation, a zero
-// byte; id -1 is no object). Physics reads no objects.
+// The object a body stands for, in the object layer's handle layout (id, generation, a zero
+// byte; id -1 is no object).
 struct SCollisionObjHandle {
   int16_t m_nId = -1;
   uint8_t m_uGeneration = 0xFF;
@@ -17,42 +17,18 @@ struct SCollisionObjHandle {
 };
 static_assert(sizeof(SCollisionObjHandle) == 4);
 
-// What a segment query can hit: its type word (bits 2-4 the body type, type 3 a map mesh;
-// bits 24-31 the material), category byte, object handle and id. Map meshes list their parts'
-// flag bytes.
-struct COrv7CollisionTarget {
-  enum : uint32_t { kTypeMask = 0x1C, kTypeMapMesh = 0x0C };
-  bool IsMapMesh() const { return (uTypeWord & kTypeMask) == kTypeMapMesh; }
-
-  uint32_t uTypeWord = 0;
-  uint8_t uCategory = 0;
-  SCollisionObjHandle handle;
-  int32_t nId = 0xFFFF;
-  const uint8_t* pPartFlags = nullptr;
-  uint32_t nPartCount = 0;
-};
-
-// One hit of a segment query: position, normal and a further word, contact pair and part.
-struct SCollisionHit {
-  float afPosition[4];
-  float afNormal[4];
-  uint16_t uPairId;
-  uint16_t uPartIndex;
-};
-
-// A segment query body; it reads the segment part of its request record in place.
-struct COrv7CollisionQuery : COrv7CollisionTarget {
-
-  static constexpr int32_t kMaxHits = 4;
-  const void* pSegment = nullptr;  // start, end, radius, clearance and flags
-  uint32_t uFilter = 0;
-  uint8_t uHitMark = 0;
-  int32_t nHitIndex = 0;
-  SCollisionHit aHits[kMaxHits] = {};
-};
-
-// Two query targets in contact (either may be null).
-struct SCollisionPair {
-  COrv7CollisionTarget* pFirst;
-  COrv7CollisionTarget* pSecond;
-};
+// Owner keys of bodies registered for an object: id in the low 16 bits, generation in bits 16-23
+// and 1 in bits 24-31, so a key is never 0 (no owner) and keys of other owners stay apart.
+inline constexpr uint32_t kCollisionObjKeyMark = 0x01000000u;
+inline uint32_t CollisionObjKey(const SCollisionObjHandle& h) {
+  return static_cast<uint32_t>(static_cast<uint16_t>(h.m_nId)) | (static_cast<uint32_t>(h.m_uGeneration) << 16) |
+         kCollisionObjKeyMark;
+}
+// The handle of a key made by CollisionObjKey; false (no object) for any other key.
+inline bool CollisionObjFromKey(uint32_t uKey, SCollisionObjHandle* pOut) {
+  if ((uKey & 0xFF000000u) != kCollisionObjKeyMark) return false;
+  pOut->m_nId = static_cast<int16_t>(uKey & 0xFFFFu);
+  pOut->m_uGeneration = static_cast<uint8_t>(uKey >> 16);
+  pOut->m_uZero = 0;
+  return true;
+}

@@ -7,6 +7,7 @@
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
 #include "render/RenderTexturePool.h"
+#include "physics/collision/CollisionWorld.h"
 
 namespace ORV {
 
@@ -40,6 +41,11 @@ COrv7Actor::COrv7Actor() {
 COrv7Actor::~COrv7Actor() {
   // Pieces broken off this actor leave the debris world with it.
   if (g_debrisHooks.pfnRemoveActor) g_debrisHooks.pfnRemoveActor(this);
+  // No body of the collision world may read this actor's sphere or matrices afterwards.
+  for (int32_t i = 0; i < m_nCollisionEntries; ++i)
+    if (COrv7CollisionBody* b = m_apCollisionEntries[i]; b && COrv7CollisionWorld::GetInstance()->ReleaseBody(b, 0) == 0)
+      b->Deactivate();
+  m_nCollisionEntries = 0;
   // The own state is made by every constructor, whatever the flags say later.
   delete m_pOwnState;
   m_pOwnState = nullptr;

@@ -8,6 +8,8 @@
 #include "core/math/Vector.h"
 
 class COrv7CameraSet;
+struct COrv7CollisionBody;
+class COrv7CollisionModel;
 
 namespace ORV {
 
@@ -222,7 +224,8 @@ public:
   }
 
   // Whether the segment p..q meets the collision parts: 0 when the queried slot's skeleton is
-  // missing or empty. The parts query itself is not reachable yet, so any other actor answers 1.
+  // missing or empty, or no slot of 3 down to 0 holds a bound parts list; else the parts list of
+  // the highest such slot under its skeleton's world matrices, the hit point into pOut.
   int32_t QueryCollisionParts(zylib::Vector4* pOut, const zylib::Vector4& a, const zylib::Vector4& p,
                               const zylib::Vector4& q) const;
   // Local sphere A (0) or B (1).
@@ -267,11 +270,31 @@ public:
   void Reset() { ++m_nResets; }
   void Rebuild() { ++m_nRebuilds; }
   void LeaveDrawList() { m_bInDrawList = 0; }
-  // Collision entries of the slots' collision parts; the collision side is not built yet, so
-  // these do nothing.
-  virtual void ReleaseCollisionShapes() {}
-  virtual void RegisterCollisionShapes(int32_t /*nSlot*/) {}
-  virtual void SetCollisionOwner(void* /*pOwner*/) {}
+  // Collision entries: the bodies the actor registers with the collision world. Nothing with
+  // parameter flag bit 9. Collision mode 0 registers a probe of the local sphere (B while the
+  // damaged model is shown, else A) at the actor's position; another mode registers, per source
+  // slot, a model body of the slot's collision parts under its skeleton's world matrices, or,
+  // when the slot has none, a probe at its node 0 (else the actor's position). Category: 2, 0x42
+  // for aircraft (kind 1), with 0x80 for parameter flag bit 10 and 0x08 for flag 0x2000 or kind 4.
+  static constexpr int32_t kCollisionEntries = 4;
+  virtual void ReleaseCollisionShapes();
+  virtual void RegisterCollisionShapes(int32_t nSlot);
+  // The entries take the owner's collision key and id (through the installed owner operations).
+  virtual void SetCollisionOwner(void* pOwner);
+  int32_t GetCollisionEntryCount() const { return m_nCollisionEntries; }
+  COrv7CollisionBody* GetCollisionEntry(int32_t i) const {
+    return i >= 0 && i < m_nCollisionEntries ? m_apCollisionEntries[i] : nullptr;
+  }
+  // How an owner names itself to the collision world; the object library installs them.
+  struct SCollisionOwnerOps {
+    uint32_t (*pfnKey)(const void* pOwner) = nullptr;  // the bodies' owner key (0: none)
+    uint32_t (*pfnId)(const void* pOwner) = nullptr;   // the bodies' owner id
+    uint32_t (*pfnFlags)(const void* pOwner) = nullptr;  // the owner's flag word (bit 8: 0x42)
+  };
+  static void SetCollisionOwnerOps(const SCollisionOwnerOps& ops);
+  // The skeleton's world matrices for a parts list, null when its nodes do not cover the list's
+  // matrices.
+  static const zylib::Matrix44* CollisionMatrices(const COrv7ActorSkeleton* pNodes, const COrv7CollisionModel* pParts);
   int32_t GetDisplayMode() const { return m_nDisplayMode; }
   // Matrices and motion of a slot, or of every updating slot for -1 (drawn or updated flag):
   // base pose and local matrices under the world matrix; clips 1 and up (rigid 1 node-space, 0
@@ -325,6 +348,11 @@ public:
   int32_t m_nCollisionKind = 0;
   int32_t m_nResets = 0;
   int32_t m_nRebuilds = 0;
+
+  COrv7CollisionBody* m_apCollisionEntries[kCollisionEntries] = {};
+  int32_t m_nCollisionEntries = 0;
+  uint32_t m_uCollisionKey = 0;
+  zylib::Vector4 m_vCollisionSphere = {0.0f, 0.0f, 0.0f, 0.0f};
 
   zylib::Vector4 m_vBoundingCentre = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_fBoundingRadius = 0.0f;

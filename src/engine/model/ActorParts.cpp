@@ -5,6 +5,8 @@
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
 #include "engine/model/ActorSkeleton.h"
+#include "physics/collision/CollisionModel.h"
+#include "physics/collision/CollisionWorld.h"
 
 namespace ORV {
 
@@ -83,13 +85,31 @@ int32_t COrv7Actor::GetAttachPointMatrices(int32_t nSlot, zylib::Matrix44** ppOu
   return nFound;
 }
 
-int32_t COrv7Actor::QueryCollisionParts(zylib::Vector4* /*pOut*/, const zylib::Vector4& /*a*/,
-                                        const zylib::Vector4& /*p*/, const zylib::Vector4& /*q*/) const {
+int32_t COrv7Actor::QueryCollisionParts(zylib::Vector4* pOut, const zylib::Vector4& /*a*/, const zylib::Vector4& p,
+                                        const zylib::Vector4& q) const {
   int32_t nSlot = 0;
   if (m_nKind == 4) nSlot = m_nHasDamagedSlots && (!m_apSlots[0] || !IsSlotDrawn(0)) ? 5 : 0;
   else if (m_nKind != 1) nSlot = m_nForcedSlot >= 0 ? m_nForcedSlot : (m_apSlots[4] ? 4 : 0);
   const COrv7ActorSkeleton* pSkel = GetSlotSkeleton(nSlot);
-  return pSkel && pSkel->GetNodeCount() != 0 ? 1 : 0;
+  if (!pSkel || pSkel->GetNodeCount() == 0) return 0;
+  // The parts list of the highest of slots 3 down to 0 that has one, under that slot's nodes.
+  for (int32_t s = 3; s >= 0; --s) {
+    const COrv7ActorModel* pSlot = GetSlot(s);
+    const COrv7CollisionModel* pParts = pSlot && pSlot->m_pState ? pSlot->m_pState->m_pCollisionParts : nullptr;
+    if (!pParts || !pParts->IsBound()) continue;
+    const COrv7ActorSkeleton* pNodes = GetSlotSkeleton(s);
+    const zylib::Matrix44* pMatrices = CollisionMatrices(pNodes, pParts);
+    if (!pMatrices) return 0;
+    COrv7CollisionSegment seg{};
+    seg.start = {p.x, p.y, p.z, 1.0f};
+    seg.end = {q.x, q.y, q.z, 1.0f};
+    zylib::Vector4 point, normal;
+    int32_t nPart = -1;
+    if (IntersectSegmentModel(seg, pParts, pMatrices, &point, &normal, &nPart, false) == 0) return 0;
+    if (pOut) *pOut = point;
+    return 1;
+  }
+  return 0;
 }
 
 const zylib::Vector4& COrv7Actor::GetBoundingSphere(int32_t nWhich) const { return nWhich ? m_vSphereB : m_vSphereA; }
@@ -140,6 +160,94 @@ void COrv7Actor::RefreshAlternateMinimumSize() {
   if (m_nKind != 4 || !m_pParams) return;
   if (ParamFlags() & (1u << 18)) m_uFlags &= ~kAlternateMinimum;
   else m_uFlags |= kAlternateMinimum;
+}
+
+namespace {
+COrv7Actor::SCollisionOwnerOps g_collisionOwnerOps;
+}  // namespace
+
+const zylib::Matrix44* COrv7Actor::CollisionMatrices(const COrv7ActorSkeleton* pNodes,
+                                                     const COrv7CollisionModel* pParts) {
+  // The parts' matrix indices must stay inside the node array.
+  if (!pNodes || pNodes->GetNodeCount() == 0 || pNodes->GetNodeCount() < pParts->GetMatrixCount()) return nullptr;
+  return pNodes->GetNodeWorldMatrix(0);
+}
+
+void COrv7Actor::SetCollisionOwnerOps(const SCollisionOwnerOps& ops) { g_collisionOwnerOps = ops; }
+
+void COrv7Actor::ReleaseCollisionShapes() {
+  if (ParamFlags() & (1u << 9)) return;
+  COrv7CollisionWorld* pWorld = COrv7CollisionWorld::GetInstance();
+  int32_t nKept = 0;
+  for (int32_t i = 0; i < m_nCollisionEntries; ++i) {
+    COrv7CollisionBody* b = m_apCollisionEntries[i];
+    // A body the world would not release yet still reads the actor's shape: it stays listed.
+    if (b && pWorld->ReleaseBody(b, m_uCollisionKey) == 0 && b->IsActive()) m_apCollisionEntries[nKept++] = b;
+  }
+  for (int32_t i = nKept; i < kCollisionEntries; ++i) m_apCollisionEntries[i] = nullptr;
+  m_nCollisionEntries = nKept;
+}
+
+void COrv7Actor::RegisterCollisionShapes(int32_t nSlot) {
+  const uint32_t uParams = ParamFlags();
+  if (uParams & (1u << 9)) return;
+  COrv7CollisionWorld* pWorld = COrv7CollisionWorld::GetInstance();
+  const zylib::Vector4& sphere = m_nDamagedShown ? m_vSphereB : m_vSphereA;
+  uint8_t uCategory = 2;
+  const uint32_t uOwnerFlags =
+      m_pOwner && g_collisionOwnerOps.pfnFlags ? g_collisionOwnerOps.pfnFlags(m_pOwner) : 0u;
+  if (m_nKind == 1 || (uOwnerFlags & 0x100u)) uCategory = 0x42;
+  if (uParams & (1u << 10)) uCategory |= 0x80;
+  if ((m_uFlags & 0x2000u) || m_nKind == 4) uCategory |= 0x08;
+  m_vCollisionSphere = sphere;
+  const auto Add = [&](COrv7CollisionBody* b) {
+    if (!b) return;
+    if (m_nCollisionEntries < kCollisionEntries) {
+      m_apCollisionEntries[m_nCollisionEntries++] = b;
+    } else {
+      pWorld->ReleaseBody(b, 0);
+    }
+  };
+  const auto Probe = [&](const zylib::Vector4* pAt) {
+    Add(pWorld->CreateProbe(&m_vCollisionSphere, pAt, uCategory, 1, false, false));
+  };
+  // One slot's collision parts, else a probe at its node 0 (an empty slot registers nothing).
+  const auto RegisterSlot = [&](int32_t s) {
+    COrv7ActorModel* pSlot = GetSlot(s);
+    if (!pSlot) return;
+    COrv7ActorModelState* pState = pSlot->m_pState;
+    COrv7ActorSkeleton* pSkel = GetSlotSkeleton(s);
+    zylib::Matrix44* pWorldMatrices = pSkel && pSkel->GetNodeCount() ? pSkel->GetNodeWorldMatrix(0) : nullptr;
+    const COrv7CollisionModel* pParts = pState ? pState->m_pCollisionParts : nullptr;
+    if (pParts && pParts->IsBound()) {
+      if (const zylib::Matrix44* pMatrices = CollisionMatrices(pSkel, pParts)) {
+        const int32_t nBefore = m_nCollisionEntries;
+        Add(pWorld->CreateModelBody(pParts, pMatrices, 0, uCategory, 1, false, false));
+        if (m_nCollisionEntries != nBefore) return;
+      }
+    }
+    Probe(pWorldMatrices ? reinterpret_cast<const zylib::Vector4*>(&pWorldMatrices->row[3]) : &m_vPosition);
+  };
+  if (nSlot >= 0) {
+    RegisterSlot(nSlot);
+  } else if (m_nCollisionMode != 0) {
+    RegisterSlot(m_nBaseSlot);
+    if (m_nCollisionSource != 0) RegisterSlot(m_nDamagedShown ? 5 : 0);
+  } else {
+    Probe(&m_vPosition);
+  }
+  if (m_pOwner) SetCollisionOwner(m_pOwner);
+}
+
+void COrv7Actor::SetCollisionOwner(void* pOwner) {
+  m_uCollisionKey = pOwner && g_collisionOwnerOps.pfnKey ? g_collisionOwnerOps.pfnKey(pOwner) : 0u;
+  const uint32_t uId = pOwner && g_collisionOwnerOps.pfnId ? g_collisionOwnerOps.pfnId(pOwner) : 0u;
+  for (int32_t i = 0; i < m_nCollisionEntries; ++i) {
+    if (COrv7CollisionBody* b = m_apCollisionEntries[i]) {
+      b->uOwnerKey = m_uCollisionKey;
+      b->uOwnerId = uId;
+    }
+  }
 }
 
 }  // namespace ORV

@@ -1,11 +1,14 @@
-// The AI aircraft as the flight engines and its DFM parts read it: its flight engine, its current
-// main state, two of its state objects and the answers of its pilot. The AI pilot is not built
-// yet: no state machine runs, so the current state is null and the pilot's answers are plain
-// fields.
+// The AI aircraft as the flight engines and its DFM parts read it: its flight engine, its DFM
+// component and fire control, its current main state, two of its state objects and the answers
+// of its pilot. The AI pilot is not built yet: no state machine runs, so the current state is
+// null and the pilot's answers are plain fields.
 #pragma once
 #include <cstdint>
 
+#include <memory>
+
 #include "core/math/Matrix.h"
+#include "game/flight/NpcFireControl.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjAOA.h"
 #include "game/mission/ObjHandle.h"
@@ -14,6 +17,7 @@ namespace ORV {
 
 struct NpcFlightSpec;
 class COrv7FlightEngineNpc;
+class COrv7Obj_DfmNpc;
 
 class COrv7AircraftNpcState {
 public:
@@ -50,9 +54,13 @@ public:
   // At every (re)spawn: the engine reset to the cruise speed, the loads cleared; the flight path
   // is the unit's, if it names one.
   void Reset() override;
-  // The AI pilot is not built: the frame step holds the cruise speed, flies the engine one step
-  // (unless the movement is held) and measures the manoeuvring loads.
+  // The AI pilot is not built: the frame step holds the cruise speed, steps the fire control's
+  // timers and firing, steps the DFM component (its tick, circle and movement), flies the
+  // engine one step, or the DFM pose while the component gives one (unless the movement is
+  // held), and measures the manoeuvring loads; then the pending one-shot fire.
   void UpdateLogic(float fDelta, int32_t nWord) override;
+  // The DFM component the aircraft owns (made at construction with the aircraft as owner).
+  COrv7Obj_Dfm* GetDfm() override;
   // The engine moves the aircraft: it is seeded from the current pose once after a reset, steps
   // while the aircraft is in play, and its pose becomes the next pose.
   virtual void UpdateFlightMotion(float fDelta);
@@ -114,6 +122,8 @@ public:
   zylib::Matrix34 m_mtxMotion = {};
   const void* m_pFlightPath = nullptr;
   COrv7Obj_AOA m_aoa;
+  std::unique_ptr<COrv7Obj_DfmNpc> m_pDfm;
+  COrv7NpcFireControl m_fireControl;
 };
 
 }  // namespace ORV

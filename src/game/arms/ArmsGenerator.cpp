@@ -1,10 +1,13 @@
 #include "game/arms/ArmsGenerator.h"
 
+#include "game/arms/ArmsLockParams.h"
+
 #include <cmath>
 
 #include "core/math/Random.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBend.h"
+#include "game/arms/ArmsLockParams.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/classes/ArmsTuner.h"
@@ -71,8 +74,8 @@ float GetFlareEjectYaw(uint32_t uSeed) {
   return (2.0f * static_cast<float>(u) / 32767.0f - 1.0f) * kFlareYawDegrees;
 }
 
-float COrv7ArmsManager::GetFireIntervalForKind(int32_t /*nType*/, const COrv7ObjBase* /*pShooter*/) const {
-  return 0.0f;
+float COrv7ArmsManager::GetFireIntervalForKind(int32_t nType, const COrv7ObjBase* pShooter) const {
+  return GetArmsFireInterval(nType, pShooter);
 }
 
 // ---- base ----

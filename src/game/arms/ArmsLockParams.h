@@ -18,10 +18,16 @@ struct SArmsLockParams {
   float afReload[2] = {0.2f, 0.2f};
 };
 
-// The record of the type for the owner. Until the weapon templates carry their own, every type
-// answers the default record (no locks) unless one was installed for it.
+// The record of the type for the owner: the head of the type's tuned parameter record (the DFM
+// records of types 0 and 6 for the player in DFM, the bomber record of type 17 for an owner of
+// airframe class 4); a type without a template answers a static default (no locks).
 const SArmsLockParams* GetArmsLockParams(int32_t nType, const COrv7ObjBase* pOwner);
-// Installs (null removes) the record answered for a type id 0..63.
+// Writes the head of the type's main parameter record, as the tuning does; null puts the head's
+// family defaults back.
 void SetArmsLockParams(int32_t nType, const SArmsLockParams* pParams);
+// Seconds between shots of the type: the flare type 72 from the owner's flare record, else the
+// template's first reload time (its second while the owner is the player in DFM); 2 without a
+// template.
+float GetArmsFireInterval(int32_t nType, const COrv7ObjBase* pOwner);
 
 }  // namespace ORV

@@ -275,7 +275,6 @@ public:
   const ORV::COrv7Arms* m_pLastMissile = nullptr;
   const ORV::COrv7Arms* m_pLastBomb = nullptr;
   const ORV::COrv7Arms* m_pFinishingShot = nullptr;
-  float m_fDfmDamageFactor = 1.0f;
   float m_fFinishingShotTimer = 0.0f;
   uint8_t m_bRaiseEvents = 0;
   int32_t m_nNextGeneratorId = 1;

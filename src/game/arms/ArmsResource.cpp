@@ -5,11 +5,18 @@
 #include "core/NameHash.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorBuilder.h"
+#include "file/dpl/DplPackage.h"
 #include "file/resource/Resource.h"
 #include "file/resource/ResourceManager.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsModelTable.h"
+#include "game/arms/ObjEquipment.h"
+#include "game/object/ObjActorFactory.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
+#include "game/object/info/AircraftInformation.h"
+#include "save/Property.h"
 
 using ORV::COrv7Actor;
 
@@ -41,8 +48,35 @@ void COrv7ArmsResource::Load() {
 }
 
 void COrv7ArmsResource::LoadExtraPackages() {
-  // The aircraft package's sub-packages and the player's equipment slots are read once the
-  // actor builder and the equipment exist; no sub-package is readable yet.
+  // Sub-packages 1 to 3 of the player's aircraft package (4 too for an aircraft of category 1),
+  // built in the local member's group; a missing one leaves its slot as it was.
+  ORV::IOrv7ActorPackages& packages = ORV::ActorPackages();
+  if (CDplPackage* pAircraft = packages.GetAircraftPackage()) {
+    const uint32_t uAircraftId = static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId());
+    const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
+    const int32_t nExtras = pInfo && pInfo->GetParam(uAircraftId, 0) == 1 ? 4 : 3;
+    const int32_t nGroup = ORV::GetMemberResourceGroup(-1);
+    for (int32_t n = 0; n < nExtras; ++n) {
+      if (m_apExtras[n]) continue;
+      CDplPackage* pSub = pAircraft->GetSubPackage(static_cast<uint32_t>(n + 1));
+      if (!pSub) continue;
+      COrv7Actor* pActor = nullptr;
+      ORV::COrv7ActorBuilder::GetInstance().CreateActorFromModelSets(&pActor, pSub, nullptr, nullptr, nGroup);
+      m_apExtras[n] = pActor;
+    }
+  }
+  // The player's special-weapon slots draw the extra actor of their loadout variant.
+  const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  const ORV::COrv7ObjPlayer* pPlayer =
+      pObjects ? dynamic_cast<const ORV::COrv7ObjPlayer*>(pObjects->GetPlayerObj()) : nullptr;
+  if (pPlayer) {
+    for (const ::COrv7ObjEquipment* pSlot : pPlayer->m_weapons.m_apAll)
+      if (pSlot && pSlot->m_nKind == ::COrv7ObjEquipment::kSpecial) {
+        const int32_t nVariant = pSlot->GetLoadoutVariant();
+        // Without its extra actor the type keeps its default model.
+        if (nVariant >= 0 && nVariant < kExtras && m_apExtras[nVariant]) SetTypeExtraModel(pSlot->m_nWeaponType, nVariant);
+      }
+  }
   SetTypeModel(18, m_apDefaults[7]);
   SetTypeModel(22, m_apDefaults[7]);
 }

@@ -8,6 +8,7 @@
 #include "game/arms/ArmsImpact.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
+#include "game/arms/classes/ArmsTuner.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraManager.h"
 #include "game/flight/ObjDfm.h"
@@ -331,7 +332,7 @@ bool COrv7ArmsManager::PredictedDamage(COrv7ObjBase* pOwner, COrv7ObjBase* pTarg
   const ORV::COrv7ArmsTemplate* pTemplate = ORV::GetArmsTemplate(nType);
   if (!pTemplate || pTemplate->GetArmsClass() != COrv7Arms::kMissile) return false;
   float f = ORV::GetArmsBaseDamage(nType);
-  if (pOwner->IsInDfm()) f *= m_fDfmDamageFactor;
+  if (pOwner->IsInDfm()) f *= ORV::GetArmsDfmDamageFactor();
   f *= pTarget->m_life.GetDamageFactor(static_cast<uint32_t>(nType), pOwner);
   if (bLockFactor) f *= GetArmsGeneralTuning().fLockFactor;
   if (pfDamage) *pfDamage = f;

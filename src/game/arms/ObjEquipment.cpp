@@ -74,8 +74,7 @@ void COrv7ObjEquipmentWorld::StopGenerator(SArmsGeneratorHandle* pHandle) {
 }
 
 float COrv7ObjEquipmentWorld::GetFireInterval(int32_t nWeaponType, const ORV::COrv7ObjBase* pOwner) {
-  COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
-  return pManager ? pManager->GetFireIntervalForKind(nWeaponType, pOwner) : 2.0f;
+  return ORV::GetArmsFireInterval(nWeaponType, pOwner);
 }
 
 bool COrv7ObjEquipmentWorld::IsLocalPlayer(const ORV::COrv7ObjBase* pOwner) { return pOwner && pOwner->IsPlayer(); }

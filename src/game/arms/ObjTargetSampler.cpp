@@ -69,21 +69,6 @@ const zylib::Vector4* PredictedBombImpact() {
 
 }  // namespace
 
-namespace {
-constexpr int32_t kLockParamTypes = 64;
-const SArmsLockParams* g_apLockParams[kLockParamTypes] = {};
-}  // namespace
-
-const SArmsLockParams* GetArmsLockParams(int32_t nType, const COrv7ObjBase*) {
-  static const SArmsLockParams kDefault;
-  if (nType >= 0 && nType < kLockParamTypes && g_apLockParams[nType]) return g_apLockParams[nType];
-  return &kDefault;
-}
-
-void SetArmsLockParams(int32_t nType, const SArmsLockParams* pParams) {
-  if (nType >= 0 && nType < kLockParamTypes) g_apLockParams[nType] = pParams;
-}
-
 const COrv7Obj_TargetSampler::SProfile COrv7Obj_TargetSampler::kProfileTable[kProfiles] = {
     {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f, 60.0f, 0, 1, 1, 0},
     {0.15f, 0.75f, 0.1f, 0.0f, 0.0f, 0.2f, 60.0f, 0, 1, 1, 0},

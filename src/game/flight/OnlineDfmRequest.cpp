@@ -124,13 +124,34 @@ float DistanceSq(const COrv7ObjBase* a, const COrv7ObjBase* b) {
 
 }  // namespace
 
+COrv7DFM_Arbitration* GetHostDfmArbitration() {
+  return g_pDfm && COrv7PlayMode::IsOnline() && COrv7PlayMode::HasAuthority() ? &g_pDfm->m_arbitration : nullptr;
+}
+
+void COrv7OnlineDfmPlayerEvents::OnDfmEnd(COrv7ObjBase* pOwner, bool /*bMoved*/) {
+  if (COrv7DFM_Arbitration* a = GetHostDfmArbitration()) a->OnDfmEndHook(pOwner);
+}
+
+void COrv7OnlineDfmPlayerEvents::OnChaseStart(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) {
+  if (COrv7DFM_Arbitration* a = GetHostDfmArbitration()) a->OnChaseStartHook(pOwner, pTarget);
+}
+
 void COrv7OnlineDfmPlayerEvents::OnChaseEnd(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) {
   if (COrv7Obj_OnlineDfmPlayer* pPart = PlayerPartOf(pOwner)) pPart->OnChaseEnd(pTarget);
+  if (COrv7DFM_Arbitration* a = GetHostDfmArbitration()) a->OnChaseEndHook(pOwner, pTarget);
+}
+
+void COrv7OnlineDfmPlayerEvents::OnEscapeStart(COrv7ObjBase* pOwner) {
+  if (COrv7DFM_Arbitration* a = GetHostDfmArbitration()) a->OnEscapeStartHook(pOwner);
 }
 
 void COrv7OnlineDfmPlayerEvents::OnManeuverStart(COrv7ObjBase* pOwner, int32_t /*nKind*/) {
   COrv7Obj_OnlineDfmPlayer* pPart = PlayerPartOf(pOwner);
   COrv7Obj_Dfm* pDfm = pOwner ? pOwner->GetDfm() : nullptr;
+  if (COrv7DFM_Arbitration* a = GetHostDfmArbitration(); a && pDfm) {
+    for (COrv7ObjHandle& h : pDfm->m_hPursuer)
+      if (COrv7ObjBase* p = h.Get()) a->OnManeuverStartHook(p, pOwner);
+  }
   if (!pPart || !pDfm || !COrv7PlayMode::IsOnline()) return;
   // The nearest of the player's pursuers; only another player's or a bot's needs the grant.
   COrv7ObjBase* pNearest = nullptr;

@@ -10,6 +10,8 @@
 
 namespace ORV {
 
+class COrv7DFM_Arbitration;
+
 class COrv7OnlineDfmRequestEvent : public COrv7MissionOnlineDfmEvent {
 public:
   // Renewal kinds carry the request time they renew in fValue; the second time is now.
@@ -25,10 +27,19 @@ public:
 // The mission's DFM service installs it when no other receiver is installed.
 class COrv7OnlineDfmPlayerEvents : public COrv7MissionDfmEvent {
 public:
+  // Besides the local player's online DFM part, on the online host every phase change feeds the
+  // arbitration's hooks: DFM end, chase start and end, escape start, and an evasive manoeuvre
+  // as seen by each of the owner's pursuers.
+  void OnDfmEnd(COrv7ObjBase* pOwner, bool bMoved) override;
+  void OnChaseStart(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) override;
   void OnChaseEnd(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) override;
+  void OnEscapeStart(COrv7ObjBase* pOwner) override;
   void OnManeuverStart(COrv7ObjBase* pOwner, int32_t nKind) override;
   static COrv7OnlineDfmPlayerEvents& GetInstance();
 };
+
+// The arbitration while this machine is the online host with a DFM manager, else null.
+COrv7DFM_Arbitration* GetHostDfmArbitration();
 
 // A DFM data record (20 bytes) from session member nSender. On the host: requests and cancels go
 // to the arbitration, acknowledgements (kind 19) to its acknowledgement step. On a client, only

@@ -21,6 +21,15 @@ public:
     s_nLockToneCue = LockToneCue(nKind, bSpecial);
   }
   static void StopLockTone() { PlayLockTone(0, false); }
+  // The player index of a switch between two aircraft (0 or 1): stored when it changes, the
+  // changes counted (no category of a mission bank is switched: none is loaded).
+  static void SetActivePlayer(int32_t nIndex) {
+    if (nIndex == s_nActivePlayer) return;
+    s_nActivePlayer = nIndex;
+    ++s_nActivePlayerChanges;
+  }
+  static inline int32_t s_nActivePlayer = 0;
+  static inline int32_t s_nActivePlayerChanges = 0;
   // The bump cue of a helicopter touching something while it manoeuvres (counted).
   static void PlayBumpCue() { ++s_nBumpCues; }
   // Cue of a lock tone: 1 -> 16 (20 special), 2 -> 15 (19 special), 4 -> 25, else none (-1).

@@ -10,6 +10,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMapper.h"
 #include "physics/CollisionWorld.h"
+#include "physics/collision/CollisionModel.h"
 
 namespace ORV {
 
@@ -19,6 +20,17 @@ static_assert(offsetof(COrv7IntersectRequest, m_uFlags) == 72);
 static_assert(offsetof(COrv7IntersectRequest, m_hitObject) == 84);
 static_assert(offsetof(COrv7IntersectRequest, m_uHitId) == 108);
 static_assert(offsetof(COrv7IntersectRequest, m_pQuery) >= 112);
+// The collision world reads the segment part in place as its segment record.
+static_assert(offsetof(COrv7IntersectRequest, m_vEnd) - offsetof(COrv7IntersectRequest, m_vStart) ==
+              offsetof(COrv7CollisionSegment, end));
+static_assert(offsetof(COrv7IntersectRequest, m_fRadius) - offsetof(COrv7IntersectRequest, m_vStart) ==
+              offsetof(COrv7CollisionSegment, radius));
+static_assert(offsetof(COrv7IntersectRequest, m_fSecondValue) - offsetof(COrv7IntersectRequest, m_vStart) ==
+              offsetof(COrv7CollisionSegment, clearance));
+static_assert(offsetof(COrv7IntersectRequest, m_uFlags) - offsetof(COrv7IntersectRequest, m_vStart) ==
+              offsetof(COrv7CollisionSegment, flags));
+static_assert(offsetof(COrv7IntersectRequest, m_uReserved) - offsetof(COrv7IntersectRequest, m_vStart) >=
+              sizeof(COrv7CollisionSegment));
 
 namespace {
 COrv7IntersectManager* s_pInstance = nullptr;
@@ -64,6 +76,20 @@ bool SegmentAgainstShape(const COrv7ObjBase& o, const Vector4& p, const Vector4&
   if (fLen > 0.0f) n = {n.x / fLen, n.y / fLen, n.z / fLen, 0.0f};
   *pNormal = n;
   return true;
+}
+
+// Request bodies are one-frame segment bodies of category 1.
+constexpr uint8_t kSegmentCategory = 1;
+
+// A map mesh: a model body of the map areas (category 4); its parts marked 0x40 add 0x1000000.
+bool IsMapMeshBody(const COrv7CollisionBody& b) {
+  return b.GetKind() == COrv7CollisionBody::kModel && (b.uCategory & 0x04u) != 0;
+}
+bool IsMarkedMapPart(const COrv7CollisionBody& b, uint32_t uPart) {
+  const COrv7CollisionModel* m = b.GetModel();
+  if (!m || uPart >= m->GetPartCount()) return false;
+  const COrv7CollisionPart* p = m->GetPart(uPart);
+  return p && (p->GetFlags() & 0x40u) != 0;
 }
 
 uint32_t CategoryFromBody(uint8_t uBits) {
@@ -128,10 +154,7 @@ void COrv7IntersectManager::FreePool() {
   m_nCount = 0;
 }
 
-void COrv7IntersectManager::ClearRequests() {
-  m_nCount = 0;
-  COrv7CollisionWorld::ClearSegmentQueries();
-}
+void COrv7IntersectManager::ClearRequests() { m_nCount = 0; }
 
 bool COrv7IntersectManager::IsUsablePoint(const Vector4& v) {
   return UsableCoord(v.x) && UsableCoord(v.y) && UsableCoord(v.z);
@@ -166,7 +189,9 @@ COrv7IntersectRequest* COrv7IntersectManager::Queue(COrv7IntersectRequest* r, co
   r->m_fRadius = fRadius;
   r->m_vStart = {start.x, start.y, start.z, 1.0f};
   r->m_vEnd = {end.x, end.y, end.z, 1.0f};
-  r->m_pQuery = COrv7CollisionWorld::AddSegmentQuery(&r->m_vStart, nOwnerKey, 1, FilterBits(uCallerFlags), 1);
+  r->m_pQuery = COrv7CollisionWorld::GetInstance()->CreateSegmentBody(
+      reinterpret_cast<const COrv7CollisionSegment*>(&r->m_vStart), static_cast<uint32_t>(nOwnerKey), kSegmentCategory,
+      static_cast<uint8_t>(FilterBits(uCallerFlags)), true);
   return r->m_pQuery ? r : nullptr;
 }
 
@@ -235,34 +260,35 @@ int32_t COrv7IntersectManager::HitKind(uint32_t uCategory, const Vector4& hit) {
 
 void COrv7IntersectManager::FetchResult(COrv7IntersectRequest* r) const {
   if (!r || !r->m_pQuery) return;
-  const COrv7CollisionQuery* q = r->m_pQuery;
-  if (q->uHitMark == 0 || q->nHitIndex < 0 || q->nHitIndex >= COrv7CollisionQuery::kMaxHits) return;
-  const SCollisionHit& hit = q->aHits[q->nHitIndex];
-  r->m_vHitPosition.x = hit.afPosition[0];
-  r->m_vHitPosition.y = hit.afPosition[1];
-  r->m_vHitPosition.z = hit.afPosition[2];
-  r->m_vHitNormal = {hit.afNormal[0], hit.afNormal[1], hit.afNormal[2], hit.afNormal[3]};
-  const SCollisionPair pair = COrv7CollisionWorld::GetContactPair(hit.uPairId);
-  if (pair.pFirst && pair.pSecond) {
-    const COrv7CollisionTarget* pOther = nullptr;
-    if (pair.pFirst == q) pOther = pair.pSecond;
-    else if (pair.pSecond == q) pOther = pair.pFirst;
+  const COrv7CollisionBody* q = r->m_pQuery;
+  const COrv7CollisionContact* c = q->GetNearestHit();
+  if (!c) return;
+  r->m_vHitPosition.x = c->point.x;
+  r->m_vHitPosition.y = c->point.y;
+  r->m_vHitPosition.z = c->point.z;
+  r->m_vHitNormal = c->normal;
+  const COrv7CollisionPair* pair = COrv7CollisionWorld::GetInstance()->GetPair(c->uPairIndex);
+  if (pair && pair->pA && pair->pB) {
+    const COrv7CollisionBody* pOther = nullptr;
+    if (pair->pA == q) pOther = pair->pB;
+    else if (pair->pB == q) pOther = pair->pA;
     if (pOther) {
-      r->m_hitObject.m_nId = pOther->handle.m_nId;
-      r->m_hitObject.m_uGeneration = pOther->handle.m_uGeneration;
-      r->m_hitObject.m_uZero = pOther->handle.m_uZero;
+      SCollisionObjHandle h;
+      if (CollisionObjFromKey(pOther->uOwnerKey, &h)) {
+        r->m_hitObject.m_nId = h.m_nId;
+        r->m_hitObject.m_uGeneration = h.m_uGeneration;
+        r->m_hitObject.m_uZero = 0;
+      }
       r->m_uCategory = CategoryFromBody(pOther->uCategory);
-      if (pOther->IsMapMesh() && pOther->pPartFlags && hit.uPartIndex < pOther->nPartCount &&
-          (pOther->pPartFlags[hit.uPartIndex] & 0x40u) != 0)
-        r->m_uCategory |= 0x1000000u;
-      r->m_uMaterial = static_cast<uint8_t>(pOther->uTypeWord >> 24);
-      r->m_uHitId = static_cast<uint32_t>(pOther->nId);
-      r->m_uQueryId = static_cast<uint32_t>(q->nId);
+      if (IsMapMeshBody(*pOther) && IsMarkedMapPart(*pOther, c->uPartIndex)) r->m_uCategory |= 0x1000000u;
+      r->m_uMaterial = pOther->uUser;
+      r->m_uHitId = pOther->uOwnerId;
+      r->m_uQueryId = q->uOwnerId;
     }
-  } else if (pair.pFirst || pair.pSecond) {
-    const COrv7CollisionTarget* pKnown = pair.pFirst ? pair.pFirst : pair.pSecond;
+  } else if (pair && (pair->pA || pair->pB)) {
+    const COrv7CollisionBody* pKnown = pair->pA ? pair->pA : pair->pB;
     r->m_uCategory |= 0x08u;
-    r->m_uQueryId = static_cast<uint32_t>(pKnown->nId);
+    r->m_uQueryId = pKnown->uOwnerId;
   }
   r->m_nKind = HitKind(r->m_uCategory, r->m_vHitPosition);
 }

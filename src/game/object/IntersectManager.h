@@ -8,7 +8,7 @@
 #include "core/math/Vector.h"
 #include "game/mission/ObjHandle.h"
 
-struct COrv7CollisionQuery;
+struct COrv7CollisionBody;
 
 namespace ORV {
 
@@ -49,7 +49,7 @@ public:
   uint8_t m_abPad2[3];
   uint32_t m_uQueryId;              // 104: id of the querying body
   uint32_t m_uHitId;                // 108: id of the body hit
-  COrv7CollisionQuery* m_pQuery;    // 112: the collision world's body for this request
+  COrv7CollisionBody* m_pQuery;     // 112: the collision world's segment body for this request
 };
 
 class COrv7IntersectManager {
@@ -67,8 +67,8 @@ public:
 
   void AllocatePool();
   void FreePool();
-  // Per frame, before objects queue requests: the pool and the collision world's queries are
-  // free again.
+  // Per frame, before objects queue requests: the pool is free again (the collision world empties
+  // its one-frame segment bodies at its own frame start).
   void ClearRequests();
   void Setup() { AllocatePool(); }
   void BeginFrame() { ClearRequests(); }
@@ -89,7 +89,8 @@ public:
                                        float fSecondValue);
   COrv7IntersectRequest* RequestMarker(const zylib::Vector4& point, float fRadius, int32_t nOwnerKey, bool bDebugDraw);
 
-  // Copies the hit of the frame's collision jobs into the record.
+  // Copies the hit of the frame's collision jobs into the record: the segment body's nearest
+  // contact, and the other body of its pair as the hit object (the object of its owner key).
   void FetchResult(COrv7IntersectRequest* pRequest) const;
   // Immediate test against the aircraft near the segment (caller flags 0x89 or 0x100) and the
   // map (0x10); true when a hit closer than the record's best fraction was stored.

@@ -2,6 +2,7 @@
 
 #include "game/ai/NpcFlightSpec.h"
 #include "game/flight/FlightEngineNpc.h"
+#include "game/flight/ObjDfmNpc.h"
 
 namespace ORV {
 
@@ -17,9 +18,14 @@ COrv7ObjAircraftNpc2::COrv7ObjAircraftNpc2() {
   m_nKind = kObjKindAircraftNpc2;
   if (g_pfnEngineMaker) AdoptFlightEngine(g_pfnEngineMaker());
   m_aoa.SetOwner(this);
+  m_pDfm = std::make_unique<COrv7Obj_DfmNpc>();
+  m_pDfm->SetOwner(this);
+  m_fireControl.SetOwner(this);
 }
 
 COrv7ObjAircraftNpc2::~COrv7ObjAircraftNpc2() { delete m_pFlightEngine; }
+
+COrv7Obj_Dfm* COrv7ObjAircraftNpc2::GetDfm() { return m_pDfm.get(); }
 
 void COrv7ObjAircraftNpc2::AdoptFlightEngine(COrv7FlightEngineNpc* pEngine) {
   if (pEngine == m_pFlightEngine) return;
@@ -54,6 +60,8 @@ void COrv7ObjAircraftNpc2::Reset() {
   }
   m_bEngineSeeded = false;
   m_aoa.Reset();
+  if (m_pDfm) m_pDfm->Reset();
+  m_fireControl.Reset();
   const void* pPath = nullptr;
   int32_t nEntry = -1;
   m_pFlightPath = GetUnitFlightPath(&pPath, &nEntry) ? pPath : nullptr;
@@ -62,9 +70,21 @@ void COrv7ObjAircraftNpc2::Reset() {
 void COrv7ObjAircraftNpc2::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   // No pilot state holds a speed of its own: the cruise speed is held at full strength.
   if (m_pFlightEngine) m_pFlightEngine->HoldSpeed(1.0f, GetCruiseSpeed());
-  if (m_attribute.m_uControl & kControlHoldMovement) return;
-  UpdateFlightMotion(fDelta);
-  m_aoa.UpdateFromMotion(fDelta);
+  m_fireControl.UpdateTimers(fDelta);
+  m_fireControl.UpdateFiring(fDelta);
+  if (m_pDfm) m_pDfm->Step(fDelta);
+  if ((m_attribute.m_uControl & kControlHoldMovement) == 0) {
+    if (m_pDfm && (m_pDfm->m_uFlags & COrv7Obj_DfmNpc::kPose) != 0) {
+      // The component flies the aircraft: the engine follows its pose.
+      COrv7ObjAircraftNpc2::SetNextPosition(m_pDfm->m_vPosition);
+      COrv7ObjAircraftNpc2::Rotate(m_pDfm->m_vRotation, true);
+      m_bEngineSeeded = true;
+    } else {
+      UpdateFlightMotion(fDelta);
+    }
+    m_aoa.UpdateFromMotion(fDelta);
+  }
+  m_fireControl.FirePending();
 }
 
 void COrv7ObjAircraftNpc2::UpdateFlightMotion(float fDelta) {

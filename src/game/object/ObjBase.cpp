@@ -7,7 +7,9 @@
 #include "game/ai/FlightPathDataBase.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
+#include "game/flight/DfmArbitration.h"
 #include "game/flight/ObjDfm.h"
+#include "game/flight/OnlineDfmRequest.h"
 #include "game/hud/HudParameter.h"
 #include "game/mission/MissionEvent.h"
 #include "game/mission/MissionManager.h"
@@ -36,6 +38,20 @@ bool IsBad3(const zylib::Vector4& v) { return IsBad(v.x) || IsBad(v.y) || IsBad(
 
 // Every program that holds objects lets the handles read and find them, before main.
 const bool g_bHandleResolver = (InstallObjHandleResolver(), true);
+
+// An object's actor registers its collision bodies under the object's handle and id, so a hit
+// of the collision world names the object.
+uint32_t ObjCollisionKey(const void* pOwner) {
+  const COrv7ObjBase* o = static_cast<const COrv7ObjBase*>(pOwner);
+  if (o->m_nObjId < 0) return 0;
+  COrv7ObjHandle h;
+  h.Set(o);
+  return CollisionObjKey(SCollisionObjHandle{h.m_nId, h.m_uGeneration, 0});
+}
+uint32_t ObjCollisionId(const void* pOwner) {
+  return static_cast<uint32_t>(static_cast<const COrv7ObjBase*>(pOwner)->m_nObjId);
+}
+const bool g_bCollisionOwner = (COrv7Actor::SetCollisionOwnerOps({ObjCollisionKey, ObjCollisionId, nullptr}), true);
 
 }  // namespace
 
@@ -295,6 +311,8 @@ bool COrv7ObjBase::Destroy(uint32_t uCause, float fEffectScale) {
   if (m_pFlight) m_pFlight->NotifyUnitDestroyed();
   if (m_pScriptControl) m_pScriptControl->OnDestroyed();
   if (COrv7Obj_Dfm* pDfm = GetDfm()) pDfm->OnOwnerDestroyed();
+  // On the online host the DFM requests against this object are released.
+  if (COrv7DFM_Arbitration* pArbitration = GetHostDfmArbitration()) pArbitration->OnObjectDestroyedHook(this);
   const uint32_t uLife = m_life.m_uFlags;
   if ((uLife & 0x2u) == 0) COrv7MissionEvent::Get().OnObjDestroyed(this, uCause);
   if ((uLife & 0x6u) != 0) Deactivate();

@@ -247,6 +247,8 @@ public:
   COrv7Obj_Flight* m_pFlight = nullptr;
   COrv7Obj_Gunner* m_pScriptControl = nullptr;
   COrv7Obj_Online* m_pOnline = nullptr;
+  // The name key of the controller that flies the object online ("CONT_PLAYER_%d"), 0 for none.
+  uint32_t m_uControllerNameKey = 0;
   void* m_pReserved = nullptr;
   SoundRef m_loopSound = {{0, 0}, nullptr};
   SoundRef m_secondSound = {{0, 0}, nullptr};

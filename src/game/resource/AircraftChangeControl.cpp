@@ -9,6 +9,7 @@
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"
 #include "game/resource/GameResourceReleaser.h"
+#include "game/resource/PlayerSwitchManager.h"
 #include "file/resource/ResourceManager.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
@@ -163,6 +164,13 @@ void COrv7AircraftChangeControl::SpawnChangedAircraft(const SOrv7AircraftChangeE
   if (CEffect* pEffect = CEffect::GetInstance()) pEffect->AttachObject(pObj);
   pObj->Setup();
   pObj->Reset();
+  if (!bLocal) COrv7PlayerSwitchManager::BindObjectToPlayerRecord(nPlayer, pObj);
+  COrv7PlayerSwitchManager::RefreshAircraft(bLocal);
+  SetControllerName(pObj, nPlayer);
+}
+
+void COrv7AircraftChangeControl::SetControllerName(COrv7ObjBase* pObj, int32_t nSessionPlayer) {
+  if (pObj) pObj->m_uControllerNameKey = GetControllerNameKey(nSessionPlayer);
 }
 
 uint32_t COrv7AircraftChangeControl::GetControllerNameKey(int32_t nSessionPlayer) {

@@ -47,7 +47,12 @@ public:
 
   // Writes the aircraft and arms ids and the 28 colour bytes into the current player set-up.
   static void ApplyLocalChange(const SOrv7AircraftChangeRecord& change);
+  // The local player's set-up, or another player's unit re-created; the unit's aircraft made in
+  // the same slot, entered in the effect bridge, set up, reset and (another player's) bound to
+  // its session player record; then the game framework's aircraft refresh and SetControllerName.
   void SpawnChangedAircraft(const SOrv7AircraftChangeEntry& entry);
+  // The object's controller name key from its session player's record.
+  static void SetControllerName(COrv7ObjBase* pObj, int32_t nSessionPlayer);
   // The controller name key of a session player's object: the name hash of "CONT_PLAYER_%d"
   // with the aircraft base number of its record, 0 for base number 0 or no record.
   static uint32_t GetControllerNameKey(int32_t nSessionPlayer);

@@ -5,6 +5,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/mission/MissionSound.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/info/AircraftInformation.h"
@@ -27,6 +28,15 @@ uint32_t AircraftPackage(int32_t nAircraftId, int32_t nIndex) {
 void COrv7PlayerSwitchManager::SetShellHooks(MissionModeSource pfnMode, RefreshHook pfnRefresh) {
   s_pfnMode = pfnMode;
   s_pfnRefresh = pfnRefresh;
+}
+
+void COrv7PlayerSwitchManager::RefreshAircraft(bool bReload) {
+  if (s_pfnRefresh) s_pfnRefresh(bReload);
+}
+
+void COrv7PlayerSwitchManager::BindObjectToPlayerRecord(int32_t nRecord, COrv7ObjBase* pObj) {
+  if (!pObj || !pObj->m_pOnline || nRecord < 0 || nRecord > 15) return;
+  pObj->m_pOnline->m_nMemberIndex = nRecord;
 }
 
 COrv7PlayerSwitchManager& COrv7PlayerSwitchManager::GetInstance() {
@@ -129,7 +139,10 @@ void COrv7PlayerSwitchManager::SwitchPlayer(int32_t nIndex, uint32_t uFlags) {
     SOrv7PlayerRecord& now = m_aRecords[nIndex];
     ExchangeSetup(now, old);
     m_nActive = nIndex;
-    if (uFlags & kSwitchSwapObjects) SwapPlayerObjects(old, now, (uFlags & kSwitchActivate) != 0);
+    if (uFlags & kSwitchSwapObjects) {
+      SwapPlayerObjects(old, now, (uFlags & kSwitchActivate) != 0);
+      COrv7MissionSound::SetActivePlayer(nIndex);
+    }
     if (!(uFlags & kSwitchCamera)) return;
   } else if (!(uFlags & kSwitchCamera) || m_bCameraSet) {
     return;

@@ -36,6 +36,10 @@ public:
   using MissionModeSource = int32_t (*)();
   using RefreshHook = void (*)(bool bReload);
   static void SetShellHooks(MissionModeSource pfnMode, RefreshHook pfnRefresh);
+  // The game framework's aircraft refresh through the installed hook (nothing without one).
+  static void RefreshAircraft(bool bReload);
+  // Binds the object to session player record nRecord (0 to 15): its online part's member.
+  static void BindObjectToPlayerRecord(int32_t nRecord, COrv7ObjBase* pObj);
 
   void Setup();
   void SetRecordObjects(COrv7ObjBase* pPlane0, COrv7ObjBase* pPlane1, COrv7ObjBase* pPlayer0,

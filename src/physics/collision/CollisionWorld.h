@@ -10,9 +10,6 @@
 class COrv7CollisionModel;
 class COrv7CollisionUpdateJob;
 class COrv7TestPairJob;
-struct COrv7CollisionQuery;
-struct SCollisionPair;
-struct COrv7CollisionTarget;
 
 struct COrv7CollisionBody {
   enum : uint8_t {
@@ -177,18 +174,8 @@ public:
   static float QueryGroundHeight(const zylib::Vector4& position);
   static int32_t QueryGroundPlane(const zylib::Vector4& position, zylib::Vector4* pPlane);
 
-  // Segment queries of the object layer, kept as the intersect manager calls them: a query reads
-  // its request's segment record in place (start, end, radius, clearance, flags). Up to 1024 a
-  // frame; nothing is hit unless a contact is entered with AddContactPair.
-  static constexpr int32_t kMaxQueries = 1024;
-  static constexpr int32_t kMaxQueryPairs = 256;
-  static COrv7CollisionQuery* AddSegmentQuery(const void* pSegment, int32_t nOwnerKey, int32_t nA, uint32_t uFilter,
-                                              int32_t nB);
-  static void ClearSegmentQueries();
-  static SCollisionPair GetContactPair(int32_t nPairId);
-  static int32_t AddContactPair(COrv7CollisionTarget* pFirst, COrv7CollisionTarget* pSecond);
-  // A probe (segment record as above) against the terrain height field; 1 on a hit, with the
-  // contact's distance from the start in pHit->w.
+  // A probe (a segment record: start, end, radius, clearance, flags) against the terrain height
+  // field; 1 on a hit, with the contact's distance from the start in pHit->w.
   static int32_t IntersectMapMesh(const void* pProbe, zylib::Vector4* pHit, zylib::Vector4* pNormal);
 
   // Bytes the arena's arrays take (checked against kArenaBytes).

@@ -7,6 +7,8 @@
 #include "game/ai/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/FlightEngineNpc.h"
+#include "game/flight/NpcFireControl.h"
+#include "game/flight/ObjDfmNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/PlayMode.h"
@@ -175,3 +177,26 @@ TEST_F(AircraftNpcTest, WithoutAnEngineMakerOrAFlightComponentTheEngineStaysStil
 }
 
 }  // namespace
+
+// Every AI aircraft owns its DFM component and fire control, both bound to it and stepped by its
+// logic step: the one-shot fire armed comes due within 1.5 s of frames.
+TEST_F(AircraftNpcTest, TheAiAircraftOwnsItsDfmComponentAndFireControl) {
+  COrv7ObjAircraftNpc2* p = MakeAircraft();
+  ASSERT_NE(p, nullptr);
+  COrv7Obj_Dfm* pDfm = p->GetDfm();
+  ASSERT_NE(pDfm, nullptr);
+  EXPECT_NE(dynamic_cast<COrv7Obj_DfmNpc*>(pDfm), nullptr);
+  EXPECT_EQ(pDfm->m_pOwner, p);
+  EXPECT_NE(pDfm->GetCircle(), nullptr);
+  EXPECT_EQ(p->m_fireControl.m_pOwner, p);
+  p->m_fireControl.Arm();
+  EXPECT_EQ(p->m_fireControl.m_uFlags & COrv7NpcFireControl::kPending, 0u);
+  for (int32_t i = 0; i < 91; ++i) Frame(p);
+  // No target: the due fire stays pending.
+  EXPECT_NE(p->m_fireControl.m_uFlags & COrv7NpcFireControl::kPending, 0u);
+  // Without a target nothing takes the aircraft from its engine: it still flies straight on.
+  EXPECT_NEAR(p->m_current.m_vPosition.x, 100.0f, 1e-3f);
+  // A reset clears the fire control.
+  p->Reset();
+  EXPECT_EQ(p->m_fireControl.m_uFlags, 0u);
+}

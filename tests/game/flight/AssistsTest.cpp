@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../../fakes/HudFake.h"
+#include "../object/CollisionScene.h"
 #include "game/flight/FlightEnginePlayer.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjManager.h"
@@ -98,6 +99,7 @@ TEST_F(AssistTest, AltitudeFloorAndMissingProbe) {
 // A probe the evaluation did not read in its frame is dropped by the next frame's probe, even
 // when that one issues nothing: its record went back to the pool and serves another caller.
 TEST_F(AssistTest, AProbeOfAnEarlierFrameIsNeverFetched) {
+  objtest::CollisionScene scene;
   ORV::COrv7IntersectManager intersect;
   intersect.Setup();
   ORV::COrv7IntersectManager::SetInstance(&intersect);
@@ -109,11 +111,10 @@ TEST_F(AssistTest, AProbeOfAnEarlierFrameIsNeverFetched) {
   COrv7IntersectRequest* other = intersect.RequestSegment({0.0f, 100.0f, 0.0f, 1.0f}, {0.0f, 100.0f, 300.0f, 1.0f},
                                                           0.1f, 66, 7, false);
   ASSERT_EQ(other, crash.m_probe);
-  COrv7CollisionTarget ground;
-  ground.uCategory = 0x04;
-  const int32_t nPair = COrv7CollisionWorld::AddContactPair(other->m_pQuery, &ground);
-  other->m_pQuery->uHitMark = 1;
-  other->m_pQuery->aHits[0] = {{0.0f, 100.0f, 100.0f, 0.0f}, {0.0f, 0.0f, -1.0f, 0.0f}, static_cast<uint16_t>(nPair), 0};
+  ASSERT_NE(scene.Sphere({0.0f, 100.0f, 101.0f, 1.0f}, 0.9f, 0x04, 0), nullptr);
+  scene.Step();
+  intersect.FetchResult(other);
+  ASSERT_TRUE(other->HasHit());
   player.m_next.Assign(player.m_current);  // held still: this frame's probe issues nothing
   crash.Probe(0.1f, &player);
   EXPECT_EQ(crash.m_probe, nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../fakes/FlightGroundFakes.h"
+#include "../object/CollisionScene.h"
 #include "game/camera/CameraSlowMotion.h"
 #include "game/input/PlaneInputSettings.h"
 #include "game/input/StickAxes.h"
@@ -65,6 +66,7 @@ protected:
   }
   // One frame as the object manager runs it for the player.
   void Frame(float dt = kDt) {
+    scene.NextFrame();
     intersect.BeginFrame();
     plane.Update(dt);
     plane.UpdateMovement(dt);
@@ -73,6 +75,7 @@ protected:
   }
 
   std::unique_ptr<ORV::COrv7ObjManager> manager = std::make_unique<ORV::COrv7ObjManager>();
+  objtest::CollisionScene scene;
   ORV::COrv7IntersectManager intersect;
   fakes::RecordingPlane plane;
   COrv7InputRecord input;
@@ -478,14 +481,14 @@ TEST_F(PlayerPlaneTest, ATapOfTheFocusButtonCyclesTheTarget) {
   EXPECT_EQ(plane.m_lockon.m_nCycles, 1);
 }
 
-// A hit of the frame's collision jobs on one sweep request.
-void HitRequest(ORV::COrv7IntersectRequest* r, COrv7CollisionTarget* pGround, const zylib::Vector4& point) {
-  const int32_t nPair = COrv7CollisionWorld::AddContactPair(r->m_pQuery, pGround);
-  ASSERT_GE(nPair, 0);
-  COrv7CollisionQuery* q = r->m_pQuery;
-  q->uHitMark = 1;
-  q->nHitIndex = 0;
-  q->aHits[0] = {{point.x, point.y, point.z, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, static_cast<uint16_t>(nPair), 0};
+// A sweep request that meets ground of the map areas at the point in the frame's collision jobs:
+// the slot's request is replaced by a short vertical one through a small sphere there.
+void HitRequest(objtest::CollisionScene* pScene, ORV::COrv7IntersectManager* pIntersect,
+                ORV::COrv7IntersectRequest** ppSlot, const zylib::Vector4& point) {
+  ASSERT_NE(pScene->Sphere(point, 0.05f, 0x04, 0), nullptr);
+  *ppSlot = pIntersect->RequestSegment({point.x, point.y + 0.5f, point.z, 1.0f}, {point.x, point.y - 0.5f, point.z, 1.0f},
+                                       0.0f, 2, -1, false);
+  ASSERT_NE(*ppSlot, nullptr);
 }
 
 TEST_F(PlayerPlaneTest, SweepQueuesItsSegmentsAndTakesTheFirstHitInItsReadingOrder) {
@@ -502,13 +505,11 @@ TEST_F(PlayerPlaneTest, SweepQueuesItsSegmentsAndTakesTheFirstHitInItsReadingOrd
     EXPECT_EQ(r->m_vEnd.z, plane.m_next.m_vPosition.z);
     ASSERT_NE(r->m_pQuery, nullptr);
   }
-  COrv7CollisionTarget ground;
-  ground.uTypeWord = COrv7CollisionTarget::kTypeMapMesh;
-  ground.uCategory = 0x04;
   const zylib::Vector4 a = {1.0f, 2.0f, 3.0f, 1.0f};
   const zylib::Vector4 b = {4.0f, 5.0f, 6.0f, 1.0f};
-  HitRequest(plane.m_apSweep[1], &ground, a);
-  HitRequest(plane.m_apSweep[3], &ground, b);
+  HitRequest(&scene, &intersect, &plane.m_apSweep[1], a);
+  HitRequest(&scene, &intersect, &plane.m_apSweep[3], b);
+  scene.Step();
   plane.impacts.clear();
   plane.UpdateMovement(kDt);
   // Segment 3 is read before segment 1.
@@ -529,10 +530,8 @@ TEST_F(PlayerPlaneTest, ADyingPlaneThatHitsSomethingCrashesAndLeavesTheWorld) {
   intersect.BeginFrame();
   plane.Update(kDt);
   plane.m_life.Kill(0x8u);
-  COrv7CollisionTarget ground;
-  ground.uTypeWord = COrv7CollisionTarget::kTypeMapMesh;
-  ground.uCategory = 0x04;
-  HitRequest(plane.m_apSweep[0], &ground, {0.0f, 0.0f, 0.0f, 1.0f});
+  HitRequest(&scene, &intersect, &plane.m_apSweep[0], {0.0f, 0.0f, 0.0f, 1.0f});
+  scene.Step();
   plane.UpdateMovement(kDt);
   EXPECT_FALSE(plane.HasState(ORV::COrv7ObjBase::kActivated));
 }

@@ -6,7 +6,9 @@
 #include <limits>
 #include <memory>
 
+#include "CollisionScene.h"
 #include "ObjTestSupport.h"
+#include "../../physics/collision/CollisionFixtures.h"
 #include "physics/MapSurfaceProbe.h"
 #include "game/object/IntersectManager.h"
 #include "physics/CollisionWorld.h"
@@ -30,6 +32,7 @@ protected:
   COrv7IntersectRequest* Segment(Vector4 a, Vector4 b, uint32_t uFlags = 1) {
     return manager.RequestSegment(a, b, 1.0f, uFlags, 7, false);
   }
+  objtest::CollisionScene scene;
   COrv7IntersectManager manager;
 };
 
@@ -76,9 +79,13 @@ TEST_F(IntersectTest, RequestsStoreTheSegmentAndTheirFlags) {
   EXPECT_EQ(r->m_hitObject.m_nId, -1);
   EXPECT_EQ(manager.GetOwnRecord().m_uQueryId, 42u);
   ASSERT_NE(r->m_pQuery, nullptr);
-  EXPECT_EQ(r->m_pQuery->pSegment, &r->m_vStart);
-  EXPECT_EQ(r->m_pQuery->nId, 42);
-  EXPECT_EQ(r->m_pQuery->uFilter, COrv7IntersectManager::FilterBits(0x108));
+  // The world's one-frame segment body reads the record's segment part in place.
+  EXPECT_EQ(r->m_pQuery->pShape, static_cast<const void*>(&r->m_vStart));
+  EXPECT_EQ(r->m_pQuery->GetKind(), COrv7CollisionBody::kSegment);
+  EXPECT_EQ(r->m_pQuery->uState & COrv7CollisionBody::kOneFrame, COrv7CollisionBody::kOneFrame);
+  EXPECT_EQ(r->m_pQuery->uOwnerId, 42u);
+  EXPECT_EQ(r->m_pQuery->uCategory, 1);
+  EXPECT_EQ(r->m_pQuery->uMask, COrv7IntersectManager::FilterBits(0x108));
 
   COrv7IntersectRequest* s = manager.RequestSphere({0, 0, 0, 1}, {0, 0, 0, 1}, 3.0f, 0x200, 1, false, false, 0.5f);
   ASSERT_NE(s, nullptr);  // a sphere may have zero length
@@ -124,65 +131,94 @@ TEST(IntersectKind, CategoriesGiveHitKinds) {
 
 // A hit of the frame's collision jobs: the other body of the contact becomes the hit object.
 TEST_F(IntersectTest, FetchResultCopiesTheHitOfTheContact) {
-  COrv7IntersectRequest* r = Segment({0, 100, 0, 1}, {0, -10, 0, 1});
+  // A map area model whose only part is marked 0x40.
+  coltest::ModelBuilder m("COLH", 0, 1, 1);
+  const uint32_t uPart = m.AddBoxPart(0, {0, 0, 0}, {20, 1, 20},
+                                      COrv7CollisionPart::kBoxQuery | COrv7CollisionPart::kPackets | 0x40);
+  m.AddPackets(uPart, coltest::FlatSquare(0, 20));
+  std::vector<uint8_t>& block = m.Finish();
+  const COrv7CollisionModel* pArea = COrv7CollisionModel::Bind(block.data(), static_cast<uint32_t>(block.size()));
+  ASSERT_NE(pArea, nullptr);
+  const std::vector<zylib::Matrix44> matrices = coltest::Identities(1);
+  COrv7CollisionBody* pMap = scene.w->CreateFrameModelBody(pArea, matrices.data(), 9, 4, 1, true);
+  ASSERT_NE(pMap, nullptr);
+  pMap->uOwnerId = 300;
+  COrv7IntersectRequest* r = Segment({1, 100, 3, 1}, {1, -10, 3, 1}, 2);
   ASSERT_NE(r, nullptr);
-  static const uint8_t kParts[2] = {0x00, 0x40};
-  COrv7CollisionTarget map;
-  map.uTypeWord = COrv7CollisionTarget::kTypeMapMesh | (9u << 24);
-  map.uCategory = 0x04;
-  map.nId = 300;
-  map.pPartFlags = kParts;
-  map.nPartCount = 2;
-  const int32_t nPair = COrv7CollisionWorld::AddContactPair(&map, r->m_pQuery);
-  ASSERT_GE(nPair, 0);
-  COrv7CollisionQuery* q = r->m_pQuery;
-  q->uHitMark = 1;
-  q->nHitIndex = 0;
-  q->aHits[0] = {{1, 2, 3, 0}, {0, 1, 0, 0.25f}, static_cast<uint16_t>(nPair), 1};
+  // No step yet: nothing is copied.
   manager.FetchResult(r);
-  EXPECT_EQ(r->m_vHitPosition.y, 2.0f);
-  EXPECT_EQ(r->m_vHitNormal.w, 0.25f);
+  EXPECT_EQ(r->m_uCategory, 0u);
+  EXPECT_EQ(r->m_uHitId, 0xFFFFu);
+  scene.Step();
+  manager.FetchResult(r);
+  EXPECT_FLOAT_EQ(r->m_vHitPosition.y, 0.0f);
+  EXPECT_FLOAT_EQ(r->m_vHitPosition.x, 1.0f);
+  EXPECT_FLOAT_EQ(std::fabs(r->m_vHitNormal.y), 1.0f);
   EXPECT_EQ(r->m_uCategory, 0x08u | 0x1000000u);
   EXPECT_EQ(r->m_uMaterial, 9);
   EXPECT_EQ(r->m_uHitId, 300u);
   EXPECT_EQ(r->m_uQueryId, 7u);
   EXPECT_EQ(r->m_nKind, 0);  // the map has no surface mask data
+  EXPECT_EQ(r->m_hitObject.m_nId, -1);  // the map is no object
+}
 
-  // Only one body known: the map category is added and that body's id becomes the querying id.
-  COrv7IntersectRequest* r2 = Segment({0, 100, 0, 1}, {0, -10, 0, 1});
-  const int32_t nLone = COrv7CollisionWorld::AddContactPair(&map, nullptr);
-  r2->m_pQuery->uHitMark = 1;
-  r2->m_pQuery->aHits[0].uPairId = static_cast<uint16_t>(nLone);
-  manager.FetchResult(r2);
-  EXPECT_EQ(r2->m_uCategory, 0x08u);
-  EXPECT_EQ(r2->m_uQueryId, 300u);
-
-  // No hit mark: nothing is copied.
-  COrv7IntersectRequest* r3 = Segment({0, 100, 0, 1}, {0, -10, 0, 1});
-  manager.FetchResult(r3);
-  EXPECT_EQ(r3->m_uCategory, 0u);
-  EXPECT_EQ(r3->m_uHitId, 0xFFFFu);
+// Only one body known (the terrain height field): the map category is added and that body's id
+// becomes the querying id.
+TEST_F(IntersectTest, AHeightFieldHitKnowsOnlyTheQuery) {
+  scene.Ground(10.0f);
+  COrv7IntersectRequest* r = Segment({5, 50, 5, 1}, {5, -50, 5, 1}, 2);
+  ASSERT_NE(r, nullptr);
+  scene.Step();
+  manager.FetchResult(r);
+  EXPECT_EQ(r->m_uCategory, 0x08u);
+  EXPECT_EQ(r->m_uQueryId, 7u);
+  EXPECT_FLOAT_EQ(r->m_vHitPosition.y, 10.0f);
 }
 
 TEST_F(IntersectTest, BodyCategoryBitsMapToRequestCategories) {
   struct Case {
     uint8_t uBody;
+    uint32_t uFilter;
     uint32_t uCategory;
     int32_t nKind;
-  } const kCases[] = {{0x02, 0x01, 2}, {0x20, 0x01, 2}, {0x08, 0x04, 6}, {0x10, 0x10, 7}, {0x40, 0x40, 9}};
+  } const kCases[] = {
+      {0x02, 0x01, 0x01, 2}, {0x20, 0x80, 0x01, 2}, {0x08, 0x08, 0x04, 6}, {0x10, 0x20, 0x10, 7}, {0x40, 0x40, 0x40, 9}};
   for (const Case& c : kCases) {
-    COrv7IntersectRequest* r = Segment({0, 0, 0, 1}, {0, 0, 5, 1});
+    scene.NextFrame();
+    manager.ClearRequests();
+    const SCollisionObjHandle target{12, 3, 0};
+    ASSERT_NE(scene.Sphere({0, 0, 3, 1}, 1.0f, c.uBody, 5, &target), nullptr);
+    COrv7IntersectRequest* r = Segment({0, 0, 0, 1}, {0, 0, 5, 1}, c.uFilter);
     ASSERT_NE(r, nullptr);
-    COrv7CollisionTarget other;
-    other.uCategory = c.uBody;
-    other.nId = 5;
-    const int32_t nPair = COrv7CollisionWorld::AddContactPair(r->m_pQuery, &other);
-    r->m_pQuery->uHitMark = 1;
-    r->m_pQuery->aHits[0].uPairId = static_cast<uint16_t>(nPair);
+    scene.Step();
     manager.FetchResult(r);
     EXPECT_EQ(r->m_uCategory, c.uCategory) << int(c.uBody);
     EXPECT_EQ(r->m_nKind, c.nKind) << int(c.uBody);
+    EXPECT_EQ(r->m_uHitId, 5u);
+    EXPECT_EQ(r->m_hitObject.m_nId, 12);
+    EXPECT_EQ(r->m_hitObject.m_uGeneration, 3);
   }
+}
+
+// A body of the requesting owner is never hit by its own request, and a category outside the
+// request's filter is not hit.
+TEST_F(IntersectTest, OwnBodiesAndFilteredCategoriesAreNotHit) {
+  ASSERT_NE(scene.Sphere({0, 0, 3, 1}, 1.0f, 0x02, 7), nullptr);  // the owner's own body
+  ASSERT_NE(scene.Sphere({0, 0, 6, 1}, 1.0f, 0x10, 8), nullptr);  // a weapon: filter 1 does not take it
+  COrv7IntersectRequest* r = Segment({0, 0, 0, 1}, {0, 0, 10, 1}, 1);
+  ASSERT_NE(r, nullptr);
+  scene.Step();
+  manager.FetchResult(r);
+  EXPECT_EQ(r->m_uCategory, 0u);
+}
+
+// Without an active collision world every request is refused (its record still used).
+TEST(IntersectNoWorld, RequestsAreRefusedWithoutTheWorld) {
+  COrv7CollisionWorld::GetInstance()->Destroy();
+  COrv7IntersectManager manager;
+  manager.AllocatePool();
+  EXPECT_EQ(manager.RequestSegment({0, 0, 0, 1}, {0, 0, 5, 1}, 1.0f, 1, 7, false), nullptr);
+  EXPECT_EQ(manager.GetCount(), 1);
 }
 
 class SegmentNowTest : public objtest::ManagerTest {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "CollisionScene.h"
 #include "ObjTestSupport.h"
 #include "game/object/IntersectManager.h"
 #include "game/object/ObjEffectBridge.h"
@@ -231,6 +232,7 @@ protected:
     ORV::COrv7IntersectManager::SetInstance(nullptr);
     objtest::ManagerTest::TearDown();
   }
+  objtest::CollisionScene scene;
   ORV::COrv7IntersectManager intersect;
   COrv7ObjBase* obj = nullptr;
 };
@@ -255,7 +257,7 @@ TEST_F(ProbeTest, TheGroundProbeRunsDownToMinusTen) {
   EXPECT_EQ(r->m_vEnd.y, -10.0f);
   EXPECT_EQ(r->m_vEnd.x, 100.0f);
   EXPECT_EQ(r->m_uFlags, ORV::COrv7IntersectRequest::kExtra | ORV::COrv7IntersectRequest::kCaller200);
-  EXPECT_EQ(r->m_pQuery->uFilter, ORV::COrv7IntersectManager::FilterBits(515));
+  EXPECT_EQ(r->m_pQuery->uMask, ORV::COrv7IntersectManager::FilterBits(515));
 
   c.m_fProbeHeightOffset = 20000.0f;
   c.IssueGroundProbe(0.1f);
@@ -272,12 +274,9 @@ TEST_F(ProbeTest, TheNextFrameFetchesTheHit) {
   c.IssueGroundProbe(0.1f);
   ORV::COrv7IntersectRequest* r = c.m_pPending;
   ASSERT_NE(r, nullptr);
-  COrv7CollisionTarget ground;
-  ground.uCategory = 0x04;
-  ground.nId = 9;
-  const int32_t nPair = COrv7CollisionWorld::AddContactPair(r->m_pQuery, &ground);
-  r->m_pQuery->uHitMark = 1;
-  r->m_pQuery->aHits[0] = {{100.0f, 12.0f, 200.0f, 0.0f}, {0, 1, 0, 0}, static_cast<uint16_t>(nPair), 0};
+  // Ground of the map areas whose top, grown by the probe's radius 1, is at 12.
+  ASSERT_NE(scene.Sphere({100.0f, 2.0f, 200.0f, 1.0f}, 9.0f, 0x04, 9), nullptr);
+  scene.Step();
   c.BeginFrame(0.1f);
   EXPECT_TRUE(c.m_current.bHit);
   EXPECT_FLOAT_EQ(c.m_current.vHit.y, 12.0f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CollisionScene.h"
+
 #include <cmath>
 #include <limits>
 
@@ -29,6 +31,7 @@ protected:
     manager.ClearRequests();
     COrv7IntersectManager::SetInstance(nullptr);
   }
+  objtest::CollisionScene scene;
   COrv7IntersectManager manager;
   COrv7ObjBase heli;
   SHeliCollisionSizes sizes = {4.5f, 3.0f, 20.0f, 2.0f};
@@ -42,9 +45,9 @@ TEST_F(HeliCollisionTest, TheFourQueriesCarryTheirFlagsAndSizes) {
   ASSERT_NE(part.m_pBody, nullptr);
   ASSERT_NE(part.m_pProbe, nullptr);
   ASSERT_NE(part.m_pRaisedBody, nullptr);
-  EXPECT_EQ(part.m_pAim->m_pQuery->uFilter, COrv7IntersectManager::FilterBits(515));
-  EXPECT_EQ(part.m_pBody->m_pQuery->uFilter, COrv7IntersectManager::FilterBits(8));
-  EXPECT_EQ(part.m_pProbe->m_pQuery->uFilter, COrv7IntersectManager::FilterBits(2));
+  EXPECT_EQ(part.m_pAim->m_pQuery->uMask, COrv7IntersectManager::FilterBits(515));
+  EXPECT_EQ(part.m_pBody->m_pQuery->uMask, COrv7IntersectManager::FilterBits(8));
+  EXPECT_EQ(part.m_pProbe->m_pQuery->uMask, COrv7IntersectManager::FilterBits(2));
   // The eye is 5 from the helicopter: the aim starts 5 ahead of it and runs 300 on.
   EXPECT_FLOAT_EQ(part.m_pAim->m_vStart.z, 1.0f);
   EXPECT_FLOAT_EQ(part.m_pAim->m_vEnd.z, 301.0f);

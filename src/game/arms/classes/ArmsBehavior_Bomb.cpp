@@ -97,7 +97,7 @@ void COrv7ArmsBehavior_Bomb::Start(const SArmsSpawnRecord& spawn, COrv7ArmsTempl
   b->fBlastDamage = Param(kBlastDamage);
   b->fBlastRadius = Param(kBlastRadius);
   // 4.
-  if (bPlayerOwner && pOwner->IsInDfm()) b->fBlastDamage *= GetArmsMissileTuning().fDfmDamageFactor;
+  if (bPlayerOwner && pOwner->IsInDfm()) b->fBlastDamage *= GetArmsDfmDamageFactor();
   if (bPlayerOwner && GetArmsSkillCategory(nType) == 4) {
     COrv7SkillManager& skills = COrv7SkillManager::Get();
     if (skills.CheckEffect(9)) b->fBlastDamage *= skills.GetEffectValue();

@@ -10,6 +10,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
+#include "game/arms/classes/ArmsTuner.h"
 #include "game/flight/ObjDfm.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
@@ -124,7 +125,7 @@ void COrv7ArmsBehavior_Bullet::Start(const SArmsSpawnRecord& spawn, COrv7ArmsTem
     default: break;
   }
   // 6.
-  if (bPlayerOwner && pOwner->IsInDfm()) b->fDamage *= GetArmsMissileTuning().fDfmDamageFactor;
+  if (bPlayerOwner && pOwner->IsInDfm()) b->fDamage *= GetArmsDfmDamageFactor();
   // 7.
   if (!(b->uFlags & kBulNoTracer) && ParamByte(kTracerByte) && Param(kRangeTime) > 0.0f) {
     m_nTracerEffect = CreateEffect(0, nullptr);

@@ -10,6 +10,7 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/classes/ArmsTuner.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
@@ -202,7 +203,7 @@ void COrv7ArmsBehavior_Missile::Start(const SArmsSpawnRecord& spawn, COrv7ArmsTe
   const auto skill = [&](int32_t nSkill, float* pf) {
     if (bPlayerOwner && skills.CheckEffect(nSkill)) *pf *= skills.GetEffectValue();
   };
-  if (bPlayerOwner && pOwner->IsInDfm()) m->fDamage *= tune.fDfmDamageFactor;
+  if (bPlayerOwner && pOwner->IsInDfm()) m->fDamage *= GetArmsDfmDamageFactor();
   if (nCategory == 3) {
     skill(5, &m->fDamage);
     skill(6, &k);
@@ -963,8 +964,9 @@ void COrv7ArmsBehavior_Missile::UpdateLight(float fDelta) {
     return;
   }
   const float fScale = (m_pWeapon->m_nTypeId == 8 || m_pWeapon->m_nTypeId == 9) ? 0.7f : 1.0f;
-  const Vector4 colour = {g_tuning.afLightColour[0] / 255.0f * fScale, g_tuning.afLightColour[1] / 255.0f * fScale,
-                          g_tuning.afLightColour[2] / 255.0f * fScale, 0.0f};
+  float afRgb[3];
+  GetArmsMissileLightColour(afRgb);
+  const Vector4 colour = {afRgb[0] / 255.0f * fScale, afRgb[1] / 255.0f * fScale, afRgb[2] / 255.0f * fScale, 0.0f};
   Vector4 at = m_pState->current.m_vPosition;
   // The model's length is not kept by the actor yet: the light sits at the missile.
   const Vector4 dir = Unit(Sub(pOwner->GetPosition(), at));

@@ -50,10 +50,10 @@ enum EArmsMissileFlag : uint32_t {
   kMslPlayerShot = 0x8000000,
 };
 
-// The arms tuning values the missiles read, with their start values.
+// The arms tuning values the missiles read, with their start values (the DFM damage factor and
+// the light colour are the tuner's, ArmsTuner.h).
 struct SArmsMissileTuning {
   float fArmingTime = 0.5f;
-  float afLightColour[3] = {205.0f, 150.0f, 80.0f};
   float fSkimLookAhead = 0.7f;
   float fMode3DamageFactor = 1.5f;
   float fNonLockLifetime = 3.0f;
@@ -69,7 +69,6 @@ struct SArmsMissileTuning {
   float fInterceptNearDistance = 0.0f;
   float fAuxPilot = 0.0f;
   float fAuxGunner = 2.5f;
-  float fDfmDamageFactor = 1.0f;
   uint8_t bInterceptAssist = 0;
   float fLatencyFactor = 1.0f;
 };

@@ -8,6 +8,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsLockParams.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/mission/PlayMode.h"
@@ -890,6 +891,10 @@ SArmsTunedValues MakeDefaults() {
   SArmsTunedValues v;
   std::memset(&v, 0, sizeof v);
   v.afValues[V::kLockFactor] = 1.0f;
+  v.afValues[V::kDfmDamageFactor] = 1.0f;
+  v.afValues[V::kLightRed] = 205.0f;
+  v.afValues[V::kLightGreen] = 150.0f;
+  v.afValues[V::kLightBlue] = 80.0f;
   // The dispenser's release distance, drop count and drop interval.
   v.afValues[V::kBdmHudValue] = 1000.0f;
   v.anInts[V::kBdmValueA] = 5;
@@ -1014,6 +1019,12 @@ const float kDefaultSampler[4] = {0.0f, 0.0f, 32.0f, 18.0f};
 }  // namespace
 
 SArmsTunedValues& GetArmsTunedValues() { return g_tuned; }
+float GetArmsDfmDamageFactor() { return g_tuned.afValues[V::kDfmDamageFactor]; }
+void GetArmsMissileLightColour(float* pafRgb) {
+  pafRgb[0] = g_tuned.afValues[V::kLightRed];
+  pafRgb[1] = g_tuned.afValues[V::kLightGreen];
+  pafRgb[2] = g_tuned.afValues[V::kLightBlue];
+}
 void ResetArmsTunedValues() {
   g_tuned = MakeDefaults();
   PublishGeneralTuning();
@@ -1062,8 +1073,6 @@ bool COrv7ArmsNewTuner::Apply(const void* pRecord, uint32_t uSize) {
     SetByte(72, nWord * 4, 0);
     SetByte(72, nWord * 4 + 2, 0);
   }
-  if (COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance())
-    pManager->m_fDfmDamageFactor = g_tuned.afValues[V::kDfmDamageFactor];
   if (COrv7PlayMode::GetCurrentMissionId() == 18) g_tuned.afValues[V::kMinLockDistance] = 50.0f;
   PublishGeneralTuning();
   return true;
@@ -1138,5 +1147,26 @@ float GetLockValue(int32_t nType, const COrv7ObjBase* pShooter) {
 bool IsLockFlagSet(int32_t nType, const COrv7ObjBase* pShooter) {
   return (static_cast<const uint32_t*>(GetLockParams(nType, pShooter))[0] & 1u) != 0;
 }
+
+static_assert(sizeof(SArmsLockParams) <= sizeof kDefaultHead, "the lock record is the parameter head");
+
+const SArmsLockParams* GetArmsLockParams(int32_t nType, const COrv7ObjBase* pOwner) {
+  return static_cast<const SArmsLockParams*>(GetLockParams(nType, pOwner));
+}
+
+void SetArmsLockParams(int32_t nType, const SArmsLockParams* pParams) {
+  SArmsParamArea* a = GetArmsParamArea(nType);
+  if (!a) return;
+  uint32_t* pHead = a->Block(0);
+  if (pParams) {
+    std::memcpy(pHead, pParams, sizeof *pParams);
+    return;
+  }
+  uint32_t auDefaults[kArmsParamAreaWords] = {};
+  FillArmsDefaultBlock(a->eKind, auDefaults);
+  std::memcpy(pHead, auDefaults, sizeof(SArmsLockParams));
+}
+
+float GetArmsFireInterval(int32_t nType, const COrv7ObjBase* pOwner) { return GetLockValue(nType, pOwner); }
 
 }  // namespace ORV

@@ -24,9 +24,14 @@ struct SArmsTunedValues {
   // The ground units' attack rows.
   float afGround[3][4];
 };
-// Lock factor 1, the dispenser values 1000, 5 and 0.3, every other value 0.
+// Lock factor 1, DFM damage factor 1, missile light colour (205, 150, 80), the dispenser values
+// 1000, 5 and 0.3, every other value 0.
 SArmsTunedValues& GetArmsTunedValues();
 void ResetArmsTunedValues();
+// The tuned values as their users read them: the factor of damage by the player in DFM (weapons
+// and the finishing-shot prediction alike) and the missile light colour (0..255 per channel).
+float GetArmsDfmDamageFactor();
+void GetArmsMissileLightColour(float* pafRgb);
 
 class COrv7GeneralTunerBase {
 public:

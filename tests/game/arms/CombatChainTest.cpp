@@ -1,0 +1,278 @@
+// The combat chain as the running game wires it, with no stand-ins: weapons fired by the weapon
+// manager query the real collision world through the intersect manager, hit the body an actor
+// registers for its object and damage it through its life component; lock records, fire
+// intervals and the DFM damage factor come from the tuned parameter store.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "../object/CollisionScene.h"
+#include "engine/model/Actor.h"
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsGenerator.h"
+#include "game/arms/ArmsLaunchInfo.h"
+#include "game/arms/ArmsLockParams.h"
+#include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipment.h"
+#include "game/arms/ObjEquipmentBullet.h"
+#include "game/arms/ObjEquipmentMissile.h"
+#include "game/arms/ObjLockon.h"
+#include "game/arms/classes/ArmsClassTable.h"
+#include "game/arms/classes/ArmsParamBlock.h"
+#include "game/arms/classes/ArmsTuner.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/TutorialControlEvents.h"
+#include "game/object/IntersectManager.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
+#include "game/unit/UnitManager.h"
+#include "save/SettingParamList.h"
+
+using namespace ORV;
+using zylib::Vector4;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+// An aircraft that may be locked while alive; the player variant can fly in DFM.
+class Craft : public COrv7ObjBase {
+public:
+  bool CanLockOn(const int32_t*) override { return m_life.IsAlive(); }
+  bool IsInDfm() override { return bInDfm; }
+  bool bInDfm = false;
+};
+
+class Pilot : public COrv7ObjPlayer {
+public:
+  void SetStandardControl(bool) override {}
+  bool IsStandardControl() override { return true; }
+  void GetControlVector(zylib::Vector4*) override {}
+  void GetForwardAxis(zylib::Vector4*) override {}
+  void GetAimLocator(zylib::CZyLocator*, int32_t, int32_t) override {}
+  void SetEngineValue(float) override {}
+  void SetGearDown(bool) override {}
+  void ResetFlightEngine() override {}
+  bool IsInDfm() override { return bInDfm; }
+  bool bInDfm = false;
+};
+
+void Place(COrv7ObjBase* p, const Vector4& at) {
+  p->m_current.m_mtxRotation.SetIdentity();
+  p->m_current.m_vPosition = at;
+  p->m_next = p->m_current;
+}
+
+// A 2760-byte player-side tuning record holding the given floats at their offsets.
+std::vector<uint8_t> TuningRecord(std::initializer_list<std::pair<uint32_t, float>> values) {
+  std::vector<uint8_t> r(COrv7ArmsNewTuner::kRecordSize, 0);
+  for (const auto& [uOffset, f] : values) std::memcpy(&r[uOffset], &f, sizeof f);
+  return r;
+}
+
+class CombatChainTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    COrv7PlayMode::Setup();
+    GetCurrentSettingParamList().Clear();
+    ClearTutorialEventCounts();
+    ResetArmsParamAreas();
+    ResetArmsTunedValues();
+    SetCurrentObjManager(&objects);
+    intersect.Setup();
+    COrv7IntersectManager::SetInstance(&intersect);
+    COrv7ArmsManager::SetInstance(&arms);
+    arms.Init();
+  }
+  void TearDown() override {
+    arms.Shutdown();
+    COrv7ArmsManager::SetInstance(nullptr);
+    COrv7IntersectManager::SetInstance(nullptr);
+    intersect.Release();
+    for (COrv7Actor& a : actors) a.ReleaseCollisionShapes();
+    objects.SetPlayer(nullptr);
+    for (int32_t i = 0; i < static_cast<int32_t>(units.size()); ++i)
+      COrv7UnitManager::GetInstance().SetUnit(200 + i, nullptr);
+    for (int32_t i = 0; i < COrv7ObjManager::kSlots; ++i) objects.m_apObjects[i] = nullptr;
+    SetCurrentObjManager(nullptr);
+    ResetArmsParamAreas();
+    ResetArmsTunedValues();
+    GetCurrentSettingParamList().Clear();
+    ClearTutorialEventCounts();
+    COrv7PlayMode::Setup();
+  }
+  // An enemy aircraft of its own unit at the point, with hit points and an aircraft actor whose
+  // probe (collision mode 0, radius r) stands for it in the collision world.
+  Craft& Enemy(const Vector4& at, float fRadius = 8.0f) {
+    Craft& t = crafts.emplace_back();
+    t.m_nCategory = kObjCategoryAircraft;
+    t.m_nOptionWord = 0;
+    t.m_nSide = 2;
+    t.m_uState = COrv7ObjBase::kActive;
+    t.m_life.m_fHitPoints = 1000.0f;
+    t.m_life.m_fMaxHp = 1000.0f;
+    Place(&t, at);
+    EXPECT_GE(objects.AddObj(&t), 0);
+    const int32_t nUnit = 200 + static_cast<int32_t>(units.size());
+    units.emplace_back();
+    COrv7UnitManager::GetInstance().SetUnit(nUnit, &units.back());
+    t.m_nUnitId = nUnit;
+    COrv7Actor& a = actors.emplace_back();
+    a.m_nKind = 1;
+    a.m_nCollisionMode = 0;
+    a.m_vSphereA = {0.0f, 0.0f, 0.0f, fRadius};
+    a.m_vPosition = at;
+    a.m_pOwner = &t;
+    objects.RefreshSnapshot();
+    return t;
+  }
+  // One frame in the game framework's order: the intersect pool and the world's one-frame
+  // bodies free, the actors' collision entries renewed, the weapons stepped, the world's step,
+  // then the weapons' late steps that read the results.
+  void Frame() {
+    intersect.BeginFrame();
+    scene.NextFrame();
+    for (COrv7Actor& a : actors) {
+      a.ReleaseCollisionShapes();
+      a.RegisterCollisionShapes(-1);
+      a.SetCollisionOwner(a.m_pOwner);
+    }
+    arms.PreStep(kDt);
+    arms.Step(kDt);
+    scene.Step();
+    arms.Step2(kDt);
+    arms.LateStep(kDt);
+  }
+  COrv7Arms* Fire(int32_t nType, COrv7ObjBase* pShooter, COrv7ObjBase* pTarget) {
+    COrv7ArmsSpawnInfo s;
+    s.InitFromObject(nType, pShooter, pTarget);
+    return arms.SpawnArms(s);
+  }
+
+  objtest::CollisionScene scene;
+  COrv7ObjManager objects;
+  COrv7IntersectManager intersect;
+  COrv7ArmsManager arms;
+  std::deque<Craft> crafts;
+  std::deque<COrv7Unit> units;
+  std::deque<COrv7Actor> actors;
+};
+
+// A bullet and a missile fired at an enemy report their hit in the collision world and take hit
+// points off it through its life component; a shot that misses its body takes none.
+TEST_F(CombatChainTest, ABulletAndAMissileHitTheirTargetThroughTheCollisionWorld) {
+  Craft& shooter = crafts.emplace_back();
+  shooter.m_nCategory = kObjCategoryAircraft;
+  shooter.m_nSide = 1;
+  shooter.m_uState = COrv7ObjBase::kActive;
+  Place(&shooter, {0.0f, 0.0f, 0.0f, 1.0f});
+  ASSERT_GE(objects.AddObj(&shooter), 0);
+  struct Case {
+    int32_t nType;
+    const char* pszName;
+  } const kCases[] = {{2, "bullet"}, {7, "missile"}};
+  for (const Case& c : kCases) {
+    Craft& target = Enemy({0.0f, 0.0f, 300.0f, 1.0f});
+    const float fBefore = target.m_life.m_fHitPoints;
+    ASSERT_NE(Fire(c.nType, &shooter, &target), nullptr) << c.pszName;
+    for (int32_t i = 0; i < 5 * 60 && target.m_life.m_fHitPoints == fBefore; ++i) Frame();
+    EXPECT_LT(target.m_life.m_fHitPoints, fBefore) << c.pszName;
+    // The target leaves the line of fire for the next case.
+    Place(&target, {5000.0f, 0.0f, 300.0f, 1.0f});
+    actors.back().m_vPosition = target.m_current.m_vPosition;
+    for (int32_t i = 0; i < 6 * 60; ++i) Frame();
+  }
+}
+
+// The segment of an intersect request against an actor's registered body: the hit names the
+// actor's object.
+TEST_F(CombatChainTest, AnActorsBodyNamesItsObjectInAHit) {
+  Craft& t = Enemy({0.0f, 0.0f, 100.0f, 1.0f}, 5.0f);
+  Frame();
+  ASSERT_EQ(actors.back().GetCollisionEntryCount(), 1);
+  COrv7IntersectRequest* r = intersect.RequestSegment({0, 0, 0, 1}, {0, 0, 200, 1}, 0.1f, 1, -1, false);
+  ASSERT_NE(r, nullptr);
+  scene.Step();
+  intersect.FetchResult(r);
+  ASSERT_TRUE(r->HasHit());
+  EXPECT_EQ(r->m_hitObject.Get(), &t);
+  EXPECT_EQ(r->m_nKind, 9);  // an aircraft actor's body
+  EXPECT_NEAR(r->m_vHitPosition.z, 95.0f, 0.2f);
+}
+
+// The lock record of a lock-capable missile is the one the tuner applied: the lock-on, samplers,
+// slots and HUD read it through GetArmsLockParams, and the test setter writes the same store.
+TEST_F(CombatChainTest, TheTunedLockRecordIsTheOneTheReadersGet) {
+  const std::vector<uint8_t> rec = TuningRecord({{1078, 2.0f}, {1082, 6.0f}, {1086, 3000.0f}, {1090, 30.0f},
+                                                 {1094, 0.5f}});
+  ASSERT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
+  const SArmsLockParams* p = GetArmsLockParams(6, nullptr);
+  EXPECT_EQ(p->uMaxLocks, 2);
+  EXPECT_EQ(p->uMaxCandidates, 6);
+  EXPECT_FLOAT_EQ(p->fLockRange, 3000.0f);
+  EXPECT_NEAR(p->fConeAngle, 30.0f * kDeg, 1e-5f);
+  EXPECT_FLOAT_EQ(p->afReload[0], 0.5f);
+  EXPECT_EQ(static_cast<const void*>(p), GetLockParams(6, nullptr));
+  // The missile slot's reload time is the record's first reload time.
+  Pilot pilot;
+  ASSERT_GE(objects.AddObj(&pilot), 0);
+  objects.SetPlayer(&pilot);
+  EXPECT_FLOAT_EQ(GetArmsFireInterval(6, &pilot), 0.5f);
+  // A written record lands in the same store; null puts the family defaults back.
+  SArmsLockParams mine;
+  mine.uMaxLocks = 4;
+  mine.fLockRange = 12000.0f;
+  SetArmsLockParams(6, &mine);
+  EXPECT_EQ(GetArmsLockParams(6, nullptr)->uMaxLocks, 4);
+  SetArmsLockParams(6, nullptr);
+  EXPECT_EQ(GetArmsLockParams(6, nullptr)->uMaxLocks, 0);
+  EXPECT_FLOAT_EQ(GetArmsLockParams(6, nullptr)->fLockRange, 0.0f);
+  // A type without a template answers the static default head.
+  EXPECT_EQ(GetArmsLockParams(200, nullptr)->uLockFlags, 3);
+  EXPECT_FLOAT_EQ(GetArmsLockParams(200, nullptr)->afReload[1], 0.2f);
+}
+
+// A gun's fire interval is its type's tuned reload time (the DFM one while the player is in DFM);
+// a type without a template fires every 2 s; remote shooters use the same interval.
+TEST_F(CombatChainTest, AGunFiresAtItsTunedInterval) {
+  Pilot pilot;
+  ASSERT_GE(objects.AddObj(&pilot), 0);
+  objects.SetPlayer(&pilot);
+  SArmsParamArea* a = GetArmsParamArea(2);
+  ASSERT_NE(a, nullptr);
+  SetArmsWordFloat(a->Block(0), 3, 0.125f);
+  SetArmsWordFloat(a->Block(0), 4, 0.05f);
+  COrv7ObjEquipment_Bullet gun(2, &pilot);
+  EXPECT_FLOAT_EQ(gun.GetFireInterval(), 0.125f);
+  pilot.bInDfm = true;
+  EXPECT_FLOAT_EQ(gun.GetFireInterval(), 0.05f);
+  pilot.bInDfm = false;
+  EXPECT_FLOAT_EQ(arms.GetFireIntervalForKind(2, &pilot), 0.125f);
+  EXPECT_EQ(GetArmsTemplate(200), nullptr);
+  COrv7ObjEquipment_Bullet none(200, &pilot);
+  EXPECT_FLOAT_EQ(none.GetFireInterval(), 2.0f);
+  EXPECT_FLOAT_EQ(GetArmsFireInterval(200, &pilot), 2.0f);
+}
+
+// The tuned DFM damage factor is one stored value: applying a tuning record sets what the
+// finishing-shot prediction and the weapons' DFM damage read, and a reset puts 1 back.
+TEST_F(CombatChainTest, TheTunedDfmDamageFactorIsOneStoredValue) {
+  EXPECT_FLOAT_EQ(GetArmsDfmDamageFactor(), 1.0f);
+  const std::vector<uint8_t> rec = TuningRecord({{170, 3.0f}, {1926, 10.0f}, {1930, 20.0f}, {1934, 30.0f}});
+  ASSERT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
+  EXPECT_FLOAT_EQ(GetArmsDfmDamageFactor(), 3.0f);
+  float afRgb[3];
+  GetArmsMissileLightColour(afRgb);
+  EXPECT_FLOAT_EQ(afRgb[0], 10.0f);
+  EXPECT_FLOAT_EQ(afRgb[2], 30.0f);
+  ResetArmsTunedValues();
+  EXPECT_FLOAT_EQ(GetArmsDfmDamageFactor(), 1.0f);
+  GetArmsMissileLightColour(afRgb);
+  EXPECT_FLOAT_EQ(afRgb[1], 150.0f);
+}
+
+}  // namespace
