@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "d3d9/d3d9.h"
+#include "common/FuzzDevice.h"
 #include "engine/draw/EngineMemory.h"
 #include "engine/model/ModelTextureManager.h"
 #include "engine/system/RenderContext.h"
@@ -14,20 +15,8 @@
 
 namespace {
 
-struct Engine {
-  Engine() {
-    QX::EngineMemory::Get().Initialize(0x1000000);
-    QX::Texture::TextureImplement::Get().Initialize(0, 256);
-    pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = pp.BackBufferHeight = 16;
-    pp.Windowed = TRUE;
-    pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &pDevice);
-    QX::System::DeviceState::Get().Init();
-    QX::System::DeviceState::Get().SetDevice(pDevice);
-  }
-  IDirect3D9* pD3D = nullptr;
-  IDirect3DDevice9* pDevice = nullptr;
+struct Engine : fuzzcommon::Device {
+  Engine() : Device(0x1000000, [] { QX::Texture::TextureImplement::Get().Initialize(0, 256); }) {}
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HubFacade.h"
 #include "HubProcess.h"
 #include "net/KelvNetContext.h"
 #include "net/KelvNetUtil.h"
@@ -30,52 +31,10 @@ constexpr uint64_t kHost = 0x0110000100000E01ull;
 constexpr uint64_t kClient = 0x0110000100000F02ull;
 int g_nJoinedPipe = -1;
 
-class Factory : public CGameParamFactory {
-public:
-  CGameParamFactory* CreateInstance(IAllocator*) override { return new Factory; }
-  void* CreateBlock(int32_t nKind, IAllocator*) override {
-    const uint32_t n = nKind == 1 ? 60u : (nKind == 0 || nKind == 2) ? 100u : 0u;
-    if (n == 0) return nullptr;
-    void* p = KelvAlloc(n);
-    std::memset(p, 0, n);
-    std::memcpy(p, &n, 4);
-    return p;
-  }
-  void Release() override { delete this; }
-};
-
-CKelvSteamNetwork2* MakeFacade(uint64_t nUser) {
-  steamsim::SetUserId(nUser);
-  Factory f;
-  SKelvNetworkSettings s;
-  s.pFactory = &f;
-  s.nCompatibility = 1011;
-  CKelvSteamNetwork2* p = CKelvSteamNetwork2::Create(s);
-  if (p == nullptr) return nullptr;
-  p->Initialize();
-  p->StartSetup();
-  for (int i = 0; i < 5 && p->GetSetupResult() == 0; ++i) p->UpdateSetup();
-  return p;
-}
-
-void Frame(CKelvSteamNetwork2* p) {
-  SteamAPI_RunCallbacks();
-  p->PreUpdate();
-  p->Update();
-  usleep(5000);
-}
-
-template <class F>
-bool Within(CKelvSteamNetwork2* p, uint64_t nMs, F f) {
-  const uint64_t nStart = KelvTickMs64();
-  while (KelvTickMs64() - nStart < nMs) {
-    if (f()) return true;
-    Frame(p);
-  }
-  return false;
-}
-
-CKelvSteamRoomParam& Room(CKelvSteamNetwork2* p) { return static_cast<CKelvSteamNetwork0*>(p->GetCore())->SteamRoom(); }
+using hubtest::Frame;
+using hubtest::MakeFacade;
+using hubtest::Room;
+using hubtest::Within;
 
 bool HasEvent(CKelvSteamNetwork2* p, int nKind, int32_t nIndex) {
   const CKelvEventQueue& q = *p->GetEventQueue();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HubFacade.h"
 #include "HubProcess.h"
 #include "net/KelvNetContext.h"
 #include "net/KelvNetMessage.h"
@@ -43,53 +44,11 @@ constexpr uint16_t kUdpChannel = 10000;
 int g_nReport = -1;                    // children to the test
 int g_nGoHost = -1, g_nGoHonest = -1;  // the test to the host and the honest client
 
-class Factory : public CGameParamFactory {
-public:
-  CGameParamFactory* CreateInstance(IAllocator*) override { return new Factory; }
-  void* CreateBlock(int32_t nKind, IAllocator*) override {
-    const uint32_t n = nKind == 1 ? 60u : (nKind == 0 || nKind == 2) ? 100u : 0u;
-    if (n == 0) return nullptr;
-    void* p = KelvAlloc(n);
-    std::memset(p, 0, n);
-    std::memcpy(p, &n, 4);
-    return p;
-  }
-  void Release() override { delete this; }
-};
-
-CKelvSteamNetwork2* MakeFacade(uint64_t nUser) {
-  steamsim::SetUserId(nUser);
-  Factory f;
-  SKelvNetworkSettings s;
-  s.pFactory = &f;
-  s.nCompatibility = 1011;
-  CKelvSteamNetwork2* p = CKelvSteamNetwork2::Create(s);
-  if (p == nullptr) return nullptr;
-  p->Initialize();
-  p->StartSetup();
-  for (int i = 0; i < 5 && p->GetSetupResult() == 0; ++i) p->UpdateSetup();
-  return p;
-}
-
-void Frame(CKelvSteamNetwork2* p) {
-  SteamAPI_RunCallbacks();
-  p->PreUpdate();
-  p->Update();
-  usleep(5000);
-}
-
-template <class F>
-bool Within(CKelvSteamNetwork2* p, uint64_t nMs, F f) {
-  const uint64_t nStart = KelvTickMs64();
-  while (KelvTickMs64() - nStart < nMs) {
-    if (f()) return true;
-    Frame(p);
-  }
-  return false;
-}
-
-CKelvSteamNetwork0* Core(CKelvSteamNetwork2* p) { return static_cast<CKelvSteamNetwork0*>(p->GetCore()); }
-CKelvSteamRoomParam& Room(CKelvSteamNetwork2* p) { return Core(p)->SteamRoom(); }
+using hubtest::Core;
+using hubtest::Frame;
+using hubtest::MakeFacade;
+using hubtest::Room;
+using hubtest::Within;
 
 bool Report(char c) { return write(g_nReport, &c, 1) == 1; }
 
