@@ -274,8 +274,8 @@ TEST_F(ProbeTest, TheNextFrameFetchesTheHit) {
   c.IssueGroundProbe(0.1f);
   ORV::COrv7IntersectRequest* r = c.m_pPending;
   ASSERT_NE(r, nullptr);
-  // Ground of the map areas whose top, grown by the probe's radius 1, is at 12.
-  ASSERT_NE(scene.Sphere({100.0f, 2.0f, 200.0f, 1.0f}, 9.0f, 0x04, 9), nullptr);
+  // Ground of the map areas whose top is at 12 (a segment meets a sphere body at its surface).
+  ASSERT_NE(scene.Sphere({100.0f, 3.0f, 200.0f, 1.0f}, 9.0f, 0x04, 9), nullptr);
   scene.Step();
   c.BeginFrame(0.1f);
   EXPECT_TRUE(c.m_current.bHit);
