@@ -50,15 +50,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > (1u << 20)) return 0;
+namespace {
+
+void LoadOnce(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   appfuzz::Write("mission.lua", data + 1, size - 1);
-  const int32_t nHeapBefore = GetProgramHeap().GetBytesInUse();
   {
     ORV::Lua::CLuaVM vm("fuzzvm");
     lua_State* L = vm.GetLuaState();
-    if (!L) return 0;
+    if (!L) return;
     g_cap.pfnInner = lua_getallocf(L, &g_cap.pInner);
     g_cap.pStats = &vm.GetAllocStats();
     lua_setallocf(L, CappedAlloc, &g_cap);
@@ -77,6 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     lua_setallocf(L, g_cap.pfnInner, g_cap.pInner);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > (1u << 20)) return 0;
+  // The first load of the process sets up what the file and debug layers keep for good; the
+  // heap is compared only from the second on.
+  static const bool s_bWarm = [] {
+    static const uint8_t kWarm[] = {0, 'r', 'e', 't', 'u', 'r', 'n', ' ', '1'};
+    LoadOnce(kWarm, sizeof(kWarm));
+    return true;
+  }();
+  (void)s_bWarm;
+  const int32_t nHeapBefore = GetProgramHeap().GetBytesInUse();
+  LoadOnce(data, size);
   if (GetProgramHeap().GetBytesInUse() != nHeapBefore) std::abort();
   return 0;
 }
