@@ -269,6 +269,11 @@ int CLuaState::Load(LoadFunctor& loader, const char* pszModule) {
     PushEnvironment();
     if (!lua_istable(L, -1)) return 1;
     lua_pushvalue(L, -3);  // T when the chunk returned nothing, else its last result
+    if (lua_isnil(L, -1)) {
+      // A chunk that returned nil still takes the name: its table, as if it returned nothing.
+      lua_pop(L, 1);
+      lua_pushvalue(L, nBase);
+    }
     if (ScriptSetField(L, -2, pszModule) != 0) return 1;
   }
   return 0;

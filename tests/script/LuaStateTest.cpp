@@ -40,6 +40,11 @@ TEST_F(LuaStateTest, ModuleTakesTheChunksResultOrItsOwnTable) {
   EXPECT_EQ(m_vm.LoadString("return 6", "M"), 0);
   m_vm.Activate();
   EXPECT_EQ(GlobalNumber(L(), "M"), 6.0);
+  // A chunk returning nil takes the name with its own table, so it does not run a second time.
+  EXPECT_EQ(m_vm.LoadString("nilvalue = 1 return undefined_name", "Z"), 0);
+  m_vm.Activate();
+  ASSERT_EQ(m_vm.LoadString("assert(type(Z) == 'table' and Z.nilvalue == 1)", nullptr), 0);
+  EXPECT_EQ(m_vm.LoadString("return 2", "Z"), 1);
   EXPECT_EQ(lua_gettop(L()), 0);
 }
 
