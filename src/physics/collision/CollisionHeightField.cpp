@@ -86,8 +86,24 @@ int32_t COrv7CollisionHeightBlock::IntersectSegment(const COrv7CollisionHeightBl
   Vector4 pts[25];
   for (int j = 0; j < 5; ++j)
     for (int i = 0; i < 5; ++i) pts[5 * j + i] = V4(cx + i * b->fCellSize, b->afHeight[j][i], cz + j * b->fCellSize, 1.0f);
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) {
+  // Cells a bare segment can cross: those under its x-z box (with a sliver of margin for hits on
+  // cell edges). A sphere at the end can touch any cell.
+  int32_t i0 = 0, i1 = 3, j0 = 0, j1 = 3;
+  if (fRadius == 0.0f) {
+    const float m = b->fCellSize * 1e-3f;
+    const auto Cell = [&](float v, float o) {
+      const float c = std::floor((v - o) / b->fCellSize);
+      return static_cast<int32_t>(std::clamp(c, -1.0f, 4.0f));
+    };
+    i0 = std::max(0, Cell(std::min(s.start.x, s.end.x) - m, cx));
+    i1 = std::min(3, Cell(std::max(s.start.x, s.end.x) + m, cx));
+    j0 = std::max(0, Cell(std::min(s.start.z, s.end.z) - m, cz));
+    j1 = std::min(3, Cell(std::max(s.start.z, s.end.z) + m, cz));
+  }
+  // The nearest hit along the segment wins, whatever the cells' order in the block.
+  int32_t nHit = 0;
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i) {
       const int k = 5 * j + i;
       const int tri[2][3] = {{k, k + 5, k + 1}, {k + 1, k + 5, k + 6}};
       for (const auto& t : tri) {
@@ -101,14 +117,16 @@ int32_t COrv7CollisionHeightBlock::IntersectSegment(const COrv7CollisionHeightBl
           bHit = SphereTouchesTriangle(V4(s.end.x, s.end.y, s.end.z, fRadius), a, bb, c, &q, &d);
         }
         if (!bHit) continue;
-        *pPoint = V4(q.x, q.y, q.z, Length4(V4(q.x - s.start.x, q.y - s.start.y, q.z - s.start.z, 0.0f)));
+        const float fDist = Length4(V4(q.x - s.start.x, q.y - s.start.y, q.z - s.start.z, 0.0f));
+        if (nHit && fDist >= pPoint->w) continue;
+        *pPoint = V4(q.x, q.y, q.z, fDist);
         Vector4 n = Cross3(Sub(bb, a), Sub(c, a));
         const float l = std::sqrt(Dot3(n, n));
         *pNormal = l > 0.0f ? V4(n.x / l, n.y / l, n.z / l, 0.0f) : V4(0, 1, 0, 0);
-        return 1;
+        nHit = 1;
       }
     }
-  return 0;
+  return nHit;
 }
 
 COrv7CollisionHeightField& COrv7CollisionHeightField::GetGlobal() {

@@ -303,14 +303,16 @@ void COrv7CollisionMapMeshIntersectTask::RunElement(int32_t i) {
   auto* pair = static_cast<COrv7CollisionPair*>(m_aIn[2].Ptr(i));
   if (!s || !r || !pair) return;
   const float fRadius = (s->flags & COrv7CollisionSegment::kEndSphere) ? s->radius : 0.0f;
+  // The blocks are listed by column, not along the segment: the nearest hit of them all wins.
   for (int32_t k = 0; k < r->nBlocks && k < 31; ++k) {
     const SCollisionBlockCoord& c = r->aBlocks[k];
     const COrv7CollisionHeightBlock* blk =
         ctx.pField->GetBlock(COrv7CollisionHeightField::BlockIndexIn(ctx.abTable, c.bx, c.bz));
-    if (COrv7CollisionHeightBlock::IntersectSegment(blk, c.bx, c.bz, *s, &pair->aContacts[0].point,
-                                                    &pair->aContacts[0].normal, fRadius)) {
-      pair->uHit = 1;
-      return;
-    }
+    zylib::Vector4 p, n;
+    if (!COrv7CollisionHeightBlock::IntersectSegment(blk, c.bx, c.bz, *s, &p, &n, fRadius)) continue;
+    if (pair->uHit && p.w >= pair->aContacts[0].point.w) continue;
+    pair->aContacts[0].point = p;
+    pair->aContacts[0].normal = n;
+    pair->uHit = 1;
   }
 }

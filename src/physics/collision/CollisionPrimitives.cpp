@@ -89,21 +89,11 @@ bool COrv7CollisionSegment::IsLongEnough() const {
 
 void COrv7CollisionBounds::SetFromSegment(const COrv7CollisionSegment& s) {
   if (s.flags & COrv7CollisionSegment::kCapsule) {
-    Vector4 u = Cross3(Dir(s.end), Dir(s.start));
-    Vector4 v = Cross3(Sub(s.end, s.start), u);
-    u = Mul(Normal3OrKeep(u), s.radius);
-    v = Mul(Normal3OrKeep(v), s.radius);
-    Vector4 lo = Point(s.start), hi = lo;
-    for (int k = 0; k < 8; ++k) {
-      const Vector4& base = (k & 4) ? s.end : s.start;
-      const Vector4 p = Add(Add(base, (k & 1) ? u : Mul(u, -1.0f)), (k & 2) ? v : Mul(v, -1.0f));
-      for (int i = 0; i < 3; ++i) {
-        Lane(lo, i) = std::min(Lane(lo, i), Lane(p, i));
-        Lane(hi, i) = std::max(Lane(hi, i), Lane(p, i));
-      }
-    }
+    // The segment's box grown by the radius on every axis holds the whole capsule.
+    const float r = std::fabs(s.radius);
     centre = Point(Mul(Add(s.start, s.end), 0.5f));
-    extent = V4((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, (hi.z - lo.z) * 0.5f, 1.0f);
+    extent = V4(std::fabs(s.end.x - s.start.x) * 0.5f + r, std::fabs(s.end.y - s.start.y) * 0.5f + r,
+                std::fabs(s.end.z - s.start.z) * 0.5f + r, 1.0f);
   } else if (s.flags & COrv7CollisionSegment::kEndSphere) {
     centre = Point(s.end);
     extent = V4(s.radius, s.radius, s.radius, 1.0f);

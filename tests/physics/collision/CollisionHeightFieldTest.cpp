@@ -158,3 +158,81 @@ TEST_F(CollisionFieldTest, TheNearestBlockHitWins) {
   EXPECT_LT(p.x, 256.0f);
   EXPECT_EQ(IntersectSegmentHeightField(Seg(P(10, 300, 10), P(400, 200, 10)), &p, &n), 0);  // above all
 }
+
+namespace {
+// Every triangle of every block under the segment's x-z box, the nearest hit along it kept.
+bool NearestHitByBruteForce(const COrv7CollisionHeightField& f, const COrv7CollisionSegment& s, float* pDist) {
+  const float B = f.GetBlockSize(), H = f.GetHalfWorld();
+  const auto Lo = [&](float a, float b) { return static_cast<int32_t>(std::floor((std::min(a, b) + H) / B)) - 1; };
+  const auto Hi = [&](float a, float b) { return static_cast<int32_t>(std::floor((std::max(a, b) + H) / B)) + 1; };
+  bool bHit = false;
+  for (int32_t bz = Lo(s.start.z, s.end.z); bz <= Hi(s.start.z, s.end.z); ++bz)
+    for (int32_t bx = Lo(s.start.x, s.end.x); bx <= Hi(s.start.x, s.end.x); ++bx) {
+      const COrv7CollisionHeightBlock* b = f.GetBlock(f.BlockIndex(bx, bz));
+      if (!b) continue;
+      const float cx = bx * B - H, cz = bz * B - H, c = b->fCellSize;
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+          const Vector4 p00 = P(cx + i * c, b->afHeight[j][i], cz + j * c);
+          const Vector4 p10 = P(cx + (i + 1) * c, b->afHeight[j][i + 1], cz + j * c);
+          const Vector4 p01 = P(cx + i * c, b->afHeight[j + 1][i], cz + (j + 1) * c);
+          const Vector4 p11 = P(cx + (i + 1) * c, b->afHeight[j + 1][i + 1], cz + (j + 1) * c);
+          const Vector4 tris[2][3] = {{p00, p01, p10}, {p10, p01, p11}};
+          for (const auto& t : tris) {
+            Vector4 q;
+            if (!IntersectSegmentTriangle(s.start, s.end, t[0], t[1], t[2], &q)) continue;
+            const float d = std::sqrt((q.x - s.start.x) * (q.x - s.start.x) + (q.y - s.start.y) * (q.y - s.start.y) +
+                                      (q.z - s.start.z) * (q.z - s.start.z));
+            if (!bHit || d < *pDist) *pDist = d;
+            bHit = true;
+          }
+        }
+    }
+  return bHit;
+}
+}  // namespace
+
+TEST(CollisionHeightBlock, TheNearestRidgeInsideOneBlockIsHit) {
+  // Ridges along z at x = 64 and x = 192 of block (128, 128), whose corner is the world origin.
+  COrv7CollisionHeightBlock b = Block();
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 5; ++i) b.afHeight[j][i] = (i == 1 || i == 3) ? 100.0f : 0.0f;
+  b.UpdateRange();
+  // A low shot towards -x: it meets the near ridge's face at x = 217.6 first (the far one's at 102.4).
+  Vector4 p, n;
+  ASSERT_EQ(COrv7CollisionHeightBlock::IntersectSegment(&b, 128, 128, Seg(P(248.5f, 60, 100), P(-20, 60, 100)),
+                                                        &p, &n, 0.0f),
+            1);
+  EXPECT_NEAR(p.x, 217.6f, 1e-3f);
+  EXPECT_NEAR(p.w, 30.9f, 1e-3f);
+  EXPECT_GT(n.x, 0.0f);  // the face turned towards the shot
+}
+
+TEST(CollisionHeightField, RandomShotsOverRoughGroundMeetTheFirstGround) {
+  std::vector<uint8_t> table(256);
+  std::vector<float> heights(2 * kBlockFloats);
+  uint32_t seed = 12345;
+  const auto Next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (uint8_t& t : table) t = Next() < 0.5f ? 0 : 1;
+  for (float& h : heights) h = 300.0f * Next();
+  COrv7CollisionHeightField& f = COrv7CollisionHeightField::GetGlobal();
+  f.Build(table.data(), heights.data(), static_cast<uint32_t>(heights.size() * 4), 1);
+  int32_t nHits = 0;
+  for (int k = 0; k < 1000; ++k) {
+    const Vector4 a = P(-1000.0f + 2000.0f * Next(), 320.0f + 200.0f * Next(), -1000.0f + 2000.0f * Next());
+    const Vector4 e = P(a.x - 300.0f + 600.0f * Next(), -20.0f + 300.0f * Next(), a.z - 300.0f + 600.0f * Next());
+    const COrv7CollisionSegment s = Seg(a, e);
+    float fRef = 0.0f;
+    const bool bRef = NearestHitByBruteForce(f, s, &fRef);
+    Vector4 p, nrm;
+    ASSERT_EQ(IntersectSegmentHeightField(s, &p, &nrm), bRef ? 1 : 0) << k;
+    if (!bRef) continue;
+    ++nHits;
+    EXPECT_NEAR(p.w, fRef, 1e-3f) << k;
+  }
+  EXPECT_GT(nHits, 500);
+  f.Release();
+}

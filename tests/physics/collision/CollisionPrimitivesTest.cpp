@@ -162,7 +162,7 @@ TEST(CollisionBounds, SegmentBoxes) {
   b.SetFromSegment(Seg(P(0, 0, 0), P(0, 0, 0), 3, COrv7CollisionSegment::kEndSphere));
   EXPECT_FLOAT_EQ(b.extent.z, 3.0f);
   b.SetFromSegment(Seg(P(0, 0, 5), P(10, 0, 5), 1, COrv7CollisionSegment::kCapsule));
-  EXPECT_FLOAT_EQ(b.extent.x, 5.0f);  // no growth along the segment
+  EXPECT_FLOAT_EQ(b.extent.x, 6.0f);  // grown by the radius along the segment too
   EXPECT_NEAR(b.extent.y, 1.0f, 1e-5f);
   EXPECT_NEAR(b.extent.z, 1.0f, 1e-5f);
   EXPECT_FLOAT_EQ(b.extent.w, 1.0f);
@@ -191,4 +191,34 @@ TEST(CollisionNonFinite, NaNOrInfiniteInputsNeverOverlapOrHit) {
   // A finite query keeps its answer.
   EXPECT_TRUE(Seg(P(-5, 0, 0), P(5, 0, 0)).OverlapsBox(b));
   EXPECT_TRUE(Seg(P(-5, 0, 0), P(5, 0, 0)).OverlapsObb(obb));
+}
+
+TEST(CollisionBounds, CapsuleBoxesHoldTheCapsuleWhereverItsLineRuns) {
+  struct Case {
+    Vector4 s, e;
+    float r;
+  };
+  const Case aCases[] = {
+      {P(0, 100, 0), P(0, 0, 0), 4.0f},       // a vertical drop through x = z = 0
+      {P(0, 0, 0), P(30, 10, -20), 2.5f},     // starting at the origin
+      {P(10, 20, 30), P(40, 80, 120), 1.0f},  // a radial shot
+      {P(0, 0, 5), P(10, 0, 5), 1.0f},
+      {P(-3, 7, 2), P(5, -1, 9), 0.5f},
+  };
+  for (const Case& c : aCases) {
+    COrv7CollisionBounds b;
+    b.SetFromSegment(Seg(c.s, c.e, c.r, COrv7CollisionSegment::kCapsule));
+    // Points of the capsule's surface: along the segment, out by the radius in many directions.
+    for (int t = 0; t <= 8; ++t)
+      for (int k = 0; k < 26; ++k) {
+        Vector4 d{float(k % 3) - 1.0f, float(k / 3 % 3) - 1.0f, float(k / 9) - 1.0f, 0.0f};
+        if (k == 13) d = Vector4{0, 1, 0, 0};
+        const float l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const float f = t / 8.0f;
+        const float q[3] = {c.s.x + (c.e.x - c.s.x) * f + c.r * d.x / l, c.s.y + (c.e.y - c.s.y) * f + c.r * d.y / l,
+                            c.s.z + (c.e.z - c.s.z) * f + c.r * d.z / l};
+        const float ce[3] = {b.centre.x, b.centre.y, b.centre.z}, ex[3] = {b.extent.x, b.extent.y, b.extent.z};
+        for (int i = 0; i < 3; ++i) EXPECT_LE(std::fabs(q[i] - ce[i]), ex[i] + 1e-4f) << c.r << " axis " << i;
+      }
+  }
 }
