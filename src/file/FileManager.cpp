@@ -153,6 +153,8 @@ void FileSystemStop() {
   COrv7ResourceLoaderDpl::CloseStaleFiles();
   GetDplList().Shutdown();
   QxFileShutdown();
+  // The archive the start opened: a later start opens the one of its own folder.
+  SplitArchiveClose();
 }
 
 }  // namespace ORV

@@ -42,6 +42,10 @@ protected:
     QxMatrixInitStack(m_aStack, 16);
     QX::QxMatrixIdentity();
     QxDrawSetViewport(0.0f, 0.0f, 1280.0f, 720.0f, 0.0f, 1.0f);
+    // No render flags pushed (the pushed value outlives its ring): material keys come from the model.
+    ASSERT_EQ(QxDrawInitValueRing(4096), 1);
+    QxDrawResetRenderFlags(0, 0.0f);
+    QxDrawFreeValueRing();
   }
   void TearDown() override {
     QxTextureSetIdBase(0);

@@ -138,6 +138,7 @@ TEST(SkySphere, FacingColoursByAltitudeAndTheFog) {
   COrv7OldSkySphere sky;
   ASSERT_TRUE(sky.Load(h.Get()));
   COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet savedCams = cams;
   // Sky yaw -pi/2: a heading of +pi/2 looks toward the sun, -pi/2 away from it.
   struct Case {
     float fHeading, fFacing;
@@ -170,6 +171,8 @@ TEST(SkySphere, FacingColoursByAltitudeAndTheFog) {
   EXPECT_FLOAT_EQ(sky.m_aRing[19].fRadius, 0.5f);
   sky.Release();
   s2[183] = 0.0f;
+  cams = savedCams;
+  cams.m_pViewProjection = &cams.m_mtxViewProjection;
 }
 
 TEST(SkySphere, VertexColoursStayWithinAByte) {

@@ -575,6 +575,7 @@ void OneMapObstacle(ExplosionFramework& world, const float (*records)[8], int32_
 }  // namespace
 
 TEST_F(Breakup, MapObstaclesFollowTheBodyRecords) {
+    g_mapCalls = 0;
     BreakupActor a;
     Build(a, {0});
     ASSERT_EQ(m.DetachPart(nullptr, &a, 0, 0, false, 0.0f, nullptr, 0), 1);
