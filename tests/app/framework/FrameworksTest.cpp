@@ -18,12 +18,14 @@
 #include "game/object/ObjManager.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
+#include "save/Property.h"
 
 namespace {
 
 class FrameworksTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    COrv7Property::GetInstance() = COrv7Property{};  // no mission chosen: the default hangar
     COrv7RenderPass::Create();
     COrv7InGameCinema::SetDefaultLength(0);
     COrv7InGameCinema::SetDefaultLoadSteps(0);
