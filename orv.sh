@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds, and runs the game or the tests.
 #   ./orv.sh run     install what is missing, build, run orv7 headless
-#   ./orv.sh test    install what is missing, build, run the whole test suite
+#   ./orv.sh test    install what is missing, build, run the whole test suite (shuffled too) and fuzz
 #   ./orv.sh shuffle build, run every test program three times in shuffled orders
 #   ./orv.sh bench   build and run the benchmarks
 #   ./orv.sh asan    build with AddressSanitizer + UBSan and run the tests
@@ -67,8 +67,13 @@ run_tests() {
 }
 
 # Every test program three times over in shuffled orders (the Nightly configuration's entries).
+# The first order's seed is the commit count of HEAD (GTEST_RANDOM_SEED overrides it), so a commit
+# always gets the same orders and a failure can be run again.
 run_shuffle_repeat() {
-  ctest --test-dir "$1" -C Nightly -L shuffle_repeat -j "$jobs" --output-on-failure
+  local seed
+  seed=${GTEST_RANDOM_SEED:-$(( $(git -C "$top" rev-list --count HEAD 2>/dev/null || echo 0) % 99999 + 1 ))}
+  echo "orv.sh: shuffled runs from seed $seed" >&2
+  GTEST_RANDOM_SEED=$seed ctest --test-dir "$1" -C Nightly -L shuffle_repeat -j "$jobs" --output-on-failure
 }
 
 # fuzz_one <target> <seconds>: runs one fuzz target on its corpus and seeds; its output is
@@ -183,6 +188,7 @@ case "$cmd" in
     phase setup install_missing
     build "$top/build" -DORV_BENCH=OFF
     phase tests run_tests "$top/build"
+    phase shuffle run_shuffle_repeat "$top/build"
     run_fuzzers
     ;;
   shuffle)

@@ -136,9 +136,10 @@ endfunction()
 
 # orv_shuffle_repeat_test(<target>)
 # The whole test program run three times in one process, in a shuffled order each time, so that
-# a test that leaves state behind for another one fails. The runs of all programs take several
+# a test that leaves state behind for another one fails. The runs of all programs take a few
 # minutes, so they are in the Nightly configuration (labelled shuffle_repeat): a plain ctest
-# leaves them out, "ctest -C Nightly -L shuffle_repeat" (./orv.sh shuffle) runs them.
+# leaves them out, "ctest -C Nightly -L shuffle_repeat" runs them (./orv.sh test after the suite,
+# and ./orv.sh shuffle alone).
 function(orv_shuffle_repeat_test target)
   add_test(NAME ${target}_shuffle_repeat CONFIGURATIONS Nightly
            COMMAND ${target} --gtest_repeat=3 --gtest_shuffle WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

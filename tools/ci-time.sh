@@ -66,6 +66,7 @@ row "configure" configure "fuzz configure"
 row "build" build
 row "fuzz build" "fuzz build"
 row "tests" tests
+row "shuffled" shuffle
 row "fuzz" fuzz
 row "other" setup
 row "total" total

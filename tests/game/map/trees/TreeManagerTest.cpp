@@ -822,6 +822,7 @@ TEST_F(TreeRenderTest, SpriteConstantsTakeCameraZerosMatrices) {
   cameras.m_mtxCamera = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 20, 30, 1}}};
   cameras.m_mtxViewProjection = {{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {-20, -60, -120, 1}}};
   cameras.m_pViewProjection = &cameras.m_mtxViewProjection;
+  cameras.m_vCameraPosition = {0, 0, 0, 1};  // constant 130 takes the position as it is
   m_trees->BakeSprites();
   m_trees->Render(nullptr);
   cameras = saved;
