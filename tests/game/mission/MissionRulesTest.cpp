@@ -261,12 +261,14 @@ TEST(ScreenFadeTest, FadeTimersDriveTheColourWords) {
   EXPECT_EQ(state.m_auFadeColour[1], 255u);
   for (int i = 0; i < 90; ++i) state.Update(kFrame);
   EXPECT_NEAR(static_cast<int>(state.m_auFadeColour[1]), 127, 1);
+  CancelScreenFades();
+  EXPECT_EQ(state.GetCount(), 0);
   StartScreenFade(0, 0.4f, 0.4f, 0.0f);
   state.Update(5.0f);
   EXPECT_EQ(state.m_auFadeColour[0], 102u);
   // A cancel keeps the gunship failure timer.
   StartGunshipFailureNoise();
-  EXPECT_EQ(state.GetCount(), 4);
+  EXPECT_EQ(state.GetCount(), 2);
   CancelScreenFades();
   ASSERT_EQ(state.GetCount(), 1);
   auto* pNoise = static_cast<COrv7GunshipFailureTimer*>(state.m_pHead);

@@ -54,8 +54,8 @@ protected:
     manager.m_state.m_pMissionControl = nullptr;
     COrv7MissionEvents::Delete();
     COrv7MissionServices::SetInstance(nullptr);
-    COrv7PlayMode::Setup();
     COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
+    ORV::CGlobalTimer::GetInstance().m_bScaleLock = false;
   }
   // Start and step until the play state (5 frames: the init tick and four start-wait ticks).
   void StartToPlay() {
