@@ -4,8 +4,8 @@
 // cameras, the player aircraft, the units and objects, the replay playback and the save data.
 // The higher layers install one over their own services; without one the default below is used:
 // every request is counted by kind, queries answer "nothing there" (no input, the menu closed,
-// no network problem, an online synchronisation that has not answered), so the machine only
-// moves where the mission library itself decides.
+// no network problem, an online synchronisation that has not answered, a replay playback whose
+// start failed), so the machine only moves where the mission library itself decides.
 #pragma once
 #include <cstdint>
 
@@ -151,9 +151,9 @@ public:
   virtual void SetUnitElapsed(int32_t /*nUnit*/, float /*fSeconds*/) { Count(kUnitElapsedSet); }
   virtual void DestroyObjectAgain(int32_t /*nSlot*/, float /*fEffectTime*/) { Count(kObjectDestroyedAgain); }
 
-  // Replay playback.
+  // Replay playback. Without a replay player its start fails, which reads as finished.
   virtual void StartPlayback(int32_t /*nMode*/) { Count(kPlaybackStarted); }
-  virtual bool IsPlaybackFinished() { return false; }
+  virtual bool IsPlaybackFinished() { return true; }
   virtual void StopPlayback() { Count(kPlaybackStopped); }
 
   // Statistics manager's running mission value (both words on restore) and its impact record.

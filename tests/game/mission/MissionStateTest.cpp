@@ -326,3 +326,26 @@ TEST_F(MissionStateTest, DestructionReachesTheControlOnlyInPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MissionStateReplayTest, AReplayPlayGoesToTheReplayStateAndEndsWhenPlaybackFinishes) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules | COrv7PlayMode::kReplay, 0);
+  COrv7MissionEvents::Create(nullptr);
+  COrv7MissionServices services;
+  COrv7MissionServices::SetInstance(&services);
+  COrv7MissionManager manager;
+  manager.Start(0);
+  for (int i = 0; i < 5; ++i) manager.Update(kFrame);
+  EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateReplay));
+  EXPECT_EQ(manager.GetPhase(), 3);
+  EXPECT_EQ(manager.m_state.m_replay.m_nMode, 3);
+  EXPECT_EQ(services.m_nLastMenu, 4);
+  manager.Update(kFrame);
+  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(4), 1) << "the failed playback start ends the replay";
+  COrv7MissionServices::SetInstance(nullptr);
+  COrv7MissionEvents::Delete();
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
+}
+
+}  // namespace
