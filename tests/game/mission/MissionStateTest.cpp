@@ -349,3 +349,25 @@ TEST(MissionStateReplayTest, AReplayPlayGoesToTheReplayStateAndEndsWhenPlaybackF
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MissionManagerLifeTest, CreateKeepsTheManagerAndScriptInitTakesZeroOrOne) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  COrv7MissionManager* p = COrv7MissionManager::Create();
+  EXPECT_EQ(COrv7MissionManager::Create(), p) << "a second create keeps the manager";
+  p->CallScriptInit(1);  // no control: nothing
+  COrv7MissionControl control;
+  p->m_state.m_pMissionControl = &control;
+  p->CallScriptInit(2);
+  EXPECT_EQ(control.m_nLastScriptInitFlag, 1);
+  p->CallScriptInit(0);
+  EXPECT_EQ(control.m_nLastScriptInitFlag, 0);
+  EXPECT_EQ(control.m_nScriptInits, 2);
+  EXPECT_EQ(p->GetMissionScore(), &control.m_score);
+  p->m_state.m_pMissionControl = nullptr;
+  COrv7MissionManager::Destroy();
+  EXPECT_EQ(g_pMissionManager, nullptr);
+}
+
+}  // namespace
