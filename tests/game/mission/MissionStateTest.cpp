@@ -36,6 +36,9 @@ public:
   bool HasPlayer() override { return bPlayer; }
   bool IsPlayerDestroyed() override { return bDestroyed; }
   int32_t StepSync() override { return nSync; }
+  int32_t GetOnlinePhase() override { return nOnlinePhase; }
+  void SetOnlinePhase(int32_t n) override { nOnlinePhase = n; }
+  int32_t nOnlinePhase = 0;
   bool bPause = false, bMenuOpen = false, bPlayer = true, bDestroyed = false;
   uint32_t uActions = 0;
   int32_t nSync = 0;
@@ -263,6 +266,45 @@ TEST_F(MissionStateTest, OnlineStartSynchronisesThenPlays) {
   manager.Update(kFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   EXPECT_EQ(services.GetCount(COrv7MissionServices::kSyncEnded), 1);
+}
+
+TEST_F(MissionStateTest, NetworkProblemEndsTheOnlineMissionOncePhaseTwoOrFour) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+  services.nSync = 1;
+  manager.Start(0);
+  for (int i = 0; i < 6; ++i) manager.Update(kFrame);
+  ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
+  services.nOnlinePhase = 1;
+  manager.Update(kFrame);
+  EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateNetworkLost));
+  EXPECT_EQ(manager.GetPhase(), 5);
+  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(4), 0);
+  services.nOnlinePhase = 2;
+  manager.Update(kFrame);
+  EXPECT_EQ(services.nOnlinePhase, 6);
+  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(4), 1);
+}
+
+TEST_F(MissionStateTest, OnlinePauseKeepsPlayingAndBlocksTheOfflinePause) {
+  COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, COrv7PlayMode::kHost);
+  services.nSync = 1;
+  manager.Start(0);
+  for (int i = 0; i < 6; ++i) manager.Update(kFrame);
+  ASSERT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
+  services.bPause = true;
+  manager.Update(kFrame);
+  EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateOnlinePause));
+  EXPECT_EQ(services.m_nLastMenu, 2);
+  const int32_t nFrames = control.m_nFrameCounter;
+  manager.Update(kFrame);
+  EXPECT_EQ(control.m_nFrameCounter, nFrames + 1) << "the play goes on under the menu";
+  EXPECT_TRUE(manager.m_state.m_uFlags & COrv7MissionState::kOnlinePauseThisFrame);
+  EXPECT_EQ(manager.GetPhase(), 2);
+  services.bPause = false;
+  services.CloseMenu();
+  manager.Update(kFrame);
+  EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
+  EXPECT_FALSE(manager.m_state.IsIn(&COrv7MissionState::StateOnlinePause));
 }
 
 TEST_F(MissionStateTest, TutorialPauseTakenInPlayAndDroppedWhenFailed) {
