@@ -93,6 +93,13 @@ CDplPackage* GetSubPackage(const CDplPackage* p, uint32_t uIndex) {
 
 int32_t CurrentPhase() { return g_pMissionManager ? g_pMissionManager->GetPhase() : 0; }
 
+// The update word of a state number: the state machine's mask when it drives the mission, else
+// the least form's word of the phase.
+uint32_t UpdateWord(int32_t nPhase) {
+  if (COrv7MissionManager::IsStateMachineDriven()) return COrv7MissionState::GetUpdateMask(nPhase);
+  return g_pMissionManager->GetPhaseFlags(nPhase);
+}
+
 // The play phase's word while no mission script gives the phase words: objects and collision,
 // arms, the frame pass, cameras, UI and HUD.
 constexpr int32_t kPlayPhase = 2;
@@ -329,7 +336,14 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   if (pObjects) pObjects->LateSetupAll();
   if (!COrv7PlayMode::IsPilotMission()) RedoGunnerSetup();
-  if (g_pMissionManager) g_pMissionManager->Reset(nKind);
+  if (g_pMissionManager) {
+    if (COrv7MissionManager::IsStateMachineDriven()) {
+      COrv7SuspensionManager::GetInstance().PrepareStart(nKind);
+      g_pMissionManager->Start(nKind);
+    } else {
+      g_pMissionManager->Reset(nKind);
+    }
+  }
   if (m_pGameScript) m_pGameScript->Reset();
   if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
     if (nKind == 1 || nKind == 2) {
@@ -357,6 +371,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Reset();
   // Every start runs the mission's chunk and its "OnInit"; the node network is built once.
   if (m_pGameScript) m_pGameScript->LoadMissionScript();
+  if (g_pMissionManager && COrv7MissionManager::IsStateMachineDriven()) g_pMissionManager->CallScriptInit(nKind != 0);
   SetObjectRendering(true);
   m_bOnline = COrv7PlayMode::IsOnline();
   return m_bOnline;
@@ -423,6 +438,7 @@ void COrv7GameFramework::SetEndCode(int32_t nCode) {
   m_nEndCode = nCode;
   SetObjectRendering(false);
   if (g_pMissionManager) g_pMissionManager->NotifyEnded();
+  if (nCode == 1) COrv7SuspensionManager::GetInstance().DiscardCampaignSuspend();
 }
 
 void COrv7GameFramework::SetObjectRendering(bool bOn) {
@@ -443,11 +459,13 @@ void COrv7GameFramework::SetObjectRendering(bool bOn) {
 void COrv7GameFramework::ApplyPhaseRenderSettings() {
   if (!g_pMissionManager) return;
   const int32_t nPhase = (m_uFlags & kFlagPhaseChanged) ? 1 : g_pMissionManager->GetPhase();
-  const uint32_t uWord = g_pMissionManager->GetPhaseFlags(nPhase);
+  const bool bDriven = COrv7MissionManager::IsStateMachineDriven();
+  const uint32_t uWord = bDriven ? COrv7MissionState::GetDrawMask(nPhase) : g_pMissionManager->GetPhaseFlags(nPhase);
   COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
   if (!pPass) return;
   pPass->m_bSceneSkip = uWord == 0 ? 1 : 0;
-  if (uWord & 0x10u) {
+  // The draw mask's effect bit is bit 3.
+  if (uWord & (bDriven ? 0x8u : 0x10u)) {
     pPass->EnableEvent(kRenderPassEffectsSlot);
   } else {
     pPass->DisableEvent(kRenderPassEffectsSlot);
@@ -527,7 +545,11 @@ void COrv7GameFramework::Step(float fDelta) {
   COrv7MissionState& state = *g_pMissionManager->GetMissionState();
   int32_t nP = g_pMissionManager->GetPhase();
   const bool bHoldBefore = state.IsInTimedHold();
-  g_pMissionManager->Step(fDelta);
+  if (COrv7MissionManager::IsStateMachineDriven()) {
+    g_pMissionManager->Update(fDelta);
+  } else {
+    g_pMissionManager->Step(fDelta);
+  }
   // The script steps with the mission control, while the mission plays.
   if (m_pGameScript && g_pMissionManager->GetPhase() == 2 && g_pMissionManager->m_state.GetMissionControl()) {
     m_pGameScript->Update(fDelta);
@@ -548,7 +570,7 @@ void COrv7GameFramework::Step(float fDelta) {
     ApplyPhaseRenderSettings();
     nP = 4;
   }
-  const uint32_t uWord = g_pMissionManager->GetPhaseFlags(nP);
+  const uint32_t uWord = UpdateWord(nP);
   const bool bFull = nPhase == nP || (nP == 4 && (nPhase == 2 || nPhase == 7)) || (nP == 7 && nPhase == 2);
   if (bFull) {
     FullUpdate(fDelta, nP, uWord);

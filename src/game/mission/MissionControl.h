@@ -1,11 +1,15 @@
 // The base of the mission rule controls: the mission timers, the frame counter, the phase flags
 // through which the rules tell the mission state that a phase was cleared or the mission failed,
-// the result and the objective number. The mission manager creates the control for the play mode
-// (tests may install their own); no mission script, score or clear and failed directors are
-// built yet.
+// the result, the objective number, the score and the clear and failed directors. The mission
+// manager creates the control for the play mode (tests may install their own). The mission's
+// game script is run by the game framework, not through the control.
 #pragma once
 #include <cstdint>
 #include <vector>
+
+#include "game/mission/MissionDirectors.h"
+#include "game/mission/MissionScore.h"
+#include "save/SuspensionRecord.h"
 
 namespace ORV {
 class COrv7ObjBase;
@@ -133,10 +137,44 @@ public:
   int32_t m_nGameOverReason = 0;
   int32_t m_nFailureCode = 0;
 
+  COrv7MissionScore m_score;
+  COrv7MissionClearDirector m_clearDirector;
+  COrv7MissionFailedDirector m_failedDirector;
+  // CallScriptInit runs (the flag of the last one).
+  int32_t m_nScriptInits = 0;
+  int32_t m_nLastScriptInitFlag = -1;
+
   virtual int32_t GetKind() const { return kKindNone; }
+  virtual int32_t GetPhase() const { return 0; }
+  virtual bool IsInPlay() const;
+  virtual int32_t GetPhaseCutId() const { return 0; }
+  virtual int32_t GetBaseCount() const { return 0; }
+  virtual int32_t GetBaseInfo(int32_t, int32_t, int32_t) const { return 0; }
+  virtual bool IsAllPhasesDone() const { return false; }
+  virtual bool IsFinalPhase() const { return false; }
+  virtual int32_t GetGameOverMessage() const { return 0; }
   // The mission begins (once, after construction).
   virtual void Start() { m_uControlFlags = 0; }
   virtual void End() {}
+  // The mission script's initial chunk is the framework's; the control counts the request.
+  virtual void CallScriptInit(int32_t nFlag) {
+    ++m_nScriptInits;
+    m_nLastScriptInitFlag = nFlag;
+  }
+  virtual void OnUnitAppear(const void* /*pRecord*/) {}
+  virtual void OnObjRemoved(int32_t /*n*/) {}
+  virtual void OnObjUpdate(int32_t /*n*/) {}
+  // The impact record's attacker and victim, resolved by the game.
+  virtual void OnObjDestroyed(const SOrv7ScoreObject* pAttacker, const SOrv7ScoreObject* pVictim,
+                              const void* pImpact);
+  virtual void SetBattleResult(int32_t /*n*/) {}
+  virtual void OnBaseRequest(int32_t /*n*/) {}
+  virtual void ApplyBaseState(int32_t /*n*/) {}
+  virtual void EnablePhaseNotify() {}
+  // The block at offset 44 of the "Susp" record: clock, objective number, the derived rules'
+  // two words and the statistics value; the derived rules add their entries.
+  virtual void SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord);
+  virtual void RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord);
   // Before every start and retry: flags, result and frame counter to 0, objective -1, every timer
   // reset and stopped, then the mission clock and the phase clock run from 0.
   virtual void Reset();
@@ -150,6 +188,15 @@ public:
   // The mission fails: false, changing nothing, when it already has; else the result becomes 2,
   // the reason maps to its failure code and the time-limit timers 2 and 3 stop.
   bool GameOver(int32_t nReason, int32_t nExplicitCode);
+  // GameOver and, when it took effect, one failed-director step at once.
+  bool GameOverNow(int32_t nReason, int32_t nExplicitCode, float fDelta);
+  // Timers 0, 1 and 2 restart from their reset values, running, and step by the seconds.
+  void SyncClocks(float fSeconds);
+  // Timer 2 (3): elapsed (start value less the value) with phase flag 7, else the value.
+  float GetTimeLimitDisplay() const;
+  float GetTimer3Display() const;
+  void SkipClearWait() { m_clearDirector.SkipEndDelay(); }
+  void SkipFailedWait() { m_failedDirector.SkipLongWait(); }
   // The failure code of a game-over reason (reason 0 takes the explicit code).
   static int32_t FailureCode(int32_t nReason, int32_t nExplicitCode);
   // Timer 4 counts down |seconds| (running only for seconds >= 0) and the player hold flag is set.

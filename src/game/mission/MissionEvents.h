@@ -49,7 +49,48 @@ public:
   int32_t GetCount(int32_t nEvent) const { return nEvent >= 0 && nEvent < kEvents ? m_anCounts[nEvent] : 0; }
   IOrv7GameFramework* GetFramework() const { return m_pFramework; }
 
+  // State events of the mission state machine (0 to 31), counted by number.
+  static constexpr int32_t kStateEvents = 32;
+  void RaiseState(int32_t nEvent) {
+    if (nEvent >= 0 && nEvent < kStateEvents) ++m_anStateCounts[nEvent];
+    m_nLastStateEvent = nEvent;
+  }
+  static void RaiseStateIfAny(int32_t nEvent) {
+    if (COrv7MissionEvents* p = GetInstance()) p->RaiseState(nEvent);
+  }
+  int32_t GetStateCount(int32_t nEvent) const {
+    return nEvent >= 0 && nEvent < kStateEvents ? m_anStateCounts[nEvent] : 0;
+  }
+  // The mission control's game over (reason and failure code), the clear director's fade and
+  // the host's clear notice: kept, with no further effect yet.
+  static void GameOverIfAny(int32_t nReason, int32_t nCode) {
+    if (COrv7MissionEvents* p = GetInstance()) {
+      ++p->m_nGameOvers;
+      p->m_nGameOverReason = nReason;
+      p->m_nGameOverCode = nCode;
+    }
+  }
+  static void ClearFadeIfAny(float fDuration, bool bBlack) {
+    if (COrv7MissionEvents* p = GetInstance()) {
+      ++p->m_nClearFades;
+      p->m_fClearFadeDuration = fDuration;
+      p->m_bClearFadeBlack = bBlack;
+    }
+  }
+  static void ClearNoticeIfAny() {
+    if (COrv7MissionEvents* p = GetInstance()) ++p->m_nClearNotices;
+  }
+
   IOrv7GameFramework* m_pFramework = nullptr;
   int32_t m_nRaised = 0;
   int32_t m_anCounts[kEvents] = {};
+  int32_t m_anStateCounts[kStateEvents] = {};
+  int32_t m_nLastStateEvent = -1;
+  int32_t m_nGameOvers = 0;
+  int32_t m_nGameOverReason = 0;
+  int32_t m_nGameOverCode = 0;
+  int32_t m_nClearFades = 0;
+  float m_fClearFadeDuration = 0.0f;
+  bool m_bClearFadeBlack = false;
+  int32_t m_nClearNotices = 0;
 };

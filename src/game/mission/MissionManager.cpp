@@ -73,14 +73,63 @@ float COrv7MissionManager::Step(float fDelta) {
   return fDelta;
 }
 
-COrv7MissionManager* CreateMissionManager() {
+namespace {
+bool s_bStateMachineDriven = false;
+}
+
+COrv7MissionManager* COrv7MissionManager::Create() {
   if (!g_pMissionManager) g_pMissionManager = new COrv7MissionManager();
   return g_pMissionManager;
 }
 
-void DeleteMissionManager() {
+void COrv7MissionManager::Destroy() {
   delete g_pMissionManager;
   g_pMissionManager = nullptr;
+}
+
+void COrv7MissionManager::SetStateMachineDriven(bool bOn) { s_bStateMachineDriven = bOn; }
+bool COrv7MissionManager::IsStateMachineDriven() { return s_bStateMachineDriven; }
+
+void COrv7MissionManager::Start(int32_t nKind) {
+  // A retry starts with the mission sounds' resume allowed again.
+  m_uFlags &= ~kRestartRequested;
+  m_bStarted = true;
+  m_state.Start(nKind);
+}
+
+void COrv7MissionManager::CallScriptInit(int32_t nFlag) {
+  if (COrv7MissionControl* p = m_state.GetMissionControl()) p->CallScriptInit(nFlag != 0 ? 1 : 0);
+}
+
+void COrv7MissionManager::Update(float fDelta) { m_state.Update(fDelta); }
+
+void COrv7MissionManager::RequestRestart() {
+  m_uFlags |= kRestartRequested;
+  m_state.RequestRestart();
+}
+
+void COrv7MissionManager::OnObjDestroyed(const SOrv7ScoreObject* pAttacker, const SOrv7ScoreObject* pVictim,
+                                         const void* pImpact) {
+  if (m_state.m_nPhase != 2) return;
+  if (COrv7MissionControl* p = m_state.GetMissionControl()) p->OnObjDestroyed(pAttacker, pVictim, pImpact);
+}
+
+void COrv7MissionManager::SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord) {
+  if (COrv7MissionControl* p = m_state.GetMissionControl()) p->SaveCheckpoint(pRecord);
+}
+
+void COrv7MissionManager::RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord) {
+  if (COrv7MissionControl* p = m_state.GetMissionControl()) p->RestoreCheckpoint(pRecord);
+}
+
+COrv7MissionScore* COrv7MissionManager::GetMissionScore() {
+  COrv7MissionControl* p = m_state.GetMissionControl();
+  return p ? &p->m_score : nullptr;
+}
+
+float COrv7MissionManager::GetMissionTime() const {
+  const COrv7MissionControl* p = m_state.GetMissionControl();
+  return m_bStarted && p ? p->m_aTimers[0].fValue : m_fMissionTime;
 }
 
 int32_t COrv7MissionManager::GetFrameCount() const {

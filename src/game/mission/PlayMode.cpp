@@ -1,28 +1,103 @@
 #include "game/mission/PlayMode.h"
 
+#include "app/info/InfoTables.h"
+#include "game/mission/SuspensionManager.h"
+#include "save/Property.h"
+
 namespace {
-bool g_bMissionRules = true;
-bool g_bPilotMission = true;
-bool g_bOnline = false;
-bool g_bReplay = false;
+uint32_t g_uMission = COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules;
+uint32_t g_uOnline = 0;
 bool g_bHost = false;
 int32_t g_nPlayKind = 0;
 int32_t g_nMissionId = -1;
+COrv7PlayMode::OnlineSource g_pfnOnline = nullptr;
+COrv7MissionProgress::DdSource* g_pDd = nullptr;
+
+void SetBit(uint32_t& u, uint32_t uBit, bool bOn) { u = bOn ? (u | uBit) : (u & ~uBit); }
 }  // namespace
 
-bool COrv7PlayMode::IsMissionRules() { return g_bMissionRules; }
-bool COrv7PlayMode::IsPilotMission() { return g_bPilotMission; }
-bool COrv7PlayMode::IsOnline() { return g_bOnline; }
-bool COrv7PlayMode::HasAuthority() { return !g_bOnline || g_bHost; }
-void COrv7PlayMode::SetHost(bool bHost) { g_bHost = bHost; }
-void COrv7PlayMode::Set(bool bMissionRules, bool bPilotMission, bool bOnline) {
-  g_bMissionRules = bMissionRules;
-  g_bPilotMission = bPilotMission;
-  g_bOnline = bOnline;
+void COrv7PlayMode::SetOnlineSource(OnlineSource pfn) { g_pfnOnline = pfn; }
+
+void COrv7PlayMode::Setup() {
+  g_uMission = kPilot | kMissionRules;
+  g_uOnline = 0;
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMission = property.GetCurrentPlay().nMissionId;
+  if (nMission != 0) {
+    const int32_t nType = ORV::COrv7MissionInformation::GetInstance().GetPlayType(nMission);
+    if (nType == 4 || nType == 5) g_uMission &= ~kPilot;
+  }
+  OnlineInputs in;
+  if (g_pfnOnline && g_pfnOnline(&in) && (in.nSessionState == 2 || in.nSessionState == 3)) {
+    if (in.nGameRule != 3) g_uMission &= ~kMissionRules;
+    g_uOnline |= in.bHost ? kHost : kClient;
+    g_bHost = in.bHost;
+    if (in.nLocalMemberState == 4) g_uOnline |= kJoinInProgress;
+  }
+  if (property.m_nSequenceMode == 4) g_uMission |= kReplay;
 }
-bool COrv7PlayMode::IsReplay() { return g_bReplay; }
-void COrv7PlayMode::SetReplay(bool bReplay) { g_bReplay = bReplay; }
+
+uint32_t COrv7PlayMode::GetMissionWord() { return g_uMission; }
+uint32_t COrv7PlayMode::GetOnlineWord() { return g_uOnline; }
+void COrv7PlayMode::SetWords(uint32_t uMission, uint32_t uOnline) {
+  g_uMission = uMission;
+  g_uOnline = uOnline;
+  if (uOnline & (kHost | kClient)) g_bHost = (uOnline & kHost) != 0;
+}
+
+bool COrv7PlayMode::IsMissionRules() { return (g_uMission & kMissionRules) != 0; }
+bool COrv7PlayMode::IsPilotMission() { return (g_uMission & kPilot) != 0; }
+bool COrv7PlayMode::IsOnline() { return (g_uOnline & (kHost | kClient)) != 0; }
+bool COrv7PlayMode::HasAuthority() { return (g_uOnline & kClient) == 0; }
+bool COrv7PlayMode::IsJoinInProgress() { return (g_uOnline & kJoinInProgress) != 0; }
+
+void COrv7PlayMode::SetHost(bool bHost) {
+  g_bHost = bHost;
+  if (IsOnline()) g_uOnline = (g_uOnline & ~(kHost | kClient)) | (bHost ? kHost : kClient);
+}
+
+void COrv7PlayMode::Set(bool bMissionRules, bool bPilotMission, bool bOnline) {
+  SetBit(g_uMission, kMissionRules, bMissionRules);
+  SetBit(g_uMission, kPilot, bPilotMission);
+  g_uOnline &= ~(kHost | kClient);
+  if (bOnline) g_uOnline |= g_bHost ? kHost : kClient;
+}
+
+bool COrv7PlayMode::IsReplay() { return (g_uMission & kReplay) != 0; }
+void COrv7PlayMode::SetReplay(bool bReplay) { SetBit(g_uMission, kReplay, bReplay); }
 int32_t COrv7PlayMode::GetPlayKind() { return g_nPlayKind; }
 void COrv7PlayMode::SetPlayKind(int32_t nKind) { g_nPlayKind = nKind; }
 int32_t COrv7PlayMode::GetCurrentMissionId() { return g_nMissionId; }
 void COrv7PlayMode::SetCurrentMissionId(int32_t nId) { g_nMissionId = nId; }
+
+void COrv7MissionProgress::SetSource(DdSource* pSource) { g_pDd = pSource; }
+
+int32_t COrv7MissionProgress::FindDdIndexForPhase(int32_t nPhase) {
+  if (!g_pDd) return 0;
+  const int32_t nMission = g_pDd->GetMissionId();
+  if (nMission == 0) return 0;
+  const int32_t nCount = g_pDd->GetDdCount(nMission);
+  for (int32_t i = 0; i < nCount; ++i) {
+    int32_t nDdPhase = -1;
+    if (!g_pDd->FindCinemaPhase(g_pDd->GetDdCinemaId(nMission, i), &nDdPhase)) continue;
+    if (nDdPhase >= 0 && nDdPhase >= nPhase) return i;
+    // The last-two test compares as unsigned numbers, so a single DD never takes it.
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(nCount - 2) && nDdPhase >= 0) return i;
+  }
+  return 0;
+}
+
+int32_t COrv7MissionProgress::GetRestartDdIndex() {
+  const COrv7SuspensionManager& store = COrv7SuspensionManager::GetInstance();
+  if (!store.IsActive()) return 0;
+  const int32_t nObjective = store.GetSavedObjective();
+  return FindDdIndexForPhase(nObjective <= 0 ? 1 : nObjective + 1);
+}
+
+bool COrv7MissionProgress::IsFirstDdPhaseZero() {
+  if (!g_pDd) return false;
+  const int32_t nMission = g_pDd->GetMissionId();
+  if (nMission == 0 || g_pDd->GetDdCount(nMission) <= 0) return false;
+  int32_t nPhase = -1;
+  return g_pDd->FindCinemaPhase(g_pDd->GetDdCinemaId(nMission, 0), &nPhase) && nPhase == 0;
+}

@@ -146,13 +146,15 @@ TEST_F(GameResourceRequestTest, PhaseRequestsFollowTheSequenceAndReplay) {
     bool bReplay;
     int32_t nCinemaPhase;
     int32_t nPhaseEntries;
-  } cases[] = {{1, false, 0, 2}, {2, false, 0, 0}, {1, true, 0, 0}, {1, false, 1, 0}, {1, false, 2, 0}};
+  // A replay is the replay sequence mode (4): the play-mode set-up of the request sets its bit.
+  } cases[] = {{1, false, 0, 2}, {2, false, 0, 0}, {4, true, 0, 0}, {1, false, 1, 0}, {1, false, 2, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nSequence * 100 + c.bReplay * 10 + c.nCinemaPhase);
     Play(1001, 0, c.nSequence);
     COrv7PlayMode::SetReplay(c.bReplay);
     COrv7CinemaInfoManager::GetInstance().m_nPhase = c.nCinemaPhase;
     loader.Request(1);
+    EXPECT_EQ(COrv7PlayMode::IsReplay(), c.bReplay);
     int32_t n = 0;
     for (const Req& r : Entries()) n += r.nRequester == 7;
     EXPECT_EQ(n, c.nPhaseEntries);
