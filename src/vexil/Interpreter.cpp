@@ -137,10 +137,9 @@ void SetStopped(Sprite* s, bool b) {
   if (s) s->m_bStopped = b;
 }
 
-// Frame numbers are 1-based; out-of-range frames are ignored.
+// Frame numbers are 1-based; the sprite's timeline goes there (0 or past the end: frame 1).
 void GotoFrame(Sprite* s, int32_t nFrame) {
-  if (!s || nFrame < 1 || nFrame > s->m_nFrameCount) return;
-  s->m_nCurrentFrame = nFrame - 1;
+  if (s) s->GotoFrame(nFrame);
 }
 
 // The frame index of a label of the sprite's timeline, or -1.
@@ -651,8 +650,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
     }
     auto u16 = [&](uint32_t k) -> uint32_t { return k + 1 < nData ? uint32_t(pData[k] | (pData[k + 1] << 8)) : 0xFFFFFFFFu; };
     switch (op) {
-      case 0x04: if (Sprite* s = TargetSprite(c)) { GotoFrame(s, s->m_nCurrentFrame + 2); s->m_bStopped = true; } break;
-      case 0x05: if (Sprite* s = TargetSprite(c)) { if (s->m_nFrameCount > 0) GotoFrame(s, (s->m_nCurrentFrame + s->m_nFrameCount - 1) % s->m_nFrameCount + 1); } break;
+      case 0x04: if (Sprite* s = TargetSprite(c)) s->NextFrame(); break;
+      case 0x05: if (Sprite* s = TargetSprite(c)) s->PrevFrame(); break;
       case 0x06: SetStopped(TargetSprite(c), false); break;
       case 0x07: SetStopped(TargetSprite(c), true); break;
       case 0x08: case 0x09: break;

@@ -41,6 +41,7 @@ struct PlayerState {
   ListenerVector mouseListeners;
   PointerTracker pointer;
   uint8_t bBoundsTracking = 1;
+  uint32_t nObjects = 0;  // display objects made and not yet destroyed
   bool bLoadSeen = false;  // a poll (or the creation) found the movie data loaded
   ScriptContext script;    // strong references
 };

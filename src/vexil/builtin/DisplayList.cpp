@@ -92,6 +92,13 @@ bool DisplayList::InsertAtDepth(DisplayObject* p, int32_t nDepth) {
   return true;
 }
 
+void DisplayList::EraseAtDepth(int32_t nDepth) {
+  auto it = m_depths.find(nDepth);
+  if (it == m_depths.end()) return;
+  UnregisterName(it->second);
+  m_depths.erase(it);
+}
+
 DisplayObject** DisplayList::SlotOf(int32_t nDepth) {
   if (nDepth >= 0) {
     auto it = m_depths.find(nDepth);
@@ -150,6 +157,23 @@ DisplayObject* DisplayList::FindDescendant(const InternedName* pName) const {
     if (pFound) return;
     auto* p = reinterpret_cast<DisplayObject*>(e.value);
     if (DisplayList* pChildren = ChildListOf(p)) pFound = pChildren->FindDescendant(pName);
+  });
+  return pFound;
+}
+
+DisplayObject* DisplayList::TakeSpare(uint32_t nSlot, int32_t nPlacementId) {
+  if (nSlot >= m_nSlots) return nullptr;
+  DisplayObject* p = m_ppSpare[nSlot];
+  if (!p || p->m_nPlacementId != nPlacementId) return nullptr;
+  m_ppSpare[nSlot] = nullptr;
+  return p;
+}
+
+DisplayObject* DisplayList::NamedAt(size_t n) const {
+  DisplayObject* pFound = nullptr;
+  size_t i = 0;
+  m_names.ForEach([&](const PooledHashMap::Entry& e) {
+    if (i++ == n) pFound = reinterpret_cast<DisplayObject*>(e.value);
   });
   return pFound;
 }
