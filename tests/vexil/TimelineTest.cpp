@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include "vexil/Button.h"
+#include "vexil/DynamicText.h"
+#include "vexil/Object.h"
+#include "vexil/TimelineFixture.h"
+#include "vexil/builtin/NameTable.h"
+
+using namespace vexil;
+using vexil_test::TimelineTest;
+
+namespace {
+
+using VexilTimeline = TimelineTest;
+
+void Nothing(InterpreterContext*, const Value&, const Value*, int, Value& result) { result.SetUndefined(); }
+
+TEST_F(VexilTimeline, RootRunsFrameOneAtTheFirstAdvance) {
+  EXPECT_EQ(root->GetCurrentFrame(), -1);
+  EXPECT_EQ(Child("kid"), nullptr);
+  player->Advance();
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  EXPECT_NE(Child("kid"), nullptr);
+  ASSERT_NE(Child("a"), nullptr);
+  EXPECT_EQ(Child("a")->GetType(), kDisplayButton);
+  EXPECT_EQ(Counter("n"), 1);
+  // The child clip ran its own frame at its placement: the shape is in its slot.
+  auto* kid = static_cast<Sprite*>(Child("kid"));
+  ASSERT_NE(kid->Children().GetSlot(0), nullptr);
+  EXPECT_EQ(kid->Children().GetSlot(0)->GetType(), kDisplayShape);
+}
+
+TEST_F(VexilTimeline, GotoOutsideTheFramesGoesToFrameOneAndTheCurrentFrameRunsNothing) {
+  player->Advance();
+  for (int32_t n : {0, 1, 6, 1000, -3}) {
+    root->GotoFrame(n);
+    RunQueue();
+    EXPECT_EQ(root->GetCurrentFrame(), 0) << n;
+    EXPECT_EQ(Counter("n"), 1) << n;
+  }
+  root->GotoFrame(3);
+  RunQueue();
+  EXPECT_EQ(Counter("m"), 1);
+  root->GotoFrame(0);
+  RunQueue();
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  EXPECT_EQ(Counter("n"), 2);
+}
+
+TEST_F(VexilTimeline, LoopingRerunsFrameOneThroughARebuild) {
+  player->Advance();
+  DisplayObject* kid = Child("kid");
+  for (int i = 0; i < 4; ++i) player->Advance();
+  EXPECT_EQ(root->GetCurrentFrame(), 4);
+  EXPECT_EQ(Counter("n"), 1);
+  player->Advance();
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  EXPECT_EQ(Counter("n"), 2);
+  // Same placement, same object.
+  EXPECT_EQ(Child("kid"), kid);
+}
+
+TEST_F(VexilTimeline, BackwardJumpKeepsSamePlacementChildrenWithTheirScriptState) {
+  player->Advance();
+  DisplayObject* kid = Child("kid");
+  kid->SetX(40.0f);
+  root->GotoFrame(3);
+  // The modify record of frame 2 leaves a script-moved clip alone.
+  EXPECT_EQ(kid->GetX(), 40.0f);
+  DisplayObject* text = Child("b");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetType(), kDisplayDynamicText);
+  root->GotoFrame(1);
+  EXPECT_EQ(Child("kid"), kid);
+  EXPECT_EQ(kid->GetX(), 40.0f);
+  EXPECT_EQ(Child("b"), nullptr);
+  EXPECT_TRUE(text->m_bRemoved);
+}
+
+TEST_F(VexilTimeline, ModifyRecordMovesATimelineControlledClip) {
+  player->Advance();
+  player->Advance();
+  EXPECT_EQ(Child("kid")->GetX(), 5.0f);
+  EXPECT_EQ(Child("kid")->GetY(), 6.0f);
+}
+
+TEST_F(VexilTimeline, PrevFrameOnTheFirstFrameGoesToTheLastAndStops) {
+  player->Advance();
+  root->PrevFrame();
+  EXPECT_EQ(root->GetCurrentFrame(), 4);
+  EXPECT_FALSE(root->IsPlaying());
+  root->NextFrame();
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+}
+
+TEST_F(VexilTimeline, LabelsAndRemoveRecords) {
+  player->Advance();
+  ASSERT_EQ(root->GetLabelCount(), 1u);
+  EXPECT_EQ(root->GetLabelFrame(0), 3);
+  EXPECT_EQ(root->GetLabelFrame(1), -1);
+  EXPECT_TRUE(root->GotoLabel(sys->InternName("lbl")));
+  EXPECT_EQ(root->GetCurrentFrame(), 2);
+  EXPECT_FALSE(root->GotoLabel(sys->InternName("nope")));
+  EXPECT_NE(Child("b"), nullptr);
+  root->GotoFrame(4);
+  EXPECT_EQ(Child("b"), nullptr);
+}
+
+TEST_F(VexilTimeline, UndefinedIdsAndDepthsPastTheSlotsPlaceNothing) {
+  player->Advance();
+  root->GotoFrame(4);
+  const uint32_t nBefore = player->m_pState->nObjects;
+  root->GotoFrame(5);
+  EXPECT_EQ(root->Children().GetSlot(3), nullptr);
+  EXPECT_EQ(player->m_pState->nObjects, nBefore);
+}
+
+TEST_F(VexilTimeline, OnPressMakesASpriteAPermanentMouseTarget) {
+  Sprite* c = root->CreateEmptyMovieClip(sys->InternName("c"), 3);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->m_bActsAsButton);
+  Value fn;
+  fn.SetNative(Nothing);
+  c->SetEventHandler(fn, kNameOnPress);
+  EXPECT_TRUE(c->m_bActsAsButton);
+  Value none;
+  none.SetInteger(3);
+  c->SetEventHandler(none, kNameOnPress);
+  EXPECT_EQ(c->GetEventHandler(kNameOnPress), nullptr);
+  EXPECT_TRUE(c->m_bActsAsButton);
+  EXPECT_TRUE(c->m_bHasMouseHandlers);
+}
+
+TEST_F(VexilTimeline, ASpriteThatPlacesItselfNestsOnlyToTheFixedDepth) {
+  Sprite* s = root->AttachMovie(sys->InternName("self"), sys->InternName("s"), 0);
+  ASSERT_NE(s, nullptr);
+  int nDepth = 1;
+  for (DisplayObject* p = s; (p = static_cast<Sprite*>(p)->Children().GetSlot(0)) != nullptr;) ++nDepth;
+  // The root is one level; the chain stops at the limit.
+  EXPECT_EQ(nDepth + 1, kMaxNesting);
+  player->Advance();
+  player->Advance();
+}
+
+TEST_F(VexilTimeline, ClipCreationAttachAndDuplicate) {
+  player->Advance();
+  EXPECT_EQ(root->AttachMovie(sys->InternName("none"), sys->InternName("x"), 1), nullptr);
+  Sprite* a = root->AttachMovie(sys->InternName("lnk"), sys->InternName("x"), 1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->m_nPlacementId, -1);
+  EXPECT_EQ(root->Children().FindAtDepth(1), a);
+  EXPECT_NE(a->Children().GetSlot(0), nullptr);
+  Sprite* d = a->DuplicateMovieClip(sys->InternName("y"), 2);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->m_pParent, root);
+  EXPECT_EQ(d->m_pDefinition, a->m_pDefinition);
+  EXPECT_EQ(root->DuplicateMovieClip(sys->InternName("z"), 3), nullptr);
+  // removeMovieClip takes script children only.
+  DisplayObject* kid = Child("kid");
+  RemoveMovieClip(kid);
+  EXPECT_FALSE(kid->m_bRemoved);
+  RemoveMovieClip(d);
+  EXPECT_TRUE(d->m_bRemoved);
+  EXPECT_EQ(root->Children().FindAtDepth(2), nullptr);
+  EXPECT_EQ(Child("y"), nullptr);
+  RemoveChild(root, kid);
+  EXPECT_TRUE(kid->m_bRemoved);
+  EXPECT_EQ(root->TakeCounter(), 0);
+  EXPECT_EQ(root->TakeCounter(), 1);
+}
+
+TEST_F(VexilTimeline, TargetPaths) {
+  player->Advance();
+  DisplayObject* kid = Child("kid");
+  DisplayObject* a = Child("a");
+  auto resolve = [](DisplayObject* from, const char* p) { return ResolvePath(from, p, std::strlen(p)); };
+  EXPECT_EQ(resolve(root, ""), root);
+  EXPECT_EQ(resolve(root, ".."), nullptr);
+  EXPECT_EQ(resolve(root, "../kid"), nullptr);
+  EXPECT_EQ(resolve(kid, ".."), root);
+  EXPECT_EQ(resolve(kid, "../a"), a);
+  EXPECT_EQ(resolve(kid, "..x"), nullptr);
+  EXPECT_EQ(resolve(kid, "/kid"), kid);
+  EXPECT_EQ(resolve(root, "kid"), kid);
+  EXPECT_EQ(resolve(root, "never.interned.name"), nullptr);
+  // "a" is a button: "a.b" is looked up whole.
+  EXPECT_EQ(resolve(root, "a.b"), nullptr);
+  Sprite* ab = root->CreateEmptyMovieClip(sys->InternName("a.b"), 4);
+  EXPECT_EQ(resolve(root, "a.b"), ab);
+  Sprite* inner = static_cast<Sprite*>(kid)->CreateEmptyMovieClip(sys->InternName("in"), 0);
+  EXPECT_EQ(resolve(root, "kid.in"), inner);
+  EXPECT_EQ(resolve(root, "/kid/in"), inner);
+}
+
+TEST_F(VexilTimeline, SwapDepthsToAFreeDepthLosesThePlacement) {
+  player->Advance();
+  DisplayObject* kid = Child("kid");
+  SwapDepths(kid, 5);
+  EXPECT_EQ(kid->m_nDepth, 5);
+  EXPECT_EQ(kid->m_nPlacementId, -1);
+  EXPECT_EQ(root->Children().FindAtDepth(5), kid);
+  EXPECT_EQ(root->Children().GetSlot(0), nullptr);
+  root->GotoFrame(3);
+  root->GotoFrame(1);
+  DisplayObject* again = root->Children().GetSlot(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, kid);
+  EXPECT_FALSE(kid->m_bRemoved);
+  // Exchanging with an occupied depth swaps depth and placement and ends timeline control.
+  SwapDepths(again, 5);
+  EXPECT_EQ(again->m_nDepth, 5);
+  EXPECT_EQ(kid->m_nDepth, -16383);
+  EXPECT_EQ(kid->m_nPlacementId, 1);
+  EXPECT_FALSE(kid->m_bTimelineControlled);
+}
+
+TEST_F(VexilTimeline, HitTestNeedsStrictOverlap) {
+  Sprite* a = root->CreateEmptyMovieClip(sys->InternName("p"), 1);
+  Sprite* b = root->CreateEmptyMovieClip(sys->InternName("q"), 2);
+  const float ab[4] = {0, 0, 10, 10};
+  std::memcpy(a->m_afBounds, ab, sizeof(ab));
+  const float bb[4] = {10, 0, 20, 10};
+  std::memcpy(b->m_afBounds, bb, sizeof(bb));
+  EXPECT_FALSE(HitTestObject(a, b));
+  b->m_afBounds[0] = 9.5f;
+  EXPECT_TRUE(HitTestObject(a, b));
+  player->SetBoundsTracking(false);
+  EXPECT_FALSE(HitTestObject(a, b));
+}
+
+// The listener's load notices, as texts.
+std::vector<std::string> g_notices;
+void OnProgress(InterpreterContext*, const Value&, const Value* a, int n, Value& r) {
+  g_notices.push_back("progress " + std::to_string(n > 2 ? ValueToInteger(a[1]) : -1) + " " +
+                      std::to_string(n > 2 ? ValueToInteger(a[2]) : -1));
+  r.SetUndefined();
+}
+void OnComplete(InterpreterContext*, const Value&, const Value*, int, Value& r) {
+  g_notices.push_back("complete");
+  r.SetUndefined();
+}
+void OnError(InterpreterContext*, const Value&, const Value*, int, Value& r) {
+  g_notices.push_back("error");
+  r.SetUndefined();
+}
+
+class VexilLoadMovie : public TimelineTest {
+protected:
+  Object* NewListener() {
+    Object* o = NewObject(Context());
+    Value self;
+    self.AdoptObject(o->Type(), o);
+    Retain(o);
+    Value fn;
+    fn.SetNative(OnProgress);
+    SetMemberOfValue(Context(), self, sys->InternName("onLoadProgress"), fn);
+    fn.SetNative(OnComplete);
+    SetMemberOfValue(Context(), self, sys->InternName("onLoadComplete"), fn);
+    fn.SetNative(OnError);
+    SetMemberOfValue(Context(), self, sys->InternName("onLoadError"), fn);
+    return o;
+  }
+  void SetUp() override {
+    TimelineTest::SetUp();
+    g_notices.clear();
+  }
+};
+
+TEST_F(VexilLoadMovie, RootRefusesAndARefusedLoadLeavesTheClipEmpty) {
+  Object* l = NewListener();
+  EXPECT_FALSE(root->LoadMovie(sys->InternName("x.vxb"), l));
+  Sprite* c = root->CreateEmptyMovieClip(sys->InternName("c"), 1);
+  owner.bAccept = false;
+  EXPECT_FALSE(c->LoadMovie(sys->InternName("x.vxb"), l));
+  ASSERT_NE(c->GetPendingLoad(), nullptr);
+  EXPECT_EQ(c->GetPendingLoad()->m_pListener, nullptr);
+  Release(l);
+}
+
+TEST_F(VexilLoadMovie, ASecondLoadCancelsTheFirstAndATotalOfZeroNeverCompletes) {
+  player->Advance();
+  Sprite* c = root->CreateEmptyMovieClip(sys->InternName("c"), 1);
+  Object* l1 = NewListener();
+  Object* l2 = NewListener();
+  ASSERT_TRUE(c->LoadMovie(sys->InternName("one"), l1));
+  ASSERT_TRUE(c->LoadMovie(sys->InternName("two"), l2));
+  ASSERT_EQ(owner.requests.size(), 2u);
+  ASSERT_EQ(owner.cancels.size(), 1u);
+  EXPECT_EQ(owner.cancels[0], owner.requests[0]);
+  EXPECT_EQ(owner.urls[1], "two");
+  LoadEvent* pLoad = owner.requests[1];
+  EXPECT_EQ(pLoad->GetPlayer(), player);
+  pLoad->SetProgress(movie, 10, 0);
+  player->Advance();
+  pLoad->SetProgress(movie, 20, 0);
+  player->Advance();
+  EXPECT_EQ((std::vector<std::string>{"progress 10 0", "progress 20 0"}), g_notices);
+  EXPECT_EQ(c->GetBytesLoaded(), 20);
+  EXPECT_EQ(c->GetBytesTotal(), 0);
+  // Delivered in full, the movie is installed and plays its root timeline in the clip.
+  pLoad->SetProgress(movie, 30, 30);
+  player->Advance();
+  EXPECT_EQ(g_notices.back(), "complete");
+  EXPECT_EQ(c->GetPendingLoad(), nullptr);
+  EXPECT_EQ(c->m_pMovie, movie->GetMovieData());
+  EXPECT_EQ(c->GetFrameCount(), 5);
+  EXPECT_TRUE(c->m_bVisible);
+  player->Advance();
+  EXPECT_NE(c->Children().FindByName(sys->InternName("kid")), nullptr);
+  // A failure reports the error.
+  Sprite* d = root->CreateEmptyMovieClip(sys->InternName("d"), 2);
+  ASSERT_TRUE(d->LoadMovie(sys->InternName("three"), l1));
+  owner.requests.back()->SetProgress(nullptr, 5, 100);
+  owner.requests.back()->Fail();
+  player->Advance();
+  EXPECT_EQ(g_notices.back(), "error");
+  Release(l1);
+  Release(l2);
+}
+
+}  // namespace
