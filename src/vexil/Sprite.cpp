@@ -604,8 +604,9 @@ DisplayObject* Sprite::FindMouseTarget(float x, float y) {
 }
 
 void Sprite::Dispose() {
+  // The parent may be gone already: only what the sprite holds itself is let go.
   CancelLoad(m_pPendingLoad);
-  ResetContents();
+  CancelLoad(m_pLoadedMovie);
   ReleaseHandlers();
   DisplayObject::Dispose();
 }
