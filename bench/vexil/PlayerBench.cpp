@@ -89,11 +89,9 @@ void BM_PlayerStep(benchmark::State& state) {
     p->Render();
   }
   state.counters["objects"] = double(n);
-  // Share of the 33 ms UI step one player step takes (a rate counter: seconds per iteration
-  // over the step's seconds).
-  state.counters["of_ui_step"] =
-      benchmark::Counter(double(state.iterations()) * kUiStepSeconds,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // How many player steps fit in one 33 ms UI step.
+  state.counters["per_ui_step"] =
+      benchmark::Counter(double(state.iterations()) * kUiStepSeconds, benchmark::Counter::kIsRate);
   s->DestroyPlayer(p);
   s->UnloadMovie("m");
   vexil::DestroySystem(s);
