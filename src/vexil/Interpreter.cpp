@@ -754,8 +754,24 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         SetProperty(t, nIndex, v);
         break;
       }
-      case 0x24: Pop(); Pop(); Pop(); break;  // clips cannot be duplicated yet
-      case 0x25: Pop(); break;
+      case 0x24: {
+        const int32_t nDepth = ValueToInteger(Pop());
+        Value name = Pop();
+        Value source = Pop();
+        DisplayObject* d = PropertyTarget(source);
+        if (d && d->GetType() == kDisplaySprite)
+          static_cast<Sprite*>(d)->DuplicateMovieClip(ValueToName(c, name), nDepth);
+        break;
+      }
+      case 0x25: {
+        Value t = Pop();
+        if (t.Code() == kTypeName || t.Code() == kTypeString) {
+          const InternedName* p = ValueToName(c, t);
+          t = p ? GetVariable(c, p) : Value();
+        }
+        if (IsOfType(t, TypeTable(kTypeMovieClip))) RemoveMovieClip(DisplayObjectOf(t));
+        break;
+      }
       case 0x26: {
         Value v = Pop();
         uint32_t n;

@@ -319,3 +319,80 @@ TEST_F(VexilLoadMovie, ASecondLoadCancelsTheFirstAndATotalOfZeroNeverCompletes) 
 }
 
 }  // namespace
+
+namespace {
+
+using VexilClipEvents = vexil_test::TimelineTest;
+
+// Counters of a clip, started at 0.
+void ZeroCounters(vexil_test::TimelineTest* t, vexil::System* sys, vexil::DisplayObject* o) {
+  vexil::Value w = vexil::GetScriptObject(sys->m_pInterpreter, o);
+  for (const char* p : {"n", "p", "q"}) {
+    vexil::Value zero;
+    zero.SetInteger(0);
+    vexil::SetMemberOfValue(sys->m_pInterpreter, w, sys->InternName(p), zero);
+  }
+  (void)t;
+}
+int CounterOf(vexil::System* sys, vexil::DisplayObject* o, const char* pName) {
+  vexil::Value w = vexil::GetScriptObject(sys->m_pInterpreter, o);
+  return vexil::ValueToInteger(vexil::GetMemberOfValue(sys->m_pInterpreter, w, sys->InternName(pName)));
+}
+
+TEST_F(VexilClipEvents, ClipActionsRunForTheirEventsAndKeys) {
+  vexil::Sprite* host = root->AttachMovie(sys->InternName("host"), sys->InternName("h"), 0);
+  ASSERT_NE(host, nullptr);
+  auto* ev = static_cast<vexil::Sprite*>(host->Children().FindByName(sys->InternName("ev")));
+  ASSERT_NE(ev, nullptr);
+  EXPECT_EQ(ev->m_nClipActions, 3u);
+  EXPECT_TRUE(ev->m_bHasMouseHandlers);
+  EXPECT_TRUE(ev->m_bActsAsButton);  // a press action, event number above 8
+  ZeroCounters(this, sys, ev);
+  RunQueue();
+  EXPECT_EQ(CounterOf(sys, ev, "n"), 1);  // the load event ran
+  ev->OnPress();
+  RunQueue();
+  EXPECT_EQ(CounterOf(sys, ev, "p"), 1);
+  EXPECT_FALSE(ev->OnKeyPress());
+  keys.nDown = 13;
+  EXPECT_TRUE(ev->OnKeyPress());
+  RunQueue();
+  EXPECT_EQ(CounterOf(sys, ev, "q"), 1);
+  ev->m_bEnabled = false;
+  EXPECT_FALSE(ev->OnKeyPress());
+  ev->OnPress();
+  RunQueue();
+  EXPECT_EQ(CounterOf(sys, ev, "p"), 1);
+}
+
+TEST_F(VexilClipEvents, AButtonShowingItselfNestsOnlyToTheFixedDepth) {
+  vexil::DisplayObject* b = vexil::CreateCharacter(player, player->GetMovieData(), root, 11, -1, 0);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(root->Children().InsertAtDepth(b, 0));
+  int nDepth = 1;
+  for (vexil::DisplayObject* p = b; (p = static_cast<vexil::Button*>(p)->Children().GetSlot(0)) != nullptr;) ++nDepth;
+  EXPECT_EQ(nDepth + 1, vexil::kMaxNesting);
+  root->UpdateTransform();
+  root->Render(&renderer);
+}
+
+TEST_F(VexilClipEvents, DuplicateAndRemoveActions) {
+  player->Advance();
+  // duplicateMovieClip("kid", "lnk", 3); removeMovieClip("lnk") as action bytes.
+  const std::vector<uint8_t> dup = {0x96, 0x03, 0x00, 0x00, 0x03, 0x00, 0x96, 0x03, 0x00, 0x00, 0x04, 0x00,
+                                    0x96, 0x05, 0x00, 0x07, 0x03, 0x00, 0x00, 0x00, 0x24};
+  vexil::Player* pPrevious = Context()->MakeCurrent(player);
+  vexil::RunFrameActions(Context(), player->GetMovieData(), dup.data(), uint32_t(dup.size()), root);
+  Context()->MakeCurrent(pPrevious);
+  vexil::DisplayObject* copy = root->Children().FindAtDepth(3);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetInstanceName(), sys->InternName("lnk"));
+  EXPECT_EQ(copy->m_nCharacterId, 3);
+  const std::vector<uint8_t> rm = {0x96, 0x03, 0x00, 0x00, 0x04, 0x00, 0x25};
+  pPrevious = Context()->MakeCurrent(player);
+  vexil::RunFrameActions(Context(), player->GetMovieData(), rm.data(), uint32_t(rm.size()), root);
+  Context()->MakeCurrent(pPrevious);
+  EXPECT_TRUE(copy->m_bRemoved);
+}
+
+}  // namespace
