@@ -394,6 +394,9 @@ void Sprite::ExecuteCommands(const uint8_t* pHead, bool bLast, bool bSkip, bool 
     if (nSize == 0) return;
     const uint32_t nTag = ReadU32(p, 0);
     if (nTag == uint32_t(ChunkTag::End)) return;
+    uint32_t& nBudget = m_pPlayer->m_pState->nCommandBudget;
+    if (nBudget == 0) return;
+    --nBudget;
     const uint8_t* pNext = p + nSize;
     if (!IsKnownTag(nTag) || nTag == uint32_t(ChunkTag::SetTabIndex) ||
         nTag == uint32_t(ChunkTag::DefineScalingGrid)) {
@@ -653,8 +656,6 @@ void Sprite::ResetContents() {
   m_nNextDepth = 0;
   m_nCurrentFrame = -1;
   m_nFrameCount = 0;
-  m_pClipActions = nullptr;
-  m_nClipActions = 0;
   ReleaseHandlers();
   CancelLoad(m_pLoadedMovie);
   m_bUnloadPending = false;
@@ -805,7 +806,9 @@ bool HitTestObject(const DisplayObject* a, const DisplayObject* b) {
 }
 
 DisplayObject* ResolvePath(DisplayObject* pFrom, const char* t, size_t n) {
-  for (int nHops = 0; pFrom; ++nHops) {
+  // Each step takes a part of the path; a path of more steps than this names nothing.
+  constexpr int kMaxSteps = 256;
+  for (int nSteps = 0; pFrom && nSteps < kMaxSteps; ++nSteps) {
     if (n == 0) return pFrom;
     if (n >= 2 && t[0] == '.' && t[1] == '.') {
       DisplayObject* pParent = pFrom->m_pParent;
@@ -826,9 +829,11 @@ DisplayObject* ResolvePath(DisplayObject* pFrom, const char* t, size_t n) {
     if (pFrom->GetType() != kDisplaySprite) return nullptr;
     const NameTable& names = pFrom->m_pLibrary->m_pInterpreter->Names();
     DisplayList& list = static_cast<Sprite*>(pFrom)->Children();
+    // Only prefixes as long as a sprite child's name can name one.
+    const size_t nLongest = list.LongestSpriteName();
     DisplayObject* pNext = nullptr;
     size_t nRest = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i <= nLongest; ++i) {
       if (t[i] != '/' && t[i] != '.') continue;
       const InternedName* pPart = names.Find(NameTable::Hash(t, i), t, i);
       DisplayObject* c = pPart ? list.FindByName(pPart) : nullptr;

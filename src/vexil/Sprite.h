@@ -25,6 +25,9 @@ enum ClipEvent : uint32_t { kClipLoad = 0x1, kClipUnload = 0x2, kClipEnterFrame 
 constexpr int kMaxNesting = 32;
 // A player holds at most this many display objects; creations past it place nothing.
 constexpr uint32_t kMaxDisplayObjects = 1u << 17;
+// Frame commands a player's timelines execute in one step at most; the rest of a jump's frames
+// are skipped.
+constexpr uint32_t kFrameCommandBudget = 1u << 20;
 
 class Sprite : public DisplayObject {
 public:

@@ -396,3 +396,39 @@ TEST_F(VexilClipEvents, DuplicateAndRemoveActions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VexilClipEvents, LongPathsEndAtTheStepLimit) {
+  player->Advance();
+  std::string path;
+  for (int i = 0; i < 300; ++i) path += "kid/../";
+  EXPECT_EQ(vexil::ResolvePath(root, path.data(), path.size()), nullptr);
+  std::string shortPath;
+  for (int i = 0; i < 10; ++i) shortPath += "kid/../";
+  shortPath += "kid";
+  EXPECT_EQ(vexil::ResolvePath(root, shortPath.data(), shortPath.size()), Child("kid"));
+  // A long dotted text is tried only at separators as far as the longest child name.
+  std::string dotted;
+  while (dotted.size() < (1u << 16)) dotted += "ab.";
+  EXPECT_EQ(vexil::ResolvePath(root, dotted.data(), dotted.size()), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VexilClipEvents, FrameCommandsStopAtTheStepBudget) {
+  player->Advance();
+  player->m_pState->nCommandBudget = 1;
+  root->GotoFrame(3);
+  EXPECT_EQ(root->GetCurrentFrame(), 2);
+  EXPECT_EQ(Child("b"), nullptr);  // frame 3's placement was past the budget
+  EXPECT_EQ(Child("kid")->GetX(), 5.0f);  // frame 2's modify record was within it
+  root->GotoFrame(1);
+  player->Advance();  // a new step, a new budget
+  player->Advance();
+  EXPECT_NE(Child("b"), nullptr);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "vexil/Memory.h"
 #include "vexil/Renderer.h"
 #include "vexil/Sprite.h"
+#include "vexil/builtin/NameTable.h"
 
 namespace vexil {
 
@@ -176,6 +177,16 @@ DisplayObject* DisplayList::NamedAt(size_t n) const {
     if (i++ == n) pFound = reinterpret_cast<DisplayObject*>(e.value);
   });
   return pFound;
+}
+
+size_t DisplayList::LongestSpriteName() const {
+  size_t n = 0;
+  m_names.ForEach([&](const PooledHashMap::Entry& e) {
+    auto* p = reinterpret_cast<DisplayObject*>(e.value);
+    if (p->GetType() == kDisplaySprite && p->m_pInstanceName && p->m_pInstanceName->Length() > n)
+      n = p->m_pInstanceName->Length();
+  });
+  return n;
 }
 
 void DisplayList::BeginRebuild() {

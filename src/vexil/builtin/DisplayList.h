@@ -31,6 +31,8 @@ public:
   size_t GetNamedCount() const { return m_names.GetCount(); }
   // The n-th entry of the name table in bucket, then chain order; null past the end.
   DisplayObject* NamedAt(size_t n) const;
+  // The length of the longest instance name of a sprite in the name table (0 for none).
+  size_t LongestSpriteName() const;
 
   // Empties both vectors and refills them with nSlots null entries; false when memory ran out
   // (the list then has no slots).
