@@ -19,6 +19,7 @@
 #include "vexil/Wrappers.h"
 #include "vexil/builtin/InterpreterContext.h"
 #include "vexil/builtin/Matrix.h"
+#include "vexil/builtin/MovieClipLoader.h"
 #include "vexil/builtin/NameTable.h"
 
 namespace vexil {
@@ -255,7 +256,7 @@ void Sprite::Advance() {
       ResetContents();
       InstallLoadedMovie(l);
       m_pLoadedMovie = l;
-      CallListener(c, l->m_pListener, "onLoadComplete", args, 1);
+      as20::MovieClipLoader::NotifyComplete(c, l->m_pListener, this);
       if (l->m_pListener) m_pPlayer->m_pState->actions.EnqueueLoadInit(l->m_pListener, this);
     } else {
       DispatchClipEvent(kClipData, true);

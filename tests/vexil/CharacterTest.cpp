@@ -237,3 +237,52 @@ TEST_F(VexilCharacters, BoundVariableFeedsTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+using VexilCharacterEdges = vexil_test::TimelineTest;
+
+void Nothing(vexil::InterpreterContext*, const vexil::Value&, const vexil::Value*, int, vexil::Value& r) {
+  r.SetUndefined();
+}
+
+TEST_F(VexilCharacterEdges, AButtonWithHandlersButNoHitRectangleIsNeverTheTarget) {
+  vexil::DisplayObject* o = vexil::CreateCharacter(player, player->GetMovieData(), root, 11, -1, 0);
+  ASSERT_NE(o, nullptr);
+  ASSERT_TRUE(root->Children().InsertAtDepth(o, 0));
+  auto* b = static_cast<vexil::Button*>(o);
+  vexil::Value fn;
+  fn.SetNative(Nothing);
+  b->SetEventHandler(fn, vexil::kNameOnPress);
+  EXPECT_TRUE(b->m_bHasMouseHandlers);
+  root->UpdateTransform();
+  EXPECT_EQ(b->m_afHitEdge1[0], 0.0f);
+  EXPECT_EQ(b->FindMouseTarget(0, 0), nullptr);
+}
+
+TEST_F(VexilCharacterEdges, MovingAParentMovesTheShapeBoundsInTheSameUpdate) {
+  player->Advance();
+  auto* kid = static_cast<vexil::Sprite*>(Child("kid"));
+  vexil::DisplayObject* shape = kid->Children().GetSlot(0);
+  root->UpdateTransform();
+  EXPECT_EQ(shape->m_afBounds[0], 0.0f);
+  kid->SetX(100.0f);
+  root->UpdateTransform();
+  EXPECT_EQ(shape->m_afBounds[0], 100.0f);
+  EXPECT_EQ(shape->m_afBounds[2], 110.0f);
+  EXPECT_EQ(kid->GetWidth(), 10.0f);
+}
+
+TEST_F(VexilCharacterEdges, SettingTheSameTextAgainLeavesTheVariable) {
+  vexil::DisplayObject* o = vexil::CreateCharacter(player, player->GetMovieData(), root, 5, -1, 0);
+  ASSERT_TRUE(root->Children().InsertAtDepth(o, 0));
+  auto* t = static_cast<vexil::DynamicText*>(o);
+  vexil::Value w = vexil::GetScriptObject(Context(), root);
+  vexil::Value v;
+  v.SetInteger(7);
+  vexil::SetMemberOfValue(Context(), w, sys->InternName("v"), v);
+  t->SetText("hello", 5);
+  EXPECT_EQ(vexil::ValueToInteger(vexil::GetMemberOfValue(Context(), w, sys->InternName("v"))), 7);
+}
+
+}  // namespace
