@@ -45,6 +45,20 @@ uint64_t ChunkAt(const uint8_t* p, const uint8_t* pEnd) {
   return n <= uint64_t(pEnd - p) ? n : 0;
 }
 
+Object* ObjectOfValue(const Value& v) {
+  const intptr_t c = v.Code();
+  if (c < kTypeObject || c == 20 || !v.u.pObject) return nullptr;
+  return static_cast<Object*>(v.u.pObject);
+}
+
+// Deletes every own member of the object.
+void ClearMembers(Object* o) {
+  const MemberTable& t = o->Members();
+  for (uint32_t b = 0; b < t.nBuckets; ++b)
+    while (t.ppBuckets[b])
+      if (!o->DeleteMember(t.ppBuckets[b]->pName)) return;
+}
+
 int Nesting(const DisplayObject* p) {
   int n = 0;
   for (; p; p = p->m_pParent) ++n;
@@ -658,6 +672,7 @@ void Sprite::ResetContents() {
   m_nCurrentFrame = -1;
   m_nFrameCount = 0;
   ReleaseHandlers();
+  if (Object* o = ObjectOfValue(m_scriptObject)) ClearMembers(o);
   CancelLoad(m_pLoadedMovie);
   m_bUnloadPending = false;
 }

@@ -266,6 +266,23 @@ protected:
   }
 };
 
+TEST_F(VexilLoadMovie, UnloadResetsTheClipAndClearsItsScriptMembers) {
+  player->Advance();
+  Sprite* kid = static_cast<Sprite*>(Child("kid"));
+  Value w = GetScriptObject(Context(), kid);
+  Value v;
+  v.SetInteger(4);
+  SetMemberOfValue(Context(), w, sys->InternName("zz"), v);
+  kid->UnloadMovie();
+  EXPECT_FALSE(kid->m_bVisible);
+  EXPECT_EQ(kid->Children().GetSlot(0), nullptr);
+  player->Advance();
+  EXPECT_EQ(GetMemberOfValue(Context(), w, sys->InternName("zz")).Code(), kTypeUndefined);
+  EXPECT_EQ(kid->GetFrameCount(), 0);
+  EXPECT_EQ(kid->GetCurrentFrame(), -1);
+  EXPECT_FALSE(kid->IsPlaying());
+}
+
 TEST_F(VexilLoadMovie, RootRefusesAndARefusedLoadLeavesTheClipEmpty) {
   Object* l = NewListener();
   EXPECT_FALSE(root->LoadMovie(sys->InternName("x.vxb"), l));
