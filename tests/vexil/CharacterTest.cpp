@@ -16,17 +16,19 @@ namespace {
 
 using VexilCharacters = TimelineTest;
 
+// The character of an id, made under the root at a script depth.
 template <class T>
-T* Make(TimelineTest* t, vexil::Player* player, vexil::Sprite* root, uint32_t nId, int32_t nDepth) {
+T* Make(vexil::Player* player, vexil::Sprite* root, uint32_t nId, int32_t nDepth) {
   DisplayObject* p = CreateCharacter(player, player->GetMovieData(), root, nId, -1, nDepth);
   EXPECT_NE(p, nullptr);
-  if (p) EXPECT_TRUE(root->Children().InsertAtDepth(p, nDepth));
-  (void)t;
+  if (p) {
+    EXPECT_TRUE(root->Children().InsertAtDepth(p, nDepth));
+  }
   return static_cast<T*>(p);
 }
 
 TEST_F(VexilCharacters, ShapeFillsPassBitmapColourAndRepeat) {
-  auto* s = Make<Shape>(this, player, root, 1, 0);
+  auto* s = Make<Shape>(player, root, 1, 0);
   s->UpdateTransform();
   s->Render(&renderer);
   EXPECT_EQ((std::vector<std::string>{"-1 18 52 86 256 clip", "7 256 256 256 256 repeat", "7 256 256 256 256 clip"}),
@@ -67,7 +69,7 @@ TEST_F(VexilCharacters, MeshIndicesPastTheVerticesDrawNothing) {
 }
 
 TEST_F(VexilCharacters, StaticTextSkipsEmptyRunsAndAdvancesByTheGlyph) {
-  auto* t = Make<StaticText>(this, player, root, 2, 0);
+  auto* t = Make<StaticText>(player, root, 2, 0);
   t->UpdateTransform();
   t->Render(&renderer);
   std::vector<std::string> fonts, glyphs;
@@ -132,7 +134,7 @@ TEST_F(VexilCharacters, ButtonHandlersAndMouseTargets) {
 }
 
 TEST_F(VexilCharacters, LineEndsEachBreak) {
-  auto* t = Make<DynamicText>(this, player, root, 5, 0);
+  auto* t = Make<DynamicText>(player, root, 5, 0);
   for (const char* p : {"a\r\nb", "a\rb", "a\nb", "a<p>b"}) {
     t->SetText(p, std::strlen(p));
     t->UpdateTransform();
@@ -145,7 +147,7 @@ TEST_F(VexilCharacters, LineEndsEachBreak) {
 }
 
 TEST_F(VexilCharacters, WrappingAndTags) {
-  auto* t = Make<DynamicText>(this, player, root, 5, 0);
+  auto* t = Make<DynamicText>(player, root, 5, 0);
   // 100 wide at 16 per glyph: six glyphs a line.
   t->SetText("abcdefgh", 8);
   t->UpdateTransform();
@@ -180,7 +182,7 @@ TEST_F(VexilCharacters, LayoutOfBrokenTextStaysInsideIt) {
 }
 
 TEST_F(VexilCharacters, CentredAutoSizeSpansTheText) {
-  auto* t = Make<DynamicText>(this, player, root, 5, 0);
+  auto* t = Make<DynamicText>(player, root, 5, 0);
   renderer.fAdvance = 20.0f;
   t->SetText("ab", 2);
   t->SetAutoSize(sys->InternName("center"));
@@ -200,7 +202,7 @@ TEST_F(VexilCharacters, CentredAutoSizeSpansTheText) {
 }
 
 TEST_F(VexilCharacters, TextColourPacksTheThreeBytes) {
-  auto* t = Make<DynamicText>(this, player, root, 5, 0);
+  auto* t = Make<DynamicText>(player, root, 5, 0);
   EXPECT_EQ(t->GetTextColor(), 0x010203u);
   EXPECT_EQ(t->GetBackgroundColor(), 0x010203u);
   t->SetTextColor(1193046);
@@ -212,7 +214,7 @@ TEST_F(VexilCharacters, TextColourPacksTheThreeBytes) {
 }
 
 TEST_F(VexilCharacters, BoundVariableFeedsTheText) {
-  auto* t = Make<DynamicText>(this, player, root, 5, 0);
+  auto* t = Make<DynamicText>(player, root, 5, 0);
   // The definition's variable got the initial text.
   Value o = GetScriptObject(Context(), root);
   Value v = GetMemberOfValue(Context(), o, sys->InternName("v"));

@@ -342,14 +342,13 @@ namespace {
 using VexilClipEvents = vexil_test::TimelineTest;
 
 // Counters of a clip, started at 0.
-void ZeroCounters(vexil_test::TimelineTest* t, vexil::System* sys, vexil::DisplayObject* o) {
+void ZeroCounters(vexil::System* sys, vexil::DisplayObject* o) {
   vexil::Value w = vexil::GetScriptObject(sys->m_pInterpreter, o);
   for (const char* p : {"n", "p", "q"}) {
     vexil::Value zero;
     zero.SetInteger(0);
     vexil::SetMemberOfValue(sys->m_pInterpreter, w, sys->InternName(p), zero);
   }
-  (void)t;
 }
 int CounterOf(vexil::System* sys, vexil::DisplayObject* o, const char* pName) {
   vexil::Value w = vexil::GetScriptObject(sys->m_pInterpreter, o);
@@ -364,7 +363,7 @@ TEST_F(VexilClipEvents, ClipActionsRunForTheirEventsAndKeys) {
   EXPECT_EQ(ev->m_nClipActions, 3u);
   EXPECT_TRUE(ev->m_bHasMouseHandlers);
   EXPECT_TRUE(ev->m_bActsAsButton);  // a press action, event number above 8
-  ZeroCounters(this, sys, ev);
+  ZeroCounters(sys, ev);
   RunQueue();
   EXPECT_EQ(CounterOf(sys, ev, "n"), 1);  // the load event ran
   ev->OnPress();
