@@ -213,7 +213,6 @@ private:
   void SetTargetByName(const InternedName* pName);
   void SetTarget(DisplayObject* pNew);
   void RebuildFirstScope();
-  DisplayObject* ResolvePath(DisplayObject* pFrom, const InternedName* pPath);
   Value GetProperty(const Value& target, int32_t nIndex);
   void SetProperty(const Value& target, int32_t nIndex, const Value& v);
   DisplayObject* PropertyTarget(const Value& target);
@@ -375,37 +374,6 @@ void Machine::GetUrl(const InternedName* pUrl, const Value& target) {
   CallValue(m_c, fn, none, &arg, 1, ignored);
 }
 
-// Paths of slash- or dot-separated parts from the object: "_root" or a leading slash the root,
-// "_parent" or ".." the parent, other parts children by instance name.
-DisplayObject* Machine::ResolvePath(DisplayObject* pFrom, const InternedName* pPath) {
-  const char* t = pPath->Text();
-  const uint32_t n = pPath->Length();
-  DisplayObject* d = pFrom;
-  uint32_t i = 0;
-  if (n && t[0] == '/') {
-    d = pFrom ? pFrom->GetRoot() : nullptr;
-    i = 1;
-  }
-  while (d && i < n) {
-    if (n - i >= 2 && t[i] == '.' && t[i + 1] == '.' && (n - i == 2 || t[i + 2] == '/')) {
-      d = d->m_pParent;
-      i += 3;
-      continue;
-    }
-    uint32_t j = i;
-    while (j < n && t[j] != '/' && t[j] != '.') ++j;
-    if (j > i) {
-      const InternedName* pPart = Intern(m_c, t + i, j - i);
-      if (pPart == m_c->Common(kName_root)) d = d->GetRoot();
-      else if (pPart == m_c->Common(kName_parent)) d = d->m_pParent;
-      else if (!pPart || d->GetType() != kDisplaySprite) d = nullptr;
-      else d = static_cast<Sprite*>(d)->Children().FindByName(pPart);
-    }
-    i = j + 1;
-  }
-  return d;
-}
-
 // The first scope node names the target's script object.
 void Machine::RebuildFirstScope() {
   FrameRecord* f = m_c->m_pFrame;
@@ -436,7 +404,8 @@ void Machine::SetTargetByName(const InternedName* pName) {
     RebuildFirstScope();
     return;
   }
-  DisplayObject* pNew = ResolvePath(TargetSprite(m_c), pName);
+  DisplayObject* pFrom = TargetSprite(m_c);
+  DisplayObject* pNew = pFrom ? vexil::ResolvePath(pFrom, pName->Text(), pName->Length()) : nullptr;
   if (!pNew && m_c->m_pCurrentPlayer && m_c->m_pCurrentPlayer->m_pState) pNew = m_c->m_pCurrentPlayer->GetRootObject();
   SetTarget(pNew);
 }
