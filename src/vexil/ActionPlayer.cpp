@@ -17,7 +17,13 @@ namespace {
 class MovieAction : public ActionPlayer::Action {
 public:
   MovieAction(const MovieData* pMovie, DisplayObject* pTarget, uint32_t nBlock, bool bEvenIfRemoved)
-      : m_pMovie(pMovie), m_pTarget(pTarget), m_nBlock(nBlock), m_bEvenIfRemoved(bEvenIfRemoved) {}
+      : m_pMovie(pMovie), m_pTarget(pTarget), m_nBlock(nBlock), m_bEvenIfRemoved(bEvenIfRemoved) {
+    // A movie unloaded from a sprite meanwhile keeps its data until the block has run.
+    if (pMovie) HoldMovieData(pMovie);
+  }
+  ~MovieAction() override {
+    if (m_pMovie) ReleaseMovieData(m_pMovie);
+  }
   void Execute(InterpreterContext* pContext) override {
     if (m_pTarget->m_bRemoved && !m_bEvenIfRemoved) return;
     RunMovieBlock(pContext, m_pMovie, m_nBlock, m_pTarget);

@@ -43,9 +43,12 @@ DisplayObject::DisplayObject(Player* pPlayer, MovieData* pMovie, DisplayObject* 
       m_pParent(pParent),
       m_nDepth(nDepth),
       m_nCharacterId(nCharacterId),
-      m_nPlacementId(nPlacementId) {}
+      m_nPlacementId(nPlacementId) {
+  if (pPlayer->m_pState) ++pPlayer->m_pState->nObjects;
+}
 
 DisplayObject::~DisplayObject() {
+  if (m_pPlayer->m_pState && m_pPlayer->m_pState->nObjects) --m_pPlayer->m_pState->nObjects;
   ClearScriptReferences(m_scriptObject);
   m_scriptObject.SetNull();
 }
@@ -100,9 +103,13 @@ bool DisplayObject::HitTestPoint(float x, float y) {
 DisplayObject* DisplayObject::FindMouseTarget(float, float) { return nullptr; }
 
 void DisplayObject::ComputeBounds(const float* r) {
-  if (!BoundsTracking()) return;
   const float xs[4] = {r[0], r[2], r[2], r[0]};
   const float ys[4] = {r[1], r[1], r[3], r[3]};
+  ComputeBoundsFromCorners(xs, ys);
+}
+
+void DisplayObject::ComputeBoundsFromCorners(const float* xs, const float* ys) {
+  if (!BoundsTracking()) return;
   float px[4], py[4];
   for (int i = 0; i < 4; ++i) TransformPoint(m_afWorld, xs[i], ys[i], &px[i], &py[i]);
   m_afBounds[0] = m_afBounds[2] = px[0];

@@ -116,6 +116,8 @@ public:
   // Pushes the object at the front of the player's live list.
   void LinkLive();
   void MarkMatrixDirty() { m_bMatrixDirty = true; }
+  // Ends timeline control of the transform, caching the rotation first.
+  void TakeTransformControl() { TakeControl(); }
   void MarkColorDirty() { m_bColorDirty = true; }
 
   System* m_pLibrary;
@@ -159,6 +161,9 @@ protected:
   void UpdateTransformFrom(const float* pLocalRect, bool bOwnZ);
   // Bounds and hit parallelogram from a local rectangle through the world matrix.
   void ComputeBounds(const float* pLocalRect);
+  // The same from four local corners: the origin, the ends of edge 1 and of the diagonal, the end
+  // of edge 2.
+  void ComputeBoundsFromCorners(const float* pXs, const float* pYs);
   void MergeBoundsIntoParent();
   bool BoundsTracking() const;
   void TakeControl();

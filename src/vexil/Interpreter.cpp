@@ -137,10 +137,9 @@ void SetStopped(Sprite* s, bool b) {
   if (s) s->m_bStopped = b;
 }
 
-// Frame numbers are 1-based; out-of-range frames are ignored.
+// Frame numbers are 1-based; the sprite's timeline goes there (0 or past the end: frame 1).
 void GotoFrame(Sprite* s, int32_t nFrame) {
-  if (!s || nFrame < 1 || nFrame > s->m_nFrameCount) return;
-  s->m_nCurrentFrame = nFrame - 1;
+  if (s) s->GotoFrame(nFrame);
 }
 
 // The frame index of a label of the sprite's timeline, or -1.
@@ -214,7 +213,6 @@ private:
   void SetTargetByName(const InternedName* pName);
   void SetTarget(DisplayObject* pNew);
   void RebuildFirstScope();
-  DisplayObject* ResolvePath(DisplayObject* pFrom, const InternedName* pPath);
   Value GetProperty(const Value& target, int32_t nIndex);
   void SetProperty(const Value& target, int32_t nIndex, const Value& v);
   DisplayObject* PropertyTarget(const Value& target);
@@ -376,37 +374,6 @@ void Machine::GetUrl(const InternedName* pUrl, const Value& target) {
   CallValue(m_c, fn, none, &arg, 1, ignored);
 }
 
-// Paths of slash- or dot-separated parts from the object: "_root" or a leading slash the root,
-// "_parent" or ".." the parent, other parts children by instance name.
-DisplayObject* Machine::ResolvePath(DisplayObject* pFrom, const InternedName* pPath) {
-  const char* t = pPath->Text();
-  const uint32_t n = pPath->Length();
-  DisplayObject* d = pFrom;
-  uint32_t i = 0;
-  if (n && t[0] == '/') {
-    d = pFrom ? pFrom->GetRoot() : nullptr;
-    i = 1;
-  }
-  while (d && i < n) {
-    if (n - i >= 2 && t[i] == '.' && t[i + 1] == '.' && (n - i == 2 || t[i + 2] == '/')) {
-      d = d->m_pParent;
-      i += 3;
-      continue;
-    }
-    uint32_t j = i;
-    while (j < n && t[j] != '/' && t[j] != '.') ++j;
-    if (j > i) {
-      const InternedName* pPart = Intern(m_c, t + i, j - i);
-      if (pPart == m_c->Common(kName_root)) d = d->GetRoot();
-      else if (pPart == m_c->Common(kName_parent)) d = d->m_pParent;
-      else if (!pPart || d->GetType() != kDisplaySprite) d = nullptr;
-      else d = static_cast<Sprite*>(d)->Children().FindByName(pPart);
-    }
-    i = j + 1;
-  }
-  return d;
-}
-
 // The first scope node names the target's script object.
 void Machine::RebuildFirstScope() {
   FrameRecord* f = m_c->m_pFrame;
@@ -437,7 +404,8 @@ void Machine::SetTargetByName(const InternedName* pName) {
     RebuildFirstScope();
     return;
   }
-  DisplayObject* pNew = ResolvePath(TargetSprite(m_c), pName);
+  DisplayObject* pFrom = TargetSprite(m_c);
+  DisplayObject* pNew = pFrom ? vexil::ResolvePath(pFrom, pName->Text(), pName->Length()) : nullptr;
   if (!pNew && m_c->m_pCurrentPlayer && m_c->m_pCurrentPlayer->m_pState) pNew = m_c->m_pCurrentPlayer->GetRootObject();
   SetTarget(pNew);
 }
@@ -651,8 +619,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
     }
     auto u16 = [&](uint32_t k) -> uint32_t { return k + 1 < nData ? uint32_t(pData[k] | (pData[k + 1] << 8)) : 0xFFFFFFFFu; };
     switch (op) {
-      case 0x04: if (Sprite* s = TargetSprite(c)) { GotoFrame(s, s->m_nCurrentFrame + 2); s->m_bStopped = true; } break;
-      case 0x05: if (Sprite* s = TargetSprite(c)) { if (s->m_nFrameCount > 0) GotoFrame(s, (s->m_nCurrentFrame + s->m_nFrameCount - 1) % s->m_nFrameCount + 1); } break;
+      case 0x04: if (Sprite* s = TargetSprite(c)) s->NextFrame(); break;
+      case 0x05: if (Sprite* s = TargetSprite(c)) s->PrevFrame(); break;
       case 0x06: SetStopped(TargetSprite(c), false); break;
       case 0x07: SetStopped(TargetSprite(c), true); break;
       case 0x08: case 0x09: break;
@@ -755,8 +723,24 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         SetProperty(t, nIndex, v);
         break;
       }
-      case 0x24: Pop(); Pop(); Pop(); break;  // clips cannot be duplicated yet
-      case 0x25: Pop(); break;
+      case 0x24: {
+        const int32_t nDepth = ValueToInteger(Pop());
+        Value name = Pop();
+        Value source = Pop();
+        DisplayObject* d = PropertyTarget(source);
+        if (d && d->GetType() == kDisplaySprite)
+          static_cast<Sprite*>(d)->DuplicateMovieClip(ValueToName(c, name), nDepth);
+        break;
+      }
+      case 0x25: {
+        Value t = Pop();
+        if (t.Code() == kTypeName || t.Code() == kTypeString) {
+          const InternedName* p = ValueToName(c, t);
+          t = p ? GetVariable(c, p) : Value();
+        }
+        if (IsOfType(t, TypeTable(kTypeMovieClip))) RemoveMovieClip(DisplayObjectOf(t));
+        break;
+      }
       case 0x26: {
         Value v = Pop();
         uint32_t n;

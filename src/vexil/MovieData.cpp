@@ -67,6 +67,7 @@ MovieData* LoadMovieData(MemoryContext* pAllocator, uint8_t* pImage, size_t nSiz
     Free(pMovie);
     return nullptr;
   }
+  pMovie->pChunkEnd = pImage + nSize;
   pMovie->bLoaded = true;
   return pMovie;
 }

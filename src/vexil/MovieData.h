@@ -88,6 +88,9 @@ struct MovieData {
 
   void* pOwner;  // the player library's record of the loaded movie
 
+  // The end of the chunk area; frame records are walked no further.
+  const uint8_t* pChunkEnd;
+
   size_t nImageSize;
   uint8_t* pImage;  // owned (a block of pAllocator) when set
 

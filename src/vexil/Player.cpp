@@ -236,6 +236,7 @@ void Player::Advance() {
   PlayerState& s = *m_pState;
   InterpreterContext* pContext = m_pLibrary->m_pInterpreter;
   Player* pPrevious = pContext->MakeCurrent(this);
+  s.nCommandBudget = kFrameCommandBudget;
   if (m_pKeyInput) DispatchKeys(this, pContext);
   if (m_pPointerInput) DispatchPointer(this, pContext);
   s.actions.Run();

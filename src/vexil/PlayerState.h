@@ -41,6 +41,9 @@ struct PlayerState {
   ListenerVector mouseListeners;
   PointerTracker pointer;
   uint8_t bBoundsTracking = 1;
+  uint32_t nObjects = 0;  // display objects made and not yet destroyed
+  // Frame commands the timelines may still execute in this step (script jumps included).
+  uint32_t nCommandBudget = 1u << 20;
   bool bLoadSeen = false;  // a poll (or the creation) found the movie data loaded
   ScriptContext script;    // strong references
 };

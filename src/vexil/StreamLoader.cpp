@@ -106,6 +106,7 @@ bool StreamLoader::ReadHeader() {
   m_nUsed = 0;
   m_pMovie->pImage = m_pArea;
   m_pMovie->nImageSize = nArea;
+  m_pMovie->pChunkEnd = m_pArea + nArea;
   void* p = Allocate(pAllocator, sizeof(ParserStack));
   if (!p) {
     m_bBad = true;

@@ -6,6 +6,7 @@
 
 namespace vexil {
 
+class LoadEvent;
 class MemoryContext;
 class Movie;
 struct MovieData;
@@ -28,6 +29,11 @@ public:
   virtual MovieStream* OpenStream(const char* /*pName*/) { return nullptr; }
   // Takes back a stream when its loader goes away.
   virtual void ReleaseStream(MovieStream* pStream) = 0;
+  // Starts a load into a sprite; the owner reports through the load object until it completes,
+  // fails or is cancelled. False refuses the request.
+  virtual bool RequestLoad(LoadEvent* /*pLoad*/) { return false; }
+  // The load object goes away: the owner must not touch it after this.
+  virtual void CancelLoad(Movie* /*pMovie*/, LoadEvent* /*pLoad*/) {}
   virtual void OnImagePrepared(Movie* /*pMovie*/, uint32_t /*nImageId*/, const char* /*pName*/) {}
   virtual void OnImageFreed(Movie* /*pMovie*/, uint32_t /*nImageId*/, const char* /*pName*/) {}
   virtual void OnSoundPrepared(Movie* /*pMovie*/, uint32_t /*nSoundId*/, const char* /*pName*/) {}

@@ -22,15 +22,17 @@ public:
     for (int i = 0; i < 8; ++i) s += " " + std::to_string(c[i]);
     calls.push_back(s);
   }
-  void SetFill(const vexil::InternedName*, int32_t nBitmap, const int16_t*, bool) override {
+  void SetFill(const vexil::InternedName*, int32_t nBitmap, const int16_t* c, bool bRepeat) override {
     calls.push_back("SetFill " + std::to_string(nBitmap));
+    fills.push_back(std::to_string(nBitmap) + " " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
+                    std::to_string(c[2]) + " " + std::to_string(c[3]) + (bRepeat ? " repeat" : " clip"));
   }
   void DrawTriangles(uint16_t nVertices, const void*, uint32_t nIndices, const uint16_t*, const float*) override {
     calls.push_back("DrawTriangles " + std::to_string(nVertices) + " " + std::to_string(nIndices));
   }
   void BeginText() override { calls.push_back("BeginText"); }
   void SetFont(const void*, float fHeight, const int16_t*) override { calls.push_back("SetFont " + Num(fHeight)); }
-  float GetGlyphAdvance(const char*) override { return 16.0f; }
+  float GetGlyphAdvance(const char*) override { return fAdvance; }
   void DrawGlyph(const char* p, float x, float y) override {
     calls.push_back(std::string("DrawGlyph ") + p + " " + Num(x) + " " + Num(y));
   }
@@ -49,6 +51,8 @@ public:
   }
 
   std::vector<std::string> calls;
+  std::vector<std::string> fills;  // bitmap, colour and repeat of every fill
+  float fAdvance = 16.0f;
 };
 
 }  // namespace vexil_test

@@ -6,6 +6,7 @@
 #include "vexil/Memory.h"
 #include "vexil/Renderer.h"
 #include "vexil/Sprite.h"
+#include "vexil/builtin/NameTable.h"
 
 namespace vexil {
 
@@ -92,6 +93,13 @@ bool DisplayList::InsertAtDepth(DisplayObject* p, int32_t nDepth) {
   return true;
 }
 
+void DisplayList::EraseAtDepth(int32_t nDepth) {
+  auto it = m_depths.find(nDepth);
+  if (it == m_depths.end()) return;
+  UnregisterName(it->second);
+  m_depths.erase(it);
+}
+
 DisplayObject** DisplayList::SlotOf(int32_t nDepth) {
   if (nDepth >= 0) {
     auto it = m_depths.find(nDepth);
@@ -152,6 +160,33 @@ DisplayObject* DisplayList::FindDescendant(const InternedName* pName) const {
     if (DisplayList* pChildren = ChildListOf(p)) pFound = pChildren->FindDescendant(pName);
   });
   return pFound;
+}
+
+DisplayObject* DisplayList::TakeSpare(uint32_t nSlot, int32_t nPlacementId) {
+  if (nSlot >= m_nSlots) return nullptr;
+  DisplayObject* p = m_ppSpare[nSlot];
+  if (!p || p->m_nPlacementId != nPlacementId) return nullptr;
+  m_ppSpare[nSlot] = nullptr;
+  return p;
+}
+
+DisplayObject* DisplayList::NamedAt(size_t n) const {
+  DisplayObject* pFound = nullptr;
+  size_t i = 0;
+  m_names.ForEach([&](const PooledHashMap::Entry& e) {
+    if (i++ == n) pFound = reinterpret_cast<DisplayObject*>(e.value);
+  });
+  return pFound;
+}
+
+size_t DisplayList::LongestSpriteName() const {
+  size_t n = 0;
+  m_names.ForEach([&](const PooledHashMap::Entry& e) {
+    auto* p = reinterpret_cast<DisplayObject*>(e.value);
+    if (p->GetType() == kDisplaySprite && p->m_pInstanceName && p->m_pInstanceName->Length() > n)
+      n = p->m_pInstanceName->Length();
+  });
+  return n;
 }
 
 void DisplayList::BeginRebuild() {

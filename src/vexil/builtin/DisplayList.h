@@ -28,6 +28,11 @@ public:
   uint32_t GetSlotCount() const { return m_nSlots; }
   DisplayObject* GetSlot(uint32_t nSlot) const { return nSlot < m_nSlots ? m_ppCurrent[nSlot] : nullptr; }
   size_t GetScriptChildCount() const { return m_depths.size(); }
+  size_t GetNamedCount() const { return m_names.GetCount(); }
+  // The n-th entry of the name table in bucket, then chain order; null past the end.
+  DisplayObject* NamedAt(size_t n) const;
+  // The length of the longest instance name of a sprite in the name table (0 for none).
+  size_t LongestSpriteName() const;
 
   // Empties both vectors and refills them with nSlots null entries; false when memory ran out
   // (the list then has no slots).
@@ -39,6 +44,8 @@ public:
   // Depth 0 and above: an object already there is unregistered, removed and replaced; false for
   // a negative depth or when memory ran out.
   bool InsertAtDepth(DisplayObject* pObject, int32_t nDepth);
+  // Takes the object at a depth of 0 or above out of the map and the name table (not removed).
+  void EraseAtDepth(int32_t nDepth);
   // Exchanges the contents of two depth positions; into a free map depth the object moves.
   // The objects' depth fields follow. False when a depth is outside the list.
   bool MoveToDepth(int32_t nFrom, int32_t nTo, DisplayObject* pObject);
@@ -49,6 +56,9 @@ public:
   DisplayObject* FindDescendant(const InternedName* pName) const;
   DisplayObject* FindByName(const InternedName* pName) const;
 
+  // During a rebuild: the object the spare vector holds in the slot when its placement id is
+  // the given one; it leaves the spare vector (null otherwise).
+  DisplayObject* TakeSpare(uint32_t nSlot, int32_t nPlacementId);
   void BeginRebuild();
   void EndRebuild();
   // Unregisters the current vector's names and clears its slots without removing the objects.
