@@ -15,7 +15,7 @@ jobs=${ORV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 packages=(build-essential cmake ninja-build ccache pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           liblua5.1-0-dev libtolua++5.1-dev zlib1g-dev
-          clang-14 libclang-rt-14-dev python3)
+          clang-14 libclang-rt-14-dev lld python3)
 # Further packages (benchmark peers and the like), one per line.
 if [ -f "$top/apt-packages.txt" ]; then
   while read -r p; do [ -n "$p" ] && [ "${p#\#}" = "$p" ] && packages+=("$p"); done < "$top/apt-packages.txt"
