@@ -488,6 +488,22 @@ void COrv7Sound::ResumeStreams() {
   for (uint32_t i = 0; i < m_uMonoVoices && m_pMonos; ++i) ResumeRecord(m_pMonos[i]);
 }
 
+void COrv7Sound::PauseOneShots() {
+  for (COrv7SoundPlayer& r : m_aOneShots) PauseRecord(r);
+}
+void COrv7Sound::ResumeOneShots() {
+  for (COrv7SoundPlayer& r : m_aOneShots) ResumeRecord(r);
+}
+void COrv7Sound::PauseStreamPool() {
+  for (uint32_t i = 0; i < m_uStreamVoices && m_pStreams; ++i) PauseRecord(m_pStreams[i]);
+}
+void COrv7Sound::ResumeStreamPool() {
+  for (uint32_t i = 0; i < m_uStreamVoices && m_pStreams; ++i) ResumeRecord(m_pStreams[i]);
+}
+void COrv7Sound::ResumeMonoPool() {
+  for (uint32_t i = 0; i < m_uMonoVoices && m_pMonos; ++i) ResumeRecord(m_pMonos[i]);
+}
+
 // Categories, 3D.
 
 void COrv7Sound::SetCategoryVolume(int32_t n, float f) { audiokit::SetCategoryVolume(n, f); }

@@ -98,6 +98,12 @@ public:
   void ResumeBankVoices(uint32_t uSlot);
   void PauseStreams();
   void ResumeStreams();
+  // One pool at a time: the one-shots, the stream pool, the mono-stream pool.
+  void PauseOneShots();
+  void ResumeOneShots();
+  void PauseStreamPool();
+  void ResumeStreamPool();
+  void ResumeMonoPool();
   uint32_t GetPauseReasons() const { return m_nPauseReasons; }
 
   // Stream banks (slots 0..7): an archive by path with cue sheet cueSheetId and its streamed waves
