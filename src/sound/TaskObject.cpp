@@ -214,18 +214,54 @@ bool COrv7TaskList::IsDestructed(const COrv7TaskObject* t) const {
 }
 
 void COrv7TaskList::Link(COrv7TaskObject* t) {
-  COrv7TaskObject** pp = &m_pHead;
-  while (*pp && (*pp)->m_nPriority <= t->m_nPriority) pp = &(*pp)->m_pNext;
-  t->m_pNext = *pp;
-  *pp = t;
+  COrv7TaskObject* pPrev = nullptr;
+  COrv7TaskObject* r = m_pHead;
+  while (r && r->m_nPriority <= t->m_nPriority) pPrev = r, r = r->m_pNext;
+  t->m_pPrev = pPrev;
+  t->m_pNext = r;
+  if (pPrev) pPrev->m_pNext = t;
+  else m_pHead = t;
+  if (r) r->m_pPrev = t;
 }
 
 void COrv7TaskList::Unlink(COrv7TaskObject* t) {
-  for (COrv7TaskObject** pp = &m_pHead; *pp; pp = &(*pp)->m_pNext) {
-    if (*pp != t) continue;
-    *pp = t->m_pNext;
-    t->m_pNext = nullptr;
-    return;
+  if (!t->m_pPrev && m_pHead != t) return;  // not in the list
+  if (t->m_pPrev) t->m_pPrev->m_pNext = t->m_pNext;
+  else m_pHead = t->m_pNext;
+  if (t->m_pNext) t->m_pNext->m_pPrev = t->m_pPrev;
+  t->m_pNext = t->m_pPrev = nullptr;
+}
+
+void COrv7TaskList::Resort() {
+  // Taking each task out and linking it again before the first larger priority is the same as
+  // merging the tasks, stably sorted by priority, behind the list's equal priorities.
+  int32_t n = 0;
+  for (int32_t i = 0; i < m_nResort; ++i) {
+    COrv7TaskObject* t = m_ppResort[i];
+    const int32_t e = EntryOf(t, t->m_nSizeClass);
+    if (e < 0 || m_apEntry[t->m_nSizeClass][e] == 0 || t->m_nState != kTaskLive || IsDestructed(t)) continue;
+    Unlink(t);
+    m_ppResort[n++] = t;
+  }
+  m_nResort = 0;
+  // Insertion sort: stable, and the list is short (64 reserved).
+  for (int32_t i = 1; i < n; ++i) {
+    COrv7TaskObject* t = m_ppResort[i];
+    int32_t j = i;
+    for (; j > 0 && m_ppResort[j - 1]->m_nPriority > t->m_nPriority; --j) m_ppResort[j] = m_ppResort[j - 1];
+    m_ppResort[j] = t;
+  }
+  COrv7TaskObject* pPrev = nullptr;
+  COrv7TaskObject* r = m_pHead;
+  for (int32_t i = 0; i < n; ++i) {
+    COrv7TaskObject* t = m_ppResort[i];
+    while (r && r->m_nPriority <= t->m_nPriority) pPrev = r, r = r->m_pNext;
+    t->m_pPrev = pPrev;
+    t->m_pNext = r;
+    if (pPrev) pPrev->m_pNext = t;
+    else m_pHead = t;
+    if (r) r->m_pPrev = t;
+    pPrev = t;
   }
 }
 
@@ -293,7 +329,7 @@ void COrv7TaskList::Sweep() {
     m_nPending = 0;
     while (COrv7TaskObject* t = m_pHead) {
       m_pHead = t->m_pNext;
-      t->m_pParent = t->m_pFirstChild = t->m_pNextSibling = t->m_pNext = nullptr;
+      t->m_pParent = t->m_pFirstChild = t->m_pNextSibling = t->m_pNext = t->m_pPrev = nullptr;
       DestroyOne(t);
     }
     m_nCount = 0;
@@ -312,14 +348,7 @@ void COrv7TaskList::Sweep() {
   }
   m_nPending = 0;
 
-  for (int32_t i = 0; i < m_nResort; ++i) {
-    COrv7TaskObject* t = m_ppResort[i];
-    const int32_t e = EntryOf(t, t->m_nSizeClass);
-    if (e < 0 || m_apEntry[t->m_nSizeClass][e] == 0 || t->m_nState != kTaskLive) continue;
-    Unlink(t);
-    Link(t);
-  }
-  m_nResort = 0;
+  Resort();
 
   for (COrv7TaskObject* t = m_pHead; t; t = t->m_pNext) {
     m_pRunning = t;

@@ -85,6 +85,7 @@ public:
 protected:
   uint32_t m_auSerial[2] = {0, 0};
   COrv7TaskObject* m_pNext = nullptr;
+  COrv7TaskObject* m_pPrev = nullptr;  // the list is doubly linked: a task leaves it at once
   COrv7TaskObject* m_pParent = nullptr;
   COrv7TaskObject* m_pFirstChild = nullptr;
   COrv7TaskObject* m_pNextSibling = nullptr;
@@ -147,6 +148,8 @@ private:
   int32_t EntryOf(const void* p, int32_t nClass) const;
   void Link(COrv7TaskObject* t);
   void Unlink(COrv7TaskObject* t);
+  // Links the re-sort list's tasks again in one pass over the list.
+  void Resort();
   void PushPending(COrv7TaskObject* t);
   void DestroyTree(COrv7TaskObject* t, bool bTop);
   void DestroyOne(COrv7TaskObject* t);

@@ -66,13 +66,13 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(TaskListTest, TasksRunInPriorityOrderEqualOnesInArrival) {
-  Make("c", 30);
+  CLogTask* c = Make("c", 30);
   Make("a1", 10);
   Make("b", 20);
   Make("a2", 10);
   EXPECT_EQ(Pass(), (Names{"a1", "a2", "b", "c"}));
   EXPECT_EQ(m_pList->GetCount(), 4);
-  EXPECT_EQ(m_pList->GetUsed(sizeof(CLogTask) <= 80 ? 0 : 1), 4u);
+  EXPECT_EQ(m_pList->GetUsed(c->GetSizeClass()), 4u);
 }
 
 TEST_F(TaskListTest, ReleaseInsideUpdateKeepsThePassAndTheEntryIsReusedAfterTheNextSweep) {
