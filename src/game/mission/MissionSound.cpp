@@ -55,6 +55,14 @@ void COrv7MissionSound::SetHooks(const SMissionSoundHooks& hooks) { g_hooks = ho
 const SMissionSoundHooks& COrv7MissionSound::GetHooks() { return g_hooks; }
 
 void COrv7MissionSound::Reset() {
+  StopTones();
+  m_bStopped = m_bMenuPause = m_bStayPaused = m_bPause2Whole = 0;
+  m_uPauseBits = 0;
+  m_nAlertKind = 0;
+  m_fAlertTimer = 0.0f;
+  m_nSlot7Phase = 0;
+  m_bAlertActive = m_bTimeScale = m_bMarker = m_bPhaseTone = m_bBurner = 0;
+  m_nLastMusicFlag = 0;
   COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 1;
   if (COrv7TaskList* l = Tasks()) {
     l->KillAll();

@@ -150,11 +150,12 @@ public:
   }
   static void StopLockTone() { PlayLockTone(0, false); }
   // The player index of a switch between two aircraft (0 or 1): stored when it changes, the
-  // changes counted (no category of a mission bank is switched: none is loaded).
+  // changes counted, and the player's bank slots swapped.
   static void SetActivePlayer(int32_t nIndex) {
     if (nIndex == s_nActivePlayer) return;
     s_nActivePlayer = nIndex;
     ++s_nActivePlayerChanges;
+    Get().OnPlayerSwitch(nIndex);
   }
   static inline int32_t s_nActivePlayer = 0;
   static inline int32_t s_nActivePlayerChanges = 0;
