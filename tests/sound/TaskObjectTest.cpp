@@ -182,6 +182,13 @@ TEST_F(TaskListTest, SizeClassesByTaskSize) {
     auto* t = new (p) CTinyTask();
     EXPECT_EQ(t->GetSizeClass(), c.nClass) << c.uSize;
   }
+  // A class asked for by number that is too small for the object takes the one that fits it.
+  void* p = COrv7TaskObject::AllocateInPool(100, 0, 0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ((new (p) CTinyTask())->GetSizeClass(), 1);
+  p = COrv7TaskObject::AllocateInPool(16, 0, 2);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ((new (p) CTinyTask())->GetSizeClass(), 2) << "a larger class asked for is kept";
   // Classes 4..6 have no pool in the game's list, and nothing is larger than 2096.
   EXPECT_EQ(COrv7TaskObject::AllocateInPool(305, 0, COrv7TaskObject::kAnyClass), nullptr);
   EXPECT_EQ(COrv7TaskObject::AllocateInPool(4000, 0, COrv7TaskObject::kAnyClass), nullptr);

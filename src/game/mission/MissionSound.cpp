@@ -161,7 +161,9 @@ void COrv7MissionSound::SetEventPause2(int32_t nState) {
   if (nState != 0) {
     const bool bWhole = Offline() || (g_hooks.pfnIsOnlinePlay && g_hooks.pfnIsOnlinePlay());
     if (bWhole) {
-      m_uPauseBits |= kPause2;
+      // Values other than 1 pause the same way but leave bit 2 clear.
+      if (nState == 1) m_uPauseBits |= kPause2;
+      else m_uPauseBits &= ~kPause2;
       m_bPause2Whole = 1;
       if (s) s->Pause(0);
       TasksPaused(true);
@@ -187,7 +189,8 @@ void COrv7MissionSound::SetEventPause2(int32_t nState) {
 void COrv7MissionSound::SetEventPause4(int32_t nState) {
   COrv7Sound* s = S();
   if (nState != 0) {
-    m_uPauseBits |= kPause4;
+    if (nState == 1) m_uPauseBits |= kPause4;
+    else m_uPauseBits &= ~kPause4;
     if (s) s->PauseOneShots();
     TasksPaused(true);
     Tone(m_aTones[kTonePause], 1, 49);

@@ -137,6 +137,16 @@ TEST_F(MissionSoundTest, EventPause2InOnlinePlayResumesTheReasonItPaused) {
     EXPECT_EQ(m_pSound->GetPauseReasons(), 0u) << c.bOnline << c.bOnlinePlay;
     EXPECT_FALSE(COrv7TaskList::Get(0)->IsPaused());
   }
+  // Values other than 0 and 1 pause as 1 does, with the bit left clear.
+  COrv7PlayMode::Set(true, true, false);
+  ms().SetEventPause2(7);
+  EXPECT_NE(m_pSound->GetPauseReasons() & 1u, 0u);
+  EXPECT_EQ(ms().m_uPauseBits, 0u);
+  ms().SetEventPause2(0);
+  ms().SetEventPause4(3);
+  EXPECT_EQ(ms().m_uPauseBits, 0u);
+  EXPECT_TRUE(COrv7TaskList::Get(0)->IsPaused());
+  EXPECT_TRUE(ms().m_aTones[COrv7MissionSound::kTonePause].IsPlaying());
 }
 
 TEST_F(MissionSoundTest, TwoGuardedTonesWithin200MsPlayOnce) {
