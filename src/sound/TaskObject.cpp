@@ -90,13 +90,26 @@ COrv7TaskObject::~COrv7TaskObject() {
   COrv7TaskList* pList = COrv7TaskList::Get(m_nListIndex);
   const int32_t nEntry = pList ? pList->EntryOf(this, m_nSizeClass) : -1;
   if (nEntry < 0 || pList->m_pDestroying == this) return;  // stand-alone, or the sweep frees the entry
-  // Destroyed directly during the frame: the entry stays reserved until the sweep, which does not
-  // run the destructor again.
+  // Destroyed directly during the frame: it leaves the list and its family now, while it is still
+  // an object; the entry stays reserved until the sweep, which does not run the destructor again.
+  if (m_pParent) {
+    for (COrv7TaskObject** pp = &m_pParent->m_pFirstChild; *pp; pp = &(*pp)->m_pNextSibling) {
+      if (*pp != this) continue;
+      *pp = m_pNextSibling;
+      break;
+    }
+  }
+  for (COrv7TaskObject* c = m_pFirstChild; c;) {
+    COrv7TaskObject* pNext = c->m_pNextSibling;
+    c->m_pParent = nullptr;
+    c->m_pNextSibling = nullptr;
+    c = pNext;
+  }
+  pList->Unlink(this);
+  if (pList->m_pRunning == this) pList->m_pRunning = nullptr;
+  const bool bPending = m_nState == kTaskDead;
   pList->m_apEntry[m_nSizeClass][nEntry] |= kEntryDestructed;
-  if (m_nState == kTaskDead) return;
-  m_nPhase = kTaskFinished;
-  m_nState = kTaskDead;
-  pList->PushPending(this);
+  if (!bPending) pList->PushPending(this);
 }
 
 void COrv7TaskObject::UpdatePaused() {
@@ -203,14 +216,36 @@ int32_t COrv7TaskList::EntryOf(const void* p, int32_t nClass) const {
   return static_cast<int32_t>(static_cast<size_t>(b - pBase) / kEntrySizes[nClass]);
 }
 
-void COrv7TaskList::FreeEntry(const COrv7TaskObject* t) {
-  const int32_t e = EntryOf(t, t->m_nSizeClass);
-  if (e >= 0) m_apEntry[t->m_nSizeClass][e] = 0;
+bool COrv7TaskList::Locate(const void* p, int32_t* pClass, int32_t* pEntry) const {
+  for (int32_t c = 0; c < COrv7TaskObject::kClasses; ++c) {
+    const int32_t e = EntryOf(p, c);
+    if (e < 0) continue;
+    *pClass = c;
+    *pEntry = e;
+    return true;
+  }
+  return false;
 }
 
-bool COrv7TaskList::IsDestructed(const COrv7TaskObject* t) const {
-  const int32_t e = EntryOf(t, t->m_nSizeClass);
-  return e >= 0 && (m_apEntry[t->m_nSizeClass][e] & kEntryDestructed) != 0;
+uint8_t COrv7TaskList::EntryState(const void* p) const {
+  int32_t c = 0, e = 0;
+  return Locate(p, &c, &e) ? m_apEntry[c][e] : 0;
+}
+
+void COrv7TaskList::FreeEntry(const void* p) {
+  int32_t c = 0, e = 0;
+  if (Locate(p, &c, &e)) m_apEntry[c][e] = 0;
+}
+
+bool COrv7TaskList::IsDestructed(const void* p) const { return (EntryState(p) & kEntryDestructed) != 0; }
+
+COrv7TaskObject* COrv7TaskList::Resolve(int32_t nIndex, const COrv7TaskObject* p, uint64_t uSerial) {
+  const COrv7TaskList* l = Get(nIndex);
+  if (!l) return nullptr;
+  const uint8_t u = l->EntryState(p);
+  if (u == 0 || (u & kEntryDestructed)) return nullptr;
+  auto* t = const_cast<COrv7TaskObject*>(p);
+  return t->GetSerial() == uSerial && t->IsActive() ? t : nullptr;
 }
 
 void COrv7TaskList::Link(COrv7TaskObject* t) {
@@ -226,6 +261,7 @@ void COrv7TaskList::Link(COrv7TaskObject* t) {
 
 void COrv7TaskList::Unlink(COrv7TaskObject* t) {
   if (!t->m_pPrev && m_pHead != t) return;  // not in the list
+  if (m_pStepNext == t) m_pStepNext = t->m_pNext;
   if (t->m_pPrev) t->m_pPrev->m_pNext = t->m_pNext;
   else m_pHead = t->m_pNext;
   if (t->m_pNext) t->m_pNext->m_pPrev = t->m_pPrev;
@@ -238,8 +274,8 @@ void COrv7TaskList::Resort() {
   int32_t n = 0;
   for (int32_t i = 0; i < m_nResort; ++i) {
     COrv7TaskObject* t = m_ppResort[i];
-    const int32_t e = EntryOf(t, t->m_nSizeClass);
-    if (e < 0 || m_apEntry[t->m_nSizeClass][e] == 0 || t->m_nState != kTaskLive || IsDestructed(t)) continue;
+    const uint8_t u = EntryState(t);
+    if (u == 0 || (u & kEntryDestructed) || t->m_nState != kTaskLive) continue;
     Unlink(t);
     m_ppResort[n++] = t;
   }
@@ -277,11 +313,12 @@ void COrv7TaskList::PushPending(COrv7TaskObject* t) {
 }
 
 void COrv7TaskList::DestroyOne(COrv7TaskObject* t) {
-  const bool bDestructed = IsDestructed(t);
-  t->m_nState = kTaskDead;
-  m_pDestroying = t;
-  if (!bDestructed) t->~COrv7TaskObject();
-  m_pDestroying = nullptr;
+  if (!IsDestructed(t)) {
+    t->m_nState = kTaskDead;
+    m_pDestroying = t;
+    t->~COrv7TaskObject();
+    m_pDestroying = nullptr;
+  }
   // The entry's bookkeeping is the list's: the destroyed object is not read again.
   FreeEntry(t);
 }
@@ -298,8 +335,7 @@ void COrv7TaskList::DestroyTree(COrv7TaskObject* t, bool bTop) {
   t->m_pNextSibling = nullptr;
   for (COrv7TaskObject* c = t->m_pFirstChild; c;) {
     COrv7TaskObject* pNext = c->m_pNextSibling;
-    const int32_t e = EntryOf(c, c->m_nSizeClass);
-    const bool bFree = e < 0 || m_apEntry[c->m_nSizeClass][e] == 0;
+    const bool bFree = EntryState(c) == 0;
     if (t->m_bDestroyChildren && !bFree && c->m_nState != kTaskDead) {
       DestroyTree(c, false);
     } else {
@@ -316,13 +352,26 @@ void COrv7TaskList::DestroyTree(COrv7TaskObject* t, bool bTop) {
   DestroyOne(t);
 }
 
+void COrv7TaskList::DropDestructed(const void* p) {
+  // Deleted during the frame: it left the list then; its counts and entry go now.
+  int32_t c = 0, e = 0;
+  if (!Locate(p, &c, &e) || m_apEntry[c][e] == 0) return;
+  if (m_auUsed[c] > 0) --m_auUsed[c];
+  if (m_nCount > 0) --m_nCount;
+  m_apEntry[c][e] = 0;
+}
+
 void COrv7TaskList::Sweep() {
   if (m_bKillAll) {
     // Every pending task, then every task still in the list.
     for (int32_t i = 0; i < m_nPending; ++i) {
       COrv7TaskObject* t = m_ppPending[i];
-      const int32_t e = EntryOf(t, t->m_nSizeClass);
-      if (e < 0 || m_apEntry[t->m_nSizeClass][e] == 0) continue;
+      const uint8_t u = EntryState(t);
+      if (u == 0) continue;
+      if (u & kEntryDestructed) {
+        FreeEntry(t);
+        continue;
+      }
       Unlink(t);
       DestroyOne(t);
     }
@@ -342,20 +391,23 @@ void COrv7TaskList::Sweep() {
   // A destructor may release more tasks: the count is read each time round.
   for (int32_t i = 0; i < m_nPending; ++i) {
     COrv7TaskObject* t = m_ppPending[i];
-    const int32_t e = EntryOf(t, t->m_nSizeClass);
-    if (e < 0 || m_apEntry[t->m_nSizeClass][e] == 0) continue;  // went with a parent's subtree
-    DestroyTree(t, true);
+    const uint8_t u = EntryState(t);
+    if (u == 0) continue;  // went with a parent's subtree
+    if (u & kEntryDestructed) DropDestructed(t);
+    else DestroyTree(t, true);
   }
   m_nPending = 0;
 
   Resort();
 
-  for (COrv7TaskObject* t = m_pHead; t; t = t->m_pNext) {
+  // A task deleted during the pass leaves the list at once and moves the step's next task on.
+  for (COrv7TaskObject* t = m_pHead; t; t = m_pStepNext) {
+    m_pStepNext = t->m_pNext;
     m_pRunning = t;
-    if (IsDestructed(t)) continue;  // deleted during this pass
     if (m_bPaused) t->UpdatePaused();
     else t->Update();
   }
+  m_pStepNext = nullptr;
   m_pRunning = nullptr;
 }
 

@@ -116,6 +116,8 @@ public:
   // Destroys every task of the list, frees the pools and clears the table entry.
   static void Destroy(int32_t nIndex);
   static COrv7TaskList* Get(int32_t nIndex);
+  // The task at p when its entry holds a live task of that serial and it is active, else null.
+  static COrv7TaskObject* Resolve(int32_t nIndex, const COrv7TaskObject* p, uint64_t uSerial);
 
   // Once a frame: destroys what was released, re-sorts, then steps every task in priority order.
   void Sweep();
@@ -146,6 +148,9 @@ private:
   void* Allocate(int32_t nClass);
   // Pool entry of a task's memory, -1 when it is not in this list's pool of that class.
   int32_t EntryOf(const void* p, int32_t nClass) const;
+  // The class and entry of a task's memory by its address alone (a destroyed task is not read).
+  bool Locate(const void* p, int32_t* pClass, int32_t* pEntry) const;
+  uint8_t EntryState(const void* p) const;
   void Link(COrv7TaskObject* t);
   void Unlink(COrv7TaskObject* t);
   // Links the re-sort list's tasks again in one pass over the list.
@@ -153,8 +158,9 @@ private:
   void PushPending(COrv7TaskObject* t);
   void DestroyTree(COrv7TaskObject* t, bool bTop);
   void DestroyOne(COrv7TaskObject* t);
-  void FreeEntry(const COrv7TaskObject* t);
-  bool IsDestructed(const COrv7TaskObject* t) const;
+  void DropDestructed(const void* p);
+  void FreeEntry(const void* p);
+  bool IsDestructed(const void* p) const;
 
   uint8_t* m_apPool[COrv7TaskObject::kClasses] = {};
   uint32_t m_auCapacity[COrv7TaskObject::kClasses] = {};
@@ -166,6 +172,7 @@ private:
   uint32_t m_auUsed[COrv7TaskObject::kClasses] = {};
   COrv7TaskObject* m_pRunning = nullptr;
   COrv7TaskObject* m_pDestroying = nullptr;
+  COrv7TaskObject* m_pStepNext = nullptr;  // the step's next task, moved on when it leaves the list
   uint32_t m_auCursor[COrv7TaskObject::kClasses] = {};
   COrv7TaskObject** m_ppPending = nullptr;
   int32_t m_nPending = 0;
@@ -184,13 +191,18 @@ public:
   void Bind(COrv7TaskObject* p) {
     m_p = p;
     m_uSerial = p ? p->GetSerial() : 0;
+    m_nList = p && p->GetState() == kTaskLive ? p->GetListIndex() : -1;
   }
   void Clear() { Bind(nullptr); }
+  // A pooled task is looked up through its list, so a destroyed one is never read.
   COrv7TaskObject* Get() const {
-    return m_p && m_uSerial != 0 && m_p->GetSerial() == m_uSerial && m_p->IsActive() ? m_p : nullptr;
+    if (!m_p || m_uSerial == 0) return nullptr;
+    if (m_nList >= 0) return COrv7TaskList::Resolve(m_nList, m_p, m_uSerial);
+    return m_p->GetSerial() == m_uSerial && m_p->IsActive() ? m_p : nullptr;
   }
 
 private:
   COrv7TaskObject* m_p = nullptr;
   uint64_t m_uSerial = 0;
+  int32_t m_nList = -1;
 };
