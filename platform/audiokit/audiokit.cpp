@@ -546,11 +546,11 @@ namespace {
 bool ReadKitFile(const char* pszPath, std::vector<uint8_t>* pOut) {
   if (!pszPath) return false;
   std::string path(pszPath);
+  if (path.compare(0, 6, "game:\\") == 0 || path.compare(0, 6, "game:/") == 0) path = path.substr(6);
   if (auto it = K().files.find(path); it != K().files.end()) {
     *pOut = it->second;
     return true;
   }
-  if (path.compare(0, 6, "game:\\") == 0 || path.compare(0, 6, "game:/") == 0) path = path.substr(6);
   for (char& c : path)
     if (c == '\\') c = '/';
   if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos) return false;

@@ -85,6 +85,22 @@ TEST_F(StreamFixture, BadStreamBanksLeaveTheirSlotEmpty) {
   EXPECT_EQ(m_pSound->LoadStreamBank(-1, kMusicPath, 0, 1), 0);
 }
 
+TEST_F(StreamFixture, AStreamBankFromSeparateFiles) {
+  std::vector<audiokit::CueDesc> cues = {{3, "a", -1, 0, 0, 0}, {4, "b", -1, 0, 0, 30}};
+  audiokitsim::AddFile("target\\x.cue", audiokit::WriteCueSheet(cues));
+  audiokitsim::AddFile("target\\x.wav", audiokit::WriteWaveBank({0, 0, 0, 0, 40}));
+  ASSERT_EQ(m_pSound->LoadStreamBankFile(3, "sim:target/x.cue", "sim:target/x.wav"), 1);
+  EXPECT_NE(m_pSound->GetStreamBank(3)->pSheet, nullptr);
+  EXPECT_EQ(m_pSound->GetStreamCueLength(3, 4), 40) << "cue 4 streams wave 4";
+  ASSERT_EQ(m_pSound->LoadStreamBankFile(3, "sim:target/x.wav", nullptr), 1);
+  EXPECT_EQ(m_pSound->GetStreamBank(3)->pSheet, nullptr);
+  EXPECT_NE(m_pSound->GetStreamBank(3)->pWaveBank, nullptr);
+  EXPECT_EQ(m_pSound->LoadStreamBankFile(3, "sim:../x.cue", "sim:target/x.wav"), 0);
+  EXPECT_EQ(m_pSound->GetStreamBank(3)->pWaveBank, nullptr);
+  EXPECT_EQ(m_pSound->LoadStreamBankFile(3, "sim:target/x.cue", "sim:target/none.wav"), 0);
+  EXPECT_EQ(m_pSound->LoadStreamBankFile(8, "sim:target/x.cue", nullptr), 0);
+}
+
 TEST_F(StreamFixture, ABareWaveBankPlaysItsWavesByIndex) {
   ASSERT_EQ(m_pSound->LoadStreamBank(2, kMusicPath, 7, 0xFFFF), 1);
   EXPECT_NE(m_pSound->AcquireMonoStreamVoice(0, 2, 2), nullptr);
