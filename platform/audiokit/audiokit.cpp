@@ -1,19 +1,29 @@
 #include "audiokit/audiokit.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audiokit/archive.h"
 #include "audiokit/cuesheet.h"
 #include "audiokit/sim.h"
 #include "xaudio2/xaudio2.h"
 
 namespace audiokit {
+struct WaveBank {
+  std::map<int32_t, uint32_t> waves;  // id -> length in ms
+};
 struct Sheet {
   std::vector<CueDesc> cues;
+  WaveBank memory;
+  WaveBank* pStreaming = nullptr;  // owned
   const CueDesc* Find(int32_t nId) const {
     for (const CueDesc& c : cues)
       if (c.nId == nId) return &c;
@@ -40,6 +50,15 @@ struct Listener {
 struct Player {
   audiokitsim::PlayerView v;
   const Sheet* pSheet = nullptr;
+  const WaveBank* pWaveBank = nullptr;  // a bare wave in place of a cue
+  int32_t nWave = -1;
+  DataRequestFn pfnData = nullptr;
+  void* pDataUser = nullptr;
+};
+struct Binder {
+  BindId id = kNoBind;
+  std::vector<uint8_t> image;
+  std::vector<ArchiveItem> items;
 };
 }  // namespace audiokit
 
@@ -57,6 +76,28 @@ struct Playback {
   double dTimeMs;
   double dStopInMs;  // < 0: not stopping
   VoicePool* pPool;
+  // The wave now playing and what the data-request callback queued after it.
+  const WaveBank* pBank = nullptr;
+  int32_t nWave = -1;
+  double dWaveMs = 0;
+  bool bFeeder = false;
+  bool bNext = false;
+  const WaveBank* pNextBank = nullptr;
+  int32_t nNextWave = -1;
+  bool bReplay = false;
+};
+
+struct DataRequest {
+  Player* pPlayer;
+  PlaybackId id;
+  DataRequestFn pfn;
+  void* pUser;
+};
+
+struct Bind {
+  Binder* pBinder;
+  int nPollsLeft;
+  int32_t nStatus;
 };
 
 struct Kit {
@@ -75,12 +116,29 @@ struct Kit {
   audiokitsim::Globals g;
   ErrorCallback pfnError = nullptr;
   int32_t nNextReservation = 0;
+  // Files and binds.
+  int nBindPolls = 2;
+  BindId nextBind = 1;
+  std::map<BindId, Bind> binds;
+  std::map<std::string, std::vector<uint8_t>> files;
+  // The kit thread that answers data requests.
+  std::mutex feedLock;
+  std::condition_variable feedCv;
+  std::deque<DataRequest> requests;
+  bool bFeedBusy = false;
+  bool bFeedStop = false;
+  std::thread feeder;
+  std::thread::id feederId;
+  int nFeederCalls = 0;
+  bool bFeederOnKitThread = true;
 };
 Kit& K() {
   static Kit k;
   return k;
 }
 using Guard = std::lock_guard<std::recursive_mutex>;
+
+thread_local PlaybackId t_requestPlayback = kNoPlayback;
 
 // 800 frames of 2-channel 16-bit silence: one execution at 60 Hz.
 const uint8_t g_silence[3200] = {};
@@ -101,13 +159,112 @@ int32_t PlayingCount(const Sheet* s, int32_t nCue) {
     if (p.pSheet == s && p.nCue == nCue && p.nStatus != kPlaybackRemoved) ++n;
   return n;
 }
+void FeederLoop() {
+  Kit& k = K();
+  for (;;) {
+    DataRequest r{};
+    {
+      std::unique_lock<std::mutex> l(k.feedLock);
+      k.feedCv.wait(l, [&] { return k.bFeedStop || !k.requests.empty(); });
+      if (k.requests.empty()) return;
+      r = k.requests.front();
+      k.requests.pop_front();
+      k.bFeedBusy = true;
+    }
+    t_requestPlayback = r.id;
+    r.pfn(r.pUser, r.pPlayer);
+    t_requestPlayback = kNoPlayback;
+    {
+      std::lock_guard<std::mutex> l(k.feedLock);
+      ++k.nFeederCalls;
+      if (std::this_thread::get_id() != k.feederId) k.bFeederOnKitThread = false;
+      k.bFeedBusy = false;
+    }
+    k.feedCv.notify_all();
+  }
+}
+
+void PostRequest(Player* pl, PlaybackId id) {
+  Kit& k = K();
+  if (!pl->pfnData) return;
+  std::lock_guard<std::mutex> l(k.feedLock);
+  if (!k.feeder.joinable()) {
+    k.bFeedStop = false;
+    k.feeder = std::thread(FeederLoop);
+    k.feederId = k.feeder.get_id();
+  }
+  k.requests.push_back(DataRequest{pl, id, pl->pfnData, pl->pDataUser});
+  k.feedCv.notify_all();
+}
+
+void WaitFeeder() {
+  Kit& k = K();
+  std::unique_lock<std::mutex> l(k.feedLock);
+  k.feedCv.wait(l, [&] { return k.requests.empty() && !k.bFeedBusy; });
+}
+
+void StopFeeder() {
+  Kit& k = K();
+  {
+    std::lock_guard<std::mutex> l(k.feedLock);
+    if (!k.feeder.joinable()) return;
+    k.requests.clear();
+    k.bFeedStop = true;
+  }
+  k.feedCv.notify_all();
+  k.feeder.join();
+  k.feeder = std::thread();
+}
+
+uint32_t WaveLength(const WaveBank* b, int32_t n) {
+  if (!b) return 0;
+  auto it = b->waves.find(n);
+  return it == b->waves.end() ? 0 : it->second;
+}
+
+Sheet* NewSheet(std::vector<CueDesc> cues) {
+  auto* s = new Sheet();
+  s->cues = std::move(cues);
+  for (const CueDesc& c : s->cues) s->memory.waves[c.nId] = c.uLengthMs;
+  return s;
+}
+
 PlaybackId Create(Player* pl, bool bPrepare) {
-  if (!pl || !pl->pSheet || pl->v.nCue < 0) return kNoPlayback;
+  if (!pl) return kNoPlayback;
+  if (pl->pWaveBank) {
+    if (!pl->pWaveBank->waves.count(pl->nWave)) return kNoPlayback;
+    Playback p{pl, nullptr, -1, WaveLength(pl->pWaveBank, pl->nWave), kPlaybackPreparing, K().nBufferingExecutions,
+               bPrepare, static_cast<double>(std::max<int64_t>(0, pl->v.nStartTime)), -1.0, nullptr};
+    p.pBank = pl->pWaveBank;
+    p.nWave = pl->nWave;
+    p.dWaveMs = p.dTimeMs;
+    p.bFeeder = pl->pfnData != nullptr;
+    for (VoicePool* pool : K().pools)
+      if (pool->nGroup == pl->v.nGroup && pool->nUsed < pool->nVoices) {
+        ++pool->nUsed;
+        p.pPool = pool;
+        break;
+      }
+    const PlaybackId id = K().nextId++;
+    if (K().nextId == kNoPlayback) K().nextId = 1;
+    K().playbacks.emplace(id, p);
+    pl->v.current = id;
+    pl->v.played.push_back(p.nWave);
+    PostRequest(pl, id);
+    return id;
+  }
+  if (!pl->pSheet || pl->v.nCue < 0) return kNoPlayback;
   const CueDesc* c = pl->pSheet->Find(pl->v.nCue);
   if (!c) return kNoPlayback;
   if (c->nLimit >= 0 && PlayingCount(pl->pSheet, c->nId) >= c->nLimit) return kNoPlayback;
   Playback p{pl, pl->pSheet, c->nId, c->uLengthMs, kPlaybackPreparing, K().nBufferingExecutions, bPrepare,
              static_cast<double>(std::max<int64_t>(0, pl->v.nStartTime)), -1.0, nullptr};
+  const bool bStreamed = pl->pSheet->pStreaming && pl->pSheet->pStreaming->waves.count(c->nId);
+  p.pBank = bStreamed ? pl->pSheet->pStreaming : &pl->pSheet->memory;
+  p.nWave = c->nId;
+  if (bStreamed) p.uLengthMs = WaveLength(p.pBank, c->nId);
+  p.dWaveMs = p.dTimeMs;
+  p.bFeeder = pl->pfnData != nullptr;
   for (VoicePool* pool : K().pools)
     if (pool->nGroup == pl->v.nGroup && pool->nUsed < pool->nVoices) {
       ++pool->nUsed;
@@ -118,6 +275,8 @@ PlaybackId Create(Player* pl, bool bPrepare) {
   if (K().nextId == kNoPlayback) K().nextId = 1;
   K().playbacks.emplace(id, p);
   pl->v.current = id;
+  pl->v.played.push_back(p.nWave);
+  if (p.bFeeder) PostRequest(pl, id);
   return id;
 }
 void StopPlaybackLocked(PlaybackId id, bool bImmediate) {
@@ -177,6 +336,7 @@ bool Initialize(IXAudio2* pEngine, const LibraryConfig& config) {
   return true;
 }
 void Finalize() {
+  StopFeeder();
   Guard g(K().lock);
   if (!K().bInitialized) return;
   if (K().pOutput) {
@@ -219,8 +379,11 @@ void Lock() { K().lock.lock(); }
 void Unlock() { K().lock.unlock(); }
 
 void ExecuteMain() {
+  // The kit thread answers the requests of the last execution before time moves on.
+  WaitFeeder();
   Guard g(K().lock);
   if (!K().bInitialized) return;
+  std::vector<std::pair<Player*, PlaybackId>> posts;
   ++K().nExecutions;
   const double dStep = 1000.0 / std::max(1.0f, K().g.config.fServerFrequency);
   std::vector<PlaybackId> ended;
@@ -236,9 +399,31 @@ void ExecuteMain() {
     }
     if (p.bPaused || (p.pPlayer && p.pPlayer->v.bPaused)) continue;
     p.dTimeMs += dStep;
+    if (p.bFeeder) {
+      p.dWaveMs += dStep;
+      if (p.uLengthMs == 0 || p.dWaveMs < p.uLengthMs) continue;
+      // The wave is through: the data the callback gave, else the end.
+      if (p.bReplay || p.bNext) {
+        if (p.bNext) {
+          p.pBank = p.pNextBank;
+          p.nWave = p.nNextWave;
+          p.uLengthMs = WaveLength(p.pBank, p.nWave);
+        }
+        p.dWaveMs = 0;
+        p.bNext = p.bReplay = false;
+        if (p.pPlayer) {
+          p.pPlayer->v.played.push_back(p.nWave);
+          posts.emplace_back(p.pPlayer, id);
+        }
+      } else {
+        ended.push_back(id);
+      }
+      continue;
+    }
     if (p.uLengthMs != 0 && p.dTimeMs >= p.uLengthMs) ended.push_back(id);
   }
   for (PlaybackId id : ended) Remove(id);
+  for (auto& [pl, id] : posts) PostRequest(pl, id);
   if (K().pOutput) {
     XAUDIO2_BUFFER b{};
     b.AudioBytes = sizeof(g_silence);
@@ -294,7 +479,7 @@ Sheet* LoadSheetFromMemory(const void* pData, uint32_t uSize) {
     return nullptr;
   }
   Guard g(K().lock);
-  auto* s = new Sheet{std::move(cues)};
+  auto* s = NewSheet(std::move(cues));
   ++K().g.nLiveSheets;
   return s;
 }
@@ -308,6 +493,7 @@ void ReleaseSheet(Sheet* s) {
   for (Player* pl : K().players)
     if (pl->pSheet == s) pl->pSheet = nullptr;
   --K().g.nLiveSheets;
+  delete s->pStreaming;
   delete s;
 }
 bool ExistsCue(const Sheet* s, int32_t n) { return s && s->Find(n); }
@@ -333,6 +519,161 @@ int32_t GetPlayingCount(const Sheet* s, int32_t n) {
   return PlayingCount(s, n);
 }
 
+bool GetCueWaveInfo(const Sheet* s, int32_t n, WaveInfo* pInfo) {
+  const CueDesc* c = s ? s->Find(n) : nullptr;
+  if (!c || !pInfo) return false;
+  const bool bStreamed = s->pStreaming && s->pStreaming->waves.count(n);
+  *pInfo = WaveInfo{n, bStreamed, bStreamed ? WaveLength(s->pStreaming, n) : c->uLengthMs};
+  return true;
+}
+const WaveBank* GetStreamingWaveBank(const Sheet* s) { return s ? s->pStreaming : nullptr; }
+const WaveBank* GetMemoryWaveBank(const Sheet* s) { return s ? &s->memory : nullptr; }
+int32_t GetWaveCount(const WaveBank* b) { return b ? static_cast<int32_t>(b->waves.size()) : 0; }
+void ReleaseWaveBank(WaveBank* b) {
+  Guard g(K().lock);
+  if (!b) return;
+  std::vector<PlaybackId> ids;
+  for (auto& [id, p] : K().playbacks)
+    if (p.pBank == b || p.pNextBank == b) ids.push_back(id);
+  for (PlaybackId id : ids) Remove(id);
+  for (Player* pl : K().players)
+    if (pl->pWaveBank == b) pl->pWaveBank = nullptr, pl->nWave = -1;
+  delete b;
+}
+
+namespace {
+// The bytes of a kit path: a file the tests added, else the file inside the data folder.
+bool ReadKitFile(const char* pszPath, std::vector<uint8_t>* pOut) {
+  if (!pszPath) return false;
+  std::string path(pszPath);
+  if (path.compare(0, 6, "game:\\") == 0 || path.compare(0, 6, "game:/") == 0) path = path.substr(6);
+  if (auto it = K().files.find(path); it != K().files.end()) {
+    *pOut = it->second;
+    return true;
+  }
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos) return false;
+  for (size_t i = 0; i <= path.size();) {
+    const size_t j = std::min(path.find('/', i), path.size());
+    if (path.compare(i, j - i, "..") == 0) return false;
+    i = j + 1;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> bytes;
+  uint8_t buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) {
+    bytes.insert(bytes.end(), buf, buf + n);
+    if (bytes.size() > (64u << 20)) break;  // no archive of the stand-in is this large
+  }
+  std::fclose(f);
+  *pOut = std::move(bytes);
+  return true;
+}
+WaveBank* MakeWaveBank(const uint8_t* p, size_t n) {
+  std::vector<uint32_t> lengths;
+  if (!ReadWaveBank(p, n, &lengths)) return nullptr;
+  auto* b = new WaveBank();
+  for (size_t i = 0; i < lengths.size(); ++i) b->waves[static_cast<int32_t>(i)] = lengths[i];
+  return b;
+}
+const ArchiveItem* FindItem(const Binder* b, uint32_t uId, uint32_t uKind) {
+  for (const ArchiveItem& it : b->items)
+    if (it.uId == uId && it.uKind == uKind) return &it;
+  return nullptr;
+}
+bool Complete(const Binder* b) {
+  auto it = K().binds.find(b->id);
+  return it != K().binds.end() && it->second.nStatus == kBindComplete;
+}
+}  // namespace
+
+Binder* CreateBinder() {
+  Guard g(K().lock);
+  return new Binder();
+}
+void DestroyBinder(Binder* b) {
+  Guard g(K().lock);
+  if (!b) return;
+  K().binds.erase(b->id);
+  delete b;
+}
+BindId BindCpk(Binder* b, const char* pszPath) {
+  Guard g(K().lock);
+  if (!b) return kNoBind;
+  std::vector<uint8_t> bytes;
+  std::vector<ArchiveItem> items;
+  if (!ReadKitFile(pszPath, &bytes) || !ReadArchive(bytes.data(), bytes.size(), &items)) {
+    if (K().pfnError) K().pfnError("E0003: archive not bound", 0, 0);
+    return kNoBind;
+  }
+  K().binds.erase(b->id);
+  b->image = std::move(bytes);
+  b->items = std::move(items);
+  b->id = K().nextBind++;
+  if (K().nextBind == kNoBind) K().nextBind = 1;
+  K().binds[b->id] = Bind{b, K().nBindPolls, kBindBinding};
+  return b->id;
+}
+int32_t GetBindStatus(BindId id) {
+  Guard g(K().lock);
+  auto it = K().binds.find(id);
+  if (it == K().binds.end()) return kBindError;
+  if (it->second.nStatus == kBindBinding && --it->second.nPollsLeft <= 0) it->second.nStatus = kBindComplete;
+  return it->second.nStatus;
+}
+void Unbind(BindId id) {
+  Guard g(K().lock);
+  auto it = K().binds.find(id);
+  if (it == K().binds.end()) return;
+  it->second.pBinder->id = kNoBind;
+  it->second.pBinder->image.clear();
+  it->second.pBinder->items.clear();
+  K().binds.erase(it);
+}
+Sheet* LoadSheetFromCpk(Binder* b, uint16_t nSheetId, uint16_t nWaveBankId) {
+  Guard g(K().lock);
+  if (!b || !Complete(b)) return nullptr;
+  const ArchiveItem* ps = FindItem(b, nSheetId, kArchiveSheet);
+  const ArchiveItem* pw = FindItem(b, nWaveBankId, kArchiveWaveBank);
+  if (!ps || !pw) return nullptr;
+  std::vector<CueDesc> cues;
+  if (!ReadCueSheet(b->image.data() + ps->uOffset, ps->uSize, &cues)) return nullptr;
+  WaveBank* pBank = MakeWaveBank(b->image.data() + pw->uOffset, pw->uSize);
+  if (!pBank) return nullptr;
+  auto* s = NewSheet(std::move(cues));
+  s->pStreaming = pBank;
+  ++K().g.nLiveSheets;
+  return s;
+}
+WaveBank* LoadWaveBankFromCpk(Binder* b, uint16_t nWaveBankId) {
+  Guard g(K().lock);
+  if (!b || !Complete(b)) return nullptr;
+  const ArchiveItem* pw = FindItem(b, nWaveBankId, kArchiveWaveBank);
+  return pw ? MakeWaveBank(b->image.data() + pw->uOffset, pw->uSize) : nullptr;
+}
+Sheet* LoadSheetFile(const char* pszCuePath, const char* pszWavePath) {
+  Guard g(K().lock);
+  std::vector<uint8_t> cue, wave;
+  std::vector<CueDesc> cues;
+  if (!ReadKitFile(pszCuePath, &cue) || !ReadCueSheet(cue.data(), cue.size(), &cues)) return nullptr;
+  if (!ReadKitFile(pszWavePath, &wave)) return nullptr;
+  WaveBank* pBank = MakeWaveBank(wave.data(), wave.size());
+  if (!pBank) return nullptr;
+  auto* s = NewSheet(std::move(cues));
+  s->pStreaming = pBank;
+  ++K().g.nLiveSheets;
+  return s;
+}
+WaveBank* LoadWaveBankFile(const char* pszPath) {
+  Guard g(K().lock);
+  std::vector<uint8_t> wave;
+  if (!ReadKitFile(pszPath, &wave)) return nullptr;
+  return MakeWaveBank(wave.data(), wave.size());
+}
+
 Player* CreatePlayer(uint32_t) {
   Guard g(K().lock);
   ++K().g.nLivePlayers;
@@ -340,8 +681,15 @@ Player* CreatePlayer(uint32_t) {
   return K().players.back();
 }
 void DestroyPlayer(Player* pl) {
-  Guard g(K().lock);
   if (!pl) return;
+  {
+    // No request of this player is answered after it is gone.
+    std::unique_lock<std::mutex> l(K().feedLock);
+    auto& q = K().requests;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const DataRequest& r) { return r.pPlayer == pl; }), q.end());
+    K().feedCv.wait(l, [&] { return !K().bFeedBusy; });
+  }
+  Guard g(K().lock);
   std::vector<PlaybackId> ids;
   for (auto& [id, p] : K().playbacks)
     if (p.pPlayer == pl) ids.push_back(id);
@@ -367,8 +715,48 @@ void SetFadeOutEndDelay(Player* pl, int32_t n) {
 }
 void SetCue(Player* pl, const Sheet* s, int32_t n) {
   if (!pl) return;
+  Guard g(K().lock);
   pl->pSheet = s;
   pl->v.nCue = n;
+  pl->pWaveBank = nullptr;
+  pl->nWave = -1;
+}
+void SetWave(Player* pl, const WaveBank* b, int32_t n, int32_t, int32_t) {
+  if (!pl) return;
+  Guard g(K().lock);
+  pl->pSheet = nullptr;
+  pl->v.nCue = -1;
+  pl->pWaveBank = b;
+  pl->nWave = n;
+}
+bool SetDataRequestCallback(Player* pl, DataRequestFn pfn, void* pUser) {
+  Guard g(K().lock);
+  if (!pl) return false;
+  if (const Playback* p = FindPlayback(pl->v.current); p && p->nStatus != kPlaybackRemoved) return false;
+  pl->pfnData = pfn;
+  pl->pDataUser = pUser;
+  pl->v.bCallback = pfn != nullptr;
+  return true;
+}
+void SetNextWave(Player* pl, const WaveBank* b, int32_t n) {
+  Guard g(K().lock);
+  if (!pl) return;
+  pl->v.fed.push_back(n);
+  Playback* p = FindPlayback(t_requestPlayback != kNoPlayback ? t_requestPlayback : pl->v.current);
+  if (!p || p->pPlayer != pl || !b) return;
+  p->bNext = true;
+  p->bReplay = false;
+  p->pNextBank = b;
+  p->nNextWave = n;
+}
+void ReplayPreviousData(Player* pl) {
+  Guard g(K().lock);
+  if (!pl) return;
+  pl->v.fed.push_back(-1);
+  Playback* p = FindPlayback(t_requestPlayback != kNoPlayback ? t_requestPlayback : pl->v.current);
+  if (!p || p->pPlayer != pl) return;
+  p->bReplay = true;
+  p->bNext = false;
 }
 void SetStartTime(Player* pl, int64_t n) {
   if (pl) pl->v.nStartTime = n;
@@ -385,7 +773,9 @@ void SetVolume(Player* pl, float f) {
 void SetAisac(Player* pl, uint32_t u, float f) {
   if (pl && u < 10000) pl->v.aisac[u] = std::clamp(f, 0.0f, 1.0f);
 }
-void SetSendLevel(Player*, int32_t, int32_t, float) {}
+void SetSendLevel(Player* pl, int32_t nChannel, int32_t nSpeaker, float f) {
+  if (pl) pl->v.sends[nChannel] = {nSpeaker, f};
+}
 void SetVoicePriority(Player* pl, int32_t n) {
   if (pl) pl->v.nVoicePriority = std::clamp(n, -255, 255);
 }
@@ -573,6 +963,31 @@ void DetachCategoryAisac(int32_t n, const char* psz) {
 }  // namespace audiokit
 
 namespace audiokitsim {
+void SetBindPolls(int n) {
+  Guard g(K().lock);
+  K().nBindPolls = n < 1 ? 1 : n;
+}
+void AddFile(const std::string& path, std::vector<uint8_t> bytes) {
+  Guard g(K().lock);
+  K().files[path] = std::move(bytes);
+}
+void ClearFiles() {
+  Guard g(K().lock);
+  K().files.clear();
+}
+void DrainFeeder() { WaitFeeder(); }
+int FeederCalls() {
+  std::lock_guard<std::mutex> l(K().feedLock);
+  return K().nFeederCalls;
+}
+bool FeederOnKitThread() {
+  std::lock_guard<std::mutex> l(K().feedLock);
+  return K().bFeederOnKitThread;
+}
+int LiveBinds() {
+  Guard g(K().lock);
+  return static_cast<int>(K().binds.size());
+}
 void SetBufferingExecutions(int n) {
   Guard g(K().lock);
   K().nBufferingExecutions = n < 0 ? 0 : n;

@@ -12,6 +12,8 @@ struct Player;
 struct Source;
 struct Listener;
 struct VoicePool;
+struct Binder;
+struct WaveBank;
 
 using PlaybackId = uint32_t;
 constexpr PlaybackId kNoPlayback = 0xFFFFFFFFu;  // a failed start or prepare
@@ -108,6 +110,40 @@ int32_t GetCueCount(const Sheet* pSheet);
 bool GetCueInfo(const Sheet* pSheet, int32_t nCueId, CueInfo* pInfo);
 int32_t GetPlayingCount(const Sheet* pSheet, int32_t nCueId);  // -1 for a bad sheet or cue
 
+// Wave banks: a sheet from memory plays its cues from its own memory bank (wave id = cue id); a
+// sheet loaded with a streaming bank streams the cues that bank has a wave of (same id).
+struct WaveInfo {
+  int32_t nWaveId;
+  bool bStreamed;
+  uint32_t uLengthMs;
+};
+bool GetCueWaveInfo(const Sheet* pSheet, int32_t nCueId, WaveInfo* pInfo);
+const WaveBank* GetStreamingWaveBank(const Sheet* pSheet);  // null when none
+const WaveBank* GetMemoryWaveBank(const Sheet* pSheet);
+int32_t GetWaveCount(const WaveBank* pBank);
+void ReleaseWaveBank(WaveBank* pBank);
+
+// Files: a binder binds archives (audiokit/archive.h) by path; the bind completes after a few
+// status polls. Paths are the kit's ("game:\" then a path inside the data folder).
+using BindId = uint32_t;
+constexpr BindId kNoBind = 0;
+constexpr int32_t kBindBinding = 1;
+constexpr int32_t kBindComplete = 2;
+constexpr int32_t kBindError = 3;
+Binder* CreateBinder();
+void DestroyBinder(Binder* pBinder);
+// kNoBind when the file is missing, outside the data folder or not an archive.
+BindId BindCpk(Binder* pBinder, const char* pszPath);
+int32_t GetBindStatus(BindId id);  // kBindError for an unknown id
+void Unbind(BindId id);
+// From the binder's completed archive: sheet nSheetId with its streamed waves in bank nWaveBankId,
+// or bank nWaveBankId alone; null when either is missing or bad.
+Sheet* LoadSheetFromCpk(Binder* pBinder, uint16_t nSheetId, uint16_t nWaveBankId);
+WaveBank* LoadWaveBankFromCpk(Binder* pBinder, uint16_t nWaveBankId);
+// From files: a sheet with its streaming bank file, or a bare bank file.
+Sheet* LoadSheetFile(const char* pszCuePath, const char* pszWavePath);
+WaveBank* LoadWaveBankFile(const char* pszPath);
+
 // Players.
 Player* CreatePlayer(uint32_t uPathBuffer);
 void DestroyPlayer(Player* pPlayer);
@@ -118,6 +154,16 @@ void SetFadeInTime(Player* pPlayer, int32_t nMs);
 void SetFadeOutEndDelay(Player* pPlayer, int32_t nMs);
 void SetCue(Player* pPlayer, const Sheet* pSheet, int32_t nCueId);
 void SetStartTime(Player* pPlayer, int64_t nMs);
+// A bare wave of a bank in place of a cue.
+void SetWave(Player* pPlayer, const WaveBank* pBank, int32_t nWaveId, int32_t nChannels, int32_t nRate);
+// The data-request callback: called on the kit's own thread when a playback of the player wants
+// the data after its current wave (once at the start, once after each wave taken). Inside it the
+// callback queues the next wave or asks for the previous data again; when it does neither the
+// playback ends after its current wave. Refused (false) while the player plays.
+using DataRequestFn = void (*)(void* pUser, Player* pPlayer);
+bool SetDataRequestCallback(Player* pPlayer, DataRequestFn pfn, void* pUser);
+void SetNextWave(Player* pPlayer, const WaveBank* pBank, int32_t nWaveId);
+void ReplayPreviousData(Player* pPlayer);
 void ResetParameters(Player* pPlayer);
 void SetVolume(Player* pPlayer, float fVolume);
 void SetAisac(Player* pPlayer, uint32_t uControlId, float fValue);

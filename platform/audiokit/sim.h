@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audiokit/audiokit.h"
@@ -29,6 +30,13 @@ struct PlayerView {
   std::map<uint32_t, float> aisac;
   int nStarts = 0, nPrepares = 0, nStops = 0, nImmediateStops = 0, nUpdates = 0;
   audiokit::PlaybackId current = audiokit::kNoPlayback;
+  bool bCallback = false;
+  // Send levels by channel: speaker and level.
+  std::map<int32_t, std::pair<int32_t, float>> sends;
+  // Data given by the callback, in order: wave ids, -1 for the previous data again.
+  std::vector<int32_t> fed;
+  // Waves a playback of the player has played through (the first one included).
+  std::vector<int32_t> played;
 };
 PlayerView View(const audiokit::Player* pPlayer);
 
@@ -54,6 +62,18 @@ struct CategoryView {
 };
 CategoryView Category(int32_t nId);
 float CategoryVolumeByName(const std::string& name);  // -1 when never set
+
+// Status polls before a bind completes (default 2).
+void SetBindPolls(int nCount);
+// An archive image the binder finds under this kit path before it looks on disk.
+void AddFile(const std::string& path, std::vector<uint8_t> bytes);
+void ClearFiles();
+// Waits until the kit thread has answered every data request.
+void DrainFeeder();
+// Data requests answered, and whether every callback ran on the kit's own thread.
+int FeederCalls();
+bool FeederOnKitThread();
+int LiveBinds();
 
 struct Globals {
   float afDefaultRange[2] = {0, 0}, afSecondaryRange[2] = {0, 0}, fFactor3D = 0;

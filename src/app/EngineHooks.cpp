@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Language.h"
 #include "app/ModeManager.h"
 #include "app/settings/GfxSettings.h"
 #include "effector/EffectManager.h"
@@ -11,6 +12,10 @@
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "save/Property.h"
+#include "save/SaveProperty.h"
+#include "save/SettingParamList.h"
+#include "sound/SoundDirector.h"
 #include "win32/misc.h"
 
 namespace {
@@ -66,6 +71,41 @@ void InstallEngineHooks() {
   hooks.pfnRestore = OnDeviceResetHook;
   QX::System::SetDeviceResourceHooks(hooks);
   VirtualGPU::SetActiveViewKindSource(&Effector::CEffectManager::GetActiveViewKind);
+}
+
+namespace {
+int32_t SoundSetting(int32_t nKey) { return GetCurrentSettingParamList().GetValue(nKey); }
+int32_t SoundVoiceLanguage() {
+  char ac[3] = {};
+  GetSaveRecord().GetSetting().GetVoiceLanguage(ac);
+  const uint8_t a = static_cast<uint8_t>(ac[0]), b = static_cast<uint8_t>(ac[1]);
+  if (a == 0xFF && b == 0xFF) return -1;
+  return a << 8 | b;
+}
+bool SoundLanguageEnabled(int32_t nIndex) { return IsVoiceLanguageAvailable(nIndex); }
+void SoundVoiceSelectable(uint16_t uCode, bool bSelectable) {
+  const char ac[3] = {static_cast<char>(uCode >> 8), static_cast<char>(uCode & 0xFF), 0};
+  COrv7PropertyLanguage& l = COrv7Property::GetInstance().m_language;
+  if (bSelectable) l.AddVoiceLanguage(ac);
+  else l.RemoveVoiceLanguage(ac);
+}
+int32_t SoundProgramLanguage() {
+  for (int32_t i = 0; i < kLanguageCount; ++i)
+    if (PackLanguageCode(GetLanguageCode(i)) == SelectedLanguage) return i;
+  return 0;
+}
+void SoundChannelVolume(int32_t nChannel, int32_t nValue) { COrv7SoundVolume::SetVolume(nChannel, nValue); }
+}  // namespace
+
+void InstallSoundHooks() {
+  SSoundDirectorHooks h;
+  h.pfnGetSetting = &SoundSetting;
+  h.pfnGetVoiceLanguage = &SoundVoiceLanguage;
+  h.pfnIsLanguageEnabled = &SoundLanguageEnabled;
+  h.pfnSetVoiceLanguageSelectable = &SoundVoiceSelectable;
+  h.pfnGetLanguageIndex = &SoundProgramLanguage;
+  SetSoundDirectorHooks(h);
+  COrv7SavePropertySetting::SetChannelVolumeRoutine(&SoundChannelVolume);
 }
 
 void InstallRenderHooks() {

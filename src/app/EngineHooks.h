@@ -29,3 +29,5 @@ void InstallEngineHooks();
 // Hands the graphics settings' render size and the map set's fog colour to the frame
 // composition; before the video-output defaults are read.
 void InstallRenderHooks();
+// The music director's settings, languages and the volume option routine.
+void InstallSoundHooks();

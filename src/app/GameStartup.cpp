@@ -28,6 +28,7 @@
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "script/LuaVm.h"
+#include "sound/SoundDirector.h"
 #include "sound/PlatformSound.h"
 #include "win32/misc.h"
 #include "win32/sync.h"
@@ -211,6 +212,7 @@ bool InitializeGame() {
   }
 
   // 21 - 22. Sound, and last the mode manager, which enters "Init".
+  InstallSoundHooks();
   SoundStartup();  // without an engine the game runs silent
   GetModeManager().Start();
   return true;
@@ -223,6 +225,7 @@ bool ShutdownGame() {
   QxSystemFinalize();
   ORV::FileSystemStop();
   GetProfileManager().Stop();
+  COrv7SoundVolume::Destroy();
   COrv7Sound::Shutdown();
   QxInputFinalize();
   COrv7StereoScopic3D::Destroy();

@@ -30,6 +30,7 @@
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"
+#include "sound/SoundDirector.h"
 #include "sound/Sound.h"
 #include "sound/SoundParams.h"
 #include "ui/UIManager.h"
@@ -222,6 +223,8 @@ int32_t InitWorkerMain(void* pArg) {
     if (void* p = Item(pCommon, 12)) pSound->LoadBank(p, ItemSize(pCommon, 12), 0);
   }
   SetupSoundParameters();
+  // The volume object and with it the music director and its stream banks.
+  COrv7SoundVolume::Create();
 
   // The common texture pack: sub-package 17, items 0 and 1.
   if (pCommon) {

@@ -578,6 +578,7 @@ void PlayCue(int32_t nBank, const char* pszCue, bool bStream, const UScriptValue
   COrv7MissionSound::ScriptCue cue{};
   cue.nBank = nBank;
   cue.uCue = CalcCrc32(pszCue ? pszCue : "");
+  cue.pszName = pszCue;
   cue.bStream = bStream;
   if (pPos && Finite(pPos[0].f) && Finite(pPos[1].f) && Finite(pPos[2].f)) {
     cue.bPlaced = true;

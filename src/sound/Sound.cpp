@@ -16,11 +16,7 @@ constexpr int kPoolTwo = 0, kPoolSix = 1, kPoolOne = 2, kPoolStream = 3, kPoolMo
 
 bool Finite3(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
-void TakeSerial(COrv7SoundPlayer* p) {
-  p->m_auId[0] = static_cast<uint32_t>(g_nNextSerial);
-  p->m_auId[1] = static_cast<uint32_t>(g_nNextSerial >> 32);
-  if (++g_nNextSerial == 0) g_nNextSerial = 1;
-}
+void TakeSerial(COrv7SoundPlayer* p) { TakeSoundSerial(p); }
 
 class CVoiceLock {
 public:
@@ -36,6 +32,12 @@ private:
 uint16_t ClampPriority(int32_t n) { return static_cast<uint16_t>(std::clamp(n, 0, 65535)); }
 }  // namespace
 
+void TakeSoundSerial(COrv7SoundPlayer* p) {
+  p->m_auId[0] = static_cast<uint32_t>(g_nNextSerial);
+  p->m_auId[1] = static_cast<uint32_t>(g_nNextSerial >> 32);
+  if (++g_nNextSerial == 0) g_nNextSerial = 1;
+}
+
 COrv7Sound* GetSoundManager() { return g_pSound; }
 void SetSoundManager(COrv7Sound* pSound) { g_pSound = pSound; }
 
@@ -46,10 +48,13 @@ COrv7Sound::COrv7Sound() {
   m_pPlaylistLock = new CRITICAL_SECTION;
   InitializeCriticalSection(m_pVoiceLock);
   InitializeCriticalSection(m_pPlaylistLock);
+  for (COrv7SoundPlaylist& r : m_aPlaylists) r.pLock = m_pPlaylistLock;
+  for (COrv7SoundStreamBank& b : m_aStreamBanks) b.path.reserve(260);
   g_pSound = this;
 }
 
 COrv7Sound::~COrv7Sound() {
+  ReleaseStreamBanks();
   DeleteCriticalSection(m_pVoiceLock);
   DeleteCriticalSection(m_pPlaylistLock);
   delete m_pVoiceLock;
@@ -57,6 +62,8 @@ COrv7Sound::~COrv7Sound() {
   delete m_pPlaylistVoice;
   delete[] m_pStreams;
   delete[] m_pMonos;
+  delete[] m_pStreamSwitches;
+  delete[] m_pMonoSwitches;
   delete[] m_ppBanks;
   if (g_pSound == this) g_pSound = nullptr;
 }
@@ -71,6 +78,10 @@ int32_t COrv7Sound::Initialize(uint32_t uSlotCount, uint32_t uStreamVoices, uint
   m_pMonos = new COrv7SoundPlayer[uMonoVoices ? uMonoVoices : 1];
   for (uint32_t i = 0; i < uStreamVoices; ++i) m_pStreams[i].m_nSlot = static_cast<uint16_t>(i);
   for (uint32_t i = 0; i < uMonoVoices; ++i) m_pMonos[i].m_nSlot = static_cast<uint16_t>(i);
+  m_pStreamSwitches = new COrv7SoundLayerSwitch[uStreamVoices ? uStreamVoices : 1];
+  m_pMonoSwitches = new COrv7SoundLayerSwitch[uMonoVoices ? uMonoVoices : 1];
+  for (uint32_t i = 0; i < uStreamVoices; ++i) m_pStreamSwitches[i].nRecord = static_cast<uint8_t>(i);
+  for (uint32_t i = 0; i < uMonoVoices; ++i) m_pMonoSwitches[i].nRecord = static_cast<uint8_t>(i);
   m_ppBanks = new audiokit::Sheet*[uSlotCount]();
 
   const uint32_t uRate = 3 * audiokit::CalcStreamBitRate(6, 48000, 3) + 4 * audiokit::CalcStreamBitRate(1, 48000, 3);
@@ -477,6 +488,22 @@ void COrv7Sound::ResumeStreams() {
   for (uint32_t i = 0; i < m_uMonoVoices && m_pMonos; ++i) ResumeRecord(m_pMonos[i]);
 }
 
+void COrv7Sound::PauseOneShots() {
+  for (COrv7SoundPlayer& r : m_aOneShots) PauseRecord(r);
+}
+void COrv7Sound::ResumeOneShots() {
+  for (COrv7SoundPlayer& r : m_aOneShots) ResumeRecord(r);
+}
+void COrv7Sound::PauseStreamPool() {
+  for (uint32_t i = 0; i < m_uStreamVoices && m_pStreams; ++i) PauseRecord(m_pStreams[i]);
+}
+void COrv7Sound::ResumeStreamPool() {
+  for (uint32_t i = 0; i < m_uStreamVoices && m_pStreams; ++i) ResumeRecord(m_pStreams[i]);
+}
+void COrv7Sound::ResumeMonoPool() {
+  for (uint32_t i = 0; i < m_uMonoVoices && m_pMonos; ++i) ResumeRecord(m_pMonos[i]);
+}
+
 // Categories, 3D.
 
 void COrv7Sound::SetCategoryVolume(int32_t n, float f) { audiokit::SetCategoryVolume(n, f); }
@@ -562,6 +589,8 @@ void COrv7Sound::SweepStreamPool(COrv7SoundPlayer* pRecords, uint32_t uCount) {
       r.Clear();
     } else if (r.m_nState == kVoicePrepared && (s == audiokit::kPlaybackPlaying || s == audiokit::kPlaybackRemoved)) {
       r.SetReady();
+    } else if (pRecords == m_pStreams && m_pStreamSwitches && m_pStreamSwitches[i].nState != COrv7SoundLayerSwitch::kIdle) {
+      StepLayerSwitch(i);
     } else if (r.m_b3D) {
       if (r.m_pSource) audiokit::UpdateSource(r.m_pSource);
       audiokit::UpdatePlayback(r.m_pPlayer, r.m_nPlayback);
@@ -581,6 +610,7 @@ void COrv7Sound::Update() {
                                    audiokit::Vector{m_afListenerTop[0], m_afListenerTop[1], m_afListenerTop[2]});
   audiokit::UpdateListener(m_pListener);
   audiokit::Unlock();
+  UpdateMusicSwitch();
 
   int32_t nCount = 0;
   audiokit::Lock();
@@ -609,6 +639,13 @@ void COrv7Sound::Update() {
   }
   audiokit::Unlock();
   m_nActiveVoices = nCount;
+
+  if (m_bPlaylistPending) {
+    // Leaves the voice lock while it takes the stream voice.
+    LeaveCriticalSection(m_pVoiceLock);
+    UpdateDelayedPlaylist();
+    EnterCriticalSection(m_pVoiceLock);
+  }
 
   audiokit::Lock();
   SweepStreamPool(m_pStreams, m_uStreamVoices);
@@ -649,6 +686,7 @@ void COrv7Sound::StopAndReleaseAll() {
     audiokit::ReleaseSheet(m_ppBanks[i]);
     m_ppBanks[i] = nullptr;
   }
+  ReleaseStreamBanks();
   if (m_bAcfRegistered) audiokit::UnregisterAcf();
   m_bAcfRegistered = 0;
   Update();

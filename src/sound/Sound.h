@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sound/SoundPlayer.h"
+#include "sound/SoundStream.h"
 
 struct CRITICAL_SECTION;
 class XAudio2Brix;
@@ -97,7 +98,77 @@ public:
   void ResumeBankVoices(uint32_t uSlot);
   void PauseStreams();
   void ResumeStreams();
+  // One pool at a time: the one-shots, the stream pool, the mono-stream pool.
+  void PauseOneShots();
+  void ResumeOneShots();
+  void PauseStreamPool();
+  void ResumeStreamPool();
+  void ResumeMonoPool();
   uint32_t GetPauseReasons() const { return m_nPauseReasons; }
+
+  // Stream banks (slots 0..7): an archive by path with cue sheet cueSheetId and its streamed waves
+  // in bank waveBankId, or bank waveBankId alone when cueSheetId is 0xFFFF. 1 when loaded (or
+  // already loaded with the same path and ids); 0 leaves the slot empty.
+  int32_t LoadStreamBank(int32_t nSlot, const char* pszPath, uint32_t uWaveBankId, uint32_t uCueSheetId);
+  int32_t LoadStreamBankFile(int32_t nSlot, const char* pszCuePath, const char* pszWavePath);
+  void ReleaseStreamBank(int32_t nSlot);
+  void ReleaseStreamBanks();
+  const COrv7SoundStreamBank* GetStreamBank(int32_t nSlot) const {
+    return nSlot >= 0 && nSlot < kStreamBankSlots ? &m_aStreamBanks[nSlot] : nullptr;
+  }
+  const char* GetStreamCueName(uint32_t uStreamSlot, int32_t nCueId) const;
+  int32_t GetStreamCueId(uint32_t uStreamSlot, const char* pszName) const;
+  int32_t GetCueLength(uint32_t uSlot, int32_t nCueId) const;
+  int32_t GetStreamCueLength(uint32_t uStreamSlot, int32_t nCueId) const;
+
+  // Stream voices: the record of that index (no stealing) with a cue of a stream-bank slot.
+  COrv7SoundPlayer* AcquireStreamVoice(uint32_t uIndex, uint32_t uStreamSlot, int32_t nCueId);
+  COrv7SoundPlayer* AcquireStreamVoiceByName(uint32_t uIndex, uint32_t uStreamSlot, const char* pszName);
+  COrv7SoundPlayer* AcquireMonoStreamVoice(uint32_t uIndex, uint32_t uStreamSlot, int32_t nCueId);
+  COrv7SoundPlayer* AcquireMonoStreamVoiceByName(uint32_t uIndex, uint32_t uStreamSlot, const char* pszName);
+  int32_t BindStream(COrv7SoundHandle* pHandle, uint32_t uIndex, uint32_t uStreamSlot, int32_t nCueId, int32_t b3D);
+  int32_t BindStreamByName(COrv7SoundHandle* pHandle, uint32_t uIndex, uint32_t uStreamSlot, const char* pszName,
+                           int32_t b3D);
+  int32_t BindMonoStream(COrv7SoundHandle* pHandle, uint32_t uIndex, uint32_t uStreamSlot, int32_t nCueId,
+                         int32_t b3D);
+  int32_t BindMonoStreamByName(COrv7SoundHandle* pHandle, uint32_t uIndex, uint32_t uStreamSlot,
+                               const char* pszName, int32_t b3D);
+  COrv7SoundHandle PrepareStream(uint32_t uIndex, uint32_t uStreamSlot, int32_t nCueId, int64_t nStartMs);
+  COrv7SoundHandle PrepareStreamByName(uint32_t uIndex, uint32_t uStreamSlot, const char* pszName, int64_t nStartMs);
+  COrv7SoundHandle PrepareMonoStreamByName(uint32_t uIndex, uint32_t uStreamSlot, const char* pszName);
+  COrv7SoundHandle PlayStream(uint32_t uIndex, uint32_t uStreamSlot, int32_t nCueId, int32_t nFadeInMs);
+  COrv7SoundHandle PlayStreamByName(uint32_t uIndex, uint32_t uStreamSlot, const char* pszName, int32_t nFadeInMs);
+  COrv7SoundHandle PlayMonoStreamByName(uint32_t uIndex, uint32_t uStreamSlot, const char* pszName);
+
+  // Playlists: one on a one-shot voice, one delayed start on a stream record (started by the
+  // update, seamlessly replacing the playlist before it).
+  int32_t PlayPlaylist(COrv7SoundHandle* pHandle, uint32_t uSlot, const int32_t* pCueIds, int32_t nCount,
+                       int32_t nLoopIndex, float fStartDelay);
+  int32_t QueueStreamPlaylist(COrv7SoundHandle* pHandle, uint32_t uIndex, uint32_t uStreamSlot,
+                              const int32_t* pCueIds, int32_t nCount, int32_t nFirstIndex, int32_t nLoopIndex,
+                              float fStartDelay);
+  int32_t QueueStreamPlaylistPrepared(COrv7SoundHandle* pHandle, uint32_t uIndex, uint32_t uStreamSlot,
+                                      const int32_t* pCueIds, int32_t nCount, int32_t nFirstIndex,
+                                      int32_t nLoopIndex, float fStartDelay);
+  void SetPlaylistEntries(const int32_t* pCueIds, int32_t nCount, int32_t nLoopIndex);
+  // The delayed playlist's index of the entry now playing.
+  int32_t GetPlaylistPlayingIndex() const;
+  bool IsPlaylistPending() const { return m_bPlaylistPending != 0; }
+  const COrv7SoundHandle& GetCurrentPlaylistVoice() const { return *m_pPlaylistVoice; }
+  // The feeder the kit calls on its own thread (public for the kit's callback table).
+  static void FeedPlaylist(void* pRecord, audiokit::Player* pPlayer);
+
+  // The music switch: next starts 20 ms before a bar boundary a multiple of barsMultiple bars away
+  // (on the next update for 0). 0 when a bar is needed and the tempo or signature gives none.
+  int32_t ScheduleMusicSwitch(const COrv7SoundHandle& current, const COrv7SoundHandle& next, uint32_t uTempo,
+                              uint32_t uBeats, uint32_t uNoteValue, uint32_t uBarsMultiple);
+  bool IsMusicSwitchPending() const { return m_bMusicSwitchPending != 0; }
+  uint32_t GetMusicSwitchMs() const { return m_uMusicSwitchMs; }
+  // The channel switch of stream record uIndex at its next bar; 0 when refused.
+  int32_t ScheduleLayerSwitch(uint32_t uIndex, const COrv7SoundLayerSwitch::Block& block);
+  const COrv7SoundLayerSwitch* GetLayerSwitch(uint32_t uIndex) const {
+    return uIndex < m_uStreamVoices && m_pStreamSwitches ? &m_pStreamSwitches[uIndex] : nullptr;
+  }
 
   // Categories and 3D.
   void SetCategoryVolume(int32_t nCategoryId, float fVolume);
@@ -140,6 +211,14 @@ protected:
   void ApplyCategoryMute();
   void SweepStreamPool(COrv7SoundPlayer* pRecords, uint32_t uCount);
   COrv7SoundPlayer* AcquireLocked(uint32_t uSlot, int32_t nCueId, uint16_t nPriority);
+  COrv7SoundPlayer* AcquireStreamRecord(COrv7SoundPlayer* p, uint32_t uStreamSlot, int32_t nCueId, bool bMono);
+  int32_t QueuePlaylist(COrv7SoundHandle* pHandle, uint32_t uIndex, uint32_t uStreamSlot, const int32_t* pCueIds,
+                        int32_t nCount, int32_t nFirstIndex, int32_t nLoopIndex, float fStartDelay, bool bPrepare);
+  void UpdateMusicSwitch();
+  void UpdateDelayedPlaylist();
+  void StepLayerSwitch(uint32_t uIndex);
+  const audiokit::Sheet* StreamSheet(uint32_t uStreamSlot) const;
+  int32_t GetStreamCueIdAny(uint32_t uStreamSlot, const char* pszName) const;
 
   CRITICAL_SECTION* m_pVoiceLock = nullptr;
   CRITICAL_SECTION* m_pPlaylistLock = nullptr;
@@ -166,6 +245,10 @@ protected:
   float m_afSecondaryRange[2] = {1.0f, 100.0f};
   float m_f3DFactor = 0.001f;
   int32_t m_n3DControlId = -1;
+  COrv7SoundPlaylist m_aPlaylists[2];  // one-shot, delayed
+  uint8_t m_bPlaylistPending = 0;
+  uint8_t m_bPlaylistPrepareOnly = 0;
+  uint8_t m_bKeepSerial = 0;
   COrv7SoundHandle* m_pPlaylistVoice = nullptr;
   COrv7SoundPlayer m_aOneShots[kOneShotVoices];
   int32_t m_nCursor = 0;
@@ -173,8 +256,11 @@ protected:
   COrv7SoundPlayer* m_pTail = nullptr;
   int32_t m_nListCount = 0;
   int32_t m_nActiveVoices = 0;
+  COrv7SoundStreamBank m_aStreamBanks[kStreamBankSlots];
   COrv7SoundPlayer* m_pStreams = nullptr;
   COrv7SoundPlayer* m_pMonos = nullptr;
+  COrv7SoundLayerSwitch* m_pStreamSwitches = nullptr;
+  COrv7SoundLayerSwitch* m_pMonoSwitches = nullptr;
   uint32_t m_nPauseReasons = 0;
 };
 

@@ -27,6 +27,7 @@
 #include "save/Property.h"
 #include "script/LuaVm.h"
 #include "sound/PlatformSound.h"
+#include "sound/SoundDirector.h"
 #include "sound/XAudio2Brix.h"
 #include "ui/UIManager.h"
 
@@ -208,6 +209,7 @@ int32_t ChooseLanguage() { return 0; }
 void COrv7Property::SetLanguageSource(int32_t (*)()) {}
 void InstallSaveHooks() {}
 void InstallRenderHooks() {}
+void InstallSoundHooks() {}
 void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }
 
 // Frame composition.
@@ -289,6 +291,7 @@ void COrv7Sound::Shutdown() {
   g_pSound = nullptr;
 }
 void CSound::CheckAudioDevice() { Rec("XAudio2::CheckDevice"); }
+void COrv7SoundVolume::Destroy() {}
 XAudio2Brix* GetXAudio2Brix() { return FakeAudio(); }
 XAudio2Brix::XAudio2Brix(IXAudio2*) {}
 XAudio2Brix::~XAudio2Brix() {}

@@ -28,6 +28,7 @@
 #include "game/map/MapMesh.h"
 #include "game/mission/MissionData.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "online/MissionOnline.h"
 #include "game/mission/SuspensionManager.h"
@@ -249,6 +250,9 @@ void COrv7GameFramework::Build() {
   COrv7DFM::Setup();
   Mark("DFM");
 
+  // Task list 0 carries the sound objects while the mode lives.
+  COrv7TaskList::Create(0, 1024, 512, 512, 32, 0, 0, 0);
+  COrv7MissionSound::Get().Reset();
   Mark("MissionSound");
 
   Mark("Replay");
@@ -395,6 +399,7 @@ void COrv7GameFramework::Pause() {
   if (nPhase == 0 || nPhase == 1 || nPhase == 8) return;
   m_uFlags |= kFlagPaused;
   if (g_pMissionManager) g_pMissionManager->OnPause();
+  COrv7MissionSound::Get().SetMenuPause(true);
   SetHudFlag(kHudPausedFlag);
 }
 
@@ -402,6 +407,7 @@ void COrv7GameFramework::Resume() {
   if (COrv7PlayMode::IsOnline()) return;
   m_uFlags &= ~kFlagPaused;
   ClearHudFlag(kHudPausedFlag);
+  COrv7MissionSound::Get().SetMenuPause(false);
 }
 
 bool COrv7GameFramework::HasEnded() const { return CurrentPhase() == COrv7MissionManager::kPhaseEnded; }
@@ -520,6 +526,9 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
 void COrv7GameFramework::Step(float fDelta) {
   UpdateDemoCreditList();
   if (!g_pMissionManager) return;
+  // The mission sound, then the sweep of the sound objects' tasks.
+  COrv7MissionSound::Get().Update();
+  if (COrv7TaskList* pTasks = COrv7TaskList::Get(0)) pTasks->Sweep();
   const int32_t nNow = g_pMissionManager->GetPhase();
   if ((m_uFlags & kFlagEndRequested) && nNow != 1 && nNow != 8) {
     Resume();
@@ -589,6 +598,9 @@ void COrv7GameFramework::Shutdown() {
   }
   m_bShutDown = true;
   if ((m_uFlags & kFlagPaused) && !COrv7PlayMode::IsOnline()) Resume();
+  // The mission's sounds end with the mode, and every task with its list.
+  COrv7MissionSound::Get().StopAll();
+  COrv7TaskList::Destroy(0);
   ORV::COrv7PlayerSwitchManager::GetInstance().Finish();
   if (m_pArms) m_pArms->Release();
   if (m_pArmsResource) m_pArmsResource->Release();

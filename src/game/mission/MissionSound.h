@@ -1,12 +1,140 @@
-// The mission's sound cues as objects call them. No mission sound bank is loaded yet: nothing
-// plays; the lock-on tone requests are recorded.
+// The mission's sound glue: the per-frame step (alert tones, music hooks, the listener), the pause
+// and stop handling over the sound manager's pause reasons and the task list, and the fixed cues of
+// mission events, the HUD, objects and scripts. The older static entry points below count what the
+// HUD and objects ask for.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "core/math/Matrix.h"
+#include "core/math/Vector.h"
+#include "sound/SoundPlayer.h"
+#include "sound/TaskObject.h"
 
 class COrv7ArmsSpawnInfo;
 
+// What the mission sound reads of the game above the mission library; the game installs them.
+// Missing hooks read as none (no warning, no camera, no threat, offline, phase 0).
+struct SMissionSoundHooks {
+  bool (*pfnIsWarningShown)(int32_t nWarning) = nullptr;
+  // The active camera's world position and rotation (rows: right, up, forward).
+  bool (*pfnGetCamera)(zylib::Vector4* pPosition, zylib::Matrix44* pRotation) = nullptr;
+  // The closeness value of the player aircraft's tracked threat, below 0 when there is none.
+  float (*pfnGetThreatCloseness)() = nullptr;
+  bool (*pfnIsOnlinePlay)() = nullptr;
+  void (*pfnRecordSoundEvent)(int32_t nId, int32_t nValue) = nullptr;
+  // The mission manager's bit 0, its phase number, the hearing range and the debris counters.
+  bool (*pfnIsManagerHeld)() = nullptr;
+  int32_t (*pfnGetPhase)() = nullptr;
+  float (*pfnGetHearingRange)() = nullptr;
+  void (*pfnClearDebrisCounters)() = nullptr;
+};
+
+// An object as the event sounds read it (resolved from its handle by the caller).
+struct SMissionSoundObject {
+  int32_t nKind = 0;
+  int32_t nClass = 0;
+  uint32_t uFlags = 0;
+  zylib::Vector4 position{};
+};
+
 class COrv7MissionSound {
 public:
+  // Tone handles in their order.
+  enum : int32_t {
+    kToneLock, kToneAlert, kToneHud1, kToneHud2, kToneHud3, kToneRadar, kToneEvent, kToneGuarded,
+    kToneWarning1, kToneWarning2, kTonePhase, kTonePause, kToneSpecial, kToneSlot7, kTones
+  };
+  enum : uint32_t { kPause2 = 2, kPause4 = 4, kPause8 = 8 };
+  struct FlagSound {
+    uint32_t uNameHash;
+    int32_t nKey;
+    int32_t nSlot;
+    int32_t nCue;
+  };
+
+  // The mission's one instance (the mission manager's).
+  static COrv7MissionSound& Get();
+  static void SetHooks(const SMissionSoundHooks& hooks);
+  static const SMissionSoundHooks& GetHooks();
+
+  // Mission start: the director resumes at offsets; every task goes at once.
+  void Reset();
+  void Update();
+  void UpdateAlerts();
+  void UpdateMusicHooks();
+  void SetMenuPause(bool bOn);
+  void SetEventPause2(int32_t nState);
+  void SetEventPause4(int32_t nState);
+  void SetEventPause8(int32_t nState);
+  void StopTones();
+  void StopAll();
+  void StopEverything();
+  void Freeze();
+  void Halt();
+  void ClearSounds();
+  bool IsRunning() const { return !m_bStopped; }
+  bool IsAlertActive() const { return m_bAlertActive == 1 || m_nSlot7Phase > 1; }
+
+  void SetAlert(int32_t nKind, bool bStrong);
+  void StopAlert();
+  void LockTone(int32_t n);
+  void HudTone1(int32_t nKind);
+  void HudTone2(int32_t nKind);
+  void HudTone3(int32_t nKind);
+  void RadarTone(bool bOn);
+
+  void OnEvent11();
+  void OnEvent37();
+  void OnEventTone();
+  void SetBurnerFlag() { m_bBurner = 1; }
+  void OnKind48(int32_t nKind);
+  void OnEvent80();
+  void OnGuardedTone();
+  void OnEvent27();
+  void OnPhaseToneStart(int32_t a, int32_t b);
+  void OnPhaseToneEnd();
+  void OnSpecialTone();
+  void OnSpecialToneEnd();
+  void ClearTimeScale() { m_bTimeScale = 0; }
+  void OnBelowPlayerSound(const zylib::Vector4& player);
+  void OnFlag(uint32_t uNameHash, int32_t nKey);
+  void AddFlagSound(const FlagSound& f) { m_flagSounds.push_back(f); }
+  void OnPlayerSwitch(int32_t nSlot);
+  void OnHit(const SMissionSoundObject& aircraft);
+  void OnTargetHit(const SMissionSoundObject& target, const SMissionSoundObject& aircraft, int32_t nHitCode);
+  void OnObjectEvent(const SMissionSoundObject& o);
+  void OnObjectDestroyed(const SMissionSoundObject& o);
+  void OnObjectDestroyed2(const SMissionSoundObject& o);
+  void OnAircraftEvent(const SMissionSoundObject& o, uint32_t uFlags);
+
+  // The mission script's sounds: bank 0..3 are bank slots 0, 1, 2 and 11.
+  void ScriptPlaySound(int32_t nBank, const char* pszName);
+  void ScriptPlaySound3D(int32_t nBank, const char* pszName, float x, float y, float z, float fDistance);
+  void ScriptPlayStream3D(const char* pszName, float x, float y, float z, float fDistance);
+
+  COrv7SoundHandle m_aTones[kTones];
+  std::vector<FlagSound> m_flagSounds;
+  COrv7TaskRef m_emergencyLanding;
+  uint8_t m_bStopped = 0;
+  uint8_t m_bEventSoundGate = 0;
+  uint8_t m_bHudTonesOff = 0;
+  uint8_t m_bMenuPause = 0;
+  uint32_t m_uPauseBits = 0;
+  uint8_t m_bStayPaused = 0;
+  // Whether event pause 2 paused reason 0 (its resume then resumes it).
+  uint8_t m_bPause2Whole = 0;
+  int32_t m_nAlertKind = 0;
+  float m_fAlertTimer = 0.0f;
+  int32_t m_nSlot7Phase = 0;
+  uint8_t m_bPhaseTone = 0;
+  uint8_t m_bBurner = 0;
+  int32_t m_nLastMusicFlag = 0;
+  int32_t m_nPlayerSlot = 0;
+  uint8_t m_bTimeScale = 0;
+  uint8_t m_bMarker = 0;
+  uint8_t m_bAlertActive = 0;
+
   // The destruction sound of an object with a cue number.
   static void PlayExplosion(const void* /*pObj*/, int32_t /*nCue*/) {}
   // The sound of a weapon just spawned for its owner (counted).
@@ -22,11 +150,12 @@ public:
   }
   static void StopLockTone() { PlayLockTone(0, false); }
   // The player index of a switch between two aircraft (0 or 1): stored when it changes, the
-  // changes counted (no category of a mission bank is switched: none is loaded).
+  // changes counted, and the player's bank slots swapped.
   static void SetActivePlayer(int32_t nIndex) {
     if (nIndex == s_nActivePlayer) return;
     s_nActivePlayer = nIndex;
     ++s_nActivePlayerChanges;
+    Get().OnPlayerSwitch(nIndex);
   }
   static inline int32_t s_nActivePlayer = 0;
   static inline int32_t s_nActivePlayerChanges = 0;
@@ -48,11 +177,14 @@ public:
     bool bPlaced;
     float afPosition[3];
     int32_t nParameter;
+    const char* pszName;  // the cue's name (null: only counted)
   };
   static void PlayScriptCue(const ScriptCue& cue) {
     ++s_nScriptCues;
     s_lastScriptCue = cue;
+    if (cue.pszName) Get().PlayNamedScriptCue(cue);
   }
+  void PlayNamedScriptCue(const ScriptCue& cue);
   static inline int32_t s_nScriptCues = 0;
   static inline ScriptCue s_lastScriptCue = {};
   // The DFM tone (0 looped entry cue, 1 and 2 one-shot cues, 3 stop only), the ASM tone (0 looped,

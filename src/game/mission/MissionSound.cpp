@@ -1,0 +1,547 @@
+#include "game/mission/MissionSound.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/Clock.h"
+#include "core/StepDelta.h"
+#include "game/mission/PlayMode.h"
+#include "sound/Sound.h"
+#include "sound/SoundDirector.h"
+#include "sound/SoundParams.h"
+#include "sound/SoundUtil.h"
+
+namespace {
+SMissionSoundHooks g_hooks;
+constexpr int32_t kTonePriority = 0x7FFF;
+constexpr int32_t kOneShotPriority = 100;
+// Bank slots of the script's bank numbers.
+constexpr int32_t kScriptBanks[4] = {0, 1, 2, 11};
+constexpr float kNear = 150.0f;
+
+COrv7Sound* S() { return GetSoundManager(); }
+COrv7TaskList* Tasks() { return COrv7TaskList::Get(0); }
+void TasksPaused(bool b) {
+  if (COrv7TaskList* l = Tasks()) l->SetPaused(b);
+}
+bool Held() { return g_hooks.pfnIsManagerHeld && g_hooks.pfnIsManagerHeld(); }
+void Record(int32_t nId, int32_t nValue) {
+  if (g_hooks.pfnRecordSoundEvent) g_hooks.pfnRecordSoundEvent(nId, nValue);
+}
+void OneShot(int32_t nSlot, int32_t nCue) {
+  if (COrv7Sound* s = S()) s->PlayOneShot(nSlot, nCue, kOneShotPriority);
+}
+void Tone(COrv7SoundHandle& h, int32_t nSlot, int32_t nCue) {
+  if (COrv7Sound* s = S()) s->Play(&h, static_cast<uint32_t>(nSlot), nCue, kTonePriority);
+}
+void Positioned(int32_t nSlot, int32_t nCue, const zylib::Vector4& at) {
+  COrv7Sound* s = S();
+  if (!s) return;
+  COrv7SoundHandle h;
+  s->PlayAt(&h, static_cast<uint32_t>(nSlot), nCue, &at, kTonePriority);
+  h.Release();
+}
+zylib::Vector4 Above(const zylib::Vector4& v, float fUp) { return zylib::Vector4{v.x, v.y + fUp, v.z, v.w}; }
+bool Finite3(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+bool Offline() { return !COrv7PlayMode::IsOnline(); }
+}  // namespace
+
+COrv7MissionSound& COrv7MissionSound::Get() {
+  static COrv7MissionSound s;
+  return s;
+}
+void COrv7MissionSound::SetHooks(const SMissionSoundHooks& hooks) { g_hooks = hooks; }
+const SMissionSoundHooks& COrv7MissionSound::GetHooks() { return g_hooks; }
+
+void COrv7MissionSound::Reset() {
+  StopTones();
+  m_bStopped = m_bMenuPause = m_bStayPaused = m_bPause2Whole = 0;
+  m_uPauseBits = 0;
+  m_nAlertKind = 0;
+  m_fAlertTimer = 0.0f;
+  m_nSlot7Phase = 0;
+  m_bAlertActive = m_bTimeScale = m_bMarker = m_bPhaseTone = m_bBurner = 0;
+  m_nLastMusicFlag = 0;
+  COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 1;
+  if (COrv7TaskList* l = Tasks()) {
+    l->KillAll();
+    l->Sweep();
+  }
+}
+
+// Frame.
+
+void COrv7MissionSound::Update() {
+  if (m_bStopped || m_bMenuPause || m_uPauseBits != 0) return;
+  UpdateAlerts();
+  UpdateMusicHooks();
+  zylib::Vector4 position{};
+  zylib::Matrix44 rotation{};
+  if (COrv7Sound* s = S(); s && g_hooks.pfnGetCamera && g_hooks.pfnGetCamera(&position, &rotation))
+    s->SetListenerTransform(position, rotation);
+  COrv7SoundDirector::GetInstance().UpdateObjectiveFlag();
+  if (g_hooks.pfnClearDebrisCounters) g_hooks.pfnClearDebrisCounters();
+}
+
+void COrv7MissionSound::UpdateAlerts() {
+  struct Loop {
+    int32_t nWarning, nTone, nCue;
+  };
+  for (const Loop& l : {Loop{5, kToneWarning1, 33}, Loop{4, kToneWarning2, 32}}) {
+    COrv7SoundHandle& h = m_aTones[l.nTone];
+    if (g_hooks.pfnIsWarningShown && g_hooks.pfnIsWarningShown(l.nWarning)) {
+      if (!h.IsPlaying()) Tone(h, 1, l.nCue);
+    } else {
+      h.Stop(0);
+    }
+  }
+  if (m_nAlertKind == 3) {
+    if (m_fAlertTimer < 0.001f) Tone(m_aTones[kToneAlert], 1, 48);
+    m_fAlertTimer += ORV::GetStepDelta();
+    const float c0 = g_hooks.pfnGetThreatCloseness ? g_hooks.pfnGetThreatCloseness() : -1.0f;
+    if (c0 >= 0.0f) {
+      const float c = c0 < 0.2f ? 0.2f : (c0 > 80.0f ? 80.0f : c0);
+      const COrv7SoundParams* p = GetSoundParams();
+      const float fMin = p ? p->GetAlertMinInterval() : 0.0f, fMax = p ? p->GetAlertMaxInterval() : 0.0f;
+      if (m_fAlertTimer >= (1.0f - c * 0.0125f) * (fMax - fMin) + fMin) m_fAlertTimer = 0.0f;
+    }
+  }
+  if (m_nSlot7Phase == 1 && ORV::CGlobalTimer::GetInstance().m_abScaled[0]) {
+    Tone(m_aTones[kToneSlot7], 7, 0);
+    m_nSlot7Phase = 2;
+    m_bTimeScale = 1;
+  }
+}
+
+void COrv7MissionSound::UpdateMusicHooks() {
+  COrv7SoundDirector& d = COrv7SoundDirector::GetInstance();
+  const int32_t nPhase = g_hooks.pfnGetPhase ? g_hooks.pfnGetPhase() : 0;
+  const COrv7MusicTable::Entry* e = d.GetLastEntry();
+  const SSoundDirectorHooks& dh = GetSoundDirectorHooks();
+  if (e && e->nKind == 2 && e->nValue == nPhase + 1 && dh.pfnGetMissionFlag) {
+    const int32_t n = dh.pfnGetMissionFlag("00_flag_BGM_change_01");
+    if (n != m_nLastMusicFlag) {
+      m_nLastMusicFlag = n;
+      if (n == 1) d.OnMusicEvent(0);
+      else if (n == 2) d.OnMusicEvent(1);
+    }
+  }
+  const ORV::CGlobalTimer& t = ORV::CGlobalTimer::GetInstance();
+  const bool bScaled = (d.GetState() == 6 || d.GetState() == 8) && t.m_abScaled[0];
+  d.SetMainTrackAisac(bScaled ? t.m_afTimeScale[0] : 1.0f);
+}
+
+// Pauses.
+
+void COrv7MissionSound::SetMenuPause(bool bOn) {
+  m_bMenuPause = bOn ? 1 : 0;
+  COrv7Sound* s = S();
+  if (bOn) {
+    if (s) s->Pause(0);
+    TasksPaused(true);
+    return;
+  }
+  if (Held()) return;
+  if (m_uPauseBits != 0) {
+    // Bit 2 keeps everything paused; bit 4 resumes both stream pools, bit 8 the mono pool.
+    if (!(m_uPauseBits & kPause2) && s) {
+      if (m_uPauseBits & kPause4) s->ResumeStreams();
+      else if (m_uPauseBits & kPause8) s->ResumeMonoPool();
+    }
+    return;
+  }
+  if (s) s->Resume(0);
+  if (!m_bStayPaused) TasksPaused(false);
+  COrv7SoundVolume::ApplySettings();
+}
+
+void COrv7MissionSound::SetEventPause2(int32_t nState) {
+  COrv7Sound* s = S();
+  if (nState != 0) {
+    const bool bWhole = Offline() || (g_hooks.pfnIsOnlinePlay && g_hooks.pfnIsOnlinePlay());
+    if (bWhole) {
+      // Values other than 1 pause the same way but leave bit 2 clear.
+      if (nState == 1) m_uPauseBits |= kPause2;
+      else m_uPauseBits &= ~kPause2;
+      m_bPause2Whole = 1;
+      if (s) s->Pause(0);
+      TasksPaused(true);
+    } else {
+      m_uPauseBits &= ~kPause2;
+      if (s) s->PauseStreamPool();
+    }
+    return;
+  }
+  m_uPauseBits &= ~kPause2;
+  if (!Held() && !m_bMenuPause) {
+    // A pause of reason 0 is resumed by its own resume, online as offline.
+    if (Offline() || m_bPause2Whole) {
+      if (s) s->Resume(0);
+      TasksPaused(false);
+    }
+    if (!Offline() && s) s->ResumeStreamPool();
+    m_bPause2Whole = 0;
+  }
+  COrv7SoundVolume::ApplySettings();
+}
+
+void COrv7MissionSound::SetEventPause4(int32_t nState) {
+  COrv7Sound* s = S();
+  if (nState != 0) {
+    if (nState == 1) m_uPauseBits |= kPause4;
+    else m_uPauseBits &= ~kPause4;
+    if (s) s->PauseOneShots();
+    TasksPaused(true);
+    Tone(m_aTones[kTonePause], 1, 49);
+    return;
+  }
+  m_uPauseBits &= ~kPause4;
+  if (m_bMenuPause) return;
+  if (s) s->ResumeOneShots();
+  TasksPaused(false);
+  m_aTones[kTonePause].Stop(0);
+}
+
+void COrv7MissionSound::SetEventPause8(int32_t nState) {
+  COrv7Sound* s = S();
+  if (nState == 1) {
+    if (m_bStayPaused) return;
+    m_uPauseBits |= kPause8;
+    for (COrv7SoundHandle& h : m_aTones) h.Stop(0);
+    m_bStopped = 1;
+    if (s) {
+      s->PauseOneShots();
+      s->PauseStreamPool();
+    }
+    TasksPaused(true);
+    return;
+  }
+  m_uPauseBits &= ~kPause8;
+  if (m_bMenuPause) return;
+  if (s) {
+    s->ResumeOneShots();
+    s->ResumeStreamPool();
+  }
+  TasksPaused(false);
+}
+
+void COrv7MissionSound::StopTones() {
+  for (COrv7SoundHandle& h : m_aTones) h.Stop(0);
+}
+
+void COrv7MissionSound::StopAll() {
+  StopTones();
+  m_bStopped = 1;
+  COrv7Sound* s = S();
+  if (s) {
+    s->Resume(0);
+    s->StopAllOneShots();
+  }
+  COrv7SoundDirector::GetInstance().StopAll();
+  TasksPaused(false);
+  if (COrv7TaskList* l = Tasks()) l->KillAll();
+  m_nPlayerSlot = 0;
+}
+
+void COrv7MissionSound::StopEverything() {
+  StopAll();
+  COrv7SoundDirector::GetInstance().m_bRecordingOff = 0;
+  m_bEventSoundGate = 0;
+  if (COrv7Sound* s = S()) s->StopAll();
+}
+
+void COrv7MissionSound::Freeze() {
+  if (COrv7Sound* s = S()) s->StopAllOneShots();
+  if (COrv7TaskList* l = Tasks()) {
+    l->KillByKey(0);
+    l->KillFromKey(2);
+  }
+  TasksPaused(true);
+  m_bStopped = 1;
+  m_bStayPaused = 1;
+  m_nSlot7Phase = 0;
+  m_bAlertActive = 0;
+}
+
+void COrv7MissionSound::Halt() {
+  m_bStopped = 1;
+  StopTones();
+  if (COrv7TaskObject* t = m_emergencyLanding.Get()) t->SetPhase(kTaskFinished);
+}
+
+void COrv7MissionSound::ClearSounds() {
+  StopTones();
+  if (COrv7TaskList* l = Tasks()) {
+    l->KillByKey(2);
+    l->KillByKey(4);
+  }
+}
+
+// Alerts and HUD tones.
+
+void COrv7MissionSound::StopAlert() {
+  m_aTones[kToneAlert].Stop(0);
+  m_nAlertKind = 0;
+  m_fAlertTimer = 0.0f;
+}
+
+void COrv7MissionSound::SetAlert(int32_t nKind, bool bStrong) {
+  m_aTones[kToneAlert].Stop(0);
+  if (m_bHudTonesOff || m_nSlot7Phase == 3) return;
+  switch (nKind) {
+    case 0: StopAlert(); break;
+    case 1: Tone(m_aTones[kToneAlert], 1, bStrong ? 20 : 16); break;
+    case 2: Tone(m_aTones[kToneAlert], 1, bStrong ? 19 : 15); break;
+    case 3: m_fAlertTimer = 0.0f; break;
+    case 4: Tone(m_aTones[kToneAlert], 1, 25); break;
+    default: break;
+  }
+  m_nAlertKind = nKind;
+}
+
+void COrv7MissionSound::LockTone(int32_t n) {
+  m_aTones[kToneLock].Stop(0);
+  if (m_bHudTonesOff) return;
+  if (n == 0) Tone(m_aTones[kToneLock], 1, 13);
+  else if (n == 1) Tone(m_aTones[kToneLock], 1, 14);
+}
+
+void COrv7MissionSound::HudTone1(int32_t nKind) {
+  m_aTones[kToneHud1].Stop(0);
+  if (m_bHudTonesOff) return;
+  if (nKind == 0) Tone(m_aTones[kToneHud1], 1, 23);
+  else if (nKind == 1) OneShot(1, 24);
+  else if (nKind == 2) OneShot(1, 31);
+  if (nKind != 0) Record(3, nKind);
+}
+
+void COrv7MissionSound::HudTone2(int32_t nKind) {
+  m_aTones[kToneHud2].Stop(0);
+  if (m_bHudTonesOff) return;
+  constexpr int32_t kCues[5] = {27, 28, 29, 52, 30};
+  if (nKind == 2) OneShot(1, 29);
+  else if (nKind >= 0 && nKind < 5) Tone(m_aTones[kToneHud2], 1, kCues[nKind]);
+  Record(4, nKind);
+}
+
+void COrv7MissionSound::HudTone3(int32_t nKind) {
+  m_aTones[kToneHud3].Stop(0);
+  if (m_bHudTonesOff) return;
+  if (nKind == 0) Tone(m_aTones[kToneHud3], 1, 23);
+  else if (nKind == 1) OneShot(1, 24);
+  if (nKind != 0) Record(7, nKind);
+}
+
+void COrv7MissionSound::RadarTone(bool bOn) {
+  m_aTones[kToneRadar].Stop(0);
+  if (bOn && !m_bHudTonesOff) Tone(m_aTones[kToneRadar], 1, 30);
+}
+
+// Event sounds.
+
+void COrv7MissionSound::OnEvent11() {
+  OneShot(1, 11);
+  Record(2, 0);
+}
+
+void COrv7MissionSound::OnEvent37() {
+  OneShot(0, 37);
+  COrv7SoundDirector& d = COrv7SoundDirector::GetInstance();
+  const char* psz = d.GetMusicTrack(0).szName;
+  if (std::strcmp(psz, "BGM_ms02") == 0) d.OnMusicEvent(51);
+  else if (std::strcmp(psz, "BGM_ms09") == 0) d.OnMusicEvent(48);
+  else if (std::strcmp(psz, "BGM_ms14_d") == 0) d.OnMusicEvent(15);
+}
+
+void COrv7MissionSound::OnEventTone() {
+  if (!m_aTones[kToneEvent].IsPlaying()) Tone(m_aTones[kToneEvent], 1, 38);
+  m_bBurner = 1;
+}
+
+void COrv7MissionSound::OnKind48(int32_t nKind) {
+  if (nKind == 48 || nKind == 53 || nKind == 60) OneShot(2, 98);
+}
+
+void COrv7MissionSound::OnEvent80() {
+  OneShot(2, 80);
+  Record(5, 0);
+}
+
+void COrv7MissionSound::OnGuardedTone() {
+  if (m_bStopped) return;
+  COrv7SoundHandle& h = m_aTones[kToneGuarded];
+  int64_t nMs = 0;
+  if (h.IsPlaying()) {
+    h.GetTime(&nMs);
+    if (nMs < 201) return;  // not restarted this soon
+  }
+  Tone(h, 3, 9);
+}
+
+void COrv7MissionSound::OnEvent27() { OneShot(3, 27); }
+
+void COrv7MissionSound::OnPhaseToneStart(int32_t a, int32_t b) {
+  const int32_t nPhase = g_hooks.pfnGetPhase ? g_hooks.pfnGetPhase() : 0;
+  if (nPhase == 5 && a == 1 && b == 1) Tone(m_aTones[kTonePhase], 2, 131);
+  m_bPhaseTone = 1;
+}
+
+void COrv7MissionSound::OnPhaseToneEnd() {
+  const int32_t nPhase = g_hooks.pfnGetPhase ? g_hooks.pfnGetPhase() : 0;
+  if (nPhase == 5) m_aTones[kTonePhase].Stop(0);
+  m_bPhaseTone = 0;
+}
+
+void COrv7MissionSound::OnSpecialTone() {
+  Tone(m_aTones[kToneSpecial], 2, 146);
+  m_aTones[kToneSpecial].SetAisac(9, 1.0f);
+}
+
+void COrv7MissionSound::OnSpecialToneEnd() {
+  m_bTimeScale = 0;
+  if (m_bMarker) m_bMarker = 0;
+  m_aTones[kToneSpecial].SetAisac(9, 1.0f);
+  if (m_bAlertActive) m_bAlertActive = 0;
+}
+
+void COrv7MissionSound::OnBelowPlayerSound(const zylib::Vector4& player) {
+  Positioned(2, 156, Above(player, -5.0f));
+  Record(6, 0);
+}
+
+void COrv7MissionSound::OnFlag(uint32_t uNameHash, int32_t nKey) {
+  for (const FlagSound& f : m_flagSounds)
+    if (f.uNameHash == uNameHash && f.nKey == nKey) OneShot(f.nSlot, f.nCue);
+}
+
+void COrv7MissionSound::OnPlayerSwitch(int32_t nSlot) {
+  if (nSlot == m_nPlayerSlot) return;
+  m_nPlayerSlot = nSlot;
+  if (COrv7Sound* s = S()) {
+    s->SwapBanks(3, 8);
+    s->SwapBanks(4, 9);
+  }
+}
+
+namespace {
+bool IsHitAircraft(const SMissionSoundObject& o) { return o.nKind == 10 || (o.nClass == 7 && (o.uFlags >> 19 & 1u)); }
+}  // namespace
+
+void COrv7MissionSound::OnHit(const SMissionSoundObject& aircraft) {
+  if (IsHitAircraft(aircraft)) OneShot(2, 31);
+}
+
+void COrv7MissionSound::OnTargetHit(const SMissionSoundObject& target, const SMissionSoundObject& aircraft,
+                                    int32_t nHitCode) {
+  const bool bCode = nHitCode == 21 || (nHitCode >= 0 && nHitCode <= 3);
+  if ((target.nClass == 0 || target.nClass == 1) && IsHitAircraft(aircraft) && bCode && (aircraft.uFlags & 0x40))
+    OneShot(2, 3);
+}
+
+void COrv7MissionSound::OnObjectEvent(const SMissionSoundObject& o) {
+  switch (o.nClass) {
+    case 5: Positioned(2, 141, Above(o.position, 20.0f)); return;
+    case 6: Positioned(2, 70, o.position); return;
+    case 19: Positioned(2, 39, o.position); return;
+    case 20:
+    case 22: Positioned(7, 49, o.position); return;
+    case 24: Positioned(2, 85, o.position); return;
+    default: break;
+  }
+  if (o.nKind == 16 && !(o.uFlags & (1u << 11)) && !(o.uFlags & (1u << 22))) Positioned(2, 43, o.position);
+}
+
+namespace {
+// Within the hearing range of the camera; without a camera every object counts as heard.
+bool Heard(const SMissionSoundObject& o, float* pDistance) {
+  zylib::Vector4 cam{};
+  zylib::Matrix44 rot{};
+  *pDistance = 0.0f;
+  if (!g_hooks.pfnGetCamera || !g_hooks.pfnGetCamera(&cam, &rot)) return true;
+  *pDistance = SoundDistance(cam, o.position);
+  const float fRange = g_hooks.pfnGetHearingRange ? g_hooks.pfnGetHearingRange() : std::numeric_limits<float>::max();
+  return *pDistance <= fRange;
+}
+int32_t NearOrFar(float d) { return d < kNear ? 18 : 14; }
+}  // namespace
+
+void COrv7MissionSound::OnObjectDestroyed(const SMissionSoundObject& o) {
+  float d = 0.0f;
+  if (o.nKind == 10 || !Heard(o, &d)) return;
+  int32_t nCue;
+  if (o.nKind == 5) nCue = 7;
+  else if (o.nClass == 7) nCue = 5;
+  else if (o.nClass == 11) nCue = 54;
+  else if (o.nKind >= 6 && o.nKind <= 9) nCue = 4;
+  else nCue = NearOrFar(d);
+  Positioned(2, nCue, o.position);
+  if (o.nClass == 13) {
+    Positioned(2, 34, Above(o.position, 3.0f));
+    zylib::Vector4 v = Above(o.position, 3.0f);
+    v.x += SoundRandomSigned(50.0f);
+    v.z += SoundRandomSigned(50.0f);
+    Positioned(2, 34, v);
+  }
+}
+
+void COrv7MissionSound::OnObjectDestroyed2(const SMissionSoundObject& o) {
+  float d = 0.0f;
+  if (o.nKind == 10 || !Heard(o, &d)) return;
+  int32_t nCue = -1;
+  if (o.nClass == 7) nCue = 5;
+  else if (o.nClass == 16) nCue = 4;
+  else if (o.nClass == 18 || o.nClass == 19) nCue = 38;
+  else if (o.uFlags & 1u) nCue = o.nKind == 5 ? 7 : NearOrFar(d);
+  else if (o.uFlags & 2u) nCue = NearOrFar(d);
+  if (nCue >= 0) Positioned(2, nCue, o.position);
+}
+
+void COrv7MissionSound::OnAircraftEvent(const SMissionSoundObject& o, uint32_t uFlags) {
+  if (o.nKind == 10 || (o.nClass == 7 && (uFlags >> 19 & 1u))) OneShot(2, 31);
+  else if (o.nClass == 4) Positioned(2, 35, o.position);
+}
+
+// Script sounds.
+
+void COrv7MissionSound::ScriptPlaySound(int32_t nBank, const char* pszName) {
+  if (nBank < 0 || nBank > 3 || !pszName) return;  // only the four script banks
+  if (COrv7Sound* s = S()) s->PlayOneShotByName(static_cast<uint32_t>(kScriptBanks[nBank]), pszName, kOneShotPriority);
+}
+
+void COrv7MissionSound::ScriptPlaySound3D(int32_t nBank, const char* pszName, float x, float y, float z,
+                                          float fDistance) {
+  COrv7Sound* s = S();
+  if (nBank < 0 || nBank > 3 || !pszName || !s) return;
+  COrv7SoundHandle h;
+  s->PlayAtByName(&h, static_cast<uint32_t>(kScriptBanks[nBank]), pszName, nullptr, kTonePriority);
+  if (Finite3(x, y, z)) {
+    h.SetPosition(x, y, z);
+    if (fDistance != 0.0f) h.SetDistanceRange(0.0f, fDistance);
+  }
+  h.Release();
+}
+
+void COrv7MissionSound::ScriptPlayStream3D(const char* pszName, float x, float y, float z, float fDistance) {
+  COrv7Sound* s = S();
+  if (!pszName || !s) return;
+  COrv7SoundHandle h;
+  if (!s->BindMonoStreamByName(&h, 5, 0, pszName, 1)) return;
+  if (Finite3(x, y, z)) {
+    h.SetPosition(x, y, z);
+    if (fDistance != 0.0f) h.SetDistanceRange(0.0f, fDistance);
+  }
+  h.Start(0);
+  h.Release();
+}
+
+void COrv7MissionSound::PlayNamedScriptCue(const ScriptCue& cue) {
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float x = cue.bPlaced ? cue.afPosition[0] : fNan;
+  const float y = cue.bPlaced ? cue.afPosition[1] : fNan;
+  const float z = cue.bPlaced ? cue.afPosition[2] : fNan;
+  const float fDistance = static_cast<float>(cue.nParameter);
+  if (cue.bStream) ScriptPlayStream3D(cue.pszName, x, y, z, fDistance);
+  else if (cue.bPlaced) ScriptPlaySound3D(cue.nBank, cue.pszName, x, y, z, fDistance);
+  else ScriptPlaySound(cue.nBank, cue.pszName);
+}
