@@ -95,6 +95,9 @@ public:
 
   int32_t FindKey(uint32_t uKey) const;
   const uint8_t* GetEntry(int32_t nIndex) const;
+  int32_t GetEntryCount(int32_t nSlot) const {
+    return IsLoaded(nSlot) ? static_cast<int32_t>(m_aSlot[nSlot].aEntry.size()) : 0;
+  }
   int32_t GetElementCount(int32_t nIndex) const;
   const uint8_t* GetElement(int32_t nIndex, int32_t i) const;
   int32_t GetElementDefinitionIndex(int32_t nIndex, int32_t i) const;
