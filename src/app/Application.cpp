@@ -13,7 +13,7 @@
 #include "com/com.h"
 #include "core/Clock.h"
 #include "core/Task.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "engine/frontend/QxEngine.h"
 #include "engine/input/ControllerManager.h"
 #include "game/input/ControllerManager.h"
@@ -306,7 +306,7 @@ void RunMainLoopFrame() {
   g_nFrameParity.store(g_nFrameParity.load() >= 1 ? 0 : g_nFrameParity.load() + 1);
   if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallBack()) pLayers->ResetFrame();
   if (CEffect::Exists()) {
-    if (CEffect* pEffect = CEffect::GetInstance()) pEffect->KickFrameJobs();
+    if (CEffect* pEffect = CEffect::GetInstance()) pEffect->EndFrame();
   }
   QxDrawFlipValueRing();
 }

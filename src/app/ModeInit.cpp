@@ -20,7 +20,9 @@
 #include "file/dpl/DplList.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
+#include "effector/EffectFiles.h"
 #include "game/camera/CameraParameter.h"
+#include "game/effect/Effect.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/object/Vibration.h"
 #include "game/map/MapSet.h"
@@ -282,6 +284,19 @@ int32_t InitWorkerMain(void* pArg) {
     for (uint32_t i = 0; i < 3; ++i) {
       if (void* p = Item(pCommon, i)) pAssign->SetFile(static_cast<int32_t>(i) + 1, p, ItemSize(pCommon, i));
     }
+  }
+
+  // The effect bridge after the assign table: the effect data package binds and resolves its
+  // assign file 0. The demo effect object pool is not built yet.
+  CEffect::Create();
+  if (CEffect* pEffect = CEffect::GetInstance()) {
+    pEffect->LoadEffectPackages(PackageOf(w->auKey[1]), PackageOf(w->auKey[2]));
+    char line[112];
+    std::snprintf(line, sizeof(line), "Init worker: effect bridge created, %d definitions, %d composites, %d load steps\n",
+                  Effector::CBFX::Get().GetEntryCount(0) + Effector::CBFX::Get().GetEntryCount(1),
+                  Effector::CBCF::Get().GetEntryCount(0),
+                  pEffect->GetLoadSteps());
+    OutputDebugStringA(line);
   }
 
   CDplPackage* pInfo = PackageOf(w->auKey[5]);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/math/Vector.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/object/ObjPlayerPlane.h"
 #include "sound/Sound.h"

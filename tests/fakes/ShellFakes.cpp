@@ -11,7 +11,7 @@
 #include "app/EngineHooks.h"
 #include "app/SaveHooks.h"
 #include "app/SysUtil.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "engine/input/ControllerManager.h"
 #include "game/input/ControllerManager.h"
 #include "engine/frontend/QxModel.h"
@@ -344,7 +344,9 @@ CEffect* CEffect::GetInstance() {
   static CEffect s;
   return fakes::Get().bEffectExists ? &s : nullptr;
 }
-void CEffect::KickFrameJobs() { Rec("Effect::KickFrameJobs"); }
+CEffect::CEffect() {}
+CEffect::~CEffect() {}
+void CEffect::EndFrame() { Rec("Effect::EndFrame"); }
 
 // Network and online play.
 void CKelvNetwork2::JoinLobbyById(const KELV::SLobbyJoinRecord* p) {

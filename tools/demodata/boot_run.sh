@@ -53,6 +53,10 @@ in_order "the Init worker builds the camera passes" "$work/title.log" "Init work
   "Init worker: 6 camera passes" "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker attaches the aircraft table" "$work/title.log" "Init worker: loading the common packages" \
   "Init worker: aircraft table: 1 records" "Init worker: done, 6 of 6 packages loaded"
+in_order "the Init worker creates the effect bridge and loads the effect data" "$work/title.log" \
+  "Init worker: loading the common packages" \
+  "Init worker: effect bridge created, 2 definitions, 1 composites, 10 load steps" \
+  "Init worker: done, 6 of 6 packages loaded"
 
 # Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer.
 ORV_UI_SCRIPT="101=0,102=1,103/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout 60 "$orv7" 2>"$work/viewer.log"

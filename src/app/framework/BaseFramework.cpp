@@ -6,6 +6,7 @@
 #include "app/info/InfoTables.h"
 #include "app/settings/GfxSettings.h"
 #include "effector/WorkerEvents.h"
+#include "game/effect/Effect.h"
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraManager.h"
@@ -50,12 +51,21 @@ void COrv7BaseFramework::SetObjectRendering(bool bOn) {
   COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
   if (!pPass) return;
   pPass->SetMode(bOn ? 0 : 2);
+  // The effect bridge owns the worker's slots once it exists; without it the worker's own
+  // events run the sort-point frame.
+  CEffect* pEffect = CEffect::GetInstance();
   if (bOn) {
     ORV::COrv7Obj_Renderer::GetInstance().Install(pPass);
-    Effector::InstallWorkerEvents(pPass);
+    if (pEffect)
+      pEffect->EnableRenderEvents();
+    else
+      Effector::InstallWorkerEvents(pPass);
   } else {
     ORV::COrv7Obj_Renderer::GetInstance().Uninstall(pPass);
-    Effector::UninstallWorkerEvents(pPass);
+    if (pEffect)
+      pEffect->DisableRenderEvents();
+    else
+      Effector::UninstallWorkerEvents(pPass);
   }
 }
 

@@ -16,7 +16,7 @@ inline Vector4 Add(const Vector4& a, const Vector4& b) {
 }
 
 // Normalises four lanes; zero stays zero, an infinite length gives all NaN.
-Vector4 Normalize4(const Vector4& v) {
+Vector4 NormalizeAllLanes(const Vector4& v) {
   const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
   if (len == 0.0f) return v;
   if (std::isinf(len)) return Vector4{NAN, NAN, NAN, NAN};
@@ -41,6 +41,19 @@ void CZyLocator::RotateY(float angle) {
   Matrix34 r;
   r.SetRotationY(angle);
   m_mtxRotation.Multiply(m_mtxRotation, r);
+}
+
+void CZyLocator::ResetAt(float x, float y, float z) {
+  m_mtxRotation.SetIdentity();
+  m_vPosition.x = x;
+  m_vPosition.y = y;
+  m_vPosition.z = z;
+}
+
+float CZyLocator::GetHeading() const {
+  const Vector4& f = m_mtxRotation.row[2];
+  if (std::fabs(f.x) < kTinyThreshold && std::fabs(f.z) < kTinyThreshold) return 0.0f;
+  return std::atan2(f.x, f.z);
 }
 
 void CZyLocator::RotateZ(float angle) {
@@ -104,11 +117,11 @@ Vector4 QuaternionSlerp(const Vector4& a, const Vector4& b, float t) {
 }
 
 Vector4 QuaternionSlerpNormalized(const Vector4& a, const Vector4& b, float t) {
-  return Normalize4(QuaternionSlerp(a, b, t));
+  return NormalizeAllLanes(QuaternionSlerp(a, b, t));
 }
 
 void QuaternionFromAxisAngle(Vector4* out, const Vector4& axisAngle) {
-  Vector4 axis = Normalize4(Vector4{axisAngle.x, axisAngle.y, axisAngle.z, 0.0f});
+  Vector4 axis = NormalizeAllLanes(Vector4{axisAngle.x, axisAngle.y, axisAngle.z, 0.0f});
   const float h = axisAngle.w * 0.5f;
   const float s = std::sin(h);
   *out = Vector4{axis.x * s, axis.y * s, axis.z * s, std::cos(h)};

@@ -29,6 +29,12 @@ class CZyLocator {
   void SetRotation(const Matrix34& m) { m_mtxRotation = m; }
   void Assign(const CZyLocator& o);
 
+  // Identity rotation; position xyz set, its w kept.
+  void ResetAt(float x, float y, float z);
+  void SetIdentity() { ResetAt(0.0f, 0.0f, 0.0f); }
+  // atan2(forward.x, forward.z); 0 when both are below 2^-16 in magnitude.
+  float GetHeading() const;
+
   float GetRoll() const;
   float GetPitch() const;
   void GetEulerAngles(EulerAngles* out) const;

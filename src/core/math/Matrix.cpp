@@ -156,6 +156,11 @@ void Matrix44::TransformVector4(Vector4* v) const {
   *v = Add(Add(Scale(row[0], s.x), Scale(row[1], s.y)), Add(Scale(row[2], s.z), Scale(row[3], s.w)));
 }
 
+void Matrix44::TransformPoint(const Vector4& v, Vector4* out) const {
+  const Vector4 s = v;
+  *out = Add(Add(Scale(row[0], s.x), Scale(row[1], s.y)), Add(Scale(row[2], s.z), row[3]));
+}
+
 void Matrix44::SetRotationTranslation(const Matrix34& rot, float x, float y, float z) {
   for (int i = 0; i < 3; ++i) {
     row[i] = rot.row[i];
@@ -189,6 +194,31 @@ void AxisAngleToRows(Matrix34* out, const Vector4& axisAngle) {
   out->row[0] = {t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0};
   out->row[1] = {t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0};
   out->row[2] = {t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0};
+}
+
+void QuaternionToRows(const Vector4& q, Vector4* r0, Vector4* r1, Vector4* r2) {
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  *r0 = {1.0f - 2.0f * y * y - 2.0f * z * z, 2.0f * x * y + 2.0f * w * z, 2.0f * x * z - 2.0f * w * y, 0.0f};
+  *r1 = {2.0f * x * y - 2.0f * w * z, 1.0f - 2.0f * x * x - 2.0f * z * z, 2.0f * y * z + 2.0f * w * x, 0.0f};
+  *r2 = {2.0f * x * z + 2.0f * w * y, 2.0f * y * z - 2.0f * w * x, 1.0f - 2.0f * x * x - 2.0f * y * y, 0.0f};
+}
+
+void QuaternionToMatrix44Rows(const Vector4& q, Vector4* r0, Vector4* r1, Vector4* r2, Vector4* r3) {
+  QuaternionToRows(q, r0, r1, r2);
+  *r3 = {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void AxisAngleMatrix(const Vector4& axis, float angle, Matrix44* out) {
+  const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
+  const float x = axis.x, y = axis.y, z = axis.z;
+  out->row[0] = {c + t * x * x, t * x * y + s * z, t * x * z - s * y, 0.0f};
+  out->row[1] = {t * x * y - s * z, c + t * y * y, t * y * z + s * x, 0.0f};
+  out->row[2] = {t * x * z + s * y, t * y * z - s * x, c + t * z * z, 0.0f};
+  out->row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void AxisAngleMatrixN(const Vector4& axis, float angle, Matrix44* out) {
+  AxisAngleMatrix(Normalize4(axis), angle, out);
 }
 
 void MultiplyRotationMatrix(const Matrix34& source, Matrix34* destination, const Matrix34& b) {

@@ -46,6 +46,8 @@ struct alignas(16) Matrix44 {
   void Invert();
   // v := v x M.
   void TransformVector4(Vector4* v) const;
+  // out := v.x r0 + v.y r1 + v.z r2 + r3 (v's w is taken as 1).
+  void TransformPoint(const Vector4& v, Vector4* out) const;
   void SetRotationTranslation(const Matrix34& rot, float x, float y, float z);
   void SetRotationTranslationV(const Matrix34& rot, const Vector4& pos);
 };
@@ -53,6 +55,14 @@ static_assert(sizeof(Matrix44) == 64);
 
 // Rows of the rotation about axis.xyz (normalised; zero axis gives zero rows) by axis.w radians.
 void AxisAngleToRows(Matrix34* out, const Vector4& axisAngle);
+// Rotation rows of the unit quaternion q = (x, y, z, w), each with w 0.
+void QuaternionToRows(const Vector4& q, Vector4* r0, Vector4* r1, Vector4* r2);
+// The same with r3 = (0, 0, 0, 1).
+void QuaternionToMatrix44Rows(const Vector4& q, Vector4* r0, Vector4* r1, Vector4* r2, Vector4* r3);
+// Right-handed turn by angle about the unit axis (axis.w not read); row 3 = (0, 0, 0, 1).
+void AxisAngleMatrix(const Vector4& axis, float angle, Matrix44* out);
+// The same with the axis passed through Normalize4 first.
+void AxisAngleMatrixN(const Vector4& axis, float angle, Matrix44* out);
 // destination := B x source through an aligned temporary (source and destination may alias).
 void MultiplyRotationMatrix(const Matrix34& source, Matrix34* destination, const Matrix34& b);
 

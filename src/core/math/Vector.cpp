@@ -31,6 +31,14 @@ bool Vector4::IsZero3() const {
 
 float Vec3LengthSq(const Vector4& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
+Vector4 Normalize4(const Vector4& v) {
+  const float sq = Vec3LengthSq(v);
+  if (sq == 0.0f) return Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+  if (std::isinf(sq)) return Vector4{NAN, NAN, NAN, NAN};
+  const float inv = 1.0f / std::sqrt(sq);
+  return Vector4{v.x * inv, v.y * inv, v.z * inv, v.w * inv};
+}
+
 Vector4 Vec3LengthSqSplat(const Vector4& v) {
   const float s = Vec3LengthSq(v);
   return Vector4{s, s, s, s};

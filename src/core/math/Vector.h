@@ -32,6 +32,11 @@ struct Vector2 {
 };
 
 float Vec3LengthSq(const Vector4& v);
+
+// v with all four lanes divided by |xyz|; a zero length gives (0, 0, 0, 0), a squared length
+// that overflows gives four NaNs.
+Vector4 Normalize4(const Vector4& v);
+inline void SetVector3W(Vector4* out, float x, float y, float z, float w) { *out = Vector4{x, y, z, w}; }
 Vector4 Vec3LengthSqSplat(const Vector4& v);
 
 // t is clamped to [0, 1]; out = a * (1 - t) + b * t.

@@ -4,7 +4,7 @@
 #include "game/arms/ArmsManager.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/object/Vibration.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "engine/model/Actor.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayer.h"

@@ -3,7 +3,7 @@
 // ground-contact crash and the collision response.
 #include <cmath>
 
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "engine/model/Actor.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraDdDirector.h"

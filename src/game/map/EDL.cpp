@@ -5,7 +5,7 @@
 #include <map>
 
 #include "core/math/Vector.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 
 namespace ORV {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/info/InfoTables.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "engine/frontend/QxTexture.h"
 #include "file/dpl/DplPackage.h"
 #include "file/resource/MapDataHolder.h"

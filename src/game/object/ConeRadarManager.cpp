@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/math/Matrix.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/camera/CameraViewMath.h"
 #include "game/object/ObjSimpleKinds.h"
 

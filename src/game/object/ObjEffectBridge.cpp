@@ -1,6 +1,7 @@
 #include "game/object/ObjEffectBridge.h"
 
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
+#include "game/object/ObjBase.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/ReplayStore.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "engine/model/Actor.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"

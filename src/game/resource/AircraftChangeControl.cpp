@@ -5,7 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/NameHash.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"
 #include "game/resource/GameResourceReleaser.h"

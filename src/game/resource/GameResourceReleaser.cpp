@@ -1,6 +1,6 @@
 #include "game/resource/GameResourceReleaser.h"
 
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "engine/model/ModelTextureManager.h"
 #include "game/resource/GameResource.h"
 #include "file/resource/LightAllocator.h"

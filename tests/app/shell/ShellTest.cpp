@@ -512,7 +512,7 @@ TEST_F(ShellTest, FramesDuringInitOnlyClearWithFlagsSeven) {
   ASSERT_GE(nRender, 0);
   const std::vector<std::string> kTail = {"RenderPass::Render",          "QxDrawPushCallback",
                                           "QxSystemPresent",             "ModeManager::UpdateInitFlag",
-                                          "LayeredDrawCallBack::ResetFrame", "Effect::KickFrameJobs",
+                                          "LayeredDrawCallBack::ResetFrame", "Effect::EndFrame",
                                           "QxDrawFlipValueRing"};
   EXPECT_EQ(std::vector<std::string>(log.begin() + nRender, log.end()), kTail);
   EXPECT_EQ(g_nFrameParity.load(), 0);  // toggled twice: 1, then 0

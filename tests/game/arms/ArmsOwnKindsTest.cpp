@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "fakes/ArmsMissileWorldFake.h"
 #include "fakes/ArmsSoundFake.h"
 #include "fakes/EquipmentSlotFake.h"

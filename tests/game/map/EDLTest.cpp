@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/map/EDL.h"
 
 namespace {

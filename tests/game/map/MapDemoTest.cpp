@@ -15,7 +15,7 @@
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/map/Map.h"
 #include "game/map/MapAreaTable.h"
 #include "game/map/MapMesh.h"

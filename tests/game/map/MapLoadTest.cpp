@@ -9,7 +9,7 @@
 #include "MapTestPackages.h"
 #include "app/info/InfoTables.h"
 #include "core/RelOffset.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/map/AstralBodySet.h"
 #include "game/map/Map.h"
 #include "game/map/MapAreaTable.h"

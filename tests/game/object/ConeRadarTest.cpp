@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ConeTreeBuilder.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjSimpleKinds.h"
 

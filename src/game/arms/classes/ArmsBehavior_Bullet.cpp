@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "core/math/Locator.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"

@@ -6,7 +6,7 @@
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"

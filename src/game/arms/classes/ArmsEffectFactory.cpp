@@ -1,6 +1,6 @@
 #include "game/arms/classes/ArmsEffectFactory.h"
 
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraGameDirector.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/info/InfoTables.h"
-#include "effector/Effect.h"
+#include "game/effect/Effect.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsOwnLogic.h"

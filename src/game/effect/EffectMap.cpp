@@ -1,5 +1,6 @@
 #include "core/math/Vector.h"
-#include "effector/Effect.h"
+#include "file/dpl/AssignTable.h"
+#include "game/effect/Effect.h"
 
 namespace {
 int32_t g_nPlacedCapacity = 0;
@@ -8,10 +9,22 @@ int32_t g_nSpawns = 0;
 float g_fMapDepthBias = 0.0f;
 }  // namespace
 
-bool CEffect::LoadMapData(const CDplPackage* /*pMapPackage*/) { return false; }
-void CEffect::ReleaseMapData() {}
+bool CEffect::LoadMapData(const CDplPackage* pMapPackage) {
+  CEffect* p = GetInstance();
+  return p && pMapPackage && p->LoadMapEffectData(const_cast<CDplPackage*>(pMapPackage));
+}
+void CEffect::ReleaseMapData() {
+  if (CEffect* p = GetInstance()) p->UnloadMapEffectData();
+}
 void CEffect::ApplyMapEnvironment(float /*fValue*/, const void* /*pRecord*/, uint32_t /*uSize*/) {}
-int32_t CEffect::GetEffectClass(int32_t /*nNumber*/) { return 0; }
+int32_t CEffect::GetEffectClass(int32_t nNumber) {
+  if (!Exists()) return 0;
+  const ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance();
+  if (!t) return 0;
+  int32_t nSource = 0, nIndex = -1;
+  t->GetFile(0).GetInSection2(nNumber, &nSource, &nIndex);
+  return nSource == 0 && IsContinuousDefinition(nIndex) ? 1 : 0;
+}
 void CEffect::SetPlacedEffectCapacity(int32_t nCapacity) { g_nPlacedCapacity = nCapacity; }
 int32_t CEffect::GetPlacedEffectCapacity() { return g_nPlacedCapacity; }
 void CEffect::RequestEffectAt(int32_t /*nNumber*/, const zylib::Vector4& /*position*/, int32_t /*nStart*/) {

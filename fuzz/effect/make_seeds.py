@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the seeds of the effect file targets: the blocks the effect tests build (definition
+blocks with a slot byte in front, composite blocks with a slot byte in front, path blocks)."""
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def bfx(entries, types, links, extra=None):
+    b = bytearray(32 + 16 * len(entries) + 352 * len(types) + 8 * len(links))
+    b[0:8] = b"BFX 0100"
+    struct.pack_into("<iii", b, 8, len(entries), len(types), len(links))
+    for j, (key, first, count, gens, cam, slot) in enumerate(entries):
+        struct.pack_into("<IhhhBB", b, 32 + 16 * j, key, first, count, gens, cam, slot)
+    base = 32 + 16 * len(entries)
+    for i, t in enumerate(types):
+        b[base + 352 * i] = t
+    for (i, at, value) in extra or []:
+        struct.pack_into("<I", b, base + 352 * i + at, value)
+    lbase = base + 352 * len(types)
+    for k, (delay, d, group, slot) in enumerate(links):
+        struct.pack_into("<fhBB", b, lbase + 8 * k, delay, d, group, slot)
+    return bytes(b)
+
+
+def chunk(magic, items):
+    b = bytearray(magic + b"1000" + struct.pack("<iII", len(items), 0, 0))
+    at = 0
+    for it in items:
+        b += struct.pack("<I", at)
+        at += len(it)
+    for it in items:
+        b += it
+    return bytes(b)
+
+
+def bcf(entries):
+    items = []
+    for key, interval, loop, keys, elements in entries:
+        e = bytearray(struct.pack("<IiifiII", key, len(elements), len(keys), interval, loop, 0, 0))
+        data = bytearray()
+        for etype, skip, ekey, verts in elements:
+            e += struct.pack("<I", len(data))
+            hs = 36 if etype >= 2 else 24
+            x = bytearray(hs + 16 * len(keys))
+            struct.pack_into("<BBhI", x, 0, etype, skip, 0, ekey)
+            if etype >= 2:
+                struct.pack_into("<i", x, 24, verts)
+            for k, (px, py, pz, rot) in enumerate(keys):
+                struct.pack_into("<fffI", x, hs + 16 * k, px, py, pz, rot)
+            if etype >= 2:
+                x += bytes(verts * (20 if etype == 2 else 32))
+            data += x
+        items.append(bytes(e + data))
+    return chunk(b"BCF ", items)
+
+
+def bso(entries):
+    items = []
+    for key, particles, frames in entries:
+        size = 8 + 16 * frames
+        e = bytearray(struct.pack("<iiififII", key, particles, frames, 1.0 / 30, 0, 2.0, 0, 0))
+        for p in range(particles):
+            e += struct.pack("<I", p * size)
+        for p in range(particles):
+            e += struct.pack("<fI", float(p), 0) + bytes(16 * frames)
+        items.append(bytes(e))
+    return chunk(b"BSO ", items)
+
+
+def write(target, name, data):
+    with open(os.path.join(here, "seeds", target, name), "wb") as f:
+        f.write(data)
+
+
+ident = (512 << 22) | (512 << 12) | (512 << 2) | 3
+quarter = (512 << 22) | (512 << 12) | (1023 << 2) | 1
+demo = bfx([(0xA000, 0, 1, 1, 0, 0), (0xA001, 0, 0, 0, 0, 0), (0xA002, 1, 1, 1, 0, 0), (0xA003, 2, 1, 1, 0, 0)],
+           [3, 3, 1], [(0.0, 0, 0, 0), (0.0, 1, 0, 0), (0.0, 2, 0, 0)])
+write("effect_bfx", "slot0_demo", b"\x00" + demo)
+write("effect_bfx", "slot2_demo", b"\x02" + demo)
+ramps = bfx([(1, 0, 1, 1, 0, 0)], [1, 15, 2, 16, 29, 7, 20], [(0.0, 0, 0, 0)], [(4, 212, 0xB0), (5, 280, 2)])
+write("effect_bfx", "slot0_ramps_paths", b"\x00" + ramps)
+cross = bfx([(0x77, 0, 1, 1, 1, 1)], [3], [(0.0, 500, 3, 1)])
+write("effect_bfx", "slot0_cross_slot", b"\x00" + cross)
+write("effect_bfx", "slot1_truncated", b"\x01" + demo[:-1])
+
+pair = bcf([(0xC1, 1.0, 0, [(0, 0, 0, ident), (10, 0, 0, quarter)], [(0, 0, 0x20, 0), (2, 0, 0x99, 3), (3, 1, 0x10, 2)]),
+            (0xC2, 0.0, 1, [(5, 6, 7, ident)], [(1, 0, 0x10, 0)])])
+write("effect_bcf", "slot0_two_entries", b"\x00" + pair)
+write("effect_bcf", "slot2_two_entries", b"\x02" + pair)
+write("effect_bcf", "slot1_no_keys", b"\x01" + bcf([(0xD1, 1.0, 1, [], [(0, 0, 0x10, 0), (3, 0, 0x11, 0)])]))
+write("effect_bcf", "slot0_bad_type", b"\x00" + pair[:56] + b"\x04" + pair[57:])
+
+write("effect_bso", "two_paths", bso([(0xA0, 2, 3), (0xB0, 1, 1)]))
+write("effect_bso", "empty_path", bso([(0xA0, 0, 0)]))
+write("effect_bso", "short", bso([(0xA0, 2, 3)])[:-4])

@@ -1,0 +1,900 @@
+#include "game/effect/Effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/ProgramHeap.h"
+#include "effector/EffectFiles.h"
+#include "effector/EffectInstances.h"
+#include "effector/EffectRandom.h"
+#include "effector/Worker.h"
+#include "engine/frontend/QxTexture.h"
+#include "file/dpl/AssignTable.h"
+#include "file/dpl/DplPackage.h"
+#include "game/arms/Arms.h"
+#include "game/effect/WeatherEffectObj.h"
+#include "game/map/Map.h"
+#include "game/mission/ReplayStore.h"
+#include "game/object/ObjAircraft.h"
+#include "game/object/ObjManager.h"
+#include "render/RenderPass.h"
+#include "render/RenderTexturePool.h"
+#include "render/RenderingEvent.h"
+#include "save/SkillManager.h"
+
+using ORV::COrv7Obj;
+using ORV::COrv7ObjBase;
+
+namespace {
+
+CEffect* g_pEffect = nullptr;
+CEffectStarter* g_pEffectStarter = nullptr;
+Effector::IRequestWorker* g_pWorker = nullptr;
+IEffectWorld* g_pWorld = nullptr;
+
+constexpr uint32_t kEffectTextureGroup = 171;
+constexpr uint32_t kMapTextureGroup = 170;
+constexpr int32_t kNoGroup = -1;
+// Point groups of the aircraft events 0 to 10 and of the weapon events 0 to 4.
+constexpr int32_t kAircraftEventGroup[11] = {0, 1, kNoGroup, 3, 4, 5, 6, 8, kNoGroup, 20, 9};
+constexpr int32_t kArmsEventGroup[5] = {0, 2, 4, 5, 6};
+
+bool IsGameObject(const COrv7Obj* p) { return p && p->GetKind() >= 1 && p->GetKind() <= 31; }
+
+const COrv7ObjBase* AsGameObject(const COrv7Obj* p) {
+  return IsGameObject(p) ? dynamic_cast<const COrv7ObjBase*>(p) : nullptr;
+}
+
+const ORV::COrv7ArmsEffectObj* AsWeapon(const COrv7Obj* p) {
+  return p && p->GetKind() == ORV::kObjKindArms ? dynamic_cast<const ORV::COrv7ArmsEffectObj*>(p) : nullptr;
+}
+
+const ORV::COrv7AssignFile* EffectAssign() {
+  const ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance();
+  return t ? &t->GetFile(0) : nullptr;
+}
+
+struct SPair {
+  int32_t nSource = 0;
+  int32_t nIndex = -1;
+};
+
+SPair EffectPair(int32_t nNumber) {
+  SPair p;
+  if (const ORV::COrv7AssignFile* f = EffectAssign()) f->GetInSection2(nNumber, &p.nSource, &p.nIndex);
+  return p;
+}
+
+SPair DemoPair(int32_t nNumber) {
+  SPair p;
+  if (const ORV::COrv7AssignFile* f = EffectAssign()) f->GetInSection3(nNumber, &p.nSource, &p.nIndex);
+  return p;
+}
+
+SPair AircraftPair(int32_t nEvent, const COrv7Obj* pObj) {
+  SPair p;
+  const ORV::COrv7AssignFile* f = EffectAssign();
+  const auto* pAircraft = pObj ? dynamic_cast<const ORV::COrv7ObjAircraft*>(pObj) : nullptr;
+  if (f && pAircraft) f->FindForAircraft(nEvent, pAircraft, &p.nSource, &p.nIndex);
+  return p;
+}
+
+SPair WeaponPair(int32_t nEvent, const COrv7Obj* pObj) {
+  SPair p;
+  const ORV::COrv7AssignFile* f = EffectAssign();
+  const auto* pWeapon = pObj ? dynamic_cast<const ORV::COrv7Arms*>(pObj) : nullptr;
+  if (f && pWeapon) f->GetForWeapon(nEvent, pWeapon, &p.nSource, &p.nIndex);
+  return p;
+}
+
+// A data item of the package (not a nested package), null when missing or empty.
+uint8_t* DataItem(CDplPackage* p, uint32_t i, uint32_t* pSize) {
+  *pSize = 0;
+  if (!p || i >= p->GetItemCount() || p->IsSubPackage(i)) return nullptr;
+  void* d = p->GetItemData(i);
+  const uint32_t n = p->GetItemSize(i);
+  if (!d || n == 0) return nullptr;
+  *pSize = n;
+  return static_cast<uint8_t*>(d);
+}
+
+CDplPackage* SubPackage(CDplPackage* p, uint32_t i) { return p && i < p->GetItemCount() ? p->GetSubPackage(i) : nullptr; }
+
+// The texture pack of a sub-package (items 0 and 1) created under the group.
+void RegisterTexturePack(CDplPackage* pSub, uint32_t uGroup) {
+  uint32_t n0 = 0, n1 = 0;
+  uint8_t* p0 = DataItem(pSub, 0, &n0);
+  uint8_t* p1 = DataItem(pSub, 1, &n1);
+  if (!p0 || !p1) return;
+  if (QxTextureRelocatePack(p0, n0, p1, n1)) QxTextureCreateFromPack(p0, n0, 0, 0, uGroup, p1, n1);
+}
+
+int32_t FindBfxKey(uint32_t uHash) { return Effector::CBFX::Get().FindKey(uHash, false); }
+int32_t FindBcfKey(uint32_t uHash) { return Effector::CBCF::Get().FindKey(uHash); }
+
+IEffectWorld& DefaultWorld() {
+  static IEffectWorld s_world;
+  return s_world;
+}
+
+}  // namespace
+
+// ---- the game's answers ------------------------------------------------------------------
+
+bool IEffectWorld::GetPointGroup(const COrv7Obj* /*pObj*/, int32_t /*nGroup*/, SEffectPointGroup* /*pOut*/) {
+  return false;
+}
+bool IEffectWorld::CheckSkillEffect(int32_t nSkill) { return COrv7SkillManager::Get().CheckEffect(nSkill); }
+bool IEffectWorld::CheckPilotSkillEffect(int32_t nPilot, int32_t nSkill) {
+  return COrv7SkillManager::Get().CheckPlayerEffect(nPilot, nSkill);
+}
+int32_t IEffectWorld::GetPlayerWeaponSkill() { return 0; }
+int32_t IEffectWorld::GetPilotWeaponSkill(int32_t /*nPilot*/) { return 0; }
+int32_t IEffectWorld::GetPilotId(const COrv7ObjBase* /*pOwner*/) { return 0; }
+int32_t IEffectWorld::GetOnlineRuleKind() { return 0; }
+bool IEffectWorld::MapExists() { return COrv7Map::Exists(); }
+uint8_t IEffectWorld::GetSceneResetByte() { return 0; }
+zylib::Vector4 IEffectWorld::GetCameraPosition() { return COrv7CameraSet::GetInstance().m_vCameraPosition; }
+
+// ---- life cycle --------------------------------------------------------------------------
+
+struct CEffect::SSceneObjects {
+  ORV::COrv7ObjWeatherEffect aWeather[3];
+  COrv7Obj aSlot[3];
+};
+
+void CEffectStarter::SetInstance(CEffectStarter* pStarter) { g_pEffectStarter = pStarter; }
+CEffectStarter* CEffectStarter::GetInstance() { return g_pEffectStarter; }
+
+void CEffect::Create() {
+  if (!g_pEffect) g_pEffect = new CEffect();
+}
+
+void CEffect::Destroy() {
+  delete g_pEffect;
+  g_pEffect = nullptr;
+}
+
+bool CEffect::Exists() { return g_pEffect != nullptr; }
+CEffect* CEffect::GetInstance() { return g_pEffect; }
+
+void CEffect::SetWorker(Effector::IRequestWorker* pWorker) { g_pWorker = pWorker; }
+void CEffect::SetWorld(IEffectWorld* pWorld) { g_pWorld = pWorld; }
+Effector::IRequestWorker& CEffect::GetWorker() {
+  return g_pWorker ? *g_pWorker : static_cast<Effector::IRequestWorker&>(Effector::CInstanceTable::Get());
+}
+IEffectWorld& CEffect::GetWorld() { return g_pWorld ? *g_pWorld : DefaultWorld(); }
+
+CEffect::CEffect() {
+  m_pScene = new SSceneObjects();
+  m_pLibrary = static_cast<uint8_t*>(GetProgramHeap().Alloc(kLibraryBlockSize));
+  if (!m_pLibrary) {
+    delete m_pScene;
+    throw std::bad_alloc();
+  }
+  // The library's set-up: the random source, and the effect files answer the assign table.
+  Effector::EffectRandom::Get().Init();
+  ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, &FindBfxKey);
+  ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, &FindBcfKey);
+  BuildRenderEvents();
+  DisableRenderEvents();
+  m_nHandleCounter = 0;
+  for (int32_t& h : m_anSlotHandle) h = -1;
+}
+
+CEffect::~CEffect() {
+  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) {
+    for (uint32_t n : kRenderSlots) {
+      auto* e = dynamic_cast<COrv7RenderingEvent<CEffect>*>(pPass->PeekEvent(n));
+      if (e && e->GetTarget() == this) pPass->ResetEvent(n);
+    }
+  }
+  ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, nullptr);
+  ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, nullptr);
+  GetProgramHeap().Free(m_pLibrary);
+  m_excluded.clear();
+  delete m_pScene;
+}
+
+void CEffect::BuildRenderEvents() {
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  if (!pPass) return;
+  using Event = COrv7RenderingEvent<CEffect>;
+  static_assert(sizeof(Event) <= kRenderingEventStorage);
+  using Callback = void (CEffect::*)();
+  static constexpr Callback kCallbacks[kRenderSlotCount] = {
+      &CEffect::OnFrameBegin, &CEffect::OnSortStep,     &CEffect::OnNodeWait,      &CEffect::OnEffectFrame,
+      &CEffect::OnNodeRepeat, &CEffect::OnIdle,         &CEffect::OnLayer2,        &CEffect::OnLayer1,
+      &CEffect::OnLayer3,     &CEffect::OnLayer4,       &CEffect::OnLayer1Second,  &CEffect::OnLayer5,
+      &CEffect::OnViewConstants, &CEffect::OnLensDrops, &CEffect::OnLayer7,        &CEffect::OnLayer8};
+  for (int32_t i = 0; i < kRenderSlotCount; ++i) {
+    if (void* p = pPass->GetEvent(kRenderSlots[i])) new (p) Event(this, kCallbacks[i]);
+  }
+}
+
+void CEffect::EnableRenderEvents() {
+  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance())
+    for (uint32_t n : kRenderSlots) pPass->EnableEvent(n);
+  m_bRenderEvents = true;
+}
+
+void CEffect::DisableRenderEvents() {
+  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance())
+    for (uint32_t n : kRenderSlots) pPass->DisableEvent(n);
+  m_bRenderEvents = false;
+}
+
+// The worker's frame as far as it is built: the sort points of the translucent models.
+void CEffect::OnFrameBegin() { Effector::CWorker::GetInstance().BeginFrame(); }
+void CEffect::OnSortStep() { Effector::CWorker::GetInstance().SortStep(); }
+void CEffect::OnNodeWait() {}
+void CEffect::OnEffectFrame() { Effector::CWorker::GetInstance().SubmitStep(); }
+void CEffect::OnNodeRepeat() {}
+void CEffect::OnIdle() {}
+void CEffect::OnLayer2() { Effector::CWorker::GetInstance().DrawLayer(2, 0); }
+void CEffect::OnLayer1() { Effector::CWorker::GetInstance().DrawLayer1(); }
+void CEffect::OnLayer4() { Effector::CWorker::GetInstance().DrawLayer(4, 0); }
+void CEffect::OnLayer1Second() { Effector::CWorker::GetInstance().DrawLayer1Second(); }
+void CEffect::OnLayer7() { Effector::CWorker::GetInstance().DrawLayer(7, 0); }
+void CEffect::OnLayer8() { Effector::CWorker::GetInstance().DrawLayer(8, 0); }
+void CEffect::OnViewConstants() {}
+void CEffect::OnLayer5() {
+  if (m_bRenderEvents) Effector::CWorker::GetInstance().DrawLayer(5, 0);
+}
+void CEffect::OnLayer3() { Effector::CWorker::GetInstance().DrawLayer(3, 0); }
+void CEffect::OnLensDrops() {}
+
+// ---- data --------------------------------------------------------------------------------
+
+void CEffect::LoadEffectPackages(CDplPackage* pTextures, CDplPackage* pData) {
+  RegisterEffectTextures(pTextures);
+  LoadEffectData(pData);
+}
+
+void CEffect::RegisterEffectTextures(CDplPackage* pTextures) {
+  for (uint32_t i = 0; i < 3; ++i) RegisterTexturePack(SubPackage(pTextures, i), kEffectTextureGroup);
+}
+
+void CEffect::LoadEffectData(CDplPackage* pData) {
+  while (m_nLoadSteps < kLoadSteps) LoadEffectDataStep(pData);
+}
+
+void CEffect::LoadEffectDataStep(CDplPackage* pData) {
+  if (m_nLoadSteps >= kLoadSteps) return;
+  if (m_nLoadSteps == 0) {
+    uint32_t n = 0;
+    if (uint8_t* p = DataItem(pData, 0, &n)) Effector::CBSO::Get().Load(p, n);
+    if (uint8_t* p = DataItem(pData, 1, &n)) Effector::CBFX::Get().Load(p, n, 0);
+    if (uint8_t* p = DataItem(pData, 2, &n)) Effector::CBFX::Get().Load(p, n, 1);
+    if (uint8_t* p = DataItem(pData, 3, &n)) Effector::CBCF::Get().Load(0, p, n);
+    // The fixed blocks are taken only at their exact size.
+    static constexpr uint32_t kFixed[][2] = {{5, kSandFilterSize},
+                                             {7, kMotionBlurSize},
+                                             {8, kRandomMakerSize},
+                                             {9, kParameterPoolSize},
+                                             {10, kSmokePaletteSize}};
+    for (const auto& f : kFixed) {
+      uint8_t* p = DataItem(pData, f[0], &n);
+      m_apBlock[f[0]] = p && n == f[1] ? p : nullptr;
+    }
+    if (uint8_t* p = DataItem(pData, 4, &n)) {
+      if (ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance())
+        m_bAssignLoaded = t->AttachFile(0, p, n);
+    }
+  } else if (m_bAssignLoaded) {
+    if (ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance())
+      t->Resolve(0, kLoadSteps - 1, m_nLoadSteps - 1);
+  }
+  ++m_nLoadSteps;
+}
+
+const uint8_t* CEffect::GetParameterBlock(int32_t nSubFile) const {
+  return nSubFile >= 0 && nSubFile < 11 ? m_apBlock[nSubFile] : nullptr;
+}
+
+bool CEffect::LoadMapEffectData(CDplPackage* pMap) {
+  uint32_t n = 0;
+  // The twenty object-cloud shape files and the cloud placement file: the cloud manager that
+  // takes them is not built, so they are only required.
+  for (uint32_t i = 18; i < 38; ++i)
+    if (!DataItem(pMap, i, &n)) return false;
+  if (!DataItem(pMap, 17, &n)) return false;
+  const uint8_t* pBlock = DataItem(pMap, 16, &n);
+  if (!pBlock || n != kMapBlockSize) return false;
+  std::copy(pBlock, pBlock + kMapBlockSize, m_abMapBlock);
+  m_bMapBlock = true;
+  CDplPackage* p14 = SubPackage(pMap, 14);
+  CDplPackage* p15 = SubPackage(pMap, 15);
+  if (!p14 || !p15) return false;
+  RegisterTexturePack(p14, kMapTextureGroup);
+  RegisterTexturePack(p15, kMapTextureGroup);
+  return true;
+}
+
+void CEffect::UnloadMapEffectData() {
+  m_bMapBlock = false;
+  QxTextureReleaseGroup(kMapTextureGroup);
+}
+
+void CEffect::LoadExtraDefinitions(CDplPackage* pPackage) {
+  uint32_t n = 0;
+  uint8_t* p = DataItem(pPackage, 0, &n);
+  if (!p || !Effector::CBFX::Get().Load(p, n, 2)) return;
+  if (ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance()) t->Resolve(0, 0, 0);
+}
+
+void CEffect::UnloadExtraDefinitions() {
+  if (!Effector::CBFX::Get().Unload(2)) return;
+  if (ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance()) t->Resolve(0, 0, 0);
+}
+
+// ---- frame -------------------------------------------------------------------------------
+
+void CEffect::ResetObservers() { GetWorker().ResetObservers(); }
+
+void CEffect::Update(float fDelta) {
+  Effector::IRequestWorker& w = GetWorker();
+  if (w.IsOverBudget()) w.MakeRoom();
+  zylib::Vector4 pos = GetWorld().GetCameraPosition();
+  pos.w = 1.0f;
+  for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
+  w.Update(fDelta);
+}
+
+void CEffect::EndFrame() {
+  ++m_nCloudRing;
+  if (m_nCloudRing > 2) m_nCloudRing = 0;
+  m_abCloudRing[m_nCloudRing] = 0;
+}
+
+void CEffect::ClearAll(bool bKeepHeld) {
+  StopSlotEffects();
+  GetWorker().ReleaseAll(bKeepHeld);
+  m_excluded.clear();
+}
+
+void CEffect::ResetScene(float /*fMapArgument*/, bool bConditional) {
+  if (ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager()) {
+    for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots; ++i)
+      if (COrv7ObjBase* p = pManager->GetObj(i)) p->m_effect.StopAll();
+  }
+  if (bConditional && GetWorld().GetSceneResetByte() == 0) return;
+  ClearAll(false);
+  StartSceneEffects();
+}
+
+void CEffect::ReleaseClouds() {}
+
+int32_t CEffect::NextHandle() {
+  // The counter wraps to 1, never to -1 or 0.
+  m_nHandleCounter = m_nHandleCounter >= INT32_MAX || m_nHandleCounter < 0 ? 1 : m_nHandleCounter + 1;
+  return m_nHandleCounter;
+}
+
+int32_t CEffect::GetWeatherHandle(int32_t i) const {
+  return i >= 0 && i < 3 ? m_pScene->aWeather[i].m_nHandle : -1;
+}
+const COrv7Obj* CEffect::GetWeatherObject(int32_t i) const { return i >= 0 && i < 3 ? &m_pScene->aWeather[i] : nullptr; }
+
+void CEffect::StartSceneEffects() {
+  if (GetWorld().MapExists()) {
+    for (int32_t i = 0; i < 3; ++i) {
+      m_pScene->aWeather[i].m_nWeatherIndex = i;
+      m_pScene->aWeather[i].m_nHandle = -1;
+    }
+    const int32_t h = NextHandle();
+    const SPair p = EffectPair(0);
+    SRequestArgs a;
+    a.nHandle = h;
+    a.uKind = 2;
+    a.nCullClass = 0;
+    a.nSourceKind = p.nSource;
+    a.nDefinition = p.nIndex;
+    a.pObj = &m_pScene->aWeather[0];
+    m_pScene->aWeather[0].m_nHandle = RequestEffect(a) ? h : -1;
+    m_pScene->aWeather[1].m_nHandle = StartCommon(1, &m_pScene->aWeather[1], 0.0f, false);
+    m_pScene->aWeather[2].m_nHandle = StartCommon(3, &m_pScene->aWeather[2], 0.0f, false);
+  }
+  for (int32_t n : {34, 37, 35, 38, 36, 39}) StartCommon(n, nullptr, 0.0f, false);
+}
+
+// ---- requests ----------------------------------------------------------------------------
+
+bool CEffect::RequestEffect(const SRequestArgs& a) {
+  if (a.nDefinition < 0 || !g_pEffect) return false;
+  if (g_pEffect->IsExcludedObject(a.pObj)) return false;
+  const Effector::CBFX& bfx = Effector::CBFX::Get();
+  Effector::IRequestWorker& w = GetWorker();
+  if (a.nSourceKind == 0) {
+    Effector::EffectRequest r;
+    r.pDefinition = bfx.GetEntry(a.nDefinition);
+    if (!r.pDefinition || Effector::CBFX::EntryLinkCount(r.pDefinition) <= 0) return false;
+    r.nHandle = a.nHandle;
+    r.pObject = a.pObj;
+    r.fStartTime = a.fStartTime;
+    r.pModelPoint = a.pModelPoint;
+    r.fDelayOffset = a.fDelayOffset;
+    r.pOwnerModel = a.pOwnerModel;
+    r.nUserIndex = a.nUserIndex;
+    r.nPointGroup = a.nPointGroup;
+    r.bGeneratorFlag = a.bGeneratorFlag;
+    r.uHoldKey = a.uHoldKey;
+    r.uRequestKind = a.uKind;
+    r.nSkillLevel = a.nSkillLevel;
+    r.nDefinitionIndex = a.nDefinition;
+    if (a.uKind == 3) r.bAttach = 0;
+    if (a.nPlayerFlag != 1) {
+      r.nCullClass = a.nCullClass;
+      r.uViewCondition = 0;
+    } else {
+      r.nCullClass = 0;
+      if (a.uKind == 7) {
+        const int32_t g = a.nPointGroup;
+        r.uViewCondition = (g >= 14 && g <= 16) ? 3 : (g == 17 || g == 18) ? 2 : 1;
+      } else {
+        r.uViewCondition = 1;
+      }
+    }
+    return w.StartEffect(r);
+  }
+  if (a.nSourceKind == 1) {
+    const Effector::CBCF& bcf = Effector::CBCF::Get();
+    const uint8_t* pEntry = bcf.GetEntry(a.nDefinition);
+    if (!pEntry) return false;
+    const uint8_t bBound = IsWeaponBoundComposite(a.pObj, a.nPointGroup) ? 1 : 0;
+    const int32_t nElements = bcf.GetElementCount(a.nDefinition);
+    for (int32_t i = 0; i < nElements; ++i) {
+      const uint8_t* el = bcf.GetElement(a.nDefinition, i);
+      const int32_t nDef = bcf.GetElementDefinitionIndex(a.nDefinition, i);
+      if (!el || nDef == -1 || el[1] != 0) continue;
+      const uint8_t* pDef = bfx.GetEntry(nDef);
+      if (!pDef || Effector::CBFX::EntryLinkCount(pDef) <= 0) continue;
+      Effector::EffectRequest r;
+      r.pDefinition = pDef;
+      r.pObject = a.pObj;
+      r.nHandle = a.nHandle;
+      r.pModelPoint = a.pModelPoint;
+      r.pOwnerModel = a.pOwnerModel;
+      r.nPointGroup = a.nPointGroup;
+      r.bWeaponBound = bBound;
+      r.uRequestKind = a.uKind;
+      r.nUserIndex = a.nUserIndex;
+      r.nSkillLevel = a.nSkillLevel;
+      r.fStartTime = a.fStartTime;
+      r.fDelayOffset = a.fDelayOffset;
+      r.pCompositeElement = el;
+      r.pCompositeEntry = pEntry;
+      r.nDefinitionIndex = nDef;
+      r.nCullClass = a.nPlayerFlag == 1 ? 0 : a.nCullClass;
+      w.StartEffect(r);
+    }
+    return true;
+  }
+  return false;
+}
+
+int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool /*bReserve*/) {
+  if (!g_pEffect) return -1;
+  const int32_t h = g_pEffect->NextHandle();
+  const SPair p = EffectPair(nNumber);
+  SRequestArgs a;
+  a.nHandle = h;
+  a.uKind = 2;
+  a.nCullClass = (nNumber >= 13 && nNumber <= 21) || (nNumber >= 40 && nNumber <= 45) ? 3 : 0;
+  a.nSourceKind = p.nSource;
+  a.nDefinition = p.nIndex;
+  a.pObj = pObj;
+  a.fStartTime = fStartTime;
+  a.bGeneratorFlag = nNumber >= 55 && nNumber <= 58 ? 1 : 0;
+  return RequestEffect(a) ? h : -1;
+}
+
+int32_t CEffect::StartEffect(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool bReserve) {
+  if (g_pEffectStarter) return g_pEffectStarter->StartEffectWith(nNumber, pObj, fStartTime, bReserve ? 1 : 0);
+  return StartCommon(nNumber, pObj, fStartTime, bReserve);
+}
+
+int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, float fStartTime) {
+  if (!g_pEffect) return -1;
+  const int32_t h = g_pEffect->NextHandle();
+  const SPair p = AircraftPair(nEvent, pAircraft);
+  SRequestArgs a;
+  a.nHandle = h;
+  a.uKind = 0;
+  a.nCullClass = 2;
+  if (nEvent == 0) {
+    a.nCullClass = 1;
+    if (pAircraft && pAircraft->GetTypeId() == 1449) a.nPlayerFlag = 1;
+  }
+  a.nSourceKind = p.nSource;
+  a.nDefinition = p.nIndex;
+  a.pObj = pAircraft;
+  a.fStartTime = fStartTime;
+  const bool b1 = RequestEffect(a);
+  bool b2 = false;
+  if (nEvent >= 0 && nEvent < 11 && kAircraftEventGroup[nEvent] != kNoGroup)
+    b2 = StartModelPointEffects(h, kAircraftEventGroup[nEvent], pAircraft, fStartTime, false, 0, -1, -1);
+  return b1 || b2 ? h : -1;
+}
+
+int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool bReserve, float fStartTime) {
+  if (!g_pEffect) return -1;
+  const int32_t h = g_pEffect->NextHandle();
+  SPair p = WeaponPair(nEvent, pWeapon);
+  IEffectWorld& world = GetWorld();
+  const ORV::COrv7ArmsEffectObj* pArms = AsWeapon(pWeapon);
+  const COrv7ObjBase* pOwner = pArms ? pArms->GetOwner() : nullptr;
+  const int32_t nPilot = pOwner ? world.GetPilotId(pOwner) : 0;
+  const uint32_t uType = pWeapon ? pWeapon->GetTypeId() : 0;
+  const int32_t nClass = pArms ? pArms->GetArmsClass() : 0;
+  const bool bPlayer = pOwner && pOwner->IsPlayer();
+  const bool bOther = pOwner && !bPlayer && pOwner->IsOtherPlayer();
+  if (nEvent != 0 && pOwner) {
+    int32_t nSkill = -1, nNumber = -1;
+    if (uType == 18) {
+      nSkill = 11;
+      nNumber = 81;
+    } else if (nClass == 1 || uType == 14) {
+      nSkill = 5;
+      nNumber = 79;
+    } else if (nClass == 2) {
+      nSkill = 9;
+      nNumber = 80;
+    }
+    if (nSkill >= 0 && ((bPlayer && world.CheckSkillEffect(nSkill)) ||
+                        (bOther && world.CheckPilotSkillEffect(nPilot, nSkill))))
+      StartCommon(nNumber, pWeapon, fStartTime, bReserve);
+  }
+  int32_t nLevel = 0;
+  if (bPlayer)
+    nLevel = world.GetPlayerWeaponSkill();
+  else if (bOther)
+    nLevel = world.GetPilotWeaponSkill(nPilot);
+  nLevel = std::clamp(nLevel, 0, 11);
+  int32_t nCull = 3;
+  if (nEvent == 0) {
+    nCull = 2;
+    if (pOwner && nClass == 1 && nLevel > 0) {
+      const int32_t nNumber = uType == 6 ? 74 : uType == 18 ? 77 : uType == 11 ? 75 : 76;
+      p = EffectPair(bPlayer ? nNumber - 4 : nNumber);
+    }
+  }
+  if (bPlayer) nCull = 0;
+  SRequestArgs a;
+  a.nHandle = h;
+  a.uKind = 1;
+  a.nCullClass = nCull;
+  a.nSourceKind = p.nSource;
+  a.nDefinition = p.nIndex;
+  a.pObj = pWeapon;
+  a.fStartTime = fStartTime;
+  a.nPointGroup = nEvent;
+  a.nSkillLevel = nLevel;
+  const bool b1 = RequestEffect(a);
+  bool b2 = false;
+  if (nEvent >= 0 && nEvent < 5)
+    b2 = StartModelPointEffects(h, kArmsEventGroup[nEvent], pWeapon, fStartTime, false, 0, -1, -1);
+  return b1 || b2 ? h : -1;
+}
+
+bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv7Obj* pObj, float fStartTime,
+                                     bool bSkill, int32_t nMode, int32_t nNumber, int32_t nOverride) {
+  // An excluded object gets nothing, whatever the point mode.
+  if (!pObj || !g_pEffect || g_pEffect->IsExcludedObject(pObj)) return false;
+  IEffectWorld& world = GetWorld();
+  SEffectPointGroup g;
+  if (!world.GetPointGroup(pObj, nGroup, &g) || g.nCount < 1 || !g.pPoints) return false;
+  uint32_t uKind = bSkill ? 7 : 6;
+  if (world.GetOnlineRuleKind() == 4 && pObj->GetKind() == ORV::kObjKindGround && pObj->GetCategory() == 11) uKind = 8;
+  const int32_t nCull = bSkill ? 0 : 2;
+  auto request = [&](const SEffectPoint& pt) {
+    if (nOverride >= 0 && pt.nType == 2) return false;
+    SRequestArgs a;
+    a.nHandle = nHandle;
+    a.uKind = uKind;
+    a.nCullClass = nCull;
+    a.nSourceKind = nOverride >= 0 ? 0 : pt.nSourceKind;
+    a.nDefinition = nOverride >= 0 ? nOverride : pt.nDefinition;
+    a.pObj = pObj;
+    a.fStartTime = fStartTime;
+    a.pModelPoint = pt.pRecord;
+    a.fDelayOffset = pt.fDelay;
+    a.pOwnerModel = g.pOwnerModel;
+    a.nPlayerFlag = bSkill ? 1 : 0;
+    a.nPointGroup = nGroup;
+    return RequestEffect(a);
+  };
+  switch (nMode) {
+    case 0:
+      for (int32_t i = 0; i < g.nCount; ++i) request(g.pPoints[i]);
+      return true;
+    case 1:
+    case 2: {
+      const int32_t nWant = nMode == 2 ? nNumber + g.nNumberOffset : nNumber;
+      for (int32_t i = 0; i < g.nCount; ++i)
+        if (g.pPoints[i].nNumber == nWant) request(g.pPoints[i]);
+      return true;
+    }
+    case 3: {
+      int32_t i = static_cast<int32_t>(std::floor(Effector::EffectRandom::Get().Next() * static_cast<float>(g.nCount)));
+      if (i >= g.nCount) i = g.nCount - 1;
+      return request(g.pPoints[i]);
+    }
+    case 4:
+      return nNumber >= 0 && nNumber < g.nCount ? request(g.pPoints[nNumber]) : false;
+    default:
+      return false;
+  }
+}
+
+int32_t CEffect::StartPointEffect(int32_t nGroup, const COrv7Obj* pObj, bool bAllPoints, float fStartTime) {
+  if (!g_pEffect) return -1;
+  const int32_t h = g_pEffect->NextHandle();
+  return StartModelPointEffects(h, nGroup, pObj, fStartTime, false, bAllPoints ? 0 : 3, -1, -1) ? h : -1;
+}
+
+int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAircraft, bool bAllPoints,
+                                           float fStartTime) {
+  if (!g_pEffect) return -1;
+  const int32_t nMode = bAllPoints ? 0 : 3;
+  int32_t h = g_pEffect->NextHandle();
+  if (const COrv7ObjBase* pBase = AsGameObject(pAircraft)) {
+    int32_t nSkill = -1, nNumber = -1;
+    if (nGroup == 0) {
+      nSkill = 34;
+    } else if (nGroup == 15 || nGroup == 16) {
+      nSkill = 2;
+      nNumber = 78;
+    } else if (nGroup == 27) {
+      nSkill = 31;
+      nNumber = 86;
+    }
+    IEffectWorld& world = GetWorld();
+    const bool bApplies = nSkill >= 0 && ((pBase->IsPlayer() && world.CheckSkillEffect(nSkill)) ||
+                                          (!pBase->IsPlayer() && pBase->IsOtherPlayer() &&
+                                           world.CheckPilotSkillEffect(world.GetPilotId(pBase), nSkill)));
+    if (bApplies) {
+      if (nSkill == 34)
+        StartModelPointEffects(h, 89, pAircraft, fStartTime, true, nMode, -1, -1);
+      else
+        StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, EffectPair(nNumber).nIndex);
+      h = g_pEffect->NextHandle();
+    }
+  }
+  return StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, -1) ? h : -1;
+}
+
+int32_t CEffect::StartDemoEffect(int32_t nNumber, const COrv7Obj* pEntry, float fStartTime) {
+  if (!g_pEffect) return -1;
+  const int32_t h = g_pEffect->NextHandle();
+  const SPair p = DemoPair(nNumber);
+  SRequestArgs a;
+  a.nHandle = h;
+  a.uKind = 3;
+  a.nCullClass = 1;
+  a.nSourceKind = p.nSource;
+  a.nDefinition = p.nIndex;
+  a.pObj = pEntry;
+  a.fStartTime = fStartTime;
+  return RequestEffect(a) ? h : -1;
+}
+
+int32_t CEffect::StartCinemaEffect(uint32_t uKey, uint32_t uHoldKey, const COrv7Obj* pEntry, int32_t nSourceKind,
+                                   float fStartTime, int32_t nEntryIndex) {
+  if (!g_pEffect) return -1;
+  int32_t nIndex = -1;
+  if (nSourceKind == 0) {
+    nIndex = Effector::CBFX::Get().FindKey(uKey, false);
+    if (nIndex < 0) nIndex = Effector::CBFX::Get().FindKey(uKey, true);
+  } else if (nSourceKind == 1) {
+    nIndex = Effector::CBCF::Get().FindKey(uKey);
+  }
+  if (nIndex < 0) return -1;
+  const int32_t h = g_pEffect->NextHandle();
+  SRequestArgs a;
+  a.nHandle = h;
+  a.uKind = 4;
+  a.nCullClass = 0;
+  a.nSourceKind = nSourceKind;
+  a.nDefinition = nIndex;
+  a.pObj = pEntry;
+  a.fStartTime = fStartTime;
+  a.nUserIndex = nEntryIndex;
+  a.uHoldKey = uHoldKey;
+  return RequestEffect(a) ? h : -1;
+}
+
+// ---- recorded starts ---------------------------------------------------------------------
+
+namespace {
+void Record(const COrv7Obj* pObj, int32_t nSubKind, int32_t nNumber) {
+  if (IsGameObject(pObj)) COrv7ReplayStore::RecordObjEffect(pObj, nSubKind, nNumber);
+}
+}  // namespace
+
+int32_t CEffect::StartEffectRecorded(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool bReserve,
+                                     int32_t /*nExtra*/) {
+  Record(pObj, 2, nNumber);
+  return StartEffect(nNumber, pObj, fStartTime, bReserve);
+}
+int32_t CEffect::StartAircraftEffectRecorded(int32_t nEvent, const COrv7Obj* pAircraft, float fStartTime,
+                                             int32_t /*nExtra*/) {
+  Record(pAircraft, 1, nEvent);
+  return StartAircraftEffect(nEvent, pAircraft, fStartTime);
+}
+int32_t CEffect::StartArmsEffectRecorded(int32_t nEvent, const COrv7Obj* pWeapon, bool bReserve, float fStartTime,
+                                         int32_t /*nExtra*/) {
+  Record(pWeapon, 5, nEvent);
+  return StartArmsEffect(nEvent, pWeapon, bReserve, fStartTime);
+}
+int32_t CEffect::StartPointEffectWithSkillRecorded(int32_t nGroup, const COrv7Obj* pAircraft, bool bAllPoints,
+                                                   float fStartTime, int32_t /*nExtra*/) {
+  Record(pAircraft, 3, nGroup);
+  return StartPointEffectWithSkill(nGroup, pAircraft, bAllPoints, fStartTime);
+}
+bool CEffect::StartModelPointEffectsRecorded(int32_t nHandle, int32_t nGroup, const COrv7Obj* pObj, float fStartTime,
+                                             bool bSkill, int32_t nMode, int32_t nNumber, int32_t nOverride,
+                                             int32_t /*nExtra*/) {
+  Record(pObj, 4, nGroup);
+  return StartModelPointEffects(nHandle, nGroup, pObj, fStartTime, bSkill, nMode, nNumber, nOverride);
+}
+int32_t CEffect::StartPointEffectRecorded(int32_t nGroup, const COrv7Obj* pObj, bool bAllPoints, float fStartTime,
+                                          int32_t /*nExtra*/) {
+  Record(pObj, 4, nGroup);
+  return StartPointEffect(nGroup, pObj, bAllPoints, fStartTime);
+}
+
+// ---- stops -------------------------------------------------------------------------------
+
+int32_t CEffect::StopEffect(int32_t nHandle) {
+  if (nHandle == -1) return -1;
+  if (g_pEffectStarter) {
+    g_pEffectStarter->StopEffect(nHandle);
+    return -1;
+  }
+  if (g_pEffect) GetWorker().StopEffect(nHandle);
+  return -1;
+}
+
+int32_t CEffect::StopEmission(int32_t nHandle) {
+  if (nHandle != -1 && g_pEffect) GetWorker().StopEmission(nHandle);
+  return -1;
+}
+
+int32_t CEffect::KillEffect(int32_t nHandle) {
+  if (nHandle != -1 && g_pEffect) GetWorker().KillEffect(nHandle);
+  return -1;
+}
+
+void CEffect::StopAircraftEffects(const COrv7Obj* pObj) {
+  if (pObj && g_pEffect) GetWorker().StopObjectEffects(pObj, false);
+}
+
+void CEffect::StopObjectEffects(const COrv7Obj* pObj) {
+  if (pObj) GetWorker().StopObjectEffects(pObj, true);
+}
+
+void CEffect::StopPointGroupEffects(const COrv7Obj* pObj, int32_t nGroup) {
+  if (pObj && g_pEffect) GetWorker().StopPointGroupEffects(pObj, nGroup, false);
+}
+
+void CEffect::KillPointGroupEffects(const COrv7Obj* pObj, int32_t nGroup) {
+  if (pObj && g_pEffect) GetWorker().StopPointGroupEffects(pObj, nGroup, true);
+}
+
+void CEffect::StopPointNumberEffects(const COrv7Obj* pObj, int32_t nNumber) {
+  if (pObj && g_pEffect) GetWorker().StopPointNumberEffects(pObj, nNumber);
+}
+
+// ---- fixed emitters and the exclusion list -----------------------------------------------
+
+void CEffect::StartSlotEffects(const COrv7Obj* const apBase[3]) {
+  for (int32_t i = 0; i < 3; ++i) {
+    COrv7Obj& o = m_pScene->aSlot[i];
+    if (apBase && apBase[i]) {
+      o.m_current.m_vPosition = apBase[i]->GetPosition();
+      m_anSlotHandle[i] = StartCommon(83, &o, 0.0f, false);
+    } else {
+      o.m_current.m_vPosition.x = o.m_current.m_vPosition.y = o.m_current.m_vPosition.z = 0.0f;
+      m_anSlotHandle[i] = -1;
+    }
+  }
+}
+
+void CEffect::SetSlotEffect(int32_t nSlot, int32_t nKind) {
+  if (nSlot < 0 || nSlot > 2) return;
+  if (m_anSlotHandle[nSlot] != -1) KillEffect(m_anSlotHandle[nSlot]);
+  m_anSlotHandle[nSlot] = StartCommon(82 + nKind, &m_pScene->aSlot[nSlot], 0.0f, false);
+}
+
+void CEffect::StopSlotEffects() {
+  for (int32_t i = 0; i < 3; ++i) {
+    if (m_anSlotHandle[i] == -1) continue;
+    KillEffect(m_anSlotHandle[i]);
+    zylib::Vector4& v = m_pScene->aSlot[i].m_current.m_vPosition;
+    v.x = v.y = v.z = 0.0f;
+    m_anSlotHandle[i] = -1;
+  }
+}
+
+void CEffect::AddExcludedObject(const COrv7Obj* pObj) { m_excluded.push_back(pObj); }
+
+void CEffect::RemoveExcludedObject(const COrv7Obj* pObj) {
+  m_excluded.erase(std::remove(m_excluded.begin(), m_excluded.end(), pObj), m_excluded.end());
+}
+
+bool CEffect::IsExcludedObject(const COrv7Obj* pObj) const {
+  return pObj && std::find(m_excluded.begin(), m_excluded.end(), pObj) != m_excluded.end();
+}
+
+// ---- queries -----------------------------------------------------------------------------
+
+bool CEffect::IsContinuousDefinition(int32_t nIndex) {
+  const Effector::CBFX& bfx = Effector::CBFX::Get();
+  const uint8_t* e = bfx.GetEntry(nIndex);
+  if (!e) return false;
+  if (Effector::CBFX::EntryCameraFlag(e)) return true;
+  const int32_t nLinks = Effector::CBFX::EntryLinkCount(e);
+  for (int32_t i = 0; i < nLinks; ++i) {
+    const uint8_t* d = bfx.GetLinkDefinition(e, i);
+    if (!d) continue;
+    switch (d[0]) {
+      case 1:
+      case 11:
+      case 12:
+      case 15:
+      case 16:
+      case 18:
+      case 22:
+      case 34:
+        return true;
+      case 7:
+        if (Effector::ReadI32(d + 280) == 2) return true;
+        break;
+      case 20:
+        if (Effector::ReadI32(d + 140) <= 0) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool CEffect::IsContinuousEffect(uint32_t uKey, int32_t nSkip) {
+  if (nSkip == 1) return false;
+  int32_t n = Effector::CBFX::Get().FindKey(uKey, false);
+  if (n < 0) n = Effector::CBFX::Get().FindKey(uKey, true);
+  return IsContinuousDefinition(n);
+}
+
+bool CEffect::IsContinuousEffectInSlot(uint32_t uKey, int32_t nSlot1, int32_t nSkip) {
+  if (nSkip == 1) return false;
+  return IsContinuousDefinition(Effector::CBFX::Get().FindKey(uKey, nSlot1 == 1));
+}
+
+bool CEffect::IsWeaponBoundComposite(const COrv7Obj* pObj, int32_t nGroup) {
+  return pObj && pObj->GetKind() == ORV::kObjKindArms && pObj->GetTypeId() == 71 && nGroup == 0;
+}
+
+// ---- the older forms ---------------------------------------------------------------------
+
+int32_t CEffect::StartEffect(int32_t nNumber, const COrv7Obj* pObj) {
+  if (g_pEffectStarter) return g_pEffectStarter->StartEffect(nNumber, pObj);
+  return StartCommon(nNumber, pObj, 0.0f, false);
+}
+int32_t CEffect::StartPointEffect(int32_t nNumber, const COrv7Obj* pObj, float, float, float) {
+  return g_pEffectStarter ? g_pEffectStarter->StartPointEffect(nNumber, pObj, false) : -1;
+}
+int32_t CEffect::StartPointEffectWithSkill(int32_t nNumber, const COrv7Obj* pObj, bool) {
+  return g_pEffectStarter ? g_pEffectStarter->StartPointEffect(nNumber, pObj, true) : -1;
+}
+int32_t CEffect::StartArmsEffect(int32_t nNumber, const COrv7Obj* pObj, float fA, float fB) {
+  return g_pEffectStarter ? g_pEffectStarter->StartArmsEffect(nNumber, pObj, fA, fB) : -1;
+}
+void CEffect::SetTrackedPosition(const zylib::Vector4& position) {
+  if (g_pEffectStarter) g_pEffectStarter->SetTrackedPosition(position);
+}
+void CEffect::QueueObjectRemoval(COrv7ObjBase*) {}
+void CEffect::AttachObject(COrv7ObjBase*) {}

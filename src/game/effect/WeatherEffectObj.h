@@ -1,0 +1,27 @@
+// The objects that carry the weather effects: kind 34, type 0, a weather index (0 to 2) and an
+// effect handle. The bridge moves them to the camera every frame.
+#pragma once
+#include <cstdint>
+
+#include "core/math/Vector.h"
+#include "game/mission/ObjHandle.h"
+#include "game/object/ObjBase.h"
+
+namespace ORV {
+
+class COrv7ObjWeatherEffect : public COrv7Obj {
+public:
+  COrv7ObjWeatherEffect() {
+    m_nKind = kObjKindWeatherEffect;
+    m_nTypeId = 0;
+  }
+  // Colour and intensity (percentage x 0.01) of the map's weather row of the index; the map's
+  // weather table is not read yet, so both are zero.
+  zylib::Vector4 GetColour() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+  float GetIntensity() const { return 0.0f; }
+
+  int32_t m_nWeatherIndex = 0;
+  int32_t m_nHandle = -1;
+};
+
+}  // namespace ORV

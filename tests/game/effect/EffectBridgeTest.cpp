@@ -1,0 +1,487 @@
+// The effect bridge's starts, handles, exclusion list, loads and frame steps, against a
+// recording worker.
+#include <climits>
+
+#include "game/arms/Arms.h"
+#include "game/effect/EffectBridgeFixture.h"
+#include "game/object/ObjAircraft.h"
+#include "render/RenderPass.h"
+#include "render/RenderingEvent.h"
+
+using namespace effecttest;
+
+namespace {
+
+class Owner : public ORV::COrv7ObjBase {
+public:
+  explicit Owner(bool bPlayer) : m_bPlayer(bPlayer) {}
+  bool IsPlayer() const override { return m_bPlayer; }
+  bool IsOtherPlayer() const override { return !m_bPlayer; }
+  bool m_bPlayer;
+};
+
+class Weapon : public ORV::COrv7Arms {
+public:
+  Weapon(uint32_t uType, int32_t nClass, ORV::COrv7ObjBase* pOwner) : COrv7Arms(uType) {
+    m_nArmsClass = nClass;
+    m_pOwner = pOwner;
+  }
+  bool IsFinished() const override { return false; }
+  void OnHit(ORV::COrv7ObjBase*, const zylib::Vector4&, int32_t, float, int32_t) override {}
+};
+
+}  // namespace
+
+TEST_F(EffectBridgeTest, TheTenLoadPassesResolveTheAssignTable) {
+  EXPECT_EQ(Bridge().GetLoadSteps(), 10);
+  EXPECT_EQ(Effector::CBFX::Get().GetEntryCount(0), 4);
+  EXPECT_EQ(Effector::CBCF::Get().GetEntryCount(0), 2);
+  EXPECT_TRUE(Effector::CBSO::Get().IsLoaded());
+  int32_t nSource = -1, nIndex = -1;
+  ORV::COrv7GlobalAssignTable::GetInstance()->GetFile(0).GetInSection2(kNumPair, &nSource, &nIndex);
+  EXPECT_EQ(nSource, 1);
+  EXPECT_EQ(nIndex, 1);
+  ORV::COrv7GlobalAssignTable::GetInstance()->GetFile(0).GetInSection2(kNumLoop, &nSource, &nIndex);
+  EXPECT_EQ(nIndex, 3);
+  for (int32_t n : {5, 7, 8, 9, 10}) EXPECT_NE(Bridge().GetParameterBlock(n), nullptr) << n;
+  // A second call does nothing: the data loads once.
+  Bridge().LoadEffectData(package->Get());
+  EXPECT_EQ(Bridge().GetLoadSteps(), 10);
+}
+
+TEST_F(EffectBridgeTest, EachPassCountsAndFixedBlocksNeedTheirExactSize) {
+  CEffect::Destroy();
+  Effector::CBFX::Get().Reset();
+  CEffect::Create();
+  LoadedPackage wrong(DemoDataPackage(true));
+  for (int i = 1; i <= 10; ++i) {
+    Bridge().LoadEffectDataStep(wrong.Get());
+    EXPECT_EQ(Bridge().GetLoadSteps(), i);
+  }
+  Bridge().LoadEffectDataStep(wrong.Get());
+  EXPECT_EQ(Bridge().GetLoadSteps(), 10);
+  for (int32_t n : {5, 7, 8, 9, 10}) EXPECT_EQ(Bridge().GetParameterBlock(n), nullptr) << n;
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, nullptr, 0.0f, false), 1);
+}
+
+TEST_F(EffectBridgeTest, AnUnmappedStartGivesMinusOneAndTheNextHandleIsTwoHigher) {
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, nullptr, 0.0f, false), 1);
+  EXPECT_EQ(CEffect::StartEffect(50, nullptr, 0.0f, false), -1);
+  EXPECT_EQ(CEffect::StartEffect(kNumEmpty, nullptr, 0.0f, false), -1);  // no generator links
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, nullptr, 0.5f, false), 4);
+  ASSERT_EQ(worker.requests.size(), 2u);
+  const Effector::EffectRequest& r = worker.requests[1];
+  EXPECT_EQ(r.nHandle, 4);
+  EXPECT_EQ(r.uRequestKind, 2u);
+  EXPECT_EQ(r.fStartTime, 0.5f);
+  EXPECT_EQ(r.nDefinitionIndex, 0);
+  EXPECT_EQ(r.pDefinition, Effector::CBFX::Get().GetEntry(0));
+  EXPECT_EQ(r.bAttach, 1);
+  // The worker refusing (no free instance) gives -1 too.
+  worker.bStart = false;
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, nullptr, 0.0f, false), -1);
+}
+
+TEST_F(EffectBridgeTest, CullClassAndGeneratorFlagByNumber) {
+  ORV::COrv7Obj o;
+  struct Case {
+    int32_t n;
+    int32_t cull;
+    uint8_t flag;
+  };
+  // Numbers 13 to 21 and 40 to 45 are killed first; 55 to 58 set the generator flag. The
+  // demo file maps only some numbers: map them all to the plain definition.
+  for (const Case& c : {Case{14, 3, 0}, Case{41, 3, 0}, Case{56, 0, 1}, Case{22, 0, 0}}) {
+    std::vector<uint8_t> assign = BuildAssign({{}, {}, std::vector<AssignEntry>(100, AssignEntry{kKeyPlain, 0, 0}), {}, {}, {}, {}, {}});
+    ORV::COrv7GlobalAssignTable::GetInstance()->SetFile(0, assign.data(), assign.size());
+    worker.requests.clear();
+    EXPECT_NE(CEffect::StartEffect(c.n, &o, 0.0f, false), -1);
+    ASSERT_EQ(worker.requests.size(), 1u);
+    EXPECT_EQ(worker.requests[0].nCullClass, c.cull) << c.n;
+    EXPECT_EQ(worker.requests[0].bGeneratorFlag, c.flag) << c.n;
+    ORV::COrv7GlobalAssignTable::GetInstance()->AttachFile(0, nullptr, 0);
+  }
+}
+
+TEST_F(EffectBridgeTest, TheHandleCounterWrapsToOne) {
+  Bridge().SetHandleCounter(INT32_MAX - 1);
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, nullptr, 0.0f, false), INT32_MAX);
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, nullptr, 0.0f, false), 1);
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, nullptr, 0.0f, false), 2);
+}
+
+TEST_F(EffectBridgeTest, ExcludedObjectsAreRefusedByEveryStart) {
+  ORV::COrv7ObjAircraft aircraft(kAircraftType);
+  Owner owner(true);
+  Weapon weapon(kWeaponType, 1, &owner);
+  ORV::COrv7Obj entry;
+  auto all = [&]() {
+    return std::vector<int32_t>{CEffect::StartEffect(kNumPlain, &aircraft, 0.0f, false),
+                                CEffect::StartEffect(kNumPair, &aircraft, 0.0f, false),
+                                CEffect::StartAircraftEffect(0, &aircraft, 0.0f),
+                                CEffect::StartArmsEffect(1, &weapon, false, 0.0f),
+                                CEffect::StartPointEffect(3, &aircraft, true, 0.0f),
+                                CEffect::StartPointEffectWithSkill(4, &aircraft, true, 0.0f),
+                                CEffect::StartDemoEffect(1, &entry, 0.0f),
+                                CEffect::StartCinemaEffect(kKeyPlain, 0, &entry, 0, 0.0f, 3)};
+  };
+  Bridge().AddExcludedObject(&aircraft);
+  Bridge().AddExcludedObject(&aircraft);  // duplicates allowed
+  Bridge().AddExcludedObject(&weapon);
+  Bridge().AddExcludedObject(&entry);
+  for (int32_t h : all()) EXPECT_EQ(h, -1);
+  CEffect::StartModelPointEffects(99, 0, &aircraft, 0.0f, false, 0, -1, -1);
+  EXPECT_TRUE(worker.requests.empty());
+  EXPECT_TRUE(Bridge().IsExcludedObject(&aircraft));
+  Bridge().RemoveExcludedObject(&aircraft);
+  Bridge().RemoveExcludedObject(&weapon);
+  Bridge().RemoveExcludedObject(&entry);
+  EXPECT_FALSE(Bridge().IsExcludedObject(&aircraft));
+  for (int32_t h : all()) EXPECT_GT(h, 0);
+  EXPECT_FALSE(worker.requests.empty());
+}
+
+TEST_F(EffectBridgeTest, AnAllFailingCompositeStillGetsAHandle) {
+  Weapon weapon(71, 0, nullptr);
+  const int32_t h = CEffect::StartEffect(kNumFailing, nullptr, 0.0f, false);
+  EXPECT_EQ(h, 1);
+  EXPECT_TRUE(worker.requests.empty());
+  // The second composite starts its two good elements (the skipped one stays out).
+  EXPECT_EQ(CEffect::StartEffect(kNumPair, &weapon, 0.0f, false), 2);
+  ASSERT_EQ(worker.requests.size(), 2u);
+  EXPECT_EQ(worker.requests[0].nDefinitionIndex, 0);
+  EXPECT_EQ(worker.requests[1].nDefinitionIndex, 2);
+  EXPECT_EQ(worker.requests[1].pCompositeElement, Effector::CBCF::Get().GetElement(1, 2));
+  EXPECT_EQ(worker.requests[1].pCompositeEntry, Effector::CBCF::Get().GetEntry(1));
+  EXPECT_EQ(worker.requests[0].bWeaponBound, 0);  // point group -1
+  worker.bStart = false;
+  EXPECT_EQ(CEffect::StartEffect(kNumPair, nullptr, 0.0f, false), 3);  // answers ignored
+}
+
+TEST_F(EffectBridgeTest, AircraftEventsTwoAndEightStartOnlyTheirOwnEffect) {
+  ORV::COrv7ObjAircraft aircraft(kAircraftType);
+  for (int32_t e : {2, 8}) {
+    worker.requests.clear();
+    world.groups.clear();
+    EXPECT_GT(CEffect::StartAircraftEffect(e, &aircraft, 0.0f), 0);
+    EXPECT_EQ(worker.requests.size(), 1u) << e;
+    EXPECT_TRUE(world.groups.empty()) << e;
+    EXPECT_EQ(worker.requests[0].nCullClass, 2);
+  }
+  worker.requests.clear();
+  EXPECT_GT(CEffect::StartAircraftEffect(9, &aircraft, 0.0f), 0);
+  ASSERT_EQ(worker.requests.size(), 3u);  // its own effect and both points of group 20
+  EXPECT_EQ(worker.requests[1].nPointGroup, 20);
+  EXPECT_EQ(worker.requests[1].uRequestKind, 6u);
+  EXPECT_EQ(worker.requests[1].fDelayOffset, 0.25f);
+  EXPECT_EQ(worker.requests[2].nDefinitionIndex, 2);
+  // Event 0: cull class 1; on type 1449 class 0 and view condition 1.
+  worker.requests.clear();
+  CEffect::StartAircraftEffect(0, &aircraft, 0.0f);
+  EXPECT_EQ(worker.requests[0].nCullClass, 1);
+  EXPECT_EQ(worker.requests[0].uViewCondition, 0u);
+  ORV::COrv7ObjAircraft viewer(kViewerType);
+  worker.requests.clear();
+  CEffect::StartAircraftEffect(0, &viewer, 0.0f);
+  ASSERT_FALSE(worker.requests.empty());
+  EXPECT_EQ(worker.requests[0].nCullClass, 0);
+  EXPECT_EQ(worker.requests[0].uViewCondition, 1u);
+  EXPECT_EQ(worker.requests[0].uRequestKind, 0u);
+  // An aircraft without records starts nothing of its own.
+  ORV::COrv7ObjAircraft other(99);
+  world.bPoints = false;
+  EXPECT_EQ(CEffect::StartAircraftEffect(2, &other, 0.0f), -1);
+}
+
+TEST_F(EffectBridgeTest, WeaponSkillLevelIsCappedAtElevenAndPicksTheFiringVariant) {
+  Owner player(true);
+  Weapon gun(kWeaponType, 1, &player);
+  world.bPoints = false;
+  world.nPlayerSkill = 15;
+  EXPECT_GT(CEffect::StartArmsEffect(0, &gun, false, 0.0f), 0);
+  ASSERT_EQ(worker.requests.size(), 1u);
+  EXPECT_EQ(worker.requests[0].nSkillLevel, 11);
+  EXPECT_EQ(worker.requests[0].nDefinitionIndex, 2);  // variant 72 of the player's own weapon
+  EXPECT_EQ(worker.requests[0].nCullClass, 0);
+  EXPECT_EQ(worker.requests[0].uRequestKind, 1u);
+  EXPECT_EQ(worker.requests[0].nPointGroup, 0);
+  world.nPlayerSkill = 0;
+  worker.requests.clear();
+  CEffect::StartArmsEffect(0, &gun, false, 0.0f);
+  EXPECT_EQ(worker.requests[0].nSkillLevel, 0);
+  EXPECT_EQ(worker.requests[0].nDefinitionIndex, 0);  // the weapon's own firing effect
+  // Another player's weapon: its pilot's level, cull class 2 for the firing event.
+  Owner other(false);
+  Weapon theirs(kWeaponType, 1, &other);
+  world.nPilotSkill = 7;
+  worker.requests.clear();
+  CEffect::StartArmsEffect(0, &theirs, false, 0.0f);
+  EXPECT_EQ(worker.requests[0].nSkillLevel, 7);
+  EXPECT_EQ(worker.requests[0].nCullClass, 2);
+  // Without an owner: level 0, and event 3 has cull class 3.
+  Weapon loose(kWeaponType, 1, nullptr);
+  worker.requests.clear();
+  CEffect::StartArmsEffect(3, &loose, false, 0.0f);
+  EXPECT_EQ(worker.requests[0].nSkillLevel, 0);
+  EXPECT_EQ(worker.requests[0].nCullClass, 3);
+}
+
+TEST_F(EffectBridgeTest, AWeaponSkillEffectTakesItsOwnHandle) {
+  Owner player(true);
+  Weapon missile(kWeaponType, 1, &player);
+  world.bPoints = false;
+  world.nSkillOn = 5;
+  const int32_t h = CEffect::StartArmsEffect(2, &missile, false, 0.0f);
+  EXPECT_EQ(h, 1);
+  ASSERT_EQ(worker.requests.size(), 2u);
+  EXPECT_EQ(worker.requests[0].nHandle, 2);  // effect 79
+  EXPECT_EQ(worker.requests[0].nDefinitionIndex, 2);
+  EXPECT_EQ(worker.requests[1].nHandle, 1);
+}
+
+TEST_F(EffectBridgeTest, ModelPointModes) {
+  ORV::COrv7ObjAircraft aircraft(kAircraftType);
+  struct Case {
+    int32_t mode, number, override_;
+    size_t requests;
+    bool result;
+  };
+  const Case cases[] = {{0, -1, -1, 2, true}, {0, -1, 0, 1, true},  {1, 11, -1, 1, true}, {2, 1, -1, 1, true},
+                        {1, 5, -1, 0, true},  {3, -1, -1, 1, true}, {4, 1, -1, 1, true},  {4, 2, -1, 0, false},
+                        {5, 0, -1, 0, false}};
+  for (const Case& c : cases) {
+    worker.requests.clear();
+    EXPECT_EQ(CEffect::StartModelPointEffects(9, 4, &aircraft, 0.0f, false, c.mode, c.number, c.override_), c.result)
+        << c.mode << " " << c.number;
+    EXPECT_EQ(worker.requests.size(), c.requests) << c.mode << " " << c.number;
+  }
+  // Skill points: request kind 7, cull class 0, view condition by point group.
+  for (auto [g, v] : {std::pair{15, 3u}, std::pair{17, 2u}, std::pair{3, 1u}}) {
+    worker.requests.clear();
+    CEffect::StartModelPointEffects(9, g, &aircraft, 0.0f, true, 4, 0, -1);
+    ASSERT_EQ(worker.requests.size(), 1u);
+    EXPECT_EQ(worker.requests[0].uRequestKind, 7u);
+    EXPECT_EQ(worker.requests[0].nCullClass, 0);
+    EXPECT_EQ(worker.requests[0].uViewCondition, v) << g;
+  }
+  EXPECT_FALSE(CEffect::StartModelPointEffects(9, 4, nullptr, 0.0f, false, 0, -1, -1));
+}
+
+TEST_F(EffectBridgeTest, StopsIgnoreMinusOneAndReachTheWorker) {
+  ORV::COrv7Obj o;
+  EXPECT_EQ(CEffect::StopEffect(-1), -1);
+  EXPECT_EQ(CEffect::KillEffect(-1), -1);
+  EXPECT_EQ(CEffect::StopEmission(-1), -1);
+  CEffect::StopAircraftEffects(nullptr);
+  EXPECT_TRUE(worker.calls.empty());
+  CEffect::StopEffect(4);
+  CEffect::StopEmission(5);
+  CEffect::KillEffect(6);
+  CEffect::StopAircraftEffects(&o);
+  Bridge().StopObjectEffects(&o);
+  CEffect::StopPointGroupEffects(&o, 3);
+  CEffect::KillPointGroupEffects(&o, 4);
+  CEffect::StopPointNumberEffects(&o, 5);
+  const std::vector<std::string> want = {"stop",        "emission",   "kill",       "stop object",
+                                         "kill object", "stop group", "kill group", "stop number"};
+  ASSERT_EQ(worker.calls.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(worker.calls[i].what, want[i]);
+}
+
+TEST_F(EffectBridgeTest, SlotEffects) {
+  ORV::COrv7Obj base;
+  base.m_current.m_vPosition = {5, 6, 7, 1};
+  const ORV::COrv7Obj* bases[3] = {&base, nullptr, nullptr};
+  Bridge().StartSlotEffects(bases);
+  EXPECT_EQ(Bridge().GetSlotHandle(0), 1);
+  EXPECT_EQ(Bridge().GetSlotHandle(1), -1);
+  Bridge().SetSlotEffect(3, 0);
+  Bridge().SetSlotEffect(-1, 0);
+  EXPECT_TRUE(worker.calls.empty());
+  Bridge().SetSlotEffect(0, 1);  // kills 1, starts 83
+  ASSERT_EQ(worker.calls.size(), 1u);
+  EXPECT_EQ(worker.calls[0].what, "kill");
+  EXPECT_EQ(worker.calls[0].n, 1);
+  EXPECT_EQ(Bridge().GetSlotHandle(0), 2);
+  Bridge().StopSlotEffects();
+  EXPECT_EQ(Bridge().GetSlotHandle(0), -1);
+  EXPECT_EQ(worker.calls.back().n, 2);
+}
+
+TEST_F(EffectBridgeTest, CinemaStartsCountOnlyWhenTheKeyIsFound) {
+  ORV::COrv7Obj entry;
+  EXPECT_EQ(CEffect::StartCinemaEffect(0x9999, 0, &entry, 0, 0.0f, 1), -1);
+  EXPECT_EQ(CEffect::StartCinemaEffect(kKeyPlain, 0, &entry, 2, 0.0f, 1), -1);
+  EXPECT_EQ(Bridge().GetHandleCounter(), 0);
+  EXPECT_EQ(CEffect::StartCinemaEffect(kKeyPlain, 77, &entry, 0, 0.0f, 4), 1);
+  EXPECT_EQ(CEffect::StartCinemaEffect(kKeyPair, 0, &entry, 1, 0.0f, 4), 2);
+  ASSERT_EQ(worker.requests.size(), 3u);
+  EXPECT_EQ(worker.requests[0].uHoldKey, 77u);
+  EXPECT_EQ(worker.requests[0].nUserIndex, 4);
+  EXPECT_EQ(worker.requests[0].uRequestKind, 4u);
+  EXPECT_EQ(CEffect::StartDemoEffect(1, &entry, 0.0f), 3);
+  EXPECT_EQ(worker.requests.back().bAttach, 0);
+  EXPECT_EQ(worker.requests.back().nCullClass, 1);
+}
+
+TEST_F(EffectBridgeTest, ContinuousDefinitions) {
+  EXPECT_FALSE(CEffect::IsContinuousDefinition(-1));
+  EXPECT_FALSE(CEffect::IsContinuousDefinition(0));
+  EXPECT_TRUE(CEffect::IsContinuousDefinition(3));
+  EXPECT_TRUE(CEffect::IsContinuousEffect(kKeyLoop, 0));
+  EXPECT_FALSE(CEffect::IsContinuousEffect(kKeyLoop, 1));
+  EXPECT_FALSE(CEffect::IsContinuousEffectInSlot(kKeyLoop, 1, 0));
+  EXPECT_TRUE(CEffect::IsContinuousEffectInSlot(kKeyLoop, 0, 0));
+  EXPECT_EQ(CEffect::GetEffectClass(kNumLoop), 1);
+  EXPECT_EQ(CEffect::GetEffectClass(kNumPlain), 0);
+}
+
+TEST_F(EffectBridgeTest, UpdateEndFrameClearAllAndResetScene) {
+  worker.bOverBudget = true;
+  world.camera = {1, 2, 3, 0};
+  Bridge().Update(1.0f / 60.0f);
+  ASSERT_EQ(worker.calls.size(), 2u);
+  EXPECT_EQ(worker.calls[0].what, "make room");
+  EXPECT_EQ(worker.calls[1].what, "update");
+  EXPECT_EQ(Bridge().GetWeatherObject(1)->GetPosition().z, 3.0f);
+  EXPECT_EQ(Bridge().GetWeatherObject(1)->GetPosition().w, 1.0f);
+  EXPECT_EQ(Bridge().GetWeatherObject(0)->GetKind(), 34);
+  for (int32_t want : {1, 2, 0, 1}) {
+    Bridge().EndFrame();
+    EXPECT_EQ(Bridge().GetCloudRingIndex(), want);
+  }
+  ORV::COrv7Obj o;
+  Bridge().AddExcludedObject(&o);
+  worker.calls.clear();
+  Bridge().ClearAll(true);
+  ASSERT_EQ(worker.calls.size(), 1u);
+  EXPECT_EQ(worker.calls[0].what, "release");
+  EXPECT_EQ(worker.calls[0].n, 1);
+  EXPECT_FALSE(Bridge().IsExcludedObject(&o));
+  // With the conditional flag and reset byte 0 nothing else is cleared.
+  worker.calls.clear();
+  Bridge().ResetScene(0.0f, true);
+  EXPECT_TRUE(worker.calls.empty());
+  // Otherwise: cleared, then the scene effects (weather with a map, the six sand layers).
+  world.bMap = true;
+  worker.requests.clear();
+  Bridge().ResetScene(0.0f, false);
+  EXPECT_EQ(worker.calls[0].what, "release");
+  EXPECT_EQ(Bridge().GetWeatherHandle(0), 1);
+  EXPECT_EQ(Bridge().GetWeatherHandle(1), 2);
+  EXPECT_EQ(Bridge().GetWeatherHandle(2), 3);
+  EXPECT_EQ(Bridge().GetHandleCounter(), 9);
+  EXPECT_EQ(worker.requests.size(), 3u);  // 34 to 39 are not mapped in the demo file
+}
+
+TEST_F(EffectBridgeTest, LoadMapEffectDataIsFalseAtTheFirstMissingPart) {
+  auto map = [](int32_t nMissing) {
+    ORV::DplBuildItem root;
+    root.bPackage = true;
+    for (int32_t i = 0; i < 38; ++i) {
+      if (i == nMissing) {
+        root.children.push_back(EmptyItem());
+      } else if (i == 14 || i == 15) {
+        ORV::DplBuildItem sub;
+        sub.bPackage = true;
+        root.children.push_back(sub);
+      } else {
+        root.children.push_back(DataItem(std::vector<uint8_t>(i == 16 ? 116 : 8, static_cast<uint8_t>(i))));
+      }
+    }
+    return root;
+  };
+  LoadedPackage full(map(-1));
+  EXPECT_TRUE(Bridge().LoadMapEffectData(full.Get()));
+  ASSERT_NE(Bridge().GetMapBlock(), nullptr);
+  EXPECT_EQ(Bridge().GetMapBlock()[0], 16);
+  Bridge().UnloadMapEffectData();
+  EXPECT_EQ(Bridge().GetMapBlock(), nullptr);
+  for (int32_t nMissing : {37, 18, 17, 16}) {
+    LoadedPackage p(map(nMissing));
+    EXPECT_FALSE(Bridge().LoadMapEffectData(p.Get())) << nMissing;
+    EXPECT_EQ(Bridge().GetMapBlock(), nullptr) << nMissing;
+  }
+  // A missing texture sub-package comes after the map block: that step is kept.
+  ORV::DplBuildItem noTextures = map(-1);
+  noTextures.children[15] = DataItem({1, 2, 3, 4});
+  LoadedPackage p(noTextures);
+  EXPECT_FALSE(Bridge().LoadMapEffectData(p.Get()));
+  EXPECT_NE(Bridge().GetMapBlock(), nullptr);
+}
+
+TEST_F(EffectBridgeTest, ExtraDefinitionsFillSlotTwoAndResolveAgain) {
+  auto extra = BuildBfx({{0xE000, 0, 1, 1, 0, 0}}, {3}, {{0, 0, 0, 0}});
+  ORV::DplBuildItem root;
+  root.bPackage = true;
+  root.children.push_back(DataItem(extra));
+  LoadedPackage p(root);
+  Bridge().LoadExtraDefinitions(p.Get());
+  EXPECT_EQ(Effector::CBFX::Get().FindKey(0xE000, false), 20000);
+  Bridge().UnloadExtraDefinitions();
+  EXPECT_EQ(Effector::CBFX::Get().FindKey(0xE000, false), -1);
+}
+
+TEST_F(EffectBridgeTest, RenderEventsAreBuiltDisabledInTheirSixteenSlots) {
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
+  for (uint32_t n : CEffect::kRenderSlots) {
+    auto* e = dynamic_cast<COrv7RenderingEvent<CEffect>*>(pass->PeekEvent(n));
+    ASSERT_NE(e, nullptr) << n;
+    EXPECT_EQ(e->GetTarget(), CEffect::GetInstance());
+    EXPECT_EQ(e->m_bEnabled, 0) << n;
+    EXPECT_TRUE(e->IsActive());
+  }
+  Bridge().EnableRenderEvents();
+  EXPECT_TRUE(Bridge().AreRenderEventsEnabled());
+  EXPECT_EQ(pass->PeekEvent(55)->m_bEnabled, 1);
+  pass->Render();
+  Bridge().DisableRenderEvents();
+  EXPECT_EQ(pass->PeekEvent(4)->m_bEnabled, 0);
+  CEffect::Destroy();
+  EXPECT_EQ(dynamic_cast<COrv7RenderingEvent<CEffect>*>(pass->PeekEvent(4)), nullptr);
+  COrv7RenderPass::Destroy();
+}
+
+// No fakes: the library's own instance table, files and assign table.
+TEST_F(EffectBridgeTest, StartsStopsAndTheBudgetOnTheLibrarysInstanceTable) {
+  CEffect::SetWorker(nullptr);
+  CEffect::SetWorld(nullptr);
+  Effector::CInstanceTable& table = Effector::CInstanceTable::Get();
+  table.ResetObservers();
+  ORV::COrv7Obj a, b;
+  const int32_t h1 = CEffect::StartEffect(kNumPlain, &a, 0.0f, false);
+  const int32_t h2 = CEffect::StartEffect(kNumPair, &b, 0.0f, false);
+  EXPECT_EQ(table.GetActiveCount(), 3);
+  CEffect::StopEffect(h1);
+  EXPECT_EQ(table.GetInstance(0).eState, Effector::CInstanceTable::kStopping);
+  EXPECT_EQ(table.GetInstance(0).bAttached, 0);
+  CEffect::KillEffect(h2);
+  EXPECT_EQ(table.GetActiveCount(), 1);
+  // Held cinema effects survive a partial clear.
+  ORV::COrv7Obj entry;
+  CEffect::StartCinemaEffect(kKeyPlain, 5, &entry, 0, 0.0f, 0);
+  Bridge().ClearAll(true);
+  EXPECT_EQ(table.GetActiveCount(), 1);
+  Bridge().ClearAll(false);
+  EXPECT_EQ(table.GetActiveCount(), 0);
+  // Over the budget of 1536 one effect of class 3, else of class 1, goes per frame.
+  for (int i = 0; i < 1536; ++i) CEffect::StartEffect(kNumPlain, &a, 0.0f, false);  // class 0
+  Bridge().Update(1.0f / 60.0f);
+  EXPECT_EQ(table.GetActiveCount(), 1536);
+  ORV::COrv7ObjAircraft craft(kAircraftType);
+  CEffect::StartAircraftEffect(0, &craft, 0.0f);  // class 1
+  CEffect::StartDemoEffect(1, &entry, 0.0f);       // class 1
+  EXPECT_EQ(table.GetActiveCount(), 1538);
+  Bridge().Update(1.0f / 60.0f);
+  EXPECT_EQ(table.GetActiveCount(), 1537);
+  Bridge().Update(1.0f / 60.0f);
+  EXPECT_EQ(table.GetActiveCount(), 1536);
+  Bridge().Update(1.0f / 60.0f);
+  EXPECT_EQ(table.GetActiveCount(), 1536);
+  Bridge().ClearAll(false);
+  EXPECT_EQ(table.GetActiveCount(), 0);
+}
