@@ -15,7 +15,6 @@
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
-#include "save/Property.h"
 
 namespace ORV {
 
@@ -42,8 +41,8 @@ constexpr size_t kEngageTarget = 300, kEngageAction = 304;
 bool NoDfmReactions(int32_t nAction) { return nAction == 0 || nAction == 7 || nAction == 8 || nAction == 9; }
 
 int32_t CurrentPlayType() {
-  const int32_t nKey = GetCurrentMissionKey(COrv7Property::GetInstance());
-  return nKey != 0 ? COrv7MissionInformation::GetInstance().GetPlayType(nKey) : 0;
+  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+  return nMission >= 0 ? COrv7MissionInformation::GetInstance().GetPlayType(nMission) : 0;
 }
 
 }  // namespace
