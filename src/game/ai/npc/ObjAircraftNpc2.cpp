@@ -244,7 +244,7 @@ int32_t COrv7ObjAircraftNpc2::OnDamage(SArmsImpactData* pImpact, int32_t nWord, 
   COrv7ObjBase* pAttacker = pImpact ? pImpact->attacker.Get() : nullptr;
   if (pAttacker && !pAttacker->IsNpc()) {
     const SNpcPilotTuning& t = NpcPilotTuning();
-    m_imbalance.SetTarget(t.afHitStrength[nWord == 0 ? 0 : 1]);
+    m_imbalance.SetTarget(t.afHitStrength[pImpact->uKind == 0 ? 0 : 1]);
   }
   return COrv7ObjAircraft::OnDamage(pImpact, nWord, nSender);
 }
