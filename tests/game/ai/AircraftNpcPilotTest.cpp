@@ -782,4 +782,99 @@ TEST_F(PilotTest, TheGearFollowsTheOrderAndTheBankSmoothingLandsOnItsTarget) {
   EXPECT_NEAR(npc->m_afBank[1], 0.005f + npc->m_afBank[2] * kDt, 1e-6f);
 }
 
+TEST_F(PilotTest, TheFollowPointCountsAsLeftOnlyBeyondItsThreshold) {
+  COrv7ObjAircraftNpc2& a = *npc;
+  zylib::Matrix34 level;
+  level.SetIdentity();
+  Place(level, {0.0f, 2000.0f, 0.0f, 1.0f});
+  a.m_order.uKind = 2;
+  a.m_order.uFlags = 1u << 16;
+  a.m_order.vFollow = {0.0f, 2000.0f, 500.0f, 1.0f};
+  EXPECT_FALSE(a.IsAwayFromFollowPoint());
+  a.m_order.vFollow.z = 500.5f;
+  EXPECT_TRUE(a.IsAwayFromFollowPoint());
+  a.m_anClass1Threat[0] = 1;  // a published threat: never away
+  EXPECT_FALSE(a.IsAwayFromFollowPoint());
+  a.m_anClass1Threat[0] = 0;
+  a.m_order.uFlags = 0;
+  EXPECT_FALSE(a.IsAwayFromFollowPoint());
+}
+
+TEST_F(PilotTest, TheDogfightPatternChoiceTakesTheLaterSatisfiedCodeAnd16WhenNear) {
+  // Sets for codes 5, 6, 10..16; thresholds (values 2k - 9) 0.2 for 10 and 11, 0.4 for 12 and
+  // 13, 0.9 for 14 and 15.
+  std::vector<uint8_t> image(72, 0);
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(image.data() + at, &v, 4); };
+  const uint32_t tuning = static_cast<uint32_t>(image.size());
+  image.resize(image.size() + 27 * 4, 0);
+  auto tune = [&](int32_t i, float f) { std::memcpy(image.data() + tuning + 4 * i, &f, 4); };
+  tune(11, 0.2f);
+  tune(13, 0.2f);
+  tune(15, 0.4f);
+  tune(17, 0.4f);
+  tune(19, 0.9f);
+  tune(21, 0.9f);
+  put32(0, tuning);
+  const uint32_t command = static_cast<uint32_t>(image.size());
+  image.resize(image.size() + 36, 0);
+  const uint32_t sequence = static_cast<uint32_t>(image.size());
+  image.push_back(1);
+  image.resize(image.size() + 4);
+  put32(sequence + 1, command);
+  const uint32_t header = static_cast<uint32_t>(image.size());
+  image.resize(image.size() + 4, 50);
+  const uint32_t set = static_cast<uint32_t>(image.size());
+  image.resize(image.size() + 12);
+  put32(set, 1);
+  put32(set + 4, header);
+  put32(set + 8, sequence);
+  for (int32_t k : {5, 6, 10, 11, 12, 13, 14, 15, 16}) put32(4 * k, set);
+  NpcActionPatternTable table;
+  ASSERT_TRUE(table.Bind(image.data(), image.size(), 0));
+  COrv7ObjAircraftNpc2& a = *npc;
+  a.m_pPatterns = &table;
+  a.m_pDfm->m_uFlags |= COrv7ObjAircraftNpc2::kDfmPatterns;
+  a.m_order.uKind = 2;
+  a.m_order.uAction = 1;
+  COrv7ObjAircraftNpc2 pursuer;
+  pursuer.Reset();
+  manager->RegisterObj(&pursuer, 30);
+  a.m_pDfm->AddPursuer(&pursuer);
+  const zylib::Vector4 at = a.GetPosition();
+  const struct {
+    float fDistance, fDamage;
+    int32_t nCode;
+  } rows[] = {{3000.0f, 0.0f, 6}, {3000.0f, 30.0f, 11}, {3000.0f, 50.0f, 13}, {3000.0f, 95.0f, 15},
+              {1000.0f, 0.0f, 5}, {1000.0f, 30.0f, 10}, {1000.0f, 95.0f, 14}, {100.0f, 95.0f, 16}};
+  for (const auto& row : rows) {
+    pursuer.m_current.m_vPosition = {at.x + row.fDistance, at.y, at.z, 1.0f};
+    a.m_life.m_fMaxHp = 100.0f;
+    a.m_life.m_fHitPoints = 100.0f - row.fDamage;
+    EXPECT_EQ(a.ChooseEvasionCode(), row.nCode) << row.fDistance << " m, " << row.fDamage << " %";
+  }
+  // Without dogfight patterns or under actions without dogfight reactions: none.
+  a.m_order.uAction = 7;
+  EXPECT_EQ(a.ChooseEvasionCode(), 0);
+  a.m_pDfm->ClearPursuers();
+  manager->UnregisterObj(&pursuer, 30);
+  a.m_pPatterns = nullptr;
+  a.m_pDfm->m_uFlags = 0;
+}
+
+TEST_F(PilotTest, TheBankAndPitchRatesAreReRolledEveryFiveSecondsWithinTheirBands) {
+  float fBank = npc->m_afBank[2], fPitch = npc->m_afPitch[2];
+  int32_t nRolls = 0;
+  for (int32_t i = 0; i < 60 * 21; ++i) {
+    npc->UpdateLogic(kDt, 0);
+    if (npc->m_afBank[2] != fBank || npc->m_afPitch[2] != fPitch) {
+      ++nRolls;
+      fBank = npc->m_afBank[2];
+      fPitch = npc->m_afPitch[2];
+      EXPECT_NEAR(fBank, 0.7853982f, 0.15707964f + 1e-6f);
+      EXPECT_NEAR(fPitch, 3.1415927f, 0.15707964f + 1e-6f);
+    }
+  }
+  EXPECT_EQ(nRolls, 4);
+}
+
 }  // namespace

@@ -182,10 +182,8 @@ bool COrv7ObjAircraftNpc2::GetFormationPoint(zylib::Vector4* pOut, int32_t nInde
   return true;
 }
 
-void COrv7ObjAircraftNpc2::DropPilotTarget() {
-  COrv7ObjBase* pTarget = GetTarget();
-  if (pTarget && pTarget->IsPlayerOrBot() && m_pDfm && (m_pDfm->m_uFlags & 0x3u) == 0) SetTarget(nullptr);
-}
+// Asked by the DFM component: the rule of DropPlayerTarget.
+void COrv7ObjAircraftNpc2::DropPilotTarget() { DropPlayerTarget(); }
 
 bool COrv7ObjAircraftNpc2::IsEntryTimerDue() const {
   const SFlightWeaponEntry* e = m_pFlight ? m_pFlight->GetWeaponEntry(m_nWeaponEntry) : nullptr;
