@@ -11,6 +11,9 @@
 #include "game/ai/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/flight/FlightEngineNpc.h"
+#include "game/flight/UnitAircraftMaker.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjManager.h"
 
 namespace {
 
@@ -103,7 +106,45 @@ void BM_BulletStep200(benchmark::State& state) {
   }
 }
 
+// The AI aircraft's whole frame step (UpdateLogic: orders, holds, timers, selection, states,
+// countermeasures, fire control, motion source, damage model) for 200 aircraft flying on a
+// performance record, a third of them with their bank smoothing retargeted each frame,
+// registered in an object manager under mission rules.
+void BM_NpcPilotUpdateLogic200(benchmark::State& state) {
+  ORV::InstallFlightObjClasses();
+  COrv7PlayMode::Set(true, true, false);
+  auto manager = std::make_unique<ORV::COrv7ObjManager>();
+  ORV::SetCurrentObjManager(manager.get());
+  const ORV::NpcFlightSpec spec = MakeSpec();
+  std::vector<std::unique_ptr<ORV::COrv7ObjAircraftNpc2>> aircraft;
+  for (int i = 0; i < kAircraft; ++i) {
+    auto p = std::make_unique<ORV::COrv7ObjAircraftNpc2>();
+    p->m_pSpec = &spec;
+    p->Setup();
+    p->Reset();
+    p->m_pFlightEngine->SetSpec(&spec);
+    p->SetNextPosition({static_cast<float>(i) * 500.0f, 3000.0f, 0.0f, 1.0f});
+    p->UpdateTransform(true);
+    manager->RegisterObj(p.get(), i);
+    aircraft.push_back(std::move(p));
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    const float t = static_cast<float>(frame++) * kDt;
+    for (int i = 0; i < kAircraft; ++i) {
+      ORV::COrv7ObjAircraftNpc2& a = *aircraft[static_cast<size_t>(i)];
+      if (i % 3 == 1) a.m_afBank[0] = 0.5f * std::sin(t);
+      a.UpdateLogic(kDt, 0);
+      a.UpdateTransform(false);
+    }
+    benchmark::DoNotOptimize(aircraft.front()->m_current.m_vPosition.z);
+  }
+  for (auto& p : aircraft) manager->UnregisterObj(p.get(), 0);
+  ORV::SetCurrentObjManager(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_NpcPilotUpdateLogic200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NpcFlightStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletStep200)->Unit(benchmark::kMicrosecond);

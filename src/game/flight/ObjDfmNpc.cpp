@@ -632,7 +632,7 @@ State COrv7Obj_DfmNpc::StateLostTarget(int32_t e, int32_t) {
   }
   m_lostTimer.Update(m_fFrameTime);
   const COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::CastConst(m_pOwner);
-  const int32_t nMode = pNpc ? pNpc->SelectMainMode() : 0;
+  const int32_t nMode = pNpc ? pNpc->SelectedMainMode() : 0;
   // The phase lives until the lost timer runs out: it follows the recording for the delay it had,
   // then flies straight.
   if (m_lostTimer.IsStopped() || nMode == 1 || nMode == 2) {

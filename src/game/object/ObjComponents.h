@@ -143,6 +143,13 @@ public:
   bool IsDead() const { return (m_uFlags & kDeadMask) != 0; }
   bool IsAlive() const { return !IsDead(); }
   int32_t GetPartState(int32_t nPart) const { return nPart >= 0 && nPart < 4 ? m_aParts[nPart].uState : 0; }
+  // The four part records back to (3.0, 0, 306), (3.0, 0, 244) and two empty ones, all intact.
+  void ResetParts() {
+    m_aParts[0] = {3.0f, 0, 306, 0};
+    m_aParts[1] = {3.0f, 0, 244, 0};
+    m_aParts[2] = {0.0f, 0, static_cast<int16_t>(0xFFFF), 0};
+    m_aParts[3] = {0.0f, 0, static_cast<int16_t>(0xFFFF), 0};
+  }
   void SetupBreakableParts();
   // The second set-up of one special object.
   void SetupSpecialParts();
@@ -391,6 +398,7 @@ public:
 };
 
 struct SGroundMoveParam;
+struct SNpcAircraftData;
 
 // Flight component of an object that belongs to a mission unit: its mission data, placing at the
 // unit, target choice with the attacker limit, and the three timed weapon entries.
@@ -454,6 +462,8 @@ public:
   int32_t m_nWeaponRecords = 0;
   // The ground movement record of the unit data (null: the object does not drive).
   const SGroundMoveParam* m_pGroundMove = nullptr;
+  // An AI aircraft type's pilot data: action patterns, performance, countermeasures (null: none).
+  const SNpcAircraftData* m_pNpcData = nullptr;
 };
 
 class COrv7Obj_Physics;

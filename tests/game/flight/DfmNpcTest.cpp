@@ -35,8 +35,10 @@ struct NpcPlane : COrv7ObjAircraftNpc2 {
   }
   COrv7Obj_Dfm* GetDfm() override { return &dfm; }
   bool HasAttackOrder() override { return true; }
+  bool CanAttackTarget() override { return bCanAttack; }
   bool CanLockOn(const int32_t*) override { return true; }
   bool IsOnlineAircraft() const override { return bOnline; }
+  bool bCanAttack = true;
 };
 
 struct OtherPlane : COrv7ObjBase {
@@ -146,11 +148,11 @@ TEST_F(DfmNpcTest, SearchConditionsBrokenForAFrameRestartTheSearchTime) {
   EXPECT_NEAR(dfm().GetSearchTime(), 0.9f, 1e-4f);
   EXPECT_NE(dfm().m_uFlags & Npc::kSearchMet, 0u);
   EXPECT_TRUE(dfm().IsIn(&Npc::StateSearch));
-  npc->m_bCanAttackTarget = false;
+  npc->bCanAttack = false;
   dfm().Update(dt);
   EXPECT_EQ(dfm().GetSearchTime(), 0.0f);
   EXPECT_EQ(dfm().m_uFlags & Npc::kSearchMet, 0u);
-  npc->m_bCanAttackTarget = true;
+  npc->bCanAttack = true;
   for (int i = 0; i < 10; ++i) dfm().Update(dt);
   EXPECT_TRUE(dfm().IsIn(&Npc::StateSearch));
   int frames = 0;

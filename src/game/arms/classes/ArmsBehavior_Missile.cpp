@@ -6,12 +6,13 @@
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
 #include "core/math/Rotation.h"
-#include "game/effect/Effect.h"
+#include "game/ai/ObjAircraftNpc2.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsTuner.h"
 #include "game/camera/Camera.h"
+#include "game/effect/Effect.h"
 #include "game/camera/CameraManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
@@ -752,7 +753,13 @@ void COrv7ArmsBehavior_Missile::Update(float fDelta) {
   // not keep yet.
   // 4.
   if (pTarget && (m->uFlags & kMslTracking) && !(m->uFlags & (kMslDecoyed | kMslLockShot))) {
-    pTarget->NotifyThreat(m_pWeapon->m_nSerial);
+    // An AI aircraft reads the threat's position, kind (the weapon type) and class.
+    if (COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::Cast(pTarget)) {
+      pNpc->NotifyThreat(SNpcThreat{m_pWeapon->m_current.m_vPosition, static_cast<int32_t>(m_pWeapon->GetType()),
+                                    m_pWeapon->GetArmsClass()});
+    } else {
+      pTarget->NotifyThreat(m_pWeapon->m_nSerial);
+    }
   }
   // 5.
   if (!(m->uFlags & kMslFlightEffect) && s->fAge >= m->fGuidanceDelay) {
