@@ -142,16 +142,7 @@ void COrv7FlightPathBase::GetCarrierVelocity(zylib::Vector4* pOut) const {
     *pOut = m_pAnchorObject->m_vVelocity;
     return;
   }
-  if (m_pAnchorUnit) {
-    const float fSpeed = m_pAnchorUnit->m_fSpeed;
-    zylib::Vector4 f = m_pAnchorUnit->m_current.GetMatrix().row[2];
-    const float l = Length3(f);
-    if (fSpeed != 0.0f && l >= kTiny) {
-      const float k = fSpeed * 0.2777778f / l;
-      *pOut = {f.x * k, f.y * k, f.z * k, 0.0f};
-      return;
-    }
-  }
+  // A unit carries the path only under a kind-2 order; the order's speed is not read here yet.
   *pOut = {0.0f, 0.0f, 0.0f, 0.0f};
 }
 

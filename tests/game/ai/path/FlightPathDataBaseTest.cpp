@@ -119,6 +119,27 @@ TEST(FlightPathDataBase, OfTwoGroupsWithOneIdTheRandomPathComesFromTheFirst) {
   EXPECT_EQ(db.GetRandomPathOfGroup(78), nullptr);
 }
 
+TEST(FlightPathDataBase, ThePhaseRandomLookupCollectsAtMost256Candidates) {
+  Mission m;
+  GroupSpec g{"many", 0, {}};
+  const PathSpec one = m.Path("p", Straight(2, 10.0f), 0, 0x1);
+  for (int i = 0; i < 300; ++i) {
+    PathSpec p = one;
+    p.name = "p" + std::to_string(i);
+    g.paths.push_back(p);
+  }
+  m.groups = {g};
+  COrv7FlightPathDataBase db;
+  m.Load(db);
+  ASSERT_EQ(db.GetGroup(0)->m_nPathCount, 300);
+  const COrv7FlightPath* pFirst = db.GetGroup(0)->GetPath(0);
+  for (int i = 0; i < 2000; ++i) {
+    const COrv7FlightPath* p = db.GetRandomPathForPhase(0, Hash("many"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_LT(p - pFirst, 256);
+  }
+}
+
 TEST(FlightPathDataBase, BadInputLeavesItEmpty) {
   struct Case {
     const char* what;
