@@ -11,7 +11,7 @@
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/ai/BotAI.h"
-#include "game/ai/FlightPathDataBase.h"
+#include "game/ai/path/FlightPathDataBase.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/camera/CameraManager.h"
@@ -242,7 +242,7 @@ void COrv7GameFramework::Build() {
     GetItem(pMission, 8, &pData, &uSize);
     GetItem(pMission, 9, &pData2, &uSize2);
     pPaths->Load(pData, uSize, pData2, uSize2);
-    pPaths->Build();
+    pPaths->ResolveAnchors();
   }
   Mark("FlightPath");
 
@@ -363,7 +363,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   ORV::CGlobalTimer::GetInstance().ResetTimeScale();
   ApplyMissionObjectFlags();
   if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Initialize(1);
-  if (COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance()) pPaths->Reset();
+  if (COrv7FlightPathDataBase* pPaths = COrv7FlightPathDataBase::GetInstance()) pPaths->ResetAsmPaths();
   if (pObjects) {
     ORV::COrv7UnitManager::GetInstance().DisappearAll();
     pObjects->DeactivateAll();

@@ -2,7 +2,7 @@
 // the timed weapon entries and the line-of-sight probe.
 #include <cmath>
 
-#include "game/ai/FlightPathDataBase.h"
+#include "game/ai/path/FlightPathDataBase.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/flight/ObjDfm.h"
