@@ -16,7 +16,7 @@ public:
   explicit COrv7HudLayoutData(COrv7HudRenderer* pRenderer = nullptr);
   ~COrv7HudLayoutData() override;
   int32_t GetType() const override { return kType; }
-  uint32_t GetTextureId() const override { return m_texture.GetId(); }
+  int32_t GetTextureId() const override { return m_texture.GetGroup(); }
   // Releases the textures and unregisters the draw objects.
   void Release() override;
   // -1 without a package or a "HUD " block in item 0 (nothing registered); else 0.

@@ -5,34 +5,14 @@
 #include <cstdint>
 
 #include "ui/HudRenderer.h"
+#include "ui/UICtrl.h"
 
 class CDplPackage;
 
-// A menu controller: numbered words that the screens read and the modes write.
-class COrv7UICtrl {
+class COrv7UICtrlLoading : public COrv7UICtrl {
 public:
-  static constexpr uint32_t kWordCount = 32;
-  explicit COrv7UICtrl(int32_t nId) : m_nId(nId) {}
-  virtual ~COrv7UICtrl() = default;
-  void Mark() { ++m_nMarks; }
-  int32_t m_nId;
-  int32_t m_anWord[kWordCount] = {};
-  int32_t m_nMarks = 0;
-};
-
-// Controller 4: the aircraft-selection screen's mode field (0, 1 or 2 viewer).
-class COrv7UICtrlACSelect : public COrv7UICtrl {
-public:
-  COrv7UICtrlACSelect() : COrv7UICtrl(4) {}
-  void Apply() { m_nAppliedMode = m_nMode; }
-  bool IsReady() const { return m_bReady != 0; }
-  int32_t m_nMode = 0;
-  int32_t m_nAppliedMode = -1;
-  uint8_t m_bReady = 1;
-};
-
-class COrv7UICtrlLoading {
-public:
+  COrv7UICtrlLoading() : COrv7UICtrl(3) {}
+  void SetCtrlId() override { m_nId = 3; }
   void Start(int32_t nKind, int32_t nParameter) {
     m_nKind = nKind;
     m_nParameter = nParameter;
@@ -47,8 +27,10 @@ public:
 // The dialog controller: message dialogs by message id, each waiting for its answer. No UI
 // player shows them yet, so a request stays unanswered until AnswerDlg gives it an answer
 // (what the dialog screen will do; tests use it).
-class COrv7UICtrlDlg {
+class COrv7UICtrlDlg : public COrv7UICtrl {
 public:
+  COrv7UICtrlDlg() : COrv7UICtrl(2) {}
+  void SetCtrlId() override { m_nId = 2; }
   static constexpr int32_t kMaxRequests = 16;
   // Queues a request; nothing when one for the message is held already or the queue is full.
   void OpenDlg(int32_t nMessageId, int32_t nType, int32_t nPriority, int32_t nValue);

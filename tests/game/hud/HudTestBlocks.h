@@ -141,7 +141,7 @@ inline Bytes HsmBlock(const std::vector<std::pair<int32_t, uint32_t>>& entries) 
 }
 
 // A loaded layout package: item 0 the "HUD " block, item 1 the "HSM " block, item 2 a texture
-// package with one item.
+// package whose one item is a "UIID" header with no texture and no rectangle.
 struct LayoutPackage {
   ORV::DplBuiltPackage built;
   std::unique_ptr<TestBlocks> blocks;
@@ -153,7 +153,7 @@ struct LayoutPackage {
     a.data = hud;
     b.data = hsm;
     tex.bPackage = true;
-    texItem.data = {1, 2, 3, 4};
+    texItem.data = {'U', 'I', 'I', 'D', 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0};
     tex.children.push_back(texItem);
     root.children = {a, b, tex};
     ORV::BuildDplPackage(root, built);

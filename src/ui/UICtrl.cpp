@@ -1,0 +1,109 @@
+#include "ui/UICtrl.h"
+
+#include <new>
+
+#include "ui/UIManager.h"
+#include "ui/UIMemory.h"
+
+namespace {
+template <typename T>
+COrv7UICtrl* Make() {
+  void* p = COrv7UIMemory::Alloc(sizeof(T));
+  return p ? new (p) T() : nullptr;
+}
+
+COrv7UICtrl* MakeCtrl(int32_t nId) {
+  switch (nId) {
+    case 1: return Make<COrv7UICtrlBasis>();
+    case 2: return Make<COrv7UICtrlDlg>();
+    case 3: return Make<COrv7UICtrlLoading>();
+    case 4: return Make<COrv7UICtrlACSelect>();
+    case 5: return Make<COrv7UICtrlSetting>();
+    case 6: return Make<COrv7UICtrlGameMenu>();
+    case 7: return Make<COrv7UICtrlOnline>();
+    case 8: return Make<COrv7UICtrlMissionSelect>();
+    case 9: return Make<COrv7UICtrlDemo>();
+    case 10: return Make<COrv7UICtrlMenuBG>();
+    case 11: return Make<COrv7UICtrlEndCredits>();
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+int32_t COrv7UICtrlManager::Initialize(COrv7UIManager* pOwner) {
+  m_pOwner = pOwner;
+  CreateCtrl(1);
+  CreateCtrl(2);
+  CreateCtrl(5);
+  CreateCtrl(6);
+  return 0;
+}
+
+COrv7UICtrl* COrv7UICtrlManager::FindCtrl(int32_t nId) const {
+  for (uint32_t i = 0; i < m_uCount; ++i)
+    if (m_apCtrl[i]->m_nId == nId) return m_apCtrl[i];
+  return nullptr;
+}
+
+COrv7UICtrl* COrv7UICtrlManager::CreateCtrl(int32_t nId) {
+  if (COrv7UICtrl* p = FindCtrl(nId)) {
+    ++p->m_nRefCount;
+    return p;
+  }
+  if (nId < kFirstId || nId > kLastId || m_uCount >= kCapacity) return nullptr;
+  COrv7UICtrl* p = MakeCtrl(nId);
+  if (!p) return nullptr;
+  p->SetCtrlId();
+  p->m_pOwner = m_pOwner;
+  p->m_nRefCount = 1;
+  m_apCtrl[m_uCount++] = p;
+  return p;
+}
+
+bool COrv7UICtrlManager::AddCtrl(COrv7UICtrl* pCtrl) {
+  if (!pCtrl || m_uCount >= kCapacity) return false;
+  pCtrl->m_pOwner = m_pOwner;
+  ++pCtrl->m_nRefCount;
+  m_apCtrl[m_uCount++] = pCtrl;
+  return true;
+}
+
+void COrv7UICtrlManager::BroadcastMessage(void* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                                          const SUIMovieValue* pArgs) {
+  for (uint32_t i = 0; i < m_uCount; ++i) m_apCtrl[i]->OnMovieMessage(pMovie, nMessageId, pAnswer, nArgs, pArgs);
+}
+
+void COrv7UICtrlManager::Update() {
+  for (uint32_t i = 0; i < m_uCount; ++i) m_apCtrl[i]->Update();
+  ReleaseUnused();
+}
+
+void COrv7UICtrlManager::ReleaseAt(uint32_t uIndex) {
+  COrv7UICtrl* p = m_apCtrl[uIndex];
+  for (uint32_t i = uIndex + 1; i < m_uCount; ++i) m_apCtrl[i - 1] = m_apCtrl[i];
+  m_apCtrl[--m_uCount] = nullptr;
+  p->Close();
+  const bool bHeap = COrv7UIMemory::Owns(p);
+  p->~COrv7UICtrl();
+  if (bHeap) COrv7UIMemory::Free(p);
+}
+
+void COrv7UICtrlManager::ReleaseUnused() {
+  for (uint32_t i = 0; i < m_uCount;) {
+    if (m_apCtrl[i]->IsReleasable(0)) ReleaseAt(i);
+    else ++i;
+  }
+}
+
+int32_t COrv7UICtrlManager::ReleaseAll(int32_t nForce) {
+  for (uint32_t i = 0; i < m_uCount;) {
+    if (nForce || m_apCtrl[i]->IsReleasable(1)) ReleaseAt(i);
+    else ++i;
+  }
+  return m_uCount == 0 ? 1 : 0;
+}
+
+void COrv7UICtrlManager::Finalize() {
+  ReleaseAll(1);
+  m_pOwner = nullptr;
+}

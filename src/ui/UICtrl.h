@@ -1,0 +1,100 @@
+// Menu controllers: the game-side logic of one kind of screen, and the manager that lists the
+// live ones, creates them by id (1 to 11) from the UI heap and hands them every movie message.
+#pragma once
+#include <cstdint>
+
+class COrv7UIManager;
+
+// One integer value of a movie message (answer or argument).
+struct SUIMovieValue {
+  int32_t nValue = 0;
+};
+
+class COrv7UICtrl {
+public:
+  static constexpr uint32_t kWordCount = 32;
+  COrv7UICtrl() = default;
+  explicit COrv7UICtrl(int32_t nId) : m_nId(nId) {}
+  virtual ~COrv7UICtrl() = default;
+  virtual void OnMovieMessage(void* /*pMovie*/, int32_t /*nMessageId*/, SUIMovieValue* /*pAnswer*/,
+                              int32_t /*nArgs*/, const SUIMovieValue* /*pArgs*/) {}
+  // Stores the controller's own id.
+  virtual void SetCtrlId() {}
+  // 1 in the base; controllers give 0 on success, -1 on failure.
+  virtual int32_t Open() { return 1; }
+  virtual void Close() {}
+  virtual void Update() {}
+  virtual void RequestClose() {}
+  virtual int32_t IsReleasable(int32_t nForce) { return nForce == 1 ? 1 : 0; }
+
+  void Mark() { ++m_nMarks; }
+  int32_t GetCtrlId() const { return m_nId; }
+  COrv7UIManager* m_pOwner = nullptr;
+  int32_t m_nId = 0;
+  int32_t m_nRefCount = 0;
+  // Numbered words that the screens read and the modes write.
+  int32_t m_anWord[kWordCount] = {};
+  int32_t m_nMarks = 0;
+};
+
+// Controllers whose screens are not built yet: they answer nothing.
+template <int32_t kId>
+class COrv7UICtrlLeast : public COrv7UICtrl {
+public:
+  COrv7UICtrlLeast() : COrv7UICtrl(kId) {}
+  void SetCtrlId() override { m_nId = kId; }
+};
+using COrv7UICtrlBasis = COrv7UICtrlLeast<1>;
+using COrv7UICtrlSetting = COrv7UICtrlLeast<5>;
+using COrv7UICtrlGameMenu = COrv7UICtrlLeast<6>;
+using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
+using COrv7UICtrlMissionSelect = COrv7UICtrlLeast<8>;
+using COrv7UICtrlDemo = COrv7UICtrlLeast<9>;
+using COrv7UICtrlMenuBG = COrv7UICtrlLeast<10>;
+using COrv7UICtrlEndCredits = COrv7UICtrlLeast<11>;
+
+// Controller 4: the aircraft-selection screen's mode field (0, 1 or 2 viewer).
+class COrv7UICtrlACSelect : public COrv7UICtrl {
+public:
+  COrv7UICtrlACSelect() : COrv7UICtrl(4) {}
+  void SetCtrlId() override { m_nId = 4; }
+  void Apply() { m_nAppliedMode = m_nMode; }
+  bool IsReady() const { return m_bReady != 0; }
+  int32_t m_nMode = 0;
+  int32_t m_nAppliedMode = -1;
+  uint8_t m_bReady = 1;
+};
+
+class COrv7UICtrlManager {
+public:
+  static constexpr uint32_t kCapacity = 64;
+  static constexpr int32_t kFirstId = 1;
+  static constexpr int32_t kLastId = 11;
+
+  // Stores the owner, creates controllers 1 and 2 and makes sure 5 and 6 exist; 0.
+  int32_t Initialize(COrv7UIManager* pOwner);
+  // The listed controller of the id with its count raised, else a new one from the UI heap;
+  // null for an id outside 1 to 11, a full list or an exhausted heap.
+  COrv7UICtrl* CreateCtrl(int32_t nId);
+  COrv7UICtrl* FindCtrl(int32_t nId) const;
+  // False when the list is full (nothing changes then).
+  bool AddCtrl(COrv7UICtrl* pCtrl);
+  void BroadcastMessage(void* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                        const SUIMovieValue* pArgs);
+  void Update();
+  void ReleaseUnused();
+  // 1 when the list became empty; refusing controllers stay listed unless forced.
+  int32_t ReleaseAll(int32_t nForce);
+  void Finalize();
+  uint32_t GetCount() const { return m_uCount; }
+  COrv7UICtrl* GetAt(uint32_t uIndex) const { return uIndex < m_uCount ? m_apCtrl[uIndex] : nullptr; }
+  COrv7UIManager* GetOwner() const { return m_pOwner; }
+
+private:
+  // Close, destroy, give back to the UI heap (when it came from there) and unlink.
+  void ReleaseAt(uint32_t uIndex);
+
+  COrv7UIManager* m_pOwner = nullptr;
+  COrv7UICtrl* m_apCtrl[kCapacity] = {};
+  uint32_t m_uCount = 0;
+};

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ui/UIData.h"
+#include "ui/UIMemory.h"
+#include "ui/UIRenderManager.h"
+#include "ui/UITexture.h"
+#include "ui/UiTestPackages.h"
+
+using uitest::Item;
+using uitest::LoadedPackage;
+using uitest::Package;
+
+namespace {
+
+uitest::Bytes Tag(const char* psz, uint8_t uExtra = 0) {
+  uitest::Bytes b(psz, psz + std::strlen(psz));
+  b.push_back(uExtra);
+  b.resize(16, 0);
+  return b;
+}
+
+uitest::Bytes Rtp(uint32_t uCount, uint32_t uEntries) {
+  uitest::Bytes b{'R', 'T', 'P', ' '};
+  uitest::Put32(b, 0);
+  uitest::Put32(b, uCount);
+  for (uint32_t i = 0; i < uEntries; ++i) {
+    uitest::Put32(b, i + 1);
+    uitest::Put32(b, 0);
+    uitest::Put32(b, 9);
+    for (int k = 0; k < 4; ++k) uitest::Put16(b, 8);
+  }
+  return b;
+}
+
+class UIDataTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    COrv7UIMemory::Initialize();
+    COrv7UITextureIDManager::Get().Reset();
+    render.Initialize();
+    data.SetRenderManager(&render);
+  }
+  void TearDown() override {
+    data.Finalize();
+    render.Finalize();
+    COrv7UIMemory::Release();
+    COrv7UITextureIDManager::Get().Reset();
+  }
+  uint32_t CountOf(int32_t nType) const {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < data.GetCount(); ++i) n += data.GetAt(i)->GetType() == nType;
+    return n;
+  }
+  COrv7UIRenderManager render;
+  COrv7UIDataManager data;
+};
+
+TEST_F(UIDataTest, TagsMatchOnTheirOwnLength) {
+  LoadedPackage pkg(Package({Item(Tag("SKT", 'Z')), Item(Tag("SKS", 'Q')), Item(Tag("RTP", 'X')), Item(Tag("ABCD"))}));
+  ASSERT_TRUE(pkg.ok);
+  EXPECT_EQ(data.LoadPackage(&pkg.node, 3, -1), 1);
+  EXPECT_EQ(CountOf(8), 1u);  // text, whatever its fourth byte
+  EXPECT_EQ(CountOf(6), 1u);
+  EXPECT_EQ(CountOf(3), 0u);  // "RTP" with a wrong fourth byte is skipped
+  EXPECT_EQ(data.GetCount(), 2u);
+  EXPECT_EQ(data.GetAt(0)->GetGroup(), 3);
+}
+
+TEST_F(UIDataTest, NestedPackagesRecurseAndShareOneTextureGroup) {
+  LoadedPackage a(Package({Package({Package({Package({Item(Tag("VAR "))})})})}));
+  LoadedPackage b(Package({Package({Item(Tag("SKF"))})}));
+  ASSERT_TRUE(a.ok && b.ok);
+  EXPECT_EQ(data.LoadPackage(&a.node, 1, -1), 1);
+  EXPECT_EQ(data.LoadPackage(&b.node, 1, -1), 1);
+  ASSERT_NE(data.FindItem(2, 0), nullptr);
+  ASSERT_NE(data.FindItem(5, 0), nullptr);
+  EXPECT_EQ(data.FindItem(2, 0)->GetTextureId(), 224);
+  EXPECT_EQ(data.FindItem(5, 0)->GetTextureId(), 224);
+  EXPECT_EQ(data.GetGroupTextureId(1), 224);
+  EXPECT_EQ(data.GetGroupTextureId(2), -1);
+}
+
+TEST_F(UIDataTest, SecondEndCreditsPackageAnswersZero) {
+  LoadedPackage a(Package({Package({Item(Tag("CPM")), Item({1}), Item(Tag("SKT"))})}));
+  LoadedPackage b(Package({Package({Item(Tag("CPM"))}), Item(Tag("SKT"))}));
+  ASSERT_TRUE(a.ok && b.ok);
+  EXPECT_EQ(data.LoadPackage(&a.node, 0, -1), 1);
+  COrv7UIData* pFirst = data.GetEndCreditsData();
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_NE(data.GetEndCreditsText(), nullptr);
+  EXPECT_EQ(data.LoadPackage(&b.node, 0, -1), 0);
+  EXPECT_EQ(data.GetEndCreditsData(), pFirst);
+  EXPECT_EQ(CountOf(8), 1u);  // the walk went on after the refused item
+  data.ReleaseGroup(false, 0);
+  EXPECT_EQ(data.GetEndCreditsData(), nullptr);
+}
+
+TEST_F(UIDataTest, RenderTargetBlockDoesNotEndTheWalk) {
+  LoadedPackage pkg(Package({Item(Rtp(2, 2)), Item(Tag("SKT"))}));
+  ASSERT_TRUE(pkg.ok);
+  EXPECT_EQ(data.LoadPackage(&pkg.node, 4, -1), 1);
+  EXPECT_EQ(render.GetTargetCount(), 2u);
+  EXPECT_EQ(CountOf(8), 1u);
+  data.ReleaseGroup(false, 4);
+  EXPECT_EQ(render.GetTargetCount(), 0u);
+  EXPECT_EQ(data.GetCount(), 0u);
+}
+
+TEST_F(UIDataTest, BadCountsAreFailuresNotReads) {
+  LoadedPackage pkg(Package({Item(Rtp(0x0CCCCCCD, 1)), Item(Rtp(3, 2)), Item(Tag("SKT"))}));
+  ASSERT_TRUE(pkg.ok);
+  EXPECT_EQ(data.LoadPackage(&pkg.node, 0, -1), 0);
+  EXPECT_EQ(render.GetTargetCount(), 0u);
+  EXPECT_EQ(data.GetFailureCount(), 2u);
+  EXPECT_EQ(CountOf(8), 1u);
+}
+
+TEST_F(UIDataTest, DepthIsCapped) {
+  ORV::DplBuildItem root = Item(Tag("SKT"));
+  for (uint32_t i = 0; i < COrv7UIDataManager::kMaxDepth + 2; ++i) root = Package({root});
+  LoadedPackage pkg(root);
+  ASSERT_TRUE(pkg.ok);
+  EXPECT_EQ(data.LoadPackage(&pkg.node, 0, -1), 0);
+  EXPECT_EQ(data.GetCount(), 0u);
+  EXPECT_EQ(data.LoadPackage(nullptr, 0, -1), 0);
+}
+
+TEST_F(UIDataTest, ReleaseGroupKeepsOtherGroupsAndGivesBackTheHeap) {
+  const uint32_t uRemaining = COrv7UIMemory::GetRemaining();
+  LoadedPackage pkg(Package({Item(Tag("SKT")), Item(Tag("SKS"))}));
+  ASSERT_TRUE(pkg.ok);
+  data.LoadPackage(&pkg.node, 1, -1);
+  data.LoadPackage(&pkg.node, 2, -1);
+  data.ReleaseGroup(false, 1);
+  EXPECT_EQ(data.GetCount(), 2u);
+  EXPECT_EQ(data.GetAt(0)->GetGroup(), 2);
+  data.ReleaseAll();
+  EXPECT_EQ(data.GetCount(), 0u);
+  EXPECT_EQ(COrv7UIMemory::GetRemaining() + COrv7UIMemory::GetClassListBytes(), uRemaining);
+}
+
+}  // namespace
