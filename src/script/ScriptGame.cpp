@@ -1082,4 +1082,9 @@ void CallScriptGame(const SScriptCall& call, SScriptResult& result) {
   CallGame(call, result);
 }
 
+void ReleaseScriptObject(COrv7ObjBase* pObj) {
+  if (pObj && pObj->m_pScriptControl) pObj->m_pScriptControl->DetachRiders();
+  DeleteObject(pObj);
+}
+
 }  // namespace ORV::Script
