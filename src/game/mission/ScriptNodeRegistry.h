@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "core/NameHash.h"
@@ -196,11 +197,10 @@ public:
       size_t nNext;
     };
     std::vector<Frame> stack;
+    std::unordered_set<const LinkGroup::Entry*> seen(pVisited->begin(), pVisited->end());
     // 1: the goal is reached from this entry; 0: a dead end; -1: its links are to be searched.
     const auto enter = [&](const LinkGroup::Entry* e) -> int {
-      if (!e) return 0;
-      for (const LinkGroup::Entry* p : *pVisited)
-        if (p == e) return 0;
+      if (!e || !seen.insert(e).second) return 0;
       pVisited->push_back(e);
       pRoute->push_back(e->pNode);
       if (e->pNode == pGoal) return 1;
