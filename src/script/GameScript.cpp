@@ -17,6 +17,7 @@
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
+#include "script/ScriptResource.h"
 #include "script/ScriptLatentFunc.h"
 #include "game/mission/ScriptPathWalker.h"
 #include "win32/misc.h"
@@ -64,6 +65,7 @@ COrv7GameScript::COrv7GameScript(ORV::Lua::CLuaState& state) : m_state(state), m
 
 COrv7GameScript::~COrv7GameScript() {
   ++g_uLifeCount;
+  m_pResource.reset();
   if (g_pInstance == this) SetInstance(nullptr);
   // The tasks keep their references on the main state only; the threads go here.
   for (auto& p : m_threads) p->Release();
@@ -106,8 +108,15 @@ void COrv7GameScript::Update(float fDelta) {
   UpdateObjectRelease(fDelta, false, m_stateTable);
 }
 
+void COrv7GameScript::Reset() {
+  Terminate(!m_nodes.IsBuilt());
+  m_tasks.ResetIds();
+  m_pResource = std::make_unique<COrv7ScriptResource>(this);
+}
+
 void COrv7GameScript::Terminate(bool bDestroyRegistry) {
   m_tasks.Clear();
+  m_pResource.reset();
   m_stateTable.Release();
   m_previousTable.Release();
   m_release.clear();
@@ -124,7 +133,9 @@ void COrv7GameScript::Terminate(bool bDestroyRegistry) {
 bool COrv7GameScript::LoadMissionScript() {
   size_t nSize = 0;
   const void* pData = ORV::MissionItemLookup()(kMissionChunkItem, &nSize);
-  return pData && RunMissionChunk(pData, nSize);
+  const bool bRan = pData && RunMissionChunk(pData, nSize);
+  if (m_pResource) m_pResource->PreloadMotionScripts();
+  return bRan;
 }
 
 bool COrv7GameScript::RunMissionChunk(const void* pData, size_t nSize) {
@@ -463,6 +474,8 @@ int32_t COrv7GameScript::CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSl
 }
 
 CLuaCoThread* COrv7GameScript::GetMotionScriptThread(int32_t nType) {
+  if (m_pResource)
+    if (CLuaCoThread* pThread = m_pResource->GetMotionScript(nType)) return pThread;
   for (const auto& e : m_motionThreads)
     if (e.first == nType) return e.second;
   if (m_motionThreads.size() >= kMotionThreads) return nullptr;

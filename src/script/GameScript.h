@@ -22,6 +22,7 @@ class CLuaCoThread;
 }  // namespace ORV::Lua
 
 class COrv7ScriptLatentFunc_WaitTutorialEvent;
+class COrv7ScriptResource;
 
 class COrv7GameScript {
 public:
@@ -46,6 +47,8 @@ public:
   lua_State* GetMainLuaState() const;
   COrv7ScriptTaskManager& GetTaskManager() { return m_tasks; }
   COrv7ScriptNodeRegistry& GetNodeRegistry() { return m_nodes; }
+  // The motion-script threads of the package; made by Reset, gone with Terminate.
+  COrv7ScriptResource* GetScriptResource() const { return m_pResource.get(); }
 
   ORV::Lua::CLuaCoThread* CreateThread();
   // The thread is deleted at the next update.
@@ -53,10 +56,7 @@ public:
   // A mission start: what the last start's chunk left is let go (Terminate), the node registry
   // only while it is not built, so that a built network survives restarts.
   // Task ids count from 0 again.
-  void Reset() {
-    Terminate(!m_nodes.IsBuilt());
-    m_tasks.ResetIds();
-  }
+  void Reset();
   // Ends the tasks and forgets the state tables, objectives tables, node-action callbacks, object
   // groups and the release list; empties the node registry when asked. The threads, the object
   // callbacks and the objects the script made stay.
@@ -138,7 +138,8 @@ public:
   int32_t CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSlot, const char* pszClass, const char* pszLabel,
                              bool bAsTask);
 
-  // The Lua thread of a soldier motion-script type, made on first use (null once kMotionThreads
+  // The Lua thread of a soldier motion-script type: for types 0..3 the package's motion script
+  // when it has one (shared by the type), else a thread made on first use (null once kMotionThreads
   // types have one, or when no thread can be made). The game script keeps it.
   static constexpr size_t kMotionThreads = 16;
   ORV::Lua::CLuaCoThread* GetMotionScriptThread(int32_t nType);
@@ -189,4 +190,5 @@ private:
   std::list<ObjectCallback> m_callbacks;
   std::vector<std::pair<int32_t, ORV::Lua::CLuaCoThread*>> m_motionThreads;
   std::unique_ptr<COrv7ScriptLatentFunc_WaitTutorialEvent> m_pTutorialWait;
+  std::unique_ptr<COrv7ScriptResource> m_pResource;
 };

@@ -12,6 +12,10 @@
 #include "script/GameScript.h"
 #include "script/LuaState.h"
 #include "script/ScriptLatentFunc.h"
+#include "script/ScriptResource.h"
+#include "game/object/ObjMissionItem.h"
+
+#include <string>
 
 using namespace ORV;
 using namespace ORV::Lua;
@@ -291,6 +295,47 @@ TEST_F(GameScriptTest, ObjectiveSetsOutsideTheRangeRegisterNothing) {
     EXPECT_TRUE(nodes.GetLinks(s).empty());
   }
   EXPECT_EQ(nodes.GetNodes(-1).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A package of a given item count: item 16 the chunk, items 27 and up motion scripts that set
+// a global of their type.
+uint32_t g_uItems = 0;
+std::string g_itemText;
+void* FindItem(uint32_t uItem, size_t* pnSize) {
+  *pnSize = 0;
+  if (uItem >= g_uItems) return nullptr;
+  if (uItem == COrv7GameScript::kMissionChunkItem) {
+    g_itemText = "function OnInit() inited = true end";
+  } else if (uItem >= 27) {
+    g_itemText = "motion" + std::to_string(uItem - 27) + " = true";
+  } else {
+    return nullptr;
+  }
+  *pnSize = g_itemText.size();
+  return g_itemText.data();
+}
+
+TEST_F(GameScriptTest, MotionScriptsComeOnlyFromPackagesOfMoreThan26Items) {
+  const MissionItemFinder pOld = MissionItemLookup();
+  MissionItemLookup() = &FindItem;
+  for (uint32_t uItems : {26u, 31u}) {
+    g_uItems = uItems;
+    Run("inited = nil motion0 = nil motion3 = nil");
+    m_pScript->Reset();
+    EXPECT_TRUE(m_pScript->LoadMissionScript());
+    EXPECT_TRUE(Truth("inited == true"));
+    const COrv7ScriptResource* pRes = m_pScript->GetScriptResource();
+    ASSERT_NE(pRes, nullptr);
+    for (int32_t t = 0; t < COrv7ScriptResource::kTypes; ++t) EXPECT_EQ(pRes->GetSlot(t) != nullptr, uItems > 26) << t;
+    if (uItems > 26) EXPECT_EQ(m_pScript->GetMotionScriptThread(2), pRes->GetSlot(2));
+  }
+  m_pScript->Terminate(true);
+  EXPECT_EQ(m_pScript->GetScriptResource(), nullptr);
+  MissionItemLookup() = pOld;
 }
 
 }  // namespace
