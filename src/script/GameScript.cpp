@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/mission/GunnerMissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
@@ -15,6 +17,7 @@
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
+#include "script/ScriptResource.h"
 #include "script/ScriptLatentFunc.h"
 #include "game/mission/ScriptPathWalker.h"
 #include "win32/misc.h"
@@ -62,6 +65,7 @@ COrv7GameScript::COrv7GameScript(ORV::Lua::CLuaState& state) : m_state(state), m
 
 COrv7GameScript::~COrv7GameScript() {
   ++g_uLifeCount;
+  m_pResource.reset();
   if (g_pInstance == this) SetInstance(nullptr);
   // The tasks keep their references on the main state only; the threads go here.
   for (auto& p : m_threads) p->Release();
@@ -89,6 +93,9 @@ void COrv7GameScript::QueueObjectDestroy(ORV::COrv7ObjBase* pObj) {
 }
 
 void COrv7GameScript::Update(float fDelta) {
+  if (IsGateClosed()) return;
+  CallEvent("OnUpdate");
+  m_tasks.Update(fDelta);
   for (ORV::COrv7ObjBase* pObj : m_destroyQueue) ORV::DestroyObj(pObj);
   m_destroyQueue.clear();
   for (CLuaCoThread* pThread : m_released) {
@@ -98,12 +105,22 @@ void COrv7GameScript::Update(float fDelta) {
     m_threads.erase(it);
   }
   m_released.clear();
-  m_tasks.Update(fDelta);
+  UpdateObjectRelease(fDelta, false, m_stateTable);
+}
+
+void COrv7GameScript::Reset() {
+  Terminate(!m_nodes.IsBuilt());
+  m_tasks.ResetIds();
+  m_pResource = std::make_unique<COrv7ScriptResource>(this);
 }
 
 void COrv7GameScript::Terminate(bool bDestroyRegistry) {
   m_tasks.Clear();
+  m_pResource.reset();
   m_stateTable.Release();
+  m_previousTable.Release();
+  m_release.clear();
+  m_fStateChangeTimer = 0.0f;
   for (CLuaRef& r : m_aObjectives) r.Release();
   m_nodeActions.clear();
   m_defaultNodeAction.Release();
@@ -116,7 +133,9 @@ void COrv7GameScript::Terminate(bool bDestroyRegistry) {
 bool COrv7GameScript::LoadMissionScript() {
   size_t nSize = 0;
   const void* pData = ORV::MissionItemLookup()(kMissionChunkItem, &nSize);
-  return pData && RunMissionChunk(pData, nSize);
+  const bool bRan = pData && RunMissionChunk(pData, nSize);
+  if (m_pResource) m_pResource->PreloadMotionScripts();
+  return bRan;
 }
 
 bool COrv7GameScript::RunMissionChunk(const void* pData, size_t nSize) {
@@ -138,23 +157,106 @@ bool COrv7GameScript::RunMissionChunk(const void* pData, size_t nSize) {
   return true;
 }
 
-bool COrv7GameScript::CallEventStr(const char* pszHandler, const char* pszText) {
-  lua_State* L = GetMainLuaState();
-  if (!L || !pszHandler || !lua_checkstack(L, 8)) return false;
-  const int top = lua_gettop(L);
+bool COrv7GameScript::IsGateClosed() { return g_pMissionManager && g_pMissionManager->m_state.m_nPhase == 3; }
+
+int COrv7GameScript::PushHandler(lua_State* L, const char* pszHandler, bool bTableOnly) {
+  if (!L || !pszHandler || IsGateClosed() || !lua_checkstack(L, 12)) return 0;
+  if (m_stateTable.IsValid()) {
+    m_stateTable.Push(L);
+    if (lua_istable(L, -1)) {
+      ORV::Lua::ScriptGetField(L, -1, pszHandler);
+      if (lua_isfunction(L, -1)) {
+        lua_insert(L, -2);  // function, table
+        return 2;
+      }
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+  }
+  if (bTableOnly) return 0;
   m_state.PushEnvironment();
   if (lua_istable(L, -1)) {
     ORV::Lua::ScriptGetField(L, -1, pszHandler);
+    lua_remove(L, -2);
   } else {
+    lua_pop(L, 1);
     lua_pushnil(L);
   }
-  if (!lua_isfunction(L, -1)) ORV::Lua::ScriptGetField(L, LUA_GLOBALSINDEX, pszHandler);
-  bool bDone = false;
-  if (lua_isfunction(L, -1)) {
-    lua_pushstring(L, pszText ? pszText : "");
-    bDone = ORV::Lua::ScriptPCall(L, 1, 0, pszHandler) == 0;
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    ORV::Lua::ScriptGetField(L, LUA_GLOBALSINDEX, pszHandler);
   }
-  lua_settop(L, top);
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    return 0;
+  }
+  return 1;
+}
+
+bool COrv7GameScript::CallPushed(lua_State* L, int nPushed, int nArgs, const char* pszHandler) {
+  return ORV::Lua::ScriptPCall(L, nPushed - 1 + nArgs, 0, pszHandler) == 0;
+}
+
+bool COrv7GameScript::CallEvent(const char* pszHandler) {
+  lua_State* L = GetMainLuaState();
+  const int top = L ? lua_gettop(L) : 0;
+  const int n = PushHandler(L, pszHandler, false);
+  const bool bDone = n > 0 && CallPushed(L, n, 0, pszHandler);
+  if (L) lua_settop(L, top);
+  return bDone;
+}
+
+bool COrv7GameScript::CallEventObj(const char* pszHandler, ORV::COrv7ObjBase* pObj) {
+  lua_State* L = GetMainLuaState();
+  const int top = L ? lua_gettop(L) : 0;
+  const int n = PushHandler(L, pszHandler, false);
+  bool bDone = false;
+  if (n > 0) {
+    ORV::Lua::PushScriptObject(L, ORV::Script::kClassObjectIF, pObj);
+    bDone = CallPushed(L, n, 1, pszHandler);
+  }
+  if (L) lua_settop(L, top);
+  return bDone;
+}
+
+bool COrv7GameScript::CallEventObj2(const char* pszHandler, ORV::COrv7ObjBase* pObj, ORV::COrv7ObjBase* pOther) {
+  lua_State* L = GetMainLuaState();
+  const int top = L ? lua_gettop(L) : 0;
+  const int n = PushHandler(L, pszHandler, false);
+  bool bDone = false;
+  if (n > 0) {
+    ORV::Lua::PushScriptObject(L, ORV::Script::kClassObjectIF, pObj);
+    ORV::Lua::PushScriptObject(L, ORV::Script::kClassObjectIF, pOther);
+    bDone = CallPushed(L, n, 2, pszHandler);
+  }
+  if (L) lua_settop(L, top);
+  return bDone;
+}
+
+bool COrv7GameScript::CallEventStr(const char* pszHandler, const char* pszText) {
+  lua_State* L = GetMainLuaState();
+  const int top = L ? lua_gettop(L) : 0;
+  const int n = PushHandler(L, pszHandler, false);
+  bool bDone = false;
+  if (n > 0) {
+    const char* psz = pszText ? pszText : "";
+    lua_pushlstring(L, psz, strnlen(psz, 31));
+    bDone = CallPushed(L, n, 1, pszHandler);
+  }
+  if (L) lua_settop(L, top);
+  return bDone;
+}
+
+bool COrv7GameScript::CallEventInt(const char* pszHandler, int32_t nValue) {
+  lua_State* L = GetMainLuaState();
+  const int top = L ? lua_gettop(L) : 0;
+  const int n = PushHandler(L, pszHandler, false);
+  bool bDone = false;
+  if (n > 0) {
+    lua_pushnumber(L, nValue);
+    bDone = CallPushed(L, n, 1, pszHandler);
+  }
+  if (L) lua_settop(L, top);
   return bDone;
 }
 
@@ -182,12 +284,122 @@ const CLuaRef& COrv7GameScript::GetCurrentObjectivesTable() const {
   return n >= 0 && n < kObjectives ? m_aObjectives[n] : kEmptyRef;
 }
 
+int32_t COrv7GameScript::FindObjectivesEntry(const CLuaRef& table) const {
+  if (!table.IsValid()) return -1;
+  for (int32_t i = 0; i < kObjectives; ++i)
+    if (m_aObjectives[i].IsValid() && m_aObjectives[i].Equals(table)) return i;
+  return -1;
+}
+
 void COrv7GameScript::ChangeState(const CLuaRef& table) {
-  m_stateTable = table;
+  lua_State* L = GetMainLuaState();
+  if (m_stateTable.IsValid()) {
+    if (L) {
+      const int top = lua_gettop(L);
+      if (const int n = PushHandler(L, "OnEndState", true); n > 0) CallPushed(L, n, 0, "OnEndState");
+      lua_settop(L, top);
+    }
+    const int32_t nLeft = FindObjectivesEntry(m_stateTable);
+    if (nLeft >= 0) {
+      if (const ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager()) {
+        for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots; ++i) {
+          ORV::COrv7ObjBase* pObj = pManager->GetObj(i);
+          if (!pObj || pObj->m_nOptionWord != nLeft + 1) continue;
+          pObj->m_nOptionWord = 0;
+          ReleaseEntry& e = m_release.emplace_back();
+          e.fSeconds = 1.0f + 2.0f * static_cast<float>(std::rand() % 1001) / 1000.0f;
+          e.object.Set(pObj);
+          e.nObjective = nLeft;
+        }
+      }
+    }
+    UpdateObjectRelease(0.0f, true, table);
+    m_fStateChangeTimer = 10.0f;
+    m_previousTable = m_stateTable;
+  }
   ++m_nStateChanges;
-  m_tasks.AbortUserEventTasks();
-  m_tasks.AbortRadioTasks();
-  m_groups.clear();
+  if (!table.IsValid()) return;
+  const int32_t nNew = FindObjectivesEntry(table);
+  COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
+  if (!pGunner || pGunner->m_nResult == COrv7GunnerMissionControl::kResultNone) {
+    if (nNew >= 0) {
+      if (pGunner) pGunner->m_nObjective = nNew;
+      CallEventInt("OnObjectivesUpdate", nNew);
+    }
+    m_tasks.AbortUserEventTasks();
+    m_tasks.AbortRadioTasks();
+    m_groups.clear();
+    m_stateTable = table;
+    if (L) {
+      const int top = lua_gettop(L);
+      if (const int n = PushHandler(L, "OnBeginState", true); n > 0) CallPushed(L, n, 0, "OnBeginState");
+      lua_settop(L, top);
+    }
+  }
+  if (nNew >= 0 && pGunner) pGunner->GetSequencer().PlaySequencer(static_cast<uint32_t>(nNew + 1));
+}
+
+void COrv7GameScript::UpdateObjectRelease(float fDelta, bool bForce, const CLuaRef& table) {
+  if (m_fStateChangeTimer > 0.0f) m_fStateChangeTimer -= fDelta;
+  if (!bForce && !(m_fStateChangeTimer < 0.0f)) return;
+  if (m_previousTable.IsValid()) {
+    m_tasks.AbortStateTasks(m_previousTable);
+    m_previousTable.Release();
+  }
+  const int32_t nTable = FindObjectivesEntry(table);
+  // Due entries; one whose object still carries another listed object waits a second more,
+  // unless every object riding on it is itself due and held (a carrier cycle goes together).
+  std::vector<size_t> held;
+  std::vector<char> release(m_release.size(), 0);
+  for (size_t i = 0; i < m_release.size(); ++i) {
+    ReleaseEntry& e = m_release[i];
+    e.fSeconds -= fDelta;
+    if (!(e.fSeconds < 0.0f) && !(nTable >= 0 && nTable - e.nObjective > 1)) continue;
+    const ORV::COrv7ObjBase* pObj = e.object.Get();
+    bool bCarrier = false;
+    for (size_t j = 0; pObj && j < m_release.size() && !bCarrier; ++j) {
+      const ORV::COrv7ObjBase* pRider = m_release[j].object.Get();
+      bCarrier = j != i && pRider && pRider->m_pParent == pObj;
+    }
+    if (bCarrier) {
+      held.push_back(i);
+    } else {
+      release[i] = 1;
+    }
+  }
+  std::vector<char> inHeld(m_release.size(), 0);
+  for (size_t i : held) inHeld[i] = 1;
+  for (bool bChanged = true; bChanged;) {
+    bChanged = false;
+    for (size_t i : held) {
+      if (!inHeld[i]) continue;
+      const ORV::COrv7ObjBase* pObj = m_release[i].object.Get();
+      for (size_t j = 0; j < m_release.size(); ++j) {
+        const ORV::COrv7ObjBase* pRider = m_release[j].object.Get();
+        if (j != i && pRider && pRider->m_pParent == pObj && !inHeld[j]) {
+          inHeld[i] = 0;
+          bChanged = true;
+          break;
+        }
+      }
+    }
+  }
+  for (size_t i : held) {
+    if (inHeld[i]) {
+      release[i] = 1;
+    } else {
+      m_release[i].fSeconds += 1.0f;
+    }
+  }
+  std::vector<ORV::COrv7ObjBase*> gone;
+  for (size_t i = 0; i < m_release.size(); ++i)
+    if (release[i])
+      if (ORV::COrv7ObjBase* pObj = m_release[i].object.Get()) gone.push_back(pObj);
+  size_t k = 0;
+  for (size_t i = 0; i < m_release.size(); ++i)
+    if (!release[i]) m_release[k++] = m_release[i];
+  m_release.resize(k);
+  for (ORV::COrv7ObjBase* pObj : gone) ORV::Script::ReleaseScriptObject(pObj);
 }
 
 void COrv7GameScript::SetNodeActionCallback(const CLuaRef& function, NameHash uAction) {
@@ -205,6 +417,8 @@ void COrv7GameScript::AddObjectRelease(const ORV::COrv7ObjBase* pObj) {
 
 void COrv7GameScript::CancelObjectRelease(const ORV::COrv7ObjBase* pObj) {
   std::erase_if(m_releaseList, [&](const ORV::COrv7ObjHandle& h) { return h.IsObject(pObj); });
+  auto it = std::find_if(m_release.begin(), m_release.end(), [&](const ReleaseEntry& e) { return e.object.IsObject(pObj); });
+  if (it != m_release.end()) m_release.erase(it);
 }
 
 bool COrv7GameScript::IsReleaseListed(const ORV::COrv7ObjBase* pObj) const {
@@ -260,6 +474,8 @@ int32_t COrv7GameScript::CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSl
 }
 
 CLuaCoThread* COrv7GameScript::GetMotionScriptThread(int32_t nType) {
+  if (m_pResource)
+    if (CLuaCoThread* pThread = m_pResource->GetMotionScript(nType)) return pThread;
   for (const auto& e : m_motionThreads)
     if (e.first == nType) return e.second;
   if (m_motionThreads.size() >= kMotionThreads) return nullptr;

@@ -1,9 +1,9 @@
 // The running mission's game script as the script API reaches it: its task manager, node
 // registry, object groups, release list, objectives and state tables and node-action callbacks.
 // The game framework makes one per mission, loads the mission's chunk at every start and steps it
-// while the mission plays (tests make their own and install it with SetInstance). "OnUpdate" and
-// the other event handlers but "OnInit" and "OnUserEvent" are not called, and a state change
-// only records the table and ends the state's user events and radio lines.
+// while the mission plays (tests make their own and install it with SetInstance). Event handlers
+// are looked up in the current state table first, then globally; nothing reaches Lua while the
+// mission plays back a replay (mission state 3).
 #pragma once
 #include <cstdint>
 #include <list>
@@ -22,6 +22,7 @@ class CLuaCoThread;
 }  // namespace ORV::Lua
 
 class COrv7ScriptLatentFunc_WaitTutorialEvent;
+class COrv7ScriptResource;
 
 class COrv7GameScript {
 public:
@@ -46,13 +47,16 @@ public:
   lua_State* GetMainLuaState() const;
   COrv7ScriptTaskManager& GetTaskManager() { return m_tasks; }
   COrv7ScriptNodeRegistry& GetNodeRegistry() { return m_nodes; }
+  // The motion-script threads of the package; made by Reset, gone with Terminate.
+  COrv7ScriptResource* GetScriptResource() const { return m_pResource.get(); }
 
   ORV::Lua::CLuaCoThread* CreateThread();
   // The thread is deleted at the next update.
   void ReleaseThread(ORV::Lua::CLuaCoThread* pThread);
   // A mission start: what the last start's chunk left is let go (Terminate), the node registry
   // only while it is not built, so that a built network survives restarts.
-  void Reset() { Terminate(!m_nodes.IsBuilt()); }
+  // Task ids count from 0 again.
+  void Reset();
   // Ends the tasks and forgets the state tables, objectives tables, node-action callbacks, object
   // groups and the release list; empties the node registry when asked. The threads, the object
   // callbacks and the objects the script made stay.
@@ -66,11 +70,21 @@ public:
   // The same over a chunk in memory.
   bool RunMissionChunk(const void* pData, size_t nSize);
 
-  // Steps the task manager and deletes released threads.
+  // "OnUpdate", the task manager, released threads and the object release pass; nothing while
+  // the gate is closed.
   void Update(float fDelta);
+  // Closed while a mission manager exists in its replay state (3).
+  static bool IsGateClosed();
 
-  // Calls the script's global handler with one text; false when it is missing or fails.
+  // The event calls: the handler of the current state table gets the table first; without one
+  // (or without a state table) the global handler gets the arguments alone. False when no
+  // handler ran or it failed.
+  bool CallEvent(const char* pszHandler);
+  bool CallEventObj(const char* pszHandler, ORV::COrv7ObjBase* pObj);
+  bool CallEventObj2(const char* pszHandler, ORV::COrv7ObjBase* pObj, ORV::COrv7ObjBase* pOther);
+  // The text is cut to 31 characters.
   bool CallEventStr(const char* pszHandler, const char* pszText);
+  bool CallEventInt(const char* pszHandler, int32_t nValue);
   // Runs "sim:common/<name>"; refused (false) for a name with a path separator, "..", or of more
   // than 256 bytes.
   bool Include(const char* pszName);
@@ -79,7 +93,14 @@ public:
   // The table of the gunner mission control's objective number (0 without one); an empty
   // reference when none was set.
   const ORV::Lua::CLuaRef& GetCurrentObjectivesTable() const;
+  // The objective number of the objectives entry holding the table, -1 when none.
+  int32_t FindObjectivesEntry(const ORV::Lua::CLuaRef& table) const;
   void ChangeState(const ORV::Lua::CLuaRef& table);
+  // Counts the release entries down (the 10 s after a state change first); due objects leave
+  // the game. Forced passes run whatever the timer.
+  void UpdateObjectRelease(float fDelta, bool bForce, const ORV::Lua::CLuaRef& table);
+  float GetStateChangeTimer() const { return m_fStateChangeTimer; }
+  size_t GetReleaseEntryCount() const { return m_release.size(); }
   const ORV::Lua::CLuaRef& GetStateTable() const { return m_stateTable; }
   int32_t GetStateChanges() const { return m_nStateChanges; }
   void SetNodeActionCallback(const ORV::Lua::CLuaRef& function, NameHash uAction);
@@ -117,7 +138,8 @@ public:
   int32_t CallObjectCallback(ORV::COrv7ObjBase* pObj, int32_t nSlot, const char* pszClass, const char* pszLabel,
                              bool bAsTask);
 
-  // The Lua thread of a soldier motion-script type, made on first use (null once kMotionThreads
+  // The Lua thread of a soldier motion-script type: for types 0..3 the package's motion script
+  // when it has one (shared by the type), else a thread made on first use (null once kMotionThreads
   // types have one, or when no thread can be made). The game script keeps it.
   static constexpr size_t kMotionThreads = 16;
   ORV::Lua::CLuaCoThread* GetMotionScriptThread(int32_t nType);
@@ -146,6 +168,18 @@ private:
   ORV::Lua::CLuaRef m_defaultNodeAction;
   std::list<ObjectGroup> m_groups;
   std::vector<ORV::COrv7ObjHandle> m_releaseList;
+  struct ReleaseEntry {
+    float fSeconds;
+    ORV::COrv7ObjHandle object;
+    int32_t nObjective;
+  };
+  std::vector<ReleaseEntry> m_release;
+  ORV::Lua::CLuaRef m_previousTable;
+  float m_fStateChangeTimer = 0.0f;
+  // Pushes the handler and, for a state-table handler, the table; the count of values pushed
+  // before the arguments (0 when there is no handler).
+  int PushHandler(lua_State* L, const char* pszHandler, bool bTableOnly);
+  bool CallPushed(lua_State* L, int nPushed, int nArgs, const char* pszHandler);
   std::vector<ORV::COrv7ObjBase*> m_destroyQueue;
   struct ObjectCallback {
     ORV::COrv7ObjHandle object;
@@ -156,4 +190,5 @@ private:
   std::list<ObjectCallback> m_callbacks;
   std::vector<std::pair<int32_t, ORV::Lua::CLuaCoThread*>> m_motionThreads;
   std::unique_ptr<COrv7ScriptLatentFunc_WaitTutorialEvent> m_pTutorialWait;
+  std::unique_ptr<COrv7ScriptResource> m_pResource;
 };

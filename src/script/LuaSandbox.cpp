@@ -13,7 +13,7 @@
 namespace ORV::Lua {
 namespace {
 
-const SScriptLimits kLimits{};
+SScriptLimits g_limits{};
 
 struct SBudget {
   int nDepth = 0;
@@ -588,7 +588,11 @@ int RestoreFn(lua_State* L) {
 
 }  // namespace
 
-const SScriptLimits& GetScriptLimits() { return kLimits; }
+const SScriptLimits& GetScriptLimits() { return g_limits; }
+
+void SetScriptInstructionCap(double dInstructions) {
+  g_limits.dInstructions = dInstructions > 0 ? dInstructions : SScriptLimits{}.dInstructions;
+}
 
 CScriptRun::CScriptRun() {
   if (g_budget.nDepth++ == 0) g_budget.dRemaining = GetScriptLimits().dInstructions;

@@ -23,6 +23,8 @@ struct SScriptLimits {
 };
 
 const SScriptLimits& GetScriptLimits();
+// For harnesses: a lower instruction budget per run; 0 or less restores the game's own.
+void SetScriptInstructionCap(double dInstructions);
 // The instruction hook runs after this many instructions.
 constexpr int kScriptHookPeriod = 1000;
 

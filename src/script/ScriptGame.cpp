@@ -766,9 +766,21 @@ void StartTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait) {
   }
   if (COrv7TutorialControl* t = Tutorial()) {
     using W = COrv7ScriptLatentFunc_WaitTutorialEvent;
-    if (pWait->m_uConditions & W::kEvent) t->nWatchedEvent = pWait->m_nEvent;
-    if (pWait->m_uConditions & W::kSecondEvent) t->nWatchedSecondEvent = pWait->m_nSecondEvent;
-    if (pWait->m_uConditions & W::kInput) t->nWatchedInput = pWait->m_nInput;
+    const auto clear = [t](int32_t nEvent) {
+      if (nEvent >= 0 && nEvent < 64) t->uOccurredEvents &= ~(uint64_t{1} << nEvent);
+    };
+    if (pWait->m_uConditions & W::kEvent) {
+      t->nWatchedEvent = pWait->m_nEvent;
+      clear(pWait->m_nEvent);
+    }
+    if (pWait->m_uConditions & W::kSecondEvent) {
+      t->nWatchedSecondEvent = pWait->m_nSecondEvent;
+      clear(pWait->m_nSecondEvent);
+    }
+    if (pWait->m_uConditions & W::kInput) {
+      t->nWatchedInput = pWait->m_nInput;
+      t->fInputAmount = 0.0f;
+    }
   }
 }
 
@@ -1081,6 +1093,11 @@ void CallScriptGame(const SScriptCall& call, SScriptResult& result) {
     return;
   }
   CallGame(call, result);
+}
+
+void ReleaseScriptObject(COrv7ObjBase* pObj) {
+  if (pObj && pObj->m_pScriptControl) pObj->m_pScriptControl->DetachRiders();
+  DeleteObject(pObj);
 }
 
 }  // namespace ORV::Script

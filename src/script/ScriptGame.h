@@ -54,5 +54,8 @@ struct SScriptResult {
 
 // Runs the game function or interface operation of the row. The result starts zeroed.
 void CallScriptGame(const SScriptCall& call, SScriptResult& result);
+// Takes an object the script made out of the game (its tasks end, riders are let go, it is
+// deleted at the game script's next update); the player stays.
+void ReleaseScriptObject(COrv7ObjBase* pObj);
 
 }  // namespace ORV::Script

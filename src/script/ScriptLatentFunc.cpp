@@ -70,17 +70,33 @@ void COrv7ScriptLatentFunc_WaitTutorialEvent::AddMissionFlag(const char* pszName
 }
 
 bool COrv7ScriptLatentFunc_WaitTutorialEvent::Update(float fDelta) {
+  if (m_uConditions == 0) return true;
+  COrv7TutorialControl* pTutorial = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr;
+  const auto occurred = [pTutorial](int32_t nEvent) {
+    return pTutorial && nEvent >= 0 && nEvent < 64 && (pTutorial->uOccurredEvents >> nEvent) & 1u;
+  };
+  // Checked in this order; a later condition that holds overwrites the end type.
   int32_t nEnd = 0;
-  m_fElapsed += fDelta;
-  if ((m_uConditions & kTime) && m_fElapsed >= m_fLimit) nEnd = 3;
-  if (!nEnd && (m_uConditions & kMissionFlag)) {
+  if ((m_uConditions & kEvent) && occurred(m_nEvent)) nEnd = 1;
+  if ((m_uConditions & kSecondEvent) && occurred(m_nSecondEvent)) nEnd = 2;
+  if ((m_uConditions & kInput) && pTutorial && m_nInput >= 0 && m_nInput <= 21 && pTutorial->fInputAmount >= m_fHold)
+    nEnd = 4;
+  if (m_uConditions & kTime) {
+    m_fElapsed += fDelta;
+    if (m_fElapsed >= m_fLimit) nEnd = 3;
+  }
+  if (m_uConditions & kMissionFlag) {
     const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
     if (pFlight && pFlight->GetMissionFlag(CalcCrc32(m_szFlag)) == m_nFlagValue) nEnd = 5;
   }
   if (!nEnd) return false;
-  if (COrv7TutorialControl* pTutorial = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr) {
+  if (pTutorial) {
     pTutorial->nLastWaitEndType = nEnd;
-    pTutorial->nWatchedEvent = pTutorial->nWatchedSecondEvent = pTutorial->nWatchedInput = -1;
+    if (m_uConditions & kInput) {
+      pTutorial->nWatchedInput = -1;
+      pTutorial->fInputAmount = -1.0f;
+    }
+    if (m_uConditions & (kEvent | kSecondEvent)) pTutorial->nWatchedEvent = pTutorial->nWatchedSecondEvent = -1;
   }
   return true;
 }

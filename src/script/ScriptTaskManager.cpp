@@ -88,12 +88,12 @@ bool COrv7ScriptCoroutine::Update(float fDelta) {
     ++nArgs;
     m_bStarted = true;
   } else if (lua_status(T) != LUA_YIELD) {
-    // A coroutine whose function failed stays until it is aborted.
-    return false;
+    // A dead thread cannot be resumed again.
+    return true;
   }
   const int nStatus = ORV::Lua::ScriptResume(T, nArgs, "script coroutine");
-  if (nStatus == 0) return true;
-  if (nStatus == LUA_YIELD) lua_settop(T, 0);
+  if (nStatus != LUA_YIELD) return true;  // returned, or raised an error: finished either way
+  lua_settop(T, 0);
   return false;
 }
 

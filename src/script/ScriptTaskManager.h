@@ -102,6 +102,8 @@ public:
   // Deletes every task, persistent ones included, and the posted user events (not while tasks
   // are stepped).
   void Clear();
+  // The next task gets id 0 (a new mission start).
+  void ResetIds() { m_nNextId = 0; }
   void SetWaitsAllowed(bool bAllowed) { m_bWaitsAllowed = bAllowed; }
   size_t GetTaskCount() const { return m_tasks.size(); }
   COrv7GameScript* GetGameScript() const { return m_pGameScript; }

@@ -72,6 +72,10 @@ struct COrv7TutorialControl {
   int32_t nWatchedEvent = -1;
   int32_t nWatchedSecondEvent = -1;
   int32_t nWatchedInput = -1;
+  // Events 0..63 seen since they were last watched (bit per event), and the accumulated amount
+  // of the watched input (-1 while no input is watched).
+  uint64_t uOccurredEvents = 0;
+  float fInputAmount = -1.0f;
   float fTimeStretchScale = 1.0f;
   float fTimeStretchRemaining = 0.0f;
   // The ASM display's heading diamond lies within the aim tolerance.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "core/NameHash.h"
@@ -38,6 +39,8 @@ class COrv7ScriptNodeRegistry {
 public:
   static constexpr int32_t kSets = 20;
   static constexpr int32_t kCommonSet = 19;
+  // The registration set while an objective outside -1..19 was given.
+  static constexpr int32_t kNoSet = -2;
   struct Link {
     char szFirst[COrv7ScriptNode::kNameSize];
     char szSecond[COrv7ScriptNode::kNameSize];
@@ -67,10 +70,10 @@ public:
     return g_pMissionManager ? -1 : 0;
   }
 
-  // The set nodes and links go to: objective 0..19, or -1 for the common set; other values are
-  // ignored.
+  // The set nodes and links go to: objective 0..19, or -1 for the common set; while another
+  // value is set nothing is registered.
   void SetObjectivesGroup(int32_t nObjective) {
-    if (nObjective >= -1 && nObjective < kSets) m_nObjective = nObjective;
+    m_nObjective = nObjective >= -1 && nObjective < kSets ? nObjective : kNoSet;
   }
   int32_t GetObjectivesGroup() const { return m_nObjective; }
   void SetUnitTag(NameHash uUnit) {
@@ -82,7 +85,7 @@ public:
   // Null (nothing added) once built, for a name of 64 characters or more, or a position or
   // angle that is not finite.
   COrv7ScriptNode* AddNode(const char* pszName, float fX, float fY, float fZ, float fAngle) {
-    if (m_bBuilt) return nullptr;
+    if (m_bBuilt || m_nObjective == kNoSet) return nullptr;
     if (!pszName) pszName = "";
     if (std::strlen(pszName) >= COrv7ScriptNode::kNameSize) return nullptr;
     if (!std::isfinite(fX) || !std::isfinite(fY) || !std::isfinite(fZ) || !std::isfinite(fAngle)) return nullptr;
@@ -96,7 +99,7 @@ public:
   }
   // False once built or when either name has 64 characters or more.
   bool AddLink(const char* pszFirst, const char* pszSecond) {
-    if (m_bBuilt || !pszFirst || !pszSecond) return false;
+    if (m_bBuilt || m_nObjective == kNoSet || !pszFirst || !pszSecond) return false;
     if (std::strlen(pszFirst) >= COrv7ScriptNode::kNameSize || std::strlen(pszSecond) >= COrv7ScriptNode::kNameSize)
       return false;
     Link& link = m_aLinks[CurrentSet()].emplace_back();
@@ -194,11 +197,10 @@ public:
       size_t nNext;
     };
     std::vector<Frame> stack;
+    std::unordered_set<const LinkGroup::Entry*> seen(pVisited->begin(), pVisited->end());
     // 1: the goal is reached from this entry; 0: a dead end; -1: its links are to be searched.
     const auto enter = [&](const LinkGroup::Entry* e) -> int {
-      if (!e) return 0;
-      for (const LinkGroup::Entry* p : *pVisited)
-        if (p == e) return 0;
+      if (!e || !seen.insert(e).second) return 0;
       pVisited->push_back(e);
       pRoute->push_back(e->pNode);
       if (e->pNode == pGoal) return 1;

@@ -1,0 +1,5 @@
+Game.BeginObjectivesNode(25) Game.SetNode('far', 1, 0, 1, 0) Game.EndObjectivesNode()
+Game.SetNode('a', 0, 0, 0, 0) Game.SetNode('b', 1, 0, 0, 0) Game.SetNode('c', 2, 0, 0, 0)
+Game.SetNodeConnection('a', 'b', 'c')
+local bad = Game.CreateCoroutine(function() error('x') end)
+Game.CreateCoroutine(function() Game.WaitCoroutine(bad) done = true end)

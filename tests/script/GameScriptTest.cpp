@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+
+#include "game/mission/GunnerMissionControl.h"
+#include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "script/GameScript.h"
+#include "script/LuaState.h"
+#include "script/ScriptLatentFunc.h"
+#include "script/ScriptResource.h"
+#include "game/object/ObjMissionItem.h"
+
+#include <string>
+
+using namespace ORV;
+using namespace ORV::Lua;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class GameScriptTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { InitGlobalVM(); }
+  void SetUp() override {
+    ASSERT_NE(L(), nullptr);
+    GetGlobalVM().Activate();
+    m_pManager = std::make_unique<COrv7ObjManager>();
+    SetCurrentObjManager(m_pManager.get());
+    m_pScript = std::make_unique<COrv7GameScript>(GetGlobalVM());
+    COrv7GameScript::SetInstance(m_pScript.get());
+    COrv7PlayMode::Set(true, true, false);
+    COrv7PlayMode::SetPlayKind(0);
+    COrv7GunnerMissionControl::SetCurrent(&m_gunner);
+    m_gunner.m_nObjective = 0;
+    Run("OnUpdate = nil OnObjDead = nil OnUserEvent = nil OnObjectivesUpdate = nil OnEndState = nil "
+        "OnBeginState = nil calls = {}");
+  }
+  void TearDown() override {
+    Run("OnUpdate = nil OnObjDead = nil OnUserEvent = nil OnObjectivesUpdate = nil OnEndState = nil "
+        "OnBeginState = nil calls = nil collectgarbage('collect')");
+    g_pMissionManager = nullptr;
+    COrv7GameScript::SetInstance(nullptr);
+    m_pScript.reset();
+    COrv7GunnerMissionControl::SetCurrent(nullptr);
+    for (COrv7ObjBase*& p : m_pManager->m_apObjects) {
+      if (!p) continue;
+      COrv7ObjBase* pObj = p;
+      m_pManager->UnregisterObj(pObj, pObj->m_nObjId);
+      DestroyObj(pObj);
+    }
+    SetCurrentObjManager(nullptr);
+    COrv7PlayMode::Setup();
+  }
+  static lua_State* L() { return GetGlobalVM().GetLuaState(); }
+  static void Run(const char* pszChunk) {
+    const int top = lua_gettop(L());
+    ASSERT_EQ(luaL_loadstring(L(), pszChunk), 0) << lua_tostring(L(), -1);
+    ASSERT_EQ(lua_pcall(L(), 0, 0, 0), 0) << lua_tostring(L(), -1);
+    EXPECT_EQ(lua_gettop(L()), top);
+  }
+  static CLuaRef Global(const char* pszName) {
+    lua_getglobal(L(), pszName);
+    CLuaRef r;
+    r.SetFromTop(L());
+    return r;
+  }
+  static bool Truth(const char* pszExpr) {
+    const std::string s = std::string("return ") + pszExpr;
+    EXPECT_EQ(luaL_loadstring(L(), s.c_str()), 0);
+    EXPECT_EQ(lua_pcall(L(), 0, 1, 0), 0) << lua_tostring(L(), -1);
+    const bool b = lua_toboolean(L(), -1) != 0;
+    lua_pop(L(), 1);
+    return b;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) m_pScript->Update(kFrame);
+  }
+  int32_t CountObjects() const {
+    int32_t n = 0;
+    for (const COrv7ObjBase* p : m_pManager->m_apObjects) n += p ? 1 : 0;
+    return n;
+  }
+
+  std::unique_ptr<COrv7ObjManager> m_pManager;
+  std::unique_ptr<COrv7GameScript> m_pScript;
+  COrv7GunnerMissionControl m_gunner;
+};
+
+TEST_F(GameScriptTest, StateTableHandlersGetTheTableFirstAndGlobalOnesDoNot) {
+  Run("function OnObjectivesUpdate(...) calls.global = {...} end\n"
+      "function OnObjDead(o) calls.dead = o end\n"
+      "t = {} function t.OnObjectivesUpdate(...) calls.state = {...} end\n"
+      "Game.SetObjectivesTable(3, t)");
+  m_pScript->CallEventInt("OnObjectivesUpdate", 2);
+  EXPECT_TRUE(Truth("calls.global[1] == 2 and #calls.global == 1"));
+  m_pScript->ChangeState(Global("t"));
+  Run("calls = {}");
+  m_pScript->CallEventInt("OnObjectivesUpdate", 2);
+  EXPECT_TRUE(Truth("calls.global == nil and calls.state[1] == t and calls.state[2] == 2"));
+  // A state table without the handler falls back to the global one.
+  m_pScript->CallEventObj("OnObjDead", nullptr);
+  EXPECT_TRUE(Truth("calls.dead ~= nil"));
+  // A failing handler stops only that call.
+  Run("function t.OnUserEvent() error('boom') end");
+  EXPECT_FALSE(m_pScript->CallEventStr("OnUserEvent", "x"));
+  EXPECT_TRUE(m_pScript->CallEventInt("OnObjectivesUpdate", 4));
+}
+
+TEST_F(GameScriptTest, BeginAndEndStateAreNeverLookedUpGlobally) {
+  Run("function OnBeginState() calls.gb = true end function OnEndState() calls.ge = true end\n"
+      "a = {} function a.OnBeginState(s) calls.ab = s end function a.OnEndState(s) calls.ae = s end\n"
+      "b = {} Game.SetObjectivesTable(1, a) Game.SetObjectivesTable(2, b)\n"
+      "function b.OnObjectivesUpdate(s, n) calls.bn = n end function OnObjectivesUpdate(n) calls.gn = n end");
+  m_pScript->ChangeState(Global("a"));
+  EXPECT_TRUE(Truth("calls.ab == a and calls.gb == nil and calls.gn == 0"));
+  m_pScript->ChangeState(Global("b"));
+  // "OnObjectivesUpdate" is looked up while the left table is still current.
+  EXPECT_TRUE(Truth("calls.ae == a and calls.ge == nil and calls.gb == nil and calls.bn == nil and calls.gn == 1"));
+  EXPECT_EQ(m_gunner.GetObjectiveNumber(), 1);
+  EXPECT_EQ(m_gunner.GetSequencer().m_uSection, 2u);
+  // A table that was never registered still begins, with no objectives update.
+  Run("c = {} function c.OnBeginState(s) calls.cb = s end calls.gn = nil");
+  m_pScript->ChangeState(Global("c"));
+  EXPECT_TRUE(Truth("calls.cb == c and calls.gn == nil"));
+  EXPECT_EQ(m_gunner.GetObjectiveNumber(), 1);
+}
+
+TEST_F(GameScriptTest, NothingReachesLuaDuringReplayPlayback) {
+  COrv7MissionManager mission;
+  g_pMissionManager = &mission;
+  mission.m_state.m_nPhase = 3;
+  Run("updates = 0 function OnUpdate() updates = updates + 1 end\n"
+      "function OnUserEvent() calls.user = true end\n"
+      "Game.CreateCoroutine(function() calls.co = true end)");
+  EXPECT_TRUE(COrv7GameScript::IsGateClosed());
+  Frames(3);
+  m_pScript->CallEventStr("OnUserEvent", "x");
+  m_pScript->CallEvent("OnUpdate");
+  EXPECT_TRUE(Truth("updates == 0 and calls.user == nil and calls.co == nil"));
+  EXPECT_EQ(m_pScript->GetTaskManager().GetTaskCount(), 1u);
+  mission.m_state.m_nPhase = 2;
+  Frames(1);
+  EXPECT_TRUE(Truth("updates == 1 and calls.co == true"));
+}
+
+TEST_F(GameScriptTest, ObjectsLeftByTheNextStateGoElevenToThirteenSecondsLater) {
+  Run("s1 = {} s2 = {} s3 = {} Game.SetObjectivesTable(1, s1) Game.SetObjectivesTable(2, s2)\n"
+      "Game.SetObjectivesTable(3, s3)");
+  m_pScript->ChangeState(Global("s1"));
+  Run("h1 = Game.CreateHuman() h2 = Game.CreateHuman()");
+  ASSERT_EQ(CountObjects(), 2);
+  EXPECT_EQ(m_pManager->GetObj(0)->m_nOptionWord, 1);
+  m_pScript->ChangeState(Global("s2"));
+  EXPECT_EQ(m_pScript->GetReleaseEntryCount(), 2u);
+  EXPECT_EQ(m_pManager->GetObj(0)->m_nOptionWord, 0);
+  Frames(60 * 11 - 6);  // 10.9 s
+  EXPECT_EQ(CountObjects(), 2);
+  Frames(60 * 2 + 12);  // 13.1 s
+  EXPECT_EQ(CountObjects(), 0);
+  EXPECT_EQ(m_pScript->GetReleaseEntryCount(), 0u);
+}
+
+TEST_F(GameScriptTest, ObjectsLeftByAStateTwoAheadGoAtOnce) {
+  Run("s1 = {} s3 = {} Game.SetObjectivesTable(1, s1) Game.SetObjectivesTable(3, s3)");
+  m_pScript->ChangeState(Global("s1"));
+  Run("h1 = Game.CreateHuman()");
+  ASSERT_EQ(CountObjects(), 1);
+  m_pScript->ChangeState(Global("s3"));
+  EXPECT_EQ(CountObjects(), 0);
+  EXPECT_EQ(m_pScript->GetReleaseEntryCount(), 0u);
+}
+
+TEST_F(GameScriptTest, CarriersWaitForTheirRidersAndCarrierCyclesGoTogether) {
+  Run("s1 = {} s3 = {} Game.SetObjectivesTable(1, s1) Game.SetObjectivesTable(3, s3)");
+  m_pScript->ChangeState(Global("s1"));
+  Run("a = Game.CreateHuman() b = Game.CreateHuman() c = Game.CreateHuman() d = Game.CreateHuman()");
+  ASSERT_EQ(CountObjects(), 4);
+  COrv7ObjBase* a = m_pManager->GetObj(0);
+  COrv7ObjBase* b = m_pManager->GetObj(1);
+  COrv7ObjBase* c = m_pManager->GetObj(2);
+  COrv7ObjBase* d = m_pManager->GetObj(3);
+  // a carries b; c and d carry each other.
+  b->m_pParent = a;
+  c->m_pParent = d;
+  d->m_pParent = c;
+  m_pScript->ChangeState(Global("s3"));
+  EXPECT_EQ(m_pManager->GetObj(0), a);
+  EXPECT_EQ(m_pManager->GetObj(1), nullptr);
+  EXPECT_EQ(m_pManager->GetObj(2), nullptr);
+  EXPECT_EQ(m_pManager->GetObj(3), nullptr);
+  EXPECT_EQ(m_pScript->GetReleaseEntryCount(), 1u);
+}
+
+TEST_F(GameScriptTest, LeftStateCoroutinesRunTenSecondsThenGo) {
+  Run("s1 = {} s2 = {} Game.SetObjectivesTable(1, s1) Game.SetObjectivesTable(2, s2)\n"
+      "function s1.OnBeginState(s) Game.CreateCoroutine(function() while true do Game.WaitFrame() end end, s) end");
+  m_pScript->ChangeState(Global("s1"));
+  Frames(1);
+  ASSERT_EQ(m_pScript->GetTaskManager().GetTaskCount(), 1u);
+  m_pScript->ChangeState(Global("s2"));
+  Frames(60 * 10 - 2);
+  EXPECT_EQ(m_pScript->GetTaskManager().GetTaskCount(), 1u);
+  Frames(4);
+  EXPECT_EQ(m_pScript->GetTaskManager().GetTaskCount(), 0u);
+}
+
+TEST_F(GameScriptTest, TaskIdsStartAtZeroAfterAReset) {
+  Run("i0 = Game.CreateCoroutine(function() end) i1 = Game.CreateCoroutine(function() end)");
+  EXPECT_TRUE(Truth("i0 == 0 and i1 == 1"));
+  m_pScript->Reset();
+  Run("i2 = Game.CreateCoroutine(function() end)");
+  EXPECT_TRUE(Truth("i2 == 0"));
+  EXPECT_TRUE(Truth("Game.CreateCoroutine({}) == -1"));
+}
+
+TEST_F(GameScriptTest, WaitTimeOfOneSecondResumesInTheUpdateAfterItDropsBelowZero) {
+  Run("done = false Game.CreateCoroutine(function() Game.WaitTime(1) done = true end)");
+  int nDrop = 0;
+  for (float f = 1.0f; !(f < 0.0f); f -= kFrame) ++nDrop;
+  Frames(1);  // the first resume attaches the wait
+  Frames(nDrop);
+  EXPECT_TRUE(Truth("done == false"));
+  Frames(1);
+  EXPECT_TRUE(Truth("done == true"));
+}
+
+TEST_F(GameScriptTest, PersistentCoroutinesSurviveTheOwnersBulkAbort) {
+  Run("h = Game.CreateHuman() fn = function() while true do Game.WaitFrame() end end");
+  COrv7ObjBase* pObj = m_pManager->GetObj(0);
+  ASSERT_NE(pObj, nullptr);
+  COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
+  const int32_t nKept = tasks.CreateCoroutine(Global("fn"), CLuaRef(), pObj);
+  const int32_t nGone = tasks.CreateCoroutine(Global("fn"), CLuaRef(), pObj);
+  tasks.FindActiveTask(nKept)->m_bPersistent = true;
+  Frames(1);
+  tasks.AbortObjectTasks(pObj, true);
+  EXPECT_FALSE(tasks.FindActiveTask(nKept)->m_bAborted);
+  EXPECT_TRUE(tasks.FindActiveTask(nGone)->m_bAborted);
+  Frames(2);
+  EXPECT_NE(tasks.FindActiveTask(nKept), nullptr);
+  EXPECT_EQ(tasks.FindActiveTask(nGone), nullptr);
+  tasks.AbortObjectTasks(pObj, false);
+  Frames(1);
+  EXPECT_EQ(tasks.FindActiveTask(nKept), nullptr);
+}
+
+TEST_F(GameScriptTest, ACoroutineThatRaisedIsFinishedSoItsWaiterGoesOn) {
+  Run("ended = false bad = Game.CreateCoroutine(function() error('boom') end)\n"
+      "Game.CreateCoroutine(function() Game.WaitCoroutine(bad) ended = true end)");
+  Frames(1);
+  EXPECT_EQ(m_pScript->GetTaskManager().FindActiveTask(0), nullptr);
+  Frames(2);
+  EXPECT_TRUE(Truth("ended == true"));
+}
+
+TEST_F(GameScriptTest, TimeAndEventTogetherEndATutorialWaitWithTypeThree) {
+  COrv7MissionManager mission;
+  g_pMissionManager = &mission;
+  mission.m_state.m_pMissionControl = &m_gunner;
+  COrv7TutorialControl* pTutorial = mission.GetTutorialControl();
+  ASSERT_NE(pTutorial, nullptr);
+  struct Case {
+    bool bEvent;
+    float fDelta;
+    bool bOver;
+    int32_t nType;
+  };
+  const Case cases[] = {{true, 0.5f, true, 1}, {true, 1.0f, true, 3}, {false, 1.0f, true, 3}, {false, 0.5f, false, 0}};
+  for (const Case& c : cases) {
+    pTutorial->nLastWaitEndType = 0;
+    pTutorial->uOccurredEvents = c.bEvent ? uint64_t{1} << 5 : 0;
+    COrv7ScriptLatentFunc_WaitTutorialEvent wait;
+    wait.AddEvent(5);
+    wait.AddTime(1.0f);
+    EXPECT_EQ(wait.Update(c.fDelta), c.bOver);
+    EXPECT_EQ(pTutorial->nLastWaitEndType, c.nType);
+  }
+  COrv7ScriptLatentFunc_WaitTutorialEvent none;
+  EXPECT_TRUE(none.Update(0.0f));
+  mission.m_state.m_pMissionControl = nullptr;
+}
+
+TEST_F(GameScriptTest, ObjectiveSetsOutsideTheRangeRegisterNothing) {
+  COrv7ScriptNodeRegistry& nodes = m_pScript->GetNodeRegistry();
+  Run("Game.BeginObjectivesNode(25) Game.SetNode('far', 1, 0, 1, 0) Game.SetNodeConnection('far', 'x')\n"
+      "Game.EndObjectivesNode() Game.SetNode('near', 2, 0, 2, 0)");
+  for (int32_t s = 0; s < COrv7ScriptNodeRegistry::kSets; ++s) {
+    for (const COrv7ScriptNode& n : nodes.GetNodes(s)) EXPECT_STRNE(n.m_szName, "far");
+    EXPECT_TRUE(nodes.GetLinks(s).empty());
+  }
+  EXPECT_EQ(nodes.GetNodes(-1).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A package of a given item count: item 16 the chunk, items 27 and up motion scripts that set
+// a global of their type.
+uint32_t g_uItems = 0;
+std::string g_itemText;
+void* FindItem(uint32_t uItem, size_t* pnSize) {
+  *pnSize = 0;
+  if (uItem >= g_uItems) return nullptr;
+  if (uItem == COrv7GameScript::kMissionChunkItem) {
+    g_itemText = "function OnInit() inited = true end";
+  } else if (uItem >= 27) {
+    g_itemText = "motion" + std::to_string(uItem - 27) + " = true";
+  } else {
+    return nullptr;
+  }
+  *pnSize = g_itemText.size();
+  return g_itemText.data();
+}
+
+TEST_F(GameScriptTest, MotionScriptsComeOnlyFromPackagesOfMoreThan26Items) {
+  const MissionItemFinder pOld = MissionItemLookup();
+  MissionItemLookup() = &FindItem;
+  for (uint32_t uItems : {26u, 31u}) {
+    g_uItems = uItems;
+    Run("inited = nil motion0 = nil motion3 = nil");
+    m_pScript->Reset();
+    EXPECT_TRUE(m_pScript->LoadMissionScript());
+    EXPECT_TRUE(Truth("inited == true"));
+    const COrv7ScriptResource* pRes = m_pScript->GetScriptResource();
+    ASSERT_NE(pRes, nullptr);
+    for (int32_t t = 0; t < COrv7ScriptResource::kTypes; ++t) EXPECT_EQ(pRes->GetSlot(t) != nullptr, uItems > 26) << t;
+    if (uItems > 26) EXPECT_EQ(m_pScript->GetMotionScriptThread(2), pRes->GetSlot(2));
+  }
+  m_pScript->Terminate(true);
+  EXPECT_EQ(m_pScript->GetScriptResource(), nullptr);
+  MissionItemLookup() = pOld;
+}
+
+}  // namespace
