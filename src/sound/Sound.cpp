@@ -6,6 +6,7 @@
 #include "audiokit/audiokit.h"
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
+#include "sound/SoundLock.h"
 #include "win32/sync.h"
 
 namespace {
@@ -17,17 +18,6 @@ constexpr int kPoolTwo = 0, kPoolSix = 1, kPoolOne = 2, kPoolStream = 3, kPoolMo
 bool Finite3(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
 void TakeSerial(COrv7SoundPlayer* p) { TakeSoundSerial(p); }
-
-class CVoiceLock {
-public:
-  explicit CVoiceLock(CRITICAL_SECTION* p) : m_p(p) { EnterCriticalSection(m_p); }
-  ~CVoiceLock() { LeaveCriticalSection(m_p); }
-  CVoiceLock(const CVoiceLock&) = delete;
-  CVoiceLock& operator=(const CVoiceLock&) = delete;
-
-private:
-  CRITICAL_SECTION* m_p;
-};
 
 uint16_t ClampPriority(int32_t n) { return static_cast<uint16_t>(std::clamp(n, 0, 65535)); }
 }  // namespace
@@ -217,7 +207,7 @@ COrv7SoundPlayer* COrv7Sound::AcquireLocked(uint32_t uSlot, int32_t nCueId, uint
 
 COrv7SoundPlayer* COrv7Sound::AcquireVoice(uint32_t uSlot, int32_t nCueId, uint16_t nPriority) {
   if (m_uSlotCount == 0) return nullptr;
-  CVoiceLock lock(m_pVoiceLock);
+  CSoundLock lock(m_pVoiceLock);
   return AcquireLocked(uSlot, nCueId, nPriority);
 }
 
@@ -299,7 +289,7 @@ int32_t COrv7Sound::PlayAt(COrv7SoundHandle* pHandle, uint32_t uSlot, int32_t nC
   }
   COrv7SoundPlayer* p = nullptr;
   if (m_uSlotCount != 0) {
-    CVoiceLock lock(m_pVoiceLock);
+    CSoundLock lock(m_pVoiceLock);
     p = AcquireLocked(uSlot, nCueId, nPrio);
     if (p) MakePositional(p, GetBank(uSlot));
   }
@@ -343,7 +333,7 @@ int32_t COrv7Sound::LoadBankToFreeSlot(uint32_t* pOutSlot, const void* pData, ui
 void COrv7Sound::UnloadBank(uint32_t uSlot) {
   if (uSlot >= m_uSlotCount || !m_ppBanks[uSlot]) return;
   {
-    CVoiceLock lock(m_pVoiceLock);
+    CSoundLock lock(m_pVoiceLock);
     for (COrv7SoundPlayer& r : m_aOneShots) {
       if (r.m_nBank != uSlot || r.m_nState <= kVoiceEnded) continue;
       r.StopNow();
@@ -600,7 +590,7 @@ void COrv7Sound::SweepStreamPool(COrv7SoundPlayer* pRecords, uint32_t uCount) {
 
 void COrv7Sound::Update() {
   if (m_uSlotCount == 0) return;
-  CVoiceLock lock(m_pVoiceLock);
+  CSoundLock lock(m_pVoiceLock);
   audiokit::ExecuteMain();
   audiokit::Lock();
   audiokit::SetListenerPosition(m_pListener, audiokit::Vector{m_afListenerPos[0], m_afListenerPos[1], m_afListenerPos[2]});
@@ -655,7 +645,7 @@ void COrv7Sound::Update() {
 
 void COrv7Sound::StopAndClear() {
   {
-    CVoiceLock lock(m_pVoiceLock);
+    CSoundLock lock(m_pVoiceLock);
     for (COrv7SoundPlayer& r : m_aOneShots) {
       r.StopNow();
       r.Clear();
@@ -671,7 +661,7 @@ void COrv7Sound::StopAndClear() {
 
 void COrv7Sound::StopAndReleaseAll() {
   {
-    CVoiceLock lock(m_pVoiceLock);
+    CSoundLock lock(m_pVoiceLock);
     for (COrv7SoundPlayer& r : m_aOneShots) {
       r.StopNow();
       r.Clear();

@@ -5,21 +5,11 @@
 #include "audiokit/audiokit.h"
 #include "core/StepDelta.h"
 #include "sound/Sound.h"
+#include "sound/SoundLock.h"
 #include "win32/misc.h"
 #include "win32/sync.h"
 
 namespace {
-class CLock {
-public:
-  explicit CLock(CRITICAL_SECTION* p) : m_p(p) { EnterCriticalSection(m_p); }
-  ~CLock() { LeaveCriticalSection(m_p); }
-  CLock(const CLock&) = delete;
-  CLock& operator=(const CLock&) = delete;
-
-private:
-  CRITICAL_SECTION* m_p;
-};
-
 constexpr int kOneShotList = 0;
 constexpr int kDelayedList = 1;
 // The layer switch's speakers by channel mod 4.
@@ -48,7 +38,7 @@ void COrv7Sound::ReleaseStreamBank(int32_t nSlot) {
   COrv7SoundStreamBank& b = m_aStreamBanks[nSlot];
   {
     // The feeder reads the sheet on the kit's thread.
-    CLock lock(m_pPlaylistLock);
+    CSoundLock lock(m_pPlaylistLock);
     for (COrv7SoundPlaylist& r : m_aPlaylists)
       if (b.pSheet && r.pSheet == b.pSheet) r.pSheet = nullptr;
   }
@@ -188,7 +178,7 @@ COrv7SoundPlayer* COrv7Sound::AcquireStreamRecord(COrv7SoundPlayer* p, uint32_t 
 }
 
 COrv7SoundPlayer* COrv7Sound::AcquireStreamVoice(uint32_t uIndex, uint32_t uStreamSlot, int32_t nCueId) {
-  CLock lock(m_pVoiceLock);
+  CSoundLock lock(m_pVoiceLock);
   return AcquireStreamRecord(GetStreamVoice(uIndex), uStreamSlot, nCueId, false);
 }
 
@@ -199,7 +189,7 @@ COrv7SoundPlayer* COrv7Sound::AcquireStreamVoiceByName(uint32_t uIndex, uint32_t
 }
 
 COrv7SoundPlayer* COrv7Sound::AcquireMonoStreamVoice(uint32_t uIndex, uint32_t uStreamSlot, int32_t nCueId) {
-  CLock lock(m_pVoiceLock);
+  CSoundLock lock(m_pVoiceLock);
   return AcquireStreamRecord(GetMonoStreamVoice(uIndex), uStreamSlot, nCueId, true);
 }
 
@@ -293,7 +283,7 @@ int32_t COrv7Sound::GetStreamCueIdAny(uint32_t uStreamSlot, const char* pszName)
 
 void COrv7Sound::FeedPlaylist(void* pRecord, audiokit::Player* pPlayer) {
   auto* r = static_cast<COrv7SoundPlaylist*>(pRecord);
-  CLock lock(r->pLock);
+  CSoundLock lock(r->pLock);
   if (!r->pFeedPlayer || r->pFeedPlayer != pPlayer || !r->pCueIds || r->nCount <= 0) return;
   if (r->nNext >= r->nCount) {
     if (r->nLoop < 0 || r->nLoop >= r->nCount) return;  // the end: nothing more is fed
@@ -327,7 +317,7 @@ int32_t COrv7Sound::PlayPlaylist(COrv7SoundHandle* pHandle, uint32_t uSlot, cons
   pHandle->BindTo(p);
   COrv7SoundPlaylist& r = m_aPlaylists[kOneShotList];
   {
-    CLock lock(m_pPlaylistLock);
+    CSoundLock lock(m_pPlaylistLock);
     r.pCueIds = pCueIds;
     r.nCount = nCount;
     r.nLoop = nLoopIndex;
@@ -351,7 +341,7 @@ int32_t COrv7Sound::QueuePlaylist(COrv7SoundHandle* pHandle, uint32_t uIndex, ui
   if (!pCueIds || nCount <= 0) return 0;
   COrv7SoundPlayer* pRecord = GetStreamVoice(uIndex);
   if (!pRecord || nFirstIndex < 0 || nFirstIndex >= nCount) return 0;
-  CLock lock(m_pPlaylistLock);
+  CSoundLock lock(m_pPlaylistLock);
   m_bPlaylistPrepareOnly = bPrepare ? 1 : 0;
   if (pHandle) pHandle->Release();
   if (COrv7SoundPlayer* pOld = m_pPlaylistVoice->GetVoice()) pOld->StopNow();
@@ -392,7 +382,7 @@ int32_t COrv7Sound::QueueStreamPlaylistPrepared(COrv7SoundHandle* pHandle, uint3
 
 void COrv7Sound::SetPlaylistEntries(const int32_t* pCueIds, int32_t nCount, int32_t nLoopIndex) {
   if (!pCueIds || nCount <= 0) return;
-  CLock lock(m_pPlaylistLock);
+  CSoundLock lock(m_pPlaylistLock);
   COrv7SoundPlaylist& r = m_aPlaylists[kDelayedList];
   r.pCueIds = pCueIds;
   r.nCount = nCount;
@@ -401,7 +391,7 @@ void COrv7Sound::SetPlaylistEntries(const int32_t* pCueIds, int32_t nCount, int3
 }
 
 int32_t COrv7Sound::GetPlaylistPlayingIndex() const {
-  CLock lock(m_pPlaylistLock);
+  CSoundLock lock(m_pPlaylistLock);
   return m_aPlaylists[kDelayedList].nPlaying;
 }
 
@@ -418,14 +408,14 @@ void COrv7Sound::UpdateDelayedPlaylist() {
   if (r.fElapsed < r.fDelay) return;
   int32_t nCue = -1;
   {
-    CLock lock(m_pPlaylistLock);
+    CSoundLock lock(m_pPlaylistLock);
     if (r.pCueIds && r.nPlaying >= 0 && r.nPlaying < r.nCount) nCue = r.pCueIds[r.nPlaying];
   }
   m_bKeepSerial = 1;
   COrv7SoundPlayer* p = AcquireStreamVoice(static_cast<uint32_t>(r.nRecord), static_cast<uint32_t>(r.nSlot), nCue);
   if (p) {
     {
-      CLock lock(m_pPlaylistLock);
+      CSoundLock lock(m_pPlaylistLock);
       r.handle.BindTo(p);
       r.pFeedPlayer = p->m_pPlayer;
     }
@@ -480,7 +470,7 @@ int32_t COrv7Sound::ScheduleLayerSwitch(uint32_t uIndex, const COrv7SoundLayerSw
   if (uIndex >= m_uStreamVoices || !m_pStreamSwitches) return 0;
   const uint32_t L = SoundBarLengthMs(block.uTempo, block.nBeats, block.nNoteValue);
   if (L == 0) return 0;
-  CLock lock(m_pVoiceLock);
+  CSoundLock lock(m_pVoiceLock);
   COrv7SoundLayerSwitch& s = m_pStreamSwitches[uIndex];
   s.block = block;
   int64_t t = 0;
