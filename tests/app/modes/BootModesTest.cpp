@@ -89,6 +89,7 @@ public:
 class BootModesTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    while (!IsInitWorkerDone()) Sleep(1);  // a worker another test started
     GetDplList().Shutdown();
     FileSystemStart();
     RegisterGameTables();

@@ -4,9 +4,11 @@
 #include <set>
 #include <string>
 
+#include "app/ModeInit.h"
 #include "app/ModeManager.h"
 #include "app/ModeTable.h"
 #include "render/RenderPass.h"
+#include "win32/misc.h"
 
 namespace {
 
@@ -92,6 +94,7 @@ TEST(GameModeTable, StartEntersInitAndDrawsFromSlot79) {
     EXPECT_NE(manager.GetCurrentMode(), nullptr);
     pPass->ResetEvent(79);
   }
+  while (!IsInitWorkerDone()) Sleep(1);  // the Init mode's worker runs on after the manager
   COrv7RenderPass::Destroy();
 }
 
@@ -101,6 +104,7 @@ TEST(GameModeTable, StartWithoutRenderPassStillEntersInit) {
   manager.Start();
   ASSERT_NE(manager.GetCurrentMode(), nullptr);
   EXPECT_TRUE(manager.IsCurrentModeInit());
+  while (!IsInitWorkerDone()) Sleep(1);
 }
 
 }  // namespace

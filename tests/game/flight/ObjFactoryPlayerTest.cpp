@@ -32,6 +32,7 @@ namespace {
 class ObjFactoryPlayerTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    COrv7PlayMode::Set(true, true, false);  // offline, whatever another test left
     InstallFlightObjClasses();
     SetCurrentObjManager(manager.get());
   }
