@@ -92,8 +92,10 @@ int32_t COrv7CollisionHeightBlock::IntersectSegment(const COrv7CollisionHeightBl
   if (fRadius == 0.0f) {
     const float m = b->fCellSize * 1e-3f;
     const auto Cell = [&](float v, float o) {
+      // NaN and the far sides end as -1 or 4: no cell or the last one, never a bad conversion.
       const float c = std::floor((v - o) / b->fCellSize);
-      return static_cast<int32_t>(std::clamp(c, -1.0f, 4.0f));
+      if (!(c > -1.0f)) return -1;
+      return c < 4.0f ? static_cast<int32_t>(c) : 4;
     };
     i0 = std::max(0, Cell(std::min(s.start.x, s.end.x) - m, cx));
     i1 = std::min(3, Cell(std::max(s.start.x, s.end.x) + m, cx));

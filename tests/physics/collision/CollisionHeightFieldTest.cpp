@@ -236,3 +236,15 @@ TEST(CollisionHeightField, RandomShotsOverRoughGroundMeetTheFirstGround) {
   EXPECT_GT(nHits, 500);
   f.Release();
 }
+
+TEST(CollisionHeightBlock, ANonFiniteSegmentHitsNothing) {
+  COrv7CollisionHeightBlock b = Block();
+  b.UpdateRange();
+  const float fNan = std::numeric_limits<float>::quiet_NaN();
+  const float fInf = std::numeric_limits<float>::infinity();
+  Vector4 p, n;
+  for (const float f : {fNan, fInf, -fInf}) {
+    EXPECT_EQ(COrv7CollisionHeightBlock::IntersectSegment(&b, 128, 128, Seg(P(f, 60, 100), P(10, -60, 100)), &p, &n, 0.0f), 0) << f;
+    EXPECT_EQ(COrv7CollisionHeightBlock::IntersectSegment(&b, 128, 128, Seg(P(10, 60, 100), P(10, -60, f)), &p, &n, 0.0f), 0) << f;
+  }
+}
