@@ -236,6 +236,74 @@ TEST_F(CombatChainTest, TheTunedLockRecordIsTheOneTheReadersGet) {
   EXPECT_FLOAT_EQ(GetArmsLockParams(200, nullptr)->afReload[1], 0.2f);
 }
 
+// A missile of a lock-capable type, selected in the player's real missile slot, locks through the
+// player's lock-on a target within the tuned range and cone, with the occlusion requests answered
+// by the collision world; targets outside the cone or beyond the range get no seeker.
+TEST_F(CombatChainTest, ALockCapableMissileLocksATargetInRangeAndConeOnly) {
+  // Type 6 locks two targets within 3000 m and a 30 degree cone, air and surface objects alike
+  // (the two 16-bit lock switches of the record).
+  std::vector<uint8_t> rec = TuningRecord({{1078, 2.0f}, {1082, 6.0f}, {1086, 3000.0f}, {1090, 30.0f},
+                                           {1094, 0.5f}});
+  rec[1098] = 1;
+  rec[1100] = 1;
+  ASSERT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
+  Pilot pilot;
+  pilot.m_nCategory = kObjCategoryAircraft;
+  pilot.m_nSide = 1;
+  pilot.m_uState = COrv7ObjBase::kActive;
+  Place(&pilot, {0.0f, 0.0f, 0.0f, 1.0f});
+  ASSERT_GE(objects.AddObj(&pilot), 0);
+  objects.SetPlayer(&pilot);
+  pilot.m_lockon.Reset();
+  auto* pSlot = new COrv7ObjEquipment_Missile(6, &pilot);
+  pSlot->Initialize();
+  pSlot->SetAmmo(20, 20);
+  pilot.m_weapons.m_pMissile = pSlot;
+  pilot.m_weapons.m_apAll[2] = pSlot;
+  pilot.m_weapons.m_apSelectable[1] = pSlot;
+  pilot.m_weapons.m_nSelected = 1;
+  pSlot->Select();
+  pilot.m_lockon.SetWeapon(6, true);
+  EXPECT_EQ(pilot.m_lockon.m_nMaxLocks, 2);
+  EXPECT_FLOAT_EQ(pilot.m_lockon.m_fLockRange, 3000.0f);
+  EXPECT_EQ(pilot.m_lockon.m_pLockParams->uLockFlags, SArmsLockParams::kLocksFlag80 | SArmsLockParams::kLocksFlag02);
+
+  Craft& inCone = Enemy({2000.0f * std::sin(5.0f * kDeg), 0.0f, 2000.0f * std::cos(5.0f * kDeg), 1.0f});
+  Craft& offCone = Enemy({2000.0f * std::sin(40.0f * kDeg), 0.0f, 2000.0f * std::cos(40.0f * kDeg), 1.0f});
+  Craft& farAway = Enemy({0.0f, 300.0f, 5000.0f, 1.0f});
+  const Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
+  // The player plane's order: targeting and the line-of-sight requests in the logic step, the
+  // world's jobs, the results fetched in the movement step.
+  for (int32_t i = 0; i < 3 * 60; ++i) {
+    intersect.BeginFrame();
+    scene.NextFrame();
+    for (COrv7Actor& a : actors) {
+      a.ReleaseCollisionShapes();
+      a.RegisterCollisionShapes(-1);
+      a.SetCollisionOwner(a.m_pOwner);
+    }
+    pilot.m_lockon.SelectStep(kDt, forward);
+    scene.Step();
+    pilot.m_lockon.UpdateMovement();
+  }
+  EXPECT_TRUE(pilot.m_lockon.IsLockedOn(&inCone));
+  EXPECT_FALSE(pilot.m_lockon.IsLockedOn(&offCone));
+  EXPECT_FALSE(pilot.m_lockon.IsLockedOn(&farAway));
+  COrv7ObjHandle h;
+  h.Set(&offCone);
+  EXPECT_EQ(pilot.m_lockon.CountSeekersLockedOn(h), 0);
+  h.Set(&farAway);
+  EXPECT_EQ(pilot.m_lockon.CountSeekersLockedOn(h), 0);
+  EXPECT_EQ(pilot.m_lockon.CountLockableTargets(), 2);  // both seekers on the one target in reach
+  // The line of sight to the locked target is clear in the collision world.
+  EXPECT_EQ(pilot.m_lockon.GetTargetStatus(&inCone), 2);
+  pilot.m_weapons.m_apSelectable[1] = nullptr;
+  pilot.m_weapons.m_apAll[2] = nullptr;
+  pilot.m_weapons.m_pMissile = nullptr;
+  delete pSlot;
+  objects.SetPlayer(nullptr);
+}
+
 // A gun's fire interval is its type's tuned reload time (the DFM one while the player is in DFM);
 // a type without a template fires every 2 s; remote shooters use the same interval.
 TEST_F(CombatChainTest, AGunFiresAtItsTunedInterval) {
