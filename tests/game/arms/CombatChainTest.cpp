@@ -343,4 +343,43 @@ TEST_F(CombatChainTest, TheTunedDfmDamageFactorIsOneStoredValue) {
   EXPECT_FLOAT_EQ(afRgb[1], 150.0f);
 }
 
+// The tuned DFM damage factor scales the damage of a real hit of the player's missile in DFM and
+// the finishing-shot prediction alike.
+TEST_F(CombatChainTest, TheTunedDfmDamageFactorScalesARealHitAndThePrediction) {
+  Pilot pilot;
+  pilot.m_nCategory = kObjCategoryAircraft;
+  pilot.m_nSide = 1;
+  pilot.m_uState = COrv7ObjBase::kActive;
+  Place(&pilot, {0.0f, 0.0f, 0.0f, 1.0f});
+  ASSERT_GE(objects.AddObj(&pilot), 0);
+  objects.SetPlayer(&pilot);
+  pilot.bInDfm = true;
+  Craft& target = Enemy({0.0f, 0.0f, 400.0f, 1.0f});
+  target.m_uTargetable |= 0x1u;
+  // The damage one missile does, and the prediction for it, under the factor.
+  auto shot = [&](float fFactor, float* pfPredicted) {
+    std::vector<uint8_t> rec = TuningRecord({{170, fFactor}});
+    EXPECT_TRUE(COrv7ArmsNewTuner::GetInstance().Apply(rec.data(), static_cast<uint32_t>(rec.size())));
+    // The record's zero weapon words (a missile lifetime of 0 among them) give way to the
+    // defaults; the tuned values stay.
+    ResetArmsParamAreas();
+    EXPECT_FLOAT_EQ(GetArmsDfmDamageFactor(), fFactor);
+    target.m_life.m_fHitPoints = target.m_life.m_fMaxHp = 100000.0f;
+    EXPECT_TRUE(arms.PredictedDamage(&pilot, &target, 7, false, pfPredicted));
+    const float fBefore = target.m_life.m_fHitPoints;
+    EXPECT_NE(Fire(7, &pilot, &target), nullptr);
+    for (int32_t i = 0; i < 5 * 60 && target.m_life.m_fHitPoints == fBefore; ++i) Frame();
+    for (int32_t i = 0; i < 60; ++i) Frame();
+    return fBefore - target.m_life.m_fHitPoints;
+  };
+  float fPredicted1 = 0.0f, fPredicted3 = 0.0f;
+  const float fDamage1 = shot(1.0f, &fPredicted1);
+  const float fDamage3 = shot(3.0f, &fPredicted3);
+  ASSERT_GT(fDamage1, 0.0f);
+  EXPECT_NEAR(fDamage3, 3.0f * fDamage1, 1e-3f * fDamage3);
+  ASSERT_GT(fPredicted1, 0.0f);
+  EXPECT_FLOAT_EQ(fPredicted3, 3.0f * fPredicted1);
+  objects.SetPlayer(nullptr);
+}
+
 }  // namespace
