@@ -9,8 +9,12 @@
 #include <deque>
 #include <vector>
 
+#include "../../engine/model/NodeDataFixtures.h"
+#include "../../physics/collision/CollisionFixtures.h"
 #include "../object/CollisionScene.h"
 #include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "physics/collision/CollisionModel.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/ArmsLaunchInfo.h"
@@ -202,6 +206,57 @@ TEST_F(CombatChainTest, AnActorsBodyNamesItsObjectInAHit) {
   EXPECT_EQ(r->m_hitObject.Get(), &t);
   EXPECT_EQ(r->m_nKind, 9);  // an aircraft actor's body
   EXPECT_NEAR(r->m_vHitPosition.z, 95.0f, 0.2f);
+}
+
+// An actor whose slot holds collision parts registers them as a model body under its skeleton: an
+// intersect request through them hits and names the actor's object, the actor's own parts query
+// answers the same segment, and a segment beside them misses both.
+TEST_F(CombatChainTest, AnActorsCollisionPartsAnswerQueriesAgainstTheCollisionWorld) {
+  Craft& t = Enemy({0.0f, 0.0f, 300.0f, 1.0f});
+  // A flat plate of 10 by 10 at the node, the node at the target.
+  coltest::ModelBuilder m("COLH", 0, 1, 1);
+  const uint32_t uPart = m.AddBoxPart(0, {0, 0, 0}, {5, 1, 5}, COrv7CollisionPart::kBoxQuery | COrv7CollisionPart::kPackets);
+  m.AddPackets(uPart, coltest::FlatSquare(0, 5));
+  std::vector<uint8_t>& block = m.Finish();
+  COrv7CollisionModel* pParts = COrv7CollisionModel::Bind(block.data(), static_cast<uint32_t>(block.size()));
+  ASSERT_NE(pParts, nullptr);
+  orv_test::SkeletonSlot slot(orv_test::AttachPointNodeData({1}));
+  ASSERT_NE(slot.Skeleton(), nullptr);
+  zylib::Matrix44* pNode = slot.Skeleton()->GetNodeWorldMatrix(0);
+  pNode->SetIdentity();
+  pNode->row[3] = t.m_current.m_vPosition;
+  slot.state.SetCollisionParts(pParts);
+  COrv7Actor& a = actors.back();
+  a.m_nKind = 2;
+  a.m_nCollisionMode = 1;
+  a.m_nCollisionSource = 0;  // the base slot alone, as the builder leaves a single model
+  a.m_apSlots[0] = &slot.model;
+  struct Unhook {
+    COrv7Actor& a;
+    ~Unhook() {
+      a.ReleaseCollisionShapes();
+      a.m_apSlots[0] = nullptr;
+    }
+  } unhook{a};
+  Frame();
+  ASSERT_EQ(a.GetCollisionEntryCount(), 1);
+  EXPECT_EQ(a.GetCollisionEntry(0)->GetKind(), COrv7CollisionBody::kModel);
+  COrv7IntersectRequest* pThrough = intersect.RequestSegment({0, 50, 300, 1}, {0, -50, 300, 1}, 0.1f, 1, -1, false);
+  COrv7IntersectRequest* pBeside = intersect.RequestSegment({20, 50, 300, 1}, {20, -50, 300, 1}, 0.1f, 1, -1, false);
+  ASSERT_NE(pThrough, nullptr);
+  ASSERT_NE(pBeside, nullptr);
+  scene.Step();
+  intersect.FetchResult(pThrough);
+  intersect.FetchResult(pBeside);
+  ASSERT_TRUE(pThrough->HasHit());
+  EXPECT_EQ(pThrough->m_hitObject.Get(), &t);
+  EXPECT_NEAR(pThrough->m_vHitPosition.y, 0.0f, 1e-3f);
+  EXPECT_FALSE(pBeside->HasHit());
+  Vector4 at{};
+  EXPECT_EQ(a.QueryCollisionParts(&at, {}, {0, 50, 300, 1}, {0, -50, 300, 1}), 1);
+  EXPECT_NEAR(at.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(at.z, 300.0f, 1e-3f);
+  EXPECT_EQ(a.QueryCollisionParts(&at, {}, {20, 50, 300, 1}, {20, -50, 300, 1}), 0);
 }
 
 // The lock record of a lock-capable missile is the one the tuner applied: the lock-on, samplers,
