@@ -381,6 +381,40 @@ TEST_F(CombatChainTest, AGunFiresAtItsTunedInterval) {
   EXPECT_FLOAT_EQ(GetArmsFireInterval(200, &pilot), 2.0f);
 }
 
+// A held gun of the player fires through its launcher at the tuned reload time: over one second
+// of steady fire at 60 Hz it spends one round per interval.
+TEST_F(CombatChainTest, AHeldGunSpendsOneRoundPerTunedInterval) {
+  Pilot pilot;
+  pilot.m_nCategory = kObjCategoryAircraft;
+  pilot.m_nSide = 1;
+  pilot.m_uState = COrv7ObjBase::kActive;
+  Place(&pilot, {0.0f, 0.0f, 0.0f, 1.0f});
+  ASSERT_GE(objects.AddObj(&pilot), 0);
+  objects.SetPlayer(&pilot);
+  SArmsParamArea* a = GetArmsParamArea(2);
+  ASSERT_NE(a, nullptr);
+  for (const float fInterval : {0.125f, 0.25f}) {
+    SCOPED_TRACE(fInterval);
+    SetArmsWordFloat(a->Block(0), 3, fInterval);
+    COrv7ObjEquipment_Bullet gun(2, &pilot);
+    gun.Initialize();
+    gun.SetAmmo(500, 500);
+    gun.Select();
+    gun.m_bFireHeld = 1;
+    uint32_t uAtStart = 0;
+    for (int32_t i = 0; i < 94; ++i) {
+      if (i == 34) uAtStart = gun.m_uAmmo;
+      gun.Update(kDt);
+      Frame();
+    }
+    EXPECT_EQ(uAtStart - gun.m_uAmmo, static_cast<uint32_t>(std::lround(1.0f / fInterval)));
+    gun.m_bFireHeld = 0;
+    gun.Update(kDt);
+    for (int32_t i = 0; i < 120; ++i) Frame();
+  }
+  objects.SetPlayer(nullptr);
+}
+
 // The tuned DFM damage factor is one stored value: applying a tuning record sets what the
 // finishing-shot prediction and the weapons' DFM damage read, and a reset puts 1 back.
 TEST_F(CombatChainTest, TheTunedDfmDamageFactorIsOneStoredValue) {
