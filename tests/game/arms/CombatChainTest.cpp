@@ -359,6 +359,33 @@ TEST_F(CombatChainTest, ALockCapableMissileLocksATargetInRangeAndConeOnly) {
   objects.SetPlayer(nullptr);
 }
 
+// The lock-on's line-of-sight requests are answered by the collision world: a candidate behind
+// the terrain is occluded, one in the open is not.
+TEST_F(CombatChainTest, TheLockOnSeesTheTerrainBetweenThePlayerAndACandidate) {
+  scene.Ground(0.0f);
+  Pilot pilot;
+  pilot.m_nCategory = kObjCategoryAircraft;
+  pilot.m_nSide = 1;
+  pilot.m_uState = COrv7ObjBase::kActive;
+  Place(&pilot, {0.0f, 200.0f, 0.0f, 1.0f});
+  ASSERT_GE(objects.AddObj(&pilot), 0);
+  objects.SetPlayer(&pilot);
+  pilot.m_lockon.Reset();
+  Craft& open = Enemy({0.0f, 150.0f, 2000.0f, 1.0f});
+  Craft& hidden = Enemy({150.0f, -100.0f, 2000.0f, 1.0f});
+  const Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
+  for (int32_t i = 0; i < 10; ++i) {
+    intersect.BeginFrame();
+    scene.NextFrame();
+    pilot.m_lockon.SelectStep(kDt, forward);
+    scene.Step();
+    pilot.m_lockon.UpdateMovement();
+  }
+  EXPECT_EQ(pilot.m_lockon.GetTargetStatus(&open), 2);
+  EXPECT_EQ(pilot.m_lockon.GetTargetStatus(&hidden), 3);
+  objects.SetPlayer(nullptr);
+}
+
 // A gun's fire interval is its type's tuned reload time (the DFM one while the player is in DFM);
 // a type without a template fires every 2 s; remote shooters use the same interval.
 TEST_F(CombatChainTest, AGunFiresAtItsTunedInterval) {
