@@ -40,6 +40,9 @@ float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 float WrapPi(float a) {
   if (!std::isfinite(a)) return a;
+  // A far angle is brought near first: stepping by 2 pi would not end where the step is below
+  // the angle's precision.
+  if (std::fabs(a) > 8.0f * kPi) a = std::remainder(a, 2.0f * kPi);
   while (a > kPi) a -= 2.0f * kPi;
   while (a <= -kPi) a += 2.0f * kPi;
   return a;
@@ -394,6 +397,9 @@ void COrv7FlightEnginePlayerHeli::Update(float fRawDt) {
   } else {
     m_speedScale = bSnap ? m_params.slowSpeedScale : target;
   }
+  // The scale stays between its two ends: a record whose slow scale is above the full one, or
+  // whose ramp time is all but zero, would otherwise ramp it away without bound.
+  m_speedScale = Clamp(m_speedScale, std::fmin(m_params.slowSpeedScale, target), std::fmax(m_params.slowSpeedScale, target));
 
   // 15. Report.
   if (m_owner) {
