@@ -234,6 +234,22 @@ TEST(FlightEngineHeliTest, TheSpeedScaleStaysBetweenTheSlowAndTheFullScale) {
   }
 }
 
+TEST(FlightEngineHeliTest, DragSlowsAtMostToRestAndANegativeCoefficientDragsNothing) {
+  // Two seconds of full forward stick: no more speed than the acceleration gives.
+  for (const float fDrag : {1e5f, -10.0f}) {
+    Fixture f;
+    HeliFlightParams p = MakeParams();
+    p.forwardDrag = fDrag;
+    p.sideDrag = fDrag;
+    f.engine.SetParameters(p);
+    for (int i = 0; i < 120; ++i) f.Step(-1.0f, 0.0f);
+    const float fSpeed = f.engine.m_velocity.Length3();
+    EXPECT_TRUE(std::isfinite(fSpeed)) << fDrag;
+    EXPECT_LE(fSpeed, p.forwardAccel * 2.0f + 1.0f) << fDrag;
+    EXPECT_TRUE(std::isfinite(f.heli.m_current.m_vPosition.z)) << fDrag;
+  }
+}
+
 TEST(FlightEngineHeliTest, ANonPositiveStepGivesNoAcceleration) {
   Fixture f;
   f.engine.SetVelocity({0.0f, 0.0f, 10.0f, 0.0f});
