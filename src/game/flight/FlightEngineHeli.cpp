@@ -400,7 +400,8 @@ void COrv7FlightEnginePlayerHeli::Update(float fRawDt) {
   }
   // The scale stays between its two ends: a record whose slow scale is above the full one, or
   // whose ramp time is all but zero, would otherwise ramp it away without bound.
-  m_speedScale = Clamp(m_speedScale, std::fmin(m_params.slowSpeedScale, target), std::fmax(m_params.slowSpeedScale, target));
+  m_speedScale =
+      Clamp(m_speedScale, std::fmin(m_params.slowSpeedScale, target), std::fmax(m_params.slowSpeedScale, target));
 
   // 15. Report.
   if (m_owner) {
