@@ -62,8 +62,10 @@ build() {
   phase build compile "$1"
 }
 
+# Every test once: each GoogleTest program whole in one process (the Whole configuration's entries)
+# rather than a process per test, and the other checks (first flight, layers, headless runs).
 run_tests() {
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
+  ctest --test-dir "$1" -C Whole -LE per_test -j "$jobs" --output-on-failure --timeout 300
 }
 
 # Every test program three times over in shuffled orders (the Nightly configuration's entries).

@@ -129,9 +129,22 @@ function(orv_tests target)
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   orv_test_paths(${target} ORV_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   orv_test_pch(${target})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 120)
+  orv_gtest_entries(${target})
   orv_shuffle_repeat_test(${target})
+endfunction()
+
+# orv_gtest_entries(<target>)
+# The CTest entries of a GoogleTest program: one per test (labelled per_test, named as the test, so
+# "ctest -R Suite.Name" runs one), and the whole program in one process, named as the program, in
+# the Whole configuration (labelled whole_program): "ctest -C Whole -LE per_test" runs every test
+# once with a process per program rather than per test, as ./orv.sh test does; a failing program
+# prints its failing tests' output and names ("[  FAILED  ] Suite.Name").
+function(orv_gtest_entries target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       PROPERTIES TIMEOUT 120 LABELS per_test)
+  add_test(NAME ${target} CONFIGURATIONS Whole COMMAND ${target} --gtest_brief=1
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${target} PROPERTIES LABELS whole_program TIMEOUT 1800)
 endfunction()
 
 # orv_shuffle_repeat_test(<target>)
