@@ -62,8 +62,10 @@ build() {
   phase build compile "$1"
 }
 
+# Every test once: each GoogleTest program whole in one process (the Whole configuration's entries)
+# rather than a process per test, and the other checks (first flight, layers, headless runs).
 run_tests() {
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
+  ctest --test-dir "$1" -C Whole -LE per_test -j "$jobs" --output-on-failure --timeout 300
 }
 
 # Every test program three times over in shuffled orders (the Nightly configuration's entries).
@@ -150,16 +152,26 @@ fuzz_all() {
 }
 
 # fuzz_lane <targets...>: gives each target an even share of what is left of the budget, less
-# the start-up time the earlier ones took beyond their share.
+# the start-up time the earlier ones took beyond their share. When what is left of the budget
+# cannot hold $fuzz_min_seconds plus that start-up, the lane's remaining targets wait for their
+# next turn (the run says which), so the lane never runs past the budget.
 fuzz_lane() {
   local budget_us=$(( ${ORV_FUZZ_BUDGET:-300} * 1000000 )) t0 left=$# extra_us=0 runs=0 failed=0
   t0=${EPOCHREALTIME//[!0-9]/}
   for f in "$@"; do
-    local now start secs
+    local now start secs startup_us=$(( fuzz_startup_seconds * 1000000 ))
     now=${EPOCHREALTIME//[!0-9]/}
     if [ -n "${ORV_FUZZ_SECONDS:-}" ]; then
       secs=$ORV_FUZZ_SECONDS
     else
+      [ "$runs" -eq 0 ] || startup_us=$(( extra_us / runs ))
+      if [ "${ORV_FUZZ_ALL:-0}" != 1 ] &&
+         [ $(( budget_us - (now - t0) - startup_us )) -lt $(( fuzz_min_seconds * 1000000 )) ]; then
+        local rest=("${@:runs+1}")
+        echo "orv.sh: budget spent, ${#rest[@]} target(s) left for a later run:" \
+             "$(for r in "${rest[@]}"; do basename "$r"; done | tr '\n' ' ')" >&2
+        break
+      fi
       secs=$(( (budget_us - (now - t0)) / left ))
       [ "$runs" -eq 0 ] || secs=$(( secs - extra_us / runs ))
       secs=$(( secs / 1000000 ))

@@ -71,21 +71,35 @@ endfunction()
 # orv_test_paths(<target> <NAME> <path> [<NAME> <path>...])
 # Gives the test program's sources each NAME as a `const char*` holding the path (generator
 # expressions allowed). The paths are defined in one generated source per NAME instead of on every
-# compile command, so a clone in another folder still hits the compiler cache for the rest.
+# compile command, so a clone in another folder still hits the compiler cache for the rest. The
+# names are declared in one header of the precompiled test headers (every NAME of every program;
+# a program using a NAME it was not given fails to link), and nothing is included before those:
+# GCC drops a precompiled header that comes after any other code.
 function(orv_test_paths target)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
   while(ARGN)
     list(POP_FRONT ARGN name value)
     string(REPLACE "\\" "\\\\" value "${value}")
     string(REPLACE "\"" "\\\"" value "${value}")
-    file(GENERATE OUTPUT ${dir}/${name}.h CONTENT
-         "#pragma once\nextern \"C\" const char orv_path_${name}[];\n#define ${name} orv_path_${name}\n")
     file(GENERATE OUTPUT ${dir}/${name}.cpp CONTENT
          "extern \"C\" const char orv_path_${name}[] = \"${value}\";\n")
     target_sources(${target} PRIVATE ${dir}/${name}.cpp)
     set_source_files_properties(${dir}/${name}.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    target_compile_options(${target} PRIVATE "SHELL:-include ${dir}/${name}.h")
+    set_property(GLOBAL APPEND PROPERTY ORV_TEST_PATH_NAMES ${name})
   endwhile()
+endfunction()
+
+# Writes the declarations of every test path name (see orv_test_paths), at the end of the top
+# level's configure, once all names are known; the file changes only when the names do.
+function(orv_write_test_path_header)
+  get_property(names GLOBAL PROPERTY ORV_TEST_PATH_NAMES)
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(text "// Test program paths (generated; each program defines those it was given).\n#pragma once\n")
+  foreach(name ${names})
+    string(APPEND text "extern \"C\" const char orv_path_${name}[];\n#define ${name} orv_path_${name}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/orv_test_include/orv_test_paths.h CONTENT "${text}")
 endfunction()
 
 # orv_test_flags(<target>)
@@ -106,11 +120,15 @@ function(orv_test_pch target)
     add_library(orv_test_pch OBJECT ${src})
     orv_test_flags(orv_test_pch)
     target_link_libraries(orv_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL orv_write_test_path_header)
+    # Through the include path, so that the precompiled header holds no absolute path.
+    target_include_directories(orv_test_pch PRIVATE ${CMAKE_BINARY_DIR}/orv_test_include)
     target_precompile_headers(orv_test_pch PRIVATE
-      <gtest/gtest.h>
+      <orv_test_paths.h> <gtest/gtest.h>
       <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
       <map> <memory> <mutex> <string> <thread> <vector>)
   endif()
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/orv_test_include)
   target_precompile_headers(${target} REUSE_FROM orv_test_pch)
 endfunction()
 
@@ -129,9 +147,22 @@ function(orv_tests target)
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   orv_test_paths(${target} ORV_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   orv_test_pch(${target})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES TIMEOUT 120)
+  orv_gtest_entries(${target})
   orv_shuffle_repeat_test(${target})
+endfunction()
+
+# orv_gtest_entries(<target>)
+# The CTest entries of a GoogleTest program: one per test (labelled per_test, named as the test, so
+# "ctest -R Suite.Name" runs one), and the whole program in one process, named as the program, in
+# the Whole configuration (labelled whole_program): "ctest -C Whole -LE per_test" runs every test
+# once with a process per program rather than per test, as ./orv.sh test does; a failing program
+# prints its failing tests' output and names ("[  FAILED  ] Suite.Name").
+function(orv_gtest_entries target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       PROPERTIES TIMEOUT 120 LABELS per_test)
+  add_test(NAME ${target} CONFIGURATIONS Whole COMMAND ${target} --gtest_brief=1
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${target} PROPERTIES LABELS whole_program TIMEOUT 1800)
 endfunction()
 
 # orv_shuffle_repeat_test(<target>)
