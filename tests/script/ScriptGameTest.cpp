@@ -401,6 +401,7 @@ TEST_F(ScriptGameTest, MissionIdAndFlags) {
   COrv7FlightMissionControl flight;
   MissionFlagListFake flagList;
   flight.m_missionFlag.Build(flagList.Add(CalcCrc32("f")).Build(), 1);
+  flight.m_missionFlag.Reset();
   COrv7FlightMissionControl::SetCurrent(&flight);
   Run("Game.SetMissionFlag('f', 3) assert(Game.GetMissionFlag('f') == 3) assert(Game.GetMissionFlag('g') == 0)");
   Run("Game.CreateCoroutine(function() Game.WaitMissionFlag('f', 4) flagged = true end)");

@@ -48,6 +48,7 @@ protected:
     COrv7GunnerMissionControl::SetCurrent(nullptr);
     m_flagList.Add(CalcCrc32("bridge")).Add(CalcCrc32("gate"));
     m_flight.m_missionFlag.Build(m_flagList.Build(), 1);
+    m_flight.m_missionFlag.Reset();
     COrv7FlightMissionControl::SetCurrent(&m_flight);
     CreateMissionManager();
     g_pMissionManager->m_state.m_pMissionControl = &m_control;

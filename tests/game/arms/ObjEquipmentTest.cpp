@@ -262,6 +262,7 @@ TEST(ObjEquipmentWorldTest, GunHeatIsSuppressedWhileTheMissionsFlagHoldsItsValue
   COrv7FlightMissionControl control;
   MissionFlagListFake flagList;
   control.m_missionFlag.Build(flagList.Add(NameHash(7u)).Build(), 1);
+  control.m_missionFlag.Reset();
   COrv7FlightMissionControl::SetCurrent(&control);
   EXPECT_FALSE(world.IsGunHeatSuppressed());  // no flag named
   control.SetMissionFlag(NameHash(7u), 0);
