@@ -226,7 +226,7 @@ TEST_F(OrderTest, FlagTestCompares) {
   EXPECT_TRUE(o.MissionFlagTest(3, 5, 2));
   EXPECT_FALSE(o.MissionFlagTest(3, 6, 2));
   EXPECT_FALSE(o.MissionFlagTest(3, 5, 3));
-  EXPECT_FALSE(o.MissionFlagTest(4, 0, 0)) << "no such flag";
+  EXPECT_FALSE(o.MissionFlagTest(testflags::Table::kFlags, 0, 0)) << "no such flag";
   unit.m_uFlags = 0;  // a client's mirror unit
   EXPECT_FALSE(o.MissionFlagTest(3, 5, 0));
   unit.m_mainOrder.SetProcessing(true, false);
@@ -234,9 +234,9 @@ TEST_F(OrderTest, FlagTestCompares) {
 }
 
 TEST_F(OrderTest, FlagSetOnClientWithoutAuthorityStillAdvances) {
+  testflags::Define(2, 1);  // before the play goes online: a client changes no flag
   COrv7PlayMode::Set(true, true, true);
   unit.m_uFlags = 0;
-  testflags::Define(2, 1);
   OrderData d;
   d.Add(0, Order::kSubList, 1);
   AddFlagSet(d, 0, 2, 9, 0);
