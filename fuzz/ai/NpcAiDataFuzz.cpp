@@ -12,6 +12,7 @@
 #include "game/ai/npc/NpcAiData.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/MissionFlag.h"
+#include "../../tests/fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"
 
 using namespace ORV;
@@ -77,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   npc.EnsureFlight()->m_uFlags |= 0x3u;
   npc.BindComponents();
   npc.Reset();
-  COrv7MissionFlag::ClearAll();
-  for (int32_t i = 0; i < t.GetFlagCommandCount() && i < 64; ++i) COrv7MissionFlag::Define(t.GetFlagCommand(i)->nFlag, 1);
+  testflags::ClearAll();
+  for (int32_t i = 0; i < t.GetFlagCommandCount() && i < 64; ++i) testflags::Define(t.GetFlagCommand(i)->nFlag, 1);
   for (int32_t n = 0; n < 8; ++n) {
     npc.UpdateLogic(1.0f / 60.0f, 0);
     if (npc.m_pCommand) {
@@ -87,6 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     }
   }
   npc.m_pFlight->m_pNpcData = nullptr;
-  COrv7MissionFlag::ClearAll();
+  testflags::ClearAll();
   return 0;
 }

@@ -41,13 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   {
     COrv7FlightMissionControl c;
     c.SetPhaseList(md.GetRoot().pPhases);
-    c.SetFlagList(md.GetRoot().pFlags);
+    c.SetFlagList(md.GetRoot().pFlags, static_cast<int32_t>(md.GetGroupCount()));
     c.Start();
     if (pCtl[1] & 0x80) c.RequestSkip();
     c.BeginPhase();
     for (int32_t nFrame = 0; nFrame < 16; ++nFrame) {
       const uint8_t b = pCtl[2 + nFrame % 6];
-      if (!c.m_flags.empty()) c.SetMissionFlag(c.m_flags[(b + nFrame) % c.m_flags.size()].uName, b & 7);
+      if (const int32_t n = c.m_missionFlag.GetCount())
+        c.SetMissionFlag(static_cast<NameHash>(c.m_missionFlag.GetRecord((b + nFrame) % n)->nNameHash), b & 7);
       world.player.position = zylib::Vector4{static_cast<float>(static_cast<int8_t>(b)) * 500.0f, 100.0f * (b & 3),
                                              static_cast<float>(static_cast<int8_t>(pCtl[7])) * 500.0f, 1.0f};
       world.player.uLifeFlags = (b & 0x40) ? (1u << (b & 7)) : 0u;

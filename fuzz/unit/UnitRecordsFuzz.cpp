@@ -8,6 +8,7 @@
 #include "OrderData.h"
 #include "common/FuzzInput.h"
 #include "game/mission/MissionFlag.h"
+#include "../../tests/fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -69,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (nSize > 1 << 14) return 0;
   const auto items = fuzzinput::Split(pData, nSize, 5);
   COrv7PlayMode::Set(true, true, false);
-  COrv7MissionFlag::ClearAll();
-  for (size_t i = 0; i + 1 < items[4].size() && i < 16; i += 2) COrv7MissionFlag::Define(items[4][i] % 8, items[4][i + 1] % 10);
+  testflags::ClearAll();
+  for (size_t i = 0; i + 1 < items[4].size() && i < 16; i += 2) testflags::Define(items[4][i] % 8, items[4][i + 1] % 10);
   auto objects = std::make_unique<COrv7ObjManager>();
   SetCurrentObjManager(objects.get());
   for (int32_t i = 0; i < 2; ++i) {
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (c.size() >= 5 + 32) unit.Spawn(c.data() + 5, 0.0f);
     unit.Update(0.1f);
   }
-  COrv7MissionFlag::ClearAll();
+  testflags::ClearAll();
   objects->Clear(false);
   SetCurrentObjManager(nullptr);
   return 0;

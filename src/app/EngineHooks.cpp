@@ -5,10 +5,12 @@
 #include "app/Language.h"
 #include "app/ModeManager.h"
 #include "app/settings/GfxSettings.h"
+#include "core/NameHash.h"
 #include "effector/EffectManager.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "game/map/MapSet.h"
+#include "game/mission/FlightMissionControl.h"
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -95,6 +97,15 @@ int32_t SoundProgramLanguage() {
   return 0;
 }
 void SoundChannelVolume(int32_t nChannel, int32_t nValue) { COrv7SoundVolume::SetVolume(nChannel, nValue); }
+// The music reads and writes the running flight mission's flags by name (0 and nothing outside one).
+int32_t SoundMissionFlag(const char* pszName) {
+  const COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent();
+  return p && pszName ? p->GetMissionFlag(CalcCrc32(pszName)) : 0;
+}
+void SoundSetMissionFlag(const char* pszName, int32_t nValue) {
+  if (COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent())
+    if (pszName) p->SetMissionFlag(CalcCrc32(pszName), nValue);
+}
 }  // namespace
 
 void InstallSoundHooks() {
@@ -104,6 +115,8 @@ void InstallSoundHooks() {
   h.pfnIsLanguageEnabled = &SoundLanguageEnabled;
   h.pfnSetVoiceLanguageSelectable = &SoundVoiceSelectable;
   h.pfnGetLanguageIndex = &SoundProgramLanguage;
+  h.pfnGetMissionFlag = &SoundMissionFlag;
+  h.pfnSetMissionFlag = &SoundSetMissionFlag;
   SetSoundDirectorHooks(h);
   COrv7SavePropertySetting::SetChannelVolumeRoutine(&SoundChannelVolume);
 }

@@ -9,6 +9,7 @@
 
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
@@ -41,6 +42,20 @@ public:
 };
 HandlerCaller g_handlerCaller;
 
+// The mission event hub's handler calls reach the current game script.
+bool HubCall(const char* pszHandler) {
+  COrv7GameScript* p = COrv7GameScript::GetInstance();
+  return p && p->CallEvent(pszHandler);
+}
+bool HubCallObj(const char* pszHandler, ORV::COrv7ObjBase* pObj) {
+  COrv7GameScript* p = COrv7GameScript::GetInstance();
+  return p && p->CallEventObj(pszHandler, pObj);
+}
+bool HubCallObj2(const char* pszHandler, ORV::COrv7ObjBase* pObj, ORV::COrv7ObjBase* pOther) {
+  COrv7GameScript* p = COrv7GameScript::GetInstance();
+  return p && p->CallEventObj2(pszHandler, pObj, pOther);
+}
+
 uint8_t ClassByName(const char* pszClass) {
   if (std::strcmp(pszClass, "HumanIF") == 0) return ORV::Script::kClassHumanIF;
   if (std::strcmp(pszClass, "GunnerIF") == 0) return ORV::Script::kClassGunnerIF;
@@ -53,6 +68,9 @@ COrv7GameScript* COrv7GameScript::GetInstance() { return g_pInstance; }
 void COrv7GameScript::SetInstance(COrv7GameScript* pScript) {
   g_pInstance = pScript;
   ORV::COrv7Obj_Gunner::SetHandlerCaller(pScript ? &g_handlerCaller : nullptr);
+  COrv7MissionEvent::ScriptHooks hooks;
+  if (pScript) hooks = {&HubCall, &HubCallObj, &HubCallObj2};
+  COrv7MissionEvent::SetScriptHooks(hooks);
   COrv7ScriptPathWalker::MissionRegistry() = pScript ? &pScript->m_nodes : nullptr;
 }
 

@@ -7,12 +7,12 @@
 
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "save/SkillManager.h"
 
 namespace fakes {
 
-class RecordingMissionEvents : public COrv7MissionEvent {
+class RecordingMissionEvents : public COrv7MissionEventSink {
 public:
   RecordingMissionEvents() { SetInstance(this); }
   ~RecordingMissionEvents() override { SetInstance(nullptr); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "fakes/MissionFlagListFake.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
@@ -398,6 +399,9 @@ TEST_F(ScriptGameTest, MissionIdAndFlags) {
   Run("assert(Game.GetMissionId() == nil)");
   Run("Game.SetMissionFlag('f', 3) assert(Game.GetMissionFlag('f') == 0)");
   COrv7FlightMissionControl flight;
+  MissionFlagListFake flagList;
+  flight.m_missionFlag.Build(flagList.Add(CalcCrc32("f")).Build(), 1);
+  flight.m_missionFlag.Reset();
   COrv7FlightMissionControl::SetCurrent(&flight);
   Run("Game.SetMissionFlag('f', 3) assert(Game.GetMissionFlag('f') == 3) assert(Game.GetMissionFlag('g') == 0)");
   Run("Game.CreateCoroutine(function() Game.WaitMissionFlag('f', 4) flagged = true end)");

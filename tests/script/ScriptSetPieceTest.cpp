@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fakes/MissionFlagListFake.h"
 #include "../game/object/ConeTreeBuilder.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjMissionItem.h"
@@ -45,6 +46,9 @@ protected:
     COrv7GameScript::SetInstance(m_pScript.get());
     COrv7PlayMode::Set(true, true, false);
     COrv7GunnerMissionControl::SetCurrent(nullptr);
+    m_flagList.Add(CalcCrc32("bridge")).Add(CalcCrc32("gate"));
+    m_flight.m_missionFlag.Build(m_flagList.Build(), 1);
+    m_flight.m_missionFlag.Reset();
     COrv7FlightMissionControl::SetCurrent(&m_flight);
     CreateMissionManager();
     g_pMissionManager->m_state.m_pMissionControl = &m_control;
@@ -83,6 +87,7 @@ protected:
 
   std::unique_ptr<COrv7ObjManager> m_pManager;
   std::unique_ptr<COrv7GameScript> m_pScript;
+  MissionFlagListFake m_flagList;
   COrv7FlightMissionControl m_flight;
   COrv7MissionControl m_control;
 };

@@ -1,9 +1,12 @@
 // The mission parameter tree from its text form: lines
 //   unit <record type> <phase group> <x> <y> <z> <pitch> <heading>
-// (position in metres, angles in degrees; '#' starts a comment line). Each unit gets the 89-byte
+//   phase <half width x> <half depth z> <time limit>
+// (position in metres, angles in degrees, the limit in seconds; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). The root holds the 542-byte
-// mission header (zero), one phase group (kind 0) over all units, and the unit list.
+// mission header (zero), one phase group (kind 0) over all units, and the unit list; with phase
+// lines also an empty flag list and the phase list: each a flight phase over the box around the
+// origin with its time limit, no start message, no clear flag.
 #include "MissionTree.h"
 
 #include <cmath>
@@ -38,6 +41,7 @@ struct Unit {
 constexpr size_t kHeaderBytes = 542;
 constexpr size_t kUnitRecordBytes = 89;
 constexpr size_t kAppearBytes = 73;
+constexpr size_t kFlightPhaseBytes = 56;
 constexpr float kDegToRad = 0.017453292f;
 
 Node UnitNode(const Unit& u) {
@@ -63,6 +67,20 @@ Node UnitNode(const Unit& u) {
   return record;
 }
 
+// A flight phase (kind 0): the box (x1, x2, z1, z2), the time limit at 20, clear flag 0xFFFF
+// (none) at 44.
+Node FlightPhaseNode(float x, float z, float fLimit) {
+  Node record;
+  record.value.assign(kFlightPhaseBytes, 0);
+  PutFloat(record.value, 0, -x);
+  PutFloat(record.value, 4, x);
+  PutFloat(record.value, 8, z);
+  PutFloat(record.value, 12, -z);
+  PutFloat(record.value, 20, fLimit);
+  record.value[44] = record.value[45] = 0xFF;
+  return Node{{0}, {record}};
+}
+
 }  // namespace
 
 int WriteMissionTree(const char* pszIn, const char* pszOut) {
@@ -72,11 +90,23 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
     return 1;
   }
   std::vector<Unit> units;
+  std::vector<Node> phases;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
     std::istringstream words(line);
     std::string key;
     if (!(words >> key) || key[0] == '#') continue;
+    if (key == "phase") {
+      float x = 0, z = 0, fLimit = 0;
+      if (!(words >> x >> z >> fLimit) || !(x > 0) || !(z > 0) || !(fLimit > 0) || !std::isfinite(x) ||
+          !std::isfinite(z) || !std::isfinite(fLimit) || phases.size() >= 255) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'phase <half width> <half depth> <time limit>'\n",
+                     pszIn, nLine);
+        return 1;
+      }
+      phases.push_back(FlightPhaseNode(x, z, fLimit));
+      continue;
+    }
     Unit u;
     if (key != "unit" || !(words >> u.uType >> u.uGroup >> u.x >> u.y >> u.z >> u.fPitch >> u.fHeading) ||
         u.uType > 255 || u.uGroup > 255 || !std::isfinite(u.x) || !std::isfinite(u.y) || !std::isfinite(u.z)) {
@@ -101,6 +131,11 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
   Node root;
   root.value.assign(kHeaderBytes, 0);
   root.kids = {groups, unitList};
+  if (!phases.empty()) {
+    const uint8_t uPhases = static_cast<uint8_t>(phases.size());
+    root.kids.push_back(Node{{0, 0}, {}});
+    root.kids.push_back(Node{{uPhases}, std::move(phases)});
+  }
   const std::vector<uint8_t> out = paramtree::Emit(root);
   std::ofstream file(pszOut, std::ios::binary);
   file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));

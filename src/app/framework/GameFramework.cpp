@@ -27,6 +27,8 @@
 #include "game/map/Map.h"
 #include "game/map/MapMesh.h"
 #include "game/mission/MissionData.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/object/ObjMissionEventServices.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
@@ -149,7 +151,7 @@ void COrv7GameFramework::Build() {
   CDplPackage* pMission = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), missions.GetField2C(nMission));
   Mark("Stats");
 
-  COrv7MissionEvents::Create(this);
+  COrv7MissionEvent::Create()->SetFramework(this);
   Mark("MissionEvent");
 
   if (!m_pIntersect) m_pIntersect = new ORV::COrv7IntersectManager();
@@ -168,6 +170,7 @@ void COrv7GameFramework::Build() {
   Mark("Mission Data");
 
   ORV::COrv7ObjMissionWorld::Install(true);
+  ORV::COrv7ObjMissionEvents::Install(true);
   CreateMissionManager()->Setup(m_pMissionTree && m_pMissionTree->IsLoaded() ? &m_pMissionTree->GetRoot() : nullptr);
   if (m_pMissionTree && m_pMissionTree->IsLoaded()) {
     bool bWords = false;
@@ -293,6 +296,7 @@ void COrv7GameFramework::InstallMissionData() {
   m_pMissionData = new COrv7MissionData();
   m_pMissionData->SetUnitList(m_pMissionTree->GetUnitList(), m_pMissionTree, &MissionTreeBytes);
   m_pMissionData->SetHeader(m_pMissionTree->GetHeader(), m_pMissionTree->ValueBytes(m_pMissionTree->GetHeader()));
+  m_pMissionData->SetTree(m_pMissionTree);
   COrv7MissionData::SetInstance(m_pMissionData);
 }
 
@@ -532,9 +536,7 @@ void COrv7GameFramework::Step(float fDelta) {
   const int32_t nNow = g_pMissionManager->GetPhase();
   if ((m_uFlags & kFlagEndRequested) && nNow != 1 && nNow != 8) {
     Resume();
-    if (COrv7MissionEvents* pEvents = COrv7MissionEvents::GetInstance()) {
-      pEvents->Raise(COrv7MissionEvents::kEventEndRequested);
-    }
+    if (COrv7MissionEvent* pEvents = COrv7MissionEvent::GetInstance()) pEvents->Raise(COrv7MissionEvent::kEndQuit);
   }
   if (m_uFlags & kFlagRestart) {
     ORV::COrv7GameResourceReleaser* r = GetGameResource().GetReleaser();
@@ -634,8 +636,9 @@ void COrv7GameFramework::Shutdown() {
   COrv7SuspensionManager::GetInstance().Clear();
   DeleteMissionManager();
   ORV::COrv7ObjMissionWorld::Install(false);
+  ORV::COrv7ObjMissionEvents::Install(false);
   ORV::SetCurrentObjManager(nullptr);
-  COrv7MissionEvents::Delete();
+  COrv7MissionEvent::Destroy();
   if (g_pMap) g_pMap->Unload();
   COrv7Map::Destroy();
   SetMapFrameModelBodyHook(nullptr);

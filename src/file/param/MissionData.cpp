@@ -52,7 +52,8 @@ constexpr uint16_t kCommandMin[] = {0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 10};
 constexpr uint8_t kMoveSlots[] = {1, 2, 3};
 constexpr uint16_t kMoveMin[] = {0, 0, 0};
 constexpr uint8_t kRuleSlots[] = {1, 2, 3, 4, 5, 6, 8, 11, 12, 13, 14, 15};
-constexpr uint16_t kRuleMin[] = {11, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// The record bytes of the action (tag 0) and of each condition kind (tags 1-11).
+constexpr uint16_t kRuleMin[] = {11, 8, 5, 2, 6, 46, 0, 1, 6, 9, 5, 9};
 constexpr uint8_t kPhaseSlots[] = {1, 2, 4, 3};
 constexpr uint16_t kPhaseMin[] = {53, 4, 0, 6};
 

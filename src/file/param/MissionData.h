@@ -84,7 +84,8 @@ struct MissionUnitListView {  // 16-bit count
   MissionUnitView* pUnits;
 };
 // Rule variant, tags 0-11: tags 0-5 use slots 0-5, tag 6 slot 7, tags 7-11 slots 10-14.
-// Tag 0 (action) payload holds >= 11 bytes, tag 2 (flag comparison) >= 5.
+// Payload bytes by tag: 0 (action) 11, 1: 8, 2: 5, 3: 2, 4: 6, 5: 46, 7: 1, 8: 6, 9: 9, 10: 5,
+// 11: 9; a shorter payload is left null.
 struct MissionRuleVariantView {
   const uint8_t* pValue;
   MissionLeafView* apPayload[15];

@@ -137,8 +137,7 @@ bool COrv7ObjEquipmentWorld::IsGunHeatSuppressed() {
   const COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent();
   if (!p) return false;
   const COrv7FlightMissionControl::FlagEntry& e = p->m_overheatCancel;
-  return e.nFlag >= 0 && static_cast<size_t>(e.nFlag) < p->m_flags.size() &&
-         p->m_flags[static_cast<size_t>(e.nFlag)].nValue == e.nFirst;
+  return e.nFlag >= 0 && e.nFlag < p->m_missionFlag.GetCount() && p->m_missionFlag.GetValueByIndex(e.nFlag) == e.nFirst;
 }
 
 void COrv7ObjEquipmentWorld::OnGunFiring(float fDelta) {

@@ -1,7 +1,7 @@
 #include "game/camera/CameraFocus.h"
 
 #include "game/camera/CameraGameDirector.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -81,7 +81,7 @@ void CameraFocus::Update(float fDelta, ORV::COrv7CameraGameDirector* pDirector) 
         if (bZeroLimit) {
           bEnd = !bOk;
         } else {
-          COrv7MissionEvent::Get().OnFocusSuccessfulEvent(eventId, 0);
+          COrv7MissionEventSink::Get().OnFocusSuccessfulEvent(eventId, 0);
           bEnd = !CanFocusOnPlayer();
         }
       } else if (!bOnlineRules) {
@@ -91,7 +91,7 @@ void CameraFocus::Update(float fDelta, ORV::COrv7CameraGameDirector* pDirector) 
         bEnd = true;
       }
     } else if (elapsed > timeLimit) {
-      COrv7MissionEvent::Get().OnFocusFailedEvent(eventId, 0);
+      COrv7MissionEventSink::Get().OnFocusFailedEvent(eventId, 0);
       bEnd = true;
     }
     if (bEnd) EndOffer();

@@ -8,7 +8,7 @@
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
 #include "game/hud/HudScreenSpace.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -187,7 +187,7 @@ void COrv7Obj_DfmCircle::UpdateLock(float dt) {
     m_fProgress += m_fRate * dt;
     const float duration = GetDuration();
     if (m_fProgress >= duration) {
-      if (!(m_uFlags & kLocked)) COrv7MissionEvent::Get().OnDfmLock(m_pOwner);
+      if (!(m_uFlags & kLocked)) COrv7MissionEventSink::Get().OnDfmLock(m_pOwner);
       m_uFlags |= kLocked;
       m_fProgress = duration;
       m_fSecondStage += dt * (COrv7PlayMode::IsOnline() ? I * E * M : 1.0f);

@@ -9,7 +9,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/DfmRecorder.h"
 #include "game/flight/DfmTuning.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
@@ -761,7 +761,7 @@ State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
       m_vSpare[0] = 0.0f;
       m_chaseDelay.Start(V(kVChaseDelay), 1);
       if (pPlayer) pPlayer->m_lockon.SetSeekersHold(true);
-      COrv7MissionEvent::Get().OnPlayerChaseEnter(m_pOwner);
+      COrv7MissionEventSink::Get().OnPlayerChaseEnter(m_pOwner);
       m_followSupport.Start((m_uFlags & kReversalPending) != 0);
       m_uFlags &= ~kReversalPending;
       m_fSkillTimer = 0.0f;
@@ -780,7 +780,7 @@ State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
       m_vSpare[0] = 0.0f;
       m_fEntryBlend = 1.0f;
       EndChase();
-      COrv7MissionEvent::Get().OnPlayerDfmLeave(m_pOwner);
+      COrv7MissionEventSink::Get().OnPlayerDfmLeave(m_pOwner);
       if (pPlayer) pPlayer->m_lockon.SetSeekersHold(false);
       m_uFlags &= ~(kBreakOff | kSkillAction);
       m_fSkillTimer = 0.0f;
@@ -805,11 +805,11 @@ State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
     m_uFlags &= ~kSkillAction;
     if (!bAttacking && CanEnterDfm() && !(m_uFlags & kLockedAttack)) {
       m_uFlags |= kLockedAttack;
-      COrv7MissionEvent::Get().OnAttackReady(m_pOwner);
+      COrv7MissionEventSink::Get().OnAttackReady(m_pOwner);
     }
   } else if ((m_uActionMask & (1u << 16)) && !bAttacking && CanEnterDfm() && !(m_uFlags & kBreakOff)) {
     m_uFlags |= kBreakOff;
-    COrv7MissionEvent::Get().OnAttackReady(m_pOwner);
+    COrv7MissionEventSink::Get().OnAttackReady(m_pOwner);
   }
   m_distChange.Step(dt);
   if (bAttacking || !(m_uFlags & kTargetManeuver)) {
@@ -821,7 +821,7 @@ State COrv7Obj_DfmPlayer::StateChase(int32_t e, int32_t) {
       if (COrv7ObjBase* n = m_hNextTarget.Get()) {
         ++m_nAttackCount;
         if (pPlayer) pPlayer->m_lockon.SetTarget(n);
-        COrv7MissionEvent::Get().OnTargetSwitch(m_pOwner, m_nAttackCount);
+        COrv7MissionEventSink::Get().OnTargetSwitch(m_pOwner, m_nAttackCount);
         m_hStartTarget.Set(n);
         Tran(S(&COrv7Obj_DfmPlayer::StateReversal), 0);
       } else {
@@ -855,7 +855,7 @@ State COrv7Obj_DfmPlayer::StateAttack(int32_t e, int32_t) {
   if ((m_uFlags & kAttack) && m_attackCounter.m_nPhase == 1 && CanEnterDfm() && m_attackButton.m_bAccepted) {
     m_attackWindow.Stop();
     m_attackCounter.Lock();
-    COrv7MissionEvent::Get().OnPlayerAttackHit(m_pOwner);
+    COrv7MissionEventSink::Get().OnPlayerAttackHit(m_pOwner);
   }
   m_attackCounter.Update(m_fFrameTime, m_pOwner);
   COrv7ObjBase* t = m_hChaseTarget.Get();
@@ -921,7 +921,7 @@ State COrv7Obj_DfmPlayer::StateEscape(int32_t e, int32_t) {
       m_nManeuverCount = 0;
       return State();
     case EVENT_EXIT:
-      COrv7MissionEvent::Get().OnPlayerDfmLeave(m_pOwner);
+      COrv7MissionEventSink::Get().OnPlayerDfmLeave(m_pOwner);
       for (float& f : m_fThreat) f = 0.0f;
       m_uFlags &= ~kSkillAction;
       EndEscape();

@@ -6,7 +6,7 @@
 #include "core/math/Rotation.h"
 #include "game/ai/FlightPathGroup.h"
 #include "game/flight/ObjDfmPlayer.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
@@ -123,7 +123,7 @@ void COrv7Obj_FlightPathTube::CheckKeyEvent(int32_t nSegment) {
   const int32_t k = m_pPath->GetSegmentKey(nSegment);
   if (k == m_nLastEventKey) return;
   m_nLastEventKey = k;
-  if (m_pPath->HasKeyEvent(k)) COrv7MissionEvent::Get().OnPathKey(m_pAircraft, k);
+  if (m_pPath->HasKeyEvent(k)) COrv7MissionEventSink::Get().OnPathKey(m_pAircraft, k);
 }
 
 void COrv7Obj_FlightPathTube::Begin(const COrv7FlightPathGroup* pPath, bool bFromFirstKey, bool bCopyKeyPose) {

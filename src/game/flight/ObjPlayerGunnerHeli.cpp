@@ -8,7 +8,7 @@
 #include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjDetectedBy.h"
 #include "game/object/ObjEffectBridge.h"
 
@@ -67,7 +67,7 @@ void COrv7ObjPlayerGunnerHeli::UpdateLogic(float fDelta, int32_t nWord) {
     const COrv7InputRecord& in = m_pGunnerInput ? *m_pGunnerInput : GetPlayerGunnerRecord();
     m_bZoom = (in.uHeld & kZoom) ? 1 : 0;
     m_bSeatView = m_bZoomView = m_bZoom;
-    COrv7MissionEvent::Get().OnGunnerZoom(this, m_bZoom != 0);
+    COrv7MissionEventSink::Get().OnGunnerZoom(this, m_bZoom != 0);
     if (m_bFireAllowed) {
       if (::COrv7ObjEquipment* pSlot = m_weapons.GetSelectedSlot()) {
         pSlot->m_bFirePressed = (in.uPressed & kFire) ? 1 : 0;

@@ -11,7 +11,7 @@
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraViewMath.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "game/object/ObjPlayerHeli.h"
 
@@ -208,7 +208,7 @@ void COrv7ObjPlayerHeli::ApplyInput(float dt) {
       m_evasionTarget = pWeapon->m_current.m_vPosition;
     }
     StartEvasion(ax0);
-    COrv7MissionEvent::Get().OnHeliEvasion(this, pWeapon, m_nEvasionSide);
+    COrv7MissionEventSink::Get().OnHeliEvasion(this, pWeapon, m_nEvasionSide);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "file/param/MissionData.h"
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionWorld.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
@@ -33,6 +33,7 @@ enum : size_t {
 enum : uint32_t {
   kRecElapsedDisplay = 0x2,
   kRecKeepTimeLimit = 0x4,
+  kRecNoFadeIn = 0x8,
   kRecCompletes = 0x20,
   kRecClearedFromStart = 0x100,
 };
@@ -44,7 +45,9 @@ T Read(const uint8_t* p, size_t uOffset) {
   return v;
 }
 
-void Raise(int32_t nEvent) { COrv7MissionEvents::RaiseIfAny(nEvent); }
+void Raise(uint32_t uEvent) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->Raise(uEvent);
+}
 
 const ORV::MissionPhaseView* PhaseAt(const ORV::MissionPhaseListView* pList, int32_t nIndex) {
   if (!pList || !pList->pValue || !pList->pPhases || nIndex < 0 || nIndex >= pList->pValue[0]) return nullptr;
@@ -54,23 +57,6 @@ const ORV::MissionPhaseView* PhaseAt(const ORV::MissionPhaseListView* pList, int
 
 COrv7FlightMissionControl* COrv7FlightMissionControl::GetCurrent() { return g_pCurrent; }
 void COrv7FlightMissionControl::SetCurrent(COrv7FlightMissionControl* pControl) { g_pCurrent = pControl; }
-
-void COrv7FlightMissionControl::SetMissionFlag(NameHash uName, int32_t nValue) {
-  for (size_t i = 0; i < m_flags.size(); ++i) {
-    if (m_flags[i].uName == uName) {
-      m_flags[i].nValue = nValue;
-      OnFlagChanged(static_cast<int32_t>(i), nValue);
-      return;
-    }
-  }
-  if (m_flags.size() < kMaxFlags) m_flags.push_back({uName, nValue});
-}
-
-int32_t COrv7FlightMissionControl::GetMissionFlag(NameHash uName) const {
-  for (const Flag& f : m_flags)
-    if (f.uName == uName) return f.nValue;
-  return 0;
-}
 
 void COrv7FlightMissionControl::SetUnitRoamingAreaSize(NameHash uUnit, float fSize) {
   for (UnitRoaming& u : m_units) {
@@ -106,15 +92,7 @@ int32_t COrv7FlightMissionControl::GetPhaseCutId() const {
 
 void COrv7FlightMissionControl::Start() {
   COrv7MissionControl::Start();
-  m_flags.clear();
-  if (m_pFlagList && m_pFlagList->pValue && m_pFlagList->pFlags) {
-    const uint16_t uCount = Read<uint16_t>(m_pFlagList->pValue, 0);
-    m_flags.reserve(uCount);
-    for (uint16_t i = 0; i < uCount; ++i) {
-      const uint8_t* pDef = m_pFlagList->pFlags[i].pValue;
-      m_flags.push_back({pDef ? static_cast<NameHash>(Read<uint32_t>(pDef, 0)) : NameHash(0), 0});
-    }
-  }
+  m_missionFlag.Build(m_pFlagList, m_nFlagGroups);
   Reset();
 }
 
@@ -122,7 +100,7 @@ void COrv7FlightMissionControl::Reset() {
   COrv7MissionControl::Reset();
   m_nPhaseIndex = 0;
   m_pFlight = nullptr;
-  for (Flag& f : m_flags) f.nValue = 0;
+  m_missionFlag.Reset();
   m_nTakeoffState = 0;
   m_units.clear();
   m_eventAreas.clear();
@@ -144,7 +122,7 @@ void COrv7FlightMissionControl::BeginPhase() {
   if (m_nPhaseIndex < 0) ++m_nPhaseIndex;
   m_uPhaseFlags = 0;
   if (IsAllPhasesDone()) {
-    Raise(COrv7MissionEvents::kEventAllPhasesDone);
+    Raise(COrv7MissionEvent::kAllPhasesDone);
   } else {
     AdvancePhases();
   }
@@ -158,7 +136,7 @@ void COrv7FlightMissionControl::JumpToPhase(int32_t nIndex) {
   }
   m_uPhaseFlags = 0;
   if (IsAllPhasesDone()) {
-    Raise(COrv7MissionEvents::kEventAllPhasesDone);
+    Raise(COrv7MissionEvent::kAllPhasesDone);
   } else {
     AdvancePhases();
   }
@@ -184,7 +162,7 @@ void COrv7FlightMissionControl::AdvancePhases() {
       ++m_nPhaseIndex;
       m_uPhaseFlags = 0;
       if (IsAllPhasesDone()) {
-        Raise(COrv7MissionEvents::kEventAllPhasesDone);
+        Raise(COrv7MissionEvent::kAllPhasesDone);
         return;
       }
       continue;
@@ -192,7 +170,7 @@ void COrv7FlightMissionControl::AdvancePhases() {
     if (uKind == kBranchPhase && p->apPayload[2] && p->apPayload[2]->pValue) {
       const uint8_t* b = p->apPayload[2]->pValue;
       const uint16_t uFlag = Read<uint16_t>(b, 0);
-      if (uFlag == 0 || uFlag >= m_flags.size()) break;
+      if (uFlag == 0 || uFlag >= m_missionFlag.GetCount()) break;
       const int32_t nValue = Read<int16_t>(b, 2);
       const int32_t nFlag = FlagValue(uFlag);
       const uint8_t uCompare = b[4];
@@ -208,7 +186,7 @@ void COrv7FlightMissionControl::AdvancePhases() {
       }
       m_uPhaseFlags = 0;
       if (IsAllPhasesDone()) {
-        Raise(COrv7MissionEvents::kEventAllPhasesDone);
+        Raise(COrv7MissionEvent::kAllPhasesDone);
         return;
       }
       continue;
@@ -243,9 +221,17 @@ bool COrv7FlightMissionControl::BeginFlightPhase() {
   m_aTimers[1].StartCountUp();
   if (uFlags & kRecElapsedDisplay) m_uPhaseFlags |= kElapsedDisplay;
   const uint8_t uMessage = m_pFlight[kFlightStartMessage];
-  if (uMessage == 1) Raise(COrv7MissionEvents::kEventStartMessage1);
-  if (uMessage == 2) Raise(COrv7MissionEvents::kEventStartMessage2);
+  if (uMessage == 1) Raise(COrv7MissionEvent::kMissionStart);
+  if (uMessage == 2) Raise(COrv7MissionEvent::kContinuation);
+  if (!(uFlags & kRecNoFadeIn))
+    if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->FadeIn(0.51f, true);
   ++m_nObjective;
+  m_missionFlag.SetObjectiveGroup(m_nObjective);
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) {
+    p->StartObjectives(m_nObjective);
+    if (m_uControlFlags & kPhaseNotify) p->AdvanceMemberUnits(m_nObjective);
+  }
+  m_missionFlag.Evaluate();
   if (uFlags & kRecClearedFromStart) m_uPhaseFlags |= kPhaseCleared;
   if (!COrv7PlayMode::IsOnline() && m_nObjective == 0) m_aTimers[5].StartCountdown(4.0f);
   return true;
@@ -255,6 +241,7 @@ void COrv7FlightMissionControl::Update(float fDelta) {
   COrv7MissionControl::Update(fDelta);
   // The rules hold while a flight phase is in play: the mission state plays only then.
   if (!(m_uPhaseFlags & kPlayPhase)) return;
+  if (COrv7PlayMode::HasAuthority() && COrv7PlayRecord::GetDifficulty() != kDifficultyNoLimit) m_missionFlag.Evaluate();
   CheckPhaseConditions();
   if (COrv7PlayMode::HasAuthority()) CheckObjectivesUpdates();
   CheckGameOver();
@@ -264,7 +251,7 @@ void COrv7FlightMissionControl::Update(float fDelta) {
 void COrv7FlightMissionControl::CheckPhaseConditions() {
   if (m_nState != kUndecided || !m_pFlight || !COrv7PlayMode::HasAuthority()) return;
   const uint16_t uClear = Read<uint16_t>(m_pFlight, kFlightClearFlag);
-  if (uClear != kNoFlag && uClear < m_flags.size() && FlagValue(uClear) == Read<int16_t>(m_pFlight, kFlightClearValue) &&
+  if (uClear != kNoFlag && uClear < m_missionFlag.GetCount() && FlagValue(uClear) == Read<int16_t>(m_pFlight, kFlightClearValue) &&
       !(m_uPhaseFlags & kPhaseClearedByRule)) {
     ClearMission(0.0f, 0);
   }
@@ -332,9 +319,9 @@ void COrv7FlightMissionControl::CheckGameOver() {
   } else if (nReason != kReasonNone) {
     GameOver(nReason, 0);
   }
-  if (IsPlayerInConeRadar()) Raise(COrv7MissionEvents::kEventConeRadar);
+  if (IsPlayerInConeRadar()) Raise(COrv7MissionEvent::kConeRadar);
   if (m_fAltitudeLimit < kNoAltitudeLimit && bPlayer && m_fAltitudeLimit <= player.position.y)
-    Raise(COrv7MissionEvents::kEventAltitudeLimit);
+    Raise(COrv7MissionEvent::kAltitudeLimit);
 }
 
 bool COrv7FlightMissionControl::GetPredictedPosition(zylib::Vector4* pOut, float fSeconds) const {
@@ -354,10 +341,10 @@ void COrv7FlightMissionControl::CheckAreaWarnings() {
   // The mission information's area value is not read: the 7-second look-ahead.
   if (!(m_uControlFlags & kNoMoreScore) && GetPredictedPosition(&ahead, 7.0f) && !IsInsideArea(ahead.x, ahead.z) &&
       player.bActive && !(player.uLifeFlags & COrv7MissionWorld::kDestroyedBits)) {
-    Raise(COrv7MissionEvents::kEventOutOfArea);
+    Raise(COrv7MissionEvent::kOutsideArea);
   }
   if (m_fAltitudeLimit < kNoAltitudeLimit && GetPredictedPosition(&ahead, 5.0f) && m_fAltitudeLimit <= ahead.y)
-    Raise(COrv7MissionEvents::kEventAltitudeWarning);
+    Raise(COrv7MissionEvent::kAltitudeWarning);
 }
 
 void COrv7FlightMissionControl::ClearMission(float fTimeShift, int32_t /*nArgument*/) {
@@ -368,7 +355,7 @@ void COrv7FlightMissionControl::ClearMission(float fTimeShift, int32_t /*nArgume
     m_fClearTime = m_aTimers[0].fValue;
     m_nState = kCleared;
     m_uControlFlags |= kNoMoreScore;
-    if (COrv7PlayMode::IsMissionRules()) Raise(COrv7MissionEvents::kEventMissionCleared);
+    if (COrv7PlayMode::IsMissionRules()) Raise(COrv7MissionEvent::kMissionCleared);
   }
   m_uPhaseFlags |= kPhaseClearedByRule;
   if (std::isfinite(fTimeShift)) {

@@ -3,8 +3,8 @@
 // area, time limit) and the cone radars and altitude limit each frame, and holds what the mission
 // script hands it (flags, area rectangles, event areas, the unit roaming table's radii). The
 // mission manager creates it for a pilot mission under mission rules and makes it the current
-// one (tests may install their own with SetCurrent). Flags are a plain list of (name hash, value);
-// their rules, the clear and failed directors and the take-off control are not built.
+// one (tests may install their own with SetCurrent). It owns the mission flags and runs their
+// rules; the take-off control is not built.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "core/math/Locator.h"
 #include "game/mission/BomberControl.h"
 #include "game/mission/MissionControl.h"
+#include "game/mission/MissionFlag.h"
 #include "game/mission/ObjHandle.h"
 
 // A respawn point of online play: id, team (a side code), a kind value, position, the flying and
@@ -47,15 +48,10 @@ struct MissionFlagListView;
 
 class COrv7FlightMissionControl : public COrv7MissionControl {
 public:
-  struct Flag {
-    NameHash uName;
-    int32_t nValue;
-  };
   struct UnitRoaming {
     NameHash uUnit;
     float fSize;
   };
-  static constexpr size_t kMaxFlags = 1024;
 
   static COrv7FlightMissionControl* GetCurrent();
   // The caller keeps ownership; null clears it.
@@ -70,9 +66,12 @@ public:
   // The mission data's phase list (null: the mission has no phases and finishes at once). The
   // list outlives the control.
   void SetPhaseList(const ORV::MissionPhaseListView* pPhases) { m_pPhases = pPhases; }
-  // The mission data's flag list: Start makes one flag (value 0) of each, in the list's order, so
-  // the data's flag indices name them.
-  void SetFlagList(const ORV::MissionFlagListView* pFlags) { m_pFlagList = pFlags; }
+  // The mission data's flag list and group count: Start builds the flags over them, so the data's
+  // flag indices name them.
+  void SetFlagList(const ORV::MissionFlagListView* pFlags, int32_t nGroups = 1) {
+    m_pFlagList = pFlags;
+    m_nFlagGroups = nGroups;
+  }
   int32_t GetPhaseCount() const;
 
   int32_t GetKind() const override { return kKindFlight; }
@@ -118,15 +117,16 @@ public:
   void OnFlagChanged(int32_t nIndex, int32_t nNewValue);
   bool IsOverheatCancelReached() const { return m_overheatCancel.nFlag >= 0 && m_overheatCancel.nDone != 0; }
 
-  // A new name beyond 1024 flags is not kept.
-  void SetMissionFlag(NameHash uName, int32_t nValue);
-  // 0 for a flag never set.
-  int32_t GetMissionFlag(NameHash uName) const;
+  // A visible flag of the name takes the value (cut to 16 bits); -1 when none is visible.
+  int32_t SetMissionFlag(NameHash uName, int32_t nValue) { return m_missionFlag.SetValueByHash(uName, nValue); }
+  // 0 for a name that is not visible.
+  int32_t GetMissionFlag(NameHash uName) const { return m_missionFlag.GetValueByHash(uName); }
   void SetRoamingAreaSize(float fSize) { m_fDefaultRoaming = fSize; }
   // The radius of the first unit of that name; nothing for a unit the table does not hold.
   void SetUnitRoamingAreaSize(NameHash uUnit, float fSize);
 
-  std::vector<Flag> m_flags;
+  COrv7MissionFlag m_missionFlag;
+  int32_t m_nFlagGroups = 1;
   float m_fDefaultRoaming = 0.0f;
   const ORV::MissionPhaseListView* m_pPhases = nullptr;
   const ORV::MissionFlagListView* m_pFlagList = nullptr;
@@ -201,11 +201,7 @@ public:
     float fValue;
     int32_t nLast;
   };
-  int32_t FindFlagIndex(NameHash uName) const {
-    for (size_t i = 0; i < m_flags.size(); ++i)
-      if (m_flags[i].uName == uName) return static_cast<int32_t>(i);
-    return -1;
-  }
+  int32_t FindFlagIndex(NameHash uName) const { return m_missionFlag.FindIndexByHash(uName); }
   std::vector<FlagEntry> m_failedConditions;
   std::vector<FlagEntry> m_objectivesUpdates;
   std::vector<AttackObject> m_attackObjects;
@@ -225,7 +221,5 @@ private:
   void CheckPhaseConditions();
   void CheckObjectivesUpdates();
   void CheckAreaWarnings();
-  int32_t FlagValue(int32_t nIndex) const {
-    return nIndex >= 0 && static_cast<size_t>(nIndex) < m_flags.size() ? m_flags[static_cast<size_t>(nIndex)].nValue : 0;
-  }
+  int32_t FlagValue(int32_t nIndex) const { return m_missionFlag.GetValueByIndex(nIndex); }
 };

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/Clock.h"
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/MissionWorld.h"
 #include "game/mission/PlayMode.h"
@@ -168,7 +168,7 @@ bool COrv7MissionControl::GameOver(int32_t nReason, int32_t nExplicitCode) {
   m_nGameOverReason = nReason;
   m_nFailureCode = FailureCode(nReason, nExplicitCode);
   m_failedDirector.SetFailureKind(m_nFailureCode);
-  COrv7MissionEvents::GameOverIfAny(nReason, m_nFailureCode);
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->GameOver(nReason, m_nFailureCode);
   m_aTimers[2].Stop();
   m_aTimers[3].Stop();
   m_clearDirector.Init();

@@ -6,6 +6,7 @@
 
 #include "file/param/MissionData.h"
 #include "game/mission/MissionMemberRecords.h"
+#include "game/mission/PlayMode.h"
 
 namespace ORV {
 
@@ -202,4 +203,103 @@ const SOrv7RouteRecord* COrv7MissionData::GetMemberRoute(int32_t nUnitId, int32_
 int32_t COrv7MissionData::GetMemberAircraft(int32_t nUnitId, int32_t nMember) const {
   const SOrv7MissionMember* p = FindMember(nUnitId, nMember);
   return p && p->bRecord ? p->nAircraft : -1;
+}
+
+namespace {
+
+template <typename T>
+void Put(uint8_t* p, size_t at, T v) {
+  std::memcpy(p + at, &v, sizeof(T));
+}
+
+}  // namespace
+
+const ORV::MissionMemberListView* COrv7MissionUnitData::GetMemberList(int32_t nUnit) const {
+  if (!m_pUnits || !m_pUnits->pValue || !m_pUnits->pUnits || nUnit < 0) return nullptr;
+  const int32_t nCount = m_pUnits->pValue[0] | (m_pUnits->pValue[1] << 8);
+  return nUnit < nCount ? m_pUnits->pUnits[nUnit].pMembers : nullptr;
+}
+
+const uint8_t* COrv7MissionUnitData::GetMemberData(int32_t nUnit, int32_t nMember) const {
+  const ORV::MissionMemberListView* pList = GetMemberList(nUnit);
+  if (!pList || !pList->pValue || !pList->pMembers || nMember < 0 || nMember >= pList->pValue[0]) return nullptr;
+  return pList->pMembers[nMember].pValue;
+}
+
+void COrv7MissionData::SetTree(const ORV::COrv7MissionDataTree* pTree) {
+  m_pTree = pTree;
+  m_unitData.SetUnitList(pTree ? pTree->GetUnitList() : nullptr);
+}
+
+const uint8_t* COrv7MissionData::GetRoot() const { return m_pTree ? m_pTree->GetHeader() : nullptr; }
+const ORV::MissionGroupListView* COrv7MissionData::GetGroupList() const {
+  return m_pTree ? m_pTree->GetRoot().pGroups : nullptr;
+}
+int32_t COrv7MissionData::GetGroupCount() const { return m_pTree ? static_cast<int32_t>(m_pTree->GetGroupCount()) : 0; }
+const uint8_t* COrv7MissionData::GetGroupHeader(int32_t nIndex) const {
+  if (nIndex < 0 || nIndex >= GetGroupCount()) return nullptr;
+  const ORV::MissionGroupView* p = m_pTree->GetGroup(static_cast<uint32_t>(nIndex));
+  return p ? p->pValue : nullptr;
+}
+const ORV::MissionUnitListView* COrv7MissionData::GetUnitList() const { return m_pTree ? m_pTree->GetUnitList() : nullptr; }
+const ORV::MissionFlagListView* COrv7MissionData::GetFlagList() const { return m_pTree ? m_pTree->GetFlagList() : nullptr; }
+int32_t COrv7MissionData::GetPhaseCount() const { return m_pTree ? static_cast<int32_t>(m_pTree->GetPhaseCount()) : 0; }
+const ORV::MissionPhaseView* COrv7MissionData::GetPhase(int32_t nIndex) const {
+  if (nIndex < 0 || nIndex >= GetPhaseCount()) return nullptr;
+  return m_pTree->GetPhase(static_cast<uint32_t>(nIndex));
+}
+
+void COrv7MissionData::ApplyOnlineUnitAdjustments(IOrv7UnitAdjustTarget& target) const {
+  if (!COrv7PlayMode::IsOnline()) return;
+  constexpr float kDegrees = 0.017453292f;
+  // A move entry (kind 0): the point, offset 36 cleared, the heading, byte 68 cleared and bit 0
+  // of byte 69 cleared.
+  auto move = [&](int32_t nUnit, int32_t nList, int32_t nEntry, float x, float y, float z, float fHeading) {
+    size_t n = 0;
+    uint8_t* p = target.GetOrderEntry(nUnit, nList, nEntry, 0, &n);
+    if (!p || n < 70) return;
+    Put(p, 4, x), Put(p, 8, y), Put(p, 12, z), Put(p, 36, 0.0f), Put(p, 40, fHeading * kDegrees);
+    p[68] = 0;
+    p[69] = static_cast<uint8_t>(p[69] & ~0x1u);
+  };
+  auto kind4 = [&](int32_t nUnit, int32_t nList, int32_t nEntry) {
+    size_t n = 0;
+    uint8_t* p = target.GetOrderEntry(nUnit, nList, nEntry, 4, &n);
+    if (!p || n < 9) return;
+    Put<int32_t>(p, 0, 65591);
+    p[4] = 1;
+    p[8] = 0;
+  };
+  switch (COrv7PlayMode::GetCurrentMissionId()) {
+    case 100: target.SetMembersValueAndRadius(34, 0.0f); break;
+    case 108:
+      for (int32_t u : {24, 28, 32}) target.SetMembersValueAndRadius(u, 3.0f);
+      break;
+    case 109:
+      for (int32_t u : {24, 27, 30}) target.SetMembersValueAndRadius(u, 3.0f);
+      target.SetMembersSecondValue(22, 0.0f);
+      break;
+    case 200: {
+      size_t n = 0;
+      uint8_t* p = target.GetOrderEntry(177, 3, 1, 7, &n);
+      if (p && n >= 20) {
+        uint32_t u;
+        std::memcpy(&u, p + 16, 4);
+        u &= ~0x80u;
+        std::memcpy(p + 16, &u, 4);
+      }
+      break;
+    }
+    case 202:
+      move(81, 3, 0, -12543.0f, 600.0f, 16123.0f, 140.0f);
+      move(82, 3, 0, -12621.0f, 600.0f, 16173.0f, 139.0f);
+      move(83, 3, 0, -12559.0f, 600.0f, 16191.0f, 141.0f);
+      kind4(29, 6, 4);
+      kind4(30, 6, 4);
+      kind4(51, 0, 19);
+      break;
+    case 208: move(116, 3, 0, 7136.27f, 1760.0f, -2936.25f, -16.31f); break;
+    case 300: target.SetMembersValueAndRadius(30, 0.0f); break;
+    default: break;
+  }
 }

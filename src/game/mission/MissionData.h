@@ -17,6 +17,12 @@ struct MissionUnitListView;
 struct SOrv7MissionUnit;
 struct SOrv7MissionMember;
 struct SOrv7MissionUnits;
+class COrv7MissionDataTree;
+struct MissionRootView;
+struct MissionGroupListView;
+struct MissionFlagListView;
+struct MissionPhaseView;
+struct MissionMemberListView;
 
 constexpr size_t kMissionHeaderBytes = 542;
 constexpr size_t kMissionUnitRecordBytes = 89;
@@ -58,6 +64,33 @@ struct SOrv7AltitudeBand {
   float fMax = 9999.0f;
 };
 }  // namespace ORV
+
+// The unit list's answers about members.
+class COrv7MissionUnitData {
+public:
+  virtual ~COrv7MissionUnitData() = default;
+  void SetUnitList(const ORV::MissionUnitListView* pList) { m_pUnits = pList; }
+  // Null outside 0 <= unit < unit count.
+  const ORV::MissionMemberListView* GetMemberList(int32_t nUnit) const;
+  // The member's data record; null unless both indices are in range.
+  const uint8_t* GetMemberData(int32_t nUnit, int32_t nMember) const;
+
+private:
+  const ORV::MissionUnitListView* m_pUnits = nullptr;
+};
+
+// What the online co-op changes of the seven missions reach: the unit manager's units.
+class IOrv7UnitAdjustTarget {
+public:
+  virtual ~IOrv7UnitAdjustTarget() = default;
+  // Every member of the unit gets the mission-data value and the hit-sphere radius.
+  virtual void SetMembersValueAndRadius(int32_t nUnit, float fValue) = 0;
+  // Every member of the unit gets the second mission-data value.
+  virtual void SetMembersSecondValue(int32_t nUnit, float fValue) = 0;
+  // The data record of entry (list, entry) of the unit's main order and its bytes; null when the
+  // entry does not exist or is of another kind.
+  virtual uint8_t* GetOrderEntry(int32_t nUnit, int32_t nList, int32_t nEntry, int32_t nKind, size_t* pnBytes) = 0;
+};
 
 class COrv7MissionData {
 public:
@@ -102,6 +135,22 @@ public:
   // The member count byte of the unit's member list (0 for a unit the list does not hold).
   int32_t GetMemberCount(int32_t nUnitId) const;
 
+  // The loaded tree's lists (it must outlive this object; null clears them). Every query answers
+  // 0 or null without a tree, for an absent list or an index out of range.
+  void SetTree(const ORV::COrv7MissionDataTree* pTree);
+  const uint8_t* GetRoot() const;
+  const ORV::MissionGroupListView* GetGroupList() const;
+  const uint8_t* GetGroupHeader(int32_t nIndex) const;
+  int32_t GetGroupCount() const;
+  const ORV::MissionUnitListView* GetUnitList() const;
+  const ORV::MissionFlagListView* GetFlagList() const;
+  int32_t GetPhaseCount() const;
+  const ORV::MissionPhaseView* GetPhase(int32_t nIndex) const;
+  const COrv7MissionUnitData& GetUnitData() const { return m_unitData; }
+
+  // The online co-op unit changes of missions 100, 108, 109, 200, 202, 208 and 300; only online.
+  void ApplyOnlineUnitAdjustments(IOrv7UnitAdjustTarget& target) const;
+
   // A helicopter member's parameter record (turn rate, speeds, acceleration, gun rates and
   // limits); none is read from the mission yet (null).
   virtual const ORV::SHeliNpcParams* GetHeliParams(int32_t /*nUnitId*/, int32_t /*nMember*/) const {
@@ -129,6 +178,8 @@ private:
   const ORV::SOrv7MissionMember* FindMember(int32_t nUnitId, int32_t nMember) const;
 
   static inline COrv7MissionData* s_pInstance = nullptr;
+  const ORV::COrv7MissionDataTree* m_pTree = nullptr;
+  COrv7MissionUnitData m_unitData;
   ORV::SOrv7MissionUnits* m_pUnits = nullptr;
   float m_fCeiling = 0.0f;
   float m_fHeliGunValue = 0.0f;

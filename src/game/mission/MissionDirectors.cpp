@@ -1,6 +1,6 @@
 #include "game/mission/MissionDirectors.h"
 
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PostProcessTimer.h"
@@ -48,7 +48,8 @@ void COrv7MissionClearDirector::StartClear(float fClearTime, float fElapsed, uin
 void COrv7MissionClearDirector::Update(float fDelta) {
   switch (m_nStep) {
     case kClearFade:
-      if (HasFade()) COrv7MissionEvents::ClearFadeIfAny(1.0f, (m_uFlags & kFadeBlack) != 0);
+      if (HasFade())
+        if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->FadeOut(1.0f, (m_uFlags & kFadeBlack) != 0);
       m_nStep = kFadeWait;
       [[fallthrough]];
     case kFadeWait:
@@ -61,7 +62,8 @@ void COrv7MissionClearDirector::Update(float fDelta) {
       if (m_fEndDelay <= 0.0f) m_nStep = kClearNotice;
       break;
     case kClearNotice:
-      if (!(m_uFlags & kNoCoopMinimum)) COrv7MissionEvents::ClearNoticeIfAny();
+      if (!(m_uFlags & kNoCoopMinimum))
+        if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->NotifyMissionClear();
       m_nStep = kClearWait;
       [[fallthrough]];
     case kClearWait:

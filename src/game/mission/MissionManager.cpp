@@ -20,7 +20,7 @@ void COrv7MissionState::CreateMissionControl(const ORV::MissionRootView* pData) 
     auto* pFlight = new COrv7FlightMissionControl();
     if (pData) {
       pFlight->SetPhaseList(pData->pPhases);
-      pFlight->SetFlagList(pData->pFlags);
+      pFlight->SetFlagList(pData->pFlags, pData->pGroups && pData->pGroups->pValue ? pData->pGroups->pValue[0] : 0);
     }
     COrv7FlightMissionControl::SetCurrent(pFlight);
     p = pFlight;
@@ -43,6 +43,7 @@ void COrv7MissionState::ReleaseMissionControl() {
 
 void COrv7MissionManager::Setup(const ORV::MissionRootView* pData) {
   ++m_nSetups;
+  m_bWithoutMissionData = pData == nullptr;
   m_state.CreateMissionControl(pData);
 }
 
@@ -54,7 +55,9 @@ void COrv7MissionManager::Reset(int32_t nKind) {
   if (COrv7MissionControl* p = m_state.GetMissionControl()) {
     p->Reset();
     if (nKind == 1) p->RequestSkip();
-    p->BeginPhase();
+    // A mission set up without data (no mission package) has no phase list to finish: it plays
+    // until an end request.
+    if (!m_bWithoutMissionData) p->BeginPhase();
   }
 }
 

@@ -243,6 +243,8 @@ public:
   int32_t m_nNextPhase = -1;
   int32_t m_nLastResetKind = -1;
   int32_t m_nSetups = 0;
+  // Setup was given no mission data: the least-form Reset then begins no phase.
+  bool m_bWithoutMissionData = false;
   int32_t m_nResets = 0;
   int32_t m_nSteps = 0;
   int32_t m_nPauses = 0;

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "game/mission/MissionControl.h"
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
@@ -20,8 +20,12 @@ constexpr uint32_t kHudGameOverFlag = 0x400000;
 constexpr uint32_t kWhite = 0xFFFFFF00u;
 
 COrv7MissionServices& Services() { return COrv7MissionServices::Get(); }
-void StateEvent(int32_t n) { COrv7MissionEvents::RaiseStateIfAny(n); }
-void MissionEvent(int32_t n) { COrv7MissionEvents::RaiseIfAny(n); }
+void StateEvent(int32_t n) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->m_state.Dispatch(n);
+}
+void MissionEvent(int32_t n) {
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->Raise(static_cast<uint32_t>(n));
+}
 void SetScaleLock(bool b) { ORV::CGlobalTimer::GetInstance().m_bScaleLock = b; }
 // Both fade colours cleared at once.
 void ClearBothFades() {

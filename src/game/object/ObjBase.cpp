@@ -11,7 +11,7 @@
 #include "game/flight/ObjDfm.h"
 #include "game/flight/OnlineDfmRequest.h"
 #include "game/hud/HudParameter.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionManager.h"
 #include "game/unit/UnitManager.h"
 #include "physics/CollisionWorld.h"
@@ -322,7 +322,7 @@ bool COrv7ObjBase::Destroy(uint32_t uCause, float fEffectScale) {
   // On the online host the DFM requests against this object are released.
   if (COrv7DFM_Arbitration* pArbitration = GetHostDfmArbitration()) pArbitration->OnObjectDestroyedHook(this);
   const uint32_t uLife = m_life.m_uFlags;
-  if ((uLife & 0x2u) == 0) COrv7MissionEvent::Get().OnObjDestroyed(this, uCause);
+  if ((uLife & 0x2u) == 0) COrv7MissionEventSink::Get().OnObjDestroyed(this, uCause);
   if ((uLife & 0x6u) != 0) Deactivate();
   else StopSounds();
 
@@ -340,7 +340,7 @@ bool COrv7ObjBase::Destroy(uint32_t uCause, float fEffectScale) {
   }
   if ((uLife & 0x900016u) != 0) return true;
   m_effect.PlayDeathEffect(std::clamp(fEffectScale, 0.0f, 10.0f));
-  COrv7MissionEvent::Get().OnObjDestroyCompleted(this);
+  COrv7MissionEventSink::Get().OnObjDestroyCompleted(this);
   return true;
 }
 
@@ -349,7 +349,7 @@ int32_t COrv7ObjBase::OnDamage(SArmsImpactData* pImpact, int32_t nWord, int32_t 
   SArmsImpactData& impact = *pImpact;
   // A record the life component would ignore changes nothing here either.
   if (!m_life.IsAcceptable(impact, nWord, nSender)) {
-    COrv7MissionEvent::Get().OnArmsImpactIgnored(impact);
+    COrv7MissionEventSink::Get().OnArmsImpactIgnored(impact);
     return 0;
   }
   const uint32_t k = impact.uKind;
@@ -408,7 +408,7 @@ void COrv7ObjBase::Activate() {
   if ((m_attribute.m_uFlags & COrv7Obj_Attribute::kSkinnedCutscene) == 0) SyncModel(0, m_current, this);
   m_effect.PlayEngineEffect(std::clamp(m_fEffectScale, 0.0f, 10.0f));
   if (COrv7Actor* pActor = GetActor()) pActor->m_pOwner = this;
-  COrv7MissionEvent::Get().OnObjAppeared(this);
+  COrv7MissionEventSink::Get().OnObjAppeared(this);
   COrv7SoundObjectBase* pSound = CreateObjLoopSound(this);
   m_loopSound = pSound ? SoundRef{{pSound->m_auId[0], pSound->m_auId[1]}, pSound} : SoundRef{{0, 0}, nullptr};
 }
@@ -416,7 +416,7 @@ void COrv7ObjBase::Activate() {
 void COrv7ObjBase::Deactivate() {
   if (HasState(kActivated)) {
     m_uState &= ~(kActive | kActivated | kDying);
-    COrv7MissionEvent::Get().OnObjDeactivated(this);
+    COrv7MissionEventSink::Get().OnObjDeactivated(this);
     m_effect.StopAll();
     if (COrv7Actor* pActor = GetActor()) {
       if ((pActor->m_uMeshSetFlags & 0x400u) != 0)
@@ -466,7 +466,7 @@ void COrv7ObjBase::PostUpdate(float fDelta) {
   if (m_pScriptControl) m_pScriptControl->PostUpdate(fDelta);
   COrv7ObjBase* pTarget = GetTarget();
   COrv7ObjBase* pPrevious = m_lastTarget.Get();
-  if (pTarget != pPrevious) COrv7MissionEvent::Get().OnObjTargetChanged(this, pTarget, pPrevious);
+  if (pTarget != pPrevious) COrv7MissionEventSink::Get().OnObjTargetChanged(this, pTarget, pPrevious);
   m_lastTarget.Set(pTarget);
   m_effect.PostUpdate();
   m_uState &= ~kAttached;
@@ -595,7 +595,7 @@ void COrv7ObjBase::OnCreateCompleted() {
   m_model.SelectDamageModel(1);
   m_model.UpdateWorldCentres(m_current);
   SyncModel(0, m_current, this);
-  COrv7MissionEvent::Get().OnObjModelPlaced(this);
+  COrv7MissionEventSink::Get().OnObjModelPlaced(this);
 }
 
 void COrv7ObjBase::UpdateVelocity(float fDelta) {

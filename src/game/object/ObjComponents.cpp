@@ -5,7 +5,7 @@
 #include "core/math/Random.h"
 #include "engine/model/Actor.h"
 #include "game/flight/ObjDfm.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -72,7 +72,7 @@ uint32_t COrv7Obj_Attribute::SetStatusFlags(uint32_t uWord) {
   if ((m_uFlags & kNoListedStatus) != 0) uWord &= ~0x8u;
   const uint32_t uPrevious = m_uStatus;
   m_uStatus = uWord;
-  if (m_uStatus != uPrevious) COrv7MissionEvent::Get().OnObjStatusChanged(m_pOwner);
+  if (m_uStatus != uPrevious) COrv7MissionEventSink::Get().OnObjStatusChanged(m_pOwner);
   return m_uStatus;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayerPlane.h"
 
@@ -73,7 +73,7 @@ void COrv7Obj_GearSpin::Update(float fDelta) {
         if (m_pAircraft) m_fSpeed = m_pAircraft->GetMoveSpeed();
         return;
       }
-      COrv7MissionEvent::Get().OnGearSpinStart(m_pAircraft);
+      COrv7MissionEventSink::Get().OnGearSpinStart(m_pAircraft);
       TakeStartPose();
       m_nState = kStarting;
       return;
@@ -93,7 +93,7 @@ void COrv7Obj_GearSpin::Update(float fDelta) {
       if (m_maneuver.IsPlaying()) m_maneuver.Update(fDelta);
       m_fSpinClock += fDelta;
       if ((m_uFlags & kCameraChangeSent) == 0 && m_fSpinClock >= m_fCameraChangeTime) {
-        COrv7MissionEvent::Get().OnGearSpinCameraChange(m_pAircraft);
+        COrv7MissionEventSink::Get().OnGearSpinCameraChange(m_pAircraft);
         m_uFlags |= kCameraChangeSent;
       }
       UpdatePose(fDelta);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"
 
 namespace ORV {
@@ -100,7 +100,7 @@ void COrv7ObjHeli_FlightPath::Start(const void* pPath) {
   m_approach.SetPoint(3, p3);
   m_approach.Start(fAverage > kMinApproachSpeed ? fAverage : kMinApproachSpeed);
   m_nState = kApproach;
-  COrv7MissionEvent::Get().OnPathStart(m_pOwner);
+  COrv7MissionEventSink::Get().OnPathStart(m_pOwner);
 }
 
 void COrv7ObjHeli_FlightPath::Update(float dt) {
@@ -121,7 +121,7 @@ void COrv7ObjHeli_FlightPath::Update(float dt) {
       m_angles = m_trace.m_angles;
       m_velocity = m_trace.m_velocity;
     } else {
-      COrv7MissionEvent::Get().OnPathEnd(m_pOwner);
+      COrv7MissionEventSink::Get().OnPathEnd(m_pOwner);
       m_nState = kIdle;
     }
   }

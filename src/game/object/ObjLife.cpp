@@ -6,7 +6,7 @@
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsManager.h"
 #include "game/flight/ObjDfm.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjComponents.h"
@@ -236,7 +236,7 @@ bool COrv7Obj_Life::TakeDamage(SArmsImpactData& impact, int32_t nMode, int32_t n
   // An impact with a value that is not a number, or one decided by a peer that may not decide
   // it, changes nothing.
   if (!IsAcceptable(impact, nMode, nSender)) {
-    COrv7MissionEvent::Get().OnArmsImpactIgnored(impact);
+    COrv7MissionEventSink::Get().OnArmsImpactIgnored(impact);
     return false;
   }
   const uint32_t k = impact.uKind;
@@ -247,7 +247,7 @@ bool COrv7Obj_Life::TakeDamage(SArmsImpactData& impact, int32_t nMode, int32_t n
   }
   const uint32_t uFlagsIn = m_uFlags;
   if ((uFlagsIn & kIgnoreImpacts) != 0 && !((uFlagsIn & kKillsReach) != 0 && IsKill(k))) {
-    COrv7MissionEvent::Get().OnArmsImpactIgnored(impact);
+    COrv7MissionEventSink::Get().OnArmsImpactIgnored(impact);
     return false;
   }
   COrv7ObjBase* pAttacker = impact.attacker.Get();
@@ -340,9 +340,9 @@ bool COrv7Obj_Life::TakeDamage(SArmsImpactData& impact, int32_t nMode, int32_t n
     impact.uFlags |= SArmsImpactData::kLethal;
   }
 
-  if ((uFlagsIn & kIgnoreImpacts) == 0) COrv7MissionEvent::Get().OnObjDamaged(o, impact);
+  if ((uFlagsIn & kIgnoreImpacts) == 0) COrv7MissionEventSink::Get().OnObjDamaged(o, impact);
   if (IsDead()) m_uFlags |= kIgnoreImpacts;
-  COrv7MissionEvent::Get().OnArmsImpact(impact);
+  COrv7MissionEventSink::Get().OnArmsImpact(impact);
   return m_fHitPoints != fOld;
 }
 

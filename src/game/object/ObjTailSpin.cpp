@@ -8,7 +8,7 @@
 #include "core/math/Rotation.h"
 #include "game/ai/path/FlightPathDataBase.h"
 #include "game/input/StickAxes.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjMayaManeuver.h"
 #include "game/object/ObjPlayer.h"

@@ -9,7 +9,7 @@
 #include "file/param/MissionData.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/mission/MissionFlag.h"
-#include "game/mission/MissionUnitEvent.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/ObjBase.h"
@@ -178,17 +178,22 @@ void COrv7Unit_OrderBase::Step(float fDelta) {
     if ((m_uFlags & kMirror) != 0 && (m_uFlags & kMarkProcessing) == 0) break;
 }
 
+// The step changed: the hub's unit part hears the main order's new value.
+void COrv7Unit_OrderBase::ReportOrderValue() {
+  if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance())
+    pHub->m_unit.OnUnitOrderValue(m_pUnit, GetOrderNumber(), GetOrderSetKind() == 1);
+}
+
 void COrv7Unit_OrderBase::Advance(int32_t nTarget) {
   if ((m_uFlags & kMirror) != 0 && (m_uFlags & kMarkProcessing) == 0) return;
   if (m_nStep < 0 || m_nList < 0) {
     OnListEnd();
     return;
   }
-  const int32_t nOld = GetOrderNumber();
   int32_t nStep = nTarget == -1 ? m_nStep + 1 : nTarget;
   if (nStep < 0 || nStep >= GetStepCount(m_nList) || nStep == 255) nStep = kNoStep;
   m_nStep = nStep;
-  COrv7MissionUnitEvent::Get().OnOrderStep(m_pUnit, nOld, GetOrderNumber(), GetOrderSetKind());
+  ReportOrderValue();
   if (m_pUnit) m_pUnit->ClearMembersGroundFlag();
   m_uFlags &= ~(kPathStart | kPathEnd);
   if (m_nStep >= 0)
@@ -231,12 +236,13 @@ void COrv7Unit_OrderBase::SetProcessing(bool bOn, bool bAuthority) {
 bool COrv7Unit_OrderBase::MissionFlagTest(int32_t nId, int32_t nValue, int32_t nCompare) const {
   const bool bLocal = m_pUnit && (m_pUnit->GetFlags() & COrv7Unit::kLocal) != 0;
   if (!bLocal && (m_uFlags & kMarkProcessing) == 0) return false;
-  const COrv7MissionFlag* p = COrv7MissionFlag::Find(nId);
+  const COrv7MissionFlag* pFlags = COrv7MissionFlag::GetCurrent();
+  const COrv7MissionFlag::Record* p = pFlags ? pFlags->GetRecord(nId) : nullptr;
   if (!p) return false;
   switch (nCompare) {
-    case 0: return p->m_nValue == nValue;
-    case 1: return p->m_nValue <= nValue;
-    case 2: return p->m_nValue >= nValue;
+    case 0: return p->nValue == nValue;
+    case 1: return p->nValue <= nValue;
+    case 2: return p->nValue >= nValue;
     default: return false;
   }
 }
@@ -253,10 +259,9 @@ void COrv7Unit_OrderBase::ApplyOrderUpdate(int32_t nList, int32_t nStep) {
   const bool bStep = nList >= 0 && GetEntry(nList, nStep) != nullptr;
   if (!bStep && !(nList == kNone && nStep == kNoStep) && !(nList >= 0 && nList < GetListCount() && nStep == kNoStep))
     return;
-  const int32_t nOld = GetOrderNumber();
   m_nList = nList;
   m_nStep = nStep;
-  COrv7MissionUnitEvent::Get().OnOrderStep(m_pUnit, nOld, GetOrderNumber(), GetOrderSetKind());
+  ReportOrderValue();
   m_pUnit->ClearMembersGroundFlag();
   if (bStep) OnStepStart();
 }
@@ -296,7 +301,8 @@ bool COrv7Unit_OrderBase::Branch(const uint8_t* p) {
 bool COrv7Unit_OrderBase::FlagSet(const uint8_t* p) {
   if (!p) return false;
   const bool bLocal = m_pUnit && (m_pUnit->GetFlags() & COrv7Unit::kLocal) != 0;
-  if (bLocal || (m_uFlags & kMarkAuthority) != 0) COrv7MissionFlag::Apply(ReadU16(p), ReadS16(p + 2), p[4]);
+  if (bLocal || (m_uFlags & kMarkAuthority) != 0)
+    if (COrv7MissionFlag* pFlags = COrv7MissionFlag::GetCurrent()) pFlags->ApplyOperation(ReadU16(p), ReadS16(p + 2), p[4]);
   Advance(-1);
   return true;
 }
@@ -407,10 +413,10 @@ void COrv7Unit_MainOrder::StartList(int32_t nList) {
     case kDestroy: {
       const uint8_t* p = GetStepData(nList, 0, kDestroyBytes);
       if (!p) break;
-      COrv7MissionUnitEvent::Get().OnMemberOrderBegin(m_pUnit, nList);
+      if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) pHub->m_unit.OnUnitOrderBegin(m_pUnit, nList);
       Destroy(p);
       SkipSteps();
-      COrv7MissionUnitEvent::Get().OnMemberOrderEnd(m_pUnit, nList);
+      if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) pHub->m_unit.OnUnitOrderEnd(m_pUnit, nList);
       break;
     }
     case kExit: SkipSteps(); break;
@@ -480,9 +486,10 @@ bool COrv7Unit_MainOrder::Execute(float fDelta) {
     }
     case kFlagJump: {
       const uint8_t* p = GetCurrentData(kFlagJump, kFlagJumpBytes);
-      const COrv7MissionFlag* pFlag = p ? COrv7MissionFlag::Find(ReadU16(p)) : nullptr;
+      const COrv7MissionFlag* pFlags = COrv7MissionFlag::GetCurrent();
+      const COrv7MissionFlag::Record* pFlag = p && pFlags ? pFlags->GetRecord(ReadU16(p)) : nullptr;
       if (!pFlag) return false;
-      const int32_t v = pFlag->m_nValue;
+      const int32_t v = pFlag->nValue;
       const int32_t nTarget = v >= 0 && v <= 7 && p[2 + v] != 255 ? p[2 + v] : p[9];
       Advance(nTarget);
       return false;

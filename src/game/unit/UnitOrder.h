@@ -124,6 +124,7 @@ public:
   int32_t FindAppearList(int32_t nTrigger, int32_t nKey) const;
   int32_t FindDestroyList(int32_t nTrigger) const;
   int32_t GetOrderNumber() const { return m_nStep >= 0 ? m_nList * 100 + m_nStep : kNoStep; }
+  void ReportOrderValue();
 
   COrv7Unit* m_pUnit = nullptr;
   const MissionOrderListView* m_pData = nullptr;

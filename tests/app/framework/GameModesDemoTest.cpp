@@ -43,7 +43,7 @@
 #include "game/input/Orv7Input.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/info/AircraftInformation.h"
@@ -228,7 +228,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   EXPECT_GT(pPlane->GetPosition().z, fZ);
   EXPECT_FLOAT_EQ(pPlane->GetPosition().y, 3000.0f);
 
-  COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
+  COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
   EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
   EXPECT_EQ(units.GetCount(), 0);
   EXPECT_EQ(units.GetPlayerUnit(), nullptr);
@@ -267,10 +267,10 @@ TEST_F(GameModesDemoTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
   for (int32_t n = 0; n < 5; ++n) Frame(m);
   EXPECT_EQ(COrv7DFM::GetCounts().nUpdates, nUpdates + 5);
 
-  COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
+  COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
   EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
   EXPECT_EQ(g_pMissionManager, nullptr);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance(), nullptr);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance(), nullptr);
   EXPECT_EQ(COrv7ArmsManager::GetInstance(), nullptr);
   EXPECT_FALSE(COrv7DFM::Exists());
   EXPECT_EQ(ORV::CurrentObjManager(), nullptr);
@@ -437,7 +437,7 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     EXPECT_EQ(pDirector->GetCurrentCamera()->GetCameraNumber(), nWant);
   }
 
-  COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
+  COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
   EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
   ORV::COrv7GlobalAssignTable::Destroy();
   ORV::COrv7CameraPassDataBase::Destroy();

@@ -22,7 +22,7 @@
 #include "game/flight/DFM.h"
 #include "game/input/ControllerManager.h"
 #include "game/mission/MissionCategory.h"
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/info/AircraftInformation.h"
@@ -336,7 +336,7 @@ TEST_F(GameModesTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
   for (int32_t n = 0; n < 5; ++n) Frame(m);
   EXPECT_EQ(COrv7DFM::GetCounts().nUpdates, nUpdates + 5);
   // The quit of the pause menu.
-  COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
+  COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
   int32_t nFrames = 0;
   while (m.Current() == "CampaignGame" && nFrames < 30) {
     Frame(m);
@@ -346,7 +346,7 @@ TEST_F(GameModesTest, AKnownAircraftPlaysAndQuittingDeletesTheFramework) {
   EXPECT_EQ(m.Current(), "MainMenuReturn");
   EXPECT_EQ(nFrames, 8) << "the ending frame, six counted end steps and the finishing one";
   EXPECT_EQ(g_pMissionManager, nullptr);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance(), nullptr);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance(), nullptr);
   EXPECT_EQ(COrv7ArmsManager::GetInstance(), nullptr);
   EXPECT_FALSE(COrv7DFM::Exists());
   EXPECT_EQ(ORV::CurrentObjManager(), nullptr);

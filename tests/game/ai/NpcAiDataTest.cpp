@@ -7,6 +7,7 @@
 #include "game/ai/npc/NpcAiData.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/MissionFlag.h"
+#include "fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"
 
 using namespace ORV;
@@ -123,20 +124,20 @@ TEST(NpcAiDataTest, ABoundTablesFlagCommandRunsOnceWhenItsMissionFlagIsSet) {
   npc.BindComponents();
   npc.Reset();
   EXPECT_EQ(npc.m_pPatterns, &t);
-  COrv7MissionFlag::ClearAll();
-  COrv7MissionFlag::Define(42, 0);
+  testflags::ClearAll();
+  testflags::Define(42, 0);
   npc.RunFlagCommands();
   EXPECT_EQ(npc.GetSubState(), nullptr);
   npc.ChangeState(&npc.m_stateMove);
-  COrv7MissionFlag::Define(42, 1);
+  testflags::Define(42, 1);
   npc.UpdateLogic(1.0f / 60.0f, 0);
   EXPECT_EQ(npc.GetSubState(), &npc.m_stateActFlagCommand);
   EXPECT_EQ(npc.m_pCommand, t.GetFlagCommand(1)->commands.Get(0));
-  EXPECT_EQ(COrv7MissionFlag::Find(42)->m_nValue, 0);
+  EXPECT_EQ(testflags::Find(42)->nValue, 0);
   // While it runs the transitions change nothing.
   npc.UpdateLogic(1.0f / 60.0f, 0);
   EXPECT_EQ(npc.GetMainState(), &npc.m_stateMove);
-  COrv7MissionFlag::ClearAll();
+  testflags::ClearAll();
   npc.m_pFlight->m_pNpcData = nullptr;
 }
 

@@ -14,7 +14,7 @@
 #include "game/arms/classes/ArmsBehavior_Flare.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsParamBlock.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 
@@ -131,12 +131,12 @@ TEST_F(ArmsDecoyTest, OfTwoFlaresTheFirstUpdatedTakesTheMissile) {
 }
 
 TEST_F(ArmsDecoyTest, AMissileDecoyedOffThePlayerIsToldToTheMission) {
-  class Events : public ::COrv7MissionEvent {
+  class Events : public ::COrv7MissionEventSink {
   public:
     void OnMissileDecoyed(COrv7Arms* pMissile, COrv7Arms* pFlare) override { decoyed.push_back({pMissile, pFlare}); }
     std::vector<std::pair<COrv7Arms*, COrv7Arms*>> decoyed;
   } events;
-  ::COrv7MissionEvent::SetInstance(&events);
+  ::COrv7MissionEventSink::SetInstance(&events);
   Missile m(7), lock(7);
   LaunchMissileAtPlayer(&m);
   LaunchMissileAtPlayer(&lock, 1);
@@ -146,7 +146,7 @@ TEST_F(ArmsDecoyTest, AMissileDecoyedOffThePlayerIsToldToTheMission) {
   Launch(&b, Record(&player, nullptr, {0.0f, 0.0f, 30.0f, 1.0f}));
   Step(&a);
   Step(&b);
-  ::COrv7MissionEvent::SetInstance(nullptr);
+  ::COrv7MissionEventSink::SetInstance(nullptr);
   // The lock shot and the second flare's refused call tell nothing.
   ASSERT_EQ(events.decoyed.size(), 1u);
   EXPECT_EQ(events.decoyed[0].first, &m);

@@ -10,6 +10,7 @@
 #include "fakes/EquipmentSlotFake.h"
 #include "fakes/FlightGroundFakes.h"
 #include "fakes/HudFake.h"
+#include "fakes/MissionFlagListFake.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/object/Vibration.h"
 #include "engine/model/Actor.h"
@@ -259,6 +260,9 @@ TEST(ObjEquipmentWorldTest, GunHeatIsSuppressedWhileTheMissionsFlagHoldsItsValue
   COrv7ObjEquipmentWorld world;
   EXPECT_FALSE(world.IsGunHeatSuppressed());  // no flight mission control
   COrv7FlightMissionControl control;
+  MissionFlagListFake flagList;
+  control.m_missionFlag.Build(flagList.Add(NameHash(7u)).Build(), 1);
+  control.m_missionFlag.Reset();
   COrv7FlightMissionControl::SetCurrent(&control);
   EXPECT_FALSE(world.IsGunHeatSuppressed());  // no flag named
   control.SetMissionFlag(NameHash(7u), 0);

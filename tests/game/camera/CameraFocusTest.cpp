@@ -3,12 +3,12 @@
 #include "../../fakes/CameraPlayerFake.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 
 namespace {
 
-class FocusEvents : public COrv7MissionEvent {
+class FocusEvents : public COrv7MissionEventSink {
 public:
   void OnFocusSuccessfulEvent(int32_t n, int32_t) override {
     ++nSuccess;
@@ -25,7 +25,7 @@ class FocusTest : public ::testing::Test {
 protected:
   void SetUp() override {
     COrv7PlayMode::Setup();
-    COrv7MissionEvent::SetInstance(&m_events);
+    COrv7MissionEventSink::SetInstance(&m_events);
     ORV::COrv7CameraGameDirector::SetInstance(&m_director);
     m_scope.Add(&m_player);
     m_scope.Add(&m_target);
@@ -34,7 +34,7 @@ protected:
   }
   void TearDown() override {
     ORV::COrv7CameraGameDirector::SetInstance(nullptr);
-    COrv7MissionEvent::SetInstance(nullptr);
+    COrv7MissionEventSink::SetInstance(nullptr);
     COrv7PlayMode::Setup();
   }
 

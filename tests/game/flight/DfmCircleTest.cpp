@@ -7,7 +7,7 @@
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
 #include "game/flight/ObjDfmCircle.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/PlayMode.h"
 #include "core/math/Matrix.h"
 #include "game/object/ObjBase.h"
@@ -35,7 +35,7 @@ struct Circle : COrv7Obj_DfmCircle {
   bool GetAimPoint(zylib::Vector2*) override { return false; }
 };
 
-struct LockEvents : COrv7MissionEvent {
+struct LockEvents : COrv7MissionEventSink {
   std::vector<COrv7ObjBase*> locks;
   void OnDfmLock(COrv7ObjBase* p) override { locks.push_back(p); }
 };
@@ -46,13 +46,13 @@ protected:
     ResetDfmTablesForTest();
     COrv7PlayMode::Setup();  // offline: variant block 0
     zylib::SetScreenSize(1280.0f, 720.0f);  // reference units are pixels
-    COrv7MissionEvent::SetInstance(&events);
+    COrv7MissionEventSink::SetInstance(&events);
     owner.pTarget = &target;
     target.m_current.m_vPosition = {0.0f, 0.0f, 100.0f, 1.0f};
     target.m_attribute.m_fRate = 0.0f;  // no resistance
   }
   void TearDown() override {
-    COrv7MissionEvent::SetInstance(nullptr);
+    COrv7MissionEventSink::SetInstance(nullptr);
     ResetDfmTablesForTest();
     zylib::SetScreenSize(0.0f, 0.0f);
   }

@@ -15,7 +15,7 @@
 #include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraGunnerParameters.h"
 #include "game/input/PlaneInputSettings.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "fakes/ObjEffectBridgeFake.h"
@@ -38,7 +38,7 @@ using treetest::Ramp;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class ZoomRecorder : public COrv7MissionEvent {
+class ZoomRecorder : public COrv7MissionEventSink {
 public:
   void OnGunnerZoom(ORV::COrv7ObjBase* p, bool b) override { told.push_back({p, b}); }
   std::vector<std::pair<ORV::COrv7ObjBase*, bool>> told;
@@ -291,7 +291,7 @@ TEST_F(PlayerGunnerHeliTest, LocatorsWithoutModelPointsFallBackToTheSeat) {
 
 TEST_F(PlayerGunnerHeliTest, TheZoomShowsTheScopeInTheGunnerViewAndIsToldToTheMission) {
   ZoomRecorder events;
-  COrv7MissionEvent::SetInstance(&events);
+  COrv7MissionEventSink::SetInstance(&events);
   EXPECT_EQ(seat.m_pCameraSeat, nullptr);
   Frame(0, COrv7ObjPlayerGunnerHeli::kZoom);
   ASSERT_NE(seat.m_pCameraSeat, nullptr);
@@ -312,7 +312,7 @@ TEST_F(PlayerGunnerHeliTest, TheZoomShowsTheScopeInTheGunnerViewAndIsToldToTheMi
   seat.SetGunner(&figure, nullptr);
   Frame(0, COrv7ObjPlayerGunnerHeli::kZoom);
   EXPECT_EQ(seat.m_pCameraSeat, nullptr);
-  COrv7MissionEvent::SetInstance(nullptr);
+  COrv7MissionEventSink::SetInstance(nullptr);
   ASSERT_EQ(events.told.size(), 2u);
   EXPECT_EQ(events.told[0].first, &seat);
   EXPECT_TRUE(events.told[0].second);

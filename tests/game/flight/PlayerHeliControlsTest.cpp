@@ -23,7 +23,7 @@
 #include "game/arms/ObjTargetSampler.h"
 #include "game/object/ObjDetectedBy.h"
 #include "game/mission/MissionData.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/IntersectManager.h"
@@ -75,7 +75,7 @@ public:
   int32_t nCamera = 0;
 };
 
-class Events : public COrv7MissionEvent {
+class Events : public COrv7MissionEventSink {
 public:
   void OnHeliEvasion(COrv7ObjBase* pHeli, COrv7Arms* pWeapon, int32_t nSide) override {
     ++nEvasions;
@@ -114,7 +114,7 @@ struct Fixture {
     map.m_uCurrent = map.m_uPressed = 0;
     for (float& f : map.m_afAxis) f = 0.0f;
     heli.SetInputMap(&map);
-    COrv7MissionEvent::SetInstance(&events);
+    COrv7MissionEventSink::SetInstance(&events);
     COrv7ArmsManager::SetInstance(&arms);
   }
   ~Fixture() {
@@ -123,7 +123,7 @@ struct Fixture {
       arms.m_pending.Remove(w.get());
       arms.m_tracked.Remove(w.get());
     }
-    COrv7MissionEvent::SetInstance(nullptr);
+    COrv7MissionEventSink::SetInstance(nullptr);
     COrv7ArmsManager::SetInstance(nullptr);
   }
   void Axis(uint32_t a, float v) { map.m_afAxis[a] = v; }

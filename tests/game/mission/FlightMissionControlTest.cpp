@@ -6,15 +6,17 @@
 #include "file/param/MissionData.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionWorld.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
+#include "fakes/MissionFlagListFake.h"
 
 namespace {
 
-using Events = COrv7MissionEvents;
+using Events = COrv7MissionEvent;
 
 // A player the test places; a cone radar holds it when the flag is set.
 class FakeWorld : public COrv7MissionWorld {
@@ -98,14 +100,14 @@ protected:
     COrv7PlayMode::SetPlayKind(1);
     COrv7PlayRecord::SetDifficulty(1);
     COrv7MissionWorld::SetInstance(&world);
-    pEvents = Events::Create(nullptr);
+    pEvents = Events::Create();
     world.player.position = zylib::Vector4{0.0f, 3000.0f, 0.0f, 1.0f};
     world.player.forward = zylib::Vector4{0.0f, 0.0f, 1.0f, 0.0f};
     world.player.fSpeed = 100.0f;
     world.player.bActive = true;
   }
   void TearDown() override {
-    Events::Delete();
+    Events::Destroy();
     COrv7MissionWorld::SetInstance(nullptr);
     COrv7PlayMode::Setup();
     COrv7PlayMode::SetPlayKind(0);
@@ -157,7 +159,7 @@ TEST_F(FlightMissionControlTest, TheManagerCreatesTheControlOfThePlayModeAndCoun
 TEST_F(FlightMissionControlTest, AMissionWithoutPhasesFinishesAtOnceAndNeverFails) {
   COrv7FlightMissionControl c;
   Begin(c, nullptr);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventAllPhasesDone), 1);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), 1);
   EXPECT_TRUE(c.IsAllPhasesDone());
   // No flight phase is in play: the time limit (never started) and the area do not fail it.
   world.player.position.x = 90000.0f;
@@ -262,16 +264,16 @@ TEST_F(FlightMissionControlTest, ConeRadarAndAltitudeEventsRepeatEveryFrame) {
   COrv7FlightMissionControl c;
   Begin(c, &phases);
   c.Update(0.1f);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventConeRadar), 0);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kConeRadar), 0);
   world.bInCone = true;
   c.m_fAltitudeLimit = 3000.0f;  // at the limit counts
   for (int i = 0; i < 3; ++i) c.Update(0.1f);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventConeRadar), 3);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventAltitudeLimit), 3);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kConeRadar), 3);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAltitudeLimit), 3);
   world.bPlayer = false;  // no player: neither fires
   c.Update(0.1f);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventConeRadar), 3);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventAltitudeLimit), 3);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kConeRadar), 3);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAltitudeLimit), 3);
   EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
 }
 
@@ -282,20 +284,22 @@ TEST_F(FlightMissionControlTest, OutOfAreaWarningLooksSevenSecondsAhead) {
   Begin(c, &phases);
   world.player.position.z = 250.0f;  // 7 s at 100 = 950: still inside
   c.Update(0.1f);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventOutOfArea), 0);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kOutsideArea), 0);
   world.player.position.z = 350.0f;
   c.Update(0.1f);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventOutOfArea), 1);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kOutsideArea), 1);
   EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
 }
 
 TEST_F(FlightMissionControlTest, FailedConditionsAndObjectivesUpdatesFollowTheFlags) {
   Phases phases;
   phases.AddFlight(100000.0f, 100000.0f, 600.0f);
+  MissionFlagListFake flags;
+  flags.Add(11).Add(12);
   COrv7FlightMissionControl c;
+  COrv7FlightMissionControl::SetCurrent(&c);
+  c.SetFlagList(flags.Build());
   Begin(c, &phases);
-  c.SetMissionFlag(11, 0);
-  c.SetMissionFlag(12, 0);
   c.m_objectivesUpdates.push_back({c.FindFlagIndex(11), 1, 7, 0});
   c.m_failedConditions.push_back({c.FindFlagIndex(12), 2, 4321, 0});
   c.Update(0.1f);
@@ -313,6 +317,7 @@ TEST_F(FlightMissionControlTest, FailedConditionsAndObjectivesUpdatesFollowTheFl
   c.Update(0.1f);
   EXPECT_EQ(c.m_nState, COrv7MissionControl::kFailed);
   EXPECT_EQ(c.m_nFailureCode, 4321);
+  COrv7FlightMissionControl::SetCurrent(nullptr);
 }
 
 TEST_F(FlightMissionControlTest, TheClearFlagClearsThePhaseAndAOneFramePhaseMovesOn) {
@@ -320,11 +325,12 @@ TEST_F(FlightMissionControlTest, TheClearFlagClearsThePhaseAndAOneFramePhaseMove
   Phases phases;
   phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x100);  // cleared from its start
   phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x20, 1, 3);
+  MissionFlagListFake flags;
+  flags.Add(100).Add(101);
   COrv7FlightMissionControl c;
   c.SetPhaseList(phases.Build());
+  c.SetFlagList(flags.Build());
   c.Start();
-  c.SetMissionFlag(100, 0);
-  c.SetMissionFlag(101, 0);
   manager.m_state.m_pMissionControl = &c;
   manager.Reset(0);
   EXPECT_EQ(c.GetPhase(), 0);
@@ -334,7 +340,7 @@ TEST_F(FlightMissionControlTest, TheClearFlagClearsThePhaseAndAOneFramePhaseMove
   c.SetMissionFlag(101, 3);
   manager.Step(0.1f);
   EXPECT_EQ(c.m_nState, COrv7MissionControl::kCleared);
-  EXPECT_EQ(pEvents->GetCount(Events::kEventMissionCleared), 1);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kMissionCleared), 1);
   EXPECT_FALSE(c.GetTimer(2).IsRunning());
   manager.m_state.m_pMissionControl = nullptr;
 }
@@ -368,10 +374,12 @@ TEST_F(FlightMissionControlTest, CutAndBranchPhases) {
       phases.AddBranch(1, 5, 0, 2);
       phases.AddFlight(1000.0f, 1000.0f, 600.0f);
       phases.AddFlight(2000.0f, 2000.0f, 600.0f);
+      MissionFlagListFake flags;
+      flags.Add(1).Add(2);
       COrv7FlightMissionControl c;
       c.SetPhaseList(phases.Build());
+      c.SetFlagList(flags.Build());
       c.Start();
-      c.SetMissionFlag(1, 0);
       c.SetMissionFlag(2, nFlagValue);
       c.BeginPhase();
       EXPECT_EQ(c.GetPhase(), nFlagValue == 5 ? 2 : 1);
@@ -387,8 +395,12 @@ TEST_F(FlightMissionControlTest, CutAndBranchPhases) {
 }
 
 TEST_F(FlightMissionControlTest, OverheatCancelWatchMarksItsValue) {
+  MissionFlagListFake flags;
+  flags.Add(55);
   COrv7FlightMissionControl c;
-  c.SetMissionFlag(55, 0);
+  COrv7FlightMissionControl::SetCurrent(&c);
+  c.SetFlagList(flags.Build());
+  c.Start();
   EXPECT_EQ(c.SetOverheatCancelFlag(99, 1), -1);  // no such flag
   EXPECT_EQ(c.SetOverheatCancelFlag(55, 2), 0);
   EXPECT_FALSE(c.IsOverheatCancelReached());
@@ -396,6 +408,7 @@ TEST_F(FlightMissionControlTest, OverheatCancelWatchMarksItsValue) {
   EXPECT_TRUE(c.IsOverheatCancelReached());
   c.SetMissionFlag(55, 3);
   EXPECT_FALSE(c.IsOverheatCancelReached());
+  COrv7FlightMissionControl::SetCurrent(nullptr);
 }
 
 TEST_F(FlightMissionControlTest, TimersAndPlayerHold) {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "game/mission/MissionControl.h"
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
@@ -28,14 +29,15 @@ TEST(MissionControlTest, GameOverReasonsMapToFailureCodesOnce) {
   struct Case {
     int32_t nReason, nCode;
   } const cases[] = {{1, 6}, {2, 4}, {3, 5}, {5, 2}, {6, 3}, {7, 7}, {8, 8}, {9, 9}, {4, 1}, {42, 1}, {-3, 1}};
-  COrv7MissionEvents::Create(nullptr);
+  COrv7MissionEvent::Create();
+  COrv7MissionEventServices::Get().Clear();
   for (const Case& c : cases) {
     COrv7MissionControl control;
     control.Reset();
     ASSERT_TRUE(control.GameOver(c.nReason, 77));
     EXPECT_EQ(control.m_nFailureCode, c.nCode) << c.nReason;
     EXPECT_EQ(control.m_nState, COrv7MissionControl::kFailed);
-    EXPECT_EQ(COrv7MissionEvents::GetInstance()->m_nGameOverCode, c.nCode);
+    EXPECT_EQ(COrv7MissionEventServices::Get().m_nLastTips, c.nCode);
     EXPECT_EQ(control.m_failedDirector.m_nKind, 1) << "no tips table: kind 1";
     EXPECT_FALSE(control.GameOver(3, 0)) << "a second game over is refused";
     EXPECT_EQ(control.m_nFailureCode, c.nCode);
@@ -45,7 +47,7 @@ TEST(MissionControlTest, GameOverReasonsMapToFailureCodesOnce) {
   explicitCode.Reset();
   explicitCode.GameOver(0, 33);
   EXPECT_EQ(explicitCode.m_nFailureCode, 33);
-  COrv7MissionEvents::Delete();
+  COrv7MissionEvent::Destroy();
 }
 
 TEST(MissionControlTest, PlayerScoreTruncatesToTensAndNeverGoesBelowZero) {
@@ -149,7 +151,8 @@ TEST(MissionControlTest, CheckpointRestoreRestartsTheClockAndBoundsItsValues) {
 }
 
 TEST(MissionDirectorTest, ClearWaitsOfMissionAndVersusRules) {
-  COrv7MissionEvents::Create(nullptr);
+  COrv7MissionEvent::Create();
+  COrv7MissionEventServices::Get().Clear();
   {
     COrv7MissionClearDirector d;
     d.StartClear(3.0f, 0.0f, COrv7MissionClearDirector::kEndDelay, 0);
@@ -162,7 +165,7 @@ TEST(MissionDirectorTest, ClearWaitsOfMissionAndVersusRules) {
     }
     // 40 s of delay, the notice, then the 3 s clear wait.
     EXPECT_NEAR(nFrames, 43 * 60, 3);
-    EXPECT_EQ(COrv7MissionEvents::GetInstance()->m_nClearNotices, 1);
+    EXPECT_EQ(COrv7MissionEventServices::Get().CountPackets(COrv7MissionEvent::kPacketMission, 3), 1);
   }
   {
     PlayModeScope versus(COrv7PlayMode::kPilot, COrv7PlayMode::kHost);
@@ -178,7 +181,7 @@ TEST(MissionDirectorTest, ClearWaitsOfMissionAndVersusRules) {
       EXPECT_FLOAT_EQ(c.nStep == 8 ? d.m_fVersusWait : d.m_fResultWait, c.fWait) << c.nKind;
     }
   }
-  COrv7MissionEvents::Delete();
+  COrv7MissionEvent::Destroy();
 }
 
 TEST(MissionDirectorTest, CoopClearWaitsAtLeastFiveSecondsUnlessBitThree) {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/mission/MissionControl.h"
-#include "game/mission/MissionEvents.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
@@ -49,13 +50,14 @@ protected:
   void SetUp() override {
     COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
     COrv7MissionServices::SetInstance(&services);
-    COrv7MissionEvents::Create(nullptr);
+    COrv7MissionEvent::Create();
+    COrv7MissionEventServices::Get().Clear();
     COrv7SuspensionManager::GetInstance().Clear();
     manager.m_state.m_pMissionControl = &control;
   }
   void TearDown() override {
     manager.m_state.m_pMissionControl = nullptr;
-    COrv7MissionEvents::Delete();
+    COrv7MissionEvent::Destroy();
     COrv7MissionServices::SetInstance(nullptr);
     COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
     ORV::CGlobalTimer::GetInstance().m_bScaleLock = false;
@@ -146,7 +148,7 @@ TEST_F(MissionStateTest, StartWaitLeavesOnTheFourthTick) {
   manager.Update(kFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StatePlay));
   EXPECT_EQ(manager.GetPhase(), 2);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetStateCount(1), 1);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->m_state.GetCount(1), 1);
 }
 
 TEST_F(MissionStateTest, WithoutAPlayPhaseTheStartGoesToTheDemoAndBackToPlay) {
@@ -189,12 +191,12 @@ TEST_F(MissionStateTest, FailedDirectorLeadsToGameOverAndConfirmAfterOneSecond) 
   EXPECT_EQ(manager.GetPhase(), 5);
   services.uActions = COrv7MissionServices::kConfirmBit;
   for (int i = 0; i < 59; ++i) manager.Update(kFrame);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(1), 0) << "the first second ignores the confirm";
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 0) << "the first second ignores the confirm";
   manager.Update(kFrame);
   manager.Update(kFrame);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(1), 1);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 1);
   manager.Update(kFrame);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(1), 1) << "once per game over";
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(1), 1) << "once per game over";
 }
 
 TEST_F(MissionStateTest, OfflinePauseWaitsForTheMenu) {
@@ -278,11 +280,11 @@ TEST_F(MissionStateTest, NetworkProblemEndsTheOnlineMissionOncePhaseTwoOrFour) {
   manager.Update(kFrame);
   EXPECT_TRUE(manager.m_state.IsIn(&COrv7MissionState::StateNetworkLost));
   EXPECT_EQ(manager.GetPhase(), 5);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(4), 0);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 0);
   services.nOnlinePhase = 2;
   manager.Update(kFrame);
   EXPECT_EQ(services.nOnlinePhase, 6);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(4), 1);
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 1);
 }
 
 TEST_F(MissionStateTest, OnlinePauseKeepsPlayingAndBlocksTheOfflinePause) {
@@ -344,9 +346,9 @@ TEST_F(MissionStateTest, RaiseMissionEndKinds) {
   } const cases[] = {{false, 1, 0}, {true, 1, 2}, {false, 2, 1}, {true, 2, 3}, {false, 3, 4}, {false, 4, 5}};
   for (const Case& c : cases) {
     COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, c.bOnline ? 1u : 0u);
-    const int32_t nBefore = COrv7MissionEvents::GetInstance()->GetCount(c.nEvent);
+    const int32_t nBefore = COrv7MissionEvent::GetInstance()->GetRaiseCount(c.nEvent);
     EXPECT_EQ(manager.m_state.RaiseMissionEnd(c.nKind), c.nKind - 1);
-    EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(c.nEvent), nBefore + 1) << c.nKind;
+    EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(c.nEvent), nBefore + 1) << c.nKind;
   }
   // A self-destruct the respawn control does not allow answers 0.
   EXPECT_EQ(manager.m_state.RaiseMissionEnd(5), 0);
@@ -373,7 +375,8 @@ namespace {
 
 TEST(MissionStateReplayTest, AReplayPlayGoesToTheReplayStateAndEndsWhenPlaybackFinishes) {
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules | COrv7PlayMode::kReplay, 0);
-  COrv7MissionEvents::Create(nullptr);
+  COrv7MissionEvent::Create();
+  COrv7MissionEventServices::Get().Clear();
   COrv7MissionServices services;
   COrv7MissionServices::SetInstance(&services);
   COrv7MissionManager manager;
@@ -384,9 +387,9 @@ TEST(MissionStateReplayTest, AReplayPlayGoesToTheReplayStateAndEndsWhenPlaybackF
   EXPECT_EQ(manager.m_state.m_replay.m_nMode, 3);
   EXPECT_EQ(services.m_nLastMenu, 4);
   manager.Update(kFrame);
-  EXPECT_EQ(COrv7MissionEvents::GetInstance()->GetCount(4), 1) << "the failed playback start ends the replay";
+  EXPECT_EQ(COrv7MissionEvent::GetInstance()->GetRaiseCount(4), 1) << "the failed playback start ends the replay";
   COrv7MissionServices::SetInstance(nullptr);
-  COrv7MissionEvents::Delete();
+  COrv7MissionEvent::Destroy();
   COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
 }
 

@@ -2,7 +2,7 @@
 
 #include "ManeuverFixture.h"
 #include "ObjTestSupport.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjGearSpin.h"
 #include "game/object/ObjPlayerPlane.h"
 
@@ -10,7 +10,7 @@ using namespace ORV;
 
 namespace {
 
-class Events : public COrv7MissionEvent {
+class Events : public COrv7MissionEventSink {
 public:
   void OnGearSpinStart(COrv7ObjBase*) override { ++nStarts; }
   void OnGearSpinCameraChange(COrv7ObjBase*) override { ++nCameraChanges; }
@@ -29,7 +29,7 @@ class GearSpinTest : public objtest::ManagerTest {
 protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    COrv7MissionEvent::SetInstance(&events);
+    COrv7MissionEventSink::SetInstance(&events);
     plane.m_current.m_mtxRotation.SetIdentity();
     plane.m_current.m_vPosition = {0.0f, 300.0f, 0.0f, 1.0f};
     plane.m_next = plane.m_current;
@@ -37,7 +37,7 @@ protected:
     spin.Reset();
   }
   void TearDown() override {
-    COrv7MissionEvent::SetInstance(nullptr);
+    COrv7MissionEventSink::SetInstance(nullptr);
     ManagerTest::TearDown();
   }
   mantest::GlobalManeuvers g{mantest::Table({mantest::Block(109, Climb(300), 1.0f / 30.0f)})};

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjHeliFlightPath.h"
 
@@ -17,7 +17,7 @@ struct Heli : COrv7ObjBase {
   float fMoveSpeed = 0.0f;
 };
 
-struct Events : COrv7MissionEvent {
+struct Events : COrv7MissionEventSink {
   void OnPathStart(COrv7ObjBase* p) override { pStarted = p; }
   void OnPathEnd(COrv7ObjBase* p) override { pEnded = p; }
   COrv7ObjBase* pStarted = nullptr;
@@ -26,10 +26,10 @@ struct Events : COrv7MissionEvent {
 
 struct Fixture {
   Fixture() {
-    COrv7MissionEvent::SetInstance(&events);
+    COrv7MissionEventSink::SetInstance(&events);
     path.SetOwner(&heli);
   }
-  ~Fixture() { COrv7MissionEvent::SetInstance(nullptr); }
+  ~Fixture() { COrv7MissionEventSink::SetInstance(nullptr); }
   // The path's first point and velocity, as the trace holds them after its start.
   void SetPathStart(const zylib::Vector4& p, const zylib::Vector4& v) {
     path.m_trace.m_position = p;

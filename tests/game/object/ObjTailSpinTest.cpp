@@ -2,7 +2,7 @@
 
 #include "ObjTestSupport.h"
 #include "game/input/StickAxes.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjTailSpin.h"
 #include "core/math/Locator.h"
@@ -11,7 +11,7 @@ using namespace ORV;
 
 namespace {
 
-class Events : public COrv7MissionEvent {
+class Events : public COrv7MissionEventSink {
 public:
   void OnMissionEvent(int32_t nEvent) override { events.push_back(nEvent); }
   std::vector<int32_t> events;
@@ -37,7 +37,7 @@ class TailSpinTest : public objtest::ManagerTest {
 protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    COrv7MissionEvent::SetInstance(&events);
+    COrv7MissionEventSink::SetInstance(&events);
     StickAxes = {};
     SetAngles(0.0f, 0.0f);
     owner.m_next.m_vPosition = {0.0f, 100.0f, 0.0f, 1.0f};
@@ -45,7 +45,7 @@ protected:
     spin.Reset();
   }
   void TearDown() override {
-    COrv7MissionEvent::SetInstance(nullptr);
+    COrv7MissionEventSink::SetInstance(nullptr);
     StickAxes = {};
     ManagerTest::TearDown();
   }

@@ -5,6 +5,7 @@
 
 #include "OrderData.h"
 #include "game/mission/MissionFlag.h"
+#include "fakes/MissionFlagTable.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/ObjBase.h"
@@ -27,7 +28,7 @@ protected:
     SetCurrentObjManager(objects.get());
     COrv7PlayMode::Set(true, true, false);
     COrv7PlayRecord::SetDifficulty(1);
-    COrv7MissionFlag::ClearAll();
+    testflags::ClearAll();
     unit.m_nUnitId = 5;
     unit.m_uFlags = COrv7Unit::kLocal;
     for (int32_t i = 0; i < 2; ++i) {
@@ -40,7 +41,7 @@ protected:
     unit.m_nMembers = 2;
   }
   void TearDown() override {
-    COrv7MissionFlag::ClearAll();
+    testflags::ClearAll();
     COrv7PlayRecord::SetDifficulty(1);
     COrv7PlayMode::Set(true, true, false);
     SetCurrentObjManager(nullptr);
@@ -130,7 +131,7 @@ TEST_F(NpcUnitTest, DifficultyFourSkipsDamageAndEndChecks) {
 }
 
 TEST_F(NpcUnitTest, SelfAppearRespawnsAfterTheDelayAndMissionEndHoldsTheWait) {
-  COrv7MissionFlag::Define(1, 1);
+  testflags::Define(1, 1);
   UseAppearList(1, 0x2, 1, 5.0f);
   unit.Reset();
   EXPECT_NE(unit.m_mainOrder.m_uFlags & Order::kSelfAppear, 0u);

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "game/mission/MissionFlag.h"
-#include "game/mission/MissionUnitEvent.h"
+#include "fakes/MissionFlagTable.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
+#include "fakes/MissionFlagListFake.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
 #include "game/object/ObjBase.h"
@@ -24,12 +27,12 @@ namespace {
 
 using Order = COrv7Unit_OrderBase;
 
-struct StepEvents : COrv7MissionUnitEvent {
-  void OnOrderStep(COrv7Unit*, int32_t nOld, int32_t nNew, int32_t nKind) override {
-    steps.push_back({nOld, nNew, nKind});
-  }
+// The order values the hub's unit part hands on (the send flag marks the main order).
+struct StepEvents : COrv7MissionEventServices {
+  void UnitOrderValue(COrv7Unit*, int32_t nValue, bool bSend) override { steps.push_back({nValue, bSend}); }
   struct S {
-    int32_t nOld, nNew, nKind;
+    int32_t nNew;
+    bool bSend;
   };
   std::vector<S> steps;
 };
@@ -84,16 +87,18 @@ protected:
     SetCurrentObjManager(objects.get());
     COrv7PlayMode::Set(true, true, false);
     COrv7PlayRecord::SetDifficulty(1);
-    COrv7MissionFlag::ClearAll();
-    COrv7MissionUnitEvent::SetInstance(&events);
+    testflags::ClearAll();
+    COrv7MissionEvent::Create();
+    COrv7MissionEventServices::SetInstance(&events);
     COrv7UnitManager::GetInstance().Clear();
     unit.m_nUnitId = 7;
     unit.m_uFlags = COrv7Unit::kLocal;
   }
   void TearDown() override {
     COrv7UnitManager::GetInstance().Clear();
-    COrv7MissionUnitEvent::SetInstance(nullptr);
-    COrv7MissionFlag::ClearAll();
+    COrv7MissionEventServices::SetInstance(nullptr);
+    COrv7MissionEvent::Destroy();
+    testflags::ClearAll();
     COrv7PlayRecord::SetDifficulty(1);
     COrv7PlayMode::Set(true, true, false);
     SetCurrentObjManager(nullptr);
@@ -149,10 +154,10 @@ TEST_F(OrderTest, CountedLoopJumpsAsOftenAsItsLimit) {
     AddBranch(d, 0, 0, uLimit, 1);
     Use(d);
     for (int nRun = 0; nRun < 2; ++nRun) {
-      COrv7MissionFlag::Define(5, 0);
+      testflags::Define(5, 0);
       unit.m_mainOrder.StartList(0);
       for (int i = 0; i < 20; ++i) unit.m_mainOrder.Step(0.1f);
-      EXPECT_EQ(COrv7MissionFlag::Find(5)->m_nValue, uLimit + 1) << "limit " << int(uLimit) << " run " << nRun;
+      EXPECT_EQ(testflags::Find(5)->nValue, uLimit + 1) << "limit " << int(uLimit) << " run " << nRun;
       EXPECT_EQ(unit.m_mainOrder.m_nList, -1);
       EXPECT_EQ(unit.m_mainOrder.m_counters.GetCount(), 0);
     }
@@ -185,9 +190,8 @@ TEST_F(OrderTest, JumpToStep255EndsTheList) {
   EXPECT_EQ(unit.m_mainOrder.m_nStep, -2);
   EXPECT_EQ(unit.m_mainOrder.m_nList, -1);
   ASSERT_EQ(events.steps.size(), 1u);
-  EXPECT_EQ(events.steps[0].nOld, 1);
   EXPECT_EQ(events.steps[0].nNew, -2);
-  EXPECT_EQ(events.steps[0].nKind, 1);
+  EXPECT_TRUE(events.steps[0].bSend);
 }
 
 TEST_F(OrderTest, BranchTypesOnConditionBits) {
@@ -213,7 +217,7 @@ TEST_F(OrderTest, BranchTypesOnConditionBits) {
 }
 
 TEST_F(OrderTest, FlagTestCompares) {
-  COrv7MissionFlag::Define(3, 5);
+  testflags::Define(3, 5);
   const Order& o = unit.m_mainOrder;
   EXPECT_TRUE(o.MissionFlagTest(3, 5, 0));
   EXPECT_FALSE(o.MissionFlagTest(3, 4, 0));
@@ -222,7 +226,7 @@ TEST_F(OrderTest, FlagTestCompares) {
   EXPECT_TRUE(o.MissionFlagTest(3, 5, 2));
   EXPECT_FALSE(o.MissionFlagTest(3, 6, 2));
   EXPECT_FALSE(o.MissionFlagTest(3, 5, 3));
-  EXPECT_FALSE(o.MissionFlagTest(4, 0, 0)) << "no such flag";
+  EXPECT_FALSE(o.MissionFlagTest(testflags::Table::kFlags, 0, 0)) << "no such flag";
   unit.m_uFlags = 0;  // a client's mirror unit
   EXPECT_FALSE(o.MissionFlagTest(3, 5, 0));
   unit.m_mainOrder.SetProcessing(true, false);
@@ -230,9 +234,9 @@ TEST_F(OrderTest, FlagTestCompares) {
 }
 
 TEST_F(OrderTest, FlagSetOnClientWithoutAuthorityStillAdvances) {
+  testflags::Define(2, 1);  // before the play goes online: a client changes no flag
   COrv7PlayMode::Set(true, true, true);
   unit.m_uFlags = 0;
-  COrv7MissionFlag::Define(2, 1);
   OrderData d;
   d.Add(0, Order::kSubList, 1);
   AddFlagSet(d, 0, 2, 9, 0);
@@ -240,13 +244,13 @@ TEST_F(OrderTest, FlagSetOnClientWithoutAuthorityStillAdvances) {
   Use(d);
   unit.m_mainOrder.StartList(0);
   unit.m_mainOrder.Step(0.0f);
-  EXPECT_EQ(COrv7MissionFlag::Find(2)->m_nValue, 1);
+  EXPECT_EQ(testflags::Find(2)->nValue, 1);
   EXPECT_EQ(unit.m_mainOrder.m_nStep, 2);
   COrv7PlayMode::Set(true, true, false);
   unit.m_uFlags = COrv7Unit::kLocal;
   unit.m_mainOrder.StartList(0);
   unit.m_mainOrder.Step(0.0f);
-  EXPECT_EQ(COrv7MissionFlag::Find(2)->m_nValue, 9);
+  EXPECT_EQ(testflags::Find(2)->nValue, 9);
 }
 
 TEST_F(OrderTest, PropertyList255ClearsActionFlags) {
@@ -273,14 +277,13 @@ TEST_F(OrderTest, PropertyListWaitsForItsConditionAndAppliesFlags) {
   Use(d);
   unit.m_propertyOrder.StartList(0);
   ASSERT_EQ(events.steps.size(), 1u);
-  EXPECT_EQ(events.steps[0].nOld, 0);
   EXPECT_EQ(events.steps[0].nNew, 1);
-  EXPECT_EQ(events.steps[0].nKind, 0);
+  EXPECT_FALSE(events.steps[0].bSend);
   EXPECT_EQ(unit.m_uActionFlags, 0xFFFDFu) << "bits 0-19 without bit 5";
   EXPECT_EQ(unit.m_fSpeed, 40.0f);
   unit.m_propertyOrder.Step(0.0f);
   EXPECT_EQ(unit.m_propertyOrder.m_nStep, 1) << "flag 6 missing: waits";
-  COrv7MissionFlag::Define(6, 2);
+  testflags::Define(6, 2);
   unit.m_propertyOrder.Step(0.0f);
   EXPECT_EQ(unit.m_propertyOrder.m_nStep, 2);
 }
@@ -301,11 +304,11 @@ TEST_F(OrderTest, FlagTableJump) {
     j[9] = 6;
     for (int i = 0; i < 6; ++i) AddWait(d, 0);
     Use(d);
-    COrv7MissionFlag::ClearAll();
+    testflags::ClearAll();
     unit.m_mainOrder.StartList(0);
     unit.m_mainOrder.Step(0.0f);
     EXPECT_EQ(unit.m_mainOrder.m_nStep, 1) << "no flag: waits";
-    COrv7MissionFlag::Define(9, c.nValue);
+    testflags::Define(9, c.nValue);
     unit.m_mainOrder.Step(0.0f);
     EXPECT_EQ(unit.m_mainOrder.m_nStep, c.nStep) << "value " << c.nValue;
   }
@@ -409,14 +412,14 @@ TEST_F(OrderTest, CallReturnsAndDeepCallsWait) {
   d.Add(2, Order::kSubList, 1);
   d.Add(2, Order::kCall, 1)[0] = 2;
   Use(d);
-  COrv7MissionFlag::Define(1, 0);
+  testflags::Define(1, 0);
   COrv7Unit_MainOrder& o = unit.m_mainOrder;
   o.StartList(0);
   o.Step(0.0f);
   EXPECT_EQ(o.m_nList, 1);
   EXPECT_EQ(o.m_callStack.size(), 1u);
   o.Step(0.0f);
-  EXPECT_EQ(COrv7MissionFlag::Find(1)->m_nValue, 1);
+  EXPECT_EQ(testflags::Find(1)->nValue, 1);
   EXPECT_EQ(o.m_nList, 0);
   EXPECT_EQ(o.m_nStep, 2);
   EXPECT_TRUE(o.m_callStack.empty());
@@ -437,9 +440,9 @@ TEST_F(OrderTest, ExitListRunsThroughAndSelfLoopIsBounded) {
   d.Add(1, Order::kExit, 1);
   AddBranch(d, 1, 2, 0, 1);
   Use(d);
-  COrv7MissionFlag::Define(4, 0);
+  testflags::Define(4, 0);
   unit.m_mainOrder.StartList(0);
-  EXPECT_EQ(COrv7MissionFlag::Find(4)->m_nValue, 6);
+  EXPECT_EQ(testflags::Find(4)->nValue, 6);
   EXPECT_EQ(unit.m_mainOrder.m_nList, -1);
   EXPECT_EQ(unit.m_mainOrder.m_uFlags & (Order::kMarkProcessing | Order::kMarkAuthority), 0u);
   unit.m_mainOrder.StartList(1);
@@ -453,10 +456,10 @@ TEST_F(OrderTest, DamageStepHitsEveryMemberAndChains) {
   PutF32(d.Add(0, Order::kDamage, 4), 0, 30.0f);
   AddFlagSet(d, 0, 1, 1, 0);
   Use(d);
-  COrv7MissionFlag::Define(1, 0);
+  testflags::Define(1, 0);
   unit.m_mainOrder.StartList(0);
   unit.m_mainOrder.Step(0.0f);
-  EXPECT_EQ(COrv7MissionFlag::Find(1)->m_nValue, 1) << "chained";
+  EXPECT_EQ(testflags::Find(1)->nValue, 1) << "chained";
   EXPECT_EQ(unit.m_mainOrder.m_nList, -1);
 }
 
@@ -523,7 +526,6 @@ TEST_F(OrderTest, OrderUpdateOnlyForMirroredUnitsOnClients) {
   o.ApplyOrderUpdate(0, 2);
   EXPECT_EQ(o.m_nStep, 2);
   ASSERT_EQ(events.steps.size(), 1u);
-  EXPECT_EQ(events.steps[0].nOld, 1);
   EXPECT_EQ(events.steps[0].nNew, 2);
   for (auto [nList, nStep] : {std::pair{0, 3}, {1, 0}, {-5, 0}, {0, -7}, {255, 255}}) {
     o.ApplyOrderUpdate(nList, nStep);
@@ -570,9 +572,9 @@ TEST_F(OrderTest, AppearListCallingItselfDoesNotRecurseWithoutEnd) {
   AddFlagSet(d, 0, 1, 1, 1);
   d.Add(0, Order::kCall, 1)[0] = 0;
   Use(d);
-  COrv7MissionFlag::Define(1, 0);
+  testflags::Define(1, 0);
   unit.m_mainOrder.StartList(0);
-  EXPECT_EQ(COrv7MissionFlag::Find(1)->m_nValue, COrv7Unit_MainOrder::kCallDepth);
+  EXPECT_EQ(testflags::Find(1)->nValue, COrv7Unit_MainOrder::kCallDepth);
   EXPECT_EQ(unit.m_mainOrder.GetCurrentKind(), Order::kCall) << "the deepest call waits";
 }
 
@@ -585,9 +587,9 @@ TEST_F(OrderTest, NestedWalksShareOneStepBudget) {
   d.Add(0, Order::kCall, 1)[0] = 0;
   AddBranch(d, 0, 2, 0, 1);
   Use(d);
-  COrv7MissionFlag::Define(1, 0);
+  testflags::Define(1, 0);
   unit.m_mainOrder.StartList(0);
-  const int32_t nRuns = COrv7MissionFlag::Find(1)->m_nValue;
+  const int32_t nRuns = testflags::Find(1)->nValue;
   EXPECT_GT(nRuns, 0);
   EXPECT_LE(nRuns, COrv7Unit_OrderBase::kWalkLimit);
 }

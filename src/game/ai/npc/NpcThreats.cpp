@@ -109,13 +109,14 @@ void COrv7ObjAircraftNpc2::RunFlagCommands() {
   for (int32_t i = 0; i < m_pPatterns->GetFlagCommandCount(); ++i) {
     const NpcFlagCommand* p = m_pPatterns->GetFlagCommand(i);
     if (p->nFlag == -1) continue;
-    COrv7MissionFlag* pFlag = COrv7MissionFlag::Find(p->nFlag);
-    if (!pFlag || pFlag->m_nValue == 0) continue;
+    COrv7MissionFlag* pFlags = COrv7MissionFlag::GetCurrent();
+    const COrv7MissionFlag::Record* pFlag = pFlags ? pFlags->GetRecord(p->nFlag) : nullptr;
+    if (!pFlag || pFlag->nValue == 0) continue;
     ChangeSubState(nullptr);
     ChangeSubState(&m_stateActFlagCommand);
     m_pFlagCommandList = &p->commands;
     m_pCommand = p->commands.Get(0);
-    pFlag->m_nValue = 0;
+    pFlags->ApplyOperation(p->nFlag, 0, 0);
     return;
   }
 }

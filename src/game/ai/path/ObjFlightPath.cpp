@@ -8,7 +8,7 @@
 #include "core/math/Rotation.h"
 #include "game/ai/path/FlightPathDataBase.h"
 #include "game/camera/CameraMath.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjHeliFlightPath.h"
 
 namespace ORV {
@@ -62,13 +62,13 @@ void COrv7Obj_FlightPath::StartApproach(const COrv7FlightPathBase* pPath, const 
   m_nState = kApproach;
   const COrv7FlightPathDataBase* pDb = COrv7FlightPathDataBase::GetInstance();
   m_pWobblePath = pDb ? pDb->FindPathByName("ApproachPathGroup", 17, "path1", 5) : nullptr;
-  COrv7MissionEvent::Get().OnPathStart(m_pOwner);
+  COrv7MissionEventSink::Get().OnPathStart(m_pOwner);
 }
 
 void COrv7Obj_FlightPath::StartOnPath(const COrv7FlightPathBase* pPath) {
   Reset();
   m_pPath = pPath;
-  COrv7MissionEvent::Get().OnPathStart(m_pOwner);
+  COrv7MissionEventSink::Get().OnPathStart(m_pOwner);
   m_nState = kOnPath;
 }
 
@@ -144,7 +144,7 @@ bool COrv7Obj_FlightPath::UpdateOnPath(float dt) {
   if (n <= 0 || m_fPathTime > m_pPath->GetKeyTime(n - 1)) {
     m_nKeyIndex = -1;
     m_fPathTime = 0.0f;
-    COrv7MissionEvent::Get().OnPathEnd(m_pOwner);
+    COrv7MissionEventSink::Get().OnPathEnd(m_pOwner);
     m_nState = kPathEnded;
     return false;
   }

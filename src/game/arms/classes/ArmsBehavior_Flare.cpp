@@ -7,7 +7,7 @@
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/ArmsManager.h"
 #include "game/arms/classes/ArmsBehavior_Missile.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"
 
 namespace ORV {
@@ -100,7 +100,7 @@ void COrv7ArmsBehavior_Flare::Update(float) {
     const bool bTaken = !bWasDecoyed && pBehavior->View() && (pBehavior->View()->uFlags & kMslDecoyed);
     if (bTaken && bPlayerOwner) {
       ++m_nDecoyNotices;
-      COrv7MissionEvent::Get().OnMissileDecoyed(pMissile, m_pWeapon);
+      COrv7MissionEventSink::Get().OnMissileDecoyed(pMissile, m_pWeapon);
     }
   }
 }

@@ -9,7 +9,7 @@
 #include "PathData.h"
 #include "game/ai/path/FlightPathDataBase.h"
 #include "game/ai/path/OffsetFlightPath.h"
-#include "game/mission/MissionEvent.h"
+#include "game/mission/MissionEventSink.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Path {
   }
 };
 
-struct Events : COrv7MissionEvent {
+struct Events : COrv7MissionEventSink {
   int starts = 0, ends = 0;
   void OnPathStart(ORV::COrv7ObjBase*) override { ++starts; }
   void OnPathEnd(ORV::COrv7ObjBase*) override { ++ends; }
@@ -35,8 +35,8 @@ struct Events : COrv7MissionEvent {
 
 struct FollowerTest : ::testing::Test {
   Events events;
-  void SetUp() override { COrv7MissionEvent::SetInstance(&events); }
-  void TearDown() override { COrv7MissionEvent::SetInstance(nullptr); }
+  void SetUp() override { COrv7MissionEventSink::SetInstance(&events); }
+  void TearDown() override { COrv7MissionEventSink::SetInstance(nullptr); }
 };
 
 TEST(ObjFlightPath, WobbleWeightAtTheApproachEnds) {

@@ -1,5 +1,6 @@
-// The mission-event notifications the object layer sends. No mission-event system is built yet:
-// the default receiver drops every notification; tests install a recording one with SetInstance.
+// Where the object layer sends its mission-event notifications. The object library sets the
+// default receiver, which hands them to the parts of the mission event hub; tests install a
+// recording one with SetInstance. Without either, every notification is dropped.
 #pragma once
 #include <cstdint>
 
@@ -9,12 +10,13 @@ class COrv7ObjBase;
 struct SArmsImpactData;
 }  // namespace ORV
 
-class COrv7MissionEvent {
+class COrv7MissionEventSink {
 public:
-  virtual ~COrv7MissionEvent() = default;
-  // The installed receiver, else the one that drops everything (never null).
-  static COrv7MissionEvent& Get();
-  static void SetInstance(COrv7MissionEvent* pEvents);
+  virtual ~COrv7MissionEventSink() = default;
+  // The installed receiver, else the default, else the one that drops everything (never null).
+  static COrv7MissionEventSink& Get();
+  static void SetInstance(COrv7MissionEventSink* pEvents);
+  static void SetDefault(COrv7MissionEventSink* pEvents);
 
   virtual void OnObjAppeared(ORV::COrv7ObjBase* /*pObj*/) {}
   virtual void OnObjDeactivated(ORV::COrv7ObjBase* /*pObj*/) {}
@@ -61,4 +63,4 @@ public:
 };
 
 // Raises a numbered mission event for the mission script (52: the tail spin finished).
-inline void RaiseMissionEvent(int32_t nEvent) { COrv7MissionEvent::Get().OnMissionEvent(nEvent); }
+inline void RaiseMissionEvent(int32_t nEvent) { COrv7MissionEventSink::Get().OnMissionEvent(nEvent); }

@@ -1,0 +1,184 @@
+#include "game/object/ObjMissionEventServices.h"
+
+#include "game/arms/ArmsImpactData.h"
+#include "game/mission/MissionEventSink.h"
+#include "game/mission/MissionFlag.h"
+#include "game/mission/MissionScore.h"
+#include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "game/object/Vibration.h"
+#include "game/unit/UnitManager.h"
+
+namespace ORV {
+
+namespace {
+
+COrv7ObjBase* Mutable(const COrv7ObjBase* p) { return const_cast<COrv7ObjBase*>(p); }
+
+COrv7ObjManager* Objects() { return CurrentObjManager(); }
+
+// The hub's services: objects, units and the vibration are the game's; the rest keeps the
+// recording default until its owner is built.
+class Services : public COrv7MissionEventServices {
+public:
+  bool GetObjectInfo(const COrv7ObjBase* pObj, SMissionObjectInfo* pOut) override {
+    if (!pObj || !pOut) return false;
+    COrv7ObjBase* o = Mutable(pObj);
+    SMissionObjectInfo& i = *pOut;
+    i = SMissionObjectInfo();
+    i.bPlayer = o->IsPlayer();
+    i.bOtherPlayer = o->IsOtherPlayer();
+    i.bBot = o->IsBot();
+    i.nKind = o->GetKind();
+    i.nSlot = o->m_nObjId;
+    i.nTeam = o->m_nSide;
+    i.nUnitIndex = o->m_nUnitId >= 0 && o->m_nUnitId < COrv7UnitManager::kUnits ? o->m_nUnitId : -1;
+    i.uState = o->m_uState;
+    i.uLife = o->m_life.m_uFlags;
+    i.nKillerId = o->m_life.m_nKillerId;
+    i.bHasDfm = o->GetDfm() != nullptr;
+    i.pTarget = o->GetTarget();
+    return true;
+  }
+  COrv7ObjBase* GetPlayerObject() override { return Objects() ? Objects()->GetPlayerObj() : nullptr; }
+  COrv7ObjBase* FindObjectById(int32_t nId) override { return Objects() ? Objects()->GetObj(nId) : nullptr; }
+  COrv7ObjBase* GetMemberObject(int32_t nMember) override {
+    return Objects() ? Objects()->GetMemberSlotObj(nMember) : nullptr;
+  }
+  bool GetScoreObject(const COrv7ObjBase* pObj, SOrv7ScoreObject* pOut) override {
+    if (!pObj || !pOut) return false;
+    *pOut = SOrv7ScoreObject();
+    COrv7ObjBase* pPlayer = GetPlayerObject();
+    pOut->uSide = static_cast<uint32_t>(pObj->m_nSide);
+    pOut->bPlayer = pObj->IsPlayer();
+    pOut->bPlayerSide = pPlayer && pPlayer->m_nSide == pObj->m_nSide;
+    return true;
+  }
+  void StopVibration() override {
+    COrv7MissionEventServices::StopVibration();
+    COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+    v.ResetEventState();
+    v.StopAll();
+  }
+  void PlayVibration(int32_t nPattern) override {
+    COrv7MissionEventServices::PlayVibration(nPattern);
+    COrv7VibrationManager::GetInstance().PlayPattern(static_cast<uint32_t>(nPattern), 1.0f);
+  }
+  void StopVibrationPattern(int32_t nPattern) override {
+    COrv7MissionEventServices::StopVibrationPattern(nPattern);
+    COrv7VibrationManager::GetInstance().StopPattern(static_cast<uint32_t>(nPattern));
+  }
+  void PlayEventVibration(int32_t nEvent, const COrv7ObjBase* pObj, int32_t nValue) override {
+    COrv7MissionEventServices::PlayEventVibration(nEvent, pObj, nValue);
+    COrv7VibrationManager& v = COrv7VibrationManager::GetInstance();
+    if (nEvent == kVibrationDestroyed || nEvent == kVibrationExplosion) v.OnObjDestroyed(pObj);
+    else if (nEvent == kVibrationDamage) v.OnPlayerDamaged(pObj, nValue);
+  }
+};
+
+// The mission flags' view of the units and the 16 player slots.
+class FlagWorld : public COrv7MissionFlagWorld {
+public:
+  static void Fill(const COrv7ObjBase* pObj, Object* pOut) {
+    COrv7ObjBase* o = Mutable(pObj);
+    *pOut = Object();
+    pOut->pObject = pObj;
+    pOut->position = o->GetPosition();
+    pOut->forward = o->m_next.GetMatrix().row[2];
+    pOut->uSide = static_cast<uint32_t>(o->m_nSide);
+    pOut->bAlive = (o->m_life.m_uFlags & 0x80007Fu) == 0;
+    pOut->bActive = o->HasState(COrv7ObjBase::kActive);
+    pOut->bPlayer = o->IsPlayer();
+    pOut->fHitPoints = o->m_life.m_fHitPoints;
+  }
+  int32_t GetMemberCount(int32_t nUnit) const override {
+    const COrv7Unit* p = COrv7UnitManager::GetInstance().GetUnit(nUnit);
+    return p ? p->GetMemberCount() : -1;
+  }
+  bool GetMember(int32_t nUnit, int32_t nMember, Object* pOut) const override {
+    const COrv7Unit* p = COrv7UnitManager::GetInstance().GetUnit(nUnit);
+    COrv7ObjBase* o = p ? p->GetMemberObj(nMember) : nullptr;
+    if (!o) return false;
+    Fill(o, pOut);
+    return true;
+  }
+  float GetDamagePercent(int32_t nUnit, int32_t nMember) const override {
+    return COrv7UnitManager::GetInstance().GetUnitDamagePercent(nUnit, nMember);
+  }
+  bool GetPlayerSlot(int32_t nSlot, Object* pOut) const override {
+    COrv7ObjBase* o = Objects() ? Objects()->GetMemberSlotObj(nSlot) : nullptr;
+    if (!o) return false;
+    Fill(o, pOut);
+    return true;
+  }
+  int32_t GetPlayerSlotUnit(int32_t nSlot) const override {
+    COrv7ObjBase* o = Objects() ? Objects()->GetMemberSlotObj(nSlot) : nullptr;
+    return o && o->m_nUnitId >= 0 && o->m_nUnitId < COrv7UnitManager::kUnits ? o->m_nUnitId : -1;
+  }
+};
+
+COrv7MissionEvent* Hub() { return COrv7MissionEvent::GetInstance(); }
+
+// The objects' notifications reach the hub's object part.
+class Forwarder : public COrv7MissionEventSink {
+public:
+  void OnObjAppeared(COrv7ObjBase* pObj) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjActivated(pObj);
+  }
+  void OnObjDeactivated(COrv7ObjBase* pObj) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDeactivated(pObj);
+  }
+  void OnObjModelPlaced(COrv7ObjBase* pObj) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjCreated(pObj);
+  }
+  void OnObjTargetChanged(COrv7ObjBase* pObj, COrv7ObjBase* pNew, COrv7ObjBase* pPrevious) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnTargetChanged(pObj, pNew, pPrevious);
+  }
+  void OnObjDestroyed(COrv7ObjBase* pObj, uint32_t uCause) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDestroyed(pObj, uCause);
+  }
+  void OnObjDestroyCompleted(COrv7ObjBase* pObj) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjExplode(pObj);
+  }
+  void OnPathStart(COrv7ObjBase* pObj) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnPathStart(pObj);
+  }
+  void OnPathEnd(COrv7ObjBase* pObj) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnPathEnd(pObj);
+  }
+  void OnHeliEvasion(COrv7ObjBase* pHeli, COrv7Arms* /*pWeapon*/, int32_t nSide) override {
+    // Side 1 evades to the left (direction 1), 0 to the right.
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliAvoidance(pHeli, nullptr, nSide == 1 ? 1 : 0);
+  }
+  void OnObjDamaged(COrv7ObjBase* pObj, const SArmsImpactData& impact) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());
+  }
+  void OnFocusSuccessfulEvent(int32_t nEventId, int32_t /*nValue*/) override {
+    if (COrv7MissionEvent* p = Hub()) p->OnFocusSuccess(static_cast<uint32_t>(nEventId));
+  }
+  void OnFocusFailedEvent(int32_t nEventId, int32_t /*nValue*/) override {
+    if (COrv7MissionEvent* p = Hub()) p->OnFocusFailed(static_cast<uint32_t>(nEventId));
+  }
+};
+
+Services g_services;
+FlagWorld g_flagWorld;
+Forwarder g_forwarder;
+
+}  // namespace
+
+void COrv7ObjMissionEvents::Install(bool bOn) {
+  if (bOn) {
+    COrv7MissionEventServices::SetInstance(&g_services);
+    COrv7MissionFlagWorld::SetInstance(&g_flagWorld);
+    COrv7MissionEventSink::SetDefault(&g_forwarder);
+    return;
+  }
+  if (&COrv7MissionEventServices::Get() == &g_services) COrv7MissionEventServices::SetInstance(nullptr);
+  if (&COrv7MissionFlagWorld::Get() == &g_flagWorld) COrv7MissionFlagWorld::SetInstance(nullptr);
+  COrv7MissionEventSink::SetDefault(nullptr);
+}
+
+}  // namespace ORV
