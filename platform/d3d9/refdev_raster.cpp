@@ -1028,9 +1028,18 @@ void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFla
     }
     if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && st.depth.pBits) {
       const LONG xe = std::min<LONG>(x1, st.depth.nWidth), ye = std::min<LONG>(y1, st.depth.nHeight);
-      for (LONG y = y0; y < ye; ++y)
-        for (LONG x = x0; x < xe; ++x)
-          WriteDepth(st.depth, x, y, z, dwStencil, (dwFlags & D3DCLEAR_ZBUFFER) != 0, (dwFlags & D3DCLEAR_STENCIL) != 0);
+      const bool bZ = (dwFlags & D3DCLEAR_ZBUFFER) != 0, bS = (dwFlags & D3DCLEAR_STENCIL) != 0;
+      const uint32_t nBytes = TexelBytes(st.depth.eFormat);
+      for (LONG y = y0; y < ye && x0 < xe; ++y) {
+        // Both parts cleared: the first texel is the pattern for the row; else texel by texel.
+        uint8_t* row = st.depth.pBits + static_cast<size_t>(y) * st.depth.nPitch;
+        if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
+          WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
+          for (LONG x = x0 + 1; x < xe; ++x) std::memcpy(row + x * nBytes, row + x0 * nBytes, nBytes);
+        } else {
+          for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
+        }
+      }
     }
   }
 }
