@@ -1,5 +1,7 @@
 #include "d3d9/d3d9.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -612,6 +614,7 @@ public:
     char name[32];
     std::snprintf(name, sizeof(name), "frame_%05u.png", n);
     const std::string path = g_frameDir + "/" + name;
+    ::mkdir(g_frameDir.c_str(), 0777);  // the folder may not exist yet; one level is made
     std::string error;
     if (refdev::WritePng(m_pBackBuffer->View(), path, &error)) {
       Log("Present frame %u written to %s", n, path.c_str());

@@ -134,6 +134,16 @@ void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
   v[0] = v[1] = v[2] = 0.0f;
   v[3] = 1.0f;
   if (!s.pBits || x >= s.nWidth || y >= s.nHeight) return;
+  if (s.eFormat == D3DFMT_A8R8G8B8 || s.eFormat == D3DFMT_X8R8G8B8) {  // the common case first
+    const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
+    if (at + 4 > s.nBytes) return;
+    const uint32_t c = Rd32(s.pBits + at);
+    v[0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+    v[1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+    v[2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+    if (s.eFormat == D3DFMT_A8R8G8B8) v[3] = static_cast<float>(c >> 24) * (1.0f / 255.0f);
+    return;
+  }
   if (IsBlockFormat(s.eFormat)) {
     const size_t at = static_cast<size_t>(y / 4) * s.nPitch + static_cast<size_t>(x / 4) * (s.eFormat == D3DFMT_DXT1 ? 8 : 16);
     if (at + (s.eFormat == D3DFMT_DXT1 ? 8 : 16) > s.nBytes) return;
@@ -198,6 +208,15 @@ void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
 }
 
 void WriteTexel(const Surface& s, uint32_t x, uint32_t y, const float v[4], uint32_t nWriteMask) {
+  if (nWriteMask == 15 && (s.eFormat == D3DFMT_A8R8G8B8 || s.eFormat == D3DFMT_X8R8G8B8) && s.pBits && x < s.nWidth &&
+      y < s.nHeight) {
+    const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
+    if (at + 4 > s.nBytes) return;
+    const uint32_t u = (ToUnorm(v[0], 8) << 16) | (ToUnorm(v[1], 8) << 8) | ToUnorm(v[2], 8) |
+                       ((s.eFormat == D3DFMT_A8R8G8B8 ? ToUnorm(v[3], 8) : 255u) << 24);
+    std::memcpy(s.pBits + at, &u, 4);
+    return;
+  }
   if (!s.pBits || x >= s.nWidth || y >= s.nHeight || !CanWrite(s.eFormat)) return;
   const uint32_t nBytes = TexelBytes(s.eFormat);
   const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * nBytes;

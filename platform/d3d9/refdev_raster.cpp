@@ -357,6 +357,8 @@ struct CDraw {
   int ffColor = -1, ffTex = -1;
   uint32_t nInstance = 0;
   bool bBudget = false;
+  int wanted[kVaryings] = {};  // the varyings the pixel stage reads
+  int nWanted = 0;
 
   CDraw(const DrawState& s, const DrawCall& c) : st(s), call(c) {
     for (int& m : psMap) m = -1;
@@ -388,14 +390,19 @@ struct CDraw {
         if (layout.used[i] && layout.sem[i] == s) return i;
       return -1;
     };
+    bool bWanted[kVaryings] = {};
     if (st.pPixelShader) {
       const ShaderSignature& sig = Signature(*st.pPixelShader);
       for (int i = 0; i < kPixelInputs; ++i)
-        if (sig.inputDeclared[i]) psMap[i] = find(sig.inputs[i]);
+        if (sig.inputDeclared[i] && (psMap[i] = find(sig.inputs[i])) >= 0) bWanted[psMap[i]] = true;
     } else {
       ffColor = find({10, 0});
       ffTex = find({5, 0});
+      if (ffColor >= 0) bWanted[ffColor] = true;
+      if (ffTex >= 0) bWanted[ffTex] = true;
     }
+    for (int i = 0; i < kVaryings; ++i)
+      if (bWanted[i]) wanted[nWanted++] = i;
   }
 
   // The vertex with index nIndex (base vertex applied) of instance nInstance; false when an
@@ -688,11 +695,8 @@ struct Rasterizer {
   // Colours of a quad's four lanes; lanes the pixel program kills clear their bit in *pLive.
   void ShadeQuad(const Tri& t, int32_t qx, int32_t qy, const float (*w)[3], uint32_t* pLive, float (*colour)[4],
                  float* pDepth, bool* pBudget) const {
-    int wanted[kVaryings], nWanted = 0;
-    for (int i = 0; i < kVaryings; ++i)
-      if (d.layout.used[i]) wanted[nWanted++] = i;
     float attr[kLanes][kVaryings][4];
-    for (int l = 0; l < kLanes; ++l) Attributes(t, w[l], attr[l], wanted, nWanted);
+    for (int l = 0; l < kLanes; ++l) Attributes(t, w[l], attr[l], d.wanted, d.nWanted);
     if (!st.pPixelShader) {
       for (int l = 0; l < kLanes; ++l) {
         float diffuse[4] = {1, 1, 1, 1};
@@ -749,30 +753,40 @@ struct Rasterizer {
       const bool bTopLeft = ey[e] < 0 || (ey[e] == 0 && ex[e] > 0);
       bias[e] = bTopLeft ? 0 : 1;
     }
-    auto edge = [&](int e, int64_t px, int64_t py) {
+    // E(x, y) = c + dx * x + dy * y at pixel centres, stepped along the rows.
+    int64_t dx[3], dy[3], c[3];
+    for (int e = 0; e < 3; ++e) {
       const int a = (e + 1) % 3;
-      return ex[e] * (py - t.y[a]) - ey[e] * (px - t.x[a]);
-    };
+      dx[e] = -ey[e] * 256;
+      dy[e] = ex[e] * 256;
+      c[e] = -ex[e] * t.y[a] + ey[e] * t.x[a] - bias[e];
+    }
+    const int32_t rx0 = std::max(bounds.x0, minX), rx1 = std::min(bounds.x1 - 1, maxX);
+    const int32_t ry0 = std::max({bounds.y0, y0, minY}), ry1 = std::min({bounds.y1 - 1, y1 - 1, maxY});
     const double inv = 1.0 / static_cast<double>(t.area);
     for (int32_t qy = minY; qy <= maxY; qy += 2) {
+      int64_t row[3];
+      for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * minX + dy[k] * qy;
       for (int32_t qx = minX; qx <= maxX; qx += 2) {
         uint32_t live = 0;
+        int64_t e[kLanes][3];
+        for (int l = 0; l < kLanes; ++l) {
+          const int32_t px = qx + (l & 1), py = qy + (l >> 1);
+          bool bIn = px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1;
+          for (int k = 0; k < 3; ++k) {
+            e[l][k] = row[k] + (l & 1) * dx[k] + (l >> 1) * dy[k];
+            bIn &= e[l][k] >= 0;
+          }
+          if (bIn) live |= 1u << l;
+        }
+        for (int k = 0; k < 3; ++k) row[k] += 2 * dx[k];
+        if (!live) continue;
         float w[kLanes][3];
         float z[kLanes];
         for (int l = 0; l < kLanes; ++l) {
-          const int32_t px = qx + (l & 1), py = qy + (l >> 1);
-          const int64_t fx = static_cast<int64_t>(px) * 256, fy = static_cast<int64_t>(py) * 256;
-          int64_t e[3];
-          bool bIn = px >= bounds.x0 && px < bounds.x1 && py >= bounds.y0 && py < bounds.y1 && py >= y0 && py < y1;
-          for (int k = 0; k < 3; ++k) {
-            e[k] = edge(k, fx, fy);
-            bIn &= e[k] >= bias[k];
-          }
-          if (bIn) live |= 1u << l;
-          for (int k = 0; k < 3; ++k) w[l][k] = static_cast<float>(static_cast<double>(e[k]) * inv);
+          for (int k = 0; k < 3; ++k) w[l][k] = static_cast<float>(static_cast<double>(e[l][k] + bias[k]) * inv);
           z[l] = w[l][0] * t.z[0] + w[l][1] * t.z[1] + w[l][2] * t.z[2] + t.zBias;
         }
-        if (!live) continue;
         float colour[kLanes][4];
         ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
         for (int l = 0; l < kLanes; ++l)
