@@ -6,7 +6,6 @@
 // of the calls.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -37,7 +36,8 @@ public:
     if (m_nThreads == 0) m_nThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     return m_nThreads;
   }
-  // Runs fn(0..nJobs-1) on the workers and the caller; returns when every job is done.
+  // Runs fn(0..nJobs-1) on the workers and the caller; returns when every job is done. One
+  // caller at a time (the device's lock is held).
   void For(uint32_t nJobs, const std::function<void(uint32_t)>& fn) {
     const unsigned nThreads = Threads();
     if (nThreads <= 1 || nJobs <= 1) {
@@ -45,29 +45,34 @@ public:
       return;
     }
     Start(nThreads - 1);
+    uint64_t gen;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_pJob = &fn;
       m_nJobs = nJobs;
       m_nNext = 0;
       m_nDone = 0;
-      ++m_nGeneration;
+      gen = ++m_nGeneration;
     }
     m_wake.notify_all();
-    Work(fn, nJobs);
+    Work(gen);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_finished.wait(lock, [&] { return m_nDone == nJobs; });
     m_pJob = nullptr;
   }
 
 private:
-  void Work(const std::function<void(uint32_t)>& fn, uint32_t nJobs) {
-    for (;;) {
-      const uint32_t i = m_nNext.fetch_add(1);
-      if (i >= nJobs) return;
-      fn(i);
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (++m_nDone == nJobs) m_finished.notify_all();
+  // Takes jobs of generation gen until none is left; a worker that wakes late for a finished
+  // generation takes nothing.
+  void Work(uint64_t gen) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (m_nGeneration == gen && m_pJob && m_nNext < m_nJobs) {
+      const uint32_t i = m_nNext++;
+      const std::function<void(uint32_t)>* pJob = m_pJob;
+      lock.unlock();
+      (*pJob)(i);
+      lock.lock();
+      if (++m_nDone == m_nJobs) m_finished.notify_all();
     }
   }
   void Start(unsigned nWorkers) {
@@ -78,17 +83,14 @@ private:
       m_workers.emplace_back([this] {
         uint64_t seen = 0;
         for (;;) {
-          const std::function<void(uint32_t)>* pJob;
-          uint32_t nJobs;
+          uint64_t gen;
           {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [&] { return m_bStop || (m_pJob && m_nGeneration != seen); });
             if (m_bStop) return;
-            seen = m_nGeneration;
-            pJob = m_pJob;
-            nJobs = m_nJobs;
+            seen = gen = m_nGeneration;
           }
-          Work(*pJob, nJobs);
+          Work(gen);
         }
       });
   }
@@ -106,7 +108,7 @@ private:
   std::vector<std::thread> m_workers;
   const std::function<void(uint32_t)>* m_pJob = nullptr;
   uint32_t m_nJobs = 0;
-  std::atomic<uint32_t> m_nNext{0};
+  uint32_t m_nNext = 0;
   uint32_t m_nDone = 0;
   uint64_t m_nGeneration = 0;
   unsigned m_nThreads = 0;
@@ -255,10 +257,11 @@ private:
   static void Filter(const Texture& tex, int face, const DWORD* s, float u, float v, float level, float out[4]) {
     if (!std::isfinite(u)) u = 0.0f;
     if (!std::isfinite(v)) v = 0.0f;
-    u = std::clamp(u, -1e6f, 1e6f);
-    v = std::clamp(v, -1e6f, 1e6f);
+    // Far coordinates wrap to the same texels; the bound keeps texel indices within int.
+    u = std::clamp(u, -65536.0f, 65536.0f);
+    v = std::clamp(v, -65536.0f, 65536.0f);
     const int nLevels = static_cast<int>(tex.nLevels);
-    const int nTop = std::min(static_cast<int>(s[D3DSAMP_MAXMIPLEVEL]), nLevels - 1);
+    const int nTop = static_cast<int>(std::min<DWORD>(s[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(nLevels - 1)));
     const Surface* levels = &tex.surfaces[static_cast<size_t>(face) * tex.nLevels];
     if (!std::isfinite(level)) level = level > 0 ? 32.0f : -32.0f;
     if (level <= 0.0f) {
@@ -415,13 +418,13 @@ struct CDraw {
       const Stream& s = st.streams[el.Stream];
       int64_t nRow = nIndex;
       if (s.nFreq & 0x80000000u) nRow = nInstance / std::max(1u, s.nFreq & 0x3FFFFFFFu);
-      const int64_t at = static_cast<int64_t>(s.nOffset) + nRow * s.nStride + el.Offset;
-      if (!s.pData || nRow < 0 || at < 0 || static_cast<uint64_t>(at) + TypeBytes(el.Type) > s.nSize) {
+      const __int128 at = static_cast<__int128>(s.nOffset) + static_cast<__int128>(nRow) * s.nStride + el.Offset;
+      if (!s.pData || nRow < 0 || at < 0 || at + TypeBytes(el.Type) > static_cast<__int128>(s.nSize)) {
         error = "vertex " + std::to_string(nRow) + " of stream " + std::to_string(el.Stream) + " past its buffer (" +
                 std::to_string(s.nSize) + " bytes)";
         return false;
       }
-      DecodeElement(el.Type, s.pData + at, in[n]);
+      DecodeElement(el.Type, s.pData + static_cast<size_t>(at), in[n]);
       pSems[n] = {el.Usage, el.UsageIndex};
       ++n;
     }

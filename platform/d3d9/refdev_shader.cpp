@@ -538,7 +538,7 @@ struct Machine {
       Src m = in.src[1];
       m.nNum = static_cast<uint16_t>(m.nNum + row);
       float b[4] = {};
-      if (m.nType == kTemp && m.nNum >= 32) continue;
+      if (!m.bRel && m.nNum >= FileSize(m.nType, prog.bPixel)) continue;  // rows past the file read 0
       Read(m, lane, b);
       float s = 0.0f;
       for (int c = 0; c < nCols; ++c) s += a[c] * b[c];
