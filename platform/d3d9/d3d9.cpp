@@ -1,5 +1,7 @@
 #include "d3d9/d3d9.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -9,11 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "d3d9/refdev.h"
+#include "d3d9/refdev_shader.h"
 #include "d3d9/sim.h"
 #include "win32/sim.h"
 #include "win32/window.h"
@@ -54,6 +60,11 @@ std::atomic<uint32_t> g_nDiscardLocks{0};
 std::atomic<size_t> g_nLive{0};
 bool g_bReportAdded = false;
 int g_nPaced = -1;  // -1: read ORV_D3D_UNPACED
+// The reference rasterizer (ORV_D3D_REFERENCE, ORV_D3D_FRAMES, ORV_D3D_FRAMES_DIR): off by
+// default, so the recording device stays as it was.
+bool g_bReference = false;
+std::string g_frameDir = ".";
+std::set<uint32_t> g_frames;
 
 bool Paced() {
   if (g_nPaced < 0) {
@@ -114,6 +125,27 @@ void ReadEnvLocked() {
       g_modes = modes;
       g_bModesSet = true;
     }
+  }
+  if (const char* p = std::getenv("ORV_D3D_REFERENCE"); p && std::strcmp(p, "1") == 0) g_bReference = true;
+  if (const char* p = std::getenv("ORV_D3D_FRAMES_DIR"); p && *p) g_frameDir = p;
+  if (const char* p = std::getenv("ORV_D3D_FRAMES"); p && *p) {
+    // Frame numbers (presents, from 1) separated by ',': each named frame is written.
+    std::string all(p);
+    size_t start = 0;
+    while (start <= all.size() && g_frames.size() < 4096) {
+      size_t end = all.find(',', start);
+      if (end == std::string::npos) end = all.size();
+      char* pEnd = nullptr;
+      const std::string item = all.substr(start, end - start);
+      const unsigned long v = std::strtoul(item.c_str(), &pEnd, 10);
+      if (!item.empty() && pEnd && *pEnd == 0 && v > 0 && v < 100000000ul) g_frames.insert(static_cast<uint32_t>(v));
+      start = end + 1;
+    }
+    if (!g_frames.empty()) g_bReference = true;
+  }
+  if (const char* p = std::getenv("ORV_D3D_REFERENCE_THREADS")) {
+    const unsigned long v = std::strtoul(p, nullptr, 10);
+    if (v <= 64) refdev::SetThreads(static_cast<unsigned>(v));
   }
   if (const char* p = std::getenv("ORV_D3D_LOSE_DEVICE")) {
     unsigned f = 0, n = 3;
@@ -259,6 +291,16 @@ public:
     LevelLayout(f, w, h, &m_nPitch, &m_nRows);
     m_memory.assign(static_cast<size_t>(m_nPitch) * m_nRows, 0);
   }
+  refdev::Surface View() {
+    refdev::Surface v;
+    v.pBits = m_memory.data();
+    v.nBytes = m_memory.size();
+    v.nPitch = m_nPitch;
+    v.nWidth = m_desc.Width;
+    v.nHeight = m_desc.Height;
+    v.eFormat = m_desc.Format;
+    return v;
+  }
   D3DSURFACE_DESC m_desc;
   IDirect3DResource9* m_pContainer;
   UINT m_nPitch = 0, m_nRows = 0;
@@ -310,6 +352,12 @@ public:
     if (uLevel >= m_levels.size()) return D3DERR_INVALIDCALL;
     return m_levels[uLevel]->UnlockRect();
   }
+  refdev::Texture View() {
+    refdev::Texture t;
+    t.nLevels = static_cast<uint32_t>(m_levels.size());
+    for (CSurface* p : m_levels) t.surfaces.push_back(p->View());
+    return t;
+  }
   std::vector<CSurface*> m_levels;
 };
 
@@ -354,6 +402,13 @@ public:
   HRESULT UnlockRect(D3DCUBEMAP_FACES eFace, UINT uLevel) override {
     CSurface* p = At(eFace, uLevel);
     return p ? p->UnlockRect() : D3DERR_INVALIDCALL;
+  }
+  refdev::Texture View() {
+    refdev::Texture t;
+    t.bCube = true;
+    t.nLevels = m_nLevels;
+    for (CSurface* p : m_surfaces) t.surfaces.push_back(p->View());
+    return t;
   }
   UINT m_nLevels = 1;
   std::vector<CSurface*> m_surfaces;
@@ -405,15 +460,21 @@ public:
       : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE), m_elements(pElements, pElements + n) {}
   std::vector<D3DVERTEXELEMENT9> m_elements;  // without the end marker
 };
+// With the reference rasterizer on, a shader keeps its decoded program, or why it has none
+// (then draws with it are refused).
 class CVertexShader final : public CResource<IDirect3DVertexShader9> {
 public:
   CVertexShader(CDevice* p, size_t nDwords) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE), m_nDwords(nDwords) {}
   size_t m_nDwords;
+  std::shared_ptr<const refdev::ShaderProgram> m_pProgram;
+  std::string m_error;
 };
 class CPixelShader final : public CResource<IDirect3DPixelShader9> {
 public:
   CPixelShader(CDevice* p, size_t nDwords) : CResource(p, D3DPOOL_MANAGED, D3DRTYPE_SURFACE), m_nDwords(nDwords) {}
   size_t m_nDwords;
+  std::shared_ptr<const refdev::ShaderProgram> m_pProgram;
+  std::string m_error;
 };
 
 HRESULT CSurface::LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, DWORD) {
@@ -448,6 +509,11 @@ struct SStream {
   IDirect3DVertexBuffer9* pBuffer = nullptr;
   UINT uOffset = 0, uStride = 0, uFreq = 1;
 };
+
+refdev::Texture TextureView(IDirect3DBaseTexture9* p) {
+  if (p->GetType() == D3DRTYPE_CUBETEXTURE) return static_cast<CCubeTexture*>(p)->View();
+  return static_cast<CTexture*>(p)->View();
+}
 
 void SetRef(IDirect3DResource9** ppSlot, IDirect3DResource9* pNew) {
   if (pNew) pNew->AddRef();
@@ -531,6 +597,7 @@ public:
       if (SUCCEEDED(hr)) {
         const uint32_t n = g_nPresents.fetch_add(1) + 1;
         if (n == 1) std::fprintf(stderr, "[d3d9] first frame presented\n");
+        if (g_bReference && g_frames.count(n)) WriteFrame(n);
         if (g_nLoseAtPresent >= 0 && n >= static_cast<uint64_t>(g_nLoseAtPresent)) {
           g_nLoseAtPresent = -1;
           g_eLoss = g_nLoseTests ? ELoss::kLost : ELoss::kNotReset;
@@ -541,6 +608,76 @@ public:
     }
     if (SUCCEEDED(hr)) Pace();
     return hr;
+  }
+  // The back buffer of a named frame as "frame_NNNNN.png" in the frame folder.
+  void WriteFrame(uint32_t n) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%05u.png", n);
+    const std::string path = g_frameDir + "/" + name;
+    ::mkdir(g_frameDir.c_str(), 0777);  // the folder may not exist yet; one level is made
+    std::string error;
+    if (refdev::WritePng(m_pBackBuffer->View(), path, &error)) {
+      Log("Present frame %u written to %s", n, path.c_str());
+      std::fprintf(stderr, "[d3d9] frame %u written to %s\n", n, path.c_str());
+    } else {
+      Log("Present frame %u not written: %s", n, error.c_str());
+      std::fprintf(stderr, "[d3d9] frame %u not written: %s\n", n, error.c_str());
+    }
+  }
+  // What a draw, clear or copy sees of the device (the lock is held).
+  struct SView {
+    refdev::DrawState st;
+    refdev::Texture textures[D3DSAMPLER_SLOTS];
+  };
+  void MakeView(SView* v) {
+    refdev::DrawState& st = v->st;
+    st.pStates = m_adwStates;
+    st.pSamplers = m_adwSampler;
+    for (int i = 0; i < static_cast<int>(D3DSAMPLER_SLOTS); ++i)
+      if (m_apTextures[i]) {
+        v->textures[i] = TextureView(m_apTextures[i]);
+        st.apTextures[i] = &v->textures[i];
+      }
+    st.viewport = m_viewport;
+    st.scissor = m_scissor;
+    if (m_apTargets[0]) st.target = static_cast<CSurface*>(m_apTargets[0])->View();
+    if (m_pDepth) st.depth = static_cast<CSurface*>(m_pDepth)->View();
+    if (m_pDecl) {
+      const auto& e = static_cast<CDecl*>(m_pDecl)->m_elements;
+      st.pElements = e.data();
+      st.nElements = e.size();
+    }
+    for (int i = 0; i < 16; ++i) {
+      const SStream& s = m_streams[i];
+      st.streams[i].nOffset = s.uOffset;
+      st.streams[i].nStride = s.uStride;
+      st.streams[i].nFreq = s.uFreq;
+      if (s.pBuffer) {
+        const auto& mem = static_cast<CVertexBuffer*>(s.pBuffer)->m_memory;
+        st.streams[i].pData = mem.data();
+        st.streams[i].nSize = mem.size();
+      }
+    }
+    st.pVertexConstants = m_afVsConstants;
+    st.pPixelConstants = m_afPsConstants;
+  }
+  // Runs a draw on the reference rasterizer; a refused draw or a shader without a program
+  // fails with D3DERR_INVALIDCALL and a log line.
+  HRESULT RefDraw(const char* pszMethod, SView* v, const refdev::DrawCall& call) {
+    std::string error;
+    bool bRefused = true;
+    auto* pVs = static_cast<CVertexShader*>(m_pVertexShader);
+    auto* pPs = static_cast<CPixelShader*>(m_pPixelShader);
+    if (pVs && !pVs->m_pProgram) error = "vertex shader without a program: " + pVs->m_error;
+    else if (pPs && !pPs->m_pProgram) error = "pixel shader without a program: " + pPs->m_error;
+    else {
+      v->st.pVertexShader = pVs ? pVs->m_pProgram.get() : nullptr;
+      v->st.pPixelShader = pPs ? pPs->m_pProgram.get() : nullptr;
+      error = refdev::Draw(v->st, call, &bRefused);
+    }
+    if (error.empty()) return D3D_OK;
+    Log("%s %s: %s", pszMethod, bRefused ? "refused" : "bounded", error.c_str());
+    return bRefused ? D3DERR_INVALIDCALL : D3D_OK;
   }
   HRESULT BeginScene() override {
     Guard lock(g_lock);
@@ -559,6 +696,12 @@ public:
   HRESULT Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float z, DWORD dwStencil) override {
     if (dwCount && !pRects) return D3DERR_INVALIDCALL;
     Log("Clear flags=%u color=0x%08X z=%g stencil=%u", dwFlags, color, static_cast<double>(z), dwStencil);
+    Guard lock(g_lock);
+    if (g_bReference) {
+      SView v;
+      MakeView(&v);
+      refdev::Clear(v.st, dwCount, pRects, dwFlags, color, z, dwStencil);
+    }
     return D3D_OK;
   }
   HRESULT SetViewport(const D3DVIEWPORT9* p) override {
@@ -733,7 +876,12 @@ public:
       return D3DERR_INVALIDCALL;
     }
     Log("CreateVertexShader %zu", n);
-    return Register(new CVertexShader(this, n), pp, "vs");
+    auto* pShader = new CVertexShader(this, n);
+    if (g_bReference) {
+      pShader->m_pProgram = refdev::ParseShader(pFunction, n, false, &pShader->m_error);
+      if (!pShader->m_pProgram) Log("CreateVertexShader no program: %s", pShader->m_error.c_str());
+    }
+    return Register(pShader, pp, "vs");
   }
   HRESULT CreatePixelShader(const DWORD* pFunction, IDirect3DPixelShader9** pp) override {
     if (!pFunction || !pp) return D3DERR_INVALIDCALL;
@@ -746,7 +894,12 @@ public:
       return D3DERR_INVALIDCALL;
     }
     Log("CreatePixelShader %zu", n);
-    return Register(new CPixelShader(this, n), pp, "ps");
+    auto* pShader = new CPixelShader(this, n);
+    if (g_bReference) {
+      pShader->m_pProgram = refdev::ParseShader(pFunction, n, true, &pShader->m_error);
+      if (!pShader->m_pProgram) Log("CreatePixelShader no program: %s", pShader->m_error.c_str());
+    }
+    return Register(pShader, pp, "ps");
   }
 
   // Targets.
@@ -792,24 +945,40 @@ public:
     if (p == m_pAutoDepth) return "autodepth";
     return "surface";
   }
-  HRESULT CopySurface(const char* pszMethod, IDirect3DSurface9* pSource, IDirect3DSurface9* pDest) {
+  HRESULT CopySurface(const char* pszMethod, IDirect3DSurface9* pSource, IDirect3DSurface9* pDest,
+                      const RECT* pSourceRect = nullptr, const RECT* pDestRect = nullptr, bool bLinear = false) {
     if (!pSource || !pDest) return D3DERR_INVALIDCALL;
     Guard lock(g_lock);
     if (HRESULT hr = Failure(pszMethod); FAILED(hr)) return hr;
     auto* s = static_cast<CSurface*>(pSource);
     auto* d = static_cast<CSurface*>(pDest);
     Log("%s", pszMethod);
+    if (g_bReference) {
+      // Rectangles, scaling and format conversion as the platform does them.
+      const std::string error = refdev::Copy(s->View(), pSourceRect, d->View(), pDestRect, bLinear);
+      if (error.empty()) return D3D_OK;
+      Log("%s refused: %s", pszMethod, error.c_str());
+      return D3DERR_INVALIDCALL;
+    }
     std::memcpy(d->m_memory.data(), s->m_memory.data(), std::min(s->m_memory.size(), d->m_memory.size()));
     return D3D_OK;
   }
   HRESULT GetRenderTargetData(IDirect3DSurface9* pTarget, IDirect3DSurface9* pDest) override {
     return CopySurface("GetRenderTargetData", pTarget, pDest);
   }
-  HRESULT UpdateSurface(IDirect3DSurface9* pSource, const RECT*, IDirect3DSurface9* pDest, const POINT*) override {
-    return CopySurface("UpdateSurface", pSource, pDest);
+  HRESULT UpdateSurface(IDirect3DSurface9* pSource, const RECT* pSourceRect, IDirect3DSurface9* pDest,
+                        const POINT* pDestPoint) override {
+    if (!pSource || !pDest || !g_bReference) return CopySurface("UpdateSurface", pSource, pDest);
+    D3DSURFACE_DESC sd{};
+    pSource->GetDesc(&sd);
+    const RECT src = pSourceRect ? *pSourceRect : RECT{0, 0, static_cast<LONG>(sd.Width), static_cast<LONG>(sd.Height)};
+    const LONG x = pDestPoint ? pDestPoint->x : 0, y = pDestPoint ? pDestPoint->y : 0;
+    const RECT dst{x, y, x + (src.right - src.left), y + (src.bottom - src.top)};
+    return CopySurface("UpdateSurface", pSource, pDest, &src, &dst);
   }
-  HRESULT StretchRect(IDirect3DSurface9* pSource, const RECT*, IDirect3DSurface9* pDest, const RECT*, DWORD) override {
-    return CopySurface("StretchRect", pSource, pDest);
+  HRESULT StretchRect(IDirect3DSurface9* pSource, const RECT* pSourceRect, IDirect3DSurface9* pDest,
+                      const RECT* pDestRect, DWORD dwFilter) override {
+    return CopySurface("StretchRect", pSource, pDest, pSourceRect, pDestRect, dwFilter == 2);
   }
 
   // Bindings and draws.
@@ -887,20 +1056,74 @@ public:
     Guard lock(g_lock);
     if (!m_bInScene) return D3DERR_INVALIDCALL;
     Log("DrawPrimitive %u %u %u", static_cast<uint32_t>(eType), uStartVertex, uCount);
-    return D3D_OK;
+    if (!g_bReference) return D3D_OK;
+    SView v;
+    MakeView(&v);
+    refdev::DrawCall call;
+    call.eType = eType;
+    call.nPrimitives = uCount;
+    call.nStart = uStartVertex;
+    return RefDraw("DrawPrimitive", &v, call);
   }
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT nBase, UINT uMin, UINT uNum, UINT uStart,
                                UINT uCount) override {
     Guard lock(g_lock);
     if (!m_bInScene || !m_pIndices) return D3DERR_INVALIDCALL;
     Log("DrawIndexedPrimitive %u %d %u %u %u %u", static_cast<uint32_t>(eType), nBase, uMin, uNum, uStart, uCount);
-    return D3D_OK;
+    if (!g_bReference) return D3D_OK;
+    SView v;
+    MakeView(&v);
+    auto* pIb = static_cast<CIndexBuffer*>(m_pIndices);
+    refdev::IndexData ib{pIb->m_memory.data(), pIb->m_memory.size(), pIb->m_desc.Format == D3DFMT_INDEX32};
+    refdev::DrawCall call;
+    call.eType = eType;
+    call.nPrimitives = uCount;
+    call.nBaseVertex = nBase;
+    call.nStart = uStart;
+    call.pIndices = &ib;
+    return RefDraw("DrawIndexedPrimitive", &v, call);
   }
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uCount, const void* pVertices, UINT uStride) override {
     Guard lock(g_lock);
     if (!m_bInScene || !pVertices) return D3DERR_INVALIDCALL;
     Log("DrawPrimitiveUP %u %u %u", static_cast<uint32_t>(eType), uCount, uStride);
-    return D3D_OK;
+    if (!g_bReference) return D3D_OK;
+    SView v;
+    MakeView(&v);
+    // The caller's vertices are stream 0, as many as the primitives use.
+    v.st.streams[0] = refdev::Stream{static_cast<const uint8_t*>(pVertices), static_cast<size_t>(std::min<uint64_t>(VertexCount(eType, uCount), 1u << 26)) * uStride, 0, uStride, 1};
+    refdev::DrawCall call;
+    call.eType = eType;
+    call.nPrimitives = uCount;
+    return RefDraw("DrawPrimitiveUP", &v, call);
+  }
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uMin, UINT uNum, UINT uCount, const void* pIndices,
+                                 D3DFORMAT eFormat, const void* pVertices, UINT uStride) override {
+    Guard lock(g_lock);
+    if (!m_bInScene || !pVertices || !pIndices || (eFormat != D3DFMT_INDEX16 && eFormat != D3DFMT_INDEX32))
+      return D3DERR_INVALIDCALL;
+    Log("DrawIndexedPrimitiveUP %u %u %u %u %u", static_cast<uint32_t>(eType), uMin, uNum, uCount, uStride);
+    if (!g_bReference) return D3D_OK;
+    SView v;
+    MakeView(&v);
+    // Vertices 0 .. uMin + uNum - 1 of the caller's memory; indices as many as the primitives use.
+    v.st.streams[0] = refdev::Stream{static_cast<const uint8_t*>(pVertices), (static_cast<size_t>(uMin) + uNum) * uStride, 0, uStride, 1};
+    const size_t nIndexBytes = static_cast<size_t>(std::min<uint64_t>(VertexCount(eType, uCount), 1u << 26)) * (eFormat == D3DFMT_INDEX32 ? 4 : 2);
+    refdev::IndexData ib{static_cast<const uint8_t*>(pIndices), nIndexBytes, eFormat == D3DFMT_INDEX32};
+    refdev::DrawCall call;
+    call.eType = eType;
+    call.nPrimitives = uCount;
+    call.pIndices = &ib;
+    return RefDraw("DrawIndexedPrimitiveUP", &v, call);
+  }
+  static uint64_t VertexCount(D3DPRIMITIVETYPE eType, UINT n) {
+    switch (eType) {
+      case D3DPT_POINTLIST: return n;
+      case D3DPT_LINELIST: return 2ull * n;
+      case D3DPT_LINESTRIP: return n ? n + 1ull : 0;
+      case D3DPT_TRIANGLELIST: return 3ull * n;
+      default: return n ? n + 2ull : 0;
+    }
   }
 
   // Bookkeeping.
@@ -1184,6 +1407,23 @@ void Reset() {
   g_nDynamicBuffers = 0;
   g_nDiscardLocks = 0;
   g_nPaced = 0;
+  g_bReference = false;
+  g_frameDir = ".";
+  g_frames.clear();
+}
+void SetReference(bool bOn) {
+  Guard lock(g_lock);
+  g_bReference = bOn;
+}
+bool ReferenceOn() {
+  Guard lock(g_lock);
+  ReadEnvLocked();
+  return g_bReference;
+}
+void SetFrameOutput(const std::string& folder, const std::vector<uint32_t>& frames) {
+  Guard lock(g_lock);
+  g_frameDir = folder.empty() ? "." : folder;
+  g_frames = std::set<uint32_t>(frames.begin(), frames.end());
 }
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate) {
   Guard lock(g_lock);

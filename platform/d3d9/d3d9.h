@@ -1,8 +1,10 @@
 // Direct3D 9 stand-in: the object with its adapter, format checks and mode list, and a headless
 // device. The device keeps render and sampler states, bound targets, streams, textures, shaders
 // and the resources of each pool (locks hand out real memory) and records its calls in order
-// (sim.h reads them, scripts device loss and injects failures). Nothing is drawn. Reference
-// counts are real. Every call may come from any thread.
+// (sim.h reads them, scripts device loss and injects failures). Nothing is drawn unless the
+// reference rasterizer is on (sim.h, docs/headless.md): then draws, clears and copies work on
+// the surfaces' memory and named frames are written as PNG files. Reference counts are real.
+// Every call may come from any thread.
 #pragma once
 #include "win32/types.h"
 
@@ -423,6 +425,9 @@ public:
                                        UINT uStartIndex, UINT uPrimitiveCount) = 0;
   virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, const void* pVertices,
                                   UINT uStride) = 0;
+  virtual HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE eType, UINT uMinIndex, UINT uNumVertices,
+                                         UINT uPrimitiveCount, const void* pIndices, D3DFORMAT eIndexFormat,
+                                         const void* pVertices, UINT uStride) = 0;
 
 protected:
   virtual ~IDirect3DDevice9() = default;

@@ -8,7 +8,10 @@
 //     D3DERR_DEVICELOST for N cooperative-level tests (default 3), then D3DERR_DEVICENOTRESET
 //     until a Reset succeeds;
 //   ORV_D3D_UNPACED 1: a synchronised Present returns at once instead of waiting for the next
-//     refresh. Reset turns pacing off.
+//     refresh. Reset turns pacing off;
+//   ORV_D3D_REFERENCE 1: the reference rasterizer draws; ORV_D3D_FRAMES "N,N,..." (turns it on
+//     too) names the frames whose back buffer Present writes as ORV_D3D_FRAMES_DIR/frame_NNNNN.png;
+//     ORV_D3D_REFERENCE_THREADS its worker threads (0: one per core).
 #pragma once
 #include <array>
 #include <string>
@@ -18,8 +21,16 @@
 
 namespace d3d9sim {
 
-// Forgets the settings, scripts and the call log (objects already handed out stay valid).
+// Forgets the settings, scripts and the call log (objects already handed out stay valid);
+// the reference rasterizer is off again.
 void Reset();
+
+// The reference rasterizer: with it on, clears, draws and copies work on the surfaces' memory
+// (LockRect and GetRenderTargetData read the results) and shaders created from then on keep
+// their decoded programs. Present writes the named frames (1 = the first successful present).
+void SetReference(bool bOn);
+bool ReferenceOn();
+void SetFrameOutput(const std::string& folder, const std::vector<uint32_t>& frames);
 
 void SetDisplayMode(UINT uWidth, UINT uHeight, UINT uRefreshRate);
 // Result GetAdapterDisplayMode returns (D3D_OK by default).

@@ -117,4 +117,17 @@ else
   echo "FAILED: no run closed the window while the Init worker was loading"; fail=1
 fi
 
+# The title with the reference rasterizer: frame 240 written as a PNG (the cleared back buffer),
+# the same bytes on a second run, and every built-in and demo shader decoded into a program.
+for r in a b; do
+  ORV_SIM_FRAMES=240 ORV_D3D_FRAMES=240 ORV_D3D_FRAMES_DIR="$work/frames-$r" ORV_D3D_CALL_LOG="$work/ref-$r.log" \
+    timeout 60 "$orv7" 2>"$work/ref-$r.err"
+  check "reference title run $r exits 0" 0 $?
+done
+in_order "the title frame is written" "$work/ref-a.err" "[d3d9] frame 240 written to $work/frames-a/frame_00240.png"
+check "the title frame is a PNG file" "89504e47" "$(head -c4 "$work/frames-a/frame_00240.png" | od -An -tx1 | tr -d ' \n')"
+cmp -s "$work/frames-a/frame_00240.png" "$work/frames-b/frame_00240.png"
+check "two runs write the same frame" 0 $?
+check "every shader has a program" 0 "$(grep -c 'no program' "$work/ref-a.log")"
+
 exit $fail

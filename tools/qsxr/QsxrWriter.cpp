@@ -1,5 +1,7 @@
 #include "qsxr/QsxrWriter.h"
 
+#include "qsxr/QsxrAsm.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +74,7 @@ bool Kind(const std::string& k, Param* p) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildCode(bool bPixel, const std::vector<Param>& constants) {
+std::vector<uint8_t> BuildCode(bool bPixel, const std::vector<Param>& constants, const std::vector<uint32_t>* pBody) {
   // The "CTAB" block: header, constant records, type records, strings.
   std::vector<uint8_t> t(28, 0);
   const uint32_t n = static_cast<uint32_t>(constants.size());
@@ -112,6 +114,11 @@ std::vector<uint8_t> BuildCode(bool bPixel, const std::vector<Param>& constants)
   Append32(c, 0xFFFEu | (nCommentDwords << 16));
   Append32(c, 0x42415443u);  // "CTAB"
   c.insert(c.end(), t.begin(), t.end());
+  if (pBody && !pBody->empty()) {
+    for (uint32_t v : *pBody) Append32(c, v);
+    Append32(c, 0x0000FFFFu);
+    return c;
+  }
   // mov r0, c0 / mov oC0 (or oPos), r0: two instructions of two parameter tokens.
   Append32(c, 0x02000001u);
   Append32(c, 0x800F0000u);
@@ -170,7 +177,7 @@ std::vector<uint8_t> BuildPack(const std::vector<Shader>& shaders) {
         if (p.bPixel == bPixel && p.bInCode) code.push_back(p);
       Align(b, 4);
       const size_t at = b.size();
-      const std::vector<uint8_t> c = BuildCode(bPixel, code);
+      const std::vector<uint8_t> c = BuildCode(bPixel, code, bPixel ? &sh.pixelCode : &sh.vertexCode);
       b.insert(b.end(), c.begin(), c.end());
       Put32(b, bPixel ? pd : vd, static_cast<uint32_t>(at - e));
       Put32(b, (bPixel ? pd : vd) + 4, static_cast<uint32_t>(c.size()));
@@ -190,8 +197,41 @@ bool ParseDescription(const std::string& text, std::vector<Shader>* pOut, std::s
     return false;
   };
   pOut->clear();
+  // Program lines per shader and kind, with their line numbers, assembled at the end.
+  std::vector<std::vector<std::pair<int, std::string>>> code[2];
+  auto assemble = [&]() {
+    for (size_t s = 0; s < pOut->size(); ++s)
+      for (int k = 0; k < 2; ++k) {
+        const auto& lines = code[k][s];
+        std::vector<uint32_t>& out = k ? (*pOut)[s].pixelCode : (*pOut)[s].vertexCode;
+        for (const auto& l : lines) {
+          std::vector<uint32_t> tokens;
+          std::string why;
+          if (!Assemble(k == 1, {l.second}, &tokens, &why)) {
+            nLine = l.first;
+            return fail(why.substr(why.find(':') + 2));
+          }
+          out.insert(out.end(), tokens.begin(), tokens.end());
+        }
+      }
+    return true;
+  };
   while (std::getline(in, line)) {
     ++nLine;
+    {
+      // Program lines: the rest of the line is one instruction.
+      std::istringstream first(line);
+      std::string w0;
+      first >> w0;
+      if (w0 == "vs" || w0 == "ps") {
+        if (pOut->empty()) return fail("a program line before any shader");
+        std::string rest;
+        std::getline(first, rest);
+        if (const size_t h = rest.find('#'); h != std::string::npos) rest.resize(h);
+        code[w0 == "ps"][pOut->size() - 1].emplace_back(nLine, rest);
+        continue;
+      }
+    }
     if (const size_t h = line.find('#'); h != std::string::npos) line.resize(h);
     std::istringstream words(line);
     std::vector<std::string> w;
@@ -206,6 +246,8 @@ bool ParseDescription(const std::string& text, std::vector<Shader>* pOut, std::s
         else return fail("unknown shader option '" + w[i] + "'");
       }
       pOut->push_back(s);
+      code[0].emplace_back();
+      code[1].emplace_back();
     } else if (w[0] == "vertex" || w[0] == "pixel") {
       if (pOut->empty()) return fail("a parameter before any shader");
       Param p;
@@ -234,7 +276,7 @@ bool ParseDescription(const std::string& text, std::vector<Shader>* pOut, std::s
       return fail("unknown statement '" + w[0] + "'");
     }
   }
-  return true;
+  return assemble();
 }
 
 bool BuildPackFromFile(const char* pszDescription, std::vector<uint8_t>* pPack, std::string* pError) {

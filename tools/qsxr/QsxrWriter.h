@@ -7,6 +7,9 @@
 // otherwise; count is the list item's value count (4 for vectors, 16 for matrices, 0 for
 // samplers by default; 0 = not a registered constant); the values (floats) are its initial
 // values, zero-padded to 16.
+//   vs INSTRUCTION | ps INSTRUCTION
+// lines are the shader's vertex and pixel programs in shader model 3.0 assembly (QsxrAsm.h);
+// a kind without lines gets a two-instruction stand-in program.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,11 +36,15 @@ struct Shader {
   bool bVertex = true;
   bool bPixel = true;
   std::vector<Param> params;
+  // Assembled programs (no version or end token); empty: the stand-in program.
+  std::vector<uint32_t> vertexCode, pixelCode;
 };
 
 // Shader model 3.0 code of the kind with a constant table of the constants (a few
 // instructions, then the end token).
-std::vector<uint8_t> BuildCode(bool bPixel, const std::vector<Param>& constants);
+// With pBody, the program is those instruction tokens.
+std::vector<uint8_t> BuildCode(bool bPixel, const std::vector<Param>& constants,
+                               const std::vector<uint32_t>* pBody = nullptr);
 std::vector<uint8_t> BuildPack(const std::vector<Shader>& shaders);
 // False and a message naming the line on a bad description.
 bool ParseDescription(const std::string& text, std::vector<Shader>* pOut, std::string* pError);

@@ -1,0 +1,335 @@
+// Texel reads and writes in the surface formats the game creates.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "d3d9/refdev.h"
+#include "d3d9/refdev_internal.h"
+
+namespace refdev {
+
+float HalfToFloat(uint16_t h) {
+  const uint32_t s = (h >> 15) & 1, e = (h >> 10) & 31, m = h & 1023;
+  float v;
+  if (e == 0) v = std::ldexp(static_cast<float>(m), -24);
+  else if (e == 31) v = m ? NAN : INFINITY;
+  else v = std::ldexp(static_cast<float>(m | 1024), static_cast<int>(e) - 25);
+  return s ? -v : v;
+}
+
+uint16_t FloatToHalf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  const uint32_t s = (u >> 16) & 0x8000;
+  if (std::isnan(f)) return static_cast<uint16_t>(s | 0x7E00);
+  const float a = std::fabs(f);
+  if (a >= 65520.0f) return static_cast<uint16_t>(s | 0x7C00);
+  if (a < 6.103515625e-05f) return static_cast<uint16_t>(s | static_cast<uint32_t>(std::lrint(a * 16777216.0f)));
+  int e;
+  const float m = std::frexp(a, &e);  // a = m * 2^e, m in [0.5, 1)
+  uint32_t mant = static_cast<uint32_t>(std::lrint((m * 2.0f - 1.0f) * 1024.0f));
+  uint32_t exp = static_cast<uint32_t>(e - 1 + 15);
+  if (mant == 1024) {
+    mant = 0;
+    ++exp;
+  }
+  return static_cast<uint16_t>(s | (exp << 10) | mant);
+}
+
+namespace {
+
+inline uint32_t Rd32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline uint16_t Rd16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+inline float Unorm(uint32_t v, uint32_t nBits) { return static_cast<float>(v) / static_cast<float>((1u << nBits) - 1); }
+inline uint32_t ToUnorm(float f, uint32_t nBits) {
+  if (!(f > 0.0f)) return 0;
+  if (f >= 1.0f) return (1u << nBits) - 1;
+  return static_cast<uint32_t>(f * static_cast<float>((1u << nBits) - 1) + 0.5f);
+}
+
+void Color565(uint16_t c, float out[3]) {
+  out[0] = Unorm(c >> 11, 5);
+  out[1] = Unorm((c >> 5) & 63, 6);
+  out[2] = Unorm(c & 31, 5);
+}
+
+// One texel of a DXT block: the colour part of DXT1 with its three-colour mode, the
+// explicit (DXT3) or interpolated (DXT5) alpha.
+void DxtTexel(D3DFORMAT f, const uint8_t* block, uint32_t x, uint32_t y, float out[4]) {
+  const uint8_t* colour = f == D3DFMT_DXT1 ? block : block + 8;
+  const uint16_t c0 = Rd16(colour), c1 = Rd16(colour + 2);
+  const uint32_t idx = (colour[4 + y] >> (2 * x)) & 3;
+  float e0[3], e1[3];
+  Color565(c0, e0);
+  Color565(c1, e1);
+  out[3] = 1.0f;
+  const bool bFour = f != D3DFMT_DXT1 || c0 > c1;
+  for (int c = 0; c < 3; ++c) {
+    switch (idx) {
+      case 0: out[c] = e0[c]; break;
+      case 1: out[c] = e1[c]; break;
+      case 2: out[c] = bFour ? (2.0f * e0[c] + e1[c]) / 3.0f : (e0[c] + e1[c]) * 0.5f; break;
+      default: out[c] = bFour ? (e0[c] + 2.0f * e1[c]) / 3.0f : 0.0f; break;
+    }
+  }
+  if (f == D3DFMT_DXT1) {
+    if (!bFour && idx == 3) out[3] = 0.0f;
+  } else if (f == D3DFMT_DXT3) {
+    const uint32_t i = y * 4 + x;
+    out[3] = static_cast<float>((block[i / 2] >> (4 * (i & 1))) & 15) / 15.0f;
+  } else {
+    const uint32_t a0 = block[0], a1 = block[1];
+    uint64_t bits = 0;
+    for (int b = 0; b < 6; ++b) bits |= static_cast<uint64_t>(block[2 + b]) << (8 * b);
+    const uint32_t k = (bits >> (3 * (y * 4 + x))) & 7;
+    float a;
+    if (k == 0) a = static_cast<float>(a0);
+    else if (k == 1) a = static_cast<float>(a1);
+    else if (a0 > a1) a = static_cast<float>(((8 - k) * a0 + (k - 1) * a1)) / 7.0f;
+    else if (k < 6) a = static_cast<float>(((6 - k) * a0 + (k - 1) * a1)) / 5.0f;
+    else a = k == 6 ? 0.0f : 255.0f;
+    out[3] = a / 255.0f;
+  }
+}
+
+}  // namespace
+
+bool IsBlockFormat(D3DFORMAT f) { return f == D3DFMT_DXT1 || f == D3DFMT_DXT3 || f == D3DFMT_DXT5; }
+
+uint32_t TexelBytes(D3DFORMAT f) {
+  switch (f) {
+    case D3DFMT_A8: case D3DFMT_L8: return 1;
+    case D3DFMT_R5G6B5: case D3DFMT_A1R5G5B5: case D3DFMT_X1R5G5B5: case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4:
+    case D3DFMT_A8L8: case D3DFMT_L16: case D3DFMT_R16F: case D3DFMT_D16: return 2;
+    case D3DFMT_R8G8B8: return 3;
+    case D3DFMT_A16B16G16R16: case D3DFMT_A16B16G16R16F: case D3DFMT_G32R32F: return 8;
+    case D3DFMT_A32B32G32R32F: return 16;
+    default: return 4;
+  }
+}
+
+bool CanRead(D3DFORMAT f) {
+  switch (f) {
+    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_R5G6B5: case D3DFMT_A1R5G5B5: case D3DFMT_X1R5G5B5:
+    case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4: case D3DFMT_A8: case D3DFMT_L8: case D3DFMT_A8L8: case D3DFMT_L16:
+    case D3DFMT_A8B8G8R8: case D3DFMT_X8B8G8R8: case D3DFMT_A2R10G10B10: case D3DFMT_G16R16:
+    case D3DFMT_A16B16G16R16: case D3DFMT_R16F: case D3DFMT_G16R16F: case D3DFMT_A16B16G16R16F: case D3DFMT_R32F:
+    case D3DFMT_G32R32F: case D3DFMT_A32B32G32R32F: case D3DFMT_R8G8B8: case D3DFMT_DXT1: case D3DFMT_DXT3:
+    case D3DFMT_DXT5: return true;
+    default: return false;
+  }
+}
+
+bool CanWrite(D3DFORMAT f) { return CanRead(f) && !IsBlockFormat(f) && f != D3DFMT_R8G8B8; }
+
+void ReadTexel(const Surface& s, uint32_t x, uint32_t y, float v[4]) {
+  v[0] = v[1] = v[2] = 0.0f;
+  v[3] = 1.0f;
+  if (!s.pBits || x >= s.nWidth || y >= s.nHeight) return;
+  if (s.eFormat == D3DFMT_A8R8G8B8 || s.eFormat == D3DFMT_X8R8G8B8) {  // the common case first
+    const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
+    if (at + 4 > s.nBytes) return;
+    const uint32_t c = Rd32(s.pBits + at);
+    v[0] = static_cast<float>((c >> 16) & 255) * (1.0f / 255.0f);
+    v[1] = static_cast<float>((c >> 8) & 255) * (1.0f / 255.0f);
+    v[2] = static_cast<float>(c & 255) * (1.0f / 255.0f);
+    if (s.eFormat == D3DFMT_A8R8G8B8) v[3] = static_cast<float>(c >> 24) * (1.0f / 255.0f);
+    return;
+  }
+  if (IsBlockFormat(s.eFormat)) {
+    const size_t at = static_cast<size_t>(y / 4) * s.nPitch + static_cast<size_t>(x / 4) * (s.eFormat == D3DFMT_DXT1 ? 8 : 16);
+    if (at + (s.eFormat == D3DFMT_DXT1 ? 8 : 16) > s.nBytes) return;
+    DxtTexel(s.eFormat, s.pBits + at, x & 3, y & 3, v);
+    return;
+  }
+  const uint32_t nBytes = TexelBytes(s.eFormat);
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * nBytes;
+  if (at + nBytes > s.nBytes) return;
+  const uint8_t* p = s.pBits + at;
+  switch (s.eFormat) {
+    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: {
+      const uint32_t c = Rd32(p);
+      v[0] = Unorm((c >> 16) & 255, 8), v[1] = Unorm((c >> 8) & 255, 8), v[2] = Unorm(c & 255, 8);
+      if (s.eFormat == D3DFMT_A8R8G8B8) v[3] = Unorm(c >> 24, 8);
+      break;
+    }
+    case D3DFMT_A8B8G8R8: case D3DFMT_X8B8G8R8: {
+      const uint32_t c = Rd32(p);
+      v[0] = Unorm(c & 255, 8), v[1] = Unorm((c >> 8) & 255, 8), v[2] = Unorm((c >> 16) & 255, 8);
+      if (s.eFormat == D3DFMT_A8B8G8R8) v[3] = Unorm(c >> 24, 8);
+      break;
+    }
+    case D3DFMT_R8G8B8: v[0] = Unorm(p[2], 8), v[1] = Unorm(p[1], 8), v[2] = Unorm(p[0], 8); break;
+    case D3DFMT_R5G6B5: Color565(Rd16(p), v); break;
+    case D3DFMT_A1R5G5B5: case D3DFMT_X1R5G5B5: {
+      const uint16_t c = Rd16(p);
+      v[0] = Unorm((c >> 10) & 31, 5), v[1] = Unorm((c >> 5) & 31, 5), v[2] = Unorm(c & 31, 5);
+      if (s.eFormat == D3DFMT_A1R5G5B5) v[3] = static_cast<float>(c >> 15);
+      break;
+    }
+    case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4: {
+      const uint16_t c = Rd16(p);
+      v[0] = Unorm((c >> 8) & 15, 4), v[1] = Unorm((c >> 4) & 15, 4), v[2] = Unorm(c & 15, 4);
+      if (s.eFormat == D3DFMT_A4R4G4B4) v[3] = Unorm(c >> 12, 4);
+      break;
+    }
+    case D3DFMT_A8: v[3] = Unorm(p[0], 8); break;
+    case D3DFMT_L8: v[0] = v[1] = v[2] = Unorm(p[0], 8); break;
+    case D3DFMT_A8L8: v[0] = v[1] = v[2] = Unorm(p[0], 8), v[3] = Unorm(p[1], 8); break;
+    case D3DFMT_L16: v[0] = v[1] = v[2] = Unorm(Rd16(p), 16); break;
+    case D3DFMT_A2R10G10B10: {
+      const uint32_t c = Rd32(p);
+      v[0] = Unorm((c >> 20) & 1023, 10), v[1] = Unorm((c >> 10) & 1023, 10), v[2] = Unorm(c & 1023, 10);
+      v[3] = Unorm(c >> 30, 2);
+      break;
+    }
+    case D3DFMT_G16R16: v[0] = Unorm(Rd16(p), 16), v[1] = Unorm(Rd16(p + 2), 16), v[2] = 1.0f; break;
+    case D3DFMT_A16B16G16R16:
+      for (int c = 0; c < 4; ++c) v[c] = Unorm(Rd16(p + 2 * c), 16);
+      break;
+    case D3DFMT_R16F: v[0] = HalfToFloat(Rd16(p)), v[1] = v[2] = 1.0f; break;
+    case D3DFMT_G16R16F: v[0] = HalfToFloat(Rd16(p)), v[1] = HalfToFloat(Rd16(p + 2)), v[2] = 1.0f; break;
+    case D3DFMT_A16B16G16R16F:
+      for (int c = 0; c < 4; ++c) v[c] = HalfToFloat(Rd16(p + 2 * c));
+      break;
+    case D3DFMT_R32F: std::memcpy(v, p, 4), v[1] = v[2] = 1.0f; break;
+    case D3DFMT_G32R32F: std::memcpy(v, p, 8), v[2] = 1.0f; break;
+    case D3DFMT_A32B32G32R32F: std::memcpy(v, p, 16); break;
+    default: break;
+  }
+}
+
+void WriteTexel(const Surface& s, uint32_t x, uint32_t y, const float v[4], uint32_t nWriteMask) {
+  if (nWriteMask == 15 && (s.eFormat == D3DFMT_A8R8G8B8 || s.eFormat == D3DFMT_X8R8G8B8) && s.pBits && x < s.nWidth &&
+      y < s.nHeight) {
+    const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * 4;
+    if (at + 4 > s.nBytes) return;
+    const uint32_t u = (ToUnorm(v[0], 8) << 16) | (ToUnorm(v[1], 8) << 8) | ToUnorm(v[2], 8) |
+                       ((s.eFormat == D3DFMT_A8R8G8B8 ? ToUnorm(v[3], 8) : 255u) << 24);
+    std::memcpy(s.pBits + at, &u, 4);
+    return;
+  }
+  if (!s.pBits || x >= s.nWidth || y >= s.nHeight || !CanWrite(s.eFormat)) return;
+  const uint32_t nBytes = TexelBytes(s.eFormat);
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * nBytes;
+  if (at + nBytes > s.nBytes) return;
+  uint8_t* p = s.pBits + at;
+  float w[4];
+  if (nWriteMask != 15) {
+    ReadTexel(s, x, y, w);
+    for (int c = 0; c < 4; ++c)
+      if ((nWriteMask >> c) & 1) w[c] = v[c];
+  } else {
+    std::memcpy(w, v, 16);
+  }
+  uint32_t u = 0;
+  switch (s.eFormat) {
+    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8:
+      u = (ToUnorm(w[0], 8) << 16) | (ToUnorm(w[1], 8) << 8) | ToUnorm(w[2], 8) |
+          ((s.eFormat == D3DFMT_A8R8G8B8 ? ToUnorm(w[3], 8) : 255u) << 24);
+      std::memcpy(p, &u, 4);
+      break;
+    case D3DFMT_A8B8G8R8: case D3DFMT_X8B8G8R8:
+      u = ToUnorm(w[0], 8) | (ToUnorm(w[1], 8) << 8) | (ToUnorm(w[2], 8) << 16) |
+          ((s.eFormat == D3DFMT_A8B8G8R8 ? ToUnorm(w[3], 8) : 255u) << 24);
+      std::memcpy(p, &u, 4);
+      break;
+    case D3DFMT_R5G6B5: u = (ToUnorm(w[0], 5) << 11) | (ToUnorm(w[1], 6) << 5) | ToUnorm(w[2], 5); std::memcpy(p, &u, 2); break;
+    case D3DFMT_A1R5G5B5: case D3DFMT_X1R5G5B5:
+      u = (ToUnorm(w[0], 5) << 10) | (ToUnorm(w[1], 5) << 5) | ToUnorm(w[2], 5) |
+          ((s.eFormat == D3DFMT_X1R5G5B5 || w[3] >= 0.5f) ? 0x8000u : 0u);
+      std::memcpy(p, &u, 2);
+      break;
+    case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4:
+      u = (ToUnorm(w[0], 4) << 8) | (ToUnorm(w[1], 4) << 4) | ToUnorm(w[2], 4) |
+          ((s.eFormat == D3DFMT_A4R4G4B4 ? ToUnorm(w[3], 4) : 15u) << 12);
+      std::memcpy(p, &u, 2);
+      break;
+    case D3DFMT_A8: p[0] = static_cast<uint8_t>(ToUnorm(w[3], 8)); break;
+    case D3DFMT_L8: p[0] = static_cast<uint8_t>(ToUnorm(w[0], 8)); break;
+    case D3DFMT_A8L8: p[0] = static_cast<uint8_t>(ToUnorm(w[0], 8)), p[1] = static_cast<uint8_t>(ToUnorm(w[3], 8)); break;
+    case D3DFMT_L16: u = ToUnorm(w[0], 16); std::memcpy(p, &u, 2); break;
+    case D3DFMT_A2R10G10B10:
+      u = (ToUnorm(w[0], 10) << 20) | (ToUnorm(w[1], 10) << 10) | ToUnorm(w[2], 10) | (ToUnorm(w[3], 2) << 30);
+      std::memcpy(p, &u, 4);
+      break;
+    case D3DFMT_G16R16: {
+      const uint16_t h[2] = {static_cast<uint16_t>(ToUnorm(w[0], 16)), static_cast<uint16_t>(ToUnorm(w[1], 16))};
+      std::memcpy(p, h, 4);
+      break;
+    }
+    case D3DFMT_A16B16G16R16: {
+      uint16_t h[4];
+      for (int c = 0; c < 4; ++c) h[c] = static_cast<uint16_t>(ToUnorm(w[c], 16));
+      std::memcpy(p, h, 8);
+      break;
+    }
+    case D3DFMT_R16F: { const uint16_t h = FloatToHalf(w[0]); std::memcpy(p, &h, 2); break; }
+    case D3DFMT_G16R16F: {
+      const uint16_t h[2] = {FloatToHalf(w[0]), FloatToHalf(w[1])};
+      std::memcpy(p, h, 4);
+      break;
+    }
+    case D3DFMT_A16B16G16R16F: {
+      uint16_t h[4];
+      for (int c = 0; c < 4; ++c) h[c] = FloatToHalf(w[c]);
+      std::memcpy(p, h, 8);
+      break;
+    }
+    case D3DFMT_R32F: std::memcpy(p, w, 4); break;
+    case D3DFMT_G32R32F: std::memcpy(p, w, 8); break;
+    case D3DFMT_A32B32G32R32F: std::memcpy(p, w, 16); break;
+    default: break;
+  }
+}
+
+// Depth-stencil texels: depth in 0..1 and the stencil byte.
+bool IsDepthFormat(D3DFORMAT f) {
+  return f == D3DFMT_D24S8 || f == D3DFMT_D24X8 || f == D3DFMT_D16 || f == D3DFMT_D24FS8 ||
+         f == MAKEFOURCC('I', 'N', 'T', 'Z') || f == MAKEFOURCC('D', 'F', '2', '4') || f == MAKEFOURCC('D', 'F', '1', '6') ||
+         f == MAKEFOURCC('R', 'A', 'W', 'Z');
+}
+bool HasStencil(D3DFORMAT f) { return f == D3DFMT_D24S8 || f == D3DFMT_D24FS8 || f == MAKEFOURCC('I', 'N', 'T', 'Z'); }
+
+void ReadDepth(const Surface& s, uint32_t x, uint32_t y, float* pDepth, uint32_t* pStencil) {
+  *pDepth = 1.0f;
+  *pStencil = 0;
+  const bool b16 = s.eFormat == D3DFMT_D16 || s.eFormat == MAKEFOURCC('D', 'F', '1', '6');
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
+  if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
+  if (b16) {
+    *pDepth = Unorm(Rd16(s.pBits + at), 16);
+    return;
+  }
+  const uint32_t v = Rd32(s.pBits + at);
+  *pDepth = static_cast<float>(v >> 8) / 16777215.0f;
+  *pStencil = v & 255;
+}
+
+void WriteDepth(const Surface& s, uint32_t x, uint32_t y, float depth, uint32_t stencil, bool bDepth, bool bStencil) {
+  const bool b16 = s.eFormat == D3DFMT_D16 || s.eFormat == MAKEFOURCC('D', 'F', '1', '6');
+  const size_t at = static_cast<size_t>(y) * s.nPitch + static_cast<size_t>(x) * (b16 ? 2 : 4);
+  if (!s.pBits || at + (b16 ? 2 : 4) > s.nBytes) return;
+  depth = std::clamp(depth, 0.0f, 1.0f);
+  if (b16) {
+    if (bDepth) {
+      const uint16_t v = static_cast<uint16_t>(ToUnorm(depth, 16));
+      std::memcpy(s.pBits + at, &v, 2);
+    }
+    return;
+  }
+  uint32_t v = Rd32(s.pBits + at);
+  if (bDepth) v = (v & 255) | (static_cast<uint32_t>(std::lrint(static_cast<double>(depth) * 16777215.0)) << 8);
+  if (bStencil && HasStencil(s.eFormat)) v = (v & ~255u) | (stencil & 255);
+  std::memcpy(s.pBits + at, &v, 4);
+}
+
+}  // namespace refdev

@@ -1,0 +1,1117 @@
+// The reference rasterizer: vertex fetch, vertex programs (or the pass-through of the fixed
+// pipeline), clipping in clip space, the viewport, triangle set-up in 1/256-pixel fixed point
+// with the top-left rule, perspective-correct attributes, pixel programs on 2x2 quads, and the
+// alpha, depth, stencil, blend and colour-write stages. Triangles are drawn in bands of rows
+// on worker threads; every pixel belongs to one band, so the order of its writes is the order
+// of the calls.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "d3d9/refdev.h"
+#include "d3d9/refdev_internal.h"
+#include "d3d9/refdev_shader.h"
+
+namespace refdev {
+
+namespace {
+
+// ---- worker threads -------------------------------------------------------------------------
+
+class CPool {
+public:
+  ~CPool() { Stop(); }
+  void SetThreads(unsigned n) {
+    Stop();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nThreads = n;
+  }
+  unsigned Threads() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_nThreads == 0) m_nThreads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return m_nThreads;
+  }
+  // Runs fn(0..nJobs-1) on the workers and the caller; returns when every job is done. One
+  // caller at a time (the device's lock is held).
+  void For(uint32_t nJobs, const std::function<void(uint32_t)>& fn) {
+    const unsigned nThreads = Threads();
+    if (nThreads <= 1 || nJobs <= 1) {
+      for (uint32_t i = 0; i < nJobs; ++i) fn(i);
+      return;
+    }
+    Start(nThreads - 1);
+    uint64_t gen;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_pJob = &fn;
+      m_nJobs = nJobs;
+      m_nNext = 0;
+      m_nDone = 0;
+      gen = ++m_nGeneration;
+    }
+    m_wake.notify_all();
+    Work(gen);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [&] { return m_nDone == nJobs; });
+    m_pJob = nullptr;
+  }
+
+private:
+  // Takes jobs of generation gen until none is left; a worker that wakes late for a finished
+  // generation takes nothing.
+  void Work(uint64_t gen) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (m_nGeneration == gen && m_pJob && m_nNext < m_nJobs) {
+      const uint32_t i = m_nNext++;
+      const std::function<void(uint32_t)>* pJob = m_pJob;
+      lock.unlock();
+      (*pJob)(i);
+      lock.lock();
+      if (++m_nDone == m_nJobs) m_finished.notify_all();
+    }
+  }
+  void Start(unsigned nWorkers) {
+    if (m_workers.size() == nWorkers) return;
+    Stop();
+    m_bStop = false;
+    for (unsigned i = 0; i < nWorkers; ++i)
+      m_workers.emplace_back([this] {
+        uint64_t seen = 0;
+        for (;;) {
+          uint64_t gen;
+          {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_bStop || (m_pJob && m_nGeneration != seen); });
+            if (m_bStop) return;
+            seen = gen = m_nGeneration;
+          }
+          Work(gen);
+        }
+      });
+  }
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_bStop = true;
+    }
+    m_wake.notify_all();
+    for (auto& t : m_workers) t.join();
+    m_workers.clear();
+  }
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_finished;
+  std::vector<std::thread> m_workers;
+  const std::function<void(uint32_t)>* m_pJob = nullptr;
+  uint32_t m_nJobs = 0;
+  uint32_t m_nNext = 0;
+  uint32_t m_nDone = 0;
+  uint64_t m_nGeneration = 0;
+  unsigned m_nThreads = 0;
+  bool m_bStop = false;
+};
+
+CPool& Pool() {
+  static CPool s_pool;
+  return s_pool;
+}
+
+// ---- small helpers --------------------------------------------------------------------------
+
+float AsFloat(DWORD d) {
+  float f;
+  std::memcpy(&f, &d, 4);
+  return f;
+}
+
+void ColorToFloat(D3DCOLOR c, float v[4]) {
+  v[0] = static_cast<float>((c >> 16) & 255) / 255.0f;
+  v[1] = static_cast<float>((c >> 8) & 255) / 255.0f;
+  v[2] = static_cast<float>(c & 255) / 255.0f;
+  v[3] = static_cast<float>(c >> 24) / 255.0f;
+}
+
+bool Compare(DWORD func, float a, float b) {
+  switch (func) {
+    case 1: return false;
+    case 2: return a < b;
+    case 3: return a == b;
+    case 4: return a <= b;
+    case 5: return a > b;
+    case 6: return a != b;
+    case 7: return a >= b;
+    default: return true;
+  }
+}
+
+// ---- textures -------------------------------------------------------------------------------
+
+int Address(int i, int n, DWORD mode, bool* pBorder) {
+  switch (mode) {
+    case 2: {  // mirror
+      const int period = 2 * n;
+      int m = i % period;
+      if (m < 0) m += period;
+      return m < n ? m : period - 1 - m;
+    }
+    case 3: return std::clamp(i, 0, n - 1);
+    case 4:
+      if (i < 0 || i >= n) *pBorder = true;
+      return std::clamp(i, 0, n - 1);
+    case 5: {  // mirror once
+      const int m = i < 0 ? -i - 1 : i;
+      return std::clamp(m, 0, n - 1);
+    }
+    default: {
+      int m = i % n;
+      return m < 0 ? m + n : m;
+    }
+  }
+}
+
+class CSampler final : public ISampler {
+public:
+  CSampler(const DrawState& st, bool bVertex) : m_st(st), m_bVertex(bVertex) {}
+
+  void Sample(uint32_t nSampler, const float (*coord)[4], int nLanes, const float* ddx, const float* ddy,
+              const float* lod, const float* bias, float (*out)[4]) override {
+    const uint32_t slot = m_bVertex ? 17 + nSampler : nSampler;
+    const Texture* pTex = slot < D3DSAMPLER_SLOTS ? m_st.apTextures[slot] : nullptr;
+    for (int l = 0; l < nLanes; ++l) {
+      out[l][0] = out[l][1] = out[l][2] = 0.0f;
+      out[l][3] = 1.0f;
+    }
+    if (!pTex || pTex->nLevels == 0 || pTex->surfaces.empty()) return;
+    const DWORD* s = m_st.pSamplers[slot];
+    for (int l = 0; l < nLanes; ++l) {
+      int face = 0;
+      float u = coord[l][0], v = coord[l][1], scale = 1.0f;
+      if (pTex->bCube) CubeFace(coord[l], &face, &u, &v, &scale);
+      const Surface& base = pTex->surfaces[static_cast<size_t>(face) * pTex->nLevels];
+      float level = 0.0f;
+      if (lod) {
+        level = lod[l];
+      } else if (ddx && ddy) {
+        const float w = static_cast<float>(base.nWidth) * scale, h = static_cast<float>(base.nHeight) * scale;
+        const float x = std::hypot(ddx[0] * w, ddx[1] * h), y = std::hypot(ddy[0] * w, ddy[1] * h);
+        const float rho = std::max(x, y);
+        level = rho > 0.0f ? std::log2(rho) : -16.0f;
+      }
+      if (bias) level += bias[l];
+      level += AsFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+      Filter(*pTex, face, s, u, v, level, out[l]);
+    }
+  }
+
+private:
+  static void CubeFace(const float c[4], int* pFace, float* pU, float* pV, float* pScale) {
+    const float ax = std::fabs(c[0]), ay = std::fabs(c[1]), az = std::fabs(c[2]);
+    float sc, tc, ma;
+    if (ax >= ay && ax >= az) {
+      *pFace = c[0] >= 0 ? 0 : 1, ma = ax, sc = c[0] >= 0 ? -c[2] : c[2], tc = -c[1];
+    } else if (ay >= az) {
+      *pFace = c[1] >= 0 ? 2 : 3, ma = ay, sc = c[0], tc = c[1] >= 0 ? c[2] : -c[2];
+    } else {
+      *pFace = c[2] >= 0 ? 4 : 5, ma = az, sc = c[2] >= 0 ? c[0] : -c[0], tc = -c[1];
+    }
+    if (ma == 0.0f) ma = 1.0f;
+    *pU = (sc / ma + 1.0f) * 0.5f;
+    *pV = (tc / ma + 1.0f) * 0.5f;
+    *pScale = 0.5f / ma;
+  }
+  static void Fetch(const Surface& lv, const DWORD* s, int x, int y, float out[4], bool bCube) {
+    bool bBorder = false;
+    const DWORD au = bCube ? 3 : s[D3DSAMP_ADDRESSU], av = bCube ? 3 : s[D3DSAMP_ADDRESSV];
+    const int xi = Address(x, static_cast<int>(lv.nWidth), au, &bBorder);
+    const int yi = Address(y, static_cast<int>(lv.nHeight), av, &bBorder);
+    if (bBorder) {
+      ColorToFloat(s[D3DSAMP_BORDERCOLOR], out);
+      return;
+    }
+    ReadTexel(lv, static_cast<uint32_t>(xi), static_cast<uint32_t>(yi), out);
+  }
+  static void Level(const Surface& lv, const DWORD* s, bool bLinear, float u, float v, float out[4], bool bCube) {
+    const float fu = u * static_cast<float>(lv.nWidth), fv = v * static_cast<float>(lv.nHeight);
+    if (!bLinear) {
+      Fetch(lv, s, static_cast<int>(std::floor(fu)), static_cast<int>(std::floor(fv)), out, bCube);
+      return;
+    }
+    const float x = fu - 0.5f, y = fv - 0.5f;
+    const float x0 = std::floor(x), y0 = std::floor(y);
+    const float ax = x - x0, ay = y - y0;
+    const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+    float t[4][4];
+    Fetch(lv, s, ix, iy, t[0], bCube);
+    Fetch(lv, s, ix + 1, iy, t[1], bCube);
+    Fetch(lv, s, ix, iy + 1, t[2], bCube);
+    Fetch(lv, s, ix + 1, iy + 1, t[3], bCube);
+    for (int c = 0; c < 4; ++c) {
+      const float top = t[0][c] + (t[1][c] - t[0][c]) * ax, bottom = t[2][c] + (t[3][c] - t[2][c]) * ax;
+      out[c] = top + (bottom - top) * ay;
+    }
+  }
+  static void Filter(const Texture& tex, int face, const DWORD* s, float u, float v, float level, float out[4]) {
+    if (!std::isfinite(u)) u = 0.0f;
+    if (!std::isfinite(v)) v = 0.0f;
+    // Far coordinates wrap to the same texels; the bound keeps texel indices within int.
+    u = std::clamp(u, -65536.0f, 65536.0f);
+    v = std::clamp(v, -65536.0f, 65536.0f);
+    const int nLevels = static_cast<int>(tex.nLevels);
+    const int nTop = static_cast<int>(std::min<DWORD>(s[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(nLevels - 1)));
+    const Surface* levels = &tex.surfaces[static_cast<size_t>(face) * tex.nLevels];
+    if (!std::isfinite(level)) level = level > 0 ? 32.0f : -32.0f;
+    if (level <= 0.0f) {
+      Level(levels[nTop], s, s[D3DSAMP_MAGFILTER] >= 2, u, v, out, tex.bCube);
+      return;
+    }
+    const bool bLinear = s[D3DSAMP_MINFILTER] >= 2;
+    const DWORD mip = s[D3DSAMP_MIPFILTER];
+    if (mip == 0 || nLevels == 1) {
+      Level(levels[nTop], s, bLinear, u, v, out, tex.bCube);
+    } else if (mip == 1) {
+      const int n = std::clamp(static_cast<int>(std::floor(level + 0.5f)), nTop, nLevels - 1);
+      Level(levels[n], s, bLinear, u, v, out, tex.bCube);
+    } else {
+      const float l = std::clamp(level, static_cast<float>(nTop), static_cast<float>(nLevels - 1));
+      const int n0 = static_cast<int>(std::floor(l)), n1 = std::min(n0 + 1, nLevels - 1);
+      const float f = l - static_cast<float>(n0);
+      float a[4], b[4];
+      Level(levels[n0], s, bLinear, u, v, a, tex.bCube);
+      Level(levels[n1], s, bLinear, u, v, b, tex.bCube);
+      for (int c = 0; c < 4; ++c) out[c] = a[c] + (b[c] - a[c]) * f;
+    }
+  }
+  const DrawState& m_st;
+  bool m_bVertex;
+};
+
+// ---- vertices -------------------------------------------------------------------------------
+
+constexpr int kVaryings = kVertexOutputs;
+
+struct Vtx {
+  float pos[4];  // clip space; after projection: screen x, y, z and 1/w
+  float var[kVaryings][4];
+};
+
+// Where a vertex's attributes come from and what the pixel stage reads.
+struct Layout {
+  Semantic sem[kVaryings];
+  bool used[kVaryings] = {};
+  int nPos = -1;
+  int nPointSize = -1;
+};
+
+uint32_t TypeBytes(BYTE t) {
+  static const uint8_t kBytes[17] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
+  return t < 17 ? kBytes[t] : 0;
+}
+
+void DecodeElement(BYTE t, const uint8_t* p, float v[4]) {
+  v[0] = v[1] = v[2] = 0.0f;
+  v[3] = 1.0f;
+  auto s16 = [&](int i) {
+    int16_t x;
+    std::memcpy(&x, p + 2 * i, 2);
+    return x;
+  };
+  auto u16 = [&](int i) {
+    uint16_t x;
+    std::memcpy(&x, p + 2 * i, 2);
+    return x;
+  };
+  switch (t) {
+    case 0: case 1: case 2: case 3: std::memcpy(v, p, 4 * (t + 1)); break;
+    case 4: v[0] = p[2] / 255.0f, v[1] = p[1] / 255.0f, v[2] = p[0] / 255.0f, v[3] = p[3] / 255.0f; break;
+    case 5: for (int i = 0; i < 4; ++i) v[i] = p[i]; break;
+    case 6: v[0] = s16(0), v[1] = s16(1); break;
+    case 7: for (int i = 0; i < 4; ++i) v[i] = s16(i); break;
+    case 8: for (int i = 0; i < 4; ++i) v[i] = p[i] / 255.0f; break;
+    case 9: v[0] = std::max(s16(0) / 32767.0f, -1.0f), v[1] = std::max(s16(1) / 32767.0f, -1.0f); break;
+    case 10: for (int i = 0; i < 4; ++i) v[i] = std::max(s16(i) / 32767.0f, -1.0f); break;
+    case 11: v[0] = u16(0) / 65535.0f, v[1] = u16(1) / 65535.0f; break;
+    case 12: for (int i = 0; i < 4; ++i) v[i] = u16(i) / 65535.0f; break;
+    case 13: case 14: {
+      uint32_t x;
+      std::memcpy(&x, p, 4);
+      for (int i = 0; i < 3; ++i) {
+        const uint32_t f = (x >> (10 * i)) & 1023;
+        if (t == 13) v[i] = static_cast<float>(f);
+        else v[i] = std::max(static_cast<float>(static_cast<int32_t>(f << 22) >> 22) / 511.0f, -1.0f);
+      }
+      break;
+    }
+    case 15: v[0] = HalfToFloat(u16(0)), v[1] = HalfToFloat(u16(1)); break;
+    case 16: for (int i = 0; i < 4; ++i) v[i] = HalfToFloat(u16(i)); break;
+    default: break;
+  }
+}
+
+struct CDraw {
+  const DrawState& st;
+  const DrawCall& call;
+  std::string error;
+  Layout layout;
+  int psMap[kPixelInputs];  // pixel input -> varying (-1: none)
+  int ffColor = -1, ffTex = -1;
+  uint32_t nInstance = 0;
+  bool bBudget = false;
+  int wanted[kVaryings] = {};  // the varyings the pixel stage reads
+  int nWanted = 0;
+
+  CDraw(const DrawState& s, const DrawCall& c) : st(s), call(c) {
+    for (int& m : psMap) m = -1;
+  }
+
+  // Builds the varying layout of the vertex stage and the pixel stage's view of it.
+  void Link() {
+    if (st.pVertexShader) {
+      const ShaderSignature& sig = Signature(*st.pVertexShader);
+      for (int o = 0; o < kVertexOutputs; ++o) {
+        if (!sig.outputDeclared[o]) continue;
+        const Semantic s = sig.outputs[o];
+        if ((s.nUsage == 0 || s.nUsage == 9) && s.nIndex == 0 && layout.nPos < 0) {
+          layout.nPos = o;
+          continue;
+        }
+        if (s.nUsage == 4) layout.nPointSize = o;
+        layout.sem[o] = s;
+        layout.used[o] = true;
+      }
+    } else {
+      // The fixed pipeline passes colours and texture coordinates through.
+      layout.sem[0] = {10, 0}, layout.sem[1] = {10, 1};
+      for (int t = 0; t < 8; ++t) layout.sem[2 + t] = {5, static_cast<uint8_t>(t)};
+      for (int i = 0; i < 10; ++i) layout.used[i] = true;
+    }
+    auto find = [&](Semantic s) {
+      for (int i = 0; i < kVaryings; ++i)
+        if (layout.used[i] && layout.sem[i] == s) return i;
+      return -1;
+    };
+    bool bWanted[kVaryings] = {};
+    if (st.pPixelShader) {
+      const ShaderSignature& sig = Signature(*st.pPixelShader);
+      for (int i = 0; i < kPixelInputs; ++i)
+        if (sig.inputDeclared[i] && (psMap[i] = find(sig.inputs[i])) >= 0) bWanted[psMap[i]] = true;
+    } else {
+      ffColor = find({10, 0});
+      ffTex = find({5, 0});
+      if (ffColor >= 0) bWanted[ffColor] = true;
+      if (ffTex >= 0) bWanted[ffTex] = true;
+    }
+    for (int i = 0; i < kVaryings; ++i)
+      if (bWanted[i]) wanted[nWanted++] = i;
+  }
+
+  // The vertex with index nIndex (base vertex applied) of instance nInstance; false when an
+  // element lies past its buffer.
+  bool Fetch(int64_t nIndex, float in[16][4], Semantic* pSems, int* pCount) {
+    int n = 0;
+    for (size_t e = 0; e < st.nElements && n < 16; ++e) {
+      const D3DVERTEXELEMENT9& el = st.pElements[e];
+      if (el.Type >= 17 || el.Stream >= 16) continue;
+      const Stream& s = st.streams[el.Stream];
+      int64_t nRow = nIndex;
+      if (s.nFreq & 0x80000000u) nRow = nInstance / std::max(1u, s.nFreq & 0x3FFFFFFFu);
+      const __int128 at = static_cast<__int128>(s.nOffset) + static_cast<__int128>(nRow) * s.nStride + el.Offset;
+      if (!s.pData || nRow < 0 || at < 0 || at + TypeBytes(el.Type) > static_cast<__int128>(s.nSize)) {
+        error = "vertex " + std::to_string(nRow) + " of stream " + std::to_string(el.Stream) + " past its buffer (" +
+                std::to_string(s.nSize) + " bytes)";
+        return false;
+      }
+      DecodeElement(el.Type, s.pData + static_cast<size_t>(at), in[n]);
+      pSems[n] = {el.Usage, el.UsageIndex};
+      ++n;
+    }
+    *pCount = n;
+    return true;
+  }
+
+  bool Shade(int64_t nIndex, Vtx* pOut) {
+    float in[16][4];
+    Semantic sems[16];
+    int n = 0;
+    if (!Fetch(nIndex, in, sems, &n)) return false;
+    std::memset(pOut, 0, sizeof(Vtx));
+    if (st.pVertexShader) {
+      ShaderRun run;
+      run.pConstants = st.pVertexConstants;
+      run.nConstants = 256;
+      CSampler sampler(st, true);
+      run.pSampler = &sampler;
+      const ShaderSignature& sig = Signature(*st.pVertexShader);
+      for (int r = 0; r < kVertexInputs; ++r) {
+        if (!sig.inputDeclared[r]) continue;
+        for (int e = 0; e < n; ++e)
+          if (sems[e] == sig.inputs[r]) {
+            std::memcpy(run.inputs[0][r], in[e], 16);
+            break;
+          }
+      }
+      RunShader(*st.pVertexShader, &run, 1);
+      bBudget |= run.bBudgetHit;
+      if (layout.nPos >= 0) std::memcpy(pOut->pos, run.outputs[0][layout.nPos], 16);
+      for (int o = 0; o < kVaryings; ++o)
+        if (layout.used[o]) std::memcpy(pOut->var[o], run.outputs[0][o], 16);
+      return true;
+    }
+    // Fixed pipeline: transformed positions are screen positions; untransformed ones pass
+    // through the identity transforms into clip space.
+    pOut->pos[3] = 1.0f;
+    pOut->var[0][0] = pOut->var[0][1] = pOut->var[0][2] = pOut->var[0][3] = 1.0f;
+    for (int e = 0; e < n; ++e) {
+      const Semantic s = sems[e];
+      if (s.nUsage == 9 && s.nIndex == 0) {
+        const float rhw = in[e][3] != 0.0f ? in[e][3] : 1.0f, w = 1.0f / rhw;
+        const D3DVIEWPORT9& vp = st.viewport;
+        const float hw = std::max(1.0f, static_cast<float>(vp.Width)) * 0.5f;
+        const float hh = std::max(1.0f, static_cast<float>(vp.Height)) * 0.5f;
+        const float dz = vp.MaxZ - vp.MinZ;
+        pOut->pos[0] = ((in[e][0] - static_cast<float>(vp.X)) / hw - 1.0f) * w;
+        pOut->pos[1] = (1.0f - (in[e][1] - static_cast<float>(vp.Y)) / hh) * w;
+        pOut->pos[2] = (dz != 0.0f ? (in[e][2] - vp.MinZ) / dz : 0.0f) * w;
+        pOut->pos[3] = w;
+      } else if (s.nUsage == 0 && s.nIndex == 0) {
+        std::memcpy(pOut->pos, in[e], 12);
+        pOut->pos[3] = 1.0f;
+      } else if (s.nUsage == 10 && s.nIndex < 2) {
+        std::memcpy(pOut->var[s.nIndex], in[e], 16);
+      } else if (s.nUsage == 5 && s.nIndex < 8) {
+        std::memcpy(pOut->var[2 + s.nIndex], in[e], 16);
+      }
+    }
+    return true;
+  }
+};
+
+// ---- clipping and set-up --------------------------------------------------------------------
+
+float PlaneDistance(const Vtx& v, int plane) {
+  const float* p = v.pos;
+  switch (plane) {
+    case 0: return p[3] + p[0];
+    case 1: return p[3] - p[0];
+    case 2: return p[3] + p[1];
+    case 3: return p[3] - p[1];
+    case 4: return p[2];
+    case 5: return p[3] - p[2];
+    default: return p[3] - 1e-6f;
+  }
+}
+
+void Lerp(const Vtx& a, const Vtx& b, float t, Vtx* pOut) {
+  for (int c = 0; c < 4; ++c) pOut->pos[c] = a.pos[c] + (b.pos[c] - a.pos[c]) * t;
+  for (int i = 0; i < kVaryings; ++i)
+    for (int c = 0; c < 4; ++c) pOut->var[i][c] = a.var[i][c] + (b.var[i][c] - a.var[i][c]) * t;
+}
+
+// Sutherland-Hodgman against the view volume; returns the vertex count (at most 10).
+int ClipPolygon(Vtx* poly, int n, Vtx* scratch) {
+  for (int plane = 0; plane < 7 && n >= 3; ++plane) {
+    bool bAllIn = true;
+    for (int i = 0; i < n; ++i) bAllIn &= PlaneDistance(poly[i], plane) >= 0.0f;
+    if (bAllIn) continue;
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vtx& a = poly[i];
+      const Vtx& b = poly[(i + 1) % n];
+      const float da = PlaneDistance(a, plane), db = PlaneDistance(b, plane);
+      if (da >= 0.0f && m < 10) scratch[m++] = a;
+      if ((da >= 0.0f) != (db >= 0.0f) && m < 10) Lerp(a, b, da / (da - db), &scratch[m++]);
+    }
+    std::copy(scratch, scratch + m, poly);
+    n = m;
+  }
+  return n;
+}
+
+void Project(const D3DVIEWPORT9& vp, Vtx* v) {
+  const float w = v->pos[3] != 0.0f ? v->pos[3] : 1e-6f, iw = 1.0f / w;
+  v->pos[0] = static_cast<float>(vp.X) + (v->pos[0] * iw + 1.0f) * 0.5f * static_cast<float>(vp.Width);
+  v->pos[1] = static_cast<float>(vp.Y) + (1.0f - v->pos[1] * iw) * 0.5f * static_cast<float>(vp.Height);
+  v->pos[2] = vp.MinZ + v->pos[2] * iw * (vp.MaxZ - vp.MinZ);
+  v->pos[3] = iw;
+  for (auto& a : v->var)
+    for (float& c : a) c *= iw;  // attributes over w, for perspective-correct interpolation
+}
+
+struct Tri {
+  int64_t x[3], y[3];  // 1/256 pixel
+  int64_t area;        // twice the area, positive
+  int32_t minX, minY, maxX, maxY;
+  float z[3], iw[3];
+  const Vtx* v[3];
+  bool bFront;
+  float zBias;
+};
+
+// ---- pixels ---------------------------------------------------------------------------------
+
+struct Target {
+  int32_t x0, y0, x1, y1;  // the pixels a draw may touch (viewport, scissor, surface)
+};
+
+Target Bounds(const DrawState& st) {
+  const D3DVIEWPORT9& vp = st.viewport;
+  Target t{static_cast<int32_t>(vp.X), static_cast<int32_t>(vp.Y), static_cast<int32_t>(vp.X + vp.Width),
+           static_cast<int32_t>(vp.Y + vp.Height)};
+  if (st.pStates[D3DRS_SCISSORTESTENABLE]) {
+    t.x0 = std::max<int32_t>(t.x0, st.scissor.left);
+    t.y0 = std::max<int32_t>(t.y0, st.scissor.top);
+    t.x1 = std::min<int32_t>(t.x1, st.scissor.right);
+    t.y1 = std::min<int32_t>(t.y1, st.scissor.bottom);
+  }
+  t.x0 = std::max(t.x0, 0);
+  t.y0 = std::max(t.y0, 0);
+  t.x1 = std::min<int32_t>(t.x1, static_cast<int32_t>(st.target.nWidth));
+  t.y1 = std::min<int32_t>(t.y1, static_cast<int32_t>(st.target.nHeight));
+  if (st.depth.pBits) {
+    t.x1 = std::min<int32_t>(t.x1, static_cast<int32_t>(st.depth.nWidth));
+    t.y1 = std::min<int32_t>(t.y1, static_cast<int32_t>(st.depth.nHeight));
+  }
+  return t;
+}
+
+float BlendFactor(DWORD f, const float src[4], const float dst[4], const float k[4], int c, bool bAlpha) {
+  switch (f) {
+    case 1: return 0.0f;
+    case 2: return 1.0f;
+    case 3: return src[c];
+    case 4: return 1.0f - src[c];
+    case 5: return src[3];
+    case 6: return 1.0f - src[3];
+    case 7: return dst[3];
+    case 8: return 1.0f - dst[3];
+    case 9: return dst[c];
+    case 10: return 1.0f - dst[c];
+    case 11: return bAlpha ? 1.0f : std::min(src[3], 1.0f - dst[3]);
+    case 14: return k[c];
+    case 15: return 1.0f - k[c];
+    default: return 1.0f;
+  }
+}
+
+float BlendOp(DWORD op, float s, float d, float fs, float fd) {
+  switch (op) {
+    case 2: return s * fs - d * fd;
+    case 3: return d * fd - s * fs;
+    case 4: return std::min(s, d);
+    case 5: return std::max(s, d);
+    default: return s * fs + d * fd;
+  }
+}
+
+uint32_t StencilOp(DWORD op, uint32_t v, uint32_t ref) {
+  switch (op) {
+    case 2: return 0;
+    case 3: return ref & 255;
+    case 4: return v < 255 ? v + 1 : 255;
+    case 5: return v > 0 ? v - 1 : 0;
+    case 6: return ~v & 255;
+    case 7: return (v + 1) & 255;
+    case 8: return (v - 1) & 255;
+    default: return v;
+  }
+}
+
+// The stages after the pixel program, for one pixel.
+void Output(const DrawState& st, int32_t x, int32_t y, float z, bool bFront, const float colour[4]) {
+  const DWORD* rs = st.pStates;
+  float c[4];
+  std::memcpy(c, colour, 16);
+  if (rs[D3DRS_ALPHATESTENABLE]) {
+    const float a = std::clamp(c[3], 0.0f, 1.0f);
+    const float a8 = std::floor(a * 255.0f + 0.5f);
+    if (!Compare(rs[D3DRS_ALPHAFUNC], a8, static_cast<float>(rs[D3DRS_ALPHAREF] & 255))) return;
+  }
+  const Surface& ds = st.depth;
+  if (ds.pBits) {
+    float d;
+    uint32_t sv;
+    ReadDepth(ds, static_cast<uint32_t>(x), static_cast<uint32_t>(y), &d, &sv);
+    const bool bZ = rs[D3DRS_ZENABLE] != 0;
+    const bool bStencil = rs[D3DRS_STENCILENABLE] != 0 && HasStencil(ds.eFormat);
+    const bool bCcw = bStencil && rs[D3DRS_TWOSIDEDSTENCILMODE] && !bFront;
+    const DWORD func = rs[bCcw ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC];
+    const uint32_t ref = rs[D3DRS_STENCILREF] & 255, mask = rs[D3DRS_STENCILMASK] & 255;
+    const bool bStencilPass =
+        !bStencil || Compare(func, static_cast<float>(ref & mask), static_cast<float>(sv & mask));
+    const float zc = std::clamp(z, 0.0f, 1.0f);
+    const bool bDepthPass = !bZ || !bStencilPass || Compare(rs[D3DRS_ZFUNC], zc, d);
+    uint32_t nsv = sv;
+    if (bStencil) {
+      const DWORD op = !bStencilPass ? rs[bCcw ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]
+                       : !bDepthPass ? rs[bCcw ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]
+                                     : rs[bCcw ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS];
+      const uint32_t wm = rs[D3DRS_STENCILWRITEMASK] & 255;
+      nsv = (sv & ~wm) | (StencilOp(op, sv, ref) & wm);
+    }
+    const bool bWriteZ = bZ && bStencilPass && bDepthPass && rs[D3DRS_ZWRITEENABLE];
+    if (bWriteZ || nsv != sv) WriteDepth(ds, static_cast<uint32_t>(x), static_cast<uint32_t>(y), zc, nsv, bWriteZ, nsv != sv);
+    if (!bStencilPass || !bDepthPass) return;
+  }
+  const uint32_t nWrite = rs[D3DRS_COLORWRITEENABLE] & 15;
+  if (!nWrite) return;
+  if (rs[D3DRS_ALPHABLENDENABLE]) {
+    float d[4], k[4];
+    ReadTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), d);
+    ColorToFloat(rs[D3DRS_BLENDFACTOR], k);
+    float s[4];
+    for (int i = 0; i < 4; ++i) s[i] = std::clamp(c[i], 0.0f, 1.0f);
+    const bool bSep = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+    DWORD sb = rs[D3DRS_SRCBLEND], db = rs[D3DRS_DESTBLEND];
+    if (sb == 12) sb = 5, db = 6;   // both source alpha
+    if (sb == 13) sb = 6, db = 5;   // both inverse source alpha
+    for (int i = 0; i < 4; ++i) {
+      const bool bA = i == 3;
+      const DWORD fs = bA && bSep ? rs[D3DRS_SRCBLENDALPHA] : sb, fd = bA && bSep ? rs[D3DRS_DESTBLENDALPHA] : db;
+      const DWORD op = bA && bSep ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP];
+      c[i] = BlendOp(op, s[i], d[i], BlendFactor(fs, s, d, k, i, bA), BlendFactor(fd, s, d, k, i, bA));
+    }
+  }
+  WriteTexel(st.target, static_cast<uint32_t>(x), static_cast<uint32_t>(y), c, nWrite);
+}
+
+struct Rasterizer {
+  const DrawState& st;
+  const CDraw& d;
+  Target bounds;
+
+  Rasterizer(const DrawState& s, const CDraw& dr) : st(s), d(dr), bounds(Bounds(s)) {}
+
+  // The attributes of a pixel from its weights (perspective-correct).
+  void Attributes(const Tri& t, const float w[3], float out[kVaryings][4], const int* pWanted, int nWanted) const {
+    const float iw = w[0] * t.iw[0] + w[1] * t.iw[1] + w[2] * t.iw[2];
+    const float k = iw != 0.0f ? 1.0f / iw : 0.0f;
+    for (int j = 0; j < nWanted; ++j) {
+      const int i = pWanted[j];
+      for (int c = 0; c < 4; ++c)
+        out[i][c] = (w[0] * t.v[0]->var[i][c] + w[1] * t.v[1]->var[i][c] + w[2] * t.v[2]->var[i][c]) * k;
+    }
+  }
+
+  // Colours of a quad's four lanes; lanes the pixel program kills clear their bit in *pLive.
+  void ShadeQuad(const Tri& t, int32_t qx, int32_t qy, const float (*w)[3], uint32_t* pLive, float (*colour)[4],
+                 float* pDepth, bool* pBudget) const {
+    float attr[kLanes][kVaryings][4];
+    for (int l = 0; l < kLanes; ++l) Attributes(t, w[l], attr[l], d.wanted, d.nWanted);
+    if (!st.pPixelShader) {
+      for (int l = 0; l < kLanes; ++l) {
+        float diffuse[4] = {1, 1, 1, 1};
+        if (d.ffColor >= 0) std::memcpy(diffuse, attr[l][d.ffColor], 16);
+        std::memcpy(colour[l], diffuse, 16);
+      }
+      if (st.apTextures[0] && d.ffTex >= 0) {
+        // Stage 0 as a fresh device has it: colour texture x diffuse, alpha the texture's.
+        float coord[kLanes][4], tex[kLanes][4];
+        for (int l = 0; l < kLanes; ++l) std::memcpy(coord[l], attr[l][d.ffTex], 16);
+        float ddx[4], ddy[4];
+        for (int c = 0; c < 4; ++c) ddx[c] = coord[1][c] - coord[0][c], ddy[c] = coord[2][c] - coord[0][c];
+        CSampler sampler(st, false);
+        sampler.Sample(0, coord, kLanes, ddx, ddy, nullptr, nullptr, tex);
+        for (int l = 0; l < kLanes; ++l) {
+          for (int c = 0; c < 3; ++c) colour[l][c] *= tex[l][c];
+          colour[l][3] = tex[l][3];
+        }
+      }
+      return;
+    }
+    ShaderRun run;
+    run.pConstants = st.pPixelConstants;
+    run.nConstants = 224;
+    CSampler sampler(st, false);
+    run.pSampler = &sampler;
+    run.face = t.bFront ? 1.0f : -1.0f;
+    for (int l = 0; l < kLanes; ++l) {
+      for (int i = 0; i < kPixelInputs; ++i)
+        if (d.psMap[i] >= 0) std::memcpy(run.inputs[l][i], attr[l][d.psMap[i]], 16);
+      run.pos[l][0] = static_cast<float>(qx + (l & 1));
+      run.pos[l][1] = static_cast<float>(qy + (l >> 1));
+      run.depth[l] = pDepth[l];
+    }
+    RunShader(*st.pPixelShader, &run, kLanes);
+    *pBudget |= run.bBudgetHit;
+    *pLive &= ~run.nKilled;
+    for (int l = 0; l < kLanes; ++l) std::memcpy(colour[l], run.outputs[l][0], 16);
+    if (Signature(*st.pPixelShader).bWritesDepth)
+      for (int l = 0; l < kLanes; ++l) pDepth[l] = run.depth[l];
+  }
+
+  // Draws the part of the triangle inside rows [y0, y1).
+  void Triangle(const Tri& t, int32_t y0, int32_t y1, bool* pBudget) const {
+    const int32_t minY = std::max(t.minY, y0) & ~1, maxY = std::min(t.maxY, y1 - 1);
+    const int32_t minX = t.minX & ~1, maxX = t.maxX;
+    if (minY > maxY || minX > maxX) return;
+    // Edge e is opposite vertex e; a pixel is in when all three are >= its bias.
+    int64_t ex[3], ey[3], bias[3];
+    for (int e = 0; e < 3; ++e) {
+      const int a = (e + 1) % 3, b = (e + 2) % 3;
+      ex[e] = t.x[b] - t.x[a];
+      ey[e] = t.y[b] - t.y[a];
+      const bool bTopLeft = ey[e] < 0 || (ey[e] == 0 && ex[e] > 0);
+      bias[e] = bTopLeft ? 0 : 1;
+    }
+    // E(x, y) = c + dx * x + dy * y at pixel centres, stepped along the rows.
+    int64_t dx[3], dy[3], c[3];
+    for (int e = 0; e < 3; ++e) {
+      const int a = (e + 1) % 3;
+      dx[e] = -ey[e] * 256;
+      dy[e] = ex[e] * 256;
+      c[e] = -ex[e] * t.y[a] + ey[e] * t.x[a] - bias[e];
+    }
+    const int32_t rx0 = std::max(bounds.x0, minX), rx1 = std::min(bounds.x1 - 1, maxX);
+    const int32_t ry0 = std::max({bounds.y0, y0, minY}), ry1 = std::min({bounds.y1 - 1, y1 - 1, maxY});
+    const double inv = 1.0 / static_cast<double>(t.area);
+    for (int32_t qy = minY; qy <= maxY; qy += 2) {
+      int64_t row[3];
+      for (int k = 0; k < 3; ++k) row[k] = c[k] + dx[k] * minX + dy[k] * qy;
+      for (int32_t qx = minX; qx <= maxX; qx += 2) {
+        uint32_t live = 0;
+        int64_t e[kLanes][3];
+        for (int l = 0; l < kLanes; ++l) {
+          const int32_t px = qx + (l & 1), py = qy + (l >> 1);
+          bool bIn = px >= rx0 && px <= rx1 && py >= ry0 && py <= ry1;
+          for (int k = 0; k < 3; ++k) {
+            e[l][k] = row[k] + (l & 1) * dx[k] + (l >> 1) * dy[k];
+            bIn &= e[l][k] >= 0;
+          }
+          if (bIn) live |= 1u << l;
+        }
+        for (int k = 0; k < 3; ++k) row[k] += 2 * dx[k];
+        if (!live) continue;
+        float w[kLanes][3];
+        float z[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+          for (int k = 0; k < 3; ++k) w[l][k] = static_cast<float>(static_cast<double>(e[l][k] + bias[k]) * inv);
+          z[l] = w[l][0] * t.z[0] + w[l][1] * t.z[1] + w[l][2] * t.z[2] + t.zBias;
+        }
+        float colour[kLanes][4];
+        ShadeQuad(t, qx, qy, w, &live, colour, z, pBudget);
+        for (int l = 0; l < kLanes; ++l)
+          if ((live >> l) & 1) Output(st, qx + (l & 1), qy + (l >> 1), z[l], t.bFront, colour[l]);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void SetThreads(unsigned nThreads) { Pool().SetThreads(std::min(nThreads, 64u)); }
+unsigned Threads() { return Pool().Threads(); }
+
+std::string Draw(const DrawState& st, const DrawCall& call, bool* pRefused) {
+  *pRefused = true;
+  if (!st.target.pBits || !CanWrite(st.target.eFormat)) return "no render target the rasterizer can write";
+  uint32_t nVerts = 0;
+  const uint32_t n = call.nPrimitives;
+  if (n > (1u << 24)) return "too many primitives";
+  switch (call.eType) {
+    case D3DPT_POINTLIST: nVerts = n; break;
+    case D3DPT_LINELIST: nVerts = n * 2; break;
+    case D3DPT_LINESTRIP: nVerts = n ? n + 1 : 0; break;
+    case D3DPT_TRIANGLELIST: nVerts = n * 3; break;
+    case D3DPT_TRIANGLESTRIP: case D3DPT_TRIANGLEFAN: nVerts = n ? n + 2 : 0; break;
+    default: return "unknown primitive type";
+  }
+  if (nVerts == 0) return {};
+  // Indices, checked against their buffer.
+  std::vector<int64_t> indices(nVerts);
+  if (call.pIndices) {
+    const IndexData& ib = *call.pIndices;
+    const size_t nSize = ib.b32 ? 4 : 2;
+    if (!ib.pData || static_cast<uint64_t>(call.nStart) + nVerts > ib.nSize / nSize)
+      return "index range " + std::to_string(call.nStart) + "+" + std::to_string(nVerts) + " past its buffer (" +
+             std::to_string(ib.nSize) + " bytes)";
+    for (uint32_t i = 0; i < nVerts; ++i) {
+      uint32_t v = 0;
+      std::memcpy(&v, ib.pData + (static_cast<size_t>(call.nStart) + i) * nSize, nSize);
+      indices[i] = static_cast<int64_t>(v) + call.nBaseVertex;
+    }
+  } else {
+    for (uint32_t i = 0; i < nVerts; ++i) indices[i] = static_cast<int64_t>(call.nStart) + i + call.nBaseVertex;
+  }
+  CDraw d(st, call);
+  d.Link();
+  if (!st.pVertexShader && st.pPixelShader == nullptr && st.nElements == 0) return "no vertex declaration";
+  // Instancing: stream 0 marked as indexed data draws its count of instances.
+  uint32_t nInstances = 1;
+  if (st.streams[0].nFreq & 0x40000000u) nInstances = std::clamp(st.streams[0].nFreq & 0x3FFFFFFFu, 1u, 1u << 16);
+  const int64_t nMin = *std::min_element(indices.begin(), indices.end());
+  const int64_t nMax = *std::max_element(indices.begin(), indices.end());
+  const bool bDense = nMax - nMin < (1 << 20);
+  const Target bounds = Bounds(st);
+  if (bounds.x0 >= bounds.x1 || bounds.y0 >= bounds.y1) return {};
+  const DWORD cull = st.pStates[D3DRS_CULLMODE];
+  const float zBias = AsFloat(st.pStates[D3DRS_DEPTHBIAS]), slope = AsFloat(st.pStates[D3DRS_SLOPESCALEDEPTHBIAS]);
+  bool bBudget = false;
+  for (uint32_t inst = 0; inst < nInstances; ++inst) {
+    d.nInstance = inst;
+    // Vertex stage, once per distinct index.
+    std::vector<Vtx> shaded;
+    std::vector<int32_t> slot;
+    std::vector<const Vtx*> refs(nVerts);
+    if (bDense) {
+      slot.assign(static_cast<size_t>(nMax - nMin + 1), -1);
+      shaded.reserve(std::min<size_t>(slot.size(), nVerts));
+      for (uint32_t i = 0; i < nVerts; ++i) {
+        int32_t& s = slot[static_cast<size_t>(indices[i] - nMin)];
+        if (s < 0) {
+          shaded.emplace_back();
+          if (!d.Shade(indices[i], &shaded.back())) return d.error;
+          s = static_cast<int32_t>(shaded.size() - 1);
+        }
+      }
+      for (uint32_t i = 0; i < nVerts; ++i) refs[i] = &shaded[static_cast<size_t>(slot[static_cast<size_t>(indices[i] - nMin)])];
+    } else {
+      shaded.resize(nVerts);
+      for (uint32_t i = 0; i < nVerts; ++i) {
+        if (!d.Shade(indices[i], &shaded[i])) return d.error;
+        refs[i] = &shaded[i];
+      }
+    }
+    bBudget |= d.bBudget;
+    Rasterizer raster(st, d);
+    if (call.eType == D3DPT_POINTLIST || call.eType == D3DPT_LINELIST || call.eType == D3DPT_LINESTRIP) {
+      // Points and lines: one-pixel wide, drawn on the caller's thread.
+      const bool bPoints = call.eType == D3DPT_POINTLIST;
+      const uint32_t nItems = n;
+      for (uint32_t p = 0; p < nItems; ++p) {
+        Vtx a = *refs[bPoints ? p : (call.eType == D3DPT_LINELIST ? 2 * p : p)];
+        Vtx b = bPoints ? a : *refs[call.eType == D3DPT_LINELIST ? 2 * p + 1 : p + 1];
+        bool bIn = true;
+        for (int plane = 0; plane < 7 && bIn; ++plane) {
+          const float da = PlaneDistance(a, plane), db = PlaneDistance(b, plane);
+          if (da < 0 && db < 0) bIn = false;
+          else if (da < 0) Lerp(a, b, da / (da - db), &a);
+          else if (db < 0) Lerp(b, a, db / (db - da), &b);
+        }
+        if (!bIn) continue;
+        Project(st.viewport, &a);
+        Project(st.viewport, &b);
+        const float dx = b.pos[0] - a.pos[0], dy = b.pos[1] - a.pos[1];
+        const int steps = std::min(1 << 15, static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy)))));
+        Tri t{};
+        t.v[0] = &a, t.v[1] = &b, t.v[2] = &b;
+        t.iw[0] = a.pos[3], t.iw[1] = b.pos[3], t.iw[2] = b.pos[3];
+        t.z[0] = a.pos[2], t.z[1] = b.pos[2], t.z[2] = b.pos[2];
+        t.bFront = true;
+        for (int s = 0; s < std::max(1, steps) + (bPoints ? 0 : 0); ++s) {
+          const float f = steps ? static_cast<float>(s) / static_cast<float>(steps) : 0.0f;
+          const int32_t px = static_cast<int32_t>(std::floor(a.pos[0] + dx * f + 0.5f));
+          const int32_t py = static_cast<int32_t>(std::floor(a.pos[1] + dy * f + 0.5f));
+          if (px < bounds.x0 || px >= bounds.x1 || py < bounds.y0 || py >= bounds.y1) continue;
+          float w[kLanes][3];
+          for (auto& l : w) l[0] = 1.0f - f, l[1] = f, l[2] = 0.0f;
+          float z[kLanes];
+          for (float& zz : z) zz = a.pos[2] + (b.pos[2] - a.pos[2]) * f;
+          uint32_t live = 1;
+          float colour[kLanes][4];
+          raster.ShadeQuad(t, px, py, w, &live, colour, z, &bBudget);
+          if (live & 1) Output(st, px, py, z[0], true, colour[0]);
+        }
+      }
+      continue;
+    }
+    // Triangles: assemble, clip, project, set up.
+    std::vector<Vtx> clipped;
+    std::vector<std::array<uint32_t, 3>> tris;
+    std::vector<bool> cw;
+    const uint32_t nTris = n;
+    clipped.reserve(static_cast<size_t>(nTris) * 3 + 16);
+    Vtx poly[10], scratch[10];
+    for (uint32_t p = 0; p < nTris; ++p) {
+      const Vtx *a, *b, *c;
+      if (call.eType == D3DPT_TRIANGLELIST) a = refs[3 * p], b = refs[3 * p + 1], c = refs[3 * p + 2];
+      else if (call.eType == D3DPT_TRIANGLESTRIP) {
+        a = refs[p], b = refs[p + 1], c = refs[p + 2];
+        if (p & 1) std::swap(b, c);
+      } else {
+        a = refs[0], b = refs[p + 1], c = refs[p + 2];
+      }
+      poly[0] = *a, poly[1] = *b, poly[2] = *c;
+      const int m = ClipPolygon(poly, 3, scratch);
+      if (m < 3) continue;
+      const uint32_t base = static_cast<uint32_t>(clipped.size());
+      for (int i = 0; i < m; ++i) {
+        Project(st.viewport, &poly[i]);
+        clipped.push_back(poly[i]);
+      }
+      for (int i = 1; i + 1 < m; ++i) tris.push_back({base, base + i, base + i + 1});
+    }
+    std::vector<Tri> setup;
+    setup.reserve(tris.size());
+    for (const auto& ix : tris) {
+      Tri t{};
+      for (int k = 0; k < 3; ++k) {
+        const Vtx& v = clipped[ix[k]];
+        t.v[k] = &v;
+        t.x[k] = static_cast<int64_t>(std::llrint(std::clamp(v.pos[0], -1e6f, 1e6f) * 256.0f));
+        t.y[k] = static_cast<int64_t>(std::llrint(std::clamp(v.pos[1], -1e6f, 1e6f) * 256.0f));
+        t.z[k] = v.pos[2];
+        t.iw[k] = v.pos[3];
+      }
+      int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+      if (area == 0) continue;
+      t.bFront = area > 0;  // clockwise on the screen
+      if ((cull == 2 && t.bFront) || (cull == 3 && !t.bFront)) continue;
+      if (area < 0) {
+        std::swap(t.x[1], t.x[2]), std::swap(t.y[1], t.y[2]), std::swap(t.z[1], t.z[2]);
+        std::swap(t.iw[1], t.iw[2]), std::swap(t.v[1], t.v[2]);
+        area = -area;
+      }
+      t.area = area;
+      t.zBias = zBias;
+      if (slope != 0.0f) {
+        // Depth slope: |dz/dx| and |dz/dy| from the plane through the three vertices.
+        const double ax = static_cast<double>(t.x[1] - t.x[0]) / 256.0, ay = static_cast<double>(t.y[1] - t.y[0]) / 256.0;
+        const double bx = static_cast<double>(t.x[2] - t.x[0]) / 256.0, by = static_cast<double>(t.y[2] - t.y[0]) / 256.0;
+        const double az = t.z[1] - t.z[0], bz = t.z[2] - t.z[0], det = ax * by - bx * ay;
+        const double dzdx = (az * by - bz * ay) / det, dzdy = (bz * ax - az * bx) / det;
+        t.zBias += slope * static_cast<float>(std::max(std::fabs(dzdx), std::fabs(dzdy)));
+      }
+      const int64_t x0 = std::min({t.x[0], t.x[1], t.x[2]}), x1 = std::max({t.x[0], t.x[1], t.x[2]});
+      const int64_t y0 = std::min({t.y[0], t.y[1], t.y[2]}), y1 = std::max({t.y[0], t.y[1], t.y[2]});
+      t.minX = static_cast<int32_t>(std::max<int64_t>(bounds.x0, (x0 + 255) / 256 - 1));
+      t.maxX = static_cast<int32_t>(std::min<int64_t>(bounds.x1 - 1, x1 / 256 + 1));
+      t.minY = static_cast<int32_t>(std::max<int64_t>(bounds.y0, (y0 + 255) / 256 - 1));
+      t.maxY = static_cast<int32_t>(std::min<int64_t>(bounds.y1 - 1, y1 / 256 + 1));
+      if (t.minX > t.maxX || t.minY > t.maxY) continue;
+      setup.push_back(t);
+    }
+    if (setup.empty()) continue;
+    // Bands of 32 rows; small draws stay on the caller's thread.
+    uint64_t nPixels = 0;
+    int32_t yTop = bounds.y1, yBottom = bounds.y0;
+    for (const Tri& t : setup) {
+      nPixels += static_cast<uint64_t>(t.maxX - t.minX + 1) * static_cast<uint64_t>(t.maxY - t.minY + 1);
+      yTop = std::min(yTop, t.minY & ~1);
+      yBottom = std::max(yBottom, t.maxY + 1);
+    }
+    constexpr int32_t kBand = 32;
+    const uint32_t nBands = static_cast<uint32_t>((yBottom - yTop + kBand - 1) / kBand);
+    std::vector<uint8_t> budget(nBands, 0);
+    auto band = [&](uint32_t b) {
+      const int32_t y0 = yTop + static_cast<int32_t>(b) * kBand, y1 = std::min(y0 + kBand, yBottom);
+      bool bHit = false;
+      for (const Tri& t : setup)
+        if (t.maxY >= y0 && t.minY < y1) raster.Triangle(t, y0, y1, &bHit);
+      budget[b] = bHit;
+    };
+    if (nPixels < 8192 || nBands < 2) {
+      for (uint32_t b = 0; b < nBands; ++b) band(b);
+    } else {
+      Pool().For(nBands, band);
+    }
+    for (uint8_t b : budget) bBudget |= b != 0;
+  }
+ *pRefused = false;
+  if (bBudget) return "shader stopped after " + std::to_string(kMaxShaderSteps) + " instructions";
+  return {};
+}
+
+void Clear(const DrawState& st, DWORD nRects, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float z,
+           DWORD dwStencil) {
+  const D3DVIEWPORT9& vp = st.viewport;
+  RECT area{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
+            static_cast<LONG>(vp.Y + vp.Height)};
+  if (st.pStates[D3DRS_SCISSORTESTENABLE]) {
+    area.left = std::max(area.left, st.scissor.left), area.top = std::max(area.top, st.scissor.top);
+    area.right = std::min(area.right, st.scissor.right), area.bottom = std::min(area.bottom, st.scissor.bottom);
+  }
+  float c[4];
+  ColorToFloat(color, c);
+  const D3DRECT whole{area.left, area.top, area.right, area.bottom};
+  const DWORD nCount = nRects && pRects ? std::min<DWORD>(nRects, 4096) : 1;
+  for (DWORD r = 0; r < nCount; ++r) {
+    const D3DRECT& rc = nRects && pRects ? pRects[r] : whole;
+    const LONG x0 = std::max({rc.x1, area.left, static_cast<LONG>(0)}), y0 = std::max({rc.y1, area.top, static_cast<LONG>(0)});
+    const LONG x1 = std::min(rc.x2, area.right), y1 = std::min(rc.y2, area.bottom);
+    if ((dwFlags & D3DCLEAR_TARGET) && st.target.pBits && CanWrite(st.target.eFormat)) {
+      const LONG xe = std::min<LONG>(x1, st.target.nWidth), ye = std::min<LONG>(y1, st.target.nHeight);
+      if (x0 < xe) {
+        for (LONG y = y0; y < ye; ++y) WriteTexel(st.target, x0, y, c, 15);
+        // The first texel of a row is the pattern for the rest.
+        const uint32_t nBytes = TexelBytes(st.target.eFormat);
+        for (LONG y = y0; y < ye; ++y) {
+          uint8_t* row = st.target.pBits + static_cast<size_t>(y) * st.target.nPitch;
+          for (LONG x = x0 + 1; x < xe; ++x) std::memcpy(row + x * nBytes, row + x0 * nBytes, nBytes);
+        }
+      }
+    }
+    if ((dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && st.depth.pBits) {
+      const LONG xe = std::min<LONG>(x1, st.depth.nWidth), ye = std::min<LONG>(y1, st.depth.nHeight);
+      const bool bZ = (dwFlags & D3DCLEAR_ZBUFFER) != 0, bS = (dwFlags & D3DCLEAR_STENCIL) != 0;
+      const uint32_t nBytes = TexelBytes(st.depth.eFormat);
+      for (LONG y = y0; y < ye && x0 < xe; ++y) {
+        // Both parts cleared: the first texel is the pattern for the row; else texel by texel.
+        uint8_t* row = st.depth.pBits + static_cast<size_t>(y) * st.depth.nPitch;
+        if (bZ && (bS || !HasStencil(st.depth.eFormat))) {
+          WriteDepth(st.depth, x0, y, z, dwStencil, true, true);
+          for (LONG x = x0 + 1; x < xe; ++x) std::memcpy(row + x * nBytes, row + x0 * nBytes, nBytes);
+        } else {
+          for (LONG x = x0; x < xe; ++x) WriteDepth(st.depth, x, y, z, dwStencil, bZ, bS);
+        }
+      }
+    }
+  }
+}
+
+std::string Copy(const Surface& src, const RECT* pSrcRect, const Surface& dst, const RECT* pDstRect, bool bLinear) {
+  const RECT sr = pSrcRect ? *pSrcRect : RECT{0, 0, static_cast<LONG>(src.nWidth), static_cast<LONG>(src.nHeight)};
+  const RECT dr = pDstRect ? *pDstRect : RECT{0, 0, static_cast<LONG>(dst.nWidth), static_cast<LONG>(dst.nHeight)};
+  auto bad = [](const RECT& r, const Surface& s) {
+    return r.left < 0 || r.top < 0 || r.right > static_cast<LONG>(s.nWidth) || r.bottom > static_cast<LONG>(s.nHeight) ||
+           r.left >= r.right || r.top >= r.bottom;
+  };
+  if (!src.pBits || !dst.pBits) return "surface without memory";
+  if (bad(sr, src) || bad(dr, dst)) return "rectangle outside its surface";
+  const LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+  if (src.eFormat == dst.eFormat && sw == dw && sh == dh) {
+    const bool bBlocks = IsBlockFormat(src.eFormat);
+    const uint32_t nUnit = bBlocks ? 4 : 1;
+    const uint32_t nBytes = bBlocks ? (src.eFormat == D3DFMT_DXT1 ? 8 : 16) : TexelBytes(src.eFormat);
+    const size_t nRow = static_cast<size_t>((sw + nUnit - 1) / nUnit) * nBytes;
+    for (LONG y = 0; y < (sh + static_cast<LONG>(nUnit) - 1) / static_cast<LONG>(nUnit); ++y) {
+      const size_t so = static_cast<size_t>(sr.top / nUnit + y) * src.nPitch + static_cast<size_t>(sr.left / nUnit) * nBytes;
+      const size_t d0 = static_cast<size_t>(dr.top / nUnit + y) * dst.nPitch + static_cast<size_t>(dr.left / nUnit) * nBytes;
+      if (so + nRow > src.nBytes || d0 + nRow > dst.nBytes) return "copy past a surface";
+      std::memcpy(dst.pBits + d0, src.pBits + so, nRow);
+    }
+    return {};
+  }
+  if (!CanRead(src.eFormat) || !CanWrite(dst.eFormat)) return "formats the copy cannot convert";
+  const Surface& lv = src;
+  for (LONG y = 0; y < dh; ++y)
+    for (LONG x = 0; x < dw; ++x) {
+      const float u = (static_cast<float>(sr.left) + (static_cast<float>(x) + 0.5f) * sw / dw) / src.nWidth;
+      const float v = (static_cast<float>(sr.top) + (static_cast<float>(y) + 0.5f) * sh / dh) / src.nHeight;
+      float c[4];
+      const float fu = u * src.nWidth, fv = v * src.nHeight;
+      if (bLinear) {
+        const float px = fu - 0.5f, py = fv - 0.5f, x0 = std::floor(px), y0 = std::floor(py);
+        const float ax = px - x0, ay = py - y0;
+        float t[4][4];
+        for (int k = 0; k < 4; ++k) {
+          const int ix = std::clamp(static_cast<int>(x0) + (k & 1), 0, static_cast<int>(src.nWidth) - 1);
+          const int iy = std::clamp(static_cast<int>(y0) + (k >> 1), 0, static_cast<int>(src.nHeight) - 1);
+          ReadTexel(lv, ix, iy, t[k]);
+        }
+        for (int ch = 0; ch < 4; ++ch) {
+          const float top = t[0][ch] + (t[1][ch] - t[0][ch]) * ax, bottom = t[2][ch] + (t[3][ch] - t[2][ch]) * ax;
+          c[ch] = top + (bottom - top) * ay;
+        }
+      } else {
+        ReadTexel(lv, std::min<uint32_t>(static_cast<uint32_t>(fu), src.nWidth - 1),
+                  std::min<uint32_t>(static_cast<uint32_t>(fv), src.nHeight - 1), c);
+      }
+      WriteTexel(dst, dr.left + x, dr.top + y, c, 15);
+    }
+  return {};
+}
+
+}  // namespace refdev

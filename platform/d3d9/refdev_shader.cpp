@@ -1,0 +1,863 @@
+#include "d3d9/refdev_shader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace refdev {
+
+namespace {
+
+// Register files.
+enum : uint8_t {
+  kTemp = 0,
+  kInput = 1,
+  kConst = 2,
+  kAddr = 3,
+  kOutput = 6,
+  kConstInt = 7,
+  kColorOut = 8,
+  kDepthOut = 9,
+  kSampler = 10,
+  kConstBool = 14,
+  kLoop = 15,
+  kMisc = 17,
+  kLabel = 18,
+  kPredicate = 19,
+};
+
+// Instructions.
+enum : uint16_t {
+  kNop = 0, kMov, kAdd, kSub, kMad, kMul, kRcp, kRsq, kDp3, kDp4, kMin, kMax, kSlt, kSge, kExp, kLog, kLit, kDst,
+  kLrp, kFrc, kM4x4, kM4x3, kM3x4, kM3x3, kM3x2, kCall, kCallNz, kLoopOp, kRet, kEndLoop, kLabelOp, kDcl, kPow,
+  kCrs, kSgn, kAbs, kNrm, kSinCos, kRep, kEndRep, kIf, kIfc, kElse, kEndIf, kBreak, kBreakc, kMova, kDefb, kDefi,
+  kTexKill = 65, kTex = 66, kExpp = 78, kLogp = 79, kDef = 81, kCmp = 88, kDp2Add = 90, kDsx = 91, kDsy = 92,
+  kTexLdd = 93, kSetp = 94, kTexLdl = 95, kBreakp = 96,
+};
+
+struct OpInfo {
+  int8_t nDst = -1;  // -1: not an instruction this interpreter knows
+  int8_t nSrc = 0;
+};
+
+OpInfo Info(uint16_t op) {
+  switch (op) {
+    case kNop: case kRet: case kEndLoop: case kEndRep: case kElse: case kEndIf: case kBreak: return {0, 0};
+    case kMov: case kRcp: case kRsq: case kExp: case kLog: case kLit: case kFrc: case kAbs: case kNrm:
+    case kSinCos: case kMova: case kExpp: case kLogp: case kDsx: case kDsy: return {1, 1};
+    case kAdd: case kSub: case kMul: case kDp3: case kDp4: case kMin: case kMax: case kSlt: case kSge: case kDst:
+    case kM4x4: case kM4x3: case kM3x4: case kM3x3: case kM3x2: case kPow: case kCrs: case kTex: case kSetp:
+    case kTexLdl: return {1, 2};
+    case kMad: case kLrp: case kSgn: case kCmp: case kDp2Add: return {1, 3};
+    case kTexLdd: return {1, 4};
+    case kTexKill: return {1, 0};
+    case kCall: case kLabelOp: case kRep: case kIf: case kBreakp: return {0, 1};
+    case kCallNz: case kLoopOp: case kIfc: case kBreakc: return {0, 2};
+    default: return {};
+  }
+}
+
+struct Src {
+  uint8_t nType = 0;
+  uint16_t nNum = 0;
+  uint8_t swz[4] = {0, 1, 2, 3};
+  uint8_t nMod = 0;
+  bool bRel = false;
+  uint8_t nRelType = 0;  // kAddr or kLoop
+  uint8_t nRelComp = 0;
+};
+
+struct Dst {
+  uint8_t nType = 0;
+  uint16_t nNum = 0;
+  uint8_t nMask = 15;
+  bool bSat = false;
+  bool bRel = false;
+  uint8_t nRelComp = 0;
+};
+
+struct Instr {
+  uint16_t nOp = 0;
+  uint8_t nCtrl = 0;
+  bool bPred = false;
+  Src pred;
+  Dst dst;
+  Src src[4];
+  uint32_t nJump = 0;  // if/ifc: its else or endif; else: its endif; loop/rep: after its end; end: its start
+};
+
+}  // namespace
+
+struct ShaderProgram {
+  bool bPixel = false;
+  std::vector<Instr> code;
+  std::vector<uint32_t> labels;  // label number -> instruction index + 1 (0: none)
+  uint32_t nMainEnd = 0;         // the main program ends here (first label or the end)
+  float defs[256][4] = {};
+  uint8_t defined[256] = {};
+  int32_t ints[16][4] = {};
+  bool bools[16] = {};
+  ShaderSignature sig;
+};
+
+const ShaderSignature& Signature(const ShaderProgram& program) { return program.sig; }
+
+namespace {
+
+uint8_t RegType(uint32_t t) { return static_cast<uint8_t>(((t >> 28) & 7) | ((t >> 8) & 0x18)); }
+
+// How many registers each file holds for the program kind (0: not readable / writable there).
+uint32_t FileSize(uint8_t nType, bool bPixel) {
+  switch (nType) {
+    case kTemp: return 32;
+    case kInput: return bPixel ? kPixelInputs : kVertexInputs;
+    case kConst: return bPixel ? 224 : 256;
+    case kAddr: return bPixel ? 0 : 1;
+    case kOutput: return bPixel ? 0 : kVertexOutputs;
+    case kConstInt: return 16;
+    case kColorOut: return bPixel ? 4 : 0;
+    case kDepthOut: return bPixel ? 1 : 0;
+    case kSampler: return bPixel ? 16 : 4;
+    case kConstBool: return 16;
+    case kLoop: return 1;
+    case kMisc: return bPixel ? 2 : 0;
+    case kLabel: return 2048;
+    case kPredicate: return 1;
+    default: return 0;
+  }
+}
+
+bool Readable(uint8_t t) {
+  return t == kTemp || t == kInput || t == kConst || t == kConstInt || t == kConstBool || t == kLoop || t == kMisc ||
+         t == kPredicate || t == kSampler || t == kLabel || t == kAddr;
+}
+bool Writable(uint8_t t) {
+  return t == kTemp || t == kAddr || t == kOutput || t == kColorOut || t == kDepthOut || t == kPredicate;
+}
+
+struct Parser {
+  const uint32_t* p;
+  size_t n;
+  bool bPixel;
+  std::string* pError;
+  ShaderProgram* out;
+  size_t at = 0;
+
+  bool Fail(const std::string& why) {
+    if (pError) *pError = why + " at token " + std::to_string(at);
+    return false;
+  }
+  bool Take(size_t end, uint32_t* pT) {
+    if (at >= end) return false;
+    *pT = p[at++];
+    return true;
+  }
+  bool ParseSrc(size_t end, Src* s) {
+    uint32_t t;
+    if (!Take(end, &t)) return Fail("instruction shorter than its operands");
+    if (!(t & 0x80000000u)) return Fail("operand token without its marker bit");
+    s->nType = RegType(t);
+    s->nNum = static_cast<uint16_t>(t & 0x7FF);
+    for (int i = 0; i < 4; ++i) s->swz[i] = static_cast<uint8_t>((t >> (16 + 2 * i)) & 3);
+    s->nMod = static_cast<uint8_t>((t >> 24) & 0xF);
+    if (s->nMod > 13) return Fail("unknown source modifier");
+    if (!Readable(s->nType) || s->nNum >= FileSize(s->nType, bPixel))
+      return Fail("source register " + std::to_string(s->nType) + ":" + std::to_string(s->nNum) + " out of range");
+    if (t & 0x2000u) {
+      uint32_t r;
+      if (!Take(end, &r)) return Fail("relative address without its register");
+      s->bRel = true;
+      s->nRelType = RegType(r);
+      s->nRelComp = static_cast<uint8_t>((r >> 16) & 3);
+      if ((s->nRelType != kAddr && s->nRelType != kLoop) || FileSize(s->nRelType, bPixel) == 0 || (r & 0x7FF) != 0)
+        return Fail("relative address through a register that is not a0 or aL");
+      if (s->nType != kConst && s->nType != kInput && s->nType != kOutput) return Fail("relative address of this file");
+      if (s->nType == kInput && bPixel && s->nRelType != kLoop) return Fail("relative input not through aL");
+    }
+    if (s->nType == kInput && !s->bRel && !out->sig.inputDeclared[s->nNum])
+      return Fail("input v" + std::to_string(s->nNum) + " not declared");
+    if (s->nType == kMisc && !(s->nNum == 0 ? out->sig.bUsesPos : out->sig.bUsesFace))
+      return Fail("vPos or vFace not declared");
+    if (s->nType == kSampler && !(out->sig.nSamplerMask & (1u << s->nNum)))
+      return Fail("sampler s" + std::to_string(s->nNum) + " not declared");
+    return true;
+  }
+  bool ParseDst(size_t end, Dst* d) {
+    uint32_t t;
+    if (!Take(end, &t)) return Fail("instruction shorter than its operands");
+    if (!(t & 0x80000000u)) return Fail("operand token without its marker bit");
+    d->nType = RegType(t);
+    d->nNum = static_cast<uint16_t>(t & 0x7FF);
+    d->nMask = static_cast<uint8_t>((t >> 16) & 0xF);
+    d->bSat = ((t >> 20) & 1) != 0;
+    if (!Writable(d->nType) || d->nNum >= FileSize(d->nType, bPixel))
+      return Fail("destination register " + std::to_string(d->nType) + ":" + std::to_string(d->nNum) +
+                  " out of range");
+    if (t & 0x2000u) {
+      uint32_t r;
+      if (!Take(end, &r)) return Fail("relative address without its register");
+      if (d->nType != kOutput || RegType(r) != kLoop) return Fail("relative destination not o[aL]");
+      d->bRel = true;
+      d->nRelComp = static_cast<uint8_t>((r >> 16) & 3);
+    }
+    if (d->nType == kOutput && !d->bRel && !out->sig.outputDeclared[d->nNum])
+      return Fail("output o" + std::to_string(d->nNum) + " not declared");
+    if (d->nType == kDepthOut) out->sig.bWritesDepth = true;
+    return true;
+  }
+  bool ParseDcl(size_t end) {
+    uint32_t u, t;
+    if (!Take(end, &u) || !Take(end, &t) || at != end) return Fail("declaration of the wrong length");
+    const uint8_t nType = RegType(t);
+    const uint32_t nNum = t & 0x7FF;
+    if (nNum >= FileSize(nType, bPixel)) return Fail("declared register out of range");
+    ShaderSignature& sig = out->sig;
+    Semantic sem{static_cast<uint8_t>(u & 0x1F), static_cast<uint8_t>((u >> 16) & 0xF)};
+    if (nType == kInput) {
+      sig.inputs[nNum] = sem;
+      sig.inputDeclared[nNum] = true;
+    } else if (nType == kOutput) {
+      sig.outputs[nNum] = sem;
+      sig.outputDeclared[nNum] = true;
+    } else if (nType == kSampler) {
+      const uint8_t nTex = static_cast<uint8_t>((u >> 27) & 0xF);
+      if (nTex < 2 || nTex > 4) return Fail("sampler of an unknown texture type");
+      sig.nSamplerMask |= 1u << nNum;
+      sig.samplerType[nNum] = nTex;
+    } else if (nType == kMisc) {
+      (nNum == 0 ? sig.bUsesPos : sig.bUsesFace) = true;
+    } else {
+      return Fail("declaration of a register that takes none");
+    }
+    return true;
+  }
+  bool Run() {
+    const uint32_t dwVersion = bPixel ? 0xFFFF0300u : 0xFFFE0300u;
+    if (n < 2 || p[0] != dwVersion) return Fail("not a shader model 3.0 program of its kind");
+    at = 1;
+    // Declarations first (they may follow other instructions in the stream, so two passes).
+    for (int pass = 0; pass < 2; ++pass) {
+      at = 1;
+      out->code.clear();
+      bool bEnd = false;
+      while (at < n) {
+        const uint32_t t = p[at];
+        if (t == 0x0000FFFFu) {
+          bEnd = true;
+          break;
+        }
+        if ((t & 0xFFFFu) == 0xFFFEu) {
+          const size_t len = (t >> 16) & 0x7FFF;
+          if (t & 0x80000000u || len > n - at - 1) return Fail("comment runs past the stream");
+          at += 1 + len;
+          continue;
+        }
+        if (t & 0x80000000u) return Fail("operand token where an instruction belongs");
+        const size_t len = (t >> 24) & 0xF;
+        if (len > n - at - 1) return Fail("instruction runs past the stream");
+        const size_t end = at + 1 + len;
+        const uint16_t op = static_cast<uint16_t>(t & 0xFFFF);
+        ++at;
+        if (op == kDcl) {
+          if (pass == 0 && !ParseDcl(end)) return false;
+          at = end;
+          continue;
+        }
+        if (pass == 0) {
+          at = end;
+          continue;
+        }
+        if (op == kDef || op == kDefi || op == kDefb) {
+          uint32_t d;
+          if (!Take(end, &d)) return Fail("definition without its register");
+          const uint32_t nNum = d & 0x7FF;
+          const uint8_t nType = RegType(d);
+          const size_t nValues = op == kDefb ? 1 : 4;
+          if (end - at != nValues) return Fail("definition of the wrong length");
+          if (op == kDef && nType == kConst && nNum < FileSize(kConst, bPixel)) {
+            std::memcpy(out->defs[nNum], p + at, 16);
+            out->defined[nNum] = 1;
+          } else if (op == kDefi && nType == kConstInt && nNum < 16) {
+            std::memcpy(out->ints[nNum], p + at, 16);
+          } else if (op == kDefb && nType == kConstBool && nNum < 16) {
+            out->bools[nNum] = p[at] != 0;
+          } else {
+            return Fail("definition of a register out of range");
+          }
+          at = end;
+          continue;
+        }
+        const OpInfo info = Info(op);
+        if (info.nDst < 0) return Fail("unknown instruction " + std::to_string(op));
+        Instr in;
+        in.nOp = op;
+        in.nCtrl = static_cast<uint8_t>((t >> 16) & 0xFF);
+        in.bPred = (t & 0x10000000u) != 0;
+        if (info.nDst && !ParseDst(end, &in.dst)) return false;
+        if (in.bPred) {
+          if (!ParseSrc(end, &in.pred)) return false;
+          if (in.pred.nType != kPredicate) return Fail("predicate operand not p0");
+        }
+        for (int s = 0; s < info.nSrc; ++s)
+          if (!ParseSrc(end, &in.src[s])) return false;
+        if (at != end) return Fail("instruction longer than its operands");
+        if (!CheckOperands(in)) return false;
+        out->code.push_back(in);
+      }
+      if (!bEnd) return Fail("no end token");
+    }
+    return Link();
+  }
+  bool CheckOperands(const Instr& in) {
+    auto want = [&](const Src& s, uint8_t nType) { return s.nType == nType; };
+    switch (in.nOp) {
+      case kTex: case kTexLdl: case kTexLdd:
+        if (!want(in.src[1], kSampler)) return Fail("texture read without a sampler");
+        break;
+      case kCall: case kLabelOp:
+        if (!want(in.src[0], kLabel)) return Fail("call or label without a label register");
+        break;
+      case kCallNz:
+        if (!want(in.src[0], kLabel) || !(want(in.src[1], kConstBool) || want(in.src[1], kPredicate)))
+          return Fail("callnz needs a label and a boolean or predicate");
+        break;
+      case kLoopOp:
+        if (!want(in.src[0], kLoop) || !want(in.src[1], kConstInt)) return Fail("loop needs aL and an integer");
+        break;
+      case kRep:
+        if (!want(in.src[0], kConstInt)) return Fail("rep needs an integer");
+        break;
+      case kIf:
+        if (!(want(in.src[0], kConstBool) || want(in.src[0], kPredicate))) return Fail("if needs a boolean");
+        break;
+      case kBreakp:
+        if (!want(in.src[0], kPredicate)) return Fail("breakp needs p0");
+        break;
+      case kMova:
+        if (in.dst.nType != kAddr) return Fail("mova writes a0");
+        break;
+      case kSetp:
+        if (in.dst.nType != kPredicate) return Fail("setp writes p0");
+        break;
+      default: break;
+    }
+    if (in.nOp != kMova && in.dst.nType == kAddr && Info(in.nOp).nDst) return Fail("a0 written by other than mova");
+    if (in.nOp != kSetp && in.dst.nType == kPredicate && Info(in.nOp).nDst) return Fail("p0 written by other than setp");
+    return true;
+  }
+  // Matches flow control, finds the labels and where the main program ends.
+  bool Link() {
+    auto& code = out->code;
+    out->labels.assign(2048, 0);
+    out->nMainEnd = static_cast<uint32_t>(code.size());
+    std::vector<uint32_t> stack;
+    bool bInMain = true;
+    for (uint32_t i = 0; i < code.size(); ++i) {
+      Instr& in = code[i];
+      switch (in.nOp) {
+        case kLabelOp:
+          if (!stack.empty()) return Fail("label inside a block");
+          if (bInMain) out->nMainEnd = i;
+          bInMain = false;
+          if (out->labels[in.src[0].nNum]) return Fail("label defined twice");
+          out->labels[in.src[0].nNum] = i + 1;
+          break;
+        case kIf: case kIfc: case kLoopOp: case kRep:
+          if (stack.size() >= 24) return Fail("blocks nested too deep");
+          stack.push_back(i);
+          break;
+        case kElse:
+          if (stack.empty() || (code[stack.back()].nOp != kIf && code[stack.back()].nOp != kIfc) ||
+              code[stack.back()].nJump)
+            return Fail("else without its if");
+          code[stack.back()].nJump = i;
+          stack.back() = i;
+          break;
+        case kEndIf: {
+          if (stack.empty()) return Fail("endif without its if");
+          Instr& open = code[stack.back()];
+          if (open.nOp == kElse || ((open.nOp == kIf || open.nOp == kIfc) && !open.nJump)) open.nJump = i;
+          else return Fail("endif without its if");
+          stack.pop_back();
+          break;
+        }
+        case kEndLoop: case kEndRep: {
+          const uint16_t want = in.nOp == kEndLoop ? kLoopOp : kRep;
+          if (stack.empty() || code[stack.back()].nOp != want) return Fail("end of a loop that is not open");
+          code[stack.back()].nJump = i + 1;
+          in.nJump = stack.back();
+          stack.pop_back();
+          break;
+        }
+        case kBreak: case kBreakc: case kBreakp: {
+          bool bInLoop = false;
+          for (uint32_t s : stack) bInLoop |= code[s].nOp == kLoopOp || code[s].nOp == kRep;
+          if (!bInLoop) return Fail("break outside a loop");
+          break;
+        }
+        case kRet:
+          if (!stack.empty() && !bInMain) return Fail("ret inside a block of a subroutine");
+          break;
+        default: break;
+      }
+    }
+    if (!stack.empty()) return Fail("block not closed");
+    for (const Instr& in : code)
+      if ((in.nOp == kCall || in.nOp == kCallNz) && !out->labels[in.src[0].nNum]) return Fail("call of a missing label");
+    return true;
+  }
+};
+
+// The state of one run.
+struct Machine {
+  const ShaderProgram& prog;
+  ShaderRun& run;
+  int nLanes;
+  float r[kLanes][32][4] = {};
+  int32_t a0[kLanes][4] = {};
+  bool pr[kLanes][4] = {};
+  int32_t aL = 0;
+  uint32_t nSteps = 0;
+
+  Machine(const ShaderProgram& p, ShaderRun& rn, int n) : prog(p), run(rn), nLanes(n) {}
+
+  const float* Constant(int32_t nIndex) const {
+    static const float kZero[4] = {};
+    const uint32_t nFile = prog.bPixel ? 224u : 256u;
+    if (nIndex < 0 || static_cast<uint32_t>(nIndex) >= nFile) return kZero;  // relative index out of the file
+    if (prog.defined[nIndex]) return prog.defs[nIndex];
+    if (static_cast<uint32_t>(nIndex) < run.nConstants) return run.pConstants + 4 * nIndex;
+    return kZero;
+  }
+  int32_t RelIndex(const Src& s, int lane) const {
+    int32_t n = s.nNum;
+    if (s.bRel) n += s.nRelType == kLoop ? aL : a0[lane][s.nRelComp];
+    return n;
+  }
+  void Read(const Src& s, int lane, float v[4]) const {
+    float raw[4] = {};
+    switch (s.nType) {
+      case kTemp: std::memcpy(raw, r[lane][s.nNum], 16); break;
+      case kInput: {
+        const int32_t i = RelIndex(s, lane);
+        if (i >= 0 && i < 16) std::memcpy(raw, run.inputs[lane][i], 16);
+        break;
+      }
+      case kConst: std::memcpy(raw, Constant(RelIndex(s, lane)), 16); break;
+      case kConstInt:
+        for (int c = 0; c < 4; ++c) raw[c] = static_cast<float>(prog.ints[s.nNum][c]);
+        break;
+      case kConstBool: raw[0] = raw[1] = raw[2] = raw[3] = prog.bools[s.nNum] ? 1.0f : 0.0f; break;
+      case kLoop: raw[0] = raw[1] = raw[2] = raw[3] = static_cast<float>(aL); break;
+      case kAddr:
+        for (int c = 0; c < 4; ++c) raw[c] = static_cast<float>(a0[lane][c]);
+        break;
+      case kPredicate:
+        for (int c = 0; c < 4; ++c) raw[c] = pr[lane][c] ? 1.0f : 0.0f;
+        break;
+      case kMisc:
+        if (s.nNum == 0) std::memcpy(raw, run.pos[lane], 16);
+        else raw[0] = raw[1] = raw[2] = raw[3] = run.face;
+        break;
+      default: break;
+    }
+    for (int c = 0; c < 4; ++c) {
+      float x = raw[s.swz[c]];
+      switch (s.nMod) {
+        case 1: x = -x; break;
+        case 2: x = x - 0.5f; break;
+        case 3: x = 0.5f - x; break;
+        case 4: x = 2.0f * x - 1.0f; break;
+        case 5: x = 1.0f - 2.0f * x; break;
+        case 6: x = 1.0f - x; break;
+        case 7: x = 2.0f * x; break;
+        case 8: x = -2.0f * x; break;
+        case 11: x = std::fabs(x); break;
+        case 12: x = -std::fabs(x); break;
+        case 13: x = x != 0.0f ? 0.0f : 1.0f; break;
+        default: break;
+      }
+      v[c] = x;
+    }
+  }
+  bool PredBit(const Src& s, int lane, int c) const {
+    const bool b = pr[lane][s.swz[c]];
+    return s.nMod == 13 ? !b : b;
+  }
+  void Write(const Instr& in, int lane, const float v[4]) {
+    const Dst& d = in.dst;
+    float* pOut = nullptr;
+    switch (d.nType) {
+      case kTemp: pOut = r[lane][d.nNum]; break;
+      case kOutput: {
+        const int32_t i = d.bRel ? d.nNum + aL : d.nNum;
+        if (i < 0 || i >= kVertexOutputs) return;  // o[aL] past the file
+        pOut = run.outputs[lane][i];
+        break;
+      }
+      case kColorOut: pOut = run.outputs[lane][d.nNum]; break;
+      case kDepthOut: {
+        if ((d.nMask & 1) && (!in.bPred || PredBit(in.pred, lane, 0)))
+          run.depth[lane] = d.bSat ? std::clamp(v[0], 0.0f, 1.0f) : v[0];
+        return;
+      }
+      case kAddr:
+        for (int c = 0; c < 4; ++c)
+          if ((d.nMask >> c) & 1 && (!in.bPred || PredBit(in.pred, lane, c)))
+            a0[lane][c] = static_cast<int32_t>(std::lround(std::clamp(v[c], -1e6f, 1e6f)));
+        return;
+      case kPredicate:
+        for (int c = 0; c < 4; ++c)
+          if ((d.nMask >> c) & 1 && (!in.bPred || PredBit(in.pred, lane, c))) pr[lane][c] = v[c] != 0.0f;
+        return;
+      default: return;
+    }
+    for (int c = 0; c < 4; ++c) {
+      if (!((d.nMask >> c) & 1) || (in.bPred && !PredBit(in.pred, lane, c))) continue;
+      float x = v[c];
+      if (d.bSat) x = std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f);
+      pOut[c] = x;
+    }
+  }
+  static bool Compare(uint8_t nCtrl, float a, float b) {
+    switch (nCtrl & 7) {
+      case 1: return a > b;
+      case 2: return a == b;
+      case 3: return a >= b;
+      case 4: return a < b;
+      case 5: return a != b;
+      case 6: return a <= b;
+      default: return false;
+    }
+  }
+  void Matrix(const Instr& in, int lane, int nRows, int nCols, float v[4]) {
+    float a[4];
+    Read(in.src[0], lane, a);
+    for (int row = 0; row < 4; ++row) v[row] = 0.0f;
+    for (int row = 0; row < nRows; ++row) {
+      Src m = in.src[1];
+      m.nNum = static_cast<uint16_t>(m.nNum + row);
+      float b[4] = {};
+      if (!m.bRel && m.nNum >= FileSize(m.nType, prog.bPixel)) continue;  // rows past the file read 0
+      Read(m, lane, b);
+      float s = 0.0f;
+      for (int c = 0; c < nCols; ++c) s += a[c] * b[c];
+      v[row] = s;
+    }
+  }
+  void Texture(const Instr& in, uint32_t nMask) {
+    float coord[kLanes][4] = {}, out[kLanes][4] = {}, lod[kLanes] = {}, bias[kLanes] = {};
+    for (int l = 0; l < nLanes; ++l) {
+      Read(in.src[0], l, coord[l]);
+      if (in.nOp == kTex && (in.nCtrl & 1) && coord[l][3] != 0.0f)  // texldp
+        for (int c = 0; c < 3; ++c) coord[l][c] /= coord[l][3];
+      lod[l] = in.nOp == kTexLdl ? coord[l][3] : 0.0f;
+      bias[l] = coord[l][3];
+    }
+    float ddx[4] = {}, ddy[4] = {};
+    bool bGrad = false;
+    if (in.nOp == kTexLdd) {
+      Read(in.src[2], 0, ddx);
+      Read(in.src[3], 0, ddy);
+      bGrad = true;
+    } else if (in.nOp == kTex && nLanes == kLanes) {
+      for (int c = 0; c < 4; ++c) {
+        ddx[c] = coord[1][c] - coord[0][c];
+        ddy[c] = coord[2][c] - coord[0][c];
+      }
+      bGrad = true;
+    }
+    // Without gradients (texldl, or a vertex program's read) the level is explicit.
+    run.pSampler->Sample(in.src[1].nNum, coord, nLanes, bGrad ? ddx : nullptr, bGrad ? ddy : nullptr,
+                         bGrad ? nullptr : lod, in.nOp == kTex && (in.nCtrl & 2) ? bias : nullptr, out);
+    for (int l = 0; l < nLanes; ++l)
+      if ((nMask >> l) & 1) {
+        float v[4];
+        for (int c = 0; c < 4; ++c) v[c] = out[l][in.src[1].swz[c]];
+        Write(in, l, v);
+      }
+  }
+  // One lane's arithmetic.
+  void Alu(const Instr& in, int l) {
+    float a[4] = {}, b[4] = {}, c[4] = {}, v[4] = {};
+    const OpInfo info = Info(in.nOp);
+    if (info.nSrc > 0) Read(in.src[0], l, a);
+    if (info.nSrc > 1) Read(in.src[1], l, b);
+    if (info.nSrc > 2) Read(in.src[2], l, c);
+    switch (in.nOp) {
+      case kMov: case kMova: std::memcpy(v, a, 16); break;
+      case kAdd: for (int i = 0; i < 4; ++i) v[i] = a[i] + b[i]; break;
+      case kSub: for (int i = 0; i < 4; ++i) v[i] = a[i] - b[i]; break;
+      case kMul: for (int i = 0; i < 4; ++i) v[i] = a[i] * b[i]; break;
+      case kMad: for (int i = 0; i < 4; ++i) v[i] = a[i] * b[i] + c[i]; break;
+      case kLrp: for (int i = 0; i < 4; ++i) v[i] = a[i] * b[i] + (1.0f - a[i]) * c[i]; break;
+      case kCmp: for (int i = 0; i < 4; ++i) v[i] = a[i] >= 0.0f ? b[i] : c[i]; break;
+      case kMin: for (int i = 0; i < 4; ++i) v[i] = a[i] < b[i] ? a[i] : b[i]; break;
+      case kMax: for (int i = 0; i < 4; ++i) v[i] = a[i] > b[i] ? a[i] : b[i]; break;
+      case kSlt: for (int i = 0; i < 4; ++i) v[i] = a[i] < b[i] ? 1.0f : 0.0f; break;
+      case kSge: for (int i = 0; i < 4; ++i) v[i] = a[i] >= b[i] ? 1.0f : 0.0f; break;
+      case kFrc: for (int i = 0; i < 4; ++i) v[i] = a[i] - std::floor(a[i]); break;
+      case kAbs: for (int i = 0; i < 4; ++i) v[i] = std::fabs(a[i]); break;
+      case kSgn: for (int i = 0; i < 4; ++i) v[i] = a[i] > 0.0f ? 1.0f : (a[i] < 0.0f ? -1.0f : 0.0f); break;
+      case kDp3: v[0] = v[1] = v[2] = v[3] = a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; break;
+      case kDp4: v[0] = v[1] = v[2] = v[3] = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; break;
+      case kDp2Add: v[0] = v[1] = v[2] = v[3] = a[0] * b[0] + a[1] * b[1] + c[0]; break;
+      case kRcp: v[0] = v[1] = v[2] = v[3] = a[3] == 0.0f ? INFINITY : 1.0f / a[3]; break;
+      case kRsq: {
+        const float x = std::fabs(a[3]);
+        v[0] = v[1] = v[2] = v[3] = x == 0.0f ? INFINITY : 1.0f / std::sqrt(x);
+        break;
+      }
+      case kExp: case kExpp: v[0] = v[1] = v[2] = v[3] = std::exp2(a[3]); break;
+      case kLog: case kLogp: {
+        const float x = std::fabs(a[3]);
+        v[0] = v[1] = v[2] = v[3] = x == 0.0f ? -INFINITY : std::log2(x);
+        break;
+      }
+      case kPow: {
+        const float x = std::fabs(a[3]);
+        v[0] = v[1] = v[2] = v[3] = std::pow(x, b[3]);
+        break;
+      }
+      case kLit: {
+        v[0] = v[3] = 1.0f;
+        v[1] = std::max(a[0], 0.0f);
+        const float p = std::clamp(a[3], -128.0f, 128.0f);
+        v[2] = a[0] > 0.0f && a[1] > 0.0f ? std::pow(a[1], p) : 0.0f;
+        break;
+      }
+      case kDst: v[0] = 1.0f, v[1] = a[1] * b[1], v[2] = a[2], v[3] = b[3]; break;
+      case kCrs:
+        v[0] = a[1] * b[2] - a[2] * b[1];
+        v[1] = a[2] * b[0] - a[0] * b[2];
+        v[2] = a[0] * b[1] - a[1] * b[0];
+        break;
+      case kNrm: {
+        const float s = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
+        const float k = s == 0.0f ? INFINITY : 1.0f / std::sqrt(s);
+        for (int i = 0; i < 4; ++i) v[i] = a[i] * k;
+        break;
+      }
+      case kSinCos: v[0] = std::cos(a[3]), v[1] = std::sin(a[3]); break;
+      case kM4x4: Matrix(in, l, 4, 4, v); break;
+      case kM4x3: Matrix(in, l, 3, 4, v); break;
+      case kM3x4: Matrix(in, l, 4, 3, v); break;
+      case kM3x3: Matrix(in, l, 3, 3, v); break;
+      case kM3x2: Matrix(in, l, 2, 3, v); break;
+      case kSetp: for (int i = 0; i < 4; ++i) v[i] = Compare(in.nCtrl, a[i], b[i]) ? 1.0f : 0.0f; break;
+      default: return;
+    }
+    Write(in, l, v);
+  }
+  void Derivative(const Instr& in, uint32_t nMask) {
+    float val[kLanes][4] = {};
+    for (int l = 0; l < nLanes; ++l) Read(in.src[0], l, val[l]);
+    for (int l = 0; l < nLanes; ++l) {
+      if (!((nMask >> l) & 1)) continue;
+      float v[4] = {};
+      if (nLanes == kLanes) {
+        const int x0 = l & 2, y0 = l & 1;
+        for (int c = 0; c < 4; ++c)
+          v[c] = in.nOp == kDsx ? val[x0 | 1][c] - val[x0][c] : val[y0 | 2][c] - val[y0][c];
+      }
+      Write(in, l, v);
+    }
+  }
+  uint32_t LaneBits(const Src& s, uint8_t nCtrl, const Src* pOther) {
+    uint32_t m = 0;
+    for (int l = 0; l < nLanes; ++l) {
+      float a[4];
+      Read(s, l, a);
+      bool b;
+      if (pOther) {
+        float o[4];
+        Read(*pOther, l, o);
+        b = Compare(nCtrl, a[0], o[0]);
+      } else {
+        b = a[0] != 0.0f;
+      }
+      if (b) m |= 1u << l;
+    }
+    return m;
+  }
+
+  struct Block {
+    uint32_t nSaved;   // mask before the block
+    uint32_t nTaken;   // lanes that took the if branch
+  };
+  struct LoopFrame {
+    uint32_t nStart;
+    int32_t nLeft;
+    int32_t nStep;
+    int32_t nSavedAL;
+    uint32_t nSaved;
+    uint32_t nBroken;
+    size_t nBlocks;
+  };
+  struct CallFrame {
+    uint32_t nReturn;
+    uint32_t nSaved;
+    size_t nLoops, nBlocks;
+  };
+
+  void Execute() {
+    const auto& code = prog.code;
+    const uint32_t nAll = (1u << nLanes) - 1;
+    uint32_t mask = nAll;
+    std::vector<Block> blocks;
+    std::vector<LoopFrame> loops;
+    std::vector<CallFrame> calls;
+    uint32_t pc = 0, end = prog.nMainEnd;
+    auto broken = [&]() { return loops.empty() ? 0u : loops.back().nBroken; };
+    while (pc < end) {
+      if (++nSteps > kMaxShaderSteps) {
+        run.bBudgetHit = true;
+        return;
+      }
+      const Instr& in = code[pc];
+      uint32_t next = pc + 1;
+      switch (in.nOp) {
+        case kNop: case kLabelOp: break;
+        case kIf: case kIfc: {
+          uint32_t taken;
+          if (in.nOp == kIfc) taken = LaneBits(in.src[0], in.nCtrl, &in.src[1]);
+          else if (in.src[0].nType == kConstBool) taken = prog.bools[in.src[0].nNum] != (in.src[0].nMod == 13) ? nAll : 0;
+          else taken = LaneBits(in.src[0], 0, nullptr);
+          blocks.push_back({mask, taken});
+          mask &= taken;
+          break;
+        }
+        case kElse:
+          mask = blocks.back().nSaved & ~blocks.back().nTaken & ~broken();
+          break;
+        case kEndIf:
+          mask = blocks.back().nSaved & ~broken();
+          blocks.pop_back();
+          break;
+        case kLoopOp: case kRep: {
+          const int32_t* pI = prog.ints[in.src[in.nOp == kLoopOp ? 1 : 0].nNum];
+          const int32_t nCount = std::clamp(pI[0], 0, 255);
+          if (nCount == 0 || mask == 0) {
+            next = in.nJump;
+            break;
+          }
+          loops.push_back({pc + 1, nCount, in.nOp == kLoopOp ? pI[2] : 0, aL, mask, 0, blocks.size()});
+          if (in.nOp == kLoopOp) aL = pI[1];
+          break;
+        }
+        case kEndLoop: case kEndRep: {
+          LoopFrame& f = loops.back();
+          const uint32_t live = f.nSaved & ~f.nBroken;
+          if (--f.nLeft > 0 && live) {
+            aL += f.nStep;
+            mask = live;
+            next = f.nStart;
+          } else {
+            mask = f.nSaved;
+            aL = f.nSavedAL;
+            loops.pop_back();
+          }
+          break;
+        }
+        case kBreak: case kBreakc: case kBreakp: {
+          uint32_t hit = mask;
+          if (in.nOp == kBreakc) hit &= LaneBits(in.src[0], in.nCtrl, &in.src[1]);
+          if (in.nOp == kBreakp) {
+            uint32_t m = 0;
+            for (int l = 0; l < nLanes; ++l)
+              if (PredBit(in.src[0], l, 0)) m |= 1u << l;
+            hit &= m;
+          }
+          loops.back().nBroken |= hit;
+          mask &= ~hit;
+          break;
+        }
+        case kCall: case kCallNz: {
+          uint32_t take = mask;
+          if (in.nOp == kCallNz) {
+            if (in.src[1].nType == kConstBool)
+              take = prog.bools[in.src[1].nNum] != (in.src[1].nMod == 13) ? mask : 0;
+            else {
+              uint32_t m = 0;
+              for (int l = 0; l < nLanes; ++l)
+                if (PredBit(in.src[1], l, 0)) m |= 1u << l;
+              take &= m;
+            }
+          }
+          if (!take || calls.size() >= 8) break;  // deeper calls than the model allows are skipped
+          calls.push_back({pc + 1, mask, loops.size(), blocks.size()});
+          mask = take;
+          next = prog.labels[in.src[0].nNum];  // the instruction after the label
+          end = static_cast<uint32_t>(code.size());
+          break;
+        }
+        case kRet:
+          if (calls.empty()) return;
+          next = calls.back().nReturn;
+          mask = calls.back().nSaved;
+          loops.resize(calls.back().nLoops);
+          blocks.resize(calls.back().nBlocks);
+          calls.pop_back();
+          if (calls.empty()) end = prog.nMainEnd;
+          break;
+        case kTexKill:
+          for (int l = 0; l < nLanes; ++l) {
+            if (!((mask >> l) & 1)) continue;
+            const float* pv = r[l][in.dst.nNum];
+            float tmp[4] = {};
+            if (in.dst.nType == kInput) pv = run.inputs[l][in.dst.nNum];
+            else if (in.dst.nType != kTemp) pv = tmp;
+            for (int c = 0; c < 4; ++c)
+              if (((in.dst.nMask >> c) & 1) && pv[c] < 0.0f) run.nKilled |= 1u << l;
+          }
+          break;
+        case kTex: case kTexLdl: case kTexLdd:
+          if (mask) Texture(in, mask);
+          break;
+        case kDsx: case kDsy:
+          if (mask) Derivative(in, mask);
+          break;
+        default:
+          for (int l = 0; l < nLanes; ++l)
+            if ((mask >> l) & 1) Alu(in, l);
+          break;
+      }
+      // A label reached by falling through ends a subroutine like ret.
+      if (next < code.size() && code[next].nOp == kLabelOp && !calls.empty() && in.nOp != kCall &&
+          in.nOp != kCallNz) {
+        next = calls.back().nReturn;
+        mask = calls.back().nSaved;
+        loops.resize(calls.back().nLoops);
+        blocks.resize(calls.back().nBlocks);
+        calls.pop_back();
+        if (calls.empty()) end = prog.nMainEnd;
+      }
+      pc = next;
+    }
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const ShaderProgram> ParseShader(const uint32_t* pCode, size_t nDwords, bool bPixel,
+                                                 std::string* pError) {
+  if (!pCode) {
+    if (pError) *pError = "no code";
+    return nullptr;
+  }
+  auto prog = std::make_shared<ShaderProgram>();
+  prog->bPixel = bPixel;
+  Parser parser{pCode, nDwords, bPixel, pError, prog.get()};
+  if (!parser.Run()) return nullptr;
+  return prog;
+}
+
+void RunShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes) {
+  nLanes = std::clamp(nLanes, 1, kLanes);
+  pRun->nKilled = 0;
+  pRun->bBudgetHit = false;
+  Machine m(program, *pRun, nLanes);
+  m.Execute();
+}
+
+}  // namespace refdev

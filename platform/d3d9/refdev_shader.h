@@ -1,0 +1,79 @@
+// The reference device's shader model 3.0 interpreter. A token stream is checked and decoded
+// once (ParseShader); a vertex program then runs one vertex at a time, a pixel program one 2x2
+// quad at a time (four lanes, so that texture reads see the rate of their coordinates and
+// dsx/dsy work). Every register index is checked against its file when the stream is decoded,
+// relative indices are bounded when they run, and a run stops after kMaxShaderSteps
+// instructions.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace refdev {
+
+constexpr uint32_t kMaxShaderSteps = 1u << 16;  // instructions of one vertex or quad
+constexpr int kVertexInputs = 16;
+constexpr int kVertexOutputs = 12;
+constexpr int kPixelInputs = 10;
+constexpr int kLanes = 4;
+
+// A semantic of a declared input or output: D3DDECLUSAGE value and usage index.
+struct Semantic {
+  uint8_t nUsage = 0;
+  uint8_t nIndex = 0;
+  bool operator==(const Semantic& o) const { return nUsage == o.nUsage && nIndex == o.nIndex; }
+};
+
+struct ShaderProgram;
+
+// Null and a message when the stream is not a whole, well-formed program of its kind (truncated,
+// a register out of its file, an undeclared input, output or sampler, unbalanced flow control,
+// a call to a missing label, an unknown instruction).
+std::shared_ptr<const ShaderProgram> ParseShader(const uint32_t* pCode, size_t nDwords, bool bPixel,
+                                                 std::string* pError);
+
+// Declared inputs (register -> semantic; nUsage 0xFF when not declared) and outputs.
+struct ShaderSignature {
+  Semantic inputs[16];
+  bool inputDeclared[16] = {};
+  Semantic outputs[kVertexOutputs];
+  bool outputDeclared[kVertexOutputs] = {};
+  uint32_t nSamplerMask = 0;  // samplers declared
+  uint8_t samplerType[16] = {};  // 2 = 2D, 3 = cube, 4 = volume
+  bool bUsesPos = false, bUsesFace = false, bWritesDepth = false;
+};
+const ShaderSignature& Signature(const ShaderProgram& program);
+
+// Texture reads: coordinates of every lane, the lanes' gradients (screen x and y) when known,
+// an explicit level (texldl) or a bias (texldb). Writes a colour per lane.
+class ISampler {
+public:
+  virtual void Sample(uint32_t nSampler, const float (*coord)[4], int nLanes, const float* ddx, const float* ddy,
+                      const float* lod, const float* bias, float (*out)[4]) = 0;
+
+protected:
+  ~ISampler() = default;
+};
+
+struct ShaderRun {
+  const float* pConstants = nullptr;  // float4 registers
+  uint32_t nConstants = 0;
+  ISampler* pSampler = nullptr;
+  // Inputs [lane][register][component]; outputs of a vertex program or the colours and depth of
+  // a pixel program.
+  float inputs[kLanes][16][4] = {};
+  float outputs[kLanes][kVertexOutputs][4] = {};  // vertex: o#; pixel: oC0..3 in 0..3
+  float depth[kLanes] = {};
+  float pos[kLanes][4] = {};  // vPos
+  float face = 1.0f;          // vFace
+  uint32_t nKilled = 0;       // lanes texkill removed
+  bool bBudgetHit = false;    // the run stopped at kMaxShaderSteps
+};
+
+// Runs the program over nLanes lanes (1 for a vertex, 4 for a pixel quad: lanes outside the
+// primitive run as helpers for the gradients).
+void RunShader(const ShaderProgram& program, ShaderRun* pRun, int nLanes);
+
+}  // namespace refdev
