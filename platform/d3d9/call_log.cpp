@@ -65,6 +65,52 @@ T Get(const unsigned char*& p) {
 
 }  // namespace
 
+// How Add reads a format's arguments, worked out once per format.
+enum class Arg : uint8_t { kText, kPointer, kDouble, kInt, kLong, kLongLong, kSsize, kIntmax, kPtrdiff,
+                           kUnsigned, kULong, kULongLong, kSize, kUIntmax, kUPtrdiff };
+
+const CallLog::Layout& CallLog::LayoutOf(const char* pszFormat) {
+  auto it = m_layouts.find(pszFormat);
+  if (it != m_layouts.end()) return it->second;
+  Layout layout;
+  for (const char* p = pszFormat; (p = std::strchr(p, '%')) != nullptr;) {
+    Spec s;
+    if (!ParseSpec(p + 1, &s)) {
+      layout.bKeptAsText = true;
+      layout.args.clear();
+      break;
+    }
+    p = s.pEnd;
+    const char c = s.chConv;
+    Arg a;
+    if (c == '%') continue;
+    if (c == 's') a = Arg::kText;
+    else if (c == 'p') a = Arg::kPointer;
+    else if (Floating(c)) a = Arg::kDouble;
+    else if (Signed(c)) {
+      switch (s.eLength) {
+        case Length::kL: a = Arg::kLong; break;
+        case Length::kLl: a = Arg::kLongLong; break;
+        case Length::kZ: a = Arg::kSsize; break;
+        case Length::kJ: a = Arg::kIntmax; break;
+        case Length::kT: a = Arg::kPtrdiff; break;
+        default: a = Arg::kInt; break;
+      }
+    } else {
+      switch (s.eLength) {
+        case Length::kL: a = Arg::kULong; break;
+        case Length::kLl: a = Arg::kULongLong; break;
+        case Length::kZ: a = Arg::kSize; break;
+        case Length::kJ: a = Arg::kUIntmax; break;
+        case Length::kT: a = Arg::kUPtrdiff; break;
+        default: a = Arg::kUnsigned; break;
+      }
+    }
+    layout.args.push_back(static_cast<uint8_t>(a));
+  }
+  return m_layouts.emplace(pszFormat, std::move(layout)).first->second;
+}
+
 void CallLog::Add(const char* pszFormat, va_list ap) {
   if (m_entries.size() >= m_nMost) {
     const size_t nDrop = std::min(m_nMost / 2, m_entries.size());
@@ -74,59 +120,51 @@ void CallLog::Add(const char* pszFormat, va_list ap) {
     for (Entry& e : m_entries) e.nBegin -= nCut;
   }
   const uint32_t nBegin = static_cast<uint32_t>(m_bytes.size());
-  va_list whole;
-  va_copy(whole, ap);
-  for (const char* p = pszFormat; (p = std::strchr(p, '%')) != nullptr;) {
-    Spec s;
-    if (!ParseSpec(p + 1, &s)) {
-      // Kept as text.
-      m_bytes.resize(nBegin);
-      char buf[kLineBytes];
-      std::vsnprintf(buf, sizeof buf, pszFormat, whole);
-      va_end(whole);
-      Put(m_bytes, buf, std::strlen(buf) + 1);
-      m_entries.push_back({nullptr, nBegin});
-      return;
-    }
-    p = s.pEnd;
-    const char c = s.chConv;
-    if (c == '%') continue;
-    if (c == 's') {
-      const char* psz = va_arg(ap, const char*);
-      const unsigned char bNull = psz == nullptr;
-      Put(m_bytes, &bNull, 1);
-      if (psz) Put(m_bytes, psz, std::strlen(psz) + 1);
-    } else if (c == 'p') {
-      const void* pv = va_arg(ap, void*);
-      Put(m_bytes, &pv, sizeof pv);
-    } else if (Floating(c)) {
-      const double d = va_arg(ap, double);
-      Put(m_bytes, &d, sizeof d);
-    } else if (Signed(c)) {
-      long long v;
-      switch (s.eLength) {
-        case Length::kL: v = va_arg(ap, long); break;
-        case Length::kLl: v = va_arg(ap, long long); break;
-        case Length::kZ: v = va_arg(ap, ssize_t); break;
-        case Length::kJ: v = va_arg(ap, intmax_t); break;
-        case Length::kT: v = va_arg(ap, ptrdiff_t); break;
-        default: v = va_arg(ap, int); break;
-      }
-      Put(m_bytes, &v, sizeof v);
-    } else {
-      unsigned long long v;
-      switch (s.eLength) {
-        case Length::kL: v = va_arg(ap, unsigned long); break;
-        case Length::kLl: v = va_arg(ap, unsigned long long); break;
-        case Length::kZ: v = va_arg(ap, size_t); break;
-        case Length::kJ: v = va_arg(ap, uintmax_t); break;
-        case Length::kT: v = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
-        default: v = va_arg(ap, unsigned); break;
-      }
-      Put(m_bytes, &v, sizeof v);
-    }
+  const Layout& layout = LayoutOf(pszFormat);
+  if (layout.bKeptAsText) {
+    char buf[kLineBytes];
+    std::vsnprintf(buf, sizeof buf, pszFormat, ap);
+    Put(m_bytes, buf, std::strlen(buf) + 1);
+    m_entries.push_back({nullptr, nBegin});
+    return;
   }
-  va_end(whole);
+  for (const uint8_t code : layout.args) {
+    long long v = 0;
+    unsigned long long u = 0;
+    switch (static_cast<Arg>(code)) {
+      case Arg::kText: {
+        const char* psz = va_arg(ap, const char*);
+        const unsigned char bNull = psz == nullptr;
+        Put(m_bytes, &bNull, 1);
+        if (psz) Put(m_bytes, psz, std::strlen(psz) + 1);
+        continue;
+      }
+      case Arg::kPointer: {
+        const void* pv = va_arg(ap, void*);
+        Put(m_bytes, &pv, sizeof pv);
+        continue;
+      }
+      case Arg::kDouble: {
+        const double d = va_arg(ap, double);
+        Put(m_bytes, &d, sizeof d);
+        continue;
+      }
+      case Arg::kInt: v = va_arg(ap, int); break;
+      case Arg::kLong: v = va_arg(ap, long); break;
+      case Arg::kLongLong: v = va_arg(ap, long long); break;
+      case Arg::kSsize: v = va_arg(ap, ssize_t); break;
+      case Arg::kIntmax: v = va_arg(ap, intmax_t); break;
+      case Arg::kPtrdiff: v = va_arg(ap, ptrdiff_t); break;
+      case Arg::kUnsigned: u = va_arg(ap, unsigned); break;
+      case Arg::kULong: u = va_arg(ap, unsigned long); break;
+      case Arg::kULongLong: u = va_arg(ap, unsigned long long); break;
+      case Arg::kSize: u = va_arg(ap, size_t); break;
+      case Arg::kUIntmax: u = va_arg(ap, uintmax_t); break;
+      case Arg::kUPtrdiff: u = static_cast<unsigned long long>(va_arg(ap, ptrdiff_t)); break;
+    }
+    if (code >= static_cast<uint8_t>(Arg::kUnsigned)) Put(m_bytes, &u, sizeof u);
+    else Put(m_bytes, &v, sizeof v);
+  }
   m_entries.push_back({pszFormat, nBegin});
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace d3d9sim_detail {
@@ -25,8 +26,14 @@ private:
     const char* pszFormat;  // null: the bytes hold the line itself
     uint32_t nBegin;        // first byte of the arguments (or the line)
   };
+  struct Layout {
+    bool bKeptAsText = false;     // a conversion the log does not keep as an argument
+    std::vector<uint8_t> args;    // how each argument is read
+  };
+  const Layout& LayoutOf(const char* pszFormat);
   std::string Line(size_t i) const;
   size_t m_nMost;
+  std::unordered_map<const char*, Layout> m_layouts;
   std::vector<Entry> m_entries;
   std::vector<unsigned char> m_bytes;
 };
