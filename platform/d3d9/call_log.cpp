@@ -51,8 +51,9 @@ bool Signed(char c) { return c == 'd' || c == 'i' || c == 'c'; }
 bool Floating(char c) { return std::strchr("eEfFgGaA", c) != nullptr; }
 
 void Put(std::vector<unsigned char>& bytes, const void* p, size_t n) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  bytes.insert(bytes.end(), b, b + n);
+  const size_t nAt = bytes.size();
+  bytes.resize(nAt + n);
+  std::memcpy(bytes.data() + nAt, p, n);
 }
 
 template <class T>
