@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "d3d9/call_log.h"
 #include "d3d9/refdev.h"
 #include "d3d9/refdev_shader.h"
 #include "d3d9/sim.h"
@@ -32,7 +33,7 @@ std::recursive_mutex g_lock;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 constexpr size_t kMaxLog = 200000;
-std::vector<std::string> g_calls;
+d3d9sim_detail::CallLog g_calls(kMaxLog);
 
 D3DDISPLAYMODE g_mode{1920, 1080, 60, D3DFMT_X8R8G8B8};
 std::vector<D3DDISPLAYMODE> g_modes;
@@ -76,11 +77,8 @@ bool Paced() {
 
 void Log(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* pszFormat, ...) {
-  char buf[512];
   va_list ap;
   va_start(ap, pszFormat);
-  std::vsnprintf(buf, sizeof(buf), pszFormat, ap);
-  va_end(ap);
   Guard lock(g_lock);
   // ORV_D3D_CALL_LOG: every call also goes to that file, one line each, as it is made.
   static FILE* s_pFile = [] {
@@ -88,12 +86,17 @@ void Log(const char* pszFormat, ...) {
     return p && *p ? std::fopen(p, "w") : nullptr;
   }();
   if (s_pFile) {
+    char buf[512];
+    va_list copy;
+    va_copy(copy, ap);
+    std::vsnprintf(buf, sizeof(buf), pszFormat, copy);
+    va_end(copy);
     std::fputs(buf, s_pFile);
     std::fputc('\n', s_pFile);
     std::fflush(s_pFile);
   }
-  if (g_calls.size() >= kMaxLog) g_calls.erase(g_calls.begin(), g_calls.begin() + kMaxLog / 2);
-  g_calls.emplace_back(buf);
+  g_calls.Add(pszFormat, ap);
+  va_end(ap);
 }
 
 bool ParseMode(const char* p, D3DDISPLAYMODE* pMode) {
@@ -1480,7 +1483,7 @@ void InjectFailure(const std::string& method, HRESULT hr, uint32_t nCount) {
 }
 std::vector<std::string> Calls() {
   Guard lock(g_lock);
-  return g_calls;
+  return g_calls.Lines();
 }
 void ClearCalls() {
   Guard lock(g_lock);
@@ -1488,10 +1491,7 @@ void ClearCalls() {
 }
 size_t CountCalls(const std::string& prefix) {
   Guard lock(g_lock);
-  size_t n = 0;
-  for (auto& c : g_calls)
-    if (c.compare(0, prefix.size(), prefix) == 0) ++n;
-  return n;
+  return g_calls.CountPrefix(prefix);
 }
 IDirect3DDevice9* LastDevice() {
   Guard lock(g_lock);

@@ -56,6 +56,7 @@ uintptr_t g_nextWindow = kFirstWindow;
 HWND g_hFirstWindow = nullptr;
 HWND g_hActive = nullptr;
 uint32_t g_nCloseAfter = 0;
+uint32_t g_nMarkEvery = 0;  // ORV_SIM_FRAME_MARKS
 bool g_bCloseRead = false;
 bool g_bClosePosted = false;
 std::atomic<int> g_nSignal{0};
@@ -94,9 +95,12 @@ void CheckClose(Queue& q) {
   if (!g_bCloseRead) {
     g_bCloseRead = true;
     if (const char* p = std::getenv("ORV_SIM_FRAMES")) g_nCloseAfter = static_cast<uint32_t>(std::strtoul(p, nullptr, 10));
+    if (const char* p = std::getenv("ORV_SIM_FRAME_MARKS"))
+      g_nMarkEvery = static_cast<uint32_t>(std::strtoul(p, nullptr, 10));
   }
   if (g_bClosePosted || !g_hFirstWindow || !Find(g_hFirstWindow)) return;
   if (Find(g_hFirstWindow)->owner != std::this_thread::get_id()) return;
+  if (g_nMarkEvery != 0 && q.nPumped % g_nMarkEvery == 0) win32detail::Report("frame %u pumped", q.nPumped);
   int nSignal = g_nSignal.load();
   if (nSignal != 0) {
     win32detail::Report("signal %d: closing the window (WM_CLOSE)", nSignal);
@@ -146,6 +150,7 @@ void ResetWindows() {
   g_hFirstWindow = nullptr;
   g_hActive = nullptr;
   g_nCloseAfter = 0;
+  g_nMarkEvery = 0;
   g_bCloseRead = true;
   g_bClosePosted = false;
   g_nSignal.store(0);

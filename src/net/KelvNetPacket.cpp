@@ -5,6 +5,7 @@
 #include <atomic>
 #include <new>
 
+#include "core/NameHash.h"
 #include "net/KelvNetContext.h"
 #include "net/KelvNetUtil.h"
 
@@ -16,17 +17,6 @@ std::atomic<int32_t> g_nPacketLive{0};
 std::atomic<int32_t> g_nSteamPacketLive{0};
 std::atomic<int32_t> g_nInterfaceLive{0};
 
-struct CrcTable {
-  uint32_t a[256];
-  CrcTable() {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i << 24;
-      for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
-      a[i] = c;
-    }
-  }
-};
-const CrcTable g_crcTable;
 
 // A payload inside the packet's own buffer (a rebuild from its own payload) is copied aside
 // before the buffer is cleared.
@@ -41,9 +31,9 @@ const void* KeepOutside(const void* pPayload, uint32_t nLength, const uint8_t* p
 }  // namespace
 
 uint32_t KelvCrc32Msb(const uint8_t* pBytes, size_t nLength) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < nLength; ++i) c = (c << 8) ^ g_crcTable.a[((c >> 24) ^ pBytes[i]) & 0xFF];
-  return ~c;
+  // The core's checksum has the same parameters (and answers 0 for no bytes, as ~0xFFFFFFFF is).
+  if (nLength > 0xFFFFFFFFu) nLength = 0xFFFFFFFFu;  // packets hold at most 2000 bytes
+  return CalcCrc32Buffer(pBytes, static_cast<uint32_t>(nLength));
 }
 
 CKelvNetPacket::CKelvNetPacket() {

@@ -4,8 +4,9 @@
 # folder with HOME and the runtime folder in a temporary folder:
 #  - two runs with a centred pad give the same per-second "flight:" lines, bit for bit, for every
 #    mission frame both reached (loading takes a wall-clock-dependent number of frames, so the
-#    mission starts at a different process frame in each run);
-#  - a run of three times the frames gives the same lines again;
+#    mission starts at a different process frame in each run: each run flies until its log shows
+#    the mission time it needs and is then ended with SIGINT);
+#  - a run of three times the mission time gives the same lines again;
 #  - with the stick centred the plane holds 3000 m within 0.01 m and 599 km/h within 0.1 km/h
 #    for 60 s of game time;
 #  - a full right roll for 2 s turns the plane off its heading;
@@ -52,14 +53,37 @@ field() {  # log, time, word
   lines "$1" | awk -v t="$2" -v w="$3" '$5 == t { for (i = 1; i < NF; ++i) if ($i == w) { print $(i + 1); exit } }'
 }
 
-frames=6000
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/a.log"
+# fly <log> <until> <value> [settings...]: runs orv7 without a frame limit, with a window frame
+# mark every 100 frames, until its log shows the flight line of mission time <value> s (until
+# "time") or the mark of process frame <value> (until "frame"), or 300 s have passed; then ends
+# it with SIGINT and answers its exit code.
+fly() {
+  local log=$1 until=$2 value=$3 _
+  shift 3
+  env "$@" ORV_SIM_FRAMES=0 ORV_SIM_FRAME_MARKS=100 "$orv7" >/dev/null 2>"$log" &
+  pid=$!
+  for _ in $(seq 3000); do
+    if [ "$until" = time ]; then
+      lines "$log" | awk -v t="$value" '$5 + 0 >= t { found = 1 } END { exit !found }' && break
+    else
+      grep -a '^\[win32\] frame [0-9]* pumped' "$log" | awk -v f="$value" '$3 + 0 >= f { found = 1 } END { exit !found }' && break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -INT "$pid" 2>/dev/null
+  wait "$pid"
+  local rc=$?
+  pid=
+  return $rc
+}
+fly "$work/a.log" time 62 ORV_XINPUT_PADS=0
 check "first run exits 0" 0 $?
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/b.log"
+fly "$work/b.log" time 62 ORV_XINPUT_PADS=0
 check "second run exits 0" 0 $?
 same_lines "two runs fly the same lines" "$work/a.log" "$work/b.log" 61
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=$((3 * frames)) timeout 600 "$orv7" >/dev/null 2>"$work/c.log"
-check "run of three times the frames exits 0" 0 $?
+fly "$work/c.log" time 182 ORV_XINPUT_PADS=0
+check "run of three times the mission time exits 0" 0 $?
 same_lines "the longer run flies the same lines" "$work/a.log" "$work/c.log" 61
 
 # Stick centred: altitude and speed at 60 s of game time.
@@ -72,7 +96,7 @@ else
 fi
 
 # Full right roll for 2 s from mission frame 3000, then the stick centred again.
-ORV_XINPUT_SCRIPT="3000@0:0:32767,0;3120@0:0:0,0" ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/roll.log"
+fly "$work/roll.log" time 92 ORV_XINPUT_SCRIPT="3000@0:0:32767,0;3120@0:0:0,0"
 check "roll run exits 0" 0 $?
 first=$(lines "$work/roll.log" | head -1 | awk '{print $NF}')
 last=$(lines "$work/roll.log" | tail -1 | awk '{print $NF}')
@@ -86,9 +110,9 @@ fi
 
 # A pad script of rolls, a pull and throttle changes, flown twice: the same lines bit for bit.
 script="600@0:0:32767,0;660@0:0:0,0;900@0:0:0,-20000:0,255;1020@0:0:-32767,0;1080@0:0:0,0:255,0;1500@0:0:0,0"
-ORV_XINPUT_SCRIPT="$script" ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/s1.log"
+fly "$work/s1.log" time 62 ORV_XINPUT_SCRIPT="$script"
 check "first scripted run exits 0" 0 $?
-ORV_XINPUT_SCRIPT="$script" ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/s2.log"
+fly "$work/s2.log" time 62 ORV_XINPUT_SCRIPT="$script"
 check "second scripted run exits 0" 0 $?
 same_lines "two scripted runs fly the same lines" "$work/s1.log" "$work/s2.log" 61
 moved=$(lines "$work/s1.log" | awk '$5 > 10 && $5 <= 60 && ($18 != "0.00" || $20 != "0.00")' | wc -l)
@@ -99,9 +123,8 @@ else
 fi
 
 # A stalled machine: every frame is 1 s of game clock; the flight stays finite and bounded (the
-# game steps at most 0.1 s a frame), through a 2-frame roll.
-ORV_SIM_CLOCK=1 ORV_XINPUT_SCRIPT="20@0:0:32767,0;22@0:0:0,0;60@0:0:0,-32767;70@0:0:0,0" ORV_SIM_FRAMES=3000 \
-  timeout 300 "$orv7" >/dev/null 2>"$work/slow.log"
+# game steps at most 0.1 s a frame), through a 2-frame roll, for 30 s of mission time.
+fly "$work/slow.log" time 30 ORV_SIM_CLOCK=1 ORV_XINPUT_SCRIPT="20@0:0:32767,0;22@0:0:0,0;60@0:0:0,-32767;70@0:0:0,0"
 check "1-second-frame run exits 0" 0 $?
 nslow=$(lines "$work/slow.log" | wc -l)
 bad=$(lines "$work/slow.log" | awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /nan|inf/) { print; next } }

@@ -35,7 +35,7 @@ int32_t DynamicVertexBuffer::Create(IDirect3DDevice9* pDevice, uint32_t nTotalSi
   {
     EngineLockGuard g(m_lock);
     m_nCurrentHalf = 0;
-    m_pCursor = m_apHalfBase[0];
+    m_pCursor = m_pIndexEnd = m_apHalfBase[0];
   }
   if (m_nHalfSize == 0 || !CreateBuffers()) {
     // No memory without somewhere to upload it.
@@ -72,7 +72,7 @@ void DynamicVertexBuffer::Release() {
   ReleaseBuffers();
   {
     EngineLockGuard g(m_lock);
-    m_pCursor = nullptr;
+    m_pCursor = m_pIndexEnd = nullptr;
     m_apHalfBase[0] = m_apHalfBase[1] = nullptr;
     m_nHalfSize = 0;
     m_nCurrentHalf = 0;
@@ -83,7 +83,7 @@ void DynamicVertexBuffer::Release() {
   m_pDevice = nullptr;
 }
 
-unsigned char* DynamicVertexBuffer::Take(uint32_t nSize, DynamicAllocation* pRecord) {
+unsigned char* DynamicVertexBuffer::Take(uint32_t nSize, DynamicAllocation* pRecord, bool bIndices) {
   const uint64_t nAligned = (static_cast<uint64_t>(nSize) + 127u) & ~uint64_t{127};
   EngineLockGuard g(m_lock);
   if (!m_pCursor || nAligned > static_cast<uint64_t>(m_apHalfBase[m_nCurrentHalf] + m_nHalfSize - m_pCursor)) {
@@ -93,6 +93,7 @@ unsigned char* DynamicVertexBuffer::Take(uint32_t nSize, DynamicAllocation* pRec
   unsigned char* p = m_pCursor;
   if (pRecord) pRecord->nOffset = static_cast<uint32_t>(p - m_apHalfBase[m_nCurrentHalf]);
   m_pCursor += nAligned;
+  if (bIndices) m_pIndexEnd = m_pCursor;
   if (pRecord) {
     pRecord->pVertexBuffer = m_apVertex[m_nCurrentHalf];
     pRecord->pIndexBuffer = m_apIndex[m_nCurrentHalf];
@@ -101,44 +102,50 @@ unsigned char* DynamicVertexBuffer::Take(uint32_t nSize, DynamicAllocation* pRec
 }
 
 void* DynamicVertexBuffer::Allocate(uint32_t nSize, DynamicAllocation* pRecord) {
-  unsigned char* p = Take(nSize, pRecord);
+  unsigned char* p = Take(nSize, pRecord, false);
   if (p && pRecord) pRecord->pIndexBuffer = nullptr;
   return p;
 }
 
 void* DynamicVertexBuffer::AllocateIndices(uint32_t nSize, DynamicAllocation* pRecord) {
-  unsigned char* p = Take(nSize, pRecord);
+  unsigned char* p = Take(nSize, pRecord, true);
   if (p && pRecord) pRecord->pVertexBuffer = nullptr;
   return p;
 }
 
 void DynamicVertexBuffer::UploadAndSwitch() {
   uint32_t nHalf;
+  size_t nUsed, nIndexUsed;
   {
     EngineLockGuard g(m_lock);  // no allocation in progress
     nHalf = m_nCurrentHalf;
+    if (!m_pCursor) return;
+    nUsed = static_cast<size_t>(m_pCursor - m_apHalfBase[nHalf]);
+    nIndexUsed = static_cast<size_t>(m_pIndexEnd - m_apHalfBase[nHalf]);
   }
   IDirect3DVertexBuffer9* pVertex = m_apVertex[nHalf];
   if (!pVertex || !m_pStaging) return;
+  // Each buffer is locked whole with the discard flag; only what was handed out is copied
+  // (index blocks all lie before the last one's end).
   void* pDest = nullptr;
   if (FAILED(pVertex->Lock(0, 0, &pDest, D3DLOCK_DISCARD)) || !pDest) return;
-  std::memcpy(pDest, m_apHalfBase[nHalf], m_nHalfSize);
+  std::memcpy(pDest, m_apHalfBase[nHalf], nUsed);
   pVertex->Unlock();
   if (IDirect3DIndexBuffer9* pIndex = m_apIndex[nHalf]) {
     pDest = nullptr;
     if (SUCCEEDED(pIndex->Lock(0, 0, &pDest, D3DLOCK_DISCARD)) && pDest) {
-      std::memcpy(pDest, m_apHalfBase[nHalf], m_nHalfSize);
+      std::memcpy(pDest, m_apHalfBase[nHalf], nIndexUsed);
       pIndex->Unlock();
     }
   }
   EngineLockGuard g(m_lock);
   m_nCurrentHalf = nHalf ^ 1u;
-  m_pCursor = m_apHalfBase[m_nCurrentHalf];
+  m_pCursor = m_pIndexEnd = m_apHalfBase[m_nCurrentHalf];
 }
 
 void DynamicVertexBuffer::Rewind() {
   EngineLockGuard g(m_lock);
-  if (m_pCursor) m_pCursor = m_apHalfBase[m_nCurrentHalf];
+  if (m_pCursor) m_pCursor = m_pIndexEnd = m_apHalfBase[m_nCurrentHalf];
 }
 
 uint32_t DynamicVertexBuffer::GetRemaining() {

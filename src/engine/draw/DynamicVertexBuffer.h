@@ -1,6 +1,8 @@
 // Per-frame vertex memory in two halves that follow the request arena's halves: builders take
-// 128-byte steps from the current half; at the hand-off the whole half is uploaded to that
-// half's device buffers and the halves switch. A dropped frame rewinds the current half.
+// 128-byte steps from the current half; at the hand-off the half is uploaded to that half's
+// device buffers and the halves switch. Only the bytes handed out since the half's last upload
+// are copied (the rest of a device buffer is never drawn from). A dropped frame rewinds the
+// current half.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +34,8 @@ protected:
   unsigned char* m_apHalfBase[2] = {};
   uint32_t m_nCurrentHalf = 0;
   unsigned char* m_pCursor = nullptr;
+  // End of the last index block taken from the current half (its base when none).
+  unsigned char* m_pIndexEnd = nullptr;
   EngineLock m_lock;
 };
 
@@ -57,7 +61,7 @@ public:
   static void SetInstance(DynamicVertexBuffer* p);
 
 private:
-  unsigned char* Take(uint32_t nSize, DynamicAllocation* pRecord);
+  unsigned char* Take(uint32_t nSize, DynamicAllocation* pRecord, bool bIndices);
   bool CreateBuffers();
   void ReleaseBuffers();
   IDirect3DDevice9* m_pDevice = nullptr;

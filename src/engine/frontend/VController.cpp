@@ -1,5 +1,6 @@
 #include "engine/frontend/VController.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -8,13 +9,7 @@
 namespace zylib {
 
 float CZyAnalogAxis::Map(float x) {
-  const float a = std::fabs(x) - m_fDeadZone;
-  float out = 0.0f;
-  if (!(a < 0.0f)) {
-    out = m_fScale * a;
-    if (out > 1.0f) out = 1.0f;
-    if (x < 0.0f) out = -out;
-  }
+  const float out = Mapped(x);
   m_fRaw = x;
   m_fOutput = out;
   return out;
@@ -97,25 +92,25 @@ void CZyUserInput::MapSlot(const SlotMapping& map, const QX::QxInputSlotState& s
     if (trig != 0 && (trig & held) != 0 && ModifiersPass(held, map.auRequired[b], map.auExcluded[b]))
       m_uCurrent |= 1u << b;
   }
-  // Virtual axis b reads the physical axes listed in trigger mask b, under b's modifier rules.
-  for (uint32_t b = 0; b < 32; ++b) {
+  // Virtual axis b reads the physical axes listed in trigger mask b, under b's modifier rules,
+  // in ascending order (the last one that maps to a value wins).
+  for (uint32_t axes = map.uAxisEnable; axes != 0; axes &= axes - 1) {
+    const uint32_t b = static_cast<uint32_t>(std::countr_zero(axes));
     const uint32_t bit = 1u << b;
     const uint32_t trig = map.auTrigger[b];
-    if (!(map.uAxisEnable & bit) || trig == 0 || !ModifiersPass(held, map.auRequired[b], map.auExcluded[b]))
-      continue;
-    for (uint32_t i = 0; i < 32; ++i) {
-      if (!(trig & (1u << i))) continue;
+    if (trig == 0 || !ModifiersPass(held, map.auRequired[b], map.auExcluded[b])) continue;
+    const bool oneSided = (map.uAxisOneSided & bit) != 0;
+    const bool positiveSide = (map.uAxisSide & bit) != 0;
+    const bool inv = (map.uAxisInvert & bit) != 0;
+    for (uint32_t left = trig; left != 0; left &= left - 1) {
+      const uint32_t i = static_cast<uint32_t>(std::countr_zero(left));
       float v = state.fAxis[i];
-      if (map.uAxisOneSided & bit) {
-        const bool positiveSide = (map.uAxisSide & bit) != 0;
-        if ((v < 0.0f && positiveSide) || (v > 0.0f && !positiveSide)) v = 0.0f;
-      }
-      CZyAnalogAxis axis = map.aAxis[i];
-      const float mapped = axis.Map(v);
+      if (oneSided && ((v < 0.0f && positiveSide) || (v > 0.0f && !positiveSide))) v = 0.0f;
+      const CZyAnalogAxis& axis = map.aAxis[i];
+      const float mapped = axis.Mapped(v);
       if (mapped == 0.0f) continue;
       float raw = std::fabs(v) < axis.m_fDeadZone ? 0.0f : v;
       if (std::fabs(v) > axis.m_fSaturation) raw = v < 0.0f ? -1.0f : 1.0f;
-      const bool inv = (map.uAxisInvert & bit) != 0;
       m_afAxis[b] = inv ? -mapped : mapped;
       m_afAxisRaw[b] = inv ? -raw : raw;
       m_uCurrent |= bit;

@@ -21,6 +21,13 @@ struct CZyAnalogAxis {
 
   // 0 inside the dead zone, else min(scale * (|x| - dead zone), 1) with the sign of x.
   float Map(float x);
+  // What Map(x) answers, without recording it.
+  float Mapped(float x) const {
+    const float a = __builtin_fabsf(x) - m_fDeadZone;
+    if (a < 0.0f) return 0.0f;
+    const float out = m_fScale * a > 1.0f ? 1.0f : m_fScale * a;
+    return x < 0.0f ? -out : out;
+  }
   // 0 inside the dead zone, +-1 beyond the saturation, else x.
   float Clip(float x);
 };

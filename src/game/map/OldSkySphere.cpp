@@ -96,7 +96,7 @@ COrv7OldSkySphere::COrv7OldSkySphere() {
   }
 }
 
-COrv7OldSkySphere::~COrv7OldSkySphere() = default;
+COrv7OldSkySphere::~COrv7OldSkySphere() { delete[] m_pFilled; }
 
 void COrv7OldSkySphere::BuildIndices(uint16_t* pOut) {
   uint32_t w = 0;
@@ -269,7 +269,19 @@ void COrv7OldSkySphere::Draw() {
   VirtualGPU::CVertexBuffer* pVertices = g_mesh.apVertices[uParity];
   if (pVertices) {
     if (auto* p = static_cast<float*>(pVertices->Lock(0, 0, kVertexBytes))) {
-      FillVertices(p, s2 ? s2[137] : 1.0f);
+      const float fBrightness = s2 ? s2[137] : 1.0f;
+      if (!m_pFilled || std::memcmp(m_aFilledRing, m_aRing, sizeof m_aRing) != 0 ||
+          std::memcmp(m_afFilledColumn, m_afColumn, sizeof m_afColumn) != 0 ||
+          std::memcmp(&m_fFilledBrightness, &fBrightness, sizeof fBrightness) != 0) {
+        if (!m_pFilled) m_pFilled = new float[kFilledFloats]();
+        FillVertices(m_pFilled, fBrightness);
+        std::memcpy(m_aFilledRing, m_aRing, sizeof m_aRing);
+        std::memcpy(m_afFilledColumn, m_afColumn, sizeof m_afColumn);
+        m_fFilledBrightness = fBrightness;
+      }
+      // The top vertex and rings 1 on (vertices 1 to 31 are not the dome's).
+      std::memcpy(p, m_pFilled, sizeof(float) * 8);
+      std::memcpy(p + 8 * 32, m_pFilled + 8 * 32, sizeof(float) * (kFilledFloats - 8 * 32));
       pVertices->Unlock();
     }
   }

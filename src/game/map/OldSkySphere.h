@@ -75,6 +75,13 @@ public:
     VirtualGPU::CVertexBuffer* pVertices;
   } m_aView[2][2] = {};
   uint32_t m_uDraws = 0;
+  // The vertices Draw last filled (kFilledFloats of them) and what they were filled from: a frame
+  // with the same rings, column factors and brightness copies them.
+  static constexpr uint32_t kFilledFloats = 8 * 897;
+  float* m_pFilled = nullptr;
+  SSkyRing m_aFilledRing[kRings] = {};
+  float m_afFilledColumn[19] = {};
+  float m_fFilledBrightness = 0.0f;
 
   // The global dome mesh (null members when absent).
   static SSkyDomeMesh& Mesh();

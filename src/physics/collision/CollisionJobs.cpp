@@ -1,5 +1,6 @@
 #include "physics/collision/CollisionJobs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -181,7 +182,15 @@ bool COrv7TestPairJob::SegmentOverlapsBox(const Vector4& start, const Vector4& e
 }
 
 void COrv7TestPairJob::Run() {
-  std::memset(pOut, 0, sizeof(SCollisionTestEntry) * static_cast<size_t>(nCapacity));
+  // The whole output starts zeroed; past the first run into the same output only the entries the
+  // last run wrote are not zero any more.
+  if (pOut != pClearedOut || nCapacity != nClearedCapacity) {
+    std::memset(pOut, 0, sizeof(SCollisionTestEntry) * static_cast<size_t>(nCapacity));
+    pClearedOut = pOut;
+    nClearedCapacity = nCapacity;
+  } else {
+    std::memset(pOut, 0, sizeof(SCollisionTestEntry) * static_cast<size_t>(std::min(nWritten, nCapacity)));
+  }
   uint32_t n = 0;
   for (int32_t b = 0; b < nBoxes; ++b) {
     const SCollisionBroadRecord& box = pBoxes[b];
@@ -201,6 +210,7 @@ void COrv7TestPairJob::Run() {
   pOut[0].uWord2 = n;
   pOut[1].uWord2 = static_cast<uint32_t>(nBoxes);
   pOut[2].uWord2 = static_cast<uint32_t>(nSegments);
+  nWritten = std::max<int32_t>(static_cast<int32_t>(n), 3);
 }
 
 // ---- intersect tasks ----

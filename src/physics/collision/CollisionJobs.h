@@ -77,6 +77,12 @@ public:
   int32_t nBoxes = 0;
   int32_t nCapacity = kCapacity;
   SCollisionTestEntry aOut[kCapacity] = {};
+
+private:
+  // The output Run last cleared whole, and the entries written into it since.
+  const SCollisionTestEntry* pClearedOut = nullptr;
+  int32_t nClearedCapacity = 0;
+  int32_t nWritten = 0;
 };
 
 // A pair test: (pair, body A, body B, shape A, shape B, matrices A, matrices B); 1 on a hit.

@@ -142,4 +142,48 @@ TEST_F(DynamicVertexBufferTest, DeviceBuffersGoAndComeBackAcrossALoss) {
   EXPECT_NE(a.pVertexBuffer, nullptr);
 }
 
+// What the render thread reads: every block handed out since the half's last upload, vertex and
+// index blocks alike, also across a failed upload and after the halves went round.
+TEST_F(DynamicVertexBufferTest, HandOffCopiesEveryBlockHandedOutSinceTheLastUpload) {
+  ASSERT_EQ(QxDrawRecreateDynamicVertexBuffer(4096), 1);
+  auto put = [](void* p, const char* s) {
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, s, 4);
+  };
+  auto read = [](auto* pBuffer, uint32_t nOffset, const char* s) {
+    void* pData = nullptr;
+    ASSERT_EQ(pBuffer->Lock(0, 0, &pData, 0), D3D_OK);
+    EXPECT_EQ(std::memcmp(static_cast<unsigned char*>(pData) + nOffset, s, 4), 0) << s;
+    pBuffer->Unlock();
+  };
+  DynamicAllocation a, b, c, d;
+  put(B()->Allocate(100, &a), "abcd");
+  put(B()->AllocateIndices(8, &b), "ijkl");
+  put(B()->Allocate(4, &c), "wxyz");
+  d3d9sim::InjectFailure("Lock", E_FAIL, 1);
+  B()->UploadAndSwitch();  // fails: the next frame goes on in the same half
+  put(B()->Allocate(300, &d), "mnop");
+  EXPECT_EQ(d.nOffset, 384u);
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  EXPECT_EQ(B()->GetCurrentHalf(), 1u);
+  read(a.pVertexBuffer, 0, "abcd");
+  read(a.pVertexBuffer, 128, "ijkl");
+  read(b.pIndexBuffer, 128, "ijkl");
+  read(a.pVertexBuffer, 256, "wxyz");
+  read(a.pVertexBuffer, 384, "mnop");
+  // Round the halves: half 0 again, with less in it; the new block replaces the old.
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  DynamicAllocation e, f;
+  put(B()->AllocateIndices(2, &e), "qrst");
+  put(B()->Allocate(2, &f), "uvwx");
+  EXPECT_EQ(e.pIndexBuffer, b.pIndexBuffer);
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  read(b.pIndexBuffer, 0, "qrst");
+  read(f.pVertexBuffer, 0, "qrst");
+  read(f.pVertexBuffer, 128, "uvwx");
+}
+
 }  // namespace

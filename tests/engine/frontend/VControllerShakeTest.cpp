@@ -135,6 +135,35 @@ TEST(VControllerTest, AxesDeadZoneInvertAndOneSided) {
   EXPECT_EQ(a.m_fRaw, 0.5f);
 }
 
+// A virtual axis over several physical axes takes the highest-numbered one that maps to a value;
+// axes whose virtual bit is not enabled, or whose modifiers fail, stay 0.
+TEST(VControllerTest, AVirtualAxisOverSeveralAxesTakesTheLastThatMaps) {
+  Rig r;
+  auto& m = r.vc.m_aSlot[0];
+  for (auto& a : m.aAxis) a = CZyAnalogAxis{0, 0, 0.9f, 0.1f, 1.0f};
+  m.auTrigger[31] = (1u << 3) | (1u << 17) | (1u << 30);
+  m.auTrigger[5] = 1u << 3;
+  m.auRequired[5] = 1u << 4;  // modifier not held
+  m.auTrigger[6] = 1u << 17;  // axis not enabled
+  m.uAxisEnable = (1u << 31) | (1u << 5);
+  struct Case { float a3, a17, a30, out; } cases[] = {
+      {0.5f, 0.6f, 0.7f, 0.6f},    // axis 30 wins
+      {0.5f, 0.6f, 0.05f, 0.5f},   // 30 in its dead zone: 17
+      {-0.5f, 0.0f, 0.0f, -0.4f},  // only 3
+      {0.0f, 0.0f, 0.0f, 0.0f},
+  };
+  for (auto& c : cases) {
+    r.slots[0].fAxis[3] = c.a3;
+    r.slots[0].fAxis[17] = c.a17;
+    r.slots[0].fAxis[30] = c.a30;
+    r.Step(1.0f / 60);
+    EXPECT_NEAR(r.vc.m_afAxis[31], c.out, 1e-6f) << c.a3 << " " << c.a17 << " " << c.a30;
+    EXPECT_EQ(r.vc.m_uCurrent >> 31, c.out != 0 ? 1u : 0u);
+    EXPECT_EQ(r.vc.m_afAxis[5], 0.0f);
+    EXPECT_EQ(r.vc.m_afAxis[6], 0.0f);
+  }
+}
+
 TEST(VControllerTest, EngineSlotsReadAsIdle) {
   CZyVController vc;
   EXPECT_EQ(vc.m_iMode, 3);

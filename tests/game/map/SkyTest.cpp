@@ -261,3 +261,39 @@ TEST_F(AstralTest, ABodyBehindTheCameraIsSkippedAndAZeroColourDrawsOnlyTheGlow) 
   EXPECT_EQ(calls.back(), "EndScene");
   delete pSet;
 }
+
+// Each draw writes the dome's vertices from the rings of that frame: the same frame again gives
+// the same bytes, a changed ring or brightness its own; vertices 1 to 31 are never written.
+TEST_F(AstralTest, EveryDrawWritesTheDomeOfItsFrame) {
+  HeldSky h(SkyRecord());
+  COrv7OldSkySphere sky;
+  ASSERT_TRUE(sky.Load(h.Get()));
+  ASSERT_TRUE(COrv7OldSkySphere::IsMeshReady());
+  VirtualGPU::CVertexBuffer* pBuffer = COrv7OldSkySphere::Mesh().apVertices[0];
+  ASSERT_NE(pBuffer, nullptr);
+  float* e = COrv7MapSet::GetInstance()->GetParameterBlock(2, 1);
+  auto drawn = [&] {
+    sky.Draw();
+    auto* p = static_cast<const float*>(pBuffer->Lock(0, 0, COrv7OldSkySphere::kVertexBytes));
+    std::vector<float> v(p, p + 897 * 8);
+    pBuffer->Unlock();
+    return v;
+  };
+  auto expected = [&](float fBrightness) {
+    std::vector<float> v(897 * 8, 0.0f);
+    sky.FillVertices(v.data(), fBrightness);
+    return v;
+  };
+  sky.PrepareFrame();
+  e[137] = 1.0f;
+  const std::vector<float> first = drawn();
+  EXPECT_EQ(first, expected(1.0f));
+  EXPECT_EQ(drawn(), first);
+  sky.m_aRing[3].uColourA = 0x00FF0000u;
+  EXPECT_EQ(drawn(), expected(1.0f));
+  EXPECT_NE(drawn(), first);
+  e[137] = 0.5f;
+  EXPECT_EQ(drawn(), expected(0.5f));
+  e[137] = 0.0f;
+  sky.Release();
+}

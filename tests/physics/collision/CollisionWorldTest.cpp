@@ -216,6 +216,43 @@ TEST_F(CollisionWorldTest, AJobStopsAt1024Entries) {
   EXPECT_EQ(job.aOut[2].uWord2, 40u);
 }
 
+// A later run with fewer hits leaves its output as a cleared one would be: only its own entries
+// and the three count words; a new output buffer is cleared whole.
+TEST_F(CollisionWorldTest, AJobsOutputHoldsOnlyItsLastRun) {
+  COrv7TestPairJob job;
+  std::vector<SCollisionBroadRecord> segs(40), boxes(30);
+  for (auto& r : segs) r = SCollisionBroadRecord{{P(0, 0, 0), Vector4{1, 1, 1, 1}}, P(0, 0, 0), P(1, 0, 0), 1, 1, 16, 1, nullptr};
+  for (auto& r : boxes) r = SCollisionBroadRecord{{P(0, 0, 0), Vector4{1, 1, 1, 1}}, P(0, 0, 0), P(0, 0, 0), 0, 16, 1, 2, nullptr};
+  for (auto* v : {&segs, &boxes})
+    for (auto& r : *v) r.pBody = reinterpret_cast<COrv7CollisionBody*>(&r);  // only compared
+  job.pSegments = segs.data();
+  job.pBoxes = boxes.data();
+  auto run = [&](int32_t nSegments, int32_t nBoxes) {
+    job.nSegments = nSegments;
+    job.nBoxes = nBoxes;
+    job.Run();
+    const int32_t n = nSegments * nBoxes < 1024 ? nSegments * nBoxes : 1024;
+    EXPECT_EQ(job.pOut[0].uWord2, static_cast<uint32_t>(n));
+    for (int32_t e = 0; e < job.nCapacity; ++e) {
+      const SCollisionTestEntry& o = job.pOut[e];
+      const uint32_t uWord = e == 0 ? static_cast<uint32_t>(n) : e == 1 ? static_cast<uint32_t>(nBoxes)
+                           : e == 2 ? static_cast<uint32_t>(nSegments) : 0u;
+      ASSERT_EQ(o.pA == nullptr, e >= n) << e;
+      ASSERT_EQ(o.uWord2, uWord) << e;
+      ASSERT_EQ(o.uWord3, 0u) << e;
+    }
+  };
+  run(40, 30);
+  run(3, 2);
+  run(0, 5);
+  run(7, 7);
+  std::vector<SCollisionTestEntry> other(16);
+  for (auto& o : other) o = SCollisionTestEntry{nullptr, nullptr, 7u, 7u};
+  job.pOut = other.data();
+  job.nCapacity = 16;
+  run(2, 1);
+}
+
 TEST_F(CollisionWorldTest, FiveHeightRecordsSplitOneOneOneTwo) {
   std::vector<uint8_t> table(256, 0);
   std::vector<float> heights(65 * 65, 0.0f);
