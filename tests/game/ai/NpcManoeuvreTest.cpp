@@ -1,0 +1,305 @@
+// The AI pilot's manoeuvre command states and action sub-states, stepped frame by frame against a
+// scripted attitude of the flight engine; the requests are read from the engine before it would
+// consume them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "NpcAiImage.h"
+#include "core/math/Random.h"
+#include "game/ai/NpcFlightSpec.h"
+#include "game/ai/ObjAircraftNpc2.h"
+#include "game/ai/npc/NpcAiData.h"
+#include "game/flight/FlightEngineNpc.h"
+#include "game/flight/ObjDfmNpc.h"
+#include "game/flight/UnitAircraftMaker.h"
+#include "game/mission/MissionDfmEvent.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
+#include "game/flight/ObjDfmPlayer.h"
+
+using namespace ORV;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDeg = 0.017453292f;
+
+// Counts the command ends it is told of; flies nothing itself.
+class EndCounter : public IOrv7AircraftNpcSubState {
+public:
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, "EndCounter"); }
+  void OnChildEnd() override { ++nEnds; }
+  int32_t nEnds = 0;
+};
+
+// Records the special manoeuvres announced.
+class SpecialEvents : public COrv7MissionDfmEvent {
+public:
+  void NotifyNpcSpecialManoeuvre(COrv7ObjBase*, int32_t nKind) override { kinds.push_back(nKind); }
+  std::vector<int32_t> kinds;
+};
+
+// The rows of an attitude: bank (right wing up positive) then pitch (nose down positive).
+zylib::Matrix34 Attitude(float fBank, float fPitch) {
+  const float cb = std::cos(fBank), sb = std::sin(fBank), cp = std::cos(fPitch), sp = std::sin(fPitch);
+  zylib::Matrix34 m = {};
+  // Pitch about the right axis, then bank about the nose.
+  const zylib::Vector4 right = {cb, sb * cp, sb * sp, 0.0f};
+  const zylib::Vector4 up = {-sb, cb * cp, cb * sp, 0.0f};
+  const zylib::Vector4 fwd = {0.0f, -sp, cp, 0.0f};
+  m.row[0] = right;
+  m.row[1] = up;
+  m.row[2] = fwd;
+  m.row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+  return m;
+}
+
+class ManoeuvreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallFlightObjClasses();
+    COrv7PlayMode::Set(true, true, false);
+    SetCurrentObjManager(manager.get());
+    npc = std::make_unique<COrv7ObjAircraftNpc2>();
+    npc->Setup();
+    npc->Reset();
+    npc->SetNextPosition({0.0f, 2000.0f, 0.0f, 1.0f});
+    npc->UpdateTransform(true);
+    counter.Attach(npc.get());
+  }
+  void TearDown() override {
+    npc.reset();
+    manager->Clear(false);
+    SetCurrentObjManager(nullptr);
+    COrv7PlayMode::Set(true, true, false);
+    COrv7MissionDfmEvent::SetInstance(nullptr);
+  }
+  COrv7FlightEngineNpc& Engine() { return *npc->m_pFlightEngine; }
+  void SetAttitude(float fBank, float fPitch) { Engine().m_pose.m_mtxRotation = Attitude(fBank, fPitch); }
+  // Clears what the engine would consume in its own step.
+  void ClearRequests() {
+    COrv7FlightEngineNpc& e = Engine();
+    e.m_pitchInput = e.m_rollInput = e.m_yawInput = 0.0f;
+    e.m_pitchTurnGain = e.m_rollTurnGain = e.m_yawTurnGain = 0.0f;
+    e.m_throttleInput = e.m_brakeInput = 0.0f;
+    e.m_speedCapOn = 0.0f;
+  }
+  // Makes the record current under the counting sub-state and starts its command state.
+  IOrv7AircraftNpcCommandState* Start(const SNpcCommand& c) {
+    npc->m_pCommand = &c;
+    npc->ChangeSubState(&counter);
+    IOrv7AircraftNpcCommandState* p = npc->GetCommandStateForKind(c.uKind);
+    npc->ChangeCommandState(p);
+    return p;
+  }
+  // One frame of the running command state: elapsed time, then its update.
+  void Frame() {
+    ClearRequests();
+    npc->m_fFrameStep = kDt;
+    if (IOrv7AircraftNpcCommandState* p = npc->GetCommandState()) {
+      p->AddElapsed(kDt);
+      p->Update();
+    }
+  }
+
+  std::unique_ptr<COrv7ObjManager> manager = std::make_unique<COrv7ObjManager>();
+  std::unique_ptr<COrv7ObjAircraftNpc2> npc;
+  EndCounter counter;
+};
+
+SNpcCommand Record(uint8_t uKind, float fDuration) {
+  SNpcCommand c;
+  c.uKind = uKind;
+  c.fDuration = fDuration;
+  c.fSpeed = 600.0f;
+  c.fPitchGain = 0.8f;
+  c.fRollGain = 0.6f;
+  return c;
+}
+
+// ---- command states
+
+TEST_F(ManoeuvreTest, KindsMapToTheirStatesAndEveryCommandStateNamesItself) {
+  const char* const names[16] = {"Straight", "Level", "Turn",    "Break",   "Barrel",  "Roll",    "Yaw",     "Pitch",
+                                 "Slalom",   "Special", "Special", "Special", "Special", "Special", "Special", "Special"};
+  char buffer[kNpcStateNameSize];
+  for (int32_t k = 0; k < 16; ++k) {
+    IOrv7AircraftNpcCommandState* p = npc->GetCommandStateForKind(k);
+    ASSERT_NE(p, nullptr) << k;
+    p->GetName(buffer);
+    EXPECT_EQ(std::string(buffer), names[k]) << k;
+  }
+  EXPECT_EQ(npc->GetCommandStateForKind(16), nullptr);
+  EXPECT_EQ(npc->GetCommandStateForKind(255), nullptr);
+  EXPECT_EQ(npc->GetCommandStateForKind(-1), nullptr);
+}
+
+// How many frames until the first end, and how many ends by then, for each row.
+TEST_F(ManoeuvreTest, CommandsEndOnTheirGoalOrTheirDurationAndOnlyOnceAFrame) {
+  struct Case {
+    const char* name;
+    uint8_t uKind;
+    float fDuration, fBank, fPitch, fTargetBank, fTargetPitch, fRollGain;
+    int32_t nFrames;  // frames run
+    int32_t nEnds;    // ends counted after them
+  };
+  const Case cases[] = {
+      {"roll already within a degree", 5, 5.0f, 0.5f, 0.0f, 0.5f + 0.5f * kDeg, 0.0f, 0.6f, 1, 1},
+      {"roll off target waits for the duration", 5, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 0.6f, 29, 0},
+      {"roll off target ends at the duration", 5, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 0.6f, 31, 1},
+      {"pitch within a degree", 7, 5.0f, 0.0f, 0.3f, 0.0f, 0.3f - 0.5f * kDeg, 0.6f, 1, 1},
+      {"straight runs its duration", 0, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f, 14, 0},
+      {"straight ends after it", 0, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f, 16, 1},
+      {"level, wings and nose level: two phases then the end", 1, 5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f, 2, 1},
+      {"turn at its bank and pitch, duration out in the same frame", 2, 2.0f * kDt, 0.4f, 0.2f, 0.4f, 0.2f, 0.6f, 2, 1},
+      {"slalom off target never ends", 8, 0.1f, 0.0f, 0.0f, 0.6f, 0.0f, 0.6f, 120, 0},
+      {"slalom on target ends after its duration", 8, 0.1f, 0.6f, 0.0f, 0.6f, 0.0f, 0.6f, 7, 1},
+  };
+  for (const Case& k : cases) {
+    counter.nEnds = 0;
+    SNpcCommand c = Record(k.uKind, k.fDuration);
+    c.fBank = k.fTargetBank;
+    c.fPitch = k.fTargetPitch;
+    c.fRollGain = k.fRollGain;
+    SetAttitude(k.fBank, k.fPitch);
+    Start(c);
+    for (int32_t i = 0; i < k.nFrames && counter.nEnds == 0; ++i) Frame();
+    EXPECT_EQ(counter.nEnds, k.nEnds) << k.name;
+    npc->ChangeSubState(nullptr, true);
+  }
+}
+
+TEST_F(ManoeuvreTest, ATurnWithoutRollGainSkipsTheRollAndPullsTowardItsPitchNext) {
+  SNpcCommand c = Record(2, 10.0f);
+  c.fRollGain = 0.0f;
+  c.fBank = 1.0f;
+  c.fPitch = -0.5f;
+  SetAttitude(0.0f, 0.0f);
+  IOrv7AircraftNpcCommandState* p = Start(c);
+  Frame();
+  EXPECT_EQ(p->GetPhase(), 1);
+  EXPECT_EQ(Engine().m_rollInput, 0.0f);
+  EXPECT_EQ(Engine().m_rollTurnGain, 0.0f);
+  EXPECT_EQ(Engine().m_pitchInput, 0.0f);
+  Frame();
+  EXPECT_FLOAT_EQ(Engine().m_pitchTurnGain, 0.8f);
+  EXPECT_FLOAT_EQ(Engine().m_pitchTurnAngle, -0.5f);
+  EXPECT_FLOAT_EQ(Engine().m_pitchInput, 0.8f);
+  EXPECT_EQ(counter.nEnds, 0);
+  // With roll gain the first phase rolls toward the bank first.
+  npc->ChangeSubState(nullptr, true);
+  c.fRollGain = 0.6f;
+  p = Start(c);
+  Frame();
+  EXPECT_EQ(p->GetPhase(), 0);
+  EXPECT_FLOAT_EQ(Engine().m_rollInput, 0.6f);
+  EXPECT_FLOAT_EQ(Engine().m_rollTurnAngle, 1.0f);
+}
+
+TEST_F(ManoeuvreTest, AYawEndsOnItsAmountButANegativeInputOnlyAtTheDuration) {
+  struct Case {
+    float fInput;
+    int32_t nEndFrame;  // frame of the end, 1-based
+  };
+  // The engine's yaw accumulator follows the input at 1 rad/s; the amount is 0.1 rad and the
+  // duration one second.
+  const Case cases[] = {{1.0f, 7}, {-1.0f, 61}};
+  for (const Case& k : cases) {
+    counter.nEnds = 0;
+    SNpcCommand c = Record(6, 1.0f);
+    c.fYawInput = k.fInput;
+    c.fYawAmount = 0.1f;
+    Engine().m_fYawAngle = 5.0f;  // cleared by Enter
+    Start(c);
+    EXPECT_EQ(Engine().m_fYawAngle, 0.0f);
+    int32_t nFrame = 0;
+    while (counter.nEnds == 0 && nFrame < 200) {
+      Frame();
+      ++nFrame;
+      EXPECT_FLOAT_EQ(Engine().m_yawInput, k.fInput);
+      Engine().m_fYawAngle += Engine().m_yawInput * kDt;
+    }
+    EXPECT_EQ(nFrame, k.nEndFrame) << k.fInput;
+    npc->ChangeSubState(nullptr, true);
+  }
+}
+
+TEST_F(ManoeuvreTest, ASlalomBiasesTheYawByTheNormalisedBankAndHoldsTheCommandSpeed) {
+  SNpcCommand c = Record(8, 10.0f);
+  c.fBank = -0.5f;
+  c.fYawInput = -2.0f;
+  SetAttitude(0.25f, 0.0f);
+  Engine().m_fYawBias = 0.0f;
+  Engine().m_speed = 100.0f;
+  Start(c);
+  Frame();
+  // s = -0.25 / 0.5; the bias adds |yawInput| * s.
+  EXPECT_NEAR(Engine().m_fYawBias, -1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(Engine().m_speedCap, 600.0f * 0.2777778f);
+  EXPECT_GT(Engine().m_throttleInput, 0.0f);
+  EXPECT_NEAR(Engine().m_rollTurnAngle, -0.75f, 1e-5f);
+  EXPECT_FLOAT_EQ(Engine().m_rollInput, 0.6f);
+}
+
+TEST_F(ManoeuvreTest, ABreakWithoutAPlayerEndsAtOnce) {
+  SNpcCommand c = Record(3, 10.0f);
+  c.fPitch = 1.0f;
+  Start(c);
+  Frame();
+  EXPECT_EQ(counter.nEnds, 1);
+}
+
+TEST_F(ManoeuvreTest, SpecialKindsMapAndAnOnlineSpecialReachesThePlaybackInItsSecondUpdate) {
+  SpecialEvents events;
+  COrv7MissionDfmEvent::SetInstance(&events);
+  const int32_t mapped[7] = {10, 11, 12, 13, 23, 24, 25};
+  for (uint8_t k = 9; k <= 15; ++k) {
+    SNpcCommand c = Record(k, 3.0f);
+    auto* p = static_cast<COrv7AircraftNpcStateCommandSpecial*>(Start(c));
+    EXPECT_EQ(p->m_nKind, mapped[k - 9]) << int(k);
+    EXPECT_FLOAT_EQ(p->m_fStartDelay, 3.0f);
+    npc->ChangeSubState(nullptr, true);
+  }
+  EXPECT_EQ(events.kinds, std::vector<int32_t>(mapped, mapped + 7));
+
+  // Online with a player present: phase 0 gives way at once, the second update starts the playback.
+  COrv7ObjPlayerPlane player;
+  manager->SetPlayer(&player);
+  ASSERT_EQ(manager->GetPlayerObj(), &player);
+  COrv7PlayMode::Set(false, true, true);
+  SNpcCommand c = Record(13, 0.5f);
+  IOrv7AircraftNpcCommandState* p = Start(c);
+  Frame();
+  EXPECT_EQ(p->GetPhase(), 1);
+  Frame();
+  EXPECT_EQ(p->GetPhase(), 2);
+  Frame();  // no playback runs: the command ends
+  EXPECT_EQ(counter.nEnds, 1);
+
+  // Offline: a player without state bit 1 keeps it waiting; with it and the DFM part's status
+  // bit 0 the start delay (the record's duration) runs out first; without that bit it goes at once.
+  COrv7PlayMode::Set(false, true, false);
+  struct Case {
+    uint32_t uState, uStatus;
+    int32_t nFrames, nPhase;
+  };
+  const Case cases[] = {{0u, 0u, 120, 0}, {0x2u, 0x1u, 29, 0}, {0x2u, 0x1u, 31, 2}, {0x2u, 0x0u, 1, 1}};
+  for (const Case& k : cases) {
+    npc->ChangeSubState(nullptr, true);
+    counter.nEnds = 0;
+    player.m_uState = k.uState;
+    player.GetDfmPlayer()->m_uFlags = k.uStatus;
+    p = Start(c);
+    for (int32_t i = 0; i < k.nFrames; ++i) Frame();
+    EXPECT_EQ(p->GetPhase(), k.nPhase) << k.uState << " " << k.nFrames;
+  }
+  npc->ChangeSubState(nullptr, true);
+  manager->SetPlayer(nullptr);
+}
+
+}  // namespace
