@@ -17,6 +17,7 @@
 #include "game/flight/ObjDfmNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/MissionDfmEvent.h"
+#include "game/mission/MissionFlag.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -300,6 +301,237 @@ TEST_F(ManoeuvreTest, SpecialKindsMapAndAnOnlineSpecialReachesThePlaybackInItsSe
   }
   npc->ChangeSubState(nullptr, true);
   manager->SetPlayer(nullptr);
+}
+
+
+// ---- action sub-states
+
+int32_t g_nDraw = 0;
+int32_t ScriptedDraw() { return g_nDraw; }
+
+// A main state that counts the ends of its sub-state.
+class MainCounter : public IOrv7AircraftNpcState {
+public:
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, "MainCounter"); }
+  void OnChildEnd() override { ++nEnds; }
+  int32_t nEnds = 0;
+};
+
+class ActionTest : public ManoeuvreTest {
+protected:
+  void SetUp() override {
+    ManoeuvreTest::SetUp();
+    COrv7AircraftNpcStateActCommand::SetDrawSource(&ScriptedDraw);
+    main.Attach(npc.get());
+    npc->ChangeState(&main);
+  }
+  void TearDown() override {
+    npc->ChangeState(nullptr);
+    COrv7AircraftNpcStateActCommand::SetDrawSource(nullptr);
+    npc->m_pPatterns = nullptr;
+    ManoeuvreTest::TearDown();
+  }
+  void Bind(const test::NpcAiImage& image) {
+    m_bytes = image.m_bytes;
+    ASSERT_TRUE(table.Bind(m_bytes.data(), m_bytes.size(), 0));
+    npc->m_pPatterns = &table;
+  }
+  // One frame of the pilot's state levels: all advance, the deepest updates.
+  void Step() {
+    ClearRequests();
+    npc->m_fFrameStep = kDt;
+    if (npc->GetSubState()) npc->GetSubState()->AddElapsed(kDt);
+    if (npc->GetCommandState()) npc->GetCommandState()->AddElapsed(kDt);
+    if (npc->GetCommandState()) npc->GetCommandState()->Update();
+    else if (npc->GetSubState()) npc->GetSubState()->Update();
+  }
+
+  MainCounter main;
+  NpcActionPatternTable table;
+  std::vector<uint8_t> m_bytes;
+};
+
+TEST_F(ActionTest, ThePatternPickWalksTheRunningSumOfTheWeights) {
+  test::NpcAiImage m;
+  m.Slot(0, m.Tuning(std::vector<float>(27, 0.0f)));
+  const uint32_t c0 = m.Command(1.0f, 0), c1 = m.Command(1.0f, 5), c2 = m.Command(1.0f, 7);
+  const uint32_t s0 = m.Sequence({c0}), s1 = m.Sequence({c1}), s2 = m.Sequence({c2});
+  m.Slot(3, m.Set({{m.Header(30), s0}, {m.Header(30), s1}, {m.Header(40), s2}}));
+  m.Slot(4, m.Set({{m.Header(10), s1}, {m.Header(10), s2}}));
+  Bind(m);
+  struct Case {
+    int32_t nCode, nDraw, nChoice;
+    uint8_t uKind;
+  };
+  const Case cases[] = {{3, 29, 0, 0}, {3, 30, 1, 5}, {3, 99, 2, 7}, {3, 129, 0, 0}, {4, 50, 0, 5}};
+  auto& act = npc->m_stateActCommand;
+  for (const Case& k : cases) {
+    npc->m_nEvasionCode = k.nCode;
+    g_nDraw = k.nDraw;
+    npc->ChangeSubState(&act, true);
+    EXPECT_EQ(act.m_nChoice, k.nChoice) << k.nDraw;
+    ASSERT_NE(npc->m_pCommand, nullptr);
+    EXPECT_EQ(npc->m_pCommand->uKind, k.uKind) << k.nDraw;
+    EXPECT_NE(npc->m_uBehaviour & COrv7ObjAircraftNpc2::kBehaveCommand, 0u);
+  }
+  // A code without a set leaves the sub-state idle.
+  npc->ChangeSubState(nullptr, true);
+  npc->m_nEvasionCode = 7;
+  npc->ChangeSubState(&act);
+  EXPECT_EQ(act.m_pPatternSet, nullptr);
+  EXPECT_EQ(npc->m_pCommand, nullptr);
+  for (int32_t i = 0; i < 30; ++i) Step();
+  EXPECT_EQ(npc->GetSubState(), &act);
+  EXPECT_EQ(npc->GetCommandState(), nullptr);
+  npc->ChangeSubState(nullptr);
+  EXPECT_EQ(act.m_nChoice, -1);
+}
+
+TEST_F(ActionTest, StartDelaysComeFromTheTuningRowWithTheBonusAndDogfightPatternsStartTheFirstAtOnce) {
+  test::NpcAiImage m;
+  std::vector<float> tuning(27, 0.0f);
+  for (int32_t i = 0; i < 25; ++i) tuning[static_cast<size_t>(i)] = 100.0f + static_cast<float>(i);
+  tuning[25] = 2.0f;  // pursuit threshold
+  tuning[26] = 7.0f;  // bonus
+  m.Slot(0, m.Tuning(tuning));
+  const uint32_t s = m.Sequence({m.Command(1.0f, 0)});
+  for (int32_t k : {1, 5, 12, 16}) m.Slot(k, m.Set({{m.Header(100), s}}));
+  Bind(m);
+  struct Case {
+    int32_t nCode;
+    float fPursuit, fDelay;
+  };
+  const Case cases[] = {{1, 0.0f, 100.0f}, {5, 0.0f, 105.0f}, {12, 0.0f, 114.0f},
+                        {16, 0.0f, 122.0f}, {5, 2.0f, 105.0f}, {5, 2.5f, 112.0f}};
+  auto& act = npc->m_stateActCommand;
+  ASSERT_NE(npc->m_pDfm, nullptr);
+  for (const Case& k : cases) {
+    npc->m_nEvasionCode = k.nCode;
+    npc->m_pDfm->m_fPursuitElapsed = k.fPursuit;
+    npc->ChangeSubState(&act, true);
+    EXPECT_FLOAT_EQ(act.m_fStartDelay, k.fDelay) << k.nCode << " " << k.fPursuit;
+  }
+  // Dogfight patterns: the first pattern after the counter was cleared starts without delay.
+  npc->m_pDfm->m_fPursuitElapsed = 0.0f;
+  npc->m_pDfm->m_uFlags |= COrv7ObjAircraftNpc2::kDfmPatterns;
+  npc->m_nEvasionCounter = 0;
+  npc->m_nEvasionCode = 5;
+  npc->ChangeSubState(&act, true);
+  EXPECT_EQ(act.m_fStartDelay, 0.0f);
+  EXPECT_EQ(npc->m_nEvasionCounter, 1);
+  npc->ChangeSubState(&act, true);
+  EXPECT_FLOAT_EQ(act.m_fStartDelay, 105.0f);
+  EXPECT_EQ(npc->m_nEvasionCounter, 2);
+  npc->m_pDfm->m_uFlags &= ~COrv7ObjAircraftNpc2::kDfmPatterns;
+}
+
+TEST_F(ActionTest, AThreeRecordSequenceEndsAfterItsThirdCommandAndClearsTheEvasionCode) {
+  test::NpcAiImage m;
+  std::vector<float> tuning(27, 0.0f);
+  tuning[3] = 0.05f;  // code 3 waits three frames
+  m.Slot(0, m.Tuning(tuning));
+  const uint32_t a = m.Command(0.1f, 0), b = m.Command(0.1f, 6), c = m.Command(0.1f, 4);
+  m.Slot(3, m.Set({{m.Header(100), m.Sequence({a, b, c})}}));
+  Bind(m);
+  SetAttitude(0.0f, 0.0f);
+  npc->m_nEvasionCode = 3;
+  npc->ChangeSubState(&npc->m_stateActCommand);
+  std::vector<std::string> flown;
+  char buffer[kNpcStateNameSize];
+  int32_t nFrames = 0;
+  for (; nFrames < 200 && npc->GetSubState(); ++nFrames) {
+    Step();
+    if (npc->GetCommandState()) {
+      npc->GetCommandState()->GetName(buffer);
+      if (flown.empty() || flown.back() != buffer) flown.push_back(buffer);
+    }
+  }
+  EXPECT_EQ(flown, (std::vector<std::string>{"Straight", "Yaw", "Barrel"}));
+  EXPECT_EQ(npc->GetSubState(), nullptr);
+  EXPECT_EQ(npc->GetCommandState(), nullptr);
+  EXPECT_EQ(npc->m_nEvasionCode, 0);
+  EXPECT_EQ(npc->m_pCommand, nullptr);
+  EXPECT_EQ(main.nEnds, 1);
+  // The start delay, then six frames a command (each one starts in the frame its last one ended).
+  EXPECT_GE(nFrames, 2 + 3 * 6);
+  EXPECT_LE(nFrames, 4 + 3 * 6);
+}
+
+TEST_F(ActionTest, AFlagCommandListRunsToItsEndAndAnEmptyEntryStartsNothing) {
+  test::NpcAiImage m;
+  m.Slot(0, m.Tuning(std::vector<float>(27, 0.0f)));
+  const uint32_t a = m.Command(0.05f, 0), b = m.Command(0.05f, 4);
+  const uint32_t empty = m.Sequence({}), list = m.Sequence({a, b});
+  m.Slot(17, m.FlagList({{m.Flag(41), empty}, {m.Flag(42), list}}));
+  Bind(m);
+  COrv7MissionFlag::Define(41, 1);
+  COrv7MissionFlag::Define(42, 0);
+  npc->RunFlagCommands();
+  EXPECT_EQ(npc->GetSubState(), nullptr);
+  EXPECT_EQ(COrv7MissionFlag::Find(41)->m_nValue, 1);
+  COrv7MissionFlag::Define(42, 1);
+  npc->RunFlagCommands();
+  EXPECT_EQ(npc->GetSubState(), &npc->m_stateActFlagCommand);
+  EXPECT_EQ(COrv7MissionFlag::Find(42)->m_nValue, 0);
+  std::vector<const IOrv7AircraftNpcCommandState*> flown;
+  for (int32_t i = 0; i < 100 && npc->GetSubState(); ++i) {
+    Step();
+    if (npc->GetCommandState() && (flown.empty() || flown.back() != npc->GetCommandState()))
+      flown.push_back(npc->GetCommandState());
+  }
+  EXPECT_EQ(flown, (std::vector<const IOrv7AircraftNpcCommandState*>{&npc->m_stateCommandStraight,
+                                                                       &npc->m_stateCommandBarrel}));
+  EXPECT_EQ(npc->GetSubState(), nullptr);
+  EXPECT_EQ(npc->m_pFlagCommandList, nullptr);
+  EXPECT_EQ(npc->m_pCommand, nullptr);
+  EXPECT_EQ(main.nEnds, 1);
+  COrv7MissionFlag::ClearAll();
+}
+
+TEST_F(ActionTest, DirectPosRollsToAKnifeEdgePullsUntilAlignedAndRollsLevel) {
+  auto& dp = npc->m_stateActDirectPos;
+  const zylib::Vector4 at = Engine().m_pose.m_vPosition;
+  // To the right, toward it: roll right wing down first.
+  SetAttitude(0.0f, 0.0f);
+  dp.m_vTarget = {at.x + 1000.0f, at.y, at.z, 1.0f};
+  dp.m_nTurnAway = 0;
+  npc->ChangeSubState(&dp);
+  EXPECT_EQ(dp.GetPhase(), 0);
+  Step();
+  EXPECT_FLOAT_EQ(Engine().m_rollInput, -1.0f);
+  EXPECT_NEAR(Engine().m_rollTurnAngle, -1.5707964f, 1e-5f);
+  EXPECT_FLOAT_EQ(Engine().m_speedCap, DefaultNpcFlightSpec().fFurtherSpeed * 0.2777778f);
+  // Still right but turning away: roll the other way.
+  npc->ChangeSubState(nullptr);
+  dp.m_nTurnAway = 1;
+  npc->ChangeSubState(&dp);
+  EXPECT_EQ(dp.GetPhase(), 1);
+  // Dead behind and turning away, already on the knife edge: no pull once aligned.
+  npc->ChangeSubState(nullptr);
+  dp.m_vTarget = {at.x, at.y, at.z - 1000.0f, 1.0f};
+  SetAttitude(1.5707964f, 0.0f);
+  npc->ChangeSubState(&dp);
+  EXPECT_EQ(dp.GetPhase(), 1);
+  Step();
+  EXPECT_EQ(dp.GetPhase(), 2);
+  Step();
+  EXPECT_EQ(dp.GetPhase(), 3);
+  EXPECT_EQ(Engine().m_pitchInput, 0.0f);
+  Step();
+  EXPECT_FLOAT_EQ(Engine().m_speedCap, DefaultNpcFlightSpec().fMaxSpeed * 0.2777778f);
+  EXPECT_EQ(npc->GetSubState(), &dp);
+  SetAttitude(0.0f, 0.0f);
+  Step();
+  EXPECT_EQ(npc->GetSubState(), nullptr);
+  // Toward a point ahead-left while on the knife edge: pull until within the cone.
+  dp.m_vTarget = {at.x - 1000.0f, at.y, at.z + 100.0f, 1.0f};
+  dp.m_nTurnAway = 0;
+  SetAttitude(1.5707964f, 0.0f);
+  npc->ChangeSubState(&dp);
+  Step();
+  Step();
+  EXPECT_EQ(dp.GetPhase(), 2);
+  EXPECT_FLOAT_EQ(Engine().m_pitchInput, 1.0f);
 }
 
 }  // namespace

@@ -37,9 +37,13 @@ zylib::Vector4 HeadingFrameOffset(const COrv7FlightEngineNpc& e, const zylib::Ve
   return {o.x * c - o.z * s, o.y, o.x * s + o.z * c, 0.0f};
 }
 
+COrv7AircraftNpcStateActCommand::DrawSource g_pfnDraw = nullptr;
+
 }  // namespace
 
 // ---- ActCommand
+
+void COrv7AircraftNpcStateActCommand::SetDrawSource(DrawSource pfn) { g_pfnDraw = pfn; }
 
 void COrv7AircraftNpcStateActCommand::Reset() {
   m_nPhase = 0;
@@ -58,7 +62,7 @@ void COrv7AircraftNpcStateActCommand::Enter() {
   const NpcPatternSet* pSet = k != 0 && pTable ? pTable->GetSet(k) : nullptr;
   if (!pSet) return;
   m_pPatternSet = pSet;
-  int32_t r = RandomInt() % 100;
+  int32_t r = (g_pfnDraw ? g_pfnDraw() : RandomInt()) % 100;
   if (r < 0) r += 100;
   m_nChoice = 0;
   int32_t nSum = 0;

@@ -147,6 +147,9 @@ public:
 class COrv7AircraftNpcStateActCommand : public IOrv7AircraftNpcSubState {
 public:
   static constexpr const char* kName = "ActCommand";
+  // The draw of the pattern pick (RandomInt unless a test installs another; null restores it).
+  using DrawSource = int32_t (*)();
+  static void SetDrawSource(DrawSource pfn);
   void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
   void Reset() override;
   void Enter() override;
