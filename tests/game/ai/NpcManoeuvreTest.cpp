@@ -534,4 +534,201 @@ TEST_F(ActionTest, DirectPosRollsToAKnifeEdgePullsUntilAlignedAndRollsLevel) {
   EXPECT_FLOAT_EQ(Engine().m_pitchInput, 1.0f);
 }
 
+
+// ---- attack runs
+
+class AttackTest : public ManoeuvreTest {
+protected:
+  void SetUp() override {
+    ManoeuvreTest::SetUp();
+    target = std::make_unique<COrv7ObjAircraftNpc2>();
+    target->Setup();
+    target->Reset();
+    target->m_nUnitId = 5;
+    target->m_nMemberIndex = 0;
+    target->m_attribute.m_uFlags |= 0x1u;
+    manager->RegisterObj(target.get(), 31);
+    PlaceTarget({0.0f, 0.0f, 0.0f, 1.0f});
+    npc->SetTarget(target.get());
+    SetAttitude(0.0f, 0.0f);
+  }
+  void TearDown() override {
+    npc->ChangeState(nullptr);
+    manager->UnregisterObj(target.get(), 31);
+    ManoeuvreTest::TearDown();
+    target.reset();
+  }
+  void PlaceTarget(const zylib::Vector4& at) {
+    target->SetNextPosition(at);
+    target->UpdateTransform(true);
+  }
+  void At(float x, float y, float z) { Engine().m_pose.m_vPosition = {x, y, z, 1.0f}; }
+  // The main state's frame: its update unless a sub-state runs.
+  void Step() {
+    ClearRequests();
+    npc->m_fFrameStep = kDt;
+    if (!npc->GetSubState() && npc->GetMainState()) npc->GetMainState()->Update();
+  }
+  // The knife-edge turn is done.
+  void EndTurn() {
+    ASSERT_EQ(npc->GetSubState(), &npc->m_stateActDirectPos);
+    npc->ChangeSubState(nullptr);
+  }
+
+  std::unique_ptr<COrv7ObjAircraftNpc2> target;
+};
+
+TEST_F(AttackTest, ALevelBombFrom3000TurnsAwayOpensTo4000TurnsBackAndRunsAt125) {
+  auto& bomb = npc->m_stateAttackLevelBomb;
+  auto& dp = npc->m_stateActDirectPos;
+  At(3000.0f, 1000.0f, 0.0f);
+  npc->ChangeState(&bomb);
+  Step();
+  EXPECT_EQ(bomb.GetPhase(), 1);
+  EXPECT_EQ(dp.m_nTurnAway, 1);
+  EXPECT_EQ(dp.m_vTarget.x, 0.0f);
+  EndTurn();
+  EXPECT_EQ(bomb.GetPhase(), 2);
+  // 500 below the run height: climb 45 degrees at the further speed while opening.
+  Step();
+  EXPECT_FLOAT_EQ(Engine().m_pitchTurnGain, -1.0f);
+  EXPECT_NEAR(Engine().m_pitchTurnAngle, -0.7853982f, 1e-6f);
+  EXPECT_FLOAT_EQ(Engine().m_speedCap, DefaultNpcFlightSpec().fFurtherSpeed * 0.2777778f);
+  EXPECT_EQ(bomb.GetPhase(), 2);
+  At(3000.0f, 2000.0f, 0.0f);  // 500 above: dive
+  Step();
+  EXPECT_FLOAT_EQ(Engine().m_pitchTurnGain, 1.0f);
+  EXPECT_NEAR(Engine().m_pitchTurnAngle, 0.7853982f, 1e-6f);
+  At(4000.0f, 1500.0f, 0.0f);
+  Step();
+  EXPECT_EQ(bomb.GetPhase(), 3);
+  Step();
+  EXPECT_EQ(dp.m_nTurnAway, 0);
+  EndTurn();
+  EXPECT_EQ(bomb.GetPhase(), 4);
+  At(3500.0f, 1500.0f, 0.0f);
+  Step();
+  EXPECT_FLOAT_EQ(Engine().m_speedCap, 125.000008f);
+  EXPECT_FLOAT_EQ(Engine().m_pitchTurnGain, 1.0f);
+  EXPECT_NEAR(Engine().m_pitchTurnAngle, 0.0f, 1e-6f);
+  EXPECT_EQ(npc->GetMainState(), &bomb);
+  // Beyond 4000 the run holds the cruise speed.
+  At(4500.0f, 1500.0f, 0.0f);
+  Engine().m_speed = 100.0f;
+  Step();
+  EXPECT_FLOAT_EQ(Engine().m_speedCap, npc->GetCruiseSpeed());
+}
+
+TEST_F(AttackTest, AStrafeOnTheTwentyDegreeSlopeTurnsInAndASteeperOneNosesDown) {
+  auto& strafe = npc->m_stateAttackStrafe;
+  struct Case {
+    float fDistance, fHeight;
+    int32_t nPhase;   // after one opening update
+    float fGain, fPitch;  // the pitch hold asked
+  };
+  const float fSlope = 2500.0f / 2.74763012f;
+  const Case cases[] = {
+      {2500.0f, fSlope, 3, 1.0f, 0.0f},
+      {2500.0f, 1500.0f, 2, 1.0f, 0.7853982f},
+      {2500.0f, 300.0f, 2, -1.0f, -0.7853982f},
+      {1500.0f, 1500.0f / 2.74763012f, 2, 1.0f, 0.0f},  // on the slope but inside 2000
+  };
+  for (const Case& k : cases) {
+    npc->ChangeState(&strafe);
+    strafe.m_nPhase = 2;
+    At(k.fDistance, k.fHeight, 0.0f);
+    Step();
+    EXPECT_EQ(strafe.GetPhase(), k.nPhase) << k.fHeight;
+    EXPECT_FLOAT_EQ(Engine().m_pitchTurnGain, k.fGain) << k.fHeight;
+    EXPECT_NEAR(Engine().m_pitchTurnAngle, k.fPitch, 1e-6f) << k.fHeight;
+    npc->ChangeState(nullptr);
+  }
+  // Started 3000 away it turns in at once; inside 2000 it turns away first.
+  At(3000.0f, 500.0f, 0.0f);
+  npc->ChangeState(&strafe);
+  Step();
+  EXPECT_EQ(strafe.GetPhase(), 3);
+  EXPECT_EQ(npc->m_stateActDirectPos.m_nTurnAway, 0);
+}
+
+TEST_F(AttackTest, AnAirToGroundRunTurnsAwayFromATargetBehindAndTurnsOntoOneAhead) {
+  auto& a2g = npc->m_stateAttackA2G;
+  At(0.0f, 1000.0f, 500.0f);  // target behind
+  npc->ChangeState(&a2g);
+  EXPECT_EQ(a2g.GetPhase(), 1);
+  Step();
+  EXPECT_EQ(npc->m_stateActDirectPos.m_nTurnAway, 1);
+  EndTurn();
+  EXPECT_EQ(a2g.GetPhase(), 2);
+  npc->ChangeState(nullptr);
+  At(0.0f, 1000.0f, -500.0f);  // target ahead and below
+  npc->ChangeState(&a2g);
+  EXPECT_EQ(a2g.GetPhase(), 3);
+  a2g.m_nPhase = 4;
+  Step();
+  EXPECT_NEAR(Engine().m_pitchTurnAngle, std::atan2(1000.0f, 500.0f), 1e-5f);
+  EXPECT_FLOAT_EQ(Engine().m_speedCap, 125.000008f);
+  // Once the target passes behind, the dive ends.
+  At(0.0f, 1000.0f, 10.0f);
+  Step();
+  EXPECT_EQ(npc->GetMainState(), nullptr);
+}
+
+TEST_F(AttackTest, ATargetLeavingPlayEndsTheRunThatFrameWithoutSteering) {
+  struct Case {
+    const char* name;
+    IOrv7AircraftNpcState* pState;
+    uint32_t uLife, uObject;
+  };
+  const Case cases[] = {
+      {"bomb, dead", &npc->m_stateAttackLevelBomb, 0x1u, 0x1u},
+      {"bomb, not a ground target", &npc->m_stateAttackLevelBomb, 0u, 0u},
+      {"strafe, bit 23", &npc->m_stateAttackStrafe, 0x800000u, 0x1u},
+      {"a2g, bit 6", &npc->m_stateAttackA2G, 0x40u, 0x1u},
+  };
+  for (const Case& k : cases) {
+    target->m_life.m_uFlags = 0;
+    target->m_attribute.m_uFlags = 0x1u;
+    At(3500.0f, 1500.0f, 0.0f);
+    npc->ChangeState(k.pState);
+    k.pState->m_nPhase = 4;
+    Step();
+    ASSERT_EQ(npc->GetMainState(), k.pState) << k.name;
+    target->m_life.m_uFlags = k.uLife;
+    target->m_attribute.m_uFlags = k.uObject;
+    Engine().m_fYawBias = 0.0f;
+    Step();
+    EXPECT_EQ(npc->GetMainState(), nullptr) << k.name;
+    EXPECT_EQ(Engine().m_pitchTurnGain, 0.0f) << k.name;
+    EXPECT_EQ(Engine().m_rollTurnGain, 0.0f) << k.name;
+    EXPECT_EQ(Engine().m_fYawBias, 0.0f) << k.name;
+    EXPECT_EQ(Engine().m_speedCapOn, 0.0f) << k.name;
+  }
+  target->m_life.m_uFlags = 0;
+}
+
+TEST_F(AttackTest, ATailChaseWithParameterTwoBehindAFlagFiveTargetKeeps30Below500Behind) {
+  auto& back = npc->m_stateAttackBack;
+  PlaceTarget({0.0f, 2000.0f, 1000.0f, 1.0f});
+  target->m_pFlightEngine->m_speed = 0.0f;
+  target->m_attribute.m_uFlags |= 0x20u;
+  npc->SetParamInt(2);
+  npc->ChangeState(&back);
+  At(0.0f, 1970.0f, 500.0f);
+  Step();
+  EXPECT_NE(npc->m_uBehaviour & 0x4u, 0u);  // on the aim point
+  At(0.0f, 1970.0f, 400.0f);
+  Step();
+  EXPECT_EQ(npc->m_uBehaviour & 0x4u, 0u);
+  EXPECT_NE(npc->m_uBehaviour & 0x100u, 0u);  // aim point straight ahead
+  // Without flag 5 the station is 400 behind.
+  target->m_attribute.m_uFlags &= ~0x20u;
+  At(0.0f, 1970.0f, 600.0f);
+  Step();
+  EXPECT_NE(npc->m_uBehaviour & 0x4u, 0u);
+  At(500.0f, 1970.0f, 600.0f);
+  Step();
+  EXPECT_EQ(npc->m_uBehaviour & 0x104u, 0u);
+  EXPECT_EQ(npc->GetMainState(), &back);
+}
 }  // namespace

@@ -123,10 +123,34 @@ ORV_NPC_STATE(COrv7AircraftNpcStateMove, IOrv7AircraftNpcState, "Move");
 ORV_NPC_STATE(COrv7AircraftNpcStateMoveWithObj, IOrv7AircraftNpcState, "MoveWithObj");
 ORV_NPC_STATE(COrv7AircraftNpcStateStop, IOrv7AircraftNpcState, "Stop");
 ORV_NPC_STATE(COrv7AircraftNpcStateStopWithLeader, IOrv7AircraftNpcState, "PatrolWithLeader");
-ORV_NPC_STATE(COrv7AircraftNpcStateAttackLevelBomb, IOrv7AircraftNpcState, "AttackLevelBomb");
-ORV_NPC_STATE(COrv7AircraftNpcStateAttackStrafe, IOrv7AircraftNpcState, "AttackStrafe");
-ORV_NPC_STATE(COrv7AircraftNpcStateAttackA2G, IOrv7AircraftNpcState, "AttackA2G");
-ORV_NPC_STATE(COrv7AircraftNpcStateAttackBack, IOrv7AircraftNpcState, "AttackBack");
+
+// ---- attack runs against the owner's target (the fire logic decides the releases)
+
+#define ORV_NPC_ATTACK(cls, name)                                            \
+  class cls : public IOrv7AircraftNpcState {                                 \
+  public:                                                                    \
+    static constexpr const char* kName = name;                               \
+    void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); } \
+    void Enter() override;                                                   \
+    void Update() override;                                                  \
+    void OnChildEnd() override;                                              \
+    void PreUpdate() override;                                               \
+  }
+// Level bombing: opens to 4000, turns in and runs 1500 above the target with the wings level.
+ORV_NPC_ATTACK(COrv7AircraftNpcStateAttackLevelBomb, "AttackLevelBomb");
+// Strafing: opens to 2000 on a 20 degree slope, turns in and points the nose at the target.
+ORV_NPC_ATTACK(COrv7AircraftNpcStateAttackStrafe, "AttackStrafe");
+// Air to ground: turns onto the target and dives at it; ends once it passes behind.
+ORV_NPC_ATTACK(COrv7AircraftNpcStateAttackA2G, "AttackA2G");
+#undef ORV_NPC_ATTACK
+
+// Keeps station behind and below the target aircraft; never ends itself.
+class COrv7AircraftNpcStateAttackBack : public IOrv7AircraftNpcState {
+public:
+  static constexpr const char* kName = "AttackBack";
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+  void Update() override;
+};
 
 // ---- action sub-states
 
