@@ -248,6 +248,21 @@ void COrv7FlightEngineNpc::SetHeadingError(float fCommand, float fTargetHeading)
   m_fHeadingError = e;
 }
 
+bool COrv7FlightEngineNpc::RollToBank(float fGain, float fBank) {
+  constexpr float kPi = 3.1415927f, kTwoPi = 6.2831855f, kTiny = 1.0f / 65536.0f;
+  const float ry = m_pose.m_mtxRotation.row[0].y, uy = m_pose.m_mtxRotation.row[1].y;
+  const float fCurrent = std::fabs(ry) < kTiny && std::fabs(uy) < kTiny ? 0.0f : std::atan2(ry, uy);
+  float d = fBank - fCurrent;
+  if (d > kPi) d -= kTwoPi;
+  else if (d < -kPi) d += kTwoPi;
+  m_rollTurnGain = fGain;
+  m_rollTurnAngle = d;
+  // Tested on the wrapped difference, so a target near +-180 degrees is reached from either side.
+  if (std::fabs(d) <= kHeadingTolerance) return true;
+  SetRollInput(fGain);
+  return false;
+}
+
 bool COrv7FlightEngineNpc::SteerToHeading(float fCommand, float fTargetHeading) {
   SetHeadingError(fCommand, fTargetHeading);
   if (std::fabs(m_fHeadingError) <= kHeadingTolerance) return true;

@@ -48,6 +48,9 @@ public:
   bool SteerToHeading(float fCommand, float fTargetHeading);
   // The speed record's km/h value in metres a second; 166.66667 without a record.
   float GetRecordSpeed() const;
+  // A roll hold toward the bank (wrapped difference); true within one degree, else the roll input
+  // is set to the gain as well.
+  bool RollToBank(float fGain, float fBank);
   // Brakes or throttles by the input towards the target; nothing when already at it.
   void SetSpeedTarget(float fInput, float fTargetSpeed);
 

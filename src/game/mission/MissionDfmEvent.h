@@ -28,5 +28,7 @@ public:
   virtual void OnManeuverStart(ORV::COrv7ObjBase* /*pOwner*/, int32_t /*nKind*/) {}
   virtual void OnManeuverEnd(ORV::COrv7ObjBase* /*pOwner*/) {}
   virtual void OnAttackStart(ORV::COrv7ObjBase* /*pOwner*/) {}
+  // An AI aircraft starts a special manoeuvre of the kind (the player's DFM part may answer it).
+  virtual void NotifyNpcSpecialManoeuvre(ORV::COrv7ObjBase* /*pNpc*/, int32_t /*nKind*/) {}
   virtual void OnAttackEnd(ORV::COrv7ObjBase* /*pOwner*/, const int32_t* /*pnKeepCamera*/) {}
 };

@@ -12,6 +12,7 @@ namespace ORV {
 
 class COrv7ObjAircraftNpc2;
 class COrv7FlightEngineNpc;
+struct NpcPatternSet;
 
 // The buffer GetName fills holds 32 characters with the terminating zero.
 inline constexpr size_t kNpcStateNameSize = 32;
@@ -122,25 +123,113 @@ ORV_NPC_STATE(COrv7AircraftNpcStateMove, IOrv7AircraftNpcState, "Move");
 ORV_NPC_STATE(COrv7AircraftNpcStateMoveWithObj, IOrv7AircraftNpcState, "MoveWithObj");
 ORV_NPC_STATE(COrv7AircraftNpcStateStop, IOrv7AircraftNpcState, "Stop");
 ORV_NPC_STATE(COrv7AircraftNpcStateStopWithLeader, IOrv7AircraftNpcState, "PatrolWithLeader");
-ORV_NPC_STATE(COrv7AircraftNpcStateAttackLevelBomb, IOrv7AircraftNpcState, "AttackLevelBomb");
-ORV_NPC_STATE(COrv7AircraftNpcStateAttackStrafe, IOrv7AircraftNpcState, "AttackStrafe");
-ORV_NPC_STATE(COrv7AircraftNpcStateAttackA2G, IOrv7AircraftNpcState, "AttackA2G");
-ORV_NPC_STATE(COrv7AircraftNpcStateAttackBack, IOrv7AircraftNpcState, "AttackBack");
 
-ORV_NPC_STATE(COrv7AircraftNpcStateActFlagCommand, IOrv7AircraftNpcSubState, "ActFlagCommand");
-ORV_NPC_STATE(COrv7AircraftNpcStateActCommand, IOrv7AircraftNpcSubState, "ActCommand");
-ORV_NPC_STATE(COrv7AircraftNpcStateActDirectPos, IOrv7AircraftNpcSubState, "ActDirectPos");
+// ---- attack runs against the owner's target (the fire logic decides the releases)
 
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandSlalom, IOrv7AircraftNpcCommandState, "Slalom");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandStraight, IOrv7AircraftNpcCommandState, "Straight");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandLevel, IOrv7AircraftNpcCommandState, "Level");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandTurn, IOrv7AircraftNpcCommandState, "Turn");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandBreak, IOrv7AircraftNpcCommandState, "Break");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandBarrel, IOrv7AircraftNpcCommandState, "Barrel");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandYaw, IOrv7AircraftNpcCommandState, "Yaw");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandRoll, IOrv7AircraftNpcCommandState, "Roll");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandPitch, IOrv7AircraftNpcCommandState, "Pitch");
-ORV_NPC_STATE(COrv7AircraftNpcStateCommandSpecial, IOrv7AircraftNpcCommandState, "Special");
+#define ORV_NPC_ATTACK(cls, name)                                            \
+  class cls : public IOrv7AircraftNpcState {                                 \
+  public:                                                                    \
+    static constexpr const char* kName = name;                               \
+    void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); } \
+    void Enter() override;                                                   \
+    void Update() override;                                                  \
+    void OnChildEnd() override;                                              \
+    void PreUpdate() override;                                               \
+  }
+// Level bombing: opens to 4000, turns in and runs 1500 above the target with the wings level.
+ORV_NPC_ATTACK(COrv7AircraftNpcStateAttackLevelBomb, "AttackLevelBomb");
+// Strafing: opens to 2000 on a 20 degree slope, turns in and points the nose at the target.
+ORV_NPC_ATTACK(COrv7AircraftNpcStateAttackStrafe, "AttackStrafe");
+// Air to ground: turns onto the target and dives at it; ends once it passes behind.
+ORV_NPC_ATTACK(COrv7AircraftNpcStateAttackA2G, "AttackA2G");
+#undef ORV_NPC_ATTACK
+
+// Keeps station behind and below the target aircraft; never ends itself.
+class COrv7AircraftNpcStateAttackBack : public IOrv7AircraftNpcState {
+public:
+  static constexpr const char* kName = "AttackBack";
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+  void Update() override;
+};
+
+// ---- action sub-states
+
+// Runs a mission command list that RunFlagCommands made current.
+class COrv7AircraftNpcStateActFlagCommand : public IOrv7AircraftNpcSubState {
+public:
+  static constexpr const char* kName = "ActFlagCommand";
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+  void Reset() override;
+  void Enter() override { m_nStep = 0; }
+  void Update() override;
+  void Exit() override;
+  void OnChildEnd() override;
+  int32_t m_nStep = 0;
+};
+
+// Runs a weighted random command sequence of the pattern set of the evasion code.
+class COrv7AircraftNpcStateActCommand : public IOrv7AircraftNpcSubState {
+public:
+  static constexpr const char* kName = "ActCommand";
+  // The draw of the pattern pick (RandomInt unless a test installs another; null restores it).
+  using DrawSource = int32_t (*)();
+  static void SetDrawSource(DrawSource pfn);
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+  void Reset() override;
+  void Enter() override;
+  void Update() override;
+  void Exit() override;
+  void OnChildEnd() override;
+  int32_t m_nChoice = 0;
+  int32_t m_nStep = 0;
+  const NpcPatternSet* m_pPatternSet = nullptr;
+  float m_fStartDelay = 0.0f;
+};
+
+// A knife-edge turn toward (or, with turnAway 1, away from) a point, then wings level.
+class COrv7AircraftNpcStateActDirectPos : public IOrv7AircraftNpcSubState {
+public:
+  static constexpr const char* kName = "ActDirectPos";
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+  void Enter() override;
+  void Update() override;
+  zylib::Vector4 m_vTarget = {0.0f, 0.0f, 0.0f, 1.0f};
+  int32_t m_nTurnAway = 0;
+};
+
+// ---- manoeuvre command states (each flies the owner's current command record)
+
+#define ORV_NPC_COMMAND(cls, name, enter)                                    \
+  class cls : public IOrv7AircraftNpcCommandState {                          \
+  public:                                                                    \
+    static constexpr const char* kName = name;                               \
+    void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); } \
+    void Enter() override enter;                                             \
+    void Update() override;                                                  \
+  }
+
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandSlalom, "Slalom", { m_fElapsed = 0.0f; });
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandStraight, "Straight", { m_fElapsed = 0.0f; });
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandLevel, "Level", { m_fElapsed = 0.0f; m_nPhase = 0; });
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandTurn, "Turn", { m_fElapsed = 0.0f; m_nPhase = 0; });
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandBreak, "Break", { m_fElapsed = 0.0f; m_nPhase = 0; });
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandBarrel, "Barrel", { m_fElapsed = 0.0f; });
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandYaw, "Yaw", ;);
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandRoll, "Roll", { m_fElapsed = 0.0f; });
+ORV_NPC_COMMAND(COrv7AircraftNpcStateCommandPitch, "Pitch", { m_fElapsed = 0.0f; });
+
+#undef ORV_NPC_COMMAND
+
+// A scripted special manoeuvre played back by the DFM component once the player allows it.
+class COrv7AircraftNpcStateCommandSpecial : public IOrv7AircraftNpcCommandState {
+public:
+  static constexpr const char* kName = "Special";
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+  void Enter() override;
+  void Update() override;
+  int32_t m_nKind = 10;
+  float m_fStartDelay = 0.0f;
+};
 
 #undef ORV_NPC_STATE
 

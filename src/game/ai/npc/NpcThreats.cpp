@@ -108,7 +108,8 @@ void COrv7ObjAircraftNpc2::RunFlagCommands() {
   if (!m_pPatterns || !m_pPatterns->HasFlagCommands()) return;
   for (int32_t i = 0; i < m_pPatterns->GetFlagCommandCount(); ++i) {
     const NpcFlagCommand* p = m_pPatterns->GetFlagCommand(i);
-    if (p->nFlag == -1) continue;
+    // An entry without commands starts nothing.
+    if (p->nFlag == -1 || p->commands.nCount <= 0 || !p->commands.Get(0)) continue;
     COrv7MissionFlag* pFlags = COrv7MissionFlag::GetCurrent();
     const COrv7MissionFlag::Record* pFlag = pFlags ? pFlags->GetRecord(p->nFlag) : nullptr;
     if (!pFlag || pFlag->nValue == 0) continue;
