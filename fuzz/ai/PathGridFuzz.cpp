@@ -1,8 +1,7 @@
 // The path search's cost grid over a grid block: byte 0 sets the outside-passable flag, the rest
 // is the block. A taken block must hold every cell its extents give; then every cell and a ring
 // of cells around the grid cost the base cost plus ten per step inside, and outside the base
-// cost or the impassable cost as the flag says. (The block's base cost is taken as it is, so a
-// NaN base cost gives NaN costs.)
+// cost or the impassable cost as the flag says; a taken block's costs are all finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,12 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       const int32_t x = static_cast<int32_t>(i), z = static_cast<int32_t>(j);
       const float f = g.PathGridCost(x, z);
       const float fAgain = g.GetCellHeight(x, z);
-      if (!(f == fAgain || (std::isnan(f) && std::isnan(fAgain)))) std::abort();
+      if (!std::isfinite(f) || f != fAgain) std::abort();
       if (g.IsInside(x, z)) {
-        if (std::isnan(f) != std::isnan(fBase) || (!std::isnan(f) && f < fBase)) std::abort();
-      } else {
-        const float fOut = g.IsOutsidePassable() ? fBase : COrv7PathfindingGrid::kImpassable;
-        if (!(f == fOut || (std::isnan(f) && std::isnan(fOut)))) std::abort();
+        if (f < fBase) std::abort();
+      } else if (f != (g.IsOutsidePassable() ? fBase : COrv7PathfindingGrid::kImpassable)) {
+        std::abort();
       }
     }
   return 0;

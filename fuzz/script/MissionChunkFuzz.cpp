@@ -1,7 +1,9 @@
 // Lua text run as a mission's chunk (package item 16) by the game script, under an instruction
 // cap set here: the chunk may call Include, the hand-written functions and the rest of the API;
 // its "OnInit", its state tables' handlers, its coroutines and the object release pass then run
-// for a few frames, and the script is terminated. Each input is a mission of its own.
+// for a few frames, and the script is terminated. Each input is a mission of its own; the VM is
+// made anew every 128 inputs (a new VM costs a new script heap), so what inputs define in its
+// globals cannot pile up over a run.
 #include <lua.hpp>
 
 #include <cstddef>
@@ -46,7 +48,6 @@ void ClearObjects() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool s_bInit = false;
   if (!s_bInit) {
-    ORV::Lua::InitGlobalVM();
     ORV::Lua::SetScriptInstructionCap(200'000);
     ORV::MissionItemLookup() = &FindChunk;
     g_pManager = new ORV::COrv7ObjManager();
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             "function IncludedHelper(t) return type(t) end\n";
     s_bInit = true;
   }
+  static uint32_t s_nInputs = 0;
+  if (s_nInputs++ % 128 == 0) ORV::Lua::InitGlobalVM();
   ORV::Lua::CLuaVM& vm = ORV::Lua::GetGlobalVM();
   if (!vm.GetLuaState()) return 0;
   g_chunk.assign(reinterpret_cast<const char*>(data), size);

@@ -51,16 +51,6 @@ int32_t& COrv7ModeOfflineResult::SkipStatsUpload() {
   return s_nSkip;
 }
 
-int32_t COrv7ModeOfflineResult::ParseOptionDigit(const void* pData, uint32_t uSize) {
-  if (!pData || uSize == 0) return 0;
-  switch (*static_cast<const char*>(pData)) {
-    case '0': return 1;
-    case '1': return 2;
-    case '2': return 3;
-    default: return 0;
-  }
-}
-
 bool COrv7ModeOfflineResult::IsNetworkErrorPending() {
   if (!COrv7NetGame::ErrorReported()) return false;
   const COrv7NetworkError* pError = COrv7NetworkError::GetInstance();

@@ -40,6 +40,9 @@ float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
 float WrapPi(float a) {
   if (!std::isfinite(a)) return a;
+  // A far angle is brought near first: stepping by 2 pi would not end where the step is below
+  // the angle's precision.
+  if (std::fabs(a) > 8.0f * kPi) a = std::remainder(a, 2.0f * kPi);
   while (a > kPi) a -= 2.0f * kPi;
   while (a <= -kPi) a += 2.0f * kPi;
   return a;
@@ -296,7 +299,7 @@ void COrv7FlightEnginePlayerHeli::Update(float fRawDt) {
   // 5. Yaw rate.
   if (m_yawTurnGain == 0.0f) {
     const float before = m_yawRate;
-    m_yawRate -= m_params.yawDrag * Sign(before) * before * before * dt;
+    m_yawRate -= std::fmax(m_params.yawDrag, 0.0f) * Sign(before) * before * before * dt;
     if ((before > 0.0f && m_yawRate < 0.0f) || (before < 0.0f && m_yawRate > 0.0f)) m_yawRate = 0.0f;
     if (m_yawInput == 0.0f) {
       m_yawRate = TowardZero(m_yawRate, m_params.yawBraking * Sign(m_yawRate) * dt);
@@ -323,11 +326,12 @@ void COrv7FlightEnginePlayerHeli::Update(float fRawDt) {
   if (std::fabs(n.x) < kTinyThreshold) v.x = 0.0f;
   if (std::fabs(n.z) < kTinyThreshold) v.z = 0.0f;
 
-  // 7. Drag.
+  // 7. Drag: it slows each part at most to rest, and a coefficient below zero drags nothing
+  // (a large step would swing the speed ever wider, a negative one grow it without bound).
   const float sq = speed0 * speed0 * dt;
-  v.x -= m_params.sideDrag * n.x * sq;
-  v.y -= m_params.verticalDrag * n.y * sq;
-  v.z -= m_params.forwardDrag * n.z * sq;
+  v.x = TowardZero(v.x, std::fmax(m_params.sideDrag, 0.0f) * n.x * sq);
+  v.y = TowardZero(v.y, std::fmax(m_params.verticalDrag, 0.0f) * n.y * sq);
+  v.z = TowardZero(v.z, std::fmax(m_params.forwardDrag, 0.0f) * n.z * sq);
 
   // 8. Braking.
   if (m_pitchInput == 0.0f) v.z = TowardZero(v.z, m_params.forwardBraking * n.z * dt);
@@ -394,6 +398,10 @@ void COrv7FlightEnginePlayerHeli::Update(float fRawDt) {
   } else {
     m_speedScale = bSnap ? m_params.slowSpeedScale : target;
   }
+  // The scale stays between its two ends: a record whose slow scale is above the full one, or
+  // whose ramp time is all but zero, would otherwise ramp it away without bound.
+  m_speedScale =
+      Clamp(m_speedScale, std::fmin(m_params.slowSpeedScale, target), std::fmax(m_params.slowSpeedScale, target));
 
   // 15. Report.
   if (m_owner) {

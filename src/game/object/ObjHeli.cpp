@@ -23,7 +23,10 @@ using zylib::Vector4;
 
 constexpr float kPi = 3.14159265f;
 
+// An angle that is not finite is returned as it is; a far one is brought near before the steps.
 float WrapPi(float a) {
+  if (!std::isfinite(a)) return a;
+  if (std::fabs(a) > 8.0f * kPi) a = std::remainder(a, 2.0f * kPi);
   while (a > kPi) a -= 2.0f * kPi;
   while (a <= -kPi) a += 2.0f * kPi;
   return a;

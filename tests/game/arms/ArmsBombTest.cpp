@@ -113,6 +113,21 @@ TEST_F(ArmsBombTest, AGuidedBombOffItsPointSteersTowardIt) {
   EXPECT_GT(w.state.view.velocity.x, 0.0f);
 }
 
+TEST_F(ArmsBombTest, AGuidedBombLevelWithItsPointTakesNoCorrectionAndStaysFinite) {
+  // Level with the point and all but at rest vertically: the fall to it is shorter than a frame.
+  Place(&enemy, {100.0f, 200.0f, 0.0f, 1.0f});
+  Bomb w(17);
+  Launch(&w, &npc, &enemy, {1.0f, 1e-40f, 0.0f, 0.0f});
+  ASSERT_EQ(w.state.view.nGuided, 1);
+  Step(&w);
+  EXPECT_EQ(w.behavior.m_afCorrection[0], 0.0f);
+  for (int i = 0; i < 60 && !w.IsDone(); ++i) {
+    Step(&w);
+    ASSERT_TRUE(std::isfinite(w.state.next.m_vPosition.x) && std::isfinite(w.state.next.m_vPosition.z)) << i;
+    ASSERT_TRUE(std::isfinite(w.state.view.velocity.x)) << i;
+  }
+}
+
 TEST_F(ArmsBombTest, ABombCarriesTheTunedBombValueInItsAuxiliaryVector) {
   for (const int32_t nValue : {0, 3}) {
     GetArmsTunedValues().anInts[SArmsTunedValues::kBombValue] = nValue;

@@ -200,6 +200,56 @@ TEST(FlightEngineHeliTest, NonFiniteTimesAndInputsLeaveThePoseFinite) {
   EXPECT_TRUE(std::isfinite(f.engine.GetStepTime()));
 }
 
+TEST(FlightEngineHeliTest, AFarYawStepWrapsAndTheFrameEnds) {
+  // A record's yaw acceleration far beyond the data's: the heading step is millions of turns.
+  Fixture f;
+  HeliFlightParams p = MakeParams();
+  p.yawAccel = 1e30f;
+  p.yawDrag = 0.0f;
+  p.yawBraking = 0.0f;
+  f.engine.SetParameters(p);
+  for (int i = 0; i < 20; ++i) {
+    f.engine.SetYawInput(1.0f);
+    f.Step(0.0f, 0.0f);
+  }
+  const float fHeading = f.heli.m_current.GetHeading();
+  EXPECT_TRUE(std::isfinite(fHeading));
+  EXPECT_LE(std::fabs(fHeading), 3.1416f);
+}
+
+TEST(FlightEngineHeliTest, TheSpeedScaleStaysBetweenTheSlowAndTheFullScale) {
+  // A slow scale above the full one, with a plain and an all-but-zero ramp time.
+  for (const float fRamp : {1.0f, 1e-43f}) {
+    Fixture f;
+    HeliFlightParams p = MakeParams();
+    p.slowSpeedScale = 2.0f;
+    p.speedScaleRampTime = fRamp;
+    f.engine.SetParameters(p);
+    for (int i = 0; i < 180; ++i) {
+      f.Step(-1.0f, 0.0f);
+      ASSERT_GE(f.engine.m_speedScale, 1.0f) << fRamp << " " << i;
+      ASSERT_LE(f.engine.m_speedScale, 2.0f) << fRamp << " " << i;
+    }
+    EXPECT_TRUE(std::isfinite(f.heli.m_current.m_vPosition.z)) << fRamp;
+  }
+}
+
+TEST(FlightEngineHeliTest, DragSlowsAtMostToRestAndANegativeCoefficientDragsNothing) {
+  // Two seconds of full forward stick: no more speed than the acceleration gives.
+  for (const float fDrag : {1e5f, -10.0f}) {
+    Fixture f;
+    HeliFlightParams p = MakeParams();
+    p.forwardDrag = fDrag;
+    p.sideDrag = fDrag;
+    f.engine.SetParameters(p);
+    for (int i = 0; i < 120; ++i) f.Step(-1.0f, 0.0f);
+    const float fSpeed = f.engine.m_velocity.Length3();
+    EXPECT_TRUE(std::isfinite(fSpeed)) << fDrag;
+    EXPECT_LE(fSpeed, p.forwardAccel * 2.0f + 1.0f) << fDrag;
+    EXPECT_TRUE(std::isfinite(f.heli.m_current.m_vPosition.z)) << fDrag;
+  }
+}
+
 TEST(FlightEngineHeliTest, ANonPositiveStepGivesNoAcceleration) {
   Fixture f;
   f.engine.SetVelocity({0.0f, 0.0f, 10.0f, 0.0f});

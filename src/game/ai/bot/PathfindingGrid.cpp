@@ -31,7 +31,8 @@ bool COrv7PathfindingGrid::SetGrid(const void* pBlock, size_t nBlockSize) {
   const float fMaxZ = ReadFloat(p + 8), fMinZ = ReadFloat(p + 12);
   const int64_t nWidth = CellCount(fMaxX, fMinX);
   const int64_t nDepth = CellCount(fMaxZ, fMinZ);
-  if (nWidth < 0 || nDepth < 0 ||
+  // A base cost that is not finite would make every cell's cost undefined.
+  if (nWidth < 0 || nDepth < 0 || !std::isfinite(ReadFloat(p + 16)) ||
       static_cast<uint64_t>(nWidth) * static_cast<uint64_t>(nDepth) > nBlockSize - kHeaderSize) {
     Clear();
     return false;

@@ -23,8 +23,8 @@ public:
 
   // Takes the block and derives width = ceil((maximum x - minimum x) x 0.05) and depth likewise
   // along z; the outside-passable flag stays. A null block clears every field and succeeds. A
-  // block whose extents are not finite, are reversed, or need more cell bytes than nBlockSize
-  // holds is refused: every field is cleared and false returned.
+  // block whose extents or base cost are not finite, whose extents are reversed, or that needs
+  // more cell bytes than nBlockSize holds is refused: every field is cleared and false returned.
   bool SetGrid(const void* pBlock, size_t nBlockSize);
   void Clear();
   bool HasGrid() const { return m_pGridData != nullptr; }

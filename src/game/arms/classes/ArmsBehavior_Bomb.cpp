@@ -149,7 +149,9 @@ void COrv7ArmsBehavior_Bomb::Move(float fDelta) {
     b->targetPoint = Point(pAim ? *pAim : b->predictedImpact);
     const float vy = b->velocity.y;
     const float T = (-std::sqrt(2.0f * g * (b->targetPoint.y - p.y) + vy * vy) - vy) / g;
-    if (T > 0.0f && std::isfinite(T)) {
+    // A fall shorter than the step (a bomb level with its point) gives no correction: dividing by
+    // it would send the bomb off at an unbounded speed.
+    if (std::isfinite(T) && T > std::fmax(fDelta, kTiny)) {
       m_afCorrection[0] = (b->targetPoint.x - p.x) / T - b->velocity.x;
       m_afCorrection[1] = (b->targetPoint.z - p.z) / T - b->velocity.z;
       b->velocity.x += 0.5f * m_afCorrection[0];

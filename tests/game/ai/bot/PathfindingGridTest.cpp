@@ -79,6 +79,8 @@ TEST(PathfindingGrid, RefusesBadBlocks) {
       GridBlock(kInf, 0.0f, 40.0f, 0.0f, 1.0f, {}),
       GridBlock(3e38f, -3e38f, 40.0f, 0.0f, 1.0f, {}),
       GridBlock(1e9f, 0.0f, 1e9f, 0.0f, 1.0f, {}),
+      GridBlock(20.0f, 0.0f, 20.0f, 0.0f, kNan, {4}),  // base cost not finite
+      GridBlock(20.0f, 0.0f, 20.0f, 0.0f, -kInf, {4}),
   };
   for (const auto& block : bad) {
     COrv7PathfindingGrid grid;

@@ -1,0 +1,135 @@
+// The tree manager over a tree pack built from the input, with the engine's own model and
+// texture calls on the device stand-in: the input starts with thirteen 16-bit lengths that cut
+// the rest into the environment record's tree fields (laid at byte 0x554 of a zeroed record),
+// the type map, placement blocks A and B, the free block, the four tree models and the four
+// kinds' texture packs (each a pack size word, the pack and its data block). The record is
+// applied, the pack loaded and generated twice, every count and buffer size read back; the
+// release leaves no model and no texture group behind.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/FuzzDevice.h"
+#include "d3d9/sim.h"
+#include "common/FuzzInput.h"
+#include "engine/draw/RequestManager.h"
+#include "engine/frontend/ModelInfo.h"
+#include "engine/frontend/ModelInfoManager.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxMatrix.h"
+#include "engine/frontend/QxModel.h"
+#include "engine/system/TextureStore.h"
+#include "engine/vgpu/VirtualGPU.h"
+#include "file/dpl/DplWriter.h"
+#include "file/resource/ResourceDpl.h"
+#include "game/map/MapSet.h"
+#include "game/map/trees/TreeManager.h"
+#include "game/map/trees/TreeParameters.h"
+
+namespace {
+
+using fuzzinput::TouchBytes;
+
+void DropRequests(QX::Draw::IRequestBase*, QX::Draw::IRequestBase*, float) {}
+
+struct Engine : fuzzcommon::Device {
+  Engine()
+      : Device(0x2000000, [] {
+          QX::Texture::TextureImplement::Get().Initialize(0, 256);
+          static float s_aStack[16][16];
+          QxMatrixInitStack(s_aStack, 16);
+          QxModelSetOrderCallback(&DropRequests);
+          if (QxModelInitialize(0x400000, 8) != 1 || QxDrawInitRequestArena(0x100000) != 1) std::abort();
+        }) {
+    VirtualGPU::SetCurrentDevice(pDevice);
+    COrv7MapSet::Create();
+  }
+};
+
+ORV::DplBuildItem Data(const std::vector<uint8_t>& v) {
+  ORV::DplBuildItem i;
+  i.data = v;
+  return i;
+}
+ORV::DplBuildItem Package(std::vector<ORV::DplBuildItem> children) {
+  ORV::DplBuildItem i;
+  i.bPackage = true;
+  i.children = std::move(children);
+  return i;
+}
+
+// A kind's texture item: a 32-bit pack size, the pack, then the data block.
+ORV::DplBuildItem Textures(const std::vector<uint8_t>& v) {
+  uint32_t uPack = 0;
+  if (v.size() >= 4) std::memcpy(&uPack, v.data(), 4);
+  const size_t nRest = v.size() >= 4 ? v.size() - 4 : 0;
+  if (uPack > nRest) uPack = static_cast<uint32_t>(nRest);
+  std::vector<uint8_t> pack, data;
+  if (nRest) {
+    pack.assign(v.begin() + 4, v.begin() + 4 + uPack);
+    data.assign(v.begin() + 4 + uPack, v.end());
+  }
+  return Package({Data(pack), Data(data)});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
+  static Engine s_engine;
+  if (nSize > 256 * 1024) return 0;
+  const std::vector<std::vector<uint8_t>> items = fuzzinput::Split(pInput, nSize, 13);
+  std::vector<uint8_t> record(kTreeEnvironmentSize, 0);
+  for (size_t i = 0; i < items[0].size() && 0x554 + i < record.size(); ++i) record[0x554 + i] = items[0][i];
+
+  std::vector<ORV::DplBuildItem> main(24, Data({}));
+  main[12] = Data(items[1]);
+  main[11] = Data(items[2]);
+  main[17] = Data(items[3]);
+  main[23] = Data(items[4]);
+  std::vector<ORV::DplBuildItem> models, textures;
+  for (int k = 0; k < 4; ++k) {
+    models.push_back(Data(items[5 + k]));
+    textures.push_back(Textures(items[9 + k]));
+  }
+  std::vector<ORV::DplBuildItem> top(14, Data({}));
+  top[0] = Package(std::move(main));
+  top[12] = Package(std::move(models));
+  top[13] = Package(std::move(textures));
+  ORV::DplBuiltPackage built;
+  ORV::BuildDplPackage(Package(std::move(top)), built);
+  ORV::COrv7ResourceDpl resource;
+  if (!resource.SetupMemory(&built.header, built.blocks.data()) ||
+      resource.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) != 0)
+    return 0;
+
+  QX::Model::ModelInfoManager& modules = *QxModelGetModule();
+  {
+    COrv7TreeManager trees;
+    trees.ApplyEnvironment(record.data(), static_cast<uint32_t>(record.size()));
+    TouchBytes(&trees.m_light, sizeof(trees.m_light));
+    trees.Load(resource.GetPackage(), 0);
+    for (int32_t k = 0; k < COrv7TreeManager::kModels; ++k) {
+      fuzzinput::Touch(&trees.m_afModelSize[k], 1);
+      QX::Model::IModelInfo* pModel = nullptr;
+      if (trees.m_abModel[k] && modules.Find(COrv7TreeManager::kModelBase + static_cast<uint32_t>(k), &pModel) != 0)
+        std::abort();
+    }
+    for (int run = 0; run < 2; ++run) {
+      trees.Generate();
+      for (int32_t s = 0; s < 4; ++s)
+        for (int32_t c = 0; c < COrv7TreeGenerator::kCells; ++c)
+          fuzzinput::g_uSink = fuzzinput::g_uSink + static_cast<uint32_t>(trees.GetCellCount(s, c));
+      for (int32_t b = 0; b < 4; ++b)
+        for (uint32_t u = 0; u < trees.m_generator.GetItemCount(b); ++u) {
+          const uint32_t n = trees.GetDrawable(b, u);
+          const uint32_t uBytes = trees.GetItemBufferSize(b, u);
+          if (n && uBytes != n * (b == COrv7TreeGenerator::kFree ? 12u : 4u)) std::abort();
+        }
+    }
+  }
+  if (modules.GetCount() != 0) std::abort();
+  QX::Draw::RequestManager::Get().DropFrame();
+  d3d9sim::ClearCalls();  // the stand-in's call log is not the input's to keep
+  return 0;
+}
