@@ -61,9 +61,11 @@ void CCounter::SetInstance(CCounter* pCounter) { g_pCounter = pCounter; }
 // --- generator heap ---
 
 CGeneratorHeap::CGeneratorHeap(void* pArea, uint32_t nBlocks)
-    : m_pArea(static_cast<uint8_t*>(pArea)), m_nTotalBytes(pArea ? nBlocks * kBlockSize : 0) {
+    : m_pArea(static_cast<uint8_t*>(pArea)) {
+  // A count whose byte total does not fit gives an empty heap.
+  if (!pArea || nBlocks > 0xFFFFFFFFu / kBlockSize) nBlocks = 0;
+  m_nTotalBytes = nBlocks * kBlockSize;
   m_nFreeBytes = m_nTotalBytes;
-  if (!pArea) return;
   // Thread in address order: block 0 first.
   for (uint32_t i = nBlocks; i-- > 0;) {
     void* p = m_pArea + static_cast<size_t>(i) * kBlockSize;
@@ -173,7 +175,7 @@ void CHeap::Free(SBlockRecord* pRecord) {
 // --- record buffer ---
 
 CRecordBuffer::CRecordBuffer(SBlockRecord* pRecords, int32_t nRecords, int32_t nCapacity)
-    : m_list(pRecords, nRecords, nCapacity, 1, 1) {
+    : m_list(pRecords, nRecords, nCapacity <= 0x0FFFFFFF ? nCapacity : 0, 1, 1) {
   const uint32_t nBytes = static_cast<uint32_t>(m_list.GetCapacity()) * 16u;
   if (!nBytes) return;
   m_pCpu = static_cast<uint8_t*>(GetCrtAlignedHeap(0).Alloc(nBytes, 16));
