@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/vgpu/SortPoint.h"
+#include "engine/vgpu/LayeredDrawCallBack.h"
+#include "engine/vgpu/ShaderTable.h"
 
 namespace Effector {
 
@@ -33,6 +34,11 @@ int32_t COrderingTable::Add(int32_t nRow, CSortPoint* pPoint) {
 
 void COrderingTable::Sort() {
   if (m_anCount[0] > 0) std::stable_sort(m_appItems[0], m_appItems[0] + m_anCount[0], CompareSortPoints);
+}
+
+void CSortableState::Submit() {
+  if (VirtualGPU::CLayeredDrawCallBackX360* p = VirtualGPU::GetLayeredDrawCallBack())
+    p->AddCallback(1, [](void*) { VirtualGPU::ApplyStatePreset(kPreset); }, nullptr);
 }
 
 }  // namespace Effector

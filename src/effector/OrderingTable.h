@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-namespace Effector {
+#include "engine/vgpu/SortPoint.h"
 
-class CSortPoint;
+namespace Effector {
 
 // True when a is drawn before b: the farther first, then the lower sort priority.
 bool CompareSortPoints(const CSortPoint* a, const CSortPoint* b);
@@ -31,6 +31,22 @@ private:
   CSortPoint** m_appItems[kRows];
   int32_t m_anCapacity[kRows];
   int32_t m_anCount[kRows];
+};
+
+// A render-state marker among the sort points: its submit queues preset 30 into layer 1, so the
+// switch comes after every farther point's draws. Depth and priority stay 0.
+class CSortableState : public CSortPoint {
+public:
+  static constexpr uint32_t kPreset = 30;
+  int32_t GetKind() const override { return 5; }
+  void Submit() override;
+  void SetValues(float f) {
+    for (float& v : m_afValues) v = f;
+  }
+  const float* GetValues() const { return m_afValues; }
+
+private:
+  float m_afValues[5] = {};
 };
 
 }  // namespace Effector

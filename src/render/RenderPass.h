@@ -104,6 +104,8 @@ public:
   // Views rendered a frame (1, or 2 in stereoscopic 3D).
   void SetViewCount(int32_t nViews) { m_nViewCount = nViews < 1 ? 1 : nViews; }
   int32_t GetViewCount() const { return m_nViewCount; }
+  // The screen-frame parameters: four frame parameters, then red, green, blue and intensity.
+  float* GetScreenFrame() { return m_afScreenFrame; }
   // The id of the game surface's main colour target (target 3), handed to the map's slots.
   static constexpr int32_t kMainTargetId = 3;
   // One shadow split: its target sized by the resolution flag, bound and cleared to depth 1,
@@ -128,4 +130,5 @@ private:
   Slot m_aSlots[kSlotCount];
   int32_t m_nMode = 0;
   int32_t m_nViewCount = 1;
+  float m_afScreenFrame[8] = {};
 };

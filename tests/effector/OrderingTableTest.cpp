@@ -58,6 +58,34 @@ TEST(OrderingTable, SortsFarthestFirstThenByPriorityKeepingInsertionOrder) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(t.Get(0, i), want[i]) << i;
 }
 
+// The marker keeps depth 0 and priority 0: after every farther point, before every nearer one.
+TEST(SortableState, LandsBetweenPositiveAndNegativeDepths) {
+  CSortPoint* storage[8] = {};
+  COrderingTable t(storage, 8);
+  Effector::CSortableState marker;
+  marker.SetValues(0.25f);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(marker.GetValues()[i], 0.25f);
+  EXPECT_EQ(marker.GetKind(), 5);
+  EXPECT_EQ(marker.GetSortPriority(), 0);
+  Point far1(2.0f), near1(-1.0f), far2(0.5f), near2(-4.0f);
+  for (CSortPoint* p : std::initializer_list<CSortPoint*>{&near1, &far1, &near2, &far2, &marker}) t.Add(0, p);
+  t.Sort();
+  const CSortPoint* want[] = {&far1, &far2, &marker, &near1, &near2};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(t.Get(0, i), want[i]) << i;
+  marker.Submit();  // without the layered callbacks: nothing
+}
+
+TEST(SortPoint, ClearVisibilityZeroesDepthAndDisables) {
+  Point p(7.0f);
+  EXPECT_TRUE(p.IsEnabled());
+  p.ClearVisibility();
+  EXPECT_EQ(p.m_fSortDepth, 0.0f);
+  EXPECT_FALSE(p.IsEnabled());
+  CSortPoint base;
+  EXPECT_EQ(base.GetKind(), 0);
+  EXPECT_EQ(base.Render(1, 0), 1);
+}
+
 // The worker's frame over a source of points: depth first, only enabled points are added,
 // constants are prepared before anything is submitted, both in sorted order.
 TEST(EffectWorker, SortsTheEnabledPointsAndWalksThemInOrder) {

@@ -9,7 +9,8 @@ namespace Effector {
 class CSortPoint {
 public:
   virtual ~CSortPoint() = default;
-  // 0 for the base and generators, 4 for translucent models.
+  // 0 for the base and generators, 1 effect instances, 2 object clouds, 3 flat clouds, 4
+  // translucent models, 5 the render-state marker.
   virtual int32_t GetKind() const { return 0; }
   virtual bool IsEnabled() const { return m_bEnabled != 0; }
   virtual int32_t GetSortPriority() const { return 0; }
@@ -21,6 +22,12 @@ public:
   // answer becomes the next point's flag.
   virtual uint8_t Render(uint8_t /*bFlag*/, uint32_t /*nValue*/) { return 1; }
   virtual void UpdateSortPosition() {}
+
+  // Not drawn this frame: depth 0, disabled.
+  void ClearVisibility() {
+    m_fSortDepth = 0.0f;
+    m_bEnabled = 0;
+  }
 
   // Sort position (centre and radius in the last float), view-space position with a fourth float
   // kept 0, sort depth (larger is farther) and the enabled flag.

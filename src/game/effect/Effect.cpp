@@ -6,6 +6,8 @@
 
 #include "core/ProgramHeap.h"
 #include "effector/EffectFiles.h"
+#include "effector/EffectFrame.h"
+#include "effector/EffectLibrary.h"
 #include "effector/EffectInstances.h"
 #include "effector/EffectRandom.h"
 #include "effector/Worker.h"
@@ -13,6 +15,7 @@
 #include "file/dpl/AssignTable.h"
 #include "file/dpl/DplPackage.h"
 #include "game/arms/Arms.h"
+#include "game/camera/CameraManager.h"
 #include "game/effect/WeatherEffectObj.h"
 #include "game/map/Map.h"
 #include "game/mission/ReplayStore.h"
@@ -168,12 +171,19 @@ IEffectWorld& CEffect::GetWorld() { return g_pWorld ? *g_pWorld : DefaultWorld()
 
 CEffect::CEffect() {
   m_pScene = new SSceneObjects();
-  m_pLibrary = static_cast<uint8_t*>(GetProgramHeap().Alloc(kLibraryBlockSize));
+  const uint32_t nArena = Effector::CLibrary::GetArenaSize();
+  m_pLibrary = static_cast<uint8_t*>(GetProgramHeap().Alloc(nArena));
   if (!m_pLibrary) {
     delete m_pScene;
     throw std::bad_alloc();
   }
-  // The library's set-up: the random source, and the effect files answer the assign table.
+  // The library's set-up: the block carved into its objects, the random source, the camera's
+  // screen-effect permission, and the effect files answer the assign table.
+  Effector::CLibrary::SetUp(m_pLibrary, nArena);
+  Effector::CDamageFrame::SetPermissionQuery([] {
+    const COrv7CameraManager* p = COrv7CameraManager::GetInstance();
+    return !p || p->AllowsScreenEffects();
+  });
   Effector::EffectRandom::Get().Init();
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, &FindBfxKey);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, &FindBcfKey);
@@ -192,6 +202,8 @@ CEffect::~CEffect() {
   }
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, nullptr);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, nullptr);
+  Effector::CDamageFrame::SetPermissionQuery(nullptr);
+  Effector::CLibrary::TearDown();
   GetProgramHeap().Free(m_pLibrary);
   m_excluded.clear();
   delete m_pScene;
@@ -233,7 +245,10 @@ void CEffect::OnEffectFrame() { Effector::CWorker::GetInstance().SubmitStep(); }
 void CEffect::OnNodeRepeat() {}
 void CEffect::OnIdle() {}
 void CEffect::OnLayer2() { Effector::CWorker::GetInstance().DrawLayer(2, 0); }
-void CEffect::OnLayer1() { Effector::CWorker::GetInstance().DrawLayer1(); }
+void CEffect::OnLayer1() {
+  if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Apply();
+  Effector::CWorker::GetInstance().DrawLayer1();
+}
 void CEffect::OnLayer4() { Effector::CWorker::GetInstance().DrawLayer(4, 0); }
 void CEffect::OnLayer1Second() { Effector::CWorker::GetInstance().DrawLayer1Second(); }
 void CEffect::OnLayer7() { Effector::CWorker::GetInstance().DrawLayer(7, 0); }
@@ -304,6 +319,8 @@ bool CEffect::LoadMapEffectData(CDplPackage* pMap) {
   if (!pBlock || n != kMapBlockSize) return false;
   std::copy(pBlock, pBlock + kMapBlockSize, m_abMapBlock);
   m_bMapBlock = true;
+  if (Effector::CCommonParameter* pCommon = Effector::CLibrary::GetCommonParameter())
+    pCommon->SetMapBlock(pBlock, n);
   CDplPackage* p14 = SubPackage(pMap, 14);
   CDplPackage* p15 = SubPackage(pMap, 15);
   if (!p14 || !p15) return false;

@@ -81,7 +81,6 @@ public:
 
 class CEffect {
 public:
-  static constexpr uint32_t kLibraryBlockSize = 6193990;
   static constexpr int32_t kRenderSlotCount = 16;
   // In the order the events are built.
   static constexpr uint32_t kRenderSlots[kRenderSlotCount] = {4, 5, 6, 7, 8, 9, 38, 42, 56, 45, 50, 55, 54, 59, 52, 53};

@@ -5,6 +5,8 @@
 #include "game/arms/Arms.h"
 #include "game/effect/EffectBridgeFixture.h"
 #include "game/object/ObjAircraft.h"
+#include "effector/EffectFrame.h"
+#include "effector/EffectLibrary.h"
 #include "render/RenderPass.h"
 #include "render/RenderingEvent.h"
 
@@ -484,4 +486,39 @@ TEST_F(EffectBridgeTest, StartsStopsAndTheBudgetOnTheLibrarysInstanceTable) {
   EXPECT_EQ(table.GetActiveCount(), 1536);
   Bridge().ClearAll(false);
   EXPECT_EQ(table.GetActiveCount(), 0);
+}
+
+// No fakes: the bridge carves its block through the library set-up, and the render pass's slot 42
+// event writes the damage frame into the pass's screen-frame record.
+TEST_F(EffectBridgeTest, TheBridgeCarvesItsBlockAndTheDamageFrameReachesTheRenderPass) {
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  ASSERT_TRUE(Effector::CLibrary::IsSetUp());
+  const uint8_t* pBlock = Bridge().GetLibraryBlock();
+  for (uint32_t i = 0; i < Effector::CLibrary::kObjects; ++i) {
+    const auto* p = static_cast<const uint8_t*>(Effector::CLibrary::GetObjectAddress(i));
+    EXPECT_GE(p, pBlock) << i;
+    EXPECT_LT(p, pBlock + Effector::CLibrary::GetArenaSize()) << i;
+  }
+  std::vector<uint8_t> def(Effector::CDamageFrame::kDefinitionSize, 0);
+  for (int i = 0; i < 16; ++i) {
+    def[32 + i] = 255;  // full intensity at every key
+    def[48 + i] = static_cast<uint8_t>(i * 17);
+  }
+  const float params[4] = {0.5f, 0.25f, 1.0f, 2.0f}, fPeriod = 1.0f;
+  std::memcpy(&def[104], &fPeriod, 4);
+  std::memcpy(&def[108], params, 16);
+  Effector::CLibrary::GetDamageFrame()->SetSource(def.data());
+  COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
+  Bridge().EnableRenderEvents();
+  pass->Render();
+  EXPECT_FLOAT_EQ(pass->GetScreenFrame()[0], 0.5f);
+  EXPECT_FLOAT_EQ(pass->GetScreenFrame()[7], 1.0f);
+  CEffect::Destroy();
+  EXPECT_FALSE(Effector::CLibrary::IsSetUp());
+  EXPECT_EQ(Effector::CDamageFrame::GetPermissionQuery(), nullptr);
+  std::memset(pass->GetScreenFrame(), 0, 8 * sizeof(float));
+  COrv7RenderPass::Destroy();
 }

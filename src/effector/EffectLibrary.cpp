@@ -1,0 +1,280 @@
+#include "effector/EffectLibrary.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "effector/EffectFiles.h"
+#include "effector/EffectFrame.h"
+#include "effector/EffectHeaps.h"
+#include "effector/EffectRandom.h"
+#include "effector/OrderingTable.h"
+
+namespace Effector {
+
+// --- common parameters ---
+
+CCommonParameter::CCommonParameter() {
+  std::memset(m_abHeader, 0, sizeof m_abHeader);
+  for (auto& half : m_abHalves)
+    for (auto& block : half) std::memset(block, 0, 47 * 16);
+  std::memset(m_afMap, 0, sizeof m_afMap);
+}
+
+void CCommonParameter::Init() {
+  std::memset(m_abHeader, 0, sizeof m_abHeader);
+  m_fFacing = 0.0f;
+}
+
+bool CCommonParameter::SetMapBlock(const void* pBlock, size_t nSize) {
+  if (!pBlock || nSize != kMapBlockSize) return false;
+  std::memcpy(m_afMap, pBlock, kMapBlockSize);
+  return true;
+}
+
+float* CCommonParameter::Register(uint32_t nHalf, uint32_t nRegister) {
+  return reinterpret_cast<float*>(m_abHalves[nHalf & 1][0] + (nRegister - kFirstRegister) * 16);
+}
+
+const float* CCommonParameter::GetRegister(uint32_t nHalf, uint32_t nBlock, uint32_t nRegister) const {
+  if (nBlock > 1 || nRegister < kFirstRegister || nRegister >= kFirstRegister + kBlockSize / 16) return nullptr;
+  return reinterpret_cast<const float*>(m_abHalves[nHalf & 1][nBlock] + (nRegister - kFirstRegister) * 16);
+}
+
+namespace {
+void Set4(float* r, float a, float b, float c, float d) {
+  r[0] = a;
+  r[1] = b;
+  r[2] = c;
+  r[3] = d;
+}
+float Lerp(float a, float b, float e) { return a + (b - a) * e; }
+// An arc tangent of two values both below 1/65536 in magnitude is 0.
+float Atan2(float y, float x) {
+  constexpr float kTiny = 1.0f / 65536.0f;
+  return std::fabs(y) < kTiny && std::fabs(x) < kTiny ? 0.0f : std::atan2(y, x);
+}
+float Finite(float f) { return std::isfinite(f) ? f : 0.0f; }
+}  // namespace
+
+void CCommonParameter::FillFrame(uint32_t nHalf, const SFrameView& v) {
+  const float* m = m_afMap;
+  const float e = v.fBlend;
+  Set4(Register(nHalf, 64), v.afForward[0], v.afForward[1], v.afForward[2], 0.0f);
+  Set4(Register(nHalf, 65), v.afPosition[0], v.afPosition[1], v.afPosition[2], 0.0f);
+  const float w = v.fWidth > 0.0f ? v.fWidth : 1.0f;
+  const float h = v.fHeight > 0.0f ? v.fHeight : 1.0f;
+  Set4(Register(nHalf, 66), 2.0f / w, 2.0f / h, 1.0f / w, 1.0f / h);
+  float fSinPitch = v.afForward[1];
+  fSinPitch = fSinPitch < -1.0f ? -1.0f : (fSinPitch > 1.0f ? 1.0f : Finite(fSinPitch));
+  const float fPitch = -std::asin(fSinPitch);
+  const float fHeading = Atan2(v.afForward[0], v.afForward[2]);
+  const float fBank = Atan2(v.afRight[1], v.afUp[1]);
+  const float fSteep = std::fabs(fPitch) * 2.0f / 3.14159265f;
+  Set4(Register(nHalf, 67), fPitch, fHeading, fBank, fSteep);
+  float* r68 = Register(nHalf, 68);
+  Set4(r68, Lerp(m[22], m[25], e) / 255.0f, Lerp(m[23], m[26], e) / 255.0f, Lerp(m[24], m[27], e) / 255.0f,
+       m[28] / 100.0f);
+  std::memcpy(Register(nHalf, 69), r68, 16);
+  m_fFacing = std::fmax(0.0f, -v.afLightView[2]);
+  Set4(Register(nHalf, 70), v.afLightView[0], v.afLightView[1], v.afLightView[2], m_fFacing);
+  Set4(Register(nHalf, 71), Lerp(m[3], m[10], e) / 255.0f, Lerp(m[4], m[11], e) / 255.0f,
+       Lerp(m[5], m[12], e) / 255.0f, m[0]);
+  Set4(Register(nHalf, 72), Lerp(m[6], m[13], e) / 255.0f, Lerp(m[7], m[14], e) / 255.0f,
+       Lerp(m[8], m[15], e) / 255.0f, m[1]);
+  Set4(Register(nHalf, 73), Lerp(m[2], m[9], e), m[16], m[20], m[21]);
+  Set4(Register(nHalf, 74), m[17] / 255.0f, m[18] / 255.0f, m[19] / 255.0f, 0.0f);
+  const float fRamp = fSteep < 0.3f ? 0.0f : (fSteep > 0.7f ? 1.0f : (fSteep - 0.3f) * 2.5f);
+  Set4(Register(nHalf, 75), fRamp, 27182818.0f, 0.0f, 0.0f);
+  Set4(Register(nHalf, 76), v.afOrigin[0], v.afOrigin[1], v.afOrigin[2], 0.0f);
+  Set4(Register(nHalf, 77), v.afPosition[0], v.afPosition[1], v.afPosition[2], 0.0f);
+  Set4(Register(nHalf, 78), 0.0f, 0.0f, 0.0f, 0.0f);
+  float l[3] = {v.afLightWorld[0], v.afLightWorld[1], v.afLightWorld[2]};
+  const float fLen = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
+  if (fLen > 0.0f && std::isfinite(fLen))
+    for (float& c : l) c /= fLen;
+  Set4(Register(nHalf, 79), l[0], l[1], l[2], 0.0f);
+  // The eye's view-projection (row vectors: view times projection) and view matrix.
+  float* vp = Register(nHalf, 96);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 4; ++k) s += v.afView[i * 4 + k] * v.afProjection[k * 4 + j];
+      vp[i * 4 + j] = s;
+    }
+  std::memcpy(Register(nHalf, 108), v.afView, 64);
+  std::memcpy(m_abHalves[nHalf & 1][1], m_abHalves[nHalf & 1][0], kBlockSize);
+}
+
+// --- the carve ---
+
+namespace {
+
+// Reserved bytes keeping the place of an object not built yet.
+constexpr size_t kLeastForm = 16;
+
+struct SLibraryObjects {
+  void* apObjects[CLibrary::kObjects] = {};
+  CRecordBuffer* pRecordBuffer = nullptr;
+  CGeometryStream* pGeometryStream = nullptr;
+  CCommonParameter* pCommon = nullptr;
+  CGeneratorHeap* pGeneratorHeap = nullptr;
+  CConstantDatabase* pConstants = nullptr;
+  COrderingTable* pOrdering = nullptr;
+  CCounter* pCounter = nullptr;
+  CHeap* pHeap = nullptr;
+  CVertexList* pVertexList = nullptr;
+  CDamageFrame* pDamageFrame = nullptr;
+  bool bSetUp = false;
+};
+SLibraryObjects g_lib;
+
+constexpr size_t Align16(size_t n) { return (n + 15) & ~size_t{15}; }
+
+// Walks the layout; with a base it constructs each object in place and records it.
+class CCarver {
+public:
+  explicit CCarver(uint8_t* pBase) : m_pBase(pBase) {}
+  size_t GetCursor() const { return m_nCursor; }
+
+  // Room for an object of n bytes (object number nIndex when >= 0) at the next 16-byte boundary.
+  uint8_t* Take(size_t n, int nIndex = -1) {
+    m_nCursor = Align16(m_nCursor);
+    uint8_t* p = m_pBase ? m_pBase + m_nCursor : nullptr;
+    m_nCursor += n;
+    if (nIndex >= 0) m_apObjects[nIndex] = p;
+    return p;
+  }
+  template <class T, class... A>
+  T* Place(int nIndex, A&&... args) {
+    uint8_t* p = Take(sizeof(T), nIndex);
+    return p ? new (p) T(std::forward<A>(args)...) : nullptr;
+  }
+  void Publish(SLibraryObjects& lib) const {
+    for (uint32_t i = 0; i < CLibrary::kObjects; ++i) lib.apObjects[i] = m_apObjects[i];
+  }
+
+private:
+  uint8_t* m_pBase;
+  size_t m_nCursor = 0;
+  void* m_apObjects[CLibrary::kObjects] = {};
+};
+
+constexpr int32_t kRecords = 2048;
+constexpr int32_t kRecordElements = 0x40000;
+constexpr uint32_t kStreamHalf = 0x40000;
+constexpr uint32_t kGenerators = 4096;
+constexpr size_t kInstanceRecord = 128, kNode = 592, kInstances = 2048;
+constexpr int32_t kConstantHalf = 0xC0000;
+constexpr int32_t kOrderingSlots = 4096;
+constexpr int32_t kHeapArena = 0x80000;
+
+// The layout in carve order. Without a base it only measures.
+size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
+  CCarver c(pBase);
+  const bool bBuild = pBase != nullptr;
+  c.Take(sizeof(CBFX), 0);  // the definition set's place (the set itself is CBFX::Get)
+  c.Take(sizeof(EffectRandom), 1);  // the random source's place (EffectRandom::Get)
+  {
+    uint8_t* pObj = c.Take(sizeof(CRecordBuffer), 2);
+    auto* pRecords = reinterpret_cast<SBlockRecord*>(c.Take(sizeof(SBlockRecord) * kRecords));
+    if (bBuild) pLib->pRecordBuffer = new (pObj) CRecordBuffer(pRecords, kRecords, kRecordElements);
+  }
+  if (bBuild)
+    pLib->pGeometryStream = c.Place<CGeometryStream>(3, kStreamHalf);
+  else
+    c.Take(sizeof(CGeometryStream), 3);
+  c.Take(0x80000);  // set aside; the stream's halves come from the aligned heap
+  if (bBuild) {
+    pLib->pCommon = c.Place<CCommonParameter>(4);
+    pLib->pCommon->Init();
+  } else {
+    c.Take(sizeof(CCommonParameter), 4);
+  }
+  {
+    uint8_t* pObj = c.Take(sizeof(CGeneratorHeap), 5);
+    uint8_t* pArea = c.Take(size_t{kGenerators} * CGeneratorHeap::kBlockSize);
+    if (bBuild) pLib->pGeneratorHeap = new (pObj) CGeneratorHeap(pArea, kGenerators);
+  }
+  c.Take(kLeastForm + kInstances * (kInstanceRecord + kNode), 6);  // the worker, its instances and nodes
+  c.Take(kLeastForm, 7);                                            // the cloud manager
+  {
+    uint8_t* pObj = c.Take(sizeof(CConstantDatabase), 8);
+    uint8_t* pArena = c.Take(size_t{2} * kConstantHalf);
+    if (bBuild) pLib->pConstants = new (pObj) CConstantDatabase(pArena, kConstantHalf);
+  }
+  {
+    uint8_t* pObj = c.Take(sizeof(COrderingTable), 9);
+    auto* ppSlots = reinterpret_cast<CSortPoint**>(c.Take(sizeof(CSortPoint*) * kOrderingSlots));
+    if (bBuild) pLib->pOrdering = new (pObj) COrderingTable(ppSlots, kOrderingSlots);
+  }
+  if (bBuild)
+    pLib->pCounter = c.Place<CCounter>(10);
+  else
+    c.Take(sizeof(CCounter), 10);
+  c.Take(3 * 16, 11);  // declaration set, texture set, callback table
+  {
+    uint8_t* pObj = c.Take(sizeof(CHeap), 12);
+    auto* pRecords = reinterpret_cast<SBlockRecord*>(c.Take(sizeof(SBlockRecord) * kRecords));
+    uint8_t* pArena = c.Take(kHeapArena);
+    if (bBuild) pLib->pHeap = new (pObj) CHeap(pRecords, pArena, kRecords, kHeapArena);
+  }
+  c.Take(2 * 16, 13);  // two reserved blocks
+  for (int i = 14; i <= 19; ++i) c.Take(kLeastForm, i);  // sand, decals, radial blur, random maker, tone, cloud distances
+  if (bBuild)
+    pLib->pVertexList = c.Place<CVertexList>(20);
+  else
+    c.Take(sizeof(CVertexList), 20);
+  for (int i = 21; i <= 23; ++i) c.Take(kLeastForm, i);  // dirty lens, parameter pool, reserve table
+  if (bBuild)
+    pLib->pDamageFrame = c.Place<CDamageFrame>(24);
+  else
+    c.Take(sizeof(CDamageFrame), 24);
+  for (int i = 25; i <= 29; ++i) c.Take(kLeastForm, i);  // spark maker .. job requester
+  if (pLib) c.Publish(*pLib);
+  return c.GetCursor();
+}
+
+}  // namespace
+
+uint32_t CLibrary::GetArenaSize() {
+  static const uint32_t s_nSize = static_cast<uint32_t>(Carve(nullptr, nullptr) + 15);
+  return s_nSize;
+}
+
+bool CLibrary::SetUp(void* pBlock, size_t nSize) {
+  if (g_lib.bSetUp || !pBlock || nSize < GetArenaSize()) return false;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(pBlock);
+  auto* pBase = reinterpret_cast<uint8_t*>((a + 15) & ~uintptr_t{15});
+  g_lib = SLibraryObjects{};
+  Carve(pBase, &g_lib);
+  g_lib.bSetUp = true;
+  CCounter::SetInstance(g_lib.pCounter);
+  return true;
+}
+
+void CLibrary::TearDown() {
+  if (!g_lib.bSetUp) return;
+  if (CCounter::GetInstance() == g_lib.pCounter) CCounter::SetInstance(nullptr);
+  // Only these own anything beyond the block.
+  if (g_lib.pVertexList) g_lib.pVertexList->~CVertexList();
+  if (g_lib.pGeometryStream) g_lib.pGeometryStream->~CGeometryStream();
+  if (g_lib.pRecordBuffer) g_lib.pRecordBuffer->~CRecordBuffer();
+  g_lib = SLibraryObjects{};
+}
+
+bool CLibrary::IsSetUp() { return g_lib.bSetUp; }
+void* CLibrary::GetObjectAddress(uint32_t n) { return n < kObjects ? g_lib.apObjects[n] : nullptr; }
+CRecordBuffer* CLibrary::GetRecordBuffer() { return g_lib.pRecordBuffer; }
+CGeometryStream* CLibrary::GetGeometryStream() { return g_lib.pGeometryStream; }
+CCommonParameter* CLibrary::GetCommonParameter() { return g_lib.pCommon; }
+CGeneratorHeap* CLibrary::GetGeneratorHeap() { return g_lib.pGeneratorHeap; }
+CConstantDatabase* CLibrary::GetConstantDatabase() { return g_lib.pConstants; }
+COrderingTable* CLibrary::GetOrderingTable() { return g_lib.pOrdering; }
+CCounter* CLibrary::GetCounter() { return g_lib.pCounter; }
+CHeap* CLibrary::GetHeap() { return g_lib.pHeap; }
+CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
+CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
+
+}  // namespace Effector

@@ -1,0 +1,207 @@
+#include "effector/EffectHeaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace Effector;
+
+// Installs a fresh counter for the test and puts the previous one back.
+class CountedTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_pSaved = CCounter::GetInstance();
+    CCounter::SetInstance(&m_counter);
+  }
+  void TearDown() override { CCounter::SetInstance(m_pSaved); }
+  CCounter m_counter;
+  CCounter* m_pSaved = nullptr;
+};
+
+TEST(EffectCounter, OverBudgetAboveTheLimitAndNeverThroughTheStreamBytes) {
+  CCounter c;
+  c.Add(kCounterInstances, 1536);
+  EXPECT_FALSE(c.IsOverBudget());
+  c.Add(kCounterInstances, 1);
+  EXPECT_TRUE(c.IsOverBudget());
+  c.Subtract(kCounterInstances, 1537);
+  EXPECT_EQ(c.GetPeak(kCounterInstances), 1537);
+  c.Add(kCounterStreamBytes, 0x7FFFFFF0);
+  EXPECT_FALSE(c.IsOverBudget());
+  c.Reset(kCounterStreamBytes);
+  EXPECT_EQ(c.GetCurrent(kCounterStreamBytes), 0);
+  EXPECT_EQ(c.GetPeak(kCounterStreamBytes), 0);
+  c.Add(9, 5);  // an unknown kind is ignored
+  EXPECT_FALSE(c.IsOverBudget());
+}
+
+using GeneratorHeap = CountedTest;
+
+TEST_F(GeneratorHeap, ChainsAndRefusals) {
+  std::vector<uint8_t> area(8 * CGeneratorHeap::kBlockSize);
+  CGeneratorHeap h(area.data(), 8);
+  EXPECT_EQ(h.GetTotalBytes(), 8u * 384u);
+  EXPECT_EQ(h.AllocChain(0), nullptr);
+  EXPECT_EQ(h.AllocChain(9), nullptr);
+  EXPECT_EQ(h.GetFreeBytes(), 8u * 384u);
+  EXPECT_EQ(m_counter.GetCurrent(kCounterGenerators), 0);
+  void* p = h.AllocChain(3);
+  ASSERT_EQ(p, area.data());  // address order
+  EXPECT_EQ(CGeneratorHeap::GetNext(p), area.data() + 384);
+  EXPECT_EQ(CGeneratorHeap::GetNext(area.data() + 384), area.data() + 768);
+  EXPECT_EQ(CGeneratorHeap::GetNext(area.data() + 768), nullptr);
+  EXPECT_EQ(h.GetFreeBytes(), 5u * 384u);
+  EXPECT_EQ(m_counter.GetCurrent(kCounterGenerators), 3);
+}
+
+TEST_F(GeneratorHeap, LastFreedComesBackFirstAndOutsideBlocksAreIgnored) {
+  std::vector<uint8_t> area(4 * 384);
+  CGeneratorHeap h(area.data(), 4);
+  void* p = h.AllocChain(4);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(h.AllocChain(1), nullptr);
+  h.FreeBlock(area.data() + 384);
+  h.FreeBlock(area.data() + 1152);
+  uint8_t outside[384];
+  h.FreeBlock(outside);
+  EXPECT_EQ(h.GetFreeBytes(), 2u * 384u);
+  EXPECT_EQ(h.AllocChain(1), area.data() + 1152);
+  EXPECT_EQ(h.AllocChain(1), area.data() + 384);
+}
+
+using EffectHeap = CountedTest;
+
+TEST_F(EffectHeap, RoundsFitsStrictlyAndKeepsTheLastByte) {
+  std::vector<SBlockRecord> records(8);
+  std::vector<uint8_t> arena(256);
+  CHeap h(records.data(), arena.data(), 8, 256);
+  SBlockRecord* a = h.Alloc(1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->nSize, 16);
+  EXPECT_EQ(m_counter.GetCurrent(kCounterHeapBytes), 16);
+  SBlockRecord* b = h.Alloc(32);
+  SBlockRecord* c = h.Alloc(16);
+  ASSERT_TRUE(b && c);
+  EXPECT_EQ(b->nOffset, 16);
+  EXPECT_EQ(c->nOffset, 48);
+  EXPECT_EQ(h.GetAddress(c), arena.data() + 48);
+  h.Free(b);  // a gap of exactly 32
+  SBlockRecord* d = h.Alloc(32);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->nOffset, 64);  // not in the gap of the same size
+  SBlockRecord* e = h.Alloc(17);  // rounds to 32: also too large for the gap
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->nOffset, 96);
+  SBlockRecord* f = h.Alloc(16);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->nOffset, 16);  // strictly smaller than the gap
+  // 128 used up to offset 128; a block may end at 255 but not on it.
+  EXPECT_EQ(h.Alloc(128), nullptr);
+  SBlockRecord* g = h.Alloc(112);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->nOffset, 128);
+  h.Free(nullptr);
+  EXPECT_EQ(h.Alloc(-1), nullptr);
+  EXPECT_EQ(h.Alloc(0x7FFFFFFF), nullptr);  // never wraps
+}
+
+TEST_F(EffectHeap, FailsWithEveryRecordInUse) {
+  std::vector<SBlockRecord> records(2048);
+  std::vector<uint8_t> arena(0x80000);
+  CHeap h(records.data(), arena.data(), 2048, 0x80000);
+  for (int i = 0; i < 2048; ++i) ASSERT_NE(h.Alloc(16), nullptr) << i;
+  EXPECT_EQ(h.Alloc(16), nullptr);
+  EXPECT_EQ(m_counter.GetCurrent(kCounterHeapBytes), 2048 * 16);
+  h.Free(&records[7]);
+  EXPECT_EQ(m_counter.GetCurrent(kCounterHeapBytes), 2047 * 16);
+  SBlockRecord* p = h.Alloc(16);
+  EXPECT_EQ(p, &records[7]);
+  EXPECT_EQ(p->nOffset, 2048 * 16);  // the freed gap of 16 is not used for 16
+}
+
+using RecordBuffer = CountedTest;
+
+TEST_F(RecordBuffer, RunsLeaveOneElementBeforeEachAndBindByElements) {
+  std::vector<SBlockRecord> records(2048);
+  CRecordBuffer rb(records.data(), 2048, 0x40000);
+  SBlockRecord* a = rb.Alloc(5);
+  SBlockRecord* b = rb.Alloc(3);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->nOffset, 1);
+  EXPECT_EQ(b->nOffset, 7);  // n + 2
+  EXPECT_EQ(m_counter.GetCurrent(kCounterRecords), 8);
+  EXPECT_EQ(static_cast<uint8_t*>(rb.GetElement(7)) - static_cast<uint8_t*>(rb.GetElement(0)), 112);
+  EXPECT_EQ(rb.BindStream(0, b, 2, 16), (7u + 2u) * 16u);
+  rb.Free(a);
+  EXPECT_EQ(m_counter.GetCurrent(kCounterRecords), 3);
+  EXPECT_EQ(rb.Alloc(0x40000), nullptr);
+  rb.Upload();  // queued; nothing breaks without a device
+}
+
+using GeometryStream = CountedTest;
+
+TEST_F(GeometryStream, ReservesBelowTheLastByteAndRestartsOnlyAtBeginFrame) {
+  CGeometryStream gs(0x40000);
+  EXPECT_EQ(gs.Reserve(0, 0x3FFFF), nullptr);
+  EXPECT_EQ(gs.GetUsed(0), 0u);
+  uint8_t* p = static_cast<uint8_t*>(gs.Reserve(0, 0x3FFFE));
+  EXPECT_EQ(p, gs.GetHalfBase(0));
+  EXPECT_EQ(gs.Reserve(0, 1), nullptr);
+  EXPECT_EQ(m_counter.GetCurrent(kCounterStreamBytes), 0x3FFFE);
+  uint8_t* q = static_cast<uint8_t*>(gs.Reserve(1, 3));
+  EXPECT_EQ(q, gs.GetHalfBase(0) + 0x40000);
+  EXPECT_EQ(gs.Reserve(1, 5), q + 3);  // not rounded
+  gs.BeginFrame(0);
+  EXPECT_EQ(gs.GetUsed(0), 0u);
+  EXPECT_EQ(gs.GetUsed(1), 8u);
+  EXPECT_EQ(m_counter.GetCurrent(kCounterStreamBytes), 0);
+  EXPECT_EQ(gs.Reserve(0, 0xFFFFFFFFu), nullptr);  // never wraps
+  gs.Upload(0);
+  gs.Upload(1);
+}
+
+TEST(GeometryStreamBind, BothHalvesMapOntoOneBuffer) {
+  CGeometryStream gs(0x40000);
+  uint8_t* h1 = gs.GetHalfBase(1);
+  EXPECT_EQ(gs.Bind(12, h1 + 32, 16), 48);
+  EXPECT_EQ(gs.Bind(11, gs.GetHalfBase(0) + 32, 16), 32);
+  EXPECT_EQ(gs.BindAt(3, h1 + 32, 4, 16), 36);
+  EXPECT_EQ(gs.Bind(11, nullptr, 16), -1);
+  EXPECT_EQ(gs.Bind(11, gs.GetHalfBase(0) + 16 * 0x10001, 16), -1);  // beyond the bindable range
+  uint8_t outside[16];
+  EXPECT_EQ(gs.Bind(11, outside, 16), -1);
+}
+
+TEST(VertexList, BuildsAtMostFiveHundredTwelveAndReleases) {
+  // Two 20-byte points and one 32-byte point.
+  uint32_t data[18];
+  for (uint32_t i = 0; i < 18; ++i) data[i] = 100 + i;
+  const auto* base = reinterpret_cast<const uint8_t*>(data);
+  CVertexList vl;
+  std::vector<SPointListItem> items(513, SPointListItem{2, 0, -1});
+  for (int i = 0; i < 512; ++i) {
+    vl.BuildFromPoints(&items[i], base, sizeof data);
+    ASSERT_EQ(items[i].nSlot, i);
+  }
+  vl.BuildFromPoints(&items[512], base, sizeof data);
+  EXPECT_EQ(items[512].nSlot, -1);
+  vl.Release(&items[3]);
+  EXPECT_EQ(items[3].nSlot, -1);
+  EXPECT_EQ(vl.GetSlot(3), nullptr);
+  SPointListItem element{1, 40, -1};
+  vl.BuildFromElement(&element, 1, base, sizeof data);
+  EXPECT_EQ(element.nSlot, 3);
+  SPointListItem none{0, 0, -1}, past{2, 60, -1};
+  vl.BuildFromPoints(&none, base, sizeof data);
+  vl.BuildFromPoints(&past, base, sizeof data);  // runs past the data
+  vl.BuildFromPoints(&items[0], nullptr, 0);
+  EXPECT_EQ(none.nSlot, -1);
+  EXPECT_EQ(past.nSlot, -1);
+  vl.Bind(3);
+  vl.Release(&past);  // no slot: nothing
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "effector/EffectLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "effector/EffectFrame.h"
+#include "effector/EffectHeaps.h"
+#include "effector/OrderingTable.h"
+
+namespace {
+
+using Effector::CCommonParameter;
+using Effector::CLibrary;
+
+TEST(EffectLibrary, CarvesEveryObjectAlignedInOrderForAnyBlockAlignment) {
+  const uint32_t nSize = CLibrary::GetArenaSize();
+  // At least the fixed regions: the set-aside stream bytes, generator blocks, instance records and
+  // nodes, constant halves, the particle arena.
+  EXPECT_GT(nSize, 0x80000u + 4096u * 384u + 2048u * (128u + 592u) + 2u * 0xC0000u + 0x80000u);
+  std::vector<uint8_t> block(nSize + 16);
+  for (uint32_t nShift = 0; nShift < 16; nShift += 5) {
+    ASSERT_TRUE(CLibrary::SetUp(block.data() + nShift, nSize));
+    EXPECT_FALSE(CLibrary::SetUp(block.data() + nShift, nSize));  // once
+    const uint8_t* pPrev = nullptr;
+    for (uint32_t i = 0; i < CLibrary::kObjects; ++i) {
+      const auto* p = static_cast<const uint8_t*>(CLibrary::GetObjectAddress(i));
+      ASSERT_NE(p, nullptr) << i;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << nShift << ' ' << i;
+      EXPECT_GE(p, block.data() + nShift);
+      EXPECT_LT(p, block.data() + nShift + nSize);
+      if (pPrev) EXPECT_GT(p, pPrev) << i;
+      pPrev = p;
+    }
+    EXPECT_EQ(Effector::CCounter::GetInstance(), CLibrary::GetCounter());
+    EXPECT_EQ(static_cast<void*>(CLibrary::GetCounter()), CLibrary::GetObjectAddress(10));
+    EXPECT_EQ(static_cast<void*>(CLibrary::GetVertexList()), CLibrary::GetObjectAddress(20));
+    EXPECT_EQ(static_cast<void*>(CLibrary::GetDamageFrame()), CLibrary::GetObjectAddress(24));
+    CLibrary::TearDown();
+    EXPECT_EQ(Effector::CCounter::GetInstance(), nullptr);
+  }
+  EXPECT_FALSE(CLibrary::SetUp(block.data(), nSize - 1));
+  EXPECT_FALSE(CLibrary::IsSetUp());
+}
+
+// The carved objects work at their fixed capacities and report to the carved counter.
+TEST(EffectLibrary, CapacitiesOfTheCarvedObjects) {
+  std::vector<uint8_t> block(CLibrary::GetArenaSize());
+  ASSERT_TRUE(CLibrary::SetUp(block.data(), block.size()));
+  Effector::CGeneratorHeap& gen = *CLibrary::GetGeneratorHeap();
+  EXPECT_EQ(gen.GetTotalBytes(), 4096u * 384u);
+  EXPECT_NE(gen.AllocChain(4096), nullptr);
+  EXPECT_EQ(CLibrary::GetCounter()->GetCurrent(Effector::kCounterGenerators), 4096);
+  EXPECT_TRUE(CLibrary::GetCounter()->IsOverBudget());  // 4096 generators > 2048
+  EXPECT_EQ(CLibrary::GetRecordBuffer()->GetCapacity(), 0x40000);
+  EXPECT_NE(CLibrary::GetHeap()->Alloc(0x80000 - 16), nullptr);
+  EXPECT_EQ(CLibrary::GetHeap()->Alloc(1), nullptr);
+  EXPECT_NE(CLibrary::GetConstantDatabase()->Allocate(1, 0xC0000 - 16), nullptr);
+  Effector::CSortPoint p;
+  for (int i = 0; i < 5000; ++i) CLibrary::GetOrderingTable()->Add(0, &p);
+  EXPECT_EQ(CLibrary::GetOrderingTable()->GetCount(0), 4095);
+  EXPECT_NE(CLibrary::GetGeometryStream()->Reserve(0, 0x3FFFE), nullptr);
+  CLibrary::TearDown();
+}
+
+TEST(CommonParameter, MapBlockMustBeExactlyItsSize) {
+  CCommonParameter cp;
+  float block[29];
+  for (int i = 0; i < 29; ++i) block[i] = float(i);
+  EXPECT_TRUE(cp.SetMapBlock(block, 116));
+  float other[30] = {};
+  EXPECT_FALSE(cp.SetMapBlock(other, 120));
+  EXPECT_FALSE(cp.SetMapBlock(other, 112));
+  EXPECT_FALSE(cp.SetMapBlock(nullptr, 116));
+  EXPECT_EQ(cp.GetMapBlock()[28], 28.0f);
+}
+
+// A camera looking down by pitch p (forward height -sin p) with its right axis level.
+Effector::SFrameView Camera(float fPitch) {
+  Effector::SFrameView v{};
+  v.afForward[1] = -std::sin(fPitch);
+  v.afForward[2] = std::cos(fPitch);
+  v.afRight[0] = 1.0f;
+  v.afUp[1] = std::cos(fPitch);
+  v.afUp[2] = std::sin(fPitch);
+  v.afPosition[1] = 100.0f;
+  v.fWidth = 1280.0f;
+  v.fHeight = 720.0f;
+  v.afLightView[2] = -0.5f;
+  for (int i = 0; i < 4; ++i) v.afView[i * 5] = v.afProjection[i * 5] = 1.0f;
+  return v;
+}
+
+TEST(CommonParameter, FillFrameScreenRegisterAndSteepnessRamp) {
+  CCommonParameter cp;
+  float map[29] = {};
+  map[22] = 255.0f;  // fog red, state 0
+  map[25] = 0.0f;
+  map[28] = 50.0f;
+  ASSERT_TRUE(cp.SetMapBlock(map, 116));
+  constexpr float kHalfPi = 1.5707963f;
+  struct Case {
+    float fPitch, fRamp;
+  } cases[] = {{0.0f, 0.0f}, {0.25f * kHalfPi, 0.0f}, {0.5f * kHalfPi, 0.5f}, {0.6f * kHalfPi, 0.75f},
+               {0.8f * kHalfPi, 1.0f}, {-0.5f * kHalfPi, 0.5f}};
+  for (const Case& c : cases) {
+    Effector::SFrameView v = Camera(c.fPitch);
+    v.fBlend = 0.25f;
+    cp.FillFrame(1, v);
+    const float* r66 = cp.GetRegister(1, 0, 66);
+    EXPECT_FLOAT_EQ(r66[0], 2.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(r66[1], 2.0f / 720.0f);
+    EXPECT_FLOAT_EQ(r66[2], 1.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(r66[3], 1.0f / 720.0f);
+    const float* r67 = cp.GetRegister(1, 0, 67);
+    EXPECT_NEAR(r67[0], c.fPitch, 1e-5f);
+    EXPECT_NEAR(r67[2], 0.0f, 1e-6f);
+    const float* r75 = cp.GetRegister(1, 0, 75);
+    EXPECT_NEAR(r75[0], c.fRamp, 1e-4f) << c.fPitch;
+    EXPECT_EQ(r75[1], 27182818.0f);
+    const float* r68 = cp.GetRegister(1, 0, 68);
+    EXPECT_NEAR(r68[0], 0.75f, 1e-6f);  // lerp(255, 0, 0.25) / 255
+    EXPECT_FLOAT_EQ(r68[3], 0.5f);
+    EXPECT_EQ(std::memcmp(cp.GetRegister(1, 0, 64), cp.GetRegister(1, 1, 64), 48 * 16), 0);  // the copy block
+    EXPECT_FLOAT_EQ(cp.GetRegister(1, 0, 70)[3], 0.5f);
+  }
+  EXPECT_EQ(cp.GetRegister(0, 0, 66)[0], 0.0f);  // the other half is untouched
+  EXPECT_EQ(cp.GetRegister(0, 2, 66), nullptr);
+  EXPECT_EQ(cp.GetRegister(0, 0, 112), nullptr);
+}
+
+}  // namespace
