@@ -453,8 +453,10 @@ void COrv7GameFramework::SetObjectRendering(bool bOn) {
   if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
     if (bOn) {
       pHud->RegisterRenderingEvents();
+      COrv7UIManager::GetInstance().BindHudEvent();
     } else {
       pHud->UnregisterRenderingEvents();
+      COrv7UIManager::GetInstance().UnbindHudEvent();
     }
   }
   if (g_pMissionManager) g_pMissionManager->EnableRendering(bOn);
