@@ -66,6 +66,11 @@ execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" RESULT_VARI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --hud failed (${rc})")
 endif()
+# The demo aircraft's cockpit pass gives the item cockpit_pass.bin.
+execute_process(COMMAND "${MISSIONTABLE}" --cockpit "${WORK}/gen/cockpit_pass.bin" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --cockpit failed (${rc})")
+endif()
 # Word files from text: NAME.words.txt gives the item NAME (little-endian 32-bit words).
 file(GLOB word_texts "${SOURCE}/*.words.txt")
 foreach(t IN LISTS word_texts)
