@@ -52,18 +52,28 @@ const ORV::MissionPhaseView* PhaseAt(const ORV::MissionPhaseListView* pList, int
 }
 }  // namespace
 
+namespace {
+COrv7FlightMissionControl::FlagChangeHook g_pfnFlagChange = nullptr;
+}  // namespace
+
 COrv7FlightMissionControl* COrv7FlightMissionControl::GetCurrent() { return g_pCurrent; }
 void COrv7FlightMissionControl::SetCurrent(COrv7FlightMissionControl* pControl) { g_pCurrent = pControl; }
+
+void COrv7FlightMissionControl::SetFlagChangeHook(FlagChangeHook pfnHook) { g_pfnFlagChange = pfnHook; }
 
 void COrv7FlightMissionControl::SetMissionFlag(NameHash uName, int32_t nValue) {
   for (size_t i = 0; i < m_flags.size(); ++i) {
     if (m_flags[i].uName == uName) {
+      const int32_t nOld = m_flags[i].nValue;
       m_flags[i].nValue = nValue;
       OnFlagChanged(static_cast<int32_t>(i), nValue);
+      if (nOld != nValue && g_pfnFlagChange) g_pfnFlagChange(uName, static_cast<int32_t>(i), nOld, nValue);
       return;
     }
   }
-  if (m_flags.size() < kMaxFlags) m_flags.push_back({uName, nValue});
+  if (m_flags.size() >= kMaxFlags) return;
+  m_flags.push_back({uName, nValue});
+  if (nValue != 0 && g_pfnFlagChange) g_pfnFlagChange(uName, static_cast<int32_t>(m_flags.size() - 1), 0, nValue);
 }
 
 int32_t COrv7FlightMissionControl::GetMissionFlag(NameHash uName) const {

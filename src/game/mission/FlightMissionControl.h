@@ -118,8 +118,13 @@ public:
   void OnFlagChanged(int32_t nIndex, int32_t nNewValue);
   bool IsOverheatCancelReached() const { return m_overheatCancel.nFlag >= 0 && m_overheatCancel.nDone != 0; }
 
-  // A new name beyond 1024 flags is not kept.
+  // A new name beyond 1024 flags is not kept. Every value change (a new flag changes from 0)
+  // is told to the installed flag-change hook.
   void SetMissionFlag(NameHash uName, int32_t nValue);
+  // Told of each change of a flag's value: its name, index, old and new value. The cameras'
+  // triggers install it; null removes it.
+  using FlagChangeHook = void (*)(NameHash uName, int32_t nIndex, int32_t nOldValue, int32_t nNewValue);
+  static void SetFlagChangeHook(FlagChangeHook pfnHook);
   // 0 for a flag never set.
   int32_t GetMissionFlag(NameHash uName) const;
   void SetRoamingAreaSize(float fSize) { m_fDefaultRoaming = fSize; }

@@ -20,6 +20,7 @@
 #include "app/modes/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
 #include "core/Clock.h"
+#include "core/NameHash.h"
 #include "file/ContentPack.h"
 #include "file/FileManager.h"
 #include "file/dpl/DplList.h"
@@ -43,6 +44,7 @@
 #include "game/input/Orv7Input.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionEvents.h"
 #include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
@@ -476,6 +478,17 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     EXPECT_LT(afTurned[0] * afTurned[1], 0.0f) << "left and right turn the look to opposite sides";
     EXPECT_NEAR(yawOffNose(), fRest, 2.0f);
   }
+
+  // A camera trigger on a mission flag runs when the mission's flag store changes that flag.
+  COrv7FlightMissionControl* pFlags = COrv7FlightMissionControl::GetCurrent();
+  ASSERT_NE(pFlags, nullptr);
+  const int32_t nTrigger = pDirector->m_eventContext.triggerCount;
+  ASSERT_TRUE(pDirector->RegisterCameraTrigger("demo_camera_flag", 2, 11, nullptr));
+  pFlags->SetMissionFlag(CalcCrc32("demo_camera_flag"), 1);
+  EXPECT_EQ(pDirector->m_eventContext.triggers[nTrigger].done, 0);
+  pFlags->SetMissionFlag(CalcCrc32("demo_camera_flag"), 2);
+  EXPECT_EQ(pDirector->m_eventContext.triggers[nTrigger].done, 1);
+  EXPECT_EQ(pDirector->m_eventContext.sequenceWord, 11);
 
   COrv7MissionEvents::GetInstance()->GetFramework()->SetEndCode(2);
   EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
