@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "win32/sim.h"
+#include "xinput/script.h"
 #include "xinput/sim.h"
 
 namespace {
@@ -25,7 +26,8 @@ struct Port {
   unsigned nGetCalls = 0;
 };
 
-// One step of a timed pad script: from this pumped frame on the port holds these controls.
+// One step of a timed pad script: from this frame on (of the script's clock) the port holds these
+// controls.
 struct ScriptStep {
   uint32_t nFrame;
   DWORD dwPort;
@@ -39,6 +41,8 @@ struct State {
   Port ports[XUSER_MAX_COUNT];
   std::vector<ScriptStep> script;
   size_t nNextStep = 0;
+  bool bWindowClock = false;  // ORV_XINPUT_SCRIPT_CLOCK=window
+  xinputscript::FrameSource pfnFrames = nullptr;
 };
 State& St() {
   static State s;
@@ -104,8 +108,10 @@ void ForEachEntry(const char* pszName, F&& f) {
 // ORV_XINPUT_PADS: "port[:buttons[:lx,ly,rx,ry[:lt,rt]]];..." with numbers in C notation, e.g.
 // "0:0x1000;2" plugs pads 0 and 2 and holds A on pad 0.
 // ORV_XINPUT_SCRIPT: "frame@port[:buttons[:lx,ly,rx,ry[:lt,rt]]];..." plugs each port it names
-// from the start (controls at rest) and gives it the entry's controls once the window has pumped
-// that many frames; entries must come in frame order (others are skipped).
+// from the start (controls at rest) and gives it the entry's controls once the script's clock
+// reaches the entry's frame: the game frames of the installed source (the mission's), or the
+// frames the window has pumped with ORV_XINPUT_SCRIPT_CLOCK=window or without a source; entries
+// must come in frame order (others are skipped).
 void ReadEnvLocked(State& s) {
   if (s.bEnvRead) return;
   s.bEnvRead = true;
@@ -119,6 +125,13 @@ void ReadEnvLocked(State& s) {
     port.state.Gamepad = pad;
     s.bReport = true;
   });
+  if (const char* pClock = std::getenv("ORV_XINPUT_SCRIPT_CLOCK")) {
+    if (std::strcmp(pClock, "window") == 0) {
+      s.bWindowClock = true;
+    } else if (*pClock && std::strcmp(pClock, "mission") != 0) {
+      std::fprintf(stderr, "[xinput] script clock \"%s\" unknown: the mission's frames count\n", pClock);
+    }
+  }
   int nEntry = 0;
   ForEachEntry("ORV_XINPUT_SCRIPT", [&](const std::string& entry) {
     ++nEntry;
@@ -146,7 +159,8 @@ void ReadEnvLocked(State& s) {
 // Applies the script steps whose frame has come.
 void StepScriptLocked(State& s) {
   if (s.nNextStep >= s.script.size()) return;
-  const uint32_t nNow = win32sim::GetMostPumpedFrames();
+  const uint32_t nNow =
+      s.pfnFrames && !s.bWindowClock ? s.pfnFrames() : win32sim::GetMostPumpedFrames();
   while (s.nNextStep < s.script.size() && s.script[s.nNextStep].nFrame <= nNow) {
     const ScriptStep& step = s.script[s.nNextStep++];
     Port& port = s.ports[step.dwPort];
@@ -277,5 +291,14 @@ void Reset() {
   for (Port& p : s.ports) p = Port{};
   s.script.clear();
   s.nNextStep = 0;
+  s.bWindowClock = false;
 }
 }  // namespace xinputsim
+
+namespace xinputscript {
+void SetFrameSource(FrameSource pfnFrames) {
+  State& s = St();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.pfnFrames = pfnFrames;
+}
+}  // namespace xinputscript

@@ -9,6 +9,8 @@
 #  - with the stick centred the plane holds 3000 m within 0.01 m and 599 km/h within 0.1 km/h
 #    for 60 s of game time;
 #  - a full right roll for 2 s turns the plane off its heading;
+#  - two runs with the same pad script (keyed to mission frames, so loading does not shift it)
+#    give the same flight lines, bit for bit, and the script's inputs show in them;
 #  - a run whose every frame is 1 s of game clock (a stalled machine) stays finite and bounded;
 #  - a run without a frame limit ends on SIGINT with exit 0.
 #   first_flight.sh <orv7> <data folder>
@@ -23,7 +25,7 @@ cp -r "$data"/. "$work/data"/
 cd "$work/data"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
 export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
-unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
+unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_SCRIPT_CLOCK ORV_XINPUT_PADS
 fail=0
 check() {  # name, expected, actual
   if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAILED: $1 (expected $2, got $3)"; fail=1; fi
@@ -69,17 +71,31 @@ else
   echo "FAILED: stick centred (alt '$alt' m, speed '$speed' km/h at 60 s)"; lines "$work/a.log" | head -70; fail=1
 fi
 
-# Full right roll for 2 s from process frame 3000, then the stick centred again.
+# Full right roll for 2 s from mission frame 3000, then the stick centred again.
 ORV_XINPUT_SCRIPT="3000@0:0:32767,0;3120@0:0:0,0" ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/roll.log"
 check "roll run exits 0" 0 $?
 first=$(lines "$work/roll.log" | head -1 | awk '{print $NF}')
 last=$(lines "$work/roll.log" | tail -1 | awk '{print $NF}')
-rolled=$(lines "$work/roll.log" | awk '$17 != "0.00"' | wc -l)
+rolled=$(lines "$work/roll.log" | awk '$20 != "0.00"' | wc -l)
 if [ "$first" = "0.00" ] && [ "$rolled" -gt 0 ] &&
    awk -v h="$last" 'BEGIN { d = h > 180 ? 360 - h : h; exit !(d > 10) }'; then
   echo "ok: a full roll for 2 s turns the plane (heading 0.00 to $last)"
 else
   echo "FAILED: roll (first heading '$first', last '$last', $rolled lines rolled)"; lines "$work/roll.log"; fail=1
+fi
+
+# A pad script of rolls, a pull and throttle changes, flown twice: the same lines bit for bit.
+script="600@0:0:32767,0;660@0:0:0,0;900@0:0:0,-20000:0,255;1020@0:0:-32767,0;1080@0:0:0,0:255,0;1500@0:0:0,0"
+ORV_XINPUT_SCRIPT="$script" ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/s1.log"
+check "first scripted run exits 0" 0 $?
+ORV_XINPUT_SCRIPT="$script" ORV_SIM_FRAMES=$frames timeout 300 "$orv7" >/dev/null 2>"$work/s2.log"
+check "second scripted run exits 0" 0 $?
+same_lines "two scripted runs fly the same lines" "$work/s1.log" "$work/s2.log" 61
+moved=$(lines "$work/s1.log" | awk '$5 > 10 && $5 <= 60 && ($18 != "0.00" || $20 != "0.00")' | wc -l)
+if [ "$moved" -gt 0 ] && ! diff -q <(lines "$work/a.log" | head -60) <(lines "$work/s1.log" | head -60) >/dev/null; then
+  echo "ok: the script's inputs show in the flight ($moved lines off level)"
+else
+  echo "FAILED: the script's inputs do not show ($moved lines off level)"; lines "$work/s1.log" | head -60; fail=1
 fi
 
 # A stalled machine: every frame is 1 s of game clock; the flight stays finite and bounded (the

@@ -23,6 +23,9 @@
 #include "save/SaveLoadManager.h"
 #include "sound/SoundDirector.h"
 #include "ui/UIManager.h"
+#include "xinput/script.h"
+
+#include <atomic>
 
 uint8_t g_bAircraftUnavailable = 0;
 int32_t g_nLastStageId = 0;
@@ -36,6 +39,12 @@ constexpr int32_t kLoadFailed = 2;
 constexpr uint32_t kRenderPassGameSlot = 69;
 constexpr int32_t kInterruptContentLoadError = 6;
 constexpr int32_t kDlcUnlockType = 10;
+
+// Game frames of the mission in play, 0 before the first: the clock of the headless pad script,
+// so a scripted flight does not depend on how many frames loading took.
+std::atomic<uint32_t> g_uMissionFrames{0};
+uint32_t MissionFrames() { return g_uMissionFrames.load(std::memory_order_relaxed); }
+const bool g_bPadScriptClock = (xinputscript::SetFrameSource(&MissionFrames), true);
 
 ORV::COrv7GameResourceLoader* Loader() { return GetGameResource().GetLoader(); }
 ORV::COrv7GameResourceReleaser* Releaser() { return GetGameResource().GetReleaser(); }
@@ -192,6 +201,7 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
     m_pFramework->Build();
     m_pFramework->Reset(COrv7Property::GetInstance().GetCurrentPlay().bResume ? 3 : 0);
     m_flightLog.Reset();
+    g_uMissionFrames.store(0, std::memory_order_relaxed);
     m_timer.SetOwnerValue(IsOnlinePlay() ? 512000 : 51200);
     m_timer.Restart();
   } else if (nEvent == kFsmTick) {
@@ -214,6 +224,7 @@ int32_t COrv7ModeGame::StateGame(int32_t nEvent) {
     m_pFramework->Step(fDelta);
     const ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
     m_flightLog.Step(fDelta, pObjects ? pObjects->GetPlayerObj() : nullptr);
+    g_uMissionFrames.store(static_cast<uint32_t>(m_flightLog.m_nFrame), std::memory_order_relaxed);
     if (m_pFramework->HasEnded()) {
       ORV::COrv7GameResourceLoader* p = Loader();
       if (IsOnlinePlay() && p && p->CancelAircraftChangeLoads() != 1) return 0;

@@ -2,6 +2,7 @@
 // detail, display modes) and the actor manager as the object layer reads it (its frame steps do
 // nothing yet).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/Matrix.h"
@@ -228,6 +229,18 @@ public:
   // the highest such slot under its skeleton's world matrices, the hit point into pOut.
   int32_t QueryCollisionParts(zylib::Vector4* pOut, const zylib::Vector4& a, const zylib::Vector4& p,
                               const zylib::Vector4& q) const;
+  // Grows box (min x, max x, min y, max y, min z, max z; initialised by the caller) by the rigid
+  // vertices of one slot's model under its skeleton's world matrices (one matrix of rotation and
+  // position for an empty skeleton), in the actor's own frame. The slot: kind 1 slot 0; kind 4
+  // slot 0, or slot 5 when the actor has damaged slots and slot 0 is missing or not drawn (none
+  // when slot 5 is missing or not drawn); other kinds the forced slot, else 4, else 0. The
+  // installed model-bounds reader's result; 0 when no slot qualifies or no reader is installed.
+  int32_t GetPoseBounds(float* pBox) const;
+  // Grows box (min x, y, z, max x, y, z) by the rigid groups' vertices of a model image under
+  // the node matrices; false for an image it cannot read. The object library installs it.
+  using PoseBoundsReader = bool (*)(const uint8_t* pImage, size_t nSize, const zylib::Matrix44* pNodes,
+                                    int32_t nNodes, float* pBox);
+  static void SetPoseBoundsReader(PoseBoundsReader pfnReader);
   // Local sphere A (0) or B (1).
   const zylib::Vector4& GetBoundingSphere(int32_t nWhich) const;
   void SetBoundingRadius(float fRadius, int32_t nWhich);

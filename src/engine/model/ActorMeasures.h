@@ -10,23 +10,16 @@
 namespace ORV {
 
 // Widens the extent record {min x, min y, min z, max x, max y, max z} (the caller starts it at
-// +65536 minima and -65536 maxima) by the box around each main slot's model sphere; false when no
-// slot has a model.
+// +65536 minima and -65536 maxima) by the actor's pose bounds (GetPoseBounds); false when the
+// actor has no model the bounds reader can read.
 inline bool ComputeActorExtents(const COrv7Actor& actor, float afExtent[6]) {
-  bool bAny = false;
-  for (int32_t s = 0; s < COrv7Actor::kSlotCount; ++s) {
-    const COrv7ActorModel* pSlot = actor.GetSlot(s);
-    const COrv7ActorMeshSet* pMesh = pSlot ? pSlot->m_pMeshSet : nullptr;
-    if (!pMesh || !pMesh->m_pModel) continue;
-    const zylib::Vector4 v = pMesh->GetModelSphere();
-    const float c[3] = {v.x, v.y, v.z};
-    for (int32_t a = 0; a < 3; ++a) {
-      afExtent[a] = std::min(afExtent[a], c[a] - v.w);
-      afExtent[a + 3] = std::max(afExtent[a + 3], c[a] + v.w);
-    }
-    bAny = true;
+  float afBox[6] = {afExtent[0], afExtent[3], afExtent[1], afExtent[4], afExtent[2], afExtent[5]};
+  if (!actor.GetPoseBounds(afBox)) return false;
+  for (int32_t a = 0; a < 3; ++a) {
+    afExtent[a] = afBox[2 * a];
+    afExtent[a + 3] = afBox[2 * a + 1];
   }
-  return bAny;
+  return true;
 }
 
 // The largest part-animation clip length, in frames, over the slots' active motion sets.

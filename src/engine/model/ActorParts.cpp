@@ -1,6 +1,7 @@
 // The actor's part animation, group states, attachment points, bounds, translation and break-up
 // start calls.
 #include <cstring>
+#include <vector>
 
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
@@ -110,6 +111,65 @@ int32_t COrv7Actor::QueryCollisionParts(zylib::Vector4* pOut, const zylib::Vecto
     return 1;
   }
   return 0;
+}
+
+namespace {
+COrv7Actor::PoseBoundsReader g_pfnPoseBoundsReader = nullptr;
+
+// a x b in the row-vector convention: a first, then b.
+zylib::Matrix44 Product(const zylib::Matrix44& a, const zylib::Matrix44& b) {
+  zylib::Matrix44 r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float f = 0.0f;
+      for (int k = 0; k < 4; ++k) f += a.At(i, k) * b.At(k, j);
+      r.At(i, j) = f;
+    }
+  return r;
+}
+}  // namespace
+
+void COrv7Actor::SetPoseBoundsReader(PoseBoundsReader pfnReader) { g_pfnPoseBoundsReader = pfnReader; }
+
+int32_t COrv7Actor::GetPoseBounds(float* pBox) const {
+  if (!pBox || !g_pfnPoseBoundsReader) return 0;
+  int32_t nSlot = 0;
+  if (m_nKind == 4) {
+    if (m_nHasDamagedSlots && (!m_apSlots[0] || !IsSlotDrawn(0))) {
+      if (!m_apSlots[5] || !IsSlotDrawn(5)) return 0;
+      nSlot = 5;
+    }
+  } else if (m_nKind != 1) {
+    nSlot = m_nForcedSlot >= 0 && m_nForcedSlot < kSlotCount ? m_nForcedSlot : (m_apSlots[4] ? 4 : 0);
+  }
+  const COrv7ActorModel* pSlot = GetSlot(nSlot);
+  const COrv7ActorMeshSet* pMesh = pSlot ? pSlot->m_pMeshSet : nullptr;
+  if (!pMesh || !pMesh->m_pModel || pMesh->m_nModelSize == 0) return 0;
+  zylib::Matrix44 own = m_mtxRotation;
+  own.row[3] = {m_vPosition.x, m_vPosition.y, m_vPosition.z, 1.0f};
+  zylib::Matrix44 toActor = own;
+  toActor.Invert();
+  // Each node matrix followed by the inverse of the actor's own matrix.
+  std::vector<zylib::Matrix44> nodes;
+  const COrv7ActorSkeleton* pSkel = GetSlotSkeleton(nSlot);
+  const int32_t nNodes = pSkel ? pSkel->GetNodeCount() : 0;
+  const zylib::Matrix44* pWorld = nNodes > 0 ? pSkel->GetNodeWorldMatrix(0) : nullptr;
+  if (pWorld) {
+    nodes.reserve(static_cast<size_t>(nNodes));
+    for (int32_t i = 0; i < nNodes; ++i) nodes.push_back(Product(pWorld[i], toActor));
+  } else {
+    nodes.push_back(Product(own, toActor));
+  }
+  float afBox[6] = {pBox[0], pBox[2], pBox[4], pBox[1], pBox[3], pBox[5]};
+  const bool bRead = g_pfnPoseBoundsReader(pMesh->m_pModel, pMesh->m_nModelSize, nodes.data(),
+                                           static_cast<int32_t>(nodes.size()), afBox);
+  pBox[0] = afBox[0];
+  pBox[1] = afBox[3];
+  pBox[2] = afBox[1];
+  pBox[3] = afBox[4];
+  pBox[4] = afBox[2];
+  pBox[5] = afBox[5];
+  return bRead ? 1 : 0;
 }
 
 const zylib::Vector4& COrv7Actor::GetBoundingSphere(int32_t nWhich) const { return nWhich ? m_vSphereB : m_vSphereA; }

@@ -18,8 +18,11 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
+// Seven times the distance a second; a frame of 1/7 s or more reaches the goal (a longer one
+// would overshoot it), and a frame time that is not finite leaves the value.
 float Follow(float fValue, float fGoal, float fDelta) {
-  fValue += fDelta * 7.0f * (fGoal - fValue);
+  const float fShare = std::isfinite(fDelta) && fDelta > 0.0f ? std::min(fDelta * 7.0f, 1.0f) : 0.0f;
+  fValue += fShare * (fGoal - fValue);
   if (std::fabs(fValue) < 0.001f) fValue = 0.0f;
   if (fValue > kPi)
     fValue -= kTwoPi;

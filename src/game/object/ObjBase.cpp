@@ -18,6 +18,7 @@
 #include "physics/manager/DebrisManager.h"
 #include "sound/SoundObject.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ModelGeometry.h"
 #include "game/object/ObjManager.h"
 #include "game/mission/PlayMode.h"
 
@@ -52,6 +53,13 @@ uint32_t ObjCollisionId(const void* pOwner) {
   return static_cast<uint32_t>(static_cast<const COrv7ObjBase*>(pOwner)->m_nObjId);
 }
 const bool g_bCollisionOwner = (COrv7Actor::SetCollisionOwnerOps({ObjCollisionKey, ObjCollisionId, nullptr}), true);
+
+// The actors measure their pose with the model geometry reader.
+bool ReadPoseBounds(const uint8_t* pImage, size_t nSize, const zylib::Matrix44* pNodes, int32_t nNodes, float* pBox) {
+  COrv7ModelGeometry geometry;
+  return geometry.Open(pImage, nSize) && geometry.GetBounds(pNodes, nNodes, pBox);
+}
+const bool g_bPoseBounds = (COrv7Actor::SetPoseBoundsReader(ReadPoseBounds), true);
 
 }  // namespace
 

@@ -28,18 +28,18 @@ void Contact::setBodyData(RigidBody* body0, RigidBody* body1, float contactFrict
 }
 
 void Contact::matchAwakeState() {
-    if (!m_body[1]) return;
+    if (RigidBody* b = sleeperToWake()) b->setAwake(true);
+}
+
+RigidBody* Contact::sleeperToWake() const {
+    if (!m_body[1]) return nullptr;
     bool awake0 = m_body[0]->getAwake();
     bool awake1 = m_body[1]->getAwake();
     // A resting contact leaves the sleeper asleep, holding like the ground; otherwise a stack
     // never sleeps, each body waking the one that fell asleep first.
-    if (!(-m_contactVelocity.x > kRestitutionSpeedLimit)) return;
-    if (awake0 != awake1) {
-        if (awake0)
-            m_body[1]->setAwake(true);
-        else
-            m_body[0]->setAwake(true);
-    }
+    if (!(-m_contactVelocity.x > kRestitutionSpeedLimit)) return nullptr;
+    if (awake0 == awake1) return nullptr;
+    return awake0 ? m_body[1] : m_body[0];
 }
 
 void Contact::swapBodies() {
@@ -372,9 +372,18 @@ bool ContactResolver::isValid() const {
 
 void ContactResolver::resolveContacts(Contact* contacts, int numContacts, float duration) {
     if (numContacts <= 0 || !isValid()) return;
+    m_toWake.clear();
     prepareContacts(contacts, numContacts, duration);
     adjustPositions(contacts, numContacts);
     adjustVelocities(contacts, numContacts, duration);
+    // Sleepers that a contact woke move from the next step on, when their own contacts (with the
+    // ground and what they rest on) are generated again; in this one they held like the ground.
+    for (RigidBody* b : m_toWake) b->setAwake(true);
+}
+
+void ContactResolver::matchAwakeState(const Contact& c) {
+    if (RigidBody* b = c.sleeperToWake())
+        if (std::find(m_toWake.begin(), m_toWake.end(), b) == m_toWake.end()) m_toWake.push_back(b);
 }
 
 void ContactResolver::prepareContacts(Contact* contacts, int numContacts, float duration) {
@@ -436,7 +445,7 @@ void ContactResolver::adjustPositions(Contact* c, int numContacts) {
                 findNeighbours(c, numContacts);
                 neighboursFound = true;
             }
-            ci.matchAwakeState();
+            matchAwakeState(ci);
             ci.applyPositionChange(linearChange, angularChange, moveScale, ci.m_penetration);
             // Every contact sharing a body with this one (itself included) sees the move.
             for (int n = m_neighbourStart[i]; n < m_neighbourStart[i + 1]; ++n) {
@@ -514,7 +523,11 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
     Vector3 rotationChange[2];
     warmStartContacts(c, numContacts);
     const float settled = 0.1f * velocityEpsilon;
-    for (unsigned pass = 0; pass < kMaxVelocityPasses; ++pass) {
+    // An impact on a few contacts (a box landing flat on another) needs many passes to settle; a
+    // full contact array keeps the old bound of 20 passes.
+    const unsigned maxPasses = std::clamp(kVelocityPassBudget / static_cast<unsigned>(numContacts), kMinVelocityPasses,
+                                          kMaxVelocityPasses);
+    for (unsigned pass = 0; pass < maxPasses; ++pass) {
         float largest = 0.0f;
         for (int i = 0; i < numContacts; ++i) {
             Contact& ci = c[i];
@@ -530,7 +543,7 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
                 if (ci.desiredDeltaVelocity > -settled && v.y * v.y + v.z * v.z < settled * settled)
                     continue;
             }
-            ci.matchAwakeState();
+            matchAwakeState(ci);
             const Vector3 before = ci.m_contactVelocity;
             ci.applyVelocityChange(velocityChange, rotationChange);
             ci.refreshContactVelocity();
@@ -538,7 +551,9 @@ void ContactResolver::adjustVelocities(Contact* c, int numContacts, float /*dura
             if (change > largest) largest = change;
             ++velocityIterationsUsed;
         }
-        if (pass + 1 >= kPasses && !(largest > velocityEpsilon)) break;
+        // Settled to a tenth of the epsilon: a stack left awake then holds still instead of
+        // creeping on what each step leaves unsolved.
+        if (pass + 1 >= kPasses && !(largest > settled)) break;
     }
     rememberContacts(c, numContacts);
 }

@@ -21,8 +21,11 @@ public:
           m_bounceVelocity(0.0f) {}
 
     void setBodyData(RigidBody* body0, RigidBody* body1, float contactFriction, float contactRestitution);
-    // Wakes the sleeping body when exactly one of two bodies is awake.
+    // Wakes the sleeping body when exactly one of two bodies is awake (and the contact closes
+    // faster than a resting one).
     void matchAwakeState();
+    // The body matchAwakeState would wake, or null.
+    RigidBody* sleeperToWake() const;
     void swapBodies();
 
     void calculateContactBasis();
@@ -83,13 +86,17 @@ public:
     bool isValid() const;
 
     // Prepares every contact, then runs five position passes and at least five velocity passes in
-    // array order; the velocity passes go on, up to kMaxVelocityPasses, while a pass still changes
-    // some contact's speed by more than the velocity epsilon. Each call starts from the impulses of
+    // array order; the velocity passes go on while a pass still changes some contact's speed by
+    // more than a tenth of the velocity epsilon, up to kVelocityPassBudget contact solves in all
+    // (within kMinVelocityPasses..kMaxVelocityPasses passes). Sleepers that a contact wakes are
+    // woken at the end: in this call they hold like the ground. Each call starts from the impulses of
     // the last call's matching contacts. The iteration counts only decide whether anything runs.
     void resolveContacts(Contact* contacts, int numContacts, float duration);
 
     static constexpr unsigned kPasses = 5;
-    static constexpr unsigned kMaxVelocityPasses = 20;
+    static constexpr unsigned kMinVelocityPasses = 20;
+    static constexpr unsigned kMaxVelocityPasses = 256;
+    static constexpr unsigned kVelocityPassBudget = 20 * 256;
 
     uint32_t velocityIterations;
     uint32_t positionIterations;
@@ -130,6 +137,10 @@ private:
     std::vector<int> m_neighbourStart;
     std::vector<Neighbour> m_neighbours;
     std::vector<int> m_fill;
+
+    // Sleepers woken by this call's contacts: they are woken once it ends.
+    void matchAwakeState(const Contact& contact);
+    std::vector<RigidBody*> m_toWake;
 
     void prepareContacts(Contact* contacts, int numContacts, float duration);
     void adjustPositions(Contact* contacts, int numContacts);

@@ -37,9 +37,10 @@ else
 fi
 [ "$fail" = 0 ] || cat "$work/run.log"
 
-# A timed pad script: pad 0 is plugged at rest, holds A from frame 5 and lets go at frame 10;
-# the third entry comes out of frame order and is skipped; the last one's frame never comes.
-ORV_SIM_FRAMES=$frames ORV_XINPUT_SCRIPT="5@0:0x1000;10@0:0:0,0;8@0:0x2000;1000@0:0x1000" timeout 60 "$orv7" \
+# A timed pad script on the window's frames (no mission runs here): pad 0 is plugged at rest,
+# holds A from frame 5 and lets go at frame 10; the third entry comes out of frame order and is
+# skipped; the last one's frame never comes.
+ORV_SIM_FRAMES=$frames ORV_XINPUT_SCRIPT_CLOCK=window ORV_XINPUT_SCRIPT="5@0:0x1000;10@0:0:0,0;8@0:0x2000;1000@0:0x1000" timeout 60 "$orv7" \
   2>"$work/script.log"
 rc=$?
 if [ "$rc" != 0 ]; then echo "FAILED: script run exit code $rc"; fail=1; else echo "ok: script run exit 0"; fi

@@ -23,6 +23,24 @@ TEST(ViewLookState, FullStickReachesTheYawLimitInASecond) {
   EXPECT_FALSE(s.IsAtRest());
 }
 
+TEST(ViewLookState, LongFramesReachTheGoalWithoutSwinging) {
+  // From 1/7 s a frame on, the follow lands on the goal; a non-finite frame time keeps the angles.
+  for (const float fDelta : {2.0f / 7.0f, 0.5f, 1.0f, 5.0f}) {
+    ViewLookState s;
+    GameInputRecord in;
+    in.fFreeLookX = 1.0f;
+    for (int32_t i = 0; i < 8; ++i) {
+      s.Update(nullptr, 0.2f, fDelta, &in, false);
+      EXPECT_FLOAT_EQ(s.m_angles.fYaw, kHalfPi) << fDelta << " frame " << i;
+    }
+    in.fFreeLookX = -1.0f;
+    s.Update(nullptr, 0.2f, fDelta, &in, false);
+    EXPECT_FLOAT_EQ(s.m_angles.fYaw, -kHalfPi) << fDelta;
+    s.Update(nullptr, 0.2f, std::numeric_limits<float>::quiet_NaN(), &in, false);
+    EXPECT_FLOAT_EQ(s.m_angles.fYaw, -kHalfPi) << fDelta;
+  }
+}
+
 TEST(ViewLookState, ReleaseSnapsToRest) {
   ViewLookState s;
   GameInputRecord in;

@@ -236,6 +236,39 @@ TEST_F(FlightEnginePlayerTest, ResetStateTakesTheOwnersForwardRow) {
   EXPECT_EQ(alone.m_travelDir.z, -1.0f);
 }
 
+TEST_F(FlightEnginePlayerTest, TheSameInputsAfterAResetFlyTheSameTrack) {
+  // Two flights from one pose with one stick history: a roll and a pull at full throttle. The
+  // second starts at the level of the setting, not the first flight's.
+  GetCurrentSettingParamList().SetValue(115, 1);
+  const auto fly = [this]() {
+    PlacePose(owner.m_next, 0.3f, {100.0f, 3000.0f, -50.0f, 1.0f});
+    engine.Reset();
+    for (int n = 0; n < 240; ++n) {
+      engine.SetThrottleInput(1.0f);
+      engine.SetRollInput(n < 60 ? 1.0f : 0.0f);
+      engine.SetPitchInput(n >= 60 && n < 180 ? -1.0f : 0.0f);
+      engine.Step(kDt, true);
+    }
+    return engine.m_pose;
+  };
+  const zylib::CZyLocator first = fly();
+  EXPECT_EQ(COrv6FlightEnginePlayer::GetStickSensitivityLevel(), 1);
+  GetCurrentSettingParamList().SetValue(115, 4);
+  engine.Reset();
+  EXPECT_EQ(COrv6FlightEnginePlayer::GetStickSensitivityLevel(), 4);
+  GetCurrentSettingParamList().SetValue(115, 1);
+  const zylib::CZyLocator second = fly();
+  EXPECT_NE(first.m_vPosition.y, 3000.0f);
+  EXPECT_EQ(second.m_vPosition.x, first.m_vPosition.x);
+  EXPECT_EQ(second.m_vPosition.y, first.m_vPosition.y);
+  EXPECT_EQ(second.m_vPosition.z, first.m_vPosition.z);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(second.m_mtxRotation.row[i].x, first.m_mtxRotation.row[i].x) << i;
+    EXPECT_EQ(second.m_mtxRotation.row[i].y, first.m_mtxRotation.row[i].y) << i;
+    EXPECT_EQ(second.m_mtxRotation.row[i].z, first.m_mtxRotation.row[i].z) << i;
+  }
+}
+
 TEST_F(FlightEnginePlayerTest, StatusWithAnOwner) {
   ORV::FlightEngineStatus s{};
   engine.m_thrustLevel = 0.25f;

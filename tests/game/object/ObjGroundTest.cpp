@@ -15,6 +15,7 @@
 #include "game/unit/UnitManager.h"
 #include "physics/manager/DebrisManager.h"
 #include "../unit/OrderData.h"
+#include "ModelGeometryFixture.h"
 #include "ObjTestSupport.h"
 #include "fakes/ObjEffectBridgeFake.h"
 #include "game/mission/PlayMode.h"
@@ -595,13 +596,17 @@ public:
 };
 
 TEST_F(ObjGroundTest, SinkDepthComesFromTheModelExtents) {
-  SphereActor a(1.0f, 4.0f);  // x from -3 to 5
+  // The pose bounds of the model image: a quad with x from 0 to 10.
+  const std::vector<uint8_t> quad = geomfixture::Quad();
+  SphereActor a(1.0f, 4.0f);
+  a.mesh.m_pModel = const_cast<uint8_t*>(quad.data());
+  a.mesh.m_nModelSize = quad.size();
   FlightProbe flight(&g);
   g.m_model.m_pActor = &a.actor;
   g.m_nCategory = 8;
   g.m_pFlight = &flight;
   g.Reset();
-  EXPECT_FLOAT_EQ(g.m_fSinkDepth, -2.5f);
+  EXPECT_FLOAT_EQ(g.m_fSinkDepth, -5.0f);
   g.m_fSinkDepth = -1.0f;  // kept once set
   g.Reset();
   EXPECT_FLOAT_EQ(g.m_fSinkDepth, -1.0f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -206,6 +207,7 @@ TEST_F(ObjModelTest, HookedRequestPosesTheSkeletonAndAsksOnlyForMatrices) {
 
 }  // namespace
 
+#include "ModelGeometryFixture.h"
 #include "ObjTestSupport.h"
 
 namespace {
@@ -251,6 +253,62 @@ TEST_F(TranslationItemsTest, PlayerSlotsMoveThroughTheirSkeletons) {
   s0.m_pSkeleton = s3.m_pSkeleton = nullptr;
   COrv7ActorSkeleton::Destroy(k0);
   COrv7ActorSkeleton::Destroy(k3);
+}
+
+// An actor's pose bounds: the rigid vertices of its slot's model under the skeleton's world
+// matrices, in the actor's own frame, read by the model geometry reader.
+TEST_F(ObjModelTest, PoseBoundsAreTheModelVerticesInTheActorsFrame) {
+  const std::vector<uint8_t> quad = geomfixture::Quad();  // (0, 0, 0) to (10, 0, 10)
+  std::vector<uint8_t> nodes = TwoNodes();
+  COrv7ActorSkeleton* k = COrv7ActorSkeleton::Create(nodes.data(), nodes.size(), nullptr);
+  ASSERT_NE(k, nullptr);
+  COrv7Actor a;
+  a.m_nKind = 1;
+  COrv7ActorMeshSet mesh;
+  mesh.m_pModel = const_cast<uint8_t*>(quad.data());
+  mesh.m_nModelSize = quad.size();
+  COrv7ActorModel slot;
+  COrv7ActorModelState state;
+  slot.m_pMeshSet = &mesh;
+  slot.m_pState = &state;
+  slot.m_uFlags = COrv7ActorModel::kOwnState;
+  a.m_apSlots[0] = &slot;
+  // The actor turned a quarter about y at (100, 0, 0); node 0 sits 5 units along world x from it.
+  a.m_mtxRotation.SetIdentity();
+  a.m_mtxRotation.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+  a.m_mtxRotation.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+  a.m_vPosition = {100.0f, 0.0f, 0.0f, 1.0f};
+  const auto empty = [] { return std::array<float, 6>{65536.0f, -65536.0f, 65536.0f, -65536.0f, 65536.0f, -65536.0f}; };
+  // Without skeleton matrices the one matrix of rotation and position: the model's own box.
+  std::array<float, 6> box = empty();
+  ASSERT_EQ(a.GetPoseBounds(box.data()), 1);
+  EXPECT_EQ(box, (std::array<float, 6>{0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 10.0f}));
+  state.m_pSkeleton = k;
+  zylib::Matrix44* w = k->GetNodeWorldMatrix(0);
+  *w = a.m_mtxRotation;
+  w->row[3] = {105.0f, 0.0f, 0.0f, 1.0f};
+  box = empty();
+  ASSERT_EQ(a.GetPoseBounds(box.data()), 1);
+  const float kExpect[6] = {0.0f, 10.0f, 0.0f, 0.0f, 5.0f, 15.0f};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], kExpect[i], 1e-4f) << i;
+  // Kind 4 with damaged slots and slot 0 hidden takes slot 5; none there: nothing is read.
+  a.m_nKind = 4;
+  a.m_nHasDamagedSlots = 1;
+  box = empty();
+  EXPECT_EQ(a.GetPoseBounds(box.data()), 0);
+  EXPECT_EQ(box, empty());
+  // An image of another kind is refused by the reader.
+  a.m_nKind = 1;
+  std::vector<uint8_t> other = quad;
+  other[0] = 'X';
+  mesh.m_pModel = other.data();
+  EXPECT_EQ(a.GetPoseBounds(box.data()), 0);
+  a.m_apSlots[0] = nullptr;
+  slot.m_pMeshSet = nullptr;
+  slot.m_pState = nullptr;
+  state.m_pSkeleton = nullptr;
+  mesh.m_pModel = nullptr;
+  COrv7ActorSkeleton::Destroy(k);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "game/resource/PlayerSwitchManager.h"
 #include "game/camera/CameraManager.h"
+#include "game/mission/MissionSound.h"
 #include "save/CurrentSetup.h"
 
 using ORV::COrv7PlayerSwitchManager;
@@ -126,4 +127,24 @@ TEST_F(PlayerSwitchTest, SmallOperations) {
   for (int32_t n = 1; n < 5; ++n) EXPECT_EQ(record[n], 0);
   EXPECT_EQ(COrv7PlayerSwitchManager::GetOwnPackage(0, 0), 0u);
   EXPECT_EQ(COrv7PlayerSwitchManager::GetOtherPackage(0x10001, 1), 0u);  // no aircraft table
+}
+
+// A switch that swaps the player objects tells the mission sound the new player, once per change.
+TEST_F(PlayerSwitchTest, ASwitchOfThePlayerObjectsTellsTheMissionSound) {
+  const int32_t nKeptPlayer = COrv7MissionSound::s_nActivePlayer;
+  COrv7MissionSound::s_nActivePlayer = 0;
+  const int32_t nChanges = COrv7MissionSound::s_nActivePlayerChanges;
+  SetupMode(1);
+  manager.SwitchPlayer(1, 0);  // the set-ups only: the sound keeps its player
+  EXPECT_EQ(COrv7MissionSound::s_nActivePlayer, 0);
+  manager.SwitchPlayer(0, 0);
+  manager.SwitchPlayer(1, COrv7PlayerSwitchManager::kSwitchSwapObjects);
+  EXPECT_EQ(COrv7MissionSound::s_nActivePlayer, 1);
+  EXPECT_EQ(COrv7MissionSound::s_nActivePlayerChanges, nChanges + 1);
+  manager.SwitchPlayer(1, COrv7PlayerSwitchManager::kSwitchSwapObjects);  // no change
+  EXPECT_EQ(COrv7MissionSound::s_nActivePlayerChanges, nChanges + 1);
+  manager.SwitchPlayer(0, COrv7PlayerSwitchManager::kSwitchSwapObjects);
+  EXPECT_EQ(COrv7MissionSound::s_nActivePlayer, 0);
+  EXPECT_EQ(COrv7MissionSound::s_nActivePlayerChanges, nChanges + 2);
+  COrv7MissionSound::s_nActivePlayer = nKeptPlayer;
 }

@@ -193,6 +193,15 @@ TEST(Contacts, ResolverWakesASleepingBodyTouchedByAnAwakeOne) {
     ContactResolver resolver(2048, 0.01f, 0.01f);
     resolver.resolveContacts(contacts, 1, 1.0f / 60);
     EXPECT_TRUE(bottom->body->getAwake());
+    // Woken at the end of the call: in it the sleeper held like the ground (its own contacts with
+    // what it rests on were not generated while it slept), and the top box bounced off it.
+    EXPECT_EQ(bottom->body->m_velocity.squareMagnitude(), 0.0f);
+    EXPECT_EQ(bottom->body->m_position.y, 1.0f);
+    EXPECT_GT(top->body->m_velocity.y, 0.0f);
+    // From the next call on it moves.
+    contacts[0].m_penetration = 0.1f;
+    top->body->setVelocity(Vector3(0, -1, 0));
+    resolver.resolveContacts(contacts, 1, 1.0f / 60);
     EXPECT_LT(bottom->body->m_velocity.y, 0.0f);
 }
 

@@ -228,3 +228,57 @@ TEST(Scene, SingleBoxNeverGainsEnergy) {
         }
     }
 }
+
+TEST(Scene, BoxDroppedOffCentreOntoAnotherRestsOnItFromEveryHeight) {
+    // The debris world's restitution (0.7, as the scene sets it): the landing bounces, and the box
+    // still comes to rest on the other one, without spinning up or moving along z, the axis in
+    // which the scene is symmetric.
+    const float falls[] = {1.0f, 1.5f, 3.0f};
+    for (const BodyKind& kind : kBodyKinds) {
+        for (float fall : falls) {
+            SCOPED_TRACE(::testing::Message() << kind.what << ", fall " << fall << " m");
+            Scene scene;
+            const float h = 0.5f;
+            scene.boxes.push_back(MakeDebris(Vector3(0, h, 0), Vector3(h, h, h), Quaternion(), kind));
+            scene.boxes.push_back(MakeDebris(Vector3(0.2f, 3 * h + fall, 0), Vector3(h, h, h), Quaternion(), kind));
+            const double start = scene.Energy();
+            const double slack = EnergySlack(scene);
+            const RigidBody* bottom = scene.boxes[0]->body;
+            const RigidBody* top = scene.boxes[1]->body;
+            int step = 0;
+            for (; step < 900 && scene.Awake() > 0; ++step) {
+                scene.Step(kDt);
+                ASSERT_LE(scene.Energy(), start + slack) << "step " << step;
+                ASSERT_LT(std::fabs(top->m_position.z), 0.05f) << "step " << step;
+            }
+            EXPECT_EQ(scene.Awake(), 0);
+            EXPECT_NEAR(top->m_position.y, 3 * h, 0.05f);
+            EXPECT_LT(std::fabs(top->m_position.x - bottom->m_position.x), h);
+            EXPECT_NEAR(bottom->m_position.y, h, 0.05f);
+        }
+    }
+}
+
+TEST(Scene, ThreeBoxStackLeftAwakeHoldsItsColumn) {
+    // Sleeping off: ten seconds of resting contacts, every box stays over its column (within 2.5 cm).
+    for (const BodyKind& kind : kBodyKinds) {
+        SCOPED_TRACE(kind.what);
+        Scene scene;
+        const float h = 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            scene.boxes.push_back(MakeDebris(Vector3(0, h + 2 * h * i, 0), Vector3(h, h, h), Quaternion(), kind));
+            scene.boxes.back()->body->setCanSleep(0.3f, false);
+        }
+        float drift = 0.0f;
+        for (int step = 0; step < 600; ++step) {
+            scene.Step(kDt);
+            for (int i = 0; i < 3; ++i) {
+                const RigidBody* b = scene.boxes[i]->body;
+                ASSERT_TRUE(b->getAwake());
+                ASSERT_NEAR(b->m_position.y, h + 2 * h * i, 0.05f) << "box " << i << " step " << step;
+                drift = std::fmax(drift, std::fmax(std::fabs(b->m_position.x), std::fabs(b->m_position.z)));
+            }
+        }
+        EXPECT_LT(drift, 0.025f);
+    }
+}
