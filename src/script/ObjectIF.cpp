@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/info/InfoTables.h"
+#include "engine/model/Actor.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
@@ -527,7 +528,11 @@ void ObjectIF::ChangeToDestroyModel() {
 // No script sound task exists yet.
 void ObjectIF::PlayObjSound(int32_t, const char*) {}
 
-// No actor has mesh groups yet.
-void ObjectIF::SetPartsVisibility(int32_t, bool) {}
+// Part 0, the gear: mesh group 279 in every model slot.
+void ObjectIF::SetPartsVisibility(int32_t nPart, bool bVisible) {
+  COrv7ObjBase* pObj = GetObject();
+  if (nPart != 0 || !pObj) return;
+  if (COrv7Actor* pActor = pObj->GetActor()) pActor->SetMeshGroupState(279, bVisible ? 1 : 0, -1);
+}
 
 }  // namespace ORV::Script

@@ -23,6 +23,7 @@
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
@@ -89,7 +90,10 @@ enum ERow : uint16_t {
   kGameOverWith = 43,
   kGameClear = 44,
   kGameClearWith = 45,
+  kUpdateObjectives = 46,
   kSetTimeStretchRatio = 47,
+  kSetRPGPower = 48,
+  kSetRpgParameter = 49,
   kIsGunshipMission = 50,
   kRandRealNumber = 51,
   kPlayImpactCamera = 52,
@@ -433,6 +437,12 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
       r.nGroupKey = Hash(a[0]);
       if (COrv7GameScript* p = Script()) p->AddObjectGroup(r.nGroupKey);
       break;
+    // The HUD shows the objectives update (the mission's online part is not built).
+    case kUpdateObjectives:
+      if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(a[0].i);
+      break;
+    case kSetRPGPower: SetRPGPower(a[0].f); break;
+    case kSetRpgParameter: SetRpgParameter(a[0].f, a[1].f); break;
     default: break;
   }
 }

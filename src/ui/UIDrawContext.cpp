@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/frontend/UIBatchRequest.h"
+
 void COrv7UIDrawContext::SetVertexShaderConstants(uint32_t uFirst, const float* pValues, uint32_t uCount) {
   if (!pValues || uFirst >= 16) return;
   if (uCount > 16 - uFirst) uCount = 16 - uFirst;
@@ -27,4 +29,19 @@ void COrv7UIDrawContext::Clear() {
   m_batches.clear();
   m_vertices.clear();
   m_texts.clear();
+}
+
+uint32_t COrv7UIDrawContext::Submit(const char* pszGroup) {
+  uint32_t uQueued = 0;
+  if (!m_batches.empty() && QX::Sprite::BeginBatchGroup(pszGroup)) {
+    for (const Batch& b : m_batches) {
+      if (QX::Sprite::DrawUserBatch(b.uPrimitive, b.uVertexSize, GetVertices(b), b.uVertexCount, b.uTexture, b.uFlags,
+                                    b.afConstants)) {
+        ++uQueued;
+      }
+    }
+    QX::Sprite::EndBatchGroup();
+  }
+  Clear();
+  return uQueued;
 }

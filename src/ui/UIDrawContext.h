@@ -1,6 +1,7 @@
 // The UI's 2D batcher as the HUD renderer feeds it: a render-flag word, a texture, vertex-shader
-// constants and batch requests of N vertices of 12, 16 or 20 bytes for a primitive type. No
-// device draws them yet: the context keeps every batch (state, vertices) until Clear.
+// constants and batch requests of N vertices of 12, 16 or 20 bytes for a primitive type. The
+// context keeps every batch (state, vertices) until Clear; Submit hands them to the render
+// thread as one named group of user-pointer draws. Texts are kept, not drawn (no font renderer).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -45,6 +46,9 @@ public:
   void* RequestVertices(uint32_t uPrimitive, uint32_t uVertexSize, uint32_t uCount);
   void AddText(const TextDraw& text) { m_texts.push_back(text); }
 
+  // Queues every batch in order between the group's begin and end markers, then drops the
+  // batches and texts; the number of batches queued (batches the draw system refuses are lost).
+  uint32_t Submit(const char* pszGroup);
   // Drops the batches and texts (the storage is kept).
   void Clear();
   const std::vector<Batch>& GetBatches() const { return m_batches; }

@@ -1,7 +1,15 @@
 #include "ui/UIManager.h"
 
+#include <new>
+
 #include "core/Clock.h"
+#include "core/math/ScreenSize.h"
+#include "d3d9/d3dx9math.h"
+#include "engine/frontend/QxMatrix.h"
 #include "game/input/Orv7Input.h"
+#include "render/DrawList2D.h"
+#include "render/RenderPass.h"
+#include "render/RenderingEvent.h"
 
 COrv7UIManager& COrv7UIManager::GetInstance() {
   static COrv7UIManager s_manager;
@@ -24,4 +32,41 @@ void COrv7UIManager::Advance(float fDelta) {
   if (m_fStepTime >= kStepSeconds) m_fStepTime = 0.0f;
   ++m_nSteps;
   menu.m_bSuspended = false;
+}
+
+void COrv7UIManager::DrawHud() {
+  if (!m_bInitialized) return;
+  float fWidth = zylib::GetScreenWidth(), fHeight = zylib::GetScreenHeight();
+  if (!(fWidth > 0.0f) || !(fHeight > 0.0f)) {
+    fWidth = 1280.0f;
+    fHeight = 720.0f;
+  }
+  D3DXMATRIX screen;
+  OrthoOffCenter(&screen.m[0][0], 0.0f, fWidth, fHeight, 0.0f, 0.0f, 1.0f);
+  QxMatrixPush();
+  QxMatrixSet(&screen);
+  m_hudRenderer.Execute(&m_drawContext, 0);
+  QxMatrixPop();
+  m_uHudBatches = m_drawContext.Submit("HUD");
+  if (m_uHudBatches) ++m_uHudFrames;
+}
+
+void COrv7UIManager::BindHudEvent() {
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  if (!pPass || !m_bInitialized) return;
+  using Event = COrv7RenderingEvent<COrv7UIManager>;
+  static_assert(sizeof(Event) <= kRenderingEventStorage);
+  if (void* p = pPass->GetEvent(kHudSubmitSlot)) {
+    new (p) Event(this, &COrv7UIManager::DrawHud);
+    m_bHudBound = 1;
+  }
+}
+
+void COrv7UIManager::UnbindHudEvent() {
+  if (!m_bHudBound) return;
+  m_bHudBound = 0;
+  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
+  if (!pPass) return;
+  auto* pEvent = dynamic_cast<COrv7RenderingEvent<COrv7UIManager>*>(pPass->PeekEvent(kHudSubmitSlot));
+  if (pEvent && pEvent->GetTarget() == this) pPass->ResetEvent(kHudSubmitSlot);
 }

@@ -6,6 +6,8 @@
 
 #include "ui/HudRenderer.h"
 #include "ui/UICtrl.h"
+#include "ui/UIData.h"
+#include "ui/UIDrawContext.h"
 
 class CDplPackage;
 
@@ -95,10 +97,24 @@ public:
   // index + 1 (no space when the tight flag is set and index + 1 has two digits or more); 0 when
   // the buffer is missing, the label is absent or the text does not fit.
   int32_t GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes, int32_t nIndex, int32_t nTight);
-  // Creates the package's user-interface data items under the group; 1 when all succeeded.
+  // Creates the package's user-interface data items under the group (a HUD layout registers
+  // its draw objects with the HUD renderer); 1 when all succeeded, 0 for a null package or a
+  // set-up that has not run.
   int32_t LoadUIData(const CDplPackage* pPackage, int32_t nGroup);
-  // Releases the UI data items of one group (none are held yet).
+  // Releases the UI data items of one group.
   void UnloadUIData(int32_t nGroup);
+  const COrv7UIDataManager& GetDataManager() const { return m_data; }
+
+  // The HUD's draw: the renderer's commands of target 0 under a screen projection, submitted
+  // to the render thread as the group "HUD". Placed in render-pass slot 64 while the game
+  // renders its objects.
+  void DrawHud();
+  void BindHudEvent();
+  void UnbindHudEvent();
+  // Batches the last DrawHud queued, and the frames it queued any.
+  uint32_t GetHudBatchCount() const { return m_uHudBatches; }
+  uint32_t GetHudDrawnFrames() const { return m_uHudFrames; }
+  static constexpr uint32_t kHudSubmitSlot = 64;
   // The movie data id of a screen kind 1 to 19 (100 + kind); 0 for another kind.
   int32_t GetMovieId(int32_t nScreenKind) const;
   // A new movie instance and its handle (never 0), or 0 when none can be made.
@@ -146,6 +162,12 @@ private:
   COrv7UICtrlLoading m_loading;
   COrv7UICtrlDlg m_dlg;
   COrv7HudRenderer m_hudRenderer;
+  COrv7UIDataManager m_data;
+  COrv7UIDrawContext m_drawContext;
+  uint32_t m_uHudBatches = 0;
+  uint32_t m_uHudFrames = 0;
+  uint8_t m_bOwnsUIHeap = 0;
+  uint8_t m_bHudBound = 0;
 };
 
 // Removes and returns the pending menu result of a kind (5 leave or confirm, 6 room

@@ -14,6 +14,7 @@
 
 #include "game/input/Orv7Input.h"
 #include "ui/UIManager.h"
+#include "ui/UIMemory.h"
 
 
 namespace {
@@ -97,6 +98,12 @@ void COrv7UIManager::Initialize(int32_t nMode) {
   m_bInitialized = 1;
   m_nMode = nMode;
   m_hudRenderer.Initialize();
+  // The UI heap holds the UI data items; it lives while the manager that reserved it is set up.
+  if (!COrv7UIMemory::IsReserved()) {
+    COrv7UIMemory::Initialize();
+    m_bOwnsUIHeap = COrv7UIMemory::IsReserved() ? 1 : 0;
+  }
+  m_data.SetOwner(this);
   // The menu map's repeat: 0.4 s, then every 0.1 s, accelerating on the directions.
   ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
   zylib::CZyUserInput& menu = input.m_aMap[ORV::COrv7Input::kMenu];
@@ -116,7 +123,12 @@ void COrv7UIManager::Finalize() {
   }
   m_loading = COrv7UICtrlLoading{};
   m_dlg.Clear();
+  UnbindHudEvent();
+  m_data.Finalize();
+  m_drawContext.Clear();
   m_hudRenderer.Finalize();
+  if (m_bOwnsUIHeap) COrv7UIMemory::Release();
+  m_bOwnsUIHeap = 0;
   m_bInitialized = 0;
 }
 
@@ -153,8 +165,11 @@ int32_t COrv7UIManager::GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint
   return 1;
 }
 
-int32_t COrv7UIManager::LoadUIData(const CDplPackage* pPackage, int32_t) { return pPackage ? 1 : 0; }
-void COrv7UIManager::UnloadUIData(int32_t) {}
+int32_t COrv7UIManager::LoadUIData(const CDplPackage* pPackage, int32_t nGroup) {
+  if (!pPackage || !m_bInitialized) return 0;
+  return m_data.LoadPackage(pPackage, nGroup, -1);
+}
+void COrv7UIManager::UnloadUIData(int32_t nGroup) { m_data.ReleaseGroup(false, nGroup); }
 
 int32_t COrv7UIManager::GetMovieId(int32_t nScreenKind) const {
   return nScreenKind >= 1 && nScreenKind <= 19 ? 100 + nScreenKind : 0;

@@ -334,6 +334,8 @@ void COrv7UIManager::Update() { Rec("UIManager::Update"); }
 // The UI manager's HUD renderer records nothing here.
 COrv7HudRenderer::COrv7HudRenderer() {}
 COrv7HudRenderer::~COrv7HudRenderer() {}
+// Nor does its data manager, which holds nothing here.
+void COrv7UIDataManager::ReleaseGroup(bool, int32_t) {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
   static COrv7MovieManager s;
   return fakes::Get().bMovieManagerExists ? &s : nullptr;

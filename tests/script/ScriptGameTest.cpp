@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "game/arms/ArmsImpactData.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
@@ -663,3 +665,24 @@ TEST_F(ScriptGameTest, OneArgumentFireOnAnOrderedSoldierFiresItsHeldWeapon) {
 }
 
 }  // namespace
+
+namespace {
+float AreaFloat(int32_t nWord) {
+  float f;
+  std::memcpy(&f, GetArmsParamArea(32)->Block(0) + nWord, sizeof(f));
+  return f;
+}
+}  // namespace
+
+// The rifle-grenade setters reach the gunner rocket's record (launch speed and acceleration
+// in km/h); numbers that are not finite keep it.
+TEST_F(ScriptGameTest, TheRpgSettersReachTheGunnerRocketsRecord) {
+  Run("Game.SetRpgParameter(360, 720) Game.SetRPGPower(321)");
+  EXPECT_FLOAT_EQ(AreaFloat(6), 100.0f);
+  EXPECT_FLOAT_EQ(AreaFloat(8), 200.0f);
+  EXPECT_FLOAT_EQ(AreaFloat(18), 321.0f);
+  Run("Game.SetRPGPower(0/0) Game.SetRpgParameter(1/0, 10)");
+  EXPECT_FLOAT_EQ(AreaFloat(18), 321.0f);
+  EXPECT_FLOAT_EQ(AreaFloat(6), 100.0f);
+  ResetArmsParamAreas();
+}

@@ -4,6 +4,8 @@
 //   missiontable --aircraft <aircraft.txt> <out>
 //   missiontable --tree <tree.txt> <out>      (the mission's parameter tree, MissionTree.cpp)
 //   missiontable --flight <out>               (the default flight record as a layout-B blob)
+//   missiontable --hud <folder>               (the mission's HUD layout package, HudLayout.cpp)
+//   missiontable --cockpit <out>              (the demo aircraft's cockpit pass, CockpitPass.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
 //   number, default_aircraft (the aircraft's base number), columns <value...> (the per-mission table: phase packages by column).
@@ -20,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "CockpitPass.h"
+#include "HudLayout.h"
 #include "MissionTree.h"
 
 namespace {
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--aircraft") == 0) return WriteAircraftTable(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--tree") == 0) return WriteMissionTree(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--flight") == 0) return WriteDefaultFlightBlob(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--hud") == 0) return WriteHudLayout(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
   if (argc != 3) {
     std::fprintf(stderr, "usage: missiontable [--aircraft|--tree] <table.txt> <out> | --flight <out>\n");
     return 2;

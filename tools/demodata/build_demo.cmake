@@ -61,6 +61,16 @@ execute_process(COMMAND "${MISSIONTABLE}" --flight "${WORK}/gen/flight_3.bin" RE
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --flight failed (${rc})")
 endif()
+# The mission's HUD layout: the folder gen/hud_ui (a package holding the layout package).
+execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --hud failed (${rc})")
+endif()
+# The demo aircraft's cockpit pass gives the item cockpit_pass.bin.
+execute_process(COMMAND "${MISSIONTABLE}" --cockpit "${WORK}/gen/cockpit_pass.bin" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --cockpit failed (${rc})")
+endif()
 # Word files from text: NAME.words.txt gives the item NAME (little-endian 32-bit words).
 file(GLOB word_texts "${SOURCE}/*.words.txt")
 foreach(t IN LISTS word_texts)
@@ -119,6 +129,9 @@ foreach(line IN LISTS lines)
         file(MAKE_DIRECTORY "${dir}/${slot}/00")
       elseif(item MATCHES "^@([A-Za-z0-9_.]+)$")
         copy_item("${CMAKE_MATCH_1}" "${dir}/${slot}")
+      elseif(item MATCHES "^{([A-Za-z0-9_]+)}$")
+        # A nested package from a generated folder tree.
+        file(COPY "${WORK}/gen/${CMAKE_MATCH_1}/" DESTINATION "${dir}/${slot}")
       elseif(item MATCHES "^\\[(@@?[A-Za-z0-9_.]+(,@@?[A-Za-z0-9_.]+)*)\\]$")
         # A nested package of data items.
         file(MAKE_DIRECTORY "${dir}/${slot}")

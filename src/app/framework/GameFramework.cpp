@@ -23,7 +23,9 @@
 #include "game/object/ObjMissionWorld.h"
 #include "game/input/Orv7Input.h"
 #include "game/input/PlaneInputSettings.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/hud/Hud.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/map/Map.h"
 #include "game/map/MapMesh.h"
 #include "game/mission/MissionData.h"
@@ -261,6 +263,8 @@ void COrv7GameFramework::Build() {
   Mark("Replay");
 
   COrv7CameraManager::Create();
+  // Mission flag changes run the camera triggers registered on the game director.
+  COrv7FlightMissionControl::SetFlagChangeHook(&ORV::RunDirectorCameraTriggers);
   // The player aircraft's cockpit passes, aircraft pass table and look block.
   if (ORV::COrv7CameraPassDataBase* pPasses = ORV::COrv7CameraPassDataBase::GetInstance())
     pPasses->LoadGameResourcePasses();
@@ -457,8 +461,10 @@ void COrv7GameFramework::SetObjectRendering(bool bOn) {
   if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
     if (bOn) {
       pHud->RegisterRenderingEvents();
+      COrv7UIManager::GetInstance().BindHudEvent();
     } else {
       pHud->UnregisterRenderingEvents();
+      COrv7UIManager::GetInstance().UnbindHudEvent();
     }
   }
   if (g_pMissionManager) g_pMissionManager->EnableRendering(bOn);
@@ -620,6 +626,7 @@ void COrv7GameFramework::Shutdown() {
   if (COrv7DebrisManager* pDebris = COrv7DebrisManager::GetInstance()) pDebris->Release();
   ReleaseDfmData();
   COrv7DFM::Release();
+  COrv7FlightMissionControl::SetFlagChangeHook(nullptr);
   COrv7Hud::Destroy();
   COrv7UIManager::GetInstance().Finalize();
   // The script goes first: the objects it took out of the game are deleted with it.

@@ -219,7 +219,16 @@ bool COrv7CameraGameDirector::RegisterAutoPilotOnFocus(const char* pszName, int3
 void COrv7CameraGameDirector::RunCameraTriggers(const char* pszName, int32_t nFlagIndex, int32_t nOldValue,
                                                 int32_t nNewValue) {
   if (!pszName) return;
-  const NameHash uName = CalcCrc32(pszName);
+  RunCameraTriggers(CalcCrc32(pszName), nFlagIndex, nOldValue, nNewValue);
+}
+
+void RunDirectorCameraTriggers(uint32_t uName, int32_t nFlagIndex, int32_t nOldValue, int32_t nNewValue) {
+  if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance())
+    p->RunCameraTriggers(uName, nFlagIndex, nOldValue, nNewValue);
+}
+
+void COrv7CameraGameDirector::RunCameraTriggers(uint32_t uName, int32_t nFlagIndex, int32_t nOldValue,
+                                                int32_t nNewValue) {
   // Actions may register more triggers; only those present now run.
   const int32_t nCount = m_eventContext.triggerCount;
   for (int32_t i = 0; i < nCount && i < m_eventContext.triggerCount; ++i) {

@@ -343,6 +343,7 @@ public:
   bool RegisterStadiumImpactCamera(const char* pszNameA, const char* pszNameB, int32_t nValue);
   bool RegisterAutoPilotOnFocus(const char* pszName, int32_t nValue);
   void RunCameraTriggers(const char* pszName, int32_t nFlagIndex, int32_t nOldValue, int32_t nNewValue);
+  void RunCameraTriggers(uint32_t uName, int32_t nFlagIndex, int32_t nOldValue, int32_t nNewValue);
   // The kill camera of a destroyed object (pilot missions, living attacker, dead object).
   void OnObjectDestroyed(COrv7ObjBase* pObj, const CameraDestruction& destruction);
   // Whether an impact camera is shown, and how.
@@ -480,5 +481,9 @@ private:
 
   CameraDirectorWorld* m_pWorld;
 };
+
+// The mission flags' change hook: the game director's camera triggers of the flag (nothing
+// without a director).
+void RunDirectorCameraTriggers(uint32_t uName, int32_t nFlagIndex, int32_t nOldValue, int32_t nNewValue);
 
 }  // namespace ORV

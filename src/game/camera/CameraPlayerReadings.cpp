@@ -13,6 +13,20 @@ COrv7ObjPlayer* GetPlayerPlane(COrv7ObjBase* pPlayer) {
   return p && p->GetPlayerType() != 3 && p->GetCategory() != kObjCategoryHeli ? p : nullptr;
 }
 
+int32_t GetPlayerLockState(const COrv7ObjBase* pPlayer) {
+  const COrv7ObjPlayer* p = COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer));
+  if (!p) return 0;
+  const COrv7ObjBase* pTarget = p->m_lockon.m_target.Get();
+  if (!pTarget) return 0;
+  return p->m_lockon.IsLockedOn(pTarget) ? 2 : 1;
+}
+
+COrv7ObjBase* GetPlayerLockedTarget(const COrv7ObjBase* pPlayer) {
+  const int32_t nLock = GetPlayerLockState(pPlayer);
+  if (nLock != 2 && nLock != 3) return nullptr;
+  return COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer))->m_lockon.m_target.Get();
+}
+
 bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer) {
   COrv7ObjPlayer* p = COrv7ObjPlayer::From(pPlayer);
   return p && p->GetDfmPlayer() && (GetPlayerFlagWord(pPlayer) & 0x40u) != 0;

@@ -12,14 +12,18 @@ inline uint32_t GetPlayerControlFlags(const COrv7ObjBase* /*pPlayer*/) { return 
 inline float GetSelectedLauncherLocalX(const COrv7ObjBase* /*pPlayer*/) { return 0.0f; }
 
 // Readings of the views. The player plane's: its flag word (bit 0x40 camera hold), the engine's
-// turn value, element n of its control block, its lock state and locked target, the player
-// operation flag D and the DFM state; the restricted-look flag (engine flag B). All read 0, false
-// or null until the player plane offers them.
+// turn value, element n of its control block, the player operation flag D and the DFM state;
+// the restricted-look flag (engine flag B). These read 0, false or null until the player plane
+// offers them.
 inline uint32_t GetPlayerFlagWord(const COrv7ObjBase* /*pPlayer*/) { return 0; }
 inline float GetPlayerTurnValue(const COrv7ObjBase* /*pPlayer*/) { return 0.0f; }
 inline float GetPlayerControlElement(const COrv7ObjBase* /*pPlayer*/, int32_t /*n*/) { return 0.0f; }
-inline int32_t GetPlayerLockState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
-inline COrv7ObjBase* GetPlayerLockedTarget(const COrv7ObjBase* /*pPlayer*/) { return nullptr; }
+// The player's lock state from its lock-on component: 0 no main target, 1 a main target no
+// seeker has locked, 2 the main target locked (2 and 3 count as locked). 0 for an object that
+// is not a player.
+int32_t GetPlayerLockState(const COrv7ObjBase* pPlayer);
+// The main target while the lock state is 2 or 3, else null.
+COrv7ObjBase* GetPlayerLockedTarget(const COrv7ObjBase* pPlayer);
 inline bool IsPlayerFlagD(const COrv7ObjBase* /*pPlayer*/) { return false; }
 inline int32_t GetPlayerDfmState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
 inline bool IsPlayerLookRestricted(const COrv7ObjBase* /*pPlayer*/) { return false; }

@@ -5,12 +5,15 @@
 
 #include "app/info/InfoTables.h"
 #include "core/math/Random.h"
+#include "game/arms/ArmsManager.h"
 #include "game/camera/CameraFocus.h"
+#include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudParameter.h"
 #include "ui/HudRenderer.h"
 #include "ui/HudTextIds.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
 #include "game/object/info/AircraftInformation.h"
@@ -290,10 +293,46 @@ void COrv7HudDisplay::Update(float fDelta) {
       }
     }
   }
-  // The proximity, lock-on, special-weapon and player-warning checks need the tracked-weapon
-  // list, the DFM component, the equipment entries and the player's warning state, which their
-  // owners do not provide yet: they raise nothing.
+  if (m_bExclusive) {
+    if (m_nProximityTone != 0) COrv7MissionSound::Get().LockTone(2);
+    m_nProximityTone = 0;
+  } else {
+    CheckProximityWarning();
+  }
+  // The lock-on, special-weapon and player-warning checks need the DFM component's chase
+  // state, the equipment entries' readiness and the player's warning state, which their owners
+  // do not provide yet: they raise nothing.
   UpdateAreaDistance();
+}
+
+void COrv7HudDisplay::CheckProximityWarning() {
+  const ORV::COrv7ObjBase* pPlayer = ORV::HudFlight::PlayerAircraft();
+  if (!pPlayer) return;
+  int32_t nResult = 0;
+  if (const COrv7ArmsManager* pArms = COrv7ArmsManager::GetInstance()) {
+    const zylib::Vector4& p = pPlayer->GetPosition();
+    for (int32_t i = 0; i < pArms->GetTrackedCount(); ++i) {
+      zylib::Vector4 w;
+      if (!pArms->GetTrackedArmsPosition(i, &w)) continue;
+      const float dx = w.x - p.x, dy = w.y - p.y, dz = w.z - p.z;
+      if (dx * dx + dy * dy + dz * dz < 360000.0f) {
+        nResult = 2;
+        break;
+      }
+      nResult = 1;
+    }
+  }
+  if (m_bExclusive) nResult = 0;
+  if (nResult != m_nProximityTone) {
+    // The proximity tone: 0 silent (code 2), 1 the far tone (code 0), 2 the near one (code 1).
+    static constexpr int32_t kCodes[3] = {2, 0, 1};
+    COrv7MissionSound::Get().LockTone(kCodes[nResult]);
+    m_nProximityTone = nResult;
+  }
+  if (nResult == 0) return;
+  m_anId[0] = 0;
+  m_afTime[0] = m_aDefs[0].fDefaultTime;
+  m_aDefs[0].nStyle = nResult == 2 ? 2 : 3;
 }
 
 void COrv7HudDisplay::UpdateAreaDistance() {

@@ -49,6 +49,9 @@ public:
   void StepTipsScreen();
 
   void Update(float fDelta);
+  // Message 0 and the proximity tone from the arms manager's tracked weapons: 2 with one
+  // within 600 units of the player, 1 with one farther, 0 with none (or while exclusive).
+  void CheckProximityWarning();
   void UpdateAreaDistance();
 
   void DrawMessages();

@@ -55,8 +55,23 @@ const ORV::MissionPhaseView* PhaseAt(const ORV::MissionPhaseListView* pList, int
 }
 }  // namespace
 
+namespace {
+COrv7FlightMissionControl::FlagChangeHook g_pfnFlagChange = nullptr;
+}  // namespace
+
 COrv7FlightMissionControl* COrv7FlightMissionControl::GetCurrent() { return g_pCurrent; }
 void COrv7FlightMissionControl::SetCurrent(COrv7FlightMissionControl* pControl) { g_pCurrent = pControl; }
+
+void COrv7FlightMissionControl::SetFlagChangeHook(FlagChangeHook pfnHook) { g_pfnFlagChange = pfnHook; }
+
+int32_t COrv7FlightMissionControl::SetMissionFlag(NameHash uName, int32_t nValue) {
+  const int32_t nIndex = m_missionFlag.FindIndexByHash(uName);
+  if (nIndex < 0) return -1;
+  const int32_t nOld = m_missionFlag.GetValueByIndex(nIndex);
+  const int32_t nNew = m_missionFlag.SetValueByHash(uName, nValue);
+  if (nNew != nOld && g_pfnFlagChange) g_pfnFlagChange(uName, nIndex, nOld, nNew);
+  return nNew;
+}
 
 void COrv7FlightMissionControl::SetUnitRoamingAreaSize(NameHash uUnit, float fSize) {
   for (UnitRoaming& u : m_units) {

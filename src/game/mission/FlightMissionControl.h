@@ -117,8 +117,13 @@ public:
   void OnFlagChanged(int32_t nIndex, int32_t nNewValue);
   bool IsOverheatCancelReached() const { return m_overheatCancel.nFlag >= 0 && m_overheatCancel.nDone != 0; }
 
-  // A visible flag of the name takes the value (cut to 16 bits); -1 when none is visible.
-  int32_t SetMissionFlag(NameHash uName, int32_t nValue) { return m_missionFlag.SetValueByHash(uName, nValue); }
+  // A visible flag of the name takes the value (cut to 16 bits); -1 when none is visible. A change
+  // of the value is told to the installed flag-change hook.
+  int32_t SetMissionFlag(NameHash uName, int32_t nValue);
+  // Told of each change of a flag's value: its name, index, old and new value. The cameras'
+  // triggers install it; null removes it.
+  using FlagChangeHook = void (*)(NameHash uName, int32_t nIndex, int32_t nOldValue, int32_t nNewValue);
+  static void SetFlagChangeHook(FlagChangeHook pfnHook);
   // 0 for a name that is not visible.
   int32_t GetMissionFlag(NameHash uName) const { return m_missionFlag.GetValueByHash(uName); }
   void SetRoamingAreaSize(float fSize) { m_fDefaultRoaming = fSize; }

@@ -466,13 +466,24 @@ void COrv7ObjManager::UpdateFrame(float fDelta) {
     });
   }
   ForEachInSnapshot(*this, [&](COrv7ObjBase* pObj) {
-    if (pObj->HasState(COrv7ObjBase::kActive)) pObj->UpdateTransform(false);
+    if (!pObj->HasState(COrv7ObjBase::kActive)) return;
+    pObj->UpdateTransform(false);
+    if (pObj == m_pPlayer) AdvancePlayerEquipmentMotion(fDelta);
   });
   RenormalizeMatrices();
   UpdateModels(fDelta);
   m_grid.Rebuild(m_iterator);
   actors.EndFrame();
   actors.Wait();
+}
+
+// The equipment actors from the player's aircraft package (the cockpit, extra actor 0, is not
+// equipment) run their motion with the frame.
+void COrv7ObjManager::AdvancePlayerEquipmentMotion(float fDelta) {
+  auto* pPlayer = dynamic_cast<COrv7ObjPlayer*>(m_pPlayer);
+  if (!pPlayer) return;
+  for (int32_t i = 1; i < 5; ++i)
+    if (COrv7Actor* pActor = pPlayer->m_apExtraActor[i]) pActor->AdvanceMotion(fDelta, -1, 1);
 }
 
 void COrv7ObjManager::RenormalizeMatrices() {

@@ -106,6 +106,8 @@ public:
   void UpdateHiddenByPathCompletion(int32_t nKey);
 
   void UpdateFrame(float fDelta);
+  // The motion of the player's extra equipment actors (1 to 4) advances by the frame time.
+  void AdvancePlayerEquipmentMotion(float fDelta);
   void RenormalizeMatrices();
   void UpdateModels(float fDelta);
   void UpdateObjects(float fDelta);

@@ -20,6 +20,7 @@
 #include "app/modes/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
 #include "core/Clock.h"
+#include "core/NameHash.h"
 #include "file/ContentPack.h"
 #include "file/FileManager.h"
 #include "file/dpl/DplList.h"
@@ -418,6 +419,8 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
   // chase to the cockpit view, the HUD view and back (the cockpit views play the aircraft
   // package's cockpit pass), the first change through the view-change transition.
   ASSERT_NE(pPasses->GetCockpitPass(0), nullptr);
+  // The demo cockpit pass holds the free-look rows (15.5 s at 30 keys a second).
+  EXPECT_EQ(pPasses->GetCockpitPass(0)->GetKeyCount(), 466);
   zylib::CZyUserInput& input = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kFlight];
   for (int32_t nWant : {1, 2, 0}) {
     input.m_uPressed = 0x4000u;
@@ -435,6 +438,44 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     ORV::CGlobalTimer::GetInstance().Tick();
     Frame(m);
     EXPECT_EQ(pDirector->GetCurrentCamera()->GetCameraNumber(), nWant);
+    if (nWant != 1) continue;
+    // In the cockpit the look stick (flight actions 12 and 13) turns the look off the nose and
+    // back: held right for a second, the view turns right of the nose; held left, left of it;
+    // let go, it comes back to the nose.
+    auto yawOffNose = [&]() {
+      const zylib::Vector4 f = COrv7CameraManager::GetInstance()->GetView().GetForward();
+      const zylib::Vector4 n = pPlane->m_current.m_mtxRotation.row[2];
+      const zylib::Vector4 r = pPlane->m_current.m_mtxRotation.row[0];
+      // The camera looks down its negative z axis.
+      return std::atan2(-(f.x * r.x + f.y * r.y + f.z * r.z), -(f.x * n.x + f.y * n.y + f.z * n.z)) * 57.29578f;
+    };
+    // Frames for that much frame time (the clock runs on the wall here).
+    auto runFor = [&](float fSeconds) {
+      float fRun = 0.0f;
+      for (int32_t n = 0; n < 5000 && fRun < fSeconds; ++n) {
+        Sleep();
+        ORV::CGlobalTimer::GetInstance().Tick();
+        Frame(m);
+        fRun += ORV::CGlobalTimer::GetInstance().m_fFrameDelta;
+      }
+    };
+    // The view change's transition ends first.
+    for (int32_t n = 0; n < 5000 && pDirector->GetTransition() != nullptr; ++n) runFor(0.01f);
+    ASSERT_EQ(pDirector->GetTransition(), nullptr);
+    const float fRest = yawOffNose();
+    EXPECT_NEAR(fRest, 0.0f, 1.0f);
+    float afTurned[2] = {};
+    for (int32_t nSide = 0; nSide < 3; ++nSide) {
+      input.m_afAxis[13] = nSide == 0 ? 1.0f : (nSide == 1 ? -1.0f : 0.0f);
+      runFor(1.0f);
+      if (nSide < 2) afTurned[nSide] = yawOffNose();
+      EXPECT_EQ(pDirector->GetCurrentCamera()->GetCameraNumber(), 1);
+    }
+    input.m_afAxis[13] = 0.0f;
+    EXPECT_GT(std::fabs(afTurned[0]), 20.0f);
+    EXPECT_GT(std::fabs(afTurned[1]), 20.0f);
+    EXPECT_LT(afTurned[0] * afTurned[1], 0.0f) << "left and right turn the look to opposite sides";
+    EXPECT_NEAR(yawOffNose(), fRest, 2.0f);
   }
 
   COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);

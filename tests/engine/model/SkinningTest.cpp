@@ -407,3 +407,53 @@ TEST(SkinTopologyTest, SharedListsAreWalkedOnceAndOverlappingOnesBounded) {
     }
   }
 }
+
+namespace {
+
+// A quarter turn about x in the row-vector convention: y goes to z, z to -y.
+void QuarterTurnX(float* m) {
+  orv_test::Identity(m);
+  m[5] = 0.0f, m[6] = 1.0f;
+  m[9] = -1.0f, m[10] = 0.0f;
+}
+
+}  // namespace
+
+// The topology the actor's draw makes current (QxModelSetNormalTopology) rebuilds the normals
+// of the posed triangle on the geometry worker: they follow the bone's turn, while without a
+// topology the skinned normals keep the source's blend.
+TEST_F(SkinningRequestTest, TheRebuiltNormalsFollowThePose) {
+  const float pos[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  TopologyCase t({0, 1, 2}, {{0}, {0}, {0}}, true);
+  for (bool bTurned : {false, true}) {
+    SCOPED_TRACE(bTurned);
+    Palette pal(1);
+    if (bTurned) {
+      QuarterTurnX(pal.P(0));
+      QuarterTurnX(pal.D(0));
+    }
+    QxModelSetNormalTopology(t.block.data());
+    QxModelSetTopologyMesh(0);
+    QxModelSetTopologySubmesh(0);
+    AlignedBytes in = Triangle(pal, pos, 3), out(96);
+    CreateSkinningRequest(0x111, pal.pos.floats(), pal.dir.floats(), 0, 0, out.data(), in.data(), 3);
+    Drain();
+    QxModelSetNormalTopology(nullptr);
+    for (int v = 0; v < 3; ++v) {
+      if (bTurned) {
+        ExpectVec(out.floats() + 8 * v, pos[v][0], 0, pos[v][1], 1);
+        ExpectVec(out.floats() + 8 * v + 4, 0, -1, 0, 0);
+      } else {
+        ExpectVec(out.floats() + 8 * v + 4, 0, 0, 1, 0);
+      }
+    }
+  }
+  // No current topology: the blended source normal (1, 0, 0) comes through the turn unchanged.
+  Palette pal(1);
+  QuarterTurnX(pal.P(0));
+  QuarterTurnX(pal.D(0));
+  AlignedBytes in = Triangle(pal, pos, 3), out(96);
+  CreateSkinningRequest(0x111, pal.pos.floats(), pal.dir.floats(), 0, 0, out.data(), in.data(), 3);
+  Drain();
+  ExpectVec(out.floats() + 4, 1, 0, 0, 0);
+}

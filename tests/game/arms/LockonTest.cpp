@@ -5,6 +5,7 @@
 
 #include "game/arms/ArmsLockParams.h"
 #include "game/arms/ObjLockon.h"
+#include "game/camera/CameraPlayerReadings.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/TutorialControlEvents.h"
@@ -364,3 +365,22 @@ TEST_F(LockonTest, InDfmTheMultiLockSeekerTurnsFastAndLocksWithoutDwell) {
 }
 
 }  // namespace
+
+// The cameras read the player's lock state and locked target from its own lock-on: none, a
+// main target no seeker holds, then the main target locked.
+TEST_F(LockonTest, TheCamerasReadTheLockStateOfThePlayersLockon) {
+  EXPECT_EQ(GetPlayerLockState(&pilot), 0);
+  EXPECT_EQ(GetPlayerLockedTarget(&pilot), nullptr);
+  SetLocks(1);
+  Target& a = Enemy(0.0f);
+  pilot.m_lockon.SetTarget(&a);
+  ASSERT_EQ(pilot.m_lockon.m_target.Get(), &a);
+  EXPECT_FALSE(pilot.m_lockon.IsLockedOn(&a));
+  EXPECT_EQ(GetPlayerLockState(&pilot), 1);
+  EXPECT_EQ(GetPlayerLockedTarget(&pilot), nullptr);
+  Frames(240);
+  pilot.m_lockon = lockon;
+  EXPECT_EQ(GetPlayerLockState(&pilot), 2);
+  EXPECT_EQ(GetPlayerLockedTarget(&pilot), &a);
+  EXPECT_EQ(GetPlayerLockState(&a), 0);
+}

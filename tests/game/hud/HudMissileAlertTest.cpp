@@ -159,3 +159,23 @@ TEST_F(HudMissileAlertTest, TheRingDrawsWithFlagTwentyOnlyInTheOverlayCall) {
 }
 
 }  // namespace
+
+// The display's proximity check over the same tracked weapons: message 0 in class 0, blinking
+// alert style for one farther than 600 units, steady alert within; none without a weapon.
+TEST_F(HudMissileAlertTest, TheProximityWarningShowsMessageZeroFarBlinkingAndNearSteady) {
+  hudtest::Flying flying(&pilot);
+  COrv7HudDisplay& display = Display();
+  display.Update(0.016f);
+  EXPECT_EQ(display.m_nProximityTone, 0);
+  EXPECT_NE(display.GetMessage(0), 0);
+  AddMissiles({700.0f});
+  display.Update(0.016f);
+  EXPECT_EQ(display.m_nProximityTone, 1);
+  EXPECT_EQ(display.GetMessage(0), 0);
+  EXPECT_EQ(display.GetDefinition(0).nStyle, 3);
+  AddMissiles({599.0f});
+  display.Update(0.016f);
+  EXPECT_EQ(display.m_nProximityTone, 2);
+  EXPECT_EQ(display.GetMessage(0), 0);
+  EXPECT_EQ(display.GetDefinition(0).nStyle, 2);
+}

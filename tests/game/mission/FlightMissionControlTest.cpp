@@ -455,4 +455,34 @@ TEST_F(FlightMissionControlTest, AFlightPhaseWithoutItsRecordBeginsNoPlay) {
   EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);  // no time over without a phase in play
 }
 
+struct FlagChange {
+  uint32_t uName;
+  int32_t nIndex, nOld, nNew;
+  bool operator==(const FlagChange&) const = default;
+};
+std::vector<FlagChange> g_flagChanges;
+
+// Each change of a flag's value reaches the hook once, with its index and both values; a new
+// flag changes from 0, and a value set again is no change.
+TEST_F(FlightMissionControlTest, FlagValueChangesReachTheHook) {
+  g_flagChanges.clear();
+  COrv7FlightMissionControl::SetFlagChangeHook(
+      [](NameHash u, int32_t i, int32_t a, int32_t b) { g_flagChanges.push_back({u, i, a, b}); });
+  MissionFlagListFake list;
+  list.Add(21);
+  list.Add(22);
+  COrv7FlightMissionControl c;
+  c.SetFlagList(list.Build());
+  c.m_missionFlag.Build(&list.list, 1);
+  c.m_missionFlag.Reset();
+  c.SetMissionFlag(21, 0);
+  c.SetMissionFlag(22, 5);
+  c.SetMissionFlag(21, 3);
+  c.SetMissionFlag(21, 3);
+  c.SetMissionFlag(22, -1);
+  COrv7FlightMissionControl::SetFlagChangeHook(nullptr);
+  c.SetMissionFlag(21, 4);
+  EXPECT_EQ(g_flagChanges, (std::vector<FlagChange>{{22, 1, 0, 5}, {21, 0, 0, 3}, {22, 1, 5, -1}}));
+}
+
 }  // namespace

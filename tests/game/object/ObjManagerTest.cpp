@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "../../engine/motion/MotionSets.h"
 #include "ObjTestSupport.h"
 #include "core/NameHash.h"
 #include "engine/model/Actor.h"
+#include "engine/model/ActorModel.h"
+#include "engine/motion/MotionSet.h"
+#include "game/object/ObjPlayer.h"
 #include "game/mission/MissionManager.h"
 
 using namespace ORV;
@@ -333,5 +339,70 @@ TEST_F(ObjManagerTest, ActorTranslationMovesEveryActorOnce) {
   m->TranslateActorsToView(false);
   EXPECT_EQ(m->m_vViewTranslation.x, -0.0f);
   EXPECT_EQ(actors[0].m_vPosition.x, 0.0f);
+  m->UnregisterObj(&player, -1);
+}
+
+// A player with its extra actors; their model slots belong to the test.
+class EquippedPlayer : public COrv7ObjPlayer {
+public:
+  ~EquippedPlayer() override {
+    for (COrv7Actor*& p : m_apExtraActor) {
+      if (p) p->m_apSlots[0] = nullptr;
+      delete p;
+      p = nullptr;
+    }
+  }
+  void SetStandardControl(bool) override {}
+  bool IsStandardControl() override { return true; }
+  void GetControlVector(zylib::Vector4*) override {}
+  void GetForwardAxis(zylib::Vector4*) override {}
+  void GetAimLocator(zylib::CZyLocator*, int32_t, int32_t) override {}
+  void SetEngineValue(float) override {}
+  void SetGearDown(bool) override {}
+  void ResetFlightEngine() override {}
+};
+
+// One looping clip of 30 frames in its own model slot.
+struct ClipSlot {
+  ClipSlot() {
+    motiontest::ClipSpec c;
+    c.length = 30;
+    bytes = motiontest::BuildSet({{"clip", c}});
+    MotionSet* pSet = MotionSet::Prepare(bytes.data(), bytes.size());
+    const uint16_t uKey = 0x4000;
+    std::memcpy(reinterpret_cast<uint8_t*>(MotionSet::GetClip(pSet, 0)) + 44, &uKey, 2);
+    state.SetMotionSet(0, pSet);
+    slot.m_pState = &state;
+    slot.m_uFlags = COrv7ActorModel::kOwnState;
+  }
+  float Frame() const { return state.m_apFrames[0][0]; }
+  std::vector<uint8_t> bytes;
+  COrv7ActorModelState state;
+  COrv7ActorModel slot;
+};
+
+TEST_F(ObjManagerTest, TheFrameAdvancesThePlayersEquipmentMotionButNotTheCockpits) {
+  EquippedPlayer player;
+  player.m_uState = COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+  ClipSlot clips[3];
+  for (int32_t i : {0, 1, 4}) {
+    auto* pActor = new COrv7Actor();
+    ClipSlot& c = clips[i == 0 ? 0 : i == 1 ? 1 : 2];
+    pActor->m_apSlots[0] = &c.slot;
+    pActor->m_auSlotFlags[0] = 0x100;
+    player.m_apExtraActor[i] = pActor;
+  }
+  ASSERT_EQ(m->RegisterObj(&player, -5), 0);
+  m->SetupAll();
+  m->UpdateFrame(1.0f / 30.0f);
+  m->UpdateFrame(1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(clips[0].Frame(), 0.0f) << "the cockpit";
+  EXPECT_FLOAT_EQ(clips[1].Frame(), 2.0f);
+  EXPECT_FLOAT_EQ(clips[2].Frame(), 2.0f);
+  // An inactive player's equipment stands still.
+  player.m_uState &= ~COrv7ObjBase::kActive;
+  m->SetupAll();
+  m->UpdateFrame(1.0f / 30.0f);
+  EXPECT_FLOAT_EQ(clips[1].Frame(), 2.0f);
   m->UnregisterObj(&player, -1);
 }

@@ -1,0 +1,150 @@
+#include "engine/frontend/UIBatchRequest.h"
+
+#include <cstring>
+#include <new>
+
+#include "d3d9/d3d9.h"
+#include "engine/draw/RequestManager.h"
+#include "engine/system/RenderContext.h"
+#include "engine/system/TextureContext.h"
+#include "engine/system/TextureStore.h"
+
+namespace QX::Sprite {
+
+namespace {
+
+using QX::Draw::RequestManager;
+using QX::System::DeviceState;
+
+D3DPRIMITIVETYPE DeviceTypeOf(uint32_t nPrimitive) {
+  switch (nPrimitive) {
+    case kBatchLineStrip: return D3DPT_LINESTRIP;
+    case kBatchLineList: return D3DPT_LINELIST;
+    case kBatchTriangleList: return D3DPT_TRIANGLELIST;
+    case kBatchTriangleStrip: return D3DPT_TRIANGLESTRIP;
+    default: return D3DPT_TRIANGLEFAN;
+  }
+}
+
+class RequestUserBatch final : public QX::Draw::RequestBase {
+public:
+  RequestUserBatch(uint32_t nPrimitive, uint32_t nVertexSize, uint32_t nCount, uint32_t nTextureId, uint32_t nFlags,
+                   const float* pConstants)
+      : m_nPrimitive(nPrimitive), m_nVertexSize(nVertexSize), m_nCount(nCount), m_nTextureId(nTextureId),
+        m_nFlags(nFlags) {
+    if (pConstants) std::memcpy(m_afConstants, pConstants, sizeof(m_afConstants));
+  }
+  uint8_t* Vertices() { return reinterpret_cast<uint8_t*>(this + 1); }
+
+  int32_t Execute() override {
+    IDirect3DDevice9* d = DeviceState::Get().GetDevice();
+    if (!d) return 0;
+    const uint32_t nPrimitives = BatchPrimitiveCount(m_nPrimitive, m_nCount);
+    if (nPrimitives == 0) return 0;
+    QX::Texture::ITextureContext* pTexture = nullptr;
+    if (m_nTextureId && QxTextureLookup(m_nTextureId, &pTexture) != 0) pTexture = nullptr;
+    if (pTexture) {
+      const uint32_t nFilter = (m_nFlags & 0x10) ? 2 : 1;
+      pTexture->BindWithSamplerStates(0, &DeviceState::Get(), nFilter, nFilter, 0, 0, 0.0f);
+    } else {
+      d->SetTexture(0, nullptr);
+    }
+    DeviceState::Get().SetBlendMode(m_nFlags & 0xF);
+    d->SetRenderState(D3DRS_ZENABLE, (m_nFlags & 0x100) ? 1 : 0);
+    d->SetRenderState(D3DRS_CULLMODE, 1);
+    d->SetVertexShaderConstantF(0, m_afConstants, 4);
+    d->DrawPrimitiveUP(DeviceTypeOf(m_nPrimitive), nPrimitives, Vertices(), m_nVertexSize);
+    DeviceState::Get().SetBlendMode(0);
+    d->SetRenderState(D3DRS_ZENABLE, 1);
+    d->SetRenderState(D3DRS_CULLMODE, 2);
+    return 0;
+  }
+
+private:
+  uint32_t m_nPrimitive, m_nVertexSize, m_nCount, m_nTextureId, m_nFlags;
+  float m_afConstants[16] = {};
+};
+
+class RequestBatchGroup final : public QX::Draw::RequestBase {
+public:
+  explicit RequestBatchGroup(const char* pszName) {
+    m_bBegin = pszName != nullptr;
+    size_t i = 0;
+    for (; pszName && pszName[i] && i + 1 < sizeof(m_szName) / sizeof(m_szName[0]); ++i) {
+      m_szName[i] = static_cast<char16_t>(static_cast<unsigned char>(pszName[i]));
+    }
+    m_szName[i] = 0;
+  }
+  int32_t Execute() override {
+    if (m_bBegin) D3DPERF_BeginEvent(0xFFFFFFFFu, m_szName);
+    else D3DPERF_EndEvent();
+    return 0;
+  }
+
+private:
+  bool m_bBegin;
+  char16_t m_szName[32] = {};
+};
+
+// Room for a request of the given size, under the caller's build scope; null when none.
+void* Room(uint32_t nBytes) {
+  RequestManager& rm = RequestManager::Get();
+  if (!rm.HasArena()) return nullptr;
+  uint32_t nLeft = 0, nHalf = 0;
+  rm.GetArenaUsage(&nLeft, &nHalf);
+  // The arena rounds to 128 bytes; a block that does not fit is refused before the arena
+  // would rewind over the frame's requests.
+  if (((uint64_t{nBytes} + 127) & ~uint64_t{127}) > nLeft) return nullptr;
+  void* p = nullptr;
+  if (QX::Draw::QxDrawAllocRequest(nBytes, &p) != 0) {
+    rm.SetOverflow();
+    return nullptr;
+  }
+  return p;
+}
+
+}  // namespace
+
+uint32_t BatchPrimitiveCount(uint32_t nPrimitive, uint32_t nCount) {
+  switch (nPrimitive) {
+    case kBatchLineStrip: return nCount >= 2 ? nCount - 1 : 0;
+    case kBatchLineList: return nCount / 2;
+    case kBatchTriangleList: return nCount / 3;
+    case kBatchTriangleStrip:
+    case kBatchTriangleFan: return nCount >= 3 ? nCount - 2 : 0;
+    default: return 0;
+  }
+}
+
+bool DrawUserBatch(uint32_t nPrimitive, uint32_t nVertexSize, const void* pVertices, uint32_t nCount,
+                   uint32_t nTextureId, uint32_t nFlags, const float* pConstants16) {
+  if (!pVertices || (nVertexSize != 12 && nVertexSize != 16 && nVertexSize != 20)) return false;
+  if (BatchPrimitiveCount(nPrimitive, nCount) == 0) return false;
+  const uint64_t nBytes = sizeof(RequestUserBatch) + uint64_t{nVertexSize} * nCount;
+  if (nBytes > 0x1000000u) return false;
+  QX::Draw::RequestBuildScope build;
+  void* p = Room(static_cast<uint32_t>(nBytes));
+  if (!p) return false;
+  auto* r = new (p) RequestUserBatch(nPrimitive, nVertexSize, nCount, nTextureId, nFlags, pConstants16);
+  std::memcpy(r->Vertices(), pVertices, static_cast<size_t>(uint64_t{nVertexSize} * nCount));
+  RequestManager::Get().Append(r);
+  return true;
+}
+
+bool BeginBatchGroup(const char* pszName) {
+  QX::Draw::RequestBuildScope build;
+  void* p = Room(sizeof(RequestBatchGroup));
+  if (!p) return false;
+  RequestManager::Get().Append(new (p) RequestBatchGroup(pszName ? pszName : ""));
+  return true;
+}
+
+bool EndBatchGroup() {
+  QX::Draw::RequestBuildScope build;
+  void* p = Room(sizeof(RequestBatchGroup));
+  if (!p) return false;
+  RequestManager::Get().Append(new (p) RequestBatchGroup(nullptr));
+  return true;
+}
+
+}  // namespace QX::Sprite

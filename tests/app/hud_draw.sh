@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Flies campaign mission 1 of the demo data in the real orv7, headless, on the simulated clock,
+# with the Direct3D 9 stand-in's call log in a file, and reads the HUD's draws from the log:
+#  - from the first frame the HUD draws until the window closes, every presented frame holds
+#    the "HUD" event group, and the group holds the draws of the demo layout (its three
+#    five-point line frames: the flight-path marker, the speed and the altitude frames);
+#  - the HUD draws for at least 300 frames of the run.
+#   hud_draw.sh <orv7> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$2
+work=$(mktemp -d /tmp/orv7-hud-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
+cp -r "$data"/. "$work/data"/
+cd "$work/data"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
+export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
+unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
+fail=0
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=1500 ORV_D3D_CALL_LOG="$work/calls.log" timeout 300 "$orv7" >/dev/null 2>"$work/run.log"
+rc=$?
+if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$work/run.log"; fail=1; fi
+# Per presented frame: whether it held a HUD group, and the layout's line frames inside it (the
+# group may enclose other events; depth counts them).
+awk '
+  /^Present/ { print frame, groups, frames; frame++; groups = 0; frames = 0; depth = 0; next }
+  /^D3DPERF_BeginEvent/ { if (depth > 0) depth++; else if ($NF == "HUD") { depth = 1; groups++ } next }
+  /^D3DPERF_EndEvent/ { if (depth > 0) depth--; next }
+  depth > 0 && $0 == "DrawPrimitiveUP 3 4 12" { frames++ }
+' "$work/calls.log" >"$work/frames.txt"
+first=$(awk '$2 > 0 { print $1; exit }' "$work/frames.txt")
+if [ -z "$first" ]; then
+  echo "FAILED: no frame holds the HUD group"; grep -a "HUD\|UI" "$work/run.log" | head; exit 1
+fi
+drawn=$(awk -v f="$first" '$1 >= f' "$work/frames.txt" | wc -l)
+bad=$(awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3)' "$work/frames.txt" | wc -l)
+if [ "$bad" -eq 0 ] && [ "$drawn" -ge 300 ]; then
+  echo "ok: the HUD draws its layout every frame from frame $first ($drawn frames)"
+else
+  echo "FAILED: HUD frames from $first: $drawn, of them $bad without one HUD group holding the three layout frames"
+  awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3)' "$work/frames.txt" | head; fail=1
+fi
+exit $fail

@@ -1,0 +1,99 @@
+// The demo mission's HUD layout as a folder tree (folders are nested packages, files items):
+//   <out>/00/00  the "HUD " block: draw objects 2 (flight-path marker), 10 (speed frame) and
+//                16 (altitude frame), each one lines item in one variant of no language
+//   <out>/00/01  the "HSM " string map (empty)
+//   <out>/00/02/00  the texture set: a "UIID" header with no texture
+#include "HudLayout.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put32(Bytes& b, uint32_t v) {
+  const size_t at = b.size();
+  b.resize(at + 4);
+  std::memcpy(b.data() + at, &v, 4);
+}
+void PutF(Bytes& b, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  Put32(b, v);
+}
+void Set32(Bytes& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+// Kind 1: colour, flags, a zero word, the point count, the points.
+Bytes Lines(const std::vector<std::pair<float, float>>& points) {
+  Bytes b;
+  Put32(b, 1);
+  Put32(b, 0xFF40FF40u);
+  Put32(b, 1);
+  Put32(b, 0);
+  Put32(b, static_cast<uint32_t>(points.size()));
+  for (const auto& p : points) {
+    PutF(b, p.first);
+    PutF(b, p.second);
+  }
+  return b;
+}
+
+// A kind-6 record of one variant (no language) holding one item.
+Bytes Record(const Bytes& item) {
+  Bytes b;
+  Put32(b, 6);
+  Put32(b, 1);
+  b.resize(b.size() + 12, 0);
+  const size_t variant = b.size();
+  Set32(b, 8 + 4, static_cast<uint32_t>(variant));
+  Put32(b, 1);
+  b.resize(b.size() + 8, 0);
+  Set32(b, variant + 4, static_cast<uint32_t>(b.size() - variant));
+  b.insert(b.end(), item.begin(), item.end());
+  return b;
+}
+
+Bytes HudBlock(const std::vector<std::pair<uint32_t, Bytes>>& entries) {
+  Bytes b = {'H', 'U', 'D', ' '};
+  Put32(b, static_cast<uint32_t>(entries.size()));
+  const size_t table = b.size();
+  b.resize(table + 12 * entries.size(), 0);
+  for (size_t e = 0; e < entries.size(); ++e) {
+    Set32(b, table + 12 * e, entries[e].first);
+    Set32(b, table + 12 * e + 4, static_cast<uint32_t>(b.size()));
+    b.insert(b.end(), entries[e].second.begin(), entries[e].second.end());
+  }
+  return b;
+}
+
+bool Write(const std::filesystem::path& path, const Bytes& b) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
+int WriteHudLayout(const char* pszOut) {
+  const std::vector<std::pair<float, float>> frame = {{-60, -14}, {60, -14}, {60, 14}, {-60, 14}, {-60, -14}};
+  const std::vector<std::pair<float, float>> marker = {{0, -10}, {10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+  const Bytes hud = HudBlock({{2, Record(Lines(marker))}, {10, Record(Lines(frame))}, {16, Record(Lines(frame))}});
+  const Bytes strings = {'H', 'S', 'M', ' ', 0, 0, 0, 0};
+  const Bytes textures = {'U', 'I', 'I', 'D', 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0};
+  std::error_code ec;
+  const std::filesystem::path root(pszOut);
+  std::filesystem::remove_all(root, ec);
+  if (!Write(root / "00" / "00", hud) || !Write(root / "00" / "01", strings) ||
+      !Write(root / "00" / "02" / "00", textures)) {
+    std::fprintf(stderr, "missiontable: cannot write the HUD layout under %s\n", pszOut);
+    return 1;
+  }
+  return 0;
+}
