@@ -36,7 +36,7 @@ constexpr int kHandWrittenCount = 19;
 
 ORV::COrv7ObjManager* g_pManager = nullptr;
 COrv7GunnerMissionControl g_gunner;
-COrv7FlightMissionControl g_flight;
+std::unique_ptr<COrv7FlightMissionControl> g_flight;
 COrv7MissionControl g_control;
 
 void ClearObjects() {
@@ -134,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   COrv7GameScript::SetInstance(pScript.get());
   g_gunner = COrv7GunnerMissionControl();
   g_gunner.m_nObjective = (data[2] & 0x20) ? 3 : -1;
-  g_flight = COrv7FlightMissionControl();
+  g_flight = std::make_unique<COrv7FlightMissionControl>();
   COrv7GunnerMissionControl::SetCurrent(data[2] & 0x40 ? &g_gunner : nullptr);
-  COrv7FlightMissionControl::SetCurrent(data[2] & 0x40 ? nullptr : &g_flight);
+  COrv7FlightMissionControl::SetCurrent(data[2] & 0x40 ? nullptr : g_flight.get());
   // A mission control with its tutorial control, in play.
   g_control = COrv7MissionControl();
   CreateMissionManager()->m_state.m_pMissionControl = (data[2] & 0x10) ? nullptr : &g_control;

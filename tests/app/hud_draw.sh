@@ -18,7 +18,17 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACE
 export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
 unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
 fail=0
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=1500 ORV_D3D_CALL_LOG="$work/calls.log" timeout 300 "$orv7" >/dev/null 2>"$work/run.log"
+# Loading takes a wall-clock-dependent number of frames: the run flies until its log shows 25 s of
+# mission time (or 300 s have passed), then ends on SIGINT.
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 ORV_D3D_CALL_LOG="$work/calls.log" "$orv7" >/dev/null 2>"$work/run.log" &
+pid=$!
+for _ in $(seq 3000); do
+  grep -a '^flight: ' "$work/run.log" | awk '$5 + 0 >= 25 { found = 1 } END { exit !found }' && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -INT "$pid" 2>/dev/null
+wait "$pid"
 rc=$?
 if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$work/run.log"; fail=1; fi
 # Per presented frame: whether it held a HUD group, and the layout's line frames inside it (the
