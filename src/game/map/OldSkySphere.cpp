@@ -49,6 +49,11 @@ void ReleaseMeshCallback(IDirect3DDevice9*, void* pUser) {
   m->pIndices = nullptr;
 }
 
+void ReleaseOwnedMeshCallback(IDirect3DDevice9* pDevice, void* pUser) {
+  ReleaseMeshCallback(pDevice, pUser);
+  delete static_cast<SSkyDomeMesh*>(pUser);
+}
+
 void DrawCallback(IDirect3DDevice9*, void* pUser) {
   const auto* v = static_cast<const COrv7OldSkySphere::SViewConstants*>(pUser);
   if (!v || !g_bMeshReady) return;
@@ -158,7 +163,10 @@ void COrv7OldSkySphere::Release() {
   if (!g_bMeshReady) return;
   g_bMeshReady = false;
   // Without a render thread to take it, the mesh goes at once.
-  if (!QxDrawQueueCallback(1, 0.0f, &ReleaseMeshCallback, &g_mesh)) ReleaseMeshCallback(nullptr, &g_mesh);
+  // The callback takes the buffers of this mesh, so that a mesh loaded before it runs stays.
+  auto* pOld = new SSkyDomeMesh(g_mesh);
+  g_mesh = SSkyDomeMesh{};
+  if (!QxDrawQueueCallback(1, 0.0f, &ReleaseOwnedMeshCallback, pOld)) ReleaseOwnedMeshCallback(nullptr, pOld);
 }
 
 float COrv7OldSkySphere::GetAltitudeThreshold(int32_t nIndex) const {

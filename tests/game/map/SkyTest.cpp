@@ -14,6 +14,7 @@
 #include "engine/vgpu/CommandBuffer.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "game/map/AstralBodySet.h"
+#include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/map/OldSkySphere.h"
 #include "render/Light.h"
@@ -265,6 +266,11 @@ TEST_F(AstralTest, ABodyBehindTheCameraIsSkippedAndAZeroColourDrawsOnlyTheGlow) 
 // Each draw writes the dome's vertices from the rings of that frame: the same frame again gives
 // the same bytes, a changed ring or brightness its own; vertices 1 to 31 are never written.
 TEST_F(AstralTest, EveryDrawWritesTheDomeOfItsFrame) {
+  // Without a map the dome is written into the first of its two buffers.
+  COrv7Map* const pSavedMap = g_pMap;
+  g_pMap = nullptr;
+  // A dome mesh another test left behind belongs to an earlier device: this one makes its own.
+  COrv7OldSkySphere().Release();
   HeldSky h(SkyRecord());
   COrv7OldSkySphere sky;
   ASSERT_TRUE(sky.Load(h.Get()));
@@ -275,6 +281,7 @@ TEST_F(AstralTest, EveryDrawWritesTheDomeOfItsFrame) {
   auto drawn = [&] {
     sky.Draw();
     auto* p = static_cast<const float*>(pBuffer->Lock(0, 0, COrv7OldSkySphere::kVertexBytes));
+    if (!p) return std::vector<float>();
     std::vector<float> v(p, p + 897 * 8);
     pBuffer->Unlock();
     return v;
@@ -296,4 +303,5 @@ TEST_F(AstralTest, EveryDrawWritesTheDomeOfItsFrame) {
   EXPECT_EQ(drawn(), expected(0.5f));
   e[137] = 0.0f;
   sky.Release();
+  g_pMap = pSavedMap;
 }
