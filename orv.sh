@@ -91,6 +91,7 @@ fuzz_one() {
        "$corpus" ${seeds:+"$seeds"} > "$log" 2>&1 || rc=$?
   if [ "$rc" -ne 0 ]; then
     { echo "orv.sh: $name FAILED (exit $rc), log $log"; tail -40 "$log"; } >&2
+    echo "$name" >> "$top/build-fuzz/logs/failed.txt"
     return "$rc"
   fi
   echo "orv.sh: $name ${secs}s: $(grep -E '^#[0-9]+' "$log" | tail -1)" >&2
@@ -141,6 +142,7 @@ fuzz_all() {
   local lanes=$1 lane failed=0; shift
   local pids=()
   mkdir -p "$top/build-fuzz/logs"
+  rm -f "$top/build-fuzz/logs/failed.txt"
   for ((lane = 0; lane < lanes; lane++)); do
     local mine=()
     for ((i = lane; i < $#; i += lanes)); do mine+=("${@:i+1:1}"); done
@@ -148,7 +150,26 @@ fuzz_all() {
     pids+=($!)
   done
   for p in "${pids[@]}"; do wait "$p" || failed=1; done
-  [ "$failed" -eq 0 ] || { echo "orv.sh: a fuzz target failed" >&2; return 1; }
+  [ "$failed" -eq 0 ] || { fuzz_failure_summary; echo "orv.sh: a fuzz target failed" >&2; return 1; }
+}
+
+# fuzz_failure_summary: at the end of the output, for each failed target its error, the top of
+# its stack and (when small) the failing input in base64, so a short excerpt of the run shows them.
+fuzz_failure_summary() {
+  local name art
+  [ -f "$top/build-fuzz/logs/failed.txt" ] || return 0
+  while read -r name; do
+    echo "orv.sh: --- $name failed:" >&2
+    grep -E '==[0-9]+==ERROR|SUMMARY|out-of-memory|deadly signal|^ +#[0-9] ' "$top/build-fuzz/logs/$name.log" | head -20 >&2
+    for art in "$top/build-fuzz/artifacts/$name-"*; do
+      [ -f "$art" ] || continue
+      if [ "$(stat -c %s "$art")" -le 4096 ]; then
+        echo "orv.sh: $(basename "$art") (base64): $(base64 -w0 "$art")" >&2
+      else
+        echo "orv.sh: $(basename "$art"): $(stat -c %s "$art") bytes" >&2
+      fi
+    done
+  done < "$top/build-fuzz/logs/failed.txt"
 }
 
 # fuzz_lane <targets...>: gives each target an even share of what is left of the budget, less
