@@ -144,6 +144,9 @@ bool QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback,
   RequestManager::Get().Queue(p, nKind, fKey);
   return true;
 }
+bool QxDrawQueueRelease(QxDrawCallback pfnRelease, void* pUser) {
+  return RequestManager::Get().QueueRelease(pfnRelease, pUser);
+}
 void QxDrawPushCallback(QxDrawCallback pfnCallback, void* pUser) { QxDrawQueueCallback(1, 0.0f, pfnCallback, pUser); }
 void QxDrawPushCallbackOpaque(QxDrawCallback pfnCallback, void* pUser) {
   QxDrawQueueCallback(2, 0.0f, pfnCallback, pUser);
