@@ -1,5 +1,6 @@
 #include "game/effect/Effect.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -31,7 +32,8 @@ using ORV::COrv7ObjBase;
 
 namespace {
 
-CEffect* g_pEffect = nullptr;
+// Made on the init worker, read by the main loop every frame.
+std::atomic<CEffect*> g_pEffect{nullptr};
 CEffectStarter* g_pEffectStarter = nullptr;
 Effector::IRequestWorker* g_pWorker = nullptr;
 IEffectWorld* g_pWorld = nullptr;
@@ -151,16 +153,15 @@ void CEffectStarter::SetInstance(CEffectStarter* pStarter) { g_pEffectStarter = 
 CEffectStarter* CEffectStarter::GetInstance() { return g_pEffectStarter; }
 
 void CEffect::Create() {
-  if (!g_pEffect) g_pEffect = new CEffect();
+  if (!g_pEffect.load()) g_pEffect.store(new CEffect());
 }
 
 void CEffect::Destroy() {
-  delete g_pEffect;
-  g_pEffect = nullptr;
+  delete g_pEffect.exchange(nullptr);
 }
 
-bool CEffect::Exists() { return g_pEffect != nullptr; }
-CEffect* CEffect::GetInstance() { return g_pEffect; }
+bool CEffect::Exists() { return g_pEffect.load() != nullptr; }
+CEffect* CEffect::GetInstance() { return g_pEffect.load(); }
 
 void CEffect::SetWorker(Effector::IRequestWorker* pWorker) { g_pWorker = pWorker; }
 void CEffect::SetWorld(IEffectWorld* pWorld) { g_pWorld = pWorld; }
@@ -419,8 +420,9 @@ void CEffect::StartSceneEffects() {
 // ---- requests ----------------------------------------------------------------------------
 
 bool CEffect::RequestEffect(const SRequestArgs& a) {
-  if (a.nDefinition < 0 || !g_pEffect) return false;
-  if (g_pEffect->IsExcludedObject(a.pObj)) return false;
+  CEffect* pEffect = g_pEffect.load();
+  if (a.nDefinition < 0 || !pEffect) return false;
+  if (pEffect->IsExcludedObject(a.pObj)) return false;
   const Effector::CBFX& bfx = Effector::CBFX::Get();
   Effector::IRequestWorker& w = GetWorker();
   if (a.nSourceKind == 0) {
@@ -492,8 +494,9 @@ bool CEffect::RequestEffect(const SRequestArgs& a) {
 }
 
 int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool /*bReserve*/) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = EffectPair(nNumber);
   SRequestArgs a;
   a.nHandle = h;
@@ -513,8 +516,9 @@ int32_t CEffect::StartEffect(int32_t nNumber, const COrv7Obj* pObj, float fStart
 }
 
 int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = AircraftPair(nEvent, pAircraft);
   SRequestArgs a;
   a.nHandle = h;
@@ -536,8 +540,9 @@ int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, 
 }
 
 int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool bReserve, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   SPair p = WeaponPair(nEvent, pWeapon);
   IEffectWorld& world = GetWorld();
   const ORV::COrv7ArmsEffectObj* pArms = AsWeapon(pWeapon);
@@ -598,7 +603,7 @@ int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool b
 bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv7Obj* pObj, float fStartTime,
                                      bool bSkill, int32_t nMode, int32_t nNumber, int32_t nOverride) {
   // An excluded object gets nothing, whatever the point mode.
-  if (!pObj || !g_pEffect || g_pEffect->IsExcludedObject(pObj)) return false;
+  if (!pObj || !g_pEffect || g_pEffect.load()->IsExcludedObject(pObj)) return false;
   IEffectWorld& world = GetWorld();
   SEffectPointGroup g;
   if (!world.GetPointGroup(pObj, nGroup, &g) || g.nCount < 1 || !g.pPoints) return false;
@@ -646,8 +651,9 @@ bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv
 }
 
 int32_t CEffect::StartPointEffect(int32_t nGroup, const COrv7Obj* pObj, bool bAllPoints, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   return StartModelPointEffects(h, nGroup, pObj, fStartTime, false, bAllPoints ? 0 : 3, -1, -1) ? h : -1;
 }
 
@@ -655,7 +661,7 @@ int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAirc
                                            float fStartTime) {
   if (!g_pEffect) return -1;
   const int32_t nMode = bAllPoints ? 0 : 3;
-  int32_t h = g_pEffect->NextHandle();
+  int32_t h = g_pEffect.load()->NextHandle();
   if (const COrv7ObjBase* pBase = AsGameObject(pAircraft)) {
     int32_t nSkill = -1, nNumber = -1;
     if (nGroup == 0) {
@@ -676,15 +682,16 @@ int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAirc
         StartModelPointEffects(h, 89, pAircraft, fStartTime, true, nMode, -1, -1);
       else
         StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, EffectPair(nNumber).nIndex);
-      h = g_pEffect->NextHandle();
+      h = g_pEffect.load()->NextHandle();
     }
   }
   return StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, -1) ? h : -1;
 }
 
 int32_t CEffect::StartDemoEffect(int32_t nNumber, const COrv7Obj* pEntry, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = DemoPair(nNumber);
   SRequestArgs a;
   a.nHandle = h;
@@ -708,7 +715,7 @@ int32_t CEffect::StartCinemaEffect(uint32_t uKey, uint32_t uHoldKey, const COrv7
     nIndex = Effector::CBCF::Get().FindKey(uKey);
   }
   if (nIndex < 0) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  const int32_t h = g_pEffect.load()->NextHandle();
   SRequestArgs a;
   a.nHandle = h;
   a.uKind = 4;
