@@ -275,14 +275,18 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
   struct Variant {
     const char* name;
     uint32_t flags;
+    int32_t block;
     int32_t limit;
   } variants[] = {
-      {"non-blocking", 0, 0},
-      {"blocking pop", LF_QUEUE_BLOCKING_POP | LF_QUEUE_SPIN_POP, 0},
-      {"bounded blocking push", LF_QUEUE_BLOCKING_PUSH | LF_QUEUE_BLOCKING_POP, 64},
+      {"non-blocking", 0, 16, 0},
+      {"blocking pop", LF_QUEUE_BLOCKING_POP | LF_QUEUE_SPIN_POP, 16, 0},
+      {"bounded blocking push", LF_QUEUE_BLOCKING_PUSH | LF_QUEUE_BLOCKING_POP, 16, 64},
+      // The job manager's own queues: the task queues and the job queue.
+      {"task queue", LF_QUEUE_BLOCKING_PUSH | LF_QUEUE_BLOCKING_POP, 32, 0},
+      {"job queue", LF_QUEUE_BLOCKING_POP, 128, 0},
   };
   for (const Variant& v : variants) {
-    LfCreateParams p = Params(v.flags, 16, v.limit);
+    LfCreateParams p = Params(v.flags, v.block, v.limit);
     Queue q(&p);
     std::vector<std::atomic<uint8_t>> seen(kProducers * kPerProducer);
     std::atomic<uint32_t> popped{0};
