@@ -145,6 +145,41 @@ TEST(LfQueue, BlockingPopIsWokenByAPush) {
   pusher.join();
 }
 
+// A burst of pushes while a popper sleeps wakes it once: the item semaphore is not left with a
+// count per item, which would make the popper's later waits return at once, one per count.
+TEST(LfQueue, ABurstOfPushesWakesASleepingPopperOnce) {
+  struct Gate {
+    std::atomic<HANDLE> hSemaphore{nullptr};
+    std::atomic<bool> bOpen{false};
+    static DWORD Wait(void* pContext, HANDLE h, DWORD dwTimeout, BOOL) {
+      auto* g = static_cast<Gate*>(pContext);
+      g->hSemaphore = h;
+      DWORD r = WaitForSingleObject(h, dwTimeout);
+      while (!g->bOpen.load()) std::this_thread::yield();  // still asleep for the whole burst
+      return r;
+    }
+  } gate;
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
+  p.pfnPopWait = &Gate::Wait;
+  p.pPopWaitContext = &gate;
+  Queue q(&p);
+  constexpr uintptr_t kItems = 100;
+  std::thread popper([&] {
+    for (uintptr_t i = 1; i <= kItems; ++i) {
+      void* out = nullptr;
+      ASSERT_EQ(LfQueuePop(q.q, &out), 0);
+      EXPECT_EQ(out, Item(i));
+    }
+  });
+  while (!gate.hSemaphore.load()) std::this_thread::yield();
+  for (uintptr_t i = 1; i <= kItems; ++i) ASSERT_EQ(LfQueuePush(q.q, Item(i)), 0);
+  gate.bOpen = true;
+  popper.join();
+  int nSpare = 0;
+  while (WaitForSingleObject(gate.hSemaphore.load(), 0) == WAIT_OBJECT_0) ++nSpare;
+  EXPECT_EQ(nSpare, 0);
+}
+
 TEST(LfQueue, BlockingPushWaitsForRoom) {
   LfCreateParams p = Params(LF_QUEUE_BLOCKING_PUSH, 16, 4, 5, 0);
   Queue q(&p);
