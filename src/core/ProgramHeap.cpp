@@ -160,7 +160,7 @@ void* CProgramHeap::AllocAligned(size_t nSize, uint32_t nAlign) {
   void* pRaw = SysHeap::HeapAlloc(m_hHeap, 0, nRawSize);
   if (!pRaw) return nullptr;
   void* p = PlaceBlock(pRaw, nAlign);
-  CountAdd(this, CountOf(SysHeap::HeapSize(m_hHeap, 0, pRaw)));
+  CountAdd(this, CountOf(nRawSize));  // the system heaps report a block's size as asked
   return p;
 }
 

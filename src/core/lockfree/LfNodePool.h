@@ -49,6 +49,9 @@ inline uint32_t LfThreadStripe() {
 
 // Back-off after a failed swap of a hot top: short, so a lone loser retries soon.
 constexpr uint32_t kLfSwapBackoffCap = 15;
+// The stack's top is fought over by every pusher and popper at once: its losers wait longer, so
+// the winner's line is not taken from it again at once.
+constexpr uint32_t kLfStackBackoffCap = 1023;
 
 // Link(index) gives the node's free-stack link (an atomic word holding an index).
 template <class Link>
@@ -145,6 +148,18 @@ public:
 
 private:
   bool EnsureSegment(int s);
+
+  // Each thread keeps the last node it released to an unbounded pool for its next acquire from
+  // that pool, with no atomic operation (pools are told apart by an id that is never reused).
+  struct ThreadNode {
+    uint64_t uPool;
+    uint32_t uIndex;
+  };
+  static ThreadNode& OwnNode() {
+    thread_local ThreadNode t_node{0, 0};  // constant-initialised: no guard
+    return t_node;
+  }
+  uint64_t m_uId = 0;  // 0: bounded, no thread nodes
 
   LfFreeStripe m_aFree[kLfFreeStripes];
   uint32_t m_uStripeMask = 0;  // 0: one stripe (bounded pools)
