@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "core/math/Matrix.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -95,16 +96,37 @@ void CCommonParameter::FillFrame(uint32_t nHalf, const SFrameView& v) {
   if (fLen > 0.0f && std::isfinite(fLen))
     for (float& c : l) c /= fLen;
   Set4(Register(nHalf, 79), l[0], l[1], l[2], 0.0f);
-  // The eye's view-projection (row vectors: view times projection) and view matrix.
-  float* vp = Register(nHalf, 96);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 4; ++k) s += v.afView[i * 4 + k] * v.afProjection[k * 4 + j];
-      vp[i * 4 + j] = s;
-    }
-  std::memcpy(Register(nHalf, 108), v.afView, 64);
+  WriteEye(nHalf, v.afView, v.afProjection);
+  CopyMainBlock(nHalf);
+}
+
+void CCommonParameter::RefreshView(uint32_t nHalf, const float afView[16], const float afProjection[16]) {
+  WriteEye(nHalf, afView, afProjection);
+  CopyMainBlock(nHalf);
+}
+
+void CCommonParameter::CopyMainBlock(uint32_t nHalf) {
   std::memcpy(m_abHalves[nHalf & 1][1], m_abHalves[nHalf & 1][0], kBlockSize);
+}
+
+void CCommonParameter::WriteEye(uint32_t nHalf, const float afView[16], const float afProjection[16]) {
+  zylib::Matrix44 view, projection;
+  std::memcpy(&view, afView, 64);
+  std::memcpy(&projection, afProjection, 64);
+  // Row vectors: the view-projection is the view times the projection.
+  zylib::Matrix44 vp;
+  vp.Multiply(projection, view);
+  std::memcpy(Register(nHalf, 96), &vp, 64);
+  // The camera's right, up and forward axes in world space: rows of the inverse view. A
+  // singular matrix stays as it is (Invert's rule), so the rows are then the view's own.
+  zylib::Matrix44 inverse = view;
+  inverse.Invert();
+  for (uint32_t i = 0; i < 3; ++i)
+    Set4(Register(nHalf, 100 + i), inverse.row[i].x, inverse.row[i].y, inverse.row[i].z, 0.0f);
+  zylib::Matrix44 inverseProjection = projection;
+  inverseProjection.Invert();
+  std::memcpy(Register(nHalf, 104), &inverseProjection, 64);
+  std::memcpy(Register(nHalf, 108), &view, 64);
 }
 
 // --- the carve ---

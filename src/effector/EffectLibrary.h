@@ -50,12 +50,19 @@ public:
   const float* GetMapBlock() const { return m_afMap; }
   // Fills the main block of the half, then copies it into the copy block.
   void FillFrame(uint32_t nHalf, const SFrameView& view);
+  // One eye's matrices (row-vector view and projection) into the main block of the half, then
+  // the main block into the copy block.
+  void RefreshView(uint32_t nHalf, const float afView[16], const float afProjection[16]);
   // The four floats of register r (64..111) of the half's block (0 main, 1 copy); null outside.
   const float* GetRegister(uint32_t nHalf, uint32_t nBlock, uint32_t nRegister) const;
   float GetFacingTerm() const { return m_fFacing; }
 
 private:
   float* Register(uint32_t nHalf, uint32_t nRegister);
+  // Registers 96..111 of the main block: view-projection, camera rotation rows, inverse
+  // projection, view.
+  void WriteEye(uint32_t nHalf, const float afView[16], const float afProjection[16]);
+  void CopyMainBlock(uint32_t nHalf);
   alignas(16) uint8_t m_abHeader[16];
   alignas(16) uint8_t m_abHalves[2][kBlocksPerHalf][kBlockSize];
   float m_afMap[kMapBlockSize / 4];

@@ -31,7 +31,9 @@ TEST(EffectLibrary, CarvesEveryObjectAlignedInOrderForAnyBlockAlignment) {
       EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << nShift << ' ' << i;
       EXPECT_GE(p, block.data() + nShift);
       EXPECT_LT(p, block.data() + nShift + nSize);
-      if (pPrev) EXPECT_GT(p, pPrev) << i;
+      if (pPrev) {
+        EXPECT_GT(p, pPrev) << i;
+      }
       pPrev = p;
     }
     EXPECT_EQ(Effector::CCounter::GetInstance(), CLibrary::GetCounter());
@@ -129,6 +131,50 @@ TEST(CommonParameter, FillFrameScreenRegisterAndSteepnessRamp) {
   EXPECT_EQ(cp.GetRegister(0, 0, 66)[0], 0.0f);  // the other half is untouched
   EXPECT_EQ(cp.GetRegister(0, 2, 66), nullptr);
   EXPECT_EQ(cp.GetRegister(0, 0, 112), nullptr);
+}
+
+// A view turned a quarter about the vertical axis and moved, and a perspective projection: the
+// eye's registers take the view-projection, the camera's axes, the inverse projection and the
+// view, in both blocks of the half.
+TEST(CommonParameter, RefreshViewWritesTheEyesMatricesIntoBothBlocks) {
+  CCommonParameter cp;
+  // World to view: rotation rows of a quarter turn, then the translation.
+  const float view[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 5, -2, 3, 1};
+  const float n = 0.1f, f = 1000.0f, xs = 1.2f, ys = 2.0f;
+  const float proj[16] = {xs, 0, 0, 0, 0, ys, 0, 0, 0, 0, f / (f - n), 1, 0, 0, -n * f / (f - n), 0};
+  cp.RefreshView(1, view, proj);
+  for (uint32_t nBlock = 0; nBlock < 2; ++nBlock) {
+    // View-projection = view x projection (row vectors).
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        float s = 0.0f;
+        for (int k = 0; k < 4; ++k) s += view[i * 4 + k] * proj[k * 4 + j];
+        EXPECT_NEAR(cp.GetRegister(1, nBlock, 96 + i)[j], s, 1e-3f) << i << ' ' << j;
+      }
+    // The inverse view's rotation rows are the transposed rotation: right, up, forward in world.
+    const float axes[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+      const float* r = cp.GetRegister(1, nBlock, 100 + i);
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(r[j], axes[i][j], 1e-6f) << i << ' ' << j;
+      EXPECT_EQ(r[3], 0.0f);
+    }
+    // Inverse projection times projection is the identity.
+    const float* ip = cp.GetRegister(1, nBlock, 104);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        float s = 0.0f;
+        for (int k = 0; k < 4; ++k) s += ip[i * 4 + k] * proj[k * 4 + j];
+        EXPECT_NEAR(s, i == j ? 1.0f : 0.0f, 1e-4f) << i << ' ' << j;
+      }
+    EXPECT_EQ(std::memcmp(cp.GetRegister(1, nBlock, 108), view, 64), 0);
+  }
+  EXPECT_EQ(cp.GetRegister(0, 0, 108)[0], 0.0f);  // the other half is untouched
+  // FillFrame writes the same eye registers.
+  Effector::SFrameView v{};
+  std::memcpy(v.afView, view, 64);
+  std::memcpy(v.afProjection, proj, 64);
+  cp.FillFrame(0, v);
+  EXPECT_EQ(std::memcmp(cp.GetRegister(0, 1, 96), cp.GetRegister(1, 0, 96), 16 * 16), 0);
 }
 
 }  // namespace
