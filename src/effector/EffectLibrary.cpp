@@ -5,12 +5,16 @@
 #include <new>
 #include <utility>
 
+#include "core/FrameParity.h"
 #include "core/math/Matrix.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectRandom.h"
 #include "effector/OrderingTable.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/vgpu/ShaderTable.h"
+#include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector {
 
@@ -21,6 +25,9 @@ CCommonParameter::CCommonParameter() {
   for (auto& half : m_abHalves)
     for (auto& block : half) std::memset(block, 0, 47 * 16);
   std::memset(m_afMap, 0, sizeof m_afMap);
+  for (uint8_t h = 0; h < 2; ++h)
+    for (uint8_t l = 0; l < kLayers; ++l)
+      for (uint8_t v = 0; v < 2; ++v) m_aCommands[h][l][v] = SLayerCommand{this, h, l, v};
 }
 
 void CCommonParameter::Init() {
@@ -98,6 +105,45 @@ void CCommonParameter::FillFrame(uint32_t nHalf, const SFrameView& v) {
   Set4(Register(nHalf, 79), l[0], l[1], l[2], 0.0f);
   WriteEye(nHalf, v.afView, v.afProjection);
   CopyMainBlock(nHalf);
+  m_abFilled[nHalf & 1].store(true, std::memory_order_release);
+}
+
+CCommonParameter::SLayerState CCommonParameter::GetLayerStateFor(uint32_t nLayer, uint32_t nVariant) {
+  SLayerState s;
+  if (nVariant == 1) {
+    s.nShaderSet = 1;
+    s.bLineVaporQuads = 1;
+  } else {
+    s.bAlphaTest = nLayer == 2 ? 1 : 0;
+    s.bLineVaporQuads = nLayer == 2 ? 0 : 1;
+  }
+  return s;
+}
+
+void CCommonParameter::QueueLayerConstants(uint32_t nLayer, uint32_t nVariant) {
+  if (nLayer >= kLayers || nVariant > 1) return;
+  const uint32_t h = g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u;
+  QxDrawPushCallbackOpaque(
+      [](IDirect3DDevice9*, void* p) {
+        const auto* c = static_cast<const SLayerCommand*>(p);
+        c->pOwner->ApplyLayerConstants(c->nHalf, c->nLayer, c->nVariant);
+      },
+      &m_aCommands[h][nLayer][nVariant]);
+}
+
+void CCommonParameter::ApplyLayerConstants(uint32_t nHalf, uint32_t nLayer, uint32_t nVariant) {
+  const uint32_t h = nHalf & 1;
+  m_layerState = GetLayerStateFor(nLayer, nVariant);
+  if (!m_abFilled[h].load(std::memory_order_acquire)) return;
+  const uint8_t* pBlock = m_abHalves[h][nVariant == 1 ? 1 : 0];
+  auto reg = [pBlock](uint32_t n) { return reinterpret_cast<const float*>(pBlock + (n - kFirstRegister) * 16); };
+  VirtualGPU::ApplyStatePreset(17);
+  VirtualGPU::SetVertexShaderConstants(kFirstRegister, kBlockSize / 4, reg(kFirstRegister));
+  static const float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  VirtualGPU::SetPixelShaderConstants(67, 4, reg(67));
+  VirtualGPU::SetPixelShaderConstants(68, 4, reg(69));
+  VirtualGPU::SetPixelShaderConstants(69, 4, kOnes);
+  VirtualGPU::SetPixelShaderConstants(74, 4, reg(74));
 }
 
 void CCommonParameter::RefreshView(uint32_t nHalf, const float afView[16], const float afProjection[16]) {

@@ -71,6 +71,7 @@ void CWorker::SubmitAll() {
 
 void CWorker::DrawLayer(uint32_t nLayer, uint32_t nVariant) {
   m_nLayerSetting = static_cast<int32_t>(nVariant);
+  if (CCommonParameter* pCommon = CLibrary::GetCommonParameter()) pCommon->QueueLayerConstants(nLayer, nVariant);
   if (VirtualGPU::CLayeredDrawCallBackX360* p = VirtualGPU::GetLayeredDrawCallBack())
     p->DrawLayer(nLayer, 1, 0.0f, nVariant);
 }

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "d3d9/d3d9.h"
-#include "engine/system/RenderContext.h"
+#include "effector/EffectDeviceFixture.h"
 #include "engine/vgpu/VirtualGPU.h"
 
 namespace {
@@ -208,25 +207,18 @@ TEST(VertexList, BuildsAtMostFiveHundredTwelveAndReleases) {
   vl.Release(&past);  // no slot: nothing
 }
 
-// The stand-in device as the engine's device for the test, so dynamic buffers exist.
+// The stand-in device as the engine's device, so dynamic buffers exist.
 class UploadTest : public CountedTest {
 protected:
   void SetUp() override {
     CountedTest::SetUp();
-    m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    ASSERT_EQ(m_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x44, &pp, &m_pDevice), D3D_OK);
-    QX::System::DeviceState::Get().Init();
-    m_pSavedDevice = QX::System::DeviceState::Get().GetDevice();
-    QX::System::DeviceState::Get().SetDevice(m_pDevice);
+    m_device.Install();
   }
   void TearDown() override {
-    QX::System::DeviceState::Get().SetDevice(m_pSavedDevice);
-    if (m_pDevice) m_pDevice->Release();
-    if (m_pD3D) m_pD3D->Release();
+    m_device.Remove();
     CountedTest::TearDown();
   }
-  // Bytes of the buffer that are not zero.
+  // Bytes of the buffer up to the last one that is not zero.
   static size_t Written(VirtualGPU::CVertexBuffer* pBuffer, size_t nSize) {
     const auto* p = static_cast<const uint8_t*>(pBuffer->Lock(0, 0, 0));
     size_t n = 0;
@@ -234,9 +226,7 @@ protected:
     pBuffer->Unlock();
     return n;
   }
-  IDirect3D9* m_pD3D = nullptr;
-  IDirect3DDevice9* m_pDevice = nullptr;
-  IDirect3DDevice9* m_pSavedDevice = nullptr;
+  effectortest::StandInDevice m_device;
 };
 
 // Each upload copies the bytes in use when it was queued: the record buffer up to the end of its

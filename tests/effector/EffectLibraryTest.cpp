@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "d3d9/sim.h"
+#include "effector/EffectDeviceFixture.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
 #include "effector/OrderingTable.h"
@@ -175,6 +177,51 @@ TEST(CommonParameter, RefreshViewWritesTheEyesMatricesIntoBothBlocks) {
   std::memcpy(v.afProjection, proj, 64);
   cp.FillFrame(0, v);
   EXPECT_EQ(std::memcmp(cp.GetRegister(0, 1, 96), cp.GetRegister(1, 0, 96), 16 * 16), 0);
+}
+
+// Each layer's draws run with its state: the copy block's variant 1 with shader set 1, layer 2's
+// main pass alpha testing without line-vapour quads, every other layer the reverse.
+TEST(CommonParameter, LayerStates) {
+  struct Case {
+    uint32_t nLayer, nVariant;
+    int32_t nSet;
+    uint8_t bAlpha, bQuads;
+  } cases[] = {{2, 0, 0, 1, 0}, {1, 0, 0, 0, 1}, {5, 0, 0, 0, 1}, {1, 1, 1, 0, 1}, {2, 1, 1, 0, 1}};
+  for (const Case& c : cases) {
+    const CCommonParameter::SLayerState s = CCommonParameter::GetLayerStateFor(c.nLayer, c.nVariant);
+    EXPECT_EQ(s.nShaderSet, c.nSet) << c.nLayer << ' ' << c.nVariant;
+    EXPECT_EQ(s.bAlphaTest, c.bAlpha) << c.nLayer << ' ' << c.nVariant;
+    EXPECT_EQ(s.bLineVaporQuads, c.bQuads) << c.nLayer << ' ' << c.nVariant;
+  }
+}
+
+// On the device: nothing is set before the half was filled; afterwards the block's registers
+// 64..111 reach the vertex constants and 67, 69 (as 68), (1, 1, 1, 1) and 74 the pixel ones.
+TEST(CommonParameter, LayerConstantsReachTheDeviceOnceTheHalfIsFilled) {
+  effectortest::StandInDevice device;
+  device.Install();
+  CCommonParameter cp;
+  float map[29] = {};
+  map[17] = 255.0f;  // C3 red
+  map[22] = 51.0f;   // fog red
+  ASSERT_TRUE(cp.SetMapBlock(map, 116));
+  cp.ApplyLayerConstants(0, 2, 0);
+  EXPECT_FALSE(cp.IsFilled(0));
+  EXPECT_EQ(d3d9sim::VertexConstant(device.Get(), 66)[0], 0.0f);
+  Effector::SFrameView v = Camera(0.3f);
+  cp.FillFrame(0, v);
+  cp.ApplyLayerConstants(0, 2, 0);
+  EXPECT_EQ(cp.GetLayerState().bAlphaTest, 1);
+  for (uint32_t r = 64; r < 112; ++r)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d3d9sim::VertexConstant(device.Get(), r)[i], cp.GetRegister(0, 0, r)[i]) << r;
+  EXPECT_FLOAT_EQ(d3d9sim::PixelConstant(device.Get(), 67)[0], cp.GetRegister(0, 0, 67)[0]);
+  EXPECT_FLOAT_EQ(d3d9sim::PixelConstant(device.Get(), 68)[0], 0.2f);  // register 69: the fog colour
+  EXPECT_EQ(d3d9sim::PixelConstant(device.Get(), 69)[2], 1.0f);
+  EXPECT_FLOAT_EQ(d3d9sim::PixelConstant(device.Get(), 74)[0], 1.0f);
+  cp.ApplyLayerConstants(0, 1, 1);  // the copy block
+  EXPECT_EQ(cp.GetLayerState().nShaderSet, 1);
+  EXPECT_FLOAT_EQ(d3d9sim::VertexConstant(device.Get(), 66)[0], 2.0f / 1280.0f);
+  device.Remove();
 }
 
 }  // namespace

@@ -303,7 +303,12 @@ void CEffect::OnFrameBegin() {
 }
 void CEffect::OnSortStep() { Effector::CWorker::GetInstance().SortStep(); }
 void CEffect::OnNodeWait() {}
-void CEffect::OnEffectFrame() { Effector::CWorker::GetInstance().SubmitStep(); }
+// The effect frame: this half's vertices and the records uploaded, then the sorted draws.
+void CEffect::OnEffectFrame() {
+  if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->Upload(FrameHalf());
+  if (Effector::CRecordBuffer* p = Effector::CLibrary::GetRecordBuffer()) p->Upload();
+  Effector::CWorker::GetInstance().SubmitStep();
+}
 // The second eye: its matrices into the view constants.
 void CEffect::OnNodeRepeat() {
   Effector::CCommonParameter* p = Effector::CLibrary::GetCommonParameter();
@@ -421,11 +426,13 @@ void CEffect::ResetObservers() { GetWorker().ResetObservers(); }
 
 void CEffect::Update(float fDelta) {
   Effector::IRequestWorker& w = GetWorker();
-  if (w.IsOverBudget()) w.MakeRoom();
+  const Effector::CCounter* pCounter = Effector::CLibrary::GetCounter();
+  if (w.IsOverBudget() || (pCounter && pCounter->IsOverBudget())) w.MakeRoom();
   zylib::Vector4 pos = GetWorld().GetCameraPosition();
   pos.w = 1.0f;
   for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
   w.Update(fDelta);
+  if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Advance(fDelta);
 }
 
 void CEffect::EndFrame() {
@@ -436,8 +443,13 @@ void CEffect::EndFrame() {
 
 void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
+  ClearDamageFrames();
   GetWorker().ReleaseAll(bKeepHeld);
   m_excluded.clear();
+}
+
+void CEffect::ClearDamageFrames() {
+  if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Clear();
 }
 
 void CEffect::ResetScene(float /*fMapArgument*/, bool bConditional) {

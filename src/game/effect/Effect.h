@@ -127,6 +127,8 @@ public:
   // Resets the trail write counters and advances the cloud distance ring.
   void EndFrame();
   void ClearAll(bool bKeepHeld);
+  // The damage frame: no source, time 0, the render pass's screen-frame record zeroed.
+  void ClearDamageFrames();
   void ResetScene(float fMapArgument, bool bConditional);
   void ReleaseClouds();
 

@@ -573,9 +573,16 @@ TEST_F(EffectBridgeTest, FrameBeginFillsTheViewConstantsFromTheCameraSet) {
   Effector::CLibrary::GetOrderingTable()->Add(0, &point);
   EXPECT_EQ(&Effector::CWorker::GetInstance().GetOrderingTable(), Effector::CLibrary::GetOrderingTable());
 
+  Effector::CRecordBuffer& records = *Effector::CLibrary::GetRecordBuffer();
+  Effector::SBlockRecord* pRun = records.Alloc(10);  // elements 1..10
+  ASSERT_NE(pRun, nullptr);
+
   Bridge().EnableRenderEvents();
   COrv7RenderPass::GetInstance()->Render();
   Bridge().DisableRenderEvents();
+  // The effect frame uploaded the records in use; the stream's half had none after the reset.
+  EXPECT_EQ(records.GetUploadBytes(), 11u * 16u);
+  records.Free(pRun);
 
   const Effector::CCommonParameter& cp = *Effector::CLibrary::GetCommonParameter();
   auto expect3 = [&](uint32_t nRegister, float x, float y, float z) {
@@ -614,6 +621,34 @@ TEST_F(EffectBridgeTest, FrameBeginFillsTheViewConstantsFromTheCameraSet) {
   COrv7Light::SetDirection(0, afSavedLight);
   zylib::SetScreenSize(fSavedWidth, fSavedHeight);
   set = saved;
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+}
+
+// No fakes: the update advances the damage frame's time, and ClearAll (like ClearDamageFrames)
+// drops its source, restarts its time and zeroes the screen-frame record.
+TEST_F(EffectBridgeTest, UpdateAdvancesTheDamageFrameAndClearAllResetsIt) {
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  Effector::CDamageFrame& frame = *Effector::CLibrary::GetDamageFrame();
+  std::vector<uint8_t> def(Effector::CDamageFrame::kDefinitionSize, 0);
+  const float params[4] = {0.5f, 0.25f, 1.0f, 2.0f};
+  std::memcpy(&def[108], params, 16);
+  frame.SetSource(def.data());
+  for (int i = 0; i < 30; ++i) Bridge().Update(1.0f / 60.0f);
+  EXPECT_NEAR(frame.GetTime(), 0.5f, 1e-5f);
+  frame.Apply();
+  COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
+  EXPECT_FLOAT_EQ(pass->GetScreenFrame()[0], 0.5f);
+  Bridge().ClearAll(false);
+  EXPECT_EQ(frame.GetSource(), nullptr);
+  EXPECT_EQ(frame.GetTime(), 0.0f);
+  EXPECT_EQ(pass->GetScreenFrame()[0], 0.0f);
+  frame.SetSource(def.data());
+  Bridge().ClearDamageFrames();
+  EXPECT_EQ(frame.GetSource(), nullptr);
   CEffect::Destroy();
   COrv7RenderPass::Destroy();
 }
