@@ -13,6 +13,7 @@
 #include "effector/EffectRandom.h"
 #include "effector/OrderingTable.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/vgpu/LayeredDrawCallBack.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -28,6 +29,7 @@ CCommonParameter::CCommonParameter() {
   for (uint8_t h = 0; h < 2; ++h)
     for (uint8_t l = 0; l < kLayers; ++l)
       for (uint8_t v = 0; v < 2; ++v) m_aCommands[h][l][v] = SLayerCommand{this, h, l, v};
+  for (uint8_t h = 0; h < 2; ++h) m_aNodeCommands[h] = SLayerCommand{this, h, 0, 0};
 }
 
 void CCommonParameter::Init() {
@@ -173,6 +175,29 @@ void CCommonParameter::WriteEye(uint32_t nHalf, const float afView[16], const fl
   inverseProjection.Invert();
   std::memcpy(Register(nHalf, 104), &inverseProjection, 64);
   std::memcpy(Register(nHalf, 108), &view, 64);
+}
+
+void CCommonParameter::QueueNodeConstants(uint32_t nLayer) {
+  VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallBack();
+  if (!pLayers || nLayer >= kLayers) return;
+  const uint32_t h = g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u;
+  pLayers->AddCallback(
+      nLayer,
+      [](void* p) {
+        const auto* c = static_cast<const SLayerCommand*>(p);
+        c->pOwner->ApplyNodeConstants(c->nHalf);
+      },
+      &m_aNodeCommands[h]);
+}
+
+void CCommonParameter::ApplyNodeConstants(uint32_t nHalf) {
+  const uint32_t h = nHalf & 1;
+  if (!m_abFilled[h].load(std::memory_order_acquire)) return;
+  const uint8_t* pBlock = m_abHalves[h][0];
+  auto reg = [pBlock](uint32_t n) { return reinterpret_cast<const float*>(pBlock + (n - kFirstRegister) * 16); };
+  VirtualGPU::SetVertexShaderConstants(65, 4, reg(65));
+  VirtualGPU::SetVertexShaderConstants(96, 7 * 4, reg(96));
+  VirtualGPU::SetVertexShaderConstants(108, 4 * 4, reg(108));
 }
 
 // --- the carve ---

@@ -74,6 +74,11 @@ public:
   // The render thread's side: the layer's state, then, once the half was filled, preset 17 and
   // the block's vertex registers 64..111 with pixel registers 67, 68, 69 and 74.
   void ApplyLayerConstants(uint32_t nHalf, uint32_t nLayer, uint32_t nVariant);
+  // After an effect fixed to the camera has drawn into the layer: a callback in the layer's
+  // draw-callback list that sends registers 65, 96..102 and 108..111 of the current half's
+  // main block again. Layers above 9 are ignored.
+  void QueueNodeConstants(uint32_t nLayer);
+  void ApplyNodeConstants(uint32_t nHalf);
   // The state the last applied command set.
   SLayerState GetLayerState() const { return m_layerState; }
   bool IsFilled(uint32_t nHalf) const { return m_abFilled[nHalf & 1].load(std::memory_order_acquire); }
@@ -95,6 +100,7 @@ private:
     uint8_t nHalf, nLayer, nVariant;
   };
   SLayerCommand m_aCommands[2][kLayers][2];
+  SLayerCommand m_aNodeCommands[2];
   std::atomic<bool> m_abFilled[2] = {false, false};
   SLayerState m_layerState;  // render thread
 };

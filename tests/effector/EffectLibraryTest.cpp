@@ -218,6 +218,14 @@ TEST(CommonParameter, LayerConstantsReachTheDeviceOnceTheHalfIsFilled) {
   EXPECT_FLOAT_EQ(d3d9sim::PixelConstant(device.Get(), 68)[0], 0.2f);  // register 69: the fog colour
   EXPECT_EQ(d3d9sim::PixelConstant(device.Get(), 69)[2], 1.0f);
   EXPECT_FLOAT_EQ(d3d9sim::PixelConstant(device.Get(), 74)[0], 1.0f);
+  // A camera-fixed effect's re-send: only its registers change.
+  const float zero[48 * 4] = {};
+  VirtualGPU::SetVertexShaderConstants(64, 48 * 4, zero);
+  cp.ApplyNodeConstants(0);
+  for (uint32_t r = 64; r < 112; ++r) {
+    const bool bSent = r == 65 || (r >= 96 && r <= 102) || r >= 108;
+    EXPECT_EQ(d3d9sim::VertexConstant(device.Get(), r)[0], bSent ? cp.GetRegister(0, 0, r)[0] : 0.0f) << r;
+  }
   cp.ApplyLayerConstants(0, 1, 1);  // the copy block
   EXPECT_EQ(cp.GetLayerState().nShaderSet, 1);
   EXPECT_FLOAT_EQ(d3d9sim::VertexConstant(device.Get(), 66)[0], 2.0f / 1280.0f);

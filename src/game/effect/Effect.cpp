@@ -254,16 +254,25 @@ void Copy3(float* pOut, const zylib::Vector4& v) {
   pOut[2] = v.z;
 }
 
-// Camera 0's view and projection (row vectors); the projection is the inverse view times the
-// view-projection, or the view-projection itself while the view is singular.
-void EyeMatrices(const COrv7CameraSet& set, float afView[16], float afProjection[16]) {
-  const COrv7CameraSet::SCameraRecord& eye = set.m_aCameras[0];
-  zylib::Matrix44 inverse;
+bool Invertible(const zylib::Matrix44& m, zylib::Matrix44* pInverse) {
   zylib::Vector4 det;
-  zylib::Matrix44::Inverse(&inverse, &det, eye.mtxView);
-  zylib::Matrix44 projection = eye.mtxViewProjection;
-  if (std::fabs(det.x) >= 1.0f / 65536.0f && std::isfinite(det.x)) projection.Multiply(eye.mtxViewProjection, inverse);
-  std::memcpy(afView, &eye.mtxView, 64);
+  zylib::Matrix44::Inverse(pInverse, &det, m);
+  return std::isfinite(det.x) && std::fabs(det.x) >= 1.0f / 65536.0f;
+}
+
+// Camera 0's view and projection (row vectors): the projection is the inverse view times the
+// view-projection. While camera 0's record holds no view, the view is the inverse of the
+// current camera and the view-projection the one the set refers to; with neither invertible
+// the view-projection stands in for the projection.
+void EyeMatrices(const COrv7CameraSet& set, float afView[16], float afProjection[16]) {
+  zylib::Matrix44 view = set.m_aCameras[0].mtxView;
+  zylib::Matrix44 vp = set.m_aCameras[0].mtxViewProjection;
+  zylib::Matrix44 inverse;
+  if (!Invertible(view, &inverse) && Invertible(set.m_mtxCamera, &view))
+    vp = set.m_pViewProjection ? *set.m_pViewProjection : set.m_mtxViewProjection;
+  zylib::Matrix44 projection = vp;
+  if (Invertible(view, &inverse)) projection.Multiply(vp, inverse);
+  std::memcpy(afView, &view, 64);
   std::memcpy(afProjection, &projection, 64);
 }
 
@@ -287,7 +296,9 @@ Effector::SFrameView CEffect::GetFrameView() {
   Copy3(v.afLightWorld, light);
   const float fLength = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
   if (fLength > 0.0f && std::isfinite(fLength)) light = {light.x / fLength, light.y / fLength, light.z / fLength, 0.0f};
-  set.m_aCameras[0].mtxView.TransformVector4(&light);
+  zylib::Matrix44 view;
+  std::memcpy(&view, v.afView, 64);
+  view.TransformVector4(&light);
   Copy3(v.afLightView, light);
   return v;
 }

@@ -617,6 +617,22 @@ TEST_F(EffectBridgeTest, FrameBeginFillsTheViewConstantsFromTheCameraSet) {
   EXPECT_EQ(stream.GetUsed(1), 0u);
   EXPECT_EQ(Effector::CLibrary::GetOrderingTable()->GetCount(0), 0);
 
+  // Without camera 0's record the view is the inverse of the current camera and the
+  // view-projection the one the set refers to.
+  set.m_aCameras[0] = COrv7CameraSet::SCameraRecord{};
+  set.m_mtxViewProjection = vp;
+  set.m_pViewProjection = &set.m_mtxViewProjection;
+  g_nFrameParity.store(0);
+  Bridge().EnableRenderEvents();
+  COrv7RenderPass::GetInstance()->Render();
+  Bridge().DisableRenderEvents();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_NEAR(cp.GetRegister(0, 0, 108 + i)[j], view.At(i, j), 1e-4f) << i << ' ' << j;
+      EXPECT_NEAR(cp.GetRegister(0, 0, 96 + i)[j], vp.At(i, j), 1e-3f) << i << ' ' << j;
+    }
+  EXPECT_NEAR(cp.GetRegister(0, 0, 70)[0], 1.0f, 1e-4f);  // light 0 through the same view
+
   g_nFrameParity.store(nSavedParity);
   COrv7Light::SetDirection(0, afSavedLight);
   zylib::SetScreenSize(fSavedWidth, fSavedHeight);
