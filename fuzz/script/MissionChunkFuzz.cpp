@@ -3,15 +3,16 @@
 // its "OnInit", its state tables' handlers, its coroutines and the object release pass then run
 // for a few frames, and the script is terminated. Each input is a mission of its own; the VM is
 // made anew every 128 inputs (a new VM costs a new script heap), so what inputs define in its
-// globals cannot pile up over a run.
+// globals cannot pile up over a run. The included file lies in a scratch folder, the working
+// folder while an input runs (the game reads "common/<name>" from its data folder).
 #include <lua.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+
+#include "app/AppFuzzFolder.h"
 
 #include "game/mission/GunnerMissionControl.h"
 #include "game/object/ObjBase.h"
@@ -52,11 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ORV::MissionItemLookup() = &FindChunk;
     g_pManager = new ORV::COrv7ObjManager();
     ORV::SetCurrentObjManager(g_pManager);
-    std::filesystem::create_directories("common");
-    std::ofstream("common/fuzzinc.lua") << "IncludedCount = (IncludedCount or 0) + 1\n"
-                                            "function IncludedHelper(t) return type(t) end\n";
+    appfuzz::MakeHome();
+    mkdir((appfuzz::Home() + "/common").c_str(), 0700);
+    static const char kInclude[] =
+        "IncludedCount = (IncludedCount or 0) + 1\n"
+        "function IncludedHelper(t) return type(t) end\n";
+    appfuzz::Write("common/fuzzinc.lua", kInclude, sizeof(kInclude) - 1);
     s_bInit = true;
   }
+  const appfuzz::InHome home;
   static uint32_t s_nInputs = 0;
   if (s_nInputs++ % 128 == 0) ORV::Lua::InitGlobalVM();
   ORV::Lua::CLuaVM& vm = ORV::Lua::GetGlobalVM();
