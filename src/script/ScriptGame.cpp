@@ -560,17 +560,9 @@ COrv7Obj_DfmPlayer* DfmPlayer() {
   return p ? p->GetDfmPlayer() : nullptr;
 }
 
-void AddFlagEntry(std::vector<COrv7FlightMissionControl::FlagEntry>& list, size_t nMax, NameHash uFlag,
-                  int32_t nFirst, int32_t nSecond) {
-  const COrv7FlightMissionControl* p = Flight();
-  const int32_t nFlag = p ? p->FindFlagIndex(uFlag) : -1;
-  if (nFlag < 0 || list.size() >= nMax) return;
-  list.push_back({nFlag, nFirst, nSecond, 0});
-}
-
 void AddEventArea(int32_t nKind, const UScriptValue* a, int32_t nValue) {
   COrv7FlightMissionControl* p = Flight();
-  if (!p || p->m_eventAreas.size() >= COrv7FlightMissionControl::kMaxEventAreas) return;
+  if (!p) return;
   for (int k = 0; k < 5; ++k)
     if (!Finite(a[k].f)) return;
   SOrv7EventArea area;
@@ -581,7 +573,7 @@ void AddEventArea(int32_t nKind, const UScriptValue* a, int32_t nValue) {
   area.fAngle = a[4].f * kDegToRad;
   area.nKind = nKind;
   area.nValue = nValue;
-  p->m_eventAreas.push_back(area);
+  p->GetEventAreaControl().AddEventArea(area);
 }
 
 void PlayCue(int32_t nBank, const char* pszCue, bool bStream, const UScriptValue* pPos, int32_t nParameter) {
@@ -613,32 +605,26 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
       break;
     }
     case 86:
-      if (pFlight) AddFlagEntry(pFlight->m_failedConditions, COrv7FlightMissionControl::kMaxFailedConditions, Hash(a[0]), a[1].i, a[2].i);
+      if (pFlight) pFlight->AppendFailedCondition(Hash(a[0]), a[1].i, a[2].i);
       break;
     case 87:
-      if (pFlight) AddFlagEntry(pFlight->m_objectivesUpdates, COrv7FlightMissionControl::kMaxObjectivesUpdates, Hash(a[0]), a[1].i, a[2].i);
+      if (pFlight) pFlight->AppendObjectivesUpdateInfo(Hash(a[0]), a[1].i, a[2].i);
       break;
-    case 88: {
-      if (!pFlight || pFlight->m_areaRects.size() >= COrv7FlightMissionControl::kMaxAreaRects) break;
-      bool bFinite = true;
-      for (int k = 0; k < 5; ++k) bFinite = bFinite && Finite(a[k].f);
-      if (bFinite) pFlight->m_areaRects.push_back({a[0].f, a[1].f, a[2].f, a[3].f, a[4].f * kDegToRad});
+    case 88:
+      if (pFlight) pFlight->AddAreaRect({a[0].f, a[1].f, a[2].f, a[3].f, a[4].f * kDegToRad});
       break;
-    }
     case 89:
-      if (pFlight)
-        for (int k = 0; k < 9; ++k) pFlight->m_afRunway[k] = a[k].f;
-      break;
-    case 90:
       if (pFlight) {
-        pFlight->m_afTakeoff[0] = a[0].f;
-        pFlight->m_afTakeoff[1] = a[1].f;
-        pFlight->m_afTakeoff[2] = a[2].f * kDegToRad;
-        pFlight->m_afTakeoff[3] = a[3].f;
+        float afCorners[8];
+        for (int k = 0; k < 8; ++k) afCorners[k] = a[k].f;
+        pFlight->GetTakeoffControl()->SetRunway(afCorners, a[8].f);
       }
       break;
+    case 90:
+      if (pFlight) pFlight->GetTakeoffControl()->SetTakeoff(a[0].f, a[1].f, a[2].f * kDegToRad, a[3].f);
+      break;
     case 91:
-      if (pFlight) pFlight->m_nTakeoffState = 5;
+      if (pFlight) pFlight->GetTakeoffControl()->StartTakeoff();
       break;
     case 93: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(0, 3); break;
     case 94: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(1, 3); break;
@@ -667,19 +653,19 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
     case 100: AddEventArea(a[0].i, a + 1, a[6].i); break;
     case 101:
     case 102:
-      if (pFlight) pFlight->m_eventAreas.clear();
+      if (pFlight) pFlight->GetEventAreaControl().ClearEventAreas();
       break;
     case 103: {
       COrv7ObjBase* pObj = FindByName(a[0].s, false);
-      if (!pFlight || !pObj || pFlight->m_attackObjects.size() >= COrv7FlightMissionControl::kMaxAttackObjects) break;
-      COrv7FlightMissionControl::AttackObject entry{};
+      if (!pFlight || !pObj) break;
+      COrv7EventAreaControl::AttackObject entry{};
       entry.object.Set(pObj);
       entry.nValue = a[1].i;
-      pFlight->m_attackObjects.push_back(entry);
+      pFlight->GetEventAreaControl().AddAttackObj(entry);
       break;
     }
     case 104:
-      if (pFlight) pFlight->m_attackObjects.clear();
+      if (pFlight) pFlight->GetEventAreaControl().ClearAttackObjs();
       break;
     case 105: HudFlag(0x800000u, true); break;
     case 106: HudFlag(0x800000u, false); break;

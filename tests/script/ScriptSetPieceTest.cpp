@@ -94,19 +94,19 @@ protected:
 
 TEST_F(ScriptSetPieceTest, EventAreasShareOneListOfFour) {
   Run("Game.AddEventArea(2, 1, 2, 3, 4, 90, 7) Game.AddRadarEventArea(5, 6, 7, 8, 0, 9)");
-  ASSERT_EQ(m_flight.m_eventAreas.size(), 2u);
-  EXPECT_EQ(m_flight.m_eventAreas[0].nKind, 2);
-  EXPECT_EQ(m_flight.m_eventAreas[0].nValue, 7);
-  EXPECT_NEAR(m_flight.m_eventAreas[0].fAngle, 1.5707963f, 1e-5f);
-  EXPECT_EQ(m_flight.m_eventAreas[1].nKind, 0);
-  EXPECT_EQ(m_flight.m_eventAreas[1].nValue, 9);
+  ASSERT_EQ(m_flight.GetEventAreaControl().GetEventAreaCount(), 2);
+  EXPECT_EQ(m_flight.GetEventArea(0)->nKind, 2);
+  EXPECT_EQ(m_flight.GetEventArea(0)->nValue, 7);
+  EXPECT_NEAR(m_flight.GetEventArea(0)->fAngle, 1.5707963f, 1e-5f);
+  EXPECT_EQ(m_flight.GetEventArea(1)->nKind, 0);
+  EXPECT_EQ(m_flight.GetEventArea(1)->nValue, 9);
   Run("Game.ClearRadarEventArea()");
-  EXPECT_TRUE(m_flight.m_eventAreas.empty());
+  EXPECT_EQ(m_flight.GetEventAreaControl().GetEventAreaCount(), 0);
   Run("for i = 1, 5 do Game.AddEventArea(1, i, 0, 1, 1, 0, i) end");
-  ASSERT_EQ(m_flight.m_eventAreas.size(), 4u);
-  EXPECT_EQ(m_flight.m_eventAreas[3].nValue, 4);
+  ASSERT_EQ(m_flight.GetEventAreaControl().GetEventAreaCount(), 4);
+  EXPECT_EQ(m_flight.GetEventArea(3)->nValue, 4);
   Run("Game.ClearEventArea() Game.AddEventArea(1, 0/0, 0, 1, 1, 0, 1)");
-  EXPECT_TRUE(m_flight.m_eventAreas.empty());
+  EXPECT_EQ(m_flight.GetEventAreaControl().GetEventAreaCount(), 0);
 }
 
 TEST_F(ScriptSetPieceTest, FlagListsAndCapsOfTheFlightControl) {
@@ -141,10 +141,10 @@ TEST_F(ScriptSetPieceTest, AttackObjectsNeedTheirObjectAndStopAtTwelve) {
   ASSERT_GE(m_pManager->RegisterObj(&target, kObjIdAnyFree), 0);
   m_pManager->SetIteratorFilter(0);
   Run("Game.AddAttackObj('nobody', 1) for i = 1, 13 do Game.AddAttackObj('tank', i) end");
-  ASSERT_EQ(m_flight.m_attackObjects.size(), 12u);
-  EXPECT_EQ(m_flight.m_attackObjects[0].object.Get(), &target);
+  ASSERT_EQ(m_flight.GetEventAreaControl().GetAttackObjCount(), 12);
+  EXPECT_EQ(m_flight.GetEventAreaControl().GetAttackObj(0)->object.Get(), &target);
   Run("Game.ClearAttackObj()");
-  EXPECT_TRUE(m_flight.m_attackObjects.empty());
+  EXPECT_EQ(m_flight.GetEventAreaControl().GetAttackObjCount(), 0);
   m_pManager->UnregisterObj(&target, target.m_nObjId);
 }
 

@@ -170,7 +170,8 @@ void COrv7MissionEvent::Raise(uint32_t uEvent) {
       ORV::SendTutorialEvent(24);
       break;
     case kLandingStart:
-      // The take-off control's landing start belongs to the flight control (not built yet).
+      if (COrv7FlightMissionControl* f = COrv7FlightMissionControl::GetCurrent())
+        f->GetTakeoffControl()->StartLanding(COrv7PlayMode::GetCurrentMissionId(), f->m_nObjective);
       ORV::SendTutorialEvent(34);
       break;
     case kLandingComplete:
