@@ -341,7 +341,7 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
   COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
   if (!pGunner || pGunner->m_nResult == COrv7GunnerMissionControl::kResultNone) {
     if (nNew >= 0) {
-      if (pGunner) pGunner->m_nObjective = nNew;
+      if (pGunner) pGunner->SetObjective(nNew);
       CallEventInt("OnObjectivesUpdate", nNew);
     }
     m_tasks.AbortUserEventTasks();
