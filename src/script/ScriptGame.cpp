@@ -597,11 +597,8 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
   switch (c.nEntry) {
     case 85: {  // TimeStretch
       COrv7TutorialControl* t = Tutorial();
-      if (!t || COrv7PlayMode::IsOnline() || !Finite(a[0].f) || !Finite(a[1].f)) break;
-      t->uSwitches |= COrv7TutorialControl::kTimeStretch;
-      t->fTimeStretchScale = a[0].f;
-      t->fTimeStretchRemaining = a[0].f * a[1].f;
-      CGlobalTimer::GetInstance().SetTimeScale(a[0].f);
+      if (!t || !Finite(a[0].f) || !Finite(a[1].f)) break;
+      t->TimeStretch(a[0].f, a[1].f);
       break;
     }
     case 86:
@@ -762,26 +759,10 @@ void StartTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait) {
   }
   if (COrv7TutorialControl* t = Tutorial()) {
     using W = COrv7ScriptLatentFunc_WaitTutorialEvent;
-    const auto clear = [t](int32_t nEvent) {
-      if (nEvent >= 0 && nEvent < 64) t->uOccurredEvents &= ~(uint64_t{1} << nEvent);
-    };
-    if (pWait->m_uConditions & W::kEvent) {
-      t->nWatchedEvent = pWait->m_nEvent;
-      clear(pWait->m_nEvent);
-    }
-    if (pWait->m_uConditions & W::kSecondEvent) {
-      t->nWatchedSecondEvent = pWait->m_nSecondEvent;
-      clear(pWait->m_nSecondEvent);
-    }
-    if (pWait->m_uConditions & W::kInput) {
-      t->nWatchedInput = pWait->m_nInput;
-      t->fInputAmount = 0.0f;
-    }
+    if (pWait->m_uConditions & W::kEvent) t->Wait(pWait->m_nEvent);
+    if (pWait->m_uConditions & W::kSecondEvent) t->Wait(pWait->m_nSecondEvent);
+    if (pWait->m_uConditions & W::kInput) t->StartCounter(pWait->m_nInput);
   }
-}
-
-void SetSwitch(COrv7TutorialControl& t, uint32_t uBit, bool bOn) {
-  t.uSwitches = bOn ? (t.uSwitches | uBit) : (t.uSwitches & ~uBit);
 }
 
 // Tutorial module (rows 336 to 374); nothing without a current mission control.
@@ -797,31 +778,13 @@ void CallTutorial(const SScriptCall& c, SScriptResult& r) {
     case 337: {
       const float fDelay = c.nEntry == 337 ? a[1].f : 0.0f;
       if (a[0].i < 0 || a[0].i > kMaxPopup || !Finite(fDelay)) break;
-      t->nShownPopup = t->uSwitches & COrv7TutorialControl::kPopupClosePending ? -1 : t->nShownPopup;
-      t->uSwitches &= ~COrv7TutorialControl::kPopupClosePending;
-      t->fCloseDelay = 0.0f;
-      if (fDelay == 0.0f) {
-        t->nShownPopup = a[0].i;
-        t->nPendingPopup = -1;
-        t->uSwitches &= ~COrv7TutorialControl::kPopupOpenPending;
-      } else {
-        t->nPendingPopup = a[0].i;
-        t->fOpenDelay = fDelay;
-        t->uSwitches |= COrv7TutorialControl::kPopupOpenPending;
-      }
+      t->OpenPopup(a[0].i, fDelay);
       break;
     }
     case 338:
     case 339: {
       const float fDelay = c.nEntry == 339 ? a[0].f : 0.0f;
-      if (!Finite(fDelay)) break;
-      if (fDelay == 0.0f) {
-        t->nShownPopup = -1;
-        t->uSwitches &= ~COrv7TutorialControl::kPopupClosePending;
-      } else {
-        t->fCloseDelay = fDelay;
-        t->uSwitches |= COrv7TutorialControl::kPopupClosePending;
-      }
+      if (Finite(fDelay)) t->ClosePopup(fDelay);
       break;
     }
     case 340:
@@ -842,9 +805,9 @@ void CallTutorial(const SScriptCall& c, SScriptResult& r) {
       break;
     }
     case 345: r.value.i = t->nLastWaitEndType; break;
-    case 346: SetSwitch(*t, COrv7TutorialControl::kDfmEvents, a[0].b); break;
-    case 347: SetSwitch(*t, COrv7TutorialControl::kObjDestroyedEvents, a[0].b); break;
-    case 348: SetSwitch(*t, COrv7TutorialControl::kImpactCameraEvents, a[0].b); break;
+    case 346: t->SetSwitch(COrv7TutorialControl::kDfmEvents, a[0].b); break;
+    case 347: t->SetSwitch(COrv7TutorialControl::kObjDestroyedEvents, a[0].b); break;
+    case 348: t->SetSwitch(COrv7TutorialControl::kImpactCameraEvents, a[0].b); break;
     case 349:
       if (COrv7ScriptCoroutine* pTask = pScript ? pScript->GetTaskManager().FindActiveTask(a[0].i) : nullptr) {
         const COrv7MissionControl* pControl = g_pMissionManager->GetMissionState()->GetMissionControl();
@@ -854,16 +817,13 @@ void CallTutorial(const SScriptCall& c, SScriptResult& r) {
     case 350: r.value.b = GetCurrentSettingParamList().GetValue(110) == 0; break;
     case 353: r.value.i = t->nHeliAvoidingCount; break;
     case 354: r.value.i = t->nHeliSnapCount; break;
-    case 355: t->aMachines[0].bStarted = true; break;
-    case 356: t->aMachines[0] = {}; break;
-    case 357: t->aMachines[1].bStarted = true; break;
-    case 358: t->aMachines[1] = {}; break;
-    case 359:
-      std::snprintf(t->aMachines[1].szFlag, sizeof(t->aMachines[1].szFlag), "%s", Text(a[0]));
-      t->aMachines[1].nFlagValue = a[1].i;
-      break;
-    case 360: t->aMachines[2].bStarted = true; break;
-    case 361: t->aMachines[2].bStarted = false; break;
+    case 355: t->m_ms08_3.Enable(true); break;
+    case 356: t->m_ms08_3.Reset(); break;
+    case 357: t->m_ms08_4_1.Enable(true); break;
+    case 358: t->m_ms08_4_1.Reset(); break;
+    case 359: t->m_ms08_4_1.SetFlag(Text(a[0]), a[1].i); break;
+    case 360: t->m_ms08_4_2.Enable(true); break;
+    case 361: t->m_ms08_4_2.Enable(false); break;
     case 362: {
       W* p = new W();
       p->AddEvent(a[0].i);

@@ -190,7 +190,8 @@ TEST_F(ScriptSetPieceTest, TimeStretchOnlyOffline) {
   COrv7PlayMode::Set(true, true, false);
   Run("Game.TimeStretch(0.5, 4)");
   EXPECT_NE(Tutorial().uSwitches & COrv7TutorialControl::kTimeStretch, 0u);
-  EXPECT_EQ(Tutorial().fTimeStretchRemaining, 2.0f);
+  EXPECT_EQ(Tutorial().m_timer.fValue, 2.0f);
+  EXPECT_TRUE(Tutorial().m_timer.IsRunning());
   CGlobalTimer::GetInstance().SetTimeScale(1.0f);
 }
 
@@ -290,7 +291,7 @@ TEST_F(ScriptSetPieceTest, PopupsAndSwitches) {
 TEST_F(ScriptSetPieceTest, TutorialWaits) {
   Run("id = Game.CreateCoroutine(function() Tutorial.WaitInput(3) phase = 1 end)");
   m_pScript->Update(0.0f);
-  EXPECT_EQ(Tutorial().nWatchedInput, 3);
+  EXPECT_EQ(Tutorial().GetCounter(3), 0.0f);
   lua_getglobal(L(), "id");
   const int32_t nId = static_cast<int32_t>(lua_tonumber(L(), -1));
   lua_pop(L(), 1);
@@ -320,7 +321,7 @@ TEST_F(ScriptSetPieceTest, TutorialWaits) {
       "end)");
   m_pScript->Update(0.1f);
   EXPECT_EQ(m_pScript->GetTutorialWait(), nullptr);
-  EXPECT_EQ(Tutorial().nWatchedEvent, 7);
+  EXPECT_NE(Tutorial().uWaitedEvents & (uint64_t{1} << 7), 0u);
   m_pScript->Update(0.1f);
   Run("assert(third == nil) Game.SetMissionFlag('gate', 1)");
   m_pScript->Update(0.1f);
