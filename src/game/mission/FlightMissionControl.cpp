@@ -322,6 +322,7 @@ void COrv7FlightMissionControl::Update(float fDelta) {
   CheckPhaseConditions();
   if (COrv7PlayMode::HasAuthority()) CheckObjectivesUpdates();
   CheckGameOver();
+  CheckCompletionFlag();
   CheckAreaWarnings();
   m_takeoff.Step(fDelta);
   m_roaming.Step();
@@ -347,6 +348,15 @@ void COrv7FlightMissionControl::CheckObjectivesUpdates() {
     if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->UpdateObjectives(f.nSecond);
     f.nDone = 1;
   }
+}
+
+void COrv7FlightMissionControl::CheckCompletionFlag() {
+  if ((m_uControlFlags & kCompletionSeen) || !m_pHeader || !(m_pHeader[541] & 1)) return;
+  const uint16_t uFlag = Read<uint16_t>(m_pHeader, 536);
+  if (uFlag == kNoFlag || uFlag >= m_missionFlag.GetCount() || FlagValue(uFlag) != Read<int16_t>(m_pHeader, 538)) return;
+  m_uControlFlags |= kCompletionSeen;
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance())
+    p->OnPhaseFlagCondition(Read<float>(m_pHeader, 512));
 }
 
 int32_t COrv7FlightMissionControl::GetDestructionReason() const {

@@ -60,6 +60,10 @@ public:
     m_nFlagGroups = nGroups;
   }
   int32_t GetPhaseCount() const;
+  // The mission data's header record (at least 542 bytes, as the reader checks), or null. It
+  // outlives the control.
+  void SetHeader(const uint8_t* pHeader) { m_pHeader = pHeader; }
+  const uint8_t* m_pHeader = nullptr;
 
   int32_t GetKind() const override { return kKindFlight; }
   void Start() override;
@@ -221,5 +225,6 @@ private:
   void CheckPhaseConditions();
   void CheckObjectivesUpdates();
   void CheckAreaWarnings();
+  void CheckCompletionFlag();
   int32_t FlagValue(int32_t nIndex) const { return m_missionFlag.GetValueByIndex(nIndex); }
 };

@@ -647,3 +647,77 @@ TEST_F(FlightMissionControlTest, AClearStartsTheClearDirectorWithTheRecordsFlags
     EXPECT_FALSE(c.GetTimer(2).IsRunning());
   }
 }
+
+namespace {
+
+// The mission's first DD belongs to phase 0.
+struct PhaseZeroDd : COrv7MissionProgress::DdSource {
+  int32_t GetMissionId() override { return 1; }
+  int32_t GetDdCount(int32_t) override { return 1; }
+  uint32_t GetDdCinemaId(int32_t, int32_t) override { return 77; }
+  bool FindCinemaPhase(uint32_t, int32_t* pnPhase) override {
+    *pnPhase = 0;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(FlightMissionControlTest, ASkipGoesToTheFirstFlightPhaseAfterACut) {
+  PhaseZeroDd dd;
+  COrv7MissionProgress::SetSource(&dd);
+  {
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    phases.AddCut(1);
+    phases.AddCut(2);
+    phases.AddFlight(2000.0f, 2000.0f, 600.0f);
+    COrv7FlightMissionControl c;
+    c.SetPhaseList(phases.Build());
+    c.Start();
+    c.RequestSkip();
+    c.BeginPhase();
+    EXPECT_EQ(c.GetPhase(), 3);
+    EXPECT_EQ(c.m_uControlFlags & COrv7MissionControl::kSkipRequested, 0u);
+    EXPECT_FALSE(c.GetTimer(5).IsRunning()) << "no scene-change guard when the first DD is phase 0's";
+  }
+  {
+    // With no flight phase after a cut the skip ends at the count: the mission is finished.
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    phases.AddCut(1);
+    COrv7FlightMissionControl c;
+    c.SetPhaseList(phases.Build());
+    c.Start();
+    c.RequestSkip();
+    const int32_t nDone = pEvents->GetRaiseCount(Events::kAllPhasesDone);
+    c.BeginPhase();
+    EXPECT_TRUE(c.IsAllPhasesDone());
+    EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), nDone + 1);
+  }
+  COrv7MissionProgress::SetSource(nullptr);
+}
+
+TEST_F(FlightMissionControlTest, TheHeadersCompletionFlagIsSeenOnce) {
+  Phases phases;
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f);
+  MissionFlagListFake flags;
+  flags.Add(5).Add(6);
+  std::vector<uint8_t> header(542, 0);
+  const uint16_t uFlag = 1;
+  const int16_t nValue = 3;
+  std::memcpy(&header[536], &uFlag, 2);
+  std::memcpy(&header[538], &nValue, 2);
+  COrv7FlightMissionControl c;
+  c.SetPhaseList(phases.Build());
+  c.SetFlagList(flags.Build());
+  c.SetHeader(header.data());
+  c.Start();
+  c.BeginPhase();
+  c.SetMissionFlag(6, 3);
+  c.Update(1.0f / 60.0f);
+  EXPECT_EQ(c.m_uControlFlags & COrv7MissionControl::kCompletionSeen, 0u) << "not enabled";
+  header[541] = 1;
+  c.Update(1.0f / 60.0f);
+  EXPECT_NE(c.m_uControlFlags & COrv7MissionControl::kCompletionSeen, 0u);
+}

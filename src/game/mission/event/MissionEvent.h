@@ -119,7 +119,8 @@ public:
   void AdvanceMemberUnits(int32_t nObjective);
   void FadeIn(float fDuration, bool bBlack);
   void FadeOut(float fDuration, bool bBlack);
-  void OnPhaseFlagCondition(int32_t /*nCondition*/) {}
+  // The mission header's completion flag was reached (its value at offset 512); nothing follows.
+  void OnPhaseFlagCondition(float /*fValue*/) {}
   // A focus sequence on the aircraft; bFromNetwork for a start that a host's packet brought.
   void StartFocus(ORV::COrv7ObjBase* pTarget, float fTimeLimit, float fValue, int32_t nKind, bool bFlagA,
                   bool bFlagB, uint32_t uFocusId);
