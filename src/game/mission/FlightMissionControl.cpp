@@ -373,6 +373,14 @@ int32_t COrv7FlightMissionControl::GetDestructionReason() const {
   return 4;
 }
 
+int32_t COrv7FlightMissionControl::GetGameOverMessage() const {
+  COrv7MissionWorld::Player player;
+  if (!COrv7MissionWorld::Get().GetPlayer(&player) || !(player.uLifeFlags & COrv7MissionWorld::kDestroyedBits)) return 0;
+  int32_t nReason = GetDestructionReason();
+  if (player.uLifeFlags & 0x100000u) nReason = kReasonLeftArea;
+  return nReason == kReasonNone ? 0 : FailureCode(nReason, 0);
+}
+
 int32_t COrv7FlightMissionControl::OnLeftArea() {
   MissionTimer& hold = m_aTimers[4];
   hold.StartCountdown(1.0f);

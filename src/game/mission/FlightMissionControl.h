@@ -90,6 +90,9 @@ public:
   bool IsObjectiveRunningFor(int32_t nObjective, float fSeconds) const {
     return m_nObjective == nObjective && m_aTimers[1].fValue >= fSeconds;
   }
+  // The failure kind of the destroyed player's cause (left the area when its destruction bit 20
+  // is set), whose tips text the game-over screen shows; 0 without a destroyed player.
+  int32_t GetGameOverMessage() const override;
   // The player's destruction cause: 2..4 and 7..9, or 10 when it is not destroyed.
   int32_t GetDestructionReason() const;
   // The player left the mission area: a one-second hold; offline 5 (10 once cleared), online 10.

@@ -721,3 +721,18 @@ TEST_F(FlightMissionControlTest, TheHeadersCompletionFlagIsSeenOnce) {
   c.Update(1.0f / 60.0f);
   EXPECT_NE(c.m_uControlFlags & COrv7MissionControl::kCompletionSeen, 0u);
 }
+
+TEST_F(FlightMissionControlTest, TheGameOverMessageIsTheDestroyedPlayersFailureKind) {
+  COrv7FlightMissionControl c;
+  struct Case {
+    bool bPlayer;
+    uint32_t uLife;
+    int32_t nMessage;
+  } cases[] = {{false, 0x40, 0}, {true, 0, 0}, {true, 0x40, 5}, {true, 0x20, 4}, {true, 0x40 | 0x100000, 2},
+               {true, 0x1, 1}};
+  for (const Case& k : cases) {
+    world.bPlayer = k.bPlayer;
+    world.player.uLifeFlags = k.uLife;
+    EXPECT_EQ(c.GetGameOverMessage(), k.nMessage) << std::hex << k.uLife;
+  }
+}
