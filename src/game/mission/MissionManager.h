@@ -22,7 +22,7 @@ class COrv7OnlineBattleControl;
 class COrv7DominationControl;
 class COrv7MissionControl;
 class COrv7MissionScore;
-struct COrv7TutorialControl;
+class COrv7TutorialControl;
 struct MissionTimer;
 struct SOrv7ScoreObject;
 
