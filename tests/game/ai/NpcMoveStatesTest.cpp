@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "../unit/OrderData.h"
+#include "path/PathData.h"
+#include "game/ai/path/FlightPathDataBase.h"
 #include "game/ai/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
+#include "game/ai/npc/VirtualNpcStates.h"
+#include "game/flight/DfmTuning.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/PlayMode.h"
@@ -33,6 +37,8 @@ zylib::Matrix34 Attitude(float fBank, float fPitch) {
   m.row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
   return m;
 }
+
+float BankOfRows(const zylib::Matrix34& m) { return std::atan2(m.row[0].y, m.row[1].y); }
 
 class MoveStatesTest : public ::testing::Test {
 protected:
@@ -364,6 +370,215 @@ TEST_F(MoveStatesTest, AMoveOrderFliesTheBezierFromTheFrameToTheOrdersPoint) {
   EXPECT_NEAR(npc->GetPosition().y, 2000.0f, 1.0f);
   npc->UpdateLogic(kDt, 0);
   EXPECT_NE(npc->GetMainState(), &npc->m_stateMoveOnBezier);
+  // The engine flies on from the curve's end: no jump back.
+  npc->UpdateTransform(false);
+  EXPECT_NEAR(npc->GetPosition().z, 2500.0f, 60.0f);
+}
+
+// ---- relative path follower
+
+class RelativePathTest : public MoveStatesTest {
+protected:
+  void SetUp() override {
+    MoveStatesTest::SetUp();
+    zylib::Matrix34 level;
+    level.SetIdentity();
+    npc->SetNextMatrix(level);
+    npc->SetNextPosition({0.0f, 100.0f, 0.0f, 1.0f});
+    npc->UpdateTransform(true);
+    npc->m_vVelocity = {0.0f, 0.0f, 100.0f, 0.0f};
+  }
+  void UsePath(const std::vector<SFlightPathKey>& k, uint32_t uFlags = 0) {
+    keys = k;
+    path.SetKeys(keys.data());
+    const int32_t n = static_cast<int32_t>(keys.size());
+    path.SetKeyCount(&n);
+    path.m_uFlags = uFlags;
+    path.m_pAnchorObject = nullptr;
+    path.m_pAnchorUnit = nullptr;
+    path.ComputeCentre();
+  }
+  std::vector<SFlightPathKey> keys;
+  COrv7FlightPath path;
+};
+
+TEST_F(RelativePathTest, TheApproachLastsOneAndAHalfTimesTheCurveAtTheSameSpeed) {
+  UsePath(pathtest::Straight(5, 100.0f, 2000.0f));
+  COrv7Obj_RelativeFlightPath& r = npc->m_relativePath;
+  r.SetPath(&path);
+  r.StartApproach({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 125.0f);
+  ASSERT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kApproach);
+  EXPECT_NEAR(r.m_fLength, 3000.0f, 1.0f);
+  EXPECT_EQ(npc->m_virtualNpc.m_nRestarts, 1);
+  int32_t nFrames = 0;
+  while (r.GetPhase() == COrv7Obj_RelativeFlightPath::kApproach && nFrames < 4000) {
+    ASSERT_TRUE(r.Update(kDt));
+    ++nFrames;
+  }
+  EXPECT_NEAR(static_cast<float>(nFrames), 1800.0f, 2.0f);
+  EXPECT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
+  // The ride follows the keys by time, then ends and finishes.
+  ASSERT_TRUE(r.Update(kDt));
+  EXPECT_NEAR(r.GetPose().vPosition.z, 2000.0f + 100.0f * r.GetPathTime(), 1.0f);
+  EXPECT_NEAR(r.GetPose().fSpeed, 100.0f, 1e-3f);
+  while (r.Update(kDt) && nFrames < 10000) ++nFrames;
+  EXPECT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kEnded);
+  EXPECT_FALSE(r.Update(kDt));
+  EXPECT_TRUE(r.IsFinished());
+  EXPECT_FALSE(r.IsActive());
+}
+
+TEST_F(RelativePathTest, PathFlagsFadeTheRidesWobble) {
+  const struct {
+    uint32_t uFlags;
+    float fTime;
+    float fOffset;
+  } rows[] = {{0u, 1.0f, 10.0f}, {0x10u, 1.0f, 0.0f}, {0x4u, 0.0f, 10.0f}, {0x4u, 4.0f, 5.0f}, {0x4u, 8.5f, 0.0f}};
+  for (const auto& row : rows) {
+    UsePath(pathtest::Straight(11, 100.0f, 0.0f), row.uFlags);
+    COrv7Obj_RelativeFlightPath& r = npc->m_relativePath;
+    r.StartOnPath(&path);
+    ASSERT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
+    npc->m_virtualNpc.Pose().m_vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
+    r.m_fPathTime = row.fTime - kDt;
+    ASSERT_TRUE(r.Update(kDt));
+    EXPECT_NEAR(r.GetPose().vPosition.x, row.fOffset, 1e-3f) << row.uFlags << " " << row.fTime;
+    EXPECT_NEAR(r.m_vPlainPosition.x, 0.0f, 1e-4f);
+  }
+}
+
+TEST_F(RelativePathTest, AnAnchorTurningNinetyDegreesCarriesTheRemainingCurve) {
+  COrv7ObjAircraftNpc2 carrier;
+  carrier.SetNextPosition({0.0f, 0.0f, 0.0f, 1.0f});
+  zylib::Matrix34 level;
+  level.SetIdentity();
+  carrier.SetNextMatrix(level);
+  carrier.UpdateTransform(true);
+  UsePath(pathtest::Straight(5, 100.0f, 2000.0f));
+  path.m_pAnchorObject = &carrier;
+  path.SetCentre({0.0f, 0.0f, 0.0f, 1.0f});
+  COrv7Obj_RelativeFlightPath& r = npc->m_relativePath;
+  r.SetPath(&path);
+  r.StartApproach({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 125.0f);
+  zylib::Vector4 before[4];
+  r.GetApproachCurve(before);
+  EXPECT_NEAR(before[3].z, 2000.0f, 1e-3f);
+  // The carrier turns right by 90 degrees: the whole curve turns about it.
+  zylib::Matrix34 right = {};
+  right.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+  right.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+  right.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+  right.row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+  carrier.SetNextMatrix(right);
+  carrier.UpdateTransform(true);
+  zylib::Vector4 after[4];
+  r.GetApproachCurve(after);
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(after[i].x, before[i].z, 1e-2f) << i;
+    EXPECT_NEAR(after[i].z, -before[i].x, 1e-2f) << i;
+  }
+  SFlightPathKey k0;
+  ASSERT_TRUE(path.CopyKeyAnchored(0, &k0));
+  EXPECT_NEAR(after[3].x, k0.vPosition.x, 1e-2f);
+  EXPECT_NEAR(after[3].z, k0.vPosition.z, 1e-2f);
+  ASSERT_TRUE(r.Update(kDt));
+  EXPECT_GT(r.GetPose().vPosition.x, -1e-3f);
+}
+
+TEST_F(RelativePathTest, AnOwnerOnTheFirstKeyRidesAtOnce) {
+  UsePath(pathtest::Straight(3, 100.0f, 0.0f));
+  COrv7Obj_RelativeFlightPath& r = npc->m_relativePath;
+  r.SetPath(&path);
+  r.StartApproach({0.0f, 0.0f, 0.0f}, 10.0f, 10.0f, 125.0f);
+  EXPECT_EQ(r.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
+  EXPECT_TRUE(r.Update(kDt));
+  EXPECT_TRUE(std::isfinite(r.GetPose().vPosition.z));
+}
+
+TEST_F(RelativePathTest, MoveOnPathWithFlagBit11RidesThePathAtOnceAndEndsWhenItFinishes) {
+  std::vector<SFlightPathKey> block;
+  pathtest::PathSpec spec;
+  spec.name = "ride";
+  const std::vector<SFlightPathKey> k = pathtest::Straight(3, 100.0f, 500.0f);
+  spec.keyCount = static_cast<int32_t>(k.size());
+  spec.keyOffset = pathtest::AppendKeys(&block, k);
+  pathtest::GroupSpec group{"g", 77, {spec}};
+  const std::vector<uint8_t> bytes = pathtest::Descriptor({group});
+  COrv7FlightPathDataBase::Create();
+  COrv7FlightPathDataBase::GetInstance()->Load(bytes.data(), static_cast<uint32_t>(bytes.size()), block.data(),
+                                               static_cast<uint32_t>(block.size() * sizeof(SFlightPathKey)));
+  npc->m_order.uKind = 2;
+  npc->m_order.uFlags = 1u << 11;
+  npc->m_order.nPathId = 77;
+  npc->m_order.nPathSubId = pathtest::Hash("ride");
+  npc->ChangeState(&npc->m_stateMoveOnPath);
+  EXPECT_EQ(npc->m_stateMoveOnPath.GetPhase(), 4);
+  EXPECT_EQ(npc->m_relativePath.GetPhase(), COrv7Obj_RelativeFlightPath::kOnPath);
+  int32_t nFrames = 0;
+  while (npc->GetMainState() == &npc->m_stateMoveOnPath && nFrames < 1000) {
+    npc->m_relativePath.Update(kDt);
+    Step();
+    ++nFrames;
+  }
+  EXPECT_NEAR(static_cast<float>(nFrames), 122.0f, 2.0f);  // two seconds of keys, then the end
+  EXPECT_FALSE(npc->m_relativePath.HasPath());
+  COrv7FlightPathDataBase::Release();
+}
+
+// ---- the light pilot
+
+TEST_F(MoveStatesTest, TheLightPilotsStatesNameThemselves) {
+  COrv7ObjAircraftVirtualNpc2& v = npc->m_virtualNpc;
+  const char* const names[9] = {"Straight", "Level", "Turn", "Break", "Barrel", "Roll", "Yaw", "Pitch", "Slalom"};
+  char buffer[kNpcStateNameSize];
+  for (int32_t k = 0; k < 9; ++k) {
+    ASSERT_NE(v.GetCommandStateForKind(k), nullptr);
+    v.GetCommandStateForKind(k)->GetName(buffer);
+    EXPECT_EQ(std::string(buffer), names[k]);
+  }
+  EXPECT_EQ(v.GetCommandStateForKind(9), nullptr);
+  v.GetActCommand()->GetName(buffer);
+  EXPECT_EQ(std::string(buffer), "ActCommand");
+  v.GetAvoidPath()->GetName(buffer);
+  EXPECT_EQ(std::string(buffer), "AvoidPath");
+}
+
+TEST_F(MoveStatesTest, WithoutPatternsOnlyAvoidPathMovesTheLightPilotAndItSwitchesInTheSameStep) {
+  COrv7ObjAircraftVirtualNpc2& v = npc->m_virtualNpc;
+  v.Restart();
+  EXPECT_EQ(v.GetPose().m_vPosition.x, 0.0f);
+  Engine().m_speed = 150.0f;
+  v.Step(kDt);
+  EXPECT_EQ(v.GetSubState(), v.GetActCommand());
+  EXPECT_EQ(v.GetCommandState(), nullptr);
+  EXPECT_FLOAT_EQ(v.GetEngine()->m_speed, 150.0f);
+  for (int32_t i = 0; i < 60; ++i) v.Step(kDt);
+  EXPECT_NEAR(v.GetPose().m_vPosition.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(v.GetPose().m_vPosition.y, 0.0f, 1e-4f);
+  // Strayed past the return radius: AvoidPath takes over in that step and rolls toward the line.
+  v.Pose().m_vPosition = {100.0f, 0.0f, v.GetPose().m_vPosition.z, 1.0f};
+  v.Step(kDt);
+  EXPECT_EQ(v.GetSubState(), v.GetAvoidPath());
+  for (int32_t i = 0; i < 20; ++i) v.Step(kDt);
+  EXPECT_EQ(v.GetSubState(), v.GetAvoidPath());
+  EXPECT_GT(std::fabs(BankOfRows(v.GetPose().m_mtxRotation)), 0.01f);
+  // Back inside: AvoidPath ends, and the step after it ActCommand starts again.
+  v.Pose().m_vPosition = {0.0f, 0.0f, v.GetPose().m_vPosition.z, 1.0f};
+  v.Step(kDt);
+  EXPECT_EQ(v.GetSubState(), nullptr);
+  v.Step(kDt);
+  EXPECT_EQ(v.GetSubState(), v.GetActCommand());
+}
+
+TEST_F(RelativePathTest, ThePathsBlendLevelIsTheDogfightLevelWhileItIsRidden) {
+  UsePath(pathtest::Straight(3, 100.0f, 500.0f));
+  path.m_nDfmBlendLevel = 5;
+  EXPECT_EQ(GetNpcPathDfmLevel(npc.get()), 0);
+  npc->m_relativePath.StartOnPath(&path);
+  EXPECT_EQ(GetNpcPathDfmLevel(npc.get()), 5);
+  EXPECT_EQ(&SelectDfmLevelData(npc.get()), &GetBlendLevelRecord(5));
+  npc->m_relativePath.Reset();
+  EXPECT_EQ(GetNpcPathDfmLevel(npc.get()), 0);
 }
 
 }  // namespace

@@ -17,78 +17,54 @@ struct NpcPatternSet;
 // The buffer GetName fills holds 32 characters with the terminating zero.
 inline constexpr size_t kNpcStateNameSize = 32;
 
-// Shared fields and helpers of the three interfaces.
-class COrv7AircraftNpcStateData {
+// Copies a state's name into a buffer of kNpcStateNameSize characters.
+void CopyNpcStateName(char* pBuffer, const char* pszName);
+
+// The fields every state has (owner, phase, elapsed seconds) and the operations of one level of
+// states, over the type of its owner.
+template <class Owner>
+class TNpcStateLevel {
 public:
-  COrv7ObjAircraftNpc2* GetOwner() const { return m_pOwner; }
-  // The owner's flight engine (null without owner or engine).
-  COrv7FlightEngineNpc* GetEngine() const;
+  virtual ~TNpcStateLevel() = default;
+  virtual void Attach(Owner* pOwner) {
+    m_pOwner = pOwner;
+    Reset();
+  }
+  virtual void Reset() {
+    m_nPhase = 0;
+    m_fElapsed = 0.0f;
+  }
+  virtual void Enter() {}
+  virtual void Update() {}
+  virtual void Exit() {}
+  virtual void PreUpdate() {}
+  virtual void OnChildEnd() {}
+  virtual void GetName(char* pBuffer) const = 0;
+
+  Owner* GetOwner() const { return m_pOwner; }
   void AddElapsed(float fDelta) { m_fElapsed += fDelta; }
   int32_t GetPhase() const { return m_nPhase; }
   float GetElapsed() const { return m_fElapsed; }
 
-  COrv7ObjAircraftNpc2* m_pOwner = nullptr;
+  Owner* m_pOwner = nullptr;
   int32_t m_nPhase = 0;
   float m_fElapsed = 0.0f;
 
 protected:
-  static void CopyName(char* pBuffer, const char* pszName);
+  static void CopyName(char* pBuffer, const char* pszName) { CopyNpcStateName(pBuffer, pszName); }
 };
 
-class IOrv7AircraftNpcState : public COrv7AircraftNpcStateData {
+// What the AI aircraft's states share: the owner's flight engine.
+class COrv7AircraftNpcStateData : public TNpcStateLevel<COrv7ObjAircraftNpc2> {
 public:
-  virtual ~IOrv7AircraftNpcState() = default;
-  virtual void Attach(COrv7ObjAircraftNpc2* pOwner) {
-    m_pOwner = pOwner;
-    Reset();
-  }
-  virtual void Reset() {
-    m_nPhase = 0;
-    m_fElapsed = 0.0f;
-  }
-  virtual void Enter() {}
-  virtual void Update() {}
-  virtual void Exit() {}
-  virtual void PreUpdate() {}
-  virtual void OnChildEnd() {}
-  virtual void GetName(char* pBuffer) const = 0;
+  // The owner's flight engine (null without owner or engine).
+  COrv7FlightEngineNpc* GetEngine() const;
 };
 
-class IOrv7AircraftNpcSubState : public COrv7AircraftNpcStateData {
-public:
-  virtual ~IOrv7AircraftNpcSubState() = default;
-  virtual void Attach(COrv7ObjAircraftNpc2* pOwner) {
-    m_pOwner = pOwner;
-    Reset();
-  }
-  virtual void Reset() {
-    m_nPhase = 0;
-    m_fElapsed = 0.0f;
-  }
-  virtual void Enter() {}
-  virtual void Update() {}
-  virtual void Exit() {}
-  virtual void PreUpdate() {}
-  virtual void OnChildEnd() {}
-  virtual void GetName(char* pBuffer) const = 0;
-};
-
-class IOrv7AircraftNpcCommandState : public COrv7AircraftNpcStateData {
-public:
-  virtual ~IOrv7AircraftNpcCommandState() = default;
-  virtual void Attach(COrv7ObjAircraftNpc2* pOwner) {
-    m_pOwner = pOwner;
-    Reset();
-  }
-  virtual void Reset() {
-    m_nPhase = 0;
-    m_fElapsed = 0.0f;
-  }
-  virtual void Enter() {}
-  virtual void Update() {}
-  virtual void Exit() {}
-  virtual void GetName(char* pBuffer) const = 0;
-};
+// The three levels: main state, action sub-state, manoeuvre command.
+class IOrv7AircraftNpcState : public COrv7AircraftNpcStateData {};
+class IOrv7AircraftNpcSubState : public COrv7AircraftNpcStateData {};
+class IOrv7AircraftNpcCommandState : public COrv7AircraftNpcStateData {};
 
 #define ORV_NPC_STATE(cls, base, name)                                   \
   class cls : public base {                                              \
