@@ -147,6 +147,15 @@ float EstimateAutoMoveTime(float fDistance, COrv7ObjBase* pOwner, COrv7ObjBase* 
   return fCurve + fFollow;
 }
 
+void FoldAndClampRoll(Vector4* pRotation, const COrv7ObjBase* pObject) {
+  constexpr float kHalfPi = 1.5707964f;
+  float r = pRotation->z;
+  if (r > kHalfPi) r = kHalfPi - r;
+  else if (r < -kHalfPi) r = -kHalfPi - r;
+  const float fLimit = pObject ? pObject->m_fBankLimit * 0.017453292f : kHalfPi;
+  pRotation->z = std::clamp(r, -fLimit, fLimit);
+}
+
 // ---- The part.
 
 COrv7Obj_AutoMove::COrv7Obj_AutoMove() {

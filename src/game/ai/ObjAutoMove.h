@@ -98,6 +98,8 @@ bool PlanAutoMoveCurve(float fDistance, COrv7ObjBase* pOwner, COrv7ObjBase* pTar
 // its present pose moved back along its velocity when the recorder has none.
 bool PredictTargetState(zylib::Vector4* pPosition, zylib::Vector4* pRotation, zylib::Vector4* pVector,
                         COrv7ObjBase* pTarget, float fDistance);
+// Folds the roll (z) of a rotation into ±90 degrees and limits it to the object's bank limit.
+void FoldAndClampRoll(zylib::Vector4* pRotation, const COrv7ObjBase* pObject);
 // Curve plus follow time of an auto-move started now (seconds).
 float EstimateAutoMoveTime(float fDistance, COrv7ObjBase* pOwner, COrv7ObjBase* pTarget);
 

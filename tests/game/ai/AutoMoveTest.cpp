@@ -209,6 +209,23 @@ TEST_F(AutoMoveTest, TheEstimateIsCurvePlusFollowAndMinusOneOnlyWithoutATarget) 
   EXPECT_FLOAT_EQ(EstimateAutoMoveTime(200.0f, owner.get(), nullptr), -1.0f);
 }
 
+TEST_F(AutoMoveTest, TheRollFoldsIntoAQuarterTurnThenStaysWithinTheBankLimit) {
+  constexpr float kDeg = 0.017453292f;
+  const auto roll = [&](float fDegrees) {
+    Vector4 r = {0.1f, 0.2f, fDegrees * kDeg, 0.0f};
+    FoldAndClampRoll(&r, owner.get());
+    EXPECT_FLOAT_EQ(r.x, 0.1f);
+    return r.z / kDeg;
+  };
+  EXPECT_NEAR(roll(40.0f), 40.0f, 1e-3f);  // the default limit of 90 degrees only folds
+  EXPECT_NEAR(roll(100.0f), -10.0f, 1e-3f);
+  EXPECT_NEAR(roll(-120.0f), 30.0f, 1e-3f);
+  owner->m_fBankLimit = 20.0f;
+  EXPECT_NEAR(roll(40.0f), 20.0f, 1e-3f);
+  EXPECT_NEAR(roll(-120.0f), 20.0f, 1e-3f);
+  EXPECT_NEAR(roll(-15.0f), -15.0f, 1e-3f);
+}
+
 TEST_F(AutoMoveTest, APlayersAimTurnsOntoTheTargetAndItsRollFadeStartsOnce) {
   PlayerPlane player;
   ASSERT_EQ(manager->RegisterObj(&player, 22), 22);
