@@ -23,7 +23,7 @@ class COrv7CapitalBattleControl;
 class COrv7DominationControl;
 class COrv7MissionControl;
 class COrv7MissionScore;
-struct COrv7TutorialControl;
+class COrv7TutorialControl;
 struct MissionTimer;
 struct SOrv7ScoreObject;
 
