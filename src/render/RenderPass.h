@@ -4,13 +4,9 @@
 #include <cstdint>
 
 #include "engine/frontend/QxEngine.h"
+#include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
 
-// The render size (width, height) the video output's defaults and the game surface's targets
-// take: the app's graphics settings, through the source the app installs before its start-up;
-// 0 x 0 without one.
-using RenderSizeSource = void (*)(uint32_t* pWidth, uint32_t* pHeight);
-void SetRenderSizeSource(RenderSizeSource pfnSource);
 
 class COrv7VideoOutput {
 public:
@@ -52,7 +48,11 @@ public:
   // Begins the target's render texture with the flags, sets its viewport and clear preset and
   // begins the engine scene; Unbind ends both. Target numbers outside the table do nothing.
   void Bind(int32_t nTarget, uint32_t uFlags);
+  // The same into mip level uLevel, the viewport scaled by 1 / 2^level.
+  void BindMip(int32_t nTarget, uint32_t uLevel);
   void Unbind();
+  // Ends the scene and the render texture through the plain end with the value.
+  void UnbindWith(uint32_t uValue);
   void Release(int32_t nTarget);
   void SetSize(int32_t nTarget, float fWidth, float fHeight);
   int32_t GetTextureId(int32_t nTarget) const;
@@ -62,6 +62,7 @@ public:
 
 private:
   void Describe(bool bAll);
+  static void ApplyClearPreset(const GameSurfaceTarget& t);
 };
 
 // The render pass's post-process state (the menu background reads it): an active flag and an
@@ -114,9 +115,17 @@ public:
   void RenderShadowSplit(int32_t nSplit);
   // Non-zero: shadow targets of 1024 x 1024, else 512 x 512.
   int32_t m_nShadowResolution = 1;
-  // Clears the per-frame flag.
+  // Clears the per-frame flag (the cameras-prepared byte) at the start of a main-loop iteration.
   void BeginFrame();
+  // The frameworks' frame set-up after their update: the cameras, once an iteration.
   void FrameSetup();
+  // Once until BeginFrame: the five cameras' projections, the camera set's matrices and the
+  // five frustums.
+  void PrepareCameras();
+  void InvalidateCameras() { m_bFrameFlag = 0; }
+  // For cameras 4, 3, 2, 1, 0: the engine's perspective from the camera's lens with near and
+  // far exchanged, read back as its reversed-depth projection, and its standard-depth form.
+  static void BuildCameraProjections();
 
   uint8_t m_bFrameFlag = 0;
   uint8_t m_bSceneSkip = 0;

@@ -748,7 +748,11 @@ TEST_F(ShadowMapDeviceTest, SplitsDrawIntoTheirSquaresOfTheDepthAtlas) {
   EXPECT_EQ(rt.GetLiveCount(), nLive);
   GetRenderTexturePool().ReleaseAll();
   EXPECT_EQ(rt.Find(17), nullptr);
-  EXPECT_EQ(rt.GetLiveCount(), nLive - 1);
+  // Every texture of the pool goes; what the engine made itself stays.
+  uint32_t auIds[64];
+  const uint32_t nIds = COrv7RenderTexturePool::ListTextureIds(auIds, 64);
+  for (uint32_t i = 0; i < nIds; ++i) EXPECT_EQ(rt.Find(static_cast<int32_t>(auIds[i])), nullptr) << auIds[i];
+  EXPECT_LT(rt.GetLiveCount(), nLive);
   delete pass;
   COrv7GameSurface::Destroy();
   QxTextureFinalize();
