@@ -2,6 +2,7 @@
 // textures, on the Direct3D 9 stand-in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/system/RenderTexture.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "render/ShadowMap.h"
 
 namespace {
 
@@ -185,6 +187,121 @@ TEST_F(GameSurfaceTest, TargetsFollowTheRenderSizeAcrossAReset) {
   EXPECT_EQ(Find(20)->nWidth, 1920u);
   EXPECT_EQ(Find(28)->nHeight, 270u);
   EXPECT_FLOAT_EQ(ReadTexel(51), 0.4f);
+}
+
+// The game surface's targets follow the render size; the shadow squares, "KeepEye" and
+// "Realtime IBL" keep theirs, also over a new layout.
+
+TEST(GameSurface, TargetsFollowTheRenderSize) {
+  SetRenderSizeSource(&TestRenderSize);
+  g_uWidth = 1280;
+  g_uHeight = 720;
+  COrv7GameSurface s;
+  s.DescribeTargets();
+  struct Row {
+    int32_t nTarget;
+    const char* pszName;
+    float x, y, w, h;
+    int32_t nId;
+  };
+  const Row at720[] = {{0, "Shadow 0", 0, 0, 1024, 1024, 17},   {2, "Shadow 2", 0, 2048, 1024, 1024, 17},
+                       {5, "Sand Effect", 0, 0, 160, 90, 27},   {7, "Sobel Filter", 0, 0, 320, 180, 28},
+                       {6, "Low Resolution Effect", 0, 0, 640, 360, 23}, {15, "KeepEye", 0, 0, 580, 600, 57},
+                       {19, "Realtime IBL", 0, 0, 128, 128, 0x4010114}, {16, "Final", 0, 0, 1280, 720, 0}};
+  auto check = [&](const Row& r) {
+    const GameSurfaceTarget* t = s.GetTarget(r.nTarget);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(std::string(t->pszName), r.pszName);
+    EXPECT_FLOAT_EQ(t->x, r.x) << r.pszName;
+    EXPECT_FLOAT_EQ(t->y, r.y) << r.pszName;
+    EXPECT_FLOAT_EQ(t->fWidth, r.w) << r.pszName;
+    EXPECT_FLOAT_EQ(t->fHeight, r.h) << r.pszName;
+    EXPECT_EQ(t->nTextureId, r.nId) << r.pszName;
+  };
+  for (const Row& r : at720) check(r);
+  s.SetSize(1, 512, 512);
+  g_uWidth = 1920;
+  g_uHeight = 1080;
+  s.LayoutTargets();
+  const Row at1080[] = {{1, "Shadow 1", 0, 1024, 512, 512, 17}, {5, "Sand Effect", 0, 0, 240, 135, 27},
+                        {15, "KeepEye", 0, 0, 580, 600, 57}, {3, "HiResolution", 0, 0, 1920, 1080, 20}};
+  for (const Row& r : at1080) check(r);
+  EXPECT_EQ(s.GetTarget(20), nullptr);
+  EXPECT_EQ(s.GetTextureId(-1), 0);
+  SetRenderSizeSource(nullptr);
+}
+
+
+}  // namespace
+
+namespace {
+
+// The device's view of a frame: each colour target the render core binds ("RenderTexture = N"
+// or "Framebuffer" markers) and each clear, in order.
+std::vector<std::string> TargetsAndClears() {
+  std::vector<std::string> out;
+  for (const std::string& c : d3d9sim::Calls()) {
+    if (c.rfind("D3DPERF_SetMarker ", 0) == 0) {
+      const size_t at = c.find("RenderTexture = ");
+      if (at != std::string::npos) out.push_back("bind " + c.substr(at + 16));
+      else if (c.find("Framebuffer") != std::string::npos) out.push_back("bind fb");
+    } else if (c.rfind("Clear flags=", 0) == 0) {
+      out.push_back("clear " + c.substr(12, c.find(' ', 12) - 12));
+    }
+  }
+  return out;
+}
+
+class RenderPassDeviceTest : public GameSurfaceTest {};
+
+TEST_F(RenderPassDeviceTest, AnEmptyFrameBindsAndClearsTheTargetsInOrder) {
+  COrv7GameSurface::Create();
+  COrv7RenderPass pass;
+  COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
+  const int32_t bShadow = pShadow->m_settings.bEnabled;
+  pShadow->m_settings.bEnabled = 0;
+  d3d9sim::ClearCalls();
+  pass.Render();
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  // Targets 3, 5, 6, 9, 7, 8, 10, 11, 12 and 14 (their textures 20, 27, 23, 29, 28, 25, 30,
+  // 31, 32 and the frame buffer); every end restores the frame buffer. Clears: 3 all, 5 colour,
+  // 6 depth and stencil, 9 colour, 8 depth and stencil, 12 colour.
+  const std::vector<std::string> kWant = {
+      "bind fb", "bind 20", "clear 7", "bind fb", "bind 27", "clear 1", "bind fb", "bind 23", "clear 6",
+      "bind fb", "bind 29", "clear 1", "bind fb", "bind 28", "bind fb", "bind 25", "clear 6", "bind fb",
+      "bind 30",  "bind fb", "bind 31", "bind fb", "bind 32", "clear 1", "bind fb", "bind fb", "bind fb"};
+  EXPECT_EQ(TargetsAndClears(), kWant);
+  // A blank request: exactly one clear, of colour, depth and stencil, with the blank colour;
+  // the next frame is the scene again.
+  pass.RequestBlankFrame(0.0f, 0.0f, 1.0f, 1.0f);
+  d3d9sim::ClearCalls();
+  pass.Render();
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  std::vector<std::string> clears;
+  for (const std::string& c : d3d9sim::Calls())
+    if (c.rfind("Clear ", 0) == 0) clears.push_back(c);
+  ASSERT_EQ(clears.size(), 1u);
+  EXPECT_EQ(clears[0].rfind("Clear flags=7 color=0xFF0000FF z=1 ", 0), 0u) << clears[0];
+  EXPECT_FALSE(pass.IsBlankRequested());
+  d3d9sim::ClearCalls();
+  pass.Render();
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  EXPECT_EQ(TargetsAndClears(), kWant);
+  // At low shadow resolution the shadow targets are 512 x 512.
+  pShadow->m_settings.bEnabled = 1;
+  pass.m_nShadowResolution = 0;
+  pass.Render();
+  EXPECT_FLOAT_EQ(COrv7GameSurface::GetInstance()->GetTarget(0)->fWidth, 512.0f);
+  EXPECT_FLOAT_EQ(COrv7GameSurface::GetInstance()->GetTarget(1)->fHeight, 512.0f);
+  pass.m_nShadowResolution = 1;
+  pass.Render();
+  EXPECT_FLOAT_EQ(COrv7GameSurface::GetInstance()->GetTarget(1)->fWidth, 1024.0f);
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  pShadow->m_settings.bEnabled = bShadow;
 }
 
 }  // namespace
