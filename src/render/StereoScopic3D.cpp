@@ -16,6 +16,8 @@ COrv7StereoScopic3D* g_pStereo = nullptr;
 std::atomic<int32_t> g_nRenderEye{0};
 
 void EmptyOutputCallback(IDirect3DDevice9*, void*) {}
+// The eye callbacks go in submission order: the frame selects eyes between its targets, where
+// no scene's draw orders are open.
 void SetRenderEyeOne(IDirect3DDevice9*, void*) { g_nRenderEye.store(1); }
 void FlipRenderEye(IDirect3DDevice9*, void*) { g_nRenderEye.store(g_nRenderEye.load() ? 0 : 1); }
 
@@ -94,7 +96,7 @@ void COrv7StereoScopic3D::PrepareFrame() {
   ComputeParameters();
   if (s_bEnabled) {
     m_bCurrentEye = 1;
-    QxDrawPushCallbackOpaque(SetRenderEyeOne, nullptr);
+    QxDrawPushCallback(SetRenderEyeOne, nullptr);
   } else {
     g_nRenderEye.store(0);
   }
@@ -106,7 +108,7 @@ void COrv7StereoScopic3D::NextEye() {
     return;
   }
   m_bCurrentEye = m_bCurrentEye ? 0 : 1;
-  QxDrawPushCallbackOpaque(FlipRenderEye, nullptr);
+  QxDrawPushCallback(FlipRenderEye, nullptr);
 }
 
 float COrv7StereoScopic3D::EyeSign(int32_t nEye) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -302,6 +303,127 @@ TEST_F(RenderPassDeviceTest, AnEmptyFrameBindsAndClearsTheTargetsInOrder) {
   QxSystemPresent();
   QxDrawWaitIdle();
   pShadow->m_settings.bEnabled = bShadow;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VideoOutput, DefaultsFillTheModeRecordAndBothCopiesOfTheOutputValues) {
+  SetRenderSizeSource(&TestRenderSize);
+  g_uWidth = 1280;
+  g_uHeight = 720;
+  const QxDisplayWords w = COrv7VideoOutput::SetDefaults();
+  SetRenderSizeSource(nullptr);
+  EXPECT_EQ(w.anWord[0], 1280u);
+  EXPECT_EQ(w.anWord[1], 720u);
+  EXPECT_EQ(w.anWord[2], 2u);
+  EXPECT_EQ(w.anWord[3], 0u);
+  const float kWant[12] = {0.0f, 0.0f, 1.0f, 1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f, 0.5f, 1.0f};
+  for (int32_t nParity : {0, 1})
+    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(COrv7VideoOutput::GetOutputValues(nParity)[i], kWant[i]) << i;
+}
+
+class StereoTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    saved = COrv7CameraSet::GetInstance();
+    stereo = COrv7StereoScopic3D::Create();
+  }
+  void TearDown() override {
+    COrv7StereoScopic3D::s_bEnabled = 0;
+    COrv7StereoScopic3D::Destroy();
+    COrv7CameraSet::GetInstance() = saved;
+  }
+  COrv7CameraSet saved;
+  COrv7StereoScopic3D* stereo = nullptr;
+};
+
+TEST_F(StereoTest, DefaultsGiveTheHalfEyeDistanceAndSeparationAndSwapFlipsTheSigns) {
+  EXPECT_EQ(COrv7StereoScopic3D::s_bEnabled, 0);
+  EXPECT_EQ(stereo->GetEyeCount(), 1);
+  stereo->ComputeParameters();
+  EXPECT_FLOAT_EQ(stereo->m_fHalfEyeDistance, 0.0325f);
+  EXPECT_FLOAT_EQ(stereo->m_fSeparation, 0.7072f);
+  EXPECT_FLOAT_EQ(stereo->m_fConvergence, 20.0f);
+  const float w = 2.0f * std::tan(0.8028514f * 0.5f) * 20.0f;
+  EXPECT_FLOAT_EQ(stereo->m_fCameraOffset, 0.0325f * 0.5f * w / 0.7072f);
+  EXPECT_FLOAT_EQ(stereo->m_fProjectionOffset, stereo->m_fCameraOffset / w);
+  EXPECT_EQ(stereo->EyeSign(0), 1.0f);
+  EXPECT_EQ(stereo->EyeSign(1), -1.0f);
+  // The user's settings: swapped eyes, their depth and eye distance.
+  stereo->m_nUseSettings = 1;
+  stereo->m_nSwapEyes = 1;
+  stereo->ComputeParameters();
+  EXPECT_EQ(stereo->EyeSign(0), -1.0f);
+  EXPECT_EQ(stereo->EyeSign(1), 1.0f);
+  EXPECT_FLOAT_EQ(stereo->m_fSeparation, 32 * 0.0221f);
+  EXPECT_FLOAT_EQ(stereo->m_fHalfEyeDistance, 0.0325f);
+  // No separation: no offsets.
+  stereo->m_nDepthSetting = 0;
+  stereo->ComputeParameters();
+  EXPECT_EQ(stereo->m_fCameraOffset, 0.0f);
+  EXPECT_EQ(stereo->m_fProjectionOffset, 0.0f);
+}
+
+// Each eye shifts every camera but the shadow camera (2) along camera 0's right axis, the
+// view by the same move; the eyes go to opposite sides.
+TEST_F(StereoTest, EyeCamerasShiftSidewaysAndCameraTwoStays) {
+  COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  for (int32_t n = 0; n < COrv7CameraSet::kCameraCount; ++n) {
+    set.m_aCameras[n].vPosition = {10.0f, 0.0f, 0.0f, 1.0f};
+    set.m_aCameras[n].vDirection = {0.0f, 0.0f, -1.0f, 0.0f};
+    zylib::Matrix44 view;
+    set.BuildViewMatrix(&view, n);
+    set.SetViewMatrix(view, n);
+  }
+  set.UpdateMatrices();
+  COrv7StereoScopic3D::s_bEnabled = 1;
+  stereo->PrepareFrame();
+  const float d = stereo->m_fCameraOffset;
+  ASSERT_GT(d, 0.0f);
+  float afCentre[2] = {};
+  for (int32_t nEye : {0, 1}) {
+    stereo->SetEyeCamera(nEye);
+    const float want = 10.0f + d * stereo->EyeSign(nEye);
+    for (int32_t n = 0; n < COrv7CameraSet::kCameraCount; ++n) {
+      const zylib::Vector4& p = set.m_aCameras[n].vPosition;
+      EXPECT_FLOAT_EQ(p.x, n == 2 ? 10.0f : want) << "eye " << nEye << " camera " << n;
+      // The view puts the shifted eye at the origin.
+      zylib::Vector4 v = {p.x, p.y, p.z, 1.0f};
+      set.m_aCameras[n].mtxView.TransformVector4(&v);
+      EXPECT_NEAR(v.x, 0.0f, 1e-5f) << n;
+    }
+    // Camera 0's projection is off centre, the eyes to opposite sides.
+    afCentre[nEye] = set.m_aCameras[0].mtxReversedProjection.At(2, 0);
+  }
+  EXPECT_NE(afCentre[0], 0.0f);
+  EXPECT_FLOAT_EQ(afCentre[1], -afCentre[0]);
+}
+
+// Disabled: the eye index is 0 and no eye callback is queued; enabled: it is 1 after the
+// frame's preparation and flips at each eye, on the render thread.
+TEST_F(GameSurfaceTest, TheRenderThreadEyeIndexFollowsTheEyes) {
+  COrv7StereoScopic3D* stereo = COrv7StereoScopic3D::Create();
+  stereo->PrepareFrame();
+  stereo->NextEye();
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  EXPECT_EQ(COrv7StereoScopic3D::GetRenderEyeIndex(), 0);
+  EXPECT_EQ(stereo->GetCurrentEye(), 0);
+  COrv7StereoScopic3D::s_bEnabled = 1;
+  // Between the frame's targets, where no scene is open.
+  stereo->PrepareFrame();
+  EXPECT_EQ(stereo->GetCurrentEye(), 1);
+  for (int e = 0; e < 2; ++e) {
+    stereo->NextEye();
+    EXPECT_EQ(stereo->GetCurrentEye(), e);
+  }
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  EXPECT_EQ(COrv7StereoScopic3D::GetRenderEyeIndex(), 1) << "1, then 0 at the first eye and 1 at the second";
+  COrv7StereoScopic3D::s_bEnabled = 0;
+  COrv7StereoScopic3D::Destroy();
 }
 
 }  // namespace
