@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/RenderPass.h"
@@ -212,6 +213,27 @@ TEST_F(RenderPassTest, ABlankRequestIsConsumedByOneFrame) {
   pass.Render();
   pass.Render();
   EXPECT_TRUE(all.log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Slots installed on another thread (as the Init worker installs the light's and the post
+// effects') reach the window thread's frame through the publication.
+TEST_F(RenderPassTest, EventsInstalledOnAWorkerArePublishedToTheFrame) {
+  COrv7RenderPass pass;
+  std::vector<std::string> log;
+  Recorder a{&log, 22}, b{&log, 13};
+  std::thread worker([&] {
+    pass.InstallEvent(22, &a, &Recorder::Call);
+    pass.InstallEvent(13, &b, &Recorder::Call);
+    pass.PublishEvents();
+  });
+  while (pass.GetPublishedCount() == 0) std::this_thread::yield();
+  pass.Render();
+  worker.join();
+  EXPECT_EQ(log, (std::vector<std::string>{"13", "22", "22"}));
 }
 
 }  // namespace
