@@ -115,6 +115,8 @@ private:
   void UpdateCurrentCamera();
 };
 
+inline COrv7CameraSet& GetCameraSet() { return COrv7CameraSet::GetInstance(); }
+
 // Non-zero when the sphere (centre, radius in w) is not wholly outside any plane of frustum
 // nIndex of the set (or of the frustum given).
 int32_t TestSphereInFrustum(const COrv7CameraSet& set, const float* pSphere, int32_t nIndex);
