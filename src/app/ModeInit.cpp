@@ -315,6 +315,8 @@ int32_t InitWorkerMain(void* pArg) {
 
   CreateFullScreenQuad();
   QxShaderLinkApplyTable();
+  // What this thread installed in the render pass reaches the window thread's first frame.
+  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->PublishEvents();
 
   int32_t nLoaded = 0;
   for (ResourceKey k : w->auKey) nLoaded += PackageOf(k) != nullptr ? 1 : 0;
