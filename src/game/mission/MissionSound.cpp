@@ -63,6 +63,7 @@ void COrv7MissionSound::Reset() {
   m_nSlot7Phase = 0;
   m_bAlertActive = m_bTimeScale = m_bMarker = m_bPhaseTone = m_bBurner = 0;
   m_nLastMusicFlag = 0;
+  Clear();
   COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 1;
   if (COrv7TaskList* l = Tasks()) {
     l->KillAll();
@@ -411,7 +412,7 @@ void COrv7MissionSound::OnBelowPlayerSound(const zylib::Vector4& player) {
 }
 
 void COrv7MissionSound::OnFlag(uint32_t uNameHash, int32_t nKey) {
-  for (const FlagSound& f : m_flagSounds)
+  for (const FlagSound& f : m_entries)
     if (f.uNameHash == uNameHash && f.nKey == nKey) OneShot(f.nSlot, f.nCue);
 }
 
