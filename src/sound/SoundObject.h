@@ -24,9 +24,10 @@ public:
 };
 
 // A weak reference to a sound object: live while the words equal its serial and it is active.
+// A pooled one is looked up through its list, so a destroyed one is never read.
 inline bool IsSoundObjectLive(const COrv7SoundObjectBase* pSound, const uint32_t auId[2]) {
-  return pSound && (auId[0] | auId[1]) != 0 && pSound->GetIdWord(0) == auId[0] && pSound->GetIdWord(1) == auId[1] &&
-         pSound->IsActive();
+  const uint64_t uSerial = static_cast<uint64_t>(auId[1]) << 32 | auId[0];
+  return pSound && COrv7TaskList::ResolveAny(pSound, uSerial) != nullptr;
 }
 
 // The looping sound of an object by its category and kind; null when none is made (always, for
