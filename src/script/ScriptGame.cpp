@@ -742,6 +742,7 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
     case 149: PlayCue(a[0].i, a[1].s, false, nullptr, 0); break;
     case 150: PlayCue(a[0].i, a[1].s, false, a + 2, a[5].i); break;
     case 151: PlayCue(2, a[0].s, true, a + 1, a[4].i); break;
+    case 152: COrv7MissionSound::Get().Register(a[0].s, a[1].i, a[2].i, a[3].s); break;  // RegistPlaySound
     case 153: HudFlag(0x4000000u, true); break;
     default: CallScriptCameraBinding(c, r); break;  // camera rows; others have no effect yet (docs/pending-services.md)
   }

@@ -13,7 +13,14 @@ class COrv7ObjBase;
 
 class COrv7ArmsSoundBase : public COrv7SoundObjectBase {
 public:
-  virtual ~COrv7ArmsSoundBase() = default;
+  // Weapon sounds run under key 2.
+  static constexpr uint16_t kArmsKey = 2;
+  COrv7ArmsSoundBase() : COrv7SoundObjectBase(kPriority, kArmsKey) {}
+  ~COrv7ArmsSoundBase() override = default;
+  // The weapon kinds' own steps are not built: a finished one is released, others stand.
+  void Update() override {
+    if (GetPhase() == kTaskFinished) Release();
+  }
   // The weapon's impact or detonation sound of an event code at a point, on an object or none.
   // No weapon sound plays yet: the last code and the number of events are kept.
   virtual void PlayEvent(int32_t nEvent, const zylib::Vector4& /*position*/, const ORV::COrv7ObjBase* /*pObj*/) {

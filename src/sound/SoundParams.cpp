@@ -73,6 +73,12 @@ void FreeSoundParams() {
 
 COrv7SoundParams* GetSoundParams() { return g_pParams; }
 
+void PublishSoundParams(COrv7SoundParams* p) {
+  if (p == g_pParams) return;
+  delete g_pParams;
+  g_pParams = p;
+}
+
 void SetupSoundParameters() {
   if (!g_pParams) LoadSoundParams();
 }

@@ -6,8 +6,14 @@
 #include "audiokit/audiokit.h"
 #include "core/math/Vector.h"
 
+bool SoundValueUsable(float f) {
+  if (std::isnan(f)) return false;
+  volatile float fPlusOne = f + 1.0f;  // single precision: infinities and huge values lose the 1
+  return fPlusOne != f;
+}
+
 namespace {
-bool Finite3(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+bool Finite3(float x, float y, float z) { return SoundValueUsable(x) && SoundValueUsable(y) && SoundValueUsable(z); }
 }  // namespace
 
 int32_t COrv7SoundPlayer::Start(int32_t nFadeInMs) {
@@ -93,6 +99,24 @@ void COrv7SoundPlayer::SetPosition(float x, float y, float z) {
   if (!m_pSource || !Finite3(x, y, z)) return;
   audiokit::SetSourcePosition(m_pSource, audiokit::Vector{x, y, z});
   audiokit::UpdateSource(m_pSource);
+}
+
+void COrv7SoundPlayer::SetVelocity(float x, float y, float z) {
+  if (!m_pSource || !Finite3(x, y, z)) return;
+  audiokit::SetSourceVelocity(m_pSource, audiokit::Vector{x, y, z});
+  audiokit::UpdateSource(m_pSource);
+}
+
+void COrv7SoundPlayer::SetPositionAndVelocity(float x, float y, float z, float vx, float vy, float vz) {
+  if (!Finite3(x, y, z) || !Finite3(vx, vy, vz)) return;
+  SetPosition(x, y, z);
+  SetVelocity(vx, vy, vz);
+}
+
+bool COrv7SoundPlayer::IsFinished() const {
+  if (m_nState <= kVoiceEnded) return true;
+  if (m_nState < kVoicePlaying) return false;
+  return m_nPlayback == 0 || audiokit::GetPlaybackStatus(m_nPlayback) == audiokit::kPlaybackRemoved;
 }
 
 void COrv7SoundPlayer::SetDistanceRange(float fMin, float fMax) {
@@ -207,6 +231,20 @@ void COrv7SoundHandle::SetPosition(float x, float y, float z) {
 }
 
 void COrv7SoundHandle::SetPosition(const zylib::Vector4& v) { SetPosition(v.x, v.y, v.z); }
+
+void COrv7SoundHandle::SetVelocity(const zylib::Vector4& v) {
+  if (IsValid()) m_pVoice->SetVelocity(v.x, v.y, v.z);
+}
+
+void COrv7SoundHandle::SetPositionAndVelocity(float x, float y, float z, float vx, float vy, float vz) {
+  if (IsValid()) m_pVoice->SetPositionAndVelocity(x, y, z, vx, vy, vz);
+}
+
+void COrv7SoundHandle::SetPositionAndVelocity(const zylib::Vector4& p, const zylib::Vector4& v) {
+  SetPositionAndVelocity(p.x, p.y, p.z, v.x, v.y, v.z);
+}
+
+bool COrv7SoundHandle::IsFinished() const { return !IsValid() || m_pVoice->IsFinished(); }
 
 void COrv7SoundHandle::SetDistanceRange(float fMin, float fMax) {
   if (IsValid()) m_pVoice->SetDistanceRange(fMin, fMax);

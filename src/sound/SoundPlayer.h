@@ -22,6 +22,10 @@ enum : uint8_t {
   kVoiceStopping = 8,
 };
 
+// A position or velocity value a voice takes: not NaN, and adding 1 changes it in single
+// precision (so neither infinite nor too large to move).
+bool SoundValueUsable(float f);
+
 // One voice: a kit player (with a fader), an optional 3D source, the playback and the cue.
 class COrv7SoundPlayer {
 public:
@@ -59,6 +63,11 @@ public:
   void SetEnded() { m_nState = kVoiceEnded; }
   void SetReady() { m_nState = kVoiceReady; }
   void SetPosition(float x, float y, float z);
+  void SetVelocity(float x, float y, float z);
+  // Position, then velocity; refused as a whole when any value is not usable.
+  void SetPositionAndVelocity(float x, float y, float z, float vx, float vy, float vz);
+  // Free or ended, or playing on with no playback or a removed one; false while it starts.
+  bool IsFinished() const;
   void SetDistanceRange(float fMin, float fMax);
   void SetStartTime(int64_t nMs);
   int32_t GetTime(int64_t* pMs) const;
@@ -98,6 +107,11 @@ public:
   int32_t Start(int32_t nFadeInMs);
   void SetPosition(float x, float y, float z);
   void SetPosition(const zylib::Vector4& v);
+  void SetVelocity(const zylib::Vector4& v);
+  void SetPositionAndVelocity(float x, float y, float z, float vx, float vy, float vz);
+  void SetPositionAndVelocity(const zylib::Vector4& p, const zylib::Vector4& v);
+  // True for an invalid handle.
+  bool IsFinished() const;
   void SetDistanceRange(float fMin, float fMax);
   void SetAisac(uint32_t uControlId, float fValue);
   COrv7SoundPlayer* GetVoice() const { return IsValid() ? m_pVoice : nullptr; }

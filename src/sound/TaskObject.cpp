@@ -248,6 +248,17 @@ COrv7TaskObject* COrv7TaskList::Resolve(int32_t nIndex, const COrv7TaskObject* p
   return t->GetSerial() == uSerial && t->IsActive() ? t : nullptr;
 }
 
+COrv7TaskObject* COrv7TaskList::ResolveAny(const COrv7TaskObject* p, uint64_t uSerial) {
+  if (!p || uSerial == 0) return nullptr;
+  for (int32_t i = 0; i < kLists; ++i) {
+    const COrv7TaskList* l = Get(i);
+    int32_t c = 0, e = 0;
+    if (l && l->Locate(p, &c, &e)) return Resolve(i, p, uSerial);
+  }
+  auto* t = const_cast<COrv7TaskObject*>(p);
+  return t->GetSerial() == uSerial && t->IsActive() ? t : nullptr;
+}
+
 void COrv7TaskList::Link(COrv7TaskObject* t) {
   COrv7TaskObject* pPrev = nullptr;
   COrv7TaskObject* r = m_pHead;

@@ -118,6 +118,9 @@ public:
   static COrv7TaskList* Get(int32_t nIndex);
   // The task at p when its entry holds a live task of that serial and it is active, else null.
   static COrv7TaskObject* Resolve(int32_t nIndex, const COrv7TaskObject* p, uint64_t uSerial);
+  // The same through whichever list's pools hold p; a task in no pool (stand-alone) is read
+  // directly, so it must still exist.
+  static COrv7TaskObject* ResolveAny(const COrv7TaskObject* p, uint64_t uSerial);
 
   // Once a frame: destroys what was released, re-sorts, then steps every task in priority order.
   void Sweep();

@@ -23,7 +23,10 @@ public:
   RecordingArmsSounds& operator=(const RecordingArmsSounds&) = delete;
 
   // Gives the sound slot to a new owner: new id words, still active.
-  static void Recycle(COrv7ArmsSoundBase* p) { p->m_auId[1] += 1000; }
+  static void Recycle(COrv7ArmsSoundBase* p) {
+    p->~COrv7ArmsSoundBase();
+    new (p) COrv7ArmsSoundBase();
+  }
 
   std::deque<COrv7ArmsSoundBase> sounds;
   std::vector<ORV::COrv7Arms*> weapons;
@@ -37,13 +40,7 @@ private:
     RecordingArmsSounds* r = Current();
     if (!r) return nullptr;
     r->weapons.push_back(pWeapon);
-    COrv7ArmsSoundBase& s = r->sounds.emplace_back();
-    s.m_auId[0] = static_cast<uint32_t>(r->sounds.size());
-    s.m_auId[1] = 7;
-    s.m_nVoiceId = 1;
-    s.m_nState = 1;
-    s.m_bEnabled = 1;
-    return &s;
+    return &r->sounds.emplace_back();  // stand-alone, phase 1: active
   }
 };
 

@@ -59,8 +59,8 @@ void COrv7ArmsBehavior::ClearSound() {
 }
 
 COrv7ArmsSoundBase* COrv7ArmsBehavior::GetSound() const {
-  if (!m_pSound || m_pSound->m_auId[0] != m_uSoundId || m_pSound->m_auId[1] != m_uSoundSerial) return nullptr;
-  return m_pSound->IsActive() ? m_pSound : nullptr;
+  const uint32_t auId[2] = {m_uSoundId, m_uSoundSerial};
+  return IsSoundObjectLive(m_pSound, auId) ? m_pSound : nullptr;
 }
 
 int32_t COrv7ArmsBehavior::NextRandom() {
@@ -90,8 +90,8 @@ void COrv7ArmsBehavior::Launch(const SArmsSpawnRecord& spawn, COrv7ArmsTemplate*
   pWeapon->CommitTransform();
   ClearSound();
   if (COrv7ArmsSoundBase* pSound = CreateArmsSound(pWeapon)) {
-    m_uSoundId = pSound->m_auId[0];
-    m_uSoundSerial = pSound->m_auId[1];
+    m_uSoundId = pSound->GetIdWord(0);
+    m_uSoundSerial = pSound->GetIdWord(1);
     m_pSound = pSound;
   }
 }
@@ -114,7 +114,7 @@ void COrv7ArmsBehavior::Move(float) { ++m_anCalls[kMove]; }
 void COrv7ArmsBehavior::Finish() {
   ++m_anCalls[kFinish];
   if (m_pState) m_pState->bAlive = 0;
-  if (COrv7ArmsSoundBase* pSound = GetSound()) pSound->m_bEnabled = 0;
+  if (COrv7ArmsSoundBase* pSound = GetSound()) pSound->SetPhase(kTaskFinished);
   ClearSound();
 }
 

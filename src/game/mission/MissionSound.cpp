@@ -1,5 +1,7 @@
 #include "game/mission/MissionSound.h"
 
+#include "sound/DebrisSound.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/StepDelta.h"
 #include "game/mission/PlayMode.h"
+#include "sound/DebrisSound.h"
 #include "sound/Sound.h"
 #include "sound/SoundDirector.h"
 #include "sound/SoundParams.h"
@@ -63,6 +66,8 @@ void COrv7MissionSound::Reset() {
   m_nSlot7Phase = 0;
   m_bAlertActive = m_bTimeScale = m_bMarker = m_bPhaseTone = m_bBurner = 0;
   m_nLastMusicFlag = 0;
+  Clear();
+  SetExplosionFragmentHooks({[] { return Get().IsRunning(); }, nullptr});
   COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 1;
   if (COrv7TaskList* l = Tasks()) {
     l->KillAll();
@@ -411,7 +416,7 @@ void COrv7MissionSound::OnBelowPlayerSound(const zylib::Vector4& player) {
 }
 
 void COrv7MissionSound::OnFlag(uint32_t uNameHash, int32_t nKey) {
-  for (const FlagSound& f : m_flagSounds)
+  for (const FlagSound& f : m_entries)
     if (f.uNameHash == uNameHash && f.nKey == nKey) OneShot(f.nSlot, f.nCue);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
+#include "sound/ScriptSound.h"
 #include "sound/SoundPlayer.h"
 #include "sound/TaskObject.h"
 
@@ -38,7 +39,7 @@ struct SMissionSoundObject {
   zylib::Vector4 position{};
 };
 
-class COrv7MissionSound {
+class COrv7MissionSound : public COrv7ScriptSound {
 public:
   // Tone handles in their order.
   enum : int32_t {
@@ -46,12 +47,8 @@ public:
     kToneWarning1, kToneWarning2, kTonePhase, kTonePause, kToneSpecial, kToneSlot7, kTones
   };
   enum : uint32_t { kPause2 = 2, kPause4 = 4, kPause8 = 8 };
-  struct FlagSound {
-    uint32_t uNameHash;
-    int32_t nKey;
-    int32_t nSlot;
-    int32_t nCue;
-  };
+  // The flag sounds are the script sound entries.
+  using FlagSound = COrv7ScriptSoundEntry;
 
   // The mission's one instance (the mission manager's).
   static COrv7MissionSound& Get();
@@ -99,7 +96,7 @@ public:
   void ClearTimeScale() { m_bTimeScale = 0; }
   void OnBelowPlayerSound(const zylib::Vector4& player);
   void OnFlag(uint32_t uNameHash, int32_t nKey);
-  void AddFlagSound(const FlagSound& f) { m_flagSounds.push_back(f); }
+  void AddFlagSound(const FlagSound& f) { m_entries.push_back(f); }
   void OnPlayerSwitch(int32_t nSlot);
   void OnHit(const SMissionSoundObject& aircraft);
   void OnTargetHit(const SMissionSoundObject& target, const SMissionSoundObject& aircraft, int32_t nHitCode);
@@ -114,7 +111,6 @@ public:
   void ScriptPlayStream3D(const char* pszName, float x, float y, float z, float fDistance);
 
   COrv7SoundHandle m_aTones[kTones];
-  std::vector<FlagSound> m_flagSounds;
   COrv7TaskRef m_emergencyLanding;
   uint8_t m_bStopped = 0;
   uint8_t m_bEventSoundGate = 0;

@@ -410,7 +410,7 @@ void COrv7ObjBase::Activate() {
   if (COrv7Actor* pActor = GetActor()) pActor->m_pOwner = this;
   COrv7MissionEventSink::Get().OnObjAppeared(this);
   COrv7SoundObjectBase* pSound = CreateObjLoopSound(this);
-  m_loopSound = pSound ? SoundRef{{pSound->m_auId[0], pSound->m_auId[1]}, pSound} : SoundRef{{0, 0}, nullptr};
+  m_loopSound = pSound ? SoundRef{{pSound->GetIdWord(0), pSound->GetIdWord(1)}, pSound} : SoundRef{{0, 0}, nullptr};
 }
 
 void COrv7ObjBase::Deactivate() {
@@ -570,9 +570,7 @@ bool COrv7ObjBase::ContainsPoint(const zylib::Vector4& p, float fRadius) const {
 namespace {
 
 COrv7SoundObjectBase* Resolve(const COrv7ObjBase::SoundRef& r) {
-  if (!r.pSound || r.pSound->m_auId[0] != r.auId[0] || r.pSound->m_auId[1] != r.auId[1] || !r.pSound->IsActive())
-    return nullptr;
-  return r.pSound;
+  return IsSoundObjectLive(r.pSound, r.auId) ? r.pSound : nullptr;
 }
 
 }  // namespace
@@ -580,7 +578,7 @@ COrv7SoundObjectBase* Resolve(const COrv7ObjBase::SoundRef& r) {
 COrv7SoundObjectBase* COrv7ObjBase::GetSecondSound() const { return Resolve(m_secondSound); }
 
 void COrv7ObjBase::SetSecondSound(COrv7SoundObjectBase* pSound) {
-  m_secondSound = pSound ? SoundRef{{pSound->m_auId[0], pSound->m_auId[1]}, pSound} : SoundRef{{0, 0}, nullptr};
+  m_secondSound = pSound ? SoundRef{{pSound->GetIdWord(0), pSound->GetIdWord(1)}, pSound} : SoundRef{{0, 0}, nullptr};
 }
 
 void COrv7ObjBase::StopSounds() {

@@ -450,8 +450,8 @@ TEST_F(ArmsKindTest, FinishLeavesARecycledSoundSlotAlone) {
   EXPECT_EQ(b->GetBehaviorBase()->GetSound(), nullptr);
   a->GetBehaviorBase()->Finish();
   b->GetBehaviorBase()->Finish();
-  EXPECT_EQ(sounds.sounds[0].m_bEnabled, 0) << "its own sound ends";
-  EXPECT_EQ(sounds.sounds[1].m_bEnabled, 1) << "the slot's new owner keeps playing";
+  EXPECT_EQ(sounds.sounds[0].GetPhase(), kTaskFinished) << "its own sound ends";
+  EXPECT_EQ(sounds.sounds[1].GetPhase(), kTaskStarting) << "the slot's new owner keeps playing";
   EXPECT_EQ(State(a)->bAlive, 0);
   EXPECT_EQ(a->GetBehaviorBase()->m_pSound, nullptr);
 }

@@ -267,22 +267,25 @@ TEST_F(FrameStepTest, ReleaseTellsTheArmsManagerAndFireMakesALauncher) {
 }
 
 TEST_F(FrameStepTest, SoundReferencesAreWeak) {
-  COrv7SoundObjectBase sound;
-  sound.m_auId[0] = 3;
-  sound.m_auId[1] = 4;
+  struct Sound : COrv7SoundObjectBase {
+    void Update() override {}
+  };
+  alignas(Sound) unsigned char storage[sizeof(Sound)];
+  Sound* pSound = new (storage) Sound();  // stand-alone, phase 1: active
   COrv7ObjBase o;
-  o.SetSecondSound(&sound);
+  pSound->SetPhase(kTaskFinished);
+  o.SetSecondSound(pSound);
   EXPECT_EQ(o.GetSecondSound(), nullptr);  // not active
-  sound.m_nVoiceId = 9;
-  sound.m_nState = 1;
-  sound.m_bEnabled = 1;
-  EXPECT_EQ(o.GetSecondSound(), &sound);
-  sound.m_auId[1] = 5;  // the sound object was reused
+  pSound->SetPhase(kTaskRunning);
+  EXPECT_EQ(o.GetSecondSound(), pSound);
+  pSound->~Sound();
+  new (storage) Sound();  // the memory holds another sound object now
   EXPECT_EQ(o.GetSecondSound(), nullptr);
-  sound.m_auId[1] = 4;
+  o.SetSecondSound(pSound);
   o.StopSounds();
-  EXPECT_EQ(sound.m_nState, 0);
+  EXPECT_EQ(pSound->GetPhase(), kTaskFinished);
   EXPECT_EQ(o.GetSecondSound(), nullptr);
+  pSound->~Sound();
 }
 
 TEST_F(FrameStepTest, GroundHeightAndUnitFlightPathWithoutData) {

@@ -203,15 +203,13 @@ COrv7Arms_NpcMassiveBullet::COrv7Arms_NpcMassiveBullet(void*) : COrv7Arms_NpcMas
 const char* COrv7Arms_NpcMassiveBullet::GetName() const { return ClassName(46); }
 
 COrv7ArmsSoundBase* COrv7Arms_NpcMassiveBullet::LiveSound() const {
-  if (!m_pSound || (m_auSoundId[0] | m_auSoundId[1]) == 0) return nullptr;
-  if (m_pSound->m_auId[0] != m_auSoundId[0] || m_pSound->m_auId[1] != m_auSoundId[1]) return nullptr;
-  return m_pSound->IsActive() ? m_pSound : nullptr;
+  return IsSoundObjectLive(m_pSound, m_auSoundId) ? m_pSound : nullptr;
 }
 
 void COrv7Arms_NpcMassiveBullet::MakeSound() {
   m_pSound = CreateArmsSound(this);
-  m_auSoundId[0] = m_pSound ? m_pSound->m_auId[0] : 0;
-  m_auSoundId[1] = m_pSound ? m_pSound->m_auId[1] : 0;
+  m_auSoundId[0] = m_pSound ? m_pSound->GetIdWord(0) : 0;
+  m_auSoundId[1] = m_pSound ? m_pSound->GetIdWord(1) : 0;
 }
 
 void COrv7Arms_NpcMassiveBullet::Launch(const SArmsSpawnRecord& spawn) {
@@ -252,7 +250,7 @@ void COrv7Arms_NpcMassiveBullet::Terminate() {
   CEffect::StopEffect(m_nFireEffect);
   CEffect::StopEffect(m_nStartEffect);
   m_nFireEffect = m_nStartEffect = -1;
-  if (COrv7ArmsSoundBase* p = LiveSound()) p->m_bEnabled = 0;
+  if (COrv7ArmsSoundBase* p = LiveSound()) p->SetPhase(kTaskFinished);
   m_pSound = nullptr;
   m_auSoundId[0] = m_auSoundId[1] = 0;
   m_bSoundOn = 0;

@@ -1,0 +1,219 @@
+#include "sound/PlayerSound.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sound/Sound.h"
+
+namespace {
+
+constexpr uint32_t kGunBank = 3;
+constexpr uint32_t kPitchBank = 7;
+constexpr int32_t kPitchCue = 2;
+constexpr int32_t kTopPriority = 32767;
+
+bool Sounding(const COrv7SoundHandle& h) {
+  const COrv7SoundPlayer* v = h.GetVoice();
+  return v && (v->m_nState == kVoicePlaying || v->m_nState == kVoicePaused);
+}
+
+float Clamp01(float f) { return std::clamp(f, 0.0f, 1.0f); }
+
+void Place(COrv7SoundHandle& h, const zylib::Vector4& p, const zylib::Vector4& v) { h.SetPositionAndVelocity(p, v); }
+
+}  // namespace
+
+COrv7PlayerSoundBase::~COrv7PlayerSoundBase() {
+  for (COrv7SoundHandle* h : {&m_gun, &m_secondGun, &m_environment}) {
+    h->Stop(0);
+    h->Release();
+  }
+}
+
+void COrv7PlayerSoundBase::Start() {
+  m_nCurrent = m_nTarget = m_in.nViewIndex;
+  m_fBlend = Blend(m_in.nViewIndex);
+}
+
+void COrv7PlayerSoundBase::StopAll() {
+  for (COrv7SoundHandle* h : {&m_gun, &m_secondGun, &m_environment}) h->Stop(0);
+  m_bStarted = 0;
+}
+
+void COrv7PlayerSoundBase::PlayGun() {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  m_fGunTimer = 0.0f;
+  if (m_in.bPitchDown) {
+    m_gun.Stop(0);
+    s->Play(&m_gun, kPitchBank, kPitchCue, kTopPriority);
+    return;
+  }
+  auto Unpositioned = [&] {
+    s->PlayByName(&m_gun, kGunBank, "VULCAN_REAR", kTopPriority);
+    m_nGunMode = 0;
+  };
+  if (FreeView()) {
+    if (m_gun.IsPlaying() && m_nGunMode == 1) return;
+    m_gun.Stop(0);
+    s->PlayAtByName(&m_gun, kGunBank, "VULCAN_REAR", nullptr, 100);
+    m_nGunMode = 1;
+  } else if (m_in.nViewMode == 1) {
+    if (m_gun.IsPlaying() && m_nGunMode == 0) return;
+    m_gun.Stop(0);
+    Unpositioned();
+  } else if (!m_gun.IsPlaying()) {
+    Unpositioned();
+  }
+}
+
+void COrv7PlayerSoundBase::PlaySecondGun() {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  if (m_in.nViewMode == 1 && m_in.bCameraTest) {
+    if (!m_secondGun.IsPlaying() || m_nSecondGunMode != 0) {
+      m_secondGun.Stop(0);
+      s->Play(&m_secondGun, 2, 56, kTopPriority);
+      m_nSecondGunMode = 0;
+    }
+  } else if (FreeView()) {
+    if (!m_secondGun.IsPlaying() || m_nSecondGunMode != 1) {
+      m_secondGun.Stop(0);
+      s->PlayAt(&m_secondGun, 2, 56, nullptr, 100);
+      m_nSecondGunMode = 1;
+    }
+  }
+  if (!m_secondGun.IsPlaying()) {
+    s->Play(&m_secondGun, 2, 56, kTopPriority);
+    m_nSecondGunMode = 0;
+  }
+  m_fSecondGunTimer = 0.0f;
+}
+
+void COrv7PlayerSoundBase::OnBulletHit(const zylib::Vector4& position) {
+  COrv7Sound* s = GetSoundManager();
+  if (!s) return;
+  COrv7SoundHandle h;
+  s->PlayAt(&h, 2, 32, &position, kTopPriority);
+  h.Release();
+}
+
+void COrv7PlayerSoundBase::OnMissileHit() {
+  if (COrv7Sound* s = GetSoundManager()) s->PlayOneShot(2, 33, 100);
+}
+
+void COrv7PlayerSoundBase::UpdateGunTimers() {
+  if (Sounding(m_gun)) {
+    m_fGunTimer += m_in.fDelta;
+    if (m_fGunTimer > kGunTail && !m_in.bGunFiring) {
+      m_gun.Stop(0);
+      if (m_nKind == kKindHeli)
+        if (COrv7Sound* s = GetSoundManager()) s->PlayOneShot(kGunBank, 28, 100);
+      m_fGunTimer = 0.0f;
+    }
+  }
+  if (m_secondGun.IsPlaying()) {
+    m_fSecondGunTimer += m_in.fDelta;
+    if (m_fSecondGunTimer > kGunTail) m_secondGun.Stop(0);
+  }
+  if (m_nGunMode == 1) Place(m_gun, m_in.position, m_in.displacement);
+  if (m_nSecondGunMode == 1) Place(m_secondGun, m_in.position, m_in.displacement);
+}
+
+void COrv7PlayerSoundBase::UpdateViewBlend() {
+  const int32_t a = m_in.nViewIndex;
+  if (m_bTransition && a == m_nCurrent) {
+    m_fBlend += m_fRate * m_in.fDelta;
+    const float fGoal = Blend(m_nTarget);
+    if ((m_fRate > 0.0f && m_fBlend >= fGoal) || (m_fRate <= 0.0f && m_fBlend <= fGoal)) {
+      if (m_nTarget == 3) m_nTarget = 0;
+      m_nCurrent = m_nTarget;
+      m_fBlend = Blend(m_nTarget);
+      m_bTransition = 0;
+      if (m_nTarget != 0) m_fDistanceFactor = 0.0f;
+    }
+  } else {
+    m_fBlend = Blend(m_nCurrent);
+    if (a != m_nCurrent) {
+      m_nTarget = a == 0 && m_nCurrent == 2 ? 3 : a;
+      m_bTransition = 1;
+      m_fRate = (Blend(m_nTarget) - Blend(m_nCurrent)) / (m_nCurrent == 1 && m_nTarget == 2 ? 0.3f : 1.0f);
+      m_nCurrent = a;
+    }
+  }
+  const COrv7Sound* s = GetSoundManager();
+  const float* l = s ? s->GetListenerPositionRef() : nullptr;
+  const float* f = s ? s->GetListenerFront() : nullptr;
+  if (a == 0 && l) {
+    const float dx = m_in.position.x - l[0], dy = m_in.position.y - l[1], dz = m_in.position.z - l[2];
+    m_fDistanceFactor = std::clamp(std::sqrt(dx * dx + dy * dy + dz * dz), 0.0f, 100.0f) * 0.01f;
+  } else {
+    m_fDistanceFactor = 0.0f;
+  }
+  const float fDot = f ? f[0] * m_in.forward.x + f[1] * m_in.forward.y + f[2] * m_in.forward.z : 1.0f;
+  m_fFacing = (1.0f - fDot) * 0.5f;
+}
+
+COrv7PlayerSoundPlane::~COrv7PlayerSoundPlane() {
+  for (COrv7SoundHandle* h : {&m_engine, &m_afterburner, &m_nozzle, &m_objectA, &m_objectB, &m_slowDown, &m_speedUp}) {
+    h->Stop(0);
+    h->Release();
+  }
+  m_surface.Release();
+}
+
+void COrv7PlayerSoundPlane::Start() {
+  COrv7PlayerSoundBase::Start();
+  m_bAfterburner = m_in.bAfterburner ? 1 : 0;
+  if (Sounding(m_engine)) {
+    if (COrv7SoundPlayer* v = m_engine.GetVoice(); v && v->m_nState == kVoicePaused) v->SetPaused(false);
+    m_bStarted = 1;
+    return;
+  }
+  if (COrv7Sound* s = GetSoundManager()) s->PlayAtByName(&m_engine, kGunBank, "JET_REAR", nullptr, 0);
+  m_bStarted = 1;
+  Update();
+}
+
+void COrv7PlayerSoundPlane::Update() {
+  if (m_bStarted) UpdateEngine();
+}
+
+void COrv7PlayerSoundPlane::UpdateEngine() {
+  if (!m_in.bHasPlayer) return;
+  COrv7Sound* s = GetSoundManager();
+  UpdateGunTimers();
+  UpdateViewBlend();
+  Place(m_engine, m_in.position, m_in.displacement);
+  const float t = Clamp01(m_in.fThrottle);
+  m_engine.SetAisac(4, t);
+  m_engine.SetAisac(5, Clamp01(m_fBlend));
+  m_engine.SetAisac(16, Clamp01(m_fDistanceFactor));
+  m_engine.SetAisac(17, Clamp01(m_fFacing));
+  m_fIntensity = 0.0f;
+  if (m_bAfterburner) {
+    if (t >= 0.9f) {
+      m_fIntensity = (t - 0.9f) * 10.0f;
+      if (s && !m_afterburner.IsPlaying()) s->PlayAtByName(&m_afterburner, kGunBank, "JET_REAR_AB", nullptr, 100);
+      Place(m_afterburner, m_in.engineLocator, m_in.displacement);
+    } else {
+      m_afterburner.Stop(0);
+    }
+    m_afterburner.SetAisac(3, Clamp01(m_fIntensity));
+    m_afterburner.SetAisac(5, Clamp01(m_fBlend));
+    m_afterburner.SetAisac(16, Clamp01(m_fDistanceFactor));
+    m_afterburner.SetAisac(17, Clamp01(m_fFacing));
+  }
+  const float n = m_in.fNozzle, p = m_fPrevThrottle, q = m_fPrevNozzle;
+  if (s && q < n && n < 0.9f && !m_nozzle.IsPlaying())
+    s->PlayByName(&m_nozzle, kGunBank, p >= 0.9f ? "NOZZLE_OPEN_FAST" : "NOZZLE_OPEN_SLOW", kTopPriority);
+  m_fPrevThrottle = t;
+  m_fPrevNozzle = n;
+}
+
+void COrv7PlayerSoundPlane::StopAll() {
+  COrv7PlayerSoundBase::StopAll();
+  for (COrv7SoundHandle* h : {&m_engine, &m_afterburner, &m_nozzle, &m_objectA, &m_objectB, &m_slowDown, &m_speedUp})
+    h->Stop(0);
+  m_bStarted = 0;
+}
