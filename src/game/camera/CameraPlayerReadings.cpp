@@ -4,6 +4,7 @@
 #include "game/camera/CameraParameter.h"
 #include "game/flight/ObjDfm.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "save/SettingParamList.h"
 
 namespace ORV {
@@ -25,6 +26,11 @@ COrv7ObjBase* GetPlayerLockedTarget(const COrv7ObjBase* pPlayer) {
   const int32_t nLock = GetPlayerLockState(pPlayer);
   if (nLock != 2 && nLock != 3) return nullptr;
   return COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer))->m_lockon.m_target.Get();
+}
+
+uint32_t GetPlayerFlagWord(const COrv7ObjBase* pPlayer) {
+  const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(const_cast<COrv7ObjBase*>(pPlayer));
+  return p ? p->m_uPlayerFlags : 0u;
 }
 
 bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer) {

@@ -1,0 +1,40 @@
+// The views' readings of the player plane's flag word: the DFM hold, the camera hold and the
+// focus passes 440 and 441 it allows.
+#include <gtest/gtest.h>
+
+#include "game/camera/CameraImplOneshotAnimation.h"
+#include "game/camera/CameraPlayerReadings.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
+
+namespace {
+
+TEST(CameraPlayerFlagWordTest, TheViewsReadTheRealPlayerPlanesFlagWord) {
+  ORV::COrv7ObjPlayerPlane plane;
+  ORV::SetCurrentObjManager(ORV::GetObjManager(0));
+  ORV::CurrentObjManager()->SetPlayer(&plane);
+  struct Case {
+    uint32_t uFlags;
+    bool bCameraHeld, bDfmHeld, bFocusAllowed;
+  };
+  const Case cases[] = {
+      {0x0u, false, false, false}, {0x10u, false, true, true}, {0x40u, true, false, false},
+      {0x50u, true, true, true},   {0x200u, false, false, false},
+  };
+  for (const Case& c : cases) {
+    plane.m_uPlayerFlags = c.uFlags;
+    EXPECT_EQ(ORV::GetPlayerFlagWord(&plane), c.uFlags);
+    EXPECT_EQ(ORV::IsPlayerCameraHeld(&plane), c.bCameraHeld) << std::hex << c.uFlags;
+    EXPECT_EQ(ORV::IsPlayerDfmHeld(&plane), c.bDfmHeld) << std::hex << c.uFlags;
+    EXPECT_EQ(IsFocusPassAllowed(440), c.bFocusAllowed) << std::hex << c.uFlags;
+    EXPECT_EQ(IsFocusPassAllowed(441), c.bFocusAllowed) << std::hex << c.uFlags;
+    EXPECT_TRUE(IsFocusPassAllowed(442));
+  }
+  ORV::COrv7ObjBase other;
+  EXPECT_EQ(ORV::GetPlayerFlagWord(&other), 0u) << "not a player plane";
+  EXPECT_EQ(ORV::GetPlayerFlagWord(nullptr), 0u);
+  ORV::CurrentObjManager()->SetPlayer(nullptr);
+  ORV::SetCurrentObjManager(nullptr);
+}
+
+}  // namespace
