@@ -1,7 +1,9 @@
-// The views' readings of the player plane's flag word: the DFM hold, the camera hold and the
-// focus passes 440 and 441 it allows.
+// The cameras' readings of the real player plane: its flag word (the DFM hold, the camera hold
+// and the focus passes 440 and 441 it allows), its selected weapon slot and type and its target.
 #include <gtest/gtest.h>
 
+#include "game/arms/ObjEquipmentBullet.h"
+#include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImplOneshotAnimation.h"
 #include "game/camera/CameraPlayerReadings.h"
 #include "game/object/ObjManager.h"
@@ -33,6 +35,36 @@ TEST(CameraPlayerFlagWordTest, TheViewsReadTheRealPlayerPlanesFlagWord) {
   ORV::COrv7ObjBase other;
   EXPECT_EQ(ORV::GetPlayerFlagWord(&other), 0u) << "not a player plane";
   EXPECT_EQ(ORV::GetPlayerFlagWord(nullptr), 0u);
+  ORV::CurrentObjManager()->SetPlayer(nullptr);
+  ORV::SetCurrentObjManager(nullptr);
+}
+
+TEST(CameraPlayerFlagWordTest, TheDirectorWorldReadsTheSelectedSlotWeaponTypeAndTargetOfThePlayerPlane) {
+  ORV::COrv7ObjPlayerPlane plane;
+  ORV::COrv7ObjBase target;
+  target.m_uState |= ORV::COrv7ObjBase::kActivated;
+  ORV::SetCurrentObjManager(ORV::GetObjManager(0));
+  ORV::CurrentObjManager()->SetPlayer(&plane);
+  ORV::CurrentObjManager()->AddObj(&target);
+  ORV::CameraDirectorWorld world;
+  EXPECT_EQ(world.GetSelectedWeaponSlot(), 0);
+  EXPECT_EQ(world.GetSelectedWeaponKind(), 0) << "no slot selected";
+  EXPECT_EQ(world.GetPlayerTarget(), nullptr);
+
+  COrv7ObjEquipment_Bullet gun(0, &plane), special(16, &plane);
+  plane.m_weapons.m_apSelectable[0] = &gun;
+  plane.m_weapons.m_apSelectable[1] = &special;
+  plane.m_weapons.m_nSelected = 1;
+  EXPECT_EQ(world.GetSelectedWeaponSlot(), 1);
+  EXPECT_EQ(world.GetSelectedWeaponKind(), 16);
+  plane.m_weapons.m_nSelected = 0;
+  EXPECT_EQ(world.GetSelectedWeaponKind(), 0);
+  plane.m_lockon.m_target.Set(&target);
+  EXPECT_EQ(world.GetPlayerTarget(), &target);
+
+  plane.m_lockon.m_target = ORV::COrv7ObjHandle();
+  plane.m_weapons.m_apSelectable[0] = plane.m_weapons.m_apSelectable[1] = nullptr;
+  ORV::CurrentObjManager()->UnregisterObj(&target, target.m_nObjId);
   ORV::CurrentObjManager()->SetPlayer(nullptr);
   ORV::SetCurrentObjManager(nullptr);
 }
