@@ -1,6 +1,5 @@
-// Readings of the player object that the camera-pass assignment takes and the player object does
-// not offer yet: its flight-state and control-flags words and the local position of the current
-// launcher of its selected weapon slot (the gunner's in gunner play). All read 0 until then.
+// Readings of the player object that the cameras take. Its flight-state and control-flags words
+// are not offered yet and read 0.
 #pragma once
 #include <cstdint>
 
@@ -9,7 +8,9 @@ class COrv7ObjBase;
 
 inline int32_t GetPlayerFlightState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
 inline uint32_t GetPlayerControlFlags(const COrv7ObjBase* /*pPlayer*/) { return 0; }
-inline float GetSelectedLauncherLocalX(const COrv7ObjBase* /*pPlayer*/) { return 0.0f; }
+// The x of the local position of the current launcher of the player's selected weapon slot (the
+// gunner's in gunner play); 0 without a player object or a selected slot.
+float GetSelectedLauncherLocalX(const COrv7ObjBase* pPlayer);
 
 // The player plane's flag word (bit 0x10 DFM hold, 0x40 camera hold, 0x80 and 0x100 attack
 // aircraft); 0 for any other object.

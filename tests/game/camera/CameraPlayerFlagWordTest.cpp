@@ -2,6 +2,7 @@
 // and the focus passes 440 and 441 it allows), its selected weapon slot and type and its target.
 #include <gtest/gtest.h>
 
+#include "core/math/Matrix.h"
 #include "game/arms/ObjEquipmentBullet.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/camera/CameraImplOneshotAnimation.h"
@@ -67,6 +68,32 @@ TEST(CameraPlayerFlagWordTest, TheDirectorWorldReadsTheSelectedSlotWeaponTypeAnd
   ORV::CurrentObjManager()->UnregisterObj(&target, target.m_nObjId);
   ORV::CurrentObjManager()->SetPlayer(nullptr);
   ORV::SetCurrentObjManager(nullptr);
+}
+
+// A slot whose launchers sit at given x offsets in the model.
+class SideSlot : public COrv7ObjEquipment {
+public:
+  int32_t GetCurrentLauncher() const override { return nCurrent; }
+  void GetLauncherLocalMatrix(zylib::Matrix44* pOut, int32_t nLauncher, int32_t) const override {
+    pOut->SetIdentity();
+    pOut->row[3].x = nLauncher == 0 ? -2.5f : 3.0f;
+  }
+  int32_t nCurrent = 0;
+};
+
+TEST(CameraPlayerFlagWordTest, TheMirrorSideIsTheCurrentLauncherOfTheSelectedSlot) {
+  ORV::COrv7ObjPlayerPlane plane;
+  EXPECT_EQ(ORV::GetSelectedLauncherLocalX(&plane), 0.0f) << "no slot selected";
+  SideSlot slot;
+  plane.m_weapons.m_apSelectable[1] = &slot;
+  plane.m_weapons.m_nSelected = 1;
+  EXPECT_EQ(ORV::GetSelectedLauncherLocalX(&plane), -2.5f);
+  slot.nCurrent = 1;
+  EXPECT_EQ(ORV::GetSelectedLauncherLocalX(&plane), 3.0f);
+  plane.m_weapons.m_apSelectable[1] = nullptr;
+  ORV::COrv7ObjBase other;
+  EXPECT_EQ(ORV::GetSelectedLauncherLocalX(&other), 0.0f);
+  EXPECT_EQ(ORV::GetSelectedLauncherLocalX(nullptr), 0.0f);
 }
 
 }  // namespace
