@@ -142,6 +142,9 @@ bool QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback,
   RequestManager::Get().Queue(p, nKind, fKey);
   return true;
 }
+bool QxDrawQueueRelease(QxDrawCallback pfnRelease, void* pUser) {
+  return RequestManager::Get().QueueRelease(pfnRelease, pUser);
+}
 void QxDrawPushCallback(QxDrawCallback pfnCallback, void* pUser) { QxDrawQueueCallback(1, 0.0f, pfnCallback, pUser); }
 void QxDrawPushCallbackOpaque(QxDrawCallback pfnCallback, void* pUser) {
   QxDrawQueueCallback(2, 0.0f, pfnCallback, pUser);
@@ -155,6 +158,24 @@ void QxDrawPushCallbackNear(QxDrawCallback pfnCallback, void* pUser) {
 }
 void QxDrawPushOpaque(QX::Draw::IRequestBase* pRequest) {
   if (pRequest) RequestManager::Get().PushOpaque(pRequest);
+}
+
+void QxDrawEventMarker(const char16_t* pszName) {
+  RequestManager& rm = RequestManager::Get();
+  if (RequestManager::OnRenderThread() || !rm.IsRunning()) {
+    QX::Draw::RequestEvent(0xFF000000u, pszName).Execute();
+    return;
+  }
+  QX::Draw::RequestBuildScope g;
+  if (!rm.HasArena()) return;
+  void* p = nullptr;
+  if (QX::Draw::QxDrawAllocRequest(sizeof(QX::Draw::RequestEvent), &p) != 0) {
+    rm.SetOverflow();
+    return;
+  }
+  // In the frame's commands (the opaque order while a scene is open, where the draws it marks
+  // go), so it brackets them on the render thread instead of landing among another frame's calls.
+  rm.Queue(new (p) QX::Draw::RequestEvent(0xFF000000u, pszName), rm.IsSceneOpen() ? 2u : 1u, 0.0f);
 }
 
 void QxDrawPushResolve(uint32_t nFlags) {

@@ -1,12 +1,18 @@
 #include "game/effect/Effect.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
+#include "core/FrameParity.h"
 #include "core/ProgramHeap.h"
+#include "core/math/Matrix.h"
+#include "core/math/ScreenSize.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
+#include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectInstances.h"
 #include "effector/EffectRandom.h"
@@ -21,6 +27,7 @@
 #include "game/mission/ReplayStore.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
+#include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
@@ -31,7 +38,8 @@ using ORV::COrv7ObjBase;
 
 namespace {
 
-CEffect* g_pEffect = nullptr;
+// Made on the init worker, read by the main loop every frame.
+std::atomic<CEffect*> g_pEffect{nullptr};
 CEffectStarter* g_pEffectStarter = nullptr;
 Effector::IRequestWorker* g_pWorker = nullptr;
 IEffectWorld* g_pWorld = nullptr;
@@ -139,6 +147,7 @@ int32_t IEffectWorld::GetOnlineRuleKind() { return 0; }
 bool IEffectWorld::MapExists() { return COrv7Map::Exists(); }
 uint8_t IEffectWorld::GetSceneResetByte() { return 0; }
 zylib::Vector4 IEffectWorld::GetCameraPosition() { return COrv7CameraSet::GetInstance().m_vCameraPosition; }
+float IEffectWorld::GetMapBlend() { return 0.0f; }
 
 // ---- life cycle --------------------------------------------------------------------------
 
@@ -151,16 +160,15 @@ void CEffectStarter::SetInstance(CEffectStarter* pStarter) { g_pEffectStarter = 
 CEffectStarter* CEffectStarter::GetInstance() { return g_pEffectStarter; }
 
 void CEffect::Create() {
-  if (!g_pEffect) g_pEffect = new CEffect();
+  if (!g_pEffect.load()) g_pEffect.store(new CEffect());
 }
 
 void CEffect::Destroy() {
-  delete g_pEffect;
-  g_pEffect = nullptr;
+  delete g_pEffect.exchange(nullptr);
 }
 
-bool CEffect::Exists() { return g_pEffect != nullptr; }
-CEffect* CEffect::GetInstance() { return g_pEffect; }
+bool CEffect::Exists() { return g_pEffect.load() != nullptr; }
+CEffect* CEffect::GetInstance() { return g_pEffect.load(); }
 
 void CEffect::SetWorker(Effector::IRequestWorker* pWorker) { g_pWorker = pWorker; }
 void CEffect::SetWorld(IEffectWorld* pWorld) { g_pWorld = pWorld; }
@@ -237,12 +245,90 @@ void CEffect::DisableRenderEvents() {
   m_bRenderEvents = false;
 }
 
-// The worker's frame as far as it is built: the sort points of the translucent models.
-void CEffect::OnFrameBegin() { Effector::CWorker::GetInstance().BeginFrame(); }
+namespace {
+
+uint32_t FrameHalf() { return g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u; }
+
+void Copy3(float* pOut, const zylib::Vector4& v) {
+  pOut[0] = v.x;
+  pOut[1] = v.y;
+  pOut[2] = v.z;
+}
+
+bool Invertible(const zylib::Matrix44& m, zylib::Matrix44* pInverse) {
+  zylib::Vector4 det;
+  zylib::Matrix44::Inverse(pInverse, &det, m);
+  return std::isfinite(det.x) && std::fabs(det.x) >= 1.0f / 65536.0f;
+}
+
+// Camera 0's view and projection (row vectors): the projection is the inverse view times the
+// view-projection. While camera 0's record holds no view, the view is the inverse of the
+// current camera and the view-projection the one the set refers to; with neither invertible
+// the view-projection stands in for the projection.
+void EyeMatrices(const COrv7CameraSet& set, float afView[16], float afProjection[16]) {
+  zylib::Matrix44 view = set.m_aCameras[0].mtxView;
+  zylib::Matrix44 vp = set.m_aCameras[0].mtxViewProjection;
+  zylib::Matrix44 inverse;
+  if (!Invertible(view, &inverse) && Invertible(set.m_mtxCamera, &view))
+    vp = set.m_pViewProjection ? *set.m_pViewProjection : set.m_mtxViewProjection;
+  zylib::Matrix44 projection = vp;
+  if (Invertible(view, &inverse)) projection.Multiply(vp, inverse);
+  std::memcpy(afView, &view, 64);
+  std::memcpy(afProjection, &projection, 64);
+}
+
+}  // namespace
+
+Effector::SFrameView CEffect::GetFrameView() {
+  const COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  Effector::SFrameView v{};
+  Copy3(v.afRight, set.m_mtxCamera.row[0]);
+  Copy3(v.afUp, set.m_mtxCamera.row[1]);
+  Copy3(v.afForward, set.m_mtxCamera.row[2]);
+  Copy3(v.afPosition, set.m_vCameraPosition);
+  Copy3(v.afOrigin, set.m_vOrigin);
+  v.fWidth = zylib::GetScreenWidth();
+  v.fHeight = zylib::GetScreenHeight();
+  v.fBlend = GetWorld().GetMapBlend();
+  EyeMatrices(set, v.afView, v.afProjection);
+  // Light 0, normalised, and turned into view space by the view's rotation.
+  zylib::Vector4 light{0.0f, 0.0f, 0.0f, 0.0f};
+  if (const float* p = COrv7Light::GetDirection(0)) light = {p[0], p[1], p[2], 0.0f};
+  Copy3(v.afLightWorld, light);
+  const float fLength = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
+  if (fLength > 0.0f && std::isfinite(fLength)) light = {light.x / fLength, light.y / fLength, light.z / fLength, 0.0f};
+  zylib::Matrix44 view;
+  std::memcpy(&view, v.afView, 64);
+  view.TransformVector4(&light);
+  Copy3(v.afLightView, light);
+  return v;
+}
+
+// Frame begin: the view constants of this frame half, the half's constant and vertex memory
+// emptied, then the worker's frame (its ordering table emptied).
+void CEffect::OnFrameBegin() {
+  const uint32_t nHalf = FrameHalf();
+  if (Effector::CCommonParameter* p = Effector::CLibrary::GetCommonParameter()) p->FillFrame(nHalf, GetFrameView());
+  if (Effector::CConstantDatabase* p = Effector::CLibrary::GetConstantDatabase()) p->Clear(nHalf);
+  if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->BeginFrame(nHalf);
+  Effector::CWorker::GetInstance().BeginFrame();
+}
 void CEffect::OnSortStep() { Effector::CWorker::GetInstance().SortStep(); }
 void CEffect::OnNodeWait() {}
-void CEffect::OnEffectFrame() { Effector::CWorker::GetInstance().SubmitStep(); }
-void CEffect::OnNodeRepeat() {}
+// The effect frame: this half's vertices and the records uploaded, then the sorted draws.
+void CEffect::OnEffectFrame() {
+  if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->Upload(FrameHalf());
+  if (Effector::CRecordBuffer* p = Effector::CLibrary::GetRecordBuffer()) p->Upload();
+  Effector::CWorker::GetInstance().SubmitStep();
+}
+// The second eye: its matrices into the view constants.
+void CEffect::OnNodeRepeat() {
+  Effector::CCommonParameter* p = Effector::CLibrary::GetCommonParameter();
+  if (!p) return;
+  float afView[16], afProjection[16];
+  EyeMatrices(COrv7CameraSet::GetInstance(), afView, afProjection);
+  p->RefreshView(FrameHalf(), afView, afProjection);
+}
 void CEffect::OnIdle() {}
 void CEffect::OnLayer2() { Effector::CWorker::GetInstance().DrawLayer(2, 0); }
 void CEffect::OnLayer1() {
@@ -352,11 +438,13 @@ void CEffect::ResetObservers() { GetWorker().ResetObservers(); }
 
 void CEffect::Update(float fDelta) {
   Effector::IRequestWorker& w = GetWorker();
-  if (w.IsOverBudget()) w.MakeRoom();
+  const Effector::CCounter* pCounter = Effector::CLibrary::GetCounter();
+  if (w.IsOverBudget() || (pCounter && pCounter->IsOverBudget())) w.MakeRoom();
   zylib::Vector4 pos = GetWorld().GetCameraPosition();
   pos.w = 1.0f;
   for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
   w.Update(fDelta);
+  if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Advance(fDelta);
 }
 
 void CEffect::EndFrame() {
@@ -367,8 +455,13 @@ void CEffect::EndFrame() {
 
 void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
+  ClearDamageFrames();
   GetWorker().ReleaseAll(bKeepHeld);
   m_excluded.clear();
+}
+
+void CEffect::ClearDamageFrames() {
+  if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Clear();
 }
 
 void CEffect::ResetScene(float /*fMapArgument*/, bool bConditional) {
@@ -419,8 +512,9 @@ void CEffect::StartSceneEffects() {
 // ---- requests ----------------------------------------------------------------------------
 
 bool CEffect::RequestEffect(const SRequestArgs& a) {
-  if (a.nDefinition < 0 || !g_pEffect) return false;
-  if (g_pEffect->IsExcludedObject(a.pObj)) return false;
+  CEffect* pEffect = g_pEffect.load();
+  if (a.nDefinition < 0 || !pEffect) return false;
+  if (pEffect->IsExcludedObject(a.pObj)) return false;
   const Effector::CBFX& bfx = Effector::CBFX::Get();
   Effector::IRequestWorker& w = GetWorker();
   if (a.nSourceKind == 0) {
@@ -492,8 +586,9 @@ bool CEffect::RequestEffect(const SRequestArgs& a) {
 }
 
 int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool /*bReserve*/) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = EffectPair(nNumber);
   SRequestArgs a;
   a.nHandle = h;
@@ -513,8 +608,9 @@ int32_t CEffect::StartEffect(int32_t nNumber, const COrv7Obj* pObj, float fStart
 }
 
 int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = AircraftPair(nEvent, pAircraft);
   SRequestArgs a;
   a.nHandle = h;
@@ -536,8 +632,9 @@ int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, 
 }
 
 int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool bReserve, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   SPair p = WeaponPair(nEvent, pWeapon);
   IEffectWorld& world = GetWorld();
   const ORV::COrv7ArmsEffectObj* pArms = AsWeapon(pWeapon);
@@ -598,7 +695,7 @@ int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool b
 bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv7Obj* pObj, float fStartTime,
                                      bool bSkill, int32_t nMode, int32_t nNumber, int32_t nOverride) {
   // An excluded object gets nothing, whatever the point mode.
-  if (!pObj || !g_pEffect || g_pEffect->IsExcludedObject(pObj)) return false;
+  if (!pObj || !g_pEffect || g_pEffect.load()->IsExcludedObject(pObj)) return false;
   IEffectWorld& world = GetWorld();
   SEffectPointGroup g;
   if (!world.GetPointGroup(pObj, nGroup, &g) || g.nCount < 1 || !g.pPoints) return false;
@@ -646,8 +743,9 @@ bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv
 }
 
 int32_t CEffect::StartPointEffect(int32_t nGroup, const COrv7Obj* pObj, bool bAllPoints, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   return StartModelPointEffects(h, nGroup, pObj, fStartTime, false, bAllPoints ? 0 : 3, -1, -1) ? h : -1;
 }
 
@@ -655,7 +753,7 @@ int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAirc
                                            float fStartTime) {
   if (!g_pEffect) return -1;
   const int32_t nMode = bAllPoints ? 0 : 3;
-  int32_t h = g_pEffect->NextHandle();
+  int32_t h = g_pEffect.load()->NextHandle();
   if (const COrv7ObjBase* pBase = AsGameObject(pAircraft)) {
     int32_t nSkill = -1, nNumber = -1;
     if (nGroup == 0) {
@@ -676,15 +774,16 @@ int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAirc
         StartModelPointEffects(h, 89, pAircraft, fStartTime, true, nMode, -1, -1);
       else
         StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, EffectPair(nNumber).nIndex);
-      h = g_pEffect->NextHandle();
+      h = g_pEffect.load()->NextHandle();
     }
   }
   return StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, -1) ? h : -1;
 }
 
 int32_t CEffect::StartDemoEffect(int32_t nNumber, const COrv7Obj* pEntry, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = DemoPair(nNumber);
   SRequestArgs a;
   a.nHandle = h;
@@ -708,7 +807,7 @@ int32_t CEffect::StartCinemaEffect(uint32_t uKey, uint32_t uHoldKey, const COrv7
     nIndex = Effector::CBCF::Get().FindKey(uKey);
   }
   if (nIndex < 0) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  const int32_t h = g_pEffect.load()->NextHandle();
   SRequestArgs a;
   a.nHandle = h;
   a.uKind = 4;
