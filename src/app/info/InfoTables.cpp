@@ -534,6 +534,11 @@ int32_t CategoryForPlayerAircraft() {
 
 int32_t GetCurrentMissionKey(COrv7Property& property) { return property.GetCurrentPlay().nMissionId; }
 
+int32_t GetCurrentPlayType() {
+  const int32_t nMission = GetCurrentMissionKey(COrv7Property::GetInstance());
+  return nMission != 0 ? ORV::COrv7MissionInformation::GetInstance().GetPlayType(nMission) : 0;
+}
+
 bool HasProfileUserData(const SOrv7ProfileRecord* pRecord) {
   return pRecord && pRecord->pUser && pRecord->pUser->uPrivilege != 0;
 }

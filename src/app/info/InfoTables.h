@@ -328,6 +328,8 @@ struct SRenderPassPostProcessState;
 
 // The mission id of the property's current play record (chosen by the sequence mode).
 int32_t GetCurrentMissionKey(COrv7Property& property);
+// The play type of the property's current mission, 0 without one.
+int32_t GetCurrentPlayType();
 // The post-process state inside the render pass, or null while there is no render pass.
 SRenderPassPostProcessState* GetRenderPassSubState();
 // True when the profile record has user data: its user pointer is set and that record's third

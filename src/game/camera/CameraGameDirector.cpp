@@ -7,6 +7,7 @@
 #include "core/StepDelta.h"
 #include "core/Clock.h"
 
+#include "app/info/InfoTables.h"
 #include "effector/EffectGeneratorSettings.h"
 #include "game/camera/CameraClone.h"
 #include "game/camera/CameraDirectorTrace.h"
@@ -25,6 +26,7 @@
 #include "game/camera/CameraModifierKinds.h"
 #include "game/camera/CameraTransition.h"
 #include "game/camera/CameraViewMath.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/input/GameInputRecord.h"
 #include "game/mission/GameStateRecord.h"
@@ -69,8 +71,23 @@ bool CameraDirectorWorld::IsPilotMission() { return COrv7PlayMode::IsPilotMissio
 int32_t CameraDirectorWorld::GetGameModeType() { return COrv7PlayMode::IsReplay() ? 3 : 0; }
 bool CameraDirectorWorld::IsReplayPlayback() { return COrv7PlayMode::IsReplay(); }
 bool CameraDirectorWorld::IsOnline() { return COrv7PlayMode::IsOnline(); }
-int32_t CameraDirectorWorld::GetSelectedWeaponSlot() { return 0; }
-int32_t CameraDirectorWorld::GetSelectedWeaponKind() { return 0; }
+int32_t CameraDirectorWorld::GetSelectedWeaponSlot() {
+  const COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(GetPlayer());
+  return pPlayer ? pPlayer->m_weapons.GetCurrentSlotIndex() : 0;
+}
+
+int32_t CameraDirectorWorld::GetSelectedWeaponKind() {
+  const COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(GetPlayer());
+  const ::COrv7ObjEquipment* pSlot = pPlayer ? pPlayer->m_weapons.GetSelectedSlot() : nullptr;
+  return pSlot ? pSlot->m_nWeaponType : 0;
+}
+
+int32_t CameraDirectorWorld::GetGunnerPlayType() { return ::GetCurrentPlayType(); }
+
+COrv7ObjBase* CameraDirectorWorld::GetPlayerTarget() {
+  COrv7ObjBase* pPlayer = GetPlayer();
+  return pPlayer ? pPlayer->GetTarget() : nullptr;
+}
 namespace {
 COrv7Obj_DfmPlayer* PlayerDfm(CameraDirectorWorld* w) {
   COrv7ObjPlayer* pPlayer = COrv7ObjPlayer::From(w->GetPlayer());

@@ -85,7 +85,7 @@ public:
   virtual bool AcceptsTrialStart(int32_t /*nCamera*/, bool bStarted) { return bStarted; }
   virtual bool IsReplayPlayback();
   virtual bool IsOnline();
-  // The player's selected weapon slot (1 special weapon) and its weapon kind.
+  // The player's selected weapon slot (1 special weapon) and its weapon type (0 without one).
   virtual int32_t GetSelectedWeaponSlot();
   virtual int32_t GetSelectedWeaponKind();
   virtual void SelectWeaponSlot(int32_t /*nSlot*/) {}
@@ -136,7 +136,7 @@ public:
   virtual bool TestPlayerCameraFlag() { return false; }
   virtual void TellViewMode(int32_t nMode);
   // Gunner missions: the mission's play type (5 gunship).
-  virtual int32_t GetGunnerPlayType() { return 0; }
+  virtual int32_t GetGunnerPlayType();
   // The frame's game input (the flight action map's words and look stick).
   virtual const GameInputRecord* GetInput();
   // Setting keys 900 (view choice) and 110 (camera type).
@@ -172,7 +172,8 @@ public:
 
   // What the sequences call on the rest of the game.
   virtual bool IsOnlineHost() { return true; }
-  virtual COrv7ObjBase* GetPlayerTarget() { return nullptr; }
+  // The player's current target (its lock-on's main target for a player aircraft).
+  virtual COrv7ObjBase* GetPlayerTarget();
   virtual COrv7ObjBase* FindNamedObject(const char* /*pszName*/) { return nullptr; }
   virtual void PlayVibration(int32_t /*nPattern*/) {}
   // An effect by id on an object; a handle (-1 none).

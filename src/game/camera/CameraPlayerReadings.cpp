@@ -1,9 +1,11 @@
 #include "game/camera/CameraPlayerReadings.h"
 
 #include "core/math/Matrix.h"
+#include "game/arms/ObjEquipment.h"
 #include "game/camera/CameraParameter.h"
 #include "game/flight/ObjDfm.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "save/SettingParamList.h"
 
 namespace ORV {
@@ -25,6 +27,21 @@ COrv7ObjBase* GetPlayerLockedTarget(const COrv7ObjBase* pPlayer) {
   const int32_t nLock = GetPlayerLockState(pPlayer);
   if (nLock != 2 && nLock != 3) return nullptr;
   return COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer))->m_lockon.m_target.Get();
+}
+
+float GetSelectedLauncherLocalX(const COrv7ObjBase* pPlayer) {
+  const COrv7ObjPlayer* p = COrv7ObjPlayer::From(const_cast<COrv7ObjBase*>(pPlayer));
+  const ::COrv7ObjEquipment* pSlot = p ? p->m_weapons.GetSelectedSlot() : nullptr;
+  if (!pSlot) return 0.0f;
+  zylib::Matrix44 m;
+  m.SetZero();
+  pSlot->GetLauncherLocalMatrix(&m, pSlot->GetCurrentLauncher(), -1);
+  return m.row[3].x;
+}
+
+uint32_t GetPlayerFlagWord(const COrv7ObjBase* pPlayer) {
+  const COrv7ObjPlayerPlane* p = COrv7ObjPlayerPlane::From(const_cast<COrv7ObjBase*>(pPlayer));
+  return p ? p->m_uPlayerFlags : 0u;
 }
 
 bool IsPlayerCameraHeld(COrv7ObjBase* pPlayer) {

@@ -1,6 +1,5 @@
-// Readings of the player object that the camera-pass assignment takes and the player object does
-// not offer yet: its flight-state and control-flags words and the local position of the current
-// launcher of its selected weapon slot (the gunner's in gunner play). All read 0 until then.
+// Readings of the player object that the cameras take. Its flight-state and control-flags words
+// are not offered yet and read 0.
 #pragma once
 #include <cstdint>
 
@@ -9,13 +8,16 @@ class COrv7ObjBase;
 
 inline int32_t GetPlayerFlightState(const COrv7ObjBase* /*pPlayer*/) { return 0; }
 inline uint32_t GetPlayerControlFlags(const COrv7ObjBase* /*pPlayer*/) { return 0; }
-inline float GetSelectedLauncherLocalX(const COrv7ObjBase* /*pPlayer*/) { return 0.0f; }
+// The x of the local position of the current launcher of the player's selected weapon slot (the
+// gunner's in gunner play); 0 without a player object or a selected slot.
+float GetSelectedLauncherLocalX(const COrv7ObjBase* pPlayer);
 
-// Readings of the views. The player plane's: its flag word (bit 0x40 camera hold), the engine's
-// turn value, element n of its control block, the player operation flag D and the DFM state;
-// the restricted-look flag (engine flag B). These read 0, false or null until the player plane
-// offers them.
-inline uint32_t GetPlayerFlagWord(const COrv7ObjBase* /*pPlayer*/) { return 0; }
+// The player plane's flag word (bit 0x10 DFM hold, 0x40 camera hold, 0x80 and 0x100 attack
+// aircraft); 0 for any other object.
+uint32_t GetPlayerFlagWord(const COrv7ObjBase* pPlayer);
+// Readings of the views the player plane does not offer yet: the engine's turn value, element n
+// of its control block, the player operation flag D and the DFM state; the restricted-look flag
+// (engine flag B). These read 0, false or null.
 inline float GetPlayerTurnValue(const COrv7ObjBase* /*pPlayer*/) { return 0.0f; }
 inline float GetPlayerControlElement(const COrv7ObjBase* /*pPlayer*/, int32_t /*n*/) { return 0.0f; }
 // The player's lock state from its lock-on component: 0 no main target, 1 a main target no

@@ -6,9 +6,12 @@
 #include "app/info/InfoTables.h"
 #include "core/math/Random.h"
 #include "game/arms/ArmsManager.h"
+#include "game/arms/ObjEquipment.h"
+#include "game/flight/ObjDfmPlayer.h"
 #include "game/camera/CameraFocus.h"
 #include "game/hud/HudFlightCommon.h"
 #include "game/hud/HudParameter.h"
+#include "game/hud/HudRaderShared.h"
 #include "ui/HudRenderer.h"
 #include "ui/HudTextIds.h"
 #include "game/mission/MissionControl.h"
@@ -16,6 +19,9 @@
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjGround.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
 #include "sound/Sound.h"
@@ -37,6 +43,8 @@ constexpr float kClassY[COrv7HudDisplay::kClasses] = {234.0f, 263.0f, 291.0f, 33
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kTutorialTitleColour = 0xFF6AE395u;
 constexpr float kMinFrameWidth = 138.0f;
+// The lock-on tone's silent code.
+constexpr int32_t kLockOnSilent = 5;
 
 COrv7HudRenderer* Renderer() { return COrv7HudRenderer::GetInstance(); }
 
@@ -294,14 +302,15 @@ void COrv7HudDisplay::Update(float fDelta) {
     }
   }
   if (m_bExclusive) {
-    if (m_nProximityTone != 0) COrv7MissionSound::Get().LockTone(2);
-    m_nProximityTone = 0;
+    COrv7MissionSound::Get().HudTone2(kLockOnSilent);
+    COrv7MissionSound::Get().LockTone(2);
+    m_nLockOnTone = m_nProximityTone = 0;
   } else {
     CheckProximityWarning();
+    CheckLockOnWarning();
+    CheckSpecialWeaponReady();
+    CheckPlayerWarnings();
   }
-  // The lock-on, special-weapon and player-warning checks need the DFM component's chase
-  // state, the equipment entries' readiness and the player's warning state, which their owners
-  // do not provide yet: they raise nothing.
   UpdateAreaDistance();
 }
 
@@ -333,6 +342,99 @@ void COrv7HudDisplay::CheckProximityWarning() {
   m_anId[0] = 0;
   m_afTime[0] = m_aDefs[0].fDefaultTime;
   m_aDefs[0].nStyle = nResult == 2 ? 2 : 3;
+}
+
+void COrv7HudDisplay::CheckLockOnWarning() {
+  ORV::COrv7ObjBase* pBase = ORV::HudFlight::PlayerAircraft();
+  ORV::COrv7ObjPlayer* pPlayer = ORV::COrv7ObjPlayer::From(pBase);
+  ORV::COrv7Obj_DfmPlayer* pDfm = pPlayer ? pPlayer->GetDfmPlayer() : nullptr;
+  if (!pDfm) return;
+  bool bWarn = false;
+  bool bBlink = true;
+  if ((pDfm->m_uFlags & (ORV::COrv7Obj_Dfm::kChase | ORV::COrv7Obj_Dfm::kEscape)) == 0) {
+    bWarn = pDfm->m_nPursuerCount > 0;
+    const bool bMissionRules = COrv7PlayMode::IsMissionRules();
+    const ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager();
+    const zylib::Vector4& p = pPlayer->GetPosition();
+    if (pPlayer->IsInDfm() || !bMissionRules) {
+      for (int32_t i = 0; pManager && i < ORV::COrv7ObjManager::kSlots; ++i) {
+        ORV::COrv7ObjBase* pObj = pManager->GetObj(i);
+        if (!pObj || pObj == pPlayer || !pObj->m_life.IsAlive() || pObj->GetTarget() != pPlayer) continue;
+        if (!bMissionRules) {
+          const zylib::Vector4& q = pObj->GetPosition();
+          const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+          if (dx * dx + dy * dy + dz * dz < 1500.0f * 1500.0f) bWarn = true;
+        }
+        if (pObj->GetKind() == ORV::kObjKindGround) {
+          const int32_t nAim = static_cast<const ORV::COrv7ObjGround*>(pObj)->GetAimWarningState();
+          if (nAim == 1 || nAim == 2) bWarn = true;
+        }
+      }
+    } else if (bWarn) {
+      for (int32_t i = 0; pManager && i < ORV::COrv7ObjManager::kSlots; ++i) {
+        ORV::COrv7ObjBase* pObj = pManager->GetObj(i);
+        if (!pObj || pObj->GetKind() != ORV::kObjKindAircraftNpc2 || pObj->GetTarget() != pPlayer) continue;
+        const ORV::COrv7Obj_Dfm* pOther = pObj->GetDfm();
+        if (!pOther) continue;
+        // The pursuer's time into its pursuit against its tuning's time before it may press.
+        const float fTimer = pOther->m_fPursuitElapsed;
+        if (fTimer != 0.0f && fTimer > pOther->m_fPressMinTime - 1.0f) bBlink = false;
+      }
+    }
+  }
+  int32_t nLevel = bWarn ? (bBlink ? 1 : 2) : 0;
+  if (m_bExclusive || pPlayer->m_life.IsDead()) nLevel = 0;
+  if (nLevel != m_nLockOnTone) {
+    // The lock-on tone: 0 silent, 1 the pursuit tone (code 0), 2 the pressing one (code 1).
+    static constexpr int32_t kCodes[3] = {kLockOnSilent, 0, 1};
+    COrv7MissionSound::Get().HudTone2(kCodes[nLevel]);
+    m_nLockOnTone = nLevel;
+  }
+  if (m_anId[0] == 0) return;
+  if (bWarn) {
+    m_anId[0] = 1;
+    m_afTime[0] = m_aDefs[1].fDefaultTime;
+  }
+  m_aDefs[1].nStyle = bBlink ? 3 : 2;
+}
+
+void COrv7HudDisplay::CheckSpecialWeaponReady() {
+  ORV::COrv7ObjPlayer* pPlayer = ORV::HudFlight::PlayerObject();
+  if (!pPlayer || ORV::HudRaderShared::CurrentPlayType() != 5) return;
+  const ::COrv7ObjEquipment* pSlot = pPlayer->m_weapons.GetSelectedSlot();
+  if (!pSlot || pSlot->m_nKind != 5 || !pSlot->IsLauncherReady(pSlot->GetCurrentLauncher())) return;
+  m_anId[3] = 20;
+  m_afTime[3] = m_aDefs[20].fDefaultTime;
+}
+
+void COrv7HudDisplay::CheckPlayerWarnings() {
+  ORV::COrv7ObjPlayer* pPlayer = ORV::HudFlight::PlayerObject();
+  if (!pPlayer) return;
+  // The class-0 hint after messages 2 and 4.
+  const auto Hint = [this] {
+    if (m_anId[0] == kNone || m_anId[0] >= 1) {
+      m_anId[0] = 1;
+      m_afTime[0] = m_aDefs[4].fDefaultTime;
+      m_aDefs[1].nStyle = 3;
+    }
+  };
+  if (pPlayer->m_fWarningTimer != 0.0f) {
+    const int32_t nLevel = pPlayer->m_nWarningLevel;
+    const int32_t nId = nLevel == 4 ? 2 : nLevel == 3 ? 3 : nLevel == 2 ? 7 : kNone;
+    if (nId != kNone && m_anId[1] >= nId) {
+      m_anId[1] = nId;
+      m_afTime[1] = m_aDefs[nId].fDefaultTime;
+      if (nId == 2) Hint();
+      return;
+    }
+  }
+  if (pPlayer->GetKind() != ORV::kObjKindPlayerPlane || m_anId[1] < 4) return;
+  const uint32_t u = pPlayer->m_uWarningStatus;
+  if ((u & 0x20u) == 0 && (u & 0x40u) == 0) return;
+  m_anId[1] = 4;
+  m_afTime[1] = m_aDefs[4].fDefaultTime;
+  m_aDefs[4].nStyle = (u & 0x20u) != 0 ? 2 : 3;
+  Hint();
 }
 
 void COrv7HudDisplay::UpdateAreaDistance() {

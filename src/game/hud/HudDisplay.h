@@ -52,6 +52,14 @@ public:
   // Message 0 and the proximity tone from the arms manager's tracked weapons: 2 with one
   // within 600 units of the player, 1 with one farther, 0 with none (or while exclusive).
   void CheckProximityWarning();
+  // Message 1 and the lock-on tone: the player chased by a DFM pursuer, aimed at by a ground
+  // launcher (or, outside mission rules, targeted from within 1500 units); steady alert once a
+  // pursuing AI aircraft is about to press.
+  void CheckLockOnWarning();
+  // Message 20 while a play-type-5 mission's selected kind-5 equipment is ready.
+  void CheckSpecialWeaponReady();
+  // Messages 2, 3, 7 by the player's warning level, 4 by the plane's status bits.
+  void CheckPlayerWarnings();
   void UpdateAreaDistance();
 
   void DrawMessages();

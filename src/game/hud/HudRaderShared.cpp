@@ -29,10 +29,7 @@ float EngineHeading(COrv7ObjBase* pPlayer) {
   return v.x < 0.0f ? -fAngle : fAngle;
 }
 
-int32_t CurrentPlayType() {
-  const int32_t nMission = GetCurrentMissionKey(COrv7Property::GetInstance());
-  return nMission != 0 ? COrv7MissionInformation::GetInstance().GetPlayType(nMission) : 0;
-}
+int32_t CurrentPlayType() { return ::GetCurrentPlayType(); }
 
 bool IsActive(const COrv7ObjBase* pObj) { return pObj->HasState(COrv7ObjBase::kActivated); }
 uint32_t DisplayFlags(const COrv7ObjBase* pObj) { return pObj->m_auMarkerFlags[0]; }

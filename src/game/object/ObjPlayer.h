@@ -207,6 +207,11 @@ public:
   uint32_t m_uSecondModeWord = 0;
   // The loadout variant of the special slot, written by its set-up.
   int32_t m_nSpecialVariant = 0;
+  // The warning the HUD display raises: seconds it still applies (0 none) and its level (2, 3 or
+  // 4); the plane's status bits 0x20 and 0x40 raise message 4. Nothing sets them yet.
+  float m_fWarningTimer = 0.0f;
+  int32_t m_nWarningLevel = 0;
+  uint32_t m_uWarningStatus = 0;
 
   // Weapon activity words (gun, missile, special): 0 idle, 2 active, 3 idle and 1 active while
   // inhibited; the slots write them, the HUD and sounds read them. The missile and special slots

@@ -138,27 +138,13 @@ TEST_F(HudRaderTest, NoTargetTakesTheFarLevelAndADogfightTheNearest) {
   EXPECT_EQ(radar.m_fZoomTarget, 700.0f);
 }
 
-// A mission table of one record: the mission id and its play type.
-std::vector<uint8_t> OneMission(int32_t nId, int32_t nPlayType) {
-  using ORV::COrv7MissionInformation;
-  const size_t r = COrv7MissionInformation::kHeaderSize, nTable = r + COrv7MissionInformation::kRecordSize;
-  std::vector<uint8_t> b(nTable + 16 + 56, 0);
-  const auto put = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
-  put(8, 1);
-  put(r + 0x20, static_cast<uint32_t>(nId));
-  put(r + 0x38, static_cast<uint32_t>(nTable));
-  put(r + 0x3C, static_cast<uint32_t>(nPlayType));
-  put(r + 0x54, static_cast<uint32_t>(nTable + 16));
-  return b;
-}
-
 TEST_F(HudRaderTest, WithoutATargetAHelicopterPlayTypeTakesTheMiddleLevel) {
   struct Case {
     int32_t nPlayType;
     int32_t nLevel;
   };
   for (const Case& c : {Case{3, 2}, Case{1, 3}}) {
-    std::vector<uint8_t> blob = OneMission(7, c.nPlayType);
+    std::vector<uint8_t> blob = hudtest::OneMission(7, c.nPlayType);
     ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(blob.data(), blob.size()), 0);
     COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 7;
     RadarPilot pilot;

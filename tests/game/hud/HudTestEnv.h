@@ -3,12 +3,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/hud/Hud.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
+#include "app/info/InfoTables.h"
 #include "game/mission/PlayMode.h"
 #include "sound/Sound.h"
 
@@ -58,5 +60,19 @@ protected:
   COrv7Hud* hud = nullptr;
   CueSound sound;
 };
+
+// A mission table of one record: the mission id and its play type.
+inline std::vector<uint8_t> OneMission(int32_t nId, int32_t nPlayType) {
+  using ORV::COrv7MissionInformation;
+  const size_t r = COrv7MissionInformation::kHeaderSize, nTable = r + COrv7MissionInformation::kRecordSize;
+  std::vector<uint8_t> b(nTable + 16 + 56, 0);
+  const auto put = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+  put(8, 1);
+  put(r + 0x20, static_cast<uint32_t>(nId));
+  put(r + 0x38, static_cast<uint32_t>(nTable));
+  put(r + 0x3C, static_cast<uint32_t>(nPlayType));
+  put(r + 0x54, static_cast<uint32_t>(nTable + 16));
+  return b;
+}
 
 }  // namespace hudtest
