@@ -139,6 +139,8 @@ bool COrv7RadioManager::ScanLine(COrv7RadioScriptSet& set, uint32_t uLine) {
     RadioLineOnDropped(set, *pLine, *pState);
     return true;
   }
+  const uint16_t uVariant = RadioLineChooseVariant(*this, set, *pLine, *pState);
+  if (uVariant != SRadioLine::kNoLine) pLine = set.Line(uVariant);  // played on the leader's state
   if (!RadioLineMissionMask(set, *pLine)) return true;
   if (pLine->kind == 5) {
     m_uQueryResult = pLine->index;

@@ -6,6 +6,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/radio/RadioLineGates.h"
 #include "game/mission/radio/RadioScriptWriter.h"
 
@@ -275,4 +276,106 @@ TEST_F(RadioManagerTest, ResetByPhase) {
   m_radio.Reset(3);
   EXPECT_EQ(m_radio.Set(1).State(0)->playCount, 2);
   EXPECT_EQ(m_radio.Set(1).State(1)->playCount, 0);
+}
+
+TEST_F(RadioManagerTest, VariantChoice) {
+  std::vector<SRadioLine> lines;
+  for (uint16_t i = 0; i < 3; ++i) {
+    lines.push_back(PlainLine(i));
+    lines.back().kind = 1;
+    lines.back().group = 0;
+    lines.back().name = 100u + i;
+  }
+  lines[2].variantClass = 1;
+  SRadioScriptSource src;
+  src.lines = lines;
+  src.groups = {{0, 1, 2}};
+  m_blobs[1] = WriteRadioScriptSet(src);
+  ASSERT_TRUE(m_radio.LoadScriptSet(m_blobs[1].data(), m_blobs[1].size(), 1));
+  COrv7RadioScriptSet& set = m_radio.Set(1);
+  g_uRoll = 99;  // class 1 (t = 50), then the last of the picks
+  EXPECT_EQ(RadioLineChooseVariant(m_radio, set, *set.Line(0), *set.State(0)), 2);
+  EXPECT_EQ(set.Candidates(0)->size(), 3u);
+  g_uRoll = 50;  // class 0 at r = t; candidates 0, 1: roll 50 % 2 picks line 0
+  EXPECT_EQ(RadioLineChooseVariant(m_radio, set, *set.Line(0), *set.State(0)), 0);
+  EXPECT_EQ(set.Candidates(0)->size(), 3u) << "no refill while a class-0 candidate is left";
+  RadioLineOnPlayed(m_radio, set, *set.Line(2), *set.State(0));
+  EXPECT_EQ(*set.Candidates(0), (std::vector<uint16_t>{0, 1}));
+  EXPECT_EQ(set.State(2)->finished, 1) << "a kind-1 line counts in its own state";
+  g_uRoll = 99;
+  m_radio.m_auChancePercent[0] = 0;
+  m_radio.m_auChancePercent[1] = 0;  // t = 0; class 1 again: refilled with every member
+  EXPECT_EQ(RadioLineChooseVariant(m_radio, set, *set.Line(0), *set.State(0)), 2);
+  EXPECT_EQ(set.Candidates(0)->size(), 5u);
+  EXPECT_EQ(RadioLineChooseVariant(m_radio, set, *set.Line(1), *set.State(1)), 2);
+  // Not grouped: none.
+  EXPECT_EQ(RadioLineChooseVariant(m_radio, set, PlainLine(0), *set.State(0)), SRadioLine::kNoLine);
+}
+
+TEST_F(RadioManagerTest, CandidateBagStopsAt64) {
+  SRadioScriptSource src;
+  std::vector<uint16_t> members;
+  for (uint16_t i = 0; i < 100; ++i) {
+    src.lines.push_back(PlainLine(i));
+    src.lines.back().kind = 2;
+    src.lines.back().group = 0;
+    src.lines.back().variantClass = 255;
+    members.push_back(i);
+  }
+  src.groups = {members};
+  m_blobs[1] = WriteRadioScriptSet(src);
+  ASSERT_TRUE(m_radio.LoadScriptSet(m_blobs[1].data(), m_blobs[1].size(), 1));
+  COrv7RadioScriptSet& set = m_radio.Set(1);
+  g_uRoll = 63;
+  EXPECT_EQ(RadioLineChooseVariant(m_radio, set, *set.Line(0), *set.State(0)), 63);
+  EXPECT_EQ(set.Candidates(0)->size(), 64u);
+}
+
+TEST_F(RadioManagerTest, LineEndEffects) {
+  COrv7MissionEvent::Create();
+  std::vector<SRadioLine> lines = {PlainLine(0), PlainLine(1), PlainLine(2), PlainLine(3)};
+  lines[0].important = 1;
+  lines[1].important = 2;
+  lines[1].newChance[2] = 40;
+  lines[1].resetLine = 3;
+  lines[1].muteAllAtEnd = 2;
+  lines[2].important = 2;
+  lines[2].kind = 2;
+  Load(1, lines);
+  COrv7RadioScriptSet& set = m_radio.Set(1);
+  set.State(3)->playCount = 2;
+  set.State(3)->endTime = 4.0f;
+  m_radio.m_anKindMuted[0] = 1;
+  RadioLineOnEnd(m_radio, set, *set.Line(0), *set.State(0));
+  RadioLineOnEnd(m_radio, set, *set.Line(1), *set.State(1));
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  EXPECT_EQ(pHub->GetRaiseCount(22), 1);
+  EXPECT_EQ(pHub->GetRaiseCount(23), 1);
+  EXPECT_EQ(m_radio.m_auChancePercent[0], 100);
+  EXPECT_EQ(m_radio.m_auChancePercent[2], 40);
+  EXPECT_EQ(set.State(3)->playCount, 0);
+  EXPECT_EQ(set.State(3)->endTime, 4.0f);
+  EXPECT_EQ(m_radio.m_anKindMuted[0], 0);
+  EXPECT_EQ(m_radio.m_anKindMuted[3], 1);
+  COrv7PlayMode::Set(true, true, true);  // online co-op: a kind-2 line raises nothing
+  RadioLineOnEnd(m_radio, set, *set.Line(2), *set.State(2));
+  EXPECT_EQ(pHub->GetRaiseCount(23), 1);
+  COrv7MissionEvent::Destroy();
+}
+
+TEST_F(RadioManagerTest, PlayedLineKeepsItsTagTwoSeconds) {
+  SRadioLine line = PlainLine(0);
+  line.tag = 9;
+  Load(1, {line});
+  m_mission.m_fMissionTime = 3.0f;
+  RadioLineOnPlayed(m_radio, m_radio.Set(1), *m_radio.Set(1).Line(0), *m_radio.Set(1).State(0));
+  EXPECT_EQ(m_radio.m_nLastTagCode, 9);
+  EXPECT_EQ(m_radio.Set(1).State(0)->endTime, 3.0f);
+  EXPECT_EQ(m_radio.Set(1).State(0)->playerKind, 127);
+  m_mission.m_fMissionTime = 5.0f;
+  m_radio.Update(1.0f / 60);
+  EXPECT_EQ(m_radio.m_nLastTagCode, 9);
+  m_mission.m_fMissionTime = 5.1f;
+  m_radio.Update(1.0f / 60);
+  EXPECT_EQ(m_radio.m_nLastTagCode, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "game/mission/event/MissionEvent.h"
 
 namespace {
 bool IsGrouped(const SRadioLine& line) {
@@ -140,4 +141,90 @@ void RadioLineOnDropped(COrv7RadioScriptSet& set, const SRadioLine& line, SRadio
   if (line.maxRepeats == 255) return;
   state.repeatCount = 0;
   if (IsGrouped(line)) LeaderState(set, line, state).repeatCount = 0;
+}
+
+uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                                SRadioLineState& /*state*/) {
+  std::vector<uint16_t>* pBag = set.Candidates(line.group);
+  if (!IsGrouped(line) || pBag == nullptr) return SRadioLine::kNoLine;
+  const uint32_t r = radio.RandomBelow(100);
+  const uint8_t* p = radio.m_auChancePercent;
+  const uint32_t uSum = static_cast<uint32_t>(p[0]) + p[1] + p[2];
+  const uint32_t t = uSum == 0 ? 0 : p[0] * 100u / uSum;
+  const uint8_t uClass = r <= t ? 0 : 1;
+  auto lineOf = [&](uint16_t i) -> const SRadioLine& { return *set.Line(i); };
+  bool bAny = false;
+  for (uint16_t i : *pBag) bAny = bAny || lineOf(i).variantClass == uClass;
+  if (!bAny) {
+    for (uint16_t m : set.GroupMembers(line.group)) {
+      if (pBag->size() >= COrv7RadioScriptSet::kMaxCandidates) break;
+      const SRadioLine& member = lineOf(m);
+      if (member.kind == 2 && !RadioLineMissionMask(set, member)) continue;
+      if (member.ownTalkerMode == 2 && radio.GetLocalTalker() != member.talker) continue;
+      if (member.kind == 1 && member.maxPlays != 0 && set.State(m)->playCount >= member.maxPlays) continue;
+      pBag->push_back(m);
+    }
+  }
+  uint16_t auPick[COrv7RadioScriptSet::kMaxCandidates];
+  uint32_t n = 0;
+  for (uint16_t i : *pBag) {
+    if (n >= COrv7RadioScriptSet::kMaxCandidates) break;
+    const uint8_t c = lineOf(i).variantClass;
+    if (c == uClass || c == 255) auPick[n++] = i;
+  }
+  if (n == 0) return line.index;
+  const uint16_t uChosen = auPick[radio.RandomBelow(n)];
+  set.State(uChosen);
+  return uChosen;
+}
+
+bool RadioLineOnStart(COrv7RadioManager& radio, const SRadioLine& line, SRadioLineState& state) {
+  StartStatus(radio, line, state);
+  return true;
+}
+
+void RadioLineOnPlayed(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                       SRadioLineState& state) {
+  state.playing = 0;
+  SRadioLineState* pOwn = line.kind == 1 ? set.State(line.index) : &state;
+  if (pOwn != nullptr && pOwn != &state) {
+    pOwn->phase = state.phase;
+    pOwn->talkerText = state.talkerText;
+    pOwn->preCue = state.preCue;
+  }
+  if (pOwn != nullptr) pOwn->finished = 1;
+  const float fNow = radio.GetClock();
+  state.endTime = fNow;
+  state.playerKind = COrv7RadioManager::kNoNode;
+  if (IsGrouped(line)) {
+    if (std::vector<uint16_t>* pBag = set.Candidates(line.group)) {
+      for (auto it = pBag->begin(); it != pBag->end(); ++it) {
+        if (set.Line(*it)->name != line.name) continue;
+        pBag->erase(it);
+        break;
+      }
+    }
+  }
+  if (line.kind <= 2) {
+    radio.m_nLastTagCode = line.tag;
+    radio.m_fLastTagTime = fNow;
+  }
+}
+
+void RadioLineOnEnd(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                    SRadioLineState& state) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (line.newChance[i] != 255) radio.m_auChancePercent[i] = line.newChance[i];
+  if (!(COrv7PlayMode::IsOnlineCoop() && line.kind == 2)) {
+    if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) {
+      if (line.important == 1) pHub->Raise(22);
+      if (line.important == 2) pHub->Raise(23);
+    }
+  }
+  if (line.muteAllAtEnd == 1 || line.muteAllAtEnd == 2) MuteAll(radio, line.muteAllAtEnd == 1);
+  if (line.resetLine != SRadioLine::kNoLine) {
+    if (SRadioLineState* p = set.State(line.resetLine)) p->PlayReset();
+  }
+  if (IsGrouped(line)) LeaderState(set, line, state).endTime = state.endTime;
+  StartStatus(radio, line, state);
 }

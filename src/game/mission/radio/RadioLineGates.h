@@ -20,3 +20,14 @@ bool RadioLineCommit(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const S
 void RadioLineOnForced(COrv7RadioManager& radio, const SRadioLine& line, SRadioLineState& state);
 bool RadioLineStillValid(COrv7RadioManager& radio, const SRadioLine& line, const SRadioLineState& state);
 void RadioLineOnDropped(COrv7RadioScriptSet& set, const SRadioLine& line, SRadioLineState& state);
+
+// The line to play in place of a grouped line (0xFFFF when the line is not grouped); draws the
+// variant class by the chance percentages and refills the group's candidate bag when it holds
+// none of that class. The bag holds at most 64 entries.
+uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                                SRadioLineState& state);
+bool RadioLineOnStart(COrv7RadioManager& radio, const SRadioLine& line, SRadioLineState& state);
+void RadioLineOnPlayed(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                       SRadioLineState& state);
+void RadioLineOnEnd(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                    SRadioLineState& state);
