@@ -6,6 +6,7 @@
 //   missiontable --flight <out>               (the default flight record as a layout-B blob)
 //   missiontable --hud <folder>               (the mission's HUD layout package, HudLayout.cpp)
 //   missiontable --cockpit <out>              (the demo aircraft's cockpit pass, CockpitPass.cpp)
+//   missiontable --radio <radio.txt> <set> <talkers>  (a radio set and talker table, RadioSource.cpp)
 // The text holds records, each started by "mission <id>", then "<key> <value...>" lines:
 //   flags, category, package, map_dpl <first> <second>, phase_bound, map, hangar, group,
 //   number, default_aircraft (the aircraft's base number), columns <value...> (the per-mission table: phase packages by column).
@@ -25,6 +26,7 @@
 #include "CockpitPass.h"
 #include "HudLayout.h"
 #include "MissionTree.h"
+#include "RadioSource.h"
 
 namespace {
 
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--tree") == 0) return WriteMissionTree(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--flight") == 0) return WriteDefaultFlightBlob(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--hud") == 0) return WriteHudLayout(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "--radio") == 0) return WriteRadioData(argv[2], argv[3], argv[4]);
   if (argc == 3 && std::strcmp(argv[1], "--cockpit") == 0) return WriteCockpitPass(argv[2]);
   if (argc != 3) {
     std::fprintf(stderr, "usage: missiontable [--aircraft|--tree] <table.txt> <out> | --flight <out>\n");

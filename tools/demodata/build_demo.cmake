@@ -66,6 +66,14 @@ execute_process(COMMAND "${MISSIONTABLE}" --hud "${WORK}/gen/hud_ui" RESULT_VARI
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --hud failed (${rc})")
 endif()
+# The mission's radio set and talker table from radio.txt give the items radio_set.bin and
+# radio_talkers.bin (mission package items 21 and 25).
+execute_process(COMMAND "${MISSIONTABLE}" --radio "${SOURCE}/radio.txt" "${WORK}/gen/radio_set.bin"
+                        "${WORK}/gen/radio_talkers.bin" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --radio failed (${rc})")
+endif()
+
 # The demo aircraft's cockpit pass gives the item cockpit_pass.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --cockpit "${WORK}/gen/cockpit_pass.bin" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

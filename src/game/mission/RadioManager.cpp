@@ -1,14 +1,330 @@
 #include "game/mission/RadioManager.h"
 
+#include <cstdlib>
+
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/radio/RadioLineGates.h"
+
+namespace {
+constexpr float kVoiceGuardSeconds = 10.0f;
+constexpr float kTagSeconds = 2.0f;
+
+int32_t MissionStateNumber() { return g_pMissionManager != nullptr ? g_pMissionManager->m_state.m_nPhase : 0; }
+}  // namespace
+
 COrv7RadioManager& COrv7RadioManager::GetInstance() {
   static COrv7RadioManager s_manager;
   return s_manager;
 }
 
+bool COrv7RadioManager::LoadScriptSet(const uint8_t* pData, size_t nSize, int32_t nSet) {
+  if (nSet < 0 || nSet >= kSets) return false;
+  ClearQueue();  // queued nodes point into the set's lines
+  return m_sets[nSet].Load(pData, nSize);
+}
+
+bool COrv7RadioManager::LoadTalkerTable(const uint8_t* pData, size_t nSize) { return m_talkers.Bind(pData, nSize); }
+
+void COrv7RadioManager::ReleaseSets() {
+  ClearQueue();
+  for (COrv7RadioScriptSet& s : m_sets) s.Release();
+  m_talkers.Release();
+}
+
+float COrv7RadioManager::GetClock() const {
+  return g_pMissionManager != nullptr ? g_pMissionManager->GetMissionTime() : 0.0f;
+}
+
+uint32_t COrv7RadioManager::RandomBelow(uint32_t n) {
+  if (n == 0) return 0;
+  const uint32_t u = m_pfnRandom != nullptr ? m_pfnRandom(n) : static_cast<uint32_t>(std::rand());
+  return u % n;
+}
+
+bool COrv7RadioManager::IsSuspended() const {
+  const int32_t n = MissionStateNumber();
+  return n == 1 || (n >= 4 && n <= 8);
+}
+
+bool COrv7RadioManager::IsKindAllowed(const SRadioLine& line, const SRadioLineState& state) const {
+  if (state.requestMode == 1 || state.requestMode == 2 || line.kind == 3) return true;
+  if (line.kind >= kKinds) return false;
+  return m_anKindMuted[line.kind] == 0;
+}
+
+bool COrv7RadioManager::IsVoiceFresh(const SRadioLine& line) const {
+  if (!COrv7PlayMode::IsMissionRules() || line.kind != 2) return true;
+  for (const ORV::FixedListBase::Node* p = m_recentVoices.Begin(); p != m_recentVoices.End(); p = p->pNext)
+    if ((p->uValue >> 8) == line.voiceCue) return false;
+  return true;
+}
+
+bool COrv7RadioManager::AddRecentVoice(uint16_t uVoiceCue, float fTime) {
+  for (uint32_t i = 0; i < static_cast<uint32_t>(kRecentVoices); ++i) {
+    if (m_uRecentSlotsUsed & (uint64_t{1} << i)) continue;
+    m_recentVoices.PushBack(static_cast<uint32_t>(uVoiceCue) << 8 | i);
+    m_uRecentSlotsUsed |= uint64_t{1} << i;
+    m_afRecentVoiceTime[i] = fTime;
+    return true;
+  }
+  return false;
+}
+
+void COrv7RadioManager::ClearRecentVoices() {
+  m_recentVoices.Init();
+  m_uRecentSlotsUsed = 0;
+}
+
+void COrv7RadioManager::Update(float fDt) {
+  const int32_t nState = MissionStateNumber();
+  const bool bScan = nState != 3 && COrv7PlayMode::IsPilotMission() && !IsSuspended();
+  const float fNow = GetClock();
+  if (bScan) {
+    if (m_nLastTagCode != 0 && fNow - m_fLastTagTime > kTagSeconds) {
+      m_nLastTagCode = 0;
+      m_fLastTagTime = 0.0f;
+    }
+    for (ORV::FixedListBase::Node* p = m_recentVoices.Begin(); p != m_recentVoices.End();) {
+      const uint32_t uSlot = p->uValue & 0xFF;
+      if (fNow - m_afRecentVoiceTime[uSlot] < kVoiceGuardSeconds) {
+        p = p->pNext;
+        continue;
+      }
+      m_uRecentSlotsUsed &= ~(uint64_t{1} << uSlot);
+      p = m_recentVoices.Erase(p);
+    }
+    if (!(COrv7PlayMode::IsOnlineCoop() && !COrv7PlayMode::HasAuthority())) ScanSet(1, true);
+    ScanSet(0, true);
+    ScanSet(4, true);
+  }
+  if (nState != 6 && !(g_pMissionManager != nullptr && g_pMissionManager->m_state.IsTutorialPause()))
+    ProcessQueue(fDt);
+  if (bScan) {
+    m_nFrameSlot = m_nFrameSlot >= 9 ? 0 : m_nFrameSlot + 1;
+    if (m_fStatusUntil > 0.0f && m_fStatusUntil <= fNow) {
+      m_nStatusCode = 0;
+      m_uStatusSlot = 255;
+      m_fStatusUntil = 0.0f;
+    }
+  }
+}
+
+void COrv7RadioManager::ScanSet(int32_t nSet, bool bSliced) {
+  if (nSet < 0 || nSet >= kSets || !m_sets[nSet].IsLoaded()) return;
+  COrv7RadioScriptSet& set = m_sets[nSet];
+  for (uint32_t i = 0; i < set.Header().priorityLineCount; ++i)
+    if (!ScanLine(set, RadioLoad32(set.Record(2, i)))) break;
+  const uint32_t n = set.LineCount();
+  uint32_t uFrom = 0, uTo = n;
+  if (bSliced) {
+    const uint32_t d = n / 10 + 1;
+    uFrom = static_cast<uint32_t>(m_nFrameSlot) * d;
+    uTo = uFrom + d < n ? uFrom + d : n;
+  }
+  for (uint32_t i = uFrom; i < uTo; ++i) {
+    if (set.Line(i)->notScanned != 0) continue;
+    if (!ScanLine(set, i)) break;
+  }
+}
+
+bool COrv7RadioManager::ScanLine(COrv7RadioScriptSet& set, uint32_t uLine) {
+  const SRadioLine* pLine = set.Line(uLine);
+  SRadioLineState* pState = set.State(uLine);
+  if (pLine == nullptr || pState == nullptr) return true;
+  if (!RadioLineTimingGate(*this, set, *pLine, *pState)) return true;
+  pState->requestMode = 0;
+  COrv7RadioCondition ctx(this, nullptr, &set);
+  if (!ctx.Evaluate(*pLine, *pState, TalkerTable())) {
+    RadioLineOnDropped(set, *pLine, *pState);
+    return true;
+  }
+  const uint16_t uVariant = RadioLineChooseVariant(*this, set, *pLine, *pState);
+  if (uVariant != SRadioLine::kNoLine) pLine = set.Line(uVariant);  // played on the leader's state
+  if (!RadioLineMissionMask(set, *pLine)) return true;
+  if (pLine->kind == 5) {
+    m_uQueryResult = pLine->index;
+    return false;
+  }
+  Submit(set, *pLine, *pState);
+  return true;
+}
+
+void COrv7RadioManager::Submit(COrv7RadioScriptSet& set, const SRadioLine& line, SRadioLineState& state) {
+  if (state.requestMode == 2) {
+    RadioLineOnForced(*this, line, state);
+    Enqueue(line, state);
+  } else if (RadioLineCommit(*this, set, line, state)) {
+    Enqueue(line, state);
+  }
+}
+
+bool COrv7RadioManager::Enqueue(const SRadioLine& line, SRadioLineState& state) {
+  SRadioQueueNode* pNode = nullptr;
+  for (int32_t nTry = 0; nTry < kQueueNodes; ++nTry) {
+    if (m_aQueueNodes[m_nQueueCursor].nInUse == 0) {
+      pNode = &m_aQueueNodes[m_nQueueCursor];
+      break;
+    }
+    m_nQueueCursor = m_nQueueCursor >= kQueueNodes - 1 ? 0 : m_nQueueCursor + 1;
+  }
+  if (pNode == nullptr) return false;
+  const uint32_t uLocal = GetLocalTalker();
+  auto priority = [uLocal](const SRadioLine& l) -> uint32_t {
+    return l.ownTalkerMode == 1 && l.talker != uLocal ? 2000u : l.priority;
+  };
+  pNode->nInUse = 1;
+  pNode->pLine = &line;
+  pNode->pState = &state;
+  if (state.queuedCount < 255) ++state.queuedCount;
+  state.nodeIndex = static_cast<uint8_t>(pNode - m_aQueueNodes);
+  const uint32_t uPriority = priority(line);
+  SRadioQueueNode* pAfter = nullptr;
+  SRadioQueueNode* pAt = m_pQueueHead;
+  while (pAt != nullptr && priority(*pAt->pLine) <= uPriority) {
+    pAfter = pAt;
+    pAt = pAt->pNext;
+  }
+  pNode->pPrev = pAfter;
+  pNode->pNext = pAt;
+  if (pAfter != nullptr) pAfter->pNext = pNode; else m_pQueueHead = pNode;
+  if (pAt != nullptr) pAt->pPrev = pNode;
+  ++m_nQueueCount;
+  return true;
+}
+
+void COrv7RadioManager::RemoveNode(SRadioQueueNode* pNode) {
+  if (pNode->pPrev != nullptr) pNode->pPrev->pNext = pNode->pNext; else m_pQueueHead = pNode->pNext;
+  if (pNode->pNext != nullptr) pNode->pNext->pPrev = pNode->pPrev;
+  SRadioLineState& state = *pNode->pState;
+  state.nodeIndex = kNoNode;
+  state.commitTime = 0.0f;
+  if (state.queuedCount > 0) --state.queuedCount;
+  *pNode = SRadioQueueNode();
+  --m_nQueueCount;
+}
+
+void COrv7RadioManager::ClearQueue() {
+  for (SRadioQueueNode& node : m_aQueueNodes) {
+    if (node.nInUse != 0 && node.pState != nullptr) {
+      node.pState->queuedCount = 0;
+      node.pState->nodeIndex = kNoNode;
+      node.pState->commitTime = 0.0f;
+    }
+    node = SRadioQueueNode();
+  }
+  m_pQueueHead = nullptr;
+  m_nQueueCount = 0;
+  m_nQueueCursor = 0;
+}
+
+void COrv7RadioManager::CancelLine(SRadioLineState& state) {
+  if (state.queuedCount == 0 || state.nodeIndex >= kQueueNodes) return;
+  SRadioQueueNode& node = m_aQueueNodes[state.nodeIndex];
+  if (node.nInUse != 0 && node.pState == &state) RemoveNode(&node);
+}
+
+bool COrv7RadioManager::TryPlay(const SRadioLine& /*line*/, SRadioLineState& /*state*/) { return false; }
+
+void COrv7RadioManager::ProcessQueue(float /*fDt*/) {
+  for (SRadioQueueNode* pNode = m_pQueueHead; pNode != nullptr;) {
+    SRadioQueueNode* pNext = pNode->pNext;
+    const SRadioLine& line = *pNode->pLine;
+    SRadioLineState& state = *pNode->pState;
+    if (state.requestMode == 0) {
+      if (!RadioLineStillValid(*this, line, state)) {
+        RemoveNode(pNode);
+        pNode = pNext;
+        continue;
+      }
+      COrv7RadioScriptSet& set = m_sets[state.setNumber < kSets ? state.setNumber : 0];
+      if (!line.IsNegatable()) {
+        COrv7RadioCondition ctx(this, nullptr, &set);
+        if (!ctx.CheckExclusions(line, state, TalkerTable())) {
+          RadioLineOnDropped(set, line, state);
+          RemoveNode(pNode);
+          pNode = pNext;
+          continue;
+        }
+      }
+    }
+    if (TryPlay(line, state)) RemoveNode(pNode);
+    pNode = pNext;
+  }
+}
+
 void COrv7RadioManager::PlayLineByName(uint32_t uNameHash, int32_t nScriptSet) {
-  ++m_nRequests;
-  m_uLastName = uNameHash;
-  m_nLastSet = nScriptSet;
+  if (nScriptSet < 0 || nScriptSet >= kSets) return;
+  COrv7RadioScriptSet& set = m_sets[nScriptSet];
+  for (uint32_t i = 0; i < set.LineCount(); ++i) {
+    const SRadioLine& line = *set.Line(i);
+    if (line.name != uNameHash) continue;
+    SRadioLineState& state = *set.State(i);
+    state.requestMode = 0;
+    if (!RadioLineTimingGate(*this, set, line, state)) continue;
+    Submit(set, line, state);
+    return;
+  }
+}
+
+void COrv7RadioManager::RequestLine(int32_t nSet, int32_t nLine, int32_t nSlot) {
+  if (nSet < 0 || nSet >= kSets || nLine < 0) return;
+  COrv7RadioScriptSet& set = m_sets[nSet];
+  const SRadioLine* pLine = set.Line(static_cast<uint32_t>(nLine));
+  if (pLine == nullptr) return;
+  if (nSet == 2) {
+    if (nSlot < 0 || nSlot >= 16) return;  // the member slots of online play
+    m_uQuerySlot = static_cast<uint8_t>(nSlot);
+  }
+  SRadioLineState& state = *set.State(static_cast<uint32_t>(nLine));
+  state.requestMode = 1;
+  if (RadioLineTimingGate(*this, set, *pLine, state)) Submit(set, *pLine, state);
+}
+
+void COrv7RadioManager::ReplayLine(int32_t nSet, int32_t nLine) {
+  if (nSet < 0 || nSet >= kSets || nLine < 0) return;
+  COrv7RadioScriptSet& set = m_sets[nSet];
+  const SRadioLine* pLine = set.Line(static_cast<uint32_t>(nLine));
+  if (pLine == nullptr) return;
+  SRadioLineState& state = *set.State(static_cast<uint32_t>(nLine));
+  state.requestMode = 2;
+  Submit(set, *pLine, state);
+}
+
+void COrv7RadioManager::ClearLineState(uint32_t uName) {
+  ++m_nClearRequests;
+  m_uLastCleared = uName;
+  COrv7RadioScriptSet& set = m_sets[1];
+  for (uint32_t i = 0; i < set.LineCount(); ++i) {
+    if (set.Line(i)->name != uName) continue;
+    SRadioLineState& state = *set.State(i);
+    CancelLine(state);  // a queued line leaves first, so no node is left pointing at a reset state
+    state.FullReset();
+    state.nodeIndex = kNoNode;
+    return;
+  }
+}
+
+void COrv7RadioManager::Reset(int32_t nPhase) {
+  ClearQueue();
+  if (nPhase >= 0) {
+    const uint8_t uPhase = nPhase > 255 ? 255 : static_cast<uint8_t>(nPhase);
+    for (COrv7RadioScriptSet& s : m_sets) s.ResetStates(uPhase);
+  }
+  for (int32_t k = 0; k < kKinds; ++k) m_anKindMuted[k] = k == 3 ? 1 : 0;
+  ClearPlayerTalkers();
+  for (uint32_t& u : m_auExtraTalker) u = 0;
+  for (uint8_t& u : m_auExtraBelong) u = 0;
+  m_uExtraTalkerCount = 0;
+  m_uQueryKind = m_uQuerySlot = 0;
+  m_uQueryResult = 0;
+  m_nStatusCode = 0;
+  m_uStatusSlot = 255;
+  m_fStatusUntil = 0.0f;
+  m_auChancePercent[0] = m_auChancePercent[1] = 100;
+  m_auChancePercent[2] = 0;
+  m_nFrameSlot = 0;
+  ClearRecentVoices();
 }
 
 bool COrv7RadioManager::SetPlayerTalkerName(uint32_t uName, bool bOnline) {

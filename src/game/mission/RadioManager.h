@@ -1,14 +1,60 @@
-// The radio manager as the mission script and the HUD's text converter call it. Least form: no
-// radio script set is loaded, so nothing is played; the requests are counted and the last one
-// kept. The two name text ids that texts insert stay 0 (no text) until something stores one.
+// The radio manager: the five radio script sets of a mission, the sliced scan of their lines, the
+// 24-line pending queue ordered by priority, requests by name, index and replay, and the talker
+// tables the mission script fills. No line player runs yet: a line that is due waits in the queue
+// (see TryPlay). The two name text ids that texts insert stay 0 until something stores one.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "core/math/FixedList.h"
+#include "game/mission/radio/RadioScript.h"
+
+struct SRadioQueueNode {
+  SRadioQueueNode* pNext = nullptr;
+  SRadioQueueNode* pPrev = nullptr;
+  const SRadioLine* pLine = nullptr;
+  SRadioLineState* pState = nullptr;
+  int32_t nInUse = 0;
+};
 
 class COrv7RadioManager {
 public:
+  static constexpr int32_t kSets = 5;
+  static constexpr int32_t kQueueNodes = 24;
+  static constexpr int32_t kRecentVoices = 48;
+  static constexpr int32_t kKinds = 7;
+  static constexpr uint8_t kNoNode = 127;
+
   static COrv7RadioManager& GetInstance();
-  // Script set 0: the common lines; 1: the mission's own.
+  COrv7RadioManager() = default;
+
+  // Loads set nSet (0..4) from a package item of nSize bytes; a bad blob, none or a set out of
+  // range leaves the set empty (false).
+  bool LoadScriptSet(const uint8_t* pData, size_t nSize, int32_t nSet);
+  bool LoadTalkerTable(const uint8_t* pData, size_t nSize);
+  void ReleaseSets();
+  COrv7RadioScriptSet& Set(int32_t n) { return m_sets[n]; }
+  const COrv7RadioTalkerTable* TalkerTable() const { return m_talkers.Count() ? &m_talkers : nullptr; }
+
+  // The per-frame update: scans sets 1, 0 and 4 in pilot missions outside the replay, runs the
+  // queue pass and advances the frame slot.
+  void Update(float fDt);
+  // Scans set s: its priority lines, then a tenth (plus one) of its lines chosen by the frame
+  // slot, or all lines when not sliced.
+  void ScanSet(int32_t nSet, bool bSliced);
+  // One walk of the queue: lines no longer valid or excluded leave it, due lines try to start.
+  void ProcessQueue(float fDt);
+  // Resets the queue, the line states committed in that phase or later (none for a negative
+  // phase), the mutes, the talkers and the chances.
+  void Reset(int32_t nPhase);
+
+  // Script set 0: the common lines; 1: the mission's own. The first line of that name whose
+  // timing gate passes is committed and queued.
   void PlayLineByName(uint32_t uNameHash, int32_t nScriptSet);
+  // A line asked by set and index (mission events); out of range does nothing.
+  void RequestLine(int32_t nSet, int32_t nLine, int32_t nSlot);
+  // A line of the replay: forced into the queue.
+  void ReplayLine(int32_t nSet, int32_t nLine);
 
   static constexpr int32_t kPlayerTalkers = 3;
   static constexpr int32_t kExtraTalkers = 12;
@@ -28,10 +74,55 @@ public:
     ++m_nStopRequests;
     m_uLastStopped = uName;
   }
-  void ClearLineState(uint32_t uName) {
-    ++m_nClearRequests;
-    m_uLastCleared = uName;
-  }
+  // The first line of set 1 of that name gets its play state reset.
+  void ClearLineState(uint32_t uName);
+
+  // Queue operations of the line effects.
+  bool Enqueue(const SRadioLine& line, SRadioLineState& state);
+  void ClearQueue();
+  void CancelLine(SRadioLineState& state);
+  int32_t QueueCount() const { return m_nQueueCount; }
+  const SRadioQueueNode* QueueHead() const { return m_pQueueHead; }
+
+  // A line due to play starts on a player; none is built, so it is refused and keeps waiting.
+  bool TryPlay(const SRadioLine& line, SRadioLineState& state);
+
+  uint32_t GetLocalTalker() const { return m_auPlayerTalker[0]; }
+  float GetClock() const;
+  // The global random number modulo n (0 for n 0); tests install their own draw.
+  uint32_t RandomBelow(uint32_t n);
+  uint32_t (*m_pfnRandom)(uint32_t n) = nullptr;
+  // Suspended in the mission state numbers 1 and 4 to 8.
+  bool IsSuspended() const;
+  bool IsKindAllowed(const SRadioLine& line, const SRadioLineState& state) const;
+  bool IsVoiceFresh(const SRadioLine& line) const;
+
+  COrv7RadioScriptSet m_sets[kSets] = {COrv7RadioScriptSet(0), COrv7RadioScriptSet(1), COrv7RadioScriptSet(2),
+                                       COrv7RadioScriptSet(3), COrv7RadioScriptSet(4)};
+  COrv7RadioTalkerTable m_talkers;
+  SRadioQueueNode m_aQueueNodes[kQueueNodes];
+  SRadioQueueNode* m_pQueueHead = nullptr;
+  int32_t m_nQueueCursor = 0;
+  int32_t m_nQueueCount = 0;
+  int32_t m_nFrameSlot = 0;
+  // Voices of kind-1 and kind-2 lines started in the last 10 s: each value holds the voice cue
+  // (bits 8..23) and its slot in the time table (bits 0..7).
+  ORV::FixedList<kRecentVoices> m_recentVoices;
+  float m_afRecentVoiceTime[kRecentVoices] = {};
+  uint64_t m_uRecentSlotsUsed = 0;
+  // False when the list is full.
+  bool AddRecentVoice(uint16_t uVoiceCue, float fTime);
+  void ClearRecentVoices();
+  int32_t m_anKindMuted[kKinds] = {0, 0, 0, 1, 0, 0, 0};
+  int32_t m_nLastTagCode = 0;
+  float m_fLastTagTime = 0.0f;
+  uint8_t m_auChancePercent[3] = {100, 100, 0};
+  int8_t m_nStatusCode = 0;
+  uint8_t m_uStatusSlot = 255;
+  float m_fStatusUntil = 0.0f;
+  uint8_t m_uQueryKind = 0;
+  uint8_t m_uQuerySlot = 0;
+  uint16_t m_uQueryResult = 0xFFFF;
 
   uint32_t m_auPlayerTalker[kPlayerTalkers] = {};
   uint8_t m_uPlayerTalkerCount = 0;
@@ -48,7 +139,10 @@ public:
   // A help request raised by a game member (nothing raises one yet).
   int32_t m_bHelpRequest = 0;
   int32_t m_nHelpMember = -1;
-  int32_t m_nRequests = 0;
-  uint32_t m_uLastName = 0;
-  int32_t m_nLastSet = -1;
+
+private:
+  // Evaluates one line of a scan; false stops the scan.
+  bool ScanLine(COrv7RadioScriptSet& set, uint32_t uLine);
+  void Submit(COrv7RadioScriptSet& set, const SRadioLine& line, SRadioLineState& state);
+  void RemoveNode(SRadioQueueNode* pNode);
 };

@@ -4,6 +4,7 @@
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
+#include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/ObjBase.h"
@@ -41,6 +42,11 @@ public:
     i.bHasDfm = o->GetDfm() != nullptr;
     i.pTarget = o->GetTarget();
     return true;
+  }
+  // The radio restarts with the mission: from the checkpoint's number, else from phase 0.
+  void ResetRadio(bool bFromCheckpoint, int32_t nCheckpoint) override {
+    COrv7MissionEventServices::ResetRadio(bFromCheckpoint, nCheckpoint);
+    COrv7RadioManager::GetInstance().Reset(bFromCheckpoint ? nCheckpoint : 0);
   }
   COrv7ObjBase* GetPlayerObject() override { return Objects() ? Objects()->GetPlayerObj() : nullptr; }
   COrv7ObjBase* FindObjectById(int32_t nId) override { return Objects() ? Objects()->GetObj(nId) : nullptr; }

@@ -14,6 +14,8 @@
 #include "file/FileManager.h"
 #include "file/dpl/DplList.h"
 #include "file/dpl/DplPackage.h"
+#include "core/NameHash.h"
+#include "game/mission/RadioManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceLoader.h"
 #include "file/resource/ResourceDpl.h"
@@ -164,3 +166,32 @@ TEST_F(GameResourceDemoTest, AnIdTheDplListLacksFailsTheRequester) {
 }
 
 }  // namespace
+
+// Mission 1's radio set (item 21) and talker table (item 25), written by tools/demodata from
+// radio.txt, load as set 1 of the radio manager and its scan queues the lines whose conditions
+// hold, the priority line first.
+TEST_F(GameResourceDemoTest, TheDemoRadioSetLoadsAndScans) {
+  COrv7ResourceManager* pInfo = COrv7ResourceManager::FindGroup("Info");
+  const ResourceKey uKey = pInfo->RequestDpl(0x4D534E01);
+  ASSERT_EQ(Load(*pInfo), 1);
+  COrv7ResourceDpl* pMission = static_cast<COrv7ResourceDpl*>(pInfo->FindResource(uKey, false));
+  ASSERT_NE(pMission, nullptr);
+  CDplPackage* pPackage = pMission->GetPackage();
+  ASSERT_GE(pPackage->GetItemCount(), 26u);
+  COrv7RadioManager radio;
+  radio.m_pfnRandom = [](uint32_t) -> uint32_t { return 0; };
+  ASSERT_TRUE(radio.LoadScriptSet(static_cast<const uint8_t*>(pPackage->GetItemData(21)), pPackage->GetItemSize(21), 1));
+  ASSERT_TRUE(radio.LoadTalkerTable(static_cast<const uint8_t*>(pPackage->GetItemData(25)), pPackage->GetItemSize(25)));
+  EXPECT_EQ(radio.Set(1).LineCount(), 5u);
+  SRadioTalkerEntry e;
+  ASSERT_TRUE(radio.m_talkers.Find(0, 0, CalcCrc32("Player"), 0, e));
+  EXPECT_EQ(e.textKey, 201);
+  radio.ScanSet(1, false);
+  std::vector<uint16_t> queued;
+  for (const SRadioQueueNode* p = radio.QueueHead(); p != nullptr; p = p->pNext) queued.push_back(p->pLine->index);
+  // Line 1 (the priority line) is queued by the priority pass; line 2 leads the wingman group
+  // (the roll picks it), line 4 never holds.
+  EXPECT_EQ(queued, (std::vector<uint16_t>{1, 0, 2}));
+  EXPECT_EQ(radio.Set(1).Line(1)->name, CalcCrc32("demo_radio_tower"));
+  radio.ReleaseSets();
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Writes the seeds of fuzz_radio_script: the set blobs of the radio tests (two-length prefix,
+the set blob, then a talker table)."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "seeds", "radio_script")
+
+
+def cond(op, combine, group, a=0, b=0, c=0):
+    return struct.pack("<BBbBIII", op, 0, combine, group, a, b, c)
+
+
+def line(index, kind, conds, group=255, important=0):
+    fixed = bytearray(116)
+    struct.pack_into("<HHHBBBB", fixed, 0, index, 10, 0, kind, 0, 0, len(conds))
+    fixed[14] = group
+    fixed[17:20] = b"\xff\xff\xff"
+    fixed[24] = important
+    fixed[28] = 255
+    struct.pack_into("<HHHH", fixed, 40, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF)
+    struct.pack_into("<f", fixed, 60, 3.4028235e38)
+    return bytes(fixed) + b"".join(conds)
+
+
+def blob(lines, groups=(), priority=(), damage=(), actors=()):
+    counts = [len(lines), 0, len(priority), len(damage), 0, 0, 0, len(actors), len(groups)]
+    head = struct.pack("<H", 0) + struct.pack("<HBBHHHHBB", *counts[0:9]) + b"radio\0\0\0"
+    tables_at = 24
+    body_at = tables_at + 4 * sum(counts)
+    records = [list(lines), [], [struct.pack("<I", p) for p in priority], list(damage), [], [], [],
+               list(actors), [struct.pack("<B3x", len(g)) + b"".join(struct.pack("<I", m) for m in g)
+                              for g in groups]]
+    table = b""
+    body = b""
+    for recs in records:
+        for r in recs:
+            table += struct.pack("<I", body_at + len(body))
+            body += r + b"\0" * (-len(r) % 4)
+    return head + table + body
+
+
+def talkers(count, rows):
+    data = struct.pack("<I", count)
+    for i in range(48 * rows):
+        data += struct.pack("<iH2x", 1000 + i, i)
+    return data
+
+
+def seed(name, set_blob, table):
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(struct.pack("<HH", len(set_blob), len(table)) + set_blob + table)
+
+
+os.makedirs(OUT, exist_ok=True)
+T, F = 255, 20
+two_groups = blob(
+    [line(0, 0, [cond(T, 0, 0)]), line(1, 1, [cond(T, 0, 0), cond(F, 1, 1)], group=0),
+     line(2, 0, [cond(F, 0, 0), cond(T, 2, 1)], group=0), line(3, 3, [cond(T, 0, 0), cond(T, 2, 0)])],
+    groups=[[1, 2], [3]], priority=[3],
+    damage=[struct.pack("<fBBBBii", 40.0, 0, 0, 2, 0, 1, 2)], actors=[bytes(12)])
+seed("two_groups", two_groups, talkers(16, 2))
+seed("combine", blob([line(0, 5, [cond(F, 0, 0), cond(T, -1, 1), cond(T, 1, 2), cond(T, 3, 3),
+                                  cond(57, 2, 4)], important=1)]), talkers(4, 1))
+seed("empty", blob([]), b"")

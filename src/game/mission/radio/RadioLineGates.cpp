@@ -1,0 +1,230 @@
+#include "game/mission/radio/RadioLineGates.h"
+
+#include <cfloat>
+
+#include "game/mission/PlayMode.h"
+#include "game/mission/RadioManager.h"
+#include "game/mission/event/MissionEvent.h"
+
+namespace {
+bool IsGrouped(const SRadioLine& line) {
+  return (line.kind == 1 || line.kind == 2 || line.kind == 5) && line.group != SRadioLine::kNoGroup;
+}
+
+// The state of the line's group leader; the line's own state when it has no group.
+SRadioLineState& LeaderState(COrv7RadioScriptSet& set, const SRadioLine& line, SRadioLineState& state) {
+  const std::vector<uint16_t>& members = set.GroupMembers(line.group);
+  if (!IsGrouped(line) || members.empty()) return state;
+  SRadioLineState* p = set.State(members[0]);
+  return p != nullptr ? *p : state;
+}
+
+void MuteAll(COrv7RadioManager& radio, bool bMute) {
+  for (int32_t k = 0; k < COrv7RadioManager::kKinds; ++k) radio.m_anKindMuted[k] = bMute ? 1 : 0;
+  radio.m_anKindMuted[3] = 1;
+}
+
+void MuteSwitches(COrv7RadioManager& radio, const SRadioLine& line) {
+  if (line.muteKind0 == 1 || line.muteKind0 == 2) radio.m_anKindMuted[0] = line.muteKind0 == 1;
+  if (line.muteKinds1and2 == 1 || line.muteKinds1and2 == 2)
+    radio.m_anKindMuted[1] = radio.m_anKindMuted[2] = line.muteKinds1and2 == 1;
+  if (line.muteKind2 == 1 || line.muteKind2 == 2) radio.m_anKindMuted[2] = line.muteKind2 == 1;
+}
+
+// The stop modes: 1 always, 2 offline, 3 online, 4 in online co-op. No player runs, so ending
+// the conversations leaves only the queue to empty.
+void StopByMode(COrv7RadioManager& radio, uint8_t uMode) {
+  const bool bOnline = COrv7PlayMode::IsOnline();
+  if (uMode == 1 || (uMode == 2 && !bOnline) || (uMode == 3 && bOnline) || (uMode == 4 && COrv7PlayMode::IsOnlineCoop()))
+    radio.ClearQueue();
+}
+
+void StartStatus(COrv7RadioManager& radio, const SRadioLine& line, const SRadioLineState& state) {
+  if (line.statusCode == -1) return;
+  radio.m_nStatusCode = line.statusCode;
+  radio.m_uStatusSlot = state.senderSlot;
+  radio.m_fStatusUntil = radio.GetClock() + static_cast<float>(line.statusSeconds);
+}
+}  // namespace
+
+int32_t RadioMissionClass(int32_t nId) {
+  static constexpr int8_t kClassOf3To19[17] = {1, 2, 0, 3, 4, 0, 5, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14};
+  static constexpr int8_t kClassOf200To209[10] = {1, 2, 4, 5, 6, 8, 9, 10, 12, 14};
+  if (nId >= 3 && nId <= 19) return kClassOf3To19[nId - 3];
+  if (nId >= 200 && nId <= 209) return kClassOf200To209[nId - 200];
+  return 0;
+}
+
+bool RadioLineTimingGate(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                         SRadioLineState& state) {
+  if (state.queuedCount != 0 || state.playing != 0) return false;
+  const float fNow = radio.GetClock();
+  if (line.retryInterval > 0.0f && fNow - state.gateTime < line.retryInterval) return false;
+  if (line.minGapAfterEnd > 0.0f) {
+    const SRadioLineState& s = line.kind == 1 ? LeaderState(set, line, state) : state;
+    if (s.endTime > 0.0f && fNow < s.endTime + line.minGapAfterEnd) return false;
+  }
+  if (line.kind != 1 && line.maxPlays != 0 && state.playCount >= line.maxPlays) return false;
+  state.gateTime = fNow;
+  return true;
+}
+
+bool RadioLineMissionMask(const COrv7RadioScriptSet& set, const SRadioLine& line) {
+  if (set.SetIndex() == 1) return true;
+  const int32_t nClass = RadioMissionClass(COrv7PlayMode::GetCurrentMissionId());
+  return ((line.missionMask >> nClass) & 1u) != 0;
+}
+
+bool RadioLineCommit(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                     SRadioLineState& state) {
+  if (line.maxRepeats != 255) {
+    if (IsGrouped(line)) state.repeatCount = LeaderState(set, line, state).repeatCount;
+    if (state.repeatCount >= line.maxRepeats) return false;
+    ++state.repeatCount;
+  }
+  const float fRoll = static_cast<float>(radio.RandomBelow(100)) * 0.01f;
+  float fChance = static_cast<float>(line.chance) * 0.01f;
+  if (line.kind == 2) {
+    const uint8_t* p = radio.m_auChancePercent;
+    fChance *= static_cast<float>(p[0]) * 0.01f + static_cast<float>(p[1]) * 0.01f + static_cast<float>(p[2]) * 0.01f;
+  }
+  if (fRoll > fChance) return false;
+  if (line.kind == 1 && line.maxPlays != 0) {
+    const SRadioLineState* pOwn = set.State(line.index);
+    if (pOwn != nullptr && pOwn->playCount >= line.maxPlays) return false;
+  }
+  if (line.queueMode == 3)
+    radio.ClearQueue();
+  else if (line.queueMode != 2 && line.kind != 5 && !radio.IsKindAllowed(line, state))
+    return false;
+  if (line.cancelLine != SRadioLine::kNoLine) {
+    if (SRadioLineState* p = set.State(line.cancelLine)) radio.CancelLine(*p);
+  }
+  if (line.cancelGroup != SRadioLine::kNoLine) {
+    for (uint16_t m : set.GroupMembers(line.cancelGroup))
+      if (SRadioLineState* p = set.State(m)) radio.CancelLine(*p);
+  }
+  StopByMode(radio, line.stopMode);
+  if (line.important != 0 && !(COrv7PlayMode::IsOnlineCoop() && line.important == 2 && line.kind != 0)) {
+    MuteAll(radio, true);
+    radio.ClearQueue();
+  }
+  MuteSwitches(radio, line);
+  state.commitTime = radio.GetClock();
+  return true;
+}
+
+void RadioLineOnForced(COrv7RadioManager& radio, const SRadioLine& line, SRadioLineState& state) {
+  if (line.queueMode == 3) radio.ClearQueue();
+  StopByMode(radio, line.stopMode);
+  if (line.important != 0) {
+    MuteAll(radio, true);
+    radio.ClearQueue();
+  }
+  MuteSwitches(radio, line);
+  StartStatus(radio, line, state);
+}
+
+bool RadioLineStillValid(COrv7RadioManager& radio, const SRadioLine& line, const SRadioLineState& state) {
+  if (state.requestMode != 0) return true;
+  if (line.ownTalkerMode == 2 && radio.GetLocalTalker() != line.talker) return false;
+  if (line.maxWait != FLT_MAX && radio.GetClock() - state.commitTime > line.maxWait) return false;
+  if (line.skipTalkerChecks == 0 && line.important == 0 && !radio.IsVoiceFresh(line)) return false;
+  return true;
+}
+
+void RadioLineOnDropped(COrv7RadioScriptSet& set, const SRadioLine& line, SRadioLineState& state) {
+  if (state.skipDropOnce != 0) {
+    state.skipDropOnce = 0;
+    return;
+  }
+  if (line.maxRepeats == 255) return;
+  state.repeatCount = 0;
+  if (IsGrouped(line)) LeaderState(set, line, state).repeatCount = 0;
+}
+
+uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                                SRadioLineState& /*state*/) {
+  std::vector<uint16_t>* pBag = set.Candidates(line.group);
+  if (!IsGrouped(line) || pBag == nullptr) return SRadioLine::kNoLine;
+  const uint32_t r = radio.RandomBelow(100);
+  const uint8_t* p = radio.m_auChancePercent;
+  const uint32_t uSum = static_cast<uint32_t>(p[0]) + p[1] + p[2];
+  const uint32_t t = uSum == 0 ? 0 : p[0] * 100u / uSum;
+  const uint8_t uClass = r <= t ? 0 : 1;
+  auto lineOf = [&](uint16_t i) -> const SRadioLine& { return *set.Line(i); };
+  bool bAny = false;
+  for (uint16_t i : *pBag) bAny = bAny || lineOf(i).variantClass == uClass;
+  if (!bAny) {
+    for (uint16_t m : set.GroupMembers(line.group)) {
+      if (pBag->size() >= COrv7RadioScriptSet::kMaxCandidates) break;
+      const SRadioLine& member = lineOf(m);
+      if (member.kind == 2 && !RadioLineMissionMask(set, member)) continue;
+      if (member.ownTalkerMode == 2 && radio.GetLocalTalker() != member.talker) continue;
+      if (member.kind == 1 && member.maxPlays != 0 && set.State(m)->playCount >= member.maxPlays) continue;
+      pBag->push_back(m);
+    }
+  }
+  uint16_t auPick[COrv7RadioScriptSet::kMaxCandidates];
+  uint32_t n = 0;
+  for (uint16_t i : *pBag) {
+    if (n >= COrv7RadioScriptSet::kMaxCandidates) break;
+    const uint8_t c = lineOf(i).variantClass;
+    if (c == uClass || c == 255) auPick[n++] = i;
+  }
+  if (n == 0) return line.index;
+  const uint16_t uChosen = auPick[radio.RandomBelow(n)];
+  set.State(uChosen);
+  return uChosen;
+}
+
+bool RadioLineOnStart(COrv7RadioManager& radio, const SRadioLine& line, SRadioLineState& state) {
+  StartStatus(radio, line, state);
+  return true;
+}
+
+void RadioLineOnPlayed(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                       SRadioLineState& state) {
+  state.playing = 0;
+  SRadioLineState* pOwn = line.kind == 1 ? set.State(line.index) : &state;
+  if (pOwn != nullptr && pOwn != &state) {
+    pOwn->phase = state.phase;
+    pOwn->talkerText = state.talkerText;
+    pOwn->preCue = state.preCue;
+  }
+  if (pOwn != nullptr) pOwn->finished = 1;
+  const float fNow = radio.GetClock();
+  state.endTime = fNow;
+  state.playerKind = COrv7RadioManager::kNoNode;
+  if (IsGrouped(line)) {
+    if (std::vector<uint16_t>* pBag = set.Candidates(line.group)) {
+      for (auto it = pBag->begin(); it != pBag->end(); ++it) {
+        if (set.Line(*it)->name != line.name) continue;
+        pBag->erase(it);
+        break;
+      }
+    }
+  }
+  if (line.kind <= 2) {
+    radio.m_nLastTagCode = line.tag;
+    radio.m_fLastTagTime = fNow;
+  }
+}
+
+void RadioLineOnEnd(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
+                    SRadioLineState& state) {
+  for (int32_t i = 0; i < 3; ++i)
+    if (line.newChance[i] != 255) radio.m_auChancePercent[i] = line.newChance[i];
+  if (!(COrv7PlayMode::IsOnlineCoop() && line.kind == 2)) {
+    if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) {
+      if (line.important == 1) pHub->Raise(22);
+      if (line.important == 2) pHub->Raise(23);
+    }
+  }
+  if (line.muteAllAtEnd == 1 || line.muteAllAtEnd == 2) MuteAll(radio, line.muteAllAtEnd == 1);
+  if (line.resetLine != SRadioLine::kNoLine) {
+    if (SRadioLineState* p = set.State(line.resetLine)) p->PlayReset();
+  }
+  if (IsGrouped(line)) LeaderState(set, line, state).endTime = state.endTime;
+  StartStatus(radio, line, state);
+}
