@@ -105,6 +105,25 @@ TEST_F(MapMeshDrawTest, EightyOneBlocksTakeTheirLevelsFromThePoolsRingByRing) {
   EXPECT_EQ(m_mesh.GetVisibleBlocks()[0].uTextureId, (uSet ? 85u : 181u) + 8);
 }
 
+TEST_F(MapMeshDrawTest, AHeightTextureFilledAlikeKeepsItsTexelsUntilTheNextLoad) {
+  Load();
+  m_mesh.Draw(nullptr);
+  const uint32_t uId = m_mesh.GetVisibleBlocks()[0].uTextureId;
+  m_mesh.Draw(nullptr);
+  // The same set again, the same block in the same texture: the copy is not made again.
+  Rec().texels[uId][0] = 12345.0f;
+  m_mesh.Draw(nullptr);
+  ASSERT_EQ(m_mesh.GetVisibleBlocks()[0].uTextureId, uId);
+  EXPECT_EQ(Rec().texels[uId][0], 12345.0f);
+  EXPECT_EQ(Rec().texels[uId][1], HeightAt(0, 0, 1));
+  // A load fills every texture again.
+  Load();
+  m_mesh.Draw(nullptr);
+  m_mesh.Draw(nullptr);
+  ASSERT_EQ(m_mesh.GetVisibleBlocks()[0].uTextureId, uId);
+  EXPECT_EQ(Rec().texels[uId][0], HeightAt(0, 0, 0));
+}
+
 TEST_F(MapMeshDrawTest, FarBitsShaderIdsAndOrder) {
   Load();
   m_mesh.Draw(nullptr);
