@@ -315,6 +315,8 @@ TEST_F(CollisionWorldTest, ResultsEqualRunningAllWorkInPlace) {
     }
     return s;
   };
+  // 60 segments against 62 boxes a frame: enough tests for the pair jobs to go to the workers.
+  static_assert(60 * 62 > COrv7CollisionWorld::kInPlacePairTests);
   const Seen threaded = RunScene(false);
   const Seen inPlace = RunScene(true);
   EXPECT_GT(threaded.nHitPairs, 60);
