@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Flies campaign mission 1 of the demo data in the real orv7, headless, on the simulated clock,
 # with the Direct3D 9 stand-in's call log in a file, and reads the HUD's draws from the log:
-#  - from the first frame the HUD draws until the window closes, the presented frames (all but
-#    one in twenty) hold the "HUD" event group, and the group holds the draws of the demo layout (its three
+#  - from the first frame the HUD draws until the window closes, every presented frame holds
+#    the "HUD" event group, and the group holds the draws of the demo layout (its three
 #    five-point line frames: the flight-path marker, the speed and the altitude frames);
 #  - the HUD draws for at least 300 frames of the run.
 #   hud_draw.sh <orv7> <data folder>
@@ -45,10 +45,8 @@ if [ -z "$first" ]; then
 fi
 drawn=$(awk -v f="$first" '$1 >= f' "$work/frames.txt" | wc -l)
 bad=$(awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3)' "$work/frames.txt" | wc -l)
-# A few frames (under 1% seen) still hold fewer than the three line frames: that is open, so up
-# to one frame in twenty may miss them.
-if [ "$bad" -le $((drawn / 20)) ] && [ "$drawn" -ge 300 ]; then
-  echo "ok: the HUD draws its layout from frame $first ($drawn frames, $bad of them short)"
+if [ "$bad" -eq 0 ] && [ "$drawn" -ge 300 ]; then
+  echo "ok: the HUD draws its layout every frame from frame $first ($drawn frames)"
 else
   echo "FAILED: HUD frames from $first: $drawn, of them $bad without one HUD group holding the three layout frames"
   awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3)' "$work/frames.txt" | head; fail=1

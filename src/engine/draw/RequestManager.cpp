@@ -19,6 +19,7 @@ namespace {
 constexpr uint32_t kSceneRoom = 0x8400;  // what opening a scene takes of the arena
 std::atomic<IDirect3DDevice9*> g_pRenderDevice{nullptr};
 std::atomic<uint64_t> g_nExecutedLists{0};
+thread_local bool t_bExecutingList = false;
 
 template <class T, class... A>
 T* Build(uint32_t nSize, A&&... args) {
@@ -30,6 +31,8 @@ T* Build(uint32_t nSize, A&&... args) {
 }  // namespace
 
 IDirect3DDevice9* GetRenderDevice() { return g_pRenderDevice.load(std::memory_order_acquire); }
+
+bool RequestManager::OnRenderThread() { return t_bExecutingList; }
 
 bool RequestArena::Init(uint32_t nSize) {
   nSize &= ~255u;
@@ -242,11 +245,13 @@ uint32_t RequestManager::RenderThreadMain(void* pArg) {
     if (!pList) return 0;
     IDirect3DDevice9* pDevice = self->m_pTarget ? self->m_pTarget->BeginRenderList() : nullptr;
     g_pRenderDevice.store(pDevice, std::memory_order_release);
+    t_bExecutingList = true;
     if (pDevice) {
       pDevice->BeginScene();
       for (IRequestBase* p = pList; p; p = p->GetNext()) p->Execute();
       pDevice->EndScene();
     }
+    t_bExecutingList = false;
     g_pRenderDevice.store(nullptr, std::memory_order_release);
     if (self->m_pTarget) self->m_pTarget->EndRenderList();
     g_nExecutedLists.fetch_add(1);

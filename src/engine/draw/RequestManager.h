@@ -130,6 +130,8 @@ public:
   bool IsSceneOpen() const { return m_bSceneOpen; }
   // True while the render thread runs (between Start and Stop).
   bool IsRunning() const { return m_thread.IsRunning(); }
+  // True on the render thread while it executes a list.
+  static bool OnRenderThread();
   void SetTarget(IRenderListTarget* pTarget) { m_pTarget = pTarget; }
   constexpr RequestArena& Arena() { return m_arena; }
   const IRequestBase* Head() const { return m_pHead; }

@@ -75,6 +75,10 @@ void QxDrawPushCallbackNear(QxDrawCallback pfnCallback, void* pUser);
 // By order kind: 1 list, 2 opaque, 4 sorted by fKey, 8 far, 16 near; any other kind queues
 // nothing. False when nothing was queued.
 bool QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback, void* pUser);
+// A performance event marker (a null name ends one): on the render thread, or with no render
+// thread running, it goes to the device at once; else it is queued with the frame's requests
+// (into the opaque order while a scene is open), so it brackets the draws queued beside it.
+void QxDrawEventMarker(const char16_t* pszName);
 namespace QX::Draw {
 class IRequestBase;
 class RequestManager;

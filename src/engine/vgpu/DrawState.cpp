@@ -389,10 +389,10 @@ void BeginEvent(const char* pszName) {
     for (size_t i = 0; i < n && i < 255; ++i)
       name[i] = static_cast<uint32_t>(wide[i]) <= 0xFFFFu ? static_cast<char16_t>(wide[i]) : u'\uFFFD';
   }
-  D3DPERF_BeginEvent(0xFF000000u, name);
+  QxDrawEventMarker(name);
 }
 
-void EndEvent() { D3DPERF_EndEvent(); }
+void EndEvent() { QxDrawEventMarker(nullptr); }
 
 void SetGamma(float fGamma) {
   for (int i = 0; i < 256; ++i) {

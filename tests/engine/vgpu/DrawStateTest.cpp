@@ -265,6 +265,26 @@ TEST_F(EngineTest, GammaIsUploadedByTheRenderThread) {
   EXPECT_EQ(Count("SetGammaRamp 0 0"), 1);
 }
 
+// Markers set while building a frame reach the device on the render thread, around the draws
+// queued between them, and not among the calls of the frame the render thread is drawing.
+TEST_F(EngineTest, EventMarkersBracketTheirDrawsOnTheRenderThread) {
+  d3d9sim::ClearCalls();
+  QxDrawBeginScene();
+  BeginEvent("Sky");
+  QxDrawPushCallbackOpaque([](IDirect3DDevice9*, void*) { DrawVertices(3, 0, 3); }, nullptr);
+  EndEvent();
+  QxDrawEndScene();
+  EXPECT_EQ(Count("D3DPERF_BeginEvent 0xFF000000 Sky"), 0) << "nothing before the render thread runs";
+  EXPECT_EQ(Count("D3DPERF_EndEvent"), 0);
+  Flush();
+  std::vector<std::string> seen;
+  for (const std::string& c : d3d9sim::Calls())
+    if (c.rfind("D3DPERF_BeginEvent", 0) == 0 || c == "D3DPERF_EndEvent" || c.rfind("DrawPrimitive ", 0) == 0)
+      seen.push_back(c);
+  EXPECT_EQ(seen, (std::vector<std::string>{"D3DPERF_BeginEvent 0xFF000000 Sky", "DrawPrimitive 4 0 1",
+                                            "D3DPERF_EndEvent"}));
+}
+
 TEST_F(EngineTest, InitializeUsesTheEngineDeviceAndBuildsTheShaderTable) {
   SetCurrentDevice(nullptr);
   Initialize();
