@@ -100,6 +100,11 @@ function(orv_write_test_path_header)
     string(APPEND text "extern \"C\" const char orv_path_${name}[];\n#define ${name} orv_path_${name}\n")
   endforeach()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/orv_test_include/orv_test_paths.h CONTENT "${text}")
+  # The header's digest on the compile line of the precompiled headers and of every test source,
+  # so neither the build nor the compiler cache can pair a precompiled header with another text.
+  string(MD5 digest "${text}")
+  set_property(TARGET orv_test_paths_digest PROPERTY
+               INTERFACE_COMPILE_DEFINITIONS ORV_TEST_PATHS_DIGEST=${digest})
 endfunction()
 
 # orv_test_flags(<target>)
@@ -119,7 +124,9 @@ function(orv_test_pch target)
     file(CONFIGURE OUTPUT ${src} CONTENT "// Only there to build the test programs' precompiled headers.\n")
     add_library(orv_test_pch OBJECT ${src})
     orv_test_flags(orv_test_pch)
-    target_link_libraries(orv_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+    add_library(orv_test_paths_digest INTERFACE)
+    target_link_libraries(orv_test_pch PRIVATE GTest::gtest GTest::gmock Threads::Threads
+                          orv_test_paths_digest)
     cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL orv_write_test_path_header)
     # Through the include path, so that the precompiled header holds no absolute path.
     target_include_directories(orv_test_pch PRIVATE ${CMAKE_BINARY_DIR}/orv_test_include)
@@ -129,6 +136,7 @@ function(orv_test_pch target)
       <map> <memory> <mutex> <string> <thread> <vector>)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/orv_test_include)
+  target_link_libraries(${target} PRIVATE orv_test_paths_digest)
   target_precompile_headers(${target} REUSE_FROM orv_test_pch)
 endfunction()
 

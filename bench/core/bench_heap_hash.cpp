@@ -94,7 +94,7 @@ void BM_ZlibCrc32(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void HeapSizes(benchmark::internal::Benchmark* b) { b->RangeMultiplier(4)->Range(16, 4096)->Threads(1)->Threads(2); }
+void HeapSizes(benchmark::internal::Benchmark* b) { b->RangeMultiplier(4)->Range(16, 4096)->Threads(1)->Threads(2)->Threads(4); }
 
 }  // namespace
 

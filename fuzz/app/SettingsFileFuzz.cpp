@@ -23,7 +23,10 @@ void CheckRecord(const GraphicsSettings& gs) {
   if (gs.m_fRenderWidth != static_cast<float>(gs.m_nRenderWidth)) std::abort();
   const int32_t nChosen = gs.m_bFullScreen ? gs.m_nDisplayWidth : gs.m_nWindowedWidth;
   const float fWidth = static_cast<float>(static_cast<uint32_t>(nChosen)) * gs.m_fAntialias;
-  if (fWidth < 4294967296.0f && gs.m_nRenderWidth != static_cast<uint32_t>(fWidth)) std::abort();
+  // A factor that overflows falls back to 1 and the chosen width as it is (which the float
+  // product can round past).
+  const bool bFallback = gs.m_fAntialias == 1.0f && gs.m_nRenderWidth == static_cast<uint32_t>(nChosen);
+  if (fWidth < 4294967296.0f && !bFallback && gs.m_nRenderWidth != static_cast<uint32_t>(fWidth)) std::abort();
 }
 
 bool Same(const GraphicsSettings& a, const GraphicsSettings& b) {

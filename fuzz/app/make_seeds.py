@@ -33,6 +33,8 @@ write("settings_file", "not_numbers", b"display_resolution = widexhigh\nrefresh_
 write("settings_file", "long_line",
       b"refresh_rate = 75\n" + b"x" * 1100 + b"\ndisplay_resolution = 1920x1080\nfullscreen_init = true\nantialias = 2\n")
 write("settings_file", "negative", b"display_resolution_windowed = -1x720\nantialias = 1e30\n")
+# A factor that overflows falls back with a width whose float rounds below 2^32.
+write("settings_file", "negative_rounding", b"display_resolution_windowed = -140x720\nantialias = 1e30\n")
 
 
 def split(*items):

@@ -2,7 +2,8 @@
 // buffer of exactly its size. The decoder checks nothing, so the target keeps to what its caller
 // must: a header, a group count the 16-bit stride holds and every frame inside the buffer. Each
 // frame is decoded whole and value by value; both give the block's own integers, and the frame
-// decode ends where the next frame starts.
+// decode ends where the next frame starts. The frame buffers are sized from a frame the block
+// holds, so no input makes the target allocate more than its own size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const size_t uFrameBytes = 2 * static_cast<size_t>(nAtoms);
   if (uFrameBytes && static_cast<size_t>(nFrames) > (nSize - 4) / uFrameBytes) return 0;
 
-  std::vector<float> frame(static_cast<size_t>(nAtoms) + 1);
+  if (nFrames == 0 || nAtoms == 0) {
+    // No values to read: the frame decode returns the frame's start and writes nothing.
+    float fUntouched = 0.5f;
+    if (nFrames > 0 && pDecoder->DecodeFrame(&fUntouched, p, nFrames - 1, 0) != p + 4) std::abort();
+    if (fUntouched != 0.5f) std::abort();
+    return 0;
+  }
+  const int32_t nPart = nAtoms / 2;
+  std::vector<float> frame(static_cast<size_t>(nAtoms));
+  std::vector<float> part(static_cast<size_t>(nPart));
   for (int32_t f = 0; f < nFrames; ++f) {
     const size_t uStart = 4 + static_cast<size_t>(f) * uFrameBytes;
     const void* pEnd = pDecoder->DecodeFrame(frame.data(), p, f, nAtoms);
@@ -50,8 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       if (fAtom != fWant || frame[static_cast<size_t>(i)] != fWant) std::abort();
     }
     // A part of the frame from its start reads the same values.
-    const int32_t nPart = nAtoms / 2;
-    std::vector<float> part(static_cast<size_t>(nPart) + 1);
     pDecoder->DecodeFrame(part.data(), p, f, nPart);
     for (int32_t i = 0; i < nPart; ++i)
       if (part[static_cast<size_t>(i)] != frame[static_cast<size_t>(i)]) std::abort();

@@ -3,15 +3,20 @@
 // its "OnInit", its state tables' handlers, its coroutines and the object release pass then run
 // for a few frames, and the script is terminated. Each input is a mission of its own; the VM is
 // made anew every 128 inputs (a new VM costs a new script heap), so what inputs define in its
-// globals cannot pile up over a run.
+// globals cannot pile up over a run. The included file lies in a scratch folder, the working
+// folder while an input runs (the game reads "common/<name>" from its data folder); crash files
+// still go to the folder the run started in unless the command line says where.
 #include <lua.hpp>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "app/AppFuzzFolder.h"
 
 #include "game/mission/GunnerMissionControl.h"
 #include "game/object/ObjBase.h"
@@ -45,6 +50,29 @@ void ClearObjects() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv) {
+  bool bGiven = false;
+  for (int i = 0; i < *pArgc; ++i)
+    bGiven = bGiven || std::strncmp((*pArgv)[i], "-artifact_prefix=", 17) == 0 ||
+             std::strncmp((*pArgv)[i], "-exact_artifact_path=", 21) == 0;
+  char szStart[4096];
+  if (!bGiven && getcwd(szStart, sizeof(szStart)) != nullptr) {
+    static std::string s_prefix = std::string("-artifact_prefix=") + szStart + "/";
+    static std::vector<char*> s_args(*pArgv, *pArgv + *pArgc);
+    s_args.push_back(s_prefix.data());
+    s_args.push_back(nullptr);
+    *pArgv = s_args.data();
+    ++*pArgc;
+  }
+  appfuzz::MakeHome();
+  mkdir((appfuzz::Home() + "/common").c_str(), 0700);
+  static const char kInclude[] =
+      "IncludedCount = (IncludedCount or 0) + 1\n"
+      "function IncludedHelper(t) return type(t) end\n";
+  appfuzz::Write("common/fuzzinc.lua", kInclude, sizeof(kInclude) - 1);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool s_bInit = false;
   if (!s_bInit) {
@@ -52,11 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ORV::MissionItemLookup() = &FindChunk;
     g_pManager = new ORV::COrv7ObjManager();
     ORV::SetCurrentObjManager(g_pManager);
-    std::filesystem::create_directories("common");
-    std::ofstream("common/fuzzinc.lua") << "IncludedCount = (IncludedCount or 0) + 1\n"
-                                            "function IncludedHelper(t) return type(t) end\n";
     s_bInit = true;
   }
+  const appfuzz::InHome home;
   static uint32_t s_nInputs = 0;
   if (s_nInputs++ % 128 == 0) ORV::Lua::InitGlobalVM();
   ORV::Lua::CLuaVM& vm = ORV::Lua::GetGlobalVM();

@@ -1,7 +1,8 @@
 // Input: a u32 pack size, the pack, then the data block (the rest). The pack is relocated
 // against the block (both copied into one exactly sized buffer, block behind the pack, as
 // package items lie), checked, walked, and created into a group that is then released; every
-// image byte the walker hands out is read. The check must end as the walk ends.
+// image byte the walker hands out is read. The check must end as the walk ends. Every texture
+// created is bound and sampled by the reference rasterizer before the group goes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "d3d9/d3d9.h"
+#include "d3d9/sim.h"
 #include "common/FuzzDevice.h"
+#include "common/FuzzTextureGroup.h"
 #include "engine/draw/EngineMemory.h"
 #include "engine/system/QtxrPack.h"
 #include "engine/system/RenderContext.h"
@@ -18,7 +21,13 @@
 namespace {
 
 struct Engine : fuzzcommon::Device {
-  Engine() : Device(0x1000000, [] { QX::Texture::TextureImplement::Get().Initialize(0, 256); }) {}
+  Engine()
+      : Device(0x1000000, [] {
+          QX::Texture::TextureImplement::Get().Initialize(0, 256);
+          fuzzcommon::TurnOnReference();
+        }),
+        raster(pDevice) {}
+  fuzzcommon::Raster raster;
 };
 
 }  // namespace
@@ -54,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
   QX::Texture::TextureImplement& m = QX::Texture::TextureImplement::Get();
   const uint32_t nFlags = nSize & 1;
   m.CreateFromPack(pPack, nPack, 0x10000000, nFlags, 9, pData, nData);
+  fuzzcommon::SampleGroup(s_engine.raster, 9, static_cast<uint32_t>(nSize) ^ nPack);
   m.ReleaseGroup(9);
+  d3d9sim::ClearCalls();
   return 0;
 }

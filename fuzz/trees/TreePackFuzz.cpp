@@ -3,14 +3,16 @@
 // the rest into the environment record's tree fields (laid at byte 0x554 of a zeroed record),
 // the type map, placement blocks A and B, the free block, the four tree models and the four
 // kinds' texture packs (each a pack size word, the pack and its data block). The record is
-// applied, the pack loaded and generated twice, every count and buffer size read back; the
-// release leaves no model and no texture group behind.
+// applied, the pack loaded and generated twice, every count and buffer size read back, the
+// kinds' textures sampled by the reference rasterizer; the release leaves no model and no
+// texture group behind.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "common/FuzzDevice.h"
+#include "common/FuzzTextureGroup.h"
 #include "d3d9/sim.h"
 #include "common/FuzzInput.h"
 #include "engine/draw/RequestManager.h"
@@ -41,10 +43,13 @@ struct Engine : fuzzcommon::Device {
           QxMatrixInitStack(s_aStack, 16);
           QxModelSetOrderCallback(&DropRequests);
           if (QxModelInitialize(0x400000, 8) != 1 || QxDrawInitRequestArena(0x100000) != 1) std::abort();
-        }) {
+          fuzzcommon::TurnOnReference();
+        }),
+        raster(pDevice) {
     VirtualGPU::SetCurrentDevice(pDevice);
     COrv7MapSet::Create();
   }
+  fuzzcommon::Raster raster;
 };
 
 ORV::DplBuildItem Data(const std::vector<uint8_t>& v) {
@@ -115,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
       if (trees.m_abModel[k] && modules.Find(COrv7TreeManager::kModelBase + static_cast<uint32_t>(k), &pModel) != 0)
         std::abort();
     }
+    fuzzcommon::SampleGroup(s_engine.raster, COrv7TreeManager::kTextureGroup, static_cast<uint32_t>(nSize));
     for (int run = 0; run < 2; ++run) {
       trees.Generate();
       for (int32_t s = 0; s < 4; ++s)

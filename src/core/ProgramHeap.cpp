@@ -1,6 +1,7 @@
 #include "core/ProgramHeap.h"
 
 #include <malloc.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -36,13 +37,17 @@ inline SHeader ReadHeader(const void* p) {
   return h;
 }
 
-// Places a tagged block inside a raw block of CalcRawSize(nSize, nAlign) bytes.
+// Places a tagged block inside a raw block of CalcRawSize(nSize, nAlign) bytes. The three header
+// words are stored one by one (a header built on the stack and copied stalls on its reload).
 inline void* PlaceBlock(void* pRaw, size_t nAlign) {
   const uintptr_t nRaw = reinterpret_cast<uintptr_t>(pRaw);
   const uintptr_t nP = (nRaw + sizeof(SHeader) + (nAlign - 1)) & ~static_cast<uintptr_t>(nAlign - 1);
   void* p = reinterpret_cast<void*>(nP);
-  const SHeader h{pRaw, p, kProgramHeapTag};
-  std::memcpy(static_cast<char*>(p) - sizeof(SHeader), &h, sizeof(SHeader));
+  char* pHeader = static_cast<char*>(p) - sizeof(SHeader);
+  const uintptr_t nTag = kProgramHeapTag;
+  std::memcpy(pHeader + offsetof(SHeader, pRaw), &pRaw, sizeof(void*));
+  std::memcpy(pHeader + offsetof(SHeader, pSelf), &p, sizeof(void*));
+  std::memcpy(pHeader + offsetof(SHeader, nTag), &nTag, sizeof(nTag));
   return p;
 }
 
@@ -58,6 +63,76 @@ CProgramHeap g_ProgramHeap;
 bool g_bProgramHeapCreated = false;
 
 void UnregisterProgramHeap() { CProgramHeap::Unregister(&g_ProgramHeap); }
+
+// ---- the program heap's count, in per-thread shares ----
+//
+// Each thread adds its allocations and frees on the program heap to a share of its own, so the hot
+// path writes no shared cache line. The count is the heap's word plus every live thread's share,
+// summed under a lock that also guards the list of shares; a thread's share is folded into the word
+// under that lock when the thread ends. Nothing is lost or counted twice: a block freed on another
+// thread subtracts from that thread's share. Changes after a thread's share was folded (late exit
+// destructors) go to the word by atomic add, as do all changes of the other heaps.
+struct SThreadCount {
+  int32_t nDelta;  // written only by its own thread (relaxed atomics: read by GetBytesInUse)
+  uint8_t nState;  // 0 not yet listed, 1 listed, 2 folded at thread exit
+  SThreadCount* pPrev;
+  SThreadCount* pNext;
+};
+
+// Constant-initialised and trivially destructible: safe to reach from any destructor.
+thread_local SThreadCount t_count;
+SThreadCount g_countList = {0, 1, &g_countList, &g_countList};  // sentinel of the circular list
+pthread_mutex_t g_countLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_key_t g_countKey;
+pthread_once_t g_countKeyOnce = PTHREAD_ONCE_INIT;
+
+void FoldThreadCount(void* pArg) {
+  auto* pCount = static_cast<SThreadCount*>(pArg);
+  pthread_mutex_lock(&g_countLock);
+  AtomicAdd(&g_ProgramHeap.m_nBytesInUse, __atomic_load_n(&pCount->nDelta, __ATOMIC_RELAXED));
+  __atomic_store_n(&pCount->nDelta, 0, __ATOMIC_RELAXED);
+  pCount->pPrev->pNext = pCount->pNext;
+  pCount->pNext->pPrev = pCount->pPrev;
+  pCount->nState = 2;
+  pthread_mutex_unlock(&g_countLock);
+}
+
+void CreateCountKey() { pthread_key_create(&g_countKey, FoldThreadCount); }
+
+__attribute__((noinline)) bool ListThreadCount(SThreadCount* pCount) {
+  pthread_once(&g_countKeyOnce, CreateCountKey);
+  if (pthread_setspecific(g_countKey, pCount) != 0) return false;  // counted in the word instead
+  pthread_mutex_lock(&g_countLock);
+  pCount->pNext = g_countList.pNext;
+  pCount->pPrev = &g_countList;
+  g_countList.pNext->pPrev = pCount;
+  g_countList.pNext = pCount;
+  pCount->nState = 1;
+  pthread_mutex_unlock(&g_countLock);
+  return true;
+}
+
+// Adds nDelta to the count of pHeap.
+inline void CountAdd(CProgramHeap* pHeap, int32_t nDelta) {
+  if (pHeap == &g_ProgramHeap) {
+    SThreadCount* pCount = &t_count;
+    if (__builtin_expect(pCount->nState == 1, 1) || (pCount->nState == 0 && ListThreadCount(pCount))) {
+      const uint32_t n = static_cast<uint32_t>(__atomic_load_n(&pCount->nDelta, __ATOMIC_RELAXED));
+      __atomic_store_n(&pCount->nDelta, static_cast<int32_t>(n + static_cast<uint32_t>(nDelta)), __ATOMIC_RELAXED);
+      return;
+    }
+  }
+  AtomicAdd(&pHeap->m_nBytesInUse, nDelta);
+}
+
+int32_t ProgramHeapCount() {
+  pthread_mutex_lock(&g_countLock);
+  uint32_t n = static_cast<uint32_t>(__atomic_load_n(&g_ProgramHeap.m_nBytesInUse, __ATOMIC_RELAXED));
+  for (const SThreadCount* p = g_countList.pNext; p != &g_countList; p = p->pNext)
+    n += static_cast<uint32_t>(__atomic_load_n(&p->nDelta, __ATOMIC_RELAXED));
+  pthread_mutex_unlock(&g_countLock);
+  return static_cast<int32_t>(n);
+}
 
 // Raised by operator new when the heap has no memory left.
 class CBadAllocation : public std::bad_alloc {
@@ -85,7 +160,7 @@ void* CProgramHeap::AllocAligned(size_t nSize, uint32_t nAlign) {
   void* pRaw = SysHeap::HeapAlloc(m_hHeap, 0, nRawSize);
   if (!pRaw) return nullptr;
   void* p = PlaceBlock(pRaw, nAlign);
-  AtomicAdd(&m_nBytesInUse, CountOf(SysHeap::HeapSize(m_hHeap, 0, pRaw)));
+  CountAdd(this, CountOf(nRawSize));  // the system heaps report a block's size as asked
   return p;
 }
 
@@ -104,7 +179,7 @@ void CProgramHeap::Free(void* p) {
   void* pRaw = IsTagged(p) ? GetRawPointer(p) : p;
   const size_t nSize = SysHeap::HeapSize(m_hHeap, 0, pRaw);
   SysHeap::HeapFree(m_hHeap, 0, pRaw);
-  AtomicAdd(&m_nBytesInUse, -CountOf(nSize));
+  CountAdd(this, -CountOf(nSize));
 }
 
 void* CProgramHeap::Realloc(void* p, size_t nSize) {
@@ -128,7 +203,7 @@ void* CProgramHeap::Realloc(void* p, size_t nSize) {
     pNew = SysHeap::HeapReAlloc(m_hHeap, 0, p, nSize);
     if (!pNew) return nullptr;
   }
-  AtomicAdd(&m_nBytesInUse, CountOf(SysHeap::HeapSize(m_hHeap, 0, pNew)) - CountOf(nOldRawSize));
+  CountAdd(this, CountOf(SysHeap::HeapSize(m_hHeap, 0, pNew)) - CountOf(nOldRawSize));
   return pNew;
 }
 
@@ -160,13 +235,14 @@ bool CProgramHeap::IsTagged(const void* p) {
   return pSelf == p;
 }
 
-void CProgramHeap::AddBytes(int32_t nBytes) { AtomicAdd(&m_nBytesInUse, nBytes); }
+void CProgramHeap::AddBytes(int32_t nBytes) { CountAdd(this, nBytes); }
 
-void CProgramHeap::CountBlock(const void* pRaw) {
-  AtomicAdd(&m_nBytesInUse, CountOf(SysHeap::HeapSize(m_hHeap, 0, pRaw)));
+void CProgramHeap::CountBlock(const void* pRaw) { CountAdd(this, CountOf(SysHeap::HeapSize(m_hHeap, 0, pRaw))); }
+
+int32_t CProgramHeap::GetBytesInUse() const {
+  if (this == &g_ProgramHeap) return ProgramHeapCount();
+  return __atomic_load_n(&m_nBytesInUse, __ATOMIC_RELAXED);
 }
-
-int32_t CProgramHeap::GetBytesInUse() const { return __atomic_load_n(&m_nBytesInUse, __ATOMIC_RELAXED); }
 
 void* CProgramHeap::RawAlloc(size_t nSize) {
   return nSize == 0 ? nullptr : SysHeap::HeapAlloc(m_hHeap, 0, nSize);

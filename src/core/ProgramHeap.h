@@ -19,7 +19,8 @@ constexpr size_t kProgramHeapHeaderSize = 3 * sizeof(void*);
 class CProgramHeap {
  public:
   // Two words: system heap handle, bytes in use (whole raw blocks, header and slack included).
-  // The count only changes by atomic add.
+  // The count only changes by atomic add; the program heap's own record keeps per-thread shares
+  // beside it, so read it through GetBytesInUse.
   HANDLE m_hHeap;
   int32_t m_nBytesInUse;
 
@@ -52,6 +53,7 @@ class CProgramHeap {
 
   void AddBytes(int32_t nBytes);
   void CountBlock(const void* pRaw);
+  // The count; for the program heap, its word plus every live thread's share.
   int32_t GetBytesInUse() const;
 
   // Thin uncounted forwards to the system heap (flags 0). RawAlloc(0) gives null.

@@ -143,13 +143,19 @@ SBlockRecord* CBlockList::Alloc(int32_t nSize) {
   }
   const int64_t nStart = nEnd + m_nStep;
   *pRecord = SBlockRecord{p->pNext, p, static_cast<int32_t>(nStart), static_cast<int32_t>(nRounded), 1};
-  if (p->pNext) p->pNext->pPrev = pRecord;
+  if (p->pNext)
+    p->pNext->pPrev = pRecord;
+  else
+    m_pTail = pRecord;
   p->pNext = pRecord;
   return pRecord;
 }
 
+int32_t CBlockList::GetEnd() const { return m_pTail ? m_pTail->nOffset + m_pTail->nSize : 0; }
+
 void CBlockList::Free(SBlockRecord* pRecord) {
   if (!pRecord || !pRecord->bInUse || pRecord == &m_head) return;
+  if (pRecord == m_pTail) m_pTail = pRecord->pPrev == &m_head ? nullptr : pRecord->pPrev;
   if (pRecord->pPrev) pRecord->pPrev->pNext = pRecord->pNext;
   if (pRecord->pNext) pRecord->pNext->pPrev = pRecord->pPrev;
   *pRecord = SBlockRecord{nullptr, nullptr, 0, 0, 0};
@@ -209,8 +215,8 @@ uint32_t CRecordBuffer::BindStream(uint32_t nStream, const SBlockRecord* pRecord
 }
 
 void CRecordBuffer::CopyToBuffer() {
-  if (!m_pBuffer || !m_pCpu) return;
-  const uint32_t nBytes = static_cast<uint32_t>(m_list.GetCapacity()) * 16u;
+  const uint32_t nBytes = m_nUploadBytes.load(std::memory_order_acquire);
+  if (!m_pBuffer || !m_pCpu || !nBytes) return;
   if (void* pDst = m_pBuffer->Lock(kDiscard, 0, 0)) {
     std::memcpy(pDst, m_pCpu, nBytes);
     m_pBuffer->Unlock();
@@ -218,6 +224,10 @@ void CRecordBuffer::CopyToBuffer() {
 }
 
 void CRecordBuffer::Upload() {
+  // Elements past the last run are read by no draw. A run ends inside the capacity.
+  const int64_t nEnd = m_list.GetEnd();
+  const int64_t nCapacity = m_list.GetCapacity();
+  m_nUploadBytes.store(static_cast<uint32_t>((nEnd < nCapacity ? nEnd : nCapacity) * 16), std::memory_order_release);
   QxDrawPushCallbackOpaque([](IDirect3DDevice9*, void* p) { static_cast<CRecordBuffer*>(p)->CopyToBuffer(); }, this);
 }
 
@@ -254,16 +264,17 @@ void* CGeometryStream::Reserve(uint32_t nHalf, uint32_t nBytes) {
 
 void CGeometryStream::CopyHalf(uint32_t nHalf) {
   const uint32_t h = nHalf & 1;
-  if (!m_aPending[h].bCopy || !m_pBuffer || !m_pCpu) return;
+  const uint32_t nBytes = m_aPending[h].nBytes.load(std::memory_order_acquire);
+  if (!nBytes || !m_pBuffer || !m_pCpu) return;
   if (void* pDst = m_pBuffer->Lock(kDiscard, 0, 0)) {
-    std::memcpy(pDst, GetHalfBase(h), m_nHalfSize);
+    std::memcpy(pDst, GetHalfBase(h), nBytes < m_nHalfSize ? nBytes : m_nHalfSize);
     m_pBuffer->Unlock();
   }
 }
 
 void CGeometryStream::Upload(uint32_t nHalf) {
   const uint32_t h = nHalf & 1;
-  m_aPending[h].bCopy = m_anUsed[h] > 0 ? 1u : 0u;
+  m_aPending[h].nBytes.store(m_anUsed[h], std::memory_order_release);
   QxDrawPushCallbackOpaque(
       [](IDirect3DDevice9*, void* p) {
         auto* pPending = static_cast<SPending*>(p);

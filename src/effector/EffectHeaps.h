@@ -3,6 +3,7 @@
 // the record buffer, geometry stream and vertex lists own their vertex buffers. Every allocator
 // reports exhaustion with null and leaves its state unchanged.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace VirtualGPU {
@@ -90,9 +91,12 @@ public:
   SBlockRecord* Alloc(int32_t nSize);
   void Free(SBlockRecord* pRecord);
   int32_t GetCapacity() const { return m_nCapacity; }
+  // The end (offset + size) of the last block in use, 0 when none is.
+  int32_t GetEnd() const;
 
 private:
   SBlockRecord m_head;
+  SBlockRecord* m_pTail = nullptr;  // the last block in use
   SBlockRecord* m_pRecords;
   int32_t m_nRecords;
   int32_t m_nCapacity;
@@ -116,7 +120,8 @@ private:
   CBlockList m_list;
 };
 
-// Runs of 16-byte elements in one dynamic vertex buffer re-uploaded whole every frame.
+// Runs of 16-byte elements in one dynamic vertex buffer re-uploaded every frame up to the end
+// of the last run in use.
 class CRecordBuffer {
 public:
   CRecordBuffer(SBlockRecord* pRecords, int32_t nRecords, int32_t nCapacity);
@@ -130,15 +135,17 @@ public:
   void* GetElement(int32_t nIndex) const { return m_pCpu + 16 * static_cast<intptr_t>(nIndex); }
   // Answers the byte offset bound.
   uint32_t BindStream(uint32_t nStream, const SBlockRecord* pRecord, int32_t nElement, uint32_t nStride);
-  // Queues the copy of the CPU side into the vertex buffer on the render thread.
+  // Takes the bytes in use now and queues their copy into the vertex buffer on the render thread.
   void Upload();
-  // The render thread's side of Upload: the whole CPU copy into the buffer.
+  // The render thread's side of Upload: the bytes taken by the last Upload into the buffer.
   void CopyToBuffer();
+  uint32_t GetUploadBytes() const { return m_nUploadBytes.load(std::memory_order_acquire); }
   int32_t GetCapacity() const { return m_list.GetCapacity(); }
   VirtualGPU::CVertexBuffer* GetBuffer() const { return m_pBuffer; }
 
 private:
   CBlockList m_list;
+  std::atomic<uint32_t> m_nUploadBytes{0};
   uint8_t* m_pCpu = nullptr;
   VirtualGPU::CVertexBuffer* m_pBuffer = nullptr;
 };
@@ -154,8 +161,9 @@ public:
   void BeginFrame(uint32_t nHalf);
   // Unrounded; null when the half would reach its size - 1.
   void* Reserve(uint32_t nHalf, uint32_t nBytes);
+  // Takes the half's bytes in use now and queues their copy on the render thread.
   void Upload(uint32_t nHalf);
-  // The render thread's side of Upload: the whole half into the buffer when it was used.
+  // The render thread's side of Upload: the bytes the half had when it was queued.
   void CopyHalf(uint32_t nHalf);
   // Stream 11 reads at p, each higher stream one element later. Both answer the byte offset
   // bound, or -1 when nothing is bound.
@@ -171,13 +179,13 @@ private:
   struct SPending {
     CGeometryStream* pOwner;
     uint32_t nHalf;
-    uint32_t bCopy;  // the half had bytes when it was queued
+    std::atomic<uint32_t> nBytes;  // the half's bytes in use when it was queued
   };
   uint32_t m_anUsed[2] = {0, 0};
   uint32_t m_nHalfSize;
   uint8_t* m_pCpu = nullptr;
   VirtualGPU::CVertexBuffer* m_pBuffer = nullptr;
-  SPending m_aPending[2] = {{this, 0, 0}, {this, 1, 0}};  // the render thread's data
+  SPending m_aPending[2] = {{this, 0, {0}}, {this, 1, {0}}};  // the render thread's data
 };
 
 // An effect data item with a point list turned into a static vertex buffer; slot -1 is none.

@@ -5,11 +5,17 @@
 #include <new>
 #include <utility>
 
+#include "core/FrameParity.h"
+#include "core/math/Matrix.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectRandom.h"
 #include "effector/OrderingTable.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/vgpu/LayeredDrawCallBack.h"
+#include "engine/vgpu/ShaderTable.h"
+#include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector {
 
@@ -20,6 +26,10 @@ CCommonParameter::CCommonParameter() {
   for (auto& half : m_abHalves)
     for (auto& block : half) std::memset(block, 0, 47 * 16);
   std::memset(m_afMap, 0, sizeof m_afMap);
+  for (uint8_t h = 0; h < 2; ++h)
+    for (uint8_t l = 0; l < kLayers; ++l)
+      for (uint8_t v = 0; v < 2; ++v) m_aCommands[h][l][v] = SLayerCommand{this, h, l, v};
+  for (uint8_t h = 0; h < 2; ++h) m_aNodeCommands[h] = SLayerCommand{this, h, 0, 0};
 }
 
 void CCommonParameter::Init() {
@@ -95,16 +105,99 @@ void CCommonParameter::FillFrame(uint32_t nHalf, const SFrameView& v) {
   if (fLen > 0.0f && std::isfinite(fLen))
     for (float& c : l) c /= fLen;
   Set4(Register(nHalf, 79), l[0], l[1], l[2], 0.0f);
-  // The eye's view-projection (row vectors: view times projection) and view matrix.
-  float* vp = Register(nHalf, 96);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      float s = 0.0f;
-      for (int k = 0; k < 4; ++k) s += v.afView[i * 4 + k] * v.afProjection[k * 4 + j];
-      vp[i * 4 + j] = s;
-    }
-  std::memcpy(Register(nHalf, 108), v.afView, 64);
+  WriteEye(nHalf, v.afView, v.afProjection);
+  CopyMainBlock(nHalf);
+  m_abFilled[nHalf & 1].store(true, std::memory_order_release);
+}
+
+CCommonParameter::SLayerState CCommonParameter::GetLayerStateFor(uint32_t nLayer, uint32_t nVariant) {
+  SLayerState s;
+  if (nVariant == 1) {
+    s.nShaderSet = 1;
+    s.bLineVaporQuads = 1;
+  } else {
+    s.bAlphaTest = nLayer == 2 ? 1 : 0;
+    s.bLineVaporQuads = nLayer == 2 ? 0 : 1;
+  }
+  return s;
+}
+
+void CCommonParameter::QueueLayerConstants(uint32_t nLayer, uint32_t nVariant) {
+  if (nLayer >= kLayers || nVariant > 1) return;
+  const uint32_t h = g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u;
+  QxDrawPushCallbackOpaque(
+      [](IDirect3DDevice9*, void* p) {
+        const auto* c = static_cast<const SLayerCommand*>(p);
+        c->pOwner->ApplyLayerConstants(c->nHalf, c->nLayer, c->nVariant);
+      },
+      &m_aCommands[h][nLayer][nVariant]);
+}
+
+void CCommonParameter::ApplyLayerConstants(uint32_t nHalf, uint32_t nLayer, uint32_t nVariant) {
+  const uint32_t h = nHalf & 1;
+  m_layerState = GetLayerStateFor(nLayer, nVariant);
+  if (!m_abFilled[h].load(std::memory_order_acquire)) return;
+  const uint8_t* pBlock = m_abHalves[h][nVariant == 1 ? 1 : 0];
+  auto reg = [pBlock](uint32_t n) { return reinterpret_cast<const float*>(pBlock + (n - kFirstRegister) * 16); };
+  VirtualGPU::ApplyStatePreset(17);
+  VirtualGPU::SetVertexShaderConstants(kFirstRegister, kBlockSize / 4, reg(kFirstRegister));
+  static const float kOnes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  VirtualGPU::SetPixelShaderConstants(67, 4, reg(67));
+  VirtualGPU::SetPixelShaderConstants(68, 4, reg(69));
+  VirtualGPU::SetPixelShaderConstants(69, 4, kOnes);
+  VirtualGPU::SetPixelShaderConstants(74, 4, reg(74));
+}
+
+void CCommonParameter::RefreshView(uint32_t nHalf, const float afView[16], const float afProjection[16]) {
+  WriteEye(nHalf, afView, afProjection);
+  CopyMainBlock(nHalf);
+}
+
+void CCommonParameter::CopyMainBlock(uint32_t nHalf) {
   std::memcpy(m_abHalves[nHalf & 1][1], m_abHalves[nHalf & 1][0], kBlockSize);
+}
+
+void CCommonParameter::WriteEye(uint32_t nHalf, const float afView[16], const float afProjection[16]) {
+  zylib::Matrix44 view, projection;
+  std::memcpy(&view, afView, 64);
+  std::memcpy(&projection, afProjection, 64);
+  // Row vectors: the view-projection is the view times the projection.
+  zylib::Matrix44 vp;
+  vp.Multiply(projection, view);
+  std::memcpy(Register(nHalf, 96), &vp, 64);
+  // The camera's right, up and forward axes in world space: rows of the inverse view. A
+  // singular matrix stays as it is (Invert's rule), so the rows are then the view's own.
+  zylib::Matrix44 inverse = view;
+  inverse.Invert();
+  for (uint32_t i = 0; i < 3; ++i)
+    Set4(Register(nHalf, 100 + i), inverse.row[i].x, inverse.row[i].y, inverse.row[i].z, 0.0f);
+  zylib::Matrix44 inverseProjection = projection;
+  inverseProjection.Invert();
+  std::memcpy(Register(nHalf, 104), &inverseProjection, 64);
+  std::memcpy(Register(nHalf, 108), &view, 64);
+}
+
+void CCommonParameter::QueueNodeConstants(uint32_t nLayer) {
+  VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallBack();
+  if (!pLayers || nLayer >= kLayers) return;
+  const uint32_t h = g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u;
+  pLayers->AddCallback(
+      nLayer,
+      [](void* p) {
+        const auto* c = static_cast<const SLayerCommand*>(p);
+        c->pOwner->ApplyNodeConstants(c->nHalf);
+      },
+      &m_aNodeCommands[h]);
+}
+
+void CCommonParameter::ApplyNodeConstants(uint32_t nHalf) {
+  const uint32_t h = nHalf & 1;
+  if (!m_abFilled[h].load(std::memory_order_acquire)) return;
+  const uint8_t* pBlock = m_abHalves[h][0];
+  auto reg = [pBlock](uint32_t n) { return reinterpret_cast<const float*>(pBlock + (n - kFirstRegister) * 16); };
+  VirtualGPU::SetVertexShaderConstants(65, 4, reg(65));
+  VirtualGPU::SetVertexShaderConstants(96, 7 * 4, reg(96));
+  VirtualGPU::SetVertexShaderConstants(108, 4 * 4, reg(108));
 }
 
 // --- the carve ---

@@ -2,6 +2,7 @@
 // library's singletons and their regions, each at a 16-byte boundary; and the common parameters,
 // the view constants every effect shader receives, one set per frame half.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,16 +51,58 @@ public:
   const float* GetMapBlock() const { return m_afMap; }
   // Fills the main block of the half, then copies it into the copy block.
   void FillFrame(uint32_t nHalf, const SFrameView& view);
+  // One eye's matrices (row-vector view and projection) into the main block of the half, then
+  // the main block into the copy block.
+  void RefreshView(uint32_t nHalf, const float afView[16], const float afProjection[16]);
   // The four floats of register r (64..111) of the half's block (0 main, 1 copy); null outside.
   const float* GetRegister(uint32_t nHalf, uint32_t nBlock, uint32_t nRegister) const;
   float GetFacingTerm() const { return m_fFacing; }
 
+  // How the draws of a layer run: the shader set, whether definitions may alpha test, whether
+  // line vapour draws its quads.
+  struct SLayerState {
+    int32_t nShaderSet = 0;
+    uint8_t bAlphaTest = 0;
+    uint8_t bLineVaporQuads = 0;
+  };
+  static constexpr uint32_t kLayers = 10;
+  static SLayerState GetLayerStateFor(uint32_t nLayer, uint32_t nVariant);
+  // Queues, as a render command of the current frame half (before the layer's replay), the
+  // layer's view constants: variant 1 the copy block, else the main block. Layers above 9 and
+  // variants above 1 queue nothing.
+  void QueueLayerConstants(uint32_t nLayer, uint32_t nVariant);
+  // The render thread's side: the layer's state, then, once the half was filled, preset 17 and
+  // the block's vertex registers 64..111 with pixel registers 67, 68, 69 and 74.
+  void ApplyLayerConstants(uint32_t nHalf, uint32_t nLayer, uint32_t nVariant);
+  // After an effect fixed to the camera has drawn into the layer: a callback in the layer's
+  // draw-callback list that sends registers 65, 96..102 and 108..111 of the current half's
+  // main block again. Layers above 9 are ignored.
+  void QueueNodeConstants(uint32_t nLayer);
+  void ApplyNodeConstants(uint32_t nHalf);
+  // The state the last applied command set.
+  SLayerState GetLayerState() const { return m_layerState; }
+  bool IsFilled(uint32_t nHalf) const { return m_abFilled[nHalf & 1].load(std::memory_order_acquire); }
+
 private:
   float* Register(uint32_t nHalf, uint32_t nRegister);
+  // Registers 96..111 of the main block: view-projection, camera rotation rows, inverse
+  // projection, view.
+  void WriteEye(uint32_t nHalf, const float afView[16], const float afProjection[16]);
+  void CopyMainBlock(uint32_t nHalf);
   alignas(16) uint8_t m_abHeader[16];
   alignas(16) uint8_t m_abHalves[2][kBlocksPerHalf][kBlockSize];
   float m_afMap[kMapBlockSize / 4];
   float m_fFacing = 0.0f;
+  // The render commands' data, one per half, layer and variant; and whether FillFrame ran for
+  // a half.
+  struct SLayerCommand {
+    CCommonParameter* pOwner;
+    uint8_t nHalf, nLayer, nVariant;
+  };
+  SLayerCommand m_aCommands[2][kLayers][2];
+  SLayerCommand m_aNodeCommands[2];
+  std::atomic<bool> m_abFilled[2] = {false, false};
+  SLayerState m_layerState;  // render thread
 };
 
 // The library's objects in one carved block. Objects of systems not built yet keep their place

@@ -1,5 +1,7 @@
 #include "effector/Worker.h"
 
+#include "effector/EffectLibrary.h"
+
 #include "engine/vgpu/SortPoint.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 
@@ -28,7 +30,12 @@ CWorker& CWorker::GetInstance() {
 
 void CWorker::SetTranslucentSource(const STranslucentSource& source) { g_source = source; }
 
-void CWorker::BeginFrame() { m_table.Clear(); }
+COrderingTable& CWorker::GetOrderingTable() {
+  COrderingTable* p = CLibrary::GetOrderingTable();
+  return p ? *p : m_table;
+}
+
+void CWorker::BeginFrame() { GetOrderingTable().Clear(); }
 
 void CWorker::SortStep() {
   WaitClipTasks();
@@ -45,22 +52,26 @@ void CWorker::WaitClipTasks() {
 }
 
 void CWorker::SortFrame() {
+  COrderingTable& table = GetOrderingTable();
   ForEachTranslucent([&](CSortPoint& p) {
-    if (p.IsEnabled()) m_table.Add(0, &p);
+    if (p.IsEnabled()) table.Add(0, &p);
   });
-  m_table.Sort();
+  table.Sort();
 }
 
 void CWorker::WalkOrderingTable() {
-  for (int32_t i = 0; i < m_table.GetCount(0); ++i) m_table.Get(0, i)->PrepareConstants();
+  const COrderingTable& table = GetOrderingTable();
+  for (int32_t i = 0; i < table.GetCount(0); ++i) table.Get(0, i)->PrepareConstants();
 }
 
 void CWorker::SubmitAll() {
-  for (int32_t i = 0; i < m_table.GetCount(0); ++i) m_table.Get(0, i)->Submit();
+  const COrderingTable& table = GetOrderingTable();
+  for (int32_t i = 0; i < table.GetCount(0); ++i) table.Get(0, i)->Submit();
 }
 
 void CWorker::DrawLayer(uint32_t nLayer, uint32_t nVariant) {
   m_nLayerSetting = static_cast<int32_t>(nVariant);
+  if (CCommonParameter* pCommon = CLibrary::GetCommonParameter()) pCommon->QueueLayerConstants(nLayer, nVariant);
   if (VirtualGPU::CLayeredDrawCallBackX360* p = VirtualGPU::GetLayeredDrawCallBack())
     p->DrawLayer(nLayer, 1, 0.0f, nVariant);
 }

@@ -44,10 +44,12 @@ public:
   void WalkOrderingTable();
   // Submit on every point in sorted order.
   void SubmitAll();
-  // Layer draw through the layered draw callback (order kind 1, depth 0).
+  // The layer's view constants, then its replay through the layered draw callback (order kind
+  // 1, depth 0).
   void DrawLayer(uint32_t nLayer, uint32_t nVariant);
 
-  COrderingTable& GetOrderingTable() { return m_table; }
+  // The library's carved table once the set-up ran, else the worker's own.
+  COrderingTable& GetOrderingTable();
   int32_t GetLayerSetting() const { return m_nLayerSetting; }
 
 private:

@@ -384,6 +384,37 @@ TEST(ProgramHeapOperators, FourThreadsWithCrossThreadFreesLoseAndShareNoBlock) {
   EXPECT_EQ(heap.GetBytesInUse(), nStart);
 }
 
+// A live thread's allocations and frees are in the count the moment they return, seen from any
+// thread (the counts after the threads end are checked above).
+TEST(ProgramHeapOperators, ALiveThreadsAllocationsAndFreesAreCountedAtOnce) {
+  CProgramHeap& heap = GetProgramHeap();
+  void* p = nullptr;
+  std::atomic<int> nStep{0};
+  auto waitFor = [&](int n) {
+    while (nStep.load() != n) std::this_thread::yield();
+  };
+  std::thread t([&] {
+    nStep = 1;
+    waitFor(2);
+    p = heap.Alloc(100);
+    nStep = 3;
+    waitFor(4);
+    heap.Free(p);
+    nStep = 5;
+    waitFor(6);
+  });
+  waitFor(1);
+  const int32_t nBefore = heap.GetBytesInUse();
+  nStep = 2;
+  waitFor(3);
+  EXPECT_EQ(heap.GetBytesInUse(), nBefore + 100 + 39);
+  nStep = 4;
+  waitFor(5);
+  EXPECT_EQ(heap.GetBytesInUse(), nBefore);
+  nStep = 6;
+  t.join();
+}
+
 TEST(CrtAlignedHeap, CountsAlignedBlocksAndFreesThemBack) {
   CCrtAlignedHeap& heap = GetCrtAlignedHeap(0);
   const int32_t nBefore = heap.GetBytesInUse();

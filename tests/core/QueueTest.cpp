@@ -145,6 +145,41 @@ TEST(LfQueue, BlockingPopIsWokenByAPush) {
   pusher.join();
 }
 
+// A burst of pushes while a popper sleeps wakes it once: the item semaphore is not left with a
+// count per item, which would make the popper's later waits return at once, one per count.
+TEST(LfQueue, ABurstOfPushesWakesASleepingPopperOnce) {
+  struct Gate {
+    std::atomic<HANDLE> hSemaphore{nullptr};
+    std::atomic<bool> bOpen{false};
+    static DWORD Wait(void* pContext, HANDLE h, DWORD dwTimeout, BOOL) {
+      auto* g = static_cast<Gate*>(pContext);
+      g->hSemaphore = h;
+      DWORD r = WaitForSingleObject(h, dwTimeout);
+      while (!g->bOpen.load()) std::this_thread::yield();  // still asleep for the whole burst
+      return r;
+    }
+  } gate;
+  LfCreateParams p = Params(LF_QUEUE_BLOCKING_POP, 16, 0);
+  p.pfnPopWait = &Gate::Wait;
+  p.pPopWaitContext = &gate;
+  Queue q(&p);
+  constexpr uintptr_t kItems = 100;
+  std::thread popper([&] {
+    for (uintptr_t i = 1; i <= kItems; ++i) {
+      void* out = nullptr;
+      ASSERT_EQ(LfQueuePop(q.q, &out), 0);
+      EXPECT_EQ(out, Item(i));
+    }
+  });
+  while (!gate.hSemaphore.load()) std::this_thread::yield();
+  for (uintptr_t i = 1; i <= kItems; ++i) ASSERT_EQ(LfQueuePush(q.q, Item(i)), 0);
+  gate.bOpen = true;
+  popper.join();
+  int nSpare = 0;
+  while (WaitForSingleObject(gate.hSemaphore.load(), 0) == WAIT_OBJECT_0) ++nSpare;
+  EXPECT_EQ(nSpare, 0);
+}
+
 TEST(LfQueue, BlockingPushWaitsForRoom) {
   LfCreateParams p = Params(LF_QUEUE_BLOCKING_PUSH, 16, 4, 5, 0);
   Queue q(&p);
@@ -275,14 +310,18 @@ TEST(LfQueue, MultiProducerMultiConsumerStress) {
   struct Variant {
     const char* name;
     uint32_t flags;
+    int32_t block;
     int32_t limit;
   } variants[] = {
-      {"non-blocking", 0, 0},
-      {"blocking pop", LF_QUEUE_BLOCKING_POP | LF_QUEUE_SPIN_POP, 0},
-      {"bounded blocking push", LF_QUEUE_BLOCKING_PUSH | LF_QUEUE_BLOCKING_POP, 64},
+      {"non-blocking", 0, 16, 0},
+      {"blocking pop", LF_QUEUE_BLOCKING_POP | LF_QUEUE_SPIN_POP, 16, 0},
+      {"bounded blocking push", LF_QUEUE_BLOCKING_PUSH | LF_QUEUE_BLOCKING_POP, 16, 64},
+      // The job manager's own queues: the task queues and the job queue.
+      {"task queue", LF_QUEUE_BLOCKING_PUSH | LF_QUEUE_BLOCKING_POP, 32, 0},
+      {"job queue", LF_QUEUE_BLOCKING_POP, 128, 0},
   };
   for (const Variant& v : variants) {
-    LfCreateParams p = Params(v.flags, 16, v.limit);
+    LfCreateParams p = Params(v.flags, v.block, v.limit);
     Queue q(&p);
     std::vector<std::atomic<uint8_t>> seen(kProducers * kPerProducer);
     std::atomic<uint32_t> popped{0};

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "effector/EffectDeviceFixture.h"
+#include "engine/vgpu/VirtualGPU.h"
+
 namespace {
 
 using namespace Effector;
@@ -202,6 +205,62 @@ TEST(VertexList, BuildsAtMostFiveHundredTwelveAndReleases) {
   EXPECT_EQ(past.nSlot, -1);
   vl.Bind(3);
   vl.Release(&past);  // no slot: nothing
+}
+
+// The stand-in device as the engine's device, so dynamic buffers exist.
+class UploadTest : public CountedTest {
+protected:
+  void SetUp() override {
+    CountedTest::SetUp();
+    m_device.Install();
+  }
+  void TearDown() override {
+    m_device.Remove();
+    CountedTest::TearDown();
+  }
+  // Bytes of the buffer up to the last one that is not zero.
+  static size_t Written(VirtualGPU::CVertexBuffer* pBuffer, size_t nSize) {
+    const auto* p = static_cast<const uint8_t*>(pBuffer->Lock(0, 0, 0));
+    size_t n = 0;
+    for (size_t i = 0; p && i < nSize; ++i) n = p[i] ? i + 1 : n;
+    pBuffer->Unlock();
+    return n;
+  }
+  effectortest::StandInDevice m_device;
+};
+
+// Each upload copies the bytes in use when it was queued: the record buffer up to the end of its
+// last run, the stream's half up to its used bytes; what comes later waits for the next upload.
+TEST_F(UploadTest, UploadsCopyTheBytesInUseWhenQueued) {
+  std::vector<SBlockRecord> records(16);
+  CRecordBuffer rb(records.data(), 16, 0x40000);
+  ASSERT_NE(rb.GetBuffer(), nullptr);
+  SBlockRecord* a = rb.Alloc(4);  // elements 1..4
+  SBlockRecord* b = rb.Alloc(2);  // elements 6..7
+  ASSERT_TRUE(a && b);
+  std::memset(rb.GetElement(0), 0xAB, 16 * 16);
+  rb.Upload();
+  EXPECT_EQ(rb.GetUploadBytes(), 8u * 16u);
+  ASSERT_NE(rb.Alloc(3), nullptr);  // elements 9..11, after the upload was queued
+  rb.CopyToBuffer();
+  EXPECT_EQ(Written(rb.GetBuffer(), 0x40000 * 16), 8u * 16u);
+  rb.Free(b);  // the end is now the third run's
+  rb.Upload();
+  EXPECT_EQ(rb.GetUploadBytes(), 12u * 16u);
+  rb.Free(a);
+  rb.Free(&records[2]);
+  rb.Upload();
+  EXPECT_EQ(rb.GetUploadBytes(), 0u);
+
+  CGeometryStream gs(0x40000);
+  ASSERT_NE(gs.GetBuffer(), nullptr);
+  std::memset(gs.Reserve(1, 48), 0xCD, 48);
+  gs.Upload(1);
+  std::memset(gs.Reserve(1, 32), 0xCD, 32);  // after the upload was queued
+  gs.CopyHalf(1);
+  EXPECT_EQ(Written(gs.GetBuffer(), 0x40000), 48u);
+  gs.CopyHalf(0);  // half 0 was never queued with bytes: nothing copied
+  EXPECT_EQ(Written(gs.GetBuffer(), 0x40000), 48u);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "d3d9/sim.h"
+#include "effector/EffectDeviceFixture.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
 #include "effector/OrderingTable.h"
@@ -31,7 +33,9 @@ TEST(EffectLibrary, CarvesEveryObjectAlignedInOrderForAnyBlockAlignment) {
       EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << nShift << ' ' << i;
       EXPECT_GE(p, block.data() + nShift);
       EXPECT_LT(p, block.data() + nShift + nSize);
-      if (pPrev) EXPECT_GT(p, pPrev) << i;
+      if (pPrev) {
+        EXPECT_GT(p, pPrev) << i;
+      }
       pPrev = p;
     }
     EXPECT_EQ(Effector::CCounter::GetInstance(), CLibrary::GetCounter());
@@ -129,6 +133,103 @@ TEST(CommonParameter, FillFrameScreenRegisterAndSteepnessRamp) {
   EXPECT_EQ(cp.GetRegister(0, 0, 66)[0], 0.0f);  // the other half is untouched
   EXPECT_EQ(cp.GetRegister(0, 2, 66), nullptr);
   EXPECT_EQ(cp.GetRegister(0, 0, 112), nullptr);
+}
+
+// A view turned a quarter about the vertical axis and moved, and a perspective projection: the
+// eye's registers take the view-projection, the camera's axes, the inverse projection and the
+// view, in both blocks of the half.
+TEST(CommonParameter, RefreshViewWritesTheEyesMatricesIntoBothBlocks) {
+  CCommonParameter cp;
+  // World to view: rotation rows of a quarter turn, then the translation.
+  const float view[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 5, -2, 3, 1};
+  const float n = 0.1f, f = 1000.0f, xs = 1.2f, ys = 2.0f;
+  const float proj[16] = {xs, 0, 0, 0, 0, ys, 0, 0, 0, 0, f / (f - n), 1, 0, 0, -n * f / (f - n), 0};
+  cp.RefreshView(1, view, proj);
+  for (uint32_t nBlock = 0; nBlock < 2; ++nBlock) {
+    // View-projection = view x projection (row vectors).
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        float s = 0.0f;
+        for (int k = 0; k < 4; ++k) s += view[i * 4 + k] * proj[k * 4 + j];
+        EXPECT_NEAR(cp.GetRegister(1, nBlock, 96 + i)[j], s, 1e-3f) << i << ' ' << j;
+      }
+    // The inverse view's rotation rows are the transposed rotation: right, up, forward in world.
+    const float axes[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+      const float* r = cp.GetRegister(1, nBlock, 100 + i);
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(r[j], axes[i][j], 1e-6f) << i << ' ' << j;
+      EXPECT_EQ(r[3], 0.0f);
+    }
+    // Inverse projection times projection is the identity.
+    const float* ip = cp.GetRegister(1, nBlock, 104);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        float s = 0.0f;
+        for (int k = 0; k < 4; ++k) s += ip[i * 4 + k] * proj[k * 4 + j];
+        EXPECT_NEAR(s, i == j ? 1.0f : 0.0f, 1e-4f) << i << ' ' << j;
+      }
+    EXPECT_EQ(std::memcmp(cp.GetRegister(1, nBlock, 108), view, 64), 0);
+  }
+  EXPECT_EQ(cp.GetRegister(0, 0, 108)[0], 0.0f);  // the other half is untouched
+  // FillFrame writes the same eye registers.
+  Effector::SFrameView v{};
+  std::memcpy(v.afView, view, 64);
+  std::memcpy(v.afProjection, proj, 64);
+  cp.FillFrame(0, v);
+  EXPECT_EQ(std::memcmp(cp.GetRegister(0, 1, 96), cp.GetRegister(1, 0, 96), 16 * 16), 0);
+}
+
+// Each layer's draws run with its state: the copy block's variant 1 with shader set 1, layer 2's
+// main pass alpha testing without line-vapour quads, every other layer the reverse.
+TEST(CommonParameter, LayerStates) {
+  struct Case {
+    uint32_t nLayer, nVariant;
+    int32_t nSet;
+    uint8_t bAlpha, bQuads;
+  } cases[] = {{2, 0, 0, 1, 0}, {1, 0, 0, 0, 1}, {5, 0, 0, 0, 1}, {1, 1, 1, 0, 1}, {2, 1, 1, 0, 1}};
+  for (const Case& c : cases) {
+    const CCommonParameter::SLayerState s = CCommonParameter::GetLayerStateFor(c.nLayer, c.nVariant);
+    EXPECT_EQ(s.nShaderSet, c.nSet) << c.nLayer << ' ' << c.nVariant;
+    EXPECT_EQ(s.bAlphaTest, c.bAlpha) << c.nLayer << ' ' << c.nVariant;
+    EXPECT_EQ(s.bLineVaporQuads, c.bQuads) << c.nLayer << ' ' << c.nVariant;
+  }
+}
+
+// On the device: nothing is set before the half was filled; afterwards the block's registers
+// 64..111 reach the vertex constants and 67, 69 (as 68), (1, 1, 1, 1) and 74 the pixel ones.
+TEST(CommonParameter, LayerConstantsReachTheDeviceOnceTheHalfIsFilled) {
+  effectortest::StandInDevice device;
+  device.Install();
+  CCommonParameter cp;
+  float map[29] = {};
+  map[17] = 255.0f;  // C3 red
+  map[22] = 51.0f;   // fog red
+  ASSERT_TRUE(cp.SetMapBlock(map, 116));
+  cp.ApplyLayerConstants(0, 2, 0);
+  EXPECT_FALSE(cp.IsFilled(0));
+  EXPECT_EQ(d3d9sim::VertexConstant(device.Get(), 66)[0], 0.0f);
+  Effector::SFrameView v = Camera(0.3f);
+  cp.FillFrame(0, v);
+  cp.ApplyLayerConstants(0, 2, 0);
+  EXPECT_EQ(cp.GetLayerState().bAlphaTest, 1);
+  for (uint32_t r = 64; r < 112; ++r)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d3d9sim::VertexConstant(device.Get(), r)[i], cp.GetRegister(0, 0, r)[i]) << r;
+  EXPECT_FLOAT_EQ(d3d9sim::PixelConstant(device.Get(), 67)[0], cp.GetRegister(0, 0, 67)[0]);
+  EXPECT_FLOAT_EQ(d3d9sim::PixelConstant(device.Get(), 68)[0], 0.2f);  // register 69: the fog colour
+  EXPECT_EQ(d3d9sim::PixelConstant(device.Get(), 69)[2], 1.0f);
+  EXPECT_FLOAT_EQ(d3d9sim::PixelConstant(device.Get(), 74)[0], 1.0f);
+  // A camera-fixed effect's re-send: only its registers change.
+  const float zero[48 * 4] = {};
+  VirtualGPU::SetVertexShaderConstants(64, 48 * 4, zero);
+  cp.ApplyNodeConstants(0);
+  for (uint32_t r = 64; r < 112; ++r) {
+    const bool bSent = r == 65 || (r >= 96 && r <= 102) || r >= 108;
+    EXPECT_EQ(d3d9sim::VertexConstant(device.Get(), r)[0], bSent ? cp.GetRegister(0, 0, r)[0] : 0.0f) << r;
+  }
+  cp.ApplyLayerConstants(0, 1, 1);  // the copy block
+  EXPECT_EQ(cp.GetLayerState().nShaderSet, 1);
+  EXPECT_FLOAT_EQ(d3d9sim::VertexConstant(device.Get(), 66)[0], 2.0f / 1280.0f);
+  device.Remove();
 }
 
 }  // namespace

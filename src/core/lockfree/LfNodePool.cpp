@@ -12,9 +12,13 @@ void LfNodePool::Init(LfAllocator* pAlloc, std::atomic<int64_t>* pBytes, int32_t
   while ((1u << m_uShift) < static_cast<uint32_t>(nBlockSize)) ++m_uShift;
   m_nBudget.store(nBudget);
   m_uStripeMask = nBudget < 0 ? kLfFreeStripes - 1 : 0;
+  static std::atomic<uint64_t> s_uNextId{0};
+  m_uId = nBudget < 0 ? s_uNextId.fetch_add(1, std::memory_order_relaxed) + 1 : 0;
 }
 
 void LfNodePool::Destroy() {
+  ThreadNode& own = OwnNode();
+  if (m_uId && own.uPool == m_uId) own = {0, 0};  // the calling thread's node goes with the pool
   if (m_hSpace) CloseHandle(m_hSpace);
   m_hSpace = nullptr;
   LfFreeBlocks(&m_blocks, m_pAlloc, m_pBytes);
@@ -124,6 +128,14 @@ int32_t LfPoolWait(HANDLE h, LfWaitCallback pfnWait, void* pContext, int32_t nTi
 }
 
 uint32_t LfNodePool::Acquire(const LfWaitOptions* o, int32_t* pResult) {
+  if (m_uId) {
+    ThreadNode& own = OwnNode();
+    if (own.uPool == m_uId && own.uIndex) {
+      const uint32_t idx = own.uIndex;
+      own.uIndex = 0;
+      return idx;
+    }
+  }
   bool blocking = o && (o->uFlags & LF_QUEUE_BLOCKING_PUSH) && m_hSpace;
   uint32_t idx = 0;
   if (m_hSpace) {
@@ -161,6 +173,16 @@ uint32_t LfNodePool::Acquire(const LfWaitOptions* o, int32_t* pResult) {
 }
 
 void LfNodePool::Release(uint32_t uIndex) {
+  if (m_uId) {
+    ThreadNode& own = OwnNode();
+    // A slot that holds another pool's node is left alone (that pool may still want it), unless
+    // the slot is empty. So a thread holds at most one node of all pools.
+    if (own.uIndex == 0) {
+      own.uPool = m_uId;
+      own.uIndex = uIndex;
+      return;
+    }
+  }
   PushFree(uIndex);
   if (m_hSpace && m_nFreeCount.fetch_add(1) < 0) LfReleaseSemaphore(m_hSpace, 1);
 }

@@ -49,6 +49,9 @@ inline uint32_t LfThreadStripe() {
 
 // Back-off after a failed swap of a hot top: short, so a lone loser retries soon.
 constexpr uint32_t kLfSwapBackoffCap = 15;
+// The stack's top is fought over by every pusher and popper at once: its losers wait longer, so
+// the winner's line is not taken from it again at once.
+constexpr uint32_t kLfStackBackoffCap = 1023;
 
 // Link(index) gives the node's free-stack link (an atomic word holding an index).
 template <class Link>
@@ -146,6 +149,18 @@ public:
 private:
   bool EnsureSegment(int s);
 
+  // Each thread keeps the last node it released to an unbounded pool for its next acquire from
+  // that pool, with no atomic operation (pools are told apart by an id that is never reused).
+  struct ThreadNode {
+    uint64_t uPool;
+    uint32_t uIndex;
+  };
+  static ThreadNode& OwnNode() {
+    thread_local ThreadNode t_node{0, 0};  // constant-initialised: no guard
+    return t_node;
+  }
+  uint64_t m_uId = 0;  // 0: bounded, no thread nodes
+
   LfFreeStripe m_aFree[kLfFreeStripes];
   uint32_t m_uStripeMask = 0;  // 0: one stripe (bounded pools)
   LfAllocator* m_pAlloc = nullptr;
@@ -165,14 +180,33 @@ private:
 int32_t LfPoolWait(HANDLE h, LfWaitCallback pfnWait, void* pContext, int32_t nTimeout, bool bAlertable, int32_t nFail);
 inline bool LfMultiprocessor() { return g_nLfProcessorMode.load(std::memory_order_relaxed) > 0; }
 
-// Wakes one waiting popper after a push (the count is read seq_cst: it pairs
-// with the popper raising it before its last try).
+// Poppers about to sleep on a container's item semaphore each put one token in its waiting
+// count. A push takes one token and releases one count for it, so a burst of pushes wakes each
+// sleeper once instead of releasing a count per item; a popper that wakes has no token left and
+// puts a new one in before its next try. Counts may outnumber sleepers (a popper that leaves
+// after its token was taken leaves a spare count: one spurious wake-up), never the reverse.
+
+// Wakes one waiting popper after a push (the count is read seq_cst: it pairs with the popper
+// raising it before its last try).
 inline void LfSignalItem(HANDLE hItems, std::atomic<int32_t>* pWaiting) {
-  if (hItems && pWaiting->load(std::memory_order_seq_cst) > 0) LfReleaseSemaphore(hItems, 1);
+  if (!hItems) return;
+  int32_t n = pWaiting->load(std::memory_order_seq_cst);
+  while (n > 0) {
+    if (pWaiting->compare_exchange_weak(n, n - 1, std::memory_order_seq_cst, std::memory_order_seq_cst)) {
+      LfReleaseSemaphore(hItems, 1);
+      return;
+    }
+  }
+}
+// A popper that leaves takes back a token if one is left (else its token became a count).
+inline void LfLeaveWaiting(std::atomic<int32_t>* pWaiting) {
+  int32_t n = pWaiting->load(std::memory_order_seq_cst);
+  while (n > 0 && !pWaiting->compare_exchange_weak(n, n - 1, std::memory_order_seq_cst, std::memory_order_seq_cst)) {
+  }
 }
 // The pop loop of the containers with an item semaphore: one try, then
-// (blocking form) spin and wait on the semaphore. The waiting count is raised
-// before the last try, so an item pushed after that try wakes the popper.
+// (blocking form) spin and wait on the semaphore. The token is put in before
+// the last try, so an item pushed after that try wakes the popper.
 template <class F>
 int32_t LfPopWait(const LfWaitOptions* o, HANDLE hItems, std::atomic<int32_t>* pWaiting, F&& tryOnce) {
   if (tryOnce()) return LF_OK;
@@ -195,8 +229,9 @@ int32_t LfPopWait(const LfWaitOptions* o, HANDLE hItems, std::atomic<int32_t>* p
       r = w;
       break;
     }
+    pWaiting->fetch_add(1, std::memory_order_seq_cst);  // woken: the token was used up
   }
-  pWaiting->fetch_sub(1, std::memory_order_seq_cst);
+  LfLeaveWaiting(pWaiting);
   return r;
 }
 

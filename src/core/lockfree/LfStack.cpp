@@ -44,7 +44,7 @@ int32_t PopOnce(LfStack* s, void** ppItem, bool* pGot) {
                                      std::memory_order_acquire))
       break;
     // Colliding threads fall out of step instead of retrying in lockstep.
-    mask = LfBackoff(mask) & kLfSwapBackoffCap;
+    mask = LfBackoff(mask) & kLfStackBackoffCap;
     top = s->top.load(std::memory_order_acquire);
   }
   uintptr_t item = s->pool.Resolve(idx)->value.load(std::memory_order_relaxed);
@@ -127,7 +127,7 @@ int32_t LfStackPush(LfStack* s, void* pItem) {
     if (s->top.compare_exchange_weak(top, LfPairMake(idx, LfPairVersion(top)), std::memory_order_seq_cst,
                                      std::memory_order_relaxed))
       break;
-    mask = LfBackoff(mask) & kLfSwapBackoffCap;
+    mask = LfBackoff(mask) & kLfStackBackoffCap;
     top = s->top.load(std::memory_order_relaxed);
   }
   LfSignalItem(s->hItems, &s->waitingPoppers);

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
+#include "core/FrameParity.h"
 #include "core/ProgramHeap.h"
+#include "core/math/Matrix.h"
+#include "core/math/ScreenSize.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
+#include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectInstances.h"
 #include "effector/EffectRandom.h"
@@ -21,6 +26,7 @@
 #include "game/mission/ReplayStore.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
+#include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
@@ -139,6 +145,7 @@ int32_t IEffectWorld::GetOnlineRuleKind() { return 0; }
 bool IEffectWorld::MapExists() { return COrv7Map::Exists(); }
 uint8_t IEffectWorld::GetSceneResetByte() { return 0; }
 zylib::Vector4 IEffectWorld::GetCameraPosition() { return COrv7CameraSet::GetInstance().m_vCameraPosition; }
+float IEffectWorld::GetMapBlend() { return 0.0f; }
 
 // ---- life cycle --------------------------------------------------------------------------
 
@@ -237,12 +244,90 @@ void CEffect::DisableRenderEvents() {
   m_bRenderEvents = false;
 }
 
-// The worker's frame as far as it is built: the sort points of the translucent models.
-void CEffect::OnFrameBegin() { Effector::CWorker::GetInstance().BeginFrame(); }
+namespace {
+
+uint32_t FrameHalf() { return g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u; }
+
+void Copy3(float* pOut, const zylib::Vector4& v) {
+  pOut[0] = v.x;
+  pOut[1] = v.y;
+  pOut[2] = v.z;
+}
+
+bool Invertible(const zylib::Matrix44& m, zylib::Matrix44* pInverse) {
+  zylib::Vector4 det;
+  zylib::Matrix44::Inverse(pInverse, &det, m);
+  return std::isfinite(det.x) && std::fabs(det.x) >= 1.0f / 65536.0f;
+}
+
+// Camera 0's view and projection (row vectors): the projection is the inverse view times the
+// view-projection. While camera 0's record holds no view, the view is the inverse of the
+// current camera and the view-projection the one the set refers to; with neither invertible
+// the view-projection stands in for the projection.
+void EyeMatrices(const COrv7CameraSet& set, float afView[16], float afProjection[16]) {
+  zylib::Matrix44 view = set.m_aCameras[0].mtxView;
+  zylib::Matrix44 vp = set.m_aCameras[0].mtxViewProjection;
+  zylib::Matrix44 inverse;
+  if (!Invertible(view, &inverse) && Invertible(set.m_mtxCamera, &view))
+    vp = set.m_pViewProjection ? *set.m_pViewProjection : set.m_mtxViewProjection;
+  zylib::Matrix44 projection = vp;
+  if (Invertible(view, &inverse)) projection.Multiply(vp, inverse);
+  std::memcpy(afView, &view, 64);
+  std::memcpy(afProjection, &projection, 64);
+}
+
+}  // namespace
+
+Effector::SFrameView CEffect::GetFrameView() {
+  const COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  Effector::SFrameView v{};
+  Copy3(v.afRight, set.m_mtxCamera.row[0]);
+  Copy3(v.afUp, set.m_mtxCamera.row[1]);
+  Copy3(v.afForward, set.m_mtxCamera.row[2]);
+  Copy3(v.afPosition, set.m_vCameraPosition);
+  Copy3(v.afOrigin, set.m_vOrigin);
+  v.fWidth = zylib::GetScreenWidth();
+  v.fHeight = zylib::GetScreenHeight();
+  v.fBlend = GetWorld().GetMapBlend();
+  EyeMatrices(set, v.afView, v.afProjection);
+  // Light 0, normalised, and turned into view space by the view's rotation.
+  zylib::Vector4 light{0.0f, 0.0f, 0.0f, 0.0f};
+  if (const float* p = COrv7Light::GetDirection(0)) light = {p[0], p[1], p[2], 0.0f};
+  Copy3(v.afLightWorld, light);
+  const float fLength = std::sqrt(light.x * light.x + light.y * light.y + light.z * light.z);
+  if (fLength > 0.0f && std::isfinite(fLength)) light = {light.x / fLength, light.y / fLength, light.z / fLength, 0.0f};
+  zylib::Matrix44 view;
+  std::memcpy(&view, v.afView, 64);
+  view.TransformVector4(&light);
+  Copy3(v.afLightView, light);
+  return v;
+}
+
+// Frame begin: the view constants of this frame half, the half's constant and vertex memory
+// emptied, then the worker's frame (its ordering table emptied).
+void CEffect::OnFrameBegin() {
+  const uint32_t nHalf = FrameHalf();
+  if (Effector::CCommonParameter* p = Effector::CLibrary::GetCommonParameter()) p->FillFrame(nHalf, GetFrameView());
+  if (Effector::CConstantDatabase* p = Effector::CLibrary::GetConstantDatabase()) p->Clear(nHalf);
+  if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->BeginFrame(nHalf);
+  Effector::CWorker::GetInstance().BeginFrame();
+}
 void CEffect::OnSortStep() { Effector::CWorker::GetInstance().SortStep(); }
 void CEffect::OnNodeWait() {}
-void CEffect::OnEffectFrame() { Effector::CWorker::GetInstance().SubmitStep(); }
-void CEffect::OnNodeRepeat() {}
+// The effect frame: this half's vertices and the records uploaded, then the sorted draws.
+void CEffect::OnEffectFrame() {
+  if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->Upload(FrameHalf());
+  if (Effector::CRecordBuffer* p = Effector::CLibrary::GetRecordBuffer()) p->Upload();
+  Effector::CWorker::GetInstance().SubmitStep();
+}
+// The second eye: its matrices into the view constants.
+void CEffect::OnNodeRepeat() {
+  Effector::CCommonParameter* p = Effector::CLibrary::GetCommonParameter();
+  if (!p) return;
+  float afView[16], afProjection[16];
+  EyeMatrices(COrv7CameraSet::GetInstance(), afView, afProjection);
+  p->RefreshView(FrameHalf(), afView, afProjection);
+}
 void CEffect::OnIdle() {}
 void CEffect::OnLayer2() { Effector::CWorker::GetInstance().DrawLayer(2, 0); }
 void CEffect::OnLayer1() {
@@ -352,11 +437,13 @@ void CEffect::ResetObservers() { GetWorker().ResetObservers(); }
 
 void CEffect::Update(float fDelta) {
   Effector::IRequestWorker& w = GetWorker();
-  if (w.IsOverBudget()) w.MakeRoom();
+  const Effector::CCounter* pCounter = Effector::CLibrary::GetCounter();
+  if (w.IsOverBudget() || (pCounter && pCounter->IsOverBudget())) w.MakeRoom();
   zylib::Vector4 pos = GetWorld().GetCameraPosition();
   pos.w = 1.0f;
   for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
   w.Update(fDelta);
+  if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Advance(fDelta);
 }
 
 void CEffect::EndFrame() {
@@ -367,8 +454,13 @@ void CEffect::EndFrame() {
 
 void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
+  ClearDamageFrames();
   GetWorker().ReleaseAll(bKeepHeld);
   m_excluded.clear();
+}
+
+void CEffect::ClearDamageFrames() {
+  if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Clear();
 }
 
 void CEffect::ResetScene(float /*fMapArgument*/, bool bConditional) {

@@ -12,6 +12,9 @@
 #include "effector/EffectRequest.h"
 
 class CDplPackage;
+namespace Effector {
+struct SFrameView;
+}
 namespace zylib {
 struct Vector4;
 }
@@ -77,6 +80,8 @@ public:
   virtual uint8_t GetSceneResetByte();
   // The current camera set's camera position.
   virtual zylib::Vector4 GetCameraPosition();
+  // The map's lighting blend value (0 without a map; the map keeps none yet).
+  virtual float GetMapBlend();
 };
 
 class CEffect {
@@ -122,6 +127,8 @@ public:
   // Resets the trail write counters and advances the cloud distance ring.
   void EndFrame();
   void ClearAll(bool bKeepHeld);
+  // The damage frame: no source, time 0, the render pass's screen-frame record zeroed.
+  void ClearDamageFrames();
   void ResetScene(float fMapArgument, bool bConditional);
   void ReleaseClouds();
 
@@ -256,6 +263,10 @@ public:
   static void SpawnPlacedEffect(int32_t nNumber, const zylib::Vector4& position, const float afOrientation[12],
                                 int32_t nStart);
   static int32_t GetRequestCount();
+  // What the frame's view constants are made of: the current camera of the camera set (its axes,
+  // position and origin), camera 0's view and projection, the screen size, light 0 and the
+  // map's blend value.
+  static Effector::SFrameView GetFrameView();
   static int32_t GetSpawnCount();
   // The map's effect depth-bias value, read by an effect draw.
   static void SetMapDepthBias(float fBias);

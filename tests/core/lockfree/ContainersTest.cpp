@@ -51,6 +51,41 @@ TEST(LfStack, ReverseOrderAndEmpty) {
   EXPECT_EQ(LfStackDestroy(s), 1);
 }
 
+// A thread keeps one released node for its next push; moving between two stacks, in a thread of
+// its own and after a stack it used is gone, neither stack loses nodes and grows.
+TEST(LfStack, AThreadsKeptNodeNeverMakesAStackGrow) {
+  std::thread([] {
+    LfStack* gone = nullptr;
+    ASSERT_EQ(LfStackCreate(nullptr, &gone), LF_OK);
+    void* v = nullptr;
+    LfStackPush(gone, P(1));
+    LfStackPop(gone, &v);
+    LfStackDestroy(gone);
+    LfStack* a = nullptr;
+    LfStack* b = nullptr;
+    ASSERT_EQ(LfStackCreate(nullptr, &a), LF_OK);
+    ASSERT_EQ(LfStackCreate(nullptr, &b), LF_OK);
+    int64_t nA = 0, nB = 0;
+    LfStackGetMemoryUsage(a, &nA);
+    LfStackGetMemoryUsage(b, &nB);
+    for (uintptr_t i = 1; i <= 5000; ++i) {
+      ASSERT_EQ(LfStackPush(a, P(i)), LF_OK);
+      ASSERT_EQ(LfStackPush(b, P(i)), LF_OK);
+      ASSERT_EQ(LfStackPop(a, &v), LF_OK);
+      EXPECT_EQ(U(v), i);
+      ASSERT_EQ(LfStackPop(b, &v), LF_OK);
+      EXPECT_EQ(U(v), i);
+    }
+    int64_t n = 0;
+    LfStackGetMemoryUsage(a, &n);
+    EXPECT_EQ(n, nA);
+    LfStackGetMemoryUsage(b, &n);
+    EXPECT_EQ(n, nB);
+    LfStackDestroy(a);
+    LfStackDestroy(b);
+  }).join();
+}
+
 TEST(LfStack, NullItemPopsAsFailureButIsRemoved) {
   LfStack* s = nullptr;
   ASSERT_EQ(LfStackCreate(nullptr, &s), LF_OK);

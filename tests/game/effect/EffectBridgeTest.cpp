@@ -1,6 +1,16 @@
 // The effect bridge's starts, handles, exclusion list, loads and frame steps, against a
 // recording worker.
 #include <climits>
+#include <cstring>
+
+#include "core/FrameParity.h"
+#include "core/math/Matrix.h"
+#include "core/math/ScreenSize.h"
+#include "effector/EffectHeaps.h"
+#include "effector/OrderingTable.h"
+#include "effector/Worker.h"
+#include "render/Light.h"
+#include "render/RenderTexturePool.h"
 
 #include "game/arms/Arms.h"
 #include "game/effect/EffectBridgeFixture.h"
@@ -520,5 +530,141 @@ TEST_F(EffectBridgeTest, TheBridgeCarvesItsBlockAndTheDamageFrameReachesTheRende
   EXPECT_FALSE(Effector::CLibrary::IsSetUp());
   EXPECT_EQ(Effector::CDamageFrame::GetPermissionQuery(), nullptr);
   std::memset(pass->GetScreenFrame(), 0, 8 * sizeof(float));
+  COrv7RenderPass::Destroy();
+}
+
+// No fakes: the render pass's frame-begin slot fills the view constants of the frame half from
+// the camera set, the screen size and light 0, empties the half's constant and vertex memory,
+// and the worker sorts into the library's ordering table.
+TEST_F(EffectBridgeTest, FrameBeginFillsTheViewConstantsFromTheCameraSet) {
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = set;
+  const float fSavedWidth = zylib::GetScreenWidth(), fSavedHeight = zylib::GetScreenHeight();
+  const float* pLight = COrv7Light::GetDirection(0);
+  const float afSavedLight[4] = {pLight[0], pLight[1], pLight[2], pLight[3]};
+  const int32_t nSavedParity = g_nFrameParity.load();
+
+  // A camera looking along world +x from (10, 20, 30): right -z, up +y, forward +x.
+  set.m_mtxCamera = {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {10, 20, 30, 1}}};
+  set.m_vCameraPosition = {10, 20, 30, 1};
+  set.m_vOrigin = {1, 2, 3, 0};
+  // World to view is the transposed rotation and the moved position.
+  const zylib::Matrix44 view = {{{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {30, -20, -10, 1}}};
+  const zylib::Matrix44 proj = {{{1.2f, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1.0001f, 1}, {0, 0, -0.10001f, 0}}};
+  zylib::Matrix44 vp;
+  vp.Multiply(proj, view);
+  set.m_aCameras[0].mtxView = view;
+  set.m_aCameras[0].mtxViewProjection = vp;
+  zylib::SetScreenSize(1280.0f, 720.0f);
+  const float afLight[3] = {0.0f, 0.0f, -2.0f};  // along world -z: view-space +x after the turn
+  COrv7Light::SetDirection(0, afLight);
+  g_nFrameParity.store(1);
+
+  Effector::CConstantDatabase& constants = *Effector::CLibrary::GetConstantDatabase();
+  Effector::CGeometryStream& stream = *Effector::CLibrary::GetGeometryStream();
+  ASSERT_NE(constants.Allocate(1, 64), nullptr);
+  ASSERT_NE(constants.Allocate(0, 64), nullptr);
+  ASSERT_NE(stream.Reserve(1, 64), nullptr);
+  Effector::CSortPoint point;
+  Effector::CLibrary::GetOrderingTable()->Add(0, &point);
+  EXPECT_EQ(&Effector::CWorker::GetInstance().GetOrderingTable(), Effector::CLibrary::GetOrderingTable());
+
+  Effector::CRecordBuffer& records = *Effector::CLibrary::GetRecordBuffer();
+  Effector::SBlockRecord* pRun = records.Alloc(10);  // elements 1..10
+  ASSERT_NE(pRun, nullptr);
+
+  Bridge().EnableRenderEvents();
+  COrv7RenderPass::GetInstance()->Render();
+  Bridge().DisableRenderEvents();
+  // The effect frame uploaded the records in use; the stream's half had none after the reset.
+  EXPECT_EQ(records.GetUploadBytes(), 11u * 16u);
+  records.Free(pRun);
+
+  const Effector::CCommonParameter& cp = *Effector::CLibrary::GetCommonParameter();
+  auto expect3 = [&](uint32_t nRegister, float x, float y, float z) {
+    const float* r = cp.GetRegister(1, 0, nRegister);
+    EXPECT_NEAR(r[0], x, 1e-4f) << nRegister;
+    EXPECT_NEAR(r[1], y, 1e-4f) << nRegister;
+    EXPECT_NEAR(r[2], z, 1e-4f) << nRegister;
+  };
+  expect3(64, 1, 0, 0);
+  expect3(65, 10, 20, 30);
+  EXPECT_FLOAT_EQ(cp.GetRegister(1, 0, 66)[0], 2.0f / 1280.0f);
+  EXPECT_NEAR(cp.GetRegister(1, 0, 67)[1], 1.5707963f, 1e-5f);  // heading atan2(1, 0)
+  expect3(70, 1, 0, 0);
+  EXPECT_EQ(cp.GetRegister(1, 0, 70)[3], 0.0f);
+  expect3(76, 1, 2, 3);
+  expect3(79, 0, 0, -1);
+  for (int i = 0; i < 3; ++i) expect3(100 + i, set.m_mtxCamera.row[i].x, set.m_mtxCamera.row[i].y, set.m_mtxCamera.row[i].z);
+  // The inverse projection: projection recovered from the view-projection, then inverted.
+  const float* ip = cp.GetRegister(1, 0, 104);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 4; ++k) s += ip[i * 4 + k] * proj.At(k, j);
+      EXPECT_NEAR(s, i == j ? 1.0f : 0.0f, 1e-3f) << i << ' ' << j;
+    }
+  EXPECT_EQ(std::memcmp(cp.GetRegister(1, 0, 108), &view, 64), 0);
+  EXPECT_EQ(std::memcmp(cp.GetRegister(1, 0, 96), cp.GetRegister(1, 1, 96), 16 * 16), 0);
+  EXPECT_EQ(cp.GetRegister(0, 0, 65)[0], 0.0f);  // half 0 untouched
+  // Half 1 of the constants and of the stream is empty again; half 0 keeps its bytes.
+  EXPECT_EQ(constants.GetUsed(1), 0);
+  EXPECT_EQ(constants.GetUsed(0), 64);
+  EXPECT_EQ(stream.GetUsed(1), 0u);
+  EXPECT_EQ(Effector::CLibrary::GetOrderingTable()->GetCount(0), 0);
+
+  // Without camera 0's record the view is the inverse of the current camera and the
+  // view-projection the one the set refers to.
+  set.m_aCameras[0] = COrv7CameraSet::SCameraRecord{};
+  set.m_mtxViewProjection = vp;
+  set.m_pViewProjection = &set.m_mtxViewProjection;
+  g_nFrameParity.store(0);
+  Bridge().EnableRenderEvents();
+  COrv7RenderPass::GetInstance()->Render();
+  Bridge().DisableRenderEvents();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_NEAR(cp.GetRegister(0, 0, 108 + i)[j], view.At(i, j), 1e-4f) << i << ' ' << j;
+      EXPECT_NEAR(cp.GetRegister(0, 0, 96 + i)[j], vp.At(i, j), 1e-3f) << i << ' ' << j;
+    }
+  EXPECT_NEAR(cp.GetRegister(0, 0, 70)[0], 1.0f, 1e-4f);  // light 0 through the same view
+
+  g_nFrameParity.store(nSavedParity);
+  COrv7Light::SetDirection(0, afSavedLight);
+  zylib::SetScreenSize(fSavedWidth, fSavedHeight);
+  set = saved;
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+}
+
+// No fakes: the update advances the damage frame's time, and ClearAll (like ClearDamageFrames)
+// drops its source, restarts its time and zeroes the screen-frame record.
+TEST_F(EffectBridgeTest, UpdateAdvancesTheDamageFrameAndClearAllResetsIt) {
+  CEffect::Destroy();
+  COrv7RenderPass::Destroy();
+  COrv7RenderPass::Create();
+  CEffect::Create();
+  Effector::CDamageFrame& frame = *Effector::CLibrary::GetDamageFrame();
+  std::vector<uint8_t> def(Effector::CDamageFrame::kDefinitionSize, 0);
+  const float params[4] = {0.5f, 0.25f, 1.0f, 2.0f};
+  std::memcpy(&def[108], params, 16);
+  frame.SetSource(def.data());
+  for (int i = 0; i < 30; ++i) Bridge().Update(1.0f / 60.0f);
+  EXPECT_NEAR(frame.GetTime(), 0.5f, 1e-5f);
+  frame.Apply();
+  COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
+  EXPECT_FLOAT_EQ(pass->GetScreenFrame()[0], 0.5f);
+  Bridge().ClearAll(false);
+  EXPECT_EQ(frame.GetSource(), nullptr);
+  EXPECT_EQ(frame.GetTime(), 0.0f);
+  EXPECT_EQ(pass->GetScreenFrame()[0], 0.0f);
+  frame.SetSource(def.data());
+  Bridge().ClearDamageFrames();
+  EXPECT_EQ(frame.GetSource(), nullptr);
+  CEffect::Destroy();
   COrv7RenderPass::Destroy();
 }
