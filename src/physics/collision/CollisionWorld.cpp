@@ -392,8 +392,8 @@ void COrv7CollisionWorld::RunUpdateJobs() {
   Cut(m_Pool.pBodies, m_Pool.nHighWater);
   Cut(m_pOneFrame, m_nOneFrame);
   m_nUpdateJobsUsed = nJobs;
-  // One job gains nothing from a worker but the wake-up.
-  RunJobs(apJobs, nJobs, m_bInPlace || nJobs == 1);
+  // A few bodies cost less than waking the workers for them.
+  RunJobs(apJobs, nJobs, m_bInPlace || m_Pool.nHighWater + m_nOneFrame <= kInPlaceBodies);
 }
 
 void COrv7CollisionWorld::RunPairTests() {
