@@ -1,8 +1,11 @@
 // The flight mission rules over an arbitrary mission data tree: the control is made over its phase
 // and flag lists, enters the phase list and runs frames in which the flags, a phase jump and the
 // player's place come from the input; every record the walk reads comes from the tree's views.
+// Then a checkpoint record taken from the input is restored and the phase list entered again:
+// every walk ends and the phase index stays within the list.
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <vector>
 
 #include "file/param/MissionData.h"
@@ -10,6 +13,7 @@
 #include "game/mission/MissionWorld.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
+#include "save/SuspensionRecord.h"
 
 namespace {
 
@@ -59,6 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       (void)c.GetPhaseCutId();
       (void)c.IsFinalPhase();
     }
+    // A saved record: its head and entries from the tree's bytes, the phase word from the input.
+    ORV::SuspensionEntryBlock block{};
+    std::memcpy(&block, img.data(), img.size() < sizeof block ? img.size() : sizeof block);
+    std::memcpy(&block.auHead[2], pCtl + 2, 4);
+    c.RestoreCheckpoint(&block);
+    if (c.GetPhase() < 0 || c.GetPhase() > c.GetPhaseCount()) std::abort();
+    c.BeginPhase();
+    for (int32_t nFrame = 0; nFrame < 4; ++nFrame) {
+      c.Update(0.25f);
+      if (c.m_uPhaseFlags & (COrv7MissionControl::kPhaseCleared | COrv7MissionControl::kDdFollows)) c.NextPhase();
+    }
+    c.SaveCheckpoint(&block);
     c.End();
   }
   COrv7MissionWorld::SetInstance(nullptr);

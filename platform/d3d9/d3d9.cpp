@@ -926,6 +926,12 @@ public:
     Guard lock(g_lock);
     SetRef(reinterpret_cast<IDirect3DResource9**>(&m_apTargets[dwIndex]), pSurface);
     Log("SetRenderTarget %u %s", dwIndex, Name(pSurface));
+    // A new target 0 sets the viewport and the scissor rectangle to its full size.
+    if (dwIndex == 0) {
+      const D3DSURFACE_DESC& d = static_cast<CSurface*>(pSurface)->m_desc;
+      m_viewport = D3DVIEWPORT9{0, 0, d.Width, d.Height, 0.0f, 1.0f};
+      m_scissor = RECT{0, 0, static_cast<LONG>(d.Width), static_cast<LONG>(d.Height)};
+    }
     return D3D_OK;
   }
   HRESULT GetDepthStencilSurface(IDirect3DSurface9** pp) override {

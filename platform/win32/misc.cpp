@@ -269,6 +269,8 @@ DWORD GetTickCount() {
 namespace {
 // ORV_SIM_CLOCK: frames a second of the simulated performance counter (1 to 1000; 0 real clock).
 std::atomic<uint32_t> g_nSimClockHz{0};
+// Ticks of one simulated frame: the simulated counter's frequency is the frame rate times this.
+constexpr uint64_t kSimTicksPerFrame = 1000000;
 std::once_flag g_simClockRead;
 uint32_t SimClockHz() {
   std::call_once(g_simClockRead, [] {
@@ -290,8 +292,10 @@ void SetSimulatedClock(uint32_t nHz) {
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* pCount) {
   if (!pCount) return FALSE;
-  if (const uint32_t nHz = SimClockHz(); nHz != 0) {
-    pCount->QuadPart = static_cast<LONGLONG>(static_cast<uint64_t>(win32detail::MostPumpedFrames()) * 1000000000ull / nHz);
+  if (SimClockHz() != 0) {
+    // Every frame is the same whole number of ticks, so a frame's delta does not depend on how
+    // many frames came before it.
+    pCount->QuadPart = static_cast<LONGLONG>(static_cast<uint64_t>(win32detail::MostPumpedFrames()) * kSimTicksPerFrame);
     return TRUE;
   }
   timespec ts;
@@ -302,7 +306,8 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* pCount) {
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* pFrequency) {
   if (!pFrequency) return FALSE;
-  pFrequency->QuadPart = 1000000000LL;
+  const uint32_t nHz = SimClockHz();
+  pFrequency->QuadPart = nHz != 0 ? static_cast<LONGLONG>(nHz) * kSimTicksPerFrame : 1000000000LL;
   return TRUE;
 }
 

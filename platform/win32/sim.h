@@ -20,8 +20,9 @@ uint32_t GetPumpedFrames();
 // The most frames any thread has pumped (what timed stand-in scripts count).
 uint32_t GetMostPumpedFrames();
 // A simulated performance counter: with nHz > 0 QueryPerformanceCounter reads the frames pumped
-// so far as 1/nHz s each, whatever the wall clock; 0 reads the real clock. The headless run reads
-// it from ORV_SIM_CLOCK.
+// so far as 1/nHz s each, whatever the wall clock (a frame is 1,000,000 ticks and
+// QueryPerformanceFrequency answers nHz times that, so every frame's delta is the same); 0 reads
+// the real clock (10^9 ticks a second). The headless run reads it from ORV_SIM_CLOCK.
 void SetSimulatedClock(uint32_t nHz);
 
 // Posts a message as a real platform would (appends to the window thread's queue).

@@ -11,6 +11,9 @@
 #include "engine/vgpu/ShaderTable.h"
 #include "game/map/MapSet.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/object/ObjManager.h"
+#include "game/object/ObjPlayer.h"
+#include "game/object/ObjRenderer.h"
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -121,7 +124,21 @@ void InstallSoundHooks() {
   COrv7SavePropertySetting::SetChannelVolumeRoutine(&SoundChannelVolume);
 }
 
+namespace {
+bool HasCurrentObjManager() { return ORV::CurrentObjManager() != nullptr; }
+void ResetPlayerParts() {
+  ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+  if (ORV::COrv7ObjPlayer* p = m ? ORV::COrv7ObjPlayer::From(m->GetPlayerObj()) : nullptr) p->ResetPartAnimation();
+}
+void SetObjectRendererCamera(int32_t n) { ORV::COrv7Obj_Renderer::GetInstance().m_nViewIndex = n; }
+}  // namespace
+
 void InstallRenderHooks() {
   SetRenderSizeSource(&GetGraphicsRenderSize);
+  SRenderPassWorld world;
+  world.pfnHasObjectManager = &HasCurrentObjManager;
+  world.pfnResetPlayerParts = &ResetPlayerParts;
+  world.pfnSetObjectCamera = &SetObjectRendererCamera;
+  COrv7RenderPass::SetWorld(world);
   COrv7Light::SetFogColorSource(&GetMapFogColor);
 }

@@ -187,6 +187,7 @@ bool InitializeGame() {
   COrv7StereoScopic3D::Create();
   COrv7GameSurface::Create();
   COrv7RenderPass::Create();
+  COrv7VideoOutput::InstallVideoOutputEvent();
   if (COrv7GamerIconManager* pIcons = GetGamerIconManager()) pIcons->Start();
   QxDrawSetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   QxDrawSetClearDepth(0.0f);

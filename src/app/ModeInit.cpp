@@ -32,6 +32,7 @@
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"
+#include "save/Property.h"
 #include "sound/SoundDirector.h"
 #include "sound/Sound.h"
 #include "sound/SoundParams.h"
@@ -102,6 +103,9 @@ CModeInit::CModeInit() {
   InstallEngineHooks();
   InstallFileHooks();
   if (!g_pInitWorker) {
+    // The property (and the settings its reset writes, which the main loop reads every frame)
+    // is made here, before the worker that first asks for it starts.
+    COrv7Property::GetInstance();
     g_pInitWorker = new SInitWorker();
     g_pInitWorker->pThread = new CServiceThread();
     g_pInitWorker->pThread->Create(0x10000, "Init", 2);
@@ -311,6 +315,8 @@ int32_t InitWorkerMain(void* pArg) {
 
   CreateFullScreenQuad();
   QxShaderLinkApplyTable();
+  // What this thread installed in the render pass reaches the window thread's first frame.
+  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->PublishEvents();
 
   int32_t nLoaded = 0;
   for (ResourceKey k : w->auKey) nLoaded += PackageOf(k) != nullptr ? 1 : 0;

@@ -1,9 +1,9 @@
-// The camera set's five frustums, built from each camera's view-projection matrix.
+// The camera set's five culling frustums, built once a frame from each camera's view and lens.
 #pragma once
 
 class COrv7CameraSet;
 
-// Six planes per camera (left, right, bottom, top, near, far) with unit normals, so that a
-// sphere is outside when its centre lies more than its radius behind one plane. A camera whose
-// matrix gives a degenerate plane keeps that plane all zero (it culls nothing).
+// For each camera: a standard-depth perspective from its lens, its field of view widened by
+// (16/9) / aspect on displays narrower than 16:9 (culling at least as wide as a 16:9 view while
+// rendering keeps the camera's own), times its view, into the camera's six planes.
 void ComputeCameraFrustums(COrv7CameraSet& set);

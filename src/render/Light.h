@@ -12,6 +12,8 @@ struct SOrv7LightRecord {
 class COrv7Light {
 public:
   static constexpr int32_t kLightCount = 4;
+  // 1 while the render pass runs slot 22 for the low-resolution target.
+  static inline int32_t s_nSecondPass = 0;
   static SOrv7LightRecord& Get(int32_t nLight);
   // Out-of-range lights are ignored.
   static void SetColor(int32_t nLight, const float* pColor, float fIntensity);

@@ -1,155 +1,23 @@
 #include "render/RenderPass.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <new>
+
+#include "d3d9/d3d9.h"
 
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxMatrix.h"
+#include "render/CameraFrustums.h"
+#include "render/Light.h"
+#include "engine/frontend/QxModel.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
 
-namespace {
-QxDisplayWords g_videoMode = {};
-COrv7StereoScopic3D* g_pStereo = nullptr;
-COrv7GameSurface* g_pSurface = nullptr;
-RenderSizeSource g_pfnRenderSize = nullptr;
-
-void GetRenderSize(uint32_t* pWidth, uint32_t* pHeight) {
-  *pWidth = *pHeight = 0;
-  if (g_pfnRenderSize) g_pfnRenderSize(pWidth, pHeight);
-}
-}  // namespace
-
-void SetRenderSizeSource(RenderSizeSource pfnSource) { g_pfnRenderSize = pfnSource; }
-
 // Defined beside GetInstance.
 extern COrv7RenderPass* g_pRenderPass;
-
-QxDisplayWords COrv7VideoOutput::SetDefaults() {
-  uint32_t nWidth, nHeight;
-  GetRenderSize(&nWidth, &nHeight);
-  g_videoMode.anWord[0] = nWidth;
-  g_videoMode.anWord[1] = nHeight;
-  g_videoMode.anWord[2] = 2;
-  g_videoMode.anWord[3] = 0;
-  return g_videoMode;
-}
-const QxDisplayWords& COrv7VideoOutput::GetMode() { return g_videoMode; }
-
-COrv7StereoScopic3D* COrv7StereoScopic3D::Create() {
-  if (!g_pStereo) g_pStereo = new COrv7StereoScopic3D();
-  return g_pStereo;
-}
-COrv7StereoScopic3D* COrv7StereoScopic3D::GetInstance() { return g_pStereo; }
-void COrv7StereoScopic3D::Destroy() {
-  delete g_pStereo;
-  g_pStereo = nullptr;
-}
-
-COrv7GameSurface* COrv7GameSurface::Create() {
-  if (!g_pSurface) {
-    g_pSurface = new COrv7GameSurface();
-    g_pSurface->DescribeTargets();
-    GetRenderTexturePool().m_pfnLayoutTargets = [] {
-      if (g_pSurface) g_pSurface->LayoutTargets();
-    };
-    GetRenderTexturePool().CreateAll();
-  }
-  return g_pSurface;
-}
-COrv7GameSurface* COrv7GameSurface::GetInstance() { return g_pSurface; }
-void COrv7GameSurface::Destroy() {
-  delete g_pSurface;
-  g_pSurface = nullptr;
-}
-
-void COrv7GameSurface::DescribeTargets() { Describe(true); }
-void COrv7GameSurface::LayoutTargets() { Describe(false); }
-
-void COrv7GameSurface::Describe(bool bAll) {
-  uint32_t nWidth, nHeight;
-  GetRenderSize(&nWidth, &nHeight);
-  const float w = static_cast<float>(nWidth);
-  const float h = static_cast<float>(nHeight);
-  const float s = kShadowSize;
-  // The shadow targets are rectangles of the pool's one depth atlas.
-  constexpr int32_t kAtlas = static_cast<int32_t>(COrv7RenderTexturePool::kShadowAtlasId);
-  struct Row {
-    float x, y, fWidth, fHeight;
-    const char* pszName;
-    int32_t nClear, nId;
-  };
-  const Row rows[kTargetCount] = {
-      {0, 0, s, s, "Shadow 0", 0, kAtlas},
-      {0, s, s, s, "Shadow 1", 0, kAtlas},
-      {0, 2 * s, s, s, "Shadow 2", 0, kAtlas},
-      {0, 0, w, h, "HiResolution", 0, 20},
-      {0, 0, w, h, "MSAA2 To MSAA1 (Phase 1)", 0, 20},
-      {0, 0, w / 8, h / 8, "Sand Effect", 2, 27},
-      {0, 0, w / 2, h / 2, "Low Resolution Effect", 0, 23},
-      {0, 0, w / 4, h / 4, "Sobel Filter", 0, 28},
-      {0, 0, w, h, "Outline Effect", 0, 25},
-      {0, 0, w / 8, h / 8, "Bloom Light", 1, 29},
-      {0, 0, w / 4, h / 4, "Velocity Vector", 1, 30},
-      {0, 0, w / 4, h / 4, "Motion Blur", 0, 31},
-      {0, 0, w / 4, h / 4, "Heat Blur", 2, 32},
-      {0, 0, w, h, "Synthesis Blur", 2, 34},
-      {0, 0, w, h, "2D", 0, -16},
-      {0, 0, 580, 600, "KeepEye", 2, 57},
-      {0, 0, w, h, "Final", 0, 0},
-      {0, 0, 0, 0, nullptr, 0, 0},
-      {0, 0, 0, 0, nullptr, 0, 0},
-      {0, 0, 128, 128, "Realtime IBL", 1, 0x4010114},
-  };
-  for (int32_t i = 0; i < kTargetCount; ++i) {
-    GameSurfaceTarget& t = m_aTargets[i];
-    const Row& r = rows[i];
-    // A new layout only follows the render size.
-    if (!bAll && (i < 3 || i == 15 || i > 16)) continue;
-    t.x = r.x;
-    t.y = r.y;
-    t.fWidth = r.fWidth;
-    t.fHeight = r.fHeight;
-    t.pszName = r.pszName;
-    t.nClearPreset = r.nClear;
-    t.nTextureId = r.nId;
-  }
-}
-
-void COrv7GameSurface::Bind(int32_t nTarget, uint32_t uFlags) {
-  if (nTarget < 0 || nTarget >= kTargetCount) return;
-  GameSurfaceTarget& t = m_aTargets[nTarget];
-  t.bInUse = 1;
-  QxSystemBeginRenderTextureEx(static_cast<uint32_t>(t.nTextureId), uFlags);
-  QxDrawSetViewport(t.x, t.y, t.fWidth, t.fHeight, 0.0f, 1.0f);
-  if (t.nClearPreset == 1) QxDrawSetClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  else if (t.nClearPreset == 2) QxDrawSetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  QxDrawBeginScene();
-}
-
-void COrv7GameSurface::Unbind() {
-  QxDrawEndScene();
-  QxSystemEndRenderTextureEx(0);
-}
-
-void COrv7GameSurface::Release(int32_t nTarget) {
-  if (nTarget >= 0 && nTarget < kTargetCount) m_aTargets[nTarget].bInUse = 0;
-}
-
-void COrv7GameSurface::SetSize(int32_t nTarget, float fWidth, float fHeight) {
-  if (nTarget < 0 || nTarget >= kTargetCount) return;
-  m_aTargets[nTarget].fWidth = fWidth;
-  m_aTargets[nTarget].fHeight = fHeight;
-}
-
-int32_t COrv7GameSurface::GetTextureId(int32_t nTarget) const {
-  return nTarget >= 0 && nTarget < kTargetCount ? m_aTargets[nTarget].nTextureId : 0;
-}
-
-const GameSurfaceTarget* COrv7GameSurface::GetTarget(int32_t nTarget) const {
-  return nTarget >= 0 && nTarget < kTargetCount ? &m_aTargets[nTarget] : nullptr;
-}
 
 COrv7RenderPass* COrv7RenderPass::Create() {
   if (!g_pRenderPass) g_pRenderPass = new COrv7RenderPass();
@@ -161,85 +29,338 @@ void COrv7RenderPass::Destroy() {
 }
 
 COrv7RenderPass::COrv7RenderPass() {
-  static_assert(sizeof(COrv7RenderingEventBase) <= kRenderingEventStorage);
-  for (Slot& s : m_aSlots) new (s.abStorage) COrv7RenderingEventBase();
+  for (uint32_t i = 0; i < kRenderEventSlotCount; ++i)
+    m_apSlots[i] = new (m_aCells[i].abStorage) COrv7RenderingEventDummy();
 }
 
 COrv7RenderPass::~COrv7RenderPass() {
-  for (uint32_t i = 0; i < kSlotCount; ++i) EventAt(i)->~COrv7RenderingEventBase();
+  for (uint32_t i = 0; i < kRenderEventSlotCount; ++i) m_apSlots[i]->~COrv7RenderingEventBase();
 }
 
 COrv7RenderingEventBase* COrv7RenderPass::EventAt(uint32_t nSlot) {
-  return std::launder(reinterpret_cast<COrv7RenderingEventBase*>(m_aSlots[nSlot].abStorage));
+  return nSlot < kRenderEventSlotCount ? m_apSlots[nSlot] : nullptr;
 }
 
 void* COrv7RenderPass::GetEvent(uint32_t nSlot) {
-  if (nSlot >= kSlotCount) return nullptr;
-  // The caller builds its event here at once; until then the slot holds the empty event.
-  EventAt(nSlot)->~COrv7RenderingEventBase();
-  new (m_aSlots[nSlot].abStorage) COrv7RenderingEventBase();
-  return m_aSlots[nSlot].abStorage;
+  if (nSlot >= kRenderEventSlotCount) return nullptr;
+  // The caller builds its event here at once; until then the cell holds a dummy.
+  ResetEvent(nSlot);
+  return m_aCells[nSlot].abStorage;
 }
 
 COrv7RenderingEventBase* COrv7RenderPass::PeekEvent(uint32_t nSlot) {
-  return nSlot < kSlotCount ? EventAt(nSlot) : nullptr;
+  if (nSlot >= kRenderEventSlotCount) return nullptr;
+  // The cell's object as the installer built it.
+  return std::launder(reinterpret_cast<COrv7RenderingEventBase*>(m_aCells[nSlot].abStorage));
 }
 
 void COrv7RenderPass::ResetEvent(uint32_t nSlot) {
-  if (nSlot >= kSlotCount) return;
-  EventAt(nSlot)->~COrv7RenderingEventBase();
-  new (m_aSlots[nSlot].abStorage) COrv7RenderingEventBase();
+  if (nSlot >= kRenderEventSlotCount) return;
+  PeekEvent(nSlot)->~COrv7RenderingEventBase();
+  std::memset(m_aCells[nSlot].abStorage, 0, sizeof(m_aCells[nSlot].abStorage));
+  m_apSlots[nSlot] = new (m_aCells[nSlot].abStorage) COrv7RenderingEventDummy();
 }
 
 void COrv7RenderPass::EnableEvent(uint32_t nSlot) {
-  if (nSlot < kSlotCount) EventAt(nSlot)->m_bEnabled = 1;
+  if (nSlot < kRenderEventSlotCount) PeekEvent(nSlot)->m_bEnabled = 1;
 }
 
 void COrv7RenderPass::DisableEvent(uint32_t nSlot) {
-  if (nSlot < kSlotCount) EventAt(nSlot)->m_bEnabled = 0;
+  if (nSlot < kRenderEventSlotCount) PeekEvent(nSlot)->m_bEnabled = 0;
 }
 
-void COrv7RenderPass::SetMode(int32_t nMode) { m_nMode = nMode; }
+bool COrv7RenderPass::IsEventEnabled(uint32_t nSlot) {
+  return nSlot < kRenderEventSlotCount && PeekEvent(nSlot)->m_bEnabled != 0;
+}
+
+void COrv7RenderPass::ExecuteEvent(uint32_t nSlot, int32_t nArgument) {
+  if (nSlot < kRenderEventSlotCount) PeekEvent(nSlot)->Execute(nArgument);
+}
+
+void COrv7RenderPass::ResetAllEvents() {
+  for (uint32_t i = 0; i < kRenderEventSlotCount; ++i) ResetEvent(i);
+}
+
+void COrv7RenderPass::DisableAllEvents() {
+  for (uint32_t i = 0; i < kRenderEventSlotCount; ++i) DisableEvent(i);
+}
+
+void COrv7RenderPass::PublishEvents() { m_uPublished.fetch_add(1, std::memory_order_release); }
+uint32_t COrv7RenderPass::GetPublishedCount() const { return m_uPublished.load(std::memory_order_acquire); }
+
+void COrv7RenderPass::SetRenderMode(int32_t nMode) {
+  m_nMode = nMode;
+  const bool bOff = nMode == 1 || nMode == 2;
+  for (uint32_t n : kModeSlots) {
+    if (bOff)
+      DisableEvent(n);
+    else
+      EnableEvent(n);
+  }
+  m_postProcessState.bSuspended = bOff ? 1 : 0;
+}
+
+void COrv7RenderPass::SetClearColor(float r, float g, float b, float a) {
+  m_afClearColour[0] = r;
+  m_afClearColour[1] = g;
+  m_afClearColour[2] = b;
+  m_afClearColour[3] = a;
+}
+
+void COrv7RenderPass::RequestBlankFrame(float r, float g, float b, float a) {
+  m_afBlankColour[0] = r;
+  m_afBlankColour[1] = g;
+  m_afBlankColour[2] = b;
+  m_afBlankColour[3] = a;
+  m_bBlankRequest = 1;
+}
 
 namespace {
-constexpr uint32_t kMapSlotsAfterClear[] = {29, 28, 30, 31, 34, 32};
-// The shadow block: slot 17 once, then 16, 18, 19 and 20 for every split with its index.
-constexpr uint32_t kShadowSplitSlots[] = {16, 18, 19, 20};
-bool IsShadowSlot(uint32_t n) { return n >= 16 && n <= 20; }
-bool IsMapSlot(uint32_t n) { return n == 21 || (n >= 28 && n <= 32) || n == 34; }
+
+SRenderPassWorld g_world;
+
+bool HasObjectManager() { return g_world.pfnHasObjectManager && g_world.pfnHasObjectManager(); }
+void SetObjectCamera(int32_t n) {
+  if (g_world.pfnSetObjectCamera) g_world.pfnSetObjectCamera(n);
+}
+
+// Render-thread callbacks.
+// The two-state render-frame counter, flipped on the render thread once a scene frame.
+std::atomic<int32_t> g_nRenderFrameCounter{0};
+void ToggleRenderFrameCounter(IDirect3DDevice9*, void*) { g_nRenderFrameCounter.fetch_xor(1); }
+void SetZEnable(IDirect3DDevice9* pDevice, void* pOn) {
+  if (pDevice) pDevice->SetRenderState(D3DRS_ZENABLE, pOn ? TRUE : FALSE);
+}
+// Until the final composition is built: the scene's colour (target 3's texture) onto the bound
+// target, under the 2D layer.
+void CopySceneColour(IDirect3DDevice9* pDevice, void* pSource) {
+  if (!pDevice || !pSource) return;
+  IDirect3DSurface9* pTarget = nullptr;
+  if (FAILED(pDevice->GetRenderTarget(0, &pTarget)) || !pTarget) return;
+  pDevice->StretchRect(static_cast<IDirect3DSurface9*>(pSource), nullptr, pTarget, nullptr, 2);  // linear
+  pTarget->Release();
+}
+
+constexpr uint32_t kTargetFlagsKeep = 32;
+constexpr uint32_t kTargetFlags2D = 48;
+
 }  // namespace
 
+void COrv7RenderPass::SetWorld(const SRenderPassWorld& world) { g_world = world; }
+int32_t COrv7RenderPass::GetRenderFrameCounter() { return g_nRenderFrameCounter.load(); }
+
+void COrv7RenderPass::Execute(uint32_t nSlot, int32_t nArgument) { m_apSlots[nSlot]->Execute(nArgument); }
+
+void COrv7RenderPass::Bind(int32_t nTarget, uint32_t uFlags) {
+  if (COrv7GameSurface* p = COrv7GameSurface::GetInstance()) p->Bind(nTarget, uFlags);
+}
+
+void COrv7RenderPass::Unbind() {
+  if (COrv7GameSurface* p = COrv7GameSurface::GetInstance()) p->Unbind();
+}
+
+void COrv7RenderPass::CameraZeroProjection() {
+  const COrv7CameraSet& c = COrv7CameraSet::GetInstance();
+  // Reversed depth: far and near exchanged.
+  QxMatrixSetPerspectiveRad(c.m_afFieldOfView[0], c.m_afAspect[0], c.m_afFar[0], c.m_afNear[0]);
+}
+
+void COrv7RenderPass::Projection(bool bStereo, int32_t nEye) {
+  COrv7StereoScopic3D* pStereo = COrv7StereoScopic3D::GetInstance();
+  if (bStereo && pStereo)
+    pStereo->SetEyeProjection(nEye);
+  else
+    CameraZeroProjection();
+}
+
 void COrv7RenderPass::Render() {
-  if (m_nMode == 2) return;
-  static int32_t s_nMainTarget = kMainTargetId;
-  for (uint32_t i = 0; i < kSlotCount; ++i) {
-    if (IsMapSlot(i)) {
-      if (i != 21) continue;
-      for (int32_t v = 0; v < m_nViewCount; ++v) {
-        if (EventAt(21)->IsActive()) EventAt(21)->Execute(&s_nMainTarget);
-        for (uint32_t n : kMapSlotsAfterClear) {
-          if (n == 28 && v != 0) continue;
-          COrv7RenderingEventBase* pEvent = EventAt(n);
-          if (pEvent->IsActive()) pEvent->Execute(&s_nMainTarget);
-        }
-      }
-      continue;
-    }
-    if (IsShadowSlot(i)) {
-      // Where slot 16 comes, while the shadow map is enabled: 17, then 16, 18, 19 and 20 for
-      // each split with a pointer to the split index.
-      const COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
-      if (i != 16 || !pShadow || !pShadow->IsEnabled()) continue;
-      if (EventAt(17)->IsActive()) EventAt(17)->Execute(this);
-      const int32_t nLast = std::clamp(pShadow->m_settings.nSplitCountMinusOne, 0, 2);
-      for (int32_t nSplit = 0; nSplit <= nLast; ++nSplit) RenderShadowSplit(nSplit);
-      // The scene's targets clear to depth 0 (reversed depth).
-      if (COrv7GameSurface::GetInstance()) QxDrawSetClearDepth(0.0f);
-      continue;
-    }
-    COrv7RenderingEventBase* pEvent = EventAt(i);
-    if (pEvent->IsActive()) pEvent->Execute(this);
+  // Events installed on the Init worker are visible from here on.
+  (void)GetPublishedCount();
+  if (m_nBlankFrame) {
+    RenderBlank();
+  } else if (m_nMode == 1) {
+    RenderBlank();
+  } else if (m_nMode == 2) {
+    RenderInterfaceOnly();
+  } else if (m_bBlankRequest) {
+    m_bBlankRequest = 0;
+    RenderBlank();
+  } else {
+    for (float& f : m_afBlankColour) f = 0.0f;
+    RenderScene();
   }
+}
+
+void COrv7RenderPass::RenderBlank() {
+  QxDrawBeginScene();
+  uint32_t w, h;
+  GetRenderSize(&w, &h);
+  QxDrawSetViewport(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, 1.0f);
+  QxDrawSetClearDepth(1.0f);
+  QxDrawSetClearColor(m_afBlankColour[0], m_afBlankColour[1], m_afBlankColour[2], m_afBlankColour[3]);
+  QxDrawClear(7);
+  QxDrawEndScene();
+}
+
+void COrv7RenderPass::RenderInterfaceOnly() {
+  QxDrawSetClearColor(m_afBlankColour[0], m_afBlankColour[1], m_afBlankColour[2], m_afBlankColour[3]);
+  if (m_afBlankColour[0] == 1.0f) QxDrawSetClearDepth(1.0f);
+  Execute(15);
+  COrv7StereoScopic3D* pStereo = COrv7StereoScopic3D::GetInstance();
+  const int32_t nEyes = pStereo ? pStereo->GetEyeCount() : 1;
+  for (int32_t e = 0; e < nEyes; ++e) {
+    if (pStereo) pStereo->NextEye();
+    Bind(3, kTargetFlags2D);
+    QxDrawClear(7);
+    Unbind();
+    Bind(14, 32);
+    CameraZeroProjection();
+    QxDrawClear(7);
+    if (!COrv7StereoScopic3D::s_bEnabled) Execute(78);
+    for (uint32_t n : {60u, 62u, 63u, 64u, 65u, 66u}) Execute(n);
+    Unbind();
+  }
+}
+
+void COrv7RenderPass::RenderScene() {
+  QxDrawPushCallback(ToggleRenderFrameCounter, nullptr);
+  const bool bObjects = HasObjectManager();
+  const int32_t nA = bObjects ? 3 : 0;
+  PrepareCameras();
+  // The post-process chain records nothing yet: no "PostProcess" or "FinalScene" buffer.
+  if (g_world.pfnResetPlayerParts) g_world.pfnResetPlayerParts();
+  Execute(4);
+  Execute(1);
+  QxDrawBeginScene();
+  CameraZeroProjection();
+  Execute(0);
+  if (IsEventEnabled(3)) {
+    SetObjectCamera(3);
+    for (int32_t n = 0; n < 3; ++n) Execute(16, n);
+    Execute(23);
+  }
+  const bool bStereo = COrv7StereoScopic3D::s_bEnabled != 0;
+  if (!bStereo) Execute(3);
+  QxDrawEndScene();
+  Execute(2);
+  Execute(13);
+  QxDrawPushCallback(SetZEnable, reinterpret_cast<void*>(1));
+  if (IsEventEnabled(14)) Execute(14);
+  const COrv7ShadowMap* pShadow = COrv7ShadowMap::GetInstance();
+  if (pShadow && pShadow->IsEnabled()) {
+    Execute(17);
+    const int32_t nLast = std::clamp(pShadow->m_settings.nSplitCountMinusOne, 0, 2);
+    for (int32_t nSplit = 0; nSplit <= nLast; ++nSplit) RenderShadowSplit(nSplit);
+  }
+  COrv7StereoScopic3D* pStereo = COrv7StereoScopic3D::GetInstance();
+  if (bStereo && pStereo) pStereo->PrepareFrame();
+  const int32_t nEyes = bStereo && pStereo ? 2 : 1;
+  for (int32_t e = 0; e < nEyes; ++e) RenderEye(e, bStereo && pStereo, nA);
+  if (bObjects) Execute(81);
+  m_postProcessState.bParity ^= 1;
+}
+
+void COrv7RenderPass::RenderEye(int32_t e, bool bStereo, int32_t nA) {
+  COrv7StereoScopic3D* pStereo = COrv7StereoScopic3D::GetInstance();
+  if (pStereo) pStereo->NextEye();
+  if (bStereo) {
+    pStereo->SetEyeCamera(e);
+    Execute(3);
+  }
+  if (e == 0) Execute(5);
+  Execute(21);
+  Execute(15);
+  QxDrawSetClearDepth(0.0f);
+  QxDrawSetClearColor(m_afClearColour[0] * 0.8f, m_afClearColour[1] * 0.8f, m_afClearColour[2] * 0.8f,
+                      m_afClearColour[3]);
+  COrv7GameSurface* pSurface = COrv7GameSurface::GetInstance();
+  const int32_t nH = pSurface ? pSurface->GetTextureId(3) : 0;
+  // 1. The scene.
+  Bind(3);
+  QxDrawClear(7);
+  Projection(bStereo, e);
+  Execute(22);
+  Execute(23);
+  Execute(24);
+  Execute(25, -1);
+  Execute(6);
+  Execute(29);
+  Execute(e == 0 ? 7 : 8);
+  Execute(39, nA);
+  Execute(26);
+  if (e == 0) Execute(28);
+  Execute(30, nH);
+  Execute(31);
+  Execute(34, nH);
+  Execute(32, nH);
+  for (uint32_t n : {33u, 9u, 38u, 36u, 75u, 77u, 37u}) Execute(n);
+  Unbind();
+  // 2. "Sand Effect".
+  Bind(5);
+  QxDrawClear(1);
+  Projection(bStereo, e);
+  Execute(54);
+  Unbind();
+  // 3. "Low Resolution Effect".
+  Bind(6);
+  QxDrawClear(6);
+  QxModelSetDrawFlags(0x22);
+  Projection(bStereo, e);
+  COrv7Light::s_nSecondPass = 1;
+  Execute(22);
+  COrv7Light::s_nSecondPass = 0;
+  Execute(41);
+  SetObjectCamera(3);
+  for (int32_t n = 0; n < 3; ++n) Execute(16, n);
+  for (uint32_t n : {23u, 42u, 43u, 52u}) Execute(n);
+  QxModelSetDrawFlags(0);
+  Unbind();
+  // 4. "Bloom Light".
+  Bind(9);
+  QxDrawClear(1);
+  Projection(bStereo, e);
+  Execute(55);
+  Unbind();
+  // 5. "Sobel Filter".
+  Bind(7);
+  Projection(bStereo, e);
+  Execute(47);
+  Unbind();
+  // 6. "Outline Effect".
+  Bind(8, kTargetFlagsKeep);
+  QxModelSetDrawFlags(0x22);
+  Execute(48);
+  QxDrawClear(6);
+  Projection(bStereo, e);
+  for (uint32_t n : {49u, 50u, 43u, 51u, 53u}) Execute(n);
+  QxModelSetDrawFlags(0);
+  Unbind();
+  // 8. "Velocity Vector".
+  Bind(10);
+  Projection(bStereo, e);
+  for (uint32_t n : {44u, 45u, 46u}) Execute(n);
+  Unbind();
+  // 9. "Motion Blur".
+  Bind(11);
+  Projection(bStereo, e);
+  Execute(57);
+  Unbind();
+  // 10. "Heat Blur".
+  Bind(12);
+  Projection(bStereo, e);
+  QxDrawClear(1);
+  Execute(56);
+  Execute(59);
+  Unbind();
+  // 11. "2D": the scene's colour, then the 2D layer.
+  Bind(14, kTargetFlags2D);
+  CameraZeroProjection();
+  IDirect3DSurface9* pScene = nullptr;
+  if (pSurface) QxSystemGetRenderTextureInfo(static_cast<uint32_t>(nH), 0, &pScene, nullptr, nullptr, nullptr);
+  if (pScene) QxDrawPushCallbackOpaque(CopySceneColour, pScene);
+  for (uint32_t n : {62u, 63u, 65u, 64u, 66u}) Execute(n);
+  QxDrawPushCallbackOpaque(SetZEnable, nullptr);
+  Unbind();
 }
 
 void COrv7RenderPass::RenderShadowSplit(int32_t nSplit) {
@@ -251,21 +372,35 @@ void COrv7RenderPass::RenderShadowSplit(int32_t nSplit) {
     pSurface->Bind(nSplit, 0);
     QxDrawClear(2);
   }
-  // Camera 2 is the shadow camera; a camera without a depth range keeps the projection.
+  // Camera 2 is the shadow camera (standard depth).
   const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
-  if (cams.m_afFar[2] > cams.m_afNear[2])
-    QxMatrixSetPerspectiveRad(cams.m_afFieldOfView[2], cams.m_afAspect[2], cams.m_afNear[2], cams.m_afFar[2]);
-  for (uint32_t n : kShadowSplitSlots) {
-    int32_t nArg = nSplit;
-    COrv7RenderingEventBase* pEvent = EventAt(n);
-    if (pEvent->IsActive()) pEvent->Execute(&nArg);
-  }
+  QxMatrixSetPerspectiveRad(cams.m_afFieldOfView[2], cams.m_afAspect[2], cams.m_afNear[2], cams.m_afFar[2]);
+  for (uint32_t n : {16u, 18u, 19u, 20u}) Execute(n, nSplit);
   QxDrawResetRenderFlags(16, 0.0f);
   if (pSurface) pSurface->Unbind();
 }
 
-void COrv7RenderPass::BeginFrame() { m_bFrameFlag = 0; }
-void COrv7RenderPass::FrameSetup() {}
+void COrv7RenderPass::BeginFrame() { InvalidateCameras(); }
+void COrv7RenderPass::FrameSetup() { PrepareCameras(); }
+
+void COrv7RenderPass::PrepareCameras() {
+  if (m_bFrameFlag) return;
+  BuildCameraProjections();
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  cams.UpdateMatrices();
+  ComputeCameraFrustums(cams);
+  m_bFrameFlag = 1;
+}
+
+void COrv7RenderPass::BuildCameraProjections() {
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  for (int32_t n = COrv7CameraSet::kCameraCount - 1; n >= 0; --n) {
+    QxMatrixSetPerspectiveRad(cams.m_afFieldOfView[n], cams.m_afAspect[n], cams.m_afFar[n], cams.m_afNear[n]);
+    COrv7CameraSet::SCameraRecord& c = cams.m_aCameras[n];
+    QxMatrixGetProjection(reinterpret_cast<D3DXMATRIX*>(&c.mtxReversedProjection));
+    c.mtxProjection = cameraset::ReverseDepth(c.mtxReversedProjection);
+  }
+}
 
 #include "render/ViewState.h"
 

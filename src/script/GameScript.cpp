@@ -56,6 +56,11 @@ bool HubCallObj2(const char* pszHandler, ORV::COrv7ObjBase* pObj, ORV::COrv7ObjB
   return p && p->CallEventObj2(pszHandler, pObj, pOther);
 }
 
+bool HubCallInt(const char* pszHandler, int32_t nValue) {
+  COrv7GameScript* p = COrv7GameScript::GetInstance();
+  return p && p->CallEventInt(pszHandler, nValue);
+}
+
 uint8_t ClassByName(const char* pszClass) {
   if (std::strcmp(pszClass, "HumanIF") == 0) return ORV::Script::kClassHumanIF;
   if (std::strcmp(pszClass, "GunnerIF") == 0) return ORV::Script::kClassGunnerIF;
@@ -69,7 +74,7 @@ void COrv7GameScript::SetInstance(COrv7GameScript* pScript) {
   g_pInstance = pScript;
   ORV::COrv7Obj_Gunner::SetHandlerCaller(pScript ? &g_handlerCaller : nullptr);
   COrv7MissionEvent::ScriptHooks hooks;
-  if (pScript) hooks = {&HubCall, &HubCallObj, &HubCallObj2};
+  if (pScript) hooks = {&HubCall, &HubCallObj, &HubCallObj2, &HubCallInt};
   COrv7MissionEvent::SetScriptHooks(hooks);
   COrv7ScriptPathWalker::MissionRegistry() = pScript ? &pScript->m_nodes : nullptr;
 }
@@ -341,7 +346,7 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
   COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
   if (!pGunner || pGunner->m_nResult == COrv7GunnerMissionControl::kResultNone) {
     if (nNew >= 0) {
-      if (pGunner) pGunner->m_nObjective = nNew;
+      if (pGunner) pGunner->SetObjective(nNew);
       CallEventInt("OnObjectivesUpdate", nNew);
     }
     m_tasks.AbortUserEventTasks();

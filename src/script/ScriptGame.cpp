@@ -560,17 +560,9 @@ COrv7Obj_DfmPlayer* DfmPlayer() {
   return p ? p->GetDfmPlayer() : nullptr;
 }
 
-void AddFlagEntry(std::vector<COrv7FlightMissionControl::FlagEntry>& list, size_t nMax, NameHash uFlag,
-                  int32_t nFirst, int32_t nSecond) {
-  const COrv7FlightMissionControl* p = Flight();
-  const int32_t nFlag = p ? p->FindFlagIndex(uFlag) : -1;
-  if (nFlag < 0 || list.size() >= nMax) return;
-  list.push_back({nFlag, nFirst, nSecond, 0});
-}
-
 void AddEventArea(int32_t nKind, const UScriptValue* a, int32_t nValue) {
   COrv7FlightMissionControl* p = Flight();
-  if (!p || p->m_eventAreas.size() >= COrv7FlightMissionControl::kMaxEventAreas) return;
+  if (!p) return;
   for (int k = 0; k < 5; ++k)
     if (!Finite(a[k].f)) return;
   SOrv7EventArea area;
@@ -581,7 +573,7 @@ void AddEventArea(int32_t nKind, const UScriptValue* a, int32_t nValue) {
   area.fAngle = a[4].f * kDegToRad;
   area.nKind = nKind;
   area.nValue = nValue;
-  p->m_eventAreas.push_back(area);
+  p->GetEventAreaControl().AddEventArea(area);
 }
 
 void PlayCue(int32_t nBank, const char* pszCue, bool bStream, const UScriptValue* pPos, int32_t nParameter) {
@@ -605,40 +597,31 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
   switch (c.nEntry) {
     case 85: {  // TimeStretch
       COrv7TutorialControl* t = Tutorial();
-      if (!t || COrv7PlayMode::IsOnline() || !Finite(a[0].f) || !Finite(a[1].f)) break;
-      t->uSwitches |= COrv7TutorialControl::kTimeStretch;
-      t->fTimeStretchScale = a[0].f;
-      t->fTimeStretchRemaining = a[0].f * a[1].f;
-      CGlobalTimer::GetInstance().SetTimeScale(a[0].f);
+      if (!t || !Finite(a[0].f) || !Finite(a[1].f)) break;
+      t->TimeStretch(a[0].f, a[1].f);
       break;
     }
     case 86:
-      if (pFlight) AddFlagEntry(pFlight->m_failedConditions, COrv7FlightMissionControl::kMaxFailedConditions, Hash(a[0]), a[1].i, a[2].i);
+      if (pFlight) pFlight->AppendFailedCondition(Hash(a[0]), a[1].i, a[2].i);
       break;
     case 87:
-      if (pFlight) AddFlagEntry(pFlight->m_objectivesUpdates, COrv7FlightMissionControl::kMaxObjectivesUpdates, Hash(a[0]), a[1].i, a[2].i);
+      if (pFlight) pFlight->AppendObjectivesUpdateInfo(Hash(a[0]), a[1].i, a[2].i);
       break;
-    case 88: {
-      if (!pFlight || pFlight->m_areaRects.size() >= COrv7FlightMissionControl::kMaxAreaRects) break;
-      bool bFinite = true;
-      for (int k = 0; k < 5; ++k) bFinite = bFinite && Finite(a[k].f);
-      if (bFinite) pFlight->m_areaRects.push_back({a[0].f, a[1].f, a[2].f, a[3].f, a[4].f * kDegToRad});
+    case 88:
+      if (pFlight) pFlight->AddAreaRect({a[0].f, a[1].f, a[2].f, a[3].f, a[4].f * kDegToRad});
       break;
-    }
     case 89:
-      if (pFlight)
-        for (int k = 0; k < 9; ++k) pFlight->m_afRunway[k] = a[k].f;
-      break;
-    case 90:
       if (pFlight) {
-        pFlight->m_afTakeoff[0] = a[0].f;
-        pFlight->m_afTakeoff[1] = a[1].f;
-        pFlight->m_afTakeoff[2] = a[2].f * kDegToRad;
-        pFlight->m_afTakeoff[3] = a[3].f;
+        float afCorners[8];
+        for (int k = 0; k < 8; ++k) afCorners[k] = a[k].f;
+        pFlight->GetTakeoffControl()->SetRunway(afCorners, a[8].f);
       }
       break;
+    case 90:
+      if (pFlight) pFlight->GetTakeoffControl()->SetTakeoff(a[0].f, a[1].f, a[2].f * kDegToRad, a[3].f);
+      break;
     case 91:
-      if (pFlight) pFlight->m_nTakeoffState = 5;
+      if (pFlight) pFlight->GetTakeoffControl()->StartTakeoff();
       break;
     case 93: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(0, 3); break;
     case 94: COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(1, 3); break;
@@ -667,19 +650,19 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
     case 100: AddEventArea(a[0].i, a + 1, a[6].i); break;
     case 101:
     case 102:
-      if (pFlight) pFlight->m_eventAreas.clear();
+      if (pFlight) pFlight->GetEventAreaControl().ClearEventAreas();
       break;
     case 103: {
       COrv7ObjBase* pObj = FindByName(a[0].s, false);
-      if (!pFlight || !pObj || pFlight->m_attackObjects.size() >= COrv7FlightMissionControl::kMaxAttackObjects) break;
-      COrv7FlightMissionControl::AttackObject entry{};
+      if (!pFlight || !pObj) break;
+      COrv7EventAreaControl::AttackObject entry{};
       entry.object.Set(pObj);
       entry.nValue = a[1].i;
-      pFlight->m_attackObjects.push_back(entry);
+      pFlight->GetEventAreaControl().AddAttackObj(entry);
       break;
     }
     case 104:
-      if (pFlight) pFlight->m_attackObjects.clear();
+      if (pFlight) pFlight->GetEventAreaControl().ClearAttackObjs();
       break;
     case 105: HudFlag(0x800000u, true); break;
     case 106: HudFlag(0x800000u, false); break;
@@ -776,26 +759,10 @@ void StartTutorialWait(COrv7ScriptLatentFunc_WaitTutorialEvent* pWait) {
   }
   if (COrv7TutorialControl* t = Tutorial()) {
     using W = COrv7ScriptLatentFunc_WaitTutorialEvent;
-    const auto clear = [t](int32_t nEvent) {
-      if (nEvent >= 0 && nEvent < 64) t->uOccurredEvents &= ~(uint64_t{1} << nEvent);
-    };
-    if (pWait->m_uConditions & W::kEvent) {
-      t->nWatchedEvent = pWait->m_nEvent;
-      clear(pWait->m_nEvent);
-    }
-    if (pWait->m_uConditions & W::kSecondEvent) {
-      t->nWatchedSecondEvent = pWait->m_nSecondEvent;
-      clear(pWait->m_nSecondEvent);
-    }
-    if (pWait->m_uConditions & W::kInput) {
-      t->nWatchedInput = pWait->m_nInput;
-      t->fInputAmount = 0.0f;
-    }
+    if (pWait->m_uConditions & W::kEvent) t->Wait(pWait->m_nEvent);
+    if (pWait->m_uConditions & W::kSecondEvent) t->Wait(pWait->m_nSecondEvent);
+    if (pWait->m_uConditions & W::kInput) t->StartCounter(pWait->m_nInput);
   }
-}
-
-void SetSwitch(COrv7TutorialControl& t, uint32_t uBit, bool bOn) {
-  t.uSwitches = bOn ? (t.uSwitches | uBit) : (t.uSwitches & ~uBit);
 }
 
 // Tutorial module (rows 336 to 374); nothing without a current mission control.
@@ -811,31 +778,13 @@ void CallTutorial(const SScriptCall& c, SScriptResult& r) {
     case 337: {
       const float fDelay = c.nEntry == 337 ? a[1].f : 0.0f;
       if (a[0].i < 0 || a[0].i > kMaxPopup || !Finite(fDelay)) break;
-      t->nShownPopup = t->uSwitches & COrv7TutorialControl::kPopupClosePending ? -1 : t->nShownPopup;
-      t->uSwitches &= ~COrv7TutorialControl::kPopupClosePending;
-      t->fCloseDelay = 0.0f;
-      if (fDelay == 0.0f) {
-        t->nShownPopup = a[0].i;
-        t->nPendingPopup = -1;
-        t->uSwitches &= ~COrv7TutorialControl::kPopupOpenPending;
-      } else {
-        t->nPendingPopup = a[0].i;
-        t->fOpenDelay = fDelay;
-        t->uSwitches |= COrv7TutorialControl::kPopupOpenPending;
-      }
+      t->OpenPopup(a[0].i, fDelay);
       break;
     }
     case 338:
     case 339: {
       const float fDelay = c.nEntry == 339 ? a[0].f : 0.0f;
-      if (!Finite(fDelay)) break;
-      if (fDelay == 0.0f) {
-        t->nShownPopup = -1;
-        t->uSwitches &= ~COrv7TutorialControl::kPopupClosePending;
-      } else {
-        t->fCloseDelay = fDelay;
-        t->uSwitches |= COrv7TutorialControl::kPopupClosePending;
-      }
+      if (Finite(fDelay)) t->ClosePopup(fDelay);
       break;
     }
     case 340:
@@ -856,9 +805,9 @@ void CallTutorial(const SScriptCall& c, SScriptResult& r) {
       break;
     }
     case 345: r.value.i = t->nLastWaitEndType; break;
-    case 346: SetSwitch(*t, COrv7TutorialControl::kDfmEvents, a[0].b); break;
-    case 347: SetSwitch(*t, COrv7TutorialControl::kObjDestroyedEvents, a[0].b); break;
-    case 348: SetSwitch(*t, COrv7TutorialControl::kImpactCameraEvents, a[0].b); break;
+    case 346: t->SetSwitch(COrv7TutorialControl::kDfmEvents, a[0].b); break;
+    case 347: t->SetSwitch(COrv7TutorialControl::kObjDestroyedEvents, a[0].b); break;
+    case 348: t->SetSwitch(COrv7TutorialControl::kImpactCameraEvents, a[0].b); break;
     case 349:
       if (COrv7ScriptCoroutine* pTask = pScript ? pScript->GetTaskManager().FindActiveTask(a[0].i) : nullptr) {
         const COrv7MissionControl* pControl = g_pMissionManager->GetMissionState()->GetMissionControl();
@@ -868,16 +817,13 @@ void CallTutorial(const SScriptCall& c, SScriptResult& r) {
     case 350: r.value.b = GetCurrentSettingParamList().GetValue(110) == 0; break;
     case 353: r.value.i = t->nHeliAvoidingCount; break;
     case 354: r.value.i = t->nHeliSnapCount; break;
-    case 355: t->aMachines[0].bStarted = true; break;
-    case 356: t->aMachines[0] = {}; break;
-    case 357: t->aMachines[1].bStarted = true; break;
-    case 358: t->aMachines[1] = {}; break;
-    case 359:
-      std::snprintf(t->aMachines[1].szFlag, sizeof(t->aMachines[1].szFlag), "%s", Text(a[0]));
-      t->aMachines[1].nFlagValue = a[1].i;
-      break;
-    case 360: t->aMachines[2].bStarted = true; break;
-    case 361: t->aMachines[2].bStarted = false; break;
+    case 355: t->m_ms08_3.Enable(true); break;
+    case 356: t->m_ms08_3.Reset(); break;
+    case 357: t->m_ms08_4_1.Enable(true); break;
+    case 358: t->m_ms08_4_1.Reset(); break;
+    case 359: t->m_ms08_4_1.SetFlag(Text(a[0]), a[1].i); break;
+    case 360: t->m_ms08_4_2.Enable(true); break;
+    case 361: t->m_ms08_4_2.Enable(false); break;
     case 362: {
       W* p = new W();
       p->AddEvent(a[0].i);

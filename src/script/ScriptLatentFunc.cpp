@@ -72,15 +72,12 @@ void COrv7ScriptLatentFunc_WaitTutorialEvent::AddMissionFlag(const char* pszName
 bool COrv7ScriptLatentFunc_WaitTutorialEvent::Update(float fDelta) {
   if (m_uConditions == 0) return true;
   COrv7TutorialControl* pTutorial = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr;
-  const auto occurred = [pTutorial](int32_t nEvent) {
-    return pTutorial && nEvent >= 0 && nEvent < 64 && (pTutorial->uOccurredEvents >> nEvent) & 1u;
-  };
+  const auto occurred = [pTutorial](int32_t nEvent) { return pTutorial && pTutorial->HasHappened(nEvent); };
   // Checked in this order; a later condition that holds overwrites the end type.
   int32_t nEnd = 0;
   if ((m_uConditions & kEvent) && occurred(m_nEvent)) nEnd = 1;
   if ((m_uConditions & kSecondEvent) && occurred(m_nSecondEvent)) nEnd = 2;
-  if ((m_uConditions & kInput) && pTutorial && m_nInput >= 0 && m_nInput <= 21 && pTutorial->fInputAmount >= m_fHold)
-    nEnd = 4;
+  if ((m_uConditions & kInput) && pTutorial && pTutorial->CounterReached(m_nInput, m_fHold)) nEnd = 4;
   if (m_uConditions & kTime) {
     m_fElapsed += fDelta;
     if (m_fElapsed >= m_fLimit) nEnd = 3;
@@ -92,11 +89,9 @@ bool COrv7ScriptLatentFunc_WaitTutorialEvent::Update(float fDelta) {
   if (!nEnd) return false;
   if (pTutorial) {
     pTutorial->nLastWaitEndType = nEnd;
-    if (m_uConditions & kInput) {
-      pTutorial->nWatchedInput = -1;
-      pTutorial->fInputAmount = -1.0f;
-    }
-    if (m_uConditions & (kEvent | kSecondEvent)) pTutorial->nWatchedEvent = pTutorial->nWatchedSecondEvent = -1;
+    if (m_uConditions & kInput) pTutorial->StopCounter(m_nInput);
+    if (m_uConditions & kEvent) pTutorial->Unwait(m_nEvent);
+    if (m_uConditions & kSecondEvent) pTutorial->Unwait(m_nSecondEvent);
   }
   return true;
 }

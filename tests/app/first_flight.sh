@@ -48,23 +48,6 @@ same_lines() {
     echo "FAILED: $1"; cat "$work/diff.txt"; fail=1
   fi
 }
-# name, log a, log b, least common lines, tolerance: the lines of the mission frames both logs
-# reached hold the same words and their numbers differ by at most the tolerance.
-close_lines() {
-  local n
-  n=$(comm -12 <(lines "$2" | awk '{print $3}' | sort) <(lines "$3" | awk '{print $3}' | sort) | wc -l)
-  if [ "$n" -lt "$4" ]; then echo "FAILED: $1 (only $n common frames)"; fail=1; return; fi
-  if awk -v tol="$5" 'NR==FNR { a[$3] = $0; next }
-      ($3 in a) { k = split(a[$3], w, " "); if (k != NF) { print "words differ: " $0; bad = 1; next }
-        for (i = 1; i <= NF; ++i) {
-          if ($i ~ /^-?[0-9.]+$/) { d = $i - w[i]; if (d < 0) d = -d; if (d > tol) { print "off by " d ": " $0; bad = 1 } }
-          else if ($i != w[i]) { print "words differ: " $0; bad = 1 } } }
-      END { exit bad }' <(lines "$2") <(lines "$3") >"$work/diff.txt"; then
-    echo "ok: $1 ($n lines)"
-  else
-    echo "FAILED: $1"; cat "$work/diff.txt"; fail=1
-  fi
-}
 # The field after a word on the line of mission time T s (empty when there is none).
 field() {  # log, time, word
   lines "$1" | awk -v t="$2" -v w="$3" '$5 == t { for (i = 1; i < NF; ++i) if ($i == w) { print $(i + 1); exit } }'
@@ -131,9 +114,7 @@ fly "$work/s1.log" time 62 ORV_XINPUT_SCRIPT="$script"
 check "first scripted run exits 0" 0 $?
 fly "$work/s2.log" time 62 ORV_XINPUT_SCRIPT="$script"
 check "second scripted run exits 0" 0 $?
-# The two runs meet the script at the same mission frames; a small numeric drift between them
-# (hundredths from about 20 s on) is still open, so they are compared within 0.1.
-close_lines "two scripted runs fly the same lines within 0.1" "$work/s1.log" "$work/s2.log" 61 0.1
+same_lines "two scripted runs fly the same lines" "$work/s1.log" "$work/s2.log" 61
 moved=$(lines "$work/s1.log" | awk '$5 > 10 && $5 <= 60 && ($18 != "0.00" || $20 != "0.00")' | wc -l)
 if [ "$moved" -gt 0 ] && ! diff -q <(lines "$work/a.log" | head -60) <(lines "$work/s1.log" | head -60) >/dev/null; then
   echo "ok: the script's inputs show in the flight ($moved lines off level)"

@@ -218,6 +218,7 @@ QxDisplayWords COrv7VideoOutput::SetDefaults() {
   return g_mode;
 }
 const QxDisplayWords& COrv7VideoOutput::GetMode() { return g_mode; }
+void COrv7VideoOutput::InstallVideoOutputEvent() {}
 COrv7StereoScopic3D* COrv7StereoScopic3D::Create() {
   Rec("StereoScopic3D::Create");
   if (!g_pStereo) g_pStereo = new COrv7StereoScopic3D();
@@ -255,7 +256,7 @@ COrv7RenderingEventBase* COrv7RenderPass::PeekEvent(uint32_t) { return nullptr; 
 void COrv7RenderPass::ResetEvent(uint32_t n) { Rec("RenderPass::ResetEvent %u", n); }
 void COrv7RenderPass::EnableEvent(uint32_t n) { Rec("RenderPass::EnableEvent %u", n); }
 void COrv7RenderPass::DisableEvent(uint32_t n) { Rec("RenderPass::DisableEvent %u", n); }
-void COrv7RenderPass::SetMode(int32_t n) { Rec("RenderPass::SetMode %d", n); }
+void COrv7RenderPass::SetRenderMode(int32_t n) { Rec("RenderPass::SetMode %d", n); }
 void COrv7RenderPass::Render() { Rec("RenderPass::Render"); }
 void COrv7RenderPass::BeginFrame() { Rec("RenderPass::BeginFrame"); }
 void COrv7RenderPass::FrameSetup() { Rec("RenderPass::FrameSetup"); }

@@ -192,4 +192,29 @@ TEST(Win32Clock, TheSimulatedCounterAdvancesByPumpedFramesOnly) {
   win32sim::Reset();
 }
 
+// Every simulated frame is the same whole number of ticks, so a frame's delta does not depend on
+// how many frames were pumped before it (loading takes a wall-clock-dependent number of them).
+TEST(Win32Clock, EverySimulatedFrameHasTheSameDelta) {
+  for (uint32_t nHz : {60u, 7u, 1u, 1000u}) {
+    win32sim::Reset();
+    win32sim::SetSimulatedClock(nHz);
+    LARGE_INTEGER f, a, b;
+    ASSERT_TRUE(QueryPerformanceFrequency(&f));
+    ASSERT_EQ(f.QuadPart % nHz, 0) << nHz;
+    MSG msg;
+    ASSERT_TRUE(QueryPerformanceCounter(&a));
+    for (int i = 0; i < 200; ++i) {
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      ASSERT_TRUE(QueryPerformanceCounter(&b));
+      ASSERT_EQ(b.QuadPart - a.QuadPart, f.QuadPart / nHz) << nHz << " Hz, frame " << i;
+      a = b;
+    }
+  }
+  win32sim::SetSimulatedClock(0);
+  LARGE_INTEGER f;
+  ASSERT_TRUE(QueryPerformanceFrequency(&f));
+  EXPECT_EQ(f.QuadPart, 1000000000) << "the real clock counts nanoseconds";
+  win32sim::Reset();
+}
+
 }  // namespace

@@ -274,7 +274,8 @@ TEST_F(GameScriptTest, TimeAndEventTogetherEndATutorialWaitWithTypeThree) {
   const Case cases[] = {{true, 0.5f, true, 1}, {true, 1.0f, true, 3}, {false, 1.0f, true, 3}, {false, 0.5f, false, 0}};
   for (const Case& c : cases) {
     pTutorial->nLastWaitEndType = 0;
-    pTutorial->uOccurredEvents = c.bEvent ? uint64_t{1} << 5 : 0;
+    pTutorial->Wait(5);
+    if (c.bEvent) pTutorial->Signal(5);
     COrv7ScriptLatentFunc_WaitTutorialEvent wait;
     wait.AddEvent(5);
     wait.AddTime(1.0f);

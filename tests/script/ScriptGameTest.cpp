@@ -185,14 +185,14 @@ TEST_F(ScriptGameTest, OnlyTheFirstEndRequestCounts) {
   COrv7GunnerMissionControl::SetCurrent(&gunner);
   Run("Game.GameClear() Game.GameOver(2.0, 3) Game.GameClear(1)");
   EXPECT_EQ(gunner.m_nResult, COrv7GunnerMissionControl::kResultClear);
-  EXPECT_EQ(gunner.m_fEndDelay, 5.0f);
+  EXPECT_EQ(gunner.m_fClearDelay, 5.0f);
   EXPECT_EQ(gunner.m_nEndMessage, 0);
 
   COrv7GunnerMissionControl failed;
   COrv7GunnerMissionControl::SetCurrent(&failed);
   Run("Game.GameOver(2.0, 3) Game.GameClear()");
   EXPECT_EQ(failed.m_nResult, COrv7GunnerMissionControl::kResultGameOver);
-  EXPECT_EQ(failed.m_fEndDelay, 2.0f);
+  EXPECT_EQ(failed.m_fGameOverDelay, 2.0f);
   EXPECT_EQ(failed.m_nEndMessage, 3);
   // After a game over: no achievement and no impact camera.
   Register(m_recording, "target");

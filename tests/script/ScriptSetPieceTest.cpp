@@ -94,19 +94,19 @@ protected:
 
 TEST_F(ScriptSetPieceTest, EventAreasShareOneListOfFour) {
   Run("Game.AddEventArea(2, 1, 2, 3, 4, 90, 7) Game.AddRadarEventArea(5, 6, 7, 8, 0, 9)");
-  ASSERT_EQ(m_flight.m_eventAreas.size(), 2u);
-  EXPECT_EQ(m_flight.m_eventAreas[0].nKind, 2);
-  EXPECT_EQ(m_flight.m_eventAreas[0].nValue, 7);
-  EXPECT_NEAR(m_flight.m_eventAreas[0].fAngle, 1.5707963f, 1e-5f);
-  EXPECT_EQ(m_flight.m_eventAreas[1].nKind, 0);
-  EXPECT_EQ(m_flight.m_eventAreas[1].nValue, 9);
+  ASSERT_EQ(m_flight.GetEventAreaControl().GetEventAreaCount(), 2);
+  EXPECT_EQ(m_flight.GetEventArea(0)->nKind, 2);
+  EXPECT_EQ(m_flight.GetEventArea(0)->nValue, 7);
+  EXPECT_NEAR(m_flight.GetEventArea(0)->fAngle, 1.5707963f, 1e-5f);
+  EXPECT_EQ(m_flight.GetEventArea(1)->nKind, 0);
+  EXPECT_EQ(m_flight.GetEventArea(1)->nValue, 9);
   Run("Game.ClearRadarEventArea()");
-  EXPECT_TRUE(m_flight.m_eventAreas.empty());
+  EXPECT_EQ(m_flight.GetEventAreaControl().GetEventAreaCount(), 0);
   Run("for i = 1, 5 do Game.AddEventArea(1, i, 0, 1, 1, 0, i) end");
-  ASSERT_EQ(m_flight.m_eventAreas.size(), 4u);
-  EXPECT_EQ(m_flight.m_eventAreas[3].nValue, 4);
+  ASSERT_EQ(m_flight.GetEventAreaControl().GetEventAreaCount(), 4);
+  EXPECT_EQ(m_flight.GetEventArea(3)->nValue, 4);
   Run("Game.ClearEventArea() Game.AddEventArea(1, 0/0, 0, 1, 1, 0, 1)");
-  EXPECT_TRUE(m_flight.m_eventAreas.empty());
+  EXPECT_EQ(m_flight.GetEventAreaControl().GetEventAreaCount(), 0);
 }
 
 TEST_F(ScriptSetPieceTest, FlagListsAndCapsOfTheFlightControl) {
@@ -141,10 +141,10 @@ TEST_F(ScriptSetPieceTest, AttackObjectsNeedTheirObjectAndStopAtTwelve) {
   ASSERT_GE(m_pManager->RegisterObj(&target, kObjIdAnyFree), 0);
   m_pManager->SetIteratorFilter(0);
   Run("Game.AddAttackObj('nobody', 1) for i = 1, 13 do Game.AddAttackObj('tank', i) end");
-  ASSERT_EQ(m_flight.m_attackObjects.size(), 12u);
-  EXPECT_EQ(m_flight.m_attackObjects[0].object.Get(), &target);
+  ASSERT_EQ(m_flight.GetEventAreaControl().GetAttackObjCount(), 12);
+  EXPECT_EQ(m_flight.GetEventAreaControl().GetAttackObj(0)->object.Get(), &target);
   Run("Game.ClearAttackObj()");
-  EXPECT_TRUE(m_flight.m_attackObjects.empty());
+  EXPECT_EQ(m_flight.GetEventAreaControl().GetAttackObjCount(), 0);
   m_pManager->UnregisterObj(&target, target.m_nObjId);
 }
 
@@ -190,7 +190,8 @@ TEST_F(ScriptSetPieceTest, TimeStretchOnlyOffline) {
   COrv7PlayMode::Set(true, true, false);
   Run("Game.TimeStretch(0.5, 4)");
   EXPECT_NE(Tutorial().uSwitches & COrv7TutorialControl::kTimeStretch, 0u);
-  EXPECT_EQ(Tutorial().fTimeStretchRemaining, 2.0f);
+  EXPECT_EQ(Tutorial().m_timer.fValue, 2.0f);
+  EXPECT_TRUE(Tutorial().m_timer.IsRunning());
   CGlobalTimer::GetInstance().SetTimeScale(1.0f);
 }
 
@@ -290,7 +291,7 @@ TEST_F(ScriptSetPieceTest, PopupsAndSwitches) {
 TEST_F(ScriptSetPieceTest, TutorialWaits) {
   Run("id = Game.CreateCoroutine(function() Tutorial.WaitInput(3) phase = 1 end)");
   m_pScript->Update(0.0f);
-  EXPECT_EQ(Tutorial().nWatchedInput, 3);
+  EXPECT_EQ(Tutorial().GetCounter(3), 0.0f);
   lua_getglobal(L(), "id");
   const int32_t nId = static_cast<int32_t>(lua_tonumber(L(), -1));
   lua_pop(L(), 1);
@@ -320,7 +321,7 @@ TEST_F(ScriptSetPieceTest, TutorialWaits) {
       "end)");
   m_pScript->Update(0.1f);
   EXPECT_EQ(m_pScript->GetTutorialWait(), nullptr);
-  EXPECT_EQ(Tutorial().nWatchedEvent, 7);
+  EXPECT_NE(Tutorial().uWaitedEvents & (uint64_t{1} << 7), 0u);
   m_pScript->Update(0.1f);
   Run("assert(third == nil) Game.SetMissionFlag('gate', 1)");
   m_pScript->Update(0.1f);

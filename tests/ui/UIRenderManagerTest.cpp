@@ -203,7 +203,7 @@ TEST_F(UIRenderManagerTest, SlotsAreBoundAndReset) {
   ASSERT_NE(pPass, nullptr);
   ASSERT_EQ(m.BindEvents(), 1);
   for (uint32_t u : COrv7UIRenderManager::kSlots) EXPECT_TRUE(pPass->PeekEvent(u)->IsActive()) << u;
-  pPass->PeekEvent(66)->Execute(nullptr);
+  pPass->PeekEvent(66)->Execute(0);
   EXPECT_EQ(m.GetMovieList()->m_nSubmits, 1);
   m.UnbindEvents();
   for (uint32_t u : COrv7UIRenderManager::kSlots) EXPECT_FALSE(pPass->PeekEvent(u)->IsActive()) << u;

@@ -67,8 +67,16 @@ in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mod
 
 # New campaign from the top menu: through the check points, cut-scenes and aircraft selection
 # to campaign mission 1 with the demo aircraft, which plays until the frames run out.
-ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 timeout 60 "$orv7" 2>"$work/campaign.log"
+ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout 60 "$orv7" \
+  2>"$work/campaign.log"
 check "campaign run exits 0" 0 $?
+# The mission's frames run the render pass's sequence: the game surface's targets 3, 5, 6, 9, 7,
+# 8, 10, 11 and 12 (textures 20, 27, 23, 29, 28, 25, 30, 31 and 32) bound in turn, with their
+# clears.
+in_order "the mission frames bind and clear the game surface's targets" "$work/campaign_calls.log" \
+  "RenderTexture = 20" "Clear flags=7 " "RenderTexture = 27" "Clear flags=1 " "RenderTexture = 23" "Clear flags=6 " \
+  "RenderTexture = 29" "Clear flags=1 " "RenderTexture = 28" "RenderTexture = 25" "Clear flags=6 " \
+  "RenderTexture = 30" "RenderTexture = 31" "RenderTexture = 32" "Clear flags=1 "
 in_order "title to the campaign mission" "$work/campaign.log" 'entered mode "MainMenuStart"' \
   'entered mode "CampaignEntryPoint"' 'entered mode "CampaignCutScene1"' 'entered mode "CampaignCutOnlyACSel"' \
   'entered mode "ACSelectCampaign"' 'entered mode "CampaignCutScene2"' 'entered mode "LoadingCampaignGame"' \
@@ -87,8 +95,13 @@ in_order "title to the free mission and back" "$work/free.log" 'entered mode "Ma
 
 # The demo textures are created, and the frame buffer stays render texture -16 across a device
 # loss: released before the reset, made again after it, while the managed textures stay.
-ORV_D3D_LOSE_DEVICE=150:3 ORV_SIM_FRAMES=300 timeout 60 "$orv7" 2>"$work/loss.log"
+ORV_D3D_LOSE_DEVICE=150:3 ORV_SIM_FRAMES=300 ORV_D3D_CALL_LOG="$work/loss_calls.log" timeout 60 "$orv7" \
+  2>"$work/loss.log"
 check "device-loss run exits 0" 0 $?
+# The render pass's targets are released with the device and made again after its reset: the
+# frames bind target 3's texture before and after.
+in_order "the game surface's targets come back after the reset" "$work/loss_calls.log" "RenderTexture = 20" \
+  "Reset " "RenderTexture = 20"
 in_order "demo textures created" "$work/loss.log" "Init worker: loading the common packages" \
   "Init worker: common texture pack: 5 textures, group 48 holds 5" "process exit 0"
 in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer is render texture -16" \

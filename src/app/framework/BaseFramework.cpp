@@ -13,6 +13,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjRenderer.h"
 #include "physics/collision/CollisionWorld.h"
+#include "render/CameraSet.h"
 #include "render/RenderPass.h"
 #include "render/ViewState.h"
 #include "save/Property.h"
@@ -21,7 +22,30 @@ uint8_t g_bCutsceneRunning = 0;
 
 namespace {
 constexpr float kWideAspect = 1.7777778f;
+
+// The view into the render cameras 0, 1 and 3: lens, pose and view matrix; camera 3 is the
+// anchor-relative camera the object passes draw with (the actors are moved by the anchor), so
+// its view and position leave the anchor out.
+void FillCameraSet(const CameraView& view, float fFov, float fAspect) {
+  COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  const zylib::Matrix34& rotation = view.GetRotation();
+  const zylib::Vector4 back = view.GetForward();
+  SCameraPose pose;
+  for (int i = 0; i < 3; ++i) pose.avRow[i] = rotation.row[i];
+  // The camera looks down its negative Z axis.
+  pose.vDirection = {-back.x, -back.y, -back.z, 0.0f};
+  pose.vExtra = {0.0f, 0.0f, 0.0f, 0.0f};
+  const zylib::Matrix44 world = view.GetViewMatrix();
+  const zylib::Matrix44 local = view.GetLocalViewMatrix();
+  const zylib::Vector4& local0 = view.m_locator.m_vPosition;
+  for (int32_t n : {0, 1, 3}) {
+    pose.vPosition = n == 3 ? zylib::Vector4{local0.x, local0.y, local0.z, 1.0f} : view.GetWorldPosition();
+    set.SetLens(fFov, fAspect > 0.0f ? fAspect : set.m_afAspect[n], n);
+    set.SetPose(pose, n);
+    set.SetViewMatrix(n == 3 ? local : world, n);
+  }
 }
+}  // namespace
 
 COrv7BaseFramework::COrv7BaseFramework() : m_timer("\t") {
   m_timer.SetLineEnd(" ");
@@ -81,9 +105,11 @@ void COrv7BaseFramework::UpdateCommon() {
     const CameraView& view = pCameras->GetView();
     const float fAspect = g_GraphicsSettings.m_fRenderAspect;
     float fFov = view.GetFieldOfView();
-    if (fAspect < kWideAspect) fFov *= kWideAspect / fAspect;
+    // No render aspect yet (0): the field of view as it is.
+    if (fAspect > 0.0f && fAspect < kWideAspect) fFov *= kWideAspect / fAspect;
     vs.fFieldOfView = fFov;
     vs.fAspect = fAspect;
+    FillCameraSet(view, fFov, fAspect);
     for (int32_t n : {0, 1, 3}) {
       vs.avSlotPosition[n] = view.GetWorldPosition();
       vs.avSlotForward[n] = view.GetForward();

@@ -26,6 +26,7 @@
 #include "game/camera/CameraGameDirector.h"
 #include "game/hud/Hud.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/GunnerMissionControl.h"
 #include "game/map/Map.h"
 #include "game/map/MapMesh.h"
 #include "game/mission/MissionData.h"
@@ -627,6 +628,8 @@ void COrv7GameFramework::Shutdown() {
   ReleaseDfmData();
   COrv7DFM::Release();
   COrv7FlightMissionControl::SetFlagChangeHook(nullptr);
+  // The gunner scene lets its bound objects go before the objects are cleared.
+  if (COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent()) pGunner->GetSequencer().Reset();
   COrv7Hud::Destroy();
   COrv7UIManager::GetInstance().Finalize();
   // The script goes first: the objects it took out of the game are deleted with it.

@@ -103,6 +103,16 @@ int32_t RequestClear::Execute() {
   return 0;
 }
 
+RequestEvent::RequestEvent(uint32_t uColour, const char16_t* pszName) : m_uColour(uColour), m_bBegin(pszName != nullptr) {
+  for (size_t i = 0; pszName && pszName[i] && i + 1 < sizeof(m_szName) / sizeof(m_szName[0]); ++i) m_szName[i] = pszName[i];
+}
+
+int32_t RequestEvent::Execute() {
+  if (m_bBegin) D3DPERF_BeginEvent(m_uColour, m_szName);
+  else D3DPERF_EndEvent();
+  return 0;
+}
+
 }  // namespace QX::Draw
 
 namespace QX::Xenon {

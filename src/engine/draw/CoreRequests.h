@@ -1,5 +1,6 @@
 // The render core's own requests: the initial state that opens every list, the no-op that
-// bounds order chains, the scene viewport, the clear, the resolve and the draw callback.
+// bounds order chains, the scene viewport, the clear, the resolve, the performance event and the
+// draw callback.
 #pragma once
 #include <cstdint>
 
@@ -52,6 +53,19 @@ public:
   RequestResolve(int32_t bColor, int32_t bDepth) : m_bColor(bColor), m_bDepth(bDepth) {}
   int32_t Execute() override { return 0; }
   int32_t m_bColor, m_bDepth;
+};
+
+// A performance event: begins one with its colour and name (cut to 255 characters) or, made with
+// a null name, ends the innermost one.
+class RequestEvent final : public RequestBase {
+public:
+  RequestEvent(uint32_t uColour, const char16_t* pszName);
+  int32_t Execute() override;
+
+private:
+  uint32_t m_uColour;
+  bool m_bBegin;
+  char16_t m_szName[256] = {};
 };
 
 }  // namespace QX::Draw

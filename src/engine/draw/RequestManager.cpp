@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "core/math/QxMath.h"
 #include "core/math/QxViewState.h"
@@ -21,6 +23,20 @@ std::atomic<IDirect3DDevice9*> g_pRenderDevice{nullptr};
 std::atomic<uint64_t> g_nExecutedLists{0};
 thread_local bool t_bExecutingList = false;
 
+// Queued releases: those of the frame being built, and those handed off with a list (stamped
+// with its hand-off number). Heap-held, so a dropped frame loses none.
+struct SRelease {
+  RequestManager::ReleaseCallback pfn;
+  void* pUser;
+  uint64_t nList;
+};
+std::mutex g_releaseLock;
+std::vector<SRelease> g_building;
+std::vector<SRelease> g_handed;
+bool g_bAcceptReleases = false;
+uint64_t g_nHandOffs = 0;   // lists handed off (the stamp of the last)
+uint64_t g_nPendingList = 0;  // the stamp of m_pPending
+
 template <class T, class... A>
 T* Build(uint32_t nSize, A&&... args) {
   void* p = nullptr;
@@ -33,6 +49,35 @@ T* Build(uint32_t nSize, A&&... args) {
 IDirect3DDevice9* GetRenderDevice() { return g_pRenderDevice.load(std::memory_order_acquire); }
 
 bool RequestManager::OnRenderThread() { return t_bExecutingList; }
+
+bool RequestManager::QueueRelease(ReleaseCallback pfnRelease, void* pUser) {
+  if (!pfnRelease) return false;
+  std::lock_guard<std::mutex> g(g_releaseLock);
+  if (!g_bAcceptReleases) return false;
+  g_building.push_back({pfnRelease, pUser, 0});
+  return true;
+}
+
+size_t RequestManager::PendingReleases() const {
+  std::lock_guard<std::mutex> g(g_releaseLock);
+  return g_building.size() + g_handed.size();
+}
+
+void RequestManager::RunReleases(uint64_t nList, IDirect3DDevice9* pDevice) {
+  std::vector<SRelease> run;
+  {
+    std::lock_guard<std::mutex> g(g_releaseLock);
+    if (nList == UINT64_MAX) {
+      g_handed.insert(g_handed.end(), g_building.begin(), g_building.end());
+      g_building.clear();
+    }
+    auto it = g_handed.begin();
+    while (it != g_handed.end() && (nList == UINT64_MAX || it->nList <= nList)) ++it;
+    run.assign(g_handed.begin(), it);
+    g_handed.erase(g_handed.begin(), it);
+  }
+  for (const SRelease& r : run) r.pfn(pDevice, r.pUser);
+}
 
 bool RequestArena::Init(uint32_t nSize) {
   nSize &= ~255u;
@@ -238,9 +283,12 @@ uint32_t RequestManager::RenderThreadMain(void* pArg) {
   for (;;) {
     self->m_state.WaitFor(1, 0);
     IRequestBase* pList;
+    uint64_t nList;
     {
       EngineLockGuard g(self->m_lock);
       pList = self->m_pPending;
+      std::lock_guard<std::mutex> r(g_releaseLock);
+      nList = g_nPendingList;
     }
     if (!pList) return 0;
     IDirect3DDevice9* pDevice = self->m_pTarget ? self->m_pTarget->BeginRenderList() : nullptr;
@@ -251,6 +299,7 @@ uint32_t RequestManager::RenderThreadMain(void* pArg) {
       for (IRequestBase* p = pList; p; p = p->GetNext()) p->Execute();
       pDevice->EndScene();
     }
+    RunReleases(nList, pDevice);
     t_bExecutingList = false;
     g_pRenderDevice.store(nullptr, std::memory_order_release);
     if (self->m_pTarget) self->m_pTarget->EndRenderList();
@@ -264,18 +313,28 @@ bool RequestManager::Start() {
   m_lock.Init();
   m_state.Create();
   m_state.Set(0, 0);
-  return m_thread.Start(RenderThreadMain, this, 0, 0, 0, "QX::Draw::RequestManager");
+  const bool bStarted = m_thread.Start(RenderThreadMain, this, 0, 0, 0, "QX::Draw::RequestManager");
+  std::lock_guard<std::mutex> g(g_releaseLock);
+  g_bAcceptReleases = bStarted;
+  return bStarted;
 }
 
 uint32_t RequestManager::Stop() {
   if (!m_thread.IsRunning()) return 0;
+  {
+    std::lock_guard<std::mutex> g(g_releaseLock);
+    g_bAcceptReleases = false;
+  }
   WaitIdle();
   {
     EngineLockGuard g(m_lock);
     m_pHead = m_pPending = m_pTail = nullptr;
   }
   m_state.Set(1, 0);
-  return m_thread.Join();
+  const uint32_t nResult = m_thread.Join();
+  // Nothing draws any more: what no list took goes now.
+  RunReleases(UINT64_MAX, nullptr);
+  return nResult;
 }
 
 int32_t RequestManager::InitArena(uint32_t nSize) {
@@ -324,6 +383,13 @@ HRESULT RequestManager::HandOff() {
       m_sorted.m_nDropped = 0;
     }
     m_pPending = m_pHead;
+    {
+      std::lock_guard<std::mutex> r(g_releaseLock);
+      g_nPendingList = ++g_nHandOffs;
+      for (SRelease& rel : g_building) rel.nList = g_nPendingList;
+      g_handed.insert(g_handed.end(), g_building.begin(), g_building.end());
+      g_building.clear();
+    }
     m_arena.Flip();
     BeginList();
   }

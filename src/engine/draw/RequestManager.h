@@ -5,6 +5,7 @@
 // scene state, and each draw order has its own lock besides.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/draw/EngineSync.h"
@@ -132,6 +133,14 @@ public:
   bool IsRunning() const { return m_thread.IsRunning(); }
   // True on the render thread while it executes a list.
   static bool OnRenderThread();
+  // A release queued with the frame being built: it runs on the render thread after that frame's
+  // list (with the list's device, or null), so the list may still draw from what it frees. A
+  // dropped frame's releases run after the next list that runs; those left at Stop run on the
+  // stopping thread. False, with nothing queued, while no render thread runs: release at once.
+  using ReleaseCallback = void (*)(IDirect3DDevice9* pDevice, void* pUser);
+  bool QueueRelease(ReleaseCallback pfnRelease, void* pUser);
+  // Releases queued and not yet run.
+  size_t PendingReleases() const;
   void SetTarget(IRenderListTarget* pTarget) { m_pTarget = pTarget; }
   constexpr RequestArena& Arena() { return m_arena; }
   const IRequestBase* Head() const { return m_pHead; }
@@ -146,6 +155,8 @@ public:
 
 private:
   static uint32_t RenderThreadMain(void* pArg);
+  // Runs the releases handed off with lists up to nList (all of them for UINT64_MAX).
+  static void RunReleases(uint64_t nList, IDirect3DDevice9* pDevice);
   void OpenNoSort(DrawOrderBase& order);
   void RequestOrderDrawOf(DrawOrderBase& order, IRequestBase* pHead);
   void PushNoSort(DrawOrderBase& order, IRequestBase* p);

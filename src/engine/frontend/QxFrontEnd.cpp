@@ -2,12 +2,10 @@
 
 #include "engine/frontend/QxModel.h"
 
-#include <cstring>
 #include <new>
 
 #include "core/math/QxMath.h"
 #include "core/math/QxViewState.h"
-#include "d3d9/d3d9.h"
 #include "engine/draw/CoreRequests.h"
 #include "engine/draw/DynamicVertexBuffer.h"
 #include "engine/draw/EngineSync.h"
@@ -144,6 +142,9 @@ bool QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback,
   RequestManager::Get().Queue(p, nKind, fKey);
   return true;
 }
+bool QxDrawQueueRelease(QxDrawCallback pfnRelease, void* pUser) {
+  return RequestManager::Get().QueueRelease(pfnRelease, pUser);
+}
 void QxDrawPushCallback(QxDrawCallback pfnCallback, void* pUser) { QxDrawQueueCallback(1, 0.0f, pfnCallback, pUser); }
 void QxDrawPushCallbackOpaque(QxDrawCallback pfnCallback, void* pUser) {
   QxDrawQueueCallback(2, 0.0f, pfnCallback, pUser);
@@ -159,43 +160,22 @@ void QxDrawPushOpaque(QX::Draw::IRequestBase* pRequest) {
   if (pRequest) RequestManager::Get().PushOpaque(pRequest);
 }
 
-namespace {
-// An event marker built while the render thread may be drawing: it goes into the frame's
-// commands (the opaque order while a scene is open, where the draws it marks go), so it brackets
-// them on the render thread instead of landing among another frame's calls.
-class RequestEventMarker final : public QX::Draw::RequestBase {
-public:
-  explicit RequestEventMarker(const char16_t* pszName) : m_bBegin(pszName != nullptr) {
-    if (pszName) std::memcpy(m_szName, pszName, sizeof(m_szName));
-  }
-  int32_t Execute() override {
-    if (m_bBegin) D3DPERF_BeginEvent(0xFF000000u, m_szName);
-    else D3DPERF_EndEvent();
-    return 0;
-  }
-
-private:
-  bool m_bBegin;
-  char16_t m_szName[256] = {};
-};
-
-}  // namespace
-
 void QxDrawEventMarker(const char16_t* pszName) {
   RequestManager& rm = RequestManager::Get();
   if (RequestManager::OnRenderThread() || !rm.IsRunning()) {
-    if (pszName) D3DPERF_BeginEvent(0xFF000000u, pszName);
-    else D3DPERF_EndEvent();
+    QX::Draw::RequestEvent(0xFF000000u, pszName).Execute();
     return;
   }
   QX::Draw::RequestBuildScope g;
   if (!rm.HasArena()) return;
   void* p = nullptr;
-  if (QX::Draw::QxDrawAllocRequest(sizeof(RequestEventMarker), &p) != 0) {
+  if (QX::Draw::QxDrawAllocRequest(sizeof(QX::Draw::RequestEvent), &p) != 0) {
     rm.SetOverflow();
     return;
   }
-  rm.Queue(new (p) RequestEventMarker(pszName), rm.IsSceneOpen() ? 2u : 1u, 0.0f);
+  // In the frame's commands (the opaque order while a scene is open, where the draws it marks
+  // go), so it brackets them on the render thread instead of landing among another frame's calls.
+  rm.Queue(new (p) QX::Draw::RequestEvent(0xFF000000u, pszName), rm.IsSceneOpen() ? 2u : 1u, 0.0f);
 }
 
 void QxDrawPushResolve(uint32_t nFlags) {

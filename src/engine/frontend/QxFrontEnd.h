@@ -75,6 +75,11 @@ void QxDrawPushCallbackNear(QxDrawCallback pfnCallback, void* pUser);
 // By order kind: 1 list, 2 opaque, 4 sorted by fKey, 8 far, 16 near; any other kind queues
 // nothing. False when nothing was queued.
 bool QxDrawQueueCallback(uint32_t nKind, float fKey, QxDrawCallback pfnCallback, void* pUser);
+// A release of what the frame being built may still draw from: it runs on the render thread
+// after that frame's list (a dropped frame's releases after the next list; those left when the
+// render thread stops, then). False, with nothing queued, while no render thread runs: the caller
+// releases at once.
+bool QxDrawQueueRelease(QxDrawCallback pfnRelease, void* pUser);
 // A performance event marker (a null name ends one): on the render thread, or with no render
 // thread running, it goes to the device at once; else it is queued with the frame's requests
 // (into the opaque order while a scene is open), so it brackets the draws queued beside it.

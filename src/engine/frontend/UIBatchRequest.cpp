@@ -4,6 +4,7 @@
 #include <new>
 
 #include "d3d9/d3d9.h"
+#include "engine/draw/CoreRequests.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/TextureContext.h"
@@ -65,27 +66,6 @@ private:
   float m_afConstants[16] = {};
 };
 
-class RequestBatchGroup final : public QX::Draw::RequestBase {
-public:
-  explicit RequestBatchGroup(const char* pszName) {
-    m_bBegin = pszName != nullptr;
-    size_t i = 0;
-    for (; pszName && pszName[i] && i + 1 < sizeof(m_szName) / sizeof(m_szName[0]); ++i) {
-      m_szName[i] = static_cast<char16_t>(static_cast<unsigned char>(pszName[i]));
-    }
-    m_szName[i] = 0;
-  }
-  int32_t Execute() override {
-    if (m_bBegin) D3DPERF_BeginEvent(0xFFFFFFFFu, m_szName);
-    else D3DPERF_EndEvent();
-    return 0;
-  }
-
-private:
-  bool m_bBegin;
-  char16_t m_szName[32] = {};
-};
-
 // Room for a request of the given size, under the caller's build scope; null when none.
 void* Room(uint32_t nBytes) {
   RequestManager& rm = RequestManager::Get();
@@ -133,17 +113,21 @@ bool DrawUserBatch(uint32_t nPrimitive, uint32_t nVertexSize, const void* pVerti
 
 bool BeginBatchGroup(const char* pszName) {
   QX::Draw::RequestBuildScope build;
-  void* p = Room(sizeof(RequestBatchGroup));
+  void* p = Room(sizeof(QX::Draw::RequestEvent));
   if (!p) return false;
-  RequestManager::Get().Append(new (p) RequestBatchGroup(pszName ? pszName : ""));
+  // The group's name, widened byte by byte and cut to 31 characters.
+  char16_t szName[32] = {};
+  for (size_t i = 0; pszName && pszName[i] && i + 1 < sizeof(szName) / sizeof(szName[0]); ++i)
+    szName[i] = static_cast<char16_t>(static_cast<unsigned char>(pszName[i]));
+  RequestManager::Get().Append(new (p) QX::Draw::RequestEvent(0xFFFFFFFFu, szName));
   return true;
 }
 
 bool EndBatchGroup() {
   QX::Draw::RequestBuildScope build;
-  void* p = Room(sizeof(RequestBatchGroup));
+  void* p = Room(sizeof(QX::Draw::RequestEvent));
   if (!p) return false;
-  RequestManager::Get().Append(new (p) RequestBatchGroup(nullptr));
+  RequestManager::Get().Append(new (p) QX::Draw::RequestEvent(0xFFFFFFFFu, nullptr));
   return true;
 }
 

@@ -41,6 +41,13 @@ struct NpcOrderSnapshot {
   int32_t nIgnoreFloor = 0;
   zylib::Vector4 vFollow = {0.0f, 0.0f, 0.0f, 1.0f};  // the kind-2 entry's point
   int32_t nHasUnit = 0;  // 0: no unit, floor and ceiling unknown
+  // Kind 2: speed (km/h), path id and sub-id (the reference unit and member fields of a path
+  // entry), target unit id and member index.
+  float fSpeed = 0.0f;
+  int32_t nPathId = 0;
+  int32_t nPathSubId = 0;
+  uint16_t uTargetUnit = 0xFFFF;
+  uint16_t uTargetMember = 0xFFFF;
 };
 
 // A threat approaching the aircraft: its position, kind and class.
@@ -60,6 +67,7 @@ struct SNpcPilotTuning {
   float fMoveWithObjDeceleration = 1.5f;
   float fMoveWithObjAcceleration = 1.5f;
   float fFollowThreshold = 500.0f;
+  float fPursuedEvasionSpeed = 333.33334f;
 };
 SNpcPilotTuning& NpcPilotTuning();
 
@@ -235,6 +243,8 @@ public:
   // The performance record the engine flies on (the default one without own data).
   const NpcFlightSpec* GetEngineSpec() const;
   const SNpcAircraftData* GetAircraftData() const;
+  // The member's place in its formation (x right, y up, z forward; zero without mission data).
+  zylib::Vector4 GetFormationOffset() const;
 
   // The object as an AI aircraft (object kind 8); null otherwise.
   static const COrv7ObjAircraftNpc2* CastConst(const COrv7ObjBase* pObj) {
@@ -281,6 +291,8 @@ public:
   COrv7IntersectRequest* m_pForwardProbe = nullptr;
   zylib::Vector4 m_vProbeHit = {0.0f, 0.0f, 0.0f, 1.0f};
   zylib::Vector4 m_vProbeNormal = {0.0f, 0.0f, 0.0f, 0.0f};
+  // The ground's normal under the aircraft (straight up until the map answers one).
+  zylib::Vector4 m_vGroundNormal = {0.0f, 1.0f, 0.0f, 0.0f};
   int32_t m_nProbeHit = 0;
   // 19-21: threats, [0] published, [1] collecting.
   float m_afNearestThreat[2] = {kNoThreat, kNoThreat};

@@ -1,5 +1,6 @@
 #include "game/effect/Effect.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,7 +38,8 @@ using ORV::COrv7ObjBase;
 
 namespace {
 
-CEffect* g_pEffect = nullptr;
+// Made on the init worker, read by the main loop every frame.
+std::atomic<CEffect*> g_pEffect{nullptr};
 CEffectStarter* g_pEffectStarter = nullptr;
 Effector::IRequestWorker* g_pWorker = nullptr;
 IEffectWorld* g_pWorld = nullptr;
@@ -158,16 +160,15 @@ void CEffectStarter::SetInstance(CEffectStarter* pStarter) { g_pEffectStarter = 
 CEffectStarter* CEffectStarter::GetInstance() { return g_pEffectStarter; }
 
 void CEffect::Create() {
-  if (!g_pEffect) g_pEffect = new CEffect();
+  if (!g_pEffect.load()) g_pEffect.store(new CEffect());
 }
 
 void CEffect::Destroy() {
-  delete g_pEffect;
-  g_pEffect = nullptr;
+  delete g_pEffect.exchange(nullptr);
 }
 
-bool CEffect::Exists() { return g_pEffect != nullptr; }
-CEffect* CEffect::GetInstance() { return g_pEffect; }
+bool CEffect::Exists() { return g_pEffect.load() != nullptr; }
+CEffect* CEffect::GetInstance() { return g_pEffect.load(); }
 
 void CEffect::SetWorker(Effector::IRequestWorker* pWorker) { g_pWorker = pWorker; }
 void CEffect::SetWorld(IEffectWorld* pWorld) { g_pWorld = pWorld; }
@@ -511,8 +512,9 @@ void CEffect::StartSceneEffects() {
 // ---- requests ----------------------------------------------------------------------------
 
 bool CEffect::RequestEffect(const SRequestArgs& a) {
-  if (a.nDefinition < 0 || !g_pEffect) return false;
-  if (g_pEffect->IsExcludedObject(a.pObj)) return false;
+  CEffect* pEffect = g_pEffect.load();
+  if (a.nDefinition < 0 || !pEffect) return false;
+  if (pEffect->IsExcludedObject(a.pObj)) return false;
   const Effector::CBFX& bfx = Effector::CBFX::Get();
   Effector::IRequestWorker& w = GetWorker();
   if (a.nSourceKind == 0) {
@@ -584,8 +586,9 @@ bool CEffect::RequestEffect(const SRequestArgs& a) {
 }
 
 int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool /*bReserve*/) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = EffectPair(nNumber);
   SRequestArgs a;
   a.nHandle = h;
@@ -605,8 +608,9 @@ int32_t CEffect::StartEffect(int32_t nNumber, const COrv7Obj* pObj, float fStart
 }
 
 int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = AircraftPair(nEvent, pAircraft);
   SRequestArgs a;
   a.nHandle = h;
@@ -628,8 +632,9 @@ int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, 
 }
 
 int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool bReserve, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   SPair p = WeaponPair(nEvent, pWeapon);
   IEffectWorld& world = GetWorld();
   const ORV::COrv7ArmsEffectObj* pArms = AsWeapon(pWeapon);
@@ -690,7 +695,7 @@ int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool b
 bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv7Obj* pObj, float fStartTime,
                                      bool bSkill, int32_t nMode, int32_t nNumber, int32_t nOverride) {
   // An excluded object gets nothing, whatever the point mode.
-  if (!pObj || !g_pEffect || g_pEffect->IsExcludedObject(pObj)) return false;
+  if (!pObj || !g_pEffect || g_pEffect.load()->IsExcludedObject(pObj)) return false;
   IEffectWorld& world = GetWorld();
   SEffectPointGroup g;
   if (!world.GetPointGroup(pObj, nGroup, &g) || g.nCount < 1 || !g.pPoints) return false;
@@ -738,8 +743,9 @@ bool CEffect::StartModelPointEffects(int32_t nHandle, int32_t nGroup, const COrv
 }
 
 int32_t CEffect::StartPointEffect(int32_t nGroup, const COrv7Obj* pObj, bool bAllPoints, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   return StartModelPointEffects(h, nGroup, pObj, fStartTime, false, bAllPoints ? 0 : 3, -1, -1) ? h : -1;
 }
 
@@ -747,7 +753,7 @@ int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAirc
                                            float fStartTime) {
   if (!g_pEffect) return -1;
   const int32_t nMode = bAllPoints ? 0 : 3;
-  int32_t h = g_pEffect->NextHandle();
+  int32_t h = g_pEffect.load()->NextHandle();
   if (const COrv7ObjBase* pBase = AsGameObject(pAircraft)) {
     int32_t nSkill = -1, nNumber = -1;
     if (nGroup == 0) {
@@ -768,15 +774,16 @@ int32_t CEffect::StartPointEffectWithSkill(int32_t nGroup, const COrv7Obj* pAirc
         StartModelPointEffects(h, 89, pAircraft, fStartTime, true, nMode, -1, -1);
       else
         StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, EffectPair(nNumber).nIndex);
-      h = g_pEffect->NextHandle();
+      h = g_pEffect.load()->NextHandle();
     }
   }
   return StartModelPointEffects(h, nGroup, pAircraft, fStartTime, true, nMode, -1, -1) ? h : -1;
 }
 
 int32_t CEffect::StartDemoEffect(int32_t nNumber, const COrv7Obj* pEntry, float fStartTime) {
-  if (!g_pEffect) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  CEffect* pEffect = g_pEffect.load();
+  if (!pEffect) return -1;
+  const int32_t h = pEffect->NextHandle();
   const SPair p = DemoPair(nNumber);
   SRequestArgs a;
   a.nHandle = h;
@@ -800,7 +807,7 @@ int32_t CEffect::StartCinemaEffect(uint32_t uKey, uint32_t uHoldKey, const COrv7
     nIndex = Effector::CBCF::Get().FindKey(uKey);
   }
   if (nIndex < 0) return -1;
-  const int32_t h = g_pEffect->NextHandle();
+  const int32_t h = g_pEffect.load()->NextHandle();
   SRequestArgs a;
   a.nHandle = h;
   a.uKind = 4;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/ai/ObjAircraftNpc2.h"
+#include "game/ai/path/FlightPath.h"
 #include "game/mission/MissionData.h"
 #include "game/object/ObjBase.h"
 #include "game/mission/PlayMode.h"
@@ -191,14 +193,20 @@ void SetBlendArrayRecord0(const SDfmBlendLevelRecord& record) { CopyBlend(&Data(
 
 uint32_t GetBlendLevelDataSize() { return sizeof(Data().aBlend); }
 
+int32_t GetNpcPathDfmLevel(COrv7ObjBase* pObj) {
+  COrv7ObjAircraftNpc2* pNpc = COrv7ObjAircraftNpc2::Cast(pObj);
+  if (!pNpc || !pNpc->IsNpcModeOneOrTwo()) return 0;
+  const COrv7FlightPathBase* pPath = pNpc->m_relativePath.GetPath();
+  return pPath ? pPath->m_nDfmBlendLevel : 0;
+}
+
 const SDfmBlendLevelRecord& SelectDfmLevelData(COrv7ObjBase* pOwner) {
   if (!pOwner) return GetBlendLevelRecord0();
   const int32_t nLevel = GetDfmLevelIndex(pOwner);
   if (nLevel == 19) return GetBlendLevelRecord(COrv7PlayMode::IsMissionRules() && COrv7PlayMode::IsOnline() ? 13 : 8);
   if (nLevel == 11) return GetBlendLevelRecord(6);
   if (pOwner->IsOnScriptedPath()) return GetBlendLevelRecord2();
-  // The NPC's relative path follower holds no path yet: its path's level is 0.
-  if (pOwner->IsNpcModeOneOrTwo()) return GetBlendLevelRecord(0);
+  if (pOwner->IsNpcModeOneOrTwo()) return GetBlendLevelRecord(static_cast<uint32_t>(GetNpcPathDfmLevel(pOwner)));
   if (!pOwner->IsOnPathFinal() && pOwner->IsOtherPlayer()) return GetBlendLevelRecord1();
   return GetBlendLevelRecord0();
 }

@@ -113,10 +113,13 @@ void SetBlendArrayRecord0(const SDfmBlendLevelRecord& record);
 uint32_t GetBlendLevelDataSize();
 // The blend record of a dogfight owner's level: level index 19 numbered record 13 in online
 // co-operative play, else 8; index 11 record 6; an owner on a scripted path the default record
-// (2), one in NPC path mode 1 or 2 the record its path names (none: numbered record 1); unless on
+// (2), one in NPC path mode 1 or 2 the record its path names (GetNpcPathDfmLevel); unless on
 // its path's final part another player's aircraft the player record (1); otherwise, and without
 // an owner, the fallback record (0).
 const SDfmBlendLevelRecord& SelectDfmLevelData(COrv7ObjBase* pOwner);
+// The blend level that the relative path of an AI aircraft (object kind 8) in path mode 1 or 2
+// names; 0 otherwise.
+int32_t GetNpcPathDfmLevel(COrv7ObjBase* pObj);
 
 // ---- Loaders of the mission's DFM data package items. Each is given the item's size; the first
 // three take exactly their image size, the last two at least their table size (the first bytes

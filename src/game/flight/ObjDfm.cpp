@@ -163,7 +163,7 @@ void COrv7Obj_Dfm::BeginDfm(float fDelta, int32_t nApproachKind, int32_t nEventV
     if (m_uFlags & 0x4000u) OnStartVariant();
     else if (m_uFlags & 0x18000u) OnStartVariantAt(pTarget);
   }
-  if (!m_pOwner->IsOnlineAircraft()) m_autoMove.Start(fDelta, nApproachKind, &startOffset, nFlag);
+  if (!m_pOwner->IsOnlineAircraft()) m_autoMove.Start(fDelta, static_cast<float>(nApproachKind), &startOffset, nFlag);
   if (pTarget) {
     if (COrv7Obj_Dfm* pTargetDfm = pTarget->GetDfm()) pTargetDfm->AddPursuer(m_pOwner);
     // The online forecast part has no clear step yet.

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/math/Rotation.h"
+#include "game/ai/ObjAutoMove.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/flight/DfmTuning.h"
 #include "game/flight/ObjDfm.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {
 
@@ -129,6 +131,8 @@ void COrv7Obj_DfmAttackCounter::LockedStep(float fDelta, COrv7ObjBase* pOwner) {
   zylib::MatrixRotationYXZ(&turnRows, turn);
   rows.Multiply(current, turnRows);
   m_vRotation = DfmAnglesOfRows(rows.row);
+  if (COrv7ObjPlayerPlane* pPlane = COrv7ObjPlayerPlane::From(pOwner))
+    if (pPlane->IsStandardControl()) FoldAndClampRoll(&m_vRotation, pOwner);
 }
 
 void COrv7Obj_DfmAttackCounter::Update(float fDelta, COrv7ObjBase* pOwner) {

@@ -722,12 +722,9 @@ void COrv7Obj_DfmNpc::UpdateMovement(float dt) {
   m_uFlags |= kPose;
   if (!(m_uFlags & kChase)) {
     if (m_uFlags & kEngaged) {
-      // The auto-move part gives no pose of its own yet: the owner's current one.
-      if (m_pOwner) {
-        m_vPosition = m_pOwner->GetPosition();
-        const zylib::Matrix34& m = m_pOwner->m_current.m_mtxRotation;
-        m_vRotation = DfmAnglesOfRows(m.row);
-      }
+      m_autoMove.Update(dt);
+      m_vPosition = m_autoMove.m_vPosition;
+      m_vRotation = m_autoMove.m_vRotation;
       m_vPrevTracePos = m_vPosition;
     } else if (m_uFlags & kLost) {
       UpdateLost(dt);

@@ -568,8 +568,11 @@ void COrv7Obj_DfmPlayer::UpdateMovement(float dt) {
       if (l > kTiny) m_fDesiredSpeed = l;
     }
   } else if (m_uFlags & kEngaged) {
-    // The auto-move part's step and pose are not built: the owner's next pose.
-    if (m_pOwner) m_vPosition = m_pOwner->m_next.m_vPosition;
+    m_autoMove.Update(dt);
+    m_autoMove.ApplyAimOffset(dt);
+    m_vPosition = m_autoMove.m_vPosition;
+    m_vRotation = m_autoMove.m_vRotation;
+    m_fDesiredSpeed = m_autoMove.m_fSpeed;
   } else if (m_uFlags & kChase) {
     if (m_replayBlend.Update(dt, m_distChange.GetLag())) {
       m_vPosition = m_replayBlend.m_vPosition;
@@ -679,7 +682,7 @@ State COrv7Obj_DfmPlayer::StateReady(int32_t e, int32_t) {
     m_uFlags &= ~kEntryRequest;
     pressed = true;
   }
-  const bool bAutoIdle = m_autoMove.GetState() == 0;
+  const bool bAutoIdle = !m_autoMove.IsBusy();
   // A granted support start waits as the online part's pending support entry.
   const bool bSupportEntry = m_online.m_nActiveSupport >= 0;
   if (((((IsEntryReady() && permit) || (m_entryWindow.IsRunning() && pressed)) && bAutoIdle) && t) || bSupportEntry) {
@@ -882,7 +885,7 @@ State COrv7Obj_DfmPlayer::StateReversal(int32_t e, int32_t) {
   }
   COrv7ObjBase* t = m_pOwner ? m_pOwner->GetTarget() : nullptr;
   if (t && CanStart(true, false) &&
-      ((COrv7PlayMode::IsMissionRules() && (m_uFlags & kReversalPending)) || m_autoMove.GetState() == 0)) {
+      ((COrv7PlayMode::IsMissionRules() && (m_uFlags & kReversalPending)) || !m_autoMove.IsBusy())) {
     Tran(S(&COrv7Obj_DfmPlayer::StateApproach), 0);
   } else {
     m_hStartTarget = COrv7ObjHandle();

@@ -76,7 +76,7 @@ void COrv7HudRader::DrawMap() {
   DrawConeRadars(pPlayer->GetPosition().y);
   m_nLayer = 1;
   if (const COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent()) {
-    for (const SOrv7EventArea& area : pControl->m_eventAreas) {
+    for (const SOrv7EventArea& area : pControl->GetEventAreaControl()) {
       const uint32_t c = area.nKind == 1 ? 0x50FFFFFFu : (area.nKind == 2 ? 0x50FF0000u : 0x5000C8FFu);
       draw.Part(205, WorldToRadar({area.fX, 0.0f, area.fZ, 1.0f}), c, 0.0f, {1.0f, 1.0f}, nullptr, m_nLayer);
     }

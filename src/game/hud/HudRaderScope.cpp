@@ -112,7 +112,7 @@ void COrv7HudRader::DrawScope() {
   m_nLayer = 0;
   DrawConeRadars(pPlayer->GetPosition().y);
   if (const COrv7FlightMissionControl* pControl = COrv7FlightMissionControl::GetCurrent()) {
-    for (const SOrv7EventArea& area : pControl->m_eventAreas) DrawEventArea(area);
+    for (const SOrv7EventArea& area : pControl->GetEventAreaControl()) DrawEventArea(area);
   }
   m_nLayer = 2;
   DrawMissionArea();

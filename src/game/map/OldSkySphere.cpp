@@ -162,11 +162,11 @@ void COrv7OldSkySphere::Release() {
   m_uRecordSize = 0;
   if (!g_bMeshReady) return;
   g_bMeshReady = false;
-  // Without a render thread to take it, the mesh goes at once.
   // The callback takes the buffers of this mesh, so that a mesh loaded before it runs stays.
+  // Without a render thread to take it, the mesh goes at once.
   auto* pOld = new SSkyDomeMesh(g_mesh);
   g_mesh = SSkyDomeMesh{};
-  if (!QxDrawQueueCallback(1, 0.0f, &ReleaseOwnedMeshCallback, pOld)) ReleaseOwnedMeshCallback(nullptr, pOld);
+  if (!QxDrawQueueRelease(&ReleaseOwnedMeshCallback, pOld)) ReleaseOwnedMeshCallback(nullptr, pOld);
 }
 
 float COrv7OldSkySphere::GetAltitudeThreshold(int32_t nIndex) const {

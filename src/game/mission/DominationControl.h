@@ -4,8 +4,13 @@
 #pragma once
 #include <cstdint>
 
+namespace ORV {
+class COrv7Unit;
+}
+
 class COrv7DominationControl {
 public:
+  static constexpr int32_t kMaxPoints = 16;
   static constexpr int32_t kBases = 3;
   static constexpr uint32_t kTeamA = 0x40000000u;
   static constexpr uint32_t kTeamB = 0x20000000u;
@@ -37,6 +42,14 @@ public:
   float m_fCaptureProgress = 0.0f;
   int32_t m_nCaptureIndex = -1;
   int32_t m_bOwnerFlag = 0;
+  // The capture points: each a unit whose side word tells its owner (0x80000000 while neutral);
+  // not owned.
+  int32_t m_nPoints = 0;
+  ORV::COrv7Unit* m_apPointUnits[kMaxPoints] = {};
+  // Null outside 0 .. count - 1 (the count is kept within 0..16).
+  ORV::COrv7Unit* GetPointUnit(int32_t n) const {
+    return n >= 0 && n < m_nPoints && n < kMaxPoints ? m_apPointUnits[n] : nullptr;
+  }
   // The rule's values.
   int32_t m_nScoreUnit = 1;
   float m_fCaptureTime = 10.0f;

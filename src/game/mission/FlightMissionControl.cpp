@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "file/param/MissionData.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/event/MissionEventServices.h"
 #include "game/mission/MissionWorld.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
@@ -24,6 +26,7 @@ enum : size_t {
   kFlightZ2 = 12,
   kFlightHold = 16,
   kFlightTimeLimit = 20,
+  kFlightClearDelay = 24,
   kFlightFlags = 40,
   kFlightClearFlag = 44,
   kFlightClearValue = 46,
@@ -31,10 +34,13 @@ enum : size_t {
 };
 // Flight record flag bits.
 enum : uint32_t {
+  kRecNoEndDelay = 0x1,
   kRecElapsedDisplay = 0x2,
   kRecKeepTimeLimit = 0x4,
   kRecNoFadeIn = 0x8,
+  kRecNoClearFade = 0x10,
   kRecCompletes = 0x20,
+  kRecWhiteFade = 0x40,
   kRecClearedFromStart = 0x100,
 };
 
@@ -73,13 +79,26 @@ int32_t COrv7FlightMissionControl::SetMissionFlag(NameHash uName, int32_t nValue
   return nNew;
 }
 
-void COrv7FlightMissionControl::SetUnitRoamingAreaSize(NameHash uUnit, float fSize) {
-  for (UnitRoaming& u : m_units) {
-    if (u.uUnit == uUnit) {
-      u.fSize = fSize;
-      return;
-    }
-  }
+bool COrv7FlightMissionControl::AddAreaRect(const AreaRect& r) {
+  if (m_areaRects.size() >= kMaxAreaRects) return false;
+  for (float f : {r.fX, r.fZ, r.fWidth, r.fDepth, r.fAngle})
+    if (!std::isfinite(f)) return false;
+  m_areaRects.push_back(r);
+  return true;
+}
+
+bool COrv7FlightMissionControl::AppendFailedCondition(NameHash uFlag, int32_t nValue, int32_t nMessageId) {
+  const int32_t nFlag = FindFlagIndex(uFlag);
+  if (nFlag < 0 || m_failedConditions.size() >= kMaxFailedConditions) return false;
+  m_failedConditions.push_back({nFlag, nValue, nMessageId, 0});
+  return true;
+}
+
+bool COrv7FlightMissionControl::AppendObjectivesUpdateInfo(NameHash uFlag, int32_t nValue, int32_t nUpdate) {
+  const int32_t nFlag = FindFlagIndex(uFlag);
+  if (nFlag < 0 || m_objectivesUpdates.size() >= kMaxObjectivesUpdates) return false;
+  m_objectivesUpdates.push_back({nFlag, nValue, nUpdate, 0});
+  return true;
 }
 
 bool COrv7FlightMissionControl::IsInsideArea(float fX, float fZ) const {
@@ -111,15 +130,37 @@ void COrv7FlightMissionControl::Start() {
   Reset();
 }
 
+void COrv7FlightMissionControl::End() {
+  m_missionFlag.Release();
+  COrv7MissionControl::End();
+}
+
+void COrv7FlightMissionControl::SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord) {
+  if (!pRecord) return;
+  COrv7MissionControl::SaveCheckpoint(pRecord);
+  pRecord->auHead[2] = static_cast<uint32_t>(m_nPhaseIndex);
+  m_missionFlag.SaveCheckpoint(pRecord);
+}
+
+void COrv7FlightMissionControl::RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord) {
+  if (!pRecord) return;
+  COrv7MissionControl::RestoreCheckpoint(pRecord);
+  if (m_nObjective >= 0) --m_nObjective;
+  const int32_t nSaved = static_cast<int32_t>(pRecord->auHead[2]);
+  const int32_t nCount = GetPhaseCount();
+  m_nPhaseIndex = nSaved < 0 ? 0 : nSaved > nCount ? nCount : nSaved;
+  m_missionFlag.RestoreCheckpoint(pRecord);
+}
+
 void COrv7FlightMissionControl::Reset() {
   COrv7MissionControl::Reset();
   m_nPhaseIndex = 0;
   m_pFlight = nullptr;
   m_missionFlag.Reset();
-  m_nTakeoffState = 0;
-  m_units.clear();
-  m_eventAreas.clear();
-  m_attackObjects.clear();
+  m_takeoff.Clear();
+  m_roaming.Reset();
+  m_bomber.Reset();
+  m_eventArea.Reset();
   m_areaRects.clear();
   m_failedConditions.clear();
   m_objectivesUpdates.clear();
@@ -130,8 +171,18 @@ void COrv7FlightMissionControl::Reset() {
 
 void COrv7FlightMissionControl::BeginPhase() {
   if (m_uControlFlags & kSkipRequested) {
-    // The cinema information that says whether the first DD belongs to phase 0 is not read: no
-    // opening cut phases are skipped.
+    if (COrv7MissionProgress::IsFirstDdPhaseZero()) {
+      // On to the first flight phase that follows a cut phase; the count when there is none.
+      const int32_t nCount = GetPhaseCount();
+      bool bCutSeen = false;
+      m_nPhaseIndex = 0;
+      for (; m_nPhaseIndex < nCount; ++m_nPhaseIndex) {
+        const ORV::MissionPhaseView* p = PhaseAt(m_pPhases, m_nPhaseIndex);
+        const int32_t nKind = p && p->pValue ? p->pValue[0] : -1;
+        if (nKind == kCutPhase) bCutSeen = true;
+        if (nKind == kFlightPhase && bCutSeen) break;
+      }
+    }
     m_uControlFlags &= ~kSkipRequested;
   }
   if (m_nPhaseIndex < 0) ++m_nPhaseIndex;
@@ -158,8 +209,10 @@ void COrv7FlightMissionControl::JumpToPhase(int32_t nIndex) {
 }
 
 void COrv7FlightMissionControl::AdvancePhases() {
-  // Each step moves forward or stops, so the walk ends within the phase count.
-  for (int32_t nGuard = 0; nGuard <= 256; ++nGuard) {
+  // A branch phase met a second time stops the walk there, so every walk ends: cut phases only
+  // move forward and each branch is taken at most once.
+  std::vector<bool> branchSeen(static_cast<size_t>(GetPhaseCount()), false);
+  for (;;) {
     const ORV::MissionPhaseView* p = PhaseAt(m_pPhases, m_nPhaseIndex);
     if (!p || !p->pValue) return;
     const uint8_t uKind = p->pValue[0];
@@ -174,6 +227,12 @@ void COrv7FlightMissionControl::AdvancePhases() {
         m_uPhaseFlags |= kDdFollows;
         break;
       }
+      // A skipped cut: its start and end take effect at once, then the fade-in.
+      if (COrv7MissionEvent* pEvents = COrv7MissionEvent::GetInstance()) {
+        pEvents->m_state.Dispatch(6);
+        pEvents->m_state.Dispatch(7);
+        pEvents->FadeIn(0.51f, true);
+      }
       ++m_nPhaseIndex;
       m_uPhaseFlags = 0;
       if (IsAllPhasesDone()) {
@@ -183,6 +242,8 @@ void COrv7FlightMissionControl::AdvancePhases() {
       continue;
     }
     if (uKind == kBranchPhase && p->apPayload[2] && p->apPayload[2]->pValue) {
+      if (branchSeen[static_cast<size_t>(m_nPhaseIndex)]) break;
+      branchSeen[static_cast<size_t>(m_nPhaseIndex)] = true;
       const uint8_t* b = p->apPayload[2]->pValue;
       const uint16_t uFlag = Read<uint16_t>(b, 0);
       if (uFlag == 0 || uFlag >= m_missionFlag.GetCount()) break;
@@ -191,8 +252,6 @@ void COrv7FlightMissionControl::AdvancePhases() {
       const uint8_t uCompare = b[4];
       const bool bTrue = (uCompare == 0 && nValue == nFlag) || (uCompare == 1 && nValue >= nFlag) ||
                          (uCompare == 2 && nFlag >= nValue);
-      // The jump runs the walk again; a branch back to itself is left to the mission data, the
-      // guard ends it.
       const int32_t nTarget = bTrue ? b[5] : -1;
       if (nTarget >= 0) {
         m_nPhaseIndex = nTarget;
@@ -248,7 +307,10 @@ bool COrv7FlightMissionControl::BeginFlightPhase() {
   }
   m_missionFlag.Evaluate();
   if (uFlags & kRecClearedFromStart) m_uPhaseFlags |= kPhaseCleared;
-  if (!COrv7PlayMode::IsOnline() && m_nObjective == 0) m_aTimers[5].StartCountdown(4.0f);
+  if (!COrv7PlayMode::IsOnline() && m_nObjective == 0 && !COrv7MissionProgress::IsFirstDdPhaseZero()) {
+    COrv7MissionEventServices::Get().RequestDemoScreen(8);
+    m_aTimers[5].StartCountdown(4.0f);
+  }
   return true;
 }
 
@@ -260,7 +322,10 @@ void COrv7FlightMissionControl::Update(float fDelta) {
   CheckPhaseConditions();
   if (COrv7PlayMode::HasAuthority()) CheckObjectivesUpdates();
   CheckGameOver();
+  CheckCompletionFlag();
   CheckAreaWarnings();
+  m_takeoff.Step(fDelta);
+  m_roaming.Step();
 }
 
 void COrv7FlightMissionControl::CheckPhaseConditions() {
@@ -280,8 +345,18 @@ void COrv7FlightMissionControl::CheckObjectivesUpdates() {
   for (FlagEntry& f : m_objectivesUpdates) {
     if (f.nDone || FlagValue(f.nFlag) != f.nFirst) continue;
     m_nLastObjectivesUpdate = f.nSecond;
+    if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->UpdateObjectives(f.nSecond);
     f.nDone = 1;
   }
+}
+
+void COrv7FlightMissionControl::CheckCompletionFlag() {
+  if ((m_uControlFlags & kCompletionSeen) || !m_pHeader || !(m_pHeader[541] & 1)) return;
+  const uint16_t uFlag = Read<uint16_t>(m_pHeader, 536);
+  if (uFlag == kNoFlag || uFlag >= m_missionFlag.GetCount() || FlagValue(uFlag) != Read<int16_t>(m_pHeader, 538)) return;
+  m_uControlFlags |= kCompletionSeen;
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance())
+    p->OnPhaseFlagCondition(Read<float>(m_pHeader, 512));
 }
 
 int32_t COrv7FlightMissionControl::GetDestructionReason() const {
@@ -290,12 +365,20 @@ int32_t COrv7FlightMissionControl::GetDestructionReason() const {
   const uint32_t b = player.uLifeFlags;
   if (!(b & COrv7MissionWorld::kDestroyedBits)) return kReasonNone;
   if (b & 0x20u) {
-    if (m_nTakeoffState >= 1 && m_nTakeoffState <= 4) return 9;
+    if (m_takeoff.IsLanding()) return 9;
     return (player.uPlaneState & 0x20u) ? 8 : 2;
   }
   if (b & 0x40u) return 3;
   if (b & 0x400000u) return 7;
   return 4;
+}
+
+int32_t COrv7FlightMissionControl::GetGameOverMessage() const {
+  COrv7MissionWorld::Player player;
+  if (!COrv7MissionWorld::Get().GetPlayer(&player) || !(player.uLifeFlags & COrv7MissionWorld::kDestroyedBits)) return 0;
+  int32_t nReason = GetDestructionReason();
+  if (player.uLifeFlags & 0x100000u) nReason = kReasonLeftArea;
+  return nReason == kReasonNone ? 0 : FailureCode(nReason, 0);
 }
 
 int32_t COrv7FlightMissionControl::OnLeftArea() {
@@ -362,7 +445,7 @@ void COrv7FlightMissionControl::CheckAreaWarnings() {
     Raise(COrv7MissionEvent::kAltitudeWarning);
 }
 
-void COrv7FlightMissionControl::ClearMission(float fTimeShift, int32_t /*nArgument*/) {
+void COrv7FlightMissionControl::ClearMission(float fTimeShift, int32_t nArgument) {
   if (!m_pFlight || (m_uPhaseFlags & kPhaseClearedByRule)) return;
   const uint32_t uFlags = Read<uint32_t>(m_pFlight, kFlightFlags);
   if ((uFlags & kRecCompletes) || !COrv7PlayMode::IsMissionRules()) {
@@ -379,6 +462,15 @@ void COrv7FlightMissionControl::ClearMission(float fTimeShift, int32_t /*nArgume
   }
   m_aTimers[2].Stop();
   m_aTimers[3].Stop();
+  uint32_t uClear = (uFlags & kRecNoClearFade)  ? 0u
+                    : (uFlags & kRecWhiteFade) ? COrv7MissionClearDirector::kFadeWhite
+                                               : COrv7MissionClearDirector::kFadeBlack;
+  if (!(uFlags & kRecNoEndDelay)) uClear |= COrv7MissionClearDirector::kEndDelay;
+  if (uFlags & kRecClearedFromStart) uClear |= COrv7MissionClearDirector::kNoCoopMinimum;
+  float fDelay = Read<float>(m_pFlight, kFlightClearDelay);
+  if (!std::isfinite(fDelay)) fDelay = 0.0f;
+  m_clearDirector.StartClear(fDelay, std::isfinite(fTimeShift) ? fTimeShift : 0.0f, uClear, nArgument);
+  if (COrv7MissionEvent* p = COrv7MissionEvent::GetInstance()) p->OnMissionResult((uFlags & kRecClearedFromStart) != 0);
 }
 
 int32_t COrv7FlightMissionControl::SetOverheatCancelFlag(NameHash uName, int32_t nValue) {

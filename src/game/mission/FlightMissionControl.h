@@ -4,7 +4,7 @@
 // script hands it (flags, area rectangles, event areas, the unit roaming table's radii). The
 // mission manager creates it for a pilot mission under mission rules and makes it the current
 // one (tests may install their own with SetCurrent). It owns the mission flags and runs their
-// rules; the take-off control is not built.
+// rules and holds the take-off, bomber and event-area controls and the unit roaming table.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +13,12 @@
 #include "core/NameHash.h"
 #include "core/math/Locator.h"
 #include "game/mission/BomberControl.h"
+#include "game/mission/EventAreaControl.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/ObjHandle.h"
+#include "game/mission/TakeoffControl.h"
+#include "game/mission/UnitRoamingTable.h"
 
 // A respawn point of online play: id, team (a side code), a kind value, position, the flying and
 // helicopter heights and the yaw.
@@ -30,17 +33,6 @@ struct SOrv7SpawnPoint {
   float fYaw = 0.0f;
 };
 
-// A scripted event area: centre, width, depth, angle (radians) and kind (0, 1 or 2).
-struct SOrv7EventArea {
-  float fX = 0.0f;
-  float fZ = 0.0f;
-  float fWidth = 0.0f;
-  float fDepth = 0.0f;
-  float fAngle = 0.0f;
-  int32_t nKind = 0;
-  int32_t nValue = 0;
-};
-
 namespace ORV {
 struct MissionPhaseListView;
 struct MissionFlagListView;
@@ -48,11 +40,6 @@ struct MissionFlagListView;
 
 class COrv7FlightMissionControl : public COrv7MissionControl {
 public:
-  struct UnitRoaming {
-    NameHash uUnit;
-    float fSize;
-  };
-
   static COrv7FlightMissionControl* GetCurrent();
   // The caller keeps ownership; null clears it.
   static void SetCurrent(COrv7FlightMissionControl* pControl);
@@ -73,6 +60,10 @@ public:
     m_nFlagGroups = nGroups;
   }
   int32_t GetPhaseCount() const;
+  // The mission data's header record (at least 542 bytes, as the reader checks), or null. It
+  // outlives the control.
+  void SetHeader(const uint8_t* pHeader) { m_pHeader = pHeader; }
+  const uint8_t* m_pHeader = nullptr;
 
   int32_t GetKind() const override { return kKindFlight; }
   void Start() override;
@@ -99,6 +90,9 @@ public:
   bool IsObjectiveRunningFor(int32_t nObjective, float fSeconds) const {
     return m_nObjective == nObjective && m_aTimers[1].fValue >= fSeconds;
   }
+  // The failure kind of the destroyed player's cause (left the area when its destruction bit 20
+  // is set), whose tips text the game-over screen shows; 0 without a destroyed player.
+  int32_t GetGameOverMessage() const override;
   // The player's destruction cause: 2..4 and 7..9, or 10 when it is not destroyed.
   int32_t GetDestructionReason() const;
   // The player left the mission area: a one-second hold; offline 5 (10 once cleared), online 10.
@@ -126,13 +120,12 @@ public:
   static void SetFlagChangeHook(FlagChangeHook pfnHook);
   // 0 for a name that is not visible.
   int32_t GetMissionFlag(NameHash uName) const { return m_missionFlag.GetValueByHash(uName); }
-  void SetRoamingAreaSize(float fSize) { m_fDefaultRoaming = fSize; }
-  // The radius of the first unit of that name; nothing for a unit the table does not hold.
-  void SetUnitRoamingAreaSize(NameHash uUnit, float fSize);
+  void SetRoamingAreaSize(float fSize) { m_roaming.SetDefaultRadius(fSize); }
+  // The radius of the first unit of that name; nothing when no unit has it.
+  void SetUnitRoamingAreaSize(NameHash uUnit, float fSize) { m_roaming.SetRoamingSize(uUnit, fSize); }
 
   COrv7MissionFlag m_missionFlag;
   int32_t m_nFlagGroups = 1;
-  float m_fDefaultRoaming = 0.0f;
   const ORV::MissionPhaseListView* m_pPhases = nullptr;
   const ORV::MissionFlagListView* m_pFlagList = nullptr;
   int32_t m_nPhaseIndex = 0;
@@ -163,7 +156,6 @@ public:
   }
   // The node nearest to a point for a unit: -1, none is loaded.
   int32_t FindNearestRouteNode(const zylib::Vector4& /*point*/, int32_t /*nUnit*/) const { return -1; }
-  std::vector<UnitRoaming> m_units;
   // The mission's spawn points (none until the mission sets them).
   std::vector<SOrv7SpawnPoint> m_spawnPoints;
   // A mission-area rectangle: centre, width, depth and angle (radians).
@@ -179,8 +171,10 @@ public:
   // Inside the mission area: inside one of the rectangles when there are any, else inside the
   // bounds.
   bool IsInsideArea(float fX, float fZ) const;
-  // The scripted event areas (none until the mission sets them).
-  std::vector<SOrv7EventArea> m_eventAreas;
+  // The scripted event areas and attack objects.
+  COrv7EventAreaControl& GetEventAreaControl() { return m_eventArea; }
+  const COrv7EventAreaControl& GetEventAreaControl() const { return m_eventArea; }
+  const SOrv7EventArea* GetEventArea(int32_t n) const { return m_eventArea.GetEventArea(n); }
   // Mission-area bounds: min x, min z, max x, max z.
   float m_afAreaBounds[4] = {-25000.0f, -25000.0f, 25000.0f, 25000.0f};
   // What the mission script hands the control: the lists keep at most the counts below, a flag
@@ -188,17 +182,11 @@ public:
   static constexpr size_t kMaxFailedConditions = 8;
   static constexpr size_t kMaxObjectivesUpdates = 40;
   static constexpr size_t kMaxAreaRects = 8;
-  static constexpr size_t kMaxEventAreas = 4;
-  static constexpr size_t kMaxAttackObjects = 12;
   struct FlagEntry {
     int32_t nFlag;
     int32_t nFirst;
     int32_t nSecond;
     int32_t nDone;
-  };
-  struct AttackObject {
-    ORV::COrv7ObjHandle object;
-    int32_t nValue;
   };
   struct Labeling {
     ORV::COrv7ObjHandle first;
@@ -209,15 +197,29 @@ public:
   int32_t FindFlagIndex(NameHash uName) const { return m_missionFlag.FindIndexByHash(uName); }
   std::vector<FlagEntry> m_failedConditions;
   std::vector<FlagEntry> m_objectivesUpdates;
-  std::vector<AttackObject> m_attackObjects;
   std::vector<Labeling> m_labeling;
   FlagEntry m_overheatCancel = {-1, 0, 0, 0};
-  float m_afRunway[9] = {};
-  float m_afTakeoff[4] = {};
-  int32_t m_nTakeoffState = 0;
+  // Appended unless 8 are set or a value is not finite; false when dropped.
+  bool AddAreaRect(const AreaRect& rect);
+  // A visible flag's failed condition (8 at most) and objectives update (40 at most, not yet
+  // fired); false when dropped.
+  bool AppendFailedCondition(NameHash uFlag, int32_t nValue, int32_t nMessageId);
+  bool AppendObjectivesUpdateInfo(NameHash uFlag, int32_t nValue, int32_t nUpdate);
+  // The base's save, then the phase index (third word) and the flag values.
+  void SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord) override;
+  // The base's restore, the objective one below the saved one, the phase index (a saved index
+  // past the phase count reads as the count, a negative one as 0) and the flag values.
+  void RestoreCheckpoint(const ORV::SuspensionEntryBlock* pRecord) override;
+  void EnablePhaseNotify() override { m_uControlFlags |= kPhaseNotify; }
+  void End() override;
 
+  COrv7TakeoffControl* GetTakeoffControl() { return &m_takeoff; }
+  COrv7UnitRoamingTable* GetUnitRoamingTable() { return &m_roaming; }
   COrv7BomberControl* GetBomberControl() { return &m_bomber; }
+  COrv7TakeoffControl m_takeoff;
+  COrv7UnitRoamingTable m_roaming;
   COrv7BomberControl m_bomber;
+  COrv7EventAreaControl m_eventArea;
 
 private:
   void AdvancePhases();
@@ -226,5 +228,6 @@ private:
   void CheckPhaseConditions();
   void CheckObjectivesUpdates();
   void CheckAreaWarnings();
+  void CheckCompletionFlag();
   int32_t FlagValue(int32_t nIndex) const { return m_missionFlag.GetValueByIndex(nIndex); }
 };

@@ -65,6 +65,7 @@ void COrv7MissionControl::Reset() {
   m_score.Reset();
   m_clearDirector.Init();
   m_failedDirector.Reset();
+  m_tutorial.Reset();
 }
 
 void COrv7MissionControl::Update(float fDelta) {
@@ -73,6 +74,7 @@ void COrv7MissionControl::Update(float fDelta) {
   if ((m_uControlFlags & kPlayerHold) && !m_aTimers[4].IsRunning()) StopPlayerHold();
   m_clearDirector.Update(fDelta);
   m_failedDirector.Update(ORV::CGlobalTimer::GetInstance().GetFrameDelta());
+  m_tutorial.Update(fDelta);
   if (m_clearDirector.IsDone()) {
     m_uPhaseFlags |= kPhaseCleared;
   } else if (m_failedDirector.IsDone()) {

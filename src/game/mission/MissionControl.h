@@ -9,78 +9,12 @@
 
 #include "game/mission/MissionDirectors.h"
 #include "game/mission/MissionScore.h"
+#include "game/mission/TutorialControl.h"
 #include "save/SuspensionRecord.h"
 
 namespace ORV {
 class COrv7ObjBase;
 }
-
-// One mission timer: its value, its start value and its flags (bit 0 running, bit 1 counting
-// up, bit 2 paused).
-struct MissionTimer {
-  enum : uint32_t { kRunning = 0x1, kCountUp = 0x2, kPaused = 0x4 };
-  float fValue = 0.0f;
-  float fLimit = 0.0f;
-  uint32_t uFlags = 0;
-  bool IsRunning() const { return (uFlags & kRunning) != 0; }
-  // Counting up adds the step; counting down subtracts it and stops at 0. Nothing unless running
-  // and not paused.
-  void Step(float fDelta);
-  // The value to 0 when counting up, else to the start value; the pause is cleared.
-  void Reset();
-  void Start() { uFlags |= kRunning; }
-  void Stop() { uFlags &= ~kRunning; }
-  // Counting down from a start value (cleared of count-up and pause), running.
-  void StartCountdown(float fFrom);
-  // From 0, counting up, running.
-  void StartCountUp();
-};
-
-// The tutorial control embedded in the mission control: its step and state numbers (-1 and 0
-// outside tutorials).
-struct COrv7TutorialControl {
-  // Switch bits.
-  enum : uint32_t {
-    kTimeStretch = 0x1,
-    kDfmEvents = 0x4,
-    kObjDestroyedEvents = 0x8,
-    kImpactCameraEvents = 0x10,
-    kPopupOpenPending = 0x20,
-    kPopupClosePending = 0x40,
-  };
-  // One of the three step machines of tutorial mission 08: a start bit, its state and the
-  // event flag it was given.
-  struct StepMachine {
-    static constexpr int32_t kFlagNameSize = 128;
-    bool bStarted = false;
-    int32_t nState = 0;
-    char szFlag[kFlagNameSize] = {};
-    int32_t nFlagValue = 0;
-  };
-  int32_t nStep = -1;
-  int32_t nState = 0;
-  uint32_t uSwitches = 0;
-  int32_t nShownPopup = -1;
-  int32_t nPendingPopup = -1;
-  float fOpenDelay = 0.0f;
-  float fCloseDelay = 0.0f;
-  int32_t nLastWaitEndType = 0;
-  int32_t nHeliAvoidingCount = 0;
-  int32_t nHeliSnapCount = 0;
-  StepMachine aMachines[3];
-  // What the running tutorial wait watches (-1 none).
-  int32_t nWatchedEvent = -1;
-  int32_t nWatchedSecondEvent = -1;
-  int32_t nWatchedInput = -1;
-  // Events 0..63 seen since they were last watched (bit per event), and the accumulated amount
-  // of the watched input (-1 while no input is watched).
-  uint64_t uOccurredEvents = 0;
-  float fInputAmount = -1.0f;
-  float fTimeStretchScale = 1.0f;
-  float fTimeStretchRemaining = 0.0f;
-  // The ASM display's heading diamond lies within the aim tolerance.
-  int32_t bAsmOnTarget = 0;
-};
 
 // The ASM target area of a flight mission: four corners (x, z) and the area height.
 struct COrv7MissionTargetArea {

@@ -20,6 +20,7 @@ void COrv7MissionState::CreateMissionControl(const ORV::MissionRootView* pData) 
     auto* pFlight = new COrv7FlightMissionControl();
     if (pData) {
       pFlight->SetPhaseList(pData->pPhases);
+      pFlight->SetHeader(pData->pValue);
       pFlight->SetFlagList(pData->pFlags, pData->pGroups && pData->pGroups->pValue ? pData->pGroups->pValue[0] : 0);
     }
     COrv7FlightMissionControl::SetCurrent(pFlight);

@@ -19,10 +19,11 @@ namespace ORV {
 struct MissionRootView;
 }
 class COrv7OnlineBattleControl;
+class COrv7CapitalBattleControl;
 class COrv7DominationControl;
 class COrv7MissionControl;
 class COrv7MissionScore;
-struct COrv7TutorialControl;
+class COrv7TutorialControl;
 struct MissionTimer;
 struct SOrv7ScoreObject;
 
@@ -69,6 +70,9 @@ public:
   // Null outside online battles.
   COrv7OnlineBattleControl* GetOnlineBattleControl() { return m_pOnlineBattle; }
   COrv7OnlineBattleControl* m_pOnlineBattle = nullptr;
+  // Null outside capital battles (nothing creates one yet).
+  COrv7CapitalBattleControl* GetCapitalBattleControl() const { return m_pCapitalBattle; }
+  COrv7CapitalBattleControl* m_pCapitalBattle = nullptr;
   // Null outside domination battles (nothing creates one yet).
   COrv7DominationControl* GetDominationControl() const { return m_pDomination; }
   COrv7DominationControl* m_pDomination = nullptr;

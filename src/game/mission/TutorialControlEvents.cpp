@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "game/mission/MissionManager.h"
+#include "game/mission/TutorialControl.h"
+
 namespace ORV {
 
 namespace {
@@ -11,6 +14,8 @@ std::atomic<int32_t> g_anCounts[kEvents];
 
 void SendTutorialEvent(int32_t nEvent) {
   if (nEvent >= 0 && nEvent < kEvents) g_anCounts[nEvent].fetch_add(1, std::memory_order_relaxed);
+  if (g_pMissionManager)
+    if (COrv7TutorialControl* p = g_pMissionManager->GetTutorialControl()) p->Signal(nEvent);
 }
 
 int32_t GetTutorialEventCount(int32_t nEvent) {

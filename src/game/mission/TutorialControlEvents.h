@@ -4,7 +4,7 @@
 
 namespace ORV {
 
-// The tutorial control does not react to them yet; each event is counted.
+// Each event is counted and signalled to the running mission's tutorial control.
 void SendTutorialEvent(int32_t nEvent);
 int32_t GetTutorialEventCount(int32_t nEvent);
 void ClearTutorialEventCounts();

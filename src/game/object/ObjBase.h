@@ -274,6 +274,8 @@ public:
   uint32_t m_uLockMark = 0;
   uint8_t m_uTargetable = 1;
   uint8_t m_uHitMode = 0;
+  // The roll limit of the dogfight poses, degrees; nothing sets it yet.
+  float m_fBankLimit = 90.0f;
   // The gunner component's weapon values (null for an object without one).
   const SArmsGunnerValues* m_pGunnerValues = nullptr;
 };

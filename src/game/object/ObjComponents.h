@@ -437,6 +437,10 @@ public:
   virtual void FireEntry(int32_t i);
   virtual float GetEntryTimer(int32_t i) const;
   bool IsAnyEntryRunning() const { return IsEntryRunning(0) || IsEntryRunning(1) || IsEntryRunning(2); }
+  // A new target is due: the owner's target is out of play, or the owner holds an attack order
+  // without a unit target and the mission's frame counter matches its slot (one frame in eight
+  // per slot; frame 0 without a mission control).
+  bool NeedsNewTarget() const;
   // The flight mission control's per-target limit of NPC aircraft (255 without one).
   int32_t NpcAttackerLimit() const;
 

@@ -1,5 +1,6 @@
 // The flight component: mission data, placing at the unit, target choice with the attacker limit,
 // the timed weapon entries and the line-of-sight probe.
+#include <algorithm>
 #include <cmath>
 
 #include "game/ai/path/FlightPathDataBase.h"
@@ -201,6 +202,14 @@ bool COrv7Obj_Flight::IsEntryReady(int32_t i) const {
   const SFlightWeaponEntry* e = GetWeaponEntry(i);
   if (!e || e->nWeaponClass == 0) return false;
   return WindowOpen(*e, m_afElapsed[i], (m_uFiredMask & (1u << i)) != 0) && m_afCountdown[i] <= 0.0f;
+}
+
+bool COrv7Obj_Flight::NeedsNewTarget() const {
+  if (!m_pOwner) return false;
+  if (const COrv7ObjBase* t = m_pOwner->GetTarget()) return t->m_life.IsDead();
+  if (!m_pOwner->HasAttackOrder() || m_uTargetUnit != 0xFFFFu) return false;
+  const int32_t nFrame = g_pMissionManager ? g_pMissionManager->GetFrameCount() : -1;
+  return (std::max(nFrame, 0) & 7) == (m_pOwner->m_nObjId & 7);
 }
 
 bool COrv7Obj_Flight::UpdateEntryTimers(float fDelta) {

@@ -1,21 +1,73 @@
 #include "game/object/ObjMissionWorld.h"
 
+#include "game/map/Map.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjPlayerPlane.h"
 
 namespace ORV {
 
 namespace {
 COrv7ObjMissionWorld g_world;
+COrv7ObjTakeoffWorld g_takeoff;
+
+COrv7ObjPlayerPlane* PlayerPlane() {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  return pManager ? COrv7ObjPlayerPlane::From(pManager->GetPlayerObj()) : nullptr;
 }
+}  // namespace
 
 void COrv7ObjMissionWorld::Install(bool bOn) {
   if (bOn) {
     COrv7MissionWorld::SetInstance(&g_world);
-  } else if (&COrv7MissionWorld::Get() == &g_world) {
-    COrv7MissionWorld::SetInstance(nullptr);
+    COrv7TakeoffControl::SetWorld(&g_takeoff);
+    return;
   }
+  if (&COrv7MissionWorld::Get() == &g_world) COrv7MissionWorld::SetInstance(nullptr);
+  if (&COrv7TakeoffControl::GetWorld() == &g_takeoff) COrv7TakeoffControl::SetWorld(nullptr);
+}
+
+bool COrv7ObjTakeoffWorld::GetPlane(Plane* pOut) const {
+  COrv7ObjPlayerPlane* p = PlayerPlane();
+  if (!p) return false;
+  const zylib::Vector4 at = p->GetPosition();
+  const uint32_t uFlags = p->m_engine.m_flags;
+  pOut->fX = at.x;
+  pOut->fY = at.y;
+  pOut->fZ = at.z;
+  pOut->fSpeed = p->GetMoveSpeed();
+  pOut->bLandingAssist = (uFlags & COrv6FlightEnginePlayer::kLandingApproach) != 0;
+  pOut->bOnGround = (uFlags & COrv6FlightEnginePlayer::kOnGround) != 0;
+  pOut->bStopped = p->m_engine.IsStoppedOnGround();
+  return true;
+}
+
+bool COrv7ObjTakeoffWorld::IsMapLoaded() const { return COrv7Map::Exists(); }
+
+void COrv7ObjTakeoffWorld::SetOverRunway(bool bOn) {
+  if (COrv7ObjPlayerPlane* p = PlayerPlane()) p->m_engine.SetInLandingZone(bOn);
+}
+
+void COrv7ObjTakeoffWorld::EnterLanding() {
+  if (COrv7ObjPlayerPlane* p = PlayerPlane()) p->m_engine.StartLandingApproach();
+}
+
+void COrv7ObjTakeoffWorld::SetControlLocks(uint32_t uBits, bool bOn) {
+  if (COrv7ObjPlayerPlane* p = PlayerPlane()) p->m_uInputLock = bOn ? (p->m_uInputLock | uBits) : (p->m_uInputLock & ~uBits);
+}
+
+void COrv7ObjTakeoffWorld::StartTakeoffRoll(float fHeightParameter, float fX, float fY, float fZ, float fHeading,
+                                            bool /*bKeepHitPoints*/) {
+  COrv7ObjPlayerPlane* p = PlayerPlane();
+  if (!p) return;
+  p->m_engine.StartTakeoff(fHeightParameter);
+  p->PlaceAt(fX, fY, fZ, fHeading);
+}
+
+bool COrv7ObjTakeoffWorld::IsAboveTakeoffHeight(float /*fHeightParameter*/) const {
+  const COrv7ObjPlayerPlane* p = PlayerPlane();
+  return p && p->m_engine.HasClimbedOut();
 }
 
 bool COrv7ObjMissionWorld::GetPlayer(Player* pOut) const {

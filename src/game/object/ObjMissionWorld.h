@@ -1,7 +1,8 @@
 // The mission rules' view of the world over the current object manager: its player aircraft and
-// the cone radars.
+// the cone radars, and the player plane as the take-off and landing drive it.
 #pragma once
 #include "game/mission/MissionWorld.h"
+#include "game/mission/TakeoffControl.h"
 
 namespace ORV {
 
@@ -12,6 +13,20 @@ public:
 
   bool GetPlayer(Player* pOut) const override;
   bool IsInConeRadar(const zylib::Vector4& point) const override;
+};
+
+// The take-off control's player plane: the flight engine's ground operations, the player's input
+// locks, the map.
+class COrv7ObjTakeoffWorld : public COrv7TakeoffControl::World {
+public:
+  bool GetPlane(Plane* pOut) const override;
+  bool IsMapLoaded() const override;
+  void SetOverRunway(bool bOn) override;
+  void EnterLanding() override;
+  void SetControlLocks(uint32_t uBits, bool bOn) override;
+  void StartTakeoffRoll(float fHeightParameter, float fX, float fY, float fZ, float fHeading,
+                        bool bKeepHitPoints) override;
+  bool IsAboveTakeoffHeight(float fHeightParameter) const override;
 };
 
 }  // namespace ORV

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/ai/ObjAircraftNpc2.h"
+#include "game/ai/ObjSupportAircraft.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjForecast.h"
 #include "game/object/ObjGround.h"
@@ -117,12 +118,6 @@ public:
   COrv7ObjOnlineBotHeli() { m_nKind = kObjKindOnlineBotHeli; }
   bool IsOtherPlayer() const override { return false; }
   bool IsBot() const override { return true; }
-};
-
-class COrv7ObjSupportAircraft : public COrv7ObjAircraftNpc2 {
-public:
-  COrv7ObjSupportAircraft() { m_nKind = kObjKindSupportAircraft; }
-  bool IsSupportAircraft() const override { return true; }
 };
 
 // The support aircraft as other peers see it: an online aircraft mirror answering as one.

@@ -63,10 +63,7 @@ float SmallAngle(float a, float b) { return std::fabs(a) < 1.5258789e-5f && std:
 bool IsListedInGunnerMission(const COrv7ObjBase* pObj) {
   COrv7GunnerMissionControl* pGunner = COrv7GunnerMissionControl::GetCurrent();
   if (!pGunner || !pObj) return false;
-  const COrv7GunnerSequencer& seq = pGunner->GetSequencer();
-  for (int32_t i = 0; i < seq.m_nBound && i < COrv7GunnerSequencer::kBound; ++i)
-    if (seq.m_aBound[i].object.IsObject(pObj)) return true;
-  return false;
+  return pGunner->GetSequencer().IsBound(pObj);
 }
 
 }  // namespace

@@ -140,6 +140,13 @@ public:
   // data yet).
   float m_fMinAltitude = 0.0f;
   float m_fMaxAltitude = 9999.0f;
+  // The unit's area around its position (negative: none) and its reference height; nothing fills
+  // them from the unit data yet.
+  float m_fAreaRadius = -1.0f;
+  float m_fReferenceHeight = 0.0f;
+  // The object the unit holds (an order's target 0xFFFE, 0xFFFE); not owned, nothing sets it yet.
+  COrv7ObjBase* GetHeldObject() const { return m_pHeldObject; }
+  COrv7ObjBase* m_pHeldObject = nullptr;
   uint8_t m_bPlayer = 0;
   uint8_t m_bOtherPlayer = 0;
   uint8_t m_bBot = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,7 @@
 #include "game/object/ObjPlayerPlane.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
+#include "render/CameraSet.h"
 #include "render/RenderPass.h"
 #include "save/CurrentSetup.h"
 #include "save/SettingParamList.h"
@@ -138,6 +140,8 @@ protected:
   // One frame of the main loop as far as these modes need it; the packages load on the file
   // thread, so a frame also gives it a moment.
   static void Frame(CDemoManager& m) {
+    // The main loop's iteration starts with the render pass's frame flag cleared.
+    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
     m.Update();
     GetGameResource().Update();
     COrv7CutsceneResourceManager::GetInstance().Update();
@@ -357,6 +361,30 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
     EXPECT_NEAR(afSeen[0], 0.0f, 1e-2f) << n;
     EXPECT_NEAR(afSeen[1], -5.0f, 1e-2f) << n;
     EXPECT_NEAR(afSeen[2], -25.0f, 1e-2f) << n;
+    // The framework's common update filled the render cameras from this view and its frame
+    // set-up prepared them: camera 0 sits at the eye with the view's matrix, the current
+    // view-projection puts the plane ahead, a little below the centre, inside frustum 0, and a
+    // point behind the eye is culled.
+    const COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+    for (const zylib::Vector4& at : {cams.m_vCameraPosition, cams.m_aCameras[0].vPosition}) {
+      EXPECT_NEAR(at.x, eye.x, 1e-3f) << n;
+      EXPECT_NEAR(at.y, eye.y, 1e-3f) << n;
+      EXPECT_NEAR(at.z, eye.z, 1e-3f) << n;
+    }
+    EXPECT_EQ(std::memcmp(&cams.m_aCameras[0].mtxView, &mtxView, sizeof(mtxView)), 0) << n;
+    EXPECT_NEAR(cams.m_aCameras[0].vDirection.z, 1.0f, 1e-4f) << n;
+    zylib::Vector4 clip = {p.x, p.y, p.z, 1.0f};
+    cams.m_pViewProjection->TransformVector4(&clip);
+    EXPECT_NEAR(clip.w, 25.0f, 1e-2f) << n;
+    EXPECT_NEAR(clip.x / clip.w, 0.0f, 1e-3f) << n;
+    EXPECT_LT(clip.y / clip.w, -0.1f) << n;
+    // Its depth term is the standard depth: near 0, far 1.
+    EXPECT_GT(clip.z / clip.w, 0.0f) << n;
+    EXPECT_LT(clip.z / clip.w, 1.0f) << n;
+    const float afPlane[4] = {p.x, p.y, p.z, 10.0f};
+    const float afBehind[4] = {eye.x, eye.y, eye.z - 100.0f, 10.0f};
+    EXPECT_NE(TestSphereInFrustum(cams, afPlane, 0), 0) << n;
+    EXPECT_EQ(TestSphereInFrustum(cams, afBehind, 0), 0) << n;
   }
   EXPECT_GT(pPlane->GetPosition().z, fStartZ);
 

@@ -352,6 +352,62 @@ TEST_F(RequestTest, ClearAndCallbackReachTheDevice) {
   EXPECT_EQ(s_pSeen, m_target.pDevice);
 }
 
+// A queued release records its number (negated, beside the marks) and its thread.
+std::thread::id g_releaseThread;
+void RecordRelease(IDirect3DDevice9*, void* pUser) {
+  g_ran.push_back(-static_cast<int>(reinterpret_cast<intptr_t>(pUser)));
+  g_releaseThread = std::this_thread::get_id();
+}
+void* Number(intptr_t n) { return reinterpret_cast<void*>(n); }
+
+TEST_F(RequestTest, ReleasesRunOnTheRenderThreadAfterTheirFramesList) {
+  RequestManager& m = RequestManager::Get();
+  ASSERT_EQ(m.InitArena(1 << 20), 1);
+  m.Append(Mark(1));
+  ASSERT_TRUE(m.QueueRelease(RecordRelease, Number(1)));
+  m.Append(Mark(2));  // queued after the release, still drawn before it
+  EXPECT_TRUE(g_ran.empty());
+  RunFrame();
+  EXPECT_EQ(g_ran, std::vector<int>({1, 2, -1}));
+  EXPECT_NE(g_releaseThread, std::this_thread::get_id());
+  EXPECT_EQ(m.PendingReleases(), 0u);
+}
+
+// Frames dropped before they ran (an overflow, a lost device, a minimised window) keep their
+// releases: they run after the next list that runs, never before their own frame's draws.
+TEST_F(RequestTest, ADroppedFramesReleasesRunWithTheNextList) {
+  RequestManager& m = RequestManager::Get();
+  ASSERT_EQ(m.InitArena(4096), 1);  // halves of 2048
+  ASSERT_TRUE(m.QueueRelease(RecordRelease, Number(1)));
+  void* p;
+  if (QxDrawAllocRequest(4096, &p)) m.SetOverflow();
+  EXPECT_EQ(m.HandOff(), E_FAIL);
+  m.DropFrame();
+  m.Append(Mark(2));
+  ASSERT_TRUE(m.QueueRelease(RecordRelease, Number(2)));
+  ASSERT_EQ(m.HandOff(), 0);
+  m.DropFrame();  // handed off, then dropped without running
+  EXPECT_TRUE(g_ran.empty());
+  EXPECT_EQ(m.PendingReleases(), 2u);
+  m.Append(Mark(3));
+  RunFrame();
+  EXPECT_EQ(g_ran, std::vector<int>({3, -1, -2}));
+  EXPECT_EQ(m.PendingReleases(), 0u);
+}
+
+TEST_F(RequestTest, ReleasesLeftAtStopRunThenAndNoneAreQueuedAfter) {
+  RequestManager& m = RequestManager::Get();
+  ASSERT_EQ(m.InitArena(1 << 20), 1);
+  ASSERT_TRUE(m.QueueRelease(RecordRelease, Number(1)));
+  ASSERT_EQ(m.HandOff(), 0);  // handed off, never kicked
+  ASSERT_TRUE(m.QueueRelease(RecordRelease, Number(2)));
+  EXPECT_EQ(m.Stop(), 0u);
+  EXPECT_EQ(g_ran, std::vector<int>({-1, -2}));
+  EXPECT_EQ(g_releaseThread, std::this_thread::get_id());
+  EXPECT_FALSE(m.QueueRelease(RecordRelease, Number(3))) << "no render thread: the caller releases at once";
+  EXPECT_EQ(m.PendingReleases(), 0u);
+}
+
 TEST_F(RequestTest, StopWaitsForARunningList) {
   RequestManager& m = RequestManager::Get();
   ASSERT_EQ(m.InitArena(1 << 20), 1);

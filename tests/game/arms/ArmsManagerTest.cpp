@@ -357,10 +357,10 @@ TEST_F(ArmsManagerTest, TheRenderingEventDrawsWhileEnabled) {
   EXPECT_TRUE(e->IsActive());
   Add(&tr[0], &npc);
   arms.Update(0.02f);
-  e->Execute(nullptr);
+  e->Execute(0);
   EXPECT_EQ(tr[0].nRenders, 1);
   e->m_bEnabled = 0;
-  e->Execute(nullptr);
+  e->Execute(0);
   EXPECT_EQ(tr[0].nRenders, 1);
   e->~COrv7RenderingEventBase();
 }

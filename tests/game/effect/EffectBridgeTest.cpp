@@ -548,17 +548,18 @@ TEST_F(EffectBridgeTest, FrameBeginFillsTheViewConstantsFromTheCameraSet) {
   const float afSavedLight[4] = {pLight[0], pLight[1], pLight[2], pLight[3]};
   const int32_t nSavedParity = g_nFrameParity.load();
 
-  // A camera looking along world +x from (10, 20, 30): right -z, up +y, forward +x.
-  set.m_mtxCamera = {{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {10, 20, 30, 1}}};
-  set.m_vCameraPosition = {10, 20, 30, 1};
-  set.m_vOrigin = {1, 2, 3, 0};
-  // World to view is the transposed rotation and the moved position.
+  // A camera looking along world +x from (10, 20, 30): right -z, up +y, forward +x. World to
+  // view is the transposed rotation and the moved position; the render pass derives the rest.
   const zylib::Matrix44 view = {{{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {30, -20, -10, 1}}};
-  const zylib::Matrix44 proj = {{{1.2f, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 1.0001f, 1}, {0, 0, -0.10001f, 0}}};
-  zylib::Matrix44 vp;
-  vp.Multiply(proj, view);
-  set.m_aCameras[0].mtxView = view;
-  set.m_aCameras[0].mtxViewProjection = vp;
+  set.SetViewMatrix(view, 0);
+  SCameraPose pose{};
+  pose.avRow[0] = {0, 0, -1, 0};
+  pose.avRow[1] = {0, 1, 0, 0};
+  pose.avRow[2] = {1, 0, 0, 0};
+  pose.vPosition = {10, 20, 30, 1};
+  pose.vDirection = {1, 0, 0, 0};
+  set.SetPose(pose, 0);
+  set.m_vOrigin = {1, 2, 3, 0};
   zylib::SetScreenSize(1280.0f, 720.0f);
   const float afLight[3] = {0.0f, 0.0f, -2.0f};  // along world -z: view-space +x after the turn
   COrv7Light::SetDirection(0, afLight);
@@ -601,6 +602,8 @@ TEST_F(EffectBridgeTest, FrameBeginFillsTheViewConstantsFromTheCameraSet) {
   expect3(79, 0, 0, -1);
   for (int i = 0; i < 3; ++i) expect3(100 + i, set.m_mtxCamera.row[i].x, set.m_mtxCamera.row[i].y, set.m_mtxCamera.row[i].z);
   // The inverse projection: projection recovered from the view-projection, then inverted.
+  const zylib::Matrix44 proj = set.m_aCameras[0].mtxReversedProjection;
+  const zylib::Matrix44 vp = set.m_aCameras[0].mtxViewProjection;
   const float* ip = cp.GetRegister(1, 0, 104);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) {

@@ -125,13 +125,14 @@ TEST_F(DfmNpcTest, OnePursuerSendsItToEscapeOnTheNextTickEvenMidApproach) {
   Go(&Npc::StateApproach);
   ASSERT_TRUE(dfm().IsIn(&Npc::StateApproach));
   EXPECT_NE(dfm().m_uFlags & COrv7Obj_Dfm::kEngaged, 0u);
-  const int32_t nStops = dfm().m_autoMove.m_nStops;
+  dfm().m_autoMove.m_fCurrentLag = 3.0f;
   dfm().m_uRequests = Npc::kReqEndChase | Npc::kReqApproachDone;
   ASSERT_EQ(dfm().AddPursuer(pursuer.get()), 0);
   dfm().Update(0.1f);
   EXPECT_TRUE(dfm().IsIn(&Npc::StateEscape));
   EXPECT_EQ(dfm().m_uFlags & COrv7Obj_Dfm::kEngaged, 0u);  // EndDfm ran on the way out
-  EXPECT_EQ(dfm().m_autoMove.m_nStops, nStops + 1);
+  EXPECT_FLOAT_EQ(dfm().m_autoMove.GetCurrentLag(), 0.5f);  // the auto-move was stopped
+  EXPECT_EQ(dfm().m_autoMove.GetState(), COrv7Obj_AutoMove::kDone);
   EXPECT_NE(dfm().m_uFlags & COrv7Obj_Dfm::kEscape, 0u);
   EXPECT_EQ(dfm().m_uRequests, 0u);
   // Free again once the pursuer is gone.
@@ -204,6 +205,41 @@ TEST_F(DfmNpcTest, ABrokenAwayTargetIsFollowedForTheDelayThenFlownPastStraight) 
   EXPECT_NEAR(t, 6.1f, 0.15f);
   EXPECT_TRUE(dfm().IsIn(&Npc::StateSearch));
   EXPECT_EQ(dfm().m_uFlags & Npc::kLost, 0u);
+}
+
+TEST_F(DfmNpcTest, TheApproachFliesTheAutoMovesCurveOntoTheTrackThenChases) {
+  // The target has flown +z at 100 per second; the NPC starts 300 to its side.
+  target->m_vVelocity = npc->m_vVelocity = {0.0f, 0.0f, 100.0f, 0.0f};
+  npc->m_current.m_vPosition = npc->m_next.m_vPosition = {300.0f, 0.0f, 0.0f, 1.0f};
+  const float dt = 1.0f / 30.0f;
+  float t = 1.0f;
+  const auto fly = [&](float fTime) {
+    At(fTime);
+    target->m_current.m_vPosition = target->m_next.m_vPosition = {0.0f, 0.0f, 100.0f * fTime, 1.0f};
+    recorder.RecordObject(target.get(), 1);
+  };
+  for (; t < 3.0f; t += dt) fly(t);
+  Go(&Npc::StateApproach);
+  ASSERT_TRUE(dfm().IsIn(&Npc::StateApproach));
+  ASSERT_EQ(dfm().m_autoMove.GetState(), COrv7Obj_AutoMove::kRunning);
+  ASSERT_GT(dfm().m_autoMove.m_fCurveDuration, 0.0f);
+  int32_t nFrames = 0;
+  while (dfm().IsIn(&Npc::StateApproach) && nFrames < 300) {
+    t += dt;
+    fly(t);
+    dfm().Update(dt);
+    if (!dfm().IsIn(&Npc::StateApproach)) break;
+    dfm().UpdateMovement(dt);
+    ++nFrames;
+    // The component's pose is the auto-move's, which the NPC then flies.
+    EXPECT_FLOAT_EQ(dfm().m_vPosition.x, dfm().m_autoMove.m_vPosition.x);
+    npc->m_current.m_vPosition = npc->m_next.m_vPosition = dfm().m_vPosition;
+  }
+  EXPECT_GT(nFrames, 10);
+  EXPECT_TRUE(dfm().IsIn(&Npc::StateChase));
+  // It arrived on the target's track behind it.
+  EXPECT_NEAR(npc->GetPosition().x, 0.0f, 1.0f);
+  EXPECT_LT(npc->GetPosition().z, target->GetPosition().z);
 }
 
 TEST_F(DfmNpcTest, EventsThatDoNothingWhereTheyArrive) {

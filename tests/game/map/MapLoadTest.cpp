@@ -265,7 +265,9 @@ TEST_F(MapLoadTest, WithTwoViewsSlot28RunsOnce) {
   g_pMap->Load(3, kMission, 0);
   ASSERT_NE(g_pMap->m_pAstral, nullptr);
   COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
-  pPass->SetViewCount(2);
+  // Stereo: two eyes.
+  COrv7StereoScopic3D::Create();
+  COrv7StereoScopic3D::s_bEnabled = 1;
   pPass->Render();
   EXPECT_EQ(g_pMap->m_pAstral->m_nCurrentBuffer, 1);
   pPass->Render();
@@ -276,6 +278,8 @@ TEST_F(MapLoadTest, WithTwoViewsSlot28RunsOnce) {
   g_pMap->EnableRenderEvents();
   pPass->Render();
   EXPECT_EQ(g_pMap->m_pAstral->m_nCurrentBuffer, 1);
+  COrv7StereoScopic3D::s_bEnabled = 0;
+  COrv7StereoScopic3D::Destroy();
   COrv7Map::Destroy();
   for (uint32_t n : {21u, 28u, 29u, 30u, 31u, 32u, 34u}) EXPECT_FALSE(pPass->PeekEvent(n)->IsActive()) << n;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -486,3 +487,252 @@ TEST_F(FlightMissionControlTest, FlagValueChangesReachTheHook) {
 }
 
 }  // namespace
+
+namespace {
+
+// The control over the phases and flags, with flag 2 (name 2) at a value, entered.
+struct BranchRun {
+  Phases phases;
+  MissionFlagListFake flags;
+  COrv7FlightMissionControl c;
+  void Enter(int32_t nFlagValue) {
+    flags.Add(1).Add(2);
+    c.SetPhaseList(phases.Build());
+    c.SetFlagList(flags.Build());
+    c.Start();
+    c.SetMissionFlag(2, nFlagValue);
+    c.BeginPhase();
+  }
+};
+
+}  // namespace
+
+TEST_F(FlightMissionControlTest, BranchComparisonsAndLoopsEndTheWalk) {
+  // Flag 1 (index 1) against the value 5: comparison 0 equal, 1 value >= flag, 2 flag >= value;
+  // any other code moves on by one. True jumps to phase 2.
+  struct Case {
+    uint8_t uCompare;
+    int32_t nFlag;
+    int32_t nPhase;
+  } cases[] = {{0, 5, 2}, {0, 4, 1}, {1, 4, 2}, {1, 6, 1}, {2, 6, 2}, {2, 4, 1}, {3, 5, 1}};
+  for (const Case& k : cases) {
+    BranchRun run;
+    run.phases.AddBranch(1, 5, k.uCompare, 2);
+    run.phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    run.phases.AddFlight(2000.0f, 2000.0f, 600.0f);
+    run.Enter(k.nFlag);
+    EXPECT_EQ(run.c.GetPhase(), k.nPhase) << int(k.uCompare) << " " << k.nFlag;
+  }
+  {
+    // A branch back to itself stops there the second time it is met.
+    BranchRun run;
+    run.phases.AddBranch(1, 5, 0, 0);
+    run.phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    run.Enter(5);
+    EXPECT_EQ(run.c.GetPhase(), 0);
+    EXPECT_FALSE(run.c.m_uPhaseFlags & COrv7MissionControl::kPlayPhase);
+  }
+  {
+    // Two branches sending the walk to each other over a free-mission cut stop at the first one
+    // met twice.
+    COrv7PlayMode::SetPlayKind(2);
+    BranchRun run;
+    run.phases.AddBranch(1, 5, 0, 2);
+    run.phases.AddCut(3);
+    run.phases.AddBranch(1, 5, 0, 1);
+    run.phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    run.Enter(5);
+    EXPECT_EQ(run.c.GetPhase(), 2);
+    EXPECT_FALSE(run.c.IsAllPhasesDone());
+    COrv7PlayMode::SetPlayKind(1);
+  }
+}
+
+TEST_F(FlightMissionControlTest, ASkippedCutPhaseRunsItsStateEventsAndAFadeIn) {
+  COrv7MissionEventServices services;
+  COrv7MissionEventServices::SetInstance(&services);
+  // {mission rules, online, play kind, difficulty, waits}
+  struct Case {
+    bool bRules, bOnline;
+    int32_t nPlayKind, nDifficulty;
+    bool bWaits;
+  } cases[] = {{true, false, 1, 1, true}, {true, false, 2, 1, false}, {true, false, 1, 4, false}, {false, true, 1, 1, false}};
+  for (const Case& k : cases) {
+    COrv7PlayMode::Set(k.bRules, true, k.bOnline);
+    COrv7PlayMode::SetPlayKind(k.nPlayKind);
+    COrv7PlayRecord::SetDifficulty(k.nDifficulty);
+    Events* pHub = Events::Create();
+    Phases phases;
+    phases.AddCut(9);
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    COrv7FlightMissionControl c;
+    Begin(c, &phases);
+    EXPECT_EQ((c.m_uPhaseFlags & COrv7MissionControl::kDdFollows) != 0, k.bWaits);
+    EXPECT_EQ(c.GetPhase(), k.bWaits ? 0 : 1);
+    EXPECT_EQ(pHub->m_state.GetCount(6), k.bWaits ? 0 : 1);
+    EXPECT_EQ(pHub->m_state.GetCount(7), k.bWaits ? 0 : 1);
+    EXPECT_EQ(pHub->m_state.m_nLast, k.bWaits ? -1 : 7);
+  }
+  COrv7PlayMode::Setup();
+  COrv7PlayRecord::SetDifficulty(1);
+  COrv7MissionEventServices::SetInstance(nullptr);
+  pEvents = Events::Create();
+}
+
+TEST_F(FlightMissionControlTest, CheckpointsHoldThePhaseAndARestoredIndexStaysInTheList) {
+  Phases phases;
+  phases.AddFlight(1000.0f, 1000.0f, 600.0f, 0x8 | 0x100);
+  phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  c.NextPhase();
+  ASSERT_EQ(c.GetPhase(), 1);
+  ASSERT_EQ(c.m_nObjective, 1);
+  ORV::SuspensionEntryBlock block{};
+  c.SaveCheckpoint(&block);
+  EXPECT_EQ(block.auHead[2], 1u);
+  c.Reset();
+  c.RestoreCheckpoint(&block);
+  EXPECT_EQ(c.GetPhase(), 1);
+  EXPECT_EQ(c.m_nObjective, 0);
+  c.BeginPhase();
+  EXPECT_EQ(c.m_nObjective, 1);  // the saved flight phase is entered again with its number
+  for (uint32_t uSaved : {2u, 200u, 0xFFFFFFFFu}) {
+    block.auHead[2] = uSaved;
+    c.RestoreCheckpoint(&block);
+    EXPECT_EQ(c.GetPhase(), uSaved == 0xFFFFFFFFu ? 0 : 2) << uSaved;
+  }
+  EXPECT_TRUE(c.IsAllPhasesDone() || c.GetPhase() == 0);
+}
+
+TEST_F(FlightMissionControlTest, AreaRectanglesAndTheBox) {
+  Phases phases;
+  phases.AddFlight(1000.0f, 500.0f, 600.0f);
+  COrv7FlightMissionControl c;
+  Begin(c, &phases);
+  // Edges count as inside.
+  EXPECT_TRUE(c.IsInsideArea(1000.0f, -500.0f));
+  EXPECT_FALSE(c.IsInsideArea(1000.5f, 0.0f));
+  EXPECT_EQ(c.GetAreaRect(-1), nullptr);
+  EXPECT_EQ(c.GetAreaRect(0), nullptr);
+  // A rectangle overrides the box; pi/2 swaps width and depth.
+  ASSERT_TRUE(c.AddAreaRect({5000.0f, 0.0f, 400.0f, 100.0f, 1.5707964f}));
+  EXPECT_FALSE(c.IsInsideArea(0.0f, 0.0f));
+  EXPECT_TRUE(c.IsInsideArea(5000.0f, 199.0f));
+  EXPECT_FALSE(c.IsInsideArea(5199.0f, 0.0f));
+  EXPECT_TRUE(c.IsInsideArea(5050.0f, 0.0f));  // half the depth
+  EXPECT_EQ(c.GetAreaRect(1), nullptr);
+  EXPECT_FALSE(c.AddAreaRect({0.0f, 0.0f, std::nanf(""), 1.0f, 0.0f}));
+  for (int i = 1; i < 10; ++i) c.AddAreaRect({0.0f, 0.0f, 1.0f, 1.0f, 0.0f});
+  EXPECT_EQ(c.GetAreaRectCount(), 8);
+  EXPECT_NE(c.GetAreaRect(7), nullptr);
+  EXPECT_EQ(c.GetAreaRect(8), nullptr);
+}
+
+TEST_F(FlightMissionControlTest, AClearStartsTheClearDirectorWithTheRecordsFlags) {
+  struct Case {
+    uint32_t uRecord;
+    uint32_t uClear;
+  } cases[] = {{0x8 | 0x20, 0x1 | 0x4}, {0x8 | 0x20 | 0x1 | 0x40, 0x2}, {0x8 | 0x10 | 0x1, 0x0}, {0x8 | 0x1 | 0x100, 0x1 | 0x8}};
+  for (const Case& k : cases) {
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f, k.uRecord);
+    std::memcpy(&phases.phases[0].record[24], "\0\0\x40\x40", 4);  // clear delay 3.0
+    COrv7FlightMissionControl c;
+    Begin(c, &phases);
+    c.ClearMission(0.5f, 2);
+    EXPECT_EQ(c.m_clearDirector.m_uFlags, k.uClear) << std::hex << k.uRecord;
+    EXPECT_NE(c.m_clearDirector.m_nStep, COrv7MissionClearDirector::kIdle);
+    EXPECT_FLOAT_EQ(c.GetTimer(2).fValue, 600.5f);  // the countdown gained the shift
+    EXPECT_FALSE(c.GetTimer(2).IsRunning());
+  }
+}
+
+namespace {
+
+// The mission's first DD belongs to phase 0.
+struct PhaseZeroDd : COrv7MissionProgress::DdSource {
+  int32_t GetMissionId() override { return 1; }
+  int32_t GetDdCount(int32_t) override { return 1; }
+  uint32_t GetDdCinemaId(int32_t, int32_t) override { return 77; }
+  bool FindCinemaPhase(uint32_t, int32_t* pnPhase) override {
+    *pnPhase = 0;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(FlightMissionControlTest, ASkipGoesToTheFirstFlightPhaseAfterACut) {
+  PhaseZeroDd dd;
+  COrv7MissionProgress::SetSource(&dd);
+  {
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    phases.AddCut(1);
+    phases.AddCut(2);
+    phases.AddFlight(2000.0f, 2000.0f, 600.0f);
+    COrv7FlightMissionControl c;
+    c.SetPhaseList(phases.Build());
+    c.Start();
+    c.RequestSkip();
+    c.BeginPhase();
+    EXPECT_EQ(c.GetPhase(), 3);
+    EXPECT_EQ(c.m_uControlFlags & COrv7MissionControl::kSkipRequested, 0u);
+    EXPECT_FALSE(c.GetTimer(5).IsRunning()) << "no scene-change guard when the first DD is phase 0's";
+  }
+  {
+    // With no flight phase after a cut the skip ends at the count: the mission is finished.
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    phases.AddCut(1);
+    COrv7FlightMissionControl c;
+    c.SetPhaseList(phases.Build());
+    c.Start();
+    c.RequestSkip();
+    const int32_t nDone = pEvents->GetRaiseCount(Events::kAllPhasesDone);
+    c.BeginPhase();
+    EXPECT_TRUE(c.IsAllPhasesDone());
+    EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), nDone + 1);
+  }
+  COrv7MissionProgress::SetSource(nullptr);
+}
+
+TEST_F(FlightMissionControlTest, TheHeadersCompletionFlagIsSeenOnce) {
+  Phases phases;
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f);
+  MissionFlagListFake flags;
+  flags.Add(5).Add(6);
+  std::vector<uint8_t> header(542, 0);
+  const uint16_t uFlag = 1;
+  const int16_t nValue = 3;
+  std::memcpy(&header[536], &uFlag, 2);
+  std::memcpy(&header[538], &nValue, 2);
+  COrv7FlightMissionControl c;
+  c.SetPhaseList(phases.Build());
+  c.SetFlagList(flags.Build());
+  c.SetHeader(header.data());
+  c.Start();
+  c.BeginPhase();
+  c.SetMissionFlag(6, 3);
+  c.Update(1.0f / 60.0f);
+  EXPECT_EQ(c.m_uControlFlags & COrv7MissionControl::kCompletionSeen, 0u) << "not enabled";
+  header[541] = 1;
+  c.Update(1.0f / 60.0f);
+  EXPECT_NE(c.m_uControlFlags & COrv7MissionControl::kCompletionSeen, 0u);
+}
+
+TEST_F(FlightMissionControlTest, TheGameOverMessageIsTheDestroyedPlayersFailureKind) {
+  COrv7FlightMissionControl c;
+  struct Case {
+    bool bPlayer;
+    uint32_t uLife;
+    int32_t nMessage;
+  } cases[] = {{false, 0x40, 0}, {true, 0, 0}, {true, 0x40, 5}, {true, 0x20, 4}, {true, 0x40 | 0x100000, 2},
+               {true, 0x1, 1}};
+  for (const Case& k : cases) {
+    world.bPlayer = k.bPlayer;
+    world.player.uLifeFlags = k.uLife;
+    EXPECT_EQ(c.GetGameOverMessage(), k.nMessage) << std::hex << k.uLife;
+  }
+}

@@ -2,7 +2,9 @@
 
 #include "game/mission/FlightMissionControl.h"
 #include "game/object/ObjComponents.h"
+#include "game/map/Map.h"
 #include "game/object/ObjMissionWorld.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "ObjTestSupport.h"
 
 using namespace ORV;
@@ -49,6 +51,28 @@ TEST_F(ObjMissionWorldTest, TheRulesSeeTheObjectManagersPlayer) {
   ASSERT_TRUE(c.GetPredictedPosition(&ahead, 2.0f));
   EXPECT_FLOAT_EQ(ahead.z, 130.0f);
   EXPECT_FALSE(c.IsPlayerInConeRadar());  // no cone is loaded
+}
+
+TEST_F(ObjMissionWorldTest, TheTakeoffWaitsForTheMapAndPlacesThePlayerPlane) {
+  COrv7ObjPlayerPlane plane;
+  m->m_pPlayer = &plane;
+  COrv7TakeoffControl t;
+  const float corners[8] = {-20.0f, -500.0f, 20.0f, -500.0f, 20.0f, 500.0f, -20.0f, 500.0f};
+  t.SetRunway(corners, 10.0f);
+  t.SetTakeoff(0.0f, -400.0f, 0.0f, 50.0f);
+  t.StartTakeoff();
+  ASSERT_FALSE(COrv7Map::Exists());
+  t.Step(1.0f / 60.0f);
+  EXPECT_EQ(t.GetState(), COrv7TakeoffControl::kTakeoffWait);
+  COrv7Map::Create();
+  ASSERT_TRUE(COrv7Map::Exists());
+  t.Step(1.0f / 60.0f);
+  EXPECT_EQ(t.GetState(), COrv7TakeoffControl::kTakeoffRoll);
+  EXPECT_FLOAT_EQ(plane.GetPosition().z, -400.0f);
+  EXPECT_GE(plane.GetPosition().y, 10.0f);
+  EXPECT_EQ(plane.m_uInputLock & 0x207u, 0x207u);
+  EXPECT_NE(plane.m_engine.m_flags & COrv6FlightEnginePlayer::kTakeoffRun, 0u);
+  COrv7Map::Destroy();
 }
 
 }  // namespace

@@ -49,6 +49,42 @@ TEST_F(RefDevTest, ClearedTarget) {
   ExpectGolden("cleared");
 }
 
+// A new render target takes a viewport and a scissor rectangle of its full size, so a clear right
+// after it covers the whole target whatever the previous one had.
+TEST_F(RefDevTest, NewTargetClearsWhole) {
+  MakeDevice(64, 64);
+  IDirect3DSurface9* pBack = nullptr;
+  ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
+  IDirect3DSurface9* pSmall = nullptr;
+  ASSERT_EQ(m_pDevice->CreateRenderTarget(16, 16, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &pSmall, nullptr),
+            D3D_OK);
+  ASSERT_EQ(m_pDevice->SetRenderTarget(0, pSmall), D3D_OK);
+  D3DVIEWPORT9 vp{};
+  m_pDevice->GetViewport(&vp);
+  EXPECT_EQ(vp.X, 0u);
+  EXPECT_EQ(vp.Width, 16u);
+  EXPECT_EQ(vp.Height, 16u);
+  D3DVIEWPORT9 corner{8, 8, 8, 8, 0.0f, 1.0f};
+  m_pDevice->SetViewport(&corner);
+  RECT scissor{8, 8, 16, 16};
+  m_pDevice->SetScissorRect(&scissor);
+  m_pDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+  ASSERT_EQ(m_pDevice->SetRenderTarget(0, pBack), D3D_OK);
+  ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3A3F4Fu, 1.0f, 0), D3D_OK);
+  m_pDevice->GetViewport(&vp);
+  EXPECT_EQ(vp.Width, 64u);
+  EXPECT_EQ(vp.Height, 64u);
+  m_pDevice->GetScissorRect(&scissor);
+  EXPECT_EQ(scissor.right, 64);
+  EXPECT_EQ(scissor.bottom, 64);
+  m_pDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+  pSmall->Release();
+  pBack->Release();
+  const std::vector<uint32_t> px = BackBuffer();
+  EXPECT_EQ(px[0] & 0xFFFFFFu, 0x3A3F4Fu);
+  EXPECT_EQ(px[63 * 64 + 63] & 0xFFFFFFu, 0x3A3F4Fu);
+}
+
 // The engine's screen sprite programs: a textured sprite blended over the background.
 TEST_F(RefDevTest, AlphaBlendedScreenSprite) {
   MakeDevice(64, 64);

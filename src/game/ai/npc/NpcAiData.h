@@ -127,6 +127,10 @@ struct SNpcAircraftData {
   uint8_t uCountermeasureChance = 100;  // percent
   float fCountermeasureInterval = 0.0f;  // s
   uint8_t uKind = 0;  // 14: the special aircraft kind of the damage model
+  // A support aircraft's ground-target search: its range (m) and filter (0 any unit, 1 units of
+  // class flag 0, 2 units of another class flag).
+  float fSupportTargetRange = 130000.0f;
+  uint8_t uSupportGroundFilter = 0;
 };
 
 }  // namespace ORV

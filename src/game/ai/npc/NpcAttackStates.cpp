@@ -4,6 +4,7 @@
 
 #include "game/ai/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
+#include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 
@@ -31,23 +32,6 @@ COrv7ObjBase* RunTarget(COrv7ObjAircraftNpc2& npc, bool bGroundRun) {
   if (pTarget && bGroundRun && (pTarget->m_attribute.m_uFlags & 0x1u) == 0) pTarget = nullptr;
   if (!pTarget) npc.ChangeState(nullptr);
   return pTarget;
-}
-
-// A pitch hold toward an absolute pitch (nose down positive).
-void SetPitchHold(COrv7FlightEngineNpc& e, float fGain, float fPitch) {
-  e.m_pitchTurnGain = fGain;
-  e.m_pitchTurnAngle = Wrap(fPitch - PitchOf(e.m_pose.m_mtxRotation));
-}
-
-// Pitch hold and input toward an absolute pitch; the input only outside one degree.
-void PitchToAngle(COrv7FlightEngineNpc& e, float fGain, float fPitch) {
-  SetPitchHold(e, fGain, fPitch);
-  if (std::fabs(e.m_pitchTurnAngle) > kDegree) e.SetPitchInput(e.m_pitchTurnAngle > 0.0f ? fGain : -fGain);
-}
-
-float FurtherSpeed(const COrv7ObjAircraftNpc2& npc) {
-  const NpcFlightSpec* p = npc.GetEngineSpec();
-  return (p ? *p : DefaultNpcFlightSpec()).fFurtherSpeed * kKmh;
 }
 
 // The knife-edge turn at the target (away from it while opening the distance).
@@ -102,7 +86,7 @@ void COrv7AircraftNpcStateAttackLevelBomb::Update() {
       if (C < -50.0f) SetPitchHold(*e, 1.0f, kEighth);
       else if (C > 50.0f) SetPitchHold(*e, -1.0f, -kEighth);
       else SetPitchHold(*e, 1.0f, 0.0f);
-      e->HoldSpeed(1.0f, FurtherSpeed(*pNpc));
+      e->HoldSpeed(1.0f, FurtherSpeed(*e));
       if (r2 >= kBombBand2) m_nPhase = 3;
       return;
     case 4: {

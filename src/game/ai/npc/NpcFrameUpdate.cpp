@@ -218,8 +218,9 @@ void COrv7ObjAircraftNpc2::UpdateFlightMotion(float fDelta) {
     m_vPoseAngles = {pose.angles.pitch, pose.angles.yaw, pose.angles.roll, 0.0f};
     zylib::Matrix34 m;
     zylib::MatrixRotationYXZ(&m, pose.angles);
-    COrv7ObjAircraft::SetNextPosition(pose.vPosition);
-    COrv7ObjAircraft::SetNextMatrix(m);
+    // The engine takes the follower's pose too, so it flies on from where the follower ends.
+    COrv7ObjAircraftNpc2::SetNextPosition(pose.vPosition);
+    COrv7ObjAircraftNpc2::SetNextMatrix(m);
     SetMoveSpeed(pose.fSpeed);
     return;
   }

@@ -35,7 +35,7 @@ float ReadF32(const uint8_t* p) {
 }
 
 // Byte places of the order entries (flight entry of kind 2, formation entry of kind 3).
-constexpr size_t kMovePoint = 520, kMoveFlags = 600, kMoveTarget = 612, kMoveMode = 616, kMoveAction = 617;
+constexpr size_t kMovePoint = 520, kMoveSpeed = 548, kMovePath = 608, kMoveFlags = 600, kMoveTarget = 612, kMoveMode = 616, kMoveAction = 617;
 constexpr size_t kEngageTarget = 300, kEngageAction = 304;
 
 bool NoDfmReactions(int32_t nAction) { return nAction == 0 || nAction == 7 || nAction == 8 || nAction == 9; }
@@ -67,6 +67,12 @@ void COrv7ObjAircraftNpc2::ReadUnitOrder() {
     m_order.nIgnoreFloor = m_order.uMode == 1 && (m_order.uFlags & (1u << 23)) != 0 ? 1 : 0;
     const zylib::Vector4 v = {ReadF32(p + kMovePoint), ReadF32(p + kMovePoint + 4), ReadF32(p + kMovePoint + 8), 1.0f};
     if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) m_order.vFollow = v;
+    const float fSpeed = ReadF32(p + kMoveSpeed);
+    m_order.fSpeed = std::isfinite(fSpeed) ? fSpeed : 0.0f;
+    m_order.nPathId = ReadU16(p + kMovePath);
+    m_order.nPathSubId = ReadU16(p + kMovePath + 2);
+    m_order.uTargetUnit = ReadU16(p + kMoveTarget);
+    m_order.uTargetMember = ReadU16(p + kMoveTarget + 2);
   } else if (nKind == COrv7Unit_OrderBase::kEngage) {
     const uint8_t* p = order.GetCurrentData(nKind, COrv7Unit_OrderBase::kEngageBytes);
     if (!p) return;

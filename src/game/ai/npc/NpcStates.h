@@ -17,78 +17,54 @@ struct NpcPatternSet;
 // The buffer GetName fills holds 32 characters with the terminating zero.
 inline constexpr size_t kNpcStateNameSize = 32;
 
-// Shared fields and helpers of the three interfaces.
-class COrv7AircraftNpcStateData {
+// Copies a state's name into a buffer of kNpcStateNameSize characters.
+void CopyNpcStateName(char* pBuffer, const char* pszName);
+
+// The fields every state has (owner, phase, elapsed seconds) and the operations of one level of
+// states, over the type of its owner.
+template <class Owner>
+class TNpcStateLevel {
 public:
-  COrv7ObjAircraftNpc2* GetOwner() const { return m_pOwner; }
-  // The owner's flight engine (null without owner or engine).
-  COrv7FlightEngineNpc* GetEngine() const;
+  virtual ~TNpcStateLevel() = default;
+  virtual void Attach(Owner* pOwner) {
+    m_pOwner = pOwner;
+    Reset();
+  }
+  virtual void Reset() {
+    m_nPhase = 0;
+    m_fElapsed = 0.0f;
+  }
+  virtual void Enter() {}
+  virtual void Update() {}
+  virtual void Exit() {}
+  virtual void PreUpdate() {}
+  virtual void OnChildEnd() {}
+  virtual void GetName(char* pBuffer) const = 0;
+
+  Owner* GetOwner() const { return m_pOwner; }
   void AddElapsed(float fDelta) { m_fElapsed += fDelta; }
   int32_t GetPhase() const { return m_nPhase; }
   float GetElapsed() const { return m_fElapsed; }
 
-  COrv7ObjAircraftNpc2* m_pOwner = nullptr;
+  Owner* m_pOwner = nullptr;
   int32_t m_nPhase = 0;
   float m_fElapsed = 0.0f;
 
 protected:
-  static void CopyName(char* pBuffer, const char* pszName);
+  static void CopyName(char* pBuffer, const char* pszName) { CopyNpcStateName(pBuffer, pszName); }
 };
 
-class IOrv7AircraftNpcState : public COrv7AircraftNpcStateData {
+// What the AI aircraft's states share: the owner's flight engine.
+class COrv7AircraftNpcStateData : public TNpcStateLevel<COrv7ObjAircraftNpc2> {
 public:
-  virtual ~IOrv7AircraftNpcState() = default;
-  virtual void Attach(COrv7ObjAircraftNpc2* pOwner) {
-    m_pOwner = pOwner;
-    Reset();
-  }
-  virtual void Reset() {
-    m_nPhase = 0;
-    m_fElapsed = 0.0f;
-  }
-  virtual void Enter() {}
-  virtual void Update() {}
-  virtual void Exit() {}
-  virtual void PreUpdate() {}
-  virtual void OnChildEnd() {}
-  virtual void GetName(char* pBuffer) const = 0;
+  // The owner's flight engine (null without owner or engine).
+  COrv7FlightEngineNpc* GetEngine() const;
 };
 
-class IOrv7AircraftNpcSubState : public COrv7AircraftNpcStateData {
-public:
-  virtual ~IOrv7AircraftNpcSubState() = default;
-  virtual void Attach(COrv7ObjAircraftNpc2* pOwner) {
-    m_pOwner = pOwner;
-    Reset();
-  }
-  virtual void Reset() {
-    m_nPhase = 0;
-    m_fElapsed = 0.0f;
-  }
-  virtual void Enter() {}
-  virtual void Update() {}
-  virtual void Exit() {}
-  virtual void PreUpdate() {}
-  virtual void OnChildEnd() {}
-  virtual void GetName(char* pBuffer) const = 0;
-};
-
-class IOrv7AircraftNpcCommandState : public COrv7AircraftNpcStateData {
-public:
-  virtual ~IOrv7AircraftNpcCommandState() = default;
-  virtual void Attach(COrv7ObjAircraftNpc2* pOwner) {
-    m_pOwner = pOwner;
-    Reset();
-  }
-  virtual void Reset() {
-    m_nPhase = 0;
-    m_fElapsed = 0.0f;
-  }
-  virtual void Enter() {}
-  virtual void Update() {}
-  virtual void Exit() {}
-  virtual void GetName(char* pBuffer) const = 0;
-};
+// The three levels: main state, action sub-state, manoeuvre command.
+class IOrv7AircraftNpcState : public COrv7AircraftNpcStateData {};
+class IOrv7AircraftNpcSubState : public COrv7AircraftNpcStateData {};
+class IOrv7AircraftNpcCommandState : public COrv7AircraftNpcStateData {};
 
 #define ORV_NPC_STATE(cls, base, name)                                   \
   class cls : public base {                                              \
@@ -97,32 +73,57 @@ public:
     void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); } \
   }
 
-// None restarts its phase on every entry.
+// None levels the wings, then the nose; it restarts its phase on every entry.
 class COrv7AircraftNpcStateNone : public IOrv7AircraftNpcState {
 public:
   static constexpr const char* kName = "None";
   void Enter() override { m_nPhase = 0; }
+  void Update() override;
   void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
 };
-ORV_NPC_STATE(COrv7AircraftNpcStateAvoidLowest, IOrv7AircraftNpcState, "AvoidLowest");
-ORV_NPC_STATE(COrv7AircraftNpcStateAvoidMesh, IOrv7AircraftNpcState, "AvoidMesh");
-ORV_NPC_STATE(COrv7AircraftNpcStateAvoidHighest, IOrv7AircraftNpcState, "AvoidHighest");
-ORV_NPC_STATE(COrv7AircraftNpcStateAvoidCenter, IOrv7AircraftNpcState, "AvoidCenter");
-ORV_NPC_STATE(COrv7AircraftNpcStateAvoidCombatArea, IOrv7AircraftNpcState, "AvoidCombatArea");
-ORV_NPC_STATE(COrv7AircraftNpcStateAvoidDfm, IOrv7AircraftNpcState, "AvoidDfm");
-ORV_NPC_STATE(COrv7AircraftNpcStateAvoidNormal, IOrv7AircraftNpcState, "Avoid");
-ORV_NPC_STATE(COrv7AircraftNpcStateMoveOnPath, IOrv7AircraftNpcState, "MoveOnPath");
+#define ORV_NPC_MAIN(cls, name)                                     \
+  class cls : public IOrv7AircraftNpcState {                                 \
+  public:                                                                    \
+    static constexpr const char* kName = name;                               \
+    void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); } \
+    void Enter() override;                                                   \
+    void Update() override;                                                  \
+    void Exit() override;                                                    \
+    void OnChildEnd() override;                                              \
+  }
+
+// ---- avoidance: each ends itself (ChangeState with null) once clear
+// Wings level, then a 30 degree climb held until 2.5 s have passed.
+ORV_NPC_MAIN(COrv7AircraftNpcStateAvoidLowest, "AvoidLowest");
+// Rolls the surface normal over the canopy, then pulls until it points 45 degrees ahead.
+ORV_NPC_MAIN(COrv7AircraftNpcStateAvoidMesh, "AvoidMesh");
+// Wings level, then pushes over until below the middle of the altitude band.
+ORV_NPC_MAIN(COrv7AircraftNpcStateAvoidHighest, "AvoidHighest");
+// Turns toward the unit's area centre and flies a Bezier curve to it.
+ORV_NPC_MAIN(COrv7AircraftNpcStateAvoidCenter, "AvoidCenter");
+ORV_NPC_MAIN(COrv7AircraftNpcStateAvoidCombatArea, "AvoidCombatArea");
+// Joins an evasion path of the unit's group, else flies evasive action patterns.
+ORV_NPC_MAIN(COrv7AircraftNpcStateAvoidDfm, "AvoidDfm");
+ORV_NPC_MAIN(COrv7AircraftNpcStateAvoidNormal, "Avoid");
+
+// ---- movement and patrol
+ORV_NPC_MAIN(COrv7AircraftNpcStateMoveOnPath, "MoveOnPath");
 // MoveOnBezier keeps one point of its own, (0, 0, 0, 1) at construction.
 class COrv7AircraftNpcStateMoveOnBezier : public IOrv7AircraftNpcState {
 public:
   static constexpr const char* kName = "MoveOnBezier";
   void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+  void Enter() override;
+  void Update() override;
+  void Exit() override;
   zylib::Vector4 m_vPoint = {0.0f, 0.0f, 0.0f, 1.0f};
 };
-ORV_NPC_STATE(COrv7AircraftNpcStateMove, IOrv7AircraftNpcState, "Move");
-ORV_NPC_STATE(COrv7AircraftNpcStateMoveWithObj, IOrv7AircraftNpcState, "MoveWithObj");
-ORV_NPC_STATE(COrv7AircraftNpcStateStop, IOrv7AircraftNpcState, "Stop");
-ORV_NPC_STATE(COrv7AircraftNpcStateStopWithLeader, IOrv7AircraftNpcState, "PatrolWithLeader");
+ORV_NPC_MAIN(COrv7AircraftNpcStateMove, "Move");
+ORV_NPC_MAIN(COrv7AircraftNpcStateMoveWithObj, "MoveWithObj");
+// Loiters around the unit's position in a steady turn; never ends itself.
+ORV_NPC_MAIN(COrv7AircraftNpcStateStop, "Stop");
+ORV_NPC_MAIN(COrv7AircraftNpcStateStopWithLeader, "PatrolWithLeader");
+#undef ORV_NPC_MAIN
 
 // ---- attack runs against the owner's target (the fire logic decides the releases)
 

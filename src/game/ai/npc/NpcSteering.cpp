@@ -5,6 +5,7 @@
 #include "game/ai/NpcFlightSpec.h"
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/npc/NpcAiData.h"
+#include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
@@ -20,15 +21,6 @@ namespace {
 constexpr float kNoseCone = 0.97f;
 constexpr float kBankPitchWindow = 0.2617994f;  // 15 degrees
 
-// A roll hold toward an absolute bank (the stored angle is the wrapped difference).
-void SetBankHold(COrv7FlightEngineNpc& e, float fStrength, float fBank) {
-  e.m_rollTurnGain = fStrength;
-  e.m_rollTurnAngle = Wrap(fBank - BankOf(e.m_pose.m_mtxRotation));
-}
-void SetPitchHold(COrv7FlightEngineNpc& e, float fStrength, float fPitch) {
-  e.m_pitchTurnGain = fStrength;
-  e.m_pitchTurnAngle = Wrap(fPitch - PitchOf(e.m_pose.m_mtxRotation));
-}
 void SetYawHold(COrv7FlightEngineNpc& e, float fStrength, float fHeading) {
   e.m_yawTurnGain = fStrength;
   e.m_yawTurnAngle = fHeading;

@@ -32,7 +32,7 @@ COrv7FlightEngineNpc* COrv7AircraftNpcStateData::GetEngine() const {
   return m_pOwner ? m_pOwner->m_pFlightEngine : nullptr;
 }
 
-void COrv7AircraftNpcStateData::CopyName(char* pBuffer, const char* pszName) {
+void CopyNpcStateName(char* pBuffer, const char* pszName) {
   if (!pBuffer) return;
   std::strncpy(pBuffer, pszName, kNpcStateNameSize - 1);
   pBuffer[kNpcStateNameSize - 1] = '\0';
@@ -209,8 +209,7 @@ void COrv7ObjAircraftNpc2::Reset() {
   m_maneuver.Reset();
   m_relativePath.Reset();
   m_bezier.Reset();
-  if (pData) m_virtualNpc.SetAircraftData(pData);
-  m_virtualNpc.Reset();
+  m_virtualNpc.BindAiData(pData);
   ResetCrashMotion();
   // 10, 11.
   COrv7Actor* pActor = GetActor();

@@ -400,7 +400,7 @@ void COrv7MapParts::Release() {
   // The render thread may still draw from the buffers: they go on its queue.
   MapPartsGpu* pGpu = new MapPartsGpu(s.gpu);
   s.gpu = MapPartsGpu{};
-  if (!QxDrawQueueCallback(1, 0.0f, ReleaseGpuCallback, pGpu)) ReleaseGpuCallback(nullptr, pGpu);
+  if (!QxDrawQueueRelease(ReleaseGpuCallback, pGpu)) ReleaseGpuCallback(nullptr, pGpu);
   ORV::GetMapMpr().Reset();
 }
 

@@ -1,8 +1,6 @@
-// Camera 0's three matrices as the trees use them, from what the camera set holds: the view is
-// the inverse of the camera's rotation rows with its position, the view-projection is the set's,
-// and the projection is the one between them (view x projection = view-projection).
+// Camera 0's three matrices as the trees use them: the reversed-depth projection the frame renders
+// with, the view, and the view-projection (view x that projection).
 #pragma once
-#include <cmath>
 #include <cstring>
 
 #include "d3d9/d3dx9math.h"
@@ -15,16 +13,12 @@ struct SCameraMatrices {
 };
 
 inline SCameraMatrices CameraZero(const COrv7CameraSet& cameras) {
+  const COrv7CameraSet::SCameraRecord& c = cameras.m_aCameras[0];
   SCameraMatrices m;
-  D3DXMATRIX camera;
-  std::memcpy(&camera, &cameras.m_mtxCamera, sizeof(camera));
-  std::memcpy(&m.viewProjection, cameras.m_pViewProjection ? cameras.m_pViewProjection : &cameras.m_mtxViewProjection,
-              sizeof(D3DXMATRIX));
-  // A near-singular camera matrix is used as it is.
-  FLOAT fDet = 0.0f;
-  if (std::fabs(D3DXMatrixDeterminant(&camera)) < 1.0f / 65536.0f || !D3DXMatrixInverse(&m.view, &fDet, &camera))
-    m.view = camera;
-  D3DXMatrixMultiply(&m.projection, &camera, &m.viewProjection);
+  static_assert(sizeof(D3DXMATRIX) == sizeof(c.mtxView), "matrix layouts");
+  std::memcpy(&m.projection, &c.mtxReversedProjection, sizeof(D3DXMATRIX));
+  std::memcpy(&m.view, &c.mtxView, sizeof(D3DXMATRIX));
+  std::memcpy(&m.viewProjection, &c.mtxViewProjection, sizeof(D3DXMATRIX));
   return m;
 }
 

@@ -20,6 +20,7 @@
 #include "game/map/MapSet.h"
 #include "game/map/trees/TreeCamera.h"
 #include "game/map/trees/TreeManager.h"
+#include "render/CameraFrustums.h"
 #include "render/Light.h"
 #include "render/RenderTexturePool.h"
 
@@ -300,10 +301,29 @@ void COrv7TreeManager::CullBlocks(const SMapVisibleBlock* pBlocks, uint32_t uCou
   if (!pBlocks) return;
   const COrv7MapMesh* pTerrain = Terrain();
   const float fRadius = pTerrain ? pTerrain->m_fBlockRadius : 0.0f;
-  const COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  // Camera 1 is narrowed to the sprite distance for the test and given back afterwards.
+  const float fFov = cameras.m_afFieldOfView[1], fAspect = cameras.m_afAspect[1];
+  const float fNear = cameras.m_afNear[1], fFar = cameras.m_afFar[1];
+  const bool bNarrowed = m_generator.m_draw.fSpriteDistance < fFar;
+  if (bNarrowed) {
+    cameras.m_afFar[1] = m_generator.m_draw.fSpriteDistance;
+    cameras.m_afFieldOfView[1] =
+        COrv7CameraManager::Exists() ? COrv7CameraManager::GetInstance()->GetView().GetFieldOfView() : 1.0f;
+    cameras.UpdateMatrices();
+    ComputeCameraFrustums(cameras);
+  }
   for (uint32_t i = 0; i < uCount && m_uTreeVisible < 256; ++i) {
     const float sphere[4] = {pBlocks[i].fCentreX, 0.0f, pBlocks[i].fCentreZ, fRadius};
     if (TestSphereInFrustum(cameras, sphere, 1)) m_auTreeVisible[m_uTreeVisible++] = i;
+  }
+  if (bNarrowed) {
+    cameras.m_afFieldOfView[1] = fFov;
+    cameras.m_afAspect[1] = fAspect;
+    cameras.m_afNear[1] = fNear;
+    cameras.m_afFar[1] = fFar;
+    cameras.UpdateMatrices();
+    ComputeCameraFrustums(cameras);
   }
 }
 

@@ -75,6 +75,9 @@ bool COrv7MissionEvent::CallScript(const char* pszHandler) { return g_script.pfn
 bool COrv7MissionEvent::CallScriptObj(const char* pszHandler, ORV::COrv7ObjBase* pObj) {
   return g_script.pfnCallObj && g_script.pfnCallObj(pszHandler, pObj);
 }
+bool COrv7MissionEvent::CallScriptInt(const char* pszHandler, int32_t nValue) {
+  return g_script.pfnCallInt && g_script.pfnCallInt(pszHandler, nValue);
+}
 bool COrv7MissionEvent::CallScriptObj2(const char* pszHandler, ORV::COrv7ObjBase* pObj, ORV::COrv7ObjBase* pOther) {
   return g_script.pfnCallObj2 && g_script.pfnCallObj2(pszHandler, pObj, pOther);
 }
@@ -170,7 +173,8 @@ void COrv7MissionEvent::Raise(uint32_t uEvent) {
       ORV::SendTutorialEvent(24);
       break;
     case kLandingStart:
-      // The take-off control's landing start belongs to the flight control (not built yet).
+      if (COrv7FlightMissionControl* f = COrv7FlightMissionControl::GetCurrent())
+        f->GetTakeoffControl()->StartLanding(COrv7PlayMode::GetCurrentMissionId(), f->m_nObjective);
       ORV::SendTutorialEvent(34);
       break;
     case kLandingComplete:
@@ -181,11 +185,12 @@ void COrv7MissionEvent::Raise(uint32_t uEvent) {
       s.ClearTakeoffLandingView();
       break;
     case kLandingQuit: CallScript("OnLandingQuit"); break;
-    case kTouchDown:
-      CallScript("OnLandingTouchDown");
-      if (g_pMissionManager)
-        if (COrv7TutorialControl* t = g_pMissionManager->GetTutorialControl()) t->uSwitches |= 1u << 7;
+    case kTouchDown: {
+      COrv7TutorialControl* t = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr;
+      if (t) t->OnLandingTouchDown();
+      else CallScript("OnLandingTouchDown");
       break;
+    }
     case kOutsideArea:
       s.ShowHudMessage(5);
       s.SetRadioOutsideArea();

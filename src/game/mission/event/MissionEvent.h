@@ -86,6 +86,7 @@ public:
     bool (*pfnCall)(const char* pszHandler) = nullptr;
     bool (*pfnCallObj)(const char* pszHandler, ORV::COrv7ObjBase* pObj) = nullptr;
     bool (*pfnCallObj2)(const char* pszHandler, ORV::COrv7ObjBase* pObj, ORV::COrv7ObjBase* pOther) = nullptr;
+    bool (*pfnCallInt)(const char* pszHandler, int32_t nValue) = nullptr;
   };
 
   virtual ~COrv7MissionEvent() = default;
@@ -101,6 +102,7 @@ public:
   // Calls a handler of the current script (false when none ran).
   static bool CallScript(const char* pszHandler);
   static bool CallScriptObj(const char* pszHandler, ORV::COrv7ObjBase* pObj);
+  static bool CallScriptInt(const char* pszHandler, int32_t nValue);
   static bool CallScriptObj2(const char* pszHandler, ORV::COrv7ObjBase* pObj, ORV::COrv7ObjBase* pOther);
 
   void SetFramework(IOrv7GameFramework* pFramework);
@@ -117,7 +119,8 @@ public:
   void AdvanceMemberUnits(int32_t nObjective);
   void FadeIn(float fDuration, bool bBlack);
   void FadeOut(float fDuration, bool bBlack);
-  void OnPhaseFlagCondition(int32_t /*nCondition*/) {}
+  // The mission header's completion flag was reached (its value at offset 512); nothing follows.
+  void OnPhaseFlagCondition(float /*fValue*/) {}
   // A focus sequence on the aircraft; bFromNetwork for a start that a host's packet brought.
   void StartFocus(ORV::COrv7ObjBase* pTarget, float fTimeLimit, float fValue, int32_t nKind, bool bFlagA,
                   bool bFlagB, uint32_t uFocusId);

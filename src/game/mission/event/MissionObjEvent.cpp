@@ -70,11 +70,8 @@ void COrv7MissionObjEvent::OnTargetChanged(COrv7ObjBase* pObj, COrv7ObjBase* pNe
   }
   if (i.bPlayer && g_pMissionManager) {
     if (COrv7TutorialControl* tut = g_pMissionManager->GetTutorialControl()) {
-      // Bit 37 first (a new human target), else bit 14 (a switch between two targets).
-      const bool bHuman = pNew && Info(pNew, &t) && t.nKind == 19;
-      if (bHuman) ORV::SendTutorialEvent(37);
-      else if (pNew && pPrevious) ORV::SendTutorialEvent(14);
-      (void)tut;
+      const int32_t nNewKind = pNew && Info(pNew, &t) ? t.nKind : -1;
+      tut->OnTargetChange(true, pNew != nullptr, nNewKind, pPrevious != nullptr);
     }
   }
   s.RadioObjectNotice(3, pObj, 0);
@@ -226,8 +223,7 @@ void COrv7MissionObjEvent::OnObjDamage(COrv7ObjBase* pObj, int32_t nDamageKind, 
     s.SendPacket(17, an, sizeof(an), 0);
   }
   if (pAttacker && bDestroyed && g_pMissionManager)
-    if (const COrv7TutorialControl* tut = g_pMissionManager->GetTutorialControl())
-      if (tut->uSwitches & (1u << 3)) COrv7MissionEvent::CallScriptObj2("OnObjDestroyedEvent", pObj, pAttacker);
+    if (COrv7TutorialControl* tut = g_pMissionManager->GetTutorialControl()) tut->OnObjDestroyed(pObj, pAttacker);
   // Gunner missions only, never for the silent damage kind.
   if (COrv7PlayMode::IsPilotMission() || nDamageKind == kSilentDamageKind) return;
   COrv7ObjBase* pBy = pAttacker ? pAttacker : pObj;

@@ -25,6 +25,7 @@
 #include "game/map/MapMesh.h"
 #include "game/map/MapSet.h"
 #include "game/map/trees/TreeManager.h"
+#include "render/CameraFrustums.h"
 #include "render/RenderTexturePool.h"
 
 using namespace treetest;
@@ -406,6 +407,20 @@ namespace {
 // visible.
 class TreeRenderTest : public TreeManagerTest {
 protected:
+  // Camera 1 ends nearer than any sprite distance here, so the block culling keeps the set as
+  // the tests leave it.
+  void SetUp() override {
+    TreeManagerTest::SetUp();
+    m_savedCameras = COrv7CameraSet::GetInstance();
+    COrv7CameraSet::GetInstance().m_afFar[1] = 0.5f;
+  }
+  void TearDown() override {
+    COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+    cameras = m_savedCameras;
+    cameras.m_pViewProjection = &cameras.m_mtxViewProjection;
+    TreeManagerTest::TearDown();
+  }
+  COrv7CameraSet m_savedCameras;
   void Show(const std::vector<uint32_t>& cells) {
     m_mesh.m_uVisible = static_cast<uint32_t>(cells.size());
     for (size_t i = 0; i < cells.size(); ++i)
@@ -817,16 +832,14 @@ TEST_F(TreeRenderTest, SpriteConstantsTakeCameraZerosMatrices) {
   m_trees->Generate();
   Show({0});
   COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
-  const COrv7CameraSet saved = cameras;
-  // The camera at (10, 20, 30) looking down -z; a projection that scales by 2, 3, 4.
-  cameras.m_mtxCamera = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 20, 30, 1}}};
-  cameras.m_mtxViewProjection = {{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {-20, -60, -120, 1}}};
-  cameras.m_pViewProjection = &cameras.m_mtxViewProjection;
+  // Camera 0 at (10, 20, 30) looking down -z; a projection that scales by 2, 3, 4.
+  COrv7CameraSet::SCameraRecord& c = cameras.m_aCameras[0];
+  c.mtxView = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {-10, -20, -30, 1}}};
+  c.mtxReversedProjection = {{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {0, 0, 0, 1}}};
+  c.mtxViewProjection = {{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 4, 0}, {-20, -60, -120, 1}}};
   cameras.m_vCameraPosition = {0, 0, 0, 1};  // constant 130 takes the position as it is
   m_trees->BakeSprites();
   m_trees->Render(nullptr);
-  cameras = saved;
-  cameras.m_pViewProjection = &cameras.m_mtxViewProjection;
   IDirect3DDevice9* pDevice = QxSystemGetDevice();
   Replay(m_trees->m_apTree[0]);
   using V = std::array<float, 4>;
@@ -837,6 +850,39 @@ TEST_F(TreeRenderTest, SpriteConstantsTakeCameraZerosMatrices) {
   EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 107), (V{-10, -20, -30, 1}));
   EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 221), (V{-20, -60, -120, 1}));
   EXPECT_EQ(d3d9sim::VertexConstant(pDevice, 130), (V{0, 0, 0, 1}));
+}
+
+// Blocks are culled against camera 1 narrowed to the sprite distance, and camera 1 comes back.
+TEST_F(TreeRenderTest, BlockCullingNarrowsCameraOneToTheSpriteDistanceAndRestoresIt) {
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  // Camera 1 at the origin looking down -z.
+  const zylib::Matrix44 identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  for (int32_t n = 0; n < COrv7CameraSet::kCameraCount; ++n) cameras.SetViewMatrix(identity, n);
+  cameras.SetLens(0.8f, 16.0f / 9.0f, 1);
+  cameras.m_afNear[1] = 0.1f;
+  cameras.m_afFar[1] = 24000.0f;
+  cameras.UpdateMatrices();
+  ComputeCameraFrustums(cameras);
+  float afBefore[6][4];
+  std::memcpy(afBefore, cameras.m_aafFrustum[1], sizeof(afBefore));
+  m_mesh.m_fBlockRadius = 10.0f;
+  const SMapVisibleBlock blocks[3] = {
+      {0.0f, -300.0f, 0, 0, 0, 0},   // inside the sprite distance
+      {0.0f, -5000.0f, 0, 0, 0, 1},  // past it, inside camera 1's own far
+      {0.0f, 300.0f, 0, 0, 0, 2},    // behind
+  };
+  m_trees->m_generator.m_draw.fSpriteDistance = 500.0f;
+  m_trees->CullBlocks(blocks, 3);
+  ASSERT_EQ(m_trees->m_uTreeVisible, 1u);
+  EXPECT_EQ(m_trees->m_auTreeVisible[0], 0u);
+  EXPECT_EQ(cameras.m_afFar[1], 24000.0f);
+  EXPECT_EQ(cameras.m_afFieldOfView[1], 0.8f);
+  EXPECT_EQ(std::memcmp(afBefore, cameras.m_aafFrustum[1], sizeof(afBefore)), 0);
+  // A sprite distance past camera 1's far culls against the camera as it is.
+  m_trees->m_generator.m_draw.fSpriteDistance = 30000.0f;
+  m_trees->CullBlocks(blocks, 3);
+  ASSERT_EQ(m_trees->m_uTreeVisible, 2u);
+  EXPECT_EQ(m_trees->m_auTreeVisible[1], 1u);
 }
 
 }  // namespace
