@@ -28,6 +28,10 @@ const uint8_t kJobManagerPriorities[JobQueue::kSlotCount] = {0, 7, 7, 7, 0, 0};
 
 void TaskThreadSet::Create() {
   for (auto& q : m_aQueues) q.Attach(nullptr);
+  for (int32_t i = 0; i < kQueueCount; ++i) {
+    m_anSubmitted[i].store(0, std::memory_order_relaxed);
+    m_anDone[i].store(0, std::memory_order_relaxed);
+  }
   CreateQueues();
   StartThreads();
 }
@@ -46,7 +50,8 @@ void TaskThreadSet::CreateQueues() {
 
 void TaskThreadSet::StartThreads() {
   for (int32_t i = 0; i < kQueueCount; ++i) {
-    HANDLE h = CreateThread(nullptr, 0x10000, ThreadMain, &m_aQueues[i], CREATE_SUSPENDED, nullptr);
+    m_aStarts[i] = ThreadStart{this, i};
+    HANDLE h = CreateThread(nullptr, 0x10000, ThreadMain, &m_aStarts[i], CREATE_SUSPENDED, nullptr);
     if (h) ResumeThread(h);
     m_ahThreads[i] = h;
   }
@@ -55,9 +60,11 @@ void TaskThreadSet::StartThreads() {
 int32_t TaskThreadSet::Submit(int32_t nQueue, CX360Task* pTask) {
   if (nQueue < 0 || nQueue >= kQueueCount || !pTask) return LF_E_INVALIDARG;
   pTask->Reset();
+  m_anSubmitted[nQueue].fetch_add(1, std::memory_order_relaxed);
   int32_t r = LfQueuePush(m_aQueues[nQueue].Get(), pTask);
   if (r != LF_OK) {
     // Not queued (no node memory): run it here so its waiter is not left hanging.
+    m_anSubmitted[nQueue].fetch_sub(1, std::memory_order_relaxed);
     pTask->Run();
     pTask->Signal();
     return r;
@@ -65,8 +72,15 @@ int32_t TaskThreadSet::Submit(int32_t nQueue, CX360Task* pTask) {
   return 0;
 }
 
+bool TaskThreadSet::IsQueueIdle(int32_t nQueue) const {
+  if (nQueue < 0 || nQueue >= kQueueCount) return false;
+  return m_anDone[nQueue].load(std::memory_order_acquire) == m_anSubmitted[nQueue].load(std::memory_order_relaxed);
+}
+
 DWORD TaskThreadSet::ThreadMain(void* pParam) {
-  auto* owner = static_cast<LfQueueOwner*>(pParam);
+  const auto* start = static_cast<const ThreadStart*>(pParam);
+  LfQueueOwner* owner = &start->pSet->m_aQueues[start->nQueue];
+  std::atomic<uint32_t>& done = start->pSet->m_anDone[start->nQueue];
   for (;;) {
     void* p = nullptr;
     int32_t r = LfQueuePop(owner->Get(), &p);
@@ -76,6 +90,7 @@ DWORD TaskThreadSet::ThreadMain(void* pParam) {
     auto* task = static_cast<CX360Task*>(p);
     task->Run();
     task->Signal();
+    done.fetch_add(1, std::memory_order_release);
   }
 }
 

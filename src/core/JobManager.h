@@ -80,11 +80,22 @@ public:
 
   LfQueueOwner& GetQueueOwner(int32_t nQueue) { return m_aQueues[nQueue]; }
   LfQueue* GetQueue(int32_t nQueue) const { return m_aQueues[nQueue].Get(); }
+  // True when every task submitted to queue nQueue has run and been signalled, so a task
+  // that waits only on its queue's order may be done on the calling thread instead.
+  bool IsQueueIdle(int32_t nQueue) const;
 
 private:
+  struct ThreadStart {
+    TaskThreadSet* pSet;
+    int32_t nQueue;
+  };
   static DWORD ThreadMain(void* pParam);
 
   LfQueueOwner m_aQueues[kQueueCount];
+  // Tasks queued and tasks signalled by each queue's thread.
+  std::atomic<uint32_t> m_anSubmitted[kQueueCount] = {};
+  std::atomic<uint32_t> m_anDone[kQueueCount] = {};
+  ThreadStart m_aStarts[kQueueCount] = {};
   // Kept so that shutdown can wait for the threads before freeing the queues.
   HANDLE m_ahThreads[kQueueCount] = {};
 };

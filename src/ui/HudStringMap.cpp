@@ -112,6 +112,9 @@ int32_t COrv7HudTextCharaConv::Translate(uint32_t uCode, uint32_t uGlyph, char16
 }
 
 int32_t COrv7HudTextCharaConv::HudGlyph(uint32_t c, char16_t* o, int32_t nCap) {
+  // One reading of the clock for the whole glyph: every blink of it shows the same half.
+  const bool bFirstHalf = FirstHalf();
+  const auto Blink = [bFirstHalf](uint32_t a, uint32_t b) { return bFirstHalf ? a : b; };
   const uint32_t h = Blink(0xE101, 0xE111), l = Blink(0xE100, 0xE110);
   const uint32_t b = Blink(0xE116, 0xE106), cc = Blink(0xE114, 0xE104);
   const uint32_t d = Blink(0xE117, 0xE107), e = Blink(0xE115, 0xE105);
@@ -139,8 +142,8 @@ int32_t COrv7HudTextCharaConv::HudGlyph(uint32_t c, char16_t* o, int32_t nCap) {
     case 0xF405: return S(113, b, cc);
     case 0xF406: return S(113, e, d);
     case 0xF407: return S(113, cc, b);
-    case 0xF408: return FirstHalf() ? G(0xE10A) : S(111, 0xE120, 0xE121);
-    case 0xF409: return FirstHalf() ? G(0xE10A) : S(111, 0xE121, 0xE120);
+    case 0xF408: return bFirstHalf ? G(0xE10A) : S(111, 0xE120, 0xE121);
+    case 0xF409: return bFirstHalf ? G(0xE10A) : S(111, 0xE121, 0xE120);
     case 0xF40A: case 0xF41F: return G(Blink(0xE103, 0xE113));
     case 0xF40C: return G(Blink(0xE10A, 0xE120));
     case 0xF40D: return G(Blink(0xE10A, 0xE121));

@@ -116,6 +116,30 @@ TEST(JobManager, FenceCompletesAfterTheTasksBeforeIt) {
   CloseHandle(gate);
 }
 
+// Polls until the queue's thread has counted its last task (it signals the task first).
+bool BecomesIdle(TaskThreadSet& tasks, int32_t q) {
+  for (int i = 0; i < 2000 && !tasks.IsQueueIdle(q); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return tasks.IsQueueIdle(q);
+}
+
+TEST(JobManager, AQueueIsIdleOnlyOnceEveryTaskSubmittedToItIsDone) {
+  TaskThreadSet& tasks = JobManager::GetInstance()->GetTaskThreads();
+  ASSERT_TRUE(BecomesIdle(tasks, 2));
+  HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  RecordTask a, b;
+  a.m_hGate = gate;
+  tasks.Submit(2, &a);
+  tasks.Submit(2, &b);
+  EXPECT_FALSE(tasks.IsQueueIdle(2));
+  SetEvent(gate);
+  a.Wait();
+  b.Wait();
+  EXPECT_TRUE(BecomesIdle(tasks, 2));
+  EXPECT_FALSE(tasks.IsQueueIdle(-1));
+  EXPECT_FALSE(tasks.IsQueueIdle(TaskThreadSet::kQueueCount));
+  CloseHandle(gate);
+}
+
 TEST(JobManager, FlushEmptyQueueReturnsAtOnce) {
   JobQueue& jq = JobManager::GetInstance()->GetJobQueue();
   jq.Flush();

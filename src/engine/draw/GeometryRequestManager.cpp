@@ -170,7 +170,18 @@ void RequestManager::WaitForMark(uint32_t nMarkLow, uint32_t nMarkHigh) {
 
 void RequestManager::FrameSync(uint32_t nFrameLow, uint32_t nFrameHigh) {
   if (!IsRunning()) return;
-  if (!Post<RequestUpdate>(nFrameLow, nFrameHigh)) return;
+  bool bMarked = false;
+  {
+    // With nothing queued or running, the mark is stored here: the worker would only be woken
+    // to store it, and this thread would sleep until it had.
+    EngineLockGuard g(m_lock);
+    if (m_pending.Empty() && m_nBusy == 0 && !m_bQuit) {
+      m_nCompletedMark.store(Mark(nFrameLow, nFrameHigh), std::memory_order_release);
+      SetEvent(m_hProgress);
+      bMarked = true;
+    }
+  }
+  if (!bMarked && !Post<RequestUpdate>(nFrameLow, nFrameHigh)) return;
   Draw::RequestManager& rm = Draw::RequestManager::Get();
   if (rm.HasArena()) {
     void* p = nullptr;

@@ -98,7 +98,7 @@ int32_t COrv7ActorManager::Register(COrv7Actor* pActor, int32_t nFlags) {
 
 void COrv7ActorManager::Dispatch(float fFrameTime) {
   if (m_nEntries == 0) {
-    for (int32_t q = 0; q < kQueues; ++q) SubmitActorTask(q, &m_aFences[q]);
+    for (int32_t q = 0; q < kQueues; ++q) SubmitActorFence(q, &m_aFences[q]);
     m_bAccepting = 0;
     return;
   }
@@ -129,7 +129,7 @@ void COrv7ActorManager::Dispatch(float fFrameTime) {
   for (int32_t i = 0; i < m_nEntries; ++i)
     if ((m_aEntries[i].nFlags & kMatrixTasks) != 0) pMatrices->AddActor(m_aEntries[i].pActor, m_aEntries[i].nTask);
   pMatrices->Dispatch();
-  for (int32_t q = 0; q < kQueues; ++q) SubmitActorTask(q, &m_aFences[q]);
+  for (int32_t q = 0; q < kQueues; ++q) SubmitActorFence(q, &m_aFences[q]);
   for (int32_t i = 0; i < m_nEntries; ++i) m_aEntries[i].pActor->m_uFlags &= ~kFrameFlag;
   m_bAccepting = 0;
   SetCollisionState(1, 1);

@@ -21,6 +21,25 @@ void SubmitActorTask(int32_t nQueue, CX360Task* pTask) {
   JobManager::GetInstance()->GetTaskThreads().Submit(nQueue, pTask);
 }
 
+void SubmitEmptyActorTask(int32_t nQueue, CX360Task* pTask) {
+  if (!pTask || nQueue < 0 || nQueue >= TaskThreadSet::kQueueCount) return;
+  if (g_pSink.load()) return SubmitActorTask(nQueue, pTask);
+  pTask->Run();
+  pTask->Signal();
+}
+
+void SubmitActorFence(int32_t nQueue, CX360Task* pFence) {
+  if (!pFence || nQueue < 0 || nQueue >= TaskThreadSet::kQueueCount) return;
+  if (!g_pSink.load()) {
+    TaskThreadSet& threads = JobManager::GetInstance()->GetTaskThreads();
+    if (threads.IsQueueIdle(nQueue)) {
+      pFence->Signal();
+      return;
+    }
+  }
+  SubmitActorTask(nQueue, pFence);
+}
+
 void SetActorTaskSink(ActorTaskSink pSink) { g_pSink.store(pSink); }
 
 }  // namespace ORV

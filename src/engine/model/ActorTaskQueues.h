@@ -12,6 +12,11 @@ using ActorTaskSink = void (*)(int32_t nQueue, CX360Task* pTask);
 // Resets the task's event and pushes it onto task queue nQueue (0..3); the job manager is made
 // when it does not exist yet.
 void SubmitActorTask(int32_t nQueue, CX360Task* pTask);
+// The same for a task with no items: without a sink it runs on the calling thread, as nothing
+// of it waits on the queue's order.
+void SubmitEmptyActorTask(int32_t nQueue, CX360Task* pTask);
+// The same for a fence: without a sink, a queue whose tasks are all done has it signalled here.
+void SubmitActorFence(int32_t nQueue, CX360Task* pFence);
 // Null: back to the job manager. The sink gets the task with its event already reset.
 void SetActorTaskSink(ActorTaskSink pSink);
 

@@ -120,7 +120,11 @@ void COrv7MotionBatch::Dispatch() {
     task.m_nItems = static_cast<int32_t>(nTotal);
     task.m_pClips = clips.data();
     task.m_ppArguments = args.data();
-    SubmitActorTask(q, &task);
+    if (nTotal == 0) {
+      SubmitEmptyActorTask(q, &task);
+    } else {
+      SubmitActorTask(q, &task);
+    }
   }
   m_bOpen = 0;
 }

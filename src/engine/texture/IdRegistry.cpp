@@ -1,5 +1,6 @@
 #include "engine/texture/IdRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace QX::Texture {
@@ -37,6 +38,10 @@ void BlockPool::GiveBack(void* pBlock) {
 void IdMap::Init(uint32_t nCapacity, void* pNodeStore) {
   m_nCapacity = nCapacity;
   m_pStore = static_cast<Node*>(pNodeStore);
+  uint32_t nBits = 4;
+  while (nBits < 31 && (1u << nBits) < 2ull * nCapacity) ++nBits;
+  m_index.assign(m_pStore ? size_t{1} << nBits : 0, nullptr);
+  m_nIndexShift = 32 - nBits;
   m_pFreeHead = nullptr;
   m_nCount = 0;
   for (Node*& r : m_apRoots) r = &m_end;
@@ -52,7 +57,34 @@ void IdMap::Reset() {
     m_pFreeHead = m_pStore;
   }
   for (Node*& r : m_apRoots) r = &m_end;
+  std::fill(m_index.begin(), m_index.end(), nullptr);
   m_nCount = 0;
+}
+
+void IdMap::IndexInsert(Node* pNode) {
+  if (m_index.empty()) return;
+  const size_t nMask = m_index.size() - 1;
+  size_t i = Home(pNode->nKey);
+  while (m_index[i]) i = (i + 1) & nMask;
+  m_index[i] = pNode;
+}
+
+void IdMap::IndexRemove(uint32_t nId) {
+  if (m_index.empty()) return;
+  const size_t nMask = m_index.size() - 1;
+  size_t j = Home(nId);
+  while (m_index[j] && m_index[j]->nKey != nId) j = (j + 1) & nMask;
+  if (!m_index[j]) return;
+  // Backward shift: a later node of the run moves into the hole unless its home lies after it.
+  m_index[j] = nullptr;
+  for (size_t k = (j + 1) & nMask; m_index[k]; k = (k + 1) & nMask) {
+    const size_t nHome = Home(m_index[k]->nKey);
+    if (((k - nHome) & nMask) >= ((k - j) & nMask)) {
+      m_index[j] = m_index[k];
+      m_index[k] = nullptr;
+      j = k;
+    }
+  }
 }
 
 // The link that leads to the node holding the id, or to the end node.
@@ -64,6 +96,12 @@ IdMap::Node** IdMap::FindLink(uint32_t nId) {
 }
 
 IdMap::Node* IdMap::Find(uint32_t nId) {
+  if (!m_index.empty()) {
+    const size_t nMask = m_index.size() - 1;
+    for (size_t i = Home(nId); Node* p = m_index[i]; i = (i + 1) & nMask)
+      if (p->nKey == nId) return p;
+    return nullptr;
+  }
   Node* p = *FindLink(nId);
   return p == &m_end ? nullptr : p;
 }
@@ -84,6 +122,7 @@ int32_t IdMap::Insert(uint32_t nId, void* pValue) {
   m_pFreeHead = pNode->pGreater;
   *pNode = Node{&m_end, &m_end, nId, pValue};
   *ppLink = pNode;
+  IndexInsert(pNode);
   ++m_nCount;
   return 1;
 }
@@ -92,6 +131,7 @@ int32_t IdMap::Remove(uint32_t nId) {
   Node** ppLink = FindLink(nId);
   Node* pNode = *ppLink;
   if (pNode == &m_end) return 0;
+  IndexRemove(nId);
   if (pNode->pGreater == &m_end) {
     *ppLink = pNode->pLessEqual;
   } else if (pNode->pLessEqual == &m_end) {

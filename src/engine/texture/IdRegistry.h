@@ -1,9 +1,11 @@
 // Fixed-capacity containers under the engine's texture and shader stores: a pool of equal
 // blocks, a map from 32-bit ids to pointers and a table that files ids under 256 groups. All
-// three work in memory handed to them by the owning module and never allocate.
+// three keep their entries in memory handed to them by the owning module; only the map's look-up
+// index is allocated, once, when the map is set up.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "win32/sync.h"
 
@@ -27,7 +29,9 @@ private:
 };
 
 // Ids in 101 buckets, each an unbalanced search tree over a fixed node store. The end node
-// ends every search path. At most capacity - 1 ids are held.
+// ends every search path. At most capacity - 1 ids are held. Beside the trees, an open-addressed
+// index of the nodes answers Find without walking a tree (ids often come in order, which makes
+// each tree a list).
 class IdMap {
 public:
   struct Node {
@@ -54,6 +58,11 @@ public:
 
 private:
   Node** FindLink(uint32_t nId);
+  uint32_t Home(uint32_t nId) const { return (nId * 0x9E3779B1u) >> m_nIndexShift; }
+  void IndexInsert(Node* pNode);
+  void IndexRemove(uint32_t nId);
+  std::vector<Node*> m_index;  // a power of two of slots, at least twice the capacity
+  uint32_t m_nIndexShift = 32;
   Node* m_pStore = nullptr;
   Node* m_pFreeHead = nullptr;
   uint32_t m_nCapacity = 0;

@@ -1,6 +1,9 @@
 // The button glyph tables and the glyph translation: pad-button glyphs in texts become the
 // keycap or joystick pictures of the inputs bound to the same actions.
 #include <cmath>
+#include <span>
+#include <unordered_map>
+#include <vector>
 
 #include "core/Clock.h"
 #include "game/input/ControllerManager.h"
@@ -516,10 +519,27 @@ BindingSet& CControllerManagerX360::GlyphKeySet(uint32_t uContext, bool bNoMissi
 
 namespace {
 
-bool HasRowsFor(std::span<const GlyphRule> rules, uint32_t g) {
-  for (const GlyphRule& r : rules)
-    if (r.uGlyph == g) return true;
-  return false;
+// The rows of a table for each glyph, in table order, so a look-up reads only its own rows.
+class RuleIndex {
+public:
+  explicit RuleIndex(std::span<const GlyphRule> rules) {
+    for (const GlyphRule& r : rules) m_rows[r.uGlyph].push_back(&r);
+  }
+  std::span<const GlyphRule* const> For(uint32_t g) const {
+    const auto it = m_rows.find(g);
+    return it == m_rows.end() ? std::span<const GlyphRule* const>{} : std::span<const GlyphRule* const>(it->second);
+  }
+
+private:
+  std::unordered_map<uint32_t, std::vector<const GlyphRule*>> m_rows;
+};
+const RuleIndex& KeyboardRuleIndex() {
+  static const RuleIndex s(KeyboardGlyphRules());
+  return s;
+}
+const RuleIndex& JoystickRuleIndex() {
+  static const RuleIndex s(JoystickGlyphRules());
+  return s;
 }
 
 }  // namespace
@@ -533,15 +553,15 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
   Situation sit = CurrentSituation(m_bMenuInput != 0);
   const bool bManager = g_pMissionManager != nullptr;
   uint32_t g = uGlyph & 0xFFFFu;
-  if (!HasRowsFor(KeyboardGlyphRules(), g)) {
+  if (KeyboardRuleIndex().For(g).empty()) {
     if (!bJoystick) m_bLockOnPrompt = 0;
     return static_cast<uint16_t>(g);
   }
   const char* pszJoystick = m_szLastJoystickName;
   for (int32_t nStep = 0; nStep < 32; ++nStep) {
     // The joystick reads its own rows where it has them for the glyph, else the keyboard's.
-    std::span<const GlyphRule> rules = KeyboardGlyphRules();
-    if (bJoystick && HasRowsFor(JoystickGlyphRules(), g)) rules = JoystickGlyphRules();
+    std::span<const GlyphRule* const> rules = KeyboardRuleIndex().For(g);
+    if (bJoystick && !JoystickRuleIndex().For(g).empty()) rules = JoystickRuleIndex().For(g);
     auto setOf = [&](Set e) -> BindingSet& {
       switch (e) {
         case Set::S: break;
@@ -557,7 +577,8 @@ uint16_t CControllerManagerX360::RuleGlyph(uint32_t uContext, uint32_t uGlyph, B
       return S;
     };
     const GlyphRule* pHit = nullptr;
-    for (const GlyphRule& r : rules) {
+    for (const GlyphRule* pRule : rules) {
+      const GlyphRule& r = *pRule;
       if (r.uGlyph != g || !(r.uSituations & sit.uSit)) continue;
       if (r.uKinds && !(sit.nKind >= 3 && sit.nKind <= 6 && (r.uKinds & (1u << sit.nKind)))) continue;
       if (!HasContext(r, uContext)) continue;

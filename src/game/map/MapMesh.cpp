@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/draw/DeviceLostAware.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxModel.h"
@@ -65,6 +66,17 @@ MapFrameModelBodyFn g_pfnFrameModelBody = nullptr;
 bool g_bHeightTextures = false;
 uint32_t g_uHeightFormat = 0;
 
+// A device reset makes the textures again: their texels are filled anew on the next Draw.
+class CHeightTexelsListener final : public QX::System::DeviceLostAware {
+public:
+  void OnDeviceLost() override { COrv7MapMesh::ForgetHeightTexels(); }
+  void OnDeviceReset() override { COrv7MapMesh::ForgetHeightTexels(); }
+};
+void ListenForDeviceLoss() {
+  static CHeightTexelsListener s_listener;
+  (void)s_listener;
+}
+
 constexpr float kScrollRate = 29.999998f;  // bits 0x41EFFFFF
 constexpr float kDegToRad = 0.017453292f;
 
@@ -100,6 +112,7 @@ uint32_t COrv7MapMesh::HeightTexelFloats() {
 void COrv7MapMesh::ForgetHeightTextures() {
   g_bHeightTextures = false;
   g_uHeightFormat = 0;
+  ForgetHeightTexels();
 }
 void SetMapFrameModelBodyHook(MapFrameModelBodyFn pfn) { g_pfnFrameModelBody = pfn; }
 
@@ -125,6 +138,7 @@ void COrv7MapMesh::SetGridMode(int32_t nMode) {
 }
 
 void COrv7MapMesh::Reset() {
+  ForgetHeightTexels();  // the next map's heights may sit where this one's were
   m_mask = SMapSurfaceMaskItems();
   m_uPackCount = 0;
   std::memset(m_apPack, 0, sizeof(m_apPack));
@@ -306,6 +320,8 @@ bool COrv7MapMesh::LoadFromPackage(const CDplPackage* pMapPackage) {
   // 8. Height textures once per process, then the patch, strips, declaration and instances.
   if (!g_bHeightTextures) {
     g_bHeightTextures = true;
+    ListenForDeviceLoss();
+    ForgetHeightTexels();
     const auto can = [](uint32_t f) { return g_ops.pfnCanRenderToFormat && g_ops.pfnCanRenderToFormat(f) != 0; };
     g_uHeightFormat = can(D3DFMT_R32F) ? D3DFMT_R32F : can(D3DFMT_G32R32F) ? D3DFMT_G32R32F : D3DFMT_A32B32G32R32F;
     for (uint32_t set = 0; set < 2; ++set) {

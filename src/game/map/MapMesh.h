@@ -198,6 +198,8 @@ public:
   static uint32_t HeightTexelFloats();
   // Forgets that the height textures were made (tests).
   static void ForgetHeightTextures();
+  // Forgets what each height texture was last filled with, so the next Draw fills them again.
+  static void ForgetHeightTexels();
 
   // Levels of an n-cell patch: the number of bits of n.
   static uint32_t LevelCount(uint32_t n);

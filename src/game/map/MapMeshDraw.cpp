@@ -36,6 +36,20 @@ uint32_t Bits(float f) {
   return u;
 }
 
+// What a height texture was last filled with: a texture whose lock hands out the same texels
+// and that would get the same copy keeps its contents instead.
+struct SHeightFill {
+  const void* pTexels;
+  const uint8_t* pBlock;
+  uint32_t uLevel, uTexelFloats, uPitchFloats;
+  int32_t dx, dz;
+  bool bSeams;
+  bool operator==(const SHeightFill&) const = default;
+};
+constexpr uint32_t kHeightTextureIds = COrv7MapMesh::kPoolFirst[1][COrv7MapMesh::kLevels - 1] +
+                                       COrv7MapMesh::kPoolSize[COrv7MapMesh::kLevels - 1];
+SHeightFill g_aHeightFill[kHeightTextureIds] = {};
+
 IDirect3DBaseTexture9* Native(uint32_t uId) {
   IDirect3DBaseTexture9* p = nullptr;
   QxTextureGetNative(uId, &p);
@@ -214,6 +228,10 @@ void COrv7MapMesh::SetupConstants(void* /*pTarget*/) {
   QxDrawPushCallbackOpaque(&TerrainSceneConstantsCallback, c);
 }
 
+void COrv7MapMesh::ForgetHeightTexels() {
+  for (SHeightFill& f : g_aHeightFill) f = SHeightFill{};
+}
+
 void COrv7MapMesh::CopyHeights(const uint8_t* pBlock, uint32_t uLevel, float* pTexels, uint32_t uTexelFloats,
                                uint32_t uPitchFloats, bool bSeams, int32_t dx, int32_t dz) {
   if (!pBlock || !pTexels || uLevel >= kLevels || uTexelFloats == 0) return;
@@ -341,7 +359,12 @@ void COrv7MapMesh::Draw(void* /*pTarget*/) {
       uint32_t uPitch = 0;
       if (void* pTexels = LockHeightTexture(uTexture, &uPitch)) {
         const bool bSeams = uLevel == uWanted && uLevel < 3 && (k.dx != 0 || k.dz != 0);
-        CopyHeights(k.pHeights, uLevel, static_cast<float*>(pTexels), uTexelFloats, uPitch / 4, bSeams, k.dx, k.dz);
+        const SHeightFill fill{pTexels, k.pHeights, uLevel, uTexelFloats, uPitch / 4, k.dx, k.dz, bSeams};
+        SHeightFill* pLast = uTexture < kHeightTextureIds ? &g_aHeightFill[uTexture] : nullptr;
+        if (!pLast || !(*pLast == fill)) {
+          CopyHeights(k.pHeights, uLevel, static_cast<float*>(pTexels), uTexelFloats, uPitch / 4, bSeams, k.dx, k.dz);
+          if (pLast) *pLast = fill;
+        }
         UnlockHeightTexture(uTexture);
       }
       SMapVisibleBlock& v = m_aVisible[m_uVisible++];

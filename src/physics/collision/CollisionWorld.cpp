@@ -392,7 +392,8 @@ void COrv7CollisionWorld::RunUpdateJobs() {
   Cut(m_Pool.pBodies, m_Pool.nHighWater);
   Cut(m_pOneFrame, m_nOneFrame);
   m_nUpdateJobsUsed = nJobs;
-  RunJobs(apJobs, nJobs, m_bInPlace);
+  // A few bodies cost less than waking the workers for them.
+  RunJobs(apJobs, nJobs, m_bInPlace || m_Pool.nHighWater + m_nOneFrame <= kInPlaceBodies);
 }
 
 void COrv7CollisionWorld::RunPairTests() {
@@ -457,7 +458,9 @@ void COrv7CollisionWorld::FindPairs() {
     apJobs[j] = &job;
   }
   if (m_nSegments > 0 && m_nBoxes > 0) {
-    RunJobs(apJobs, kTestPairJobs, m_bInPlace);
+    // A few tests cost less than waking the workers for them.
+    const bool bFew = static_cast<int64_t>(m_nSegments) * m_nBoxes <= kInPlacePairTests;
+    RunJobs(apJobs, kTestPairJobs, m_bInPlace || bFew);
   } else {
     // Nothing can pair: the jobs would only write their counts.
     for (int32_t j = 0; j < kTestPairJobs; ++j) {
@@ -598,7 +601,7 @@ void COrv7CollisionWorld::RunHeightFieldTasks() {
         ++t->m_nElements;
       }
     }
-    SubmitTask(d, t, m_bInPlace);
+    SubmitTask(d, t, m_bInPlace || t->m_nElements == 0);
   }
   for (int32_t d = 0; d < 4; ++d) COrv7CollisionMapMeshIntersectTask::Get(d)->Wait();
 }

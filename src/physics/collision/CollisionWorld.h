@@ -107,6 +107,10 @@ public:
   static constexpr int32_t kUpdateJobs = 256;
   static constexpr int32_t kTestPairJobs = 12;
   static constexpr int32_t kBodiesPerJob = 16;
+  // Segment-box tests of a frame at or below which the pair jobs run on the calling thread.
+  static constexpr int64_t kInPlacePairTests = 1024;
+  // Bodies of a frame at or below which the update jobs run on the calling thread.
+  static constexpr int32_t kInPlaceBodies = 64;
   static constexpr float kNoHit = -65536.0f;
 
   static COrv7CollisionWorld* GetInstance();

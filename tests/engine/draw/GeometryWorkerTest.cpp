@@ -1,6 +1,6 @@
 // The geometry worker on its own: submission order and slot recycling, the unsigned 64-bit
-// mark, the frame sync's one slot, a frame with more items than slots, a producer waiting for a
-// slot, and Stop with items pending.
+// mark, the frame sync's one slot behind queued items and none with the worker idle, a frame
+// with more items than slots, a producer waiting for a slot, and Stop with items pending.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +32,17 @@ public:
 class CountItem final : public RequestContext {
 public:
   void Execute() override { g_nRun.fetch_add(1); }
+};
+
+// Runs once the flag is set; counts as one item run.
+class GateItem final : public RequestContext {
+public:
+  explicit GateItem(std::atomic<bool>* pOpen) : m_pOpen(pOpen) {}
+  void Execute() override {
+    while (!m_pOpen->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_nRun.fetch_add(1);
+  }
+  std::atomic<bool>* m_pOpen;
 };
 
 class GeometryWorkerTest : public ::testing::Test {
@@ -90,11 +101,17 @@ TEST_F(GeometryWorkerTest, MarksCompareAsUnsigned64Bit) {
   EXPECT_EQ(W().GetCompletedMark(), 1ull << 32);
 }
 
-TEST_F(GeometryWorkerTest, AnEmptyFrameSyncUsesOneSlot) {
+TEST_F(GeometryWorkerTest, AFrameSyncBehindQueuedItemsUsesOneSlot) {
+  std::atomic<bool> bOpen{false};
   char* p0 = static_cast<char*>(W().TakeSlot());
-  ASSERT_NE(W().Post<CountItem>(), nullptr);  // slot 1
+  ASSERT_NE(W().Post<GateItem>(&bOpen), nullptr);  // slot 1, holds the worker
   W().Submit(new (p0) CountItem());
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    bOpen.store(true);
+  });
   W().FrameSync(7, 0);  // its update takes slot 2
+  opener.join();
   EXPECT_EQ(g_nRun.load(), 2u);
   EXPECT_EQ(W().GetCompletedMark(), 7u);
   EXPECT_EQ(W().GetFreeSlotCount(), RequestManager::kSlotCount);
@@ -102,6 +119,18 @@ TEST_F(GeometryWorkerTest, AnEmptyFrameSyncUsesOneSlot) {
   EXPECT_EQ(p, p0 + 3 * RequestManager::kSlotSize);
   W().Submit(new (p) CountItem());
   Drain();
+}
+
+TEST_F(GeometryWorkerTest, AFrameSyncWithTheWorkerIdleStoresItsMarkAndUsesNoSlot) {
+  W().Submit(new (W().TakeSlot()) CountItem());
+  Drain();
+  const uint32_t uFree = W().GetFreeSlotCount();
+  W().FrameSync(9, 0);
+  EXPECT_EQ(W().GetCompletedMark(), 9u);
+  EXPECT_EQ(W().GetFreeSlotCount(), uFree);
+  EXPECT_EQ(g_nRun.load(), 1u);
+  // A waiter for the mark returns.
+  W().WaitForMark(9, 0);
 }
 
 TEST_F(GeometryWorkerTest, SixHundredItemsInOneFrameAllRun) {

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../motion/MotionSets.h"
+#include "core/JobManager.h"
+#include "core/Task.h"
 #include "core/math/Matrix.h"
 #include "engine/model/Actor.h"
 #include "engine/model/ActorModel.h"
@@ -19,6 +23,7 @@
 #include "engine/model/MotionBatch.h"
 #include "engine/motion/MotionSet.h"
 #include "physics/collision/CollisionWorld.h"
+#include "win32/sync.h"
 
 using namespace ORV;
 
@@ -82,6 +87,15 @@ public:
   void RegisterCollisionShapes(int32_t) override { RecordState(); }
 };
 
+// Holds its task queue until the gate opens.
+class GateTask : public CX360Task {
+public:
+  explicit GateTask(HANDLE hGate) : m_hGate(hGate) {}
+  void RunItem(int32_t) override {}
+  void Run() override { WaitForSingleObject(m_hGate, INFINITE); }
+  HANDLE m_hGate;
+};
+
 class ActorManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -127,6 +141,25 @@ TEST_F(ActorManagerTest, FrameWithoutActorsOnTheTaskThreads) {
     m->Wait();
   }
   SUCCEED();
+}
+
+TEST_F(ActorManagerTest, FencesOfIdleQueuesAreDoneAtOnceAndABusyQueuesFenceWaitsForIt) {
+  SetActorTaskSink(nullptr);
+  TaskThreadSet& tasks = JobManager::GetInstance()->GetTaskThreads();
+  for (int q = 0; q < 4; ++q)
+    for (int i = 0; i < 2000 && !tasks.IsQueueIdle(q); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  GateTask held(gate);
+  tasks.Submit(1, &held);
+  m->BeginFrame();
+  m->Dispatch(0.016f);
+  for (int q = 0; q < 4; ++q)
+    if (q != 1) EXPECT_EQ(WaitForSingleObject(m->GetFence(q).GetDoneEvent(), 0), WAIT_OBJECT_0) << q;
+  EXPECT_EQ(WaitForSingleObject(m->GetFence(1).GetDoneEvent(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  SetEvent(gate);
+  m->Wait();
+  EXPECT_EQ(WaitForSingleObject(held.GetDoneEvent(), 0), WAIT_OBJECT_0);
+  CloseHandle(gate);
 }
 
 TEST_F(ActorManagerTest, TaskChoiceComparesTwoNeighbouringQueues) {

@@ -1,6 +1,7 @@
 // Block pool, id map and group table over caller storage.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "engine/texture/IdRegistry.h"
@@ -45,6 +46,42 @@ TEST(IdMap, SharedBucketAndTwoSubtreeRemoval) {
   for (int i = 1; i < 9; ++i) EXPECT_EQ(map.FindValue(keys[i]), &v[i]) << keys[i];
   EXPECT_EQ(map.Remove(202), 1);
   for (int i : {2, 3, 4, 5, 6, 7, 8}) EXPECT_EQ(map.FindValue(keys[i]), &v[i]) << keys[i];
+}
+
+TEST(IdMap, FindAgreesWithAModelThroughInsertsRemovalsAndAReset) {
+  constexpr uint32_t kCapacity = 300;
+  std::vector<IdMap::Node> store(kCapacity);
+  IdMap map;
+  map.Init(kCapacity, store.data());
+  std::map<uint32_t, int*> model;
+  std::vector<int> values(4096);
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int step = 0; step < 20000; ++step) {
+    // Few distinct ids, some in runs of seven (as shader ids come), so probe runs meet.
+    const uint32_t r = next();
+    const uint32_t id = (r >> 8) % 2 ? ((r >> 12) % 400) * 7 : (r >> 12) % 4096;
+    if ((r >> 4) % 3 == 0) {
+      EXPECT_EQ(map.Remove(id), model.erase(id) ? 1 : 0) << step;
+    } else {
+      int* v = &values[id % values.size()];
+      const bool bRoom = model.size() < kCapacity - 1;
+      const bool bNew = !model.count(id);
+      EXPECT_EQ(map.Insert(id, v), bNew && bRoom ? 1 : 0) << step;
+      if (bNew && bRoom) model[id] = v;
+    }
+    if (step % 97 == 0) {
+      for (uint32_t k = 0; k < 4096; ++k) {
+        auto it = model.find(k);
+        ASSERT_EQ(map.FindValue(k), it == model.end() ? nullptr : it->second) << step << " " << k;
+      }
+    }
+  }
+  EXPECT_EQ(map.GetCount(), model.size());
+  map.Reset();
+  for (uint32_t k = 0; k < 4096; ++k) ASSERT_EQ(map.Find(k), nullptr);
+  EXPECT_EQ(map.Insert(7, &values[0]), 1);
+  EXPECT_EQ(map.FindValue(7), &values[0]);
 }
 
 TEST(BlockPool, TakesInAddressOrderAndRefusesWhenEmpty) {

@@ -10,6 +10,7 @@
 
 #include "TerrainTestPackages.h"
 #include "d3d9/sim.h"
+#include "engine/draw/DeviceLostAware.h"
 #include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/CommandBuffer.h"
@@ -103,6 +104,33 @@ TEST_F(MapMeshDrawTest, EightyOneBlocksTakeTheirLevelsFromThePoolsRingByRing) {
   m_mesh.Draw(nullptr);
   EXPECT_NE(m_mesh.m_uHeightSet, uSet);
   EXPECT_EQ(m_mesh.GetVisibleBlocks()[0].uTextureId, (uSet ? 85u : 181u) + 8);
+}
+
+TEST_F(MapMeshDrawTest, AHeightTextureFilledAlikeKeepsItsTexelsUntilTheNextLoad) {
+  Load();
+  m_mesh.Draw(nullptr);
+  const uint32_t uId = m_mesh.GetVisibleBlocks()[0].uTextureId;
+  m_mesh.Draw(nullptr);
+  // The same set again, the same block in the same texture: the copy is not made again.
+  Rec().texels[uId][0] = 12345.0f;
+  m_mesh.Draw(nullptr);
+  ASSERT_EQ(m_mesh.GetVisibleBlocks()[0].uTextureId, uId);
+  EXPECT_EQ(Rec().texels[uId][0], 12345.0f);
+  EXPECT_EQ(Rec().texels[uId][1], HeightAt(0, 0, 1));
+  // So does a device reset.
+  Rec().texels[uId][0] = 12345.0f;
+  QX::System::TellDeviceLostAwareReset();
+  m_mesh.Draw(nullptr);
+  m_mesh.Draw(nullptr);
+  ASSERT_EQ(m_mesh.GetVisibleBlocks()[0].uTextureId, uId);
+  EXPECT_EQ(Rec().texels[uId][0], HeightAt(0, 0, 0));
+  // A load fills every texture again.
+  Rec().texels[uId][0] = 12345.0f;
+  Load();
+  m_mesh.Draw(nullptr);
+  m_mesh.Draw(nullptr);
+  ASSERT_EQ(m_mesh.GetVisibleBlocks()[0].uTextureId, uId);
+  EXPECT_EQ(Rec().texels[uId][0], HeightAt(0, 0, 0));
 }
 
 TEST_F(MapMeshDrawTest, FarBitsShaderIdsAndOrder) {

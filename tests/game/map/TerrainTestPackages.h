@@ -112,8 +112,10 @@ inline const SMapMeshOps& RecordingOps() {
         auto it = Rec().textureSize.find(id);
         if (it == Rec().textureSize.end()) return nullptr;
         const uint32_t uFloats = COrv7MapMesh::HeightTexelFloats();
+        // A lock keeps the texels, as the device's does; a new texture starts at -1.
         std::vector<float>& v = Rec().texels[id];
-        v.assign(static_cast<size_t>(it->second.first) * it->second.second * uFloats, -1.0f);
+        const size_t n = static_cast<size_t>(it->second.first) * it->second.second * uFloats;
+        if (v.size() != n) v.assign(n, -1.0f);
         *pPitch = it->second.first * uFloats * 4;
         return v.data();
       },

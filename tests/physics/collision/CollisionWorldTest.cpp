@@ -315,6 +315,9 @@ TEST_F(CollisionWorldTest, ResultsEqualRunningAllWorkInPlace) {
     }
     return s;
   };
+  // 60 segments against 62 boxes a frame: enough tests for the pair jobs to go to the workers.
+  static_assert(60 * 62 > COrv7CollisionWorld::kInPlacePairTests);
+  static_assert(2 + 60 + 60 > COrv7CollisionWorld::kInPlaceBodies);
   const Seen threaded = RunScene(false);
   const Seen inPlace = RunScene(true);
   EXPECT_GT(threaded.nHitPairs, 60);
