@@ -52,9 +52,10 @@ public:
   static constexpr int32_t kHostIndex = 0;
 
   COrv7DdControl();
+  // Destroys the DD cinema there is.
   virtual ~COrv7DdControl();
-  COrv7DdControl(const COrv7DdControl&) = delete;
-  COrv7DdControl& operator=(const COrv7DdControl&) = delete;
+  COrv7DdControl(const COrv7DdControl&) = default;
+  COrv7DdControl& operator=(const COrv7DdControl&) = default;
 
   // Keeps the position in the DD list with bKeep (a retry from the checkpoint).
   void Reset(bool bKeep);
