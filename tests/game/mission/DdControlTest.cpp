@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/info/InfoTables.h"
+#include "../object/MissionPlayType.h"
 #include "game/mission/DdCinema.h"
 #include "game/mission/DdControl.h"
 #include "game/mission/PlayMode.h"
@@ -14,7 +13,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int32_t kMission = 41;
+constexpr int32_t kMission = 9;  // the play type helper's mission
 
 // A DD list of the given cinema ids; every cinema has phase 0 when bPhaseZero.
 struct FakeDdSource : COrv7MissionProgress::DdSource {
@@ -58,17 +57,7 @@ bool RecordInt(const char* psz, int32_t n) {
   return true;
 }
 
-void SetPlayType(int32_t nType) {
-  using ORV::COrv7MissionInformation;
-  static std::vector<uint8_t> s_blob;
-  const size_t h = COrv7MissionInformation::kHeaderSize;
-  s_blob.assign(h + COrv7MissionInformation::kRecordSize, 0);
-  auto put = [&](size_t at, int32_t v) { std::memcpy(&s_blob[at], &v, 4); };
-  put(8, 1);
-  put(h + 0x20, kMission);
-  put(h + 0x3C, nType);
-  COrv7MissionInformation::GetInstance().SetTable(s_blob.data(), s_blob.size());
-}
+void SetPlayType(int32_t nType) { objtest::SetCurrentPlayType(nType); }
 
 class DdControlTest : public ::testing::Test {
 protected:
@@ -90,6 +79,7 @@ protected:
   }
   void TearDown() override {
     SetPlayType(0);
+    objtest::EndPlayType();
     COrv7DD::s_nSteps = COrv7DD::kDefaultSteps;
     COrv7MissionEvent::SetScriptHooks(m_hooks);
     COrv7Property::GetInstance().m_nSequenceMode = m_nSequence;
