@@ -5,6 +5,7 @@
 #include "game/mission/PlayMode.h"
 #include "game/mission/event/MissionEvent.h"
 #include "save/Property.h"
+#include "sound/SoundDirector.h"
 
 int32_t COrv7DD::s_nSteps = COrv7DD::kDefaultSteps;
 
@@ -32,6 +33,8 @@ void DestroyCinema() {
 }
 
 }  // namespace
+
+bool COrv7DdControl::Services::AreTracksPrepared() { return COrv7SoundDirector::GetInstance().IsAllPrepared() != 0; }
 
 void IOrv7DdCinema::SetMaker(Maker pfn) { g_pfnMaker = pfn ? pfn : &MakeLeastDd; }
 IOrv7DdCinema* IOrv7DdCinema::Make() { return g_pfnMaker(); }

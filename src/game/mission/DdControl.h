@@ -20,7 +20,8 @@ public:
     virtual void LoadDd(int32_t /*nIndex*/) {}
     // The game resource's DD request word is not -1.
     virtual bool IsDdRequestOutstanding() { return false; }
-    virtual bool AreTracksPrepared() { return true; }
+    // The sound director's tracks are all buffered.
+    virtual bool AreTracksPrepared();
     virtual void PrepareDdMusic(uint32_t /*uCinemaId*/) {}
     virtual bool IsPostCinemaDelayOver() { return true; }
     virtual void ClearPostCinemaDelay() {}

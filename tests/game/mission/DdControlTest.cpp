@@ -270,3 +270,26 @@ TEST_F(DdControlTest, StopEndsASkippableCinema) {
 }
 
 }  // namespace
+
+namespace {
+
+// The least form's services with the running sound director: nothing buffers, so a DD starts.
+TEST(DdControlLeastFormTest, StartsWithTheSoundDirectorsTracksPrepared) {
+  FakeDdSource source;
+  source.ids = {100, 101};
+  COrv7MissionProgress::SetSource(&source);
+  const int32_t nSequence = COrv7Property::GetInstance().m_nSequenceMode;
+  COrv7Property::GetInstance().m_nSequenceMode = 1;
+  {
+    COrv7DdControl dd;
+    EXPECT_TRUE(COrv7DdControl::GetServices().AreTracksPrepared());
+    EXPECT_TRUE(dd.StartNext());
+    dd.Stop();
+    EXPECT_TRUE(COrv7DdControl::GetCurrentCinema()->IsFinished());
+  }
+  EXPECT_EQ(COrv7DdControl::GetCurrentCinema(), nullptr);
+  COrv7Property::GetInstance().m_nSequenceMode = nSequence;
+  COrv7MissionProgress::SetSource(nullptr);
+}
+
+}  // namespace
