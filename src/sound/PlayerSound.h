@@ -1,6 +1,7 @@
 // The player aircraft's sound set: not a task, owned by the mission sound, which starts it, feeds
 // it the player's readings and steps it once a frame. Built: the base (view blend, gun and
-// second-gun cues and timers, hits) and the plane (engine, afterburner, nozzle).
+// second-gun cues and timers, hits) and the plane (engine, afterburner, nozzle); the helicopter,
+// door-gunner, bomber and gunship sets are least forms that only record what they are asked.
 #pragma once
 #include <cstdint>
 
@@ -28,10 +29,12 @@ struct SPlayerSoundInput {
 class COrv7PlayerSoundBase {
 public:
   enum : int32_t { kKindPlane, kKindHeli, kKindGunship, kKindDoorGunner };
+  // The aircraft class the mission sound made the set for.
+  enum Class : int32_t { kPlane, kHeli, kHeliGunner, kBomber, kGunship };
   static constexpr float kViewBlend[5] = {0.0f, 0.3f, 0.6f, 0.9f, 1.0f};
   static constexpr float kGunTail = 0.15f;
 
-  explicit COrv7PlayerSoundBase(int32_t nKind) : m_nKind(nKind) {}
+  COrv7PlayerSoundBase(int32_t nKind, Class eClass) : m_nKind(nKind), m_eClass(eClass) {}
   virtual ~COrv7PlayerSoundBase();
   virtual void Start();
   virtual void Update() = 0;
@@ -40,6 +43,15 @@ public:
   virtual void PlaySecondGun();
   virtual void OnBulletHit(const zylib::Vector4& position);
   virtual void OnMissileHit();
+
+  Class GetClass() const { return m_eClass; }
+  // What the mission sound's events ask of the set; counted until the sets handle them.
+  void StopStep() { ++m_nStopSteps; }
+  void SetEventFlag() { m_bEventFlag = true; }
+  void ReceiveObject(const void* /*pObject*/) { ++m_nObjectsReceived; }
+  bool m_bEventFlag = false;
+  int32_t m_nStopSteps = 0;
+  int32_t m_nObjectsReceived = 0;
 
   void SetInput(const SPlayerSoundInput& in) { m_in = in; }
   bool IsStarted() const { return m_bStarted != 0; }
@@ -56,6 +68,7 @@ protected:
   SPlayerSoundInput m_in;
   COrv7SoundHandle m_gun, m_secondGun, m_environment;
   int32_t m_nKind;
+  Class m_eClass;
   uint8_t m_bStarted = 0;
   uint8_t m_bTransition = 0;
   int32_t m_nCurrent = 0, m_nTarget = 0;
@@ -66,7 +79,7 @@ protected:
 
 class COrv7PlayerSoundPlane : public COrv7PlayerSoundBase {
 public:
-  COrv7PlayerSoundPlane() : COrv7PlayerSoundBase(kKindPlane) {}
+  COrv7PlayerSoundPlane() : COrv7PlayerSoundBase(kKindPlane, kPlane) {}
   ~COrv7PlayerSoundPlane() override;
   void Start() override;
   void Update() override;
@@ -84,4 +97,42 @@ private:
   float m_fPrevNozzle = 0.0f;
   float m_fIntensity = 0.0f;
   uint8_t m_bAfterburner = 1;
+};
+
+// Least forms: started and stopped through the base; no cues of their own yet.
+class COrv7PlayerSoundHeli : public COrv7PlayerSoundBase {
+public:
+  COrv7PlayerSoundHeli() : COrv7PlayerSoundBase(kKindHeli, kHeli) {}
+  void Start() override {
+    COrv7PlayerSoundBase::Start();
+    m_bStarted = 1;
+  }
+  void Update() override {}
+};
+class COrv7PlayerSoundHeliGunner : public COrv7PlayerSoundBase {
+public:
+  COrv7PlayerSoundHeliGunner() : COrv7PlayerSoundBase(kKindDoorGunner, kHeliGunner) {}
+  void Start() override {
+    COrv7PlayerSoundBase::Start();
+    m_bStarted = 1;
+  }
+  void Update() override {}
+};
+class COrv7PlayerSoundBomber : public COrv7PlayerSoundBase {
+public:
+  COrv7PlayerSoundBomber() : COrv7PlayerSoundBase(kKindPlane, kBomber) {}
+  void Start() override {
+    COrv7PlayerSoundBase::Start();
+    m_bStarted = 1;
+  }
+  void Update() override {}
+};
+class COrv7PlayerSoundGunship : public COrv7PlayerSoundBase {
+public:
+  COrv7PlayerSoundGunship() : COrv7PlayerSoundBase(kKindGunship, kGunship) {}
+  void Start() override {
+    COrv7PlayerSoundBase::Start();
+    m_bStarted = 1;
+  }
+  void Update() override {}
 };

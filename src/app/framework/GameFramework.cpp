@@ -25,6 +25,8 @@
 #include "game/input/PlaneInputSettings.h"
 #include "game/camera/CameraGameDirector.h"
 #include "game/hud/Hud.h"
+#include "file/dpl/DplList.h"
+#include "game/mission/DamageParamTable.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/map/Map.h"
@@ -185,6 +187,14 @@ void COrv7GameFramework::Build() {
   if (!m_pGameScript && !COrv7GameScript::GetInstance() && ORV::Lua::GetGlobalVM().GetLuaState()) {
     m_pGameScript = new COrv7GameScript(ORV::Lua::GetGlobalVM());
     COrv7GameScript::SetInstance(m_pGameScript);
+  }
+  {
+    // The aircraft damage parameters: item 5 of the common package of DPL list number 13.
+    const void* pItem = nullptr;
+    uint32_t uItemSize = 0;
+    CDplPackage* pDamage = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(),
+                                       ORV::GetDplList().GetDplIdByNumber(COrv7DamageParamTable::kDplList));
+    if (GetItem(pDamage, COrv7DamageParamTable::kItem, &pItem, &uItemSize)) COrv7DamageParamTable::Load(pItem, uItemSize);
   }
   Mark("Mission(System)");
 

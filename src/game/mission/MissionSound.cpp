@@ -550,3 +550,174 @@ void COrv7MissionSound::PlayNamedScriptCue(const ScriptCue& cue) {
   else if (cue.bPlaced) ScriptPlaySound3D(cue.nBank, cue.pszName, x, y, z, fDistance);
   else ScriptPlaySound(cue.nBank, cue.pszName);
 }
+
+// Mission-side operations.
+
+namespace {
+constexpr uint32_t kNoSoundFlag = 0x800000u;
+constexpr float kOnlineHearingRange = 6000.0f;
+
+// Within the destruction hearing range of the camera: 6000 online, else the setting.
+bool HeardDestruction(const SMissionSoundObject& o) {
+  zylib::Vector4 cam{};
+  zylib::Matrix44 rot{};
+  if (!g_hooks.pfnGetCamera || !g_hooks.pfnGetCamera(&cam, &rot)) return true;
+  float fRange = std::numeric_limits<float>::max();
+  if (!Offline()) fRange = kOnlineHearingRange;
+  else if (g_hooks.pfnGetHearingRange) fRange = g_hooks.pfnGetHearingRange();
+  return SoundDistance(cam, o.position) <= fRange;
+}
+}  // namespace
+
+int32_t COrv7MissionSound::SoundKindOfField(int32_t nField, int32_t* pnKind) {
+  switch (nField) {
+    case 2: *pnKind = 1; return 31;
+    case 3: *pnKind = 2; return 24;
+    case 4: *pnKind = 3; return 38;
+    default: *pnKind = 0; return 19;
+  }
+}
+
+int32_t COrv7MissionSound::SelectMissionSoundKind() {
+  const int32_t nField = g_hooks.pfnGetMissionSoundField ? g_hooks.pfnGetMissionSoundField() : -1;
+  return SoundKindOfField(nField, &m_nSoundKind);
+}
+
+COrv7PlayerSoundBase* COrv7MissionSound::MakePlayerSound(int32_t nCategory) {
+  switch (nCategory) {
+    case 3: return new COrv7PlayerSoundHeli();
+    case 4: return new COrv7PlayerSoundHeliGunner();
+    case 5: return new COrv7PlayerSoundBomber();
+    case 6: return new COrv7PlayerSoundGunship();
+    default: return new COrv7PlayerSoundPlane();
+  }
+}
+
+void COrv7MissionSound::CreatePlayerSound() {
+  if (m_pPlayerSound) return;
+  m_nPlayerCategory = g_hooks.pfnGetPlayerAircraftCategory ? g_hooks.pfnGetPlayerAircraftCategory() : -1;
+  m_pPlayerSound.reset(MakePlayerSound(m_nPlayerCategory));
+}
+
+void COrv7MissionSound::DeletePlayerSound() {
+  m_pPlayerSound.reset();
+}
+
+void COrv7MissionSound::RestartPlayerSound() {
+  DeletePlayerSound();
+  CreatePlayerSound();
+  m_pPlayerSound->Start();
+  m_bQuiet = 0;
+}
+
+void COrv7MissionSound::OnObjectiveStart(const char* pszMission, int32_t nObjective) {
+  COrv7SoundDirector& director = COrv7SoundDirector::GetInstance();
+  if (pszMission)
+    director.PlayMusic(pszMission, nObjective, 0);
+  else
+    director.PlayMusic("dummy", 0, 0);
+  CreatePlayerSound();
+  if (!m_pPlayerSound->IsStarted()) m_pPlayerSound->Start();
+  m_bQuiet = 0;
+  m_nEventState = 0;
+  director.ResumeMusic();
+}
+
+int32_t COrv7MissionSound::DestructionCue(int32_t nSoundKind, const SMissionSoundObject& o, int32_t nPlayerCategory) {
+  const bool bAir = (o.uState & 1u) != 0;
+  const bool bGround = !bAir && (o.uState & 2u) != 0;
+  if (nSoundKind == 1) {
+    if (bAir) return 6;
+    if (!bGround) return -1;
+    if (o.nClass >= 6 && o.nClass <= 9) return 28;
+    if (o.nClass == 10 || o.nClass == 11 || o.nClass == 17) return -1;
+    return 5;
+  }
+  if (nSoundKind != 0) return -1;
+  if (bAir) {
+    if (o.nKind == 21) return 159;
+    if (o.nClass == 5) return 25;
+    if (o.nClass == 16) return 85;
+    return 6;
+  }
+  if (!bGround) return -1;
+  if (nPlayerCategory == 5) return 125;
+  if (o.nKind == 7) return 75;
+  if (o.nClass == 0 || o.nClass == 10 || o.nClass == 11) return -1;
+  if (o.nClass >= 6 && o.nClass <= 8) return 28;
+  if (o.nClass == 9) return 134;
+  return 5;
+}
+
+namespace {
+void Keep(std::vector<COrv7MissionSound::PlayedCue>* p, int32_t nBank, int32_t nCue) {
+  if (p->size() >= COrv7MissionSound::kMaxCues) p->erase(p->begin());
+  p->push_back({nBank, nCue});
+}
+}  // namespace
+
+void COrv7MissionSound::PlayObjectDestroyed(const SMissionSoundObject& o) {
+  if ((o.uFlags & kNoSoundFlag) || o.nKind == 1) return;
+  if (m_bQuiet) {
+    if (o.nClass == 16 && HeardDestruction(o)) {
+      Positioned(2, 85, o.position);
+      Keep(&m_played, 2, 85);
+    }
+    return;
+  }
+  if (!HeardDestruction(o)) return;
+  if (o.nKind == 23) {
+    m_nMusicEntry = 9;
+    return;
+  }
+  const int32_t nCue = DestructionCue(m_nSoundKind, o, m_nPlayerCategory);
+  if (nCue < 0) return;
+  Positioned(2, nCue, o.position);
+  Keep(&m_played, 2, nCue);
+}
+
+void COrv7MissionSound::PlayExplosion(const SMissionSoundObject& o, int32_t nVariant) {
+  if (m_nSoundKind != 0 || !HeardDestruction(o)) return;
+  int32_t nCue = -1;
+  if (o.uState & 1u) nCue = nVariant == 1 ? 69 : 6;
+  else if (o.uState & 2u) nCue = o.nClass >= 6 && o.nClass <= 8 ? 28 : (o.nClass == 9 ? 134 : -1);
+  if (nCue < 0) return;
+  Positioned(2, nCue, o.position);
+  Keep(&m_played, 2, nCue);
+}
+
+bool COrv7MissionSound::OnSoundEvent(bool bFlag, const SMissionSoundObject* pObject, int32_t nEvent, bool bFlag2) {
+  m_nLastEvent = nEvent;
+  bool bPass = true;
+  switch (nEvent) {
+    case 106:
+      if (m_nSoundKind == 1 && m_pPlayerSound) m_pPlayerSound->SetEventFlag();
+      break;
+    case 222: m_nMusicEntry = 12; break;
+    case 224:
+      OneShot(7, 3);
+      OneShot(1, 6);
+      m_nEventState = 3;
+      bPass = false;
+      break;
+    case 272: OneShot(7, 2); bPass = false; break;
+    case 273: OneShot(7, 0); bPass = false; break;
+    case 279:
+    case 280: m_nEventState = 1; bPass = false; break;
+    case 305: m_nMusicEntry = 39; break;
+    case 312: m_nMusicEntry = 42; break;
+    case 338:
+      OneShot(7, 1);
+      m_nMusicEntry = 25;
+      bPass = false;
+      break;
+    case 358: OneShot(2, 101); bPass = false; break;
+    case 436: case 437: case 438: case 439:
+      if (m_pPlayerSound) m_pPlayerSound->StopStep();
+      m_nEventState = 0;
+      break;
+    default: break;
+  }
+  if (bPass && !bFlag && bFlag2 && m_pPlayerSound) m_pPlayerSound->ReceiveObject(pObject);
+  return bPass;
+}

@@ -4,10 +4,12 @@
 // HUD and objects ask for.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
+#include "sound/PlayerSound.h"
 #include "sound/ScriptSound.h"
 #include "sound/SoundPlayer.h"
 #include "sound/TaskObject.h"
@@ -29,6 +31,10 @@ struct SMissionSoundHooks {
   int32_t (*pfnGetPhase)() = nullptr;
   float (*pfnGetHearingRange)() = nullptr;
   void (*pfnClearDebrisCounters)() = nullptr;
+  // The current mission's sound field (-1 without a mission) and the player's aircraft category
+  // (the switched player's while the switch is active).
+  int32_t (*pfnGetMissionSoundField)() = nullptr;
+  int32_t (*pfnGetPlayerAircraftCategory)() = nullptr;
 };
 
 // An object as the event sounds read it (resolved from its handle by the caller).
@@ -37,6 +43,8 @@ struct SMissionSoundObject {
   int32_t nClass = 0;
   uint32_t uFlags = 0;
   zylib::Vector4 position{};
+  // Bit 0 aircraft, bit 1 ground.
+  uint32_t uState = 0;
 };
 
 class COrv7MissionSound : public COrv7ScriptSound {
@@ -104,6 +112,41 @@ public:
   void OnObjectDestroyed(const SMissionSoundObject& o);
   void OnObjectDestroyed2(const SMissionSoundObject& o);
   void OnAircraftEvent(const SMissionSoundObject& o, uint32_t uFlags);
+
+  // The mission's sound kind and the sound bank resource to load: field 2, 3, 4 give kinds 1, 2,
+  // 3 with resources 31, 24, 38; anything else kind 0 and 19.
+  static int32_t SoundKindOfField(int32_t nField, int32_t* pnKind);
+  int32_t SelectMissionSoundKind();
+  // The player sound's class of an aircraft category: 3 heli, 4 heli gunner, 5 bomber, 6 gunship,
+  // else plane.
+  static COrv7PlayerSoundBase* MakePlayerSound(int32_t nCategory);
+  // Makes the player sound unless there is one.
+  void CreatePlayerSound();
+  void RestartPlayerSound();
+  void DeletePlayerSound();
+  COrv7PlayerSoundBase* GetPlayerSound() const { return m_pPlayerSound.get(); }
+  // The objective's music; the mission's sounds start (quiet no more).
+  void OnObjectiveStart(const char* pszMission, int32_t nObjective);
+  // A destroyed object's cue by the sound kind's table (-1 none); kinds 2 and 3 have their own.
+  static int32_t DestructionCue(int32_t nSoundKind, const SMissionSoundObject& o, int32_t nPlayerCategory);
+  void PlayObjectDestroyed(const SMissionSoundObject& o);
+  void PlayExplosion(const SMissionSoundObject& o, int32_t nVariant);
+  // True when the event passes the object on to the player sound.
+  bool OnSoundEvent(bool bFlag, const SMissionSoundObject* pObject, int32_t nEvent, bool bFlag2);
+  // Positioned cues played within the hearing range (bank 2), the last kMaxCues kept.
+  struct PlayedCue {
+    int32_t nBank;
+    int32_t nCue;
+  };
+  static constexpr size_t kMaxCues = 64;
+  std::vector<PlayedCue> m_played;
+  int32_t m_nSoundKind = 0;
+  uint8_t m_bQuiet = 1;
+  int32_t m_nLastEvent = -1;
+  int32_t m_nEventState = 0;
+  int32_t m_nMusicEntry = -1;
+  std::unique_ptr<COrv7PlayerSoundBase> m_pPlayerSound;
+  int32_t m_nPlayerCategory = -1;
 
   // The mission script's sounds: bank 0..3 are bank slots 0, 1, 2 and 11.
   void ScriptPlaySound(int32_t nBank, const char* pszName);

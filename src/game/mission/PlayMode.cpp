@@ -71,6 +71,7 @@ int32_t COrv7PlayMode::GetCurrentMissionId() { return g_nMissionId; }
 void COrv7PlayMode::SetCurrentMissionId(int32_t nId) { g_nMissionId = nId; }
 
 void COrv7MissionProgress::SetSource(DdSource* pSource) { g_pDd = pSource; }
+COrv7MissionProgress::DdSource* COrv7MissionProgress::GetSource() { return g_pDd; }
 
 int32_t COrv7MissionProgress::FindDdIndexForPhase(int32_t nPhase) {
   if (!g_pDd) return 0;

@@ -72,6 +72,7 @@ public:
     virtual ~DdSource() = default;
   };
   static void SetSource(DdSource* pSource);
+  static DdSource* GetSource();
 
   // The first DD index whose phase reaches the given one (or one of the last two DDs with a
   // phase); 0 when none.
