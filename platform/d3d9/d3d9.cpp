@@ -987,6 +987,13 @@ public:
   }
   HRESULT StretchRect(IDirect3DSurface9* pSource, const RECT* pSourceRect, IDirect3DSurface9* pDest,
                       const RECT* pDestRect, DWORD dwFilter) override {
+    if (!g_bReference && pSource && pDest) {
+      // Without the rasterizer nothing draws into the surfaces: the copy moves no picture.
+      Guard lock(g_lock);
+      if (HRESULT hr = Failure("StretchRect"); FAILED(hr)) return hr;
+      Log("StretchRect");
+      return D3D_OK;
+    }
     return CopySurface("StretchRect", pSource, pDest, pSourceRect, pDestRect, dwFilter == 2);
   }
 

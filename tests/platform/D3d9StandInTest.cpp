@@ -182,6 +182,25 @@ TEST(D3d9StandIn, ScriptedLossAndResetRules) {
   EXPECT_EQ(d.p->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
+// Without the rasterizer nothing draws into the surfaces: a stretch between two targets is
+// logged and answered, and copies no bytes (it ran every frame in the mission).
+TEST(D3d9StandIn, StretchRectWithoutTheRasterizerCopiesNothing) {
+  Device d;
+  IDirect3DSurface9* pA = nullptr;
+  IDirect3DSurface9* pB = nullptr;
+  ASSERT_EQ(d.p->CreateRenderTarget(64, 64, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &pA, nullptr), D3D_OK);
+  ASSERT_EQ(d.p->CreateRenderTarget(64, 64, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &pB, nullptr), D3D_OK);
+  EXPECT_EQ(d.p->StretchRect(pA, nullptr, pB, nullptr, 2), D3D_OK);
+  EXPECT_EQ(d.p->StretchRect(nullptr, nullptr, pB, nullptr, 2), D3DERR_INVALIDCALL);
+  d3d9sim::InjectFailure("StretchRect", E_FAIL, 1);
+  EXPECT_EQ(d.p->StretchRect(pA, nullptr, pB, nullptr, 2), E_FAIL);
+  int nLines = 0;
+  for (const std::string& line : d3d9sim::Calls()) nLines += line == "StretchRect";
+  EXPECT_EQ(nLines, 1);
+  pA->Release();
+  pB->Release();
+}
+
 TEST(D3d9StandIn, FormatsAndModes) {
   Device d;
   EXPECT_EQ(d.pD3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
