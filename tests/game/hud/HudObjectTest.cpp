@@ -178,6 +178,9 @@ TEST_F(HudTest, TheMessageViewIsShownInPlayAndWhileSuspended) {
 }
 
 TEST(HudLifetime, RenderingEventsDrawTheHudAndLeaveWithIt) {
+  // The pass prepares the camera set's matrices as it renders: the other HUD tests project
+  // through the set as they find it.
+  const COrv7CameraSet savedCameras = COrv7CameraSet::GetInstance();
   COrv7RenderPass::Create();
   COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
   COrv7Hud::Create();
@@ -204,6 +207,7 @@ TEST(HudLifetime, RenderingEventsDrawTheHudAndLeaveWithIt) {
   pass->Render();
   COrv7Hud::Destroy();
   COrv7RenderPass::Destroy();
+  COrv7CameraSet::GetInstance() = savedCameras;
 }
 
 }  // namespace
