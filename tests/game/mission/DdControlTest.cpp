@@ -64,6 +64,8 @@ protected:
   void SetUp() override {
     COrv7MissionProgress::SetSource(&source);
     COrv7DdControl::SetServices(&services);
+    m_uMissionWord = COrv7PlayMode::GetMissionWord();
+    m_uOnlineWord = COrv7PlayMode::GetOnlineWord();
     COrv7PlayMode::SetWords(COrv7PlayMode::kPilot | COrv7PlayMode::kMissionRules, 0);
     m_nSequence = COrv7Property::GetInstance().m_nSequenceMode;
     COrv7Property::GetInstance().m_nSequenceMode = 1;
@@ -83,10 +85,11 @@ protected:
     COrv7DD::s_nSteps = COrv7DD::kDefaultSteps;
     COrv7MissionEvent::SetScriptHooks(m_hooks);
     COrv7Property::GetInstance().m_nSequenceMode = m_nSequence;
-    COrv7PlayMode::SetWords(0, 0);
+    COrv7PlayMode::SetWords(m_uMissionWord, m_uOnlineWord);
     COrv7DdControl::SetServices(nullptr);
     COrv7MissionProgress::SetSource(nullptr);
   }
+  uint32_t m_uMissionWord = 0, m_uOnlineWord = 0;
   // Steps at 60 Hz until done (at most n frames).
   void RunToDone(COrv7DdControl& dd, int32_t n = 60) {
     for (int32_t i = 0; i < n && !dd.IsDone(); ++i) dd.Step(kFrame);

@@ -154,6 +154,7 @@ TEST(MissionDirectorTest, ClearWaitsOfMissionAndVersusRules) {
   COrv7MissionEvent::Create();
   COrv7MissionEventServices::Get().Clear();
   {
+    PlayModeScope offline(kOffline, 0);
     COrv7MissionClearDirector d;
     d.StartClear(3.0f, 0.0f, COrv7MissionClearDirector::kEndDelay, 0);
     EXPECT_EQ(d.m_nStep, COrv7MissionClearDirector::kEndOfMissionDelay);
