@@ -130,7 +130,10 @@ TEST_F(MapDemoTest, TheDemoMapDrawsItsTerrainAndSkyEveryFrame) {
   ASSERT_EQ(t.m_uPackCount, 1u);
   EXPECT_EQ(t.GetGroup(0, 0)->uCount, 64u);
   EXPECT_FLOAT_EQ(g_pMap->m_sky.GetAltitudeThreshold(1), 2000.0f);
+  // Every block in view: no frustum left by another test culls them.
   COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = cams;
+  ClearFrustums(cams);
   cams.m_vCameraPosition = {0.0f, 300.0f, 0.0f, 1.0f};
   for (uint32_t uFrame = 1; uFrame <= 3; ++uFrame) {
     g_pMap->OnFrameStart();
@@ -142,6 +145,7 @@ TEST_F(MapDemoTest, TheDemoMapDrawsItsTerrainAndSkyEveryFrame) {
     EXPECT_EQ(t.m_uRecordedDraws, t.GetVisibleCount()) << uFrame;
     EXPECT_EQ(g_pMap->m_sky.m_uDraws, uFrame);
   }
+  cams = saved;
   g_pMap->Unload();
   SetMapMeshOps(nullptr);
 }
