@@ -1,6 +1,7 @@
 // The player plane's sound set over the real sound manager.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "SoundTestFixture.h"
@@ -42,9 +43,16 @@ protected:
     return it == v.aisac.end() ? -1.0f : it->second;
   }
 
+  // The set goes before the sound manager shuts down: its voices live in the manager.
+  void TearDown() override {
+    m_pSet.reset();
+    SoundFixture::TearDown();
+  }
+
   std::vector<uint8_t> m_bank;
   SPlayerSoundInput m_in;
-  COrv7PlayerSoundPlane m_set;
+  std::unique_ptr<COrv7PlayerSoundPlane> m_pSet = std::make_unique<COrv7PlayerSoundPlane>();
+  COrv7PlayerSoundPlane& m_set = *m_pSet;
 };
 
 }  // namespace

@@ -57,7 +57,6 @@ zylib::Matrix34 Attitude(float fBank, float fPitch) {
   m.row[0] = right;
   m.row[1] = up;
   m.row[2] = fwd;
-  m.row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
   return m;
 }
 

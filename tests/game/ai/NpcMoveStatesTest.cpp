@@ -34,7 +34,6 @@ zylib::Matrix34 Attitude(float fBank, float fPitch) {
   m.row[0] = {cb, sb * cp, sb * sp, 0.0f};
   m.row[1] = {-sb, cb * cp, cb * sp, 0.0f};
   m.row[2] = {0.0f, -sp, cp, 0.0f};
-  m.row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
   return m;
 }
 
@@ -468,7 +467,6 @@ TEST_F(RelativePathTest, AnAnchorTurningNinetyDegreesCarriesTheRemainingCurve) {
   right.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
   right.row[1] = {0.0f, 1.0f, 0.0f, 0.0f};
   right.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
-  right.row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
   carrier.SetNextMatrix(right);
   carrier.UpdateTransform(true);
   zylib::Vector4 after[4];
