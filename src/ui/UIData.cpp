@@ -8,6 +8,7 @@
 #include "ui/UIMemory.h"
 #include "ui/UIRenderManager.h"
 #include "ui/UITexture.h"
+#include "ui/VexilData.h"
 
 COrv7UIData* COrv7UIData::Find(int32_t) { return nullptr; }
 

@@ -6,7 +6,8 @@
 #include "vexil/Memory.h"
 
 TEST(VexilAlloc, BacksTheUiPlayersPools) {
-  COrv7VexilAlloc alloc;
+  COrv7UIMemory* pHeap = reinterpret_cast<COrv7UIMemory*>(&pHeap);
+  COrv7VexilAlloc alloc(pHeap);
   vexil::MemoryContext ctx(&alloc);
   void* pSmall = vexil::Allocate(&ctx, 16);
   void* pLarge = vexil::Allocate(&ctx, 4096);
