@@ -41,6 +41,8 @@ int32_t COrv7VexilMovie::Load(COrv7VexilData* pData, int32_t nNumber, int32_t nR
     m_pData = nullptr;
     return -1;
   }
+  // One movie frame a step: the frame base is the movie's own rate.
+  if (pMovie->GetFrameRate() > 0.0f) m_pPlayer->SetFrameBase(pMovie->GetFrameRate());
   size_t nFunctions = 0;
   const VexilMessage::SFunction* pFunctions = VexilMessage::GetFunctions(&nFunctions);
   vexil::NativeEntry aEntries[40];

@@ -17,3 +17,16 @@ TEST(VexilAlloc, BacksTheUiPlayersPools) {
   vexil::Free(pSmall);
   vexil::Free(pLarge);
 }
+
+TEST(VexilAlloc, UnboundGivesNothing) {
+  COrv7VexilAlloc alloc;
+  EXPECT_EQ(alloc.Allocate(16), nullptr);
+  EXPECT_EQ(alloc.Allocate(0), nullptr);
+  alloc.Free(nullptr);
+  COrv7UIMemory* pHeap = reinterpret_cast<COrv7UIMemory*>(&pHeap);
+  alloc.Bind(pHeap);
+  void* p = alloc.Allocate(100);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+  alloc.Free(p);
+}
