@@ -10,6 +10,7 @@
 #include "render/DrawList2D.h"
 #include "render/RenderPass.h"
 #include "render/RenderingEvent.h"
+#include "ui/VexilTextManager.h"
 
 COrv7UIManager& COrv7UIManager::GetInstance() {
   static COrv7UIManager s_manager;
@@ -20,7 +21,7 @@ COrv7UIManager& COrv7UIManager::GetInstance() {
 void COrv7UIManager::Update() { Advance(ORV::CGlobalTimer::GetInstance().m_fFrameDelta); }
 
 // The menu map is frozen until a UI step has run, so that on frames without one it keeps its
-// edges for the next step. No movie is loaded: a step advances nothing.
+// edges for the next step. A step advances the movies of the movie list.
 void COrv7UIManager::Advance(float fDelta) {
   zylib::CZyUserInput& menu = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kMenu];
   menu.m_bSuspended = true;
@@ -32,6 +33,8 @@ void COrv7UIManager::Advance(float fDelta) {
   if (m_fStepTime >= kStepSeconds) m_fStepTime = 0.0f;
   ++m_nSteps;
   menu.m_bSuspended = false;
+  COrv7VexilTextManager::GetInstance().ClearButtonMessages();
+  m_movieList.StepAll();
 }
 
 void COrv7UIManager::DrawHud() {

@@ -8,6 +8,7 @@
 #include "ui/UICtrl.h"
 #include "ui/UIData.h"
 #include "ui/UIDrawContext.h"
+#include "ui/VexilMovie.h"
 
 class CDplPackage;
 
@@ -65,6 +66,7 @@ struct COrv7UIMovie {
   int32_t nMovieId = 0;
   uint8_t bResultReported = 0;
   int32_t nResult = 0;
+  int32_t nVexilId = 0;  // the movie list's movie, when the data item exists
 };
 
 class COrv7UIManager {
@@ -104,6 +106,8 @@ public:
   // Releases the UI data items of one group.
   void UnloadUIData(int32_t nGroup);
   const COrv7UIDataManager& GetDataManager() const { return m_data; }
+  // The playing UI movies, stepped at 30 Hz; their messages go to the controllers.
+  COrv7VexilMovieList& GetMovieList() { return m_movieList; }
 
   // The HUD's draw: the renderer's commands of target 0 under a screen projection, submitted
   // to the render thread as the group "HUD". Placed in render-pass slot 64 while the game
@@ -163,6 +167,7 @@ private:
   COrv7UICtrlDlg m_dlg;
   COrv7HudRenderer m_hudRenderer;
   COrv7UIDataManager m_data;
+  COrv7VexilMovieList m_movieList;
   COrv7UIDrawContext m_drawContext;
   uint32_t m_uHudBatches = 0;
   uint32_t m_uHudFrames = 0;

@@ -15,6 +15,8 @@
 #include "game/input/Orv7Input.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+#include "ui/VexilData.h"
+#include "ui/VexilListener.h"
 
 
 namespace {
@@ -63,6 +65,18 @@ void ParseScript(const char* pszScript) {
   }
 }
 
+// Movie messages go to the live controllers as integers; an integer answer returns.
+void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageId, COrv7VexilListenerValue* pAnswer,
+                         int32_t nGroups, COrv7VexilListenerValue* pArgs) {
+  auto* pCtrls = static_cast<COrv7UICtrl**>(pUser);
+  SUIMovieValue answer{pAnswer->GetInt()};
+  SUIMovieValue args[10];
+  for (int32_t i = 0; i < 10; ++i) args[i].nValue = pArgs[i].GetInt();
+  for (int32_t i = 0; i < 8; ++i)
+    if (pCtrls[i]) pCtrls[i]->OnMovieMessage(pMovie, nMessageId, &answer, nGroups, args);
+  if (pAnswer->GetKind() == COrv7VexilListenerValue::kInteger) pAnswer->SetInt(answer.nValue);
+}
+
 struct MenuResult {
   int32_t nKind;
   int32_t nValue;
@@ -104,6 +118,9 @@ void COrv7UIManager::Initialize(int32_t nMode) {
     m_bOwnsUIHeap = COrv7UIMemory::IsReserved() ? 1 : 0;
   }
   m_data.SetOwner(this);
+  static_assert(kMaxCtrls == 8);
+  m_movieList.SetMemory(GetUIMemoryBinding());
+  m_movieList.SetMessageHandler(&DeliverMovieMessage, m_apCtrl);
   // The menu map's repeat: 0.4 s, then every 0.1 s, accelerating on the directions.
   ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
   zylib::CZyUserInput& menu = input.m_aMap[ORV::COrv7Input::kMenu];
@@ -116,6 +133,8 @@ void COrv7UIManager::Initialize(int32_t nMode) {
 }
 
 void COrv7UIManager::Finalize() {
+  m_movieList.DestroyAll();
+  m_movieList.SetMemory(nullptr);
   for (COrv7UIMovie& m : m_aMovies) m = COrv7UIMovie{};
   for (COrv7UICtrl*& p : m_apCtrl) {
     delete p;
@@ -182,6 +201,8 @@ uint32_t COrv7UIManager::LoadMovie(int32_t nMovieId, const char*, COrv7UIMovie*)
     m.uHandle = m_uNextHandle++;
     if (m_uNextHandle == 0) m_uNextHandle = 1;
     m.nMovieId = nMovieId;
+    auto* pData = static_cast<COrv7VexilData*>(m_data.FindItem(COrv7VexilData::kType, nMovieId));
+    if (pData && pData->GetMovieBytes()) m.nVexilId = m_movieList.Create(pData, nMovieId, 0, nullptr);
     char line[64];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d loaded\n", nMovieId);
     std::fputs(line, stderr);
@@ -192,7 +213,10 @@ uint32_t COrv7UIManager::LoadMovie(int32_t nMovieId, const char*, COrv7UIMovie*)
 }
 
 void COrv7UIManager::UnloadMovie(uint32_t uHandle) {
-  if (COrv7UIMovie* p = FindMovie(uHandle)) *p = COrv7UIMovie{};
+  if (COrv7UIMovie* p = FindMovie(uHandle)) {
+    if (p->nVexilId > 0) m_movieList.Close(p->nVexilId);
+    *p = COrv7UIMovie{};
+  }
 }
 
 COrv7UIMovie* COrv7UIManager::FindMovie(uint32_t uHandle) {

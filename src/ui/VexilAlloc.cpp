@@ -2,6 +2,7 @@
 
 #include "core/ProgramHeap.h"
 #include "core/SystemHeap.h"
+#include "ui/UIMemory.h"
 
 CProgramHeap& COrv7VexilAlloc::GetPlayerHeap() {
   static CProgramHeap* s_pHeap = [] {
@@ -19,4 +20,9 @@ void* COrv7VexilAlloc::Allocate(size_t nSize) {
 
 void COrv7VexilAlloc::Free(void* pBlock) {
   if (m_pBinding && pBlock) GetPlayerHeap().Free(pBlock);
+}
+
+COrv7UIMemory* GetUIMemoryBinding() {
+  static COrv7UIMemory s_memory;
+  return COrv7UIMemory::IsReserved() ? &s_memory : nullptr;
 }

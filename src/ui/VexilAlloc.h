@@ -9,6 +9,9 @@
 class COrv7UIMemory;
 class CProgramHeap;
 
+// The UI memory a movie binds to while the UI heap is reserved; null otherwise.
+COrv7UIMemory* GetUIMemoryBinding();
+
 class COrv7VexilAlloc : public vexil::MemoryAllocator {
 public:
   COrv7VexilAlloc() = default;

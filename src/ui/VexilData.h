@@ -14,9 +14,12 @@ public:
   static constexpr uint32_t kHeaderSize = 24;
 
   COrv7VexilData() = default;
-  // An item listed by the data manager before it is loaded: its package, bytes and texture group.
+  // An item the data manager lists: its package, bytes and texture group; loaded at once when the
+  // package holds a movie data file.
   COrv7VexilData(const CDplPackage* pPackage, const void* pData, uint32_t uSize, int32_t nTextureGroup)
-      : m_pPackage(pPackage), m_pItem(pData), m_uItemSize(uSize), m_nTextureGroup(nTextureGroup) {}
+      : m_pPackage(pPackage), m_pItem(pData), m_uItemSize(uSize), m_nTextureGroup(nTextureGroup) {
+    if (pPackage) Load(pPackage, nTextureGroup);
+  }
   ~COrv7VexilData() override { Release(); }
 
   // 0 on success; 1 for a null package, an item 0 that is missing, short or not tagged "VXR ",

@@ -337,6 +337,9 @@ COrv7HudRenderer::COrv7HudRenderer() {}
 COrv7HudRenderer::~COrv7HudRenderer() {}
 // Nor does its data manager, which holds nothing here.
 void COrv7UIDataManager::ReleaseGroup(bool, int32_t) {}
+// Nor its movie list, which plays nothing here.
+COrv7VexilMovieList::COrv7VexilMovieList(COrv7UIMemory*, void*) : m_pMemory(nullptr), m_pOwner(nullptr) {}
+COrv7VexilMovieList::~COrv7VexilMovieList() {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
   static COrv7MovieManager s;
   return fakes::Get().bMovieManagerExists ? &s : nullptr;

@@ -110,7 +110,7 @@ protected:
   void SetUp() override {
     COrv7UIMemory::Initialize();
     nSavedId = COrv7VexilMovie::GetNextId();
-    list.SetMemory(memory);
+    list.SetMemory(GetUIMemoryBinding());
     listeners.Add(&listener);
     list.SetMessageHandler(&COrv7VexilListenerList::Handler, &listeners);
   }
@@ -140,7 +140,6 @@ protected:
     return e.nType == vexil::ExternalValue::kString ? e.pString : "<other>";
   }
 
-  COrv7UIMemory* memory = reinterpret_cast<COrv7UIMemory*>(&memory);
   int32_t nSavedId = 1;
   std::vector<uint8_t> movie = MovieBytes();
   std::vector<std::unique_ptr<LoadedPackage>> packages;
