@@ -9,6 +9,7 @@
 #include "ui/UIRenderManager.h"
 #include "ui/UITexture.h"
 #include "ui/VexilData.h"
+#include "ui/text/Font.h"
 
 COrv7UIData* COrv7UIData::Find(int32_t) { return nullptr; }
 
