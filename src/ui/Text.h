@@ -7,12 +7,14 @@
 class COrv7UIDrawContext;
 struct COrv7TextData;
 
-// Turns one character of a text into the characters shown for it.
+// Turns one character of a text into the characters shown for it: the codes 1 and 2 become '&'
+// and '=', controller-button codes their icons, colour codes set the glyph colour (0: the
+// text's own) and show nothing, any other code itself. The count written (0 without room).
 class COrv7TextCharaConv {
 public:
   virtual ~COrv7TextCharaConv() = default;
-  // Writes the code itself; the count written (0 without output room).
-  virtual int32_t ConvertChar(uint32_t uCode, char16_t* pOutput, int32_t nCapacity);
+  virtual int32_t ConvertChar(uint32_t uCode, char16_t* pOutput, int32_t nCapacity, uint32_t* pColour = nullptr,
+                              const char** ppStyle = nullptr);
 };
 
 class COrv7Text {

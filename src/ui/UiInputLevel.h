@@ -7,13 +7,13 @@ class CZyUserInput;
 }
 
 // Written by the UI manager, the dialog controller and the main-menu controller; read on the
-// window thread by the movie key input.
+// window thread by the movie key input. The confirm-swap flag is the UI manager's
+// confirm-button layout value.
 struct UiInputLevelGlobals {
   int32_t nMenuLevel = 0;
   int32_t bDialogOpen = 0;
   int32_t bOnlineScreen = 0;
   int32_t bUiActive = 0;
-  int32_t bConfirmSwap = 1;
 };
 UiInputLevelGlobals& GetUiInputLevelGlobals();
 
