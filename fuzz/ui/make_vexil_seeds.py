@@ -61,3 +61,50 @@ for target, files in seeds.items():
     for name, content in files.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(content)
+
+
+def font_file(priority, fonts, first_zero=False):
+    """An "OVF" file as the font tests build it: fonts is [(name, [(code, break class, kerning)])]."""
+    head = b"OVF\x00" + struct.pack("<II", 0, priority) + bytes([0, 0, 0xFF, len(fonts)])
+    offsets = bytearray(4 * len(fonts))
+    body = bytearray()
+    base = len(head) + len(offsets)
+    for f, (name, glyphs) in enumerate(fonts):
+        glyphs = sorted(glyphs, key=lambda g: (g[0] & 0xFF, g[0] >> 8))
+        record_at = base + len(body)
+        if not (first_zero and f == 0):
+            struct.pack_into("<I", offsets, 4 * f, record_at)
+        buckets = [[0, 0] for _ in range(256)]
+        table, pairs = bytearray(), []
+        for i, (code, klass, kerning) in enumerate(glyphs):
+            b = buckets[code & 0xFF]
+            if b[1] == 0:
+                b[0] = i
+            b[1] += 1
+            first = len(pairs)
+            for prev, adj in sorted(kerning):
+                pairs.append(struct.pack(">HH", prev, code) + struct.pack("<h", adj))
+            table += struct.pack("<HHHhhhBBBBHHi", 0, 0, 0, 0, 0, 640, 8, 12, code >> 8, code & 0xFF, first,
+                                 len(kerning), klass)
+        if pairs:
+            pairs.append(b"\xff\xff\xff\xff\x00\x00")
+        glyph_at = record_at + 1076
+        kern_at = glyph_at + len(table)
+        record = name.encode().ljust(32, b"\x00") + struct.pack("<h4xhHHII", 768, 1024, len(glyphs), len(pairs),
+                                                                kern_at, glyph_at)
+        record += b"".join(struct.pack("<HH", *b) for b in buckets)
+        body += record + table + b"".join(pairs)
+    return head + bytes(offsets) + bytes(body)
+
+
+font_seeds = {
+    "main": font_file(5, [("Main", [(0x41, 12, []), (0x56, 12, [(0x41, -128)]), (0x3F, 6, []), (0x20, 28, []),
+                                    (0x3042, 13, [])])]),
+    "two": font_file(1, [("Main", [(0x42, 12, [])]), ("Other", [(0x0A, 26, []), (0x0D, 25, [])])]),
+    "first_zero": font_file(0, [("A", [(0x61, 12, [])]), ("B", [(0x62, 12, [])])], first_zero=True),
+}
+folder = os.path.join(here, "seeds", "font_file")
+os.makedirs(folder, exist_ok=True)
+for name, content in font_seeds.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
