@@ -10,6 +10,7 @@
 #include "ui/UITexture.h"
 #include "ui/VexilData.h"
 #include "ui/text/Font.h"
+#include "ui/text/TextStyle.h"
 
 COrv7UIData* COrv7UIData::Find(int32_t) { return nullptr; }
 
