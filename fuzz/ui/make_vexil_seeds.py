@@ -108,3 +108,38 @@ os.makedirs(folder, exist_ok=True)
 for name, content in font_seeds.items():
     with open(os.path.join(folder, name), "wb") as f:
         f.write(content)
+
+
+def style_file(entries):
+    """An "OVS" file as the style tests build it: entries is [(name, region, x, font number)]."""
+    names = []
+    for e in entries:
+        if e[0] not in names:
+            names.append(e[0])
+    n = len(entries)
+    u_entries = 40
+    u_values = u_entries + 12 * n
+    u_names = u_values + 44 * n
+    u_fonts = u_names + 32 * len(names)
+    b = b"OVS\x00" + bytes(12) + struct.pack("<4H4I", n, n, len(names), 2, u_entries, u_values, u_names, u_fonts)
+    for i, (name, region, x, font) in enumerate(entries):
+        b += struct.pack("<I", names.index(name)) + region.encode().ljust(4, b"\x00") + struct.pack("<I", i)
+    for name, region, x, font in entries:
+        b += struct.pack("<iIiiiibbbBiiiBbxx", font, 0xFFFFFFFF, x, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0)
+    for name in names:
+        b += name.encode().ljust(32, b"\x00")
+    for font in ("Font0", "Font1"):
+        b += font.encode().ljust(32, b"\x00")
+    return b
+
+
+style_seeds = {
+    "languages": style_file([("Title", "US", 10, 1), ("Title", "JP", 20, 0), ("Title", "FR", 30, 0),
+                             ("Body", "US", 40, 0)]),
+    "one": style_file([("A", "US", 1, 0)]),
+}
+folder = os.path.join(here, "seeds", "style_file")
+os.makedirs(folder, exist_ok=True)
+for name, content in style_seeds.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
