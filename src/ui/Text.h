@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class COrv7UIDrawContext;
-struct COrv7TextData;
+class COrv7TextData;
 
 // Turns one character of a text into the characters shown for it: the codes 1 and 2 become '&'
 // and '=', controller-button codes their icons, colour codes set the glyph colour (0: the

@@ -9,6 +9,7 @@
 #include "ui/UIRenderManager.h"
 #include "ui/UITexture.h"
 #include "ui/VexilData.h"
+#include "ui/TextDataList.h"
 #include "ui/text/Font.h"
 #include "ui/text/TextStyle.h"
 
@@ -99,9 +100,13 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
       case kStyle:
         if (!List(Make<COrv7TextStyleData>(pPackage, pData, uSize, -1), nGroup)) nResult = 0;
         break;
-      case kText:
-        if (!List(Make<COrv7TextDataVexil>(pPackage, pData, uSize, -1), nGroup)) nResult = 0;
+      case kText: {
+        auto* pText = Make<COrv7TextDataVexil>(pPackage, pData, uSize, -1);
+        if (!List(pText, nGroup)) nResult = 0;
+        // The UI's text lookups find it; releasing the item takes it out again.
+        else if (pText->IsLoaded()) COrv7TextDataList::GetGlobal().Add(pText);
         break;
+      }
       case kRenderTargets: {
         auto* pItem = Make<COrv7UIRenderTargetParamData>(m_pRender, pData);
         if (!List(pItem, nGroup)) {

@@ -340,6 +340,8 @@ void COrv7UIDataManager::ReleaseGroup(bool, int32_t) {}
 // Nor its movie list, which plays nothing here.
 COrv7VexilMovieList::COrv7VexilMovieList(COrv7UIMemory*, void*) : m_pMemory(nullptr), m_pOwner(nullptr) {}
 COrv7VexilMovieList::~COrv7VexilMovieList() {}
+// Nor its HUD text list, which holds no tables here.
+void COrv7TextDataList::Clear() {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
   static COrv7MovieManager s;
   return fakes::Get().bMovieManagerExists ? &s : nullptr;
