@@ -143,3 +143,66 @@ os.makedirs(folder, exist_ok=True)
 for name, content in style_seeds.items():
     with open(os.path.join(folder, name), "wb") as f:
         f.write(content)
+
+
+def name_hash(label, limit=64):
+    """The name hash of a label: the most-significant-bit-first CRC of up to 64 bytes."""
+    data = label.encode()[:limit]
+    if not data:
+        return 0
+    crc = 0xFFFFFFFF
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if crc & 0x80000000 else (crc << 1) & 0xFFFFFFFF
+    return ~crc & 0xFFFFFFFF
+
+
+def text_table(priority, languages, entries):
+    """An "OVT" file: entries is [(label, [text per language or None])]."""
+    head = bytearray(36)
+    head[0:4] = b"OVT\x00"
+    struct.pack_into("<I", head, 8, priority)
+    head[13] = len(languages)
+    struct.pack_into("<II", head, 16, len(entries), len(entries))
+    b = bytearray(head)
+    struct.pack_into("<I", b, 24, len(b))
+    for i, lang in enumerate(languages):
+        b += lang.encode() + bytes([0, i])
+    label_at = []
+    for label, _ in entries:
+        label_at.append(len(b))
+        b += label.encode() + b"\x00"
+    while len(b) % 4:
+        b += b"\x00"
+    u_entries = len(b)
+    struct.pack_into("<I", b, 28, u_entries)
+    b += bytes(4 * len(entries))
+    u_index = len(b)
+    struct.pack_into("<I", b, 32, u_index)
+    b += bytes(12 * len(entries))
+    index = sorted((name_hash(label), i) for i, (label, _) in enumerate(entries))
+    for k, (key, i) in enumerate(index):
+        struct.pack_into("<IIi", b, u_index + 12 * k, key, label_at[i], i)
+    for i, (label, texts) in enumerate(entries):
+        struct.pack_into("<I", b, u_entries + 4 * i, len(b))
+        at = len(b)
+        b += bytes(4 + 4 * len(languages))
+        struct.pack_into("<I", b, at, label_at[i])
+        for c, text in enumerate(texts):
+            if text is None:
+                continue
+            struct.pack_into("<I", b, at + 4 + 4 * c, len(b))
+            b += text.encode("utf-16-le") + b"\x00\x00"
+    return bytes(b)
+
+
+text_seeds = {
+    "two_languages": text_table(3, ["US", "JP"], [("TITLE", ["Title", "Taitoru"]), ("QUIT", ["Quit", None])]),
+    "one": text_table(0, ["US"], [("A", ["a"])]),
+}
+folder = os.path.join(here, "seeds", "text_table")
+os.makedirs(folder, exist_ok=True)
+for name, content in text_seeds.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
