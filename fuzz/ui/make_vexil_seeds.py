@@ -206,3 +206,28 @@ os.makedirs(folder, exist_ok=True)
 for name, content in text_seeds.items():
     with open(os.path.join(folder, name), "wb") as f:
         f.write(content)
+
+
+def layout_seed(font, values, text):
+    """A font file with its 16-bit length, 44 style value bytes and a UTF-16 text."""
+    return struct.pack("<H", len(font)) + font + values + text.encode("utf-16-le")
+
+
+def style_values(colour=0xFFFFFFFF, x=0, y=0, width=0, height=0, anchor=0, halign=0, valign=0, wrap=0,
+                 letter=0, line=0, outline=0, reveal=0, speed=0):
+    return struct.pack("<iIiiiibbbBiiiBbxx", 0, colour, x, y, width, height, anchor, halign, valign, wrap, letter,
+                       line, outline, reveal, speed)
+
+
+layout_seeds = {
+    "wrapped": layout_seed(font_seeds["main"], style_values(width=30, height=40, anchor=4, halign=3, wrap=1, line=2),
+                           "AV A\u3042 ?AA\uE010A A\uE011 A\nA"),
+    "revealed": layout_seed(font_seeds["main"], style_values(x=20, y=10, width=100, halign=1, reveal=2, speed=5,
+                                                             outline=1), "AVAVA \uF511A\uE102 A"),
+    "in_order": layout_seed(font_seeds["two"], style_values(reveal=1, speed=20, letter=2), "BBB\rB\nB"),
+}
+folder = os.path.join(here, "seeds", "text_layout")
+os.makedirs(folder, exist_ok=True)
+for name, content in layout_seeds.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)

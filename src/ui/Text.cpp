@@ -72,6 +72,9 @@ void ClearTextLayout(TextLayout* pLayout) {
 
 namespace {
 
+// 32-bit results wrap as the fixed-point sums of a style with extreme values do.
+int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
 bool IsGameCode(uint32_t c) { return (c >= 0xE000 && c <= 0xF8FF) || c == 1 || c == 2; }
 
 uint32_t CodeOf(const FontGlyph* g) { return g ? (uint32_t(g->uCodeHigh) << 8 | g->uCodeLow) : 0; }
@@ -110,27 +113,29 @@ struct Buffers {
 
 int32_t HorizontalOrigin(const TextStyleValues& v, int32_t nLineWidth, int32_t nBlockWidth) {
   const int32_t nColumn = v.nAnchor / 3;
-  int32_t nBase = 0;
-  if (v.nAnchor >= 0 && v.nAnchor <= 8) nBase = nColumn == 0 ? v.nX : nColumn == 1 ? v.nX - v.nWidth / 2 : v.nX - v.nWidth;
-  int32_t n = nBase * 64;
+  int64_t nBase = 0;
+  const int64_t x = v.nX, w = v.nWidth;
+  if (v.nAnchor >= 0 && v.nAnchor <= 8) nBase = Wrap32(nColumn == 0 ? x : nColumn == 1 ? x - w / 2 : x - w);
+  int64_t n = Wrap32(nBase * 64);
   switch (v.nHAlign) {
-    case 1: n += v.nWidth * 32 - nBlockWidth / 2; break;
-    case 2: n += v.nWidth * 64 - nBlockWidth; break;
-    case 3: n += v.nWidth * 32 - nLineWidth / 2; break;
-    case 4: n += v.nWidth * 64 - nLineWidth; break;
+    case 1: n += w * 32 - nBlockWidth / 2; break;
+    case 2: n += w * 64 - nBlockWidth; break;
+    case 3: n += w * 32 - nLineWidth / 2; break;
+    case 4: n += w * 64 - nLineWidth; break;
     default: break;
   }
-  return n;
+  return Wrap32(n);
 }
 
 int32_t VerticalOrigin(const TextStyleValues& v, int32_t nBlockHeight) {
   const int32_t nRow = v.nAnchor % 3;
-  int32_t nBase = 0;
-  if (v.nAnchor >= 0 && v.nAnchor <= 8) nBase = nRow == 0 ? v.nY : nRow == 1 ? v.nY - v.nHeight / 2 : v.nY - v.nHeight;
-  int32_t n = nBase * 64;
-  if (v.nVAlign == 1) n += v.nHeight * 32 - nBlockHeight / 2;
-  else if (v.nVAlign == 2) n += v.nHeight * 64 - nBlockHeight;
-  return n;
+  int64_t nBase = 0;
+  const int64_t y = v.nY, h = v.nHeight;
+  if (v.nAnchor >= 0 && v.nAnchor <= 8) nBase = Wrap32(nRow == 0 ? y : nRow == 1 ? y - h / 2 : y - h);
+  int64_t n = Wrap32(nBase * 64);
+  if (v.nVAlign == 1) n += h * 32 - nBlockHeight / 2;
+  else if (v.nVAlign == 2) n += h * 64 - nBlockHeight;
+  return Wrap32(n);
 }
 
 }  // namespace
@@ -219,7 +224,7 @@ void COrv7Text::Layout(const char16_t* pszText, TextLayout* pLayout) {
   // Lines: each converted character placed on the pen; with wrapping a needed break goes back to
   // the last break opportunity and lays the characters after it out anew.
   const bool bWrap = own.uWordWrap != 0;
-  const int32_t nBoxWidth = own.nWidth * 64;
+  const int64_t nBoxWidth = int64_t(own.nWidth) * 64;
   int32_t nState = COrv7TextLineBreak::kStartClass;
   GlyphRef prev;
   int32_t nDepth = 0, nLines = 0, nPen = 0;
@@ -230,8 +235,8 @@ void COrv7Text::Layout(const char16_t* pszText, TextLayout* pLayout) {
     const uint32_t c = b.pChars[j];
     GlyphInfo& info = b.pInfo[j];
     const GlyphRef ref = m_pFonts->GetGlyph(c, info.pszFont, CodeOf(prev.pGlyph));
-    int32_t u = (ref.pGlyph ? ref.pGlyph->nAdvance : 0) + ref.nKerning;
-    if (u != 0) u += info.nLetterSpacing * 64;
+    int32_t u = Wrap32(int64_t(ref.pGlyph ? ref.pGlyph->nAdvance : 0) + ref.nKerning);
+    if (u != 0) u = Wrap32(int64_t(u) + int64_t(info.nLetterSpacing) * 64);
     info.ref = ref;
     info.nPenX = nPen;
     info.nAdvance = u;
@@ -241,7 +246,7 @@ void COrv7Text::Layout(const char16_t* pszText, TextLayout* pLayout) {
       if (c == 0xE010) ++nDepth;
       else if (c == 0xE011 && nDepth > 0) --nDepth;
       bool bBreak = w == COrv7TextLineBreak::kBreakRequired;
-      if (COrv7TextLineBreak::ClassOf(&ref) != 2 && nPen + u > nBoxWidth) bBreak = true;
+      if (COrv7TextLineBreak::ClassOf(&ref) != 2 && int64_t(nPen) + u > nBoxWidth) bBreak = true;
       if (kept.nCount >= 1 && bBreak) {
         b.pLines[nLines++] = kept;
         j = kept.nFirst + kept.nCount;
@@ -254,13 +259,14 @@ void COrv7Text::Layout(const char16_t* pszText, TextLayout* pLayout) {
         continue;
       }
     }
-    nPen += u;
+    nPen = Wrap32(int64_t(nPen) + u);
     if (info.pszFont != pszLastFont) {
       pszLastFont = info.pszFont;
       pLastFont = m_pFonts->FindFont(info.pszFont);
       if (!pLastFont) pLastFont = m_pFonts->FindFont(pszBaseFont);
     }
-    const int32_t nHeight = (bWrap ? info.nLineSpacing * 64 : 0) + (pLastFont ? pLastFont->GetLineHeight() : 0);
+    const int32_t nHeight =
+        Wrap32((bWrap ? int64_t(info.nLineSpacing) * 64 : 0) + (pLastFont ? pLastFont->GetLineHeight() : 0));
     cur.nHeight = std::max(cur.nHeight, nHeight);
     cur.nAscent = std::max(cur.nAscent, pLastFont ? pLastFont->GetAscent() : 0);
     if (cur.nCount == 0) cur.nFirst = j;
@@ -274,15 +280,15 @@ void COrv7Text::Layout(const char16_t* pszText, TextLayout* pLayout) {
   int32_t nBlockWidth = 0, nBlockHeight = 0;
   for (int32_t l = 0; l < nLines; ++l) {
     nBlockWidth = std::max(nBlockWidth, b.pLines[l].nWidth);
-    nBlockHeight += b.pLines[l].nHeight;
+    nBlockHeight = Wrap32(int64_t(nBlockHeight) + b.pLines[l].nHeight);
   }
   const int32_t nTop = VerticalOrigin(own, nBlockHeight);
   int32_t nAbove = 0;
   for (int32_t l = 0; l < nLines; ++l) {
     Line& line = b.pLines[l];
     line.nX = HorizontalOrigin(own, line.nWidth, nBlockWidth);
-    line.nY = nTop + line.nAscent + nAbove;
-    nAbove += line.nHeight;
+    line.nY = Wrap32(int64_t(nTop) + line.nAscent + nAbove);
+    nAbove = Wrap32(int64_t(nAbove) + line.nHeight);
   }
 
   int32_t nGlyphs = 0;
@@ -294,7 +300,7 @@ void COrv7Text::Layout(const char16_t* pszText, TextLayout* pLayout) {
       LaidOutGlyph& out = b.pGlyphs[nGlyphs];
       out = LaidOutGlyph{};
       out.ref = info.ref;
-      out.nPenX = info.nPenX + line.nX;
+      out.nPenX = Wrap32(int64_t(info.nPenX) + line.nX);
       out.nBaselineY = line.nY;
       out.uColour = info.uColour;
       out.uRevealOrder = static_cast<uint16_t>(nGlyphs);
@@ -305,8 +311,8 @@ void COrv7Text::Layout(const char16_t* pszText, TextLayout* pLayout) {
 
   pLayout->nX = HorizontalOrigin(own, nBlockWidth, nBlockWidth) / 64;
   pLayout->nY = nTop / 64;
-  pLayout->nWidth = (nBlockWidth + 63) / 64;
-  pLayout->nHeight = (nBlockHeight + 63) / 64;
+  pLayout->nWidth = Wrap32((int64_t(nBlockWidth) + 63) / 64);
+  pLayout->nHeight = Wrap32((int64_t(nBlockHeight) + 63) / 64);
   pLayout->nLines = nLines;
   pLayout->nGlyphs = nGlyphs;
   pLayout->pGlyphs = b.pGlyphs;

@@ -242,8 +242,9 @@ GlyphRef COrv7FontManager::GetGlyph(uint32_t uCode, const char* pszName, uint32_
 void DrawGlyphQuad(const GlyphRef& ref, COrv7UIDrawContext* pContext, int32_t nPenX, int32_t nPenY, uint32_t uColour) {
   if (!pContext || !ref.pGlyph) return;
   const FontGlyph g = *ref.pGlyph;
-  const int32_t x = (nPenX + ref.nKerning + g.nBearingX) / 64;
-  const int32_t y = (nPenY - g.nBearingY) / 64;
+  // Pixels of a 26.6 pen far out stay in range of the sums below.
+  const int32_t x = static_cast<int32_t>((int64_t(nPenX) + ref.nKerning + g.nBearingX) / 64);
+  const int32_t y = static_cast<int32_t>((int64_t(nPenY) - g.nBearingY) / 64);
   int32_t x0 = x, y0 = y, x1 = x + g.uWidth, y1 = y + g.uHeight;
   int32_t s0 = g.u, t0 = g.v, s1 = g.u + g.uWidth, t1 = g.v + g.uHeight;
   if (pContext->GetRenderFlags() & 0x20000u) {
