@@ -95,19 +95,21 @@ struct Line {
   int32_t nFirst, nCount, nX, nY, nWidth, nHeight, nAscent;
 };
 
-// The buffers of one layout from the UI memory, returned when it ends.
+// The buffers of one layout from the UI memory: the result's glyphs first, then the working
+// buffers, returned in the reverse order when the layout ends, so that the UI heap takes them
+// back at its top instead of keeping them on its free lists.
 struct Buffers {
+  LaidOutGlyph* pGlyphs = nullptr;
   char16_t* pChars = nullptr;
   GlyphInfo* pInfo = nullptr;
-  LaidOutGlyph* pGlyphs = nullptr;
   Line* pLines = nullptr;
   // The styles converter codes named, kept while the layout runs.
   std::vector<COrv7TextStyle> styles;
   ~Buffers() {
-    if (pChars) COrv7UIMemory::Free(pChars);
-    if (pInfo) COrv7UIMemory::Free(pInfo);
-    if (pGlyphs) COrv7UIMemory::Free(pGlyphs);
     if (pLines) COrv7UIMemory::Free(pLines);
+    if (pInfo) COrv7UIMemory::Free(pInfo);
+    if (pChars) COrv7UIMemory::Free(pChars);
+    if (pGlyphs) COrv7UIMemory::Free(pGlyphs);
   }
 };
 
@@ -185,9 +187,9 @@ void COrv7Text::Layout(const char16_t* pszText, TextLayout* pLayout) {
   while (nSource < kMaxChars && pszText[nSource]) ++nSource;
   const int32_t nCapacity = 2 * nSource < 255 ? 256 : 2 * nSource;
   Buffers b;
+  b.pGlyphs = static_cast<LaidOutGlyph*>(COrv7UIMemory::Alloc(sizeof(LaidOutGlyph) * size_t(nCapacity)));
   b.pChars = static_cast<char16_t*>(COrv7UIMemory::Alloc(sizeof(char16_t) * size_t(nCapacity)));
   b.pInfo = static_cast<GlyphInfo*>(COrv7UIMemory::Alloc(sizeof(GlyphInfo) * size_t(nCapacity)));
-  b.pGlyphs = static_cast<LaidOutGlyph*>(COrv7UIMemory::Alloc(sizeof(LaidOutGlyph) * size_t(nCapacity)));
   b.pLines = static_cast<Line*>(COrv7UIMemory::Alloc(sizeof(Line) * kMaxLines));
   if (!b.pChars || !b.pInfo || !b.pGlyphs || !b.pLines) return;
 

@@ -291,3 +291,26 @@ TEST_F(TextTest, MissingGlyphsDrawAsQuestionMarks) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(TextTest, LongTextLaysOutWhole) {
+  std::u16string s;
+  for (int i = 0; i < COrv7Text::kMaxChars; ++i) s.push_back(i % 6 == 5 ? u' ' : u'A');
+  Style().uWordWrap = 1;
+  Style().nWidth = 4000;
+  text.Layout(s.c_str(), &layout);
+  EXPECT_EQ(layout.nGlyphs, COrv7Text::kMaxChars);
+  EXPECT_EQ(layout.nLines, 11);
+}
+}  // namespace
+
+namespace {
+// Repeated layouts of a long text into one result keep finding room in the UI heap.
+TEST_F(TextTest, RepeatedLongLayoutsDoNotUseUpTheHeap) {
+  const std::u16string s(COrv7Text::kMaxChars, u'A');
+  for (int i = 0; i < 200; ++i) {
+    text.Layout(s.c_str(), &layout);
+    ASSERT_EQ(layout.nGlyphs, COrv7Text::kMaxChars) << i;
+  }
+}
+}  // namespace
