@@ -18,6 +18,7 @@
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
+#include "script/ScriptObjectGroup.h"
 #include "script/ScriptResource.h"
 #include "script/ScriptLatentFunc.h"
 #include "game/mission/ScriptPathWalker.h"
@@ -147,7 +148,7 @@ void COrv7GameScript::Terminate(bool bDestroyRegistry) {
   for (CLuaRef& r : m_aObjectives) r.Release();
   m_nodeActions.clear();
   m_defaultNodeAction.Release();
-  m_groups.clear();
+  DestroyObjectGroups();
   m_releaseList.clear();
   if (bDestroyRegistry) m_nodes.Reset();
   if (lua_State* L = GetMainLuaState()) ORV::Lua::ScriptCollect(L);
@@ -351,7 +352,7 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
     }
     m_tasks.AbortUserEventTasks();
     m_tasks.AbortRadioTasks();
-    m_groups.clear();
+    DestroyObjectGroups();
     m_stateTable = table;
     if (L) {
       const int top = lua_gettop(L);
@@ -361,6 +362,24 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
   }
   if (nNew >= 0 && pGunner) pGunner->GetSequencer().PlaySequencer(static_cast<uint32_t>(nNew + 1));
 }
+
+NameHash COrv7GameScript::CreateObjectGroup(const char* pszName) {
+  const NameHash uHash = CalcCrc32(pszName ? pszName : "");
+  m_groups.push_back(std::make_unique<COrv7ScriptObjectGroup>(uHash));
+  return uHash;
+}
+
+COrv7ScriptObjectGroup* COrv7GameScript::FindObjectGroup(NameHash uNameHash) const {
+  for (const auto& p : m_groups)
+    if (p->GetNameHash() == uNameHash) return p.get();
+  return nullptr;
+}
+
+COrv7ScriptObjectGroup* COrv7GameScript::GetObjectGroup(int32_t nIndex) const {
+  return nIndex >= 0 && nIndex < GetObjectGroupCount() ? m_groups[static_cast<size_t>(nIndex)].get() : nullptr;
+}
+
+void COrv7GameScript::DestroyObjectGroups() { m_groups.clear(); }
 
 void COrv7GameScript::UpdateObjectRelease(float fDelta, bool bForce, const CLuaRef& table) {
   if (m_fStateChangeTimer > 0.0f) m_fStateChangeTimer -= fDelta;

@@ -23,6 +23,7 @@ class CLuaCoThread;
 
 class COrv7ScriptLatentFunc_WaitTutorialEvent;
 class COrv7ScriptResource;
+class COrv7ScriptObjectGroup;
 
 class COrv7GameScript {
 public:
@@ -109,20 +110,13 @@ public:
   const ORV::Lua::CLuaRef& GetDefaultNodeAction() const { return m_defaultNodeAction; }
 
   // Groups of the current state; a second group of one name is kept, but lookups find the first.
-  struct ObjectGroup {
-    NameHash uKey = 0;
-    std::vector<ORV::COrv7ObjHandle> members;
-    NameHash uEscortContainerId = 0;
-    bool bLocator = false;
-    bool bEscortContainer = false;
-  };
-  void AddObjectGroup(NameHash uKey) { m_groups.emplace_back().uKey = uKey; }
-  ObjectGroup* FindObjectGroup(NameHash uKey) {
-    for (ObjectGroup& g : m_groups)
-      if (g.uKey == uKey) return &g;
-    return nullptr;
-  }
-  const std::list<ObjectGroup>& GetObjectGroups() const { return m_groups; }
+  // Made by the script, gone when a state begins.
+  NameHash CreateObjectGroup(const char* pszName);
+  COrv7ScriptObjectGroup* FindObjectGroup(NameHash uNameHash) const;
+  int32_t GetObjectGroupCount() const { return static_cast<int32_t>(m_groups.size()); }
+  // Null outside 0..count-1.
+  COrv7ScriptObjectGroup* GetObjectGroup(int32_t nIndex) const;
+  void DestroyObjectGroups();
   // Objects the script made that the script releases when their state ends.
   void AddObjectRelease(const ORV::COrv7ObjBase* pObj);
   void CancelObjectRelease(const ORV::COrv7ObjBase* pObj);
@@ -166,7 +160,7 @@ private:
   int32_t m_nStateChanges = 0;
   std::vector<NodeAction> m_nodeActions;
   ORV::Lua::CLuaRef m_defaultNodeAction;
-  std::list<ObjectGroup> m_groups;
+  std::vector<std::unique_ptr<COrv7ScriptObjectGroup>> m_groups;
   std::vector<ORV::COrv7ObjHandle> m_releaseList;
   struct ReleaseEntry {
     float fSeconds;

@@ -435,7 +435,7 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
     case kWaitMissionFlag: Wait(new COrv7ScriptLatentFunc_WaitMissionFlag(Text(a[0]), a[1].i)); break;
     case kCreateObjectGroup:
       r.nGroupKey = Hash(a[0]);
-      if (COrv7GameScript* p = Script()) p->AddObjectGroup(r.nGroupKey);
+      if (COrv7GameScript* p = Script()) p->CreateObjectGroup(Text(a[0]));
       break;
     // The HUD shows the objectives update (the mission's online part is not built).
     case kUpdateObjectives:

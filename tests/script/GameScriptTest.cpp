@@ -8,6 +8,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
@@ -248,6 +249,29 @@ TEST_F(GameScriptTest, PersistentCoroutinesSurviveTheOwnersBulkAbort) {
   tasks.AbortObjectTasks(pObj, false);
   Frames(1);
   EXPECT_EQ(tasks.FindActiveTask(nKept), nullptr);
+}
+
+// A human's rotate and one-shot waits last while its action machine is in those states; a
+// vehicle's rotate wait never ends.
+TEST_F(GameScriptTest, HumanWaitsFollowTheActionMachine) {
+  Run("h = Game.CreateHuman() v = Game.CreateVehicle() turned = false acted = false moved = false vturned = false\n"
+      "Game.CreateCoroutine(function() Game.WaitRotateTo(h) turned = true end)\n"
+      "Game.CreateCoroutine(function() Game.WaitMotion(h, 0.5) moved = true end)\n"
+      "Game.CreateCoroutine(function() Game.WaitRotateTo(v) vturned = true end)");
+  auto* pHuman = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
+  ASSERT_NE(pHuman, nullptr);
+  ASSERT_TRUE(pHuman->m_action.RotateTo(1.0f, {0.0f, 0.0f, 10.0f, 1.0f}));
+  Frames(3);
+  EXPECT_TRUE(Truth("turned == false and vturned == false"));
+  EXPECT_TRUE(Truth("moved == true")) << "without a motion library a motion is done at once";
+  ASSERT_TRUE(pHuman->m_action.SetAction("salute", 1.0f));
+  Run("Game.CreateCoroutine(function() Game.WaitAction(h) acted = true end)");
+  Frames(3);
+  EXPECT_TRUE(Truth("turned == true and acted == false"));
+  pHuman->m_action.Stand();
+  Frames(2);
+  EXPECT_TRUE(Truth("acted == true and vturned == false"));
+  Run("h = nil v = nil");
 }
 
 TEST_F(GameScriptTest, ACoroutineThatRaisedIsFinishedSoItsWaiterGoesOn) {
