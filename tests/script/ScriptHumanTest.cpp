@@ -545,6 +545,39 @@ TEST_F(ScriptHumanTest, TheMissionChunkBuildsTheNetworkOnceAndSoldiersWalkIt) {
   MissionItemLookup() = pfnOld;
 }
 
+// A soldier reaching a node with an action starts the first callback of the action (the
+// default one for an action without callback) as its node-action task; a node without action
+// starts nothing.
+TEST_F(ScriptHumanTest, NodeActionsStartTheFirstCallbackOfTheirAction) {
+  Run("h = Game.CreateHuman() ran = '' human = false\n"
+      "Game.SetNode('N1', 0, 0, 0, 0) Game.SetNode('N2', 5, 0, 0, 0) Game.SetNode('N3', 9, 0, 0, 0)\n"
+      "Game.SetNodeAction('N1', 'ambush') Game.SetNodeAction('N2', 'other')\n"
+      "Game.SetNodeActionCallback('ambush', function(self) ran = ran .. 'a' human = self.SetTransition ~= nil\n"
+      "  while true do Game.WaitFrame() end end)\n"
+      "Game.SetNodeActionCallback('ambush', function() ran = ran .. 'x' end)\n"
+      "Game.SetNodeActionDefaultCallback(function() ran = ran .. 'd' end)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  COrv7ScriptNodeRegistry& nodes = m_pScript->GetNodeRegistry();
+  COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
+  EXPECT_EQ(p->RunNodeScript(nodes.FindNodeInAnySet(CalcCrc32("N3"))), -1);
+  const int32_t nFirst = p->RunNodeScript(nodes.FindNodeInAnySet(CalcCrc32("N1")));
+  ASSERT_GE(nFirst, 0);
+  EXPECT_EQ(p->m_action.m_nNodeActionTask, nFirst);
+  m_pScript->Update(0.016f);
+  m_pScript->Update(0.016f);
+  Run("assert(ran == 'a' and human)");
+  // The next node action ends the running one.
+  const int32_t nSecond = p->RunNodeScript(nodes.FindNodeInAnySet(CalcCrc32("N2")));
+  ASSERT_GE(nSecond, 0);
+  EXPECT_TRUE(tasks.FindActiveTask(nFirst)->m_bAborted);
+  m_pScript->Update(0.016f);
+  Run("assert(ran == 'ad')");
+  m_pScript->StopNodeAction(p);
+  EXPECT_EQ(p->m_action.m_nNodeActionTask, -1);
+  Run("h = nil ran = nil human = nil");
+}
+
 TEST_F(ScriptHumanTest, AResetEndsTheTasksAndKeepsOnlyABuiltNetwork) {
   Run("Game.SetNode('A', 0, 0, 0, 0) Game.CreateCoroutine(function() Game.WaitFrame() end)");
   m_pScript->Update(0.0f);
