@@ -1,6 +1,7 @@
 #include "game/object/ObjMissionEventServices.h"
 
 #include "game/arms/ArmsImpactData.h"
+#include "game/hud/Hud.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
@@ -20,8 +21,8 @@ COrv7ObjBase* Mutable(const COrv7ObjBase* p) { return const_cast<COrv7ObjBase*>(
 
 COrv7ObjManager* Objects() { return CurrentObjManager(); }
 
-// The hub's services: objects, units and the vibration are the game's; the rest keeps the
-// recording default until its owner is built.
+// The hub's services: objects, units, the vibration and the HUD's messages, display flags and
+// objectives notice are the game's; the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
   bool GetObjectInfo(const COrv7ObjBase* pObj, SMissionObjectInfo* pOut) override {
@@ -61,6 +62,22 @@ public:
     pOut->bPlayer = pObj->IsPlayer();
     pOut->bPlayerSide = pPlayer && pPlayer->m_nSide == pObj->m_nSide;
     return true;
+  }
+  void ShowHudMessage(uint32_t uMessage) override {
+    COrv7MissionEventServices::ShowHudMessage(uMessage);
+    if (COrv7Hud* p = COrv7Hud::GetInstance()) p->RequestMessage(static_cast<int32_t>(uMessage), 0.0f);
+  }
+  uint32_t GetHudDisplayFlags() override {
+    COrv7Hud* p = COrv7Hud::GetInstance();
+    return p ? p->GetParameter().GetFlags() : 0u;
+  }
+  void SetHudDisplayFlag(uint32_t uFlag) override {
+    COrv7MissionEventServices::SetHudDisplayFlag(uFlag);
+    SetHudFlag(uFlag);
+  }
+  void ShowObjective(int32_t nObjective) override {
+    COrv7MissionEventServices::ShowObjective(nObjective);
+    if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(nObjective);
   }
   void StopVibration() override {
     COrv7MissionEventServices::StopVibration();

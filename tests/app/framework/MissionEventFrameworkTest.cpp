@@ -9,7 +9,11 @@
 #include <lua.hpp>
 
 #include "app/framework/GameFramework.h"
+#include "app/info/InfoTables.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudDisplay.h"
+#include "game/hud/HudMissionInfo.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionManager.h"
@@ -25,6 +29,7 @@
 #include "save/Property.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
+#include "ui/HudTextIds.h"
 
 namespace {
 
@@ -102,6 +107,30 @@ TEST(MissionEventFramework, TheObjectsDamageReachesTheMissionScriptThroughTheHub
     ASSERT_LE(pControl->m_nObjective, 1);
     pHub->Raise(COrv7MissionEvent::kAltitudeLimit);
     EXPECT_EQ(Global("limit"), 101 + pControl->m_nObjective);
+
+    // The script's objectives update reaches the running HUD through the hub and goes to the other
+    // players (offline play has authority); a raised warning shows its HUD message.
+    std::vector<uint8_t> table(12 + 32, 0);  // one record: update 7, text 12, kind 2
+    const auto put = [&](size_t at, int32_t v) { std::memcpy(&table[at], &v, 4); };
+    put(8, 1);
+    put(12 + 4, 7);
+    put(12 + 8, 12);
+    put(12 + 16, 2);
+    ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(table.data(), table.size());
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    ASSERT_NE(pHud, nullptr);
+    const COrv7HudMissionInfo& banner = pHud->GetDisplay().GetMissionInfo();
+    const int32_t nPackets = COrv7MissionEventServices::Get().CountPackets(COrv7MissionEvent::kPacketObjectives);
+    lua_State* L = ORV::Lua::GetGlobalVM().GetLuaState();
+    ASSERT_EQ(luaL_dostring(L, "Game.UpdateObjectives(7)"), 0) << lua_tostring(L, -1);
+    ASSERT_GE(banner.GetCount(), 1);
+    EXPECT_EQ(banner.GetNotice(banner.GetCount() - 1).uText, HudObjectiveTextId(12));
+    EXPECT_EQ(COrv7MissionEventServices::Get().CountPackets(COrv7MissionEvent::kPacketObjectives), nPackets + 1);
+    ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(nullptr, 0);
+    pHub->Raise(COrv7MissionEvent::kAltitudeWarning);
+    bool bShown = false;
+    for (int32_t id : pHud->GetDisplay().m_anId) bShown = bShown || id == 6;
+    EXPECT_TRUE(bShown);
     fw.Shutdown();
     EXPECT_EQ(COrv7MissionEvent::GetInstance(), nullptr);
     EXPECT_EQ(&COrv7MissionEventServices::Get(), pDefault);
