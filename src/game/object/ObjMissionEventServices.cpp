@@ -1,6 +1,11 @@
 #include "game/object/ObjMissionEventServices.h"
 
+#include <cstring>
+
 #include "game/arms/ArmsImpactData.h"
+#include "game/camera/CameraFocus.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraShakeRequest.h"
 #include "game/hud/Hud.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
@@ -21,8 +26,9 @@ COrv7ObjBase* Mutable(const COrv7ObjBase* p) { return const_cast<COrv7ObjBase*>(
 
 COrv7ObjManager* Objects() { return CurrentObjManager(); }
 
-// The hub's services: objects, units, the vibration and the HUD's messages, display flags and
-// objectives notice are the game's; the rest keeps the recording default until its owner is built.
+// The hub's services: objects, units, the vibration, the HUD's messages, display flags and
+// objectives notice, the camera director's passes, events, game-over camera and focus are the
+// game's; the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
   bool GetObjectInfo(const COrv7ObjBase* pObj, SMissionObjectInfo* pOut) override {
@@ -78,6 +84,52 @@ public:
   void ShowObjective(int32_t nObjective) override {
     COrv7MissionEventServices::ShowObjective(nObjective);
     if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(nObjective);
+  }
+  // A sequence pass goes to the director's sequence modifier (not while camera 57 is current),
+  // a plain one to its first modifier.
+  void RequestCameraPass(const SMissionCameraPass& pass, bool bSequence) override {
+    COrv7MissionEventServices::RequestCameraPass(pass, bSequence);
+    COrv7CameraGameDirector* pDirector = COrv7CameraGameDirector::GetInstance();
+    if (!pDirector) return;
+    CameraShakeRequest request;
+    request.Set(Mutable(pass.pObject), pass.anPriority[0], pass.aszName[0], pass.anPriority[1], pass.aszName[1],
+                pass.anPriority[2], pass.aszName[2], pass.bFlagA, pass.bFlagB);
+    if (bSequence) pDirector->StartGameOverModifier(request);
+    else pDirector->RequestShake(request);
+  }
+  void RaiseCameraEvent(int32_t nEvent) override {
+    COrv7MissionEventServices::RaiseCameraEvent(nEvent);
+    if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->RaiseEvent(nEvent);
+  }
+  void PlayGameOverCamera() override {
+    COrv7MissionEventServices::PlayGameOverCamera();
+    if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->PlayGameOverCamera();
+  }
+  // The director's focus controller takes the record in its order and offers the focus.
+  void StartFocus(const Focus& focus) override {
+    COrv7MissionEventServices::StartFocus(focus);
+    CameraFocus* p = GetDirectorFocus();
+    if (!p) return;
+    p->target.Set(focus.pTarget);
+    p->timeLimit = focus.fTimeLimit;
+    std::memcpy(&p->reserved0, &focus.fValue, sizeof(float));  // the second value, kept as its bits
+    p->passLabel = focus.nKind;
+    p->waitFlag = focus.bFlagA ? 1 : 0;
+    p->reserved1 = focus.bFlagB ? 1 : 0;
+    p->eventId = static_cast<int32_t>(focus.uId);
+    p->Start();
+  }
+  int32_t GetFocusState() override {
+    const CameraFocus* p = GetDirectorFocus();
+    return p ? p->state : COrv7MissionEventServices::GetFocusState();
+  }
+  float GetFocusTimeLimit() override {
+    const CameraFocus* p = GetDirectorFocus();
+    return p ? p->timeLimit : COrv7MissionEventServices::GetFocusTimeLimit();
+  }
+  bool IsFocusConfirmed() override {
+    const CameraFocus* p = GetDirectorFocus();
+    return p ? p->request != 0 : COrv7MissionEventServices::IsFocusConfirmed();
   }
   void StopVibration() override {
     COrv7MissionEventServices::StopVibration();

@@ -11,6 +11,9 @@
 #include "app/framework/GameFramework.h"
 #include "app/info/InfoTables.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/camera/CameraFocus.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraModifier.h"
 #include "game/hud/Hud.h"
 #include "game/hud/HudDisplay.h"
 #include "game/hud/HudMissionInfo.h"
@@ -131,6 +134,24 @@ TEST(MissionEventFramework, TheObjectsDamageReachesTheMissionScriptThroughTheHub
     bool bShown = false;
     for (int32_t id : pHud->GetDisplay().m_anId) bShown = bShown || id == 6;
     EXPECT_TRUE(bShown);
+
+    // A lost mission's sequence pass starts the camera director's sequence modifier and its
+    // camera event is raised there.
+    ORV::COrv7CameraGameDirector* pDirector = ORV::COrv7CameraGameDirector::GetInstance();
+    ASSERT_NE(pDirector, nullptr);
+    ASSERT_NE(pDirector->GetCameraNumber(), 57);
+    const COrv7CameraModifier* pSequence = pDirector->GetModifier(3);
+    ASSERT_NE(pSequence, nullptr);
+    ASSERT_EQ(pSequence->state, COrv7CameraModifier::kIdle);
+    // A focus the hub starts is offered by the director's focus controller.
+    pHub->StartFocus(pPlayer, 5.0f, 0.0f, 0, false, false, 77);
+    EXPECT_EQ(pDirector->m_focus.eventId, 77);
+    EXPECT_EQ(pDirector->m_focus.target.Get(), pPlayer);
+    EXPECT_EQ(pDirector->m_focus.state, CameraFocus::kOffered);
+    EXPECT_EQ(COrv7MissionEventServices::Get().GetFocusState(), CameraFocus::kOffered);
+    pHub->GameOver(5, 0);
+    EXPECT_NE(pSequence->state, COrv7CameraModifier::kIdle);
+    EXPECT_TRUE(pDirector->IsEventPending(56));
     fw.Shutdown();
     EXPECT_EQ(COrv7MissionEvent::GetInstance(), nullptr);
     EXPECT_EQ(&COrv7MissionEventServices::Get(), pDefault);
