@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/info/InfoTables.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
@@ -27,8 +28,8 @@ COrv7ObjBase* Mutable(const COrv7ObjBase* p) { return const_cast<COrv7ObjBase*>(
 COrv7ObjManager* Objects() { return CurrentObjManager(); }
 
 // The hub's services: objects, units, the vibration, the HUD's messages, display flags and
-// objectives notice, the camera director's passes, events, game-over camera and focus are the
-// game's; the rest keeps the recording default until its owner is built.
+// objectives notice, the tips information, the camera director's passes, events, game-over camera
+// and focus are the game's; the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
   bool GetObjectInfo(const COrv7ObjBase* pObj, SMissionObjectInfo* pOut) override {
@@ -84,6 +85,10 @@ public:
   void ShowObjective(int32_t nObjective) override {
     COrv7MissionEventServices::ShowObjective(nObjective);
     if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(nObjective);
+  }
+  // The tips information's entry value of the message id (1 when absent).
+  int32_t GetTipsValue(int32_t nMessageId) override {
+    return COrv7TipsInformation::GetInstance().GetMissionEntryValue(nMessageId);
   }
   // A sequence pass goes to the director's sequence modifier (not while camera 57 is current),
   // a plain one to its first modifier.
