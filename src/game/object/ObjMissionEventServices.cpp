@@ -232,6 +232,9 @@ public:
     // Side 1 evades to the left (direction 1), 0 to the right.
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliAvoidance(pHeli, nullptr, nSide == 1 ? 1 : 0);
   }
+  void OnHeliSnapTarget() override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliSnapTarget();
+  }
   void OnObjDamaged(COrv7ObjBase* pObj, const SArmsImpactData& impact) override {
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());
   }
