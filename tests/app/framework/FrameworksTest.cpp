@@ -299,7 +299,9 @@ std::string HangarValue(const char* pszField) {
 // steps while the cinema runs, a cut change calls "OnCutJump" with the director's number, and
 // the teardown ends the script.
 TEST_F(FrameworksTest, TheHangarRunsItsScript) {
-  ORV::Lua::InitGlobalVM();
+  // The script machine is put back as it was: the other tests' frameworks make no script without it.
+  const bool bHadMachine = ORV::Lua::GetGlobalVM().GetLuaState() != nullptr;
+  if (!bHadMachine) ORV::Lua::InitGlobalVM();
   ASSERT_NE(ORV::Lua::GetGlobalVM().GetLuaState(), nullptr);
   ASSERT_EQ(COrv7GameScript::GetInstance(), nullptr);
   const ORV::MissionItemFinder pfnOld = ORV::HangarItemLookup();
@@ -338,6 +340,7 @@ TEST_F(FrameworksTest, TheHangarRunsItsScript) {
     lua_pushnil(L);
     lua_setglobal(L, psz);
   }
+  if (!bHadMachine) ORV::Lua::GetGlobalVM().Close();
 }
 
 TEST_F(FrameworksTest, CutJumpNumbers) {
