@@ -1,9 +1,38 @@
 #include "ui/UICtrl.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+
+SUIMovieValue SUIMovieValue::String(const char* psz) {
+  SUIMovieValue v;
+  v.nKind = kString;
+  std::snprintf(v.szText, sizeof(v.szText), "%s", psz ? psz : "");
+  return v;
+}
+
+int32_t SUIMovieValue::AsInt() const {
+  if (nKind == kNumber) {
+    if (!(fValue > -2147483648.0f && fValue < 2147483648.0f)) return 0;
+    return static_cast<int32_t>(fValue);
+  }
+  if (nKind != kString) return nValue;
+  char szCopy[kTextBytes];
+  std::memcpy(szCopy, szText, sizeof(szCopy));
+  szCopy[kTextBytes - 1] = 0;
+  const long long n = std::strtoll(szCopy, nullptr, 10);
+  if (n > INT32_MAX || n < INT32_MIN) return 0;
+  return static_cast<int32_t>(n);
+}
+
+void SUIMovieValue::SetText(const char* psz) {
+  if (!pszAnswer || uAnswerSize == 0) return;
+  std::snprintf(pszAnswer, uAnswerSize, "%s", psz ? psz : "");
+}
 
 namespace {
 template <typename T>
@@ -93,6 +122,25 @@ void COrv7UICtrlManager::ReleaseUnused() {
     if (m_apCtrl[i]->IsReleasable(0)) ReleaseAt(i);
     else ++i;
   }
+}
+
+int32_t COrv7UICtrlManager::Release(int32_t nId) {
+  int32_t nResult = 1;
+  for (uint32_t i = 0; i < m_uCount;) {
+    COrv7UICtrl* p = m_apCtrl[i];
+    if (p->m_nId != nId) {
+      ++i;
+      continue;
+    }
+    p->m_nRefCount = 0;
+    if (p->IsReleasable(1)) {
+      ReleaseAt(i);
+    } else {
+      nResult = 0;
+      ++i;
+    }
+  }
+  return nResult;
 }
 
 int32_t COrv7UICtrlManager::ReleaseAll(int32_t nForce) {

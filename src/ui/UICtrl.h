@@ -5,9 +5,27 @@
 
 class COrv7UIManager;
 
-// One integer value of a movie message (answer or argument).
+// One value of a movie message. An argument carries an integer, a number or a string (cut to
+// 63 bytes); an answer carries the integer the script gets back, or, for the string forms, the
+// caller's buffer the text answer is copied into.
 struct SUIMovieValue {
+  enum EKind : int32_t { kInt, kNumber, kString };
+  static constexpr uint32_t kTextBytes = 64;
   int32_t nValue = 0;
+  int32_t nKind = kInt;
+  float fValue = 0.0f;
+  char szText[kTextBytes] = {};
+  char* pszAnswer = nullptr;
+  uint32_t uAnswerSize = 0;
+
+  static SUIMovieValue Int(int32_t n) { return SUIMovieValue{n}; }
+  static SUIMovieValue String(const char* psz);
+  // The value read as an integer: numbers truncate, strings read their leading decimal digits.
+  int32_t AsInt() const;
+  // The string of a string value; "" for others.
+  const char* AsText() const { return nKind == kString ? szText : ""; }
+  // Copies the text into the answer buffer (cut and NUL-terminated); nothing without one.
+  void SetText(const char* psz);
 };
 
 class COrv7UICtrl {
@@ -83,6 +101,9 @@ public:
                         const SUIMovieValue* pArgs);
   void Update();
   void ReleaseUnused();
+  // Drains the count of every controller of the id and releases those that agree; 1 when none
+  // refused.
+  int32_t Release(int32_t nId);
   // 1 when the list became empty; refusing controllers stay listed unless forced.
   int32_t ReleaseAll(int32_t nForce);
   void Finalize();
