@@ -33,7 +33,9 @@ const char* ShowFunction(int32_t nType) {
   }
 }
 
-double Now() { return ORV::CGlobalTimer::GetInstance().GetTime(); }
+double GlobalTime() { return ORV::CGlobalTimer::GetInstance().GetTime(); }
+COrv7UICtrlDlg::ClockFn g_pfnClock = GlobalTime;
+double Now() { return g_pfnClock(); }
 COrv7UIManager& Ui(COrv7UIManager* pOwner) { return pOwner ? *pOwner : COrv7UIManager::GetInstance(); }
 }  // namespace
 
@@ -41,6 +43,8 @@ void COrv7UICtrlDlg::SetCaptureSources(CaptureFn pfnPad, CaptureFn pfnKey) {
   g_pfnPadCapture = pfnPad ? pfnPad : NoPadCapture;
   g_pfnKeyCapture = pfnKey ? pfnKey : NoKeyCapture;
 }
+
+void COrv7UICtrlDlg::SetClock(ClockFn pfnClock) { g_pfnClock = pfnClock ? pfnClock : GlobalTime; }
 
 int32_t COrv7UICtrlDlg::IndexOf(int32_t nMessageId) const {
   for (int32_t i = 0; i < m_nCount; ++i)

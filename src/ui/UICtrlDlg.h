@@ -66,6 +66,9 @@ public:
   // The two key captures the key-select dialogs poll (types 10 and 12); tests replace them.
   using CaptureFn = int32_t (*)();
   static void SetCaptureSources(CaptureFn pfnPad, CaptureFn pfnKey);
+  // The clock the timers run on (the global clock's time by default; null restores it).
+  using ClockFn = double (*)();
+  static void SetClock(ClockFn pfnClock);
 
 private:
   void FreeAt(int32_t n);
