@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "ui/UICtrlBasis.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 
@@ -99,7 +100,12 @@ bool COrv7UICtrlManager::AddCtrl(COrv7UICtrl* pCtrl) {
 
 void COrv7UICtrlManager::BroadcastMessage(void* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
                                           const SUIMovieValue* pArgs) {
+  ++m_nBroadcastDepth;
   for (uint32_t i = 0; i < m_uCount; ++i) m_apCtrl[i]->OnMovieMessage(pMovie, nMessageId, pAnswer, nArgs, pArgs);
+  if (--m_nBroadcastDepth > 0) return;
+  const uint32_t uDeferred = m_uDeferred;
+  m_uDeferred = 0;
+  for (uint32_t i = 0; i < uDeferred; ++i) Release(m_anDeferred[i]);
 }
 
 void COrv7UICtrlManager::Update() {
@@ -125,6 +131,10 @@ void COrv7UICtrlManager::ReleaseUnused() {
 }
 
 int32_t COrv7UICtrlManager::Release(int32_t nId) {
+  if (m_nBroadcastDepth > 0) {
+    if (m_uDeferred < kMaxDeferred) m_anDeferred[m_uDeferred++] = nId;
+    return 1;
+  }
   int32_t nResult = 1;
   for (uint32_t i = 0; i < m_uCount;) {
     COrv7UICtrl* p = m_apCtrl[i];

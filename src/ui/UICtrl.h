@@ -62,7 +62,6 @@ public:
   COrv7UICtrlLeast() : COrv7UICtrl(kId) {}
   void SetCtrlId() override { m_nId = kId; }
 };
-using COrv7UICtrlBasis = COrv7UICtrlLeast<1>;
 using COrv7UICtrlSetting = COrv7UICtrlLeast<5>;
 using COrv7UICtrlGameMenu = COrv7UICtrlLeast<6>;
 using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
@@ -102,7 +101,8 @@ public:
   void Update();
   void ReleaseUnused();
   // Drains the count of every controller of the id and releases those that agree; 1 when none
-  // refused.
+  // refused. Asked while a message goes round (a controller releasing itself or another), the
+  // release waits until every controller has seen the message, and the answer is 1.
   int32_t Release(int32_t nId);
   // 1 when the list became empty; refusing controllers stay listed unless forced.
   int32_t ReleaseAll(int32_t nForce);
@@ -115,7 +115,12 @@ private:
   // Close, destroy, give back to the UI heap (when it came from there) and unlink.
   void ReleaseAt(uint32_t uIndex);
 
+  static constexpr uint32_t kMaxDeferred = 16;
   COrv7UIManager* m_pOwner = nullptr;
   COrv7UICtrl* m_apCtrl[kCapacity] = {};
   uint32_t m_uCount = 0;
+  // Releases asked for while a message goes round run once it has reached every controller.
+  int32_t m_nBroadcastDepth = 0;
+  int32_t m_anDeferred[kMaxDeferred] = {};
+  uint32_t m_uDeferred = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/frontend/QxMatrix.h"
 #include "game/input/Orv7Input.h"
 #include "render/DrawList2D.h"
+#include "save/ProfileManager.h"
 
 COrv7UIManager& COrv7UIManager::GetInstance() {
   static COrv7UIManager s_manager;
@@ -26,6 +27,8 @@ void COrv7UIManager::Update() {
     m_nKeepActive = 0;
     s_bModalInput = false;
   }
+  // The profile manager's state word 1 blocks input.
+  if (GetProfileManager().m_anPendingEvent[0] == 1) s_bModalInput = true;
   // The menu map is frozen until a UI step has run, so that on frames without one it keeps
   // its edges for the next step.
   zylib::CZyUserInput& menu = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kMenu];
