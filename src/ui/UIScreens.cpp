@@ -199,7 +199,8 @@ int32_t COrv7UIManager::GetText(const char*, char16_t*, uint32_t) { return 0; }
 int32_t COrv7UIManager::GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes, int32_t nIndex,
                                         int32_t nTight) {
   if (pBuffer == nullptr || uBytes < sizeof(char16_t)) return 0;
-  char szLabel[16];
+  // Room for "C04400_" and any 32-bit number.
+  char szLabel[24];
   std::snprintf(szLabel, sizeof(szLabel), "C04400_%d", nNumber);
   char16_t aText[64] = {};
   if (GetText(szLabel, aText, sizeof(aText) - sizeof(char16_t)) == 0) return 0;
