@@ -124,13 +124,27 @@ public:
   void DetachRenderEvents();
   void BindRenderEvents() { m_render.BindEvents(); }
   void UnbindRenderEvents() { m_render.UnbindEvents(); }
-  // Copies the label's text in the current language into the buffer (size in bytes): 1 when
-  // found; 0 with the buffer unchanged. No text table is loaded, so no label is found.
+  // Copies the label's text in the current language (from the global text list) into the wide
+  // buffer of that many bytes, cut and NUL-terminated: 1 when the label exists, else 0 with the
+  // buffer unchanged; 0 for a null label. A null buffer only asks.
   int32_t GetText(const char* pszLabel, char16_t* pBuffer, uint32_t uBytes);
   // The call-sign text "C04400_<number>" alone (index negative) or followed by a space and
   // index + 1 (no space when the tight flag is set and index + 1 has two digits or more); 0 when
   // the buffer is missing, the label is absent or the text does not fit.
   int32_t GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes, int32_t nIndex, int32_t nTight);
+  // "WN00600_%03d" and "AN00600_%03d": the text when it exists; else the buffer is untouched.
+  void GetWnLabelText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes);
+  void GetAircraftText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes);
+  // UTF-8 forms into a byte buffer: cut on a character boundary and NUL-terminated; an absent
+  // label gives empty text (the presence text, "PresenceStr%d", leaves the buffer untouched).
+  void GetWnLabelTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes);
+  void GetAircraftTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes);
+  void GetNumberedTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes, int32_t nIndex, int32_t nTight);
+  void GetPresenceText(int32_t nNumber, char* pBuffer, uint32_t uBytes);
+  // 1 when the aircraft's text is not empty.
+  int32_t HasAircraftText(int32_t nNumber);
+  // The two-letter language code texts are looked up in (the settings' caption language).
+  const char* GetLanguage() const { return m_acLanguage; }
   // Creates the package's user-interface data items under the group (a HUD layout registers
   // its draw objects with the HUD renderer); 1 when all succeeded, 0 for a null package or a
   // set-up that has not run.
@@ -223,6 +237,8 @@ public:
 private:
   static constexpr uint32_t kMaxMovies = 32;
   void ApplyScript(COrv7UIMovie& movie);
+  // The wide look-up of a label into scratch, converted to UTF-8 into the caller's buffer.
+  bool TextUtf8(const char* pszLabel, char* pBuffer, uint32_t uBytes, bool bKeepWhenAbsent);
   void StepMovies();
   static void DrawMovies(void* pSelf, DrawList2D& list, uint32_t uTarget);
   static void DrawHudHook(void* pSelf);
@@ -239,6 +255,7 @@ private:
   int32_t m_nDemoRequest = 0;
   int32_t m_nSteps = 0;
   int32_t m_anRenderState[2] = {0, 0};
+  char m_acLanguage[3] = {'U', 'S', 0};
   uint32_t m_uNextHandle = 1;
   COrv7UIMovie m_aMovies[kMaxMovies];
   COrv7VexilTempParamList m_tempParams;

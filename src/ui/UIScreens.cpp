@@ -12,12 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "core/NameHash.h"
+#include "engine/system/QxTextUtf.h"
 #include "file/dpl/DplPackage.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/input/Orv7Input.h"
+#include "save/SaveProperty.h"
+#include "save/SavePropertySetting.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+#include "ui/TextDataList.h"
 #include "ui/UITexture.h"
 
 
@@ -124,6 +129,14 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
   menu.m_fAccelCap = 6.0f;
   menu.SetAccelerate(true, {0, 1, 2, 3, 8, 9, 10, 11});
   input.SetupMenuMap(nPlayers);
+  // The caption language of the settings, for the texts and the HUD.
+  char acCaption[3] = {};
+  GetSaveRecord().GetSetting().GetCaptionLanguage(acCaption);
+  if (static_cast<unsigned char>(acCaption[0]) != 0xFF && acCaption[0] && acCaption[1]) {
+    m_acLanguage[0] = acCaption[0];
+    m_acLanguage[1] = acCaption[1];
+    m_hudRenderer.SetLanguage(m_acLanguage);
+  }
   m_nFrames = 0;
   m_nKeepActive = 0;
   s_bModalInput = false;
@@ -194,7 +207,101 @@ void COrv7UIManager::LoadCommonUIData() {
   if (const CDplPackage* p = Loaded(kCommonUIDataKey)) m_data.LoadPackage(p, 0, -1);
 }
 
-int32_t COrv7UIManager::GetText(const char*, char16_t*, uint32_t) { return 0; }
+int32_t COrv7UIManager::GetText(const char* pszLabel, char16_t* pBuffer, uint32_t uBytes) {
+  if (!pszLabel) return 0;
+  const char16_t* psz = COrv7TextDataList::GetGlobal().FindTextById(nullptr, CalcCrc32N(pszLabel, 64), m_acLanguage);
+  if (!psz) return 0;
+  const size_t nCapacity = uBytes / sizeof(char16_t);
+  if (pBuffer && nCapacity > 0) {
+    size_t n = 0;
+    while (n + 1 < nCapacity && psz[n]) {
+      pBuffer[n] = psz[n];
+      ++n;
+    }
+    pBuffer[n] = 0;
+  }
+  return 1;
+}
+
+void COrv7UIManager::GetWnLabelText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "WN00600_%03d", nNumber);
+  GetText(szLabel, pBuffer, uBytes);
+}
+
+void COrv7UIManager::GetAircraftText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "AN00600_%03d", nNumber);
+  GetText(szLabel, pBuffer, uBytes);
+}
+
+namespace {
+// Whole UTF-8 characters of the text that fit in uBytes - 1 bytes, NUL-terminated.
+void CopyUtf8(char* pOut, uint32_t uBytes, const char* pszIn) {
+  size_t n = 0;
+  for (;;) {
+    const unsigned char c = static_cast<unsigned char>(pszIn[n]);
+    if (!c) break;
+    const size_t nLength = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    size_t k = 1;
+    while (k < nLength && pszIn[n + k]) ++k;
+    if (k < nLength || n + nLength + 1 > uBytes) break;
+    n += nLength;
+  }
+  std::memcpy(pOut, pszIn, n);
+  pOut[n] = 0;
+}
+}  // namespace
+
+bool COrv7UIManager::TextUtf8(const char* pszLabel, char* pBuffer, uint32_t uBytes, bool bKeepWhenAbsent) {
+  if (!pBuffer || uBytes == 0) return false;
+  // A character is at most 3 UTF-8 bytes: the scratch holds the worst case of uBytes characters.
+  std::vector<char16_t> wide(uBytes + 1, 0);
+  std::vector<char> utf8(size_t{uBytes} * 3 + 1, 0);
+  const int32_t nFound = GetText(pszLabel, wide.data(), uBytes * sizeof(char16_t));
+  if (!nFound && bKeepWhenAbsent) return false;
+  size_t nUnits = 0;
+  while (nUnits < uBytes && wide[nUnits]) ++nUnits;
+  QxTextUtf16ToUtf8(utf8.data(), utf8.size(), wide.data(), nUnits * sizeof(char16_t));
+  CopyUtf8(pBuffer, uBytes, utf8.data());
+  return nFound != 0;
+}
+
+void COrv7UIManager::GetWnLabelTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "WN00600_%03d", nNumber);
+  TextUtf8(szLabel, pBuffer, uBytes, false);
+}
+
+void COrv7UIManager::GetAircraftTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "AN00600_%03d", nNumber);
+  TextUtf8(szLabel, pBuffer, uBytes, false);
+}
+
+void COrv7UIManager::GetNumberedTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes, int32_t nIndex,
+                                         int32_t nTight) {
+  if (!pBuffer || uBytes == 0) return;
+  std::vector<char16_t> wide(uBytes + 1, 0);
+  std::vector<char> utf8(size_t{uBytes} * 3 + 1, 0);
+  GetNumberedText(nNumber, wide.data(), uBytes * sizeof(char16_t), nIndex, nTight);
+  size_t nUnits = 0;
+  while (nUnits < uBytes && wide[nUnits]) ++nUnits;
+  QxTextUtf16ToUtf8(utf8.data(), utf8.size(), wide.data(), nUnits * sizeof(char16_t));
+  CopyUtf8(pBuffer, uBytes, utf8.data());
+}
+
+void COrv7UIManager::GetPresenceText(int32_t nNumber, char* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "PresenceStr%d", nNumber);
+  TextUtf8(szLabel, pBuffer, uBytes, true);
+}
+
+int32_t COrv7UIManager::HasAircraftText(int32_t nNumber) {
+  char szText[128];
+  GetAircraftTextUtf8(nNumber, szText, sizeof(szText));
+  return szText[0] != 0 ? 1 : 0;
+}
 
 int32_t COrv7UIManager::GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes, int32_t nIndex,
                                         int32_t nTight) {
