@@ -7,6 +7,7 @@
 #include "game/mission/PostProcessTimer.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "save/SaveProperty.h"
 #include "steam/apps.h"
 #include "steam/matchmaking.h"
 #include "ui/UICtrlDlg.h"
@@ -278,6 +279,10 @@ bool COrv7UICtrlBasis::OnGameState(COrv7UIMovie*, int32_t nMessageId, SUIMovieVa
     case 99202: Answer(COrv7Property::DetectLanguage() == 3 ? 1 : 0); return true;
     case 99200: Answer(COrv7Property::DetectLanguage() == 0 ? 1 : 0); return true;
     case 99203: Answer(LanguageGroup(COrv7Property::DetectLanguage())); return true;
+    case 610: Answer(GetSaveRecord().GetCampaign().CountMissionEntries() > 0 ? 1 : 0); return true;
+    case 620: Answer(GetSaveRecord().GetCampaign().m_nClearCount != 0 ? 1 : 0); return true;
+    case 621: Answer(property.GetPlayRecord().m_nMissionId != 0 ? 1 : 0); return true;
+    case 708: Answer(GetSaveRecord().GetCampaign().m_mission.m_nLevel); return true;
     case 700: Answer(property.m_nSequenceMode); return true;
     case 701: property.m_nSequenceMode = A(0); return true;
     case 704: Answer(property.GetPlayRecord().m_nMissionId); return true;

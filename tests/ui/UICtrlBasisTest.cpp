@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "save/Property.h"
+#include "save/SaveProperty.h"
 #include "steam/apps.h"
 #include "steam/sim_apps.h"
 #include "steam/sim_matchmaking.h"
@@ -168,6 +169,32 @@ TEST_F(UICtrlBasisTest, LanguageGroups) {
     EXPECT_EQ(Send(623).nValue, i == 3 ? 1 : 0) << i;
     EXPECT_EQ(Send(99200).nValue, i == 0 ? 1 : 0) << i;
   }
+}
+
+TEST_F(UICtrlBasisTest, PlayStateOfTheProperty) {
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nMode = property.m_nSequenceMode;
+  COrv7SavePropertyCampaign& campaign = GetSaveRecord().GetCampaign();
+  const int32_t nClears = campaign.m_nClearCount, nLevel = campaign.m_mission.m_nLevel;
+  Send(701, {I(1)});
+  EXPECT_EQ(Send(700).nValue, 1);
+  campaign.m_nClearCount = 0;
+  EXPECT_EQ(Send(620).nValue, 0);
+  campaign.m_nClearCount = 2;
+  EXPECT_EQ(Send(620).nValue, 1);
+  campaign.m_mission.m_nLevel = 3;
+  EXPECT_EQ(Send(708).nValue, 3);
+  // Sequence mode 1 plays the campaign's record.
+  Send(707, {I(4)});
+  EXPECT_EQ(campaign.m_mission.m_nLevel, 4);
+  EXPECT_EQ(Send(500).nValue, 0);
+  // The stand-in's user is signed in: 502 answers 1 and queues no dialog.
+  EXPECT_EQ(Send(502).nValue, 1);
+  EXPECT_EQ(ui.GetDlgCtrl()->GetCount(), 0);
+  EXPECT_EQ(Send(625).nValue, 1);
+  property.m_nSequenceMode = nMode;
+  campaign.m_nClearCount = nClears;
+  campaign.m_mission.m_nLevel = nLevel;
 }
 
 TEST_F(UICtrlBasisTest, DisplayListsAndTheirTexts) {
