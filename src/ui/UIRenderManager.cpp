@@ -6,6 +6,8 @@
 
 #include "core/math/ScreenSize.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/system/DisplaySettings.h"
+#include "engine/system/RenderHost.h"
 #include "render/RenderPass.h"
 #include "render/RenderingEvent.h"
 #include "ui/UIMemory.h"
@@ -20,7 +22,8 @@ uint32_t Read32(const uint8_t* p) {
 }
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// The back buffer's size (the canvas size until the settings are read) and the display aspect.
+// The back buffer's size (the canvas size until the settings are read), the render scale and
+// the display aspect.
 SUIScreen EngineScreen() {
   SUIScreen s;
   if (zylib::GetScreenWidth() > 0.0f && zylib::GetScreenHeight() > 0.0f) {
@@ -28,6 +31,9 @@ SUIScreen EngineScreen() {
     s.fHeight = zylib::GetScreenHeight();
   }
   if (QxDisplayAspectRatio > 0.0f) s.fAspect = QxDisplayAspectRatio;
+  // The back buffer is the display size times the render scale (the antialias factor).
+  const float fScale = QX::System::GetDisplaySettings().fAppliedScale;
+  if (fScale > 0.0f) s.fScale = fScale;
   return s;
 }
 
