@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     }
     // Handles of the playing movies, in slot order.
     std::vector<uint32_t> handles;
-    for (uint32_t h = 1; h < 4096 && handles.size() < 32; ++h)
-      if (ui.FindMovie(h)) handles.push_back(h);
+    for (uint32_t u = 0; u < 32; ++u)
+      if (const COrv7UIMovie* p = ui.GetMovieSlot(u)) handles.push_back(p->uHandle);
     const uint32_t uFrom =
         bMovie == 0xFF || handles.empty() ? 0x7FFFFFF0u : handles[bMovie % handles.size()];
     char szAnswer[40];

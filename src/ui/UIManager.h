@@ -201,6 +201,10 @@ public:
   void DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
                             const SUIMovieValue* pArgs);
   uint32_t GetMovieCount() const;
+  // The playing movie in a slot (0 to 31), null for a free slot.
+  COrv7UIMovie* GetMovieSlot(uint32_t uSlot) {
+    return uSlot < kMaxMovies && m_aMovies[uSlot].uHandle ? &m_aMovies[uSlot] : nullptr;
+  }
 
   // The controller of the id, created (or its count raised) / null when absent.
   COrv7UICtrl* CreateCtrl(int32_t nId);
