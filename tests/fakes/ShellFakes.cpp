@@ -342,6 +342,9 @@ COrv7VexilMovieList::COrv7VexilMovieList(COrv7UIMemory*, void*) : m_pMemory(null
 COrv7VexilMovieList::~COrv7VexilMovieList() {}
 // Nor its HUD text list, which holds no tables here.
 void COrv7TextDataList::Clear() {}
+// Nor its render manager and render objects.
+void COrv7UIRenderManager::Finalize() {}
+void COrv7UIRenderObjList::Clear() {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
   static COrv7MovieManager s;
   return fakes::Get().bMovieManagerExists ? &s : nullptr;
