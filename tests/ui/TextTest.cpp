@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/Text.h"
+#include "ui/TextDataList.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIMemory.h"
 #include "ui/UiTestFonts.h"
@@ -312,5 +313,32 @@ TEST_F(TextTest, RepeatedLongLayoutsDoNotUseUpTheHeap) {
     text.Layout(s.c_str(), &layout);
     ASSERT_EQ(layout.nGlyphs, COrv7Text::kMaxChars) << i;
   }
+}
+}  // namespace
+
+namespace {
+// Texts taken from a table by id and by entry in the text's language; a missing one lays out
+// nothing.
+TEST_F(TextTest, TextsFromATable) {
+  COrv7TextDataList list;
+  list.Add(42, "US", u"AB");
+  list.Add(42, "JP", u"ABC");
+  const COrv7TextData* pTable = list.GetAt(0);
+  ASSERT_NE(pTable, nullptr);
+  text.SetTable(pTable);
+  text.SetLanguage("JP");
+  text.LayoutById(42, &layout, false);
+  EXPECT_EQ(layout.nGlyphs, 3);
+  text.SetLanguage("US");
+  text.LayoutByEntry(pTable->FindEntryById(42), &layout, true);
+  EXPECT_EQ(layout.nGlyphs, 2);
+  text.LayoutById(43, &layout, false);
+  EXPECT_EQ(layout.nGlyphs, 0);
+  text.SetLanguage("FR");
+  text.DrawById(42, false);
+  EXPECT_TRUE(context.GetBatches().empty());
+  text.SetLanguage("US");
+  text.DrawById(42, false);
+  EXPECT_EQ(context.GetBatches().size(), 2u);
 }
 }  // namespace
