@@ -278,9 +278,9 @@ void COrv7TextDataList::RebuildOwn() {
   }
   m_ownFile = std::move(f);
   if (!m_pOwn) {
-    m_pOwn = std::make_unique<COrv7TextData>();
+    m_pOwn = new COrv7TextData();
     m_pOwn->Load(m_ownFile.data(), uint32_t(m_ownFile.size()));
-    Add(m_pOwn.get());
+    Add(m_pOwn);
   } else {
     m_pOwn->Load(m_ownFile.data(), uint32_t(m_ownFile.size()));
   }
@@ -292,7 +292,8 @@ void COrv7TextDataList::Clear() {
     m_ap[i] = nullptr;
   }
   m_nCount = 0;
-  m_pOwn.reset();
+  delete m_pOwn;
+  m_pOwn = nullptr;
   m_own.clear();
   m_ownFile.clear();
 }

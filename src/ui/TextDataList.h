@@ -3,7 +3,6 @@
 // tables in priority order.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,5 +116,6 @@ private:
   };
   std::vector<SOwnText> m_own;
   std::vector<uint8_t> m_ownFile;
-  std::unique_ptr<COrv7TextData> m_pOwn;
+  // The list's own table (owned; Clear deletes it).
+  COrv7TextData* m_pOwn = nullptr;
 };
