@@ -22,6 +22,7 @@
 #include "file/resource/ResourceManager.h"
 #include "effector/EffectFiles.h"
 #include "game/camera/CameraParameter.h"
+#include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/Effect.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/object/Vibration.h"
@@ -291,8 +292,9 @@ int32_t InitWorkerMain(void* pArg) {
   }
 
   // The effect bridge after the assign table: the effect data package binds and resolves its
-  // assign file 0. The demo effect object pool is not built yet.
+  // assign file 0. The demo effect object pool right after it.
   CEffect::Create();
+  COrv7DemoEffectObjPool::Create();
   if (CEffect* pEffect = CEffect::GetInstance()) {
     pEffect->LoadEffectPackages(PackageOf(w->auKey[1]), PackageOf(w->auKey[2]));
     char line[112];
