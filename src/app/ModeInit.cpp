@@ -295,6 +295,11 @@ int32_t InitWorkerMain(void* pArg) {
   // assign file 0. The demo effect object pool right after it.
   CEffect::Create();
   COrv7DemoEffectObjPool::Create();
+  if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) {
+    char line[80];
+    std::snprintf(line, sizeof(line), "Init worker: demo effect pool created, %d entries\n", pPool->GetEntryCount());
+    OutputDebugStringA(line);
+  }
   if (CEffect* pEffect = CEffect::GetInstance()) {
     pEffect->LoadEffectPackages(PackageOf(w->auKey[1]), PackageOf(w->auKey[2]));
     char line[112];

@@ -55,6 +55,7 @@ in_order "the Init worker attaches the aircraft table" "$work/title.log" "Init w
   "Init worker: aircraft table: 1 records" "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker creates the effect bridge and loads the effect data" "$work/title.log" \
   "Init worker: loading the common packages" \
+  "Init worker: demo effect pool created, 2048 entries" \
   "Init worker: effect bridge created, 2 definitions, 1 composites, 10 load steps" \
   "Init worker: done, 6 of 6 packages loaded"
 
@@ -81,6 +82,8 @@ in_order "title to the campaign mission" "$work/campaign.log" 'entered mode "Mai
   'entered mode "CampaignEntryPoint"' 'entered mode "CampaignCutScene1"' 'entered mode "CampaignCutOnlyACSel"' \
   'entered mode "ACSelectCampaign"' 'entered mode "CampaignCutScene2"' 'entered mode "LoadingCampaignGame"' \
   'entered mode "CampaignGame"' "process exit 0"
+in_order "the mission's render pass runs the effect worker's frame" "$work/campaign.log" 'entered mode "CampaignGame"' \
+  "CEffect: the worker's frame runs in slots 4 to 8" "process exit 0"
 if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; then
   echo "FAILED: the campaign mission took the content-load error route"; cat "$work/campaign.log"; fail=1
 fi

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/FrameParity.h"
+#include "win32/misc.h"
 #include "core/ProgramHeap.h"
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
@@ -315,7 +316,11 @@ Effector::SFrameView CEffect::GetFrameView() {
 // frame half, the half's constant and vertex memory emptied.
 void CEffect::OnFrameBegin() {
   const uint32_t nHalf = FrameHalf();
-  if (Effector::CWorker* w = Effector::CWorker::Get()) w->BeginFrame(COrv7CameraSet::GetInstance());
+  if (Effector::CWorker* w = Effector::CWorker::Get()) {
+    static std::atomic<bool> s_bReported{false};
+    if (!s_bReported.exchange(true)) OutputDebugStringA("CEffect: the worker's frame runs in slots 4 to 8\n");
+    w->BeginFrame(COrv7CameraSet::GetInstance());
+  }
   if (Effector::CCommonParameter* p = Effector::CLibrary::GetCommonParameter()) p->FillFrame(nHalf, GetFrameView());
   if (Effector::CConstantDatabase* p = Effector::CLibrary::GetConstantDatabase()) p->Clear(nHalf);
   if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->BeginFrame(nHalf);
