@@ -96,3 +96,31 @@ write("effect_bcf", "slot0_bad_type", b"\x00" + pair[:56] + b"\x04" + pair[57:])
 write("effect_bso", "two_paths", bso([(0xA0, 2, 3), (0xB0, 1, 1)]))
 write("effect_bso", "empty_path", bso([(0xA0, 0, 0)]))
 write("effect_bso", "short", bso([(0xA0, 2, 3)])[:-4])
+
+
+def runtime(defs, entries, links):
+    """The runtime target's input: counts, entries (links, generators, camera), links (delay
+    sixteenths, definition, group), then the 352-byte definitions."""
+    b = bytearray([len(defs) - 1, len(entries) - 1])
+    for nl, ng, cam in entries:
+        b += bytes([nl, ng, cam])
+    for delay, d, group in links:
+        b += struct.pack("<bBB", delay, d, group)
+    for kind, mode, interval, duration, linger, radius, record, vertices, heap, flags in defs:
+        d = bytearray(352)
+        d[0] = kind
+        d[3] = 1
+        d[12] = mode
+        struct.pack_into("<fffffhhhBB", d, 100, interval, duration, linger, radius, 0.0, 0, 0, 0, 0, 0)
+        struct.pack_into("<hhhB", d, 116, record, vertices, heap, flags)
+        b += d
+    return bytes(b)
+
+
+burst = (3, 0, 0.0, 0.0, 0.5, 5.0, 192, 0, 0, 0)
+timed = (16, 1, 0.05, 1.0, 0.5, 10.0, 256, 64, 128, 1)
+loop = (1, 2, 0.1, 0.0, 1.0, 20.0, 192, 128, 64, 1)
+write("effect_runtime", "one_burst", runtime([burst], [(1, 1, 0)], [(0, 0, 0)]))
+write("effect_runtime", "group_of_three", runtime([burst, timed, loop], [(4, 2, 0)], [(0, 0, 2), (-8, 1, 2), (0, 2, 2), (4, 0, 0)]))
+write("effect_runtime", "camera_and_redirects", runtime([loop, (31,) + burst[1:], (30,) + burst[1:], (25,) + burst[1:]],
+                                                        [(2, 5, 1), (2, 2, 0)], [(0, 0, 0), (0, 1, 0), (0, 2, 0), (-16, 3, 9)]))

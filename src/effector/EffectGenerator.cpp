@@ -15,6 +15,8 @@ SGeneratorKind g_aKinds[kGeneratorKinds];
 CCallBackTable* g_pCallbacks = nullptr;
 
 constexpr float kMinInterval = 0.0001f;
+constexpr int32_t kMaxEmitsPerUpdate = 1024;
+constexpr int32_t kMaxEmitCount = 0x40000000;
 const zylib::Vector4 kPoint0{0.0f, 0.0f, 0.0f, 1.0f};
 
 bool ValidKind(int32_t n) { return n >= 0 && n < kGeneratorKinds; }
@@ -158,6 +160,14 @@ void CGenerator::Update(float dt) {
   }
   if (m_eState == kRunning) {
     auto emitDue = [this] {
+      // A pre-roll or a frame far longer than the interval emits only the newest emissions a
+      // particle ring can hold; a schedule past what the count can hold stops.
+      const double fDue = static_cast<double>(m_fElapsed) / static_cast<double>(m_fEmitInterval);
+      if (!(fDue < static_cast<double>(kMaxEmitCount))) {
+        StopEmission(0.0f);
+        return;
+      }
+      if (fDue - m_nEmitCount >= kMaxEmitsPerUpdate) m_nEmitCount = static_cast<int32_t>(fDue) - kMaxEmitsPerUpdate + 1;
       while (m_fElapsed > static_cast<float>(m_nEmitCount) * m_fEmitInterval) {
         Emit(m_fElapsed - static_cast<float>(m_nEmitCount) * m_fEmitInterval);
         ++m_nEmitCount;

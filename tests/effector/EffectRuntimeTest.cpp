@@ -674,3 +674,32 @@ TEST_F(EffectRuntime, AMissileSmokeGeneratorIsTheMainGenerator) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hostile pre-roll does not emit for ever: the newest 1024 emissions of the update are made,
+// and a schedule beyond what the count holds stops.
+TEST_F(EffectRuntime, AHugePreRollEmitsOnlyTheNewestEmissions) {
+  struct Case {
+    float fPreRoll;
+    int32_t nEmits;
+    CGenerator::EState eState;
+  };
+  for (const Case c : {Case{1000.0f, 1024, CGenerator::kRunning}, Case{1e30f, 0, CGenerator::kStopping}}) {
+    g_testKind.nMode = 2;
+    g_testKind.fInterval = 0.0001f;
+    std::vector<uint8_t> def(352, 0);
+    def[0] = kTestKind;
+    def[3] = 1;
+    Effector::SGeneratorRequest q;
+    q.pDefinition = def.data();
+    TestGenerator g(q);
+    g.m_fPendingAdvance = c.fPreRoll;
+    g.Update(kFrame);
+    EXPECT_EQ(g.nEmits, c.nEmits) << c.fPreRoll;
+    EXPECT_EQ(g.m_eState, c.eState) << c.fPreRoll;
+    if (c.nEmits > 0) EXPECT_LT(g.ages[(c.nEmits - 1) % 16], 0.001f);
+  }
+}
+
+}  // namespace
