@@ -92,6 +92,10 @@ struct Library {
     ClearFrustums(set);
     nFreeBytes = Effector::CLibrary::GetGeneratorHeap()->GetFreeBytes();
   }
+  ~Library() {
+    for (int32_t kind = 0; kind < Effector::kGeneratorKinds; ++kind) Effector::RegisterGeneratorKind(kind, nullptr);
+    Effector::CLibrary::TearDown();
+  }
   std::unique_ptr<uint8_t[]> block;
   uint32_t nFreeBytes = 0;
 };
