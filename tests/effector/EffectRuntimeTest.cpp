@@ -703,3 +703,42 @@ TEST_F(EffectRuntime, AHugePreRollEmitsOnlyTheNewestEmissions) {
 }
 
 }  // namespace
+
+#include "effector/EffectDrawSets.h"
+
+namespace {
+
+// Element words: stream, type, vertices per instance, geometry flag, size, 4; stream -1 ends.
+TEST(EffectDeclarations, ElementsFollowTheTable) {
+  using Effector::CDeclarationSet;
+  struct Case {
+    int32_t n;
+    std::vector<std::vector<int32_t>> elements;
+  };
+  const Case cases[] = {
+      {0, {{0, 0, 4, 1, 16, 4}}},
+      {2, {{0, 0, 2, 1, 16, 4}, {3, 0, 2, 0, 16, 4}}},
+      {7, {{0, 0, 2, 1, 16, 4}, {4, 0, 4, 0, 32, 4}, {5, 0, 4, 0, 32, 4}, {10, 0, 4, 1, 16, 4}}},
+      {10, {{0, 0, 4, 1, 16, 4}, {4, 0, 2, 0, 32, 4}, {5, 0, 2, 0, 32, 4}, {6, 0, 2, 0, 32, 4}, {7, 0, 2, 0, 32, 4},
+            {8, 0, 2, 0, 16, 4}}},
+      {20, {{11, 0, 2, 0, 48, 4}, {12, 0, 2, 0, 48, 4}, {13, 0, 2, 0, 48, 4}}},
+      {27, {{0, 0, 12, 1, 32, 4}, {1, 0, 12, 1, 32, 4}, {11, 0, 12, 0, 48, 4}, {12, 0, 12, 0, 48, 4},
+            {13, 0, 12, 0, 48, 4}}},
+      {34, {{0, 0, 0, 1, 16, 4}}},
+  };
+  for (const Case& c : cases) {
+    const int32_t* w = CDeclarationSet::GetDescription(c.n);
+    ASSERT_NE(w, nullptr);
+    for (const auto& e : c.elements) {
+      EXPECT_EQ(std::vector<int32_t>(w, w + 6), e) << c.n;
+      w += 6;
+    }
+    EXPECT_EQ(w[0], -1) << c.n;
+  }
+  EXPECT_EQ(CDeclarationSet::GetDescription(35), nullptr);
+  ScopedEffectLibrary library;
+  ASSERT_TRUE(library.IsOwn());
+  ASSERT_NE(Effector::CLibrary::GetDeclarationSet(), nullptr);
+}
+
+}  // namespace
