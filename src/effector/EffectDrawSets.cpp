@@ -4,19 +4,35 @@
 
 namespace Effector {
 
-void CTextureSet::Apply(int32_t nSet) {
-  if (nSet < 0 || nSet > 2 || nSet == m_nCurrent) return;
-  VirtualGPU::SetTexture(0, kSetTextures[nSet]);
-  m_nCurrent = nSet;
+namespace {
+int32_t TextureKindOf(const uint8_t* d) { return d && (d[1] == 1 || d[1] == 2) ? d[1] : 0; }
+}  // namespace
+
+void CTextureSet::BindTextureKind(const uint8_t* pDefinition) {
+  m_nCurrent = TextureKindOf(pDefinition);
+  VirtualGPU::SetTexture(0, kSetTextures[m_nCurrent]);
+}
+
+void CTextureSet::UseTextureKind(const uint8_t* pDefinition) {
+  if (TextureKindOf(pDefinition) != m_nCurrent) BindTextureKind(pDefinition);
 }
 
 void CTextureSet::Reset() {
-  m_nCurrent = -1;
-  Apply(0);
+  VirtualGPU::SetTexture(0, kSetTextures[0]);
+  m_nCurrent = 0;
   VirtualGPU::SetTexture(2, 21);
   VirtualGPU::SetTexture(4, 0x10009067u);
   VirtualGPU::SetTexture(5, 0x10009068u);
   VirtualGPU::SetTexture(8, 52);
+  VirtualGPU::SetSamplerFilter(0, m_fPageBias, 1, 1);
+  VirtualGPU::SetSamplerFilter(4, m_fLookupBias, 1, 1);
+  VirtualGPU::SetSamplerFilter(5, m_fLookupBias, 1, 1);
+}
+
+void CTextureSet::InitDefaults() {
+  m_nCurrent = kNone;
+  m_fPageBias = -1.0f;
+  m_fLookupBias = -13.0f;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/FrameParity.h"
 #include "core/JobManager.h"
+#include "effector/ColourRamps.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectJobs.h"
 #include "effector/EffectLibrary.h"
@@ -50,10 +51,15 @@ CWorker::CWorker(void* pObservers, void* pNodes, int32_t nCount)
   m_stateItem.SetValues(m_fStateDepth);
   for (int32_t i = 0; i < m_nObservers; ++i) new (&m_pObservers[i]) CObserver(new (&m_pNodes[i]) CNode());
   for (uint8_t& b : m_abGroupEnabled) b = 1;
+  m_pathTexture.Create();
+  PathTexture::SetInstance(&m_pathTexture);
+  ColourRamps::Get().Create();
 }
 
 CWorker::~CWorker() {
   if (CCallBackTable::GetInstance() == &m_callbacks) CCallBackTable::SetInstance(nullptr);
+  if (PathTexture::GetInstance() == &m_pathTexture) PathTexture::SetInstance(nullptr);
+  ColourRamps::Get().Destroy();
   for (int32_t i = 0; i < m_nObservers; ++i) {
     m_pObservers[i].~CObserver();
     m_pNodes[i].~CNode();

@@ -10,6 +10,7 @@
 #include "effector/EffectRequest.h"
 #include "effector/EffectTasks.h"
 #include "effector/OrderingTable.h"
+#include "effector/PathTexture.h"
 
 class COrv7CameraSet;
 
@@ -142,6 +143,7 @@ private:
   uint8_t m_abGroupEnabled[kPointGroups];
   uint8_t m_bParallelNodes = 0;
   CCallBackTable m_callbacks;
+  PathTexture m_pathTexture;
 };
 
 // Answers every bridge request with nothing (while the library is not set up).

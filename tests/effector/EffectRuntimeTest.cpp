@@ -698,7 +698,9 @@ TEST_F(EffectRuntime, AHugePreRollEmitsOnlyTheNewestEmissions) {
     g.Update(kFrame);
     EXPECT_EQ(g.nEmits, c.nEmits) << c.fPreRoll;
     EXPECT_EQ(g.m_eState, c.eState) << c.fPreRoll;
-    if (c.nEmits > 0) EXPECT_LT(g.ages[(c.nEmits - 1) % 16], 0.001f);
+    if (c.nEmits > 0) {
+      EXPECT_LT(g.ages[(c.nEmits - 1) % 16], 0.001f);
+    }
   }
 }
 

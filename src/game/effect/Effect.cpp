@@ -16,6 +16,7 @@
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectGenerator.h"
+#include "effector/PathTexture.h"
 #include "effector/Worker.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/EffectHooks.h"
@@ -392,7 +393,9 @@ void CEffect::LoadEffectDataStep(CDplPackage* pData) {
   if (m_nLoadSteps >= kLoadSteps) return;
   if (m_nLoadSteps == 0) {
     uint32_t n = 0;
-    if (uint8_t* p = DataItem(pData, 0, &n)) Effector::CBSO::Get().Load(p, n);
+    if (uint8_t* p = DataItem(pData, 0, &n))
+      if (Effector::CBSO::Get().Load(p, n))
+        if (Effector::PathTexture* pTexture = Effector::PathTexture::GetInstance()) pTexture->Build();
     if (uint8_t* p = DataItem(pData, 1, &n)) Effector::CBFX::Get().Load(p, n, 0);
     if (uint8_t* p = DataItem(pData, 2, &n)) Effector::CBFX::Get().Load(p, n, 1);
     if (uint8_t* p = DataItem(pData, 3, &n)) Effector::CBCF::Get().Load(0, p, n);
