@@ -16,6 +16,7 @@
 #include "effector/EffectObserver.h"
 #include "effector/EffectRandom.h"
 #include "effector/OrderingTable.h"
+#include "effector/TrailSegments.h"
 #include "effector/Worker.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
@@ -291,6 +292,7 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
   if (bBuild) {
     pLib->pCommon = c.Place<CCommonParameter>(4);
     pLib->pCommon->Init();
+    TrailSegments::Get().CreateBuffers();
   } else {
     c.Take(sizeof(CCommonParameter), 4);
   }
@@ -378,6 +380,7 @@ void CLibrary::TearDown() {
   if (CCounter::GetInstance() == g_lib.pCounter) CCounter::SetInstance(nullptr);
   // Only these own anything beyond the block (the worker's instances hold blocks of it).
   if (g_lib.pWorker) g_lib.pWorker->~CWorker();
+  TrailSegments::Get().DestroyBuffers();
   if (g_lib.pDeclarations) g_lib.pDeclarations->~CDeclarationSet();
   if (g_lib.pVertexList) g_lib.pVertexList->~CVertexList();
   if (g_lib.pGeometryStream) g_lib.pGeometryStream->~CGeometryStream();

@@ -41,6 +41,9 @@ void PathTexture::Build() {
   const CBSO& bso = CBSO::Get();
   auto* pTexels = m_pTexture ? static_cast<uint8_t*>(m_pTexture->Lock(0, 0, 0)) : nullptr;
   uint32_t nCursor = 0;
+  // Entries of an earlier, longer file would point past what this one fills.
+  std::memset(m_anFirst, 0, sizeof m_anFirst);
+  std::memset(m_anSecond, 0, sizeof m_anSecond);
   const int32_t nEntries = bso.GetEntryCount() < kEntries ? bso.GetEntryCount() : kEntries;
   for (int32_t i = 0; i < nEntries; ++i) {
     const uint8_t* e = bso.GetEntry(i);

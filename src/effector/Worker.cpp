@@ -5,6 +5,7 @@
 #include "core/FrameParity.h"
 #include "core/JobManager.h"
 #include "effector/ColourRamps.h"
+#include "effector/TrailSegments.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectJobs.h"
 #include "effector/EffectLibrary.h"
@@ -377,5 +378,7 @@ void CWorker::NodeRepeatStep() {
   DispatchRenderNodes(COrv7CameraSet::GetInstance());
   WaitNodeTasks();
 }
+
+void CWorker::ResetTrailCounters() { TrailSegments::Get().ResetFrame(); }
 
 }  // namespace Effector

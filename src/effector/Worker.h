@@ -75,6 +75,8 @@ public:
   void KillObjectEffects(const void* pObject);
   bool KillFirstByCullClass(int32_t nClass);
   void ClearAll(bool bKeepProtected);
+  // The trail segment table's per-frame counters (the bridge's end-of-frame step).
+  void ResetTrailCounters();
 
   // Render side, in frame order.
   // Slot 4: the view snapshot, visibility batches started, the ordering table emptied.

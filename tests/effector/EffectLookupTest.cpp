@@ -8,13 +8,12 @@
 #include "d3d9/sim.h"
 #include "effector/ColourRamps.h"
 #include "effector/EffectDrawSets.h"
+#include "effector/EffectEngineFixture.h"
 #include "effector/EffectFileBuilder.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectLibraryScope.h"
 #include "effector/PathTexture.h"
-#include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxTexture.h"
-#include "engine/frontend/TestHost.h"
 #include "engine/vgpu/VirtualGPU.h"
 
 namespace {
@@ -23,23 +22,13 @@ using effecttest::ScopedEffectLibrary;
 using Effector::ColourRamps;
 using Effector::PathTexture;
 
-class EffectLookupTest : public ::testing::Test {
+class EffectLookupTest : public effectortest::EngineDeviceTest {
 protected:
-  void SetUp() override {
-    m_pHost = enginetest::InstallTestHost();
-    ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
-    QxDrawInitRequestArena(0x100000);
-    m_pDevice = QxSystemGetDevice();
-    VirtualGPU::SetCurrentDevice(m_pDevice);
-  }
   void TearDown() override {
     Effector::CBSO::Get().Reset();
-    VirtualGPU::SetCurrentDevice(nullptr);
-    QxSystemFinalize();
-    QxSystemSetRenderHost(nullptr);
-    delete m_pHost;
-    EXPECT_EQ(d3d9sim::LiveObjects(), 0u);
+    EngineDeviceTest::TearDown();
   }
+
   static float Texel(const PathTexture& t, uint32_t n) {
     auto* p = static_cast<const float*>(t.GetTexture()->Lock(0, 0, 0));
     const float f = p[4 * n];
@@ -58,9 +47,6 @@ protected:
       }
     }
   }
-
-  enginetest::TestHost* m_pHost = nullptr;
-  IDirect3DDevice9* m_pDevice = nullptr;
 };
 
 // A path entry of 3 keys of 8 values takes 24 texels, the keys from the last to the first; the

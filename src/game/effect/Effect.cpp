@@ -17,6 +17,7 @@
 #include "effector/EffectLibrary.h"
 #include "effector/EffectGenerator.h"
 #include "effector/PathTexture.h"
+#include "effector/TrailSegments.h"
 #include "effector/Worker.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/EffectHooks.h"
@@ -337,6 +338,7 @@ void CEffect::OnNodeWait() {
 void CEffect::OnEffectFrame() {
   Effector::CWorker* w = Effector::CWorker::Get();
   if (w) w->PrepareFrame();
+  Effector::TrailSegments::Get().Fill();
   if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->Upload(FrameHalf());
   if (Effector::CRecordBuffer* p = Effector::CLibrary::GetRecordBuffer()) p->Upload();
   if (w) w->SubmitAll();
@@ -478,6 +480,7 @@ void CEffect::Update(float fDelta) {
 }
 
 void CEffect::EndFrame() {
+  if (Effector::CWorker* w = Effector::CWorker::Get()) w->ResetTrailCounters();
   ++m_nCloudRing;
   if (m_nCloudRing > 2) m_nCloudRing = 0;
   m_abCloudRing[m_nCloudRing] = 0;
