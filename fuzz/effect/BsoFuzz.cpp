@@ -1,9 +1,11 @@
 // A path block loaded, every entry and particle read through the index and key look-ups, and
-// the path texture built from it on the stand-in device (its tables and texels stay inside).
+// the path texture and the path vertex buffer built from it on the stand-in device (their
+// tables, texels and vertices stay inside).
 #include <cstdlib>
 
 #include "EffectFilesFuzz.h"
 #include "d3d9/d3d9.h"
+#include "effector/EffectGeometry.h"
 #include "effector/PathTexture.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -17,9 +19,11 @@ struct SDevice {
     pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &pDevice);
     VirtualGPU::SetCurrentDevice(pDevice);
     texture.Create();
+    Effector::CStaticGeometry::Get().Build();
   }
   ~SDevice() {
     texture.Destroy();
+    Effector::CStaticGeometry::Get().Destroy();
     VirtualGPU::SetCurrentDevice(nullptr);
     if (pDevice) pDevice->Release();
     if (pD3D) pD3D->Release();
@@ -55,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (t.GetTexelCount() > Effector::PathTexture::kTexels) std::abort();
     for (int32_t i = 0; i < Effector::PathTexture::kEntries; ++i)
       if (static_cast<uint32_t>(t.GetFirstTexel(i)) > t.GetTexelCount()) std::abort();
+    const Effector::CStaticGeometry& g = Effector::CStaticGeometry::Get();
+    if (g.GetPathVertexCount() > Effector::CStaticGeometry::kPathVertices) std::abort();
+    for (int32_t i = 0; i < Effector::CStaticGeometry::kPathEntries; ++i)
+      if (g.GetPathStart(i) > g.GetPathVertexCount()) std::abort();
   }
   bso.Reset();
   return 0;

@@ -9,6 +9,7 @@
 #include "core/math/Matrix.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
+#include "effector/EffectGeometry.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectDrawSets.h"
 #include "effector/EffectJobs.h"
@@ -279,6 +280,7 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
   const bool bBuild = pBase != nullptr;
   c.Take(sizeof(CBFX), 0);  // the definition set's place (the set itself is CBFX::Get)
   c.Take(sizeof(EffectRandom), 1);  // the random source's place (EffectRandom::Get)
+  if (bBuild) EffectRandom::Get().Init();
   {
     uint8_t* pObj = c.Take(sizeof(CRecordBuffer), 2);
     auto* pRecords = reinterpret_cast<SBlockRecord*>(c.Take(sizeof(SBlockRecord) * kRecords));
@@ -292,6 +294,7 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
   if (bBuild) {
     pLib->pCommon = c.Place<CCommonParameter>(4);
     pLib->pCommon->Init();
+    CStaticGeometry::Get().Build();
     TrailSegments::Get().CreateBuffers();
   } else {
     c.Take(sizeof(CCommonParameter), 4);
@@ -381,6 +384,7 @@ void CLibrary::TearDown() {
   // Only these own anything beyond the block (the worker's instances hold blocks of it).
   if (g_lib.pWorker) g_lib.pWorker->~CWorker();
   TrailSegments::Get().DestroyBuffers();
+  CStaticGeometry::Get().Destroy();
   if (g_lib.pDeclarations) g_lib.pDeclarations->~CDeclarationSet();
   if (g_lib.pVertexList) g_lib.pVertexList->~CVertexList();
   if (g_lib.pGeometryStream) g_lib.pGeometryStream->~CGeometryStream();

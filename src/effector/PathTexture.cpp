@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "effector/EffectFiles.h"
+#include "effector/EffectGeometry.h"
 #include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector {
@@ -63,6 +64,7 @@ void PathTexture::Build() {
   m_nTexels = nCursor;
   m_nCount = nEntries;
   if (pTexels) m_pTexture->Unlock();
+  CStaticGeometry::Get().BuildPathVertexBuffer();
 }
 
 void PathTexture::Bind() const {
