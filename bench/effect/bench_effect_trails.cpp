@@ -6,11 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "d3d9/d3d9.h"
+#include "BenchDevice.h"
 #include "effector/EffectCurves.h"
 #include "effector/EffectHeaps.h"
 #include "effector/TrailSegments.h"
-#include "engine/system/RenderContext.h"
 #include "engine/vgpu/VirtualGPU.h"
 
 namespace {
@@ -20,22 +19,9 @@ using Effector::TrailSegments;
 constexpr int32_t kPoints = 19;
 constexpr int32_t kSegmentElements = 26 * kPoints;
 
-struct Device {
-  Device() {
-    pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &pDevice);
-    QX::System::DeviceState::Get().Init();
-    QX::System::DeviceState::Get().SetDevice(pDevice);
-    VirtualGPU::SetCurrentDevice(pDevice);
-  }
-  IDirect3D9* pD3D = nullptr;
-  IDirect3DDevice9* pDevice = nullptr;
-};
-
 struct Frame {
   Frame() : records(2048), buffer(records.data(), 2048, 0x40000) {
-    static Device s_device;
+    effectbench::UseDevice();
     TrailSegments::Get().CreateBuffers();
     std::memset(def, 0, sizeof def);
     def[0] = 1;
