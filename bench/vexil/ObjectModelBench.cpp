@@ -70,8 +70,8 @@ void BM_CollectCycles10k(benchmark::State& state) {
   for (int i = 0; i < 2500; ++i) {
     vexil::Object* a = vexil::NewObject(c);
     vexil::Object* b = vexil::NewObject(c);
-    vexil::DefineOwnMember(pNext, a, vexil::ObjectValue(b));
-    vexil::DefineOwnMember(pNext, b, vexil::ObjectValue(a));
+    vexil::DefineOwnMember(pNext, a, vexil::ValueFromObject(b));
+    vexil::DefineOwnMember(pNext, b, vexil::ValueFromObject(a));
     vexil::Release(b);
     held.push_back(a);
   }
@@ -80,8 +80,8 @@ void BM_CollectCycles10k(benchmark::State& state) {
     for (int i = 0; i < 2500; ++i) {
       vexil::Object* a = vexil::NewObject(c);
       vexil::Object* b = vexil::NewObject(c);
-      vexil::DefineOwnMember(pNext, a, vexil::ObjectValue(b));
-      vexil::DefineOwnMember(pNext, b, vexil::ObjectValue(a));
+      vexil::DefineOwnMember(pNext, a, vexil::ValueFromObject(b));
+      vexil::DefineOwnMember(pNext, b, vexil::ValueFromObject(a));
       vexil::Release(a);
       vexil::Release(b);
     }

@@ -31,7 +31,7 @@ void Native(vexil::InterpreterContext* c, const vexil::Value&, const vexil::Valu
             vexil::Value& result) {
   for (int i = 0; i < nArgs; ++i) {
     // Every byte of each argument's text is read.
-    const vexil::InternedName* p = vexil::ValueToName(c, pArgs[i]);
+    const vexil::InternedName* p = vexil::ToAtom(c, pArgs[i]);
     if (!p) continue;
     uint32_t h = p->Length();
     for (uint32_t k = 0; k < p->Length(); ++k) h = h * 31 + uint8_t(p->Text()[k]);

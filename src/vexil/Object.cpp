@@ -27,7 +27,7 @@ void* AllocateObjectBlock(InterpreterContext* pContext, size_t nSize) {
   return AllocateObject(pContext->Memory(), nSize);
 }
 
-Value ObjectValue(Base* p) {
+Value ValueFromObject(Base* p) {
   Value v;
   if (p && p->m_nStrong > 0) {
     Retain(p);
@@ -183,7 +183,7 @@ namespace {
 void CallSetter(Object* pObject, const MemberEntry* e, const Value& value) {
   InterpreterContext* c = pObject->Context();
   const Value setter = e->value;
-  const Value self = ObjectValue(pObject);
+  const Value self = ValueFromObject(pObject);
   Value ignored;
   c->Call(setter, self, &value, 1, ignored);
 }
@@ -216,7 +216,7 @@ Value Object::GetMember(const InternedName* pName, bool* pFound) {
   }
   if (!e->IsAccessor()) return e->value;
   const Value getter = e->accessor;
-  const Value self = ObjectValue(this);
+  const Value self = ValueFromObject(this);
   result.SetUndefined();
   m_pContext->Call(getter, self, nullptr, 0, result);
   return result;
@@ -359,6 +359,16 @@ String* NewString(InterpreterContext* c, const InternedName* pName) {
 }
 
 const char* StringText(const String* p) { return p->Text(); }
+const char* StringText(const InternedName* p) { return p->Text(); }
+String* MakeEmptyString(InterpreterContext* c) { return NewString(c, "", 0); }
+
+void PushObjectValue(InterpreterContext* c, Base* p) { c->m_stack.push_back(ValueFromObject(p)); }
+
+Base* RetainIfClass(Base* p, const ValueType* pType) {
+  if (!p || p->m_nStrong <= 0 || p->Type() != pType) return nullptr;
+  Retain(p);
+  return p;
+}
 
 const InternedName* StringIntern(String* p) {
   if (!p->m_pName) {
@@ -505,7 +515,7 @@ namespace {
 const InternedName* IndexName(InterpreterContext* c, int32_t n) {
   Value v;
   v.SetInteger(n);
-  return ValueToName(c, v);
+  return ToAtom(c, v);
 }
 }  // namespace
 
@@ -580,7 +590,7 @@ String* ArrayJoin(Array* p, const String* pSeparator) {
   if (!pOut) return nullptr;
   for (uint32_t i = 0; i < p->Length(); ++i) {
     if (i > 0 && pSeparator) StringAppend(pOut, pSeparator);
-    String* s = ValueToString(c, p->Elements()[i]);
+    String* s = ToString(c, p->Elements()[i]);
     if (s) {
       StringAppend(pOut, s);
       Release(s);
@@ -633,7 +643,7 @@ void SuperObject::VisitReferences(RefVisitor& v) {
   VisitStrongField(v, m_pHolder);
 }
 
-SuperObject* NewSuperObject(InterpreterContext* c, Object* pHolder) {
+SuperObject* MakeSuperObject(InterpreterContext* c, Object* pHolder) {
   return NewHeapObject<SuperObject>(c, ObjectCreateInfo{c, TypeTable(kTypeSuperObject)}, pHolder);
 }
 

@@ -44,7 +44,14 @@ T* NewHeapObject(InterpreterContext* pContext, A&&... args) {
 }
 
 // A counted value of the object (retained); the null value when the object is dying or null.
-Value ObjectValue(Base* pObject);
+Value ValueFromObject(Base* pObject);
+// Pushes the object (null when there is none or it is dying) as the new top of the operand stack.
+void PushObjectValue(InterpreterContext* pContext, Base* pObject);
+// The object with one more reference when it is live and its table is exactly pType; null
+// otherwise (a derived class does not count).
+Base* RetainIfClass(Base* pObject, const ValueType* pType);
+// A byte with A-Z folded to a-z.
+inline uint8_t LowerAscii(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c - 'A' + 'a') : c; }
 
 struct MemberEntry {
   const InternedName* pName;
@@ -136,6 +143,9 @@ String* NewString(InterpreterContext* pContext, const char* pText, size_t nLengt
 String* NewString(InterpreterContext* pContext, const char* pText);
 String* NewString(InterpreterContext* pContext, const InternedName* pName);
 const char* StringText(const String* p);
+const char* StringText(const InternedName* p);
+// A new empty string; null when memory ran out.
+String* MakeEmptyString(InterpreterContext* pContext);
 const InternedName* StringIntern(String* p);
 bool StringEquals(const String* a, const String* b);
 bool StringAppend(String* p, const String* pOther);
@@ -207,7 +217,7 @@ private:
   Object* m_pHolder;  // strong
 };
 
-SuperObject* NewSuperObject(InterpreterContext* pContext, Object* pHolder);
+SuperObject* MakeSuperObject(InterpreterContext* pContext, Object* pHolder);
 
 using InstanceFactory = Object* (*)(InterpreterContext* pContext);
 

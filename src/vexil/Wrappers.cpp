@@ -1,6 +1,9 @@
 #include "vexil/Wrappers.h"
 
 #include <cmath>
+#include <cstdio>
+#include <new>
+#include <string>
 
 #include "vexil/DisplayObject.h"
 #include "vexil/Memory.h"
@@ -147,6 +150,34 @@ Value NewStringObject(InterpreterContext* c, String* pString) {
   return MakeValue<StringObject>(c, TypeTable(kTypeStringObject), pString);
 }
 
+const InternedName* TargetPath(InterpreterContext* c, DisplayObject* d) {
+  if (!d) return c->Names().Intern("", 0);
+  // Names from the object outwards, joined from the outermost inwards.
+  std::string path;
+  for (; d && d->GetType() == kDisplaySprite; d = d->m_pParent) {
+    char ac[16];
+    const char* p;
+    size_t n;
+    if (!d->m_pParent) {
+      p = "_level0";
+      n = 7;
+    } else if (const InternedName* pName = d->GetInstanceName()) {
+      p = pName->Text();
+      n = pName->Length();
+    } else {
+      n = size_t(std::snprintf(ac, sizeof ac, "mc_%08x", unsigned(uintptr_t(d))));
+      p = ac;
+    }
+    try {
+      path.insert(0, p, n);
+      if (d->m_pParent && d->m_pParent->GetType() == kDisplaySprite) path.insert(0, 1, '.');
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return c->Names().Intern(path.data(), path.size());
+}
+
 Value GetScriptObject(InterpreterContext* c, DisplayObject* d) {
   Value v;
   if (!d) return v;
@@ -179,11 +210,11 @@ const Value& Arg(const Value* pArgs, int nArgs, int i) {
 }
 }  // namespace
 
-bool ArgBoolean(const Value* pArgs, int nArgs, int i) { return ValueToBoolean(Arg(pArgs, nArgs, i)); }
-int32_t ArgInteger(const Value* pArgs, int nArgs, int i) { return ValueToInteger(Arg(pArgs, nArgs, i)); }
-float ArgNumber(const Value* pArgs, int nArgs, int i) { return float(ValueToNumber(Arg(pArgs, nArgs, i))); }
+bool ArgBoolean(const Value* pArgs, int nArgs, int i) { return ToBoolean(Arg(pArgs, nArgs, i)); }
+int32_t ArgInteger(const Value* pArgs, int nArgs, int i) { return ToInteger(Arg(pArgs, nArgs, i)); }
+float ArgNumber(const Value* pArgs, int nArgs, int i) { return float(ToNumber(Arg(pArgs, nArgs, i))); }
 const InternedName* ArgName(InterpreterContext* c, const Value* pArgs, int nArgs, int i) {
-  return ValueToName(c, Arg(pArgs, nArgs, i));
+  return ToAtom(c, Arg(pArgs, nArgs, i));
 }
 Object* ArgObject(const Value* pArgs, int nArgs, int i) {
   const Value& v = Arg(pArgs, nArgs, i);
@@ -443,7 +474,7 @@ Object* SelfObject(const Value& self) {
 }
 void ObjGetConstructor(InterpreterContext*, const Value& self, A, int, Value& r) {
   Object* o = SelfObject(self);
-  r = (o && o->Constructor()) ? ObjectValue(o->Constructor()) : Value();
+  r = (o && o->Constructor()) ? ValueFromObject(o->Constructor()) : Value();
 }
 void ObjSetConstructor(InterpreterContext*, const Value& self, A a, int n, Value& r) {
   if (Object* o = SelfObject(self)) o->SetConstructor(ArgObject(a, n, 0));
@@ -451,7 +482,7 @@ void ObjSetConstructor(InterpreterContext*, const Value& self, A a, int n, Value
 }
 void ObjGetProto(InterpreterContext*, const Value& self, A, int, Value& r) {
   Object* o = SelfObject(self);
-  r = (o && o->Proto()) ? ObjectValue(o->Proto()) : Value();
+  r = (o && o->Proto()) ? ValueFromObject(o->Proto()) : Value();
 }
 void ObjSetProto(InterpreterContext*, const Value& self, A a, int n, Value& r) {
   Object* o = SelfObject(self);

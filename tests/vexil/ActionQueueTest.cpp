@@ -30,7 +30,7 @@ void Tag(InterpreterContext* c, const Value& self, const Value*, int, Value& res
   Object* o = static_cast<Object*>(self.u.pObject);
   bool bFound = false;
   const Value tag = o->GetMember(c->Names().Intern("tag"), &bFound);
-  g_pScript->ran.push_back(ValueToName(c, tag)->Text());
+  g_pScript->ran.push_back(ToAtom(c, tag)->Text());
   result.SetUndefined();
 }
 
@@ -75,7 +75,7 @@ protected:
     DefineOwnMember("tag", o, tag);
     Value fn;
     fn.SetNative(pfn);
-    Value self = ObjectValue(o);
+    Value self = ValueFromObject(o);
     Release(o);
     Closure* c = MakeClosure(sys->m_pInterpreter, fn, self);
     held.push_back(c);

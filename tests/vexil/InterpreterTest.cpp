@@ -49,7 +49,7 @@ std::vector<std::string> g_calls;
 void Record(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
   std::string s = "call";
   for (int i = 0; i < nArgs; ++i) {
-    const InternedName* p = ValueToName(c, pArgs[i]);
+    const InternedName* p = ToAtom(c, pArgs[i]);
     s += std::string(" ") + (p ? p->Text() : "?");
   }
   g_calls.push_back(s);
@@ -107,7 +107,7 @@ protected:
     return out;
   }
   std::string Text(const Value& v) {
-    const InternedName* p = ValueToName(c, v);
+    const InternedName* p = ToAtom(c, v);
     return p ? p->Text() : "?";
   }
 

@@ -84,15 +84,16 @@ TEST_F(VexilOperators, TypedAddJoinsTexts) {
       ASSERT_EQ(l.Code(), kTypeString) << c.pText;
       EXPECT_STREQ(StringText(static_cast<String*>(l.u.pObject)), c.pText);
     } else if (std::isnan(c.fNumber)) {
-      EXPECT_TRUE(std::isnan(ValueToNumber(l)));
+      EXPECT_TRUE(std::isnan(ToNumber(l)));
     } else {
-      EXPECT_EQ(ValueToNumber(l), c.fNumber);
+      EXPECT_EQ(ToNumber(l), c.fNumber);
     }
   }
-  // The numeric add of a text stays numeric.
+  // The numeric add reads the text as a number.
   Value l = Str("12");
   ApplyBinary(BinaryOp::Add, l, Int(1));
-  EXPECT_TRUE(std::isnan(ValueToNumber(l)));
+  EXPECT_EQ(l.Code(), kTypeNumber);
+  EXPECT_EQ(ToNumber(l), 13.0);
 }
 
 TEST_F(VexilOperators, LooseEquality) {
@@ -105,7 +106,7 @@ TEST_F(VexilOperators, LooseEquality) {
   EXPECT_EQ(Compare(BinaryOp::Equals, Bool(true), Int(1)), "true");
   EXPECT_EQ(Compare(BinaryOp::Equals, Name("ab"), Str("ab")), "true");
   Object* o = NewObject(Ctx());
-  Value a = ObjectValue(o);
+  Value a = ValueFromObject(o);
   Release(o);
   EXPECT_EQ(Compare(BinaryOp::Equals, a, a), "true");
   EXPECT_EQ(Compare(BinaryOp::Equals, Str("x"), a), "false");
@@ -122,7 +123,7 @@ TEST_F(VexilOperators, OrderingAnswersUndefinedForNaN) {
   EXPECT_EQ(Compare(BinaryOp::Less, Str("10"), Int(9)), "false");
   EXPECT_EQ(Compare(BinaryOp::Less, Int(1), Value()), "undefined");
   Object* o = NewObject(Ctx());
-  Value a = ObjectValue(o);
+  Value a = ValueFromObject(o);
   Release(o);
   EXPECT_EQ(Compare(BinaryOp::Less, Int(1), a), "false");
 }

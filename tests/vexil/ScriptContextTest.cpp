@@ -24,7 +24,7 @@ void Count(InterpreterContext*, const Value&, const Value*, int, Value& result) 
 int32_t g_nTag = 0;
 void Tagged(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
   g_nTag = c->m_nBoundData;
-  result.SetInteger(nArgs > 0 ? ValueToInteger(pArgs[0]) * 2 : -1);
+  result.SetInteger(nArgs > 0 ? ToInteger(pArgs[0]) * 2 : -1);
 }
 
 class VexilScriptContext : public PlayerTest {
@@ -36,7 +36,7 @@ protected:
     scriptImage = vexil_test::Build(vexil_test::Fixture("script.txt"));
   }
   std::string Text(const Value& v) {
-    const InternedName* p = ValueToName(c, v);
+    const InternedName* p = ToAtom(c, v);
     return p ? p->Text() : "?";
   }
 
@@ -88,7 +88,7 @@ TEST_F(VexilScriptContext, CallbacksOfThePlayerAnswerOnlyWhileItIsCurrent) {
   Value fn;
   fn.SetNative(&Count);
   RegisterCallback(c, "cb", Value(), fn);
-  EXPECT_EQ(ValueToInteger(CallCallbackByName(c, "cb", nullptr, 0)), 1);
+  EXPECT_EQ(ToInteger(CallCallbackByName(c, "cb", nullptr, 0)), 1);
   c->MakeCurrent(pPrevious);
   EXPECT_EQ(CallCallbackByName(c, "cb", nullptr, 0).Code(), kTypeUndefined);
   EXPECT_EQ(g_nCalls, 1);
@@ -105,7 +105,7 @@ TEST_F(VexilScriptContext, FunctionOutlivesItsUnloadedMovie) {
   EXPECT_EQ(d->nScriptHolds, 1u);
   EXPECT_TRUE(sys->UnloadMovie("script"));
   EXPECT_EQ(sys->FindMovie("script"), nullptr);
-  Value fn = GetMemberOfValue(c, ObjectValue(GlobalObject(c)), sys->InternName("g"));
+  Value fn = GetMemberOfValue(c, ValueFromObject(GlobalObject(c)), sys->InternName("g"));
   ASSERT_EQ(fn.Code(), kTypeFunction);
   Value result;
   CallValue(c, fn, Value(), nullptr, 0, result);
@@ -167,7 +167,7 @@ TEST_F(VexilScriptContext, PropertiesOfAClipNamedByAVariable) {
                           0};
   RunFrameActions(c, &md, code, sizeof code, root);
   EXPECT_EQ(root->GetX(), 25.0f);
-  EXPECT_EQ(ValueToNumber(GetMemberOfValue(c, clip, sys->InternName("got"))), 50.0);
+  EXPECT_EQ(ToNumber(GetMemberOfValue(c, clip, sys->InternName("got"))), 50.0);
   c->MakeCurrent(pPrevious);
 }
 
@@ -178,7 +178,7 @@ TEST_F(VexilScriptContext, CallByNameFindsTheNativeObjectsEntry) {
   args[1].SetInteger(21);
   Value r;
   CallNativeByName(c, Value(), args, 2, r);
-  EXPECT_EQ(ValueToInteger(r), 42);
+  EXPECT_EQ(ToInteger(r), 42);
   EXPECT_EQ(g_nTag, 42);
   args[0].SetName(sys->InternName("absent"));
   CallNativeByName(c, Value(), args, 2, r);
@@ -203,19 +203,19 @@ TEST_F(VexilScriptContext, CallbackRegisteredWithOnlyANameAnswersUndefined) {
 TEST_F(VexilScriptContext, ObjectNativesOfTheContext) {
   Object* base = NewObject(c);
   Object* derived = NewObject(c);
-  Value bv = ObjectValue(base), dv = ObjectValue(derived);
+  Value bv = ValueFromObject(base), dv = ValueFromObject(derived);
   Release(base);
   Release(derived);
   derived->SetProto(base);
   Value r;
   IsPrototypeOfNative(c, bv, &dv, 1, r);
-  EXPECT_TRUE(ValueToBoolean(r));
+  EXPECT_TRUE(ToBoolean(r));
   IsPrototypeOfNative(c, dv, &bv, 1, r);
-  EXPECT_FALSE(ValueToBoolean(r));
+  EXPECT_FALSE(ToBoolean(r));
   Value one;
   one.SetInteger(1);
   IsPrototypeOfNative(c, bv, &one, 1, r);
-  EXPECT_FALSE(ValueToBoolean(r));
+  EXPECT_FALSE(ToBoolean(r));
 
   // addProperty: the getter and setter must be null or callable.
   Value getter;
@@ -258,9 +258,9 @@ TEST_F(VexilScriptContext, SetTargetFollowsPathsAndComesBack) {
   RunFrameActions(c, d, code, sizeof code, root);
   Value heroObject = t->GetScriptObject();
   ASSERT_GE(heroObject.Code(), kTypeObject);
-  EXPECT_EQ(ValueToInteger(GetMemberOfValue(c, heroObject, sys->InternName("start"))), 1);
+  EXPECT_EQ(ToInteger(GetMemberOfValue(c, heroObject, sys->InternName("start"))), 1);
   EXPECT_EQ(GetMemberOfValue(c, heroObject, sys->InternName("end")).Code(), kTypeUndefined);
-  EXPECT_EQ(ValueToInteger(GetMemberOfValue(c, root->GetScriptObject(), sys->InternName("end"))), 2);
+  EXPECT_EQ(ToInteger(GetMemberOfValue(c, root->GetScriptObject(), sys->InternName("end"))), 2);
   EXPECT_TRUE(c->m_targets.empty());
 }
 

@@ -231,8 +231,8 @@ TEST_F(VexilTimeline, HitTestNeedsStrictOverlap) {
 // The listener's load notices, as texts.
 std::vector<std::string> g_notices;
 void OnProgress(InterpreterContext*, const Value&, const Value* a, int n, Value& r) {
-  g_notices.push_back("progress " + std::to_string(n > 2 ? ValueToInteger(a[1]) : -1) + " " +
-                      std::to_string(n > 2 ? ValueToInteger(a[2]) : -1));
+  g_notices.push_back("progress " + std::to_string(n > 2 ? ToInteger(a[1]) : -1) + " " +
+                      std::to_string(n > 2 ? ToInteger(a[2]) : -1));
   r.SetUndefined();
 }
 void OnComplete(InterpreterContext*, const Value&, const Value*, int, Value& r) {
@@ -352,7 +352,7 @@ void ZeroCounters(vexil::System* sys, vexil::DisplayObject* o) {
 }
 int CounterOf(vexil::System* sys, vexil::DisplayObject* o, const char* pName) {
   vexil::Value w = vexil::GetScriptObject(sys->m_pInterpreter, o);
-  return vexil::ValueToInteger(vexil::GetMemberOfValue(sys->m_pInterpreter, w, sys->InternName(pName)));
+  return vexil::ToInteger(vexil::GetMemberOfValue(sys->m_pInterpreter, w, sys->InternName(pName)));
 }
 
 TEST_F(VexilClipEvents, ClipActionsRunForTheirEventsAndKeys) {

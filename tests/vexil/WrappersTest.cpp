@@ -56,7 +56,7 @@ protected:
     return v;
   }
   std::string Text(const Value& v) {
-    const InternedName* p = ValueToName(c, v);
+    const InternedName* p = ToAtom(c, v);
     return p ? p->Text() : "?";
   }
 
@@ -65,10 +65,10 @@ protected:
 
 TEST_F(VexilWrappers, PointLengthAndNormalize) {
   Value p = NewPoint(c, 3, 4);
-  EXPECT_FLOAT_EQ(ValueToNumber(Get(p, "length")), 5.0);
+  EXPECT_FLOAT_EQ(ToNumber(Get(p, "length")), 5.0);
   Call(p, "normalize", {Num(10)});
-  EXPECT_FLOAT_EQ(ValueToNumber(Get(p, "x")), 6.0);
-  EXPECT_FLOAT_EQ(ValueToNumber(Get(p, "y")), 8.0);
+  EXPECT_FLOAT_EQ(ToNumber(Get(p, "x")), 6.0);
+  EXPECT_FLOAT_EQ(ToNumber(Get(p, "y")), 8.0);
   EXPECT_EQ(Text(Call(p, "toString")), "(x = 6, y = 8)");
 }
 
@@ -78,9 +78,9 @@ TEST_F(VexilWrappers, PointOperationsWithAMissingArgument) {
   ASSERT_NE(CastPoint(sum), nullptr);
   EXPECT_TRUE(std::isnan(CastPoint(sum)->m_point.x));
   EXPECT_TRUE(std::isnan(CastPoint(sum)->m_point.y));
-  EXPECT_FALSE(ValueToBoolean(Call(p, "equals")));
+  EXPECT_FALSE(ToBoolean(Call(p, "equals")));
   Value q = Call(p, "clone");
-  EXPECT_TRUE(ValueToBoolean(Call(p, "equals", {q})));
+  EXPECT_TRUE(ToBoolean(Call(p, "equals", {q})));
   EXPECT_NE(q.u.pObject, p.u.pObject);
 }
 
@@ -97,7 +97,7 @@ TEST_F(VexilWrappers, RgbSetsTheOffsetsAndClearsTheColourMultipliers) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(r.afMultiplier[i], 0.0f);
   EXPECT_EQ(r.afMultiplier[3], 0.5f);
   EXPECT_EQ(r.afOffset[3], 7.0f);
-  EXPECT_EQ(ValueToInteger(Get(ct, "rgb")), 0x123456);
+  EXPECT_EQ(ToInteger(Get(ct, "rgb")), 0x123456);
 }
 
 TEST_F(VexilWrappers, ColorTransformTextOfTheIdentity) {
@@ -109,8 +109,8 @@ TEST_F(VexilWrappers, ColorTransformTextOfTheIdentity) {
 
 TEST_F(VexilWrappers, RectangleInflateContainsAndText) {
   Value r = NewRectangle(c, 0, 0, 10, 10);
-  EXPECT_TRUE(ValueToBoolean(Call(r, "contains", {Num(0), Num(0)})));
-  EXPECT_FALSE(ValueToBoolean(Call(r, "contains", {Num(10), Num(0)})));
+  EXPECT_TRUE(ToBoolean(Call(r, "contains", {Num(0), Num(0)})));
+  EXPECT_FALSE(ToBoolean(Call(r, "contains", {Num(10), Num(0)})));
   Call(r, "inflate", {Num(1), Num(2)});
   const GeomRect& g = CastRectangle(r)->m_rect;
   EXPECT_EQ(g.x, -1.0f);
@@ -163,7 +163,7 @@ TEST_F(VexilWrappers, TextFieldWrapperMovesItsTextFieldLikeAClip) {
   ASSERT_EQ(clip.Code(), kTypeMovieClip);
   Set(clip, "_x", Num(12));
   EXPECT_EQ(root->GetX(), 12.0f);
-  EXPECT_EQ(ValueToNumber(Get(w, "_x")), 12.0);
+  EXPECT_EQ(ToNumber(Get(w, "_x")), 12.0);
   // The same wrapper on every request.
   EXPECT_EQ(GetScriptObject(c, t).u.pObject, w.u.pObject);
 }
@@ -215,7 +215,7 @@ TEST_F(VexilWrappers, ProtoSetterRefusesAChainBackToTheObject) {
   Install(TypeTable(kTypeObject), ObjectMembers);
   Object* a = NewObject(c);
   Object* b = NewObject(c);
-  Value av = ObjectValue(a), bv = ObjectValue(b);
+  Value av = ValueFromObject(a), bv = ValueFromObject(b);
   Release(a);
   Release(b);
   Set(bv, "__proto__", av);
@@ -223,8 +223,8 @@ TEST_F(VexilWrappers, ProtoSetterRefusesAChainBackToTheObject) {
   Set(av, "__proto__", bv);  // would close a loop
   EXPECT_NE(a->Proto(), b);
   DefineOwnMember("own", a, Int(1));
-  EXPECT_TRUE(ValueToBoolean(Call(av, "hasOwnProperty", {NameOf("own")})));
-  EXPECT_FALSE(ValueToBoolean(Call(bv, "hasOwnProperty", {NameOf("own")})));
+  EXPECT_TRUE(ToBoolean(Call(av, "hasOwnProperty", {NameOf("own")})));
+  EXPECT_FALSE(ToBoolean(Call(bv, "hasOwnProperty", {NameOf("own")})));
 }
 
 void Nothing(InterpreterContext*, const Value&, const Value*, int, Value& r) { r.SetUndefined(); }

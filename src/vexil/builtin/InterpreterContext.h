@@ -81,6 +81,8 @@ public:
   // every nested run once either limit is spent.
   uint32_t m_nStepsLeft = 0;
   uint32_t m_nDepth = 0;
+  // Nesting of object texts (a toString converting objects in turn).
+  uint32_t m_nTextDepth = 0;
   bool m_bAbort = false;
   // Runs ended by the memory budget or a text or array cap.
   uint32_t m_nLimitErrors = 0;
