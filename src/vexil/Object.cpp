@@ -249,24 +249,63 @@ bool IsInPrototypeChain(Object* pObject, Object* pCandidate) {
   return false;
 }
 
-void DefineOwnMember(const InternedName* pName, Object* pObject, const Value& value) {
+void SetPlainMember(Object* pObject, const InternedName* pName, const Value& value) {
+  if (!pObject || !pName) return;
   if (MemberEntry* e = pObject->DefineEntry(pName)) {
     e->accessor.SetNull();
     e->value = value;
   }
 }
 
-void DefineOwnMember(const char* pName, Object* pObject, const Value& value) {
-  DefineOwnMember(pObject->Context()->Names().Intern(pName), pObject, value);
-}
-
-void DefineOwnProperty(const InternedName* pName, Object* pObject, const Value& getter, const Value& setter) {
+void SetAccessorMember(Object* pObject, const InternedName* pName, const Value& getter, const Value& setter) {
+  if (!pObject || !pName) return;
   if (MemberEntry* e = pObject->DefineEntry(pName)) {
     e->accessor = getter;
     e->value = setter;
     // A getter value of type code 0 would read as a plain member: mark it with undefined.
     if (e->accessor.Code() == kTypeNull) e->accessor.SetUndefined();
   }
+}
+
+void DefineOwnMember(const InternedName* pName, Object* pObject, const Value& value) {
+  SetPlainMember(pObject, pName, value);
+}
+
+void DefineOwnMember(const char* pName, Object* pObject, const Value& value) {
+  SetPlainMember(pObject, pObject->Context()->Names().Intern(pName), value);
+}
+
+void DefineOwnProperty(const InternedName* pName, Object* pObject, const Value& getter, const Value& setter) {
+  SetAccessorMember(pObject, pName, getter, setter);
+}
+
+namespace {
+Value NativeValue(NativeCallback pfn) {
+  Value v;
+  if (pfn) v.SetNative(pfn);
+  return v;
+}
+const InternedName* InstallName(Object* pObject, const char* pName) {
+  return pObject ? pObject->Context()->Names().Intern(pName) : nullptr;
+}
+}  // namespace
+
+void InstallMethod(Object* pObject, const char* pName, NativeCallback pfn) {
+  SetPlainMember(pObject, InstallName(pObject, pName), NativeValue(pfn));
+}
+void InstallGetter(Object* pObject, const char* pName, NativeCallback pfnGet) {
+  SetAccessorMember(pObject, InstallName(pObject, pName), NativeValue(pfnGet), Value());
+}
+void InstallProperty(Object* pObject, const char* pName, NativeCallback pfnGet, NativeCallback pfnSet) {
+  SetAccessorMember(pObject, InstallName(pObject, pName), NativeValue(pfnGet), NativeValue(pfnSet));
+}
+void InstallValue(Object* pObject, const char* pName, const Value& value) {
+  SetPlainMember(pObject, InstallName(pObject, pName), value);
+}
+
+void AttachPrototype(InterpreterContext* c, Object* pObject, intptr_t nTypeCode) {
+  if (!pObject || pObject->IsCleared()) return;
+  pObject->SetProto(c->Prototype(int(nTypeCode)));
 }
 
 void AssignMember(Object* pObject, const InternedName* pName, const Value& value) {

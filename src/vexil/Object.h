@@ -106,6 +106,19 @@ const MemberEntry* FindMemberInChain(Object* pObject, const InternedName* pName)
 Value GetOwnMember(Object* pObject, const InternedName* pName);
 bool HasOwnMember(Object* pObject, const InternedName* pName);
 bool IsInPrototypeChain(Object* pObject, Object* pCandidate);
+// Member stores: a plain member (getter slot null), and an accessor member (a getter, then the
+// setter or null). Nothing is stored on a cleared object.
+void SetPlainMember(Object* pObject, const InternedName* pName, const Value& value);
+void SetAccessorMember(Object* pObject, const InternedName* pName, const Value& getter, const Value& setter);
+// Install routines of the built-in classes: the name is interned in the object's context and
+// replaces an entry of the same name. A method is a plain member holding the native; a getter an
+// accessor without setter; a property an accessor with both; a value a plain member.
+void InstallMethod(Object* pObject, const char* pName, NativeCallback pfn);
+void InstallGetter(Object* pObject, const char* pName, NativeCallback pfnGet);
+void InstallProperty(Object* pObject, const char* pName, NativeCallback pfnGet, NativeCallback pfnSet);
+void InstallValue(Object* pObject, const char* pName, const Value& value);
+// Links a new object to the prototype-table entry of a class's type code (not a cleared one).
+void AttachPrototype(InterpreterContext* pContext, Object* pObject, intptr_t nTypeCode);
 void DefineOwnMember(const InternedName* pName, Object* pObject, const Value& value);
 void DefineOwnMember(const char* pName, Object* pObject, const Value& value);
 void DefineOwnProperty(const InternedName* pName, Object* pObject, const Value& getter, const Value& setter);
@@ -264,6 +277,8 @@ public:
   NativeCallback m_pfnCallback;
   InstanceFactory m_pfnFactory;
   int32_t m_nTag;
+  // Empty for the built-in classes; game natives registered by name keep their data here.
+  void* m_pUser = nullptr;
   Object* InstancePrototype() const { return m_pInstancePrototype; }
 
 private:

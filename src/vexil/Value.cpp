@@ -60,6 +60,7 @@ double TextToNumber(const char* p, uint32_t n) {
   const char* d = q;
   if (*d == '+' || *d == '-') ++d;
   if (d == pEnd || !((*d >= '0' && *d <= '9') || *d == '.')) return kNaN;
+  if (*d == '0' && d + 1 < pEnd && (d[1] == 'x' || d[1] == 'X')) return kNaN;
   char* pStop = nullptr;
   const double v = std::strtod(q, &pStop);
   if (pStop == q || pStop != pEnd) return kNaN;

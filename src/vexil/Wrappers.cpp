@@ -585,21 +585,13 @@ const NativeMember* ColorTransformMembers(size_t* pCount) { return Table(kColorT
 const NativeMember* DisplayWrapperMembers(size_t* pCount) { return Table(kDisplayWrapperMembers, pCount); }
 const NativeMember* ObjectMembers(size_t* pCount) { return Table(kObjectMembers, pCount); }
 
-void InstallMembers(InterpreterContext* c, Object* pPrototype, const NativeMember* pMembers, size_t nCount) {
+void InstallMembers(InterpreterContext*, Object* pPrototype, const NativeMember* pMembers, size_t nCount) {
   if (!pPrototype) return;
   for (size_t i = 0; i < nCount; ++i) {
     const NativeMember& m = pMembers[i];
-    const InternedName* pName = c->Names().Intern(m.pName);
-    if (m.pfnMethod) {
-      Value v;
-      v.SetNative(m.pfnMethod);
-      DefineOwnMember(pName, pPrototype, v);
-      continue;
-    }
-    Value getter, setter;
-    if (m.pfnGet) getter.SetNative(m.pfnGet);
-    if (m.pfnSet) setter.SetNative(m.pfnSet);
-    DefineOwnProperty(pName, pPrototype, getter, setter);
+    if (m.pfnMethod) InstallMethod(pPrototype, m.pName, m.pfnMethod);
+    else if (m.pfnSet) InstallProperty(pPrototype, m.pName, m.pfnGet, m.pfnSet);
+    else InstallGetter(pPrototype, m.pName, m.pfnGet);
   }
 }
 
