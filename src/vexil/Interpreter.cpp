@@ -148,30 +148,35 @@ public:
 
 private:
   bool Push(const Value& v) {
-    if (m_stack.size() >= kActionMaxStack) {
+    if (m_stack.Depth() >= kActionMaxStack) {
       m_c->m_bAbort = true;
       return false;
     }
-    m_stack.push_back(v);
-    return true;
+    if (m_stack.PushValue(v)) return true;
+    m_c->m_bAbort = true;
+    return false;
   }
   // Below the bottom of the running frame block's stack reads undefined.
   Value Pop() {
     Value v;
     v.SetUndefined();
-    if (m_stack.size() > m_c->m_nStackFloor) {
-      v = m_stack.back();
-      m_stack.pop_back();
+    if (m_stack.Depth() > m_c->m_nStackFloor) {
+      v = m_stack.Pop();
     }
     return v;
   }
   Value& Top() {
-    if (m_stack.size() <= m_c->m_nStackFloor) {
+    if (m_stack.Depth() <= m_c->m_nStackFloor) {
       Value u;
       u.SetUndefined();
-      m_stack.push_back(u);
+      if (!m_stack.PushValue(u)) {
+        // No slot to give: the run ends and the caller works on a scratch value.
+        m_c->m_bAbort = true;
+        m_scratch.SetUndefined();
+        return m_scratch;
+      }
     }
-    return m_stack.back();
+    return m_stack.Top();
   }
   const InternedName* StringAt(uint32_t i) const {
     const MovieData* m = m_c->m_pFrame ? m_c->m_pFrame->pMovie : nullptr;
@@ -196,7 +201,8 @@ private:
   bool InstanceOf(const Value& object, const Value& ctor);
 
   InterpreterContext* m_c;
-  std::vector<Value>& m_stack;
+  ValueStack& m_stack;
+  Value m_scratch;
 };
 
 // Items up to the record's end; an item whose data would run past it ends the block.
@@ -271,7 +277,7 @@ bool Machine::DoPush(const uint8_t* p, uint32_t n) {
 void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArgs) {
   if (nArgs < 0) nArgs = 0;
   std::vector<Value> args;
-  const size_t nHave = m_stack.size();
+  const size_t nHave = m_stack.Depth();
   const int32_t nTake = nArgs > int32_t(nHave) ? int32_t(nHave) : nArgs;
   args.reserve(size_t(nTake));
   for (int32_t i = 0; i < nTake; ++i) args.push_back(Pop());
@@ -284,7 +290,7 @@ void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArg
 void Machine::Construct(const Value& ctor, int32_t nArgs) {
   if (nArgs < 0) nArgs = 0;
   std::vector<Value> args;
-  const int32_t nTake = nArgs > int32_t(m_stack.size()) ? int32_t(m_stack.size()) : nArgs;
+  const int32_t nTake = nArgs > int32_t(m_stack.Depth()) ? int32_t(m_stack.Depth()) : nArgs;
   for (int32_t i = 0; i < nTake; ++i) args.push_back(Pop());
   Value result;
   result.SetUndefined();
@@ -787,7 +793,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case 0x42: {
         int32_t n = ToInteger(Pop());
         if (n < 0) n = 0;
-        if (uint32_t(n) > m_stack.size()) n = int32_t(m_stack.size());  // missing elements would read undefined
+        if (uint32_t(n) > m_stack.Depth()) n = int32_t(m_stack.Depth());  // missing elements would read undefined
         Array* a = NewArray(c, 0);
         Value av = Adopt(a);
         if (a && !a->Resize(uint32_t(n))) n = 0;
@@ -801,7 +807,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case 0x43: {
         int32_t n = ToInteger(Pop());
         if (n < 0) n = 0;
-        if (uint32_t(n) > m_stack.size() / 2 + 1) n = int32_t(m_stack.size() / 2 + 1);
+        if (uint32_t(n) > m_stack.Depth() / 2 + 1) n = int32_t(m_stack.Depth() / 2 + 1);
         Object* o = NewObject(c);
         Value ov = Adopt(o);
         for (int32_t i = 0; i < n; ++i) {
@@ -1070,6 +1076,9 @@ struct RunScope {
       if (m_c->Memory()->LimitHit() && !m_c->m_bAbort) LimitReached(m_c);
       m_c->m_bAbort = false;
       m_c->Memory()->ClearBudget();
+      // The end of a top-level run is a clean-up point: popped values and old blocks go.
+      m_c->m_stack.ReleaseAbove();
+      m_c->m_stack.ReleaseRetiredBlocks();
     }
   }
   InterpreterContext* m_c;
@@ -1239,12 +1248,12 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
     }
   }
   Release(pActivation);
-  const size_t nDepth = c->m_stack.size();
+  const size_t nDepth = c->m_stack.Depth();
   c->m_pFrame = &f;
   ActionInterpreter(c, fn->m_pCode, fn->m_nCodeLength);
   c->m_pFrame = pCaller;
-  if (c->m_stack.size() > nDepth) result = c->m_stack.back();
-  c->m_stack.resize(nDepth < c->m_stack.size() ? nDepth : c->m_stack.size());
+  if (c->m_stack.Depth() > nDepth) result = c->m_stack.Top();
+  c->m_stack.SetDepth(nDepth < c->m_stack.Depth() ? nDepth : c->m_stack.Depth());
   Release(f.pScope);
   f.pScope = nullptr;
 }
@@ -1285,14 +1294,14 @@ void RunFrameActions(InterpreterContext* c, const MovieData* pMovie, const uint8
   FrameRecord* pPrevious = c->m_pFrame;
   const size_t nTargets = c->m_targets.size();
   // The block's values sit above the caller's.
-  const size_t nDepth = c->m_stack.size();
+  const size_t nDepth = c->m_stack.Depth();
   const size_t nFloor = c->m_nStackFloor;
   c->m_nStackFloor = nDepth;
   c->m_pFrame = &f;
   ActionInterpreter(c, pCode, nLength);
   c->m_pFrame = pPrevious;
   c->m_nStackFloor = nFloor;
-  if (c->m_stack.size() > nDepth) c->m_stack.resize(nDepth);
+  if (c->m_stack.Depth() > nDepth) c->m_stack.SetDepth(nDepth);
   if (c->m_targets.size() > nTargets) c->m_targets.resize(nTargets);
   Release(f.pScope);
 }
@@ -1303,9 +1312,9 @@ void CallEventHandler(InterpreterContext* c, Closure* pHandler) {
   const Value callable = pHandler->m_callable;
   const Value self = pHandler->m_this;
   Value result;
-  const size_t nDepth = c->m_stack.size();
+  const size_t nDepth = c->m_stack.Depth();
   CallValue(c, callable, self, nullptr, 0, result);
-  if (c->m_stack.size() > nDepth) c->m_stack.resize(nDepth);
+  if (c->m_stack.Depth() > nDepth) c->m_stack.SetDepth(nDepth);
 }
 
 namespace {

@@ -401,7 +401,7 @@ const char* StringText(const String* p) { return p->Text(); }
 const char* StringText(const InternedName* p) { return p->Text(); }
 String* MakeEmptyString(InterpreterContext* c) { return NewString(c, "", 0); }
 
-void PushObjectValue(InterpreterContext* c, Base* p) { c->m_stack.push_back(ValueFromObject(p)); }
+void PushObjectValue(InterpreterContext* c, Base* p) { c->m_stack.PushValue(ValueFromObject(p)); }
 
 Base* RetainIfClass(Base* p, const ValueType* pType) {
   if (!p || p->m_nStrong <= 0 || p->Type() != pType) return nullptr;

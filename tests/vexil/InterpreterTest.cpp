@@ -74,12 +74,12 @@ protected:
     md.ppInternedStrings = names.data();
   }
   void TearDown() override {
-    c->m_stack.clear();
+    c->m_stack.Clear();
     PlayerTest::TearDown();
   }
   // Runs the bytes in a frame whose scope is the root clip's object; answers the stack.
   std::vector<Value> Run(const Code& code) {
-    c->m_stack.clear();
+    c->m_stack.Clear();
     Value clip = root->GetScriptObject();
     if (clip.Code() < kTypeObject) {
       Object* o = NewObject(c);
@@ -102,8 +102,9 @@ protected:
     c->m_pFrame = nullptr;
     c->m_bAbort = false;
     Release(f.pScope);
-    std::vector<Value> out(c->m_stack.begin(), c->m_stack.end());
-    c->m_stack.clear();
+    std::vector<Value> out;
+    for (size_t i = 0; i < c->m_stack.Depth(); ++i) out.push_back(c->m_stack.SlotFromBottom(i));
+    c->m_stack.Clear();
     return out;
   }
   std::string Text(const Value& v) {
@@ -294,10 +295,10 @@ TEST_F(VexilInterpreter, HostCallsByName) {
 }
 
 TEST_F(VexilInterpreter, FrameActionsKeepTheCallersStack) {
-  c->m_stack.resize(3);
+  c->m_stack.SetDepth(3);
   Code code = Code().Op(0x17).Op(0x17).Op(0x17).Op(0x17).PushInt(9);
   RunFrameActions(c, &md, code.b.data(), code.Size(), root);
-  EXPECT_EQ(c->m_stack.size(), 3u);
+  EXPECT_EQ(c->m_stack.Depth(), 3u);
   // The first run gives the clip "_global" and "this".
   Object* o = static_cast<Object*>(root->GetScriptObject().u.pObject);
   ASSERT_NE(o, nullptr);

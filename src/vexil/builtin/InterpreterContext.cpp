@@ -9,14 +9,14 @@ namespace vexil {
 
 bool InterpreterContext::Init(MemoryContext* pMemory) {
   m_pMemory = pMemory;
+  m_stack.SetMemory(pMemory);
   return m_names.Init(pMemory);
 }
 
 void ReleaseScriptContext(ScriptContext& s);
 
 void InterpreterContext::DropRoots() {
-  m_stack.clear();
-  m_stack.shrink_to_fit();
+  m_stack.Destroy();
   m_targets.clear();
   m_targets.shrink_to_fit();
   m_lastCallResult.SetNull();

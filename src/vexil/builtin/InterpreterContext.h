@@ -8,6 +8,7 @@
 
 #include "vexil/ScriptContext.h"
 #include "vexil/Value.h"
+#include "vexil/ValueStack.h"
 #include "vexil/builtin/NameTable.h"
 
 namespace vexil {
@@ -62,7 +63,7 @@ public:
   static constexpr int kPrototypeCount = 64;
 
   // The value stack of the interpreter.
-  std::vector<Value> m_stack;
+  ValueStack m_stack;
   // Slots below this belong to the caller of the running frame block.
   size_t m_nStackFloor = 0;
   FrameRecord* m_pFrame = nullptr;
