@@ -8,34 +8,13 @@
 #include <string>
 
 #include "vexil/Memory.h"
+#include "vexil/System.h"
 #include "vexil/Object.h"
 #include "vexil/Value.h"
 #include "vexil/builtin/InterpreterContext.h"
 
 namespace {
-struct Instance {
-  vexil::MemoryFunctions fns;
-  vexil::AllocWrapper* pBacking;
-  vexil::MemoryContext* pMemory;
-  vexil::InterpreterContext ctx;
-  Instance() {
-    vexil::DefaultMemoryFunctions(&fns);
-    pBacking = new vexil::AllocWrapper(fns);
-    pMemory = new vexil::MemoryContext(pBacking);
-    if (!ctx.Init(pMemory)) std::abort();
-  }
-  ~Instance() {
-    ctx.Destroy();
-    delete pMemory;
-    delete pBacking;
-  }
-};
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
-  if (nSize < 1 || nSize > 4096) return 0;
-  Instance inst;
-  vexil::InterpreterContext* c = &inst.ctx;
+void Check(vexil::InterpreterContext* c, const uint8_t* pData, size_t nSize) {
   const char* pText = reinterpret_cast<const char*>(pData + 1);
   const size_t n = nSize - 1;
 
@@ -65,5 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const std::string joined = std::string(pText + nSplit, n - nSplit) + std::string(pText, nSplit);
   const vexil::InternedName* q = vexil::InternAtomPair(&c->Names(), pText + nSplit, n - nSplit, pText, nSplit);
   if (q != c->Names().Intern(joined.data(), joined.size())) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  if (nSize < 1 || nSize > 4096) return 0;
+  vexil::MemoryFunctions functions;
+  vexil::DefaultMemoryFunctions(&functions);
+  vexil::System* sys = vexil::CreateSystemWithFunctions(functions);
+  if (!sys) return 0;
+  Check(sys->m_pInterpreter, pData, nSize);
+  vexil::DestroySystem(sys);
   return 0;
 }
