@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "vexil/Interpreter.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
+#include "vexil/Sprite.h"
 #include "vexil/Wrappers.h"
 #include "vexil/builtin/InterpreterContext.h"
 
@@ -237,6 +239,26 @@ TEST_F(VexilWrappers, HandlersBindToTheClipsWrapper) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->m_this.Code(), kTypeMovieClip);
   EXPECT_EQ(h->m_this.u.pObject, GetScriptObject(c, root).u.pObject);
+}
+
+// A clip's text is its target path: "_level0", then instance names, or "mc_" and the object's
+// address for an unnamed clip.
+TEST_F(VexilWrappers, ClipsConvertToTheirTargetPaths) {
+  EXPECT_EQ(Text(GetScriptObject(c, root)), "_level0");
+  Sprite* menu = root->CreateEmptyMovieClip(sys->InternName("menu"), 1);
+  ASSERT_NE(menu, nullptr);
+  Sprite* child = menu->CreateEmptyMovieClip(nullptr, 0);
+  ASSERT_NE(child, nullptr);
+  Value m = GetScriptObject(c, menu);
+  EXPECT_EQ(Text(m), "_level0.menu");
+  char ac[32];
+  std::snprintf(ac, sizeof ac, "_level0.menu.mc_%08x", unsigned(uintptr_t(static_cast<DisplayObject*>(child))));
+  EXPECT_EQ(Text(GetScriptObject(c, child)), ac);
+  String* s = ToString(c, m);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->Text(), "_level0.menu");
+  Release(s);
+  EXPECT_STREQ(TypeOfName(m.Code()), "movieclip");
 }
 
 }  // namespace
