@@ -16,6 +16,7 @@
 #include "vexil/Interpreter.h"
 #include "vexil/Memory.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerState.h"
 #include "vexil/Sprite.h"
@@ -117,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   std::vector<vexil::Value> kept;
   if (p && p->GetRootObject()) {
     vexil::Player* pPrevious = c->MakeCurrent(p);
-    vexil::RegisterGlobalNative("native", c, &Native);
-    vexil::RegisterCommandNative("quit", c, &Native);
-    vexil::RegisterGlobalObjectNative("getURL", c, &Native);
-    vexil::RegisterGlobalObjectNative("trace", c, &Native);
+    vexil::RegisterGlobalNative("native", c, FrameNative<Native>);
+    vexil::RegisterCommandNative("quit", c, FrameNative<Native>);
+    vexil::RegisterGlobalObjectNative("getURL", c, FrameNative<Native>);
+    vexil::RegisterGlobalObjectNative("trace", c, FrameNative<Native>);
     c->MakeCurrent(pPrevious);
     const vexil::MovieData* d = m->GetMovieData();
     for (uint32_t k = 0; k < d->nActions; ++k)

@@ -1077,8 +1077,7 @@ struct RunScope {
       m_c->m_bAbort = false;
       m_c->Memory()->ClearBudget();
       // The end of a top-level run is a clean-up point: popped values and old blocks go.
-      m_c->m_stack.ReleaseAbove();
-      m_c->m_stack.ReleaseRetiredBlocks();
+      m_c->CleanUpStack();
     }
   }
   InterpreterContext* m_c;

@@ -217,8 +217,7 @@ void TearDownPlayer(Player* p) {
   Free(pState);
   p->m_pState = nullptr;
   pContext->MakeCurrent(pPrevious == p ? nullptr : pPrevious);
-  // Outside every run no slot address is held: the blocks the stack grew out of can go.
-  if (pContext->m_nDepth == 0) pContext->m_stack.ReleaseRetiredBlocks();
+  pContext->CleanUpStack();
 }
 
 Sprite* Player::GetRootObject() const { return m_pState->pRoot; }

@@ -36,9 +36,14 @@ enum ValueTypeCode : intptr_t {
   kTypeFirstClass = 21,
 };
 
-// A native callback (type code 5 payload, and the callback of a native class).
-using NativeCallback = void (*)(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs,
-                                int nArgs, Value& result);
+// A native callback (type code 5 payload, and the callback of a native class). It finds its frame
+// on the context's value stack, "this" on top, the argument count below it and the arguments
+// below that (the first nearest the top), and leaves one result in place of the frame
+// (vexil/NativeFrame.h).
+using NativeCallback = void (*)(InterpreterContext* pContext);
+// A native body over the frame read into an argument array (run by vexil::FrameNative).
+using NativeBody = void (*)(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs, int nArgs,
+                            Value& result);
 
 union ValuePayload {
   RefCountingBase* pObject;

@@ -84,10 +84,8 @@ bool ValueStack::PushAtom(const InternedName* pAtom) {
 
 void ValueStack::ReplaceTop(size_t n, const Value& v) {
   const Value copy = v;
-  if (n > 1) Drop(n - 1);
-  if (n == 0 && !Reserve(1)) return;
-  if (m_nDepth == 0) return;
-  Top() = copy;
+  Drop(n);
+  PushValue(copy);
 }
 
 bool ValueStack::PushFrame(const Value& thisValue, int32_t nCount) {

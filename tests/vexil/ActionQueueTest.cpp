@@ -5,6 +5,7 @@
 
 #include "vexil/ActionPlayer.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -68,7 +69,7 @@ protected:
     PlayerTest::TearDown();
   }
   // A handler closure whose this-object carries the tag.
-  Closure* Handler(const char* pTag, NativeCallback pfn = &Tag) {
+  Closure* Handler(const char* pTag, NativeCallback pfn = FrameNative<Tag>) {
     Object* o = NewObject(sys->m_pInterpreter);
     Value tag;
     tag.SetName(sys->InternName(pTag));
@@ -92,7 +93,7 @@ TEST_F(VexilActionQueue, ActionsQueuedWhileRunningRunInTheSameRun) {
   TestObject* t = AddChild("t", 0);
   script.pFollowUp = Handler("third");
   script.pFollowUpTarget = t;
-  q.EnqueueEventAction(Handler("first", &TagAndQueue), t, false);
+  q.EnqueueEventAction(Handler("first", FrameNative<TagAndQueue>), t, false);
   q.EnqueueEventAction(Handler("second"), t, false);
   q.Run();
   EXPECT_EQ(script.ran, (std::vector<std::string>{"first", "second", "third"}));
@@ -104,11 +105,11 @@ TEST_F(VexilActionQueue, LoadInitWaitsForTheNextRun) {
   Object* pLoader = NewObject(sys->m_pInterpreter);
   held.push_back(pLoader);
   Value fn;
-  fn.SetNative(&LoadInitTag);
+  fn.SetNative(FrameNative<LoadInitTag>);
   DefineOwnMember("onLoadInit", pLoader, fn);
   script.pLoader = pLoader;
   script.pTarget = root;
-  q.EnqueueEventAction(Handler("queues", &TagAndQueue), root, false);
+  q.EnqueueEventAction(Handler("queues", FrameNative<TagAndQueue>), root, false);
   q.Run();
   EXPECT_EQ(script.ran, (std::vector<std::string>{"queues"}));
   // The next run: actions queued before it come first, then the deferred one.

@@ -4,6 +4,7 @@
 
 #include "vexil/Button.h"
 #include "vexil/DynamicText.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/Shape.h"
 #include "vexil/TimelineFixture.h"
@@ -254,7 +255,7 @@ TEST_F(VexilCharacterEdges, AButtonWithHandlersButNoHitRectangleIsNeverTheTarget
   ASSERT_TRUE(root->Children().InsertAtDepth(o, 0));
   auto* b = static_cast<vexil::Button*>(o);
   vexil::Value fn;
-  fn.SetNative(Nothing);
+  fn.SetNative(FrameNative<Nothing>);
   b->SetEventHandler(fn, vexil::kNameOnPress);
   EXPECT_TRUE(b->m_bHasMouseHandlers);
   root->UpdateTransform();

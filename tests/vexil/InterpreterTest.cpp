@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vexil/Interpreter.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -159,14 +160,14 @@ TEST_F(VexilInterpreter, IncrementByKind) {
 }
 
 TEST_F(VexilInterpreter, FsCommandCallsTheCommandWithTheTarget) {
-  RegisterCommandNative("quit", c, &Record);
+  RegisterCommandNative("quit", c, FrameNative<Record>);
   std::vector<uint8_t> d;
   for (const char* p : {"FSCommand:quit", "main"}) d.insert(d.end(), p, p + std::strlen(p) + 1);
   Run(Code().Long(0x83, d));
   EXPECT_EQ(g_calls, (std::vector<std::string>{"call main"}));
   g_calls.clear();
   // Other URLs go to the global "getURL".
-  RegisterGlobalObjectNative("getURL", c, &Record);
+  RegisterGlobalObjectNative("getURL", c, FrameNative<Record>);
   d.clear();
   for (const char* p : {"page", ""}) d.insert(d.end(), p, p + std::strlen(p) + 1);
   Run(Code().Long(0x83, d));
@@ -269,17 +270,17 @@ TEST_F(VexilInterpreter, WithLocalsVanishAfterTheBody) {
 }
 
 TEST_F(VexilInterpreter, RegisteringTwiceReplacesTheFirst) {
-  RegisterGlobalNative("pass", c, &RecordOther);
-  RegisterGlobalNative("pass", c, &Record);
+  RegisterGlobalNative("pass", c, FrameNative<RecordOther>);
+  RegisterGlobalNative("pass", c, FrameNative<Record>);
   bool bFound = false;
   Value v = NativeObject(c)->GetMember(sys->InternName("pass"), &bFound);
   ASSERT_TRUE(bFound);
-  EXPECT_EQ(v.u.pfnNative, &Record);
+  EXPECT_EQ(v.u.pfnNative, FrameNative<Record>);
 }
 
 TEST_F(VexilInterpreter, HostCallsByName) {
   Value fn;
-  fn.SetNative(&Record);
+  fn.SetNative(FrameNative<Record>);
   Value self;
   RegisterCallback(c, "cb", self, fn);
   Value arg;

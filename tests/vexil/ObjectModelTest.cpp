@@ -6,6 +6,7 @@
 
 #include "vexil/Memory.h"
 #include "vexil/NumberText.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/TestMovies.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -155,7 +156,7 @@ TEST_F(ObjectModel, PrototypeAccessorInterceptsAssignmentPlainMemberDoesNot) {
   Object* obj = NewObject(&ctx);
   obj->SetProto(proto);
   Value setter;
-  setter.SetNative(SetterRecorder);
+  setter.SetNative(FrameNative<SetterRecorder>);
   Value getter;
   DefineOwnProperty(N("acc"), proto, getter, setter);
   DefineOwnMember(N("plain"), proto, Int(1));
@@ -361,7 +362,7 @@ TEST_F(ObjectModel, ComparisonFunctionOrdersTheSort) {
   Array* a = NewArray(&ctx);
   for (int i = 0; i < 100; ++i) ArraySetElement(a, i, Int((i * 37) % 100));
   Value fn;
-  fn.SetNative(&Descending);
+  fn.SetNative(FrameNative<Descending>);
   // The numeric flag is dropped; the function decides.
   ASSERT_TRUE(SortArray(&ctx, a, kSortNumeric, nullptr, &fn));
   for (int i = 0; i < 100; ++i) EXPECT_EQ(ToInteger(a->Elements()[i]), 99 - i);
@@ -370,7 +371,7 @@ TEST_F(ObjectModel, ComparisonFunctionOrdersTheSort) {
   EXPECT_EQ(ToInteger(idx->Elements()[0]), 99);
   Release(idx);
   // An inconsistent function still gives a permutation of the elements.
-  fn.SetNative(&AlwaysBefore);
+  fn.SetNative(FrameNative<AlwaysBefore>);
   ASSERT_TRUE(SortArray(&ctx, a, 0, nullptr, &fn));
   std::vector<int> seen(100, 0);
   for (int i = 0; i < 100; ++i) ++seen[size_t(ToInteger(a->Elements()[i]))];

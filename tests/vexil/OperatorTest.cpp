@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/System.h"
 #include "vexil/TestMovies.h"
@@ -245,7 +246,7 @@ TEST_F(VexilOperators, AtomsAndStringsBehaveAlikeInEveryOperator) {
 
 TEST_F(VexilOperators, TypedAddByOperandKind) {
   Value fn;
-  fn.SetNative([](InterpreterContext*, const Value&, const Value*, int, Value& r) { r.SetUndefined(); });
+  fn.SetNative([](InterpreterContext* c) { NativeFrame f(c); });
   EXPECT_EQ(Add2(Str("12"), Int(1)), "s:121");
   EXPECT_EQ(Add2(Name("a"), Value()), "s:anull");
   EXPECT_EQ(Add2(Int(1), Value()), "nan");
@@ -365,22 +366,28 @@ TEST_F(VexilOperators, NumberIndexAndObjectConversions) {
 TEST_F(VexilOperators, ObjectTextsComeFromTheirOwnToString) {
   Value o = Obj();
   auto* p = static_cast<vexil::Object*>(o.u.pObject);
-  InstallMethod(p, "toString", [](InterpreterContext*, const Value&, const Value*, int, Value& r) { r.SetInteger(5); });
+  InstallMethod(p, "toString", [](InterpreterContext* c) {
+    NativeFrame f(c);
+    f.result.SetInteger(5);
+  });
   EXPECT_EQ(Text(Ctx(), o), "[type Object]");
-  InstallMethod(p, "toString", [](InterpreterContext* c, const Value&, const Value*, int, Value& r) {
-    r.SetName(c->Names().Intern("hi"));
+  InstallMethod(p, "toString", [](InterpreterContext* c) {
+    NativeFrame f(c);
+    f.result.SetName(c->Names().Intern("hi"));
   });
   EXPECT_EQ(Text(Ctx(), o), "hi");
   EXPECT_STREQ(ToAtom(Ctx(), o)->Text(), "hi");
   EXPECT_EQ(Add2(Str("say "), o), "s:say hi");
   // An accessor named toString is not called.
-  InstallGetter(p, "toString", [](InterpreterContext* c, const Value&, const Value*, int, Value& r) {
-    r.SetName(c->Names().Intern("getter"));
+  InstallGetter(p, "toString", [](InterpreterContext* c) {
+    NativeFrame f(c);
+    f.result.SetName(c->Names().Intern("getter"));
   });
   EXPECT_EQ(Text(Ctx(), o), "[type Object]");
   // A toString converting its object again ends at the nesting limit.
-  InstallMethod(p, "toString", [](InterpreterContext* c, const Value& self, const Value*, int, Value& r) {
-    r.AdoptObject(TypeTable(kTypeString), ToString(c, self));
+  InstallMethod(p, "toString", [](InterpreterContext* c) {
+    NativeFrame f(c);
+    if (String* s = ToString(c, f.This())) f.result.AdoptObject(TypeTable(kTypeString), s);
   });
   EXPECT_EQ(Text(Ctx(), o), "[type Object]");
   EXPECT_EQ(Ctx()->m_nTextDepth, 0u);
@@ -394,7 +401,10 @@ TEST_F(VexilOperators, InstallRoutinesAndPrototypes) {
   InstallValue(p, "m", Int(2));
   bool bFound = false;
   EXPECT_EQ(Show(p->GetMember(pName, &bFound)), "i:2");
-  InstallGetter(p, "m", [](InterpreterContext*, const Value&, const Value*, int n, Value& r) { r.SetInteger(40 + n); });
+  InstallGetter(p, "m", [](InterpreterContext* c) {
+    NativeFrame f(c);
+    f.result.SetInteger(40 + f.Count());
+  });
   EXPECT_EQ(Show(p->GetMember(pName, &bFound)), "i:40");
   // A read-only accessor keeps its value when written.
   AssignMember(p, pName, Int(9));

@@ -4,6 +4,7 @@
 
 #include "vexil/Interpreter.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
 #include "vexil/PlayerState.h"
@@ -57,7 +58,7 @@ TEST_F(VexilScriptContext, EachPlayerHasItsOwnObjects) {
 
   Player* pPrevious = c->MakeCurrent(player);
   EXPECT_EQ(GlobalObject(c), a.pGlobal);
-  RegisterGlobalNative("count", c, &Count);
+  RegisterGlobalNative("count", c, FrameNative<Count>);
   c->MakeCurrent(other);
   EXPECT_EQ(GlobalObject(c), b.pGlobal);
   EXPECT_FALSE(HasOwnMember(NativeObject(c), sys->InternName("count")));
@@ -86,7 +87,7 @@ TEST_F(VexilScriptContext, SetScriptContextSharesTheObjects) {
 TEST_F(VexilScriptContext, CallbacksOfThePlayerAnswerOnlyWhileItIsCurrent) {
   Player* pPrevious = c->MakeCurrent(player);
   Value fn;
-  fn.SetNative(&Count);
+  fn.SetNative(FrameNative<Count>);
   RegisterCallback(c, "cb", Value(), fn);
   EXPECT_EQ(ToInteger(CallCallbackByName(c, "cb", nullptr, 0)), 1);
   c->MakeCurrent(pPrevious);
@@ -172,7 +173,7 @@ TEST_F(VexilScriptContext, PropertiesOfAClipNamedByAVariable) {
 }
 
 TEST_F(VexilScriptContext, CallByNameFindsTheNativeObjectsEntry) {
-  RegisterGlobalNative("twice", c, &Tagged, 42);
+  RegisterGlobalNative("twice", c, FrameNative<Tagged>, 42);
   Value args[2];
   args[0].SetName(sys->InternName("twice"));
   args[1].SetInteger(21);
@@ -219,7 +220,7 @@ TEST_F(VexilScriptContext, ObjectNativesOfTheContext) {
 
   // addProperty: the getter and setter must be null or callable.
   Value getter;
-  getter.SetNative(&Tagged);
+  getter.SetNative(FrameNative<Tagged>);
   Value args[3];
   args[0].SetName(sys->InternName("p"));
   args[1] = one;

@@ -2,6 +2,7 @@
 
 #include "vexil/Button.h"
 #include "vexil/DynamicText.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/TimelineFixture.h"
 #include "vexil/builtin/NameTable.h"
@@ -120,7 +121,7 @@ TEST_F(VexilTimeline, OnPressMakesASpriteAPermanentMouseTarget) {
   ASSERT_NE(c, nullptr);
   EXPECT_FALSE(c->m_bActsAsButton);
   Value fn;
-  fn.SetNative(Nothing);
+  fn.SetNative(FrameNative<Nothing>);
   c->SetEventHandler(fn, kNameOnPress);
   EXPECT_TRUE(c->m_bActsAsButton);
   Value none;
@@ -252,11 +253,11 @@ protected:
     self.AdoptObject(o->Type(), o);
     Retain(o);
     Value fn;
-    fn.SetNative(OnProgress);
+    fn.SetNative(FrameNative<OnProgress>);
     SetMemberOfValue(Context(), self, sys->InternName("onLoadProgress"), fn);
-    fn.SetNative(OnComplete);
+    fn.SetNative(FrameNative<OnComplete>);
     SetMemberOfValue(Context(), self, sys->InternName("onLoadComplete"), fn);
-    fn.SetNative(OnError);
+    fn.SetNative(FrameNative<OnError>);
     SetMemberOfValue(Context(), self, sys->InternName("onLoadError"), fn);
     return o;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "vexil/Memory.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/TestMovies.h"
 #include "vexil/ValueStack.h"
@@ -127,6 +128,67 @@ TEST_F(VexilValueStack, FailedGrowthLeavesTheStack) {
   ValueStack none;
   EXPECT_FALSE(none.PushInteger(1));
   EXPECT_TRUE(none.IsEmpty());
+}
+
+// The natives of the frame test: the outer one keeps the address of its first argument while the
+// inner one grows the stack.
+const Value* g_pFirstArg = nullptr;
+void GrowingNative(InterpreterContext* c) {
+  NativeFrame f(c);
+  for (int i = 0; i < 300; ++i) c->m_stack.PushInteger(i);
+  c->m_stack.Drop(300);
+  f.result.SetInteger(f.Count());
+}
+void FrameReadingNative(InterpreterContext* c) {
+  NativeFrame f(c);
+  ValueStack& s = c->m_stack;
+  // this on top, the count below it, then the arguments, the first nearest the top.
+  EXPECT_EQ(&f.This(), &s.SlotFromTop(0));
+  EXPECT_EQ(s.SlotFromTop(1).u.i, f.Count());
+  EXPECT_EQ(&f.Arg(0), &s.SlotFromTop(2));
+  EXPECT_EQ(f.Arg(f.Count()).Code(), kTypeUndefined);
+  g_pFirstArg = &f.Arg(0);
+  Value inner;
+  inner.SetNative(GrowingNative);
+  Value r;
+  c->Call(inner, f.This(), nullptr, 0, r);
+  EXPECT_EQ(r.u.i, 0);
+  // The address taken before the growth still reads the argument.
+  f.result = *g_pFirstArg;
+}
+
+TEST_F(VexilValueStack, NativesFindTheirFrameOnTheStack) {
+  ctx.m_stack.PushInteger(-1);  // a caller's value below the frame
+  Value fn;
+  fn.SetNative(FrameReadingNative);
+  Value self;
+  self.SetBoolean(true);
+  Value args[3];
+  args[0].SetName(ctx.Common(kNameOnLoad));
+  args[1].SetInteger(2);
+  args[2].SetNumber(3.0f);
+  const size_t nCapacity = ctx.m_stack.Capacity();
+  Value r;
+  ctx.Call(fn, self, args, 3, r);
+  EXPECT_GT(ctx.m_stack.Capacity(), nCapacity);
+  EXPECT_EQ(r.Code(), kTypeName);
+  EXPECT_EQ(r.u.pName, ctx.Common(kNameOnLoad));
+  EXPECT_EQ(ctx.m_stack.Depth(), 1u);
+  EXPECT_EQ(ctx.m_stack.Top().u.i, -1);
+  // Outside every call the grown-out blocks are gone.
+  EXPECT_EQ(ctx.m_stack.RetiredBlocks(), 0u);
+  // A frame shorter than its count is read as far as it goes.
+  ctx.m_stack.Clear();
+  ctx.m_stack.PushInteger(5);
+  {
+    NativeFrame f(&ctx);
+    EXPECT_EQ(f.Count(), 0);
+    EXPECT_EQ(f.This().u.i, 5);
+    f.result.SetInteger(8);
+  }
+  EXPECT_EQ(ctx.m_stack.Depth(), 1u);
+  EXPECT_EQ(ctx.m_stack.Top().u.i, 8);
+  ctx.m_stack.Clear();
 }
 
 }  // namespace

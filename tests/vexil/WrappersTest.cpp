@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vexil/Interpreter.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
 #include "vexil/Sprite.h"
@@ -233,7 +234,7 @@ void Nothing(InterpreterContext*, const Value&, const Value*, int, Value& r) { r
 
 TEST_F(VexilWrappers, HandlersBindToTheClipsWrapper) {
   Value fn;
-  fn.SetNative(&Nothing);
+  fn.SetNative(FrameNative<Nothing>);
   root->SetEventHandler(fn, kNameOnEnterFrame);
   Closure* h = root->GetEventHandler(kNameOnEnterFrame);
   ASSERT_NE(h, nullptr);

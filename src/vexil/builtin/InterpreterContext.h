@@ -82,6 +82,16 @@ public:
   // every nested run once either limit is spent.
   uint32_t m_nStepsLeft = 0;
   uint32_t m_nDepth = 0;
+  // Native calls running (their frames' slot addresses are held).
+  uint32_t m_nNativeCalls = 0;
+  // Outside every run and native call: lets go of the values above the stack's top and of the
+  // blocks the stack grew out of.
+  void CleanUpStack() {
+    if (m_nDepth == 0 && m_nNativeCalls == 0) {
+      m_stack.ReleaseAbove();
+      m_stack.ReleaseRetiredBlocks();
+    }
+  }
   // Nesting of object texts (a toString converting objects in turn).
   uint32_t m_nTextDepth = 0;
   bool m_bAbort = false;
