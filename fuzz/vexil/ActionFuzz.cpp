@@ -118,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   std::vector<vexil::Value> kept;
   if (p && p->GetRootObject()) {
     vexil::Player* pPrevious = c->MakeCurrent(p);
-    vexil::RegisterGlobalNative("native", c, FrameNative<Native>);
-    vexil::RegisterCommandNative("quit", c, FrameNative<Native>);
-    vexil::RegisterGlobalObjectNative("getURL", c, FrameNative<Native>);
-    vexil::RegisterGlobalObjectNative("trace", c, FrameNative<Native>);
+    vexil::RegisterGlobalNative("native", c, vexil::FrameNative<Native>);
+    vexil::RegisterCommandNative("quit", c, vexil::FrameNative<Native>);
+    vexil::RegisterGlobalObjectNative("getURL", c, vexil::FrameNative<Native>);
+    vexil::RegisterGlobalObjectNative("trace", c, vexil::FrameNative<Native>);
     c->MakeCurrent(pPrevious);
     const vexil::MovieData* d = m->GetMovieData();
     for (uint32_t k = 0; k < d->nActions; ++k)

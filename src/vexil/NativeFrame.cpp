@@ -31,10 +31,16 @@ NativeFrame::NativeFrame(InterpreterContext* c) : m_pContext(c) {
     m_nFrame = size_t(n) + 2;
   }
   m_nCount = n;
+  m_nBase = nDepth - m_nFrame;
   result.SetUndefined();
 }
 
-NativeFrame::~NativeFrame() { m_pContext->m_stack.ReplaceTop(m_nFrame, result); }
+// Whatever the native left above its frame goes with the frame.
+NativeFrame::~NativeFrame() {
+  ValueStack& s = m_pContext->m_stack;
+  if (s.Depth() < m_nBase) s.SetDepth(m_nBase);
+  s.ReplaceTop(s.Depth() - m_nBase, result);
+}
 
 const Value& NativeFrame::This() const {
   return m_nFrame >= 1 ? m_pContext->m_stack.SlotFromTop(0) : UndefinedValue();

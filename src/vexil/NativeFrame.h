@@ -29,6 +29,7 @@ public:
 private:
   InterpreterContext* m_pContext;
   size_t m_nFrame;  // slots of the frame: this, count and the arguments
+  size_t m_nBase;   // the depth below the frame
   int m_nCount;
 };
 

@@ -1,6 +1,5 @@
 #include "vexil/Value.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -68,9 +67,7 @@ double TextToNumber(const char* p, uint32_t n) {
 }
 
 int32_t TextToBits(const char* p) {
-  char* pStop = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(p, &pStop, 0);
+  const long long v = std::strtoll(p, nullptr, 0);
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return int32_t(v);
@@ -368,7 +365,8 @@ void Add2NumObjRight(InterpreterContext* c, Value& l, const Value& r) { l.pType-
 void Add2StrObjRight(InterpreterContext* c, Value& l, const Value& r) {
   // The wrapped string stays held by the right operand while the left is replaced.
   if (String* s = HeldString(r)) l.pType->Add2String(c, l, s);
-  else l.pType->Add2Atom(c, l, c->Names().Intern("", 0));
+  else if (const InternedName* pEmpty = c->Names().Intern("", 0)) l.pType->Add2Atom(c, l, pEmpty);
+  else l.SetNull();
 }
 
 void Add2NaN(InterpreterContext*, Value& l, const Value&) { l.SetNumber(kNaN); }
