@@ -1335,7 +1335,7 @@ void RegisterGlobalNative(const char* pName, InterpreterContext* c, NativeCallba
   auto* f = NewHeapObject<NativeFunction2>(c, ObjectCreateInfo{c, TypeTable(kTypeNativeClass)}, pfn, nullptr,
                                            nBoundData);
   if (!f) return;
-  f->SetProto(c->Prototype(kTypeFunction));
+  AttachPrototype(c, f, kTypeFunction);
   DefineOwnMember(c->Names().Intern(pName), o, Adopt(f));
 }
 

@@ -314,7 +314,7 @@ void AssignMember(Object* pObject, const InternedName* pName, const Value& value
 
 Object* NewObject(InterpreterContext* c) {
   Object* p = NewBareObject(c);
-  if (p) p->SetProto(c->Prototype(kTypeObject));
+  AttachPrototype(c, p, kTypeObject);
   return p;
 }
 
@@ -542,7 +542,7 @@ void Array::ReplaceElements(Value* p, uint32_t n) {
 Array* NewArray(InterpreterContext* c, int32_t nLength) {
   Array* p = NewHeapObject<Array>(c, ObjectCreateInfo{c, TypeTable(kTypeArray)});
   if (!p) return nullptr;
-  p->SetProto(c->Prototype(kTypeArray));
+  AttachPrototype(c, p, kTypeArray);
   if (nLength > 0 && !p->Resize(uint32_t(nLength))) {
     Release(p);
     return nullptr;
@@ -731,7 +731,7 @@ void Function::VisitReferences(RefVisitor& v) {
 
 Function* NewFunction(InterpreterContext* c, EnvList* pScope) {
   Function* p = NewHeapObject<Function>(c, ObjectCreateInfo{c, TypeTable(kTypeFunction)}, pScope);
-  if (p) p->SetProto(c->Prototype(kTypeFunction));
+  AttachPrototype(c, p, kTypeFunction);
   return p;
 }
 

@@ -128,7 +128,7 @@ Value MakeValue(InterpreterContext* c, const ValueType* pType, A&&... args) {
   Value v;
   T* p = NewHeapObject<T>(c, ObjectCreateInfo{c, pType}, static_cast<A&&>(args)...);
   if (!p) return v;
-  p->SetProto(c->Prototype(int(pType->nCode)));
+  AttachPrototype(c, p, pType->nCode);
   v.AdoptObject(pType, p);
   return v;
 }
