@@ -300,6 +300,18 @@ TEST_F(VexilOperators, Conversions) {
     else EXPECT_EQ(d, double(f)) << p;
     EXPECT_EQ(std::isnan(d), std::isnan(ToNumber(Name(p)))) << p;
   }
+  // Reading stops at a zero byte inside a text: the rest is not a number.
+  Value z;
+  z.AdoptObject(TypeTable(kTypeString), NewString(Ctx(), "12\0 5", 5));
+  EXPECT_TRUE(std::isnan(ToNumber(z)));
+  EXPECT_EQ(ToInteger(z), 12);
+  int32_t nIndex = -1;
+  EXPECT_FALSE(ValueToIndex(z, &nIndex));
+  EXPECT_EQ(Apply(BinaryOp::Or, z, Int(0)), "i:12");
+  EXPECT_EQ(Apply(BinaryOp::Or, Str("99999999999"), Int(0)), "i:2147483647");
+  EXPECT_EQ(Apply(BinaryOp::Or, Str("-0x80000001"), Int(0)), "i:-2147483648");
+  EXPECT_EQ(Apply(BinaryOp::Or, Str("junk"), Int(0)), "i:0");
+  EXPECT_EQ(Show(ValueToNumber(Str("1e999"))), "f:inf");
   EXPECT_EQ(ToInteger(Str("12px")), 12);
   EXPECT_EQ(ToInteger(Str("x")), 0);
   EXPECT_EQ(ToInteger(Num(NAN)), INT32_MIN);
