@@ -7,17 +7,6 @@
 
 namespace vexil {
 
-namespace {
-const Value& UndefinedValue() {
-  static const Value kUndefined = [] {
-    Value v;
-    v.SetUndefined();
-    return v;
-  }();
-  return kUndefined;
-}
-}  // namespace
-
 NativeFrame::NativeFrame(InterpreterContext* c) : m_pContext(c) {
   ValueStack& s = c->m_stack;
   const size_t nDepth = s.Depth();

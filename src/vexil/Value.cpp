@@ -838,6 +838,15 @@ intptr_t NextClassTypeCode() {
   return ++nCounter;
 }
 
+const Value& UndefinedValue() {
+  static const Value kUndefined = [] {
+    Value v;
+    v.SetUndefined();
+    return v;
+  }();
+  return kUndefined;
+}
+
 const InternedName* ToAtom(InterpreterContext* c, const Value& v) { return v.pType->ToAtom(c, v); }
 String* ToString(InterpreterContext* c, const Value& v) { return v.pType->ToString(c, v); }
 bool ToBoolean(const Value& v) { return v.pType->ToBoolean(v); }

@@ -171,6 +171,9 @@ private:
 };
 static_assert(sizeof(Value) == 16, "a value is two pointer-sized words");
 
+// The shared undefined value.
+const Value& UndefinedValue();
+
 // Conversions through the value's table (slots 54 to 58).
 const InternedName* ToAtom(InterpreterContext* pContext, const Value& v);
 String* ToString(InterpreterContext* pContext, const Value& v);

@@ -202,12 +202,7 @@ DisplayObject* DisplayObjectOf(const Value& v) {
 
 namespace {
 const Value& Arg(const Value* pArgs, int nArgs, int i) {
-  static const Value kUndefined = [] {
-    Value v;
-    v.SetUndefined();
-    return v;
-  }();
-  return (pArgs && i >= 0 && i < nArgs) ? pArgs[i] : kUndefined;
+  return (pArgs && i >= 0 && i < nArgs) ? pArgs[i] : UndefinedValue();
 }
 }  // namespace
 
