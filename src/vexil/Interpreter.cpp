@@ -1383,18 +1383,11 @@ void RegisterCallbackNative(InterpreterContext* c, const Value&, const Value* pA
 
 // Objects stay; booleans, numbers and texts are boxed; anything else gives a new plain object.
 void ObjectToObjectNative(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
-  Value v;
-  v.SetUndefined();
-  if (nArgs > 0) v = pArgs[0];
+  const Value& v = nArgs > 0 ? pArgs[0] : UndefinedValue();
   switch (v.Code()) {
-    case kTypeBoolean: result = NewBooleanObject(c, ToBoolean(v)); return;
-    case kTypeInteger: case kTypeNumber: result = NewNumberObject(c, float(ToNumber(v))); return;
-    case kTypeName: case kTypeString: {
-      String* pString = ToString(c, v);
-      result = NewStringObject(c, pString);
-      Release(pString);
+    case kTypeBoolean: case kTypeInteger: case kTypeNumber: case kTypeName: case kTypeString:
+      result = ValueToObject(c, v);
       return;
-    }
     default: break;
   }
   if (AsObject(v)) result = v;
