@@ -269,6 +269,7 @@ void COrv7GameFramework::Build() {
   // Task list 0 carries the sound objects while the mode lives.
   COrv7TaskList::Create(0, 1024, 512, 512, 32, 0, 0, 0);
   COrv7MissionSound::Get().Reset();
+  COrv7MissionSound::Get().SetupMissionSound();
   Mark("MissionSound");
 
   Mark("Replay");
@@ -367,7 +368,10 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
       g_pMissionManager->Reset(nKind);
     }
   }
-  if (m_pGameScript) m_pGameScript->Reset();
+  if (m_pGameScript) {
+    m_pGameScript->Start();
+    m_pGameScript->Reset();
+  }
   if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
     if (nKind == 1 || nKind == 2) {
       pHud->Restart();

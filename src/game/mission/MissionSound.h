@@ -35,6 +35,11 @@ struct SMissionSoundHooks {
   // (the switched player's while the switch is active).
   int32_t (*pfnGetMissionSoundField)() = nullptr;
   int32_t (*pfnGetPlayerAircraftCategory)() = nullptr;
+  // The player's and the camera's readings the player sound set takes each frame; false (the set
+  // hears no player) without a player aircraft.
+  bool (*pfnGetPlayerSoundInput)(SPlayerSoundInput* pOut) = nullptr;
+  // The current mission's name for its music (null without a mission).
+  const char* (*pfnGetMissionName)() = nullptr;
 };
 
 // An object as the event sounds read it (resolved from its handle by the caller).
@@ -124,9 +129,17 @@ public:
   void CreatePlayerSound();
   void RestartPlayerSound();
   void DeletePlayerSound();
+  // The game framework's "MissionSound" step: the sound kind and the player sound set.
+  void SetupMissionSound();
+  // The frame's readings into the player sound set (none without the hook or a player).
+  void FeedPlayerSound();
   COrv7PlayerSoundBase* GetPlayerSound() const { return m_pPlayerSound.get(); }
   // The objective's music; the mission's sounds start (quiet no more).
   void OnObjectiveStart(const char* pszMission, int32_t nObjective);
+  // The same for the current mission (its name through the game's hook).
+  void OnObjectiveStart(int32_t nObjective) {
+    OnObjectiveStart(GetHooks().pfnGetMissionName ? GetHooks().pfnGetMissionName() : nullptr, nObjective);
+  }
   // A destroyed object's cue by the sound kind's table (-1 none); kinds 2 and 3 have their own.
   static int32_t DestructionCue(int32_t nSoundKind, const SMissionSoundObject& o, int32_t nPlayerCategory);
   void PlayObjectDestroyed(const SMissionSoundObject& o);
