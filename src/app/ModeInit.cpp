@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 #include "app/EngineHooks.h"
 #include "app/FileHooks.h"
@@ -29,6 +30,7 @@
 #include "game/object/ManeuverDataBase.h"
 #include "game/object/ObjBreakupView.h"
 #include "physics/manager/DebrisManager.h"
+#include "render/PostProcessChain.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"
@@ -71,6 +73,32 @@ CDplPackage* PackageOf(ResourceKey uKey) {
 
 void* Item(CDplPackage* p, uint32_t uIndex) { return p && uIndex < p->GetItemCount() ? p->GetItemData(uIndex) : nullptr; }
 uint32_t ItemSize(CDplPackage* p, uint32_t uIndex) { return p && uIndex < p->GetItemCount() ? p->GetItemSize(uIndex) : 0; }
+
+// The post-process chain's resources from its three packages: every item of the shader package,
+// items 0 and 1 of the texture package, and the sub-package's texture pack (item 0) with its data
+// (item 1). The render pass's post-process state is the chain's own.
+void SetupPostProcessCommands(const SRenderPassPostProcessState*, CDplPackage* pShaders, CDplPackage* pTextures,
+                              CDplPackage* pSub) {
+  std::vector<const void*> apPacks;
+  std::vector<size_t> anSizes;
+  for (uint32_t i = 0; pShaders && i < pShaders->GetItemCount(); ++i) {
+    apPacks.push_back(Item(pShaders, i));
+    anSizes.push_back(ItemSize(pShaders, i));
+  }
+  SPostProcessPackages k;
+  k.apShaderPacks = apPacks.data();
+  k.anShaderPackSizes = anSizes.data();
+  k.nShaderPacks = static_cast<uint32_t>(apPacks.size());
+  for (uint32_t i = 0; i < 2; ++i) {
+    k.apTexturePacks[i] = Item(pTextures, i);
+    k.anTexturePackSizes[i] = ItemSize(pTextures, i);
+  }
+  k.pSubPack = Item(pSub, 0);
+  k.nSubPackSize = ItemSize(pSub, 0);
+  k.pSubData = Item(pSub, 1);
+  k.nSubDataSize = ItemSize(pSub, 1);
+  SetupPostProcessCommands(k);
+}
 
 // Steps the root group until every queued loader is done. A failed package does not stop the
 // others; once they are done the worker goes on without it, since quitting waits for its run.
@@ -155,8 +183,8 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
   ORV::COrv7VibrationManager::GetInstance().LoadPatternsFromPackage();
   QxSystemLockDevice();
   CDplPackage* pTables = PackageOf(m_anResourceKey[0]);
-  SetupToneTables(Item(pTables, 1));
-  SetupColourLookup(Item(pTables, 2));
+  SetupToneTables(Item(pTables, 1), ItemSize(pTables, 1));
+  SetupColourLookup(Item(pTables, 2), ItemSize(pTables, 2));
   if (CDplPackage* pShaders = PackageOf(m_anResourceKey[1])) {
     for (uint32_t i = 0; i < pShaders->GetItemCount(); ++i) {
       void* pPack = pShaders->GetItemData(i);
@@ -169,8 +197,8 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
     }
   }
   VirtualGPU::Initialize();
-  SetupPostProcessCommands(GetRenderPassSubState(), PackageOf(m_anResourceKey[2]),
-                           PackageOf(m_anResourceKey[3]), PackageOf(m_anResourceKey[4]));
+  SetupPostProcessCommands(GetRenderPassSubState(), PackageOf(m_anResourceKey[2]), PackageOf(m_anResourceKey[3]),
+                           PackageOf(m_anResourceKey[4]));
   for (int i = 0; i < 4; ++i) root.UnloadResource(m_anResourceKey[i], true);
   root.PurgeUnreferenced();
   ApplyLanguage();

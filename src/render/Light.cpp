@@ -6,6 +6,7 @@
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxShader.h"
+#include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"

@@ -57,15 +57,3 @@ public:
   int32_t m_nSetupCount = 0;
 };
 COrv7RenderTexturePool& GetRenderTexturePool();
-
-// Post-process set-up from the Init mode's packages; each keeps what it was given.
-struct SPostProcessSetup {
-  const void* pToneTables = nullptr;
-  const void* pColourLookup = nullptr;
-  const void* apCommandPackages[3] = {};
-  int32_t nCommandBuilds = 0;
-};
-SPostProcessSetup& GetPostProcessSetup();
-void SetupToneTables(const void* pItem);
-void SetupColourLookup(const void* pItem);
-void SetupPostProcessCommands(const void* pState, const void* pFirst, const void* pSecond, const void* pThird);
