@@ -196,6 +196,7 @@ void AddRenderTexture20(IDirect3DDevice9* pDevice) {
 
 PostProcessSceneSlot::PostProcessSceneSlot(SRenderPassPostProcessState* pState) : m_pState(pState) {
   if (!m_pState) m_pState = m_pOwnState = new SRenderPassPostProcessState();
+  else g_pInstance = this;
   m_nValue = 1;
 }
 
@@ -291,6 +292,16 @@ void PostProcessSceneSlot::Release() {
   g_pIndices = nullptr;
   if (QxTextureGetGroupCount(kFlareTextureGroup)) QxTextureReleaseGroup(kFlareTextureGroup);
   QxShaderReleaseGroup(kShaderGroup);
+  // The rest of the shared set goes too, so a later Init (on a new device) makes it again.
+  VirtualGPU::DestroyVertexBuffer(g_pQuad);
+  VirtualGPU::DestroyVertexBuffer(g_pFlare);
+  g_pQuad = g_pFlare = nullptr;
+  for (IDirect3DVertexDeclaration9*& p : g_apDecl) {
+    if (p) p->Release();
+    p = nullptr;
+  }
+  g_uFlareVersionShown = 0xFFFFFFFFu;
+  g_bShared = false;
 }
 
 void PostProcessSceneSlot::ResetAdaptation() {
@@ -379,7 +390,12 @@ void PostProcessSceneSlot::PixelConstants(uint32_t uRegister, const float* pData
   else if (m_pDevice) m_pDevice->SetPixelShaderConstantF(uRegister, af, uRegisters);
 }
 
+void PostProcessSceneSlot::AddPass() {
+  if (m_nPasses < kMaxPasses) m_aPass[m_nPasses++] = {m_uShader, m_nTarget};
+}
+
 void PostProcessSceneSlot::Shader(uint32_t uId) {
+  m_uShader = uId;
   IDirect3DVertexShader9* pVs = QxShaderGetVertexShader(uId);
   IDirect3DPixelShader9* pPs = QxShaderGetPixelShader(uId);
   IDirect3DVertexDeclaration9* pDecl = QxShaderGetVertexDeclaration(uId);
@@ -396,6 +412,7 @@ void PostProcessSceneSlot::Shader(uint32_t uId) {
 }
 
 void PostProcessSceneSlot::Target(uint32_t uTextureId) {
+  m_nTarget = static_cast<int32_t>(uTextureId);
   IDirect3DSurface9* p = nullptr;
   QxSystemGetRenderTextureInfo(uTextureId, 0, &p, nullptr, nullptr, nullptr);
   if (m_pBuffer) m_pBuffer->m_pBuffer->SetRenderTarget(0, p);
@@ -426,6 +443,7 @@ void PostProcessSceneSlot::QuadStream() {
 }
 
 void PostProcessSceneSlot::DrawQuad() {
+  AddPass();
   if (m_pBuffer) m_pBuffer->m_pBuffer->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
   else if (m_pDevice) m_pDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
 }
@@ -463,6 +481,7 @@ VirtualGPU::CD3DCommandBuffer* PostProcessSceneSlot::Record() {
   if (!s || IsDisabled() || !pBuffer) return nullptr;
   RenderSize(&m_fW, &m_fH);
   if (Begin(pBuffer, -1) != 0) return nullptr;
+  m_nPasses = 0;
   RefreshFlareElements();
   BaseStates();
   QuadStream();
@@ -528,6 +547,7 @@ void PostProcessSceneSlot::MeasureLightLuminance(uint32_t uTarget, float fScale)
     std::memcpy(pData, av, sizeof(av));
     m_pBuffer->m_pBuffer->EndVertices();
   }
+  AddPass();
   QuadStream();
   SamplerState(0, D3DSAMP_ADDRESSU, kAddressClamp);
   SamplerState(0, D3DSAMP_ADDRESSV, kAddressClamp);
@@ -767,6 +787,7 @@ void PostProcessSceneSlot::LensFlare() {
     Texture(0, 0x401011D);
     c->SetIndices(D3DOf(g_pIndices));
     c->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 2);
+    AddPass();
     c->SetIndices(nullptr);
     SamplerState(0, D3DSAMP_MIPFILTER, kFilterNone);
     c->SetStreamSource(1, nullptr, 0, 0);
@@ -815,6 +836,8 @@ void PostProcessSceneSlot::LensFlare() {
 VirtualGPU::CD3DCommandBuffer* PostProcessSceneSlot::RecordFinalScene(int32_t nTargetId) {
   VirtualGPU::CD3DCommandBuffer* pBuffer = m_apFinal[GetHalf()];
   if (!pBuffer || Begin(pBuffer, nTargetId) != 0) return nullptr;
+  m_nPasses = 0;
+  m_nTarget = nTargetId;
   const PostProcessScene* s = g_pScene;
   float W, H;
   RenderSize(&W, &H);

@@ -99,6 +99,16 @@ public:
   // The overlay block (pixel constants c6 and c7 of the final composition).
   float m_afOverlay[2][4] = {};
 
+  // The draws of the last recording (cleared by each Record and RecordFinalScene): shader and
+  // target id, in order; at most kMaxPasses are kept.
+  struct SPass {
+    uint32_t uShader;
+    int32_t nTarget;
+  };
+  static constexpr int32_t kMaxPasses = 64;
+  SPass m_aPass[kMaxPasses] = {};
+  int32_t m_nPasses = 0;
+
   // The chain's steps (public for their tests); each records into the open buffer.
   void Fill(uint32_t uTarget, float v);
   void MeasureLightLuminance(uint32_t uTarget, float fScale);
@@ -129,8 +139,12 @@ private:
   void RefreshFlareElements();
   SRenderPassPostProcessState* State() const;
 
+  void AddPass();
+
   SRenderPassPostProcessState* m_pState;
   SRenderPassPostProcessState* m_pOwnState = nullptr;
+  uint32_t m_uShader = 0;
+  int32_t m_nTarget = 0;
   VirtualGPU::CD3DCommandBuffer* m_apPost[2] = {};
   VirtualGPU::CD3DCommandBuffer* m_apFinal[2] = {};
   float m_fW = 0.0f, m_fH = 0.0f;
