@@ -30,6 +30,7 @@
 #include "game/object/ManeuverDataBase.h"
 #include "game/object/ObjBreakupView.h"
 #include "physics/manager/DebrisManager.h"
+#include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
@@ -342,6 +343,11 @@ int32_t InitWorkerMain(void* pArg) {
   }
 
   CreateFullScreenQuad();
+  // The post effects' slots (13, 40, 41, 43, 44, 47 to 49, 51, 57) while the render pass is idle.
+  CreatePostEffect();
+  CreateReductionBuffer();
+  CreateSandFilter();
+  CreateMotionBlur();
   QxShaderLinkApplyTable();
   // What this thread installed in the render pass reaches the window thread's first frame.
   if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->PublishEvents();

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/FrameParity.h"
 #include "d3d9/sim.h"
+#include "render/DrawList2D.h"
+#include "render/PostEffects.h"
+#include "engine/vgpu/VirtualGPU.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxTexture.h"
 #include "engine/frontend/TestHost.h"
@@ -493,6 +497,164 @@ TEST_F(PostProcessChainTest, TheFadeOverlayBlendsItsColourOverTheFrame) {
   EXPECT_NEAR(c0[3], 128.0f / 255.0f, 1e-6f);
   EXPECT_EQ(d3d9sim::CountCalls("DrawPrimitive 4 0 2"), 1u);
   EXPECT_EQ(d3d9sim::RenderState(device, D3DRS_SRCBLEND), 2u) << "back to one + zero";
+}
+
+// The 2D draw list's presets and flags, set on the device and recorded.
+TEST_F(PostProcessChainTest, BlendPresetOneWithLinearFilteringIsClampedWithoutDepth) {
+  DrawList2D list("test", 0x1000);
+  list.Init(device, "test", 0x1000);
+  list.SetBlendPreset(0x11);
+  auto R = [&](D3DRENDERSTATETYPE e) { return d3d9sim::RenderState(device, e); };
+  EXPECT_EQ(R(D3DRS_SRCBLEND), 5u);   // source alpha
+  EXPECT_EQ(R(D3DRS_DESTBLEND), 6u);  // inverse source alpha
+  EXPECT_EQ(R(D3DRS_BLENDOP), 1u);
+  EXPECT_EQ(R(D3DRS_SRCBLENDALPHA), 2u);
+  EXPECT_EQ(R(D3DRS_DESTBLENDALPHA), 2u);
+  EXPECT_EQ(d3d9sim::SamplerState(device, 0, D3DSAMP_MINFILTER), 2u);
+  EXPECT_EQ(d3d9sim::SamplerState(device, 0, D3DSAMP_MAGFILTER), 2u);
+  EXPECT_EQ(d3d9sim::SamplerState(device, 0, D3DSAMP_ADDRESSU), 3u);
+  EXPECT_EQ(d3d9sim::SamplerState(device, 0, D3DSAMP_ADDRESSV), 3u);
+  EXPECT_EQ(R(D3DRS_ZWRITEENABLE), 0u);
+  EXPECT_EQ(R(D3DRS_ZFUNC), 8u);  // always
+  EXPECT_EQ(R(D3DRS_STENCILENABLE), 0u);
+  EXPECT_EQ(R(D3DRS_ALPHATESTENABLE), 0u);
+  EXPECT_EQ(R(D3DRS_FILLMODE), 3u);
+  // The stencil write, then the not-equal test with colour writes on.
+  d3d9sim::ClearCalls();
+  list.SetBlendPreset(0x200 | 0x400 | 0x1000 | 0x40000 | 0x60 | 0x180);
+  const std::vector<std::string> calls = d3d9sim::Calls();
+  const auto At = [&](const std::string& line) {
+    return std::find(calls.begin(), calls.end(), line) - calls.begin();
+  };
+  EXPECT_LT(At("SetRenderState 168 0x00000000"), At("SetRenderState 168 0x0000000F"));  // colour writes
+  EXPECT_EQ(R(D3DRS_STENCILFUNC), 6u);
+  EXPECT_EQ(R(D3DRS_STENCILREF), 0u);
+  EXPECT_EQ(R(D3DRS_STENCILPASS), 1u);
+  EXPECT_EQ(R(D3DRS_ALPHAFUNC), 6u);
+  EXPECT_EQ(R(D3DRS_FILLMODE), 2u);
+  EXPECT_EQ(R(D3DRS_ZWRITEENABLE), 1u);
+  EXPECT_EQ(R(D3DRS_ZFUNC), 7u);
+  EXPECT_EQ(d3d9sim::SamplerState(device, 0, D3DSAMP_ADDRESSU), 1u);
+}
+
+TEST_F(PostProcessChainTest, ADrawListRecordsItsStatesIntoTheFramesBuffer) {
+  DrawList2D list("test", 0x1000);
+  list.Init(device, "2D", 0x1000);
+  list.BeginDraw(-16);
+  list.SetBlendPreset(0x9);  // preset 9: destination alpha + zero, alpha zero + one
+  EXPECT_NE(d3d9sim::RenderState(device, D3DRS_SRCBLEND), 7u) << "recorded, not set";
+  list.EndDraw();
+  VirtualGPU::CD3DCommandBuffer* b = list.GetCommandBuffer(0);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->m_nState, 2);
+  b->m_pBuffer->Execute(device);
+  EXPECT_EQ(d3d9sim::RenderState(device, D3DRS_SRCBLEND), 7u);
+  EXPECT_EQ(d3d9sim::RenderState(device, D3DRS_DESTBLEND), 1u);
+  EXPECT_EQ(d3d9sim::RenderState(device, D3DRS_SRCBLENDALPHA), 1u);
+  EXPECT_EQ(d3d9sim::RenderState(device, D3DRS_DESTBLENDALPHA), 2u);
+  EXPECT_EQ(d3d9sim::RenderState(device, D3DRS_CULLMODE), 2u) << "clockwise after the list";
+  list.Submit();
+  EXPECT_EQ(list.m_uBuffer, 1u);
+  EXPECT_NE(list.GetCommandBuffer(1), b);
+}
+
+// The post effects' records.
+TEST(PostEffectsTest, TheFocusEdgesAndTheDepthOfADistance) {
+  EXPECT_NEAR(postfx::DepthOfDistance(24000.0f), 2.0f * 0.1f / 23999.9f, 1e-9f);
+  CreateMotionBlur();
+  CreatePostEffect();
+  COrv7PostEffect::GetInstance()->OnFrame();
+  const COrv7PostEffect::SRecord& r = COrv7PostEffect::GetInstance()->GetRecord(g_nFrameParity.load());
+  EXPECT_FLOAT_EQ(r.afFocus[0], postfx::DepthOfDistance(4500.0f));
+  EXPECT_FLOAT_EQ(r.afFocus[1], postfx::DepthOfDistance(1500.0f));
+  EXPECT_EQ(r.afActive[0], 0.0f) << "no player: no target";
+  COrv7MotionBlur* m = COrv7MotionBlur::GetInstance();
+  m->m_afPending[4] = 0.7f;
+  m->CommitParameters();
+  EXPECT_EQ(m->m_afParam[4], 0.7f);
+  m->m_afPending[4] = 0.3f;
+  m->CommitParameters();
+  DeletePostEffect();
+  DeleteMotionBlur();
+}
+
+// A whole frame of the render pass with the post effects and the chain, on the engine's render
+// thread: the replays and draws reach the device, in the frame's order.
+class PostProcessFrameTest : public PostProcessChainTest {
+protected:
+  void SetUp() override {
+    PostProcessChainTest::SetUp();
+    slot->Release();
+    delete slot;
+    VirtualGPU::Initialize();
+    surface = COrv7GameSurface::Create();
+    pass = COrv7RenderPass::Create();
+    slot = pass->GetPostProcess();
+    slot->Init(SPostProcessPackages());
+    CreatePostEffect();
+    CreateReductionBuffer();
+    CreateSandFilter();
+    CreateMotionBlur();
+    pass->SetRenderMode(0);
+  }
+  void TearDown() override {
+    DeleteMotionBlur();
+    DeletePostEffect();
+    PostProcessSceneSlot::SetScene(nullptr);
+    slot->Release();
+    COrv7RenderPass::Destroy();
+    COrv7GameSurface::Destroy();
+    slot = new PostProcessSceneSlot(&state);  // the base fixture's own
+    PostProcessChainTest::TearDown();
+  }
+  size_t Count(const std::string& event) { return d3d9sim::CountCalls("D3DPERF_BeginEvent 0x00000000 " + event); }
+  void Frame() {
+    d3d9sim::ClearCalls();
+    pass->Render();
+    QxSystemPresent();
+    QxDrawWaitIdle();
+  }
+  COrv7GameSurface* surface = nullptr;
+  COrv7RenderPass* pass = nullptr;
+};
+
+TEST_F(PostProcessFrameTest, EachFrameReplaysOnePostProcessAndOneFinalSceneBuffer) {
+  PostProcessSceneSlot::SetScene(&scene);
+  COrv7MotionBlur::GetInstance()->m_bReflection = 0;
+  for (int32_t nHalf : {0, 1}) {
+    EXPECT_EQ(slot->GetHalf(), nHalf);
+    Frame();
+    EXPECT_EQ(Count("PostProcess"), 1u) << nHalf;
+    EXPECT_EQ(Count("FinalScene"), 1u) << nHalf;
+    EXPECT_EQ(slot->GetPostProcessBuffer(nHalf)->m_nState, 2);
+    EXPECT_EQ(Count("VelocityVector"), 1u);
+    EXPECT_EQ(Count("MotionBlur"), 1u);
+    EXPECT_EQ(Count("PrepareReductionBuffer"), 1u);
+    EXPECT_EQ(Count("SobelFilter"), 1u);
+    EXPECT_EQ(Count("SandFilter"), 0u) << "the sand effect is not active";
+    EXPECT_EQ(Count("MSAA Reflection"), 0u) << "slot 40 is not in the frame";
+    // The reflection byte cleared: the velocity pass's c42 is 0.
+    EXPECT_EQ(d3d9sim::PixelConstant(device, 42)[0], 0.0f);
+    const std::vector<std::string> calls = d3d9sim::Calls();
+    const auto At = [&](const std::string& e) {
+      return std::find(calls.begin(), calls.end(), "D3DPERF_BeginEvent 0x00000000 " + e) - calls.begin();
+    };
+    EXPECT_LT(At("SobelFilter"), At("PostProcess"));
+    EXPECT_LT(At("PostProcess"), At("VelocityVector"));
+    EXPECT_LT(At("VelocityVector"), At("FinalScene"));
+  }
+  // Without a scene only the final composition is recorded.
+  PostProcessSceneSlot::SetScene(nullptr);
+  Frame();
+  EXPECT_EQ(Count("PostProcess"), 0u);
+  EXPECT_EQ(Count("FinalScene"), 1u);
+}
+
+TEST_F(PostProcessFrameTest, AFadeColourWithAlphaDrawsTheOverlay) {
+  PostProcessSceneSlot::SetScene(&scene);
+  scene.m_uFadeColour = 0x00000080u;
+  Frame();
+  EXPECT_NEAR(d3d9sim::PixelConstant(device, 0)[3], 128.0f / 255.0f, 1e-6f) << "the overlay's colour is the last c0";
 }
 
 }  // namespace
