@@ -183,7 +183,12 @@ void ClusterFit(ColourSet& set, Vec3& start, Vec3& end) {
                        part0.y + 2.0f / 3.0f * part1.y + 1.0f / 3.0f * part2.y,
                        part0.z + 2.0f / 3.0f * part1.z + 1.0f / 3.0f * part2.z};
         float bx[3] = {sum.x - ax[0], sum.y - ax[1], sum.z - ax[2]};
-        float f = 1.0f / (aa * bbw - ab * ab);
+        ++evaluations;
+        // A partition with all the weight in one cluster has no end points of its own (the
+        // determinant is 0): it is skipped.
+        const float det = aa * bbw - ab * ab;
+        const bool bTwoClusters = det > 1e-6f * aa * bbw;
+        const float f = bTwoClusters ? 1.0f / det : 0.0f;
         float a[3], b[3];
         float error = 0.0f;
         for (int c = 0; c < 3; ++c) {
@@ -192,8 +197,7 @@ void ClusterFit(ColourSet& set, Vec3& start, Vec3& end) {
           error += kMetric[c] * (a[c] * a[c] * aa + b[c] * b[c] * bbw + 2.0f * a[c] * b[c] * ab -
                                  2.0f * (a[c] * ax[c] + b[c] * bx[c]));
         }
-        ++evaluations;
-        if (error < best) {
+        if (bTwoClusters && error < best) {
           best = error;
           for (int c = 0; c < 3; ++c) {
             ba[c] = a[c];
