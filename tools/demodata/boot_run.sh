@@ -103,7 +103,14 @@ check "device-loss run exits 0" 0 $?
 in_order "the game surface's targets come back after the reset" "$work/loss_calls.log" "RenderTexture = 20" \
   "Reset " "RenderTexture = 20"
 in_order "demo textures created" "$work/loss.log" "Init worker: loading the common packages" \
-  "Init worker: common texture pack: 5 textures, group 48 holds 5" "process exit 0"
+  "Init worker: common texture pack: 5 textures, group 48 holds " "process exit 0"
+# Group 48 also holds the post chain's seven curve textures once the shader step has made them;
+# the worker may create its five before or after that step.
+held=$(grep -F -m1 "Init worker: common texture pack: 5 textures, group 48 holds " "$work/loss.log" | sed 's/.*holds //')
+case "$held" in
+  5 | 12) echo "ok: group 48 holds the pack's textures and the curve textures" ;;
+  *) echo "FAILED: group 48 holds $held textures (5 or 12 expected)"; fail=1 ;;
+esac
 in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer is render texture -16" \
   "[d3d9] device lost after 150 frames" "Releasing resources" "[d3d9] device reset after loss" \
   "QX::System: frame buffer is render texture -16" "process exit 0"
