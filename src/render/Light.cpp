@@ -50,7 +50,6 @@ struct SCinemaLight {
   float afColor[4] = {};
 };
 SCinemaLight g_aCinema[COrv7Light::kCinemaLightCount];
-float g_afCinemaDirection0[4] = {};
 bool InRange(int32_t n) { return n >= 0 && n < COrv7Light::kLightCount; }
 
 // The stored directions and colours with cinema light 0 in place of light 0.
