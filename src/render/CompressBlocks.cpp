@@ -138,7 +138,8 @@ Vec3 PrincipalAxis(const ColourSet& set) {
 float Snap(float v, int c) {
   v = v > 0.0f ? v : 0.0f;  // NaN from a degenerate fit clamps to 0
   v = v < 1.0f ? v : 1.0f;
-  return std::trunc(kGrid[c] * v + 0.5f) / kGrid[c];
+  // v lies in 0..1 here, so the conversion truncates exactly as std::trunc would.
+  return static_cast<float>(static_cast<int>(kGrid[c] * v + 0.5f)) / kGrid[c];
 }
 
 void ClusterFit(ColourSet& set, Vec3& start, Vec3& end) {
@@ -290,8 +291,27 @@ void CBlockCompressor::CompressImageDxt3(uint8_t* blocks, const uint8_t* pixels,
   }
 }
 
+bool CBlockCompressor::CompressImageDxt3(uint8_t* blocks, size_t nBlockBytes, const uint8_t* pixels,
+                                         size_t nPixelBytes, uint32_t pitch, uint32_t count, uint32_t flags) {
+  if (!blocks || !pixels || count == 0 || pitch < 16 || pitch % 16 != 0) return false;
+  const uint64_t perRow = pitch / 16;
+  const uint64_t bands = (count + perRow - 1) / perRow;
+  if (static_cast<uint64_t>(count) * 16 > nBlockBytes) return false;
+  // The last band is read up to its last block's end.
+  const uint64_t lastBlock = (count - 1) % perRow;
+  const uint64_t needed = (bands - 1) * 4 * pitch + 3 * static_cast<uint64_t>(pitch) + (lastBlock + 1) * 16;
+  if (needed > nPixelBytes) return false;
+  CompressImageDxt3(blocks, pixels, pitch, count, flags);
+  return true;
+}
+
 uint32_t CBlockCompressor::LastFitEvaluations() { return t_uEvaluations; }
 
 void CompressBlocks(uint8_t* blocks, const uint8_t* pixels, uint32_t pitch, uint32_t count) {
   CBlockCompressor::CompressImageDxt3(blocks, pixels, pitch, count, 0);
+}
+
+bool CompressBlocks(uint8_t* blocks, size_t nBlockBytes, const uint8_t* pixels, size_t nPixelBytes, uint32_t pitch,
+                    uint32_t count) {
+  return CBlockCompressor::CompressImageDxt3(blocks, nBlockBytes, pixels, nPixelBytes, pitch, count, 0);
 }
