@@ -30,10 +30,12 @@
 #include "game/object/ManeuverDataBase.h"
 #include "game/object/ObjBreakupView.h"
 #include "physics/manager/DebrisManager.h"
+#include "render/Light.h"
 #include "render/PostEffects.h"
 #include "render/PostProcessChain.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "render/ShadowMap.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "sound/SoundDirector.h"
@@ -300,6 +302,10 @@ int32_t InitWorkerMain(void* pArg) {
   ORV::CreateManeuverDataBase();
   COrv7DebrisManager* pDebris = COrv7DebrisManager::Create();
   if (COrv7MapSet::Create()) OutputDebugStringA("Init worker: map environment set created\n");
+  // The scene light (slot 22) and the shadow map singleton; the shadow map's slots are the
+  // object renderer's to install.
+  CreateLight();
+  COrv7ShadowMap::GetInstance();
   if (pDebris) {
     pDebris->SetPackage(PackageOf(w->auKey[3]));
     pDebris->SetActorViews(&ORV::ActorBreakupViews());

@@ -8,6 +8,7 @@
 #include "engine/frontend/QxShader.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
+#include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
 
@@ -157,6 +158,32 @@ const float* COrv7Light::GetLockRegionPoint(int32_t nView) {
   return nView >= 0 && nView < kViews ? g_aafLockPoint[nView] : s_afZero;
 }
 const float* COrv7Light::GetProjectorValues() { return g_afProjector; }
+namespace {
+COrv7Light* g_pLight = nullptr;
+}  // namespace
+
+COrv7Light* COrv7Light::GetInstance() { return g_pLight; }
+
+void COrv7Light::OnRender() {
+  ++m_nRenderCount;
+  ApplyShaderParameters(3, false);
+}
+
+COrv7Light* CreateLight() {
+  if (g_pLight) return g_pLight;
+  g_pLight = new COrv7Light();
+  if (COrv7RenderPass* p = COrv7RenderPass::GetInstance())
+    p->InstallEvent(COrv7Light::kRenderSlot, g_pLight, &COrv7Light::OnRender);
+  return g_pLight;
+}
+
+void DestroyLight() {
+  if (!g_pLight) return;
+  if (COrv7RenderPass* p = COrv7RenderPass::GetInstance()) p->ResetEvent(COrv7Light::kRenderSlot);
+  delete g_pLight;
+  g_pLight = nullptr;
+}
+
 int32_t COrv7Light::GetApplyCount() { return g_nApplyCount; }
 int32_t COrv7Light::GetLastAppliedView() { return g_nLastView; }
 

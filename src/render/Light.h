@@ -9,9 +9,17 @@ struct SOrv7LightRecord {
   float fIntensity = 1.0f;
 };
 
+class COrv7RenderPass;
+
 class COrv7Light {
 public:
   static constexpr int32_t kLightCount = 4;
+  static constexpr uint32_t kRenderSlot = 22;
+  // The singleton CreateLight made, null before and after DestroyLight.
+  static COrv7Light* GetInstance();
+  // Slot 22's callback: the shader parameters of camera 3 without lights 1 and 2.
+  void OnRender();
+  int32_t m_nRenderCount = 0;
   // 1 while the render pass runs slot 22 for the low-resolution target.
   static inline int32_t s_nSecondPass = 0;
   static SOrv7LightRecord& Get(int32_t nLight);
@@ -76,3 +84,8 @@ public:
   using FogColorSource = void (*)(float* pOut);
   static void SetFogColorSource(FogColorSource pfnSource);
 };
+
+// The light singleton: made once (again a no-op), its constructor installs slot 22 of the
+// render pass when one exists; DestroyLight resets the slot and deletes it.
+COrv7Light* CreateLight();
+void DestroyLight();

@@ -10,6 +10,7 @@
 #include "core/FrameParity.h"
 #include "d3d9/sim.h"
 #include "render/DrawList2D.h"
+#include "render/Light.h"
 #include "render/PostEffects.h"
 #include "engine/vgpu/VirtualGPU.h"
 #include "engine/frontend/QxFrontEnd.h"
@@ -655,6 +656,25 @@ TEST_F(PostProcessFrameTest, AFadeColourWithAlphaDrawsTheOverlay) {
   scene.m_uFadeColour = 0x00000080u;
   Frame();
   EXPECT_NEAR(d3d9sim::PixelConstant(device, 0)[3], 128.0f / 255.0f, 1e-6f) << "the overlay's colour is the last c0";
+}
+
+// The scene light's slot 22 runs twice a scene frame (the second time as the second pass), each
+// time with camera 3's parameters; after DestroyLight the slot is empty.
+TEST_F(PostProcessFrameTest, TheSceneLightRunsInSlot22) {
+  PostProcessSceneSlot::SetScene(&scene);
+  COrv7Light* pLight = CreateLight();
+  ASSERT_NE(pLight, nullptr);
+  EXPECT_EQ(CreateLight(), pLight);
+  const int32_t nApplied = COrv7Light::GetApplyCount();
+  Frame();
+  EXPECT_EQ(pLight->m_nRenderCount, 2);
+  EXPECT_EQ(COrv7Light::GetApplyCount(), nApplied + 2);
+  EXPECT_EQ(COrv7Light::GetLastAppliedView(), 3);
+  EXPECT_EQ(COrv7Light::s_nSecondPass, 0);
+  DestroyLight();
+  EXPECT_EQ(COrv7Light::GetInstance(), nullptr);
+  Frame();
+  EXPECT_EQ(COrv7Light::GetApplyCount(), nApplied + 2);
 }
 
 }  // namespace
