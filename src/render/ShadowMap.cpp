@@ -485,7 +485,9 @@ void COrv7ShadowMap::BuildSplitMatrices(int32_t nSplit) {
   } else {
     FitSplit(nSplit, s.afLens[0], afNearList, fNear, fFar, light);
   }
-  s.amtxShadow[nSplit] = ShadowFit::Mul(m_amtxLightView[nSplit], m_amtxLightProjection[nSplit]);
+  // A product that overflows keeps the split's previous shadow matrix.
+  const Matrix44 shadow = ShadowFit::Mul(m_amtxLightView[nSplit], m_amtxLightProjection[nSplit]);
+  if (IsFinite(shadow)) s.amtxShadow[nSplit] = shadow;
 }
 
 void COrv7ShadowMap::Exec(void* pSplit) {
