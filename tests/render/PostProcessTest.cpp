@@ -636,6 +636,12 @@ TEST_F(PostProcessFrameTest, EachFrameReplaysOnePostProcessAndOneFinalSceneBuffe
     EXPECT_EQ(Count("MSAA Reflection"), 0u) << "slot 40 is not in the frame";
     // The reflection byte cleared: the velocity pass's c42 is 0.
     EXPECT_EQ(d3d9sim::PixelConstant(device, 42)[0], 0.0f);
+    // No player: the velocity record's blend value is 0 whatever the parameter.
+    const COrv7MotionBlur* m = COrv7MotionBlur::GetInstance();
+    const COrv7MotionBlur::SRecord& v = m->GetRecord(0).afBlend[1] != 0.0f ? m->GetRecord(0) : m->GetRecord(1);
+    EXPECT_EQ(v.afBlend[1], m->m_afParam[1]) << "the record of this frame";
+    EXPECT_EQ(v.afBlend[0], 0.0f) << nHalf;
+    EXPECT_GT(m->m_afParam[0], 0.0f);
     const std::vector<std::string> calls = d3d9sim::Calls();
     const auto At = [&](const std::string& e) {
       return std::find(calls.begin(), calls.end(), "D3DPERF_BeginEvent 0x00000000 " + e) - calls.begin();
