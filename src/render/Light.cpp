@@ -94,7 +94,7 @@ void COrv7Light::SetDirection(int32_t nLight, const float* pDirection) {
 }
 const float* COrv7Light::GetDirection(int32_t nLight) {
   if (nLight == 0 && g_aCinema[0].bPresent) return g_aCinema[0].afDirection;
-  return Get(nLight).afDirection;
+  return InRange(nLight) ? g_aLight[nLight].afDirection : nullptr;
 }
 void COrv7Light::SetAmbientColor(const float* pColor) {
   if (pColor)

@@ -26,6 +26,7 @@ public:
   // Out-of-range lights are ignored.
   static void SetColor(int32_t nLight, const float* pColor, float fIntensity);
   static void SetDirection(int32_t nLight, const float* pDirection);
+  // Light N's direction (cinema light 0's for N = 0 while it exists); null outside 0..3.
   static const float* GetDirection(int32_t nLight);
   static void SetAmbientColor(const float* pColor);
   static void SetSpecularColor(const float* pColor);
