@@ -358,9 +358,9 @@ void COrv7RenderPass::RenderEye(int32_t e, bool bStereo, int32_t nA) {
   // 11. "2D": the scene's colour, then the 2D layer.
   Bind(14, kTargetFlags2D);
   CameraZeroProjection();
-  if (m_pFinalSceneBuffer) QxDrawPushCallbackOpaque(ReplayFinalSceneBuffer, m_pFinalSceneBuffer);
-  for (uint32_t n : {62u, 63u, 65u, 64u}) Execute(n);
-  Execute(66);
+  // The composed scene in list order, so it lies under the 2D layer rather than over it.
+  if (m_pFinalSceneBuffer) QxDrawPushCallback(ReplayFinalSceneBuffer, m_pFinalSceneBuffer);
+  for (uint32_t n : {62u, 63u, 65u, 64u, 66u}) Execute(n);
   QxDrawPushCallbackOpaque(SetZEnable, nullptr);
   if (const PostProcessScene* pScene = PostProcessSceneSlot::GetScene(); pScene && (pScene->m_uFadeColour & 0xFF))
     QxDrawPushCallbackOpaque(DrawFadeOverlay, reinterpret_cast<void*>(static_cast<uintptr_t>(pScene->m_uFadeColour)));

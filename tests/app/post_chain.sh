@@ -3,7 +3,7 @@
 # with the Direct3D 9 stand-in's call log in a file, and reads the post-process chain from the log:
 #  - from the first frame that replays a "PostProcess" buffer until the window closes, every
 #    presented frame replays one "PostProcess" and one "FinalScene" buffer, the first before the
-#    second;
+#    second, and the composed scene comes before the frame's "HUD" group (under the 2D layer);
 #  - the chain runs for at least 300 frames of the run.
 #   post_chain.sh <orv7> <data folder>
 set -u
@@ -32,9 +32,10 @@ rc=$?
 if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$work/run.log"; fail=1; fi
 # Per presented frame: its "PostProcess" and "FinalScene" replays and whether they came in order.
 awk '
-  /^Present/ { print frame, post, final, bad; frame++; post = 0; final = 0; bad = 0; next }
+  /^Present/ { print frame, post, final, bad; frame++; post = 0; final = 0; bad = 0; hud = 0; next }
   /^D3DPERF_BeginEvent/ && $NF == "PostProcess" { post++; if (final) bad = 1; next }
-  /^D3DPERF_BeginEvent/ && $NF == "FinalScene" { final++; next }
+  /^D3DPERF_BeginEvent/ && $NF == "FinalScene" { final++; if (hud) bad = 1; next }
+  /^D3DPERF_BeginEvent/ && $NF == "HUD" { hud = 1; next }
 ' "$work/calls.log" >"$work/frames.txt"
 first=$(awk '$2 > 0 { print $1; exit }' "$work/frames.txt")
 if [ -z "$first" ]; then
@@ -45,7 +46,7 @@ bad=$(awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 1 || $4 != 0)' "$work/fram
 if [ "$bad" -eq 0 ] && [ "$drawn" -ge 300 ]; then
   echo "ok: every frame from frame $first replays one PostProcess and one FinalScene buffer ($drawn frames)"
 else
-  echo "FAILED: frames from $first: $drawn, of them $bad without one PostProcess and one FinalScene in order"
+  echo "FAILED: frames from $first: $drawn, of them $bad without one PostProcess and one FinalScene in order before the HUD"
   awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 1 || $4 != 0)' "$work/frames.txt" | head; fail=1
 fi
 exit $fail
