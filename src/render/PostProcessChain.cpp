@@ -65,21 +65,8 @@ void IdentityRamp(uint8_t* p) {
   for (int32_t i = 0; i < 256; ++i) p[i] = static_cast<uint8_t>(i);
 }
 
-void WriteCurve(uint32_t uId, const uint8_t* p256) {
-  void* pBits = nullptr;
-  uint32_t uPitch = 0, uSize = 0;
-  if (!QxTextureLock(uId, 0, 0, &pBits, &uPitch, &uSize)) return;
-  if (pBits && (uSize == 0 || uSize >= 256)) std::memcpy(pBits, p256, 256);
-  QxTextureUnlock(uId, 0, 0);
-}
-
-void WriteTexel(uint32_t uId, float f) {
-  void* pBits = nullptr;
-  uint32_t uPitch = 0, uSize = 0;
-  if (!QxTextureLock(uId, 0, 0, &pBits, &uPitch, &uSize)) return;
-  if (pBits && (uSize == 0 || uSize >= sizeof(float))) std::memcpy(pBits, &f, sizeof(float));
-  QxTextureUnlock(uId, 0, 0);
-}
+void WriteCurve(uint32_t uId, const uint8_t* p256) { WriteTextureBytes(uId, p256, 256); }
+void WriteTexel(uint32_t uId, float f) { WriteTextureBytes(uId, &f, sizeof(f)); }
 
 IDirect3DVertexDeclaration9* MakeDeclaration(IDirect3DDevice9* pDevice, const D3DVERTEXELEMENT9* pElements) {
   IDirect3DVertexDeclaration9* p = nullptr;
@@ -359,6 +346,25 @@ void PostProcessSceneSlot::SamplerState(uint32_t uSampler, uint32_t uType, uint3
   else if (m_pDevice) m_pDevice->SetSamplerState(uSampler, e, uValue);
 }
 
+void PostProcessSceneSlot::ReplaceBlend() {
+  Scissor();
+  RenderState(D3DRS_ALPHABLENDENABLE, 1);
+  RenderState(D3DRS_SEPARATEALPHABLENDENABLE, 1);
+  Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
+  RenderState(D3DRS_BLENDOP, kOpAdd);
+  RenderState(D3DRS_BLENDOPALPHA, kOpAdd);
+}
+
+void PostProcessSceneSlot::Filter(uint32_t uSampler, uint32_t uFilter) {
+  SamplerState(uSampler, D3DSAMP_MINFILTER, uFilter);
+  SamplerState(uSampler, D3DSAMP_MAGFILTER, uFilter);
+}
+
+void PostProcessSceneSlot::Address(uint32_t uSampler, uint32_t uU, uint32_t uV) {
+  SamplerState(uSampler, D3DSAMP_ADDRESSU, uU);
+  SamplerState(uSampler, D3DSAMP_ADDRESSV, uV);
+}
+
 void PostProcessSceneSlot::Texture(uint32_t uSampler, uint32_t uTextureId) {
   IDirect3DBaseTexture9* p = nullptr;
   QxTextureGetNative(uTextureId, &p);
@@ -466,12 +472,7 @@ void PostProcessSceneSlot::BaseStates() {
   RenderState(D3DRS_CULLMODE, 1);
   RenderState(D3DRS_ZENABLE, 0);
   RenderState(D3DRS_STENCILENABLE, 0);
-  Scissor();
-  RenderState(D3DRS_ALPHABLENDENABLE, 1);
-  RenderState(D3DRS_SEPARATEALPHABLENDENABLE, 1);
-  Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
-  RenderState(D3DRS_BLENDOP, kOpAdd);
-  RenderState(D3DRS_BLENDOPALPHA, kOpAdd);
+  ReplaceBlend();
   for (uint32_t s : {0u, 1u, 2u, 3u, kVertexSampler3}) SamplerState(s, D3DSAMP_MIPFILTER, kFilterNone);
 }
 
@@ -525,16 +526,12 @@ void PostProcessSceneSlot::MeasureLightLuminance(uint32_t uTarget, float fScale)
     EndMarker();
     return;
   }
-  SamplerState(0, D3DSAMP_ADDRESSU, kAddressBorder);
-  SamplerState(0, D3DSAMP_ADDRESSV, kAddressBorder);
+  Address(0, kAddressBorder, kAddressBorder);
   SamplerState(0, D3DSAMP_BORDERCOLOR, 0);
-  SamplerState(0, D3DSAMP_MINFILTER, kFilterLinear);
-  SamplerState(0, D3DSAMP_MAGFILTER, kFilterLinear);
-  SamplerState(14, D3DSAMP_ADDRESSU, kAddressBorder);
-  SamplerState(14, D3DSAMP_ADDRESSV, kAddressBorder);
+  Filter(0, kFilterLinear);
+  Address(14, kAddressBorder, kAddressBorder);
   SamplerState(14, D3DSAMP_BORDERCOLOR, 0);
-  SamplerState(14, D3DSAMP_MINFILTER, kFilterPoint);
-  SamplerState(14, D3DSAMP_MAGFILTER, kFilterPoint);
+  Filter(14, kFilterPoint);
   PixelConstant(10, Finite(fScale));
   Shader(0x9003100);
   Texture(0, 25);
@@ -549,10 +546,8 @@ void PostProcessSceneSlot::MeasureLightLuminance(uint32_t uTarget, float fScale)
   }
   AddPass();
   QuadStream();
-  SamplerState(0, D3DSAMP_ADDRESSU, kAddressClamp);
-  SamplerState(0, D3DSAMP_ADDRESSV, kAddressClamp);
-  SamplerState(0, D3DSAMP_MINFILTER, kFilterPoint);
-  SamplerState(0, D3DSAMP_MAGFILTER, kFilterPoint);
+  Address(0, kAddressClamp, kAddressClamp);
+  Filter(0, kFilterPoint);
   const struct {
     float f;
     uint32_t uShader, uFrom, uTo;
@@ -580,29 +575,23 @@ uint32_t PostProcessSceneSlot::DepthOfField(uint32_t uColour) {
   Texture(0, uColour);
   Texture(14, 21);
   for (uint32_t n : {0u, 1u}) {
-    SamplerState(n, D3DSAMP_MINFILTER, kFilterLinear);
-    SamplerState(n, D3DSAMP_MAGFILTER, kFilterLinear);
-    SamplerState(n, D3DSAMP_ADDRESSU, kAddressClamp);
-    SamplerState(n, D3DSAMP_ADDRESSV, kAddressClamp);
+    Filter(n, kFilterLinear);
+    Address(n, kAddressClamp, kAddressClamp);
   }
-  SamplerState(14, D3DSAMP_MINFILTER, kFilterPoint);
-  SamplerState(14, D3DSAMP_MAGFILTER, kFilterPoint);
-  SamplerState(14, D3DSAMP_ADDRESSU, kAddressClamp);
-  SamplerState(14, D3DSAMP_ADDRESSV, kAddressClamp);
+  Filter(14, kFilterPoint);
+  Address(14, kAddressClamp, kAddressClamp);
   VertexConstant(0, iw, ih);
   Shader(0x9002200);
   Target(35);
   DrawQuad();
   VertexConstant(0, 2 * iw, 2 * ih);
   Texture(0, 35);
-  SamplerState(0, D3DSAMP_MINFILTER, kFilterPoint);
-  SamplerState(0, D3DSAMP_MAGFILTER, kFilterPoint);
+  Filter(0, kFilterPoint);
   Shader(0x9002210);
   Target(42);
   DrawQuad();
   VertexConstant(0, 4 * iw, 4 * ih);
-  SamplerState(0, D3DSAMP_MINFILTER, kFilterLinear);
-  SamplerState(0, D3DSAMP_MAGFILTER, kFilterLinear);
+  Filter(0, kFilterLinear);
   Shader(0x9001400);
   Texture(0, 42);
   Target(43);
@@ -668,15 +657,12 @@ uint32_t PostProcessSceneSlot::HdrChain(uint32_t uSource) {
       Target(uTo);
       DrawQuad();
     };
-    SamplerState(0, D3DSAMP_MINFILTER, kFilterLinear);
-    SamplerState(0, D3DSAMP_MAGFILTER, kFilterLinear);
-    SamplerState(0, D3DSAMP_ADDRESSU, kAddressClamp);
-    SamplerState(0, D3DSAMP_ADDRESSV, kAddressClamp);
+    Filter(0, kFilterLinear);
+    Address(0, kAddressClamp, kAddressClamp);
     VertexConstant(0, iw, ih);
     Step(0x9000200, uSource, 41);
     for (uint32_t n : {0u, 1u}) {
-      SamplerState(n, D3DSAMP_MINFILTER, kFilterPoint);
-      SamplerState(n, D3DSAMP_MAGFILTER, kFilterPoint);
+      Filter(n, kFilterPoint);
     }
     VertexConstant(0, 4 * iw, 4 * ih, std::sqrt(std::max(s->m_afFade[1], 0.0f)));
     Step(0x9001000, 41, 46);
@@ -689,10 +675,8 @@ uint32_t PostProcessSceneSlot::HdrChain(uint32_t uSource) {
     Texture(1, 40);
     Step(0x9001100, 48, 49);
     for (uint32_t n : {2u, 3u}) {
-      SamplerState(n, D3DSAMP_MINFILTER, kFilterPoint);
-      SamplerState(n, D3DSAMP_MAGFILTER, kFilterPoint);
-      SamplerState(n, D3DSAMP_ADDRESSU, kAddressClamp);
-      SamplerState(n, D3DSAMP_ADDRESSV, kAddressClamp);
+      Filter(n, kFilterPoint);
+      Address(n, kAddressClamp, kAddressClamp);
       SamplerState(n, D3DSAMP_MAXANISOTROPY, 1);
     }
     Shader(0x9001200);
@@ -702,8 +686,7 @@ uint32_t PostProcessSceneSlot::HdrChain(uint32_t uSource) {
     Target(50 + uHalf);
     DrawQuad();
     for (uint32_t n : {0u, 1u}) {
-      SamplerState(n, D3DSAMP_MINFILTER, kFilterLinear);
-      SamplerState(n, D3DSAMP_MAGFILTER, kFilterLinear);
+      Filter(n, kFilterLinear);
     }
     Texture(1, 29);
     Texture(kVertexSampler3, 50 + uHalf);
@@ -729,11 +712,9 @@ uint32_t PostProcessSceneSlot::HdrChain(uint32_t uSource) {
   }
   Marker("Final");
   for (uint32_t n : {0u, 1u}) {
-    SamplerState(n, D3DSAMP_MINFILTER, kFilterLinear);
-    SamplerState(n, D3DSAMP_MAGFILTER, kFilterLinear);
+    Filter(n, kFilterLinear);
   }
-  SamplerState(1, D3DSAMP_ADDRESSU, kAddressClamp);
-  SamplerState(1, D3DSAMP_ADDRESSV, kAddressClamp);
+  Address(1, kAddressClamp, kAddressClamp);
   PixelConstant(0, 0.5f * iw, 0.5f * ih, W, H);
   Shader(0x9001900);
   Texture(0, uSource);
@@ -770,10 +751,8 @@ void PostProcessSceneSlot::LensFlare() {
   PixelConstants(0, COrv7Light::GetSpecularColor(), 1);
   Shader(0x9003000);
   Texture(0, 0x4010120);
-  SamplerState(0, D3DSAMP_MINFILTER, kFilterLinear);
-  SamplerState(0, D3DSAMP_MAGFILTER, kFilterLinear);
-  SamplerState(0, D3DSAMP_ADDRESSU, kAddressMirrorOnce);
-  SamplerState(0, D3DSAMP_ADDRESSV, kAddressMirrorOnce);
+  Filter(0, kFilterLinear);
+  Address(0, kAddressMirrorOnce, kAddressMirrorOnce);
   Texture(kVertexSampler3, 39);
   Blend(kBlendOne, kBlendOne, kBlendZero, kBlendOne);
   DrawQuad();
@@ -797,32 +776,25 @@ void PostProcessSceneSlot::LensFlare() {
   Target(54);
   Blend(kBlendOne, kBlendZero, kBlendZero, kBlendOne);
   Texture(0, 53);
-  SamplerState(0, D3DSAMP_ADDRESSU, kAddressBorder);
-  SamplerState(0, D3DSAMP_ADDRESSV, kAddressBorder);
+  Address(0, kAddressBorder, kAddressBorder);
   Shader(0x9003500);
   DrawQuad();
   if (bSun) {
     Texture(0, 0x401011E);
-    SamplerState(0, D3DSAMP_ADDRESSU, kAddressMirrorOnce);
-    SamplerState(0, D3DSAMP_ADDRESSV, kAddressMirrorOnce);
+    Address(0, kAddressMirrorOnce, kAddressMirrorOnce);
     Texture(1, 0x401011F);
-    SamplerState(1, D3DSAMP_MINFILTER, kFilterLinear);
-    SamplerState(1, D3DSAMP_MAGFILTER, kFilterLinear);
-    SamplerState(1, D3DSAMP_ADDRESSU, kAddressMirrorOnce);
-    SamplerState(1, D3DSAMP_ADDRESSV, kAddressMirrorOnce);
+    Filter(1, kFilterLinear);
+    Address(1, kAddressMirrorOnce, kAddressMirrorOnce);
     Texture(10, 0x401012B);
-    SamplerState(10, D3DSAMP_ADDRESSU, kAddressWrap);
-    SamplerState(10, D3DSAMP_ADDRESSV, kAddressWrap);
-    SamplerState(10, D3DSAMP_MINFILTER, kFilterPoint);
-    SamplerState(10, D3DSAMP_MAGFILTER, kFilterPoint);
+    Address(10, kAddressWrap, kAddressWrap);
+    Filter(10, kFilterPoint);
     Blend(kBlendOne, kBlendOne, kBlendZero, kBlendOne);
     Shader(0x9003300);
     DrawQuad();
   }
   NoTexture(kVertexSampler3);
   for (uint32_t n : {0u, 1u}) {
-    SamplerState(n, D3DSAMP_ADDRESSU, kAddressClamp);
-    SamplerState(n, D3DSAMP_ADDRESSV, kAddressClamp);
+    Address(n, kAddressClamp, kAddressClamp);
   }
   Blend(kBlendOne, kBlendZero, kBlendZero, kBlendZero);
   RenderState(D3DRS_BLENDOP, kOpAdd);
@@ -849,12 +821,7 @@ VirtualGPU::CD3DCommandBuffer* PostProcessSceneSlot::RecordFinalScene(int32_t nT
   RenderState(D3DRS_ZFUNC, kCmpAlways);
   RenderState(D3DRS_ZWRITEENABLE, 1);
   RenderState(D3DRS_STENCILENABLE, 0);
-  Scissor();
-  RenderState(D3DRS_ALPHABLENDENABLE, 1);
-  RenderState(D3DRS_SEPARATEALPHABLENDENABLE, 1);
-  Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero);
-  RenderState(D3DRS_BLENDOP, kOpAdd);
-  RenderState(D3DRS_BLENDOPALPHA, kOpAdd);
+  ReplaceBlend();
   if (!s) {
     Shader(0x9004000);
     VertexConstant(0, fAspect * 0.4761905f, 0.4761905f);
@@ -871,17 +838,13 @@ VirtualGPU::CD3DCommandBuffer* PostProcessSceneSlot::RecordFinalScene(int32_t nT
       const float r1 = static_cast<float>(ORV::CrtRand()) / D, r2 = static_cast<float>(ORV::CrtRand()) / D;
       PixelConstant(3, r1 - std::floor(r1), r2 - std::floor(r2));
       Texture(2, kCurveLookupTexture);
-      SamplerState(2, D3DSAMP_ADDRESSU, kAddressWrap);
-      SamplerState(2, D3DSAMP_ADDRESSV, kAddressClamp);
-      SamplerState(2, D3DSAMP_MINFILTER, kFilterLinear);
-      SamplerState(2, D3DSAMP_MAGFILTER, kFilterLinear);
+      Address(2, kAddressWrap, kAddressClamp);
+      Filter(2, kFilterLinear);
       Texture(0, s->m_nGrainSelector == 1 ? 0x4010129 : 0x4010127);
       Texture(1, 0x4010128);
       for (uint32_t n : {0u, 1u}) {
-        SamplerState(n, D3DSAMP_ADDRESSU, kAddressWrap);
-        SamplerState(n, D3DSAMP_ADDRESSV, kAddressWrap);
-        SamplerState(n, D3DSAMP_MINFILTER, kFilterLinear);
-        SamplerState(n, D3DSAMP_MAGFILTER, kFilterLinear);
+        Address(n, kAddressWrap, kAddressWrap);
+        Filter(n, kFilterLinear);
       }
       SamplerState(4, D3DSAMP_ADDRESSU, kAddressWrap);
     } else {
@@ -911,20 +874,15 @@ VirtualGPU::CD3DCommandBuffer* PostProcessSceneSlot::RecordFinalScene(int32_t nT
   const uint32_t uCurves = kCurveTexture + 3u * static_cast<uint32_t>(GetHalf());
   for (uint32_t i = 0; i < 3; ++i) {
     Texture(10 + i, uCurves + i);
-    SamplerState(10 + i, D3DSAMP_MINFILTER, kFilterPoint);
-    SamplerState(10 + i, D3DSAMP_MAGFILTER, kFilterPoint);
+    Filter(10 + i, kFilterPoint);
   }
   SamplerState(4, D3DSAMP_ADDRESSV, kAddressClamp);
-  SamplerState(4, D3DSAMP_MINFILTER, kFilterLinear);
-  SamplerState(4, D3DSAMP_MAGFILTER, kFilterLinear);
+  Filter(4, kFilterLinear);
   for (uint32_t n : {5u, 6u, 7u}) {
-    SamplerState(n, D3DSAMP_MINFILTER, kFilterLinear);
-    SamplerState(n, D3DSAMP_MAGFILTER, kFilterLinear);
-    SamplerState(n, D3DSAMP_ADDRESSU, kAddressWrap);
-    SamplerState(n, D3DSAMP_ADDRESSV, kAddressClamp);
+    Filter(n, kFilterLinear);
+    Address(n, kAddressWrap, kAddressClamp);
   }
-  SamplerState(14, D3DSAMP_MINFILTER, kFilterPoint);
-  SamplerState(14, D3DSAMP_MAGFILTER, kFilterPoint);
+  Filter(14, kFilterPoint);
   DrawQuad();
   NoTexture(14);
   End();

@@ -119,6 +119,12 @@ public:
   // The forwarders: to the open recording, else to the device.
   void RenderState(uint32_t uState, uint32_t uValue);
   void SamplerState(uint32_t uSampler, uint32_t uType, uint32_t uValue);
+  // The scissor rectangle over the frame and blending on with source one, destination zero and
+  // add for colour and alpha: the pass replaces what it draws over.
+  void ReplaceBlend();
+  // The minifying and magnifying filters, and the U and V addressing, of a sampler.
+  void Filter(uint32_t uSampler, uint32_t uFilter);
+  void Address(uint32_t uSampler, uint32_t uU, uint32_t uV);
   void Texture(uint32_t uSampler, uint32_t uTextureId);
   void NoTexture(uint32_t uSampler);
   void VertexConstant(uint32_t uRegister, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f);

@@ -298,44 +298,8 @@ int32_t PostProcessScene::GetTimerCount() const {
 void PostProcessScene::CopyFrom(const PostProcessScene& o) {
   if (&o == this) return;
   DeleteTimers();
-  // Every member but the timer list is a plain value.
-  COrv7PostProcessTimer* const pNone = nullptr;
-  m_mtxProjection = o.m_mtxProjection;
-  std::memcpy(m_afSunScreen, o.m_afSunScreen, sizeof(m_afSunScreen));
-  m_fFlareScale = o.m_fFlareScale;
-  m_fApertureSin = o.m_fApertureSin;
-  m_fApertureCos = o.m_fApertureCos;
-  m_fFNumber = o.m_fFNumber;
-  m_fFocusDistance = o.m_fFocusDistance;
-  m_fLensScale = o.m_fLensScale;
-  std::memcpy(m_afStreak, o.m_afStreak, sizeof(m_afStreak));
-  m_bLensFlag = o.m_bLensFlag;
-  m_fDofOffset = o.m_fDofOffset;
-  m_fDofSlope = o.m_fDofSlope;
-  m_bLensValid = o.m_bLensValid;
-  std::memcpy(m_afSettings, o.m_afSettings, sizeof(m_afSettings));
-  std::memcpy(m_afBlurWeights, o.m_afBlurWeights, sizeof(m_afBlurWeights));
-  m_fFadeRate = o.m_fFadeRate;
-  std::memcpy(m_afFade, o.m_afFade, sizeof(m_afFade));
-  m_block = o.m_block;
-  m_fFocal1 = o.m_fFocal1;
-  m_fFocal2 = o.m_fFocal2;
-  m_fReciprocalDistance = o.m_fReciprocalDistance;
-  m_pColourCurves = o.m_pColourCurves;
-  m_uColourCurveSize = o.m_uColourCurveSize;
-  m_fCompositionK = o.m_fCompositionK;
-  std::memcpy(m_afCompositionVector, o.m_afCompositionVector, sizeof(m_afCompositionVector));
-  std::memcpy(m_afCompositionValue, o.m_afCompositionValue, sizeof(m_afCompositionValue));
-  m_uCompositionColour = o.m_uCompositionColour;
-  m_uFadeColour = o.m_uFadeColour;
-  m_nGrainSelector = o.m_nGrainSelector;
-  m_pSunData = o.m_pSunData;
-  m_uFlags = o.m_uFlags;
-  m_fSunLuminanceScale = o.m_fSunLuminanceScale;
-  m_bSunAlwaysVisible = o.m_bSunAlwaysVisible;
-  m_fFinalSetting = o.m_fFinalSetting;
-  m_nFlareResets = o.m_nFlareResets;
-  m_pTimers = pNone;
+  *this = o;
+  m_pTimers = nullptr;
 }
 
 const uint8_t* PostProcessScene::GetColourCurves() const {

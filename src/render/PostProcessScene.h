@@ -67,7 +67,6 @@ public:
   PostProcessScene();
   ~PostProcessScene();
   PostProcessScene(const PostProcessScene&) = delete;
-  PostProcessScene& operator=(const PostProcessScene&) = delete;
 
   // Clears the projection, sun position, streaks, sun direction, colours, grain selector and
   // flags, drops the timers (without deleting them: the owner creates a scene once), then Reset.
@@ -140,4 +139,7 @@ public:
 
 private:
   void ComputeLens(const zylib::Matrix44& p);
+  // Every member is a plain value but the timer list: CopyFrom assigns them all and then
+  // gives the copy an empty list.
+  PostProcessScene& operator=(const PostProcessScene&) = default;
 };

@@ -71,15 +71,17 @@ constexpr SPoolRow kPool[] = {
 };
 constexpr uint32_t kMipLevelCount = 3;
 
-void WriteTexel(uint32_t uId, float f) {
+void WriteTexel(uint32_t uId, float f) { WriteTextureBytes(uId, &f, sizeof(f)); }
+
+}  // namespace
+
+void WriteTextureBytes(uint32_t uId, const void* pBytes, uint32_t nBytes) {
   void* pBits = nullptr;
   uint32_t uPitch = 0, uSize = 0;
   if (!QxTextureLock(uId, 0, 0, &pBits, &uPitch, &uSize)) return;
-  if (pBits && (uSize == 0 || uSize >= sizeof(float))) std::memcpy(pBits, &f, sizeof(float));
+  if (pBits && (uSize == 0 || uSize >= nBytes)) std::memcpy(pBits, pBytes, nBytes);
   QxTextureUnlock(uId, 0, 0);
 }
-
-}  // namespace
 
 void SetRenderSizeSource(RenderSizeSource pfnSource) { g_pfnRenderSize = pfnSource; }
 

@@ -57,3 +57,6 @@ public:
   int32_t m_nSetupCount = 0;
 };
 COrv7RenderTexturePool& GetRenderTexturePool();
+// The first nBytes of level 0 of a texture, when it locks and holds that many (a size of 0
+// reported by the lock counts as enough).
+void WriteTextureBytes(uint32_t uId, const void* pBytes, uint32_t nBytes);

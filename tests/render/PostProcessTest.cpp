@@ -228,6 +228,30 @@ TEST(PostProcessSceneTest, ResetGivesTheDefaults) {
   EXPECT_EQ(s.m_uFlags, 6u) << "bits 0 and 3 cleared";
 }
 
+// A copy takes every value and no timer: its own are deleted, the source keeps its list.
+TEST(PostProcessSceneTest, ACopyTakesTheValuesAndNoTimers) {
+  PostProcessScene a, b;
+  int nDeleted = 0;
+  a.AddTimer(new HoldTimer(1.0f, &nDeleted));
+  b.AddTimer(new HoldTimer(1.0f, &nDeleted));
+  a.m_fFocusDistance = 42.0f;
+  a.m_afBlurWeights[7] = 0.25f;
+  a.m_uFadeColour = 0x11223344u;
+  a.m_mtxProjection.At(2, 3) = 1.0f;
+  b.CopyFrom(a);
+  EXPECT_EQ(nDeleted, 1) << "the copy's own timer";
+  EXPECT_EQ(b.GetTimerCount(), 0);
+  EXPECT_EQ(a.GetTimerCount(), 1);
+  EXPECT_EQ(b.m_fFocusDistance, 42.0f);
+  EXPECT_EQ(b.m_afBlurWeights[7], 0.25f);
+  EXPECT_EQ(b.m_uFadeColour, 0x11223344u);
+  EXPECT_EQ(b.m_mtxProjection.At(2, 3), 1.0f);
+  b.CopyFrom(b);
+  EXPECT_EQ(b.m_fFocusDistance, 42.0f);
+  a.DeleteTimers();
+  EXPECT_EQ(nDeleted, 2);
+}
+
 TEST(PostProcessSceneTest, AZeroSunVectorLooksDownTheViewAndAZeroFocusSkipsTheLens) {
   SetPostProcessSunReader(&TestSun);
   g_sun = SPostProcessSunView();
