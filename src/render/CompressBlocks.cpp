@@ -135,11 +135,22 @@ Vec3 PrincipalAxis(const ColourSet& set) {
   return DoubleRootVector(m, repeated);
 }
 
+// The grid points q / 31 and q / 63, divided once here as the snap would divide them.
+struct SGridPoints {
+  float af[3][64] = {};
+  constexpr SGridPoints() {
+    for (int c = 0; c < 3; ++c)
+      for (int q = 0; q <= static_cast<int>(kGrid[c]); ++q) af[c][q] = static_cast<float>(q) / kGrid[c];
+  }
+};
+constexpr SGridPoints kGridPoints;
+
 float Snap(float v, int c) {
   v = v > 0.0f ? v : 0.0f;  // NaN from a degenerate fit clamps to 0
   v = v < 1.0f ? v : 1.0f;
-  // v lies in 0..1 here, so the conversion truncates exactly as std::trunc would.
-  return static_cast<float>(static_cast<int>(kGrid[c] * v + 0.5f)) / kGrid[c];
+  // v lies in 0..1 here, so the conversion truncates exactly as std::trunc would, to a grid
+  // point 0..31 or 0..63.
+  return kGridPoints.af[c][static_cast<int>(kGrid[c] * v + 0.5f)];
 }
 
 void ClusterFit(ColourSet& set, Vec3& start, Vec3& end) {
