@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxShader.h"
 #include "render/PostProcessChain.h"
@@ -167,6 +168,19 @@ COrv7Light* COrv7Light::GetInstance() { return g_pLight; }
 void COrv7Light::OnRender() {
   ++m_nRenderCount;
   ApplyShaderParameters(3, false);
+}
+
+void BindTextureDeferred(uint32_t uSampler, uint32_t uTextureId, uint32_t uFlags, float fDepth) {
+  void* p = QxDrawMakeStateRecord(uSampler, uTextureId);
+  if (uFlags == kQxOrderOpaque) {
+    QxDrawPushCallbackOpaque(QxDrawStateCallback, p);
+    return;
+  }
+  if (uFlags & kQxOrderList) QxDrawPushCallback(QxDrawStateCallback, p);
+  if (uFlags & kQxOrderOpaque) QxDrawPushCallbackOpaque(QxDrawStateCallback, p);
+  if (uFlags & kQxOrderFar) QxDrawPushCallbackFar(QxDrawStateCallback, p);
+  if (uFlags & kQxOrderSorted) QxDrawPushCallbackSorted(QxDrawStateCallback, p, fDepth);
+  if (uFlags & kQxOrderNear) QxDrawPushCallbackNear(QxDrawStateCallback, p);
 }
 
 COrv7Light* CreateLight() {

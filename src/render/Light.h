@@ -86,6 +86,11 @@ public:
   static void SetFogColorSource(FogColorSource pfnSource);
 };
 
+// Queues a render-thread bind of a texture to a sampler: flags exactly 2 the opaque order only,
+// else one queueing per flag set, in this order: 1 submission, 2 opaque, 8 far, 4 depth-sorted
+// at fDepth, 16 near. A sampler outside 0..15 binds nothing when it runs.
+void BindTextureDeferred(uint32_t uSampler, uint32_t uTextureId, uint32_t uFlags, float fDepth);
+
 // The light singleton: made once (again a no-op), its constructor installs slot 22 of the
 // render pass when one exists; DestroyLight resets the slot and deletes it.
 COrv7Light* CreateLight();

@@ -707,4 +707,32 @@ TEST_F(PostProcessFrameTest, TheSceneLightRunsInSlot22) {
   EXPECT_EQ(COrv7Light::GetApplyCount(), nApplied + 2);
 }
 
+// A deferred texture bind queued from a slot: one bind per order flag, the opaque order alone
+// for flags 2; each reaches the device as a SetTexture of its sampler on the render thread.
+struct DeferredBinder {
+  uint32_t uFlags = 0;
+  void OnRender() { BindTextureDeferred(11, PostProcessSceneSlot::kCurveTexture, uFlags, 5.0f); }
+};
+
+TEST_F(PostProcessFrameTest, DeferredBindsQueueOncePerOrderFlag) {
+  DeferredBinder binder;
+  pass->InstallEvent(COrv7Light::kRenderSlot, &binder, &DeferredBinder::OnRender);
+  // The frame binds sampler 11 itself too (the final composition's curves).
+  binder.uFlags = 0;
+  Frame();
+  const size_t nBase = d3d9sim::CountCalls("SetTexture 11 texture");
+  const auto Binds = [nBase] { return d3d9sim::CountCalls("SetTexture 11 texture") - nBase; };
+  binder.uFlags = 2;
+  Frame();
+  const size_t nOpaque = Binds();
+  EXPECT_EQ(nOpaque, 2u) << "slot 22 runs twice a frame";
+  binder.uFlags = 1 | 2 | 4 | 8 | 16;
+  Frame();
+  EXPECT_EQ(Binds(), 5 * nOpaque);
+  binder.uFlags = 8 | 16;
+  Frame();
+  EXPECT_EQ(Binds(), 2 * nOpaque);
+  pass->ResetEvent(COrv7Light::kRenderSlot);
+}
+
 }  // namespace
