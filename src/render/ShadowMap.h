@@ -7,7 +7,7 @@
 #include "core/math/Matrix.h"
 
 class COrv7RenderPass;
-struct IDirect3DDevice9;
+class IDirect3DDevice9;
 
 struct ShadowSettings {
   int32_t nPlayType = 0;
