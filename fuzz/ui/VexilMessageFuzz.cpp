@@ -17,6 +17,7 @@
 #include "ui/VexilMovie.h"
 #include "ui/VexilMovieMovie.h"
 #include "vexil/HostAccess.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/System.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
       std::vector<vexil::Value> values(args.size());
       for (size_t i = 0; i < args.size(); ++i) vexil::SetNativeReturn(c, values[i], args[i]);
       vexil::Value self, result;
-      fn.pfn(c, self, values.data(), static_cast<int>(values.size()), result);
+      vexil::CallNative(c, fn.pfn, self, values.data(), static_cast<int>(values.size()), result);
       const vexil::ExternalValue r = vexil::GetNativeArgument(&result, 1, 1);
       const int32_t nWant = fn.cAnswer == 'I' ? vexil::ExternalValue::kInteger
                             : fn.cAnswer == 'S' ? vexil::ExternalValue::kString

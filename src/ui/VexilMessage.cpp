@@ -11,6 +11,7 @@
 
 #include "ui/VexilListener.h"
 #include "ui/VexilMovie.h"
+#include "vexil/NativeFrame.h"
 
 // --- listener values --------------------------------------------------------------------------
 
@@ -168,7 +169,7 @@ template <size_t... I>
 constexpr auto MakeTable(std::index_sequence<I...>) {
   return std::array<SFunction, sizeof...(I)>{
       SFunction{kDescriptors[I].pszName, kDescriptors[I].cAnswer, kDescriptors[I].pszKinds,
-                Groups(kDescriptors[I].pszKinds), &Native<I>}...};
+                Groups(kDescriptors[I].pszKinds), &vexil::FrameNative<&Native<I>>}...};
 }
 
 constexpr auto kFunctions = MakeTable(std::make_index_sequence<kCount>{});

@@ -108,16 +108,16 @@ ExternalValue CallFunction(Player* pPlayer, const char* pName, const ExternalVal
   bool bFound = false;
   if (Object* pRoot = RootObject(c, pPlayer)) {
     fn = pRoot->GetMember(pKey, &bFound);
-    if (bFound) self = ObjectValue(pRoot);
+    if (bFound) self = ValueFromObject(pRoot);
   }
   if (!bFound)
     if (Object* g = GlobalObject(c)) fn = g->GetMember(pKey, &bFound);
   if (!bFound) return ExternalValue{};
   const Value arg = ToValue(c, argument);
   Value result;
-  const size_t nDepth = c->m_stack.size();
+  const size_t nDepth = c->m_stack.Depth();
   CallValue(c, fn, self, &arg, 1, result);
-  if (c->m_stack.size() > nDepth) c->m_stack.resize(nDepth);
+  if (c->m_stack.Depth() > nDepth) c->m_stack.SetDepth(nDepth);
   ExternalValue e = ToExternal(result);
   if (e.nType == ExternalValue::kString) {
     if (pText && nTextSize) {

@@ -11,6 +11,7 @@
 #include "ui/VexilMessage.h"
 #include "ui/VexilMovie.h"
 #include "vexil/HostAccess.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/Sprite.h"
 #include "vexil/System.h"
@@ -405,7 +406,7 @@ TEST_F(VexilMovieTest, NativesConvertAtMostTenParametersAndAnswerByKind) {
   const VexilMessage::SFunction* f = VexilMessage::GetFunctions(&n);
   auto call = [&](size_t i, std::vector<vexil::Value> args) {
     vexil::Value self, result;
-    f[i].pfn(c, self, args.data(), static_cast<int>(args.size()), result);
+    vexil::CallNative(c, f[i].pfn, self, args.data(), static_cast<int>(args.size()), result);
     return vexil::GetNativeArgument(&result, 1, 1);
   };
   auto str = [&](const char* psz) {
