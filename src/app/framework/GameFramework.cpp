@@ -35,6 +35,7 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjMissionEventServices.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "online/MissionOnline.h"
@@ -271,6 +272,7 @@ void COrv7GameFramework::Build() {
   COrv7MissionSound::Get().Reset();
   Mark("MissionSound");
 
+  COrv7ReplayManager::Create();
   Mark("Replay");
 
   COrv7CameraManager::Create();
@@ -358,6 +360,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   m_nEndCode = 0;
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   if (pObjects) pObjects->LateSetupAll();
+  if (COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance()) pReplay->ResetForRestart(nKind == 0 || nKind == 1 ? 0 : 1);
   if (!COrv7PlayMode::IsPilotMission()) RedoGunnerSetup();
   if (g_pMissionManager) {
     if (COrv7MissionManager::IsStateMachineDriven()) {
@@ -506,6 +509,10 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   COrv7CollisionWorld* pCollision = COrv7CollisionWorld::GetInstance();
   if (uWord & 0x1u) pCollision->BeginFrame();
   COrv7DFM::Update(fDelta);
+  // The replay's frame header comes before anything moves; its updates follow the objects'.
+  COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  const bool bReplay = pReplay && (uWord & 0x100u) && COrv7PlayMode::IsPilotMission();
+  if (pReplay) pReplay->GetStore().RecordFrameHeader();
   if (uWord & 0x8u) {
     ORV::COrv7UnitManager::GetInstance().CommitAll();
     if (pObjects) pObjects->UpdateFrame(fDelta);
@@ -521,6 +528,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
     }
     COrv7DFM::UpdatePlayer(fDelta);
   }
+  if (bReplay) pReplay->Update(fDelta);
   if (uWord & 0x2u) {
     if (m_pArms) m_pArms->Step(fDelta);
   }
@@ -536,6 +544,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   if (((uWord & 0x1u) || nPhase == 3) && pObjects) pObjects->UpdateCrashedAircraft(fDelta);
   if ((uWord & 0x1u) && pObjects) pObjects->UpdateAfterMoveAll(fDelta);
   if ((uWord & 0x10u) && pCameras && !g_pMissionManager->GetMissionState()->IsInPlay()) pCameras->LateUpdate(fDelta);
+  if (bReplay) pReplay->LateUpdate(fDelta);
   UpdateCommon();
   if ((uWord & 0x2u) && m_pArms) m_pArms->LateStep(fDelta);
   if (uWord & 0x80u) {
@@ -654,6 +663,7 @@ void COrv7GameFramework::Shutdown() {
   m_pMissionTree = nullptr;
   COrv7FlightPathDataBase::Release();
   COrv7SuspensionManager::GetInstance().Clear();
+  COrv7ReplayManager::Destroy();
   DeleteMissionManager();
   ORV::COrv7ObjMissionWorld::Install(false);
   ORV::COrv7ObjMissionEvents::Install(false);

@@ -5,6 +5,7 @@
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
 #include "game/mission/RadioManager.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/ObjBase.h"
@@ -47,6 +48,36 @@ public:
   void ResetRadio(bool bFromCheckpoint, int32_t nCheckpoint) override {
     COrv7MissionEventServices::ResetRadio(bFromCheckpoint, nCheckpoint);
     COrv7RadioManager::GetInstance().Reset(bFromCheckpoint ? nCheckpoint : 0);
+  }
+  // The replay's records of object, unit and fade events go to the running replay's store.
+  void RecordReplayEvent(int32_t nEvent, const COrv7ObjBase* pObj, float fValue, int32_t nCode) override {
+    COrv7MissionEventServices::RecordReplayEvent(nEvent, pObj, fValue, nCode);
+    COrv7ReplayManager* m = COrv7ReplayManager::GetInstance();
+    if (!m) return;
+    COrv7ReplayStore& store = m->GetStore();
+    const int32_t nSlot = pObj ? pObj->m_nObjId : -1;
+    switch (nEvent) {
+      case 2: store.OnUnitAppear(nCode); break;
+      case 3: store.RecordDeactivate(nSlot); break;
+      case 4: store.MarkDestroyTime(nSlot); break;
+      case 5: store.RecordCreate(nSlot); break;
+      case 11: store.RecordTarget(nSlot); break;
+      case 19: store.RecordFade(fValue, nCode); break;
+      case 20: store.RecordCut(1); break;
+      default: break;
+    }
+  }
+  void SetReplayStartTime(float fTime) override {
+    COrv7MissionEventServices::SetReplayStartTime(fTime);
+    if (COrv7ReplayManager* m = COrv7ReplayManager::GetInstance()) m->GetStore().SetStartTime(fTime);
+  }
+  int32_t GetReplayRecordMode() override {
+    const COrv7ReplayManager* m = COrv7ReplayManager::GetInstance();
+    return m ? m->GetMode() : COrv7MissionEventServices::GetReplayRecordMode();
+  }
+  void SetReplayRecordMode(int32_t nMode) override {
+    COrv7MissionEventServices::SetReplayRecordMode(nMode);
+    if (COrv7ReplayManager* m = COrv7ReplayManager::GetInstance()) m->SetMode(nMode);
   }
   COrv7ObjBase* GetPlayerObject() override { return Objects() ? Objects()->GetPlayerObj() : nullptr; }
   COrv7ObjBase* FindObjectById(int32_t nId) override { return Objects() ? Objects()->GetObj(nId) : nullptr; }

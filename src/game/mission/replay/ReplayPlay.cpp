@@ -395,7 +395,8 @@ bool COrv7ReplayPlay::HasMinimumLength(const Record* a, const Record* b) {
 }
 
 bool COrv7ReplayPlay::Start(int32_t nType) {
-  if (!m_pData || m_pData->CheckRecordCrc() != 0) {
+  // Only a loaded image carries the CRCs of its records; a recording in memory has none yet.
+  if (!m_pData || (m_pData->IsMapped() && m_pData->CheckRecordCrc() != 0)) {
     m_uFlags |= kFinished;
     return false;
   }

@@ -221,7 +221,9 @@ void COrv7ReplayStore::SampleObjects() {
 }
 
 float COrv7ReplayStore::GetSampleInterval(const SReplayObjView& v) const {
-  if (v.bPlayer) return 1.0f / 30.0f;
+  // Frame counts at 30 frames a second, in single precision.
+  const auto frames = [](float n) { return n * (1.0f / 30.0f); };
+  if (v.bPlayer) return frames(1.0f);
   IReplayWorld& world = GetReplayWorld();
   float d2 = Dist2(v.afPosition, m_afReference);
   float a[3];
@@ -229,15 +231,15 @@ float COrv7ReplayStore::GetSampleInterval(const SReplayObjView& v) const {
   if (world.GetFollowedPosition(a)) d2 = std::fmin(d2, Dist2(v.afPosition, a));
   if (v.nCategory == 4) {
     if (d2 <= 2250000.0f) {
-      if (v.bDfmTarget) return 1.0f / 30.0f;
-      return world.IsOnline() ? 2.0f / 30.0f : 10.0f / 30.0f;
+      if (v.bDfmTarget) return frames(1.0f);
+      return frames(world.IsOnline() ? 2.0f : 10.0f);
     }
-    return d2 <= 56250000.0f ? 30.0f / 30.0f : 150.0f / 30.0f;
+    return frames(d2 <= 56250000.0f ? 30.0f : 150.0f);
   }
   if (v.nCategory == 2 || v.nCategory == 11) return 2.9f;
-  if (d2 <= 4000000.0f) return 30.0f / 30.0f;
-  if (d2 <= 16000000.0f) return 90.0f / 30.0f;
-  return static_cast<float>(2147483647) / 30.0f;
+  if (d2 <= 4000000.0f) return frames(30.0f);
+  if (d2 <= 16000000.0f) return frames(90.0f);
+  return frames(static_cast<float>(2147483647));
 }
 
 bool COrv7ReplayStore::SampleObject(int32_t nSlot) {
