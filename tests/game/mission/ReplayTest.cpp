@@ -4,8 +4,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/ProgramHeap.h"
@@ -436,6 +439,25 @@ TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
     for (const Record* p = m.GetData().m_ring.Front(); p; p = m.GetData().m_ring.Next(p, 1))
       if (p->uKind == kKindFrame) headerTimes.push_back(p->fTime);
     img = Save(m);
+    // The fuzzers' seeds (fuzz/mission/make_replay_seeds.sh): this file, and its ring records as
+    // the payload target reads them (kind, time step, payload).
+    if (const char* pszDir = std::getenv("ORV_REPLAY_SEED_DIR")) {
+      std::vector<uint8_t> records;
+      float fLast = 1.0f;
+      for (const Record* p = m.GetData().m_ring.Front(); p && records.size() < 120 * 106; p = m.GetData().m_ring.Next(p, 1)) {
+        if (p->uKind == kKindFrame) continue;
+        records.push_back(static_cast<uint8_t>(p->uKind));
+        records.push_back(static_cast<uint8_t>((p->fTime - fLast) * 64.0f));
+        fLast = p->fTime;
+        records.insert(records.end(), p->abPayload, p->abPayload + kPayloadSize);
+      }
+      for (const auto& [name, bytes] : {std::pair{"replay_file/roundtrip", img}, std::pair{"replay_payloads/roundtrip", records}}) {
+        if (FILE* f = std::fopen((std::string(pszDir) + "/" + name).c_str(), "wb")) {
+          std::fwrite(bytes.data(), 1, bytes.size(), f);
+          std::fclose(f);
+        }
+      }
+    }
   }
   ASSERT_EQ(headerTimes.size(), 300u);
   void* pFile = HeapCopy(img);
