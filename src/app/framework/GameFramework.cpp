@@ -110,9 +110,9 @@ uint32_t UpdateWord(int32_t nPhase) {
 }
 
 // The play phase's word while no mission script gives the phase words: objects and collision,
-// arms, the frame pass, cameras, UI and HUD.
+// arms, the frame pass, cameras, UI and HUD, and the replay.
 constexpr int32_t kPlayPhase = 2;
-constexpr uint32_t kPlayPhaseWord = 0x1u | 0x2u | 0x8u | 0x10u | 0x80u;
+constexpr uint32_t kPlayPhaseWord = 0x1u | 0x2u | 0x8u | 0x10u | 0x80u | 0x100u;
 
 // The local player's flight record from the flight action map of this frame.
 void FillPlayerFlightRecord() {
