@@ -90,7 +90,7 @@ int32_t COrv7ReplayStore::RingPosition(const Record* p) const {
   const auto& q = m_pData->m_ring;
   if (!p || !q.m_pBuffer || q.m_nCapacity <= 0 || p < q.m_pBuffer || p >= q.m_pBuffer + q.m_nCapacity) return -1;
   const int32_t nSlot = static_cast<int32_t>(p - q.m_pBuffer);
-  const int32_t nPos = (nSlot - q.m_nHead + q.m_nCapacity) % q.m_nCapacity;
+  const int32_t nPos = nSlot >= q.m_nHead ? nSlot - q.m_nHead : nSlot - q.m_nHead + q.m_nCapacity;
   return nPos < q.m_nCount ? nPos : -1;
 }
 
