@@ -34,6 +34,7 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjMissionEventServices.h"
+#include "game/ai/bot/Pathfinding.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/MissionSound.h"
@@ -238,7 +239,8 @@ void COrv7GameFramework::Build() {
 
   const void* pData = nullptr;
   uint32_t uSize = 0;
-  if (GetItem(pMission, 17, &pData, &uSize)) COrv7Pathfinding::GetInstance().Load(pData, uSize);
+  // The path grid; a block the grid refuses leaves the search without one.
+  ORV::COrv7Pathfinding::GetInstance().SetGrid(GetItem(pMission, 17, &pData, &uSize) ? pData : nullptr, uSize);
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   ui.Initialize(0);
   if (CDplPackage* pUi = GetSubPackage(pMission, 12)) ui.LoadUIData(pUi, 1);
@@ -664,6 +666,8 @@ void COrv7GameFramework::Shutdown() {
   COrv7FlightPathDataBase::Release();
   COrv7SuspensionManager::GetInstance().Clear();
   COrv7ReplayManager::Destroy();
+  // The path grid lies in the mission's package.
+  ORV::COrv7Pathfinding::GetInstance().SetGrid(nullptr, 0);
   DeleteMissionManager();
   ORV::COrv7ObjMissionWorld::Install(false);
   ORV::COrv7ObjMissionEvents::Install(false);

@@ -4,7 +4,3 @@ COrv7BotAI& COrv7BotAI::GetInstance() {
   static COrv7BotAI s_bot;
   return s_bot;
 }
-COrv7Pathfinding& COrv7Pathfinding::GetInstance() {
-  static COrv7Pathfinding s_path;
-  return s_path;
-}

@@ -1,5 +1,5 @@
-// The online bot AI and the path search as the game framework sets them up. No bot flies yet:
-// the objects count their set-ups and steps; the path search keeps the size of its data.
+// The online bot AI as the game framework sets it up. No bot flies yet: the object counts its
+// set-ups and steps. The path search is game/ai/bot/Pathfinding.h.
 #pragma once
 #include <cstdint>
 
@@ -12,14 +12,4 @@ public:
 
   int32_t m_nSetups = 0;
   int32_t m_nSteps = 0;
-};
-
-class COrv7Pathfinding {
-public:
-  // Constructed on first use.
-  static COrv7Pathfinding& GetInstance();
-  // Mission item 17 (data and size).
-  void Load(const void* pData, uint32_t uSize) { m_uSize = pData ? uSize : 0; }
-
-  uint32_t m_uSize = 0;
 };
