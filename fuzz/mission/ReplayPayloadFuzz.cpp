@@ -18,13 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static replaytest::ScriptWorld s_world;
   replaytest::ScriptWorld& w = s_world;
   w = replaytest::ScriptWorld();
-  for (int32_t i = 0; i < 3; ++i) {
-    w.live[i] = true;
-    w.views[i].bRecorded = w.views[i].bActive = true;
-    w.views[i].nCategory = 4 + i;
-    w.views[i].nUnitId = i;
-  }
-  w.views[0].bPlayer = true;
+  w.Populate(3, true);
   replaytest::WorldScope scope(&w);
 
   if (nSize >= sizeof(ORV::Replay::SOnlineLaunchData)) {

@@ -32,6 +32,17 @@ public:
       views[i].handle.m_uGeneration = static_cast<uint8_t>(i + 3);
     }
   }
+  // The first n slots hold recorded objects of unit i and category 4 (plus i with bVaried); slot
+  // 0 is the player.
+  void Populate(int32_t n, bool bVaried) {
+    for (int32_t i = 0; i < n && i < kSlots; ++i) {
+      live[i] = true;
+      views[i].bRecorded = views[i].bActive = true;
+      views[i].nCategory = 4 + (bVaried ? i : 0);
+      views[i].nUnitId = i;
+    }
+    views[0].bPlayer = true;
+  }
   float GetMissionTime() override { return fTime; }
   bool IsPilotMission() override { return bPilot; }
   bool IsReplayPlay() override { return bReplay; }
