@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/ai/BotRiskMap.h"
 #include "game/ai/bot/BotAngles.h"
 
 namespace {
@@ -170,6 +171,29 @@ TEST(BotAngles, FastAcosFollowsAcos) {
   }
   EXPECT_NEAR(AngleBetween(At(1, 0, 0), At(0, 0, 2)), 1.5707964f, 1e-5f);
   EXPECT_EQ(AngleBetween(At(0, 0, 0), At(0, 0, 2)), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BotRiskMap, RiskFallsWithDistanceAndTheRingDropsItsOldest) {
+  COrv7BotRiskMap map;
+  const zylib::Vector4 at{0.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(map.GetRisk(at), 0.0f);
+  map.AddEventAt({100.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
+  EXPECT_FLOAT_EQ(map.GetRisk(at), 0.1f);
+  EXPECT_EQ(map.GetRisk({600.0f, 0.0f, 0.0f, 1.0f}), 0.0f);  // 500 m away
+  map.Clear();
+  for (int32_t i = 0; i < 10; ++i) map.AddEventAt(at, 0.0f);
+  EXPECT_EQ(map.GetRisk(at), 1.0f);
+  map.Clear();
+  for (int32_t i = 0; i < 1024; ++i) map.AddEventAt(at, static_cast<float>(i));
+  EXPECT_EQ(map.GetCount(), 1023);  // the 1024th event dropped the oldest
+  map.ExpireAt(1300.5f);  // events of 1000.5 s and before are five minutes old
+  EXPECT_EQ(map.GetCount(), 23);
+  map.ExpireAt(1e9f);
+  EXPECT_EQ(map.GetCount(), 0);
 }
 
 }  // namespace
