@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/mission/replay/ReplayWorld.h"
+#include "save/SaveLoadManager.h"
 
 using namespace ORV::Replay;
 
@@ -101,6 +102,17 @@ bool COrv7ReplayManager::CanSave() const {
   const SReplayData* pStart = m_play.FindWindowStart(pNewest, 30.0f);
   if (!pNewest || !pStart || !(pNewest->fTime - pStart->fTime >= COrv7ReplayPlay::kMinimumLength)) return false;
   return GetReplayWorld().IsSaveEnabled();
+}
+
+int32_t COrv7ReplayManager::QueryMenuValue(int32_t nQuery) const {
+  if (nQuery == 6013) return GetSaveLoadManager().IsReady() && CanSave() ? 1 : 0;
+  if (nQuery != 8101 && nQuery != 8102) return 0;
+  const SReplayData* pOldest = m_play.FindOldestHeader();
+  const float fElapsed = pOldest ? m_play.GetTime() - pOldest->fTime : 0.0f;
+  // A clock outside a day of play reads 0.
+  if (!(fElapsed >= 0.0f && fElapsed < 86400.0f)) return 0;
+  const int32_t nSeconds = static_cast<int32_t>(fElapsed);
+  return nQuery == 8101 ? nSeconds / 60 : nSeconds % 60;
 }
 
 const ReplayRecord* COrv7ReplayManager::GetRecord(int32_t n) const {

@@ -57,6 +57,12 @@ public:
   void ResetForRestart(int32_t nKeep);
   bool CanSave() const;
   void RefreshHeader() { m_data.CaptureHeader(); }
+  // The game menu's replay queries: 8101 the playback's whole minutes, 8102 its seconds within
+  // the minute (from the oldest frame header), 6013 1 when the save system is ready and enabled
+  // and the replay can be saved; other queries 0.
+  int32_t QueryMenuValue(int32_t nQuery) const;
+  // The replay progress bar's length: 1025 times the playback's progress.
+  float GetProgressBarLength() const { return 1025.0f * m_play.GetProgress(m_play.GetTime()); }
 
   COrv7ReplayData& GetData() { return m_data; }
   COrv7ReplayStore& GetStore() { return m_store; }

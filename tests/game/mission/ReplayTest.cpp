@@ -361,6 +361,23 @@ TEST_F(ReplayTest, SpeedSkipAndTheEndFade) {
   EXPECT_EQ(m.GetMode(), COrv7ReplayManager::kFinished);
 }
 
+TEST_F(ReplayTest, TheMenuReadsThePlaybackClockAndTheProgressBar) {
+  w.nSequence = 2;
+  w.nMemory = 4ll << 30;  // the 20 MiB ring holds all 75 s
+  COrv7ReplayManager m;
+  Begin(m);
+  RecordFrames(m, 60 * 75);
+  EXPECT_EQ(m.QueryMenuValue(6013), 1);
+  w.bSaveEnabled = false;
+  EXPECT_EQ(m.QueryMenuValue(6013), 0);
+  ASSERT_TRUE(m.StartPlay(2));
+  for (int32_t k = 0; k < 60 * 75 && m.GetPlay().GetTime() - m.GetPlay().GetLoopStart()->fTime < 61.5f; ++k) m.Update(kDt);
+  EXPECT_EQ(m.QueryMenuValue(8101), 1);
+  EXPECT_EQ(m.QueryMenuValue(8102), 1);
+  EXPECT_EQ(m.QueryMenuValue(1), 0);
+  EXPECT_NEAR(m.GetProgressBarLength(), 1025.0f * 61.5f / 74.98f, 2.0f);
+}
+
 TEST_F(ReplayTest, ALoopWithoutACompleteFrameEndsThePlayback) {
   COrv7ReplayManager m;
   Begin(m);
