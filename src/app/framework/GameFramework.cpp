@@ -212,7 +212,7 @@ void COrv7GameFramework::Build() {
     SetupGunnerMission();
   }
   pObjects->SetupAll();
-  COrv7BotAI::GetInstance().Setup();
+  COrv7BotAI::GetInstance().Reset();
   // No cone radar until the script enables them; their mode follows the player's aircraft.
   COrv7ConeRadarManager& cones = COrv7ConeRadarManager::GetInstance();
   cones.Reset();
@@ -521,7 +521,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
     if (m_pArms) m_pArms->PreStep(fDelta);
   }
   if (uWord & 0x1u) {
-    COrv7BotAI::GetInstance().Step(fDelta);
+    COrv7BotAI::GetInstance().Update(fDelta);
     ORV::COrv7UnitManager::GetInstance().Update(fDelta);
     COrv7ConeRadarManager::GetInstance().UpdateAll(fDelta);
     if (pObjects) {

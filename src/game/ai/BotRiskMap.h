@@ -1,6 +1,6 @@
 // A bot team's risk map: a ring of the places where the team came under fire in the last five
 // minutes. Each event within 500 m of a position adds to its risk, 0.1 at 100 m or closer, less
-// farther out. One map per team; the bot AI's teams fill them (no bot AI adds events yet).
+// farther out. One map per team; the bot AI adds the places where the team lost members.
 #pragma once
 #include <cstdint>
 

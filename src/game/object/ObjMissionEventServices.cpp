@@ -1,9 +1,11 @@
 #include "game/object/ObjMissionEventServices.h"
 
+#include "game/ai/BotAI.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
+#include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/event/MissionEvent.h"
@@ -174,6 +176,7 @@ public:
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnTargetChanged(pObj, pNew, pPrevious);
   }
   void OnObjDestroyed(COrv7ObjBase* pObj, uint32_t uCause) override {
+    if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDestroyed(pObj, uCause);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDestroyed(pObj, uCause);
   }
   void OnObjDestroyCompleted(COrv7ObjBase* pObj) override {
@@ -190,6 +193,7 @@ public:
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliAvoidance(pHeli, nullptr, nSide == 1 ? 1 : 0);
   }
   void OnObjDamaged(COrv7ObjBase* pObj, const SArmsImpactData& impact) override {
+    if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDamaged(pObj, &impact);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());
   }
   void OnFocusSuccessfulEvent(int32_t nEventId, int32_t /*nValue*/) override {
