@@ -12,7 +12,8 @@
 SUIMovieValue SUIMovieValue::String(const char* psz) {
   SUIMovieValue v;
   v.nKind = kString;
-  std::snprintf(v.szText, sizeof(v.szText), "%s", psz ? psz : "");
+  const int n = std::snprintf(v.szText, sizeof(v.szText), "%s", psz ? psz : "");
+  v.bCut = n >= static_cast<int>(sizeof(v.szText)) ? 1 : 0;
   return v;
 }
 

@@ -15,6 +15,8 @@ struct SUIMovieValue {
   int32_t nKind = kInt;
   float fValue = 0.0f;
   char szText[kTextBytes] = {};
+  // Set when the string was longer than the value holds and was cut.
+  uint8_t bCut = 0;
   char* pszAnswer = nullptr;
   uint32_t uAnswerSize = 0;
 

@@ -110,7 +110,8 @@ void COrv7UICtrlBasis::OnMovieMessage(void* pMovieIn, int32_t nMessageId, SUIMov
   auto* pMovie = static_cast<COrv7UIMovie*>(pMovieIn);
   if (OnGeneral(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
   if (OnGameState(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
-  OnDisplay(nMessageId, pAnswer, nArgs, pArgs);
+  if (OnDisplay(nMessageId, pAnswer, nArgs, pArgs)) return;
+  OnInput(nMessageId, pAnswer, nArgs, pArgs);
 }
 
 bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,

@@ -69,6 +69,7 @@ private:
   bool OnGameState(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
                    const SUIMovieValue* pArgs);
   bool OnDisplay(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
+  bool OnInput(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
 
   int32_t m_nCtrlMovieHandle = 0;
   int32_t m_nCtrlMovieMode = 0;
