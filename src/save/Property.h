@@ -189,6 +189,8 @@ public:
   static int32_t DetectLanguage();
   // Null goes back to 0.
   static void SetLanguageSource(int32_t (*pfnSource)());
+  // The two-letter code of the language index ("US" outside the table).
+  static const char* GetLanguageCode();
   // The play kind (1 campaign, 2 free mission, other values replay).
   int32_t m_nSequenceMode = 0;
   SOrv7PlayRecord m_aPlay[3];

@@ -43,6 +43,7 @@ void COrv7UICtrlBasis::SetDisplayServices(IOrv7UIDisplayServices* p) { g_pDispla
 const char* COrv7UICtrlBasis::GetLastTrace() { return g_szLastTrace; }
 
 void COrv7UICtrlBasis::Close() {
+  CleanUpReplayList();
   COrv7UIManager& ui = m_pOwner ? *m_pOwner : COrv7UIManager::GetInstance();
   if (m_nCtrlMovieHandle > 0 && ui.FindMovie(static_cast<uint32_t>(m_nCtrlMovieHandle)))
     ui.UnloadMovie(static_cast<uint32_t>(m_nCtrlMovieHandle));
@@ -111,7 +112,9 @@ void COrv7UICtrlBasis::OnMovieMessage(void* pMovieIn, int32_t nMessageId, SUIMov
   if (OnGeneral(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
   if (OnGameState(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
   if (OnDisplay(nMessageId, pAnswer, nArgs, pArgs)) return;
-  OnInput(nMessageId, pAnswer, nArgs, pArgs);
+  if (OnInput(nMessageId, pAnswer, nArgs, pArgs)) return;
+  if (OnSkill(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
+  OnReplay(pMovie, nMessageId, pAnswer, nArgs, pArgs);
 }
 
 bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ui/UICtrl.h"
+#include "ui/UISelectList.h"
 
 struct COrv7UIMovie;
 
@@ -60,6 +61,10 @@ public:
   static const char* GetLastTrace();
 
   int32_t m_nRecordPage = 0;
+  COrv7UISelectListSkillSlot m_skillSlotList;
+  COrv7UISelectListSkillEquip m_skillEquipList;
+  COrv7UISelectListSkillUsable m_skillUsableList;
+  COrv7UISelectListReplay m_replayList;
 
 private:
   void CallWithArgs(COrv7UIMovie* pMovie, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs,
@@ -70,6 +75,12 @@ private:
                    const SUIMovieValue* pArgs);
   bool OnDisplay(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
   bool OnInput(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
+  bool OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+               const SUIMovieValue* pArgs);
+  bool OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                const SUIMovieValue* pArgs);
+  // Frees the replay list's buffers and lets the save-load manager release its index.
+  void CleanUpReplayList();
 
   int32_t m_nCtrlMovieHandle = 0;
   int32_t m_nCtrlMovieMode = 0;
