@@ -48,6 +48,7 @@ void COrv7UICtrlBasis::Close() {
   if (m_nCtrlMovieHandle > 0 && ui.FindMovie(static_cast<uint32_t>(m_nCtrlMovieHandle)))
     ui.UnloadMovie(static_cast<uint32_t>(m_nCtrlMovieHandle));
   m_nCtrlMovieHandle = 0;
+  if (m_countUpSound.IsPlaying()) m_countUpSound.Stop(0);
 }
 
 void COrv7UICtrlBasis::OpenCtrlMovie(int32_t nMode, int32_t nRenderTarget, const char* pszLabel) {
@@ -114,6 +115,7 @@ void COrv7UICtrlBasis::OnMovieMessage(void* pMovieIn, int32_t nMessageId, SUIMov
   if (OnDisplay(nMessageId, pAnswer, nArgs, pArgs)) return;
   if (OnInput(nMessageId, pAnswer, nArgs, pArgs)) return;
   if (OnSkill(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
+  if (OnRecord(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
   OnReplay(pMovie, nMessageId, pAnswer, nArgs, pArgs);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "sound/SoundPlayer.h"
 #include "ui/UICtrl.h"
 #include "ui/UISelectList.h"
 
@@ -60,10 +61,18 @@ public:
   // The last "BRIX debug" line written (tests).
   static const char* GetLastTrace();
 
+  // One step of the records screen's count-up.
+  void StepCountUp();
+
   int32_t m_nRecordPage = 0;
+  COrv7UISelectListStats m_statsList;
   COrv7UISelectListSkillSlot m_skillSlotList;
   COrv7UISelectListSkillEquip m_skillEquipList;
   COrv7UISelectListSkillUsable m_skillUsableList;
+  float m_fCountUpProgress = 0.0f;
+  COrv7SoundHandle m_countUpSound;
+  COrv7UISelectListResultDetail m_resultDetailList;
+  COrv7UISelectListResultRanking m_resultRankingList;
   COrv7UISelectListReplay m_replayList;
 
 private:
@@ -75,6 +84,8 @@ private:
                    const SUIMovieValue* pArgs);
   bool OnDisplay(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
   bool OnInput(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
+  bool OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                const SUIMovieValue* pArgs);
   bool OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
                const SUIMovieValue* pArgs);
   bool OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,

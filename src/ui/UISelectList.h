@@ -94,3 +94,50 @@ public:
   Item* GetSelected() { return GetItem(m_nSelected); }
   Item m_aItems[kCapacity] = {};
 };
+
+// A list of fixed records whose contents come from their screens' sources; the sources of
+// the record and result screens are not built, so Refresh keeps the items the list holds and
+// only resets the selection and position.
+template <typename TItem, int32_t kCapacity>
+class COrv7UISelectListItems : public COrv7UISelectListBase {
+public:
+  void Refresh(int32_t /*nKind*/) {
+    m_nSelected = m_nFirstVisible = 0;
+    if (m_nCount > kCapacity) m_nCount = kCapacity;
+    if (m_nCount < 0) m_nCount = 0;
+  }
+  // False when the list is full.
+  bool Add(const TItem& item) {
+    if (m_nCount >= kCapacity || m_nCount < 0) return false;
+    m_aItems[m_nCount++] = item;
+    return true;
+  }
+  const TItem* GetItem(int32_t n) const { return IsIndex(n) && n < kCapacity ? &m_aItems[n] : nullptr; }
+  TItem m_aItems[kCapacity] = {};
+};
+
+// Pilot-record entries: kind, id, value, extra word and a character for kind 2.
+struct SUIStatsItem {
+  int32_t nKind;
+  int32_t nId;
+  int32_t nValue;
+  int32_t nExtra;
+  char cCharacter;
+};
+class COrv7UISelectListStats : public COrv7UISelectListItems<SUIStatsItem, 64> {};
+
+// Result details: two words, a third, the kind and the values x and y.
+struct SUIResultDetailItem {
+  int32_t anWord[3];
+  int32_t nKind;
+  int32_t nX;
+  int32_t nY;
+};
+class COrv7UISelectListResultDetail : public COrv7UISelectListItems<SUIResultDetailItem, 32> {};
+
+// Result ranking rows: the pilot record index first.
+struct SUIResultRankingItem {
+  int32_t nRecord;
+  int32_t nValue;
+};
+class COrv7UISelectListResultRanking : public COrv7UISelectListItems<SUIResultRankingItem, 16> {};
