@@ -6,6 +6,7 @@
 #include <new>
 
 #include "ui/UICtrlBasis.h"
+#include "ui/UICtrlDemo.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 
