@@ -7,6 +7,8 @@
 
 #include "ui/UICtrlBasis.h"
 #include "ui/UICtrlDemo.h"
+#include "ui/UICtrlGameMenu.h"
+#include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 

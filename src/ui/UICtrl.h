@@ -65,10 +65,8 @@ public:
   void SetCtrlId() override { m_nId = kId; }
 };
 using COrv7UICtrlSetting = COrv7UICtrlLeast<5>;
-using COrv7UICtrlGameMenu = COrv7UICtrlLeast<6>;
 using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
 using COrv7UICtrlMissionSelect = COrv7UICtrlLeast<8>;
-using COrv7UICtrlMenuBG = COrv7UICtrlLeast<10>;
 using COrv7UICtrlEndCredits = COrv7UICtrlLeast<11>;
 
 // Controller 4: the aircraft-selection screen's mode field (0, 1 or 2 viewer).

@@ -115,5 +115,5 @@ COrv7UICtrlDemo* COrv7UIManager::RequestDemoUi(int32_t nKind) {
 
 bool COrv7UIManager::IsDemoSkipPressed() {
   auto* pDemo = static_cast<COrv7UICtrlDemo*>(FindCtrl(9));
-  return pDemo ? pDemo->IsSkipPressed() : m_bDemoSkipPressed != 0;
+  return pDemo && pDemo->IsSkipPressed();
 }

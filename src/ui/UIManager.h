@@ -234,10 +234,8 @@ public:
   // hides the skip prompt. 11 and 12 (the aircraft-select screen) are only kept.
   COrv7UICtrlDemo* RequestDemoUi(int32_t nKind);
   int32_t GetDemoRequest() const { return m_nDemoRequest; }
-  // The demo controller's skip-pressed flag; without a demo controller, the byte below (which
-  // only tests set).
+  // The demo controller's skip-pressed flag; false without a demo controller.
   bool IsDemoSkipPressed();
-  uint8_t m_bDemoSkipPressed = 0;
 
   // Replaces the headless UI script (tests); null reads ORV_UI_SCRIPT again.
   void SetScript(const char* pszScript);
