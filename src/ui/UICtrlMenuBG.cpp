@@ -25,10 +25,10 @@ float RawDelta() { return ORV::CGlobalTimer::GetInstance().m_fFrameDelta; }
 
 }  // namespace
 
-void COrv7FadeTimerUI::Update(float fDelta) {
+bool COrv7FadeTimerUI::Update(float fDelta) {
   COrv7FadeTimer::Update(fDelta);
   m_fDuration -= fDelta;
-  if (m_fDuration <= 0.0f) m_bFinished = 1;
+  return m_fDuration <= 0.0f;
 }
 
 void COrv7UICtrlMenuBG::SetCutscene(const SOrv7MenuBGCutscene& cutscene) { g_cutscene = cutscene; }
@@ -208,8 +208,7 @@ void COrv7UICtrlMenuBG::Update() {
   SRenderPassPostProcessState* pState = BackgroundState();
   if (!pState) return;
   if (m_pFadeTimer) {
-    m_pFadeTimer->Update(fDelta);
-    if (m_pFadeTimer->IsFinished()) {
+    if (m_pFadeTimer->Update(fDelta)) {
       delete m_pFadeTimer;
       m_pFadeTimer = nullptr;
     }

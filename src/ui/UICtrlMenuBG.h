@@ -10,10 +10,8 @@
 class COrv7FadeTimerUI : public COrv7FadeTimer {
 public:
   using COrv7FadeTimer::COrv7FadeTimer;
-  // The fade step, then the remaining time drops by the delta; finished at 0 or below.
-  void Update(float fDelta) override;
-  bool IsFinished() const { return m_bFinished != 0; }
-  uint8_t m_bFinished = 0;
+  // The fade step, then the remaining time drops by the delta; true (finished) at 0 or below.
+  bool Update(float fDelta) override;
 };
 
 // The background cut-scene, which lives above the UI; the game installs it. Without it no
