@@ -7,7 +7,34 @@
 #include <cstdint>
 
 #include "core/math/FixedList.h"
+#include "game/mission/radio/RadioContainers.h"
 #include "game/mission/radio/RadioScript.h"
+
+// What the mission events and the manager's scans tell the conditions.
+struct SRadioSituation {
+  static constexpr int32_t kStatusBytes = 25;
+  int32_t focusId = 0;
+  uint8_t focusSucceeded = 0;
+  uint8_t focusFailed = 0;
+  int32_t focusLastId = 0;
+  uint8_t focusLastSucceeded = 0;
+  uint8_t focusSlot = 255;
+  float areaDistance = 3.4028235e38f;
+  uint8_t outsideArea = 0;
+  float heightAboveGround = 0.0f;
+  float predictedHeight = 0.0f;
+  int32_t missionEndCode = 0;
+  uint8_t friendlyKill = 0;
+  uint8_t flareReleased = 0;
+  uint8_t markSlot = 255;
+  uint8_t missionStatus[kStatusBytes] = {};
+  uint8_t specialAmmoUsed[3] = {};
+};
+
+class COrv7FlightMissionControl;
+// The smallest distance from the point to the sides of the mission area (negative outside);
+// over the rectangles when there are any, each turned about its centre.
+float RadioAreaDistance(const COrv7FlightMissionControl& control, float fX, float fZ);
 
 struct SRadioQueueNode {
   SRadioQueueNode* pNext = nullptr;
@@ -136,6 +163,29 @@ public:
   int32_t m_nClearRequests = 0;
   uint32_t m_uLastCleared = 0;
   uint32_t m_auNameTextId[2] = {0, 0};
+  // Situation records and their notifications.
+  SRadioSituation m_situation;
+  void OnFocusResult(int32_t nId, bool bSuccess);
+  void SetMissionEndCode(int32_t nCode) { m_situation.missionEndCode = nCode; }
+  void SetOutsideArea() { m_situation.outsideArea = 1; }
+  // Mission event 7: the online times restart (nothing offline).
+  void OnOnlineTimesReset();
+  // The scans of each active frame: threats around the player and the mission area.
+  void ScanThreats();
+  void ScanArea();
+  // After the frame slot advanced: values that lived one turn of it are cleared.
+  void OnSlotAdvanced();
+  static constexpr float kThreatRanges[5] = {600.0f, 1500.0f, 3000.0f, 5000.0f, 8000.0f};
+  float m_fRadarRange = 6000.0f;
+
+  // One object container per set (bound by BindObjects) and the online container in online play.
+  COrv7RadioObjContainer m_containers[kSets];
+  COrv7RadioOnlineContainer m_online;
+  bool m_bOnlineContainer = false;
+  void BindObjects();
+  // Null when not in online play.
+  COrv7RadioOnlineContainer* Online() { return m_bOnlineContainer ? &m_online : nullptr; }
+
   // A help request raised by a game member (nothing raises one yet).
   int32_t m_bHelpRequest = 0;
   int32_t m_nHelpMember = -1;
