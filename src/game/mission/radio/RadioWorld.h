@@ -8,7 +8,8 @@ struct SRadioObj {
   static constexpr uint32_t kDestroyedBits = 0x80007Fu;
   uint16_t id = 0xFFFF;
   float x = 0.0f, y = 0.0f, z = 0.0f;
-  uint32_t stateFlags = 0;    // 0x1, 0x2 class bits; 0x80007F destroyed or dying
+  uint32_t stateFlags = 0;    // class bits 0x1, 0x2
+  uint32_t lifeFlags = 0;     // 0x80007F destroyed or dying
   uint32_t controlFlags = 0;  // 0x10, 0x20, 0x80, sign bit
   uint32_t thirdFlags = 0;
   uint32_t classFlags = 0;    // 0x4, 0x10000000: not counted
@@ -32,7 +33,7 @@ struct SRadioObj {
   float damagePercent = 0.0f;
   float groundHeight = 0.0f;  // ground below it
 
-  bool IsDestroyed() const { return (stateFlags & kDestroyedBits) != 0; }
+  bool IsDestroyed() const { return (lifeFlags & kDestroyedBits) != 0; }
   bool IsActive() const { return (activeFlags & 0x2) != 0; }
 };
 
