@@ -1,0 +1,69 @@
+#include "game/object/ObjRadioWorld.h"
+
+#include "game/flight/ObjDfm.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+
+namespace ORV {
+
+namespace {
+COrv7ObjRadioWorld g_radioWorld;
+
+int32_t IdOf(const COrv7ObjBase* p) { return p && p->m_nObjId >= 0 && p->m_nObjId < 0xFFFF ? p->m_nObjId : -1; }
+}  // namespace
+
+void COrv7ObjRadioWorld::Install(bool bOn) {
+  if (bOn) COrv7RadioWorld::SetInstance(&g_radioWorld);
+  else if (&COrv7RadioWorld::Get() == &g_radioWorld) COrv7RadioWorld::SetInstance(nullptr);
+}
+
+int32_t COrv7ObjRadioWorld::ObjSlotCount() const { return CurrentObjManager() ? COrv7ObjManager::kSlots : 0; }
+
+bool COrv7ObjRadioWorld::GetObj(int32_t nId, SRadioObj* pOut) const {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (!pManager || nId < 0 || nId >= COrv7ObjManager::kSlots) return false;
+  COrv7ObjBase* p = pManager->GetObj(nId);
+  if (!p) return false;
+  SRadioObj& o = *pOut;
+  o = SRadioObj();
+  o.id = static_cast<uint16_t>(nId);
+  const zylib::Vector4& at = p->GetPosition();
+  o.x = at.x;
+  o.y = at.y;
+  o.z = at.z;
+  o.stateFlags = p->m_attribute.m_uFlags;
+  o.lifeFlags = p->m_life.m_uFlags;
+  o.controlFlags = p->m_attribute.m_uStatus;
+  o.activeFlags = p->m_uState;
+  o.category = p->GetCategory();
+  o.aircraftClass = p->m_nAircraftClass;
+  o.kind = p->GetKind();
+  o.type = static_cast<int32_t>(p->GetTypeId());
+  o.team = static_cast<uint32_t>(p->m_nSide);
+  o.targetId = IdOf(p->GetTarget());
+  o.unitIndex = p->m_nUnitId >= 0 && p->m_nUnitId < 0xFFFF ? p->m_nUnitId : -1;
+  o.onlineSlot = p->m_pOnline ? p->m_pOnline->m_nMemberIndex : -1;
+  o.talkerName = p->m_attribute.m_uNameKey;
+  o.secondKey = p->m_attribute.m_uSecondNameKey;
+  o.isPlayer = p->IsPlayer() ? 1 : 0;
+  o.inDfm = p->IsInDfm() ? 1 : 0;
+  if (COrv7Obj_Dfm* pDfm = p->GetDfm()) {
+    o.hasDfm = 1;
+    o.dfmFlags = pDfm->m_uFlags;
+    o.dfmActive = (pDfm->m_uFlags & 0x1) != 0;
+  }
+  o.damagePercent = p->m_life.GetDamagePercent();
+  return true;
+}
+
+int32_t COrv7ObjRadioWorld::PlayerId() const {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  return pManager ? IdOf(pManager->GetPlayerObj()) : -1;
+}
+
+int32_t COrv7ObjRadioWorld::MemberSlotObj(int32_t nSlot) const {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  return pManager && nSlot >= 0 && nSlot < COrv7ObjManager::kMembers ? IdOf(pManager->GetMemberSlotObj(nSlot)) : -1;
+}
+
+}  // namespace ORV
