@@ -36,6 +36,8 @@ void COrv7RadioManager::ReleaseSets() {
   ClearQueue();
   for (COrv7RadioScriptSet& s : m_sets) s.Release();
   m_talkers.Release();
+  for (COrv7RadioObjContainer& c : m_containers) c.Release();
+  m_bOnlineContainer = false;
 }
 
 float COrv7RadioManager::GetClock() const {
@@ -382,6 +384,28 @@ void COrv7RadioManager::BindObjects() {
   for (int32_t i = 0; i < kSets; ++i) m_containers[i].Bind(m_sets[i]);
   m_bOnlineContainer = COrv7PlayMode::IsOnline();
   if (m_bOnlineContainer) m_online.Bind();
+}
+
+void COrv7RadioManager::OnObjAppear(int32_t nObject) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnObjAppear(nObject);
+}
+void COrv7RadioManager::OnObjGone(int32_t nObject) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnObjGone(nObject);
+}
+void COrv7RadioManager::OnObjDestroyed(int32_t nObject, int32_t nAttacker, uint32_t uFlags) {
+  const float fNow = GetClock();
+  for (COrv7RadioObjContainer& c : m_containers)
+    c.OnDestroyed(nObject, nAttacker, uFlags, fNow, static_cast<uint8_t>(m_nFrameSlot));
+}
+void COrv7RadioManager::OnTargetChanged(int32_t nObject, int32_t nTarget) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnTargeted(nObject, nTarget, static_cast<uint8_t>(m_nFrameSlot));
+}
+void COrv7RadioManager::OnUnitAppear(int32_t nUnit) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnUnitAppear(nUnit);
+}
+void COrv7RadioManager::OnUnitGone(int32_t nUnit) {
+  if (IsSuspended()) return;
+  for (COrv7RadioObjContainer& c : m_containers) c.OnUnitGone(nUnit);
 }
 
 void COrv7RadioManager::OnFocusResult(int32_t nId, bool bSuccess) {

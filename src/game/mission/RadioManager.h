@@ -183,6 +183,14 @@ public:
   COrv7RadioOnlineContainer m_online;
   bool m_bOnlineContainer = false;
   void BindObjects();
+  // Object and unit notices of the mission events, recorded by every container.
+  void OnObjAppear(int32_t nObject);
+  void OnObjGone(int32_t nObject);
+  void OnObjDestroyed(int32_t nObject, int32_t nAttacker, uint32_t uFlags);
+  void OnTargetChanged(int32_t nObject, int32_t nTarget);
+  void OnUnitAppear(int32_t nUnit);
+  // Nothing while the radio is suspended.
+  void OnUnitGone(int32_t nUnit);
   // Null when not in online play.
   COrv7RadioOnlineContainer* Online() { return m_bOnlineContainer ? &m_online : nullptr; }
 

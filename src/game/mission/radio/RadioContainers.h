@@ -138,6 +138,13 @@ public:
   // Each active frame: events that lived ten frames leave, and shots whose arms are gone.
   void Step(uint8_t uFrameSlot);
   void ResetTracking();
+  // Frees the entries and the bindings (the set is released).
+  void Release() {
+    m_entries.reset();
+    m_nEntryCount = 0;
+    m_bindings.clear();
+    m_pSet = nullptr;
+  }
 
   int32_t EntryCount() const { return m_nEntryCount; }
   // Null out of range.
