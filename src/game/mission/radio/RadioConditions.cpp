@@ -164,16 +164,25 @@ void COrv7RadioCondition::SetSubject(int32_t nObject) {
 void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
   m_pCurrent = &cond;
   m_nResult = 0;
+  if (cond.op == 255) {
+    m_nResult = 1;
+    return;
+  }
+  if (cond.op == 20 || cond.op > 56) return;
   const COrv7RadioWorld& w = COrv7RadioWorld::Get();
   COrv7RadioManager* pM = m_pManager;
   const float fNow = pM ? pM->GetClock() : 0.0f;
   const uint32_t a = cond.a, b = cond.b, c = cond.c;
   SRadioObj subj, o, t;
-  const int32_t nSubject = GetSubject();
-  const bool bSubject = w.GetObj(nSubject, &subj);
+  // Only the ops that read the subject look it up.
+  static constexpr uint64_t kSubjectOps = (1ull << 10) | (1ull << 12) | (1ull << 21) | (1ull << 22) | (1ull << 24) |
+                                          (1ull << 34) | (1ull << 35) | (1ull << 43) | (1ull << 49) | (1ull << 51) |
+                                          (1ull << 53) | (1ull << 54);
+  const bool bNeedsSubject = cond.op < 64 && ((kSubjectOps >> cond.op) & 1);
+  const int32_t nSubject = bNeedsSubject ? GetSubject() : -1;
+  const bool bSubject = bNeedsSubject && w.GetObj(nSubject, &subj);
   bool r = false;
   switch (cond.op) {
-    case 255: r = true; break;
     case 0: {
       const COrv7MissionControl* p = g_pMissionManager ? g_pMissionManager->m_state.GetMissionControl() : nullptr;
       r = p && static_cast<uint32_t>(p->GetPhase()) == a;
