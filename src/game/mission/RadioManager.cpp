@@ -386,6 +386,36 @@ void COrv7RadioManager::BindObjects() {
   if (m_bOnlineContainer) m_online.Bind();
 }
 
+bool COrv7RadioManager::IsTalkerAvailable(int32_t nSet, const SRadioLine& line) const {
+  if (!COrv7PlayMode::IsMissionRules() || line.talker == 0) return true;
+  for (int32_t i = 0; i < m_uExtraTalkerCount; ++i)
+    if (m_auExtraTalker[i] == line.talker) return true;
+  if (line.talker == GetLocalTalker()) {
+    SRadioObj o;
+    const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+    return !(w.GetObj(w.PlayerId(), &o) && o.IsDestroyed());
+  }
+  if (nSet < 0 || nSet >= kSets) return false;
+  return m_containers[nSet].IsTalkerAlive(line);
+}
+
+int32_t COrv7RadioManager::GetTalkerBelong(int32_t nSet, const SRadioLine& line) const {
+  if (!COrv7PlayMode::IsMissionRules() || line.talker == 0 || line.talker == GetLocalTalker()) return 1;
+  for (int32_t i = 0; i < m_uExtraTalkerCount; ++i)
+    if (m_auExtraTalker[i] == line.talker) return m_auExtraBelong[i];
+  if (nSet < 0 || nSet >= kSets) return 1;
+  return m_containers[nSet].GetBelong(line);
+}
+
+bool COrv7RadioManager::CheckTalkerRepeat(const SRadioLine& line) {
+  if (!COrv7PlayMode::IsMissionRules() || line.talker == 0 || line.important != 0) return true;
+  const float fNow = GetClock();
+  const bool bGunner = COrv7PlayMode::IsGunnerMission();
+  bool bAll = true;
+  for (COrv7RadioObjContainer& c : m_containers) bAll = c.CheckRepeat(line, fNow, bGunner) && bAll;
+  return bAll;
+}
+
 void COrv7RadioManager::OnObjAppear(int32_t nObject) {
   for (COrv7RadioObjContainer& c : m_containers) c.OnObjAppear(nObject);
 }

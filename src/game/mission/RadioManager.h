@@ -122,6 +122,14 @@ public:
   // Suspended in the mission state numbers 1 and 4 to 8.
   bool IsSuspended() const;
   bool IsKindAllowed(const SRadioLine& line, const SRadioLineState& state) const;
+  // Whether the line's talker can speak for set nSet: always outside mission rules, without a
+  // talker and for an extra talker; the local talker while the player lives; else the set's
+  // container (its bound object present, active and alive, or the line important).
+  bool IsTalkerAvailable(int32_t nSet, const SRadioLine& line) const;
+  // 1 friend, 0 enemy.
+  int32_t GetTalkerBelong(int32_t nSet, const SRadioLine& line) const;
+  // Every container must agree that the talker may start this line now.
+  bool CheckTalkerRepeat(const SRadioLine& line);
   bool IsVoiceFresh(const SRadioLine& line) const;
 
   COrv7RadioScriptSet m_sets[kSets] = {COrv7RadioScriptSet(0), COrv7RadioScriptSet(1), COrv7RadioScriptSet(2),

@@ -168,6 +168,34 @@ TEST_F(RadioContainersTest, OnlineContainerResetKeepsObjectIds) {
   EXPECT_FALSE(on.IsOpponentTeam(3));
 }
 
+TEST_F(RadioContainersTest, TheManagerAsksTheSetsContainerForItsTalkers) {
+  COrv7RadioManager radio;
+  ASSERT_TRUE(radio.LoadScriptSet(blob.data(), blob.size(), 0));
+  radio.BindObjects();
+  SRadioLine line;
+  line.kind = 2;
+  line.talker = kWing;
+  EXPECT_TRUE(radio.IsTalkerAvailable(0, line));
+  EXPECT_FALSE(radio.IsTalkerAvailable(3, line)) << "a set with no container binding";
+  EXPECT_FALSE(radio.IsTalkerAvailable(7, line)) << "a set out of range";
+  world.objs[3].lifeFlags = 0x1;
+  EXPECT_FALSE(radio.IsTalkerAvailable(0, line));
+  radio.SetExtraTalker(kWing, 0);
+  EXPECT_TRUE(radio.IsTalkerAvailable(0, line)) << "an extra talker";
+  EXPECT_EQ(radio.GetTalkerBelong(0, line), 0);
+  line.talker = 0x7777;
+  radio.SetPlayerTalkerName(0x7777, false);
+  EXPECT_TRUE(radio.IsTalkerAvailable(0, line));
+  world.objs[0].lifeFlags = 0x1;
+  EXPECT_FALSE(radio.IsTalkerAvailable(0, line)) << "the local talker of a destroyed player";
+  COrv7PlayMode::Set(false, true, false);
+  EXPECT_TRUE(radio.IsTalkerAvailable(0, line)) << "outside mission rules";
+  COrv7PlayMode::Set(true, true, false);
+  line.talker = kWing;
+  EXPECT_TRUE(radio.CheckTalkerRepeat(line));
+  EXPECT_TRUE(radio.CheckTalkerRepeat(line)) << "the clock is not past 3 s";
+}
+
 // The situation records.
 class RadioSituationTest : public ::testing::Test {
 protected:
