@@ -40,6 +40,13 @@ std::vector<uint8_t> DamageTest(float fThreshold, uint8_t uBelow, uint8_t uMode,
   return v;
 }
 
+std::vector<uint8_t> Rel(uint8_t uKind, uint8_t uWc, int32_t nS, int32_t nO) {
+  std::vector<uint8_t> v = {uKind, uWc, 0, 0};
+  std::vector<uint8_t> w = Words({static_cast<uint32_t>(nS), static_cast<uint32_t>(nO)});
+  v.insert(v.end(), w.begin(), w.end());
+  return v;
+}
+
 constexpr uint32_t kWing = 0x1111, kLead = 0x2222, kTank = 0x3333;
 
 class RadioConditionOpsTest : public ::testing::Test {
@@ -68,6 +75,8 @@ protected:
     src.damageTests = {DamageTest(50, 0, 0, {}), DamageTest(0, 0, 1, {0, 1}), DamageTest(50, 0, 0, {1}),
                        DamageTest(40, 0, 0, {0, 3})};
     src.groups = {{1, 2}};
+    // Relation tests: kind, wc, sc, oc, subject actor, object actor.
+    src.relationTests = {Rel(0, 1, 0, 3), Rel(0, 2, 0, 3), Rel(4, 0, 0, 3), Rel(4, 0, 2, 3)};
     blob = WriteRadioScriptSet(src);
     ASSERT_TRUE(radio.LoadScriptSet(blob.data(), blob.size(), 1));
     radio.BindObjects();
@@ -228,6 +237,37 @@ TEST_F(RadioConditionOpsTest, ActorOps) {
   EXPECT_FALSE(Op(4, 1));
   world.units[0].members.clear();
   EXPECT_FALSE(Op(4, 0)) << "no members: no ratio";
+}
+
+TEST_F(RadioConditionOpsTest, RelationOpsReadTheActorsEvents) {
+  world.objs[5].talkerName = kLead;  // actor 3 binds the enemy
+  radio.BindObjects();
+  COrv7RadioObjContainer& box = radio.m_containers[1];
+  ASSERT_EQ(box.Entry(3)->id, 5);
+  EXPECT_FALSE(Op(17, 0, 0)) << "no damage yet";
+  box.OnDamage(1, 5, 7, 0);  // the wingman hits the enemy with weapon code 7
+  const Case cases[] = {
+      {"op 16 kind 0 S and O, wc 1 matches code 7", 16, 0, 0, 0, true},
+      {"op 16 kind 0 S and O, wc 2 does not", 16, 1, 0, 0, false},
+      {"op 16 table index out of range", 16, 9, 0, 0, false},
+      {"op 17 kind 0 the subject's damage", 17, 0, 0, 0, true},
+      {"op 18 kind 0 the object's damage", 18, 0, 3, 0, true},
+      {"op 18 kind 0 the wingman received none", 18, 0, 0, 0, false},
+      {"op 17 kind 4 no kill yet", 17, 4, 0, 0, false},
+      {"op 17 kind 9 not a special weapon", 17, 9, 0, 0, false},
+      {"op 17 kind 2 reads no firing", 17, 2, 0, 0, false},
+      {"op 17 unknown kind", 17, 11, 0, 0, false},
+      {"op 17 no actor", 17, 0, 99, 0, false},
+      {"op 17 kind 6 no actor", 17, 6, 99, 0, false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Op(k.op, k.a, k.b, k.c), k.expected) << k.what;
+  box.OnDestroyed(5, 1, 1, radio.GetClock(), 0);
+  EXPECT_TRUE(Op(16, 2)) << "kind 4 S killed O";
+  EXPECT_TRUE(Op(18, 4, 3)) << "kind 4 O was killed";
+  state = SRadioLineState();
+  EXPECT_FALSE(Op(17, 1, 0)) << "kind 1 gate: a kill less than 5 s ago";
+  EXPECT_EQ(state.repeatCount, 1);
+  EXPECT_EQ(state.skipDropOnce, 1);
 }
 
 TEST_F(RadioConditionOpsTest, SubjectOps) {

@@ -161,6 +161,83 @@ void COrv7RadioCondition::SetSubject(int32_t nObject) {
   if (m_pTalkers->Find(uRow, uColumn, 0, 0, e)) m_pState->talkerTextAlt = e.textKey;
 }
 
+bool COrv7RadioCondition::RadioRelation(uint32_t uKind, uint32_t uWc, int32_t nS, uint32_t uSc, int32_t nO,
+                                        uint32_t uOc) {
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  const SRadioTrackedEntry* S = Actor(nS);
+  const SRadioTrackedEntry* O = Actor(nO);
+  if (!S && !O) return false;
+  SRadioObj so, oo, x;
+  const bool bSObj = S && S->kind == 1 && w.GetObj(S->id, &so);
+  const bool bOObj = O && O->kind == 1 && w.GetObj(O->id, &oo);
+  auto matchesO = [&](uint16_t uId, uint16_t uUnit) { return O->kind == 1 ? uId == O->id : uUnit == O->id; };
+  // The class filter against an event's other party (none when it has none).
+  auto other = [&](uint16_t uId, uint32_t uFilter) {
+    const bool b = uId != 0xFFFF && w.GetObj(uId, &x);
+    return PassesClassFilter(b ? &x : nullptr, uFilter);
+  };
+  auto wc = [&](uint8_t v) { return WeaponClassMatches(uWc, v); };
+  // Shot and damage events.
+  auto shot = [&](const SRadioTrackedEntry* e, uint8_t uRole, auto pred) {
+    return e->shots.Find([&](const SRadioShotEvent& s) { return s.role == uRole && pred(s); });
+  };
+  auto oneSided = [&](auto pred, bool bWc) {
+    const SRadioShotEvent* ev = S ? shot(S, 0, pred) : shot(O, 1, pred);
+    return ev && (!bWc || wc(ev->value)) && other(ev->otherId, S ? uOc : uSc);
+  };
+  auto bothSided = [&](auto pred) {
+    return shot(S, 0, [&](const SRadioShotEvent& s) { return matchesO(s.otherId, s.otherUnit) && pred(s); });
+  };
+  auto sided = [&](auto pred, bool bWc, bool bFirstOnly) {
+    if (S && O) {
+      const SRadioShotEvent* ev = bothSided(pred);
+      return ev && (!bWc || (bFirstOnly ? wc(ev->value) : true));
+    }
+    return oneSided(pred, bWc);
+  };
+  auto isDamage = [](const SRadioShotEvent& s) { return s.type == 1; };
+  auto homingOrNotClass1 = [&](const SRadioShotEvent& s) {
+    return s.type == 0 && s.arms != 0 && (w.IsArmsHoming(s.arms) || w.ArmsClass(s.arms) != 1);
+  };
+  auto noneOrNotHoming = [&](const SRadioShotEvent& s) { return s.type == 0 && (s.arms == 0 || !w.IsArmsHoming(s.arms)); };
+  auto flag10 = [&](const SRadioShotEvent& s) { return s.type == 0 && s.arms != 0 && (w.ArmsFlags(s.arms) & 0x10); };
+  auto templClass = [&](int32_t k) {
+    return [&, k](const SRadioShotEvent& s) { return s.type == 1 && w.TemplateArmsClass(s.value) == k; };
+  };
+  auto special = [](const SRadioShotEvent& s) { return s.value == 58 || s.value == 71 || s.value == 72; };
+  switch (uKind) {
+    case 0: return sided(isDamage, true, true);
+    case 1: {
+      if (S) {
+        const bool bDfmActive = bSObj && so.hasDfm && (so.dfmFlags & 0x1);
+        if ((m_pManager && m_pManager->GetClock() < S->recentKillUntil) || bDfmActive) {
+          if (m_pState) m_pState->repeatCount = m_pState->skipDropOnce = 1;
+          return false;
+        }
+        if (!bSObj) return false;
+        if (O) return bOObj && so.targetId == O->id;
+        return so.targetId >= 0 && w.GetObj(so.targetId, &x) && PassesClassFilter(&x, uOc);
+      }
+      const SRadioTargetEvent* t = O->targetedBy.Oldest();
+      return t && other(t->otherId, uSc);
+    }
+    case 3: return sided(homingOrNotClass1, true, true);
+    case 4: {
+      if (S && O)
+        return S->kills.Find([&](const SRadioKillEvent& k) { return k.role == 0 && matchesO(k.otherId, k.otherUnit); });
+      const uint8_t uRole = S ? 0 : 1;
+      const SRadioKillEvent* k = (S ? S : O)->kills.Find([&](const SRadioKillEvent& e) { return e.role == uRole; });
+      return k && other(k->otherId, S ? uOc : uSc);
+    }
+    case 5: return sided(noneOrNotHoming, false, false);
+    case 7: return sided(templClass(3), false, false);
+    case 8: return sided(templClass(1), true, false);
+    case 9: return sided(special, false, false);
+    case 10: return sided(flag10, true, true);
+    default: return false;  // 2 (firing) and 6 (manoeuvre playback) read nothing yet
+  }
+}
+
 void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
   m_pCurrent = &cond;
   m_nResult = 0;
@@ -327,6 +404,19 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
       else if (a == 1) uByte = 24;
       else if (a == 3) uByte = 20ull + b;
       r = uByte < SRadioSituation::kStatusBytes && pM->m_situation.missionStatus[uByte] != 0;
+      break;
+    }
+    case 16: {
+      const uint8_t* p = m_pSet ? m_pSet->Record(6, a) : nullptr;
+      if (p && m_pSet->RecordSpan(p) >= COrv7RadioScriptSet::kRelationTestSize)
+        r = RadioRelation(p[0], p[1], static_cast<int32_t>(RadioLoad32(p + 4)), p[2],
+                          static_cast<int32_t>(RadioLoad32(p + 8)), p[3]);
+      break;
+    }
+    case 17:
+    case 18: {
+      r = cond.op == 17 ? RadioRelation(a, 0, cond.IntB(), 0, -1, 0) : RadioRelation(a, 0, -1, 0, cond.IntB(), 0);
+      if (ActorObj(cond.IntB(), &o)) SetSubject(o.id);
       break;
     }
     case 19: {
@@ -660,7 +750,7 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
       if (r) SetSubject(x.id);
       break;
     }
-    default: break;  // 6, 7, 11, 16-18, 20, 57 and above
+    default: break;  // 6, 7 and 11
   }
   m_nResult = r ? 1 : 0;
 }

@@ -231,6 +231,9 @@ public:
   uint32_t GetTeamRelation(const SRadioObj& o) const;
   bool PassesTeamFilter(const SRadioObj& o, uint32_t uFilter) const;
   bool PassesClassFilter(const SRadioObj* pObj, uint32_t uFilter) const;
+  // A relation between two actors (-1 none) from their recent events; wc the weapon class filter,
+  // sc and oc the class filters of the subject and the object actor.
+  bool RadioRelation(uint32_t uKind, uint32_t uWc, int32_t nSubject, uint32_t uSc, int32_t nObject, uint32_t uOc);
   // Entry n of the container when it is bound; null otherwise.
   const SRadioTrackedEntry* Actor(int32_t n) const;
   // The object of actor n when it is an object entry with an object.

@@ -80,6 +80,10 @@ public:
   // Arms objects by handle: their arms class (-1 none) and whether they still fly.
   virtual int32_t ArmsClass(uint32_t /*uArms*/) const { return -1; }
   virtual bool IsArmsLive(uint32_t /*uArms*/) const { return false; }
+  virtual bool IsArmsHoming(uint32_t /*uArms*/) const { return false; }
+  virtual uint32_t ArmsFlags(uint32_t /*uArms*/) const { return 0; }
+  // The arms class of the weapon template a weapon id names; -1 none.
+  virtual int32_t TemplateArmsClass(uint32_t /*uWeapon*/) const { return -1; }
   // Targetable and projecting onto the screen with positive coordinates.
   virtual bool IsTargetableOnScreen(int32_t /*nId*/) const { return false; }
   virtual float GroundHeight(float /*fX*/, float /*fZ*/) const { return 0.0f; }
