@@ -1,6 +1,7 @@
 #include "game/object/ObjRadioWorld.h"
 
 #include "game/flight/ObjDfm.h"
+#include "game/hud/Hud.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 
@@ -64,6 +65,11 @@ int32_t COrv7ObjRadioWorld::PlayerId() const {
 int32_t COrv7ObjRadioWorld::MemberSlotObj(int32_t nSlot) const {
   const COrv7ObjManager* pManager = CurrentObjManager();
   return pManager && nSlot >= 0 && nSlot < COrv7ObjManager::kMembers ? IdOf(pManager->GetMemberSlotObj(nSlot)) : -1;
+}
+
+uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {
+  const COrv7Hud* p = COrv7Hud::GetInstance();
+  return p ? const_cast<COrv7Hud*>(p)->GetParameter().GetFlags() : 0;
 }
 
 }  // namespace ORV

@@ -1,5 +1,5 @@
 // The radio's view of the world over the current object manager: objects by slot, the player
-// and the member slots.
+// and the member slots, the HUD's display flags.
 #pragma once
 #include "game/mission/radio/RadioWorld.h"
 
@@ -14,6 +14,8 @@ public:
   bool GetObj(int32_t nId, SRadioObj* pOut) const override;
   int32_t PlayerId() const override;
   int32_t MemberSlotObj(int32_t nSlot) const override;
+  // The HUD's display flags (0 without a HUD).
+  uint32_t HudDisplayFlags() const override;
 };
 
 }  // namespace ORV

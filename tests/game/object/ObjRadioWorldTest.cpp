@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ObjTestSupport.h"
+#include "game/hud/Hud.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/radio/RadioScriptWriter.h"
 #include "game/object/ObjMissionWorld.h"
@@ -91,6 +92,15 @@ TEST_F(ObjRadioWorldTest, ConditionsReadTheObjectManagersActors) {
   EXPECT_TRUE(ctx.Evaluate(near, st, nullptr));
   near.conditions = {Cond(22, 0, F(400), 3)};
   EXPECT_FALSE(ctx.Evaluate(near, st, nullptr));
+
+  // Op 28 is false while the HUD's display flags hold 0x1C0000.
+  SRadioLine hud;
+  hud.conditions = {Cond(28, 11, 0, 0)};
+  EXPECT_TRUE(ctx.Evaluate(hud, st, nullptr));
+  COrv7Hud::Create();
+  SetHudFlag(0x40000);
+  EXPECT_FALSE(ctx.Evaluate(hud, st, nullptr));
+  COrv7Hud::Destroy();
 
   wing->m_life.m_uFlags = COrv7Obj_Life::kDead;
   EXPECT_FALSE(eval(0));
