@@ -4,6 +4,7 @@
 #include "game/hud/Hud.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "game/unit/UnitManager.h"
 
 namespace ORV {
 
@@ -65,6 +66,37 @@ int32_t COrv7ObjRadioWorld::PlayerId() const {
 int32_t COrv7ObjRadioWorld::MemberSlotObj(int32_t nSlot) const {
   const COrv7ObjManager* pManager = CurrentObjManager();
   return pManager && nSlot >= 0 && nSlot < COrv7ObjManager::kMembers ? IdOf(pManager->GetMemberSlotObj(nSlot)) : -1;
+}
+
+namespace {
+COrv7Unit* UnitAt(int32_t n) { return COrv7UnitManager::GetInstance().GetUnit(n); }
+}  // namespace
+
+int32_t COrv7ObjRadioWorld::UnitCount() const { return COrv7UnitManager::kUnits; }
+bool COrv7ObjRadioWorld::UnitExists(int32_t n) const { return UnitAt(n) != nullptr; }
+bool COrv7ObjRadioWorld::UnitActive(int32_t n) const {
+  const COrv7Unit* p = UnitAt(n);
+  return p && (p->GetFlags() & COrv7Unit::kAppeared) != 0;
+}
+uint32_t COrv7ObjRadioWorld::UnitTeam(int32_t n) const {
+  const COrv7Unit* p = UnitAt(n);
+  return p ? static_cast<uint32_t>(p->m_nSide) : 0;
+}
+int32_t COrv7ObjRadioWorld::UnitMemberCount(int32_t n) const {
+  const COrv7Unit* p = UnitAt(n);
+  return p ? p->GetMemberCount() : 0;
+}
+int32_t COrv7ObjRadioWorld::UnitMember(int32_t n, int32_t i) const {
+  const COrv7Unit* p = UnitAt(n);
+  return p && i >= 0 && i < p->GetMemberCount() ? IdOf(p->GetMemberObj(i)) : -1;
+}
+bool COrv7ObjRadioWorld::UnitPosition(int32_t n, float* pXyz) const {
+  const COrv7Unit* p = UnitAt(n);
+  if (!p) return false;
+  pXyz[0] = p->m_current.m_vPosition.x;
+  pXyz[1] = p->m_current.m_vPosition.y;
+  pXyz[2] = p->m_current.m_vPosition.z;
+  return true;
 }
 
 uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {

@@ -8,6 +8,7 @@
 #include "game/mission/RadioManager.h"
 #include "game/mission/radio/RadioScriptWriter.h"
 #include "game/object/ObjMissionWorld.h"
+#include "game/unit/UnitManager.h"
 
 using namespace ORV;
 
@@ -101,6 +102,29 @@ TEST_F(ObjRadioWorldTest, ConditionsReadTheObjectManagersActors) {
   SetHudFlag(0x40000);
   EXPECT_FALSE(ctx.Evaluate(hud, st, nullptr));
   COrv7Hud::Destroy();
+
+  // An enemy unit's aircraft 1400 m away reaches the threat scan through the unit manager.
+  COrv7Unit unit;
+  unit.m_nUnitId = 7;
+  unit.m_nSide = 2;
+  unit.m_nMembers = 1;
+  unit.m_uFlags = COrv7Unit::kAppeared;
+  COrv7UnitManager::GetInstance().SetUnit(7, &unit);
+  COrv7ObjBase* enemy = Place(1400.0f, 0.0f);
+  enemy->m_nUnitId = 7;
+  enemy->m_nMemberIndex = 0;
+  enemy->m_nSide = 2;
+  enemy->m_nTypeId = 1;
+  enemy->m_attribute.m_uFlags = COrv7Obj_Attribute::kAir;
+  enemy->m_uState = COrv7ObjBase::kActivated;
+  ASSERT_EQ(m->RegisterObj(enemy, 10), 10);
+  radio.ScanThreats();
+  const uint8_t* b = radio.m_situation.missionStatus;
+  EXPECT_EQ(b[0] + b[5], 0) << "not within 600 m";
+  EXPECT_EQ(b[1] + b[2] + b[3] + b[4], 4);
+  EXPECT_EQ(b[6] + b[7] + b[8] + b[9], 4) << "class 1: an air object";
+  COrv7UnitManager::GetInstance().SetUnit(7, nullptr);
+  m->UnregisterObj(enemy, 10);
 
   wing->m_life.m_uFlags = COrv7Obj_Life::kDead;
   EXPECT_FALSE(eval(0));
