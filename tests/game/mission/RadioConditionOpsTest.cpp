@@ -292,6 +292,41 @@ TEST_F(RadioConditionOpsTest, SubjectOps) {
   EXPECT_FALSE(Op(24, F(10), 0, 0)) << "no subject";
 }
 
+TEST_F(RadioConditionOpsTest, KindFiveLinesTalkAboutTheQuerySlotAndOnlineSubjectsNameTheirPlayer) {
+  world.slotObj[3] = 1;
+  world.objs[1].aircraftClass = 5;
+  radio.m_uQuerySlot = 3;
+  EXPECT_TRUE(Op(21, 5, 0, 0, 5)) << "a kind-5 line's subject is the query slot's object";
+  EXPECT_FALSE(Op(21, 5, 0, 0, 0)) << "the player otherwise";
+  // Online, a subject's slot picks the talker texts from the table (row 0, its slot's column).
+  std::vector<SRadioTalkerEntry> entries(48);
+  for (int i = 0; i < 48; ++i) entries[i] = {1000 + i, static_cast<uint16_t>(i)};
+  std::vector<uint8_t> table = WriteRadioTalkerTable(16, entries);
+  ASSERT_TRUE(radio.LoadTalkerTable(table.data(), table.size()));
+  COrv7PlayMode::Set(true, true, true);
+  world.objs[1].onlineSlot = 3;
+  world.objs[1].isPlayer = 1;
+  SRadioCondition cond;
+  cond.op = 54;
+  cond.a = 9;
+  COrv7RadioCondition ctx(&radio, &radio.m_containers[1], &radio.Set(1));
+  ctx.m_uLineKind = 5;
+  ctx.m_pLine = &line;
+  ctx.m_pState = &state;
+  ctx.m_pTalkers = radio.TalkerTable();
+  line.kind = 5;
+  ctx.EvaluateOne(cond);
+  EXPECT_EQ(ctx.Result(), 1);
+  EXPECT_EQ(state.talkerText, 1003);
+  EXPECT_EQ(state.preCue, 3);
+  EXPECT_EQ(state.talkerTextAlt, 1003);
+  state = SRadioLineState();
+  world.objs[1].onlineSlot = 40;  // a column outside the table changes nothing
+  ctx.EvaluateOne(cond);
+  EXPECT_EQ(ctx.Result(), 1);
+  EXPECT_EQ(state.talkerText, 0);
+}
+
 TEST_F(RadioConditionOpsTest, LineStatusAndHudOps) {
   SRadioLineState* s1 = radio.Set(1).State(1);
   SRadioLineState* s2 = radio.Set(1).State(2);

@@ -90,4 +90,11 @@ struct RadioFixtureWorld : COrv7RadioWorld {
     return it != armsLive.end() && it->second;
   }
   float GroundHeight(float, float) const override { return ground; }
+  // Every slot's player record names row 0 and its own slot as the column (16 and up: none).
+  bool SlotTalker(int32_t n, uint32_t* pRow, uint32_t* pColumn) const override {
+    if (n < 0) return false;
+    *pRow = 0;
+    *pColumn = static_cast<uint32_t>(n);
+    return true;
+  }
 };
