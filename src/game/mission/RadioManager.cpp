@@ -337,8 +337,13 @@ void COrv7RadioManager::Reset(int32_t nPhase) {
   m_auChancePercent[2] = 0;
   m_nFrameSlot = 0;
   ClearRecentVoices();
+  // Records 1 and 2 of the pilots keep their contents and keys; record 0 keeps its key.
   const float fRadar = m_fRadarRange;
+  const SRadioSituation kept = m_situation;
   m_situation = SRadioSituation();
+  m_situation.pilotAsm[0].asmPilotId = kept.pilotAsm[0].asmPilotId;
+  m_situation.pilotAsm[1] = kept.pilotAsm[1];
+  m_situation.pilotAsm[2] = kept.pilotAsm[2];
   m_fRadarRange = fRadar;
 }
 
@@ -382,6 +387,12 @@ bool COrv7RadioManager::ShiftTalker(uint32_t uName, int32_t n) {
 
 void COrv7RadioManager::BindObjects() {
   for (int32_t i = 0; i < kSets; ++i) m_containers[i].Bind(m_sets[i]);
+  // The pilots' records: the member slots 0..2 in online co-op, else the player in record 0.
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  for (int32_t i = 0; i < SRadioSituation::kPilots; ++i) {
+    const int32_t n = COrv7PlayMode::IsOnlineCoop() ? w.MemberSlotObj(i) : (i == 0 ? w.PlayerId() : -1);
+    if (n >= 0 && n < 0xFFFF) m_situation.pilotAsm[i].asmPilotId = static_cast<uint16_t>(n);
+  }
   m_bOnlineContainer = COrv7PlayMode::IsOnline();
   if (m_bOnlineContainer) m_online.Bind();
 }
@@ -444,6 +455,32 @@ void COrv7RadioManager::OnFocusResult(int32_t nId, bool bSuccess) {
   s.focusSucceeded = s.focusLastSucceeded = bSuccess ? 1 : 0;
   s.focusFailed = bSuccess ? 0 : 1;
   s.focusSlot = static_cast<uint8_t>(m_nFrameSlot);
+}
+
+void COrv7RadioManager::OnFriendlyKill() {
+  m_situation.friendlyKill = 1;
+  m_situation.markSlot = static_cast<uint8_t>(m_nFrameSlot);
+}
+
+void COrv7RadioManager::OnFlareReleased() {
+  m_situation.flareReleased = 1;
+  m_situation.markSlot = static_cast<uint8_t>(m_nFrameSlot);
+}
+
+SRadioPilotAsm* COrv7RadioManager::PilotAsm(int32_t nPilot) {
+  if (nPilot < 0 || nPilot >= 0xFFFF) return nullptr;
+  for (SRadioPilotAsm& r : m_situation.pilotAsm)
+    if (r.asmPilotId == nPilot) return &r;
+  return nullptr;
+}
+
+void COrv7RadioManager::OnAsmStart(int32_t nPilot, uint32_t uPath) {
+  SRadioPilotAsm* r = PilotAsm(nPilot);
+  if (!r) return;
+  r->asmPath = uPath;
+  ++r->asmCount;
+  r->asmTime = GetClock();
+  r->asmFailed = 0;
 }
 
 void COrv7RadioManager::OnOnlineTimesReset() {

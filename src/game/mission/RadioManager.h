@@ -10,8 +10,20 @@
 #include "game/mission/radio/RadioContainers.h"
 #include "game/mission/radio/RadioScript.h"
 
+// A pilot's ASM runs.
+struct SRadioPilotAsm {
+  float asmTime = 0.0f;
+  uint32_t asmPath = 0;
+  int32_t asmFailed = 0;
+  uint8_t asmCount = 0;
+  uint8_t spare = 0;
+  uint16_t asmPilotId = 0xFFFF;
+};
+
 // What the mission events and the manager's scans tell the conditions.
 struct SRadioSituation {
+  static constexpr int32_t kPilots = 3;
+  SRadioPilotAsm pilotAsm[kPilots];
   static constexpr int32_t kStatusBytes = 25;
   int32_t focusId = 0;
   uint8_t focusSucceeded = 0;
@@ -176,6 +188,14 @@ public:
   void OnFocusResult(int32_t nId, bool bSuccess);
   void SetMissionEndCode(int32_t nCode) { m_situation.missionEndCode = nCode; }
   void SetOutsideArea() { m_situation.outsideArea = 1; }
+  // The player hit an aircraft of its own team; a flare left. Both marks live one turn of the
+  // frame slot from the last of them.
+  void OnFriendlyKill();
+  void OnFlareReleased();
+  // An ASM run of a pilot began (nothing for a pilot without a record).
+  void OnAsmStart(int32_t nPilot, uint32_t uPath);
+  // The pilot's ASM record, null without one.
+  SRadioPilotAsm* PilotAsm(int32_t nPilot);
   // Mission event 7: the online times restart (nothing offline).
   void OnOnlineTimesReset();
   // The scans of each active frame: threats around the player and the mission area.

@@ -40,6 +40,15 @@ std::vector<uint8_t> DamageTest(float fThreshold, uint8_t uBelow, uint8_t uMode,
   return v;
 }
 
+std::vector<uint8_t> Asm(uint32_t uPath, uint32_t uRecordPath, uint8_t uMode, uint8_t uRuns, uint8_t uRunTest,
+                         uint8_t uPathTest, uint8_t uTimeTest, float fTime = 0.0f) {
+  std::vector<uint8_t> v = Words({2, uPath, uRecordPath});
+  v.insert(v.end(), {uMode, uRuns, uRunTest, uPathTest, uTimeTest, 0, 0, 0});
+  std::vector<uint8_t> t = Words({F(fTime)});
+  v.insert(v.end(), t.begin(), t.end());
+  return v;
+}
+
 std::vector<uint8_t> Rel(uint8_t uKind, uint8_t uWc, int32_t nS, int32_t nO) {
   std::vector<uint8_t> v = {uKind, uWc, 0, 0};
   std::vector<uint8_t> w = Words({static_cast<uint32_t>(nS), static_cast<uint32_t>(nO)});
@@ -75,6 +84,9 @@ protected:
     src.damageTests = {DamageTest(50, 0, 0, {}), DamageTest(0, 0, 1, {0, 1}), DamageTest(50, 0, 0, {1}),
                        DamageTest(40, 0, 0, {0, 3})};
     src.groups = {{1, 2}};
+    // ASM tests: actor 2 (the player); path 0 / 9; mode; run count and test; path and time tests.
+    src.asmTests = {Asm(0, 0, 2, 2, 1, 0, 0), Asm(0, 0, 1, 0, 0, 0, 0), Asm(9, 0, 0, 0, 0, 1, 0),
+                    Asm(0, 0, 1, 0, 0, 0, 3, 5.0f), Asm(0, 5, 1, 0, 0, 0, 0)};
     // Relation tests: kind, wc, sc, oc, subject actor, object actor.
     src.relationTests = {Rel(0, 1, 0, 3), Rel(0, 2, 0, 3), Rel(4, 0, 0, 3), Rel(4, 0, 2, 3)};
     blob = WriteRadioScriptSet(src);
@@ -268,6 +280,25 @@ TEST_F(RadioConditionOpsTest, RelationOpsReadTheActorsEvents) {
   EXPECT_FALSE(Op(17, 1, 0)) << "kind 1 gate: a kill less than 5 s ago";
   EXPECT_EQ(state.repeatCount, 1);
   EXPECT_EQ(state.skipDropOnce, 1);
+}
+
+TEST_F(RadioConditionOpsTest, AsmTestReadsThePilotsRecord) {
+  EXPECT_TRUE(Op(6, 1)) << "mode 1 with no run yet";
+  radio.OnAsmStart(0, 9);  // the player's run on path 9 at 100 s
+  g_pMissionManager->m_fMissionTime = 104.0f;
+  const Case cases[] = {
+      {"mode 2, runs: record 2 equals count 1? no", 6, 0, 0, 0, false},
+      {"mode 1 not in DFM", 6, 1, 0, 0, true},
+      {"mode 0 needs DFM", 6, 2, 0, 0, false},
+      {"time: 5 s at or above 4 s elapsed", 6, 3, 0, 0, true},
+      {"record path 5 is not the run's", 6, 4, 0, 0, false},
+      {"table index out of range", 6, 9, 0, 0, false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(Op(k.op, k.a, k.b, k.c), k.expected) << k.what;
+  world.objs[0].inDfm = 1;
+  EXPECT_FALSE(Op(6, 2)) << "the path test needs a flight-path database";
+  COrv7PlayMode::Set(true, false, false);
+  EXPECT_FALSE(Op(6, 1)) << "gunner missions";
 }
 
 TEST_F(RadioConditionOpsTest, SubjectOps) {

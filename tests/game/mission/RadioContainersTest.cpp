@@ -239,6 +239,22 @@ TEST_F(RadioSituationTest, FocusSuccessHoldsForTenActiveFrames) {
   EXPECT_EQ(radio.m_situation.areaDistance, std::numeric_limits<float>::max());
 }
 
+TEST_F(RadioSituationTest, AFlareFiveFramesAfterAFriendlyHitMovesTheMark) {
+  auto advance = [&] {
+    radio.m_nFrameSlot = radio.m_nFrameSlot >= 9 ? 0 : radio.m_nFrameSlot + 1;
+    radio.OnSlotAdvanced();
+  };
+  radio.OnFriendlyKill();
+  for (int i = 0; i < 5; ++i) advance();
+  radio.OnFlareReleased();
+  for (int i = 0; i < 9; ++i) {
+    advance();
+    EXPECT_EQ(radio.m_situation.friendlyKill + radio.m_situation.flareReleased, 2) << i;
+  }
+  advance();
+  EXPECT_EQ(radio.m_situation.friendlyKill + radio.m_situation.flareReleased, 0);
+}
+
 TEST_F(RadioSituationTest, AnEnemyAt1400mSetsTheFartherRangeBytes) {
   world.player = 0;
   world.Add(0);

@@ -2,6 +2,7 @@
 // play. Every operand is checked before it indexes anything; a missing object, unit, record or
 // container makes the condition false.
 #include <cmath>
+#include <cstring>
 
 #include "core/NameHash.h"
 #include "game/mission/FlightMissionControl.h"
@@ -347,6 +348,43 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
       else if (b == 2)
         r = s.focusLastSucceeded == 1 && (a == 0 || static_cast<int32_t>(a) == s.focusLastId) &&
             w.FocusSequenceState() != 2;
+      break;
+    }
+    case 6: {
+      const uint8_t* p = m_pSet ? m_pSet->Record(5, a) : nullptr;
+      if (!p || m_pSet->RecordSpan(p) < COrv7RadioScriptSet::kAsmTestSize || !pM || !COrv7PlayMode::IsPilotMission())
+        break;
+      if (!ActorObj(static_cast<int32_t>(RadioLoad32(p)), &o)) break;
+      const SRadioPilotAsm* rec = pM->PilotAsm(o.id);
+      if (!rec) break;
+      const uint32_t uPathId = RadioLoad32(p + 4), uRecordPath = RadioLoad32(p + 8);
+      const uint8_t uMode = p[12], uRunCount = p[13], uRunTest = p[14], uPathTest = p[15], uTimeTest = p[16];
+      uint32_t uTime = RadioLoad32(p + 20);
+      float fTime;
+      std::memcpy(&fTime, &uTime, 4);
+      if (uRecordPath != 0 && uRecordPath != rec->asmPath) break;
+      if (!CompareKind(uRunTest, uRunCount, rec->asmCount)) break;
+      auto pathMark = [&](bool* pHolds) {
+        const uint32_t id = uPathId != 0 ? uPathId : rec->asmPath;
+        if (id == 0) return false;
+        const int32_t nAll = w.AsmPathAllFlagged(id);
+        if (nAll < 0) return false;
+        *pHolds = id == rec->asmPath ? rec->asmFailed != 0 : nAll == 1;
+        return true;
+      };
+      auto pathTest = [&]() {
+        if (uPathTest == 0) return true;
+        bool bHolds = false;
+        if (!pathMark(&bHolds)) return false;
+        return uPathTest == 1 ? bHolds : uPathTest == 2 ? !bHolds : true;
+      };
+      if (uMode == 0) {
+        if (!o.inDfm || (uPathId != 0 && uPathId != rec->asmPath) || !pathTest()) break;
+      } else if (uMode == 1) {
+        if (o.inDfm || !pathTest()) break;
+      }
+      if (fTime > 0.0f && rec->asmTime > 0.0f && !FloatCompareKind(uTimeTest, fTime, fNow - rec->asmTime)) break;
+      r = true;
       break;
     }
     case 8: {
@@ -750,7 +788,7 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
       if (r) SetSubject(x.id);
       break;
     }
-    default: break;  // 6, 7 and 11
+    default: break;  // 7 and 11
   }
   m_nResult = r ? 1 : 0;
 }

@@ -89,6 +89,9 @@ public:
   virtual float GroundHeight(float /*fX*/, float /*fZ*/) const { return 0.0f; }
   // An object's movement state.
   virtual int32_t MovementState(int32_t /*nId*/) const { return 0; }
+  // The flight-path database's ASM path of that id: -1 no database or no path, else 1 when all
+  // its marks are flagged, 0 otherwise.
+  virtual int32_t AsmPathAllFlagged(uint32_t /*uPath*/) const { return -1; }
   // The mission information's group id.
   virtual int32_t MissionGroupId() const { return 0; }
 };
