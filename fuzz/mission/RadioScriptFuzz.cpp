@@ -134,7 +134,12 @@ void RunOps(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const COrv7Radio
       case 6: radio.OnUnitAppear(a); radio.OnObjGone(b); break;
       case 7: box.Step(p[5] % 10); break;
       case 8: radio.ShiftTalker(p[5], a); break;
-      case 9: radio.OnFocusResult(a, p[5] & 1); break;
+      case 9:
+        radio.OnFocusResult(a, p[5] & 1);
+        radio.m_situation.pilotAsm[p[6] % 3].asmPilotId = static_cast<uint16_t>(b);
+        radio.OnAsmStart(b, p[7]);
+        if (p[5] & 2) radio.OnFlareReleased();
+        break;
       case 10: {
         radio.m_bOnlineContainer = true;
         SRadioOnlineSlot* s = radio.m_online.Slot(a);
