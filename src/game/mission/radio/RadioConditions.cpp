@@ -298,8 +298,8 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
     }
     case 4: {
       const uint8_t* p = m_pSet ? m_pSet->Record(3, a) : nullptr;
-      if (!p || !pM) break;
-      const size_t nSpan = m_pSet->RecordSpan(p);
+      const size_t nSpan = p ? m_pSet->RecordSpan(p) : 0;
+      if (nSpan < COrv7RadioScriptSet::kDamageTestSize || !pM) break;
       uint32_t uThreshold = RadioLoad32(p);
       float fThreshold;
       static_assert(sizeof(fThreshold) == 4);
