@@ -441,7 +441,8 @@ TEST_F(RadioConditionOpsTest, OnlineOps) {
   EXPECT_TRUE(Op(35, F(5000), 1, 0));
   world.pointLimit = 0;
   EXPECT_FALSE(Op(40, 0, 1, 0)) << "no point limit: no share";
-  EXPECT_TRUE(Op(40, 0, 0, 0)) << "b = 0 still passes";
+  EXPECT_FALSE(Op(40, 0, 0, 0)) << "also with b = 0";
+  EXPECT_TRUE(Op(41, 0, 0, 0)) << "op 41 reads no limit";
 }
 
 TEST_F(RadioConditionOpsTest, RankAndEventTimeOps) {

@@ -672,11 +672,8 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
         if (!w.GetObj(w.MemberSlotObj(i), &o)) continue;
         uint32_t v = static_cast<uint32_t>(w.Point(i));
         if (cond.op == 40) {
-          if (nLimit == 0) {  // no limit: no share
-            if (b != 0) continue;
-          } else {
-            v = static_cast<uint32_t>(static_cast<int64_t>(w.Point(i)) * 100 / nLimit);
-          }
+          if (nLimit == 0) break;  // no limit: no share, false
+          v = static_cast<uint32_t>(static_cast<int64_t>(w.Point(i)) * 100 / nLimit);
         }
         if (b == 0 || (b == 1 && a == v) || (b == 2 && v >= a) || (b == 3 && v <= a)) {
           r = true;
