@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seeds of fuzz_radio_script: the set blobs of the radio tests (two-length prefix,
-the set blob, then a talker table)."""
+"""Writes the seeds of fuzz_radio_script: the set blobs of the radio tests (four-length prefix,
+the set blob, then a talker table, a world of objects, units and container events, and op
+records)."""
 import os
 import struct
 
@@ -48,9 +49,30 @@ def talkers(count, rows):
     return data
 
 
-def seed(name, set_blob, table):
+def world():
+    """Player 0, slots 0..2, four objects, two units, then one of each container event."""
+    head = struct.pack("<b16bBBB", 0, 0, 1, 2, *([-1] * 13), 4, 2, 0)
+    objs = b""
+    for oid, team, target, x in ((0, 1, 1, 0.0), (1, 1, 2, 300.0), (2, 2, -1, 1400.0), (3, 2, 0, 900.0)):
+        objs += struct.pack("<HBBBBBBBBhBBbbBfBbB", oid, 2, 0, 0x10, 2, team, 3, 4, 13, target, 7, 2,
+                            oid % 2, oid, 1 if oid == 1 else 0, x, 5, 0, 50)
+    units = struct.pack("<Bhh", 2, 2, 3) + struct.pack("<Bh", 1, 1)
+    events = b"".join(struct.pack("<BhhHB", k, 1, 2, 5, 3) for k in range(16))
+    return head + objs + units + events
+
+
+def ops():
+    out = b""
+    for op in range(61):
+        for a, b, c in ((0, 0, 0), (1, 1, 1), (2, 0, 3), (0x44960000, 1, 2)):
+            out += struct.pack("<BIIIB", op, a, b, c, op % 7)
+    return out
+
+
+def seed(name, set_blob, table, world_bytes=b"", op_bytes=b""):
     with open(os.path.join(OUT, name), "wb") as f:
-        f.write(struct.pack("<HH", len(set_blob), len(table)) + set_blob + table)
+        f.write(struct.pack("<HHHH", len(set_blob), len(table), len(world_bytes), len(op_bytes)) + set_blob +
+                table + world_bytes + op_bytes)
 
 
 os.makedirs(OUT, exist_ok=True)
@@ -61,6 +83,7 @@ two_groups = blob(
     groups=[[1, 2], [3]], priority=[3],
     damage=[struct.pack("<fBBBBii", 40.0, 0, 0, 2, 0, 1, 2)], actors=[bytes(12)])
 seed("two_groups", two_groups, talkers(16, 2))
+seed("ops", two_groups, talkers(16, 2), world(), ops())
 seed("combine", blob([line(0, 5, [cond(F, 0, 0), cond(T, -1, 1), cond(T, 1, 2), cond(T, 3, 3),
                                   cond(57, 2, 4)], important=1)]), talkers(4, 1))
 seed("empty", blob([]), b"")

@@ -28,6 +28,7 @@
 #include "sound/XAudio2Brix.h"
 #include "steam/steam_api.h"
 #include "ui/UIManager.h"
+#include "ui/MessageWindow.h"
 #include "win32/keyboard.h"
 #include "win32/messages.h"
 #include "win32/misc.h"
@@ -329,6 +330,8 @@ void RunFrameUpdate() {
   COrv7UIManager::GetInstance().BeginFrame();
   COrv7UIManager::GetInstance().Update();
   COrv7NetGame::Update();
+  // The online step ends with the message window's, online or not.
+  COrv7MessageWindow::GetInstance().Update();
   GetModeManager().Update();
   // Not while the Init worker steps the root group on its own thread.
   if (!GetFileDplSetup().HasPendingRequest() && !HasInitWorker()) GetGameResource().Update();

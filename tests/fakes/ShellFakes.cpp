@@ -29,6 +29,7 @@
 #include "sound/PlatformSound.h"
 #include "sound/SoundDirector.h"
 #include "sound/XAudio2Brix.h"
+#include "ui/MessageWindow.h"
 #include "ui/UIManager.h"
 
 namespace fakes {
@@ -370,6 +371,11 @@ void COrv7NetGame::Start() {
   if (!g_pNetwork) g_pNetwork = new CKelvNetwork2();
 }
 void COrv7NetGame::Update() { Rec("NetGame::Update"); }
+COrv7MessageWindow& COrv7MessageWindow::GetInstance() {
+  static COrv7MessageWindow s;
+  return s;
+}
+void COrv7MessageWindow::Update() { Rec("MessageWindow::Update"); }
 void COrv7NetGame::RunSessionStateMachine() { Rec("NetGame::RunSessionStateMachine"); }
 CKelvNetwork2* COrv7NetGame::GetNetwork() { return g_pNetwork; }
 bool COrv7NetGame::HasNetwork() { return g_pNetwork != nullptr; }

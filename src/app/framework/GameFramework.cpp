@@ -36,6 +36,7 @@
 #include "game/object/ObjMissionEventServices.h"
 #include "game/ai/bot/Pathfinding.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/RadioManager.h"
 #include "game/mission/ReplayManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
@@ -158,6 +159,23 @@ void COrv7GameFramework::Build() {
   CDplPackage* pMission = FindPackage(COrv7ResourceManager::GetMissionResourceGroup(), missions.GetField2C(nMission));
   Mark("Stats");
 
+  // The radio sets: entries 23, 21, 22 and 24 fill sets 0, 1, 2 and 4; entry 25 the talker table.
+  {
+    COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+    radio.ReleaseSets();
+    static constexpr uint32_t kSetEntries[4][2] = {{23, 0}, {21, 1}, {22, 2}, {24, 4}};
+    for (const auto& e : kSetEntries) {
+      const void* pSet = nullptr;
+      uint32_t uSetSize = 0;
+      GetItem(pMission, e[0], &pSet, &uSetSize);
+      radio.LoadScriptSet(static_cast<const uint8_t*>(pSet), uSetSize, static_cast<int32_t>(e[1]));
+    }
+    const void* pTalkers = nullptr;
+    uint32_t uTalkersSize = 0;
+    GetItem(pMission, 25, &pTalkers, &uTalkersSize);
+    radio.LoadTalkerTable(static_cast<const uint8_t*>(pTalkers), uTalkersSize);
+  }
+
   COrv7MissionEvent::Create()->SetFramework(this);
   Mark("MissionEvent");
 
@@ -274,6 +292,7 @@ void COrv7GameFramework::Build() {
   COrv7MissionSound::Get().Reset();
   COrv7MissionSound::Get().SetupMissionSound();
   Mark("MissionSound");
+  COrv7RadioManager::GetInstance().BindObjects();
 
   COrv7ReplayManager::Create();
   Mark("Replay");
@@ -600,6 +619,7 @@ void COrv7GameFramework::Step(float fDelta) {
   // The mission's online part steps after the mission, except in states 1, 6 and 8.
   if (const int32_t nState = g_pMissionManager->GetPhase(); nState != 1 && nState != 6 && nState != 8)
     COrv7MissionOnline::Update(fDelta);
+  COrv7RadioManager::GetInstance().Update(fDelta);
   // Last frame's requests were fetched in its movement pass; objects queue anew from here.
   if (m_pIntersect) m_pIntersect->BeginFrame();
   const int32_t nPhase = g_pMissionManager->GetPhase();
@@ -634,6 +654,7 @@ void COrv7GameFramework::Shutdown() {
   if ((m_uFlags & kFlagPaused) && !COrv7PlayMode::IsOnline()) Resume();
   // The mission's sounds end with the mode, and every task with its list.
   COrv7MissionSound::Get().StopAll();
+  COrv7RadioManager::GetInstance().ReleaseSets();
   COrv7TaskList::Destroy(0);
   ORV::COrv7PlayerSwitchManager::GetInstance().Finish();
   if (m_pArms) m_pArms->Release();

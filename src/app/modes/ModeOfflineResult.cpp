@@ -228,7 +228,7 @@ int32_t COrv7ModeOfflineResult::SignIn() {
     }
     case 3:
     case 5:
-      msg.ShowStyle1or2(m_nSignInStep == 3 ? kMsgSignInRanking : kMsgSignInStats, 1);
+      msg.ShowStyle1or2(m_nSignInStep == 3 ? kMsgSignInRanking : kMsgSignInStats, false);
       ++m_nSignInStep;
       break;
     case 4:
@@ -249,7 +249,7 @@ int32_t COrv7ModeOfflineResult::SignIn() {
       break;
     }
     case 9:
-      msg.ShowWithIcon(kMsgConnecting, true);
+      msg.ShowWithIcon(kMsgConnecting, COrv7MessageWindow::kCloseOnRequest);
       COrv7NetGame::BeginConnect();
       m_nSignInStep = 10;
       break;
@@ -266,12 +266,12 @@ int32_t COrv7ModeOfflineResult::SignIn() {
       }
       break;
     case 12:
-      msg.RequestClose(kMsgConnecting);
+      msg.RequestClose();
       m_nSignInStep = 11;
       break;
     case 11: m_nSignInStep = 13; break;
     case 13:
-      if (!msg.IsShowing()) m_nSignInStep = 14;
+      if (msg.IsOpen(-1) != 1) m_nSignInStep = 14;
       break;
     case 14: return 1;
     default: return -1;
@@ -339,7 +339,7 @@ int32_t COrv7ModeOfflineResult::StateRanking(int32_t nEvent) {
         m_nRankingStep = 14;
       } else if (pRanking->Upload(2)) {
         m_nRankingStep = 9;
-        msg.ShowWithIcon(kMsgRankingUpload, true);
+        msg.ShowWithIcon(kMsgRankingUpload, COrv7MessageWindow::kCloseOnRequest);
       } else {
         m_nRankingStep = 12;
       }
@@ -364,7 +364,7 @@ int32_t COrv7ModeOfflineResult::StateRanking(int32_t nEvent) {
       break;
     }
     case 10:
-      msg.ShowStyle1or2(kMsgRankingFailed, 1);
+      msg.ShowStyle1or2(kMsgRankingFailed, false);
       m_nRankingStep = 11;
       break;
     case 11: {
@@ -375,14 +375,14 @@ int32_t COrv7ModeOfflineResult::StateRanking(int32_t nEvent) {
     }
     case 12:
       if (pRanking) pRanking->CancelRequest();
-      if (msg.GetCurrent() == kMsgRankingUpload) msg.RequestClose(kMsgRankingUpload);
+      if (msg.GetMessageId() == kMsgRankingUpload) msg.RequestClose();
       m_nRankingStep = 13;
       break;
     case 13:
       if (!COrv7Ranking::GetInstance() || COrv7Ranking::Shutdown() != 1) m_nRankingStep = 14;
       break;
     case 14:
-      if (!msg.IsShowing()) {
+      if (msg.IsOpen(-1) != 1) {
         m_nRankingStep = 0;
         ChangeState(&COrv7ModeOfflineResult::StateStats);
       }
@@ -404,7 +404,7 @@ void COrv7ModeOfflineResult::ReadStatsSwitch(const void* pData, uint32_t uSize) 
 }
 
 void COrv7ModeOfflineResult::StatsFailed() {
-  Messages().ShowStyle1or2(kMsgStatsFailed, 1);
+  Messages().ShowStyle1or2(kMsgStatsFailed, false);
   m_nStatsStep = 17;
 }
 
@@ -458,7 +458,7 @@ int32_t COrv7ModeOfflineResult::StateStats(int32_t nEvent) {
       DeleteUploader();
       m_pUploader = new COrv7StatsUploader(COrv7Property::GetInstance().m_nSequenceMode == 2 ? 1 : 2);
       if (m_pUploader->BeginConnect()) {
-        msg.ShowWithIcon(kMsgStatsUpload, true);
+        msg.ShowWithIcon(kMsgStatsUpload, COrv7MessageWindow::kCloseOnRequest);
         m_nStatsStep = 11;
       } else {
         StatsFailed();
@@ -483,10 +483,10 @@ int32_t COrv7ModeOfflineResult::StateStats(int32_t nEvent) {
     case 14:
       DeleteUploader();
       m_nStatsStep = 15;
-      if (msg.GetCurrent() == kMsgStatsUpload) msg.RequestClose(kMsgStatsUpload);
+      if (msg.GetMessageId() == kMsgStatsUpload) msg.RequestClose();
       break;
     case 15:
-      if (!msg.IsShowing()) {
+      if (msg.IsOpen(-1) != 1) {
         m_nStatsStep = 0;
         ChangeState(&COrv7ModeOfflineResult::StateResult);
       }

@@ -1,6 +1,12 @@
 #include "game/mission/RadioManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionWorld.h"
+#include "game/mission/radio/RadioWorld.h"
 
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -30,6 +36,8 @@ void COrv7RadioManager::ReleaseSets() {
   ClearQueue();
   for (COrv7RadioScriptSet& s : m_sets) s.Release();
   m_talkers.Release();
+  for (COrv7RadioObjContainer& c : m_containers) c.Release();
+  m_bOnlineContainer = false;
 }
 
 float COrv7RadioManager::GetClock() const {
@@ -101,7 +109,11 @@ void COrv7RadioManager::Update(float fDt) {
   if (nState != 6 && !(g_pMissionManager != nullptr && g_pMissionManager->m_state.IsTutorialPause()))
     ProcessQueue(fDt);
   if (bScan) {
+    for (COrv7RadioObjContainer& c : m_containers) c.Step(static_cast<uint8_t>(m_nFrameSlot));
+    ScanThreats();
+    ScanArea();
     m_nFrameSlot = m_nFrameSlot >= 9 ? 0 : m_nFrameSlot + 1;
+    OnSlotAdvanced();
     if (m_fStatusUntil > 0.0f && m_fStatusUntil <= fNow) {
       m_nStatusCode = 0;
       m_uStatusSlot = 255;
@@ -325,6 +337,14 @@ void COrv7RadioManager::Reset(int32_t nPhase) {
   m_auChancePercent[2] = 0;
   m_nFrameSlot = 0;
   ClearRecentVoices();
+  // Records 1 and 2 of the pilots keep their contents and keys; record 0 keeps its key.
+  const float fRadar = m_fRadarRange;
+  const SRadioSituation kept = m_situation;
+  m_situation = SRadioSituation();
+  m_situation.pilotAsm[0].asmPilotId = kept.pilotAsm[0].asmPilotId;
+  m_situation.pilotAsm[1] = kept.pilotAsm[1];
+  m_situation.pilotAsm[2] = kept.pilotAsm[2];
+  m_fRadarRange = fRadar;
 }
 
 bool COrv7RadioManager::SetPlayerTalkerName(uint32_t uName, bool bOnline) {
@@ -361,5 +381,195 @@ bool COrv7RadioManager::ShiftTalker(uint32_t uName, int32_t n) {
   if (n < 0 || n >= kTalkerObjects) return false;
   m_uShiftedTalker = uName;
   m_nShiftedIndex = n;
+  for (COrv7RadioObjContainer& c : m_containers) c.ShiftTalker(uName, n);
   return true;
+}
+
+void COrv7RadioManager::BindObjects() {
+  for (int32_t i = 0; i < kSets; ++i) m_containers[i].Bind(m_sets[i]);
+  // The pilots' records: the member slots 0..2 in online co-op, else the player in record 0.
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  for (int32_t i = 0; i < SRadioSituation::kPilots; ++i) {
+    const int32_t n = COrv7PlayMode::IsOnlineCoop() ? w.MemberSlotObj(i) : (i == 0 ? w.PlayerId() : -1);
+    if (n >= 0 && n < 0xFFFF) m_situation.pilotAsm[i].asmPilotId = static_cast<uint16_t>(n);
+  }
+  m_bOnlineContainer = COrv7PlayMode::IsOnline();
+  if (m_bOnlineContainer) m_online.Bind();
+}
+
+bool COrv7RadioManager::IsTalkerAvailable(int32_t nSet, const SRadioLine& line) const {
+  if (!COrv7PlayMode::IsMissionRules() || line.talker == 0) return true;
+  for (int32_t i = 0; i < m_uExtraTalkerCount; ++i)
+    if (m_auExtraTalker[i] == line.talker) return true;
+  if (line.talker == GetLocalTalker()) {
+    SRadioObj o;
+    const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+    return !(w.GetObj(w.PlayerId(), &o) && o.IsDestroyed());
+  }
+  if (nSet < 0 || nSet >= kSets) return false;
+  return m_containers[nSet].IsTalkerAlive(line);
+}
+
+int32_t COrv7RadioManager::GetTalkerBelong(int32_t nSet, const SRadioLine& line) const {
+  if (!COrv7PlayMode::IsMissionRules() || line.talker == 0 || line.talker == GetLocalTalker()) return 1;
+  for (int32_t i = 0; i < m_uExtraTalkerCount; ++i)
+    if (m_auExtraTalker[i] == line.talker) return m_auExtraBelong[i];
+  if (nSet < 0 || nSet >= kSets) return 1;
+  return m_containers[nSet].GetBelong(line);
+}
+
+bool COrv7RadioManager::CheckTalkerRepeat(const SRadioLine& line) {
+  if (!COrv7PlayMode::IsMissionRules() || line.talker == 0 || line.important != 0) return true;
+  const float fNow = GetClock();
+  const bool bGunner = COrv7PlayMode::IsGunnerMission();
+  bool bAll = true;
+  for (COrv7RadioObjContainer& c : m_containers) bAll = c.CheckRepeat(line, fNow, bGunner) && bAll;
+  return bAll;
+}
+
+void COrv7RadioManager::OnObjAppear(int32_t nObject) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnObjAppear(nObject);
+}
+void COrv7RadioManager::OnObjGone(int32_t nObject) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnObjGone(nObject);
+}
+void COrv7RadioManager::OnObjDestroyed(int32_t nObject, int32_t nAttacker, uint32_t uFlags) {
+  const float fNow = GetClock();
+  for (COrv7RadioObjContainer& c : m_containers)
+    c.OnDestroyed(nObject, nAttacker, uFlags, fNow, static_cast<uint8_t>(m_nFrameSlot));
+}
+void COrv7RadioManager::OnTargetChanged(int32_t nObject, int32_t nTarget) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnTargeted(nObject, nTarget, static_cast<uint8_t>(m_nFrameSlot));
+}
+void COrv7RadioManager::OnUnitAppear(int32_t nUnit) {
+  for (COrv7RadioObjContainer& c : m_containers) c.OnUnitAppear(nUnit);
+}
+void COrv7RadioManager::OnUnitGone(int32_t nUnit) {
+  if (IsSuspended()) return;
+  for (COrv7RadioObjContainer& c : m_containers) c.OnUnitGone(nUnit);
+}
+
+void COrv7RadioManager::OnFocusResult(int32_t nId, bool bSuccess) {
+  SRadioSituation& s = m_situation;
+  s.focusId = s.focusLastId = nId;
+  s.focusSucceeded = s.focusLastSucceeded = bSuccess ? 1 : 0;
+  s.focusFailed = bSuccess ? 0 : 1;
+  s.focusSlot = static_cast<uint8_t>(m_nFrameSlot);
+}
+
+void COrv7RadioManager::OnFriendlyKill() {
+  m_situation.friendlyKill = 1;
+  m_situation.markSlot = static_cast<uint8_t>(m_nFrameSlot);
+}
+
+void COrv7RadioManager::OnFlareReleased() {
+  m_situation.flareReleased = 1;
+  m_situation.markSlot = static_cast<uint8_t>(m_nFrameSlot);
+}
+
+SRadioPilotAsm* COrv7RadioManager::PilotAsm(int32_t nPilot) {
+  if (nPilot < 0 || nPilot >= 0xFFFF) return nullptr;
+  for (SRadioPilotAsm& r : m_situation.pilotAsm)
+    if (r.asmPilotId == nPilot) return &r;
+  return nullptr;
+}
+
+void COrv7RadioManager::OnAsmStart(int32_t nPilot, uint32_t uPath) {
+  SRadioPilotAsm* r = PilotAsm(nPilot);
+  if (!r) return;
+  r->asmPath = uPath;
+  ++r->asmCount;
+  r->asmTime = GetClock();
+  r->asmFailed = 0;
+}
+
+void COrv7RadioManager::OnOnlineTimesReset() {
+  COrv7RadioOnlineContainer* p = Online();
+  if (!p) return;
+  p->Reset();
+  const float fNow = GetClock();
+  for (SRadioOnlineSlot& slot : p->slots) slot.spawnTime = fNow;
+}
+
+void COrv7RadioManager::OnSlotAdvanced() {
+  SRadioSituation& s = m_situation;
+  if (s.focusSlot == m_nFrameSlot) {
+    s.focusSucceeded = s.focusFailed = 0;
+    s.focusSlot = 255;
+  }
+  if (s.markSlot == m_nFrameSlot) {
+    s.friendlyKill = s.flareReleased = 0;
+    s.markSlot = 255;
+  }
+}
+
+void COrv7RadioManager::ScanThreats() {
+  SRadioSituation& s = m_situation;
+  for (uint8_t& b : s.missionStatus) b = 0;
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  SRadioObj player, o;
+  if (!w.GetObj(w.PlayerId(), &player)) return;
+  const bool bMissionRules = COrv7PlayMode::IsMissionRules();
+  for (int32_t u = 0; u < w.UnitCount(); ++u) {
+    if (!w.UnitExists(u) || !w.UnitActive(u)) continue;
+    const uint32_t uTeam = w.UnitTeam(u);
+    if (bMissionRules ? uTeam != 2 : uTeam == player.team) continue;
+    const int32_t nMembers = w.UnitMemberCount(u);
+    for (int32_t m = 0; m < nMembers; ++m) {
+      if (!w.GetObj(w.UnitMember(u, m), &o) || o.IsDestroyed() || !o.IsActive()) continue;
+      if ((o.classFlags & (0x4u | 0x10000000u)) || o.type == 0 || o.type == 11) continue;
+      const int32_t nClass = (o.stateFlags & 0x1) ? 1 : (o.stateFlags & 0x2) ? 2 : o.kind == 8 ? 3 : 0;
+      const float dx = o.x - player.x, dy = o.y - player.y, dz = o.z - player.z;
+      const float d2 = dx * dx + dy * dy + dz * dz;
+      for (int32_t r = 0; r < 5; ++r) {
+        if (d2 > kThreatRanges[r] * kThreatRanges[r]) continue;
+        s.missionStatus[r] = 1;
+        if (nClass) s.missionStatus[5 * nClass + r] = 1;
+      }
+      if (d2 <= m_fRadarRange * m_fRadarRange) {
+        s.missionStatus[20] = 1;
+        if (nClass) s.missionStatus[20 + nClass] = 1;
+      }
+      if (d2 <= 4500.0f * 4500.0f && !s.missionStatus[24] && w.IsTargetableOnScreen(o.id)) s.missionStatus[24] = 1;
+    }
+  }
+}
+
+void COrv7RadioManager::ScanArea() {
+  COrv7MissionWorld::Player p;
+  const COrv7MissionControl* pBase =
+      g_pMissionManager != nullptr ? g_pMissionManager->m_state.GetFlightMissionControl() : nullptr;
+  if (!pBase || !COrv7MissionWorld::Get().GetPlayer(&p)) return;
+  const auto& fc = static_cast<const COrv7FlightMissionControl&>(*pBase);
+  SRadioSituation& s = m_situation;
+  const float fx = p.position.x + p.forward.x * p.fSpeed * 10.0f;
+  const float fz = p.position.z + p.forward.z * p.fSpeed * 10.0f;
+  s.areaDistance = RadioAreaDistance(fc, fx, fz);
+  s.outsideArea = s.areaDistance <= 0.0f ? 1 : 0;
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  auto ground = [&](float x, float z) {
+    const float g = w.GroundHeight(x, z);
+    return std::isfinite(g) ? g : 0.0f;
+  };
+  s.heightAboveGround = p.position.y - ground(p.position.x, p.position.z);
+  const float f = p.fSpeed * 0.5f;
+  s.predictedHeight = p.position.y + p.forward.y * f -
+                      ground(p.position.x + p.forward.x * f, p.position.z + p.forward.z * f);
+}
+
+float RadioAreaDistance(const COrv7FlightMissionControl& fc, float fX, float fZ) {
+  const int32_t n = fc.GetAreaRectCount();
+  if (n == 0) {
+    const float* b = fc.m_afAreaBounds;
+    return std::min(std::min(fX - b[0], b[2] - fX), std::min(fZ - b[1], b[3] - fZ));
+  }
+  float fBest = 3.4028235e38f;
+  for (int32_t i = 0; i < n; ++i) {
+    const COrv7FlightMissionControl::AreaRect& r = *fc.GetAreaRect(i);
+    const float dx = fX - r.fX, dz = fZ - r.fZ;
+    const float c = std::cos(-r.fAngle), sn = std::sin(-r.fAngle);
+    const float lx = dx * c - dz * sn, lz = dx * sn + dz * c;
+    fBest = std::min(fBest, std::min(r.fWidth * 0.5f - std::fabs(lx), r.fDepth * 0.5f - std::fabs(lz)));
+  }
+  return fBest;
 }

@@ -7,7 +7,46 @@
 #include <cstdint>
 
 #include "core/math/FixedList.h"
+#include "game/mission/radio/RadioContainers.h"
 #include "game/mission/radio/RadioScript.h"
+
+// A pilot's ASM runs.
+struct SRadioPilotAsm {
+  float asmTime = 0.0f;
+  uint32_t asmPath = 0;
+  int32_t asmFailed = 0;
+  uint8_t asmCount = 0;
+  uint8_t spare = 0;
+  uint16_t asmPilotId = 0xFFFF;
+};
+
+// What the mission events and the manager's scans tell the conditions.
+struct SRadioSituation {
+  static constexpr int32_t kPilots = 3;
+  SRadioPilotAsm pilotAsm[kPilots];
+  static constexpr int32_t kStatusBytes = 25;
+  int32_t focusId = 0;
+  uint8_t focusSucceeded = 0;
+  uint8_t focusFailed = 0;
+  int32_t focusLastId = 0;
+  uint8_t focusLastSucceeded = 0;
+  uint8_t focusSlot = 255;
+  float areaDistance = 3.4028235e38f;
+  uint8_t outsideArea = 0;
+  float heightAboveGround = 0.0f;
+  float predictedHeight = 0.0f;
+  int32_t missionEndCode = 0;
+  uint8_t friendlyKill = 0;
+  uint8_t flareReleased = 0;
+  uint8_t markSlot = 255;
+  uint8_t missionStatus[kStatusBytes] = {};
+  uint8_t specialAmmoUsed[3] = {};
+};
+
+class COrv7FlightMissionControl;
+// The smallest distance from the point to the sides of the mission area (negative outside);
+// over the rectangles when there are any, each turned about its centre.
+float RadioAreaDistance(const COrv7FlightMissionControl& control, float fX, float fZ);
 
 struct SRadioQueueNode {
   SRadioQueueNode* pNext = nullptr;
@@ -95,6 +134,14 @@ public:
   // Suspended in the mission state numbers 1 and 4 to 8.
   bool IsSuspended() const;
   bool IsKindAllowed(const SRadioLine& line, const SRadioLineState& state) const;
+  // Whether the line's talker can speak for set nSet: always outside mission rules, without a
+  // talker and for an extra talker; the local talker while the player lives; else the set's
+  // container (its bound object present, active and alive, or the line important).
+  bool IsTalkerAvailable(int32_t nSet, const SRadioLine& line) const;
+  // 1 friend, 0 enemy.
+  int32_t GetTalkerBelong(int32_t nSet, const SRadioLine& line) const;
+  // Every container must agree that the talker may start this line now.
+  bool CheckTalkerRepeat(const SRadioLine& line);
   bool IsVoiceFresh(const SRadioLine& line) const;
 
   COrv7RadioScriptSet m_sets[kSets] = {COrv7RadioScriptSet(0), COrv7RadioScriptSet(1), COrv7RadioScriptSet(2),
@@ -136,6 +183,45 @@ public:
   int32_t m_nClearRequests = 0;
   uint32_t m_uLastCleared = 0;
   uint32_t m_auNameTextId[2] = {0, 0};
+  // Situation records and their notifications.
+  SRadioSituation m_situation;
+  void OnFocusResult(int32_t nId, bool bSuccess);
+  void SetMissionEndCode(int32_t nCode) { m_situation.missionEndCode = nCode; }
+  void SetOutsideArea() { m_situation.outsideArea = 1; }
+  // The player hit an aircraft of its own team; a flare left. Both marks live one turn of the
+  // frame slot from the last of them.
+  void OnFriendlyKill();
+  void OnFlareReleased();
+  // An ASM run of a pilot began (nothing for a pilot without a record).
+  void OnAsmStart(int32_t nPilot, uint32_t uPath);
+  // The pilot's ASM record, null without one.
+  SRadioPilotAsm* PilotAsm(int32_t nPilot);
+  // Mission event 7: the online times restart (nothing offline).
+  void OnOnlineTimesReset();
+  // The scans of each active frame: threats around the player and the mission area.
+  void ScanThreats();
+  void ScanArea();
+  // After the frame slot advanced: values that lived one turn of it are cleared.
+  void OnSlotAdvanced();
+  static constexpr float kThreatRanges[5] = {600.0f, 1500.0f, 3000.0f, 5000.0f, 8000.0f};
+  float m_fRadarRange = 6000.0f;
+
+  // One object container per set (bound by BindObjects) and the online container in online play.
+  COrv7RadioObjContainer m_containers[kSets];
+  COrv7RadioOnlineContainer m_online;
+  bool m_bOnlineContainer = false;
+  void BindObjects();
+  // Object and unit notices of the mission events, recorded by every container.
+  void OnObjAppear(int32_t nObject);
+  void OnObjGone(int32_t nObject);
+  void OnObjDestroyed(int32_t nObject, int32_t nAttacker, uint32_t uFlags);
+  void OnTargetChanged(int32_t nObject, int32_t nTarget);
+  void OnUnitAppear(int32_t nUnit);
+  // Nothing while the radio is suspended.
+  void OnUnitGone(int32_t nUnit);
+  // Null when not in online play.
+  COrv7RadioOnlineContainer* Online() { return m_bOnlineContainer ? &m_online : nullptr; }
+
   // A help request raised by a game member (nothing raises one yet).
   int32_t m_bHelpRequest = 0;
   int32_t m_nHelpMember = -1;

@@ -60,6 +60,45 @@ public:
     COrv7MissionEventServices::ResetRadio(bFromCheckpoint, nCheckpoint);
     COrv7RadioManager::GetInstance().Reset(bFromCheckpoint ? nCheckpoint : 0);
   }
+  void SetRadioMissionEndCode(int32_t nCode) override {
+    COrv7MissionEventServices::SetRadioMissionEndCode(nCode);
+    COrv7RadioManager::GetInstance().SetMissionEndCode(nCode);
+  }
+  void ResetRadioOnlineTimes() override {
+    COrv7MissionEventServices::ResetRadioOnlineTimes();
+    COrv7RadioManager::GetInstance().OnOnlineTimesReset();
+  }
+  void SetRadioOutsideArea() override {
+    COrv7MissionEventServices::SetRadioOutsideArea();
+    COrv7RadioManager::GetInstance().SetOutsideArea();
+  }
+  void RadioFocusResult(uint32_t uId, bool bSuccess) override {
+    COrv7MissionEventServices::RadioFocusResult(uId, bSuccess);
+    COrv7RadioManager::GetInstance().OnFocusResult(static_cast<int32_t>(uId), bSuccess);
+  }
+  // 0 appear, 1 gone, 2 destroyed (the value is the destruction's flags), 3 target changed.
+  void RadioObjectNotice(int32_t nNotice, const COrv7ObjBase* pObj, uint32_t uValue) override {
+    COrv7MissionEventServices::RadioObjectNotice(nNotice, pObj, uValue);
+    if (!pObj) return;
+    COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+    const int32_t nId = pObj->m_nObjId;
+    switch (nNotice) {
+      case 0: radio.OnObjAppear(nId); break;
+      case 1: radio.OnObjGone(nId); break;
+      case 2: radio.OnObjDestroyed(nId, pObj->m_life.m_nKillerId, uValue); break;
+      case 3: {
+        const COrv7ObjBase* pTarget = const_cast<COrv7ObjBase*>(pObj)->GetTarget();
+        if (pTarget) radio.OnTargetChanged(nId, pTarget->m_nObjId);
+        break;
+      }
+      default: break;
+    }
+  }
+  void RadioUnitNotice(int32_t nNotice, int32_t nUnit) override {
+    COrv7MissionEventServices::RadioUnitNotice(nNotice, nUnit);
+    if (nNotice == 0) COrv7RadioManager::GetInstance().OnUnitAppear(nUnit);
+    else if (nNotice == 1) COrv7RadioManager::GetInstance().OnUnitGone(nUnit);
+  }
   // The mission sound: the objective's music with a started player sound set, and the set made
   // again at a continuation.
   void OnObjectiveMusic(int32_t nObjective) override {

@@ -5,6 +5,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/object/ObjRadioWorld.h"
 
 namespace ORV {
 
@@ -19,6 +20,7 @@ COrv7ObjPlayerPlane* PlayerPlane() {
 }  // namespace
 
 void COrv7ObjMissionWorld::Install(bool bOn) {
+  COrv7ObjRadioWorld::Install(bOn);
   if (bOn) {
     COrv7MissionWorld::SetInstance(&g_world);
     COrv7TakeoffControl::SetWorld(&g_takeoff);

@@ -538,7 +538,8 @@ TEST_F(ShellTest, FrameUpdateRunsItsThirteenStepsInOrder) {
   const std::vector<std::string> kOrder = {
       "Controllers::Update",   "Controllers::ClearVibrationStopped", "QxInputSetCooperativeLevel null 5",
       "COrv7Input::StepControllers", "ProfileManager::Update",       "RenderPass::BeginFrame",
-      "UIManager::Update",     "NetGame::Update",                    "ModeManager::Update",
+      "UIManager::Update",     "NetGame::Update",                    "MessageWindow::Update",
+      "ModeManager::Update",
       "GameResource::Update",  "NetGame::RunSessionStateMachine",    "PresenceCtrl::Update",
       "Sound::Update"};
   EXPECT_EQ(fakes::Log(), kOrder);

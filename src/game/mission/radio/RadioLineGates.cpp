@@ -2,11 +2,18 @@
 
 #include <cfloat>
 
+#include "core/NameHash.h"
+#include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
 
 namespace {
+int32_t RadioMissionPhase() {
+  const COrv7MissionControl* p = g_pMissionManager ? g_pMissionManager->m_state.GetMissionControl() : nullptr;
+  return p ? p->GetPhase() : -1;
+}
 bool IsGrouped(const SRadioLine& line) {
   return (line.kind == 1 || line.kind == 2 || line.kind == 5) && line.group != SRadioLine::kNoGroup;
 }
@@ -89,6 +96,11 @@ bool RadioLineCommit(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const S
     fChance *= static_cast<float>(p[0]) * 0.01f + static_cast<float>(p[1]) * 0.01f + static_cast<float>(p[2]) * 0.01f;
   }
   if (fRoll > fChance) return false;
+  static const uint32_t kMs08Line = CalcCrc32("ms08_2181");
+  if (set.SetIndex() == 0 && line.kind != 3 && !radio.IsTalkerAvailable(0, line)) return false;
+  if (set.SetIndex() == 1 && COrv7PlayMode::IsOnlineCoop() && COrv7PlayMode::GetCurrentMissionId() == 203 &&
+      RadioMissionPhase() == 3 && line.name == kMs08Line && !radio.IsTalkerAvailable(1, line))
+    return false;
   if (line.kind == 1 && line.maxPlays != 0) {
     const SRadioLineState* pOwn = set.State(line.index);
     if (pOwn != nullptr && pOwn->playCount >= line.maxPlays) return false;
@@ -129,7 +141,8 @@ bool RadioLineStillValid(COrv7RadioManager& radio, const SRadioLine& line, const
   if (state.requestMode != 0) return true;
   if (line.ownTalkerMode == 2 && radio.GetLocalTalker() != line.talker) return false;
   if (line.maxWait != FLT_MAX && radio.GetClock() - state.commitTime > line.maxWait) return false;
-  if (line.skipTalkerChecks == 0 && line.important == 0 && !radio.IsVoiceFresh(line)) return false;
+  if (line.skipTalkerChecks == 0 && line.important == 0 && (!radio.IsVoiceFresh(line) || !radio.CheckTalkerRepeat(line)))
+    return false;
   return true;
 }
 
@@ -159,7 +172,8 @@ uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& s
     for (uint16_t m : set.GroupMembers(line.group)) {
       if (pBag->size() >= COrv7RadioScriptSet::kMaxCandidates) break;
       const SRadioLine& member = lineOf(m);
-      if (member.kind == 2 && !RadioLineMissionMask(set, member)) continue;
+      if (member.kind == 2 && (!radio.IsTalkerAvailable(set.SetIndex(), member) || !RadioLineMissionMask(set, member)))
+        continue;
       if (member.ownTalkerMode == 2 && radio.GetLocalTalker() != member.talker) continue;
       if (member.kind == 1 && member.maxPlays != 0 && set.State(m)->playCount >= member.maxPlays) continue;
       pBag->push_back(m);

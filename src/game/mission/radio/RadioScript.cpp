@@ -358,14 +358,3 @@ bool COrv7RadioCondition::CheckExclusions(const SRadioLine& line, SRadioLineStat
   }
   return true;
 }
-
-void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
-  m_pCurrent = &cond;
-  m_nResult = 0;
-  switch (cond.op) {
-    case 255: m_nResult = 1; break;
-    // Ops 0..56 read the mission, the actors and online play; until they are built they are
-    // false, as is op 20 and every other code.
-    default: break;
-  }
-}

@@ -9,6 +9,8 @@
 
 class COrv7RadioManager;
 class COrv7RadioObjContainer;
+struct SRadioObj;
+struct SRadioTrackedEntry;
 
 // Little-endian unaligned loads; the caller keeps the four (two) bytes inside the buffer.
 uint16_t RadioLoad16(const uint8_t* p);
@@ -219,6 +221,23 @@ public:
   bool CheckExclusions(const SRadioLine& line, SRadioLineState& state,
                        const COrv7RadioTalkerTable* pTalkers);
   void EvaluateOne(const SRadioCondition& cond);
+
+  // The line's subject: for a kind-5 line the object of the manager's query slot, else the
+  // player; -1 none.
+  int32_t GetSubject() const;
+  // Online, the subject's player record names the talker texts of the line's voice.
+  void SetSubject(int32_t nObject);
+  // 1 same team as the subject, 0x80000000 neutral, else 2.
+  uint32_t GetTeamRelation(const SRadioObj& o) const;
+  bool PassesTeamFilter(const SRadioObj& o, uint32_t uFilter) const;
+  bool PassesClassFilter(const SRadioObj* pObj, uint32_t uFilter) const;
+  // A relation between two actors (-1 none) from their recent events; wc the weapon class filter,
+  // sc and oc the class filters of the subject and the object actor.
+  bool RadioRelation(uint32_t uKind, uint32_t uWc, int32_t nSubject, uint32_t uSc, int32_t nObject, uint32_t uOc);
+  // Entry n of the container when it is bound; null otherwise.
+  const SRadioTrackedEntry* Actor(int32_t n) const;
+  // The object of actor n when it is an object entry with an object.
+  bool ActorObj(int32_t n, SRadioObj* pOut) const;
 
   int32_t Result() const { return m_nResult; }
   int32_t LastOp() const { return m_nLastOp; }

@@ -1,0 +1,334 @@
+// The radio object and online containers and the situation records over a fixture world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/MissionWorld.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/RadioFixtureWorld.h"
+#include "game/mission/RadioManager.h"
+#include "game/mission/radio/RadioScriptWriter.h"
+
+namespace {
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> w) {
+  std::vector<uint8_t> v;
+  for (uint32_t u : w)
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  return v;
+}
+constexpr uint32_t kWing = 0x1111;
+
+class RadioContainersTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_uMission = COrv7PlayMode::GetMissionWord();
+    m_uOnline = COrv7PlayMode::GetOnlineWord();
+    COrv7PlayMode::Set(true, true, false);
+    COrv7RadioWorld::SetInstance(&world);
+    world.player = 0;
+    world.Add(0).isPlayer = 1;
+    world.Add(3, 100, 0, 0).talkerName = kWing;
+    world.Add(8, 200, 0, 0).talkerName = kWing;
+    world.Add(9, 900, 0, 0).team = 2;
+    SRadioScriptSource src;
+    SRadioLine l;
+    l.conditions.push_back(SRadioCondition());
+    src.lines = {l};
+    src.talkerNames = {kWing};
+    src.actors = {Words({kWing, 0, 0}), Words({0, 0, 0})};
+    blob = WriteRadioScriptSet(src);
+    ASSERT_TRUE(set.Load(blob.data(), blob.size()));
+    box.Bind(set);
+  }
+  void TearDown() override {
+    COrv7RadioWorld::SetInstance(nullptr);
+    COrv7PlayMode::SetWords(m_uMission, m_uOnline);
+  }
+  RadioFixtureWorld world;
+  COrv7RadioScriptSet set{1};
+  std::vector<uint8_t> blob;
+  COrv7RadioObjContainer box;
+  uint32_t m_uMission = 0, m_uOnline = 0;
+};
+
+TEST_F(RadioContainersTest, BindsByTalkerAndToThePlayer) {
+  ASSERT_EQ(box.EntryCount(), 2);
+  EXPECT_EQ(box.Entry(0)->kind, 1);
+  EXPECT_EQ(box.Entry(0)->id, 3);
+  EXPECT_EQ(box.Entry(0)->talker, kWing);
+  EXPECT_EQ(box.Entry(1)->id, 0) << "a record without keys binds the player";
+  EXPECT_EQ(box.Entry(2), nullptr);
+  EXPECT_EQ(box.Entry(-1), nullptr);
+  ASSERT_EQ(box.BindingCount(), 1);
+  EXPECT_EQ(box.Binding(0)->objectId, 3);
+}
+
+TEST_F(RadioContainersTest, ShiftTalkerMovesTheBindingToTheSecondObject) {
+  EXPECT_TRUE(box.ShiftTalker(kWing, 1));
+  EXPECT_EQ(box.Binding(0)->objectId, 8);
+  EXPECT_EQ(box.Binding(0)->index, 1);
+  EXPECT_EQ(box.Entry(0)->id, 8);
+  EXPECT_EQ(box.Entry(0)->index, 1);
+  EXPECT_FALSE(box.ShiftTalker(kWing, 2048));
+  EXPECT_FALSE(box.ShiftTalker(kWing, -1));
+  EXPECT_TRUE(box.ShiftTalker(kWing, 5));
+  EXPECT_EQ(box.Binding(0)->objectId, 0xFFFF) << "no sixth object of that talker";
+}
+
+TEST_F(RadioContainersTest, AThirteenthShotPushesOutTheOldest) {
+  for (uint32_t i = 1; i <= 13; ++i) box.OnShotFired(i, 3, 9, static_cast<uint8_t>(i), 0);
+  const SRadioTrackedEntry* e = box.Entry(0);
+  EXPECT_EQ(e->shots.Count(), 12u);
+  EXPECT_EQ(e->shots.Oldest()->arms, 2u);
+  EXPECT_EQ(e->shots.Oldest()->otherId, 9);
+  EXPECT_EQ(e->shots.Oldest()->role, 0);
+  world.armsClass[20] = 3;
+  box.OnShotFired(20, 3, 9, 1, 0);
+  EXPECT_EQ(e->shots.Find([](const SRadioShotEvent& s) { return s.arms == 20; }), nullptr) << "arms class 3";
+  box.OnShotRemoved(2);
+  EXPECT_EQ(e->shots.Count(), 11u);
+  world.armsLive[5] = true;
+  box.Step(0);
+  ASSERT_EQ(e->shots.Count(), 1u) << "shots whose arms are gone leave";
+  EXPECT_EQ(e->shots.Oldest()->arms, 5u);
+}
+
+TEST_F(RadioContainersTest, HitsKillsAndTargetsLiveTenFrames) {
+  box.OnDamage(9, 3, 4, 2);
+  box.OnDestroyed(9, 3, 1, 50.0f, 2);
+  box.OnTargeted(9, 3, 2);
+  const SRadioTrackedEntry* e = box.Entry(0);
+  EXPECT_EQ(e->shots.Count(), 1u);
+  EXPECT_EQ(e->shots.Oldest()->type, 1);
+  EXPECT_EQ(e->shots.Oldest()->role, 1);
+  EXPECT_EQ(e->kills.Count(), 1u);
+  EXPECT_FLOAT_EQ(e->recentKillUntil, 55.0f);
+  EXPECT_EQ(e->targetedBy.Count(), 1u);
+  for (uint8_t s = 3; s < 10; ++s) box.Step(s);
+  box.Step(0);
+  box.Step(1);
+  EXPECT_EQ(e->kills.Count(), 1u);
+  box.Step(2);
+  EXPECT_EQ(e->shots.Count() + e->kills.Count() + e->targetedBy.Count(), 0u);
+  box.OnDestroyed(9, 3, 0, 50.0f, 2);
+  EXPECT_EQ(e->kills.Count(), 0u) << "only with flag bit 0";
+  world.objs[9].team = 1;
+  box.OnDamage(9, 3, 4, 2);
+  EXPECT_EQ(e->shots.Count(), 0u) << "same team";
+}
+
+TEST_F(RadioContainersTest, TalkerLifeAndRepeat) {
+  SRadioLine line;
+  line.talker = kWing;
+  line.kind = 2;
+  EXPECT_TRUE(box.IsTalkerAlive(line));
+  world.objs[3].lifeFlags = 0x1;
+  EXPECT_FALSE(box.IsTalkerAlive(line));
+  line.important = 1;
+  EXPECT_TRUE(box.IsTalkerAlive(line)) << "a destroyed talker still speaks important lines";
+  line.important = 0;
+  EXPECT_TRUE(box.CheckRepeat(line, 10.0f, false));
+  EXPECT_FALSE(box.CheckRepeat(line, 12.0f, false)) << "2 s apart";
+  EXPECT_TRUE(box.CheckRepeat(line, 13.0f, false)) << "3 s after the last pass";
+  EXPECT_TRUE(box.CheckRepeat(line, 13.5f, true)) << "gunner missions";
+  line.talker = 0x9999;
+  EXPECT_FALSE(box.IsTalkerAlive(line));
+  EXPECT_TRUE(box.CheckRepeat(line, 13.5f, false)) << "no binding";
+  EXPECT_EQ(box.GetBelong(line), 1);
+}
+
+TEST_F(RadioContainersTest, OnlineContainerResetKeepsObjectIds) {
+  COrv7RadioOnlineContainer on;
+  world.slotObj[4] = 8;
+  on.Bind();
+  EXPECT_EQ(on.slots[4].objectId, 8);
+  EXPECT_EQ(on.team, 1u);
+  on.slots[4].killTime = 3.0f;
+  on.teamRecord.deathTime = 2.0f;
+  on.battleEndKind = 2;
+  on.Reset();
+  EXPECT_EQ(on.slots[4].objectId, 8);
+  EXPECT_EQ(on.slots[4].killTime, 0.0f);
+  EXPECT_EQ(on.teamRecord.deathTime, 0.0f);
+  EXPECT_EQ(on.battleEndKind, 0);
+  EXPECT_EQ(on.third, -1);
+  EXPECT_EQ(on.Slot(16), nullptr);
+  EXPECT_EQ(on.Slot(-1), nullptr);
+  on.slots[0].deathTime = 7.0f;
+  EXPECT_EQ(COrv7RadioOnlineContainer::EventTime(on.slots[0], 11), 7.0f);
+  EXPECT_EQ(COrv7RadioOnlineContainer::EventTime(on.slots[0], 19), 0.0f);
+  COrv7PlayMode::Set(false, true, true);
+  on.team = COrv7RadioOnlineContainer::kTeamA;
+  EXPECT_TRUE(on.IsOpponentTeam(COrv7RadioOnlineContainer::kTeamB));
+  EXPECT_FALSE(on.IsOpponentTeam(3));
+}
+
+TEST_F(RadioContainersTest, TheManagerAsksTheSetsContainerForItsTalkers) {
+  COrv7RadioManager radio;
+  ASSERT_TRUE(radio.LoadScriptSet(blob.data(), blob.size(), 0));
+  radio.BindObjects();
+  SRadioLine line;
+  line.kind = 2;
+  line.talker = kWing;
+  EXPECT_TRUE(radio.IsTalkerAvailable(0, line));
+  EXPECT_FALSE(radio.IsTalkerAvailable(3, line)) << "a set with no container binding";
+  EXPECT_FALSE(radio.IsTalkerAvailable(7, line)) << "a set out of range";
+  world.objs[3].lifeFlags = 0x1;
+  EXPECT_FALSE(radio.IsTalkerAvailable(0, line));
+  radio.SetExtraTalker(kWing, 0);
+  EXPECT_TRUE(radio.IsTalkerAvailable(0, line)) << "an extra talker";
+  EXPECT_EQ(radio.GetTalkerBelong(0, line), 0);
+  line.talker = 0x7777;
+  radio.SetPlayerTalkerName(0x7777, false);
+  EXPECT_TRUE(radio.IsTalkerAvailable(0, line));
+  world.objs[0].lifeFlags = 0x1;
+  EXPECT_FALSE(radio.IsTalkerAvailable(0, line)) << "the local talker of a destroyed player";
+  COrv7PlayMode::Set(false, true, false);
+  EXPECT_TRUE(radio.IsTalkerAvailable(0, line)) << "outside mission rules";
+  COrv7PlayMode::Set(true, true, false);
+  line.talker = kWing;
+  EXPECT_TRUE(radio.CheckTalkerRepeat(line));
+  EXPECT_TRUE(radio.CheckTalkerRepeat(line)) << "the clock is not past 3 s";
+}
+
+// The situation records.
+class RadioSituationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_uMission = COrv7PlayMode::GetMissionWord();
+    m_uOnline = COrv7PlayMode::GetOnlineWord();
+    COrv7PlayMode::Set(true, true, false);
+    COrv7RadioWorld::SetInstance(&world);
+  }
+  void TearDown() override {
+    COrv7RadioWorld::SetInstance(nullptr);
+    COrv7PlayMode::SetWords(m_uMission, m_uOnline);
+  }
+  RadioFixtureWorld world;
+  COrv7RadioManager radio;
+  uint32_t m_uMission = 0, m_uOnline = 0;
+};
+
+TEST_F(RadioSituationTest, FocusSuccessHoldsForTenActiveFrames) {
+  radio.m_nFrameSlot = 4;
+  radio.OnFocusResult(12, true);
+  for (int i = 0; i < 9; ++i) {
+    radio.m_nFrameSlot = radio.m_nFrameSlot >= 9 ? 0 : radio.m_nFrameSlot + 1;
+    radio.OnSlotAdvanced();
+    EXPECT_EQ(radio.m_situation.focusSucceeded, 1) << i;
+  }
+  radio.m_nFrameSlot = radio.m_nFrameSlot >= 9 ? 0 : radio.m_nFrameSlot + 1;
+  radio.OnSlotAdvanced();
+  EXPECT_EQ(radio.m_situation.focusSucceeded, 0);
+  EXPECT_EQ(radio.m_situation.focusLastSucceeded, 1);
+  radio.OnFocusResult(13, false);
+  EXPECT_EQ(radio.m_situation.focusSucceeded, 0);
+  EXPECT_EQ(radio.m_situation.focusLastSucceeded, 0);
+  EXPECT_EQ(radio.m_situation.focusFailed, 1);
+  radio.SetMissionEndCode(3);
+  radio.SetOutsideArea();
+  EXPECT_EQ(radio.m_situation.missionEndCode, 3);
+  EXPECT_EQ(radio.m_situation.outsideArea, 1);
+  radio.Reset(-1);
+  EXPECT_EQ(radio.m_situation.missionEndCode, 0);
+  EXPECT_EQ(radio.m_situation.areaDistance, std::numeric_limits<float>::max());
+}
+
+TEST_F(RadioSituationTest, AFlareFiveFramesAfterAFriendlyHitMovesTheMark) {
+  auto advance = [&] {
+    radio.m_nFrameSlot = radio.m_nFrameSlot >= 9 ? 0 : radio.m_nFrameSlot + 1;
+    radio.OnSlotAdvanced();
+  };
+  radio.OnFriendlyKill();
+  for (int i = 0; i < 5; ++i) advance();
+  radio.OnFlareReleased();
+  for (int i = 0; i < 9; ++i) {
+    advance();
+    EXPECT_EQ(radio.m_situation.friendlyKill + radio.m_situation.flareReleased, 2) << i;
+  }
+  advance();
+  EXPECT_EQ(radio.m_situation.friendlyKill + radio.m_situation.flareReleased, 0);
+}
+
+TEST_F(RadioSituationTest, AnEnemyAt1400mSetsTheFartherRangeBytes) {
+  world.player = 0;
+  world.Add(0);
+  world.Add(5, 1400, 0, 0).stateFlags = 0x1;  // class 1
+  world.objs[5].team = 2;
+  world.units.push_back({0, {5}});
+  radio.ScanThreats();
+  const uint8_t* s = radio.m_situation.missionStatus;
+  const uint8_t expected[10] = {0, 1, 1, 1, 1, 0, 1, 1, 1, 1};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(s[i], expected[i]) << i;
+  EXPECT_EQ(s[20], 1);
+  EXPECT_EQ(s[21], 1);
+  EXPECT_EQ(s[10] + s[15] + s[24], 0);
+  world.objs[5].lifeFlags = 0x2;
+  radio.ScanThreats();
+  EXPECT_EQ(s[1], 0) << "destroyed members do not count";
+  world.objs[5].lifeFlags = 0;
+  world.units[0].team = 1;
+  radio.ScanThreats();
+  EXPECT_EQ(s[1], 0) << "friendly units do not count under mission rules";
+}
+
+TEST_F(RadioSituationTest, APointInsideTwoOfThreeRectanglesIsOutside) {
+  COrv7FlightMissionControl fc;
+  fc.m_areaRects = {{0, 0, 100, 100, 0}, {10, 0, 100, 100, 0.5f}, {1000, 1000, 50, 50, 0}};
+  EXPECT_LT(RadioAreaDistance(fc, 5, 5), 0.0f);
+  fc.m_areaRects.clear();
+  EXPECT_FLOAT_EQ(RadioAreaDistance(fc, 24000, 0), 1000.0f);
+  EXPECT_FLOAT_EQ(RadioAreaDistance(fc, 26000, 0), -1000.0f);
+}
+
+struct GroundWorld : COrv7MissionWorld {
+  bool GetPlayer(Player* p) const override {
+    p->position.x = 0;
+    p->position.y = 300;
+    p->position.z = 0;
+    p->forward.x = 0;
+    p->forward.y = 0;
+    p->forward.z = 1;
+    p->fSpeed = 100;
+    p->bActive = true;
+    return true;
+  }
+};
+
+TEST_F(RadioSituationTest, ANonFiniteGroundHeightCountsAsZero) {
+  COrv7MissionManager::Create();
+  g_pMissionManager->Setup();
+  GroundWorld ground;
+  COrv7MissionWorld::SetInstance(&ground);
+  world.ground = std::numeric_limits<float>::quiet_NaN();
+  radio.ScanArea();
+  EXPECT_FLOAT_EQ(radio.m_situation.heightAboveGround, 300.0f);
+  EXPECT_FLOAT_EQ(radio.m_situation.predictedHeight, 300.0f);
+  EXPECT_FLOAT_EQ(radio.m_situation.areaDistance, 25000.0f - 1000.0f);
+  EXPECT_EQ(radio.m_situation.outsideArea, 0);
+  world.ground = 100.0f;
+  radio.ScanArea();
+  EXPECT_FLOAT_EQ(radio.m_situation.heightAboveGround, 200.0f);
+  COrv7MissionWorld::SetInstance(nullptr);
+  COrv7MissionManager::Destroy();
+}
+
+TEST_F(RadioSituationTest, OnlineTimesResetStampsTheSixteenSlots) {
+  radio.OnOnlineTimesReset();  // offline: nothing
+  radio.m_bOnlineContainer = true;
+  COrv7MissionManager::Create();
+  g_pMissionManager->m_fMissionTime = 42.0f;
+  radio.m_online.slots[3].killTime = 5.0f;
+  radio.OnOnlineTimesReset();
+  for (const SRadioOnlineSlot& s : radio.m_online.slots) EXPECT_EQ(s.spawnTime, 42.0f);
+  EXPECT_EQ(radio.m_online.teamRecord.spawnTime, 0.0f);
+  EXPECT_EQ(radio.m_online.slots[3].killTime, 0.0f);
+  COrv7MissionManager::Destroy();
+}
+
+}  // namespace

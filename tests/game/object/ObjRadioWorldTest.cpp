@@ -1,0 +1,137 @@
+// The radio conditions over the real object manager through the object layer's radio world.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ObjTestSupport.h"
+#include "game/hud/Hud.h"
+#include "game/mission/RadioManager.h"
+#include "game/mission/radio/RadioScriptWriter.h"
+#include "game/object/ObjMissionWorld.h"
+#include "game/unit/UnitManager.h"
+
+using namespace ORV;
+
+namespace {
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> w) {
+  std::vector<uint8_t> v;
+  for (uint32_t u : w)
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  return v;
+}
+uint32_t F(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+SRadioCondition Cond(uint8_t op, uint32_t a, uint32_t b, uint32_t c) {
+  SRadioCondition k;
+  k.op = op;
+  k.a = a;
+  k.b = b;
+  k.c = c;
+  return k;
+}
+
+class ObjRadioWorldTest : public objtest::ManagerTest {
+protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    COrv7ObjMissionWorld::Install(true);
+  }
+  void TearDown() override {
+    COrv7ObjMissionWorld::Install(false);
+    m->m_pPlayer = nullptr;
+    ManagerTest::TearDown();
+  }
+};
+
+TEST_F(ObjRadioWorldTest, ConditionsReadTheObjectManagersActors) {
+  constexpr uint32_t kWing = 0x5151;
+  objtest::Player player;
+  player.m_uState = COrv7ObjBase::kActivated;
+  ASSERT_EQ(m->RegisterObj(&player, 0), 0);
+  m->SetPlayer(&player);
+  COrv7ObjBase* wing = Place(300.0f, 400.0f);
+  wing->m_attribute.m_uNameKey = kWing;
+  wing->m_uState = COrv7ObjBase::kActivated;
+  ASSERT_EQ(m->RegisterObj(wing, 7), 7);
+
+  // Line 0: the wingman is alive; line 1: it is destroyed.
+  SRadioScriptSource src;
+  SRadioLine alive, dead;
+  alive.conditions = {Cond(26, 0, 0, 0)};
+  dead.conditions = {Cond(26, 0, 1, 0)};
+  src.lines = {alive, dead};
+  src.talkerNames = {kWing};
+  src.actors = {Words({kWing, 0, 0})};
+  const std::vector<uint8_t> blob = WriteRadioScriptSet(src);
+  COrv7RadioManager radio;
+  ASSERT_TRUE(radio.LoadScriptSet(blob.data(), blob.size(), 1));
+  radio.BindObjects();
+  ASSERT_EQ(radio.m_containers[1].Entry(0)->id, 7);
+  EXPECT_EQ(radio.m_containers[1].Binding(0)->objectId, 7);
+
+  auto eval = [&](uint32_t uLine) {
+    COrv7RadioScriptSet& set = radio.Set(1);
+    COrv7RadioCondition ctx(&radio, &radio.m_containers[1], &set);
+    return ctx.Evaluate(*set.Line(uLine), *set.State(uLine), nullptr);
+  };
+  EXPECT_TRUE(eval(0));
+  EXPECT_FALSE(eval(1));
+  SRadioLine talk;
+  talk.talker = kWing;
+  EXPECT_TRUE(radio.m_containers[1].IsTalkerAlive(talk));
+
+  // The player targets the wingman 500 m away: op 22 within 600 m, not within 400 m.
+  player.m_target.SetFromObject(wing);
+  SRadioLine near;
+  near.conditions = {Cond(22, 0, F(600), 3)};
+  SRadioLineState st;
+  COrv7RadioCondition ctx(&radio, &radio.m_containers[1], &radio.Set(1));
+  EXPECT_TRUE(ctx.Evaluate(near, st, nullptr));
+  near.conditions = {Cond(22, 0, F(400), 3)};
+  EXPECT_FALSE(ctx.Evaluate(near, st, nullptr));
+
+  // Op 28 is false while the HUD's display flags hold 0x1C0000.
+  SRadioLine hud;
+  hud.conditions = {Cond(28, 11, 0, 0)};
+  EXPECT_TRUE(ctx.Evaluate(hud, st, nullptr));
+  COrv7Hud::Create();
+  SetHudFlag(0x40000);
+  EXPECT_FALSE(ctx.Evaluate(hud, st, nullptr));
+  COrv7Hud::Destroy();
+
+  // An enemy unit's aircraft 1400 m away reaches the threat scan through the unit manager.
+  COrv7Unit unit;
+  unit.m_nUnitId = 7;
+  unit.m_nSide = 2;
+  unit.m_nMembers = 1;
+  unit.m_uFlags = COrv7Unit::kAppeared;
+  COrv7UnitManager::GetInstance().SetUnit(7, &unit);
+  COrv7ObjBase* enemy = Place(1400.0f, 0.0f);
+  enemy->m_nUnitId = 7;
+  enemy->m_nMemberIndex = 0;
+  enemy->m_nSide = 2;
+  enemy->m_nTypeId = 1;
+  enemy->m_attribute.m_uFlags = COrv7Obj_Attribute::kAir;
+  enemy->m_uState = COrv7ObjBase::kActivated;
+  ASSERT_EQ(m->RegisterObj(enemy, 10), 10);
+  radio.ScanThreats();
+  const uint8_t* b = radio.m_situation.missionStatus;
+  EXPECT_EQ(b[0] + b[5], 0) << "not within 600 m";
+  EXPECT_EQ(b[1] + b[2] + b[3] + b[4], 4);
+  EXPECT_EQ(b[6] + b[7] + b[8] + b[9], 4) << "class 1: an air object";
+  COrv7UnitManager::GetInstance().SetUnit(7, nullptr);
+  m->UnregisterObj(enemy, 10);
+
+  wing->m_life.m_uFlags = COrv7Obj_Life::kDead;
+  EXPECT_FALSE(eval(0));
+  EXPECT_TRUE(eval(1));
+  EXPECT_FALSE(radio.m_containers[1].IsTalkerAlive(talk));
+  m->UnregisterObj(wing, 7);
+  m->UnregisterObj(&player, 0);
+}
+
+}  // namespace
