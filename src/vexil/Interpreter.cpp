@@ -296,17 +296,30 @@ void Machine::Construct(const Value& ctor, int32_t nArgs) {
   result.SetUndefined();
   const intptr_t code = ctor.Code();
   if (code == kTypeFunction || code == kTypeNativeFunction || code == kTypeNativeClass) {
-    Object* pNew = NewObject(m_c);
+    // A class object makes its instance with its construct routine; the instance takes the class
+    // prototype (else the Object prototype) only when the routine gave it no prototype.
+    auto* pClass = code == kTypeNativeClass ? static_cast<NativeFunction2*>(ctor.u.pObject) : nullptr;
+    Object* pNew = (pClass && pClass->m_pfnFactory) ? pClass->m_pfnFactory(m_c) : NewObject(m_c);
     if (pNew) {
       Value self = Adopt(pNew);
       Object* pCtor = AsObject(ctor);
       if (code == kTypeFunction) {
         if (Object* pProto = AsObject(GetMemberOfValue(m_c, ctor, m_c->Common(kNamePrototype)))) pNew->SetProto(pProto);
-      } else if (code == kTypeNativeClass) {
-        if (Object* pProto = static_cast<NativeFunction2*>(pCtor)->InstancePrototype()) pNew->SetProto(pProto);
       }
-      Value ignored;
-      CallValue(m_c, ctor, self, args.data(), nTake, ignored);
+      const auto linkClass = [&](Object* o) {
+        if (!pClass || o->Proto() || o->IsCleared()) return;
+        Object* pProto = pClass->InstancePrototype();
+        o->SetProto(pProto ? pProto : m_c->Prototype(kTypeObject));
+      };
+      linkClass(pNew);
+      Value made;
+      CallValue(m_c, ctor, self, args.data(), nTake, made);
+      // A class whose call routine answers an object (Object(5), Function()) is constructed as that.
+      if (Object* o = pClass ? AsObject(made) : nullptr; o && o != pNew) {
+        linkClass(o);
+        self = made;
+        pNew = o;
+      }
       if (pCtor) {
         DefineOwnMember(m_c->Common(kName__constructor__), pNew, ctor);
         pNew->SetConstructor(pCtor);
@@ -1108,9 +1121,17 @@ Object* CommandObject(InterpreterContext* c) { return EntryOrFallback(c, &Script
 Object* CallbackTable(InterpreterContext* c) { return EnsureObject(c, c->Script().pCallbacks); }
 
 void FillScriptContext(InterpreterContext* c, ScriptContext& s) {
-  EnsureObject(c, s.pGlobal);
-  EnsureObject(c, s.pNatives);
-  EnsureObject(c, s.pCommands);
+  // What is registered context-wide is found from every player through the prototype link.
+  const auto make = [c, &s](Object* ScriptContext::*pEntry) {
+    Object*& p = s.*pEntry;
+    if (p) return;
+    p = NewObject(c);
+    Object* pShared = c->m_ownScript.*pEntry;
+    if (p && pShared && &s != &c->m_ownScript && !p->IsCleared()) p->SetProto(pShared);
+  };
+  make(&ScriptContext::pGlobal);
+  make(&ScriptContext::pNatives);
+  make(&ScriptContext::pCommands);
 }
 
 void CopyScriptContext(ScriptContext& to, const ScriptContext& from) {
@@ -1406,9 +1427,11 @@ void AddPropertyNative(InterpreterContext* c, const Value& self, const Value* pA
   if (const InternedName* pName = ToAtom(c, pArgs[0])) DefineOwnProperty(pName, o, pArgs[1], pArgs[2]);
 }
 
-void IsPrototypeOfNative(InterpreterContext*, const Value& self, const Value* pArgs, int nArgs, Value& result) {
+void IsPrototypeOfNative(InterpreterContext* c, const Value& self, const Value* pArgs, int nArgs, Value& result) {
   Object* o = AsObject(self);
-  Object* other = nArgs > 0 ? AsObject(pArgs[0]) : nullptr;
+  // A primitive is asked about as its wrapper object.
+  const Value boxed = nArgs > 0 ? ValueToObject(c, pArgs[0]) : Value();
+  Object* other = AsObject(boxed);
   result.SetBoolean(o && other && IsInPrototypeChain(other, o));
 }
 

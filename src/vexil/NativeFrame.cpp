@@ -74,7 +74,13 @@ void CallNative(InterpreterContext* c, NativeCallback pfn, const Value& thisValu
     return;
   }
   ++c->m_nNativeCalls;
+  const size_t nOuterBase = c->m_nNativeFrameBase;
+  const int nOuterArgs = c->m_nNativeFrameArgs;
+  c->m_nNativeFrameBase = nDepth;
+  c->m_nNativeFrameArgs = nArgs;
   pfn(c);
+  c->m_nNativeFrameBase = nOuterBase;
+  c->m_nNativeFrameArgs = nOuterArgs;
   --c->m_nNativeCalls;
   // The native leaves its result one slot above where the frame began.
   if (s.Depth() > nDepth) result = s.SlotFromBottom(nDepth);

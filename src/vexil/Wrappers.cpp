@@ -1,5 +1,6 @@
 #include "vexil/Wrappers.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -166,7 +167,15 @@ const InternedName* TargetPath(InterpreterContext* c, DisplayObject* d) {
       p = pName->Text();
       n = pName->Length();
     } else {
-      n = size_t(std::snprintf(ac, sizeof ac, "mc_%08x", unsigned(uintptr_t(d))));
+      // Numbered from a counter: stable for the object's life and never shared with a live one.
+      static std::atomic<uint32_t> s_nNext{0};
+      if (d->m_nDefaultName == 0) {
+        uint32_t nNumber;
+        do nNumber = s_nNext.fetch_add(1) + 1;
+        while (nNumber == 0);
+        d->m_nDefaultName = nNumber;
+      }
+      n = size_t(std::snprintf(ac, sizeof ac, "mc_%08x", unsigned(d->m_nDefaultName)));
       p = ac;
     }
     try {
