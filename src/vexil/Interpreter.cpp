@@ -1424,7 +1424,11 @@ void AddPropertyNative(InterpreterContext* c, const Value& self, const Value* pA
     return n == kTypeNull || n == kTypeNativeFunction || n == kTypeFunction || n == kTypeNativeClass;
   };
   if (!callable(pArgs[1]) || !callable(pArgs[2])) return;
-  if (const InternedName* pName = ToAtom(c, pArgs[0])) DefineOwnProperty(pName, o, pArgs[1], pArgs[2]);
+  const InternedName* pName = ToAtom(c, pArgs[0]);
+  if (!pName) return;
+  // Without a getter the member is a plain one holding the setter argument.
+  if (pArgs[1].Code() == kTypeNull) SetPlainMember(o, pName, pArgs[2]);
+  else DefineOwnProperty(pName, o, pArgs[1], pArgs[2]);
 }
 
 void IsPrototypeOfNative(InterpreterContext* c, const Value& self, const Value* pArgs, int nArgs, Value& result) {
