@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,38 @@ TEST_F(VexilGlobals, ResetKeepsThePrototypeTableSize) {
   sys->Reset();
   EXPECT_EQ(sys->m_pInterpreter->m_nPrototypeTableSize, n);
   EXPECT_EQ(Text(GetOwnGlobal(sys->m_pInterpreter, "/:$version")), "vexil 1.2.1.0");
+}
+
+TEST_F(VexilGlobals, MathFunctionsAndConstants) {
+  Value math = Global("Math");
+  Value nan, half, minusHalf, below;
+  nan.SetNumber(NAN);
+  half.SetNumber(2.5f);
+  minusHalf.SetNumber(-2.5f);
+  below.SetNumber(0.49999997f);
+  struct Case { const char* pName; std::vector<Value> args; float fWant; };
+  const Case kCases[] = {
+      {"max", {Int(1), nan}, 1.0f},         {"max", {nan, Int(1)}, NAN},   {"min", {Int(5)}, 5.0f},
+      {"max", {}, NAN},                     {"max", {Name("3"), Int(2)}, 3.0f}, {"abs", {Name("x")}, NAN},
+      {"round", {half}, 3.0f},              {"round", {minusHalf}, -2.0f}, {"round", {below}, 1.0f},
+      {"atan2", {Int(1), Int(0)}, float(M_PI / 2)}, {"exp", {Int(0)}, 1.0f}, {"log", {Int(1)}, 0.0f},
+      {"floor", {minusHalf}, -3.0f},        {"sqrt", {Int(-1)}, NAN},
+  };
+  for (const Case& k : kCases) {
+    Value r = Method(math, k.pName, k.args);
+    ASSERT_EQ(r.Code(), kTypeNumber) << k.pName;
+    if (std::isnan(k.fWant)) EXPECT_TRUE(std::isnan(r.u.f)) << k.pName;
+    else EXPECT_EQ(r.u.f, k.fWant) << k.pName;
+  }
+  // Constants are getters: assigning leaves what is read.
+  SetMemberOfValue(c, math, N("PI"), Int(3));
+  EXPECT_EQ(Get(math, "PI").u.f, 3.1415927f);
+  EXPECT_EQ(Get(math, "E").u.f, 2.7182817f);
+  for (int i = 0; i < 200; ++i) {
+    const float x = Method(math, "random").u.f;
+    ASSERT_GE(x, 0.0f);
+    ASSERT_LT(x, 1.0f);
+  }
 }
 
 // --- the game side -------------------------------------------------------------------------------

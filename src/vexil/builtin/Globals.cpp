@@ -350,6 +350,12 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   SetPlainMember(g, name("Button"), ValueFromObject(pButton));
   SetPlainMember(g, name("TextField"), ValueFromObject(pText));
 
+  Object* pMath = NewObject(c);
+  Value math = Adopt(pMath);
+  if (!pMath) return false;
+  InstallMathMembers(pMath);
+  SetPlainMember(g, name("Math"), math);
+
   // flash.geom
   Object* pGeom = NewObject(c);
   Value geom = Adopt(pGeom);

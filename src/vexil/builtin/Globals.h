@@ -25,6 +25,9 @@ const InternedName* VersionString(InterpreterContext* pContext);
 // build of the process (fixed from then on).
 size_t PrototypeTypeCount();
 
+// The Math members: the constant getters and the functions.
+void InstallMathMembers(Object* pMath);
+
 // The class registry (made on first use): constructors by symbol name.
 Object* ClassRegistry(InterpreterContext* pContext);
 
