@@ -8,6 +8,7 @@
 #include "vexil/DisplayObject.h"
 #include "vexil/Memory.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/Sprite.h"
 #include "vexil/System.h"
@@ -299,9 +300,18 @@ void Machine::Construct(const Value& ctor, int32_t nArgs) {
     // A class object makes its instance with its construct routine; the instance takes the class
     // prototype (else the Object prototype) only when the routine gave it no prototype.
     auto* pClass = code == kTypeNativeClass ? static_cast<NativeFunction2*>(ctor.u.pObject) : nullptr;
-    Object* pNew = (pClass && pClass->m_pfnFactory) ? pClass->m_pfnFactory(m_c) : NewObject(m_c);
+    Value self;
+    Object* pNew = nullptr;
+    if (pClass && pClass->m_pfnConstruct) {
+      Value none;
+      none.SetUndefined();
+      CallNative(m_c, pClass->m_pfnConstruct, none, args.data(), nTake, self);
+      pNew = AsObject(self);
+    } else {
+      pNew = (pClass && pClass->m_pfnFactory) ? pClass->m_pfnFactory(m_c) : NewObject(m_c);
+      self = Adopt(pNew);
+    }
     if (pNew) {
-      Value self = Adopt(pNew);
       Object* pCtor = AsObject(ctor);
       if (code == kTypeFunction) {
         if (Object* pProto = AsObject(GetMemberOfValue(m_c, ctor, m_c->Common(kNamePrototype)))) pNew->SetProto(pProto);
@@ -312,13 +322,9 @@ void Machine::Construct(const Value& ctor, int32_t nArgs) {
         o->SetProto(pProto ? pProto : m_c->Prototype(kTypeObject));
       };
       linkClass(pNew);
-      Value made;
-      CallValue(m_c, ctor, self, args.data(), nTake, made);
-      // A class whose call routine answers an object (Object(5), Function()) is constructed as that.
-      if (Object* o = pClass ? AsObject(made) : nullptr; o && o != pNew) {
-        linkClass(o);
-        self = made;
-        pNew = o;
+      if (!pClass || !pClass->m_pfnConstruct) {
+        Value ignored;
+        CallValue(m_c, ctor, self, args.data(), nTake, ignored);
       }
       if (pCtor) {
         DefineOwnMember(m_c->Common(kName__constructor__), pNew, ctor);

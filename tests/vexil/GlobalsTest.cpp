@@ -248,6 +248,39 @@ TEST_F(VexilGlobals, MathFunctionsAndConstants) {
   }
 }
 
+TEST_F(VexilGlobals, BooleanAndNumberMembers) {
+  Value f;
+  struct Case { float f; int32_t nRadix; const char* pWant; };
+  for (const Case& k : {Case{255, 16, "ff"}, Case{255, 2, "11111111"}, Case{3.9f, 2, "11"}, Case{-5, 2, "-101"},
+                        Case{0, 16, "0"}, Case{255, 1, "255"}, Case{255, 37, "255"}}) {
+    f.SetNumber(k.f);
+    EXPECT_EQ(Text(Method(f, "toString", {Int(k.nRadix)})), k.pWant) << k.f << " " << k.nRadix;
+    EXPECT_EQ(Text(Method(NewNumberObject(c, k.f), "toString", {Int(k.nRadix)})), k.pWant);
+  }
+  EXPECT_EQ(Get(Int(1), "toString").u.pfnNative, Get(f, "toString").u.pfnNative);
+  Value number = Global("Number");
+  EXPECT_EQ(Get(number, "MIN_VALUE").u.bits, 0x00800000u);
+  EXPECT_EQ(Get(number, "MAX_VALUE").u.bits, 0x7F7FFFFFu);
+  // Called as functions.
+  Value none;
+  none.SetNull();
+  EXPECT_EQ(Call(number, Value()).Code(), kTypeInteger);
+  EXPECT_EQ(ToInteger(Call(number, Value(), {Name("12")})), 12);
+  EXPECT_TRUE(std::isnan(ToNumber(Call(number, Value(), {none}))));
+  Value boolean = Global("Boolean");
+  EXPECT_EQ(Call(boolean, Value()).Code(), kTypeUndefined);
+  Value r = Call(boolean, Value(), {Int(0)});
+  EXPECT_EQ(r.Code(), kTypeBoolean);
+  EXPECT_FALSE(ToBoolean(r));
+  Value yes;
+  yes.SetBoolean(true);
+  EXPECT_TRUE(ToBoolean(Method(yes, "valueOf")));
+  EXPECT_EQ(Text(Method(NewBooleanObject(c, true), "toString")), "true");
+  // Class-prototype natives refuse another kind of this.
+  Value toString = Get(NewBooleanObject(c, true), "toString");
+  EXPECT_EQ(Call(toString, Plain()).Code(), kTypeUndefined);
+}
+
 // --- the game side -------------------------------------------------------------------------------
 
 int g_nGameCalls = 0;

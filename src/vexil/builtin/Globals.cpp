@@ -93,17 +93,87 @@ void FunctionConstruct(InterpreterContext* c, const Value&, A, int, Value& r) { 
 
 // --- Boolean, Number, String, Array ------------------------------------------------------------
 
-void BooleanConstruct(InterpreterContext*, const Value&, A a, int n, Value& r) {
-  r.SetBoolean(n > 0 && ToBoolean(a[0]));
+// Boolean(v): its truth; Boolean(): undefined. new Boolean(v): a wrapper (of false without v).
+void BooleanCall(InterpreterContext*, const Value&, A a, int n, Value& r) {
+  if (n > 0) r.SetBoolean(ToBoolean(a[0]));
+  else r.SetUndefined();
 }
-void NumberConstruct(InterpreterContext*, const Value&, A a, int n, Value& r) {
+void BooleanNew(InterpreterContext* c, const Value&, A a, int n, Value& r) {
+  r = NewBooleanObject(c, n > 0 && ToBoolean(a[0]));
+}
+void BooleanObjectToString(InterpreterContext* c, const Value& self, A, int, Value& r) {
+  if (!IsOfType(self, TypeTable(kTypeBooleanObject))) return r.SetUndefined();
+  const bool b = static_cast<BooleanObject*>(self.u.pObject)->m_bValue;
+  if (String* s = NewString(c, b ? "true" : "false")) r.AdoptObject(TypeTable(kTypeString), s);
+  else r.SetUndefined();
+}
+void BooleanObjectValueOf(InterpreterContext*, const Value& self, A, int, Value& r) {
+  if (!IsOfType(self, TypeTable(kTypeBooleanObject))) return r.SetUndefined();
+  r.SetBoolean(static_cast<BooleanObject*>(self.u.pObject)->m_bValue);
+}
+void BooleanToString(InterpreterContext* c, const Value& self, A, int, Value& r) {
+  if (String* s = ToString(c, self)) r.AdoptObject(TypeTable(kTypeString), s);
+  else r.SetUndefined();
+}
+void BooleanValueOf(InterpreterContext*, const Value& self, A, int, Value& r) { r.SetBoolean(self.u.pObject != nullptr); }
+
+// Number(v): the number reading of v; Number(): 0. new Number(v): a wrapper (of 0 without v).
+void NumberCall(InterpreterContext*, const Value&, A a, int n, Value& r) {
   if (n > 0) r = ValueToNumber(a[0]);
   else r.SetInteger(0);
 }
-void StringConstruct(InterpreterContext* c, const Value&, A a, int n, Value& r) {
+void NumberNew(InterpreterContext* c, const Value&, A a, int n, Value& r) {
+  r = NewNumberObject(c, n > 0 ? float(ToNumber(a[0])) : 0.0f);
+}
+// The float written in the radix of the first argument: decimal text for 10 and for radixes
+// outside 2 to 36, else the integer part in that radix.
+void NumberText(InterpreterContext* c, float f, A a, int n, Value& r) {
+  const int32_t nRadix = n > 0 ? ToInteger(a[0]) : 10;
+  String* s = nullptr;
+  if (nRadix == 10 || nRadix < 2 || nRadix > 36) {
+    Value v;
+    v.SetNumber(f);
+    s = ToString(c, v);
+  } else {
+    const int32_t i = TruncateToInt(f);
+    uint32_t m = i < 0 ? 0u - uint32_t(i) : uint32_t(i);
+    char ac[40];
+    int at = int(sizeof ac);
+    ac[--at] = 0;
+    do {
+      const uint32_t d = m % uint32_t(nRadix);
+      ac[--at] = char(d < 10 ? '0' + d : 'a' + d - 10);
+      m /= uint32_t(nRadix);
+    } while (m && at > 2);
+    if (i < 0) ac[--at] = '-';
+    s = NewString(c, ac + at);
+  }
+  if (s) r.AdoptObject(TypeTable(kTypeString), s);
+  else r.SetUndefined();
+}
+void NumberObjectToString(InterpreterContext* c, const Value& self, A a, int n, Value& r) {
+  if (!IsOfType(self, TypeTable(kTypeNumberObject))) return r.SetUndefined();
+  NumberText(c, static_cast<NumberObject*>(self.u.pObject)->m_fValue, a, n, r);
+}
+void NumberObjectValueOf(InterpreterContext*, const Value& self, A, int, Value& r) {
+  if (!IsOfType(self, TypeTable(kTypeNumberObject))) return r.SetUndefined();
+  r.SetNumber(static_cast<NumberObject*>(self.u.pObject)->m_fValue);
+}
+void NumberToString(InterpreterContext* c, const Value& self, A a, int n, Value& r) {
+  NumberText(c, float(ToNumber(self)), a, n, r);
+}
+void NumberValueOf(InterpreterContext*, const Value& self, A, int, Value& r) { r.SetNumber(float(ToNumber(self))); }
+
+void StringCall(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   const InternedName* p = n > 0 ? ToAtom(c, a[0]) : c->Names().Intern("", 0);
   if (p) r.SetName(p);
   else r.SetUndefined();
+}
+void StringNew(InterpreterContext* c, const Value&, A a, int n, Value& r) {
+  String* s = n > 0 ? ToString(c, a[0]) : MakeEmptyString(c);
+  if (!s) return r.SetUndefined();
+  r = NewStringObject(c, s);
+  Release(s);
 }
 void ArrayConstruct(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   int32_t nLength = 0;
@@ -118,13 +188,10 @@ void ArrayConstruct(InterpreterContext* c, const Value&, A a, int n, Value& r) {
     for (int i = 0; i < n; ++i) ArraySetElement(p, i, a[i]);
 }
 
-// Objects made by new from the primitive classes box the call result.
-Object* BoxedFactory(InterpreterContext* c) { return NewBareObject(c); }
-
 // The classes without a call routine of their own leave undefined.
 void NoCall(InterpreterContext*, const Value&, A, int, Value& r) { r.SetUndefined(); }
-// MovieClip made by new: a plain object, so it keeps the Object prototype only.
-Object* PlainObjectFactory(InterpreterContext* c) { return NewObject(c); }
+// new MovieClip(): a plain object, so it keeps the Object prototype only.
+void PlainObjectNew(InterpreterContext* c, const Value&, A, int, Value& r) { r = Adopt(NewObject(c)); }
 
 // --- the global object -------------------------------------------------------------------------
 
@@ -154,7 +221,7 @@ struct ClassSpec {
   MemberRoutine pfnPrototype;
   MemberRoutine pfnClassMembers;
   NativeCallback pfnCall;
-  InstanceFactory pfnConstruct;  // null: the default one
+  NativeCallback pfnConstruct;  // what new runs; null: the default instance
 };
 
 // The class object over a new prototype; answered with one reference (null when memory ran out).
@@ -166,7 +233,7 @@ NativeFunction2* BuildClass(InterpreterContext* c, const ClassSpec& k) {
                                            0);
   if (!f) return nullptr;
   AttachPrototype(c, f, kTypeNativeClass);
-  if (k.pfnConstruct) f->m_pfnFactory = k.pfnConstruct;
+  f->m_pfnConstruct = k.pfnConstruct;
   if (k.pfnClassMembers) k.pfnClassMembers(c, f);
   return f;
 }
@@ -195,11 +262,27 @@ void FunctionPrototypeMembers(InterpreterContext*, Object* p) {
 void FunctionClassMembers(InterpreterContext*, Object* p) {
   InstallGetter(p, "prototype", FrameNative<PrototypeEntry<kTypeFunction>>);
 }
+void BooleanObjectMembers(InterpreterContext*, Object* p) {
+  InstallMethod(p, "toString", FrameNative<BooleanObjectToString>);
+  InstallMethod(p, "valueOf", FrameNative<BooleanObjectValueOf>);
+}
+void BooleanMembers(InterpreterContext*, Object* p) {
+  InstallMethod(p, "toString", FrameNative<BooleanToString>);
+  InstallMethod(p, "valueOf", FrameNative<BooleanValueOf>);
+}
+void NumberObjectMembers(InterpreterContext*, Object* p) {
+  InstallMethod(p, "toString", FrameNative<NumberObjectToString>);
+  InstallMethod(p, "valueOf", FrameNative<NumberObjectValueOf>);
+}
+void NumberMembers(InterpreterContext*, Object* p) {
+  InstallMethod(p, "toString", FrameNative<NumberToString>);
+  InstallMethod(p, "valueOf", FrameNative<NumberValueOf>);
+}
 void NumberClassMembers(InterpreterContext*, Object* p) {
   Value v;
   v.SetNumber(std::numeric_limits<float>::max());
   InstallValue(p, "MAX_VALUE", v);
-  v.SetNumber(std::numeric_limits<float>::denorm_min());
+  v.SetNumber(std::numeric_limits<float>::min());
   InstallValue(p, "MIN_VALUE", v);
   v.SetNumber(std::numeric_limits<float>::quiet_NaN());
   InstallValue(p, "NaN", v);
@@ -313,11 +396,11 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
 
   // Object, Function and the primitive classes.
   if (!InstallClass(c, g, {"Object", kTypeObject, ObjectPrototypeMembers, ObjectClassMembers,
-                           FrameNative<ObjectConstruct>, BoxedFactory}, &c->m_pObjectClass))
+                           FrameNative<ObjectConstruct>, FrameNative<ObjectConstruct>}, &c->m_pObjectClass))
     return false;
   c->SetPrototype(kTypeSuperObject, c->Prototype(kTypeObject));
   if (!InstallClass(c, g, {"Function", kTypeFunction, FunctionPrototypeMembers, FunctionClassMembers,
-                           FrameNative<FunctionConstruct>, BoxedFactory}, &c->m_pFunctionClass))
+                           FrameNative<FunctionConstruct>, FrameNative<FunctionConstruct>}, &c->m_pFunctionClass))
     return false;
   c->SetPrototype(kTypeNativeFunction, c->Prototype(kTypeFunction));
   c->SetPrototype(kTypeNativeClass, c->Prototype(kTypeFunction));
@@ -327,17 +410,18 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
     c->m_pFunctionClass->SetProto(c->Prototype(kTypeFunction));
 
   const ClassSpec kClasses[] = {
-      {"Boolean", kTypeBooleanObject, nullptr, nullptr, FrameNative<BooleanConstruct>, BoxedFactory},
-      {"Number", kTypeNumberObject, nullptr, NumberClassMembers, FrameNative<NumberConstruct>, BoxedFactory},
-      {"Array", kTypeArray, nullptr, ArrayClassMembers, FrameNative<ArrayConstruct>, BoxedFactory},
-      {"String", kTypeStringObject, nullptr, nullptr, FrameNative<StringConstruct>, BoxedFactory},
-      {"MovieClip", kTypeMovieClip, ClipPrototypeMembers, nullptr, FrameNative<NoCall>, PlainObjectFactory},
+      {"Boolean", kTypeBooleanObject, BooleanObjectMembers, nullptr, FrameNative<BooleanCall>, FrameNative<BooleanNew>},
+      {"Number", kTypeNumberObject, NumberObjectMembers, NumberClassMembers, FrameNative<NumberCall>,
+       FrameNative<NumberNew>},
+      {"Array", kTypeArray, nullptr, ArrayClassMembers, FrameNative<ArrayConstruct>, FrameNative<ArrayConstruct>},
+      {"String", kTypeStringObject, nullptr, nullptr, FrameNative<StringCall>, FrameNative<StringNew>},
+      {"MovieClip", kTypeMovieClip, ClipPrototypeMembers, nullptr, FrameNative<NoCall>, FrameNative<PlainObjectNew>},
   };
   for (const ClassSpec& k : kClasses) {
     if (!InstallClass(c, g, k)) return false;
-    if (k.nCode == kTypeBooleanObject && !MakePrototype(c, kTypeBoolean, nullptr)) return false;
+    if (k.nCode == kTypeBooleanObject && !MakePrototype(c, kTypeBoolean, BooleanMembers)) return false;
     if (k.nCode == kTypeNumberObject) {
-      if (!MakePrototype(c, kTypeNumber, nullptr)) return false;
+      if (!MakePrototype(c, kTypeNumber, NumberMembers)) return false;
       c->SetPrototype(kTypeInteger, c->Prototype(kTypeNumber));
     }
     if (k.nCode == kTypeStringObject && (!MakePrototype(c, kTypeName, nullptr) || !MakePrototype(c, kTypeString, nullptr)))
