@@ -64,6 +64,8 @@ void CallNative(InterpreterContext* c, NativeCallback pfn, const Value& thisValu
                 Value& result) {
   ValueStack& s = c->m_stack;
   const size_t nDepth = s.Depth();
+  // Natives that call natives (apply of apply ...) end at a fixed nesting.
+  if (c->m_nNativeCalls >= kMaxNativeNesting) pfn = nullptr;
   if (nArgs < 0 || !pfn) nArgs = 0;
   bool bPushed = true;
   for (int i = nArgs; bPushed && i-- > 0;) bPushed = s.PushValue(pArgs[i]);

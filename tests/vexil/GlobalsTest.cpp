@@ -176,6 +176,22 @@ TEST_F(VexilGlobals, ApplyAndCallGetAFreshThisWhenGivenNone) {
   EXPECT_EQ(c->m_stack.Depth(), 0u);
 }
 
+// apply(apply, a) where a = [apply, a] would call itself forever: the nesting ends it.
+TEST_F(VexilGlobals, SelfApplyingCallsEnd) {
+  Value fn;
+  fn.SetNative(FrameNative<Recorder>);
+  Value apply = Get(fn, "apply");
+  Array* a = NewArray(c, 0);
+  ASSERT_NE(a, nullptr);
+  Value av = ValueFromObject(a);
+  Release(a);
+  ArraySetElement(a, 0, apply);
+  ArraySetElement(a, 1, av);
+  EXPECT_EQ(Call(apply, apply, {apply, av}).Code(), kTypeUndefined);
+  EXPECT_EQ(c->m_stack.Depth(), 0u);
+  EXPECT_EQ(c->m_nNativeCalls, 0u);
+}
+
 TEST_F(VexilGlobals, RegisterClassStoresInTheRegistry) {
   Value ctor = Global("Object");
   Value klass = Plain();
