@@ -41,7 +41,7 @@ void FrameNative(InterpreterContext* pContext) {
 }
 
 // Native calls nested deeper than this answer undefined without running.
-constexpr uint32_t kMaxNativeNesting = 256;
+constexpr uint32_t kMaxNativeNesting = 64;
 // Calls a native with a frame it pushes for the arguments; the result replaces `result`.
 void CallNative(InterpreterContext* pContext, NativeCallback pfn, const Value& thisValue, const Value* pArgs,
                 int nArgs, Value& result);

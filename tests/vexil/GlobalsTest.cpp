@@ -10,6 +10,7 @@
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
 #include "vexil/PlayerState.h"
+#include "vexil/System.h"
 #include "vexil/Wrappers.h"
 #include "vexil/builtin/Globals.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -295,6 +296,55 @@ TEST_F(VexilGlobals, BooleanAndNumberMembers) {
   // Class-prototype natives refuse another kind of this.
   Value toString = Get(NewBooleanObject(c, true), "toString");
   EXPECT_EQ(Call(toString, Plain()).Code(), kTypeUndefined);
+}
+
+struct Traces : TraceOutput {
+  void Trace(const char* p) override { texts.push_back(p); }
+  std::vector<std::string> texts;
+};
+
+TEST_F(VexilGlobals, GlobalFunctions) {
+  Value none;
+  Value g = ValueFromObject(c->m_ownScript.pGlobal);
+  Value f;
+  struct Case { std::vector<Value> args; int32_t nWant; };
+  f.SetNumber(-3.9f);
+  Value yes;
+  yes.SetBoolean(true);
+  String* joined = NewString(c, "12");
+  Value jv;
+  jv.AdoptObject(TypeTable(kTypeString), joined);
+  const Case kCases[] = {
+      {{Name("0x1A")}, 26}, {{Name("012")}, 10}, {{Name("08")}, 0},  {{Name("  42px")}, 42}, {{Name("z")}, 0},
+      {{f}, -3},            {{yes}, 0},          {{Name("ff"), Int(16)}, 255}, {{jv}, 12},  {{}, 0},
+      {{Name("-2147483649")}, INT32_MIN},       {{Name("9"), Int(37)}, 0},    {{Name("0x")}, 0},
+  };
+  for (const Case& k : kCases) {
+    Value r = Method(g, "parseInt", k.args);
+    ASSERT_EQ(r.Code(), kTypeInteger);
+    EXPECT_EQ(r.u.i, k.nWant) << (k.args.empty() ? "none" : Text(k.args[0]));
+  }
+  EXPECT_EQ(Method(g, "parseFloat", {Name("3.5")}).u.f, 3.5f);
+  EXPECT_TRUE(std::isnan(Method(g, "parseFloat", {Name("3.5abc")}).u.f));
+  EXPECT_EQ(Method(g, "parseFloat", {Name(" 7")}).u.f, 7.0f);
+  EXPECT_TRUE(ToBoolean(Method(g, "isNaN", {Name("abc")})));
+  EXPECT_TRUE(ToBoolean(Method(g, "isNaN")));
+  EXPECT_TRUE(ToBoolean(Method(g, "isFinite", {Name("12")})));
+  EXPECT_FALSE(ToBoolean(Method(g, "isFinite")));
+  EXPECT_EQ(Method(g, "ASSERT", {Value(), Name("x")}).Code(), kTypeUndefined);
+  EXPECT_EQ(Method(g, "duplicateMovieClip", {Name("noSuchClip"), Name("copy"), Int(5)}).Code(), kTypeUndefined);
+
+  Traces traces;
+  sys->m_pTrace = &traces;
+  Value third;
+  third.SetNumber(1.0f / 3.0f);
+  Method(g, "trace", {third});
+  Method(g, "trace", {none});
+  none.SetUndefined();
+  Method(g, "trace", {none});
+  sys->m_pTrace = nullptr;
+  Method(g, "trace", {third});
+  EXPECT_EQ(traces.texts, (std::vector<std::string>{"0.3333333", "null", "undefined"}));
 }
 
 // --- the game side -------------------------------------------------------------------------------

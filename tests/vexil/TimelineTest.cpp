@@ -5,6 +5,7 @@
 
 #include "vexil/Button.h"
 #include "vexil/DynamicText.h"
+#include "vexil/Interpreter.h"
 #include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/TimelineFixture.h"
@@ -486,6 +487,41 @@ TEST_F(VexilTimeline, RegisteredClassIsConstructedOnce) {
   EXPECT_EQ(std::count(g_constructed.begin(), g_constructed.end(), w.u.pObject), 1);
   EXPECT_EQ(static_cast<Object*>(w.u.pObject)->Proto(), proto);
   g_constructed.clear();
+}
+
+// The global timeline functions act on the running script's target sprite.
+TEST_F(VexilTimeline, GlobalTimelineFunctionsActOnTheTarget) {
+  InterpreterContext* c = sys->m_pInterpreter;
+  player->Advance();
+  FrameRecord f;
+  f.pTarget = root;
+  c->m_pFrame = &f;
+  Object* g = c->m_ownScript.pGlobal;
+  const auto call = [&](const char* pName, std::vector<Value> args = {}) {
+    Value r;
+    CallValue(c, GetOwnMember(g, sys->InternName(pName)), Value(), args.data(), int(args.size()), r);
+    return r;
+  };
+  call("stop");
+  EXPECT_FALSE(root->IsPlaying());
+  call("play");
+  EXPECT_TRUE(root->IsPlaying());
+  const int32_t nCount = root->GetFrameCount();
+  ASSERT_GT(nCount, 1);
+  Value frame;
+  frame.SetInteger(1);
+  call("gotoAndStop", {frame});
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  EXPECT_FALSE(root->IsPlaying());
+  call("prevFrame");
+  EXPECT_EQ(root->GetCurrentFrame(), nCount - 1);
+  call("nextFrame");
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  frame.SetInteger(nCount + 5);
+  call("gotoAndPlay", {frame});
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  EXPECT_FALSE(root->IsPlaying());
+  c->m_pFrame = nullptr;
 }
 
 }  // namespace

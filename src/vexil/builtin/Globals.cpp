@@ -383,11 +383,13 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   InstallValue(pInterface, "available", yes);
   SetPlainMember(pExternal, name("ExternalInterface"), iface);
 
+  InstallGlobalFunctions(g);
   SetAccessorMember(g, name("/:$version"), [] {
     Value v;
     v.SetNative(FrameNative<VersionGetter>);
     return v;
   }(), Value());
+  InstallGlobalTests(g);
   Value number;
   number.SetNumber(std::numeric_limits<float>::infinity());
   InstallValue(g, "Infinity", number);

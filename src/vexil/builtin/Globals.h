@@ -25,6 +25,9 @@ const InternedName* VersionString(InterpreterContext* pContext);
 // build of the process (fixed from then on).
 size_t PrototypeTypeCount();
 
+// The global functions: those before the version getter, and the tests after it.
+void InstallGlobalFunctions(Object* pGlobal);
+void InstallGlobalTests(Object* pGlobal);
 // The Math members: the constant getters and the functions.
 void InstallMathMembers(Object* pMath);
 
