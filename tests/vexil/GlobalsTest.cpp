@@ -372,6 +372,10 @@ protected:
     g_gameArgs.clear();
     iface = Get(Get(Global("flash"), "external"), "ExternalInterface");
   }
+  void TearDown() override {
+    iface.SetNull();
+    VexilGlobals::TearDown();
+  }
   Value iface;
 };
 
