@@ -12,31 +12,22 @@ class InterpreterContext;
 class Player;
 struct NativeEntry;
 
-enum ExternalKind : int32_t {
-  kExternalNone = 0,
-  kExternalBoolean = 1,
-  kExternalInteger = 2,
-  kExternalFloat = 3,
-  kExternalText = 4,
-};
-
-// A value crossing to or from the game. A text points at NUL-terminated bytes that stay valid
-// only until the call that produced it returns.
+// A value crossing to or from the game: kind 0 none, 1 boolean, 2 integer, 3 float, 4 text. A
+// text points at NUL-terminated bytes that stay valid only until the call that produced it
+// returns.
 struct ExternalValue {
-  int32_t nKind = kExternalNone;
-  union {
-    intptr_t nWord;
-    bool b;
-    int32_t i;
-    float f;
-    const char* pText;
-  } u{};
+  enum : int32_t { kNone = 0, kBoolean = 1, kInteger = 2, kNumber = 3, kString = 4 };
+  int32_t nType = kNone;
+  bool b = false;
+  int32_t i = 0;
+  float f = 0.0f;
+  const char* pString = nullptr;  // kString: NUL-terminated
 
   static ExternalValue None() { return {}; }
-  static ExternalValue Boolean(bool b) { ExternalValue v; v.nKind = kExternalBoolean; v.u.b = b; return v; }
-  static ExternalValue Integer(int32_t n) { ExternalValue v; v.nKind = kExternalInteger; v.u.i = n; return v; }
-  static ExternalValue Float(float f) { ExternalValue v; v.nKind = kExternalFloat; v.u.f = f; return v; }
-  static ExternalValue Text(const char* p) { ExternalValue v; v.nKind = kExternalText; v.u.pText = p; return v; }
+  static ExternalValue Boolean(bool v) { ExternalValue e; e.nType = kBoolean; e.b = v; return e; }
+  static ExternalValue Integer(int32_t v) { ExternalValue e; e.nType = kInteger; e.i = v; return e; }
+  static ExternalValue Float(float v) { ExternalValue e; e.nType = kNumber; e.f = v; return e; }
+  static ExternalValue Text(const char* p) { ExternalValue e; e.nType = kString; e.pString = p; return e; }
 };
 
 // Texts from the game longer than this are cut; names longer than kMaxExternalName are refused.

@@ -389,11 +389,11 @@ TEST_F(VexilExternal, CallReachesGameNativesAndUnknownNamesGiveUndefined) {
   EXPECT_EQ(r.u.i, 20);
   EXPECT_EQ(g_pSeenUser, nullptr);
   ASSERT_EQ(g_gameArgs.size(), 4u);
-  EXPECT_EQ(g_gameArgs[0].nKind, kExternalNone);
-  EXPECT_EQ(g_gameArgs[1].nKind, kExternalInteger);
-  EXPECT_EQ(g_gameArgs[1].u.i, 7);
-  EXPECT_EQ(g_gameArgs[2].nKind, kExternalText);
-  EXPECT_EQ(g_gameArgs[3].nKind, kExternalNone);
+  EXPECT_EQ(g_gameArgs[0].nType, ExternalValue::kNone);
+  EXPECT_EQ(g_gameArgs[1].nType, ExternalValue::kInteger);
+  EXPECT_EQ(g_gameArgs[1].i, 7);
+  EXPECT_EQ(g_gameArgs[2].nType, ExternalValue::kString);
+  EXPECT_EQ(g_gameArgs[3].nType, ExternalValue::kNone);
   EXPECT_EQ(Method(iface, "call", {Name("withUser")}).u.i, 0);
   EXPECT_EQ(g_pSeenUser, &user);
   EXPECT_EQ(GetNativeUserData(c), nullptr);
@@ -416,12 +416,12 @@ TEST_F(VexilExternal, CallMovieFunctionReachesTheCallbackAndResultsCrossByKind) 
   Method(iface, "addCallback", {Name("onX"), obj, method});
   c->MakeCurrent(pPrevious);
   ExternalValue r = CallMovieFunction1(player, "onX", ExternalValue::Integer(5));
-  EXPECT_EQ(r.nKind, kExternalInteger);
-  EXPECT_EQ(r.u.i, 6);
+  EXPECT_EQ(r.nType, ExternalValue::kInteger);
+  EXPECT_EQ(r.i, 6);
   ASSERT_EQ(g_seen.args.size(), 1u);
   EXPECT_EQ(g_seen.args[0].u.i, 5);
   EXPECT_EQ(g_seen.self.u.pObject, obj.u.pObject);
-  EXPECT_EQ(CallMovieFunction0(player, "missing").nKind, kExternalNone);
+  EXPECT_EQ(CallMovieFunction0(player, "missing").nType, ExternalValue::kNone);
   EXPECT_EQ(c->m_stack.Depth(), 0u);
 
   // Results by kind.
@@ -429,19 +429,19 @@ TEST_F(VexilExternal, CallMovieFunctionReachesTheCallbackAndResultsCrossByKind) 
   Value f, s;
   f.SetNumber(1.5f);
   s.SetName(N("words"));
-  for (const Case& k : {Case{Int(3), kExternalInteger}, Case{f, kExternalFloat}, Case{s, kExternalText},
-                        Case{Plain(), kExternalNone}, Case{Value(), kExternalNone}}) {
+  for (const Case& k : {Case{Int(3), ExternalValue::kInteger}, Case{f, ExternalValue::kNumber}, Case{s, ExternalValue::kString},
+                        Case{Plain(), ExternalValue::kNone}, Case{Value(), ExternalValue::kNone}}) {
     ExternalValue e = ValueToExternal(k.v);
-    EXPECT_EQ(e.nKind, k.nKind);
+    EXPECT_EQ(e.nType, k.nKind);
   }
-  EXPECT_STREQ(ValueToExternal(s).u.pText, "words");
+  EXPECT_STREQ(ValueToExternal(s).pString, "words");
   // Texts from the game are copied; kinds outside 0 to 4 give null.
   char ac[] = "abc";
   Value t = ExternalToValue(c, ExternalValue::Text(ac));
   ac[0] = 'x';
   EXPECT_EQ(Text(t), "abc");
   ExternalValue odd;
-  odd.nKind = 9;
+  odd.nType = 9;
   EXPECT_EQ(ExternalToValue(c, odd).Code(), kTypeNull);
   EXPECT_EQ(ExternalToValue(c, ExternalValue::Text(nullptr)).Code(), kTypeNull);
 }
@@ -496,20 +496,20 @@ TEST_F(VexilExternal, NativeObjectsAndVariables) {
 
   SetPlayerVariable(player, "menu", ExternalValue::Text("main"));
   ExternalValue v = GetPlayerVariable(player, "menu");
-  ASSERT_EQ(v.nKind, kExternalText);
-  EXPECT_STREQ(v.u.pText, "main");
-  EXPECT_EQ(GetPlayerVariable(player, "nothing").nKind, kExternalNone);
+  ASSERT_EQ(v.nType, ExternalValue::kString);
+  EXPECT_STREQ(v.pString, "main");
+  EXPECT_EQ(GetPlayerVariable(player, "nothing").nType, ExternalValue::kNone);
   // A getter runs.
   Value getter;
   getter.SetNative(FrameNative<Recorder>);
   SetAccessorMember(player->GetScriptContext().pGlobal, N("got"), getter, Value());
-  EXPECT_EQ(GetPlayerVariable(player, "got").u.i, -1);
+  EXPECT_EQ(GetPlayerVariable(player, "got").i, -1);
   SetGlobalVariable(c, "shared", ExternalValue::Float(2.5f));
-  EXPECT_EQ(GetGlobalVariable(c, "shared").u.f, 2.5f);
+  EXPECT_EQ(GetGlobalVariable(c, "shared").f, 2.5f);
   // Over-long names are refused.
   std::string longName(kMaxExternalName + 1, 'n');
   SetPlayerVariable(player, longName.c_str(), ExternalValue::Integer(1));
-  EXPECT_EQ(GetPlayerVariable(player, longName.c_str()).nKind, kExternalNone);
+  EXPECT_EQ(GetPlayerVariable(player, longName.c_str()).nType, ExternalValue::kNone);
   ReportArgumentError("SendMsgV", "string", "pMsgStr", 1);
 }
 

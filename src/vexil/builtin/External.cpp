@@ -97,19 +97,14 @@ ExternalValue ValueToExternal(const Value& v) {
 
 Value ExternalToValue(InterpreterContext* c, const ExternalValue& e) {
   Value v;
-  switch (e.nKind) {
-    case kExternalBoolean: {
-      uint8_t b;
-      std::memcpy(&b, &e.u, 1);
-      v.SetBoolean(b != 0);
-      break;
-    }
-    case kExternalInteger: v.SetInteger(e.u.i); break;
-    case kExternalFloat: v.SetNumber(e.u.f); break;
-    case kExternalText:
+  switch (e.nType) {
+    case ExternalValue::kBoolean: v.SetBoolean(e.b); break;
+    case ExternalValue::kInteger: v.SetInteger(e.i); break;
+    case ExternalValue::kNumber: v.SetNumber(e.f); break;
+    case ExternalValue::kString:
       // The game's text lives only during the call: the value holds a copy.
-      if (c && e.u.pText)
-        if (String* s = NewString(c, e.u.pText, strnlen(e.u.pText, kMaxExternalText))) v.AdoptObject(TypeTable(kTypeString), s);
+      if (c && e.pString)
+        if (String* s = NewString(c, e.pString, strnlen(e.pString, kMaxExternalText))) v.AdoptObject(TypeTable(kTypeString), s);
       break;
     default: break;
   }
