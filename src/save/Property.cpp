@@ -23,6 +23,11 @@ COrv7Property::BotAircraftFactsRoutine g_pfnBotFacts = nullptr;
 const char* const kLanguageCodes[9] = {"US", "JP", "FR", "IT", "GE", "SP", "RU", "CH", "PL"};
 }  // namespace
 
+const char* COrv7Property::GetLanguageCode() {
+  const int32_t n = DetectLanguage();
+  return n >= 0 && n < 9 ? kLanguageCodes[n] : kLanguageCodes[0];
+}
+
 void COrv7PropertySeq::Reset() {
   m_nLobbyMode = 0;
   m_anValue[0] = m_anValue[1] = 0;

@@ -189,6 +189,8 @@ public:
   static int32_t DetectLanguage();
   // Null goes back to 0.
   static void SetLanguageSource(int32_t (*pfnSource)());
+  // The two-letter code of the language index ("US" outside the table).
+  static const char* GetLanguageCode();
   // The play kind (1 campaign, 2 free mission, other values replay).
   int32_t m_nSequenceMode = 0;
   SOrv7PlayRecord m_aPlay[3];
@@ -200,6 +202,11 @@ public:
   int32_t m_nTitleChoice = 0;
   // The results screen's kind: 5 free mission, 6 campaign.
   int32_t m_nResultKind = 0;
+  // The play's battle rule code and the result word the result screen reads.
+  int32_t m_nRuleWord = 0;
+  int32_t m_nResultWord = 0;
+  // The pilot record the record screens selected.
+  int32_t m_nSelectedPilotRecord = 0;
 
   // The play record of the sequence mode (1 and 2 pick theirs, others the third).
   SOrv7PlayRecord& GetCurrentPlay();

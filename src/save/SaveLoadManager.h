@@ -2,6 +2,11 @@
 #pragma once
 #include <cstdint>
 
+// The facts a replay file name carries.
+struct ReplayFileInfo {
+  int32_t year, month, day, hour, minute, second, missionId, aircraftNumber, length;
+};
+
 class COrv7SaveLoadManager {
 public:
   // Set while a save-data reload has been asked for.
@@ -40,6 +45,35 @@ public:
   void SetSaveFileReplayDetail(const char16_t* pszText);
   // 0 title, 1 subtitle, 2 detail, 3 replay subtitle, 4 replay detail.
   const char16_t* GetSaveFileText(int32_t nIndex) const;
+
+  // ---- Replays ----
+  static constexpr uint32_t kNameBytes = 256;
+  // "R", the stamp yyyMMddhhmmss, the length ("%04X", or three digits and "_"), the mission
+  // and the aircraft number (two digits each). 1 and the record filled when the name is
+  // valid, else 0 and the record untouched.
+  static int32_t ParseReplayFileName(ReplayFileInfo* pOut, const char* pszName);
+  // The date by the language code, "%02d:%02d:%02d", and minutes'seconds".
+  static void FormatDate(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info, const char* pszLanguage);
+  static void FormatClock(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info);
+  static void FormatMinutesSeconds(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info);
+  // The replay-name slot and the second name slot (narrow, at most 255 bytes).
+  void SetSaveName(const char* pszName);
+  const char* GetReplayName() const { return m_szReplayName; }
+  void SetSecondName(const char* pszName);
+  char* GetSecondName() { return m_szSecondName; }
+  // Always 0 here: storage errors are reported by the operations' own messages.
+  int32_t HasError() const { return 0; }
+  void ReleaseReplayIndex() {}
+  // The result of the last operation (0 success).
+  int32_t m_nStatus = 0;
+  char m_szReplayName[kNameBytes] = {};
+  char m_szSecondName[kNameBytes] = {};
+  // The caller's list buffer (256-byte names), its capacity and the names delivered.
+  char* m_pReplayNames = nullptr;
+  int32_t m_nReplayNameCapacity = 0;
+  int32_t m_nReplayCount = 0;
+  // The replay screen's scroll position across a load; -1 when none.
+  int32_t m_nSavedListPosition = -1;
 
   unsigned char m_bReload = 0;
   unsigned char m_bBusy = 0;

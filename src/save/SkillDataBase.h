@@ -1,12 +1,41 @@
-// The skill database's id checks and weapon categories. Least form for the ids: the skill tables
-// are not loaded, so no id is valid.
+// The skill database's id checks, categories, costs and weapon categories. Least form: the skill
+// tables are not loaded; only an installed list of records is known.
 #pragma once
 #include <cstdint>
 
 class COrv7SkillDataBase {
 public:
-  static bool IsValid(int32_t /*nSkill*/) { return false; }
-  static bool IsTeamSkill(int32_t /*nSkill*/) { return false; }
+  // One skill as the menus read it; tests and, later, the table loader install a list.
+  struct Record {
+    int32_t nId;
+    int32_t nCategory;  // 0 aircraft, 1 weapon, 2 other
+    int32_t nCost;      // skill points
+    int32_t bTeam;      // applies to teammates
+    int32_t nValue;     // the value the deck screen shows
+  };
+  // The list stays the caller's; null (or 0 records) goes back to none.
+  static void SetRecords(const Record* pRecords, uint32_t uCount);
+  static const Record* Find(int32_t nSkill);
+  static bool IsValid(int32_t nSkill) { return Find(nSkill) != nullptr; }
+  static bool IsTeamSkill(int32_t nSkill) {
+    const Record* p = Find(nSkill);
+    return p && p->bTeam != 0;
+  }
+  // 2 (other) for an unknown skill.
+  static int32_t GetCategory(int32_t nSkill) {
+    const Record* p = Find(nSkill);
+    return p ? p->nCategory : 2;
+  }
+  static int32_t GetCost(int32_t nSkill) {
+    const Record* p = Find(nSkill);
+    return p ? p->nCost : 0;
+  }
+  // The value of a skill for a kind and aircraft (and level, -1 for none); the kinds' tables
+  // are not loaded, so every kind reads the record's own value.
+  static int32_t GetValue(int32_t /*nKind*/, int32_t nSkill, int32_t /*nAircraft*/, int32_t /*nLevel*/ = -1) {
+    const Record* p = Find(nSkill);
+    return p ? p->nValue : 0;
+  }
   // The category of a weapon type: 2 guns, 3, 5 and 7 missiles, 4 bombs, 6 ECM, 1 any other.
   static int32_t GetWeaponCategory(int32_t nType) {
     switch (nType) {

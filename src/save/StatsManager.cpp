@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "save/SaveProperty.h"
+#include "save/SavePropertyStats.h"
+#include "save/SkillDataBase.h"
+
 namespace {
 uint64_t g_uUnlocked = 0;
 constexpr int32_t kAchievements = 50;
@@ -33,3 +37,24 @@ bool IsAchievementUnlocked(int32_t nNumber) {
 }
 
 void ResetUnlockedAchievements() { g_uUnlocked = 0; }
+
+void COrv7StatsManager::RebuildPurchasableSkills() {
+  m_purchasable.clear();
+  const COrv7SavePropertyOnline& online = GetSaveRecord().GetOnline();
+  for (uint32_t i = 0; i < online.GetSkillCount(); ++i)
+    if (const COrv7SavePropertyOnline::Skill* p = online.GetSkillAt(i); p && p->nState == 1)
+      m_purchasable.push_back(p->nSkillId);
+}
+
+int32_t COrv7StatsManager::AcquireSkill(int32_t nSkill) {
+  COrv7SavePropertyStats& stats = GetStatsRecord();
+  const int32_t nCost = COrv7SkillDataBase::GetCost(nSkill);
+  if (stats.GetSkillPoints() < nCost) return 0;
+  const size_t uBefore = m_purchasable.size();
+  COrv7SavePropertyOnline& online = GetSaveRecord().GetOnline();
+  online.SetSkillState(nSkill, 2);
+  online.SetSkillNewMark(nSkill, 0);
+  stats.SetSkillPoints(stats.GetSkillPoints() - nCost);
+  RebuildPurchasableSkills();
+  return m_purchasable.size() >= uBefore ? 1 : -1;
+}

@@ -32,6 +32,21 @@ public:
 
   std::vector<AchievementRecord> m_records;
   int32_t m_nDfmLaunches = 0;
+
+  // Earned entries the medal pages show: kind 1 medals, 3 packed titles, 4 emblems, others as
+  // they are.
+  struct EarnedEntry {
+    int32_t nKind;
+    int32_t nValue;
+  };
+  std::vector<EarnedEntry> m_earned;
+  // The skills that can be bought: those the online record shows and does not own (state 1).
+  std::vector<int32_t> m_purchasable;
+  void RebuildPurchasableSkills();
+  // Buys the skill when the statistics record's points reach its cost: owned (state 2), mark
+  // cleared, points reduced, list rebuilt. 0 when not bought, else 1 when the list did not
+  // shrink and -1 when it did.
+  int32_t AcquireSkill(int32_t nSkill);
 };
 
 // The platform's achievement service: unlocks achievement 0..49 (others are ignored). Least

@@ -6,13 +6,17 @@
 #include <new>
 
 #include "ui/UICtrlBasis.h"
+#include "ui/UICtrlDemo.h"
+#include "ui/UICtrlGameMenu.h"
+#include "ui/UICtrlMenuBG.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 
 SUIMovieValue SUIMovieValue::String(const char* psz) {
   SUIMovieValue v;
   v.nKind = kString;
-  std::snprintf(v.szText, sizeof(v.szText), "%s", psz ? psz : "");
+  const int n = std::snprintf(v.szText, sizeof(v.szText), "%s", psz ? psz : "");
+  v.bCut = n >= static_cast<int>(sizeof(v.szText)) ? 1 : 0;
   return v;
 }
 

@@ -15,6 +15,8 @@ struct SUIMovieValue {
   int32_t nKind = kInt;
   float fValue = 0.0f;
   char szText[kTextBytes] = {};
+  // Set when the string was longer than the value holds and was cut.
+  uint8_t bCut = 0;
   char* pszAnswer = nullptr;
   uint32_t uAnswerSize = 0;
 
@@ -63,11 +65,8 @@ public:
   void SetCtrlId() override { m_nId = kId; }
 };
 using COrv7UICtrlSetting = COrv7UICtrlLeast<5>;
-using COrv7UICtrlGameMenu = COrv7UICtrlLeast<6>;
 using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
 using COrv7UICtrlMissionSelect = COrv7UICtrlLeast<8>;
-using COrv7UICtrlDemo = COrv7UICtrlLeast<9>;
-using COrv7UICtrlMenuBG = COrv7UICtrlLeast<10>;
 using COrv7UICtrlEndCredits = COrv7UICtrlLeast<11>;
 
 // Controller 4: the aircraft-selection screen's mode field (0, 1 or 2 viewer).

@@ -43,10 +43,12 @@ void COrv7UICtrlBasis::SetDisplayServices(IOrv7UIDisplayServices* p) { g_pDispla
 const char* COrv7UICtrlBasis::GetLastTrace() { return g_szLastTrace; }
 
 void COrv7UICtrlBasis::Close() {
+  CleanUpReplayList();
   COrv7UIManager& ui = m_pOwner ? *m_pOwner : COrv7UIManager::GetInstance();
   if (m_nCtrlMovieHandle > 0 && ui.FindMovie(static_cast<uint32_t>(m_nCtrlMovieHandle)))
     ui.UnloadMovie(static_cast<uint32_t>(m_nCtrlMovieHandle));
   m_nCtrlMovieHandle = 0;
+  if (m_countUpSound.IsPlaying()) m_countUpSound.Stop(0);
 }
 
 void COrv7UICtrlBasis::OpenCtrlMovie(int32_t nMode, int32_t nRenderTarget, const char* pszLabel) {
@@ -110,7 +112,11 @@ void COrv7UICtrlBasis::OnMovieMessage(void* pMovieIn, int32_t nMessageId, SUIMov
   auto* pMovie = static_cast<COrv7UIMovie*>(pMovieIn);
   if (OnGeneral(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
   if (OnGameState(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
-  OnDisplay(nMessageId, pAnswer, nArgs, pArgs);
+  if (OnDisplay(nMessageId, pAnswer, nArgs, pArgs)) return;
+  if (OnInput(nMessageId, pAnswer, nArgs, pArgs)) return;
+  if (OnSkill(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
+  if (OnRecord(pMovie, nMessageId, pAnswer, nArgs, pArgs)) return;
+  OnReplay(pMovie, nMessageId, pAnswer, nArgs, pArgs);
 }
 
 bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,

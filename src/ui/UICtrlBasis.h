@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "sound/SoundPlayer.h"
 #include "ui/UICtrl.h"
+#include "ui/UISelectList.h"
 
 struct COrv7UIMovie;
 
@@ -59,7 +61,19 @@ public:
   // The last "BRIX debug" line written (tests).
   static const char* GetLastTrace();
 
+  // One step of the records screen's count-up.
+  void StepCountUp();
+
   int32_t m_nRecordPage = 0;
+  COrv7UISelectListStats m_statsList;
+  COrv7UISelectListSkillSlot m_skillSlotList;
+  COrv7UISelectListSkillEquip m_skillEquipList;
+  COrv7UISelectListSkillUsable m_skillUsableList;
+  float m_fCountUpProgress = 0.0f;
+  COrv7SoundHandle m_countUpSound;
+  COrv7UISelectListResultDetail m_resultDetailList;
+  COrv7UISelectListResultRanking m_resultRankingList;
+  COrv7UISelectListReplay m_replayList;
 
 private:
   void CallWithArgs(COrv7UIMovie* pMovie, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs,
@@ -69,6 +83,15 @@ private:
   bool OnGameState(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
                    const SUIMovieValue* pArgs);
   bool OnDisplay(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
+  bool OnInput(int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs, const SUIMovieValue* pArgs);
+  bool OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                const SUIMovieValue* pArgs);
+  bool OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+               const SUIMovieValue* pArgs);
+  bool OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                const SUIMovieValue* pArgs);
+  // Frees the replay list's buffers and lets the save-load manager release its index.
+  void CleanUpReplayList();
 
   int32_t m_nCtrlMovieHandle = 0;
   int32_t m_nCtrlMovieMode = 0;

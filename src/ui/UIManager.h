@@ -82,6 +82,8 @@ private:
   uint32_t m_uCount = 0;
 };
 
+class COrv7UICtrlDemo;
+
 class COrv7UIManager {
 public:
   static COrv7UIManager& GetInstance();
@@ -231,13 +233,13 @@ public:
   // The UI manager's own package, loaded by "Init" and kept; 0: none in the game data yet.
   static uint32_t GetPackageId() { return 0; }
 
-  // One-frame request to the demo controller: 9 shows the demo skip button, 12 prepares the
-  // aircraft-select controller. No demo screen plays: the request is only kept.
-  void RequestDemoUi(int32_t nKind) { m_nDemoRequest = nKind; }
+  // One-frame request to the demo controller, when one exists (returned): 1, 3, 5 show gaze
+  // button 0, 1, 2; 2, 4, 6 press it; 7 the free-camera mark; 8 the scene text; 9 shows and 10
+  // hides the skip prompt. 11 and 12 (the aircraft-select screen) are only kept.
+  COrv7UICtrlDemo* RequestDemoUi(int32_t nKind);
   int32_t GetDemoRequest() const { return m_nDemoRequest; }
-  // The demo controller's skip-pressed flag; no demo screen plays, so only a test presses it.
-  bool IsDemoSkipPressed() const { return m_bDemoSkipPressed != 0; }
-  uint8_t m_bDemoSkipPressed = 0;
+  // The demo controller's skip-pressed flag; false without a demo controller.
+  bool IsDemoSkipPressed();
 
   // Replaces the headless UI script (tests); null reads ORV_UI_SCRIPT again.
   void SetScript(const char* pszScript);

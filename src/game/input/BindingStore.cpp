@@ -1,5 +1,6 @@
 // The binding store: effective sets, merging, device profiles, the options screen's stores
 // and the capture of the next input for rebinding.
+#include <algorithm>
 #include <cstring>
 
 #include "dinput/dinput.h"
@@ -305,4 +306,46 @@ int32_t CControllerManagerX360::CaptureJoystickInput(const char* pszName) {
     return nPressed == 0 && bRestricted ? -1 : nPressed;
   }
   return -2;
+}
+
+void CControllerManagerX360::CopyHeliKeys(BindingSet& out) {
+  out = MouseOn(kKeyHeliMouse) ? GetHeliKeysAndMouse() : GetHeliKeys();
+}
+void CControllerManagerX360::CopyGunnerKeys(BindingSet& out) {
+  out = MouseOn(kKeyGunnerMouse) ? GetGunnerKeysAndMouse() : GetGunnerKeys();
+}
+
+void CControllerManagerX360::ResetPlaneBindings() {
+  m_planeKeys.clear();
+  m_planeMouse.clear();
+}
+void CControllerManagerX360::ResetHeliBindings() {
+  m_heliKeys.clear();
+  m_heliMouse.clear();
+}
+void CControllerManagerX360::ResetGunnerBindings() {
+  m_gunnerKeys.clear();
+  m_gunnerMouse.clear();
+}
+
+namespace {
+void ClearDevice(CControllerManagerX360::DeviceList& list, CControllerManagerX360::DeviceSets& sets,
+                 const char* pszName) {
+  if (!pszName) return;
+  const std::string_view name(pszName, strnlen(pszName, kMaxDeviceNameLength + 1));
+  auto at = std::find(list.begin(), list.end(), name);
+  if (at == list.end()) return;
+  if (BindingSet* pSet = Lookup(sets, pszName)) pSet->clear();
+  list.erase(at);
+}
+}  // namespace
+
+void CControllerManagerX360::ClearDevicePlaneBindings(const char* pszName) {
+  ClearDevice(m_planeDevices, m_planeDeviceSets, pszName);
+}
+void CControllerManagerX360::ClearDeviceHeliBindings(const char* pszName) {
+  ClearDevice(m_heliDevices, m_heliDeviceSets, pszName);
+}
+void CControllerManagerX360::ClearDeviceGunnerBindings(const char* pszName) {
+  ClearDevice(m_gunnerDevices, m_gunnerDeviceSets, pszName);
 }

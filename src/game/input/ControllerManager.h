@@ -197,6 +197,25 @@ public:
 
   void ResetUserBindings();
   void ResetDefaultBindings();
+
+  // ---- The controls screens' operations ----
+  // The bindings in force of a scheme (a copy): keys merged with the mouse while the scheme's
+  // mouse setting is 1, else the keys.
+  void CopyHeliKeys(BindingSet& out);
+  void CopyGunnerKeys(BindingSet& out);
+  // Empty the scheme's user keys and mouse sets, so the defaults are in force.
+  void ResetPlaneBindings();
+  void ResetHeliBindings();
+  void ResetGunnerBindings();
+  // Drop a named device's user profile of the scheme: its set emptied and the name taken out
+  // of the user's list (exact compare); nothing when the name is not listed.
+  void ClearDevicePlaneBindings(const char* pszName);
+  void ClearDeviceHeliBindings(const char* pszName);
+  void ClearDeviceGunnerBindings(const char* pszName);
+  // The screens' capture flag, current device name and device-kind word.
+  uint8_t m_bCaptureFlag = 0;
+  char m_szCurrentDeviceName[260] = {};
+  int32_t m_nDeviceKind = 0;
   // An input code, -1 refused, -2 nothing yet.
   int32_t CaptureMouseInput();
   int32_t CaptureJoystickInput(const char* pszName);

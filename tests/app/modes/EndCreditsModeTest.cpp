@@ -97,7 +97,9 @@ TEST(EndCreditsFlow, TheSkipButtonPreparesTheSecondEnding) {
     mode.Tick();
     EXPECT_EQ(mode.m_bPaused, 1);
     CControllerManagerX360::GetInstance().m_bPollingOn = 1;
-    COrv7UIManager::GetInstance().m_bDemoSkipPressed = 1;
+    // The demo overlay movie reports the skip to the demo controller.
+    COrv7UIManager& ui = COrv7UIManager::GetInstance();
+    ui.DispatchMovieMessage(ui.LoadMovie(100250, 0, nullptr, 1), 1200, nullptr, 0, nullptr);
     mode.Tick();
     EXPECT_EQ(g_nEnding2Prepared, 1);
     EXPECT_EQ(mode.GetState(), &Credits::StateLeave);
@@ -108,7 +110,6 @@ TEST(EndCreditsFlow, TheSkipButtonPreparesTheSecondEnding) {
     EXPECT_EQ(mode.m_pTextureCreator, nullptr);
     mode.Leave();
   }
-  COrv7UIManager::GetInstance().m_bDemoSkipPressed = 0;
   g_nEnding2Prepared = 0;
   COrv7RenderPass::Destroy();
 }

@@ -1,0 +1,61 @@
+// The statistics record as the menus read it: 16 pilot records of 38 statistics values and
+// further words, the key values, the player's level and skill points, the count-up target,
+// the shown level, up to two extra slots and the counters 4004 to 4007. Least form: kept in
+// memory only; the save record keeps the stored statistics as bytes.
+#pragma once
+#include <cstdint>
+
+class COrv7SavePropertyStats {
+public:
+  static constexpr int32_t kRecords = 16;
+  static constexpr int32_t kValues = 38;
+  static constexpr int32_t kWords = 48;
+  static constexpr uint32_t kNameBytes = 32;
+  static constexpr int32_t kKeys = 5;
+  struct PilotRecord {
+    int32_t anValue[kValues];
+    int32_t anWord[kWords];
+    char szName[kNameBytes];
+    int32_t nAircraftId;
+  };
+
+  COrv7SavePropertyStats() { Reset(); }
+  void Reset();
+  // 0 outside the records or values.
+  int32_t GetValue(int32_t nRecord, int32_t nIndex) const;
+  int32_t GetWord(int32_t nRecord, int32_t nIndex) const;
+  // "" outside the records.
+  const char* GetName(int32_t nRecord) const;
+  int32_t GetAircraftId(int32_t nRecord) const;
+  PilotRecord* GetRecord(int32_t nRecord) { return nRecord >= 0 && nRecord < kRecords ? &m_aRecord[nRecord] : nullptr; }
+  // Keys 0..4; 0 outside.
+  int32_t GetKeyValue(int32_t nKey) const { return nKey >= 0 && nKey < kKeys ? m_anKey[nKey] : 0; }
+  void SetKeyValue(int32_t nKey, int32_t n) {
+    if (nKey >= 0 && nKey < kKeys) m_anKey[nKey] = n;
+  }
+  int32_t GetLevel() const { return m_nLevel; }
+  int32_t GetSkillPoints() const { return m_nSkillPoints; }
+  void SetSkillPoints(int32_t n) { m_nSkillPoints = n; }
+  int32_t GetTargetCounter() const { return m_nTargetCounter; }
+  int32_t GetShownLevel() const { return m_nShownLevel; }
+  // 0..2 set extra slots.
+  int32_t GetExtraSlotCount() const { return m_nExtraSlots < 0 ? 0 : m_nExtraSlots > 2 ? 2 : m_nExtraSlots; }
+  int32_t GetExtraSlot(int32_t n) const { return n >= 0 && n < GetExtraSlotCount() ? m_anExtra[n] : 0; }
+  // Counters 4004..4007; 0 for other numbers.
+  int32_t GetCounter(int32_t nNumber) const {
+    return nNumber >= 4004 && nNumber <= 4007 ? m_anCounter[nNumber - 4004] : 0;
+  }
+
+  PilotRecord m_aRecord[kRecords];
+  int32_t m_anKey[kKeys];
+  int32_t m_nLevel;
+  int32_t m_nSkillPoints;
+  int32_t m_nTargetCounter;
+  int32_t m_nShownLevel;
+  int32_t m_nExtraSlots;
+  int32_t m_anExtra[2];
+  int32_t m_anCounter[4];
+};
+
+// The running statistics record.
+COrv7SavePropertyStats& GetStatsRecord();
