@@ -145,6 +145,8 @@ public:
   int32_t m_nClipDepth = kNoClipDepth;
   int32_t m_nCharacterId;
   int32_t m_nPlacementId;
+  // The number of its default instance name ("mc_%08x"); 0 until a path asks for one.
+  uint32_t m_nDefaultName = 0;
   uint16_t m_nBlendMode = 0;
   bool m_bLockRoot = false;
   bool m_bRemoved = false;

@@ -78,8 +78,6 @@ void SetNativeReturn(InterpreterContext* pContext, Value& result, const External
   result = ToValue(pContext, value);
 }
 
-Player* GetCurrentPlayer(InterpreterContext* pContext) { return pContext ? pContext->m_pCurrentPlayer : nullptr; }
-
 void RegisterNativeObject(Player* pPlayer, const char* pName, const NativeEntry* pEntries, size_t nEntries) {
   if (!pPlayer || !pPlayer->m_pLibrary || !pName) return;
   CurrentPlayer current(pPlayer);

@@ -5,28 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vexil/External.h"
 #include "vexil/Interpreter.h"
 
 namespace vexil {
 
 class Player;
 
-struct ExternalValue {
-  enum : int32_t { kNone = 0, kBoolean = 1, kInteger = 2, kNumber = 3, kString = 4 };
-  int32_t nType = kNone;
-  bool b = false;
-  int32_t i = 0;
-  float f = 0.0f;
-  const char* pString = nullptr;  // kString: NUL-terminated
-};
-
 // Argument i (1-based) of a native call; kNone when missing or of another kind. A string points
 // into the argument, valid while the call runs.
 ExternalValue GetNativeArgument(const Value* pArgs, int nArgs, int i);
 // The native call's result; kNone gives undefined.
 void SetNativeReturn(InterpreterContext* pContext, Value& result, const ExternalValue& value);
-// The player whose script is running.
-Player* GetCurrentPlayer(InterpreterContext* pContext);
 
 // A new object of the name in the player's global scope holding the natives.
 void RegisterNativeObject(Player* pPlayer, const char* pName, const NativeEntry* pEntries, size_t nEntries);

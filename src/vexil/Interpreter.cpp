@@ -8,6 +8,7 @@
 #include "vexil/DisplayObject.h"
 #include "vexil/Memory.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/Sprite.h"
 #include "vexil/System.h"
@@ -296,17 +297,35 @@ void Machine::Construct(const Value& ctor, int32_t nArgs) {
   result.SetUndefined();
   const intptr_t code = ctor.Code();
   if (code == kTypeFunction || code == kTypeNativeFunction || code == kTypeNativeClass) {
-    Object* pNew = NewObject(m_c);
+    // A class object makes its instance with its construct routine; the instance takes the class
+    // prototype (else the Object prototype) only when the routine gave it no prototype.
+    auto* pClass = code == kTypeNativeClass ? static_cast<NativeFunction2*>(ctor.u.pObject) : nullptr;
+    Value self;
+    Object* pNew = nullptr;
+    if (pClass && pClass->m_pfnConstruct) {
+      Value none;
+      none.SetUndefined();
+      CallNative(m_c, pClass->m_pfnConstruct, none, args.data(), nTake, self);
+      pNew = AsObject(self);
+    } else {
+      pNew = (pClass && pClass->m_pfnFactory) ? pClass->m_pfnFactory(m_c) : NewObject(m_c);
+      self = Adopt(pNew);
+    }
     if (pNew) {
-      Value self = Adopt(pNew);
       Object* pCtor = AsObject(ctor);
       if (code == kTypeFunction) {
         if (Object* pProto = AsObject(GetMemberOfValue(m_c, ctor, m_c->Common(kNamePrototype)))) pNew->SetProto(pProto);
-      } else if (code == kTypeNativeClass) {
-        if (Object* pProto = static_cast<NativeFunction2*>(pCtor)->InstancePrototype()) pNew->SetProto(pProto);
       }
-      Value ignored;
-      CallValue(m_c, ctor, self, args.data(), nTake, ignored);
+      const auto linkClass = [&](Object* o) {
+        if (!pClass || o->Proto() || o->IsCleared()) return;
+        Object* pProto = pClass->InstancePrototype();
+        o->SetProto(pProto ? pProto : m_c->Prototype(kTypeObject));
+      };
+      linkClass(pNew);
+      if (!pClass || !pClass->m_pfnConstruct) {
+        Value ignored;
+        CallValue(m_c, ctor, self, args.data(), nTake, ignored);
+      }
       if (pCtor) {
         DefineOwnMember(m_c->Common(kName__constructor__), pNew, ctor);
         pNew->SetConstructor(pCtor);
@@ -1108,9 +1127,17 @@ Object* CommandObject(InterpreterContext* c) { return EntryOrFallback(c, &Script
 Object* CallbackTable(InterpreterContext* c) { return EnsureObject(c, c->Script().pCallbacks); }
 
 void FillScriptContext(InterpreterContext* c, ScriptContext& s) {
-  EnsureObject(c, s.pGlobal);
-  EnsureObject(c, s.pNatives);
-  EnsureObject(c, s.pCommands);
+  // What is registered context-wide is found from every player through the prototype link.
+  const auto make = [c, &s](Object* ScriptContext::*pEntry) {
+    Object*& p = s.*pEntry;
+    if (p) return;
+    p = NewObject(c);
+    Object* pShared = c->m_ownScript.*pEntry;
+    if (p && pShared && &s != &c->m_ownScript && !p->IsCleared()) p->SetProto(pShared);
+  };
+  make(&ScriptContext::pGlobal);
+  make(&ScriptContext::pNatives);
+  make(&ScriptContext::pCommands);
 }
 
 void CopyScriptContext(ScriptContext& to, const ScriptContext& from) {
@@ -1403,12 +1430,18 @@ void AddPropertyNative(InterpreterContext* c, const Value& self, const Value* pA
     return n == kTypeNull || n == kTypeNativeFunction || n == kTypeFunction || n == kTypeNativeClass;
   };
   if (!callable(pArgs[1]) || !callable(pArgs[2])) return;
-  if (const InternedName* pName = ToAtom(c, pArgs[0])) DefineOwnProperty(pName, o, pArgs[1], pArgs[2]);
+  const InternedName* pName = ToAtom(c, pArgs[0]);
+  if (!pName) return;
+  // Without a getter the member is a plain one holding the setter argument.
+  if (pArgs[1].Code() == kTypeNull) SetPlainMember(o, pName, pArgs[2]);
+  else DefineOwnProperty(pName, o, pArgs[1], pArgs[2]);
 }
 
-void IsPrototypeOfNative(InterpreterContext*, const Value& self, const Value* pArgs, int nArgs, Value& result) {
+void IsPrototypeOfNative(InterpreterContext* c, const Value& self, const Value* pArgs, int nArgs, Value& result) {
   Object* o = AsObject(self);
-  Object* other = nArgs > 0 ? AsObject(pArgs[0]) : nullptr;
+  // A primitive is asked about as its wrapper object.
+  const Value boxed = nArgs > 0 ? ValueToObject(c, pArgs[0]) : Value();
+  Object* other = AsObject(boxed);
   result.SetBoolean(o && other && IsInPrototypeChain(other, o));
 }
 

@@ -64,6 +64,8 @@ void CallNative(InterpreterContext* c, NativeCallback pfn, const Value& thisValu
                 Value& result) {
   ValueStack& s = c->m_stack;
   const size_t nDepth = s.Depth();
+  // Natives that call natives (apply of apply ...) end at a fixed nesting.
+  if (c->m_nNativeCalls >= kMaxNativeNesting) pfn = nullptr;
   if (nArgs < 0 || !pfn) nArgs = 0;
   bool bPushed = true;
   for (int i = nArgs; bPushed && i-- > 0;) bPushed = s.PushValue(pArgs[i]);
@@ -74,7 +76,13 @@ void CallNative(InterpreterContext* c, NativeCallback pfn, const Value& thisValu
     return;
   }
   ++c->m_nNativeCalls;
+  const size_t nOuterBase = c->m_nNativeFrameBase;
+  const int nOuterArgs = c->m_nNativeFrameArgs;
+  c->m_nNativeFrameBase = nDepth;
+  c->m_nNativeFrameArgs = nArgs;
   pfn(c);
+  c->m_nNativeFrameBase = nOuterBase;
+  c->m_nNativeFrameArgs = nOuterArgs;
   --c->m_nNativeCalls;
   // The native leaves its result one slot above where the frame began.
   if (s.Depth() > nDepth) result = s.SlotFromBottom(nDepth);

@@ -40,6 +40,8 @@ void FrameNative(InterpreterContext* pContext) {
   RunNativeBody(pContext, F);
 }
 
+// Native calls nested deeper than this answer undefined without running.
+constexpr uint32_t kMaxNativeNesting = 64;
 // Calls a native with a frame it pushes for the arguments; the result replaces `result`.
 void CallNative(InterpreterContext* pContext, NativeCallback pfn, const Value& thisValue, const Value* pArgs,
                 int nArgs, Value& result);

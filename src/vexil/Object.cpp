@@ -688,6 +688,8 @@ SuperObject* MakeSuperObject(InterpreterContext* c, Object* pHolder) {
 
 namespace {
 Object* DefaultFactory(InterpreterContext* c) { return NewObject(c); }
+// A class object's instances start bare; the new operation links them to the class prototype.
+Object* BareFactory(InterpreterContext* c) { return NewBareObject(c); }
 }  // namespace
 
 Function::Function(const ObjectCreateInfo& info, EnvList* pScope)
@@ -737,7 +739,7 @@ Function* NewFunction(InterpreterContext* c, EnvList* pScope) {
 
 NativeFunction2::NativeFunction2(const ObjectCreateInfo& info, NativeCallback pfn, Object* pInstancePrototype,
                                  int32_t nTag)
-    : Object(info), m_pfnCallback(pfn), m_pfnFactory(DefaultFactory), m_nTag(nTag),
+    : Object(info), m_pfnCallback(pfn), m_pfnFactory(BareFactory), m_nTag(nTag),
       m_pInstancePrototype(pInstancePrototype) {
   Retain(pInstancePrototype);
 }

@@ -276,6 +276,9 @@ public:
 
   NativeCallback m_pfnCallback;
   InstanceFactory m_pfnFactory;
+  // When set, the new operation runs this native with the arguments (and an undefined this)
+  // instead of the factory and the callback; it answers the instance.
+  NativeCallback m_pfnConstruct = nullptr;
   int32_t m_nTag;
   // Empty for the built-in classes; game natives registered by name keep their data here.
   void* m_pUser = nullptr;

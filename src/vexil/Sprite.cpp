@@ -764,6 +764,12 @@ Sprite* Sprite::DuplicateMovieClip(const InternedName* pName, int32_t nDepth) {
       ->NewChildSprite(m_pDefinition, m_nCharacterId, m_pParent, pName, nDepth, m_pClipActions, m_nClipActions);
 }
 
+const InternedName* Sprite::LinkageName() const {
+  if (!m_pMovie || !m_pDefinition || !m_pDefinition->pChunk) return nullptr;
+  const uint32_t nName = ReadU32(m_pDefinition->pChunk, 16);
+  return nName == kNoIndex ? nullptr : MovieString(m_pMovie, nName);
+}
+
 Sprite* Sprite::AttachMovie(const InternedName* pLinkage, const InternedName* pName, int32_t nDepth) {
   const MovieData* m = m_pMovie;
   if (!pLinkage || !m->pSprites) return nullptr;

@@ -19,7 +19,8 @@ enum ClipEvent : uint32_t { kClipLoad = 0x1, kClipUnload = 0x2, kClipEnterFrame 
                             kClipMouseDown = 0x10, kClipMouseUp = 0x20, kClipKeyDown = 0x40, kClipKeyUp = 0x80,
                             kClipData = 0x100, kClipPress = 0x200, kClipRelease = 0x400,
                             kClipReleaseOutside = 0x800, kClipRollOut = 0x1000, kClipRollOver = 0x2000,
-                            kClipDragOut = 0x4000, kClipDragOver = 0x8000, kClipKeyPress = 0x10000 };
+                            kClipDragOut = 0x4000, kClipDragOver = 0x8000, kClipKeyPress = 0x10000,
+                            kClipConstruct = 0x20000 };
 
 // Placements deeper than this many ancestors are skipped (a sprite may place itself).
 constexpr int kMaxNesting = 32;
@@ -82,6 +83,8 @@ public:
   Sprite* CreateEmptyMovieClip(const InternedName* pName, int32_t nDepth);
   Sprite* DuplicateMovieClip(const InternedName* pName, int32_t nDepth);
   Sprite* AttachMovie(const InternedName* pLinkage, const InternedName* pName, int32_t nDepth);
+  // The symbol name its definition is exported under; null without one.
+  const InternedName* LinkageName() const;
   int32_t TakeCounter() { return m_nNextDepth++; }
   bool LoadMovie(const InternedName* pURL, Object* pListener);
   void UnloadMovie();

@@ -11,6 +11,7 @@
 #include "vexil/Object.h"
 #include "vexil/PlayerImpl.h"
 #include "vexil/StreamLoader.h"
+#include "vexil/builtin/Globals.h"
 #include "vexil/builtin/InterpreterContext.h"
 #include "win32/misc.h"
 
@@ -360,7 +361,7 @@ void System::Reset() {
   m_pInterpreter->Destroy();
   m_pInterpreter->m_pCurrentPlayer = nullptr;
   // A failed rebuild leaves the common names unset; interning then answers null.
-  m_pInterpreter->Init(m_pMemory);
+  if (m_pInterpreter->Init(m_pMemory)) InitGlobals(m_pInterpreter, this);
 }
 
 Player* System::CreateStandalonePlayer(Movie* pMovie, uint32_t nUserValue) {
@@ -422,7 +423,7 @@ System* CreateSystem(MemoryAllocator* pAllocator) {
   }
   s->m_pInterpreter = new (pInterp) InterpreterContext();
   s->m_pInterpreter->m_pSystem = s;
-  if (!s->m_pInterpreter->Init(s->m_pMemory)) {
+  if (!s->m_pInterpreter->Init(s->m_pMemory) || !InitGlobals(s->m_pInterpreter, s)) {
     DestroySystem(s);
     return nullptr;
   }

@@ -37,6 +37,7 @@ bool ValueStack::GrowStack(size_t n) {
 bool ValueStack::Reserve(size_t n) {
   if (n > m_nCapacity - m_nDepth && !GrowStack(n)) return false;
   m_nDepth += n;
+  if (m_nDepth > m_nHighWater) m_nHighWater = m_nDepth;
   return true;
 }
 
@@ -106,7 +107,10 @@ bool ValueStack::PushFrame(const Value& thisValue, const Value& argument, int32_
 }
 
 void ValueStack::ReleaseAbove() {
-  for (size_t i = m_nDepth; i < m_nCapacity; ++i) m_pBase[i].SetNull();
+  // Slots above the highest top since the last release hold nothing.
+  const size_t nEnd = m_nHighWater < m_nCapacity ? m_nHighWater : m_nCapacity;
+  for (size_t i = m_nDepth; i < nEnd; ++i) m_pBase[i].SetNull();
+  m_nHighWater = m_nDepth;
 }
 
 void ValueStack::ReleaseRetiredBlocks() {
@@ -121,7 +125,7 @@ void ValueStack::Destroy() {
   Value* p = m_pBase;
   const size_t n = m_nCapacity;
   m_pBase = nullptr;
-  m_nCapacity = m_nDepth = 0;
+  m_nCapacity = m_nDepth = m_nHighWater = 0;
   ReleaseBlock(p, n);
   std::vector<Retired>().swap(m_retired);
 }

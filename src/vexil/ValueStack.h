@@ -73,6 +73,7 @@ private:
   Value* m_pBase = nullptr;
   size_t m_nCapacity = 0;
   size_t m_nDepth = 0;
+  size_t m_nHighWater = 0;  // the highest depth since the slots above the top were last released
 };
 
 }  // namespace vexil

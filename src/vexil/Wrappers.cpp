@@ -1,11 +1,13 @@
 #include "vexil/Wrappers.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "vexil/DisplayObject.h"
+#include "vexil/Interpreter.h"
 #include "vexil/Memory.h"
 #include "vexil/NativeFrame.h"
 #include "vexil/Sprite.h"
@@ -166,7 +168,15 @@ const InternedName* TargetPath(InterpreterContext* c, DisplayObject* d) {
       p = pName->Text();
       n = pName->Length();
     } else {
-      n = size_t(std::snprintf(ac, sizeof ac, "mc_%08x", unsigned(uintptr_t(d))));
+      // Numbered from a counter: stable for the object's life and never shared with a live one.
+      static std::atomic<uint32_t> s_nNext{0};
+      if (d->m_nDefaultName == 0) {
+        uint32_t nNumber;
+        do nNumber = s_nNext.fetch_add(1) + 1;
+        while (nNumber == 0);
+        d->m_nDefaultName = nNumber;
+      }
+      n = size_t(std::snprintf(ac, sizeof ac, "mc_%08x", unsigned(d->m_nDefaultName)));
       p = ac;
     }
     try {
@@ -179,6 +189,25 @@ const InternedName* TargetPath(InterpreterContext* c, DisplayObject* d) {
   return c->Names().Intern(path.data(), path.size());
 }
 
+namespace {
+// A class registered for the symbol name becomes the wrapper's class: its "prototype" member
+// (or nothing) is the prototype, and it is called once with the wrapper as this.
+void BindRegisteredClass(InterpreterContext* c, const Value& wrapper, const InternedName* pLinkage) {
+  Object* pRegistry = c->Script().pFifth ? c->Script().pFifth : c->m_ownScript.pFifth;
+  auto* o = static_cast<Object*>(wrapper.u.pObject);
+  if (!pRegistry || !pLinkage || !o) return;
+  bool bFound = false;
+  const Value klass = pRegistry->GetMember(pLinkage, &bFound);
+  if (!bFound || klass.Code() < kTypeObject || klass.Code() == 20 || !klass.u.pObject) return;
+  const Value proto = static_cast<Object*>(klass.u.pObject)->GetMember(c->Common(kNamePrototype), &bFound);
+  if (!o->IsCleared())
+    o->SetProto((bFound && proto.Code() >= kTypeObject && proto.Code() != 20) ? static_cast<Object*>(proto.u.pObject)
+                                                                               : nullptr);
+  Value ignored;
+  CallValue(c, klass, wrapper, nullptr, 0, ignored);
+}
+}  // namespace
+
 Value GetScriptObject(InterpreterContext* c, DisplayObject* d) {
   Value v;
   if (!d) return v;
@@ -190,6 +219,11 @@ Value GetScriptObject(InterpreterContext* c, DisplayObject* d) {
     default: return v;
   }
   d->SetScriptObject(v);
+  if (d->GetType() == kDisplaySprite) {
+    auto* pSprite = static_cast<Sprite*>(d);
+    pSprite->DispatchClipEvent(kClipConstruct, true);
+    BindRegisteredClass(c, v, pSprite->LinkageName());
+  }
   return v;
 }
 

@@ -384,3 +384,25 @@ TEST_F(VexilInterpreter, TextsOfAChangingNumberAreFreed) {
   EXPECT_EQ(Text(s[1]), "score 10100");
   EXPECT_EQ(s[2].u.i, 10100);
 }
+
+// new on the built-in classes: MovieClip gives a plain object without the clip members; Object
+// gives the conversion of its argument; a class with its own prototype links the instance to it.
+TEST_F(VexilInterpreter, NewOnBuiltInClasses) {
+  const uint16_t nClip = uint16_t(names.size());
+  for (const char* p : {"MovieClip", "Object", "_x", "toString", "Boolean"}) names.push_back(sys->InternName(p));
+  md.nStrings = uint32_t(names.size());
+  md.ppInternedStrings = names.data();
+  auto s = Run(Code().PushInt(0).PushString(nClip).Op(0x40).PushInt(5).PushInt(1).PushString(nClip + 1).Op(0x40)
+                   .PushInt(0).PushString(nClip + 4).Op(0x40));
+  ASSERT_EQ(s.size(), 3u);
+  ASSERT_EQ(s[0].Code(), kTypeObject);
+  auto* pClip = static_cast<Object*>(s[0].u.pObject);
+  EXPECT_EQ(pClip->Proto(), c->Prototype(kTypeObject));
+  EXPECT_EQ(GetMemberOfValue(c, s[0], names[nClip + 2]).Code(), kTypeUndefined);
+  EXPECT_EQ(GetMemberOfValue(c, s[0], names[nClip + 3]).Code(), kTypeNativeFunction);
+  EXPECT_EQ(s[1].Code(), kTypeNumberObject);
+  EXPECT_EQ(ToInteger(s[1]), 5);
+  // new Boolean() wraps false and inherits the Boolean class prototype.
+  ASSERT_EQ(s[2].Code(), kTypeBooleanObject);
+  EXPECT_EQ(static_cast<Object*>(s[2].u.pObject)->Proto(), c->Prototype(kTypeBooleanObject));
+}

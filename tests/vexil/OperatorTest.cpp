@@ -60,8 +60,9 @@ protected:
     EXPECT_EQ(v.Code(), kTypeBoolean);
     return v.u.i ? "true" : "false";
   }
+  // An object without prototype: its text is the fallback one.
   Value Obj() {
-    vexil::Object* o = NewObject(Ctx());
+    vexil::Object* o = NewBareObject(Ctx());
     Value v = ValueFromObject(o);
     Release(o);
     return v;
@@ -271,7 +272,7 @@ TEST_F(VexilOperators, TypedAddByOperandKind) {
   // A later class takes the object kind's entries.
   ValueType later = *TypeTable(kTypeObject);
   later.nCode = kTypeFirstClass;
-  vexil::Object* o = NewObject(Ctx());
+  vexil::Object* o = NewBareObject(Ctx());
   Value v;
   Retain(o);
   v.AdoptObject(&later, o);
@@ -330,6 +331,11 @@ TEST_F(VexilOperators, Conversions) {
   EXPECT_EQ(ToInteger(NewNumberObject(Ctx(), 3.7f)), 3);
   EXPECT_EQ(Text(Ctx(), Value()), "null");
   EXPECT_EQ(Text(Ctx(), Obj()), "[type Object]");
+  // A plain object reaches the Object prototype's toString.
+  vexil::Object* plain = NewObject(Ctx());
+  Value pv = ValueFromObject(plain);
+  Release(plain);
+  EXPECT_EQ(Text(Ctx(), pv), "[object Object]");
   // Every NaN is stored as one pattern.
   Value nan = Num(std::numeric_limits<float>::signaling_NaN());
   EXPECT_EQ(nan.u.bits, 0x7FC00000u);

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "vexil/Button.h"
 #include "vexil/DynamicText.h"
+#include "vexil/Interpreter.h"
 #include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/TimelineFixture.h"
+#include "vexil/Wrappers.h"
+#include "vexil/builtin/Globals.h"
+#include "vexil/builtin/InterpreterContext.h"
 #include "vexil/builtin/NameTable.h"
 
 using namespace vexil;
@@ -446,6 +453,75 @@ TEST_F(VexilClipEvents, FrameCommandsStopAtTheStepBudget) {
   player->Advance();  // a new step, a new budget
   player->Advance();
   EXPECT_NE(Child("b"), nullptr);
+}
+
+std::vector<const void*> g_constructed;
+void CountConstruct(InterpreterContext*, const Value& self, const Value*, int, Value& result) {
+  g_constructed.push_back(self.u.pObject);
+  result.SetUndefined();
+}
+
+// A class registered for a symbol name binds the clip's wrapper once, when it is first asked for.
+TEST_F(VexilTimeline, RegisteredClassIsConstructedOnce) {
+  InterpreterContext* c = sys->m_pInterpreter;
+  g_constructed.clear();
+  auto* klass = NewHeapObject<NativeFunction2>(c, ObjectCreateInfo{c, TypeTable(kTypeNativeClass)},
+                                               FrameNative<CountConstruct>, nullptr, 0);
+  ASSERT_NE(klass, nullptr);
+  Value kv;
+  kv.AdoptObject(klass->Type(), klass);
+  Object* proto = NewObject(c);
+  Value pv;
+  pv.AdoptObject(proto->Type(), proto);
+  DefineOwnMember("prototype", klass, pv);
+  SetPlainMember(ClassRegistry(c), sys->InternName("lnk"), kv);
+
+  player->Advance();
+  Sprite* a = root->AttachMovie(sys->InternName("lnk"), sys->InternName("x"), 1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->LinkageName(), sys->InternName("lnk"));
+  Value w = GetScriptObject(c, a);
+  Value again = GetScriptObject(c, a);
+  EXPECT_EQ(w.u.pObject, again.u.pObject);
+  // Each wrapper of the symbol (the clip places one of its own kind) is constructed once.
+  EXPECT_EQ(std::count(g_constructed.begin(), g_constructed.end(), w.u.pObject), 1);
+  EXPECT_EQ(static_cast<Object*>(w.u.pObject)->Proto(), proto);
+  g_constructed.clear();
+}
+
+// The global timeline functions act on the running script's target sprite.
+TEST_F(VexilTimeline, GlobalTimelineFunctionsActOnTheTarget) {
+  InterpreterContext* c = sys->m_pInterpreter;
+  player->Advance();
+  FrameRecord f;
+  f.pTarget = root;
+  c->m_pFrame = &f;
+  Object* g = c->m_ownScript.pGlobal;
+  const auto call = [&](const char* pName, std::vector<Value> args = {}) {
+    Value r;
+    CallValue(c, GetOwnMember(g, sys->InternName(pName)), Value(), args.data(), int(args.size()), r);
+    return r;
+  };
+  call("stop");
+  EXPECT_FALSE(root->IsPlaying());
+  call("play");
+  EXPECT_TRUE(root->IsPlaying());
+  const int32_t nCount = root->GetFrameCount();
+  ASSERT_GT(nCount, 1);
+  Value frame;
+  frame.SetInteger(1);
+  call("gotoAndStop", {frame});
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  EXPECT_FALSE(root->IsPlaying());
+  call("prevFrame");
+  EXPECT_EQ(root->GetCurrentFrame(), nCount - 1);
+  call("nextFrame");
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  frame.SetInteger(nCount + 5);
+  call("gotoAndPlay", {frame});
+  EXPECT_EQ(root->GetCurrentFrame(), 0);
+  EXPECT_FALSE(root->IsPlaying());
+  c->m_pFrame = nullptr;
 }
 
 }  // namespace

@@ -242,8 +242,8 @@ TEST_F(VexilWrappers, HandlersBindToTheClipsWrapper) {
   EXPECT_EQ(h->m_this.u.pObject, GetScriptObject(c, root).u.pObject);
 }
 
-// A clip's text is its target path: "_level0", then instance names, or "mc_" and the object's
-// address for an unnamed clip.
+// A clip's text is its target path: "_level0", then instance names, or "mc_" and a number for an
+// unnamed clip.
 TEST_F(VexilWrappers, ClipsConvertToTheirTargetPaths) {
   EXPECT_EQ(Text(GetScriptObject(c, root)), "_level0");
   Sprite* menu = root->CreateEmptyMovieClip(sys->InternName("menu"), 1);
@@ -252,9 +252,15 @@ TEST_F(VexilWrappers, ClipsConvertToTheirTargetPaths) {
   ASSERT_NE(child, nullptr);
   Value m = GetScriptObject(c, menu);
   EXPECT_EQ(Text(m), "_level0.menu");
-  char ac[32];
-  std::snprintf(ac, sizeof ac, "_level0.menu.mc_%08x", unsigned(uintptr_t(static_cast<DisplayObject*>(child))));
-  EXPECT_EQ(Text(GetScriptObject(c, child)), ac);
+  // An unnamed clip's name comes from a counter: stable, and not shared with another live clip.
+  const std::string generated = Text(GetScriptObject(c, child));
+  ASSERT_EQ(generated.size(), std::string("_level0.menu.mc_").size() + 8) << generated;
+  EXPECT_EQ(generated.rfind("_level0.menu.mc_", 0), 0u);
+  EXPECT_EQ(generated.find_first_not_of("0123456789abcdef", 16), std::string::npos);
+  EXPECT_EQ(std::string(TargetPath(c, child)->Text()), generated);
+  Sprite* other = menu->CreateEmptyMovieClip(nullptr, 2);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(std::string(TargetPath(c, other)->Text()), generated);
   String* s = ToString(c, m);
   ASSERT_NE(s, nullptr);
   EXPECT_STREQ(s->Text(), "_level0.menu");

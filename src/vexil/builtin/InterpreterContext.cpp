@@ -21,6 +21,12 @@ void InterpreterContext::DropRoots() {
   m_targets.clear();
   m_targets.shrink_to_fit();
   m_lastCallResult.SetNull();
+  m_externalHold.SetNull();
+  m_pNativeUser = nullptr;
+  NativeFunction2* apClasses[] = {m_pFunctionClass, m_pObjectClass};
+  m_pFunctionClass = m_pObjectClass = nullptr;
+  for (NativeFunction2* p : apClasses) Release(p);
+  m_nPrototypeTableSize = 0;
   ReleaseScriptContext(m_ownScript);
   ResetPrototypes();
 }
@@ -57,17 +63,22 @@ void InterpreterContext::ResetPrototypes() {
 void InterpreterContext::Call(const Value& callable, const Value& thisValue, const Value* pArgs, int nArgs,
                               Value& result) {
   const intptr_t nCode = callable.Code();
+  // Only a native function object's own run sees its user pointer.
+  void* pOuterUser = m_pNativeUser;
+  m_pNativeUser = nullptr;
   if (nCode == kTypeNativeFunction && callable.u.pfnNative) {
     CallNative(this, callable.u.pfnNative, thisValue, pArgs, nArgs, result);
   } else if (nCode == kTypeNativeClass) {
     auto* p = static_cast<NativeFunction2*>(callable.u.pObject);
     m_nBoundData = p->m_nTag;
+    m_pNativeUser = p->m_pUser;
     CallNative(this, p->m_pfnCallback, thisValue, pArgs, nArgs, result);
   } else if (nCode == kTypeFunction) {
     CallScriptFunction(this, static_cast<Function*>(callable.u.pObject), thisValue, pArgs, nArgs, result);
   } else {
     result.SetUndefined();
   }
+  m_pNativeUser = pOuterUser;
 }
 
 }  // namespace vexil

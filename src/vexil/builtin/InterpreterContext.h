@@ -15,6 +15,7 @@ namespace vexil {
 
 class DisplayObject;
 class MemoryContext;
+class NativeFunction2;
 class Object;
 class Player;
 class System;
@@ -61,6 +62,15 @@ public:
   void* m_pRunBlockUser = nullptr;
 
   static constexpr int kPrototypeCount = 64;
+  // Entries of the prototype table in use (the process's type count once globals are built).
+  size_t m_nPrototypeTableSize = 0;
+  // The Object and Function class objects (strong).
+  NativeFunction2* m_pObjectClass = nullptr;
+  NativeFunction2* m_pFunctionClass = nullptr;
+  // The user pointer of the game native running (null for plain native callbacks).
+  void* m_pNativeUser = nullptr;
+  // Keeps the value whose text a game read last (its text pointer stays valid until the next read).
+  Value m_externalHold;
 
   // The value stack of the interpreter.
   ValueStack m_stack;
@@ -84,6 +94,9 @@ public:
   uint32_t m_nDepth = 0;
   // Native calls running (their frames' slot addresses are held).
   uint32_t m_nNativeCalls = 0;
+  // The innermost native call's frame: the depth below it and its argument count.
+  size_t m_nNativeFrameBase = 0;
+  int m_nNativeFrameArgs = 0;
   // Outside every run and native call: lets go of the values above the stack's top and of the
   // blocks the stack grew out of.
   void CleanUpStack() {
