@@ -6,7 +6,7 @@
 
 #include "app/framework/CutsceneFramework.h"
 #include "app/framework/HangarFramework.h"
-#include "app/modes/CutsceneResourceManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "app/settings/GfxSettings.h"
 #include "engine/cinematics/CinemaObject.h"
 #include "engine/cinematics/InGameCinema.h"
