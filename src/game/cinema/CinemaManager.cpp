@@ -184,6 +184,9 @@ void COrv7CinemaManager::SetName(const char* pszText, size_t uLength) {
 
 cine::Sequencer* COrv7CinemaManager::CreateSequencer(IOrv7CinemaResource* pResource, IOrv7CinemaObject* pObject) {
   if (m_pSequencer) return m_pSequencer;
+  // Everything the sequencer allocates comes from the cinema heap.
+  static ICAllocatorCinema s_allocator;
+  if (!cine::Sequencer::GetAllocator()) cine::Sequencer::SetAllocator(&s_allocator);
   void* p = CinemaHeapAlloc(sizeof(cine::Sequencer));
   if (!p) return nullptr;
   m_pSequencer = new (p) cine::Sequencer(&m_config, pResource, pObject);
