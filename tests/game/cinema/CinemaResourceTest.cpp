@@ -44,18 +44,7 @@ std::vector<uint8_t> MakeScene(const std::vector<std::vector<uint32_t>>& ids) {
   return cinefile::WriteScene(s);
 }
 
-// Adds a loaded package built from the tree to the group under the key.
-void AddLoaded(ORV::COrv7ResourceManager* pGroup, ORV::ResourceKey uKey, const ORV::DplBuildItem& root) {
-  static std::vector<ORV::DplBuiltPackage> s_keep;
-  ORV::DplBuiltPackage built;
-  ORV::BuildDplPackage(root, built);
-  auto* r = new ORV::COrv7ResourceDpl();
-  r->SetKey(uKey);
-  ASSERT_TRUE(r->SetupMemory(&built.header, built.blocks.data()));
-  ASSERT_EQ(r->GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())), 0);
-  r->SetLoaded(true);
-  ASSERT_EQ(pGroup->AddResource(r), uKey);
-}
+using maptest::AddPackageTo;
 
 class CinemaResourceTest : public ::testing::Test {
 protected:
@@ -81,7 +70,7 @@ protected:
     const ORV::ResourceKey uGroup = pGroup->MakeGroup("DPL_CINEMA_cd_05_S01Hm");
     auto* pHeader = static_cast<ORV::COrv7ResourceManager*>(pGroup->FindResource(uGroup, true));
     ASSERT_NE(pHeader, nullptr);
-    AddLoaded(pHeader, ORV::MakeDplResourceKey(CalcCrc32("DPL_CINEMA_cd_05_S01H")),
+    AddPackageTo(pHeader, ORV::MakeDplResourceKey(CalcCrc32("DPL_CINEMA_cd_05_S01H")),
               maptest::Package({maptest::Data({}),
                                 maptest::Package({maptest::Data({1, 2, 3}), maptest::Data({'c', 'd'}),
                                                   maptest::Data(cuts[0]), maptest::Data(cuts[1]),
@@ -263,7 +252,7 @@ TEST_F(GunnerSceneCinemaTest, ThePackagePlaysThroughTheSequencer) {
   const std::vector<uint8_t> sceneBytes = MakeScene({{31}});
   const std::vector<uint8_t> cut = cinefile::WriteCut(MakeCut(31, 3));
   const uint32_t uId = cinematest::CinemaId("gs_ms03");
-  AddLoaded(pMission, ORV::MakeDplResourceKey(uId),
+  AddPackageTo(pMission, ORV::MakeDplResourceKey(uId),
             maptest::Package({maptest::Data(sceneBytes), maptest::Data({'g', 's', 0}), maptest::Data({}),
                               maptest::Package({maptest::Data({1}), maptest::Data({2}), maptest::Data(cut)})}));
   COrv7GunnerSceneCinema g;
