@@ -308,7 +308,7 @@ COrv7CinemaManager::SCutGroup* COrv7CinemaManager::FindCutGroup(uint32_t uCutId)
 
 COrv7CinemaManager::SInstanceEntry* COrv7CinemaManager::AddInstanceEntry(uint32_t uSegmentId, uint32_t uCutId,
                                                                           uint16_t uInstanceId, const void* pData,
-                                                                          uint16_t uSubKey) {
+                                                                          uint32_t uSubKey) {
   SCutGroup* g = FindCutGroup(uCutId);
   SSegmentSlot* slot = GetSegmentSlot(uSegmentId);
   if (!g || !slot || &GetSlot(g->nSlot) != slot) return nullptr;
@@ -351,7 +351,7 @@ COrv7CinemaManager::SInstanceEntry* COrv7CinemaManager::AddInstanceEntryPair(uin
 }
 
 COrv7CinemaManager::SInstanceEntry* COrv7CinemaManager::FindInstanceEntry(uint32_t uCutId, uint16_t uInstanceId,
-                                                                           uint16_t uSubKey) {
+                                                                           uint32_t uSubKey) {
   SCutGroup* g = FindCutGroup(uCutId);
   if (!g || g->uFirst == UINT32_MAX) return nullptr;
   SSegmentSlot& slot = GetSlot(g->nSlot);
@@ -362,7 +362,7 @@ COrv7CinemaManager::SInstanceEntry* COrv7CinemaManager::FindInstanceEntry(uint32
   return nullptr;
 }
 
-const void* COrv7CinemaManager::FindInstanceData(uint32_t uCutId, uint16_t uInstanceId, uint16_t uSubKey) {
+const void* COrv7CinemaManager::FindInstanceData(uint32_t uCutId, uint16_t uInstanceId, uint32_t uSubKey) {
   SInstanceEntry* e = FindInstanceEntry(uCutId, uInstanceId, uSubKey);
   return e ? e->pData : nullptr;
 }
@@ -434,6 +434,26 @@ bool COrv7CinemaManager::QueueTimedMessage(int32_t nId, int32_t nParameter, int3
   m_aTimed[m_uTimed++] = {nId, nParameter, nValue, fDuration};
   if (m_uSent < kSentMessages) m_anSent[m_uSent++] = nId;
   return true;
+}
+
+bool COrv7CinemaManager::IsMessageKnown(int32_t nId) const {
+  for (uint32_t i = 0; i < m_uTimed; ++i)
+    if (m_aTimed[i].nId == nId) return true;
+  for (uint32_t i = 0; i < m_uSent; ++i)
+    if (m_anSent[i] == nId) return true;
+  return false;
+}
+
+void COrv7CinemaManager::ResetInstanceStates() {
+  for (auto& track : m_aStates) {
+    for (SInstanceState& st : track) {
+      st.nActive = 0;
+      st.nMode = 0;
+      st.uValueB = 0;
+      st.nSecond = -1;
+      st.nFlag = 1;
+    }
+  }
 }
 
 void COrv7CinemaManager::StepTimedMessages(float fFrameTime) {

@@ -119,7 +119,7 @@ class COrv7CinemaManager {
   };
   struct SInstanceEntry {
     uint16_t uInstanceId;
-    uint16_t uSubKey;
+    uint32_t uSubKey;  // 0 main, 1 second resource, 2 extra attribute, 0x5FEB7E16 lift, 0x9938DC5B scale
     const void* pData;
     uint32_t uValueA;
     uint32_t uValueB;
@@ -161,9 +161,19 @@ class COrv7CinemaManager {
     int32_t nId, nParameter, nValue;
     float fDuration;
   };
+  // Eight words per (track, instance): the instance code in force, the active flag, the local
+  // frame, the mode word, value A, the second value (-1 none), the flag byte and value B.
   struct SInstanceState {
-    uint8_t auBytes[32];
+    int32_t nKind;
+    int32_t nActive;
+    int32_t nLocalFrame;
+    int32_t nMode;
+    uint32_t uValueA;
+    int32_t nSecond;
+    int32_t nFlag;
+    uint32_t uValueB;
   };
+  static_assert(sizeof(SInstanceState) == 32);
 
   COrv7CinemaManager();
   virtual ~COrv7CinemaManager();
@@ -218,13 +228,13 @@ class COrv7CinemaManager {
   SCutGroup* AddCutGroup(int32_t nSlot, uint32_t uCutId);
   SCutGroup* FindCutGroup(uint32_t uCutId);
   SInstanceEntry* AddInstanceEntry(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId, const void* pData,
-                                   uint16_t uSubKey);
+                                   uint32_t uSubKey);
   SInstanceEntry* AddInstanceEntryWithValues(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId,
                                              const void* pData, uint32_t uValueA, uint32_t uValueB);
   SInstanceEntry* AddInstanceEntryPair(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId, const void* pData,
                                        uint32_t uValueA, const void* pSecond);
-  SInstanceEntry* FindInstanceEntry(uint32_t uCutId, uint16_t uInstanceId, uint16_t uSubKey);
-  const void* FindInstanceData(uint32_t uCutId, uint16_t uInstanceId, uint16_t uSubKey);
+  SInstanceEntry* FindInstanceEntry(uint32_t uCutId, uint16_t uInstanceId, uint32_t uSubKey);
+  const void* FindInstanceData(uint32_t uCutId, uint16_t uInstanceId, uint32_t uSubKey);
 
   // Bindings: a row per cut of the segment (the scene information's order), a column per instance.
   SBinding* BindGameObject(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId, int32_t nObjectSlot,
@@ -264,6 +274,20 @@ class COrv7CinemaManager {
   }
   int32_t GetRequestedState() const { return m_nRequestedState; }
 
+  // Playback words the cinema objects write.
+  int32_t m_nForcedJump = 0;
+  int32_t m_nEndReached = 0;
+  int32_t m_nPendingBranchTarget = 0;
+  uint32_t m_uPendingBranchCut = 0;
+  int32_t m_nPendingBranchValue = 0;
+  int32_t m_nSkipPromptShown = 0;
+  int32_t m_nTakenBranch = 0;
+  uint32_t m_auRecent[kRecentCuts] = {};
+  uint32_t m_uRecentCount = 0;
+  // Whether a timed message id is queued or was sent.
+  bool IsMessageKnown(int32_t nId) const;
+  void ResetInstanceStates();
+
   // The current cut-scene's hold flag (1: the resource waits one more call).
   int32_t m_nHold = 0;
   // Set: after a segment loads, the part animation of built-in entry 2064 is set up again.
@@ -302,7 +326,6 @@ class COrv7CinemaManager {
   uint32_t m_uGroups = 0;
   float m_aafLights[kLights][7] = {};
   float m_afSun[6] = {};
-  uint32_t m_auRecentCuts[kRecentCuts] = {};
   STimedMessage m_aTimed[kTimedMessages] = {};
   uint32_t m_uTimed = 0;
   int32_t m_anSent[kSentMessages] = {};

@@ -1,3 +1,490 @@
 #include "game/cinema/CinemaObject.h"
 
-int32_t IOrv7CinemaObject::ApplyInstance(uint32_t, uint32_t, uint32_t, uint32_t, void*) { return 0; }
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/cinematics/CutReader.h"
+#include "engine/cinematics/Sequencer.h"
+#include "engine/model/Actor.h"
+#include "game/cinema/CinemaManager.h"
+#include "game/cinema/CinemaTags.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjManager.h"
+#include "render/PostProcessScene.h"
+#include "win32/misc.h"
+
+namespace cine = QX::FW::IngameCinematics;
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr uint32_t kLiftKey = 0x5FEB7E16u;
+constexpr uint32_t kScaleKey = 0x9938DC5Bu;
+
+uint32_t DefaultRandom() { return static_cast<uint32_t>(std::rand()); }
+IOrv7CinemaObject::RandomSource g_pfnRandom = &DefaultRandom;
+
+uint32_t Version(uint8_t a, uint8_t b) { return static_cast<uint32_t>(a) << 8 | b; }
+constexpr uint32_t V(uint32_t a, uint32_t b) { return a << 8 | b; }
+
+// A record's payload: instance id, local frame, on flag, then 32-bit values; each read checked.
+struct SRecord {
+  const uint8_t* p;
+  uint32_t n;
+  bool Has(uint32_t uAt, uint32_t uBytes) const { return p && uAt + uBytes <= n; }
+  uint16_t U16(uint32_t uAt) const { return Has(uAt, 2) ? static_cast<uint16_t>(p[uAt] | p[uAt + 1] << 8) : 0; }
+  uint32_t U32(uint32_t uAt) const {
+    uint32_t v = 0;
+    if (Has(uAt, 4)) std::memcpy(&v, p + uAt, 4);
+    return v;
+  }
+  float F(uint32_t k) const {
+    float f = 0.0f;
+    if (Has(8 + 4 * k, 4)) std::memcpy(&f, p + 8 + 4 * k, 4);
+    return f;
+  }
+  int32_t Int(uint32_t k) const { return static_cast<int32_t>(U32(8 + 4 * k)); }
+  uint16_t Instance() const { return U16(0); }
+  int32_t Frame() const { return static_cast<int32_t>(U32(2)); }
+  int32_t On() const { return U16(6); }
+};
+
+bool IsInstanceRecord(uint16_t k) {
+  switch (k) {
+    case 0x4001: case 0x4101: case 0x4103: case 0x4201: case 0x4202: case 0x4203: case 0x4204: case 0x4205:
+    case 0x4206: case 0x4207: case 0x4301: case 0x4306: case 0x4307: case 0x4601: case 0x4602: case 0x4603:
+    case 0x4604: case 0x4605: case 0x4606:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint32_t ModelFlags(const ORV::COrv7ObjBase* pObj) {
+  const ORV::COrv7Actor* a = pObj ? pObj->m_model.m_pActor : nullptr;
+  return a ? a->m_uFlags : 0;
+}
+
+}  // namespace
+
+void IOrv7CinemaObject::SetRandomSource(RandomSource pfn) { g_pfnRandom = pfn ? pfn : &DefaultRandom; }
+
+void IOrv7CinemaObject::GaussianKernel(float s, float w, float afOut[8]) {
+  const float fNorm = s != 0.0f ? 1.0f / std::sqrt(2.0f * 3.14159265f * s * s) : 0.0f;
+  for (int32_t k = 0; k < 8; ++k)
+    afOut[k] = s != 0.0f ? std::exp(-static_cast<float>(k * k) / (2.0f * s * s)) * fNorm * w : 0.0f;
+}
+
+void IOrv7CinemaObject::Skip(const char* pszWhat, uint16_t uCode) {
+  ++m_uSkipped;
+  char sz[112];
+  std::snprintf(sz, sizeof(sz), "IOrv7CinemaObject: record 0x%04X skipped: %s\n", uCode, pszWhat);
+  OutputDebugStringA(sz);
+}
+
+int32_t IOrv7CinemaObject::ApplyInstance(uint32_t, uint32_t, uint32_t, uint32_t, void*) { return 1; }
+
+void IOrv7CinemaObject::BindParameter(Context*, uint32_t uSegmentID, uint32_t uCutID, uint16_t uParameterID,
+                                      const void* pData, uint32_t uSize) {
+  if (!m_pManager || uParameterID != 3 || !pData || uSize < 12) return;
+  COrv7CinemaManager::SCutGroup* g = m_pManager->FindCutGroup(uCutID);
+  if (!g) {
+    COrv7CinemaManager::SSegmentSlot* slot = m_pManager->GetSegmentSlot(uSegmentID);
+    if (!slot) return;
+    g = m_pManager->AddCutGroup(slot->nIndex, uCutID);
+    if (!g) return;
+  }
+  std::memcpy(g->afOffset, pData, 12);
+}
+
+void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, uint16_t i, uint16_t k,
+                                     const void* pData, uint32_t n) {
+  if (!m_pManager) return;
+  COrv7CinemaManager& m = *m_pManager;
+  COrv7CinemaManager::SSegmentSlot* slot = m.GetSegmentSlot(s);
+  if (!slot) return;
+  CCinemaQFICInfo::SCutEntry* cut = m.GetSceneInfo().FindEntry(s, c);
+  const uint32_t f = static_cast<uint32_t>(m.GetSceneInfo().GetResourceSet(s - 1, c));
+  int32_t l = -1;
+  if (cut && pContext) {
+    if (const char* pszName = pContext->GetInstanceName(s, c, i)) {
+      for (size_t j = 0; j < cut->instanceNames.size(); ++j)
+        if (cut->instanceNames[j] == pszName) l = static_cast<int32_t>(j);
+    }
+  }
+  if (!m.FindCutGroup(c)) m.AddCutGroup(slot->nIndex, c);
+  const uint32_t uVersion = cut ? Version(cut->uVersionA, cut->uVersionB) : 0;
+  const SCinemaTag D = FindCinemaTag(pData, n, "DEMORESOURCE");
+  const SCinemaTag G = FindCinemaTag(pData, n, "GAMERESOURCE");
+  const SCinemaTag O = FindCinemaTag(pData, n, "OTHERATTRIBUTE");
+  const uint8_t* o = O.pData;
+  // item(j): the resource of demo-resource index v[D[j]].
+  auto item = [&](uint32_t j) -> const void* {
+    uint32_t d = 0;
+    uint16_t v = 0;
+    if (l < 0 || !ReadTagWord(D, j, &d) ||
+        !ReadResourceRow(slot->aItems[3].pData, slot->aItems[3].uSize, f, static_cast<uint32_t>(l), d, &v))
+      return nullptr;
+    COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(s, v);
+    return e ? (e->pPackage ? static_cast<const void*>(e->pPackage) : e->pData) : nullptr;
+  };
+  auto object = [&](int32_t* pnSlot) -> ORV::COrv7ObjBase* {
+    uint32_t g = 0;
+    uint16_t w = 0;
+    if (l < 0 || !slot->pObjects || !ReadTagWord(G, 0, &g) ||
+        !ReadResourceRow(slot->aItems[1].pData, slot->aItems[1].uSize, f, static_cast<uint32_t>(l), g, &w))
+      return nullptr;
+    *pnSlot = w;
+    return slot->pObjects->GetObj(w);
+  };
+  auto add = [&](const void* x, uint32_t key) { return m.AddInstanceEntry(s, c, i, x, key); };
+  auto oat = [&](uint32_t uAt, uint32_t uBytes) -> const uint8_t* {
+    return o && uAt + uBytes <= O.uSize ? o + uAt : nullptr;
+  };
+  auto o16 = [&](uint32_t uAt) -> uint16_t {
+    const uint8_t* q = oat(uAt, 2);
+    return q ? static_cast<uint16_t>(q[0] | q[1] << 8) : 0;
+  };
+  COrv7CinemaManager::SInstanceEntry* e = nullptr;
+  int32_t nObjSlot = -1;
+  switch (k) {
+    case 0x4001: case 0x4003: case 0x4404: case 0x4305:
+      e = add(item(0), 0);
+      break;
+    case 0x4101: {
+      e = add(item(0), 0);
+      if (!e) break;
+      e->uValueA = o16(2) | static_cast<uint32_t>(o16(4)) << 16;
+      e->uValueB = o16(6) | static_cast<uint32_t>(o16(8)) << 16;
+      if (uVersion >= V(2, 27) && oat(60, 4)) add(oat(60, 4), kScaleKey);
+      if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) m.BindGameObject(s, c, i, nObjSlot, pObj);
+      break;
+    }
+    case 0x4103: case 0x4202: case 0x4203: case 0x4204: case 0x4205: {
+      e = add(item(0), 0);
+      if (!e) break;
+      if (k == 0x4103 || k == 0x4203 || k == 0x4204) {
+        e->uValueA = o16(2) | static_cast<uint32_t>(o16(4)) << 16;
+        e->uValueB = o16(6) | static_cast<uint32_t>(o16(8)) << 16;
+        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 25) && oat(10, 2)) add(oat(10, 2), kLiftKey);
+        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 27) && oat(16, 4)) add(oat(16, 4), kScaleKey);
+      } else if (k == 0x4202 && uVersion >= V(2, 20) && o) {
+        add(o, kLiftKey);
+      } else if (k == 0x4205) {
+        e->uValueA = oat(0, 4) ? o16(0) | static_cast<uint32_t>(o16(2)) << 16 : 0;
+        e->uValueB = oat(4, 4) ? o16(4) | static_cast<uint32_t>(o16(6)) << 16 : 0;
+      }
+      if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) m.BindGameObject(s, c, i, nObjSlot, pObj);
+      break;
+    }
+    case 0x4201: {
+      e = add(item(0), 0);
+      uint32_t d1 = 0;
+      if (ReadTagWord(D, 1, &d1) && d1 <= 255) add(item(1), 1);
+      ORV::COrv7ObjBase* pObj = object(&nObjSlot);
+      if (pObj && (ModelFlags(pObj) & 0x40)) {
+        if (uVersion >= V(2, 10) && oat(0, 4) && o16(0) | o16(2)) add(o, 2);
+        if (uVersion >= V(2, 25) && oat(4, 2)) add(oat(4, 2), kLiftKey);
+      }
+      if (pObj) m.BindGameObject(s, c, i, nObjSlot, pObj);
+      break;
+    }
+    case 0x4206: case 0x4912:
+      if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) m.BindGameObject(s, c, i, nObjSlot, pObj);
+      break;
+    case 0x4207: {
+      e = add(item(0), 0);
+      ORV::COrv7ObjBase* pObj = object(&nObjSlot);
+      if (pObj && (ModelFlags(pObj) & 0x40)) {
+        add(o, 1);
+        m.BindGameObject(s, c, i, nObjSlot, pObj);
+      }
+      break;
+    }
+    case 0x4301: case 0x4307: case 0x4306: {
+      e = add(item(0), 0);
+      const SCinemaTag H = FindCinemaTag(pData, n, "EFFECTHASH");
+      uint32_t uHash = 0;
+      ReadTagWord(H, 0, &uHash);
+      if (e) {
+        e->uValueA = uHash;
+        uint32_t uB = 0;
+        if (k == 0x4307 && oat(0, 4)) std::memcpy(&uB, o, 4);
+        e->uValueB = uB;
+      }
+      if (k == 0x4306) add(item(1), 1);
+      break;
+    }
+    case 0x4501:
+      if (oat(2, 1)) e = add(oat(2, 1), 0);
+      break;
+    case 0x4523: case 0x4602: case 0x4712: case 0x4901: case 0x4902: case 0x4903: case 0x4904: case 0x4906:
+    case 0x4911:
+      if (o) e = add(o, 0);
+      break;
+    case 0x4907:
+      e = add(pData, 0);
+      break;
+    case 0x4702: case 0x4703: {
+      const uint8_t* pName = oat(2, 1);
+      if (!pName) break;
+      // The name is inside the section: it ends at the section's end at the latest.
+      const size_t uMax = O.uSize - 2;
+      const void* pTiming = memmem(pName, strnlen(reinterpret_cast<const char*>(pName), uMax), "timing__", 8);
+      if (pTiming && oat(10, 1)) pName = oat(10, 1);
+      const size_t uLeft = O.uSize - static_cast<size_t>(pName - o);
+      char szName[17] = {};
+      std::memcpy(szName, pName, strnlen(reinterpret_cast<const char*>(pName), uLeft < 16 ? uLeft : 16));
+      e = add(pName, 0);
+      m.GetSoundManager().Register(szName);
+      if (k == 0x4703) add(item(0), 1);
+      break;
+    }
+    case 0x4A03:
+      if (cut && l >= 0 && static_cast<uint32_t>(l) + 1 == m.GetSceneInfo().GetRun(s).uCount) slot->nComplete = 1;
+      break;
+    default:
+      break;
+  }
+  if (e || nObjSlot >= 0) ++m_uBound;
+}
+
+void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bReverse) {
+  COrv7CinemaManager& m = *m_pManager;
+  m.ResetInstanceStates();
+  if (m.GetKind() != COrv7CinemaManager::kKindGunner)
+    for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
+  if (bReverse) {
+    m.IncrementReverseBeginCounter();
+  } else {
+    m.IncrementBeginCounter();
+  }
+  (void)uSegmentID;
+  (void)uCutID;
+}
+
+void IOrv7CinemaObject::FrameEnd(uint32_t uSegmentID, uint32_t uTrack, uint32_t uCutID, const uint8_t* r,
+                                 uint32_t n) {
+  COrv7CinemaManager& m = *m_pManager;
+  if (uTrack == 1) {
+    const SRecord rec{r, n};
+    const int32_t nFrame = static_cast<int32_t>(static_cast<float>(rec.U32(0)) + m.m_fFrameOffset);
+    m.GetSoundManager().FrameKey(nFrame);
+  }
+  const uint32_t t = uTrack - 1;
+  const cine::Sequencer* pSequencer = m.GetSequencer();
+  const int32_t nStep = static_cast<int32_t>(m.m_fSpeed);
+  const float fSub = pSequencer ? pSequencer->GetSubFrame() : 0.0f;
+  for (uint32_t i = 0; i < COrv7CinemaManager::kInstances; ++i) {
+    COrv7CinemaManager::SInstanceState* st = m.GetInstanceState(t, i);
+    if (!st || !st->nKind || !st->nActive) continue;
+    ApplyInstance(uSegmentID, t, uCutID, i, st);
+    if (nStep != 0 && fSub >= 0.0f) {
+      st->nLocalFrame += nStep;
+      if (st->nLocalFrame < 0) st->nLocalFrame = 0;
+    }
+  }
+}
+
+void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, float, uint16_t k, const void* pData,
+                                 uint32_t uSize) {
+  if (!m_pManager) return;
+  COrv7CinemaManager& m = *m_pManager;
+  const SRecord r{static_cast<const uint8_t*>(pData), pData ? uSize : 0};
+  if (COrv7CinemaManager::SSegmentSlot* slot = m.GetSegmentSlot(s); slot && slot->nNeedsSwitch) {
+    m.SwitchToSegment(s);
+    slot->nNeedsSwitch = 0;
+  }
+  if (t < 1 || t > COrv7CinemaManager::kTracks) return;
+  const uint32_t uTrack = t - 1;
+  if (IsInstanceRecord(k)) {
+    if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+    const uint16_t uId = r.Instance();
+    COrv7CinemaManager::SInstanceState* st = m.GetInstanceState(uTrack, uId);
+    if (!st) return Skip("instance past the state table", k);
+    ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
+    int32_t nKind = k;
+    if (k == 0x4202) {
+      const bool bAnimated = pObj ? (ModelFlags(pObj) & 0x40) != 0 : m.GetKind() == COrv7CinemaManager::kKindGunner;
+      nKind = bAnimated ? 0x4201 : 0x4203;
+    }
+    st->nKind = nKind;
+    st->nLocalFrame = r.Frame() - 1;
+    switch (nKind) {
+      case 0x4201: case 0x4207:
+        if (st->nMode == 0) st->nMode = 1;
+        st->uValueA = k;
+        break;
+      case 0x4101:
+        st->nMode = r.U16(8);
+        st->uValueA = r.U16(10);
+        st->nSecond = r.U16(12);
+        break;
+      case 0x4103: case 0x4204:
+        st->uValueA = r.U16(8);
+        break;
+      case 0x4301: case 0x4307: case 0x4306: {
+        st->nMode = r.U16(8);
+        const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
+        st->uValueA = e ? e->uValueA : 0;
+        st->uValueB = e && nKind != 0x4306 ? e->uValueB : 0;
+        break;
+      }
+      case 0x4601: case 0x4603: case 0x4604: case 0x4605: case 0x4606: {
+        const uint32_t uLight = nKind == 0x4601 ? 0 : static_cast<uint32_t>(nKind - 0x4602);
+        if (!r.Has(8, 28)) return Skip("light record shorter than its seven values", k);
+        float* pLight = m.GetCinemaLight(uLight);
+        for (uint32_t j = 0; j < 7; ++j) pLight[j] = r.F(j);
+        if (nKind == 0x4601 && r.Has(36, 24)) std::memcpy(m.GetSunRecord(), r.p + 36, 24);
+        COrv7CinemaManager::SetCinemaLightSlot(r.On() ? pLight : nullptr, uLight);
+        break;
+      }
+      default:
+        break;
+    }
+    st->nActive = r.On();
+    return;
+  }
+  switch (k) {
+    case 0x4002:
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      if (!m_look.nActive && r.On() == 1) {
+        m_look.nReturn = 0;
+        m_look.fYaw = m_look.fPitch = m_look.fRoll = 0.0f;
+        if (m.GetKind() != 0 || r.F(0) != 0.0f || r.F(1) != 0.0f || r.F(2) != 0.0f) {
+          m_look.fUp = r.F(0) * kDegToRad;
+          m_look.fDown = r.F(1) * kDegToRad;
+          m_look.fSide = r.F(2) * kDegToRad;
+          m_look.nDeriveLimits = 0;
+        } else {
+          m_look.nDeriveLimits = 1;
+        }
+        m_look.uCutId = c;
+        m_look.fReturnBlend = 0.0f;
+      } else if (m_look.nActive && r.On() == 0) {
+        m_look.nReturn = 1;
+        m_look.fYaw = m_look.fPitch = m_look.fRoll = 0.0f;
+      }
+      m_look.nActive = r.On();
+      break;
+    case 0x4003:
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      if (r.On() == 1 && !m_branch.nRequested) {
+        m_branch = {1, c, r.Instance(), r.F(0), r.F(1), 0.0f};
+      } else if (r.On() == 0) {
+        m_branch.nRequested = 0;
+        m_branch.fBlendTime = 0.0f;
+      }
+      break;
+    case 0x4004:
+      if (r.On()) {
+        m.m_nPendingBranchTarget = r.Int(0);
+        m.m_uPendingBranchCut = c;
+        m.m_nPendingBranchValue = r.Int(1);
+      } else {
+        m.m_nPendingBranchTarget = 0;
+        m.m_uPendingBranchCut = 0;
+        m.m_nPendingBranchValue = 0;
+      }
+      break;
+    case 0x4402: {
+      if (uSize < 16) break;
+      PostProcessScene* pScene = PostProcessSceneSlot::GetScene();
+      if (!pScene) break;
+      pScene->m_uFlags |= 2u;
+      GaussianKernel(r.F(5), r.F(6), pScene->m_afBlurWeights);
+      break;
+    }
+    case 0x4523: {
+      if (!r.On()) break;
+      const void* pMain = m.FindInstanceData(c, r.Instance(), 0);
+      if (!pMain) return Skip("no message data", k);
+      int32_t nId;
+      float fDuration;
+      std::memcpy(&nId, pMain, 4);
+      std::memcpy(&fDuration, static_cast<const uint8_t*>(pMain) + 4, 4);
+      if (m.IsMessageKnown(nId)) break;
+      const int32_t p = (nId == 150 || nId == 151)   ? 479
+                        : (nId == 180 || nId == 181) ? 497
+                                                     : static_cast<int32_t>(r.F(0));
+      m.QueueTimedMessage(nId, p, static_cast<int32_t>(r.F(1)), fDuration);
+      break;
+    }
+    case 0x4A01: {
+      if (m.m_nForcedJump != 0) break;
+      if (!r.On()) {
+        m.m_nForcedJump = 0;
+        break;
+      }
+      if (r.Int(0) != 255) {
+        m.m_nForcedJump = r.Int(0);
+        break;
+      }
+      if (m.m_uRecentCount == COrv7CinemaManager::kRecentCuts) {
+        std::memmove(m.m_auRecent, m.m_auRecent + 1, sizeof(m.m_auRecent) - sizeof(m.m_auRecent[0]));
+        --m.m_uRecentCount;
+      }
+      m.m_auRecent[m.m_uRecentCount++] = c;
+      const uint32_t uCuts = s >= 1 && s <= CCinemaQFICInfo::kMaxSegments ? m.GetSceneInfo().GetRun(s).uCount : 0;
+      if (uCuts == 0) break;
+      uint32_t uDraw = 0;
+      for (int32_t nDraw = 0; nDraw < 100; ++nDraw) {
+        uDraw = 1 + g_pfnRandom() % uCuts;
+        bool bRecent = false;
+        for (uint32_t j = 0; j < m.m_uRecentCount; ++j) bRecent |= m.m_auRecent[j] == uDraw;
+        if (!bRecent) break;
+      }
+      m.m_nForcedJump = static_cast<int32_t>(uDraw);
+      break;
+    }
+    case 0x4A02:
+      m.m_nEndReached = r.On();
+      break;
+    case 0x4702: {
+      if (!r.Has(8, 24)) return Skip("sound record shorter than its position", k);
+      const char* pszName = static_cast<const char*>(m.FindInstanceData(c, r.Instance(), 0));
+      const COrv7CinemaManager::SCutGroup* g = m.FindCutGroup(c);
+      const float gx = g ? g->afOffset[0] : 0.0f, gy = g ? g->afOffset[1] : 0.0f, gz = g ? g->afOffset[2] : 0.0f;
+      const zylib::Vector4 vPos = {r.F(0) * 0.01f - gx, r.F(1) * 0.01f - gy, r.F(2) * 0.01f - gz, 1.0f};
+      const zylib::Vector4 vDir = {r.F(3), r.F(4), r.F(5), 0.0f};
+      if (pszName) {
+        char szName[17] = {};
+        std::strncpy(szName, pszName, 16);
+        m.GetSoundManager().UpdatePosition(szName, vPos, vDir);
+        m.GetSoundManager().SetStartedMark(szName, 1);
+      }
+      break;
+    }
+    case 0x4703: {
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      COrv7CinemaManager::SInstanceState* st = m.GetInstanceState(uTrack, r.Instance());
+      if (!st) return Skip("instance past the state table", k);
+      if (const char* pszName = static_cast<const char*>(m.FindInstanceData(c, r.Instance(), 0))) {
+        char szName[17] = {};
+        std::strncpy(szName, pszName, 16);
+        m.GetSoundManager().SetStartedMark(szName, 1);
+      }
+      st->nKind = 0x4703;
+      st->nActive = r.On();
+      st->nLocalFrame = r.Frame() - 1;
+      break;
+    }
+    case cine::kCodeStreamStart:
+      if (t != 1) break;
+      if (m.IsBeginCounterZero(c)) ResetCut(s, c, false);
+      else m.IncrementBeginCounter();
+      break;
+    case 0x8006:
+      if (t != 1 || !(m.m_fSpeed < -1.0f / 65536.0f)) break;
+      if (m.IsReverseBeginCounterZero(c)) ResetCut(s, c, true);
+      else m.IncrementReverseBeginCounter();
+      break;
+    case cine::kCodeFrameEnd:
+      FrameEnd(s, t, c, r.p, r.n);
+      break;
+    default:
+      break;
+  }
+}
