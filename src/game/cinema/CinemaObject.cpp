@@ -8,10 +8,12 @@
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/Sequencer.h"
 #include "engine/model/Actor.h"
+#include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
+#include "core/math/Rotation.h"
 #include "render/PostProcessScene.h"
 #include "win32/misc.h"
 
@@ -67,6 +69,15 @@ uint32_t ModelFlags(const ORV::COrv7ObjBase* pObj) {
   return a ? a->m_uFlags : 0;
 }
 
+// The name of a sound instance, no longer than the length its binding measured inside its section.
+bool InstanceSoundName(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanceId, char (&szName)[17]) {
+  const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(uCutId, uInstanceId, 0);
+  std::memset(szName, 0, sizeof(szName));
+  if (!e || !e->pData) return false;
+  std::memcpy(szName, e->pData, e->uValueA < 16 ? e->uValueA : 16);
+  return true;
+}
+
 }  // namespace
 
 void IOrv7CinemaObject::SetRandomSource(RandomSource pfn) { g_pfnRandom = pfn ? pfn : &DefaultRandom; }
@@ -84,7 +95,69 @@ void IOrv7CinemaObject::Skip(const char* pszWhat, uint16_t uCode) {
   OutputDebugStringA(sz);
 }
 
-int32_t IOrv7CinemaObject::ApplyInstance(uint32_t, uint32_t, uint32_t, uint32_t, void*) { return 1; }
+int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint32_t uInstance, void* pState) {
+  if (!m_pManager || !pState) return 1;
+  COrv7CinemaManager& m = *m_pManager;
+  auto* st = static_cast<COrv7CinemaManager::SInstanceState*>(pState);
+  const SCinemaApplyCalls& calls = GetCinemaApplyCalls();
+  const cine::Sequencer* pSequencer = m.GetSequencer();
+  const float fFrame = static_cast<float>(st->nLocalFrame) + (pSequencer ? pSequencer->GetSubFrame() : 0.0f);
+  const uint16_t uId = static_cast<uint16_t>(uInstance);
+  float afSlots[24] = {};
+  auto evaluate = [&](uint32_t uSubKey) {
+    const void* pCurves = m.FindInstanceData(c, uId, uSubKey);
+    return pCurves && calls.pfnEvaluate && calls.pfnEvaluate(pCurves, fFrame, afSlots);
+  };
+  auto locator = [&](zylib::CZyLocator* pOut) {
+    zylib::QuaternionToMatrix34(&pOut->GetMatrix(), {afSlots[4], afSlots[5], afSlots[6], afSlots[7]});
+    pOut->GetPosition() = {afSlots[0], afSlots[1], afSlots[2], 1.0f};
+  };
+  switch (st->nKind) {
+    case 0x4001: {
+      if (!evaluate(0)) break;
+      zylib::CZyLocator camera;
+      locator(&camera);
+      // The curve's horizontal angle is its first further channel.
+      if (calls.pfnCamera) calls.pfnCamera(camera, CinemaVerticalFov(afSlots[8]));
+      break;
+    }
+    case 0x4205: {
+      ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
+      const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
+      if (!pObj || !e || !evaluate(0)) break;
+      const uint32_t auCodes[4] = {e->uValueA, e->uValueB, 0, 0};
+      for (uint32_t i = 0; i < 4; ++i) {
+        if (const char cAxis = CinemaBoneAxis(auCodes[i])) {
+          if (calls.pfnBoneRotation) calls.pfnBoneRotation(pObj, auCodes[i], cAxis, afSlots[8 + i] * kDegToRad);
+        } else if (auCodes[i] == 399 && calls.pfnPartFrame) {
+          calls.pfnPartFrame(pObj, 399, afSlots[8 + i], 100.0f);
+        }
+      }
+      break;
+    }
+    case 0x4301: case 0x4306: case 0x4307:
+      if (static_cast<int32_t>(m.m_fSpeed) < 0 || st->uValueA == 0 || !evaluate(0)) break;
+      if (calls.pfnEffect)
+        calls.pfnEffect(st->uValueA, {afSlots[0], afSlots[1], afSlots[2], 1.0f}, st->nMode, st->nKind == 0x4306);
+      break;
+    case 0x4703: {
+      char szName[17];
+      if (!InstanceSoundName(m, c, uId, szName) || !m.FindCutGroup(c) || !evaluate(1)) break;
+      zylib::CZyLocator turn;
+      turn.SetIdentity();
+      turn.RotateZ(afSlots[6]);
+      turn.RotateY(afSlots[5]);
+      turn.RotateX(afSlots[4]);
+      const zylib::Matrix34& r = turn.GetMatrix();
+      const zylib::Vector4 vDir = {-r.row[2].x, -r.row[2].y, -r.row[2].z, 0.0f};
+      m.GetSoundManager().UpdatePosition(szName, {afSlots[0], afSlots[1], afSlots[2], 1.0f}, vDir);
+      break;
+    }
+    default:
+      break;
+  }
+  return 1;
+}
 
 void IOrv7CinemaObject::BindParameter(Context*, uint32_t uSegmentID, uint32_t uCutID, uint16_t uParameterID,
                                       const void* pData, uint32_t uSize) {
@@ -236,8 +309,10 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       if (pTiming && oat(10, 1)) pName = oat(10, 1);
       const size_t uLeft = O.uSize - static_cast<size_t>(pName - o);
       char szName[17] = {};
-      std::memcpy(szName, pName, strnlen(reinterpret_cast<const char*>(pName), uLeft < 16 ? uLeft : 16));
+      const size_t uLength = strnlen(reinterpret_cast<const char*>(pName), uLeft < 16 ? uLeft : 16);
+      std::memcpy(szName, pName, uLength);
       e = add(pName, 0);
+      if (e) e->uValueA = static_cast<uint32_t>(uLength);  // the name's bounded length
       m.GetSoundManager().Register(szName);
       if (k == 0x4703) add(item(0), 1);
       break;
@@ -444,14 +519,13 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       break;
     case 0x4702: {
       if (!r.Has(8, 24)) return Skip("sound record shorter than its position", k);
-      const char* pszName = static_cast<const char*>(m.FindInstanceData(c, r.Instance(), 0));
+      char szName[17];
+      const bool bName = InstanceSoundName(m, c, r.Instance(), szName);
       const COrv7CinemaManager::SCutGroup* g = m.FindCutGroup(c);
       const float gx = g ? g->afOffset[0] : 0.0f, gy = g ? g->afOffset[1] : 0.0f, gz = g ? g->afOffset[2] : 0.0f;
       const zylib::Vector4 vPos = {r.F(0) * 0.01f - gx, r.F(1) * 0.01f - gy, r.F(2) * 0.01f - gz, 1.0f};
       const zylib::Vector4 vDir = {r.F(3), r.F(4), r.F(5), 0.0f};
-      if (pszName) {
-        char szName[17] = {};
-        std::strncpy(szName, pszName, 16);
+      if (bName) {
         m.GetSoundManager().UpdatePosition(szName, vPos, vDir);
         m.GetSoundManager().SetStartedMark(szName, 1);
       }
@@ -461,11 +535,8 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
       COrv7CinemaManager::SInstanceState* st = m.GetInstanceState(uTrack, r.Instance());
       if (!st) return Skip("instance past the state table", k);
-      if (const char* pszName = static_cast<const char*>(m.FindInstanceData(c, r.Instance(), 0))) {
-        char szName[17] = {};
-        std::strncpy(szName, pszName, 16);
-        m.GetSoundManager().SetStartedMark(szName, 1);
-      }
+      char szName[17];
+      if (InstanceSoundName(m, c, r.Instance(), szName)) m.GetSoundManager().SetStartedMark(szName, 1);
       st->nKind = 0x4703;
       st->nActive = r.On();
       st->nLocalFrame = r.Frame() - 1;
