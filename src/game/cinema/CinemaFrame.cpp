@@ -90,3 +90,27 @@ char CinemaBoneAxis(uint32_t uCode) {
   if (uCode >= 32820 && uCode <= 32828) return 'X';
   return 0;
 }
+
+uint32_t CinemaFlightInputs(const float s[24], bool bWithSlot23, float o[12]) {
+  const float c = std::fmin(1.0f, std::fmax(0.0f, s[13] - 1.0f));
+  const float v[12] = {s[20], s[21], s[22], s[12], c, s[14], s[15], s[16], s[17], s[18], s[19], s[23]};
+  const uint32_t n = bWithSlot23 ? 12 : 11;
+  for (uint32_t i = 0; i < 12; ++i) o[i] = i < n ? v[i] : 0.0f;
+  return n;
+}
+
+void CinemaPartAnimInputs(const float s[24], float fGear, float o[8]) {
+  o[0] = s[20];
+  o[1] = s[22];
+  o[2] = s[21];
+  o[3] = std::fmin(1.0f, std::fmax(0.0f, s[13] - 1.0f));
+  o[4] = s[14];
+  o[5] = std::fmin(1.0f, std::fmax(0.0f, s[13]));
+  o[6] = s[12] * 0.2777778f;
+  o[7] = fGear;
+}
+
+void CinemaEntryCodes(uint32_t a, uint32_t b, int32_t n[4]) {
+  const uint32_t w[4] = {a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16};
+  for (int i = 0; i < 4; ++i) n[i] = w[i] == 0xFFFF ? -1 : static_cast<int32_t>(w[i]);
+}

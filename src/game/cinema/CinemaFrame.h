@@ -36,20 +36,47 @@ void StepCinemaGear(int32_t nStateValue, float fW, float* pPosition, float* pGea
 // 'Y' for codes 32794 to 32819, 'X' for 32820 to 32828, 0 for others.
 char CinemaBoneAxis(uint32_t uCode);
 
+// The flight inputs of an aircraft instance in their order of storage: slots 20, 21, 22, 12,
+// clamp(slot 13 - 1, 0, 1), slots 14 to 19, and slot 23 only when `bWithSlot23`; the count (11 or 12).
+uint32_t CinemaFlightInputs(const float afSlots[24], bool bWithSlot23, float afOut[12]);
+// The part animation's inputs in the order of its fields: slots 20, 22, 21, clamp(slot 13 - 1, 0, 1),
+// slot 14, clamp(slot 13, 0, 1), the speed slot 12 x 0.2777778 and the gear value.
+void CinemaPartAnimInputs(const float afSlots[24], float fGearValue, float afOut[8]);
+// The four 16-bit code words of an instance entry's two packed values, in order; 0xFFFF is -1.
+void CinemaEntryCodes(uint32_t uValueA, uint32_t uValueB, int32_t anCodes[4]);
+
 namespace ORV {
 class COrv7ObjBase;
 }
 
-// The services the frame application writes into: the curve evaluation of the model code and the
-// cinema camera, bone and effect calls. Null members do nothing; `pfnEvaluate` null evaluates
-// nothing, so no curve-driven instance moves.
+// The services the frame application writes into: the curve evaluation of the model code, the
+// cinema camera, the object code's flight inputs and part animation step, and the effect library.
+// Null members do nothing (queries answer none); `pfnEvaluate` null evaluates nothing, so no
+// curve-driven instance moves.
 struct SCinemaApplyCalls {
   // The curve set of an instance's data evaluated at the frame into 24 slots; false when none.
   bool (*pfnEvaluate)(const void* pCurves, float fFrame, float afSlots[24]) = nullptr;
   void (*pfnCamera)(const zylib::CZyLocator& locator, float fVerticalFov) = nullptr;
-  void (*pfnBoneRotation)(ORV::COrv7ObjBase* pObject, uint32_t uCode, char cAxis, float fRadians) = nullptr;
-  void (*pfnPartFrame)(ORV::COrv7ObjBase* pObject, uint32_t uCode, float fValue, float fScale) = nullptr;
-  void (*pfnEffect)(uint32_t uHash, const zylib::Vector4& vPosition, int32_t nMode, bool bComposite) = nullptr;
+  // A skeleton point's local rotation (`cAxis` 'X' or 'Y'); false when the point is not found.
+  bool (*pfnBoneRotation)(ORV::COrv7ObjBase* pObject, uint32_t uCode, char cAxis, float fRadians) = nullptr;
+  // The object's effect component (player effect for the player aircraft) takes the inputs.
+  void (*pfnFlightInputs)(ORV::COrv7ObjBase* pObject, const float* pfInputs, uint32_t uCount, bool bPlayer) = nullptr;
+  // One step of 1/29.97 s of the object's part animation with the inputs; `pfCarried` (three
+  // values, in and out) only for the one-step animation of 0x4204.
+  void (*pfnPartAnimStep)(ORV::COrv7ObjBase* pObject, const float afInputs[8], float* pfCarried) = nullptr;
+  // The length in seconds of the actor's gear animation (0: none).
+  float (*pfnGearLength)(ORV::COrv7ObjBase* pObject) = nullptr;
+  // The effect library: a live effect by key (-1 none), whether a handle is live, whether the
+  // effect manager accepts a hash, start or restart (the handle, -1 for a new one; the handle
+  // back), a one-shot spawn through a temporary object, stop and move.
+  int32_t (*pfnFindLiveEffect)(uint32_t uKey) = nullptr;
+  bool (*pfnIsLiveEffect)(int32_t nHandle) = nullptr;
+  bool (*pfnAcceptsEffect)(uint32_t uHash, bool bComposite) = nullptr;
+  int32_t (*pfnStartEffect)(uint32_t uHash, int32_t nHandle, const zylib::Vector4& vPosition,
+                            const zylib::Matrix34& rotation, bool bComposite) = nullptr;
+  void (*pfnSpawnOneShotEffect)(uint32_t uHash, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation) = nullptr;
+  void (*pfnStopEffect)(int32_t nHandle) = nullptr;
+  void (*pfnMoveEffect)(int32_t nHandle, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation) = nullptr;
 };
 void SetCinemaApplyCalls(const SCinemaApplyCalls* pCalls);
 const SCinemaApplyCalls& GetCinemaApplyCalls();

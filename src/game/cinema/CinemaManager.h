@@ -123,6 +123,8 @@ class COrv7CinemaManager {
     const void* pData;
     uint32_t uValueA;
     uint32_t uValueB;
+    float fGearPosition = 0.0f;                  // seconds, kept from frame to frame
+    float afCarried[3] = {0.0f, 0.0f, 0.0f};     // the part animation's carried values (0x4204)
   };
   struct SResourceEntry {
     char szName[256];

@@ -95,6 +95,29 @@ void IOrv7CinemaObject::Skip(const char* pszWhat, uint16_t uCode) {
   OutputDebugStringA(sz);
 }
 
+namespace {
+
+constexpr uint32_t kDeadOrHidden = 0x80007F;  // the life bits of a dead or hidden object
+constexpr float kFrameStep = 1.0f / 29.97f;
+
+bool Usable(const ORV::COrv7ObjBase* pObj) { return pObj && !(pObj->m_life.m_uFlags & kDeadOrHidden); }
+
+ORV::COrv7Actor* ActorOf(ORV::COrv7ObjBase* pObj) { return pObj ? pObj->m_model.m_pActor : nullptr; }
+
+// Part-animation frames of the entry's four codes from slots 8 to 11; -1 is skipped, 224 (and 27
+// where `b27`) take the slot's value minus 1.
+void SetCodeFrames(ORV::COrv7Actor* a, const COrv7CinemaManager::SInstanceEntry& e, const float* afSlots, bool b27) {
+  int32_t anCodes[4];
+  CinemaEntryCodes(e.uValueA, e.uValueB, anCodes);
+  for (int i = 0; i < 4; ++i) {
+    if (anCodes[i] == -1) continue;
+    const float v = afSlots[8 + i] - (anCodes[i] == 224 || (b27 && anCodes[i] == 27) ? 1.0f : 0.0f);
+    a->SetPartAnimFrameNormalized(anCodes[i], v, 100.0f);
+  }
+}
+
+}  // namespace
+
 int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint32_t uInstance, void* pState) {
   if (!m_pManager || !pState) return 1;
   COrv7CinemaManager& m = *m_pManager;
@@ -112,6 +135,14 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
     zylib::QuaternionToMatrix34(&pOut->GetMatrix(), {afSlots[4], afSlots[5], afSlots[6], afSlots[7]});
     pOut->GetPosition() = {afSlots[0], afSlots[1], afSlots[2], 1.0f};
   };
+  // The gear position of the entry steps by the state value; W is half the gear length.
+  auto gear = [&](ORV::COrv7ObjBase* pObj, COrv7CinemaManager::SInstanceEntry* e) {
+    float fGear = 0.0f;
+    if (!e) return fGear;
+    const float fW = (calls.pfnGearLength ? calls.pfnGearLength(pObj) : 0.0f) * 0.5f;
+    StepCinemaGear(static_cast<int32_t>(st->uValueA), fW, &e->fGearPosition, &fGear);
+    return fGear;
+  };
   switch (st->nKind) {
     case 0x4001: {
       if (!evaluate(0)) break;
@@ -121,25 +152,110 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       if (calls.pfnCamera) calls.pfnCamera(camera, CinemaVerticalFov(afSlots[8]));
       break;
     }
-    case 0x4205: {
-      ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
-      const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
-      if (!pObj || !e || !evaluate(0)) break;
-      const uint32_t auCodes[4] = {e->uValueA, e->uValueB, 0, 0};
-      for (uint32_t i = 0; i < 4; ++i) {
-        if (const char cAxis = CinemaBoneAxis(auCodes[i])) {
-          if (calls.pfnBoneRotation) calls.pfnBoneRotation(pObj, auCodes[i], cAxis, afSlots[8 + i] * kDegToRad);
-        } else if (auCodes[i] == 399 && calls.pfnPartFrame) {
-          calls.pfnPartFrame(pObj, 399, afSlots[8 + i], 100.0f);
-        }
+    case 0x4101: {
+      if (!evaluate(0)) break;
+      ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager();
+      ORV::COrv7ObjBase* pObj = pManager ? pManager->GetPlayerObj() : nullptr;
+      ORV::COrv7Actor* a = ActorOf(pObj);
+      if (!a) break;
+      COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
+      locator(&pObj->m_current);
+      const CCinemaQFICInfo::SCutEntry* pCut = m.GetSceneInfo().FindEntry(s, c);
+      const bool b213 = pCut && (pCut->uVersionA > 2 || (pCut->uVersionA == 2 && pCut->uVersionB >= 13));
+      float afInputs[12];
+      const uint32_t n = CinemaFlightInputs(afSlots, b213, afInputs);
+      if (calls.pfnFlightInputs) calls.pfnFlightInputs(pObj, afInputs, n, true);
+      if (e) {
+        const float fGear = gear(pObj, e);
+        float afAnim[8];
+        CinemaPartAnimInputs(afSlots, fGear, afAnim);
+        if (calls.pfnPartAnimStep) calls.pfnPartAnimStep(pObj, afAnim, nullptr);
+        SetCodeFrames(a, *e, afSlots, false);
       }
+      if (m.GetKind() == COrv7CinemaManager::kKindCutscene) {
+        a->SetMeshGroupState(52, 0, 1);
+        a->SetMeshGroupState(51, 1, 1);
+        a->SetMeshGroupState(51, 0, 0);
+        a->SetMeshGroupState(51, 0, 2);
+      }
+      const uint32_t b = st->uValueB;
+      if (b & 1) {
+        a->SetMeshGroupState(288, 1, -1);
+        a->SetMeshGroupState(291, 0, -1);
+      } else if (b & 2) {
+        a->SetMeshGroupState(288, 0, -1);
+        a->SetMeshGroupState(291, 1, -1);
+      }
+      if (b & 4) a->SetMeshGroupState(51, 1, -1);
+      else if (b & 8) a->SetMeshGroupState(51, 0, -1);
+      if (b & 16) a->SetMeshGroupState(52, 1, -1);
+      else if (b & 32) a->SetMeshGroupState(52, 0, -1);
+      if (m.GetKind() == COrv7CinemaManager::kKindDd) pObj->SetMoveSpeed(afSlots[12] * 0.2777778f);
       break;
     }
-    case 0x4301: case 0x4306: case 0x4307:
-      if (static_cast<int32_t>(m.m_fSpeed) < 0 || st->uValueA == 0 || !evaluate(0)) break;
-      if (calls.pfnEffect)
-        calls.pfnEffect(st->uValueA, {afSlots[0], afSlots[1], afSlots[2], 1.0f}, st->nMode, st->nKind == 0x4306);
+    case 0x4103: case 0x4202: case 0x4203: case 0x4204: case 0x4205: {
+      ORV::COrv7ObjBase* pObj = nullptr;
+      if (st->nKind == 0x4103) {
+        ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager();
+        pObj = pManager ? pManager->GetSwitchObj() : nullptr;
+      } else {
+        pObj = m.FindBoundObject(s, c, uId);
+      }
+      ORV::COrv7Actor* a = ActorOf(pObj);
+      if (!Usable(pObj) || !a) break;
+      if (a->m_uFlags & 0x40) {
+        pObj->SetMotionProgress(fFrame);
+        break;
+      }
+      if (!evaluate(0)) break;
+      locator(&pObj->m_current);
+      COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
+      if (st->nKind == 0x4205) {
+        if (!e) break;
+        int32_t anCodes[4];
+        CinemaEntryCodes(e->uValueA, e->uValueB, anCodes);
+        for (int i = 0; i < 4; ++i) {
+          if (const char cAxis = CinemaBoneAxis(static_cast<uint32_t>(anCodes[i]))) {
+            if (calls.pfnBoneRotation &&
+                calls.pfnBoneRotation(pObj, static_cast<uint32_t>(anCodes[i]), cAxis, afSlots[8 + i] * kDegToRad))
+              a->m_uFlags |= 0x100;
+          } else if (anCodes[i] == 399) {
+            a->SetPartAnimFrameNormalized(399, afSlots[8 + i], 100.0f);
+          }
+        }
+        break;
+      }
+      if (st->nKind == 0x4202) break;
+      float afInputs[12];
+      const uint32_t n = CinemaFlightInputs(afSlots, false, afInputs);
+      if (calls.pfnFlightInputs) calls.pfnFlightInputs(pObj, afInputs, n, false);
+      if (st->nKind == 0x4204) {
+        if (e) {
+          float afAnim[8];
+          CinemaPartAnimInputs(afSlots, gear(pObj, e), afAnim);
+          if (calls.pfnPartAnimStep) calls.pfnPartAnimStep(pObj, afAnim, e->afCarried);
+        }
+        const int32_t g = st->nMode;
+        if (g & 1) a->SetMeshGroupState(29, 1, -1);
+        else if (g & 2) a->SetMeshGroupState(29, 0, -1);
+        if (g & 4) a->SetMeshGroupState(30, 1, -1);
+        else if (g & 8) a->SetMeshGroupState(30, 0, -1);
+      }
+      if (e) SetCodeFrames(a, *e, afSlots, true);
       break;
+    }
+    case 0x4201: {
+      ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
+      if (pObj) pObj->SetMotionProgress(fFrame);
+      break;
+    }
+    case 0x4301: case 0x4306: case 0x4307: {
+      if (static_cast<int32_t>(m.m_fSpeed) < 0 || st->uValueA == 0 || !evaluate(0)) break;
+      zylib::CZyLocator place;
+      locator(&place);
+      UpdateEffect(st, place.GetPosition(), place.GetMatrix(), st->nKind == 0x4306);
+      break;
+    }
     case 0x4703: {
       char szName[17];
       if (!InstanceSoundName(m, c, uId, szName) || !m.FindCutGroup(c) || !evaluate(1)) break;
@@ -157,6 +273,32 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       break;
   }
   return 1;
+}
+
+void IOrv7CinemaObject::UpdateEffect(void* pState, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation,
+                                     bool bComposite) {
+  auto* st = static_cast<COrv7CinemaManager::SInstanceState*>(pState);
+  const SCinemaApplyCalls& calls = GetCinemaApplyCalls();
+  if (st->uValueB != 0 && st->nSecond == -1 && st->nMode == 1 && calls.pfnFindLiveEffect) {
+    const int32_t h = calls.pfnFindLiveEffect(st->uValueB);
+    if (h != -1) {
+      st->nSecond = h;
+      st->nFlag = 0;
+    }
+  }
+  if (st->nSecond != -1 && !(calls.pfnIsLiveEffect && calls.pfnIsLiveEffect(st->nSecond))) st->nSecond = -1;
+  if (st->nMode == 1 && st->nFlag) {
+    if (calls.pfnAcceptsEffect && calls.pfnAcceptsEffect(st->uValueA, bComposite)) {
+      if (calls.pfnStartEffect) st->nSecond = calls.pfnStartEffect(st->uValueA, st->nSecond, vPosition, rotation, bComposite);
+    } else if (calls.pfnSpawnOneShotEffect) {
+      calls.pfnSpawnOneShotEffect(st->uValueA, vPosition, rotation);
+    }
+    st->nFlag = 0;
+  } else if (st->nMode == 0) {
+    if (st->nSecond != -1 && calls.pfnStopEffect) calls.pfnStopEffect(st->nSecond);
+    st->nFlag = 1;
+  }
+  if (st->nSecond != -1 && calls.pfnMoveEffect) calls.pfnMoveEffect(st->nSecond, vPosition, rotation);
 }
 
 void IOrv7CinemaObject::BindParameter(Context*, uint32_t uSegmentID, uint32_t uCutID, uint16_t uParameterID,

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/Matrix.h"
 #include "core/math/Vector.h"
 #include "engine/cinematics/Sequencer.h"
 
@@ -33,6 +34,8 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
   // Applies an instance's state of the frame; the answer is the kind's.
   virtual int32_t ApplyInstance(uint32_t uSegmentID, uint32_t uTrackIndex, uint32_t uCutID, uint32_t uInstanceID,
                                 void* pState);
+  // Starts, restarts, moves or stops the effect of an effect instance's state.
+  void UpdateEffect(void* pState, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation, bool bComposite);
 
   // The free look and the branch view the camera records drive.
   struct SFreeLook {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cinefile/CinemaWriter.h"
@@ -12,6 +13,7 @@
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjManager.h"
 
 namespace {
 
@@ -90,16 +92,41 @@ TEST(CinemaFrame, RotationCodesNameTheirAxis) {
   EXPECT_EQ(CinemaBoneAxis(32829), 0);
 }
 
-// Recording fakes for the application's services.
+TEST(CinemaFrame, FlightAndPartAnimationInputsKeepTheirOrder) {
+  float s[24];
+  for (int i = 0; i < 24; ++i) s[i] = static_cast<float>(i);
+  s[13] = 1.5f;
+  float o[12];
+  ASSERT_EQ(CinemaFlightInputs(s, false, o), 11u);
+  const float kExpected[12] = {20, 21, 22, 12, 0.5f, 14, 15, 16, 17, 18, 19, 23};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(o[i], kExpected[i]) << i;
+  EXPECT_EQ(o[11], 0.0f) << "slot 23 only from version 2.13";
+  ASSERT_EQ(CinemaFlightInputs(s, true, o), 12u);
+  EXPECT_EQ(o[11], 23.0f);
+  float p[8];
+  CinemaPartAnimInputs(s, -0.25f, p);
+  const float kParts[8] = {20, 22, 21, 0.5f, 14, 1.0f, 12 * 0.2777778f, -0.25f};
+  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(p[i], kParts[i]) << i;
+  int32_t n[4];
+  CinemaEntryCodes(32819u | 0xFFFFu << 16, 399u | 32820u << 16, n);
+  EXPECT_EQ(n[0], 32819);
+  EXPECT_EQ(n[1], -1);
+  EXPECT_EQ(n[2], 399);
+  EXPECT_EQ(n[3], 32820);
+}
+
+// Recording fakes for the application's services: each call is logged in order.
 struct Recorded {
-  int nCameras = 0;
+  std::vector<std::string> log;
   float fFov = 0.0f;
   float fX = 0.0f;
-  int nBones = 0;
-  uint32_t uCode = 0;
-  char cAxis = 0;
+  std::vector<uint32_t> codes;
+  std::vector<char> axes;
   float fRadians = 0.0f;
-  int nParts = 0;
+  std::vector<float> inputs;
+  bool bPlayer = false;
+  bool bKnown = true;
+  int32_t nNext = 7;
 } g_rec;
 
 bool FakeEvaluate(const void*, float fFrame, float afSlots[24]) {
@@ -108,20 +135,43 @@ bool FakeEvaluate(const void*, float fFrame, float afSlots[24]) {
   afSlots[7] = 1.0f;    // identity rotation
   afSlots[8] = kPi / 2.0f;
   afSlots[9] = 90.0f;
+  afSlots[12] = 36.0f;
   return true;
 }
 void FakeCamera(const zylib::CZyLocator& l, float fFov) {
-  ++g_rec.nCameras;
+  g_rec.log.push_back("camera");
   g_rec.fFov = fFov;
   g_rec.fX = l.GetPosition().x;
 }
-void FakeBone(ORV::COrv7ObjBase*, uint32_t uCode, char cAxis, float fRadians) {
-  ++g_rec.nBones;
-  g_rec.uCode = uCode;
-  g_rec.cAxis = cAxis;
+bool FakeBone(ORV::COrv7ObjBase*, uint32_t uCode, char cAxis, float fRadians) {
+  g_rec.log.push_back("bone");
+  g_rec.codes.push_back(uCode);
+  g_rec.axes.push_back(cAxis);
   g_rec.fRadians = fRadians;
+  return true;
 }
-void FakePart(ORV::COrv7ObjBase*, uint32_t, float, float) { ++g_rec.nParts; }
+void FakeInputs(ORV::COrv7ObjBase*, const float* p, uint32_t n, bool bPlayer) {
+  g_rec.log.push_back("inputs");
+  g_rec.inputs.assign(p, p + n);
+  g_rec.bPlayer = bPlayer;
+}
+void FakePartStep(ORV::COrv7ObjBase*, const float[8], float* pCarried) {
+  g_rec.log.push_back(pCarried ? "step carried" : "step");
+  if (pCarried) pCarried[0] += 1.0f;
+}
+int32_t FakeFind(uint32_t) {
+  g_rec.log.push_back("find");
+  return 3;
+}
+bool FakeLive(int32_t) { return g_rec.bKnown; }
+bool FakeAccepts(uint32_t uHash, bool) { return uHash != 0xBAD; }
+int32_t FakeStart(uint32_t, int32_t nHandle, const zylib::Vector4&, const zylib::Matrix34&, bool bComposite) {
+  g_rec.log.push_back(bComposite ? "start composite" : "start");
+  return nHandle == -1 ? g_rec.nNext : nHandle;
+}
+void FakeOneShot(uint32_t, const zylib::Vector4&, const zylib::Matrix34&) { g_rec.log.push_back("one-shot"); }
+void FakeStop(int32_t) { g_rec.log.push_back("stop"); }
+void FakeMove(int32_t n, const zylib::Vector4&, const zylib::Matrix34&) { g_rec.log.push_back("move " + std::to_string(n)); }
 
 class CinemaApplyTest : public ::testing::Test {
 protected:
@@ -140,10 +190,21 @@ protected:
     calls.pfnEvaluate = &FakeEvaluate;
     calls.pfnCamera = &FakeCamera;
     calls.pfnBoneRotation = &FakeBone;
-    calls.pfnPartFrame = &FakePart;
+    calls.pfnFlightInputs = &FakeInputs;
+    calls.pfnPartAnimStep = &FakePartStep;
+    calls.pfnFindLiveEffect = &FakeFind;
+    calls.pfnIsLiveEffect = &FakeLive;
+    calls.pfnAcceptsEffect = &FakeAccepts;
+    calls.pfnStartEffect = &FakeStart;
+    calls.pfnSpawnOneShotEffect = &FakeOneShot;
+    calls.pfnStopEffect = &FakeStop;
+    calls.pfnMoveEffect = &FakeMove;
     SetCinemaApplyCalls(&calls);
+    plane.m_model.m_pActor = &actor;
   }
   void TearDown() override {
+    plane.m_model.m_pActor = nullptr;
+    manager->ReleaseBindings(1, false);
     SetCinemaApplyCalls(nullptr);
     manager.reset();
   }
@@ -151,53 +212,136 @@ protected:
     manager->GetObject()->OnRecord(nullptr, 1, 1, 1, 1.0f, uCode, payload.data(),
                                    static_cast<uint32_t>(payload.size()));
   }
-  static std::vector<uint8_t> On(uint16_t uId, uint32_t uFrame) {
-    std::vector<uint8_t> v(8);
+  void End() { Send(0x8003, std::vector<uint8_t>(4, 0)); }
+  static std::vector<uint8_t> On(uint16_t uId, uint32_t uFrame, uint16_t uR0 = 0, uint16_t uOn = 1) {
+    std::vector<uint8_t> v(16);
     v[0] = static_cast<uint8_t>(uId);
     std::memcpy(v.data() + 2, &uFrame, 4);
-    v[6] = 1;
+    v[6] = static_cast<uint8_t>(uOn);
+    v[8] = static_cast<uint8_t>(uR0);
+    v[9] = static_cast<uint8_t>(uR0 >> 8);
     return v;
   }
 
   std::unique_ptr<COrv7CinemaManager> manager;
   std::vector<uint8_t> scene;
   const uint8_t curves[4] = {1, 2, 3, 4};
+  ORV::COrv7Actor actor;
+  ORV::COrv7ObjAircraft plane{1};
 };
 
 TEST_F(CinemaApplyTest, ACameraInstanceSetsTheCameraAtEachFrameEnd) {
   ASSERT_NE(manager->AddInstanceEntry(1, 1, 2, curves, 0), nullptr);
   manager->m_fSpeed = 1.0f;
   Send(0x4001, On(2, 4));
-  const std::vector<uint8_t> end(4, 0);
-  Send(0x8003, end);
-  ASSERT_EQ(g_rec.nCameras, 1);
+  End();
+  ASSERT_EQ(g_rec.log, std::vector<std::string>{"camera"});
   EXPECT_NEAR(g_rec.fFov, CinemaVerticalFov(kPi / 2.0f), 1e-6f);
   EXPECT_NEAR(g_rec.fX, 3.0f, 1e-6f) << "evaluated at the local frame";
-  Send(0x8003, end);
+  End();
   EXPECT_NEAR(g_rec.fX, 4.0f, 1e-6f);
   SetCinemaApplyCalls(nullptr);
-  Send(0x8003, end);
-  EXPECT_EQ(g_rec.nCameras, 2) << "nothing is applied without an evaluator";
+  End();
+  EXPECT_EQ(g_rec.log.size(), 2u) << "nothing is applied without an evaluator";
 }
 
 TEST_F(CinemaApplyTest, ABoneInstanceTurnsItsCodesAboutTheirAxis) {
-  ORV::COrv7Actor actor;
-  ORV::COrv7ObjAircraft plane(1);
-  plane.m_model.m_pActor = &actor;
   COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 5, curves, 0);
   ASSERT_NE(e, nullptr);
-  e->uValueA = 32820;  // X
-  e->uValueB = 399;    // the part frame
+  e->uValueA = 32819u | 32820u << 16;  // Y, then X
+  e->uValueB = 399u | 0xFFFFu << 16;   // a part frame, then nothing
   ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &plane), nullptr);
   Send(0x4205, On(5, 1));
-  Send(0x8003, std::vector<uint8_t>(4, 0));
-  EXPECT_EQ(g_rec.nBones, 1);
-  EXPECT_EQ(g_rec.uCode, 32820u);
-  EXPECT_EQ(g_rec.cAxis, 'X');
-  EXPECT_NEAR(g_rec.fRadians, kPi / 2.0f * kPi / 180.0f, 1e-6f) << "the curve gives degrees";
-  EXPECT_EQ(g_rec.nParts, 1);
-  plane.m_model.m_pActor = nullptr;
-  manager->ReleaseBindings(1, false);
+  End();
+  EXPECT_EQ(g_rec.log, (std::vector<std::string>{"bone", "bone"}));
+  EXPECT_EQ(g_rec.codes, (std::vector<uint32_t>{32819, 32820}));
+  EXPECT_EQ(g_rec.axes, (std::vector<char>{'Y', 'X'}));
+  EXPECT_NEAR(g_rec.fRadians, 90.0f * kPi / 180.0f, 1e-6f) << "slot 9 in degrees";
+  EXPECT_TRUE(actor.m_uFlags & 0x100);
+  EXPECT_NEAR(plane.m_current.GetPosition().x, 0.0f, 1e-6f) << "the object takes the curve's place";
+}
+
+TEST_F(CinemaApplyTest, DeadOrAnimatedObjectsAreLeftToTheirMotion) {
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 6, curves, 0), nullptr);
+  ASSERT_NE(manager->BindGameObject(1, 1, 6, 6, &plane), nullptr);
+  plane.m_life.m_uFlags = 0x1;
+  Send(0x4203, On(6, 1));
+  End();
+  EXPECT_TRUE(g_rec.log.empty()) << "a dead object is left alone";
+  plane.m_life.m_uFlags = 0;
+  actor.m_uFlags = 0x40;
+  End();
+  EXPECT_TRUE(g_rec.log.empty()) << "an animated model only takes the motion progress";
+  actor.m_uFlags = 0;
+  End();
+  ASSERT_EQ(g_rec.log, std::vector<std::string>{"inputs"});
+  EXPECT_EQ(g_rec.inputs.size(), 11u);
+  EXPECT_EQ(g_rec.inputs[3], 36.0f) << "slot 12 fourth";
+  EXPECT_FALSE(g_rec.bPlayer);
+}
+
+TEST_F(CinemaApplyTest, AGearedObjectStepsItsOneStepAnimationWithCarriedValues) {
+  COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 8, curves, 0);
+  ASSERT_NE(e, nullptr);
+  e->uValueA = 0xFFFFFFFFu;
+  e->uValueB = 0xFFFFFFFFu;
+  ASSERT_NE(manager->BindGameObject(1, 1, 8, 8, &plane), nullptr);
+  Send(0x4204, On(8, 1, 1));
+  End();
+  End();
+  EXPECT_EQ(g_rec.log, (std::vector<std::string>{"inputs", "step carried", "inputs", "step carried"}));
+  EXPECT_EQ(e->afCarried[0], 2.0f) << "the carried values live in the entry";
+}
+
+TEST_F(CinemaApplyTest, ThePlayerAircraftTakesItsInputsThenItsPartAnimation) {
+  ORV::COrv7ObjManager objects;
+  objects.m_pPlayer = &plane;
+  ORV::SetCurrentObjManager(&objects);
+  COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 9, curves, 0);
+  ASSERT_NE(e, nullptr);
+  e->uValueA = 0xFFFFFFFFu;
+  e->uValueB = 0xFFFFFFFFu;
+  std::vector<uint8_t> r = On(9, 1, 1);
+  r[10] = 1;  // state value 1: the gear lowers
+  Send(0x4101, r);
+  End();
+  EXPECT_EQ(g_rec.log, (std::vector<std::string>{"inputs", "step"}));
+  EXPECT_TRUE(g_rec.bPlayer);
+  EXPECT_EQ(g_rec.inputs.size(), 11u) << "cut version below 2.13";
+  EXPECT_EQ(e->fGearPosition, 0.0f) << "no gear animation: W is 0";
+  objects.m_pPlayer = nullptr;
+  ORV::SetCurrentObjManager(nullptr);
+}
+
+TEST_F(CinemaApplyTest, EffectsStartMoveStopAndRestart) {
+  manager->AddInstanceEntryWithValues(1, 1, 4, curves, 0x1234, 0);
+  Send(0x8001, std::vector<uint8_t>(4, 0));  // handles -1, restart bytes 1
+  Send(0x4301, On(4, 1, 1));
+  End();
+  End();
+  Send(0x4301, On(4, 3, 0));
+  End();
+  Send(0x4301, On(4, 4, 1));
+  End();
+  EXPECT_EQ(g_rec.log, (std::vector<std::string>{"start", "move 7", "move 7", "stop", "move 7", "start", "move 7"}));
+  g_rec.log.clear();
+  g_rec.bKnown = false;
+  End();
+  EXPECT_TRUE(g_rec.log.empty()) << "a handle the library forgot becomes -1";
+}
+
+TEST_F(CinemaApplyTest, AnEffectTheManagerRefusesIsSpawnedOnce) {
+  manager->AddInstanceEntryWithValues(1, 1, 4, curves, 0xBAD, 0);
+  Send(0x8001, std::vector<uint8_t>(4, 0));
+  Send(0x4306, On(4, 1, 1));
+  End();
+  End();
+  EXPECT_EQ(g_rec.log, std::vector<std::string>{"one-shot"});
+  manager->m_fSpeed = -1.0f;
+  Send(0x8001, std::vector<uint8_t>(4, 0));
+  Send(0x4306, On(4, 1, 1));
+  End();
+  EXPECT_EQ(g_rec.log.size(), 1u) << "nothing while the speed is negative";
 }
 
 }  // namespace

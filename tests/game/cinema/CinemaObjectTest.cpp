@@ -185,7 +185,9 @@ TEST_F(CinemaObjectTest, AnObjectRecordOnAnAnimatedModelBecomesAMotionRecord) {
     EXPECT_EQ(st->nKind, uFlags ? 0x4201 : 0x4203);
     EXPECT_EQ(st->nLocalFrame, 4);
     EXPECT_EQ(st->nActive, 1);
-    if (uFlags) EXPECT_EQ(st->uValueA, 0x4202u) << "the record's own code";
+    if (uFlags) {
+      EXPECT_EQ(st->uValueA, 0x4202u) << "the record's own code";
+    }
   }
   plane.m_model.m_pActor = nullptr;
   manager->ReleaseBindings(1, false);
