@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "common/FuzzInput.h"
+#include "engine/model/Actor.h"
+#include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
+#include "game/object/ObjAircraft.h"
+#include "game/object/ObjManager.h"
 
 namespace {
 
@@ -42,9 +46,59 @@ const uint8_t kScene[] = {
     0x63, 0x33, 0x00, 0x00,
 };
 
+// The evaluated slots of every curve set: taken from the input, never from the instance data
+// (whose size the evaluator does not know).
+float g_afSlots[24];
+bool Evaluate(const void*, float, float afSlots[24]) {
+  std::memcpy(afSlots, g_afSlots, sizeof g_afSlots);
+  return true;
+}
+bool Bone(ORV::COrv7ObjBase*, uint32_t, char, float) { return true; }
+float GearLength(ORV::COrv7ObjBase*) { return 2.0f; }
+int32_t FindEffect(uint32_t uKey) { return uKey & 1 ? static_cast<int32_t>(uKey & 0xFF) : -1; }
+bool LiveEffect(int32_t nHandle) { return nHandle % 3 != 0; }
+bool Accepts(uint32_t uHash, bool) { return uHash & 2; }
+int32_t Start(uint32_t uHash, int32_t nHandle, const zylib::Vector4&, const zylib::Matrix34&, bool) {
+  return nHandle == -1 ? static_cast<int32_t>(uHash & 0xFF) : nHandle;
+}
+void Stick(int32_t, float* pX, float* pY) {
+  *pX = g_afSlots[20];
+  *pY = g_afSlots[21];
+}
+uint32_t Input() { return 4; }
+bool LookRange(float* pUp, float* pDown, float* pSide) {
+  *pUp = g_afSlots[15];
+  *pDown = g_afSlots[16];
+  *pSide = g_afSlots[17];
+  return true;
+}
+
 struct State {
   std::unique_ptr<COrv7CinemaManager> manager = std::make_unique<COrv7CinemaManager>();
   std::vector<uint8_t> scene{kScene, kScene + sizeof kScene};
+  ORV::COrv7ObjManager objects;
+  ORV::COrv7Actor actor;
+  ORV::COrv7ObjAircraft player{1};
+  ORV::COrv7ObjAircraft second{1};
+  State() {
+    SCinemaApplyCalls calls;
+    calls.pfnEvaluate = &Evaluate;
+    calls.pfnBoneRotation = &Bone;
+    calls.pfnGearLength = &GearLength;
+    calls.pfnFindLiveEffect = &FindEffect;
+    calls.pfnIsLiveEffect = &LiveEffect;
+    calls.pfnAcceptsEffect = &Accepts;
+    calls.pfnStartEffect = &Start;
+    calls.pfnStick = &Stick;
+    calls.pfnInputFlags = &Input;
+    calls.pfnLookRange = &LookRange;
+    SetCinemaApplyCalls(&calls);
+    player.m_model.m_pActor = &actor;
+    second.m_model.m_pActor = &actor;
+    objects.m_pPlayer = &player;
+    objects.m_pSwitch = &second;
+    ORV::SetCurrentObjManager(&objects);
+  }
 };
 
 }  // namespace
@@ -54,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
   static Names names;
   const auto items = fuzzinput::Split(pData, uSize, 4);
   COrv7CinemaManager& m = *state.manager;
+  std::memset(g_afSlots, 0, sizeof g_afSlots);
+  std::memcpy(g_afSlots, items[1].data(), items[1].size() < sizeof g_afSlots ? items[1].size() : sizeof g_afSlots);
+  state.actor.m_uFlags = uSize & 0x40;
+  m.SetKind(static_cast<int32_t>(uSize % 3));
   m.ReleasePlayback();
   m.ResetSegmentSlot(0, 0);
   m.ResetSegmentSlot(1, 0);

@@ -114,3 +114,20 @@ void CinemaEntryCodes(uint32_t a, uint32_t b, int32_t n[4]) {
   const uint32_t w[4] = {a & 0xFFFF, a >> 16, b & 0xFFFF, b >> 16};
   for (int i = 0; i < 4; ++i) n[i] = w[i] == 0xFFFF ? -1 : static_cast<int32_t>(w[i]);
 }
+
+void StepFreeLook(int32_t nKind, float x, float y, float ft, SCinemaLookStep* p) {
+  const float k = ft * 30.0f;
+  if (nKind == 1 || nKind == 2) {
+    p->fYaw = std::fmin(p->fRight, std::fmax(-p->fLeft, p->fYaw + x * 0.07f * k));
+    p->fPitch = std::fmin(p->fUp, std::fmax(-p->fDown, p->fPitch + y * 0.07f * k));
+    const bool bAway = std::fabs(p->fYaw) >= 1.0f / 65536.0f || std::fabs(p->fPitch) >= 1.0f / 65536.0f;
+    p->fRollFactor = bAway ? std::fmin(1.0f, p->fRollFactor + 0.1f) : std::fmax(0.0f, p->fRollFactor - 0.1f);
+    return;
+  }
+  const float f = std::fmin(1.0f, 0.1f * k);
+  const float fYawTo = x * (x < 0.0f ? p->fLeft : p->fRight);
+  const float fPitchTo = y * (y < 0.0f ? p->fDown : p->fUp);
+  p->fYaw += (fYawTo - p->fYaw) * f;
+  p->fPitch += (fPitchTo - p->fPitch) * f;
+  p->fRollFactor = 0.0f;
+}

@@ -36,6 +36,16 @@ void StepCinemaGear(int32_t nStateValue, float fW, float* pPosition, float* pGea
 // 'Y' for codes 32794 to 32819, 'X' for 32820 to 32828, 0 for others.
 char CinemaBoneAxis(uint32_t uCode);
 
+// One frame of the free look: the look angles move by the stick (x yaw, y pitch; already clamped)
+// and the roll-return factor follows. Kinds 1 and 2 move by input x 0.07 x frame time x 30 up to the
+// limits, the factor rising or falling by 0.1 a frame; kind 0 moves towards input x limit by the
+// factor 0.1 x frame time x 30 and the factor is 0.
+struct SCinemaLookStep {
+  float fYaw, fPitch, fRollFactor;
+  float fUp, fDown, fLeft, fRight;
+};
+void StepFreeLook(int32_t nKind, float fX, float fY, float fFrameTime, SCinemaLookStep* pLook);
+
 // The flight inputs of an aircraft instance in their order of storage: slots 20, 21, 22, 12,
 // clamp(slot 13 - 1, 0, 1), slots 14 to 19, and slot 23 only when `bWithSlot23`; the count (11 or 12).
 uint32_t CinemaFlightInputs(const float afSlots[24], bool bWithSlot23, float afOut[12]);
@@ -56,7 +66,19 @@ class COrv7ObjBase;
 struct SCinemaApplyCalls {
   // The curve set of an instance's data evaluated at the frame into 24 slots; false when none.
   bool (*pfnEvaluate)(const void* pCurves, float fFrame, float afSlots[24]) = nullptr;
+  // The cinema camera takes the locator (rotation and position) and the vertical field of view.
   void (*pfnCamera)(const zylib::CZyLocator& locator, float fVerticalFov) = nullptr;
+  // The sound listener at the camera's place and orientation.
+  void (*pfnListener)(const zylib::CZyLocator& locator) = nullptr;
+  // The stick pair of the look (the cut-scene pair for kinds 1 and 2, the game pair for kind 0),
+  // the input flags (bit 2: the branch button), the demo UI's requests (7 free-camera hint, 1 gaze
+  // button, 2 button pressed), the frame time (null: 1/30 s) and the DD camera's look range
+  // (up, down, side; false when none).
+  void (*pfnStick)(int32_t nKind, float* pX, float* pY) = nullptr;
+  uint32_t (*pfnInputFlags)() = nullptr;
+  void (*pfnDemoUi)(int32_t nRequest) = nullptr;
+  float (*pfnFrameTime)() = nullptr;
+  bool (*pfnLookRange)(float* pUp, float* pDown, float* pSide) = nullptr;
   // A skeleton point's local rotation (`cAxis` 'X' or 'Y'); false when the point is not found.
   bool (*pfnBoneRotation)(ORV::COrv7ObjBase* pObject, uint32_t uCode, char cAxis, float fRadians) = nullptr;
   // The object's effect component (player effect for the player aircraft) takes the inputs.

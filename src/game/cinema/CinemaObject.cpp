@@ -146,10 +146,15 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
   switch (st->nKind) {
     case 0x4001: {
       if (!evaluate(0)) break;
-      zylib::CZyLocator camera;
-      locator(&camera);
+      CinemaCameraView view;
+      locator(&view.locator);
+      view.vPosition = view.locator.GetPosition();
       // The curve's horizontal angle is its first further channel.
-      if (calls.pfnCamera) calls.pfnCamera(camera, CinemaVerticalFov(afSlots[8]));
+      view.fFov = CinemaVerticalFov(afSlots[8]);
+      view.fFovDegrees = view.fFov * 57.295776f;
+      ApplyCameraWork(c, fFrame, &view);
+      if (calls.pfnCamera) calls.pfnCamera(view.locator, view.fFov);
+      if (calls.pfnListener) calls.pfnListener(view.locator);
       break;
     }
     case 0x4101: {
@@ -273,6 +278,74 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       break;
   }
   return 1;
+}
+
+void IOrv7CinemaObject::ApplyCameraWork(uint32_t c, float fFrame, CinemaCameraView* pView) {
+  COrv7CinemaManager& m = *m_pManager;
+  const SCinemaApplyCalls& calls = GetCinemaApplyCalls();
+  const int32_t nKind = m.GetKind();
+  const float kStep = 1.0f / 29.97f;
+  // Free look: another cut's camera ends it.
+  if (m_look.nActive && m_look.uCutId != c) {
+    m_look.nActive = 0;
+    m_look.nReturn = 1;
+    m_look.fYaw = m_look.fPitch = m_look.fRoll = 0.0f;
+  }
+  if (m_look.nActive) {
+    float x = 0.0f, y = 0.0f;
+    if (calls.pfnStick) calls.pfnStick(nKind, &x, &y);
+    ClampStick(&x, &y);
+    x = std::fmin(1.0f, std::fmax(-1.0f, x));
+    y = std::fmin(1.0f, std::fmax(-1.0f, y));
+    if (calls.pfnDemoUi) calls.pfnDemoUi(7);
+    if (m_look.nDeriveLimits && calls.pfnLookRange) calls.pfnLookRange(&m_look.fUp, &m_look.fDown, &m_look.fSide);
+    SCinemaLookStep look = {m_look.fYaw, m_look.fPitch, m_look.fRoll, m_look.fUp, m_look.fDown, m_look.fSide, m_look.fSide};
+    StepFreeLook(nKind, x, y, calls.pfnFrameTime ? calls.pfnFrameTime() : 1.0f / 30.0f, &look);
+    m_look.fYaw = look.fYaw;
+    m_look.fPitch = look.fPitch;
+    m_look.fRoll = look.fRollFactor;
+    const float fRoll = pView->locator.GetRoll();
+    pView->locator.RotateY(m_look.fYaw);
+    pView->locator.RotateX(m_look.fPitch);
+    pView->locator.RotateZ(-(fRoll * m_look.fRoll));
+    m_lookView = *pView;
+  } else if (m_look.nReturn) {
+    CinemaCameraView out = *pView;
+    if (BlendCameraView(kStep, &m_look.fReturnBlend, 1.0f, m_lookView, *pView, &out, false)) m_look.nReturn = 0;
+    *pView = out;
+  }
+  // Branch view.
+  if (m_branch.nRequested && !m_branch.nActive) {
+    if (calls.pfnDemoUi) calls.pfnDemoUi(1);
+    if (calls.pfnInputFlags && (calls.pfnInputFlags() & 4)) {
+      m_branch.nActive = 1;
+      m_branch.fBlendTime = 0.0f;
+      if (calls.pfnDemoUi) calls.pfnDemoUi(2);
+    }
+  }
+  if (m_branch.nRequested && m_branch.nActive) {
+    const void* pCurves = m.FindInstanceData(m_branch.uCutId, static_cast<uint16_t>(m_branch.uInstanceId), 0);
+    float afSlots[24] = {};
+    if (pCurves && calls.pfnEvaluate && calls.pfnEvaluate(pCurves, fFrame, afSlots)) {
+      zylib::QuaternionToMatrix34(&m_branchView.locator.GetMatrix(), {afSlots[4], afSlots[5], afSlots[6], afSlots[7]});
+      m_branchView.locator.GetPosition() = {afSlots[0], afSlots[1], afSlots[2], 1.0f};
+      m_branchView.vPosition = m_branchView.locator.GetPosition();
+      m_branchView.fFov = CinemaVerticalFov(afSlots[8]);
+      m_branchView.fFovDegrees = m_branchView.fFov * 57.295776f;
+    }
+    CinemaCameraView out = *pView;
+    BlendCameraView(kStep, &m_branch.fBlendTime, m_branch.fBlendIn, *pView, m_branchView, &out, true);
+    *pView = out;
+  } else if (!m_branch.nRequested && m_branch.nActive) {
+    if (m_branch.uCutId != c) {
+      m_branch.nActive = 0;
+    } else {
+      CinemaCameraView out = *pView;
+      if (BlendCameraView(kStep, &m_branch.fBlendTime, m_branch.fBlendOut, m_branchView, *pView, &out, true))
+        m_branch.nActive = 0;
+      *pView = out;
+    }
+  }
 }
 
 void IOrv7CinemaObject::UpdateEffect(void* pState, const zylib::Vector4& vPosition, const zylib::Matrix34& rotation,

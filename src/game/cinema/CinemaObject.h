@@ -7,6 +7,7 @@
 #include "core/math/Matrix.h"
 #include "core/math/Vector.h"
 #include "engine/cinematics/Sequencer.h"
+#include "game/cinema/CinemaFrame.h"
 
 class COrv7CinemaManager;
 
@@ -50,9 +51,13 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
     uint32_t uCutId;
     uint32_t uInstanceId;
     float fBlendIn, fBlendOut, fBlendTime;
+    int32_t nActive;
   };
   const SFreeLook& GetFreeLook() const { return m_look; }
   const SBranchView& GetBranchView() const { return m_branch; }
+  // The camera views of the last looked-at frame and of the branch.
+  const CinemaCameraView& GetLookView() const { return m_lookView; }
+  const CinemaCameraView& GetBranchCameraView() const { return m_branchView; }
 
   // The draws of the random jump: a source of non-negative integers (tests install their own;
   // null restores the default).
@@ -72,6 +77,10 @@ class IOrv7CinemaObject : public QX::FW::IngameCinematics::IObject {
   COrv7CinemaManager* m_pManager = nullptr;
   SFreeLook m_look = {};
   SBranchView m_branch = {};
+  CinemaCameraView m_lookView;
+  CinemaCameraView m_branchView;
+  // The camera work of a camera instance: free look, its return blend and the branch view.
+  void ApplyCameraWork(uint32_t uCutId, float fFrame, CinemaCameraView* pView);
 };
 
 // The hangar scene, null while none exists.

@@ -345,3 +345,128 @@ TEST_F(CinemaApplyTest, AnEffectTheManagerRefusesIsSpawnedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CinemaFrame, TheFreeLookMovesByKind) {
+  SCinemaLookStep look = {0.0f, 0.0f, 0.0f, 0.1f, 0.2f, 0.3f, 0.3f};
+  StepFreeLook(1, 1.0f, -1.0f, 1.0f / 30.0f, &look);
+  EXPECT_NEAR(look.fYaw, 0.07f, 1e-6f);
+  EXPECT_NEAR(look.fPitch, -0.07f, 1e-6f);
+  EXPECT_NEAR(look.fRollFactor, 0.1f, 1e-6f);
+  for (int i = 0; i < 20; ++i) StepFreeLook(1, 1.0f, 1.0f, 1.0f / 30.0f, &look);
+  EXPECT_NEAR(look.fYaw, 0.3f, 1e-6f) << "stops at the right limit";
+  EXPECT_NEAR(look.fPitch, 0.1f, 1e-6f) << "stops at the up limit";
+  EXPECT_NEAR(look.fRollFactor, 1.0f, 1e-6f);
+  look.fYaw = look.fPitch = 0.0f;
+  StepFreeLook(2, 0.0f, 0.0f, 1.0f / 30.0f, &look);
+  EXPECT_NEAR(look.fRollFactor, 0.9f, 1e-6f) << "falls while both angles are 0";
+  StepFreeLook(0, 1.0f, 0.0f, 1.0f / 30.0f, &look);
+  EXPECT_NEAR(look.fYaw, 0.03f, 1e-6f) << "a tenth of the way to input x limit";
+  EXPECT_EQ(look.fRollFactor, 0.0f);
+}
+
+uint32_t g_uInput = 0;
+std::vector<int32_t> g_demo;
+void FakeStick(int32_t, float* pX, float* pY) {
+  *pX = 0.3f;
+  *pY = 0.4f;
+}
+uint32_t FakeInput() { return g_uInput; }
+void FakeDemo(int32_t n) { g_demo.push_back(n); }
+bool FakeEvaluateAt(const void* p, float fFrame, float afSlots[24]) {
+  for (int i = 0; i < 24; ++i) afSlots[i] = 0.0f;
+  afSlots[0] = *static_cast<const uint8_t*>(p) == 9 ? 100.0f : fFrame;  // the branch curve sits at x 100
+  afSlots[7] = 1.0f;
+  afSlots[8] = 1.0f;
+  return true;
+}
+zylib::CZyLocator g_camera;
+void FakeCameraAt(const zylib::CZyLocator& l, float) { g_camera = l; }
+
+class CinemaCameraWorkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_uInput = 0;
+    g_demo.clear();
+    manager = std::make_unique<COrv7CinemaManager>();
+    manager->SetKind(COrv7CinemaManager::kKindCutscene);
+    cinefile::Scene s;
+    s.SegmentCount = 1;
+    s.Tracks.push_back({1, "track1", {{{1, "c1"}, {2, "c2"}}}});
+    scene = cinefile::WriteScene(s);
+    ASSERT_TRUE(manager->GetSceneInfo().RegisterScene(scene.data(), scene.size(), false));
+    manager->ResetSegmentSlot(0, 1);
+    ASSERT_NE(manager->AddCutGroup(0, 1), nullptr);
+    ASSERT_NE(manager->AddInstanceEntry(1, 1, 2, camera, 0), nullptr);
+    ASSERT_NE(manager->AddInstanceEntry(1, 1, 3, branch, 0), nullptr);
+    SCinemaApplyCalls calls;
+    calls.pfnEvaluate = &FakeEvaluateAt;
+    calls.pfnCamera = &FakeCameraAt;
+    calls.pfnStick = &FakeStick;
+    calls.pfnInputFlags = &FakeInput;
+    calls.pfnDemoUi = &FakeDemo;
+    SetCinemaApplyCalls(&calls);
+  }
+  void TearDown() override {
+    SetCinemaApplyCalls(nullptr);
+    manager.reset();
+  }
+  void Send(uint16_t uCode, std::vector<uint8_t> payload, uint32_t uCut = 1) {
+    manager->GetObject()->OnRecord(nullptr, 1, 1, uCut, 1.0f, uCode, payload.data(),
+                                   static_cast<uint32_t>(payload.size()));
+  }
+  static std::vector<uint8_t> On(uint16_t uId, uint16_t uOn, std::vector<float> values = {}) {
+    std::vector<uint8_t> v(8 + 4 * values.size());
+    v[0] = static_cast<uint8_t>(uId);
+    const uint32_t uFrame = 1;
+    std::memcpy(v.data() + 2, &uFrame, 4);
+    v[6] = static_cast<uint8_t>(uOn);
+    if (!values.empty()) std::memcpy(v.data() + 8, values.data(), 4 * values.size());
+    return v;
+  }
+  void End() { Send(0x8003, std::vector<uint8_t>(4, 0)); }
+
+  std::unique_ptr<COrv7CinemaManager> manager;
+  std::vector<uint8_t> scene;
+  const uint8_t camera[1] = {1};
+  const uint8_t branch[1] = {9};
+};
+
+TEST_F(CinemaCameraWorkTest, TheLookTurnsTheCameraAndBlendsBackOverASecond) {
+  Send(0x4001, On(2, 1));
+  Send(0x4002, On(0, 1, {10.0f, 10.0f, 10.0f}));
+  End();
+  const IOrv7CinemaObject& o = *manager->GetObject();
+  EXPECT_NEAR(o.GetFreeLook().fYaw, 0.375f * 0.07f, 1e-6f) << "the clamped stick";
+  EXPECT_EQ(g_demo, std::vector<int32_t>{7});
+  EXPECT_GT(std::fabs(g_camera.GetMatrix().row[2].x), 1e-3f) << "the camera turned";
+  Send(0x4002, On(0, 0));
+  int nFrames = 0;
+  while (o.GetFreeLook().nReturn && nFrames < 100) {
+    End();
+    ++nFrames;
+  }
+  EXPECT_EQ(nFrames, 30) << "1 s in steps of 1/29.97 s";
+  EXPECT_NEAR(g_camera.GetMatrix().row[2].x, 0.0f, 1e-5f) << "back on the curve's view";
+}
+
+TEST_F(CinemaCameraWorkTest, TheBranchViewWaitsForItsButtonAndBlendsInAndOut) {
+  Send(0x4001, On(2, 1));
+  Send(0x4003, On(3, 1, {0.5f, 0.25f}));
+  End();
+  EXPECT_EQ(g_demo, std::vector<int32_t>{1}) << "the gaze button is shown";
+  EXPECT_NEAR(g_camera.GetPosition().x, 0.0f, 1e-6f);
+  g_uInput = 4;
+  End();
+  EXPECT_EQ(g_demo, (std::vector<int32_t>{1, 1, 2}));
+  g_uInput = 0;
+  for (int i = 0; i < 20; ++i) End();
+  EXPECT_NEAR(g_camera.GetPosition().x, 100.0f, 1e-4f) << "on the branch after its blend-in";
+  Send(0x4003, On(3, 0));
+  for (int i = 0; i < 10; ++i) End();
+  EXPECT_FALSE(manager->GetObject()->GetBranchView().nActive) << "inactive after its blend-out";
+  EXPECT_LT(g_camera.GetPosition().x, 1.0f);
+}
+
+}  // namespace
