@@ -32,9 +32,20 @@ public:
 
 CApps g_apps;
 
+std::atomic<int> g_nAppIdCalls{0};
+class CUtils final : public ISteamUtils {
+public:
+  uint32_t GetAppID() override {
+    ++g_nAppIdCalls;
+    return steamsim::kAppId;
+  }
+};
+CUtils g_utils;
+
 }  // namespace
 
 ISteamApps* SteamApps() { return steamsim::IsInitialised() ? &g_apps : nullptr; }
+ISteamUtils* SteamUtils() { return steamsim::IsInitialised() ? &g_utils : nullptr; }
 
 namespace steamsim {
 void SetGameLanguage(const char* pszLanguage) {
@@ -48,6 +59,8 @@ void ResetApps() {
   g_bNull = false;
   g_bSet = false;
   g_nCalls = 0;
+  g_nAppIdCalls = 0;
 }
 int GameLanguageCalls() { return g_nCalls.load(); }
+int AppIdCalls() { return g_nAppIdCalls; }
 }  // namespace steamsim

@@ -1,5 +1,6 @@
 // The Steam stand-in's application interface: the game's current language.
 #pragma once
+#include <cstdint>
 
 class ISteamApps {
 public:
@@ -11,3 +12,13 @@ public:
 
 // The interface while the platform is initialised, else null.
 ISteamApps* SteamApps();
+
+// Utilities: the application id the client runs under (steamsim::kAppId).
+class ISteamUtils {
+public:
+  virtual ~ISteamUtils() = default;
+  virtual uint32_t GetAppID() = 0;
+};
+
+// The interface while the platform is initialised, else null.
+ISteamUtils* SteamUtils();

@@ -36,6 +36,8 @@ EResult g_eCreateResult = k_EResultOK;
 std::string g_overlayPage;
 uint64_t g_uOverlayUser = 0;
 int g_nOverlayOpenings = 0;
+uint32_t g_uOverlayStoreApp = 0;
+int g_nOverlayStoreFlag = 0;
 
 uint64_t Current() { return SteamUser()->GetSteamID(); }
 
@@ -267,6 +269,14 @@ public:
     g_uOverlayUser = uUser;
     ++g_nOverlayOpenings;
   }
+  void ActivateGameOverlayToStore(uint32_t uAppId, int nFlag) override {
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    g_overlayPage = "store";
+    g_uOverlayUser = 0;
+    g_uOverlayStoreApp = uAppId;
+    g_nOverlayStoreFlag = nFlag;
+    ++g_nOverlayOpenings;
+  }
 };
 
 CSteamMatchmakingSim g_matchmaking;
@@ -287,6 +297,8 @@ void ResetMatchmaking() {
   g_overlayPage.clear();
   g_uOverlayUser = 0;
   g_nOverlayOpenings = 0;
+  g_uOverlayStoreApp = 0;
+  g_nOverlayStoreFlag = 0;
 }
 void SetCreateLobbyResult(EResult eResult) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
@@ -324,6 +336,14 @@ void AddLobbyMemberRaw(uint64_t uLobby, uint64_t uUser) {
   std::lock_guard<std::recursive_mutex> lock(g_lock);
   auto it = g_table.lobbies.find(uLobby);
   if (it != g_table.lobbies.end()) it->second.members.push_back(uUser);
+}
+uint32_t LastOverlayStoreApp() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return g_uOverlayStoreApp;
+}
+int LastOverlayStoreFlag() {
+  std::lock_guard<std::recursive_mutex> lock(g_lock);
+  return g_nOverlayStoreFlag;
 }
 std::string LastOverlayPage() {
   std::lock_guard<std::recursive_mutex> lock(g_lock);

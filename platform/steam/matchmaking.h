@@ -116,6 +116,8 @@ public:
   virtual const char* GetFriendPersonaName(uint64_t uUser) = 0;
   virtual void ActivateGameOverlay(const char* pszDialog) = 0;
   virtual void ActivateGameOverlayToUser(const char* pszDialog, uint64_t uUser) = 0;
+  // The store page of an application; flag 0 opens it without adding to a cart.
+  virtual void ActivateGameOverlayToStore(uint32_t uAppId, int nFlag) = 0;
 };
 
 ISteamFriends* SteamFriends();

@@ -25,4 +25,7 @@ void AddLobbyMemberRaw(uint64_t uLobby, uint64_t uUser);
 std::string LastOverlayPage();
 uint64_t LastOverlayUser();
 int OverlayOpenings();
+// The application and flag of the last store page opened ("store" is the page then).
+uint32_t LastOverlayStoreApp();
+int LastOverlayStoreFlag();
 }  // namespace steamsim

@@ -326,6 +326,7 @@ void RunFrameUpdate() {
   COrv7Input::StepControllers(ORV::GetStepDelta());
   GetProfileManager().Update();
   if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
+  COrv7UIManager::GetInstance().BeginFrame();
   COrv7UIManager::GetInstance().Update();
   COrv7NetGame::Update();
   GetModeManager().Update();

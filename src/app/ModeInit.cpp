@@ -8,6 +8,7 @@
 #include "app/info/InfoTables.h"
 #include "app/Language.h"
 #include "app/ModeTable.h"
+#include "app/UiDisplayServices.h"
 #include "core/ServiceThread.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxShader.h"
@@ -103,6 +104,7 @@ void CreateStandingResourceGroups() {
 CModeInit::CModeInit() {
   InstallEngineHooks();
   InstallFileHooks();
+  InstallUiDisplayServices();
   if (!g_pInitWorker) {
     // The property (and the settings its reset writes, which the main loop reads every frame)
     // is made here, before the worker that first asks for it starts.

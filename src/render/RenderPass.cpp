@@ -357,7 +357,7 @@ void COrv7RenderPass::RenderEye(int32_t e, bool bStereo, int32_t nA) {
   CameraZeroProjection();
   IDirect3DSurface9* pScene = nullptr;
   if (pSurface) QxSystemGetRenderTextureInfo(static_cast<uint32_t>(nH), 0, &pScene, nullptr, nullptr, nullptr);
-  if (pScene) QxDrawPushCallbackOpaque(CopySceneColour, pScene);
+  if (pScene) QxDrawPushCallback(CopySceneColour, pScene);  // in list order, before the 2D layer
   for (uint32_t n : {62u, 63u, 65u, 64u, 66u}) Execute(n);
   QxDrawPushCallbackOpaque(SetZEnable, nullptr);
   Unbind();

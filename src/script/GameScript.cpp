@@ -11,6 +11,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
 #include "script/HumanScriptLink.h"
@@ -18,6 +19,7 @@
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
 #include "script/ScriptGame.h"
+#include "script/ScriptObjectGroup.h"
 #include "script/ScriptResource.h"
 #include "script/ScriptLatentFunc.h"
 #include "game/mission/ScriptPathWalker.h"
@@ -147,10 +149,37 @@ void COrv7GameScript::Terminate(bool bDestroyRegistry) {
   for (CLuaRef& r : m_aObjectives) r.Release();
   m_nodeActions.clear();
   m_defaultNodeAction.Release();
-  m_groups.clear();
+  DestroyObjectGroups();
   m_releaseList.clear();
   if (bDestroyRegistry) m_nodes.Reset();
   if (lua_State* L = GetMainLuaState()) ORV::Lua::ScriptCollect(L);
+}
+
+void COrv7GameScript::Start() { COrv7ScriptResource::RearmMotionTable(); }
+
+int32_t COrv7GameScript::LoadHangarScript() {
+  Start();
+  Reset();
+  size_t nSize = 0;
+  const ORV::MissionItemFinder pfnFind = ORV::HangarItemLookup();
+  const void* pData = pfnFind ? pfnFind(kHangarChunkItem, &nSize) : nullptr;
+  if (!pData) return -1;
+  if (const int nError = m_state.LoadBuffer(pData, nSize, nullptr, "hangar"); nError != 0) {
+    OutputDebugStringA("hangar script: the chunk failed to load or run\n");
+    return nError;
+  }
+  m_nodes.Build();
+  CallInit("hangar script OnInit");
+  return 0;
+}
+
+void COrv7GameScript::CallInit(const char* pszLabel) {
+  lua_State* L = GetMainLuaState();
+  if (!L || !lua_checkstack(L, 6)) return;
+  const int top = lua_gettop(L);
+  ORV::Lua::ScriptGetField(L, LUA_GLOBALSINDEX, "OnInit");
+  if (lua_isfunction(L, -1)) ORV::Lua::ScriptPCall(L, 0, 0, pszLabel);
+  lua_settop(L, top);
 }
 
 bool COrv7GameScript::LoadMissionScript() {
@@ -171,12 +200,7 @@ bool COrv7GameScript::RunMissionChunk(const void* pData, size_t nSize) {
     m_nodes.Build();
     m_nodes.SetBuilt();
   }
-  lua_State* L = GetMainLuaState();
-  if (!L || !lua_checkstack(L, 6)) return true;
-  const int top = lua_gettop(L);
-  ORV::Lua::ScriptGetField(L, LUA_GLOBALSINDEX, "OnInit");
-  if (lua_isfunction(L, -1)) ORV::Lua::ScriptPCall(L, 0, 0, "mission script OnInit");
-  lua_settop(L, top);
+  CallInit("mission script OnInit");
   return true;
 }
 
@@ -351,7 +375,7 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
     }
     m_tasks.AbortUserEventTasks();
     m_tasks.AbortRadioTasks();
-    m_groups.clear();
+    DestroyObjectGroups();
     m_stateTable = table;
     if (L) {
       const int top = lua_gettop(L);
@@ -361,6 +385,24 @@ void COrv7GameScript::ChangeState(const CLuaRef& table) {
   }
   if (nNew >= 0 && pGunner) pGunner->GetSequencer().PlaySequencer(static_cast<uint32_t>(nNew + 1));
 }
+
+NameHash COrv7GameScript::CreateObjectGroup(const char* pszName) {
+  const NameHash uHash = CalcCrc32(pszName ? pszName : "");
+  m_groups.push_back(std::make_unique<COrv7ScriptObjectGroup>(uHash));
+  return uHash;
+}
+
+COrv7ScriptObjectGroup* COrv7GameScript::FindObjectGroup(NameHash uNameHash) const {
+  for (const auto& p : m_groups)
+    if (p->GetNameHash() == uNameHash) return p.get();
+  return nullptr;
+}
+
+COrv7ScriptObjectGroup* COrv7GameScript::GetObjectGroup(int32_t nIndex) const {
+  return nIndex >= 0 && nIndex < GetObjectGroupCount() ? m_groups[static_cast<size_t>(nIndex)].get() : nullptr;
+}
+
+void COrv7GameScript::DestroyObjectGroups() { m_groups.clear(); }
 
 void COrv7GameScript::UpdateObjectRelease(float fDelta, bool bForce, const CLuaRef& table) {
   if (m_fStateChangeTimer > 0.0f) m_fStateChangeTimer -= fDelta;
@@ -430,6 +472,40 @@ void COrv7GameScript::SetNodeActionCallback(const CLuaRef& function, NameHash uA
 }
 
 void COrv7GameScript::SetNodeActionDefaultCallback(const CLuaRef& function) { m_defaultNodeAction = function; }
+
+namespace {
+int32_t* NodeActionTask(ORV::COrv7ObjBase* pObj) {
+  auto* pHuman = pObj && pObj->m_nKind == ORV::kObjKindHuman ? dynamic_cast<ORV::COrv7ObjHuman*>(pObj) : nullptr;
+  return pHuman ? &pHuman->m_action.m_nNodeActionTask : nullptr;
+}
+
+int32_t StartNodeCoroutine(COrv7ScriptTaskManager& tasks, ORV::COrv7ObjBase* pObj, const CLuaRef& function) {
+  tasks.AbortObjectTasks(pObj, true);
+  int32_t* pTask = NodeActionTask(pObj);
+  if (pTask) *pTask = -1;
+  const int32_t nTask = tasks.CreateCoroutine(function, CLuaRef(), pObj);
+  if (pTask) *pTask = nTask;
+  return nTask;
+}
+}  // namespace
+
+int32_t COrv7GameScript::StartNodeAction(ORV::COrv7ObjBase* pObj, NameHash uAction) {
+  if (!pObj) return -1;
+  for (const NodeAction& a : m_nodeActions)
+    if (a.uAction == uAction) return a.function.IsValid() ? StartNodeCoroutine(m_tasks, pObj, a.function) : -1;
+  return StartDefaultNodeAction(pObj);
+}
+
+int32_t COrv7GameScript::StartDefaultNodeAction(ORV::COrv7ObjBase* pObj) {
+  if (!pObj || !m_defaultNodeAction.IsValid()) return -1;
+  return StartNodeCoroutine(m_tasks, pObj, m_defaultNodeAction);
+}
+
+void COrv7GameScript::StopNodeAction(ORV::COrv7ObjBase* pObj) {
+  if (!pObj) return;
+  m_tasks.AbortObjectTasks(pObj, true);
+  if (int32_t* pTask = NodeActionTask(pObj)) *pTask = -1;
+}
 
 void COrv7GameScript::AddObjectRelease(const ORV::COrv7ObjBase* pObj) {
   if (!pObj || IsReleaseListed(pObj)) return;

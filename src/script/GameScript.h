@@ -23,6 +23,7 @@ class CLuaCoThread;
 
 class COrv7ScriptLatentFunc_WaitTutorialEvent;
 class COrv7ScriptResource;
+class COrv7ScriptObjectGroup;
 
 class COrv7GameScript {
 public:
@@ -62,6 +63,13 @@ public:
   // callbacks and the objects the script made stay.
   void Terminate(bool bDestroyRegistry);
 
+  // A mission control's start: the motion table is prepared again on its next request.
+  void Start();
+  // The hangar's script: Start, Reset, then item 4 of the hangar package run as a chunk; the node
+  // registry is built (and stays open) and the global "OnInit" is called. 0 when it ran, -1
+  // without the item, else the chunk's error code.
+  static constexpr uint32_t kHangarChunkItem = 4;
+  int32_t LoadHangarScript();
   // Item 16 of the current mission's package run as a chunk. When it runs without error the node
   // registry is built once (a built one is kept with what it holds) and the global "OnInit" is
   // called; false when there is no such item or the chunk fails.
@@ -106,23 +114,22 @@ public:
   void SetNodeActionCallback(const ORV::Lua::CLuaRef& function, NameHash uAction);
   void SetNodeActionDefaultCallback(const ORV::Lua::CLuaRef& function);
   const std::vector<NodeAction>& GetNodeActions() const { return m_nodeActions; }
+  // A human reached a node with an action: its own tasks but the persistent ones end and the
+  // first callback of the hash (else the default one) starts as a coroutine owned by it, kept as
+  // its node-action task. The task id, -1 when no callback runs.
+  int32_t StartNodeAction(ORV::COrv7ObjBase* pObj, NameHash uAction);
+  int32_t StartDefaultNodeAction(ORV::COrv7ObjBase* pObj);
+  void StopNodeAction(ORV::COrv7ObjBase* pObj);
   const ORV::Lua::CLuaRef& GetDefaultNodeAction() const { return m_defaultNodeAction; }
 
   // Groups of the current state; a second group of one name is kept, but lookups find the first.
-  struct ObjectGroup {
-    NameHash uKey = 0;
-    std::vector<ORV::COrv7ObjHandle> members;
-    NameHash uEscortContainerId = 0;
-    bool bLocator = false;
-    bool bEscortContainer = false;
-  };
-  void AddObjectGroup(NameHash uKey) { m_groups.emplace_back().uKey = uKey; }
-  ObjectGroup* FindObjectGroup(NameHash uKey) {
-    for (ObjectGroup& g : m_groups)
-      if (g.uKey == uKey) return &g;
-    return nullptr;
-  }
-  const std::list<ObjectGroup>& GetObjectGroups() const { return m_groups; }
+  // Made by the script, gone when a state begins.
+  NameHash CreateObjectGroup(const char* pszName);
+  COrv7ScriptObjectGroup* FindObjectGroup(NameHash uNameHash) const;
+  int32_t GetObjectGroupCount() const { return static_cast<int32_t>(m_groups.size()); }
+  // Null outside 0..count-1.
+  COrv7ScriptObjectGroup* GetObjectGroup(int32_t nIndex) const;
+  void DestroyObjectGroups();
   // Objects the script made that the script releases when their state ends.
   void AddObjectRelease(const ORV::COrv7ObjBase* pObj);
   void CancelObjectRelease(const ORV::COrv7ObjBase* pObj);
@@ -166,7 +173,7 @@ private:
   int32_t m_nStateChanges = 0;
   std::vector<NodeAction> m_nodeActions;
   ORV::Lua::CLuaRef m_defaultNodeAction;
-  std::list<ObjectGroup> m_groups;
+  std::vector<std::unique_ptr<COrv7ScriptObjectGroup>> m_groups;
   std::vector<ORV::COrv7ObjHandle> m_releaseList;
   struct ReleaseEntry {
     float fSeconds;
@@ -176,6 +183,8 @@ private:
   std::vector<ReleaseEntry> m_release;
   ORV::Lua::CLuaRef m_previousTable;
   float m_fStateChangeTimer = 0.0f;
+  // The global "OnInit", when there is one.
+  void CallInit(const char* pszLabel);
   // Pushes the handler and, for a state-table handler, the table; the count of values pushed
   // before the arguments (0 when there is no handler).
   int PushHandler(lua_State* L, const char* pszHandler, bool bTableOnly);

@@ -9,6 +9,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjHuman.h"
 #include "script/GameScript.h"
+#include "script/ScriptObjectGroup.h"
 #include "script/HumanScriptLink.h"
 #include "script/ScriptInterfaces.h"
 
@@ -351,68 +352,45 @@ void AircraftIF::SetRotSpeed(float fValue) {
 
 namespace {
 
-COrv7GameScript::ObjectGroup* Group(uint32_t uKey) {
+COrv7ScriptObjectGroup* Group(uint32_t uKey) {
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
   return pScript ? pScript->FindObjectGroup(uKey) : nullptr;
-}
-
-// A member that is gone counts as dead.
-bool IsDeadMember(const ORV::COrv7ObjHandle& h) {
-  const COrv7ObjBase* p = h.Get();
-  return !p || p->m_life.IsDead();
 }
 
 }  // namespace
 
 int32_t ObjectGroupIF::GetCount() const {
-  const COrv7GameScript::ObjectGroup* g = Group(m_nKey);
-  return g ? static_cast<int32_t>(g->members.size()) : 0;
+  const COrv7ScriptObjectGroup* g = Group(m_nKey);
+  return g ? g->GetCount() : 0;
 }
 
 int32_t ObjectGroupIF::GetDeadCount() const {
-  const COrv7GameScript::ObjectGroup* g = Group(m_nKey);
-  if (!g) return 0;
-  int32_t n = 0;
-  for (const ORV::COrv7ObjHandle& h : g->members) n += IsDeadMember(h) ? 1 : 0;
-  return n;
+  const COrv7ScriptObjectGroup* g = Group(m_nKey);
+  return g ? g->GetDeadCount() : 0;
 }
 
 bool ObjectGroupIF::IsAllDead() const { return GetDeadCount() == GetCount(); }
 
+// An empty interface adds no member.
 void ObjectGroupIF::Add(const ObjectIF& object) {
-  COrv7GameScript::ObjectGroup* g = Group(m_nKey);
-  if (!g || !object.GetObject()) return;  // an empty interface adds no member
-  ORV::COrv7ObjHandle h;
-  h.Set(object.GetObject());
-  g->members.push_back(h);
+  if (COrv7ScriptObjectGroup* g = Group(m_nKey)) g->Add(object.GetObject());
 }
 
 void ObjectGroupIF::EnableLocator(bool bEnable) {
-  if (COrv7GameScript::ObjectGroup* g = Group(m_nKey)) g->bLocator = bEnable;
+  if (COrv7ScriptObjectGroup* g = Group(m_nKey)) g->EnableLocator(bEnable);
 }
 
 void ObjectGroupIF::EnableEscortContainer(bool bEnable) {
-  if (COrv7GameScript::ObjectGroup* g = Group(m_nKey)) g->bEscortContainer = bEnable;
+  if (COrv7ScriptObjectGroup* g = Group(m_nKey)) g->EnableEscortContainer(bEnable);
 }
 
 void ObjectGroupIF::SetEscortContainerId(const char* pszName) {
-  if (COrv7GameScript::ObjectGroup* g = Group(m_nKey)) g->uEscortContainerId = CalcCrc32(pszName ? pszName : "");
+  if (COrv7ScriptObjectGroup* g = Group(m_nKey)) g->SetEscortContainerId(pszName);
 }
 
 float ObjectGroupIF::GetDamageRate() const {
-  const COrv7GameScript::ObjectGroup* g = Group(m_nKey);
-  if (!g || g->members.empty()) return 0.0f;
-  float fHp = 0.0f, fMax = 0.0f;
-  for (const ORV::COrv7ObjHandle& h : g->members) {
-    if (const COrv7ObjBase* p = h.Get()) {
-      fHp += p->m_life.m_fHitPoints;
-      fMax += p->m_life.m_fMaxHp;
-    }
-  }
-  if (!(fMax > 0.0f)) return 0.0f;
-  const float r = fHp / fMax;
-  if (r < 0.0f) return 100.0f;
-  return (1.0f - std::fmin(r, 1.0f)) * 100.0f;
+  const COrv7ScriptObjectGroup* g = Group(m_nKey);
+  return g ? g->GetDamageRate() : 0.0f;
 }
 
 }  // namespace ORV::Script

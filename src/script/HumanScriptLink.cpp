@@ -7,6 +7,7 @@
 #include "game/object/ObjHuman.h"
 #include "game/object/ObjHumanScriptLinkOps.h"
 #include "script/GameScript.h"
+#include "script/ScriptResource.h"
 #include "script/LuaSandbox.h"
 #include "script/LuaState.h"
 #include "script/MissionScriptPackage.h"
@@ -167,7 +168,11 @@ COrv7HumanScriptLink* CreateLink(ORV::COrv7ObjHuman* pSoldier, int32_t nMotionSc
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
   ORV::Lua::CLuaState* pThread = nullptr;
   if (pScript) {
-    pThread = pScript->GetMotionScriptThread(nMotionScriptType);
+    COrv7ScriptResource* pResource = pScript->GetScriptResource();
+    // In the hangar a soldier runs the hangar's motion script in a thread of its own.
+    if (pResource && COrv7ScriptResource::InHangar())
+      pThread = pResource->AssignMotionScript(pSoldier, nMotionScriptType);
+    if (!pThread) pThread = pScript->GetMotionScriptThread(nMotionScriptType);
     if (!pThread) pThread = &pScript->GetState();
   } else {
     pThread = &ORV::Lua::GetGlobalVM();
@@ -177,9 +182,11 @@ COrv7HumanScriptLink* CreateLink(ORV::COrv7ObjHuman* pSoldier, int32_t nMotionSc
 }
 
 void DestroyLink(ORV::COrv7ObjHuman* pSoldier, COrv7HumanScriptLink* pLink) {
-  if (COrv7GameScript* pScript = COrv7GameScript::GetInstance())
-    pScript->GetTaskManager().AbortObjectTasks(pSoldier, false);
+  COrv7GameScript* pScript = COrv7GameScript::GetInstance();
+  if (pScript) pScript->GetTaskManager().AbortObjectTasks(pSoldier, false);
   delete pLink;
+  if (COrv7ScriptResource* pResource = pScript ? pScript->GetScriptResource() : nullptr)
+    pResource->ReleaseMotionScript(pSoldier);
 }
 
 void Dispatch(COrv7HumanScriptLink* pLink, int32_t nCode) { pLink->DispatchEvent(nCode); }
@@ -193,17 +200,11 @@ void StopUnboundTasks(ORV::COrv7ObjHuman* pSoldier) {
     pScript->GetTaskManager().AbortObjectTasks(pSoldier, true);
 }
 
+// Only a node with an action starts one.
 int32_t RunNodeScript(ORV::COrv7ObjHuman* pSoldier, const COrv7ScriptNode* pNode) {
   COrv7GameScript* pScript = COrv7GameScript::GetInstance();
-  if (!pScript || !pNode) return -1;
-  const CLuaRef* pFunction = &pScript->GetDefaultNodeAction();
-  for (const COrv7GameScript::NodeAction& a : pScript->GetNodeActions())
-    if (a.uAction == pNode->m_uAction && a.function.IsValid()) {
-      pFunction = &a.function;
-      break;
-    }
-  if (!pFunction->IsValid()) return -1;
-  return pScript->GetTaskManager().CreateCoroutine(*pFunction, CLuaRef(), pSoldier);
+  if (!pScript || !pNode || pNode->m_uAction == 0) return -1;
+  return pScript->StartNodeAction(pSoldier, pNode->m_uAction);
 }
 
 constexpr ORV::SOrv7HumanScriptLinkOps kLinkOps = {CreateLink,      DestroyLink,      Dispatch,     EnterState,

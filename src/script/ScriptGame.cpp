@@ -26,6 +26,7 @@
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/camera/CameraScriptRequests.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/event/MissionEvent.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/PlayRecord.h"
@@ -435,11 +436,13 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
     case kWaitMissionFlag: Wait(new COrv7ScriptLatentFunc_WaitMissionFlag(Text(a[0]), a[1].i)); break;
     case kCreateObjectGroup:
       r.nGroupKey = Hash(a[0]);
-      if (COrv7GameScript* p = Script()) p->AddObjectGroup(r.nGroupKey);
+      if (COrv7GameScript* p = Script()) p->CreateObjectGroup(Text(a[0]));
       break;
-    // The HUD shows the objectives update (the mission's online part is not built).
+    // The mission's hub shows the update and hands it to the other players; without a mission
+    // the HUD shows it.
     case kUpdateObjectives:
-      if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(a[0].i);
+      if (COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance()) pHub->UpdateObjectives(a[0].i);
+      else if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(a[0].i);
       break;
     case kSetRPGPower: SetRPGPower(a[0].f); break;
     case kSetRpgParameter: SetRpgParameter(a[0].f, a[1].f); break;

@@ -38,10 +38,28 @@ bool COrv7ScriptLatentFunc_WaitReachDestination::Update(float) {
   return false;
 }
 
-// Only a human turns (no turn state exists yet, so it is over at once); any other object never.
+namespace {
+const ORV::COrv7ObjHuman* AsHuman(const ORV::COrv7ObjBase* pObj) {
+  return pObj && pObj->m_nKind == ORV::kObjKindHuman ? dynamic_cast<const ORV::COrv7ObjHuman*>(pObj) : nullptr;
+}
+}  // namespace
+
+// Only a human turns: over when its action machine leaves the rotate state; any other object never.
 bool COrv7ScriptLatentFunc_WaitRotateTo::Update(float) {
   const ORV::COrv7ObjBase* pObj = GetTarget();
-  return pObj && pObj->m_nKind == ORV::kObjKindHuman;
+  if (!pObj) return true;
+  const ORV::COrv7ObjHuman* pHuman = AsHuman(pObj);
+  return pHuman && !pHuman->m_action.IsIn(ORV::COrv7ObjHuman_ActionState::kStateRotate);
+}
+
+bool COrv7ScriptLatentFunc_WaitOneshotAction::Update(float) {
+  const ORV::COrv7ObjHuman* pHuman = AsHuman(GetTarget());
+  return !pHuman || !pHuman->m_action.IsIn(ORV::COrv7ObjHuman_ActionState::kStateAction);
+}
+
+bool COrv7ScriptLatentFunc_WaitMotionProgress::Update(float) {
+  const ORV::COrv7ObjHuman* pHuman = AsHuman(GetTarget());
+  return !pHuman || pHuman->IsMotionDone(m_fProgress);
 }
 
 COrv7ScriptLatentFunc_WaitUserEvent::COrv7ScriptLatentFunc_WaitUserEvent(const char* pszName, int32_t nObjective)

@@ -81,8 +81,8 @@ class COrv7ScriptLatentFunc_WaitOneshotAction : public COrv7ScriptLatentFunc {
 public:
   explicit COrv7ScriptLatentFunc_WaitOneshotAction(const ORV::COrv7ObjBase* pObj)
       : COrv7ScriptLatentFunc(7, "Game.Wait.OneshotAction", pObj) {}
-  // No human action states exist yet: over at once.
-  bool Update(float) override { return true; }
+  // Over once the human's action machine has left its one-shot action state (or the human is gone).
+  bool Update(float fDelta) override;
 };
 
 class COrv7ScriptLatentFunc_WaitMissionFlag : public COrv7ScriptLatentFunc {
@@ -104,9 +104,9 @@ public:
 class COrv7ScriptLatentFunc_WaitMotionProgress : public COrv7ScriptLatentFunc {
 public:
   COrv7ScriptLatentFunc_WaitMotionProgress(const ORV::COrv7ObjBase* pObj, float fProgress)
-      : COrv7ScriptLatentFunc(0, "Game.Wait.MotionProgress", pObj), m_fProgress(fProgress) {}
-  // No human motion exists yet: over at once.
-  bool Update(float) override { return true; }
+      : COrv7ScriptLatentFunc(1, "Game.Wait.MotionProgress", pObj), m_fProgress(fProgress) {}
+  // Over once the human's current motion has reached the progress (at once without a motion).
+  bool Update(float fDelta) override;
   float m_fProgress;
 };
 

@@ -223,6 +223,9 @@ private:
   // A lines or polygon command of points given as pairs (pPoints) or as unaligned f32 pairs.
   void RecordPoints(uint32_t uKind, uint32_t uSubKind, const uint8_t* pRaw, const Vec2* pPoints, uint32_t uCount,
                     uint32_t uColour, uint32_t uFlags, const Vec2& offset, bool bConvert);
+  // A draw object's lines or polygon item at an offset, by the draw's mode and place mode.
+  void RecordItemPoints(uint32_t uKind, uint32_t uSubKind, const uint8_t* pRaw, uint32_t uCount, uint32_t uColour,
+                        uint32_t uFlags, const Vec2& offset, int32_t nMode, int32_t nPlaceMode);
   void RecordText(const char16_t* pszLiteral, uint32_t uTextId, const Vec2& position, uint32_t uColour,
                   uint32_t uFlags, const HudTextParam* pParams, int32_t nParams, float fReveal, bool bScaleWithScreen,
                   bool bConvert);

@@ -1,9 +1,39 @@
 #include "ui/UICtrl.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
+#include "ui/UICtrlBasis.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+
+SUIMovieValue SUIMovieValue::String(const char* psz) {
+  SUIMovieValue v;
+  v.nKind = kString;
+  std::snprintf(v.szText, sizeof(v.szText), "%s", psz ? psz : "");
+  return v;
+}
+
+int32_t SUIMovieValue::AsInt() const {
+  if (nKind == kNumber) {
+    if (!(fValue > -2147483648.0f && fValue < 2147483648.0f)) return 0;
+    return static_cast<int32_t>(fValue);
+  }
+  if (nKind != kString) return nValue;
+  char szCopy[kTextBytes];
+  std::memcpy(szCopy, szText, sizeof(szCopy));
+  szCopy[kTextBytes - 1] = 0;
+  const long long n = std::strtoll(szCopy, nullptr, 10);
+  if (n > INT32_MAX || n < INT32_MIN) return 0;
+  return static_cast<int32_t>(n);
+}
+
+void SUIMovieValue::SetText(const char* psz) {
+  if (!pszAnswer || uAnswerSize == 0) return;
+  std::snprintf(pszAnswer, uAnswerSize, "%s", psz ? psz : "");
+}
 
 namespace {
 template <typename T>
@@ -70,7 +100,12 @@ bool COrv7UICtrlManager::AddCtrl(COrv7UICtrl* pCtrl) {
 
 void COrv7UICtrlManager::BroadcastMessage(void* pMovie, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
                                           const SUIMovieValue* pArgs) {
+  ++m_nBroadcastDepth;
   for (uint32_t i = 0; i < m_uCount; ++i) m_apCtrl[i]->OnMovieMessage(pMovie, nMessageId, pAnswer, nArgs, pArgs);
+  if (--m_nBroadcastDepth > 0) return;
+  const uint32_t uDeferred = m_uDeferred;
+  m_uDeferred = 0;
+  for (uint32_t i = 0; i < uDeferred; ++i) Release(m_anDeferred[i]);
 }
 
 void COrv7UICtrlManager::Update() {
@@ -93,6 +128,29 @@ void COrv7UICtrlManager::ReleaseUnused() {
     if (m_apCtrl[i]->IsReleasable(0)) ReleaseAt(i);
     else ++i;
   }
+}
+
+int32_t COrv7UICtrlManager::Release(int32_t nId) {
+  if (m_nBroadcastDepth > 0) {
+    if (m_uDeferred < kMaxDeferred) m_anDeferred[m_uDeferred++] = nId;
+    return 1;
+  }
+  int32_t nResult = 1;
+  for (uint32_t i = 0; i < m_uCount;) {
+    COrv7UICtrl* p = m_apCtrl[i];
+    if (p->m_nId != nId) {
+      ++i;
+      continue;
+    }
+    p->m_nRefCount = 0;
+    if (p->IsReleasable(1)) {
+      ReleaseAt(i);
+    } else {
+      nResult = 0;
+      ++i;
+    }
+  }
+  return nResult;
 }
 
 int32_t COrv7UICtrlManager::ReleaseAll(int32_t nForce) {

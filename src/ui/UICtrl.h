@@ -5,9 +5,27 @@
 
 class COrv7UIManager;
 
-// One integer value of a movie message (answer or argument).
+// One value of a movie message. An argument carries an integer, a number or a string (cut to
+// 63 bytes); an answer carries the integer the script gets back, or, for the string forms, the
+// caller's buffer the text answer is copied into.
 struct SUIMovieValue {
+  enum EKind : int32_t { kInt, kNumber, kString };
+  static constexpr uint32_t kTextBytes = 64;
   int32_t nValue = 0;
+  int32_t nKind = kInt;
+  float fValue = 0.0f;
+  char szText[kTextBytes] = {};
+  char* pszAnswer = nullptr;
+  uint32_t uAnswerSize = 0;
+
+  static SUIMovieValue Int(int32_t n) { return SUIMovieValue{n}; }
+  static SUIMovieValue String(const char* psz);
+  // The value read as an integer: numbers truncate, strings read their leading decimal digits.
+  int32_t AsInt() const;
+  // The string of a string value; "" for others.
+  const char* AsText() const { return nKind == kString ? szText : ""; }
+  // Copies the text into the answer buffer (cut and NUL-terminated); nothing without one.
+  void SetText(const char* psz);
 };
 
 class COrv7UICtrl {
@@ -44,7 +62,6 @@ public:
   COrv7UICtrlLeast() : COrv7UICtrl(kId) {}
   void SetCtrlId() override { m_nId = kId; }
 };
-using COrv7UICtrlBasis = COrv7UICtrlLeast<1>;
 using COrv7UICtrlSetting = COrv7UICtrlLeast<5>;
 using COrv7UICtrlGameMenu = COrv7UICtrlLeast<6>;
 using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
@@ -83,6 +100,10 @@ public:
                         const SUIMovieValue* pArgs);
   void Update();
   void ReleaseUnused();
+  // Drains the count of every controller of the id and releases those that agree; 1 when none
+  // refused. Asked while a message goes round (a controller releasing itself or another), the
+  // release waits until every controller has seen the message, and the answer is 1.
+  int32_t Release(int32_t nId);
   // 1 when the list became empty; refusing controllers stay listed unless forced.
   int32_t ReleaseAll(int32_t nForce);
   void Finalize();
@@ -94,7 +115,12 @@ private:
   // Close, destroy, give back to the UI heap (when it came from there) and unlink.
   void ReleaseAt(uint32_t uIndex);
 
+  static constexpr uint32_t kMaxDeferred = 16;
   COrv7UIManager* m_pOwner = nullptr;
   COrv7UICtrl* m_apCtrl[kCapacity] = {};
   uint32_t m_uCount = 0;
+  // Releases asked for while a message goes round run once it has reached every controller.
+  int32_t m_nBroadcastDepth = 0;
+  int32_t m_anDeferred[kMaxDeferred] = {};
+  uint32_t m_uDeferred = 0;
 };

@@ -1,6 +1,5 @@
 #include "ui/UIManager.h"
 
-#include <new>
 
 #include "core/Clock.h"
 #include "core/math/ScreenSize.h"
@@ -8,31 +7,64 @@
 #include "engine/frontend/QxMatrix.h"
 #include "game/input/Orv7Input.h"
 #include "render/DrawList2D.h"
-#include "render/RenderPass.h"
-#include "render/RenderingEvent.h"
+#include "save/ProfileManager.h"
 
 COrv7UIManager& COrv7UIManager::GetInstance() {
   static COrv7UIManager s_manager;
   return s_manager;
 }
 
-// Wall time of the frame: the UI keeps stepping while the game clock is paused or scaled.
-void COrv7UIManager::Update() { Advance(ORV::CGlobalTimer::GetInstance().m_fFrameDelta); }
+float COrv7UIManager::s_fAccumulator = 0.0f;
+bool COrv7UIManager::s_bModalInput = false;
 
-// The menu map is frozen until a UI step has run, so that on frames without one it keeps its
-// edges for the next step. No movie is loaded: a step advances nothing.
-void COrv7UIManager::Advance(float fDelta) {
+// Wall time of the frame: the UI keeps stepping while the game clock is paused or scaled.
+void COrv7UIManager::Update() {
+  if (!m_bInitialized || m_bSteppedThisFrame) return;
+  ++m_nFrames;
+  m_bSteppedThisFrame = 1;
+  if (m_bReleasePending && TryRelease() == 1) m_bReleasePending = 0;
+  if (--m_nKeepActive <= 0) {
+    m_nKeepActive = 0;
+    s_bModalInput = false;
+  }
+  // The profile manager's state word 1 blocks input.
+  if (GetProfileManager().m_anPendingEvent[0] == 1) s_bModalInput = true;
+  // The menu map is frozen until a UI step has run, so that on frames without one it keeps
+  // its edges for the next step.
   zylib::CZyUserInput& menu = ORV::COrv7Input::GetInstance().m_aMap[ORV::COrv7Input::kMenu];
   menu.m_bSuspended = true;
-  if (!(fDelta > 0.0f)) return;
-  m_fStepTime += fDelta;
-  if (m_fStepTime < kStepSeconds) return;
-  m_fStepTime -= kStepSeconds;
-  // A long frame runs one step and drops the rest.
-  if (m_fStepTime >= kStepSeconds) m_fStepTime = 0.0f;
-  ++m_nSteps;
-  menu.m_bSuspended = false;
+  const float fDelta = ORV::CGlobalTimer::GetInstance().m_fFrameDelta;
+  float fSum = s_fAccumulator + fDelta;
+  if (!(fSum >= 0.0f)) fSum = 0.0f;
+  else if (fSum > kMaxAccumulated) fSum = kMaxAccumulated;
+  s_fAccumulator = fSum;
+  // At most one movie step a frame; a surplus is worked off one step per later frame.
+  if (s_fAccumulator > kStepSeconds) {
+    s_fAccumulator -= kStepSeconds;
+    StepMovies();
+    ++m_nSteps;
+    menu.m_bSuspended = false;
+  }
+  m_ctrls.Update();
+  m_objList.Update();
 }
+
+void COrv7UIManager::Advance(float fDelta) {
+  ORV::CGlobalTimer& clock = ORV::CGlobalTimer::GetInstance();
+  const float fSaved = clock.m_fFrameDelta;
+  clock.m_fFrameDelta = fDelta;
+  BeginFrame();
+  Update();
+  clock.m_fFrameDelta = fSaved;
+}
+
+void COrv7UIManager::DrawHudHook(void* pSelf) {
+  auto* p = static_cast<COrv7UIManager*>(pSelf);
+  if (p->m_bHudBound) p->DrawHud();
+}
+
+// No UI player: a movie draws nothing into the list.
+void COrv7UIManager::DrawMovies(void*, DrawList2D&, uint32_t) {}
 
 void COrv7UIManager::DrawHud() {
   if (!m_bInitialized) return;
@@ -51,22 +83,11 @@ void COrv7UIManager::DrawHud() {
   if (m_uHudBatches) ++m_uHudFrames;
 }
 
+// The HUD draws in the UI's slot-64 event while the game renders its objects.
 void COrv7UIManager::BindHudEvent() {
-  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
-  if (!pPass || !m_bInitialized) return;
-  using Event = COrv7RenderingEvent<COrv7UIManager>;
-  static_assert(sizeof(Event) <= kRenderingEventStorage);
-  if (void* p = pPass->GetEvent(kHudSubmitSlot)) {
-    new (p) Event(this, &COrv7UIManager::DrawHud);
-    m_bHudBound = 1;
-  }
+  if (!m_bInitialized) return;
+  m_bHudBound = 1;
+  if (!m_render.IsBound()) m_render.BindEvents();
 }
 
-void COrv7UIManager::UnbindHudEvent() {
-  if (!m_bHudBound) return;
-  m_bHudBound = 0;
-  COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
-  if (!pPass) return;
-  auto* pEvent = dynamic_cast<COrv7RenderingEvent<COrv7UIManager>*>(pPass->PeekEvent(kHudSubmitSlot));
-  if (pEvent && pEvent->GetTarget() == this) pPass->ResetEvent(kHudSubmitSlot);
-}
+void COrv7UIManager::UnbindHudEvent() { m_bHudBound = 0; }

@@ -6,8 +6,10 @@
 
 #include "ui/HudRenderer.h"
 #include "ui/UICtrl.h"
+#include "ui/UICtrlDlg.h"
 #include "ui/UIData.h"
 #include "ui/UIDrawContext.h"
+#include "ui/UIRenderManager.h"
 
 class CDplPackage;
 
@@ -26,63 +28,93 @@ public:
   uint8_t m_bShown = 0;
 };
 
-// The dialog controller: message dialogs by message id, each waiting for its answer. No UI
-// player shows them yet, so a request stays unanswered until AnswerDlg gives it an answer
-// (what the dialog screen will do; tests use it).
-class COrv7UICtrlDlg : public COrv7UICtrl {
-public:
-  COrv7UICtrlDlg() : COrv7UICtrl(2) {}
-  void SetCtrlId() override { m_nId = 2; }
-  static constexpr int32_t kMaxRequests = 16;
-  // Queues a request; nothing when one for the message is held already or the queue is full.
-  void OpenDlg(int32_t nMessageId, int32_t nType, int32_t nPriority, int32_t nValue);
-  // True while a request for the message is held: waiting, or answered and not yet read.
-  bool IsDlgQueued(int32_t nMessageId) const;
-  // -1 no request, 0 not answered yet, else the answer, which frees the request.
-  int32_t GetDlgResult(int32_t nMessageId);
-  // Gives the held request of the message its answer (not 0); false when none is held.
-  bool AnswerDlg(int32_t nMessageId, int32_t nAnswer);
-  void Clear() { m_nCount = 0; }
-
-  struct Request {
-    int32_t nMessageId;
-    int32_t nType;
-    int32_t nPriority;
-    int32_t nValue;
-    int32_t nAnswer;  // 0 while unanswered
-  };
-  int32_t GetCount() const { return m_nCount; }
-  const Request* Find(int32_t nMessageId) const;
-
-private:
-  Request m_aRequest[kMaxRequests] = {};
-  int32_t m_nCount = 0;
-};
-
-// A playing screen. The result-reported flag is 1 once the movie has sent its result.
+// A playing screen. No UI player is built: the record keeps what the game hands the movie
+// (variables, function calls, visibility, steps) and what the headless script makes it report.
+// The result-reported flag is 1 once the movie has sent its result.
 struct COrv7UIMovie {
+  static constexpr uint32_t kVariableBytes = 1024;
+  static constexpr uint32_t kCallLog = 16;
+  struct SCall {
+    char szFunction[64];
+    char szArgs[128];
+  };
   uint32_t uHandle = 0;
   int32_t nMovieId = 0;
+  int32_t nRenderTarget = 0;
+  uint32_t uParent = 0;
+  uint8_t bVisible = 1;
   uint8_t bResultReported = 0;
   int32_t nResult = 0;
+  int32_t nSteps = 0;
+  // Variables handed to the movie, applied on its next step (or at once by message 5).
+  char szPending[kVariableBytes] = {};
+  char szApplied[kVariableBytes] = {};
+  // Start label and parameter text ("g_cmnCtrlStartLabel=%s&g_cmnCtrlStartParam=%s").
+  char szStart[kVariableBytes] = {};
+  // The last script functions called, oldest first once more than kCallLog were made.
+  SCall aCalls[kCallLog] = {};
+  uint32_t uCalls = 0;
+  // Applies the pending variables now.
+  void ApplyVariables();
+  // The n-th function call still kept (0 the oldest), null past the end.
+  const SCall* GetCall(uint32_t n) const;
+  uint32_t GetCallCount() const { return uCalls < kCallLog ? uCalls : kCallLog; }
+};
+
+// The UI's temporary movie parameters: at most 128 integers keyed by (key, kind).
+class COrv7VexilTempParamList {
+public:
+  static constexpr uint32_t kCapacity = 128;
+  // False when the store is full (an existing key is always overwritten).
+  bool Put(int32_t nKey, int32_t nKind, int32_t nValue);
+  // The value, which leaves the store, or the default.
+  int32_t Take(int32_t nKey, int32_t nKind, int32_t nDefault);
+  void Clear() { m_uCount = 0; }
+  uint32_t GetCount() const { return m_uCount; }
+
+private:
+  struct Entry {
+    int32_t nKey, nKind, nValue;
+  };
+  Entry m_aEntry[kCapacity] = {};
+  uint32_t m_uCount = 0;
 };
 
 class COrv7UIManager {
 public:
   static COrv7UIManager& GetInstance();
   static constexpr float kStepSeconds = 1.0f / 30.0f;
-  // Per-frame step with the global frame time; advances the UI movies at 30 steps a second.
-  void Update();
-  // The same with a given frame time (seconds). Freezes the menu map, and thaws it once a UI
-  // step has run in this call.
-  void Advance(float fDelta);
-  int32_t GetStepCount() const { return m_nSteps; }
+  static constexpr float kMaxAccumulated = 0.5f;
+  static constexpr uint32_t kHeapBytes = 0x400000;
+  static constexpr uint32_t kCommonUIDataKeptId = 0xDEC73B58u;
+  static constexpr uint32_t kCommonUIDataKey = 0xFCC2AC23u;
 
-  // First-time set-up (the HUD renderer's arena is made); nothing when already set up.
-  void Initialize(int32_t nMode);
-  // Tears the user interface down (movies, controllers, the HUD renderer's arena) and clears
-  // the set-up flag.
+  // The per-frame step with the global clock's raw frame delta; once a frame however many
+  // callers there are (BeginFrame starts the frame).
+  void Update();
+  void BeginFrame() { m_bSteppedThisFrame = 0; }
+  // A frame with a given delta (seconds): BeginFrame then the step.
+  void Advance(float fDelta);
+  // Movie steps run since construction.
+  int32_t GetStepCount() const { return m_nSteps; }
+  int32_t GetFrameCount() const { return m_nFrames; }
+  // The program-wide step accumulator (seconds not yet turned into movie steps).
+  static float GetAccumulator() { return s_fAccumulator; }
+  static void SetAccumulator(float f) { s_fAccumulator = f; }
+
+  // First-time set-up; nothing when already set up. 0.
+  int32_t Initialize(int32_t nPlayers);
+  // Tears everything down; nothing when not set up.
   void Finalize();
+  // Deferred release of movies, controllers and UI data, completed by a later step; the UI
+  // draws nothing from now on.
+  void RequestRelease();
+  // 1 when the deferred release completed in this call.
+  int32_t TryRelease();
+  bool IsReleasePending() const { return m_bReleasePending != 0; }
+  // Keeps the modal-input flag raised for that many steps; returns the argument.
+  int32_t KeepActive(int32_t nFrames);
+  static bool GetModalInputFlag() { return s_bModalInput; }
   COrv7HudRenderer& GetHudRenderer() { return m_hudRenderer; }
   // The confirm-button layout value: 1 keeps the HUD's confirm and cancel glyphs, others swap
   // them.
@@ -90,24 +122,48 @@ public:
   bool IsInitialized() const { return m_bInitialized != 0; }
   // Resets the UI's rendering events and sets the two render-state words to 1 and 2.
   void DetachRenderEvents();
-  // Copies the label's text in the current language into the buffer (size in bytes): 1 when
-  // found; 0 with the buffer unchanged. No text table is loaded, so no label is found.
+  void BindRenderEvents() { m_render.BindEvents(); }
+  void UnbindRenderEvents() { m_render.UnbindEvents(); }
+  // Copies the label's text in the current language (from the global text list) into the wide
+  // buffer of that many bytes, cut and NUL-terminated: 1 when the label exists, else 0 with the
+  // buffer unchanged; 0 for a null label. A null buffer only asks.
   int32_t GetText(const char* pszLabel, char16_t* pBuffer, uint32_t uBytes);
   // The call-sign text "C04400_<number>" alone (index negative) or followed by a space and
   // index + 1 (no space when the tight flag is set and index + 1 has two digits or more); 0 when
   // the buffer is missing, the label is absent or the text does not fit.
   int32_t GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes, int32_t nIndex, int32_t nTight);
+  // "WN00600_%03d" and "AN00600_%03d": the text when it exists; else the buffer is untouched.
+  void GetWnLabelText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes);
+  void GetAircraftText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes);
+  // UTF-8 forms into a byte buffer: cut on a character boundary and NUL-terminated; an absent
+  // label gives empty text (the presence text, "PresenceStr%d", leaves the buffer untouched).
+  void GetWnLabelTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes);
+  void GetAircraftTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes);
+  void GetNumberedTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes, int32_t nIndex, int32_t nTight);
+  void GetPresenceText(int32_t nNumber, char* pBuffer, uint32_t uBytes);
+  // 1 when the aircraft's text is not empty.
+  int32_t HasAircraftText(int32_t nNumber);
+  // The two-letter language code texts are looked up in (the settings' caption language).
+  const char* GetLanguage() const { return m_acLanguage; }
   // Creates the package's user-interface data items under the group (a HUD layout registers
   // its draw objects with the HUD renderer); 1 when all succeeded, 0 for a null package or a
   // set-up that has not run.
   int32_t LoadUIData(const CDplPackage* pPackage, int32_t nGroup);
-  // Releases the UI data items of one group.
+  // Releases the UI data items of one group / of all groups.
   void UnloadUIData(int32_t nGroup);
+  void ReleaseUIData() { m_data.ReleaseAll(); }
+  // Group 0's common data: sub-package 0 of the kept package and the whole common package,
+  // each when it is loaded.
+  void LoadCommonUIData();
+  static uint32_t GetCommonUIDataKey() { return kCommonUIDataKey; }
   const COrv7UIDataManager& GetDataManager() const { return m_data; }
+  COrv7UIRenderManager& GetRenderManager() { return m_render; }
+  COrv7UICtrlManager& GetCtrlManager() { return m_ctrls; }
+  COrv7VexilTempParamList& GetTempParams() { return m_tempParams; }
 
   // The HUD's draw: the renderer's commands of target 0 under a screen projection, submitted
-  // to the render thread as the group "HUD". Placed in render-pass slot 64 while the game
-  // renders its objects.
+  // to the render thread as the group "HUD". It runs in the UI's slot-64 event while the game
+  // renders its objects (BindHudEvent).
   void DrawHud();
   void BindHudEvent();
   void UnbindHudEvent();
@@ -117,21 +173,58 @@ public:
   static constexpr uint32_t kHudSubmitSlot = 64;
   // The movie data id of a screen kind 1 to 19 (100 + kind); 0 for another kind.
   int32_t GetMovieId(int32_t nScreenKind) const;
-  // A new movie instance and its handle (never 0), or 0 when none can be made.
-  uint32_t LoadMovie(int32_t nMovieId, const char* pszVariables, COrv7UIMovie* pParent);
+
+  // A new movie and its handle (never 0), or 0 when none can be made; advanced once at once
+  // when the flag is 1.
+  uint32_t LoadMovie(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent, int32_t nAdvance);
+  // As LoadMovie, the start label and parameter given to the movie before its first step.
+  uint32_t LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent, int32_t nAdvance,
+                              const char* pszLabel, const char* pszParameter);
+  // The playing movie of the data id gets the render target and parent; else LoadMovie.
+  uint32_t LoadOrUpdateMovie(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent, int32_t nAdvance);
   void UnloadMovie(uint32_t uHandle);
+  int32_t UnloadAllMovies();
   COrv7UIMovie* FindMovie(uint32_t uHandle);
-  // The controller of the id, created when absent / null when absent.
+  COrv7UIMovie* FindMovieByDataId(int32_t nDataId);
+  // Every movie whose handle, or whose parent's handle, is the argument; every movie for -1.
+  void ShowMovies(int32_t nHandle);
+  void HideMovies(int32_t nHandle);
+  // Calls "ctrl_cmnForceClose" with the code on every playing movie.
+  void ForceCloseMovies(int32_t nCode);
+  // Calls the movie's script function with the argument string; the result text (none without
+  // a player: empty) goes into the buffer, cut and NUL-terminated. Nothing for an unknown handle.
+  void CallMovieFunction(uint32_t uHandle, const char* pszFunction, const char* pszArgs, char* pResult,
+                         uint32_t uResultBytes);
+  // Hands the movie a variable string, applied on its next step (cut to 1023 bytes).
+  void SetMovieVariables(uint32_t uHandle, const char* pszVariables);
+  // A movie's message to the game: every controller sees it. Nothing for an unknown handle.
+  void DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                            const SUIMovieValue* pArgs);
+  uint32_t GetMovieCount() const;
+  // The playing movie in a slot (0 to 31), null for a free slot.
+  COrv7UIMovie* GetMovieSlot(uint32_t uSlot) {
+    return uSlot < kMaxMovies && m_aMovies[uSlot].uHandle ? &m_aMovies[uSlot] : nullptr;
+  }
+
+  // The controller of the id, created (or its count raised) / null when absent.
   COrv7UICtrl* CreateCtrl(int32_t nId);
   COrv7UICtrl* FindCtrl(int32_t nId);
-  // Null while the user interface is not set up.
+  // 1, or 0 when a controller of the id refused to be released; one call drains its count.
+  int32_t ReleaseCtrl(int32_t nId);
+  int32_t ReleaseAllCtrls() { return m_ctrls.ReleaseAll(0); }
+  // The loading controller, created when absent; null while the user interface is not set up.
   COrv7UICtrlLoading* GetLoadingCtrl();
-  // The dialog controller exists while the user interface is set up.
-  bool HasDlgCtrl() const { return m_bInitialized != 0; }
-  COrv7UICtrlDlg* GetDlgCtrl() { return m_bInitialized ? &m_dlg : nullptr; }
+  bool HasDlgCtrl() const { return m_bInitialized != 0 && m_ctrls.FindCtrl(2) != nullptr; }
+  COrv7UICtrlDlg* GetDlgCtrl();
+  COrv7UICtrl* GetGameMenuCtrl() { return m_bInitialized ? m_ctrls.FindCtrl(6) : nullptr; }
   int32_t GetRenderStateWord(int32_t nIndex) const { return nIndex == 0 ? m_anRenderState[0] : m_anRenderState[1]; }
 
-  // The UI manager's own package, loaded by "Init" and kept; 0: none without a UI player.
+  // Render objects (a registry of ids beside the render manager).
+  int32_t CreateRenderObj(void* p0, void* p1) { return m_objList.Create(p0, p1); }
+  void ReleaseRenderObjs(int32_t nId) { m_objList.Release(nId); }
+  void ClearRenderObjs() { m_objList.Clear(); }
+
+  // The UI manager's own package, loaded by "Init" and kept; 0: none in the game data yet.
   static uint32_t GetPackageId() { return 0; }
 
   // One-frame request to the demo controller: 9 shows the demo skip button, 12 prepares the
@@ -146,23 +239,35 @@ public:
   void SetScript(const char* pszScript);
 
 private:
-  static constexpr uint32_t kMaxMovies = 8;
-  static constexpr uint32_t kMaxCtrls = 8;
+  static constexpr uint32_t kMaxMovies = 32;
   void ApplyScript(COrv7UIMovie& movie);
+  // The wide look-up of a label into scratch, converted to UTF-8 into the caller's buffer.
+  bool TextUtf8(const char* pszLabel, char* pBuffer, uint32_t uBytes, bool bKeepWhenAbsent);
+  void StepMovies();
+  static void DrawMovies(void* pSelf, DrawList2D& list, uint32_t uTarget);
+  static void DrawHudHook(void* pSelf);
 
+  static float s_fAccumulator;
+  static bool s_bModalInput;
   uint8_t m_bInitialized = 0;
-  int32_t m_nMode = 0;
-  float m_fStepTime = 0.0f;
+  uint8_t m_bReleasePending = 0;
+  uint8_t m_bSteppedThisFrame = 0;
+  int32_t m_nReleaseCountdown = 0;
+  int32_t m_nFrames = 0;
+  int32_t m_nKeepActive = 0;
+  int32_t m_nPlayers = 0;
   int32_t m_nDemoRequest = 0;
   int32_t m_nSteps = 0;
   int32_t m_anRenderState[2] = {0, 0};
+  char m_acLanguage[3] = {'U', 'S', 0};
   uint32_t m_uNextHandle = 1;
   COrv7UIMovie m_aMovies[kMaxMovies];
-  COrv7UICtrl* m_apCtrl[kMaxCtrls] = {};
-  COrv7UICtrlLoading m_loading;
-  COrv7UICtrlDlg m_dlg;
-  COrv7HudRenderer m_hudRenderer;
+  COrv7VexilTempParamList m_tempParams;
+  COrv7UIRenderObjList m_objList;
+  COrv7UIRenderManager m_render;
   COrv7UIDataManager m_data;
+  COrv7UICtrlManager m_ctrls;
+  COrv7HudRenderer m_hudRenderer;
   COrv7UIDrawContext m_drawContext;
   uint32_t m_uHudBatches = 0;
   uint32_t m_uHudFrames = 0;

@@ -34,6 +34,8 @@ public:
   static uint32_t GetLowWater() { return s_uLowWater; }
   static void ResetLowWater() { s_uLowWater = s_uRemaining; }
   static uint32_t GetClassListBytes() { return s_uClassListBytes; }
+  // True when no block is handed out.
+  static bool IsEmpty() { return s_uAllocated == 0; }
   // Class index of a request (10 or more: large).
   static uint32_t ClassOf(size_t nSize);
   // The header of a block handed out, null when p is not one.

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/math/ScreenSize.h"
 #include "engine/frontend/QxFrontEnd.h"
+#include "engine/system/DisplaySettings.h"
+#include "engine/system/RenderHost.h"
 #include "render/RenderPass.h"
 #include "render/RenderingEvent.h"
 #include "ui/UIMemory.h"
@@ -19,9 +22,18 @@ uint32_t Read32(const uint8_t* p) {
 }
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
+// The back buffer's size (the canvas size until the settings are read), the render scale and
+// the display aspect.
 SUIScreen EngineScreen() {
   SUIScreen s;
-  s.fAspect = QxDisplayAspectRatio;
+  if (zylib::GetScreenWidth() > 0.0f && zylib::GetScreenHeight() > 0.0f) {
+    s.fWidth = zylib::GetScreenWidth();
+    s.fHeight = zylib::GetScreenHeight();
+  }
+  if (QxDisplayAspectRatio > 0.0f) s.fAspect = QxDisplayAspectRatio;
+  // The back buffer is the display size times the render scale (the antialias factor).
+  const float fScale = QX::System::GetDisplaySettings().fAppliedScale;
+  if (fScale > 0.0f) s.fScale = fScale;
   return s;
 }
 
@@ -210,6 +222,7 @@ void COrv7UIRenderManager::DrawMain(const SUIScreen& screen, bool bFrontEnd) {
 
 void COrv7UIRenderManager::SubmitHud() {
   if (m_pHud) m_pHud->Submit();
+  if (m_pfnHud) m_pfnHud(m_pHudUser);
 }
 
 void COrv7UIRenderManager::SubmitMovies() {

@@ -90,6 +90,12 @@ public:
     m_pfnDrawMovies = pfnDraw;
   }
   void SetRenderObjList(COrv7UIRenderObjList* pList) { m_pObjList = pList; }
+  // Runs in the slot-64 event after the HUD list is submitted (the HUD renderer's own batches).
+  void SetHudHook(void (*pfnHud)(void*), void* pUser) {
+    m_pfnHud = pfnHud;
+    m_pHudUser = pUser;
+  }
+  bool IsBound() const { return m_bBound; }
   // 0 for a null block, a wrong tag or a block shorter than its entries; else 1.
   int32_t AddRenderTargets(const void* pBlock, uint32_t uSize);
   void RemoveRenderTargets(const void* pBlock);
@@ -120,6 +126,8 @@ private:
 
   void* m_pMovieList = nullptr;
   DrawMoviesFn m_pfnDrawMovies = nullptr;
+  void (*m_pfnHud)(void*) = nullptr;
+  void* m_pHudUser = nullptr;
   COrv7UIRenderObjList* m_pObjList = nullptr;
   std::unique_ptr<DrawList2D> m_pMovies;
   std::unique_ptr<DrawList2D> m_pHud;

@@ -12,9 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "core/NameHash.h"
+#include "engine/system/QxTextUtf.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
 #include "game/input/Orv7Input.h"
+#include "save/SaveProperty.h"
+#include "save/SavePropertySetting.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+#include "ui/TextDataList.h"
+#include "ui/UITexture.h"
 
 
 namespace {
@@ -93,17 +102,24 @@ void COrv7UIManager::ApplyScript(COrv7UIMovie& movie) {
   std::fputs(line, stderr);
 }
 
-void COrv7UIManager::Initialize(int32_t nMode) {
-  if (m_bInitialized) return;
-  m_bInitialized = 1;
-  m_nMode = nMode;
-  m_hudRenderer.Initialize();
-  // The UI heap holds the UI data items; it lives while the manager that reserved it is set up.
+int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
+  if (m_bInitialized) return 0;
+  m_nPlayers = nPlayers;
+  // The UI heap holds the controllers, data items and render objects. A heap someone else
+  // reserved (tests) is used and left to them.
   if (!COrv7UIMemory::IsReserved()) {
-    COrv7UIMemory::Initialize();
+    COrv7UIMemory::Initialize(kHeapBytes);
     m_bOwnsUIHeap = COrv7UIMemory::IsReserved() ? 1 : 0;
   }
+  m_render.Initialize();
+  m_render.SetMovieList(this, &COrv7UIManager::DrawMovies);
+  m_render.SetRenderObjList(&m_objList);
+  m_render.SetHudHook(&COrv7UIManager::DrawHudHook, this);
+  m_render.SetRenderTargetPass(0);
+  m_hudRenderer.Initialize();
   m_data.SetOwner(this);
+  m_data.SetRenderManager(&m_render);
+  m_ctrls.Initialize(this);
   // The menu map's repeat: 0.4 s, then every 0.1 s, accelerating on the directions.
   ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
   zylib::CZyUserInput& menu = input.m_aMap[ORV::COrv7Input::kMenu];
@@ -112,39 +128,186 @@ void COrv7UIManager::Initialize(int32_t nMode) {
   menu.m_fAccelRate = 0.0625f;
   menu.m_fAccelCap = 6.0f;
   menu.SetAccelerate(true, {0, 1, 2, 3, 8, 9, 10, 11});
-  input.SetupMenuMap(1);
+  input.SetupMenuMap(nPlayers);
+  // The caption language of the settings, for the texts and the HUD.
+  char acCaption[3] = {};
+  GetSaveRecord().GetSetting().GetCaptionLanguage(acCaption);
+  if (static_cast<unsigned char>(acCaption[0]) != 0xFF && acCaption[0] && acCaption[1]) {
+    m_acLanguage[0] = acCaption[0];
+    m_acLanguage[1] = acCaption[1];
+    m_hudRenderer.SetLanguage(m_acLanguage);
+  }
+  m_nFrames = 0;
+  m_nKeepActive = 0;
+  s_bModalInput = false;
+  m_bReleasePending = 0;
+  m_nReleaseCountdown = 0;
+  m_bInitialized = 1;
+  LoadCommonUIData();
+  return 0;
 }
 
 void COrv7UIManager::Finalize() {
-  for (COrv7UIMovie& m : m_aMovies) m = COrv7UIMovie{};
-  for (COrv7UICtrl*& p : m_apCtrl) {
-    delete p;
-    p = nullptr;
-  }
-  m_loading = COrv7UICtrlLoading{};
-  m_dlg.Clear();
-  UnbindHudEvent();
+  if (!m_bInitialized) return;
+  m_ctrls.Finalize();
   m_data.Finalize();
+  UnbindHudEvent();
   m_drawContext.Clear();
   m_hudRenderer.Finalize();
+  m_render.Finalize();
+  m_objList.Clear();
+  UnloadAllMovies();
+  m_tempParams.Clear();
   if (m_bOwnsUIHeap) COrv7UIMemory::Release();
   m_bOwnsUIHeap = 0;
+  m_bReleasePending = 0;
   m_bInitialized = 0;
 }
 
-void COrv7UIManager::DetachRenderEvents() {
-  // No rendering event of the UI is ever placed in the render pass without a player.
+void COrv7UIManager::RequestRelease() {
   if (!m_bInitialized) return;
+  m_bReleasePending = 1;
+  m_nReleaseCountdown = 2;
+  m_render.UnbindEvents();
+}
+
+int32_t COrv7UIManager::TryRelease() {
+  if (m_nReleaseCountdown > 0) --m_nReleaseCountdown;
+  const int32_t nMovies = UnloadAllMovies();
+  const int32_t nCtrls = m_ctrls.ReleaseAll(0);
+  if (!nCtrls || m_nReleaseCountdown > 0 || !nMovies) return 0;
+  m_objList.Clear();
+  m_data.ReleaseAll();
+  COrv7UITextureIDManager::Get().Reset();
+  return 1;
+}
+
+int32_t COrv7UIManager::KeepActive(int32_t nFrames) {
+  m_nKeepActive = nFrames;
+  s_bModalInput = true;
+  return nFrames;
+}
+
+void COrv7UIManager::DetachRenderEvents() {
+  if (!m_bInitialized) return;
+  m_render.UnbindEvents();
   m_anRenderState[0] = 1;
   m_anRenderState[1] = 2;
 }
 
-int32_t COrv7UIManager::GetText(const char*, char16_t*, uint32_t) { return 0; }
+void COrv7UIManager::LoadCommonUIData() {
+  auto Loaded = [](uint32_t uId) -> const CDplPackage* {
+    ORV::COrv7Resource* r = ORV::COrv7ResourceManager::FindGlobalResource(ORV::MakeDplResourceKey(uId));
+    if (!r || r->GetKind() != ORV::kResourceKindDpl || !r->IsLoaded()) return nullptr;
+    const CDplPackage* p = static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage();
+    return p->IsBegun() ? p : nullptr;
+  };
+  if (const CDplPackage* p = Loaded(kCommonUIDataKeptId); p && p->GetItemCount() > 0 && p->IsSubPackage(0))
+    m_data.LoadPackage(p->GetSubPackage(0), 0, -1);
+  if (const CDplPackage* p = Loaded(kCommonUIDataKey)) m_data.LoadPackage(p, 0, -1);
+}
+
+int32_t COrv7UIManager::GetText(const char* pszLabel, char16_t* pBuffer, uint32_t uBytes) {
+  if (!pszLabel) return 0;
+  const char16_t* psz = COrv7TextDataList::GetGlobal().FindTextById(nullptr, CalcCrc32N(pszLabel, 64), m_acLanguage);
+  if (!psz) return 0;
+  const size_t nCapacity = uBytes / sizeof(char16_t);
+  if (pBuffer && nCapacity > 0) {
+    size_t n = 0;
+    while (n + 1 < nCapacity && psz[n]) {
+      pBuffer[n] = psz[n];
+      ++n;
+    }
+    pBuffer[n] = 0;
+  }
+  return 1;
+}
+
+void COrv7UIManager::GetWnLabelText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "WN00600_%03d", nNumber);
+  GetText(szLabel, pBuffer, uBytes);
+}
+
+void COrv7UIManager::GetAircraftText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "AN00600_%03d", nNumber);
+  GetText(szLabel, pBuffer, uBytes);
+}
+
+namespace {
+// Whole UTF-8 characters of the text that fit in uBytes - 1 bytes, NUL-terminated.
+void CopyUtf8(char* pOut, uint32_t uBytes, const char* pszIn) {
+  size_t n = 0;
+  for (;;) {
+    const unsigned char c = static_cast<unsigned char>(pszIn[n]);
+    if (!c) break;
+    const size_t nLength = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    size_t k = 1;
+    while (k < nLength && pszIn[n + k]) ++k;
+    if (k < nLength || n + nLength + 1 > uBytes) break;
+    n += nLength;
+  }
+  std::memcpy(pOut, pszIn, n);
+  pOut[n] = 0;
+}
+}  // namespace
+
+bool COrv7UIManager::TextUtf8(const char* pszLabel, char* pBuffer, uint32_t uBytes, bool bKeepWhenAbsent) {
+  if (!pBuffer || uBytes == 0) return false;
+  // A character is at most 3 UTF-8 bytes: the scratch holds the worst case of uBytes characters.
+  std::vector<char16_t> wide(uBytes + 1, 0);
+  std::vector<char> utf8(size_t{uBytes} * 3 + 1, 0);
+  const int32_t nFound = GetText(pszLabel, wide.data(), uBytes * sizeof(char16_t));
+  if (!nFound && bKeepWhenAbsent) return false;
+  size_t nUnits = 0;
+  while (nUnits < uBytes && wide[nUnits]) ++nUnits;
+  QxTextUtf16ToUtf8(utf8.data(), utf8.size(), wide.data(), nUnits * sizeof(char16_t));
+  CopyUtf8(pBuffer, uBytes, utf8.data());
+  return nFound != 0;
+}
+
+void COrv7UIManager::GetWnLabelTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "WN00600_%03d", nNumber);
+  TextUtf8(szLabel, pBuffer, uBytes, false);
+}
+
+void COrv7UIManager::GetAircraftTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "AN00600_%03d", nNumber);
+  TextUtf8(szLabel, pBuffer, uBytes, false);
+}
+
+void COrv7UIManager::GetNumberedTextUtf8(int32_t nNumber, char* pBuffer, uint32_t uBytes, int32_t nIndex,
+                                         int32_t nTight) {
+  if (!pBuffer || uBytes == 0) return;
+  std::vector<char16_t> wide(uBytes + 1, 0);
+  std::vector<char> utf8(size_t{uBytes} * 3 + 1, 0);
+  GetNumberedText(nNumber, wide.data(), uBytes * sizeof(char16_t), nIndex, nTight);
+  size_t nUnits = 0;
+  while (nUnits < uBytes && wide[nUnits]) ++nUnits;
+  QxTextUtf16ToUtf8(utf8.data(), utf8.size(), wide.data(), nUnits * sizeof(char16_t));
+  CopyUtf8(pBuffer, uBytes, utf8.data());
+}
+
+void COrv7UIManager::GetPresenceText(int32_t nNumber, char* pBuffer, uint32_t uBytes) {
+  char szLabel[32];
+  std::snprintf(szLabel, sizeof(szLabel), "PresenceStr%d", nNumber);
+  TextUtf8(szLabel, pBuffer, uBytes, true);
+}
+
+int32_t COrv7UIManager::HasAircraftText(int32_t nNumber) {
+  char szText[128];
+  GetAircraftTextUtf8(nNumber, szText, sizeof(szText));
+  return szText[0] != 0 ? 1 : 0;
+}
 
 int32_t COrv7UIManager::GetNumberedText(int32_t nNumber, char16_t* pBuffer, uint32_t uBytes, int32_t nIndex,
                                         int32_t nTight) {
   if (pBuffer == nullptr || uBytes < sizeof(char16_t)) return 0;
-  char szLabel[16];
+  // Room for "C04400_" and any 32-bit number.
+  char szLabel[24];
   std::snprintf(szLabel, sizeof(szLabel), "C04400_%d", nNumber);
   char16_t aText[64] = {};
   if (GetText(szLabel, aText, sizeof(aText) - sizeof(char16_t)) == 0) return 0;
@@ -175,24 +338,65 @@ int32_t COrv7UIManager::GetMovieId(int32_t nScreenKind) const {
   return nScreenKind >= 1 && nScreenKind <= 19 ? 100 + nScreenKind : 0;
 }
 
-uint32_t COrv7UIManager::LoadMovie(int32_t nMovieId, const char*, COrv7UIMovie*) {
+void COrv7UIMovie::ApplyVariables() {
+  if (szPending[0] == 0) return;
+  std::memcpy(szApplied, szPending, sizeof(szApplied));
+  szPending[0] = 0;
+}
+
+const COrv7UIMovie::SCall* COrv7UIMovie::GetCall(uint32_t n) const {
+  if (n >= GetCallCount()) return nullptr;
+  const uint32_t uFirst = uCalls < kCallLog ? 0 : uCalls % kCallLog;
+  return &aCalls[(uFirst + n) % kCallLog];
+}
+
+uint32_t COrv7UIManager::LoadMovie(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent, int32_t nAdvance) {
+  return LoadMovieWithStart(nDataId, nRenderTarget, pParent, nAdvance, nullptr, nullptr);
+}
+
+uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent,
+                                            int32_t nAdvance, const char* pszLabel, const char* pszParameter) {
   for (COrv7UIMovie& m : m_aMovies) {
     if (m.uHandle != 0) continue;
     m = COrv7UIMovie{};
     m.uHandle = m_uNextHandle++;
-    if (m_uNextHandle == 0) m_uNextHandle = 1;
-    m.nMovieId = nMovieId;
+    if (m_uNextHandle == 0 || m_uNextHandle > 0x7FFFFFFF) m_uNextHandle = 1;
+    m.nMovieId = nDataId;
+    m.nRenderTarget = nRenderTarget;
+    m.uParent = pParent ? pParent->uHandle : 0;
+    if (pszLabel || pszParameter)
+      std::snprintf(m.szStart, sizeof(m.szStart), "g_cmnCtrlStartLabel=%s&g_cmnCtrlStartParam=%s",
+                    pszLabel ? pszLabel : "", pszParameter ? pszParameter : "");
     char line[64];
-    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d loaded\n", nMovieId);
+    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d loaded\n", nDataId);
     std::fputs(line, stderr);
     ApplyScript(m);
+    if (nAdvance == 1) {
+      m.ApplyVariables();
+      ++m.nSteps;
+    }
     return m.uHandle;
   }
   return 0;
 }
 
+uint32_t COrv7UIManager::LoadOrUpdateMovie(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent,
+                                           int32_t nAdvance) {
+  if (COrv7UIMovie* p = FindMovieByDataId(nDataId)) {
+    p->nRenderTarget = nRenderTarget;
+    p->uParent = pParent ? pParent->uHandle : 0;
+    return p->uHandle;
+  }
+  return LoadMovie(nDataId, nRenderTarget, pParent, nAdvance);
+}
+
 void COrv7UIManager::UnloadMovie(uint32_t uHandle) {
   if (COrv7UIMovie* p = FindMovie(uHandle)) *p = COrv7UIMovie{};
+}
+
+int32_t COrv7UIManager::UnloadAllMovies() {
+  for (COrv7UIMovie& m : m_aMovies) m = COrv7UIMovie{};
+  return 1;
 }
 
 COrv7UIMovie* COrv7UIManager::FindMovie(uint32_t uHandle) {
@@ -202,59 +406,108 @@ COrv7UIMovie* COrv7UIManager::FindMovie(uint32_t uHandle) {
   return nullptr;
 }
 
-COrv7UICtrl* COrv7UIManager::FindCtrl(int32_t nId) {
-  for (COrv7UICtrl* p : m_apCtrl)
-    if (p && p->m_nId == nId) return p;
+COrv7UIMovie* COrv7UIManager::FindMovieByDataId(int32_t nDataId) {
+  for (COrv7UIMovie& m : m_aMovies)
+    if (m.uHandle != 0 && m.nMovieId == nDataId) return &m;
   return nullptr;
 }
 
-COrv7UICtrl* COrv7UIManager::CreateCtrl(int32_t nId) {
-  if (COrv7UICtrl* p = FindCtrl(nId)) return p;
-  for (COrv7UICtrl*& p : m_apCtrl) {
-    if (p) continue;
-    p = nId == 4 ? new COrv7UICtrlACSelect() : new COrv7UICtrl(nId);
-    return p;
+uint32_t COrv7UIManager::GetMovieCount() const {
+  uint32_t n = 0;
+  for (const COrv7UIMovie& m : m_aMovies) n += m.uHandle != 0;
+  return n;
+}
+
+void COrv7UIManager::ShowMovies(int32_t nHandle) {
+  for (COrv7UIMovie& m : m_aMovies)
+    if (m.uHandle && (nHandle == -1 || m.uHandle == uint32_t(nHandle) || m.uParent == uint32_t(nHandle))) m.bVisible = 1;
+}
+
+void COrv7UIManager::HideMovies(int32_t nHandle) {
+  for (COrv7UIMovie& m : m_aMovies)
+    if (m.uHandle && (nHandle == -1 || m.uHandle == uint32_t(nHandle) || m.uParent == uint32_t(nHandle))) m.bVisible = 0;
+}
+
+void COrv7UIManager::ForceCloseMovies(int32_t nCode) {
+  char szCode[16];
+  std::snprintf(szCode, sizeof(szCode), "%d", nCode);
+  for (COrv7UIMovie& m : m_aMovies)
+    if (m.uHandle) CallMovieFunction(m.uHandle, "ctrl_cmnForceClose", szCode, nullptr, 0);
+}
+
+void COrv7UIManager::CallMovieFunction(uint32_t uHandle, const char* pszFunction, const char* pszArgs, char* pResult,
+                                       uint32_t uResultBytes) {
+  COrv7UIMovie* p = FindMovie(uHandle);
+  if (!p || !pszFunction) return;
+  COrv7UIMovie::SCall& call = p->aCalls[p->uCalls % COrv7UIMovie::kCallLog];
+  std::snprintf(call.szFunction, sizeof(call.szFunction), "%s", pszFunction);
+  std::snprintf(call.szArgs, sizeof(call.szArgs), "%s", pszArgs ? pszArgs : "");
+  ++p->uCalls;
+  // No player runs the function: its result is empty.
+  if (pResult && uResultBytes) pResult[0] = 0;
+}
+
+void COrv7UIManager::SetMovieVariables(uint32_t uHandle, const char* pszVariables) {
+  COrv7UIMovie* p = FindMovie(uHandle);
+  if (!p || !pszVariables) return;
+  std::snprintf(p->szPending, sizeof(p->szPending), "%s", pszVariables);
+}
+
+void COrv7UIManager::DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
+                                          const SUIMovieValue* pArgs) {
+  COrv7UIMovie* p = FindMovie(uHandle);
+  if (!p || !m_bInitialized) return;
+  if (nArgs < 0) nArgs = 0;
+  if (nArgs > 10) nArgs = 10;
+  if (!pArgs) nArgs = 0;
+  m_ctrls.BroadcastMessage(p, nMessageId, pAnswer, nArgs, pArgs);
+}
+
+void COrv7UIManager::StepMovies() {
+  for (COrv7UIMovie& m : m_aMovies) {
+    if (!m.uHandle) continue;
+    m.ApplyVariables();
+    ++m.nSteps;
   }
-  return nullptr;
 }
 
-const COrv7UICtrlDlg::Request* COrv7UICtrlDlg::Find(int32_t nMessageId) const {
-  for (int32_t i = 0; i < m_nCount; ++i)
-    if (m_aRequest[i].nMessageId == nMessageId) return &m_aRequest[i];
-  return nullptr;
+COrv7UICtrl* COrv7UIManager::FindCtrl(int32_t nId) { return m_bInitialized ? m_ctrls.FindCtrl(nId) : nullptr; }
+
+COrv7UICtrl* COrv7UIManager::CreateCtrl(int32_t nId) { return m_bInitialized ? m_ctrls.CreateCtrl(nId) : nullptr; }
+
+int32_t COrv7UIManager::ReleaseCtrl(int32_t nId) { return m_ctrls.Release(nId); }
+
+COrv7UICtrlLoading* COrv7UIManager::GetLoadingCtrl() {
+  if (!m_bInitialized) return nullptr;
+  COrv7UICtrl* p = m_ctrls.FindCtrl(3);
+  if (!p) p = m_ctrls.CreateCtrl(3);
+  return static_cast<COrv7UICtrlLoading*>(p);
 }
 
-void COrv7UICtrlDlg::OpenDlg(int32_t nMessageId, int32_t nType, int32_t nPriority, int32_t nValue) {
-  if (Find(nMessageId) || m_nCount >= kMaxRequests) return;
-  m_aRequest[m_nCount++] = Request{nMessageId, nType, nPriority, nValue, 0};
+COrv7UICtrlDlg* COrv7UIManager::GetDlgCtrl() {
+  return m_bInitialized ? static_cast<COrv7UICtrlDlg*>(m_ctrls.FindCtrl(2)) : nullptr;
 }
 
-bool COrv7UICtrlDlg::IsDlgQueued(int32_t nMessageId) const { return Find(nMessageId) != nullptr; }
-
-int32_t COrv7UICtrlDlg::GetDlgResult(int32_t nMessageId) {
-  for (int32_t i = 0; i < m_nCount; ++i) {
-    if (m_aRequest[i].nMessageId != nMessageId) continue;
-    const int32_t nAnswer = m_aRequest[i].nAnswer;
-    if (nAnswer != 0) {
-      for (int32_t k = i + 1; k < m_nCount; ++k) m_aRequest[k - 1] = m_aRequest[k];
-      --m_nCount;
-    }
-    return nAnswer;
-  }
-  return -1;
-}
-
-bool COrv7UICtrlDlg::AnswerDlg(int32_t nMessageId, int32_t nAnswer) {
-  if (nAnswer == 0) return false;
-  for (int32_t i = 0; i < m_nCount; ++i) {
-    if (m_aRequest[i].nMessageId != nMessageId) continue;
-    m_aRequest[i].nAnswer = nAnswer;
+bool COrv7VexilTempParamList::Put(int32_t nKey, int32_t nKind, int32_t nValue) {
+  for (uint32_t i = 0; i < m_uCount; ++i) {
+    if (m_aEntry[i].nKey != nKey || m_aEntry[i].nKind != nKind) continue;
+    m_aEntry[i].nValue = nValue;
     return true;
   }
-  return false;
+  if (m_uCount >= kCapacity) return false;
+  m_aEntry[m_uCount++] = Entry{nKey, nKind, nValue};
+  return true;
 }
 
-COrv7UICtrlLoading* COrv7UIManager::GetLoadingCtrl() { return m_bInitialized ? &m_loading : nullptr; }
+int32_t COrv7VexilTempParamList::Take(int32_t nKey, int32_t nKind, int32_t nDefault) {
+  for (uint32_t i = 0; i < m_uCount; ++i) {
+    if (m_aEntry[i].nKey != nKey || m_aEntry[i].nKind != nKind) continue;
+    const int32_t n = m_aEntry[i].nValue;
+    m_aEntry[i] = m_aEntry[--m_uCount];
+    return n;
+  }
+  return nDefault;
+}
 
 int32_t TakeMenuResult(int32_t nKind, int32_t nDefault) {
   for (auto it = g_menuResults.begin(); it != g_menuResults.end(); ++it) {

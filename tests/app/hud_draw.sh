@@ -4,6 +4,8 @@
 #  - from the first frame the HUD draws until the window closes, every presented frame holds
 #    the "HUD" event group, and the group holds the draws of the demo layout (its three
 #    five-point line frames: the flight-path marker, the speed and the altitude frames);
+#  - no copy (StretchRect) lands on the frame after its HUD group: the scene's colour goes under
+#    the 2D layer, not over it;
 #  - the HUD draws for at least 300 frames of the run.
 #   hud_draw.sh <orv7> <data folder>
 set -u
@@ -34,7 +36,8 @@ if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run ex
 # Per presented frame: whether it held a HUD group, and the layout's line frames inside it (the
 # group may enclose other events; depth counts them).
 awk '
-  /^Present/ { print frame, groups, frames; frame++; groups = 0; frames = 0; depth = 0; next }
+  /^Present/ { print frame, groups, frames, late; frame++; groups = 0; frames = 0; depth = 0; late = 0; next }
+  /^StretchRect/ { if (groups > 0) late++; next }
   /^D3DPERF_BeginEvent/ { if (depth > 0) depth++; else if ($NF == "HUD") { depth = 1; groups++ } next }
   /^D3DPERF_EndEvent/ { if (depth > 0) depth--; next }
   depth > 0 && $0 == "DrawPrimitiveUP 3 4 12" { frames++ }
@@ -44,11 +47,11 @@ if [ -z "$first" ]; then
   echo "FAILED: no frame holds the HUD group"; grep -a "HUD\|UI" "$work/run.log" | head; exit 1
 fi
 drawn=$(awk -v f="$first" '$1 >= f' "$work/frames.txt" | wc -l)
-bad=$(awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3)' "$work/frames.txt" | wc -l)
+bad=$(awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3 || $4 != 0)' "$work/frames.txt" | wc -l)
 if [ "$bad" -eq 0 ] && [ "$drawn" -ge 300 ]; then
   echo "ok: the HUD draws its layout every frame from frame $first ($drawn frames)"
 else
-  echo "FAILED: HUD frames from $first: $drawn, of them $bad without one HUD group holding the three layout frames"
-  awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3)' "$work/frames.txt" | head; fail=1
+  echo "FAILED: HUD frames from $first: $drawn, of them $bad without one HUD group holding the three layout frames or with a copy after it"
+  awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3 || $4 != 0)' "$work/frames.txt" | head; fail=1
 fi
 exit $fail

@@ -337,6 +337,9 @@ COrv7HudRenderer::COrv7HudRenderer() {}
 COrv7HudRenderer::~COrv7HudRenderer() {}
 // Nor does its data manager, which holds nothing here.
 void COrv7UIDataManager::ReleaseGroup(bool, int32_t) {}
+// Nor its render manager and render objects.
+void COrv7UIRenderManager::Finalize() {}
+void COrv7UIRenderObjList::Clear() {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
   static COrv7MovieManager s;
   return fakes::Get().bMovieManagerExists ? &s : nullptr;

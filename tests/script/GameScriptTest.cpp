@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cstring>
 #include <memory>
 
 #include "game/mission/GunnerMissionControl.h"
@@ -8,6 +9,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjHuman.h"
 #include "game/object/ObjManager.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
@@ -250,6 +252,29 @@ TEST_F(GameScriptTest, PersistentCoroutinesSurviveTheOwnersBulkAbort) {
   EXPECT_EQ(tasks.FindActiveTask(nKept), nullptr);
 }
 
+// A human's rotate and one-shot waits last while its action machine is in those states; a
+// vehicle's rotate wait never ends.
+TEST_F(GameScriptTest, HumanWaitsFollowTheActionMachine) {
+  Run("h = Game.CreateHuman() v = Game.CreateVehicle() turned = false acted = false moved = false vturned = false\n"
+      "Game.CreateCoroutine(function() Game.WaitRotateTo(h) turned = true end)\n"
+      "Game.CreateCoroutine(function() Game.WaitMotion(h, 0.5) moved = true end)\n"
+      "Game.CreateCoroutine(function() Game.WaitRotateTo(v) vturned = true end)");
+  auto* pHuman = dynamic_cast<COrv7ObjHuman*>(m_pManager->GetObj(0));
+  ASSERT_NE(pHuman, nullptr);
+  ASSERT_TRUE(pHuman->m_action.RotateTo(1.0f, {0.0f, 0.0f, 10.0f, 1.0f}));
+  Frames(3);
+  EXPECT_TRUE(Truth("turned == false and vturned == false"));
+  EXPECT_TRUE(Truth("moved == true")) << "without a motion library a motion is done at once";
+  ASSERT_TRUE(pHuman->m_action.SetAction("salute", 1.0f));
+  Run("Game.CreateCoroutine(function() Game.WaitAction(h) acted = true end)");
+  Frames(3);
+  EXPECT_TRUE(Truth("turned == true and acted == false"));
+  pHuman->m_action.Stand();
+  Frames(2);
+  EXPECT_TRUE(Truth("acted == true and vturned == false"));
+  Run("h = nil v = nil");
+}
+
 TEST_F(GameScriptTest, ACoroutineThatRaisedIsFinishedSoItsWaiterGoesOn) {
   Run("ended = false bad = Game.CreateCoroutine(function() error('boom') end)\n"
       "Game.CreateCoroutine(function() Game.WaitCoroutine(bad) ended = true end)");
@@ -337,6 +362,50 @@ TEST_F(GameScriptTest, MotionScriptsComeOnlyFromPackagesOfMoreThan26Items) {
   m_pScript->Terminate(true);
   EXPECT_EQ(m_pScript->GetScriptResource(), nullptr);
   MissionItemLookup() = pOld;
+}
+
+void* FindChunkNone(uint32_t, size_t*) { return nullptr; }
+
+// The hangar package: item 3 the humans' motion script, item 4 the hangar's script.
+void* FindHangarItem(uint32_t uItem, size_t* pnSize) {
+  static const char kMotion[] = "hangar_motion = (hangar_motion or 0) + 1";
+  static const char kScript[] = "function OnInit() hangar_inited = true end";
+  static const char kNotATable[] = "MOPX and more bytes than a header";
+  const char* p = uItem == 3 ? kMotion : uItem == 4 ? kScript : uItem == 2 ? kNotATable : nullptr;
+  if (!p) return nullptr;
+  *pnSize = std::strlen(p);
+  return const_cast<char*>(p);
+}
+
+// In the hangar every soldier runs the hangar's motion script in a thread of its own, which goes
+// back to the game script when the soldier goes.
+TEST_F(GameScriptTest, HangarSoldiersGetThreadsOfTheirOwn) {
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  const MissionItemFinder pOld = HangarItemLookup();
+  HangarItemLookup() = &FindHangarItem;
+  Run("hangar_motion = nil hangar_inited = nil");
+  EXPECT_EQ(m_pScript->LoadHangarScript(), 0);
+  EXPECT_TRUE(Truth("hangar_inited == true"));
+  EXPECT_FALSE(m_pScript->GetNodeRegistry().IsBuilt()) << "the hangar leaves the registry open";
+  COrv7ScriptResource* pRes = m_pScript->GetScriptResource();
+  ASSERT_NE(pRes, nullptr);
+  EXPECT_EQ(pRes->GetMotionTable(), nullptr) << "a block that is no motion table";
+  Run("a = Game.CreateHuman() b = Game.CreateHuman()");
+  for (int32_t i = 0; i < 2; ++i) {
+    ASSERT_NE(m_pManager->GetObj(i), nullptr);
+    m_pManager->GetObj(i)->BindComponents();
+  }
+  EXPECT_EQ(pRes->GetHangarThreadCount(), 2u);
+  COrv7ObjBase* pFirst = m_pManager->GetObj(0);
+  ASSERT_NE(pFirst, nullptr);
+  m_pManager->UnregisterObj(pFirst, pFirst->m_nObjId);
+  DestroyObj(pFirst);
+  EXPECT_EQ(pRes->GetHangarThreadCount(), 1u);
+  m_pScript->Update(kFrame);
+  Run("a = nil b = nil hangar_motion = nil hangar_inited = nil OnInit = nil");
+  HangarItemLookup() = &FindChunkNone;
+  EXPECT_EQ(m_pScript->LoadHangarScript(), -1);
+  HangarItemLookup() = pOld;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/ObjMissionItem.h"
 #include "script/GameScript.h"
+#include "script/ScriptObjectGroup.h"
 #include "script/HumanScriptLink.h"
 #include "script/LuaState.h"
 #include "script/ScriptInterfaces.h"
@@ -261,10 +262,47 @@ TEST_F(ScriptHumanTest, GroupsAddressTheFirstOfTheirName) {
       "assert(x:IsAllDead() and x:GetCount() == 0 and x:GetDeadCount() == 0 and x:GetDamageRate() == 0)\n"
       "x:Add(h) assert(x:GetCount() == 0)\n"
       "e = Game.CreateObjectGroup('empty') assert(e:IsAllDead())");
-  ASSERT_EQ(m_pScript->GetObjectGroups().size(), 3u);
-  EXPECT_EQ(m_pScript->GetObjectGroups().back().members.size(), 0u);
+  ASSERT_EQ(m_pScript->GetObjectGroupCount(), 3);
+  EXPECT_EQ(m_pScript->GetObjectGroup(2)->GetCount(), 0);
+  EXPECT_EQ(m_pScript->GetObjectGroup(3), nullptr);
+  EXPECT_EQ(m_pScript->GetObjectGroup(-1), nullptr);
   COrv7ObjHuman* p = Human();
   ASSERT_NE(p, nullptr);
+  // What the HUD reads: markers and the centre count only live members that are placed and active.
+  {
+    COrv7ScriptObjectGroup* g = m_pScript->GetObjectGroup(0);
+    Run("a:EnableLocator(true) a:EnableEscortContainer(true) a:SetEscortContainerId('box')");
+    EXPECT_EQ(g->GetEscortContainerId(), CalcCrc32("box"));
+    const uint32_t uState = p->m_uState;
+    const zylib::Vector4 vPos = p->m_current.m_vPosition;
+    p->m_uState &= ~ORV::COrv7ObjBase::kActivated;
+    EXPECT_FALSE(g->IsLocatorShown());
+    EXPECT_FALSE(g->IsEscortShown());
+    const zylib::Vector4 c0 = g->GetCentre();
+    EXPECT_EQ(c0.x, 0.0f);
+    EXPECT_EQ(c0.w, 1.0f);
+    p->m_uState |= ORV::COrv7ObjBase::kActivated;
+    p->m_current.m_vPosition = {2.0f, 4.0f, 6.0f, 1.0f};
+    EXPECT_TRUE(g->IsLocatorShown());
+    EXPECT_TRUE(g->IsEscortShown());
+    // The group holds h, v (b is the first group of the name too) and h; v is not placed.
+    COrv7ObjBase* pVehicle = m_pManager->GetObj(1);
+    ASSERT_NE(pVehicle, nullptr);
+    ASSERT_FALSE(pVehicle->HasState(ORV::COrv7ObjBase::kActivated));
+    const zylib::Vector4 c = g->GetCentre();
+    EXPECT_FLOAT_EQ(c.x, 2.0f);
+    EXPECT_FLOAT_EQ(c.y, 4.0f);
+    EXPECT_FLOAT_EQ(c.z, 6.0f);
+    const int32_t nSide = p->m_nSide, nVehicleSide = pVehicle->m_nSide;
+    p->m_nSide = pVehicle->m_nSide = 1;  // enemies
+    EXPECT_FALSE(g->HasFriendMember());
+    p->m_nSide = 2;
+    EXPECT_TRUE(g->HasFriendMember());
+    p->m_nSide = nSide;
+    pVehicle->m_nSide = nVehicleSide;
+    p->m_uState = uState;
+    p->m_current.m_vPosition = vPos;
+  }
   p->m_life.m_fHitPoints = 50.0f;
   p->m_life.m_uFlags |= 0x1u;
   Run("assert(a:GetDeadCount() == 2) assert(not a:IsAllDead())\n"
@@ -505,6 +543,39 @@ TEST_F(ScriptHumanTest, TheMissionChunkBuildsTheNetworkOnceAndSoldiersWalkIt) {
   }
   Run("OnInit = nil inited = nil inits = nil");
   MissionItemLookup() = pfnOld;
+}
+
+// A soldier reaching a node with an action starts the first callback of the action (the
+// default one for an action without callback) as its node-action task; a node without action
+// starts nothing.
+TEST_F(ScriptHumanTest, NodeActionsStartTheFirstCallbackOfTheirAction) {
+  Run("h = Game.CreateHuman() ran = '' human = false\n"
+      "Game.SetNode('N1', 0, 0, 0, 0) Game.SetNode('N2', 5, 0, 0, 0) Game.SetNode('N3', 9, 0, 0, 0)\n"
+      "Game.SetNodeAction('N1', 'ambush') Game.SetNodeAction('N2', 'other')\n"
+      "Game.SetNodeActionCallback('ambush', function(self) ran = ran .. 'a' human = self.SetTransition ~= nil\n"
+      "  while true do Game.WaitFrame() end end)\n"
+      "Game.SetNodeActionCallback('ambush', function() ran = ran .. 'x' end)\n"
+      "Game.SetNodeActionDefaultCallback(function() ran = ran .. 'd' end)");
+  COrv7ObjHuman* p = Human();
+  ASSERT_NE(p, nullptr);
+  COrv7ScriptNodeRegistry& nodes = m_pScript->GetNodeRegistry();
+  COrv7ScriptTaskManager& tasks = m_pScript->GetTaskManager();
+  EXPECT_EQ(p->RunNodeScript(nodes.FindNodeInAnySet(CalcCrc32("N3"))), -1);
+  const int32_t nFirst = p->RunNodeScript(nodes.FindNodeInAnySet(CalcCrc32("N1")));
+  ASSERT_GE(nFirst, 0);
+  EXPECT_EQ(p->m_action.m_nNodeActionTask, nFirst);
+  m_pScript->Update(0.016f);
+  m_pScript->Update(0.016f);
+  Run("assert(ran == 'a' and human)");
+  // The next node action ends the running one.
+  const int32_t nSecond = p->RunNodeScript(nodes.FindNodeInAnySet(CalcCrc32("N2")));
+  ASSERT_GE(nSecond, 0);
+  EXPECT_TRUE(tasks.FindActiveTask(nFirst)->m_bAborted);
+  m_pScript->Update(0.016f);
+  Run("assert(ran == 'ad')");
+  m_pScript->StopNodeAction(p);
+  EXPECT_EQ(p->m_action.m_nNodeActionTask, -1);
+  Run("h = nil ran = nil human = nil");
 }
 
 TEST_F(ScriptHumanTest, AResetEndsTheTasksAndKeepsOnlyABuiltNetwork) {

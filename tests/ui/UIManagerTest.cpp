@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Clock.h"
 #include "engine/frontend/QxInput.h"
 #include "game/input/Orv7Input.h"
+#include "render/RenderPass.h"
 #include "ui/UIManager.h"
+#include "ui/UIMemory.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ protected:
   }
   void TearDown() override {
     ui.Finalize();
+    COrv7UIManager::SetAccumulator(0.0f);
     menu().m_bSuspended = false;
   }
   static zylib::CZyUserInput& menu() { return Input::GetInstance().m_aMap[Input::kMenu]; }
@@ -62,12 +66,152 @@ TEST_F(UIManagerTest, StepsAreThirtyASecondWhateverTheFrameRate) {
     int32_t nFrames, nSteps;
   } cases[] = {{1.0f / 60, 60, 30}, {1.0f / 30, 30, 30}, {1.0f / 120, 120, 30}, {0.5f, 4, 4}, {0.0f, 10, 0}};
   for (const auto& c : cases) {
-    COrv7UIManager fresh;
-    for (int32_t n = 0; n < c.nFrames; ++n) fresh.Advance(c.dt);
+    COrv7UIManager::SetAccumulator(0.0f);
+    const int32_t nBefore = ui.GetStepCount();
+    for (int32_t n = 0; n < c.nFrames; ++n) ui.Advance(c.dt);
+    const int32_t nSteps = ui.GetStepCount() - nBefore;
     // Float sums may leave the last step a frame late.
-    EXPECT_NEAR(fresh.GetStepCount(), c.nSteps, 1) << c.dt;
-    EXPECT_LE(fresh.GetStepCount(), c.nSteps) << c.dt;
+    EXPECT_NEAR(nSteps, c.nSteps, 1) << c.dt;
+    EXPECT_LE(nSteps, c.nSteps) << c.dt;
   }
+}
+
+// The frames (from 1) of the first n on which a movie step ran.
+std::vector<int32_t> SteppedFrames(COrv7UIManager& ui, const std::vector<float>& deltas) {
+  COrv7UIManager::SetAccumulator(0.0f);
+  std::vector<int32_t> frames;
+  for (size_t i = 0; i < deltas.size(); ++i) {
+    const int32_t nBefore = ui.GetStepCount();
+    ui.Advance(deltas[i]);
+    if (ui.GetStepCount() != nBefore) frames.push_back(static_cast<int32_t>(i) + 1);
+  }
+  return frames;
+}
+
+TEST_F(UIManagerTest, ScriptedClockSteps) {
+  EXPECT_EQ(SteppedFrames(ui, std::vector<float>(12, 0.02f)), (std::vector<int32_t>{2, 4, 6, 7, 9, 11, 12}));
+  // A 2 s frame is clamped to 0.5 s and worked off one step a frame, never caught up at once.
+  std::vector<float> longFrame(20, 0.0f);
+  longFrame[0] = 2.0f;
+  std::vector<int32_t> want;
+  for (int32_t i = 1; i <= 15; ++i) want.push_back(i);
+  EXPECT_EQ(SteppedFrames(ui, longFrame), want);
+  // Exactly one step's time does not step.
+  EXPECT_TRUE(SteppedFrames(ui, {COrv7UIManager::kStepSeconds}).empty());
+  // A negative frame leaves nothing in the accumulator.
+  SteppedFrames(ui, {-1.0f});
+  EXPECT_EQ(COrv7UIManager::GetAccumulator(), 0.0f);
+}
+
+TEST_F(UIManagerTest, UpdateRunsOncePerFrame) {
+  ORV::CGlobalTimer& clock = ORV::CGlobalTimer::GetInstance();
+  const float fSaved = clock.m_fFrameDelta;
+  clock.m_fFrameDelta = 0.05f;
+  COrv7UIManager::SetAccumulator(0.0f);
+  const int32_t nSteps = ui.GetStepCount(), nFrames = ui.GetFrameCount();
+  ui.BeginFrame();
+  ui.Update();
+  ui.Update();
+  EXPECT_EQ(ui.GetStepCount(), nSteps + 1);
+  EXPECT_EQ(ui.GetFrameCount(), nFrames + 1);
+  ui.BeginFrame();
+  ui.Update();
+  EXPECT_EQ(ui.GetStepCount(), nSteps + 2);
+  clock.m_fFrameDelta = fSaved;
+}
+
+TEST_F(UIManagerTest, KeepActiveHoldsTheModalFlagForItsFrames) {
+  EXPECT_EQ(ui.KeepActive(3), 3);
+  for (int i = 0; i < 2; ++i) {
+    ui.Advance(0.0f);
+    EXPECT_TRUE(COrv7UIManager::GetModalInputFlag()) << i;
+  }
+  ui.Advance(0.0f);
+  EXPECT_FALSE(COrv7UIManager::GetModalInputFlag());
+}
+
+TEST_F(UIManagerTest, ControllersComeFromTheControllerManager) {
+  for (int32_t nId : {1, 2, 5, 6}) EXPECT_NE(ui.FindCtrl(nId), nullptr) << nId;
+  EXPECT_EQ(ui.FindCtrl(3), nullptr);
+  ASSERT_NE(ui.GetDlgCtrl(), nullptr);
+  EXPECT_TRUE(ui.HasDlgCtrl());
+  EXPECT_EQ(ui.GetGameMenuCtrl(), ui.FindCtrl(6));
+  COrv7UICtrlLoading* pLoading = ui.GetLoadingCtrl();
+  ASSERT_NE(pLoading, nullptr);
+  EXPECT_TRUE(COrv7UIMemory::Owns(pLoading));
+  EXPECT_EQ(ui.GetLoadingCtrl(), pLoading);
+  // Created three times, released in one call.
+  ASSERT_NE(ui.CreateCtrl(8), nullptr);
+  ui.CreateCtrl(8);
+  EXPECT_EQ(ui.CreateCtrl(8)->m_nRefCount, 3);
+  EXPECT_EQ(ui.ReleaseCtrl(8), 1);
+  EXPECT_EQ(ui.FindCtrl(8), nullptr);
+  EXPECT_EQ(ui.CreateCtrl(12), nullptr);
+}
+
+TEST_F(UIManagerTest, ReleaseEmptiesTheSlotsAndCompletesOnTheSecondStep) {
+  ui.Finalize();
+  COrv7RenderPass* pPass = COrv7RenderPass::Create();
+  ASSERT_NE(pPass, nullptr);
+  ui.Initialize(1);
+  for (uint32_t u : COrv7UIRenderManager::kSlots) EXPECT_TRUE(pPass->PeekEvent(u)->IsActive()) << u;
+  ui.LoadMovie(2000, 0, nullptr, 1);
+  ui.CreateCtrl(3);
+  const int32_t nRenderObj = ui.CreateRenderObj(nullptr, nullptr);
+  EXPECT_GT(nRenderObj, 0);
+  ui.RequestRelease();
+  EXPECT_TRUE(ui.IsReleasePending());
+  for (uint32_t u : {63u, 66u, 64u, 14u}) EXPECT_FALSE(pPass->PeekEvent(u)->IsActive()) << u;
+  ui.Advance(0.0f);
+  EXPECT_TRUE(ui.IsReleasePending());
+  EXPECT_EQ(ui.GetMovieCount(), 0u);
+  EXPECT_EQ(ui.GetCtrlManager().GetCount(), 0u);  // every base controller agrees
+  ui.Advance(0.0f);
+  EXPECT_FALSE(ui.IsReleasePending());
+  EXPECT_TRUE(ui.IsInitialized());
+  ui.Finalize();
+  COrv7RenderPass::Destroy();
+  ui.Initialize(1);
+}
+
+TEST_F(UIManagerTest, MovieCallsAndVariablesAreKeptPerMovie) {
+  const uint32_t h = ui.LoadMovieWithStart(4200, 3, nullptr, 1, "start", "7");
+  ASSERT_NE(h, 0u);
+  COrv7UIMovie* p = ui.FindMovie(h);
+  EXPECT_STREQ(p->szStart, "g_cmnCtrlStartLabel=start&g_cmnCtrlStartParam=7");
+  EXPECT_EQ(p->nSteps, 1);
+  ui.SetMovieVariables(h, "larg0=1");
+  EXPECT_STREQ(p->szPending, "larg0=1");
+  char szResult[8] = "keep";
+  ui.CallMovieFunction(h, "ctrl_Init", "", szResult, sizeof(szResult));
+  EXPECT_STREQ(szResult, "");
+  ASSERT_EQ(p->GetCallCount(), 1u);
+  EXPECT_STREQ(p->GetCall(0)->szFunction, "ctrl_Init");
+  // An unknown handle changes nothing.
+  char szKept[8] = "keep";
+  ui.CallMovieFunction(h + 100, "ctrl_Init", "", szKept, sizeof(szKept));
+  EXPECT_STREQ(szKept, "keep");
+  // The same data id again is the same movie.
+  EXPECT_EQ(ui.LoadOrUpdateMovie(4200, 5, nullptr, 1), h);
+  EXPECT_EQ(p->nRenderTarget, 5);
+  ui.ForceCloseMovies(2);
+  EXPECT_STREQ(p->GetCall(1)->szFunction, "ctrl_cmnForceClose");
+  EXPECT_STREQ(p->GetCall(1)->szArgs, "2");
+  ui.UnloadMovie(h);
+  EXPECT_EQ(ui.FindMovie(h), nullptr);
+}
+
+TEST(UITempParams, KeyedByKeyAndKindWithAtMost128) {
+  COrv7VexilTempParamList store;
+  EXPECT_EQ(store.Take(1, 2, -1), -1);
+  EXPECT_TRUE(store.Put(1, 2, 5));
+  EXPECT_TRUE(store.Put(1, 2, 6));
+  EXPECT_EQ(store.Take(1, 3, 0), 0);
+  EXPECT_EQ(store.Take(1, 2, -1), 6);
+  EXPECT_EQ(store.Take(1, 2, -1), -1);
+  for (int32_t i = 0; i < 128; ++i) EXPECT_TRUE(store.Put(i, 1, i));
+  EXPECT_FALSE(store.Put(500, 1, 0));
+  EXPECT_TRUE(store.Put(3, 1, 9));
 }
 
 }  // namespace

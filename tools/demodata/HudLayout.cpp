@@ -1,6 +1,7 @@
 // The demo mission's HUD layout as a folder tree (folders are nested packages, files items):
 //   <out>/00/00  the "HUD " block: draw objects 2 (flight-path marker), 10 (speed frame) and
-//                16 (altitude frame), each one lines item in one variant of no language
+//                16 (altitude frame), each one lines item in one variant of no language, and
+//                the frames' anchors 12, 14, 18 and 20 (one sprite item each, no texture)
 //   <out>/00/01  the "HSM " string map (empty)
 //   <out>/00/02/00  the texture set: a "UIID" header with no texture
 #include "HudLayout.h"
@@ -44,6 +45,20 @@ Bytes Lines(const std::vector<std::pair<float, float>>& points) {
   return b;
 }
 
+// Kind 3 with no texture: a sprite item only read for its position (the flight HUD's anchors).
+Bytes Anchor(float x, float y) {
+  Bytes b;
+  Put32(b, 3);
+  Put32(b, 0xFFFFFFFFu);
+  Put32(b, 1);
+  Put32(b, 0);
+  Put32(b, 0xFFFFFFFFu);
+  b.resize(b.size() + 8, 0);
+  for (float f : {x, y, 16.0f, 16.0f, 1.0f, 1.0f, 0.0f}) PutF(b, f);
+  Put32(b, 0);
+  return b;
+}
+
 // A kind-6 record of one variant (no language) holding one item.
 Bytes Record(const Bytes& item) {
   Bytes b;
@@ -84,7 +99,15 @@ bool Write(const std::filesystem::path& path, const Bytes& b) {
 int WriteHudLayout(const char* pszOut) {
   const std::vector<std::pair<float, float>> frame = {{-60, -14}, {60, -14}, {60, 14}, {-60, 14}, {-60, -14}};
   const std::vector<std::pair<float, float>> marker = {{0, -10}, {10, 0}, {0, 10}, {-10, 0}, {0, -10}};
-  const Bytes hud = HudBlock({{2, Record(Lines(marker))}, {10, Record(Lines(frame))}, {16, Record(Lines(frame))}});
+  // Speed and altitude frames left and right of the centre: anchors A and B of each (draw objects
+  // 12/14 and 18/20) at the same point of the virtual screen.
+  const Bytes hud = HudBlock({{2, Record(Lines(marker))},
+                              {10, Record(Lines(frame))},
+                              {12, Record(Anchor(400.0f, 360.0f))},
+                              {14, Record(Anchor(400.0f, 360.0f))},
+                              {16, Record(Lines(frame))},
+                              {18, Record(Anchor(880.0f, 360.0f))},
+                              {20, Record(Anchor(880.0f, 360.0f))}});
   const Bytes strings = {'H', 'S', 'M', ' ', 0, 0, 0, 0};
   const Bytes textures = {'U', 'I', 'I', 'D', 0, 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0};
   std::error_code ec;

@@ -367,7 +367,10 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
       g_pMissionManager->Reset(nKind);
     }
   }
-  if (m_pGameScript) m_pGameScript->Reset();
+  if (m_pGameScript) {
+    m_pGameScript->Start();
+    m_pGameScript->Reset();
+  }
   if (COrv7Hud* pHud = COrv7Hud::GetInstance()) {
     if (nKind == 1 || nKind == 2) {
       pHud->Restart();

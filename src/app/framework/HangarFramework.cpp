@@ -16,6 +16,8 @@
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
 #include "save/Property.h"
+#include "script/GameScript.h"
+#include "script/LuaState.h"
 #include "ui/UIManager.h"
 
 COrv7InGameCinema* g_pHangarCinema = nullptr;
@@ -75,7 +77,27 @@ bool COrv7HangarFramework::Build() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   m_nLastCut = g_pHangarCinema->GetCurrentCut();
+  // The hangar's script, once its objects are there.
+  if (!m_pGameScript && !COrv7GameScript::GetInstance() && ORV::Lua::GetGlobalVM().GetLuaState()) {
+    m_pGameScript = new COrv7GameScript(ORV::Lua::GetGlobalVM());
+    COrv7GameScript::SetInstance(m_pGameScript);
+    m_pGameScript->LoadHangarScript();
+  }
   return true;
+}
+
+int32_t COrv7HangarFramework::CutJumpNumber(int32_t nDirectorMode, bool bChanged) {
+  if (!bChanged) return nDirectorMode == 2 ? 0 : nDirectorMode == 11 ? 4 : -1;
+  switch (nDirectorMode) {
+    case 2:
+    case 7: return 0;
+    case 3: return 1;
+    case 4: return 2;
+    case 5: return 3;
+    case 11: return 4;
+    case 6: return 5;
+    default: return -1;
+  }
 }
 
 void COrv7HangarFramework::SetObjectRendering(bool bOn) {
@@ -95,10 +117,15 @@ void COrv7HangarFramework::Step(float fDelta) {
   }
   if (g_pHangarCinema->GetCurrentCut() != m_nLastCut) {
     m_nLastCut = g_pHangarCinema->GetCurrentCut();
-    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->m_hangarDirector.m_bSwitch = 0;
+    if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) {
+      const int32_t n = CutJumpNumber(c->m_hangarDirector.m_nMode, c->m_hangarDirector.m_bSwitch != 0);
+      if (m_pGameScript && n >= 0) m_pGameScript->CallEventInt("OnCutJump", n);
+      c->m_hangarDirector.m_bSwitch = 0;
+    }
     m_bFadePending = 0;
   }
   if (bRunning) {
+    if (m_pGameScript) m_pGameScript->Update(fDelta);
     if (ORV::COrv7ObjManager* p = ORV::CurrentObjManager()) p->UpdateFrame(fDelta);
     if (COrv7CameraManager* c = COrv7CameraManager::GetInstance()) c->Update(fDelta);
     UpdateCommon();
@@ -210,6 +237,11 @@ void COrv7HangarFramework::OnHangarEvent(int32_t nKind) {
 
 void COrv7HangarFramework::Shutdown() {
   if (ORV::COrv7ObjManager* p = ORV::GetObjManager(3)) p->Clear(false);
+  if (m_pGameScript) {
+    m_pGameScript->Terminate(true);
+    delete m_pGameScript;  // clears the current game script
+    m_pGameScript = nullptr;
+  }
   ShutdownBase();
   delete g_pHangarCinema;
   g_pHangarCinema = nullptr;

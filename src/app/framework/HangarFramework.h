@@ -5,6 +5,7 @@
 
 #include "app/framework/BaseFramework.h"
 
+class COrv7GameScript;
 class COrv7InGameCinema;
 namespace ORV {
 class COrv7ObjBase;
@@ -48,6 +49,11 @@ public:
   };
   static SEventChoice ChooseCamera(const SEventInput& in);
 
+  // The number "OnCutJump" gets for the hangar director's mode, -1 for none.
+  static int32_t CutJumpNumber(int32_t nDirectorMode, bool bChanged);
+  // The hangar's script (made by Build when no game script is current), null otherwise.
+  COrv7GameScript* GetGameScript() const { return m_pGameScript; }
+
   // The scene the hangar cinema starts with for a hangar package.
   static uint32_t GetHangarScene(uint32_t uHangarDplId);
 
@@ -59,6 +65,9 @@ public:
   uint8_t m_bFadePending = 0;
   int32_t m_nCountdown = 0;
   int32_t m_nLastCut = 0;
+
+private:
+  COrv7GameScript* m_pGameScript = nullptr;
 };
 
 // The hangar's cinema, null while the hangar does not run.

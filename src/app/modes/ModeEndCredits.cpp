@@ -179,7 +179,7 @@ int32_t COrv7ModeEndCredits::StatePartB(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
     if (CDplPackage* p = uipack::SubPackage(kCreditsPackage, 0)) ui.LoadUIData(p, 0);
-    ui.LoadMovie(kScreenMovie, nullptr, nullptr);
+    ui.LoadMovie(kScreenMovie, 0, nullptr, 1);
     ui.RequestDemoUi(kDemoShowSkip);
     COrv7SoundDirector::GetInstance().PlayMusic("EndrollB", 2, 1);
   } else if (nEvent == kFsmTick) {

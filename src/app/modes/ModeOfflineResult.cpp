@@ -106,7 +106,7 @@ int32_t COrv7ModeOfflineResult::StateResult(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
     COrv7Property::GetInstance().m_nResultKind = m_nArgument == 2 ? 5 : 6;
-    ui.LoadMovie(kResultMovie, nullptr, nullptr);
+    ui.LoadMovie(kResultMovie, 0, nullptr, 1);
     if (COrv7UICtrl* p = ui.CreateCtrl(kResultCtrl)) {
       p->m_anWord[17] = 0;
       p->m_anWord[4] = 2;

@@ -69,7 +69,7 @@ int32_t CModeStartup::StateLoad(int32_t nEvent) {
       }
     }
     if (pUiData) ui.LoadUIData(pUiData, 0);
-    m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(1), nullptr, nullptr);
+    m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(1), 0, nullptr, 1);
     COrv7CutsceneResourceManager::GetInstance().m_nFlag = 1;
     ChangeState(&CModeStartup::StateWaitMovie);
   }

@@ -88,7 +88,7 @@ int32_t CModeMainMenu::StateLoad(int32_t nEvent) {
 int32_t CModeMainMenu::StatePressStart(int32_t nEvent) {
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   if (nEvent == kFsmEnter) {
-    m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(kScreenPressStart), nullptr, nullptr);
+    m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(kScreenPressStart), 0, nullptr, 1);
     CControllerManagerX360::GetInstance().ResetDeviceOrder();
     m_bDeviceSeen = 0;
   } else if (nEvent == kFsmTick) {
@@ -171,7 +171,7 @@ int32_t CModeMainMenu::StateLoadSave(int32_t nEvent) {
       ChangeState(&CModeMainMenu::LastState);
     } else {
       COrv7UIManager& ui = COrv7UIManager::GetInstance();
-      m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(kScreenTopMenu), nullptr, nullptr);
+      m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(kScreenTopMenu), 0, nullptr, 1);
       ChangeState(&CModeMainMenu::StateMenu);
     }
   } else if (nEvent == kFsmExit) {
@@ -288,7 +288,7 @@ int32_t CModeACSelect::StateLoad(int32_t nEvent) {
     if (COrv7UICtrlLoading* pLoading = ui.GetLoadingCtrl()) pLoading->Finish();
     if (CDplPackage* p = SubPackage(kDplACSelect, 0)) ui.LoadUIData(p, 0);
     if (CDplPackage* p = SubPackage(kDplMenuShared[0], 0)) ui.LoadUIData(p, 5);
-    ui.LoadMovie(m_nArgument == 2 ? 7000 : 3000, nullptr, nullptr);
+    ui.LoadMovie(m_nArgument == 2 ? 7000 : 3000, 0, nullptr, 1);
     ChangeState(&CModeACSelect::StateSelect);
   }
   return 0;

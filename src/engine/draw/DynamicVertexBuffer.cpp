@@ -46,6 +46,7 @@ int32_t DynamicVertexBuffer::Create(IDirect3DDevice9* pDevice, uint32_t nTotalSi
 }
 
 bool DynamicVertexBuffer::CreateBuffers() {
+  ReleaseBuffers();  // a reset told without a loss must not strand the buffers it replaces
   for (int i = 0; i < 2; ++i) {
     if (FAILED(m_pDevice->CreateVertexBuffer(m_nHalfSize, kUsage, 0, D3DPOOL_DEFAULT, &m_apVertex[i], nullptr)) ||
         !m_apVertex[i]) {

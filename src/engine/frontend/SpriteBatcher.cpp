@@ -11,6 +11,7 @@
 #include "engine/frontend/QxSprite.h"
 #include "engine/shader/ShaderParameter.h"
 #include "engine/frontend/SpriteRequests.h"
+#include "engine/frontend/UIBatchRequest.h"
 #include "engine/shader/QsxrPack.h"
 #include "engine/shader/ShaderContext.h"
 #include "engine/system/TextureContext.h"
@@ -372,6 +373,7 @@ void SetupSpriteBatchers() {
 }
 
 void TeardownSpriteBatchers() {
+  ReleaseUserBatchFormats();
   for (SpriteBatcher& b : g_aBatchers) b.Teardown();
 }
 

@@ -6,6 +6,7 @@
 #include "d3d9/d3d9.h"
 #include "engine/draw/CoreRequests.h"
 #include "engine/draw/RequestManager.h"
+#include "engine/frontend/QxShader.h"
 #include "engine/system/RenderContext.h"
 #include "engine/system/TextureContext.h"
 #include "engine/system/TextureStore.h"
@@ -16,6 +17,44 @@ namespace {
 
 using QX::Draw::RequestManager;
 using QX::System::DeviceState;
+
+// The built-in shaders the batches draw with: the screen line shader for colour vertices (and
+// for textured vertices without a texture), the screen polygon shader for textured vertices.
+constexpr uint32_t kColourShader = 0xFFFFFFF2u;
+constexpr uint32_t kTexturedShader = 0xFFFFFFF7u;
+
+// One declaration a vertex size (12, 16, 20 bytes), made on the render thread at first use on a
+// device and kept until the shaders go; texture coordinates are signed 16-bit texels.
+enum : BYTE { kFloat2 = 1, kFloat3 = 2, kColour4 = 4, kShort2 = 6 };
+enum : BYTE { kUsePosition = 0, kUseTexcoord = 5, kUseColour = 10 };
+
+struct UserBatchFormats {
+  IDirect3DDevice9* pDevice = nullptr;
+  IDirect3DVertexDeclaration9* apDecl[3] = {};
+};
+UserBatchFormats g_formats;
+
+IDirect3DVertexDeclaration9* FormatOf(IDirect3DDevice9* d, uint32_t nVertexSize) {
+  if (g_formats.pDevice != d) {
+    ReleaseUserBatchFormats();
+    g_formats.pDevice = d;
+  }
+  const uint32_t n = nVertexSize == 12 ? 0 : nVertexSize == 16 ? 1 : 2;
+  if (!g_formats.apDecl[n]) {
+    const WORD nColourAt = n == 2 ? 12 : 8;
+    const D3DVERTEXELEMENT9 aElements[] = {
+        {0, 0, n == 2 ? kFloat3 : kFloat2, 0, kUsePosition, 0},
+        {0, nColourAt, kColour4, 0, kUseColour, 0},
+        {0, static_cast<WORD>(nColourAt + 4), kShort2, 0, kUseTexcoord, 0},
+        D3DDECL_END()};
+    D3DVERTEXELEMENT9 aUsed[4];
+    const uint32_t nUsed = n == 0 ? 2 : 3;
+    for (uint32_t i = 0; i < nUsed; ++i) aUsed[i] = aElements[i];
+    aUsed[nUsed] = aElements[3];
+    if (FAILED(d->CreateVertexDeclaration(aUsed, &g_formats.apDecl[n]))) g_formats.apDecl[n] = nullptr;
+  }
+  return g_formats.apDecl[n];
+}
 
 D3DPRIMITIVETYPE DeviceTypeOf(uint32_t nPrimitive) {
   switch (nPrimitive) {
@@ -44,11 +83,22 @@ public:
     if (nPrimitives == 0) return 0;
     QX::Texture::ITextureContext* pTexture = nullptr;
     if (m_nTextureId && QxTextureLookup(m_nTextureId, &pTexture) != 0) pTexture = nullptr;
+    const bool bTextured = pTexture && m_nVertexSize != 12;
+    const uint32_t nShader = bTextured ? kTexturedShader : kColourShader;
+    d->SetVertexShader(QxShaderGetVertexShader(nShader));
+    d->SetPixelShader(QxShaderGetPixelShader(nShader));
+    d->SetVertexDeclaration(FormatOf(d, m_nVertexSize));
     if (pTexture) {
       const uint32_t nFilter = (m_nFlags & 0x10) ? 2 : 1;
       pTexture->BindWithSamplerStates(0, &DeviceState::Get(), nFilter, nFilter, 0, 0, 0.0f);
     } else {
       d->SetTexture(0, nullptr);
+    }
+    if (bTextured) {
+      uint32_t w = 0, h = 0;
+      if (pTexture->GetSize(&w, &h) != 0) w = h = 0;
+      const float afSize[4] = {static_cast<float>(w ? w : 1), static_cast<float>(h ? h : 1), 0.0f, 0.0f};
+      d->SetVertexShaderConstantF(4, afSize, 1);
     }
     DeviceState::Get().SetBlendMode(m_nFlags & 0xF);
     d->SetRenderState(D3DRS_ZENABLE, (m_nFlags & 0x100) ? 1 : 0);
@@ -84,6 +134,14 @@ void* Room(uint32_t nBytes) {
 }
 
 }  // namespace
+
+void ReleaseUserBatchFormats() {
+  for (IDirect3DVertexDeclaration9*& p : g_formats.apDecl) {
+    if (p) p->Release();
+    p = nullptr;
+  }
+  g_formats.pDevice = nullptr;
+}
 
 uint32_t BatchPrimitiveCount(uint32_t nPrimitive, uint32_t nCount) {
   switch (nPrimitive) {

@@ -1,8 +1,9 @@
 // User-pointer batches of the UI's 2D batcher: a primitive type, vertices of 12 (x, y, colour),
 // 16 (x, y, colour, u, v as 16-bit) or 20 bytes (x, y, z, colour, u, v), a texture id (0 none),
 // the render-flag word and four vertex-shader constant registers. The vertices are copied into
-// the frame's request memory; the render thread sets the states and draws them with
-// DrawPrimitiveUP. Named marker pairs bracket a group of batches in the device's event list.
+// the frame's request memory; the render thread sets the states, the built-in screen line shader
+// (colour vertices) or screen polygon shader (textured vertices, texture size in c4) with a
+// declaration for the vertex size, and draws them with DrawPrimitiveUP. Named marker pairs bracket a group of batches in the device's event list.
 #pragma once
 #include <cstdint>
 
@@ -23,5 +24,8 @@ bool EndBatchGroup();
 // Primitives of n vertices of a batch type: strip n - 1, line list n / 2, triangle list n / 3,
 // triangle strip or fan n - 2; 0 for another type or too few vertices.
 uint32_t BatchPrimitiveCount(uint32_t nPrimitive, uint32_t nCount);
+
+// Releases the batches' vertex declarations (with the built-in shaders, before the device goes).
+void ReleaseUserBatchFormats();
 
 }  // namespace QX::Sprite

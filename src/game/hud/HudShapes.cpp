@@ -2,6 +2,8 @@
 // stack, recorded as ordinary line, polygon, sprite and text commands.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "ui/VirtualScreen.h"
 #include "ui/HudRenderer.h"
@@ -366,6 +368,26 @@ void COrv7HudRenderer::DrawRingItem(uint32_t uObject, const Vec2& offset, const 
            pfRatio ? *pfRatio : it.fRatio, Pick(puFlags, it.uFlags), bDashed, bScaleRadius, bConvert);
 }
 
+// Mode 0: the item's points and the offset as they stand. Mode 1 with place mode 1: both are
+// virtual-screen values, converted together when drawn. Mode 1 with place mode 0: the offset is
+// already in pixels (a projected position), so only the item's points are converted, as sizes;
+// converting the sum would move the pixel offset a second time on any screen but 1280 x 720.
+void COrv7HudRenderer::RecordItemPoints(uint32_t uKind, uint32_t uSubKind, const uint8_t* pRaw, uint32_t uCount,
+                                        uint32_t uColour, uint32_t uFlags, const Vec2& offset, int32_t nMode,
+                                        int32_t nPlaceMode) {
+  if (nMode == 0 || nPlaceMode != 0 || !pRaw) {
+    RecordPoints(uKind, uSubKind, pRaw, nullptr, uCount, uColour, uFlags, offset, nMode != 0);
+    return;
+  }
+  std::vector<Vec2> points(uCount);
+  for (uint32_t i = 0; i < uCount; ++i) {
+    float af[2];
+    std::memcpy(af, pRaw + 8ull * i, sizeof(af));
+    points[i] = VirtualToScreenSize(Vec2{af[0], af[1]});
+  }
+  RecordPoints(uKind, uSubKind, nullptr, points.data(), uCount, uColour, uFlags, offset, false);
+}
+
 void COrv7HudRenderer::DrawObject(uint32_t uObject, const Vec2& offset, const uint32_t* puColour, float fAngleOffset,
                                   const Vec2& scale, float fDepth, const uint32_t* puFlags, int32_t nMode,
                                   int32_t nPlaceMode) {
@@ -385,15 +407,15 @@ void COrv7HudRenderer::DrawObjectItems(const COrv7HudDrawObject& object, const V
         HudLinesItem it;
         ReadHudItem(pItem, &it);
         const uint32_t uColour = puColour ? *puColour : (it.uColour << 8) | (it.uColour >> 24);
-        RecordPoints(kHudCmdLines, 0, it.pPoints, nullptr, it.uCount, uColour, Pick(puFlags, it.uFlags), offset,
-                     nMode != 0);
+        RecordItemPoints(kHudCmdLines, 0, it.pPoints, it.uCount, uColour, Pick(puFlags, it.uFlags), offset, nMode,
+                         nPlaceMode);
         break;
       }
       case kHudItemPolygon: {
         HudPolygonItem it;
         ReadHudItem(pItem, &it);
-        RecordPoints(kHudCmdPolygon, it.uSubKind, it.pPoints, nullptr, it.uCount, Pick(puColour, it.uColour),
-                     Pick(puFlags, it.uFlags), offset, nMode != 0);
+        RecordItemPoints(kHudCmdPolygon, it.uSubKind, it.pPoints, it.uCount, Pick(puColour, it.uColour),
+                         Pick(puFlags, it.uFlags), offset, nMode, nPlaceMode);
         break;
       }
       case kHudItemSprite:

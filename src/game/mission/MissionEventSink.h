@@ -32,6 +32,8 @@ public:
   virtual void OnPathEnd(ORV::COrv7ObjBase* /*pObj*/) {}
   // The player helicopter starts an evasion from the weapon (side 1 left, 0 right).
   virtual void OnHeliEvasion(ORV::COrv7ObjBase* /*pHeli*/, ORV::COrv7Arms* /*pWeapon*/, int32_t /*nSide*/) {}
+  // The player helicopter's gun snap took a new target.
+  virtual void OnHeliSnapTarget() {}
   // A flare of the player drew the missile off.
   virtual void OnMissileDecoyed(ORV::COrv7Arms* /*pMissile*/, ORV::COrv7Arms* /*pFlare*/) {}
   // The mission object event's damage notification.

@@ -79,6 +79,10 @@ void COrv7MissionSound::Reset() {
 
 void COrv7MissionSound::Update() {
   if (m_bStopped || m_bMenuPause || m_uPauseBits != 0) return;
+  if (m_pPlayerSound) {
+    FeedPlayerSound();
+    m_pPlayerSound->Update();
+  }
   UpdateAlerts();
   UpdateMusicHooks();
   zylib::Vector4 position{};
@@ -599,6 +603,19 @@ void COrv7MissionSound::CreatePlayerSound() {
   m_pPlayerSound.reset(MakePlayerSound(m_nPlayerCategory));
 }
 
+void COrv7MissionSound::FeedPlayerSound() {
+  if (!m_pPlayerSound) return;
+  SPlayerSoundInput in;
+  if (!g_hooks.pfnGetPlayerSoundInput || !g_hooks.pfnGetPlayerSoundInput(&in)) in.bHasPlayer = false;
+  in.fDelta = ORV::GetStepDelta();
+  m_pPlayerSound->SetInput(in);
+}
+
+void COrv7MissionSound::SetupMissionSound() {
+  SelectMissionSoundKind();
+  CreatePlayerSound();
+}
+
 void COrv7MissionSound::DeletePlayerSound() {
   m_pPlayerSound.reset();
 }
@@ -606,6 +623,7 @@ void COrv7MissionSound::DeletePlayerSound() {
 void COrv7MissionSound::RestartPlayerSound() {
   DeletePlayerSound();
   CreatePlayerSound();
+  FeedPlayerSound();
   m_pPlayerSound->Start();
   m_bQuiet = 0;
 }
@@ -617,6 +635,7 @@ void COrv7MissionSound::OnObjectiveStart(const char* pszMission, int32_t nObject
   else
     director.PlayMusic("dummy", 0, 0);
   CreatePlayerSound();
+  FeedPlayerSound();
   if (!m_pPlayerSound->IsStarted()) m_pPlayerSound->Start();
   m_bQuiet = 0;
   m_nEventState = 0;

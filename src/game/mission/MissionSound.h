@@ -35,6 +35,9 @@ struct SMissionSoundHooks {
   // (the switched player's while the switch is active).
   int32_t (*pfnGetMissionSoundField)() = nullptr;
   int32_t (*pfnGetPlayerAircraftCategory)() = nullptr;
+  // The player's and the camera's readings the player sound set takes each frame; false (the set
+  // hears no player) without a player aircraft.
+  bool (*pfnGetPlayerSoundInput)(SPlayerSoundInput* pOut) = nullptr;
 };
 
 // An object as the event sounds read it (resolved from its handle by the caller).
@@ -124,6 +127,10 @@ public:
   void CreatePlayerSound();
   void RestartPlayerSound();
   void DeletePlayerSound();
+  // The game framework's "MissionSound" step: the sound kind and the player sound set.
+  void SetupMissionSound();
+  // The frame's readings into the player sound set (none without the hook or a player).
+  void FeedPlayerSound();
   COrv7PlayerSoundBase* GetPlayerSound() const { return m_pPlayerSound.get(); }
   // The objective's music; the mission's sounds start (quiet no more).
   void OnObjectiveStart(const char* pszMission, int32_t nObjective);

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/NameHash.h"
 #include "core/math/Vector.h"
 #include "game/mission/GunnerMissionControl.h"
@@ -163,6 +164,7 @@ public:
   // LoadMissionScript marks it built afterwards (SetBuilt).
   void Build() {
     if (m_bBuilt) return;
+    ORV::Util::COrv7ElapsedTimer timer("PathBuild");
     for (int32_t s = 0; s < kSets; ++s)
       if (!m_aLinks[s].empty()) GroupLinks(s);
     m_uUnit = 0;

@@ -475,8 +475,13 @@ void COrv7TutorialControl::OnImpactCamera(void* pObj) {
 }
 
 void COrv7TutorialControl::OnCountedEvent(int32_t nWhich) {
-  if (nWhich < 0 || nWhich > 1) return;
-  ++anCountedEvents[nWhich];
+  if (nWhich == kCountedHeliSnap) {
+    ++nHeliSnapCount;
+  } else if (nWhich == kCountedHeliAvoidance) {
+    ++nHeliAvoidingCount;
+  } else {
+    return;
+  }
   SetHappened(27 + nWhich);
 }
 

@@ -166,6 +166,8 @@ public:
   // Hooks of the mission event hub and the HUD.
   void OnTargetChange(bool bPlayer, bool bNewTarget, int32_t nNewTargetType, bool bPreviousTarget);
   void OnImpactCamera(void* pObj);
+  // The helicopter's target snap (0, bit 27) and avoidance (1, bit 28): each counts in its own word.
+  enum : int32_t { kCountedHeliSnap = 0, kCountedHeliAvoidance = 1 };
   void OnCountedEvent(int32_t nWhich);
   void OnPlayerFire(int32_t nWeaponId, int32_t nCount, const int32_t anSlotIds[3]);
   void OnPlayerState(int32_t nGunnerState);
@@ -198,7 +200,6 @@ public:
   float fOpenDelay = 0.0f;
   int32_t nHeliAvoidingCount = 0;
   int32_t nHeliSnapCount = 0;
-  int32_t anCountedEvents[2] = {};
   // The tutorial texts' step and state (-1 and 0 outside tutorials), the end type of the last
   // tutorial wait, and whether the ASM display's heading diamond lies within the aim tolerance.
   int32_t nStep = -1;

@@ -167,6 +167,8 @@ public:
   float m_fSideStepWindow = 0.0f;
   float m_fSavedTurnRate = 0.0f;
   int32_t m_nState = kStateIdle;
+  // The task of the node action the game script started for the soldier, -1 when none.
+  int32_t m_nNodeActionTask = -1;
   int32_t m_nStateChanges = 0;
   bool m_bCrouching = false;
   bool m_bAutoBrake = false;

@@ -1,6 +1,13 @@
 #include "game/object/ObjMissionEventServices.h"
 
+#include <cstring>
+
+#include "app/info/InfoTables.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/camera/CameraFocus.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraShakeRequest.h"
+#include "game/hud/Hud.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
@@ -20,8 +27,9 @@ COrv7ObjBase* Mutable(const COrv7ObjBase* p) { return const_cast<COrv7ObjBase*>(
 
 COrv7ObjManager* Objects() { return CurrentObjManager(); }
 
-// The hub's services: objects, units and the vibration are the game's; the rest keeps the
-// recording default until its owner is built.
+// The hub's services: objects, units, the vibration, the HUD's messages, display flags and
+// objectives notice, the tips information, the camera director's passes, events, game-over camera
+// and focus are the game's; the rest keeps the recording default until its owner is built.
 class Services : public COrv7MissionEventServices {
 public:
   bool GetObjectInfo(const COrv7ObjBase* pObj, SMissionObjectInfo* pOut) override {
@@ -61,6 +69,72 @@ public:
     pOut->bPlayer = pObj->IsPlayer();
     pOut->bPlayerSide = pPlayer && pPlayer->m_nSide == pObj->m_nSide;
     return true;
+  }
+  void ShowHudMessage(uint32_t uMessage) override {
+    COrv7MissionEventServices::ShowHudMessage(uMessage);
+    if (COrv7Hud* p = COrv7Hud::GetInstance()) p->RequestMessage(static_cast<int32_t>(uMessage), 0.0f);
+  }
+  uint32_t GetHudDisplayFlags() override {
+    COrv7Hud* p = COrv7Hud::GetInstance();
+    return p ? p->GetParameter().GetFlags() : 0u;
+  }
+  void SetHudDisplayFlag(uint32_t uFlag) override {
+    COrv7MissionEventServices::SetHudDisplayFlag(uFlag);
+    SetHudFlag(uFlag);
+  }
+  void ShowObjective(int32_t nObjective) override {
+    COrv7MissionEventServices::ShowObjective(nObjective);
+    if (COrv7Hud* p = COrv7Hud::GetInstance()) p->AddObjectiveInfo(nObjective);
+  }
+  // The tips information's entry value of the message id (1 when absent).
+  int32_t GetTipsValue(int32_t nMessageId) override {
+    return COrv7TipsInformation::GetInstance().GetMissionEntryValue(nMessageId);
+  }
+  // A sequence pass goes to the director's sequence modifier (not while camera 57 is current),
+  // a plain one to its first modifier.
+  void RequestCameraPass(const SMissionCameraPass& pass, bool bSequence) override {
+    COrv7MissionEventServices::RequestCameraPass(pass, bSequence);
+    COrv7CameraGameDirector* pDirector = COrv7CameraGameDirector::GetInstance();
+    if (!pDirector) return;
+    CameraShakeRequest request;
+    request.Set(Mutable(pass.pObject), pass.anPriority[0], pass.aszName[0], pass.anPriority[1], pass.aszName[1],
+                pass.anPriority[2], pass.aszName[2], pass.bFlagA, pass.bFlagB);
+    if (bSequence) pDirector->StartGameOverModifier(request);
+    else pDirector->RequestShake(request);
+  }
+  void RaiseCameraEvent(int32_t nEvent) override {
+    COrv7MissionEventServices::RaiseCameraEvent(nEvent);
+    if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->RaiseEvent(nEvent);
+  }
+  void PlayGameOverCamera() override {
+    COrv7MissionEventServices::PlayGameOverCamera();
+    if (COrv7CameraGameDirector* p = COrv7CameraGameDirector::GetInstance()) p->PlayGameOverCamera();
+  }
+  // The director's focus controller takes the record in its order and offers the focus.
+  void StartFocus(const Focus& focus) override {
+    COrv7MissionEventServices::StartFocus(focus);
+    CameraFocus* p = GetDirectorFocus();
+    if (!p) return;
+    p->target.Set(focus.pTarget);
+    p->timeLimit = focus.fTimeLimit;
+    std::memcpy(&p->reserved0, &focus.fValue, sizeof(float));  // the second value, kept as its bits
+    p->passLabel = focus.nKind;
+    p->waitFlag = focus.bFlagA ? 1 : 0;
+    p->reserved1 = focus.bFlagB ? 1 : 0;
+    p->eventId = static_cast<int32_t>(focus.uId);
+    p->Start();
+  }
+  int32_t GetFocusState() override {
+    const CameraFocus* p = GetDirectorFocus();
+    return p ? p->state : COrv7MissionEventServices::GetFocusState();
+  }
+  float GetFocusTimeLimit() override {
+    const CameraFocus* p = GetDirectorFocus();
+    return p ? p->timeLimit : COrv7MissionEventServices::GetFocusTimeLimit();
+  }
+  bool IsFocusConfirmed() override {
+    const CameraFocus* p = GetDirectorFocus();
+    return p ? p->request != 0 : COrv7MissionEventServices::IsFocusConfirmed();
   }
   void StopVibration() override {
     COrv7MissionEventServices::StopVibration();
@@ -157,6 +231,9 @@ public:
   void OnHeliEvasion(COrv7ObjBase* pHeli, COrv7Arms* /*pWeapon*/, int32_t nSide) override {
     // Side 1 evades to the left (direction 1), 0 to the right.
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliAvoidance(pHeli, nullptr, nSide == 1 ? 1 : 0);
+  }
+  void OnHeliSnapTarget() override {
+    if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliSnapTarget();
   }
   void OnObjDamaged(COrv7ObjBase* pObj, const SArmsImpactData& impact) override {
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());

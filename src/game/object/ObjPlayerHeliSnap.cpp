@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"
 
 namespace ORV {
@@ -40,11 +41,16 @@ void COrv7ObjPlayerHeli_Snap::Reset() {
   m_bActive = m_bReacquired = m_bHasTarget = false;
 }
 
-void COrv7ObjPlayerHeli_Snap::Start() {
-  m_target = m_candidate;
+void COrv7ObjPlayerHeli_Snap::TakeTarget(const COrv7ObjPlayerHeliSnapPtr& target) {
+  const bool bNew = target != m_target && target.nKind != COrv7ObjPlayerHeliSnapPtr::kNone;
+  m_target = target;
   m_bActive = true;
   m_bHasTarget = false;
+  // The player helicopter's new target reaches the mission events.
+  if (bNew && m_owner.IsPlayerHeli()) COrv7MissionEventSink::Get().OnHeliSnapTarget();
 }
+
+void COrv7ObjPlayerHeli_Snap::Start() { TakeTarget(m_candidate); }
 
 void COrv7ObjPlayerHeli_Snap::Stop() {
   m_target = {};
@@ -54,11 +60,7 @@ void COrv7ObjPlayerHeli_Snap::Stop() {
 
 void COrv7ObjPlayerHeli_Snap::SetCandidate(const COrv7ObjPlayerHeliSnapPtr& target) {
   m_candidate = target;
-  if (target != m_target) {
-    m_target = target;
-    m_bActive = true;
-    m_bHasTarget = false;
-  }
+  if (target != m_target) TakeTarget(target);
 }
 
 int32_t COrv7ObjPlayerHeli_Snap::StickToOffset(float x, float y) {

@@ -85,6 +85,10 @@ public:
   bool m_bActive = false;
   bool m_bReacquired = false;
   bool m_bHasTarget = false;
+
+private:
+  // Holds the target; a new one of the player helicopter is reported to the mission events.
+  void TakeTarget(const COrv7ObjPlayerHeliSnapPtr& target);
 };
 
 }  // namespace ORV

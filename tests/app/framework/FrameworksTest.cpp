@@ -1,5 +1,6 @@
 // The base, cut-scene and hangar frameworks.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <array>
 #include <string>
@@ -16,7 +17,10 @@
 #include "game/camera/CameraManager.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjMissionItem.h"
 #include "render/RenderPass.h"
+#include "script/GameScript.h"
+#include "script/LuaState.h"
 #include "render/ViewState.h"
 #include "save/Property.h"
 
@@ -264,4 +268,89 @@ TEST_F(FrameworksTest, TheHangarFrameworksCallsDriveTheHangarDirector) {
   EXPECT_EQ(COrv7CameraManager::GetInstance(), nullptr);
   EXPECT_NE(std::string(GetCameraDirectorTrace()).find('h'), std::string::npos);
   g_pHangarScene = nullptr;
+}
+
+namespace {
+// A demo hangar script as item 4 of the hangar package.
+const char kHangarChunk[] =
+    "hangar = {inits = 0, updates = 0, jumps = ''}\n"
+    "function OnInit() hangar.inits = hangar.inits + 1 end\n"
+    "function OnUpdate() hangar.updates = hangar.updates + 1 end\n"
+    "function OnCutJump(n) hangar.jumps = hangar.jumps .. n end\n";
+void* FindHangarChunk(uint32_t uItem, size_t* pnSize) {
+  if (uItem != COrv7GameScript::kHangarChunkItem) return nullptr;
+  *pnSize = sizeof(kHangarChunk) - 1;
+  return const_cast<char*>(kHangarChunk);
+}
+std::string HangarValue(const char* pszField) {
+  lua_State* L = ORV::Lua::GetGlobalVM().GetLuaState();
+  lua_getglobal(L, "hangar");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return "";
+  }
+  lua_getfield(L, -1, pszField);
+  std::string s = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+  lua_pop(L, 2);
+  return s;
+}
+}  // namespace
+
+// The hangar makes and loads its script once its objects are there: "OnInit" runs, the script
+// steps while the cinema runs, a cut change calls "OnCutJump" with the director's number, and
+// the teardown ends the script.
+TEST_F(FrameworksTest, TheHangarRunsItsScript) {
+  // The script machine is put back as it was: the other tests' frameworks make no script without it.
+  const bool bHadMachine = ORV::Lua::GetGlobalVM().GetLuaState() != nullptr;
+  if (!bHadMachine) ORV::Lua::InitGlobalVM();
+  ASSERT_NE(ORV::Lua::GetGlobalVM().GetLuaState(), nullptr);
+  ASSERT_EQ(COrv7GameScript::GetInstance(), nullptr);
+  const ORV::MissionItemFinder pfnOld = ORV::HangarItemLookup();
+  ORV::HangarItemLookup() = &FindHangarChunk;
+  COrv7InGameCinema::SetDefaultLength(10);
+  ORV::GetObjManager(3)->AddObj(new ORV::COrv7ObjAircraft(1));
+  {
+    COrv7HangarFramework fw;
+    ASSERT_TRUE(fw.Build());
+    ASSERT_NE(fw.GetGameScript(), nullptr);
+    EXPECT_EQ(COrv7GameScript::GetInstance(), fw.GetGameScript());
+    EXPECT_EQ(HangarValue("inits"), "1");
+    fw.Step(0.016f);
+    fw.Step(0.016f);
+    EXPECT_EQ(HangarValue("updates"), "2");
+    COrv7CameraHangarDirector& d = COrv7CameraManager::GetInstance()->m_hangarDirector;
+    d.m_nMode = 5;
+    d.m_bSwitch = 1;
+    g_pHangarCinema->m_nCut = 1;
+    fw.Step(0.016f);
+    EXPECT_EQ(d.m_bSwitch, 0);
+    d.m_nMode = 11;
+    g_pHangarCinema->m_nCut = 2;
+    fw.Step(0.016f);
+    d.m_nMode = 5;  // without the change flag only modes 2 and 11 count
+    g_pHangarCinema->m_nCut = 3;
+    fw.Step(0.016f);
+    EXPECT_EQ(HangarValue("jumps"), "34");
+    fw.Shutdown();
+    EXPECT_EQ(fw.GetGameScript(), nullptr);
+    EXPECT_EQ(COrv7GameScript::GetInstance(), nullptr);
+  }
+  ORV::HangarItemLookup() = pfnOld;
+  lua_State* L = ORV::Lua::GetGlobalVM().GetLuaState();
+  for (const char* psz : {"hangar", "OnInit", "OnUpdate", "OnCutJump"}) {
+    lua_pushnil(L);
+    lua_setglobal(L, psz);
+  }
+  if (!bHadMachine) ORV::Lua::GetGlobalVM().Close();
+}
+
+TEST_F(FrameworksTest, CutJumpNumbers) {
+  const struct {
+    int32_t nMode;
+    bool bChanged;
+    int32_t nNumber;
+  } cases[] = {{2, true, 0}, {7, true, 0}, {3, true, 1}, {4, true, 2}, {5, true, 3}, {11, true, 4}, {6, true, 5},
+               {1, true, -1}, {2, false, 0}, {11, false, 4}, {7, false, -1}, {3, false, -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(COrv7HangarFramework::CutJumpNumber(c.nMode, c.bChanged), c.nNumber) << c.nMode << " " << c.bChanged;
 }

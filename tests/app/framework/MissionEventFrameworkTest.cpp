@@ -9,7 +9,14 @@
 #include <lua.hpp>
 
 #include "app/framework/GameFramework.h"
+#include "app/info/InfoTables.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/camera/CameraFocus.h"
+#include "game/camera/CameraGameDirector.h"
+#include "game/camera/CameraModifier.h"
+#include "game/hud/Hud.h"
+#include "game/hud/HudDisplay.h"
+#include "game/hud/HudMissionInfo.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionManager.h"
@@ -25,6 +32,7 @@
 #include "save/Property.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
+#include "ui/HudTextIds.h"
 
 namespace {
 
@@ -102,6 +110,48 @@ TEST(MissionEventFramework, TheObjectsDamageReachesTheMissionScriptThroughTheHub
     ASSERT_LE(pControl->m_nObjective, 1);
     pHub->Raise(COrv7MissionEvent::kAltitudeLimit);
     EXPECT_EQ(Global("limit"), 101 + pControl->m_nObjective);
+
+    // The script's objectives update reaches the running HUD through the hub and goes to the other
+    // players (offline play has authority); a raised warning shows its HUD message.
+    std::vector<uint8_t> table(12 + 32, 0);  // one record: update 7, text 12, kind 2
+    const auto put = [&](size_t at, int32_t v) { std::memcpy(&table[at], &v, 4); };
+    put(8, 1);
+    put(12 + 4, 7);
+    put(12 + 8, 12);
+    put(12 + 16, 2);
+    ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(table.data(), table.size());
+    COrv7Hud* pHud = COrv7Hud::GetInstance();
+    ASSERT_NE(pHud, nullptr);
+    const COrv7HudMissionInfo& banner = pHud->GetDisplay().GetMissionInfo();
+    const int32_t nPackets = COrv7MissionEventServices::Get().CountPackets(COrv7MissionEvent::kPacketObjectives);
+    lua_State* L = ORV::Lua::GetGlobalVM().GetLuaState();
+    ASSERT_EQ(luaL_dostring(L, "Game.UpdateObjectives(7)"), 0) << lua_tostring(L, -1);
+    ASSERT_GE(banner.GetCount(), 1);
+    EXPECT_EQ(banner.GetNotice(banner.GetCount() - 1).uText, HudObjectiveTextId(12));
+    EXPECT_EQ(COrv7MissionEventServices::Get().CountPackets(COrv7MissionEvent::kPacketObjectives), nPackets + 1);
+    ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(nullptr, 0);
+    pHub->Raise(COrv7MissionEvent::kAltitudeWarning);
+    bool bShown = false;
+    for (int32_t id : pHud->GetDisplay().m_anId) bShown = bShown || id == 6;
+    EXPECT_TRUE(bShown);
+
+    // A lost mission's sequence pass starts the camera director's sequence modifier and its
+    // camera event is raised there.
+    ORV::COrv7CameraGameDirector* pDirector = ORV::COrv7CameraGameDirector::GetInstance();
+    ASSERT_NE(pDirector, nullptr);
+    ASSERT_NE(pDirector->GetCameraNumber(), 57);
+    const COrv7CameraModifier* pSequence = pDirector->GetModifier(3);
+    ASSERT_NE(pSequence, nullptr);
+    ASSERT_EQ(pSequence->state, COrv7CameraModifier::kIdle);
+    // A focus the hub starts is offered by the director's focus controller.
+    pHub->StartFocus(pPlayer, 5.0f, 0.0f, 0, false, false, 77);
+    EXPECT_EQ(pDirector->m_focus.eventId, 77);
+    EXPECT_EQ(pDirector->m_focus.target.Get(), pPlayer);
+    EXPECT_EQ(pDirector->m_focus.state, CameraFocus::kOffered);
+    EXPECT_EQ(COrv7MissionEventServices::Get().GetFocusState(), CameraFocus::kOffered);
+    pHub->GameOver(5, 0);
+    EXPECT_NE(pSequence->state, COrv7CameraModifier::kIdle);
+    EXPECT_TRUE(pDirector->IsEventPending(56));
     fw.Shutdown();
     EXPECT_EQ(COrv7MissionEvent::GetInstance(), nullptr);
     EXPECT_EQ(&COrv7MissionEventServices::Get(), pDefault);

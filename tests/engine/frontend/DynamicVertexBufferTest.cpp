@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "d3d9/sim.h"
+#include "engine/draw/DeviceLostAware.h"
 #include "engine/draw/DynamicVertexBuffer.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/TestHost.h"
@@ -140,6 +141,9 @@ TEST_F(DynamicVertexBufferTest, DeviceBuffersGoAndComeBackAcrossALoss) {
   DynamicAllocation a;
   ASSERT_NE(B()->Allocate(16, &a), nullptr);
   EXPECT_NE(a.pVertexBuffer, nullptr);
+  // A reset told with no loss before it replaces the buffers, it does not add to them.
+  QX::System::TellDeviceLostAwareReset();
+  EXPECT_EQ(d3d9sim::LiveResources(QxSystemGetDevice(), D3DPOOL_DEFAULT), 4u);
 }
 
 // What the render thread reads: every block handed out since the half's last upload, vertex and

@@ -6,6 +6,7 @@
 
 #include "HudTestBlocks.h"
 #include "core/math/ScreenSize.h"
+#include "ui/VirtualScreen.h"
 #include "ui/HudRenderer.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(HudShapesTest, ObjectItemsFollowTheModes) {
                               RingItem(50, 0, 0, 3.5f * 360.0f / 64.0f, 1.0f), SpriteItem(0, 0, 0)}}});
   const Bytes hud = HudBlock({{20, rec}});
   r->GetDrawObjects().Register(hud.data(), static_cast<uint32_t>(hud.size()), nullptr);
-  r->DrawObject(20, zero, nullptr, 0, {1, 1}, 1.0f, nullptr, 1, 0);
+  r->DrawObject(20, zero, nullptr, 0, {1, 1}, 1.0f, nullptr, 1, 1);
   ASSERT_EQ(r->GetCommandCount(), 5u);  // lines, text, two dashed ring pieces, sprite
   const auto* lines = reinterpret_cast<const HudLinesCommand*>(r->GetCommand(0));
   EXPECT_EQ(lines->uConvert, 1u);
@@ -196,6 +197,31 @@ TEST_F(HudShapesTest, ObjectItemsFollowTheModes) {
   r->DrawObject(21, zero, nullptr, 0, {1, 1}, 1.0f, nullptr, 0, 0);
   r->DrawObject(600, zero, nullptr, 0, {1, 1}, 1.0f, nullptr, 0, 0);
   EXPECT_EQ(r->GetCommandCount(), 4u);
+}
+
+// Mode 1 at place mode 0 takes the offset as pixels (a projected position): on a 1920 x 1080
+// screen the item's points grow by 1.5 about it, and the offset is not converted again.
+TEST_F(HudShapesTest, APixelOffsetIsNotConvertedAgain) {
+  zylib::SetScreenSize(1920.0f, 1080.0f);
+  const Bytes rec = Record({{"EN", {LinesItem(0x11223344, 5, {{0, -10}, {10, 0}})}}});
+  const Bytes hud = HudBlock({{20, rec}});
+  r->GetDrawObjects().Register(hud.data(), static_cast<uint32_t>(hud.size()), nullptr);
+  r->DrawObject(20, {960, 540}, nullptr, 0, {1, 1}, 1.0f, nullptr, 1, 0);
+  r->DrawObject(20, {640, 360}, nullptr, 0, {1, 1}, 1.0f, nullptr, 1, 1);
+  ASSERT_EQ(r->GetCommandCount(), 2u);
+  const auto* pixels = reinterpret_cast<const HudLinesCommand*>(r->GetCommand(0));
+  EXPECT_EQ(pixels->uConvert, 0u);
+  const float* p = Points(0);
+  EXPECT_FLOAT_EQ(p[0], 960.0f);
+  EXPECT_FLOAT_EQ(p[1], 525.0f);
+  EXPECT_FLOAT_EQ(p[2], 975.0f);
+  EXPECT_FLOAT_EQ(p[3], 540.0f);
+  // The virtual placement lands on the same pixels once converted.
+  const auto* virt = reinterpret_cast<const HudLinesCommand*>(r->GetCommand(1));
+  EXPECT_EQ(virt->uConvert, 1u);
+  EXPECT_FLOAT_EQ(VirtualToScreenX(Points(1)[2]), 975.0f);
+  EXPECT_FLOAT_EQ(VirtualToScreenY(Points(1)[1]), 525.0f);
+  zylib::SetScreenSize(1280.0f, 720.0f);
 }
 
 TEST_F(HudShapesTest, ItemOperations) {

@@ -12,6 +12,7 @@
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/TutorialControl.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "sound/SoundDirector.h"
 
@@ -450,3 +451,31 @@ TEST_F(MissionObjEventTest, PathEventsNeedAUnit) {
 }
 
 }  // namespace
+
+// The helicopter's target snap and avoidance each count in their own word of the tutorial
+// control and set bits 27 and 28 while they are waited for.
+TEST_F(MissionObjEventTest, HelicopterSnapAndAvoidanceCountInTheTutorial) {
+  COrv7MissionManager::Create();
+  COrv7FlightMissionControl control;
+  g_pMissionManager->m_state.m_pMissionControl = &control;
+  COrv7TutorialControl* pTutorial = g_pMissionManager->GetTutorialControl();
+  ASSERT_NE(pTutorial, nullptr);
+  pTutorial->Reset();
+  pHub->m_obj.OnHeliSnapTarget();
+  EXPECT_EQ(pTutorial->nHeliSnapCount, 1);
+  EXPECT_FALSE(pTutorial->HasHappened(27)) << "not waited for";
+  pTutorial->Wait(27);
+  pTutorial->Wait(28);
+  pHub->m_obj.OnHeliSnapTarget();
+  EXPECT_EQ(pTutorial->nHeliSnapCount, 2);
+  EXPECT_TRUE(pTutorial->HasHappened(27));
+  SMissionObjectInfo& heli = Add(5, 0, -1);
+  heli.bPlayer = true;
+  pHub->m_obj.OnHeliAvoidance(Obj(5), nullptr, 0);
+  EXPECT_EQ(pTutorial->nHeliAvoidingCount, 1);
+  EXPECT_EQ(pTutorial->nHeliSnapCount, 2);
+  EXPECT_TRUE(pTutorial->HasHappened(28));
+  pTutorial->Reset();
+  g_pMissionManager->m_state.m_pMissionControl = nullptr;
+  COrv7MissionManager::Destroy();
+}

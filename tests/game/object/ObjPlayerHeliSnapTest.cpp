@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/mission/MissionEventSink.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjPlayerHeliSnap.h"
 
@@ -100,6 +101,37 @@ TEST(ObjPlayerHeliSnapTest, ATargetOutOfRangeIsDroppedAndADeadOneIsReplaced) {
   EXPECT_TRUE(f.snap.m_bReacquired);
   EXPECT_TRUE(f.snap.m_bHasTarget);
   EXPECT_FLOAT_EQ(f.snap.m_fTimer, 1.0f - kDt);
+}
+
+// Each new target of the player's snap is reported to the mission events; keeping the same one
+// and losing it are not.
+TEST(ObjPlayerHeliSnapTest, ANewTargetIsReportedToTheMissionEvents) {
+  struct Sink : COrv7MissionEventSink {
+    void OnHeliSnapTarget() override { ++nSnaps; }
+    int nSnaps = 0;
+  } sink;
+  COrv7MissionEventSink::SetDefault(&sink);
+  Fixture f;
+  Target first(0.0f, 0.0f, 1000.0f), second(0.0f, 0.0f, 800.0f);
+  f.owner.pCandidate = &first;
+  f.snap.Update(kDt);
+  f.snap.Start();
+  f.snap.Start();
+  EXPECT_EQ(sink.nSnaps, 1);
+  f.snap.SetCandidate({COrv7ObjPlayerHeliSnapPtr::kObject, &second});
+  f.snap.SetCandidate({});
+  EXPECT_EQ(sink.nSnaps, 2);
+  // A dead target is replaced by the candidate: a new target again.
+  f.snap.Start();
+  f.owner.pCandidate = &second;
+  f.snap.Update(kDt);
+  first.m_uState &= ~0x2u;
+  f.snap.SetCandidate({COrv7ObjPlayerHeliSnapPtr::kObject, &first});
+  f.owner.pCandidate = &second;
+  f.snap.Update(kDt);
+  EXPECT_EQ(f.snap.m_target.pObj, &second);
+  EXPECT_EQ(sink.nSnaps, 4);
+  COrv7MissionEventSink::SetDefault(nullptr);
 }
 
 TEST(ObjPlayerHeliSnapTest, WithoutATargetAndWithTheTimerOutTheCorrectionsStayZero) {

@@ -260,10 +260,16 @@ void COrv7MissionObjEvent::OnHeliAvoidance(COrv7ObjBase* pHeli, COrv7ObjBase* pT
   pass.Set(1, 122, "CAMERA_PASS_HERI_AVOIDANCE_COCKPIT");
   pass.Set(2, 122, "CAMERA_PASS_HERI_AVOIDANCE_COCKPIT");
   s.RequestCameraPass(pass, false);
-  ORV::SendTutorialEvent(28);
+  if (COrv7TutorialControl* tut = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr)
+    tut->OnCountedEvent(COrv7TutorialControl::kCountedHeliAvoidance);
   s.PlayVibration(19);
   s.PlaySoundCue(3, 27);
   s.RecordStatistic(COrv7MissionEventServices::kStatAvoidance);
+}
+
+void COrv7MissionObjEvent::OnHeliSnapTarget() {
+  if (COrv7TutorialControl* tut = g_pMissionManager ? g_pMissionManager->GetTutorialControl() : nullptr)
+    tut->OnCountedEvent(COrv7TutorialControl::kCountedHeliSnap);
 }
 
 void COrv7MissionUnitEvent::OnUnitAppear(COrv7Unit* pUnit, int32_t nUnitId) {

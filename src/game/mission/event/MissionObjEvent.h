@@ -34,6 +34,8 @@ public:
   int32_t FireDestructionWeapon(ORV::COrv7ObjBase* pObj);
   int32_t FireCrashWeapon(ORV::COrv7ObjBase* pAircraft);
   void OnHeliAvoidance(ORV::COrv7ObjBase* pHeli, ORV::COrv7ObjBase* pThreat, int32_t nDirection);
+  // The player helicopter's snap took a new target: the tutorial counts it.
+  void OnHeliSnapTarget();
 
 private:
   void AddKillFeed(ORV::COrv7ObjBase* pObj, uint32_t uCause);

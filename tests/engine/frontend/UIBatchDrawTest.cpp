@@ -1,0 +1,137 @@
+// The UI's user-pointer batches drawn for real by the stand-in's reference rasterizer: colour
+// vertices, textured vertices in texels, and a textured batch without its texture.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "d3d9/d3dx9math.h"
+#include "engine/frontend/ModelFixture.h"
+#include "engine/frontend/UIBatchRequest.h"
+
+namespace {
+
+struct ColourVertex {
+  float x, y;
+  uint32_t uColour;
+};
+struct TexturedVertex {
+  float x, y;
+  uint32_t uColour;
+  int16_t u, v;
+};
+struct TexturedVertex3D {
+  float x, y, z;
+  uint32_t uColour;
+  int16_t u, v;
+};
+
+class UIBatchDrawTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_host = enginetest::InstallTestHost();
+    d3d9sim::SetReference(true);  // after the host's reset of the stand-in, before the device
+    ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+    ASSERT_EQ(QxDrawInitRequestArena(0x100000), 1);
+    ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+    ASSERT_EQ(QxShaderInitialize(0x00B43800, 2560), 1);
+    // Pixels to clip space, y down, as the HUD's screen projection.
+    D3DXMATRIX m;
+    std::memset(&m, 0, sizeof(m));
+    m.m[0][0] = 2.0f / 1280.0f;
+    m.m[1][1] = -2.0f / 720.0f;
+    m.m[2][2] = 1.0f;
+    m.m[3][0] = -1.0f;
+    m.m[3][1] = 1.0f;
+    m.m[3][3] = 1.0f;
+    std::memcpy(m_afProj, &m, sizeof(m_afProj));
+  }
+  void TearDown() override {
+    QxSystemFinalize();
+    QxSystemSetRenderHost(nullptr);
+    delete m_host;
+    d3d9sim::SetReference(false);
+    EXPECT_EQ(d3d9sim::LiveObjects(), 0u);
+  }
+  // The back buffer's pixel (ARGB) after the frame.
+  static uint32_t Pixel(int x, int y) {
+    IDirect3DDevice9* d = QxSystemGetDevice();
+    IDirect3DSurface9* pBack = nullptr;
+    if (FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack)) || !pBack) return 0xDEADBEEF;
+    D3DLOCKED_RECT lr{};
+    uint32_t c = 0xDEADBEEF;
+    if (SUCCEEDED(pBack->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+      std::memcpy(&c, static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + 4 * x, 4);
+      pBack->UnlockRect();
+    }
+    pBack->Release();
+    return c & 0x00FFFFFFu;
+  }
+  static void Frame(void (*pfnDraw)(const float*), const float* pProj) {
+    QxDrawBeginScene();
+    pfnDraw(pProj);
+    QxDrawEndScene();
+    QxSystemPresent();
+    QxDrawWaitIdle();
+  }
+  enginetest::TestHost* m_host = nullptr;
+  float m_afProj[16] = {};
+};
+
+// Six vertices of the quad (x0, y0)-(x1, y1) as two triangles.
+template <typename V, typename F>
+void Quad(V* v, float x0, float y0, float x1, float y1, F&& fill) {
+  const float xs[6] = {x0, x0, x1, x0, x1, x1}, ys[6] = {y0, y1, y1, y0, y1, y0};
+  for (int i = 0; i < 6; ++i) fill(v[i], xs[i], ys[i]);
+}
+
+}  // namespace
+
+TEST_F(UIBatchDrawTest, ColourAndTexturedBatchesLandWhereTheirVerticesSay) {
+  // A 2 x 2 texture: red, green / blue, white.
+  ASSERT_EQ(QxTextureCreateFromData(nullptr, 0x10000700, 2, 2, 129, 1, 52), 1);
+  void* pBits = nullptr;
+  uint32_t uPitch = 0, uSize = 0;
+  ASSERT_EQ(QxTextureLock(0x10000700, 0, 0, &pBits, &uPitch, &uSize), 1);
+  const uint32_t aTexels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  for (int r = 0; r < 2; ++r) std::memcpy(static_cast<uint8_t*>(pBits) + r * uPitch, aTexels + 2 * r, 8);
+  QxTextureUnlock(0x10000700, 0, 0);
+  ASSERT_EQ(QxSystemGetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+
+  Frame(
+      [](const float* pProj) {
+        ASSERT_TRUE(QX::Sprite::BeginBatchGroup("HUD"));
+        ColourVertex c[6];
+        Quad(c, 100, 100, 200, 150, [](ColourVertex& v, float x, float y) { v = {x, y, 0xFF00FFFFu}; });
+        EXPECT_TRUE(QX::Sprite::DrawUserBatch(QX::Sprite::kBatchTriangleList, 12, c, 6, 0, 0, pProj));
+        // The texture's four texels over 200 x 200 pixels, point-sampled.
+        TexturedVertex t[6];
+        Quad(t, 400, 100, 600, 300, [](TexturedVertex& v, float x, float y) {
+          v = {x, y, 0xFFFFFFFFu, static_cast<int16_t>(x > 500 ? 2 : 0), static_cast<int16_t>(y > 200 ? 2 : 0)};
+        });
+        EXPECT_TRUE(QX::Sprite::DrawUserBatch(QX::Sprite::kBatchTriangleList, 16, t, 6, 0x10000700, 0, pProj));
+        // The 20-byte form, tinted half grey; and a textured batch with no texture draws its colour.
+        TexturedVertex3D s[6];
+        Quad(s, 700, 100, 800, 200, [](TexturedVertex3D& v, float x, float y) {
+          v = {x, y, 0.5f, 0xFF808080u, static_cast<int16_t>(x > 750 ? 2 : 0), static_cast<int16_t>(y > 150 ? 2 : 0)};
+        });
+        EXPECT_TRUE(QX::Sprite::DrawUserBatch(QX::Sprite::kBatchTriangleList, 20, s, 6, 0x10000700, 0, pProj));
+        TexturedVertex n[6];
+        Quad(n, 100, 400, 200, 500, [](TexturedVertex& v, float x, float y) { v = {x, y, 0xFFFFFF00u, 0, 0}; });
+        EXPECT_TRUE(QX::Sprite::DrawUserBatch(QX::Sprite::kBatchTriangleList, 16, n, 6, 0, 0, pProj));
+        ASSERT_TRUE(QX::Sprite::EndBatchGroup());
+      },
+      m_afProj);
+
+  const struct {
+    int x, y;
+    uint32_t uRgb;
+  } kCases[] = {
+      {150, 125, 0x00FFFF}, {50, 50, 0x000000},                          // colour quad, outside
+      {450, 150, 0xFF0000}, {550, 150, 0x00FF00}, {450, 250, 0x0000FF},  // the texels in place
+      {550, 250, 0xFFFFFF},
+      {725, 125, 0x800000}, {775, 175, 0x808080},  // tinted by the vertex colour
+      {150, 450, 0xFFFF00},                         // no texture: the vertex colour
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Pixel(c.x, c.y), c.uRgb) << c.x << ", " << c.y;
+}
