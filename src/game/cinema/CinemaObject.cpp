@@ -126,10 +126,14 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
   const cine::Sequencer* pSequencer = m.GetSequencer();
   const float fFrame = static_cast<float>(st->nLocalFrame) + (pSequencer ? pSequencer->GetSubFrame() : 0.0f);
   const uint16_t uId = static_cast<uint16_t>(uInstance);
-  float afSlots[24] = {};
+  float afSlots[24];
+  // Without an evaluator nothing is looked up.
   auto evaluate = [&](uint32_t uSubKey) {
+    if (!calls.pfnEvaluate) return false;
     const void* pCurves = m.FindInstanceData(c, uId, uSubKey);
-    return pCurves && calls.pfnEvaluate && calls.pfnEvaluate(pCurves, fFrame, afSlots);
+    if (!pCurves) return false;
+    std::memset(afSlots, 0, sizeof afSlots);
+    return calls.pfnEvaluate(pCurves, fFrame, afSlots);
   };
   auto locator = [&](zylib::CZyLocator* pOut) {
     zylib::QuaternionToMatrix34(&pOut->GetMatrix(), {afSlots[4], afSlots[5], afSlots[6], afSlots[7]});
