@@ -131,3 +131,5 @@ void StepFreeLook(int32_t nKind, float x, float y, float ft, SCinemaLookStep* p)
   p->fPitch += (fPitchTo - p->fPitch) * f;
   p->fRollFactor = 0.0f;
 }
+
+int32_t CinemaViewMode(int32_t n) { return n == 1 ? 1 : n == 2 ? 3 : n == 3 ? 4 : 0; }

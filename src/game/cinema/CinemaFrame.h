@@ -52,6 +52,9 @@ uint32_t CinemaFlightInputs(const float afSlots[24], bool bWithSlot23, float afO
 // The part animation's inputs in the order of its fields: slots 20, 22, 21, clamp(slot 13 - 1, 0, 1),
 // slot 14, clamp(slot 13, 0, 1), the speed slot 12 x 0.2777778 and the gear value.
 void CinemaPartAnimInputs(const float afSlots[24], float fGearValue, float afOut[8]);
+// The view mode of an aircraft state's mode word: 1 gives 1, 2 gives 3, 3 gives 4, others 0.
+int32_t CinemaViewMode(int32_t nMode);
+
 // The four 16-bit code words of an instance entry's two packed values, in order; 0xFFFF is -1.
 void CinemaEntryCodes(uint32_t uValueA, uint32_t uValueB, int32_t anCodes[4]);
 
@@ -86,6 +89,23 @@ struct SCinemaApplyCalls {
   // One step of 1/29.97 s of the object's part animation with the inputs; `pfCarried` (three
   // values, in and out) only for the one-step animation of 0x4204.
   void (*pfnPartAnimStep)(ORV::COrv7ObjBase* pObject, const float afInputs[8], float* pfCarried) = nullptr;
+  // An attachment point of the object's actor in a model slot: its model-space position and
+  // rotation after the actor's matrices are recomputed; false when the point does not exist.
+  bool (*pfnAttachmentPoint)(ORV::COrv7ObjBase* pObject, int32_t nSlot, uint32_t uPoint, zylib::Vector4* pPosition,
+                             zylib::Matrix34* pRotation) = nullptr;
+  // The player aircraft's view mode (0, 1, 3 or 4; its display mode and part animation follow) and
+  // the camera manager's cockpit flag; the camera director's follow locator; in a gunner scene the
+  // followed motion (locator, curve set, frame).
+  void (*pfnViewMode)(ORV::COrv7ObjBase* pObject, int32_t nViewMode) = nullptr;
+  void (*pfnCockpit)(bool bCockpit) = nullptr;
+  void (*pfnFollowLocator)(const zylib::CZyLocator& locator) = nullptr;
+  void (*pfnFollowedMotion)(ORV::COrv7ObjBase* pObject, const zylib::CZyLocator& locator, const void* pCurves,
+                            float fFrame) = nullptr;
+  // The actor's 32-byte light override: eight values, or null to clear it to zeros.
+  void (*pfnLightOverride)(ORV::COrv7ObjBase* pObject, const float* pfValues) = nullptr;
+  // A path object's motion set to a frame: its position, whether it follows the player; it then
+  // advances by 1/29.97 s. False when the object has no motion.
+  bool (*pfnPathMotion)(ORV::COrv7ObjBase* pObject, float fFrame, zylib::Vector4* pPosition, bool* pFollowsPlayer) = nullptr;
   // The length in seconds of the actor's gear animation (0: none).
   float (*pfnGearLength)(ORV::COrv7ObjBase* pObject) = nullptr;
   // The effect library: a live effect by key (-1 none), whether a handle is live, whether the

@@ -123,6 +123,8 @@ class COrv7CinemaManager {
     const void* pData;
     uint32_t uValueA;
     uint32_t uValueB;
+    int32_t nMode = 0;                           // the player aircraft's reference point (0x4101)
+    float afVector[3] = {0.0f, 0.0f, 0.0f};      // the offset from that point
     float fGearPosition = 0.0f;                  // seconds, kept from frame to frame
     float afCarried[3] = {0.0f, 0.0f, 0.0f};     // the part animation's carried values (0x4204)
   };

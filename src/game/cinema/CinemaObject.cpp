@@ -168,7 +168,39 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       ORV::COrv7Actor* a = ActorOf(pObj);
       if (!a) break;
       COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
-      locator(&pObj->m_current);
+      zylib::CZyLocator place;
+      locator(&place);
+      // The reference point lands on the curve's position offset by the entry's vector.
+      static const struct { int32_t nSlot; uint32_t uPoint; } kPoints[4] = {{-1, 0}, {1, 295}, {0, 225}, {0, 277}};
+      zylib::Vector4 vPoint;
+      zylib::Matrix34 pointRotation;
+      if (e && e->nMode >= 1 && e->nMode <= 3 && calls.pfnAttachmentPoint &&
+          calls.pfnAttachmentPoint(pObj, kPoints[e->nMode].nSlot, kPoints[e->nMode].uPoint, &vPoint, &pointRotation)) {
+        // Mode 3 with state value 3: the seat point 390 of model slot 6 turns the aircraft back.
+        zylib::Matrix34 inverse;
+        zylib::Vector4 vSeat;
+        const bool bSeat = e->nMode == 3 && st->uValueA == 3 && calls.pfnAttachmentPoint(pObj, 6, 390, &vSeat, &inverse);
+        const zylib::Vector4 d = {vPoint.x - e->afVector[0], vPoint.y - e->afVector[1], vPoint.z - e->afVector[2], 0.0f};
+        const zylib::Vector4 t = place.GetMatrix().RotateVector(d);
+        zylib::Vector4& p = place.GetPosition();
+        p = {p.x - t.x, p.y - t.y, p.z - t.z, 1.0f};
+        if (bSeat) {
+          inverse.Invert();
+          zylib::Matrix34 turned;
+          turned.Multiply(inverse, place.GetMatrix());
+          place.GetMatrix() = turned;
+          p.y += vPoint.y - inverse.RotateVector({vPoint.x, vPoint.y, vPoint.z, 0.0f}).y;
+        }
+      }
+      if (m.GetKind() == COrv7CinemaManager::kKindGunner) {
+        if (Usable(pObj) && calls.pfnFollowedMotion) calls.pfnFollowedMotion(pObj, place, m.FindInstanceData(c, uId, 0), fFrame);
+      } else {
+        pObj->m_current = place;
+        if (calls.pfnFollowLocator) calls.pfnFollowLocator(place);
+      }
+      const int32_t nView = CinemaViewMode(st->nMode);
+      if (calls.pfnViewMode) calls.pfnViewMode(pObj, nView);
+      if (calls.pfnCockpit) calls.pfnCockpit(nView == 1);
       const CCinemaQFICInfo::SCutEntry* pCut = m.GetSceneInfo().FindEntry(s, c);
       const bool b213 = pCut && (pCut->uVersionA > 2 || (pCut->uVersionA == 2 && pCut->uVersionB >= 13));
       float afInputs[12];
@@ -255,7 +287,34 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
     }
     case 0x4201: {
       ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
-      if (pObj) pObj->SetMotionProgress(fFrame);
+      if (!pObj) break;
+      pObj->SetMotionProgress(fFrame);
+      // Only a record of this code itself (not a 0x4202 turned into it) drives the light override.
+      if (st->uValueA != 0x4201 || !ActorOf(pObj) || !calls.pfnLightOverride) break;
+      calls.pfnLightOverride(pObj, evaluate(1) ? afSlots : nullptr);
+      break;
+    }
+    case 0x4207: {
+      ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
+      const uint8_t* q = static_cast<const uint8_t*>(m.FindInstanceData(c, uId, 1));
+      if (!pObj || !q || !calls.pfnPathMotion) break;
+      float afBase[3], fHeading;
+      int32_t nStart;
+      std::memcpy(afBase, q, 12);
+      std::memcpy(&fHeading, q + 16, 4);
+      std::memcpy(&nStart, q + 24, 4);
+      zylib::Vector4 vMotion = {0.0f, 0.0f, 0.0f, 0.0f};
+      bool bFollows = false;
+      const float fAt = fFrame + static_cast<float>(nStart);
+      if (!calls.pfnPathMotion(pObj, fAt, &vMotion, &bFollows)) break;
+      ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager();
+      ORV::COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+      if (bFollows && pPlayer) {
+        pObj->m_current = pPlayer->m_current;
+      } else {
+        pObj->m_current.GetPosition() = {afBase[0] + vMotion.x, afBase[1] + vMotion.y, afBase[2] + vMotion.z, 1.0f};
+        pObj->m_current.GetMatrix().SetRotationY(fHeading);
+      }
       break;
     }
     case 0x4301: case 0x4306: case 0x4307: {
@@ -450,6 +509,9 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       if (!e) break;
       e->uValueA = o16(2) | static_cast<uint32_t>(o16(4)) << 16;
       e->uValueB = o16(6) | static_cast<uint32_t>(o16(8)) << 16;
+      e->nMode = o16(10);
+      if (e->nMode <= 3)
+        if (const uint8_t* q = oat(12 + 12 * static_cast<uint32_t>(e->nMode), 12)) std::memcpy(e->afVector, q, 12);
       if (uVersion >= V(2, 27) && oat(60, 4)) add(oat(60, 4), kScaleKey);
       if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) m.BindGameObject(s, c, i, nObjSlot, pObj);
       break;
@@ -490,7 +552,8 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       e = add(item(0), 0);
       ORV::COrv7ObjBase* pObj = object(&nObjSlot);
       if (pObj && (ModelFlags(pObj) & 0x40)) {
-        add(o, 1);
+        // The path block (base position, heading, start offset) is read whole later: it must fit.
+        if (oat(0, 28)) add(o, 1);
         m.BindGameObject(s, c, i, nObjSlot, pObj);
       }
       break;
@@ -666,7 +729,7 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     case 0x4003:
       if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
       if (r.On() == 1 && !m_branch.nRequested) {
-        m_branch = {1, c, r.Instance(), r.F(0), r.F(1), 0.0f};
+        m_branch = {1, c, r.Instance(), r.F(0), r.F(1), 0.0f, 0};
       } else if (r.On() == 0) {
         m_branch.nRequested = 0;
         m_branch.fBlendTime = 0.0f;

@@ -173,6 +173,23 @@ void FakeOneShot(uint32_t, const zylib::Vector4&, const zylib::Matrix34&) { g_re
 void FakeStop(int32_t) { g_rec.log.push_back("stop"); }
 void FakeMove(int32_t n, const zylib::Vector4&, const zylib::Matrix34&) { g_rec.log.push_back("move " + std::to_string(n)); }
 
+bool FakePoint(ORV::COrv7ObjBase*, int32_t nSlot, uint32_t uPoint, zylib::Vector4* pPos, zylib::Matrix34* pRot) {
+  g_rec.log.push_back("point " + std::to_string(nSlot) + ":" + std::to_string(uPoint));
+  *pPos = {0.0f, 2.0f, 0.0f, 1.0f};
+  pRot->SetIdentity();
+  return true;
+}
+void FakeViewMode(ORV::COrv7ObjBase*, int32_t n) { g_rec.log.push_back("view " + std::to_string(n)); }
+void FakeCockpit(bool b) { g_rec.log.push_back(b ? "cockpit" : "no cockpit"); }
+void FakeFollow(const zylib::CZyLocator&) { g_rec.log.push_back("follow"); }
+void FakeLight(ORV::COrv7ObjBase*, const float* p) { g_rec.log.push_back(p ? "light " + std::to_string(int(p[0])) : "light off"); }
+bool FakePath(ORV::COrv7ObjBase*, float fFrame, zylib::Vector4* pPos, bool* pFollows) {
+  g_rec.log.push_back("path " + std::to_string(int(fFrame)));
+  *pPos = {1.0f, 0.0f, 0.0f, 0.0f};
+  *pFollows = false;
+  return true;
+}
+
 class CinemaApplyTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -199,6 +216,12 @@ protected:
     calls.pfnSpawnOneShotEffect = &FakeOneShot;
     calls.pfnStopEffect = &FakeStop;
     calls.pfnMoveEffect = &FakeMove;
+    calls.pfnAttachmentPoint = &FakePoint;
+    calls.pfnViewMode = &FakeViewMode;
+    calls.pfnCockpit = &FakeCockpit;
+    calls.pfnFollowLocator = &FakeFollow;
+    calls.pfnLightOverride = &FakeLight;
+    calls.pfnPathMotion = &FakePath;
     SetCinemaApplyCalls(&calls);
     plane.m_model.m_pActor = &actor;
   }
@@ -305,7 +328,9 @@ TEST_F(CinemaApplyTest, ThePlayerAircraftTakesItsInputsThenItsPartAnimation) {
   r[10] = 1;  // state value 1: the gear lowers
   Send(0x4101, r);
   End();
-  EXPECT_EQ(g_rec.log, (std::vector<std::string>{"inputs", "step"}));
+  EXPECT_EQ(g_rec.log, (std::vector<std::string>{"follow", "view 1", "cockpit", "inputs", "step"}))
+      << "mode 0: no reference point";
+  EXPECT_NEAR(plane.m_current.GetPosition().y, 0.0f, 1e-6f);
   EXPECT_TRUE(g_rec.bPlayer);
   EXPECT_EQ(g_rec.inputs.size(), 11u) << "cut version below 2.13";
   EXPECT_EQ(e->fGearPosition, 0.0f) << "no gear animation: W is 0";
@@ -342,6 +367,76 @@ TEST_F(CinemaApplyTest, AnEffectTheManagerRefusesIsSpawnedOnce) {
   Send(0x4306, On(4, 1, 1));
   End();
   EXPECT_EQ(g_rec.log.size(), 1u) << "nothing while the speed is negative";
+}
+
+TEST_F(CinemaApplyTest, TheReferencePointLandsOnTheCurveOffsetByTheEntryVector) {
+  ORV::COrv7ObjManager objects;
+  objects.m_pPlayer = &plane;
+  ORV::SetCurrentObjManager(&objects);
+  // Binding reads the mode at byte 10 and, for mode 2, the vector at byte 36.
+  std::vector<uint8_t> payload(64, 0);
+  payload[10] = 2;
+  const float afVector[3] = {0.0f, 0.5f, 0.0f};
+  std::memcpy(payload.data() + 36, afVector, 12);
+  std::vector<uint8_t> data = {static_cast<uint8_t>(21), 0};
+  for (char ch : std::string("ORVTAG_OTHERATTRIBUTE")) data.push_back(static_cast<uint8_t>(ch));
+  data.insert(data.end(), payload.begin(), payload.end());
+  data.push_back(10);  // the END section
+  data.push_back(0);
+  for (char ch : std::string("ORVTAG_END")) data.push_back(static_cast<uint8_t>(ch));
+  class Names : public QX::FW::IngameCinematics::IObject::Context {
+   public:
+    const char* GetInstanceName(uint32_t, uint32_t, uint16_t) const override { return "inst"; }
+    const char* GetInstanceKindName(uint32_t, uint32_t, uint16_t) const override { return nullptr; }
+    const char* GetParameterName(uint32_t, uint32_t, uint16_t) const override { return nullptr; }
+    const char* GetObjectName(uint32_t, uint32_t, uint16_t) const override { return nullptr; }
+  } names;
+  manager->GetSceneInfo().FindEntry(1, 1)->instanceNames = {"inst"};
+  manager->GetObject()->BindInstance(&names, 1, 1, 9, 0x4101, data.data(), static_cast<uint32_t>(data.size()));
+  COrv7CinemaManager::SInstanceEntry* e = manager->FindInstanceEntry(1, 9, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->nMode, 2);
+  EXPECT_EQ(e->afVector[1], 0.5f);
+  e->pData = curves;
+  e->uValueA = e->uValueB = 0xFFFFFFFFu;
+  Send(0x4101, On(9, 1, 3));
+  End();
+  EXPECT_EQ(g_rec.log, (std::vector<std::string>{"point 0:225", "follow", "view 4", "no cockpit", "inputs", "step"}));
+  EXPECT_NEAR(plane.m_current.GetPosition().y, -1.5f, 1e-6f) << "0 - (2 - 0.5)";
+  objects.m_pPlayer = nullptr;
+  ORV::SetCurrentObjManager(nullptr);
+}
+
+TEST_F(CinemaApplyTest, OnlyARecordOfItsOwnCodeDrivesTheLightOverride) {
+  ASSERT_NE(manager->BindGameObject(1, 1, 6, 6, &plane), nullptr);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 6, curves, 0), nullptr);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 6, curves, 1), nullptr);
+  Send(0x4201, On(6, 3));
+  End();
+  EXPECT_EQ(g_rec.log, std::vector<std::string>{"light 2"}) << "slot 0 is the local frame";
+  g_rec.log.clear();
+  actor.m_uFlags = 0x40;
+  Send(0x4202, On(6, 3));
+  End();
+  EXPECT_TRUE(g_rec.log.empty()) << "a 0x4202 turned into 0x4201 only takes the motion progress";
+  actor.m_uFlags = 0;
+}
+
+TEST_F(CinemaApplyTest, APathObjectStandsOnItsBaseAndHeading) {
+  ASSERT_NE(manager->BindGameObject(1, 1, 7, 7, &plane), nullptr);
+  uint8_t block[28] = {};
+  const float afBase[3] = {10.0f, 20.0f, 30.0f};
+  const float fHeading = kPi / 2.0f;
+  const int32_t nStart = 5;
+  std::memcpy(block, afBase, 12);
+  std::memcpy(block + 16, &fHeading, 4);
+  std::memcpy(block + 24, &nStart, 4);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 7, block, 1), nullptr);
+  Send(0x4207, On(7, 2));
+  End();
+  EXPECT_EQ(g_rec.log, std::vector<std::string>{"path 6"}) << "frame 1 plus the start offset";
+  EXPECT_NEAR(plane.m_current.GetPosition().x, 11.0f, 1e-6f);
+  EXPECT_NEAR(plane.m_current.GetMatrix().row[2].x, 1.0f, 1e-6f) << "turned a quarter about Y";
 }
 
 }  // namespace
@@ -417,12 +512,15 @@ protected:
                                    static_cast<uint32_t>(payload.size()));
   }
   static std::vector<uint8_t> On(uint16_t uId, uint16_t uOn, std::vector<float> values = {}) {
-    std::vector<uint8_t> v(8 + 4 * values.size());
+    std::vector<uint8_t> v(8);
     v[0] = static_cast<uint8_t>(uId);
-    const uint32_t uFrame = 1;
-    std::memcpy(v.data() + 2, &uFrame, 4);
+    v[2] = 1;  // frame 1
     v[6] = static_cast<uint8_t>(uOn);
-    if (!values.empty()) std::memcpy(v.data() + 8, values.data(), 4 * values.size());
+    for (float f : values) {
+      uint8_t b[4];
+      std::memcpy(b, &f, 4);
+      v.insert(v.end(), b, b + 4);
+    }
     return v;
   }
   void End() { Send(0x8003, std::vector<uint8_t>(4, 0)); }
