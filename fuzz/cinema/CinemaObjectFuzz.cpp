@@ -66,6 +66,20 @@ void Stick(int32_t, float* pX, float* pY) {
   *pY = g_afSlots[21];
 }
 uint32_t Input() { return 4; }
+bool Point(ORV::COrv7ObjBase*, int32_t, uint32_t uPoint, zylib::Vector4* pPos, zylib::Matrix34* pRot) {
+  *pPos = {g_afSlots[9], g_afSlots[10], g_afSlots[11], 1.0f};
+  pRot->SetRotationY(g_afSlots[14]);
+  return uPoint != 225;
+}
+void Light(ORV::COrv7ObjBase*, const float* p) {
+  volatile float f = p ? p[7] : 0.0f;
+  (void)f;
+}
+bool Path(ORV::COrv7ObjBase*, float, zylib::Vector4* pPos, bool* pFollows) {
+  *pPos = {g_afSlots[1], g_afSlots[2], g_afSlots[3], 0.0f};
+  *pFollows = g_afSlots[4] > 0.0f;
+  return true;
+}
 bool LookRange(float* pUp, float* pDown, float* pSide) {
   *pUp = g_afSlots[15];
   *pDown = g_afSlots[16];
@@ -92,6 +106,9 @@ struct State {
     calls.pfnStick = &Stick;
     calls.pfnInputFlags = &Input;
     calls.pfnLookRange = &LookRange;
+    calls.pfnAttachmentPoint = &Point;
+    calls.pfnLightOverride = &Light;
+    calls.pfnPathMotion = &Path;
     SetCinemaApplyCalls(&calls);
     player.m_model.m_pActor = &actor;
     second.m_model.m_pActor = &actor;

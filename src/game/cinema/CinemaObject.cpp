@@ -1,6 +1,7 @@
 #include "game/cinema/CinemaObject.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,14 @@ bool IsInstanceRecord(uint16_t k) {
 uint32_t ModelFlags(const ORV::COrv7ObjBase* pObj) {
   const ORV::COrv7Actor* a = pObj ? pObj->m_model.m_pActor : nullptr;
   return a ? a->m_uFlags : 0;
+}
+
+// A float of a record as an integer: truncated, saturated at the int32 range, NaN as 0.
+int32_t ToInt(float f) {
+  if (!(f == f)) return 0;
+  if (f >= 2147483520.0f) return INT32_MAX;
+  if (f <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(f);
 }
 
 // The name of a sound instance, no longer than the length its binding measured inside its section.
@@ -318,7 +327,7 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       break;
     }
     case 0x4301: case 0x4306: case 0x4307: {
-      if (static_cast<int32_t>(m.m_fSpeed) < 0 || st->uValueA == 0 || !evaluate(0)) break;
+      if (ToInt(m.m_fSpeed) < 0 || st->uValueA == 0 || !evaluate(0)) break;
       zylib::CZyLocator place;
       locator(&place);
       UpdateEffect(st, place.GetPosition(), place.GetMatrix(), st->nKind == 0x4306);
@@ -627,12 +636,12 @@ void IOrv7CinemaObject::FrameEnd(uint32_t uSegmentID, uint32_t uTrack, uint32_t 
   COrv7CinemaManager& m = *m_pManager;
   if (uTrack == 1) {
     const SRecord rec{r, n};
-    const int32_t nFrame = static_cast<int32_t>(static_cast<float>(rec.U32(0)) + m.m_fFrameOffset);
+    const int32_t nFrame = ToInt(static_cast<float>(rec.U32(0)) + m.m_fFrameOffset);
     m.GetSoundManager().FrameKey(nFrame);
   }
   const uint32_t t = uTrack - 1;
   const cine::Sequencer* pSequencer = m.GetSequencer();
-  const int32_t nStep = static_cast<int32_t>(m.m_fSpeed);
+  const int32_t nStep = ToInt(m.m_fSpeed);
   const float fSub = pSequencer ? pSequencer->GetSubFrame() : 0.0f;
   for (uint32_t i = 0; i < COrv7CinemaManager::kInstances; ++i) {
     COrv7CinemaManager::SInstanceState* st = m.GetInstanceState(t, i);
@@ -765,8 +774,8 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       if (m.IsMessageKnown(nId)) break;
       const int32_t p = (nId == 150 || nId == 151)   ? 479
                         : (nId == 180 || nId == 181) ? 497
-                                                     : static_cast<int32_t>(r.F(0));
-      m.QueueTimedMessage(nId, p, static_cast<int32_t>(r.F(1)), fDuration);
+                                                     : ToInt(r.F(0));
+      m.QueueTimedMessage(nId, p, ToInt(r.F(1)), fDuration);
       break;
     }
     case 0x4A01: {
