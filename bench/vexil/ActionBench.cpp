@@ -115,7 +115,7 @@ void BM_Actions(benchmark::State& state) {
     c->m_nDepth = 0;
     nSteps += vexil::kActionStepBudget - c->m_nStepsLeft;
     c->m_pFrame = nullptr;
-    c->m_stack.clear();
+    c->m_stack.Clear();
     vexil::Release(f.pScope);
     f.pScope = nullptr;
   }

@@ -61,27 +61,28 @@ void BM_UnorderedMapLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedMapLookup);
 
-// 10k objects in 5k two-object cycles, half of them held from outside.
-void BM_CollectCycles10k(benchmark::State& state) {
+// state.range(0) objects in two-object cycles, half of them held from outside.
+void BM_CollectCycles(benchmark::State& state) {
+  const int nPairs = int(state.range(0) / 4);
   Instance inst;
   vexil::InterpreterContext* c = &inst.ctx;
   const vexil::InternedName* pNext = c->Names().Intern("next");
   std::vector<vexil::Object*> held;
-  for (int i = 0; i < 2500; ++i) {
+  for (int i = 0; i < nPairs; ++i) {
     vexil::Object* a = vexil::NewObject(c);
     vexil::Object* b = vexil::NewObject(c);
-    vexil::DefineOwnMember(pNext, a, vexil::ObjectValue(b));
-    vexil::DefineOwnMember(pNext, b, vexil::ObjectValue(a));
+    vexil::DefineOwnMember(pNext, a, vexil::ValueFromObject(b));
+    vexil::DefineOwnMember(pNext, b, vexil::ValueFromObject(a));
     vexil::Release(b);
     held.push_back(a);
   }
   for (auto _ : state) {
     state.PauseTiming();
-    for (int i = 0; i < 2500; ++i) {
+    for (int i = 0; i < nPairs; ++i) {
       vexil::Object* a = vexil::NewObject(c);
       vexil::Object* b = vexil::NewObject(c);
-      vexil::DefineOwnMember(pNext, a, vexil::ObjectValue(b));
-      vexil::DefineOwnMember(pNext, b, vexil::ObjectValue(a));
+      vexil::DefineOwnMember(pNext, a, vexil::ValueFromObject(b));
+      vexil::DefineOwnMember(pNext, b, vexil::ValueFromObject(a));
       vexil::Release(a);
       vexil::Release(b);
     }
@@ -90,8 +91,8 @@ void BM_CollectCycles10k(benchmark::State& state) {
   }
   for (vexil::Object* p : held) vexil::Release(p);
   vexil::CollectCycles(c);
-  state.SetItemsProcessed(state.iterations() * 10000);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CollectCycles10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollectCycles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "vexil/Interpreter.h"
 #include "vexil/Memory.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerState.h"
 #include "vexil/Sprite.h"
@@ -31,7 +32,7 @@ void Native(vexil::InterpreterContext* c, const vexil::Value&, const vexil::Valu
             vexil::Value& result) {
   for (int i = 0; i < nArgs; ++i) {
     // Every byte of each argument's text is read.
-    const vexil::InternedName* p = vexil::ValueToName(c, pArgs[i]);
+    const vexil::InternedName* p = vexil::ToAtom(c, pArgs[i]);
     if (!p) continue;
     uint32_t h = p->Length();
     for (uint32_t k = 0; k < p->Length(); ++k) h = h * 31 + uint8_t(p->Text()[k]);
@@ -117,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   std::vector<vexil::Value> kept;
   if (p && p->GetRootObject()) {
     vexil::Player* pPrevious = c->MakeCurrent(p);
-    vexil::RegisterGlobalNative("native", c, &Native);
-    vexil::RegisterCommandNative("quit", c, &Native);
-    vexil::RegisterGlobalObjectNative("getURL", c, &Native);
-    vexil::RegisterGlobalObjectNative("trace", c, &Native);
+    vexil::RegisterGlobalNative("native", c, vexil::FrameNative<Native>);
+    vexil::RegisterCommandNative("quit", c, vexil::FrameNative<Native>);
+    vexil::RegisterGlobalObjectNative("getURL", c, vexil::FrameNative<Native>);
+    vexil::RegisterGlobalObjectNative("trace", c, vexil::FrameNative<Native>);
     c->MakeCurrent(pPrevious);
     const vexil::MovieData* d = m->GetMovieData();
     for (uint32_t k = 0; k < d->nActions; ++k)

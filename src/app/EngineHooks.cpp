@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Language.h"
+#include "app/info/InfoTables.h"
 #include "app/ModeManager.h"
 #include "app/settings/GfxSettings.h"
 #include "core/NameHash.h"
@@ -10,9 +11,15 @@
 #include "engine/system/DeviceLoss.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "game/map/MapSet.h"
+#include "game/camera/CameraDirector.h"
+#include "game/camera/CameraManager.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionSound.h"
+#include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjFactory.h"
 #include "game/object/ObjPlayer.h"
+#include "game/object/ObjPlayerPlane.h"
 #include "game/object/ObjRenderer.h"
 #include "render/Light.h"
 #include "render/RenderPass.h"
@@ -122,6 +129,53 @@ void InstallSoundHooks() {
   h.pfnSetMissionFlag = &SoundSetMissionFlag;
   SetSoundDirectorHooks(h);
   COrv7SavePropertySetting::SetChannelVolumeRoutine(&SoundChannelVolume);
+  InstallMissionSoundHooks();
+}
+
+namespace {
+bool MissionSoundCamera(zylib::Vector4* pPosition, zylib::Matrix44* pRotation) {
+  const COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  if (!pCameras) return false;
+  const CameraView& v = pCameras->GetView();
+  *pPosition = v.GetWorldPosition();
+  const zylib::Matrix34& r = v.GetRotation();
+  for (int i = 0; i < 3; ++i) pRotation->row[i] = {r.row[i].x, r.row[i].y, r.row[i].z, 0.0f};
+  pRotation->row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+  return true;
+}
+int32_t MissionSoundPlayerCategory() {
+  return ORV::COrv7Obj_Factory::GetAircraftCategory(static_cast<uint32_t>(COrv7Property::GetPlayerAircraftId()));
+}
+bool MissionSoundPlayerInput(SPlayerSoundInput* pOut) {
+  ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+  ORV::COrv7ObjBase* pObj = m ? m->GetPlayerObj() : nullptr;
+  if (!pObj) return false;
+  pOut->bHasPlayer = true;
+  pOut->position = pObj->GetPosition();
+  const zylib::Vector4& next = pObj->m_next.m_vPosition;
+  pOut->displacement = {next.x - pOut->position.x, next.y - pOut->position.y, next.z - pOut->position.z, 0.0f};
+  pOut->forward = pObj->m_current.m_mtxRotation.row[2];
+  pOut->engineLocator = pOut->position;
+  if (ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(pObj)) {
+    pOut->fThrottle = pPlane->m_engine.m_netThrottle;
+    pOut->engineLocator = pPlane->GetEngineLocatorA()->m_vPosition;
+    pOut->bAfterburner = pPlane->m_engine.m_hasAfterburner;
+  }
+  if (ORV::COrv7ObjPlayer* pPlayer = ORV::COrv7ObjPlayer::From(pObj)) pOut->bGunFiring = pPlayer->IsGunFiring();
+  const COrv7CameraManager* pCameras = COrv7CameraManager::GetInstance();
+  if (const COrv7CameraDirector* d = pCameras ? pCameras->GetCurrentDirector() : nullptr)
+    pOut->nViewIndex = d->m_nEffectiveView;
+  return true;
+}
+}  // namespace
+
+void InstallMissionSoundHooks() {
+  SMissionSoundHooks h = COrv7MissionSound::GetHooks();
+  h.pfnGetCamera = &MissionSoundCamera;
+  h.pfnGetPlayerAircraftCategory = &MissionSoundPlayerCategory;
+  h.pfnGetPlayerSoundInput = &MissionSoundPlayerInput;
+  h.pfnGetMissionName = [] { return ORV::COrv7MissionInformation::GetInstance().GetName(COrv7PlayMode::GetCurrentMissionId()); };
+  COrv7MissionSound::SetHooks(h);
 }
 
 namespace {

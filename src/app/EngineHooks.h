@@ -29,5 +29,9 @@ void InstallEngineHooks();
 // Hands the graphics settings' render size and the map set's fog colour to the frame
 // composition; before the video-output defaults are read.
 void InstallRenderHooks();
-// The music director's settings, languages and the volume option routine.
+// The music director's settings, languages and the volume option routine; the mission sound's
+// hooks (InstallMissionSoundHooks).
 void InstallSoundHooks();
+// What the mission sound reads of the game: the active camera, the player's aircraft category
+// and the player sound set's frame readings (the player plane and the camera director).
+void InstallMissionSoundHooks();

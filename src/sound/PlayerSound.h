@@ -54,6 +54,7 @@ public:
   int32_t m_nObjectsReceived = 0;
 
   void SetInput(const SPlayerSoundInput& in) { m_in = in; }
+  const SPlayerSoundInput& GetInput() const { return m_in; }
   bool IsStarted() const { return m_bStarted != 0; }
   float GetViewBlend() const { return m_fBlend; }
   bool IsBlending() const { return m_bTransition != 0; }

@@ -254,7 +254,7 @@ void DynamicText::UpdateTransform() {
       Value holder = vexil::GetScriptObject(c, pHolder);
       Value v = GetMemberOfValue(c, holder, pMember);
       if (v.Code() != kTypeUndefined) {
-        if (String* s = ValueToString(c, v)) {
+        if (String* s = ToString(c, v)) {
           const size_t nLength = s->Length() < kMaxFieldText ? s->Length() : kMaxFieldText;
           if (m_text.size() != nLength || std::memcmp(m_text.data(), s->Text(), nLength) != 0) {
             try {

@@ -73,7 +73,7 @@ const char* ValueText(InterpreterContext* c, const Value& v, Value* pHold, uint3
     }
     case kTypeInteger:
     case kTypeNumber:
-      if (String* s = ValueToString(c, v)) {
+      if (String* s = ToString(c, v)) {
         pHold->AdoptObject(TypeTable(kTypeString), s);
         *pLength = s->Length();
         return s->Text();
@@ -81,7 +81,7 @@ const char* ValueText(InterpreterContext* c, const Value& v, Value* pHold, uint3
       *pLength = 0;
       return "";
     default: {
-      const InternedName* p = ValueToName(c, v);
+      const InternedName* p = ToAtom(c, v);
       *pLength = p ? p->Length() : 0;
       return p ? p->Text() : "";
     }
@@ -102,31 +102,6 @@ Value TextValue(InterpreterContext* c, const char* p, size_t n, const char* pMor
   return v;
 }
 
-// Leading decimal number of a text, 0 without one.
-double LeadingNumber(const char* t, uint32_t n) {
-  char buf[64];
-  uint32_t i = 0, o = 0;
-  while (i < n && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
-  auto put = [&](char ch) { if (o < sizeof(buf) - 1) buf[o++] = ch; };
-  if (i < n && (t[i] == '-' || t[i] == '+')) put(t[i++]);
-  bool bDigits = false;
-  while (i < n && t[i] >= '0' && t[i] <= '9') { put(t[i++]); bDigits = true; }
-  if (i < n && t[i] == '.') {
-    put(t[i++]);
-    while (i < n && t[i] >= '0' && t[i] <= '9') { put(t[i++]); bDigits = true; }
-  }
-  if (!bDigits) return 0.0;
-  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-    uint32_t j = i + 1;
-    if (j < n && (t[j] == '-' || t[j] == '+')) ++j;
-    if (j < n && t[j] >= '0' && t[j] <= '9') {
-      while (i < j) put(t[i++]);
-      while (i < n && t[i] >= '0' && t[i] <= '9') put(t[i++]);
-    }
-  }
-  buf[o] = 0;
-  return std::strtod(buf, nullptr);
-}
 
 Sprite* TargetSprite(InterpreterContext* c) {
   DisplayObject* p = c->m_pFrame ? c->m_pFrame->pTarget : nullptr;
@@ -173,30 +148,35 @@ public:
 
 private:
   bool Push(const Value& v) {
-    if (m_stack.size() >= kActionMaxStack) {
+    if (m_stack.Depth() >= kActionMaxStack) {
       m_c->m_bAbort = true;
       return false;
     }
-    m_stack.push_back(v);
-    return true;
+    if (m_stack.PushValue(v)) return true;
+    m_c->m_bAbort = true;
+    return false;
   }
   // Below the bottom of the running frame block's stack reads undefined.
   Value Pop() {
     Value v;
     v.SetUndefined();
-    if (m_stack.size() > m_c->m_nStackFloor) {
-      v = m_stack.back();
-      m_stack.pop_back();
+    if (m_stack.Depth() > m_c->m_nStackFloor) {
+      v = m_stack.Pop();
     }
     return v;
   }
   Value& Top() {
-    if (m_stack.size() <= m_c->m_nStackFloor) {
+    if (m_stack.Depth() <= m_c->m_nStackFloor) {
       Value u;
       u.SetUndefined();
-      m_stack.push_back(u);
+      if (!m_stack.PushValue(u)) {
+        // No slot to give: the run ends and the caller works on a scratch value.
+        m_c->m_bAbort = true;
+        m_scratch.SetUndefined();
+        return m_scratch;
+      }
     }
-    return m_stack.back();
+    return m_stack.Top();
   }
   const InternedName* StringAt(uint32_t i) const {
     const MovieData* m = m_c->m_pFrame ? m_c->m_pFrame->pMovie : nullptr;
@@ -221,7 +201,8 @@ private:
   bool InstanceOf(const Value& object, const Value& ctor);
 
   InterpreterContext* m_c;
-  std::vector<Value>& m_stack;
+  ValueStack& m_stack;
+  Value m_scratch;
 };
 
 // Items up to the record's end; an item whose data would run past it ends the block.
@@ -296,7 +277,7 @@ bool Machine::DoPush(const uint8_t* p, uint32_t n) {
 void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArgs) {
   if (nArgs < 0) nArgs = 0;
   std::vector<Value> args;
-  const size_t nHave = m_stack.size();
+  const size_t nHave = m_stack.Depth();
   const int32_t nTake = nArgs > int32_t(nHave) ? int32_t(nHave) : nArgs;
   args.reserve(size_t(nTake));
   for (int32_t i = 0; i < nTake; ++i) args.push_back(Pop());
@@ -309,7 +290,7 @@ void Machine::CallAndPush(const Value& callable, const Value& self, int32_t nArg
 void Machine::Construct(const Value& ctor, int32_t nArgs) {
   if (nArgs < 0) nArgs = 0;
   std::vector<Value> args;
-  const int32_t nTake = nArgs > int32_t(m_stack.size()) ? int32_t(m_stack.size()) : nArgs;
+  const int32_t nTake = nArgs > int32_t(m_stack.Depth()) ? int32_t(m_stack.Depth()) : nArgs;
   for (int32_t i = 0; i < nTake; ++i) args.push_back(Pop());
   Value result;
   result.SetUndefined();
@@ -414,7 +395,7 @@ DisplayObject* Machine::PropertyTarget(const Value& target) {
   Value v = target;
   const intptr_t code = target.Code();
   if (code == kTypeName || code == kTypeString) {
-    const InternedName* p = ValueToName(m_c, target);
+    const InternedName* p = ToAtom(m_c, target);
     if (!p || p->Length() == 0) return TargetSprite(m_c);
     v = GetVariable(m_c, p);
   }
@@ -451,19 +432,19 @@ Value Machine::GetProperty(const Value& target, int32_t nIndex) {
 void Machine::SetProperty(const Value& target, int32_t nIndex, const Value& v) {
   DisplayObject* d = PropertyTarget(target);
   if (!d || nIndex < 0 || nIndex >= 22) return;
-  const float f = float(ValueToNumber(v));
+  const float f = float(ToNumber(v));
   switch (nIndex) {
     case 0: d->SetX(f); break;
     case 1: d->SetY(f); break;
     case 2: d->SetXScale(f); break;
     case 3: d->SetYScale(f); break;
     case 6: d->SetAlpha(f); break;
-    case 7: d->m_bVisible = ValueToBoolean(v); break;
+    case 7: d->m_bVisible = ToBoolean(v); break;
     case 8: d->SetWidth(f); break;
     case 9: d->SetHeight(f); break;
     case 10: d->SetRotation(f); break;
     case 13: {
-      const InternedName* pName = ValueToName(m_c, v);
+      const InternedName* pName = ToAtom(m_c, v);
       DisplayObject* pParent = d->m_pParent;
       d->SetInstanceName(pParent && pParent->GetType() == kDisplaySprite ? &static_cast<Sprite*>(pParent)->Children()
                                                                            : nullptr,
@@ -645,18 +626,18 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       }
       case 0x0E: case 0x0F: {
-        const double r = ValueToNumber(Pop());
-        const double l = double(float(ValueToNumber(Top())));
+        const double r = ToNumber(Pop());
+        const double l = double(float(ToNumber(Top())));
         Top().SetBoolean(op == 0x0E ? l == r : l < r);
         break;
       }
       case 0x10: case 0x11: {
-        const bool r = ValueToBoolean(Pop());
-        const bool l = ValueToBoolean(Top());
+        const bool r = ToBoolean(Pop());
+        const bool l = ToBoolean(Top());
         Top().SetBoolean(op == 0x10 ? (l && r) : (l || r));
         break;
       }
-      case 0x12: Top().SetBoolean(!ValueToBoolean(Top())); break;
+      case 0x12: Top().SetBoolean(!ToBoolean(Top())); break;
       case 0x13: case 0x29: case 0x68: {
         Value r = Pop();
         uint32_t nl, nr;
@@ -677,19 +658,19 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       }
       case 0x15: case 0x35: {
-        const int32_t nCount = ValueToInteger(Pop());
-        const int32_t nIndex = ValueToInteger(Pop());
+        const int32_t nCount = ToInteger(Pop());
+        const int32_t nIndex = ToInteger(Pop());
         Value s = Pop();
         Push(StringExtract(s, nIndex, nCount));
         break;
       }
       case 0x17: Pop(); break;
-      case 0x18: Top().SetInteger(ValueToInteger(Top())); break;
-      case 0x1C: Top() = GetVariable(c, ValueToName(c, Top())); break;
+      case 0x18: Top().SetInteger(ToInteger(Top())); break;
+      case 0x1C: Top() = GetVariable(c, ToAtom(c, Top())); break;
       case 0x1D: {
         Value v = Pop();
         Value n = Pop();
-        SetVariable(c, ValueToName(c, n), v);
+        SetVariable(c, ToAtom(c, n), v);
         break;
       }
       case 0x20: {
@@ -697,7 +678,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         if (IsOfType(t, TypeTable(kTypeMovieClip))) {
           if (DisplayObject* d = DisplayObjectOf(t)) SetTarget(d);
         } else {
-          SetTargetByName(ValueToName(c, t));
+          SetTargetByName(ToAtom(c, t));
         }
         break;
       }
@@ -711,31 +692,31 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       }
       case 0x22: {
-        const int32_t nIndex = ValueToInteger(Pop());
+        const int32_t nIndex = ToInteger(Pop());
         Value t = Pop();
         Push(GetProperty(t, nIndex));
         break;
       }
       case 0x23: {
         Value v = Pop();
-        const int32_t nIndex = ValueToInteger(Pop());
+        const int32_t nIndex = ToInteger(Pop());
         Value t = Pop();
         SetProperty(t, nIndex, v);
         break;
       }
       case 0x24: {
-        const int32_t nDepth = ValueToInteger(Pop());
+        const int32_t nDepth = ToInteger(Pop());
         Value name = Pop();
         Value source = Pop();
         DisplayObject* d = PropertyTarget(source);
         if (d && d->GetType() == kDisplaySprite)
-          static_cast<Sprite*>(d)->DuplicateMovieClip(ValueToName(c, name), nDepth);
+          static_cast<Sprite*>(d)->DuplicateMovieClip(ToAtom(c, name), nDepth);
         break;
       }
       case 0x25: {
         Value t = Pop();
         if (t.Code() == kTypeName || t.Code() == kTypeString) {
-          const InternedName* p = ValueToName(c, t);
+          const InternedName* p = ToAtom(c, t);
           t = p ? GetVariable(c, p) : Value();
         }
         if (IsOfType(t, TypeTable(kTypeMovieClip))) RemoveMovieClip(DisplayObjectOf(t));
@@ -751,7 +732,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x27: case 0x28: case 0x2A: case 0x2B: case 0x2C: case 0x34: break;
       case 0x30: {
-        int32_t n = ValueToInteger(Top());
+        int32_t n = ToInteger(Top());
         if (n < 1) n = 1;
         Top().SetInteger(c->m_random.NextInt() / (32767 / n + 1));
         break;
@@ -764,18 +745,18 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       }
       case 0x33: case 0x37: {
-        const char ch = static_cast<char>(ValueToInteger(Top()) & 0xFF);
+        const char ch = static_cast<char>(ToInteger(Top()) & 0xFF);
         Top() = NameValue(Intern(c, &ch, 1));
         break;
       }
       case 0x3A: {
         Value n = Pop();
-        if (Object* o = AsObject(Top())) o->DeleteMember(ValueToName(c, n));
+        if (Object* o = AsObject(Top())) o->DeleteMember(ToAtom(c, n));
         Top().SetUndefined();
         break;
       }
       case 0x3B: {
-        const InternedName* pName = ValueToName(c, Top());
+        const InternedName* pName = ToAtom(c, Top());
         bool bDone = false;
         for (EnvList* e = c->m_pFrame ? c->m_pFrame->pScope : nullptr; e && !bDone; e = e->Next())
           if (e->Scope() && e->Scope()->DeleteMember(pName)) bDone = true;
@@ -788,7 +769,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         v.SetUndefined();
         if (op == 0x3C) v = Pop();
         Value n = Pop();
-        const InternedName* pName = ValueToName(c, n);
+        const InternedName* pName = ToAtom(c, n);
         EnvList* e = c->m_pFrame ? c->m_pFrame->pScope : nullptr;
         Object* o = e ? e->Scope() : nullptr;
         if (o && pName && (op == 0x3C || !HasOwnMember(o, pName))) DefineOwnMember(pName, o, v);
@@ -796,8 +777,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x3D: {
         Value n = Pop();
-        const int32_t nArgs = ValueToInteger(Pop());
-        Value fn = GetVariable(c, ValueToName(c, n));
+        const int32_t nArgs = ToInteger(Pop());
+        Value fn = GetVariable(c, ToAtom(c, n));
         Value self;
         CallAndPush(fn, self, nArgs);
         if (c->m_pFrame && c->m_pFrame->pTarget && c->m_pFrame->pTarget->m_bRemoved) return;
@@ -805,14 +786,14 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       }
       case 0x40: {
         Value n = Pop();
-        const int32_t nArgs = ValueToInteger(Pop());
-        Construct(GetVariable(c, ValueToName(c, n)), nArgs);
+        const int32_t nArgs = ToInteger(Pop());
+        Construct(GetVariable(c, ToAtom(c, n)), nArgs);
         break;
       }
       case 0x42: {
-        int32_t n = ValueToInteger(Pop());
+        int32_t n = ToInteger(Pop());
         if (n < 0) n = 0;
-        if (uint32_t(n) > m_stack.size()) n = int32_t(m_stack.size());  // missing elements would read undefined
+        if (uint32_t(n) > m_stack.Depth()) n = int32_t(m_stack.Depth());  // missing elements would read undefined
         Array* a = NewArray(c, 0);
         Value av = Adopt(a);
         if (a && !a->Resize(uint32_t(n))) n = 0;
@@ -824,15 +805,15 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       }
       case 0x43: {
-        int32_t n = ValueToInteger(Pop());
+        int32_t n = ToInteger(Pop());
         if (n < 0) n = 0;
-        if (uint32_t(n) > m_stack.size() / 2 + 1) n = int32_t(m_stack.size() / 2 + 1);
+        if (uint32_t(n) > m_stack.Depth() / 2 + 1) n = int32_t(m_stack.Depth() / 2 + 1);
         Object* o = NewObject(c);
         Value ov = Adopt(o);
         for (int32_t i = 0; i < n; ++i) {
           Value v = Pop();
           Value k = Pop();
-          const InternedName* pName = ValueToName(c, k);
+          const InternedName* pName = ToAtom(c, k);
           if (!o || !pName) continue;
           if (pName == c->Common(kName__proto__)) o->SetProto(AsObject(v));
           else DefineOwnMember(pName, o, v);
@@ -841,57 +822,37 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         break;
       }
       case 0x44: {
-        const char* t;
-        switch (Top().Code()) {
-          case kTypeNull: t = "null"; break;
-          case kTypeUndefined: t = "undefined"; break;
-          case kTypeBoolean: t = "boolean"; break;
-          case kTypeInteger: case kTypeNumber: t = "number"; break;
-          case kTypeName: case kTypeString: t = "string"; break;
-          case kTypeMovieClip: t = "movieclip"; break;
-          case kTypeNativeFunction: case kTypeFunction: case kTypeNativeClass: t = "function"; break;
-          default: t = "object"; break;
-        }
+        const char* t = TypeOfName(Top().Code());
         Top() = NameValue(Intern(c, t, std::strlen(t)));
         break;
       }
       case 0x45: Pop(); { Value u; u.SetUndefined(); Push(u); } break;
       case 0x46: {
         Value n = Pop();
-        Enumerate(GetVariable(c, ValueToName(c, n)));
+        Enumerate(GetVariable(c, ToAtom(c, n)));
         break;
       }
       case 0x47: {
+        // The left works in a local: an object's toString may grow the stack.
         Value r = Pop();
-        ApplyTypedAdd(c, Top(), r);
+        Value l = Top();
+        ApplyTypedAdd(c, l, r);
+        Top() = l;
         break;
       }
       case 0x49: {
         Value r = Pop();
-        Value& l = Top();
-        if (l.Code() < kTypeObject || r.Code() < kTypeObject) ApplyBinary(BinaryOp::Equals, l, r);
-        else l.SetBoolean(l.u.pObject == r.u.pObject);
+        ApplyBinary(BinaryOp::Equals, Top(), r);
         break;
       }
-      case 0x4A: {
-        Value& v = Top();
-        if (v.Code() == kTypeName || v.Code() == kTypeString) {
-          uint32_t n;
-          Value hold;
-          const char* t = ValueText(c, v, &hold, &n);
-          v.SetNumber(float(LeadingNumber(t, n)));
-        } else if (v.Code() != kTypeInteger && v.Code() != kTypeNumber) {
-          v.SetNumber(float(ValueToNumber(v)));
-        }
-        break;
-      }
+      case 0x4A: Top() = ValueToNumber(Top()); break;
       case 0x4B:
         if (Top().Code() == kTypeInteger || Top().Code() == kTypeNumber) {
-          String* s = ValueToString(c, Top());
+          String* s = ToString(c, Top());
           if (s) Top().AdoptObject(TypeTable(kTypeString), s);
           else Top().SetUndefined();
         } else {
-          Top() = NameValue(ValueToName(c, Top()));
+          Top() = NameValue(ToAtom(c, Top()));
         }
         break;
       case 0x4C: { Value v = Top(); Push(v); break; }
@@ -910,7 +871,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
           Push(ArrayGetElement(static_cast<Array*>(o.u.pObject), n.u.i));
           break;
         }
-        const InternedName* pName = ValueToName(c, n);
+        const InternedName* pName = ToAtom(c, n);
         int32_t k;
         if (o.Code() == kTypeArray && NameIndex(pName, &k)) Push(ArrayGetElement(static_cast<Array*>(o.u.pObject), k));
         else Push(GetMemberOfValue(c, o, pName));
@@ -924,7 +885,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
           ArraySetElement(static_cast<Array*>(o.u.pObject), n.u.i, v);
           break;
         }
-        const InternedName* pName = ValueToName(c, n);
+        const InternedName* pName = ToAtom(c, n);
         int32_t k;
         if (o.Code() == kTypeArray && NameIndex(pName, &k)) ArraySetElement(static_cast<Array*>(o.u.pObject), k, v);
         else SetMemberOfValue(c, o, pName, v);
@@ -936,7 +897,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         switch (v.Code()) {
           case kTypeInteger: v.SetInteger(int32_t(uint32_t(v.u.i) + uint32_t(d))); break;  // wraps
           case kTypeNumber: v.SetNumber(v.u.f + float(d)); break;
-          case kTypeName: case kTypeString: case kTypeStringObject: v.SetNumber(float(ValueToNumber(v) + d)); break;
+          case kTypeName: case kTypeString: case kTypeStringObject: v.SetNumber(float(ToNumber(v) + d)); break;
           default: v.SetInteger(d); break;
         }
         break;
@@ -944,8 +905,8 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case 0x52: case 0x53: {
         Value n = Pop();
         Value o = Pop();
-        const int32_t nArgs = ValueToInteger(Pop());
-        const InternedName* pName = n.Code() == kTypeUndefined ? nullptr : ValueToName(c, n);
+        const int32_t nArgs = ToInteger(Pop());
+        const InternedName* pName = n.Code() == kTypeUndefined ? nullptr : ToAtom(c, n);
         Value fn, self;
         if (!pName || pName->Length() == 0) {
           fn = o;
@@ -1058,7 +1019,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         if (nData < 2) return;
         const int16_t nOffset = int16_t(u16(0));
         bool bJump = true;
-        if (op == 0x9D) bJump = ValueToBoolean(Pop());
+        if (op == 0x9D) bJump = ToBoolean(Pop());
         if (bJump) {
           const ptrdiff_t nTarget = (pNext - pCode) + nOffset;
           if (nTarget < 0 || nTarget >= ptrdiff_t(nLength)) return;
@@ -1069,7 +1030,7 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
       case 0x9A: {
         Value target = Pop();
         Value url = Pop();
-        GetUrl(ValueToName(c, url), target);
+        GetUrl(ToAtom(c, url), target);
         break;
       }
       case 0x9F: {
@@ -1078,10 +1039,10 @@ void Machine::Run(const uint8_t* pCode, uint32_t nLength) {
         Sprite* s = TargetSprite(c);
         if (!s) break;
         int32_t nFrame = 0;
-        if (v.IsNumeric()) nFrame = ValueToInteger(v);
+        if (v.IsNumeric()) nFrame = ToInteger(v);
         else if (v.Code() == kTypeName || v.Code() == kTypeString) {
           int32_t k;
-          if (NameIndex(ValueToName(c, v), &k)) nFrame = k;
+          if (NameIndex(ToAtom(c, v), &k)) nFrame = k;
         } else {
           nFrame = 1;
         }
@@ -1115,6 +1076,8 @@ struct RunScope {
       if (m_c->Memory()->LimitHit() && !m_c->m_bAbort) LimitReached(m_c);
       m_c->m_bAbort = false;
       m_c->Memory()->ClearBudget();
+      // The end of a top-level run is a clean-up point: popped values and old blocks go.
+      m_c->CleanUpStack();
     }
   }
   InterpreterContext* m_c;
@@ -1234,7 +1197,7 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
     return;
   }
   // The function's object stays alive for the call.
-  Value keep = ObjectValue(fn);
+  Value keep = ValueFromObject(fn);
   Object* pActivation = NewObject(c);
   if (!pActivation) return;
   EnvList* pScope = NewEnvList(c, fn->Scope(), pActivation);
@@ -1271,7 +1234,7 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
     DisplayObject* pParent = f.pTarget ? f.pTarget->m_pParent : nullptr;
     preload(pParent ? GetScriptObject(c, pParent) : nullValue);
   }
-  if (nFlags & 0x100) preload(ObjectValue(GlobalObject(c)));
+  if (nFlags & 0x100) preload(ValueFromObject(GlobalObject(c)));
   for (uint32_t i = 0; i < fn->m_nParams; ++i) {
     Value a;
     a.SetUndefined();
@@ -1284,12 +1247,12 @@ void CallScriptFunction(InterpreterContext* c, Function* fn, const Value& thisVa
     }
   }
   Release(pActivation);
-  const size_t nDepth = c->m_stack.size();
+  const size_t nDepth = c->m_stack.Depth();
   c->m_pFrame = &f;
   ActionInterpreter(c, fn->m_pCode, fn->m_nCodeLength);
   c->m_pFrame = pCaller;
-  if (c->m_stack.size() > nDepth) result = c->m_stack.back();
-  c->m_stack.resize(nDepth < c->m_stack.size() ? nDepth : c->m_stack.size());
+  if (c->m_stack.Depth() > nDepth) result = c->m_stack.Top();
+  c->m_stack.SetDepth(nDepth < c->m_stack.Depth() ? nDepth : c->m_stack.Depth());
   Release(f.pScope);
   f.pScope = nullptr;
 }
@@ -1315,7 +1278,7 @@ void RunFrameActions(InterpreterContext* c, const MovieData* pMovie, const uint8
       pTarget->SetScriptObject(scriptObject);
     }
     Object* o = AsObject(scriptObject);
-    DefineOwnMember(c->Common(kName_global), o, ObjectValue(GlobalObject(c)));
+    DefineOwnMember(c->Common(kName_global), o, ValueFromObject(GlobalObject(c)));
     DefineOwnMember(c->Common(kNameThis), o, scriptObject);
   }
   FrameRecord f;
@@ -1330,14 +1293,14 @@ void RunFrameActions(InterpreterContext* c, const MovieData* pMovie, const uint8
   FrameRecord* pPrevious = c->m_pFrame;
   const size_t nTargets = c->m_targets.size();
   // The block's values sit above the caller's.
-  const size_t nDepth = c->m_stack.size();
+  const size_t nDepth = c->m_stack.Depth();
   const size_t nFloor = c->m_nStackFloor;
   c->m_nStackFloor = nDepth;
   c->m_pFrame = &f;
   ActionInterpreter(c, pCode, nLength);
   c->m_pFrame = pPrevious;
   c->m_nStackFloor = nFloor;
-  if (c->m_stack.size() > nDepth) c->m_stack.resize(nDepth);
+  if (c->m_stack.Depth() > nDepth) c->m_stack.SetDepth(nDepth);
   if (c->m_targets.size() > nTargets) c->m_targets.resize(nTargets);
   Release(f.pScope);
 }
@@ -1348,9 +1311,9 @@ void CallEventHandler(InterpreterContext* c, Closure* pHandler) {
   const Value callable = pHandler->m_callable;
   const Value self = pHandler->m_this;
   Value result;
-  const size_t nDepth = c->m_stack.size();
+  const size_t nDepth = c->m_stack.Depth();
   CallValue(c, callable, self, nullptr, 0, result);
-  if (c->m_stack.size() > nDepth) c->m_stack.resize(nDepth);
+  if (c->m_stack.Depth() > nDepth) c->m_stack.SetDepth(nDepth);
 }
 
 namespace {
@@ -1372,7 +1335,7 @@ void RegisterGlobalNative(const char* pName, InterpreterContext* c, NativeCallba
   auto* f = NewHeapObject<NativeFunction2>(c, ObjectCreateInfo{c, TypeTable(kTypeNativeClass)}, pfn, nullptr,
                                            nBoundData);
   if (!f) return;
-  f->SetProto(c->Prototype(kTypeFunction));
+  AttachPrototype(c, f, kTypeFunction);
   DefineOwnMember(c->Names().Intern(pName), o, Adopt(f));
 }
 
@@ -1391,7 +1354,7 @@ void RegisterNativeObject(const char* pName, InterpreterContext* c, const Native
 void CallNativeByName(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
   result.SetUndefined();
   if (nArgs < 1) return;
-  const InternedName* pName = ValueToName(c, pArgs[0]);
+  const InternedName* pName = ToAtom(c, pArgs[0]);
   Object* o = NativeObject(c);
   if (!o || !pName) return;
   bool bFound = false;
@@ -1405,7 +1368,7 @@ void RegisterCallbackNative(InterpreterContext* c, const Value&, const Value* pA
   result.SetUndefined();
   Value none;
   none.SetUndefined();
-  const InternedName* pName = ValueToName(c, nArgs > 0 ? pArgs[0] : none);
+  const InternedName* pName = ToAtom(c, nArgs > 0 ? pArgs[0] : none);
   Object* t = CallbackTable(c);
   Array* a = NewArray(c, 2);
   if (!t || !a || !pName || a->Length() < 2) {
@@ -1420,18 +1383,11 @@ void RegisterCallbackNative(InterpreterContext* c, const Value&, const Value* pA
 
 // Objects stay; booleans, numbers and texts are boxed; anything else gives a new plain object.
 void ObjectToObjectNative(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
-  Value v;
-  v.SetUndefined();
-  if (nArgs > 0) v = pArgs[0];
+  const Value& v = nArgs > 0 ? pArgs[0] : UndefinedValue();
   switch (v.Code()) {
-    case kTypeBoolean: result = NewBooleanObject(c, ValueToBoolean(v)); return;
-    case kTypeInteger: case kTypeNumber: result = NewNumberObject(c, float(ValueToNumber(v))); return;
-    case kTypeName: case kTypeString: {
-      String* pString = ValueToString(c, v);
-      result = NewStringObject(c, pString);
-      Release(pString);
+    case kTypeBoolean: case kTypeInteger: case kTypeNumber: case kTypeName: case kTypeString:
+      result = ValueToObject(c, v);
       return;
-    }
     default: break;
   }
   if (AsObject(v)) result = v;
@@ -1447,7 +1403,7 @@ void AddPropertyNative(InterpreterContext* c, const Value& self, const Value* pA
     return n == kTypeNull || n == kTypeNativeFunction || n == kTypeFunction || n == kTypeNativeClass;
   };
   if (!callable(pArgs[1]) || !callable(pArgs[2])) return;
-  if (const InternedName* pName = ValueToName(c, pArgs[0])) DefineOwnProperty(pName, o, pArgs[1], pArgs[2]);
+  if (const InternedName* pName = ToAtom(c, pArgs[0])) DefineOwnProperty(pName, o, pArgs[1], pArgs[2]);
 }
 
 void IsPrototypeOfNative(InterpreterContext*, const Value& self, const Value* pArgs, int nArgs, Value& result) {

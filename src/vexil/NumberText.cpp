@@ -22,7 +22,7 @@ void NumberToText(char* p, float f) {
 String* FunctionToText(InterpreterContext* c) { return NewString(c, "[type Function]"); }
 
 const InternedName* CaseFoldedName(InterpreterContext* c, const Value& v) {
-  const InternedName* pName = ValueToName(c, v);
+  const InternedName* pName = ToAtom(c, v);
   if (!pName) return nullptr;
   std::vector<char> text(pName->Text(), pName->Text() + pName->Length());
   bool bChanged = false;
@@ -37,7 +37,7 @@ const InternedName* CaseFoldedName(InterpreterContext* c, const Value& v) {
 
 namespace detail {
 
-const InternedName* conv_str::Name(InterpreterContext* c, const Value& v) { return ValueToName(c, v); }
+const InternedName* conv_str::Name(InterpreterContext* c, const Value& v) { return ToAtom(c, v); }
 const InternedName* conv_str_icase::Name(InterpreterContext* c, const Value& v) { return CaseFoldedName(c, v); }
 
 namespace {
@@ -165,7 +165,7 @@ void SortRecordsWith(InterpreterContext* c, SortRecord* p, size_t n, const Value
     self.SetUndefined();
     Value result;
     c->Call(compare, self, args, 2, result);
-    return ValueToNumber(result) < 0.0;
+    return ToNumber(result) < 0.0;
   };
   IntroSort(p, n, n, before);
 }

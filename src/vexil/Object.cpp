@@ -27,7 +27,7 @@ void* AllocateObjectBlock(InterpreterContext* pContext, size_t nSize) {
   return AllocateObject(pContext->Memory(), nSize);
 }
 
-Value ObjectValue(Base* p) {
+Value ValueFromObject(Base* p) {
   Value v;
   if (p && p->m_nStrong > 0) {
     Retain(p);
@@ -183,7 +183,7 @@ namespace {
 void CallSetter(Object* pObject, const MemberEntry* e, const Value& value) {
   InterpreterContext* c = pObject->Context();
   const Value setter = e->value;
-  const Value self = ObjectValue(pObject);
+  const Value self = ValueFromObject(pObject);
   Value ignored;
   c->Call(setter, self, &value, 1, ignored);
 }
@@ -216,7 +216,7 @@ Value Object::GetMember(const InternedName* pName, bool* pFound) {
   }
   if (!e->IsAccessor()) return e->value;
   const Value getter = e->accessor;
-  const Value self = ObjectValue(this);
+  const Value self = ValueFromObject(this);
   result.SetUndefined();
   m_pContext->Call(getter, self, nullptr, 0, result);
   return result;
@@ -249,18 +249,16 @@ bool IsInPrototypeChain(Object* pObject, Object* pCandidate) {
   return false;
 }
 
-void DefineOwnMember(const InternedName* pName, Object* pObject, const Value& value) {
+void SetPlainMember(Object* pObject, const InternedName* pName, const Value& value) {
+  if (!pObject || !pName) return;
   if (MemberEntry* e = pObject->DefineEntry(pName)) {
     e->accessor.SetNull();
     e->value = value;
   }
 }
 
-void DefineOwnMember(const char* pName, Object* pObject, const Value& value) {
-  DefineOwnMember(pObject->Context()->Names().Intern(pName), pObject, value);
-}
-
-void DefineOwnProperty(const InternedName* pName, Object* pObject, const Value& getter, const Value& setter) {
+void SetAccessorMember(Object* pObject, const InternedName* pName, const Value& getter, const Value& setter) {
+  if (!pObject || !pName) return;
   if (MemberEntry* e = pObject->DefineEntry(pName)) {
     e->accessor = getter;
     e->value = setter;
@@ -269,13 +267,54 @@ void DefineOwnProperty(const InternedName* pName, Object* pObject, const Value& 
   }
 }
 
+void DefineOwnMember(const InternedName* pName, Object* pObject, const Value& value) {
+  SetPlainMember(pObject, pName, value);
+}
+
+void DefineOwnMember(const char* pName, Object* pObject, const Value& value) {
+  SetPlainMember(pObject, pObject->Context()->Names().Intern(pName), value);
+}
+
+void DefineOwnProperty(const InternedName* pName, Object* pObject, const Value& getter, const Value& setter) {
+  SetAccessorMember(pObject, pName, getter, setter);
+}
+
+namespace {
+Value NativeValue(NativeCallback pfn) {
+  Value v;
+  if (pfn) v.SetNative(pfn);
+  return v;
+}
+const InternedName* InstallName(Object* pObject, const char* pName) {
+  return pObject ? pObject->Context()->Names().Intern(pName) : nullptr;
+}
+}  // namespace
+
+void InstallMethod(Object* pObject, const char* pName, NativeCallback pfn) {
+  SetPlainMember(pObject, InstallName(pObject, pName), NativeValue(pfn));
+}
+void InstallGetter(Object* pObject, const char* pName, NativeCallback pfnGet) {
+  SetAccessorMember(pObject, InstallName(pObject, pName), NativeValue(pfnGet), Value());
+}
+void InstallProperty(Object* pObject, const char* pName, NativeCallback pfnGet, NativeCallback pfnSet) {
+  SetAccessorMember(pObject, InstallName(pObject, pName), NativeValue(pfnGet), NativeValue(pfnSet));
+}
+void InstallValue(Object* pObject, const char* pName, const Value& value) {
+  SetPlainMember(pObject, InstallName(pObject, pName), value);
+}
+
+void AttachPrototype(InterpreterContext* c, Object* pObject, intptr_t nTypeCode) {
+  if (!pObject || pObject->IsCleared()) return;
+  pObject->SetProto(c->Prototype(int(nTypeCode)));
+}
+
 void AssignMember(Object* pObject, const InternedName* pName, const Value& value) {
   if (!pObject->SetMember(pName, value)) DefineOwnMember(pName, pObject, value);
 }
 
 Object* NewObject(InterpreterContext* c) {
   Object* p = NewBareObject(c);
-  if (p) p->SetProto(c->Prototype(kTypeObject));
+  AttachPrototype(c, p, kTypeObject);
   return p;
 }
 
@@ -359,6 +398,16 @@ String* NewString(InterpreterContext* c, const InternedName* pName) {
 }
 
 const char* StringText(const String* p) { return p->Text(); }
+const char* StringText(const InternedName* p) { return p->Text(); }
+String* MakeEmptyString(InterpreterContext* c) { return NewString(c, "", 0); }
+
+void PushObjectValue(InterpreterContext* c, Base* p) { c->m_stack.PushValue(ValueFromObject(p)); }
+
+Base* RetainIfClass(Base* p, const ValueType* pType) {
+  if (!p || p->m_nStrong <= 0 || p->Type() != pType) return nullptr;
+  Retain(p);
+  return p;
+}
 
 const InternedName* StringIntern(String* p) {
   if (!p->m_pName) {
@@ -493,7 +542,7 @@ void Array::ReplaceElements(Value* p, uint32_t n) {
 Array* NewArray(InterpreterContext* c, int32_t nLength) {
   Array* p = NewHeapObject<Array>(c, ObjectCreateInfo{c, TypeTable(kTypeArray)});
   if (!p) return nullptr;
-  p->SetProto(c->Prototype(kTypeArray));
+  AttachPrototype(c, p, kTypeArray);
   if (nLength > 0 && !p->Resize(uint32_t(nLength))) {
     Release(p);
     return nullptr;
@@ -505,7 +554,7 @@ namespace {
 const InternedName* IndexName(InterpreterContext* c, int32_t n) {
   Value v;
   v.SetInteger(n);
-  return ValueToName(c, v);
+  return ToAtom(c, v);
 }
 }  // namespace
 
@@ -580,7 +629,7 @@ String* ArrayJoin(Array* p, const String* pSeparator) {
   if (!pOut) return nullptr;
   for (uint32_t i = 0; i < p->Length(); ++i) {
     if (i > 0 && pSeparator) StringAppend(pOut, pSeparator);
-    String* s = ValueToString(c, p->Elements()[i]);
+    String* s = ToString(c, p->Elements()[i]);
     if (s) {
       StringAppend(pOut, s);
       Release(s);
@@ -633,7 +682,7 @@ void SuperObject::VisitReferences(RefVisitor& v) {
   VisitStrongField(v, m_pHolder);
 }
 
-SuperObject* NewSuperObject(InterpreterContext* c, Object* pHolder) {
+SuperObject* MakeSuperObject(InterpreterContext* c, Object* pHolder) {
   return NewHeapObject<SuperObject>(c, ObjectCreateInfo{c, TypeTable(kTypeSuperObject)}, pHolder);
 }
 
@@ -682,7 +731,7 @@ void Function::VisitReferences(RefVisitor& v) {
 
 Function* NewFunction(InterpreterContext* c, EnvList* pScope) {
   Function* p = NewHeapObject<Function>(c, ObjectCreateInfo{c, TypeTable(kTypeFunction)}, pScope);
-  if (p) p->SetProto(c->Prototype(kTypeFunction));
+  AttachPrototype(c, p, kTypeFunction);
   return p;
 }
 

@@ -44,7 +44,14 @@ T* NewHeapObject(InterpreterContext* pContext, A&&... args) {
 }
 
 // A counted value of the object (retained); the null value when the object is dying or null.
-Value ObjectValue(Base* pObject);
+Value ValueFromObject(Base* pObject);
+// Pushes the object (null when there is none or it is dying) as the new top of the operand stack.
+void PushObjectValue(InterpreterContext* pContext, Base* pObject);
+// The object with one more reference when it is live and its table is exactly pType; null
+// otherwise (a derived class does not count).
+Base* RetainIfClass(Base* pObject, const ValueType* pType);
+// A byte with A-Z folded to a-z.
+inline uint8_t LowerAscii(uint8_t c) { return (c >= 'A' && c <= 'Z') ? uint8_t(c - 'A' + 'a') : c; }
 
 struct MemberEntry {
   const InternedName* pName;
@@ -99,6 +106,19 @@ const MemberEntry* FindMemberInChain(Object* pObject, const InternedName* pName)
 Value GetOwnMember(Object* pObject, const InternedName* pName);
 bool HasOwnMember(Object* pObject, const InternedName* pName);
 bool IsInPrototypeChain(Object* pObject, Object* pCandidate);
+// Member stores: a plain member (getter slot null), and an accessor member (a getter, then the
+// setter or null). Nothing is stored on a cleared object.
+void SetPlainMember(Object* pObject, const InternedName* pName, const Value& value);
+void SetAccessorMember(Object* pObject, const InternedName* pName, const Value& getter, const Value& setter);
+// Install routines of the built-in classes: the name is interned in the object's context and
+// replaces an entry of the same name. A method is a plain member holding the native; a getter an
+// accessor without setter; a property an accessor with both; a value a plain member.
+void InstallMethod(Object* pObject, const char* pName, NativeCallback pfn);
+void InstallGetter(Object* pObject, const char* pName, NativeCallback pfnGet);
+void InstallProperty(Object* pObject, const char* pName, NativeCallback pfnGet, NativeCallback pfnSet);
+void InstallValue(Object* pObject, const char* pName, const Value& value);
+// Links a new object to the prototype-table entry of a class's type code (not a cleared one).
+void AttachPrototype(InterpreterContext* pContext, Object* pObject, intptr_t nTypeCode);
 void DefineOwnMember(const InternedName* pName, Object* pObject, const Value& value);
 void DefineOwnMember(const char* pName, Object* pObject, const Value& value);
 void DefineOwnProperty(const InternedName* pName, Object* pObject, const Value& getter, const Value& setter);
@@ -136,6 +156,9 @@ String* NewString(InterpreterContext* pContext, const char* pText, size_t nLengt
 String* NewString(InterpreterContext* pContext, const char* pText);
 String* NewString(InterpreterContext* pContext, const InternedName* pName);
 const char* StringText(const String* p);
+const char* StringText(const InternedName* p);
+// A new empty string; null when memory ran out.
+String* MakeEmptyString(InterpreterContext* pContext);
 const InternedName* StringIntern(String* p);
 bool StringEquals(const String* a, const String* b);
 bool StringAppend(String* p, const String* pOther);
@@ -207,7 +230,7 @@ private:
   Object* m_pHolder;  // strong
 };
 
-SuperObject* NewSuperObject(InterpreterContext* pContext, Object* pHolder);
+SuperObject* MakeSuperObject(InterpreterContext* pContext, Object* pHolder);
 
 using InstanceFactory = Object* (*)(InterpreterContext* pContext);
 
@@ -254,6 +277,8 @@ public:
   NativeCallback m_pfnCallback;
   InstanceFactory m_pfnFactory;
   int32_t m_nTag;
+  // Empty for the built-in classes; game natives registered by name keep their data here.
+  void* m_pUser = nullptr;
   Object* InstancePrototype() const { return m_pInstancePrototype; }
 
 private:

@@ -217,6 +217,7 @@ void TearDownPlayer(Player* p) {
   Free(pState);
   p->m_pState = nullptr;
   pContext->MakeCurrent(pPrevious == p ? nullptr : pPrevious);
+  pContext->CleanUpStack();
 }
 
 Sprite* Player::GetRootObject() const { return m_pState->pRoot; }

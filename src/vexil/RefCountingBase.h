@@ -61,6 +61,108 @@ inline void Release(RefCountingBase* p) {
   }
 }
 
+template <class T>
+class StrongRef;
+
+// A weak reference (the second count): the memory stays while it is held, the object may be
+// cleared.
+template <class T>
+class WeakRef {
+public:
+  WeakRef() = default;
+  explicit WeakRef(T* p) : m_p(p) { WeakRetain(p); }
+  WeakRef(const WeakRef& o) : m_p(o.m_p) { WeakRetain(m_p); }
+  WeakRef(WeakRef&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+  ~WeakRef() { WeakRelease(m_p); }
+  WeakRef& operator=(const WeakRef& o) {
+    Reset(o.m_p);
+    return *this;
+  }
+  WeakRef& operator=(WeakRef&& o) noexcept {
+    if (this != &o) {
+      T* pOld = m_p;
+      m_p = o.m_p;
+      o.m_p = nullptr;
+      WeakRelease(pOld);
+    }
+    return *this;
+  }
+  // The new reference is taken before the old one is dropped.
+  void Reset(T* p = nullptr) {
+    if (p == m_p) return;
+    WeakRetain(p);
+    T* pOld = m_p;
+    m_p = p;
+    WeakRelease(pOld);
+  }
+  T* Get() const { return m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+  void Swap(WeakRef& o) noexcept {
+    T* p = m_p;
+    m_p = o.m_p;
+    o.m_p = p;
+  }
+  // A strong handle while the object is not cleared, else an empty one.
+  StrongRef<T> Promote() const;
+
+private:
+  T* m_p = nullptr;
+};
+
+// A strong reference.
+template <class T>
+class StrongRef {
+public:
+  StrongRef() = default;
+  explicit StrongRef(T* p) : m_p(p) { Retain(p); }
+  StrongRef(const StrongRef& o) : m_p(o.m_p) { Retain(m_p); }
+  StrongRef(StrongRef&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+  ~StrongRef() { Release(m_p); }
+  StrongRef& operator=(const StrongRef& o) {
+    Reset(o.m_p);
+    return *this;
+  }
+  StrongRef& operator=(StrongRef&& o) noexcept {
+    if (this != &o) {
+      T* pOld = m_p;
+      m_p = o.m_p;
+      o.m_p = nullptr;
+      Release(pOld);
+    }
+    return *this;
+  }
+  // Takes over one reference the caller owns (a maker's result).
+  static StrongRef Adopt(T* p) {
+    StrongRef r;
+    r.m_p = p;
+    return r;
+  }
+  void Reset(T* p = nullptr) {
+    if (p == m_p) return;
+    Retain(p);
+    T* pOld = m_p;
+    m_p = p;
+    Release(pOld);
+  }
+  T* Get() const { return m_p; }
+  T* operator->() const { return m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+  void Swap(StrongRef& o) noexcept {
+    T* p = m_p;
+    m_p = o.m_p;
+    o.m_p = p;
+  }
+
+private:
+  T* m_p = nullptr;
+};
+
+template <class T>
+StrongRef<T> WeakRef<T>::Promote() const {
+  if (!m_p || m_p->m_nStrong <= 0) return StrongRef<T>();
+  return StrongRef<T>(m_p);
+}
+
 // Visits a pointer field of any class derived from RefCountingBase.
 template <class T>
 void VisitStrongField(RefVisitor& v, T*& p) {

@@ -1,5 +1,6 @@
 #include "vexil/Value.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "vexil/NumberText.h"
 #include "vexil/Object.h"
+#include "vexil/Wrappers.h"
 #include "vexil/builtin/InterpreterContext.h"
 
 namespace vexil {
@@ -17,208 +19,329 @@ void RefVisitor::VisitValue(Value& value) {
   if (value.IsCounted() && value.u.pObject) Visit(value.u.pObject);
 }
 
+// --- shared conversions -----------------------------------------------------------------------
+
+int32_t TruncateToInt(float f) {
+  if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
+  return int32_t(f);
+}
+
+int32_t WrapToInt(float f) {
+  if (!(f >= -9223372036854775808.0f && f < 9223372036854775808.0f)) return 0;
+  return int32_t(uint32_t(uint64_t(int64_t(f))));
+}
+
 namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-void NoPayload(ValuePayload) {}
-void RetainCounted(ValuePayload p) { Retain(p.pObject); }
-void ReleaseCounted(ValuePayload p) { Release(p.pObject); }
-
-void LeftNaN(Value& l, const Value&) { l.SetNumber(kNaN); }
-void LeftNaNInt(Value& l, int32_t) { l.SetNumber(kNaN); }
-void LeftNaNNum(Value& l, float) { l.SetNumber(kNaN); }
-void LeftZeroInt(Value& l, int32_t) { l.SetInteger(0); }
-void CtxNaN(InterpreterContext*, Value& l, const Value&) { l.SetNumber(kNaN); }
-void CtxNaNNone(InterpreterContext*, Value& l) { l.SetNumber(kNaN); }
-void CtxNaNInt(InterpreterContext*, Value& l, int32_t) { l.SetNumber(kNaN); }
-void CtxNaNNum(InterpreterContext*, Value& l, float) { l.SetNumber(kNaN); }
-void CtxNaNName(InterpreterContext*, Value& l, const InternedName*) { l.SetNumber(kNaN); }
-void CtxNaNString(InterpreterContext*, Value& l, String*) { l.SetNumber(kNaN); }
-void False(Value& l, const Value&) { l.SetBoolean(false); }
-void FalseNum(Value& l, float) { l.SetBoolean(false); }
-void FalseInt(Value& l, int32_t) { l.SetBoolean(false); }
-void FalseName(Value& l, const InternedName*) { l.SetBoolean(false); }
-void FalseString(Value& l, String*) { l.SetBoolean(false); }
-const InternedName* NameUndefined(InterpreterContext* c, const Value&) { return c->Common(kNameUndefined); }
-String* StringUndefined(InterpreterContext* c, const Value&) { return NewString(c, "undefined"); }
-bool True(const Value&) { return true; }
-int32_t Zero(const Value&) { return 0; }
-double NaN(const Value&) { return std::numeric_limits<double>::quiet_NaN(); }
-
-// Binary entries: the right operand's table picks the left operand's variant for its kind.
-#define VEXIL_ENTRY(op)                                                          \
-  void op##Entry(Value& l, const Value& r) {                                     \
-    if (r.Code() == kTypeInteger) l.pType->pfn##op##Int(l, r.u.i);               \
-    else l.pType->pfn##op##Num(l, r.u.f);                                        \
-  }
-VEXIL_ENTRY(Add)
-VEXIL_ENTRY(Sub)
-VEXIL_ENTRY(Mul)
-VEXIL_ENTRY(Div)
-VEXIL_ENTRY(Mod)
-#undef VEXIL_ENTRY
-#define VEXIL_SHIFT_ENTRY(op) \
-  void op##Entry(Value& l, const Value& r) { l.pType->pfn##op##Int(l, r.u.i); }
-VEXIL_SHIFT_ENTRY(Shl)
-VEXIL_SHIFT_ENTRY(Shr)
-VEXIL_SHIFT_ENTRY(UShr)
-VEXIL_SHIFT_ENTRY(And)
-VEXIL_SHIFT_ENTRY(Or)
-VEXIL_SHIFT_ENTRY(Xor)
-#undef VEXIL_SHIFT_ENTRY
-// The defaults: a right operand that is not numeric makes the left NaN; shift-like entries pass
-// the integer 0.
-#define VEXIL_DEFAULT_SHIFT(op) \
-  void op##Default(Value& l, const Value&) { l.pType->pfn##op##Int(l, 0); }
-VEXIL_DEFAULT_SHIFT(Shl)
-VEXIL_DEFAULT_SHIFT(Shr)
-VEXIL_DEFAULT_SHIFT(UShr)
-VEXIL_DEFAULT_SHIFT(And)
-VEXIL_DEFAULT_SHIFT(Or)
-VEXIL_DEFAULT_SHIFT(Xor)
-#undef VEXIL_DEFAULT_SHIFT
-
-// The left operand's numeric value as a float, and as an integer.
-float LeftFloat(const Value& l) { return l.Code() == kTypeNumber ? l.u.f : float(l.u.i); }
-
-void IntAddInt(Value& l, int32_t r) { l.SetInteger(int32_t(uint32_t(l.u.i) + uint32_t(r))); }
-void IntSubInt(Value& l, int32_t r) { l.SetInteger(int32_t(uint32_t(l.u.i) - uint32_t(r))); }
-void IntMulInt(Value& l, int32_t r) { l.SetInteger(int32_t(uint32_t(l.u.i) * uint32_t(r))); }
-void IntDivInt(Value& l, int32_t r) { l.SetNumber(float(l.u.i) / float(r)); }
-void IntModInt(Value& l, int32_t r) {
-  if (r == 0) l.SetNumber(kNaN);
-  else if (r == -1) l.SetInteger(0);
-  else l.SetInteger(l.u.i % r);
-}
-void NumAdd(Value& l, float r) { l.SetNumber(LeftFloat(l) + r); }
-void NumSub(Value& l, float r) { l.SetNumber(LeftFloat(l) - r); }
-void NumMul(Value& l, float r) { l.SetNumber(LeftFloat(l) * r); }
-void NumDiv(Value& l, float r) { l.SetNumber(LeftFloat(l) / r); }
-void NumMod(Value& l, float r) {
-  const float a = LeftFloat(l);
-  if (r == 0.0f) l.SetNumber(kNaN);
-  else l.SetNumber(a - r * std::trunc(a / r));
-}
-void NumAddInt(Value& l, int32_t r) { NumAdd(l, float(r)); }
-void NumSubInt(Value& l, int32_t r) { NumSub(l, float(r)); }
-void NumMulInt(Value& l, int32_t r) { NumMul(l, float(r)); }
-void NumDivInt(Value& l, int32_t r) { NumDiv(l, float(r)); }
-void NumModInt(Value& l, int32_t r) { NumMod(l, float(r)); }
-void BoolAddInt(Value& l, int32_t r) { l.SetInteger(int32_t(uint32_t(l.u.i) + uint32_t(r))); }
-
-int32_t LeftInt(const Value& l) { return ValueToInteger(l); }
-void ShlInt(Value& l, int32_t r) { l.SetInteger(int32_t(uint32_t(LeftInt(l)) << (r & 31))); }
-void ShrInt(Value& l, int32_t r) { l.SetInteger(LeftInt(l) >> (r & 31)); }
-void UShrInt(Value& l, int32_t r) { l.SetInteger(int32_t(uint32_t(LeftInt(l)) >> (r & 31))); }
-void AndInt(Value& l, int32_t r) { l.SetInteger(LeftInt(l) & r); }
-void OrInt(Value& l, int32_t r) { l.SetInteger(LeftInt(l) | r); }
-void XorInt(Value& l, int32_t r) { l.SetInteger(LeftInt(l) ^ r); }
-// A number right operand passes its integer to the left's variant.
-#define VEXIL_NUM_SHIFT_ENTRY(op) \
-  void op##NumEntry(Value& l, const Value& r) { l.pType->pfn##op##Int(l, ValueToInteger(r)); }
-VEXIL_NUM_SHIFT_ENTRY(Shl)
-VEXIL_NUM_SHIFT_ENTRY(Shr)
-VEXIL_NUM_SHIFT_ENTRY(UShr)
-VEXIL_NUM_SHIFT_ENTRY(And)
-VEXIL_NUM_SHIFT_ENTRY(Or)
-VEXIL_NUM_SHIFT_ENTRY(Xor)
-#undef VEXIL_NUM_SHIFT_ENTRY
-
-const InternedName* InternText(InterpreterContext* c, const char* p) { return c->Names().Intern(p); }
-const InternedName* NullName(InterpreterContext* c, const Value&) { return c->Common(kNameNull); }
-const InternedName* BoolName(InterpreterContext* c, const Value& v) { return c->Common(v.u.i ? kNameTrue : kNameFalse); }
-const InternedName* IntName(InterpreterContext* c, const Value& v) {
-  char ac[16];
-  std::snprintf(ac, sizeof ac, "%d", v.u.i);
-  return InternText(c, ac);
-}
-const InternedName* NumName(InterpreterContext* c, const Value& v) {
-  char ac[kNumberTextSize];
-  NumberToText(ac, v.u.f);
-  return InternText(c, ac);
-}
-const InternedName* NameName(InterpreterContext*, const Value& v) { return v.u.pName; }
-const InternedName* StrName(InterpreterContext*, const Value& v) { return StringIntern(static_cast<String*>(v.u.pObject)); }
-// Number texts go on the string heap: they are not names.
-String* IntString(InterpreterContext* c, const Value& v) {
-  char ac[16];
-  const int n = std::snprintf(ac, sizeof ac, "%d", v.u.i);
-  return NewString(c, ac, size_t(n));
-}
-String* NumString(InterpreterContext* c, const Value& v) {
-  char ac[kNumberTextSize];
-  NumberToText(ac, v.u.f);
-  return NewString(c, ac);
-}
-String* NameToStringOp(InterpreterContext* c, const Value& v) {
-  const InternedName* p = v.pType->pfnToName(c, v);
-  return p ? NewString(c, p) : nullptr;
-}
-String* StrString(InterpreterContext* c, const Value& v) {
-  auto* p = static_cast<String*>(v.u.pObject);
-  return NewString(c, p->Text(), p->Length());
+// A double as a float without undefined behaviour: beyond the float range (after rounding) the
+// infinities.
+float ToFloat(double d) {
+  constexpr double kLimit = 3.4028235677973366e38;  // the largest float plus half a step
+  constexpr float kMax = std::numeric_limits<float>::max();
+  if (d != d) return kNaN;
+  if (d >= kLimit) return HUGE_VALF;
+  if (d <= -kLimit) return -HUGE_VALF;
+  if (d > double(kMax)) return kMax;
+  if (d < -double(kMax)) return -kMax;
+  return float(d);
 }
 
-bool BoolFalse(const Value&) { return false; }
-bool IntBool(const Value& v) { return v.u.i != 0; }
-bool NumBool(const Value& v) { return !(v.u.f == 0.0f); }
-bool NameBool(const Value& v) { return v.u.pName->Length() != 0; }
-bool StrBool(const Value& v) { return static_cast<String*>(v.u.pObject)->Length() != 0; }
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+}  // namespace
 
-int32_t IntInt(const Value& v) { return v.u.i; }
-int32_t NumInt(const Value& v) {
-  const float f = v.u.f;
-  if (!(f > -2147483648.0f && f < 2147483648.0f)) return f != f ? 0 : (f < 0 ? INT32_MIN : INT32_MAX);
-  return int32_t(f);
+double TextToNumber(const char* p, uint32_t n) {
+  const char* pEnd = p + n;
+  const char* q = p;
+  while (q < pEnd && IsSpace(*q)) ++q;
+  if (q == pEnd) return kNaN;
+  // Decimal only: hexadecimal, infinity and NaN spellings are not numbers here.
+  const char* d = q;
+  if (*d == '+' || *d == '-') ++d;
+  if (d == pEnd || !((*d >= '0' && *d <= '9') || *d == '.')) return kNaN;
+  if (*d == '0' && d + 1 < pEnd && (d[1] == 'x' || d[1] == 'X')) return kNaN;
+  char* pStop = nullptr;
+  const double v = std::strtod(q, &pStop);
+  if (pStop == q || pStop != pEnd) return kNaN;
+  return double(ToFloat(v));
 }
-int32_t TextInt(const char* p) {
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+
+int32_t TextToBits(const char* p) {
+  const long long v = std::strtoll(p, nullptr, 0);
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return int32_t(v);
+}
+
+int32_t TextToInteger(const char* p) {
+  while (IsSpace(*p)) ++p;
   bool bNeg = false;
   if (*p == '+' || *p == '-') bNeg = *p++ == '-';
   uint32_t n = 0;
   while (*p >= '0' && *p <= '9') n = n * 10 + uint32_t(*p++ - '0');
   return int32_t(bNeg ? 0u - n : n);
 }
-int32_t NameInt(const Value& v) { return TextInt(v.u.pName->Text()); }
-int32_t StrInt(const Value& v) { return TextInt(static_cast<String*>(v.u.pObject)->Text()); }
 
-double IntNum(const Value& v) { return v.u.i; }
-double NumNum(const Value& v) { return v.u.f; }
-double TextNum(const char* p) {
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  if (!*p) return std::numeric_limits<double>::quiet_NaN();
-  // Decimal only: no hexadecimal, infinity or NaN spellings.
-  const char* q = p;
-  if (*q == '+' || *q == '-') ++q;
-  if (!((*q >= '0' && *q <= '9') || *q == '.')) return std::numeric_limits<double>::quiet_NaN();
-  char* pEnd = nullptr;
-  const double d = std::strtod(p, &pEnd);
-  if (pEnd == p || *pEnd) return std::numeric_limits<double>::quiet_NaN();
-  return d;
-}
-double NameNum(const Value& v) { return TextNum(v.u.pName->Text()); }
-double StrNum(const Value& v) { return TextNum(static_cast<String*>(v.u.pObject)->Text()); }
+namespace {
 
-// --- typed add, equality, ordering and strict equality (words 31 to 53) ---------------------
+void NoPayload(ValuePayload) {}
+void RetainCounted(ValuePayload p) { vexil::Retain(p.pObject); }
+void ReleaseCounted(ValuePayload p) { vexil::Release(p.pObject); }
 
 bool IsObjectKind(intptr_t n) { return (n >= kTypeObject && n <= kTypeNativeClass) || n >= kTypeFirstClass; }
-bool IsTextKind(intptr_t n) { return n == kTypeName || n == kTypeString; }
+
+// The wrappers' held values.
+bool HeldBool(const Value& v) { return v.u.pObject && static_cast<const BooleanObject*>(v.u.pObject)->m_bValue; }
+float HeldFloat(const Value& v) { return v.u.pObject ? static_cast<const NumberObject*>(v.u.pObject)->m_fValue : kNaN; }
+String* HeldString(const Value& v) {
+  return v.u.pObject ? static_cast<const StringObject*>(v.u.pObject)->GetString() : nullptr;
+}
+
+// The text of an atom, a string or a String wrapper ("" for an empty wrapper).
+const char* TextOf(const Value& v) {
+  switch (v.Code()) {
+    case kTypeName: return v.u.pName->Text();
+    case kTypeString: return static_cast<String*>(v.u.pObject)->Text();
+    default: {
+      String* s = HeldString(v);
+      return s ? s->Text() : "";
+    }
+  }
+}
+uint32_t TextLength(const Value& v) {
+  switch (v.Code()) {
+    case kTypeName: return v.u.pName->Length();
+    case kTypeString: return static_cast<String*>(v.u.pObject)->Length();
+    default: {
+      String* s = HeldString(v);
+      return s ? s->Length() : 0;
+    }
+  }
+}
+float TextNumberOf(const Value& v) { return float(TextToNumber(TextOf(v), TextLength(v))); }
+float TextNumberOf(const InternedName* p) { return float(TextToNumber(p->Text(), p->Length())); }
+float TextNumberOf(const String* p) { return float(TextToNumber(p->Text(), p->Length())); }
+
 bool SamePayload(const Value& a, const Value& b) {
   return a.pType == b.pType && std::memcmp(&a.u, &b.u, sizeof(a.u)) == 0;
 }
-const char* TextOf(const Value& v) {
-  return v.Code() == kTypeName ? v.u.pName->Text() : static_cast<String*>(v.u.pObject)->Text();
-}
-uint32_t TextLength(const Value& v) {
-  return v.Code() == kTypeName ? v.u.pName->Length() : static_cast<String*>(v.u.pObject)->Length();
-}
 bool SameText(const char* a, uint32_t na, const char* b, uint32_t nb) { return na == nb && std::memcmp(a, b, na) == 0; }
+
+// --- numeric operators (slots 4 to 18) ---------------------------------------------------------
+
+enum Op { kAdd, kSub, kMul, kDiv, kMod };
+
+float FloatModulo(float x, float y) {
+  if (y == 0.0f) return kNaN;
+  const int32_t q = TruncateToInt(x / y);
+  return x - y * float(q);
+}
+
+template <Op O>
+float FloatOp(float a, float b) {
+  switch (O) {
+    case kAdd: return a + b;
+    case kSub: return a - b;
+    case kMul: return a * b;
+    case kDiv: return a / b;
+    default: return FloatModulo(a, b);
+  }
+}
+
+template <Op O>
+void IntOp(Value& l, int32_t a, int32_t b) {
+  switch (O) {
+    case kAdd: l.SetInteger(int32_t(uint32_t(a) + uint32_t(b))); break;
+    case kSub: l.SetInteger(int32_t(uint32_t(a) - uint32_t(b))); break;
+    case kMul: l.SetInteger(int32_t(uint32_t(a) * uint32_t(b))); break;
+    case kDiv: l.SetNumber(float(a) / float(b)); break;
+    default:
+      if (b == 0) l.SetNumber(kNaN);
+      else if (b == -1) l.SetInteger(0);
+      else l.SetInteger(a % b);
+  }
+}
+
+// Boolean and integer lefts.
+template <Op O> void IntLeftInt(Value& l, int32_t r) { IntOp<O>(l, l.u.i, r); }
+template <Op O> void IntLeftFloat(Value& l, float r) { l.SetNumber(FloatOp<O>(float(l.u.i), r)); }
+// Float, text, Number and String wrapper lefts: their number, then floats.
+template <Op O> void FloatLeftInt(Value& l, int32_t r) { l.SetNumber(FloatOp<O>(float(l.pType->ToNumber(l)), float(r))); }
+template <Op O> void FloatLeftFloat(Value& l, float r) { l.SetNumber(FloatOp<O>(float(l.pType->ToNumber(l)), r)); }
+// The Boolean wrapper: its byte; divide and remainder in floats.
+template <Op O> void BoolObjLeftInt(Value& l, int32_t r) {
+  const int32_t a = HeldBool(l) ? 1 : 0;
+  if (O == kDiv || O == kMod) l.SetNumber(FloatOp<O>(float(a), float(r)));
+  else IntOp<O>(l, a, r);
+}
+template <Op O> void BoolObjLeftFloat(Value& l, float r) { l.SetNumber(FloatOp<O>(HeldBool(l) ? 1.0f : 0.0f, r)); }
+
+void LeftNaN(Value& l, const Value&) { l.SetNumber(kNaN); }
+void LeftNaNInt(Value& l, int32_t) { l.SetNumber(kNaN); }
+void LeftNaNFloat(Value& l, float) { l.SetNumber(kNaN); }
+
+using IntSlot = ValueType::ArithInt ValueType::*;
+using FloatSlot = ValueType::ArithFloat ValueType::*;
+
+// Arithmetic dispatch by the right operand's kind.
+template <IntSlot I, FloatSlot F> void ArithIntRight(Value& l, const Value& r) { (l.pType->*I)(l, r.u.i); }
+template <IntSlot I, FloatSlot F> void ArithFloatRight(Value& l, const Value& r) { (l.pType->*F)(l, r.u.f); }
+template <IntSlot I, FloatSlot F> void ArithTextRight(Value& l, const Value& r) { (l.pType->*F)(l, TextNumberOf(r)); }
+template <IntSlot I, FloatSlot F> void ArithBoolObjRight(Value& l, const Value& r) { (l.pType->*I)(l, HeldBool(r)); }
+template <IntSlot I, FloatSlot F> void ArithNumObjRight(Value& l, const Value& r) { (l.pType->*F)(l, HeldFloat(r)); }
+
+// --- shift and bit operators (slots 19 to 30) --------------------------------------------------
+
+enum BitOp { kShl, kShr, kUShr, kAnd, kOr, kXor };
+
+template <BitOp O>
+int32_t BitApply(int32_t a, int32_t r) {
+  switch (O) {
+    case kShl: return int32_t(uint32_t(a) << (r & 31));
+    case kShr: return a >> (r & 31);
+    case kUShr: return int32_t(uint32_t(a) >> (r & 31));
+    case kAnd: return a & r;
+    case kOr: return a | r;
+    default: return a ^ r;
+  }
+}
+// A float left: truncated for << and >>, wrapped for the others.
+template <BitOp O> int32_t FloatBits(float f) { return (O == kShl || O == kShr) ? TruncateToInt(f) : WrapToInt(f); }
+
+template <BitOp O> void IntLeftBits(Value& l, int32_t r) { l.SetInteger(BitApply<O>(l.u.i, r)); }
+template <BitOp O> void FloatLeftBits(Value& l, int32_t r) { l.SetInteger(BitApply<O>(FloatBits<O>(l.u.f), r)); }
+template <BitOp O> void TextLeftBits(Value& l, int32_t r) { l.SetInteger(BitApply<O>(TextToBits(TextOf(l)), r)); }
+template <BitOp O> void BoolObjLeftBits(Value& l, int32_t r) { l.SetInteger(BitApply<O>(HeldBool(l) ? 1 : 0, r)); }
+template <BitOp O> void NumObjLeftBits(Value& l, int32_t r) { l.SetInteger(BitApply<O>(FloatBits<O>(HeldFloat(l)), r)); }
+// Lefts without a number count as 0.
+template <BitOp O> void ZeroLeftBits(Value& l, int32_t r) { l.SetInteger(BitApply<O>(0, r)); }
+
+template <IntSlot I> void BitsIntRight(Value& l, const Value& r) { (l.pType->*I)(l, r.u.i); }
+template <IntSlot I> void BitsFloatRight(Value& l, const Value& r) { (l.pType->*I)(l, TruncateToInt(r.u.f)); }
+template <IntSlot I> void BitsTextRight(Value& l, const Value& r) { (l.pType->*I)(l, TextToBits(TextOf(r))); }
+template <IntSlot I> void BitsBoolObjRight(Value& l, const Value& r) { (l.pType->*I)(l, HeldBool(r)); }
+template <IntSlot I> void BitsNumObjRight(Value& l, const Value& r) { (l.pType->*I)(l, TruncateToInt(HeldFloat(r))); }
+template <IntSlot I> void BitsDefaultRight(Value& l, const Value&) { (l.pType->*I)(l, 0); }
+
+// --- conversions (slots 54 to 58) --------------------------------------------------------------
+
+const InternedName* Intern(InterpreterContext* c, const char* p) { return c->Names().Intern(p); }
+const InternedName* Intern(InterpreterContext* c, const char* p, size_t n) { return c->Names().Intern(p, n); }
+
+const InternedName* NullAtom(InterpreterContext* c, const Value&) { return c->Common(kNameNull); }
+const InternedName* UndefinedAtom(InterpreterContext* c, const Value&) { return c->Common(kNameUndefined); }
+const InternedName* BoolAtom(InterpreterContext* c, const Value& v) { return c->Common(v.u.i ? kNameTrue : kNameFalse); }
+const InternedName* IntAtom(InterpreterContext* c, const Value& v) {
+  char ac[16];
+  const int n = std::snprintf(ac, sizeof ac, "%d", v.u.i);
+  return Intern(c, ac, size_t(n));
+}
+const InternedName* FloatTextAtom(InterpreterContext* c, float f) {
+  char ac[kNumberTextSize];
+  NumberToText(ac, f);
+  return Intern(c, ac);
+}
+const InternedName* FloatAtom(InterpreterContext* c, const Value& v) { return FloatTextAtom(c, v.u.f); }
+const InternedName* FunctionAtom(InterpreterContext* c, const Value&) { return Intern(c, "[type Function]"); }
+const InternedName* EnvListAtom(InterpreterContext* c, const Value&) { return Intern(c, "[type Object]"); }
+const InternedName* AtomAtom(InterpreterContext*, const Value& v) { return v.u.pName; }
+const InternedName* StringAtom(InterpreterContext*, const Value& v) { return StringIntern(static_cast<String*>(v.u.pObject)); }
+const InternedName* BoolObjAtom(InterpreterContext* c, const Value& v) { return c->Common(HeldBool(v) ? kNameTrue : kNameFalse); }
+const InternedName* NumObjAtom(InterpreterContext* c, const Value& v) { return FloatTextAtom(c, HeldFloat(v)); }
+const InternedName* StrObjAtom(InterpreterContext* c, const Value& v) {
+  String* s = HeldString(v);
+  return s ? StringIntern(s) : Intern(c, "", 0);
+}
+const InternedName* ClipAtom(InterpreterContext* c, const Value& v) {
+  auto* p = static_cast<const DisplayObjectWrapper*>(v.u.pObject);
+  return TargetPath(c, p ? p->Display() : nullptr);
+}
+
+// The object text: the result of the object's own plain "toString" when it is a text, else
+// "[type Object]". Nested object texts end after a fixed depth.
+constexpr uint32_t kObjectTextDepth = 32;
+bool IsCallable(intptr_t n) { return n == kTypeNativeFunction || n == kTypeFunction || n == kTypeNativeClass; }
+bool IsText(intptr_t n) { return n == kTypeName || n == kTypeString || n == kTypeStringObject; }
+// The text result of toString in *pResult; false when there is none.
+bool CallToString(InterpreterContext* c, const Value& v, Value* pResult) {
+  auto* o = static_cast<Object*>(v.u.pObject);
+  if (!o || c->m_nTextDepth >= kObjectTextDepth) return false;
+  const MemberEntry* e = FindMemberInChain(o, c->Common(kNameToString));
+  if (!e || e->IsAccessor() || !IsCallable(e->value.Code())) return false;
+  const Value fn = e->value;
+  const Value self = v;
+  ++c->m_nTextDepth;
+  c->Call(fn, self, nullptr, 0, *pResult);
+  --c->m_nTextDepth;
+  return IsText(pResult->Code());
+}
+const InternedName* ObjectAtom(InterpreterContext* c, const Value& v) {
+  Value r;
+  if (CallToString(c, v, &r)) return r.pType->ToAtom(c, r);
+  return Intern(c, "[type Object]");
+}
+String* ObjectString(InterpreterContext* c, const Value& v) {
+  Value r;
+  if (CallToString(c, v, &r)) return r.pType->ToString(c, r);
+  return NewString(c, "[type Object]");
+}
+
+// The String of the atom form.
+String* AtomString(InterpreterContext* c, const Value& v) {
+  const InternedName* p = v.pType->ToAtom(c, v);
+  return p ? NewString(c, p) : nullptr;
+}
+String* IntString(InterpreterContext* c, const Value& v) {
+  char ac[16];
+  const int n = std::snprintf(ac, sizeof ac, "%d", v.u.i);
+  return NewString(c, ac, size_t(n));
+}
+String* FloatTextString(InterpreterContext* c, float f) {
+  char ac[kNumberTextSize];
+  NumberToText(ac, f);
+  return NewString(c, ac);
+}
+String* FloatString(InterpreterContext* c, const Value& v) { return FloatTextString(c, v.u.f); }
+String* NumObjString(InterpreterContext* c, const Value& v) { return FloatTextString(c, HeldFloat(v)); }
+String* StringString(InterpreterContext*, const Value& v) {
+  auto* p = static_cast<String*>(v.u.pObject);
+  vexil::Retain(p);
+  return p;
+}
+String* StrObjString(InterpreterContext* c, const Value& v) {
+  String* p = HeldString(v);
+  if (!p) return MakeEmptyString(c);
+  vexil::Retain(p);
+  return p;
+}
+
+bool False(const Value&) { return false; }
+bool True(const Value&) { return true; }
+bool IntBool(const Value& v) { return v.u.i != 0; }
+bool FloatBool(const Value& v) { return !(v.u.f == 0.0f); }
+bool TextBool(const Value& v) { return TextLength(v) != 0; }
+
+int32_t Zero(const Value&) { return 0; }
+int32_t IntInt(const Value& v) { return v.u.i; }
+int32_t FloatInt(const Value& v) { return TruncateToInt(v.u.f); }
+int32_t TextInt(const Value& v) { return TextToInteger(TextOf(v)); }
+int32_t NumObjInt(const Value& v) { return TruncateToInt(HeldFloat(v)); }
+
+double NaN(const Value&) { return kNaN; }
+double IntNumber(const Value& v) { return double(float(v.u.i)); }
+double FloatNumber(const Value& v) { return v.u.f; }
+double TextNumber(const Value& v) { return TextNumberOf(v); }
+double NumObjNumber(const Value& v) { return HeldFloat(v); }
+
+// --- typed add (slots 31 to 40) ----------------------------------------------------------------
 
 // The left's text followed by the given text, as a new string; null when memory ran out.
 void Concat(InterpreterContext* c, Value& l, const char* pRight, size_t nRight) {
-  String* p = ValueToString(c, l);
+  String* pLeft = l.pType->ToString(c, l);
+  String* p = pLeft ? NewString(c, pLeft->Text(), pLeft->Length()) : nullptr;
+  vexil::Release(pLeft);
   if (p && !p->Append(pRight, nRight)) {
-    Release(p);
+    vexil::Release(p);
     p = nullptr;
   }
   if (p) l.AdoptObject(TypeTable(kTypeString), p);
@@ -226,31 +349,48 @@ void Concat(InterpreterContext* c, Value& l, const char* pRight, size_t nRight) 
 }
 void ConcatText(InterpreterContext* c, Value& l, const char* p) { Concat(c, l, p, std::strlen(p)); }
 
-// Entry 31: forwards by the right operand's kind.
-void TypedAddEntry(InterpreterContext* c, Value& l, const Value& r) {
-  const ValueType& t = *l.pType;
-  switch (r.Code()) {
-    case kTypeNull: t.pfnTypedAddNull(c, l); break;
-    case kTypeUndefined: t.pfnTypedAddUndefined(c, l); break;
-    case kTypeBoolean: t.pfnTypedAddBool(c, l, r.u.i); break;
-    case kTypeInteger: t.pfnTypedAddInt(c, l, r.u.i); break;
-    case kTypeNumber: t.pfnTypedAddNum(c, l, r.u.f); break;
-    case kTypeName: t.pfnTypedAddName(c, l, r.u.pName); break;
-    case kTypeString: t.pfnTypedAddString(c, l, static_cast<String*>(r.u.pObject)); break;
-    case kTypeNativeFunction: t.pfnTypedAddExtra1(c, l, r); break;
-    default:
-      if (IsObjectKind(r.Code())) t.pfnTypedAddExtra2(c, l, r);
-      else t.pfnTypedAddUndefined(c, l);
-  }
+void Add2NullRight(InterpreterContext* c, Value& l, const Value&) { l.pType->Add2Null(c, l); }
+void Add2UndefinedRight(InterpreterContext* c, Value& l, const Value&) { l.pType->Add2Undefined(c, l); }
+void Add2BoolRight(InterpreterContext* c, Value& l, const Value& r) { l.pType->Add2Boolean(c, l, r.u.i); }
+void Add2IntRight(InterpreterContext* c, Value& l, const Value& r) { l.pType->Add2Int(c, l, r.u.i); }
+void Add2FloatRight(InterpreterContext* c, Value& l, const Value& r) { l.pType->Add2Float(c, l, r.u.f); }
+void Add2AtomRight(InterpreterContext* c, Value& l, const Value& r) { l.pType->Add2Atom(c, l, r.u.pName); }
+void Add2StringRight(InterpreterContext* c, Value& l, const Value& r) {
+  l.pType->Add2String(c, l, static_cast<String*>(r.u.pObject));
 }
-// A null, undefined, boolean or numeric left joins texts only.
-void AddNameToText(InterpreterContext* c, Value& l, const InternedName* r) { Concat(c, l, r->Text(), r->Length()); }
-// The right operand stays held by the caller while the left is replaced.
-void AddStringToText(InterpreterContext* c, Value& l, String* r) { Concat(c, l, r->Text(), r->Length()); }
-// A numeric left adds numbers.
-void NumericAddBool(InterpreterContext*, Value& l, int32_t r) { l.pType->pfnAddInt(l, r); }
-void NumericAddNum(InterpreterContext*, Value& l, float r) { l.pType->pfnAddNum(l, r); }
-// A text left joins whatever comes.
+void Add2NativeRight(InterpreterContext* c, Value& l, const Value& r) { l.pType->Add2Native(c, l, r); }
+void Add2ObjectRight(InterpreterContext* c, Value& l, const Value& r) { l.pType->Add2Object(c, l, r); }
+void Add2BoolObjRight(InterpreterContext* c, Value& l, const Value& r) { l.pType->Add2Boolean(c, l, HeldBool(r)); }
+void Add2NumObjRight(InterpreterContext* c, Value& l, const Value& r) { l.pType->Add2Float(c, l, HeldFloat(r)); }
+void Add2StrObjRight(InterpreterContext* c, Value& l, const Value& r) {
+  // The wrapped string stays held by the right operand while the left is replaced.
+  if (String* s = HeldString(r)) l.pType->Add2String(c, l, s);
+  else if (const InternedName* pEmpty = c->Names().Intern("", 0)) l.pType->Add2Atom(c, l, pEmpty);
+  else l.SetNull();
+}
+
+void Add2NaN(InterpreterContext*, Value& l, const Value&) { l.SetNumber(kNaN); }
+void Add2NaNNone(InterpreterContext*, Value& l) { l.SetNumber(kNaN); }
+void Add2NaNInt(InterpreterContext*, Value& l, int32_t) { l.SetNumber(kNaN); }
+void Add2NaNFloat(InterpreterContext*, Value& l, float) { l.SetNumber(kNaN); }
+void Add2NaNAtom(InterpreterContext*, Value& l, const InternedName*) { l.SetNumber(kNaN); }
+void Add2NaNString(InterpreterContext*, Value& l, String*) { l.SetNumber(kNaN); }
+
+// Any left followed by a text: the left's text, then the right's.
+void Add2TextAtom(InterpreterContext* c, Value& l, const InternedName* r) { Concat(c, l, r->Text(), r->Length()); }
+void Add2TextString(InterpreterContext* c, Value& l, String* r) { Concat(c, l, r->Text(), r->Length()); }
+
+// Integer-like lefts (booleans, integers, the Boolean wrapper) and float-like lefts.
+int32_t IntLikeOf(const Value& l) { return l.Code() == kTypeBooleanObject ? (HeldBool(l) ? 1 : 0) : l.u.i; }
+float FloatLikeOf(const Value& l) { return l.Code() == kTypeNumberObject ? HeldFloat(l) : l.u.f; }
+void Add2IntLeftInt(InterpreterContext*, Value& l, int32_t r) {
+  l.SetInteger(int32_t(uint32_t(IntLikeOf(l)) + uint32_t(r)));
+}
+void Add2IntLeftFloat(InterpreterContext*, Value& l, float r) { l.SetNumber(float(IntLikeOf(l)) + r); }
+void Add2FloatLeftInt(InterpreterContext*, Value& l, int32_t r) { l.SetNumber(FloatLikeOf(l) + float(r)); }
+void Add2FloatLeftFloat(InterpreterContext*, Value& l, float r) { l.SetNumber(FloatLikeOf(l) + r); }
+
+// Text lefts.
 void TextAddNull(InterpreterContext* c, Value& l) { ConcatText(c, l, "null"); }
 void TextAddUndefined(InterpreterContext* c, Value& l) { ConcatText(c, l, "undefined"); }
 void TextAddBool(InterpreterContext* c, Value& l, int32_t r) { ConcatText(c, l, r ? "true" : "false"); }
@@ -259,153 +399,373 @@ void TextAddInt(InterpreterContext* c, Value& l, int32_t r) {
   std::snprintf(ac, sizeof ac, "%d", r);
   ConcatText(c, l, ac);
 }
-void TextAddNum(InterpreterContext* c, Value& l, float r) {
+void TextAddFloat(InterpreterContext* c, Value& l, float r) {
   char ac[kNumberTextSize];
   NumberToText(ac, r);
   ConcatText(c, l, ac);
 }
-void TextAddFunction(InterpreterContext* c, Value& l, const Value&) { ConcatText(c, l, "[type Function]"); }
+void TextAddNative(InterpreterContext* c, Value& l, const Value&) { ConcatText(c, l, "[type Function]"); }
 void TextAddObject(InterpreterContext* c, Value& l, const Value& r) {
-  String* p = ValueToString(c, r);
+  String* p = r.pType->ToString(c, r);
   if (!p) {
     l.SetNull();
     return;
   }
   Concat(c, l, p->Text(), p->Length());
-  Release(p);
+  vexil::Release(p);
 }
 
-// Entry 41.
-void EqualsEntry(Value& l, const Value& r) {
-  const ValueType& t = *l.pType;
-  switch (r.Code()) {
-    case kTypeBoolean:
-    case kTypeInteger: t.pfnEqualsNum(l, float(r.u.i)); break;
-    case kTypeNumber: t.pfnEqualsNum(l, r.u.f); break;
-    case kTypeName: t.pfnEqualsName(l, r.u.pName); break;
-    case kTypeString: t.pfnEqualsString(l, static_cast<String*>(r.u.pObject)); break;
-    case kTypeNull:
-    case kTypeUndefined: l.SetBoolean(l.Code() == kTypeNull || l.Code() == kTypeUndefined); break;
-    case kTypeNativeFunction: l.SetBoolean(false); break;
-    default: l.SetBoolean(SamePayload(l, r));
+// --- equality, ordering and strict equality (slots 41 to 53) -----------------------------------
+
+void SetFalse(Value& l, const Value&) { l.SetBoolean(false); }
+void FalseFloat(Value& l, float) { l.SetBoolean(false); }
+void FalseInt(Value& l, int32_t) { l.SetBoolean(false); }
+void FalseAtom(Value& l, const InternedName*) { l.SetBoolean(false); }
+void FalseString(Value& l, String*) { l.SetBoolean(false); }
+void SetSame(Value& l, const Value& r) { l.SetBoolean(SamePayload(l, r)); }
+
+// The number of a numeric left (booleans, integers, floats, the Boolean and Number wrappers).
+float NumericOf(const Value& l) {
+  switch (l.Code()) {
+    case kTypeNumber: return l.u.f;
+    case kTypeNumberObject: return HeldFloat(l);
+    case kTypeBooleanObject: return HeldBool(l) ? 1.0f : 0.0f;
+    default: return float(l.u.i);
   }
-}
-void NumericEqualsNum(Value& l, float r) { l.SetBoolean(LeftFloat(l) == r); }
-void NumericEqualsName(Value& l, const InternedName* r) { l.SetBoolean(double(LeftFloat(l)) == TextNum(r->Text())); }
-void NumericEqualsString(Value& l, String* r) { l.SetBoolean(double(LeftFloat(l)) == TextNum(r->Text())); }
-void TextEqualsNum(Value& l, float r) { l.SetBoolean(TextNum(TextOf(l)) == double(r)); }
-void TextEqualsName(Value& l, const InternedName* r) {
-  l.SetBoolean(SameText(TextOf(l), TextLength(l), r->Text(), r->Length()));
-}
-void TextEqualsString(Value& l, String* r) {
-  l.SetBoolean(SameText(TextOf(l), TextLength(l), r->Text(), r->Length()));
 }
 
-// Entry 45; the result is a boolean, or undefined where a number is NaN.
-void LessEntry(Value& l, const Value& r) {
-  const ValueType& t = *l.pType;
-  switch (r.Code()) {
-    case kTypeBoolean:
-    case kTypeInteger: t.pfnLessInt(l, r.u.i); break;
-    case kTypeNumber: t.pfnLessNum(l, r.u.f); break;
-    case kTypeName: t.pfnLessName(l, r.u.pName); break;
-    case kTypeString: t.pfnLessString(l, static_cast<String*>(r.u.pObject)); break;
-    case kTypeNull:
-    case kTypeUndefined: t.pfnLessNum(l, kNaN); break;
-    default: l.SetBoolean(false);
-  }
+void EqualsIntRight(Value& l, const Value& r) { l.pType->EqualsFloat(l, float(r.u.i)); }
+void EqualsFloatRight(Value& l, const Value& r) { l.pType->EqualsFloat(l, r.u.f); }
+void EqualsAtomRight(Value& l, const Value& r) { l.pType->EqualsAtom(l, r.u.pName); }
+void EqualsStringRight(Value& l, const Value& r) { l.pType->EqualsString(l, static_cast<String*>(r.u.pObject)); }
+void EqualsBoolObjRight(Value& l, const Value& r) { l.pType->EqualsFloat(l, HeldBool(r) ? 1.0f : 0.0f); }
+void EqualsNumObjRight(Value& l, const Value& r) { l.pType->EqualsFloat(l, HeldFloat(r)); }
+void EqualsStrObjRight(Value& l, const Value& r) {
+  if (String* s = HeldString(r)) l.pType->EqualsString(l, s);
+  else l.SetBoolean(false);
 }
-void LessNumbers(Value& l, double a, double b) {
+void EqualsNullRight(Value& l, const Value&) { l.SetBoolean(l.Code() == kTypeNull || l.Code() == kTypeUndefined); }
+
+void NumericEqualsFloat(Value& l, float r) { l.SetBoolean(NumericOf(l) == r); }
+void NumericEqualsAtom(Value& l, const InternedName* r) { l.SetBoolean(NumericOf(l) == TextNumberOf(r)); }
+void NumericEqualsString(Value& l, String* r) { l.SetBoolean(NumericOf(l) == TextNumberOf(r)); }
+void TextEqualsFloat(Value& l, float r) { l.SetBoolean(TextNumberOf(l) == r); }
+void TextEqualsAtom(Value& l, const InternedName* r) {
+  l.SetBoolean(SameText(TextOf(l), TextLength(l), r->Text(), r->Length()));
+}
+void TextEqualsString(Value& l, String* r) { l.SetBoolean(SameText(TextOf(l), TextLength(l), r->Text(), r->Length())); }
+
+void LessIntRight(Value& l, const Value& r) { l.pType->LessInt(l, r.u.i); }
+void LessFloatRight(Value& l, const Value& r) { l.pType->LessFloat(l, r.u.f); }
+void LessAtomRight(Value& l, const Value& r) { l.pType->LessAtom(l, r.u.pName); }
+void LessStringRight(Value& l, const Value& r) { l.pType->LessString(l, static_cast<String*>(r.u.pObject)); }
+void LessBoolObjRight(Value& l, const Value& r) { l.pType->LessFloat(l, HeldBool(r) ? 1.0f : 0.0f); }
+void LessNumObjRight(Value& l, const Value& r) { l.pType->LessFloat(l, HeldFloat(r)); }
+void LessStrObjRight(Value& l, const Value& r) {
+  if (String* s = HeldString(r)) l.pType->LessString(l, s);
+  else l.pType->LessFloat(l, kNaN);
+}
+void LessNullRight(Value& l, const Value&) { l.pType->LessFloat(l, kNaN); }
+
+void LessNumbers(Value& l, float a, float b) {
   if (a != a || b != b) l.SetUndefined();
   else l.SetBoolean(a < b);
 }
-void NumericLessInt(Value& l, int32_t r) {
-  if (l.Code() == kTypeNumber) LessNumbers(l, l.u.f, r);
-  else l.SetBoolean(l.u.i < r);
-}
-void NumericLessNum(Value& l, float r) { LessNumbers(l, LeftFloat(l), r); }
-void NumericLessName(Value& l, const InternedName* r) { LessNumbers(l, LeftFloat(l), TextNum(r->Text())); }
-void NumericLessString(Value& l, String* r) { LessNumbers(l, LeftFloat(l), TextNum(r->Text())); }
-void TextLessInt(Value& l, int32_t r) { LessNumbers(l, TextNum(TextOf(l)), r); }
-void TextLessNum(Value& l, float r) { LessNumbers(l, TextNum(TextOf(l)), r); }
 bool TextBefore(const char* a, uint32_t na, const char* b, uint32_t nb) {
   const uint32_t n = na < nb ? na : nb;
   const int c = std::memcmp(a, b, n);
   return c < 0 || (c == 0 && na < nb);
 }
-void TextLessName(Value& l, const InternedName* r) { l.SetBoolean(TextBefore(TextOf(l), TextLength(l), r->Text(), r->Length())); }
+// Integer-like lefts with an integer compare as integers.
+void IntLessInt(Value& l, int32_t r) { l.SetBoolean(IntLikeOf(l) < r); }
+void NumericLessInt(Value& l, int32_t r) { LessNumbers(l, NumericOf(l), float(r)); }
+void NumericLessFloat(Value& l, float r) { LessNumbers(l, NumericOf(l), r); }
+void NumericLessAtom(Value& l, const InternedName* r) { LessNumbers(l, NumericOf(l), TextNumberOf(r)); }
+void NumericLessString(Value& l, String* r) { LessNumbers(l, NumericOf(l), TextNumberOf(r)); }
+void TextLessInt(Value& l, int32_t r) { LessNumbers(l, TextNumberOf(l), float(r)); }
+void TextLessFloat(Value& l, float r) { LessNumbers(l, TextNumberOf(l), r); }
+void TextLessAtom(Value& l, const InternedName* r) {
+  l.SetBoolean(TextBefore(TextOf(l), TextLength(l), r->Text(), r->Length()));
+}
 void TextLessString(Value& l, String* r) { l.SetBoolean(TextBefore(TextOf(l), TextLength(l), r->Text(), r->Length())); }
 void UndefinedLessInt(Value& l, int32_t) { l.SetUndefined(); }
-void UndefinedLessNum(Value& l, float) { l.SetUndefined(); }
-void UndefinedLessName(Value& l, const InternedName*) { l.SetUndefined(); }
+void UndefinedLessFloat(Value& l, float) { l.SetUndefined(); }
+void UndefinedLessAtom(Value& l, const InternedName*) { l.SetUndefined(); }
 void UndefinedLessString(Value& l, String*) { l.SetUndefined(); }
 
-// Entry 50.
-void StrictEqualsEntry(Value& l, const Value& r) {
-  const ValueType& t = *l.pType;
-  switch (r.Code()) {
-    case kTypeInteger: t.pfnStrictEqualsNum(l, float(r.u.i)); break;
-    case kTypeNumber: t.pfnStrictEqualsNum(l, r.u.f); break;
-    case kTypeName: t.pfnStrictEqualsName(l, r.u.pName); break;
-    case kTypeString: t.pfnStrictEqualsString(l, static_cast<String*>(r.u.pObject)); break;
-    default: l.SetBoolean(SamePayload(l, r));
+void StrictIntRight(Value& l, const Value& r) { l.pType->StrictEqualsFloat(l, float(r.u.i)); }
+void StrictFloatRight(Value& l, const Value& r) { l.pType->StrictEqualsFloat(l, r.u.f); }
+void StrictAtomRight(Value& l, const Value& r) { l.pType->StrictEqualsAtom(l, r.u.pName); }
+void StrictStringRight(Value& l, const Value& r) {
+  l.pType->StrictEqualsString(l, static_cast<String*>(r.u.pObject));
+}
+void NumberStrictFloat(Value& l, float r) { l.SetBoolean(NumericOf(l) == r); }
+void AtomStrictAtom(Value& l, const InternedName* r) { l.SetBoolean(l.u.pName == r); }
+
+// --- the built-in tables -----------------------------------------------------------------------
+
+template <Op O, IntSlot I, FloatSlot F>
+void SetArith(ValueType& t, ValueType::Arith ValueType::*pDispatch, intptr_t nRightKind) {
+  switch (nRightKind) {
+    case kTypeBoolean:
+    case kTypeInteger: t.*pDispatch = ArithIntRight<I, F>; break;
+    case kTypeNumber: t.*pDispatch = ArithFloatRight<I, F>; break;
+    case kTypeName:
+    case kTypeString:
+    case kTypeStringObject: t.*pDispatch = ArithTextRight<I, F>; break;
+    case kTypeBooleanObject: t.*pDispatch = ArithBoolObjRight<I, F>; break;
+    case kTypeNumberObject: t.*pDispatch = ArithNumObjRight<I, F>; break;
+    default: break;
+  }
+  switch (nRightKind) {
+    case kTypeBoolean:
+    case kTypeInteger:
+      t.*I = IntLeftInt<O>;
+      t.*F = IntLeftFloat<O>;
+      break;
+    case kTypeNumber:
+    case kTypeName:
+    case kTypeString:
+    case kTypeNumberObject:
+    case kTypeStringObject:
+      t.*I = FloatLeftInt<O>;
+      t.*F = FloatLeftFloat<O>;
+      break;
+    case kTypeBooleanObject:
+      t.*I = BoolObjLeftInt<O>;
+      t.*F = BoolObjLeftFloat<O>;
+      break;
+    default: break;
   }
 }
-void NumberStrictEqualsNum(Value& l, float r) { l.SetBoolean(LeftFloat(l) == r); }
 
-void FillComparisons(ValueType* types) {
-  for (int i = 0; i < 20; ++i) {
-    ValueType& t = types[i];
-    t.pfnTypedAdd = TypedAddEntry;
-    t.pfnEquals = EqualsEntry;
-    t.pfnLess = LessEntry;
-    t.pfnStrictEquals = StrictEqualsEntry;
+template <BitOp O, IntSlot I>
+void SetBits(ValueType& t, ValueType::Arith ValueType::*pDispatch, intptr_t nKind) {
+  t.*pDispatch = BitsDefaultRight<I>;
+  t.*I = ZeroLeftBits<O>;
+  switch (nKind) {
+    case kTypeBoolean:
+    case kTypeInteger:
+      t.*pDispatch = BitsIntRight<I>;
+      t.*I = IntLeftBits<O>;
+      break;
+    case kTypeNumber:
+      t.*pDispatch = BitsFloatRight<I>;
+      t.*I = FloatLeftBits<O>;
+      break;
+    case kTypeName:
+    case kTypeString:
+    case kTypeStringObject:
+      t.*pDispatch = BitsTextRight<I>;
+      t.*I = TextLeftBits<O>;
+      break;
+    case kTypeBooleanObject:
+      t.*pDispatch = BitsBoolObjRight<I>;
+      t.*I = BoolObjLeftBits<O>;
+      break;
+    case kTypeNumberObject:
+      t.*pDispatch = BitsNumObjRight<I>;
+      t.*I = NumObjLeftBits<O>;
+      break;
+    default: break;
   }
-  for (int i : {kTypeNull, kTypeUndefined}) {
-    ValueType& t = types[i];
-    t.pfnTypedAddName = AddNameToText;
-    t.pfnTypedAddString = AddStringToText;
-    t.pfnLessInt = UndefinedLessInt;
-    t.pfnLessNum = UndefinedLessNum;
-    t.pfnLessName = UndefinedLessName;
-    t.pfnLessString = UndefinedLessString;
+}
+
+void FillOperators(ValueType& t, intptr_t k) {
+  SetArith<kAdd, &ValueType::AddInt, &ValueType::AddFloat>(t, &ValueType::AddDispatch, k);
+  SetArith<kSub, &ValueType::SubtractInt, &ValueType::SubtractFloat>(t, &ValueType::SubtractDispatch, k);
+  SetArith<kMul, &ValueType::MultiplyInt, &ValueType::MultiplyFloat>(t, &ValueType::MultiplyDispatch, k);
+  SetArith<kDiv, &ValueType::DivideInt, &ValueType::DivideFloat>(t, &ValueType::DivideDispatch, k);
+  SetArith<kMod, &ValueType::ModuloInt, &ValueType::ModuloFloat>(t, &ValueType::ModuloDispatch, k);
+  SetBits<kShl, &ValueType::ShiftLeftInt>(t, &ValueType::ShiftLeftDispatch, k);
+  SetBits<kShr, &ValueType::ShiftRightInt>(t, &ValueType::ShiftRightDispatch, k);
+  SetBits<kUShr, &ValueType::ShiftRightUnsignedInt>(t, &ValueType::ShiftRightUnsignedDispatch, k);
+  SetBits<kAnd, &ValueType::BitAndInt>(t, &ValueType::BitAndDispatch, k);
+  SetBits<kOr, &ValueType::BitOrInt>(t, &ValueType::BitOrDispatch, k);
+  SetBits<kXor, &ValueType::BitXorInt>(t, &ValueType::BitXorDispatch, k);
+}
+
+void FillTypedAdd(ValueType& t, intptr_t k) {
+  switch (k) {
+    case kTypeNull: t.Add2Dispatch = Add2NullRight; break;
+    case kTypeUndefined: t.Add2Dispatch = Add2UndefinedRight; break;
+    case kTypeBoolean: t.Add2Dispatch = Add2BoolRight; break;
+    case kTypeInteger: t.Add2Dispatch = Add2IntRight; break;
+    case kTypeNumber: t.Add2Dispatch = Add2FloatRight; break;
+    case kTypeName: t.Add2Dispatch = Add2AtomRight; break;
+    case kTypeString: t.Add2Dispatch = Add2StringRight; break;
+    case kTypeNativeFunction: t.Add2Dispatch = Add2NativeRight; break;
+    case kTypeBooleanObject: t.Add2Dispatch = Add2BoolObjRight; break;
+    case kTypeNumberObject: t.Add2Dispatch = Add2NumObjRight; break;
+    case kTypeStringObject: t.Add2Dispatch = Add2StrObjRight; break;
+    default: t.Add2Dispatch = IsObjectKind(k) ? Add2ObjectRight : Add2UndefinedRight;
   }
-  for (int i : {kTypeBoolean, kTypeInteger, kTypeNumber}) {
-    ValueType& t = types[i];
-    t.pfnTypedAddBool = NumericAddBool;
-    t.pfnTypedAddInt = NumericAddBool;
-    t.pfnTypedAddNum = NumericAddNum;
-    t.pfnTypedAddName = AddNameToText;
-    t.pfnTypedAddString = AddStringToText;
-    t.pfnEqualsNum = NumericEqualsNum;
-    t.pfnEqualsName = NumericEqualsName;
-    t.pfnEqualsString = NumericEqualsString;
-    t.pfnLessInt = NumericLessInt;
-    t.pfnLessNum = NumericLessNum;
-    t.pfnLessName = NumericLessName;
-    t.pfnLessString = NumericLessString;
-    if (i != kTypeBoolean) t.pfnStrictEqualsNum = NumberStrictEqualsNum;
+  // Every left followed by a text joins texts.
+  t.Add2Atom = Add2TextAtom;
+  t.Add2String = Add2TextString;
+  switch (k) {
+    case kTypeBoolean:
+    case kTypeInteger:
+    case kTypeBooleanObject:
+      t.Add2Boolean = t.Add2Int = Add2IntLeftInt;
+      t.Add2Float = Add2IntLeftFloat;
+      break;
+    case kTypeNumber:
+    case kTypeNumberObject:
+      t.Add2Boolean = t.Add2Int = Add2FloatLeftInt;
+      t.Add2Float = Add2FloatLeftFloat;
+      break;
+    case kTypeName:
+    case kTypeString:
+    case kTypeStringObject:
+      t.Add2Null = TextAddNull;
+      t.Add2Undefined = TextAddUndefined;
+      t.Add2Boolean = TextAddBool;
+      t.Add2Int = TextAddInt;
+      t.Add2Float = TextAddFloat;
+      t.Add2Native = TextAddNative;
+      t.Add2Object = TextAddObject;
+      break;
+    default: break;
   }
-  for (int i : {kTypeName, kTypeString}) {
-    ValueType& t = types[i];
-    t.pfnTypedAddNull = TextAddNull;
-    t.pfnTypedAddUndefined = TextAddUndefined;
-    t.pfnTypedAddBool = TextAddBool;
-    t.pfnTypedAddInt = TextAddInt;
-    t.pfnTypedAddNum = TextAddNum;
-    t.pfnTypedAddName = AddNameToText;
-    t.pfnTypedAddString = AddStringToText;
-    t.pfnTypedAddExtra1 = TextAddFunction;
-    t.pfnTypedAddExtra2 = TextAddObject;
-    t.pfnEqualsNum = TextEqualsNum;
-    t.pfnEqualsName = TextEqualsName;
-    t.pfnEqualsString = TextEqualsString;
-    t.pfnLessInt = TextLessInt;
-    t.pfnLessNum = TextLessNum;
-    t.pfnLessName = TextLessName;
-    t.pfnLessString = TextLessString;
-    t.pfnStrictEqualsName = TextEqualsName;
-    t.pfnStrictEqualsString = TextEqualsString;
+}
+
+void FillComparisons(ValueType& t, intptr_t k) {
+  switch (k) {
+    case kTypeNull:
+    case kTypeUndefined:
+      t.EqualsDispatch = EqualsNullRight;
+      t.LessDispatch = LessNullRight;
+      t.LessInt = UndefinedLessInt;
+      t.LessFloat = UndefinedLessFloat;
+      t.LessAtom = UndefinedLessAtom;
+      t.LessString = UndefinedLessString;
+      break;
+    case kTypeBoolean:
+      t.EqualsDispatch = EqualsIntRight;
+      t.LessDispatch = LessIntRight;
+      break;
+    case kTypeInteger:
+      t.EqualsDispatch = EqualsIntRight;
+      t.LessDispatch = LessIntRight;
+      t.StrictEqualsDispatch = StrictIntRight;
+      break;
+    case kTypeNumber:
+      t.EqualsDispatch = EqualsFloatRight;
+      t.LessDispatch = LessFloatRight;
+      t.StrictEqualsDispatch = StrictFloatRight;
+      break;
+    case kTypeName:
+      t.EqualsDispatch = EqualsAtomRight;
+      t.LessDispatch = LessAtomRight;
+      t.StrictEqualsDispatch = StrictAtomRight;
+      break;
+    case kTypeString:
+      t.EqualsDispatch = EqualsStringRight;
+      t.LessDispatch = LessStringRight;
+      t.StrictEqualsDispatch = StrictStringRight;
+      break;
+    case kTypeBooleanObject:
+      t.EqualsDispatch = EqualsBoolObjRight;
+      t.LessDispatch = LessBoolObjRight;
+      break;
+    case kTypeNumberObject:
+      t.EqualsDispatch = EqualsNumObjRight;
+      t.LessDispatch = LessNumObjRight;
+      break;
+    case kTypeStringObject:
+      t.EqualsDispatch = EqualsStrObjRight;
+      t.LessDispatch = LessStrObjRight;
+      break;
+    case kTypeNativeFunction: break;
+    default:
+      if (k == kTypeEnvList || IsObjectKind(k)) t.EqualsDispatch = SetSame;
+  }
+  switch (k) {
+    case kTypeBoolean:
+    case kTypeInteger:
+    case kTypeNumber:
+    case kTypeBooleanObject:
+    case kTypeNumberObject:
+      t.EqualsFloat = NumericEqualsFloat;
+      t.EqualsAtom = NumericEqualsAtom;
+      t.EqualsString = NumericEqualsString;
+      t.LessInt = (k == kTypeBoolean || k == kTypeInteger || k == kTypeBooleanObject) ? IntLessInt : NumericLessInt;
+      t.LessFloat = NumericLessFloat;
+      t.LessAtom = NumericLessAtom;
+      t.LessString = NumericLessString;
+      if (k == kTypeInteger || k == kTypeNumber) t.StrictEqualsFloat = NumberStrictFloat;
+      break;
+    case kTypeName:
+    case kTypeString:
+    case kTypeStringObject:
+      t.EqualsFloat = TextEqualsFloat;
+      t.EqualsAtom = TextEqualsAtom;
+      t.EqualsString = TextEqualsString;
+      t.LessInt = TextLessInt;
+      t.LessFloat = TextLessFloat;
+      t.LessAtom = TextLessAtom;
+      t.LessString = TextLessString;
+      if (k == kTypeName) {
+        t.StrictEqualsAtom = AtomStrictAtom;
+        t.StrictEqualsString = TextEqualsString;
+      } else if (k == kTypeString) {
+        t.StrictEqualsAtom = TextEqualsAtom;
+        t.StrictEqualsString = TextEqualsString;
+      }
+      break;
+    default: break;
+  }
+}
+
+void FillConversions(ValueType& t, intptr_t k) {
+  switch (k) {
+    case kTypeNull:
+      t.ToAtom = NullAtom; t.ToString = AtomString; t.ToBoolean = False;
+      break;
+    case kTypeUndefined:
+      t.ToAtom = UndefinedAtom; t.ToString = AtomString; t.ToBoolean = False;
+      break;
+    case kTypeBoolean:
+      t.ToAtom = BoolAtom; t.ToString = AtomString; t.ToBoolean = IntBool; t.ToInteger = IntInt; t.ToNumber = IntNumber;
+      break;
+    case kTypeInteger:
+      t.ToAtom = IntAtom; t.ToString = IntString; t.ToBoolean = IntBool; t.ToInteger = IntInt; t.ToNumber = IntNumber;
+      break;
+    case kTypeNumber:
+      t.ToAtom = FloatAtom; t.ToString = FloatString; t.ToBoolean = FloatBool; t.ToInteger = FloatInt;
+      t.ToNumber = FloatNumber;
+      break;
+    case kTypeNativeFunction:
+    case kTypeFunction:
+    case kTypeNativeClass:
+      t.ToAtom = FunctionAtom; t.ToString = AtomString;
+      break;
+    case kTypeName:
+      t.ToAtom = AtomAtom; t.ToString = AtomString; t.ToBoolean = TextBool; t.ToInteger = TextInt;
+      t.ToNumber = TextNumber;
+      break;
+    case kTypeEnvList:
+      t.ToAtom = EnvListAtom; t.ToString = AtomString;
+      break;
+    case kTypeString:
+      t.ToAtom = StringAtom; t.ToString = StringString; t.ToBoolean = TextBool; t.ToInteger = TextInt;
+      t.ToNumber = TextNumber;
+      break;
+    case kTypeMovieClip:
+      t.ToAtom = ClipAtom; t.ToString = AtomString;
+      break;
+    case kTypeBooleanObject:
+      t.ToAtom = BoolObjAtom; t.ToString = AtomString;
+      break;
+    case kTypeNumberObject:
+      t.ToAtom = NumObjAtom; t.ToString = NumObjString; t.ToInteger = NumObjInt; t.ToNumber = NumObjNumber;
+      break;
+    case kTypeStringObject:
+      t.ToAtom = StrObjAtom; t.ToString = StrObjString; t.ToInteger = TextInt; t.ToNumber = TextNumber;
+      break;
+    default:
+      t.ToAtom = ObjectAtom; t.ToString = ObjectString;
   }
 }
 
@@ -413,59 +773,19 @@ struct Tables {
   ValueType types[20];
   Tables() {
     for (int i = 0; i < 20; ++i) {
-      FillDefaultOperations(&types[i]);
-      types[i].nCode = i;
+      ValueType& t = types[i];
+      FillDefaultOperations(&t);
+      t.nCode = i;
       if (i > kTypeName) {
-        types[i].pfnRetain = RetainCounted;
-        types[i].pfnRelease = ReleaseCounted;
+        t.Retain = RetainCounted;
+        t.Release = ReleaseCounted;
       }
-      if (i >= kTypeSuperObject && i != 20) types[i].pBase = &types[kTypeObject];
+      if (i >= kTypeSuperObject) t.pBase = &types[kTypeObject];
+      FillOperators(t, i);
+      FillTypedAdd(t, i);
+      FillComparisons(t, i);
+      FillConversions(t, i);
     }
-    types[kTypeNull].pfnToName = NullName;
-    types[kTypeNull].pfnToString = NameToStringOp;
-    types[kTypeNull].pfnToBoolean = BoolFalse;
-    types[kTypeUndefined].pfnToBoolean = BoolFalse;
-    for (int i : {kTypeBoolean, kTypeInteger, kTypeNumber}) {
-      ValueType& t = types[i];
-      t.pfnToString = i == kTypeBoolean ? NameToStringOp : i == kTypeInteger ? IntString : NumString;
-      t.pfnToInteger = i == kTypeNumber ? NumInt : IntInt;
-      t.pfnToNumber = i == kTypeNumber ? NumNum : IntNum;
-      t.pfnToBoolean = i == kTypeNumber ? NumBool : IntBool;
-      t.pfnToName = i == kTypeBoolean ? BoolName : i == kTypeInteger ? IntName : NumName;
-    }
-    for (int i : {kTypeInteger, kTypeNumber}) {
-      ValueType& t = types[i];
-      t.pfnAdd = AddEntry; t.pfnSub = SubEntry; t.pfnMul = MulEntry; t.pfnDiv = DivEntry; t.pfnMod = ModEntry;
-      t.pfnAddNum = NumAdd; t.pfnSubNum = NumSub; t.pfnMulNum = NumMul; t.pfnDivNum = NumDiv; t.pfnModNum = NumMod;
-      if (i == kTypeInteger) {
-        t.pfnShl = ShlEntry; t.pfnShr = ShrEntry; t.pfnUShr = UShrEntry;
-        t.pfnAnd = AndEntry; t.pfnOr = OrEntry; t.pfnXor = XorEntry;
-      } else {
-        t.pfnShl = ShlNumEntry; t.pfnShr = ShrNumEntry; t.pfnUShr = UShrNumEntry;
-        t.pfnAnd = AndNumEntry; t.pfnOr = OrNumEntry; t.pfnXor = XorNumEntry;
-      }
-      t.pfnShlInt = ShlInt; t.pfnShrInt = ShrInt; t.pfnUShrInt = UShrInt;
-      t.pfnAndInt = AndInt; t.pfnOrInt = OrInt; t.pfnXorInt = XorInt;
-    }
-    ValueType& ti = types[kTypeInteger];
-    ti.pfnAddInt = IntAddInt; ti.pfnSubInt = IntSubInt; ti.pfnMulInt = IntMulInt; ti.pfnDivInt = IntDivInt;
-    ti.pfnModInt = IntModInt;
-    ValueType& tn = types[kTypeNumber];
-    tn.pfnAddInt = NumAddInt; tn.pfnSubInt = NumSubInt; tn.pfnMulInt = NumMulInt; tn.pfnDivInt = NumDivInt;
-    tn.pfnModInt = NumModInt;
-    ValueType& tb = types[kTypeBoolean];
-    tb.pfnAddInt = BoolAddInt;
-    tb.pfnSubInt = IntSubInt; tb.pfnMulInt = IntMulInt; tb.pfnDivInt = IntDivInt; tb.pfnModInt = IntModInt;
-    tb.pfnAddNum = NumAdd; tb.pfnSubNum = NumSub; tb.pfnMulNum = NumMul; tb.pfnDivNum = NumDiv; tb.pfnModNum = NumMod;
-    tb.pfnShlInt = ShlInt; tb.pfnShrInt = ShrInt; tb.pfnUShrInt = UShrInt;
-    tb.pfnAndInt = AndInt; tb.pfnOrInt = OrInt; tb.pfnXorInt = XorInt;
-    ValueType& tname = types[kTypeName];
-    tname.pfnToName = NameName; tname.pfnToString = NameToStringOp; tname.pfnToBoolean = NameBool;
-    tname.pfnToInteger = NameInt; tname.pfnToNumber = NameNum;
-    ValueType& ts = types[kTypeString];
-    ts.pfnToName = StrName; ts.pfnToString = StrString; ts.pfnToBoolean = StrBool;
-    ts.pfnToInteger = StrInt; ts.pfnToNumber = StrNum;
-    FillComparisons(types);
   }
 };
 
@@ -477,34 +797,35 @@ Tables& GetTables() {
 
 void FillDefaultOperations(ValueType* t) {
   std::memset(static_cast<void*>(t), 0, sizeof *t);
-  t->pfnRetain = NoPayload;
-  t->pfnRelease = NoPayload;
-  t->pfnAdd = LeftNaN; t->pfnAddInt = LeftNaNInt; t->pfnAddNum = LeftNaNNum;
-  t->pfnSub = LeftNaN; t->pfnSubInt = LeftNaNInt; t->pfnSubNum = LeftNaNNum;
-  t->pfnMul = LeftNaN; t->pfnMulInt = LeftNaNInt; t->pfnMulNum = LeftNaNNum;
-  t->pfnDiv = LeftNaN; t->pfnDivInt = LeftNaNInt; t->pfnDivNum = LeftNaNNum;
-  t->pfnMod = LeftNaN; t->pfnModInt = LeftNaNInt; t->pfnModNum = LeftNaNNum;
-  t->pfnShl = ShlDefault; t->pfnShlInt = LeftZeroInt;
-  t->pfnShr = ShrDefault; t->pfnShrInt = LeftZeroInt;
-  t->pfnUShr = UShrDefault; t->pfnUShrInt = LeftZeroInt;
-  t->pfnAnd = AndDefault; t->pfnAndInt = LeftZeroInt;
-  t->pfnOr = OrDefault; t->pfnOrInt = LeftZeroInt;
-  t->pfnXor = XorDefault; t->pfnXorInt = LeftZeroInt;
-  t->pfnTypedAdd = CtxNaN;
-  t->pfnTypedAddNull = CtxNaNNone; t->pfnTypedAddUndefined = CtxNaNNone;
-  t->pfnTypedAddBool = CtxNaNInt; t->pfnTypedAddInt = CtxNaNInt; t->pfnTypedAddNum = CtxNaNNum;
-  t->pfnTypedAddName = CtxNaNName; t->pfnTypedAddString = CtxNaNString;
-  t->pfnTypedAddExtra1 = CtxNaN; t->pfnTypedAddExtra2 = CtxNaN;
-  t->pfnEquals = False; t->pfnEqualsNum = FalseNum; t->pfnEqualsName = FalseName; t->pfnEqualsString = FalseString;
-  t->pfnLess = False; t->pfnLessInt = FalseInt; t->pfnLessNum = FalseNum; t->pfnLessName = FalseName;
-  t->pfnLessString = FalseString;
-  t->pfnStrictEquals = False; t->pfnStrictEqualsNum = FalseNum; t->pfnStrictEqualsName = FalseName;
-  t->pfnStrictEqualsString = FalseString;
-  t->pfnToName = NameUndefined;
-  t->pfnToString = StringUndefined;
-  t->pfnToBoolean = True;
-  t->pfnToInteger = Zero;
-  t->pfnToNumber = NaN;
+  t->Retain = NoPayload;
+  t->Release = NoPayload;
+  t->AddDispatch = LeftNaN; t->AddInt = LeftNaNInt; t->AddFloat = LeftNaNFloat;
+  t->SubtractDispatch = LeftNaN; t->SubtractInt = LeftNaNInt; t->SubtractFloat = LeftNaNFloat;
+  t->MultiplyDispatch = LeftNaN; t->MultiplyInt = LeftNaNInt; t->MultiplyFloat = LeftNaNFloat;
+  t->DivideDispatch = LeftNaN; t->DivideInt = LeftNaNInt; t->DivideFloat = LeftNaNFloat;
+  t->ModuloDispatch = LeftNaN; t->ModuloInt = LeftNaNInt; t->ModuloFloat = LeftNaNFloat;
+  t->ShiftLeftDispatch = BitsDefaultRight<&ValueType::ShiftLeftInt>; t->ShiftLeftInt = ZeroLeftBits<kAnd>;
+  t->ShiftRightDispatch = BitsDefaultRight<&ValueType::ShiftRightInt>; t->ShiftRightInt = ZeroLeftBits<kAnd>;
+  t->ShiftRightUnsignedDispatch = BitsDefaultRight<&ValueType::ShiftRightUnsignedInt>;
+  t->ShiftRightUnsignedInt = ZeroLeftBits<kAnd>;
+  t->BitAndDispatch = BitsDefaultRight<&ValueType::BitAndInt>; t->BitAndInt = ZeroLeftBits<kAnd>;
+  t->BitOrDispatch = BitsDefaultRight<&ValueType::BitOrInt>; t->BitOrInt = ZeroLeftBits<kOr>;
+  t->BitXorDispatch = BitsDefaultRight<&ValueType::BitXorInt>; t->BitXorInt = ZeroLeftBits<kOr>;
+  t->Add2Dispatch = Add2UndefinedRight;
+  t->Add2Null = Add2NaNNone; t->Add2Undefined = Add2NaNNone;
+  t->Add2Boolean = Add2NaNInt; t->Add2Int = Add2NaNInt; t->Add2Float = Add2NaNFloat;
+  t->Add2Atom = Add2NaNAtom; t->Add2String = Add2NaNString;
+  t->Add2Native = Add2NaN; t->Add2Object = Add2NaN;
+  t->EqualsDispatch = SetFalse; t->EqualsFloat = FalseFloat; t->EqualsAtom = FalseAtom; t->EqualsString = FalseString;
+  t->LessDispatch = SetFalse; t->LessInt = FalseInt; t->LessFloat = FalseFloat; t->LessAtom = FalseAtom;
+  t->LessString = FalseString;
+  t->StrictEqualsDispatch = SetSame; t->StrictEqualsFloat = FalseFloat; t->StrictEqualsAtom = FalseAtom;
+  t->StrictEqualsString = FalseString;
+  t->ToAtom = UndefinedAtom;
+  t->ToString = AtomString;
+  t->ToBoolean = True;
+  t->ToInteger = Zero;
+  t->ToNumber = NaN;
 }
 
 const ValueType* TypeTable(ValueTypeCode nCode) {
@@ -517,31 +838,124 @@ intptr_t NextClassTypeCode() {
   return ++nCounter;
 }
 
-const InternedName* ValueToName(InterpreterContext* c, const Value& v) { return v.pType->pfnToName(c, v); }
-String* ValueToString(InterpreterContext* c, const Value& v) { return v.pType->pfnToString(c, v); }
-bool ValueToBoolean(const Value& v) { return v.pType->pfnToBoolean(v); }
-int32_t ValueToInteger(const Value& v) { return v.pType->pfnToInteger(v); }
-double ValueToNumber(const Value& v) { return v.pType->pfnToNumber(v); }
+const Value& UndefinedValue() {
+  static const Value kUndefined = [] {
+    Value v;
+    v.SetUndefined();
+    return v;
+  }();
+  return kUndefined;
+}
 
-void ApplyTypedAdd(InterpreterContext* c, Value& l, const Value& r) { r.pType->pfnTypedAdd(c, l, r); }
+const InternedName* ToAtom(InterpreterContext* c, const Value& v) { return v.pType->ToAtom(c, v); }
+String* ToString(InterpreterContext* c, const Value& v) { return v.pType->ToString(c, v); }
+bool ToBoolean(const Value& v) { return v.pType->ToBoolean(v); }
+int32_t ToInteger(const Value& v) { return v.pType->ToInteger(v); }
+double ToNumber(const Value& v) { return v.pType->ToNumber(v); }
+
+Value ValueToNumber(const Value& v) {
+  Value r;
+  switch (v.Code()) {
+    case kTypeNull:
+    case kTypeUndefined: r.SetNumber(kNaN); break;
+    case kTypeBoolean: r.SetInteger(v.u.i ? 1 : 0); break;
+    case kTypeInteger:
+    case kTypeNumber: r = v; break;
+    case kTypeName:
+    case kTypeString:
+    case kTypeStringObject: r.SetNumber(ToFloat(std::strtod(TextOf(v), nullptr))); break;
+    case kTypeNumberObject: r.SetNumber(HeldFloat(v)); break;
+    default: r.SetInteger(0);
+  }
+  return r;
+}
+
+bool ValueToIndex(const Value& v, int32_t* pIndex) {
+  *pIndex = 0;
+  float f;
+  switch (v.Code()) {
+    case kTypeInteger: *pIndex = v.u.i; return true;
+    case kTypeNumber: f = v.u.f; break;
+    case kTypeNumberObject: f = HeldFloat(v); break;
+    case kTypeName:
+    case kTypeString:
+    case kTypeStringObject: {
+      const char* p = TextOf(v);
+      const uint32_t n = TextLength(v);
+      if (n == 0) return false;
+      char* pStop = nullptr;
+      const long long k = std::strtoll(p, &pStop, 0);
+      if (pStop != p + n) return false;
+      *pIndex = k > INT32_MAX ? INT32_MAX : k < INT32_MIN ? INT32_MIN : int32_t(k);
+      return true;
+    }
+    default: return false;
+  }
+  if (!(f == std::trunc(f))) return false;
+  *pIndex = TruncateToInt(f);
+  return true;
+}
+
+Value ValueToObject(InterpreterContext* c, const Value& v) {
+  switch (v.Code()) {
+    case kTypeNull:
+    case kTypeUndefined: {
+      Value r;
+      if (Object* o = NewBareObject(c)) r.AdoptObject(o->Type(), o);
+      return r;
+    }
+    case kTypeBoolean: return NewBooleanObject(c, v.u.i != 0);
+    case kTypeInteger: return NewNumberObject(c, float(v.u.i));
+    case kTypeNumber: return NewNumberObject(c, v.u.f);
+    case kTypeName:
+    case kTypeString: {
+      String* s = ToString(c, v);
+      if (!s) return Value();
+      Value r = NewStringObject(c, s);
+      vexil::Release(s);
+      return r;
+    }
+    default: return v;
+  }
+}
+
+const char* TypeOfName(intptr_t nCode) {
+  switch (nCode) {
+    case kTypeNull: return "null";
+    case kTypeUndefined: return "undefined";
+    case kTypeBoolean: return "boolean";
+    case kTypeInteger:
+    case kTypeNumber: return "number";
+    case kTypeNativeFunction:
+    case kTypeFunction:
+    case kTypeNativeClass: return "function";
+    case kTypeName:
+    case kTypeString: return "string";
+    case kTypeEnvList: return "[envlist]";
+    case kTypeMovieClip: return "movieclip";
+    default: return "object";
+  }
+}
+
+void ApplyTypedAdd(InterpreterContext* c, Value& l, const Value& r) { r.pType->Add2Dispatch(c, l, r); }
 
 void ApplyBinary(BinaryOp op, Value& l, const Value& r) {
   const ValueType& t = *r.pType;
   switch (op) {
-    case BinaryOp::Add: t.pfnAdd(l, r); break;
-    case BinaryOp::Subtract: t.pfnSub(l, r); break;
-    case BinaryOp::Multiply: t.pfnMul(l, r); break;
-    case BinaryOp::Divide: t.pfnDiv(l, r); break;
-    case BinaryOp::Modulo: t.pfnMod(l, r); break;
-    case BinaryOp::ShiftLeft: t.pfnShl(l, r); break;
-    case BinaryOp::ShiftRight: t.pfnShr(l, r); break;
-    case BinaryOp::UShiftRight: t.pfnUShr(l, r); break;
-    case BinaryOp::And: t.pfnAnd(l, r); break;
-    case BinaryOp::Or: t.pfnOr(l, r); break;
-    case BinaryOp::Xor: t.pfnXor(l, r); break;
-    case BinaryOp::Equals: t.pfnEquals(l, r); break;
-    case BinaryOp::Less: t.pfnLess(l, r); break;
-    case BinaryOp::StrictEquals: t.pfnStrictEquals(l, r); break;
+    case BinaryOp::Add: t.AddDispatch(l, r); break;
+    case BinaryOp::Subtract: t.SubtractDispatch(l, r); break;
+    case BinaryOp::Multiply: t.MultiplyDispatch(l, r); break;
+    case BinaryOp::Divide: t.DivideDispatch(l, r); break;
+    case BinaryOp::Modulo: t.ModuloDispatch(l, r); break;
+    case BinaryOp::ShiftLeft: t.ShiftLeftDispatch(l, r); break;
+    case BinaryOp::ShiftRight: t.ShiftRightDispatch(l, r); break;
+    case BinaryOp::UShiftRight: t.ShiftRightUnsignedDispatch(l, r); break;
+    case BinaryOp::And: t.BitAndDispatch(l, r); break;
+    case BinaryOp::Or: t.BitOrDispatch(l, r); break;
+    case BinaryOp::Xor: t.BitXorDispatch(l, r); break;
+    case BinaryOp::Equals: t.EqualsDispatch(l, r); break;
+    case BinaryOp::Less: t.LessDispatch(l, r); break;
+    case BinaryOp::StrictEquals: t.StrictEqualsDispatch(l, r); break;
   }
 }
 

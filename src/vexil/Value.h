@@ -36,9 +36,14 @@ enum ValueTypeCode : intptr_t {
   kTypeFirstClass = 21,
 };
 
-// A native callback (type code 5 payload, and the callback of a native class).
-using NativeCallback = void (*)(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs,
-                                int nArgs, Value& result);
+// A native callback (type code 5 payload, and the callback of a native class). It finds its frame
+// on the context's value stack, "this" on top, the argument count below it and the arguments
+// below that (the first nearest the top), and leaves one result in place of the frame
+// (vexil/NativeFrame.h).
+using NativeCallback = void (*)(InterpreterContext* pContext);
+// A native body over the frame read into an argument array (run by vexil::FrameNative).
+using NativeBody = void (*)(InterpreterContext* pContext, const Value& thisValue, const Value* pArgs, int nArgs,
+                            Value& result);
 
 union ValuePayload {
   RefCountingBase* pObject;
@@ -52,49 +57,49 @@ union ValuePayload {
 struct ValueType {
   using Arith = void (*)(Value& left, const Value& right);
   using ArithInt = void (*)(Value& left, int32_t right);
-  using ArithNum = void (*)(Value& left, float right);
-  using CtxEntry = void (*)(InterpreterContext* pContext, Value& left, const Value& right);
-  using CtxNone = void (*)(InterpreterContext* pContext, Value& left);
-  using CtxInt = void (*)(InterpreterContext* pContext, Value& left, int32_t right);
-  using CtxNum = void (*)(InterpreterContext* pContext, Value& left, float right);
-  using CtxName = void (*)(InterpreterContext* pContext, Value& left, const InternedName* right);
-  using CtxString = void (*)(InterpreterContext* pContext, Value& left, String* right);
-  using CmpNum = void (*)(Value& left, float right);
+  using ArithFloat = void (*)(Value& left, float right);
+  using Add2Entry = void (*)(InterpreterContext* pContext, Value& left, const Value& right);
+  using Add2NoValue = void (*)(InterpreterContext* pContext, Value& left);
+  using Add2IntEntry = void (*)(InterpreterContext* pContext, Value& left, int32_t right);
+  using Add2FloatEntry = void (*)(InterpreterContext* pContext, Value& left, float right);
+  using Add2AtomEntry = void (*)(InterpreterContext* pContext, Value& left, const InternedName* right);
+  using Add2StringEntry = void (*)(InterpreterContext* pContext, Value& left, String* right);
   using CmpInt = void (*)(Value& left, int32_t right);
-  using CmpName = void (*)(Value& left, const InternedName* right);
+  using CmpFloat = void (*)(Value& left, float right);
+  using CmpAtom = void (*)(Value& left, const InternedName* right);
   using CmpString = void (*)(Value& left, String* right);
 
   intptr_t nCode;                  // 0
   const ValueType* pBase;          // 1
-  void (*pfnRetain)(ValuePayload); // 2
-  void (*pfnRelease)(ValuePayload);// 3
-  Arith pfnAdd; ArithInt pfnAddInt; ArithNum pfnAddNum;                // 4-6
-  Arith pfnSub; ArithInt pfnSubInt; ArithNum pfnSubNum;                // 7-9
-  Arith pfnMul; ArithInt pfnMulInt; ArithNum pfnMulNum;                // 10-12
-  Arith pfnDiv; ArithInt pfnDivInt; ArithNum pfnDivNum;                // 13-15
-  Arith pfnMod; ArithInt pfnModInt; ArithNum pfnModNum;                // 16-18
-  Arith pfnShl; ArithInt pfnShlInt;                                    // 19-20
-  Arith pfnShr; ArithInt pfnShrInt;                                    // 21-22
-  Arith pfnUShr; ArithInt pfnUShrInt;                                  // 23-24
-  Arith pfnAnd; ArithInt pfnAndInt;                                    // 25-26
-  Arith pfnOr; ArithInt pfnOrInt;                                      // 27-28
-  Arith pfnXor; ArithInt pfnXorInt;                                    // 29-30
-  CtxEntry pfnTypedAdd;                                                // 31
-  CtxNone pfnTypedAddNull; CtxNone pfnTypedAddUndefined;               // 32-33
-  CtxInt pfnTypedAddBool; CtxInt pfnTypedAddInt; CtxNum pfnTypedAddNum;// 34-36
-  CtxName pfnTypedAddName; CtxString pfnTypedAddString;                // 37-38
-  CtxEntry pfnTypedAddExtra1; CtxEntry pfnTypedAddExtra2;              // 39-40
-  Arith pfnEquals;                                                     // 41
-  CmpNum pfnEqualsNum; CmpName pfnEqualsName; CmpString pfnEqualsString; // 42-44
-  Arith pfnLess;                                                       // 45
-  CmpInt pfnLessInt; CmpNum pfnLessNum; CmpName pfnLessName; CmpString pfnLessString; // 46-49
-  Arith pfnStrictEquals;                                               // 50
-  CmpNum pfnStrictEqualsNum; CmpName pfnStrictEqualsName; CmpString pfnStrictEqualsString; // 51-53
-  const InternedName* (*pfnToName)(InterpreterContext* pContext, const Value& v); // 54
-  String* (*pfnToString)(InterpreterContext* pContext, const Value& v);           // 55
-  bool (*pfnToBoolean)(const Value& v);                                           // 56
-  int32_t (*pfnToInteger)(const Value& v);                                        // 57
-  double (*pfnToNumber)(const Value& v);                                          // 58
+  void (*Retain)(ValuePayload);    // 2
+  void (*Release)(ValuePayload);   // 3
+  Arith AddDispatch; ArithInt AddInt; ArithFloat AddFloat;                          // 4-6
+  Arith SubtractDispatch; ArithInt SubtractInt; ArithFloat SubtractFloat;           // 7-9
+  Arith MultiplyDispatch; ArithInt MultiplyInt; ArithFloat MultiplyFloat;           // 10-12
+  Arith DivideDispatch; ArithInt DivideInt; ArithFloat DivideFloat;                 // 13-15
+  Arith ModuloDispatch; ArithInt ModuloInt; ArithFloat ModuloFloat;                 // 16-18
+  Arith ShiftLeftDispatch; ArithInt ShiftLeftInt;                                   // 19-20
+  Arith ShiftRightDispatch; ArithInt ShiftRightInt;                                 // 21-22
+  Arith ShiftRightUnsignedDispatch; ArithInt ShiftRightUnsignedInt;                 // 23-24
+  Arith BitAndDispatch; ArithInt BitAndInt;                                         // 25-26
+  Arith BitOrDispatch; ArithInt BitOrInt;                                           // 27-28
+  Arith BitXorDispatch; ArithInt BitXorInt;                                         // 29-30
+  Add2Entry Add2Dispatch;                                                           // 31
+  Add2NoValue Add2Null; Add2NoValue Add2Undefined;                                  // 32-33
+  Add2IntEntry Add2Boolean; Add2IntEntry Add2Int; Add2FloatEntry Add2Float;         // 34-36
+  Add2AtomEntry Add2Atom; Add2StringEntry Add2String;                               // 37-38
+  Add2Entry Add2Native; Add2Entry Add2Object;                                       // 39-40
+  Arith EqualsDispatch;                                                             // 41
+  CmpFloat EqualsFloat; CmpAtom EqualsAtom; CmpString EqualsString;                 // 42-44
+  Arith LessDispatch;                                                               // 45
+  CmpInt LessInt; CmpFloat LessFloat; CmpAtom LessAtom; CmpString LessString;       // 46-49
+  Arith StrictEqualsDispatch;                                                       // 50
+  CmpFloat StrictEqualsFloat; CmpAtom StrictEqualsAtom; CmpString StrictEqualsString; // 51-53
+  const InternedName* (*ToAtom)(InterpreterContext* pContext, const Value& v);       // 54
+  String* (*ToString)(InterpreterContext* pContext, const Value& v);                // 55
+  bool (*ToBoolean)(const Value& v);                                                // 56
+  int32_t (*ToInteger)(const Value& v);                                             // 57
+  double (*ToNumber)(const Value& v);                                               // 58
 };
 static_assert(sizeof(ValueType) == 59 * sizeof(void*), "the operation table has 59 words");
 
@@ -111,19 +116,19 @@ struct Value {
   ValuePayload u;
 
   Value() : pType(TypeTable(kTypeNull)) { u.pObject = nullptr; }
-  Value(const Value& o) : pType(o.pType), u(o.u) { pType->pfnRetain(u); }
+  Value(const Value& o) : pType(o.pType), u(o.u) { pType->Retain(u); }
   Value& operator=(const Value& o) {
     if (this != &o) {
-      o.pType->pfnRetain(o.u);
+      o.pType->Retain(o.u);
       const ValueType* pOld = pType;
       ValuePayload old = u;
       pType = o.pType;
       u = o.u;
-      pOld->pfnRelease(old);
+      pOld->Release(old);
     }
     return *this;
   }
-  ~Value() { pType->pfnRelease(u); }
+  ~Value() { pType->Release(u); }
 
   intptr_t Code() const { return pType->nCode; }
   bool IsCounted() const { return pType->nCode > kTypeName; }
@@ -134,7 +139,13 @@ struct Value {
   void SetUndefined() { Set(TypeTable(kTypeUndefined), ValuePayload{}); }
   void SetBoolean(bool b) { ValuePayload p{}; p.i = b ? 1 : 0; Set(TypeTable(kTypeBoolean), p); }
   void SetInteger(int32_t n) { ValuePayload p{}; p.i = n; Set(TypeTable(kTypeInteger), p); }
-  void SetNumber(float f) { ValuePayload p{}; p.f = f; Set(TypeTable(kTypeNumber), p); }
+  // NaN is stored as the one pattern 0x7FC00000.
+  void SetNumber(float f) {
+    ValuePayload p{};
+    if (f == f) p.f = f;
+    else p.bits = 0x7FC00000u;
+    Set(TypeTable(kTypeNumber), p);
+  }
   void SetName(const InternedName* pName) { ValuePayload p{}; p.pName = pName; Set(TypeTable(kTypeName), p); }
   void SetNative(NativeCallback pfn) { ValuePayload p{}; p.pfnNative = pfn; Set(TypeTable(kTypeNativeFunction), p); }
   // Takes over one strong reference of the object (no retain).
@@ -155,17 +166,45 @@ private:
     ValuePayload old = u;
     pType = pNew;
     u = p;
-    pOld->pfnRelease(old);
+    pOld->Release(old);
   }
 };
 static_assert(sizeof(Value) == 16, "a value is two pointer-sized words");
 
-// Conversions through the value's table (words 54 to 58).
-const InternedName* ValueToName(InterpreterContext* pContext, const Value& v);
-String* ValueToString(InterpreterContext* pContext, const Value& v);
-bool ValueToBoolean(const Value& v);
-int32_t ValueToInteger(const Value& v);
-double ValueToNumber(const Value& v);
+// The shared undefined value.
+const Value& UndefinedValue();
+
+// Conversions through the value's table (slots 54 to 58).
+const InternedName* ToAtom(InterpreterContext* pContext, const Value& v);
+String* ToString(InterpreterContext* pContext, const Value& v);
+bool ToBoolean(const Value& v);
+int32_t ToInteger(const Value& v);
+double ToNumber(const Value& v);
+
+// The number opcode's conversion: texts are read by their leading number (0 when there is
+// none), booleans become integers, null and undefined NaN, objects other than Number the integer 0.
+Value ValueToNumber(const Value& v);
+// Whether the value denotes a member index (integers, integral floats, texts wholly read in
+// base 0); the index goes to *pIndex (0 when it is none).
+bool ValueToIndex(const Value& v, int32_t* pIndex);
+// The value boxed for a method call: null and undefined give a bare object, primitives their
+// wrapper; objects and functions are returned as they are. Null when memory ran out.
+Value ValueToObject(InterpreterContext* pContext, const Value& v);
+// The typeof text of a type code.
+const char* TypeOfName(intptr_t nCode);
+
+// Float to integer: toward zero; NaN, the infinities and values out of range give INT32_MIN.
+int32_t TruncateToInt(float f);
+// Float to integer through 64 bits, keeping the low 32; NaN, the infinities and values outside
+// the 64-bit range give 0.
+int32_t WrapToInt(float f);
+// A text as a number: NaN unless the whole text (after leading white space) is one decimal
+// number. Rounded to single precision.
+double TextToNumber(const char* pText, uint32_t nLength);
+// A text as a bit pattern: base 0, stops at the first other character, clamped to 32 bits.
+int32_t TextToBits(const char* pText);
+// A text's leading decimal integer (0 without one), wrapping at 32 bits.
+int32_t TextToInteger(const char* pText);
 
 // Binary operators: dispatched on the right operand's table, the result written into the left.
 enum class BinaryOp { Add, Subtract, Multiply, Divide, Modulo, ShiftLeft, ShiftRight, UShiftRight, And, Or, Xor,

@@ -1,9 +1,13 @@
 #include "vexil/Wrappers.h"
 
 #include <cmath>
+#include <cstdio>
+#include <new>
+#include <string>
 
 #include "vexil/DisplayObject.h"
 #include "vexil/Memory.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Sprite.h"
 #include "vexil/builtin/DisplayList.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -124,7 +128,7 @@ Value MakeValue(InterpreterContext* c, const ValueType* pType, A&&... args) {
   Value v;
   T* p = NewHeapObject<T>(c, ObjectCreateInfo{c, pType}, static_cast<A&&>(args)...);
   if (!p) return v;
-  p->SetProto(c->Prototype(int(pType->nCode)));
+  AttachPrototype(c, p, pType->nCode);
   v.AdoptObject(pType, p);
   return v;
 }
@@ -145,6 +149,34 @@ Value NewNumberObject(InterpreterContext* c, float f) {
 }
 Value NewStringObject(InterpreterContext* c, String* pString) {
   return MakeValue<StringObject>(c, TypeTable(kTypeStringObject), pString);
+}
+
+const InternedName* TargetPath(InterpreterContext* c, DisplayObject* d) {
+  if (!d) return c->Names().Intern("", 0);
+  // Names from the object outwards, joined from the outermost inwards.
+  std::string path;
+  for (; d && d->GetType() == kDisplaySprite; d = d->m_pParent) {
+    char ac[16];
+    const char* p;
+    size_t n;
+    if (!d->m_pParent) {
+      p = "_level0";
+      n = 7;
+    } else if (const InternedName* pName = d->GetInstanceName()) {
+      p = pName->Text();
+      n = pName->Length();
+    } else {
+      n = size_t(std::snprintf(ac, sizeof ac, "mc_%08x", unsigned(uintptr_t(d))));
+      p = ac;
+    }
+    try {
+      path.insert(0, p, n);
+      if (d->m_pParent && d->m_pParent->GetType() == kDisplaySprite) path.insert(0, 1, '.');
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return c->Names().Intern(path.data(), path.size());
 }
 
 Value GetScriptObject(InterpreterContext* c, DisplayObject* d) {
@@ -170,20 +202,15 @@ DisplayObject* DisplayObjectOf(const Value& v) {
 
 namespace {
 const Value& Arg(const Value* pArgs, int nArgs, int i) {
-  static const Value kUndefined = [] {
-    Value v;
-    v.SetUndefined();
-    return v;
-  }();
-  return (pArgs && i >= 0 && i < nArgs) ? pArgs[i] : kUndefined;
+  return (pArgs && i >= 0 && i < nArgs) ? pArgs[i] : UndefinedValue();
 }
 }  // namespace
 
-bool ArgBoolean(const Value* pArgs, int nArgs, int i) { return ValueToBoolean(Arg(pArgs, nArgs, i)); }
-int32_t ArgInteger(const Value* pArgs, int nArgs, int i) { return ValueToInteger(Arg(pArgs, nArgs, i)); }
-float ArgNumber(const Value* pArgs, int nArgs, int i) { return float(ValueToNumber(Arg(pArgs, nArgs, i))); }
+bool ArgBoolean(const Value* pArgs, int nArgs, int i) { return ToBoolean(Arg(pArgs, nArgs, i)); }
+int32_t ArgInteger(const Value* pArgs, int nArgs, int i) { return ToInteger(Arg(pArgs, nArgs, i)); }
+float ArgNumber(const Value* pArgs, int nArgs, int i) { return float(ToNumber(Arg(pArgs, nArgs, i))); }
 const InternedName* ArgName(InterpreterContext* c, const Value* pArgs, int nArgs, int i) {
-  return ValueToName(c, Arg(pArgs, nArgs, i));
+  return ToAtom(c, Arg(pArgs, nArgs, i));
 }
 Object* ArgObject(const Value* pArgs, int nArgs, int i) {
   const Value& v = Arg(pArgs, nArgs, i);
@@ -443,7 +470,7 @@ Object* SelfObject(const Value& self) {
 }
 void ObjGetConstructor(InterpreterContext*, const Value& self, A, int, Value& r) {
   Object* o = SelfObject(self);
-  r = (o && o->Constructor()) ? ObjectValue(o->Constructor()) : Value();
+  r = (o && o->Constructor()) ? ValueFromObject(o->Constructor()) : Value();
 }
 void ObjSetConstructor(InterpreterContext*, const Value& self, A a, int n, Value& r) {
   if (Object* o = SelfObject(self)) o->SetConstructor(ArgObject(a, n, 0));
@@ -451,7 +478,7 @@ void ObjSetConstructor(InterpreterContext*, const Value& self, A a, int n, Value
 }
 void ObjGetProto(InterpreterContext*, const Value& self, A, int, Value& r) {
   Object* o = SelfObject(self);
-  r = (o && o->Proto()) ? ObjectValue(o->Proto()) : Value();
+  r = (o && o->Proto()) ? ValueFromObject(o->Proto()) : Value();
 }
 void ObjSetProto(InterpreterContext*, const Value& self, A a, int n, Value& r) {
   Object* o = SelfObject(self);
@@ -467,77 +494,77 @@ void ObjHasOwnProperty(InterpreterContext* c, const Value& self, A a, int n, Val
 }
 
 const NativeMember kPointMembers[] = {
-    {"x", PointGetX, PointSetX, nullptr},
-    {"y", PointGetY, PointSetY, nullptr},
-    {"length", PointLengthNative, nullptr, nullptr},
-    {"add", nullptr, nullptr, PointAdd},
-    {"subtract", nullptr, nullptr, PointSubtract},
-    {"equals", nullptr, nullptr, PointEquals},
-    {"clone", nullptr, nullptr, PointClone},
-    {"normalize", nullptr, nullptr, PointNormalizeNative},
-    {"offset", nullptr, nullptr, PointOffset},
-    {"toString", nullptr, nullptr, PointToString},
+    {"x", FrameNative<PointGetX>, FrameNative<PointSetX>, nullptr},
+    {"y", FrameNative<PointGetY>, FrameNative<PointSetY>, nullptr},
+    {"length", FrameNative<PointLengthNative>, nullptr, nullptr},
+    {"add", nullptr, nullptr, FrameNative<PointAdd>},
+    {"subtract", nullptr, nullptr, FrameNative<PointSubtract>},
+    {"equals", nullptr, nullptr, FrameNative<PointEquals>},
+    {"clone", nullptr, nullptr, FrameNative<PointClone>},
+    {"normalize", nullptr, nullptr, FrameNative<PointNormalizeNative>},
+    {"offset", nullptr, nullptr, FrameNative<PointOffset>},
+    {"toString", nullptr, nullptr, FrameNative<PointToString>},
 };
 const NativeMember kRectangleMembers[] = {
-    {"x", RectGetX, RectSetX, nullptr},
-    {"y", RectGetY, RectSetY, nullptr},
-    {"width", RectGetWidth, RectSetWidth, nullptr},
-    {"height", RectGetHeight, RectSetHeight, nullptr},
-    {"left", RectGetX, nullptr, nullptr},
-    {"top", RectGetY, nullptr, nullptr},
-    {"right", RectGetRight, nullptr, nullptr},
-    {"bottom", RectGetBottom, nullptr, nullptr},
-    {"topLeft", RectTopLeft, nullptr, nullptr},
-    {"bottomRight", RectBottomRight, nullptr, nullptr},
-    {"size", RectSize, nullptr, nullptr},
-    {"clone", nullptr, nullptr, RectClone},
-    {"contains", nullptr, nullptr, RectContains},
-    {"containsPoint", nullptr, nullptr, RectContainsPoint},
-    {"containsRectangle", nullptr, nullptr, RectContainsRectangle},
-    {"equals", nullptr, nullptr, RectEquals},
-    {"inflate", nullptr, nullptr, RectInflateNative},
-    {"inflatePoint", nullptr, nullptr, RectInflatePoint},
-    {"offset", nullptr, nullptr, RectOffsetNative},
-    {"offsetPoint", nullptr, nullptr, RectOffsetPoint},
-    {"isEmpty", nullptr, nullptr, RectIsEmpty},
-    {"setEmpty", nullptr, nullptr, RectSetEmpty},
-    {"toString", nullptr, nullptr, RectToString},
+    {"x", FrameNative<RectGetX>, FrameNative<RectSetX>, nullptr},
+    {"y", FrameNative<RectGetY>, FrameNative<RectSetY>, nullptr},
+    {"width", FrameNative<RectGetWidth>, FrameNative<RectSetWidth>, nullptr},
+    {"height", FrameNative<RectGetHeight>, FrameNative<RectSetHeight>, nullptr},
+    {"left", FrameNative<RectGetX>, nullptr, nullptr},
+    {"top", FrameNative<RectGetY>, nullptr, nullptr},
+    {"right", FrameNative<RectGetRight>, nullptr, nullptr},
+    {"bottom", FrameNative<RectGetBottom>, nullptr, nullptr},
+    {"topLeft", FrameNative<RectTopLeft>, nullptr, nullptr},
+    {"bottomRight", FrameNative<RectBottomRight>, nullptr, nullptr},
+    {"size", FrameNative<RectSize>, nullptr, nullptr},
+    {"clone", nullptr, nullptr, FrameNative<RectClone>},
+    {"contains", nullptr, nullptr, FrameNative<RectContains>},
+    {"containsPoint", nullptr, nullptr, FrameNative<RectContainsPoint>},
+    {"containsRectangle", nullptr, nullptr, FrameNative<RectContainsRectangle>},
+    {"equals", nullptr, nullptr, FrameNative<RectEquals>},
+    {"inflate", nullptr, nullptr, FrameNative<RectInflateNative>},
+    {"inflatePoint", nullptr, nullptr, FrameNative<RectInflatePoint>},
+    {"offset", nullptr, nullptr, FrameNative<RectOffsetNative>},
+    {"offsetPoint", nullptr, nullptr, FrameNative<RectOffsetPoint>},
+    {"isEmpty", nullptr, nullptr, FrameNative<RectIsEmpty>},
+    {"setEmpty", nullptr, nullptr, FrameNative<RectSetEmpty>},
+    {"toString", nullptr, nullptr, FrameNative<RectToString>},
 };
 const NativeMember kColorTransformMembers[] = {
-    {"redMultiplier", CtGet<0, 0>, CtSet<0, 0>, nullptr},
-    {"greenMultiplier", CtGet<0, 1>, CtSet<0, 1>, nullptr},
-    {"blueMultiplier", CtGet<0, 2>, CtSet<0, 2>, nullptr},
-    {"alphaMultiplier", CtGet<0, 3>, CtSet<0, 3>, nullptr},
-    {"redOffset", CtGet<1, 0>, CtSet<1, 0>, nullptr},
-    {"greenOffset", CtGet<1, 1>, CtSet<1, 1>, nullptr},
-    {"blueOffset", CtGet<1, 2>, CtSet<1, 2>, nullptr},
-    {"alphaOffset", CtGet<1, 3>, CtSet<1, 3>, nullptr},
-    {"rgb", CtGetRgb, CtSetRgb, nullptr},
-    {"concat", nullptr, nullptr, CtConcat},
-    {"toString", nullptr, nullptr, CtToString},
+    {"redMultiplier", FrameNative<CtGet<0, 0>>, FrameNative<CtSet<0, 0>>, nullptr},
+    {"greenMultiplier", FrameNative<CtGet<0, 1>>, FrameNative<CtSet<0, 1>>, nullptr},
+    {"blueMultiplier", FrameNative<CtGet<0, 2>>, FrameNative<CtSet<0, 2>>, nullptr},
+    {"alphaMultiplier", FrameNative<CtGet<0, 3>>, FrameNative<CtSet<0, 3>>, nullptr},
+    {"redOffset", FrameNative<CtGet<1, 0>>, FrameNative<CtSet<1, 0>>, nullptr},
+    {"greenOffset", FrameNative<CtGet<1, 1>>, FrameNative<CtSet<1, 1>>, nullptr},
+    {"blueOffset", FrameNative<CtGet<1, 2>>, FrameNative<CtSet<1, 2>>, nullptr},
+    {"alphaOffset", FrameNative<CtGet<1, 3>>, FrameNative<CtSet<1, 3>>, nullptr},
+    {"rgb", FrameNative<CtGetRgb>, FrameNative<CtSetRgb>, nullptr},
+    {"concat", nullptr, nullptr, FrameNative<CtConcat>},
+    {"toString", nullptr, nullptr, FrameNative<CtToString>},
 };
 const NativeMember kDisplayWrapperMembers[] = {
-    {"enabled", DoGetEnabled, DoSetEnabled, nullptr},
-    {"_visible", DoGetVisible, DoSetVisible, nullptr},
-    {"_x", DoGetX, DoSetX, nullptr},
-    {"_y", DoGetY, DoSetY, nullptr},
-    {"_z", DoGetZ, DoSetZ, nullptr},
-    {"_xscale", DoGetXScale, DoSetXScale, nullptr},
-    {"_yscale", DoGetYScale, DoSetYScale, nullptr},
-    {"_rotation", DoGetRotation, DoSetRotation, nullptr},
-    {"_alpha", DoGetAlpha, DoSetAlpha, nullptr},
-    {"_width", DoGetWidth, DoSetWidth, nullptr},
-    {"_height", DoGetHeight, DoSetHeight, nullptr},
-    {"_xmouse", DoGetXMouse, nullptr, nullptr},
-    {"_ymouse", DoGetYMouse, nullptr, nullptr},
-    {"_lockroot", DoGetLockRoot, DoSetLockRoot, nullptr},
-    {"getDepth", nullptr, nullptr, DoGetDepth},
+    {"enabled", FrameNative<DoGetEnabled>, FrameNative<DoSetEnabled>, nullptr},
+    {"_visible", FrameNative<DoGetVisible>, FrameNative<DoSetVisible>, nullptr},
+    {"_x", FrameNative<DoGetX>, FrameNative<DoSetX>, nullptr},
+    {"_y", FrameNative<DoGetY>, FrameNative<DoSetY>, nullptr},
+    {"_z", FrameNative<DoGetZ>, FrameNative<DoSetZ>, nullptr},
+    {"_xscale", FrameNative<DoGetXScale>, FrameNative<DoSetXScale>, nullptr},
+    {"_yscale", FrameNative<DoGetYScale>, FrameNative<DoSetYScale>, nullptr},
+    {"_rotation", FrameNative<DoGetRotation>, FrameNative<DoSetRotation>, nullptr},
+    {"_alpha", FrameNative<DoGetAlpha>, FrameNative<DoSetAlpha>, nullptr},
+    {"_width", FrameNative<DoGetWidth>, FrameNative<DoSetWidth>, nullptr},
+    {"_height", FrameNative<DoGetHeight>, FrameNative<DoSetHeight>, nullptr},
+    {"_xmouse", FrameNative<DoGetXMouse>, nullptr, nullptr},
+    {"_ymouse", FrameNative<DoGetYMouse>, nullptr, nullptr},
+    {"_lockroot", FrameNative<DoGetLockRoot>, FrameNative<DoSetLockRoot>, nullptr},
+    {"getDepth", nullptr, nullptr, FrameNative<DoGetDepth>},
 };
 const NativeMember kObjectMembers[] = {
-    {"constructor", ObjGetConstructor, ObjSetConstructor, nullptr},
-    {"__proto__", ObjGetProto, ObjSetProto, nullptr},
-    {"hasOwnProperty", nullptr, nullptr, ObjHasOwnProperty},
-    {"isPropertyEnumerable", nullptr, nullptr, ObjHasOwnProperty},
+    {"constructor", FrameNative<ObjGetConstructor>, FrameNative<ObjSetConstructor>, nullptr},
+    {"__proto__", FrameNative<ObjGetProto>, FrameNative<ObjSetProto>, nullptr},
+    {"hasOwnProperty", nullptr, nullptr, FrameNative<ObjHasOwnProperty>},
+    {"isPropertyEnumerable", nullptr, nullptr, FrameNative<ObjHasOwnProperty>},
 };
 
 template <size_t N>
@@ -554,21 +581,13 @@ const NativeMember* ColorTransformMembers(size_t* pCount) { return Table(kColorT
 const NativeMember* DisplayWrapperMembers(size_t* pCount) { return Table(kDisplayWrapperMembers, pCount); }
 const NativeMember* ObjectMembers(size_t* pCount) { return Table(kObjectMembers, pCount); }
 
-void InstallMembers(InterpreterContext* c, Object* pPrototype, const NativeMember* pMembers, size_t nCount) {
+void InstallMembers(InterpreterContext*, Object* pPrototype, const NativeMember* pMembers, size_t nCount) {
   if (!pPrototype) return;
   for (size_t i = 0; i < nCount; ++i) {
     const NativeMember& m = pMembers[i];
-    const InternedName* pName = c->Names().Intern(m.pName);
-    if (m.pfnMethod) {
-      Value v;
-      v.SetNative(m.pfnMethod);
-      DefineOwnMember(pName, pPrototype, v);
-      continue;
-    }
-    Value getter, setter;
-    if (m.pfnGet) getter.SetNative(m.pfnGet);
-    if (m.pfnSet) setter.SetNative(m.pfnSet);
-    DefineOwnProperty(pName, pPrototype, getter, setter);
+    if (m.pfnMethod) InstallMethod(pPrototype, m.pName, m.pfnMethod);
+    else if (m.pfnSet) InstallProperty(pPrototype, m.pName, m.pfnGet, m.pfnSet);
+    else InstallGetter(pPrototype, m.pName, m.pfnGet);
   }
 }
 

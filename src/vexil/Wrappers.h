@@ -108,6 +108,10 @@ Value NewBooleanObject(InterpreterContext* pContext, bool b);
 Value NewNumberObject(InterpreterContext* pContext, float f);
 Value NewStringObject(InterpreterContext* pContext, String* pString);
 
+// The atom of a display object's target path: "_level0" for the root, then the instance names
+// (or "mc_%08x" of the object) joined with "."; the empty atom without an object.
+const InternedName* TargetPath(InterpreterContext* pContext, DisplayObject* pDisplay);
+
 // The wrapper of a display object, made on first request and kept as its script object.
 Value GetScriptObject(InterpreterContext* pContext, DisplayObject* pDisplay);
 // The display object behind a movie-clip, text-field or button value; null for other values.

@@ -5,6 +5,7 @@
 
 #include "vexil/ActionPlayer.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -30,7 +31,7 @@ void Tag(InterpreterContext* c, const Value& self, const Value*, int, Value& res
   Object* o = static_cast<Object*>(self.u.pObject);
   bool bFound = false;
   const Value tag = o->GetMember(c->Names().Intern("tag"), &bFound);
-  g_pScript->ran.push_back(ValueToName(c, tag)->Text());
+  g_pScript->ran.push_back(ToAtom(c, tag)->Text());
   result.SetUndefined();
 }
 
@@ -68,14 +69,14 @@ protected:
     PlayerTest::TearDown();
   }
   // A handler closure whose this-object carries the tag.
-  Closure* Handler(const char* pTag, NativeCallback pfn = &Tag) {
+  Closure* Handler(const char* pTag, NativeCallback pfn = FrameNative<Tag>) {
     Object* o = NewObject(sys->m_pInterpreter);
     Value tag;
     tag.SetName(sys->InternName(pTag));
     DefineOwnMember("tag", o, tag);
     Value fn;
     fn.SetNative(pfn);
-    Value self = ObjectValue(o);
+    Value self = ValueFromObject(o);
     Release(o);
     Closure* c = MakeClosure(sys->m_pInterpreter, fn, self);
     held.push_back(c);
@@ -92,7 +93,7 @@ TEST_F(VexilActionQueue, ActionsQueuedWhileRunningRunInTheSameRun) {
   TestObject* t = AddChild("t", 0);
   script.pFollowUp = Handler("third");
   script.pFollowUpTarget = t;
-  q.EnqueueEventAction(Handler("first", &TagAndQueue), t, false);
+  q.EnqueueEventAction(Handler("first", FrameNative<TagAndQueue>), t, false);
   q.EnqueueEventAction(Handler("second"), t, false);
   q.Run();
   EXPECT_EQ(script.ran, (std::vector<std::string>{"first", "second", "third"}));
@@ -104,11 +105,11 @@ TEST_F(VexilActionQueue, LoadInitWaitsForTheNextRun) {
   Object* pLoader = NewObject(sys->m_pInterpreter);
   held.push_back(pLoader);
   Value fn;
-  fn.SetNative(&LoadInitTag);
+  fn.SetNative(FrameNative<LoadInitTag>);
   DefineOwnMember("onLoadInit", pLoader, fn);
   script.pLoader = pLoader;
   script.pTarget = root;
-  q.EnqueueEventAction(Handler("queues", &TagAndQueue), root, false);
+  q.EnqueueEventAction(Handler("queues", FrameNative<TagAndQueue>), root, false);
   q.Run();
   EXPECT_EQ(script.ran, (std::vector<std::string>{"queues"}));
   // The next run: actions queued before it come first, then the deferred one.

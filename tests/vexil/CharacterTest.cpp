@@ -4,6 +4,7 @@
 
 #include "vexil/Button.h"
 #include "vexil/DynamicText.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/Shape.h"
 #include "vexil/TimelineFixture.h"
@@ -218,7 +219,7 @@ TEST_F(VexilCharacters, BoundVariableFeedsTheText) {
   // The definition's variable got the initial text.
   Value o = GetScriptObject(Context(), root);
   Value v = GetMemberOfValue(Context(), o, sys->InternName("v"));
-  EXPECT_STREQ(ValueToName(Context(), v)->Text(), "hello");
+  EXPECT_STREQ(ToAtom(Context(), v)->Text(), "hello");
   String* s = NewString(Context(), "zz", 2);
   Value zz;
   zz.AdoptObject(TypeTable(kTypeString), s);
@@ -228,7 +229,7 @@ TEST_F(VexilCharacters, BoundVariableFeedsTheText) {
   // Setting the text writes the variable.
   t->SetText("yy", 2);
   v = GetMemberOfValue(Context(), o, sys->InternName("v"));
-  EXPECT_STREQ(ValueToName(Context(), v)->Text(), "yy");
+  EXPECT_STREQ(ToAtom(Context(), v)->Text(), "yy");
   // A variable on a clip that does not exist leaves the text alone.
   t->SetVariable(sys->InternName("nobody:v"));
   t->UpdateTransform();
@@ -254,7 +255,7 @@ TEST_F(VexilCharacterEdges, AButtonWithHandlersButNoHitRectangleIsNeverTheTarget
   ASSERT_TRUE(root->Children().InsertAtDepth(o, 0));
   auto* b = static_cast<vexil::Button*>(o);
   vexil::Value fn;
-  fn.SetNative(Nothing);
+  fn.SetNative(FrameNative<Nothing>);
   b->SetEventHandler(fn, vexil::kNameOnPress);
   EXPECT_TRUE(b->m_bHasMouseHandlers);
   root->UpdateTransform();
@@ -284,7 +285,7 @@ TEST_F(VexilCharacterEdges, SettingTheSameTextAgainLeavesTheVariable) {
   v.SetInteger(7);
   vexil::SetMemberOfValue(Context(), w, sys->InternName("v"), v);
   t->SetText("hello", 5);
-  EXPECT_EQ(vexil::ValueToInteger(vexil::GetMemberOfValue(Context(), w, sys->InternName("v"))), 7);
+  EXPECT_EQ(vexil::ToInteger(vexil::GetMemberOfValue(Context(), w, sys->InternName("v"))), 7);
 }
 
 }  // namespace

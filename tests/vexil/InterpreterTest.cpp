@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vexil/Interpreter.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -49,7 +50,7 @@ std::vector<std::string> g_calls;
 void Record(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
   std::string s = "call";
   for (int i = 0; i < nArgs; ++i) {
-    const InternedName* p = ValueToName(c, pArgs[i]);
+    const InternedName* p = ToAtom(c, pArgs[i]);
     s += std::string(" ") + (p ? p->Text() : "?");
   }
   g_calls.push_back(s);
@@ -74,12 +75,12 @@ protected:
     md.ppInternedStrings = names.data();
   }
   void TearDown() override {
-    c->m_stack.clear();
+    c->m_stack.Clear();
     PlayerTest::TearDown();
   }
   // Runs the bytes in a frame whose scope is the root clip's object; answers the stack.
   std::vector<Value> Run(const Code& code) {
-    c->m_stack.clear();
+    c->m_stack.Clear();
     Value clip = root->GetScriptObject();
     if (clip.Code() < kTypeObject) {
       Object* o = NewObject(c);
@@ -102,12 +103,13 @@ protected:
     c->m_pFrame = nullptr;
     c->m_bAbort = false;
     Release(f.pScope);
-    std::vector<Value> out(c->m_stack.begin(), c->m_stack.end());
-    c->m_stack.clear();
+    std::vector<Value> out;
+    for (size_t i = 0; i < c->m_stack.Depth(); ++i) out.push_back(c->m_stack.SlotFromBottom(i));
+    c->m_stack.Clear();
     return out;
   }
   std::string Text(const Value& v) {
-    const InternedName* p = ValueToName(c, v);
+    const InternedName* p = ToAtom(c, v);
     return p ? p->Text() : "?";
   }
 
@@ -158,14 +160,14 @@ TEST_F(VexilInterpreter, IncrementByKind) {
 }
 
 TEST_F(VexilInterpreter, FsCommandCallsTheCommandWithTheTarget) {
-  RegisterCommandNative("quit", c, &Record);
+  RegisterCommandNative("quit", c, FrameNative<Record>);
   std::vector<uint8_t> d;
   for (const char* p : {"FSCommand:quit", "main"}) d.insert(d.end(), p, p + std::strlen(p) + 1);
   Run(Code().Long(0x83, d));
   EXPECT_EQ(g_calls, (std::vector<std::string>{"call main"}));
   g_calls.clear();
   // Other URLs go to the global "getURL".
-  RegisterGlobalObjectNative("getURL", c, &Record);
+  RegisterGlobalObjectNative("getURL", c, FrameNative<Record>);
   d.clear();
   for (const char* p : {"page", ""}) d.insert(d.end(), p, p + std::strlen(p) + 1);
   Run(Code().Long(0x83, d));
@@ -268,17 +270,17 @@ TEST_F(VexilInterpreter, WithLocalsVanishAfterTheBody) {
 }
 
 TEST_F(VexilInterpreter, RegisteringTwiceReplacesTheFirst) {
-  RegisterGlobalNative("pass", c, &RecordOther);
-  RegisterGlobalNative("pass", c, &Record);
+  RegisterGlobalNative("pass", c, FrameNative<RecordOther>);
+  RegisterGlobalNative("pass", c, FrameNative<Record>);
   bool bFound = false;
   Value v = NativeObject(c)->GetMember(sys->InternName("pass"), &bFound);
   ASSERT_TRUE(bFound);
-  EXPECT_EQ(v.u.pfnNative, &Record);
+  EXPECT_EQ(v.u.pfnNative, FrameNative<Record>);
 }
 
 TEST_F(VexilInterpreter, HostCallsByName) {
   Value fn;
-  fn.SetNative(&Record);
+  fn.SetNative(FrameNative<Record>);
   Value self;
   RegisterCallback(c, "cb", self, fn);
   Value arg;
@@ -294,10 +296,10 @@ TEST_F(VexilInterpreter, HostCallsByName) {
 }
 
 TEST_F(VexilInterpreter, FrameActionsKeepTheCallersStack) {
-  c->m_stack.resize(3);
+  c->m_stack.SetDepth(3);
   Code code = Code().Op(0x17).Op(0x17).Op(0x17).Op(0x17).PushInt(9);
   RunFrameActions(c, &md, code.b.data(), code.Size(), root);
-  EXPECT_EQ(c->m_stack.size(), 3u);
+  EXPECT_EQ(c->m_stack.Depth(), 3u);
   // The first run gives the clip "_global" and "this".
   Object* o = static_cast<Object*>(root->GetScriptObject().u.pObject);
   ASSERT_NE(o, nullptr);

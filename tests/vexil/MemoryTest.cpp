@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "vexil/Memory.h"
+#include "vexil/Object.h"
 #include "vexil/PoolAllocator.h"
 #include "vexil/PooledHashMap.h"
 #include "vexil/RefCountingBase.h"
 #include "vexil/TestMovies.h"
+#include "vexil/builtin/InterpreterContext.h"
 #include <new>
 
 using namespace vexil;
@@ -204,4 +207,111 @@ TEST(VexilMemory, HeapWalksSeeOnlyAllocatedObjectsOfThePool) {
   std::vector<RefCountingBase*> none;
   CollectLiveObjects(&ctx, nPool + 1, none);
   EXPECT_TRUE(none.empty());
+}
+
+namespace {
+// Counts frees of a plain counted object.
+struct Counted : RefCountingBase {
+  int* pCleared;
+  int* pFreed;
+  Counted(int* c, int* f) : pCleared(c), pFreed(f) {}
+  void ClearReferences() override { ++*pCleared; }
+  void Free() override { ++*pFreed; }
+};
+}  // namespace
+
+TEST(VexilMemory, HandlesTouchTheirOwnCount) {
+  int nCleared = 0, nFreed = 0;
+  Counted o(&nCleared, &nFreed);
+  {
+    StrongRef<Counted> s = StrongRef<Counted>::Adopt(&o);
+    WeakRef<Counted> w(&o);
+    EXPECT_EQ(o.m_nWeak, 2);
+    StrongRef<Counted> t = s;
+    EXPECT_EQ(o.m_nStrong, 2);
+    t = s;  // the same object: no count changes
+    t.Reset(&o);
+    EXPECT_EQ(o.m_nStrong, 2);
+    EXPECT_EQ(w.Promote().Get(), &o);
+    t.Reset();
+    s.Reset();
+    EXPECT_EQ(nCleared, 1);
+    EXPECT_EQ(nFreed, 0) << "the weak handle keeps the memory";
+    EXPECT_FALSE(w.Promote()) << "a cleared object promotes to nothing";
+    EXPECT_TRUE(w);
+    WeakRef<Counted> other;
+    other.Swap(w);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(other.Get(), &o);
+  }
+  EXPECT_EQ(nFreed, 1);
+  EXPECT_EQ(o.m_nWeak, 0);
+}
+
+TEST(VexilMemory, ThirtyThirdBlockTakesASecondChunk) {
+  CountingAllocator backing;
+  {
+    FixedAllocator pool(&backing, 32, 32);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 32; ++i) blocks.push_back(pool.Allocate(32));
+    EXPECT_EQ(backing.requests.size(), 1u);
+    for (int i = 1; i < 32; ++i) EXPECT_EQ(static_cast<uint8_t*>(blocks[i]) - static_cast<uint8_t*>(blocks[i - 1]), 32);
+    blocks.push_back(pool.Allocate(32));
+    EXPECT_EQ(backing.requests.size(), 2u);
+    pool.Free(blocks[5]);
+    pool.Free(blocks[9]);
+    EXPECT_EQ(pool.Allocate(32), blocks[9]);
+    EXPECT_EQ(pool.Allocate(32), blocks[5]);
+    FixedAllocator unused(&backing, 32, 32);
+  }
+  EXPECT_TRUE(backing.live.empty()) << "destroying the pools gives every chunk back";
+  EXPECT_EQ(backing.requests.size(), 2u);
+}
+
+namespace {
+// Fails its n-th request (counting from 1) and every one after it.
+class FailingAllocator : public CountingAllocator {
+public:
+  explicit FailingAllocator(size_t n) : nFailAt(n) {}
+  void* Allocate(size_t nSize) override {
+    if (++nCalls >= nFailAt) return nullptr;
+    return CountingAllocator::Allocate(nSize);
+  }
+  size_t nFailAt;
+  size_t nCalls = 0;
+};
+}  // namespace
+
+// The makers give null (or leave the object unchanged) at every failing request, and nothing is
+// left behind.
+TEST(VexilMemory, EveryFailedBackingRequestGivesACleanFailedMake) {
+  for (size_t n = 1; n < 40; ++n) {
+    FailingAllocator backing(n);
+    {
+      MemoryContext memory(&backing);
+      InterpreterContext ctx;
+      if (ctx.Init(&memory)) {
+        Object* o = NewObject(&ctx);
+        String* s = NewString(&ctx, "a text longer than the inline buffer of a string");
+        Array* a = NewArray(&ctx, 300);
+        for (int i = 0; o && i < 40; ++i) {
+          char ac[16];
+          std::snprintf(ac, sizeof ac, "m%d", i);
+          Value v;
+          v.SetInteger(i);
+          SetPlainMember(o, ctx.Names().Intern(ac), v);
+        }
+        for (int i = 0; i < 200; ++i) ctx.m_stack.PushInteger(i);
+        if (a) {
+          EXPECT_TRUE(a->Length() == 300u || a->Length() == 0u);
+        }
+        Release(a);
+        Release(s);
+        Release(o);
+      }
+      ctx.Destroy();
+      CollectCycles(&ctx);
+    }
+    EXPECT_TRUE(backing.live.empty()) << n;
+  }
 }

@@ -6,6 +6,7 @@
 
 #include "vexil/Memory.h"
 #include "vexil/NumberText.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/TestMovies.h"
 #include "vexil/builtin/InterpreterContext.h"
@@ -78,33 +79,33 @@ TEST(VexilValue, NumericOperators) {
     Value l = c.l;
     ApplyBinary(c.op, l, c.r);
     ASSERT_EQ(l.Code(), c.nCode) << int(c.op);
-    EXPECT_EQ(ValueToNumber(l), c.d) << int(c.op);
+    EXPECT_EQ(ToNumber(l), c.d) << int(c.op);
   }
   Value l = I(5);
   ApplyBinary(BinaryOp::Modulo, l, I(0));
-  EXPECT_TRUE(std::isnan(ValueToNumber(l)));
+  EXPECT_TRUE(std::isnan(ToNumber(l)));
   Value n;  // null right operand: the default makes the left NaN
   l = I(5);
   ApplyBinary(BinaryOp::Add, l, n);
-  EXPECT_TRUE(std::isnan(ValueToNumber(l)));
+  EXPECT_TRUE(std::isnan(ToNumber(l)));
 }
 
 TEST_F(ObjectModel, ConversionsOfPrimitives) {
   Value v = Str("  -12.5e1x");
-  EXPECT_EQ(ValueToInteger(v), -12);
-  EXPECT_TRUE(std::isnan(ValueToNumber(v)));
+  EXPECT_EQ(ToInteger(v), -12);
+  EXPECT_TRUE(std::isnan(ToNumber(v)));
   v = Str(" 42 ");
-  EXPECT_TRUE(std::isnan(ValueToNumber(v)));
+  EXPECT_TRUE(std::isnan(ToNumber(v)));
   v = Str("1e2");
-  EXPECT_EQ(ValueToNumber(v), 100.0);
-  EXPECT_TRUE(ValueToBoolean(Num(NAN)));
-  EXPECT_FALSE(ValueToBoolean(Num(-0.0f)));
-  EXPECT_FALSE(ValueToBoolean(Str("")));
-  EXPECT_EQ(ValueToName(&ctx, Int(-3)), N("-3"));
+  EXPECT_EQ(ToNumber(v), 100.0);
+  EXPECT_TRUE(ToBoolean(Num(NAN)));
+  EXPECT_FALSE(ToBoolean(Num(-0.0f)));
+  EXPECT_FALSE(ToBoolean(Str("")));
+  EXPECT_EQ(ToAtom(&ctx, Int(-3)), N("-3"));
   Value u;
   u.SetUndefined();
-  EXPECT_EQ(ValueToName(&ctx, u), ctx.Common(kNameUndefined));
-  EXPECT_EQ(ValueToInteger(Num(-2.9f)), -2);
+  EXPECT_EQ(ToAtom(&ctx, u), ctx.Common(kNameUndefined));
+  EXPECT_EQ(ToInteger(Num(-2.9f)), -2);
 }
 
 TEST_F(ObjectModel, CommonNamesAndHash) {
@@ -155,20 +156,20 @@ TEST_F(ObjectModel, PrototypeAccessorInterceptsAssignmentPlainMemberDoesNot) {
   Object* obj = NewObject(&ctx);
   obj->SetProto(proto);
   Value setter;
-  setter.SetNative(SetterRecorder);
+  setter.SetNative(FrameNative<SetterRecorder>);
   Value getter;
   DefineOwnProperty(N("acc"), proto, getter, setter);
   DefineOwnMember(N("plain"), proto, Int(1));
 
   AssignMember(obj, N("acc"), Int(7));
   EXPECT_FALSE(HasOwnMember(obj, N("acc")));
-  EXPECT_EQ(ValueToInteger(GetOwnMember(obj, N("seen"))), 7);
+  EXPECT_EQ(ToInteger(GetOwnMember(obj, N("seen"))), 7);
 
   AssignMember(obj, N("plain"), Int(2));
   EXPECT_TRUE(HasOwnMember(obj, N("plain")));
-  EXPECT_EQ(ValueToInteger(GetOwnMember(proto, N("plain"))), 1);
+  EXPECT_EQ(ToInteger(GetOwnMember(proto, N("plain"))), 1);
   bool bFound = false;
-  EXPECT_EQ(ValueToInteger(obj->GetMember(N("plain"), &bFound)), 2);
+  EXPECT_EQ(ToInteger(obj->GetMember(N("plain"), &bFound)), 2);
   EXPECT_TRUE(bFound);
   obj->GetMember(N("missing"), &bFound);
   EXPECT_FALSE(bFound);
@@ -194,7 +195,7 @@ TEST_F(ObjectModel, LastStrongReleaseClearsButMemoryWaitsForWeak) {
   EXPECT_EQ(LiveObjects(), nLive - 1) << "the member string went at once";
   DefineOwnMember(N("later"), ctor, Int(1));
   EXPECT_EQ(ctor->Members().nEntries, 0u) << "a cleared object ignores definitions";
-  EXPECT_EQ(ObjectValue(ctor).Code(), kTypeNull);
+  EXPECT_EQ(ValueFromObject(ctor).Code(), kTypeNull);
   Release(inst);
   EXPECT_EQ(LiveObjects(), 0u);
 }
@@ -206,12 +207,12 @@ TEST_F(ObjectModel, ArrayElementsGrowAndAreCapped) {
   EXPECT_EQ(a->Length(), 6u);
   EXPECT_EQ(ArrayGetElement(a, 3).Code(), kTypeNull);
   EXPECT_EQ(ArrayGetElement(a, 4).Code(), kTypeNull);
-  EXPECT_EQ(ValueToInteger(ArrayGetElement(a, 5)), 9);
+  EXPECT_EQ(ToInteger(ArrayGetElement(a, 5)), 9);
   EXPECT_FALSE(ArraySetElement(a, INT32_MAX, Int(1)));
   EXPECT_FALSE(ArraySetElement(a, int32_t(Array::kMaxLength), Int(1)));
   EXPECT_EQ(a->Length(), 6u);
   EXPECT_TRUE(ArraySetElement(a, -1, Int(4)));
-  EXPECT_EQ(ValueToInteger(ArrayGetElement(a, -1)), 4);
+  EXPECT_EQ(ToInteger(ArrayGetElement(a, -1)), 4);
   Array* negative = NewArray(&ctx, -5);
   EXPECT_EQ(negative->Length(), 0u);
   Release(negative);
@@ -221,7 +222,7 @@ TEST_F(ObjectModel, ArrayElementsGrowAndAreCapped) {
   Value items[2] = {Int(10), Int(11)};
   Array* removed = ArraySplice(b, 1, 3, items, 2);
   ASSERT_EQ(removed->Length(), 3u);
-  EXPECT_EQ(ValueToInteger(removed->Elements()[0]), 1);
+  EXPECT_EQ(ToInteger(removed->Elements()[0]), 1);
   String* sep = NewString(&ctx, ",");
   String* joined = ArrayJoin(b, sep);
   EXPECT_STREQ(StringText(joined), "0,10,11,4");
@@ -246,7 +247,7 @@ TEST_F(ObjectModel, MemberTableGrowsOnTheFifthInsertion) {
   EXPECT_EQ(o->Members().nBuckets, 11u);
   for (int i = 5; i < 10; ++i) DefineOwnMember(N(kNames[i]), o, Int(i));
   EXPECT_EQ(o->Members().nBuckets, 23u);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(ValueToInteger(GetOwnMember(o, N(kNames[i]))), i);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ToInteger(GetOwnMember(o, N(kNames[i]))), i);
   EXPECT_TRUE(o->DeleteMember(N("c")));
   EXPECT_FALSE(HasOwnMember(o, N("c")));
   Release(o);
@@ -256,12 +257,12 @@ TEST_F(ObjectModel, CollectCyclesFreesExactlyAnIsolatedCycle) {
   // a <-> b isolated; c <-> d with c held from outside; e held by d.
   Object *a = NewObject(&ctx), *b = NewObject(&ctx), *c = NewObject(&ctx), *d = NewObject(&ctx);
   Array* e = NewArray(&ctx);
-  DefineOwnMember(N("next"), a, ObjectValue(b));
-  DefineOwnMember(N("next"), b, ObjectValue(a));
-  DefineOwnMember(N("next"), c, ObjectValue(d));
-  DefineOwnMember(N("next"), d, ObjectValue(c));
-  ArraySetElement(e, 0, ObjectValue(d));
-  DefineOwnMember(N("arr"), d, ObjectValue(e));
+  DefineOwnMember(N("next"), a, ValueFromObject(b));
+  DefineOwnMember(N("next"), b, ValueFromObject(a));
+  DefineOwnMember(N("next"), c, ValueFromObject(d));
+  DefineOwnMember(N("next"), d, ValueFromObject(c));
+  ArraySetElement(e, 0, ValueFromObject(d));
+  DefineOwnMember(N("arr"), d, ValueFromObject(e));
   Release(a);
   Release(b);
   Release(d);
@@ -273,7 +274,7 @@ TEST_F(ObjectModel, CollectCyclesFreesExactlyAnIsolatedCycle) {
   EXPECT_EQ(c->m_nWeak, 1);
   EXPECT_EQ(d->m_nStrong, 2);
   EXPECT_EQ(e->m_nStrong, 1);
-  EXPECT_EQ(ValueToInteger(Value()), 0);
+  EXPECT_EQ(ToInteger(Value()), 0);
   EXPECT_EQ(CollectCycles(&ctx), 0u);
   Release(c);
   EXPECT_EQ(CollectCycles(&ctx), 3u);
@@ -284,8 +285,8 @@ TEST_F(ObjectModel, ScopeNodesFunctionsAndClosures) {
   Object* global = NewObject(&ctx);
   EnvList* scope = NewEnvList(&ctx, nullptr, global);
   Function* f = NewFunction(&ctx, scope);
-  Value fv = ObjectValue(f);
-  Value self = ObjectValue(global);
+  Value fv = ValueFromObject(f);
+  Value self = ValueFromObject(global);
   Closure* cl = MakeClosure(&ctx, fv, self);
   ASSERT_NE(cl, nullptr);
   ASSERT_NE(cl->m_pScope, nullptr);
@@ -332,20 +333,20 @@ TEST_F(ObjectModel, NumericSortPutsNamesAfterNumbers) {
   ArraySetElement(a, 1, Str("9"));
   ArraySetElement(a, 2, Int(2));
   ASSERT_TRUE(SortArray(&ctx, a, kSortNumeric));
-  EXPECT_EQ(ValueToInteger(a->Elements()[0]), 2);
-  EXPECT_EQ(ValueToInteger(a->Elements()[1]), 10);
+  EXPECT_EQ(ToInteger(a->Elements()[0]), 2);
+  EXPECT_EQ(ToInteger(a->Elements()[1]), 10);
   EXPECT_EQ(a->Elements()[2].Code(), kTypeString);
   // Without the numeric flag the names order: "10" < "2" < "9".
   ASSERT_TRUE(SortArray(&ctx, a, 0));
-  EXPECT_EQ(ValueToInteger(a->Elements()[0]), 10);
-  EXPECT_EQ(ValueToInteger(a->Elements()[1]), 2);
+  EXPECT_EQ(ToInteger(a->Elements()[0]), 10);
+  EXPECT_EQ(ToInteger(a->Elements()[1]), 2);
   ASSERT_TRUE(SortArray(&ctx, a, kSortNumeric | kSortDescending));
   EXPECT_EQ(a->Elements()[0].Code(), kTypeString);
-  EXPECT_EQ(ValueToInteger(a->Elements()[2]), 2);
+  EXPECT_EQ(ToInteger(a->Elements()[2]), 2);
   Array* idx = SortArrayIndexed(&ctx, a, kSortNumeric);
   ASSERT_NE(idx, nullptr);
-  EXPECT_EQ(ValueToInteger(idx->Elements()[0]), 2);
-  EXPECT_EQ(ValueToInteger(idx->Elements()[2]), 0);
+  EXPECT_EQ(ToInteger(idx->Elements()[0]), 2);
+  EXPECT_EQ(ToInteger(idx->Elements()[2]), 0);
   Release(idx);
   Release(a);
 }
@@ -353,7 +354,7 @@ TEST_F(ObjectModel, NumericSortPutsNamesAfterNumbers) {
 // Comparison functions of the sort tests: descending numbers, and one that says "before"
 // whatever it is given.
 void Descending(InterpreterContext*, const Value&, const Value* pArgs, int nArgs, Value& result) {
-  result.SetNumber(nArgs == 2 ? float(ValueToNumber(pArgs[1]) - ValueToNumber(pArgs[0])) : 0.0f);
+  result.SetNumber(nArgs == 2 ? float(ToNumber(pArgs[1]) - ToNumber(pArgs[0])) : 0.0f);
 }
 void AlwaysBefore(InterpreterContext*, const Value&, const Value*, int, Value& result) { result.SetInteger(-1); }
 
@@ -361,19 +362,19 @@ TEST_F(ObjectModel, ComparisonFunctionOrdersTheSort) {
   Array* a = NewArray(&ctx);
   for (int i = 0; i < 100; ++i) ArraySetElement(a, i, Int((i * 37) % 100));
   Value fn;
-  fn.SetNative(&Descending);
+  fn.SetNative(FrameNative<Descending>);
   // The numeric flag is dropped; the function decides.
   ASSERT_TRUE(SortArray(&ctx, a, kSortNumeric, nullptr, &fn));
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(ValueToInteger(a->Elements()[i]), 99 - i);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(ToInteger(a->Elements()[i]), 99 - i);
   Array* idx = SortArrayIndexed(&ctx, a, kSortDescending, nullptr, &fn);
   ASSERT_NE(idx, nullptr);
-  EXPECT_EQ(ValueToInteger(idx->Elements()[0]), 99);
+  EXPECT_EQ(ToInteger(idx->Elements()[0]), 99);
   Release(idx);
   // An inconsistent function still gives a permutation of the elements.
-  fn.SetNative(&AlwaysBefore);
+  fn.SetNative(FrameNative<AlwaysBefore>);
   ASSERT_TRUE(SortArray(&ctx, a, 0, nullptr, &fn));
   std::vector<int> seen(100, 0);
-  for (int i = 0; i < 100; ++i) ++seen[size_t(ValueToInteger(a->Elements()[i]))];
+  for (int i = 0; i < 100; ++i) ++seen[size_t(ToInteger(a->Elements()[i]))];
   for (int n : seen) EXPECT_EQ(n, 1);
   Release(a);
 }
@@ -385,7 +386,7 @@ TEST_F(ObjectModel, MultiKeySortBreaksTiesByTheNextMember) {
     Object* o = NewObject(&ctx);
     DefineOwnMember("a", o, Int(kRows[i][0]));
     DefineOwnMember("b", o, Int(kRows[i][1]));
-    ArraySetElement(a, i, ObjectValue(o));
+    ArraySetElement(a, i, ValueFromObject(o));
     Release(o);
   }
   const InternedName* names[2] = {N("a"), N("b")};
@@ -394,13 +395,13 @@ TEST_F(ObjectModel, MultiKeySortBreaksTiesByTheNextMember) {
   const int kExpected[][2] = {{1, 2}, {1, 1}, {2, 1}, {2, 0}, {10, 5}};
   for (int i = 0; i < 5; ++i) {
     Object* o = static_cast<Object*>(a->Elements()[i].u.pObject);
-    EXPECT_EQ(ValueToInteger(GetOwnMember(o, N("a"))), kExpected[i][0]) << i;
-    EXPECT_EQ(ValueToInteger(GetOwnMember(o, N("b"))), kExpected[i][1]) << i;
+    EXPECT_EQ(ToInteger(GetOwnMember(o, N("a"))), kExpected[i][0]) << i;
+    EXPECT_EQ(ToInteger(GetOwnMember(o, N("b"))), kExpected[i][1]) << i;
   }
   // By names (no numeric flag) "10" sorts before "2".
   const uint32_t text[1] = {0};
   ASSERT_TRUE(SortArrayOn(&ctx, a, names, text, 1));
-  EXPECT_EQ(ValueToInteger(GetOwnMember(static_cast<Object*>(a->Elements()[2].u.pObject), N("a"))), 10);
+  EXPECT_EQ(ToInteger(GetOwnMember(static_cast<Object*>(a->Elements()[2].u.pObject), N("a"))), 10);
   Release(a);
 }
 
@@ -438,7 +439,7 @@ TEST_F(ObjectModel, LargeSortMatchesOrderAndSortsByMember) {
   for (uint32_t i = 1; i < a->Length(); ++i) {
     auto* p = static_cast<Object*>(a->Elements()[i - 1].u.pObject);
     auto* q = static_cast<Object*>(a->Elements()[i].u.pObject);
-    ASSERT_LE(ValueToInteger(GetOwnMember(p, N("k"))), ValueToInteger(GetOwnMember(q, N("k"))));
+    ASSERT_LE(ToInteger(GetOwnMember(p, N("k"))), ToInteger(GetOwnMember(q, N("k"))));
   }
   Release(a);
   EXPECT_EQ(LiveObjects(), 0u);

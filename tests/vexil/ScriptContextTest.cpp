@@ -4,6 +4,7 @@
 
 #include "vexil/Interpreter.h"
 #include "vexil/MovieData.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
 #include "vexil/PlayerState.h"
@@ -24,7 +25,7 @@ void Count(InterpreterContext*, const Value&, const Value*, int, Value& result) 
 int32_t g_nTag = 0;
 void Tagged(InterpreterContext* c, const Value&, const Value* pArgs, int nArgs, Value& result) {
   g_nTag = c->m_nBoundData;
-  result.SetInteger(nArgs > 0 ? ValueToInteger(pArgs[0]) * 2 : -1);
+  result.SetInteger(nArgs > 0 ? ToInteger(pArgs[0]) * 2 : -1);
 }
 
 class VexilScriptContext : public PlayerTest {
@@ -36,7 +37,7 @@ protected:
     scriptImage = vexil_test::Build(vexil_test::Fixture("script.txt"));
   }
   std::string Text(const Value& v) {
-    const InternedName* p = ValueToName(c, v);
+    const InternedName* p = ToAtom(c, v);
     return p ? p->Text() : "?";
   }
 
@@ -57,7 +58,7 @@ TEST_F(VexilScriptContext, EachPlayerHasItsOwnObjects) {
 
   Player* pPrevious = c->MakeCurrent(player);
   EXPECT_EQ(GlobalObject(c), a.pGlobal);
-  RegisterGlobalNative("count", c, &Count);
+  RegisterGlobalNative("count", c, FrameNative<Count>);
   c->MakeCurrent(other);
   EXPECT_EQ(GlobalObject(c), b.pGlobal);
   EXPECT_FALSE(HasOwnMember(NativeObject(c), sys->InternName("count")));
@@ -86,9 +87,9 @@ TEST_F(VexilScriptContext, SetScriptContextSharesTheObjects) {
 TEST_F(VexilScriptContext, CallbacksOfThePlayerAnswerOnlyWhileItIsCurrent) {
   Player* pPrevious = c->MakeCurrent(player);
   Value fn;
-  fn.SetNative(&Count);
+  fn.SetNative(FrameNative<Count>);
   RegisterCallback(c, "cb", Value(), fn);
-  EXPECT_EQ(ValueToInteger(CallCallbackByName(c, "cb", nullptr, 0)), 1);
+  EXPECT_EQ(ToInteger(CallCallbackByName(c, "cb", nullptr, 0)), 1);
   c->MakeCurrent(pPrevious);
   EXPECT_EQ(CallCallbackByName(c, "cb", nullptr, 0).Code(), kTypeUndefined);
   EXPECT_EQ(g_nCalls, 1);
@@ -105,7 +106,7 @@ TEST_F(VexilScriptContext, FunctionOutlivesItsUnloadedMovie) {
   EXPECT_EQ(d->nScriptHolds, 1u);
   EXPECT_TRUE(sys->UnloadMovie("script"));
   EXPECT_EQ(sys->FindMovie("script"), nullptr);
-  Value fn = GetMemberOfValue(c, ObjectValue(GlobalObject(c)), sys->InternName("g"));
+  Value fn = GetMemberOfValue(c, ValueFromObject(GlobalObject(c)), sys->InternName("g"));
   ASSERT_EQ(fn.Code(), kTypeFunction);
   Value result;
   CallValue(c, fn, Value(), nullptr, 0, result);
@@ -167,18 +168,18 @@ TEST_F(VexilScriptContext, PropertiesOfAClipNamedByAVariable) {
                           0};
   RunFrameActions(c, &md, code, sizeof code, root);
   EXPECT_EQ(root->GetX(), 25.0f);
-  EXPECT_EQ(ValueToNumber(GetMemberOfValue(c, clip, sys->InternName("got"))), 50.0);
+  EXPECT_EQ(ToNumber(GetMemberOfValue(c, clip, sys->InternName("got"))), 50.0);
   c->MakeCurrent(pPrevious);
 }
 
 TEST_F(VexilScriptContext, CallByNameFindsTheNativeObjectsEntry) {
-  RegisterGlobalNative("twice", c, &Tagged, 42);
+  RegisterGlobalNative("twice", c, FrameNative<Tagged>, 42);
   Value args[2];
   args[0].SetName(sys->InternName("twice"));
   args[1].SetInteger(21);
   Value r;
   CallNativeByName(c, Value(), args, 2, r);
-  EXPECT_EQ(ValueToInteger(r), 42);
+  EXPECT_EQ(ToInteger(r), 42);
   EXPECT_EQ(g_nTag, 42);
   args[0].SetName(sys->InternName("absent"));
   CallNativeByName(c, Value(), args, 2, r);
@@ -203,23 +204,23 @@ TEST_F(VexilScriptContext, CallbackRegisteredWithOnlyANameAnswersUndefined) {
 TEST_F(VexilScriptContext, ObjectNativesOfTheContext) {
   Object* base = NewObject(c);
   Object* derived = NewObject(c);
-  Value bv = ObjectValue(base), dv = ObjectValue(derived);
+  Value bv = ValueFromObject(base), dv = ValueFromObject(derived);
   Release(base);
   Release(derived);
   derived->SetProto(base);
   Value r;
   IsPrototypeOfNative(c, bv, &dv, 1, r);
-  EXPECT_TRUE(ValueToBoolean(r));
+  EXPECT_TRUE(ToBoolean(r));
   IsPrototypeOfNative(c, dv, &bv, 1, r);
-  EXPECT_FALSE(ValueToBoolean(r));
+  EXPECT_FALSE(ToBoolean(r));
   Value one;
   one.SetInteger(1);
   IsPrototypeOfNative(c, bv, &one, 1, r);
-  EXPECT_FALSE(ValueToBoolean(r));
+  EXPECT_FALSE(ToBoolean(r));
 
   // addProperty: the getter and setter must be null or callable.
   Value getter;
-  getter.SetNative(&Tagged);
+  getter.SetNative(FrameNative<Tagged>);
   Value args[3];
   args[0].SetName(sys->InternName("p"));
   args[1] = one;
@@ -258,9 +259,9 @@ TEST_F(VexilScriptContext, SetTargetFollowsPathsAndComesBack) {
   RunFrameActions(c, d, code, sizeof code, root);
   Value heroObject = t->GetScriptObject();
   ASSERT_GE(heroObject.Code(), kTypeObject);
-  EXPECT_EQ(ValueToInteger(GetMemberOfValue(c, heroObject, sys->InternName("start"))), 1);
+  EXPECT_EQ(ToInteger(GetMemberOfValue(c, heroObject, sys->InternName("start"))), 1);
   EXPECT_EQ(GetMemberOfValue(c, heroObject, sys->InternName("end")).Code(), kTypeUndefined);
-  EXPECT_EQ(ValueToInteger(GetMemberOfValue(c, root->GetScriptObject(), sys->InternName("end"))), 2);
+  EXPECT_EQ(ToInteger(GetMemberOfValue(c, root->GetScriptObject(), sys->InternName("end"))), 2);
   EXPECT_TRUE(c->m_targets.empty());
 }
 

@@ -121,7 +121,7 @@ TEST(VexilSystem, CreateWithFunctionsOwnsItsAllocator) {
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->m_bOwnsAllocator);
   Object* o = NewObject(s->m_pInterpreter);
-  DefineOwnMember("self", o, ObjectValue(o));
+  DefineOwnMember("self", o, ValueFromObject(o));
   Release(o);
   EXPECT_EQ(s->CollectGarbage(), 1u);
   EXPECT_TRUE(DestroySystem(s));

@@ -85,7 +85,7 @@ protected:
   int Counter(const char* pName) {
     vexil::Value o = vexil::GetScriptObject(Context(), root);
     vexil::Value v = vexil::GetMemberOfValue(Context(), o, sys->InternName(pName));
-    return v.Code() == vexil::kTypeUndefined ? -1 : vexil::ValueToInteger(v);
+    return v.Code() == vexil::kTypeUndefined ? -1 : vexil::ToInteger(v);
   }
   vexil::DisplayObject* Child(const char* pName) { return root->Children().FindByName(sys->InternName(pName)); }
 

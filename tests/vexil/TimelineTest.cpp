@@ -2,6 +2,7 @@
 
 #include "vexil/Button.h"
 #include "vexil/DynamicText.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/TimelineFixture.h"
 #include "vexil/builtin/NameTable.h"
@@ -120,7 +121,7 @@ TEST_F(VexilTimeline, OnPressMakesASpriteAPermanentMouseTarget) {
   ASSERT_NE(c, nullptr);
   EXPECT_FALSE(c->m_bActsAsButton);
   Value fn;
-  fn.SetNative(Nothing);
+  fn.SetNative(FrameNative<Nothing>);
   c->SetEventHandler(fn, kNameOnPress);
   EXPECT_TRUE(c->m_bActsAsButton);
   Value none;
@@ -231,8 +232,8 @@ TEST_F(VexilTimeline, HitTestNeedsStrictOverlap) {
 // The listener's load notices, as texts.
 std::vector<std::string> g_notices;
 void OnProgress(InterpreterContext*, const Value&, const Value* a, int n, Value& r) {
-  g_notices.push_back("progress " + std::to_string(n > 2 ? ValueToInteger(a[1]) : -1) + " " +
-                      std::to_string(n > 2 ? ValueToInteger(a[2]) : -1));
+  g_notices.push_back("progress " + std::to_string(n > 2 ? ToInteger(a[1]) : -1) + " " +
+                      std::to_string(n > 2 ? ToInteger(a[2]) : -1));
   r.SetUndefined();
 }
 void OnComplete(InterpreterContext*, const Value&, const Value*, int, Value& r) {
@@ -252,11 +253,11 @@ protected:
     self.AdoptObject(o->Type(), o);
     Retain(o);
     Value fn;
-    fn.SetNative(OnProgress);
+    fn.SetNative(FrameNative<OnProgress>);
     SetMemberOfValue(Context(), self, sys->InternName("onLoadProgress"), fn);
-    fn.SetNative(OnComplete);
+    fn.SetNative(FrameNative<OnComplete>);
     SetMemberOfValue(Context(), self, sys->InternName("onLoadComplete"), fn);
-    fn.SetNative(OnError);
+    fn.SetNative(FrameNative<OnError>);
     SetMemberOfValue(Context(), self, sys->InternName("onLoadError"), fn);
     return o;
   }
@@ -352,7 +353,7 @@ void ZeroCounters(vexil::System* sys, vexil::DisplayObject* o) {
 }
 int CounterOf(vexil::System* sys, vexil::DisplayObject* o, const char* pName) {
   vexil::Value w = vexil::GetScriptObject(sys->m_pInterpreter, o);
-  return vexil::ValueToInteger(vexil::GetMemberOfValue(sys->m_pInterpreter, w, sys->InternName(pName)));
+  return vexil::ToInteger(vexil::GetMemberOfValue(sys->m_pInterpreter, w, sys->InternName(pName)));
 }
 
 TEST_F(VexilClipEvents, ClipActionsRunForTheirEventsAndKeys) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "vexil/Interpreter.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
+#include "vexil/Sprite.h"
 #include "vexil/Wrappers.h"
 #include "vexil/builtin/InterpreterContext.h"
 
@@ -56,7 +59,7 @@ protected:
     return v;
   }
   std::string Text(const Value& v) {
-    const InternedName* p = ValueToName(c, v);
+    const InternedName* p = ToAtom(c, v);
     return p ? p->Text() : "?";
   }
 
@@ -65,10 +68,10 @@ protected:
 
 TEST_F(VexilWrappers, PointLengthAndNormalize) {
   Value p = NewPoint(c, 3, 4);
-  EXPECT_FLOAT_EQ(ValueToNumber(Get(p, "length")), 5.0);
+  EXPECT_FLOAT_EQ(ToNumber(Get(p, "length")), 5.0);
   Call(p, "normalize", {Num(10)});
-  EXPECT_FLOAT_EQ(ValueToNumber(Get(p, "x")), 6.0);
-  EXPECT_FLOAT_EQ(ValueToNumber(Get(p, "y")), 8.0);
+  EXPECT_FLOAT_EQ(ToNumber(Get(p, "x")), 6.0);
+  EXPECT_FLOAT_EQ(ToNumber(Get(p, "y")), 8.0);
   EXPECT_EQ(Text(Call(p, "toString")), "(x = 6, y = 8)");
 }
 
@@ -78,9 +81,9 @@ TEST_F(VexilWrappers, PointOperationsWithAMissingArgument) {
   ASSERT_NE(CastPoint(sum), nullptr);
   EXPECT_TRUE(std::isnan(CastPoint(sum)->m_point.x));
   EXPECT_TRUE(std::isnan(CastPoint(sum)->m_point.y));
-  EXPECT_FALSE(ValueToBoolean(Call(p, "equals")));
+  EXPECT_FALSE(ToBoolean(Call(p, "equals")));
   Value q = Call(p, "clone");
-  EXPECT_TRUE(ValueToBoolean(Call(p, "equals", {q})));
+  EXPECT_TRUE(ToBoolean(Call(p, "equals", {q})));
   EXPECT_NE(q.u.pObject, p.u.pObject);
 }
 
@@ -97,7 +100,7 @@ TEST_F(VexilWrappers, RgbSetsTheOffsetsAndClearsTheColourMultipliers) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(r.afMultiplier[i], 0.0f);
   EXPECT_EQ(r.afMultiplier[3], 0.5f);
   EXPECT_EQ(r.afOffset[3], 7.0f);
-  EXPECT_EQ(ValueToInteger(Get(ct, "rgb")), 0x123456);
+  EXPECT_EQ(ToInteger(Get(ct, "rgb")), 0x123456);
 }
 
 TEST_F(VexilWrappers, ColorTransformTextOfTheIdentity) {
@@ -109,8 +112,8 @@ TEST_F(VexilWrappers, ColorTransformTextOfTheIdentity) {
 
 TEST_F(VexilWrappers, RectangleInflateContainsAndText) {
   Value r = NewRectangle(c, 0, 0, 10, 10);
-  EXPECT_TRUE(ValueToBoolean(Call(r, "contains", {Num(0), Num(0)})));
-  EXPECT_FALSE(ValueToBoolean(Call(r, "contains", {Num(10), Num(0)})));
+  EXPECT_TRUE(ToBoolean(Call(r, "contains", {Num(0), Num(0)})));
+  EXPECT_FALSE(ToBoolean(Call(r, "contains", {Num(10), Num(0)})));
   Call(r, "inflate", {Num(1), Num(2)});
   const GeomRect& g = CastRectangle(r)->m_rect;
   EXPECT_EQ(g.x, -1.0f);
@@ -163,7 +166,7 @@ TEST_F(VexilWrappers, TextFieldWrapperMovesItsTextFieldLikeAClip) {
   ASSERT_EQ(clip.Code(), kTypeMovieClip);
   Set(clip, "_x", Num(12));
   EXPECT_EQ(root->GetX(), 12.0f);
-  EXPECT_EQ(ValueToNumber(Get(w, "_x")), 12.0);
+  EXPECT_EQ(ToNumber(Get(w, "_x")), 12.0);
   // The same wrapper on every request.
   EXPECT_EQ(GetScriptObject(c, t).u.pObject, w.u.pObject);
 }
@@ -215,7 +218,7 @@ TEST_F(VexilWrappers, ProtoSetterRefusesAChainBackToTheObject) {
   Install(TypeTable(kTypeObject), ObjectMembers);
   Object* a = NewObject(c);
   Object* b = NewObject(c);
-  Value av = ObjectValue(a), bv = ObjectValue(b);
+  Value av = ValueFromObject(a), bv = ValueFromObject(b);
   Release(a);
   Release(b);
   Set(bv, "__proto__", av);
@@ -223,20 +226,40 @@ TEST_F(VexilWrappers, ProtoSetterRefusesAChainBackToTheObject) {
   Set(av, "__proto__", bv);  // would close a loop
   EXPECT_NE(a->Proto(), b);
   DefineOwnMember("own", a, Int(1));
-  EXPECT_TRUE(ValueToBoolean(Call(av, "hasOwnProperty", {NameOf("own")})));
-  EXPECT_FALSE(ValueToBoolean(Call(bv, "hasOwnProperty", {NameOf("own")})));
+  EXPECT_TRUE(ToBoolean(Call(av, "hasOwnProperty", {NameOf("own")})));
+  EXPECT_FALSE(ToBoolean(Call(bv, "hasOwnProperty", {NameOf("own")})));
 }
 
 void Nothing(InterpreterContext*, const Value&, const Value*, int, Value& r) { r.SetUndefined(); }
 
 TEST_F(VexilWrappers, HandlersBindToTheClipsWrapper) {
   Value fn;
-  fn.SetNative(&Nothing);
+  fn.SetNative(FrameNative<Nothing>);
   root->SetEventHandler(fn, kNameOnEnterFrame);
   Closure* h = root->GetEventHandler(kNameOnEnterFrame);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->m_this.Code(), kTypeMovieClip);
   EXPECT_EQ(h->m_this.u.pObject, GetScriptObject(c, root).u.pObject);
+}
+
+// A clip's text is its target path: "_level0", then instance names, or "mc_" and the object's
+// address for an unnamed clip.
+TEST_F(VexilWrappers, ClipsConvertToTheirTargetPaths) {
+  EXPECT_EQ(Text(GetScriptObject(c, root)), "_level0");
+  Sprite* menu = root->CreateEmptyMovieClip(sys->InternName("menu"), 1);
+  ASSERT_NE(menu, nullptr);
+  Sprite* child = menu->CreateEmptyMovieClip(nullptr, 0);
+  ASSERT_NE(child, nullptr);
+  Value m = GetScriptObject(c, menu);
+  EXPECT_EQ(Text(m), "_level0.menu");
+  char ac[32];
+  std::snprintf(ac, sizeof ac, "_level0.menu.mc_%08x", unsigned(uintptr_t(static_cast<DisplayObject*>(child))));
+  EXPECT_EQ(Text(GetScriptObject(c, child)), ac);
+  String* s = ToString(c, m);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->Text(), "_level0.menu");
+  Release(s);
+  EXPECT_STREQ(TypeOfName(m.Code()), "movieclip");
 }
 
 }  // namespace

@@ -269,6 +269,7 @@ void COrv7GameFramework::Build() {
   // Task list 0 carries the sound objects while the mode lives.
   COrv7TaskList::Create(0, 1024, 512, 512, 32, 0, 0, 0);
   COrv7MissionSound::Get().Reset();
+  COrv7MissionSound::Get().SetupMissionSound();
   Mark("MissionSound");
 
   Mark("Replay");

@@ -38,6 +38,8 @@ struct SMissionSoundHooks {
   // The player's and the camera's readings the player sound set takes each frame; false (the set
   // hears no player) without a player aircraft.
   bool (*pfnGetPlayerSoundInput)(SPlayerSoundInput* pOut) = nullptr;
+  // The current mission's name for its music (null without a mission).
+  const char* (*pfnGetMissionName)() = nullptr;
 };
 
 // An object as the event sounds read it (resolved from its handle by the caller).
@@ -134,6 +136,10 @@ public:
   COrv7PlayerSoundBase* GetPlayerSound() const { return m_pPlayerSound.get(); }
   // The objective's music; the mission's sounds start (quiet no more).
   void OnObjectiveStart(const char* pszMission, int32_t nObjective);
+  // The same for the current mission (its name through the game's hook).
+  void OnObjectiveStart(int32_t nObjective) {
+    OnObjectiveStart(GetHooks().pfnGetMissionName ? GetHooks().pfnGetMissionName() : nullptr, nObjective);
+  }
   // A destroyed object's cue by the sound kind's table (-1 none); kinds 2 and 3 have their own.
   static int32_t DestructionCue(int32_t nSoundKind, const SMissionSoundObject& o, int32_t nPlayerCategory);
   void PlayObjectDestroyed(const SMissionSoundObject& o);

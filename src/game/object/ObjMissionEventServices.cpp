@@ -13,6 +13,7 @@
 #include "game/mission/MissionScore.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/event/MissionEvent.h"
+#include "game/mission/MissionSound.h"
 #include "game/mission/event/MissionEventServices.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -55,6 +56,16 @@ public:
   void ResetRadio(bool bFromCheckpoint, int32_t nCheckpoint) override {
     COrv7MissionEventServices::ResetRadio(bFromCheckpoint, nCheckpoint);
     COrv7RadioManager::GetInstance().Reset(bFromCheckpoint ? nCheckpoint : 0);
+  }
+  // The mission sound: the objective's music with a started player sound set, and the set made
+  // again at a continuation.
+  void OnObjectiveMusic(int32_t nObjective) override {
+    COrv7MissionEventServices::OnObjectiveMusic(nObjective);
+    COrv7MissionSound::Get().OnObjectiveStart(nObjective);
+  }
+  void RecreateEngineSound() override {
+    COrv7MissionEventServices::RecreateEngineSound();
+    COrv7MissionSound::Get().RestartPlayerSound();
   }
   COrv7ObjBase* GetPlayerObject() override { return Objects() ? Objects()->GetPlayerObj() : nullptr; }
   COrv7ObjBase* FindObjectById(int32_t nId) override { return Objects() ? Objects()->GetObj(nId) : nullptr; }

@@ -1,6 +1,7 @@
 #include "vexil/builtin/InterpreterContext.h"
 
 #include "vexil/Interpreter.h"
+#include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerState.h"
 #include "vexil/System.h"
@@ -9,14 +10,14 @@ namespace vexil {
 
 bool InterpreterContext::Init(MemoryContext* pMemory) {
   m_pMemory = pMemory;
+  m_stack.SetMemory(pMemory);
   return m_names.Init(pMemory);
 }
 
 void ReleaseScriptContext(ScriptContext& s);
 
 void InterpreterContext::DropRoots() {
-  m_stack.clear();
-  m_stack.shrink_to_fit();
+  m_stack.Destroy();
   m_targets.clear();
   m_targets.shrink_to_fit();
   m_lastCallResult.SetNull();
@@ -57,11 +58,11 @@ void InterpreterContext::Call(const Value& callable, const Value& thisValue, con
                               Value& result) {
   const intptr_t nCode = callable.Code();
   if (nCode == kTypeNativeFunction && callable.u.pfnNative) {
-    callable.u.pfnNative(this, thisValue, pArgs, nArgs, result);
+    CallNative(this, callable.u.pfnNative, thisValue, pArgs, nArgs, result);
   } else if (nCode == kTypeNativeClass) {
     auto* p = static_cast<NativeFunction2*>(callable.u.pObject);
     m_nBoundData = p->m_nTag;
-    if (p->m_pfnCallback) p->m_pfnCallback(this, thisValue, pArgs, nArgs, result);
+    CallNative(this, p->m_pfnCallback, thisValue, pArgs, nArgs, result);
   } else if (nCode == kTypeFunction) {
     CallScriptFunction(this, static_cast<Function*>(callable.u.pObject), thisValue, pArgs, nArgs, result);
   } else {

@@ -8,6 +8,7 @@
 
 #include "vexil/ScriptContext.h"
 #include "vexil/Value.h"
+#include "vexil/ValueStack.h"
 #include "vexil/builtin/NameTable.h"
 
 namespace vexil {
@@ -62,7 +63,7 @@ public:
   static constexpr int kPrototypeCount = 64;
 
   // The value stack of the interpreter.
-  std::vector<Value> m_stack;
+  ValueStack m_stack;
   // Slots below this belong to the caller of the running frame block.
   size_t m_nStackFloor = 0;
   FrameRecord* m_pFrame = nullptr;
@@ -81,6 +82,18 @@ public:
   // every nested run once either limit is spent.
   uint32_t m_nStepsLeft = 0;
   uint32_t m_nDepth = 0;
+  // Native calls running (their frames' slot addresses are held).
+  uint32_t m_nNativeCalls = 0;
+  // Outside every run and native call: lets go of the values above the stack's top and of the
+  // blocks the stack grew out of.
+  void CleanUpStack() {
+    if (m_nDepth == 0 && m_nNativeCalls == 0) {
+      m_stack.ReleaseAbove();
+      m_stack.ReleaseRetiredBlocks();
+    }
+  }
+  // Nesting of object texts (a toString converting objects in turn).
+  uint32_t m_nTextDepth = 0;
   bool m_bAbort = false;
   // Runs ended by the memory budget or a text or array cap.
   uint32_t m_nLimitErrors = 0;

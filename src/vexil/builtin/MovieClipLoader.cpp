@@ -14,7 +14,7 @@ void CallMember(InterpreterContext* pContext, Object* pObject, const char* pName
   const Value callable = pObject->GetMember(pKey, &bFound);
   if (!bFound) return;
   Value result;
-  pContext->Call(callable, ObjectValue(pObject), nullptr, 0, result);
+  pContext->Call(callable, ValueFromObject(pObject), nullptr, 0, result);
 }
 }  // namespace
 

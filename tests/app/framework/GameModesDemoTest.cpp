@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/EngineHooks.h"
 #include "app/info/InfoTables.h"
 #include "app/ModeTable.h"
 #include "app/framework/GameModeHarness.h"
@@ -43,6 +44,7 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraTransition.h"
 #include "game/input/Orv7Input.h"
+#include "game/mission/MissionSound.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
 #include "game/mission/event/MissionEvent.h"
@@ -199,6 +201,12 @@ TEST_F(GameModesDemoTest, AnUnknownAircraftLeadsThroughTheContentLoadErrorToTheM
 // member 0, which appears at 3000 m heading north with the flight record of package B and flies
 // on at its cruising speed; the mission's end takes units and plane away.
 TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
+  const SMissionSoundHooks saved = COrv7MissionSound::GetHooks();
+  InstallMissionSoundHooks();
+  struct Restore {
+    SMissionSoundHooks h;
+    ~Restore() { COrv7MissionSound::SetHooks(h); }
+  } restore{saved};
   DemoAircraft aircraft;
   ORV::COrv7AircraftInformation::SetInstance(&aircraft);
   CDemoManager m;
@@ -232,6 +240,14 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   }
   EXPECT_GT(pPlane->GetPosition().z, fZ);
   EXPECT_FLOAT_EQ(pPlane->GetPosition().y, 3000.0f);
+  // The mission sound made the plane's sound set at the framework's set-up and feeds it the
+  // player plane through the game's hooks.
+  const COrv7PlayerSoundBase* pSound = COrv7MissionSound::Get().GetPlayerSound();
+  ASSERT_NE(pSound, nullptr);
+  EXPECT_EQ(pSound->GetClass(), COrv7PlayerSoundBase::kPlane);
+  EXPECT_TRUE(pSound->GetInput().bHasPlayer);
+  EXPECT_FLOAT_EQ(pSound->GetInput().position.y, 3000.0f);
+  EXPECT_FLOAT_EQ(pSound->GetInput().fThrottle, pPlane->m_engine.m_netThrottle);
 
   COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
   EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
