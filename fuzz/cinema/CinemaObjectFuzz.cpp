@@ -66,6 +66,12 @@ void Stick(int32_t, float* pX, float* pY) {
   *pY = g_afSlots[21];
 }
 uint32_t Input() { return 4; }
+bool Shape(const void*, uint32_t* pFrames, bool* pRoot) {
+  *pFrames = g_afSlots[5] > 0.0f ? 1 : 3;
+  *pRoot = g_afSlots[6] > 0.0f;
+  return g_afSlots[7] >= 0.0f;
+}
+bool Pose(ORV::COrv7ObjBase*, const void*, float) { return true; }
 bool Point(ORV::COrv7ObjBase*, int32_t, uint32_t uPoint, zylib::Vector4* pPos, zylib::Matrix34* pRot) {
   *pPos = {g_afSlots[9], g_afSlots[10], g_afSlots[11], 1.0f};
   pRot->SetRotationY(g_afSlots[14]);
@@ -109,6 +115,8 @@ struct State {
     calls.pfnAttachmentPoint = &Point;
     calls.pfnLightOverride = &Light;
     calls.pfnPathMotion = &Path;
+    calls.pfnCurveShape = &Shape;
+    calls.pfnPoseSkeleton = &Pose;
     SetCinemaApplyCalls(&calls);
     player.m_model.m_pActor = &actor;
     second.m_model.m_pActor = &actor;

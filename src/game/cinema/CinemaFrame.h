@@ -106,6 +106,12 @@ struct SCinemaApplyCalls {
   // A path object's motion set to a frame: its position, whether it follows the player; it then
   // advances by 1/29.97 s. False when the object has no motion.
   bool (*pfnPathMotion)(ORV::COrv7ObjBase* pObject, float fFrame, zylib::Vector4* pPosition, bool* pFollowsPlayer) = nullptr;
+  // The shape of a curve set: its frame count and whether it has a root channel (channel target
+  // 0); false when unknown, which counts as several frames with a root.
+  bool (*pfnCurveShape)(const void* pCurves, uint32_t* pFrames, bool* pRoot) = nullptr;
+  // A curve set without a root bound to the skeleton of the actor's active model and evaluated at
+  // the frame into its local transforms; false when the model has no skeleton.
+  bool (*pfnPoseSkeleton)(ORV::COrv7ObjBase* pObject, const void* pCurves, float fFrame) = nullptr;
   // The length in seconds of the actor's gear animation (0: none).
   float (*pfnGearLength)(ORV::COrv7ObjBase* pObject) = nullptr;
   // The effect library: a live effect by key (-1 none), whether a handle is live, whether the

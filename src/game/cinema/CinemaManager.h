@@ -35,6 +35,7 @@ class COrv7Obj_Cinema {
   void ReleaseEffects() { m_nEffectReleases++; }
 
   ORV::COrv7ObjBase* m_pObject;
+  uint8_t m_bFollow = 0;  // the bound object follows the player
   int32_t m_nResets = 0;
   int32_t m_nEffectReleases = 0;
 };

@@ -257,6 +257,27 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
         pObj->SetMotionProgress(fFrame);
         break;
       }
+      const void* pCurves = m.FindInstanceData(c, uId, 0);
+      if (!pCurves) break;
+      uint32_t uFrames = 2;
+      bool bRoot = true;
+      if (calls.pfnCurveShape && !calls.pfnCurveShape(pCurves, &uFrames, &bRoot)) {
+        uFrames = 2;
+        bRoot = true;
+      }
+      if (uFrames <= 1 || !bRoot) {
+        // A pose without a root: the object may follow the player, its skeleton takes the curves.
+        const COrv7CinemaManager::SBinding* b = st->nKind == 0x4103 ? nullptr : m.FindBinding(s, c, uId);
+        ORV::COrv7ObjManager* pManager = ORV::CurrentObjManager();
+        ORV::COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr;
+        if (b && b->pWrapper && b->pWrapper->m_bFollow && pPlayer) {
+          pObj->m_next = pPlayer->m_current;
+          pObj->m_current = pPlayer->m_current;
+          pObj->UpdateTransform(false);
+        }
+        if (calls.pfnPoseSkeleton && calls.pfnPoseSkeleton(pObj, pCurves, fFrame)) a->m_uFlags |= 0x100;
+        break;
+      }
       if (!evaluate(0)) break;
       locator(&pObj->m_current);
       COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);

@@ -190,6 +190,16 @@ bool FakePath(ORV::COrv7ObjBase*, float fFrame, zylib::Vector4* pPos, bool* pFol
   return true;
 }
 
+bool FakeShape(const void*, uint32_t* pFrames, bool* pRoot) {
+  *pFrames = 1;
+  *pRoot = false;
+  return true;
+}
+bool FakePose(ORV::COrv7ObjBase*, const void*, float) {
+  g_rec.log.push_back("pose");
+  return true;
+}
+
 class CinemaApplyTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -420,6 +430,30 @@ TEST_F(CinemaApplyTest, OnlyARecordOfItsOwnCodeDrivesTheLightOverride) {
   End();
   EXPECT_TRUE(g_rec.log.empty()) << "a 0x4202 turned into 0x4201 only takes the motion progress";
   actor.m_uFlags = 0;
+}
+
+TEST_F(CinemaApplyTest, ACurveSetWithoutARootPosesTheSkeletonAndMayFollowThePlayer) {
+  ORV::COrv7ObjManager objects;
+  ORV::COrv7ObjAircraft player(1);
+  player.m_current.GetPosition() = {7.0f, 8.0f, 9.0f, 1.0f};
+  objects.m_pPlayer = &player;
+  ORV::SetCurrentObjManager(&objects);
+  SCinemaApplyCalls calls = GetCinemaApplyCalls();
+  calls.pfnCurveShape = &FakeShape;
+  calls.pfnPoseSkeleton = &FakePose;
+  SetCinemaApplyCalls(&calls);
+  COrv7CinemaManager::SBinding* b = manager->BindGameObject(1, 1, 6, 6, &plane);
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->pWrapper, nullptr);
+  b->pWrapper->m_bFollow = 1;
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 6, curves, 0), nullptr);
+  Send(0x4203, On(6, 1));
+  End();
+  EXPECT_EQ(g_rec.log, std::vector<std::string>{"pose"}) << "no flight inputs without a root";
+  EXPECT_EQ(plane.m_current.GetPosition().x, 7.0f) << "the follower takes the player's place";
+  EXPECT_TRUE(actor.m_uFlags & 0x100);
+  objects.m_pPlayer = nullptr;
+  ORV::SetCurrentObjManager(nullptr);
 }
 
 TEST_F(CinemaApplyTest, APathObjectStandsOnItsBaseAndHeading) {
