@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "d3d9/d3d9.h"
+#include "BenchDevice.h"
 #include "effector/EffectHeaps.h"
 #include "effector/OrderingTable.h"
 #include "engine/system/RenderContext.h"
@@ -67,19 +67,7 @@ void BM_StableSort(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(items.size()));
 }
 
-// The stand-in device as the engine's device, so the dynamic buffers exist.
-struct Device {
-  Device() {
-    pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS pp{};
-    pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &pDevice);
-    QX::System::DeviceState::Get().Init();
-    QX::System::DeviceState::Get().SetDevice(pDevice);
-  }
-  IDirect3D9* pD3D = nullptr;
-  IDirect3DDevice9* pDevice = nullptr;
-};
-void UseDevice() { static Device s_device; }
+using effectbench::UseDevice;
 
 // A frame's records: 64 runs of 100 elements (16 bytes each) from the start of the buffer.
 constexpr int32_t kRuns = 64, kRunElements = 100;

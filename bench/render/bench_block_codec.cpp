@@ -1,7 +1,10 @@
 // A 512 x 512 image into explicit-alpha blocks: the cluster-fit encoder against a range fit that
-// takes the colour bounding box's corners as end points.
+// takes the colour bounding box's corners as end points. Both report blocks per second and the
+// root-mean-square error of their decoded colours against the image; the noise gives nearly
+// every block sixteen colours of its own.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +66,36 @@ void RangeFitBlock(const uint8_t* px, uint32_t pitch, uint8_t* out) {
   }
 }
 
+// The colour half of each block decoded (5:6:5 widened by bit copies, four-colour palette) and
+// compared with the image's red, green and blue.
+double Rmse(const std::vector<uint8_t>& img, const std::vector<uint8_t>& blocks) {
+  const uint32_t perRow = kSize / 4, pitch = kSize * 4;
+  double sum = 0.0;
+  for (uint32_t n = 0; n < perRow * perRow; ++n) {
+    const uint8_t* b = &blocks[n * 16 + 8];
+    int pal[4][3];
+    for (int e = 0; e < 2; ++e) {
+      const int v = b[2 * e] | b[2 * e + 1] << 8;
+      const int r = v >> 11 & 31, g = v >> 5 & 63, bl = v & 31;
+      pal[e][0] = r << 3 | r >> 2;
+      pal[e][1] = g << 2 | g >> 4;
+      pal[e][2] = bl << 3 | bl >> 2;
+    }
+    for (int c = 0; c < 3; ++c) {
+      pal[2][c] = (2 * pal[0][c] + pal[1][c]) / 3;
+      pal[3][c] = (pal[0][c] + 2 * pal[1][c]) / 3;
+    }
+    for (int i = 0; i < 16; ++i) {
+      const int idx = b[4 + i / 4] >> (2 * (i % 4)) & 3;
+      const uint8_t* p = &img[((n / perRow) * 4 + i / 4) * pitch + (n % perRow) * 16 + (i % 4) * 4];
+      for (int c = 0; c < 3; ++c) sum += (pal[idx][c] - p[c + 1]) * (pal[idx][c] - p[c + 1]);
+    }
+  }
+  return std::sqrt(sum / (perRow * perRow * 16.0 * 3.0));
+}
+
+constexpr double kBlocks = (kSize / 4) * (kSize / 4);
+
 void BM_ClusterFit(benchmark::State& state) {
   auto img = MakeImage();
   std::vector<uint8_t> blocks(kSize * kSize);
@@ -70,6 +103,8 @@ void BM_ClusterFit(benchmark::State& state) {
     CompressBlocks(blocks.data(), img.data(), kSize * 4, (kSize / 4) * (kSize / 4));
     benchmark::DoNotOptimize(blocks.data());
   }
+  state.counters["blocks_per_s"] = benchmark::Counter(kBlocks, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rmse"] = Rmse(img, blocks);
 }
 BENCHMARK(BM_ClusterFit)->Unit(benchmark::kMillisecond);
 
@@ -83,6 +118,8 @@ void BM_RangeFitPeer(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(blocks.data());
   }
+  state.counters["blocks_per_s"] = benchmark::Counter(kBlocks, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rmse"] = Rmse(img, blocks);
 }
 BENCHMARK(BM_RangeFitPeer)->Unit(benchmark::kMillisecond);
 

@@ -96,3 +96,63 @@ write("effect_bcf", "slot0_bad_type", b"\x00" + pair[:56] + b"\x04" + pair[57:])
 write("effect_bso", "two_paths", bso([(0xA0, 2, 3), (0xB0, 1, 1)]))
 write("effect_bso", "empty_path", bso([(0xA0, 0, 0)]))
 write("effect_bso", "short", bso([(0xA0, 2, 3)])[:-4])
+
+
+def runtime(defs, entries, links):
+    """The runtime target's input: counts, entries (links, generators, camera), links (delay
+    sixteenths, definition, group), then the 352-byte definitions."""
+    b = bytearray([len(defs) - 1, len(entries) - 1])
+    for nl, ng, cam in entries:
+        b += bytes([nl, ng, cam])
+    for delay, d, group in links:
+        b += struct.pack("<bBB", delay, d, group)
+    for kind, mode, interval, duration, linger, radius, record, vertices, heap, flags in defs:
+        d = bytearray(352)
+        d[0] = kind
+        d[3] = 1
+        d[12] = mode
+        struct.pack_into("<fffffhhhBB", d, 100, interval, duration, linger, radius, 0.0, 0, 0, 0, 0, 0)
+        struct.pack_into("<hhhB", d, 116, record, vertices, heap, flags)
+        b += d
+    return bytes(b)
+
+
+burst = (3, 0, 0.0, 0.0, 0.5, 5.0, 192, 0, 0, 0)
+timed = (16, 1, 0.05, 1.0, 0.5, 10.0, 256, 64, 128, 1)
+loop = (1, 2, 0.1, 0.0, 1.0, 20.0, 192, 128, 64, 1)
+write("effect_runtime", "one_burst", runtime([burst], [(1, 1, 0)], [(0, 0, 0)]))
+write("effect_runtime", "group_of_three", runtime([burst, timed, loop], [(4, 2, 0)], [(0, 0, 2), (-8, 1, 2), (0, 2, 2), (4, 0, 0)]))
+write("effect_runtime", "camera_and_redirects", runtime([loop, (31,) + burst[1:], (30,) + burst[1:], (25,) + burst[1:]],
+                                                        [(2, 5, 1), (2, 2, 0)], [(0, 0, 0), (0, 1, 0), (0, 2, 0), (-16, 3, 9)]))
+
+
+def qme(entries, points, skeleton):
+    """Entries (group, keys[7], kind, effect, point offset, point count) grouped in order, the
+    20-byte points, then the 64 skeleton bytes the target reads from the end."""
+    head = bytearray(820)
+    head[0:7] = b"QME 201"
+    body = bytearray()
+    counts = {}
+    for group, keys, kind, effect, poff, pcount in entries:
+        if group not in counts:
+            struct.pack_into("<i", head, 8 + 8 * group, len(body))
+        counts[group] = counts.get(group, 0) + 1
+        struct.pack_into("<i", head, 12 + 8 * group, counts[group])
+        e = bytearray(88)
+        struct.pack_into("<7i", e, 0, *keys)
+        struct.pack_into("<hhi", e, 48, kind, 0, effect)
+        struct.pack_into("<ii", e, 76, poff, pcount)
+        body += e
+    struct.pack_into("<ii", head, 808, len(body), len(points))
+    pts = b"".join(struct.pack("<5I", *p) for p in points)
+    keys, index, remap = skeleton
+    tail = struct.pack("<8I", *keys) + struct.pack("<8H", *index) + struct.pack("<8h", *remap)
+    return bytes(head + body + pts + tail)
+
+
+skel = ((0xA, 0xB, 0xC, 0, 0, 0, 0, 0), (5, 9, 1, 0, 0, 0, 0, 0), (-1, -1, -1, -1, 7, -1, -1, -1))
+write("effect_qme", "three_groups", qme([(0, (0xA,) + (0,) * 6, 0, 0x11, 0, 0), (56, (0xB, 0, 0, 0, 0xC, 0, 0), 1, 0x12, 0, 0),
+                                         (64, (0xC,) + (0,) * 6, 0, 0x13, 0, 0)], [], skel))
+write("effect_qme", "point_lists", qme([(2, (0xA,) + (0,) * 6, 2, 0x11, 0, 2), (2, (0,) * 7, 2, 0x14, 20, 1),
+                                        (98, (0, 0, 0, 0, 0, 0, 0xB), 2, 0x15, 40, 9)],
+                                       [(1, 2, 3, 4, 5), (6, 7, 8, 9, 10)], skel))

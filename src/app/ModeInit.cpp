@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 #include "app/EngineHooks.h"
 #include "app/FileHooks.h"
@@ -24,6 +25,7 @@
 #include "effector/EffectFiles.h"
 #include "game/camera/CameraParameter.h"
 #include "game/cinema/CinemaInfoManager.h"
+#include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/Effect.h"
 #include "game/camera/CameraPassDataBase.h"
 #include "game/object/Vibration.h"
@@ -31,8 +33,12 @@
 #include "game/object/ManeuverDataBase.h"
 #include "game/object/ObjBreakupView.h"
 #include "physics/manager/DebrisManager.h"
+#include "render/Light.h"
+#include "render/PostEffects.h"
+#include "render/PostProcessChain.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "render/ShadowMap.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "sound/SoundDirector.h"
@@ -73,6 +79,32 @@ CDplPackage* PackageOf(ResourceKey uKey) {
 
 void* Item(CDplPackage* p, uint32_t uIndex) { return p && uIndex < p->GetItemCount() ? p->GetItemData(uIndex) : nullptr; }
 uint32_t ItemSize(CDplPackage* p, uint32_t uIndex) { return p && uIndex < p->GetItemCount() ? p->GetItemSize(uIndex) : 0; }
+
+// The post-process chain's resources from its three packages: every item of the shader package,
+// items 0 and 1 of the texture package, and the sub-package's texture pack (item 0) with its data
+// (item 1). The render pass's post-process state is the chain's own.
+void SetupPostProcessCommands(const SRenderPassPostProcessState*, CDplPackage* pShaders, CDplPackage* pTextures,
+                              CDplPackage* pSub) {
+  std::vector<const void*> apPacks;
+  std::vector<size_t> anSizes;
+  for (uint32_t i = 0; pShaders && i < pShaders->GetItemCount(); ++i) {
+    apPacks.push_back(Item(pShaders, i));
+    anSizes.push_back(ItemSize(pShaders, i));
+  }
+  SPostProcessPackages k;
+  k.apShaderPacks = apPacks.data();
+  k.anShaderPackSizes = anSizes.data();
+  k.nShaderPacks = static_cast<uint32_t>(apPacks.size());
+  for (uint32_t i = 0; i < 2; ++i) {
+    k.apTexturePacks[i] = Item(pTextures, i);
+    k.anTexturePackSizes[i] = ItemSize(pTextures, i);
+  }
+  k.pSubPack = Item(pSub, 0);
+  k.nSubPackSize = ItemSize(pSub, 0);
+  k.pSubData = Item(pSub, 1);
+  k.nSubDataSize = ItemSize(pSub, 1);
+  SetupPostProcessCommands(k);
+}
 
 // Steps the root group until every queued loader is done. A failed package does not stop the
 // others; once they are done the worker goes on without it, since quitting waits for its run.
@@ -158,8 +190,8 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
   ORV::COrv7VibrationManager::GetInstance().LoadPatternsFromPackage();
   QxSystemLockDevice();
   CDplPackage* pTables = PackageOf(m_anResourceKey[0]);
-  SetupToneTables(Item(pTables, 1));
-  SetupColourLookup(Item(pTables, 2));
+  SetupToneTables(Item(pTables, 1), ItemSize(pTables, 1));
+  SetupColourLookup(Item(pTables, 2), ItemSize(pTables, 2));
   if (CDplPackage* pShaders = PackageOf(m_anResourceKey[1])) {
     for (uint32_t i = 0; i < pShaders->GetItemCount(); ++i) {
       void* pPack = pShaders->GetItemData(i);
@@ -172,8 +204,8 @@ int32_t CModeInit::StateApply(int32_t nEvent) {
     }
   }
   VirtualGPU::Initialize();
-  SetupPostProcessCommands(GetRenderPassSubState(), PackageOf(m_anResourceKey[2]),
-                           PackageOf(m_anResourceKey[3]), PackageOf(m_anResourceKey[4]));
+  SetupPostProcessCommands(GetRenderPassSubState(), PackageOf(m_anResourceKey[2]), PackageOf(m_anResourceKey[3]),
+                           PackageOf(m_anResourceKey[4]));
   for (int i = 0; i < 4; ++i) root.UnloadResource(m_anResourceKey[i], true);
   root.PurgeUnreferenced();
   ApplyLanguage();
@@ -285,6 +317,10 @@ int32_t InitWorkerMain(void* pArg) {
   ORV::CreateManeuverDataBase();
   COrv7DebrisManager* pDebris = COrv7DebrisManager::Create();
   if (COrv7MapSet::Create()) OutputDebugStringA("Init worker: map environment set created\n");
+  // The scene light (slot 22) and the shadow map singleton; the shadow map's slots are the
+  // object renderer's to install.
+  CreateLight();
+  COrv7ShadowMap::GetInstance();
   if (pDebris) {
     pDebris->SetPackage(PackageOf(w->auKey[3]));
     pDebris->SetActorViews(&ORV::ActorBreakupViews());
@@ -305,8 +341,14 @@ int32_t InitWorkerMain(void* pArg) {
   }
 
   // The effect bridge after the assign table: the effect data package binds and resolves its
-  // assign file 0. The demo effect object pool is not built yet.
+  // assign file 0. The demo effect object pool right after it.
   CEffect::Create();
+  COrv7DemoEffectObjPool::Create();
+  if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) {
+    char line[80];
+    std::snprintf(line, sizeof(line), "Init worker: demo effect pool created, %d entries\n", pPool->GetEntryCount());
+    OutputDebugStringA(line);
+  }
   if (CEffect* pEffect = CEffect::GetInstance()) {
     pEffect->LoadEffectPackages(PackageOf(w->auKey[1]), PackageOf(w->auKey[2]));
     char line[112];
@@ -328,6 +370,11 @@ int32_t InitWorkerMain(void* pArg) {
   }
 
   CreateFullScreenQuad();
+  // The post effects' slots (13, 40, 41, 43, 44, 47 to 49, 51, 57) while the render pass is idle.
+  CreatePostEffect();
+  CreateReductionBuffer();
+  CreateSandFilter();
+  CreateMotionBlur();
   QxShaderLinkApplyTable();
   // What this thread installed in the render pass reaches the window thread's first frame.
   if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->PublishEvents();

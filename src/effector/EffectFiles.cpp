@@ -346,6 +346,24 @@ int32_t CBCF::GetKeyCount(int32_t nIndex) const {
   return e ? ReadI32(e + 8) : 0;
 }
 
+bool CBCF::LocateElement(const uint8_t* pElement, int32_t* pIndex, int32_t* pElementNo) const {
+  for (int32_t nSlot = 0; nSlot < kEffectSlots; ++nSlot) {
+    const SSlot& s = m_aSlot[nSlot];
+    if (!s.pBlock || !pElement || pElement < s.pBlock || pElement >= s.pBlock + s.nSize) continue;
+    const uint32_t uAt = static_cast<uint32_t>(pElement - s.pBlock);
+    for (size_t j = 0; j < s.aEntry.size(); ++j) {
+      const SEntry& e = s.aEntry[j];
+      for (int32_t i = 0; i < e.nElements; ++i) {
+        if (s.anElement[e.uFirst + static_cast<uint32_t>(i)] != uAt) continue;
+        *pIndex = nSlot * kSlotSpan + static_cast<int32_t>(j);
+        *pElementNo = i;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 const uint8_t* CBCF::Element(int32_t nIndex, int32_t i, int32_t* pKeys) const {
   int32_t j = 0;
   const SSlot* s = SlotOf(nIndex, &j);

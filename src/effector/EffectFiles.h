@@ -111,6 +111,9 @@ public:
   // Pose of element i at time t (rotation rows, position row with w 1); 1 while the animation
   // runs, 0 once it has ended.
   int32_t SampleAnimation(float fTime, int32_t nIndex, int32_t i, zylib::Matrix44* pPose) const;
+  // The composite index and element number of an element pointer into a loaded block; false
+  // when no loaded entry holds it.
+  bool LocateElement(const uint8_t* pElement, int32_t* pIndex, int32_t* pElementNo) const;
 
   static bool IsValidBlock(const uint8_t* pBlock, size_t nSize);
 

@@ -9,9 +9,16 @@
 #include "core/math/Matrix.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
+#include "effector/EffectGeometry.h"
 #include "effector/EffectHeaps.h"
+#include "effector/EffectDrawSets.h"
+#include "effector/EffectJobs.h"
+#include "effector/EffectNode.h"
+#include "effector/EffectObserver.h"
 #include "effector/EffectRandom.h"
 #include "effector/OrderingTable.h"
+#include "effector/TrailSegments.h"
+#include "effector/Worker.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "engine/vgpu/ShaderTable.h"
@@ -219,6 +226,10 @@ struct SLibraryObjects {
   CHeap* pHeap = nullptr;
   CVertexList* pVertexList = nullptr;
   CDamageFrame* pDamageFrame = nullptr;
+  CWorker* pWorker = nullptr;
+  CJobRequester* pJobs = nullptr;
+  CTextureSet* pTextureSet = nullptr;
+  CDeclarationSet* pDeclarations = nullptr;
   bool bSetUp = false;
 };
 SLibraryObjects g_lib;
@@ -258,7 +269,7 @@ constexpr int32_t kRecords = 2048;
 constexpr int32_t kRecordElements = 0x40000;
 constexpr uint32_t kStreamHalf = 0x40000;
 constexpr uint32_t kGenerators = 4096;
-constexpr size_t kInstanceRecord = 128, kNode = 592, kInstances = 2048;
+constexpr size_t kInstances = CWorker::kInstances;
 constexpr int32_t kConstantHalf = 0xC0000;
 constexpr int32_t kOrderingSlots = 4096;
 constexpr int32_t kHeapArena = 0x80000;
@@ -269,6 +280,7 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
   const bool bBuild = pBase != nullptr;
   c.Take(sizeof(CBFX), 0);  // the definition set's place (the set itself is CBFX::Get)
   c.Take(sizeof(EffectRandom), 1);  // the random source's place (EffectRandom::Get)
+  if (bBuild) EffectRandom::Get().Init();
   {
     uint8_t* pObj = c.Take(sizeof(CRecordBuffer), 2);
     auto* pRecords = reinterpret_cast<SBlockRecord*>(c.Take(sizeof(SBlockRecord) * kRecords));
@@ -282,6 +294,8 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
   if (bBuild) {
     pLib->pCommon = c.Place<CCommonParameter>(4);
     pLib->pCommon->Init();
+    CStaticGeometry::Get().Build();
+    TrailSegments::Get().CreateBuffers();
   } else {
     c.Take(sizeof(CCommonParameter), 4);
   }
@@ -290,7 +304,12 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     uint8_t* pArea = c.Take(size_t{kGenerators} * CGeneratorHeap::kBlockSize);
     if (bBuild) pLib->pGeneratorHeap = new (pObj) CGeneratorHeap(pArea, kGenerators);
   }
-  c.Take(kLeastForm + kInstances * (kInstanceRecord + kNode), 6);  // the worker, its instances and nodes
+  {
+    uint8_t* pObj = c.Take(sizeof(CWorker), 6);
+    uint8_t* pObservers = c.Take(kInstances * sizeof(CObserver));
+    uint8_t* pNodes = c.Take(kInstances * sizeof(CNode));
+    if (bBuild) pLib->pWorker = new (pObj) CWorker(pObservers, pNodes, static_cast<int32_t>(kInstances));
+  }
   c.Take(kLeastForm, 7);                                            // the cloud manager
   {
     uint8_t* pObj = c.Take(sizeof(CConstantDatabase), 8);
@@ -306,7 +325,15 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pCounter = c.Place<CCounter>(10);
   else
     c.Take(sizeof(CCounter), 10);
-  c.Take(3 * 16, 11);  // declaration set, texture set, callback table
+  {
+    // The declaration and texture sets (the callback table lives in the worker).
+    uint8_t* pObj = c.Take(sizeof(CDeclarationSet), 11);
+    uint8_t* pTextures = c.Take(sizeof(CTextureSet));
+    if (bBuild) {
+      pLib->pDeclarations = new (pObj) CDeclarationSet();
+      pLib->pTextureSet = new (pTextures) CTextureSet();
+    }
+  }
   {
     uint8_t* pObj = c.Take(sizeof(CHeap), 12);
     auto* pRecords = reinterpret_cast<SBlockRecord*>(c.Take(sizeof(SBlockRecord) * kRecords));
@@ -324,7 +351,11 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pDamageFrame = c.Place<CDamageFrame>(24);
   else
     c.Take(sizeof(CDamageFrame), 24);
-  for (int i = 25; i <= 29; ++i) c.Take(kLeastForm, i);  // spark maker .. job requester
+  for (int i = 25; i <= 28; ++i) c.Take(kLeastForm, i);  // spark maker .. snow
+  if (bBuild)
+    pLib->pJobs = c.Place<CJobRequester>(29);
+  else
+    c.Take(sizeof(CJobRequester), 29);
   if (pLib) c.Publish(*pLib);
   return c.GetCursor();
 }
@@ -350,7 +381,11 @@ bool CLibrary::SetUp(void* pBlock, size_t nSize) {
 void CLibrary::TearDown() {
   if (!g_lib.bSetUp) return;
   if (CCounter::GetInstance() == g_lib.pCounter) CCounter::SetInstance(nullptr);
-  // Only these own anything beyond the block.
+  // Only these own anything beyond the block (the worker's instances hold blocks of it).
+  if (g_lib.pWorker) g_lib.pWorker->~CWorker();
+  TrailSegments::Get().DestroyBuffers();
+  CStaticGeometry::Get().Destroy();
+  if (g_lib.pDeclarations) g_lib.pDeclarations->~CDeclarationSet();
   if (g_lib.pVertexList) g_lib.pVertexList->~CVertexList();
   if (g_lib.pGeometryStream) g_lib.pGeometryStream->~CGeometryStream();
   if (g_lib.pRecordBuffer) g_lib.pRecordBuffer->~CRecordBuffer();
@@ -369,5 +404,9 @@ CCounter* CLibrary::GetCounter() { return g_lib.pCounter; }
 CHeap* CLibrary::GetHeap() { return g_lib.pHeap; }
 CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
 CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
+CWorker* CLibrary::GetWorker() { return g_lib.pWorker; }
+CJobRequester* CLibrary::GetJobRequester() { return g_lib.pJobs; }
+CTextureSet* CLibrary::GetTextureSet() { return g_lib.pTextureSet; }
+CDeclarationSet* CLibrary::GetDeclarationSet() { return g_lib.pDeclarations; }
 
 }  // namespace Effector

@@ -18,6 +18,10 @@ class CHeap;
 class CVertexList;
 class CDamageFrame;
 class CSortableState;
+class CWorker;
+class CJobRequester;
+class CTextureSet;
+class CDeclarationSet;
 
 // What the frame's view constants are made of (the bridge fills it from the camera set).
 struct SFrameView {
@@ -131,6 +135,10 @@ public:
   static CHeap* GetHeap();
   static CVertexList* GetVertexList();
   static CDamageFrame* GetDamageFrame();
+  static CWorker* GetWorker();
+  static CJobRequester* GetJobRequester();
+  static CTextureSet* GetTextureSet();
+  static CDeclarationSet* GetDeclarationSet();
 };
 
 }  // namespace Effector

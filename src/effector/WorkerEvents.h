@@ -1,5 +1,5 @@
-// Builds and removes the effect worker's sort-point events in the render pass (the bridge's
-// slots 4, 5, 7, 42 and 50).
+// Builds and removes the effect worker's own events in the render pass (slots 4 to 8, 42 and
+// 50), for a frame without the effect bridge.
 #pragma once
 #include <new>
 
@@ -10,24 +10,26 @@
 namespace Effector {
 
 inline void InstallWorkerEvents(COrv7RenderPass* pPass) {
-  if (!pPass) return;
+  CWorker* w = CWorker::Get();
+  if (!pPass || !w) return;
   using Event = COrv7RenderingEvent<CWorker>;
   static_assert(sizeof(Event) <= kRenderingEventStorage);
-  CWorker* w = &CWorker::GetInstance();
   auto bind = [&](uint32_t n, void (CWorker::*pfn)()) {
     if (void* p = pPass->GetEvent(n)) new (p) Event(w, pfn);
   };
   bind(CWorker::kSlotFrameBegin, &CWorker::BeginFrame);
   bind(CWorker::kSlotSort, &CWorker::SortStep);
+  bind(CWorker::kSlotNodeWait, &CWorker::NodeWaitStep);
   bind(CWorker::kSlotSubmit, &CWorker::SubmitStep);
+  bind(CWorker::kSlotNodeRepeat, &CWorker::NodeRepeatStep);
   bind(CWorker::kSlotLayer1, &CWorker::DrawLayer1);
   bind(CWorker::kSlotLayer1Second, &CWorker::DrawLayer1Second);
 }
 
 inline void UninstallWorkerEvents(COrv7RenderPass* pPass) {
   if (!pPass) return;
-  for (uint32_t n : {CWorker::kSlotFrameBegin, CWorker::kSlotSort, CWorker::kSlotSubmit, CWorker::kSlotLayer1,
-                     CWorker::kSlotLayer1Second})
+  for (uint32_t n : {CWorker::kSlotFrameBegin, CWorker::kSlotSort, CWorker::kSlotNodeWait, CWorker::kSlotSubmit,
+                     CWorker::kSlotNodeRepeat, CWorker::kSlotLayer1, CWorker::kSlotLayer1Second})
     pPass->ResetEvent(n);
 }
 

@@ -135,10 +135,22 @@ Vec3 PrincipalAxis(const ColourSet& set) {
   return DoubleRootVector(m, repeated);
 }
 
+// The grid points q / 31 and q / 63, divided once here as the snap would divide them.
+struct SGridPoints {
+  float af[3][64] = {};
+  constexpr SGridPoints() {
+    for (int c = 0; c < 3; ++c)
+      for (int q = 0; q <= static_cast<int>(kGrid[c]); ++q) af[c][q] = static_cast<float>(q) / kGrid[c];
+  }
+};
+constexpr SGridPoints kGridPoints;
+
 float Snap(float v, int c) {
   v = v > 0.0f ? v : 0.0f;  // NaN from a degenerate fit clamps to 0
   v = v < 1.0f ? v : 1.0f;
-  return std::trunc(kGrid[c] * v + 0.5f) / kGrid[c];
+  // v lies in 0..1 here, so the conversion truncates exactly as std::trunc would, to a grid
+  // point 0..31 or 0..63.
+  return kGridPoints.af[c][static_cast<int>(kGrid[c] * v + 0.5f)];
 }
 
 void ClusterFit(ColourSet& set, Vec3& start, Vec3& end) {
@@ -183,7 +195,12 @@ void ClusterFit(ColourSet& set, Vec3& start, Vec3& end) {
                        part0.y + 2.0f / 3.0f * part1.y + 1.0f / 3.0f * part2.y,
                        part0.z + 2.0f / 3.0f * part1.z + 1.0f / 3.0f * part2.z};
         float bx[3] = {sum.x - ax[0], sum.y - ax[1], sum.z - ax[2]};
-        float f = 1.0f / (aa * bbw - ab * ab);
+        ++evaluations;
+        // A partition with all the weight in one cluster has no end points of its own (the
+        // determinant is 0): it is skipped.
+        const float det = aa * bbw - ab * ab;
+        const bool bTwoClusters = det > 1e-6f * aa * bbw;
+        const float f = bTwoClusters ? 1.0f / det : 0.0f;
         float a[3], b[3];
         float error = 0.0f;
         for (int c = 0; c < 3; ++c) {
@@ -192,8 +209,7 @@ void ClusterFit(ColourSet& set, Vec3& start, Vec3& end) {
           error += kMetric[c] * (a[c] * a[c] * aa + b[c] * b[c] * bbw + 2.0f * a[c] * b[c] * ab -
                                  2.0f * (a[c] * ax[c] + b[c] * bx[c]));
         }
-        ++evaluations;
-        if (error < best) {
+        if (bTwoClusters && error < best) {
           best = error;
           for (int c = 0; c < 3; ++c) {
             ba[c] = a[c];
@@ -286,8 +302,27 @@ void CBlockCompressor::CompressImageDxt3(uint8_t* blocks, const uint8_t* pixels,
   }
 }
 
+bool CBlockCompressor::CompressImageDxt3(uint8_t* blocks, size_t nBlockBytes, const uint8_t* pixels,
+                                         size_t nPixelBytes, uint32_t pitch, uint32_t count, uint32_t flags) {
+  if (!blocks || !pixels || count == 0 || pitch < 16 || pitch % 16 != 0) return false;
+  const uint64_t perRow = pitch / 16;
+  const uint64_t bands = (count + perRow - 1) / perRow;
+  if (static_cast<uint64_t>(count) * 16 > nBlockBytes) return false;
+  // The last band is read up to its last block's end.
+  const uint64_t lastBlock = (count - 1) % perRow;
+  const uint64_t needed = (bands - 1) * 4 * pitch + 3 * static_cast<uint64_t>(pitch) + (lastBlock + 1) * 16;
+  if (needed > nPixelBytes) return false;
+  CompressImageDxt3(blocks, pixels, pitch, count, flags);
+  return true;
+}
+
 uint32_t CBlockCompressor::LastFitEvaluations() { return t_uEvaluations; }
 
 void CompressBlocks(uint8_t* blocks, const uint8_t* pixels, uint32_t pitch, uint32_t count) {
   CBlockCompressor::CompressImageDxt3(blocks, pixels, pitch, count, 0);
+}
+
+bool CompressBlocks(uint8_t* blocks, size_t nBlockBytes, const uint8_t* pixels, size_t nPixelBytes, uint32_t pitch,
+                    uint32_t count) {
+  return CBlockCompressor::CompressImageDxt3(blocks, nBlockBytes, pixels, nPixelBytes, pitch, count, 0);
 }

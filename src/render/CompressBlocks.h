@@ -3,6 +3,7 @@
 // principal axis of the block's colours. Stateless; runs on any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CBlockCompressor {
@@ -17,9 +18,17 @@ class CBlockCompressor {
   // ceil(count / (pitch / 16)) bands of four rows of pitch bytes. A pitch below 16 writes nothing.
   static void CompressImageDxt3(uint8_t* blocks, const uint8_t* pixels, uint32_t pitch, uint32_t count,
                                 uint32_t flags);
+  // The same over buffers of known sizes: false, writing nothing, when the pitch is not a whole
+  // number of blocks (a multiple of 16 bytes), the count is 0, the blocks do not fit their
+  // buffer or the bands of pixel rows they read run past the pixel buffer.
+  static bool CompressImageDxt3(uint8_t* blocks, size_t nBlockBytes, const uint8_t* pixels, size_t nPixelBytes,
+                                uint32_t pitch, uint32_t count, uint32_t flags);
   // Number of cluster evaluations the last fit on this thread made (0 for one or two colours).
   static uint32_t LastFitEvaluations();
 };
 
 // The colour-edit job's entry: a strip of four pixel rows in A, R, G, B order into blocks.
 void CompressBlocks(uint8_t* blocks, const uint8_t* pixels, uint32_t pitch, uint32_t count);
+// The same with the sizes of both buffers checked as CompressImageDxt3 does.
+bool CompressBlocks(uint8_t* blocks, size_t nBlockBytes, const uint8_t* pixels, size_t nPixelBytes, uint32_t pitch,
+                    uint32_t count);

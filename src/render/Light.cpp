@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "engine/frontend/QxDrawFlags.h"
+#include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxShader.h"
+#include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
+#include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
 
@@ -49,7 +52,6 @@ struct SCinemaLight {
   float afColor[4] = {};
 };
 SCinemaLight g_aCinema[COrv7Light::kCinemaLightCount];
-float g_afCinemaDirection0[4] = {};
 bool InRange(int32_t n) { return n >= 0 && n < COrv7Light::kLightCount; }
 
 // The stored directions and colours with cinema light 0 in place of light 0.
@@ -93,7 +95,7 @@ void COrv7Light::SetDirection(int32_t nLight, const float* pDirection) {
 }
 const float* COrv7Light::GetDirection(int32_t nLight) {
   if (nLight == 0 && g_aCinema[0].bPresent) return g_aCinema[0].afDirection;
-  return Get(nLight).afDirection;
+  return InRange(nLight) ? g_aLight[nLight].afDirection : nullptr;
 }
 void COrv7Light::SetAmbientColor(const float* pColor) {
   if (pColor)
@@ -157,6 +159,45 @@ const float* COrv7Light::GetLockRegionPoint(int32_t nView) {
   return nView >= 0 && nView < kViews ? g_aafLockPoint[nView] : s_afZero;
 }
 const float* COrv7Light::GetProjectorValues() { return g_afProjector; }
+namespace {
+COrv7Light* g_pLight = nullptr;
+}  // namespace
+
+COrv7Light* COrv7Light::GetInstance() { return g_pLight; }
+
+void COrv7Light::OnRender() {
+  ++m_nRenderCount;
+  ApplyShaderParameters(3, false);
+}
+
+void BindTextureDeferred(uint32_t uSampler, uint32_t uTextureId, uint32_t uFlags, float fDepth) {
+  void* p = QxDrawMakeStateRecord(uSampler, uTextureId);
+  if (uFlags == kQxOrderOpaque) {
+    QxDrawPushCallbackOpaque(QxDrawStateCallback, p);
+    return;
+  }
+  if (uFlags & kQxOrderList) QxDrawPushCallback(QxDrawStateCallback, p);
+  if (uFlags & kQxOrderOpaque) QxDrawPushCallbackOpaque(QxDrawStateCallback, p);
+  if (uFlags & kQxOrderFar) QxDrawPushCallbackFar(QxDrawStateCallback, p);
+  if (uFlags & kQxOrderSorted) QxDrawPushCallbackSorted(QxDrawStateCallback, p, fDepth);
+  if (uFlags & kQxOrderNear) QxDrawPushCallbackNear(QxDrawStateCallback, p);
+}
+
+COrv7Light* CreateLight() {
+  if (g_pLight) return g_pLight;
+  g_pLight = new COrv7Light();
+  if (COrv7RenderPass* p = COrv7RenderPass::GetInstance())
+    p->InstallEvent(COrv7Light::kRenderSlot, g_pLight, &COrv7Light::OnRender);
+  return g_pLight;
+}
+
+void DestroyLight() {
+  if (!g_pLight) return;
+  if (COrv7RenderPass* p = COrv7RenderPass::GetInstance()) p->ResetEvent(COrv7Light::kRenderSlot);
+  delete g_pLight;
+  g_pLight = nullptr;
+}
+
 int32_t COrv7Light::GetApplyCount() { return g_nApplyCount; }
 int32_t COrv7Light::GetLastAppliedView() { return g_nLastView; }
 

@@ -9,15 +9,24 @@ struct SOrv7LightRecord {
   float fIntensity = 1.0f;
 };
 
+class COrv7RenderPass;
+
 class COrv7Light {
 public:
   static constexpr int32_t kLightCount = 4;
+  static constexpr uint32_t kRenderSlot = 22;
+  // The singleton CreateLight made, null before and after DestroyLight.
+  static COrv7Light* GetInstance();
+  // Slot 22's callback: the shader parameters of camera 3 without lights 1 and 2.
+  void OnRender();
+  int32_t m_nRenderCount = 0;
   // 1 while the render pass runs slot 22 for the low-resolution target.
   static inline int32_t s_nSecondPass = 0;
   static SOrv7LightRecord& Get(int32_t nLight);
   // Out-of-range lights are ignored.
   static void SetColor(int32_t nLight, const float* pColor, float fIntensity);
   static void SetDirection(int32_t nLight, const float* pDirection);
+  // Light N's direction (cinema light 0's for N = 0 while it exists); null outside 0..3.
   static const float* GetDirection(int32_t nLight);
   static void SetAmbientColor(const float* pColor);
   static void SetSpecularColor(const float* pColor);
@@ -76,3 +85,13 @@ public:
   using FogColorSource = void (*)(float* pOut);
   static void SetFogColorSource(FogColorSource pfnSource);
 };
+
+// Queues a render-thread bind of a texture to a sampler: flags exactly 2 the opaque order only,
+// else one queueing per flag set, in this order: 1 submission, 2 opaque, 8 far, 4 depth-sorted
+// at fDepth, 16 near. A sampler outside 0..15 binds nothing when it runs.
+void BindTextureDeferred(uint32_t uSampler, uint32_t uTextureId, uint32_t uFlags, float fDepth);
+
+// The light singleton: made once (again a no-op), its constructor installs slot 22 of the
+// render pass when one exists; DestroyLight resets the slot and deletes it.
+COrv7Light* CreateLight();
+void DestroyLight();

@@ -13,6 +13,8 @@
 #include "render/CameraFrustums.h"
 #include "render/Light.h"
 #include "engine/frontend/QxModel.h"
+#include "render/PostProcessChain.h"
+#include "render/PostProcessScene.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
 
@@ -31,9 +33,11 @@ void COrv7RenderPass::Destroy() {
 COrv7RenderPass::COrv7RenderPass() {
   for (uint32_t i = 0; i < kRenderEventSlotCount; ++i)
     m_apSlots[i] = new (m_aCells[i].abStorage) COrv7RenderingEventDummy();
+  m_pPostProcess = new PostProcessSceneSlot(&m_postProcessState);
 }
 
 COrv7RenderPass::~COrv7RenderPass() {
+  delete m_pPostProcess;
   for (uint32_t i = 0; i < kRenderEventSlotCount; ++i) m_apSlots[i]->~COrv7RenderingEventBase();
 }
 
@@ -131,15 +135,6 @@ void ToggleRenderFrameCounter(IDirect3DDevice9*, void*) { g_nRenderFrameCounter.
 void SetZEnable(IDirect3DDevice9* pDevice, void* pOn) {
   if (pDevice) pDevice->SetRenderState(D3DRS_ZENABLE, pOn ? TRUE : FALSE);
 }
-// Until the final composition is built: the scene's colour (target 3's texture) onto the bound
-// target, under the 2D layer.
-void CopySceneColour(IDirect3DDevice9* pDevice, void* pSource) {
-  if (!pDevice || !pSource) return;
-  IDirect3DSurface9* pTarget = nullptr;
-  if (FAILED(pDevice->GetRenderTarget(0, &pTarget)) || !pTarget) return;
-  pDevice->StretchRect(static_cast<IDirect3DSurface9*>(pSource), nullptr, pTarget, nullptr, 2);  // linear
-  pTarget->Release();
-}
 
 constexpr uint32_t kTargetFlagsKeep = 32;
 constexpr uint32_t kTargetFlags2D = 48;
@@ -227,7 +222,13 @@ void COrv7RenderPass::RenderScene() {
   const bool bObjects = HasObjectManager();
   const int32_t nA = bObjects ? 3 : 0;
   PrepareCameras();
-  // The post-process chain records nothing yet: no "PostProcess" or "FinalScene" buffer.
+  if (PostProcessScene* pScene = PostProcessSceneSlot::GetScene()) {
+    m_pPostProcess->UploadFrameCurves();
+    const COrv7CameraSet::SCameraRecord& c = COrv7CameraSet::GetInstance().m_aCameras[0];
+    pScene->Update(c.mtxView, c.mtxReversedProjection, c.mtxViewProjection);
+  }
+  m_pPostProcessBuffer = m_pPostProcess->Record();
+  m_pFinalSceneBuffer = m_pPostProcess->RecordFinalScene(-16);
   if (g_world.pfnResetPlayerParts) g_world.pfnResetPlayerParts();
   Execute(4);
   Execute(1);
@@ -257,7 +258,7 @@ void COrv7RenderPass::RenderScene() {
   const int32_t nEyes = bStereo && pStereo ? 2 : 1;
   for (int32_t e = 0; e < nEyes; ++e) RenderEye(e, bStereo && pStereo, nA);
   if (bObjects) Execute(81);
-  m_postProcessState.bParity ^= 1;
+  m_pPostProcess->ToggleHalf();
 }
 
 void COrv7RenderPass::RenderEye(int32_t e, bool bStereo, int32_t nA) {
@@ -335,6 +336,8 @@ void COrv7RenderPass::RenderEye(int32_t e, bool bStereo, int32_t nA) {
   for (uint32_t n : {49u, 50u, 43u, 51u, 53u}) Execute(n);
   QxModelSetDrawFlags(0);
   Unbind();
+  // 7. The "PostProcess" buffer, in submission order.
+  if (m_pPostProcessBuffer) QxDrawPushCallback(ReplayPostProcessBuffer, m_pPostProcessBuffer);
   // 8. "Velocity Vector".
   Bind(10);
   Projection(bStereo, e);
@@ -355,11 +358,12 @@ void COrv7RenderPass::RenderEye(int32_t e, bool bStereo, int32_t nA) {
   // 11. "2D": the scene's colour, then the 2D layer.
   Bind(14, kTargetFlags2D);
   CameraZeroProjection();
-  IDirect3DSurface9* pScene = nullptr;
-  if (pSurface) QxSystemGetRenderTextureInfo(static_cast<uint32_t>(nH), 0, &pScene, nullptr, nullptr, nullptr);
-  if (pScene) QxDrawPushCallback(CopySceneColour, pScene);  // in list order, before the 2D layer
+  // The composed scene in list order, so it lies under the 2D layer rather than over it.
+  if (m_pFinalSceneBuffer) QxDrawPushCallback(ReplayFinalSceneBuffer, m_pFinalSceneBuffer);
   for (uint32_t n : {62u, 63u, 65u, 64u, 66u}) Execute(n);
   QxDrawPushCallbackOpaque(SetZEnable, nullptr);
+  if (const PostProcessScene* pScene = PostProcessSceneSlot::GetScene(); pScene && (pScene->m_uFadeColour & 0xFF))
+    QxDrawPushCallbackOpaque(DrawFadeOverlay, reinterpret_cast<void*>(static_cast<uintptr_t>(pScene->m_uFadeColour)));
   Unbind();
 }
 

@@ -9,6 +9,11 @@
 #include "render/RenderTexturePool.h"
 #include "render/RenderingEvent.h"
 
+class PostProcessSceneSlot;
+namespace VirtualGPU {
+class CD3DCommandBuffer;
+}
+
 
 class COrv7VideoOutput {
 public:
@@ -238,6 +243,8 @@ public:
   uint8_t m_bFrameFlag = 0;
   uint8_t m_bSceneSkip = 0;
   SRenderPassPostProcessState m_postProcessState;
+  // The post-process chain over m_postProcessState: its "PostProcess" and "FinalScene" buffers.
+  PostProcessSceneSlot* GetPostProcess() { return m_pPostProcess; }
 
 private:
   COrv7RenderingEventBase* EventAt(uint32_t nSlot);
@@ -254,4 +261,8 @@ private:
   uint8_t m_bBlankRequest = 0;
   float m_afScreenFrame[8] = {};
   std::atomic<uint32_t> m_uPublished{0};
+  PostProcessSceneSlot* m_pPostProcess = nullptr;
+  // This frame's recorded buffers (null when nothing was recorded).
+  VirtualGPU::CD3DCommandBuffer* m_pPostProcessBuffer = nullptr;
+  VirtualGPU::CD3DCommandBuffer* m_pFinalSceneBuffer = nullptr;
 };

@@ -71,15 +71,17 @@ constexpr SPoolRow kPool[] = {
 };
 constexpr uint32_t kMipLevelCount = 3;
 
-void WriteTexel(uint32_t uId, float f) {
+void WriteTexel(uint32_t uId, float f) { WriteTextureBytes(uId, &f, sizeof(f)); }
+
+}  // namespace
+
+void WriteTextureBytes(uint32_t uId, const void* pBytes, uint32_t nBytes) {
   void* pBits = nullptr;
   uint32_t uPitch = 0, uSize = 0;
   if (!QxTextureLock(uId, 0, 0, &pBits, &uPitch, &uSize)) return;
-  if (pBits && (uSize == 0 || uSize >= sizeof(float))) std::memcpy(pBits, &f, sizeof(float));
+  if (pBits && (uSize == 0 || uSize >= nBytes)) std::memcpy(pBits, pBytes, nBytes);
   QxTextureUnlock(uId, 0, 0);
 }
-
-}  // namespace
 
 void SetRenderSizeSource(RenderSizeSource pfnSource) { g_pfnRenderSize = pfnSource; }
 
@@ -145,18 +147,3 @@ COrv7RenderTexturePool& GetRenderTexturePool() {
   static COrv7RenderTexturePool s_pool;
   return s_pool;
 }
-
-SPostProcessSetup& GetPostProcessSetup() {
-  static SPostProcessSetup s_setup;
-  return s_setup;
-}
-void SetupToneTables(const void* pItem) { GetPostProcessSetup().pToneTables = pItem; }
-void SetupColourLookup(const void* pItem) { GetPostProcessSetup().pColourLookup = pItem; }
-void SetupPostProcessCommands(const void*, const void* pFirst, const void* pSecond, const void* pThird) {
-  SPostProcessSetup& s = GetPostProcessSetup();
-  s.apCommandPackages[0] = pFirst;
-  s.apCommandPackages[1] = pSecond;
-  s.apCommandPackages[2] = pThird;
-  ++s.nCommandBuilds;
-}
-

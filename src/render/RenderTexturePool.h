@@ -57,15 +57,6 @@ public:
   int32_t m_nSetupCount = 0;
 };
 COrv7RenderTexturePool& GetRenderTexturePool();
-
-// Post-process set-up from the Init mode's packages; each keeps what it was given.
-struct SPostProcessSetup {
-  const void* pToneTables = nullptr;
-  const void* pColourLookup = nullptr;
-  const void* apCommandPackages[3] = {};
-  int32_t nCommandBuilds = 0;
-};
-SPostProcessSetup& GetPostProcessSetup();
-void SetupToneTables(const void* pItem);
-void SetupColourLookup(const void* pItem);
-void SetupPostProcessCommands(const void* pState, const void* pFirst, const void* pSecond, const void* pThird);
+// The first nBytes of level 0 of a texture, when it locks and holds that many (a size of 0
+// reported by the lock counts as enough).
+void WriteTextureBytes(uint32_t uId, const void* pBytes, uint32_t nBytes);

@@ -81,6 +81,16 @@ struct SBox {
   }
 };
 
+bool IsFinite(const Matrix44& m) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (!std::isfinite(m.At(i, j))) return false;
+  return true;
+}
+
+// An extent a fit may divide by: finite and not empty.
+bool HasExtent(float lo, float hi) { return std::isfinite(lo) && std::isfinite(hi) && hi - lo > 0.0f; }
+
 const int32_t* SplitOf(void* p) { return static_cast<const int32_t*>(p); }
 int32_t SplitIndex(void* p) {
   const int32_t* s = SplitOf(p);
@@ -196,13 +206,14 @@ void COrv7ShadowMap::ApplyEnvironment(const void* pRecord, uint32_t uSize) { m_u
 // ---- settings ----
 
 void COrv7ShadowMap::ResetSettings() {
+  // The play type, the selector and the rules flag are the last selection's: choosing the
+  // play type again would give them back.
   const int32_t nPlayType = m_settings.nPlayType;
   const int32_t nGameModeKind = m_settings.nGameModeKind;
   m_settings = ShadowSettings{};
   m_settings.nPlayType = nPlayType;
   m_settings.nGameModeKind = nGameModeKind;
   m_nSavedCount = 0;
-  m_nRulesFlag = 0;
   ShadowSettings& s = m_settings;
   const bool bShort = s.nPlayType == 3 || s.nPlayType == 4;
   const float c = bShort ? -100.0f : -300.0f;
@@ -234,7 +245,28 @@ void COrv7ShadowMap::SelectPlayType(int32_t nPlayType, int32_t nGameModeKind, bo
   m_nRulesFlag = bMissionRules ? 0 : 1;
 }
 
+bool COrv7ShadowMap::IsUsableRecord(const SMapShadowRecord& r) {
+  const float* apScalars[] = {&r.fFourthFar, &r.fDepthBias, &r.fSlopeBias};
+  for (const float* p : apScalars)
+    if (!std::isfinite(*p)) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(r.afNear[i])) return false;
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(r.aafFar[k][i]) || !std::isfinite(r.aafDepthBias[k][i]) ||
+          !std::isfinite(r.aafSlopeBias[k][i]))
+        return false;
+  }
+  // The splits in use need a far distance of range set 0.
+  const int32_t nSplits = r.bThreeSplits ? 3 : r.bTwoSplits ? 2 : 1;
+  for (int i = 0; i < nSplits; ++i)
+    if (r.aafFar[0][i] == 0.0f) return false;
+  return true;
+}
+
 void COrv7ShadowMap::LoadMapSettings(const SMapShadowRecord& r) {
+  // A record with NaN or zero ranges would leave the fits nothing to divide by: the settings
+  // and matrices in force stay.
+  if (!IsUsableRecord(r)) return;
   ResetSettings();
   ShadowSettings& s = m_settings;
   s.bEnabled = r.bEnabled;
@@ -258,6 +290,7 @@ void COrv7ShadowMap::LoadMapSettings(const SMapShadowRecord& r) {
   }
   std::memcpy(s.aafDepthBias, r.aafDepthBias, sizeof(s.aafDepthBias));
   std::memcpy(s.aafSlopeBias, r.aafSlopeBias, sizeof(s.aafSlopeBias));
+  if (m_bSingleSplitSwitch && m_nRulesFlag) s.nSplitCountMinusOne = 0;
 }
 
 int32_t COrv7ShadowMap::ApplyReceiverFlags(int32_t nFlags) {
@@ -452,7 +485,9 @@ void COrv7ShadowMap::BuildSplitMatrices(int32_t nSplit) {
   } else {
     FitSplit(nSplit, s.afLens[0], afNearList, fNear, fFar, light);
   }
-  s.amtxShadow[nSplit] = ShadowFit::Mul(m_amtxLightView[nSplit], m_amtxLightProjection[nSplit]);
+  // A product that overflows keeps the split's previous shadow matrix.
+  const Matrix44 shadow = ShadowFit::Mul(m_amtxLightView[nSplit], m_amtxLightProjection[nSplit]);
+  if (IsFinite(shadow)) s.amtxShadow[nSplit] = shadow;
 }
 
 void COrv7ShadowMap::Exec(void* pSplit) {
@@ -494,7 +529,8 @@ void COrv7ShadowMap::SubmitCasters(void* pSplit) {
     m_hooks.pfnSubmitCasters(m_hooks.pUser, 2, n, fNear, fFar, offset, anchor, &s.amtxShadow[n], m_nCasterMask,
                              s.nGunnerSubKind);
   } else {
-    m_hooks.pfnSubmitCasters(m_hooks.pUser, 0, n, fNear, fFar, offset, anchor, nullptr, m_nCasterMask, 1);
+    const int32_t nVariant = m_bAlternateCasterSwitch && m_nRulesFlag ? 1 : 0;
+    m_hooks.pfnSubmitCasters(m_hooks.pUser, nVariant, n, fNear, fFar, offset, anchor, nullptr, m_nCasterMask, 1);
   }
 }
 
@@ -589,20 +625,26 @@ void COrv7ShadowMap::FitSplit(int32_t nSplit, float fFov, const float* pNearList
 void COrv7ShadowMap::FitBox(const Vector4* pCorners, int32_t nSplit, const Vector4& e, const Vector4& light) {
   const Vector4 l = Scale(Normalised(light), m_fLightDistance);
   const Vector4 eye = Add(e, l);
-  ShadowFit::BuildLookAt(&m_amtxLightView[nSplit], eye, e, {0.0f, 1.0f, 0.0f, 0.0f});
+  Matrix44 view = m_amtxLightView[nSplit];
+  ShadowFit::BuildLookAt(&view, eye, e, {0.0f, 1.0f, 0.0f, 0.0f});
   Vector4 vMin = {FLT_MAX, FLT_MAX, FLT_MAX, 0.0f};
   Vector4 vMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f};
   for (int i = 0; i < 8; ++i) {
-    const Vector4 p = Point(pCorners[i], m_amtxLightView[nSplit]);
+    const Vector4 p = Point(pCorners[i], view);
     vMin = {std::fmin(vMin.x, p.x), std::fmin(vMin.y, p.y), std::fmin(vMin.z, p.z), 0.0f};
     vMax = {std::fmax(vMax.x, p.x), std::fmax(vMax.y, p.y), std::fmax(vMax.z, p.z), 0.0f};
   }
-  Matrix44& p = m_amtxLightProjection[nSplit];
+  // Equal extents give no box: the previous matrices stay.
+  if (!HasExtent(vMin.x, vMax.x) || !HasExtent(vMin.y, vMax.y) || !HasExtent(vMin.z, vMax.z)) return;
+  Matrix44 p;
   p.SetIdentity();
   p.At(0, 0) = 2.0f / (vMax.x - vMin.x);
   p.At(1, 1) = 2.0f / (vMax.y - vMin.y);
   p.At(2, 2) = 1.0f / (vMax.z - vMin.z);
   p.At(3, 2) = vMin.z / (vMin.z - vMax.z);
+  if (!IsFinite(view) || !IsFinite(p)) return;
+  m_amtxLightView[nSplit] = view;
+  m_amtxLightProjection[nSplit] = p;
 }
 
 bool COrv7ShadowMap::FitFocusedPerspective(float fNear, float fFar) {
@@ -778,9 +820,11 @@ void COrv7ShadowMap::FitSphere(int32_t nSplit, const Vector4& light, bool bSnap)
   const SSplitSphere sphere = SplitSphere(s, nSplit, 0.01f, 1.25f);
   const float n = sphere.fNear, f = sphere.fFar, radius = sphere.fRadius;
   Vector4 sc = sphere.vCentre;
+  // A sphere of radius 0 gives no projection: the previous matrices stay.
+  if (!(radius > 0.0f) || !std::isfinite(radius)) return;
   Vector4 ln, u, v;
   LightBasis(light, true, &ln, &u, &v);
-  const float r = radius > 0.0f ? radius : 1.0f;
+  const float r = radius;
   if (bSnap) {
     const float nTexels = s.bHighResolution ? 512.0f : 256.0f;
     const float a = Dot3(sc, v), b = Dot3(sc, u), cc = Dot3(sc, ln);
@@ -802,15 +846,20 @@ void COrv7ShadowMap::FitSphere(int32_t nSplit, const Vector4& light, bool bSnap)
     target = Sub(sc, Scale(ln, depth / 2.0f));
   }
   eye.w = target.w = 1.0f;
-  ShadowFit::BuildLookAt(&m_amtxLightView[nSplit], eye, target, v);
-  Matrix44& p = m_amtxLightProjection[nSplit];
+  const float zn = s.bChainedNear ? 0.001f * depth : n;
+  const float zf = s.bChainedNear ? depth : depth + n;
+  if (!HasExtent(zn, zf) || !(Len3(Sub(eye, target)) > 0.001f)) return;
+  Matrix44 view = m_amtxLightView[nSplit];
+  ShadowFit::BuildLookAt(&view, eye, target, v);
+  Matrix44 p;
   p.SetIdentity();
   p.At(0, 0) = 1.0f / r;
   p.At(1, 1) = -1.0f / r;
-  const float zn = s.bChainedNear ? 0.001f * depth : n;
-  const float zf = s.bChainedNear ? depth : depth + n;
   p.At(2, 2) = 1.0f / (zf - zn);
   p.At(3, 2) = zn / (zn - zf);
+  if (!IsFinite(view) || !IsFinite(p)) return;
+  m_amtxLightView[nSplit] = view;
+  m_amtxLightProjection[nSplit] = p;
 }
 
 void COrv7ShadowMap::FitCrop(int32_t nSplit, const Vector4& light) {
@@ -827,7 +876,10 @@ void COrv7ShadowMap::FitCrop(int32_t nSplit, const Vector4& light) {
   Vector4 eye = Add(sc, Scale(ln, depth / 2.0f));
   Vector4 target = Sub(sc, Scale(ln, depth / 2.0f));
   eye.w = target.w = 1.0f;
-  if (Len3(Sub(eye, target)) > 0.001f) ShadowFit::BuildLookAt(&m_amtxLightView[nSplit], eye, target, v);
+  // No depth or no sphere gives no crop: the previous matrices stay.
+  if (!(depth > 0.0f) || !std::isfinite(depth) || !(sphere.fRadius > 0.0f) || !std::isfinite(sphere.fRadius)) return;
+  Matrix44 view = m_amtxLightView[nSplit];
+  if (Len3(Sub(eye, target)) > 0.001f) ShadowFit::BuildLookAt(&view, eye, target, v);
   Matrix44 base;
   base.SetIdentity();
   base.At(0, 0) = base.At(1, 1) = -2.0f / 3.0f;
@@ -838,7 +890,7 @@ void COrv7ShadowMap::FitCrop(int32_t nSplit, const Vector4& light) {
   for (int k = 0; k < 4; ++k)
     for (float t : {n, f}) {
       const Vector4 world = Point(Add(start[k], Scale(dir[k], t)), c);
-      lb.Add(Point(world, m_amtxLightView[nSplit]));
+      lb.Add(Point(world, view));
     }
   float ext[2][2];
   const Vector4 ends[2] = {lb.vMin, lb.vMax};
@@ -851,6 +903,7 @@ void COrv7ShadowMap::FitCrop(int32_t nSplit, const Vector4& light) {
   }
   const float minX = std::fmin(ext[0][0], ext[1][0]), maxX = std::fmax(ext[0][0], ext[1][0]);
   const float minY = std::fmin(ext[0][1], ext[1][1]), maxY = std::fmax(ext[0][1], ext[1][1]);
+  if (!HasExtent(minX, maxX) || !HasExtent(minY, maxY)) return;
   const float nTexels = s.bHighResolution ? 512.0f : 256.0f;
   auto quantise = [](float lo, float hi) {
     const float q = std::ceil(64.0f / (2.0f / (hi - lo)));
@@ -869,5 +922,8 @@ void COrv7ShadowMap::FitCrop(int32_t nSplit, const Vector4& light) {
   tr.SetIdentity();
   tr.At(3, 0) = -ox;
   tr.At(3, 1) = -oy;
-  m_amtxLightProjection[nSplit] = ShadowFit::Mul(ShadowFit::Mul(base, sm), tr);
+  const Matrix44 p = ShadowFit::Mul(ShadowFit::Mul(base, sm), tr);
+  if (!IsFinite(view) || !IsFinite(p)) return;
+  m_amtxLightView[nSplit] = view;
+  m_amtxLightProjection[nSplit] = p;
 }

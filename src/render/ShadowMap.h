@@ -7,7 +7,7 @@
 #include "core/math/Matrix.h"
 
 class COrv7RenderPass;
-struct IDirect3DDevice9;
+class IDirect3DDevice9;
 
 struct ShadowSettings {
   int32_t nPlayType = 0;
@@ -134,7 +134,14 @@ public:
   void ResetSettings();
   // Play type of the mission (its table's value, or 0 for id 0), the selector and the rules.
   void SelectPlayType(int32_t nPlayType, int32_t nGameModeKind, bool bMissionRules);
+  // The map's record; one with a non-finite value or a zero far distance of a split in use
+  // changes nothing.
   void LoadMapSettings(const SMapShadowRecord& record);
+  static bool IsUsableRecord(const SMapShadowRecord& record);
+  // Global switches: one split only, and the second caster variant, each while the rules
+  // flag is set.
+  bool m_bSingleSplitSwitch = false;
+  bool m_bAlternateCasterSwitch = false;
   int32_t ApplyReceiverFlags(int32_t nFlags);
   void SetForcedReceiverFlags();
   void PushSettings();

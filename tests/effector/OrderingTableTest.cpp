@@ -6,6 +6,7 @@
 
 #include "engine/vgpu/SortPoint.h"
 #include "effector/Worker.h"
+#include "effector/EffectLibraryScope.h"
 
 namespace {
 
@@ -97,7 +98,9 @@ TEST(EffectWorker, SortsTheEnabledPointsAndWalksThemInOrder) {
   Effector::CWorker::SetTranslucentSource(source);
   std::vector<Point::Call> log;
   Point::s_log = &log;
-  Effector::CWorker& w = Effector::CWorker::GetInstance();
+  effecttest::ScopedEffectLibrary library;
+  ASSERT_TRUE(library.IsOwn());
+  Effector::CWorker& w = library.Worker();
   w.BeginFrame();
   w.SortStep();
   w.SubmitStep();

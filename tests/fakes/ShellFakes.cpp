@@ -340,6 +340,8 @@ void COrv7UIDataManager::ReleaseGroup(bool, int32_t) {}
 // Nor its render manager and render objects.
 void COrv7UIRenderManager::Finalize() {}
 void COrv7UIRenderObjList::Clear() {}
+// Its draw lists never get command buffers here.
+DrawList2D::~DrawList2D() {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
   static COrv7MovieManager s;
   return fakes::Get().bMovieManagerExists ? &s : nullptr;

@@ -2,6 +2,7 @@
 // fit against the decoder, and the image walk.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -134,6 +135,108 @@ TEST(BlockCompressor, ImageWalksBlocksRowByRow) {
   std::vector<uint8_t> none(16, 0xCD);
   CompressBlocks(none.data(), img.data(), 12, 1);  // under one block a row: nothing written
   EXPECT_EQ(none[0], 0xCD);
+}
+
+// A decoder of the colour half of a block, written here: 5:6:5 end points widened by bit
+// copies, the four-colour palette, two bits an index from bit 0 of byte 4 on.
+void DecodeColours(const uint8_t* block, int out[16][3]) {
+  int pal[4][3];
+  for (int e = 0; e < 2; ++e) {
+    const int v = block[2 * e] | block[2 * e + 1] << 8;
+    const int r = v >> 11 & 31, g = v >> 5 & 63, b = v & 31;
+    pal[e][0] = r << 3 | r >> 2;
+    pal[e][1] = g << 2 | g >> 4;
+    pal[e][2] = b << 3 | b >> 2;
+  }
+  for (int c = 0; c < 3; ++c) {
+    pal[2][c] = (2 * pal[0][c] + pal[1][c]) / 3;
+    pal[3][c] = (pal[0][c] + 2 * pal[1][c]) / 3;
+  }
+  for (int i = 0; i < 16; ++i) {
+    const int idx = block[4 + i / 4] >> (2 * (i % 4)) & 3;
+    for (int c = 0; c < 3; ++c) out[i][c] = pal[idx][c];
+  }
+}
+
+// Blocks of colours spread along a random line with a little noise: every decoded pixel lies
+// within a sixth of the block's channel range plus the 5:6:5 loss, and the root-mean-square
+// error stays small.
+TEST(BlockCompressor, RandomLineBlocksStayWithinABoundOfTheirColours) {
+  uint32_t seed = 2024;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  double sum = 0.0;
+  int samples = 0;
+  for (int b = 0; b < 200; ++b) {
+    int lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = next(256);
+      hi[c] = next(256);
+    }
+    uint8_t px[64];
+    int want[16][3];
+    for (int i = 0; i < 16; ++i) {
+      const int t = next(1001);
+      for (int c = 0; c < 3; ++c) {
+        int v = lo[c] + (hi[c] - lo[c]) * t / 1000 + next(5) - 2;
+        want[i][c] = v < 0 ? 0 : v > 255 ? 255 : v;
+      }
+      Fill(px, i, 255, static_cast<uint8_t>(want[i][0]), static_cast<uint8_t>(want[i][1]),
+           static_cast<uint8_t>(want[i][2]));
+    }
+    uint8_t block[16];
+    CBlockCompressor::CompressBlockDxt3(px, block, 0);
+    for (int k = 0; k < 8; ++k) ASSERT_EQ(block[k], 0xFF);
+    int got[16][3];
+    DecodeColours(block + 8, got);
+    for (int i = 0; i < 16; ++i)
+      for (int c = 0; c < 3; ++c) {
+        const int range = hi[c] > lo[c] ? hi[c] - lo[c] : lo[c] - hi[c];
+        EXPECT_LE(std::abs(got[i][c] - want[i][c]), range / 6 + 12) << b << " " << i << " " << c;
+        sum += (got[i][c] - want[i][c]) * (got[i][c] - want[i][c]);
+        ++samples;
+      }
+  }
+  EXPECT_LT(std::sqrt(sum / samples), 8.0);
+}
+
+// The sized entry compares the pitch and the block count with both buffers and writes nothing
+// on a mismatch; exact sizes give the same blocks as the plain walk.
+TEST(BlockCompressor, SizedImageRefusesMismatchedBuffers) {
+  const uint32_t pitch = 32, count = 4;  // two blocks a row, two bands
+  std::vector<uint8_t> img(pitch * 8);
+  for (size_t i = 0; i < img.size(); ++i) img[i] = static_cast<uint8_t>(i * 53 + 11);
+  std::vector<uint8_t> want(count * 16), got(count * 16, 0xCD);
+  CBlockCompressor::CompressImageDxt3(want.data(), img.data(), pitch, count, 0);
+  EXPECT_TRUE(CBlockCompressor::CompressImageDxt3(got.data(), got.size(), img.data(), img.size(), pitch, count, 0));
+  EXPECT_EQ(want, got);
+  struct Case {
+    size_t nBlocks, nPixels;
+    uint32_t pitch, count;
+  };
+  const Case bad[] = {
+      {count * 16 - 1, img.size(), pitch, count},  // blocks do not fit
+      {count * 16, img.size() - 1, pitch, count},  // the last band runs past the pixels
+      {count * 16, img.size(), 24, count},         // a pitch of one and a half blocks
+      {count * 16, img.size(), 8, count},          // under one block a row
+      {count * 16, img.size(), pitch, 0},          // no blocks
+      {count * 16 + 16, img.size(), pitch, count + 1},  // a third band that is not there
+  };
+  for (const Case& c : bad) {
+    std::vector<uint8_t> out(c.nBlocks + 16, 0xCD);
+    EXPECT_FALSE(CBlockCompressor::CompressImageDxt3(out.data(), c.nBlocks, img.data(), c.nPixels, c.pitch, c.count, 0))
+        << c.nBlocks << " " << c.nPixels << " " << c.pitch << " " << c.count;
+    EXPECT_EQ(out[0], 0xCD);
+  }
+  // Three blocks of two a row: the second band is read only up to its first block.
+  std::vector<uint8_t> short_(pitch * 7 + 16);
+  std::memcpy(short_.data(), img.data(), short_.size());
+  std::vector<uint8_t> three(48);
+  EXPECT_TRUE(CBlockCompressor::CompressImageDxt3(three.data(), three.size(), short_.data(), short_.size(), pitch, 3, 0));
+  EXPECT_EQ(std::memcmp(three.data(), want.data(), 48), 0);
+  EXPECT_FALSE(CompressBlocks(three.data(), three.size(), short_.data(), short_.size() - 1, pitch, 3));
 }
 
 }  // namespace

@@ -32,6 +32,26 @@ protected:
   enginetest::TestHost* m_host = nullptr;
 };
 
+// The defaults: a white light 0 along (1, 1, 1) / sqrt 3, lights 1 to 3 dark along -y, +x and
+// -x; ambient (0.3, 0.3, 0.3, 0.5) and a white specular colour.
+TEST_F(LightTest, TheDefaultColoursLightOnlyLightZero) {
+  const float kDirs[4][3] = {{0.57735f, 0.57735f, 0.57735f}, {0.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}};
+  for (int32_t n = 0; n < COrv7Light::kLightCount; ++n) {
+    const SOrv7LightRecord& r = COrv7Light::Get(n);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_FLOAT_EQ(r.afColor[c], n == 0 ? 1.0f : 0.0f) << n << "," << c;
+      EXPECT_FLOAT_EQ(r.afDirection[c], kDirs[n][c]) << n << "," << c;
+    }
+    EXPECT_FLOAT_EQ(r.afColor[3], 0.0f);
+    EXPECT_FLOAT_EQ(r.afDirection[3], 0.0f);
+  }
+  const float* a = COrv7Light::GetAmbientColor();
+  EXPECT_FLOAT_EQ(a[0], 0.3f);
+  EXPECT_FLOAT_EQ(a[3], 0.5f);
+  EXPECT_FLOAT_EQ(COrv7Light::GetSpecularColor()[0], 1.0f);
+  EXPECT_EQ(COrv7Light::GetDirection(4), nullptr);
+}
+
 // Without the second and third light the first colour block carries colours 0 and 3 only; the
 // second block all four.
 TEST_F(LightTest, ApplyWithoutAllLightsClearsColoursOneAndTwoInTheFirstBlock) {

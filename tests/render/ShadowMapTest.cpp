@@ -201,6 +201,98 @@ TEST_F(ShadowMapTest, FitsHoldTheSplitSliceAndSnapToTexels) {
   }
 }
 
+// A fit with nothing to divide by (sphere of radius 0, crop of no depth, box with equal
+// extents) keeps the split's previous matrices.
+TEST_F(ShadowMapTest, DegenerateFitsKeepThePreviousMatrices) {
+  ValidView();
+  ShadowSettings& s = S().m_settings;
+  Matrix44 marked;
+  marked.SetIdentity();
+  marked.At(0, 1) = 7.0f;
+  const Vector4 light = {0.3f, 0.8f, 0.2f, 0.0f};
+  for (int32_t nMode : {1, 2}) {
+    S().m_amtxLightView[1] = S().m_amtxLightProjection[1] = marked;
+    s.nFitMode = nMode;
+    s.bChainedNear = 0;
+    s.afNear[1] = 0.0f;
+    s.afFar[1] = 0.0f;
+    if (nMode == 2) S().FitCrop(1, light);
+    else S().FitSphere(1, light, true);
+    EXPECT_FLOAT_EQ(S().m_amtxLightView[1].At(0, 1), 7.0f) << nMode;
+    EXPECT_FLOAT_EQ(S().m_amtxLightProjection[1].At(0, 1), 7.0f) << nMode;
+  }
+  // Eight equal corners.
+  S().m_amtxLightView[0] = S().m_amtxLightProjection[0] = marked;
+  Vector4 corners[8];
+  for (Vector4& c : corners) c = {5.0f, 6.0f, 7.0f, 1.0f};
+  S().FitBox(corners, 0, {0.0f, 0.0f, 0.0f, 0.0f}, light);
+  EXPECT_FLOAT_EQ(S().m_amtxLightView[0].At(0, 1), 7.0f);
+  EXPECT_FLOAT_EQ(S().m_amtxLightProjection[0].At(0, 1), 7.0f);
+  // A slab flat in one light-space axis is no box either.
+  for (int i = 0; i < 8; ++i) corners[i] = {static_cast<float>(i & 1), static_cast<float>(i >> 1 & 1), 0.0f, 1.0f};
+  S().FitBox(corners, 0, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
+  EXPECT_FLOAT_EQ(S().m_amtxLightProjection[0].At(0, 1), 7.0f);
+  // A proper box is taken.
+  for (int i = 0; i < 8; ++i)
+    corners[i] = {static_cast<float>(i & 1), static_cast<float>(i >> 1 & 1), static_cast<float>(i >> 2), 1.0f};
+  S().FitBox(corners, 0, {0.0f, 0.0f, 0.0f, 0.0f}, light);
+  EXPECT_FLOAT_EQ(S().m_amtxLightProjection[0].At(0, 1), 0.0f);
+  EXPECT_TRUE(std::isfinite(S().m_amtxLightProjection[0].At(0, 0)));
+  // Through the split set-up: the shadow matrix of a zero split stays what it was.
+  S().ResetSettings();
+  ValidView();
+  S().BuildSplitMatrices(1);
+  const Matrix44 good = s.amtxShadow[1];
+  s.bChainedNear = 0;
+  s.afNear[1] = s.afNear[2] = 0.0f;
+  s.afFar[1] = 0.0f;
+  S().BuildSplitMatrices(1);
+  EXPECT_EQ(std::memcmp(&good, &s.amtxShadow[1], sizeof(good)), 0);
+}
+
+// A map record with a NaN value or a zero far distance of a split in use changes nothing;
+// the single-split switch with the rules flag leaves one split.
+TEST_F(ShadowMapTest, MapRecordsWithoutRangesAreRefused) {
+  SMapShadowRecord good;
+  good.bThreeSplits = 1;
+  for (int i = 0; i < 3; ++i) good.aafFar[0][i] = 40.0f * (i + 1);
+  ASSERT_TRUE(COrv7ShadowMap::IsUsableRecord(good));
+  S().LoadMapSettings(good);
+  ShadowSettings& s = S().m_settings;
+  s.amtxShadow[0].At(0, 1) = 3.0f;
+  const ShadowSettings before = s;
+  SMapShadowRecord bad = good;
+  bad.aafFar[0][2] = 0.0f;
+  S().LoadMapSettings(bad);
+  bad = good;
+  bad.afNear[1] = std::nanf("");
+  S().LoadMapSettings(bad);
+  bad = good;
+  bad.aafDepthBias[2][0] = INFINITY;
+  S().LoadMapSettings(bad);
+  bad = good;
+  bad.fFourthFar = std::nanf("");
+  S().LoadMapSettings(bad);
+  EXPECT_EQ(std::memcmp(&before, &s, sizeof(before)), 0);
+  // A zero far beyond the split count is no range in use.
+  bad = good;
+  bad.bThreeSplits = 0;
+  bad.bTwoSplits = 1;
+  bad.aafFar[0][2] = 0.0f;
+  EXPECT_TRUE(COrv7ShadowMap::IsUsableRecord(bad));
+  S().LoadMapSettings(bad);
+  EXPECT_FLOAT_EQ(s.amtxShadow[0].At(0, 1), 0.0f);
+  EXPECT_EQ(s.nSplitCountMinusOne, 1);
+
+  S().m_bSingleSplitSwitch = true;
+  S().m_nRulesFlag = 0;
+  S().LoadMapSettings(good);
+  EXPECT_EQ(s.nSplitCountMinusOne, 2);
+  S().m_nRulesFlag = 1;
+  S().LoadMapSettings(good);
+  EXPECT_EQ(s.nSplitCountMinusOne, 0);
+}
+
 TEST_F(ShadowMapTest, FocusedFallbackFitsALightSpaceBox) {
   ValidView();
   ShadowSettings& s = S().m_settings;
@@ -377,6 +469,16 @@ TEST_F(ShadowMapTest, SplitRangesAndCasterHandOver) {
   EXPECT_EQ(g_casters[0].nMask, -9);
   EXPECT_FLOAT_EQ(g_casters[0].fNear, 30.0f);
   EXPECT_FLOAT_EQ(g_casters[0].fFar, 300.0f);
+  // The alternate-caster switch takes the second variant only with the rules flag.
+  S().m_bAlternateCasterSwitch = true;
+  S().SubmitCasters(&nSplit);
+  S().SelectPlayType(0, 0, false);
+  S().SubmitCasters(&nSplit);
+  ASSERT_EQ(g_casters.size(), 3u);
+  EXPECT_EQ(g_casters[1].nVariant, 0);
+  EXPECT_EQ(g_casters[2].nVariant, 1);
+  EXPECT_EQ(g_casters[2].nKind, 1);
+  S().m_bAlternateCasterSwitch = false;
 
   // Gunner play: view class 1 takes range set 1, camera kind 72 sub-kind 1, and the split
   // matrix goes with the casters.
@@ -497,8 +599,9 @@ TEST_F(ShadowMapTest, SplitRangesFollowThePlayerAircraft) {
     S().ChooseSplitRanges();
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(s.afFar[i], c.afFar[i]) << c.pszName << " far " << i;
     EXPECT_EQ(s.bChainedNear, c.bChained) << c.pszName;
-    if (c.afNear[0] != 0.0f)
+    if (c.afNear[0] != 0.0f) {
       for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(s.afNear[i], c.afNear[i]) << c.pszName << " near " << i;
+    }
   }
   g_in = RangeInputs{};
   S().m_hooks = SShadowMapHooks{};

@@ -58,6 +58,7 @@ in_order "the Init worker attaches the aircraft table" "$work/title.log" "Init w
   "Init worker: aircraft table: 1 records" "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker creates the effect bridge and loads the effect data" "$work/title.log" \
   "Init worker: loading the common packages" \
+  "Init worker: demo effect pool created, 2048 entries" \
   "Init worker: effect bridge created, 2 definitions, 1 composites, 10 load steps" \
   "Init worker: done, 6 of 6 packages loaded"
 
@@ -84,6 +85,8 @@ in_order "title to the campaign mission" "$work/campaign.log" 'entered mode "Mai
   'entered mode "CampaignEntryPoint"' 'entered mode "CampaignCutScene1"' 'entered mode "CampaignCutOnlyACSel"' \
   'entered mode "ACSelectCampaign"' 'entered mode "CampaignCutScene2"' 'entered mode "LoadingCampaignGame"' \
   'entered mode "CampaignGame"' "process exit 0"
+in_order "the mission's render pass runs the effect worker's frame" "$work/campaign.log" 'entered mode "CampaignGame"' \
+  "CEffect: the worker's frame runs in slots 4 to 8" "process exit 0"
 if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; then
   echo "FAILED: the campaign mission took the content-load error route"; cat "$work/campaign.log"; fail=1
 fi
@@ -106,7 +109,15 @@ check "device-loss run exits 0" 0 $?
 in_order "the game surface's targets come back after the reset" "$work/loss_calls.log" "RenderTexture = 20" \
   "Reset " "RenderTexture = 20"
 in_order "demo textures created" "$work/loss.log" "Init worker: loading the common packages" \
-  "Init worker: common texture pack: 5 textures, group 48 holds 5" "process exit 0"
+  "Init worker: common texture pack: 5 textures, group 48 holds " "process exit 0"
+# Group 48 also holds the post chain's seven curve textures (the colour lookup and six curves)
+# as the apply state makes them; the worker may create its five before, between or after.
+held=$(grep -F -m1 "Init worker: common texture pack: 5 textures, group 48 holds " "$work/loss.log" | sed 's/.*holds //')
+if [ -n "$held" ] && [ "$held" -ge 5 ] 2>/dev/null && [ "$held" -le 12 ]; then
+  echo "ok: group 48 holds the pack's textures and the curve textures"
+else
+  echo "FAILED: group 48 holds $held textures (5 to 12 expected)"; fail=1
+fi
 in_order "-16 kept across the loss" "$work/loss.log" "QX::System: frame buffer is render texture -16" \
   "[d3d9] device lost after 150 frames" "Releasing resources" "[d3d9] device reset after loss" \
   "QX::System: frame buffer is render texture -16" "process exit 0"

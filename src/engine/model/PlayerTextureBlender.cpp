@@ -99,7 +99,7 @@ void COrv7BlendColorEditTextureJob::Run() {
     CDxtDecoder::DecodeBlocksDxt5(mask1, m_pMask1 + nOffset, nPitch, nStep, 0);
     CDxtDecoder::DecodeBlocksDxt5(mask2, m_pMask2 + nOffset, nPitch, nStep, 0);
     for (uint32_t p = 0; p < nStep * 16; ++p) BlendPixel(dest + 4 * p, mask1 + 4 * p, mask2 + 4 * p, m_pParams);
-    CompressBlocks(pDest, dest, nPitch, nStep);
+    CompressBlocks(pDest, static_cast<size_t>(nStep) * kBlockBytes, dest, sizeof(dest), nPitch, nStep);
   }
 }
 

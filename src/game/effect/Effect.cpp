@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/FrameParity.h"
+#include "win32/misc.h"
 #include "core/ProgramHeap.h"
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
@@ -14,7 +15,12 @@
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
-#include "effector/EffectInstances.h"
+#include "effector/EffectGenerator.h"
+#include "effector/PathTexture.h"
+#include "effector/TrailSegments.h"
+#include "effector/Worker.h"
+#include "game/effect/DemoEffectObjPool.h"
+#include "game/effect/EffectHooks.h"
 #include "effector/EffectRandom.h"
 #include "effector/Worker.h"
 #include "engine/frontend/QxTexture.h"
@@ -173,7 +179,9 @@ CEffect* CEffect::GetInstance() { return g_pEffect.load(); }
 void CEffect::SetWorker(Effector::IRequestWorker* pWorker) { g_pWorker = pWorker; }
 void CEffect::SetWorld(IEffectWorld* pWorld) { g_pWorld = pWorld; }
 Effector::IRequestWorker& CEffect::GetWorker() {
-  return g_pWorker ? *g_pWorker : static_cast<Effector::IRequestWorker&>(Effector::CInstanceTable::Get());
+  if (g_pWorker) return *g_pWorker;
+  if (Effector::CWorker* p = Effector::CWorker::Get()) return *p;
+  return Effector::CNullWorker::Get();
 }
 IEffectWorld& CEffect::GetWorld() { return g_pWorld ? *g_pWorld : DefaultWorld(); }
 
@@ -193,6 +201,7 @@ CEffect::CEffect() {
     return !p || p->AllowsScreenEffects();
   });
   Effector::EffectRandom::Get().Init();
+  InstallEffectHooks();
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, &FindBfxKey);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, &FindBcfKey);
   BuildRenderEvents();
@@ -211,6 +220,7 @@ CEffect::~CEffect() {
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, nullptr);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, nullptr);
   Effector::CDamageFrame::SetPermissionQuery(nullptr);
+  RemoveEffectHooks();
   Effector::CLibrary::TearDown();
   GetProgramHeap().Free(m_pLibrary);
   m_excluded.clear();
@@ -304,25 +314,38 @@ Effector::SFrameView CEffect::GetFrameView() {
   return v;
 }
 
-// Frame begin: the view constants of this frame half, the half's constant and vertex memory
-// emptied, then the worker's frame (its ordering table emptied).
+// Frame begin: the worker's view snapshot and visibility batches, the view constants of this
+// frame half, the half's constant and vertex memory emptied.
 void CEffect::OnFrameBegin() {
   const uint32_t nHalf = FrameHalf();
+  if (Effector::CWorker* w = Effector::CWorker::Get()) {
+    static std::atomic<bool> s_bReported{false};
+    if (!s_bReported.exchange(true)) OutputDebugStringA("CEffect: the worker's frame runs in slots 4 to 8\n");
+    w->BeginFrame(COrv7CameraSet::GetInstance());
+  }
   if (Effector::CCommonParameter* p = Effector::CLibrary::GetCommonParameter()) p->FillFrame(nHalf, GetFrameView());
   if (Effector::CConstantDatabase* p = Effector::CLibrary::GetConstantDatabase()) p->Clear(nHalf);
   if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->BeginFrame(nHalf);
-  Effector::CWorker::GetInstance().BeginFrame();
 }
-void CEffect::OnSortStep() { Effector::CWorker::GetInstance().SortStep(); }
-void CEffect::OnNodeWait() {}
-// The effect frame: this half's vertices and the records uploaded, then the sorted draws.
+void CEffect::OnSortStep() {
+  if (Effector::CWorker* w = Effector::CWorker::Get()) w->SortStep();
+}
+void CEffect::OnNodeWait() {
+  if (Effector::CWorker* w = Effector::CWorker::Get()) w->NodeWaitStep();
+}
+// The effect frame: the construction jobs, this half's vertices and the records uploaded, then
+// the sorted draws.
 void CEffect::OnEffectFrame() {
+  Effector::CWorker* w = Effector::CWorker::Get();
+  if (w) w->PrepareFrame();
+  Effector::TrailSegments::Get().Fill();
   if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->Upload(FrameHalf());
   if (Effector::CRecordBuffer* p = Effector::CLibrary::GetRecordBuffer()) p->Upload();
-  Effector::CWorker::GetInstance().SubmitStep();
+  if (w) w->SubmitAll();
 }
-// The second eye: its matrices into the view constants.
+// The second eye: the node batches again, then its matrices into the view constants.
 void CEffect::OnNodeRepeat() {
+  if (Effector::CWorker* w = Effector::CWorker::Get()) w->NodeRepeatStep();
   Effector::CCommonParameter* p = Effector::CLibrary::GetCommonParameter();
   if (!p) return;
   float afView[16], afProjection[16];
@@ -330,20 +353,27 @@ void CEffect::OnNodeRepeat() {
   p->RefreshView(FrameHalf(), afView, afProjection);
 }
 void CEffect::OnIdle() {}
-void CEffect::OnLayer2() { Effector::CWorker::GetInstance().DrawLayer(2, 0); }
+namespace {
+void DrawWorkerLayer(uint32_t nLayer, uint32_t nVariant) {
+  if (Effector::CWorker* w = Effector::CWorker::Get()) w->DrawLayer(nLayer, nVariant);
+}
+}  // namespace
+void CEffect::OnLayer2() { DrawWorkerLayer(2, 0); }
 void CEffect::OnLayer1() {
   if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Apply();
-  Effector::CWorker::GetInstance().DrawLayer1();
+  DrawWorkerLayer(1, 0);
 }
-void CEffect::OnLayer4() { Effector::CWorker::GetInstance().DrawLayer(4, 0); }
-void CEffect::OnLayer1Second() { Effector::CWorker::GetInstance().DrawLayer1Second(); }
-void CEffect::OnLayer7() { Effector::CWorker::GetInstance().DrawLayer(7, 0); }
-void CEffect::OnLayer8() { Effector::CWorker::GetInstance().DrawLayer(8, 0); }
-void CEffect::OnViewConstants() {}
+void CEffect::OnLayer4() { DrawWorkerLayer(4, 0); }
+void CEffect::OnLayer1Second() { DrawWorkerLayer(1, 1); }
+void CEffect::OnLayer7() { DrawWorkerLayer(7, 0); }
+void CEffect::OnLayer8() { DrawWorkerLayer(8, 0); }
+void CEffect::OnViewConstants() {
+  if (Effector::CWorker* w = Effector::CWorker::Get()) w->QueueViewConstants();
+}
 void CEffect::OnLayer5() {
-  if (m_bRenderEvents) Effector::CWorker::GetInstance().DrawLayer(5, 0);
+  if (m_bRenderEvents) DrawWorkerLayer(5, 0);
 }
-void CEffect::OnLayer3() { Effector::CWorker::GetInstance().DrawLayer(3, 0); }
+void CEffect::OnLayer3() { DrawWorkerLayer(3, 0); }
 void CEffect::OnLensDrops() {}
 
 // ---- data --------------------------------------------------------------------------------
@@ -365,7 +395,9 @@ void CEffect::LoadEffectDataStep(CDplPackage* pData) {
   if (m_nLoadSteps >= kLoadSteps) return;
   if (m_nLoadSteps == 0) {
     uint32_t n = 0;
-    if (uint8_t* p = DataItem(pData, 0, &n)) Effector::CBSO::Get().Load(p, n);
+    if (uint8_t* p = DataItem(pData, 0, &n))
+      if (Effector::CBSO::Get().Load(p, n))
+        if (Effector::PathTexture* pTexture = Effector::PathTexture::GetInstance()) pTexture->Build();
     if (uint8_t* p = DataItem(pData, 1, &n)) Effector::CBFX::Get().Load(p, n, 0);
     if (uint8_t* p = DataItem(pData, 2, &n)) Effector::CBFX::Get().Load(p, n, 1);
     if (uint8_t* p = DataItem(pData, 3, &n)) Effector::CBCF::Get().Load(0, p, n);
@@ -448,6 +480,7 @@ void CEffect::Update(float fDelta) {
 }
 
 void CEffect::EndFrame() {
+  if (Effector::CWorker* w = Effector::CWorker::Get()) w->ResetTrailCounters();
   ++m_nCloudRing;
   if (m_nCloudRing > 2) m_nCloudRing = 0;
   m_abCloudRing[m_nCloudRing] = 0;
@@ -457,6 +490,7 @@ void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
   ClearDamageFrames();
   GetWorker().ReleaseAll(bKeepHeld);
+  if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);
   m_excluded.clear();
 }
 
@@ -952,29 +986,8 @@ bool CEffect::IsContinuousDefinition(int32_t nIndex) {
   if (!e) return false;
   if (Effector::CBFX::EntryCameraFlag(e)) return true;
   const int32_t nLinks = Effector::CBFX::EntryLinkCount(e);
-  for (int32_t i = 0; i < nLinks; ++i) {
-    const uint8_t* d = bfx.GetLinkDefinition(e, i);
-    if (!d) continue;
-    switch (d[0]) {
-      case 1:
-      case 11:
-      case 12:
-      case 15:
-      case 16:
-      case 18:
-      case 22:
-      case 34:
-        return true;
-      case 7:
-        if (Effector::ReadI32(d + 280) == 2) return true;
-        break;
-      case 20:
-        if (Effector::ReadI32(d + 140) <= 0) return true;
-        break;
-      default:
-        break;
-    }
-  }
+  for (int32_t i = 0; i < nLinks; ++i)
+    if (Effector::IsContinuousGenerator(bfx.GetLinkDefinition(e, i))) return true;
   return false;
 }
 

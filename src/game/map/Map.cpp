@@ -23,6 +23,7 @@
 #include "physics/MapSurfaceProbe.h"
 #include "physics/collision/CollisionHeightField.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "render/PostProcessChain.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "render/ShadowMap.h"
@@ -242,7 +243,25 @@ void COrv7Map::Destroy() {
 
 void COrv7Map::SetPackageWaitLimit(uint32_t uMilliseconds) { g_uWaitLimitMs = uMilliseconds; }
 
+namespace {
+// The scene's sun object is the map's first astral body: its direction points at the sun, so
+// the light travels the other way and the sun projects as that direction.
+bool ReadAstralSun(const void* pSun, SPostProcessSunView* pOut) {
+  const auto* b = static_cast<const SAstralBody*>(pSun);
+  for (int32_t c = 0; c < 3; ++c) {
+    pOut->afVector[c] = -b->afDirection[c];
+    pOut->afPosition[c] = b->afDirection[c];
+  }
+  pOut->afPosition[3] = 0.0f;
+  pOut->uFlags = b->uColour;
+  pOut->fIntensity = b->fValue;
+  pOut->fSize = b->fSize;
+  return true;
+}
+}  // namespace
+
 COrv7Map::COrv7Map() {
+  SetPostProcessSunReader(&ReadAstralSun);
   m_scene.Init();
   BindRenderEvents();
   m_scene.m_uFlags |= 2;

@@ -4,11 +4,8 @@
 
 namespace {
 COrv7PostProcessState* s_pState = nullptr;
-constexpr float kMinDuration = 1e-8f;
 }  // namespace
 
-COrv7PostProcessTimer::COrv7PostProcessTimer(float fDuration)
-    : m_fDuration(fDuration > 0.0f ? fDuration : kMinDuration) {}
 
 namespace {
 // Alpha x 255 truncated toward zero; a value out of the int range (or not a number) reads 0.
@@ -35,25 +32,13 @@ COrv7FadeTimer::COrv7FadeTimer(uint32_t* pTarget, uint32_t uColour, float fDurat
   if (m_pTarget) *m_pTarget = m_uColour | static_cast<uint32_t>(a);
 }
 
-void COrv7FadeTimer::Update(float fDelta) {
+bool COrv7FadeTimer::Update(float fDelta) {
   m_fAlpha += m_fRate * fDelta;
   int64_t n = TruncatedByte(m_fAlpha);
   if (n < m_nMinAlpha) n = m_nMinAlpha;
   if (n > m_nMaxAlpha) n = m_nMaxAlpha;
   if (m_pTarget) *m_pTarget = m_uColour | static_cast<uint32_t>(n);
-}
-
-COrv7GunshipFailureTimer::COrv7GunshipFailureTimer(int32_t nPoints, float fRate)
-    : COrv7PostProcessTimer(1.0f), m_nCount(nPoints < 0 ? 0 : (nPoints > kMaxPoints ? kMaxPoints : nPoints)),
-      m_fRate(fRate) {}
-
-void COrv7GunshipFailureTimer::SetPoint(int32_t nIndex, float fTime, float fValue1, float fValue2, float fValue3) {
-  if (nIndex < 0 || nIndex >= m_nCount) return;
-  Point& p = m_aPoints[nIndex];
-  p.nTimeUs = static_cast<int32_t>(fTime * 1000000.0f);
-  p.afValue[0] = fValue1;
-  p.afValue[1] = fValue2;
-  p.afValue[2] = fValue3;
+  return false;
 }
 
 COrv7PostProcessState::~COrv7PostProcessState() {
@@ -110,7 +95,7 @@ void StartGunshipFailureNoise() {
   if (!pState) return;
   constexpr int32_t kPoints = 33;
   constexpr float kPi = 3.14159265f;
-  auto* pTimer = new COrv7GunshipFailureTimer(kPoints, 1.030303f);
+  auto* pTimer = new COrv7GunshipFailureTimer(pState->m_pScene, kPoints, 1.030303f);
   const float a = pState->m_fNoiseBase, b = pState->m_fNoiseSecond;
   for (int32_t i = 0; i < kPoints; ++i) {
     const float c = static_cast<float>(2 * i + 1) / 66.0f;

@@ -11,6 +11,7 @@
 #include "effector/Worker.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "render/RenderTexturePool.h"
+#include "effector/EffectLibraryScope.h"
 
 namespace {
 
@@ -183,7 +184,9 @@ TEST_F(TranslucentModelSetTest, TheWorkerSortsSubmitsAndRendersTheGlobalSet) {
   pSet->AddRequests(nullptr, nullptr, 25.0f);
   pSet->AddModel(&m_actor, 0);  // no slot 0: hidden, never submitted
   pSet->AddRequests(nullptr, nullptr, 5.0f);
-  Effector::CWorker& w = Effector::CWorker::GetInstance();
+  effecttest::ScopedEffectLibrary library;
+  ASSERT_TRUE(library.IsOwn());
+  Effector::CWorker& w = library.Worker();
   w.BeginFrame();
   w.SortStep();
   w.SubmitStep();

@@ -9,7 +9,10 @@
 
 #include "effector/EffectFileBuilder.h"
 #include "effector/EffectFiles.h"
-#include "effector/EffectInstances.h"
+#include "effector/EffectNode.h"
+#include "effector/EffectObserver.h"
+#include "effector/TestGeneratorKind.h"
+#include "effector/Worker.h"
 #include "file/dpl/AssignTable.h"
 #include "file/dpl/DplPackage.h"
 #include "file/dpl/DplTestUtil.h"

@@ -458,44 +458,49 @@ TEST_F(EffectBridgeTest, RenderEventsAreBuiltDisabledInTheirSixteenSlots) {
   COrv7RenderPass::Destroy();
 }
 
-// No fakes: the library's own instance table, files and assign table.
-TEST_F(EffectBridgeTest, StartsStopsAndTheBudgetOnTheLibrarysInstanceTable) {
+// No fakes but the test kind: the library's own worker, files and assign table.
+TEST_F(EffectBridgeTest, StartsStopsAndTheBudgetOnTheLibrarysWorker) {
   CEffect::SetWorker(nullptr);
   CEffect::SetWorld(nullptr);
-  Effector::CInstanceTable& table = Effector::CInstanceTable::Get();
-  table.ResetObservers();
+  effecttest::ScopedGeneratorKind flare(3), smoke(1);
+  ASSERT_NE(Effector::CWorker::Get(), nullptr);
+  Effector::CWorker& w = *Effector::CWorker::Get();
+  w.ResetObservers();
+  ASSERT_EQ(w.GetInUseCount(), 0);
   ORV::COrv7Obj a, b;
   const int32_t h1 = CEffect::StartEffect(kNumPlain, &a, 0.0f, false);
   const int32_t h2 = CEffect::StartEffect(kNumPair, &b, 0.0f, false);
-  EXPECT_EQ(table.GetActiveCount(), 3);
+  EXPECT_EQ(w.GetInUseCount(), 3);
   CEffect::StopEffect(h1);
-  EXPECT_EQ(table.GetInstance(0).eState, Effector::CInstanceTable::kStopping);
-  EXPECT_EQ(table.GetInstance(0).bAttached, 0);
+  ASSERT_NE(w.GetObserver(0).GetGenerators(), nullptr);
+  EXPECT_EQ(w.GetObserver(0).GetGenerators()->m_eState, Effector::CGenerator::kStopping);
+  EXPECT_EQ(w.GetObserver(0).GetNode()->GetOwner(), nullptr);
   CEffect::KillEffect(h2);
-  EXPECT_EQ(table.GetActiveCount(), 1);
+  Bridge().Update(1.0f / 60.0f);  // the killed instances are collected
+  EXPECT_EQ(w.GetInUseCount(), 1);
   // Held cinema effects survive a partial clear.
   ORV::COrv7Obj entry;
   CEffect::StartCinemaEffect(kKeyPlain, 5, &entry, 0, 0.0f, 0);
   Bridge().ClearAll(true);
-  EXPECT_EQ(table.GetActiveCount(), 1);
+  EXPECT_EQ(w.GetInUseCount(), 1);
   Bridge().ClearAll(false);
-  EXPECT_EQ(table.GetActiveCount(), 0);
+  EXPECT_EQ(w.GetInUseCount(), 0);
   // Over the budget of 1536 one effect of class 3, else of class 1, goes per frame.
   for (int i = 0; i < 1536; ++i) CEffect::StartEffect(kNumPlain, &a, 0.0f, false);  // class 0
   Bridge().Update(1.0f / 60.0f);
-  EXPECT_EQ(table.GetActiveCount(), 1536);
+  EXPECT_EQ(w.GetInUseCount(), 1536);
   ORV::COrv7ObjAircraft craft(kAircraftType);
   CEffect::StartAircraftEffect(0, &craft, 0.0f);  // class 1
   CEffect::StartDemoEffect(1, &entry, 0.0f);       // class 1
-  EXPECT_EQ(table.GetActiveCount(), 1538);
+  EXPECT_EQ(w.GetInUseCount(), 1538);
   Bridge().Update(1.0f / 60.0f);
-  EXPECT_EQ(table.GetActiveCount(), 1537);
+  EXPECT_EQ(w.GetInUseCount(), 1537);
   Bridge().Update(1.0f / 60.0f);
-  EXPECT_EQ(table.GetActiveCount(), 1536);
+  EXPECT_EQ(w.GetInUseCount(), 1536);
   Bridge().Update(1.0f / 60.0f);
-  EXPECT_EQ(table.GetActiveCount(), 1536);
+  EXPECT_EQ(w.GetInUseCount(), 1536);
   Bridge().ClearAll(false);
-  EXPECT_EQ(table.GetActiveCount(), 0);
+  EXPECT_EQ(w.GetInUseCount(), 0);
 }
 
 // No fakes: the bridge carves its block through the library set-up, and the render pass's slot 42
@@ -572,7 +577,7 @@ TEST_F(EffectBridgeTest, FrameBeginFillsTheViewConstantsFromTheCameraSet) {
   ASSERT_NE(stream.Reserve(1, 64), nullptr);
   Effector::CSortPoint point;
   Effector::CLibrary::GetOrderingTable()->Add(0, &point);
-  EXPECT_EQ(&Effector::CWorker::GetInstance().GetOrderingTable(), Effector::CLibrary::GetOrderingTable());
+  EXPECT_EQ(&Effector::CWorker::Get()->GetOrderingTable(), Effector::CLibrary::GetOrderingTable());
 
   Effector::CRecordBuffer& records = *Effector::CLibrary::GetRecordBuffer();
   Effector::SBlockRecord* pRun = records.Alloc(10);  // elements 1..10

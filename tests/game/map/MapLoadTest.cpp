@@ -14,6 +14,7 @@
 #include "game/map/Map.h"
 #include "game/map/MapAreaTable.h"
 #include "game/map/MapSet.h"
+#include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "render/RenderPass.h"
 

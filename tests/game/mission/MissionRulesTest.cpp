@@ -277,8 +277,8 @@ TEST(ScreenFadeTest, FadeTimersDriveTheColourWords) {
   ASSERT_EQ(state.GetCount(), 1);
   auto* pNoise = static_cast<COrv7GunshipFailureTimer*>(state.m_pHead);
   EXPECT_EQ(pNoise->m_nCount, 33);
-  EXPECT_EQ(pNoise->m_aPoints[0].nTimeUs, 0);
-  EXPECT_EQ(pNoise->m_aPoints[32].nTimeUs, static_cast<int32_t>(32 * 0.033333335f * 1000000.0f));
+  EXPECT_EQ(pNoise->m_pKeys[0].uTimeUs, 0u);
+  EXPECT_EQ(pNoise->m_pKeys[32].uTimeUs, static_cast<uint32_t>(32 * 0.033333335f * 1000000.0f));
   pNoise->SetPoint(33, 1.0f, 1, 2, 3);  // past the count: ignored
   COrv7PostProcessState::SetInstance(nullptr);
 }

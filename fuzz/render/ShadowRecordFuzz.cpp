@@ -1,0 +1,64 @@
+// The map's shadow record (its bytes as the record), then a view from the bytes after it (camera
+// matrix, look direction, light direction, field of view, aspect, fit mode, focused flag): the
+// three splits' matrices built. A refused record changes no setting; every shadow matrix stays
+// finite whatever the view.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "render/CameraSet.h"
+#include "render/Light.h"
+#include "render/ShadowMap.h"
+
+namespace {
+
+void CheckFinite(const zylib::Matrix44& m) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (!std::isfinite(m.At(i, j))) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  COrv7ShadowMap& s = *COrv7ShadowMap::GetInstance();
+  s = COrv7ShadowMap();
+  SMapShadowRecord r;
+  const size_t nRecord = nSize < sizeof(r) ? nSize : sizeof(r);
+  std::memcpy(&r, pData, nRecord);
+  float af[32] = {};
+  const size_t nTail = nSize - nRecord;
+  std::memcpy(af, pData + nRecord, nTail < sizeof(af) ? nTail : sizeof(af));
+  const uint32_t uWord = nTail >= sizeof(af) + 4 ? (pData[nRecord + sizeof(af)] | pData[nRecord + sizeof(af) + 1] << 8) : 0;
+  s.m_bSingleSplitSwitch = (uWord & 0x100) != 0;
+  s.m_nRulesFlag = (uWord & 0x200) != 0;
+
+  const ShadowSettings before = s.m_settings;
+  s.LoadMapSettings(r);
+  if (!COrv7ShadowMap::IsUsableRecord(r) && std::memcmp(&before, &s.m_settings, sizeof(before)) != 0) std::abort();
+
+  ShadowSettings& st = s.m_settings;
+  std::memcpy(&st.mtxCameraMatrix, af, 64);
+  st.mtxCameraView = st.mtxCameraMatrix;
+  st.vLookDirection = {af[16], af[17], af[18], 0.0f};
+  st.vCameraPosition = {af[19], af[20], af[21], 1.0f};
+  st.bViewValid = 1;
+  st.afLens[0] = st.afLens[1] = af[22];
+  const float light[3] = {af[23], af[24], af[25]};
+  COrv7Light::SetDirection(0, light);
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  cams.m_afFieldOfView[0] = std::isfinite(af[26]) && af[26] > 0.0f && af[26] < 3.1f ? af[26] : 0.8f;
+  cams.m_afAspect[0] = std::isfinite(af[27]) && af[27] > 0.01f && af[27] < 100.0f ? af[27] : 1.7777778f;
+  st.nFitMode = static_cast<int32_t>(uWord & 3);
+  st.bFocusedPerspective = (uWord & 4) != 0;
+  st.bChainedNear = (uWord & 8) != 0 ? 0 : st.bChainedNear;
+  st.bFixedDepth = (uWord & 16) != 0 ? 0 : 1;
+  for (int i = 0; i < 3; ++i) st.afThickness[i] = af[28 + i];
+  for (int i = 0; i < 3; ++i) s.BuildSplitMatrices(i);
+  for (const zylib::Matrix44& m : st.amtxShadow) CheckFinite(m);
+  const float* pDir = COrv7Light::GetDirection(0);
+  (void)pDir;
+  cams = COrv7CameraSet();
+  return 0;
+}

@@ -1,0 +1,95 @@
+// What the effect library reads of the game: the objects its nodes follow, the camera manager's
+// view mode and the sort distance scale of the zoomed cameras.
+#include "game/effect/EffectHooks.h"
+
+#include "effector/EffectNode.h"
+#include "effector/EffectObserver.h"
+#include "effector/Worker.h"
+#include "game/camera/Camera.h"
+#include "game/camera/CameraDirector.h"
+#include "game/camera/CameraManager.h"
+#include "game/object/ObjBase.h"
+#include "game/object/ObjProxies.h"
+
+namespace {
+
+const ORV::COrv7Obj* Obj(const void* p) { return static_cast<const ORV::COrv7Obj*>(p); }
+
+int32_t OwnerKind(const void* p) { return Obj(p)->GetKind(); }
+
+zylib::Vector4 OwnerPosition(const void* p) {
+  zylib::Vector4 v = Obj(p)->m_current.m_vPosition;
+  v.w = 1.0f;
+  return v;
+}
+
+void OwnerPose(const void* p, bool /*bElement*/, zylib::Matrix44* pOut) {
+  const ORV::COrv7Obj* o = Obj(p);
+  pOut->SetRotationTranslationV(o->m_current.GetMatrix(), o->m_current.m_vPosition);
+}
+
+// A weapon object's reuse number is its serial: a reused slot takes a new one.
+uint32_t ReuseNumber(const void* p) { return static_cast<uint32_t>(Obj(p)->m_nSerial); }
+
+bool IsGameObject(const void* p) { return ORV::IsGameObjKind(Obj(p)); }
+
+bool IsPlayer(const void* p) {
+  return ORV::IsGameObjKind(Obj(p)) && static_cast<const ORV::COrv7ObjBase*>(Obj(p))->IsPlayer();
+}
+
+int32_t FarUpdateCounter(const void* p) {
+  if (!ORV::IsGameObjKind(Obj(p))) return 0;
+  // The counter query is not const on the objects; it reads only.
+  return const_cast<ORV::COrv7ObjBase*>(static_cast<const ORV::COrv7ObjBase*>(Obj(p)))->GetFarUpdateCounter();
+}
+
+const COrv7CameraIF* CurrentCamera() {
+  const COrv7CameraManager* m = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* d = m ? m->GetCurrentDirector() : nullptr;
+  return d ? d->m_pCurrentCamera : nullptr;
+}
+
+int32_t ViewMode() {
+  const COrv7CameraManager* m = COrv7CameraManager::GetInstance();
+  const COrv7CameraDirector* d = m ? m->GetCurrentDirector() : nullptr;
+  return d ? d->m_nEffectiveView : 0;
+}
+
+int32_t ViewFlag() { return 0; }
+
+// The zoomed cameras 72 and 73 scale fade distances by their field of view.
+float DistanceScale() {
+  const COrv7CameraIF* c = COrv7CameraManager::Exists() ? CurrentCamera() : nullptr;
+  if (!c) return 1.0f;
+  const int32_t n = c->GetCameraNumber();
+  return n == 72 || n == 73 ? c->GetFieldOfView() / 0.2f : 1.0f;
+}
+
+uint32_t ObjectSerial(const void* p) { return static_cast<uint32_t>(Obj(p)->m_nSerial); }
+
+}  // namespace
+
+void InstallEffectHooks() {
+  Effector::SNodeHooks h;
+  h.pfnOwnerKind = &OwnerKind;
+  h.pfnOwnerPosition = &OwnerPosition;
+  h.pfnOwnerPose = &OwnerPose;
+  h.pfnReuseNumber = &ReuseNumber;
+  h.pfnIsGameObject = &IsGameObject;
+  h.pfnIsPlayer = &IsPlayer;
+  h.pfnFarUpdateCounter = &FarUpdateCounter;
+  Effector::SetNodeHooks(h);
+  Effector::SViewModeHooks v;
+  v.pfnViewMode = &ViewMode;
+  v.pfnViewFlag = &ViewFlag;
+  Effector::SetViewModeHooks(v);
+  Effector::CWorker::SetDistanceScaleSource(&DistanceScale);
+  Effector::SetObjectSerialSource(&ObjectSerial);
+}
+
+void RemoveEffectHooks() {
+  Effector::SetNodeHooks({});
+  Effector::SetViewModeHooks({});
+  Effector::CWorker::SetDistanceScaleSource(nullptr);
+  Effector::SetObjectSerialSource(nullptr);
+}

@@ -1,0 +1,6 @@
+// Installs what the effect library reads of the game (the objects its nodes follow, the camera's
+// view mode and distance scale); the bridge installs them when it is created.
+#pragma once
+
+void InstallEffectHooks();
+void RemoveEffectHooks();

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Flies campaign mission 1 of the demo data in the real orv7, headless, on the simulated clock,
+# with the Direct3D 9 stand-in's call log in a file, and reads the post-process chain from the log:
+#  - from the first frame that replays a "PostProcess" buffer until the window closes, every
+#    presented frame replays one "PostProcess" and one "FinalScene" buffer, the first before the
+#    second, and the composed scene comes before the frame's "HUD" group (under the 2D layer);
+#  - the chain runs for at least 300 frames of the run.
+#   post_chain.sh <orv7> <data folder>
+set -u
+orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$2
+work=$(mktemp -d /tmp/orv7-post-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
+cp -r "$data"/. "$work/data"/
+cd "$work/data"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
+export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
+unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
+fail=0
+# The run flies until its log shows 10 s of mission time (or 300 s have passed), then ends on SIGINT.
+ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 ORV_D3D_CALL_LOG="$work/calls.log" "$orv7" >/dev/null 2>"$work/run.log" &
+pid=$!
+for _ in $(seq 3000); do
+  grep -a '^flight: ' "$work/run.log" | awk '$5 + 0 >= 10 { found = 1 } END { exit !found }' && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -INT "$pid" 2>/dev/null
+wait "$pid"
+rc=$?
+if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$work/run.log"; fail=1; fi
+# Per presented frame: its "PostProcess" and "FinalScene" replays and whether they came in order.
+awk '
+  /^Present/ { print frame, post, final, bad; frame++; post = 0; final = 0; bad = 0; hud = 0; next }
+  /^D3DPERF_BeginEvent/ && $NF == "PostProcess" { post++; if (final) bad = 1; next }
+  /^D3DPERF_BeginEvent/ && $NF == "FinalScene" { final++; if (hud) bad = 1; next }
+  /^D3DPERF_BeginEvent/ && $NF == "HUD" { hud = 1; next }
+' "$work/calls.log" >"$work/frames.txt"
+first=$(awk '$2 > 0 { print $1; exit }' "$work/frames.txt")
+if [ -z "$first" ]; then
+  echo "FAILED: no frame replays a PostProcess buffer"; tail -5 "$work/frames.txt"; exit 1
+fi
+drawn=$(awk -v f="$first" '$1 >= f' "$work/frames.txt" | wc -l)
+bad=$(awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 1 || $4 != 0)' "$work/frames.txt" | wc -l)
+if [ "$bad" -eq 0 ] && [ "$drawn" -ge 300 ]; then
+  echo "ok: every frame from frame $first replays one PostProcess and one FinalScene buffer ($drawn frames)"
+else
+  echo "FAILED: frames from $first: $drawn, of them $bad without one PostProcess and one FinalScene in order before the HUD"
+  awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 1 || $4 != 0)' "$work/frames.txt" | head; fail=1
+fi
+exit $fail
