@@ -15,6 +15,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "core/math/Rotation.h"
+#include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "win32/misc.h"
 
@@ -605,8 +606,11 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
     case 0x4501:
       if (oat(2, 1)) e = add(oat(2, 1), 0);
       break;
-    case 0x4523: case 0x4602: case 0x4712: case 0x4901: case 0x4902: case 0x4903: case 0x4904: case 0x4906:
-    case 0x4911:
+    case 0x4523:
+      // The message block (id, duration) is read whole by the record: it must fit.
+      if (oat(0, 8)) e = add(o, 0);
+      break;
+    case 0x4602: case 0x4712: case 0x4901: case 0x4902: case 0x4903: case 0x4904: case 0x4906: case 0x4911:
       if (o) e = add(o, 0);
       break;
     case 0x4907:

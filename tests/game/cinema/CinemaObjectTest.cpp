@@ -255,6 +255,15 @@ TEST_F(CinemaObjectTest, TimedMessagesAreQueuedOncePerId) {
   Send(0x4523, Record(4, 1, 1, {0, 3}));
   Send(0x4523, Record(4, 2, 1, {0, 3}));
   EXPECT_EQ(manager->GetTimedMessageCount(), 1u);
+  // A message block shorter than its id and duration is not bound, so its record is skipped.
+  std::vector<uint8_t> shortData;
+  AddTag(shortData, "OTHERATTRIBUTE", Words({151}));
+  Object().BindInstance(&context, 1, 1, 5, 0x4523, shortData.data(), static_cast<uint32_t>(shortData.size()));
+  EXPECT_EQ(manager->FindInstanceEntry(1, 5, 0), nullptr);
+  const uint32_t uSkipped = Object().m_uSkipped;
+  Send(0x4523, Record(5, 1, 1, {0, 3}));
+  EXPECT_EQ(Object().m_uSkipped, uSkipped + 1);
+  EXPECT_EQ(manager->GetTimedMessageCount(), 1u);
   // The gunner scene's hold filter is the only one: the base queues it.
 }
 
