@@ -708,11 +708,25 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         if (st->nMode == 0) st->nMode = 1;
         st->uValueA = k;
         break;
-      case 0x4101:
+      case 0x4101: {
         st->nMode = r.U16(8);
         st->uValueA = r.U16(10);
         st->nSecond = r.U16(12);
+        ORV::COrv7Actor* a = pObj ? pObj->m_model.m_pActor : nullptr;
+        if (a) a->SetDisplayMode(st->nSecond + 1);
+        // Four signed group codes: group |code| on when positive; 288, 51 and 52 are remembered
+        // in the second flag word as on/off bit pairs.
+        for (uint32_t j = 0; j < 4 && r.Has(14 + 2 * j, 2); ++j) {
+          const int32_t nCode = static_cast<int16_t>(r.U16(14 + 2 * j));
+          if (nCode == 0) continue;
+          const int32_t nGroup = nCode < 0 ? -nCode : nCode;
+          const bool bOn = nCode > 0;
+          if (a) a->SetMeshGroupState(nGroup, bOn ? 1 : 0, -1);
+          const uint32_t uPair = nGroup == 288 ? 0x3u : nGroup == 51 ? 0xCu : nGroup == 52 ? 0x30u : 0u;
+          if (uPair) st->uValueB = (st->uValueB & ~uPair) | (uPair & (bOn ? 0x15u : 0x2Au));
+        }
         break;
+      }
       case 0x4103: case 0x4204:
         st->uValueA = r.U16(8);
         break;

@@ -231,6 +231,27 @@ TEST_F(CinemaObjectTest, FrameEndsStepLocalFramesBySpeed) {
   EXPECT_EQ(manager->GetInstanceState(0, 3)->nLocalFrame, 3);
 }
 
+TEST_F(CinemaObjectTest, PlayerGroupCodesAreRememberedAsBitPairs) {
+  std::vector<uint8_t> r = Record(2, 1, 1);
+  r.resize(22, 0);
+  r[8] = 1;    // mode
+  r[10] = 3;   // state value
+  r[12] = 2;   // second value
+  const int16_t anCodes[4] = {288, -51, 0, 52};
+  std::memcpy(r.data() + 14, anCodes, 8);
+  Send(0x4101, r);
+  const COrv7CinemaManager::SInstanceState* st = manager->GetInstanceState(0, 2);
+  EXPECT_EQ(st->nMode, 1);
+  EXPECT_EQ(st->uValueA, 3u);
+  EXPECT_EQ(st->nSecond, 2);
+  EXPECT_EQ(st->uValueB, 0x1u | 0x8u | 0x10u);
+  const int16_t anOff[2] = {-288, 51};
+  std::memcpy(r.data() + 14, anOff, 4);
+  r.resize(18);
+  Send(0x4101, r);
+  EXPECT_EQ(st->uValueB, 0x2u | 0x4u | 0x10u) << "each pair replaced, the rest kept";
+}
+
 TEST_F(CinemaObjectTest, ShortOrOutOfRangeRecordsAreSkipped) {
   const uint32_t uBefore = Object().m_uSkipped;
   Send(0x4201, {1, 0, 0});
