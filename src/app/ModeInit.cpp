@@ -24,6 +24,7 @@
 #include "file/resource/ResourceManager.h"
 #include "effector/EffectFiles.h"
 #include "game/camera/CameraParameter.h"
+#include "game/cinema/CinemaInfoManager.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/Effect.h"
 #include "game/camera/CameraPassDataBase.h"
@@ -265,6 +266,17 @@ int32_t InitWorkerMain(void* pArg) {
   SetupSoundParameters();
   // The volume object and with it the music director and its stream banks.
   COrv7SoundVolume::Create();
+
+  // The cinema-information table (item 15); the common package holds it for the process.
+  if (void* p = Item(pCommon, 15)) {
+    COrv7CinemaInfoManager& cinemas = COrv7CinemaInfoManager::GetInstance();
+    char line[80];
+    if (cinemas.LoadInfoTable(p, ItemSize(pCommon, 15)))
+      std::snprintf(line, sizeof(line), "Init worker: cinema information: %d records\n", cinemas.GetInfoCount());
+    else
+      std::snprintf(line, sizeof(line), "Init worker: cinema information refused (%u bytes)\n", ItemSize(pCommon, 15));
+    OutputDebugStringA(line);
+  }
 
   // The common texture pack: sub-package 17, items 0 and 1.
   if (pCommon) {

@@ -49,6 +49,9 @@ in_order "demo shaders created and linked" "$work/title.log" "QX::Shader: 618 ve
 in_order "boot reaches the title" "$work/title.log" 'entered mode "Init"' 'entered mode "Startup"' \
   "Init worker: loading the common packages" "Init worker: map environment set created" \
   "Init worker: done, 6 of 6 packages loaded" 'entered mode "MainMenuStart"' "movie 102 loaded" "process exit 0"
+in_order "the Init worker loads the cinema-information table" "$work/title.log" \
+  "Init worker: loading the common packages" "Init worker: cinema information: 2 records" \
+  "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker builds the camera passes" "$work/title.log" "Init worker: loading the common packages" \
   "Init worker: 6 camera passes" "Init worker: done, 6 of 6 packages loaded"
 in_order "the Init worker attaches the aircraft table" "$work/title.log" "Init worker: loading the common packages" \

@@ -1,6 +1,6 @@
 #include "app/framework/CutsceneFramework.h"
 
-#include "app/modes/CutsceneResourceManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "engine/cinematics/InGameCinema.h"
 #include "file/resource/ResourceManager.h"
 #include "game/camera/CameraManager.h"

@@ -1,7 +1,7 @@
 #include "app/framework/GameFramework.h"
 
 #include "app/info/InfoTables.h"
-#include "app/modes/CutsceneResourceManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "core/math/Random.h"
 #include "file/dpl/DplPackage.h"
 #include "file/param/MissionData.h"

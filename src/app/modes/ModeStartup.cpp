@@ -5,7 +5,7 @@
 #include "app/Language.h"
 #include "app/ModeInit.h"
 #include "app/ModeTable.h"
-#include "app/modes/CutsceneResourceManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "file/ProfileRecord.h"
 #include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
@@ -70,7 +70,7 @@ int32_t CModeStartup::StateLoad(int32_t nEvent) {
     }
     if (pUiData) ui.LoadUIData(pUiData, 0);
     m_uMovieHandle = ui.LoadMovie(ui.GetMovieId(1), 0, nullptr, 1);
-    COrv7CutsceneResourceManager::GetInstance().m_anWord[3] = 1;
+    COrv7CutsceneResourceManager::GetInstance().m_nFlag = 1;
     ChangeState(&CModeStartup::StateWaitMovie);
   }
   return 0;

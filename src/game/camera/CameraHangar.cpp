@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/cinematics/CinemaObject.h"
+#include "game/cinema/CinemaManager.h"
 #include "engine/model/Actor.h"
 #include "game/camera/CameraHangarDirector.h"
 #include "game/camera/CameraHangarManual.h"

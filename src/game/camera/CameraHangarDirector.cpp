@@ -1,6 +1,6 @@
 #include "game/camera/CameraHangarDirector.h"
 
-#include "engine/cinematics/CinemaObject.h"
+#include "game/cinema/CinemaManager.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraHangar.h"
 #include "game/camera/CameraHangarManual.h"

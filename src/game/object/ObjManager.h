@@ -77,6 +77,8 @@ public:
   COrv7ObjBase* FindObjByMemberKey(int32_t nKey, int32_t nKey2) const;
   void SetPlayer(COrv7ObjBase* pObj);
   void SetSwitchObj(COrv7ObjBase* pObj) { m_pSwitch = pObj; }
+  // The second player object (the one a player switch brings in).
+  COrv7ObjBase* GetSwitchObj() const { return m_pSwitch; }
   COrv7ObjBase* GetPlayerObj() const { return m_pPlayer; }
   COrv7ObjBase* FindObjByName(const char* pszName) const;
   COrv7ObjBase* FindNearestMember(const zylib::Vector4& position, const COrv7ObjBase* pExcluded) const;

@@ -7,9 +7,9 @@
 
 #include "app/framework/CutsceneFramework.h"
 #include "app/framework/HangarFramework.h"
-#include "app/modes/CutsceneResourceManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "app/settings/GfxSettings.h"
-#include "engine/cinematics/CinemaObject.h"
+#include "game/cinema/CinemaManager.h"
 #include "engine/cinematics/InGameCinema.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraHangar.h"
@@ -231,7 +231,8 @@ TEST_F(FrameworksTest, WithoutAHangarSceneTheHangarDirectorStaysEmpty) {
 // With a scene, the menu's calls reach the director's modes and cameras, and the teardown
 // finalises it.
 TEST_F(FrameworksTest, TheHangarFrameworksCallsDriveTheHangarDirector) {
-  IOrv7CinemaObject scene;
+  COrv7CinemaManager cinema;
+  IOrv7CinemaObject& scene = *cinema.GetObject();
   g_pHangarScene = &scene;
   COrv7InGameCinema::SetDefaultLength(100);
   ORV::COrv7ObjAircraft* plane = new ORV::COrv7ObjAircraft(1);
@@ -244,12 +245,12 @@ TEST_F(FrameworksTest, TheHangarFrameworksCallsDriveTheHangarDirector) {
   ASSERT_TRUE(d.HasCameras());
   EXPECT_EQ(pCameras->GetCurrentDirector(), &d);
   EXPECT_EQ(d.GetMode(), 1);
-  EXPECT_EQ(scene.m_manager.GetRequestedState(), 20);
+  EXPECT_EQ(scene.GetCinemaManager()->GetRequestedState(), 20);
 
   fw.OnHangarEvent(8);  // mode 10: the manual camera, input off
   EXPECT_EQ(d.GetMode(), 10);
   EXPECT_EQ(d.m_nObjectSlot, plane->m_nObjId);
-  EXPECT_EQ(scene.m_manager.GetRequestedState(), 16);
+  EXPECT_EQ(scene.GetCinemaManager()->GetRequestedState(), 16);
   EXPECT_EQ(d.m_pCurrentCamera, static_cast<COrv7CameraIF*>(d.m_pManualCamera));
   COrv7RenderPass::GetInstance()->m_postProcessState.bActive = 1;
   fw.Step(0.016f);

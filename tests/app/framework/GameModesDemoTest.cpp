@@ -19,7 +19,7 @@
 #include "app/ModeTable.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
-#include "app/modes/CutsceneResourceManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "app/modes/ModeGame.h"
 #include "core/Clock.h"
 #include "core/NameHash.h"

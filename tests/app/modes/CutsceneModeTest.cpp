@@ -13,7 +13,7 @@
 #include "app/modes/ModeCutscene.h"
 #include "engine/cinematics/InGameCinema.h"
 #include "game/input/ControllerManager.h"
-#include "movie/CutsceneResourceManager.h"
+#include "game/cinema/CutsceneResourceManager.h"
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
@@ -76,9 +76,17 @@ protected:
     for (int32_t n = 0; n <= nMaxTicks; ++n) {
       if (mode.m_bFinished) return n;
       if (pfnEachTick) pfnEachTick(n);
+      LoaderFrame();
       mode.Tick();
     }
     return -1;
+  }
+  // The game resource loader's per-frame step of the cut-scene resources. These tests have no
+  // cut-scene packages: a cut-scene being loaded is taken as loaded.
+  static void LoaderFrame() {
+    COrv7CutsceneResourceManager& r = COrv7CutsceneResourceManager::GetInstance();
+    if (r.m_nState == COrv7CutsceneResourceManager::kStateLoading) r.m_nState = COrv7CutsceneResourceManager::kStateLoaded;
+    r.Update();
   }
   static std::string Goes(const COrv7ModeCutscene& mode, const char* pszRow) {
     return mode.m_bFinished ? Target(pszRow, mode.m_nFinishIndex) : "";
@@ -136,6 +144,7 @@ TEST_F(CutsceneModeTest, ACutscenePlaysThenLeavesOverSevenTicks) {
   mode.m_nArgument = 2;
   mode.Enter();
   EXPECT_EQ(COrv7CutsceneResourceManager::GetInstance().GetHeldId(), kScene2);
+  LoaderFrame();
   mode.Tick();
   ASSERT_EQ(mode.GetState(), &COrv7ModeCutscene::StatePlay);
   ASSERT_NE(mode.m_pFramework, nullptr);
@@ -168,6 +177,7 @@ TEST_F(CutsceneModeTest, AMenuResultSkipsTheCutscene) {
     mode.m_pDescriptor = Row("CampaignCutScene1");
     mode.m_nArgument = 1;
     mode.Enter();
+    LoaderFrame();
     mode.Tick();
     ASSERT_EQ(mode.GetState(), &COrv7ModeCutscene::StatePlay);
     for (int32_t n = 0; n < 5; ++n) mode.Tick();
@@ -245,6 +255,7 @@ TEST_F(CutsceneModeTest, APendingSystemEventHoldsPlayback) {
   mode.m_pDescriptor = Row("CampaignCutScene1");
   mode.m_nArgument = 1;
   mode.Enter();
+  LoaderFrame();
   mode.Tick();
   ASSERT_EQ(mode.GetState(), &COrv7ModeCutscene::StatePlay);
   mode.Tick();

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/cinematics/CinemaObject.h"
+#include "game/cinema/CinemaManager.h"
 #include "engine/model/Actor.h"
 #include "game/camera/CameraHangar.h"
 #include "game/camera/CameraHangarManual.h"
@@ -49,7 +49,8 @@ protected:
     return objects.AddObj(p);
   }
 
-  IOrv7CinemaObject scene;
+  COrv7CinemaManager cinema;
+  IOrv7CinemaObject& scene = *cinema.GetObject();
   zylib::Vector4 published = {0.0f, 0.0f, 0.0f, 0.0f};
   ORV::COrv7ObjManager objects;
   ORV::COrv7Actor actor;
@@ -68,7 +69,7 @@ TEST_F(HangarCameraTest, InitializeMakesTheCamerasAndTakesModeOne) {
   EXPECT_EQ(d.m_pCurrentCamera, d.m_pSceneCamera);
   EXPECT_EQ(d.m_pPreviousCamera, d.m_pSnapshotCamera);
   EXPECT_EQ(d.m_pTransition, nullptr);
-  EXPECT_EQ(scene.m_manager.GetRequestedState(), 20);
+  EXPECT_EQ(scene.GetCinemaManager()->GetRequestedState(), 20);
   EXPECT_FLOAT_EQ(d.GetManualBlend(), 0.5f);
   EXPECT_EQ(d.GetCameraNumber(), 0);
 }
@@ -92,7 +93,8 @@ TEST(HangarDirectorWithoutScene, InitializeDoesNothingAndTheBlendIsZero) {
 TEST(HangarDirectorWithoutScene, ASceneThatAppearsLaterFindsNoCameras) {
   COrv7CameraHangarDirector d;
   d.Initialize(1);
-  IOrv7CinemaObject scene;
+  COrv7CinemaManager cinema;
+  IOrv7CinemaObject& scene = *cinema.GetObject();
   g_pHangarScene = &scene;
   d.SetMode(7, 0, 0);
   d.SetCamera(nullptr, false);
@@ -100,7 +102,7 @@ TEST(HangarDirectorWithoutScene, ASceneThatAppearsLaterFindsNoCameras) {
   d.OnEnter(nullptr);
   EXPECT_EQ(d.GetMode(), 0);
   EXPECT_EQ(d.m_pCurrentCamera, nullptr);
-  EXPECT_EQ(scene.m_manager.GetRequestedState(), 0);
+  EXPECT_EQ(scene.GetCinemaManager()->GetRequestedState(), 0);
   g_pHangarScene = nullptr;
 }
 
@@ -115,7 +117,7 @@ TEST_F(HangarCameraTest, ModesRequestTheirSceneStatesAndCameras) {
   for (const auto& c : cases) {
     d.SetMode(c.nMode, 0, c.nKind);
     EXPECT_EQ(d.GetMode(), c.nMode);
-    EXPECT_EQ(scene.m_manager.GetRequestedState(), c.nState) << c.nMode << " " << c.nKind;
+    EXPECT_EQ(scene.GetCinemaManager()->GetRequestedState(), c.nState) << c.nMode << " " << c.nKind;
     EXPECT_EQ(d.m_pCurrentCamera,
               c.bManual ? static_cast<COrv7CameraIF*>(d.m_pManualCamera) : static_cast<COrv7CameraIF*>(d.m_pSceneCamera))
         << c.nMode;
@@ -134,12 +136,12 @@ TEST_F(HangarCameraTest, TheSameModeTwiceAndUnknownModesDoNothing) {
   COrv7CameraHangarDirector& d = Director();
   d.SetMode(3, 0, 0);
   d.m_bSwitch = 0;
-  scene.m_manager.m_nRequestedState = 0;
+  scene.GetCinemaManager()->m_nRequestedState = 0;
   d.SetMode(3, 0, 0);
   for (int32_t nMode : {0, 12, -1, 100}) d.SetMode(nMode, 0, 0);
   EXPECT_EQ(d.GetMode(), 3);
   EXPECT_EQ(d.m_bSwitch, 0);
-  EXPECT_EQ(scene.m_manager.GetRequestedState(), 0);
+  EXPECT_EQ(scene.GetCinemaManager()->GetRequestedState(), 0);
   EXPECT_EQ(d.m_pCurrentCamera, d.m_pSceneCamera);
 }
 
@@ -312,7 +314,7 @@ TEST(HangarManualCamera, OrbitDistanceIsTheRadiusPlusSevenWithinLimits) {
 
 TEST_F(HangarCameraTest, TheManualCameraOrbitsTheAircraft) {
   COrv7CameraHangarDirector& d = Director();
-  scene.m_manager.m_vDirection = zylib::Vector4{3.0f, -4.0f, 0.0f, 0.0f};
+  scene.GetCinemaManager()->m_vDirection = zylib::Vector4{3.0f, -4.0f, 0.0f, 0.0f};
   const int32_t nSlot = AddAircraft(zylib::Vector4{10.0f, 2.0f, -5.0f, 1.0f}, 30.0f);
   d.SetObject(nSlot, 7);
   d.SetMode(7, 0, 0);
@@ -334,7 +336,7 @@ TEST_F(HangarCameraTest, TheManualCameraOrbitsTheAircraft) {
   EXPECT_FLOAT_EQ(m.m_fFieldOfView, 0.3f + 0.55f * 0.5f);
   EXPECT_EQ(m.m_lens.nEnable, 0);
   // The direction keeps its height and horizontal length, turns to the camera's horizontal.
-  const zylib::Vector4& v = scene.m_manager.m_vDirection;
+  const zylib::Vector4& v = scene.GetCinemaManager()->m_vDirection;
   EXPECT_FLOAT_EQ(v.y, -4.0f);
   EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), 3.0f, 1e-4f);
   const float fFlat = std::sqrt(back.x * back.x + back.z * back.z);

@@ -33,8 +33,8 @@ inline ORV::COrv7ResourceManager* MissionGroup() {
   return ORV::COrv7ResourceManager::GetMissionResourceGroup();
 }
 
-// Adds a loaded package of the tree under the key.
-inline void AddPackage(ORV::ResourceKey uKey, const ORV::DplBuildItem& root) {
+// Adds a loaded package of the tree under the key to the group.
+inline void AddPackageTo(ORV::COrv7ResourceManager* pGroup, ORV::ResourceKey uKey, const ORV::DplBuildItem& root) {
   ORV::DplBuiltPackage built;
   ORV::BuildDplPackage(root, built);
   auto* r = new ORV::COrv7ResourceDpl();
@@ -42,8 +42,11 @@ inline void AddPackage(ORV::ResourceKey uKey, const ORV::DplBuildItem& root) {
   ASSERT_TRUE(r->SetupMemory(&built.header, built.blocks.data()));
   ASSERT_EQ(r->GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())), 0);
   r->SetLoaded(true);
-  ASSERT_EQ(MissionGroup()->AddResource(r), uKey);
+  ASSERT_EQ(pGroup->AddResource(r), uKey);
 }
+
+// Adds a loaded package of the tree under the key to the mission group.
+inline void AddPackage(ORV::ResourceKey uKey, const ORV::DplBuildItem& root) { AddPackageTo(MissionGroup(), uKey, root); }
 
 // Registers DPL ids under list numbers.
 inline void RegisterListNumber(uint32_t uNumber, uint32_t uId) {

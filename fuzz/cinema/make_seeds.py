@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+# Writes the seeds of fuzz_cinema_tables from the tables the cinema tests build: three items
+# (information table, cue table, caption table) behind their 16-bit little-endian lengths.
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+out = os.path.join(here, "seeds", "cinema_tables")
+out_objects = os.path.join(here, "seeds", "cinema_objects")
+
+
+def crc(text):
+    c = 0xFFFFFFFF
+    for b in text.encode():
+        c ^= b << 24
+        for _ in range(8):
+            c = ((c << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if c & 0x80000000 else (c << 1) & 0xFFFFFFFF
+    return c ^ 0xFFFFFFFF
+
+
+def info(records):
+    b = struct.pack("<III", 0, 0, len(records))
+    for name, skip, ingame, restore, trigger in records:
+        b += name.encode().ljust(16, b"\0") + struct.pack("<Iiiii", crc("DPL_CINEMA_" + name), skip, ingame, restore, trigger)
+    return b
+
+
+def cues(entries):
+    b = struct.pack("<III", 0, 0, len(entries))
+    for match, names, start, stop in entries:
+        b += match.encode().ljust(17, b"\0")
+        for n in names:
+            b += n.encode().ljust(33, b"\0")
+        b += struct.pack("<HH", start, stop)
+    return b
+
+
+def captions(lists):
+    head = bytearray(88)
+    body = b""
+    for i, entries in enumerate(lists):
+        struct.pack_into("<II", head, 8 + 8 * i, 88 + len(body), len(entries))
+        for e in entries:
+            body += struct.pack("<III", *e)
+    return bytes(head) + body
+
+
+def seed(name, items, folder=None):
+    data = b"".join(struct.pack("<H", len(i)) for i in items) + b"".join(items)
+    with open(os.path.join(folder or out, name), "wb") as f:
+        f.write(data)
+
+
+def tag(name, payload):
+    return struct.pack("<H", 7 + len(name)) + b"ORVTAG_" + name.encode() + payload
+
+
+def record(code, track, payload):
+    return struct.pack("<HBB", code, track, len(payload)) + payload
+
+
+def values(instance, frame, on, floats):
+    return struct.pack("<HIH", instance, frame, on) + b"".join(struct.pack("<f", f) for f in floats)
+
+
+os.makedirs(out, exist_ok=True)
+seed("tables.bin", [info([("cd_01", 1, 0, -1, 0), ("dd_ms02", 0, 1, 0, 1207)]),
+                    cues([("pilot", ("CD_10_VO_A", "CD_10_SE", "endless"), 10, 20)]),
+                    captions([[], [(10, 20, 1), (20, 30, 2)], [], [], [], [], [], [(0, 9000, 0x77)]])])
+seed("menu.bin", [info([("cd_menu", 0, 0, 2, 0)]), cues([]), captions([[], [(0, 100, 5)]])])
+
+os.makedirs(out_objects, exist_ok=True)
+block = (tag("DEMORESOURCE", struct.pack("<II", 0, 1)) + tag("GAMERESOURCE", struct.pack("<I", 0)) +
+         tag("EFFECTHASH", struct.pack("<I", 0x1234)) +
+         tag("OTHERATTRIBUTE", struct.pack("<I", 150) + struct.pack("<f", 1.0) + b"\0\0timing__x\0" + bytes(48)) +
+         tag("END", b""))
+rows = b"TBL\0" + struct.pack("<II", 2, 12) + struct.pack("<4H", 0, 1, 1, 0)
+plain = struct.pack("<I", 1) + bytes(1024)
+records = (record(0x8001, 1, struct.pack("<I", 1)) + record(0x4201, 1, values(0, 3, 1, [])) +
+           record(0x4202, 1, values(1, 4, 1, [])) + record(0x4601, 1, values(2, 1, 1, [1, 2, 3, 4, 5, 6, 7])) +
+           record(0x4523, 1, values(19, 1, 1, [0, 3])) + record(0x4A01, 1, struct.pack("<HIHI", 0, 1, 1, 255)) +
+           record(0x4702, 1, values(21, 1, 1, [100, 200, 300, 0, 0, 1])) + record(0x4002, 1, values(0, 1, 1, [30, 20, 45])) +
+           record(0x4402, 1, values(0, 1, 1, [0, 0, 0, 0, 0, 1, 1, 0, 0])) + record(0x8003, 1, struct.pack("<I", 5)))
+seed("bind_and_play.bin", [block, rows, plain, records], out_objects)
+seed("short_records.bin", [block[:9], plain[:6], rows[:10], record(0x4201, 1, b"\1") + record(0x8003, 2, b"")], out_objects)

@@ -1,0 +1,345 @@
+// Everything one playing cinema owns: its resource and object, the sequencer configuration and
+// the sequencer, the segment files, the scene information with its cut table, the sound and
+// caption managers, instance states, cut entry groups, lights and timed messages, and the two
+// segment slots a scene's segments load into.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/math/Vector.h"
+#include "game/cinema/CinemaObject.h"
+#include "game/cinema/CinemaResource.h"
+#include "game/cinema/CinemaSegmentFiles.h"
+#include "game/cinema/CinemaSoundManager.h"
+
+class CDplPackage;
+class COrv7CinemaCaptionManager;
+namespace ORV {
+class COrv7ObjBase;
+class COrv7ObjManager;
+class COrv7ResourceManager;
+}  // namespace ORV
+namespace QX::FW::IngameCinematics {
+class Sequencer;
+}
+
+// A bound object's cinema wrapper: the object and whether its cinema state was touched.
+class COrv7Obj_Cinema {
+ public:
+  explicit COrv7Obj_Cinema(ORV::COrv7ObjBase* pObject) : m_pObject(pObject) {}
+  virtual ~COrv7Obj_Cinema() = default;
+  ORV::COrv7ObjBase* GetObject() const { return m_pObject; }
+  void ResetCinemaState() { m_nResets++; }
+  void ReleaseEffects() { m_nEffectReleases++; }
+
+  ORV::COrv7ObjBase* m_pObject;
+  uint8_t m_bFollow = 0;  // the bound object follows the player
+  int32_t m_nResets = 0;
+  int32_t m_nEffectReleases = 0;
+};
+
+// The scene's cut table: every cut of the scene in scene order, and per segment the run of its
+// entries with its cut count on each track.
+class CCinemaQFICInfo {
+ public:
+  static constexpr uint32_t kMaxCuts = 256;
+  static constexpr uint32_t kMaxSegments = 6;
+  static constexpr uint32_t kMaxTracks = 4;
+
+  struct SCutEntry {
+    uint32_t uSegment;  // from 1
+    uint32_t uTrack;    // 0 to 3
+    uint32_t uCutId;
+    char szName[16];
+    const void* pBytes;
+    uint64_t uSize;
+    uint32_t uLength;
+    uint32_t uFirstFrame;
+    uint8_t uVersionA;
+    uint8_t uVersionB;
+    std::vector<std::string> instanceNames;
+  };
+  struct SRun {
+    uint32_t uFirst;
+    uint32_t uCount;
+    uint32_t auTrackCuts[kMaxTracks];
+  };
+
+  CCinemaQFICInfo() { Clear(); }
+  virtual ~CCinemaQFICInfo() = default;
+
+  void Clear();
+  // Registers the scene's cuts (the pre-reader's walk); false, with nothing registered, for a scene
+  // the pre-reader refuses or one past 4 tracks, 6 segments or 256 cuts.
+  bool RegisterScene(const void* pData, uint64_t uSize, bool bCollectNames);
+  // Pre-reads the cut files of segment s that have bytes: lengths, first frames per track and
+  // instance names. False when a cut that has bytes is refused (its length stays 0).
+  bool PreReadCuts(uint32_t uSegment);
+  void ClearCutBytes(uint32_t uSegment);
+
+  // Segment index from 0.
+  int32_t FindCutIndex(uint32_t uSegmentIndex, uint32_t uCutId) const;
+  int32_t GetResourceSet(uint32_t uSegmentIndex, uint32_t uKey) const;
+  const SCutEntry* FindCutRecord(uint32_t uSegmentIndex, uint32_t uTrack, uint32_t uCutId) const;
+  SCutEntry* FindEntry(uint32_t uSegment, uint32_t uCutId);
+  const SRun& GetRun(uint32_t uSegment) const { return m_aRuns[uSegment - 1]; }
+  uint32_t GetEntryCount() const { return m_uCount; }
+  SCutEntry& GetEntry(uint32_t i) { return m_aEntries[i]; }
+  const SCutEntry& GetEntry(uint32_t i) const { return m_aEntries[i]; }
+  uint32_t GetSegmentCount() const { return m_uSegments; }
+
+ private:
+  SCutEntry m_aEntries[kMaxCuts];
+  uint32_t m_uCount = 0;
+  SRun m_aRuns[kMaxSegments];
+  uint32_t m_uSegments = 0;
+};
+
+class COrv7CinemaManager {
+ public:
+  static constexpr int32_t kKindDd = 0;
+  static constexpr int32_t kKindCutscene = 1;
+  static constexpr int32_t kKindGunner = 2;
+  static constexpr uint32_t kRows = 256;
+  static constexpr uint32_t kColumns = 256;
+  static constexpr uint32_t kInstanceEntries = 3000;
+  static constexpr uint32_t kResourceEntries = 512;
+  static constexpr uint32_t kCutGroups = 256;
+  static constexpr uint32_t kTracks = 4;
+  static constexpr uint32_t kInstances = 256;
+  static constexpr uint32_t kLights = 5;
+  static constexpr uint32_t kTimedMessages = 10;
+  static constexpr uint32_t kSentMessages = 100;
+  static constexpr uint32_t kRecentCuts = 5;
+
+  struct SBinding {
+    int32_t nSlot = -1;
+    COrv7Obj_Cinema* pWrapper = nullptr;
+  };
+  struct SInstanceEntry {
+    uint16_t uInstanceId;
+    uint32_t uSubKey;  // 0 main, 1 second resource, 2 extra attribute, 0x5FEB7E16 lift, 0x9938DC5B scale
+    const void* pData;
+    uint32_t uValueA;
+    uint32_t uValueB;
+    int32_t nMode = 0;                           // the player aircraft's reference point (0x4101)
+    float afVector[3] = {0.0f, 0.0f, 0.0f};      // the offset from that point
+    float fGearPosition = 0.0f;                  // seconds, kept from frame to frame
+    float afCarried[3] = {0.0f, 0.0f, 0.0f};     // the part animation's carried values (0x4204)
+  };
+  struct SResourceEntry {
+    char szName[256];
+    CDplPackage* pPackage;
+    const void* pData;
+    uint64_t uSize;
+  };
+  struct SDataItem {
+    uint64_t uSize;
+    const void* pData;
+  };
+  struct SSegmentSlot {
+    int32_t nIndex;
+    uint32_t uSegmentId;
+    ORV::COrv7ObjManager* pObjects;
+    ORV::COrv7ResourceManager* pGroup;
+    int32_t nBindingsPresent, nComplete, nNeedsSwitch, nSpare;
+    SBinding aBindings[kRows][kColumns];
+    SInstanceEntry aInstances[kInstanceEntries];
+    uint32_t uInstanceCount;
+    SResourceEntry* apResources[kResourceEntries];
+    uint32_t uResourceCount;
+    SDataItem aItems[4];
+    const void* pDemoResources;
+    const void* pGameObjects;
+  };
+  struct SCutGroup {
+    uint32_t uCutId;
+    uint32_t uFirst;  // index of its first instance entry in the slot
+    uint32_t uCount;
+    uint32_t uValueA, uValueB, uValueC;
+    float afOffset[3];
+    int32_t nSlot;
+  };
+  struct STimedMessage {
+    int32_t nId, nParameter, nValue;
+    float fDuration;
+  };
+  // Eight words per (track, instance): the instance code in force, the active flag, the local
+  // frame, the mode word, value A, the second value (-1 none), the flag byte and value B.
+  struct SInstanceState {
+    int32_t nKind;
+    int32_t nActive;
+    int32_t nLocalFrame;
+    int32_t nMode;
+    uint32_t uValueA;
+    int32_t nSecond;
+    int32_t nFlag;
+    uint32_t uValueB;
+  };
+  static_assert(sizeof(SInstanceState) == 32);
+
+  COrv7CinemaManager();
+  virtual ~COrv7CinemaManager();
+  COrv7CinemaManager(const COrv7CinemaManager&) = delete;
+  COrv7CinemaManager& operator=(const COrv7CinemaManager&) = delete;
+
+  void SetKind(int32_t nKind) { m_nKind = nKind; }
+  int32_t GetKind() const { return m_nKind; }
+  void SetCinemaId(uint32_t uId) { m_uCinemaId = uId; }
+  uint32_t GetCinemaId() const { return m_uCinemaId; }
+  void SetName(const char* pszText, size_t uLength);
+  const char* GetName() const { return m_pszName; }
+  void SetErrorFlag() { m_bError = 1; }
+  bool HasError() const { return m_bError != 0; }
+
+  IOrv7CinemaResource* GetResource() const { return m_pResource; }
+  IOrv7CinemaObject* GetObject() const { return m_pObject; }
+  void SetResource(IOrv7CinemaResource* p) { m_pResource = p; }
+  void SetObject(IOrv7CinemaObject* p) { m_pObject = p; }
+  IOrv7CinemaSequencerConfig* GetConfig() { return &m_config; }
+  QX::FW::IngameCinematics::Sequencer* GetSequencer() const { return m_pSequencer; }
+  // Allocates the sequencer from the cinema heap on first use, over the given resource and object.
+  QX::FW::IngameCinematics::Sequencer* CreateSequencer(IOrv7CinemaResource* pResource, IOrv7CinemaObject* pObject);
+  void DestroySequencer();
+  uint32_t GetCurrentSegmentId() const;
+
+  COrv7CinemaSegmentFileManager& GetSegmentFiles() { return m_segmentFiles; }
+  CCinemaQFICInfo& GetSceneInfo() { return m_sceneInfo; }
+  COrv7CinemaSoundManager& GetSoundManager() { return m_sound; }
+  COrv7CinemaCaptionManager* GetCaptionManager();
+  CDplPackage* GetScenePackage() const { return m_pScenePackage; }
+  void SetScenePackage(CDplPackage* p) { m_pScenePackage = p; }
+  ORV::COrv7ResourceManager* GetResourceGroup() const { return m_pResourceGroup; }
+  void SetResourceGroup(ORV::COrv7ResourceManager* p) { m_pResourceGroup = p; }
+
+  // Slots: index 0 or 1.
+  SSegmentSlot& GetSlot(int32_t n) { return *m_apSlots[n & 1]; }
+  SSegmentSlot* GetSegmentSlot(uint32_t uSegmentId);
+  ORV::COrv7ObjManager* GetSegmentObjectManager(uint32_t uSegmentId);
+  // The slot the next requested segment takes (slot 0 when the counter is odd); the counter
+  // advances.
+  int32_t TakeNextSlot();
+  int32_t ResetSegmentSlot(int32_t nSlot, uint32_t uSegmentId);
+  bool SetSegmentItem(int32_t nSlot, uint32_t uIndex, const void* pData, uint64_t uSize);
+  bool AddResourceEntry(uint32_t uSegmentId, CDplPackage* pPackage, const void* pData, uint64_t uSize);
+  SResourceEntry* GetResourceEntry(uint32_t uSegmentId, uint32_t uIndex);
+  CDplPackage* GetResourceItem(uint32_t uSegmentId, uint32_t uIndex);
+  void FreeResourceEntries(uint32_t uSegmentId);
+  void FreeSlotResources(SSegmentSlot& slot);
+
+  // Cut entry groups.
+  SCutGroup* AddCutGroup(int32_t nSlot, uint32_t uCutId);
+  SCutGroup* FindCutGroup(uint32_t uCutId);
+  SInstanceEntry* AddInstanceEntry(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId, const void* pData,
+                                   uint32_t uSubKey);
+  SInstanceEntry* AddInstanceEntryWithValues(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId,
+                                             const void* pData, uint32_t uValueA, uint32_t uValueB);
+  SInstanceEntry* AddInstanceEntryPair(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId, const void* pData,
+                                       uint32_t uValueA, const void* pSecond);
+  SInstanceEntry* FindInstanceEntry(uint32_t uCutId, uint16_t uInstanceId, uint32_t uSubKey);
+  const void* FindInstanceData(uint32_t uCutId, uint16_t uInstanceId, uint32_t uSubKey);
+
+  // Bindings: a row per cut of the segment (the scene information's order), a column per instance.
+  SBinding* BindGameObject(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId, int32_t nObjectSlot,
+                           ORV::COrv7ObjBase* pObject);
+  ORV::COrv7ObjBase* FindBoundObject(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId);
+  SBinding* FindBinding(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId);
+  void ReleaseBindings(uint32_t uSegmentId, bool bReleaseEffects);
+  bool SwitchToSegment(uint32_t uSegmentId);
+
+  // Timed UI messages.
+  bool QueueTimedMessage(int32_t nId, int32_t nParameter, int32_t nValue, float fDuration);
+  void StepTimedMessages(float fFrameTime);
+  void ClearTimedMessages();
+  uint32_t GetTimedMessageCount() const { return m_uTimed; }
+  void ReleasePlayback();
+
+  // The cuts whose bytes the sequencer took, each once.
+  void NoteCutInUse(uint32_t uCutId);
+  uint32_t GetCutsInUseCount() const { return m_uCutsInUse; }
+  uint32_t GetCutInUse(uint32_t i) const { return i < m_uCutsInUse ? m_auCutsInUse[i] : 0; }
+
+  float* GetSunRecord() { return m_afSun; }
+  float* GetCinemaLight(uint32_t n) { return n < kLights ? m_aafLights[n] : nullptr; }
+  SInstanceState* GetInstanceState(uint32_t uTrack, uint32_t uInstance);
+  bool IsBeginCounterZero(uint32_t uCutId);
+  bool IsReverseBeginCounterZero(uint32_t uCutId);
+  void IncrementBeginCounter() { ++m_nBeginCounter; }
+  void IncrementReverseBeginCounter() { ++m_nReverseBeginCounter; }
+  void ResetBeginCounters() { m_nBeginCounter = m_nReverseBeginCounter = 0; }
+
+  static void SetCinemaLightSlot(float* pLight, uint32_t n);
+  static float* GetCinemaLightSlot(uint32_t n);
+
+  // The hangar scene's request and direction.
+  void RequestState(int32_t nState) {
+    if (nState > 0) m_nRequestedState = nState;
+  }
+  int32_t GetRequestedState() const { return m_nRequestedState; }
+
+  // Playback words the cinema objects write.
+  int32_t m_nForcedJump = 0;
+  int32_t m_nEndReached = 0;
+  int32_t m_nPendingBranchTarget = 0;
+  uint32_t m_uPendingBranchCut = 0;
+  int32_t m_nPendingBranchValue = 0;
+  int32_t m_nSkipPromptShown = 0;
+  int32_t m_nTakenBranch = 0;
+  uint32_t m_auRecent[kRecentCuts] = {};
+  uint32_t m_uRecentCount = 0;
+  // Whether a timed message id is queued or was sent.
+  bool IsMessageKnown(int32_t nId) const;
+  void ResetInstanceStates();
+
+  // The current cut-scene's hold flag (1: the resource waits one more call).
+  int32_t m_nHold = 0;
+  // Set: after a segment loads, the part animation of built-in entry 2064 is set up again.
+  int32_t m_bPostLoad = 0;
+  int32_t m_nStartCutIndex = -1;
+  float m_fSpeed = 0.0f;
+  float m_fFrameOffset = 0.0f;
+  int32_t m_nRequestedState = 0;
+  zylib::Vector4 m_vDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+  // Diagnostics of the timed messages (the UI manager's message list is not built).
+  int32_t m_nLastMessageId = 0;
+  int32_t m_nMessagesSent = 0;
+  uint8_t m_bSkipped = 0;
+
+ private:
+  bool OwnsLight(const float* p) const;
+
+  IOrv7CinemaResource m_ownResource;
+  IOrv7CinemaObject m_ownObject;
+  IOrv7CinemaResource* m_pResource;
+  IOrv7CinemaObject* m_pObject;
+  IOrv7CinemaSequencerConfig m_config;
+  QX::FW::IngameCinematics::Sequencer* m_pSequencer = nullptr;
+  uint32_t m_uCinemaId = 0;
+  COrv7CinemaSegmentFileManager m_segmentFiles;
+  CCinemaQFICInfo m_sceneInfo;
+  const char* m_pszName = nullptr;
+  char m_szName[32] = {};
+  COrv7CinemaSoundManager m_sound;
+  COrv7CinemaCaptionManager* m_pCaptions = nullptr;
+  int32_t m_nBeginCounter = 0, m_nReverseBeginCounter = 0;
+  uint32_t m_uCounterCut = 0, m_uReverseCounterCut = 0;
+  SInstanceState m_aStates[kTracks][kInstances] = {};
+  ORV::COrv7ResourceManager* m_pResourceGroup = nullptr;
+  SCutGroup m_aGroups[kCutGroups] = {};
+  uint32_t m_uGroups = 0;
+  float m_aafLights[kLights][7] = {};
+  float m_afSun[6] = {};
+  STimedMessage m_aTimed[kTimedMessages] = {};
+  uint32_t m_uTimed = 0;
+  int32_t m_anSent[kSentMessages] = {};
+  uint32_t m_uSent = 0;
+  CDplPackage* m_pScenePackage = nullptr;
+  uint32_t m_auCutsInUse[CCinemaQFICInfo::kMaxCuts] = {};
+  uint32_t m_uCutsInUse = 0;
+  uint8_t m_bError = 0;
+  int32_t m_nFlip = 0;
+  SSegmentSlot* m_apSlots[2] = {};
+  int32_t m_nKind = kKindDd;
+};

@@ -1,0 +1,291 @@
+// Cinema objects: tagged sections, row tables, the version gates of instance binding, and the
+// records that write instance states, the random jump and the blur kernel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CinemaTestData.h"
+#include "cinefile/CinemaWriter.h"
+#include "engine/model/Actor.h"
+#include "game/cinema/CinemaManager.h"
+#include "game/cinema/CinemaTags.h"
+#include "game/object/ObjAircraft.h"
+
+namespace {
+
+using cinematest::PutU32;
+
+// A section: the 16-bit offset from the 'O' to the payload, "ORVTAG_", the name, the payload.
+void AddTag(std::vector<uint8_t>& v, const std::string& name, const std::vector<uint8_t>& payload) {
+  const uint16_t w = static_cast<uint16_t>(7 + name.size());
+  v.push_back(static_cast<uint8_t>(w));
+  v.push_back(static_cast<uint8_t>(w >> 8));
+  for (char ch : "ORVTAG_" + name) v.push_back(static_cast<uint8_t>(ch));
+  v.insert(v.end(), payload.begin(), payload.end());
+}
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+  std::vector<uint8_t> v;
+  for (uint32_t w : words)
+    for (int b = 0; b < 4; ++b) v.push_back(static_cast<uint8_t>(w >> (8 * b)));
+  return v;
+}
+
+// A record payload: instance id, local frame, on flag, then the 32-bit values.
+std::vector<uint8_t> Record(uint16_t uId, uint32_t uFrame, uint16_t uOn, std::vector<float> values = {}) {
+  std::vector<uint8_t> v(8);
+  v[0] = static_cast<uint8_t>(uId);
+  v[1] = static_cast<uint8_t>(uId >> 8);
+  std::memcpy(v.data() + 2, &uFrame, 4);
+  v[6] = static_cast<uint8_t>(uOn);
+  for (float f : values) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    PutU32(v, v.size(), u);
+  }
+  return v;
+}
+
+TEST(CinemaTags, SectionsAreFoundInsideTheirBlock) {
+  std::vector<uint8_t> v;
+  AddTag(v, "DEMORESOURCE", Words({7, 8}));
+  AddTag(v, "OTHERATTRIBUTE", Words({0x11}));
+  AddTag(v, "END", {});
+  AddTag(v, "EFFECTHASH", Words({0xABCD}));
+  SCinemaTag t = FindCinemaTag(v.data(), v.size(), "DEMORESOURCE");
+  uint32_t w = 0;
+  ASSERT_TRUE(ReadTagWord(t, 1, &w));
+  EXPECT_EQ(w, 8u);
+  EXPECT_TRUE(ReadTagWord(FindCinemaTag(v.data(), v.size(), "OTHERATTRIBUTE"), 0, &w));
+  EXPECT_EQ(w, 0x11u);
+  EXPECT_EQ(FindCinemaTag(v.data(), v.size(), "EFFECTHASH").pData, nullptr) << "END stops the search";
+  EXPECT_EQ(FindCinemaTag(v.data(), 9, "DEMORESOURCE").pData, nullptr);
+  // An offset past the block is skipped.
+  std::vector<uint8_t> bad;
+  AddTag(bad, "GAMERESOURCE", Words({1}));
+  bad[0] = 0xFF;
+  EXPECT_EQ(FindCinemaTag(bad.data(), bad.size(), "GAMERESOURCE").pData, nullptr);
+  EXPECT_FALSE(ReadTagWord(FindCinemaTag(bad.data(), bad.size(), "GAMERESOURCE"), 0, &w));
+}
+
+TEST(CinemaTags, RowTablesStayInsideTheTable) {
+  // "TBL\0", set 0: stride 2, rows at 12; rows {5, 6}, {7, 8}.
+  std::vector<uint8_t> tbl = {'T', 'B', 'L', 0};
+  PutU32(tbl, 4, 2);
+  PutU32(tbl, 8, 12);
+  for (uint16_t x : {5, 6, 7, 8}) {
+    tbl.push_back(static_cast<uint8_t>(x));
+    tbl.push_back(0);
+  }
+  uint16_t v = 0;
+  ASSERT_TRUE(ReadResourceRow(tbl.data(), tbl.size(), 0, 1, 1, &v));
+  EXPECT_EQ(v, 8);
+  EXPECT_FALSE(ReadResourceRow(tbl.data(), tbl.size(), 0, 2, 0, &v)) << "past the rows";
+  EXPECT_FALSE(ReadResourceRow(tbl.data(), tbl.size(), 0, 0, 2, &v)) << "past the stride";
+  EXPECT_FALSE(ReadResourceRow(tbl.data(), tbl.size(), 1, 0, 0, &v)) << "no pair for set 1";
+  // Plain: w = 1, so set 1 starts at row 1.
+  std::vector<uint8_t> plain(4 + 2 * 256 * 2);
+  PutU32(plain, 0, 1);
+  plain[4 + 512 + 6] = 42;
+  ASSERT_TRUE(ReadResourceRow(plain.data(), plain.size(), 1, 0, 3, &v));
+  EXPECT_EQ(v, 42);
+  EXPECT_FALSE(ReadResourceRow(plain.data(), plain.size(), 1, 1, 0, &v));
+  EXPECT_FALSE(ReadResourceRow(plain.data(), plain.size(), 0, 0, 256, &v));
+}
+
+TEST(CinemaObjectKernel, SigmaOneGivesTheNormalDensity) {
+  float taps[8];
+  IOrv7CinemaObject::GaussianKernel(1.0f, 1.0f, taps);
+  EXPECT_NEAR(taps[0], 0.3989f, 1e-4f);
+  EXPECT_NEAR(taps[1], 0.2420f, 1e-4f);
+  IOrv7CinemaObject::GaussianKernel(0.0f, 1.0f, taps);
+  EXPECT_EQ(taps[0], 0.0f);
+}
+
+class NamingContext : public QX::FW::IngameCinematics::IObject::Context {
+ public:
+  const char* GetInstanceName(uint32_t, uint32_t, uint16_t) const override { return "inst"; }
+  const char* GetInstanceKindName(uint32_t, uint32_t, uint16_t) const override { return nullptr; }
+  const char* GetParameterName(uint32_t, uint32_t, uint16_t) const override { return nullptr; }
+  const char* GetObjectName(uint32_t, uint32_t, uint16_t) const override { return nullptr; }
+};
+
+uint32_t g_uDraws = 0;
+uint32_t CountingDraw() { return g_uDraws++; }
+
+class CinemaObjectTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    manager = std::make_unique<COrv7CinemaManager>();
+    manager->SetKind(COrv7CinemaManager::kKindCutscene);
+    cinefile::Scene s;
+    s.SegmentCount = 1;
+    s.Tracks.push_back({1, "track1", {{{1, "c1"}, {2, "c2"}, {3, "c3"}}}});
+    scene = cinefile::WriteScene(s);
+    ASSERT_TRUE(manager->GetSceneInfo().RegisterScene(scene.data(), scene.size(), false));
+    manager->ResetSegmentSlot(0, 1);
+    for (uint32_t c = 1; c <= 3; ++c) manager->GetSceneInfo().FindEntry(1, c)->instanceNames = {"inst"};
+  }
+  void TearDown() override {
+    IOrv7CinemaObject::SetRandomSource(nullptr);
+    manager.reset();
+  }
+  void SetVersion(uint8_t a, uint8_t b) {
+    CCinemaQFICInfo::SCutEntry* e = manager->GetSceneInfo().FindEntry(1, 1);
+    e->uVersionA = a;
+    e->uVersionB = b;
+  }
+  IOrv7CinemaObject& Object() { return *manager->GetObject(); }
+  void Send(uint16_t uCode, const std::vector<uint8_t>& payload, uint32_t uCut = 1, uint32_t uTrack = 1) {
+    Object().OnRecord(nullptr, 1, uTrack, uCut, 1.0f, uCode, payload.data(), static_cast<uint32_t>(payload.size()));
+  }
+
+  std::unique_ptr<COrv7CinemaManager> manager;
+  std::vector<uint8_t> scene;
+  NamingContext context;
+};
+
+// Each version gate switches what binding reads at its version.
+TEST_F(CinemaObjectTest, VersionGatesSwitchAtTheirVersion) {
+  std::vector<uint8_t> data;
+  AddTag(data, "OTHERATTRIBUTE", std::vector<uint8_t>(64, 1));
+  AddTag(data, "END", {});
+  const struct {
+    uint16_t uKind;
+    uint8_t a, b;
+    uint32_t uKey;
+    bool bPresent;
+  } cases[] = {{0x4202, 2, 19, 0x5FEB7E16u, false}, {0x4202, 2, 20, 0x5FEB7E16u, true},
+               {0x4203, 2, 24, 0x5FEB7E16u, false}, {0x4203, 2, 25, 0x5FEB7E16u, true},
+               {0x4204, 2, 26, 0x9938DC5Bu, false}, {0x4204, 2, 27, 0x9938DC5Bu, true},
+               {0x4101, 2, 26, 0x9938DC5Bu, false}, {0x4101, 3, 0, 0x9938DC5Bu, true}};
+  uint16_t uInstance = 10;
+  for (const auto& c : cases) {
+    SetVersion(c.a, c.b);
+    Object().BindInstance(&context, 1, 1, uInstance, c.uKind, data.data(), static_cast<uint32_t>(data.size()));
+    EXPECT_NE(manager->FindInstanceEntry(1, uInstance, 0), nullptr) << std::hex << c.uKind;
+    EXPECT_EQ(manager->FindInstanceEntry(1, uInstance, c.uKey) != nullptr, c.bPresent)
+        << std::hex << c.uKind << " " << std::dec << int(c.a) << "." << int(c.b);
+    ++uInstance;
+  }
+}
+
+TEST_F(CinemaObjectTest, AnObjectRecordOnAnAnimatedModelBecomesAMotionRecord) {
+  ORV::COrv7Actor actor;
+  ORV::COrv7ObjAircraft plane(1);
+  plane.m_model.m_pActor = &actor;
+  for (uint32_t uFlags : {0x40u, 0u}) {
+    actor.m_uFlags = uFlags;
+    ASSERT_NE(manager->BindGameObject(1, 2, 7, 7, &plane), nullptr);
+    Send(0x4202, Record(7, 5, 1), 2);
+    const COrv7CinemaManager::SInstanceState* st = manager->GetInstanceState(0, 7);
+    EXPECT_EQ(st->nKind, uFlags ? 0x4201 : 0x4203);
+    EXPECT_EQ(st->nLocalFrame, 4);
+    EXPECT_EQ(st->nActive, 1);
+    if (uFlags) {
+      EXPECT_EQ(st->uValueA, 0x4202u) << "the record's own code";
+    }
+  }
+  plane.m_model.m_pActor = nullptr;
+  manager->ReleaseBindings(1, false);
+}
+
+TEST_F(CinemaObjectTest, ARandomJumpWithEveryCutRecentTakesTheHundredthDraw) {
+  IOrv7CinemaObject::SetRandomSource(&CountingDraw);
+  g_uDraws = 0;
+  // Cuts 1 and 2 were recent; cut 3 plays now. Draws 0, 1, 2 ... give cuts 1, 2, 3, 1 ...
+  manager->m_auRecent[0] = 1;
+  manager->m_auRecent[1] = 2;
+  manager->m_uRecentCount = 2;
+  std::vector<uint8_t> r = Record(1, 1, 1);
+  PutU32(r, 8, 255);
+  Send(0x4A01, r, 3);
+  EXPECT_EQ(g_uDraws, 100u);
+  EXPECT_EQ(manager->m_nForcedJump, static_cast<int32_t>(1 + 99 % 3));
+  // A pending jump is kept; off clears only without one pending.
+  Send(0x4A01, Record(1, 1, 0), 3);
+  EXPECT_EQ(manager->m_nForcedJump, 1);
+  manager->m_nForcedJump = 0;
+  g_uDraws = 1;
+  manager->m_uRecentCount = 0;
+  Send(0x4A01, r, 3);
+  EXPECT_EQ(manager->m_nForcedJump, 2) << "a cut not recent is taken at once";
+}
+
+TEST_F(CinemaObjectTest, FrameEndsStepLocalFramesBySpeed) {
+  Send(0x4001, Record(3, 3, 1));
+  ASSERT_EQ(manager->GetInstanceState(0, 3)->nLocalFrame, 2);
+  manager->m_fSpeed = -1.0f;
+  const std::vector<uint8_t> end = Words({5});
+  for (int32_t n = 0; n < 3; ++n) Send(0x8003, end);
+  EXPECT_EQ(manager->GetInstanceState(0, 3)->nLocalFrame, 0) << "back to 0 and no further";
+  manager->m_fSpeed = 0.5f;
+  Send(0x4001, Record(3, 3, 1));
+  Send(0x8003, end);
+  EXPECT_EQ(manager->GetInstanceState(0, 3)->nLocalFrame, 2) << "truncates to 0";
+  manager->m_fSpeed = 1.0f;
+  Send(0x8003, end);
+  EXPECT_EQ(manager->GetInstanceState(0, 3)->nLocalFrame, 3);
+}
+
+TEST_F(CinemaObjectTest, PlayerGroupCodesAreRememberedAsBitPairs) {
+  std::vector<uint8_t> r = Record(2, 1, 1);
+  r.resize(22, 0);
+  r[8] = 1;    // mode
+  r[10] = 3;   // state value
+  r[12] = 2;   // second value
+  const int16_t anCodes[4] = {288, -51, 0, 52};
+  std::memcpy(r.data() + 14, anCodes, 8);
+  Send(0x4101, r);
+  const COrv7CinemaManager::SInstanceState* st = manager->GetInstanceState(0, 2);
+  EXPECT_EQ(st->nMode, 1);
+  EXPECT_EQ(st->uValueA, 3u);
+  EXPECT_EQ(st->nSecond, 2);
+  EXPECT_EQ(st->uValueB, 0x1u | 0x8u | 0x10u);
+  const int16_t anOff[2] = {-288, 51};
+  std::memcpy(r.data() + 14, anOff, 4);
+  r.resize(18);
+  Send(0x4101, r);
+  EXPECT_EQ(st->uValueB, 0x2u | 0x4u | 0x10u) << "each pair replaced, the rest kept";
+}
+
+TEST_F(CinemaObjectTest, ShortOrOutOfRangeRecordsAreSkipped) {
+  const uint32_t uBefore = Object().m_uSkipped;
+  Send(0x4201, {1, 0, 0});
+  Send(0x4201, Record(300, 1, 1));
+  Send(0x4601, Record(1, 1, 1, {1, 2, 3}));
+  EXPECT_EQ(Object().m_uSkipped, uBefore + 3);
+  EXPECT_EQ(COrv7CinemaManager::GetCinemaLightSlot(0), nullptr);
+  Send(0x4601, Record(1, 1, 1, {1, 2, 3, 4, 5, 6, 7}));
+  ASSERT_NE(COrv7CinemaManager::GetCinemaLightSlot(0), nullptr);
+  EXPECT_EQ(COrv7CinemaManager::GetCinemaLightSlot(0)[6], 7.0f);
+}
+
+TEST_F(CinemaObjectTest, TimedMessagesAreQueuedOncePerId) {
+  std::vector<uint8_t> data;
+  std::vector<uint8_t> message = Words({150});
+  const float fDuration = 1.0f;
+  uint32_t u;
+  std::memcpy(&u, &fDuration, 4);
+  PutU32(message, 4, u);
+  AddTag(data, "OTHERATTRIBUTE", message);
+  Object().BindInstance(&context, 1, 1, 4, 0x4523, data.data(), static_cast<uint32_t>(data.size()));
+  Send(0x4523, Record(4, 1, 1, {0, 3}));
+  Send(0x4523, Record(4, 2, 1, {0, 3}));
+  EXPECT_EQ(manager->GetTimedMessageCount(), 1u);
+  // A message block shorter than its id and duration is not bound, so its record is skipped.
+  std::vector<uint8_t> shortData;
+  AddTag(shortData, "OTHERATTRIBUTE", Words({151}));
+  Object().BindInstance(&context, 1, 1, 5, 0x4523, shortData.data(), static_cast<uint32_t>(shortData.size()));
+  EXPECT_EQ(manager->FindInstanceEntry(1, 5, 0), nullptr);
+  const uint32_t uSkipped = Object().m_uSkipped;
+  Send(0x4523, Record(5, 1, 1, {0, 3}));
+  EXPECT_EQ(Object().m_uSkipped, uSkipped + 1);
+  EXPECT_EQ(manager->GetTimedMessageCount(), 1u);
+  // The gunner scene's hold filter is the only one: the base queues it.
+}
+
+}  // namespace
