@@ -214,7 +214,7 @@ public:
   // A fixed parameter block taken from the data package (null when missing or not of its size).
   const uint8_t* GetParameterBlock(int32_t nSubFile) const;
   const uint8_t* GetMapBlock() const { return m_bMapBlock ? m_abMapBlock : nullptr; }
-  int32_t GetCloudRingIndex() const { return m_nCloudRing; }
+  int32_t GetCloudRingIndex() const;
 
   // The older forms game code calls; with a starter installed they go to it, else to the
   // bridge when it exists, else -1.
@@ -309,8 +309,6 @@ private:
   bool m_bRenderEvents = false;
   bool m_bAssignLoaded = false;
   bool m_bMapBlock = false;
-  int32_t m_nCloudRing = 0;
-  uint8_t m_abCloudRing[3] = {};
   const uint8_t* m_apBlock[11] = {};
   uint8_t m_abMapBlock[kMapBlockSize] = {};
 };
