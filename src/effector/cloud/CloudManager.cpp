@@ -370,27 +370,33 @@ void CCloudManager::SubmitSortPoints() {
       if (m_pFlatClouds[i].IsEnabled()) pTable->Add(0, &m_pFlatClouds[i]);
 }
 
+void CCloudManager::RunObjectCloudJobs() {
+  m_nPushed = 0;
+  std::memcpy(m_record.afFadeCentre, m_afFadeCentre, 16);
+  m_record.pParameters = m_afParameters;
+  m_record.bNearFade = m_bNearFade;
+  m_record.fNear = m_afParameters[50];
+  m_record.fFar = m_afParameters[49];
+  int32_t anFirst[kJobs], anCount[kJobs];
+  SplitCloudRanges(m_nObjClouds, anFirst, anCount);
+  for (int32_t j = 0; j < kJobs; ++j) {
+    if (anCount[j] <= 0) continue;
+    m_aRanges[j] = {m_pObjClouds.get() + anFirst[j], anCount[j]};
+    m_aJobs[j].SetInputs(&m_record, &m_aRanges[j]);
+    const int32_t r = (g_pfnPush ? g_pfnPush : &PushToJobManager)(&m_aJobs[j]);
+    if (r < 0) m_aJobs[j].Run();  // a job the full queue refuses runs here
+    ++m_nPushed;
+  }
+  if (m_nPushed > 0) (g_pfnFlush ? g_pfnFlush : &FlushJobManager)();
+}
+
 void CCloudManager::BuildConstants() {
   m_nPushed = 0;
   if (!m_bLoaded) return;
   if (m_abLayer[kObjectLayer] && m_nObjClouds > 0) {
     for (int32_t i = 0; i < m_nObjClouds; ++i)
       if (m_pObjClouds[i].IsEnabled()) m_pObjClouds[i].ReserveInstances();
-    std::memcpy(m_record.afFadeCentre, m_afFadeCentre, 16);
-    m_record.pParameters = m_afParameters;
-    m_record.bNearFade = m_bNearFade;
-    m_record.fNear = m_afParameters[50];
-    m_record.fFar = m_afParameters[49];
-    int32_t anFirst[kJobs], anCount[kJobs];
-    SplitCloudRanges(m_nObjClouds, anFirst, anCount);
-    for (int32_t j = 0; j < kJobs; ++j) {
-      if (anCount[j] <= 0) continue;
-      m_aRanges[j] = {m_pObjClouds.get() + anFirst[j], anCount[j]};
-      m_aJobs[j].SetInputs(&m_record, &m_aRanges[j]);
-      const int32_t r = (g_pfnPush ? g_pfnPush : &PushToJobManager)(&m_aJobs[j]);
-      if (r < 0) m_aJobs[j].Run();  // a job the full queue refuses runs here
-      ++m_nPushed;
-    }
+    RunObjectCloudJobs();
   }
   if (m_abLayer[kFlatLayer])
     for (int32_t i = 0; i < m_nFlatClouds; ++i) {
@@ -404,7 +410,6 @@ void CCloudManager::BuildConstants() {
       }
       f.BuildConstants(fade);
     }
-  if (m_nPushed > 0) (g_pfnFlush ? g_pfnFlush : &FlushJobManager)();
 }
 
 int32_t CCloudManager::SortBackground(float fEyeX, float fEyeZ, float* pOut) {

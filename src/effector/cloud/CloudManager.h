@@ -119,6 +119,8 @@ public:
   void SubmitSortPoints();
   // Instance data, the object cloud jobs and the flat cloud constants.
   void BuildConstants();
+  // The shared record filled, the object clouds split over the 32 jobs, pushed and flushed.
+  void RunObjectCloudJobs();
   // High flat, background flat and background clouds (sorted from the eye) for the frame half.
   void SubmitLayerDraws(float fEyeX, float fEyeZ);
 
