@@ -2,7 +2,9 @@
 // manager's layers, wind and constant block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -322,6 +324,30 @@ TEST(CloudManager, BuildConstantsRunsEveryRangeAndRefusedJobsOnTheCaller) {
   EXPECT_EQ(l.M().GetRange(31).nCount, 7);
   EXPECT_EQ(l.M().GetRange(30).pFirst, c + 90);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(BlockCount(&blocks[48 * i]), 0) << i;
+}
+
+TEST(CloudManager, ObjectCloudJobsRunOnTheJobWorkers) {
+  const std::vector<SPoint> s[4];
+  LoadedManager l(s, Placements(100));
+  CCloudManager::SetPushFunction(nullptr);
+  CCloudManager::SetFlushFunction(nullptr);
+  std::vector<float> blocks(100 * 48), records(100 * 12);
+  CObjCloud* c = l.M().GetObjectClouds();
+  for (int i = 0; i < 100; ++i) {
+    c[i].m_bEnabled = 1;
+    c[i].m_fSortDepth = 1000.0f;
+    c[i].SetFrameMemory(&blocks[48 * i], &records[12 * i]);
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    l.M().RunObjectCloudJobs();
+    ASSERT_EQ(l.M().GetPushedJobs(), 32);
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_EQ(BlockCount(&blocks[48 * i]), 1) << i;
+      EXPECT_FLOAT_EQ(blocks[48 * i], 10.0f * i);
+      EXPECT_FLOAT_EQ(records[12 * i + 7], 1.0f);
+    }
+    std::fill(blocks.begin(), blocks.end(), 0.0f);
+  }
 }
 
 TEST(CloudManager, WindDriftWrapsAndSwitchesOff) {
