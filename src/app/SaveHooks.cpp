@@ -3,8 +3,11 @@
 #include "app/Language.h"
 #include "app/info/InfoTables.h"
 #include "engine/vgpu/VirtualGPU.h"
+#include "game/mission/ReplayManager.h"
+#include "game/object/ObjReplayWorld.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/Property.h"
+#include "save/ReplayViewerInfo.h"
 #include "save/SaveProperty.h"
 #include "save/StatsManager.h"
 
@@ -29,4 +32,7 @@ void InstallSaveHooks() {
   COrv7SavePropertyCampaign::SetMissionDefaultsRoutine(MissionDefaults);
   SetAircraftNameTextRoutine(AircraftNameText);
   COrv7Property::SetTextLanguageAvailability(IsCaptionLanguageAvailable);
+  // Replay files are checked whole by the replay, over the game's objects when a mission runs.
+  ORV::InstallReplayWorld();
+  COrv7ReplayViewerInfo::SetImageCheck(CheckReplayImage);
 }

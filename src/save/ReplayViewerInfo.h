@@ -8,6 +8,10 @@ public:
   // Smallest image: the 352-byte settings block and the data header.
   static constexpr int32_t kMinImageSize = 688;
   static constexpr int32_t kSettingsSize = 352;
+  // Checks a whole image (settings block and data image) and, when it is sound, applies its
+  // settings; false leaves every setting as it was. The replay installs it.
+  using ImageCheck = bool (*)(const void* pImage, int32_t nSize);
+  static void SetImageCheck(ImageCheck pfn);
 
   virtual ~COrv7ReplayViewerInfo();
 
@@ -19,6 +23,8 @@ public:
 
   const void* GetImage() const { return m_pImage; }
   int32_t GetImageSize() const { return m_nImageSize; }
+  const void* GetDataImage() const { return m_pDataImage; }
+  int32_t GetDataImageSize() const { return m_nDataImageSize; }
 
 private:
   uint8_t* m_pImage = nullptr;

@@ -185,7 +185,8 @@ int32_t COrv7HudTextCharaConv::HudGlyph(uint32_t c, char16_t* o, int32_t nCap) {
   }
 }
 
-int32_t COrv7HudTextCharaConv::ConvertChar(uint32_t uCode, char16_t* pOutput, int32_t nCapacity) {
+int32_t COrv7HudTextCharaConv::ConvertChar(uint32_t uCode, char16_t* pOutput, int32_t nCapacity, uint32_t* pColour,
+                                           const char** ppStyle) {
   if (!pOutput || nCapacity <= 0) return 0;
   pOutput[0] = static_cast<char16_t>(uCode);
   if (uCode >= 0xF400 && uCode <= 0xF4FF) return HudGlyph(uCode, pOutput, nCapacity);
@@ -214,5 +215,5 @@ int32_t COrv7HudTextCharaConv::ConvertChar(uint32_t uCode, char16_t* pOutput, in
     while (psz && psz[n] && n < 0xFFFF) ++n;
     return CopyString(psz, n, pOutput, nCapacity);
   }
-  return COrv7TextCharaConv::ConvertChar(uCode, pOutput, nCapacity);
+  return COrv7TextCharaConv::ConvertChar(uCode, pOutput, nCapacity, pColour, ppStyle);
 }

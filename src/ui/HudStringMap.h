@@ -40,7 +40,8 @@ public:
   };
   // Writes the characters standing for one input character; the count (0 without output or
   // room). The first output character is preset to the code.
-  int32_t ConvertChar(uint32_t uCode, char16_t* pOutput, int32_t nCapacity) override;
+  int32_t ConvertChar(uint32_t uCode, char16_t* pOutput, int32_t nCapacity, uint32_t* pColour = nullptr,
+                      const char** ppStyle = nullptr) override;
   void SetParam(int32_t i, const char16_t* pText, uint32_t uLength);
 
   Param m_aParam[kParams] = {};

@@ -8,6 +8,10 @@
 #include "ui/UIMemory.h"
 #include "ui/UIRenderManager.h"
 #include "ui/UITexture.h"
+#include "ui/VexilData.h"
+#include "ui/TextDataList.h"
+#include "ui/text/Font.h"
+#include "ui/text/TextStyle.h"
 
 COrv7UIData* COrv7UIData::Find(int32_t) { return nullptr; }
 
@@ -29,8 +33,9 @@ EKind KindOf(const CDplPackage& pkg, uint32_t i) {
     const void* p = pSub->GetItemData(0);
     const uint32_t n = pSub->GetItemSize(0);
     if (!p || n == 0) return kNested;
-    if (Tagged(p, n, "VAR ", 4)) return kMovie;
-    if (Tagged(p, n, "SKF", 3)) return kFont;
+    // The classifier's tags, or the magic the data's own file format gives it.
+    if (Tagged(p, n, "VAR ", 4) || Tagged(p, n, "VXR ", 4)) return kMovie;
+    if (Tagged(p, n, "SKF", 3) || Tagged(p, n, "OVF", 3)) return kFont;
     if (Tagged(p, n, "HUD ", 4)) return kHud;
     if (Tagged(p, n, "CPM", 3)) return kCredits;
     return kNested;
@@ -38,8 +43,8 @@ EKind KindOf(const CDplPackage& pkg, uint32_t i) {
   const void* p = pkg.GetItemData(i);
   const uint32_t n = pkg.GetItemSize(i);
   if (Tagged(p, n, "RTP ", 4)) return kRenderTargets;
-  if (Tagged(p, n, "SKS", 3)) return kStyle;
-  if (Tagged(p, n, "SKT", 3)) return kText;
+  if (Tagged(p, n, "SKS", 3) || Tagged(p, n, "OVS", 3)) return kStyle;
+  if (Tagged(p, n, "SKT", 3) || Tagged(p, n, "OVT", 3)) return kText;
   return kSkip;
 }
 
@@ -96,9 +101,13 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
       case kStyle:
         if (!List(Make<COrv7TextStyleData>(pPackage, pData, uSize, -1), nGroup)) nResult = 0;
         break;
-      case kText:
-        if (!List(Make<COrv7TextDataVexil>(pPackage, pData, uSize, -1), nGroup)) nResult = 0;
+      case kText: {
+        auto* pText = Make<COrv7TextDataVexil>(pPackage, pData, uSize, -1);
+        if (!List(pText, nGroup)) nResult = 0;
+        // The UI's text lookups find it; releasing the item takes it out again.
+        else if (pText->IsLoaded()) COrv7TextDataList::GetGlobal().Add(pText);
         break;
+      }
       case kRenderTargets: {
         auto* pItem = Make<COrv7UIRenderTargetParamData>(m_pRender, pData);
         if (!List(pItem, nGroup)) {

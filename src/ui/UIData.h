@@ -39,12 +39,6 @@ public:
   uint32_t m_uSize;
   int32_t m_nTextureGroup;
 };
-using COrv7VexilData = COrv7UIDataItem<2, true>;
-using COrv7FontData = COrv7UIDataItem<5, true>;
-using COrv7TextStyleData = COrv7UIDataItem<6, false>;
-using COrv7TextDataVexil = COrv7UIDataItem<8, false>;
-using COrv7TextDataHud = COrv7UIDataItem<9, false>;
-using COrv7TextDataCredits = COrv7UIDataItem<11, false>;
 using COrv7EndCreditsData = COrv7UIDataItem<12, false>;
 
 // A render-target block ("RTP "): its targets are registered with the render manager while the

@@ -7,6 +7,9 @@
 #include "engine/frontend/QxMatrix.h"
 #include "game/input/Orv7Input.h"
 #include "render/DrawList2D.h"
+#include "render/RenderPass.h"
+#include "render/RenderingEvent.h"
+#include "ui/VexilTextManager.h"
 #include "save/ProfileManager.h"
 
 COrv7UIManager& COrv7UIManager::GetInstance() {

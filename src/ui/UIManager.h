@@ -10,6 +10,7 @@
 #include "ui/UIData.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIRenderManager.h"
+#include "ui/VexilMovie.h"
 
 class CDplPackage;
 
@@ -45,6 +46,7 @@ struct COrv7UIMovie {
   uint8_t bVisible = 1;
   uint8_t bResultReported = 0;
   int32_t nResult = 0;
+  int32_t nVexilId = 0;  // the movie list's movie, when the data item exists
   int32_t nSteps = 0;
   // Variables handed to the movie, applied on its next step (or at once by message 5).
   char szPending[kVariableBytes] = {};
@@ -160,6 +162,8 @@ public:
   COrv7UIRenderManager& GetRenderManager() { return m_render; }
   COrv7UICtrlManager& GetCtrlManager() { return m_ctrls; }
   COrv7VexilTempParamList& GetTempParams() { return m_tempParams; }
+  // The playing UI movies, stepped at 30 Hz; their messages go to the controllers.
+  COrv7VexilMovieList& GetMovieList() { return m_movieList; }
 
   // The HUD's draw: the renderer's commands of target 0 under a screen projection, submitted
   // to the render thread as the group "HUD". It runs in the UI's slot-64 event while the game
@@ -268,6 +272,7 @@ private:
   COrv7UIDataManager m_data;
   COrv7UICtrlManager m_ctrls;
   COrv7HudRenderer m_hudRenderer;
+  COrv7VexilMovieList m_movieList;
   COrv7UIDrawContext m_drawContext;
   uint32_t m_uHudBatches = 0;
   uint32_t m_uHudFrames = 0;

@@ -22,6 +22,9 @@
 #include "save/SavePropertySetting.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+#include "ui/VexilData.h"
+#include "ui/VexilListener.h"
+#include "ui/VexilTextManager.h"
 #include "ui/TextDataList.h"
 #include "ui/UITexture.h"
 
@@ -69,6 +72,48 @@ void ParseScript(const char* pszScript) {
     }
     if (nId < 0 || nId > 0x7FFFFFFF || nValue < -0x7FFFFFFF || nValue > 0x7FFFFFFF) continue;
     g_script.push_back({static_cast<int32_t>(nId), static_cast<int32_t>(nKind), static_cast<int32_t>(nValue)});
+  }
+}
+
+// Movie messages go to the live controllers with their arguments as integers, numbers or
+// strings; an integer or number answer returns, and a text a controller writes fills a buffer
+// answer.
+SUIMovieValue ToMovieValue(const COrv7VexilListenerValue& v) {
+  switch (v.GetKind()) {
+    case COrv7VexilListenerValue::kFloat: {
+      SUIMovieValue r;
+      r.nKind = SUIMovieValue::kNumber;
+      r.fValue = v.GetFloat();
+      r.nValue = v.GetInt();
+      return r;
+    }
+    case COrv7VexilListenerValue::kString:
+    case COrv7VexilListenerValue::kBuffer: return SUIMovieValue::String(v.GetString());
+    default: return SUIMovieValue::Int(v.GetInt());
+  }
+}
+
+void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageId, COrv7VexilListenerValue* pAnswer,
+                         int32_t nGroups, COrv7VexilListenerValue* pArgs) {
+  auto* pCtrls = static_cast<COrv7UICtrlManager*>(pUser);
+  SUIMovieValue answer = SUIMovieValue::Int(pAnswer->GetInt());
+  char acText[1024] = {};
+  if (pAnswer->GetKind() == COrv7VexilListenerValue::kBuffer) {
+    answer.pszAnswer = acText;
+    answer.uAnswerSize = sizeof(acText);
+  }
+  SUIMovieValue args[10];
+  for (int32_t i = 0; i < 10; ++i) args[i] = ToMovieValue(pArgs[i]);
+  pCtrls->BroadcastMessage(pMovie, nMessageId, &answer, nGroups, args);
+  switch (pAnswer->GetKind()) {
+    case COrv7VexilListenerValue::kInteger: pAnswer->SetInt(answer.AsInt()); break;
+    case COrv7VexilListenerValue::kFloat:
+      pAnswer->SetFloat(answer.nKind == SUIMovieValue::kNumber ? answer.fValue : static_cast<float>(answer.nValue));
+      break;
+    case COrv7VexilListenerValue::kBuffer:
+      if (acText[0]) pAnswer->WriteString(acText);
+      break;
+    default: break;
   }
 }
 
@@ -120,6 +165,8 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
   m_data.SetOwner(this);
   m_data.SetRenderManager(&m_render);
   m_ctrls.Initialize(this);
+  m_movieList.SetMemory(GetUIMemoryBinding());
+  m_movieList.SetMessageHandler(&DeliverMovieMessage, &m_ctrls);
   // The menu map's repeat: 0.4 s, then every 0.1 s, accelerating on the directions.
   ORV::COrv7Input& input = ORV::COrv7Input::GetInstance();
   zylib::CZyUserInput& menu = input.m_aMap[ORV::COrv7Input::kMenu];
@@ -150,6 +197,8 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
 void COrv7UIManager::Finalize() {
   if (!m_bInitialized) return;
   m_ctrls.Finalize();
+  m_movieList.DestroyAll();
+  m_movieList.SetMemory(nullptr);
   m_data.Finalize();
   UnbindHudEvent();
   m_drawContext.Clear();
@@ -367,6 +416,8 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
     if (pszLabel || pszParameter)
       std::snprintf(m.szStart, sizeof(m.szStart), "g_cmnCtrlStartLabel=%s&g_cmnCtrlStartParam=%s",
                     pszLabel ? pszLabel : "", pszParameter ? pszParameter : "");
+    auto* pData = static_cast<COrv7VexilData*>(m_data.FindItem(COrv7VexilData::kType, nDataId));
+    if (pData && pData->GetMovieBytes()) m.nVexilId = m_movieList.Create(pData, nDataId, 0, nullptr);
     char line[64];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d loaded\n", nDataId);
     std::fputs(line, stderr);
@@ -391,11 +442,17 @@ uint32_t COrv7UIManager::LoadOrUpdateMovie(int32_t nDataId, int32_t nRenderTarge
 }
 
 void COrv7UIManager::UnloadMovie(uint32_t uHandle) {
-  if (COrv7UIMovie* p = FindMovie(uHandle)) *p = COrv7UIMovie{};
+  if (COrv7UIMovie* p = FindMovie(uHandle)) {
+    if (p->nVexilId > 0) m_movieList.Close(p->nVexilId);
+    *p = COrv7UIMovie{};
+  }
 }
 
 int32_t COrv7UIManager::UnloadAllMovies() {
-  for (COrv7UIMovie& m : m_aMovies) m = COrv7UIMovie{};
+  for (COrv7UIMovie& m : m_aMovies) {
+    if (m.nVexilId > 0) m_movieList.Close(m.nVexilId);
+    m = COrv7UIMovie{};
+  }
   return 1;
 }
 
@@ -464,6 +521,8 @@ void COrv7UIManager::DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, 
 }
 
 void COrv7UIManager::StepMovies() {
+  COrv7VexilTextManager::GetInstance().ClearButtonMessages();
+  m_movieList.StepAll();
   for (COrv7UIMovie& m : m_aMovies) {
     if (!m.uHandle) continue;
     m.ApplyVariables();

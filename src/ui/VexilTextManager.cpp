@@ -19,3 +19,14 @@ void COrv7VexilTextManager::ResetCounts() {
   m_nDraws = 0;
   m_szLastLabel[0] = 0;
 }
+
+void COrv7VexilTextManager::RegisterButtonMessage(int32_t nOrder, int32_t nKeyCode, uint32_t uLabelId) {
+  if (m_nPrompts >= kMaxPrompts) return;
+  int32_t i = m_nPrompts;
+  while (i > 0 && m_aPrompt[i - 1].nOrder > nOrder) {
+    m_aPrompt[i] = m_aPrompt[i - 1];
+    --i;
+  }
+  m_aPrompt[i] = SPrompt{nOrder, nKeyCode, uLabelId};
+  ++m_nPrompts;
+}

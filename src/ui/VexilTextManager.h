@@ -1,5 +1,6 @@
-// The UI's animated-text manager as the HUD's credit captions call it. No animation data is
-// loaded yet: a drawn label is only counted and kept, and no text reports itself running.
+// The UI's animated-text manager as the HUD's credit captions and the movie key inputs call it.
+// No animation data is loaded yet: a drawn label is only counted and kept, and no text reports
+// itself running. The prompt list is kept for the prompt line.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +14,19 @@ public:
   // Keeps the label's animation going; 1 while it runs.
   int32_t IsTextPlaying(const char* pszLabel);
 
+  // Prompts of the key bindings that apply this step, ordered by message order (equal orders
+  // keep their registration order); at most kMaxPrompts, further ones are dropped.
+  struct SPrompt {
+    int32_t nOrder;
+    int32_t nKeyCode;
+    uint32_t uLabelId;
+  };
+  static constexpr int32_t kMaxPrompts = 64;
+  void RegisterButtonMessage(int32_t nOrder, int32_t nKeyCode, uint32_t uLabelId);
+  void ClearButtonMessages() { m_nPrompts = 0; }
+  int32_t GetPromptCount() const { return m_nPrompts; }
+  const SPrompt& GetPrompt(int32_t i) const { return m_aPrompt[i]; }
+
   int32_t GetDrawCount() const { return m_nDraws; }
   const char* GetLastLabel() const { return m_szLastLabel; }
   void ResetCounts();
@@ -20,4 +34,6 @@ public:
 private:
   int32_t m_nDraws = 0;
   char m_szLastLabel[32] = {};
+  SPrompt m_aPrompt[kMaxPrompts] = {};
+  int32_t m_nPrompts = 0;
 };

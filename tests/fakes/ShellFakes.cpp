@@ -337,6 +337,11 @@ COrv7HudRenderer::COrv7HudRenderer() {}
 COrv7HudRenderer::~COrv7HudRenderer() {}
 // Nor does its data manager, which holds nothing here.
 void COrv7UIDataManager::ReleaseGroup(bool, int32_t) {}
+// Nor its movie list, which plays nothing here.
+COrv7VexilMovieList::COrv7VexilMovieList(COrv7UIMemory*, void*) : m_pMemory(nullptr), m_pOwner(nullptr) {}
+COrv7VexilMovieList::~COrv7VexilMovieList() {}
+// Nor its HUD text list, which holds no tables here.
+void COrv7TextDataList::Clear() {}
 // Nor its render manager and render objects.
 void COrv7UIRenderManager::Finalize() {}
 void COrv7UIRenderObjList::Clear() {}

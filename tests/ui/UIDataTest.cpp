@@ -68,6 +68,22 @@ TEST_F(UIDataTest, TagsMatchOnTheirOwnLength) {
   EXPECT_EQ(data.GetAt(0)->GetGroup(), 3);
 }
 
+// The data files' own magics classify as the tags do: a font, style, text table and movie
+// written by their formats load through a package.
+TEST_F(UIDataTest, TheFileFormatsMagicsClassifyLikeTheTags) {
+  LoadedPackage pkg(Package({Item(Tag("OVT")), Item(Tag("OVS"))}));
+  LoadedPackage font(Package({Package({Item(Tag("OVF"))})}));
+  LoadedPackage movie(Package({Package({Item(Tag("VXR "))})}));
+  ASSERT_TRUE(pkg.ok && font.ok && movie.ok);
+  EXPECT_EQ(data.LoadPackage(&pkg.node, 3, -1), 1);
+  EXPECT_EQ(CountOf(8), 1u);
+  EXPECT_EQ(CountOf(6), 1u);
+  EXPECT_EQ(data.LoadPackage(&font.node, 1, -1), 1);
+  EXPECT_EQ(data.LoadPackage(&movie.node, 1, -1), 1);
+  EXPECT_NE(data.FindItem(5, 0), nullptr);
+  EXPECT_NE(data.FindItem(2, 0), nullptr);
+}
+
 TEST_F(UIDataTest, NestedPackagesRecurseAndShareOneTextureGroup) {
   LoadedPackage a(Package({Package({Package({Package({Item(Tag("VAR "))})})})}));
   LoadedPackage b(Package({Package({Item(Tag("SKF"))})}));

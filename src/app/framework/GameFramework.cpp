@@ -34,7 +34,9 @@
 #include "game/mission/MissionData.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/object/ObjMissionEventServices.h"
+#include "game/ai/bot/Pathfinding.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "online/MissionOnline.h"
@@ -109,9 +111,9 @@ uint32_t UpdateWord(int32_t nPhase) {
 }
 
 // The play phase's word while no mission script gives the phase words: objects and collision,
-// arms, the frame pass, cameras, UI and HUD.
+// arms, the frame pass, cameras, UI and HUD, and the replay.
 constexpr int32_t kPlayPhase = 2;
-constexpr uint32_t kPlayPhaseWord = 0x1u | 0x2u | 0x8u | 0x10u | 0x80u;
+constexpr uint32_t kPlayPhaseWord = 0x1u | 0x2u | 0x8u | 0x10u | 0x80u | 0x100u;
 
 // The local player's flight record from the flight action map of this frame.
 void FillPlayerFlightRecord() {
@@ -210,7 +212,7 @@ void COrv7GameFramework::Build() {
     SetupGunnerMission();
   }
   pObjects->SetupAll();
-  COrv7BotAI::GetInstance().Setup();
+  COrv7BotAI::GetInstance().Reset();
   // No cone radar until the script enables them; their mode follows the player's aircraft.
   COrv7ConeRadarManager& cones = COrv7ConeRadarManager::GetInstance();
   cones.Reset();
@@ -237,7 +239,8 @@ void COrv7GameFramework::Build() {
 
   const void* pData = nullptr;
   uint32_t uSize = 0;
-  if (GetItem(pMission, 17, &pData, &uSize)) COrv7Pathfinding::GetInstance().Load(pData, uSize);
+  // The path grid; a block the grid refuses leaves the search without one.
+  ORV::COrv7Pathfinding::GetInstance().SetGrid(GetItem(pMission, 17, &pData, &uSize) ? pData : nullptr, uSize);
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   ui.Initialize(0);
   if (CDplPackage* pUi = GetSubPackage(pMission, 12)) ui.LoadUIData(pUi, 1);
@@ -272,6 +275,7 @@ void COrv7GameFramework::Build() {
   COrv7MissionSound::Get().SetupMissionSound();
   Mark("MissionSound");
 
+  COrv7ReplayManager::Create();
   Mark("Replay");
 
   COrv7CameraManager::Create();
@@ -359,6 +363,7 @@ bool COrv7GameFramework::Reset(int32_t nKind) {
   m_nEndCode = 0;
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   if (pObjects) pObjects->LateSetupAll();
+  if (COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance()) pReplay->ResetForRestart(nKind == 0 || nKind == 1 ? 0 : 1);
   if (!COrv7PlayMode::IsPilotMission()) RedoGunnerSetup();
   if (g_pMissionManager) {
     if (COrv7MissionManager::IsStateMachineDriven()) {
@@ -510,13 +515,17 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   COrv7CollisionWorld* pCollision = COrv7CollisionWorld::GetInstance();
   if (uWord & 0x1u) pCollision->BeginFrame();
   COrv7DFM::Update(fDelta);
+  // The replay's frame header comes before anything moves; its updates follow the objects'.
+  COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  const bool bReplay = pReplay && (uWord & 0x100u) && COrv7PlayMode::IsPilotMission();
+  if (pReplay) pReplay->GetStore().RecordFrameHeader();
   if (uWord & 0x8u) {
     ORV::COrv7UnitManager::GetInstance().CommitAll();
     if (pObjects) pObjects->UpdateFrame(fDelta);
     if (m_pArms) m_pArms->PreStep(fDelta);
   }
   if (uWord & 0x1u) {
-    COrv7BotAI::GetInstance().Step(fDelta);
+    COrv7BotAI::GetInstance().Update(fDelta);
     ORV::COrv7UnitManager::GetInstance().Update(fDelta);
     COrv7ConeRadarManager::GetInstance().UpdateAll(fDelta);
     if (pObjects) {
@@ -525,6 +534,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
     }
     COrv7DFM::UpdatePlayer(fDelta);
   }
+  if (bReplay) pReplay->Update(fDelta);
   if (uWord & 0x2u) {
     if (m_pArms) m_pArms->Step(fDelta);
   }
@@ -540,6 +550,7 @@ void COrv7GameFramework::FullUpdate(float fDelta, int32_t nPhase, uint32_t uWord
   if (((uWord & 0x1u) || nPhase == 3) && pObjects) pObjects->UpdateCrashedAircraft(fDelta);
   if ((uWord & 0x1u) && pObjects) pObjects->UpdateAfterMoveAll(fDelta);
   if ((uWord & 0x10u) && pCameras && !g_pMissionManager->GetMissionState()->IsInPlay()) pCameras->LateUpdate(fDelta);
+  if (bReplay) pReplay->LateUpdate(fDelta);
   UpdateCommon();
   if ((uWord & 0x2u) && m_pArms) m_pArms->LateStep(fDelta);
   if (uWord & 0x80u) {
@@ -658,6 +669,9 @@ void COrv7GameFramework::Shutdown() {
   m_pMissionTree = nullptr;
   COrv7FlightPathDataBase::Release();
   COrv7SuspensionManager::GetInstance().Clear();
+  COrv7ReplayManager::Destroy();
+  // The path grid lies in the mission's package.
+  ORV::COrv7Pathfinding::GetInstance().SetGrid(nullptr, 0);
   DeleteMissionManager();
   ORV::COrv7ObjMissionWorld::Install(false);
   ORV::COrv7ObjMissionEvents::Install(false);

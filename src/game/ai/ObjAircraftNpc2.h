@@ -247,12 +247,9 @@ public:
   zylib::Vector4 GetFormationOffset() const;
 
   // The object as an AI aircraft (object kind 8); null otherwise.
-  static const COrv7ObjAircraftNpc2* CastConst(const COrv7ObjBase* pObj) {
-    return pObj && pObj->GetKind() == kObjKindAircraftNpc2 ? static_cast<const COrv7ObjAircraftNpc2*>(pObj) : nullptr;
-  }
-  static COrv7ObjAircraftNpc2* Cast(COrv7ObjBase* pObj) {
-    return pObj && pObj->GetKind() == kObjKindAircraftNpc2 ? static_cast<COrv7ObjAircraftNpc2*>(pObj) : nullptr;
-  }
+  static const COrv7ObjAircraftNpc2* CastConst(const COrv7ObjBase* pObj) { return Cast(pObj); }
+  static COrv7ObjAircraftNpc2* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjAircraftNpc2, kObjKindAircraftNpc2, kObjKindBotAircraft>(p); }
+  static const COrv7ObjAircraftNpc2* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjAircraftNpc2, kObjKindAircraftNpc2, kObjKindBotAircraft>(p); }
 
   // What the engine, the DFM component and the follow support read.
   const IOrv7AircraftNpcState* GetCurrentState() const { return m_pCurrentState; }

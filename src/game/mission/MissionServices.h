@@ -151,10 +151,10 @@ public:
   virtual void SetUnitElapsed(int32_t /*nUnit*/, float /*fSeconds*/) { Count(kUnitElapsedSet); }
   virtual void DestroyObjectAgain(int32_t /*nSlot*/, float /*fEffectTime*/) { Count(kObjectDestroyedAgain); }
 
-  // Replay playback. Without a replay player its start fails, which reads as finished.
-  virtual void StartPlayback(int32_t /*nMode*/) { Count(kPlaybackStarted); }
-  virtual bool IsPlaybackFinished() { return true; }
-  virtual void StopPlayback() { Count(kPlaybackStopped); }
+  // Replay playback by the replay manager. Without one the start fails, which reads as finished.
+  virtual void StartPlayback(int32_t nMode);
+  virtual bool IsPlaybackFinished();
+  virtual void StopPlayback();
 
   // Statistics manager's running mission value (both words on restore) and its impact record.
   virtual int32_t GetStatisticsValue() { return m_nStatistics; }

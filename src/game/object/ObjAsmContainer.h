@@ -15,9 +15,8 @@ public:
   enum : uint32_t { kNodeVersusFlag = 0x20, kNodeMissionFlag = 0x40 };
 
   COrv7ObjAsmContainer();
-  static COrv7ObjAsmContainer* Cast(COrv7ObjBase* p) {
-    return p && p->GetCategory() == kObjCategoryAsmContainer ? static_cast<COrv7ObjAsmContainer*>(p) : nullptr;
-  }
+  static COrv7ObjAsmContainer* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjAsmContainer, kObjKindAsmContainer>(p); }
+  static const COrv7ObjAsmContainer* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjAsmContainer, kObjKindAsmContainer>(p); }
 
   void UpdateLogic(float fDelta, int32_t nWord) override;
   bool CanLockOn(const int32_t* pRadarContext) override;

@@ -24,6 +24,9 @@ public:
   virtual ~COrv7Obj() = default;
 
   int32_t GetKind() const { return m_nKind; }
+  // The object when its kind is the given one, else null.
+  static COrv7Obj* CastKind(COrv7Obj* p, int32_t nKind) { return p && p->m_nKind == nKind ? p : nullptr; }
+  static const COrv7Obj* CastKind(const COrv7Obj* p, int32_t nKind) { return p && p->m_nKind == nKind ? p : nullptr; }
   EObjKind GetObjKind() const { return static_cast<EObjKind>(m_nKind); }
   int32_t GetCategory() const { return m_nCategory; }
   uint32_t GetTypeId() const { return static_cast<uint32_t>(m_nTypeId); }
@@ -279,5 +282,15 @@ public:
   // The gunner component's weapon values (null for an object without one).
   const SArmsGunnerValues* m_pGunnerValues = nullptr;
 };
+
+// The guarded downcast by kind: the object when its kind is one of K, else null.
+template <class T, int32_t... K>
+inline T* CastByKind(COrv7ObjBase* p) {
+  return p && ((p->GetKind() == K) || ...) ? static_cast<T*>(p) : nullptr;
+}
+template <class T, int32_t... K>
+inline const T* CastByKind(const COrv7ObjBase* p) {
+  return p && ((p->GetKind() == K) || ...) ? static_cast<const T*>(p) : nullptr;
+}
 
 }  // namespace ORV

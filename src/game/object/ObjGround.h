@@ -28,6 +28,8 @@ struct SGroundMoveParam {
 
 class COrv7ObjGround : public COrv7ObjBase {
 public:
+  static COrv7ObjGround* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjGround, kObjKindGround>(p); }
+  static const COrv7ObjGround* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjGround, kObjKindGround>(p); }
   static constexpr float kKmhToMs = 0.2777778f;
   static constexpr int32_t kSteerTravelling = 0;
   static constexpr int32_t kSteerArrived = 1;

@@ -38,6 +38,8 @@ struct SHeliOrderEntry {
 
 class COrv7ObjHeli : public COrv7ObjBase {
 public:
+  static COrv7ObjHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjHeli, kObjKindHeli>(p); }
+  static const COrv7ObjHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjHeli, kObjKindHeli>(p); }
   static constexpr int32_t kActionTimers = 16;
   static constexpr uint32_t kLaunchPointKey = 64;
   static constexpr uint32_t kLaunchPairKeys[2] = {65, 66};

@@ -279,7 +279,8 @@ public:
   enum EAttention : int32_t { ATTENTION_NONE = 0, ATTENTION_CAUTION, ATTENTION_ATTACK, ATTENTION_SURRENDER,
                               ATTENTION_WAISTHOLD };
 
-  static COrv7ObjHuman* Cast(COrv7ObjBase* pObj) { return dynamic_cast<COrv7ObjHuman*>(pObj); }
+  static COrv7ObjHuman* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjHuman, kObjKindHuman>(p); }
+  static const COrv7ObjHuman* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjHuman, kObjKindHuman>(p); }
 
   COrv7ObjHuman();
   ~COrv7ObjHuman() override;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/info/InfoTables.h"
+#include "game/ai/BotAI.h"
 #include "game/arms/ArmsImpactData.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
@@ -11,7 +12,9 @@
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
+#include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "game/mission/ReplayManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/event/MissionEventServices.h"
@@ -66,6 +69,36 @@ public:
   void RecreateEngineSound() override {
     COrv7MissionEventServices::RecreateEngineSound();
     COrv7MissionSound::Get().RestartPlayerSound();
+  }
+  // The replay's records of object, unit and fade events go to the running replay's store.
+  void RecordReplayEvent(int32_t nEvent, const COrv7ObjBase* pObj, float fValue, int32_t nCode) override {
+    COrv7MissionEventServices::RecordReplayEvent(nEvent, pObj, fValue, nCode);
+    COrv7ReplayManager* m = COrv7ReplayManager::GetInstance();
+    if (!m) return;
+    COrv7ReplayStore& store = m->GetStore();
+    const int32_t nSlot = pObj ? pObj->m_nObjId : -1;
+    switch (nEvent) {
+      case 2: store.OnUnitAppear(nCode); break;
+      case 3: store.RecordDeactivate(nSlot); break;
+      case 4: store.MarkDestroyTime(nSlot); break;
+      case 5: store.RecordCreate(nSlot); break;
+      case 11: store.RecordTarget(nSlot); break;
+      case 19: store.RecordFade(fValue, nCode); break;
+      case 20: store.RecordCut(1); break;
+      default: break;
+    }
+  }
+  void SetReplayStartTime(float fTime) override {
+    COrv7MissionEventServices::SetReplayStartTime(fTime);
+    if (COrv7ReplayManager* m = COrv7ReplayManager::GetInstance()) m->GetStore().SetStartTime(fTime);
+  }
+  int32_t GetReplayRecordMode() override {
+    const COrv7ReplayManager* m = COrv7ReplayManager::GetInstance();
+    return m ? m->GetMode() : COrv7MissionEventServices::GetReplayRecordMode();
+  }
+  void SetReplayRecordMode(int32_t nMode) override {
+    COrv7MissionEventServices::SetReplayRecordMode(nMode);
+    if (COrv7ReplayManager* m = COrv7ReplayManager::GetInstance()) m->SetMode(nMode);
   }
   COrv7ObjBase* GetPlayerObject() override { return Objects() ? Objects()->GetPlayerObj() : nullptr; }
   COrv7ObjBase* FindObjectById(int32_t nId) override { return Objects() ? Objects()->GetObj(nId) : nullptr; }
@@ -228,6 +261,7 @@ public:
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnTargetChanged(pObj, pNew, pPrevious);
   }
   void OnObjDestroyed(COrv7ObjBase* pObj, uint32_t uCause) override {
+    if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDestroyed(pObj, uCause);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDestroyed(pObj, uCause);
   }
   void OnObjDestroyCompleted(COrv7ObjBase* pObj) override {
@@ -247,6 +281,7 @@ public:
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnHeliSnapTarget();
   }
   void OnObjDamaged(COrv7ObjBase* pObj, const SArmsImpactData& impact) override {
+    if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDamaged(pObj, &impact);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());
   }
   void OnFocusSuccessfulEvent(int32_t nEventId, int32_t /*nValue*/) override {

@@ -18,6 +18,8 @@ class COrv7Obj_Dfm;
 
 class COrv7ObjOnlineAircraft : public COrv7ObjAircraft {
 public:
+  static COrv7ObjOnlineAircraft* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineAircraft, kObjKindOtherPlayerPlane, kObjKindOnlineAircraft, kObjKindOnlineBotAircraft>(p); }
+  static const COrv7ObjOnlineAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineAircraft, kObjKindOtherPlayerPlane, kObjKindOnlineAircraft, kObjKindOnlineBotAircraft>(p); }
   // Makes the online dogfight object for an online aircraft, owned by it; the mission's DFM
   // service installs it (none installed: the aircraft gets none).
   using DfmMaker = COrv7Obj_Dfm* (*)(COrv7ObjBase* pOwner);
@@ -57,6 +59,8 @@ public:
 
 class COrv7ObjOnlineHeli : public COrv7ObjHeli {
 public:
+  static COrv7ObjOnlineHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineHeli, kObjKindOtherPlayerHeli, kObjKindOnlineHeli, kObjKindOnlineBotHeli>(p); }
+  static const COrv7ObjOnlineHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineHeli, kObjKindOtherPlayerHeli, kObjKindOnlineHeli, kObjKindOnlineBotHeli>(p); }
   COrv7ObjOnlineHeli() {
     m_nKind = kObjKindOnlineHeli;
     m_stealth.Initialize(this);
@@ -75,23 +79,31 @@ public:
 
 class COrv7ObjOnlineGround : public COrv7ObjGround {
 public:
+  static COrv7ObjOnlineGround* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineGround, kObjKindOnlineGround>(p); }
+  static const COrv7ObjOnlineGround* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineGround, kObjKindOnlineGround>(p); }
   COrv7ObjOnlineGround() { m_nKind = kObjKindOnlineGround; }
 };
 
 class COrv7ObjOtherPlayerPlane : public COrv7ObjOnlineAircraft {
 public:
+  static COrv7ObjOtherPlayerPlane* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerPlane, kObjKindOtherPlayerPlane>(p); }
+  static const COrv7ObjOtherPlayerPlane* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerPlane, kObjKindOtherPlayerPlane>(p); }
   COrv7ObjOtherPlayerPlane() { m_nKind = kObjKindOtherPlayerPlane; }
   bool IsOtherPlayer() const override { return true; }
 };
 
 class COrv7ObjOtherPlayerHeli : public COrv7ObjOnlineHeli {
 public:
+  static COrv7ObjOtherPlayerHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerHeli, kObjKindOtherPlayerHeli>(p); }
+  static const COrv7ObjOtherPlayerHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerHeli, kObjKindOtherPlayerHeli>(p); }
   COrv7ObjOtherPlayerHeli() { m_nKind = kObjKindOtherPlayerHeli; }
   bool IsOtherPlayer() const override { return true; }
 };
 
 class COrv7ObjBotAircraft : public COrv7ObjAircraftNpc2 {
 public:
+  static COrv7ObjBotAircraft* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjBotAircraft, kObjKindBotAircraft>(p); }
+  static const COrv7ObjBotAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjBotAircraft, kObjKindBotAircraft>(p); }
   COrv7ObjBotAircraft() { m_nKind = kObjKindBotAircraft; }
   bool IsBot() const override { return true; }
 };
@@ -99,6 +111,8 @@ public:
 // A bot simulated on another peer: the other player's aircraft class answering as a bot.
 class COrv7ObjOnlineBotAircraft : public COrv7ObjOtherPlayerPlane {
 public:
+  static COrv7ObjOnlineBotAircraft* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineBotAircraft, kObjKindOnlineBotAircraft>(p); }
+  static const COrv7ObjOnlineBotAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineBotAircraft, kObjKindOnlineBotAircraft>(p); }
   COrv7ObjOnlineBotAircraft() { m_nKind = kObjKindOnlineBotAircraft; }
   bool IsOtherPlayer() const override { return false; }
   bool IsBot() const override { return true; }
@@ -106,6 +120,8 @@ public:
 
 class COrv7ObjBotHeli : public COrv7ObjBase {
 public:
+  static COrv7ObjBotHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjBotHeli, kObjKindBotHeli>(p); }
+  static const COrv7ObjBotHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjBotHeli, kObjKindBotHeli>(p); }
   COrv7ObjBotHeli() {
     m_nKind = kObjKindBotHeli;
     m_nCategory = 5;
@@ -115,6 +131,8 @@ public:
 
 class COrv7ObjOnlineBotHeli : public COrv7ObjOtherPlayerHeli {
 public:
+  static COrv7ObjOnlineBotHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineBotHeli, kObjKindOnlineBotHeli>(p); }
+  static const COrv7ObjOnlineBotHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineBotHeli, kObjKindOnlineBotHeli>(p); }
   COrv7ObjOnlineBotHeli() { m_nKind = kObjKindOnlineBotHeli; }
   bool IsOtherPlayer() const override { return false; }
   bool IsBot() const override { return true; }

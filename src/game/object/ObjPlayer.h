@@ -57,6 +57,10 @@ struct COrv7PlayerHudReadings {
 
 class COrv7ObjPlayer : public COrv7ObjAircraft {
 public:
+  static COrv7ObjPlayer* Cast(COrv7ObjBase* p) { return p && p->IsPlayer() ? static_cast<COrv7ObjPlayer*>(p) : nullptr; }
+  static const COrv7ObjPlayer* Cast(const COrv7ObjBase* p) {
+    return p && p->IsPlayer() ? static_cast<const COrv7ObjPlayer*>(p) : nullptr;
+  }
   enum : uint32_t {
     kLockGun = 0x01,
     kLockSlot0 = 0x02,

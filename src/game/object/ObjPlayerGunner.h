@@ -15,6 +15,8 @@ class COrv7MotionCurve;
 
 class COrv7ObjPlayerGunner : public COrv7ObjPlayerPlane {
 public:
+  static COrv7ObjPlayerGunner* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjPlayerGunner, kObjKindPlayerGunner>(p); }
+  static const COrv7ObjPlayerGunner* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjPlayerGunner, kObjKindPlayerGunner>(p); }
   static constexpr uint32_t kCrashMotionItem = 35;
   static constexpr float kDelayPerMetre = 0.01f;
   static constexpr float kCinemaFrameRate = 30.0f;

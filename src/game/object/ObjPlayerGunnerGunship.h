@@ -14,6 +14,8 @@ struct COrv7InputRecord;
 
 class COrv7ObjPlayerGunnerGunship : public COrv7ObjPlayerGunner {
 public:
+  static COrv7ObjPlayerGunnerGunship* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjPlayerGunnerGunship, kObjKindGunshipGunner>(p); }
+  static const COrv7ObjPlayerGunnerGunship* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjPlayerGunnerGunship, kObjKindGunshipGunner>(p); }
   static constexpr int32_t kMounts = 3;
   static constexpr int32_t kMountKeys[kMounts] = {309, 311, 307};
   static constexpr int32_t kHookTrack = 275;

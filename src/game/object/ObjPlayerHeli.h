@@ -19,6 +19,8 @@ namespace ORV {
 
 class COrv7ObjPlayerHeli : public COrv7ObjPlayer, public COrv7HeliFlightOwner, public COrv7HeliSnapOwner {
 public:
+  static COrv7ObjPlayerHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjPlayerHeli, kObjKindPlayerHeli>(p); }
+  static const COrv7ObjPlayerHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjPlayerHeli, kObjKindPlayerHeli>(p); }
   static constexpr float kGunRestPitch = -0.12217305f;
   static constexpr float kStunTime = 0.5f;
   static constexpr float kStunControlsOff = 0.19999999f;

@@ -21,6 +21,8 @@ struct COrv7InputRecord;
 
 class COrv7ObjPlayerPlane : public COrv7ObjPlayer {
 public:
+  static COrv7ObjPlayerPlane* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjPlayerPlane, kObjKindPlayerPlane>(p); }
+  static const COrv7ObjPlayerPlane* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjPlayerPlane, kObjKindPlayerPlane>(p); }
   // Gear states: 1 up, 2 retracting, 3 extending, 4 down.
   enum : int32_t { kGearUp = 1, kGearRetracting = 2, kGearExtending = 3, kGearDown = 4 };
   // Request flags.

@@ -50,6 +50,12 @@
 #include "game/mission/event/MissionEvent.h"
 #include "game/map/Map.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "game/mission/ReplayManager.h"
+#include "game/mission/replay/ReplayWorld.h"
+#include "game/object/ObjReplayWorld.h"
+#include "core/ProgramHeap.h"
+#include "save/ReplayViewerInfo.h"
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
@@ -530,3 +536,133 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
 }
 
 }  // namespace
+
+// The demo mission's flight recorded by the replay over the real objects, saved by its chunks,
+// loaded by the viewer's whole check, mapped by a second run of the mission in replay play and
+// played at the recorded frame times: the playback clock is the recorded one frame by frame and
+// the player plane is put on its recorded locator.
+TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
+  DemoAircraft aircraft;
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  ORV::InstallReplayWorld();
+  COrv7ReplayViewerInfo::SetImageCheck(CheckReplayImage);
+  // The state machine runs the mission clock.
+  COrv7MissionManager::SetStateMachineDriven(true);
+  constexpr float kDt = 1.0f / 60.0f;
+  const auto startMission = [&](CDemoManager& m) -> COrv7ModeGame* {
+    m.StartAt("LoadingCampaignGame");
+    if (RunTo(m, "CampaignGame", 3000).back() != "CampaignGame") return nullptr;
+    COrv7ModeGame* game = m.As<COrv7ModeGame>();
+    for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+    return game->m_pFramework ? game : nullptr;
+  };
+  // One game frame at 60 Hz as the game mode steps it.
+  const auto step = [](COrv7ModeGame* game) {
+    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
+    game->m_pFramework->Step(kDt);
+    GetGameResource().Update();
+  };
+  std::vector<float> headers;
+  std::vector<uint8_t> image;
+  std::vector<ORV::Replay::SReplayPlayerLocator> locators;
+  std::vector<float> locatorTimes;
+  {
+    CDemoManager m;
+    g_pManager = &m;
+    COrv7ModeGame* game = startMission(m);
+    ASSERT_NE(game, nullptr);
+    COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+    ASSERT_NE(pReplay, nullptr);
+    ASSERT_TRUE(pReplay->GetData().HasBuffers());
+    EXPECT_EQ(pReplay->GetData().m_nObjectCount, ORV::COrv7ObjManager::kSlots);
+    ORV::COrv7ObjBase* pPlane = ORV::CurrentObjManager()->GetPlayerObj();
+    ASSERT_NE(pPlane, nullptr);
+    pReplay->SetMode(COrv7ReplayManager::kRecording);
+    std::vector<float> planeZ;
+    for (int32_t k = 0; k < 300; ++k) {
+      step(game);
+      planeZ.push_back(pPlane->m_next.m_vPosition.z);
+    }
+    const COrv7ReplayData& data = pReplay->GetData();
+    int32_t nSamples = 0;
+    for (const ORV::Replay::SReplayData* p = data.m_ring.Front(); p; p = data.m_ring.Next(p, 1)) {
+      if (p->uKind == ORV::Replay::kKindFrame) headers.push_back(p->fTime);
+      if (p->uKind == ORV::Replay::kKindSample && p->abPayload[12] == pPlane->m_nObjId) ++nSamples;
+      if (p->uKind == ORV::Replay::kKindPlayerLocator) {
+        ORV::Replay::SReplayPlayerLocator l;
+        std::memcpy(&l, p->abPayload, sizeof(l));
+        locators.push_back(l);
+        locatorTimes.push_back(p->fTime);
+      }
+    }
+    EXPECT_GE(headers.size(), 290u);
+    EXPECT_GE(nSamples, 90);
+    EXPECT_GE(locators.size(), 140u);
+    for (size_t i = 1; i < headers.size(); ++i) EXPECT_GE(headers[i], headers[i - 1]);
+    // The plane flew on while it was recorded; the recording covers 5 s of mission time.
+    EXPECT_GT(planeZ.back(), planeZ.front() + 100.0f);
+    EXPECT_GT(headers.back() - headers.front(), 4.5f);
+    EXPECT_TRUE(pReplay->CanSave());
+    pReplay->RefreshHeader();
+    for (int32_t i = 0; i < data.GetSaveChunkCount(); ++i) {
+      ORV::Replay::SReplaySaveChunk c{};
+      data.GetSaveChunk(&c, i);
+      const uint8_t* pBytes = static_cast<const uint8_t*>(c.pData);
+      if (c.uSizeLow) image.insert(image.end(), pBytes, pBytes + c.uSizeLow);
+    }
+    EXPECT_EQ(static_cast<int64_t>(image.size()), data.GetImageSize());
+    COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
+    ASSERT_EQ(RunTo(m, "MainMenuReturn", 60).back(), "MainMenuReturn");
+    EXPECT_EQ(COrv7ReplayManager::GetInstance(), nullptr);
+  }
+  // The file as the save system reads it: a program-heap block the viewer takes, whose settings
+  // go to the replay play record.
+  COrv7Property::GetInstance().m_nSequenceMode = 4;
+  void* pFile = GetProgramHeap().Alloc(image.size());
+  std::memcpy(pFile, image.data(), image.size());
+  ASSERT_TRUE(GetReplayViewerInfo().Load(pFile, static_cast<int32_t>(image.size())));
+  {
+    CDemoManager m;
+    g_pManager = &m;
+    COrv7ModeGame* game = startMission(m);
+    ASSERT_NE(game, nullptr);
+    COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+    ASSERT_NE(pReplay, nullptr);
+    ASSERT_TRUE(pReplay->GetData().IsMapped());
+    ORV::COrv7ObjBase* pPlane = ORV::CurrentObjManager()->GetPlayerObj();
+    ASSERT_NE(pPlane, nullptr);
+    const COrv7ReplayPlay& play = pReplay->GetPlay();
+    // The mission's start state steps neither clock: the distinct clock values are compared.
+    std::vector<float> recorded;
+    for (float f : headers)
+      if (recorded.empty() || f != recorded.back()) recorded.push_back(f);
+    // The mission's replay state starts the playback (a loaded replay: type 3).
+    for (int32_t k = 0; k < 60 && pReplay->GetMode() != COrv7ReplayManager::kPlaying; ++k) step(game);
+    ASSERT_EQ(pReplay->GetMode(), COrv7ReplayManager::kPlaying);
+    EXPECT_EQ(play.GetStartType(), 3);
+    EXPECT_EQ(play.GetTime(), headers[0]);
+    std::vector<float> played{play.GetTime()};
+    size_t nOnLocator = 0;
+    for (size_t k = 1; k < headers.size() + 60 && played.size() < recorded.size() - 1; ++k) {
+      step(game);
+      ASSERT_EQ(pReplay->GetMode(), COrv7ReplayManager::kPlaying);
+      if (play.GetTime() == played.back()) continue;
+      played.push_back(play.GetTime());
+      ASSERT_EQ(play.GetTime(), recorded[played.size() - 1]) << k;
+      // The plane stands on the recorded locator of this time.
+      for (size_t i = 0; i < locatorTimes.size(); ++i) {
+        if (locatorTimes[i] != play.GetTime()) continue;
+        EXPECT_EQ(pPlane->m_current.m_vPosition.z, locators[i].afPosition[2]) << k;
+        ++nOnLocator;
+      }
+    }
+    EXPECT_EQ(played.size(), recorded.size() - 1);
+    EXPECT_GE(nOnLocator, 140u);
+    COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
+    ASSERT_EQ(RunTo(m, "MainMenuReturn", 60).back(), "MainMenuReturn");
+  }
+  COrv7MissionManager::SetStateMachineDriven(false);
+  EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);  // released with the replay mission's data
+  COrv7ReplayViewerInfo::SetImageCheck(nullptr);
+  ORV::Replay::SetReplayWorld(nullptr);
+}

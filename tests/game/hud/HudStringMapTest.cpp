@@ -99,8 +99,12 @@ TEST_F(HudConvTest, BlinkingGlyphFollowsThePhase) {
 TEST_F(HudConvTest, OtherCodesGoToTheBase) {
   EXPECT_EQ(Convert('A'), 1);
   EXPECT_EQ(out[0], u'A');
+  // The base gives 0xF42B its controller icon (the code itself unless a device maps it).
+  COrv7TextCharaConv base;
+  char16_t expect[16] = {};
+  ASSERT_EQ(base.ConvertChar(0xF42B, expect, 16), 1);
   EXPECT_EQ(Convert(0xF42B), 1);
-  EXPECT_EQ(out[0], 0xF42B);
+  EXPECT_EQ(out[0], expect[0]);
 }
 
 TEST_F(HudConvTest, PadPairIsCutToCapacity) {

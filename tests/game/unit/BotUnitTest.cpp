@@ -56,7 +56,7 @@ protected:
     bot.m_uDestruction = 0x2801u;  // shot down
   }
   void TearDown() override {
-    COrv7BotRiskMap::ForTeam(0).m_fRisk = 0.0f;
+    COrv7BotRiskMap::ForTeam(0).Clear();
     COrv7FlightMissionControl::SetCurrent(nullptr);
     COrv7OnlineGameInfo::GetInstance().Clear();
     COrv7OnlineSessionSettings::GetInstance().m_nGameType = 0;
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(BotUnitTest, OneEligibleSpawnPointIsAlwaysTaken) {
-  COrv7BotRiskMap::ForTeam(0).m_fRisk = 1.0f;
+  for (int i = 0; i < 10; ++i) COrv7BotRiskMap::ForTeam(0).AddEventAt({5000.0f, 800.0f, -300.0f, 1.0f}, 0.0f);
   control.m_spawnPoints = {Point(1, kTeamB, 10.0f, 0.0f), Point(2, kTeamA, 5000.0f, -300.0f),
                            Point(3, kTeamB, 20.0f, 0.0f)};
   for (int i = 0; i < 8; ++i) {
@@ -94,7 +94,9 @@ TEST_F(BotUnitTest, RiskChoosesBetweenNearestAndSecondNearest) {
                            Point(3, kTeamA, 1000.0f, 0.0f)};
   bot.Update(0.1f);
   EXPECT_EQ(bot.m_current.m_vPosition.x, 100.0f) << "no risk: the nearest";
-  COrv7BotRiskMap::ForTeam(0).m_fRisk = 1.0f;
+  // Ten events on the nearest point: full risk.
+  for (int i = 0; i < 10; ++i) COrv7BotRiskMap::ForTeam(0).AddEventAt({100.0f, 800.0f, 0.0f, 1.0f}, 0.0f);
+  ASSERT_EQ(COrv7BotRiskMap::ForTeam(0).GetRisk({100.0f, 800.0f, 0.0f, 1.0f}), 1.0f);
   bot.m_uDestruction = 0x2801u;
   bot.m_current.m_vPosition = {0.0f, 0.0f, 0.0f, 1.0f};
   bot.Update(0.1f);
