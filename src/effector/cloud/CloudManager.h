@@ -105,6 +105,7 @@ public:
   bool GetLayer(int32_t nIndex) const;
   void ResetLayers() { SetLayers(true, true, true, true, true); }
   void SetWindEnabled(bool bOn) { m_bWind = bOn ? 1 : 0; }
+  bool IsWindEnabled() const { return m_bWind != 0; }
   void SetFadeCentre(const float afCentre[4]);
   void SetNearFade(bool bOn) { m_bNearFade = bOn ? 1 : 0; }
 

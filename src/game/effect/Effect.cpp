@@ -516,6 +516,7 @@ void CEffect::ClearAll(bool bKeepHeld) {
   GetWorker().ReleaseAll(bKeepHeld);
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);
   m_excluded.clear();
+  Effector::CCloudManager::Get().SetWindEnabled(true);
 }
 
 void CEffect::ClearDamageFrames() {
@@ -532,7 +533,32 @@ void CEffect::ResetScene(float /*fMapArgument*/, bool bConditional) {
   StartSceneEffects();
 }
 
-void CEffect::ReleaseClouds() {}
+void CEffect::ReleaseClouds() { ReleaseMapClouds(); }
+
+bool CEffect::IsAmongClouds() { return Effector::CCloudDistanceBuffer::Get().IsCameraInCloud(); }
+
+void CEffect::SetCloudFlags(int16_t nObject, int16_t nBackground, int16_t nFlat, int16_t nBackgroundFlat,
+                            int16_t nHighFlat) {
+  Effector::CCloudManager::Get().SetLayers(nObject != 0, nBackground != 0, nFlat != 0, nBackgroundFlat != 0,
+                                           nHighFlat != 0);
+}
+
+void CEffect::GetCloudFlags(int16_t* pObject, int16_t* pBackground, int16_t* pFlat, int16_t* pBackgroundFlat,
+                            int16_t* pHighFlat) {
+  const Effector::CCloudManager& m = Effector::CCloudManager::Get();
+  int16_t* out[5] = {pObject, pFlat, pBackground, pBackgroundFlat, pHighFlat};
+  for (int32_t i = 0; i < 5; ++i)
+    if (out[i]) *out[i] = m.GetLayer(i) ? 1 : 0;
+}
+
+void CEffect::SetAllCloudFlags() { Effector::CCloudManager::Get().ResetLayers(); }
+
+void CEffect::SetCloudWindDrift(uint8_t bOn) { Effector::CCloudManager::Get().SetWindEnabled(bOn != 0); }
+
+void CEffect::SetCloudFadeCentre(const zylib::Vector4& centre) {
+  const float v[4] = {centre.x, centre.y, centre.z, centre.w};
+  Effector::CCloudManager::Get().SetFadeCentre(v);
+}
 
 int32_t CEffect::GetCloudRingIndex() const { return Effector::CCloudDistanceBuffer::Get().GetCurrent(); }
 

@@ -130,7 +130,18 @@ public:
   // The damage frame: no source, time 0, the render pass's screen-frame record zeroed.
   void ClearDamageFrames();
   void ResetScene(float fMapArgument, bool bConditional);
+  // The cloud manager cleared and its clouds and shapes released.
   void ReleaseClouds();
+  // True when at least two of the three cloud distance entries hold a cloud.
+  static bool IsAmongClouds();
+  // The five cloud layer switches: object, background, flat, background flat, high flat.
+  static void SetCloudFlags(int16_t nObject, int16_t nBackground, int16_t nFlat, int16_t nBackgroundFlat,
+                            int16_t nHighFlat);
+  static void GetCloudFlags(int16_t* pObject, int16_t* pBackground, int16_t* pFlat, int16_t* pBackgroundFlat,
+                            int16_t* pHighFlat);
+  static void SetAllCloudFlags();
+  static void SetCloudWindDrift(uint8_t bOn);
+  static void SetCloudFadeCentre(const zylib::Vector4& centre);
 
   // Starts: the handle, or -1 when nothing started.
   static int32_t StartEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, float fStartTime, bool bReserve);

@@ -456,6 +456,22 @@ TEST_F(EffectBridgeTest, MapLoadBindsTheCloudsAndABadPlacementLoadsWithout) {
   EXPECT_EQ(clouds.GetObjectClouds()[2].GetShapeIndex(), -1);  // slot 7's 8 bytes are no shape
   EXPECT_EQ(clouds.GetFlatCloudCount(), 2);
   EXPECT_EQ(clouds.GetHighFlatCount(), 1);
+  // Layer flags in the bridge's order, the wind drift switched on again by ClearAll.
+  CEffect::SetCloudFlags(1, 0, 1, 0, 0);
+  int16_t f[5] = {9, 9, 9, 9, 9};
+  CEffect::GetCloudFlags(&f[0], &f[1], &f[2], &f[3], &f[4]);
+  EXPECT_EQ(f[0], 1);
+  EXPECT_EQ(f[1], 0);
+  EXPECT_EQ(f[2], 1);
+  EXPECT_EQ(f[3], 0);
+  EXPECT_FALSE(clouds.GetLayer(2));
+  CEffect::SetAllCloudFlags();
+  EXPECT_TRUE(clouds.GetLayer(2));
+  CEffect::SetCloudWindDrift(0);
+  EXPECT_FALSE(clouds.IsWindEnabled());
+  Bridge().ClearAll(false);
+  EXPECT_TRUE(clouds.IsWindEnabled());
+  EXPECT_FALSE(CEffect::IsAmongClouds());
   Bridge().UnloadMapEffectData();
   EXPECT_FALSE(clouds.IsLoaded());
   EXPECT_FALSE(clouds.GetPlacement().IsBound());
