@@ -4,6 +4,7 @@
 
 #include "core/FrameParity.h"
 #include "core/JobManager.h"
+#include "effector/cloud/CloudManager.h"
 #include "effector/ColourRamps.h"
 #include "effector/TrailSegments.h"
 #include "effector/EffectHeaps.h"
@@ -269,6 +270,7 @@ void CWorker::BeginFrame(const COrv7CameraSet& camera) {
     o.UpdateSortPosition();
     if (o.m_afViewPosition[0] <= kParkedX && m_aClipTasks[n % kTasks].Add(&o)) ++n;
   });
+  CCloudManager::Get().ClipClouds(camera);
   m_nClipTasks = n < kTasks ? n : kTasks;
   for (int32_t i = 0; i < m_nClipTasks; ++i) {
     m_aClipTasks[i].SetView(&m_view);
@@ -294,6 +296,7 @@ void CWorker::SortFrame() {
   ForEachTranslucent([&](CSortPoint& p) {
     if (p.IsEnabled()) table.Add(0, &p);
   });
+  CCloudManager::Get().SubmitSortPoints();
   if (m_bStateItemEnabled) {
     m_stateItem.SetValues(m_fStateDepth);
     table.Add(0, &m_stateItem);
@@ -303,6 +306,7 @@ void CWorker::SortFrame() {
 
 void CWorker::WalkOrderingTable() {
   const COrderingTable& table = GetOrderingTable();
+  CCloudManager::Get().TestCameraInCloud(table, m_view.set.m_vCameraPosition.y);
   for (int32_t i = 0; i < table.GetCount(0); ++i) table.Get(0, i)->PrepareConstants();
 }
 
@@ -332,6 +336,7 @@ void CWorker::PrepareFrame() {
   CJobRequester* pJobs = CLibrary::GetJobRequester();
   if (pJobs) pJobs->BeginFrame();
   PrepareDrawAll();
+  CCloudManager::Get().BuildConstants();
   if (pJobs) pJobs->Flush();
   JobManager::GetInstance()->GetJobQueue().Flush();
   FillDrawAll();
@@ -343,6 +348,7 @@ void CWorker::SubmitAll() {
       p->AddCallback(1, &ApplyPreset29, nullptr);
   const COrderingTable& table = GetOrderingTable();
   for (int32_t i = 0; i < table.GetCount(0); ++i) table.Get(0, i)->Submit();
+  CCloudManager::Get().SubmitLayerDraws(m_view.set.m_vCameraPosition.x, m_view.set.m_vCameraPosition.z);
 }
 
 void CWorker::DrawLayer(uint32_t nLayer, uint32_t nVariant) {

@@ -9,6 +9,7 @@
 
 #include "app/info/InfoTables.h"
 #include "effector/EffectGeneratorSettings.h"
+#include "effector/cloud/ObjCloud.h"
 #include "game/camera/CameraClone.h"
 #include "game/camera/CameraDirectorTrace.h"
 #include "game/camera/CameraContextReadings.h"
@@ -66,6 +67,8 @@ int32_t CameraDirectorWorld::GetAircraftCategory() {
 }
 
 const GameInputRecord* CameraDirectorWorld::GetInput() { return ReadCameraGameInput(); }
+
+bool CameraDirectorWorld::IsCameraInCloud() { return Effector::CCloudDistanceBuffer::Get().IsCameraInCloud(); }
 
 bool CameraDirectorWorld::IsPilotMission() { return COrv7PlayMode::IsPilotMission(); }
 int32_t CameraDirectorWorld::GetGameModeType() { return COrv7PlayMode::IsReplay() ? 3 : 0; }

@@ -154,8 +154,8 @@ public:
   virtual int32_t GetFocusPass(int32_t /*nWhich*/) { return -1; }
   // 15-bit random value (0 to 32767).
   virtual int32_t CrtRand();
-  // The cloud effect reports the camera inside cloud.
-  virtual bool IsCameraInCloud() { return false; }
+  // The cloud distance buffer reports the camera inside cloud.
+  virtual bool IsCameraInCloud();
   // Player state bits (0x8 firing, 0x10 DFM, 0x180 ASM) and the gunner-view flag.
   virtual uint32_t GetPlayerStateBits() { return 0; }
   virtual bool GetGunnerViewFlag() { return false; }

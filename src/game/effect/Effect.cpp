@@ -19,6 +19,7 @@
 #include "effector/PathTexture.h"
 #include "effector/TrailSegments.h"
 #include "effector/Worker.h"
+#include "effector/cloud/CloudManager.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/EffectHooks.h"
 #include "effector/EffectRandom.h"
@@ -185,7 +186,21 @@ Effector::IRequestWorker& CEffect::GetWorker() {
 }
 IEffectWorld& CEffect::GetWorld() { return g_pWorld ? *g_pWorld : DefaultWorld(); }
 
+namespace {
+
+// The map's clouds and shapes let go, the placement image forgotten.
+void ReleaseMapClouds() {
+  Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  clouds.ClearLoaded();
+  clouds.ReleaseClouds();
+  clouds.ReleaseShapes();
+  clouds.ClearPlacementData();
+}
+
+}  // namespace
+
 CEffect::CEffect() {
+  Effector::CCloudDistanceBuffer::Get().Clear();
   m_pScene = new SSceneObjects();
   const uint32_t nArena = Effector::CLibrary::GetArenaSize();
   m_pLibrary = static_cast<uint8_t*>(GetProgramHeap().Alloc(nArena));
@@ -211,6 +226,7 @@ CEffect::CEffect() {
 }
 
 CEffect::~CEffect() {
+  ReleaseMapClouds();
   if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) {
     for (uint32_t n : kRenderSlots) {
       auto* e = dynamic_cast<COrv7RenderingEvent<CEffect>*>(pPass->PeekEvent(n));
@@ -428,11 +444,19 @@ const uint8_t* CEffect::GetParameterBlock(int32_t nSubFile) const {
 
 bool CEffect::LoadMapEffectData(CDplPackage* pMap) {
   uint32_t n = 0;
-  // The twenty object-cloud shape files and the cloud placement file: the cloud manager that
-  // takes them is not built, so they are only required.
-  for (uint32_t i = 18; i < 38; ++i)
-    if (!DataItem(pMap, i, &n)) return false;
-  if (!DataItem(pMap, 17, &n)) return false;
+  // The twenty object-cloud shapes (sub-files 18..37), then the cloud placement file (17); a
+  // shape or placement file that fails its checks is not bound, so the map has no such clouds.
+  Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  for (uint32_t i = 18; i < 38; ++i) {
+    const uint8_t* p = DataItem(pMap, i, &n);
+    if (!p) return false;
+    clouds.SetShapeData(p, n, static_cast<int32_t>(i - 18));
+  }
+  const uint8_t* pPlacement = DataItem(pMap, 17, &n);
+  if (!pPlacement) return false;
+  clouds.SetPlacementData(pPlacement, n);
+  clouds.Build();
+  clouds.SetLoaded();
   const uint8_t* pBlock = DataItem(pMap, 16, &n);
   if (!pBlock || n != kMapBlockSize) return false;
   std::copy(pBlock, pBlock + kMapBlockSize, m_abMapBlock);
@@ -449,6 +473,7 @@ bool CEffect::LoadMapEffectData(CDplPackage* pMap) {
 
 void CEffect::UnloadMapEffectData() {
   m_bMapBlock = false;
+  ReleaseMapClouds();
   QxTextureReleaseGroup(kMapTextureGroup);
 }
 
@@ -476,14 +501,13 @@ void CEffect::Update(float fDelta) {
   pos.w = 1.0f;
   for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
   w.Update(fDelta);
+  Effector::CCloudManager::Get().UpdateWind(fDelta);
   if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Advance(fDelta);
 }
 
 void CEffect::EndFrame() {
   if (Effector::CWorker* w = Effector::CWorker::Get()) w->ResetTrailCounters();
-  ++m_nCloudRing;
-  if (m_nCloudRing > 2) m_nCloudRing = 0;
-  m_abCloudRing[m_nCloudRing] = 0;
+  Effector::CCloudDistanceBuffer::Get().Advance();
 }
 
 void CEffect::ClearAll(bool bKeepHeld) {
@@ -492,6 +516,7 @@ void CEffect::ClearAll(bool bKeepHeld) {
   GetWorker().ReleaseAll(bKeepHeld);
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);
   m_excluded.clear();
+  Effector::CCloudManager::Get().SetWindEnabled(true);
 }
 
 void CEffect::ClearDamageFrames() {
@@ -508,7 +533,34 @@ void CEffect::ResetScene(float /*fMapArgument*/, bool bConditional) {
   StartSceneEffects();
 }
 
-void CEffect::ReleaseClouds() {}
+void CEffect::ReleaseClouds() { ReleaseMapClouds(); }
+
+bool CEffect::IsAmongClouds() { return Effector::CCloudDistanceBuffer::Get().IsCameraInCloud(); }
+
+void CEffect::SetCloudFlags(int16_t nObject, int16_t nBackground, int16_t nFlat, int16_t nBackgroundFlat,
+                            int16_t nHighFlat) {
+  Effector::CCloudManager::Get().SetLayers(nObject != 0, nBackground != 0, nFlat != 0, nBackgroundFlat != 0,
+                                           nHighFlat != 0);
+}
+
+void CEffect::GetCloudFlags(int16_t* pObject, int16_t* pBackground, int16_t* pFlat, int16_t* pBackgroundFlat,
+                            int16_t* pHighFlat) {
+  const Effector::CCloudManager& m = Effector::CCloudManager::Get();
+  int16_t* out[5] = {pObject, pFlat, pBackground, pBackgroundFlat, pHighFlat};
+  for (int32_t i = 0; i < 5; ++i)
+    if (out[i]) *out[i] = m.GetLayer(i) ? 1 : 0;
+}
+
+void CEffect::SetAllCloudFlags() { Effector::CCloudManager::Get().ResetLayers(); }
+
+void CEffect::SetCloudWindDrift(uint8_t bOn) { Effector::CCloudManager::Get().SetWindEnabled(bOn != 0); }
+
+void CEffect::SetCloudFadeCentre(const zylib::Vector4& centre) {
+  const float v[4] = {centre.x, centre.y, centre.z, centre.w};
+  Effector::CCloudManager::Get().SetFadeCentre(v);
+}
+
+int32_t CEffect::GetCloudRingIndex() const { return Effector::CCloudDistanceBuffer::Get().GetCurrent(); }
 
 int32_t CEffect::NextHandle() {
   // The counter wraps to 1, never to -1 or 0.

@@ -130,7 +130,18 @@ public:
   // The damage frame: no source, time 0, the render pass's screen-frame record zeroed.
   void ClearDamageFrames();
   void ResetScene(float fMapArgument, bool bConditional);
+  // The cloud manager cleared and its clouds and shapes released.
   void ReleaseClouds();
+  // True when at least two of the three cloud distance entries hold a cloud.
+  static bool IsAmongClouds();
+  // The five cloud layer switches: object, background, flat, background flat, high flat.
+  static void SetCloudFlags(int16_t nObject, int16_t nBackground, int16_t nFlat, int16_t nBackgroundFlat,
+                            int16_t nHighFlat);
+  static void GetCloudFlags(int16_t* pObject, int16_t* pBackground, int16_t* pFlat, int16_t* pBackgroundFlat,
+                            int16_t* pHighFlat);
+  static void SetAllCloudFlags();
+  static void SetCloudWindDrift(uint8_t bOn);
+  static void SetCloudFadeCentre(const zylib::Vector4& centre);
 
   // Starts: the handle, or -1 when nothing started.
   static int32_t StartEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, float fStartTime, bool bReserve);
@@ -214,7 +225,7 @@ public:
   // A fixed parameter block taken from the data package (null when missing or not of its size).
   const uint8_t* GetParameterBlock(int32_t nSubFile) const;
   const uint8_t* GetMapBlock() const { return m_bMapBlock ? m_abMapBlock : nullptr; }
-  int32_t GetCloudRingIndex() const { return m_nCloudRing; }
+  int32_t GetCloudRingIndex() const;
 
   // The older forms game code calls; with a starter installed they go to it, else to the
   // bridge when it exists, else -1.
@@ -309,8 +320,6 @@ private:
   bool m_bRenderEvents = false;
   bool m_bAssignLoaded = false;
   bool m_bMapBlock = false;
-  int32_t m_nCloudRing = 0;
-  uint8_t m_abCloudRing[3] = {};
   const uint8_t* m_apBlock[11] = {};
   uint8_t m_abMapBlock[kMapBlockSize] = {};
 };

@@ -1,5 +1,7 @@
 // The effect bridge's starts, handles, exclusion list, loads and frame steps, against a
 // recording worker.
+#include "../../effector/CloudFileBuilder.h"
+#include "effector/cloud/CloudManager.h"
 #include <climits>
 #include <cstring>
 
@@ -420,6 +422,69 @@ TEST_F(EffectBridgeTest, LoadMapEffectDataIsFalseAtTheFirstMissingPart) {
   LoadedPackage p(noTextures);
   EXPECT_FALSE(Bridge().LoadMapEffectData(p.Get()));
   EXPECT_NE(Bridge().GetMapBlock(), nullptr);
+}
+
+TEST_F(EffectBridgeTest, MapLoadBindsTheCloudsAndABadPlacementLoadsWithout) {
+  const std::vector<cloudtest::SPoint> sections[4] = {{{1, 2}}, {{3, 4}, {5, 6}}, {}, {}};
+  const std::vector<uint8_t> placement = cloudtest::MakeBdd(sections, {{0, 100, 200}, {19, 300, 400}, {7, 1, 1}});
+  const std::vector<uint8_t> shape = cloudtest::MakeBoc(500.0f, {{1, 2, 3, 4, 1}});
+  auto map = [&](const std::vector<uint8_t>& bdd) {
+    ORV::DplBuildItem root;
+    root.bPackage = true;
+    for (int32_t i = 0; i < 38; ++i) {
+      if (i == 14 || i == 15) {
+        ORV::DplBuildItem sub;
+        sub.bPackage = true;
+        root.children.push_back(sub);
+      } else if (i == 17) {
+        root.children.push_back(DataItem(bdd));
+      } else if (i == 18 || i == 37) {
+        root.children.push_back(DataItem(shape));
+      } else {
+        root.children.push_back(DataItem(std::vector<uint8_t>(i == 16 ? 116 : 8, 0)));
+      }
+    }
+    return root;
+  };
+  Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  LoadedPackage good(map(placement));
+  ASSERT_TRUE(Bridge().LoadMapEffectData(good.Get()));
+  EXPECT_TRUE(clouds.IsLoaded());
+  ASSERT_EQ(clouds.GetObjectCloudCount(), 3);
+  EXPECT_EQ(clouds.GetObjectClouds()[0].GetShapeIndex(), 0);
+  EXPECT_EQ(clouds.GetObjectClouds()[1].GetShapeIndex(), 19);
+  EXPECT_EQ(clouds.GetObjectClouds()[2].GetShapeIndex(), -1);  // slot 7's 8 bytes are no shape
+  EXPECT_EQ(clouds.GetFlatCloudCount(), 2);
+  EXPECT_EQ(clouds.GetHighFlatCount(), 1);
+  // Layer flags in the bridge's order, the wind drift switched on again by ClearAll.
+  CEffect::SetCloudFlags(1, 0, 1, 0, 0);
+  int16_t f[5] = {9, 9, 9, 9, 9};
+  CEffect::GetCloudFlags(&f[0], &f[1], &f[2], &f[3], &f[4]);
+  EXPECT_EQ(f[0], 1);
+  EXPECT_EQ(f[1], 0);
+  EXPECT_EQ(f[2], 1);
+  EXPECT_EQ(f[3], 0);
+  EXPECT_FALSE(clouds.GetLayer(2));
+  CEffect::SetAllCloudFlags();
+  EXPECT_TRUE(clouds.GetLayer(2));
+  CEffect::SetCloudWindDrift(0);
+  EXPECT_FALSE(clouds.IsWindEnabled());
+  Bridge().ClearAll(false);
+  EXPECT_TRUE(clouds.IsWindEnabled());
+  EXPECT_FALSE(CEffect::IsAmongClouds());
+  Bridge().UnloadMapEffectData();
+  EXPECT_FALSE(clouds.IsLoaded());
+  EXPECT_FALSE(clouds.GetPlacement().IsBound());
+  EXPECT_EQ(clouds.GetObjectCloudCount(), 0);
+  EXPECT_FALSE(clouds.GetShape(0).HasData());
+
+  std::vector<uint8_t> bad = placement;
+  bad[0] = 'X';
+  LoadedPackage p(map(bad));
+  EXPECT_TRUE(Bridge().LoadMapEffectData(p.Get()));
+  EXPECT_FALSE(clouds.GetPlacement().IsBound());
+  EXPECT_EQ(clouds.GetObjectCloudCount(), 0);
+  Bridge().UnloadMapEffectData();
 }
 
 TEST_F(EffectBridgeTest, ExtraDefinitionsFillSlotTwoAndResolveAgain) {
