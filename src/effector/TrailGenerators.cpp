@@ -1,0 +1,285 @@
+#include "effector/TrailGenerators.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "effector/EffectCurves.h"
+#include "effector/EffectFiles.h"
+#include "effector/EffectGeometry.h"
+#include "effector/EffectHeaps.h"
+#include "effector/EffectLibrary.h"
+#include "effector/EffectNode.h"
+#include "effector/EffectRandom.h"
+#include "effector/GeneratorKinds.h"
+#include "engine/vgpu/ShaderTable.h"
+#include "engine/vgpu/VirtualGPU.h"
+
+namespace Effector {
+
+namespace {
+
+using namespace traildef;
+
+// A ring larger than the effect arena could ever hold is refused before it becomes an integer.
+constexpr float kMaxRingEntries = 65536.0f;
+constexpr int32_t kDeclaration = 23;
+constexpr int32_t kRandomTable = EffectRandom::kTableSize;
+
+float F(const uint8_t* d, uint32_t at) { return ReadF32(d + at); }
+const SKeyCurve& Curve(const uint8_t* d, uint32_t at) { return *reinterpret_cast<const SKeyCurve*>(d + at); }
+
+zylib::Vector4 Sub(const zylib::Vector4& a, const zylib::Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
+
+// The trail time: the lifetime, or the emission duration of a timed trail when shorter.
+float TrailTime(const uint8_t* d) {
+  const float fLife = F(d, kLifetime);
+  if (ReadI32(d + kTimed) > 0 && F(d, kDuration) < fLife) return F(d, kDuration);
+  return fLife;
+}
+
+}  // namespace
+
+CGeneratorAircraftSmoke::CGeneratorAircraftSmoke(const SGeneratorRequest& r)
+    : CGenerator(r), m_vLastTrail{0, 0, 0, 1}, m_vLastEmit{0, 0, 0, 1}, m_vMove{0, 0, 0, 0} {
+  m_nDrawDataMode = 2;
+  m_nPalette = r.nSkillLevel;
+  m_bConstructed = 0;
+  const uint8_t* d = r.pDefinition;
+  if (!d) return;
+  const float fLife = F(d, kLifetime);
+  const float fSpacing = F(d, kSpacing);
+  const float fTime = TrailTime(d);
+  if (!PositiveFinite(fLife) || !PositiveFinite(fSpacing) || !PositiveFinite(fTime)) return;
+  float fCount = fTime * 200.0f / (fSpacing * 5.0f);
+  if (!(fCount < kMaxRingEntries)) return;
+  m_nCapacity = static_cast<int32_t>(fCount);
+  CHeap* pHeap = CLibrary::GetHeap();
+  if (m_nCapacity <= 0 || !pHeap) return;
+  m_pHeapBlock = pHeap->Alloc(m_nCapacity * static_cast<int32_t>(sizeof(SSmokeParticle)));
+  if (!m_pHeapBlock) return;
+  if (ReadI32(d + kTimed) > 0) {
+    if (!PositiveFinite(F(d, kDuration))) {
+      Release();
+      return;
+    }
+    m_nEmissionMode = 1;
+    m_fEmitDuration = F(d, kDuration);
+  } else {
+    m_nEmissionMode = 2;
+  }
+  m_vLastTrail = m_vLastEmit = GetPosition();
+  m_fLingerTime = fLife;
+  m_bConstructed = 1;
+}
+
+float CGeneratorAircraftSmoke::GetRadius() const {
+  if (!m_pEntry) return 0.0f;
+  return static_cast<float>(m_nCapacity) * 5.0f * F(m_pEntry, kSpacing) + F(m_pEntry, kSizeScale);
+}
+
+bool CGeneratorAircraftSmoke::IsDrawable() {
+  const uint32_t n = GetAllocatedCount();
+  return n >= 1 && n < kDrawBufferLimit && m_pDrawRecord && m_pVertexData &&
+         static_cast<uint32_t>(m_nParticleBytes) < kDrawBufferLimit;
+}
+
+int32_t CGeneratorAircraftSmoke::LiveCount() const { return m_bFull ? m_nCapacity : m_nWrite; }
+
+void CGeneratorAircraftSmoke::AddParticle(const zylib::Vector4& p, float fBirth) {
+  auto* pRing = static_cast<SSmokeParticle*>(GetHeapData());
+  if (!pRing || m_nWrite >= m_nCapacity) return;
+  EffectRandom& random = EffectRandom::Get();
+  if (m_bFixedSeed) random.PushSeed(static_cast<uint32_t>(static_cast<int32_t>(m_fSeed) + m_nSerial));
+  SSmokeParticle& e = pRing[m_nWrite];
+  for (float& f : e.afRandom) f = random.Next();
+  e.x = p.x;
+  e.y = p.y;
+  e.z = p.z;
+  e.fBirth = fBirth;
+  if (m_bFixedSeed) {
+    random.PopSeed();
+    ++m_nSerial;
+  }
+  if (++m_nWrite >= m_nCapacity) {
+    m_nWrite = 0;
+    m_bFull = 1;
+  }
+}
+
+void CGeneratorAircraftSmoke::Update(float dt) {
+  CGenerator::Update(dt);
+  if (m_eState != kRunning || !m_pEntry) return;
+  const zylib::Vector4 pos = GetPosition();
+  m_vMove = Sub(pos, m_vLastTrail);
+  float fDist = m_vMove.Length3();
+  if (!(fDist <= kMaxJump)) {
+    fDist = kMaxJump;
+    // A demo pool entry that jumps is not filled with smoke.
+    if (m_pNode && !m_pNode->HasElementMode() && OwnerKindOf(m_pNode) == kObjectKindDemoEntry) return;
+  }
+  const float fStep = F(m_pEntry, kSpacing) * 5.0f;
+  const float fLife = F(m_pEntry, kLifetime);
+  if (fDist > fStep && fStep > 0.0f) {
+    zylib::Vector4 u = Sub(pos, m_vLastEmit);
+    const float fLen = u.Length3();
+    if (fLen > 0.0f) u = {u.x / fLen, u.y / fLen, u.z / fLen, 0.0f};
+    const int64_t nSteps = static_cast<int64_t>(static_cast<double>(fDist) / fStep);
+    const double fSpan = static_cast<double>(m_fElapsed) - m_fLastEmitTime;
+    // Steps emitted: up to the first whose share of the span exceeds the lifetime.
+    int64_t nEmit = nSteps;
+    if (fSpan > 0.0) {
+      const double fLimit = std::floor(static_cast<double>(fLife) * static_cast<double>(nSteps) / fSpan) + 1.0;
+      if (fLimit < static_cast<double>(nEmit)) nEmit = static_cast<int64_t>(fLimit);
+    }
+    const int64_t nAdvance = nEmit < nSteps ? nEmit + 1 : nSteps;
+    // Only the newest ring-full of them survives; the older ones only move the write index.
+    int64_t i0 = 0;
+    if (nEmit > m_nCapacity) {
+      i0 = nEmit - m_nCapacity;
+      m_nWrite = static_cast<int32_t>((m_nWrite + i0) % m_nCapacity);
+      m_bFull = 1;
+      if (m_bFixedSeed) m_nSerial += static_cast<int32_t>(i0 % 0x40000000);
+    }
+    const zylib::Vector4 base = m_vLastEmit;
+    for (int64_t i = i0; i < nEmit; ++i) {
+      const float k = static_cast<float>(i + 1) * fStep;
+      const zylib::Vector4 p{base.x + u.x * k, base.y + u.y * k, base.z + u.z * k, 1.0f};
+      const float fShare = static_cast<float>(static_cast<double>(i) / static_cast<double>(nSteps) * fSpan);
+      AddParticle(p, m_fLastEmitTime + fShare);
+    }
+    const float k = static_cast<float>(nAdvance) * fStep;
+    m_vLastEmit = {base.x + u.x * k, base.y + u.y * k, base.z + u.z * k, 1.0f};
+    m_vLastTrail = m_vLastEmit;
+    m_fLastEmitTime = m_fElapsed;
+  }
+  const auto* pRing = static_cast<const SSmokeParticle*>(GetHeapData());
+  int32_t nLive = 0;
+  for (int32_t i = 0; pRing && i < LiveCount(); ++i) {
+    const float fAge = m_fElapsed - pRing[i].fBirth;
+    if (fAge < fLife) ++nLive;
+  }
+  m_nParticleBytes = static_cast<int32_t>(kPointBytes) * nLive;
+}
+
+void CGeneratorAircraftSmoke::Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices) {
+  auto* g = static_cast<CGeneratorAircraftSmoke*>(pGenerator);
+  auto* r = static_cast<SAircraftSmokeRecord*>(pRecord);
+  if (!g || !r || !g->m_pEntry) return;
+  const uint8_t* d = g->m_pEntry;
+  std::memset(r, 0, sizeof *r);
+  r->pEntry = d;
+  const auto* pRing = static_cast<const SSmokeParticle*>(pParticles);
+  auto* pOut = static_cast<float*>(pVertices);
+  if (!pRing || !pOut) return;
+  const int32_t nMax = g->m_nParticleBytes / static_cast<int32_t>(kPointBytes);
+  // Seen from behind the newest entries come first.
+  zylib::Vector4 dir = g->m_vMove;
+  dir.Normalize3();
+  const bool bBackwards = dir.Dot3(GetCurrentNodeView().mtxCamera.row[2]) < 0.0f;
+  const float fLife = F(d, kLifetime);
+  float fFade = g->m_fFade * BlendAlphaFactor(d);
+  if (ReadI32(d + kTimed) > 0 && ReadI32(d + kTailFade) > 0 && F(d, kTailFadeTime) != 0.0f &&
+      g->m_fElapsed > F(d, kDuration) - F(d, kTailFadeTime)) {
+    float k = (F(d, kDuration) - g->m_fElapsed) / F(d, kTailFadeTime);
+    ClampInPlace(&k, 0.0f, 1.0f);
+    fFade *= k;
+  }
+  const int32_t n = g->LiveCount();
+  const int32_t nStart = g->m_bFull ? g->m_nWrite : 0;
+  auto ringIndex = [&](int32_t k) {
+    return bBackwards ? ((g->m_nWrite - 1 - k) % n + n) % n : (nStart + k) % n;
+  };
+  const float fSize = F(d, kSizeScale);
+  int32_t nPoints = 0;
+  for (int32_t k = 0; k < n && nPoints < nMax; ++k) {
+    const SSmokeParticle& e = pRing[ringIndex(k)];
+    const float fAge = g->m_fElapsed - e.fBirth;
+    if (!(fAge >= 0.0f && fAge < fLife)) continue;
+    float* p = pOut + 8 * nPoints++;
+    p[0] = e.x;
+    p[1] = e.y;
+    p[2] = e.z;
+    p[3] = fAge;
+    p[4] = fFade * EvalKeyCurve(Curve(d, kAlphaCurve), fAge, fLife);
+    p[5] = EvalKeyCurve(Curve(d, kSizeCurve), fAge, fLife) * fSize;
+    p[6] = 0.0f;
+    p[7] = 0.0f;
+  }
+  float* pSub = pOut + 8 * nPoints;
+  const EffectRandom& random = EffectRandom::Get();
+  int32_t nSub = 0;
+  for (int32_t k = 0; k < n && nSub < nPoints; ++k) {
+    const int32_t idx = ringIndex(k);
+    const float fAge = g->m_fElapsed - pRing[idx].fBirth;
+    if (!(fAge >= 0.0f && fAge < fLife)) continue;
+    for (int32_t s = 1; s <= kSubdivisions; ++s) {
+      float* q = pSub + 4 * (kSubdivisions * nSub + s - 1);
+      for (int32_t c = 0; c < 3; ++c) q[c] = random.GetTableValue((s * idx + c) % kRandomTable);
+      q[3] = static_cast<float>(s - 1) / static_cast<float>(kSubdivisions);
+    }
+    ++nSub;
+  }
+  AtlasFrameIndices(ReadTextureAnimation(d + kAnimation), g->m_fElapsed, r->afAnimation);
+  r->nWord12 = ReadI32(d + kWord12);
+  r->nWord144 = ReadI32(d + kWord144);
+  r->nSubdivisions = kSubdivisions;
+  r->nPalette = g->m_nPalette;
+  if (nPoints > 2) {
+    r->pPoints = pOut;
+    r->pSubPoints = pSub;
+    r->nSegments = nPoints - 2;
+    r->nPoints = nPoints;
+    r->bFilled = 1;
+  }
+}
+
+void CGeneratorAircraftSmoke::Draw(void* pRecord) {
+  const auto* r = static_cast<const SAircraftSmokeRecord*>(pRecord);
+  if (!r || !r->bFilled || !r->pPoints || !r->pSubPoints || !r->pEntry) return;
+  const uint8_t* d = r->pEntry;
+  VirtualGPU::BeginEvent("AircraftSmoke");
+  ApplyBlendPreset(d);
+  UseDeclaration(kDeclaration);
+  VirtualGPU::SetShaderVariant(ShaderOfPair(d, 67, 68), DrawVariantBits(d, kAnimation));
+  float afA[4], afB[4];
+  GetAtlasRectA(d + kAnimation, d, afA);
+  GetAtlasRectB(d + kAnimation, d, afB);
+  VirtualGPU::SetVertexShaderConstants(35, 4, afA);
+  VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+  VirtualGPU::SetVertexShaderConstants(37, 4, r->afAnimation);
+  const float afWords[4] = {static_cast<float>(r->nWord12), static_cast<float>(r->nWord144), 0.0f, 0.0f};
+  VirtualGPU::SetVertexShaderConstants(38, 4, afWords);
+  const float afStart[4] = {ColourByte(d[kStartColour]), ColourByte(d[kStartColour + 1]),
+                            ColourByte(d[kStartColour + 2]), F(d, kLifetime)};
+  const float afEnd[4] = {ColourByte(d[kEndColour]), ColourByte(d[kEndColour + 1]), ColourByte(d[kEndColour + 2]),
+                          static_cast<float>(r->nSubdivisions)};
+  VirtualGPU::SetVertexShaderConstants(39, 4, afStart);
+  VirtualGPU::SetVertexShaderConstants(40, 4, afEnd);
+  SetAtlasShaderParams(ReadTextureAnimation(d + kAnimation), 41);
+  BindStaticGeometry(0, 0);
+  if (CGeometryStream* s = CLibrary::GetGeometryStream()) {
+    for (uint32_t k = 11; k <= 14; ++k) s->Bind(k, r->pPoints, 32);
+    s->BindAt(15, r->pSubPoints, 0, 16);
+  }
+  const uint32_t nPer = kSubdivisions * 4;
+  SetDeclarationInstancing(kDeclaration, 0, static_cast<uint32_t>(r->nSegments) * nPer);
+  for (uint32_t e = 1; e <= 4; ++e) SetDeclarationInstancing(kDeclaration, e, nPer);
+  DrawIndexedEffect(d, 1, 3, 6);
+  EndDeclaration(kDeclaration);
+  VirtualGPU::EndEvent();
+}
+
+bool ConstructAircraftSmoke(void* pBlock, const SGeneratorRequest& r) {
+  if (!r.pDefinition || ReadI32(r.pDefinition + kLongTrail) == 0) return false;
+  return ConstructGeneratorIn<CGeneratorAircraftSmoke>(pBlock, r);
+}
+
+void RegisterTrailGenerators() {
+  SGeneratorKind k;
+  k.pfnConstruct = &ConstructAircraftSmoke;
+  k.pfnBuild = &CGeneratorAircraftSmoke::Build;
+  k.pfnDraw = &CGeneratorAircraftSmoke::Draw;
+  RegisterGeneratorKind(27, &k);
+}
+
+}  // namespace Effector

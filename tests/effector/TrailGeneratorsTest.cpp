@@ -1,0 +1,187 @@
+// The aircraft smoke trail on the library's own heaps: its ring capacity by definition, the jump
+// limit, the point order of its draw record and its draw on the stand-in device.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "effector/EffectHeaps.h"
+#include "effector/EffectLibrary.h"
+#include "effector/GeneratorTestKit.h"
+#include "effector/TrailGenerators.h"
+
+namespace {
+
+using Effector::CGeneratorAircraftSmoke;
+using gentest::kFrame;
+using gentest::Owner;
+using namespace Effector::traildef;
+
+class AircraftSmoke : public gentest::KindTest {
+protected:
+  void SetUp() override {
+    KindTest::SetUp();
+    Load(27);
+    Put32(kLongTrail, 1);
+    PutF(kLifetime, 2.0f);
+    PutF(kSpacing, 1.0f);  // one segment 5 units: 80 entries
+    PutF(kSizeScale, 10.0f);
+    FlatCurve(kAlphaCurve);
+    FlatCurve(kSizeCurve);
+  }
+  void TearDown() override {
+    if (m_bBuilt) Smoke().Release();
+    KindTest::TearDown();
+  }
+  // Builds the smoke on a node of its own that follows the owner.
+  bool Build(const Owner* pOwner, int32_t nSkill = 0) {
+    Commit();
+    m_node.Setup(nullptr, pOwner, false, nullptr, nullptr, nullptr, 0, 0);
+    Effector::SGeneratorRequest r;
+    r.pDefinition = Def();
+    r.pNode = &m_node;
+    r.nSkillLevel = nSkill;
+    m_bBuilt = Effector::ConstructAircraftSmoke(m_aBlock, r) && Smoke().m_bConstructed;
+    return m_bBuilt;
+  }
+  void Step() {
+    m_fTime += kFrame;
+    m_node.RefreshOwner();
+    m_node.UpdateTransform(m_fTime);
+    Smoke().Update(kFrame);
+    Smoke().m_fFade = 1.0f;
+  }
+  // The builder into local memory; answers the record.
+  const Effector::SAircraftSmokeRecord& Record() {
+    Smoke().m_pDrawRecord = m_aRecord;
+    Smoke().m_pVertexData = m_afVertices;
+    Smoke().PrepareDraw();
+    return *reinterpret_cast<const Effector::SAircraftSmokeRecord*>(m_aRecord);
+  }
+  CGeneratorAircraftSmoke& Smoke() { return *reinterpret_cast<CGeneratorAircraftSmoke*>(m_aBlock); }
+
+  alignas(16) uint8_t m_aBlock[Effector::CGeneratorHeap::kBlockSize] = {};
+  alignas(16) uint8_t m_aRecord[256] = {};
+  float m_afVertices[80 * 32] = {};
+  Effector::CNode m_node;
+  float m_fTime = 0.0f;
+  bool m_bBuilt = false;
+};
+
+// Capacity C = int(trail time x 200 / (5 x spacing)); what cannot size a ring builds nothing.
+TEST_F(AircraftSmoke, RingCapacityByDefinition) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float fLife, fSpacing;
+    int32_t nTimed;
+    float fDuration;
+    int32_t nCapacity;  // -1: not built
+  } kCases[] = {
+      {2.0f, 1.0f, 0, 0.0f, 80},   {2.0f, 1.0f, 1, 0.5f, 20},  {2.0f, 1.0f, 1, 5.0f, 80},
+      {0.0f, 1.0f, 0, 0.0f, -1},   {2.0f, 0.0f, 0, 0.0f, -1},  {2.0f, -1.0f, 0, 0.0f, -1},
+      {kNaN, 1.0f, 0, 0.0f, -1},   {2.0f, kInf, 0, 0.0f, -1},  {kInf, 1.0f, 0, 0.0f, -1},
+      {2.0f, 1e-9f, 0, 0.0f, -1},  {1e-3f, 1.0f, 0, 0.0f, -1}, {2.0f, 1.0f, 1, 0.0f, -1},
+      {2.0f, 1.0f, 1, kNaN, -1},   {200.0f, 0.1f, 0, 0.0f, -1},
+  };
+  Owner owner;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.fLife << " " << c.fSpacing << " " << c.nTimed << " " << c.fDuration);
+    PutF(kLifetime, c.fLife);
+    PutF(kSpacing, c.fSpacing);
+    Put32(kTimed, static_cast<uint32_t>(c.nTimed));
+    PutF(kDuration, c.fDuration);
+    const bool bBuilt = Build(&owner);
+    EXPECT_EQ(bBuilt, c.nCapacity >= 0);
+    if (bBuilt) {
+      EXPECT_EQ(Smoke().GetCapacity(), c.nCapacity);
+      EXPECT_EQ(Smoke().GetAllocatedCount(), static_cast<uint32_t>(((c.nCapacity * 28) + 15) & ~15));
+      EXPECT_EQ(Smoke().m_nEmissionMode, c.nTimed > 0 ? 1 : 2);
+      EXPECT_EQ(Smoke().m_fLingerTime, c.fLife);
+      Smoke().Release();
+      m_bBuilt = false;
+    }
+    Effector::CBFX::Get().Reset();
+  }
+}
+
+// A jump of 20000 units lays 10000 units of trail; a demo pool entry's jump lays none.
+TEST_F(AircraftSmoke, AJumpLaysAtMost10000UnitsAndNoneForADemoEntry) {
+  for (int32_t nKind : {7, Effector::kObjectKindDemoEntry}) {
+    SCOPED_TRACE(nKind);
+    Owner owner;
+    owner.nKind = nKind;
+    ASSERT_TRUE(Build(&owner));
+    Step();
+    owner.position = {0, 0, -20000, 1};
+    Step();
+    if (nKind == Effector::kObjectKindDemoEntry) {
+      EXPECT_EQ(Smoke().GetWriteIndex(), 0);
+      EXPECT_FALSE(Smoke().IsFull());
+      EXPECT_EQ(Smoke().GetLastEmission().z, 0.0f);
+    } else {
+      EXPECT_NEAR(Smoke().GetLastEmission().z, -10000.0f, 0.5f);
+      EXPECT_TRUE(Smoke().IsFull());  // 2000 steps through an 80-entry ring
+      // The ring holds the newest 80 points, 5 units apart, ending at the emission point.
+      const auto* pRing = static_cast<const Effector::SSmokeParticle*>(Smoke().GetHeapData());
+      const int32_t nNewest = (Smoke().GetWriteIndex() + 79) % 80;
+      EXPECT_NEAR(pRing[nNewest].z, -10000.0f, 0.5f);
+      EXPECT_NEAR(pRing[Smoke().GetWriteIndex()].z, -9605.0f, 0.5f);
+    }
+    Smoke().Release();
+    m_bBuilt = false;
+    Effector::CBFX::Get().Reset();
+  }
+}
+
+// All C entries alive draw C points in age order: oldest first, newest first seen from behind;
+// blend mode 2 doubles alpha.
+TEST_F(AircraftSmoke, AFullRingDrawsEveryPointInAgeOrderReversedFromBehind) {
+  Def()[2] = 2;
+  Owner owner;
+  ASSERT_TRUE(Build(&owner, 3));
+  for (int32_t f = 0; f < 100; ++f) {
+    owner.position.z -= 6.0f;
+    Step();
+  }
+  ASSERT_TRUE(Smoke().IsFull());
+  Effector::SNodeView& view = Effector::GetMainNodeView();
+  const Effector::SNodeView saved = view;
+  for (float fForward : {1.0f, -1.0f}) {
+    SCOPED_TRACE(fForward);
+    // Moving along -z: a camera looking along +z faces the movement, so the newest come first.
+    view.mtxCamera.row[2] = {0, 0, fForward, 0};
+    const Effector::SAircraftSmokeRecord& r = Record();
+    ASSERT_EQ(r.bFilled, 1);
+    EXPECT_EQ(r.nPoints, 80);
+    EXPECT_EQ(r.nSegments, 78);
+    EXPECT_EQ(r.nSubdivisions, 6);
+    EXPECT_EQ(r.nPalette, 3);
+    EXPECT_EQ(r.pPoints, m_afVertices);
+    EXPECT_EQ(r.pSubPoints, m_afVertices + 80 * 8);
+    for (int32_t i = 1; i < r.nPoints; ++i) {
+      const float fAge = m_afVertices[8 * i + 3], fPrevious = m_afVertices[8 * (i - 1) + 3];
+      if (fForward > 0)
+        EXPECT_GT(fAge, fPrevious) << i;
+      else
+        EXPECT_LT(fAge, fPrevious) << i;
+    }
+    EXPECT_FLOAT_EQ(m_afVertices[4], 2.0f);
+    EXPECT_FLOAT_EQ(m_afVertices[5], 10.0f);
+    // Sub-point k of the first point: the table at k x r and the parameter (k - 1) / 6.
+    EXPECT_FLOAT_EQ(m_afVertices[80 * 8 + 4 * 5 + 3], 5.0f / 6.0f);
+  }
+  view = saved;
+}
+
+// Fewer than 3 points leave the record not filled.
+TEST_F(AircraftSmoke, TwoPointsAreNotDrawn) {
+  Owner owner;
+  ASSERT_TRUE(Build(&owner));
+  owner.position.z = -11.0f;
+  Step();
+  EXPECT_EQ(Smoke().GetVertexBytes(), 2 * CGeneratorAircraftSmoke::kPointBytes);
+  EXPECT_EQ(Record().bFilled, 0);
+}
+
+}  // namespace
