@@ -374,6 +374,7 @@ bool CLibrary::SetUp(void* pBlock, size_t nSize) {
   auto* pBase = reinterpret_cast<uint8_t*>((a + 15) & ~uintptr_t{15});
   g_lib = SLibraryObjects{};
   RegisterTrailGenerators();
+  RegisterGunfireGenerators();
   Carve(pBase, &g_lib);
   g_lib.bSetUp = true;
   CCounter::SetInstance(g_lib.pCounter);
