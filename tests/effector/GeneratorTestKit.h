@@ -47,10 +47,12 @@ inline Effector::SGeneratorOwnerHooks ValueHooks() {
   return h;
 }
 
-// One effect entry with one generator of the kind; the definition is edited before Commit.
-class KindTest : public ::testing::Test {
+// One effect entry with generators of the kinds; the definitions are edited before Commit.
+template <class Base = ::testing::Test>
+class KindTestOn : public Base {
 protected:
   void SetUp() override {
+    Base::SetUp();
     m_library.emplace();
     ASSERT_TRUE(m_library->IsOwn());
     Effector::CBFX::Get().Reset();
@@ -69,19 +71,27 @@ protected:
     Effector::SetGeneratorOwnerHooks({});
     COrv7CameraSet::GetInstance() = m_savedCamera;
     m_library.reset();
+    Base::TearDown();
   }
-  void Load(uint8_t nKind) {
-    m_block = effecttest::BuildBfx({{1, 0, 1, 1, 0, 0}}, {nKind}, {{0, 0, 0, 0}});
-    Def()[4] = 0;  // render layer 1
+  void Load(uint8_t nKind) { LoadKinds({nKind}); }
+  // Definition i of kind i, all linked from entry 0.
+  void LoadKinds(const std::vector<uint8_t>& kinds) {
+    std::vector<effecttest::BfxLink> links;
+    for (size_t i = 0; i < kinds.size(); ++i) links.push_back({0, static_cast<int16_t>(i), 0, 0});
+    const auto n = static_cast<int16_t>(kinds.size());
+    m_block = effecttest::BuildBfx({{1, 0, n, n, 0, 0}}, kinds, links);
+    for (size_t i = 0; i < kinds.size(); ++i) Def(i)[4] = 0;  // render layer 1
   }
-  uint8_t* Def() { return m_block.data() + effecttest::BfxDefinitionAt(1, 0); }
-  void PutF(uint32_t at, float f) { effecttest::PutF(&m_block, effecttest::BfxDefinitionAt(1, 0) + at, f); }
-  void Put32(uint32_t at, uint32_t v) { effecttest::Put32(&m_block, effecttest::BfxDefinitionAt(1, 0) + at, v); }
+  uint8_t* Def(size_t i = 0) { return m_block.data() + effecttest::BfxDefinitionAt(1, i); }
+  void PutF(uint32_t at, float f, size_t i = 0) { effecttest::PutF(&m_block, effecttest::BfxDefinitionAt(1, i) + at, f); }
+  void Put32(uint32_t at, uint32_t v, size_t i = 0) {
+    effecttest::Put32(&m_block, effecttest::BfxDefinitionAt(1, i) + at, v);
+  }
   // A curve that is 1 over the whole life.
-  void FlatCurve(uint32_t at) {
-    for (int i = 0; i < 16; ++i) {
-      Def()[at + i] = 255;
-      Def()[at + 16 + i] = static_cast<uint8_t>(i * 17);
+  void FlatCurve(uint32_t at, size_t i = 0) {
+    for (int k = 0; k < 16; ++k) {
+      Def(i)[at + k] = 255;
+      Def(i)[at + 16 + k] = static_cast<uint8_t>(k * 17);
     }
   }
   void Commit() { ASSERT_TRUE(Effector::CBFX::Get().Load(m_block.data(), m_block.size(), 0)); }
@@ -108,5 +118,6 @@ protected:
   std::vector<uint8_t> m_block;
   COrv7CameraSet m_savedCamera;
 };
+using KindTest = KindTestOn<>;
 
 }  // namespace gentest

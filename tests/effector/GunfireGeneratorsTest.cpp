@@ -18,7 +18,7 @@ using namespace Effector::gundef;
 class FullAutoBullet : public gentest::KindTest {
 protected:
   void SetUp() override {
-    KindTest::SetUp();
+    gentest::KindTest::SetUp();
     Load(34);
     PutF(kInterval, 0.05f);
     PutF(kFiringTime, 0.5f);

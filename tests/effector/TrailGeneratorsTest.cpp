@@ -21,7 +21,7 @@ using namespace Effector::traildef;
 class AircraftSmoke : public gentest::KindTest {
 protected:
   void SetUp() override {
-    KindTest::SetUp();
+    gentest::KindTest::SetUp();
     Load(27);
     Put32(kLongTrail, 1);
     PutF(kLifetime, 2.0f);
@@ -32,7 +32,7 @@ protected:
   }
   void TearDown() override {
     if (m_bBuilt) Smoke().Release();
-    KindTest::TearDown();
+    gentest::KindTest::TearDown();
   }
   // Builds the smoke on a node of its own that follows the owner.
   bool Build(const Owner* pOwner, int32_t nSkill = 0) {
