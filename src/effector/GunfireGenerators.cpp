@@ -24,6 +24,7 @@ constexpr float kDegrees = 0.017453293f;
 constexpr float kMaxShots = 65536.0f;
 constexpr int32_t kFullAutoDeclaration = 27;
 bool g_bSpread = true;
+float g_fFlakScale = 1.0f;
 
 float F(const uint8_t* d, uint32_t at) { return ReadF32(d + at); }
 float RandomFrame(uint8_t nFrames) { return std::floor(EffectRandom::Get().Next() * static_cast<float>(nFrames)); }
@@ -236,12 +237,214 @@ bool ConstructFullAutoBullet(void* pBlock, const SGeneratorRequest& r) {
   return ConstructGeneratorIn<CGeneratorFullAutoBullet>(pBlock, r);
 }
 
+// --- the tracer riding with its object ---
+
+CGeneratorBullet::CGeneratorBullet(const SGeneratorRequest& r) : CGenerator(r) {
+  m_nDrawDataMode = 0;
+  m_nEmissionMode = 2;
+  m_fLingerTime = 0.0f;
+  const uint8_t* d = r.pDefinition;
+  if (!d) {
+    m_bConstructed = 0;
+    return;
+  }
+  m_afFrames[0] = RandomFrame(d[kFramesA]);
+  m_afFrames[1] = RandomFrame(d[kFramesA + 2]);
+  m_afFrames[2] = RandomFrame(d[kFramesB]);
+  m_afFrames[3] = RandomFrame(d[kFramesB + 2]);
+  CaptureOwnerState();
+}
+
+float CGeneratorBullet::GetRadius() const {
+  return m_pEntry ? F(m_pEntry, kShape2) + F(m_pEntry, kShape0) + F(m_pEntry, kShapeRandom) : 0.0f;
+}
+
+void CGeneratorBullet::CaptureOwnerState() {
+  zylib::Matrix44 pose;
+  pose.SetIdentity();
+  if (m_pNode) m_pNode->GetOwnerPose(&pose);
+  for (int i = 0; i < 3; ++i) m_aRows[i] = pose.row[i];
+}
+
+void CGeneratorBullet::Build(CGenerator* pGenerator, void*, void* pRecord, void*) {
+  auto* g = static_cast<CGeneratorBullet*>(pGenerator);
+  auto* r = static_cast<SBulletRecord*>(pRecord);
+  if (!g || !r || !g->m_pEntry) return;
+  const uint8_t* d = g->m_pEntry;
+  std::memset(r, 0, sizeof *r);
+  r->pEntry = d;
+  for (int c = 0; c < 3; ++c) r->afColour[c] = ColourByte(d[kRecordColour + c]);
+  r->afColour[3] = g->m_fFade * BlendAlphaFactor(d);
+  const zylib::Vector4 o = g->GetOrigin();
+  r->afOrigin[0] = o.x;
+  r->afOrigin[1] = o.y;
+  r->afOrigin[2] = o.z;
+  r->afOrigin[3] = F(d, kShape2);
+  if (!g->m_pNode || !g->m_pNode->GetOwner()) return;
+  for (int i = 0; i < 3; ++i) std::memcpy(r->afRows + 4 * i, &g->m_aRows[i].x, 16);
+  r->afWords[0] = F(d, kShape0);
+  r->afWords[1] = F(d, kShapeRandom);
+  r->afWords[2] = g->m_fElapsed;
+  std::memcpy(r->afFrames, g->m_afFrames, sizeof r->afFrames);
+  r->bPresent = 1;
+}
+
+void CGeneratorBullet::Draw(void* pRecord) {
+  const auto* r = static_cast<const SBulletRecord*>(pRecord);
+  if (!r || !r->bPresent || !r->pEntry) return;
+  const uint8_t* d = r->pEntry;
+  VirtualGPU::BeginEvent("Bullet");
+  ApplyBlendPreset(d);
+  UseDeclaration(17);
+  VirtualGPU::SetShaderVariant(37, d[2] == 0 ? 1 : 0);
+  VirtualGPU::SetVertexShaderConstants(32, 4, r->afColour);
+  VirtualGPU::SetVertexShaderConstants(33, 4, r->afOrigin);
+  VirtualGPU::SetVertexShaderConstants(34, 12, r->afRows);
+  VirtualGPU::SetVertexShaderConstants(37, 4, r->afWords);
+  const float afFramesA[4] = {r->afFrames[0], r->afFrames[1], 0.0f, 0.0f};
+  const float afFramesB[4] = {r->afFrames[2], r->afFrames[3], 0.0f, 0.0f};
+  VirtualGPU::SetVertexShaderConstants(38, 4, afFramesA);
+  VirtualGPU::SetVertexShaderConstants(41, 4, afFramesB);
+  float afRects[4][4];
+  GetAtlasRectA(d + kAnimationA, d, afRects[0]);
+  GetAtlasRectB(d + kAnimationA, d, afRects[1]);
+  GetAtlasRectA(d + kAnimationB, d, afRects[2]);
+  GetAtlasRectB(d + kAnimationB, d, afRects[3]);
+  VirtualGPU::SetVertexShaderConstants(39, 8, afRects[0]);
+  VirtualGPU::SetVertexShaderConstants(42, 8, afRects[2]);
+  const float afCounts[4] = {static_cast<float>(d[kShaderFramesA]), static_cast<float>(d[kShaderFramesA + 1]),
+                             static_cast<float>(d[kShaderFramesB]), static_cast<float>(d[kShaderFramesB + 1])};
+  VirtualGPU::SetVertexShaderConstants(44, 4, afCounts);
+  BindStaticGeometry(7, 0);
+  DrawIndexedEffect(d, 1, 3, 18);
+  EndDeclaration(17);
+  VirtualGPU::EndEvent();
+}
+
+// --- the flak burst ---
+
+void CGeneratorFlakGun::SetFlakScale(float f) { g_fFlakScale = f; }
+
+CGeneratorFlakGun::CGeneratorFlakGun(const SGeneratorRequest& r) : CGenerator(r) {
+  using namespace flakdef;
+  m_nDrawDataMode = 0;
+  m_nEmissionMode = 0;
+  m_bConstructed = 0;
+  const uint8_t* d = r.pDefinition;
+  if (!d) return;
+  const float fOuter = F(d, kOuterTime), fInner = F(d, kInnerTime);
+  if (!std::isfinite(fOuter) || !std::isfinite(fInner)) return;
+  m_fLingerTime = fOuter > fInner ? fOuter : fInner;
+  if (!(m_fLingerTime > 0.0f)) return;
+  if (OwnerKindOf(r.pNode) == kObjectKindWeapon) {
+    const float a = OwnerFloatValue(r.pNode, 0);
+    m_fInnerRadius = std::isfinite(a) ? a : 0.0f;
+    m_fOuterRadius = 2.0f * m_fInnerRadius;
+  }
+  m_bConstructed = 1;
+}
+
+float CGeneratorFlakGun::GetRadius() const {
+  using namespace flakdef;
+  if (!m_pEntry) return 0.0f;
+  const float m = m_fInnerRadius > m_fOuterRadius ? m_fInnerRadius : m_fOuterRadius;
+  return 2.0f * m + F(m_pEntry, kInnerScale) + F(m_pEntry, kOuterScale) + F(m_pEntry, kExpansion);
+}
+
+void CGeneratorFlakGun::PrepareDraw() {
+  using namespace flakdef;
+  auto* r = static_cast<SFlakRecord*>(m_pDrawRecord);
+  if (!r || !m_pEntry) return;
+  const uint8_t* d = m_pEntry;
+  std::memset(r, 0, sizeof *r);
+  const float t = m_fElapsed;
+  const float fOuterTime = F(d, kOuterTime), fInnerTime = F(d, kInnerTime);
+  auto share = [t](float fTime) {
+    float k = fTime != 0.0f ? t / fTime : 0.0f;
+    ClampInPlace(&k, 0.0f, 1.0f);
+    return k;
+  };
+  auto lerp = [d](uint32_t a, uint32_t b, int c, float k) {
+    return ColourByte(d[a + c]) + (ColourByte(d[b + c]) - ColourByte(d[a + c])) * k;
+  };
+  auto curve = [d](uint32_t at, float x, float range) {
+    return EvalKeyCurve(*reinterpret_cast<const SKeyCurve*>(d + at), x, range);
+  };
+  const float kInner = share(fInnerTime), kOuter = share(fOuterTime);
+  for (int c = 0; c < 3; ++c) {
+    r->afInner[c] = lerp(kInnerFrom, kInnerTo, c, kInner);
+    r->afOuter[c] = lerp(kOuterFrom, kOuterTo, c, kOuter);
+  }
+  r->afInner[3] = curve(kInnerAlpha, t, fInnerTime) * m_fFade * BlendAlphaFactor(d);
+  r->afOuter[3] = curve(kOuterValue, t, fOuterTime);
+  r->fInnerSize = curve(kInnerSize, t, fInnerTime) * F(d, kInnerScale);
+  r->fOuterSize = curve(kOuterSize, t, fOuterTime) * F(d, kOuterScale);
+  r->fExpansion = fOuterTime != 0.0f ? F(d, kExpansion) * t / fOuterTime : 0.0f;
+  const zylib::Vector4 o = GetOrigin();
+  r->afOrigin[0] = o.x;
+  r->afOrigin[1] = o.y;
+  r->afOrigin[2] = o.z;
+  r->afOrigin[3] = r->fOuterSize;
+  r->fInnerRadius = m_fInnerRadius;
+  r->fOuterRadius = m_fOuterRadius;
+  r->fSeed = r->fSeed2 = m_fSeed;
+  r->fScale = F(d, kScale) * g_fFlakScale;
+  r->pEntry = d;
+  r->fElapsed = t;
+  const float ab = m_fInnerRadius * m_fOuterRadius;
+  if (ab > 0.0f) {
+    // Clamped before it becomes an integer.
+    const float n = F(d, kDensity) * ab;
+    r->nPuffs = n >= static_cast<float>(kMaxPuffs) ? kMaxPuffs : n > 0.0f ? static_cast<int32_t>(n) : 0;
+  }
+}
+
+void CGeneratorFlakGun::Draw(void* pRecord) {
+  const auto* r = static_cast<const SFlakRecord*>(pRecord);
+  if (!r || !r->pEntry || r->nPuffs <= 0) return;
+  const uint8_t* d = r->pEntry;
+  const bool bSoft = static_cast<int8_t>(d[5]) > 0;
+  VirtualGPU::BeginEvent("FlakGun");
+  UseDeclaration(3);
+  auto layer = [&](uint32_t nPreset, uint32_t nVariant, const float* pColour, float fSize, float fExpansion) {
+    VirtualGPU::ApplyStatePreset(nPreset);
+    VirtualGPU::SetShaderVariant(ShaderOfPair(d, 79, 80), nVariant);
+    VirtualGPU::SetVertexShaderConstants(32, 4, pColour);
+    const float afOrigin[4] = {r->afOrigin[0], r->afOrigin[1], r->afOrigin[2], fSize};
+    VirtualGPU::SetVertexShaderConstants(33, 4, afOrigin);
+    VirtualGPU::SetVertexShaderConstants(34, 4, &r->fInnerRadius);
+    float afRects[2][4];
+    GetAtlasRectA(d + kAnimationA, d, afRects[0]);
+    GetAtlasRectB(d + kAnimationA, d, afRects[1]);
+    VirtualGPU::SetVertexShaderConstants(35, 8, afRects[0]);
+    VirtualGPU::SetVertexShaderConstants(37, 4, r->afZero);
+    const float afExpansion[4] = {fExpansion, 0.0f, 0.0f, 0.0f};
+    VirtualGPU::SetVertexShaderConstants(38, 4, afExpansion);
+    SetAtlasShaderParams(ReadTextureAnimation(d + kAnimationA), 41);
+    BindStaticGeometry(0, 0);
+    SetDeclarationInstancing(3, 0, static_cast<uint32_t>(r->nPuffs) * 4);
+    DrawIndexedEffect(d, 1, 3, 6);
+  };
+  if (r->afOuter[3] > 0.0f) layer(18, bSoft ? 3 : 1, r->afOuter, r->fOuterSize, r->fExpansion);
+  if (r->afInner[3] > 0.0f) layer(19, bSoft ? 2 : 0, r->afInner, r->fInnerSize, 0.0f);
+  EndDeclaration(3);
+  VirtualGPU::EndEvent();
+}
+
 void RegisterGunfireGenerators() {
   SGeneratorKind k;
   k.pfnConstruct = &ConstructFullAutoBullet;
   k.pfnBuild = &CGeneratorFullAutoBullet::Build;
   k.pfnDraw = &CGeneratorFullAutoBullet::Draw;
   RegisterGeneratorKind(34, &k);
+  k.pfnConstruct = &ConstructGeneratorIn<CGeneratorBullet>;
+  k.pfnBuild = &CGeneratorBullet::Build;
+  k.pfnDraw = &CGeneratorBullet::Draw;
+  RegisterGeneratorKind(11, &k);
+  k.pfnConstruct = &ConstructGeneratorIn<CGeneratorFlakGun>;
+  k.pfnBuild = nullptr;
+  k.pfnDraw = &CGeneratorFlakGun::Draw;
+  RegisterGeneratorKind(8, &k);
 }
 
 }  // namespace Effector

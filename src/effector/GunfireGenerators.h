@@ -1,4 +1,6 @@
-// Gunfire: a stream of tracer shots fired at a fixed rate that fly straight and drop (kind 34).
+// Gunfire: a stream of tracer shots fired at a fixed rate that fly straight and drop (kind 34),
+// one tracer riding with the firing object's pose (kind 11) and the two-layer burst of an
+// anti-aircraft shell drawn as instanced puffs (kind 8).
 #pragma once
 #include <cstdint>
 
@@ -70,5 +72,68 @@ public:
 };
 
 bool ConstructFullAutoBullet(void* pBlock, const SGeneratorRequest& request);
+
+// The tracer's draw record (host-sized pointer; every field kept).
+struct SBulletRecord {
+  float afColour[4];
+  float afOrigin[4];  // w: entry float 96
+  float afRows[12];
+  float afWords[4];   // entry floats 88 and 92, elapsed, 0
+  float afFrames[4];
+  const uint8_t* pEntry;
+  uint8_t bPresent;
+};
+
+class CGeneratorBullet : public CGenerator {
+public:
+  explicit CGeneratorBullet(const SGeneratorRequest& request);
+  float GetRadius() const override;
+  uint32_t GetDrawRecordSize() const override { return 128; }
+  bool IsDrawable() override { return HasDrawBuffers(); }
+  void CaptureOwnerState() override;
+  void PrepareDraw() override { Build(this, nullptr, m_pDrawRecord, nullptr); }
+
+  static void Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices);
+  static void Draw(void* pRecord);
+
+  float m_afFrames[4] = {};
+  zylib::Vector4 m_aRows[3];
+};
+
+namespace flakdef {
+constexpr uint32_t kScale = 12, kOuterFrom = 80, kOuterTo = 84, kInnerFrom = 88, kInnerTo = 92, kOuterValue = 96,
+                   kOuterSize = 128, kInnerAlpha = 160, kInnerSize = 192, kOuterTime = 224, kOuterScale = 228,
+                   kInnerTime = 232, kInnerScale = 236, kExpansion = 240, kDensity = 244;
+}  // namespace flakdef
+
+// The flak burst's draw record.
+struct SFlakRecord {
+  float afOrigin[4];  // w: the outer puff size
+  float fInnerRadius, fOuterRadius, fSeed, fScale;
+  float afInner[4];
+  float afOuter[4];
+  const uint8_t* pEntry;
+  float fElapsed, fExpansion, fInnerSize, fOuterSize;
+  float afZero[8];
+  float fSeed2;
+  int32_t nPuffs;
+};
+static_assert(sizeof(SFlakRecord) <= 128);
+
+class CGeneratorFlakGun : public CGenerator {
+public:
+  static constexpr int32_t kMaxPuffs = 100000;
+
+  explicit CGeneratorFlakGun(const SGeneratorRequest& request);
+  float GetRadius() const override;
+  uint32_t GetDrawRecordSize() const override { return 128; }
+  void PrepareDraw() override;
+  static void Draw(void* pRecord);
+  // The global flak scale (1 at start).
+  static void SetFlakScale(float f);
+
+  float m_fInnerRadius = 0.0f;
+  float m_fOuterRadius = 0.0f;
+};
 
 }  // namespace Effector

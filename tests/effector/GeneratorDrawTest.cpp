@@ -158,4 +158,29 @@ TEST_F(GeneratorDraw, ASmokeTrailStartedThroughTheWorkerDrawsItsSegments) {
   EXPECT_EQ(nPointFreq, 4);  // streams 11 to 14 advance once every six instances
 }
 
+// A flak burst on a weapon draws its outer and then its inner layer, each as 200 puffs.
+TEST_F(GeneratorDraw, AFlakBurstDrawsBothLayers) {
+  using namespace Effector::flakdef;
+  Load(8);
+  PutF(kOuterTime, 2.0f);
+  PutF(kInnerTime, 1.0f);
+  PutF(kDensity, 1.0f);
+  FlatCurve(kOuterValue);
+  FlatCurve(kInnerAlpha);
+  Commit();
+  Owner owner;
+  owner.nKind = Effector::kObjectKindWeapon;
+  owner.position = {0, 0, -100, 1};
+  owner.afValues[0] = 10.0f;
+  ASSERT_TRUE(Start(&owner));
+  const std::vector<std::string> calls = Frame("FlakGun");
+  int32_t nDraws = 0, nFreq = 0;
+  for (const std::string& c : calls) {
+    nDraws += c == "DrawIndexedPrimitive 4 0 0 4 0 2";
+    nFreq += c == "SetStreamSourceFreq 0 0x400000C8";
+  }
+  EXPECT_EQ(nDraws, 2);
+  EXPECT_EQ(nFreq, 2);
+}
+
 }  // namespace

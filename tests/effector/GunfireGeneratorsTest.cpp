@@ -110,3 +110,115 @@ TEST_F(FullAutoBullet, TheNodeEndsAtTheNewestShot) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Effector::flakdef;
+
+class FlakGun : public gentest::KindTest {
+protected:
+  void SetUp() override {
+    gentest::KindTest::SetUp();
+    Load(8);
+    PutF(kOuterTime, 2.0f);
+    PutF(kInnerTime, 1.0f);
+    PutF(kScale, 3.0f);
+    FlatCurve(kOuterValue);
+    FlatCurve(kInnerAlpha);
+  }
+  // The record after one frame of a burst on the owner.
+  const Effector::SFlakRecord* Burst(Owner* pOwner) {
+    Commit();
+    if (!Start(pOwner)) return nullptr;
+    W().Update(kFrame);
+    RenderSlots();
+    Effector::CGenerator* g = Gen();
+    return g ? static_cast<const Effector::SFlakRecord*>(g->m_pDrawRecord) : nullptr;
+  }
+};
+
+// Puffs = int(density x a x 2a) for a weapon's burst radius a, never above 100000; a burst on
+// anything else has no radii and no puffs.
+TEST_F(FlakGun, PuffCountIsCappedAndNeedsAWeaponBurstRadius) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int32_t nKind;
+    float fRadius, fDensity;
+    int32_t nPuffs;
+  } kCases[] = {
+      {32, 10.0f, 1.0f, 200},   {32, 1000.0f, 1.0f, 100000}, {32, 10.0f, 0.0f, 0}, {32, 10.0f, kNaN, 0},
+      {32, 10.0f, kInf, 100000}, {32, kNaN, 1.0f, 0},         {32, 10.0f, -1.0f, 0}, {7, 10.0f, 1.0f, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.nKind << " " << c.fRadius << " " << c.fDensity);
+    PutF(kDensity, c.fDensity);
+    Owner owner;
+    owner.nKind = c.nKind;
+    owner.position = {0, 0, -100, 1};
+    owner.afValues[0] = c.fRadius;
+    const Effector::SFlakRecord* r = Burst(&owner);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->nPuffs, c.nPuffs);
+    EXPECT_FLOAT_EQ(r->fScale, 3.0f);
+    EXPECT_EQ(Gen()->m_fLingerTime, 2.0f);
+    W().ClearAll(false);
+    W().Update(kFrame);
+    Effector::CBFX::Get().Reset();
+  }
+}
+
+// Lifetimes that are zero, negative or not finite build no burst.
+TEST_F(FlakGun, ABurstWithoutALifetimeIsNotBuilt) {
+  for (float f : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    PutF(kOuterTime, f);
+    PutF(kInnerTime, f);
+    Commit();
+    Owner owner;
+    EXPECT_FALSE(Start(&owner)) << f;
+    Effector::CBFX::Get().Reset();
+  }
+}
+
+class Bullet : public gentest::KindTest {
+protected:
+  void SetUp() override {
+    gentest::KindTest::SetUp();
+    Load(11);
+  }
+};
+
+// The tracer takes its object's rows and doubles alpha for blend mode 2; without an object the
+// present byte stays clear.
+TEST_F(Bullet, TheRecordRidesWithItsObject) {
+  using namespace Effector::gundef;
+  Def()[2] = 2;
+  Def()[kRecordColour + 1] = 255;
+  PutF(kShape2, 7.0f);
+  Commit();
+  Owner owner;
+  owner.position = {1, 2, -50, 1};
+  ASSERT_TRUE(Start(&owner));
+  for (int32_t f = 0; f < 3; ++f) {
+    W().Update(kFrame);
+    RenderSlots();
+  }
+  const auto* r = static_cast<const Effector::SBulletRecord*>(Gen()->m_pDrawRecord);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->bPresent, 1);
+  EXPECT_FLOAT_EQ(r->afColour[1], 1.0f);
+  EXPECT_FLOAT_EQ(r->afColour[3], 2.0f);
+  EXPECT_FLOAT_EQ(r->afOrigin[2], -50.0f);
+  EXPECT_FLOAT_EQ(r->afOrigin[3], 7.0f);
+  EXPECT_FLOAT_EQ(r->afRows[0], 1.0f);
+  EXPECT_FLOAT_EQ(r->afRows[10], 1.0f);
+  W().ClearAll(false);
+  W().Update(kFrame);
+  ASSERT_TRUE(Start(nullptr));
+  W().Update(kFrame);
+  RenderSlots();
+  r = static_cast<const Effector::SBulletRecord*>(Gen()->m_pDrawRecord);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->bPresent, 0);
+}
+
+}  // namespace
