@@ -1,6 +1,7 @@
 // Helpers the generator kinds share. What they read of the object their node follows beyond its pose: the values of
-// weapon effect objects, the active flag of demo pool entries. The game installs the answers;
-// without them a weapon reads 0 and no demo entry is active.
+// weapon effect objects, the active flag of demo pool entries, the afterburner level of aircraft.
+// The game installs the answers; without them a weapon reads 0, no demo entry is active and
+// every afterburner is full.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +22,8 @@ struct SGeneratorOwnerHooks {
   bool (*pfnMatrixValue)(const void* pOwner, int32_t nKey, zylib::Matrix44* pOut) = nullptr;
   // The active flag of a demo pool entry.
   bool (*pfnDemoActive)(const void* pOwner) = nullptr;
+  // A game object's afterburner level 0..1 (1 for objects without one).
+  float (*pfnAfterburnerLevel)(const void* pOwner) = nullptr;
 };
 void SetGeneratorOwnerHooks(const SGeneratorOwnerHooks& hooks);
 const SGeneratorOwnerHooks& GetGeneratorOwnerHooks();

@@ -11,6 +11,7 @@
 #include "effector/EffectNode.h"
 #include "effector/EffectRandom.h"
 #include "effector/GeneratorKinds.h"
+#include "effector/MissileSmokePalette.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -249,10 +250,15 @@ void CGeneratorAircraftSmoke::Draw(void* pRecord) {
   VirtualGPU::SetVertexShaderConstants(37, 4, r->afAnimation);
   const float afWords[4] = {static_cast<float>(r->nWord12), static_cast<float>(r->nWord144), 0.0f, 0.0f};
   VirtualGPU::SetVertexShaderConstants(38, 4, afWords);
-  const float afStart[4] = {ColourByte(d[kStartColour]), ColourByte(d[kStartColour + 1]),
-                            ColourByte(d[kStartColour + 2]), F(d, kLifetime)};
-  const float afEnd[4] = {ColourByte(d[kEndColour]), ColourByte(d[kEndColour + 1]), ColourByte(d[kEndColour + 2]),
-                          static_cast<float>(r->nSubdivisions)};
+  float afStart[4] = {ColourByte(d[kStartColour]), ColourByte(d[kStartColour + 1]), ColourByte(d[kStartColour + 2]),
+                      F(d, kLifetime)};
+  float afEnd[4] = {ColourByte(d[kEndColour]), ColourByte(d[kEndColour + 1]), ColourByte(d[kEndColour + 2]),
+                    static_cast<float>(r->nSubdivisions)};
+  // A palette number picks the pair of the missile smoke palette instead.
+  if (const CMissileSmokePalette::SEntry* p = r->nPalette > 0 ? CMissileSmokePalette::Get().Find(r->nPalette) : nullptr) {
+    std::memcpy(afStart, p->afA, sizeof p->afA);
+    std::memcpy(afEnd, p->afB, sizeof p->afB);
+  }
   VirtualGPU::SetVertexShaderConstants(39, 4, afStart);
   VirtualGPU::SetVertexShaderConstants(40, 4, afEnd);
   SetAtlasShaderParams(ReadTextureAnimation(d + kAnimation), 41);
@@ -269,6 +275,128 @@ void CGeneratorAircraftSmoke::Draw(void* pRecord) {
   VirtualGPU::EndEvent();
 }
 
+// --- the engine flame ---
+
+CGeneratorAfterBurner::CGeneratorAfterBurner(const SGeneratorRequest& r) : CGenerator(r) {
+  using namespace burnerdef;
+  m_nDrawDataMode = 1;
+  m_nEmissionMode = 2;
+  m_fLingerTime = 0.0f;
+  m_bConstructed = 0;
+  const uint8_t* d = r.pDefinition;
+  if (!d) return;
+  EffectRandom& random = EffectRandom::Get();
+  const uint32_t kFrameBytes[4] = {50, 48, kAnimationB + 2, kAnimationB};
+  for (int i = 0; i < 4; ++i) m_afFrames[i] = std::floor(random.Next() * static_cast<float>(d[kFrameBytes[i]]));
+  for (float& a : m_afAngles) a = std::floor(random.Next() * 4.0f) * EffectRandom::kHalfPi;
+  m_nSegments = ReadI32(d + kSegments);
+  if (m_nSegments <= 0) return;
+  m_bConstructed = 1;
+}
+
+float CGeneratorAfterBurner::GetRadius() const {
+  using namespace burnerdef;
+  return m_pEntry ? F(m_pEntry, kSegmentSize) + F(m_pEntry, kWidthA) + F(m_pEntry, kWidthB) + F(m_pEntry, kLengthFull)
+                  : 0.0f;
+}
+
+void CGeneratorAfterBurner::Update(float dt) {
+  CGenerator::Update(dt);
+  m_fThrottle = 1.0f;
+  const int32_t nKind = OwnerKindOf(m_pNode);
+  const SGeneratorOwnerHooks& h = GetGeneratorOwnerHooks();
+  if (m_pEntry && ReadI32(m_pEntry + burnerdef::kThrottled) > 0 && nKind >= 1 && nKind <= 31 && h.pfnAfterburnerLevel) {
+    m_fThrottle = h.pfnAfterburnerLevel(m_pNode->GetOwner());
+    if (!std::isfinite(m_fThrottle)) m_fThrottle = 0.0f;
+    ClampInPlace(&m_fThrottle, 0.0f, 1.0f);
+  }
+}
+
+void CGeneratorAfterBurner::Build(CGenerator* pGenerator, void*, void* pRecord, void* pVertices) {
+  using namespace burnerdef;
+  auto* g = static_cast<CGeneratorAfterBurner*>(pGenerator);
+  auto* r = static_cast<SAfterBurnerRecord*>(pRecord);
+  if (!g || !r || !g->m_pEntry) return;
+  const uint8_t* d = g->m_pEntry;
+  std::memset(r, 0, sizeof *r);
+  r->pEntry = d;
+  auto* pOut = static_cast<float*>(pVertices);
+  if (!pOut) return;
+  // Frames of images that are not animated stay 0.
+  const uint8_t abAnimated[4] = {d[kAnimatedA], d[kAnimatedB], d[kAnimationB + 17], d[kAnimationB + 19]};
+  for (int i = 0; i < 4; ++i) r->afFrames[i] = abAnimated[i] ? g->m_afFrames[i] : 0.0f;
+  r->afAngles[0] = g->m_afAngles[0];
+  r->afAngles[1] = g->m_afAngles[1];
+  r->fWidthA = F(d, kWidthA);
+  r->fWidthB = F(d, kWidthB);
+  const float t = g->m_fThrottle;
+  const float fLength = F(d, kLengthIdle) + (F(d, kLengthFull) - F(d, kLengthIdle)) * t;
+  const zylib::Vector4 o = g->GetOrigin();
+  r->afOrigin[0] = o.x;
+  r->afOrigin[1] = o.y;
+  r->afOrigin[2] = o.z;
+  r->afOrigin[3] = fLength;
+  r->fThrottle = t;
+  r->fAlpha = EvalKeyCurve(Curve(d, kAlphaCurve), g->m_fElapsed, 1.0f);
+  r->fSize = EvalKeyCurve(Curve(d, kSizeCurve), g->m_fElapsed, 1.0f);
+  const int32_t n = g->m_nSegments;
+  const float fFade = g->m_fFade * t * BlendAlphaFactor(d);
+  for (int32_t i = 0; i < n; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(n);
+    float* v = pOut + 8 * i;
+    for (int c = 0; c < 3; ++c) {
+      const float a = ColourByte(d[kStartColour + c]), b = ColourByte(d[kEndColour + c]);
+      v[c] = a + (b - a) * f;
+    }
+    v[3] = EvalKeyCurve(Curve(d, kAlphaCurve), f, 1.0f) * fFade;
+    v[4] = r->afFrames[0];
+    v[5] = r->afFrames[1];
+    v[6] = EvalKeyCurve(Curve(d, kSizeCurve), f, 1.0f) * F(d, kSegmentSize);
+    v[7] = f * fLength;
+  }
+  r->nSegments = n;
+  r->pSegments = pOut;
+  r->bFilled = 1;
+}
+
+void CGeneratorAfterBurner::Draw(void* pRecord) {
+  using namespace burnerdef;
+  const auto* r = static_cast<const SAfterBurnerRecord*>(pRecord);
+  if (!r || !r->bFilled || !r->pEntry || !r->pSegments) return;
+  const uint8_t* d = r->pEntry;
+  const uint32_t nVariant = DrawVariantBits(d, kAnimation) & 3u;
+  VirtualGPU::BeginEvent("AfterBurner");
+  ApplyBlendPreset(d);
+  // The flame mesh.
+  UseDeclaration(17);
+  VirtualGPU::SetShaderVariant(48, nVariant);
+  VirtualGPU::SetVertexShaderConstants(32, 12, r->afFrames);
+  const float afA[4] = {ColourByte(d[kColourA]), ColourByte(d[kColourA + 1]), ColourByte(d[kColourA + 2]),
+                        ReadI32(d + kColourAFull) > 0 ? 1.0f : 0.5f};
+  const float afB[4] = {ColourByte(d[kColourB]), ColourByte(d[kColourB + 1]), ColourByte(d[kColourB + 2]),
+                        r->fThrottle * BlendAlphaFactor(d)};
+  VirtualGPU::SetVertexShaderConstants(35, 4, afA);
+  VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+  VirtualGPU::SetVertexShaderConstants(37, 8, r->afOrigin);
+  BindStaticGeometry(6, 0);
+  DrawIndexedEffect(d, 0, 3, 96);
+  EndDeclaration(17);
+  // The segments along it.
+  UseDeclaration(18);
+  VirtualGPU::SetShaderVariant(49, nVariant);
+  VirtualGPU::SetVertexShaderConstants(32, 12, r->afFrames);
+  SetAtlasShaderParams(ReadTextureAnimation(d + kAnimation), 41);
+  BindStaticGeometry(0, 0);
+  if (CGeometryStream* s = CLibrary::GetGeometryStream()) {
+    s->Bind(11, r->pSegments, kSegmentBytes);
+    s->Bind(12, r->pSegments, kSegmentBytes);
+  }
+  SetDeclarationInstancing(18, 0, static_cast<uint32_t>(r->nSegments) * 4);
+  DrawIndexedEffect(d, 1, 3, 6);
+  EndDeclaration(18);
+  VirtualGPU::EndEvent();
+}
+
 bool ConstructAircraftSmoke(void* pBlock, const SGeneratorRequest& r) {
   if (!r.pDefinition || ReadI32(r.pDefinition + kLongTrail) == 0) return false;
   return ConstructGeneratorIn<CGeneratorAircraftSmoke>(pBlock, r);
@@ -280,6 +408,10 @@ void RegisterTrailGenerators() {
   k.pfnBuild = &CGeneratorAircraftSmoke::Build;
   k.pfnDraw = &CGeneratorAircraftSmoke::Draw;
   RegisterGeneratorKind(27, &k);
+  k.pfnConstruct = &ConstructGeneratorIn<CGeneratorAfterBurner>;
+  k.pfnBuild = &CGeneratorAfterBurner::Build;
+  k.pfnDraw = &CGeneratorAfterBurner::Draw;
+  RegisterGeneratorKind(18, &k);
 }
 
 }  // namespace Effector

@@ -77,6 +77,48 @@ private:
   int32_t LiveCount() const;
 };
 
+// The engine flame (kind 18): a shared flame mesh and a row of instanced segments along it.
+namespace burnerdef {
+constexpr uint32_t kAnimationB = 144, kColourA = 152, kColourB = 156, kSegments = 160, kSegmentSize = 164,
+                   kWidthA = 168, kWidthB = 172, kLengthIdle = 176, kLengthFull = 180, kColourAFull = 184,
+                   kThrottled = 188;
+}  // namespace burnerdef
+
+struct SAfterBurnerRecord {
+  float afFrames[4];
+  float afAngles[2];
+  float fWidthA, fWidthB;
+  float afOrigin[4];  // w: the length
+  float fThrottle;
+  int32_t nSegments;
+  float fAlpha, fSize;
+  const uint8_t* pEntry;
+  const float* pSegments;  // 8 floats a segment
+  uint8_t bFilled;
+};
+
+class CGeneratorAfterBurner : public CGenerator {
+public:
+  static constexpr uint32_t kSegmentBytes = 32;
+
+  explicit CGeneratorAfterBurner(const SGeneratorRequest& request);
+  void Update(float fDt) override;
+  float GetRadius() const override;
+  uint32_t GetVertexBytes() const override { return kSegmentBytes * static_cast<uint32_t>(m_nSegments); }
+  uint32_t GetDrawRecordSize() const override { return 144; }
+  bool IsDrawable() override { return HasDrawBuffers(); }
+  void PrepareDraw() override { Build(this, nullptr, m_pDrawRecord, m_pVertexData); }
+
+  static void Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices);
+  static void Draw(void* pRecord);
+
+  float m_afFrames[4] = {};
+  float m_afAngles[2] = {};
+  int32_t m_nSegments = 0;
+  float m_fThrottle = 1.0f;
+};
+static_assert(sizeof(SAfterBurnerRecord) <= 144);
+
 // Kind 27's three entries; the builder and draw pick the long or short form by the entry.
 bool ConstructAircraftSmoke(void* pBlock, const SGeneratorRequest& request);
 

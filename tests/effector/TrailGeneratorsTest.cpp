@@ -5,10 +5,12 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/GeneratorTestKit.h"
+#include "effector/MissileSmokePalette.h"
 #include "effector/TrailGenerators.h"
 
 namespace {
@@ -182,6 +184,87 @@ TEST_F(AircraftSmoke, TwoPointsAreNotDrawn) {
   Step();
   EXPECT_EQ(Smoke().GetVertexBytes(), 2 * CGeneratorAircraftSmoke::kPointBytes);
   EXPECT_EQ(Record().bFilled, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The palette block is 66 floats of 0..255: 255 reads 1.0; a block of another size leaves the
+// previous palette.
+TEST(MissileSmokePalette, LoadsExactly264BytesAndNormalizes) {
+  Effector::CMissileSmokePalette& palette = Effector::CMissileSmokePalette::Get();
+  const Effector::CMissileSmokePalette saved = palette;
+  std::vector<float> block(66);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(i % 6 == 0 ? 255 : i);
+  ASSERT_TRUE(palette.Load(block.data(), 264));
+  EXPECT_EQ(palette.Find(1)->afA[0], 1.0f);
+  EXPECT_FLOAT_EQ(palette.Find(1)->afB[2], 5.0f / 255.0f);
+  EXPECT_EQ(palette.Find(11)->afA[0], 1.0f);
+  EXPECT_EQ(palette.Find(0), nullptr);
+  EXPECT_EQ(palette.Find(12), nullptr);
+  std::vector<uint8_t> bytes(265, 0);
+  for (size_t n : {size_t{0}, size_t{263}, size_t{265}}) EXPECT_FALSE(palette.Load(bytes.data(), n)) << n;
+  EXPECT_FALSE(palette.Load(nullptr, 264));
+  EXPECT_EQ(palette.Find(1)->afA[0], 1.0f);
+  palette = saved;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Effector::burnerdef;
+
+class AfterBurner : public gentest::KindTest {
+protected:
+  void SetUp() override {
+    gentest::KindTest::SetUp();
+    Load(18);
+    FlatCurve(kAlphaCurve);
+    FlatCurve(kSizeCurve);
+    PutF(kSegmentSize, 2.0f);
+    PutF(kLengthIdle, 4.0f);
+    PutF(kLengthFull, 12.0f);
+    Def()[kStartColour] = 255;
+  }
+};
+
+// A segment count of 0 or less builds nothing; the level of an aircraft scales alpha and sets
+// the length between its idle and full values; blend mode 2 doubles alpha.
+TEST_F(AfterBurner, SegmentsFollowTheAircraftsLevel) {
+  for (int32_t n : {0, -3}) {
+    Put32(kSegments, static_cast<uint32_t>(n));
+    Commit();
+    Owner owner;
+    EXPECT_FALSE(Start(&owner)) << n;
+    Effector::CBFX::Get().Reset();
+  }
+  Put32(kSegments, 4);
+  Put32(kThrottled, 1);
+  Def()[2] = 2;
+  Commit();
+  Effector::SGeneratorOwnerHooks hooks = gentest::ValueHooks();
+  hooks.pfnAfterburnerLevel = [](const void*) { return 0.5f; };
+  Effector::SetGeneratorOwnerHooks(hooks);
+  Owner owner;
+  owner.nKind = 3;
+  owner.position = {0, 0, -20, 1};
+  ASSERT_TRUE(Start(&owner));
+  W().Update(kFrame);
+  RenderSlots();
+  Effector::CGenerator* g = Gen();
+  EXPECT_EQ(g->GetVertexBytes(), 4u * 32u);
+  const auto* r = static_cast<const Effector::SAfterBurnerRecord*>(g->m_pDrawRecord);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->bFilled, 1);
+  EXPECT_EQ(r->nSegments, 4);
+  EXPECT_FLOAT_EQ(r->afOrigin[3], 8.0f);
+  const float* v = r->pSegments;
+  EXPECT_FLOAT_EQ(v[8 * 2 + 0], 0.5f);  // halfway from red to black
+  EXPECT_FLOAT_EQ(v[8 * 2 + 3], 1.0f);  // 1 x fade 1 x level 0.5 x 2
+  EXPECT_FLOAT_EQ(v[8 * 2 + 6], 2.0f);
+  EXPECT_FLOAT_EQ(v[8 * 3 + 7], 6.0f);  // 3/4 of the length
 }
 
 }  // namespace
