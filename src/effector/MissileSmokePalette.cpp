@@ -13,6 +13,7 @@ bool CMissileSmokePalette::Load(const void* pData, size_t nSize) {
   if (!pData || nSize != kFileBytes) return false;
   std::memcpy(m_aEntries, pData, kFileBytes);
   Normalize();
+  m_bLoaded = true;
   return true;
 }
 
@@ -24,6 +25,9 @@ void CMissileSmokePalette::Normalize() {
     }
 }
 
-void CMissileSmokePalette::Clear() { std::memset(m_aEntries, 0, sizeof m_aEntries); }
+void CMissileSmokePalette::Clear() {
+  std::memset(m_aEntries, 0, sizeof m_aEntries);
+  m_bLoaded = false;
+}
 
 }  // namespace Effector

@@ -26,14 +26,17 @@ public:
   bool Load(const void* pData, size_t nSize);
   void Normalize();
   void Clear();
-  // Entry n - 1 for palette number n; null for numbers outside 1..11.
+  // Entry n - 1 for palette number n; null for numbers outside 1..11 and before a load, so the
+  // readers keep their own colours.
   const SEntry* Find(int32_t nNumber) const {
-    return nNumber >= 1 && nNumber <= kEntries ? &m_aEntries[nNumber - 1] : nullptr;
+    return m_bLoaded && nNumber >= 1 && nNumber <= kEntries ? &m_aEntries[nNumber - 1] : nullptr;
   }
 
 private:
   SEntry m_aEntries[kEntries] = {};
+  bool m_bLoaded = false;
 };
-static_assert(sizeof(CMissileSmokePalette::SEntry) * CMissileSmokePalette::kEntries == CMissileSmokePalette::kFileBytes);
+static_assert(sizeof(CMissileSmokePalette::SEntry) * CMissileSmokePalette::kEntries ==
+              CMissileSmokePalette::kFileBytes);
 
 }  // namespace Effector

@@ -195,6 +195,8 @@ namespace {
 TEST(MissileSmokePalette, LoadsExactly264BytesAndNormalizes) {
   Effector::CMissileSmokePalette& palette = Effector::CMissileSmokePalette::Get();
   const Effector::CMissileSmokePalette saved = palette;
+  palette.Clear();
+  EXPECT_EQ(palette.Find(1), nullptr);  // nothing loaded: the definition's colours
   std::vector<float> block(66);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(i % 6 == 0 ? 255 : i);
   ASSERT_TRUE(palette.Load(block.data(), 264));
