@@ -184,3 +184,5 @@ write("effect_kinds", "weapon_stream", kinds(1, 32, 0, (900, -9.8), {108: ("f", 
 write("effect_kinds", "tracer", kinds(2, 7, 0, (0, 0), {96: ("f", 3.0)}, [(1, 0, 0)] * 3))
 write("effect_kinds", "flak", kinds(3, 32, 0, (10, 0), {224: ("f", 2.0), 232: ("f", 1.0), 244: ("f", 1.0)}, [(0, 0, 0)] * 4,
                                     curves=(96, 128, 160, 192)))
+write("effect_kinds", "short_smoke", kinds(0, 7, 0, (0, 0), {128: ("f", 2.0), 132: ("f", 4.0), 148: ("f", 1.0), 152: ("f", 10.0)},
+                                           [(0, 0, -2)] * 40))

@@ -24,6 +24,10 @@ struct SGeneratorOwnerHooks {
   bool (*pfnDemoActive)(const void* pOwner) = nullptr;
   // A game object's afterburner level 0..1 (1 for objects without one).
   float (*pfnAfterburnerLevel)(const void* pOwner) = nullptr;
+  // The play is a replay (read when a short smoke trail is built).
+  bool (*pfnIsReplay)() = nullptr;
+  // True with the rate while the global slow motion is on.
+  bool (*pfnSlowMotion)(float* pRate) = nullptr;
 };
 void SetGeneratorOwnerHooks(const SGeneratorOwnerHooks& hooks);
 const SGeneratorOwnerHooks& GetGeneratorOwnerHooks();

@@ -397,16 +397,217 @@ void CGeneratorAfterBurner::Draw(void* pRecord) {
   VirtualGPU::EndEvent();
 }
 
-bool ConstructAircraftSmoke(void* pBlock, const SGeneratorRequest& r) {
-  if (!r.pDefinition || ReadI32(r.pDefinition + kLongTrail) == 0) return false;
-  return ConstructGeneratorIn<CGeneratorAircraftSmoke>(pBlock, r);
+// --- the short smoke trail ---
+
+CGeneratorAircraftSmokeShort::CGeneratorAircraftSmokeShort(const SGeneratorRequest& r)
+    : CGenerator(r), m_vPrevious{0, 0, 0, 1}, m_vDirection{0, 0, 0, 0} {
+  m_nDrawDataMode = 2;
+  m_bConstructed = 0;
+  const uint8_t* d = r.pDefinition;
+  if (!d) return;
+  const float fLength = F(d, kLength), fSpacing = F(d, kSpacing), fLife = F(d, kLifetime);
+  if (!PositiveFinite(fLength) || !PositiveFinite(fSpacing) || !PositiveFinite(fLife)) return;
+  const float fCount = fLength / fSpacing;
+  if (!(fCount < kMaxRingEntries)) return;
+  m_nCapacity = static_cast<int32_t>(fCount);
+  const float fSpeed = fLength / fLife;
+  CHeap* pHeap = CLibrary::GetHeap();
+  if (m_nCapacity <= 0 || !PositiveFinite(fSpeed) || !pHeap) return;
+  const bool bTimed = ReadI32(d + kTimed) > 0;
+  if (bTimed && !PositiveFinite(F(d, kDuration))) return;
+  m_pHeapBlock = pHeap->Alloc(m_nCapacity * static_cast<int32_t>(sizeof(SShortSmokeParticle)));
+  if (!m_pHeapBlock) return;
+  m_nEmissionMode = bTimed ? 1 : 2;
+  m_fEmitDuration = bTimed ? F(d, kDuration) : 0.0f;
+  m_fEmitInterval = fSpacing / fSpeed;
+  m_fLingerTime = fLife;
+  m_vPrevious = GetPosition();
+  const SGeneratorOwnerHooks& h = GetGeneratorOwnerHooks();
+  m_nDelayFrames = h.pfnIsReplay && h.pfnIsReplay() ? 2 : 0;
+  m_bConstructed = 1;
 }
+
+float CGeneratorAircraftSmokeShort::GetRadius() const {
+  return m_pEntry ? F(m_pEntry, kLength) + F(m_pEntry, kSizeScale) : 0.0f;
+}
+
+bool CGeneratorAircraftSmokeShort::IsDrawable() {
+  const uint32_t n = GetAllocatedCount();
+  return n >= 1 && n < kDrawBufferLimit && m_pDrawRecord && m_pVertexData && GetVertexBytes() < kDrawBufferLimit;
+}
+
+void CGeneratorAircraftSmokeShort::Emit(float fAge) {
+  auto* pRing = static_cast<SShortSmokeParticle*>(GetHeapData());
+  if (!pRing || m_nWrite >= m_nCapacity) return;
+  EffectRandom& random = EffectRandom::Get();
+  if (m_bFixedSeed) random.PushSeed(static_cast<uint32_t>(static_cast<int32_t>(m_fSeed) + m_nParticleSerial));
+  SShortSmokeParticle& e = pRing[m_nWrite];
+  for (float& f : e.afRandom) f = random.Next();
+  e.fStamp = m_fElapsed + fAge;
+  if (m_bFixedSeed) {
+    random.PopSeed();
+    ++m_nParticleSerial;
+  }
+  if (++m_nWrite >= m_nCapacity) {
+    m_nWrite = 0;
+    m_bFull = 1;
+  }
+}
+
+void CGeneratorAircraftSmokeShort::Update(float dt) {
+  const SGeneratorOwnerHooks& h = GetGeneratorOwnerHooks();
+  float fRate = 1.0f;
+  if (h.pfnSlowMotion && h.pfnSlowMotion(&fRate) && fRate <= 0.3f) return;
+  CGenerator::Update(dt);
+  const int32_t nFrame = static_cast<int32_t>(m_fElapsed * 30.0f);
+  if (nFrame != m_nLastFrame) {
+    m_nLastFrame = nFrame;
+    if (--m_nFrameSerial <= 0) m_nFrameSerial = kSerialStart;
+  }
+  const zylib::Vector4 pos = GetPosition();
+  if (m_nDelayFrames > 0) {
+    --m_nDelayFrames;
+  } else {
+    const zylib::Vector4 diff = Sub(m_vPrevious, pos);
+    if (!m_bDirection) {
+      m_vDirection = diff;
+      m_bDirection = 1;
+    } else {
+      const float k = kDirectionRate * dt;
+      m_vDirection = {m_vDirection.x + (diff.x - m_vDirection.x) * k, m_vDirection.y + (diff.y - m_vDirection.y) * k,
+                      m_vDirection.z + (diff.z - m_vDirection.z) * k, 0.0f};
+    }
+    const float fLen = m_vDirection.Length3();
+    if (fLen > 0.0f && std::isfinite(fLen))
+      m_vDirection = {m_vDirection.x / fLen, m_vDirection.y / fLen, m_vDirection.z / fLen, 0.0f};
+    else if (!std::isfinite(fLen))
+      m_vDirection = {0.0f, 0.0f, 0.0f, 0.0f};
+  }
+  m_vPrevious = pos;
+}
+
+void CGeneratorAircraftSmokeShort::Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices) {
+  auto* g = static_cast<CGeneratorAircraftSmokeShort*>(pGenerator);
+  auto* r = static_cast<SShortSmokeRecord*>(pRecord);
+  if (!g || !r || !g->m_pEntry) return;
+  const uint8_t* d = g->m_pEntry;
+  std::memset(r, 0, sizeof *r);
+  r->pEntry = d;
+  const auto* pRing = static_cast<const SShortSmokeParticle*>(pParticles);
+  auto* pOut = static_cast<float*>(pVertices);
+  AtlasFrameIndices(ReadTextureAnimation(d + kAnimation), g->m_fElapsed, r->afAnimation);
+  const zylib::Vector4 p = g->GetPosition();
+  r->afPosition[0] = p.x;
+  r->afPosition[1] = p.y;
+  r->afPosition[2] = p.z;
+  const float fLength = F(d, kLength), fLife = F(d, kLifetime);
+  r->afDirection[0] = g->m_vDirection.x;
+  r->afDirection[1] = g->m_vDirection.y;
+  r->afDirection[2] = g->m_vDirection.z;
+  r->afDirection[3] = fLength;
+  if (!pRing || !pOut) return;
+  // The trail runs opposite to the travel: seen along the travel the newest come first.
+  const zylib::Vector4 travel{-g->m_vDirection.x, -g->m_vDirection.y, -g->m_vDirection.z, 0.0f};
+  const bool bBackwards = travel.Dot3(GetCurrentNodeView().mtxCamera.row[2]) < 0.0f;
+  const float fFade = g->m_fFade * BlendAlphaFactor(d);
+  const int32_t n = g->LiveCount();
+  const int32_t nStart = g->m_bFull ? g->m_nWrite : 0;
+  int32_t nCount = 0;
+  for (int32_t k = 0; k < n && nCount < g->m_nCapacity; ++k) {
+    const int32_t idx = bBackwards ? ((g->m_nWrite - 1 - k) % n + n) % n : (nStart + k) % n;
+    const SShortSmokeParticle& e = pRing[idx];
+    const float fAge = g->m_fElapsed - e.fStamp;
+    if (!(fAge >= 0.0f && fAge < fLife)) continue;
+    const float fAlpha = EvalKeyCurve(Curve(d, kAlphaCurve), fAge, fLife) * fFade;
+    const float fSize = EvalKeyCurve(Curve(d, kSizeCurve), fAge, fLife) * F(d, kSizeScale);
+    if (!(fAlpha > 0.0f && fSize > 0.0f)) continue;
+    float* v = pOut + 8 * nCount;
+    std::memcpy(v, e.afRandom, sizeof e.afRandom);
+    v[4] = fAlpha;
+    v[5] = fSize;
+    v[6] = static_cast<float>(nCount);
+    v[7] = fLength * fAge / fLife;
+    ++nCount;
+  }
+  r->afPosition[3] = static_cast<float>(nCount);
+  if (nCount > 0) {
+    r->pVertices = pOut;
+    r->nCount = nCount;
+  }
+}
+
+void CGeneratorAircraftSmokeShort::Draw(void* pRecord) {
+  const auto* r = static_cast<const SShortSmokeRecord*>(pRecord);
+  if (!r || !r->pVertices || r->nCount <= 0 || !r->pEntry) return;
+  const uint8_t* d = r->pEntry;
+  VirtualGPU::BeginEvent("AircraftSmokeShort");
+  ApplyBlendPreset(d);
+  UseDeclaration(24);
+  VirtualGPU::SetShaderVariant(ShaderOfPair(d, 69, 70), DrawVariantBits(d, kAnimation));
+  float afA[4], afB[4];
+  GetAtlasRectA(d + kAnimation, d, afA);
+  GetAtlasRectB(d + kAnimation, d, afB);
+  VirtualGPU::SetVertexShaderConstants(35, 4, afA);
+  VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+  const float afPosition[4] = {r->afPosition[0], r->afPosition[1], r->afPosition[2], 0.0f};
+  const float afCount[4] = {static_cast<float>(r->nCount), 0.0f, 0.0f, 0.0f};
+  VirtualGPU::SetVertexShaderConstants(37, 4, afPosition);
+  VirtualGPU::SetVertexShaderConstants(38, 4, afCount);
+  VirtualGPU::SetVertexShaderConstants(39, 4, r->afDirection);
+  const float afStart[4] = {ColourByte(d[kStartColour]), ColourByte(d[kStartColour + 1]),
+                            ColourByte(d[kStartColour + 2]), static_cast<float>(ReadI32(d + kWord12))};
+  const float afEnd[4] = {ColourByte(d[kEndColour]), ColourByte(d[kEndColour + 1]), ColourByte(d[kEndColour + 2]),
+                          static_cast<float>(ReadI32(d + kWord144))};
+  VirtualGPU::SetVertexShaderConstants(40, 4, afStart);
+  VirtualGPU::SetVertexShaderConstants(41, 4, afEnd);
+  SetAtlasShaderParams(ReadTextureAnimation(d + kAnimation), 42);
+  BindStaticGeometry(0, 0);
+  if (CGeometryStream* s = CLibrary::GetGeometryStream()) {
+    s->Bind(11, r->pVertices, kPuffBytes);
+    s->Bind(12, r->pVertices, kPuffBytes);
+  }
+  SetDeclarationInstancing(24, 0, static_cast<uint32_t>(r->nCount) * 4);
+  DrawIndexedEffect(d, 1, 3, 6);
+  EndDeclaration(24);
+  VirtualGPU::EndEvent();
+}
+
+// Kind 27 is the long trail with the long-trail flag, else the short one; its builder and draw
+// pick the same way (both records start with the entry).
+bool ConstructAircraftSmoke(void* pBlock, const SGeneratorRequest& r) {
+  if (!r.pDefinition) return false;
+  if (ReadI32(r.pDefinition + kLongTrail) != 0) return ConstructGeneratorIn<CGeneratorAircraftSmoke>(pBlock, r);
+  return ConstructGeneratorIn<CGeneratorAircraftSmokeShort>(pBlock, r);
+}
+
+namespace {
+
+bool IsLongTrail(const uint8_t* d) { return d && ReadI32(d + kLongTrail) != 0; }
+
+void BuildAircraftSmoke(CGenerator* g, void* pParticles, void* pRecord, void* pVertices) {
+  if (!g) return;
+  if (IsLongTrail(g->m_pEntry))
+    CGeneratorAircraftSmoke::Build(g, pParticles, pRecord, pVertices);
+  else
+    CGeneratorAircraftSmokeShort::Build(g, pParticles, pRecord, pVertices);
+}
+
+void DrawAircraftSmoke(void* pRecord) {
+  const uint8_t* d = pRecord ? *static_cast<const uint8_t* const*>(pRecord) : nullptr;
+  if (!d) return;
+  if (IsLongTrail(d))
+    CGeneratorAircraftSmoke::Draw(pRecord);
+  else
+    CGeneratorAircraftSmokeShort::Draw(pRecord);
+}
+
+}  // namespace
 
 void RegisterTrailGenerators() {
   SGeneratorKind k;
   k.pfnConstruct = &ConstructAircraftSmoke;
-  k.pfnBuild = &CGeneratorAircraftSmoke::Build;
-  k.pfnDraw = &CGeneratorAircraftSmoke::Draw;
+  k.pfnBuild = &BuildAircraftSmoke;
+  k.pfnDraw = &DrawAircraftSmoke;
   RegisterGeneratorKind(27, &k);
   k.pfnConstruct = &ConstructGeneratorIn<CGeneratorAfterBurner>;
   k.pfnBuild = &CGeneratorAfterBurner::Build;

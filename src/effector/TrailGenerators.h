@@ -13,7 +13,7 @@ namespace traildef {
 constexpr uint32_t kWord12 = 12, kAnimation = 32, kAnimatedA = 49, kAnimatedB = 51, kStartColour = 56,
                    kEndColour = 60, kAlphaCurve = 64, kSizeCurve = 96, kLifetime = 128, kSizeScale = 132,
                    kTimed = 136, kDuration = 140, kWord144 = 144, kSpacing = 148, kLongTrail = 156,
-                   kTailFade = 160, kTailFadeTime = 164;
+                   kLength = 152, kTailFade = 160, kTailFadeTime = 164;
 }  // namespace traildef
 
 // The long trail's ring entry.
@@ -118,6 +118,56 @@ public:
   float m_fThrottle = 1.0f;
 };
 static_assert(sizeof(SAfterBurnerRecord) <= 144);
+
+// The short form of kind 27: a ring of N puffs emitted at a fixed interval and drawn along the
+// smoothed direction the node travels.
+struct SShortSmokeParticle {
+  float afRandom[4];
+  float fStamp;
+};
+static_assert(sizeof(SShortSmokeParticle) == 20);
+
+struct SShortSmokeRecord {
+  const uint8_t* pEntry;  // first, as in the long form's record
+  float afAnimation[4];
+  float afPosition[4];
+  float afDirection[4];  // w: the length
+  const float* pVertices;  // 8 floats a puff
+  int32_t nCount;
+};
+
+class CGeneratorAircraftSmokeShort : public CGenerator {
+public:
+  static constexpr uint32_t kPuffBytes = 32;
+  static constexpr int32_t kSerialStart = 31767;
+  static constexpr float kDirectionRate = 0.4f;
+
+  explicit CGeneratorAircraftSmokeShort(const SGeneratorRequest& request);
+  void Update(float fDt) override;
+  void Emit(float fAge) override;
+  float GetRadius() const override;
+  uint32_t GetVertexBytes() const override { return kPuffBytes * static_cast<uint32_t>(m_nCapacity); }
+  uint32_t GetDrawRecordSize() const override { return 80; }
+  bool IsDrawable() override;
+  void PrepareDraw() override { Build(this, GetHeapData(), m_pDrawRecord, m_pVertexData); }
+
+  static void Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices);
+  static void Draw(void* pRecord);
+
+  int32_t LiveCount() const { return m_bFull ? m_nCapacity : m_nWrite; }
+
+  zylib::Vector4 m_vPrevious;
+  zylib::Vector4 m_vDirection;
+  int32_t m_nCapacity = 0;
+  int32_t m_nWrite = 0;
+  int32_t m_nParticleSerial = 0;
+  int32_t m_nFrameSerial = kSerialStart;
+  int32_t m_nLastFrame = 0;
+  int32_t m_nDelayFrames = 0;
+  uint8_t m_bFull = 0;
+  uint8_t m_bDirection = 0;
+};
+static_assert(sizeof(SShortSmokeRecord) <= 80);
 
 // Kind 27's three entries; the builder and draw pick the long or short form by the entry.
 bool ConstructAircraftSmoke(void* pBlock, const SGeneratorRequest& request);

@@ -270,3 +270,96 @@ TEST_F(AfterBurner, SegmentsFollowTheAircraftsLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+class ShortSmoke : public AircraftSmoke {
+protected:
+  void SetUp() override {
+    AircraftSmoke::SetUp();
+    Put32(kLongTrail, 0);
+    PutF(kLength, 10.0f);  // 10 puffs, one every 0.2 s at 5 units a second
+  }
+  Effector::CGeneratorAircraftSmokeShort& Short() {
+    return *reinterpret_cast<Effector::CGeneratorAircraftSmokeShort*>(m_aBlock);
+  }
+};
+
+// N = int(length / spacing), interval spacing / (length / lifetime); what cannot size a ring
+// builds nothing.
+TEST_F(ShortSmoke, RingCapacityAndIntervalByDefinition) {
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float fLength, fSpacing, fLife;
+    int32_t nCapacity;
+    float fInterval;
+  } kCases[] = {
+      {10.0f, 1.0f, 2.0f, 10, 0.2f}, {10.0f, 3.0f, 2.0f, 3, 0.6f}, {0.0f, 1.0f, 2.0f, -1, 0.0f},
+      {10.0f, 0.0f, 2.0f, -1, 0.0f}, {10.0f, 1.0f, 0.0f, -1, 0.0f}, {10.0f, 1.0f, kNaN, -1, 0.0f},
+      {-10.0f, 1.0f, 2.0f, -1, 0.0f}, {1e9f, 1e-3f, 2.0f, -1, 0.0f}, {1.0f, 2.0f, 2.0f, -1, 0.0f},
+  };
+  Owner owner;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.fLength << " " << c.fSpacing << " " << c.fLife);
+    PutF(kLength, c.fLength);
+    PutF(kSpacing, c.fSpacing);
+    PutF(kLifetime, c.fLife);
+    const bool bBuilt = Build(&owner);
+    EXPECT_EQ(bBuilt, c.nCapacity >= 0);
+    if (bBuilt) {
+      EXPECT_EQ(Short().m_nCapacity, c.nCapacity);
+      EXPECT_FLOAT_EQ(Short().m_fEmitInterval, c.fInterval);
+      EXPECT_EQ(Short().GetVertexBytes(), 32u * static_cast<uint32_t>(c.nCapacity));
+      Short().Release();
+      m_bBuilt = false;
+    }
+    Effector::CBFX::Get().Reset();
+  }
+}
+
+// Puffs along the trail: one per interval, each at its distance length x age / lifetime; a
+// replay waits two frames before it takes the direction; slow motion at 0.3 holds the trail.
+TEST_F(ShortSmoke, PuffsDirectionReplayDelayAndSlowMotion) {
+  static bool s_bReplay = false;
+  static float s_fRate = 1.0f;
+  Effector::SGeneratorOwnerHooks hooks = gentest::ValueHooks();
+  hooks.pfnIsReplay = [] { return s_bReplay; };
+  hooks.pfnSlowMotion = [](float* pRate) {
+    *pRate = s_fRate;
+    return s_fRate < 1.0f;
+  };
+  Effector::SetGeneratorOwnerHooks(hooks);
+  s_bReplay = true;
+  Owner owner;
+  ASSERT_TRUE(Build(&owner));
+  for (int32_t f = 0; f < 60; ++f) {
+    owner.position.z -= 1.0f;
+    Step();
+    if (f == 1) EXPECT_EQ(Short().m_bDirection, 0);  // the replay's two frames
+  }
+  EXPECT_EQ(Short().m_bDirection, 1);
+  EXPECT_FLOAT_EQ(Short().m_vDirection.z, 1.0f);  // behind the travel
+  EXPECT_EQ(Short().m_nWrite, 5);                 // 1 s at 0.2 s
+  Smoke().m_pDrawRecord = m_aRecord;
+  Smoke().m_pVertexData = m_afVertices;
+  Short().PrepareDraw();
+  const auto& r = *reinterpret_cast<const Effector::SShortSmokeRecord*>(m_aRecord);
+  ASSERT_EQ(r.nCount, 5);
+  EXPECT_EQ(r.pVertices, m_afVertices);
+  EXPECT_FLOAT_EQ(r.afDirection[3], 10.0f);
+  // The camera looks against the travel: newest first.
+  const auto* pRing = static_cast<const Effector::SShortSmokeParticle*>(Short().GetHeapData());
+  for (int32_t i = 0; i < r.nCount; ++i) {
+    const float fAge = Short().m_fElapsed - pRing[4 - i].fStamp;
+    EXPECT_NEAR(m_afVertices[8 * i + 7], 10.0f * fAge / 2.0f, 1e-4f) << i;
+    EXPECT_EQ(m_afVertices[8 * i + 6], static_cast<float>(i));
+  }
+  s_fRate = 0.3f;
+  const float fElapsed = Short().m_fElapsed;
+  Step();
+  EXPECT_EQ(Short().m_fElapsed, fElapsed);
+  s_fRate = 1.0f;
+  s_bReplay = false;
+}
+
+}  // namespace
