@@ -156,3 +156,33 @@ write("effect_qme", "three_groups", qme([(0, (0xA,) + (0,) * 6, 0, 0x11, 0, 0), 
 write("effect_qme", "point_lists", qme([(2, (0xA,) + (0,) * 6, 2, 0x11, 0, 2), (2, (0,) * 7, 2, 0x14, 20, 1),
                                         (98, (0, 0, 0, 0, 0, 0, 0xB), 2, 0x15, 40, 9)],
                                        [(1, 2, 3, 4, 5), (6, 7, 8, 9, 10)], skel))
+
+
+def kinds(kind_index, owner_kind, active, values, fields, steps, skill=0, curves=(64, 96)):
+    """The generator-kinds target's input: kind (0 smoke, 1 tracer stream, 2 tracer, 3 flak),
+    owner kind, active flag, two owner values, frame count, the 352-byte definition (fields:
+    offset -> ('f' or 'i', value)), skill level, then an (x, y, z) step per frame."""
+    b = bytearray([kind_index, owner_kind, active]) + struct.pack("<ff", *values) + bytes([len(steps) - 1])
+    d = bytearray(352)
+    for at in curves:  # flat curves
+        d[at:at + 16] = bytes([255] * 16)
+        d[at + 16:at + 32] = bytes(range(0, 256, 17))
+    for at, (fmt, v) in fields.items():
+        struct.pack_into("<" + fmt, d, at, v)
+    b += d + bytes([skill])
+    for s in steps:
+        b += struct.pack("<fff", *s)
+    return bytes(b)
+
+
+write("effect_kinds", "smoke_trail", kinds(0, 7, 0, (0, 0), {128: ("f", 2.0), 132: ("f", 10.0), 148: ("f", 1.0), 156: ("i", 1)},
+                                           [(0, 0, -6)] * 30, 3))
+write("effect_kinds", "smoke_jump", kinds(0, 33, 0, (0, 0), {128: ("f", 0.5), 148: ("f", 1.0), 156: ("i", 1)},
+                                          [(0, 0, -20000), (0, 0, -6), (0, 0, -6)]))
+write("effect_kinds", "tracer_stream", kinds(1, 7, 0, (0, 0), {108: ("f", 0.05), 112: ("f", 0.5)}, [(0, 0, 1)] * 20))
+write("effect_kinds", "weapon_stream", kinds(1, 32, 0, (900, -9.8), {108: ("f", 0.05), 112: ("f", 0.5)}, [(0, 0, 1)] * 40))
+write("effect_kinds", "tracer", kinds(2, 7, 0, (0, 0), {96: ("f", 3.0)}, [(1, 0, 0)] * 3))
+write("effect_kinds", "flak", kinds(3, 32, 0, (10, 0), {224: ("f", 2.0), 232: ("f", 1.0), 244: ("f", 1.0)}, [(0, 0, 0)] * 4,
+                                    curves=(96, 128, 160, 192)))
+write("effect_kinds", "short_smoke", kinds(0, 7, 0, (0, 0), {128: ("f", 2.0), 132: ("f", 4.0), 148: ("f", 1.0), 152: ("f", 10.0)},
+                                           [(0, 0, -2)] * 40))

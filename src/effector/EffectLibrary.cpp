@@ -1,4 +1,5 @@
 #include "effector/EffectLibrary.h"
+#include "effector/GeneratorKinds.h"
 
 #include <cmath>
 #include <cstring>
@@ -372,6 +373,8 @@ bool CLibrary::SetUp(void* pBlock, size_t nSize) {
   const uintptr_t a = reinterpret_cast<uintptr_t>(pBlock);
   auto* pBase = reinterpret_cast<uint8_t*>((a + 15) & ~uintptr_t{15});
   g_lib = SLibraryObjects{};
+  RegisterTrailGenerators();
+  RegisterGunfireGenerators();
   Carve(pBase, &g_lib);
   g_lib.bSetUp = true;
   CCounter::SetInstance(g_lib.pCounter);
