@@ -18,8 +18,10 @@ protected:
     QxDrawInitRequestArena(0x100000);
     ASSERT_EQ(QxShaderInitialize(0x00B43800, 2560), 1);
     QxShaderResetConstants();
+    for (int32_t n = 0; n < COrv7Light::kLightCount; ++n) m_aSavedLight[n] = COrv7Light::Get(n);
   }
   void TearDown() override {
+    for (int32_t n = 0; n < COrv7Light::kLightCount; ++n) COrv7Light::Get(n) = m_aSavedLight[n];
     QxSystemFinalize();
     QxSystemSetRenderHost(nullptr);
     delete m_host;
@@ -30,6 +32,7 @@ protected:
     return p ? QxShaderConstantValues(p) : nullptr;
   }
   enginetest::TestHost* m_host = nullptr;
+  SOrv7LightRecord m_aSavedLight[COrv7Light::kLightCount];
 };
 
 // The defaults: a white light 0 along (1, 1, 1) / sqrt 3, lights 1 to 3 dark along -y, +x and

@@ -32,8 +32,14 @@ class ShadowMapTest : public ::testing::Test {
 protected:
   void SetUp() override {
     *COrv7ShadowMap::GetInstance() = COrv7ShadowMap();
+    for (int32_t n = 0; n < COrv7Light::kLightCount; ++n) m_aSavedLight[n] = COrv7Light::Get(n);
   }
-  void TearDown() override { *COrv7ShadowMap::GetInstance() = COrv7ShadowMap(); }
+  void TearDown() override {
+    *COrv7ShadowMap::GetInstance() = COrv7ShadowMap();
+    // The lights are process-wide; later tests expect the defaults.
+    for (int32_t n = 0; n < COrv7Light::kLightCount; ++n) COrv7Light::Get(n) = m_aSavedLight[n];
+  }
+  SOrv7LightRecord m_aSavedLight[COrv7Light::kLightCount];
   static COrv7ShadowMap& S() { return *COrv7ShadowMap::GetInstance(); }
   // A camera at the origin looking down +z, the light from above and the side.
   static void ValidView() {
