@@ -137,6 +137,7 @@ protected:
     ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
     ORV::COrv7ResourceManager::GetRoot().ClearGroup(false);
     COrv7Property::GetInstance() = COrv7Property{};
+    COrv7PlayMode::SetReplay(false);  // a replay mission leaves the play mode's replay bit set
     GetCurrentSetupRecord().anWord[5] = 0;
     ORV::COrv7ResourceLoaderDpl::CloseStaleFiles();
     ORV::FileSystemStop();
