@@ -33,7 +33,7 @@ protected:
     FlatCurve(kSizeCurve);
   }
   void TearDown() override {
-    if (m_bBuilt) Smoke().Release();
+    if (m_bBuilt) Gen().Release();
     gentest::KindTest::TearDown();
   }
   // Builds the smoke on a node of its own that follows the owner.
@@ -44,15 +44,15 @@ protected:
     r.pDefinition = Def();
     r.pNode = &m_node;
     r.nSkillLevel = nSkill;
-    m_bBuilt = Effector::ConstructAircraftSmoke(m_aBlock, r) && Smoke().m_bConstructed;
+    m_bBuilt = Effector::ConstructAircraftSmoke(m_aBlock, r) && Gen().m_bConstructed;
     return m_bBuilt;
   }
   void Step() {
     m_fTime += kFrame;
     m_node.RefreshOwner();
     m_node.UpdateTransform(m_fTime);
-    Smoke().Update(kFrame);
-    Smoke().m_fFade = 1.0f;
+    Gen().Update(kFrame);
+    Gen().m_fFade = 1.0f;
   }
   // The builder into local memory; answers the record.
   const Effector::SAircraftSmokeRecord& Record() {
@@ -62,6 +62,8 @@ protected:
     return *reinterpret_cast<const Effector::SAircraftSmokeRecord*>(m_aRecord);
   }
   CGeneratorAircraftSmoke& Smoke() { return *reinterpret_cast<CGeneratorAircraftSmoke*>(m_aBlock); }
+  // The block's generator whichever kind the definition built.
+  Effector::CGenerator& Gen() { return *std::launder(reinterpret_cast<Effector::CGenerator*>(m_aBlock)); }
 
   alignas(16) uint8_t m_aBlock[Effector::CGeneratorHeap::kBlockSize] = {};
   alignas(16) uint8_t m_aRecord[256] = {};
@@ -340,8 +342,8 @@ TEST_F(ShortSmoke, PuffsDirectionReplayDelayAndSlowMotion) {
   EXPECT_EQ(Short().m_bDirection, 1);
   EXPECT_FLOAT_EQ(Short().m_vDirection.z, 1.0f);  // behind the travel
   EXPECT_EQ(Short().m_nWrite, 5);                 // 1 s at 0.2 s
-  Smoke().m_pDrawRecord = m_aRecord;
-  Smoke().m_pVertexData = m_afVertices;
+  Gen().m_pDrawRecord = m_aRecord;
+  Gen().m_pVertexData = m_afVertices;
   Short().PrepareDraw();
   const auto& r = *reinterpret_cast<const Effector::SShortSmokeRecord*>(m_aRecord);
   ASSERT_EQ(r.nCount, 5);

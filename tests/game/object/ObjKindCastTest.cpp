@@ -1,6 +1,8 @@
 // The guarded downcasts by object kind (and the player's by IsPlayer).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/object/ObjAsmContainer.h"
 #include "game/object/ObjBase.h"
@@ -22,12 +24,17 @@ using namespace ORV;
 template <class T>
 std::vector<int32_t> Accepted() {
   std::vector<int32_t> out;
-  COrv7ObjBase o;
+  // A real T under every kind, so an accepted cast is a valid downcast.
+  const auto pObj = std::make_unique<T>();
+  COrv7ObjBase* pBase = pObj.get();
   for (int32_t k = 0; k <= 35; ++k) {
-    o.m_nKind = k;
-    const COrv7ObjBase* c = &o;
-    EXPECT_EQ(static_cast<const void*>(T::Cast(&o)), static_cast<const void*>(T::Cast(c))) << k;
-    if (T::Cast(&o)) out.push_back(k);
+    pBase->m_nKind = k;
+    const COrv7ObjBase* c = pBase;
+    EXPECT_EQ(static_cast<const void*>(T::Cast(pBase)), static_cast<const void*>(T::Cast(c))) << k;
+    if (T::Cast(pBase)) {
+      EXPECT_EQ(T::Cast(pBase), pObj.get()) << k;
+      out.push_back(k);
+    }
   }
   EXPECT_EQ(T::Cast(static_cast<COrv7ObjBase*>(nullptr)), nullptr);
   EXPECT_EQ(T::Cast(static_cast<const COrv7ObjBase*>(nullptr)), nullptr);
