@@ -736,4 +736,8 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_LE(nCleared - nPlayStart, 122);
   EXPECT_GE(nFrames - nCleared, 60 * 300);
   EXPECT_LT(nFrames - nCleared, 60 * 305);
+  // The ended mission's game mode gives way; the campaign walks on from there.
+  const std::vector<std::string> seen = RunTo(m, "MainMenuReturn", 600);
+  EXPECT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.back(), "MainMenuReturn");
 }
