@@ -196,7 +196,8 @@ void COrv7FlightMissionControl::BeginPhase() {
 
 void COrv7FlightMissionControl::JumpToPhase(int32_t nIndex) {
   if (nIndex < 0) {
-    ++m_nPhaseIndex;
+    // Moving on from the end stays at the end.
+    if (m_nPhaseIndex < GetPhaseCount()) ++m_nPhaseIndex;
   } else {
     m_nPhaseIndex = nIndex;
   }
@@ -306,6 +307,8 @@ bool COrv7FlightMissionControl::BeginFlightPhase() {
     if (m_uControlFlags & kPhaseNotify) p->AdvanceMemberUnits(m_nObjective);
   }
   m_missionFlag.Evaluate();
+  // The former phase's finished clear must not clear this one.
+  m_clearDirector.Init();
   if (uFlags & kRecClearedFromStart) m_uPhaseFlags |= kPhaseCleared;
   if (!COrv7PlayMode::IsOnline() && m_nObjective == 0 && !COrv7MissionProgress::IsFirstDdPhaseZero()) {
     COrv7MissionEventServices::Get().RequestDemoScreen(8);

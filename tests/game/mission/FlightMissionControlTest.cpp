@@ -346,6 +346,45 @@ TEST_F(FlightMissionControlTest, TheClearFlagClearsThePhaseAndAOneFramePhaseMove
   manager.m_state.m_pMissionControl = nullptr;
 }
 
+// A flight phase begins with a fresh clear director: the first phase's finished clear moves the
+// walk on once, and the second phase plays until its own clear flag clears it.
+TEST_F(FlightMissionControlTest, EachFlightPhaseBeginsWithAFreshClearDirector) {
+  COrv7MissionManager manager;
+  Phases phases;
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x1, 0, 1);  // no end delay, clear delay 0
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x1 | 0x20, 1, 1);
+  MissionFlagListFake flags;
+  flags.Add(100).Add(101);
+  COrv7FlightMissionControl c;
+  c.SetPhaseList(phases.Build());
+  c.SetFlagList(flags.Build());
+  c.Start();
+  manager.m_state.m_pMissionControl = &c;
+  manager.Reset(0);
+  c.SetMissionFlag(100, 1);
+  const float kFrame = 1.0f / 60.0f;
+  for (int32_t n = 0; n < 600 && c.GetPhase() == 0; ++n) manager.Step(kFrame);
+  ASSERT_EQ(c.GetPhase(), 1);
+  EXPECT_EQ(c.m_nObjective, 1);
+  EXPECT_EQ(c.m_clearDirector.m_nStep, 0);
+  for (int32_t n = 0; n < 600; ++n) manager.Step(kFrame);
+  EXPECT_EQ(c.GetPhase(), 1) << "the second phase waits for its clear flag";
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), 0);
+  c.SetMissionFlag(101, 1);
+  for (int32_t n = 0; n < 600 && !c.IsAllPhasesDone(); ++n) manager.Step(kFrame);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kCleared);
+  EXPECT_TRUE(c.IsAllPhasesDone());
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), 1);
+  // Frames after the end move nothing on: the mission ended once.
+  for (int32_t n = 0; n < 60; ++n) manager.Step(kFrame);
+  EXPECT_EQ(c.GetPhase(), 2);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), 1);
+  c.NextPhase();
+  EXPECT_EQ(c.GetPhase(), 2) << "the index stays at the count";
+  manager.m_state.m_pMissionControl = nullptr;
+}
+
 TEST_F(FlightMissionControlTest, CutAndBranchPhases) {
   {
     // A campaign cut phase waits for its DD; a free mission skips it.
