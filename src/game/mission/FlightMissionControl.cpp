@@ -17,6 +17,8 @@ COrv7FlightMissionControl* g_pCurrent = nullptr;
 constexpr uint32_t kNoFlag = 0xFFFF;
 constexpr int32_t kFreeMission = 2;
 constexpr int32_t kDifficultyNoLimit = 4;
+// The destruction cause of a player who left the area online: bits 3, 11, 13 and 20.
+constexpr uint32_t kLeftAreaCause = (1u << 3) | (1u << 11) | (1u << 13) | (1u << 20);
 
 // Flight record fields.
 enum : size_t {
@@ -392,7 +394,10 @@ int32_t COrv7FlightMissionControl::OnLeftArea() {
   COrv7MissionWorld& world = COrv7MissionWorld::Get();
   world.SetPlayerEnabled(false);
   world.SetPlayerEngineFlag8();
-  if (COrv7PlayMode::IsOnline()) return kReasonNone;
+  if (COrv7PlayMode::IsOnline()) {
+    world.DestroyPlayer(kLeftAreaCause, 0.0f);
+    return kReasonNone;
+  }
   return (m_uControlFlags & kNoMoreScore) ? kReasonNone : kReasonLeftArea;
 }
 

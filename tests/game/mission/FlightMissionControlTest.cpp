@@ -29,6 +29,14 @@ public:
   bool IsInConeRadar(const zylib::Vector4&) const override { return bInCone; }
   void SetPlayerEnabled(bool bOn) override { bEnabled = bOn; }
   void SetPlayerEngineFlag8() override { ++nEngineFlag8; }
+  void DestroyPlayer(uint32_t uCause, float fScale) override {
+    uDestroyCause = uCause;
+    fDestroyScale = fScale;
+    ++nDestroyed;
+  }
+  uint32_t uDestroyCause = 0;
+  float fDestroyScale = -1.0f;
+  int nDestroyed = 0;
   bool bPlayer = true;
   bool bInCone = false;
   bool bEnabled = true;
@@ -245,6 +253,35 @@ TEST_F(FlightMissionControlTest, CheckGameOverReasons) {
     }
   }
   world.player.uLifeFlags = 0;
+  world.bEnabled = true;
+}
+
+// Online, leaving the area destroys the player (cause bits 3, 11, 13, 20, no effect) and fails
+// nothing; offline it is game over reason 5 and the player is left whole.
+TEST_F(FlightMissionControlTest, OnlineTheAreaDestroysThePlayerInsteadOfFailing) {
+  for (const bool bOnline : {false, true}) {
+    COrv7PlayMode::Set(true, true, bOnline);
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    COrv7FlightMissionControl c;
+    Begin(c, &phases);
+    world.player.position.x = 2000.0f;
+    world.nDestroyed = 0;
+    c.Update(0.1f);
+    EXPECT_TRUE(c.IsPlayerHeld()) << bOnline;
+    if (bOnline) {
+      EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+      EXPECT_EQ(world.nDestroyed, 1);
+      EXPECT_EQ(world.uDestroyCause, 0x102808u);
+      EXPECT_EQ(world.fDestroyScale, 0.0f);
+    } else {
+      EXPECT_EQ(c.m_nState, COrv7MissionControl::kFailed);
+      EXPECT_EQ(c.m_nGameOverReason, 5);
+      EXPECT_EQ(world.nDestroyed, 0);
+    }
+  }
+  COrv7PlayMode::Setup();
+  world.player.position.x = 0.0f;
   world.bEnabled = true;
 }
 
