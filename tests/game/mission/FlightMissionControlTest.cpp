@@ -128,6 +128,17 @@ protected:
     c.Start();
     c.BeginPhase();
   }
+  // The control started over the phases and the two flags 100 and 101 and run by the manager's
+  // step, as the game framework runs it.
+  void BeginManaged(COrv7MissionManager& manager, COrv7FlightMissionControl& c, Phases& phases,
+                    MissionFlagListFake& flags) {
+    flags.Add(100).Add(101);
+    c.SetPhaseList(phases.Build());
+    c.SetFlagList(flags.Build());
+    c.Start();
+    manager.m_state.m_pMissionControl = &c;
+    manager.Reset(0);
+  }
   FakeWorld world;
   Events* pEvents = nullptr;
 };
@@ -364,13 +375,8 @@ TEST_F(FlightMissionControlTest, TheClearFlagClearsThePhaseAndAOneFramePhaseMove
   phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x100);  // cleared from its start
   phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x20, 1, 3);
   MissionFlagListFake flags;
-  flags.Add(100).Add(101);
   COrv7FlightMissionControl c;
-  c.SetPhaseList(phases.Build());
-  c.SetFlagList(flags.Build());
-  c.Start();
-  manager.m_state.m_pMissionControl = &c;
-  manager.Reset(0);
+  BeginManaged(manager, c, phases, flags);
   EXPECT_EQ(c.GetPhase(), 0);
   manager.Step(0.1f);
   EXPECT_EQ(c.GetPhase(), 1);
@@ -391,13 +397,8 @@ TEST_F(FlightMissionControlTest, EachFlightPhaseBeginsWithAFreshClearDirector) {
   phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x1, 0, 1);  // no end delay, clear delay 0
   phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x1 | 0x20, 1, 1);
   MissionFlagListFake flags;
-  flags.Add(100).Add(101);
   COrv7FlightMissionControl c;
-  c.SetPhaseList(phases.Build());
-  c.SetFlagList(flags.Build());
-  c.Start();
-  manager.m_state.m_pMissionControl = &c;
-  manager.Reset(0);
+  BeginManaged(manager, c, phases, flags);
   c.SetMissionFlag(100, 1);
   const float kFrame = 1.0f / 60.0f;
   for (int32_t n = 0; n < 600 && c.GetPhase() == 0; ++n) manager.Step(kFrame);
