@@ -719,6 +719,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
     if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) nPlayStart = nFrames;
     if (nCleared < 0 && pFlight->m_nState == COrv7MissionControl::kCleared) {
       nCleared = nFrames;
+      EXPECT_EQ(started(), 1) << "the handler ran before the clear";
       EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kMissionCleared), 1);
       EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 0);
     }
