@@ -201,7 +201,8 @@ void COrv7FlightMissionControl::JumpToPhase(int32_t nIndex) {
     // Moving on from the end stays at the end.
     if (m_nPhaseIndex < GetPhaseCount()) ++m_nPhaseIndex;
   } else {
-    m_nPhaseIndex = nIndex;
+    // A target past the list ends the walk at its end.
+    m_nPhaseIndex = nIndex < GetPhaseCount() ? nIndex : GetPhaseCount();
   }
   m_uPhaseFlags = 0;
   if (IsAllPhasesDone()) {
@@ -257,7 +258,7 @@ void COrv7FlightMissionControl::AdvancePhases() {
                          (uCompare == 2 && nFlag >= nValue);
       const int32_t nTarget = bTrue ? b[5] : -1;
       if (nTarget >= 0) {
-        m_nPhaseIndex = nTarget;
+        m_nPhaseIndex = nTarget < GetPhaseCount() ? nTarget : GetPhaseCount();
       } else {
         ++m_nPhaseIndex;
       }

@@ -623,6 +623,17 @@ TEST_F(FlightMissionControlTest, BranchComparisonsAndLoopsEndTheWalk) {
     EXPECT_FALSE(run.c.IsAllPhasesDone());
     COrv7PlayMode::SetPlayKind(1);
   }
+  {
+    // A target past the list ends the walk at the count: the mission is finished.
+    BranchRun run;
+    run.phases.AddBranch(1, 5, 0, 200);
+    run.phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    const int32_t nBefore = pEvents->GetRaiseCount(Events::kAllPhasesDone);
+    run.Enter(5);
+    EXPECT_EQ(run.c.GetPhase(), 2);
+    EXPECT_TRUE(run.c.IsAllPhasesDone());
+    EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), nBefore + 1);
+  }
 }
 
 TEST_F(FlightMissionControlTest, ASkippedCutPhaseRunsItsStateEventsAndAFadeIn) {
