@@ -213,3 +213,104 @@ public:
   static int32_t GetValue36(int32_t nSlot);
   SUIResultRankingItem m_aItems[kCapacity] = {};
 };
+
+class COrv7SavePropertySelectAircraft;
+
+// One variant of an aircraft row: its id, its 60-byte selection block (second word 0 for a
+// stock variant, else the colour scheme) and its new-mark state (0 plain, 3 new, 2 new and
+// selected, 1 seen).
+struct SAircraftVariant {
+  int32_t nAircraftId;
+  uint8_t abBlock[60];
+  int32_t nState;
+};
+
+// One row of the aircraft list: its variants, six loadout pairs (code -1 empty; quantity -1
+// not shown, -2 unlimited), five ratings and the scheme bookkeeping of its base number.
+struct SAircraftListItem {
+  static constexpr int32_t kVariants = 32;
+  SAircraftVariant aVariant[kVariants];
+  int32_t anLoadout[6][2];
+  float afRating[5];
+  int32_t nVariantCount;
+  int32_t nVariantCursor;
+  int32_t nFreeSchemeId;
+  int32_t nBaseNumber;
+  int32_t nSchemesAllowed;
+};
+
+// The aircraft-selection screen's aircraft rows, filtered by mission, mode and category.
+class COrv7UISelectListAircraft : public COrv7UISelectListBase {
+public:
+  static constexpr int32_t kCapacity = 64;
+  COrv7UISelectListAircraft();
+  int32_t Setup(COrv7SavePropertySelectAircraft* pRecord, int32_t nMode, int32_t nLinked, int32_t nWholeTable,
+                int32_t nCategory);
+  void Refresh(int32_t /*nKind*/) override {}
+  // Full form; 2 and 3 step the row's variant cursor.
+  void MoveCursor(int32_t nDirection) override;
+  int32_t StoreSelection(COrv7SavePropertySelectAircraft* pRecord);
+  void DeleteSelectedScheme();
+  int32_t GetSchemeName(int32_t nItem, char* pszOut, uint32_t uBytes) const;
+  bool HasNewVariant(int32_t nItem) const;
+  bool IsSelectedVariantNew(int32_t nItem) const;
+  int32_t FindAircraft(int32_t nAircraftId, int32_t nSchemeId);
+  int32_t FindByBaseNumber(int32_t nBase) const;
+  void ClearSeenNewFlags();
+  void ReplaceVariantState(int32_t nOld, int32_t nNew);
+  bool CanOffer(int32_t nAircraftId, int32_t nMissionId, int32_t nEntry, int32_t nTableFlag);
+  const SAircraftListItem* GetItem(int32_t n) const { return IsIndex(n) ? &m_aItems[n] : nullptr; }
+
+  SAircraftListItem m_aItems[kCapacity];
+  int32_t m_nLinked = 0;
+  int32_t m_nMode = 1;
+  int32_t m_nCategory = -1;
+  int32_t m_nSelectionChanged = 0;
+
+private:
+  void FillAll();
+  void FillForMission(int32_t nMissionId);
+  void AddSavedSchemes();
+  void UpdateFreeScheme(SAircraftListItem& item, bool bAdded);
+  // False when the row holds 32 variants.
+  bool AddVariant(SAircraftListItem& item, int32_t nAircraftId, const uint8_t* pBlock, int32_t nState);
+  int32_t CurrentMission() const;
+};
+
+// One special weapon of the mission for the chosen aircraft.
+struct SWeaponListItem {
+  float afRating[6];
+  int32_t nCode;
+  int32_t nQuantity;
+  uint8_t bEnabled;
+};
+
+class COrv7UISelectListWeapon : public COrv7UISelectListBase {
+public:
+  static constexpr int32_t kCapacity = 4;
+  void Setup(COrv7SavePropertySelectAircraft* pRecord, int32_t nMode, int32_t nLinked);
+  void Refresh(int32_t /*nKind*/) override {}
+  void MoveCursor(int32_t nDirection) override { MoveSimple(nDirection); }
+  void StoreSelection(COrv7SavePropertySelectAircraft* pRecord) const;
+  static bool IsOffered(int32_t nMode, int32_t nMissionId, int32_t nCode);
+  // The six rating values of a weapon code (zeros outside 0..27).
+  static const float* GetRatings(int32_t nCode);
+  const SWeaponListItem* GetItem(int32_t n) const { return IsIndex(n) ? &m_aItems[n] : nullptr; }
+
+  SWeaponListItem m_aItems[kCapacity] = {};
+  int32_t m_nLinked = 0;
+  int32_t m_nAircraftId = 0;
+
+private:
+  void FillForMission(COrv7SavePropertySelectAircraft* pRecord, int32_t nMode, int32_t nMissionId);
+};
+
+// The category tabs an online room allows.
+class COrv7UISelectListCategory : public COrv7UISelectListBase {
+public:
+  static constexpr int32_t kCapacity = 8;
+  void Refresh(int32_t nCode) override;
+  void MoveCursor(int32_t nDirection) override { MoveSimple(nDirection); }
+  bool GetSelectedCategory(int32_t* pnCode) const;
+  int32_t m_anCode[kCapacity] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};

@@ -149,6 +149,8 @@ public:
   int32_t GetAircraftEntryPairValue(int32_t nMissionId, int32_t nEntry, int32_t nItem) const;
   // Value of the entry's pair with that key among the four, else 0.
   int32_t FindAircraftEntryPair(int32_t nMissionId, int32_t nEntry, int32_t nKey) const;
+  // The entry's third int (its default special weapon), by entry index.
+  int32_t GetAircraftEntryValueAt(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 8); }
   int32_t GetAircraftEntry44(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 44); }
   int32_t GetAircraftEntry48(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 48); }
   int32_t GetAircraftEntryFlags(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 52); }
