@@ -158,6 +158,8 @@ void COrv7Text::SetTransform(const float* pMatrix16) {
   if (pMatrix16) std::memcpy(m_afTransform, pMatrix16, sizeof(m_afTransform));
 }
 
+void COrv7Text::NewSeed() { m_uSeed = static_cast<uint32_t>(std::rand()) | 1u; }
+
 void COrv7Text::Reset() {
   m_uColour = 0;
   m_fRevealTime = -1.0f;

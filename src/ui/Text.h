@@ -91,6 +91,8 @@ public:
   COrv7TextStyle& GetStyle() { return m_style; }
   const COrv7TextStyle& GetStyle() const { return m_style; }
   uint32_t GetSeed() const { return m_uSeed; }
+  // A fresh random seed, so that a random reveal runs in a new order.
+  void NewSeed();
 
   // The HUD's cell measurement: the box (x, y, width, height) of the converted string.
   void Layout(const char16_t* pszText, float* pfX, float* pfY, float* pfWidth, float* pfHeight);

@@ -169,3 +169,22 @@ void COrv7UICtrlManager::Finalize() {
   ReleaseAll(1);
   m_pOwner = nullptr;
 }
+
+uint32_t COrv7UICtrlACSelect::GetColor(const char* pszName) const {
+  if (!pszName) return 0;
+  for (int32_t i = 0; i < m_nColors; ++i)
+    if (std::strncmp(m_aColor[i].szName, pszName, sizeof(m_aColor[i].szName)) == 0) return m_aColor[i].uColor;
+  return 0;
+}
+
+void COrv7UICtrlACSelect::SetColor(const char* pszName, uint32_t uColor) {
+  if (!pszName) return;
+  int32_t i = 0;
+  while (i < m_nColors && std::strncmp(m_aColor[i].szName, pszName, sizeof(m_aColor[i].szName)) != 0) ++i;
+  if (i == m_nColors) {
+    if (m_nColors >= kColors) return;
+    ++m_nColors;
+    std::snprintf(m_aColor[i].szName, sizeof(m_aColor[i].szName), "%s", pszName);
+  }
+  m_aColor[i].uColor = uColor;
+}

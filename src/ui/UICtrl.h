@@ -76,6 +76,18 @@ public:
   void SetCtrlId() override { m_nId = 4; }
   void Apply() { m_nAppliedMode = m_nMode; }
   bool IsReady() const { return m_bReady != 0; }
+  // The packed colour (0xRRGGBBxx; 1 hides the fill) the screen gives a button fill of that name
+  // ("ac_color" to "ac_color6", "mssl_color..", "mssl_palette.."), 0 for none. The screen is not
+  // built: colours are only those set (at most kColors names of 31 characters).
+  uint32_t GetColor(const char* pszName) const;
+  void SetColor(const char* pszName, uint32_t uColor);
+  static constexpr int32_t kColors = 16;
+  struct SColor {
+    char szName[32];
+    uint32_t uColor;
+  };
+  SColor m_aColor[kColors] = {};
+  int32_t m_nColors = 0;
   int32_t m_nMode = 0;
   int32_t m_nAppliedMode = -1;
   uint8_t m_bReady = 1;

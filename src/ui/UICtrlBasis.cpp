@@ -130,8 +130,8 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
   };
   const int32_t nDataId = pMovie ? pMovie->nMovieId : 0;
   switch (nMessageId) {
-    case 1: temp.Put(-1, 5, A(0)); return true;
-    case 2: temp.Put(-1, 6, A(0)); return true;
+    case 1: temp.Set(-1, 5, A(0)); return true;
+    case 2: temp.Set(-1, 6, A(0)); return true;
     case 5: {
       if (!pMovie) return true;
       const char* psz = S(0);
@@ -222,21 +222,21 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
       Answer(0);
       return true;
     case 401: Answer(0); return true;
-    case 909: temp.Put(A(0), 1, A(1)); return true;
+    case 909: temp.Set(A(0), 1, A(1)); return true;
     case 910:
-      if (pMovie) temp.Put(nDataId, 1, A(0));
+      if (pMovie) temp.Set(nDataId, 1, A(0));
       return true;
     case 911:
       if (pMovie) Answer(temp.Take(nDataId, 1, 0));
       return true;
     case 920:
-      if (pMovie) temp.Put(nDataId, 2, A(0));
+      if (pMovie) temp.Set(nDataId, 2, A(0));
       return true;
     case 921:
       if (pMovie) Answer(temp.Take(nDataId, 2, -1));
       return true;
     case 922: temp.Take(A(0), 2, 0); return true;
-    case 930: temp.Put(A(0), 3, A(1)); return true;
+    case 930: temp.Set(A(0), 3, A(1)); return true;
     case 931:
       if (pMovie) Answer(temp.Take(nDataId, 3, 0));
       return true;

@@ -95,12 +95,19 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
       case kMovie:
         if (!List(Make<COrv7VexilData>(pSub, pSub->GetItemData(0), pSub->GetItemSize(0), nTex), nGroup)) nResult = 0;
         break;
-      case kFont:
-        if (!List(Make<COrv7FontData>(pSub, pSub->GetItemData(0), pSub->GetItemSize(0), nTex), nGroup)) nResult = 0;
+      case kFont: {
+        auto* pFont = Make<COrv7FontData>(pSub, pSub->GetItemData(0), pSub->GetItemSize(0), nTex);
+        if (!List(pFont, nGroup)) nResult = 0;
+        // The UI's registry finds its fonts; a bad file registers nothing.
+        else if (m_pFonts) pFont->Load(m_pFonts, pSub, nTex);
         break;
-      case kStyle:
-        if (!List(Make<COrv7TextStyleData>(pPackage, pData, uSize, -1), nGroup)) nResult = 0;
+      }
+      case kStyle: {
+        auto* pStyle = Make<COrv7TextStyleData>(pPackage, pData, uSize, -1);
+        if (!List(pStyle, nGroup)) nResult = 0;
+        else if (m_pStyles) pStyle->Load(m_pStyles, pData, uSize);
         break;
+      }
       case kText: {
         auto* pText = Make<COrv7TextDataVexil>(pPackage, pData, uSize, -1);
         if (!List(pText, nGroup)) nResult = 0;

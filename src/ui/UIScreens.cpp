@@ -160,10 +160,12 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
   m_render.SetMovieList(this, &COrv7UIManager::DrawMovies);
   m_render.SetRenderObjList(&m_objList);
   m_render.SetHudHook(&COrv7UIManager::DrawHudHook, this);
+  m_render.SetMovieSubmitHook(&COrv7UIManager::SubmitMoviesHook, this);
   m_render.SetRenderTargetPass(0);
   m_hudRenderer.Initialize();
   m_data.SetOwner(this);
   m_data.SetRenderManager(&m_render);
+  m_data.SetTextRegistries(&m_fonts, &m_styles);
   m_ctrls.Initialize(this);
   m_movieList.SetMemory(GetUIMemoryBinding());
   m_movieList.SetMessageHandler(&DeliverMovieMessage, &m_ctrls);
@@ -184,6 +186,9 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
     m_acLanguage[1] = acCaption[1];
     m_hudRenderer.SetLanguage(m_acLanguage);
   }
+  COrv7VexilTextManager& texts = COrv7VexilTextManager::GetInstance();
+  texts.SetLanguage(m_acLanguage);
+  texts.SetSources(&COrv7TextDataList::GetGlobal(), &m_fonts, &m_styles);
   m_nFrames = 0;
   m_nKeepActive = 0;
   s_bModalInput = false;
@@ -207,6 +212,8 @@ void COrv7UIManager::Finalize() {
   m_objList.Clear();
   UnloadAllMovies();
   m_tempParams.Clear();
+  COrv7VexilTextManager::GetInstance().Clear();
+  COrv7VexilTextManager::GetInstance().SetSources(nullptr, nullptr, nullptr);
   if (m_bOwnsUIHeap) COrv7UIMemory::Release();
   m_bOwnsUIHeap = 0;
   m_bReleasePending = 0;
@@ -547,7 +554,7 @@ COrv7UICtrlDlg* COrv7UIManager::GetDlgCtrl() {
   return m_bInitialized ? static_cast<COrv7UICtrlDlg*>(m_ctrls.FindCtrl(2)) : nullptr;
 }
 
-bool COrv7VexilTempParamList::Put(int32_t nKey, int32_t nKind, int32_t nValue) {
+bool COrv7VexilTempParamList::Set(int32_t nKey, int32_t nKind, int32_t nValue) {
   for (uint32_t i = 0; i < m_uCount; ++i) {
     if (m_aEntry[i].nKey != nKey || m_aEntry[i].nKind != nKind) continue;
     m_aEntry[i].nValue = nValue;
