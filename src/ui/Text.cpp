@@ -360,7 +360,8 @@ void COrv7Text::Draw(const TextLayout& layout) {
     if (!bPageSet || g.ref.uTexture != uPage) {
       uPage = g.ref.uTexture;
       bPageSet = true;
-      pContext->SetTexture(uPage);
+      // A page without a texture draws the glyph's colour (texture 0), not a built-in texture.
+      pContext->SetTexture(uPage == 0xFFFFFFFFu ? 0u : uPage);
     }
     uint32_t uColour;
     if (g.uColour != 0) uColour = (g.uColour & 0xFFFFFF00u) | (a >> 24);

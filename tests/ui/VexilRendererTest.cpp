@@ -11,6 +11,11 @@
 #include "audiokit/sim.h"
 #include "com/com.h"
 #include "d3d9/d3dx9math.h"
+#include "d3d9/sim.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/frontend/QxShader.h"
+#include "engine/frontend/QxTexture.h"
+#include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxMatrix.h"
 #include "game/mission/ReplayManager.h"
 #include "render/RenderPass.h"
@@ -302,6 +307,7 @@ TEST_F(VexilRendererTest, ShapesAndTheTextFieldDrawThroughTheContext) {
     EXPECT_EQ(d[i].uColour, 0xFF7F3F1Fu);
     EXPECT_EQ(d[i].fTx, 500.0f);
     EXPECT_EQ(d[i].fTy, 300.0f);
+    EXPECT_EQ(d[i].uTexture, 0u);  // the test font has no atlas
   }
   // Without a context nothing draws.
   COrv7UIDrawContext* pNone = nullptr;
@@ -409,6 +415,97 @@ TEST_F(VexilRendererTest, MovieSoundsPlayTheirCues) {
   audiokitsim::ClearFiles();
   xaudio2sim::Reset();
   CoUninitialize();
+}
+
+}  // namespace
+
+namespace {
+
+// The whole chain on the reference device: a UI package's font and styles register with the UI
+// manager, its movie plays in the UI manager's movie list, and the render pass's UI events draw
+// the movie through its renderer and the text manager into the render core, whose rasterizer
+// fills the back buffer.
+class VexilMovieDrawTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    host = enginetest::InstallTestHost();
+    d3d9sim::SetReference(true);
+    ASSERT_EQ(QxSystemInitialize(QxDisplayWords{{1280, 720, 2, 0}}, 2), 0);
+    ASSERT_EQ(QxDrawInitRequestArena(0x100000), 1);
+    ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+    ASSERT_EQ(QxShaderInitialize(0x00B43800, 2560), 1);
+    ASSERT_EQ(COrv7RenderPass::GetInstance(), nullptr);
+    pass = COrv7RenderPass::Create();
+    ASSERT_NE(pass, nullptr);
+    COrv7UIMemory::Initialize();
+    ui.Initialize(1);
+    QxMatrixGet(&saved);
+  }
+  void TearDown() override {
+    QxMatrixSet(&saved);
+    ui.GetMovieList().DestroyAll();
+    ui.Finalize();
+    COrv7UIMemory::Release();
+    COrv7RenderPass::Destroy();
+    QxSystemFinalize();
+    QxSystemSetRenderHost(nullptr);
+    delete host;
+    d3d9sim::SetReference(false);
+  }
+  static uint32_t Pixel(int x, int y) {
+    IDirect3DSurface9* pBack = nullptr;
+    if (FAILED(QxSystemGetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack)) || !pBack) return 0xDEADBEEF;
+    D3DLOCKED_RECT lr{};
+    uint32_t c = 0xDEADBEEF;
+    if (SUCCEEDED(pBack->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+      std::memcpy(&c, static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + 4 * x, 4);
+      pBack->UnlockRect();
+    }
+    pBack->Release();
+    return c & 0x00FFFFFFu;
+  }
+  enginetest::TestHost* host = nullptr;
+  COrv7RenderPass* pass = nullptr;
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  D3DXMATRIX saved;
+};
+
+TEST_F(VexilMovieDrawTest, AMovieTextFieldReachesTheBackBuffer) {
+  std::vector<uint8_t> movie;
+  std::string error;
+  ASSERT_TRUE(vxbmovie::BuildMovie(kMovie, movie, &error)) << error;
+  uitest::LoadedPackage pkg(uitest::Package(
+      {uitest::Package({uitest::Item(uitest::FontFile(0, {{"Main", uitest::TextGlyphs()}}))}),
+       uitest::Item(uitest::TextStyles()), uitest::Package({uitest::Item(MovieHeader()), uitest::Item(movie)})}));
+  ASSERT_TRUE(pkg.ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg.node, 3), 1);
+  EXPECT_EQ(ui.GetFonts().GetCount(), 1);
+  EXPECT_GT(ui.GetStyles().GetCount(), 0);
+  COrv7VexilData* pData = nullptr;
+  for (uint32_t i = 0; i < ui.GetDataManager().GetCount(); ++i)
+    if (ui.GetDataManager().GetAt(i)->GetType() == COrv7VexilData::kType)
+      pData = static_cast<COrv7VexilData*>(ui.GetDataManager().GetAt(i));
+  ASSERT_NE(pData, nullptr);
+  ASSERT_GT(ui.GetMovieList().Create(pData, 1, 0, nullptr), 0);
+  ui.Advance(0.05f);  // one movie step
+
+  ASSERT_EQ(QxSystemGetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  QxDrawBeginScene();
+  for (uint32_t uSlot : {63u, 64u, 66u}) pass->PeekEvent(uSlot)->Execute(0);
+  QxDrawEndScene();
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  EXPECT_EQ(ui.GetMovieBatchCount(), 5u + 5u);  // five fills and "Hello"
+  // The triangle of the first button and the field's 'H' at (500, 300): 8 x 12 pixels from the
+  // baseline's ascent, in the field's colour.
+  EXPECT_EQ(Pixel(8, 2), 0x7F3F1Fu);
+  EXPECT_EQ(Pixel(2, 8), 0x000000u);
+  EXPECT_EQ(Pixel(504, 318), 0x7F3F1Fu);
+  EXPECT_EQ(Pixel(509, 318), 0x000000u);  // between 'H' and 'e'
+  EXPECT_EQ(Pixel(514, 318), 0x7F3F1Fu);
+  EXPECT_EQ(Pixel(504, 306), 0x000000u);
+  ui.UnloadUIData(3);
+  EXPECT_EQ(ui.GetFonts().GetCount(), 0);
 }
 
 }  // namespace
