@@ -104,7 +104,13 @@ void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageI
   }
   SUIMovieValue args[10];
   for (int32_t i = 0; i < 10; ++i) args[i] = ToMovieValue(pArgs[i]);
-  pCtrls->BroadcastMessage(pMovie, nMessageId, &answer, nGroups, args);
+  // The controllers read the UI manager's record of the movie (null when it has none), never the
+  // player movie itself.
+  COrv7UIMovie* pRecord = nullptr;
+  if (COrv7UIManager* pOwner = pCtrls->GetOwner(); pOwner && pMovie)
+    for (uint32_t i = 0; i < 32 && !pRecord; ++i)
+      if (COrv7UIMovie* m = pOwner->GetMovieSlot(i); m && m->nVexilId == pMovie->GetId()) pRecord = m;
+  pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nGroups, args);
   switch (pAnswer->GetKind()) {
     case COrv7VexilListenerValue::kInteger: pAnswer->SetInt(answer.AsInt()); break;
     case COrv7VexilListenerValue::kFloat:
