@@ -281,7 +281,10 @@ int32_t COrv7VexilTextManager::DrawMovieText(const char* pszKey, const void* pMo
         bLiteral ? CalcCrc32Buffer(r.pszText, uint32_t(Length16(r.pszText, kMaxText) * sizeof(char16_t))) : 0;
     if (COrv7VexilText* pCached = FindOrTake(anKey, pMovie, bLiteral ? nullptr : r.pszText, uHash)) {
       pText = &pCached->m_text;
-      Prepare(*pText, pszStyle);
+      pText->SetFontManager(m_pFonts);
+      pText->SetStyleManager(m_pStyles);
+      pText->SetLanguage(m_acLanguage);
+      pText->GetStyle() = local.GetStyle();
       pText->SetRevealTime(pCached->m_fReveal);
     }
   }
