@@ -169,6 +169,7 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
   m_render.SetMovieSubmitHook(&COrv7UIManager::SubmitMoviesHook, this);
   m_render.SetRenderTargetPass(0);
   m_hudRenderer.Initialize();
+  m_hudRenderer.SetTextSources(&m_fonts, &m_styles);
   m_data.SetOwner(this);
   m_data.SetRenderManager(&m_render);
   m_data.SetTextRegistries(&m_fonts, &m_styles);
@@ -214,6 +215,7 @@ void COrv7UIManager::Finalize() {
   UnbindHudEvent();
   m_drawContext.Clear();
   m_hudRenderer.Finalize();
+  m_hudRenderer.SetTextSources(nullptr, nullptr);
   m_render.Finalize();
   m_objList.Clear();
   UnloadAllMovies();

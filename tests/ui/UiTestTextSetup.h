@@ -21,7 +21,8 @@ inline std::vector<Glyph> TextGlyphs() {
   for (char c = 'a'; c <= 'z'; ++c) codes += c;
   for (char c = '0'; c <= '9'; ++c) codes += c;
   for (char c : codes) {
-    Glyph x{uint16_t(static_cast<unsigned char>(c))};
+    Glyph x;
+    x.code = uint16_t(static_cast<unsigned char>(c));
     x.breakClass = c == ' ' ? 28 : 12;
     g.push_back(x);
   }

@@ -2,6 +2,7 @@
 // the filter image, texture replacement, texts through the movie text manager, and the sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "audiokit/cuesheet.h"
 #include "audiokit/sim.h"
 #include "com/com.h"
+#include "core/NameHash.h"
 #include "d3d9/d3dx9math.h"
 #include "d3d9/sim.h"
 #include "engine/frontend/QxFrontEnd.h"
@@ -21,6 +23,7 @@
 #include "render/RenderPass.h"
 #include "sound/PlatformSound.h"
 #include "sound/Sound.h"
+#include "ui/HudRenderer.h"
 #include "ui/UICtrl.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIManager.h"
@@ -506,6 +509,50 @@ TEST_F(VexilMovieDrawTest, AMovieTextFieldReachesTheBackBuffer) {
   EXPECT_EQ(Pixel(504, 306), 0x000000u);
   ui.UnloadUIData(3);
   EXPECT_EQ(ui.GetFonts().GetCount(), 0);
+}
+
+// The HUD's texts on the same device: a text of the HUD's list, styled by its label with the
+// UI package's font, recorded by the HUD renderer and drawn in the UI's HUD event.
+TEST_F(VexilMovieDrawTest, AHudTextReachesTheBackBuffer) {
+  uitest::LoadedPackage pkg(uitest::Package({uitest::Package({uitest::Item(uitest::FontFile(0, {{"Main", uitest::TextGlyphs()}}))}),
+                                             uitest::Item(uitest::TextStyles())}));
+  ASSERT_TRUE(pkg.ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg.node, 3), 1);
+  const std::vector<uint8_t> table = uitest::TextTable(5, {"US"}, {{"SmallFont", {u"Hello"}}});
+  COrv7TextData text;
+  ASSERT_EQ(text.Load(table.data(), uint32_t(table.size())), 0);
+  COrv7HudRenderer& hud = ui.GetHudRenderer();
+  ASSERT_TRUE(hud.GetTextList().Add(&text));
+  hud.SetLanguage("US");
+  hud.BeginFrame();
+  hud.DrawLabelText(CalcCrc32N("SmallFont", 64), zylib::Vector2{500, 300}, 0xFF7F3F1Fu, 0, nullptr, 0, -1, false,
+                    false);
+  ui.BindHudEvent();
+
+  ASSERT_EQ(QxSystemGetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  QxDrawBeginScene();
+  for (uint32_t uSlot : {63u, 64u, 66u}) pass->PeekEvent(uSlot)->Execute(0);
+  QxDrawEndScene();
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  // The box of the text's pixels: five glyphs of 8 x 12 pixels, 10 apart, right of the position.
+  int nLeft = 1280, nRight = -1, nTop = 720, nBottom = -1;
+  for (int y = 250; y < 350; ++y)
+    for (int x = 450; x < 600; ++x)
+      if (Pixel(x, y) == 0x7F3F1Fu) {
+        nLeft = std::min(nLeft, x);
+        nRight = std::max(nRight, x);
+        nTop = std::min(nTop, y);
+        nBottom = std::max(nBottom, y);
+      }
+  ASSERT_GE(nRight, 0) << "no HUD text on the back buffer";
+  EXPECT_EQ(nRight - nLeft + 1, 4 * 10 + 8);
+  EXPECT_EQ(nBottom - nTop + 1, 12);
+  EXPECT_GE(nLeft, 500);
+  EXPECT_EQ(Pixel(nLeft + 9, nTop + 4), 0x000000u);  // between 'H' and 'e'
+  ui.UnbindHudEvent();
+  hud.GetTextList().Remove(&text);
+  ui.UnloadUIData(3);
 }
 
 }  // namespace
