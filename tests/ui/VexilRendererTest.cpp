@@ -13,6 +13,7 @@
 #include "com/com.h"
 #include "core/NameHash.h"
 #include "d3d9/d3dx9math.h"
+#include "engine/frontend/BackBufferPixel.h"
 #include "d3d9/sim.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxShader.h"
@@ -455,18 +456,7 @@ protected:
     delete host;
     d3d9sim::SetReference(false);
   }
-  static uint32_t Pixel(int x, int y) {
-    IDirect3DSurface9* pBack = nullptr;
-    if (FAILED(QxSystemGetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack)) || !pBack) return 0xDEADBEEF;
-    D3DLOCKED_RECT lr{};
-    uint32_t c = 0xDEADBEEF;
-    if (SUCCEEDED(pBack->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-      std::memcpy(&c, static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + 4 * x, 4);
-      pBack->UnlockRect();
-    }
-    pBack->Release();
-    return c & 0x00FFFFFFu;
-  }
+  static uint32_t Pixel(int x, int y) { return enginetest::BackBufferPixel(x, y); }
   enginetest::TestHost* host = nullptr;
   COrv7RenderPass* pass = nullptr;
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
