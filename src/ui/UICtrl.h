@@ -65,9 +65,17 @@ public:
   void SetCtrlId() override { m_nId = kId; }
 };
 using COrv7UICtrlSetting = COrv7UICtrlLeast<5>;
-using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
 using COrv7UICtrlMissionSelect = COrv7UICtrlLeast<8>;
 using COrv7UICtrlEndCredits = COrv7UICtrlLeast<11>;
+
+struct SOrv7VexilTexRef;
+// Controller 7: the online lobby. Its screens come with online play; the movie renderer asks it
+// for a button's image (a texture reference with a destination rectangle): 1 when it gives one,
+// which the lobby's least form never does.
+class COrv7UICtrlOnline : public COrv7UICtrlLeast<7> {
+public:
+  virtual int32_t GetTextureReference(const char* /*pszName*/, SOrv7VexilTexRef* /*pRef*/) { return 0; }
+};
 
 // Controller 4: the aircraft-selection screen's mode field (0, 1 or 2 viewer).
 class COrv7UICtrlACSelect : public COrv7UICtrl {

@@ -9,6 +9,7 @@
 #include "render/RenderPass.h"
 #include "sound/Sound.h"
 #include "ui/UICtrl.h"
+#include "ui/text/Font.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIManager.h"
@@ -147,7 +148,7 @@ void COrv7VexilRenderer::SetFill(const vexil::InternedName* pOwnerName, int32_t 
   }
   if (pColor) std::memcpy(s_state.anFill, pColor, sizeof(s_state.anFill));
   s_state.bFillVisible = 1;
-  s_state.bColourOverridden = s_state.bReplayBar = 0;
+  s_state.bColourOverridden = s_state.bReplayBar = s_state.bDestOverride = 0;
   if (!pOwnerName || pOwnerName->Length() == 0 || !m_pPlayer) return;
   vexil::Sprite* pRoot = m_pPlayer->GetRootObject();
   if (!pRoot) return;
@@ -180,7 +181,13 @@ int32_t COrv7VexilRenderer::ApplyOverrides(const char* pszName) {
     }
     if (COrv7ReplayManager::GetInstance() && std::strncmp(pszName, "replay_bar", 10) == 0) s_state.bReplayBar = 1;
   }
-  // The online lobby's images (controller 7) are not built: it gives no reference.
+  if (auto* pOnline = dynamic_cast<COrv7UICtrlOnline*>(ui.FindCtrl(7))) {
+    SOrv7VexilTexRef ref;
+    if (pOnline->GetTextureReference(pszName, &ref) == 1) {
+      s_state.tex = ref;
+      s_state.bDestOverride = 1;
+    }
+  }
   COrv7RenderPass* pPass = COrv7RenderPass::GetInstance();
   if (pPass && pPass->IsEventEnabled(kFilterSlot) && std::strncmp(pszName, "btn_filter", 10) == 0) {
     s_state.tex.nTexture = kFilterTexture;
@@ -208,6 +215,15 @@ void COrv7VexilRenderer::DrawTriangles(uint16_t nVertices, const void* pVertices
   SetMatrixConstants(0.0f, 0.0f, s_state.afMatrix);
   const uint32_t uColour = Colour(s_state.anFill);
   m_pContext->SetRenderFlags(StateWord());
+  if (s_state.tex.nTexture != -1 && s_state.bDestOverride) {
+    // One quad over the destination rectangle; the shape's own vertices are not used.
+    m_pContext->SetTexture(static_cast<uint32_t>(s_state.tex.nTexture));
+    const float* r = s_state.tex.afRect;
+    const float* d = s_state.tex.afDest;
+    DrawTexelQuad(m_pContext, d[0], d[1], d[0] + d[2], d[1] + d[3], int32_t(r[0]), int32_t(r[1]), int32_t(r[0] + r[2]),
+                  int32_t(r[1] + r[3]), uColour);
+    return;
+  }
   if (!pVertices || !pIndices || nIndices == 0) return;
   for (uint32_t i = 0; i < nIndices; ++i)
     if (pIndices[i] >= nVertices) return;

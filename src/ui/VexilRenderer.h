@@ -15,6 +15,7 @@ class COrv7VexilMovie;
 struct SOrv7VexilTexRef {
   float afRect[4] = {};
   int32_t nTexture = -1;
+  float afDest[4] = {};  // x, y, width, height on screen, for the callers that give one
 };
 
 // A provider of texture replacements for the fills of a movie's buttons.
@@ -104,6 +105,7 @@ private:
     uint8_t bFillVisible = 1;
     uint8_t bColourOverridden = 0;
     uint8_t bReplayBar = 0;
+    uint8_t bDestOverride = 0;
     uint8_t bMaskWrite = 0;
     uint8_t bMaskTest = 0;
   };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,39 @@ TEST_F(VexilRendererTest, TextureReplacementDecidesTheButtonFills) {
   EXPECT_EQ(d[1].st, (std::vector<uint16_t>{0, 0, 64, 0, 64, 64}));
   EXPECT_EQ(d[3].uColour, kShapeColour);  // the clip
   movie->SetTexReplace(nullptr);
+}
+
+// The online lobby's image of "ac_color2": texture 9, texels (10, 20, 30, 40), on screen at
+// (100, 200), 50 x 60.
+class LobbyImages : public COrv7UICtrlOnline {
+public:
+  int32_t GetTextureReference(const char* pszName, SOrv7VexilTexRef* pRef) override {
+    if (std::strcmp(pszName, "ac_color2") != 0) return 0;
+    pRef->nTexture = 9;
+    const float afRect[4] = {10.5f, 20.0f, 30.0f, 40.75f}, afDest[4] = {100.0f, 200.0f, 50.0f, 60.0f};
+    std::memcpy(pRef->afRect, afRect, sizeof(afRect));
+    std::memcpy(pRef->afDest, afDest, sizeof(afDest));
+    return 1;
+  }
+};
+
+TEST_F(VexilRendererTest, TheLobbysImageCoversItsDestinationRectangle) {
+  auto* pLobby = new (COrv7UIMemory::Alloc(sizeof(LobbyImages))) LobbyImages;
+  ASSERT_TRUE(ui.GetCtrlManager().AddCtrl(pLobby));
+  std::vector<Draw> d = Render();
+  ASSERT_GE(d.size(), 2u);
+  EXPECT_EQ(d[0].uSize, 16u);
+  ASSERT_EQ(d[0].uCount, 6u);
+  EXPECT_EQ(d[0].uTexture, 9u);
+  EXPECT_EQ(d[0].uColour, kShapeColour);
+  // The glyph quad's corners: top-left, bottom-left, bottom-right, top-left, bottom-right,
+  // top-right; texels truncated.
+  EXPECT_EQ(d[0].xy, (std::vector<float>{99.5f, 199.5f, 99.5f, 259.5f, 149.5f, 259.5f, 99.5f, 199.5f, 149.5f, 259.5f,
+                                         149.5f, 199.5f}));
+  EXPECT_EQ(d[0].st, (std::vector<uint16_t>{10, 20, 10, 60, 40, 60, 10, 20, 40, 60, 40, 20}));
+  EXPECT_EQ(d[1].uSize, 12u);  // the other buttons keep their shapes
+  EXPECT_EQ(ui.ReleaseCtrl(7), 1);
+  EXPECT_EQ(Render()[0].uCount, 3u);
 }
 
 TEST_F(VexilRendererTest, MovieSoundsPlayTheirCues) {
