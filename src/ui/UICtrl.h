@@ -64,9 +64,17 @@ public:
   COrv7UICtrlLeast() : COrv7UICtrl(kId) {}
   void SetCtrlId() override { m_nId = kId; }
 };
-using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
 using COrv7UICtrlMissionSelect = COrv7UICtrlLeast<8>;
 using COrv7UICtrlEndCredits = COrv7UICtrlLeast<11>;
+
+struct SOrv7VexilTexRef;
+// Controller 7: the online lobby. Its screens come with online play; the movie renderer asks it
+// for a button's image (a texture reference with a destination rectangle): 1 when it gives one,
+// which the lobby's least form never does.
+class COrv7UICtrlOnline : public COrv7UICtrlLeast<7> {
+public:
+  virtual int32_t GetTextureReference(const char* /*pszName*/, SOrv7VexilTexRef* /*pRef*/) { return 0; }
+};
 
 class COrv7UICtrlManager {
 public:

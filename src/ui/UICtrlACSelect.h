@@ -30,6 +30,9 @@ public:
   void Apply() { m_nAppliedMode = m_selectMode; }
   bool IsReady() const { return m_bReady != 0; }
   static void SetSounds(const SUIACSelectSounds& sounds);
+  // The colour a movie button fill of that name takes (its colour info's, by slot name), 0 for
+  // none; 1 hides the fill.
+  uint32_t GetColor(const char* pszName) const { return m_colorInfo.GetColorByName(pszName); }
 
   bool IsHangarMode() const { return m_selectMode >= 0 && m_selectMode <= 2; }
   bool HasSecondPlayer() const { return m_selectMode == 1 || m_selectMode == 4 || m_selectMode == 6; }
