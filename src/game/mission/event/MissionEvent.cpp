@@ -301,7 +301,7 @@ void COrv7MissionEvent::StartObjectives(int32_t nObjective) {
   s.RadioObjectivesStart(nObjective);
   s.SetReplayRecordMode(nMode);
   store.SetRecording((uStoreFlags & COrv7SuspensionManager::kRecording) ? 1 : 0);
-  // The DFM part's pursuit-timer reset belongs to the DFM events (not built yet).
+  if (COrv7PlayMode::IsPilotMission()) m_dfm.ResetPursuitTimers();
   s.PopSendState();
   if (store.IsActive()) {
     s.SetStatisticsRestoring(true);
