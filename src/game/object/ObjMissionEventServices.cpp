@@ -93,6 +93,39 @@ public:
       default: break;
     }
   }
+  // Transforms for the script's relocations: the next rotation rows and position, the velocity;
+  // a placement becomes the next and the current transform.
+  bool GetTransform(const COrv7ObjBase* pObj, float (*m)[3], float* pPosition) override {
+    if (!pObj) return false;
+    const zylib::Matrix34& r = pObj->m_next.GetMatrix();
+    for (int32_t k = 0; k < 3; ++k) {
+      m[k][0] = r.row[k].x;
+      m[k][1] = r.row[k].y;
+      m[k][2] = r.row[k].z;
+    }
+    const zylib::Vector4& v = pObj->m_next.GetPosition();
+    pPosition[0] = v.x;
+    pPosition[1] = v.y;
+    pPosition[2] = v.z;
+    return true;
+  }
+  bool GetVelocity(const COrv7ObjBase* pObj, float* pOut) override {
+    if (!pObj) return false;
+    pOut[0] = pObj->m_vVelocity.x;
+    pOut[1] = pObj->m_vVelocity.y;
+    pOut[2] = pObj->m_vVelocity.z;
+    return true;
+  }
+  void PlaceObject(const COrv7ObjBase* pObj, const float (*m)[3], const float* pPosition, bool bReposition) override {
+    COrv7MissionEventServices::PlaceObject(pObj, m, pPosition, bReposition);
+    if (!pObj) return;
+    COrv7ObjBase* o = Mutable(pObj);
+    zylib::Matrix34 r = o->m_next.GetMatrix();
+    for (int32_t k = 0; k < 3; ++k) r.row[k] = {m[k][0], m[k][1], m[k][2], 0.0f};
+    o->SetNextMatrix(r);
+    o->SetNextPosition({pPosition[0], pPosition[1], pPosition[2], 1.0f});
+    o->m_current = o->m_next;
+  }
   // This machine's member number and the session's host.
   int32_t GetOwnPlayerNo() override { return COrv7MissionOnline::GetLocalMember(); }
   int32_t GetHostMember() override { return COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember; }
