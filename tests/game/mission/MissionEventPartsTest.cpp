@@ -47,12 +47,17 @@ public:
     if (!objects.count(p)) return false;
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) m[i][j] = i == j ? 1.0f : 0.0f;
-    pos[0] = pos[1] = pos[2] = 0.0f;
+    std::memcpy(pos, objects[p].afPosition, 3 * sizeof(float));
+    return true;
+  }
+  bool GetCameraPosition(float* p) override {
+    std::memcpy(p, afCamera, sizeof(afCamera));
     return true;
   }
   void PlaceObject(const COrv7ObjBase* p, const float (*m)[3], const float* pos, bool bReposition) override {
     S::PlaceObject(p, m, pos, bReposition);
     std::memcpy(afPlacedForward, m[2], sizeof(afPlacedForward));
+    std::memcpy(afPlacedAt, pos, sizeof(afPlacedAt));
   }
 
   COrv7ObjBase* Add(uintptr_t n, SMissionObjectInfo i) {
@@ -81,6 +86,8 @@ public:
   int32_t anGameState[16] = {};
   float afVelocity[3] = {};
   float afPlacedForward[3] = {};
+  float afPlacedAt[3] = {};
+  float afCamera[3] = {};
 };
 
 SMissionObjectInfo PlayerInfo() {
@@ -352,6 +359,27 @@ TEST_F(MissionEventPartsTest, AlignmentAtRestAndUnknownNamesMoveNothing) {
   world.names["obj"] = world.Add(4, SMissionObjectInfo());
   pHub->m_special.RelocateObjectRelative("obj", "ref", r);
   EXPECT_EQ(world.CountCalls(S::kCallPlaceObject), 1);
+}
+
+TEST_F(MissionEventPartsTest, BehindRelocationsTurnTheOffsetByTheCamerasHeading) {
+  SMissionObjectInfo ref;
+  ref.afPosition[2] = 100.0f;
+  world.names["ref"] = world.Add(3, ref);
+  world.names["obj"] = world.Add(4, SMissionObjectInfo());
+  SMissionRelocation r;
+  r.afOffset[2] = 10.0f;
+  pHub->m_special.RelocateBehindObject("obj", "ref", r);
+  ASSERT_EQ(world.Calls(S::kCallPlaceObject), std::vector<int32_t>{0});
+  EXPECT_NEAR(world.afPlacedAt[0], 0.0f, 1e-4f);
+  EXPECT_NEAR(world.afPlacedAt[2], -10.0f, 1e-4f) << "the heading of camera to reference plus pi";
+  r.afOffset[2] = -20.0f;
+  pHub->m_special.RelocatePlayerBehind("ref", r);
+  ASSERT_EQ(world.Calls(S::kCallPlaceObject), (std::vector<int32_t>{0, 1})) << "the player's engine is repositioned";
+  EXPECT_NEAR(world.afPlacedAt[2], -20.0f, 1e-4f);
+  world.objects[world.names["ref"]].afPosition[2] = 0.0f;
+  world.objects[world.names["ref"]].afPosition[1] = 50.0f;
+  pHub->m_special.RelocatePlayerBehind("ref", r);
+  EXPECT_EQ(world.CountCalls(S::kCallPlaceObject), 2) << "a reference straight above the camera";
 }
 
 TEST_F(MissionEventPartsTest, SyncMembersByMemberAndGameState) {

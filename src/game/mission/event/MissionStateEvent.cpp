@@ -268,25 +268,32 @@ void COrv7MissionSpecialEvent::RetargetPlayerMissiles(const float* pafTarget) {
   Request(S::kCallRetargetMissiles, Services().GetPlayerObject());
 }
 
+// The placement behind a reference as the camera sees it: the heading of the horizontal
+// direction from one point to the other, plus pi; the offset turned by it from the camera, the
+// given angles combined with it. False when the two points are one above the other.
+static bool BehindPlacement(const float* pafFrom, const float* pafTo, const float* pafCamera, const SMissionRelocation& r,
+                            float (*out)[3], float* pafPosition) {
+  const float dx = pafTo[0] - pafFrom[0], dz = pafTo[2] - pafFrom[2];
+  if (std::fabs(dx) < kTiny && std::fabs(dz) < kTiny) return false;
+  const float e[3] = {0.0f, std::atan2(dx, dz) + 3.14159265f, 0.0f};
+  float heading[3][3], given[3][3], off[3];
+  RotationYXZ(e, heading);
+  RotationYXZ(r.afAngles, given);
+  Multiply(given, heading, out);
+  RotateRow(r.afOffset, heading, off);
+  for (int k = 0; k < 3; ++k) pafPosition[k] = pafCamera[k] + off[k];
+  return true;
+}
+
 void COrv7MissionSpecialEvent::RelocateBehindObject(const char* pszName, const char* pszReference,
                                                      const SMissionRelocation& r) {
   S& s = Services();
   if (!pszName || !pszReference || !Finite(r)) return;
   const COrv7ObjBase* pObj = s.FindObjectByName(pszName);
   const COrv7ObjBase* pRef = s.FindObjectByName(pszReference);
-  float cam[3], m[3][3], ref[3];
+  float cam[3], m[3][3], ref[3], out[3][3], pos[3];
   if (!pObj || !pRef || !s.GetCameraPosition(cam) || !s.GetTransform(pRef, m, ref)) return;
-  const float dx = ref[0] - cam[0], dz = ref[2] - cam[2];
-  if (std::fabs(dx) < kTiny && std::fabs(dz) < kTiny) return;
-  const float h = std::atan2(dx, dz) + 3.14159265f;
-  const float e[3] = {0.0f, h, 0.0f};
-  float heading[3][3], given[3][3], out[3][3], off[3], pos[3];
-  RotationYXZ(e, heading);
-  RotationYXZ(r.afAngles, given);
-  Multiply(given, heading, out);
-  RotateRow(r.afOffset, heading, off);
-  for (int k = 0; k < 3; ++k) pos[k] = cam[k] + off[k];
-  Place(pObj, out, pos, false);
+  if (BehindPlacement(cam, ref, cam, r, out, pos)) Place(pObj, out, pos, false);
 }
 
 void COrv7MissionSpecialEvent::RelocatePlayerBehind(const char* pszReference, const SMissionRelocation& r) {
@@ -294,18 +301,9 @@ void COrv7MissionSpecialEvent::RelocatePlayerBehind(const char* pszReference, co
   if (!pszReference || !Finite(r)) return;
   const COrv7ObjBase* pPlayer = s.GetPlayerObject();
   const COrv7ObjBase* pRef = s.FindObjectByName(pszReference);
-  float cam[3], m[3][3], ref[3];
+  float cam[3], m[3][3], ref[3], out[3][3], pos[3];
   if (!pPlayer || !pRef || !s.GetCameraPosition(cam) || !s.GetTransform(pRef, m, ref)) return;
-  const float dx = cam[0] - ref[0], dz = cam[2] - ref[2];
-  if (std::fabs(dx) < kTiny && std::fabs(dz) < kTiny) return;
-  const float e[3] = {0.0f, std::atan2(dx, dz) + 3.14159265f, 0.0f};
-  float heading[3][3], given[3][3], out[3][3], off[3], pos[3];
-  RotationYXZ(e, heading);
-  RotationYXZ(r.afAngles, given);
-  Multiply(given, heading, out);
-  RotateRow(r.afOffset, heading, off);
-  for (int k = 0; k < 3; ++k) pos[k] = cam[k] + off[k];
-  Place(pPlayer, out, pos, true);
+  if (BehindPlacement(ref, cam, cam, r, out, pos)) Place(pPlayer, out, pos, true);
 }
 
 void COrv7MissionSpecialEvent::RelocateObjectRelative(const char* pszName, const char* pszReference,
