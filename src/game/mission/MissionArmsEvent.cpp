@@ -1,5 +1,6 @@
 #include "game/mission/MissionArmsEvent.h"
 
+#include "game/mission/ReplayManager.h"
 #include "game/mission/TutorialControlEvents.h"
 #include "game/mission/event/EventPartHelpers.h"
 #include "game/mission/event/MissionEvent.h"
@@ -131,6 +132,12 @@ void COrv7MissionArmsEvent::OnArmsDestroyed(const uint8_t* pRecord, int32_t nWea
   S& s = Services();
   Request(S::kCallOnlineArmsDestroy, nullptr, nullptr, nWeaponKind);
   s.RecordReplayEvent(16, nullptr, 0.0f, nWeaponKind);
+  if (COrv7ReplayManager* m = COrv7ReplayManager::GetInstance()) {
+    static_assert(sizeof(ORV::Replay::SArmsDestroyData) == kArmsDestroySize, "the arms-destroy record");
+    ORV::Replay::SArmsDestroyData d;
+    std::memcpy(&d, pRecord, sizeof(d));
+    m->GetStore().RecordArmsDestroy(d);
+  }
   if (nWeaponKind < 6 || nWeaponKind > 18) s.PlayEventVibration(S::kVibrationArmsDestroyed, nullptr, nWeaponKind);
   s.RecordStatistic(S::kStatArmsDestroyed);
 }
@@ -146,6 +153,7 @@ void COrv7MissionArmsEvent::OnImpact(const SMissionImpact& impact) {
   }
   Request(S::kCallImpactSound, impact.pAircraft, impact.pAttacker);
   s.RecordReplayEvent(17, impact.pAircraft, 0.0f, impact.nDamageKind);
+  if (COrv7ReplayManager* m = COrv7ReplayManager::GetInstance()) m->GetStore().RecordArmsImpact(impact.auRecord);
   Request(S::kCallRadioImpact, impact.pAircraft, impact.pAttacker);
 
   SMissionObjectInfo aircraft, attacker;
