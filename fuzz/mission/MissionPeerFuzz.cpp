@@ -21,10 +21,11 @@ void Check(bool b) {
   if (!b) std::abort();
 }
 
-constexpr int32_t kTypes[] = {22, 23, 24, 25, 26, 27, 28, 29, 30, 33, 34, 36, 37};
+constexpr int32_t kTypes[] = {22, 23, 24, 25, 26, 27, 28, 29, 30, 33, 34, 36, 37, 38, 40};
 
 bool HostOnly(int32_t nType) {
-  return nType == 22 || nType == 23 || nType == 25 || nType == 26 || nType == 28 || nType == 33;
+  return nType == 22 || nType == 23 || nType == 25 || nType == 26 || nType == 28 || nType == 33 || nType == 38 ||
+         nType == 40;
 }
 
 }  // namespace
@@ -60,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
                                                                       payload[2] << 16 | payload[3] << 24)
                                                : nSender;
     COrv7MissionOnlineEvent& online = pHub->m_online;
-    switch (uSelect % 24) {
-      case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: {
-        const int32_t nType = kTypes[uSelect % 13];
+    switch (uSelect % 27) {
+      case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
+      case 24: case 25: {
+        const int32_t nType = kTypes[uSelect % 15];
         const size_t nSent = s.m_packets.size();
         const bool bTaken = online.OnRemotePacket(nType, p, payload.size(), 0.5f, nSender);
         if (HostOnly(nType) && nSender != 0) Check(!bTaken);

@@ -34,7 +34,7 @@ constexpr Receiver kReceivers[] = {
     {22, ReceiveType<22>}, {23, ReceiveType<23>}, {24, ReceiveManeuver},  {25, ReceiveType<25>},
     {26, ReceiveType<26>}, {27, ReceiveType<27>}, {28, ReceiveType<28>},  {29, ReceiveType<29>},
     {30, ReceiveType<30>}, {33, ReceiveType<33>}, {34, ReceiveType<34>},  {36, ReceiveType<36>},
-    {37, ReceiveType<37>},
+    {37, ReceiveType<37>}, {38, ReceiveType<38>}, {40, ReceiveType<40>},
 };
 
 }  // namespace

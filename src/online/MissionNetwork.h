@@ -19,6 +19,6 @@ public:
   // payload is sent zero-filled to its type's size.
   static bool Send(int32_t nType, const void* pPayload, size_t uSize, uint8_t uDestination);
   // The receivers of the hub's types (events, scores, captures, domination, aircraft changes,
-  // points, lines, respawns, radio play, manoeuvres) on or off.
+  // points, lines, respawns, radio play, manoeuvres, focus starts, objectives updates) on or off.
   static void InstallHubReceivers(bool bOn);
 };

@@ -534,12 +534,18 @@ TEST_F(MissionEventPartsTest, HostOnlyPacketsFromAnyoneElseAreDropped) {
     const uint8_t* p;
     size_t n;
   };
-  const Packet packets[] = {{22, abEnd, 16}, {25, abCapture, 4}, {26, abDomination, 12}, {22, abClear, 16},
-                            {28, abPoints, 8}};
+  uint8_t abFocus[24] = {};
+  const float fLimit = 5.0f;
+  std::memcpy(abFocus + 4, &fLimit, 4);
+  const uint8_t abObjective[4] = {7, 0, 0, 0};
+  const Packet packets[] = {{22, abEnd, 16},  {25, abCapture, 4},  {26, abDomination, 12},  {22, abClear, 16},
+                            {28, abPoints, 8}, {38, abFocus, 24}, {40, abObjective, 4}};
   for (const Packet& p : packets) {
     EXPECT_FALSE(pHub->m_online.OnRemotePacket(p.nType, p.p, p.n, 0.0f, 5)) << p.nType;
     EXPECT_TRUE(pHub->m_online.OnRemotePacket(p.nType, p.p, p.n, 0.0f, 0)) << p.nType;
   }
+  EXPECT_EQ(world.m_nLastObjective, 7) << "the host's objectives update";
+  EXPECT_FLOAT_EQ(world.m_focus.fTimeLimit, 4.5f) << "the host's focus, half a second less";
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(22, abEnd, 15, 0.0f, 0)) << "short";
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(22, abEnd, 16, 0.0f, 16)) << "no member";
   EXPECT_FALSE(pHub->m_online.OnRemotePacket(22, abEnd, 16, 0.0f, 2)) << "this machine";

@@ -639,6 +639,28 @@ bool COrv7MissionOnlineEvent::OnRemotePacket(int32_t nType, const uint8_t* pPayl
       OnRadioPlayData(pPayload);
       return true;
     }
+    case COrv7MissionEvent::kPacketFocusStart: {
+      if (uSize != 24 || !bFromHost || bHere) return false;
+      ORV::COrv7ObjHandle h;
+      std::memcpy(&h, pPayload, sizeof(h));
+      float fLimit = 0.0f, fValue = 0.0f;
+      std::memcpy(&fLimit, pPayload + 4, 4);
+      std::memcpy(&fValue, pPayload + 8, 4);
+      const uint32_t uFlags = static_cast<uint32_t>(GetI32(pPayload + 16));
+      if (!std::isfinite(fLimit) || fLimit < 0.0f || fLimit > 3600.0f || !std::isfinite(fValue) || (uFlags & ~3u))
+        return false;
+      COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+      if (!pHub) return false;
+      pHub->OnRemoteFocusStart(true, h.Get(), fLimit, fValue, GetI32(pPayload + 12), uFlags,
+                               static_cast<uint32_t>(GetI32(pPayload + 20)));
+      return true;
+    }
+    case COrv7MissionEvent::kPacketObjectives: {
+      COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+      if (uSize != 4 || !bFromHost || bHere || !pHub) return false;
+      pHub->OnRemoteObjectivesUpdate(true, GetI32(pPayload));
+      return true;
+    }
     default: break;
   }
   (void)s;
