@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "game/mission/MissionManager.h"
 #include "game/mission/event/MissionEvent.h"
 #include "online/MissionOnline.h"
 
@@ -67,12 +66,7 @@ bool COrv7MissionNetwork::Send(int32_t nType, const void* pPayload, size_t uSize
   else if (uDestination == kToHost) nMember = COrv7MissionOnline::kToHost;
   else if (uDestination > kToHost && uDestination < kToHost + kMembers) nMember = uDestination - kToHost;
   else return false;
-  COrv7MissionOnline::SPacket p;
-  p.nType = nType;
-  p.nMember = nMember;
-  p.nSender = COrv7MissionOnline::GetLocalMember();
-  p.fTime = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
-  p.nSize = nSize;
+  COrv7MissionOnline::SPacket p = COrv7MissionOnline::NewLocalPacket(nType, nMember, nSize);
   std::memcpy(p.auData, pPayload, uSize);
   COrv7MissionOnline::GetLoopback().push_back(p);
   return true;

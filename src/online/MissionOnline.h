@@ -67,6 +67,8 @@ public:
   static void SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason);
 
   static std::vector<SPacket>& GetLoopback();
+  // A record from this machine to nMember: its type, size, member number and the mission time.
+  static SPacket NewLocalPacket(int32_t nType, int32_t nMember, uint32_t nSize);
 
   // This machine's session player number, the sender of what it sends (0 until a session sets it).
   static void SetLocalMember(int32_t nMember) { s_nLocalMember = nMember; }
