@@ -286,6 +286,46 @@ TEST_F(MissionEventPartsTest, AnotherAircraftsAttackSetsTheHudFlagWithoutACamera
   EXPECT_EQ(world.m_anCameraEvents, std::vector<int32_t>{10});
 }
 
+TEST_F(MissionEventPartsTest, EventViewsHoldThePilotsControlsAndTheGunnersInput) {
+  using C = S::ECall;
+  struct Case {
+    bool bPilot;
+    C eStart, eEnd;
+  };
+  const Case cases[] = {{true, C::kCallHoldControls, C::kCallReleaseControls},
+                        {false, C::kCallInputLock, C::kCallInputUnlock}};
+  for (const Case& c : cases) {
+    COrv7PlayMode::SetWords(c.bPilot ? COrv7PlayMode::kPilot : 0u, 0);
+    world.Clear();
+    pHub->m_camera.OnEventViewStart(2, 0, 0);
+    EXPECT_EQ(world.Calls(c.eStart), std::vector<int32_t>{2}) << c.bPilot;
+    EXPECT_EQ(world.Calls(C::kCallSoundView), std::vector<int32_t>{2}) << c.bPilot;
+    pHub->m_camera.OnEventViewEnd(2, 0, 0);
+    EXPECT_EQ(world.Calls(c.eEnd), std::vector<int32_t>{2}) << c.bPilot;
+    EXPECT_EQ(world.Calls(C::kCallSoundViewEnd), std::vector<int32_t>{0}) << c.bPilot;
+    EXPECT_TRUE(world.Calls(c.bPilot ? C::kCallInputLock : C::kCallHoldControls).empty()) << c.bPilot;
+  }
+}
+
+TEST_F(MissionEventPartsTest, OnlyTheChaseOfTheNamedFighterInMission1ChangesTheMusic) {
+  COrv7ObjBase* pFighter = world.names["03_en_fighter_11_01"] = world.Add(2, SMissionObjectInfo());
+  COrv7ObjBase* pOther = world.Add(3, SMissionObjectInfo());
+  const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
+  struct Case {
+    int32_t nMission;
+    const COrv7ObjBase* pTarget;
+    size_t nMusic;
+  };
+  const Case cases[] = {{1, pFighter, 1}, {1, pOther, 0}, {1, nullptr, 0}, {2, pFighter, 0}};
+  for (const Case& c : cases) {
+    COrv7PlayMode::SetCurrentMissionId(c.nMission);
+    world.Clear();
+    pHub->m_camera.OnMissileChase(c.pTarget);
+    EXPECT_EQ(world.Calls(S::ECall::kCallMusic).size(), c.nMusic) << c.nMission;
+  }
+  COrv7PlayMode::SetCurrentMissionId(nMission);
+}
+
 TEST_F(MissionEventPartsTest, StateEventsAsRecordedCalls) {
   using C = S::ECall;
   const std::vector<std::vector<int32_t>> expected = {
