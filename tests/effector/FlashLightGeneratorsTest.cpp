@@ -1,0 +1,262 @@
+// The flash and light kinds on the library's own heaps and worker: their storage, records and
+// vertex data after frames at 60 Hz, and the definitions they refuse.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "effector/FlashGenerators.h"
+#include "effector/GeneratorTestKit.h"
+#include "effector/EffectHeaps.h"
+#include "effector/EffectLibrary.h"
+#include "effector/LightGenerators.h"
+
+namespace {
+
+using gentest::kFrame;
+using gentest::Owner;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kPi = 3.14159265f;
+
+class LightKinds : public gentest::KindTest {
+protected:
+  void TearDown() override {
+    Effector::CMapLightSprightSet::Get().Clear();
+    Effector::SetConeObjectHooks({});
+    gentest::KindTest::TearDown();
+  }
+  // One frame: the update and the render slots that prepare the records.
+  void Frame() {
+    W().Update(kFrame);
+    RenderSlots();
+  }
+  template <class R>
+  const R* Record() {
+    return Gen() ? static_cast<const R*>(Gen()->m_pDrawRecord) : nullptr;
+  }
+  void Reset() {
+    W().ClearAll(false);
+    W().Update(kFrame);
+    Effector::CBFX::Get().Reset();
+  }
+  Owner m_owner;
+};
+
+// A definition with a zero, negative or non-finite interval, count, period or lifetime builds no
+// generator; the kinds' valid definitions do.
+TEST_F(LightKinds, DefinitionsWithoutAPositiveTimeOrCountAreNotBuilt) {
+  struct Case {
+    uint8_t nKind;
+    uint32_t nAt;  // the field under test
+    bool bInt;
+  } kFields[] = {
+      {3, Effector::flaredef::kInterval, false},  {3, Effector::flaredef::kLifetime, false},
+      {3, Effector::flaredef::kCount, true},      {13, Effector::flashdef::kInterval, false},
+      {13, Effector::flashdef::kDuration, false}, {13, Effector::flashdef::kLifetime, false},
+      {9, Effector::spritedef::kLifetime, false}, {24, Effector::fireworkdef::kInterval, false},
+      {24, Effector::fireworkdef::kDuration, false}, {24, Effector::fireworkdef::kLifetime, false},
+      {14, Effector::searchdef::kPeriod, false},  {28, Effector::pointdef::kLinger, false},
+      {21, Effector::blurdef::kLinger, false},
+  };
+  for (const Case& c : kFields) {
+    for (float v : {1.0f, 0.0f, -1.0f, kNaN, std::numeric_limits<float>::infinity()}) {
+      if (c.bInt && !std::isfinite(v)) continue;
+      SCOPED_TRACE(testing::Message() << int(c.nKind) << " @" << c.nAt << " = " << v);
+      Load(c.nKind);
+      // Valid values everywhere first.
+      using namespace Effector;
+      PutF(flaredef::kInterval, 0.1f);
+      PutF(flaredef::kLifetime, 1.0f);
+      Put32(flaredef::kCount, 5);
+      PutF(flashdef::kInterval, 0.1f);
+      PutF(flashdef::kDuration, 1.0f);
+      PutF(flashdef::kLifetime, 1.0f);
+      PutF(fireworkdef::kInterval, 0.1f);
+      PutF(fireworkdef::kDuration, 1.0f);
+      PutF(fireworkdef::kLifetime, 1.0f);
+      Put32(fireworkdef::kRepeat, 1);
+      PutF(searchdef::kPeriod, 1.0f);
+      PutF(pointdef::kLinger, 1.0f);
+      PutF(blurdef::kLinger, 1.0f);
+      if (c.bInt)
+        Put32(c.nAt, static_cast<uint32_t>(static_cast<int32_t>(v)));
+      else
+        PutF(c.nAt, v);
+      Commit();
+      EXPECT_EQ(Start(&m_owner), v == 1.0f);
+      Reset();
+    }
+  }
+}
+
+// One plane turns by pi/2 from the particle's roll; three planes by 0, pi/2 and pi. The ring
+// holds what lives at once.
+TEST_F(LightKinds, FlarePlanesTurnBetweenZeroAndPi) {
+  using namespace Effector::flaredef;
+  struct Case {
+    int32_t nPlanes;
+    std::vector<float> angles;
+  } kCases[] = {{1, {kPi / 2}}, {3, {0.0f, kPi / 2, kPi}}, {2, {0.0f, kPi}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.nPlanes);
+    Load(3);
+    PutF(kInterval, 0.1f);
+    PutF(kLifetime, 0.35f);
+    Put32(kCount, 10);
+    Put32(kPlanes, static_cast<uint32_t>(c.nPlanes));
+    FlatCurve(kAlpha);
+    FlatCurve(kSize);
+    Def()[2] = 2;
+    Commit();
+    ASSERT_TRUE(Start(&m_owner));
+    auto* g = static_cast<Effector::CGeneratorFlare*>(Gen());
+    EXPECT_EQ(g->m_nCapacity, 3);  // int(0.35 / 0.1)
+    EXPECT_FLOAT_EQ(g->m_fEmitDuration, 0.9f);
+    Frame();
+    const auto* r = Record<Effector::SFlareRecord>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->nCount, c.nPlanes);
+    for (int32_t j = 0; j < c.nPlanes; ++j) {
+      EXPECT_NEAR(r->pVertices[8 * j + 4], c.angles[j], 1e-6f);  // roll spread 0
+      EXPECT_FLOAT_EQ(r->pVertices[8 * j + 6], 2.0f);             // blend mode 2 doubles alpha
+    }
+    Reset();
+  }
+}
+
+TEST_F(LightKinds, ALightSpriteLoopsOverItsLifetime) {
+  using namespace Effector::spritedef;
+  Load(9);
+  PutF(kLifetime, 2.0f);
+  PutF(kSizeScale, 3.0f);
+  Def()[kEndColour] = 255;
+  FlatCurve(kAlpha);
+  FlatCurve(kSize);
+  Commit();
+  ASSERT_TRUE(Start(&m_owner));
+  std::vector<Effector::SLightSpriteRecord> seen;
+  for (int32_t f = 1; f <= 150; ++f) {
+    Frame();
+    if (f == 30 || f == 150) seen.push_back(*Record<Effector::SLightSpriteRecord>());
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NEAR(seen[0].afColour[0], 0.25f, 1e-4f);  // 0.5 s of 2
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(seen[0].afColour[c], seen[1].afColour[c], 1e-4f) << c;
+  EXPECT_FLOAT_EQ(seen[0].afPosition[3], 3.0f);
+}
+
+TEST_F(LightKinds, AConeRadarTakesItsShapeFromItsConeObject) {
+  using namespace Effector;
+  struct Case {
+    int32_t nKind;
+    bool bHooks;
+    float fWidth, fRange;
+  } kCases[] = {{7, true, 250.0f, 250.0f}, {35, false, 250.0f, 250.0f}, {35, true, 100.0f, 800.0f}};
+  SConeObjectHooks h;
+  h.pfnConeShape = [](const void*, float* w, float* v, float* l) {
+    *w = 100.0f;
+    *v = 50.0f;
+    *l = 800.0f;
+    return true;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.nKind << " " << c.bHooks);
+    SetConeObjectHooks(c.bHooks ? h : SConeObjectHooks{});
+    Load(33);
+    FlatCurve(conedef::kSectors);
+    Commit();
+    m_owner.nKind = c.nKind;
+    ASSERT_TRUE(Start(&m_owner));
+    Frame();
+    const auto* r = Record<SConeRadarRecord>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->bPresent, 1);
+    EXPECT_FLOAT_EQ(r->afPosition[3], c.fRange);
+    EXPECT_FLOAT_EQ(r->afWidths[0], c.fWidth * 0.7f);
+    EXPECT_EQ(r->afWidths[3], 36.0f);
+    // Consecutive sectors pair their parameters i / 36.
+    EXPECT_FLOAT_EQ(r->pSectors[4 * 35 + 1], 35.0f / 36.0f);
+    EXPECT_FLOAT_EQ(r->pSectors[4 * 35 + 3], 1.0f);
+    Reset();
+  }
+}
+
+// d = 1 (seen along the beam) shows only the glow; d = 0 only the beam; entry int 172 set
+// shows both at full alpha.
+TEST_F(LightKinds, ASearchLightSplitsItsAlphaByTheViewAlongTheBeam) {
+  using namespace Effector::searchdef;
+  struct Case {
+    zylib::Vector4 forward;
+    int32_t nFixed;
+    float fBeam, fGlow;
+  } kCases[] = {{{0, 1, 0, 0}, 0, 0.0f, 1.0f}, {{0, 0, 1, 0}, 0, 1.0f, 0.0f}, {{0, 0, 1, 0}, 1, 1.0f, 1.0f}};
+  for (const Case& c : kCases) {
+    Load(14);
+    PutF(kPeriod, 1.0f);
+    FlatCurve(kAlpha);
+    Put32(kFixedAlpha, static_cast<uint32_t>(c.nFixed));
+    Commit();
+    COrv7CameraSet::GetInstance().m_mtxCamera.row[2] = c.forward;
+    ASSERT_TRUE(Start(&m_owner));  // no beam part: the beam points up
+    Frame();
+    const auto* r = Record<Effector::SSearchLightRecord>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->fBeamAlpha, c.fBeam);
+    EXPECT_FLOAT_EQ(r->fGlowAlpha, c.fGlow);
+    Reset();
+  }
+}
+
+// Kept exactly 10 s, the light is dark 2 s into its stop; 9.9 s fades by distance as usual.
+TEST_F(LightKinds, APointLightOfLingerTenGoesDarkTwoSecondsIntoItsStop) {
+  using namespace Effector::pointdef;
+  for (float fLinger : {10.0f, 9.9f}) {
+    SCOPED_TRACE(fLinger);
+    Load(28);
+    PutF(kLinger, fLinger);
+    PutF(kIntensity, 1.0f);
+    FlatCurve(kAlpha);
+    Commit();
+    ASSERT_TRUE(Start(&m_owner));
+    for (int32_t f = 0; f < 150; ++f) Frame();  // 2.5 s
+    Effector::CGenerator* g = Gen();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->m_eState, Effector::CGenerator::kStopping);
+    EXPECT_GT(g->m_fStopTime, 2.0f);
+    EXPECT_EQ(g->m_fFade == 0.0f, fLinger == 10.0f);
+    Reset();
+  }
+}
+
+// One generator for all starts of a definition, with a point each; none while the map has no
+// lights; a released generator leaves the set.
+TEST_F(LightKinds, MapLightStartsOfOneDefinitionShareOneGenerator) {
+  using namespace Effector;
+  CMapLightSprightSet& set = CMapLightSprightSet::Get();
+  Load(10);
+  PutF(maplightdef::kPeriod, 1.0f);
+  Commit();
+  set.SetLightCount(0);
+  EXPECT_FALSE(Start(&m_owner));
+  EXPECT_EQ(set.GetSlot(0), nullptr);
+  set.SetLightCount(2);
+  m_owner.position = {1, 2, 3, 1};
+  ASSERT_TRUE(Start(&m_owner));
+  auto* g = static_cast<CGeneratorMapLightSprite*>(Gen());
+  ASSERT_EQ(set.GetSlot(0), g);
+  Owner second, third;
+  second.position = {4, 5, 6, 1};
+  EXPECT_FALSE(Start(&second));  // a point, no generator
+  EXPECT_FALSE(Start(&third));   // past the capacity: ignored
+  EXPECT_EQ(g->GetPointCount(), 2);
+  const auto* p = static_cast<const float*>(CLibrary::GetRecordBuffer()->GetElement(g->m_pRecordA->nOffset + 1));
+  EXPECT_FLOAT_EQ(p[0], 4.0f);
+  EXPECT_FLOAT_EQ(p[3], 0.0f);
+  W().ClearAll(false);
+  W().Update(kFrame);
+  EXPECT_EQ(set.GetSlot(0), nullptr);
+  EXPECT_EQ(set.GetLightCount(), 2);
+}
+
+}  // namespace
