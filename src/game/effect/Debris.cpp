@@ -81,6 +81,7 @@ COrv7Debris::COrv7Debris() {
 }
 
 COrv7Debris::~COrv7Debris() {
+  ReleaseModels();
   Effector::SetDebrisSink({});
   if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) {
     auto* e = dynamic_cast<COrv7RenderingEvent<COrv7Debris>*>(pPass->PeekEvent(kRenderSlot));
@@ -91,18 +92,34 @@ COrv7Debris::~COrv7Debris() {
 void COrv7Debris::LoadModels(CDplPackage* pPackage) {
   CDplPackage* pSub = pPackage && pPackage->GetItemCount() > 0 ? pPackage->GetSubPackage(0) : nullptr;
   if (!pSub) return;
-  m_nModels = 0;
+  ReleaseModels();
   const uint32_t n = pSub->GetItemCount();
+  // Every pack first: one that does not relocate or create leaves no texture and no model.
   for (uint32_t k = 0; k < n; k += 2) {
     const SPack s = PackOf(pSub, k);
-    if (!s.pPack || !s.pData || !QxTextureRelocatePack(s.pPack, s.nPack, s.pData, s.nData)) return;
-    if (QxTextureCreateFromPack(s.pPack, s.nPack, 0, 0, kTextureGroup, s.pData, s.nData) < 0) return;
+    m_bTextures = 1;
+    // A pack that is its own image block is created from itself.
+    const bool bOwn = s.pData == s.pPack;
+    if (!s.pPack || !s.pData || !QxTextureRelocatePack(s.pPack, s.nPack, s.pData, s.nData) ||
+        QxTextureCreateFromPack(s.pPack, s.nPack, 0, 0, kTextureGroup, bOwn ? nullptr : s.pData, bOwn ? 0 : s.nData) < 0) {
+      ReleaseModels();
+      return;
+    }
   }
   m_nModels = static_cast<int32_t>(n / 2);
   for (int32_t k = 0; k < m_nModels; ++k) {
     const uint32_t i = 2 * static_cast<uint32_t>(k) + 1;
-    if (void* p = pSub->GetItemData(i)) QxModelCreate(p, pSub->GetItemSize(i), kModelIdBase + static_cast<uint32_t>(k), 5);
+    void* p = pSub->GetItemData(i);
+    if (p && QxModelCreate(p, pSub->GetItemSize(i), kModelIdBase + static_cast<uint32_t>(k), 5) == 1) m_nCreated = k + 1;
   }
+}
+
+void COrv7Debris::ReleaseModels() {
+  for (int32_t k = 0; k < m_nCreated; ++k) QxModelRelease(kModelIdBase + static_cast<uint32_t>(k));
+  if (m_bTextures && QxTextureGetGroupCount(kTextureGroup) > 0) QxTextureReleaseGroup(kTextureGroup);
+  m_nCreated = 0;
+  m_bTextures = 0;
+  m_nModels = 0;
 }
 
 int32_t COrv7Debris::AddGenerator(Effector::CGenerator* g) {

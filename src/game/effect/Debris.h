@@ -47,9 +47,13 @@ public:
 private:
   COrv7Debris();
   void DrawGenerator(const Effector::CGenerator& g);
+  // The models and textures of the last load go back.
+  void ReleaseModels();
 
   Effector::CGenerator* m_apSlots[kSlots] = {};
   int32_t m_nUsed = 0;
   int32_t m_nModels = 0;
   int32_t m_nDrawn = 0;
+  int32_t m_nCreated = 0;
+  uint8_t m_bTextures = 0;
 };
