@@ -59,6 +59,8 @@ public:
   uint32_t GetVertexBytes() const override;
   uint32_t GetDrawRecordSize() const override { return (sizeof(SImpactSmokeRecord) + 15) & ~15u; }
   bool IsDrawable() override;
+  // Without the job's buffers the record is still built here, so the draw never reads stale bytes.
+  void PrepareDraw() override { Build(this, GetHeapData(), m_pDrawRecord, m_pVertexData); }
   void FillDrawRecord() override;
 
   static void Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices);
@@ -93,6 +95,7 @@ public:
   float GetRadius() const override;
   uint32_t GetDrawRecordSize() const override { return 160; }
   bool IsDrawable() override { return m_pDrawRecord != nullptr; }
+  void PrepareDraw() override { Build(this, nullptr, m_pDrawRecord, nullptr); }
 
   static void Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices);
   static void Draw(void* pRecord);
@@ -120,6 +123,7 @@ public:
   float GetRadius() const override;
   uint32_t GetDrawRecordSize() const override { return 128; }
   bool IsDrawable() override { return HasDrawBuffers(); }
+  void PrepareDraw() override { Build(this, nullptr, m_pDrawRecord, nullptr); }
 
   static void Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices);
   static void Draw(void* pRecord);

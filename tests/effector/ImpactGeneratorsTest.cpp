@@ -238,3 +238,28 @@ TEST_F(ImpactKinds, DebrisRegistersItsBurstAndDropsItOnRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// With every puff gone the job gets no vertex memory, yet the record is still built (empty), so
+// the draw reads no stale bytes.
+TEST_F(ImpactKinds, ImpactSmokeWithoutLivePuffsStillBuildsAnEmptyRecord) {
+  using namespace Effector::impactdef;
+  Load(4);
+  ValidImpactSmoke();
+  PutF(kLifetime, 0.01f);
+  Commit();
+  ASSERT_TRUE(Start(&m_owner));
+  for (int32_t f = 0; f < 3; ++f) Frame();
+  Effector::CGenerator* g = Gen();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetVertexBytes(), 0u);
+  EXPECT_FALSE(g->IsDrawable());
+  const auto* r = static_cast<const Effector::SImpactSmokeRecord*>(g->m_pDrawRecord);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->pEntry, g->m_pEntry);
+  EXPECT_EQ(r->pVertices, nullptr);
+  EXPECT_EQ(r->nCount, 0);
+}
+
+}  // namespace
