@@ -19,18 +19,6 @@ namespace {
 
 SConeObjectHooks g_coneHooks;
 
-// A ring of n entries in the effect heap; false when it cannot be had.
-bool TakeRing(CGenerator* g, int32_t n, int32_t nBytes) {
-  CHeap* pHeap = CLibrary::GetHeap();
-  if (n <= 0 || !pHeap) return false;
-  g->m_pHeapBlock = pHeap->Alloc(n * nBytes);
-  return g->m_pHeapBlock != nullptr;
-}
-
-zylib::Vector4 DriftOf(const CGenerator& g) {
-  return g.m_pNode ? g.m_pNode->GetUp() : zylib::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
-}
-
 const void* OwnerOf(const CGenerator& g) { return g.m_pNode ? g.m_pNode->GetOwner() : nullptr; }
 
 }  // namespace
@@ -58,7 +46,7 @@ CGeneratorFlare::CGeneratorFlare(const SGeneratorRequest& r) : CGenerator(r) {
   float fCapacity = static_cast<float>(nCount);
   if (fLife <= static_cast<float>(nCount) * fInterval) fCapacity = fLife / fInterval;
   m_nCapacity = RingCapacity(fCapacity);
-  if (!TakeRing(this, m_nCapacity, sizeof(SFlareParticle))) return;
+  if (!TakeHeapBlock(this, m_nCapacity * static_cast<int32_t>(sizeof(SFlareParticle)))) return;
   m_fEmitInterval = fInterval;
   m_fEmitDuration = static_cast<float>(nCount - 1) * fInterval;
   m_fLingerTime = fLife;
@@ -75,10 +63,7 @@ float CGeneratorFlare::GetRadius() const {
 int32_t CGeneratorFlare::LiveCount() const {
   const auto* p = static_cast<const SFlareParticle*>(GetHeapData());
   if (!p || !m_pEntry) return 0;
-  const float fLife = F(m_pEntry, flaredef::kLifetime);
-  int32_t n = 0;
-  for (int32_t i = 0; i < StoredCount(); ++i) n += m_fElapsed - p[i].fBirth < fLife;
-  return n;
+  return static_cast<int32_t>(YoungerThan(p, StoredCount(), m_fElapsed, F(m_pEntry, flaredef::kLifetime)));
 }
 
 uint32_t CGeneratorFlare::GetVertexBytes() const {
@@ -205,7 +190,7 @@ CGeneratorFlash::CGeneratorFlash(const SGeneratorRequest& r) : CGenerator(r) {
   const float fInterval = F(d, kInterval), fDuration = F(d, kDuration), fLife = F(d, kLifetime);
   if (!PositiveFinite(fInterval) || !PositiveFinite(fDuration) || !PositiveFinite(fLife)) return;
   m_nCapacity = RingCapacity((fDuration < fLife ? fDuration : fLife) / fInterval);
-  if (!TakeRing(this, m_nCapacity, sizeof(SFlashParticle))) return;
+  if (!TakeHeapBlock(this, m_nCapacity * static_cast<int32_t>(sizeof(SFlashParticle)))) return;
   m_fEmitInterval = fInterval;
   m_fEmitDuration = fDuration;
   m_fLingerTime = fLife;
@@ -222,10 +207,7 @@ float CGeneratorFlash::GetRadius() const {
 uint32_t CGeneratorFlash::GetVertexBytes() const {
   const auto* p = static_cast<const SFlashParticle*>(GetHeapData());
   if (!p || !m_pEntry) return 0;
-  const float fLife = F(m_pEntry, flashdef::kLifetime);
-  uint64_t n = 0;
-  for (int32_t i = 0; i < StoredCount(); ++i) n += m_fElapsed - p[i].fBirth < fLife;
-  return VertexBytes(kVertexBytes, n);
+  return VertexBytes(kVertexBytes, YoungerThan(p, StoredCount(), m_fElapsed, F(m_pEntry, flashdef::kLifetime)));
 }
 
 void CGeneratorFlash::Emit(float) {
@@ -321,11 +303,7 @@ CGeneratorLightSprite::CGeneratorLightSprite(const SGeneratorRequest& r) : CGene
   m_bConstructed = 0;
   const uint8_t* d = r.pDefinition;
   if (!d) return;
-  EffectRandom& random = EffectRandom::Get();
-  m_afTiles[0] = RandomTile(d[kFramesA]);
-  m_afTiles[1] = RandomTile(d[kFramesB]);
-  m_afAngles[0] = random.NextRightAngle();
-  m_afAngles[1] = random.NextRightAngle();
+  TilesAndTurns(d, kFramesA, kFramesB, m_afTiles, m_afAngles);
   // The sprite loops over its lifetime.
   if (!PositiveFinite(F(d, kLifetime))) return;
   m_bConstructed = 1;
@@ -388,7 +366,7 @@ CGeneratorFireworks::CGeneratorFireworks(const SGeneratorRequest& r) : CGenerato
       !PositiveFinite(fLife) || I(d, kRepeat) <= 0)
     return;
   m_nCapacity = RingCapacity(fDuration / fInterval);
-  if (!TakeRing(this, m_nCapacity, sizeof(SFireworksParticle))) return;
+  if (!TakeHeapBlock(this, m_nCapacity * static_cast<int32_t>(sizeof(SFireworksParticle)))) return;
   m_fEmitInterval = fInterval;
   m_fEmitDuration = fDuration;
   m_fLingerTime = fLife;
@@ -403,10 +381,7 @@ float CGeneratorFireworks::GetRadius() const {
 uint32_t CGeneratorFireworks::GetVertexBytes() const {
   const auto* p = static_cast<const SFireworksParticle*>(GetHeapData());
   if (!p || !m_pEntry) return 0;
-  const float fLife = F(m_pEntry, fireworkdef::kLifetime);
-  uint64_t n = 0;
-  for (int32_t i = 0; i < StoredCount(); ++i) n += m_fElapsed - p[i].fBirth < fLife;
-  return VertexBytes(kVertexBytes, n);
+  return VertexBytes(kVertexBytes, YoungerThan(p, StoredCount(), m_fElapsed, F(m_pEntry, fireworkdef::kLifetime)));
 }
 
 void CGeneratorFireworks::Emit(float) {

@@ -20,24 +20,6 @@ namespace {
 SImpactOwnerHooks g_impactHooks;
 SDebrisSink g_debrisSink;
 
-zylib::Vector4 DriftOf(const CGenerator& g) {
-  return g.m_pNode ? g.m_pNode->GetUp() : zylib::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
-}
-
-bool TakeBlock(CGenerator* g, int32_t nBytes) {
-  CHeap* pHeap = CLibrary::GetHeap();
-  g->m_pHeapBlock = nBytes > 0 && pHeap ? pHeap->Alloc(nBytes) : nullptr;
-  return g->m_pHeapBlock != nullptr;
-}
-
-// Particles of a ring younger than the lifetime.
-template <class T>
-uint64_t YoungerThan(const T* p, int32_t n, float fElapsed, float fLife) {
-  uint64_t k = 0;
-  for (int32_t i = 0; p && i < n; ++i) k += fElapsed - p[i].fBirth < fLife;
-  return k;
-}
-
 }  // namespace
 
 void SetImpactOwnerHooks(const SImpactOwnerHooks& hooks) { g_impactHooks = hooks; }
@@ -70,7 +52,7 @@ CGeneratorImpactSmoke::CGeneratorImpactSmoke(const SGeneratorRequest& r) : CGene
   const float fInterval = F(d, kInterval), fDuration = F(d, kDuration), fLife = F(d, kLifetime);
   if (!PositiveFinite(fInterval) || !PositiveFinite(fDuration) || !PositiveFinite(fLife)) return;
   m_nCapacity = RingCapacity(fDuration / fInterval);
-  if (m_nCapacity <= 0 || !TakeBlock(this, m_nCapacity * static_cast<int32_t>(sizeof(SImpactPuff)))) return;
+  if (m_nCapacity <= 0 || !TakeHeapBlock(this, m_nCapacity * static_cast<int32_t>(sizeof(SImpactPuff)))) return;
   m_nEmissionMode = 1;
   m_fEmitDuration = fDuration;
   m_fLingerTime = fLife;
@@ -292,11 +274,7 @@ CGeneratorBord::CGeneratorBord(const SGeneratorRequest& r) : CGenerator(r) {
   m_bConstructed = 0;
   const uint8_t* d = r.pDefinition;
   if (!d) return;
-  EffectRandom& random = EffectRandom::Get();
-  m_afTiles[0] = RandomTile(d[kFramesA]);
-  m_afTiles[1] = RandomTile(d[kFramesB]);
-  m_afAngles[0] = random.NextRightAngle();
-  m_afAngles[1] = random.NextRightAngle();
+  TilesAndTurns(d, kFramesA, kFramesB, m_afTiles, m_afAngles);
   const float fPeriod = F(d, kPeriod);
   if (!PositiveFinite(fPeriod)) return;
   if (I(d, kOneShot) != 0) {
@@ -376,7 +354,7 @@ CGeneratorHeatBlur::CGeneratorHeatBlur(const SGeneratorRequest& r) : CGenerator(
   const int32_t n = I(d, kCount);
   if (!PositiveFinite(fLife) || n <= 0) return;
   m_nCapacity = RingCapacity(static_cast<float>(n));
-  if (m_nCapacity <= 0 || !TakeBlock(this, m_nCapacity * static_cast<int32_t>(sizeof(SHeatParticle)))) return;
+  if (m_nCapacity <= 0 || !TakeHeapBlock(this, m_nCapacity * static_cast<int32_t>(sizeof(SHeatParticle)))) return;
   if (I(d, kTimed) > 0) {
     if (!PositiveFinite(F(d, kDuration))) {
       Release();
@@ -502,7 +480,7 @@ CGeneratorDebris::CGeneratorDebris(const SGeneratorRequest& r) : CGenerator(r), 
   const float fLength = F(d, kLength);
   const int32_t n = I(d, kPieces);
   if (!PositiveFinite(fLength) || n <= 0 || n > kMaxPieces) return;
-  if (!TakeBlock(this, n * static_cast<int32_t>(sizeof(SDebrisPiece)))) return;
+  if (!TakeHeapBlock(this, n * static_cast<int32_t>(sizeof(SDebrisPiece)))) return;
   m_nPieces = n;
   m_fLingerTime = fLength;
   m_bConstructed = 1;

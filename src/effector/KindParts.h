@@ -57,6 +57,19 @@ void DrawInstancedQuads(const uint8_t* pEntry, int32_t nDeclaration, uint32_t nI
 void DrawOneQuad(const uint8_t* pEntry);
 // The texture-animation values (AtlasFrameIndices) of the block at nBlock at the time.
 void AnimationValues(const uint8_t* pEntry, uint32_t nBlock, float fTime, float* pOut);
+// The node's drift vector (its up vector; (0, 1, 0) without a node).
+zylib::Vector4 DriftOf(const CGenerator& g);
+// A block of the effect heap for the generator; false when it cannot be had.
+bool TakeHeapBlock(CGenerator* g, int32_t nBytes);
+// Random tiles from the two frame-count bytes, then two random quarter turns.
+void TilesAndTurns(const uint8_t* d, uint32_t nCountA, uint32_t nCountB, float afTiles[2], float afTurns[2]);
+// Entries of a ring younger than the lifetime.
+template <class T>
+uint64_t YoungerThan(const T* p, int32_t n, float fElapsed, float fLife) {
+  uint64_t k = 0;
+  for (int32_t i = 0; p && i < n; ++i) k += fElapsed - p[i].fBirth < fLife;
+  return k;
+}
 // Rotation rows turning the up axis onto the normal (identity for (0, 1, 0)).
 void NormalBasis(const zylib::Vector4& n, zylib::Vector4 aRows[3]);
 
