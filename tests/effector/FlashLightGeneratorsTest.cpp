@@ -260,3 +260,69 @@ TEST_F(LightKinds, MapLightStartsOfOneDefinitionShareOneGenerator) {
 }
 
 }  // namespace
+
+namespace {
+
+// Flash particles sink by entry float 156 a second of age; fireworks sparks start higher as the
+// launch rises and drift up the node's up vector, with their two scaled curve values.
+TEST_F(LightKinds, FlashesSinkAndFireworksRise) {
+  using namespace Effector;
+  {
+    using namespace flashdef;
+    Load(13);
+    PutF(kInterval, 0.1f);
+    PutF(kDuration, 1.0f);
+    PutF(kLifetime, 1.0f);
+    PutF(kSizeScale, 2.0f);
+    PutF(kSink, 10.0f);
+    FlatCurve(kAlpha);
+    FlatCurve(kSize);
+    Commit();
+    m_owner.position = {0, 100, 0, 1};
+    ASSERT_TRUE(Start(&m_owner));
+    for (int32_t f = 0; f < 12; ++f) Frame();
+    auto* g = static_cast<CGeneratorFlash*>(Gen());
+    EXPECT_EQ(g->m_nCapacity, 10);
+    const auto* r = Record<SFlashRecord>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->nCount, 2);
+    const auto* p = static_cast<const SFlashParticle*>(g->GetHeapData());
+    const float fAge = g->m_fElapsed - p[0].fBirth;
+    EXPECT_NEAR(r->pVertices[5], 100.0f - 10.0f * fAge, 1e-4f);
+    EXPECT_FLOAT_EQ(r->pVertices[7], 2.0f);
+    EXPECT_FLOAT_EQ(r->pVertices[8], p[0].afRandom[0]);
+    Reset();
+  }
+  {
+    using namespace fireworkdef;
+    Load(24);
+    PutF(kInterval, 0.1f);
+    PutF(kDuration, 1.0f);
+    PutF(kLifetime, 1.0f);
+    Put32(kRepeat, 2);
+    PutF(kRise, 50.0f);
+    PutF(kDrift, 2.0f);
+    PutF(kScaleA, 3.0f);
+    PutF(kScaleB, 4.0f);
+    FlatCurve(kValueA);
+    FlatCurve(kValueB);
+    Commit();
+    m_owner.position = {0, 0, 0, 1};
+    ASSERT_TRUE(Start(&m_owner));
+    for (int32_t f = 0; f < 12; ++f) Frame();
+    auto* g = static_cast<CGeneratorFireworks*>(Gen());
+    EXPECT_EQ(g->m_nCapacity, 10);
+    const auto* r = Record<SFireworksRecord>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->nParticles, 2);
+    EXPECT_EQ(r->nCount, 4);  // particles x entry int 188
+    const auto* p = static_cast<const SFireworksParticle*>(g->GetHeapData());
+    EXPECT_NEAR(p[1].y, 50.0f * p[1].fBirth, 1e-4f);
+    const float fAge = g->m_fElapsed - p[1].fBirth;
+    EXPECT_NEAR(r->pVertices[12 + 5], p[1].y + 2.0f * fAge, 1e-4f);
+    EXPECT_FLOAT_EQ(r->pVertices[12 + 7], 3.0f);
+    EXPECT_FLOAT_EQ(r->pVertices[12 + 8], 4.0f);
+  }
+}
+
+}  // namespace
