@@ -7,6 +7,7 @@
 
 #include "effector/FlashGenerators.h"
 #include "effector/GeneratorTestKit.h"
+#include "effector/KindCaseKit.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/LightGenerators.h"
@@ -16,78 +17,45 @@ namespace {
 using gentest::kFrame;
 using gentest::Owner;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kPi = 3.14159265f;
 
-class LightKinds : public gentest::KindTest {
+class LightKinds : public gentest::CaseKindTest<Owner> {
 protected:
   void TearDown() override {
     Effector::CMapLightSprightSet::Get().Clear();
     Effector::SetConeObjectHooks({});
     gentest::KindTest::TearDown();
   }
-  // One frame: the update and the render slots that prepare the records.
-  void Frame() {
-    W().Update(kFrame);
-    RenderSlots();
-  }
-  template <class R>
-  const R* Record() {
-    return Gen() ? static_cast<const R*>(Gen()->m_pDrawRecord) : nullptr;
-  }
-  void Reset() {
-    W().ClearAll(false);
-    W().Update(kFrame);
-    Effector::CBFX::Get().Reset();
-  }
-  Owner m_owner;
 };
 
 // A definition with a zero, negative or non-finite interval, count, period or lifetime builds no
 // generator; the kinds' valid definitions do.
 TEST_F(LightKinds, DefinitionsWithoutAPositiveTimeOrCountAreNotBuilt) {
-  struct Case {
-    uint8_t nKind;
-    uint32_t nAt;  // the field under test
-    bool bInt;
-  } kFields[] = {
-      {3, Effector::flaredef::kInterval, false},  {3, Effector::flaredef::kLifetime, false},
-      {3, Effector::flaredef::kCount, true},      {13, Effector::flashdef::kInterval, false},
-      {13, Effector::flashdef::kDuration, false}, {13, Effector::flashdef::kLifetime, false},
-      {9, Effector::spritedef::kLifetime, false}, {24, Effector::fireworkdef::kInterval, false},
-      {24, Effector::fireworkdef::kDuration, false}, {24, Effector::fireworkdef::kLifetime, false},
-      {14, Effector::searchdef::kPeriod, false},  {28, Effector::pointdef::kLinger, false},
-      {21, Effector::blurdef::kLinger, false},
+  using namespace Effector;
+  const std::vector<gentest::GuardedField> kFields = {
+      {3, flaredef::kInterval, false},  {3, flaredef::kLifetime, false},
+      {3, flaredef::kCount, true},      {13, flashdef::kInterval, false},
+      {13, flashdef::kDuration, false}, {13, flashdef::kLifetime, false},
+      {9, spritedef::kLifetime, false}, {24, fireworkdef::kInterval, false},
+      {24, fireworkdef::kDuration, false}, {24, fireworkdef::kLifetime, false},
+      {14, searchdef::kPeriod, false},  {28, pointdef::kLinger, false},
+      {21, blurdef::kLinger, false},
   };
-  for (const Case& c : kFields) {
-    for (float v : {1.0f, 0.0f, -1.0f, kNaN, std::numeric_limits<float>::infinity()}) {
-      if (c.bInt && !std::isfinite(v)) continue;
-      SCOPED_TRACE(testing::Message() << int(c.nKind) << " @" << c.nAt << " = " << v);
-      Load(c.nKind);
-      // Valid values everywhere first.
-      using namespace Effector;
-      PutF(flaredef::kInterval, 0.1f);
-      PutF(flaredef::kLifetime, 1.0f);
-      Put32(flaredef::kCount, 5);
-      PutF(flashdef::kInterval, 0.1f);
-      PutF(flashdef::kDuration, 1.0f);
-      PutF(flashdef::kLifetime, 1.0f);
-      PutF(fireworkdef::kInterval, 0.1f);
-      PutF(fireworkdef::kDuration, 1.0f);
-      PutF(fireworkdef::kLifetime, 1.0f);
-      Put32(fireworkdef::kRepeat, 1);
-      PutF(searchdef::kPeriod, 1.0f);
-      PutF(pointdef::kLinger, 1.0f);
-      PutF(blurdef::kLinger, 1.0f);
-      if (c.bInt)
-        Put32(c.nAt, static_cast<uint32_t>(static_cast<int32_t>(v)));
-      else
-        PutF(c.nAt, v);
-      Commit();
-      EXPECT_EQ(Start(&m_owner), v == 1.0f);
-      Reset();
-    }
-  }
+  ExpectOnlyPositiveFieldsBuild(kFields, [this] {
+    PutF(flaredef::kInterval, 0.1f);
+    PutF(flaredef::kLifetime, 1.0f);
+    Put32(flaredef::kCount, 5);
+    PutF(flashdef::kInterval, 0.1f);
+    PutF(flashdef::kDuration, 1.0f);
+    PutF(flashdef::kLifetime, 1.0f);
+    PutF(fireworkdef::kInterval, 0.1f);
+    PutF(fireworkdef::kDuration, 1.0f);
+    PutF(fireworkdef::kLifetime, 1.0f);
+    Put32(fireworkdef::kRepeat, 1);
+    PutF(searchdef::kPeriod, 1.0f);
+    PutF(pointdef::kLinger, 1.0f);
+    PutF(blurdef::kLinger, 1.0f);
+  });
 }
 
 // One plane turns by pi/2 from the particle's roll; three planes by 0, pi/2 and pi. The ring

@@ -8,20 +8,20 @@
 
 #include "effector/GeneratorTestKit.h"
 #include "effector/ImpactGenerators.h"
+#include "effector/KindCaseKit.h"
 
 namespace {
 
 using gentest::kFrame;
 using gentest::Owner;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct WeaponOwner : Owner {
   int32_t nClass = 0;
   zylib::Vector4 normal{1, 0, 0, 0};
 };
 
-class ImpactKinds : public gentest::KindTest {
+class ImpactKinds : public gentest::CaseKindTest<WeaponOwner> {
 protected:
   void SetUp() override {
     gentest::KindTest::SetUp();
@@ -37,15 +37,6 @@ protected:
     Effector::SetDebrisSink({});
     gentest::KindTest::TearDown();
   }
-  void Frame() {
-    W().Update(kFrame);
-    RenderSlots();
-  }
-  void Reset() {
-    W().ClearAll(false);
-    W().Update(kFrame);
-    Effector::CBFX::Get().Reset();
-  }
   void ValidImpactSmoke() {
     using namespace Effector::impactdef;
     PutF(kInterval, 0.1f);
@@ -55,42 +46,25 @@ protected:
     FlatCurve(kSize);
     PutF(kSizeScale, 2.0f);
   }
-  WeaponOwner m_owner;
 };
 
 TEST_F(ImpactKinds, DefinitionsWithoutAPositiveTimeOrCountAreNotBuilt) {
   using namespace Effector;
-  struct Case {
-    uint8_t nKind;
-    uint32_t nAt;
-    bool bInt;
-  } kFields[] = {
+  const std::vector<gentest::GuardedField> kFields = {
       {4, impactdef::kInterval, false}, {4, impactdef::kDuration, false}, {4, impactdef::kLifetime, false},
       {5, sanddef::kDuration, false},   {19, boarddef::kPeriod, false},   {20, heatdef::kLifetime, false},
       {20, heatdef::kCount, true},      {41, debrisdef::kLength, false},  {41, debrisdef::kPieces, true},
   };
-  for (const Case& c : kFields) {
-    for (float v : {1.0f, 0.0f, -1.0f, kNaN, std::numeric_limits<float>::infinity()}) {
-      if (c.bInt && !std::isfinite(v)) continue;
-      SCOPED_TRACE(testing::Message() << int(c.nKind) << " @" << c.nAt << " = " << v);
-      Load(c.nKind);
-      ValidImpactSmoke();
-      PutF(impactdef::kDuration, 2.0f);
-      PutF(sanddef::kDuration, 1.0f);
-      PutF(boarddef::kPeriod, 1.0f);
-      PutF(heatdef::kLifetime, 1.0f);
-      Put32(heatdef::kCount, 4);
-      PutF(debrisdef::kLength, 1.0f);
-      Put32(debrisdef::kPieces, 3);
-      if (c.bInt)
-        Put32(c.nAt, static_cast<uint32_t>(static_cast<int32_t>(v)));
-      else
-        PutF(c.nAt, v);
-      Commit();
-      EXPECT_EQ(Start(&m_owner), v == 1.0f);
-      Reset();
-    }
-  }
+  ExpectOnlyPositiveFieldsBuild(kFields, [this] {
+    ValidImpactSmoke();
+    PutF(impactdef::kDuration, 2.0f);
+    PutF(sanddef::kDuration, 1.0f);
+    PutF(boarddef::kPeriod, 1.0f);
+    PutF(heatdef::kLifetime, 1.0f);
+    Put32(heatdef::kCount, 4);
+    PutF(debrisdef::kLength, 1.0f);
+    Put32(debrisdef::kPieces, 3);
+  });
 }
 
 // The surface normal orients the puffs only on a weapon effect object of arms class 1 or 3.
