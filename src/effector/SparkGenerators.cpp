@@ -38,9 +38,30 @@ void StoreRows(const zylib::Vector4& a, const zylib::Vector4& b, const zylib::Ve
   }
 }
 
-// The rotation turning (0, 1, 0) onto the direction; identity when the two are parallel.
+// The rotation turning (0, 1, 0) onto the unit direction as rows (row 1 becomes the direction);
+// identity when the two are parallel.
 void UpToDirectionRows(const zylib::Vector4& d, zylib::Vector4* r0, zylib::Vector4* r1, zylib::Vector4* r2) {
-  DownToDirectionRows({-d.x, -d.y, -d.z, 0.0f}, r0, r1, r2);
+  // R = I + K + K^2 / (1 + c) with K the cross matrix of up x d = (dz, 0, -dx) and c = dy.
+  const float vx = d.z, vz = -d.x, c = d.y;
+  if ((vx == 0.0f && vz == 0.0f) || !(1.0f + c > 0.0f)) {
+    *r0 = {1, 0, 0, 0};
+    *r1 = {0, 1, 0, 0};
+    *r2 = {0, 0, 1, 0};
+    return;
+  }
+  const float K[3][3] = {{0.0f, -vz, 0.0f}, {vz, 0.0f, -vx}, {0.0f, vx, 0.0f}};
+  const float k = 1.0f / (1.0f + c);
+  float R[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      float kk = 0.0f;
+      for (int m = 0; m < 3; ++m) kk += K[i][m] * K[m][j];
+      R[i][j] = (i == j ? 1.0f : 0.0f) + K[i][j] + kk * k;
+    }
+  // Rows of the row-vector form are the columns of R.
+  *r0 = {R[0][0], R[1][0], R[2][0], 0.0f};
+  *r1 = {R[0][1], R[1][1], R[2][1], 0.0f};
+  *r2 = {R[0][2], R[1][2], R[2][2], 0.0f};
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ void InstallEffectHooks() {
   Effector::SetViewModeHooks(v);
   Effector::CWorker::SetDistanceScaleSource(&DistanceScale);
   Effector::SetObjectSerialSource(&ObjectSerial);
+  InstallGeneratorWorldHooks();
 }
 
 void RemoveEffectHooks() {
@@ -92,4 +93,5 @@ void RemoveEffectHooks() {
   Effector::SetViewModeHooks({});
   Effector::CWorker::SetDistanceScaleSource(nullptr);
   Effector::SetObjectSerialSource(nullptr);
+  RemoveGeneratorWorldHooks();
 }
