@@ -47,6 +47,17 @@ void CDecalSystem::Reset() {
   m_fTime = 0.0f;
 }
 
+void CDecalSystem::Forget(const uint8_t* pBlock, size_t nSize) {
+  if (!pBlock) return;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(pBlock);
+  for (SSlot& s : m_aSlots)
+    if (s.pDefinition && reinterpret_cast<uintptr_t>(s.pDefinition) - a < nSize) {
+      s.pDefinition = nullptr;
+      s.nCount = 0;
+      s.bWrapped = 0;
+    }
+}
+
 const float* CDecalSystem::GetMark(int32_t nSlot, int32_t nMark) const {
   CRecordBuffer* pBuffer = CLibrary::GetRecordBuffer();
   if (nSlot < 0 || nSlot >= kSlots || nMark < 0 || nMark >= kMarks || !pBuffer || !m_aSlots[nSlot].pMarks)

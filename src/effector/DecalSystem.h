@@ -2,6 +2,7 @@
 // of 100 marks in the record buffer, drawn every frame as instanced quads by the "Decal" callback.
 // The generator factory hands it the decal definitions whose node is not fixed to the camera.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace Effector {
@@ -45,6 +46,8 @@ public:
   // Every slot free and the time 0.
   void Reset();
   void Advance(float dt) { m_fTime += dt; }
+  // Frees the slots whose definition lies in the block (a definition file that goes).
+  void Forget(const uint8_t* pBlock, size_t nSize);
   // A type-30 definition away from the camera: a mark of the weapon the node follows.
   void AddDecal(const SGeneratorRequest& request);
   // One "Decal" draw in layer 1 for each slot with marks, for the current frame half.

@@ -163,3 +163,29 @@ TEST_F(DecalSystem, AnEleventhDefinitionMakesNoMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A definition file that goes takes its decal slots with it; other slots keep their marks.
+TEST_F(DecalSystem, SlotsOfAnUnloadedFileAreFreed) {
+  Commit();
+  const WorldOwner w = Weapon();
+  Hit(&w);
+  std::vector<uint8_t> other = m_block;
+  ASSERT_TRUE(Effector::CBFX::Get().Load(other.data(), other.size(), 2));
+  Effector::EffectRequest r;
+  r.pDefinition = Effector::CBFX::Get().GetEntry(2 * Effector::kSlotSpan);
+  r.pObject = &w;
+  EXPECT_FALSE(W().StartEffect(r));
+  ASSERT_NE(D().GetSlot(1).pDefinition, nullptr);
+  EXPECT_NE(D().GetSlot(1).pDefinition, D().GetSlot(0).pDefinition);
+  ASSERT_TRUE(Effector::CBFX::Get().Unload(2));
+  EXPECT_EQ(D().GetSlot(1).pDefinition, nullptr);
+  EXPECT_EQ(Marks(1), 0);
+  EXPECT_EQ(D().GetSlot(0).pDefinition, Def());
+  EXPECT_EQ(Marks(0), 1);
+  Effector::CBFX::Get().Reset();
+  EXPECT_EQ(D().GetSlot(0).pDefinition, nullptr);
+}
+
+}  // namespace
