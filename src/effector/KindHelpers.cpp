@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "effector/EffectGeometry.h"
 #include "effector/EffectRandom.h"
+#include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector::kindhelp {
 
@@ -24,6 +26,12 @@ int32_t ClampedCount(float f, int32_t nMax) {
   if (!(f > 0.0f)) return 0;
   if (!(f < static_cast<float>(nMax))) return nMax;
   return static_cast<int32_t>(f);
+}
+
+void SetAtlasRectConstant(const uint8_t* d, uint32_t nRegister) {
+  float afRect[4];
+  GetAtlasRectA(d + 32, d, afRect);
+  VirtualGPU::SetVertexShaderConstants(nRegister, 4, afRect);
 }
 
 }  // namespace Effector::kindhelp

@@ -27,5 +27,7 @@ void AnimationVector(const uint8_t* d, uint32_t nBlock, float fTime, float* pOut
 int32_t ClampedCount(float f, int32_t nMax);
 // An entry's int count clamped to 0..nMax.
 inline int32_t ClampedInt(int32_t n, int32_t nMax) { return n < 0 ? 0 : n > nMax ? nMax : n; }
+// The atlas rectangle of the texture block at byte 32 into the vertex register.
+void SetAtlasRectConstant(const uint8_t* d, uint32_t nRegister);
 
 }  // namespace Effector::kindhelp

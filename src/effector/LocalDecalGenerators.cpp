@@ -72,9 +72,7 @@ void CGeneratorLocalDecal::Draw(void* pRecord) {
   VirtualGPU::SetShaderVariant(77, 0);
   VirtualGPU::SetVertexShaderConstants(32, 4, r->afTiles);
   VirtualGPU::SetVertexShaderConstants(33, 8, r->afAnimation);
-  float afRect[4];
-  GetAtlasRectA(d + 32, d, afRect);
-  VirtualGPU::SetVertexShaderConstants(35, 4, afRect);
+  SetAtlasRectConstant(d, 35);
   VirtualGPU::SetVertexShaderConstants(36, 12, r->afPosition);
   SetAtlasShaderParams(ReadTextureAnimation(d + 44), 41);
   BindStaticGeometry(0, 0);
@@ -140,9 +138,7 @@ void CGeneratorLongBoard::Draw(void* pRecord) {
   UseDeclaration(32);
   VirtualGPU::SetVertexShaderConstants(32, 8, r->afColour);
   VirtualGPU::SetVertexShaderConstants(35, 12, r->afSize);
-  float afRect[4];
-  GetAtlasRectA(d + 32, d, afRect);
-  VirtualGPU::SetVertexShaderConstants(38, 4, afRect);
+  SetAtlasRectConstant(d, 38);
   BindStaticGeometry(0, 0);
   DrawIndexedEffect(d, 1, 3, 6);
   EndDeclaration(32);

@@ -304,9 +304,7 @@ void CGeneratorSphere::Draw(void* pRecord) {
   VirtualGPU::SetVertexShaderConstants(35, 4, r->afSpin);
   VirtualGPU::SetVertexShaderConstants(37, 4, r->afTiles);
   VirtualGPU::SetVertexShaderConstants(38, 4, r->afAnimation);
-  float afRect[4];
-  GetAtlasRectA(d + 32, d, afRect);
-  VirtualGPU::SetVertexShaderConstants(39, 4, afRect);
+  SetAtlasRectConstant(d, 39);
   SetAtlasShaderParams(ReadTextureAnimation(d + 32), 41);
   VirtualGPU::SetCullMode(0);
   // The band: 13 rings of 16 quads.

@@ -287,9 +287,7 @@ void CGeneratorThunder::Draw(void* pRecord) {
   UseDeclaration(8);
   VirtualGPU::SetShaderVariant(82, d[2] == 0 ? 1 : 0);
   VirtualGPU::SetVertexShaderConstants(34, 8, r->afColour);
-  float afRect[4];
-  GetAtlasRectA(d + 32, d, afRect);
-  VirtualGPU::SetVertexShaderConstants(36, 4, afRect);
+  SetAtlasRectConstant(d, 36);
   BindStaticGeometry(0, 0);
   if (CGeometryStream* s = CLibrary::GetGeometryStream())
     for (uint32_t k = 11; k <= 13; ++k) s->Bind(k, r->pVertices, 48);

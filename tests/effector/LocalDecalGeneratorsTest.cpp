@@ -130,7 +130,9 @@ TEST(GeneratorSlot, TheLargestLayoutSizesTheSlot) {
   using Effector::CGeneratorMemorySize;
   EXPECT_EQ(Effector::CGeneratorHeap::kBlockSize, (sizeof(CGeneratorMemorySize) + 15) & ~size_t{15});
   EXPECT_EQ(sizeof(CGeneratorMemorySize) - sizeof(Effector::CGenerator) >= CGeneratorMemorySize::kReserveBytes, true);
-  if (sizeof(void*) == 4) EXPECT_EQ(Effector::CGeneratorHeap::kBlockSize, 384u);
+  if (sizeof(void*) == 4) {
+    EXPECT_EQ(Effector::CGeneratorHeap::kBlockSize, 384u);
+  }
   const size_t kKinds[] = {sizeof(Effector::CGeneratorSpark),       sizeof(Effector::CGeneratorSphere),
                            sizeof(Effector::CGeneratorTrack),       sizeof(Effector::CGeneratorLivelyBullet),
                            sizeof(Effector::CGeneratorLocalDecal),  sizeof(Effector::CGeneratorLongBoard),
