@@ -52,5 +52,8 @@ void RegisterGunfireGenerators();
 void RegisterFlashGenerators();
 void RegisterImpactGenerators();
 void RegisterLightGenerators();
+void RegisterSparkGenerators();
+void RegisterLocalDecalGenerators();
+void RegisterWeatherGenerators();
 
 }  // namespace Effector

@@ -37,16 +37,9 @@ protected:
     W().DrawLayer(nLayer, 0);
     QxDrawEndScene();
     Flush();
-    std::vector<std::string> out;
-    bool bIn = false;
-    for (const std::string& c : d3d9sim::Calls()) {
-      if (c == "D3DPERF_BeginEvent 0xFF000000 " + name) bIn = true;
-      if (bIn && c.rfind("SetRenderState", 0) != 0 && c.rfind("SetTexture", 0) != 0 &&
-          c.rfind("SetSampler", 0) != 0)
-        out.push_back(c);
-      if (c == "D3DPERF_EndEvent") bIn = false;
-    }
-    return out;
+    return effectortest::EventCalls(name, [](const std::string& c) {
+      return c.rfind("SetRenderState", 0) != 0 && c.rfind("SetTexture", 0) != 0 && c.rfind("SetSampler", 0) != 0;
+    });
   }
   VirtualGPU::CLayeredDrawCallBackX360* m_pLayers = nullptr;
 };

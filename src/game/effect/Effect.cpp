@@ -11,6 +11,7 @@
 #include "core/ProgramHeap.h"
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
+#include "effector/DecalSystem.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -514,6 +515,7 @@ void CEffect::EndFrame() {
 
 void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
+  if (Effector::CDecalSystem* pDecals = Effector::CLibrary::GetDecalSystem()) pDecals->Reset();
   ClearDamageFrames();
   GetWorker().ReleaseAll(bKeepHeld);
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);

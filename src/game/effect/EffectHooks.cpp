@@ -88,6 +88,7 @@ void InstallEffectHooks() {
   Effector::CWorker::SetDistanceScaleSource(&DistanceScale);
   Effector::SetObjectSerialSource(&ObjectSerial);
   InstallGeneratorObjectHooks();
+  InstallGeneratorWorldHooks();
 }
 
 void RemoveEffectHooks() {
@@ -96,4 +97,5 @@ void RemoveEffectHooks() {
   Effector::CWorker::SetDistanceScaleSource(nullptr);
   Effector::SetObjectSerialSource(nullptr);
   RemoveGeneratorObjectHooks();
+  RemoveGeneratorWorldHooks();
 }
