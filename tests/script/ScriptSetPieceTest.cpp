@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/NameHash.h"
+#include "file/resource/Resource.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/hud/Hud.h"
@@ -366,6 +367,70 @@ TEST_F(ScriptSetPieceTest, RadioTalkers) {
   EXPECT_NE(Fail("Radio.NotifyRadioStop('a', 1)").find("error in function 'NotifyRadioStop'."), std::string::npos);
   EXPECT_NE(Fail("Radio.ClearPlayerTalkerName(1)").find("error in function 'ClearPlayerTalkerName'."),
             std::string::npos);
+}
+
+TEST_F(ScriptSetPieceTest, RadioArgumentsAreCheckedBeforeTheManagerIsCalled) {
+  Run("assert(Radio.TALKER_BELONG_FRIEND == 0 and Radio.TALKER_BELONG_ENEMY == 1)");
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  radio.m_auPlayerTalker[0] = 7;
+  radio.m_nShiftedIndex = 4;
+  const int32_t nClears = radio.m_nClearRequests, nStops = radio.m_nStopRequests;
+  struct Case {
+    const char* pszChunk;
+    const char* pszName;
+  };
+  const Case cases[] = {
+      {"Radio.SetPlayerTalkerName({})", "SetPlayerTalkerName"},
+      {"Radio.SetPlayerTalkerName('a', 1)", "SetPlayerTalkerName"},
+      {"Radio.SetExtraTalkerName(true)", "SetExtraTalkerName"},
+      {"Radio.SetExtraTalkerName('a', 'b')", "SetExtraTalkerName"},
+      {"Radio.ClearPlayerTalkerName('a')", "ClearPlayerTalkerName"},
+      {"Radio.SetExtraTalkerBelong('a', 'x')", "SetExtraTalkerBelong"},
+      {"Radio.SetExtraTalkerBelong('a', 1, 2)", "SetExtraTalkerBelong"},
+      {"Radio.ShiftTalker('a', {})", "ShiftTalker"},
+      {"Radio.ShiftTalker('a', 2, 3)", "ShiftTalker"},
+      {"Radio.NotifyRadioStop(print)", "NotifyRadioStop"},
+      {"Radio.NotifyRadioStop('a', 'b')", "NotifyRadioStop"},
+      {"Radio.NotifyRadioClear({})", "NotifyRadioClear"},
+      {"Radio.NotifyRadioClear('a', 1)", "NotifyRadioClear"},
+      {"FlightPath.AbortAsm(nil, 1)", "AbortAsm"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = Fail(c.pszChunk);
+    EXPECT_NE(text.find(std::string("error in function '") + c.pszName + "'."), std::string::npos) << c.pszChunk;
+    EXPECT_EQ(text.find("#f"), std::string::npos) << text;
+  }
+  EXPECT_EQ(radio.m_auPlayerTalker[0], 7u);
+  EXPECT_EQ(radio.m_uExtraTalkerCount, 0);
+  EXPECT_EQ(radio.m_nShiftedIndex, 4);
+  EXPECT_EQ(radio.m_nClearRequests, nClears);
+  EXPECT_EQ(radio.m_nStopRequests, nStops);
+  // Names are hashed and recorded in the resource name table.
+  Run("Radio.SetExtraTalkerName('wing_lead_7')");
+  EXPECT_EQ(radio.m_auExtraTalker[0], CalcCrc32("wing_lead_7"));
+  EXPECT_STREQ(FindResourceName(CalcCrc32("wing_lead_7")), "wing_lead_7");
+}
+
+TEST_F(ScriptSetPieceTest, FullTalkerTablesRefuseWithADebuggerLine) {
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  Run("for i = 1, 12 do Radio.SetExtraTalkerName('t' .. i) end");
+  testing::internal::CaptureStderr();
+  Run("Radio.SetExtraTalkerName('t13') Radio.SetExtraTalkerBelong('t1', Radio.TALKER_BELONG_ENEMY)");
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("extra talkers full, name refused in Radio.SetExtraTalkerName()"), std::string::npos) << said;
+  EXPECT_EQ(said.find("SetExtraTalkerBelong"), std::string::npos) << said;  // a known name is no refusal
+  EXPECT_EQ(radio.m_uExtraTalkerCount, 12);
+  EXPECT_EQ(radio.m_auExtraBelong[0], 0);
+
+  COrv7PlayMode::Set(true, true, true);
+  Run("Radio.SetPlayerTalkerName('a') Radio.SetPlayerTalkerName('b') Radio.SetPlayerTalkerName('c')");
+  testing::internal::CaptureStderr();
+  Run("Radio.SetPlayerTalkerName('a') Radio.SetPlayerTalkerName('d')");
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("player talkers full, name refused in Radio.SetPlayerTalkerName()"), std::string::npos) << said;
+  EXPECT_EQ(radio.m_uPlayerTalkerCount, 3);
+  EXPECT_EQ(radio.m_auPlayerTalker[0], CalcCrc32("a"));
+  EXPECT_EQ(radio.m_auPlayerTalker[2], CalcCrc32("c"));
 }
 
 TEST_F(ScriptSetPieceTest, AbortAsmNeedsTheManoeuvrePart) {
