@@ -38,12 +38,11 @@ void MuteSwitches(COrv7RadioManager& radio, const SRadioLine& line) {
   if (line.muteKind2 == 1 || line.muteKind2 == 2) radio.m_anKindMuted[2] = line.muteKind2 == 1;
 }
 
-// The stop modes: 1 always, 2 offline, 3 online, 4 in online co-op. No player runs, so ending
-// the conversations leaves only the queue to empty.
+// The stop modes: 1 always, 2 offline, 3 online, 4 in online co-op.
 void StopByMode(COrv7RadioManager& radio, uint8_t uMode) {
   const bool bOnline = COrv7PlayMode::IsOnline();
   if (uMode == 1 || (uMode == 2 && !bOnline) || (uMode == 3 && bOnline) || (uMode == 4 && COrv7PlayMode::IsOnlineCoop()))
-    radio.ClearQueue();
+    radio.EndConversationsAndClear();
 }
 
 void StartStatus(COrv7RadioManager& radio, const SRadioLine& line, const SRadioLineState& state) {
@@ -119,7 +118,7 @@ bool RadioLineCommit(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const S
   StopByMode(radio, line.stopMode);
   if (line.important != 0 && !(COrv7PlayMode::IsOnlineCoop() && line.important == 2 && line.kind != 0)) {
     MuteAll(radio, true);
-    radio.ClearQueue();
+    radio.EndOwnLinesAndClear();
   }
   MuteSwitches(radio, line);
   state.commitTime = radio.GetClock();
@@ -131,7 +130,7 @@ void RadioLineOnForced(COrv7RadioManager& radio, const SRadioLine& line, SRadioL
   StopByMode(radio, line.stopMode);
   if (line.important != 0) {
     MuteAll(radio, true);
-    radio.ClearQueue();
+    radio.EndOwnLinesAndClear();
   }
   MuteSwitches(radio, line);
   StartStatus(radio, line, state);
