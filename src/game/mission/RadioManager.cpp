@@ -174,7 +174,7 @@ bool COrv7RadioManager::ScanLine(COrv7RadioScriptSet& set, uint32_t uLine) {
   if (pLine == nullptr || pState == nullptr) return true;
   if (!RadioLineTimingGate(*this, set, *pLine, *pState)) return true;
   pState->requestMode = 0;
-  COrv7RadioCondition ctx(this, nullptr, &set);
+  COrv7RadioCondition ctx(this, &m_containers[set.SetIndex() < kSets ? set.SetIndex() : 0], &set);
   if (!ctx.Evaluate(*pLine, *pState, TalkerTable())) {
     RadioLineOnDropped(set, *pLine, *pState);
     return true;
@@ -367,7 +367,7 @@ void COrv7RadioManager::ProcessQueue(float /*fDt*/) {
       }
       COrv7RadioScriptSet& set = m_sets[state.setNumber < kSets ? state.setNumber : 0];
       if (!line.IsNegatable()) {
-        COrv7RadioCondition ctx(this, nullptr, &set);
+        COrv7RadioCondition ctx(this, &m_containers[set.SetIndex() < kSets ? set.SetIndex() : 0], &set);
         if (!ctx.CheckExclusions(line, state, TalkerTable())) {
           RadioLineOnDropped(set, line, state);
           RemoveNode(pNode);

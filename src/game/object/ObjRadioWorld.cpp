@@ -104,4 +104,8 @@ uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {
   return p ? const_cast<COrv7Hud*>(p)->GetParameter().GetFlags() : 0;
 }
 
+void COrv7ObjRadioWorld::ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {
+  if (COrv7Hud* p = COrv7Hud::GetInstance()) p->ShowRadioSubtitle(uSpeakerText, uArgb, uLineText);
+}
+
 }  // namespace ORV
