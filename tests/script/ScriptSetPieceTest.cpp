@@ -22,6 +22,7 @@
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "game/mission/radio/RadioScriptWriter.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
@@ -431,6 +432,56 @@ TEST_F(ScriptSetPieceTest, FullTalkerTablesRefuseWithADebuggerLine) {
   EXPECT_EQ(radio.m_uPlayerTalkerCount, 3);
   EXPECT_EQ(radio.m_auPlayerTalker[0], CalcCrc32("a"));
   EXPECT_EQ(radio.m_auPlayerTalker[2], CalcCrc32("c"));
+}
+
+TEST_F(ScriptSetPieceTest, NotifyRadioStopAndClearReachThePlayers) {
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  auto line = [](uint16_t i, const char* pszName, const char* pszTalker, uint8_t kind) {
+    SRadioLine l;
+    l.index = i;
+    l.kind = kind;
+    l.chance = 100;
+    l.volume = 100;
+    l.maxPlays = 1;
+    l.maxWait = 3.4028235e38f;
+    l.missionMask = 0xFFFFFFFFu;
+    l.name = CalcCrc32(pszName);
+    l.talker = CalcCrc32(pszTalker);
+    SRadioCondition c;
+    c.op = 255;
+    l.conditions = {c};
+    return l;
+  };
+  SRadioScriptSource src;
+  src.lines = {line(0, "ms_hello", "wing", 0), line(1, "ms_copy", "tower", 1)};
+  const std::vector<uint8_t> blob = WriteRadioScriptSet(src);
+  ASSERT_TRUE(radio.LoadScriptSet(blob.data(), blob.size(), 1));
+  COrv7PlayMode::Set(false, true, false);  // versus: no channel waits for another
+  auto start = [&](uint32_t i) {
+    SRadioLineState& st = *radio.Set(1).State(i);
+    st.setNumber = 1;
+    return radio.TryPlay(*radio.Set(1).Line(i), st);
+  };
+  ASSERT_TRUE(start(0));
+  ASSERT_TRUE(start(1));
+  Run("Radio.NotifyRadioStop('wing')");
+  EXPECT_FALSE(radio.Player(0).IsBusy());
+  EXPECT_TRUE(radio.Player(1).IsBusy()) << "the tower's conversation goes on";
+  Run("Radio.NotifyRadioStop('ms_copy')");  // a line name is no talker
+  EXPECT_TRUE(radio.Player(1).IsBusy());
+  Run("Radio.NotifyRadioStop('tower')");
+  EXPECT_FALSE(radio.Player(1).IsBusy());
+
+  // A once-played line plays again after NotifyRadioClear.
+  radio.PlayLineByName(CalcCrc32("ms_hello"), 1);
+  EXPECT_EQ(radio.QueueCount(), 0) << "played once already";
+  Run("Radio.NotifyRadioClear('ms_hello')");
+  radio.PlayLineByName(CalcCrc32("ms_hello"), 1);
+  EXPECT_EQ(radio.QueueCount(), 1);
+  radio.ProcessQueue(1.0f / 60);
+  EXPECT_EQ(radio.Player(0).line, radio.Set(1).Line(0));
+  radio.ReleaseSets();
+  EXPECT_FALSE(radio.Player(0).IsBusy());
 }
 
 TEST_F(ScriptSetPieceTest, AbortAsmNeedsTheManoeuvrePart) {

@@ -419,6 +419,45 @@ void COrv7RadioManager::ReplayLine(int32_t nSet, int32_t nLine) {
   Submit(set, *pLine, state);
 }
 
+uint16_t COrv7RadioManager::FindOnlineMessageLine(uint8_t uKind, uint8_t uSlot) {
+  if (Online() == nullptr) return 0xFFFF;
+  m_uQueryKind = uKind;
+  m_uQuerySlot = uSlot;
+  m_uQueryResult = 0xFFFF;
+  ScanSet(2, false);
+  return m_uQueryResult;
+}
+
+void COrv7RadioManager::RequestOnlineMessage(uint8_t uSenderSlot, uint8_t uKind, uint16_t uLine) {
+  if (Online() == nullptr || uLine == 0xFFFF || uSenderSlot >= 16) return;
+  COrv7RadioScriptSet& set = m_sets[2];
+  const SRadioLine* pLine = set.Line(uLine);
+  SRadioLineState* pState = set.State(uLine);
+  if (pLine == nullptr || pState == nullptr) return;
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  if (w.MissionGroupId() != 2) {
+    SRadioObj sender, self;
+    if (!w.GetObj(w.MemberSlotObj(uSenderSlot), &sender) || !w.GetObj(w.PlayerId(), &self) ||
+        sender.team != self.team)
+      return;
+  }
+  m_uQueryKind = uKind;
+  m_uQuerySlot = uSenderSlot;
+  uint32_t uRow = 0, uColumn = 0;
+  if (COrv7PlayMode::IsOnline() && w.SlotTalker(uSenderSlot, &uRow, &uColumn)) {
+    SRadioTalkerEntry e;
+    if (m_talkers.Find(uRow, uColumn, pLine->talker, pLine->variantClass == 1 ? 1 : 0, e)) {
+      pState->talkerText = e.textKey;
+      pState->preCue = e.nameCallCue;
+    }
+    if (m_talkers.Find(uRow, uColumn, 0, 0, e)) pState->talkerTextAlt = e.textKey;
+  }
+  pState->setNumber = 2;
+  pState->senderSlot = uSenderSlot;
+  pState->requestMode = 1;
+  if (RadioLineCommit(*this, set, *pLine, *pState)) Enqueue(*pLine, *pState);
+}
+
 void COrv7RadioManager::ClearLineState(uint32_t uName) {
   ++m_nClearRequests;
   m_uLastCleared = uName;

@@ -97,6 +97,10 @@ public:
   void RequestLine(int32_t nSet, int32_t nLine, int32_t nSlot);
   // A line of the replay: forced into the queue.
   void ReplayLine(int32_t nSet, int32_t nLine);
+  // Online messages: the set-2 line of a message kind for a member slot (0xFFFF none), and a
+  // message received {sender slot, kind, set-2 line}, which queues that line.
+  uint16_t FindOnlineMessageLine(uint8_t uKind, uint8_t uSlot);
+  void RequestOnlineMessage(uint8_t uSenderSlot, uint8_t uKind, uint16_t uLine);
 
   static constexpr int32_t kPlayerTalkers = 3;
   static constexpr int32_t kExtraTalkers = 12;

@@ -8,6 +8,8 @@
 #include "audiokit/cuesheet.h"
 #include "audiokit/sim.h"
 #include "com/com.h"
+#include "fakes/MissionFlagListFake.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
@@ -48,6 +50,13 @@ struct SSubtitle {
 
 class CSubtitleWorld : public COrv7RadioWorld {
 public:
+  int32_t MissionGroupId() const override { return nGroup; }
+  bool SlotTalker(int32_t nSlot, uint32_t* pRow, uint32_t* pColumn) const override {
+    *pRow = 0;
+    *pColumn = static_cast<uint32_t>(nSlot == 3 ? 1 : 0);
+    return true;
+  }
+  int32_t nGroup = 0;
   void ShowSubtitle(uint32_t a, uint32_t b, uint32_t c) override { shown.push_back({a, b, c}); }
   bool ReplaySpeedChanged() const override { return bSpeedChanged; }
   std::vector<SSubtitle> shown;
@@ -421,4 +430,65 @@ TEST_F(RadioPlayersTest, AVoiceThatNeverEndsIsCutAfterTwelveSeconds) {
   EXPECT_EQ(main.phase, 6);
   Run(main, 3);
   EXPECT_FALSE(main.IsBusy());
+}
+
+TEST_F(RadioPlayersTest, AnOnlineMessageFindsItsLineTakesTheSendersTalkerAndPlays) {
+  COrv7PlayMode::Set(true, true, true);
+  m_world.nGroup = 2;  // no team check
+  SRadioLine message = Line(0);
+  message.kind = 5;
+  message.noiseMode = 0;
+  Load(2, {message});
+  // One talker row: column 1 names text 77 and name call 5.
+  std::vector<uint8_t> table(4 + COrv7RadioTalkerTable::kRowSize, 0);
+  table[0] = 2;
+  table[4 + 8] = 77;
+  table[4 + 8 + 4] = 5;
+  ASSERT_TRUE(m_radio.LoadTalkerTable(table.data(), table.size()));
+  EXPECT_EQ(m_radio.FindOnlineMessageLine(1, 3), 0xFFFF) << "no online container before the objects are bound";
+  m_radio.BindObjects();
+  EXPECT_EQ(m_radio.FindOnlineMessageLine(1, 3), 0);
+  m_radio.RequestOnlineMessage(3, 1, 0xFFFF);
+  m_radio.RequestOnlineMessage(3, 1, 9);
+  EXPECT_EQ(m_radio.QueueCount(), 0);
+  m_radio.RequestOnlineMessage(3, 1, 0);
+  ASSERT_EQ(m_radio.QueueCount(), 1);
+  const SRadioLineState& st = *m_radio.Set(2).State(0);
+  EXPECT_EQ(st.senderSlot, 3);
+  EXPECT_EQ(st.talkerText, 77);
+  EXPECT_EQ(st.talkerTextAlt, 77);
+  EXPECT_EQ(st.preCue, 5);
+  EXPECT_EQ(st.requestMode, 1);
+  m_radio.ProcessQueue(kFrame);
+  COrv7RadioPlayBase& main = m_radio.Player(0);
+  ASSERT_EQ(main.line, &L(0, 2));
+  main.Update(kFrame);
+  EXPECT_EQ(main.phase, 4) << "another member's message plays its noise";
+  main.Update(kFrame);
+  EXPECT_EQ(main.phase, 5) << "then the sender's name call";
+  main.Update(kFrame);
+  EXPECT_EQ(m_radio.m_auNameTextId[0], 77u);
+  EXPECT_EQ(m_radio.m_auNameTextId[1], 77u);
+}
+
+TEST_F(RadioPlayersTest, CommitAndEndSetTheLinesMissionFlags) {
+  MissionFlagListFake flags;
+  flags.Add(0x51).Add(0x52);
+  COrv7FlightMissionControl flight;
+  flight.m_missionFlag.Build(flags.Build(), 1);
+  flight.m_missionFlag.Reset();
+  COrv7FlightMissionControl::SetCurrent(&flight);
+  SRadioLine line = Line(0);
+  line.startFlagKey = 0x51;
+  line.startFlagValue = 3;
+  line.endFlagKey = 0x52;
+  line.endFlagValue = -2;
+  Load(1, {line});
+  m_radio.Update(kFrame);
+  EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x51), 3);
+  EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x52), 0);
+  for (int i = 0; i < 5; ++i) m_radio.Update(kFrame);
+  EXPECT_EQ(S(0).finished, 1);
+  EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x52), -2);
+  COrv7FlightMissionControl::SetCurrent(nullptr);
 }

@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "core/NameHash.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -43,6 +44,11 @@ void StopByMode(COrv7RadioManager& radio, uint8_t uMode) {
   const bool bOnline = COrv7PlayMode::IsOnline();
   if (uMode == 1 || (uMode == 2 && !bOnline) || (uMode == 3 && bOnline) || (uMode == 4 && COrv7PlayMode::IsOnlineCoop()))
     radio.EndConversationsAndClear();
+}
+
+// The mission flags of that name key take the value.
+void SetFlags(uint32_t uKey, int16_t nValue) {
+  if (COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent()) p->SetMissionFlag(uKey, nValue);
 }
 
 void StartStatus(COrv7RadioManager& radio, const SRadioLine& line, const SRadioLineState& state) {
@@ -121,6 +127,9 @@ bool RadioLineCommit(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const S
     radio.EndOwnLinesAndClear();
   }
   MuteSwitches(radio, line);
+  if (state.requestMode == 0 && line.startFlagKey != 0 && COrv7PlayMode::IsPilotMission())
+    SetFlags(line.startFlagKey, line.startFlagValue);
+  if (COrv7PlayMode::IsMissionRules()) state.phase = static_cast<uint8_t>(RadioMissionPhase());
   state.commitTime = radio.GetClock();
   return true;
 }
@@ -226,6 +235,9 @@ void RadioLineOnPlayed(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const
 
 void RadioLineOnEnd(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
                     SRadioLineState& state) {
+  if (state.requestMode == 0 && line.endFlagKey != 0 && COrv7PlayMode::IsPilotMission() &&
+      COrv7PlayMode::HasAuthority())
+    SetFlags(line.endFlagKey, line.endFlagValue);
   for (int32_t i = 0; i < 3; ++i)
     if (line.newChance[i] != 255) radio.m_auChancePercent[i] = line.newChance[i];
   if (!(COrv7PlayMode::IsOnlineCoop() && line.kind == 2)) {
