@@ -282,6 +282,17 @@ void COrv7RadioManager::StopAll() {
   ClearQueue();
 }
 
+void COrv7RadioManager::OnObjectivesStart() {
+  if (!COrv7PlayMode::IsOnline()) {
+    const int32_t n = MissionStateNumber();
+    if (n == 5 || n == 8) return;
+    const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+    SRadioObj o;
+    if (!w.GetObj(w.PlayerId(), &o) || o.IsDestroyed()) return;
+  }
+  for (int32_t k = 0; k < kKinds; ++k) m_anKindMuted[k] = k == 3 ? 1 : 0;
+}
+
 void COrv7RadioManager::EndConversationsAndClear() {
   for (COrv7RadioPlayBase* p : m_apPlayers) p->EndAfterLine();
   ClearQueue();

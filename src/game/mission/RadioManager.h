@@ -119,6 +119,9 @@ public:
   void StopTalker(uint32_t uName);
   // Every busy player stops; the queue is emptied.
   void StopAll();
+  // An objective starts: every kind but 3 is unmuted, online always, offline outside mission
+  // states 5 and 8 while the player lives.
+  void OnObjectivesStart();
   // Each busy player ends its conversation after the current line; then the queue is emptied.
   void EndConversationsAndClear();
   // Each player stops chaining the local talker's lines; then the queue is emptied.

@@ -56,7 +56,16 @@ public:
     *pColumn = static_cast<uint32_t>(nSlot == 3 ? 1 : 0);
     return true;
   }
+  int32_t PlayerId() const override { return 1; }
+  bool GetObj(int32_t nId, SRadioObj* pOut) const override {
+    if (nId != 1 || !bPlayer) return false;
+    pOut->id = 1;
+    pOut->lifeFlags = uPlayerLife;
+    return true;
+  }
   int32_t nGroup = 0;
+  bool bPlayer = false;
+  uint32_t uPlayerLife = 0;
   void ShowSubtitle(uint32_t a, uint32_t b, uint32_t c) override { shown.push_back({a, b, c}); }
   bool ReplaySpeedChanged() const override { return bSpeedChanged; }
   std::vector<SSubtitle> shown;
@@ -491,4 +500,25 @@ TEST_F(RadioPlayersTest, CommitAndEndSetTheLinesMissionFlags) {
   EXPECT_EQ(S(0).finished, 1);
   EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x52), -2);
   COrv7FlightMissionControl::SetCurrent(nullptr);
+}
+
+TEST_F(RadioPlayersTest, AnObjectiveStartUnmutesWhileThePlayerLives) {
+  struct Case {
+    bool online, player;
+    uint32_t life;
+    int32_t state;
+    bool unmuted;
+  };
+  const Case cases[] = {{false, true, 0, 2, true},       {false, false, 0, 2, false}, {false, true, 0x1, 2, false},
+                        {false, true, 0, 5, false},      {false, true, 0, 8, false},  {true, false, 0, 5, true}};
+  for (const Case& c : cases) {
+    COrv7PlayMode::Set(true, true, c.online);
+    m_world.bPlayer = c.player;
+    m_world.uPlayerLife = c.life;
+    m_mission.m_state.m_nPhase = c.state;
+    for (int32_t& k : m_radio.m_anKindMuted) k = 1;
+    m_radio.OnObjectivesStart();
+    EXPECT_EQ(m_radio.m_anKindMuted[0] == 0 && m_radio.m_anKindMuted[2] == 0, c.unmuted) << c.online << c.player << c.state;
+    EXPECT_EQ(m_radio.m_anKindMuted[3], 1);
+  }
 }
