@@ -9,12 +9,16 @@
 #include "game/mission/radio/RadioWorld.h"
 
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/radio/RadioLineGates.h"
 
 namespace {
 constexpr float kVoiceGuardSeconds = 10.0f;
 constexpr float kTagSeconds = 2.0f;
+
+// This machine's member is in the game (member game state 6).
+bool IsMemberInGame() { return COrv7MissionServices::Get().GetLocalMemberGameState() == 6; }
 
 int32_t MissionStateNumber() { return g_pMissionManager != nullptr ? g_pMissionManager->m_state.m_nPhase : 0; }
 }  // namespace
@@ -55,11 +59,13 @@ uint32_t COrv7RadioManager::RandomBelow(uint32_t n) {
 }
 
 bool COrv7RadioManager::IsSuspended() const {
+  if (COrv7PlayMode::IsOnlineCoop() && !IsMemberInGame()) return true;
   const int32_t n = MissionStateNumber();
   return n == 1 || (n >= 4 && n <= 8);
 }
 
 bool COrv7RadioManager::IsMuted() const {
+  if (COrv7PlayMode::IsOnlineCoop() && !IsMemberInGame()) return true;
   const int32_t n = MissionStateNumber();
   if (n == 4 || n == 6 || n == 8) return true;
   if (n == 5)

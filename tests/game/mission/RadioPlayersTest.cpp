@@ -11,6 +11,7 @@
 #include "fakes/MissionFlagListFake.h"
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/radio/RadioScriptWriter.h"
@@ -521,4 +522,22 @@ TEST_F(RadioPlayersTest, AnObjectiveStartUnmutesWhileThePlayerLives) {
     EXPECT_EQ(m_radio.m_anKindMuted[0] == 0 && m_radio.m_anKindMuted[2] == 0, c.unmuted) << c.online << c.player << c.state;
     EXPECT_EQ(m_radio.m_anKindMuted[3], 1);
   }
+}
+
+TEST_F(RadioPlayersTest, OnlineCoopRadioWaitsForTheMemberToBeInTheGame) {
+  struct CMember : COrv7MissionServices {
+    int32_t GetLocalMemberGameState() override { return nState; }
+    int32_t nState = 3;
+  } member;
+  COrv7MissionServices::SetInstance(&member);
+  COrv7PlayMode::Set(true, true, true);
+  EXPECT_TRUE(m_radio.IsSuspended());
+  EXPECT_TRUE(m_radio.IsMuted());
+  member.nState = 6;
+  EXPECT_FALSE(m_radio.IsSuspended());
+  EXPECT_FALSE(m_radio.IsMuted());
+  COrv7PlayMode::Set(true, true, false);
+  member.nState = 3;
+  EXPECT_FALSE(m_radio.IsSuspended()) << "offline the member state is not read";
+  COrv7MissionServices::SetInstance(nullptr);
 }
