@@ -165,7 +165,7 @@ void RadioLineOnDropped(COrv7RadioScriptSet& set, const SRadioLine& line, SRadio
 }
 
 uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
-                                SRadioLineState& /*state*/) {
+                                SRadioLineState& state) {
   std::vector<uint16_t>* pBag = set.Candidates(line.group);
   if (!IsGrouped(line) || pBag == nullptr) return SRadioLine::kNoLine;
   const uint32_t r = radio.RandomBelow(100);
@@ -196,7 +196,7 @@ uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& s
   }
   if (n == 0) return line.index;
   const uint16_t uChosen = auPick[radio.RandomBelow(n)];
-  set.State(uChosen);
+  if (SRadioLineState* p = set.State(uChosen)) p->setNumber = state.setNumber;
   return uChosen;
 }
 
@@ -210,6 +210,7 @@ void RadioLineOnPlayed(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const
   state.playing = 0;
   SRadioLineState* pOwn = line.kind == 1 ? set.State(line.index) : &state;
   if (pOwn != nullptr && pOwn != &state) {
+    pOwn->setNumber = state.setNumber;
     pOwn->phase = state.phase;
     pOwn->talkerText = state.talkerText;
     pOwn->preCue = state.preCue;
