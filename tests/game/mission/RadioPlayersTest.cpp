@@ -541,3 +541,24 @@ TEST_F(RadioPlayersTest, OnlineCoopRadioWaitsForTheMemberToBeInTheGame) {
   EXPECT_FALSE(m_radio.IsSuspended()) << "offline the member state is not read";
   COrv7MissionServices::SetInstance(nullptr);
 }
+
+TEST_F(RadioPlayersTest, AnUrgentLineOfAnotherSetReplacesMainsLineWhichCanPlayAgain) {
+  SRadioLine common = Line(0), urgent = Line(0);
+  urgent.queueMode = 3;
+  Load(0, {common});
+  Load(4, {urgent});
+  COrv7RadioPlayBase& main = m_radio.Player(0);
+  ASSERT_TRUE(main.Play(L(0, 0), S(0, 0)));
+  ASSERT_TRUE(main.Play(L(0, 4), S(0, 4)));
+  EXPECT_EQ(main.line, &L(0, 4));
+  EXPECT_EQ(main.firstLine, &L(0, 4));
+  EXPECT_EQ(S(0, 0).playing, 0) << "the replaced line is free to play again";
+  EXPECT_EQ(S(0, 0).finished, 0) << "without its effects";
+  // A set-1 line of queue mode 3 stops the current one first, with its effects.
+  SRadioLine own = Line(0);
+  own.queueMode = 3;
+  Load(1, {own});
+  ASSERT_TRUE(main.Play(L(0, 1), S(0, 1)));
+  EXPECT_EQ(S(0, 4).finished, 1);
+  EXPECT_EQ(main.firstLine, &L(0, 1));
+}

@@ -395,7 +395,14 @@ void COrv7RadioPlayBase::Yield() {
 bool COrv7RadioPlayMain::Play(const SRadioLine& newLine, SRadioLineState& newState) {
   if (IsBusy()) {
     if (newLine.queueMode != 3) return false;
-    if (newState.setNumber == 1) Stop();
+    if (newState.setNumber == 1) {
+      Stop();
+    } else if (state != nullptr && state != &newState) {
+      // Replaced without its effects; it must not stay marked playing, or it never plays again.
+      state->playing = 0;
+      state->playerKind = COrv7RadioManager::kNoNode;
+      firstLine = nullptr;  // the new line heads its own conversation
+    }
   }
   return PlayBase(newLine, newState);
 }
