@@ -54,10 +54,14 @@ void StartOrRelease(COrv7SoundHandle& h) {
 bool IsTwoLetters(const char* psz, const char* pszCode) { return psz[0] == pszCode[0] && psz[1] == pszCode[1]; }
 }  // namespace
 
-COrv7RadioPlayBase::~COrv7RadioPlayBase() {
+// The handles were let go when the player went idle; one left may name a voice of a sound
+// manager that is gone, so it is not touched here.
+COrv7RadioPlayBase::~COrv7RadioPlayBase() = default;
+
+void COrv7RadioPlayBase::ReleaseHandles() {
   voice.Release();
   waitCue.Release();
-  noise.Release();
+  noise.Release();  // a noise plays out
   preCue.Release();
 }
 
@@ -312,14 +316,11 @@ void COrv7RadioPlayBase::Finish() {
     return;
   }
   if (pSet != nullptr) RadioLineOnEnd(m_radio, *pSet, doneLine, done);
-  foreground = 0;
-  phase = prevPhase = 0;
-  firstLine = line = nullptr;
-  state = nullptr;
-  volume = std::min(volume, kYieldVolume);
+  Clear();
 }
 
 void COrv7RadioPlayBase::Clear() {
+  ReleaseHandles();
   foreground = 0;
   volume = std::min(volume, kYieldVolume);
   phase = prevPhase = 0;

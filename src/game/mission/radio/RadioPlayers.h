@@ -75,7 +75,9 @@ private:
   int32_t NoiseMode() const;
   void ApplyVolume(COrv7SoundHandle& h) const;
   void ShowSubtitle();
+  // Idle: the handles let go, the line and state forgotten.
   void Clear();
+  void ReleaseHandles();
 
   COrv7RadioManager& m_radio;
   static constexpr int32_t kMaxChain = 64;
