@@ -2,6 +2,8 @@
 // the real game resource loader reading the demo packages, with campaign mission 1 set.
 #include <gtest/gtest.h>
 
+#include "game/mission/RadioManager.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,6 +257,12 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   EXPECT_TRUE(pSound->GetInput().bHasPlayer);
   EXPECT_FLOAT_EQ(pSound->GetInput().position.y, 3000.0f);
   EXPECT_FLOAT_EQ(pSound->GetInput().fThrottle, pPlane->m_engine.m_netThrottle);
+  // The demo radio's opening line (item 21, line 0) was scanned, queued, played and ended.
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  ASSERT_TRUE(radio.Set(1).IsLoaded());
+  EXPECT_EQ(radio.Set(1).State(0)->playCount, 1);
+  EXPECT_EQ(radio.Set(1).State(0)->finished, 1) << "its sounds are not in the demo banks: the line ran through";
+  EXPECT_EQ(radio.Set(1).State(0)->playing, 0);
 
   COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
   EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));
