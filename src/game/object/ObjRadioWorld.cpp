@@ -1,5 +1,7 @@
 #include "game/object/ObjRadioWorld.h"
 
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsManager.h"
 #include "game/flight/ObjDfm.h"
 #include "game/hud/Hud.h"
 #include "game/object/ObjBase.h"
@@ -102,6 +104,14 @@ bool COrv7ObjRadioWorld::UnitPosition(int32_t n, float* pXyz) const {
 uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {
   const COrv7Hud* p = COrv7Hud::GetInstance();
   return p ? const_cast<COrv7Hud*>(p)->GetParameter().GetFlags() : 0;
+}
+
+bool COrv7ObjRadioWorld::HasTrackedWeaponType(uint32_t uType) const {
+  const COrv7ArmsManager* p = COrv7ArmsManager::GetInstance();
+  if (!p) return false;
+  for (int32_t i = 0; i < p->GetTrackedCount(); ++i)
+    if (const COrv7Arms* a = p->GetTrackedArmsAt(i); a && a->GetType() == uType) return true;
+  return false;
 }
 
 void COrv7ObjRadioWorld::ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {

@@ -24,6 +24,7 @@ public:
   bool UnitPosition(int32_t nUnit, float* pXyz) const override;
   // The HUD's display flags (0 without a HUD).
   uint32_t HudDisplayFlags() const override;
+  bool HasTrackedWeaponType(uint32_t uType) const override;
   // The HUD keeps the subtitle for its frame.
   void ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) override;
 };

@@ -28,6 +28,12 @@ struct RadioFixtureWorld : COrv7RadioWorld {
   float ground = 0.0f;
   std::map<uint32_t, int32_t> armsClass;
   std::map<uint32_t, bool> armsLive;
+  std::vector<uint32_t> trackedTypes;
+  bool HasTrackedWeaponType(uint32_t u) const override {
+    for (uint32_t t : trackedTypes)
+      if (t == u) return true;
+    return false;
+  }
 
   // A live active object at a position.
   SRadioObj& Add(int32_t id, float x = 0, float y = 0, float z = 0) {

@@ -94,6 +94,8 @@ public:
   virtual int32_t AsmPathAllFlagged(uint32_t /*uPath*/) const { return -1; }
   // The mission information's group id.
   virtual int32_t MissionGroupId() const { return 0; }
+  // The arms manager's tracked weapons hold one of that weapon type.
+  virtual bool HasTrackedWeaponType(uint32_t /*uType*/) const { return false; }
   // The replay is shown at a changed speed (a speed input held with the clock scaled).
   virtual bool ReplaySpeedChanged() const { return false; }
   // A radio subtitle this frame: the speaker's text in its colour (ARGB) and the line's text.
