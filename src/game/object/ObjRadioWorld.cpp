@@ -1,5 +1,7 @@
 #include "game/object/ObjRadioWorld.h"
 
+#include "game/ai/path/AsmPath.h"
+#include "game/ai/path/FlightPathDataBase.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/flight/ObjDfm.h"
@@ -112,6 +114,13 @@ bool COrv7ObjRadioWorld::HasTrackedWeaponType(uint32_t uType) const {
   for (int32_t i = 0; i < p->GetTrackedCount(); ++i)
     if (const COrv7Arms* a = p->GetTrackedArmsAt(i); a && a->GetType() == uType) return true;
   return false;
+}
+
+int32_t COrv7ObjRadioWorld::AsmPathAllFlagged(uint32_t uPath) const {
+  const COrv7FlightPathDataBase* pBase = COrv7FlightPathDataBase::GetInstance();
+  const COrv7AsmPath* pPath = pBase ? pBase->FindAsmPath(static_cast<int32_t>(uPath)) : nullptr;
+  if (!pPath) return -1;
+  return pPath->IsAllFlagged() ? 1 : 0;
 }
 
 void COrv7ObjRadioWorld::ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "ObjTestSupport.h"
+#include "game/ai/path/AsmPath.h"
+#include "game/ai/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/radio/RadioScriptWriter.h"
 #include "game/object/ObjMissionWorld.h"
+#include "game/object/ObjRadioWorld.h"
 #include "game/unit/UnitManager.h"
 
 using namespace ORV;
@@ -186,6 +189,25 @@ TEST_F(ObjRadioWorldTest, AWingmansLinePlaysAndItsSubtitleReachesTheHud) {
   m->UnregisterObj(wing, 7);
   m->UnregisterObj(&player, 0);
   COrv7PlayMode::Setup();
+}
+
+TEST_F(ObjRadioWorldTest, AsmCoursesAreReadFromTheFlightPathDatabase) {
+  COrv7ObjRadioWorld w;
+  EXPECT_EQ(w.AsmPathAllFlagged(5), -1) << "no database";
+  COrv7FlightPathDataBase::Create();
+  COrv7FlightPathDataBase* pBase = COrv7FlightPathDataBase::GetInstance();
+  ASSERT_NE(pBase, nullptr);
+  COrv7AsmPath path;
+  path.m_nKey = 5;
+  pBase->AddAsmPath(&path);
+  EXPECT_EQ(w.AsmPathAllFlagged(6), -1) << "no such course";
+  path.m_bAllFlagged = 0;
+  path.m_uCurrentNodeFlags = 1;
+  EXPECT_EQ(w.AsmPathAllFlagged(5), 0);
+  path.m_bAllFlagged = 1;
+  EXPECT_EQ(w.AsmPathAllFlagged(5), 1);
+  EXPECT_FALSE(w.HasTrackedWeaponType(31)) << "no arms manager";
+  COrv7FlightPathDataBase::Release();
 }
 
 }  // namespace
