@@ -338,8 +338,12 @@ TEST_F(ScriptSetPieceTest, RadioTalkers) {
   Run("Radio.ShiftTalker('pilot', 2.7)");
   EXPECT_EQ(radio.m_nShiftedIndex, 2);
   EXPECT_EQ(radio.m_uShiftedTalker, CalcCrc32("pilot"));
-  Run("Radio.ShiftTalker('pilot', -1) Radio.ShiftTalker('pilot', 5000)");
-  EXPECT_EQ(radio.m_nShiftedIndex, 2);
+  Run("Radio.ShiftTalker('pilot', -1) Radio.ShiftTalker('pilot', 5000) Radio.ShiftTalker('pilot', 1e300)");
+  EXPECT_EQ(radio.m_nShiftedIndex, 2) << "negative and saturated indices change no binding";
+  Run("Radio.ShiftTalker('pilot', 0/0)");
+  EXPECT_EQ(radio.m_nShiftedIndex, 0) << "NaN converts to 0";
+  Run("Radio.ShiftTalker('pilot', '3')");
+  EXPECT_EQ(radio.m_nShiftedIndex, 3) << "a numeric text is a number";
   Run("Radio.SetExtraTalkerBelong('tower', Radio.TALKER_BELONG_ENEMY)");
   ASSERT_EQ(radio.m_uExtraTalkerCount, 1);
   EXPECT_EQ(radio.m_auExtraBelong[0], 0);
