@@ -144,6 +144,7 @@ void COrv7RadioManager::Update(float fDt) {
   }
   if (bScan) {
     for (COrv7RadioObjContainer& c : m_containers) c.Step(static_cast<uint8_t>(m_nFrameSlot));
+    if (COrv7RadioOnlineContainer* p = Online()) p->Step(fNow);
     ScanThreats();
     ScanArea();
     m_nFrameSlot = m_nFrameSlot >= 9 ? 0 : m_nFrameSlot + 1;
@@ -613,6 +614,7 @@ void COrv7RadioManager::OnObjDestroyed(int32_t nObject, int32_t nAttacker, uint3
   const float fNow = GetClock();
   for (COrv7RadioObjContainer& c : m_containers)
     c.OnDestroyed(nObject, nAttacker, uFlags, fNow, static_cast<uint8_t>(m_nFrameSlot));
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnDestroyed(nObject, nAttacker, uFlags, fNow);
 }
 void COrv7RadioManager::OnTargetChanged(int32_t nObject, int32_t nTarget) {
   for (COrv7RadioObjContainer& c : m_containers) c.OnTargeted(nObject, nTarget, static_cast<uint8_t>(m_nFrameSlot));

@@ -84,6 +84,14 @@ struct RadioFixtureWorld : COrv7RadioWorld {
   int32_t Point(int32_t n) const override { return n >= 0 && n < 16 ? points[n] : 0; }
   int32_t Rank(int32_t n) const override { return n >= 0 && n < 16 ? ranks[n] : 0; }
   int32_t DominationBaseCount() const override { return baseCount; }
+  std::vector<uint32_t> baseTeams;
+  int32_t scores[2] = {};
+  int32_t groupId = 0;
+  uint32_t DominationBaseTeam(int32_t n) const override {
+    return n >= 0 && n < static_cast<int32_t>(baseTeams.size()) ? baseTeams[n] : 0;
+  }
+  int32_t DominationScore(int32_t n) const override { return n == 0 || n == 1 ? scores[n] : 0; }
+  int32_t MissionGroupId() const override { return groupId; }
   int32_t DominationBaseUnit(int32_t n) const override {
     return n >= 0 && n < static_cast<int32_t>(baseUnits.size()) ? baseUnits[n] : -1;
   }

@@ -76,6 +76,9 @@ public:
   // Domination control: -1 without one; a base's unit -1 when it has none.
   virtual int32_t DominationBaseCount() const { return -1; }
   virtual int32_t DominationBaseUnit(int32_t /*n*/) const { return -1; }
+  // A base's owner team word (0 none) and the control's two score words.
+  virtual uint32_t DominationBaseTeam(int32_t /*n*/) const { return 0; }
+  virtual int32_t DominationScore(int32_t /*n*/) const { return 0; }
   virtual bool UnitPosition(int32_t /*nUnit*/, float* /*pXyz*/) const { return false; }
   // Arms objects by handle: their arms class (-1 none) and whether they still fly.
   virtual int32_t ArmsClass(uint32_t /*uArms*/) const { return -1; }
