@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audiokit/audiokit.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
