@@ -41,7 +41,9 @@ bool COrv7RadioManager::LoadScriptSet(const uint8_t* pData, size_t nSize, int32_
 bool COrv7RadioManager::LoadTalkerTable(const uint8_t* pData, size_t nSize) { return m_talkers.Bind(pData, nSize); }
 
 void COrv7RadioManager::ReleaseSets() {
-  StopAll();
+  for (COrv7RadioPlayBase* p : m_apPlayers)  // the mission ends: no line effects
+    if (p->IsBusy()) p->Abandon();
+  ClearQueue();
   for (COrv7RadioScriptSet& s : m_sets) s.Release();
   m_talkers.Release();
   for (COrv7RadioObjContainer& c : m_containers) c.Release();

@@ -173,7 +173,9 @@ TEST_F(RadioPlayersTest, AScannedLinePlaysItsNoisesAndVoiceAndReportsItsEnd) {
       EXPECT_EQ(view.categories, (std::vector<int32_t>{2, 15}));
       EXPECT_FLOAT_EQ(view.fVolume, 1.0f);
     }
-    if (main.phase == 7 && main.noise.GetVoice() != nullptr) EXPECT_EQ(main.noise.GetVoice()->m_nCue, 5);
+    if (main.phase == 7 && main.noise.GetVoice() != nullptr) {
+      EXPECT_EQ(main.noise.GetVoice()->m_nCue, 5);
+    }
     if (phases.empty() || phases.back() != main.phase) phases.push_back(main.phase);
     m_pSound->Update();
     m_mission.m_fMissionTime += kFrame;
@@ -500,6 +502,27 @@ TEST_F(RadioPlayersTest, CommitAndEndSetTheLinesMissionFlags) {
   for (int i = 0; i < 5; ++i) m_radio.Update(kFrame);
   EXPECT_EQ(S(0).finished, 1);
   EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x52), -2);
+  COrv7FlightMissionControl::SetCurrent(nullptr);
+}
+
+TEST_F(RadioPlayersTest, ReleasingTheSetsDropsAPlayingLineWithoutItsEndFlag) {
+  MissionFlagListFake flags;
+  flags.Add(0x52);
+  COrv7FlightMissionControl flight;
+  flight.m_missionFlag.Build(flags.Build(), 1);
+  flight.m_missionFlag.Reset();
+  COrv7FlightMissionControl::SetCurrent(&flight);
+  SRadioLine line = Line(0);
+  line.endFlagKey = 0x52;
+  line.endFlagValue = 7;
+  Load(1, {line});
+  m_radio.Update(kFrame);
+  ASSERT_TRUE(m_radio.Player(0).IsBusy());
+  m_radio.ReleaseSets();
+  EXPECT_FALSE(m_radio.Player(0).IsBusy());
+  EXPECT_EQ(flight.m_missionFlag.GetValueByHash(0x52), 0) << "the mission is over: the line's end has no effect";
+  m_radio.Update(kFrame);
+  EXPECT_FALSE(m_radio.Player(0).IsBusy());
   COrv7FlightMissionControl::SetCurrent(nullptr);
 }
 

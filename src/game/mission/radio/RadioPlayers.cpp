@@ -344,6 +344,15 @@ void COrv7RadioPlayBase::Stop() {
   Clear();
 }
 
+void COrv7RadioPlayBase::Abandon() {
+  voice.Stop(0);
+  preCue.Stop(0);
+  if (state != nullptr) state->playing = 0;
+  Clear();
+  timer = voiceTimer = 0.0f;
+  endAfterLine = 0;
+}
+
 void COrv7RadioPlayBase::StopAndReset() {
   Stop();
   Update(0.0f);

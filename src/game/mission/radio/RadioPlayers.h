@@ -30,6 +30,8 @@ public:
   virtual void Update(float fDt);
 
   void Stop();
+  // The sets go away: the voice stops and the line is let go without its effects.
+  void Abandon();
   void StopAndReset();
   void EndAfterLine();
   void EndConversation(uint32_t uTalker);
