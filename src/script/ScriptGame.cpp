@@ -42,6 +42,7 @@
 #include "script/GameScript.h"
 #include "script/ScriptCameraBindings.h"
 #include "script/ScriptLatentFunc.h"
+#include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 
 namespace ORV::Script {
@@ -395,7 +396,7 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
     }
     case kGetAircraftViewerEnable: {
       const COrv7UICtrl* pCtrl = COrv7UIManager::GetInstance().FindCtrl(4);
-      r.value.b = pCtrl && static_cast<const COrv7UICtrlACSelect*>(pCtrl)->m_nMode == 2;
+      r.value.b = pCtrl && static_cast<const COrv7UICtrlACSelect*>(pCtrl)->m_selectMode == 2;
       break;
     }
     case kGetFreeMissionEnable: r.value.b = COrv7PlayMode::GetPlayKind() == 2; break;

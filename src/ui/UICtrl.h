@@ -64,22 +64,9 @@ public:
   COrv7UICtrlLeast() : COrv7UICtrl(kId) {}
   void SetCtrlId() override { m_nId = kId; }
 };
-using COrv7UICtrlSetting = COrv7UICtrlLeast<5>;
 using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
 using COrv7UICtrlMissionSelect = COrv7UICtrlLeast<8>;
 using COrv7UICtrlEndCredits = COrv7UICtrlLeast<11>;
-
-// Controller 4: the aircraft-selection screen's mode field (0, 1 or 2 viewer).
-class COrv7UICtrlACSelect : public COrv7UICtrl {
-public:
-  COrv7UICtrlACSelect() : COrv7UICtrl(4) {}
-  void SetCtrlId() override { m_nId = 4; }
-  void Apply() { m_nAppliedMode = m_nMode; }
-  bool IsReady() const { return m_bReady != 0; }
-  int32_t m_nMode = 0;
-  int32_t m_nAppliedMode = -1;
-  uint8_t m_bReady = 1;
-};
 
 class COrv7UICtrlManager {
 public:
