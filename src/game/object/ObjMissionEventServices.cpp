@@ -150,6 +150,10 @@ public:
     COrv7MissionEventServices::SetRadioOutsideArea();
     COrv7RadioManager::GetInstance().SetOutsideArea();
   }
+  void RadioObjectivesStart(int32_t nObjective) override {
+    COrv7MissionEventServices::RadioObjectivesStart(nObjective);
+    COrv7RadioManager::GetInstance().OnObjectivesStart();
+  }
   void RadioFocusResult(uint32_t uId, bool bSuccess) override {
     COrv7MissionEventServices::RadioFocusResult(uId, bSuccess);
     COrv7RadioManager::GetInstance().OnFocusResult(static_cast<int32_t>(uId), bSuccess);
