@@ -8,7 +8,7 @@
 namespace moviekit {
 struct Player;
 }
-struct IDirect3DBaseTexture9;
+class IDirect3DBaseTexture9;
 
 struct SMoviePlane {
   uint32_t uTexture = 0;
