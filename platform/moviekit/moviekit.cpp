@@ -50,6 +50,7 @@ struct State {
   bool bStallStop = false;
   moviekitsim::Counters counters;
   std::map<std::string, std::vector<uint8_t>> files;
+  int32_t nFramesShown = 0;  // since the library was initialised
 };
 
 State& S() {
@@ -127,14 +128,17 @@ bool FindMovie(const uint8_t* pData, size_t nSize, int32_t nContentId, MovieInfo
 void SetLibraryAllocator(AllocFn pfnAlloc, FreeFn pfnFree, void* pUser) { S().library = {pfnAlloc, pfnFree, pUser}; }
 
 bool Initialize(const LibraryConfig&) {
+  if (!S().bInitialized) S().nFramesShown = 0;
   S().bInitialized = true;
   ++S().counters.nLibraryInits;
   return true;
 }
 
 void Finalize() {
-  S().bInitialized = false;
-  ++S().counters.nLibraryFinals;
+  State& s = S();
+  if (s.bInitialized) std::fprintf(stderr, "[moviekit] library finalised: %d frames shown\n", s.nFramesShown);
+  s.bInitialized = false;
+  ++s.counters.nLibraryFinals;
 }
 
 bool IsInitialized() { return S().bInitialized; }
@@ -472,6 +476,7 @@ bool CopyFrame(Player* p, const FrameInfo& frame, const Planes& planes) {
       planes.pV[size_t(y) * planes.uPitchV + x] = PatternV(frame.nFrame, x, y);
     }
   ++S().counters.nFramesCopied;
+  ++S().nFramesShown;
   return true;
 }
 
