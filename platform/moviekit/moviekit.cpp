@@ -50,7 +50,7 @@ struct State {
   bool bStallStop = false;
   moviekitsim::Counters counters;
   std::map<std::string, std::vector<uint8_t>> files;
-  int32_t nFramesShown = 0;  // since the library was initialised
+  int32_t nFramesShown = 0;  // in the whole process
 };
 
 State& S() {
@@ -127,16 +127,21 @@ bool FindMovie(const uint8_t* pData, size_t nSize, int32_t nContentId, MovieInfo
 
 void SetLibraryAllocator(AllocFn pfnAlloc, FreeFn pfnFree, void* pUser) { S().library = {pfnAlloc, pfnFree, pUser}; }
 
+namespace {
+void ReportAtExit() { std::fprintf(stderr, "[moviekit] frames shown: %d\n", S().nFramesShown); }
+}  // namespace
+
 bool Initialize(const LibraryConfig&) {
-  if (!S().bInitialized) S().nFramesShown = 0;
-  S().bInitialized = true;
+  State& s = S();  // built before the report is registered, so it outlives it
+  static const bool s_bReport = std::atexit(&ReportAtExit) == 0;
+  (void)s_bReport;
+  s.bInitialized = true;
   ++S().counters.nLibraryInits;
   return true;
 }
 
 void Finalize() {
   State& s = S();
-  if (s.bInitialized) std::fprintf(stderr, "[moviekit] library finalised: %d frames shown\n", s.nFramesShown);
   s.bInitialized = false;
   ++s.counters.nLibraryFinals;
 }
