@@ -473,13 +473,20 @@ bool CopyFrame(Player* p, const FrameInfo& frame, const Planes& planes) {
   if (!p || frame.nFrame < 0 || frame.nFrame != p->nHeld || !planes.pY || !planes.pU || !planes.pV) return false;
   const uint32_t w = p->info.uWidth, h = p->info.uHeight;
   if (planes.uPitchY < w || planes.uPitchU < w / 2 || planes.uPitchV < w / 2) return false;
+  // A row of the Y and U patterns is a slice of the byte ramp 0, 1, ..., 255, 0, 1, ... that starts
+  // at the row's value at x = 0; a V row is one value.
+  static const auto s_ramp = [] {
+    std::vector<uint8_t> v(kMaxDimension + 256);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<uint8_t>(i);
+    return v;
+  }();
+  const int32_t f = frame.nFrame;
   for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x) planes.pY[size_t(y) * planes.uPitchY + x] = PatternY(frame.nFrame, x, y);
-  for (uint32_t y = 0; y < h / 2; ++y)
-    for (uint32_t x = 0; x < w / 2; ++x) {
-      planes.pU[size_t(y) * planes.uPitchU + x] = PatternU(frame.nFrame, x, y);
-      planes.pV[size_t(y) * planes.uPitchV + x] = PatternV(frame.nFrame, x, y);
-    }
+    std::memcpy(planes.pY + size_t(y) * planes.uPitchY, s_ramp.data() + PatternY(f, 0, y), w);
+  for (uint32_t y = 0; y < h / 2; ++y) {
+    std::memcpy(planes.pU + size_t(y) * planes.uPitchU, s_ramp.data() + PatternU(f, 0, y), w / 2);
+    std::memset(planes.pV + size_t(y) * planes.uPitchV, PatternV(f, 0, y), w / 2);
+  }
   ++S().counters.nFramesCopied;
   ++S().nFramesShown;
   return true;
