@@ -294,6 +294,7 @@ int32_t COrv7Cinema::StateFinish() {
   m.ReleasePlayback();
   m.m_bSkipped = 1;
   m.m_nSkipPromptShown = 0;
+  m.GetSoundManager().StopAll();
   s_nCinemaActive = 0;
   RequestState(kStatePrepare);
   return 0;
