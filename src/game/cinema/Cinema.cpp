@@ -1,6 +1,5 @@
 #include "game/cinema/Cinema.h"
 
-#include <chrono>
 #include <cstring>
 #include <strings.h>
 
@@ -125,20 +124,8 @@ bool COrv7Cinema::StateLoading() {
   COrv7CinemaManager& m = *m_pManager;
   ORV::COrv7ResourceManager* pGroup = m.GetResourceGroup();
   const uint32_t uId = m.GetCinemaId();
-  const ORV::ResourceKey uKey = pGroup && uId ? pGroup->RequestDpl(uId) : 0;
-  ORV::COrv7Resource* r = uKey ? pGroup->FindResource(uKey, true) : nullptr;
-  if (r && !r->IsLoaded()) {
-    // Blocks the game thread in 1 ms sleeps, within the resource wait limit; a failed load ends
-    // the wait.
-    pGroup->BeginLoad();
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(ORV::GetResourceWaitLimit());
-    while (!r->IsLoaded() && pGroup->UpdateLoad() != ORV::kLoadFailed && std::chrono::steady_clock::now() < tEnd)
-      Sleep(1);
-  }
-  CDplPackage* pPackage = r && r->IsLoaded() && r->GetKind() == ORV::kResourceKindDpl
-                              ? static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage()
-                              : nullptr;
-  if (!pPackage || !pPackage->IsBegun() || pPackage->GetItemCount() < 2 || pPackage->IsSubPackage(0)) {
+  CDplPackage* pPackage = COrv7CinemaManager::LoadScenePackage(pGroup, uId);
+  if (!pPackage) {
     OutputDebugStringA("COrv7Cinema: the cinema package did not load\n");
     return false;
   }
