@@ -16,6 +16,8 @@
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/GeneratorKinds.h"
+#include "effector/ImpactGenerators.h"
+#include "effector/LightGenerators.h"
 #include "effector/Worker.h"
 #include "render/CameraSet.h"
 
@@ -73,7 +75,8 @@ Library& GetLibrary() {
   return s_library;
 }
 
-constexpr uint8_t kKinds[] = {27, 34, 11, 8};
+// Trail and gunfire kinds first (the seeds pick them by 0 to 3), then flash, light and impact.
+constexpr uint8_t kKinds[] = {27, 34, 11, 8, 3, 13, 9, 24, 33, 23, 4, 5, 19, 20, 41, 14, 28, 10, 21};
 
 }  // namespace
 
@@ -100,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   for (size_t k = 0; k < 352; ++k) d[k] = in.Byte();
   d[0] = nKind;
   d[4] = 0;  // drawn in render layer 1
+  // The map's light count for map-light definitions (a byte no kind reads).
+  Effector::CMapLightSprightSet::Get().SetLightCount(static_cast<int8_t>(d[351]));
 
   Effector::CBFX& bfx = Effector::CBFX::Get();
   Effector::CWorker& w = *Effector::CWorker::Get();
@@ -127,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   }
   w.ClearAll(false);
   w.Update(1.0f / 60.0f);
+  Effector::CMapLightSprightSet::Get().Clear();
   Effector::CConstantDatabase* pConstants = Effector::CLibrary::GetConstantDatabase();
   pConstants->Clear(0);
   pConstants->Clear(1);

@@ -186,3 +186,33 @@ write("effect_kinds", "flak", kinds(3, 32, 0, (10, 0), {224: ("f", 2.0), 232: ("
                                     curves=(96, 128, 160, 192)))
 write("effect_kinds", "short_smoke", kinds(0, 7, 0, (0, 0), {128: ("f", 2.0), 132: ("f", 4.0), 148: ("f", 1.0), 152: ("f", 10.0)},
                                            [(0, 0, -2)] * 40))
+# Flash, light and impact kinds (kind indexes 4 to 18 of the target's table); byte 351 is the
+# map's light count.
+write("effect_kinds", "flare", kinds(4, 7, 0, (0, 0), {176: ("f", 0.1), 160: ("f", 1.0), 164: ("i", 5), 196: ("i", 3)},
+                                     [(0, 0, 1)] * 20, curves=(96, 128)))
+write("effect_kinds", "flash", kinds(5, 7, 0, (0, 0), {148: ("f", 0.05), 152: ("f", 1.0), 128: ("f", 0.5), 132: ("f", 2.0),
+                                                       136: ("f", 4.0)}, [(0, 1, 0)] * 20))
+write("effect_kinds", "light_sprite", kinds(6, 7, 0, (0, 0), {128: ("f", 2.0), 132: ("f", 3.0)}, [(0, 0, 0)] * 10))
+write("effect_kinds", "fireworks", kinds(7, 7, 0, (0, 0), {204: ("f", 0.1), 200: ("f", 1.0), 184: ("f", 0.5), 188: ("i", 2),
+                                                           196: ("f", 50.0)}, [(0, 0, 0)] * 20))
+write("effect_kinds", "cone_radar", kinds(8, 35, 0, (0, 0), {104: ("f", 30.0)}, [(0, 0, 0)] * 5, curves=(32,)))
+write("effect_kinds", "light_shaft", kinds(9, 7, 0, (0, 0), {}, [(0, 0, 0)] * 3))
+write("effect_kinds", "impact_smoke", kinds(10, 32, 0, (0, 0), {268: ("f", 0.1), 272: ("f", 0.5), 256: ("f", 1.0),
+                                                                260: ("f", 2.0), 276: ("i", 1)}, [(0, 0, 0)] * 20,
+                                            curves=(100, 164)))
+write("effect_kinds", "impact_sand", kinds(11, 7, 0, (0, 0), {280: ("f", 1.0), 292: ("f", 2.0)}, [(0, 0, 0)] * 5,
+                                           curves=(96, 160, 192, 224)))
+write("effect_kinds", "board", kinds(12, 7, 0, (0, 0), {144: ("f", 2.0), 148: ("f", 1.0), 152: ("i", 2)}, [(0, 0, 0)] * 30,
+                                     curves=(76, 108)))
+write("effect_kinds", "heat_blur", kinds(13, 7, 0, (0, 0), {116: ("f", 1.0), 120: ("i", 8), 124: ("f", 2.0)},
+                                         [(0, 0, 1)] * 30, curves=(52, 84)))
+write("effect_kinds", "debris", kinds(14, 32, 0, (0, 0), {88: ("f", 0.5), 96: ("i", 6), 64: ("f", 10.0), 80: ("i", 2),
+                                                          112: ("i", 1)}, [(0, 0, 0)] * 40, curves=(32,)))
+write("effect_kinds", "search_light", kinds(15, 35, 0, (0, 0), {152: ("f", 1.0), 156: ("f", 5.0), 160: ("f", 100.0),
+                                                                164: ("f", 10.0)}, [(0, 0, 0)] * 5, curves=(40, 72)))
+write("effect_kinds", "point_light", kinds(16, 7, 0, (0, 0), {128: ("f", 10.0), 136: ("f", 1.0), 140: ("f", 1.0),
+                                                              144: ("f", 5.0)}, [(0, 0, 0)] * 40))
+write("effect_kinds", "map_light", kinds(17, 7, 0, (0, 0), {128: ("f", 1.0), 132: ("f", 2.0), 348: ("i", 3 << 24)},
+                                         [(1, 0, 0)] * 5))
+write("effect_kinds", "radial_blur", kinds(18, 7, 0, (0, 0), {108: ("f", 1.0), 112: ("f", 20.0), 116: ("f", 1.0)},
+                                           [(0, 0, 0)] * 5, curves=(44, 76)))

@@ -375,6 +375,9 @@ bool CLibrary::SetUp(void* pBlock, size_t nSize) {
   g_lib = SLibraryObjects{};
   RegisterTrailGenerators();
   RegisterGunfireGenerators();
+  RegisterFlashGenerators();
+  RegisterImpactGenerators();
+  RegisterLightGenerators();
   Carve(pBase, &g_lib);
   g_lib.bSetUp = true;
   CCounter::SetInstance(g_lib.pCounter);

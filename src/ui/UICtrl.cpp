@@ -1,3 +1,4 @@
+#include "ui/UICtrlACSelect.h"
 #include "ui/UICtrl.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "ui/UICtrlDemo.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UICtrlMenuBG.h"
+#include "ui/UICtrlSetting.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 

@@ -343,6 +343,9 @@ COrv7VexilMovieList::COrv7VexilMovieList(COrv7UIMemory*, void*) : m_pMemory(null
 COrv7VexilMovieList::~COrv7VexilMovieList() {}
 // Nor its HUD text list, which holds no tables here.
 void COrv7TextDataList::Clear() {}
+// Nor its font and style registries.
+int32_t COrv7FontManager::Unregister(const COrv7FontData*) { return 0; }
+int32_t COrv7TextStyleManager::Unregister(const COrv7TextStyleData*) { return 0; }
 // Nor its render manager and render objects.
 void COrv7UIRenderManager::Finalize() {}
 void COrv7UIRenderObjList::Clear() {}

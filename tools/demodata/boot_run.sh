@@ -71,6 +71,13 @@ in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mod
   "movie 103 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
   "movie 103 loaded" "process exit 0"
 
+# The top menu's movie sends the options screen's quit message: the run ends well before its
+# frames run out.
+ORV_UI_SCRIPT="101=0,102=1,103!10030" ORV_SIM_FRAMES=100000 timeout "$run_timeout" "$orv7" 2>"$work/settings-quit.log"
+check "settings quit run exits 0" 0 $?
+in_order "the settings controller quits the game" "$work/settings-quit.log" "movie 103 loaded" \
+  "movie 103 sends message 10030" "process exit 0"
+
 # New campaign from the top menu: through the check points, cut-scenes and aircraft selection
 # to campaign mission 1 with the demo aircraft, which plays until the frames run out.
 ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout "$run_timeout" "$orv7" \

@@ -16,10 +16,12 @@
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectGenerator.h"
+#include "effector/LightGenerators.h"
 #include "effector/PathTexture.h"
 #include "effector/TrailSegments.h"
 #include "effector/Worker.h"
 #include "effector/cloud/CloudManager.h"
+#include "game/effect/Debris.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/EffectHooks.h"
 #include "effector/EffectRandom.h"
@@ -517,6 +519,8 @@ void CEffect::ClearAll(bool bKeepHeld) {
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);
   m_excluded.clear();
   Effector::CCloudManager::Get().SetWindEnabled(true);
+  Effector::CMapLightSprightSet::Get().Clear();
+  if (COrv7Debris* pDebris = COrv7Debris::GetInstance()) pDebris->Clear();
 }
 
 void CEffect::ClearDamageFrames() {

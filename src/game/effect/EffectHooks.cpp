@@ -2,6 +2,8 @@
 // view mode and the sort distance scale of the zoomed cameras.
 #include "game/effect/EffectHooks.h"
 
+#include "game/effect/GeneratorHooks.h"
+
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/Worker.h"
@@ -85,6 +87,7 @@ void InstallEffectHooks() {
   Effector::SetViewModeHooks(v);
   Effector::CWorker::SetDistanceScaleSource(&DistanceScale);
   Effector::SetObjectSerialSource(&ObjectSerial);
+  InstallGeneratorObjectHooks();
 }
 
 void RemoveEffectHooks() {
@@ -92,4 +95,5 @@ void RemoveEffectHooks() {
   Effector::SetViewModeHooks({});
   Effector::CWorker::SetDistanceScaleSource(nullptr);
   Effector::SetObjectSerialSource(nullptr);
+  RemoveGeneratorObjectHooks();
 }
