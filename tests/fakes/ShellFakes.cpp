@@ -352,8 +352,9 @@ void COrv7UIRenderObjList::Clear() {}
 // Its draw lists never get command buffers here.
 DrawList2D::~DrawList2D() {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
-  static COrv7MovieManager s;
-  return fakes::Get().bMovieManagerExists ? &s : nullptr;
+  // Only Update is called on it here, and it is faked too: no manager is built.
+  alignas(COrv7MovieManager) static unsigned char s[sizeof(COrv7MovieManager)];
+  return fakes::Get().bMovieManagerExists ? reinterpret_cast<COrv7MovieManager*>(s) : nullptr;
 }
 void COrv7MovieManager::Update() { Rec("MovieManager::Update"); }
 bool CEffect::Exists() { return fakes::Get().bEffectExists; }
