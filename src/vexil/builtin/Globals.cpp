@@ -299,10 +299,13 @@ void ArrayClassMembers(InterpreterContext*, Object* p) {
     InstallValue(p, apNames[i], v);
   }
 }
-void ClipPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, DisplayWrapperMembers); }
+
 void PointPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, PointMembers); }
 void RectanglePrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, RectangleMembers); }
 void ColorTransformPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, ColorTransformMembers); }
+void MatrixPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, MatrixMembers); }
+void TransformPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, TransformMembers); }
+void PointClassMembersRoutine(InterpreterContext* c, Object* p) { InstallTable(c, p, PointClassMembers); }
 
 // Installs the class object under its name; false when it could not be made.
 bool InstallClass(InterpreterContext* c, Object* pWhere, const ClassSpec& k, NativeFunction2** ppKeep = nullptr) {
@@ -352,6 +355,8 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   PointType();
   RectangleType();
   ColorTransformType();
+  MatrixType();
+  TransformType();
   if (g_nTypeCount == 0) {
     const intptr_t n = NextClassTypeCode();
     g_nTypeCount = size_t(n) < size_t(InterpreterContext::kPrototypeCount) ? size_t(n)
@@ -417,7 +422,7 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
        FrameNative<NumberNew>},
       {"Array", kTypeArray, nullptr, ArrayClassMembers, FrameNative<ArrayConstruct>, FrameNative<ArrayConstruct>},
       {"String", kTypeStringObject, nullptr, nullptr, FrameNative<StringCall>, FrameNative<StringNew>},
-      {"MovieClip", kTypeMovieClip, ClipPrototypeMembers, nullptr, FrameNative<NoCall>, FrameNative<PlainObjectNew>},
+      {"MovieClip", kTypeMovieClip, RegisterMovieClipMembers, nullptr, FrameNative<NoCall>, FrameNative<PlainObjectNew>},
   };
   for (const ClassSpec& k : kClasses) {
     if (!InstallClass(c, g, k)) return false;
@@ -430,8 +435,8 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
       return false;
   }
   // Button and TextField name their prototypes.
-  Object* pButton = MakePrototype(c, kTypeButton, ClipPrototypeMembers);
-  Object* pText = MakePrototype(c, kTypeTextField, ClipPrototypeMembers);
+  Object* pButton = MakePrototype(c, kTypeButton, RegisterButtonMembers);
+  Object* pText = MakePrototype(c, kTypeTextField, RegisterTextFieldMembers);
   if (!pButton || !pText) return false;
   SetPlainMember(g, name("Button"), ValueFromObject(pButton));
   SetPlainMember(g, name("TextField"), ValueFromObject(pText));
@@ -449,9 +454,15 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   SetPlainMember(pFlash, name("geom"), geom);
   const ClassSpec kGeometry[] = {
       {"ColorTransform", int(ColorTransformType()->nCode), ColorTransformPrototypeMembers, nullptr, FrameNative<NoCall>,
-       nullptr},
-      {"Point", int(PointType()->nCode), PointPrototypeMembers, nullptr, FrameNative<NoCall>, nullptr},
-      {"Rectangle", int(RectangleType()->nCode), RectanglePrototypeMembers, nullptr, FrameNative<NoCall>, nullptr},
+       GeometryConstructor(ColorTransformType())},
+      {"Matrix", int(MatrixType()->nCode), MatrixPrototypeMembers, nullptr, FrameNative<NoCall>,
+       GeometryConstructor(MatrixType())},
+      {"Point", int(PointType()->nCode), PointPrototypeMembers, PointClassMembersRoutine, FrameNative<NoCall>,
+       GeometryConstructor(PointType())},
+      {"Rectangle", int(RectangleType()->nCode), RectanglePrototypeMembers, nullptr, FrameNative<NoCall>,
+       GeometryConstructor(RectangleType())},
+      {"Transform", int(TransformType()->nCode), TransformPrototypeMembers, nullptr, FrameNative<NoCall>,
+       GeometryConstructor(TransformType())},
   };
   for (const ClassSpec& k : kGeometry)
     if (!InstallClass(c, pGeom, k)) return false;
