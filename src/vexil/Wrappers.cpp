@@ -92,16 +92,11 @@ void StringObject::VisitReferences(RefVisitor& v) {
 
 // --- class tables, tests and casts -------------------------------------------------------------
 
-namespace {
-struct ClassTable {
-  ValueType table;
-  ClassTable() {
-    table = *TypeTable(kTypeObject);
-    table.nCode = NextClassTypeCode();
-    table.pBase = TypeTable(kTypeObject);
-  }
-};
-}  // namespace
+ClassTable::ClassTable() {
+  table = *TypeTable(kTypeObject);
+  table.nCode = NextClassTypeCode();
+  table.pBase = TypeTable(kTypeObject);
+}
 
 const ValueType* PointType() {
   static ClassTable t;
@@ -159,37 +154,26 @@ Object* ClassPrototype(InterpreterContext* c, const ValueType* pType) {
 
 // --- construction -------------------------------------------------------------------------------
 
-namespace {
-template <class T, class... A>
-Value MakeValue(InterpreterContext* c, const ValueType* pType, A&&... args) {
-  Value v;
-  T* p = NewHeapObject<T>(c, ObjectCreateInfo{c, pType}, static_cast<A&&>(args)...);
-  if (!p) return v;
-  AttachPrototype(c, p, pType->nCode);
-  v.AdoptObject(pType, p);
-  return v;
-}
-}  // namespace
 
-Value NewPoint(InterpreterContext* c, float x, float y) { return MakeValue<as20::Point>(c, PointType(), x, y); }
+Value NewPoint(InterpreterContext* c, float x, float y) { return MakeClassValue<as20::Point>(c, PointType(), x, y); }
 Value NewRectangle(InterpreterContext* c, float x, float y, float w, float h) {
-  return MakeValue<as20::Rectangle>(c, RectangleType(), x, y, w, h);
+  return MakeClassValue<as20::Rectangle>(c, RectangleType(), x, y, w, h);
 }
 Value NewColorTransform(InterpreterContext* c, const GeomColorTransform& t) {
-  return MakeValue<as20::ColorTransform>(c, ColorTransformType(), t);
+  return MakeClassValue<as20::ColorTransform>(c, ColorTransformType(), t);
 }
-Value NewMatrix(InterpreterContext* c, const GeomMatrix& m) { return MakeValue<as20::Matrix>(c, MatrixType(), m); }
+Value NewMatrix(InterpreterContext* c, const GeomMatrix& m) { return MakeClassValue<as20::Matrix>(c, MatrixType(), m); }
 Value NewTransform(InterpreterContext* c, MovieClip* pTarget) {
-  return MakeValue<as20::Transform>(c, TransformType(), pTarget);
+  return MakeClassValue<as20::Transform>(c, TransformType(), pTarget);
 }
 Value NewBooleanObject(InterpreterContext* c, bool b) {
-  return MakeValue<BooleanObject>(c, TypeTable(kTypeBooleanObject), b);
+  return MakeClassValue<BooleanObject>(c, TypeTable(kTypeBooleanObject), b);
 }
 Value NewNumberObject(InterpreterContext* c, float f) {
-  return MakeValue<NumberObject>(c, TypeTable(kTypeNumberObject), f);
+  return MakeClassValue<NumberObject>(c, TypeTable(kTypeNumberObject), f);
 }
 Value NewStringObject(InterpreterContext* c, String* pString) {
-  return MakeValue<StringObject>(c, TypeTable(kTypeStringObject), pString);
+  return MakeClassValue<StringObject>(c, TypeTable(kTypeStringObject), pString);
 }
 
 const InternedName* TargetPath(InterpreterContext* c, DisplayObject* d) {
@@ -252,9 +236,9 @@ Value GetScriptObject(InterpreterContext* c, DisplayObject* d) {
   if (!d) return v;
   if (d->GetScriptObject().Code() >= kTypeObject) return d->GetScriptObject();
   switch (d->GetType()) {
-    case kDisplaySprite: v = MakeValue<MovieClip>(c, TypeTable(kTypeMovieClip), d); break;
-    case kDisplayDynamicText: v = MakeValue<TextObject>(c, TypeTable(kTypeTextField), d); break;
-    case kDisplayButton: v = MakeValue<ButtonObject>(c, TypeTable(kTypeButton), d); break;
+    case kDisplaySprite: v = MakeClassValue<MovieClip>(c, TypeTable(kTypeMovieClip), d); break;
+    case kDisplayDynamicText: v = MakeClassValue<TextObject>(c, TypeTable(kTypeTextField), d); break;
+    case kDisplayButton: v = MakeClassValue<ButtonObject>(c, TypeTable(kTypeButton), d); break;
     default: return v;
   }
   d->SetScriptObject(v);

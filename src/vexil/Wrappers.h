@@ -103,6 +103,24 @@ private:
 };
 }  // namespace as20
 
+// A class type table: the Object table's operations with the next class code and the Object
+// table as its base.
+struct ClassTable {
+  ClassTable();
+  ValueType table;
+};
+// A new object of a class with the prototype the context holds for its code, as a value (null
+// when memory ran out).
+template <class T, class... A>
+Value MakeClassValue(InterpreterContext* pContext, const ValueType* pType, A&&... args) {
+  Value v;
+  T* p = NewHeapObject<T>(pContext, ObjectCreateInfo{pContext, pType}, static_cast<A&&>(args)...);
+  if (!p) return v;
+  AttachPrototype(pContext, p, pType->nCode);
+  v.AdoptObject(pType, p);
+  return v;
+}
+
 // The class type tables (codes from the shared counter, base the Object table).
 const ValueType* PointType();
 const ValueType* RectangleType();

@@ -9,7 +9,12 @@
 #include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/Wrappers.h"
+#include "vexil/builtin/Date.h"
 #include "vexil/builtin/InterpreterContext.h"
+#include "vexil/builtin/Key.h"
+#include "vexil/builtin/Mouse.h"
+#include "vexil/builtin/MovieClipLoader.h"
+#include "vexil/builtin/SoundColor.h"
 
 namespace vexil {
 namespace {
@@ -306,6 +311,11 @@ void ColorTransformPrototypeMembers(InterpreterContext* c, Object* p) { InstallT
 void MatrixPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, MatrixMembers); }
 void TransformPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, TransformMembers); }
 void PointClassMembersRoutine(InterpreterContext* c, Object* p) { InstallTable(c, p, PointClassMembers); }
+void SoundPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, SoundMembers); }
+void ColorPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, ColorMembers); }
+void DatePrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, DateMembers); }
+void DateClassMembersRoutine(InterpreterContext* c, Object* p) { InstallTable(c, p, DateClassMembers); }
+void LoaderPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, MovieClipLoaderMembers); }
 
 // Installs the class object under its name; false when it could not be made.
 bool InstallClass(InterpreterContext* c, Object* pWhere, const ClassSpec& k, NativeFunction2** ppKeep = nullptr) {
@@ -357,6 +367,12 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   ColorTransformType();
   MatrixType();
   TransformType();
+  SoundType();
+  ColorType();
+  DateType();
+  MovieClipLoaderType();
+  KeyType();
+  MouseType();
   if (g_nTypeCount == 0) {
     const intptr_t n = NextClassTypeCode();
     g_nTypeCount = size_t(n) < size_t(InterpreterContext::kPrototypeCount) ? size_t(n)
@@ -440,6 +456,18 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   if (!pButton || !pText) return false;
   SetPlainMember(g, name("Button"), ValueFromObject(pButton));
   SetPlainMember(g, name("TextField"), ValueFromObject(pText));
+
+  const ClassSpec kScriptClasses[] = {
+      {"Sound", int(SoundType()->nCode), SoundPrototypeMembers, nullptr, FrameNative<NoCall>, SoundConstructor()},
+      {"Color", int(ColorType()->nCode), ColorPrototypeMembers, nullptr, FrameNative<NoCall>, ColorConstructor()},
+      {"Date", int(DateType()->nCode), DatePrototypeMembers, DateClassMembersRoutine, FrameNative<NoCall>,
+       DateConstructor()},
+      {"MovieClipLoader", int(MovieClipLoaderType()->nCode), LoaderPrototypeMembers, nullptr, FrameNative<NoCall>,
+       MovieClipLoaderConstructor()},
+  };
+  for (const ClassSpec& k : kScriptClasses)
+    if (!InstallClass(c, g, k)) return false;
+  if (!InstallKeyObject(c, g) || !InstallMouseObject(c, g)) return false;
 
   Object* pMath = NewObject(c);
   Value math = Adopt(pMath);
