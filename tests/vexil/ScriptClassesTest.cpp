@@ -332,6 +332,32 @@ TEST_F(VexilClipLoader, RefusedLoadsReportTheirError) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"start", "error LoadNeverCompleted 0"}));
 }
 
+TEST_F(VexilClipLoader, GlobalLoadAndUnloadTakeATargetByValueOrByVariableName) {
+  Value global = ValueFromObject(GlobalObject(s->c));
+  Value target = s->Call(clip, "createEmptyMovieClip", {s->Name("target"), Int(4)});
+  s->Set(global, "holder", target);
+  const size_t nRequests = owner.requests.size();
+  for (const char* pURL : {"game:menu", "disk:a", "sim:x", "../menu", "a/b", "a\\b", ".."}) {
+    EXPECT_EQ(s->Call(global, "loadMovie", {s->Name(pURL), target}).Code(), kTypeUndefined) << pURL;
+  }
+  s->Call(global, "loadMovie", {s->Name("menu"), clip});  // the root is not loaded into
+  s->Call(global, "loadMovie", {s->Name("menu"), Int(3)});
+  s->Call(global, "loadMovie", {s->Name("menu"), s->Name("nowhere")});
+  EXPECT_EQ(owner.requests.size(), nRequests);
+  s->Call(global, "loadMovie", {s->Name("menu"), s->Name("holder")});
+  ASSERT_EQ(owner.requests.size(), nRequests + 1);
+  EXPECT_EQ(owner.urls.back(), "menu");
+  owner.requests.back()->SetProgress(movie, 30, 30);
+  player->Advance();
+  Sprite* pTarget = static_cast<Sprite*>(DisplayObjectOf(target));
+  EXPECT_EQ(pTarget->GetFrameCount(), 5);
+  EXPECT_TRUE(ToBoolean(s->Get(target, "_visible")));
+  EXPECT_EQ(s->Call(global, "unloadMovie", {target}).Code(), kTypeUndefined);
+  EXPECT_FALSE(ToBoolean(s->Get(target, "_visible")));  // unloaded, waiting for the next frame
+  s->Call(global, "unloadMovie", {Plain()});  // not a clip: nothing happens
+  s->Call(global, "unloadMovie");
+}
+
 // --- Key and Mouse ---------------------------------------------------------------------------------
 
 class PressedKeys : public vexil_test::FakeKeys {
