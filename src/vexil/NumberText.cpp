@@ -157,15 +157,26 @@ void IntroSort(SortRecord* p, size_t n, size_t nBudget, const L& Before) {
 
 void SortRecords(SortRecord* p, size_t n) { IntroSort(p, n, n, KeyOrder()); }
 
-void SortRecordsWith(InterpreterContext* c, SortRecord* p, size_t n, const Value& compare, const Value* pElements) {
-  // a goes before b when the function answers a negative number for (a, b).
+void SortRecordsWith(InterpreterContext* c, SortRecord* p, size_t n, const Value& compare) {
+  // The function is held for the whole sort; it is called with null as "this" and the two keys
+  // (the elements' texts), and a goes first when its answer as an integer is below zero. Inside
+  // a script run each call costs a step, and a spent run stops calling: the sort still ends.
+  const Value held = compare;
   auto before = [&](const SortRecord& a, const SortRecord& b) {
-    Value args[2] = {pElements[a.nIndex], pElements[b.nIndex]};
+    if (c->m_bAbort) return false;
+    if (c->m_nDepth > 0) {
+      if (c->m_nStepsLeft == 0) {
+        c->m_bAbort = true;
+        return false;
+      }
+      --c->m_nStepsLeft;
+    }
+    Value args[2] = {a.key, b.key};
     Value self;
-    self.SetUndefined();
+    self.SetNull();
     Value result;
-    c->Call(compare, self, args, 2, result);
-    return ToNumber(result) < 0.0;
+    c->Call(held, self, args, 2, result);
+    return ToInteger(result) < 0;
   };
   IntroSort(p, n, n, before);
 }
@@ -197,18 +208,20 @@ void Reverse(SortRecord* p, size_t n) {
 
 // Builds and sorts the records; false with the unique flag when two keys are equal. With a
 // comparison function the elements are compared by it (and kept alive meanwhile).
+// The elements are copied first: key texts and the comparison function may run scripts that
+// change the array, and the sorted result is made from the copy.
 bool BuildSorted(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
-                 const Value* pCompare, std::vector<SortRecord>& records) {
+                 const Value* pCompare, std::vector<Value>& elements, std::vector<SortRecord>& records) {
   if (pCompare) nFlags &= ~uint32_t(kSortNumeric | kSortCaseInsensitive);
   const detail::sort_key_convert& conv = detail::ConverterFor(nFlags);
   const uint32_t n = pArray->Length();
-  std::vector<Value> elements(pArray->Elements(), pArray->Elements() + n);
+  elements.assign(pArray->Elements(), pArray->Elements() + n);
   records.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     const Value& e = elements[i];
     records.push_back(SortRecord{i, conv.Key(c, pMember ? MemberOf(c, e, pMember) : e)});
   }
-  if (pCompare) detail::SortRecordsWith(c, records.data(), records.size(), *pCompare, elements.data());
+  if (pCompare) detail::SortRecordsWith(c, records.data(), records.size(), *pCompare);
   else detail::SortRecords(records.data(), records.size());
   if (nFlags & kSortUnique) {
     for (size_t i = 1; i < records.size(); ++i)
@@ -237,21 +250,23 @@ void SortLevel(InterpreterContext* c, const Value* pElements, SortRecord* p, siz
 
 bool SortArray(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
                const Value* pCompare) {
+  std::vector<Value> elements;
   std::vector<SortRecord> records;
-  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, records)) return false;
-  const uint32_t n = pArray->Length();
+  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, elements, records)) return false;
+  const uint32_t n = uint32_t(records.size());
   if (n == 0) return true;
   auto* p = static_cast<Value*>(Allocate(c->Memory(), sizeof(Value) * n));
   if (!p) return false;
-  for (uint32_t i = 0; i < n; ++i) new (&p[i]) Value(pArray->Elements()[records[i].nIndex]);
+  for (uint32_t i = 0; i < n; ++i) new (&p[i]) Value(elements[records[i].nIndex]);
   pArray->ReplaceElements(p, n);
   return true;
 }
 
 Array* SortArrayIndexed(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
                         const Value* pCompare) {
+  std::vector<Value> elements;
   std::vector<SortRecord> records;
-  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, records)) return nullptr;
+  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, elements, records)) return nullptr;
   Array* pOut = NewArray(c, int32_t(records.size()));
   if (!pOut) return nullptr;
   for (size_t i = 0; i < records.size(); ++i) pOut->Elements()[i].SetInteger(int32_t(records[i].nIndex));
@@ -262,6 +277,8 @@ bool SortArrayOn(InterpreterContext* c, Array* pArray, const InternedName* const
                  size_t nLevels) {
   const uint32_t n = pArray->Length();
   if (n < 2 || nLevels == 0) return true;
+  // Each level is one more nested pass: a script's long name list is cut to a fixed depth.
+  if (nLevels > kMaxSortOnLevels) nLevels = kMaxSortOnLevels;
   std::vector<Value> elements(pArray->Elements(), pArray->Elements() + n);
   std::vector<SortRecord> records;
   records.reserve(n);

@@ -208,5 +208,10 @@ void RegisterDisplayProperties(InterpreterContext* pContext, Object* pPrototype)
 void RegisterMovieClipMembers(InterpreterContext* pContext, Object* pPrototype);
 void RegisterButtonMembers(InterpreterContext* pContext, Object* pPrototype);
 void RegisterTextFieldMembers(InterpreterContext* pContext, Object* pPrototype);
+// The Array prototype: the length accessor, the element methods and the sorts.
+const NativeMember* ArrayMembers(size_t* pCount);
+void RegisterArrayMembers(InterpreterContext* pContext, Object* pPrototype);
+// Makes the elements from nFrom to the end undefined (new slots of a length the script gave).
+void FillUndefined(Array* p, uint32_t nFrom);
 
 }  // namespace vexil

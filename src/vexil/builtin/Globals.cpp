@@ -181,16 +181,19 @@ void StringNew(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   Release(s);
 }
 void ArrayConstruct(InterpreterContext* c, const Value&, A a, int n, Value& r) {
-  int32_t nLength = 0;
-  if (n == 1 && a[0].IsNumeric()) {
-    nLength = ToInteger(a[0]);
-    if (nLength < 0 || uint32_t(nLength) > Array::kMaxLength) nLength = 0;
-  }
-  Array* p = NewArray(c, nLength);
+  // One number (integer, float or Number object) is a length: negative ones are kept as the
+  // length of an empty array, ones past the cap make no array (undefined).
+  const bool bLength = n == 1 && (a[0].IsNumeric() || a[0].Code() == kTypeNumberObject);
+  const int32_t nLength = bLength ? ToInteger(a[0]) : 0;
+  Array* p = NewArray(c, nLength > 0 ? nLength : 0);
   if (!p) return r.SetUndefined();
   r = Adopt(p);
-  if (n != 1 || !a[0].IsNumeric())
+  if (bLength) {
+    p->SetNegativeLength(nLength);
+    FillUndefined(p, 0);
+  } else {
     for (int i = 0; i < n; ++i) ArraySetElement(p, i, a[i]);
+  }
 }
 
 // The classes without a call routine of their own leave undefined.
@@ -436,7 +439,7 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
       {"Boolean", kTypeBooleanObject, BooleanObjectMembers, nullptr, FrameNative<BooleanCall>, FrameNative<BooleanNew>},
       {"Number", kTypeNumberObject, NumberObjectMembers, NumberClassMembers, FrameNative<NumberCall>,
        FrameNative<NumberNew>},
-      {"Array", kTypeArray, nullptr, ArrayClassMembers, FrameNative<ArrayConstruct>, FrameNative<ArrayConstruct>},
+      {"Array", kTypeArray, RegisterArrayMembers, ArrayClassMembers, FrameNative<ArrayConstruct>, FrameNative<ArrayConstruct>},
       {"String", kTypeStringObject, nullptr, nullptr, FrameNative<StringCall>, FrameNative<StringNew>},
       {"MovieClip", kTypeMovieClip, RegisterMovieClipMembers, nullptr, FrameNative<NoCall>, FrameNative<PlainObjectNew>},
   };
