@@ -59,15 +59,15 @@ const sort_key_convert& ConverterFor(uint32_t nFlags);
 // above every number.
 bool KeyGreater(const Value& a, const Value& b);
 
-struct SortRecord {
+struct SortEntry {
   uint32_t nIndex;
   Value key;
 };
 // Sorts ascending by key (introsort; not stable).
-void SortRecords(SortRecord* p, size_t n);
+void SortEntriesByKey(SortEntry* p, size_t n);
 // The same sort with a script comparison function on the records' keys (the elements' texts):
 // a goes before b when compare(a, b), as an integer, is below zero.
-void SortRecordsWith(InterpreterContext* pContext, SortRecord* p, size_t n, const Value& compare);
+void SortEntriesWithFunction(InterpreterContext* pContext, SortEntry* p, size_t n, const Value& compare);
 }  // namespace detail
 
 // Sorts the array in place by its elements (or by the named member of each element when pMember
