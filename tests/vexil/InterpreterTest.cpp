@@ -453,3 +453,25 @@ TEST_F(VexilInterpreter, BytecodeDrivesTheGeometryAndClipClasses) {
   EXPECT_FALSE(ToBoolean(s[3]));
   EXPECT_EQ(Text(s[4]), "( x = 1, y = 2, w = 3, h = 4 )");
 }
+
+TEST_F(VexilInterpreter, BytecodeSortsAndJoinsArrays) {
+  const uint16_t k = uint16_t(names.size());
+  for (const char* p : {"a", "sort", "join", "-", "toString", "Array", "length"}) names.push_back(sys->InternName(p));
+  md.nStrings = uint32_t(names.size());
+  md.ppInternedStrings = names.data();
+  Code code;
+  // var a = [10, 9, 100]; a.sort(); push a.join("-")
+  code.PushString(k).PushInt(100).PushInt(9).PushInt(10).PushInt(3).Op(0x42).Op(0x3C);
+  code.PushInt(0).PushString(k).Op(0x1C).PushString(k + 1).Op(0x52).Op(0x17);
+  code.PushString(k + 3).PushInt(1).PushString(k).Op(0x1C).PushString(k + 2).Op(0x52);
+  // push a.sort(Array.NUMERIC).toString()
+  code.PushInt(16).PushInt(1).PushString(k).Op(0x1C).PushString(k + 1).Op(0x52);
+  code.PushInt(0).Op(0x4D).PushString(k + 4).Op(0x52);
+  // push new Array(-1).length
+  code.PushInt(-1).PushInt(1).PushString(k + 5).Op(0x40).PushString(k + 6).Op(0x4E);
+  auto s = Run(code);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(Text(s[0]), "10-100-9");
+  EXPECT_EQ(Text(s[1]), "9,10,100");
+  EXPECT_EQ(ToInteger(s[2]), -1);
+}
