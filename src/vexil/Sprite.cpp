@@ -742,7 +742,8 @@ void Sprite::UnloadMovie() {
 Sprite* Sprite::NewChildSprite(const MovieData::SpriteEntry* pDefinition, int32_t nCharacterId, DisplayObject* pParent,
                                const InternedName* pName, int32_t nDepth, const uint8_t* pClips, uint32_t nClips) {
   DisplayList* pList = ChildListOf(pParent);
-  if (!pList || nDepth < 0 || nDepth > kMaxScriptDepth || Nesting(pParent) >= kMaxNesting ||
+  // A removed parent is never visited again: a child made under it would never be freed.
+  if (!pList || pParent->m_bRemoved || nDepth < 0 || nDepth > kMaxScriptDepth || Nesting(pParent) >= kMaxNesting ||
       m_pPlayer->m_pState->nObjects >= kMaxDisplayObjects)
     return nullptr;
   auto* s = NewDisplayObject<Sprite>(m_pLibrary, m_pPlayer, pParent->m_pMovie, pParent, nCharacterId, -1, nDepth,

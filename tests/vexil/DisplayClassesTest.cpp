@@ -331,6 +331,8 @@ TEST_F(VexilDisplayClasses, ClipCreationDepthsAndHits) {
   EXPECT_EQ(ToInteger(s->Call(attached, "getDepth")), 2);
   s->Call(copy, "removeMovieClip");
   EXPECT_TRUE(DisplayObjectOf(copy) == nullptr || DisplayObjectOf(copy)->m_bRemoved);
+  // A removed clip takes no new children (they would never be freed).
+  EXPECT_EQ(s->Call(copy, "createEmptyMovieClip", {s->Name("late"), Int(1)}).Code(), kTypeUndefined);
   s->Call(s->Get(clip, "kid"), "removeMovieClip");  // timeline depth: stays
   EXPECT_FALSE(Child("kid")->m_bRemoved);
 
