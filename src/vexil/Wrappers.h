@@ -211,6 +211,12 @@ void RegisterTextFieldMembers(InterpreterContext* pContext, Object* pPrototype);
 // The Array prototype: the length accessor, the element methods and the sorts.
 const NativeMember* ArrayMembers(size_t* pCount);
 void RegisterArrayMembers(InterpreterContext* pContext, Object* pPrototype);
+// The String members on the three text forms' prototypes (String object, atom, string), and the
+// class-level fromCharCode.
+void RegisterStringObjectMembers(InterpreterContext* pContext, Object* pPrototype);
+void RegisterAtomMembers(InterpreterContext* pContext, Object* pPrototype);
+void RegisterStringMembers(InterpreterContext* pContext, Object* pPrototype);
+void RegisterStringClassMembers(InterpreterContext* pContext, Object* pClass);
 // Makes the elements from nFrom to the end undefined (new slots of a length the script gave).
 void FillUndefined(Array* p, uint32_t nFrom);
 

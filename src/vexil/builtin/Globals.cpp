@@ -440,7 +440,7 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
       {"Number", kTypeNumberObject, NumberObjectMembers, NumberClassMembers, FrameNative<NumberCall>,
        FrameNative<NumberNew>},
       {"Array", kTypeArray, RegisterArrayMembers, ArrayClassMembers, FrameNative<ArrayConstruct>, FrameNative<ArrayConstruct>},
-      {"String", kTypeStringObject, nullptr, nullptr, FrameNative<StringCall>, FrameNative<StringNew>},
+      {"String", kTypeStringObject, RegisterStringObjectMembers, RegisterStringClassMembers, FrameNative<StringCall>, FrameNative<StringNew>},
       {"MovieClip", kTypeMovieClip, RegisterMovieClipMembers, nullptr, FrameNative<NoCall>, FrameNative<PlainObjectNew>},
   };
   for (const ClassSpec& k : kClasses) {
@@ -450,7 +450,8 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
       if (!MakePrototype(c, kTypeNumber, NumberMembers)) return false;
       c->SetPrototype(kTypeInteger, c->Prototype(kTypeNumber));
     }
-    if (k.nCode == kTypeStringObject && (!MakePrototype(c, kTypeName, nullptr) || !MakePrototype(c, kTypeString, nullptr)))
+    if (k.nCode == kTypeStringObject && (!MakePrototype(c, kTypeName, RegisterAtomMembers) ||
+                                          !MakePrototype(c, kTypeString, RegisterStringMembers)))
       return false;
   }
   // Button and TextField name their prototypes.
