@@ -272,29 +272,18 @@ ORV_MC(McHitTest) {
 }
 #undef ORV_MC
 
-// Event-handler properties by name id: the function value of the slot's closure.
-template <int kNameId>
-void McGetHandler(InterpreterContext*, const Value& self, A, int, Value& r) {
-  Sprite* s = SpriteOf(self);
-  Closure* h = s ? s->GetEventHandler(kNameId) : nullptr;
+// Event-handler properties by name id: the function value of the slot's closure, on the clip
+// or button the receiver's finder gives.
+template <class T, T* (*kOf)(const Value&), int kNameId>
+void GetHandler(InterpreterContext*, const Value& self, A, int, Value& r) {
+  T* o = kOf(self);
+  Closure* h = o ? o->GetEventHandler(kNameId) : nullptr;
   if (h) r = h->m_callable;
   else r.SetUndefined();
 }
-template <int kNameId>
-void McSetHandler(InterpreterContext*, const Value& self, A a, int n, Value& r) {
-  if (Sprite* s = SpriteOf(self)) s->SetEventHandler(Arg(a, n, 0), kNameId);
-  r.SetUndefined();
-}
-template <int kNameId>
-void ButtonGetHandler(InterpreterContext*, const Value& self, A, int, Value& r) {
-  Button* b = ButtonOf(self);
-  Closure* h = b ? b->GetEventHandler(kNameId) : nullptr;
-  if (h) r = h->m_callable;
-  else r.SetUndefined();
-}
-template <int kNameId>
-void ButtonSetHandler(InterpreterContext*, const Value& self, A a, int n, Value& r) {
-  if (Button* b = ButtonOf(self)) b->SetEventHandler(Arg(a, n, 0), kNameId);
+template <class T, T* (*kOf)(const Value&), int kNameId>
+void SetHandler(InterpreterContext*, const Value& self, A a, int n, Value& r) {
+  if (T* o = kOf(self)) o->SetEventHandler(Arg(a, n, 0), kNameId);
   r.SetUndefined();
 }
 
@@ -393,7 +382,8 @@ void TextSetFlag(InterpreterContext*, const Value& self, A a, int n, Value& r) {
   if (DynamicText* t = TextOf(self)) (kBorder ? t->m_bBorder : t->m_bBackground) = ToBoolean(Arg(a, n, 0));
 }
 
-#define ORV_HANDLER(name, id) {name, FrameNative<McGetHandler<id>>, FrameNative<McSetHandler<id>>, nullptr}
+#define ORV_HANDLER(name, id) \
+  {name, FrameNative<GetHandler<Sprite, SpriteOf, id>>, FrameNative<SetHandler<Sprite, SpriteOf, id>>, nullptr}
 const NativeMember kMovieClipMembers[] = {
     {"_lockroot", FrameNative<McGetLockRoot>, FrameNative<McSetLockRoot>, nullptr},
     {"transform", FrameNative<McGetTransform>, FrameNative<McSetTransform>, nullptr},
@@ -433,7 +423,8 @@ const NativeMember kMovieClipMembers[] = {
     ORV_HANDLER("onDragOver", kNameOnDragOver),
 };
 #undef ORV_HANDLER
-#define ORV_HANDLER(name, id) {name, FrameNative<ButtonGetHandler<id>>, FrameNative<ButtonSetHandler<id>>, nullptr}
+#define ORV_HANDLER(name, id) \
+  {name, FrameNative<GetHandler<Button, ButtonOf, id>>, FrameNative<SetHandler<Button, ButtonOf, id>>, nullptr}
 const NativeMember kButtonMembers[] = {
     ORV_HANDLER("onPress", kNameOnPress),
     ORV_HANDLER("onRelease", kNameOnRelease),

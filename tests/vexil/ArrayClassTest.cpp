@@ -16,18 +16,8 @@ namespace {
 Value Num(float f) { return ScriptCalls::Num(f); }
 Value Int(int32_t n) { return ScriptCalls::Int(n); }
 
-class VexilArrayClass : public vexil_test::PlayerTest {
+class VexilArrayClass : public vexil_test::ScriptedPlayerTest {
 protected:
-  void SetUp() override {
-    PlayerTest::SetUp();
-    s = std::make_unique<ScriptCalls>(sys);
-    pPrevious = sys->m_pInterpreter->MakeCurrent(player);
-  }
-  void TearDown() override {
-    sys->m_pInterpreter->MakeCurrent(pPrevious);
-    s.reset();
-    PlayerTest::TearDown();
-  }
   Value List(std::vector<Value> items) {
     Value v = s->New("Array");
     for (const Value& e : items) s->Call(v, "push", {e});
@@ -43,9 +33,6 @@ protected:
     v.AdoptObject(o->Type(), o);
     return v;
   }
-
-  std::unique_ptr<ScriptCalls> s;
-  Player* pPrevious = nullptr;
 };
 
 TEST_F(VexilArrayClass, TheConstructorTakesOneNumberAsALength) {

@@ -1,10 +1,12 @@
 // Script-side access for tests: members read, written and called as a movie script does, the
 // built-in classes constructed with new, and small value makers.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vexil/Interpreter.h"
+#include "vexil/PlayerFixture.h"
 #include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/System.h"
@@ -64,6 +66,23 @@ public:
 
   vexil::System* sys;
   vexil::InterpreterContext* c;
+};
+
+// The player of the test movie made current, with script access to it.
+class ScriptedPlayerTest : public PlayerTest {
+protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    s = std::make_unique<ScriptCalls>(sys);
+    pPrevious = sys->m_pInterpreter->MakeCurrent(player);
+  }
+  void TearDown() override {
+    sys->m_pInterpreter->MakeCurrent(pPrevious);
+    s.reset();
+    PlayerTest::TearDown();
+  }
+  std::unique_ptr<ScriptCalls> s;
+  vexil::Player* pPrevious = nullptr;
 };
 
 }  // namespace vexil_test

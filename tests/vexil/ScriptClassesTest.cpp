@@ -40,21 +40,12 @@ public:
   std::vector<std::string> calls;
 };
 
-class VexilSound : public vexil_test::PlayerTest {
+class VexilSound : public vexil_test::ScriptedPlayerTest {
 protected:
-  void SetUp() override {
-    PlayerTest::SetUp();
-    s = std::make_unique<ScriptCalls>(sys);
-    pPrevious = sys->m_pInterpreter->MakeCurrent(player);
-  }
   void TearDown() override {
-    sys->m_pInterpreter->MakeCurrent(pPrevious);
     sys->m_pSoundHandler = nullptr;
-    s.reset();
-    PlayerTest::TearDown();
+    ScriptedPlayerTest::TearDown();
   }
-  std::unique_ptr<ScriptCalls> s;
-  Player* pPrevious = nullptr;
 };
 
 TEST_F(VexilSound, StartAndStopGoThroughTheHandlerAndNothingHappensWithoutOne) {

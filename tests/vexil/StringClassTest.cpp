@@ -37,18 +37,8 @@ TEST(VexilCharacterSteps, LeadBytesCountAndDecode) {
   EXPECT_EQ(SequenceLength(0xF7), 4u);
 }
 
-class VexilStringClass : public vexil_test::PlayerTest {
+class VexilStringClass : public vexil_test::ScriptedPlayerTest {
 protected:
-  void SetUp() override {
-    PlayerTest::SetUp();
-    s = std::make_unique<ScriptCalls>(sys);
-    pPrevious = sys->m_pInterpreter->MakeCurrent(player);
-  }
-  void TearDown() override {
-    sys->m_pInterpreter->MakeCurrent(pPrevious);
-    s.reset();
-    PlayerTest::TearDown();
-  }
   Value Str(const char* p) {
     String* t = NewString(s->c, p, std::strlen(p));
     Value v = ValueFromObject(t);
@@ -62,9 +52,6 @@ protected:
   int32_t I(const Value& text, const char* pMethod, std::vector<Value> args = {}) {
     return ToInteger(s->Call(text, pMethod, std::move(args)));
   }
-
-  std::unique_ptr<ScriptCalls> s;
-  Player* pPrevious = nullptr;
 };
 
 TEST_F(VexilStringClass, CharactersCountOnEachTextForm) {
