@@ -25,12 +25,27 @@ size_t TextEnd(const char* p, size_t nLength) {
   return z ? size_t(static_cast<const char*>(z) - p) : nLength;
 }
 
+namespace {
+// Whether the eight bytes at p are all below 0x80 (eight one-byte characters).
+bool EightAscii(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return (w & 0x8080808080808080ull) == 0;
+}
+}  // namespace
+
 uint32_t CountCharacters(const char* p, size_t nLength) {
   const size_t nEnd = TextEnd(p, nLength);
   uint32_t nCount = 0;
-  for (size_t i = 0; i < nEnd; ++nCount) {
+  for (size_t i = 0; i < nEnd;) {
+    if (nEnd - i >= 8 && EightAscii(p + i)) {
+      i += 8;
+      nCount += 8;
+      continue;
+    }
     const size_t k = kLengths.a[uint8_t(p[i])];
     i = k > nEnd - i ? nEnd : i + k;
+    ++nCount;
   }
   return nCount;
 }
@@ -38,9 +53,15 @@ uint32_t CountCharacters(const char* p, size_t nLength) {
 size_t AdvanceCharacters(const char* p, size_t nLength, uint32_t n) {
   const size_t nEnd = TextEnd(p, nLength);
   size_t i = 0;
-  for (uint32_t c = 0; c < n && i < nEnd; ++c) {
+  for (uint32_t c = 0; c < n && i < nEnd;) {
+    if (n - c >= 8 && nEnd - i >= 8 && EightAscii(p + i)) {
+      i += 8;
+      c += 8;
+      continue;
+    }
     const size_t k = kLengths.a[uint8_t(p[i])];
     i = k > nEnd - i ? nEnd : i + k;
+    ++c;
   }
   return i;
 }

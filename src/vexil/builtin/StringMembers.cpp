@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "vexil/NativeFrame.h"
@@ -70,10 +71,8 @@ void GiveCharacters(InterpreterContext* c, Value& r, const char* p, size_t n, in
 
 // The first byte offset at or after nFrom where the needle begins, or npos.
 size_t FindBytes(const char* p, size_t n, size_t nFrom, const char* q, size_t m) {
-  if (m > n || nFrom > n - m) return std::string::npos;
-  for (size_t i = nFrom; i + m <= n; ++i)
-    if (std::memcmp(p + i, q, m) == 0) return i;
-  return std::string::npos;
+  if (nFrom > n) return std::string::npos;
+  return std::string_view(p, n).find(std::string_view(q, m), nFrom);
 }
 
 #define ORV_STRING(name) \
