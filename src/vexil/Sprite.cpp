@@ -711,6 +711,17 @@ bool Sprite::LoadMovie(const InternedName* pURL, Object* pListener) {
   l->m_pURL = pURL;
   l->SetListener(pListener);
   MovieStreamOwner* o = m_pLibrary->m_pStreamOwner;
+  if (!o) {
+    // Without a load service the URL names a movie registered with this library instance, and
+    // nothing else: its data is delivered at once and the frame loop reports it.
+    Movie* pFound = m_pLibrary->FindMovie(pURL->Text());
+    const MovieData* d = pFound ? pFound->GetMovieData() : nullptr;
+    if (d) {
+      const int32_t nBytes = d->nImageSize == 0 ? 1 : d->nImageSize > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(d->nImageSize);
+      l->SetProgress(pFound, nBytes, nBytes);
+      return true;
+    }
+  }
   if (!o || !o->RequestLoad(l)) {
     l->m_pURL = nullptr;
     l->SetListener(nullptr);

@@ -323,6 +323,24 @@ TEST_F(VexilClipLoader, RefusedLoadsReportTheirError) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"start", "error LoadNeverCompleted 0"}));
 }
 
+TEST_F(VexilClipLoader, WithoutALoadServiceOnlyRegisteredMoviesLoad) {
+  sys->m_pStreamOwner = nullptr;
+  s->Call(loader, "addListener", {listener});
+  Value target = s->Call(clip, "createEmptyMovieClip", {s->Name("target"), Int(4)});
+  EXPECT_FALSE(ToBoolean(s->Call(loader, "loadClip", {s->Name("elsewhere"), target})));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"error URLNotFound 0"}));
+  g_events.clear();
+  ASSERT_TRUE(ToBoolean(s->Call(loader, "loadClip", {s->Name("t"), target})));  // the registered movie
+  player->Advance();
+  ASSERT_EQ(g_events.size(), 4u);
+  EXPECT_EQ(g_events[0], "start");
+  EXPECT_EQ(g_events[1].rfind("progress ", 0), 0u);
+  EXPECT_EQ(g_events[2], "complete 0");
+  EXPECT_EQ(g_events[3], "init");
+  EXPECT_EQ(static_cast<Sprite*>(DisplayObjectOf(target))->GetFrameCount(), 5);
+  sys->m_pStreamOwner = &owner;
+}
+
 TEST_F(VexilClipLoader, GlobalLoadAndUnloadTakeATargetByValueOrByVariableName) {
   Value global = ValueFromObject(GlobalObject(s->c));
   Value target = s->Call(clip, "createEmptyMovieClip", {s->Name("target"), Int(4)});
