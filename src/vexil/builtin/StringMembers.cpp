@@ -226,7 +226,7 @@ ORV_STRING(Split) {
   if (!pOut) return;
   Value out = ValueFromObject(pOut);
   Release(pOut);
-  auto piece = [&](const char* x, size_t k) {
+  auto emit = [&](const char* x, size_t k) {
     String* s = NewString(c, x, k);
     if (!s) return false;
     Value v = ValueFromObject(s);
@@ -235,15 +235,15 @@ ORV_STRING(Split) {
   };
   if (m == 0) {
     for (size_t i = 0; i < nMax; ++i)
-      if (!piece(p + i, 1)) break;
+      if (!emit(p + i, 1)) break;
   } else if (nMax > 0) {
     for (size_t at = 0;;) {
       const size_t nFound = FindBytes(p, nBytes, at, d, m);
       if (nFound == std::string::npos) {
-        piece(p + at, nBytes - at);
+        emit(p + at, nBytes - at);
         break;
       }
-      if (!piece(p + at, nFound - at) || pOut->Length() >= nMax) break;
+      if (!emit(p + at, nFound - at) || pOut->Length() >= nMax) break;
       at = nFound + m;
     }
   }
