@@ -1,7 +1,9 @@
 // Save record reader on mutated records: the input is laid over a written
 // record, the CRC is fixed so the sub-record readers run, and an accepted
-// record is written back out whole.
+// record is written back out whole. The settings it holds keep the volumes
+// within 0..20 and the languages among the codes in use.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -36,6 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   uint32_t uOffset = 0;
   if (record->ReadRecord(v.data(), &uOffset, static_cast<uint32_t>(v.size()), COrv7SaveProperty::kVersion, 1)) {
     record->ReadAchievementBlock(v.data(), &uOffset, static_cast<uint32_t>(v.size()));
+    const COrv7SettingParamList& settings = record->GetSetting().GetCurrent();
+    for (int32_t nKey : {402, 403, 405}) {
+      const int32_t n = settings.GetValue(nKey);
+      if (n < 0 || n > 20) std::abort();
+    }
+    for (int32_t nKey : {600, 601}) {
+      const int32_t n = settings.GetValue(nKey);
+      bool bKnown = false;
+      for (const char* c : {"US", "JP", "FR", "IT", "GE", "SP", "RU", "CH", "PL"})
+        bKnown |= n == COrv7SavePropertySetting::PackLanguage(c);
+      if (!bKnown) std::abort();
+    }
     std::vector<uint8_t> out(COrv7SaveProperty::kRecordSize);
     uint32_t uOut = 0;
     record->Write(out.data(), &uOut);
