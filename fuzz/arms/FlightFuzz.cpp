@@ -5,7 +5,8 @@
 // built by the class table, takes its parameters from the tuned areas, is launched and flown
 // 60 frames at 60 Hz. Every frame the weapon is done or its pose is finite, while the words it
 // flies on are finite and of a size a record can mean (|x| < 1e6); every other record must
-// still fly without a fault.
+// still fly without a fault. The owner aims at the weapon's target, when it has one, so that a
+// cannon shell solves its arc and flies.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (!p) return 0;
   p->m_pOwner = &owner;
   p->m_pTarget = (pData[1] & 0x10) ? nullptr : &target;
+  // The owner aims at the weapon's target (a shell is fired only at one), which moves at the
+  // launcher's velocity reversed.
+  owner.m_target.SetFromObject(p->m_pTarget);
+  target.m_vVelocity = {-ReadFloat(f + 16), -ReadFloat(f + 20), -ReadFloat(f + 24), 0.0f};
   p->ResetParams();
   bPlausible = bPlausible && PlausibleWords(p, eKind);
 
