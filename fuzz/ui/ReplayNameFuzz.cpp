@@ -7,12 +7,13 @@
 #include <cstring>
 
 #include "save/SaveLoadManager.h"
+#include "save/SaveProperty.h"
 #include "ui/UISelectList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static COrv7UISelectListReplay* pList = [] {
     auto* p = new COrv7UISelectListReplay();
-    p->Allocate();
+    p->AllocateBuffers();
     return p;
   }();
   if (!pList->HasBuffers()) return 0;
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     at = end + 1;
 
     ReplayFileInfo info;
-    if (!COrv7SaveLoadManager::ParseReplayFileName(&info, psz)) continue;
+    if (!COrv7SaveLoadManager::ParseReplayName(&info, psz)) continue;
     if (info.year < 2000 || info.year > 2999 || info.month < 1 || info.month > 12 || info.day < 1 || info.day > 31 ||
         info.hour < 0 || info.hour > 24 || info.minute < 0 || info.minute > 59 || info.second < 0 ||
         info.second > 59 || info.length < 0 || info.length > 65535 || info.missionId < 1 || info.missionId > 19 ||
@@ -45,15 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     COrv7SaveLoadManager::FormatMinutesSeconds(szLength, sizeof(szLength), info);
     if (!std::memchr(szTime, 0, sizeof(szTime)) || !std::memchr(szLength, 0, sizeof(szLength))) std::abort();
   }
-  pList->m_pszFindName = nullptr;
-  pList->Refresh(nNames);
-  if (pList->m_nCount < COrv7UISelectListBase::kRows || pList->m_nCount > 16) std::abort();
+  COrv7SaveLoadManager& slm = GetSaveLoadManager();
+  slm.m_pReplayNames = pNames;
+  slm.m_nReplayCount = nNames;
+  pList->m_pszFindName = nNames > 1 ? pNames + COrv7UISelectListReplay::kNameBytes : nullptr;
+  pList->Refresh(0);
+  if (pList->m_nCount < 10 || pList->m_nCount > 16 || !pList->IsIndex(pList->m_nCursor) || pList->m_nTop < 0)
+    std::abort();
   for (int32_t i = 0; i < pList->m_nCount; ++i) {
     const char* pszName = pList->GetItemName(i);
     ReplayFileInfo info;
-    if (pList->GetItem(i)->nState == 1 && (!pszName || !COrv7SaveLoadManager::ParseReplayFileName(&info, pszName)))
+    if (pList->GetItem(i)->nState == 1 && (!pszName || !COrv7SaveLoadManager::ParseReplayName(&info, pszName)))
       std::abort();
   }
-  pList->Remove(0, nNames);
+  for (int32_t d = 0; d < 2; ++d) {
+    pList->MoveCursor(d);
+    if (!pList->IsIndex(pList->m_nCursor)) std::abort();
+  }
+  pList->DeleteRow(pList->m_nCursor);
+  if (pList->m_nCount < 10 || !pList->IsIndex(pList->m_nCursor) || pList->m_nTop < 0) std::abort();
   return 0;
 }

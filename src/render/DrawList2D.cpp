@@ -37,6 +37,7 @@ void MakeDeclarations(IDirect3DDevice9* pDevice) {
     if (FAILED(pDevice->CreateVertexDeclaration(row.p, &pDecl)) || !pDecl) continue;
     for (uint32_t u : row.auShader)
       if (u) QxShaderSetVertexDeclaration(u, pDecl);
+    pDecl->Release();  // the shaders hold their own references
   }
 }
 

@@ -51,7 +51,7 @@ public:
   // "R", the stamp yyyMMddhhmmss, the length ("%04X", or three digits and "_"), the mission
   // and the aircraft number (two digits each). 1 and the record filled when the name is
   // valid, else 0 and the record untouched.
-  static int32_t ParseReplayFileName(ReplayFileInfo* pOut, const char* pszName);
+  static int32_t ParseReplayName(ReplayFileInfo* pOut, const char* pszName);
   // The date by the language code, "%02d:%02d:%02d", and minutes'seconds".
   static void FormatDate(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info, const char* pszLanguage);
   static void FormatClock(char* pszOut, uint32_t uBytes, const ReplayFileInfo& info);

@@ -30,7 +30,7 @@ void CopyName(char* pDst, const char* pszSrc) {
 
 }  // namespace
 
-int32_t COrv7SaveLoadManager::ParseReplayFileName(ReplayFileInfo* pOut, const char* pszName) {
+int32_t COrv7SaveLoadManager::ParseReplayName(ReplayFileInfo* pOut, const char* pszName) {
   if (!pOut || !pszName) return 0;
   const size_t uLength = strnlen(pszName, 42);
   if (uLength == 0) return 0;

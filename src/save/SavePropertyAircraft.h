@@ -36,6 +36,7 @@ public:
   const Aircraft* GetAircraftAt(uint32_t i) const { return i < m_uAircraft ? &m_aAircraft[i] : nullptr; }
   uint32_t GetAircraftCount() const { return m_uAircraft; }
   bool IsAircraftUnlocked(int32_t nAircraftId) const;
+  bool IsOwned(int32_t nAircraftId) const { return IsAircraftUnlocked(nAircraftId); }
   void SetAircraftUnlock(int32_t nAircraftId, int32_t nFlag);
   void StoreAircraft(const Aircraft& entry);
   void SetAircraftNewMark(int32_t nAircraftId, int32_t nMark);

@@ -58,6 +58,8 @@ public:
   uint32_t GetSkillCount() const { return m_uSkills; }
   bool IsSkillStateOne(int32_t nSkillId) const;
   bool IsSkillStateTwo(int32_t nSkillId) const;
+  // Owned: state 2.
+  bool IsSkillOwned(int32_t nSkillId) const { return IsSkillStateTwo(nSkillId); }
   int32_t GetSkillNewMark(int32_t nSkillId) const;
   void StoreSkill(const Skill& entry);
   void SetSkillState(int32_t nSkillId, int32_t nState);

@@ -12,6 +12,53 @@ void COrv7SavePropertyStats::Reset() {
   m_nExtraSlots = 0;
   m_anExtra[0] = m_anExtra[1] = 0;
   std::memset(m_anCounter, 0, sizeof(m_anCounter));
+  std::memset(m_anCounterId, 0, sizeof(m_anCounterId));
+  std::memset(m_anCounterValue, 0, sizeof(m_anCounterValue));
+  m_nCounters = 0;
+  std::memset(m_anAircraftCount, 0, sizeof(m_anAircraftCount));
+  std::memset(m_anAircraftValueB, 0, sizeof(m_anAircraftValueB));
+  m_nDesignatedPlayer = 0;
+  m_nOwnPlayer = 0;
+  m_nResultGroup = 0;
+  m_nResultNumber = 0;
+  std::memset(m_anSlotKind, 0, sizeof(m_anSlotKind));
+  std::memset(m_anTeam, 0, sizeof(m_anTeam));
+}
+
+int32_t COrv7SavePropertyStats::GetCounter(int32_t nNumber) const {
+  if (nNumber >= 4004 && nNumber <= 4007) return m_anCounter[nNumber - 4004];
+  for (int32_t i = 0; i < m_nCounters && i < kCounters; ++i)
+    if (m_anCounterId[i] == nNumber) return m_anCounterValue[i];
+  return 0;
+}
+
+bool COrv7SavePropertyStats::SetCounter(int32_t nNumber, int32_t nValue) {
+  if (nNumber >= 4004 && nNumber <= 4007) {
+    m_anCounter[nNumber - 4004] = nValue;
+    return true;
+  }
+  for (int32_t i = 0; i < m_nCounters && i < kCounters; ++i) {
+    if (m_anCounterId[i] != nNumber) continue;
+    m_anCounterValue[i] = nValue;
+    return true;
+  }
+  if (m_nCounters < 0 || m_nCounters >= kCounters) return false;
+  m_anCounterId[m_nCounters] = nNumber;
+  m_anCounterValue[m_nCounters++] = nValue;
+  return true;
+}
+
+int32_t COrv7SavePropertyStats::GetTopPlayer(int32_t nIndex) const {
+  if (nIndex >= 26 && nIndex <= 29) return GetValue(m_nDesignatedPlayer, nIndex) > 0 ? m_nDesignatedPlayer : -1;
+  int32_t nBest = -1, nBestValue = 0;
+  for (int32_t p = 0; p < kRecords; ++p) {
+    const int32_t v = GetValue(p, nIndex);
+    if (v > nBestValue) {
+      nBest = p;
+      nBestValue = v;
+    }
+  }
+  return nBest;
 }
 
 int32_t COrv7SavePropertyStats::GetValue(int32_t nRecord, int32_t nIndex) const {

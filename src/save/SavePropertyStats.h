@@ -12,6 +12,8 @@ public:
   static constexpr int32_t kWords = 48;
   static constexpr uint32_t kNameBytes = 32;
   static constexpr int32_t kKeys = 5;
+  static constexpr int32_t kBases = 256;
+  static constexpr int32_t kCounters = 64;
   struct PilotRecord {
     int32_t anValue[kValues];
     int32_t anWord[kWords];
@@ -41,10 +43,25 @@ public:
   // 0..2 set extra slots.
   int32_t GetExtraSlotCount() const { return m_nExtraSlots < 0 ? 0 : m_nExtraSlots > 2 ? 2 : m_nExtraSlots; }
   int32_t GetExtraSlot(int32_t n) const { return n >= 0 && n < GetExtraSlotCount() ? m_anExtra[n] : 0; }
-  // Counters 4004..4007; 0 for other numbers.
-  int32_t GetCounter(int32_t nNumber) const {
-    return nNumber >= 4004 && nNumber <= 4007 ? m_anCounter[nNumber - 4004] : 0;
+  // A counter by id (1001, 2001, ... 4008); 0 when absent.
+  int32_t GetCounter(int32_t nNumber) const;
+  // False when the counter table is full.
+  bool SetCounter(int32_t nNumber, int32_t nValue);
+  // Per base number (0..255): the flown count and the second value; 0 outside.
+  int32_t GetAircraftCount(int32_t nBase) const { return nBase >= 0 && nBase < kBases ? m_anAircraftCount[nBase] : 0; }
+  int32_t GetAircraftValueB(int32_t nBase) const { return nBase >= 0 && nBase < kBases ? m_anAircraftValueB[nBase] : 0; }
+  void SetAircraft(int32_t nBase, int32_t nCount, int32_t nValueB) {
+    if (nBase < 0 || nBase >= kBases) return;
+    m_anAircraftCount[nBase] = nCount;
+    m_anAircraftValueB[nBase] = nValueB;
   }
+  // The last mission's result table (player 0..15, value 0..37; 0 outside).
+  int32_t GetResultValue(int32_t nPlayer, int32_t nIndex) const { return GetValue(nPlayer, nIndex); }
+  // The result-summary value by key 0..4.
+  int32_t GetSummaryValue(int32_t nKey) const { return GetKeyValue(nKey); }
+  // The player with the highest positive value of an index (the first on a tie); for indices
+  // 26 to 29 the designated player when its value is positive; -1 when none is positive.
+  int32_t GetTopPlayer(int32_t nIndex) const;
 
   PilotRecord m_aRecord[kRecords];
   int32_t m_anKey[kKeys];
@@ -55,6 +72,21 @@ public:
   int32_t m_nExtraSlots;
   int32_t m_anExtra[2];
   int32_t m_anCounter[4];
+  // Counters other than 4004..4007 as (id, value) pairs.
+  int32_t m_anCounterId[kCounters];
+  int32_t m_anCounterValue[kCounters];
+  int32_t m_nCounters;
+  int32_t m_anAircraftCount[kBases];
+  int32_t m_anAircraftValueB[kBases];
+  // The designated player after the result table.
+  int32_t m_nDesignatedPlayer;
+  // The online result's copy of the players: the own player number and each slot's kind (1 a
+  // player, 2 a bot, 0 empty) and team index.
+  int32_t m_nOwnPlayer;
+  int32_t m_nResultGroup;
+  int32_t m_nResultNumber;
+  int32_t m_anSlotKind[kRecords];
+  int32_t m_anTeam[kRecords];
 };
 
 // The running statistics record.

@@ -12,6 +12,7 @@ public:
     int32_t nCost;      // skill points
     int32_t bTeam;      // applies to teammates
     int32_t nValue;     // the value the deck screen shows
+    int32_t nMarks = 0;  // bits 0..3: marks A, B, C, D
   };
   // The list stays the caller's; null (or 0 records) goes back to none.
   static void SetRecords(const Record* pRecords, uint32_t uCount);
@@ -36,6 +37,16 @@ public:
     const Record* p = Find(nSkill);
     return p ? p->nValue : 0;
   }
+  static bool GetMarkA(int32_t nSkill) { return Mark(nSkill, 0); }
+  static bool GetMarkB(int32_t nSkill) { return Mark(nSkill, 1); }
+  static bool GetMarkC(int32_t nSkill) { return Mark(nSkill, 2); }
+  static bool GetMarkD(int32_t nSkill) { return Mark(nSkill, 3); }
+  // Whether a skill applies to a mode and aircraft (and a mission weapon's class); the
+  // applicability tables are not loaded, so every known skill applies.
+  static bool IsApplicable(int32_t /*nMode*/, int32_t nSkill, int32_t /*nAircraftId*/) { return IsValid(nSkill); }
+  static bool IsApplicableWithWeapon(int32_t /*nMode*/, int32_t nSkill, int32_t /*nAircraftId*/, int32_t /*nWeapon*/) {
+    return IsValid(nSkill);
+  }
   // The category of a weapon type: 2 guns, 3, 5 and 7 missiles, 4 bombs, 6 ECM, 1 any other.
   static int32_t GetWeaponCategory(int32_t nType) {
     switch (nType) {
@@ -47,5 +58,11 @@ public:
       case 24: return 7;
       default: return 1;
     }
+  }
+
+private:
+  static bool Mark(int32_t nSkill, int32_t nBit) {
+    const Record* p = Find(nSkill);
+    return p && ((p->nMarks >> nBit) & 1) != 0;
   }
 };

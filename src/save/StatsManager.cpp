@@ -1,5 +1,6 @@
 #include "save/StatsManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "save/SaveProperty.h"
@@ -44,6 +45,17 @@ void COrv7StatsManager::RebuildPurchasableSkills() {
   for (uint32_t i = 0; i < online.GetSkillCount(); ++i)
     if (const COrv7SavePropertyOnline::Skill* p = online.GetSkillAt(i); p && p->nState == 1)
       m_purchasable.push_back(p->nSkillId);
+}
+
+void COrv7StatsManager::ListOwnedSkills(std::vector<int32_t>* pOut) const {
+  pOut->clear();
+  const COrv7SavePropertyOnline& online = GetSaveRecord().GetOnline();
+  for (uint32_t i = 0; i < online.GetSkillCount(); ++i)
+    if (const COrv7SavePropertyOnline::Skill* p = online.GetSkillAt(i);
+        p && p->nState == 2 && COrv7SkillDataBase::IsValid(p->nSkillId))
+      pOut->push_back(p->nSkillId);
+  std::sort(pOut->begin(), pOut->end());
+  pOut->erase(std::unique(pOut->begin(), pOut->end()), pOut->end());
 }
 
 int32_t COrv7StatsManager::AcquireSkill(int32_t nSkill) {

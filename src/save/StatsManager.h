@@ -43,6 +43,8 @@ public:
   // The skills that can be bought: those the online record shows and does not own (state 1).
   std::vector<int32_t> m_purchasable;
   void RebuildPurchasableSkills();
+  // The valid skills the online record owns, in id order.
+  void ListOwnedSkills(std::vector<int32_t>* pOut) const;
   // Buys the skill when the statistics record's points reach its cost: owned (state 2), mark
   // cleared, points reduced, list rebuilt. 0 when not bought, else 1 when the list did not
   // shrink and -1 when it did.

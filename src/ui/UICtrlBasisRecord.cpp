@@ -113,15 +113,15 @@ bool COrv7UICtrlBasis::OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
       }
       std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%03d&larg2=%d&larg3=%d&larg4=%c&larg5=%d&larg6=%s",
                     pItem->nKind, pItem->nId, pItem->nValue, pItem->nExtra,
-                    pItem->nKind == 2 && pItem->cCharacter ? pItem->cCharacter : 'a', n == m_statsList.m_nSelected,
+                    pItem->nKind == 2 && pItem->cCharacter ? pItem->cCharacter : 'a', n == m_statsList.m_nCursor,
                     szNumber);
       Reply();
       return true;
     }
-    case 2504: m_statsList.Move(A(0)); return true;
+    case 2504: m_statsList.MoveCursor(A(0)); return true;
     case 2505:
-      std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%d&larg2=%d", m_statsList.m_nSelected,
-                    m_statsList.m_nFirstVisible, m_statsList.m_nCount);
+      std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%d&larg2=%d", m_statsList.m_nCursor,
+                    m_statsList.m_nTop, m_statsList.m_nCount);
       Reply();
       return true;
     // The aircraft information is not reached here: no listed aircraft fails its test.
@@ -220,7 +220,7 @@ bool COrv7UICtrlBasis::OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
         return true;
       }
       char t1[17], t2[128];
-      int32_t f = n == m_resultDetailList.m_nSelected ? 1 : 0;
+      int32_t f = n == m_resultDetailList.m_nCursor ? 1 : 0;
       const int32_t x = pItem->nX, y = pItem->nY;
       switch (pItem->nKind) {
         case 4:
@@ -258,7 +258,7 @@ bool COrv7UICtrlBasis::OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
       return true;
     }
     case 7232: {
-      const int64_t n64 = static_cast<int64_t>(m_resultRankingList.m_nFirstVisible) + A(0) - 2;
+      const int64_t n64 = static_cast<int64_t>(m_resultRankingList.m_nTop) + A(0) - 2;
       const int32_t n = n64 >= 0 && n64 < m_resultRankingList.m_nCount ? static_cast<int32_t>(n64) : -1;
       const SUIResultRankingItem* pItem = m_resultRankingList.GetItem(n);
       if (!pItem) {
@@ -273,13 +273,13 @@ bool COrv7UICtrlBasis::OnRecord(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
       std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%s&larg2=%d&larg3=%s&larg4=%c&larg5=%03d&larg6=%d",
                     stats.GetValue(a, 36), stats.GetName(a), stats.GetValue(a, 35), szTitle, 'f',
                     ui.HasAircraftText(nAircraft) ? nAircraft : 0,
-                    2 * (a == nPilot ? 1 : 0) + (n == m_resultRankingList.m_nSelected ? 1 : 0));
+                    2 * (a == nPilot ? 1 : 0) + (n == m_resultRankingList.m_nCursor ? 1 : 0));
       Reply();
       return true;
     }
-    case 7233: m_resultRankingList.Move(A(0)); return true;
+    case 7233: m_resultRankingList.MoveCursor(A(0)); return true;
     case 7234: {
-      const SUIResultRankingItem* pItem = m_resultRankingList.GetItem(m_resultRankingList.m_nSelected);
+      const SUIResultRankingItem* pItem = m_resultRankingList.GetItem(m_resultRankingList.m_nCursor);
       Answer(pItem ? pItem->nRecord : -1);
       return true;
     }

@@ -40,8 +40,6 @@ bool COrv7UICtrlBasis::OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
   auto Reply = [&](const char* pszVars) {
     if (pMovie) ui.SetMovieVariables(pMovie->uHandle, pszVars);
   };
-  // Names past what the manager listed are not the list's.
-  const int32_t nListed = slm.m_pReplayNames == list.GetNames() ? slm.m_nReplayCount : 0;
   switch (nMessageId) {
     case 8000:
     case 8001: {
@@ -49,12 +47,12 @@ bool COrv7UICtrlBasis::OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
       if (!pszName) return true;
       slm.SetSaveName(pszName);
       slm.SetSecondName(pszName);
-      if (nMessageId == 8000) slm.m_nSavedListPosition = list.m_nFirstVisible;
+      if (nMessageId == 8000) slm.m_nSavedListPosition = list.m_nTop;
       slm.Request(nMessageId == 8000 ? kLoadReplay : kDeleteReplay);
       return true;
     }
     case 8002:
-      if (!list.Allocate()) return true;
+      if (!list.AllocateBuffers()) return true;
       slm.m_pReplayNames = list.GetNames();
       slm.m_nReplayNameCapacity = COrv7UISelectListReplay::kNames;
       slm.m_nReplayCount = 0;
@@ -67,24 +65,15 @@ bool COrv7UICtrlBasis::OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
     case 8005: Answer(slm.HasError() ? 1 : 0); return true;
     case 8010: {
       list.m_pszFindName = slm.GetSecondName();
-      list.Refresh(nListed);
+      list.Refresh(0);
       const bool bNone = list.CountValid() == 0;
       if (bNone && A(0) != 0) {
         if (COrv7UICtrlDlg* pDlg = ui.GetDlgCtrl()) pDlg->OpenDlg(kNoReplayDialog, 0, 3, 1);
       } else if (bNone) {
         return true;
       } else {
-        list.m_nSelected = 0;
-        for (int32_t i = 0; i < list.m_nCount; ++i) {
-          const char* pszName = list.GetItemName(i);
-          if (pszName && slm.GetReplayName()[0] &&
-              std::strncmp(pszName, slm.GetReplayName(), COrv7SaveLoadManager::kNameBytes) == 0) {
-            list.m_nSelected = i;
-            break;
-          }
-        }
-        list.m_nFirstVisible = slm.m_nSavedListPosition < 0 ? 0 : slm.m_nSavedListPosition;
-        if (list.m_nFirstVisible >= list.m_nCount) list.m_nFirstVisible = 0;
+        list.SelectByName(slm.GetReplayName()[0] ? slm.GetReplayName() : nullptr, slm.m_nSavedListPosition);
+        if (list.m_nTop >= list.m_nCount) list.m_nTop = 0;
       }
       slm.m_nSavedListPosition = -1;
       slm.SetSaveName("");
@@ -92,11 +81,11 @@ bool COrv7UICtrlBasis::OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
     }
     case 8011: {
       const int32_t n = list.RowIndex(A(0));
-      const int32_t f = n >= 0 && n == list.m_nSelected ? 1 : 0;
+      const int32_t f = n >= 0 && n == list.m_nCursor ? 1 : 0;
       const char* pszName = list.GetItemName(n);
       ReplayFileInfo info;
       char szVars[kVariableBytes];
-      if (pszName && COrv7SaveLoadManager::ParseReplayFileName(&info, pszName)) {
+      if (pszName && COrv7SaveLoadManager::ParseReplayName(&info, pszName)) {
         char szDate[32], szTime[16], szLength[16];
         COrv7SaveLoadManager::FormatDate(szDate, sizeof(szDate), info, COrv7Property::GetLanguageCode());
         COrv7SaveLoadManager::FormatClock(szTime, sizeof(szTime), info);
@@ -112,16 +101,16 @@ bool COrv7UICtrlBasis::OnReplay(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMov
       Reply(szVars);
       return true;
     }
-    case 8012: list.Move(A(0)); return true;
+    case 8012: list.MoveCursor(A(0)); return true;
     case 8013: {
       char szVars[kVariableBytes];
-      const int32_t nCount = list.m_nCount <= COrv7UISelectListBase::kRows ? list.CountValid() : list.m_nCount;
-      std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%d&larg2=%d", list.m_nSelected, list.m_nFirstVisible,
+      const int32_t nCount = list.m_nCount <= list.m_nRows ? list.CountValid() : list.m_nCount;
+      std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%d&larg2=%d", list.m_nCursor, list.m_nTop,
                     nCount);
       Reply(szVars);
       return true;
     }
-    case 8014: list.Remove(list.RowIndex(A(0)), nListed); return true;
+    case 8014: list.DeleteRow(list.RowIndex(A(0))); return true;
     case 8015: CleanUpReplayList(); return true;
     default: return false;
   }

@@ -52,9 +52,9 @@ bool COrv7UICtrlBasis::OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovi
   auto DeckAndIndex = [&]() { return IsDeckOrSlot(A(0)) && IsDeckOrSlot(A(1)); };
   COrv7UISelectListSkillUsable::Item* pSelected = m_skillUsableList.GetSelected();
   switch (nMessageId) {
-    case 7000: m_skillSlotList.Refresh(); return true;
+    case 7000: m_skillSlotList.Refresh(0); return true;
     case 7001: Answer(m_skillSlotList.m_nCount); return true;
-    case 7002: Answer(m_skillSlotList.m_nSelected); return true;
+    case 7002: Answer(m_skillSlotList.m_nCursor); return true;
     case 7003: {
       const int32_t nDeck = m_skillSlotList.GetDeck(A(0));
       if (nDeck < 0) {
@@ -123,7 +123,7 @@ bool COrv7UICtrlBasis::OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovi
       m_skillEquipList.Refresh(A(0));
       return true;
     case 7011: Answer(m_skillEquipList.m_nCount); return true;
-    case 7012: Answer(m_skillEquipList.m_nSelected); return true;
+    case 7012: Answer(m_skillEquipList.m_nCursor); return true;
     case 7013: {
       const COrv7UISelectListSkillEquip::Item* p = m_skillEquipList.GetItem(A(0));
       if (!p || p->nSkill < 0) {
@@ -148,8 +148,8 @@ bool COrv7UICtrlBasis::OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovi
       return true;
     }
     case 7015:
-      m_skillEquipList.Move(A(0));
-      Answer(m_skillEquipList.m_nSelected);
+      m_skillEquipList.MoveCursor(A(0));
+      Answer(m_skillEquipList.m_nCursor);
       return true;
     case 7016:
       if (!DeckAndIndex()) {
@@ -157,7 +157,7 @@ bool COrv7UICtrlBasis::OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovi
         return true;
       }
       m_skillEquipList.Refresh(A(0));
-      if (m_skillEquipList.IsIndex(A(1))) m_skillEquipList.m_nSelected = A(1);
+      if (m_skillEquipList.IsIndex(A(1))) m_skillEquipList.m_nCursor = A(1);
       return true;
     case 7017: {
       const COrv7UISelectListSkillEquip::Item* p = m_skillEquipList.GetItem(0);
@@ -172,22 +172,15 @@ bool COrv7UICtrlBasis::OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovi
       const COrv7UISelectListSkillEquip::Item* p = m_skillEquipList.GetItem(A(1));
       if (!p || p->nSkill < 0) return true;
       const int32_t nRemoved = p->nSkill;
-      COrv7UISelectListSkillUsable& usable = m_skillUsableList;
-      for (int32_t i = usable.m_nFirstVisible; i < usable.m_nFirstVisible + COrv7UISelectListBase::kRows; ++i) {
-        COrv7UISelectListSkillUsable::Item* pItem = usable.GetItem(i);
-        if (!pItem) break;
-        if (pItem->nState == 5) pItem->nState = 1;
-        else if (pItem->nState == 4) pItem->nState = 3;
-        if (pItem->nSkill == nRemoved) pItem->nState = 5;
-      }
+      m_skillUsableList.UpdateMarks(nRemoved);
       online.SetDeckSkill(A(0), A(1), -1);
       m_skillEquipList.Refresh(A(0));
-      m_skillEquipList.m_nSelected = A(1);
+      m_skillEquipList.m_nCursor = A(1);
       return true;
     }
-    case 7020: m_skillUsableList.Refresh(A(0), A(1) == 1); return true;
+    case 7020: m_skillUsableList.Fill(A(0), A(1) == 1); return true;
     case 7021: Answer(m_skillUsableList.m_nCount); return true;
-    case 7022: Answer(m_skillUsableList.m_nSelected - m_skillUsableList.m_nFirstVisible + 1); return true;
+    case 7022: Answer(m_skillUsableList.m_nCursor - m_skillUsableList.m_nTop + 1); return true;
     case 7023: {
       COrv7UISelectListSkillUsable::Item* p = m_skillUsableList.GetItem(m_skillUsableList.RowIndex(A(0)));
       if (!p) {
@@ -197,20 +190,20 @@ bool COrv7UICtrlBasis::OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovi
       const int32_t nCost = COrv7SkillDataBase::GetCost(p->nSkill);
       const int32_t nBuyable = p->nState == 2 && stats.GetSkillPoints() < nCost ? 0 : 1;
       std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%d&larg2=%s&larg3=%d&larg4=%d&larg5=%d&larg6=%d",
-                    p->nSkill, p->nState, CategoryText(p->nSkill), nCost, p->nThird,
+                    p->nSkill, p->nState, CategoryText(p->nSkill), nCost, p->nFlags,
                     online.GetSkillNewMark(p->nSkill), nBuyable);
       Reply();
       return true;
     }
-    case 7024: m_skillUsableList.Move(A(0)); return true;
+    case 7024: m_skillUsableList.MoveCursor(A(0)); return true;
     case 7025:
-      std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%d&larg2=%d", m_skillUsableList.m_nSelected,
-                    m_skillUsableList.m_nFirstVisible, m_skillUsableList.m_nCount);
+      std::snprintf(szVars, sizeof(szVars), "larg0=%d&larg1=%d&larg2=%d", m_skillUsableList.m_nCursor,
+                    m_skillUsableList.m_nTop, m_skillUsableList.m_nCount);
       Reply();
       return true;
     case 7026: {
-      const int32_t nBought = pSelected ? COrv7StatsManager::GetInstance().AcquireSkill(pSelected->nSkill) : 0;
-      m_skillUsableList.Refresh(A(0), true);
+      const int32_t nBought = m_skillUsableList.Buy(m_skillUsableList.m_nCursor, A(0));
+      if (!pSelected) m_skillUsableList.Fill(A(0), true);
       Answer(nBought == 1 ? 1 : 0);
       return true;
     }
@@ -219,21 +212,11 @@ bool COrv7UICtrlBasis::OnSkill(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovi
         Answer(-1);
         return true;
       }
-      if (!pSelected) return true;
-      const int32_t nOld = online.GetDeckSkill(A(0), A(1));
-      if (nOld == pSelected->nSkill) return true;
-      COrv7UISelectListSkillUsable& usable = m_skillUsableList;
-      for (int32_t i = usable.m_nFirstVisible; i < usable.m_nFirstVisible + COrv7UISelectListBase::kRows; ++i) {
-        COrv7UISelectListSkillUsable::Item* pItem = usable.GetItem(i);
-        if (!pItem) break;
-        if (pItem != pSelected && pItem->nSkill == nOld) pItem->nState = 5;
-      }
-      pSelected->nState = 4;
-      online.SetDeckSkill(A(0), A(1), pSelected->nSkill);
+      m_skillUsableList.Place(m_skillUsableList.m_nCursor, A(0), A(1));
       return true;
     }
     case 7028:
-      Answer(pSelected && stats.GetSkillPoints() >= COrv7SkillDataBase::GetCost(pSelected->nSkill) ? 1 : 0);
+      Answer(m_skillUsableList.CanAfford(m_skillUsableList.m_nCursor));
       return true;
     case 7029: {
       if (!DeckAndIndex()) {

@@ -4,6 +4,7 @@
 // entries, taken strictly in order, each by the next load of its movie:
 //   ID=R     movie ID reports result R as soon as it is loaded
 //   ID/K=R   loading movie ID posts the menu result R of kind K
+//   ID!M     loading movie ID sends movie message M (no arguments) to the controllers
 // Without the variable the script is "101=0": the start-up screen reports at once, and
 // every other screen waits, as a screen with no player behind it does.
 #include <cstdio>
@@ -33,7 +34,7 @@ namespace {
 
 struct ScriptEntry {
   int32_t nMovieId;
-  int32_t nMenuKind;  // 0: the movie's own result
+  int32_t nMenuKind;  // 0: the movie's own result; -1: a movie message
   int32_t nValue;
 };
 
@@ -66,6 +67,8 @@ void ParseScript(const char* pszScript) {
         nUsed == static_cast<int>(entry.size()) && nKind > 0 && nKind < 100) {
     } else if (nKind = 0, nUsed = 0, std::sscanf(entry.c_str(), "%ld=%ld%n", &nId, &nValue, &nUsed) == 2 &&
                                          nUsed == static_cast<int>(entry.size())) {
+    } else if (nKind = -1, nUsed = 0, std::sscanf(entry.c_str(), "%ld!%ld%n", &nId, &nValue, &nUsed) == 2 &&
+                                          nUsed == static_cast<int>(entry.size())) {
     } else {
       std::fputs(("COrv7UIManager: ignoring UI script entry \"" + entry + "\"\n").c_str(), stderr);
       continue;
@@ -135,6 +138,13 @@ void COrv7UIManager::ApplyScript(COrv7UIMovie& movie) {
   if (g_nScriptPos >= g_script.size() || g_script[g_nScriptPos].nMovieId != movie.nMovieId) return;
   const ScriptEntry e = g_script[g_nScriptPos++];
   char line[96];
+  if (e.nMenuKind < 0) {
+    std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d sends message %d\n", e.nMovieId, e.nValue);
+    std::fputs(line, stderr);
+    SUIMovieValue answer;
+    DispatchMovieMessage(movie.uHandle, e.nValue, &answer, 0, nullptr);
+    return;
+  }
   if (e.nMenuKind == 0) {
     movie.bResultReported = 1;
     movie.nResult = e.nValue;

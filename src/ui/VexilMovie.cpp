@@ -92,12 +92,12 @@ void COrv7VexilMovie::Draw(COrv7UIDrawContext* pContext) {
 
 void COrv7VexilMovie::Show() {
   m_bActive = m_bVisible = 1;
-  if (m_pGraph) m_pGraph->m_bVisible = 1;
+  if (m_pGraph) m_pGraph->m_nVisible = 1;
 }
 
 void COrv7VexilMovie::Hide() {
   m_bActive = m_bVisible = 0;
-  if (m_pGraph) m_pGraph->m_bVisible = 0;
+  if (m_pGraph) m_pGraph->m_nVisible = 0;
 }
 
 char* COrv7VexilMovie::CopyString(const char* psz, size_t nLength) {

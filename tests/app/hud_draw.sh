@@ -3,7 +3,9 @@
 # with the Direct3D 9 stand-in's call log in a file, and reads the HUD's draws from the log:
 #  - from the first frame the HUD draws until the window closes, every presented frame holds
 #    the "HUD" event group, and the group holds the draws of the demo layout (its three
-#    five-point line frames: the flight-path marker, the speed and the altitude frames);
+#    five-point line frames: the flight-path marker, the speed and the altitude frames) and,
+#    once the demo mission is cleared (its flag rule clears it 2 s into play), the clear
+#    message's frame as a fourth, which stays; the run shows the clear message;
 #  - no copy (StretchRect) lands on the frame after its HUD group: the scene's colour goes under
 #    the 2D layer, not over it;
 #  - the HUD draws for at least 300 frames of the run.
@@ -47,11 +49,22 @@ if [ -z "$first" ]; then
   echo "FAILED: no frame holds the HUD group"; grep -a "HUD\|UI" "$work/run.log" | head; exit 1
 fi
 drawn=$(awk -v f="$first" '$1 >= f' "$work/frames.txt" | wc -l)
-bad=$(awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3 || $4 != 0)' "$work/frames.txt" | wc -l)
+# A frame is bad without one HUD group, with a copy after it, or with other than the three layout
+# frames before the clear message shows and the three and the message's frame after it.
+badframes() {
+  awk -v f="$first" '$1 >= f { if ($3 == 4) cleared = 1; if ($2 != 1 || $4 != 0 || $3 != (cleared ? 4 : 3)) print }' "$work/frames.txt"
+}
+bad=$(badframes | wc -l)
+shown=$(awk -v f="$first" '$1 >= f && $3 == 4' "$work/frames.txt" | wc -l)
 if [ "$bad" -eq 0 ] && [ "$drawn" -ge 300 ]; then
   echo "ok: the HUD draws its layout every frame from frame $first ($drawn frames)"
 else
-  echo "FAILED: HUD frames from $first: $drawn, of them $bad without one HUD group holding the three layout frames or with a copy after it"
-  awk -v f="$first" '$1 >= f && ($2 != 1 || $3 != 3 || $4 != 0)' "$work/frames.txt" | head; fail=1
+  echo "FAILED: HUD frames from $first: $drawn, of them $bad without one HUD group holding the three layout frames (and the clear message's once it shows) or with a copy after it"
+  badframes | head; fail=1
+fi
+if [ "$shown" -gt 0 ]; then
+  echo "ok: the cleared mission's message shows ($shown frames)"
+else
+  echo "FAILED: the demo mission's clear message never shows"; fail=1
 fi
 exit $fail

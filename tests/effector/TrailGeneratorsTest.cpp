@@ -337,7 +337,9 @@ TEST_F(ShortSmoke, PuffsDirectionReplayDelayAndSlowMotion) {
   for (int32_t f = 0; f < 60; ++f) {
     owner.position.z -= 1.0f;
     Step();
-    if (f == 1) EXPECT_EQ(Short().m_bDirection, 0);  // the replay's two frames
+    if (f == 1) {
+      EXPECT_EQ(Short().m_bDirection, 0);  // the replay's two frames
+    }
   }
   EXPECT_EQ(Short().m_bDirection, 1);
   EXPECT_FLOAT_EQ(Short().m_vDirection.z, 1.0f);  // behind the travel

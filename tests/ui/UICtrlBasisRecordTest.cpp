@@ -63,19 +63,19 @@ protected:
 
 TEST_F(UICtrlBasisRecordTest, RecordRowsAndTheirThousandsSeparator) {
   COrv7Property::SetLanguageSource(Russian);
-  Basis().m_statsList.Add(SUIStatsItem{1, 402, 1234567, 8, 0});
-  Basis().m_statsList.Add(SUIStatsItem{2, 7, -1234, 0, 'q'});
-  Send(2502, {I(0)});
+  GetStatsRecord().SetCounter(4001, 1234567);
+  GetStatsRecord().SetCounter(4002, 1000);
+  Send(2502, {I(4)});
   Send(2503, {I(1)});
-  EXPECT_EQ(Vars(), "larg0=1&larg1=402&larg2=1234567&larg3=8&larg4=a&larg5=1&larg6=999,567:1");
-  Send(2503, {I(2)});
-  EXPECT_EQ(Vars(), "larg0=2&larg1=007&larg2=-1234&larg3=0&larg4=q&larg5=0&larg6=");
-  Send(2503, {I(3)});
+  EXPECT_EQ(Vars(), "larg0=1&larg1=400&larg2=1234567&larg3=0&larg4=a&larg5=1&larg6=");
+  Send(2503, {I(3)});  // 1000 x 4001 / 4002, its second value 1 while 4002 is positive
+  EXPECT_EQ(Vars(), "larg0=1&larg1=402&larg2=1234567&larg3=1&larg4=a&larg5=0&larg6=999,567:1");
+  Send(2503, {I(10)});
   EXPECT_EQ(Vars(), "larg0=0");
   COrv7Property::SetLanguageSource(nullptr);
-  Basis().m_statsList.m_aItems[0].nValue = -1234;
-  Send(2503, {I(1)});
-  EXPECT_EQ(Vars(), "larg0=1&larg1=402&larg2=-1234&larg3=8&larg4=a&larg5=1&larg6=-01.234:1");
+  Basis().m_statsList.m_aItems[2].nValue = -1234;
+  Send(2503, {I(3)});
+  EXPECT_EQ(Vars(), "larg0=1&larg1=402&larg2=-1234&larg3=1&larg4=a&larg5=0&larg6=-01.234:1");
 }
 
 TEST_F(UICtrlBasisRecordTest, CountUpTakesFourStepsAndStopsItsSound) {
@@ -147,18 +147,23 @@ TEST_F(UICtrlBasisRecordTest, ResultRowsAndTheRankingNumbering) {
   std::snprintf(stats.GetRecord(1)->szName, COrv7SavePropertyStats::kNameBytes, "Ace");
   stats.GetRecord(1)->anValue[36] = 4;
   stats.GetRecord(1)->anValue[35] = 9000;
-  Basis().m_resultDetailList.Add(SUIResultDetailItem{{3, 4, 0}, 7, 12, 3725});
-  Basis().m_resultDetailList.Add(SUIResultDetailItem{{5, 6, 0}, 6, 1, 1});
-  Basis().m_resultDetailList.Add(SUIResultDetailItem{{0, 0, 0}, 10, 250, 9});
-  Basis().m_resultRankingList.Add(SUIResultRankingItem{1, 0});
-  COrv7Property::GetInstance().m_nResultKind = 5;
+  stats.GetRecord(1)->anValue[31] = 12;
+  stats.GetRecord(1)->anValue[34] = 3725;
+  stats.GetRecord(0)->anValue[9] = 5;
+  stats.GetRecord(1)->anValue[9] = 4;
+  stats.m_nOwnPlayer = 1;
+  stats.m_anSlotKind[1] = 1;  // the only ranked player
+  stats.m_anSlotKind[2] = 2;  // a bot
+  COrv7Property::GetInstance().m_nResultKind = 3;  // layout 4, ranking order 4
   Send(7230);
+  EXPECT_EQ(Basis().m_resultDetailList.m_nCount, 14);
+  EXPECT_EQ(Basis().m_resultDetailList.m_nRows, 14);
   Send(7231, {I(1)});
-  EXPECT_EQ(Vars(), "larg0=3&larg1=4&larg2=7&larg3=12&larg4=01:02:05&larg5=1");
-  Send(7231, {I(2)});
-  EXPECT_EQ(Vars(), "larg0=5&larg1=6&larg2=6&larg3=1&larg4=Ace&larg5=2");
-  Send(7231, {I(3)});
-  EXPECT_EQ(Vars(), "larg0=0&larg1=0&larg2=10&larg3=x2.50&larg4=9&larg5=0");
+  EXPECT_EQ(Vars(), "larg0=1&larg1=101&larg2=0&larg3=0&larg4=0&larg5=1");
+  Send(7231, {I(10)});
+  EXPECT_EQ(Vars(), "larg0=2&larg1=124&larg2=7&larg3=12&larg4=01:02:05&larg5=0");
+  Send(7231, {I(14)});
+  EXPECT_EQ(Vars(), "larg0=2&larg1=129&larg2=2&larg3=9&larg4=0&larg5=0");  // summed over the players
   Send(7232, {I(2)});
   EXPECT_EQ(Vars(), "larg0=4&larg1=Ace&larg2=9000&larg3=&larg4=f&larg5=000&larg6=3");
   Send(7232, {I(1)});

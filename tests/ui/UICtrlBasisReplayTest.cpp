@@ -145,12 +145,12 @@ TEST(ReplayFileNameTest, NamesParseOnlyWithinTheirRanges) {
   };
   for (const Case& c : cases) {
     ReplayFileInfo info{-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    EXPECT_EQ(COrv7SaveLoadManager::ParseReplayFileName(&info, c.pszName), c.nValid) << c.pszName;
+    EXPECT_EQ(COrv7SaveLoadManager::ParseReplayName(&info, c.pszName), c.nValid) << c.pszName;
     EXPECT_EQ(info.length, c.nValid ? c.nLength : -1) << c.pszName;
   }
-  EXPECT_EQ(COrv7SaveLoadManager::ParseReplayFileName(nullptr, "R02612171000050E100307"), 0);
+  EXPECT_EQ(COrv7SaveLoadManager::ParseReplayName(nullptr, "R02612171000050E100307"), 0);
   ReplayFileInfo info{};
-  ASSERT_EQ(COrv7SaveLoadManager::ParseReplayFileName(&info, "R02612171000050E100307"), 1);
+  ASSERT_EQ(COrv7SaveLoadManager::ParseReplayName(&info, "R02612171000050E100307"), 1);
   EXPECT_EQ(info.year, 2026);
   EXPECT_EQ(info.missionId, 3);
   EXPECT_EQ(info.aircraftNumber, 7);

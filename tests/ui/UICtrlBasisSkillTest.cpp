@@ -90,6 +90,7 @@ TEST_F(UICtrlBasisSkillTest, AnEnteredNameCannotBreakAVariableList) {
 
 TEST_F(UICtrlBasisSkillTest, BuyingWithExactPointsLeavesNone) {
   Online().SetSkillState(11, 1);
+  COrv7StatsManager::GetInstance().RebuildPurchasableSkills();  // offered: shown, not owned
   GetStatsRecord().SetSkillPoints(30);
   Send(7020, {I(0), I(0)});
   ASSERT_EQ(Send(7021), 2);
@@ -102,6 +103,7 @@ TEST_F(UICtrlBasisSkillTest, BuyingWithExactPointsLeavesNone) {
   EXPECT_EQ(Vars(), "larg0=1&larg1=0&larg2=2");
   // Not enough points: nothing is bought.
   Online().SetSkillState(12, 1);
+  COrv7StatsManager::GetInstance().RebuildPurchasableSkills();
   Send(7020, {I(0), I(0)});
   Send(7024, {I(0)});
   EXPECT_EQ(Send(7026, {I(0)}), 0);

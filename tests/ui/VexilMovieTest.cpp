@@ -221,12 +221,14 @@ TEST_F(VexilMovieTest, GroupsFollowIdsParentsOrAll) {
   list.HideGroup(a);
   EXPECT_FALSE(list.FindById(a)->IsVisible());
   EXPECT_FALSE(list.FindById(b)->IsActive());
-  EXPECT_EQ(graph.m_bVisible, 0);
+  EXPECT_EQ(graph.m_nVisible, 0);
   EXPECT_TRUE(list.FindById(c)->IsVisible());
+  graph.m_fDuration = graph.m_fCounter = 4.0f;
   list.StepAll();
-  EXPECT_EQ(graph.m_nSteps, 1);  // a hidden movie's graph still steps
+  EXPECT_EQ(graph.m_fCounter, 4.0f);  // a hidden graph does not glide
   list.ShowGroup(-1);
   EXPECT_TRUE(list.FindById(a)->IsVisible() && list.FindById(b)->IsVisible());
+  EXPECT_EQ(graph.m_nVisible, 1);
 }
 
 TEST_F(VexilMovieTest, VariableStringsSetRootVariables) {

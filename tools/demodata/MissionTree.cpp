@@ -1,12 +1,16 @@
 // The mission parameter tree from its text form: lines
 //   unit <record type> <phase group> <x> <y> <z> <pitch> <heading>
-//   phase <half width x> <half depth z> <time limit>
-// (position in metres, angles in degrees, the limit in seconds; '#' starts a comment line). Each unit gets the 89-byte
+//   flag <name> <seconds>
+//   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
+// (position in metres, angles in degrees, times in seconds; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). The root holds the 542-byte
 // mission header (zero), one phase group (kind 0) over all units, and the unit list; with phase
-// lines also an empty flag list and the phase list: each a flight phase over the box around the
-// origin with its time limit, no start message, no clear flag.
+// lines also the flag list and the phase list. A flag is mission-wide, starts at 0 and has one
+// rule: once objective 0 has run the seconds it is set to 1. A phase is a flight phase over the
+// box around the origin with its time limit and no start message; with a clear flag, that flag's
+// value 1 clears the phase and completes the mission, and the clear waits the clear delay (no
+// end-of-mission delay), else it has no clear flag.
 #include "MissionTree.h"
 
 #include <cmath>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NameHash.h"
 #include "game/flight/FlightParameterWriter.h"
 #include "game/flight/FlightParameters.h"
 #include "paramtree/PackedTree.h"
@@ -67,9 +72,9 @@ Node UnitNode(const Unit& u) {
   return record;
 }
 
-// A flight phase (kind 0): the box (x1, x2, z1, z2), the time limit at 20, clear flag 0xFFFF
-// (none) at 44.
-Node FlightPhaseNode(float x, float z, float fLimit) {
+// A flight phase (kind 0): the box (x1, x2, z1, z2), the time limit at 20, the clear delay at 24,
+// the record flags at 40 and the clear flag (0xFFFF none) and value at 44.
+Node FlightPhaseNode(float x, float z, float fLimit, int nClearFlag, float fClearDelay) {
   Node record;
   record.value.assign(kFlightPhaseBytes, 0);
   PutFloat(record.value, 0, -x);
@@ -77,8 +82,36 @@ Node FlightPhaseNode(float x, float z, float fLimit) {
   PutFloat(record.value, 8, z);
   PutFloat(record.value, 12, -z);
   PutFloat(record.value, 20, fLimit);
-  record.value[44] = record.value[45] = 0xFF;
+  if (nClearFlag < 0) {
+    record.value[44] = record.value[45] = 0xFF;
+  } else {
+    PutFloat(record.value, 24, fClearDelay);
+    PutWord(record.value, 40, 0x1 | 0x20);  // no end-of-mission delay; the clear completes
+    record.value[44] = static_cast<uint8_t>(nClearFlag & 0xFF);
+    record.value[45] = static_cast<uint8_t>(nClearFlag >> 8);
+    record.value[46] = 1;  // clear value 1
+  }
   return Node{{0}, {record}};
+}
+
+// A mission-wide flag (group 0, start value 0) with one rule: set to 1 (action kind 0, operand 1)
+// once objective 0 has run the seconds (condition kind 1, time mode 1).
+Node FlagNode(const std::string& name, float fSeconds) {
+  Node def;
+  def.value.assign(8, 0);
+  PutWord(def.value, 0, CalcCrc32(name.c_str()));
+  Node action;
+  action.value.assign(11, 0);
+  action.value[0] = 1;
+  Node time;
+  time.value.assign(8, 0);
+  PutFloat(time.value, 0, fSeconds);
+  time.value[4] = time.value[5] = 0xFF;  // no flag
+  time.value[6] = 0;                     // objective 0
+  time.value[7] = 1;                     // running for the seconds
+  Node rule{{2}, {Node{{0}, {action}}, Node{{1}, {time}}}};
+  def.kids = {Node{{1}, {rule}}};
+  return def;
 }
 
 }  // namespace
@@ -91,20 +124,47 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
   }
   std::vector<Unit> units;
   std::vector<Node> phases;
+  std::vector<Node> flags;
+  std::vector<std::string> flagNames;
   std::string line;
   for (int nLine = 1; std::getline(in, line); ++nLine) {
     std::istringstream words(line);
     std::string key;
     if (!(words >> key) || key[0] == '#') continue;
+    if (key == "flag") {
+      std::string name;
+      float fSeconds = 0;
+      if (!(words >> name >> fSeconds) || !(fSeconds >= 0) || !std::isfinite(fSeconds) || flags.size() >= 1000) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> <seconds>'\n", pszIn, nLine);
+        return 1;
+      }
+      flags.push_back(FlagNode(name, fSeconds));
+      flagNames.push_back(name);
+      continue;
+    }
     if (key == "phase") {
-      float x = 0, z = 0, fLimit = 0;
-      if (!(words >> x >> z >> fLimit) || !(x > 0) || !(z > 0) || !(fLimit > 0) || !std::isfinite(x) ||
-          !std::isfinite(z) || !std::isfinite(fLimit) || phases.size() >= 255) {
-        std::fprintf(stderr, "missiontable: %s line %d: want 'phase <half width> <half depth> <time limit>'\n",
+      float x = 0, z = 0, fLimit = 0, fDelay = 0;
+      std::string clear;
+      int nClear = -1;
+      const bool bRead = static_cast<bool>(words >> x >> z >> fLimit);
+      if (bRead && (words >> clear)) {
+        for (size_t i = 0; i < flagNames.size(); ++i)
+          if (flagNames[i] == clear) nClear = static_cast<int>(i);
+        if (nClear < 0 || !(words >> fDelay) || !(fDelay >= 0) || !std::isfinite(fDelay)) {
+          std::fprintf(stderr, "missiontable: %s line %d: the clear flag must be a flag above, then a delay\n", pszIn,
+                       nLine);
+          return 1;
+        }
+      }
+      if (!bRead || !(x > 0) || !(z > 0) || !(fLimit > 0) || !std::isfinite(x) || !std::isfinite(z) ||
+          !std::isfinite(fLimit) || phases.size() >= 255) {
+        std::fprintf(stderr,
+                     "missiontable: %s line %d: want 'phase <half width> <half depth> <time limit> [<clear flag> "
+                     "<clear delay>]'\n",
                      pszIn, nLine);
         return 1;
       }
-      phases.push_back(FlightPhaseNode(x, z, fLimit));
+      phases.push_back(FlightPhaseNode(x, z, fLimit, nClear, fDelay));
       continue;
     }
     Unit u;
@@ -133,7 +193,9 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
   root.kids = {groups, unitList};
   if (!phases.empty()) {
     const uint8_t uPhases = static_cast<uint8_t>(phases.size());
-    root.kids.push_back(Node{{0, 0}, {}});
+    const uint16_t uFlags = static_cast<uint16_t>(flags.size());
+    root.kids.push_back(
+        Node{{static_cast<uint8_t>(uFlags & 0xFF), static_cast<uint8_t>(uFlags >> 8)}, std::move(flags)});
     root.kids.push_back(Node{{uPhases}, std::move(phases)});
   }
   const std::vector<uint8_t> out = paramtree::Emit(root);

@@ -6,6 +6,8 @@
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
+# Seconds each run may take (longer under the sanitizers).
+run_timeout=${3:-60}
 work=$(mktemp -d /tmp/orv7-boot-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
@@ -30,7 +32,7 @@ in_order() {
 }
 
 # To the title: Init, its worker under Startup, then the press-start screen.
-ORV_SIM_FRAMES=240 ORV_D3D_CALL_LOG="$work/calls.log" timeout 60 "$orv7" 2>"$work/title.log"
+ORV_SIM_FRAMES=240 ORV_D3D_CALL_LOG="$work/calls.log" timeout "$run_timeout" "$orv7" 2>"$work/title.log"
 check "title run exits 0" 0 $?
 # The GPU layer: set up after the shaders, its layers reserved by the worker, reset once by the
 # worker and then after every parity toggle, and its start-up states on the device.
@@ -63,15 +65,22 @@ in_order "the Init worker creates the effect bridge and loads the effect data" "
   "Init worker: done, 6 of 6 packages loaded"
 
 # Press start, top-menu choice 4 (the aircraft viewer), then leave the viewer.
-ORV_UI_SCRIPT="101=0,102=1,103/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout 60 "$orv7" 2>"$work/viewer.log"
+ORV_UI_SCRIPT="101=0,102=1,103/5=4,3000/5=1" ORV_SIM_FRAMES=300 timeout "$run_timeout" "$orv7" 2>"$work/viewer.log"
 check "viewer run exits 0" 0 $?
 in_order "title to the aircraft viewer and back" "$work/viewer.log" 'entered mode "MainMenuStart"' \
   "movie 103 loaded" 'entered mode "AircraftViewer"' "movie 3000 loaded" 'entered mode "MainMenuReturn"' \
   "movie 103 loaded" "process exit 0"
 
+# The top menu's movie sends the options screen's quit message: the run ends well before its
+# frames run out.
+ORV_UI_SCRIPT="101=0,102=1,103!10030" ORV_SIM_FRAMES=100000 timeout "$run_timeout" "$orv7" 2>"$work/settings-quit.log"
+check "settings quit run exits 0" 0 $?
+in_order "the settings controller quits the game" "$work/settings-quit.log" "movie 103 loaded" \
+  "movie 103 sends message 10030" "process exit 0"
+
 # New campaign from the top menu: through the check points, cut-scenes and aircraft selection
 # to campaign mission 1 with the demo aircraft, which plays until the frames run out.
-ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout 60 "$orv7" \
+ORV_UI_SCRIPT="101=0,102=1,103/5=2" ORV_SIM_FRAMES=600 ORV_D3D_CALL_LOG="$work/campaign_calls.log" timeout "$run_timeout" "$orv7" \
   2>"$work/campaign.log"
 check "campaign run exits 0" 0 $?
 # The mission's frames run the render pass's sequence: the game surface's targets 3, 5, 6, 9, 7,
@@ -92,7 +101,7 @@ if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; th
 fi
 # Free mission from the top menu: no aircraft is chosen (the selection screen reports no
 # choice), so the load fails and the run goes back to the menu.
-ORV_UI_SCRIPT="101=0,102=1,103/5=5,7000/5=2" ORV_SIM_FRAMES=600 timeout 60 "$orv7" 2>"$work/free.log"
+ORV_UI_SCRIPT="101=0,102=1,103/5=5,7000/5=2" ORV_SIM_FRAMES=600 timeout "$run_timeout" "$orv7" 2>"$work/free.log"
 check "free-mission run exits 0" 0 $?
 in_order "title to the free mission and back" "$work/free.log" 'entered mode "MainMenuStart"' \
   'entered mode "FreeMissionEntryPoint"' 'entered mode "ACSelectFreeMission"' 'entered mode "LoadingFreeMissionGame"' \
@@ -101,7 +110,7 @@ in_order "title to the free mission and back" "$work/free.log" 'entered mode "Ma
 
 # The demo textures are created, and the frame buffer stays render texture -16 across a device
 # loss: released before the reset, made again after it, while the managed textures stay.
-ORV_D3D_LOSE_DEVICE=150:3 ORV_SIM_FRAMES=300 ORV_D3D_CALL_LOG="$work/loss_calls.log" timeout 60 "$orv7" \
+ORV_D3D_LOSE_DEVICE=150:3 ORV_SIM_FRAMES=300 ORV_D3D_CALL_LOG="$work/loss_calls.log" timeout "$run_timeout" "$orv7" \
   2>"$work/loss.log"
 check "device-loss run exits 0" 0 $?
 # The render pass's targets are released with the device and made again after its reset: the
@@ -128,7 +137,7 @@ quit_ok=
 # A slow build (sanitizers) may finish the worker within fewer frames: the run counts only when
 # the close falls between the worker's start and its end.
 for frames in 360 300 420 250 500 200 650 150 900 100 60 40 25; do
-  ORV_D3D_UNPACED=1 ORV_SIM_FRAMES=$frames timeout 60 "$orv7" 2>"$work/quit.log"
+  ORV_D3D_UNPACED=1 ORV_SIM_FRAMES=$frames timeout "$run_timeout" "$orv7" 2>"$work/quit.log"
   rc=$?
   started=$(grep -nF -m1 "Init worker: loading the common packages" "$work/quit.log" | cut -d: -f1)
   closed=$(grep -nF -m1 "closing the window" "$work/quit.log" | cut -d: -f1)
@@ -148,7 +157,7 @@ fi
 # the same bytes on a second run, and every built-in and demo shader decoded into a program.
 for r in a b; do
   ORV_SIM_FRAMES=240 ORV_D3D_FRAMES=240 ORV_D3D_FRAMES_DIR="$work/frames-$r" ORV_D3D_CALL_LOG="$work/ref-$r.log" \
-    timeout 60 "$orv7" 2>"$work/ref-$r.err"
+    timeout "$run_timeout" "$orv7" 2>"$work/ref-$r.err"
   check "reference title run $r exits 0" 0 $?
 done
 in_order "the title frame is written" "$work/ref-a.err" "[d3d9] frame 240 written to $work/frames-a/frame_00240.png"

@@ -146,6 +146,23 @@ int32_t COrv7MissionInformation::GetAircraftEntryField(int32_t nMissionId, int32
   return pEntry ? RelReadS32(pEntry + 0x0C + static_cast<size_t>(nItem) * 8) : 0;
 }
 
+int32_t COrv7MissionInformation::GetResultType(int32_t nMissionId) const {
+  for (int32_t i = 0; i < m_nResultTypes; ++i)
+    if (m_anResultMission[i] == nMissionId) return m_anResultType[i];
+  return -1;
+}
+
+void COrv7MissionInformation::SetResultType(int32_t nMissionId, int32_t nType) {
+  for (int32_t i = 0; i < m_nResultTypes; ++i) {
+    if (m_anResultMission[i] != nMissionId) continue;
+    m_anResultType[i] = nType;
+    return;
+  }
+  if (m_nResultTypes >= kResultTypes) return;
+  m_anResultMission[m_nResultTypes] = nMissionId;
+  m_anResultType[m_nResultTypes++] = nType;
+}
+
 int32_t COrv7MissionInformation::FindMissionInGroup(int32_t nGroupId, int32_t nNumber) const {
   const int32_t nCount = GetRecordCount();
   for (int32_t i = 0; i < nCount; ++i) {

@@ -102,6 +102,10 @@ public:
   int32_t GetFieldC4(int32_t n) const { return Int(n, 0xC4); }
   uint8_t GetFieldC8(int32_t n) const;
 
+  // Which result rows a mission shows (types 0 to 4); the record's field for it is not
+  // located, so a mission has the type set for it here, else -1 (every row).
+  int32_t GetResultType(int32_t nMissionId) const;
+  void SetResultType(int32_t nMissionId, int32_t nType);
   // The id of the record with this group id and number within the group, or 0.
   int32_t FindMissionInGroup(int32_t nGroupId, int32_t nNumber) const;
 
@@ -145,6 +149,8 @@ public:
   int32_t GetAircraftEntryPairValue(int32_t nMissionId, int32_t nEntry, int32_t nItem) const;
   // Value of the entry's pair with that key among the four, else 0.
   int32_t FindAircraftEntryPair(int32_t nMissionId, int32_t nEntry, int32_t nKey) const;
+  // The entry's third int (its default special weapon), by entry index.
+  int32_t GetAircraftEntryValueAt(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 8); }
   int32_t GetAircraftEntry44(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 44); }
   int32_t GetAircraftEntry48(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 48); }
   int32_t GetAircraftEntryFlags(int32_t nMissionId, int32_t nEntry) const { return EntryInt(nMissionId, nEntry, 52); }
@@ -162,6 +168,10 @@ private:
 
   uint8_t* m_pTable = nullptr;
   size_t m_nSize = 0;
+  static constexpr int32_t kResultTypes = 16;
+  int32_t m_anResultMission[kResultTypes] = {};
+  int32_t m_anResultType[kResultTypes] = {};
+  int32_t m_nResultTypes = 0;
 };
 
 // A keyed table of the game data: a 12-byte header with the record count at 8, then records of

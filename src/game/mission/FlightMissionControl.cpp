@@ -17,6 +17,8 @@ COrv7FlightMissionControl* g_pCurrent = nullptr;
 constexpr uint32_t kNoFlag = 0xFFFF;
 constexpr int32_t kFreeMission = 2;
 constexpr int32_t kDifficultyNoLimit = 4;
+// The destruction cause of a player who left the area online: bits 3, 11, 13 and 20.
+constexpr uint32_t kLeftAreaCause = (1u << 3) | (1u << 11) | (1u << 13) | (1u << 20);
 
 // Flight record fields.
 enum : size_t {
@@ -196,9 +198,11 @@ void COrv7FlightMissionControl::BeginPhase() {
 
 void COrv7FlightMissionControl::JumpToPhase(int32_t nIndex) {
   if (nIndex < 0) {
-    ++m_nPhaseIndex;
+    // Moving on from the end stays at the end.
+    if (m_nPhaseIndex < GetPhaseCount()) ++m_nPhaseIndex;
   } else {
-    m_nPhaseIndex = nIndex;
+    // A target past the list ends the walk at its end.
+    m_nPhaseIndex = nIndex < GetPhaseCount() ? nIndex : GetPhaseCount();
   }
   m_uPhaseFlags = 0;
   if (IsAllPhasesDone()) {
@@ -254,7 +258,7 @@ void COrv7FlightMissionControl::AdvancePhases() {
                          (uCompare == 2 && nFlag >= nValue);
       const int32_t nTarget = bTrue ? b[5] : -1;
       if (nTarget >= 0) {
-        m_nPhaseIndex = nTarget;
+        m_nPhaseIndex = nTarget < GetPhaseCount() ? nTarget : GetPhaseCount();
       } else {
         ++m_nPhaseIndex;
       }
@@ -306,6 +310,8 @@ bool COrv7FlightMissionControl::BeginFlightPhase() {
     if (m_uControlFlags & kPhaseNotify) p->AdvanceMemberUnits(m_nObjective);
   }
   m_missionFlag.Evaluate();
+  // The former phase's finished clear must not clear this one.
+  m_clearDirector.Init();
   if (uFlags & kRecClearedFromStart) m_uPhaseFlags |= kPhaseCleared;
   if (!COrv7PlayMode::IsOnline() && m_nObjective == 0 && !COrv7MissionProgress::IsFirstDdPhaseZero()) {
     COrv7MissionEventServices::Get().RequestDemoScreen(8);
@@ -389,7 +395,10 @@ int32_t COrv7FlightMissionControl::OnLeftArea() {
   COrv7MissionWorld& world = COrv7MissionWorld::Get();
   world.SetPlayerEnabled(false);
   world.SetPlayerEngineFlag8();
-  if (COrv7PlayMode::IsOnline()) return kReasonNone;
+  if (COrv7PlayMode::IsOnline()) {
+    world.DestroyPlayer(kLeftAreaCause, 0.0f);
+    return kReasonNone;
+  }
   return (m_uControlFlags & kNoMoreScore) ? kReasonNone : kReasonLeftArea;
 }
 

@@ -71,7 +71,8 @@ float COrv7MissionManager::Step(float fDelta) {
   if (m_state.m_nPhase == 2) {
     if (COrv7MissionControl* p = m_state.GetMissionControl()) {
       p->Update(fDelta);
-      if (p->m_uPhaseFlags & COrv7MissionControl::kPhaseCleared) p->NextPhase();
+      // Once the last phase is done there is nothing to move on to.
+      if ((p->m_uPhaseFlags & COrv7MissionControl::kPhaseCleared) && !p->IsAllPhasesDone()) p->NextPhase();
     }
   }
   return fDelta;

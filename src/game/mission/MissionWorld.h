@@ -33,4 +33,6 @@ public:
   virtual void SetPlayerEnabled(bool /*bOn*/) {}
   // The player aircraft's engine flag 8 (set when it leaves the mission area).
   virtual void SetPlayerEngineFlag8() {}
+  // Destroys the player aircraft with the cause bits and effect scale (online, out of the area).
+  virtual void DestroyPlayer(uint32_t /*uCause*/, float /*fEffectScale*/) {}
 };

@@ -91,4 +91,9 @@ bool COrv7ObjMissionWorld::IsInConeRadar(const zylib::Vector4& point) const {
   return COrv7ConeRadarManager::GetInstance().Contains(point);
 }
 
+void COrv7ObjMissionWorld::DestroyPlayer(uint32_t uCause, float fEffectScale) {
+  const COrv7ObjManager* pManager = CurrentObjManager();
+  if (COrv7ObjBase* pPlayer = pManager ? pManager->GetPlayerObj() : nullptr) pPlayer->Destroy(uCause, fEffectScale);
+}
+
 }  // namespace ORV

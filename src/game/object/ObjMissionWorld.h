@@ -13,6 +13,7 @@ public:
 
   bool GetPlayer(Player* pOut) const override;
   bool IsInConeRadar(const zylib::Vector4& point) const override;
+  void DestroyPlayer(uint32_t uCause, float fEffectScale) override;
 };
 
 // The take-off control's player plane: the flight engine's ground operations, the player's input

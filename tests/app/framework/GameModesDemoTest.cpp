@@ -44,6 +44,7 @@
 #include "game/camera/CameraPassRecord.h"
 #include "game/camera/CameraTransition.h"
 #include "game/input/Orv7Input.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionSound.h"
 #include "game/arms/ArmsNpcTuner.h"
 #include "game/flight/DFM.h"
@@ -68,6 +69,10 @@
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "physics/collision/CollisionHeightField.h"
+#include "script/GameScript.h"
+#include "script/LuaState.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -666,4 +671,74 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);  // released with the replay mission's data
   COrv7ReplayViewerInfo::SetImageCheck(nullptr);
   ORV::Replay::SetReplayWorld(nullptr);
+}
+
+// Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
+// runs once as the one flight phase begins, the flag rule of its mission data sets the clear flag
+// after 2 s of the objective and so clears and completes the mission, and when the clear's 300 s
+// are over the last phase is done: event 6 ends the mission with end code 1, a cleared result.
+TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
+  DemoAircraft aircraft;
+  ORV::COrv7AircraftInformation::SetInstance(&aircraft);
+  // The start-up's Lua bindings: the framework makes the mission's game script on their VM.
+  ORV::Lua::InitGlobalVM();
+  COrv7MissionManager::SetStateMachineDriven(true);
+  struct Restore {
+    ~Restore() {
+      COrv7MissionManager::SetStateMachineDriven(false);
+      ORV::Lua::GetGlobalVM().Close();
+    }
+  } restore;
+  constexpr float kDt = 1.0f / 60.0f;
+  CDemoManager m;
+  g_pManager = &m;
+  m.StartAt("LoadingCampaignGame");
+  ASSERT_EQ(RunTo(m, "CampaignGame", 3000).back(), "CampaignGame");
+  COrv7ModeGame* game = m.As<COrv7ModeGame>();
+  for (int32_t n = 0; n < 50 && game->m_pFramework == nullptr; ++n) Frame(m);
+  ASSERT_NE(game->m_pFramework, nullptr);
+  COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent();
+  ASSERT_NE(pFlight, nullptr);
+  ASSERT_EQ(pFlight->GetPhaseCount(), 1);
+  COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
+  ASSERT_NE(pHub, nullptr);
+  ASSERT_NE(game->m_pFramework->GetGameScript(), nullptr);
+  const auto started = [game] {
+    lua_State* L = game->m_pFramework->GetGameScript()->GetState().GetLuaState();
+    if (!L) return lua_Integer{-1};
+    lua_getglobal(L, "objectives_started");
+    const lua_Integer n = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    return n;
+  };
+  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1;
+  for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
+    if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
+    game->m_pFramework->Step(kDt);
+    GetGameResource().Update();
+    if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) nPlayStart = nFrames;
+    if (nCleared < 0 && pFlight->m_nState == COrv7MissionControl::kCleared) {
+      nCleared = nFrames;
+      EXPECT_EQ(started(), 1) << "the handler ran before the clear";
+      EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kMissionCleared), 1);
+      EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 0);
+    }
+  }
+  EXPECT_EQ(started(), 1) << "the first objective's handler ran once; frames " << nFrames << " play " << nPlayStart
+                          << " cleared " << nCleared;
+  EXPECT_EQ(pFlight->GetMissionFlag(CalcCrc32("cleared")), 1);
+  EXPECT_EQ(pFlight->m_nState, COrv7MissionControl::kCleared);
+  EXPECT_TRUE(pFlight->IsAllPhasesDone());
+  EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 1);
+  EXPECT_EQ(game->m_pFramework->m_nEndCode, 1);
+  // Cleared 2 s into the objective; the last phase done when the clear's wait is over.
+  ASSERT_GE(nPlayStart, 0);
+  EXPECT_GE(nCleared - nPlayStart, 119);
+  EXPECT_LE(nCleared - nPlayStart, 122);
+  EXPECT_GE(nFrames - nCleared, 60 * 300);
+  EXPECT_LT(nFrames - nCleared, 60 * 305);
+  // The ended mission's game mode gives way; the campaign walks on from there.
+  const std::vector<std::string> seen = RunTo(m, "MainMenuReturn", 600);
+  EXPECT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.back(), "MainMenuReturn");
 }

@@ -29,6 +29,14 @@ public:
   bool IsInConeRadar(const zylib::Vector4&) const override { return bInCone; }
   void SetPlayerEnabled(bool bOn) override { bEnabled = bOn; }
   void SetPlayerEngineFlag8() override { ++nEngineFlag8; }
+  void DestroyPlayer(uint32_t uCause, float fScale) override {
+    uDestroyCause = uCause;
+    fDestroyScale = fScale;
+    ++nDestroyed;
+  }
+  uint32_t uDestroyCause = 0;
+  float fDestroyScale = -1.0f;
+  int nDestroyed = 0;
   bool bPlayer = true;
   bool bInCone = false;
   bool bEnabled = true;
@@ -119,6 +127,17 @@ protected:
     c.SetPhaseList(pPhases ? pPhases->Build() : nullptr);
     c.Start();
     c.BeginPhase();
+  }
+  // The control started over the phases and the two flags 100 and 101 and run by the manager's
+  // step, as the game framework runs it.
+  void BeginManaged(COrv7MissionManager& manager, COrv7FlightMissionControl& c, Phases& phases,
+                    MissionFlagListFake& flags) {
+    flags.Add(100).Add(101);
+    c.SetPhaseList(phases.Build());
+    c.SetFlagList(flags.Build());
+    c.Start();
+    manager.m_state.m_pMissionControl = &c;
+    manager.Reset(0);
   }
   FakeWorld world;
   Events* pEvents = nullptr;
@@ -248,6 +267,35 @@ TEST_F(FlightMissionControlTest, CheckGameOverReasons) {
   world.bEnabled = true;
 }
 
+// Online, leaving the area destroys the player (cause bits 3, 11, 13, 20, no effect) and fails
+// nothing; offline it is game over reason 5 and the player is left whole.
+TEST_F(FlightMissionControlTest, OnlineTheAreaDestroysThePlayerInsteadOfFailing) {
+  for (const bool bOnline : {false, true}) {
+    COrv7PlayMode::Set(true, true, bOnline);
+    Phases phases;
+    phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    COrv7FlightMissionControl c;
+    Begin(c, &phases);
+    world.player.position.x = 2000.0f;
+    world.nDestroyed = 0;
+    c.Update(0.1f);
+    EXPECT_TRUE(c.IsPlayerHeld()) << bOnline;
+    if (bOnline) {
+      EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+      EXPECT_EQ(world.nDestroyed, 1);
+      EXPECT_EQ(world.uDestroyCause, 0x102808u);
+      EXPECT_EQ(world.fDestroyScale, 0.0f);
+    } else {
+      EXPECT_EQ(c.m_nState, COrv7MissionControl::kFailed);
+      EXPECT_EQ(c.m_nGameOverReason, 5);
+      EXPECT_EQ(world.nDestroyed, 0);
+    }
+  }
+  COrv7PlayMode::Setup();
+  world.player.position.x = 0.0f;
+  world.bEnabled = true;
+}
+
 TEST_F(FlightMissionControlTest, TheFirstGameOverKeepsItsReason) {
   COrv7MissionControl c;
   c.Reset();
@@ -327,13 +375,8 @@ TEST_F(FlightMissionControlTest, TheClearFlagClearsThePhaseAndAOneFramePhaseMove
   phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x100);  // cleared from its start
   phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x20, 1, 3);
   MissionFlagListFake flags;
-  flags.Add(100).Add(101);
   COrv7FlightMissionControl c;
-  c.SetPhaseList(phases.Build());
-  c.SetFlagList(flags.Build());
-  c.Start();
-  manager.m_state.m_pMissionControl = &c;
-  manager.Reset(0);
+  BeginManaged(manager, c, phases, flags);
   EXPECT_EQ(c.GetPhase(), 0);
   manager.Step(0.1f);
   EXPECT_EQ(c.GetPhase(), 1);
@@ -343,6 +386,40 @@ TEST_F(FlightMissionControlTest, TheClearFlagClearsThePhaseAndAOneFramePhaseMove
   EXPECT_EQ(c.m_nState, COrv7MissionControl::kCleared);
   EXPECT_EQ(pEvents->GetRaiseCount(Events::kMissionCleared), 1);
   EXPECT_FALSE(c.GetTimer(2).IsRunning());
+  manager.m_state.m_pMissionControl = nullptr;
+}
+
+// A flight phase begins with a fresh clear director: the first phase's finished clear moves the
+// walk on once, and the second phase plays until its own clear flag clears it.
+TEST_F(FlightMissionControlTest, EachFlightPhaseBeginsWithAFreshClearDirector) {
+  COrv7MissionManager manager;
+  Phases phases;
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x1, 0, 1);  // no end delay, clear delay 0
+  phases.AddFlight(100000.0f, 100000.0f, 600.0f, 0x8 | 0x1 | 0x20, 1, 1);
+  MissionFlagListFake flags;
+  COrv7FlightMissionControl c;
+  BeginManaged(manager, c, phases, flags);
+  c.SetMissionFlag(100, 1);
+  const float kFrame = 1.0f / 60.0f;
+  for (int32_t n = 0; n < 600 && c.GetPhase() == 0; ++n) manager.Step(kFrame);
+  ASSERT_EQ(c.GetPhase(), 1);
+  EXPECT_EQ(c.m_nObjective, 1);
+  EXPECT_EQ(c.m_clearDirector.m_nStep, 0);
+  for (int32_t n = 0; n < 600; ++n) manager.Step(kFrame);
+  EXPECT_EQ(c.GetPhase(), 1) << "the second phase waits for its clear flag";
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kUndecided);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), 0);
+  c.SetMissionFlag(101, 1);
+  for (int32_t n = 0; n < 600 && !c.IsAllPhasesDone(); ++n) manager.Step(kFrame);
+  EXPECT_EQ(c.m_nState, COrv7MissionControl::kCleared);
+  EXPECT_TRUE(c.IsAllPhasesDone());
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), 1);
+  // Frames after the end move nothing on: the mission ended once.
+  for (int32_t n = 0; n < 60; ++n) manager.Step(kFrame);
+  EXPECT_EQ(c.GetPhase(), 2);
+  EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), 1);
+  c.NextPhase();
+  EXPECT_EQ(c.GetPhase(), 2) << "the index stays at the count";
   manager.m_state.m_pMissionControl = nullptr;
 }
 
@@ -545,6 +622,17 @@ TEST_F(FlightMissionControlTest, BranchComparisonsAndLoopsEndTheWalk) {
     EXPECT_EQ(run.c.GetPhase(), 2);
     EXPECT_FALSE(run.c.IsAllPhasesDone());
     COrv7PlayMode::SetPlayKind(1);
+  }
+  {
+    // A target past the list ends the walk at the count: the mission is finished.
+    BranchRun run;
+    run.phases.AddBranch(1, 5, 0, 200);
+    run.phases.AddFlight(1000.0f, 1000.0f, 600.0f);
+    const int32_t nBefore = pEvents->GetRaiseCount(Events::kAllPhasesDone);
+    run.Enter(5);
+    EXPECT_EQ(run.c.GetPhase(), 2);
+    EXPECT_TRUE(run.c.IsAllPhasesDone());
+    EXPECT_EQ(pEvents->GetRaiseCount(Events::kAllPhasesDone), nBefore + 1);
   }
 }
 

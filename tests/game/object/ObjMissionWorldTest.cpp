@@ -53,6 +53,17 @@ TEST_F(ObjMissionWorldTest, TheRulesSeeTheObjectManagersPlayer) {
   EXPECT_FALSE(c.IsPlayerInConeRadar());  // no cone is loaded
 }
 
+// The rules destroy the object manager's player with the cause they give.
+TEST_F(ObjMissionWorldTest, TheRulesDestroyTheManagersPlayer) {
+  COrv7MissionWorld::Get().DestroyPlayer(0x102808u, 0.0f);  // no player: nothing
+  objtest::Player player;
+  player.m_uState = COrv7ObjBase::kActivated;
+  m->m_pPlayer = &player;
+  COrv7MissionWorld::Get().DestroyPlayer(0x102808u, 0.0f);
+  EXPECT_NE(player.m_life.m_uFlags & 0x100000u, 0u);
+  EXPECT_NE(player.m_life.m_uFlags & COrv7MissionWorld::kDestroyedBits, 0u);
+}
+
 TEST_F(ObjMissionWorldTest, TheTakeoffWaitsForTheMapAndPlacesThePlayerPlane) {
   COrv7ObjPlayerPlane plane;
   m->m_pPlayer = &plane;

@@ -104,6 +104,8 @@ public:
   float GetOffsetY(uint32_t uAircraftId) const;
   float GetOffsetZ(uint32_t uAircraftId) const;
   int32_t GetSortKey(uint32_t uAircraftId) const;
+  // The order key of the aircraft lists.
+  int32_t GetListOrder(uint32_t uAircraftId) const { return GetSortKey(uAircraftId); }
   int32_t GetValueJ(uint32_t uAircraftId) const;
   int32_t GetFlagB8(uint32_t uAircraftId) const;
   // Value K of the variant-1 record of the base number (record 0 when it has none).
