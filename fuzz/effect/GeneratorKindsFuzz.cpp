@@ -1,5 +1,6 @@
-// Random definitions of the trail and gunfire generator kinds (smoke trail, tracer stream,
-// riding tracer, flak burst) built on an owner that moves by the input's steps (any float),
+// Random definitions of the trail, gunfire, spark, board, weather and thunder generator kinds and
+// of decals (on the camera or handed to the decal system) built on an owner that answers what
+// weapons and weather objects give and moves by the input's steps (any float),
 // run through up to 40 worker frames with each kind's draw callback on its record. After the
 // frames every effect is cleared and the library's counters and heaps must be back where they
 // started.
@@ -13,6 +14,9 @@
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/GeneratorKinds.h"
+#include "effector/ImpactGenerators.h"
+#include "effector/LightGenerators.h"
+#include "effector/GeneratorWorldHooks.h"
 #include "effector/Worker.h"
 
 namespace {
@@ -34,7 +38,14 @@ struct Owner {
   zylib::Vector4 position{0, 0, 0, 1};
   float afValues[2] = {};
   bool bActive = false;
+  int32_t nClass = 0;
+  zylib::Vector4 normal{0, 1, 0, 0};
+  Effector::SGunTable table;
+  bool bGun = false;
+  int32_t nWeather = 0;
+  float fIntensity = 1.0f;
 };
+const Owner* O(const void* p) { return static_cast<const Owner*>(p); }
 
 struct Library {
   Library() {
@@ -51,6 +62,40 @@ struct Library {
     v.pfnFloatValue = [](const void* p, int32_t k) { return k >= 0 && k < 2 ? static_cast<const Owner*>(p)->afValues[k] : 0.0f; };
     v.pfnDemoActive = [](const void* p) { return static_cast<const Owner*>(p)->bActive; };
     Effector::SetGeneratorOwnerHooks(v);
+    Effector::SGeneratorWorldHooks g;
+    g.pfnArmsClass = [](const void* p) { return O(p)->nClass; };
+    g.pfnVectorValue = [](const void* p, int32_t, zylib::Vector4* pOut) {
+      *pOut = O(p)->normal;
+      return true;
+    };
+    g.pfnTarget = [](const void* p) -> const void* { return O(p)->nClass == 2 ? p : nullptr; };
+    g.pfnLaunchDirection = [](const void* p, zylib::Vector4* pOut) {
+      *pOut = O(p)->normal;
+      return O(p)->bActive;
+    };
+    g.pfnGunTable = [](const void* p, Effector::SGunTable* pOut) {
+      *pOut = O(p)->table;
+      return O(p)->bGun;
+    };
+    g.pfnGunShot = [](const void* p, int32_t n, Effector::SGunShot* pOut) {
+      pOut->position = O(p)->position;
+      pOut->direction = O(p)->normal;
+      pOut->fLife = O(p)->afValues[n & 1];
+    };
+    g.pfnMissionId = [] { return 8; };
+    g.pfnPlayType = [] { return 3; };
+    g.pfnWeatherDrift = [](float* a, float* b, float* s) {
+      *a = 30.0f;
+      *b = 60.0f;
+      *s = 5.0f;
+      return true;
+    };
+    g.pfnWeatherIndex = [](const void* p) { return O(p)->nWeather; };
+    g.pfnWeatherRow = [](const void* p, float* pIntensity, zylib::Vector4* pColour) {
+      *pIntensity = O(p)->fIntensity;
+      *pColour = O(p)->normal;
+    };
+    Effector::SetGeneratorWorldHooks(g);
     nFreeBytes = Effector::CLibrary::GetGeneratorHeap()->GetFreeBytes();
   }
   effecttest::ScopedEffectView library;
@@ -62,14 +107,18 @@ Library& GetLibrary() {
   return s_library;
 }
 
-constexpr uint8_t kKinds[] = {27, 34, 11, 8};
+// Trail and gunfire kinds first (the seeds pick them by 0 to 3), then flash, light, impact,
+// spark, local-decal and weather kinds.
+constexpr uint8_t kKinds[] = {27, 34, 11, 8, 3, 13, 9, 24, 33, 23, 4, 5, 19, 20, 41, 14, 28, 10, 21, 7, 12, 17, 22, 26, 30, 36, 38};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   Library& lib = GetLibrary();
   Reader in{pData, nSize};
-  const uint8_t nKind = kKinds[in.Byte() % sizeof kKinds];
+  const uint8_t nKindByte = in.Byte();
+  const uint8_t nKind = kKinds[(nKindByte & 0x7F) % sizeof kKinds];
+  const uint8_t bCamera = nKindByte >> 7;  // the entry's node fixed to the camera
   Owner owner;
   owner.nKind = in.Byte() % 36;
   owner.bActive = (in.Byte() & 1) != 0;
@@ -85,10 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   const int16_t nOne = 1;
   std::memcpy(b.data() + 32 + 6, &nOne, 2);
   std::memcpy(b.data() + 32 + 8, &nOne, 2);
+  b[32 + 10] = bCamera;
   uint8_t* d = b.data() + nDefBase;
   for (size_t k = 0; k < 352; ++k) d[k] = in.Byte();
   d[0] = nKind;
   d[4] = 0;  // drawn in render layer 1
+  // The map's light count for map-light definitions (a byte no kind reads).
+  Effector::CMapLightSprightSet::Get().SetLightCount(static_cast<int8_t>(d[351]));
 
   Effector::CBFX& bfx = Effector::CBFX::Get();
   Effector::CWorker& w = *Effector::CWorker::Get();
@@ -98,6 +150,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     r.pObject = (owner.nKind & 1) || owner.nKind == 32 ? &owner : nullptr;
     r.nHandle = 1;
     r.nSkillLevel = in.Byte() % 12;
+    // What weapons and weather objects answer.
+    owner.nClass = in.Byte() % 8;
+    owner.normal = {in.Float(), in.Float(), in.Float(), 0.0f};
+    owner.bGun = (in.Byte() & 1) != 0;
+    owner.table.fInterval = in.Float();
+    owner.table.nKindValue = static_cast<int32_t>(in.Byte());
+    owner.table.nCount = static_cast<int32_t>(in.Byte()) * 97 - 500;
+    owner.nWeather = in.Byte() % 4 - 1;
+    owner.fIntensity = in.Float();
     w.StartEffect(r);
     const Effector::SGeneratorKind* pKind = Effector::FindGeneratorKind(nKind);
     for (int32_t f = 0; f < nFrames; ++f) {
@@ -116,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   }
   w.ClearAll(false);
   w.Update(1.0f / 60.0f);
+  Effector::CMapLightSprightSet::Get().Clear();
   effectfuzz::ReleaseFrameAndCheck(lib.nFreeBytes);
   return 0;
 }

@@ -158,10 +158,19 @@ write("effect_qme", "point_lists", qme([(2, (0xA,) + (0,) * 6, 2, 0x11, 0, 2), (
                                        [(1, 2, 3, 4, 5), (6, 7, 8, 9, 10)], skel))
 
 
-def kinds(kind_index, owner_kind, active, values, fields, steps, skill=0, curves=(64, 96)):
-    """The generator-kinds target's input: kind (0 smoke, 1 tracer stream, 2 tracer, 3 flak),
-    owner kind, active flag, two owner values, frame count, the 352-byte definition (fields:
-    offset -> ('f' or 'i', value)), skill level, then an (x, y, z) step per frame."""
+def world(arms_class=0, normal=(0, 1, 0), gun=0, interval=1.0, kind_value=2, count=15, weather=1, intensity=1.0):
+    """What the owner answers as a weapon or weather object: class, impact normal, a gun table
+    (interval, kind value, count byte: count = byte x 97 - 500), weather index + 1, intensity."""
+    return (bytes([arms_class]) + struct.pack("<fff", *normal) + bytes([gun]) + struct.pack("<f", interval) +
+            bytes([kind_value, count, weather]) + struct.pack("<f", intensity))
+
+
+def kinds(kind_index, owner_kind, active, values, fields, steps, skill=0, curves=(64, 96), extra=None):
+    """The generator-kinds target's input: kind (0 smoke, 1 tracer stream, 2 tracer, 3 flak, 4
+    to 18 the flash, light and impact kinds, 19 spark, 20 lively bullet, 21 track, 22 weather, 23
+    sphere, 24 decal, 25 thunder, 26 long board; +128 on a camera-fixed node), owner kind, active flag, two owner values, frame count, the 352-byte
+    definition (fields: offset -> ('f' or 'i', value)), skill level, the owner's world answers,
+    then an (x, y, z) step per frame."""
     b = bytearray([kind_index, owner_kind, active]) + struct.pack("<ff", *values) + bytes([len(steps) - 1])
     d = bytearray(352)
     for at in curves:  # flat curves
@@ -169,7 +178,7 @@ def kinds(kind_index, owner_kind, active, values, fields, steps, skill=0, curves
         d[at + 16:at + 32] = bytes(range(0, 256, 17))
     for at, (fmt, v) in fields.items():
         struct.pack_into("<" + fmt, d, at, v)
-    b += d + bytes([skill])
+    b += d + bytes([skill]) + (extra if extra is not None else world())
     for s in steps:
         b += struct.pack("<fff", *s)
     return bytes(b)
@@ -184,5 +193,52 @@ write("effect_kinds", "weapon_stream", kinds(1, 32, 0, (900, -9.8), {108: ("f", 
 write("effect_kinds", "tracer", kinds(2, 7, 0, (0, 0), {96: ("f", 3.0)}, [(1, 0, 0)] * 3))
 write("effect_kinds", "flak", kinds(3, 32, 0, (10, 0), {224: ("f", 2.0), 232: ("f", 1.0), 244: ("f", 1.0)}, [(0, 0, 0)] * 4,
                                     curves=(96, 128, 160, 192)))
+write("effect_kinds", "spark", kinds(19, 32, 1, (0, 0), {252: ("f", 0.1), 256: ("f", 1.0), 244: ("f", 0.5), 260: ("i", 1),
+                                                   272: ("i", 1), 280: ("i", 3)}, [(0, 0, 1)] * 30, curves=(88, 152)))
+write("effect_kinds", "gun_bullets", kinds(20, 32, 0, (2, 2), {108: ("f", 1.0), 116: ("i", 1)}, [(1, 0, 0)] * 20,
+                                           extra=world(gun=1, interval=0.05, count=6)))
+write("effect_kinds", "track", kinds(21, 9, 0, (0, 0), {80: ("f", 1.0), 96: ("f", 512.0)}, [(0, 0, 2)] * 10))
+write("effect_kinds", "rain", kinds(22, 34, 0, (0, 0), {68: ("i", 5), 72: ("i", 1)}, [(0, 0, 0)] * 5,
+                                    extra=world(weather=1, intensity=0.5)))
+write("effect_kinds", "sphere", kinds(23, 7, 0, (0, 0), {128: ("f", 2.0), 132: ("f", 50.0), 136: ("f", 90.0)},
+                                      [(0, 0, 0)] * 8))
+write("effect_kinds", "decal_mark", kinds(24, 32, 0, (0, 0), {72: ("f", 4.0)}, [(0, 0, 0)] * 2,
+                                          extra=world(arms_class=1, normal=(0, 0, 0))))
+write("effect_kinds", "local_decal", kinds(24 + 128, 7, 0, (0, 0), {72: ("f", 4.0), 76: ("f", 1.0)}, [(0, 0, 0)] * 3))
+write("effect_kinds", "thunder", kinds(25, 7, 0, (0, 0), {128: ("f", 1.0), 132: ("i", 10), 136: ("f", 4.0),
+                                                        140: ("f", 30.0), 144: ("f", 20.0), 148: ("f", 1.0)},
+                                       [(0, 0, 0)] * 3))
+write("effect_kinds", "long_board", kinds(26, 7, 0, (0, 0), {132: ("f", 2.0), 136: ("f", 3.0), 140: ("f", 10.0)},
+                                          [(0, 0, 0)] * 10))
 write("effect_kinds", "short_smoke", kinds(0, 7, 0, (0, 0), {128: ("f", 2.0), 132: ("f", 4.0), 148: ("f", 1.0), 152: ("f", 10.0)},
                                            [(0, 0, -2)] * 40))
+# Flash, light and impact kinds (kind indexes 4 to 18 of the target's table); byte 351 is the
+# map's light count.
+write("effect_kinds", "flare", kinds(4, 7, 0, (0, 0), {176: ("f", 0.1), 160: ("f", 1.0), 164: ("i", 5), 196: ("i", 3)},
+                                     [(0, 0, 1)] * 20, curves=(96, 128)))
+write("effect_kinds", "flash", kinds(5, 7, 0, (0, 0), {148: ("f", 0.05), 152: ("f", 1.0), 128: ("f", 0.5), 132: ("f", 2.0),
+                                                       136: ("f", 4.0)}, [(0, 1, 0)] * 20))
+write("effect_kinds", "light_sprite", kinds(6, 7, 0, (0, 0), {128: ("f", 2.0), 132: ("f", 3.0)}, [(0, 0, 0)] * 10))
+write("effect_kinds", "fireworks", kinds(7, 7, 0, (0, 0), {204: ("f", 0.1), 200: ("f", 1.0), 184: ("f", 0.5), 188: ("i", 2),
+                                                           196: ("f", 50.0)}, [(0, 0, 0)] * 20))
+write("effect_kinds", "cone_radar", kinds(8, 35, 0, (0, 0), {104: ("f", 30.0)}, [(0, 0, 0)] * 5, curves=(32,)))
+write("effect_kinds", "light_shaft", kinds(9, 7, 0, (0, 0), {}, [(0, 0, 0)] * 3))
+write("effect_kinds", "impact_smoke", kinds(10, 32, 0, (0, 0), {268: ("f", 0.1), 272: ("f", 0.5), 256: ("f", 1.0),
+                                                                260: ("f", 2.0), 276: ("i", 1)}, [(0, 0, 0)] * 20,
+                                            curves=(100, 164)))
+write("effect_kinds", "impact_sand", kinds(11, 7, 0, (0, 0), {280: ("f", 1.0), 292: ("f", 2.0)}, [(0, 0, 0)] * 5,
+                                           curves=(96, 160, 192, 224)))
+write("effect_kinds", "board", kinds(12, 7, 0, (0, 0), {144: ("f", 2.0), 148: ("f", 1.0), 152: ("i", 2)}, [(0, 0, 0)] * 30,
+                                     curves=(76, 108)))
+write("effect_kinds", "heat_blur", kinds(13, 7, 0, (0, 0), {116: ("f", 1.0), 120: ("i", 8), 124: ("f", 2.0)},
+                                         [(0, 0, 1)] * 30, curves=(52, 84)))
+write("effect_kinds", "debris", kinds(14, 32, 0, (0, 0), {88: ("f", 0.5), 96: ("i", 6), 64: ("f", 10.0), 80: ("i", 2),
+                                                          112: ("i", 1)}, [(0, 0, 0)] * 40, curves=(32,)))
+write("effect_kinds", "search_light", kinds(15, 35, 0, (0, 0), {152: ("f", 1.0), 156: ("f", 5.0), 160: ("f", 100.0),
+                                                                164: ("f", 10.0)}, [(0, 0, 0)] * 5, curves=(40, 72)))
+write("effect_kinds", "point_light", kinds(16, 7, 0, (0, 0), {128: ("f", 10.0), 136: ("f", 1.0), 140: ("f", 1.0),
+                                                              144: ("f", 5.0)}, [(0, 0, 0)] * 40))
+write("effect_kinds", "map_light", kinds(17, 7, 0, (0, 0), {128: ("f", 1.0), 132: ("f", 2.0), 348: ("i", 3 << 24)},
+                                         [(1, 0, 0)] * 5))
+write("effect_kinds", "radial_blur", kinds(18, 7, 0, (0, 0), {108: ("f", 1.0), 112: ("f", 20.0), 116: ("f", 1.0)},
+                                           [(0, 0, 0)] * 5, curves=(44, 76)))

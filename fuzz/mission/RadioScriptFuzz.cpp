@@ -2,7 +2,8 @@
 // into a set blob, a talker table, a world of objects and units with container events, and op
 // records; a set that loads has every line evaluated and checked for exclusions, every record of
 // its tables read to its checked size, every op run with fuzzed operands over the fuzzed world
-// and container states, and its states reset.
+// and container states, the set played by the manager's line players for four seconds of frames
+// with fuzzed requests, and its states reset.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <map>
 
 #include "common/FuzzInput.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/radio/RadioScript.h"
@@ -179,6 +181,53 @@ void RunOps(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const COrv7Radio
   }
   box.ResetTracking();
 }
+
+uint32_t g_uDraw = 0;
+uint32_t Draw(uint32_t n) { return n ? g_uDraw++ % n : 0; }
+
+// The set loaded as sets 1 and 2 of the manager, then four seconds of frames with the players,
+// each frame one request or change named by a byte of the ops.
+void RunPlayers(COrv7RadioManager& radio, const std::vector<uint8_t>& blob, const std::vector<uint8_t>& ops) {
+  if (!radio.LoadScriptSet(blob.data(), blob.size(), 1)) return;
+  radio.LoadScriptSet(blob.data(), blob.size(), 2);
+  static COrv7MissionManager* s_pMission = new COrv7MissionManager();
+  COrv7MissionManager* pSaved = g_pMissionManager;
+  g_pMissionManager = s_pMission;
+  s_pMission->m_state.m_nPhase = 2;
+  s_pMission->m_fMissionTime = 0.0f;
+  radio.m_pfnRandom = Draw;
+  radio.BindObjects();
+  const uint32_t n = radio.Set(1).LineCount();
+  for (size_t f = 0; f < 240; ++f) {
+    const uint8_t b = ops.empty() ? 0 : ops[f % ops.size()];
+    const uint8_t c = ops.size() > 1 ? ops[(f + 1) % ops.size()] : 0;
+    const SRadioLine* pLine = n ? radio.Set(1).Line(c % n) : nullptr;
+    switch (b % 10) {
+      case 0: if (pLine) radio.PlayLineByName(pLine->name, b & 0x10 ? 0 : 1); break;
+      case 1: radio.RequestLine(1 + (b >> 7), c, b >> 4); break;
+      case 2: radio.ReplayLine(1, c); break;
+      case 3: if (pLine) radio.StopTalker(pLine->talker); break;
+      case 4: if (pLine) radio.ClearLineState(pLine->name); break;
+      case 5: radio.StopAll(); break;
+      case 6: s_pMission->m_state.m_nPhase = c % 9; break;
+      case 7:
+        radio.RequestOnlineMessage(c % 17, b >> 4, static_cast<uint16_t>(c < 250 ? c : 0xFFFF));
+        radio.FindOnlineMessageLine(b >> 4, c % 16);
+        break;
+      case 8: radio.m_nLastTagCode = c; break;
+      default: if (pLine) radio.SetPlayerTalkerName(pLine->talker, (c & 1) != 0); break;
+    }
+    radio.Update(1.0f / 60.0f);
+    for (int32_t k = 0; k < COrv7RadioManager::kPlayers; ++k) {
+      const COrv7RadioPlayBase& p = radio.Player(k);
+      Check(p.phase <= 8 && (p.phase == 0 || (p.line != nullptr && p.state != nullptr)));
+    }
+    s_pMission->m_fMissionTime += 1.0f / 60.0f;
+  }
+  radio.ReleaseSets();
+  for (int32_t k = 0; k < COrv7RadioManager::kPlayers; ++k) Check(!radio.Player(k).IsBusy());
+  g_pMissionManager = pSaved;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
@@ -224,6 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     radio.m_online = COrv7RadioOnlineContainer();
     RunOps(radio, set, bTalkers ? &talkers : nullptr, items[2], items[3]);
     radio.m_containers[1].Release();
+    RunPlayers(radio, items[0], items[3]);
     COrv7RadioWorld::SetInstance(nullptr);
     COrv7PlayMode::SetWords(uMission, uOnline);
   }

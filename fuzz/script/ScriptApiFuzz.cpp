@@ -11,11 +11,15 @@
 #include <cstdlib>
 
 #include <memory>
+#include <vector>
 
 #include "game/mission/FlightMissionControl.h"
 #include "game/mission/GunnerMissionControl.h"
 #include "game/mission/MissionControl.h"
+#include "core/NameHash.h"
 #include "game/mission/MissionManager.h"
+#include "game/mission/RadioManager.h"
+#include "game/mission/radio/RadioScriptWriter.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
 #include "script/GameScript.h"
@@ -111,8 +115,44 @@ void PushValue(lua_State* L, uint8_t kind, uint8_t b) {
 
 }  // namespace
 
+namespace {
+// Radio lines named and spoken by the texts the values use, so Radio calls reach playing lines.
+std::vector<uint8_t> g_radioSet;
+void LoadRadio() {
+  SRadioScriptSource src;
+  for (uint16_t i = 0; i < 3; ++i) {
+    SRadioLine l;
+    l.index = i;
+    l.chance = 100;
+    l.maxWait = 3.4028235e38f;
+    l.missionMask = 0xFFFFFFFFu;
+    l.kind = static_cast<uint8_t>(i);
+    l.maxPlays = 1;
+    l.name = CalcCrc32(i == 0 ? "node" : "12");
+    l.talker = CalcCrc32(i == 2 ? "" : "node");
+    l.nextLine = i == 0 ? 1 : SRadioLine::kNoLine;
+    SRadioCondition c;
+    c.op = 255;
+    l.conditions = {c};
+    src.lines.push_back(l);
+  }
+  g_radioSet = WriteRadioScriptSet(src);
+  COrv7RadioManager::GetInstance().LoadScriptSet(g_radioSet.data(), g_radioSet.size(), 1);
+}
+void StartRadio() {
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  for (uint32_t i = 0; i < 3; ++i) {
+    SRadioLineState* st = radio.Set(1).State(i);
+    st->setNumber = 1;
+    radio.TryPlay(*radio.Set(1).Line(i), *st);
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ORV::Lua::InitGlobalVM();
+  LoadRadio();
   g_pManager = new ORV::COrv7ObjManager();
   return 0;
 }
@@ -141,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_control = COrv7MissionControl();
   CreateMissionManager()->m_state.m_pMissionControl = (data[2] & 0x10) ? nullptr : &g_control;
   g_pMissionManager->m_state.m_nPhase = 2;
+  StartRadio();
   luaL_dostring(L, "fz_live = Game.CreateHuman() fz_live:SetDDName('node') Game.SetNode('node', 1, 2, 3, 4)\n"
                    "fz_dead = Game.CreateObject() Game.DeleteObject(fz_dead)");
   lua_settop(L, top);
@@ -172,7 +213,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   lua_settop(L, top);
   // Coroutines the call started run, wait and end.
-  for (int i = 0; i < 3; ++i) pScript->Update(0.5f);
+  for (int i = 0; i < 3; ++i) {
+    pScript->Update(0.5f);
+    COrv7RadioManager::GetInstance().Update(0.5f);
+  }
+  COrv7RadioManager::GetInstance().Reset(0);
   luaL_dostring(L, "fz_live = nil fz_dead = nil");
   lua_settop(L, top);
   lua_gc(L, LUA_GCCOLLECT, 0);

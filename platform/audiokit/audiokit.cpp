@@ -764,11 +764,16 @@ void SetStartTime(Player* pl, int64_t n) {
 void ResetParameters(Player* pl) {
   if (!pl) return;
   pl->v.aisac.clear();
+  pl->v.categories.clear();
   pl->v.nVoicePriority = 0;
   pl->v.bListener = pl->v.bSource = false;
 }
 void SetVolume(Player* pl, float f) {
   if (pl) pl->v.fVolume = f;
+}
+void JoinCategory(Player* pl, int32_t n) {
+  if (pl && std::find(pl->v.categories.begin(), pl->v.categories.end(), n) == pl->v.categories.end())
+    pl->v.categories.push_back(n);
 }
 void SetAisac(Player* pl, uint32_t u, float f) {
   if (pl && u < 10000) pl->v.aisac[u] = std::clamp(f, 0.0f, 1.0f);

@@ -166,6 +166,8 @@ void SetNextWave(Player* pPlayer, const WaveBank* pBank, int32_t nWaveId);
 void ReplayPreviousData(Player* pPlayer);
 void ResetParameters(Player* pPlayer);
 void SetVolume(Player* pPlayer, float fVolume);
+// Adds the player to a category (its volume and mute apply to the player's playbacks).
+void JoinCategory(Player* pPlayer, int32_t nCategory);
 void SetAisac(Player* pPlayer, uint32_t uControlId, float fValue);
 void SetSendLevel(Player* pPlayer, int32_t nChannel, int32_t nSpeaker, float fLevel);
 void SetVoicePriority(Player* pPlayer, int32_t nPriority);

@@ -24,6 +24,7 @@ struct PlayerView {
   int32_t nCue = -1;
   int64_t nStartTime = 0;
   float fVolume = 1.0f;
+  std::vector<int32_t> categories;  // joined, in order
   int32_t nVoicePriority = 0;
   bool bPaused = false;
   bool bListener = false, bSource = false;

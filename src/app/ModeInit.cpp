@@ -25,6 +25,7 @@
 #include "effector/EffectFiles.h"
 #include "game/camera/CameraParameter.h"
 #include "game/cinema/CinemaInfoManager.h"
+#include "game/effect/Debris.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/Effect.h"
 #include "game/camera/CameraPassDataBase.h"
@@ -321,10 +322,7 @@ int32_t InitWorkerMain(void* pArg) {
   // object renderer's to install.
   CreateLight();
   COrv7ShadowMap::GetInstance();
-  if (pDebris) {
-    pDebris->SetPackage(PackageOf(w->auKey[3]));
-    pDebris->SetActorViews(&ORV::ActorBreakupViews());
-  }
+  if (pDebris) pDebris->SetActorViews(&ORV::ActorBreakupViews());
 
   // The manoeuvre table (item 3) before the assign files: file 3 resolves its names in it.
   if (ORV::COrv7MayaManeuverDataBase* pManeuvers = ORV::COrv7MayaManeuverDataBase::GetInstance()) {
@@ -342,6 +340,7 @@ int32_t InitWorkerMain(void* pArg) {
 
   // The effect bridge after the assign table: the effect data package binds and resolves its
   // assign file 0. The demo effect object pool right after it.
+  COrv7Debris::Create();
   CEffect::Create();
   COrv7DemoEffectObjPool::Create();
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) {
@@ -356,6 +355,12 @@ int32_t InitWorkerMain(void* pArg) {
                   Effector::CBFX::Get().GetEntryCount(0) + Effector::CBFX::Get().GetEntryCount(1),
                   Effector::CBCF::Get().GetEntryCount(0),
                   pEffect->GetLoadSteps());
+    OutputDebugStringA(line);
+  }
+  if (COrv7Debris* pDrawer = COrv7Debris::GetInstance()) {
+    pDrawer->LoadModels(PackageOf(w->auKey[3]));
+    char line[64];
+    std::snprintf(line, sizeof(line), "Init worker: %d debris models\n", pDrawer->GetModelCount());
     OutputDebugStringA(line);
   }
 

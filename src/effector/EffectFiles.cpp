@@ -5,6 +5,8 @@
 
 #include "core/math/Locator.h"
 #include "effector/ColourRamps.h"
+#include "effector/DecalSystem.h"
+#include "effector/EffectLibrary.h"
 
 namespace Effector {
 
@@ -80,9 +82,19 @@ bool CBFX::IsValidBlock(const uint8_t* p, size_t n, int32_t nSlot) {
   return true;
 }
 
+namespace {
+
+// Decal slots bound to definitions of a block that goes are freed with it.
+void ForgetDecalsOf(const uint8_t* pBlock, size_t nSize) {
+  if (CDecalSystem* p = CLibrary::GetDecalSystem()) p->Forget(pBlock, nSize);
+}
+
+}  // namespace
+
 bool CBFX::Load(uint8_t* p, size_t n, int32_t nSlot) {
   if (!IsValidBlock(p, n, nSlot)) return false;
   SSlot& s = m_aSlot[nSlot];
+  ForgetDecalsOf(s.pBlock, s.nSize);
   s = SSlot{};
   s.pBlock = p;
   s.nSize = n;
@@ -103,13 +115,17 @@ bool CBFX::Load(uint8_t* p, size_t n, int32_t nSlot) {
 
 bool CBFX::Unload(int32_t nSlot) {
   if (!IsLoaded(nSlot)) return false;
+  ForgetDecalsOf(m_aSlot[nSlot].pBlock, m_aSlot[nSlot].nSize);
   m_aSlot[nSlot] = SSlot{};
   LoadPass();
   return true;
 }
 
 void CBFX::Reset() {
-  for (SSlot& s : m_aSlot) s = SSlot{};
+  for (SSlot& s : m_aSlot) {
+    ForgetDecalsOf(s.pBlock, s.nSize);
+    s = SSlot{};
+  }
 }
 
 void CBFX::LoadPass() {

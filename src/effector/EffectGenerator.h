@@ -122,6 +122,20 @@ public:
   CGenerator* m_pNext = nullptr;
 };
 
+// The largest generator layout, never built as a generator: the base followed by a zeroed
+// reserve that the own fields of every kind fit in. The generator heap's slot is its size, and
+// ConstructGeneratorIn asserts that each kind it builds fits, so a new kind needs nothing but its
+// registration; one that outgrows the reserve stops the build here.
+class CGeneratorMemorySize : public CGenerator {
+public:
+  // 164 bytes on a 32-bit layout (a 384-byte slot); wider pointers widen the kinds' fields, so
+  // room for eight more words.
+  static constexpr uint32_t kReserveBytes = 164 + 8 * (sizeof(void*) - 4);
+  CGeneratorMemorySize() = default;
+  uint8_t m_abReserve[kReserveBytes] = {};
+};
+constexpr uint32_t kGeneratorSlotSize = (sizeof(CGeneratorMemorySize) + 15) & ~15u;
+
 // A kind's three entries: construction in a generator block (true when a generator now lives
 // there), the constant builder of the construction job, the draw callback.
 using GeneratorConstructFn = bool (*)(void* pBlock, const SGeneratorRequest& request);
@@ -166,6 +180,7 @@ private:
 
 template <class T>
 bool Effector::ConstructGeneratorIn(void* pBlock, const SGeneratorRequest& request) {
-  static_assert(sizeof(T) <= CGeneratorHeap::kBlockSize && alignof(T) <= 16);
+  static_assert(sizeof(T) <= sizeof(CGeneratorMemorySize), "the kind outgrew CGeneratorMemorySize's reserve");
+  static_assert(alignof(T) <= 16);
   return (new (pBlock) T(request))->m_bConstructed != 0;
 }

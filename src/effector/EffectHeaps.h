@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "effector/EffectGenerator.h"
+
 namespace VirtualGPU {
 class CVertexBuffer;
 }
@@ -52,7 +54,7 @@ private:
 // its first word; an allocated block's chain link sits at kLinkOffset.
 class CGeneratorHeap {
 public:
-  static constexpr uint32_t kBlockSize = 384;
+  static constexpr uint32_t kBlockSize = kGeneratorSlotSize;
   static constexpr uint32_t kLinkOffset = 0;
   CGeneratorHeap(void* pArea, uint32_t nBlocks);
   virtual ~CGeneratorHeap() = default;

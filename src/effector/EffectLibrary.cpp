@@ -8,6 +8,7 @@
 
 #include "core/FrameParity.h"
 #include "core/math/Matrix.h"
+#include "effector/DecalSystem.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectGeometry.h"
@@ -227,6 +228,7 @@ struct SLibraryObjects {
   CHeap* pHeap = nullptr;
   CVertexList* pVertexList = nullptr;
   CDamageFrame* pDamageFrame = nullptr;
+  CDecalSystem* pDecals = nullptr;
   CWorker* pWorker = nullptr;
   CJobRequester* pJobs = nullptr;
   CTextureSet* pTextureSet = nullptr;
@@ -342,7 +344,12 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     if (bBuild) pLib->pHeap = new (pObj) CHeap(pRecords, pArena, kRecords, kHeapArena);
   }
   c.Take(2 * 16, 13);  // two reserved blocks
-  for (int i = 14; i <= 19; ++i) c.Take(kLeastForm, i);  // sand, decals, radial blur, random maker, tone, cloud distances
+  c.Take(kLeastForm, 14);  // sand
+  if (bBuild)
+    pLib->pDecals = c.Place<CDecalSystem>(15);
+  else
+    c.Take(sizeof(CDecalSystem), 15);
+  for (int i = 16; i <= 19; ++i) c.Take(kLeastForm, i);  // radial blur, random maker, tone, cloud distances
   if (bBuild)
     pLib->pVertexList = c.Place<CVertexList>(20);
   else
@@ -375,6 +382,12 @@ bool CLibrary::SetUp(void* pBlock, size_t nSize) {
   g_lib = SLibraryObjects{};
   RegisterTrailGenerators();
   RegisterGunfireGenerators();
+  RegisterFlashGenerators();
+  RegisterImpactGenerators();
+  RegisterLightGenerators();
+  RegisterSparkGenerators();
+  RegisterLocalDecalGenerators();
+  RegisterWeatherGenerators();
   Carve(pBase, &g_lib);
   g_lib.bSetUp = true;
   CCounter::SetInstance(g_lib.pCounter);
@@ -407,6 +420,7 @@ CCounter* CLibrary::GetCounter() { return g_lib.pCounter; }
 CHeap* CLibrary::GetHeap() { return g_lib.pHeap; }
 CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
 CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
+CDecalSystem* CLibrary::GetDecalSystem() { return g_lib.pDecals; }
 CWorker* CLibrary::GetWorker() { return g_lib.pWorker; }
 CJobRequester* CLibrary::GetJobRequester() { return g_lib.pJobs; }
 CTextureSet* CLibrary::GetTextureSet() { return g_lib.pTextureSet; }

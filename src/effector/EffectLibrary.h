@@ -17,6 +17,7 @@ class CCounter;
 class CHeap;
 class CVertexList;
 class CDamageFrame;
+class CDecalSystem;
 class CSortableState;
 class CWorker;
 class CJobRequester;
@@ -135,6 +136,7 @@ public:
   static CHeap* GetHeap();
   static CVertexList* GetVertexList();
   static CDamageFrame* GetDamageFrame();
+  static CDecalSystem* GetDecalSystem();
   static CWorker* GetWorker();
   static CJobRequester* GetJobRequester();
   static CTextureSet* GetTextureSet();

@@ -1,6 +1,7 @@
 #include "effector/EffectObserver.h"
 
 #include "core/FrameParity.h"
+#include "effector/DecalSystem.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -79,7 +80,10 @@ bool CreateGenerator(void* pBlock, const SGeneratorRequest& r) {
       return false;
     case 30:
       // Away from the camera a local decal goes to the decal system.
-      if (!r.pNode || !r.pNode->IsCameraFixed()) return false;
+      if (!r.pNode || !r.pNode->IsCameraFixed()) {
+        if (CDecalSystem* p = CLibrary::GetDecalSystem()) p->AddDecal(r);
+        return false;
+      }
       [[fallthrough]];
     default: {
       const SGeneratorKind* k = FindGeneratorKind(nKind);

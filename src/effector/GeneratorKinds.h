@@ -49,5 +49,11 @@ bool PositiveFinite(float f);
 // The kinds of this library that register themselves (the library set-up calls it).
 void RegisterTrailGenerators();
 void RegisterGunfireGenerators();
+void RegisterFlashGenerators();
+void RegisterImpactGenerators();
+void RegisterLightGenerators();
+void RegisterSparkGenerators();
+void RegisterLocalDecalGenerators();
+void RegisterWeatherGenerators();
 
 }  // namespace Effector

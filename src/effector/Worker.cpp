@@ -6,6 +6,7 @@
 #include "core/JobManager.h"
 #include "effector/cloud/CloudManager.h"
 #include "effector/ColourRamps.h"
+#include "effector/DecalSystem.h"
 #include "effector/TrailSegments.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectJobs.h"
@@ -214,7 +215,10 @@ void CWorker::ResetObservers() {
 
 // --- logic ---
 
-void CWorker::Update(float dt) { UpdateInstances(dt); }
+void CWorker::Update(float dt) {
+  UpdateInstances(dt);
+  if (CDecalSystem* p = CLibrary::GetDecalSystem()) p->Advance(dt);
+}
 
 void CWorker::UpdateInstances(float dt) {
   m_view.Take(COrv7CameraSet::GetInstance(), FrameParity(), 0);
@@ -343,6 +347,7 @@ void CWorker::PrepareFrame() {
 }
 
 void CWorker::SubmitAll() {
+  if (CDecalSystem* p = CLibrary::GetDecalSystem()) p->QueueDraws();
   if (m_bStateItemEnabled)
     if (VirtualGPU::CLayeredDrawCallBackX360* p = VirtualGPU::GetLayeredDrawCallBack())
       p->AddCallback(1, &ApplyPreset29, nullptr);

@@ -27,17 +27,6 @@ uint32_t PayloadSize(int32_t nType) {
 
 bool IsDfmType(int32_t nType) { return nType >= 18 && nType <= 21; }
 
-// A record from this machine: its member number and the mission time.
-COrv7MissionOnline::SPacket NewPacket(int32_t nType, int32_t nMember, uint32_t nSize) {
-  COrv7MissionOnline::SPacket p;
-  p.nType = nType;
-  p.nMember = nMember;
-  p.nSender = COrv7MissionOnline::GetLocalMember();
-  p.fTime = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
-  p.nSize = nSize;
-  return p;
-}
-
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -53,6 +42,16 @@ void PutF32(uint8_t* p, float f) {
 std::vector<COrv7MissionOnline::SPacket>& COrv7MissionOnline::GetLoopback() {
   static std::vector<SPacket> s_packets;
   return s_packets;
+}
+
+COrv7MissionOnline::SPacket COrv7MissionOnline::NewLocalPacket(int32_t nType, int32_t nMember, uint32_t nSize) {
+  SPacket p;
+  p.nType = nType;
+  p.nMember = nMember;
+  p.nSender = GetLocalMember();
+  p.fTime = g_pMissionManager ? g_pMissionManager->GetMissionTime() : 0.0f;
+  p.nSize = nSize;
+  return p;
 }
 
 void COrv7MissionOnline::SetPacketApply(int32_t nType, PacketApply pApply) {
@@ -131,7 +130,7 @@ int32_t COrv7MissionOnline::Update(float /*fDelta*/) {
 
 void COrv7MissionOnline::SendDfmData(const void* pRecord, int32_t nMember) {
   if (!pRecord || s_bSendBlocked) return;
-  SPacket p = NewPacket(kPacketDfmData, nMember, kDfmDataSize);
+  SPacket p = NewLocalPacket(kPacketDfmData, nMember, kDfmDataSize);
   std::memcpy(p.auData, pRecord, kDfmDataSize);
   GetLoopback().push_back(p);
 }
@@ -148,7 +147,7 @@ void COrv7MissionOnline::QueueCraArbitration(const void* pRecord) {
 
 void COrv7MissionOnline::SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason) {
   if (s_bSendBlocked) return;
-  SPacket p = NewPacket(kPacketDfmEndReason, kToHost, kDfmEndReasonSize);
+  SPacket p = NewLocalPacket(kPacketDfmEndReason, kToHost, kDfmEndReasonSize);
   std::memcpy(p.auData, &uBotHandle, 4);
   std::memcpy(p.auData + 4, &uPlayerHandle, 4);
   p.auData[8] = 11;
@@ -167,7 +166,7 @@ void COrv7MissionOnline::WriteDfmCircleData(const SDfmCircleData& d, uint8_t* pO
 
 void COrv7MissionOnline::SendDfmCircleData(const SDfmCircleData& data, int32_t nMember) {
   if (s_bSendBlocked) return;
-  SPacket p = NewPacket(kPacketDfmCircle, nMember, kDfmCircleSize);
+  SPacket p = NewLocalPacket(kPacketDfmCircle, nMember, kDfmCircleSize);
   WriteDfmCircleData(data, p.auData);
   GetLoopback().push_back(p);
 }

@@ -8,15 +8,16 @@
 
 class COrv7MissionOnline {
 public:
-  enum : int32_t { kPacketDfmEndReason = 18, kPacketDfmCircle = 19, kPacketDfmData = 21, kToHost = -1 };
+  enum : int32_t { kPacketDfmEndReason = 18, kPacketDfmCircle = 19, kPacketDfmData = 21, kToHost = -1, kToAll = -2 };
   static constexpr uint32_t kDfmEndReasonSize = 10;
   static constexpr uint32_t kDfmDataSize = 20;
   static constexpr uint32_t kDfmCircleSize = 36;
-  static constexpr uint32_t kMaxPacketData = 36;
+  // The largest payload of the mission packets (the impact record).
+  static constexpr uint32_t kMaxPacketData = 56;
 
   struct SPacket {
     int32_t nType = 0;
-    int32_t nMember = kToHost;  // the member a host message goes to; kToHost from a client
+    int32_t nMember = kToHost;  // the member it goes to; kToHost to the host, kToAll to every member
     int32_t nSender = 0;        // the sending machine's session player number
     float fTime = 0.0f;         // the sender's mission time when it sent the record
     uint32_t nSize = 0;
@@ -66,6 +67,8 @@ public:
   static void SendDfmEndReason(uint32_t uBotHandle, uint32_t uPlayerHandle, const int32_t* pnReason);
 
   static std::vector<SPacket>& GetLoopback();
+  // A record from this machine to nMember: its type, size, member number and the mission time.
+  static SPacket NewLocalPacket(int32_t nType, int32_t nMember, uint32_t nSize);
 
   // This machine's session player number, the sender of what it sends (0 until a session sets it).
   static void SetLocalMember(int32_t nMember) { s_nLocalMember = nMember; }

@@ -15,6 +15,14 @@ public:
   bool CanRespawn(int32_t nSlot) const;
   float GetRespawnWait(int32_t nSlot) const;
   void Clear();
+  // The local player's remaining respawn wait in seconds: -1 while no countdown runs (the
+  // least form runs none; tests set it).
+  float GetRemainingTime() const { return m_fRemaining; }
+  void SetRemainingTime(float f) { m_fRemaining = f; }
+  // The running online battle's respawn control; null outside online play (nothing sets it but
+  // tests yet).
+  static COrv7RespawnControl* GetCurrent() { return s_pCurrent; }
+  static void SetCurrent(COrv7RespawnControl* p) { s_pCurrent = p; }
   // The mission's respawn points (the flight mission control's spawn points; none without one).
   static int32_t GetRespawnPointCount() {
     const COrv7FlightMissionControl* c = COrv7FlightMissionControl::GetCurrent();
@@ -28,4 +36,6 @@ public:
 
 private:
   bool m_abStarted[kSlots] = {};
+  float m_fRemaining = -1.0f;
+  static inline COrv7RespawnControl* s_pCurrent = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/NameHash.h"
+#include "file/resource/Resource.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
@@ -14,13 +14,18 @@
 #include "script/ScriptWrapper.h"
 
 #include "script/LuaPackages.h"
+#include "win32/misc.h"
 
 namespace ORV::Lua {
 namespace {
 
-int RegisterTypeOnly(lua_State* L, const char* pszType) {
+void RegisterNetTestType(lua_State* L) { tolua_usertype(L, "SNetTestTable"); }
+void RegisterAutoTestType(lua_State* L) { tolua_usertype(L, "COrv7AutoTestIF"); }
+
+// The two test-tool packages carry their type and nothing else.
+int OpenTypeOnly(lua_State* L, void (*pfnRegister)(lua_State*)) {
   tolua_open(L);
-  tolua_usertype(L, pszType);
+  pfnRegister(L);
   tolua_module(L, nullptr, 0);
   tolua_beginmodule(L, nullptr);
   tolua_endmodule(L);
@@ -29,9 +34,13 @@ int RegisterTypeOnly(lua_State* L, const char* pszType) {
 
 }  // namespace
 
-int OpenNetTestTypes(lua_State* L) { return RegisterTypeOnly(L, "SNetTestTable"); }
+int OpenNetTestTypes(lua_State* L) { return OpenTypeOnly(L, RegisterNetTestType); }
+int LuaOpenNetTestTypes(lua_State* L) { return OpenNetTestTypes(L); }
+void NetTestTypesIdle() {}
 
-int OpenAutoTestTypes(lua_State* L) { return RegisterTypeOnly(L, "COrv7AutoTestIF"); }
+int OpenAutoTestTypes(lua_State* L) { return OpenTypeOnly(L, RegisterAutoTestType); }
+int LuaOpenAutoTestTypes(lua_State* L) { return OpenAutoTestTypes(L); }
+void AutoTestTypesIdle() {}
 
 namespace {
 
@@ -58,17 +67,33 @@ void CheckArgs(lua_State* L, const char* pszName, const char* pszPattern) {
   if (!tolua_isnoobj(L, idx, &err)) RaiseCallError(L, pszName, &err);
 }
 
-uint32_t NameArg(lua_State* L, int idx) { return CalcCrc32(tolua_tostring(L, idx, "")); }
+// A nil name hashes as no name (0).
+uint32_t NameArg(lua_State* L, int idx) {
+  const char* psz = tolua_tostring(L, idx, nullptr);
+  return psz ? RegisterResourceName(psz) : 0;
+}
+
+// The talker tables are full: the name is not stored.
+void TellRefused(const char* pszWhat, const char* pszFunction) {
+  char line[128];
+  std::snprintf(line, sizeof(line), " %s full, name refused in Radio.%s()\n", pszWhat, pszFunction);
+  OutputDebugStringA(line);
+}
+
+void SetExtraTalker(uint32_t uName, uint8_t uBelong, const char* pszFunction) {
+  if (!COrv7RadioManager::GetInstance().SetExtraTalker(uName, uBelong)) TellRefused("extra talkers", pszFunction);
+}
 
 int SetPlayerTalkerName(lua_State* L) {
   CheckArgs(L, "SetPlayerTalkerName", "s");
-  COrv7RadioManager::GetInstance().SetPlayerTalkerName(NameArg(L, 1), COrv7PlayMode::IsOnline());
+  if (!COrv7RadioManager::GetInstance().SetPlayerTalkerName(NameArg(L, 1), COrv7PlayMode::IsOnline()))
+    TellRefused("player talkers", "SetPlayerTalkerName");
   return 0;
 }
 
 int SetExtraTalkerName(lua_State* L) {
   CheckArgs(L, "SetExtraTalkerName", "s");
-  COrv7RadioManager::GetInstance().SetExtraTalker(NameArg(L, 1), 1);
+  SetExtraTalker(NameArg(L, 1), 1, "SetExtraTalkerName");
   return 0;
 }
 
@@ -81,7 +106,7 @@ int ClearPlayerTalkerName(lua_State* L) {
 int SetExtraTalkerBelong(lua_State* L) {
   CheckArgs(L, "SetExtraTalkerBelong", "sN");
   const int32_t nBelong = Binding::ToInt(tolua_tonumber(L, 2, 0));
-  COrv7RadioManager::GetInstance().SetExtraTalker(NameArg(L, 1), nBelong == 0 ? 1 : 0);
+  SetExtraTalker(NameArg(L, 1), nBelong == 0 ? 1 : 0, "SetExtraTalkerBelong");
   return 0;
 }
 
@@ -132,6 +157,7 @@ int OpenRadioPackage(lua_State* L) {
   tolua_endmodule(L);
   return 1;
 }
+int LuaOpenRadioPackage(lua_State* L) { return OpenRadioPackage(L); }
 
 int OpenFlightPathPackage(lua_State* L) {
   tolua_open(L);
@@ -144,5 +170,7 @@ int OpenFlightPathPackage(lua_State* L) {
   tolua_endmodule(L);
   return 1;
 }
+
+int LuaOpenFlightPathPackage(lua_State* L) { return OpenFlightPathPackage(L); }
 
 }  // namespace ORV::Lua

@@ -15,4 +15,13 @@ int OpenRadioPackage(lua_State* L);
 int OpenGameScriptPackage(lua_State* L);
 int OpenFlightPathPackage(lua_State* L);
 
+// Second entries of the hand-registered packages: each only calls its opener.
+int LuaOpenNetTestTypes(lua_State* L);
+int LuaOpenAutoTestTypes(lua_State* L);
+int LuaOpenRadioPackage(lua_State* L);
+int LuaOpenFlightPathPackage(lua_State* L);
+// The test-tool packages' empty functions.
+void NetTestTypesIdle();
+void AutoTestTypesIdle();
+
 }  // namespace ORV::Lua

@@ -212,6 +212,7 @@ void CLuaState::Clear() {
   m_pOwner = nullptr;
   m_pState = nullptr;
   std::memset(m_szName, 0, sizeof(m_szName));
+  m_nOpened = 0;
 }
 
 void CLuaState::Init(const char* pszName, lua_State* L, CLuaVM* pOwner) {
@@ -383,6 +384,8 @@ bool CLuaState::IsMainState() const {
 
 int CLuaState::CallOpen(int (*pfnOpen)(lua_State*)) {
   if (!m_pState || !pfnOpen) return 1;
+  if (m_nOpened < kOpenLog) m_apfnOpened[m_nOpened] = pfnOpen;
+  ++m_nOpened;
   return pfnOpen(m_pState);
 }
 
@@ -545,16 +548,13 @@ CLuaVM& GetGlobalVM() {
 void FreeScriptObject(void* p) { GetGlobalVM().GetAllocStats().Free(p); }
 
 void InitGlobalVM() {
+  using LuaOpener = int (*)(lua_State*);
+  static constexpr LuaOpener kOpeners[] = {OpenCommonSamplePackage, OpenMissionScriptPackage, OpenBindSamplePackage,
+                                           OpenNetTestTypes,        OpenAutoTestTypes,        OpenRadioPackage,
+                                           OpenGameScriptPackage,   OpenFlightPathPackage};
   CLuaVM& vm = GetGlobalVM();
   vm.Create("globalvm");
-  vm.CallOpen(OpenCommonSamplePackage);
-  vm.CallOpen(OpenMissionScriptPackage);
-  vm.CallOpen(OpenBindSamplePackage);
-  vm.CallOpen(OpenNetTestTypes);
-  vm.CallOpen(OpenAutoTestTypes);
-  vm.CallOpen(OpenRadioPackage);
-  vm.CallOpen(OpenGameScriptPackage);
-  vm.CallOpen(OpenFlightPathPackage);
+  for (LuaOpener pfn : kOpeners) vm.CallOpen(pfn);
   SealScriptMachine(vm.GetLuaState());
   InstallHumanScriptLinkOps();
 }

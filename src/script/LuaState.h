@@ -75,6 +75,10 @@ class CLuaState {
   CLuaVM* GetOwner() const { return m_pOwner; }
   lua_State* GetLuaState() const { return m_pState; }
   int CallOpen(int (*pfnOpen)(lua_State*));
+  // The openers run on this state since it was made, in order (the first kOpenLog kept).
+  static constexpr int kOpenLog = 16;
+  int GetOpenedCount() const { return m_nOpened; }
+  int (*GetOpened(int i) const)(lua_State*) { return i >= 0 && i < m_nOpened && i < kOpenLog ? m_apfnOpened[i] : nullptr; }
   lua_State* NewThread(const char* pszThreadName);
   void ReleaseThread(const CLuaState& thread);
 
@@ -84,6 +88,8 @@ class CLuaState {
   CLuaVM* m_pOwner;
   lua_State* m_pState;
   char m_szName[kNameSize];
+  int m_nOpened = 0;
+  int (*m_apfnOpened[kOpenLog])(lua_State*) = {};
 };
 
 class CLuaCoThread : public CLuaState {

@@ -42,6 +42,7 @@
 #include "script/GameScript.h"
 #include "script/ScriptCameraBindings.h"
 #include "script/ScriptLatentFunc.h"
+#include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 
 namespace ORV::Script {
@@ -395,7 +396,7 @@ void CallGame(const SScriptCall& c, SScriptResult& r) {
     }
     case kGetAircraftViewerEnable: {
       const COrv7UICtrl* pCtrl = COrv7UIManager::GetInstance().FindCtrl(4);
-      r.value.b = pCtrl && static_cast<const COrv7UICtrlACSelect*>(pCtrl)->m_nMode == 2;
+      r.value.b = pCtrl && static_cast<const COrv7UICtrlACSelect*>(pCtrl)->m_selectMode == 2;
       break;
     }
     case kGetFreeMissionEnable: r.value.b = COrv7PlayMode::GetPlayKind() == 2; break;
@@ -734,6 +735,36 @@ void CallSetPieces(const SScriptCall& c, SScriptResult& r) {
       if (pFlight) {
         const int32_t nFlag = pFlight->FindFlagIndex(Hash(a[0]));
         if (nFlag >= 0) pFlight->m_overheatCancel = {nFlag, a[1].i, 0, 0};
+      }
+      break;
+    case 135:
+      if (COrv7MissionEvent* h = COrv7MissionEvent::GetInstance()) h->m_special.AlignPlayerToVelocity();
+      break;
+    case 136:
+      if (COrv7MissionEvent* h = COrv7MissionEvent::GetInstance())
+        h->m_special.StartCanopyAttackCounter(a[0].s, std::isfinite(a[1].f) ? static_cast<int32_t>(a[1].f) : 0);
+      break;
+    case 138:
+    case 139:
+    case 140: {
+      // Offset x, y, z, then the angles in degrees; 139 relocates the player behind its reference.
+      COrv7MissionEvent* h = COrv7MissionEvent::GetInstance();
+      if (!h) break;
+      const int32_t n0 = c.nEntry == 139 ? 1 : 2;
+      SMissionRelocation rel;
+      for (int32_t k = 0; k < 3; ++k) {
+        rel.afOffset[k] = a[n0 + k].f;
+        rel.afAngles[k] = a[n0 + 3 + k].f * 0.017453292f;
+      }
+      if (c.nEntry == 138) h->m_special.RelocateBehindObject(a[0].s, a[1].s, rel);
+      else if (c.nEntry == 139) h->m_special.RelocatePlayerBehind(a[0].s, rel);
+      else h->m_special.RelocateObjectRelative(a[0].s, a[1].s, rel);
+      break;
+    }
+    case 141:
+      if (COrv7MissionEvent* h = COrv7MissionEvent::GetInstance()) {
+        const float af[4] = {a[0].f, a[1].f, a[2].f, 1.0f};
+        h->m_special.RetargetPlayerMissiles(af);
       }
       break;
     case 143:

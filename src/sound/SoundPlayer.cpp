@@ -72,6 +72,16 @@ void COrv7SoundPlayer::StopNow() {
   if (m_nPlayback != 0) audiokit::StopPlayback(m_nPlayback);
 }
 
+void COrv7SoundPlayer::SetVolume(float fVolume) {
+  if (!m_pPlayer || std::isnan(fVolume)) return;
+  audiokit::SetVolume(m_pPlayer, std::clamp(fVolume, 0.0f, 1.0f));
+  audiokit::UpdateAll(m_pPlayer);
+}
+
+void COrv7SoundPlayer::JoinCategory(int32_t nCategory) {
+  if (m_pPlayer) audiokit::JoinCategory(m_pPlayer, nCategory);
+}
+
 void COrv7SoundPlayer::SetPaused(bool bPaused) {
   if (m_nState <= 1 || m_nPlayback == 0) return;
   audiokit::Pause(m_pPlayer, bPaused);

@@ -69,6 +69,10 @@ public:
   // Free or ended, or playing on with no playback or a removed one; false while it starts.
   bool IsFinished() const;
   void SetDistanceRange(float fMin, float fMax);
+  // The kit player's volume (0..1), applied at once.
+  void SetVolume(float fVolume);
+  // Puts the kit player into a sound category.
+  void JoinCategory(int32_t nCategory);
   void SetStartTime(int64_t nMs);
   int32_t GetTime(int64_t* pMs) const;
   void SetAisac(uint32_t uControlId, float fValue);

@@ -280,41 +280,55 @@ void COrv7HudRenderer::DrawString(const char16_t* pszString, uint32_t uTextId, c
 // ---- Texts ----
 
 const COrv7TextData* COrv7HudRenderer::FindText(uint32_t uTextId, const char* pszLanguage,
-                                                const char16_t** ppszText) const {
-  const COrv7TextData* pText = nullptr;
-  const char16_t* psz = m_textList.FindTextById(&pText, uTextId, pszLanguage);
-  if (!psz) psz = COrv7TextDataList::GetGlobal().FindTextById(&pText, uTextId, pszLanguage);
-  if (ppszText) *ppszText = psz;
-  return pText;
+                                                const char16_t** ppszText, const char** ppszLabel) const {
+  COrv7TextDataList::SText found = m_textList.FindTextById(uTextId, pszLanguage);
+  if (!found.pszText) found = COrv7TextDataList::GetGlobal().FindTextById(uTextId, pszLanguage);
+  if (ppszText) *ppszText = found.pszText;
+  if (ppszLabel) *ppszLabel = found.pszText ? found.pszLabel : nullptr;
+  return found.pszText ? found.pTable : nullptr;
+}
+
+void COrv7HudRenderer::PrepareText(COrv7Text* pText, const char* pszLabel) const {
+  pText->SetFontManager(m_pFonts);
+  pText->SetStyleManager(m_pStyles);
+  if (pszLabel) pText->ApplyStyle(pszLabel);
+}
+
+void COrv7HudRenderer::MeasureText(COrv7Text* pText, const char16_t* pszText, Vec2* pTopLeft, Vec2* pBottomRight,
+                                   float fMarginX, float fMarginY) const {
+  TextLayout layout;
+  pText->Layout(pszText, &layout);
+  const float x = float(layout.nX), y = float(layout.nY), w = float(layout.nWidth), h = float(layout.nHeight);
+  ClearTextLayout(&layout);
+  if (pTopLeft) *pTopLeft = {x - fMarginX, y - fMarginY};
+  if (pBottomRight) *pBottomRight = {x + w + fMarginX, y + h + fMarginY};
 }
 
 void COrv7HudRenderer::MeasureLabelText(uint32_t uTextId, Vec2* pTopLeft, Vec2* pBottomRight, float fMarginX,
                                         float fMarginY) {
   const char16_t* psz = nullptr;
-  const COrv7TextData* pStyle = FindText(uTextId, m_acLanguage, &psz);
+  const char* pszLabel = nullptr;
+  const COrv7TextData* pStyle = FindText(uTextId, m_acLanguage, &psz, &pszLabel);
   COrv7HudTextCharaConv conv;
   COrv7Text text(pStyle, &conv, m_acLanguage);
-  float x, y, w, h;
-  text.Layout(psz, &x, &y, &w, &h);
-  if (pTopLeft) *pTopLeft = {x - fMarginX, y - fMarginY};
-  if (pBottomRight) *pBottomRight = {x + w + fMarginX, y + h + fMarginY};
+  PrepareText(&text, pszLabel);
+  MeasureText(&text, psz, pTopLeft, pBottomRight, fMarginX, fMarginY);
 }
 
 void COrv7HudRenderer::MeasureString(uint32_t uTextId, const char16_t* pszString, Vec2* pTopLeft,
                                      Vec2* pBottomRight, float fMarginX, float fMarginY) {
-  const COrv7TextData* pStyle = nullptr;
   const char16_t* psz = pszString;
+  COrv7TextDataList::SText found;
   if (pszString) {
-    m_textList.FindTextById(&pStyle, uTextId, m_acLanguage);
+    found = m_textList.FindTextById(uTextId, m_acLanguage);
   } else {
-    psz = COrv7TextDataList::GetGlobal().FindTextById(&pStyle, uTextId, m_acLanguage);
+    found = COrv7TextDataList::GetGlobal().FindTextById(uTextId, m_acLanguage);
+    psz = found.pszText;
   }
   COrv7HudTextCharaConv conv;
-  COrv7Text text(pStyle, &conv, m_acLanguage);
-  float x, y, w, h;
-  text.Layout(psz, &x, &y, &w, &h);
-  if (pTopLeft) *pTopLeft = {x - fMarginX, y - fMarginY};
-  if (pBottomRight) *pBottomRight = {x + w + fMarginX, y + h + fMarginY};
+  COrv7Text text(found.pszText ? found.pTable : nullptr, &conv, m_acLanguage);
+  PrepareText(&text, found.pszText ? found.pszLabel : nullptr);
+  MeasureText(&text, psz, pTopLeft, pBottomRight, fMarginX, fMarginY);
 }
 
 // ---- Credits ----
@@ -400,6 +414,7 @@ void COrv7HudRenderer::Execute(COrv7UIDrawContext* pContext, int32_t nTargetId) 
     bool bFilled;
     const COrv7TextData* pStyle;
     const char16_t* pszText;
+    const char* pszLabel;
   } aSlots[8] = {};
 
   for (int16_t nLayer = 0; nLayer < 3; ++nLayer) {
@@ -529,17 +544,20 @@ void COrv7HudRenderer::Execute(COrv7UIDrawContext* pContext, int32_t nTargetId) 
           }
           const COrv7TextData* pStyle;
           const char16_t* pszFound;
+          const char* pszLabel;
           if (nSlot >= 0 && aSlots[nSlot].bFilled) {
             pStyle = aSlots[nSlot].pStyle;
             pszFound = aSlots[nSlot].pszText;
+            pszLabel = aSlots[nSlot].pszLabel;
           } else {
-            pStyle = FindText(c->uTextId, acLanguage, &pszFound);
-            if (nSlot >= 0) aSlots[nSlot] = {true, pStyle, pszFound};
+            pStyle = FindText(c->uTextId, acLanguage, &pszFound, &pszLabel);
+            if (nSlot >= 0) aSlots[nSlot] = {true, pStyle, pszFound, pszLabel};
           }
           const char16_t* psz =
               c->uLiteralLength > 0 ? reinterpret_cast<const char16_t*>(base + c->uLiteralOffset) : pszFound;
           if (!psz) break;
           COrv7Text text(pStyle, &conv, acLanguage);
+          PrepareText(&text, pszLabel);
           text.SetTransform(AsFloats(m));
           text.SetColour(h->uColour);
           text.SetFlags(uTextFlags);

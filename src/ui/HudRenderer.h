@@ -16,6 +16,9 @@ template <class Trait>
 class COrv7MemPoolLightT;
 }  // namespace ORV
 class COrv7UIDrawContext;
+class COrv7FontManager;
+class COrv7TextStyleManager;
+class COrv7Text;
 
 // Command kinds and the header every command starts with.
 enum : uint32_t { kHudCmdLines = 1, kHudCmdPolygon = 2, kHudCmdSprite = 3, kHudCmdText = 4 };
@@ -196,6 +199,12 @@ public:
   COrv7HudDrawObjects& GetDrawObjects() { return m_drawObjects; }
   COrv7HudStringMap& GetStringMap() { return m_stringMap; }
   COrv7TextDataList& GetTextList() { return m_textList; }
+  // The fonts and named styles the HUD's texts are laid out and drawn with (the UI's registries;
+  // without fonts a text measures as an empty box and draws no glyphs).
+  void SetTextSources(const COrv7FontManager* pFonts, const COrv7TextStyleManager* pStyles) {
+    m_pFonts = pFonts;
+    m_pStyles = pStyles;
+  }
   const Arena* GetArena() const { return m_pArena; }
   // The recorded commands in recording order (walks the list).
   uint32_t GetCommandCount() const { return m_nCommands; }
@@ -234,7 +243,13 @@ private:
   void SpriteFromItem(const COrv7HudDrawObject& object, const void* pItem, const Vec2& offset,
                       const uint32_t* puColour, float fAngleOffset, const Vec2& scale, float fDepth,
                       const uint32_t* puFlags, bool bScaleSize, bool bConvert, float fRatioV, float fRatioH);
-  const COrv7TextData* FindText(uint32_t uTextId, const char* pszLanguage, const char16_t** ppszText) const;
+  const COrv7TextData* FindText(uint32_t uTextId, const char* pszLanguage, const char16_t** ppszText,
+                               const char** ppszLabel = nullptr) const;
+  // The text's fonts and the style named like the found text's label.
+  void PrepareText(COrv7Text* pText, const char* pszLabel) const;
+  // The laid-out box of a string (x, y, width, height in pixels).
+  void MeasureText(COrv7Text* pText, const char16_t* pszText, Vec2* pTopLeft, Vec2* pBottomRight, float fMarginX,
+                   float fMarginY) const;
 
   Arena* m_pArena = nullptr;
   CommandNode m_aNodes[kMaxCommands];
@@ -244,6 +259,8 @@ private:
   COrv7TextDataList m_textList;
   COrv7HudStringMap m_stringMap;
   char m_acLanguage[3] = {};
+  const COrv7FontManager* m_pFonts = nullptr;
+  const COrv7TextStyleManager* m_pStyles = nullptr;
   Credit m_aCredits[kMaxCredits];
   int16_t m_nCreditFirst = -1, m_nCreditLast = -1, m_nCreditFree = 0;
 };

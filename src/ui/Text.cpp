@@ -158,6 +158,8 @@ void COrv7Text::SetTransform(const float* pMatrix16) {
   if (pMatrix16) std::memcpy(m_afTransform, pMatrix16, sizeof(m_afTransform));
 }
 
+void COrv7Text::NewSeed() { m_uSeed = static_cast<uint32_t>(std::rand()) | 1u; }
+
 void COrv7Text::Reset() {
   m_uColour = 0;
   m_fRevealTime = -1.0f;
@@ -358,7 +360,8 @@ void COrv7Text::Draw(const TextLayout& layout) {
     if (!bPageSet || g.ref.uTexture != uPage) {
       uPage = g.ref.uTexture;
       bPageSet = true;
-      pContext->SetTexture(uPage);
+      // A page without a texture draws the glyph's colour (texture 0), not a built-in texture.
+      pContext->SetTexture(uPage == 0xFFFFFFFFu ? 0u : uPage);
     }
     uint32_t uColour;
     if (g.uColour != 0) uColour = (g.uColour & 0xFFFFFF00u) | (a >> 24);
@@ -402,7 +405,7 @@ void COrv7Text::LayoutByEntry(int32_t nEntry, TextLayout* pLayout, bool bApplySt
   if (m_pTable) Layout(EntryText(nEntry, bApplyStyle), pLayout);
 }
 
-// ---- the HUD's cell measurement and hand-over ------------------------------------------------
+// ---- the HUD's hand-over ------------------------------------------------
 
 int32_t COrv7Text::Convert(const char16_t* pszText, char16_t* pOut, int32_t nCapacity) {
   COrv7TextCharaConv* conv = Converter();
@@ -412,24 +415,6 @@ int32_t COrv7Text::Convert(const char16_t* pszText, char16_t* pOut, int32_t nCap
     if (k > 0) n += k < nCapacity - n ? k : nCapacity - n;
   }
   return n;
-}
-
-void COrv7Text::Layout(const char16_t* pszText, float* pfX, float* pfY, float* pfWidth, float* pfHeight) {
-  std::vector<char16_t> buf(kMaxChars);
-  const int32_t n = Convert(pszText, buf.data(), kMaxChars);
-  int32_t nLine = 0, nWidest = 0, nLines = n > 0 ? 1 : 0;
-  for (int32_t i = 0; i < n; ++i) {
-    if (buf[i] == u'\n') {
-      ++nLines;
-      nLine = 0;
-      continue;
-    }
-    if (++nLine > nWidest) nWidest = nLine;
-  }
-  if (pfX) *pfX = 0.0f;
-  if (pfY) *pfY = 0.0f;
-  if (pfWidth) *pfWidth = nWidest * kCellWidth;
-  if (pfHeight) *pfHeight = nLines * kCellHeight;
 }
 
 void COrv7Text::Draw(COrv7UIDrawContext* pContext, const char16_t* pszText) {
@@ -443,4 +428,9 @@ void COrv7Text::Draw(COrv7UIDrawContext* pContext, const char16_t* pszText) {
   t.fReveal = m_fRevealTime;
   std::memcpy(t.afTransform, m_afTransform, sizeof(t.afTransform));
   pContext->AddText(t);
+  if (!m_pFonts) return;
+  COrv7UIDrawContext* pOwn = m_pContext;
+  m_pContext = pContext;
+  DrawString(pszText);
+  m_pContext = pOwn;
 }

@@ -50,10 +50,6 @@ public:
   static constexpr int32_t kMaxChars = 4096;
   static constexpr int32_t kMaxLines = 64;
   static constexpr uint32_t kDefaultStateWord = 0x11;
-  // The HUD's measurement while it draws no fonts: every converted character a fixed cell,
-  // lines broken at '\n'.
-  static constexpr float kCellWidth = 16.0f;
-  static constexpr float kCellHeight = 16.0f;
 
   COrv7Text() = default;
   // A text with its table, converter and language (the HUD's form).
@@ -91,10 +87,11 @@ public:
   COrv7TextStyle& GetStyle() { return m_style; }
   const COrv7TextStyle& GetStyle() const { return m_style; }
   uint32_t GetSeed() const { return m_uSeed; }
+  // A fresh random seed, so that a random reveal runs in a new order.
+  void NewSeed();
 
-  // The HUD's cell measurement: the box (x, y, width, height) of the converted string.
-  void Layout(const char16_t* pszText, float* pfX, float* pfY, float* pfWidth, float* pfHeight);
-  // The HUD's hand-over: the converted text and the text state recorded on the context.
+  // The HUD's hand-over: the converted text and the text state recorded on the context, then
+  // the text laid out and its glyphs drawn into the context (when a font registry is set).
   void Draw(COrv7UIDrawContext* pContext, const char16_t* pszText);
 
 private:

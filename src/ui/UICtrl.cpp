@@ -1,3 +1,4 @@
+#include "ui/UICtrlACSelect.h"
 #include "ui/UICtrl.h"
 
 #include <cstdio>

@@ -64,20 +64,16 @@ public:
   COrv7UICtrlLeast() : COrv7UICtrl(kId) {}
   void SetCtrlId() override { m_nId = kId; }
 };
-using COrv7UICtrlOnline = COrv7UICtrlLeast<7>;
 using COrv7UICtrlMissionSelect = COrv7UICtrlLeast<8>;
 using COrv7UICtrlEndCredits = COrv7UICtrlLeast<11>;
 
-// Controller 4: the aircraft-selection screen's mode field (0, 1 or 2 viewer).
-class COrv7UICtrlACSelect : public COrv7UICtrl {
+struct SOrv7VexilTexRef;
+// Controller 7: the online lobby. Its screens come with online play; the movie renderer asks it
+// for a button's image (a texture reference with a destination rectangle): 1 when it gives one,
+// which the lobby's least form never does.
+class COrv7UICtrlOnline : public COrv7UICtrlLeast<7> {
 public:
-  COrv7UICtrlACSelect() : COrv7UICtrl(4) {}
-  void SetCtrlId() override { m_nId = 4; }
-  void Apply() { m_nAppliedMode = m_nMode; }
-  bool IsReady() const { return m_bReady != 0; }
-  int32_t m_nMode = 0;
-  int32_t m_nAppliedMode = -1;
-  uint8_t m_bReady = 1;
+  virtual int32_t GetTextureReference(const char* /*pszName*/, SOrv7VexilTexRef* /*pRef*/) { return 0; }
 };
 
 class COrv7UICtrlManager {

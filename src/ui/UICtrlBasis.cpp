@@ -13,6 +13,8 @@
 #include "ui/UICtrlDlg.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
+#include "ui/VexilRenderer.h"
+#include "ui/VexilTextManager.h"
 
 int32_t COrv7UICtrlBasis::s_nFullScreenList = 0;
 
@@ -130,8 +132,8 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
   };
   const int32_t nDataId = pMovie ? pMovie->nMovieId : 0;
   switch (nMessageId) {
-    case 1: temp.Put(-1, 5, A(0)); return true;
-    case 2: temp.Put(-1, 6, A(0)); return true;
+    case 1: temp.Set(-1, 5, A(0)); return true;
+    case 2: temp.Set(-1, 6, A(0)); return true;
     case 5: {
       if (!pMovie) return true;
       const char* psz = S(0);
@@ -152,8 +154,9 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
     }
     case 10:
     case 99000: Answer(0); return true;
-    // No interface sounds are loaded: message 50 plays nothing.
     case 50:
+      if (A(0) >= 0 && A(0) < COrv7VexilSound::kCount) COrv7VexilSound::PlaySe(A(0));
+      return true;
     case 120: return true;
     case 70:
       StartScreenFade(static_cast<uint32_t>(A(0)) << 8, A(1) / 100.0f, A(2) / 100.0f, A(3) / 1000.0f);
@@ -216,27 +219,37 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
     case 350: OpenCtrlMovie(A(0), 0, "start"); return true;
     case 351: CloseCtrlMovie(); return true;
     case 352: FadeInCtrlMovie(); return true;
-    // No text style is loaded: a label lays out to nothing.
-    case 400:
-      if (pMovie) ui.SetMovieVariables(pMovie->uHandle, "larg0=0");
+    // The label's layout in its own style: its height, and its line count for the movie.
+    case 400: {
+      int32_t a[6] = {};
+      COrv7VexilTextManager::GetInstance().MeasureLabel(S(0), a);
+      char sz[32];
+      std::snprintf(sz, sizeof(sz), "larg0=%d", a[4]);
+      if (pMovie) ui.SetMovieVariables(pMovie->uHandle, sz);
+      Answer(a[3]);
+      return true;
+    }
+    // The text plays out, keyed by the player movie as its renderer draws it.
+    case 401:
+      COrv7VexilTextManager::GetInstance().PlayTextOut(
+          S(0), pMovie && pMovie->nVexilId > 0 ? ui.GetMovieList().FindById(pMovie->nVexilId) : nullptr);
       Answer(0);
       return true;
-    case 401: Answer(0); return true;
-    case 909: temp.Put(A(0), 1, A(1)); return true;
+    case 909: temp.Set(A(0), 1, A(1)); return true;
     case 910:
-      if (pMovie) temp.Put(nDataId, 1, A(0));
+      if (pMovie) temp.Set(nDataId, 1, A(0));
       return true;
     case 911:
       if (pMovie) Answer(temp.Take(nDataId, 1, 0));
       return true;
     case 920:
-      if (pMovie) temp.Put(nDataId, 2, A(0));
+      if (pMovie) temp.Set(nDataId, 2, A(0));
       return true;
     case 921:
       if (pMovie) Answer(temp.Take(nDataId, 2, -1));
       return true;
     case 922: temp.Take(A(0), 2, 0); return true;
-    case 930: temp.Put(A(0), 3, A(1)); return true;
+    case 930: temp.Set(A(0), 3, A(1)); return true;
     case 931:
       if (pMovie) Answer(temp.Take(nDataId, 3, 0));
       return true;

@@ -5,6 +5,8 @@
 
 #include "file/dpl/DplPackage.h"
 #include "ui/HudLayoutData.h"
+#include "ui/HudRenderer.h"
+#include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 #include "ui/UIRenderManager.h"
 #include "ui/UITexture.h"
@@ -95,12 +97,19 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
       case kMovie:
         if (!List(Make<COrv7VexilData>(pSub, pSub->GetItemData(0), pSub->GetItemSize(0), nTex), nGroup)) nResult = 0;
         break;
-      case kFont:
-        if (!List(Make<COrv7FontData>(pSub, pSub->GetItemData(0), pSub->GetItemSize(0), nTex), nGroup)) nResult = 0;
+      case kFont: {
+        auto* pFont = Make<COrv7FontData>(pSub, pSub->GetItemData(0), pSub->GetItemSize(0), nTex);
+        if (!List(pFont, nGroup)) nResult = 0;
+        // The UI's registry finds its fonts; a bad file registers nothing.
+        else if (m_pFonts) pFont->Load(m_pFonts, pSub, nTex);
         break;
-      case kStyle:
-        if (!List(Make<COrv7TextStyleData>(pPackage, pData, uSize, -1), nGroup)) nResult = 0;
+      }
+      case kStyle: {
+        auto* pStyle = Make<COrv7TextStyleData>(pPackage, pData, uSize, -1);
+        if (!List(pStyle, nGroup)) nResult = 0;
+        else if (m_pStyles) pStyle->Load(m_pStyles, pData, uSize);
         break;
+      }
       case kText: {
         auto* pText = Make<COrv7TextDataVexil>(pPackage, pData, uSize, -1);
         if (!List(pText, nGroup)) nResult = 0;
@@ -122,7 +131,9 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
         break;
       }
       case kHud: {
-        auto* pItem = Make<COrv7HudLayoutData>();
+        // The owner's HUD renderer (the current one without an owner).
+        COrv7HudRenderer* pHud = m_pOwner ? &m_pOwner->GetHudRenderer() : COrv7HudRenderer::GetInstance();
+        auto* pItem = Make<COrv7HudLayoutData>(pHud);
         if (pItem && pItem->Load(pSub, nTex) < 0) {
           Discard(pItem);
           pItem = nullptr;
@@ -132,12 +143,19 @@ int32_t COrv7UIDataManager::LoadLevel(const CDplPackage* pPackage, int32_t nGrou
           break;
         }
         if (pSub->GetItemCount() > 3 && pSub->IsSubPackage(3)) {
-          const CDplPackage* pFont = pSub->GetSubPackage(3);
-          if (!List(Make<COrv7FontData>(pFont, nullptr, 0u, nTex), nGroup)) nResult = 0;
+          const CDplPackage* pFontPackage = pSub->GetSubPackage(3);
+          auto* pFont = Make<COrv7FontData>(pFontPackage, nullptr, 0u, nTex);
+          if (!List(pFont, nGroup)) nResult = 0;
+          // The HUD's texts find their fonts in the UI's registry.
+          else if (m_pFonts) pFont->Load(m_pFonts, pFontPackage, nTex);
         }
-        if (pSub->GetItemCount() > 4 &&
-            !List(Make<COrv7TextDataHud>(pSub, pSub->GetItemData(4), pSub->GetItemSize(4), -1), nGroup))
-          nResult = 0;
+        if (pSub->GetItemCount() > 4) {
+          auto* pText = Make<COrv7TextDataHud>(pSub, pSub->GetItemData(4), pSub->GetItemSize(4), -1);
+          if (!List(pText, nGroup)) nResult = 0;
+          // The HUD's own text list finds it; releasing the item takes it out again.
+          else if (pText->IsLoaded() && pHud)
+            pHud->GetTextList().Add(pText);
+        }
         break;
       }
       case kCredits: {

@@ -6,6 +6,8 @@
 class CDplPackage;
 class COrv7UIManager;
 class COrv7UIRenderManager;
+class COrv7FontManager;
+class COrv7TextStyleManager;
 
 class COrv7UIData {
 public:
@@ -65,6 +67,11 @@ public:
     return 0;
   }
   void SetRenderManager(COrv7UIRenderManager* pRender) { m_pRender = pRender; }
+  // Where the font and style items register when they load (none: they are only listed).
+  void SetTextRegistries(COrv7FontManager* pFonts, COrv7TextStyleManager* pStyles) {
+    m_pFonts = pFonts;
+    m_pStyles = pStyles;
+  }
   // 1 when every recognised item loaded, else 0 (the walk goes on after a failure); 0 for a
   // null package. A negative texture group takes the group's, or a new one.
   int32_t LoadPackage(const CDplPackage* pPackage, int32_t nGroup, int32_t nTextureGroup);
@@ -93,6 +100,8 @@ private:
 
   COrv7UIManager* m_pOwner = nullptr;
   COrv7UIRenderManager* m_pRender = nullptr;
+  COrv7FontManager* m_pFonts = nullptr;
+  COrv7TextStyleManager* m_pStyles = nullptr;
   COrv7UIData* m_apItem[kCapacity] = {};
   uint32_t m_uCount = 0;
   uint32_t m_uFailures = 0;

@@ -50,6 +50,7 @@ void COrv7UIManager::Update() {
   }
   m_ctrls.Update();
   m_objList.Update();
+  COrv7VexilTextManager::GetInstance().Update(fDelta);
 }
 
 void COrv7UIManager::Advance(float fDelta) {
@@ -66,8 +67,37 @@ void COrv7UIManager::DrawHudHook(void* pSelf) {
   if (p->m_bHudBound) p->DrawHud();
 }
 
-// No UI player: a movie draws nothing into the list.
-void COrv7UIManager::DrawMovies(void*, DrawList2D&, uint32_t) {}
+// The movies of a target draw through their renderers into a draw context under the list's
+// projection: the main target's batches wait for the movie submit (slot 66), a render target's
+// go at once into its render texture.
+void COrv7UIManager::DrawMovies(void* pSelf, DrawList2D&, uint32_t uTarget) {
+  auto* p = static_cast<COrv7UIManager*>(pSelf);
+  if (!p->m_bInitialized || p->m_bReleasePending) return;
+  D3DXMATRIX projection;
+  if (uTarget == 0) {
+    const SUICanvas c = COrv7UIRenderManager::FitCanvas(COrv7UIRenderManager::GetScreen());
+    OrthoOffCenter(&projection.m[0][0], c.fLeft, c.fRight, c.fBottom, c.fTop, 0.0f, 1.0f);
+  } else {
+    const COrv7UIRenderTarget* t = p->m_render.FindTarget(uTarget);
+    if (!t) return;
+    const SUIRenderTargetEntry& e = t->m_entry;
+    OrthoOffCenter(&projection.m[0][0], e.x, float(e.x) + e.w, float(e.y) + e.h, e.y, 0.0f, 1.0f);
+  }
+  COrv7UIDrawContext& context = p->m_movieContext;
+  if (uTarget == 0) context.Clear();
+  COrv7UIDrawContext own;
+  COrv7UIDrawContext& into = uTarget == 0 ? context : own;
+  QxMatrixPush();
+  QxMatrixSet(&projection);
+  p->m_movieList.DrawTarget(&into, static_cast<int32_t>(uTarget));
+  QxMatrixPop();
+  if (uTarget != 0) own.Submit("UI Target");
+}
+
+void COrv7UIManager::SubmitMoviesHook(void* pSelf) {
+  auto* p = static_cast<COrv7UIManager*>(pSelf);
+  p->m_uMovieBatches = p->m_movieContext.Submit("UI");
+}
 
 void COrv7UIManager::DrawHud() {
   if (!m_bInitialized) return;

@@ -11,6 +11,8 @@
 #include "ui/UIDrawContext.h"
 #include "ui/UIRenderManager.h"
 #include "ui/VexilMovie.h"
+#include "ui/text/Font.h"
+#include "ui/text/TextStyle.h"
 
 class CDplPackage;
 
@@ -68,7 +70,7 @@ class COrv7VexilTempParamList {
 public:
   static constexpr uint32_t kCapacity = 128;
   // False when the store is full (an existing key is always overwritten).
-  bool Put(int32_t nKey, int32_t nKind, int32_t nValue);
+  bool Set(int32_t nKey, int32_t nKind, int32_t nValue);
   // The value, which leaves the store, or the default.
   int32_t Take(int32_t nKey, int32_t nKind, int32_t nDefault);
   void Clear() { m_uCount = 0; }
@@ -164,6 +166,12 @@ public:
   COrv7UIRenderManager& GetRenderManager() { return m_render; }
   COrv7UICtrlManager& GetCtrlManager() { return m_ctrls; }
   COrv7VexilTempParamList& GetTempParams() { return m_tempParams; }
+  // The UI's fonts and text styles: the font and style items of loaded UI data register here.
+  COrv7FontManager& GetFonts() { return m_fonts; }
+  COrv7TextStyleManager& GetStyles() { return m_styles; }
+  // The movies' draws of the last frame (main target), before they are submitted.
+  const COrv7UIDrawContext& GetMovieContext() const { return m_movieContext; }
+  uint32_t GetMovieBatchCount() const { return m_uMovieBatches; }
   // The playing UI movies, stepped at 30 Hz; their messages go to the controllers.
   COrv7VexilMovieList& GetMovieList() { return m_movieList; }
 
@@ -251,6 +259,7 @@ private:
   bool TextUtf8(const char* pszLabel, char* pBuffer, uint32_t uBytes, bool bKeepWhenAbsent);
   void StepMovies();
   static void DrawMovies(void* pSelf, DrawList2D& list, uint32_t uTarget);
+  static void SubmitMoviesHook(void* pSelf);
   static void DrawHudHook(void* pSelf);
 
   static float s_fAccumulator;
@@ -276,6 +285,10 @@ private:
   COrv7HudRenderer m_hudRenderer;
   COrv7VexilMovieList m_movieList;
   COrv7UIDrawContext m_drawContext;
+  COrv7UIDrawContext m_movieContext;
+  COrv7FontManager m_fonts;
+  COrv7TextStyleManager m_styles;
+  uint32_t m_uMovieBatches = 0;
   uint32_t m_uHudBatches = 0;
   uint32_t m_uHudFrames = 0;
   uint8_t m_bOwnsUIHeap = 0;

@@ -227,6 +227,7 @@ void COrv7UIRenderManager::SubmitHud() {
 
 void COrv7UIRenderManager::SubmitMovies() {
   if (m_pMovies) m_pMovies->Submit();
+  if (m_pfnMovies) m_pfnMovies(m_pMoviesUser);
 }
 
 void COrv7UIRenderManager::DrawTargets() {

@@ -95,6 +95,11 @@ public:
     m_pfnHud = pfnHud;
     m_pHudUser = pUser;
   }
+  // Runs in the slot-66 event after the movie list is submitted (the movies' own batches).
+  void SetMovieSubmitHook(void (*pfn)(void*), void* pUser) {
+    m_pfnMovies = pfn;
+    m_pMoviesUser = pUser;
+  }
   bool IsBound() const { return m_bBound; }
   // 0 for a null block, a wrong tag or a block shorter than its entries; else 1.
   int32_t AddRenderTargets(const void* pBlock, uint32_t uSize);
@@ -117,6 +122,13 @@ public:
   DrawList2D* GetTextureList(uint32_t u) const { return u < m_textureLists.size() ? m_textureLists[u].get() : nullptr; }
   // Where the screen values come from (the engine's by default).
   static void SetScreenSource(SUIScreen (*pfnSource)()) { s_pfnScreen = pfnSource; }
+  static SUIScreen GetScreen() { return s_pfnScreen(); }
+  // The render target of an id, null when none is listed.
+  const COrv7UIRenderTarget* FindTarget(uint32_t uId) const {
+    for (const COrv7UIRenderTarget& t : m_targets)
+      if (t.m_entry.uId == uId) return &t;
+    return nullptr;
+  }
 
 private:
   void OnBuild();
@@ -128,6 +140,8 @@ private:
   DrawMoviesFn m_pfnDrawMovies = nullptr;
   void (*m_pfnHud)(void*) = nullptr;
   void* m_pHudUser = nullptr;
+  void (*m_pfnMovies)(void*) = nullptr;
+  void* m_pMoviesUser = nullptr;
   COrv7UIRenderObjList* m_pObjList = nullptr;
   std::unique_ptr<DrawList2D> m_pMovies;
   std::unique_ptr<DrawList2D> m_pHud;

@@ -107,7 +107,13 @@ void DeliverMovieMessage(void* pUser, COrv7VexilMovie* pMovie, int32_t nMessageI
   }
   SUIMovieValue args[10];
   for (int32_t i = 0; i < 10; ++i) args[i] = ToMovieValue(pArgs[i]);
-  pCtrls->BroadcastMessage(pMovie, nMessageId, &answer, nGroups, args);
+  // The controllers read the UI manager's record of the movie (null when it has none), never the
+  // player movie itself.
+  COrv7UIMovie* pRecord = nullptr;
+  if (COrv7UIManager* pOwner = pCtrls->GetOwner(); pOwner && pMovie)
+    for (uint32_t i = 0; i < 32 && !pRecord; ++i)
+      if (COrv7UIMovie* m = pOwner->GetMovieSlot(i); m && m->nVexilId == pMovie->GetId()) pRecord = m;
+  pCtrls->BroadcastMessage(pRecord, nMessageId, &answer, nGroups, args);
   switch (pAnswer->GetKind()) {
     case COrv7VexilListenerValue::kInteger: pAnswer->SetInt(answer.AsInt()); break;
     case COrv7VexilListenerValue::kFloat:
@@ -170,10 +176,13 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
   m_render.SetMovieList(this, &COrv7UIManager::DrawMovies);
   m_render.SetRenderObjList(&m_objList);
   m_render.SetHudHook(&COrv7UIManager::DrawHudHook, this);
+  m_render.SetMovieSubmitHook(&COrv7UIManager::SubmitMoviesHook, this);
   m_render.SetRenderTargetPass(0);
   m_hudRenderer.Initialize();
+  m_hudRenderer.SetTextSources(&m_fonts, &m_styles);
   m_data.SetOwner(this);
   m_data.SetRenderManager(&m_render);
+  m_data.SetTextRegistries(&m_fonts, &m_styles);
   m_ctrls.Initialize(this);
   m_movieList.SetMemory(GetUIMemoryBinding());
   m_movieList.SetMessageHandler(&DeliverMovieMessage, &m_ctrls);
@@ -194,6 +203,9 @@ int32_t COrv7UIManager::Initialize(int32_t nPlayers) {
     m_acLanguage[1] = acCaption[1];
     m_hudRenderer.SetLanguage(m_acLanguage);
   }
+  COrv7VexilTextManager& texts = COrv7VexilTextManager::GetInstance();
+  texts.SetLanguage(m_acLanguage);
+  texts.SetSources(&COrv7TextDataList::GetGlobal(), &m_fonts, &m_styles);
   m_nFrames = 0;
   m_nKeepActive = 0;
   s_bModalInput = false;
@@ -213,10 +225,13 @@ void COrv7UIManager::Finalize() {
   UnbindHudEvent();
   m_drawContext.Clear();
   m_hudRenderer.Finalize();
+  m_hudRenderer.SetTextSources(nullptr, nullptr);
   m_render.Finalize();
   m_objList.Clear();
   UnloadAllMovies();
   m_tempParams.Clear();
+  COrv7VexilTextManager::GetInstance().Clear();
+  COrv7VexilTextManager::GetInstance().SetSources(nullptr, nullptr, nullptr);
   if (m_bOwnsUIHeap) COrv7UIMemory::Release();
   m_bOwnsUIHeap = 0;
   m_bReleasePending = 0;
@@ -557,7 +572,7 @@ COrv7UICtrlDlg* COrv7UIManager::GetDlgCtrl() {
   return m_bInitialized ? static_cast<COrv7UICtrlDlg*>(m_ctrls.FindCtrl(2)) : nullptr;
 }
 
-bool COrv7VexilTempParamList::Put(int32_t nKey, int32_t nKind, int32_t nValue) {
+bool COrv7VexilTempParamList::Set(int32_t nKey, int32_t nKind, int32_t nValue) {
   for (uint32_t i = 0; i < m_uCount; ++i) {
     if (m_aEntry[i].nKey != nKey || m_aEntry[i].nKind != nKind) continue;
     m_aEntry[i].nValue = nValue;

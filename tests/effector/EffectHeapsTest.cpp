@@ -42,37 +42,38 @@ TEST(EffectCounter, OverBudgetAboveTheLimitAndNeverThroughTheStreamBytes) {
 }
 
 using GeneratorHeap = CountedTest;
+constexpr uint32_t kSlot = CGeneratorHeap::kBlockSize;
 
 TEST_F(GeneratorHeap, ChainsAndRefusals) {
   std::vector<uint8_t> area(8 * CGeneratorHeap::kBlockSize);
   CGeneratorHeap h(area.data(), 8);
-  EXPECT_EQ(h.GetTotalBytes(), 8u * 384u);
+  EXPECT_EQ(h.GetTotalBytes(), 8u * kSlot);
   EXPECT_EQ(h.AllocChain(0), nullptr);
   EXPECT_EQ(h.AllocChain(9), nullptr);
-  EXPECT_EQ(h.GetFreeBytes(), 8u * 384u);
+  EXPECT_EQ(h.GetFreeBytes(), 8u * kSlot);
   EXPECT_EQ(m_counter.GetCurrent(kCounterGenerators), 0);
   void* p = h.AllocChain(3);
   ASSERT_EQ(p, area.data());  // address order
-  EXPECT_EQ(CGeneratorHeap::GetNext(p), area.data() + 384);
-  EXPECT_EQ(CGeneratorHeap::GetNext(area.data() + 384), area.data() + 768);
-  EXPECT_EQ(CGeneratorHeap::GetNext(area.data() + 768), nullptr);
-  EXPECT_EQ(h.GetFreeBytes(), 5u * 384u);
+  EXPECT_EQ(CGeneratorHeap::GetNext(p), area.data() + kSlot);
+  EXPECT_EQ(CGeneratorHeap::GetNext(area.data() + kSlot), area.data() + 2 * kSlot);
+  EXPECT_EQ(CGeneratorHeap::GetNext(area.data() + 2 * kSlot), nullptr);
+  EXPECT_EQ(h.GetFreeBytes(), 5u * kSlot);
   EXPECT_EQ(m_counter.GetCurrent(kCounterGenerators), 3);
 }
 
 TEST_F(GeneratorHeap, LastFreedComesBackFirstAndOutsideBlocksAreIgnored) {
-  std::vector<uint8_t> area(4 * 384);
+  std::vector<uint8_t> area(4 * kSlot);
   CGeneratorHeap h(area.data(), 4);
   void* p = h.AllocChain(4);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(h.AllocChain(1), nullptr);
-  h.FreeBlock(area.data() + 384);
-  h.FreeBlock(area.data() + 1152);
-  uint8_t outside[384];
+  h.FreeBlock(area.data() + kSlot);
+  h.FreeBlock(area.data() + 3 * kSlot);
+  uint8_t outside[kSlot];
   h.FreeBlock(outside);
-  EXPECT_EQ(h.GetFreeBytes(), 2u * 384u);
-  EXPECT_EQ(h.AllocChain(1), area.data() + 1152);
-  EXPECT_EQ(h.AllocChain(1), area.data() + 384);
+  EXPECT_EQ(h.GetFreeBytes(), 2u * kSlot);
+  EXPECT_EQ(h.AllocChain(1), area.data() + 3 * kSlot);
+  EXPECT_EQ(h.AllocChain(1), area.data() + kSlot);
 }
 
 using EffectHeap = CountedTest;

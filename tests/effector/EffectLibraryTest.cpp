@@ -21,7 +21,7 @@ TEST(EffectLibrary, CarvesEveryObjectAlignedInOrderForAnyBlockAlignment) {
   const uint32_t nSize = CLibrary::GetArenaSize();
   // At least the fixed regions: the set-aside stream bytes, generator blocks, instance records and
   // nodes, constant halves, the particle arena.
-  EXPECT_GT(nSize, 0x80000u + 4096u * 384u + 2048u * (128u + 592u) + 2u * 0xC0000u + 0x80000u);
+  EXPECT_GT(nSize, 0x80000u + 4096u * Effector::CGeneratorHeap::kBlockSize + 2048u * (128u + 592u) + 2u * 0xC0000u + 0x80000u);
   std::vector<uint8_t> block(nSize + 16);
   for (uint32_t nShift = 0; nShift < 16; nShift += 5) {
     ASSERT_TRUE(CLibrary::SetUp(block.data() + nShift, nSize));
@@ -54,7 +54,7 @@ TEST(EffectLibrary, CapacitiesOfTheCarvedObjects) {
   std::vector<uint8_t> block(CLibrary::GetArenaSize());
   ASSERT_TRUE(CLibrary::SetUp(block.data(), block.size()));
   Effector::CGeneratorHeap& gen = *CLibrary::GetGeneratorHeap();
-  EXPECT_EQ(gen.GetTotalBytes(), 4096u * 384u);
+  EXPECT_EQ(gen.GetTotalBytes(), 4096u * Effector::CGeneratorHeap::kBlockSize);
   EXPECT_NE(gen.AllocChain(4096), nullptr);
   EXPECT_EQ(CLibrary::GetCounter()->GetCurrent(Effector::kCounterGenerators), 4096);
   EXPECT_TRUE(CLibrary::GetCounter()->IsOverBudget());  // 4096 generators > 2048

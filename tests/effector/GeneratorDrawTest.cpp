@@ -10,6 +10,7 @@
 #include "effector/EffectGeometry.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectEngineFixture.h"
+#include "effector/GeneratorDrawKit.h"
 #include "effector/GeneratorTestKit.h"
 #include "effector/GunfireGenerators.h"
 #include "effector/TrailGenerators.h"
@@ -21,42 +22,7 @@ namespace {
 using gentest::kFrame;
 using gentest::Owner;
 
-class GeneratorDraw : public gentest::KindTestOn<effectortest::EngineDeviceTest> {
-protected:
-  void SetUp() override {
-    KindTestOn::SetUp();
-    m_pLayers = VirtualGPU::CreateLayeredDrawCallBack();
-    ASSERT_NE(m_pLayers, nullptr);
-    m_pLayers->ResetFrame();
-  }
-  void TearDown() override {
-    if (m_pLayers) m_pLayers->ResetFrame();
-    KindTestOn::TearDown();
-  }
-  // One frame: the logic update, slots 4 to 8 and the replay of layer 1; answers the device
-  // calls of the named draw (without its constant and state calls).
-  std::vector<std::string> Frame(const std::string& name) {
-    m_pLayers->ResetFrame();
-    W().Update(kFrame);
-    RenderSlots();
-    d3d9sim::ClearCalls();
-    QxDrawBeginScene();
-    W().DrawLayer1();
-    QxDrawEndScene();
-    Flush();
-    std::vector<std::string> out;
-    bool bIn = false;
-    for (const std::string& c : d3d9sim::Calls()) {
-      if (c == "D3DPERF_BeginEvent 0xFF000000 " + name) bIn = true;
-      if (bIn && c.rfind("SetRenderState", 0) != 0 && c.rfind("SetTexture", 0) != 0 &&
-          c.rfind("SetSampler", 0) != 0)
-        out.push_back(c);
-      if (c == "D3DPERF_EndEvent") bIn = false;
-    }
-    return out;
-  }
-  VirtualGPU::CLayeredDrawCallBackX360* m_pLayers = nullptr;
-};
+using GeneratorDraw = gentest::DrawTest;
 
 // Three shots out after ten frames: three instances of three crossed quads from the shot
 // vertices on streams 11 to 13.

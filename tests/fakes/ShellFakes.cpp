@@ -343,14 +343,18 @@ COrv7VexilMovieList::COrv7VexilMovieList(COrv7UIMemory*, void*) : m_pMemory(null
 COrv7VexilMovieList::~COrv7VexilMovieList() {}
 // Nor its HUD text list, which holds no tables here.
 void COrv7TextDataList::Clear() {}
+// Nor its font and style registries.
+int32_t COrv7FontManager::Unregister(const COrv7FontData*) { return 0; }
+int32_t COrv7TextStyleManager::Unregister(const COrv7TextStyleData*) { return 0; }
 // Nor its render manager and render objects.
 void COrv7UIRenderManager::Finalize() {}
 void COrv7UIRenderObjList::Clear() {}
 // Its draw lists never get command buffers here.
 DrawList2D::~DrawList2D() {}
 COrv7MovieManager* COrv7MovieManager::FindInstance() {
-  static COrv7MovieManager s;
-  return fakes::Get().bMovieManagerExists ? &s : nullptr;
+  // Only Update is called on it here, and it is faked too: no manager is built.
+  alignas(COrv7MovieManager) static unsigned char s[sizeof(COrv7MovieManager)];
+  return fakes::Get().bMovieManagerExists ? reinterpret_cast<COrv7MovieManager*>(s) : nullptr;
 }
 void COrv7MovieManager::Update() { Rec("MovieManager::Update"); }
 bool CEffect::Exists() { return fakes::Get().bEffectExists; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "script/LuaFunction.h"
+#include "script/LuaPackages.h"
 #include "script/LuaState.h"
 #include "script/LuaVm.h"
 #include "script/MissionScriptPackage.h"
@@ -219,6 +220,47 @@ TEST(ScriptStartup, TheStartUpStepBuildsGlobalvmWithItsPackages) {
     lua_pop(L, 1);
   }
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST(ScriptStartup, AFreshGlobalvmOpensItsPackagesInOrder) {
+  CreateGlobalLuaVm();
+  const CLuaVM& vm = GetGlobalVM();
+  int (*const expected[])(lua_State*) = {OpenCommonSamplePackage, OpenMissionScriptPackage, OpenBindSamplePackage,
+                                         OpenNetTestTypes,        OpenAutoTestTypes,        OpenRadioPackage,
+                                         OpenGameScriptPackage,   OpenFlightPathPackage};
+  ASSERT_EQ(vm.GetOpenedCount(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(vm.GetOpened(i), expected[i]) << i;
+  // The two test-tool types are bare: no functions, no fields.
+  lua_State* L = vm.GetLuaState();
+  for (const char* pszType : {"SNetTestTable", "COrv7AutoTestIF"}) {
+    luaL_getmetatable(L, pszType);
+    ASSERT_TRUE(lua_istable(L, -1)) << pszType;
+    int nFunctions = 0;
+    for (lua_pushnil(L); lua_next(L, -2) != 0; lua_pop(L, 1))
+      if (lua_iscfunction(L, -1) && lua_type(L, -2) == LUA_TSTRING) {
+        const std::string key = lua_tostring(L, -2);
+        if (key.rfind("__", 0) != 0 && key != ".collector") ++nFunctions;
+      }
+    EXPECT_EQ(nFunctions, 0) << pszType;
+    lua_pop(L, 1);
+    lua_getglobal(L, pszType);
+    EXPECT_TRUE(lua_isnil(L, -1)) << pszType;  // a type name only
+    lua_pop(L, 1);
+  }
+  // The second entries open the same modules again.
+  lua_State* L2 = luaL_newstate();
+  EXPECT_EQ(LuaOpenRadioPackage(L2), 1);
+  EXPECT_EQ(LuaOpenFlightPathPackage(L2), 1);
+  EXPECT_EQ(LuaOpenNetTestTypes(L2), 1);
+  EXPECT_EQ(LuaOpenAutoTestTypes(L2), 1);
+  for (const char* pszModule : {"Radio", "FlightPath"}) {
+    lua_getglobal(L2, pszModule);
+    EXPECT_TRUE(lua_istable(L2, -1)) << pszModule;
+    lua_pop(L2, 1);
+  }
+  NetTestTypesIdle();
+  AutoTestTypesIdle();
+  lua_close(L2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/NameHash.h"
+#include "file/resource/Resource.h"
 #include "game/arms/ObjEquipment.h"
 #include "game/flight/ObjDfmPlayer.h"
 #include "game/hud/Hud.h"
@@ -21,6 +22,7 @@
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
+#include "game/mission/radio/RadioScriptWriter.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerGunnerGunship.h"
 #include "game/object/ObjPlayerGunnerHeli.h"
@@ -336,8 +338,12 @@ TEST_F(ScriptSetPieceTest, RadioTalkers) {
   Run("Radio.ShiftTalker('pilot', 2.7)");
   EXPECT_EQ(radio.m_nShiftedIndex, 2);
   EXPECT_EQ(radio.m_uShiftedTalker, CalcCrc32("pilot"));
-  Run("Radio.ShiftTalker('pilot', -1) Radio.ShiftTalker('pilot', 5000)");
-  EXPECT_EQ(radio.m_nShiftedIndex, 2);
+  Run("Radio.ShiftTalker('pilot', -1) Radio.ShiftTalker('pilot', 5000) Radio.ShiftTalker('pilot', 1e300)");
+  EXPECT_EQ(radio.m_nShiftedIndex, 2) << "negative and saturated indices change no binding";
+  Run("Radio.ShiftTalker('pilot', 0/0)");
+  EXPECT_EQ(radio.m_nShiftedIndex, 0) << "NaN converts to 0";
+  Run("Radio.ShiftTalker('pilot', '3')");
+  EXPECT_EQ(radio.m_nShiftedIndex, 3) << "a numeric text is a number";
   Run("Radio.SetExtraTalkerBelong('tower', Radio.TALKER_BELONG_ENEMY)");
   ASSERT_EQ(radio.m_uExtraTalkerCount, 1);
   EXPECT_EQ(radio.m_auExtraBelong[0], 0);
@@ -366,6 +372,120 @@ TEST_F(ScriptSetPieceTest, RadioTalkers) {
   EXPECT_NE(Fail("Radio.NotifyRadioStop('a', 1)").find("error in function 'NotifyRadioStop'."), std::string::npos);
   EXPECT_NE(Fail("Radio.ClearPlayerTalkerName(1)").find("error in function 'ClearPlayerTalkerName'."),
             std::string::npos);
+}
+
+TEST_F(ScriptSetPieceTest, RadioArgumentsAreCheckedBeforeTheManagerIsCalled) {
+  Run("assert(Radio.TALKER_BELONG_FRIEND == 0 and Radio.TALKER_BELONG_ENEMY == 1)");
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  radio.m_auPlayerTalker[0] = 7;
+  radio.m_nShiftedIndex = 4;
+  const int32_t nClears = radio.m_nClearRequests, nStops = radio.m_nStopRequests;
+  struct Case {
+    const char* pszChunk;
+    const char* pszName;
+  };
+  const Case cases[] = {
+      {"Radio.SetPlayerTalkerName({})", "SetPlayerTalkerName"},
+      {"Radio.SetPlayerTalkerName('a', 1)", "SetPlayerTalkerName"},
+      {"Radio.SetExtraTalkerName(true)", "SetExtraTalkerName"},
+      {"Radio.SetExtraTalkerName('a', 'b')", "SetExtraTalkerName"},
+      {"Radio.ClearPlayerTalkerName('a')", "ClearPlayerTalkerName"},
+      {"Radio.SetExtraTalkerBelong('a', 'x')", "SetExtraTalkerBelong"},
+      {"Radio.SetExtraTalkerBelong('a', 1, 2)", "SetExtraTalkerBelong"},
+      {"Radio.ShiftTalker('a', {})", "ShiftTalker"},
+      {"Radio.ShiftTalker('a', 2, 3)", "ShiftTalker"},
+      {"Radio.NotifyRadioStop(print)", "NotifyRadioStop"},
+      {"Radio.NotifyRadioStop('a', 'b')", "NotifyRadioStop"},
+      {"Radio.NotifyRadioClear({})", "NotifyRadioClear"},
+      {"Radio.NotifyRadioClear('a', 1)", "NotifyRadioClear"},
+      {"FlightPath.AbortAsm(nil, 1)", "AbortAsm"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = Fail(c.pszChunk);
+    EXPECT_NE(text.find(std::string("error in function '") + c.pszName + "'."), std::string::npos) << c.pszChunk;
+    EXPECT_EQ(text.find("#f"), std::string::npos) << text;
+  }
+  EXPECT_EQ(radio.m_auPlayerTalker[0], 7u);
+  EXPECT_EQ(radio.m_uExtraTalkerCount, 0);
+  EXPECT_EQ(radio.m_nShiftedIndex, 4);
+  EXPECT_EQ(radio.m_nClearRequests, nClears);
+  EXPECT_EQ(radio.m_nStopRequests, nStops);
+  // Names are hashed and recorded in the resource name table.
+  Run("Radio.SetExtraTalkerName('wing_lead_7')");
+  EXPECT_EQ(radio.m_auExtraTalker[0], CalcCrc32("wing_lead_7"));
+  EXPECT_STREQ(FindResourceName(CalcCrc32("wing_lead_7")), "wing_lead_7");
+}
+
+TEST_F(ScriptSetPieceTest, FullTalkerTablesRefuseWithADebuggerLine) {
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  Run("for i = 1, 12 do Radio.SetExtraTalkerName('t' .. i) end");
+  testing::internal::CaptureStderr();
+  Run("Radio.SetExtraTalkerName('t13') Radio.SetExtraTalkerBelong('t1', Radio.TALKER_BELONG_ENEMY)");
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("extra talkers full, name refused in Radio.SetExtraTalkerName()"), std::string::npos) << said;
+  EXPECT_EQ(said.find("SetExtraTalkerBelong"), std::string::npos) << said;  // a known name is no refusal
+  EXPECT_EQ(radio.m_uExtraTalkerCount, 12);
+  EXPECT_EQ(radio.m_auExtraBelong[0], 0);
+
+  COrv7PlayMode::Set(true, true, true);
+  Run("Radio.SetPlayerTalkerName('a') Radio.SetPlayerTalkerName('b') Radio.SetPlayerTalkerName('c')");
+  testing::internal::CaptureStderr();
+  Run("Radio.SetPlayerTalkerName('a') Radio.SetPlayerTalkerName('d')");
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("player talkers full, name refused in Radio.SetPlayerTalkerName()"), std::string::npos) << said;
+  EXPECT_EQ(radio.m_uPlayerTalkerCount, 3);
+  EXPECT_EQ(radio.m_auPlayerTalker[0], CalcCrc32("a"));
+  EXPECT_EQ(radio.m_auPlayerTalker[2], CalcCrc32("c"));
+}
+
+TEST_F(ScriptSetPieceTest, NotifyRadioStopAndClearReachThePlayers) {
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  auto line = [](uint16_t i, const char* pszName, const char* pszTalker, uint8_t kind) {
+    SRadioLine l;
+    l.index = i;
+    l.kind = kind;
+    l.chance = 100;
+    l.volume = 100;
+    l.maxPlays = 1;
+    l.maxWait = 3.4028235e38f;
+    l.missionMask = 0xFFFFFFFFu;
+    l.name = CalcCrc32(pszName);
+    l.talker = CalcCrc32(pszTalker);
+    SRadioCondition c;
+    c.op = 255;
+    l.conditions = {c};
+    return l;
+  };
+  SRadioScriptSource src;
+  src.lines = {line(0, "ms_hello", "wing", 0), line(1, "ms_copy", "tower", 1)};
+  const std::vector<uint8_t> blob = WriteRadioScriptSet(src);
+  ASSERT_TRUE(radio.LoadScriptSet(blob.data(), blob.size(), 1));
+  COrv7PlayMode::Set(false, true, false);  // versus: no channel waits for another
+  auto start = [&](uint32_t i) {
+    SRadioLineState& st = *radio.Set(1).State(i);
+    st.setNumber = 1;
+    return radio.TryPlay(*radio.Set(1).Line(i), st);
+  };
+  ASSERT_TRUE(start(0));
+  ASSERT_TRUE(start(1));
+  Run("Radio.NotifyRadioStop('wing')");
+  EXPECT_FALSE(radio.Player(0).IsBusy());
+  EXPECT_TRUE(radio.Player(1).IsBusy()) << "the tower's conversation goes on";
+  Run("Radio.NotifyRadioStop('ms_copy')");  // a line name is no talker
+  EXPECT_TRUE(radio.Player(1).IsBusy());
+  Run("Radio.NotifyRadioStop('tower')");
+  EXPECT_FALSE(radio.Player(1).IsBusy());
+
+  // A once-played line plays again after NotifyRadioClear.
+  radio.PlayLineByName(CalcCrc32("ms_hello"), 1);
+  EXPECT_EQ(radio.QueueCount(), 0) << "played once already";
+  Run("Radio.NotifyRadioClear('ms_hello')");
+  radio.PlayLineByName(CalcCrc32("ms_hello"), 1);
+  EXPECT_EQ(radio.QueueCount(), 1);
+  radio.ProcessQueue(1.0f / 60);
+  EXPECT_EQ(radio.Player(0).line, radio.Set(1).Line(0));
+  radio.ReleaseSets();
+  EXPECT_FALSE(radio.Player(0).IsBusy());
 }
 
 TEST_F(ScriptSetPieceTest, AbortAsmNeedsTheManoeuvrePart) {

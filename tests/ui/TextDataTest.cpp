@@ -8,70 +8,15 @@
 
 #include "core/NameHash.h"
 #include "ui/TextDataList.h"
+#include "ui/UiTestTexts.h"
 
 namespace {
 
-struct Entry {
-  std::string label;
-  std::vector<std::u16string> texts;  // one per column, empty = no text in that column
-};
+using Entry = uitest::TextEntry;
 
-// Writes a table: header, language records, label strings, entry offsets, id index (sorted) and
-// entry records with their texts.
 std::vector<uint8_t> MakeTable(uint32_t uPriority, const std::vector<std::string>& languages,
                                const std::vector<Entry>& entries) {
-  std::vector<uint8_t> f(COrv7TextData::kHeaderSize, 0);
-  auto put32 = [&f](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
-  std::memcpy(f.data(), "OVT", 4);
-  put32(8, uPriority);
-  f[13] = uint8_t(languages.size());
-  put32(16, uint32_t(entries.size()));
-  put32(20, uint32_t(entries.size()));
-  put32(24, uint32_t(f.size()));
-  for (size_t i = 0; i < languages.size(); ++i) {
-    f.push_back(uint8_t(languages[i][0]));
-    f.push_back(uint8_t(languages[i][1]));
-    f.push_back(0);
-    f.push_back(uint8_t(i));
-  }
-  std::vector<uint32_t> labelAt;
-  for (const Entry& e : entries) {
-    labelAt.push_back(uint32_t(f.size()));
-    f.insert(f.end(), e.label.begin(), e.label.end());
-    f.push_back(0);
-  }
-  while (f.size() % 4) f.push_back(0);
-  const size_t uEntries = f.size();
-  put32(28, uint32_t(uEntries));
-  f.resize(f.size() + 4 * entries.size());
-  const size_t uIndex = f.size();
-  put32(32, uint32_t(uIndex));
-  f.resize(f.size() + 12 * entries.size());
-  std::vector<std::pair<uint32_t, uint32_t>> index;
-  for (size_t i = 0; i < entries.size(); ++i) index.emplace_back(CalcCrc32N(entries[i].label.c_str(), 64), uint32_t(i));
-  std::sort(index.begin(), index.end());
-  for (size_t i = 0; i < index.size(); ++i) {
-    put32(uIndex + 12 * i, index[i].first);
-    put32(uIndex + 12 * i + 4, labelAt[index[i].second]);
-    put32(uIndex + 12 * i + 8, index[i].second);
-  }
-  for (size_t i = 0; i < entries.size(); ++i) {
-    put32(uEntries + 4 * i, uint32_t(f.size()));
-    const size_t uEntry = f.size();
-    f.resize(f.size() + 4 + 4 * languages.size());
-    put32(uEntry, labelAt[i]);
-    for (size_t c = 0; c < languages.size(); ++c) {
-      if (c >= entries[i].texts.size() || entries[i].texts[c].empty()) continue;
-      put32(uEntry + 4 + 4 * c, uint32_t(f.size()));
-      for (char16_t ch : entries[i].texts[c]) {
-        f.push_back(uint8_t(ch));
-        f.push_back(uint8_t(ch >> 8));
-      }
-      f.push_back(0);
-      f.push_back(0);
-    }
-  }
-  return f;
+  return uitest::TextTable(uPriority, languages, entries);
 }
 
 }  // namespace

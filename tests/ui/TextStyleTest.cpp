@@ -8,6 +8,7 @@
 
 #include "ui/UIMemory.h"
 #include "ui/UiTestPackages.h"
+#include "ui/UiTestTexts.h"
 #include "ui/text/TextStyle.h"
 
 namespace {
@@ -19,46 +20,17 @@ struct Entry {
   uint32_t uFont; // font name number
 };
 
-// An "OVS" file: header, entries, one value record per entry, names, fonts "Font0", "Font1".
+// An "OVS" file with fonts "Font0", "Font1"; every record has outline 1.
 uitest::Bytes StyleFile(const std::vector<Entry>& entries) {
-  std::vector<std::string> names;
-  for (const Entry& e : entries)
-    if (std::find(names.begin(), names.end(), e.name) == names.end()) names.push_back(e.name);
-  const uint32_t uEntries = 40, uValues = uEntries + 12 * uint32_t(entries.size());
-  const uint32_t uNames = uValues + 44 * uint32_t(entries.size()), uFonts = uNames + 32 * uint32_t(names.size());
-  uitest::Bytes b{'O', 'V', 'S', 0};
-  b.resize(16, 0);
-  uitest::Put16(b, uint16_t(entries.size()));
-  uitest::Put16(b, uint16_t(entries.size()));
-  uitest::Put16(b, uint16_t(names.size()));
-  uitest::Put16(b, 2);
-  for (uint32_t v : {uEntries, uValues, uNames, uFonts}) uitest::Put32(b, v);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    uitest::Put32(b, uint32_t(std::find(names.begin(), names.end(), entries[i].name) - names.begin()));
-    char region[4] = {};
-    std::strncpy(region, entries[i].pszRegion, 3);
-    b.insert(b.end(), region, region + 4);
-    uitest::Put32(b, uint32_t(i));
-  }
+  std::vector<uitest::StyleEntry> out;
   for (const Entry& e : entries) {
     TextStyleValues v;
     v.nFontNameIndex = int32_t(e.uFont);
     v.nX = e.nX;
     v.nOutline = 1;
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    b.insert(b.end(), p, p + sizeof(v));
+    out.push_back({e.name, e.pszRegion, v});
   }
-  for (const std::string& n : names) {
-    char name[32] = {};
-    std::strncpy(name, n.c_str(), 32);
-    b.insert(b.end(), name, name + 32);
-  }
-  for (const char* f : {"Font0", "Font1"}) {
-    char name[32] = {};
-    std::strncpy(name, f, 32);
-    b.insert(b.end(), name, name + 32);
-  }
-  return b;
+  return uitest::StyleFile(out, {"Font0", "Font1"});
 }
 
 class TextStyleTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "ui/UICtrlACSelect.h"
 #include "ui/UICtrl.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"

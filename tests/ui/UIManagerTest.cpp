@@ -204,14 +204,14 @@ TEST_F(UIManagerTest, MovieCallsAndVariablesAreKeptPerMovie) {
 TEST(UITempParams, KeyedByKeyAndKindWithAtMost128) {
   COrv7VexilTempParamList store;
   EXPECT_EQ(store.Take(1, 2, -1), -1);
-  EXPECT_TRUE(store.Put(1, 2, 5));
-  EXPECT_TRUE(store.Put(1, 2, 6));
+  EXPECT_TRUE(store.Set(1, 2, 5));
+  EXPECT_TRUE(store.Set(1, 2, 6));
   EXPECT_EQ(store.Take(1, 3, 0), 0);
   EXPECT_EQ(store.Take(1, 2, -1), 6);
   EXPECT_EQ(store.Take(1, 2, -1), -1);
-  for (int32_t i = 0; i < 128; ++i) EXPECT_TRUE(store.Put(i, 1, i));
-  EXPECT_FALSE(store.Put(500, 1, 0));
-  EXPECT_TRUE(store.Put(3, 1, 9));
+  for (int32_t i = 0; i < 128; ++i) EXPECT_TRUE(store.Set(i, 1, i));
+  EXPECT_FALSE(store.Set(500, 1, 0));
+  EXPECT_TRUE(store.Set(3, 1, 9));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "CockpitPass.h"
+#include "moviekit/moviekit.h"
+#include "moviekit/packwriter.h"
 #include "HudLayout.h"
 #include "MissionTree.h"
 #include "RadioSource.h"
@@ -143,7 +145,39 @@ int WriteAircraftTable(const char* pszIn, const char* pszOut) {
 
 }  // namespace
 
+// The movie pack from a text of lines "content width height frames count unit" ('#' comments):
+// each movie's frame lasts count / unit seconds.
+int WriteMoviePack(const char* pszText, const char* pszOut) {
+  std::ifstream in(pszText);
+  if (!in) {
+    std::fprintf(stderr, "missiontable: cannot read %s\n", pszText);
+    return 1;
+  }
+  std::vector<moviekit::PackMovie> movies;
+  std::string line;
+  for (int nLine = 1; std::getline(in, line); ++nLine) {
+    if (const size_t c = line.find('#'); c != std::string::npos) line.erase(c);
+    std::istringstream words(line);
+    moviekit::PackMovie m;
+    if (!(words >> m.uContentId)) continue;
+    if (!(words >> m.uWidth >> m.uHeight >> m.uFrames >> m.uTimeCount >> m.uTimeUnit)) {
+      std::fprintf(stderr, "missiontable: %s:%d: a movie needs six numbers\n", pszText, nLine);
+      return 1;
+    }
+    movies.push_back(m);
+  }
+  const std::vector<uint8_t> pack = moviekit::BuildPack(movies);
+  if (!moviekit::CheckPack(pack.data(), pack.size(), nullptr)) {
+    std::fprintf(stderr, "missiontable: %s: the movies do not make a valid pack\n", pszText);
+    return 1;
+  }
+  std::ofstream out(pszOut, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+  return out ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--movies") == 0) return WriteMoviePack(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--aircraft") == 0) return WriteAircraftTable(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "--tree") == 0) return WriteMissionTree(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--flight") == 0) return WriteDefaultFlightBlob(argv[2]);

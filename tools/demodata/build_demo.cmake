@@ -50,6 +50,12 @@ execute_process(COMMAND "${MISSIONTABLE}" --aircraft "${SOURCE}/aircraft.txt" "$
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "missiontable --aircraft failed (${rc})")
 endif()
+# The movie pack from movies.txt lies loose in the data folder as "target/DATA20.PAC".
+file(MAKE_DIRECTORY "${OUT}/target")
+execute_process(COMMAND "${MISSIONTABLE}" --movies "${SOURCE}/movies.txt" "${OUT}/target/DATA20.PAC" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "missiontable --movies failed (${rc})")
+endif()
 # The mission parameter tree from mission_tree.txt gives the item mission_tree.bin.
 execute_process(COMMAND "${MISSIONTABLE}" --tree "${SOURCE}/mission_tree.txt" "${WORK}/gen/mission_tree.bin"
                 RESULT_VARIABLE rc)

@@ -18,6 +18,7 @@
 #include "save/Property.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
+#include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 
 COrv7InGameCinema* g_pHangarCinema = nullptr;
@@ -216,7 +217,7 @@ void COrv7HangarFramework::OnHangarEvent(int32_t nKind) {
   const COrv7UICtrl* pMenu = COrv7UIManager::GetInstance().FindCtrl(4);
   SEventInput in;
   in.nKind = nKind;
-  in.bViewer = pMenu && static_cast<const COrv7UICtrlACSelect*>(pMenu)->m_nMode == 2;
+  in.bViewer = pMenu && static_cast<const COrv7UICtrlACSelect*>(pMenu)->m_selectMode == 2;
   // No aircraft table gives the type yet (aircraft parameter 0): type 0.
   in.nAircraftType = 0;
   in.nHangarKind = ORV::COrv7MissionInformation::GetInstance().GetHangarKind(nMission);

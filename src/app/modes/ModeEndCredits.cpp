@@ -169,7 +169,7 @@ int32_t COrv7ModeEndCredits::StatePartA(int32_t nEvent) {
     }
     const bool bLoaded = uipack::StepUiGroup() == ORV::kLoadDone;
     DrawMovieFrame();
-    const COrv7MovieManager* pMovies = COrv7MovieManager::FindInstance();
+    COrv7MovieManager* pMovies = COrv7MovieManager::FindInstance();
     if (bLoaded && (!pMovies || pMovies->GetPlayTime() > kPartATime)) ChangeState(&COrv7ModeEndCredits::StatePartB);
   }
   return 0;
@@ -195,7 +195,7 @@ int32_t COrv7ModeEndCredits::StatePartB(int32_t nEvent) {
       ChangeState(&COrv7ModeEndCredits::StateLeave);
       return 0;
     }
-    const COrv7MovieManager* pMovies = COrv7MovieManager::FindInstance();
+    COrv7MovieManager* pMovies = COrv7MovieManager::FindInstance();
     if (pMovies && (pMovies->GetState() == 6 || pMovies->GetState() == 1)) {
       g_nEnding2Prepared = 0;
       ChangeState(&COrv7ModeEndCredits::StateLeave);

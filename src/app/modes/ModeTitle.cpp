@@ -15,6 +15,7 @@
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "sound/SoundDirector.h"
+#include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 
 using ORV::COrv7ResourceManager;
@@ -265,14 +266,14 @@ int32_t CModeACSelect::StateLoad(int32_t nEvent) {
     m_pCtrl = static_cast<COrv7UICtrlACSelect*>(ui.CreateCtrl(4));
     if (m_pCtrl) {
       if (m_nArgument == 3) {
-        m_pCtrl->m_nMode = 2;
+        m_pCtrl->m_selectMode = 2;
       } else {
         COrv7Property& property = COrv7Property::GetInstance();
         const int32_t nMission = property.GetCurrentPlay().nMissionId;
         ORV::COrv7MissionInformation& missions = ORV::COrv7MissionInformation::GetInstance();
         const bool bLinked = missions.GetLinkedMission(nMission) != 0;
         const bool bKeyFlag = property.m_nSequenceMode != 2 || missions.IsFlag(nMission, 0);
-        m_pCtrl->m_nMode = bLinked && bKeyFlag ? 1 : 0;
+        m_pCtrl->m_selectMode = bLinked && bKeyFlag ? 1 : 0;
       }
       m_pCtrl->Apply();
     }

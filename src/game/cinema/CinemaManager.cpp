@@ -1,5 +1,6 @@
 #include "game/cinema/CinemaManager.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,6 +8,8 @@
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/SceneReader.h"
 #include "engine/cinematics/Sequencer.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
 #include "file/resource/ResourceManager.h"
 #include "game/cinema/CinemaCaptionManager.h"
 #include "game/cinema/CinemaHeap.h"
@@ -516,3 +519,19 @@ void COrv7CinemaManager::SetCinemaLightSlot(float* pLight, uint32_t n) {
 }
 
 float* COrv7CinemaManager::GetCinemaLightSlot(uint32_t n) { return n < kLights ? g_apLightSlots[n] : nullptr; }
+
+CDplPackage* COrv7CinemaManager::LoadScenePackage(ORV::COrv7ResourceManager* pGroup, uint32_t uDplId) {
+  const ORV::ResourceKey uKey = pGroup && uDplId ? pGroup->RequestDpl(uDplId) : 0;
+  ORV::COrv7Resource* r = uKey ? pGroup->FindResource(uKey, true) : nullptr;
+  if (r && !r->IsLoaded()) {
+    pGroup->BeginLoad();
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(ORV::GetResourceWaitLimit());
+    while (!r->IsLoaded() && pGroup->UpdateLoad() != ORV::kLoadFailed && std::chrono::steady_clock::now() < tEnd)
+      Sleep(1);
+  }
+  CDplPackage* pPackage = r && r->IsLoaded() && r->GetKind() == ORV::kResourceKindDpl
+                              ? static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage()
+                              : nullptr;
+  if (!pPackage || !pPackage->IsBegun() || pPackage->GetItemCount() < 2 || pPackage->IsSubPackage(0)) return nullptr;
+  return pPackage;
+}

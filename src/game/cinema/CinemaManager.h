@@ -214,6 +214,10 @@ class COrv7CinemaManager {
   void SetScenePackage(CDplPackage* p) { m_pScenePackage = p; }
   ORV::COrv7ResourceManager* GetResourceGroup() const { return m_pResourceGroup; }
   void SetResourceGroup(ORV::COrv7ResourceManager* p) { m_pResourceGroup = p; }
+  // A cinema's scene package by DPL id on the group, waited for on the game thread in 1 ms sleeps
+  // within the resource wait limit (a failed load ends the wait): null unless it loaded as a
+  // package with a scene item 0 and at least two items.
+  static CDplPackage* LoadScenePackage(ORV::COrv7ResourceManager* pGroup, uint32_t uDplId);
 
   // Slots: index 0 or 1.
   SSegmentSlot& GetSlot(int32_t n) { return *m_apSlots[n & 1]; }

@@ -97,19 +97,8 @@ void COrv7GunnerSceneCinema::SetSpeed(float fSpeed) {
 void COrv7GunnerSceneCinema::StateLoad() {
   ORV::COrv7ResourceManager* pGroup = m_pGroup ? m_pGroup : ORV::COrv7ResourceManager::GetMissionResourceGroup();
   const uint32_t uId = m_pManager->GetCinemaId();
-  const ORV::ResourceKey uKey = pGroup && uId ? pGroup->RequestDpl(uId) : 0;
-  ORV::COrv7Resource* r = uKey ? pGroup->FindResource(uKey, true) : nullptr;
-  if (r && !r->IsLoaded()) {
-    // Waited for on the game thread in 1 ms sleeps, within the resource wait limit.
-    pGroup->BeginLoad();
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(ORV::GetResourceWaitLimit());
-    while (!r->IsLoaded() && pGroup->UpdateLoad() != ORV::kLoadFailed && std::chrono::steady_clock::now() < tEnd)
-      Sleep(1);
-  }
-  CDplPackage* pPackage = r && r->IsLoaded() && r->GetKind() == ORV::kResourceKindDpl
-                              ? static_cast<ORV::COrv7ResourceDpl*>(r)->GetPackage()
-                              : nullptr;
-  if (!pPackage || !pPackage->IsBegun() || pPackage->GetItemCount() < 2 || pPackage->IsSubPackage(0)) {
+  CDplPackage* pPackage = COrv7CinemaManager::LoadScenePackage(pGroup, uId);
+  if (!pPackage) {
     // The failure exit: the scene plays nothing instead of waiting for ever.
     OutputDebugStringA("COrv7GunnerSceneCinema: the scene package did not load\n");
     m_bFailed = 1;

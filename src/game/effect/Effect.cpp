@@ -11,15 +11,18 @@
 #include "core/ProgramHeap.h"
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
+#include "effector/DecalSystem.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectGenerator.h"
+#include "effector/LightGenerators.h"
 #include "effector/PathTexture.h"
 #include "effector/TrailSegments.h"
 #include "effector/Worker.h"
 #include "effector/cloud/CloudManager.h"
+#include "game/effect/Debris.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/effect/EffectHooks.h"
 #include "effector/EffectRandom.h"
@@ -512,11 +515,14 @@ void CEffect::EndFrame() {
 
 void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
+  if (Effector::CDecalSystem* pDecals = Effector::CLibrary::GetDecalSystem()) pDecals->Reset();
   ClearDamageFrames();
   GetWorker().ReleaseAll(bKeepHeld);
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);
   m_excluded.clear();
   Effector::CCloudManager::Get().SetWindEnabled(true);
+  Effector::CMapLightSprightSet::Get().Clear();
+  if (COrv7Debris* pDebris = COrv7Debris::GetInstance()) pDebris->Clear();
 }
 
 void CEffect::ClearDamageFrames() {

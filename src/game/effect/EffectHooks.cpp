@@ -2,6 +2,8 @@
 // view mode and the sort distance scale of the zoomed cameras.
 #include "game/effect/EffectHooks.h"
 
+#include "game/effect/GeneratorHooks.h"
+
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/Worker.h"
@@ -85,6 +87,8 @@ void InstallEffectHooks() {
   Effector::SetViewModeHooks(v);
   Effector::CWorker::SetDistanceScaleSource(&DistanceScale);
   Effector::SetObjectSerialSource(&ObjectSerial);
+  InstallGeneratorObjectHooks();
+  InstallGeneratorWorldHooks();
 }
 
 void RemoveEffectHooks() {
@@ -92,4 +96,6 @@ void RemoveEffectHooks() {
   Effector::SetViewModeHooks({});
   Effector::CWorker::SetDistanceScaleSource(nullptr);
   Effector::SetObjectSerialSource(nullptr);
+  RemoveGeneratorObjectHooks();
+  RemoveGeneratorWorldHooks();
 }

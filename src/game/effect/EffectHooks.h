@@ -4,3 +4,6 @@
 
 void InstallEffectHooks();
 void RemoveEffectHooks();
+// The weapon, play, weather and camera readings of the spark, bullet, weather and decal kinds.
+void InstallGeneratorWorldHooks();
+void RemoveGeneratorWorldHooks();

@@ -15,10 +15,10 @@ public:
     m_nKind = kObjKindWeatherEffect;
     m_nTypeId = 0;
   }
-  // Colour and intensity (percentage x 0.01) of the map's weather row of the index; the map's
-  // weather table is not read yet, so both are zero.
-  zylib::Vector4 GetColour() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
-  float GetIntensity() const { return 0.0f; }
+  // Colour and intensity (percentage x 0.01) of the current map's weather row of the index
+  // (environment block 2, words 160 + 5k to 164 + 5k); both zero without a map.
+  zylib::Vector4 GetColour() const;
+  float GetIntensity() const;
 
   int32_t m_nWeatherIndex = 0;
   int32_t m_nHandle = -1;

@@ -128,24 +128,29 @@ COrv7DFM_Arbitration* GetHostDfmArbitration() {
   return g_pDfm && COrv7PlayMode::IsOnline() && COrv7PlayMode::HasAuthority() ? &g_pDfm->m_arbitration : nullptr;
 }
 
-void COrv7OnlineDfmPlayerEvents::OnDfmEnd(COrv7ObjBase* pOwner, bool /*bMoved*/) {
+void COrv7OnlineDfmPlayerEvents::OnDfmEnd(COrv7ObjBase* pOwner, bool bComplete) {
+  COrv7MissionDfmEvent::OnDfmEnd(pOwner, bComplete);
   if (COrv7DFM_Arbitration* a = GetHostDfmArbitration()) a->OnDfmEndHook(pOwner);
 }
 
 void COrv7OnlineDfmPlayerEvents::OnChaseStart(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) {
+  COrv7MissionDfmEvent::OnChaseStart(pOwner, pTarget);
   if (COrv7DFM_Arbitration* a = GetHostDfmArbitration()) a->OnChaseStartHook(pOwner, pTarget);
 }
 
 void COrv7OnlineDfmPlayerEvents::OnChaseEnd(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) {
+  COrv7MissionDfmEvent::OnChaseEnd(pOwner, pTarget);
   if (COrv7Obj_OnlineDfmPlayer* pPart = PlayerPartOf(pOwner)) pPart->OnChaseEnd(pTarget);
   if (COrv7DFM_Arbitration* a = GetHostDfmArbitration()) a->OnChaseEndHook(pOwner, pTarget);
 }
 
 void COrv7OnlineDfmPlayerEvents::OnEscapeStart(COrv7ObjBase* pOwner) {
+  COrv7MissionDfmEvent::OnEscapeStart(pOwner);
   if (COrv7DFM_Arbitration* a = GetHostDfmArbitration()) a->OnEscapeStartHook(pOwner);
 }
 
-void COrv7OnlineDfmPlayerEvents::OnManeuverStart(COrv7ObjBase* pOwner, int32_t /*nKind*/) {
+void COrv7OnlineDfmPlayerEvents::OnManeuverStart(COrv7ObjBase* pOwner, int32_t nKind) {
+  COrv7MissionDfmEvent::OnManeuverStart(pOwner, nKind);
   COrv7Obj_OnlineDfmPlayer* pPart = PlayerPartOf(pOwner);
   COrv7Obj_Dfm* pDfm = pOwner ? pOwner->GetDfm() : nullptr;
   if (COrv7DFM_Arbitration* a = GetHostDfmArbitration(); a && pDfm) {

@@ -27,10 +27,10 @@ public:
 // The mission's DFM service installs it when no other receiver is installed.
 class COrv7OnlineDfmPlayerEvents : public COrv7MissionDfmEvent {
 public:
-  // Besides the local player's online DFM part, on the online host every phase change feeds the
-  // arbitration's hooks: DFM end, chase start and end, escape start, and an evasive manoeuvre
-  // as seen by each of the owner's pursuers.
-  void OnDfmEnd(COrv7ObjBase* pOwner, bool bMoved) override;
+  // Each runs the mission's own DFM event first; besides, the local player's online DFM part and,
+  // on the online host, the arbitration's hooks hear DFM end, chase start and end, escape start,
+  // and an evasive manoeuvre as seen by each of the owner's pursuers.
+  void OnDfmEnd(COrv7ObjBase* pOwner, bool bComplete) override;
   void OnChaseStart(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) override;
   void OnChaseEnd(COrv7ObjBase* pOwner, COrv7ObjBase* pTarget) override;
   void OnEscapeStart(COrv7ObjBase* pOwner) override;

@@ -165,6 +165,8 @@ void COrv7Hud::UpdateMode() {
 }
 
 void COrv7Hud::Update(float fDelta) {
+  m_radioSubtitle.bShown = m_bRadioSubtitleAsked;
+  m_bRadioSubtitleAsked = 0;
   UpdateMode();
   if (m_nMode == 1 || m_nMode == 5 || m_nMode == 7) return;
   m_parameter.Update(fDelta, m_nMode);

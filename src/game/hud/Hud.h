@@ -59,6 +59,20 @@ public:
   void DrawParts();
   void DrawOverlay();
 
+  // The radio's subtitle of this frame: the speaker's text in its colour (ARGB) and the line's
+  // text in white. The radio asks again every frame while it shows; Update drops one not asked.
+  struct SRadioSubtitle {
+    uint32_t uSpeakerText = 0;
+    uint32_t uSpeakerArgb = 0;
+    uint32_t uLineText = 0;
+    int32_t bShown = 0;
+  };
+  void ShowRadioSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {
+    m_radioSubtitle = {uSpeakerText, uArgb, uLineText, 1};
+    m_bRadioSubtitleAsked = 1;
+  }
+  const SRadioSubtitle& GetRadioSubtitle() const { return m_radioSubtitle; }
+
   int32_t GetMode() const { return m_nMode; }
   COrv7HudParameter& GetParameter() { return m_parameter; }
   COrv7HudCommon& GetCommon() { return m_common; }
@@ -71,6 +85,8 @@ public:
   COrv7HudFlight m_flight;
   COrv7HudGunner m_gunner;
   int32_t m_nMode = 1;
+  SRadioSubtitle m_radioSubtitle;
+  int32_t m_bRadioSubtitleAsked = 0;
 };
 
 // The paused flag of the HUD's display flags (no HUD: nothing).

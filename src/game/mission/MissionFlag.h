@@ -132,6 +132,8 @@ public:
   // With authority, the DFM value A in the first free of the 16 places.
   void AddDfmValue(int32_t nValueA);
   void SetRemoteApply(bool bOn);
+  // A marked missile was launched: the destruction watch of the state word.
+  void SetDestructionWatch() { m_uState |= kDestructionWatch; }
   uint32_t GetStateWord() const { return m_uState; }
 
   void SaveCheckpoint(ORV::SuspensionEntryBlock* pRecord) const;

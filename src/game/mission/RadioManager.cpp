@@ -9,6 +9,7 @@
 #include "game/mission/radio/RadioWorld.h"
 
 #include "game/mission/MissionManager.h"
+#include "game/mission/MissionServices.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/radio/RadioLineGates.h"
 
@@ -16,8 +17,15 @@ namespace {
 constexpr float kVoiceGuardSeconds = 10.0f;
 constexpr float kTagSeconds = 2.0f;
 
+// This machine's member is in the game (member game state 6).
+bool IsMemberInGame() { return COrv7MissionServices::Get().GetLocalMemberGameState() == 6; }
+
 int32_t MissionStateNumber() { return g_pMissionManager != nullptr ? g_pMissionManager->m_state.m_nPhase : 0; }
 }  // namespace
+
+COrv7RadioManager::COrv7RadioManager()
+    : m_main(*this), m_sub(*this), m_machine(*this), m_control(*this),
+      m_apPlayers{&m_main, &m_sub, &m_machine, &m_control} {}
 
 COrv7RadioManager& COrv7RadioManager::GetInstance() {
   static COrv7RadioManager s_manager;
@@ -26,13 +34,15 @@ COrv7RadioManager& COrv7RadioManager::GetInstance() {
 
 bool COrv7RadioManager::LoadScriptSet(const uint8_t* pData, size_t nSize, int32_t nSet) {
   if (nSet < 0 || nSet >= kSets) return false;
-  ClearQueue();  // queued nodes point into the set's lines
+  StopAll();  // queued nodes and players point into the sets' lines
   return m_sets[nSet].Load(pData, nSize);
 }
 
 bool COrv7RadioManager::LoadTalkerTable(const uint8_t* pData, size_t nSize) { return m_talkers.Bind(pData, nSize); }
 
 void COrv7RadioManager::ReleaseSets() {
+  for (COrv7RadioPlayBase* p : m_apPlayers)  // the mission ends: no line effects
+    if (p->IsBusy()) p->Abandon();
   ClearQueue();
   for (COrv7RadioScriptSet& s : m_sets) s.Release();
   m_talkers.Release();
@@ -51,13 +61,30 @@ uint32_t COrv7RadioManager::RandomBelow(uint32_t n) {
 }
 
 bool COrv7RadioManager::IsSuspended() const {
+  if (COrv7PlayMode::IsOnlineCoop() && !IsMemberInGame()) return true;
   const int32_t n = MissionStateNumber();
   return n == 1 || (n >= 4 && n <= 8);
+}
+
+bool COrv7RadioManager::IsMuted() const {
+  if (COrv7PlayMode::IsOnlineCoop() && !IsMemberInGame()) return true;
+  const int32_t n = MissionStateNumber();
+  if (n == 4 || n == 6 || n == 8) return true;
+  if (n == 5)
+    return !(g_pMissionManager != nullptr &&
+             (g_pMissionManager->m_state.IsGameOver() || g_pMissionManager->m_state.IsTutorialPause()));
+  return false;
+}
+
+bool COrv7RadioManager::IsReplaySpeedChanged() const {
+  return MissionStateNumber() == 3 && COrv7RadioWorld::Get().ReplaySpeedChanged();
 }
 
 bool COrv7RadioManager::IsKindAllowed(const SRadioLine& line, const SRadioLineState& state) const {
   if (state.requestMode == 1 || state.requestMode == 2 || line.kind == 3) return true;
   if (line.kind >= kKinds) return false;
+  if (line.kind == 2 && line.important == 0 && m_main.IsBusy() && COrv7PlayMode::GetCurrentMissionId() != 6)
+    return false;
   return m_anKindMuted[line.kind] == 0;
 }
 
@@ -106,10 +133,20 @@ void COrv7RadioManager::Update(float fDt) {
     ScanSet(0, true);
     ScanSet(4, true);
   }
-  if (nState != 6 && !(g_pMissionManager != nullptr && g_pMissionManager->m_state.IsTutorialPause()))
-    ProcessQueue(fDt);
+  if (nState != 6) {
+    if (!(g_pMissionManager != nullptr && g_pMissionManager->m_state.IsTutorialPause())) ProcessQueue(fDt);
+    const bool bSpeedChanged = IsReplaySpeedChanged();
+    for (COrv7RadioPlayBase* p : m_apPlayers) {
+      if (bSpeedChanged) {
+        if (p->IsBusy()) p->Stop();
+      } else {
+        p->Update(fDt);
+      }
+    }
+  }
   if (bScan) {
     for (COrv7RadioObjContainer& c : m_containers) c.Step(static_cast<uint8_t>(m_nFrameSlot));
+    if (COrv7RadioOnlineContainer* p = Online()) p->Step(fNow);
     ScanThreats();
     ScanArea();
     m_nFrameSlot = m_nFrameSlot >= 9 ? 0 : m_nFrameSlot + 1;
@@ -146,7 +183,7 @@ bool COrv7RadioManager::ScanLine(COrv7RadioScriptSet& set, uint32_t uLine) {
   if (pLine == nullptr || pState == nullptr) return true;
   if (!RadioLineTimingGate(*this, set, *pLine, *pState)) return true;
   pState->requestMode = 0;
-  COrv7RadioCondition ctx(this, nullptr, &set);
+  COrv7RadioCondition ctx(this, &m_containers[set.SetIndex() < kSets ? set.SetIndex() : 0], &set);
   if (!ctx.Evaluate(*pLine, *pState, TalkerTable())) {
     RadioLineOnDropped(set, *pLine, *pState);
     return true;
@@ -231,12 +268,111 @@ void COrv7RadioManager::ClearQueue() {
 }
 
 void COrv7RadioManager::CancelLine(SRadioLineState& state) {
-  if (state.queuedCount == 0 || state.nodeIndex >= kQueueNodes) return;
-  SRadioQueueNode& node = m_aQueueNodes[state.nodeIndex];
-  if (node.nInUse != 0 && node.pState == &state) RemoveNode(&node);
+  if (state.queuedCount != 0 && state.nodeIndex < kQueueNodes) {
+    SRadioQueueNode& node = m_aQueueNodes[state.nodeIndex];
+    if (node.nInUse != 0 && node.pState == &state) RemoveNode(&node);
+    return;
+  }
+  if (state.playing == 0) return;
+  for (COrv7RadioPlayBase* p : m_apPlayers)
+    if (p->IsBusy() && p->state == &state) p->EndConversation(GetLocalTalker());
 }
 
-bool COrv7RadioManager::TryPlay(const SRadioLine& /*line*/, SRadioLineState& /*state*/) { return false; }
+void COrv7RadioManager::StopTalker(uint32_t uName) {
+  ++m_nStopRequests;
+  m_uLastStopped = uName;
+  for (COrv7RadioPlayBase* p : m_apPlayers)
+    if (p->IsPlayingTalker(uName, 0)) p->Stop();
+}
+
+void COrv7RadioManager::StopAll() {
+  for (COrv7RadioPlayBase* p : m_apPlayers)
+    if (p->IsBusy()) p->Stop();
+  ClearQueue();
+}
+
+void COrv7RadioManager::OnObjectivesStart() {
+  if (!COrv7PlayMode::IsOnline()) {
+    const int32_t n = MissionStateNumber();
+    if (n == 5 || n == 8) return;
+    const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+    SRadioObj o;
+    if (!w.GetObj(w.PlayerId(), &o) || o.IsDestroyed()) return;
+  }
+  for (int32_t k = 0; k < kKinds; ++k) m_anKindMuted[k] = k == 3 ? 1 : 0;
+}
+
+void COrv7RadioManager::EndConversationsAndClear() {
+  for (COrv7RadioPlayBase* p : m_apPlayers) p->EndAfterLine();
+  ClearQueue();
+}
+
+void COrv7RadioManager::EndOwnLinesAndClear() {
+  for (COrv7RadioPlayBase* p : m_apPlayers) p->EndConversation(GetLocalTalker());
+  ClearQueue();
+}
+
+void COrv7RadioManager::TakeForeground(COrv7RadioPlayBase& player) {
+  const uint32_t t = GetLocalTalker();
+  if (!player.IsSubtitleAllowed(t)) return;
+  if (player.kind == 2 || player.kind == 3) return;
+  if (&player == &m_sub) {
+    if (m_main.IsSubtitleAllowed(t)) return;
+  } else if (&player == &m_main) {
+    m_sub.Yield();
+  }
+  player.Raise();
+}
+
+COrv7RadioPlayBase* COrv7RadioManager::ChoosePlayer(const SRadioLine& line) {
+  switch (line.playerChoice) {
+    case 1:
+    case 3: return &m_sub;
+    case 2: return &m_main;
+    case 4: return m_main.IsBusy() ? &m_sub : &m_main;
+    default: break;
+  }
+  if (line.important != 0 && line.kind != 3) return &m_main;
+  switch (line.channelPreference) {
+    case 1: return &m_main;
+    case 2: return line.important != 0 && m_main.IsBusy() ? nullptr : &m_sub;
+    case 3: return m_main.IsBusy() ? &m_sub : &m_main;
+    default: break;
+  }
+  switch (line.kind) {
+    case 1:
+    case 2: return &m_sub;
+    case 3: return &m_control;
+    case 4: return &m_machine;
+    case 5:
+      if (COrv7PlayMode::IsMissionRules()) {
+        if ((m_main.IsBusy() && m_main.GetLineKind() == 5) || (m_sub.IsBusy() && m_sub.GetLineKind() == 5))
+          return nullptr;
+        return m_main.IsBusy() ? &m_sub : &m_main;
+      }
+      if (m_main.IsBusy()) m_main.Stop();
+      return &m_main;
+    default: return &m_main;
+  }
+}
+
+bool COrv7RadioManager::TryPlay(const SRadioLine& line, SRadioLineState& state) {
+  COrv7RadioPlayBase* pPlayer = ChoosePlayer(line);
+  if (pPlayer == nullptr) return false;
+  if (line.queueMode != 3) {
+    // A line without a talker (0) waits for nobody.
+    for (const COrv7RadioPlayBase* p : m_apPlayers)
+      if (line.talker != 0 && p->IsPlayingTalker(line.talker, line.kind)) return false;
+    if (COrv7PlayMode::IsMissionRules()) {
+      if (pPlayer == &m_main && line.kind != 5 && m_sub.IsShowingSubtitle()) return false;
+      if (line.important == 0 && line.queueMode != 2 && line.kind != 5 && !IsKindAllowed(line, state)) return false;
+    }
+  }
+  if (line.kind == 1 || line.kind == 2) AddRecentVoice(line.voiceCue, GetClock());
+  if (!pPlayer->Play(line, state)) return false;
+  RadioLineOnStart(*this, line, state);
+  return true;
+}
 
 void COrv7RadioManager::ProcessQueue(float /*fDt*/) {
   for (SRadioQueueNode* pNode = m_pQueueHead; pNode != nullptr;) {
@@ -251,7 +387,7 @@ void COrv7RadioManager::ProcessQueue(float /*fDt*/) {
       }
       COrv7RadioScriptSet& set = m_sets[state.setNumber < kSets ? state.setNumber : 0];
       if (!line.IsNegatable()) {
-        COrv7RadioCondition ctx(this, nullptr, &set);
+        COrv7RadioCondition ctx(this, &m_containers[set.SetIndex() < kSets ? set.SetIndex() : 0], &set);
         if (!ctx.CheckExclusions(line, state, TalkerTable())) {
           RadioLineOnDropped(set, line, state);
           RemoveNode(pNode);
@@ -294,13 +430,52 @@ void COrv7RadioManager::RequestLine(int32_t nSet, int32_t nLine, int32_t nSlot) 
 }
 
 void COrv7RadioManager::ReplayLine(int32_t nSet, int32_t nLine) {
-  if (nSet < 0 || nSet >= kSets || nLine < 0) return;
+  if (nSet < 0 || nSet >= kSets || nLine < 0 || IsReplaySpeedChanged()) return;
   COrv7RadioScriptSet& set = m_sets[nSet];
   const SRadioLine* pLine = set.Line(static_cast<uint32_t>(nLine));
   if (pLine == nullptr) return;
   SRadioLineState& state = *set.State(static_cast<uint32_t>(nLine));
   state.requestMode = 2;
   Submit(set, *pLine, state);
+}
+
+uint16_t COrv7RadioManager::FindOnlineMessageLine(uint8_t uKind, uint8_t uSlot) {
+  if (Online() == nullptr) return 0xFFFF;
+  m_uQueryKind = uKind;
+  m_uQuerySlot = uSlot;
+  m_uQueryResult = 0xFFFF;
+  ScanSet(2, false);
+  return m_uQueryResult;
+}
+
+void COrv7RadioManager::RequestOnlineMessage(uint8_t uSenderSlot, uint8_t uKind, uint16_t uLine) {
+  if (Online() == nullptr || uLine == 0xFFFF || uSenderSlot >= 16) return;
+  COrv7RadioScriptSet& set = m_sets[2];
+  const SRadioLine* pLine = set.Line(uLine);
+  SRadioLineState* pState = set.State(uLine);
+  if (pLine == nullptr || pState == nullptr) return;
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  if (w.MissionGroupId() != 2) {
+    SRadioObj sender, self;
+    if (!w.GetObj(w.MemberSlotObj(uSenderSlot), &sender) || !w.GetObj(w.PlayerId(), &self) ||
+        sender.team != self.team)
+      return;
+  }
+  m_uQueryKind = uKind;
+  m_uQuerySlot = uSenderSlot;
+  uint32_t uRow = 0, uColumn = 0;
+  if (COrv7PlayMode::IsOnline() && w.SlotTalker(uSenderSlot, &uRow, &uColumn)) {
+    SRadioTalkerEntry e;
+    if (m_talkers.Find(uRow, uColumn, pLine->talker, pLine->variantClass == 1 ? 1 : 0, e)) {
+      pState->talkerText = e.textKey;
+      pState->preCue = e.nameCallCue;
+    }
+    if (m_talkers.Find(uRow, uColumn, 0, 0, e)) pState->talkerTextAlt = e.textKey;
+  }
+  pState->setNumber = 2;
+  pState->senderSlot = uSenderSlot;
+  pState->requestMode = 1;
+  if (RadioLineCommit(*this, set, *pLine, *pState)) Enqueue(*pLine, *pState);
 }
 
 void COrv7RadioManager::ClearLineState(uint32_t uName) {
@@ -311,6 +486,8 @@ void COrv7RadioManager::ClearLineState(uint32_t uName) {
     if (set.Line(i)->name != uName) continue;
     SRadioLineState& state = *set.State(i);
     CancelLine(state);  // a queued line leaves first, so no node is left pointing at a reset state
+    for (COrv7RadioPlayBase* p : m_apPlayers)  // nor a player at it
+      if (p->state == &state) p->StopAndReset();
     state.FullReset();
     state.nodeIndex = kNoNode;
     return;
@@ -318,6 +495,8 @@ void COrv7RadioManager::ClearLineState(uint32_t uName) {
 }
 
 void COrv7RadioManager::Reset(int32_t nPhase) {
+  for (COrv7RadioPlayBase* p : m_apPlayers) p->StopAndReset();
+  m_auNameTextId[0] = m_auNameTextId[1] = 0;
   ClearQueue();
   if (nPhase >= 0) {
     const uint8_t uPhase = nPhase > 255 ? 255 : static_cast<uint8_t>(nPhase);
@@ -437,6 +616,7 @@ void COrv7RadioManager::OnObjDestroyed(int32_t nObject, int32_t nAttacker, uint3
   const float fNow = GetClock();
   for (COrv7RadioObjContainer& c : m_containers)
     c.OnDestroyed(nObject, nAttacker, uFlags, fNow, static_cast<uint8_t>(m_nFrameSlot));
+  if (COrv7RadioOnlineContainer* p = Online()) p->OnDestroyed(nObject, nAttacker, uFlags, fNow);
 }
 void COrv7RadioManager::OnTargetChanged(int32_t nObject, int32_t nTarget) {
   for (COrv7RadioObjContainer& c : m_containers) c.OnTargeted(nObject, nTarget, static_cast<uint8_t>(m_nFrameSlot));

@@ -1,13 +1,14 @@
 // The radio manager: the five radio script sets of a mission, the sliced scan of their lines, the
-// 24-line pending queue ordered by priority, requests by name, index and replay, and the talker
-// tables the mission script fills. No line player runs yet: a line that is due waits in the queue
-// (see TryPlay). The two name text ids that texts insert stay 0 until something stores one.
+// 24-line pending queue ordered by priority, requests by name, index and replay, the talker
+// tables the mission script fills and the four line players (main, sub, machine voice, control)
+// that the front lines of the queue start on.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "core/math/FixedList.h"
 #include "game/mission/radio/RadioContainers.h"
+#include "game/mission/radio/RadioPlayers.h"
 #include "game/mission/radio/RadioScript.h"
 
 // A pilot's ASM runs.
@@ -65,7 +66,9 @@ public:
   static constexpr uint8_t kNoNode = 127;
 
   static COrv7RadioManager& GetInstance();
-  COrv7RadioManager() = default;
+  COrv7RadioManager();
+  COrv7RadioManager(const COrv7RadioManager&) = delete;
+  COrv7RadioManager& operator=(const COrv7RadioManager&) = delete;
 
   // Loads set nSet (0..4) from a package item of nSize bytes; a bad blob, none or a set out of
   // range leaves the set empty (false).
@@ -94,6 +97,10 @@ public:
   void RequestLine(int32_t nSet, int32_t nLine, int32_t nSlot);
   // A line of the replay: forced into the queue.
   void ReplayLine(int32_t nSet, int32_t nLine);
+  // Online messages: the set-2 line of a message kind for a member slot (0xFFFF none), and a
+  // message received {sender slot, kind, set-2 line}, which queues that line.
+  uint16_t FindOnlineMessageLine(uint8_t uKind, uint8_t uSlot);
+  void RequestOnlineMessage(uint8_t uSenderSlot, uint8_t uKind, uint16_t uLine);
 
   static constexpr int32_t kPlayerTalkers = 3;
   static constexpr int32_t kExtraTalkers = 12;
@@ -108,11 +115,17 @@ public:
   // The first object container binds the talker to its n-th object; n outside the object slots
   // is refused. No container is loaded: the last binding is kept.
   bool ShiftTalker(uint32_t uName, int32_t n);
-  // No radio player runs: the requests are counted and the last name kept.
-  void StopTalker(uint32_t uName) {
-    ++m_nStopRequests;
-    m_uLastStopped = uName;
-  }
+  // Every player whose conversation holds a line of that talker stops.
+  void StopTalker(uint32_t uName);
+  // Every busy player stops; the queue is emptied.
+  void StopAll();
+  // An objective starts: every kind but 3 is unmuted, online always, offline outside mission
+  // states 5 and 8 while the player lives.
+  void OnObjectivesStart();
+  // Each busy player ends its conversation after the current line; then the queue is emptied.
+  void EndConversationsAndClear();
+  // Each player stops chaining the local talker's lines; then the queue is emptied.
+  void EndOwnLinesAndClear();
   // The first line of set 1 of that name gets its play state reset.
   void ClearLineState(uint32_t uName);
 
@@ -123,8 +136,21 @@ public:
   int32_t QueueCount() const { return m_nQueueCount; }
   const SRadioQueueNode* QueueHead() const { return m_pQueueHead; }
 
-  // A line due to play starts on a player; none is built, so it is refused and keeps waiting.
+  // A line due to play starts on the player its choice rules name; false when it must wait.
   bool TryPlay(const SRadioLine& line, SRadioLineState& state);
+  static constexpr int32_t kPlayers = 4;
+  // 0 main, 1 sub, 2 machine voice, 3 control.
+  COrv7RadioPlayBase& Player(int32_t n) { return *m_apPlayers[n]; }
+  const COrv7RadioPlayBase& Player(int32_t n) const { return *m_apPlayers[n]; }
+  // The foreground rule when a player starts a line: main takes the subtitle from sub.
+  void TakeForeground(COrv7RadioPlayBase& player);
+  // Sounds pause (online co-op: go silent) in mission states 4, 6 and 8, and in 5 outside the
+  // game over and the tutorial pause.
+  bool IsMuted() const;
+  // The replay runs at a changed speed.
+  bool IsReplaySpeedChanged() const;
+  // Subtitles show during the replay while this is 1 (the in-game menu sets it).
+  int32_t m_nReplaySubtitles = 1;
 
   uint32_t GetLocalTalker() const { return m_auPlayerTalker[0]; }
   float GetClock() const;
@@ -182,6 +208,7 @@ public:
   uint32_t m_uLastStopped = 0;
   int32_t m_nClearRequests = 0;
   uint32_t m_uLastCleared = 0;
+  // The foreground line's talker texts (talkerText, talkerTextAlt) that HUD strings insert.
   uint32_t m_auNameTextId[2] = {0, 0};
   // Situation records and their notifications.
   SRadioSituation m_situation;
@@ -227,6 +254,13 @@ public:
   int32_t m_nHelpMember = -1;
 
 private:
+  COrv7RadioPlayMain m_main;
+  COrv7RadioPlaySub m_sub;
+  COrv7RadioMachineVoice m_machine;
+  COrv7RadioPlayControl m_control;
+  COrv7RadioPlayBase* m_apPlayers[kPlayers];
+  // The player the line's choice rules name; null when the line must wait.
+  COrv7RadioPlayBase* ChoosePlayer(const SRadioLine& line);
   // Evaluates one line of a scan; false stops the scan.
   bool ScanLine(COrv7RadioScriptSet& set, uint32_t uLine);
   void Submit(COrv7RadioScriptSet& set, const SRadioLine& line, SRadioLineState& state);

@@ -62,7 +62,9 @@ public:
   // and the replay can be saved; other queries 0.
   int32_t QueryMenuValue(int32_t nQuery) const;
   // The replay progress bar's length: 1025 times the playback's progress.
-  float GetProgressBarLength() const { return 1025.0f * m_play.GetProgress(m_play.GetTime()); }
+  float GetProgressBarLength() const { return 1025.0f * GetPlaybackProgress(); }
+  // (current time - start time) / (end time - start time) of the loaded replay, 0 without one.
+  virtual float GetPlaybackProgress() const { return m_play.GetProgress(m_play.GetTime()); }
 
   COrv7ReplayData& GetData() { return m_data; }
   COrv7ReplayStore& GetStore() { return m_store; }

@@ -4,11 +4,16 @@
 
 #include "app/info/InfoTables.h"
 #include "game/ai/BotAI.h"
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsImpact.h"
 #include "game/arms/ArmsImpactData.h"
+#include "game/arms/ArmsLaunchInfo.h"
 #include "game/camera/CameraFocus.h"
 #include "game/camera/CameraGameDirector.h"
+#include "game/flight/ObjDfm.h"
 #include "game/camera/CameraShakeRequest.h"
 #include "game/hud/Hud.h"
+#include "game/mission/MissionArmsEvent.h"
 #include "game/mission/MissionEventSink.h"
 #include "game/mission/MissionFlag.h"
 #include "game/mission/MissionScore.h"
@@ -22,6 +27,10 @@
 #include "game/object/ObjManager.h"
 #include "game/object/Vibration.h"
 #include "game/unit/UnitManager.h"
+#include "online/MissionNetwork.h"
+#include "online/MissionOnline.h"
+#include "online/OnlineGameInfo.h"
+#include "ui/MessageWindow.h"
 
 namespace ORV {
 
@@ -53,8 +62,77 @@ public:
     i.nKillerId = o->m_life.m_nKillerId;
     i.bHasDfm = o->GetDfm() != nullptr;
     i.pTarget = o->GetTarget();
+    i.bNpc = o->IsNpc();
+    i.bOnlineAircraft = o->IsOnlineAircraft() || i.bPlayer || i.bOtherPlayer || i.bBot;
+    i.bLocal = !i.bOtherPlayer && (!i.bBot || COrv7PlayMode::HasAuthority());
+    i.bHasOnlinePart = o->m_pOnline != nullptr;
+    const zylib::Vector4& v = o->GetPosition();
+    i.afPosition[0] = v.x;
+    i.afPosition[1] = v.y;
+    i.afPosition[2] = v.z;
+    if (COrv7Obj_Dfm* d = o->GetDfm()) {
+      i.uDfmFlags = d->m_uFlags;
+      i.bDfmActive = (d->m_uFlags & 0x2u) != 0;
+      for (int32_t k = 0; k < 4; ++k) i.apPursuers[k] = d->m_hPursuer[k].Get();
+    }
     return true;
   }
+  // The channel sends what the hub's parts send; the calls whose owners the game has go to them.
+  void SendPacket(int32_t nType, const void* pPayload, size_t uSize, uint8_t uDestination) override {
+    COrv7MissionEventServices::SendPacket(nType, pPayload, uSize, uDestination);
+    COrv7MissionNetwork::Send(nType, pPayload, uSize, uDestination);
+  }
+  void Request(ECall eCall, const COrv7ObjBase* pA, const COrv7ObjBase* pB, int32_t nValue) override {
+    COrv7MissionEventServices::Request(eCall, pA, pB, nValue);
+    switch (eCall) {
+      case kCallMessageIconOnly: COrv7MessageWindow::GetInstance().ShowIconOnly(); break;
+      case kCallMessageClose: COrv7MessageWindow::GetInstance().Close(-1, 0); break;
+      case kCallHudFlagClear: ClearHudFlag(static_cast<uint32_t>(nValue)); break;
+      case kCallRadioFriendlyKill: COrv7RadioManager::GetInstance().OnFriendlyKill(); break;
+      case kCallRadioFlare: COrv7RadioManager::GetInstance().OnFlareReleased(); break;
+      default: break;
+    }
+  }
+  // Transforms for the script's relocations: the next rotation rows and position, the velocity;
+  // a placement becomes the next and the current transform.
+  bool GetTransform(const COrv7ObjBase* pObj, float (*m)[3], float* pPosition) override {
+    if (!pObj) return false;
+    const zylib::Matrix34& r = pObj->m_next.GetMatrix();
+    for (int32_t k = 0; k < 3; ++k) {
+      m[k][0] = r.row[k].x;
+      m[k][1] = r.row[k].y;
+      m[k][2] = r.row[k].z;
+    }
+    const zylib::Vector4& v = pObj->m_next.GetPosition();
+    pPosition[0] = v.x;
+    pPosition[1] = v.y;
+    pPosition[2] = v.z;
+    return true;
+  }
+  bool GetVelocity(const COrv7ObjBase* pObj, float* pOut) override {
+    if (!pObj) return false;
+    pOut[0] = pObj->m_vVelocity.x;
+    pOut[1] = pObj->m_vVelocity.y;
+    pOut[2] = pObj->m_vVelocity.z;
+    return true;
+  }
+  void PlaceObject(const COrv7ObjBase* pObj, const float (*m)[3], const float* pPosition, bool bReposition) override {
+    COrv7MissionEventServices::PlaceObject(pObj, m, pPosition, bReposition);
+    if (!pObj) return;
+    COrv7ObjBase* o = Mutable(pObj);
+    zylib::Matrix34 r = o->m_next.GetMatrix();
+    for (int32_t k = 0; k < 3; ++k) r.row[k] = {m[k][0], m[k][1], m[k][2], 0.0f};
+    o->SetNextMatrix(r);
+    o->SetNextPosition({pPosition[0], pPosition[1], pPosition[2], 1.0f});
+    o->m_current = o->m_next;
+  }
+  // This machine's member number and the session's host.
+  int32_t GetOwnPlayerNo() override { return COrv7MissionOnline::GetLocalMember(); }
+  int32_t GetHostMember() override { return COrv7OnlineGameInfo::GetInstance().m_nAuthorityMember; }
+  COrv7ObjBase* FindObjectByName(const char* pszName) override {
+    return Objects() && pszName ? Objects()->FindObjByName(pszName) : nullptr;
+  }
+
   // The radio restarts with the mission: from the checkpoint's number, else from phase 0.
   void ResetRadio(bool bFromCheckpoint, int32_t nCheckpoint) override {
     COrv7MissionEventServices::ResetRadio(bFromCheckpoint, nCheckpoint);
@@ -71,6 +149,10 @@ public:
   void SetRadioOutsideArea() override {
     COrv7MissionEventServices::SetRadioOutsideArea();
     COrv7RadioManager::GetInstance().SetOutsideArea();
+  }
+  void RadioObjectivesStart(int32_t nObjective) override {
+    COrv7MissionEventServices::RadioObjectivesStart(nObjective);
+    COrv7RadioManager::GetInstance().OnObjectivesStart();
   }
   void RadioFocusResult(uint32_t uId, bool bSuccess) override {
     COrv7MissionEventServices::RadioFocusResult(uId, bSuccess);
@@ -284,6 +366,52 @@ public:
 
 COrv7MissionEvent* Hub() { return COrv7MissionEvent::GetInstance(); }
 
+static_assert(sizeof(SArmsImpactData) == SMissionImpact::kSize, "the impact record is 56 bytes");
+
+SMissionImpact MissionImpact(const SArmsImpactData& impact) {
+  SMissionImpact m;
+  std::memcpy(m.auRecord, &impact, sizeof(m.auRecord));
+  m.nDamageKind = static_cast<int32_t>(impact.uKind);
+  m.pAttacker = impact.attacker.Get();
+  m.pAircraft = impact.target.Get();
+  return m;
+}
+
+// How the arms events read the weapons: the owner, target, class (the weapon type) and kind
+// (1 homing).
+bool ReadWeapon(const COrv7Arms* pWeapon, SMissionWeapon* pOut) {
+  if (!pWeapon || !pOut) return false;
+  pOut->pOwner = pWeapon->GetOwner();
+  pOut->pTarget = pWeapon->GetTarget();
+  pOut->nClass = static_cast<int32_t>(pWeapon->GetType());
+  pOut->nKind = pWeapon->IsHoming() ? 1 : 0;
+  return true;
+}
+
+bool ReadLaunch(const COrv7ArmsLaunchInfo& shot, SMissionWeapon* pOut) {
+  if (!pOut) return false;
+  pOut->pOwner = shot.owner.Get();
+  pOut->pTarget = shot.bHasTarget ? shot.aTargets[0].Get() : nullptr;
+  pOut->nClass = shot.nWeaponType;
+  return true;
+}
+
+// The 36-byte arms-destroy record: owner, serial, object hit, hit parameter, result, kind 255,
+// the position.
+bool ReadHit(const SArmsHitEvent& hit, uint8_t* pRecord, int32_t* pnKind) {
+  std::memcpy(pRecord, &hit.owner, 4);
+  std::memcpy(pRecord + 4, &hit.nShotSerial, 4);
+  std::memcpy(pRecord + 8, &hit.object, 4);
+  std::memcpy(pRecord + 12, &hit.nValue, 4);
+  const int32_t nResult = 0;
+  const uint32_t uKind = 255;
+  std::memcpy(pRecord + 16, &nResult, 4);
+  std::memcpy(pRecord + 20, &uKind, 4);
+  std::memcpy(pRecord + 24, hit.afPosition, 12);
+  *pnKind = hit.nWeaponType;
+  return true;
+}
+
 // The objects' notifications reach the hub's object part.
 class Forwarder : public COrv7MissionEventSink {
 public:
@@ -323,6 +451,15 @@ public:
     if (COrv7PlayMode::IsOnline()) COrv7BotAI::GetInstance().OnObjectDamaged(pObj, &impact);
     if (COrv7MissionEvent* p = Hub()) p->m_obj.OnObjDamage(pObj, static_cast<int32_t>(impact.uKind), impact.attacker.Get());
   }
+  void OnArmsImpact(const SArmsImpactData& impact) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_arms.OnImpact(MissionImpact(impact));
+  }
+  void OnArmsImpactIgnored(const SArmsImpactData& impact) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_arms.OnImpactRejected(MissionImpact(impact));
+  }
+  void OnGearSpinStart(COrv7ObjBase* /*pAircraft*/) override {
+    if (COrv7MissionEvent* p = Hub()) p->m_special.OnGearSpinBegin();
+  }
   void OnFocusSuccessfulEvent(int32_t nEventId, int32_t /*nValue*/) override {
     if (COrv7MissionEvent* p = Hub()) p->OnFocusSuccess(static_cast<uint32_t>(nEventId));
   }
@@ -342,8 +479,16 @@ void COrv7ObjMissionEvents::Install(bool bOn) {
     COrv7MissionEventServices::SetInstance(&g_services);
     COrv7MissionFlagWorld::SetInstance(&g_flagWorld);
     COrv7MissionEventSink::SetDefault(&g_forwarder);
+    COrv7MissionArmsEvent::Readers readers;
+    readers.pfnWeapon = ReadWeapon;
+    readers.pfnLaunch = ReadLaunch;
+    readers.pfnHit = ReadHit;
+    COrv7MissionArmsEvent::SetReaders(readers);
+    COrv7MissionNetwork::InstallHubReceivers(true);
     return;
   }
+  COrv7MissionArmsEvent::SetReaders({});
+  COrv7MissionNetwork::InstallHubReceivers(false);
   if (&COrv7MissionEventServices::Get() == &g_services) COrv7MissionEventServices::SetInstance(nullptr);
   if (&COrv7MissionFlagWorld::Get() == &g_flagWorld) COrv7MissionFlagWorld::SetInstance(nullptr);
   COrv7MissionEventSink::SetDefault(nullptr);

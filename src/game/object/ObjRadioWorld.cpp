@@ -1,5 +1,9 @@
 #include "game/object/ObjRadioWorld.h"
 
+#include "game/ai/path/AsmPath.h"
+#include "game/ai/path/FlightPathDataBase.h"
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsManager.h"
 #include "game/flight/ObjDfm.h"
 #include "game/hud/Hud.h"
 #include "game/object/ObjBase.h"
@@ -102,6 +106,25 @@ bool COrv7ObjRadioWorld::UnitPosition(int32_t n, float* pXyz) const {
 uint32_t COrv7ObjRadioWorld::HudDisplayFlags() const {
   const COrv7Hud* p = COrv7Hud::GetInstance();
   return p ? const_cast<COrv7Hud*>(p)->GetParameter().GetFlags() : 0;
+}
+
+bool COrv7ObjRadioWorld::HasTrackedWeaponType(uint32_t uType) const {
+  const COrv7ArmsManager* p = COrv7ArmsManager::GetInstance();
+  if (!p) return false;
+  for (int32_t i = 0; i < p->GetTrackedCount(); ++i)
+    if (const COrv7Arms* a = p->GetTrackedArmsAt(i); a && a->GetType() == uType) return true;
+  return false;
+}
+
+int32_t COrv7ObjRadioWorld::AsmPathAllFlagged(uint32_t uPath) const {
+  const COrv7FlightPathDataBase* pBase = COrv7FlightPathDataBase::GetInstance();
+  const COrv7AsmPath* pPath = pBase ? pBase->FindAsmPath(static_cast<int32_t>(uPath)) : nullptr;
+  if (!pPath) return -1;
+  return pPath->IsAllFlagged() ? 1 : 0;
+}
+
+void COrv7ObjRadioWorld::ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) {
+  if (COrv7Hud* p = COrv7Hud::GetInstance()) p->ShowRadioSubtitle(uSpeakerText, uArgb, uLineText);
 }
 
 }  // namespace ORV

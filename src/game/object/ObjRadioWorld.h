@@ -24,6 +24,11 @@ public:
   bool UnitPosition(int32_t nUnit, float* pXyz) const override;
   // The HUD's display flags (0 without a HUD).
   uint32_t HudDisplayFlags() const override;
+  bool HasTrackedWeaponType(uint32_t uType) const override;
+  // The flight-path database's ASM course: -1 without the database or the course.
+  int32_t AsmPathAllFlagged(uint32_t uPath) const override;
+  // The HUD keeps the subtitle for its frame.
+  void ShowSubtitle(uint32_t uSpeakerText, uint32_t uArgb, uint32_t uLineText) override;
 };
 
 }  // namespace ORV

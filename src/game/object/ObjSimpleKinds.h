@@ -122,12 +122,7 @@ public:
   int32_t m_nWord = 0;
 };
 
-class COrv7ObjWeatherEffect : public COrv7Obj {
-public:
-  COrv7ObjWeatherEffect() { m_nKind = kObjKindWeatherEffect; }
-  int32_t m_nWord = 0;
-  int32_t m_nId = -1;
-};
+// The weather effect object (kind 34) is the effect bridge's (game/effect/WeatherEffectObj.h).
 
 // A weak reference: the object while it keeps the serial number it had when set.
 class COrv7ObjDesc {

@@ -40,8 +40,6 @@ public:
   static COrv7DebrisManager* GetInstance();
   // Replaces the instance (null clears it); the caller keeps ownership.
   static void SetInstance(COrv7DebrisManager* pManager);
-  void SetPackage(const void* pPackage) { m_pPackage = pPackage; }
-  const void* GetPackage() const { return m_pPackage; }
   // The framework's mission set-up (CreateWorld), restart (ClearWorld) and tear-down
   // (DestroyWorld).
   void Setup() { CreateWorld(); }
@@ -250,7 +248,6 @@ private:
   void PruneParts();
   bool IsPartFinished(breakup::BreakupPart* pPart);
 
-  const void* m_pPackage = nullptr;
   std::vector<breakup::BreakupEntry*> m_entries;
   PartBreakEffectSink m_pPartBreakEffects = nullptr;
   MapObstacleSource m_pMapObstacles = nullptr;

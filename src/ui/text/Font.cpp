@@ -245,17 +245,22 @@ void DrawGlyphQuad(const GlyphRef& ref, COrv7UIDrawContext* pContext, int32_t nP
   // Pixels of a 26.6 pen far out stay in range of the sums below.
   const int32_t x = static_cast<int32_t>((int64_t(nPenX) + ref.nKerning + g.nBearingX) / 64);
   const int32_t y = static_cast<int32_t>((int64_t(nPenY) - g.nBearingY) / 64);
-  int32_t x0 = x, y0 = y, x1 = x + g.uWidth, y1 = y + g.uHeight;
-  int32_t s0 = g.u, t0 = g.v, s1 = g.u + g.uWidth, t1 = g.v + g.uHeight;
+  if (ref.uTexture != 0xFFFFFFFFu) pContext->SetTexture(ref.uTexture);
+  DrawTexelQuad(pContext, float(x), float(y), float(x + g.uWidth), float(y + g.uHeight), g.u, g.v, g.u + g.uWidth,
+                g.v + g.uHeight, uColour);
+}
+
+void DrawTexelQuad(COrv7UIDrawContext* pContext, float x0, float y0, float x1, float y1, int32_t s0, int32_t t0,
+                   int32_t s1, int32_t t1, uint32_t uColour) {
+  if (!pContext) return;
   if (pContext->GetRenderFlags() & 0x20000u) {
     x0 -= 2, y0 -= 2, x1 += 2, y1 += 2;
     s0 -= 2, t0 -= 2, s1 += 2, t1 += 2;
   }
-  if (ref.uTexture != 0xFFFFFFFFu) pContext->SetTexture(ref.uTexture);
   auto* v = static_cast<uint8_t*>(pContext->RequestVertices(COrv7UIDrawContext::kTriangleList, 16, 6));
   if (!v) return;
-  auto put = [&](int32_t px, int32_t py, int32_t ps, int32_t pt) {
-    const float fx = static_cast<float>(px) - 0.5f, fy = static_cast<float>(py) - 0.5f;
+  auto put = [&](float px, float py, int32_t ps, int32_t pt) {
+    const float fx = px - 0.5f, fy = py - 0.5f;
     const uint16_t us = static_cast<uint16_t>(ps), ut = static_cast<uint16_t>(pt);
     std::memcpy(v, &fx, 4);
     std::memcpy(v + 4, &fy, 4);

@@ -142,3 +142,7 @@ private:
 // One glyph as two textured triangles at the pen (26.6) with the colour; the quad and its texels
 // grow by 2 pixels on every side in outline mode (state bit 0x20000).
 void DrawGlyphQuad(const GlyphRef& ref, COrv7UIDrawContext* pContext, int32_t nPenX, int32_t nPenY, uint32_t uColour);
+// A quad of two textured triangles from (x0, y0) to (x1, y1) with the texels (s0, t0) to
+// (s1, t1), positions shifted by -0.5; both grow by 2 on every side in outline mode.
+void DrawTexelQuad(COrv7UIDrawContext* pContext, float x0, float y0, float x1, float y1, int32_t s0, int32_t t0,
+                   int32_t s1, int32_t t1, uint32_t uColour);

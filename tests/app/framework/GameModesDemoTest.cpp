@@ -2,6 +2,8 @@
 // the real game resource loader reading the demo packages, with campaign mission 1 set.
 #include <gtest/gtest.h>
 
+#include "game/mission/RadioManager.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -260,6 +262,22 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   EXPECT_TRUE(pSound->GetInput().bHasPlayer);
   EXPECT_FLOAT_EQ(pSound->GetInput().position.y, 3000.0f);
   EXPECT_FLOAT_EQ(pSound->GetInput().fThrottle, pPlane->m_engine.m_netThrottle);
+  // The demo radio's opening line (item 21, line 0) was scanned, queued and started. Its noises
+  // play on the mixer's own clock (the common sound banks hold them), so after these few frames
+  // it has either ended or is still held by a busy line player.
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  ASSERT_TRUE(radio.Set(1).IsLoaded());
+  const SRadioLineState* pLine = radio.Set(1).State(0);
+  EXPECT_EQ(pLine->playCount, 1);
+  if (pLine->finished == 0) {
+    EXPECT_EQ(pLine->playing, 1);
+    int32_t nHolders = 0;
+    for (int32_t i = 0; i < COrv7RadioManager::kPlayers; ++i)
+      if (radio.Player(i).state == pLine && radio.Player(i).IsBusy()) ++nHolders;
+    EXPECT_EQ(nHolders, 1);
+  } else {
+    EXPECT_EQ(pLine->playing, 0);
+  }
 
   COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
   EXPECT_EQ(RunTo(m, "MainMenuReturn", 60), (std::vector<std::string>{"CampaignGame", "MainMenuReturn"}));

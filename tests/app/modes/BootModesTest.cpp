@@ -23,9 +23,11 @@
 #include "file/dpl/DplList.h"
 #include "file/dpl/DplWriter.h"
 #include "file/resource/ResourceManager.h"
+#include "game/effect/Debris.h"
 #include "game/map/MapSet.h"
 #include "game/object/ManeuverDataBase.h"
 #include "physics/manager/DebrisManager.h"
+#include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
@@ -281,7 +283,10 @@ TEST_F(BootModesTest, QuittingWhileTheInitWorkerLoadsWaitsForItsWholeRun) {
   ASSERT_NE(ORV::COrv7TranslucentModelSet::GetInstance(), nullptr);
   EXPECT_EQ(ORV::COrv7TranslucentModelSet::GetInstance()->GetCapacity(), 400);
   ASSERT_NE(COrv7DebrisManager::GetInstance(), nullptr);
-  EXPECT_NE(COrv7DebrisManager::GetInstance()->GetPackage(), nullptr);
+  // The debris drawer holds the debris package's models and draws in slot 26.
+  ASSERT_NE(COrv7Debris::GetInstance(), nullptr);
+  if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance())
+    EXPECT_NE(dynamic_cast<COrv7RenderingEvent<COrv7Debris>*>(pPass->PeekEvent(COrv7Debris::kRenderSlot)), nullptr);
   EXPECT_NE(COrv7MapSet::GetInstance(), nullptr);
   EXPECT_NE(ORV::COrv7MayaManeuverDataBase::GetInstance(), nullptr);
   EXPECT_TRUE(HasFullScreenQuad());

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "d3d9/d3dx9math.h"
+#include "engine/frontend/BackBufferPixel.h"
 #include "engine/frontend/ModelFixture.h"
 #include "engine/frontend/UIBatchRequest.h"
 
@@ -54,19 +55,7 @@ protected:
     EXPECT_EQ(d3d9sim::LiveObjects(), 0u);
   }
   // The back buffer's pixel (ARGB) after the frame.
-  static uint32_t Pixel(int x, int y) {
-    IDirect3DDevice9* d = QxSystemGetDevice();
-    IDirect3DSurface9* pBack = nullptr;
-    if (FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack)) || !pBack) return 0xDEADBEEF;
-    D3DLOCKED_RECT lr{};
-    uint32_t c = 0xDEADBEEF;
-    if (SUCCEEDED(pBack->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
-      std::memcpy(&c, static_cast<const uint8_t*>(lr.pBits) + y * lr.Pitch + 4 * x, 4);
-      pBack->UnlockRect();
-    }
-    pBack->Release();
-    return c & 0x00FFFFFFu;
-  }
+  static uint32_t Pixel(int x, int y) { return enginetest::BackBufferPixel(x, y); }
   static void Frame(void (*pfnDraw)(const float*), const float* pProj) {
     QxDrawBeginScene();
     pfnDraw(pProj);

@@ -8,6 +8,7 @@
 #include "core/FrameParity.h"
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
+#include "effector/DecalSystem.h"
 #include "effector/EffectHeaps.h"
 #include "effector/OrderingTable.h"
 #include "effector/Worker.h"
@@ -645,14 +646,15 @@ TEST_F(EffectBridgeTest, FrameBeginFillsTheViewConstantsFromTheCameraSet) {
   EXPECT_EQ(&Effector::CWorker::Get()->GetOrderingTable(), Effector::CLibrary::GetOrderingTable());
 
   Effector::CRecordBuffer& records = *Effector::CLibrary::GetRecordBuffer();
-  Effector::SBlockRecord* pRun = records.Alloc(10);  // elements 1..10
+  Effector::SBlockRecord* pRun = records.Alloc(10);  // after the decal system's mark blocks
   ASSERT_NE(pRun, nullptr);
+  ASSERT_EQ(pRun->nOffset, Effector::CDecalSystem::kSlots * (Effector::CDecalSystem::kMarks * 3 + 1) + 1);
 
   Bridge().EnableRenderEvents();
   COrv7RenderPass::GetInstance()->Render();
   Bridge().DisableRenderEvents();
   // The effect frame uploaded the records in use; the stream's half had none after the reset.
-  EXPECT_EQ(records.GetUploadBytes(), 11u * 16u);
+  EXPECT_EQ(records.GetUploadBytes(), static_cast<uint32_t>(pRun->nOffset + 10) * 16u);
   records.Free(pRun);
 
   const Effector::CCommonParameter& cp = *Effector::CLibrary::GetCommonParameter();

@@ -16,6 +16,10 @@
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
 #include "ui/Text.h"
+#include "ui/UIMemory.h"
+#include "ui/UiTestTextSetup.h"
+#include "HudTestBlocks.h"
+#include <vector>
 
 namespace {
 
@@ -235,16 +239,90 @@ TEST_F(HudRendererTest, FullListOrArenaDropsTheCommand) {
   EXPECT_EQ(r->GetCommandCount(), r->GetArena()->GetSize() / 64024 + 1);
 }
 
-TEST_F(HudRendererTest, MeasureAddsMarginsOnBothSides) {
-  COrv7TextDataList::GetGlobal().Add(3, "EN", u"abcd");
+// The HUD's texts laid out with the UI's fonts: the table of the movie text tests moved into
+// the HUD's list, its labels naming their styles (font "Main", 10 pixels a glyph, 16 a line).
+class HudFontTest : public HudRendererTest {
+protected:
+  void SetUp() override {
+    HudRendererTest::SetUp();
+    COrv7UIMemory::Initialize();
+    setup = std::make_unique<uitest::TextSetup>();
+    ASSERT_TRUE(setup->Ok());
+    setup->list.Remove(&setup->text);
+    ASSERT_TRUE(r->GetTextList().Add(&setup->text));
+    r->SetLanguage("US");
+    r->SetTextSources(&setup->fonts, &setup->styles);
+  }
+  void TearDown() override {
+    r->GetTextList().Remove(&setup->text);
+    setup.reset();
+    HudRendererTest::TearDown();
+    COrv7UIMemory::Release();
+  }
+  // The glyph quads on the context: (x, y, colour) of each quad's first corner.
+  struct Quad {
+    float x, y;
+    uint32_t uColour;
+  };
+  std::vector<Quad> Quads() const {
+    std::vector<Quad> out;
+    for (const auto& b : ctx.GetBatches()) {
+      if (b.uVertexSize != 16 || b.uVertexCount != 6) continue;
+      Quad q{};
+      std::memcpy(&q.x, ctx.GetVertices(b), 4);
+      std::memcpy(&q.y, ctx.GetVertices(b) + 4, 4);
+      std::memcpy(&q.uColour, ctx.GetVertices(b) + 8, 4);
+      out.push_back(q);
+    }
+    return out;
+  }
+  std::unique_ptr<uitest::TextSetup> setup;
+};
+
+TEST_F(HudFontTest, MeasureAddsMarginsOnBothSides) {
+  const uint32_t uTitle = CalcCrc32N("TITLE", 64);
   Vec2 tl, br;
-  r->MeasureLabelText(3, &tl, &br, 10, 0);
-  EXPECT_FLOAT_EQ(tl.x, -10.0f);
-  EXPECT_FLOAT_EQ(tl.y, 0.0f);
-  EXPECT_FLOAT_EQ(br.x, 4 * COrv7Text::kCellWidth + 10.0f);
-  EXPECT_FLOAT_EQ(br.y, COrv7Text::kCellHeight);
-  r->MeasureString(3, u"ab", &tl, &br, 0, 0);
-  EXPECT_FLOAT_EQ(br.x, 2 * COrv7Text::kCellWidth);
+  r->MeasureLabelText(uTitle, &tl, &br, 10, 0);
+  EXPECT_FLOAT_EQ(br.x - tl.x, 50.0f + 20.0f);  // "Title": 5 glyphs of 10 pixels
+  EXPECT_FLOAT_EQ(br.y - tl.y, 16.0f);
+  const Vec2 first = tl;
+  r->MeasureString(uTitle, u"ab", &tl, &br, 0, 0);
+  EXPECT_FLOAT_EQ(br.x - tl.x, 20.0f);
+  EXPECT_FLOAT_EQ(tl.x, first.x + 10.0f);
+}
+
+TEST_F(HudFontTest, WithoutFontsATextMeasuresEmpty) {
+  r->SetTextSources(nullptr, nullptr);
+  Vec2 tl, br;
+  r->MeasureLabelText(CalcCrc32N("TITLE", 64), &tl, &br, 10, 0);
+  EXPECT_FLOAT_EQ(br.x - tl.x, 20.0f);
+  EXPECT_FLOAT_EQ(br.y - tl.y, 0.0f);
+}
+
+TEST_F(HudFontTest, ATextDrawsItsGlyphsInTheCommandColour) {
+  r->DrawLabelText(CalcCrc32N("TITLE", 64), Vec2{100, 50}, 0xFF123456u, 0, nullptr, 0, -1, false, false);
+  // No command colour: the style's own.
+  r->DrawString(u"Ab", CalcCrc32N("TITLE", 64), Vec2{0, 0}, 0, 0, nullptr, 0, -1, false, false);
+  // No style named like the label ("OK"): no font, no glyphs.
+  r->DrawString(u"Ok", CalcCrc32N("OK", 64), Vec2{0, 0}, 0, 0, nullptr, 0, -1, false, false);
+  r->Execute(&ctx, 0);
+  ASSERT_EQ(ctx.GetTexts().size(), 3u);
+  const std::vector<Quad> quads = Quads();
+  ASSERT_EQ(quads.size(), 5u + 2u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(quads[i].uColour, 0xFF123456u) << i;
+  EXPECT_FLOAT_EQ(quads[1].x - quads[0].x, 10.0f);
+  EXPECT_EQ(quads[5].uColour, 0xFF0000FFu);
+}
+
+TEST_F(HudFontTest, TheStyleFollowsTheFoundTextsLabel) {
+  // The lookup slot keeps the first text's style too.
+  r->DrawLabelText(CalcCrc32N("TITLE", 64), zero, 0, 0x20000, nullptr, 0, -1, false, false);
+  r->DrawString(u"Ab", CalcCrc32N("REVEAL", 64), zero, 0, 0x20000, nullptr, 0, -1, false, false);
+  r->Execute(&ctx, 0);
+  const std::vector<Quad> quads = Quads();
+  ASSERT_EQ(quads.size(), 5u + 2u);
+  EXPECT_EQ(quads[0].uColour, 0xFF0000FFu);
+  EXPECT_EQ(quads[6].uColour, 0xFF0000FFu);
 }
 
 TEST_F(HudRendererTest, CreditsAgeAndSeventeenthIsDropped) {
@@ -289,6 +367,37 @@ TEST(HudRendererUi, UiManagerSetUpMakesAndFreesTheArena) {
   EXPECT_NE(ui.GetHudRenderer().GetArena(), nullptr);
   ui.Finalize();
   EXPECT_EQ(ui.GetHudRenderer().GetArena(), nullptr);
+}
+
+// A HUD layout package's font (item 3) registers with the UI's fonts and its text table (item 4)
+// joins the HUD's list: its texts measure with the font, and unloading takes both out again.
+TEST(HudRendererUi, ALayoutPackagesFontAndTextsReachTheHud) {
+  COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  ui.Finalize();
+  ui.Initialize(0);
+  const hudtest::Bytes hud = hudtest::HudBlock({{10, hudtest::Record({{"US", {hudtest::TextItem(1)}}})}});
+  uitest::LoadedPackage pkg(uitest::Package(
+      {uitest::Package({uitest::Item(hud), uitest::Item(uitest::Bytes{0, 0, 0, 0}),
+                        uitest::Item(uitest::Bytes{0, 0, 0, 0}),
+                        uitest::Package({uitest::Item(uitest::FontFile(0, {{"Main", uitest::TextGlyphs()}}))}),
+                        uitest::Item(uitest::TextLabels())}),
+       uitest::Item(uitest::TextStyles())}));
+  ASSERT_TRUE(pkg.ok);
+  ui.LoadUIData(&pkg.node, 4);
+  COrv7HudRenderer& r = ui.GetHudRenderer();
+  r.SetLanguage("US");
+  EXPECT_EQ(ui.GetFonts().GetCount(), 1);
+  EXPECT_EQ(r.GetTextList().GetCount(), 1);
+  Vec2 tl, br;
+  r.MeasureLabelText(CalcCrc32N("TITLE", 64), &tl, &br, 0, 0);
+  EXPECT_FLOAT_EQ(br.x - tl.x, 50.0f);
+  EXPECT_FLOAT_EQ(br.y - tl.y, 16.0f);
+  ui.UnloadUIData(4);
+  EXPECT_EQ(ui.GetFonts().GetCount(), 0);
+  EXPECT_EQ(r.GetTextList().GetCount(), 0);
+  r.MeasureLabelText(CalcCrc32N("TITLE", 64), &tl, &br, 0, 0);
+  EXPECT_FLOAT_EQ(br.x - tl.x, 0.0f);
+  ui.Finalize();
 }
 
 TEST(HudTextIds, LabelsAreHashed) {

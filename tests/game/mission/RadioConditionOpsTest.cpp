@@ -168,6 +168,11 @@ TEST_F(RadioConditionOpsTest, MissionAndSituationOps) {
   for (const Case& k : cases) EXPECT_EQ(Op(k.op, k.a, k.b, k.c), k.expected) << k.what;
   state.setNumber = 1;
   EXPECT_TRUE(Op(14, 0)) << "op 14 a=0 end code 2 on sets 1..4";
+  // Op 19 situation 1: a tracked weapon of type 31.
+  EXPECT_FALSE(Op(19, 1));
+  world.trackedTypes = {30, 31};
+  EXPECT_TRUE(Op(19, 1));
+  EXPECT_FALSE(Op(19, 1, 77)) << "and the local talker must be 77";
 }
 
 TEST_F(RadioConditionOpsTest, MissionFlagOpKeepsItsCacheOnAnUnknownKey) {

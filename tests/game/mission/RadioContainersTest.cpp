@@ -332,3 +332,74 @@ TEST_F(RadioSituationTest, OnlineTimesResetStampsTheSixteenSlots) {
 }
 
 }  // namespace
+
+TEST_F(RadioSituationTest, TheOnlineStepSeesBasesScoresAndRankChanges) {
+  COrv7PlayMode::Set(false, true, true);  // versus online
+  COrv7RadioOnlineContainer& box = radio.m_online;
+  box.Reset();
+  box.team = COrv7RadioOnlineContainer::kTeamB;
+  world.baseCount = 4;
+  world.baseTeams = {COrv7RadioOnlineContainer::kTeamA, COrv7RadioOnlineContainer::kTeamB,
+                     COrv7RadioOnlineContainer::kTeamB, 0};
+  world.scores[0] = 7;
+  world.scores[1] = 9;
+  box.Step(1.0f);
+  EXPECT_EQ(box.slots[5].ownBasesSeen, 2);
+  EXPECT_EQ(box.slots[5].scoreSeen, 9) << "team B reads the second score word";
+  EXPECT_EQ(box.teamRecord.ownBasesSeen, 1);
+  EXPECT_EQ(box.teamRecord.scoreSeen, 7);
+  world.baseCount = -1;
+  box.Step(1.5f);
+  EXPECT_EQ(box.slots[5].ownBasesSeen, 0);
+  EXPECT_EQ(box.teamRecord.scoreSeen, 0);
+  // Battle royal: a rank from 0 sets no time; better and worse ranks stamp their times.
+  world.groupId = 2;
+  world.ranks[3] = 4;
+  world.points[3] = 12;
+  box.Step(2.0f);
+  EXPECT_EQ(box.slots[3].rank, 4);
+  EXPECT_EQ(box.slots[3].rankUpTime + box.slots[3].rankDownTime, 0.0f);
+  world.points[3] = 20;
+  box.Step(2.5f);
+  EXPECT_EQ(box.slots[3].bestPoints, 20);
+  world.ranks[3] = 2;
+  box.Step(3.0f);
+  EXPECT_EQ(box.slots[3].rankUpTime, 3.0f);
+  world.ranks[3] = 6;
+  world.points[3] = 1;
+  box.Step(4.0f);
+  EXPECT_EQ(box.slots[3].rankDownTime, 4.0f);
+  EXPECT_EQ(box.slots[3].bestPoints, 20) << "not lowered";
+}
+
+TEST_F(RadioSituationTest, OnlineDestructionsStampTheSidesRecords) {
+  COrv7PlayMode::Set(false, true, true);
+  COrv7RadioOnlineContainer& box = radio.m_online;
+  box.Reset();
+  box.team = COrv7RadioOnlineContainer::kTeamA;
+  radio.m_bOnlineContainer = true;
+  SRadioObj& own = world.Add(1);
+  own.team = COrv7RadioOnlineContainer::kTeamA;
+  own.onlineSlot = 2;
+  own.kind = 13;  // another player's aircraft: it counts
+  SRadioObj& foe = world.Add(2);
+  foe.team = COrv7RadioOnlineContainer::kTeamB;
+  foe.onlineSlot = 5;
+  foe.kind = 13;
+  for (int i = 1; i <= 3; ++i) box.OnDestroyed(2, 1, 0x10, static_cast<float>(i));  // our slot 2 kills
+  EXPECT_EQ(box.slots[2].killStreak, 3);
+  EXPECT_EQ(box.slots[2].killTime, 3.0f);
+  EXPECT_EQ(box.slots[2].thirdKillTime, 3.0f);
+  EXPECT_EQ(box.slots[2].destroyTime10, 3.0f);
+  EXPECT_EQ(box.teamRecord.deathTime, 3.0f);
+  radio.OnObjDestroyed(1, 2, 0x40);  // through the manager: we lose slot 2
+  EXPECT_EQ(box.slots[2].killStreak, 0);
+  EXPECT_EQ(box.teamRecord.killStreak, 1);
+  EXPECT_EQ(box.teamRecord.destroyTime40, radio.GetClock());
+  box.OnDestroyed(2, 9, 0x10, 5.0f);  // no attacker object: nothing
+  EXPECT_EQ(box.slots[2].killTime, 3.0f);
+  world.groupId = 2;
+  box.OnDestroyed(1, 1, 0x10, 6.0f);  // battle royal: a self-destruction is only a death
+  EXPECT_EQ(box.slots[2].deathTime, 6.0f);
+  EXPECT_EQ(box.teamRecord.destroyTime10, 0.0f);
+}

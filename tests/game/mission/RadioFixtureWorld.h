@@ -28,6 +28,12 @@ struct RadioFixtureWorld : COrv7RadioWorld {
   float ground = 0.0f;
   std::map<uint32_t, int32_t> armsClass;
   std::map<uint32_t, bool> armsLive;
+  std::vector<uint32_t> trackedTypes;
+  bool HasTrackedWeaponType(uint32_t u) const override {
+    for (uint32_t t : trackedTypes)
+      if (t == u) return true;
+    return false;
+  }
 
   // A live active object at a position.
   SRadioObj& Add(int32_t id, float x = 0, float y = 0, float z = 0) {
@@ -78,6 +84,14 @@ struct RadioFixtureWorld : COrv7RadioWorld {
   int32_t Point(int32_t n) const override { return n >= 0 && n < 16 ? points[n] : 0; }
   int32_t Rank(int32_t n) const override { return n >= 0 && n < 16 ? ranks[n] : 0; }
   int32_t DominationBaseCount() const override { return baseCount; }
+  std::vector<uint32_t> baseTeams;
+  int32_t scores[2] = {};
+  int32_t groupId = 0;
+  uint32_t DominationBaseTeam(int32_t n) const override {
+    return n >= 0 && n < static_cast<int32_t>(baseTeams.size()) ? baseTeams[n] : 0;
+  }
+  int32_t DominationScore(int32_t n) const override { return n == 0 || n == 1 ? scores[n] : 0; }
+  int32_t MissionGroupId() const override { return groupId; }
   int32_t DominationBaseUnit(int32_t n) const override {
     return n >= 0 && n < static_cast<int32_t>(baseUnits.size()) ? baseUnits[n] : -1;
   }

@@ -122,10 +122,9 @@ TEST_F(RadioManagerTest, FreshKindTwoVoiceLeavesUnheard) {
   m_radio.ProcessQueue(1.0f / 60);
   EXPECT_EQ(m_radio.QueueCount(), 0) << "voice started 5 s ago";
   m_mission.m_fMissionTime = 25.0f;
-  m_radio.Update(1.0f / 60);  // the 10 s old voice lapses, the line queues again and waits
-  EXPECT_EQ(m_radio.QueueCount(), 1);
-  m_radio.ProcessQueue(1.0f / 60);
-  EXPECT_EQ(m_radio.QueueCount(), 1);
+  m_radio.Update(1.0f / 60);  // the 10 s old voice lapses: the line queues again and starts on sub
+  EXPECT_EQ(m_radio.QueueCount(), 0);
+  EXPECT_EQ(m_radio.Player(1).line, m_radio.Set(1).Line(0));
 }
 
 TEST_F(RadioManagerTest, MaxRepeatsTwoCommitsTwice) {
@@ -366,6 +365,7 @@ TEST_F(RadioManagerTest, LineEndEffects) {
 TEST_F(RadioManagerTest, PlayedLineKeepsItsTagTwoSeconds) {
   SRadioLine line = PlainLine(0);
   line.tag = 9;
+  line.notScanned = 1;
   Load(1, {line});
   m_mission.m_fMissionTime = 3.0f;
   RadioLineOnPlayed(m_radio, m_radio.Set(1), *m_radio.Set(1).Line(0), *m_radio.Set(1).State(0));

@@ -4,10 +4,14 @@
 #include <cstring>
 
 #include "ObjTestSupport.h"
+#include "game/ai/path/AsmPath.h"
+#include "game/ai/path/FlightPathDataBase.h"
 #include "game/hud/Hud.h"
+#include "game/mission/PlayMode.h"
 #include "game/mission/RadioManager.h"
 #include "game/mission/radio/RadioScriptWriter.h"
 #include "game/object/ObjMissionWorld.h"
+#include "game/object/ObjRadioWorld.h"
 #include "game/unit/UnitManager.h"
 
 using namespace ORV;
@@ -132,6 +136,78 @@ TEST_F(ObjRadioWorldTest, ConditionsReadTheObjectManagersActors) {
   EXPECT_FALSE(radio.m_containers[1].IsTalkerAlive(talk));
   m->UnregisterObj(wing, 7);
   m->UnregisterObj(&player, 0);
+}
+
+TEST_F(ObjRadioWorldTest, AWingmansLinePlaysAndItsSubtitleReachesTheHud) {
+  constexpr uint32_t kWing = 0x5151;
+  COrv7PlayMode::Set(true, true, false);
+  objtest::Player player;
+  player.m_uState = COrv7ObjBase::kActivated;
+  ASSERT_EQ(m->RegisterObj(&player, 0), 0);
+  m->SetPlayer(&player);
+  COrv7ObjBase* wing = Place(300.0f, 400.0f);
+  wing->m_attribute.m_uNameKey = kWing;
+  wing->m_uState = COrv7ObjBase::kActivated;
+  ASSERT_EQ(m->RegisterObj(wing, 7), 7);
+  SRadioScriptSource src;
+  SRadioLine line;
+  line.conditions = {Cond(26, 0, 0, 0)};  // the wingman lives
+  line.talker = kWing;
+  line.chance = 100;
+  line.volume = 100;
+  line.subtitleMode = 1;
+  line.noiseMode = 3;
+  line.maxWait = 3.4028235e38f;
+  line.name = 0xAB;
+  line.speakerTextId = 0xCD;
+  src.lines = {line};
+  src.talkerNames = {kWing};
+  src.actors = {Words({kWing, 0, 0})};
+  const std::vector<uint8_t> blob = WriteRadioScriptSet(src);
+  COrv7RadioManager radio;
+  ASSERT_TRUE(radio.LoadScriptSet(blob.data(), blob.size(), 1));
+  radio.BindObjects();
+  COrv7Hud::Create();
+  COrv7Hud& hud = *COrv7Hud::GetInstance();
+  radio.Update(1.0f / 60);  // scanned, queued and started on main, its voice alone
+  const COrv7RadioPlayBase& main = radio.Player(0);
+  ASSERT_EQ(main.line, radio.Set(1).Line(0));
+  radio.Update(1.0f / 60);
+  hud.Update(1.0f / 60);
+  EXPECT_EQ(hud.GetRadioSubtitle().bShown, 1);
+  EXPECT_EQ(hud.GetRadioSubtitle().uSpeakerText, 0xCDu);
+  EXPECT_EQ(hud.GetRadioSubtitle().uLineText, 0xABu);
+  EXPECT_EQ(hud.GetRadioSubtitle().uSpeakerArgb, 0xFF00FFFFu) << "a friend's colour";
+  // No sound manager: the voice counts as finished and the line ends.
+  for (int i = 0; i < 3; ++i) radio.Update(1.0f / 60);
+  EXPECT_FALSE(main.IsBusy());
+  EXPECT_EQ(radio.Set(1).State(0)->finished, 1);
+  hud.Update(1.0f / 60);
+  hud.Update(1.0f / 60);
+  EXPECT_EQ(hud.GetRadioSubtitle().bShown, 0);
+  COrv7Hud::Destroy();
+  m->UnregisterObj(wing, 7);
+  m->UnregisterObj(&player, 0);
+  COrv7PlayMode::Setup();
+}
+
+TEST_F(ObjRadioWorldTest, AsmCoursesAreReadFromTheFlightPathDatabase) {
+  COrv7ObjRadioWorld w;
+  EXPECT_EQ(w.AsmPathAllFlagged(5), -1) << "no database";
+  COrv7FlightPathDataBase::Create();
+  COrv7FlightPathDataBase* pBase = COrv7FlightPathDataBase::GetInstance();
+  ASSERT_NE(pBase, nullptr);
+  COrv7AsmPath path;
+  path.m_nKey = 5;
+  pBase->AddAsmPath(&path);
+  EXPECT_EQ(w.AsmPathAllFlagged(6), -1) << "no such course";
+  path.m_bAllFlagged = 0;
+  path.m_uCurrentNodeFlags = 1;
+  EXPECT_EQ(w.AsmPathAllFlagged(5), 0);
+  path.m_bAllFlagged = 1;
+  EXPECT_EQ(w.AsmPathAllFlagged(5), 1);
+  EXPECT_FALSE(w.HasTrackedWeaponType(31)) << "no arms manager";
+  COrv7FlightPathDataBase::Release();
 }
 
 }  // namespace

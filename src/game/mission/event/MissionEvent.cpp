@@ -101,7 +101,7 @@ void COrv7MissionEvent::SendMission(int32_t nKind, int32_t nReason, int32_t nMes
   PutWord(ab, nKind);
   PutWord(ab + 8, nReason);
   PutWord(ab + 12, nMessageId);
-  Services().SendPacket(kPacketMission, ab, sizeof(ab), 0);
+  Services().SendPacket(kPacketMission, ab, sizeof(ab), 0xE0);
 }
 
 void COrv7MissionEvent::Raise(uint32_t uEvent) {
@@ -301,7 +301,7 @@ void COrv7MissionEvent::StartObjectives(int32_t nObjective) {
   s.RadioObjectivesStart(nObjective);
   s.SetReplayRecordMode(nMode);
   store.SetRecording((uStoreFlags & COrv7SuspensionManager::kRecording) ? 1 : 0);
-  // The DFM part's pursuit-timer reset belongs to the DFM events (not built yet).
+  if (COrv7PlayMode::IsPilotMission()) m_dfm.ResetPursuitTimers();
   s.PopSendState();
   if (store.IsActive()) {
     s.SetStatisticsRestoring(true);
@@ -335,7 +335,7 @@ void COrv7MissionEvent::UpdateObjectives(int32_t nObjectiveId) {
   if (COrv7PlayMode::HasAuthority()) {
     uint8_t ab[4];
     PutWord(ab, nObjectiveId);
-    s.SendPacket(kPacketObjectives, ab, sizeof(ab), 0);
+    s.SendPacket(kPacketObjectives, ab, sizeof(ab), 0xE0);
   }
 }
 
@@ -391,7 +391,7 @@ void COrv7MissionEvent::StartFocus(ORV::COrv7ObjBase* pTarget, float fTimeLimit,
     PutWord(ab + 12, nKind);
     PutWord(ab + 16, (bFlagA ? 1 : 0) | (bFlagB ? 2 : 0));
     PutWord(ab + 20, static_cast<int32_t>(uFocusId));
-    s.SendPacket(kPacketFocusStart, ab, sizeof(ab), 0);
+    s.SendPacket(kPacketFocusStart, ab, sizeof(ab), 0xE0);
   }
   if (COrv7SoundDirector* pDirector = COrv7SoundDirector::Get()) pDirector->OnFocusEvent(0, uFocusId, nKind);
 }

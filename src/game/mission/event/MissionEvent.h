@@ -13,43 +13,8 @@
 #include "game/mission/MissionDfmEvent.h"
 #include "game/mission/MissionEvents.h"
 #include "game/mission/MissionOnlineDfmEvent.h"
+#include "game/mission/event/MissionEventParts.h"
 #include "game/mission/event/MissionObjEvent.h"
-
-// The parts of later work: skeletons that only count what reaches them.
-class COrv7MissionObjOnlineEvent {
-public:
-  virtual ~COrv7MissionObjOnlineEvent() = default;
-};
-
-// The mission-state events (0 to 18) of the state machine, the checkpoint restore and the replay.
-class COrv7MissionStateEvent {
-public:
-  static constexpr int32_t kEvents = 32;
-  virtual ~COrv7MissionStateEvent() = default;
-  void SetFramework(IOrv7GameFramework* pFramework) { m_pFramework = pFramework; }
-  void Dispatch(int32_t nEvent) {
-    if (nEvent >= 0 && nEvent < kEvents) ++m_anCounts[nEvent];
-    m_nLast = nEvent;
-  }
-  int32_t GetCount(int32_t nEvent) const { return nEvent >= 0 && nEvent < kEvents ? m_anCounts[nEvent] : 0; }
-
-  IOrv7GameFramework* m_pFramework = nullptr;
-  int32_t m_anCounts[kEvents] = {};
-  int32_t m_nLast = -1;
-};
-
-class COrv7MissionOnlineEvent {
-public:
-  virtual ~COrv7MissionOnlineEvent() = default;
-};
-class COrv7MissionCameraEvent {
-public:
-  virtual ~COrv7MissionCameraEvent() = default;
-};
-class COrv7MissionSpecialEvent {
-public:
-  virtual ~COrv7MissionSpecialEvent() = default;
-};
 
 class COrv7MissionEvent {
 public:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class COrv7AsmPath;
 namespace ORV {
 class COrv7ObjBase;
 class COrv7Unit;
@@ -54,7 +55,63 @@ struct SMissionObjectInfo {
   const ORV::COrv7ObjBase* pTarget = nullptr;
   // The object's data flags (bit 0x20: the large destruction weapon).
   uint32_t uDataFlags = 0;
+  // Online: flown by this machine, an online-game aircraft (player, other player or bot), flown by
+  // the auto-pilot, and whether it has an online part.
+  bool bLocal = true;
+  bool bOnlineAircraft = false;
+  bool bAutoPilot = false;
+  bool bHasOnlinePart = false;
+  bool bNpc = false;
+  // The DFM component: in DFM, its flag word, stage, pursuit value, the player's DFM value and
+  // its up to four pursuers.
+  bool bInDfm = false;
+  uint32_t uDfmFlags = 0;
+  int32_t nDfmStage = 0;
+  float fDfmPursuit = 0.0f;
+  int32_t nDfmValue = 0;
+  const ORV::COrv7ObjBase* apPursuers[4] = {};
+  // The position, the aircraft category and the state byte (flag 2: not to be hit-marked).
+  float afPosition[3] = {0.0f, 0.0f, 0.0f};
+  int32_t nCategory = -1;
+  uint8_t uStateByte = 0;
   bool IsDestroyed() const { return (uLife & 0x80007Fu) != 0; }
+};
+
+// A weapon as the arms events read it.
+struct SMissionWeapon {
+  const ORV::COrv7ObjBase* pOwner = nullptr;
+  const ORV::COrv7ObjBase* pTarget = nullptr;
+  // The object of the weapon's second handle (the threatened one).
+  const ORV::COrv7ObjBase* pSecond = nullptr;
+  int32_t nClass = -1;
+  // The kind query: 1 homing.
+  int32_t nKind = -1;
+  // The launcher reports its end to the network.
+  bool bNetworkEnd = false;
+};
+
+// The 56-byte impact record with the values the arms events read of it.
+struct SMissionImpact {
+  static constexpr size_t kSize = 56;
+  static constexpr size_t kFlagByte = 52;
+  static constexpr uint8_t kFromNetwork = 0x8;
+  uint8_t auRecord[kSize] = {};
+  int32_t nDamageKind = 255;
+  const ORV::COrv7ObjBase* pAttacker = nullptr;
+  const ORV::COrv7ObjBase* pAircraft = nullptr;
+  bool IsFromNetwork() const { return (auRecord[kFlagByte] & kFromNetwork) != 0; }
+};
+
+// An online member's game-information record as the online events read and write it.
+struct SMissionMember {
+  // 0 free, 1 playing, 2 CPU, 3 leaving.
+  int32_t nState = 0;
+  int32_t anAircraft[2] = {0, -1};
+  int32_t nColour = 0;
+  int32_t anEquipment[5] = {};
+  // 0 or the other side.
+  int32_t nSide = 0;
+  int32_t nPlacement = 0;
 };
 
 class COrv7MissionEventServices {
@@ -127,6 +184,28 @@ public:
     kStatDamage,
     kStatDestroyed,
     kStatAvoidance,
+    kStatShot,
+    kStatArmsDestroyed,
+    kStatDfmStart,
+    kStatDfmEnd,
+    kStatPursuitLock,
+    kStatPursuitRelease,
+    kStatManeuver,
+    kStatChaseReady,
+    kStatDfmHit,
+    kStatAsmStart,
+    kStatAsmEnd,
+    kStatAsmAttack,
+    kStatMemberJoin,
+    kStatMemberRemoved,
+    kStatSpawn,
+    kStatRespawn,
+    kStatCapitalObject,
+    kStatDomination,
+    kStatBattleCategory,
+    kStatBattleEnd,
+    kStatScore,
+    kStatDfmRecord,
   };
   struct Packet {
     int32_t nType = 0;
@@ -141,6 +220,190 @@ public:
     int32_t nKind = 0;
     int32_t nFirst = -1;
     int32_t nSecond = -1;
+  };
+
+  // What the event parts ask of parties the game does not reach through a service of its own yet:
+  // each call is kept in order with up to two objects and a value (Request).
+  enum ECall : int32_t {
+    // Arms.
+    kCallRadioShotRemoved,
+    kCallHudWeaponEnd,
+    kCallHudWeaponStart,  // value 1: the gunner part
+    kCallOnlineLaunch,
+    kCallPlayerEffect,  // value: the effect number
+    kCallUnitRefresh,
+    kCallOnlineRemoval,
+    kCallRadioFlare,
+    kCallDfmCircleThreat,
+    kCallFireSound,
+    kCallThreatNotice,
+    kCallTutorialFire,
+    kCallRadioPlayerFire,
+    kCallGunshipHook,  // value: the weapon class
+    kCallBotThreat,
+    kCallOnlineArmsDestroy,
+    kCallMissionImpact,
+    kCallImpactSound,
+    kCallRadioImpact,
+    kCallRadioFriendlyKill,
+    kCallHudDamage,
+    kCallCameraHitMarks,  // value: bit 0 first mark, bit 1 second mark
+    kCallDamageEffect,
+    kCallDamageState,
+    kCallHitReaction,  // value 0 blast, 1 missile; +2 when the unit was marked
+    // DFM.
+    kCallDfmView,    // value: the kind, +256 with the special start
+    kCallDfmEffect,  // value: the effect number, -1 stopped
+    kCallUnitOrderBits,       // value: bits set on both orders of every unit
+    kCallUnitOrderBitsClear,  // value: bits cleared
+    kCallPlayerDfmValueClear,
+    kCallDfmStartCount,
+    kCallRadioOnlineTime,  // value: 0 special start, 1 special approach, 2 special attack
+    kCallUnitDfmState,     // value 1 marked, 0 left
+    kCallDfmArbitration,   // value: 0 pair, 1 lock, 2 drop, 3 escape, 4 free
+    kCallRadioPursuitLock,
+    kCallRadioPursuitRelease,
+    kCallPursuitTimer,  // value 0 timer A, 1 timer B
+    kCallPlayerDfmRelease,  // value: the release operation's argument
+    kCallDfmRecordTarget,
+    kCallRadioEscapeStart,
+    kCallRadioEscapeEnd,
+    kCallOwnerEscapeFlag,  // value 1 set, 0 cleared
+    kCallManeuverNotice,
+    kCallCameraValue,  // value: the camera value
+    kCallCameraViewTarget,
+    kCallManeuverEffect,  // value: the effect number
+    kCallManeuverSound,
+    kCallDfmTarget,
+    kCallPursuitSlotReset,
+    kCallRadioTargetFlag,  // value 0 or 1
+    kCallChaseRecordClear,
+    kCallPursuitAdvance,
+    kCallNpcFlightState,
+    kCallDfmMark,
+    kCallNpcDropTarget,
+    kCallNpcCommand,  // value: the command
+    // ASM and camera.
+    kCallUnitAsmPath,
+    kCallRadioAsmStart,  // value: the path id
+    kCallPlayerAsmState,  // value 1 marked, 0 cleared
+    kCallTutorialAsm,
+    kCallOnlineAsm,  // value: the ASM event kind 0..5
+    kCallAsmWeaponReturn,
+    kCallRadioAsmEnd,  // value: the finished count
+    kCallFlagAsm,
+    kCallUnitPathPoint,
+    kCallAttackView,  // value 1 special
+    kCallAttackCount,
+    kCallUnitAttack,
+    kCallPlayerAsmMark,  // value 1 set, 0 cleared
+    kCallCameraTarget,
+    kCallTargetViewRequest,
+    kCallBomberTargets,  // value: the start index
+    kCallBomberMarked,
+    kCallRemoteAsmPath,  // value: the path id
+    kCallHoldControls,     // value: the hold kind
+    kCallReleaseControls,  // value: the hold kind
+    kCallInputLock,
+    kCallInputUnlock,
+    kCallSoundView,     // value: the hold kind
+    kCallSoundViewEnd,  // value: the view kind
+    kCallSoundEvent,    // value: the event number, +1000 for a gaze
+    kCallPlayerTrace,
+    kCallViewSoundClear,
+    kCallMusic,  // value: the music number
+    // Special and state.
+    kCallSpinSound,
+    kCallGearSpinSound,
+    kCallDestructionWatch,
+    kCallCanopyCounter,  // value: the counter value
+    kCallPlaceObject,
+    kCallRetargetMissiles,
+    kCallReplayMode,        // value: the mode
+    kCallCheckpointSaving,  // value 1 on, 0 off
+    kCallCutsceneBlendIn,   // value: the cut-scene state (1 for kind 1)
+    kCallCutsceneBlendOut,
+    kCallMusicRecord,
+    kCallPlayerHold,     // value: the hold value
+    kCallPlayerRelease,  // value: the hold value
+    kCallSoundCutscene,     // value: the kind
+    kCallSoundCutsceneEnd,  // value: the kind
+    kCallVibrationPause,
+    kCallVibrationResume,
+    kCallInputMappingUpdate,
+    kCallSelectDirector,  // value: the director
+    kCallFlightPathsReset,
+    kCallRadioStop,
+    kCallSoundsStop,
+    kCallSoundsRestart,
+    kCallVibrationClear,
+    kCallArmsReplayFlag,
+    kCallPadMotorsStop,
+    kCallSoundResetResume,
+    kCallEffectsClear,
+    kCallSoundReplayEnd,
+    kCallFrameworkReset,
+    kCallScreenFade,  // value: 1 in (alpha up to 0.3), 0 out
+    kCallMessageIconOnly,
+    kCallMessageClose,
+    kCallHudFlagClear,  // value: the flag
+    kCallFreezeWorld,
+    kCallUnfreezeWorld,
+    // Online members and battles.
+    kCallMemberFilter,  // value: the member, -1 reset
+    kCallSkillEvaluate,
+    kCallMemberDeactivate,
+    kCallUnitRemovalFlag,
+    kCallOnlinePartReset,
+    kCallUnitDisappear,
+    kCallArmsObjectRemoved,
+    kCallObjectEffectsStop,
+    kCallUnitsRecheck,
+    kCallCpuFill,        // value: the member
+    kCallMessagesClear,  // value: the member
+    kCallApplyAircraft,  // value: the member
+    kCallGameMessages,   // value: what the game messages take
+    kCallVisibility,     // value 1 visible
+    kCallRespawnView,
+    kCallRespawnReset,
+    kCallRespawnCountdown,  // value: the member
+    kCallRespawnRecord,     // value: the member
+    kCallAircraftLoader,    // value: the member
+    kCallPlayerSoundStop,
+    kCallSwitchValue,  // value: the switch value
+    kCallPlayerReset,
+    kCallWeaponModels,
+    kCallAchievement,         // value: the achievement
+    kCallRadioOnlineMessage,  // value: the line id
+    kCallRadioLine,           // value: set x 65536 + line
+    kCallNetScore,            // value: 0 record A, 1 record B
+    kCallDfmRecordSelect,     // value: the record index
+    kCallRemoteManeuver,
+    kCallDfmStateApply,  // value: the state byte
+    kCallDfmRemote,      // value: the state byte
+    kCallCaptureReset,
+    kCallUnitTrigger,  // value: the team
+    kCallRadioBattleTime,  // value: 0 base, 1 destroy, 2 domination owned, 3 domination capture, 4 spawn
+    kCallDominationStore,
+    kCallMarkerEffect,  // value: point x 16 + colour
+    kCallClearFinish,
+    kCallResultFlags,  // value: the kind
+    kCallEndOfBattle,
+    kCallPlayerEffectsStop,
+    kCallSequenceStop,
+    kCallResultSelection,  // value: the camera selection
+    kCallHudNotice,        // value: the member
+    kCallOnlineTimer,     // value: the timer or display value
+    kCallCapitalApply,    // value: the team
+    kCallRadioBattleEnd,  // value: the category
+    kCallRespawnSound,
+    kCalls
+  };
+  struct Call {
+    int32_t nCall = 0;
+    const ORV::COrv7ObjBase* pA = nullptr;
+    const ORV::COrv7ObjBase* pB = nullptr;
+    int32_t nValue = 0;
   };
 
   virtual ~COrv7MissionEventServices() = default;
@@ -205,7 +468,17 @@ public:
   }
   virtual void StopVibrationPattern(int32_t /*nPattern*/) { Count(kVibrationPatternStopped); }
   // The player's destroyed pattern, an explosion's pattern, a damage kind's pattern.
-  enum EVibration : int32_t { kVibrationDestroyed, kVibrationExplosion, kVibrationDamage };
+  enum EVibration : int32_t {
+    kVibrationDestroyed,
+    kVibrationExplosion,
+    kVibrationDamage,
+    kVibrationFire,           // value: the weapon class
+    kVibrationArmsDestroyed,  // value: the weapon kind
+    kVibrationDfmStart,
+    kVibrationManeuver,  // value: the manoeuvre kind
+    kVibrationAsmAttack,  // value 1 special
+    kVibrationGameEvent,  // value: the game-event pattern
+  };
   virtual void PlayEventVibration(int32_t nEvent, const ORV::COrv7ObjBase* /*pObj*/, int32_t /*nValue*/) {
     Count(kVibrationPlayed);
     m_nLastEventVibration = nEvent;
@@ -249,6 +522,13 @@ public:
     Keep(m_anCameraEvents, nEvent);
   }
   virtual bool HasEventCamera() { return false; }
+  // The director's current camera number and event camera, whether its approach view is active,
+  // its view kind and the camera parameter of the player's aircraft category.
+  virtual int32_t GetCurrentCamera() { return m_nCurrentCamera; }
+  virtual int32_t GetCurrentEventCamera() { return m_nCurrentEventCamera; }
+  virtual bool IsApproachViewActive() { return m_bApproachView; }
+  virtual int32_t GetCameraViewKind() { return 0; }
+  virtual float GetCategoryCameraParameter() { return 0.0f; }
   virtual void PlayGameOverCamera() { Count(kGameOverCamera); }
   virtual void SetSpecialGameOverMark() { Count(kSpecialGameOverMark); }
   virtual void ClearTakeoffLandingView() { Count(kTakeoffViewCleared); }
@@ -375,6 +655,82 @@ public:
   }
   virtual void DropTargetOfWeapons(const ORV::COrv7ObjBase* /*pThreat*/) {}
 
+  // The calls of ECall: kept in order (the first kKept), counted by kind.
+  virtual void Request(ECall eCall, const ORV::COrv7ObjBase* pA = nullptr, const ORV::COrv7ObjBase* pB = nullptr,
+                       int32_t nValue = 0) {
+    if (eCall < 0 || eCall >= kCalls) return;
+    ++m_anCalls[eCall];
+    Keep(m_calls, Call{eCall, pA, pB, nValue});
+  }
+  int32_t CountCalls(ECall e) const { return e >= 0 && e < kCalls ? m_anCalls[e] : 0; }
+
+  // Online members: the online-play manager's member state (0..3) and game state, the local
+  // player number, the game-information record, the network's room state, the queued HUD
+  // notices, the number of occupied member records.
+  virtual int32_t GetMemberState(int32_t /*nMember*/) { return 0; }
+  virtual int32_t GetMemberGameState(int32_t /*nMember*/) { return 0; }
+  virtual int32_t GetOwnPlayerNo() { return m_nOwnPlayerNo; }
+  virtual bool GetMember(int32_t nMember, SMissionMember* pOut) {
+    if (nMember < 0 || nMember >= 16 || !pOut) return false;
+    *pOut = m_aMembers[nMember];
+    return true;
+  }
+  virtual void SetMemberState(int32_t nMember, int32_t nState) {
+    if (nMember >= 0 && nMember < 16) m_aMembers[nMember].nState = nState;
+  }
+  virtual int32_t GetRoomState() { return m_nRoomState; }
+  virtual int32_t GetHudNoticeCount() { return m_nHudNotices; }
+  virtual void QueueHudNotice(int32_t nKind, int32_t nMember) {
+    ++m_nHudNotices;
+    Request(kCallHudNotice, nullptr, nullptr, nKind * 100 + nMember);
+  }
+  virtual bool AllowsCpuFill() { return false; }
+  // ASM: a path's id and current record flags (0x20 special attack, 0x40 landing mark); the
+  // player's current path record flags and ASM data flags; the player plane's class and flags.
+  virtual bool GetAsmPath(const COrv7AsmPath* /*pPath*/, int32_t* /*pnId*/, uint32_t* /*puRecordFlags*/) {
+    return false;
+  }
+  virtual uint32_t GetPlayerAsmRecordFlags() { return 0; }
+  virtual uint32_t GetPlayerAsmDataFlags() { return 0; }
+  virtual int32_t GetPlayerPlaneClass() { return -1; }
+  virtual uint32_t GetPlayerPlaneFlags() { return 0; }
+  virtual bool HasPlayerDfmPart() { return false; }
+  // The game resource's hold kind for an event camera's resource.
+  virtual int32_t CheckCameraResource(int32_t /*nCamera*/) { return 0; }
+  // The session host's member number, the player's own team word (0x20000000 or 0x40000000),
+  // HUD online messages, the result camera target (the first commander unit's member of the
+  // other team or the own team), an object's aircraft class, the player's DFM record kind of an
+  // index (-1 none), whether a spawned object is shown.
+  virtual int32_t GetHostMember() { return 0; }
+  virtual uint32_t GetPlayerTeamWord() { return 0x20000000u; }
+  virtual void ShowHudOnlineMessage(int32_t nMessage) { Keep(m_anHudOnline, nMessage); }
+  virtual const ORV::COrv7ObjBase* FindResultTarget(bool /*bOtherTeam*/) { return nullptr; }
+  virtual int32_t GetAircraftClass(const ORV::COrv7ObjBase* /*pObj*/) { return -1; }
+  virtual int32_t GetPlayerDfmRecordKind(int32_t /*nIndex*/) { return -1; }
+  virtual bool IsSpawnVisible(const ORV::COrv7ObjBase* /*pObj*/) { return true; }
+  // Weapons and hits: the screen projection of an object (0 on screen), the kind of a weapon
+  // type's template (-1 none), whether the object's unit is marked for hit reactions.
+  virtual int32_t ProjectToScreen(const ORV::COrv7ObjBase* /*pObj*/) { return 1; }
+  virtual int32_t GetWeaponTemplateKind(int32_t /*nWeaponType*/) { return -1; }
+  virtual bool IsUnitMarkedForHits(const ORV::COrv7ObjBase* /*pObj*/) { return false; }
+  // Objects by name (first match) and the camera's position.
+  virtual ORV::COrv7ObjBase* FindObjectByName(const char* /*pszName*/) { return nullptr; }
+  virtual bool GetCameraPosition(float* /*pafOut*/) { return false; }
+  // An object's rotation rows (right, up, forward) and position; its velocity.
+  virtual bool GetTransform(const ORV::COrv7ObjBase* /*pObj*/, float (*/*paf*/)[3], float* /*pafPosition*/) {
+    return false;
+  }
+  virtual bool GetVelocity(const ORV::COrv7ObjBase* /*pObj*/, float* /*pafOut*/) { return false; }
+  // The object takes the transform as its next one and commits it (bPlayerPlane: also its flight
+  // engine, with the reposition mark when bReposition).
+  virtual void PlaceObject(const ORV::COrv7ObjBase* pObj, const float (*/*paf*/)[3], const float* /*pafPosition*/,
+                           bool bReposition) {
+    Request(kCallPlaceObject, pObj, nullptr, bReposition ? 1 : 0);
+  }
+  // The game-type rule of the online game (team game types 1 and 4).
+  virtual int32_t GetMissionGroup() { return 0; }
+  virtual bool IsCapitalBattle() { return false; }
+
   int32_t GetCount(ECount e) const { return e >= 0 && e < kCounts ? m_anCounts[e] : 0; }
   // How many packets of the type were sent (of the mission packet's kind when nKind >= 0).
   int32_t CountPackets(int32_t nType, int32_t nKind = -1) const {
@@ -386,6 +742,16 @@ public:
   void Clear() { *this = COrv7MissionEventServices(); }
 
   int32_t m_anCounts[kCounts] = {};
+  int32_t m_anCalls[kCalls] = {};
+  std::vector<int32_t> m_anHudOnline;
+  std::vector<Call> m_calls;
+  SMissionMember m_aMembers[16];
+  int32_t m_nOwnPlayerNo = 0;
+  int32_t m_nCurrentCamera = 0;
+  int32_t m_nCurrentEventCamera = -1;
+  bool m_bApproachView = false;
+  int32_t m_nRoomState = 0;
+  int32_t m_nHudNotices = 0;
   std::vector<uint32_t> m_auHudMessages;
   std::vector<SMissionCameraPass> m_passes;
   std::vector<bool> m_abPassSequence;

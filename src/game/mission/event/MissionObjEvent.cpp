@@ -66,7 +66,7 @@ void COrv7MissionObjEvent::OnTargetChanged(COrv7ObjBase* pObj, COrv7ObjBase* pNe
   if (i.bPlayer || bNewIsPlayer) s.RecordReplayEvent(11, pObj, 0.0f, 0);
   if (COrv7PlayMode::IsOnline() && (i.bPlayer || (i.bBot && COrv7PlayMode::HasAuthority()))) {
     const int32_t an[2] = {i.nSlot, pNew && Info(pNew, &t) ? t.nSlot : -1};
-    s.SendPacket(13, an, sizeof(an), 0);
+    s.SendPacket(13, an, sizeof(an), 0xE0);
   }
   if (i.bPlayer && g_pMissionManager) {
     if (COrv7TutorialControl* tut = g_pMissionManager->GetTutorialControl()) {
@@ -84,7 +84,7 @@ void COrv7MissionObjEvent::OnPathStart(COrv7ObjBase* pObj) {
   s.MarkUnitMainOrder(i.nUnitIndex, 0x2u);
   if (COrv7PlayMode::HasAuthority() && COrv7PlayMode::IsOnlineCoop()) {
     const int32_t an[2] = {i.nSlot, s.GetPathId(pObj)};
-    s.SendPacket(41, an, sizeof(an), 0);
+    s.SendPacket(41, an, sizeof(an), 0xE0);
   }
 }
 
@@ -95,7 +95,7 @@ void COrv7MissionObjEvent::OnPathEnd(COrv7ObjBase* pObj) {
   s.MarkUnitMainOrder(i.nUnitIndex, 0x4u);
   if (COrv7PlayMode::HasAuthority() && COrv7PlayMode::IsOnlineCoop()) {
     const int32_t an[2] = {i.nSlot, 0};
-    s.SendPacket(41, an, sizeof(an), 0);
+    s.SendPacket(41, an, sizeof(an), 0xE0);
   }
 }
 
@@ -220,7 +220,7 @@ void COrv7MissionObjEvent::OnObjDamage(COrv7ObjBase* pObj, int32_t nDamageKind, 
   const bool bDestroyed = i.IsDestroyed();
   if (COrv7PlayMode::IsOnline() && bDestroyed && (i.bPlayer || (i.bBot && COrv7PlayMode::HasAuthority()))) {
     const int32_t an[3] = {i.nSlot, nAttackerId, nDamageKind};
-    s.SendPacket(17, an, sizeof(an), 0);
+    s.SendPacket(17, an, sizeof(an), 0xE0);
   }
   if (pAttacker && bDestroyed && g_pMissionManager)
     if (COrv7TutorialControl* tut = g_pMissionManager->GetTutorialControl()) tut->OnObjDestroyed(pObj, pAttacker);
@@ -251,7 +251,7 @@ void COrv7MissionObjEvent::OnHeliAvoidance(COrv7ObjBase* pHeli, COrv7ObjBase* pT
   const bool bInfo = Info(pHeli, &i);
   if (bInfo && (nDirection == 0 || nDirection == 1)) {
     const int32_t n = i.nSlot;
-    s.SendPacket(nDirection == 0 ? 30 : 31, &n, sizeof(n), 0);
+    s.SendPacket(nDirection == 0 ? 30 : 31, &n, sizeof(n), 0xE0);
   }
   if (!bInfo || !i.bPlayer) return;
   if (!s.HasEventCamera()) s.RaiseCameraEvent(35);

@@ -462,7 +462,8 @@ void COrv7RadioCondition::EvaluateOne(const SRadioCondition& cond) {
       if (a == 3) bHolds = w.GetObj(w.PlayerId(), &o) && o.IsDestroyed();
       else if (a == 4) bHolds = w.GetObj(w.PlayerId(), &o) && !o.IsDestroyed() && w.MovementState(o.id) == 4;
       else if (a == 5) bHolds = pM && pM->m_situation.flareReleased != 0;
-      else if (a == 1 || a == 2) bHolds = false;  // tracked special weapons and helicopter alerts
+      else if (a == 1) bHolds = w.HasTrackedWeaponType(31);
+      else if (a == 2) bHolds = false;  // the helicopter and HUD alert words reach no radio query yet
       r = bHolds && (b == 0 || (pM && pM->GetLocalTalker() == b));
       break;
     }

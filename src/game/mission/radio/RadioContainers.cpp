@@ -317,3 +317,93 @@ float COrv7RadioOnlineContainer::EventTime(const SRadioOnlineSlot& s, uint32_t k
     default: return 0.0f;
   }
 }
+
+namespace {
+void MarkDestroyTimes(SRadioOnlineSlot& s, uint32_t uDamage, float fNow) {
+  if (uDamage & 0x10u) s.destroyTime10 = s.destroyTime = fNow;
+  if (uDamage & (0x40u | 0x100u | 0x400u)) s.destroyTime40 = s.destroyTime = fNow;
+}
+void CountKill(SRadioOnlineSlot& s, float fNow) {
+  if (s.killStreak < 255) ++s.killStreak;
+  s.killTime = fNow;
+  if (s.killStreak % 3 == 0) s.thirdKillTime = fNow;
+}
+}  // namespace
+
+void COrv7RadioOnlineContainer::Step(float fNow) {
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  uint8_t uOwn = 0, uOther = 0, uOwnScore = 0, uOtherScore = 0;
+  const int32_t nBases = w.DominationBaseCount();
+  if (nBases >= 0) {
+    for (int32_t i = 0; i < nBases; ++i) {
+      const uint32_t uOwner = w.DominationBaseTeam(i);
+      if (uOwner == 0) continue;
+      if (uOwner == team) {
+        if (uOwn < 255) ++uOwn;
+      } else if (IsOpponentTeam(uOwner)) {
+        if (uOther < 255) ++uOther;
+      }
+    }
+    const int32_t nFirst = w.DominationScore(0), nSecond = w.DominationScore(1);
+    if (team == kTeamA || team == kTeamB) {
+      uOwnScore = static_cast<uint8_t>(team == kTeamA ? nFirst : nSecond);
+      uOtherScore = static_cast<uint8_t>(team == kTeamA ? nSecond : nFirst);
+    }
+  }
+  for (SRadioOnlineSlot& s : slots) {
+    s.ownBasesSeen = uOwn;
+    s.scoreSeen = uOwnScore;
+  }
+  teamRecord.ownBasesSeen = uOther;
+  teamRecord.scoreSeen = uOtherScore;
+  if (w.MissionGroupId() != 2) return;
+  for (int32_t i = 0; i < kSlots; ++i) {
+    SRadioOnlineSlot& s = slots[i];
+    const int32_t r = w.Rank(i);
+    const uint8_t uRank = r > 0 && r < 256 ? static_cast<uint8_t>(r) : 0;
+    if (uRank != 0 && s.rank != 0) {
+      if (uRank < s.rank) s.rankUpTime = fNow;
+      else if (uRank > s.rank) s.rankDownTime = fNow;
+      else if (static_cast<uint8_t>(w.Point(i)) > s.bestPoints) s.bestPoints = static_cast<uint8_t>(w.Point(i));
+    }
+    s.rank = uRank;
+  }
+}
+
+void COrv7RadioOnlineContainer::OnDestroyed(int32_t nObject, int32_t nAttacker, uint32_t uDamage, float fNow) {
+  const COrv7RadioWorld& w = COrv7RadioWorld::Get();
+  SRadioObj o, a;
+  if (!w.GetObj(nObject, &o) || !w.GetObj(nAttacker, &a)) return;
+  const bool bCounts = o.isPlayer != 0 || o.kind == 13 || COrv7PlayMode::IsOnlineCoop();
+  SRadioOnlineSlot* pOwnSlot = Slot(o.onlineSlot);
+  SRadioOnlineSlot* pAttackerSlot = Slot(a.onlineSlot);
+  const bool bOwn = o.team == team, bOpponent = !bOwn && IsOpponentTeam(o.team);
+  if (w.MissionGroupId() == 2 && nObject == nAttacker) {
+    if (bOwn && pOwnSlot) {
+      pOwnSlot->deathTime = fNow;
+      pOwnSlot->killStreak = 0;
+    }
+    return;
+  }
+  auto countObjectFlags = [&](SRadioOnlineSlot& s) {
+    if (o.stateFlags & 0x1u) s.destroyTimeA = fNow;
+    if (o.stateFlags & 0x2u) s.destroyTime = fNow;
+  };
+  if (bOwn) {
+    MarkDestroyTimes(teamRecord, uDamage, fNow);
+    if (!bCounts) return;
+    countObjectFlags(teamRecord);
+    if (pOwnSlot) {
+      pOwnSlot->deathTime = fNow;
+      pOwnSlot->killStreak = 0;
+      CountKill(teamRecord, fNow);
+    }
+  } else if (bOpponent && pAttackerSlot) {
+    MarkDestroyTimes(*pAttackerSlot, uDamage, fNow);
+    if (!bCounts) return;
+    countObjectFlags(*pAttackerSlot);
+    CountKill(*pAttackerSlot, fNow);
+    teamRecord.deathTime = fNow;
+    teamRecord.killStreak = 0;
+  }
+}

@@ -208,6 +208,11 @@ public:
   const SRadioOnlineSlot* Slot(int32_t n) const { return n >= 0 && n < kSlots ? &slots[n] : nullptr; }
   // The time of event kind 1..18 of a record; 0 for any other kind.
   static float EventTime(const SRadioOnlineSlot& s, uint32_t uKind);
+  // Each active frame: domination bases and scores seen, battle-royal rank changes.
+  void Step(float fNow);
+  // An object destroyed by its last attacker with the destruction's damage flags: the destroy,
+  // kill and death times of its side's records.
+  void OnDestroyed(int32_t nObject, int32_t nAttacker, uint32_t uDamageFlags, float fNow);
 
   int32_t battleEndKind = 0;
   uint32_t team = 0;

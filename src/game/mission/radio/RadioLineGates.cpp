@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "core/NameHash.h"
+#include "game/mission/FlightMissionControl.h"
 #include "game/mission/MissionControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/mission/PlayMode.h"
@@ -38,12 +39,16 @@ void MuteSwitches(COrv7RadioManager& radio, const SRadioLine& line) {
   if (line.muteKind2 == 1 || line.muteKind2 == 2) radio.m_anKindMuted[2] = line.muteKind2 == 1;
 }
 
-// The stop modes: 1 always, 2 offline, 3 online, 4 in online co-op. No player runs, so ending
-// the conversations leaves only the queue to empty.
+// The stop modes: 1 always, 2 offline, 3 online, 4 in online co-op.
 void StopByMode(COrv7RadioManager& radio, uint8_t uMode) {
   const bool bOnline = COrv7PlayMode::IsOnline();
   if (uMode == 1 || (uMode == 2 && !bOnline) || (uMode == 3 && bOnline) || (uMode == 4 && COrv7PlayMode::IsOnlineCoop()))
-    radio.ClearQueue();
+    radio.EndConversationsAndClear();
+}
+
+// The mission flags of that name key take the value.
+void SetFlags(uint32_t uKey, int16_t nValue) {
+  if (COrv7FlightMissionControl* p = COrv7FlightMissionControl::GetCurrent()) p->SetMissionFlag(uKey, nValue);
 }
 
 void StartStatus(COrv7RadioManager& radio, const SRadioLine& line, const SRadioLineState& state) {
@@ -119,9 +124,12 @@ bool RadioLineCommit(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const S
   StopByMode(radio, line.stopMode);
   if (line.important != 0 && !(COrv7PlayMode::IsOnlineCoop() && line.important == 2 && line.kind != 0)) {
     MuteAll(radio, true);
-    radio.ClearQueue();
+    radio.EndOwnLinesAndClear();
   }
   MuteSwitches(radio, line);
+  if (state.requestMode == 0 && line.startFlagKey != 0 && COrv7PlayMode::IsPilotMission())
+    SetFlags(line.startFlagKey, line.startFlagValue);
+  if (COrv7PlayMode::IsMissionRules()) state.phase = static_cast<uint8_t>(RadioMissionPhase());
   state.commitTime = radio.GetClock();
   return true;
 }
@@ -131,7 +139,7 @@ void RadioLineOnForced(COrv7RadioManager& radio, const SRadioLine& line, SRadioL
   StopByMode(radio, line.stopMode);
   if (line.important != 0) {
     MuteAll(radio, true);
-    radio.ClearQueue();
+    radio.EndOwnLinesAndClear();
   }
   MuteSwitches(radio, line);
   StartStatus(radio, line, state);
@@ -157,7 +165,7 @@ void RadioLineOnDropped(COrv7RadioScriptSet& set, const SRadioLine& line, SRadio
 }
 
 uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
-                                SRadioLineState& /*state*/) {
+                                SRadioLineState& state) {
   std::vector<uint16_t>* pBag = set.Candidates(line.group);
   if (!IsGrouped(line) || pBag == nullptr) return SRadioLine::kNoLine;
   const uint32_t r = radio.RandomBelow(100);
@@ -188,7 +196,7 @@ uint16_t RadioLineChooseVariant(COrv7RadioManager& radio, COrv7RadioScriptSet& s
   }
   if (n == 0) return line.index;
   const uint16_t uChosen = auPick[radio.RandomBelow(n)];
-  set.State(uChosen);
+  if (SRadioLineState* p = set.State(uChosen)) p->setNumber = state.setNumber;
   return uChosen;
 }
 
@@ -202,6 +210,7 @@ void RadioLineOnPlayed(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const
   state.playing = 0;
   SRadioLineState* pOwn = line.kind == 1 ? set.State(line.index) : &state;
   if (pOwn != nullptr && pOwn != &state) {
+    pOwn->setNumber = state.setNumber;
     pOwn->phase = state.phase;
     pOwn->talkerText = state.talkerText;
     pOwn->preCue = state.preCue;
@@ -227,6 +236,9 @@ void RadioLineOnPlayed(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const
 
 void RadioLineOnEnd(COrv7RadioManager& radio, COrv7RadioScriptSet& set, const SRadioLine& line,
                     SRadioLineState& state) {
+  if (state.requestMode == 0 && line.endFlagKey != 0 && COrv7PlayMode::IsPilotMission() &&
+      COrv7PlayMode::HasAuthority())
+    SetFlags(line.endFlagKey, line.endFlagValue);
   for (int32_t i = 0; i < 3; ++i)
     if (line.newChance[i] != 255) radio.m_auChancePercent[i] = line.newChance[i];
   if (!(COrv7PlayMode::IsOnlineCoop() && line.kind == 2)) {

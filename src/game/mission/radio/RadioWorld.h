@@ -76,6 +76,9 @@ public:
   // Domination control: -1 without one; a base's unit -1 when it has none.
   virtual int32_t DominationBaseCount() const { return -1; }
   virtual int32_t DominationBaseUnit(int32_t /*n*/) const { return -1; }
+  // A base's owner team word (0 none) and the control's two score words.
+  virtual uint32_t DominationBaseTeam(int32_t /*n*/) const { return 0; }
+  virtual int32_t DominationScore(int32_t /*n*/) const { return 0; }
   virtual bool UnitPosition(int32_t /*nUnit*/, float* /*pXyz*/) const { return false; }
   // Arms objects by handle: their arms class (-1 none) and whether they still fly.
   virtual int32_t ArmsClass(uint32_t /*uArms*/) const { return -1; }
@@ -94,4 +97,10 @@ public:
   virtual int32_t AsmPathAllFlagged(uint32_t /*uPath*/) const { return -1; }
   // The mission information's group id.
   virtual int32_t MissionGroupId() const { return 0; }
+  // The arms manager's tracked weapons hold one of that weapon type.
+  virtual bool HasTrackedWeaponType(uint32_t /*uType*/) const { return false; }
+  // The replay is shown at a changed speed (a speed input held with the clock scaled).
+  virtual bool ReplaySpeedChanged() const { return false; }
+  // A radio subtitle this frame: the speaker's text in its colour (ARGB) and the line's text.
+  virtual void ShowSubtitle(uint32_t /*uSpeakerText*/, uint32_t /*uArgb*/, uint32_t /*uLineText*/) {}
 };

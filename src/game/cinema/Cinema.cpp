@@ -1,0 +1,290 @@
+#include "game/cinema/Cinema.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "engine/cinematics/Sequencer.h"
+#include "file/dpl/DplPackage.h"
+#include "file/resource/ResourceDpl.h"
+#include "file/resource/ResourceManager.h"
+#include "game/cinema/CinemaCaptionManager.h"
+#include "game/cinema/CinemaManager.h"
+#include "movie/MovieManager.h"
+#include "win32/misc.h"
+
+namespace cine = QX::FW::IngameCinematics;
+
+int32_t COrv7Cinema::s_nCinemaActive = 0;
+
+namespace {
+bool NameIs(const char* pszName, const char* pszWanted) { return pszName && strcasecmp(pszName, pszWanted) == 0; }
+}  // namespace
+
+COrv7Cinema::SStep COrv7Cinema::ComputeStep(float fFrameTime, float* pRemainder, int32_t nRemaining) {
+  const float t = fFrameTime * kFramesPerSecond + *pRemainder;
+  int32_t n = t > 0.0f ? static_cast<int32_t>(t) : 0;
+  *pRemainder = t - static_cast<float>(n);
+  if (n > kMaxFramesPerUpdate) n = kMaxFramesPerUpdate;
+  if (nRemaining == 0) n = 1;
+  else if (nRemaining > 0 && n > nRemaining) n = nRemaining;
+  // No whole frame: the current frame again, at a negative sub-frame.
+  return {n, n != 0 ? *pRemainder : *pRemainder - 1.0f};
+}
+
+COrv7Cinema::COrv7Cinema() : m_pManager(new COrv7CinemaManager()) {
+  for (int32_t n = kStateNone; n <= kStateFinish; ++n) RegisterState(n);
+  m_nState = kStateNone;
+  m_nRequested = kStateCreated;
+}
+
+COrv7Cinema::~COrv7Cinema() {
+  ReleaseSegments();
+  delete m_pManager;
+}
+
+void COrv7Cinema::RegisterState(int32_t n) {
+  if (n < 0 || n > 31) return;
+  const bool bFirst = m_uRegistered == 0;
+  m_uRegistered |= 1u << n;
+  if (bFirst) m_nState = m_nRequested = n;
+}
+
+void COrv7Cinema::RequestState(int32_t n) {
+  if (n >= 0 && n <= 31 && (m_uRegistered & (1u << n))) m_nRequested = n;
+}
+
+void COrv7Cinema::SetResourceGroup(ORV::COrv7ResourceManager* pGroup) {
+  m_pGroup = pGroup;
+  m_pManager->SetResourceGroup(pGroup);
+}
+
+CCinemaQFICInfo& COrv7Cinema::GetSceneInfo() { return m_pManager->GetSceneInfo(); }
+
+void COrv7Cinema::ReleaseSegments() {
+  m_pManager->GetSegmentFiles().ReleaseEngineGroups(false, 0);
+  if (m_pManager->GetCinemaId() == 0) return;
+  for (uint32_t n = m_pManager->GetSceneInfo().GetSegmentCount(); n >= 1; --n) m_pManager->FreeResourceEntries(n);
+}
+
+void COrv7Cinema::ReleaseTextureGroups(int32_t nValue) { m_pManager->GetSegmentFiles().ReleaseEngineGroups(false, nValue); }
+
+void COrv7Cinema::SetCinemaId(uint32_t uCinemaId) {
+  m_pManager->SetCinemaId(uCinemaId);
+  if (uCinemaId == kWhiteFadeCinema) m_afFade[0] = m_afFade[1] = m_afFade[2] = m_afFade[3] = 1.0f;
+  RequestState(kStatePrepare);
+}
+
+void COrv7Cinema::BeginFrame(float) {
+  if (cine::Sequencer* p = m_pManager->GetSequencer()) m_nStartFrame = static_cast<int32_t>(p->GetFrame());
+  m_nPrevious = m_nState;
+  m_nState = m_nRequested;
+}
+
+void COrv7Cinema::EndFrame(float) {
+  cine::Sequencer* p = m_pManager->GetSequencer();
+  if (p && p->IsInitialized()) RequestState(kStateFinish);
+}
+
+void COrv7Cinema::SequencerUpdate() {
+  if (cine::Sequencer* p = m_pManager->GetSequencer()) {
+    p->Update();
+    ++m_nSequencerUpdates;
+  }
+}
+
+int32_t COrv7Cinema::Update(float) {
+  m_nJumped = 0;
+  if (m_nRestoreSun == 1) m_nRestoreSun = 0;
+  bool bOk = true;
+  int32_t nResult = 1;
+  switch (m_nState) {
+    case kStatePrepare: StatePrepare(); break;
+    case kStateLoad:
+      RequestState(kStateLoading);
+      bOk = StateLoading();
+      break;
+    case kStateLoading: bOk = StateLoading(); break;
+    case kStateResetCamera: StateResetCamera(); break;
+    case kStateStart: StateStart(); break;
+    case kStatePlay: bOk = StatePlay(); break;
+    case kStateStep: bOk = StateStep(); break;
+    case kStateFinish: nResult = StateFinish(); break;
+    default: break;
+  }
+  if (!bOk) RequestState(kStateFinish);
+  return nResult;
+}
+
+void COrv7Cinema::StatePrepare() {
+  m_nSelectedBranch = -1;
+  RequestState(kStateLoad);
+}
+
+bool COrv7Cinema::StateLoading() {
+  COrv7CinemaManager& m = *m_pManager;
+  ORV::COrv7ResourceManager* pGroup = m.GetResourceGroup();
+  const uint32_t uId = m.GetCinemaId();
+  CDplPackage* pPackage = COrv7CinemaManager::LoadScenePackage(pGroup, uId);
+  if (!pPackage) {
+    OutputDebugStringA("COrv7Cinema: the cinema package did not load\n");
+    return false;
+  }
+  m.SetScenePackage(pPackage);
+  if (!pPackage->IsSubPackage(1))
+    m.SetName(static_cast<const char*>(pPackage->GetItemData(1)), pPackage->GetItemSize(1));
+  const void* pScene = pPackage->GetItemData(0);
+  const uint32_t uSceneSize = pPackage->GetItemSize(0);
+  if (!m.GetSceneInfo().RegisterScene(pScene, uSceneSize, true)) return false;
+  cine::Sequencer* pSequencer = m.GetSequencer();
+  if (!pSequencer) pSequencer = m.CreateSequencer(m.GetResource(), m.GetObject());
+  if (!pSequencer || !pSequencer->LoadScene(pScene, uSceneSize)) RequestState(kStateFinish);
+  // Captions: the default table (item 5).
+  if (pPackage->GetItemCount() > 5 && !pPackage->IsSubPackage(5)) {
+    COrv7CinemaCaptionManager* pCaptions = m.GetCaptionManager();
+    pCaptions->SetCinemaName(m.GetName());
+    pCaptions->Init(pPackage->GetItemData(5), pPackage->GetItemSize(5), 1);
+  }
+  // A movie this cinema prepares itself.
+  const char* pszName = m.GetName();
+  if (CinemaMovie::Find(pszName) && CinemaMovie::GetPreloadFlag(pszName) == 0)
+    CinemaMovie::Prepare(pszName, kMovieTexture, 1);
+  if (!m.GetSegmentFiles().Setup(pszName, pGroup)) return false;
+  m_nFirstLoad = 0;
+  RequestState(kStateResetCamera);
+  return true;
+}
+
+void COrv7Cinema::StateResetCamera() {
+  m_pManager->m_nSkipPromptShown = 0;
+  RequestState(kStateStart);
+}
+
+void COrv7Cinema::StateStart() {
+  COrv7CinemaManager& m = *m_pManager;
+  cine::Sequencer* p = m.GetSequencer();
+  if (!p) {
+    RequestState(kStateFinish);
+    return;
+  }
+  p->SetSpeed(0.0f);
+  m.m_fSpeed = 0.0f;
+  float fFirst = 1.0f;
+  if (m_nSelectedBranch >= 0) {
+    const CCinemaQFICInfo& info = m.GetSceneInfo();
+    if (static_cast<uint32_t>(m_nSelectedBranch) < info.GetEntryCount())
+      fFirst = static_cast<float>(info.GetEntry(static_cast<uint32_t>(m_nSelectedBranch)).uFirstFrame);
+  }
+  if (!p->SeekFrame(fFirst)) {
+    SequencerUpdate();
+    return;
+  }
+  const char* pszName = m.GetName();
+  if (!CinemaMovie::GetPreloadFlag(pszName) && !CinemaMovie::AllReady()) return;
+  RequestState(kStatePlay);
+  if (!NameIs(pszName, "CD_10") && !NameIs(pszName, "CD_12")) CinemaMovie::Play(0);
+  s_nCinemaActive = 1;
+  m_afFade[0] = m_afFade[1] = m_afFade[2] = 0.0f;
+  m_afFade[3] = 1.0f;
+  m_nRestoreSun = 1;
+}
+
+void COrv7Cinema::ApplyMovieCues(const char* pszShortName, int32_t f) {
+  COrv7MovieManager* pMovies = COrv7MovieManager::FindInstance();
+  if (!pMovies) return;
+  if (NameIs(pszShortName, "CD_10")) {
+    const int32_t st = pMovies->GetState();
+    if (f >= 6623) {
+      if (st == 5) {
+        pMovies->m_nKeepDrawing = 1;
+        pMovies->SetPause(0);
+      }
+    } else if (f >= 5385 && st == 4) {
+      pMovies->m_nKeepDrawing = 0;
+      pMovies->SetPause(1);
+    } else if (f >= 5255 && st == 3) {
+      CinemaMovie::Play(0);
+    }
+  }
+  pMovies->Update();
+}
+
+bool COrv7Cinema::StatePlay() {
+  COrv7CinemaManager& m = *m_pManager;
+  cine::Sequencer* p = m.GetSequencer();
+  if (!p) return false;
+  if (m.m_nEndReached) RequestState(kStateFinish);
+  // Segment bookkeeping.
+  const uint32_t uSegment = p->GetSegmentID();
+  if (uSegment != m_uLastSegment) {
+    m_nFrameOffset = m_nAccumulatedFrames;
+    m_nAccumulatedFrames += static_cast<int32_t>(p->GetEndFrame());
+    m_uLastSegment = uSegment;
+  }
+  const int32_t nFrame = static_cast<int32_t>(p->GetFrame());
+  const int32_t f = nFrame + m_nFrameOffset;
+  ApplyMovieCues(m.GetName(), f);
+  m.GetCaptionManager()->Update(f, static_cast<int32_t>(p->GetCutID(1)));
+  // Stepping: never past the end of the current cut in one game frame.
+  const uint32_t s = uSegment > 0 ? uSegment : 1;
+  int32_t nRemaining = -1;
+  if (const CCinemaQFICInfo::SCutEntry* e = m.GetSceneInfo().FindCutRecord(s - 1, 1, p->GetCutID(1))) {
+    const int64_t r = int64_t(e->uFirstFrame) + e->uLength - nFrame;
+    nRemaining = r > 0 ? static_cast<int32_t>(r) : 0;
+  }
+  const SStep step = ComputeStep(m_fFrameTime, &m_fRemainder, nRemaining);
+  if (m.m_fSpeed != 1.0f) {
+    p->SetSpeed(1.0f);
+    m.m_fSpeed = 1.0f;
+  }
+  for (int32_t i = 1; i < step.nFrames; ++i) SequencerUpdate();
+  p->SetSubFrame(step.fSubFrame);
+  SequencerUpdate();
+  p->SetSubFrame(0.0f);
+  // Jumps: the taken branch, the forced jump, then a requested one.
+  int32_t g = m.m_nTakenBranch ? m.m_nPendingBranchTarget : 0;
+  if (m.m_nForcedJump > 0) g = m.m_nForcedJump;
+  if (m_nRequestedJump > 0) {
+    g = m_nRequestedJump;
+    m_nRequestedJump = 0;
+  }
+  if (g > 0) {
+    p->SetSpeed(0.0f);
+    p->SeekFrame(1.0f);
+    SequencerUpdate();
+    p->SetSpeed(1.0f);
+    m.m_nPendingBranchTarget = 0;
+    m.m_uPendingBranchCut = 0;
+    m.m_nForcedJump = 0;
+    m.m_nTakenBranch = 0;
+    SequencerUpdate();
+    m_nJumped = 1;
+  }
+  return true;
+}
+
+bool COrv7Cinema::StateStep() {
+  COrv7CinemaManager& m = *m_pManager;
+  cine::Sequencer* p = m.GetSequencer();
+  if (!p) return false;
+  if (m.m_fSpeed != 0.0f) {
+    p->SetSpeed(0.0f);
+    m.m_fSpeed = 0.0f;
+  }
+  SequencerUpdate();
+  return true;
+}
+
+int32_t COrv7Cinema::StateFinish() {
+  COrv7CinemaManager& m = *m_pManager;
+  if (m.m_bSkipped) m.GetSoundManager().StopAll();
+  if (CinemaMovie::Find(m.GetName())) CinemaMovie::Close();
+  m.ReleasePlayback();
+  m.m_bSkipped = 1;
+  m.m_nSkipPromptShown = 0;
+  m.GetSoundManager().StopAll();
+  s_nCinemaActive = 0;
+  RequestState(kStatePrepare);
+  return 0;
+}
+
+COrv7Cutscene::COrv7Cutscene() { m_pManager->SetKind(COrv7CinemaManager::kKindCutscene); }
