@@ -10,6 +10,7 @@
 #include "ui/UICtrlDemo.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UICtrlMenuBG.h"
+#include "ui/UICtrlMissionSelect.h"
 #include "ui/UICtrlSetting.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
