@@ -8,6 +8,7 @@
 
 #include "ui/UICtrlBasis.h"
 #include "ui/UICtrlDemo.h"
+#include "ui/UICtrlEndCredits.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UICtrlMenuBG.h"
 #include "ui/UICtrlMissionSelect.h"
