@@ -51,7 +51,7 @@ bool SOrv7EndCreditsRecord::Read(const void* pData, uint32_t uSize) {
   nResumeDelay = Read32(p + 28);
   nSlowSpeed = Read32(p + 32);
   nFastSpeed = Read32(p + 36);
-  if (nTextIdCount < 0 || nLineCount < 0) return false;
+  if (nTextIdCount < 0 || nLineCount < 0 || nMinLineHeight < 0) return false;
   const uint64_t uLines = uint64_t{kHeaderSize} + uint64_t(nLineCount) * kLineSize;
   if (uLines + uint64_t(nTextIdCount) * 4 > uSize) return false;
   pLines = p + kHeaderSize;

@@ -27,8 +27,8 @@ struct SOrv7EndCreditsRecord {
   const uint8_t* pLines = nullptr;
   const uint8_t* pTextIds = nullptr;
 
-  // False when the bytes are too short for the counts, a count is negative or a line's texts
-  // reach past the text id table.
+  // False when the bytes are too short for the counts, a count or the line height is negative or
+  // a line's texts reach past the text id table.
   bool Read(const void* pData, uint32_t uSize);
   int32_t LineFirst(int32_t nLine) const;
   int32_t LineCount(int32_t nLine) const;

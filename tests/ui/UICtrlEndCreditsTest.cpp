@@ -205,7 +205,8 @@ TEST_F(UICtrlEndCreditsTest, BadRecordsFailTheLayoutAndLeaveNothing) {
                          Record({{0, 2, 1}}, {0}),             // a line's texts past the id table
                          Record({{-1, 1, 1}}, {0}),            // negative first index
                          Record({{0, 1, 1}, {0, -1, 1}}, {0}),  // negative count
-                         Record({{0x7FFFFFFF, 2, 1}}, {0})};    // first + count overflows
+                         Record({{0x7FFFFFFF, 2, 1}}, {0}),     // first + count overflows
+                         Record({{0, 1, 1}}, {0}, Timing{-40})};  // negative line height
   for (const Bytes& b : cases) {
     ui.Finalize();
     ui.Initialize(1);
