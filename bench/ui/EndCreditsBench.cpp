@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/EngineMemory.h"
 #include "engine/draw/RequestManager.h"
 #include "engine/frontend/UIBatchRequest.h"
 #include "ui/Text.h"
@@ -29,6 +30,7 @@ constexpr int32_t kLineGlyphs = 48;
 
 // Glyph batches queued into a fresh 512 KB half of the request arena until one is refused.
 void BM_GlyphsUntil512KDrawListOverflows(benchmark::State& state) {
+  QX::EngineMemory::Get().Initialize(0x4000000);
   RequestManager::DrawSystemStart();
   RequestManager& m = RequestManager::Get();
   const uint8_t vertices[6 * 16] = {};
@@ -38,9 +40,11 @@ void BM_GlyphsUntil512KDrawListOverflows(benchmark::State& state) {
     nGlyphs = 0;
     while (QX::Sprite::DrawUserBatch(COrv7UIDrawContext::kTriangleList, 16, vertices, 6, 1, 0, nullptr)) ++nGlyphs;
     benchmark::DoNotOptimize(nGlyphs);
+    m.DropFrame();
   }
   m.FreeArena();
   RequestManager::DrawSystemStop();
+  QX::EngineMemory::Get().Finalize();
   state.counters["glyphs"] = static_cast<double>(nGlyphs);
 }
 BENCHMARK(BM_GlyphsUntil512KDrawListOverflows)->Unit(benchmark::kMicrosecond);
@@ -65,6 +69,11 @@ void BM_CreditsLongestPage(benchmark::State& state) {
   uitest::LoadedPackage font(uitest::Package({uitest::Item(uitest::FontFile(0, {{"Main", uitest::TextGlyphs()}}))}));
   COrv7FontData fontData;
   fontData.Load(&ui.GetFonts(), &font.node, -1);
+  std::vector<uitest::StyleEntry> styles;
+  for (int32_t i = 0; i < kLines; ++i) styles.push_back({"CR" + std::to_string(i), "JP", uitest::StyleValues(0xFFFFFFFFu)});
+  const uitest::Bytes styleFile = uitest::StyleFile(styles, {"Main"});
+  COrv7TextStyleData styleData;
+  styleData.Load(&ui.GetStyles(), styleFile.data(), uint32_t(styleFile.size()));
   std::vector<uitest::TextEntry> entries;
   const std::u16string line(kLineGlyphs, u'A');
   for (int32_t i = 0; i < kLines; ++i) entries.push_back({"CR" + std::to_string(i), {line}});
@@ -89,6 +98,7 @@ void BM_CreditsLongestPage(benchmark::State& state) {
   }
   state.counters["glyphs"] = static_cast<double>(nMost);
   state.counters["lines"] = static_cast<double>(kLines);
+  styleData.Release();
   fontData.Release();
   ui.Finalize();
 }
