@@ -119,6 +119,7 @@ void COrv7UICtrlMissionSelect::LoadImage() {
 void COrv7UICtrlMissionSelect::Update() {
   ++m_nIdleFrames;
   if (COrv7VexilMovie* p = FindPlayerMovie(); p && p->GetTexReplace() == &m_replace) m_nIdleFrames = 0;
+  if (m_nStep != kLoading && m_nStep != kSwitching) return;
   ORV::COrv7ResourceManager* pGroup = ImageGroup();
   if (m_nStep == kLoading) {
     if (!pGroup || pGroup->UpdateLoad() != 0) {
