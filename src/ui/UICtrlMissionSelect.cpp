@@ -47,6 +47,9 @@ int32_t COrv7VexilTexReplaceMissionSelect::GetReplacement(const char* pszName, S
 COrv7UICtrlMissionSelect::~COrv7UICtrlMissionSelect() {
   if (COrv7VexilMovie* p = FindPlayerMovie(); p && p->GetTexReplace() == &m_replace) p->SetTexReplace(nullptr);
   m_textures.Release(true);
+  // A picture still loaded goes with the controller once its loads have stopped.
+  if (ORV::COrv7ResourceManager* p = ORV::COrv7ResourceManager::FindGroup(kGroupName); p && p->CancelLoads() == 1)
+    p->ClearGroup(false);
 }
 
 COrv7VexilMovie* COrv7UICtrlMissionSelect::FindPlayerMovie() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "app/info/InfoTables.h"
@@ -161,11 +162,11 @@ TEST_F(UICtrlMissionSelectTest, ASecondImageWaitsThreeFramesBeforeTheFirstGoes) 
   EXPECT_EQ(ctrl->IsReleasable(1), 1);
 }
 
-TEST_F(UICtrlMissionSelectTest, TheImagePackagesFirstRectangleBecomesMissionImg) {
-  Ask(2055, 3);
+// Asks for image 3 and, as no package file is mounted, fills its requested package in place.
+void ShowImageThree(COrv7UICtrlMissionSelect* ctrl, const std::function<void(int32_t)>& ask) {
+  ask(3);
   for (int i = 0; i < 3; ++i) ctrl->Update();
   ASSERT_EQ(ctrl->m_nStep, COrv7UICtrlMissionSelect::kLoading);
-  // No package file is mounted: the requested package is filled in place.
   ORV::COrv7ResourceManager* pGroup = ORV::COrv7ResourceManager::FindGroup("UIMissionImg");
   ASSERT_NE(pGroup, nullptr);
   pGroup->CancelLoads();
@@ -180,6 +181,10 @@ TEST_F(UICtrlMissionSelectTest, TheImagePackagesFirstRectangleBecomesMissionImg)
   pDpl->SetLoaded(true);
   ctrl->Update();
   ASSERT_EQ(ctrl->m_nStep, COrv7UICtrlMissionSelect::kShown);
+}
+
+TEST_F(UICtrlMissionSelectTest, TheImagePackagesFirstRectangleBecomesMissionImg) {
+  ASSERT_NO_FATAL_FAILURE(ShowImageThree(ctrl, [&](int32_t n) { Ask(2055, n); }));
   SOrv7VexilTexRef ref;
   ASSERT_EQ(ctrl->m_replace.GetReplacement("mission_img", &ref), 1);
   EXPECT_EQ(ref.afRect[0], 16.0f);
@@ -194,6 +199,13 @@ TEST_F(UICtrlMissionSelectTest, TheImagePackagesFirstRectangleBecomesMissionImg)
   EXPECT_EQ(ctrl->m_replace.m_anRect[2], 0);
   for (int i = 0; i < 3; ++i) ctrl->Update();
   EXPECT_EQ(ctrl->m_nStep, COrv7UICtrlMissionSelect::kIdle);
+  EXPECT_EQ(COrv7UITextureIDManager::Get().GetFreeGroupCount(), COrv7UITextureIDManager::kGroupCapacity);
+}
+
+TEST_F(UICtrlMissionSelectTest, ThePictureGoesWithTheController) {
+  ASSERT_NO_FATAL_FAILURE(ShowImageThree(ctrl, [&](int32_t n) { Ask(2055, n); }));
+  ui.Finalize();
+  EXPECT_EQ(ORV::COrv7ResourceManager::FindGroup("UIMissionImg")->GetResourceCount(), 0u);
   EXPECT_EQ(COrv7UITextureIDManager::Get().GetFreeGroupCount(), COrv7UITextureIDManager::kGroupCapacity);
 }
 
