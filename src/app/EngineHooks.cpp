@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "app/info/InfoTables.h"
 #include "app/ModeManager.h"
+#include "app/framework/CutsceneFramework.h"
 #include "app/settings/GfxSettings.h"
 #include "core/NameHash.h"
 #include "effector/EffectManager.h"
@@ -13,7 +14,9 @@
 #include "game/map/MapSet.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
+#include "game/hud/Hud.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
@@ -28,6 +31,8 @@
 #include "save/SaveProperty.h"
 #include "save/SettingParamList.h"
 #include "sound/SoundDirector.h"
+#include "ui/UICtrlGameMenu.h"
+#include "ui/UICtrlMenuBG.h"
 #include "win32/misc.h"
 
 namespace {
@@ -195,4 +200,28 @@ void InstallRenderHooks() {
   world.pfnSetObjectCamera = &SetObjectRendererCamera;
   COrv7RenderPass::SetWorld(world);
   COrv7Light::SetFogColorSource(&GetMapFogColor);
+}
+
+void InstallMenuHooks() {
+  SOrv7GameMenuHooks menu;
+  menu.pfnMissionRequest = [](int32_t nCode) {
+    if (g_pMissionManager) g_pMissionManager->GetMissionState()->RaiseMissionEnd(nCode);
+  };
+  menu.pfnHudFlag = [](uint32_t uFlag, bool bSet) { bSet ? SetHudFlag(uFlag) : ClearHudFlag(uFlag); };
+  COrv7UICtrlGameMenu::SetHooks(menu);
+
+  SOrv7MenuBGCutscene scene;
+  scene.pfnCreate = [](uint32_t uSceneKey) -> void* {
+    auto* p = new COrv7CutsceneFramework();
+    p->m_uCinemaArgument = uSceneKey;
+    p->m_bUseUiGroup = 1;
+    p->Build();
+    return p;
+  };
+  scene.pfnUpdate = [](void* p, float fDelta) { static_cast<COrv7CutsceneFramework*>(p)->Step(fDelta); };
+  scene.pfnIsFinished = [](void* p) { return static_cast<COrv7CutsceneFramework*>(p)->IsFinished(); };
+  // The held cinema object's release happens in the flag read.
+  scene.pfnRelease = [](void* p) { static_cast<COrv7CutsceneFramework*>(p)->GetCinemaFlags(); };
+  scene.pfnDelete = [](void* p) { delete static_cast<COrv7CutsceneFramework*>(p); };
+  COrv7UICtrlMenuBG::SetCutscene(scene);
 }

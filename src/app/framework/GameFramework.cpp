@@ -59,6 +59,7 @@
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjRenderer.h"
+#include "ui/UICtrlDemo.h"
 #include "ui/UIManager.h"
 
 using ORV::COrv7ResourceManager;
@@ -261,6 +262,8 @@ void COrv7GameFramework::Build() {
   ORV::COrv7Pathfinding::GetInstance().SetGrid(GetItem(pMission, 17, &pData, &uSize) ? pData : nullptr, uSize);
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   ui.Initialize(0);
+  if (auto* pDemo = dynamic_cast<COrv7UICtrlDemo*>(ui.FindCtrl(9)))
+    pDemo->SelectSceneText(GetCurrentMissionKey(COrv7Property::GetInstance()), 0);
   if (CDplPackage* pUi = GetSubPackage(pMission, 12)) ui.LoadUIData(pUi, 1);
   if (CDplPackage* pMenu = GetSubPackage(FindPackage(COrv7ResourceManager::GetUserInterfaceResourceGroup(),
                                                      kSharedMenuPackage), 0)) {
