@@ -7,6 +7,7 @@
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxShader.h"
+#include "render/CameraSet.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "render/RenderPass.h"
@@ -45,6 +46,10 @@ float g_afFogHeight[4] = {};
 COrv7Light::FogColorSource g_pfnFogColor = nullptr;
 float g_afEyeRotation[4] = {};
 int32_t g_nDisabled = 0;
+float g_afSunAngles[2] = {};
+float g_afLightAnchor[4] = {};
+float g_afLightTarget[4] = {};
+int32_t g_nLightCameraFlag = 0;
 uint32_t g_auLightTexture[2] = {};
 struct SCinemaLight {
   bool bPresent = false;
@@ -295,3 +300,49 @@ void COrv7Light::SetLightTextures(uint32_t uFirst, uint32_t uSecond) {
 void COrv7Light::SetEyeRotation(const float* pValues) {
   if (pValues) std::memcpy(g_afEyeRotation, pValues, sizeof(g_afEyeRotation));
 }
+
+void COrv7Light::SetSunAngles(float fAzimuthDegrees, float fElevationDegrees) {
+  g_afSunAngles[0] = fAzimuthDegrees;
+  g_afSunAngles[1] = fElevationDegrees;
+}
+void COrv7Light::GetSunAngles(float* pAzimuthDegrees, float* pElevationDegrees) {
+  if (pAzimuthDegrees) *pAzimuthDegrees = g_afSunAngles[0];
+  if (pElevationDegrees) *pElevationDegrees = g_afSunAngles[1];
+}
+
+void COrv7Light::SetLightCamera(const float* pAnchor, const float* pTarget, float fFovDegrees, float fAspect,
+                                int32_t nFlag) {
+  if (!pAnchor || !pTarget) return;
+  std::memcpy(g_afLightAnchor, pAnchor, sizeof(g_afLightAnchor));
+  std::memcpy(g_afLightTarget, pTarget, sizeof(g_afLightTarget));
+  g_nLightCameraFlag = nFlag;
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  constexpr int32_t kLightCamera = 4;
+  constexpr float kDegToRad = 3.14159265f / 180.0f;
+  cams.SetDepthRange(0.1f, 10.0f, kLightCamera);
+  cams.SetLens(fFovDegrees * kDegToRad, fAspect, kLightCamera);
+  // The camera's axes from the sun angles: back towards the sun, right level, up over them.
+  const float az = g_afSunAngles[0] * kDegToRad, el = g_afSunAngles[1] * kDegToRad;
+  const float sa = std::sin(az), ca = std::cos(az), se = std::sin(el), ce = std::cos(el);
+  const float back[3] = {sa * ce, se, -ca * ce};
+  const float right[3] = {-ca, 0.0f, -sa};
+  const float up[3] = {-se * sa, ce, se * ca};
+  float d = 0.0f;
+  for (int i = 0; i < 3; ++i) d += (pTarget[i] - pAnchor[i]) * (pTarget[i] - pAnchor[i]);
+  d = std::sqrt(d);
+  if (!std::isfinite(d)) d = 0.0f;
+  float eye[3];
+  for (int i = 0; i < 3; ++i) eye[i] = pAnchor[i] + back[i] * d;
+  if (!std::isfinite(eye[0]) || !std::isfinite(eye[1]) || !std::isfinite(eye[2])) return;
+  const float* axes[3] = {right, up, back};
+  zylib::Matrix44 view;
+  view.SetIdentity();
+  for (int k = 0; k < 3; ++k) {
+    for (int i = 0; i < 3; ++i) view.At(i, k) = axes[k][i];
+    view.At(3, k) = -(eye[0] * axes[k][0] + eye[1] * axes[k][1] + eye[2] * axes[k][2]);
+  }
+  cams.SetViewMatrix(view, kLightCamera);
+}
+const float* COrv7Light::GetLightCameraAnchor() { return g_afLightAnchor; }
+const float* COrv7Light::GetLightCameraTarget() { return g_afLightTarget; }
+int32_t COrv7Light::GetLightCameraFlag() { return g_nLightCameraFlag; }
