@@ -98,6 +98,19 @@ struct SShadowMapHooks {
   bool (*pfnActiveZoom)(void* pUser, float* pDistance, float* pFov) = nullptr;
 };
 
+// What the play-type selection reads of the game; the app installs it at start-up. Absent
+// entries read as 0 (false for the rules).
+struct SShadowPlayHooks {
+  // The mission table's play type of a mission id.
+  int32_t (*pfnMissionPlayType)(int32_t nMissionId) = nullptr;
+  // The play type of the current map entry from the map's table.
+  int32_t (*pfnMapPlayType)() = nullptr;
+  // The play-list selector (1, 2 or other) and the mission id of the current play-list entry.
+  int32_t (*pfnGameModeKind)() = nullptr;
+  int32_t (*pfnCurrentMissionId)() = nullptr;
+  bool (*pfnMissionRules)() = nullptr;
+};
+
 class COrv7ShadowMap {
 public:
   virtual ~COrv7ShadowMap() = default;
@@ -134,6 +147,13 @@ public:
   void ResetSettings();
   // Play type of the mission (its table's value, or 0 for id 0), the selector and the rules.
   void SelectPlayType(int32_t nPlayType, int32_t nGameModeKind, bool bMissionRules);
+  // The same read through the play hooks: the mission's play type for a non-zero id, else the
+  // current map entry's. The game framework hands the mission id over at mission start.
+  void SelectPlayType(int32_t nMissionId);
+  void SetMission(int32_t nMissionId) { SelectPlayType(nMissionId); }
+  // With the hooks installed ResetSettings selects the play type of the current play-list
+  // entry; without them it keeps the last selection.
+  static void SetPlayHooks(const SShadowPlayHooks& hooks);
   // The map's record; one with a non-finite value or a zero far distance of a split in use
   // changes nothing.
   void LoadMapSettings(const SMapShadowRecord& record);

@@ -92,6 +92,42 @@ TEST_F(ShadowMapTest, ResetRangesByPlayType) {
   EXPECT_EQ(S().m_nRulesFlag, 1);
 }
 
+// Through the game's hooks: a mission id reads the mission table, id 0 the map's entry; the
+// reset takes the current play-list entry's play type, selector and rules.
+TEST_F(ShadowMapTest, PlayTypeOfTheMissionOrTheMapEntry) {
+  static int32_t s_nCurrent = 0;
+  SShadowPlayHooks h;
+  h.pfnMissionPlayType = [](int32_t n) { return n == 7 ? 3 : n == 9 ? 6 : 1; };
+  h.pfnMapPlayType = [] { return 4; };
+  h.pfnGameModeKind = [] { return 2; };
+  h.pfnCurrentMissionId = [] { return s_nCurrent; };
+  h.pfnMissionRules = [] { return s_nCurrent != 7; };
+  COrv7ShadowMap::SetPlayHooks(h);
+  S().SetMission(7);
+  EXPECT_EQ(S().m_settings.nPlayType, 3);
+  EXPECT_EQ(S().m_settings.nGameModeKind, 2);
+  EXPECT_EQ(S().m_nCasterMask, -9);
+  S().SelectPlayType(0);
+  EXPECT_EQ(S().m_settings.nPlayType, 4);
+  S().SelectPlayType(9);  // a play type past 5 keeps every category
+  EXPECT_EQ(S().m_nReceiverMask, -1);
+  struct Case {
+    int32_t nCurrent, nPlayType;
+    float d;
+    int32_t nRules;
+  };
+  for (const Case& k : {Case{7, 3, -300.0f, 1}, Case{0, 4, -300.0f, 0}, Case{5, 1, -2000.0f, 0}}) {
+    s_nCurrent = k.nCurrent;
+    S().ResetSettings();
+    EXPECT_EQ(S().m_settings.nPlayType, k.nPlayType) << k.nCurrent;
+    EXPECT_FLOAT_EQ(S().m_settings.afFar[2], k.d) << k.nCurrent;
+    EXPECT_EQ(S().m_nRulesFlag, k.nRules) << k.nCurrent;
+  }
+  COrv7ShadowMap::SetPlayHooks(SShadowPlayHooks{});
+  S().SelectPlayType(0, 0, true);
+  S().ResetSettings();
+}
+
 TEST_F(ShadowMapTest, MapSettingsAndSaveStack) {
   SMapShadowRecord r;
   r.bThreeSplits = 1;
