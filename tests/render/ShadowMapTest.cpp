@@ -814,6 +814,53 @@ TEST_F(ShadowMapDeviceTest, SceneConstantsAndTextureMatrices) {
   EXPECT_FLOAT_EQ(d3d9sim::VertexConstant(d, 201)[0], 0.25f);
 }
 
+// A frame of the real render pass with the shadow map's slots: each split's event sets its own
+// depth and slope-scale biases on the device, in split order, and the scene's states come
+// back after each split.
+TEST_F(ShadowMapDeviceTest, BiasesReachTheDeviceInSplitOrder) {
+  ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+  ASSERT_NE(COrv7GameSurface::Create(), nullptr);
+  ShadowSettings& s = S().m_settings;
+  s.nSplitCountMinusOne = 2;
+  for (int i = 0; i < 3; ++i) {
+    s.aafDepthBias[0][i] = 0.01f * (i + 1);
+    s.aafSlopeBias[0][i] = static_cast<float>(i + 1);
+  }
+  COrv7RenderPass* pass = new COrv7RenderPass();
+  S().Install(pass);
+  d3d9sim::ClearCalls();
+  pass->Render();
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  auto Bits = [](const std::string& c) {
+    const uint32_t u = static_cast<uint32_t>(std::stoul(c.substr(c.rfind(' ') + 1), nullptr, 16));
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+  };
+  std::vector<float> biases, slopes;
+  std::vector<int> restores;  // splits seen when the depth test went back to greater-equal
+  bool bIn = false;
+  for (const std::string& c : d3d9sim::Calls()) {
+    if (c == "D3DPERF_BeginEvent 0xFF000000 COrv7ShadowMap::Exec") bIn = true;
+    else if (bIn && c == "D3DPERF_EndEvent") bIn = false;
+    else if (bIn && c.rfind("SetRenderState 195 ", 0) == 0) biases.push_back(Bits(c));
+    else if (bIn && c.rfind("SetRenderState 175 ", 0) == 0) slopes.push_back(Bits(c));
+    else if (!bIn && c == "SetRenderState 23 0x00000007" && restores.size() < biases.size())
+      restores.push_back(static_cast<int>(biases.size()));
+  }
+  ASSERT_EQ(biases.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(biases[i], 0.02f * (i + 1)) << i;  // the table's entry x 2 without zoom
+    EXPECT_FLOAT_EQ(slopes[i], static_cast<float>(i + 1)) << i;
+  }
+  EXPECT_EQ(restores, (std::vector<int>{1, 2, 3}));
+  S().Uninstall(pass);
+  delete pass;
+  COrv7GameSurface::Destroy();
+  QxTextureFinalize();
+}
+
 // What the caster slot sees of each split: the viewport on the window thread and, on the
 // render thread, the depth surface bound while its draws run.
 struct SplitProbe {
