@@ -10,6 +10,7 @@
 #include "effector/EffectManager.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/vgpu/ShaderTable.h"
+#include "game/cinema/CinemaManager.h"
 #include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/camera/CameraDirector.h"
@@ -192,6 +193,7 @@ int32_t MapEntryPlayType() { return GetMapShadowKind(g_pMap ? g_pMap->m_nMapNumb
 int32_t PlayListSelector() { return COrv7Property::GetInstance().m_nSequenceMode; }
 int32_t CurrentMissionId() { return GetCurrentMissionKey(COrv7Property::GetInstance()); }
 bool IsMissionRules() { return COrv7PlayMode::IsMissionRules(); }
+const float* CinemaLightSlot(int32_t n) { return n < 0 ? nullptr : COrv7CinemaManager::GetCinemaLightSlot(static_cast<uint32_t>(n)); }
 }  // namespace
 
 void InstallRenderHooks() {
@@ -202,6 +204,7 @@ void InstallRenderHooks() {
   world.pfnSetObjectCamera = &SetObjectRendererCamera;
   COrv7RenderPass::SetWorld(world);
   COrv7Light::SetFogColorSource(&GetMapFogColor);
+  COrv7Light::SetCinemaLightSource(&CinemaLightSlot);
   SShadowPlayHooks play;
   play.pfnMissionPlayType = &MissionPlayType;
   play.pfnMapPlayType = &MapEntryPlayType;

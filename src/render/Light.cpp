@@ -57,6 +57,32 @@ struct SCinemaLight {
   float afColor[4] = {};
 };
 SCinemaLight g_aCinema[COrv7Light::kCinemaLightCount];
+COrv7Light::CinemaLightSource g_pfnCinemaSource = nullptr;
+SCinemaLight g_aFromSource[COrv7Light::kCinemaLightCount];
+
+// A cinema light from its direction (normalised unless exactly zero), colour and intensity.
+SCinemaLight MakeCinemaLight(const float* pDirection, const float* pColor, float fIntensity) {
+  SCinemaLight c;
+  c.bPresent = true;
+  if (pDirection) {
+    const float x = pDirection[0], y = pDirection[1], z = pDirection[2];
+    const float l = std::sqrt(x * x + y * y + z * z);
+    const float k = (x == 0.0f && y == 0.0f && z == 0.0f) || !(l > 0.0f) ? 1.0f : 1.0f / l;
+    c.afDirection[0] = x * k;
+    c.afDirection[1] = y * k;
+    c.afDirection[2] = z * k;
+  }
+  if (pColor)
+    for (int i = 0; i < 3; ++i) c.afColor[i] = pColor[i] * fIntensity;
+  return c;
+}
+
+// Cinema light c: the cut-scene's record when its source gives one, else the one set here.
+const SCinemaLight& Cinema(int32_t c) {
+  if (g_pfnCinemaSource)
+    if (const float* r = g_pfnCinemaSource(c)) return g_aFromSource[c] = MakeCinemaLight(r, r + 3, r[6]);
+  return g_aCinema[c];
+}
 bool InRange(int32_t n) { return n >= 0 && n < COrv7Light::kLightCount; }
 
 // The stored directions and colours with cinema light 0 in place of light 0.
@@ -65,16 +91,17 @@ void BaseLights(float* pDirs, float* pCols) {
     std::memcpy(pDirs + 4 * n, g_aLight[n].afDirection, 16);
     std::memcpy(pCols + 4 * n, g_aLight[n].afColor, 16);
   }
-  if (g_aCinema[0].bPresent) {
-    std::memcpy(pDirs, g_aCinema[0].afDirection, 16);
-    std::memcpy(pCols, g_aCinema[0].afColor, 16);
+  if (const SCinemaLight& c0 = Cinema(0); c0.bPresent) {
+    std::memcpy(pDirs, c0.afDirection, 16);
+    std::memcpy(pCols, c0.afColor, 16);
   }
 }
 // Light n takes cinema light c when it is present; true when it did.
 bool TakeCinema(float* pDirs, float* pCols, int32_t n, int32_t c) {
-  if (!g_aCinema[c].bPresent) return false;
-  std::memcpy(pDirs + 4 * n, g_aCinema[c].afDirection, 16);
-  std::memcpy(pCols + 4 * n, g_aCinema[c].afColor, 16);
+  const SCinemaLight& l = Cinema(c);
+  if (!l.bPresent) return false;
+  std::memcpy(pDirs + 4 * n, l.afDirection, 16);
+  std::memcpy(pCols + 4 * n, l.afColor, 16);
   return true;
 }
 void WriteLights(const float* pDirs, const float* pCols) {
@@ -99,7 +126,8 @@ void COrv7Light::SetDirection(int32_t nLight, const float* pDirection) {
   g_aLight[nLight].afDirection[3] = 0.0f;
 }
 const float* COrv7Light::GetDirection(int32_t nLight) {
-  if (nLight == 0 && g_aCinema[0].bPresent) return g_aCinema[0].afDirection;
+  if (nLight == 0)
+    if (const SCinemaLight& c0 = Cinema(0); c0.bPresent) return c0.afDirection;
   return InRange(nLight) ? g_aLight[nLight].afDirection : nullptr;
 }
 void COrv7Light::SetAmbientColor(const float* pColor) {
@@ -214,20 +242,9 @@ void COrv7Light::SetCommonParameter(float fX) { g_afCommon2[0] = fX; }
 
 void COrv7Light::SetCinemaLight(int32_t nLight, const float* pDirection, const float* pColor, float fIntensity) {
   if (nLight < 0 || nLight >= kCinemaLightCount) return;
-  SCinemaLight& c = g_aCinema[nLight];
-  c = SCinemaLight{};
-  c.bPresent = true;
-  if (pDirection) {
-    const float x = pDirection[0], y = pDirection[1], z = pDirection[2];
-    const float l = std::sqrt(x * x + y * y + z * z);
-    const float k = (x == 0.0f && y == 0.0f && z == 0.0f) || l == 0.0f ? 1.0f : 1.0f / l;
-    c.afDirection[0] = x * k;
-    c.afDirection[1] = y * k;
-    c.afDirection[2] = z * k;
-  }
-  if (pColor)
-    for (int i = 0; i < 3; ++i) c.afColor[i] = pColor[i] * fIntensity;
+  g_aCinema[nLight] = MakeCinemaLight(pDirection, pColor, fIntensity);
 }
+void COrv7Light::SetCinemaLightSource(CinemaLightSource pfnSource) { g_pfnCinemaSource = pfnSource; }
 void COrv7Light::ClearCinemaLight(int32_t nLight) {
   if (nLight >= 0 && nLight < kCinemaLightCount) g_aCinema[nLight] = SCinemaLight{};
 }

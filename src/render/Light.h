@@ -70,6 +70,11 @@ public:
   static void SetCinemaLight(int32_t nLight, const float* pDirection, const float* pColor, float fIntensity);
   static void ClearCinemaLight(int32_t nLight);
   static void ClearCinemaLights();
+  // The cut-scene's cinema lights: record n (0 to 4) as seven floats, direction, colour and
+  // intensity, or null while that light is off. With a source installed its records come
+  // before the ones set above.
+  using CinemaLightSource = const float* (*)(int32_t n);
+  static void SetCinemaLightSource(CinemaLightSource pfnSource);
   // Directions and colours with the cinema lights mapped in (constants 1, 0, 19, 18).
   static void ApplyCinemaLighting(uint32_t uFlags, bool bUseLights3And4);
   // The same for objects with their own mapping, the light textures and the fixed constants;

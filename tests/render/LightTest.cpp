@@ -142,6 +142,28 @@ TEST_F(LightTest, CinemaAndObjectLightingMapTheCinemaLights) {
   for (int32_t n = 0; n < 4; ++n) COrv7Light::Get(n) = saved[n];
 }
 
+// The cut-scene's light records (direction, colour, intensity) come before the lights set on
+// the light: cinema light 0 gives light 0's direction, normalised, and its colour.
+TEST_F(LightTest, TheCutSceneSuppliesTheCinemaLights) {
+  const float* pCol = Values("ORV_mDirCol", 16);
+  ASSERT_NE(pCol, nullptr);
+  QxShaderLinkGlobalConstants(QxShaderFindConstant("ORV_mDirCol"), QxShaderGetConstantCount());
+  static const float s_afLight0[7] = {0.0f, 0.0f, 2.0f, 1.0f, 0.5f, 0.0f, 2.0f};
+  COrv7Light::SetCinemaLightSource([](int32_t n) -> const float* { return n == 0 ? s_afLight0 : nullptr; });
+  const float d1[3] = {1.0f, 0.0f, 0.0f}, white[3] = {1.0f, 1.0f, 1.0f};
+  COrv7Light::SetCinemaLight(1, d1, white, 3.0f);  // the source has none: this one counts
+  const float* d = COrv7Light::GetDirection(0);
+  EXPECT_FLOAT_EQ(d[2], 1.0f);
+  EXPECT_FLOAT_EQ(d[0], 0.0f);
+  COrv7Light::ApplyCinemaLighting(2, false);
+  EXPECT_FLOAT_EQ(pCol[0], 2.0f);
+  EXPECT_FLOAT_EQ(pCol[1], 1.0f);
+  EXPECT_FLOAT_EQ(pCol[4], 3.0f);
+  COrv7Light::SetCinemaLightSource(nullptr);
+  COrv7Light::ClearCinemaLights();
+  EXPECT_FLOAT_EQ(COrv7Light::GetDirection(0)[0], COrv7Light::Get(0).afDirection[0]);
+}
+
 // The shader parameters end with the shadow map's receive flags forced.
 TEST_F(LightTest, ApplyForcesTheShadowReceiveFlags) {
   QxDrawClearForcedFlags(0xFFFFFFFFu);
