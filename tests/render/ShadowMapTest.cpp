@@ -857,6 +857,7 @@ TEST_F(ShadowMapDeviceTest, BiasesReachTheDeviceInSplitOrder) {
   EXPECT_EQ(restores, (std::vector<int>{1, 2, 3}));
   S().Uninstall(pass);
   delete pass;
+  GetRenderTexturePool().ReleaseAll();
   COrv7GameSurface::Destroy();
   QxTextureFinalize();
 }
