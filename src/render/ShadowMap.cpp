@@ -201,7 +201,12 @@ COrv7ShadowMap::COrv7ShadowMap() {
   ResetSettings();
 }
 
-void COrv7ShadowMap::ApplyEnvironment(const void* pRecord, uint32_t uSize) { m_uEnvironmentSize = pRecord ? uSize : 0; }
+void COrv7ShadowMap::ApplyEnvironment(const void* pRecord, uint32_t uSize) {
+  m_uEnvironmentSize = pRecord ? uSize : 0;
+  // The map's load: the defaults of the current play's play type (the record's own shadow
+  // words are not read).
+  ResetSettings();
+}
 
 // ---- settings ----
 

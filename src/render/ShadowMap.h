@@ -117,7 +117,8 @@ public:
   static COrv7ShadowMap* GetInstance();
   COrv7ShadowMap();
 
-  // Its part of the environment record (bytes 352 to 507); the record is uSize bytes.
+  // Its part of the environment record (bytes 352 to 507); the record is uSize bytes. The map
+  // calls it at load: the settings are reset for the current play.
   void ApplyEnvironment(const void* pRecord, uint32_t uSize);
   uint32_t m_uEnvironmentSize = 0;
   // Shadows-on flag (0x10) and the eight parameter vectors given to the map shaders.

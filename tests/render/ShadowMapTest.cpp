@@ -123,6 +123,14 @@ TEST_F(ShadowMapTest, PlayTypeOfTheMissionOrTheMapEntry) {
     EXPECT_FLOAT_EQ(S().m_settings.afFar[2], k.d) << k.nCurrent;
     EXPECT_EQ(S().m_nRulesFlag, k.nRules) << k.nCurrent;
   }
+  // The map's load resets the settings for the current play.
+  s_nCurrent = 7;
+  S().m_settings.nFitMode = 2;
+  const uint8_t record[512] = {};
+  S().ApplyEnvironment(record, sizeof(record));
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  EXPECT_FLOAT_EQ(S().m_settings.afFar[1], -100.0f);
+  EXPECT_EQ(S().m_uEnvironmentSize, 512u);
   COrv7ShadowMap::SetPlayHooks(SShadowPlayHooks{});
   S().SelectPlayType(0, 0, true);
   S().ResetSettings();
