@@ -96,6 +96,8 @@ struct SShadowMapHooks {
   float (*pfnDefaultFov)(void* pUser, int32_t nViewClass) = nullptr;
   // The camera manager's active zoom (distance and field of view); false when none.
   bool (*pfnActiveZoom)(void* pUser, float* pDistance, float* pFov) = nullptr;
+  // The object renderer's copy of the settings' mirrored float.
+  void (*pfnMirroredFloat)(void* pUser, float f) = nullptr;
 };
 
 // What the play-type selection reads of the game; the app installs it at start-up. Absent

@@ -749,6 +749,18 @@ TEST_F(ShadowMapTest, CinemaControlSavesAndRestoresTheSettings) {
   c.SetSplitCountMinusOne(7);
   EXPECT_FLOAT_EQ(S().m_settings.aafDepthBias[2][0], 0.5f);
   EXPECT_EQ(S().m_settings.nSplitCountMinusOne, 2);
+
+  // The mirrored float reaches the object renderer's copy; the end puts both back to 1.
+  static float s_fCopy = 0.0f;
+  S().m_hooks.pfnMirroredFloat = [](void*, float f) { s_fCopy = f; };
+  c.Begin();
+  c.SetMirroredFloat(0.25f);
+  EXPECT_FLOAT_EQ(S().m_settings.fMirrored, 0.25f);
+  EXPECT_FLOAT_EQ(s_fCopy, 0.25f);
+  EXPECT_FLOAT_EQ(c.GetMirroredFloat(), 0.25f);
+  c.End();
+  EXPECT_FLOAT_EQ(S().m_settings.fMirrored, 1.0f);
+  EXPECT_FLOAT_EQ(s_fCopy, 1.0f);
 }
 
 class ShadowMapDeviceTest : public ShadowMapTest {
