@@ -816,6 +816,30 @@ TEST_F(ShadowMapDeviceTest, SplitStatesAndTheirRestore) {
 // texture-space scale (0.5 at high resolution); the vertex constants reach registers 197..
 TEST_F(ShadowMapDeviceTest, SceneConstantsAndTextureMatrices) {
   IDirect3DDevice9* d = QxSystemGetDevice();
+  // The scene's global constants: the three texture matrices, the camera view, the far and
+  // near vectors.
+  const char* kNames[6] = {"ORV_mShadowMap", "ORV_mShadowMap1", "ORV_mShadowMap2", "ORV_mView", "ORV_vShadowParam",
+                           "ORV_vShadowParamNear"};
+  const float zero[16] = {};
+  const float* apValues[6];
+  for (int i = 0; i < 6; ++i) {
+    QxShaderConstantRecord* p = QxShaderRegisterConstant(kNames[i], zero, i < 4 ? 16 : 4);
+    ASSERT_NE(p, nullptr) << kNames[i];
+    apValues[i] = QxShaderConstantValues(p);
+  }
+  QxShaderLinkGlobalConstants(QxShaderFindConstant(kNames[0]), QxShaderGetConstantCount());
+  S().m_settings.mtxCameraView.SetIdentity();
+  S().m_settings.mtxCameraView.At(3, 1) = 5.0f;
+  S().m_settings.amtxShadow[1].At(0, 0) = 3.0f;
+  S().UploadSceneConstants();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(std::memcmp(apValues[i], &S().m_amtxTexture[i].row[0].x, 64), 0) << kNames[i];
+  EXPECT_FLOAT_EQ(apValues[1][0], 1.5f);  // 3 x the texture-space 0.5
+  EXPECT_FLOAT_EQ(apValues[3][13], 5.0f);
+  EXPECT_EQ(std::memcmp(apValues[4], S().m_settings.afFar, 16), 0);
+  EXPECT_EQ(std::memcmp(apValues[5], S().m_settings.afNear, 16), 0);
+  EXPECT_FLOAT_EQ(apValues[5][3], 1.0f);  // the split count minus one
+  S().m_settings.amtxShadow[1].At(0, 0) = 1.0f;
   S().UploadSceneConstants();
   const Matrix44& m0 = S().m_amtxTexture[0];
   EXPECT_FLOAT_EQ(m0.At(0, 0), 0.5f);
