@@ -198,7 +198,9 @@ COrv7ShadowMap::COrv7ShadowMap() {
   for (Matrix44& m : m_amtxLightView) m.SetZero();
   for (Matrix44& m : m_amtxLightProjection) m.SetZero();
   for (Matrix44& m : m_amtxTexture) m.SetZero();
-  ResetSettings();
+  // Made on whichever thread first asks (the Init worker): the play is chosen later, by the
+  // map's load and the mission's start on the window thread.
+  ResetValues();
 }
 
 void COrv7ShadowMap::ApplyEnvironment(const void* pRecord, uint32_t uSize) {
@@ -228,6 +230,10 @@ void COrv7ShadowMap::ResetSettings() {
   // The play type of the current play-list entry; without the game's hooks the last
   // selection's play type, selector and rules flag stay.
   if (g_playHooks.pfnCurrentMissionId) SelectPlayType(g_playHooks.pfnCurrentMissionId());
+  ResetValues();
+}
+
+void COrv7ShadowMap::ResetValues() {
   const int32_t nPlayType = m_settings.nPlayType;
   const int32_t nGameModeKind = m_settings.nGameModeKind;
   m_settings = ShadowSettings{};

@@ -213,6 +213,8 @@ public:
   ShadowSettings m_settings;
   ShadowSettings m_aSaved[4];
   uint32_t m_nSavedCount = 0;
+  // The defaults for the selected play type.
+  void ResetValues();
   SConstantRecord m_aRecords[2] = {};
   // What a split's set-up callback reads on the render thread: Exec fills the split's record
   // in the engine's current frame half, so the render thread never reads what the window
