@@ -116,6 +116,38 @@ TEST_F(SmokeKinds, LineVaporBreaksFarPointsAndClosesItsRing) {
   EXPECT_TRUE((s && s->nPointCount == 74) || (s1 && s1->nPointCount == 74));
 }
 
+// In line mode 3 the fade stays 1 and the record splits the fade band between line and quads;
+// other modes take the distance fade for both.
+TEST_F(SmokeKinds, LineModeThreeSplitsTheFadeBand) {
+  using namespace Effector::traildef;
+  for (int32_t nMode : {3, 1}) {
+    SCOPED_TRACE(nMode);
+    Load(15);
+    PutF(kLifetime, 1.0f);
+    Put32(Effector::vapordef::kLineMode, static_cast<uint32_t>(nMode));
+    PutF(Effector::vapordef::kFadeNear, 100.0f);
+    PutF(Effector::vapordef::kFadeRange, 50.0f);
+    Commit();
+    ASSERT_TRUE(Start(&m_owner));
+    Frame();
+    auto* g = As<Effector::CGeneratorLineVapor>();
+    for (auto [fDistance, fQuads] : {std::pair{75.0f, 0.25f}, {40.0f, 0.0f}, {200.0f, 1.0f}}) {
+      g->UpdateFade(fDistance);
+      Effector::SLineVaporRecord r{};
+      Effector::CGeneratorLineVapor::Build(g, nullptr, &r, nullptr);
+      if (nMode == 3) {
+        EXPECT_FLOAT_EQ(g->m_fFade, 1.0f);
+        EXPECT_FLOAT_EQ(r.afFade[0], fQuads) << fDistance;
+        EXPECT_FLOAT_EQ(r.afFade[1], 1.0f - fQuads) << fDistance;
+      } else {
+        EXPECT_FLOAT_EQ(r.afFade[0], g->m_fFade);
+        EXPECT_FLOAT_EQ(r.afFade[1], g->m_fFade);
+      }
+    }
+    Reset();
+  }
+}
+
 // Capacity = int(length / (12 x step)); the length is 15 s x 1000 unless a ready weapon gives its
 // own speed and life, and is cut to the lifetime for steps below 1.
 TEST_F(SmokeKinds, MissileSmokeCapacityByDefinitionAndWeapon) {
