@@ -173,17 +173,18 @@ void CGeneratorMissileSmoke::Update(float dt) {
   u = {u.x / fDist, u.y / fDist, u.z / fDist, 0.0f};
   const double fSteps = std::floor(static_cast<double>(fDist) / s);
   const float fSpan = m_fElapsed - m_fLastNodeTime;
-  // Nodes past what the ring can hold only move the node on.
-  const double fKeep = static_cast<double>(kNodesPerKey) * (m_nCapacity + 2);
-  double i0 = 0.0;
-  if (fSteps > fKeep) {
-    i0 = fSteps - fKeep;
-    const float k = static_cast<float>(i0 * s);
+  // Nodes past what the ring can hold, or past the keys a frame may add, only move the node on.
+  const int32_t nKeys = m_nCapacity + 2 < kMaxKeysPerUpdate ? m_nCapacity + 2 : kMaxKeysPerUpdate;
+  const int64_t nKeep = int64_t{kNodesPerKey} * nKeys;
+  const int64_t nRun = fSteps < static_cast<double>(nKeep) ? static_cast<int64_t>(fSteps) : nKeep;
+  const double fSkipped = fSteps - static_cast<double>(nRun);
+  if (fSkipped > 0.0) {
+    const float k = static_cast<float>(fSkipped * s);
     m_vNode = {m_vNode.x + u.x * k, m_vNode.y + u.y * k, m_vNode.z + u.z * k, 1.0f};
   }
-  for (double i = i0; i < fSteps; i += 1.0) {
+  for (int64_t i = 0; i < nRun; ++i) {
     m_vNode = {m_vNode.x + u.x * s, m_vNode.y + u.y * s, m_vNode.z + u.z * s, 1.0f};
-    m_fNodeTime = m_fElapsed + static_cast<float>(i / fSteps) * fSpan;
+    m_fNodeTime = m_fElapsed + static_cast<float>((fSkipped + static_cast<double>(i)) / fSteps) * fSpan;
     if (++m_nNodes >= kNodesPerKey) {
       m_nNodes = 0;
       m_vKey = m_vNode;

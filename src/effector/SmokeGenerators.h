@@ -37,6 +37,7 @@ struct SMissileSmokeRecord {
 class CGeneratorMissileSmoke : public CGenerator {
 public:
   static constexpr int32_t kNodesPerKey = 13;
+  static constexpr int32_t kMaxKeysPerUpdate = 64;
   static constexpr float kEndTime = -999999.0f;
 
   explicit CGeneratorMissileSmoke(const SGeneratorRequest& request);

@@ -355,4 +355,68 @@ TEST_F(SmokeKinds, ASmokeTrailAloneFollowsItsAircraft) {
   EXPECT_NEAR(g->GetLastEmission().z, 100.0f, 1e-3f);
 }
 
+// The vapour's alpha rises over its rise time to the curve's middle and is doubled for blend
+// mode 2; outside an element it has identity rows and no point list to draw.
+TEST_F(SmokeKinds, ShoulderVaporPhaseAndBlend) {
+  using namespace Effector::shoulderdef;
+  float fPlain = 0.0f;
+  for (uint8_t nBlend : {1, 2}) {
+    SCOPED_TRACE(int(nBlend));
+    Load(39);
+    PutF(kLinger, 1.0f);
+    PutF(kRise, 0.5f);
+    Def()[2] = nBlend;
+    Def()[kColour] = 255;
+    // Alpha 0 at the start of the curve rising to 1 at its middle and after.
+    for (int k = 0; k < 16; ++k) {
+      Def()[kAlphaCurve + k] = static_cast<uint8_t>(k < 8 ? k * 255 / 8 : 255);
+      Def()[kAlphaCurve + 16 + k] = static_cast<uint8_t>(k * 17);
+    }
+    Commit();
+    ASSERT_TRUE(Start(&m_owner));
+    for (int i = 0; i < 60; ++i) Frame();
+    auto* g = As<Effector::CGeneratorShoulderVapor>();
+    const auto* r = Record<Effector::SShoulderVaporRecord>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_GT(g->m_fFade, 0.0f);
+    // Past the rise time the phase holds at the curve's middle (0.94 of the way up).
+    if (nBlend == 1) {
+      fPlain = r->afColour[3];
+      EXPECT_NEAR(fPlain, g->m_fFade * 0.937f, 0.01f);
+    } else {
+      EXPECT_FLOAT_EQ(r->afColour[3], 2.0f * fPlain);
+    }
+    EXPECT_FLOAT_EQ(r->afColour[0], 1.0f);
+    EXPECT_FLOAT_EQ(r->aafRows[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(r->aafRows[3][3], 0.0f);
+    EXPECT_EQ(r->nPoints, 0);
+    EXPECT_EQ(g->GetRadius(), 50.0f);
+    Reset();
+  }
+}
+
+// Without a path entry the flip-book records no frames and draws nothing.
+TEST_F(SmokeKinds, AFlipBookWithoutAPathRecordsNoFrames) {
+  using namespace Effector::mayadef;
+  Load(29);
+  PutF(kLinger, 2.0f);
+  Put32(kDrawn, 10);
+  Commit();
+  ASSERT_TRUE(Start(&m_owner));
+  Frame();
+  const auto* r = Record<Effector::SMayaSmokeRecord>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->nPath, -1);
+  EXPECT_EQ(r->nFrames, 0);
+  EXPECT_EQ(Gen()->GetRadius(), 0.0f);
+  Reset();
+  for (float f : {0.0f, -1.0f, kNaN}) {
+    Load(29);
+    PutF(kLinger, f);
+    Commit();
+    EXPECT_FALSE(Start(&m_owner)) << f;
+    Reset();
+  }
+}
+
 }  // namespace
