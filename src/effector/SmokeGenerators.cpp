@@ -166,6 +166,12 @@ void CGeneratorMissileSmoke::Update(float dt) {
     return;
   }
   const float s = F(m_pEntry, kStep);
+  if (!std::isfinite(fDist)) {
+    // A move past what a float measures lays nothing; the trail goes on from where it is now.
+    m_vNode = pos;
+    m_fLastNodeTime = m_fElapsed;
+    return;
+  }
   if (!(s > 0.0f) || !(fDist > s)) {
     m_fLastNodeTime = m_fElapsed;
     return;

@@ -241,6 +241,14 @@ TEST_F(SmokeKinds, MissileSmokeKeysWrapAndJumps) {
   Move(20000.0f);
   EXPECT_EQ(g->GetKeyCounter(), nKeys);
   EXPECT_EQ(g->GetNodeCounter(), 0);
+  // Any other jump lays at most a ring of keys, however far it goes.
+  m_owner.nKind = 32;
+  Move(1e30f);
+  EXPECT_LE(g->GetKeyCounter(), g->GetCapacity());
+  EXPECT_FLOAT_EQ(g->m_vNode.z, m_owner.position.z);
+  Move(1e9f);
+  EXPECT_LE(g->GetKeyCounter(), g->GetCapacity());
+  EXPECT_NEAR(g->m_vNode.z, m_owner.position.z, 5.0f * 1e-7f * m_owner.position.z + 5.0f);
 }
 
 // A record a frame, but only for moves between 0.01 and 100 units.
