@@ -687,10 +687,10 @@ void CGeneratorLineVapor::Build(CGenerator* pGenerator, void*, void* pRecord, vo
     float f = fRange != 0.0f ? (g->m_fDistance - (F(d, kFadeNear) - fRange)) / (2.0f * fRange) : 0.0f;
     if (!std::isfinite(f)) f = 0.0f;
     ClampInPlace(&f, 0.0f, 1.0f);
-    r->afFade[0] = f;
-    r->afFade[1] = 1.0f - f;
+    r->afFade[0] = f * BlendAlphaFactor(d);
+    r->afFade[1] = (1.0f - f) * BlendAlphaFactor(d);
   } else {
-    r->afFade[0] = r->afFade[1] = g->m_fFade;
+    r->afFade[0] = r->afFade[1] = g->m_fFade * BlendAlphaFactor(d);
   }
 }
 

@@ -117,12 +117,14 @@ TEST_F(SmokeKinds, LineVaporBreaksFarPointsAndClosesItsRing) {
 }
 
 // In line mode 3 the fade stays 1 and the record splits the fade band between line and quads;
-// other modes take the distance fade for both.
+// other modes take the distance fade for both; blend mode 2 doubles both.
 TEST_F(SmokeKinds, LineModeThreeSplitsTheFadeBand) {
   using namespace Effector::traildef;
-  for (int32_t nMode : {3, 1}) {
-    SCOPED_TRACE(nMode);
+  for (auto [nMode, nBlend] : {std::pair{3, 1}, {1, 1}, {3, 2}, {1, 2}}) {
+    SCOPED_TRACE(testing::Message() << nMode << " " << nBlend);
+    const float k = nBlend == 2 ? 2.0f : 1.0f;
     Load(15);
+    Def()[2] = static_cast<uint8_t>(nBlend);
     PutF(kLifetime, 1.0f);
     Put32(Effector::vapordef::kLineMode, static_cast<uint32_t>(nMode));
     PutF(Effector::vapordef::kFadeNear, 100.0f);
@@ -137,11 +139,11 @@ TEST_F(SmokeKinds, LineModeThreeSplitsTheFadeBand) {
       Effector::CGeneratorLineVapor::Build(g, nullptr, &r, nullptr);
       if (nMode == 3) {
         EXPECT_FLOAT_EQ(g->m_fFade, 1.0f);
-        EXPECT_FLOAT_EQ(r.afFade[0], fQuads) << fDistance;
-        EXPECT_FLOAT_EQ(r.afFade[1], 1.0f - fQuads) << fDistance;
+        EXPECT_FLOAT_EQ(r.afFade[0], k * fQuads) << fDistance;
+        EXPECT_FLOAT_EQ(r.afFade[1], k * (1.0f - fQuads)) << fDistance;
       } else {
-        EXPECT_FLOAT_EQ(r.afFade[0], g->m_fFade);
-        EXPECT_FLOAT_EQ(r.afFade[1], g->m_fFade);
+        EXPECT_FLOAT_EQ(r.afFade[0], k * g->m_fFade);
+        EXPECT_FLOAT_EQ(r.afFade[1], k * g->m_fFade);
       }
     }
     Reset();
