@@ -11,6 +11,8 @@
 #include "effector/EffectManager.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/vgpu/ShaderTable.h"
+#include "game/cinema/CinemaManager.h"
+#include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
@@ -27,6 +29,7 @@
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "render/ShadowMap.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "save/SettingParamList.h"
@@ -190,6 +193,12 @@ void ResetPlayerParts() {
   if (ORV::COrv7ObjPlayer* p = m ? ORV::COrv7ObjPlayer::From(m->GetPlayerObj()) : nullptr) p->ResetPartAnimation();
 }
 void SetObjectRendererCamera(int32_t n) { ORV::COrv7Obj_Renderer::GetInstance().m_nViewIndex = n; }
+int32_t MissionPlayType(int32_t n) { return ORV::COrv7MissionInformation::GetInstance().GetPlayType(n); }
+int32_t MapEntryPlayType() { return GetMapShadowKind(g_pMap ? g_pMap->m_nMapNumber : 0); }
+int32_t PlayListSelector() { return COrv7Property::GetInstance().m_nSequenceMode; }
+int32_t CurrentMissionId() { return GetCurrentMissionKey(COrv7Property::GetInstance()); }
+bool IsMissionRules() { return COrv7PlayMode::IsMissionRules(); }
+const float* CinemaLightSlot(int32_t n) { return n < 0 ? nullptr : COrv7CinemaManager::GetCinemaLightSlot(static_cast<uint32_t>(n)); }
 }  // namespace
 
 void InstallRenderHooks() {
@@ -200,6 +209,14 @@ void InstallRenderHooks() {
   world.pfnSetObjectCamera = &SetObjectRendererCamera;
   COrv7RenderPass::SetWorld(world);
   COrv7Light::SetFogColorSource(&GetMapFogColor);
+  COrv7Light::SetCinemaLightSource(&CinemaLightSlot);
+  SShadowPlayHooks play;
+  play.pfnMissionPlayType = &MissionPlayType;
+  play.pfnMapPlayType = &MapEntryPlayType;
+  play.pfnGameModeKind = &PlayListSelector;
+  play.pfnCurrentMissionId = &CurrentMissionId;
+  play.pfnMissionRules = &IsMissionRules;
+  COrv7ShadowMap::SetPlayHooks(play);
 }
 
 void InstallMenuHooks() {

@@ -52,6 +52,7 @@
 #include "physics/collision/CollisionHeightField.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
+#include "render/ShadowMap.h"
 #include "save/Property.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
@@ -441,6 +442,7 @@ void COrv7GameFramework::ApplyMissionObjectFlags() {
   for (int32_t n = 0; n < ORV::COrv7ObjManager::kSlots; ++n) {
     if (ORV::COrv7ObjBase* pObj = pObjects->GetObj(n)) pObj->SetModelVisible(bFlag2, bFlag4);
   }
+  COrv7ShadowMap::GetInstance()->SetMission(nMission);
 }
 
 void COrv7GameFramework::Pause() {
