@@ -539,6 +539,7 @@ COrv7Arms* COrv7ArmsManager::SpawnArms(const COrv7ArmsSpawnInfo& spawn) {
       pControl->GetBomberControl()->OnMugbReleased();
     }
   }
+  if (bLive && bPlayer) COrv7MissionSound::Get().OnWeaponFired(p->m_nSoundKind);
   COrv7MissionSound::OnArmsFired(p, spawn, pOwner);
   return p;
 }

@@ -740,3 +740,10 @@ bool COrv7MissionSound::OnSoundEvent(bool bFlag, const SMissionSoundObject* pObj
   if (bPass && !bFlag && bFlag2 && m_pPlayerSound) m_pPlayerSound->ReceiveObject(pObject);
   return bPass;
 }
+
+void COrv7MissionSound::OnWeaponFired(int32_t nSoundKind) {
+  COrv7PlayerSoundBase* p = m_pPlayerSound.get();
+  if (!p || m_bStopped) return;
+  if (nSoundKind == 3 || nSoundKind == 4 || nSoundKind == 10) p->PlayGun();
+  else if (nSoundKind == 18) p->PlaySecondGun();
+}
