@@ -83,8 +83,13 @@ COrv7ObjMs13HurricaneSound::~COrv7ObjMs13HurricaneSound() {
 }
 
 COrv7ObjMs13HurricaneNearSound* COrv7ObjMs13HurricaneSound::GetNear(int32_t i) const {
-  if (i < 0 || i >= kNear || !m_apNear[i]) return nullptr;
-  return COrv7TaskList::ResolveAny(m_apNear[i], m_auNearSerial[i]) ? m_apNear[i] : nullptr;
+  int32_t n = 0;
+  for (COrv7TaskObject* c = GetFirstChild(); c; c = c->GetNextSibling()) {
+    auto* p = dynamic_cast<COrv7ObjMs13HurricaneNearSound*>(c);
+    if (!p || p->GetState() == kTaskDead) continue;
+    if (n++ == i) return p;
+  }
+  return nullptr;
 }
 
 void COrv7ObjMs13HurricaneSound::Update() {
@@ -111,9 +116,7 @@ void COrv7ObjMs13HurricaneSound::Update() {
       for (int32_t i = 0; i < kNear; ++i) {
         const int32_t nCue = i < 12 ? kCues[i] : kOuter[i - 12];
         const float fOffset = i < 12 ? (i % 2 == 0 ? f104 : -f104) : kOuterOffsets[i - 12];
-        auto* p = new (0, kAnyClass) COrv7ObjMs13HurricaneNearSound(m_uObject, nCue, fOffset);
-        m_apNear[i] = p;
-        m_auNearSerial[i] = p ? p->GetSerial() : 0;
+        new (0, kAnyClass) COrv7ObjMs13HurricaneNearSound(m_uObject, nCue, fOffset);
       }
       SetPhase(kTaskRunning);
       return;

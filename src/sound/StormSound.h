@@ -34,13 +34,12 @@ public:
   static float GetLayerHeight();
   enum : int32_t { kOutside, kRing, kCentre, kVoices };
   const COrv7SoundHandle& GetVoice(int32_t i) const { return m_aVoices[i]; }
+  // The circling voices are the storm's child tasks, in the order made.
   COrv7ObjMs13HurricaneNearSound* GetNear(int32_t i) const;
 
 private:
   void Run();
   COrv7SoundHandle m_aVoices[kVoices];
-  COrv7ObjMs13HurricaneNearSound* m_apNear[kNear] = {};
-  uint64_t m_auNearSerial[kNear] = {};
 };
 
 // The storm object by its name, as a handle word (0: none).

@@ -49,7 +49,7 @@ protected:
     Put(0x128, 0.5f);
     Put(0x12C, 0.5f);
     PublishSoundParams(COrv7SoundParams::Create(m_params.data(), m_params.size()));
-    ASSERT_TRUE(COrv7TaskList::Create(0, 0, 300, 300, 0, 0, 0, 0));
+    ASSERT_TRUE(COrv7TaskList::Create(0, 1024, 512, 512, 32, 0, 0, 0));
     m_pList = COrv7TaskList::Get(0);
     m_fSavedDelta = ORV::CGlobalTimer::GetInstance().m_fFrameDelta;
     ORV::CGlobalTimer::GetInstance().m_fFrameDelta = 1.0f / 60.0f;
