@@ -834,7 +834,11 @@ COrv7ArmsSoundBase* MakeArmsSound(const void* pWeapon) {
     case 8: return Make<COrv7ArmsPlayer40mmSound>(pWeapon, k);
     case 9: return Make<COrv7ArmsPlayer120mmSound>(pWeapon, k);
     case 10:
-      if (COrv7ArmsPlayerHeliGunnerVulcanSound* p = COrv7ArmsPlayerHeliGunnerVulcanSound::GetInstance()) return p;
+      if (COrv7ArmsPlayerHeliGunnerVulcanSound* p = COrv7ArmsPlayerHeliGunnerVulcanSound::GetInstance()) {
+        // A weapon that ended wrote phase 0 into the shared sound: the new one takes it up again.
+        if (p->GetPhase() == kTaskFinished) p->SetPhase(kTaskRunning);
+        return p;
+      }
       return Make<COrv7ArmsPlayerHeliGunnerVulcanSound>(pWeapon, k);
     case 11: case 12: case 13:
       return Make<COrv7PlayerMissileSound>(pWeapon, bPlayer ? k : 21);

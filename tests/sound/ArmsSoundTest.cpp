@@ -133,10 +133,13 @@ TEST_F(ArmsSoundTest, TwoDoorGunsShareOneSoundAndTheSameCueOnlyMovesIt) {
   Step(1);
   EXPECT_EQ(Playing(3, 8), 0);
   EXPECT_EQ(Playing(3, 7), 1);
-  // Without events it ends 0.15 s on, and writing phase 0 does not end it sooner.
+  // Without events it ends 0.15 s on, and writing phase 0 does not end it sooner; a new door-gun
+  // weapon takes it up again, live for its owner.
   gun->SetPhase(kTaskFinished);
   Step(2);
   EXPECT_EQ(COrv7ArmsPlayerHeliGunnerVulcanSound::GetInstance(), gun);
+  EXPECT_EQ(MakeArmsSound(Weapon(10, kPlayer)), gun);
+  EXPECT_TRUE(gun->IsActive());
   Step(12);
   EXPECT_EQ(COrv7ArmsPlayerHeliGunnerVulcanSound::GetInstance(), nullptr);
   EXPECT_EQ(Playing(3, 7), 0);
