@@ -11,6 +11,7 @@
 #include "audiokit/cuesheet.h"
 #include "audiokit/sim.h"
 #include "com/com.h"
+#include "core/Clock.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsLaunchInfo.h"
 #include "game/arms/ArmsManager.h"
@@ -74,8 +75,11 @@ protected:
     arms.Init();
     COrv7MissionSound::Get().Reset();
     InstallSoundWorld();
+    m_fSavedDelta = CGlobalTimer::GetInstance().m_fFrameDelta;
+    CGlobalTimer::GetInstance().m_fFrameDelta = kDt;
   }
   void TearDown() override {
+    CGlobalTimer::GetInstance().m_fFrameDelta = m_fSavedDelta;
     arms.Shutdown();
     COrv7TaskList::Destroy(0);
     SetSoundWorld(nullptr);
@@ -116,6 +120,7 @@ protected:
   }
 
   COrv7Sound* m_pSound = nullptr;
+  float m_fSavedDelta = 0.0f;
   std::vector<uint8_t> m_bank, m_gunBank;
   COrv7ObjManager objects;
   COrv7IntersectManager intersect;
@@ -178,4 +183,20 @@ TEST_F(ArmsSoundChainTest, ThePlayersGunShotsPlayThePlayerSetsGunCue) {
   }
   EXPECT_EQ(m_pSound->GetCuePlayingCount(3, 1), 0);
   mission.DeletePlayerSound();
+}
+
+// An NPC aircraft's gun (sound kind 23): its shots keep one loop on the shooter, which stops 0.4 s
+// after the last shot.
+TEST_F(ArmsSoundChainTest, AnNpcGunsShotsKeepOneLoopOnTheShooter) {
+  COrv7ObjBase& shooter = Shooter({0.0f, 0.0f, 10.0f, 1.0f});
+  shooter.m_attribute.m_uFlags |= COrv7Obj_Attribute::kAir;  // state flag 1: loop 133
+  for (int shot = 0; shot < 4; ++shot) {
+    COrv7ArmsSpawnInfo s;
+    s.InitFromObject(28, &shooter, nullptr);
+    ASSERT_NE(arms.SpawnArms(s), nullptr) << shot;
+    for (int i = 0; i < 12; ++i) Frame();  // 0.2 s
+    EXPECT_EQ(m_pSound->GetCuePlayingCount(2, 133), 1) << shot;
+  }
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_EQ(m_pSound->GetCuePlayingCount(2, 133), 0);
 }
