@@ -22,8 +22,13 @@ COrv7LoopSoundLimitCtrl* ResolveLimiter(COrv7LoopSoundLimitCtrl* p, uint64_t uSe
 
 }  // namespace
 
+static COrv7ObjSpeakerSound* g_pSpeaker = nullptr;
+static uint64_t g_uSpeakerSerial = 0;
+
 void ResetObjSoundGlobals() {
   for (LimiterRef& r : g_aLimiters) r = {};
+  g_pSpeaker = nullptr;
+  g_uSpeakerSerial = 0;
 }
 
 COrv7LoopSoundLimitCtrl* COrv7LoopSoundLimitCtrl::Find(int32_t nClass) {
@@ -628,6 +633,66 @@ void COrv7ObjScriptSound::Update() {
   }
 }
 
+// Loudspeakers.
+
+COrv7ObjSpeakerSound::COrv7ObjSpeakerSound(uint32_t uObject, int32_t nCue)
+    : COrv7ObjSoundBase(kObjPriority, uObject), m_nCue(nCue) {
+  m_speakers.push_back(uObject);
+  g_pSpeaker = this;
+  g_uSpeakerSerial = GetSerial();
+}
+
+COrv7ObjSpeakerSound::~COrv7ObjSpeakerSound() {
+  StopAll(&m_voice, 1);
+  if (g_pSpeaker == this) {
+    g_pSpeaker = nullptr;
+    g_uSpeakerSerial = 0;
+  }
+}
+
+COrv7ObjSpeakerSound* COrv7ObjSpeakerSound::GetInstance() {
+  if (!g_pSpeaker) return nullptr;
+  return COrv7TaskList::ResolveAny(g_pSpeaker, g_uSpeakerSerial) ? g_pSpeaker : nullptr;
+}
+
+void COrv7ObjSpeakerSound::Update() {
+  SSoundObj o;
+  switch (GetPhase()) {
+    case kTaskFinished:
+      Release();
+      return;
+    case kTaskStarting:
+      SetPhase(kTaskRunning);
+      return;
+    case kTaskRunning: {
+      if (SoundObjectGone(m_uObject, &o) || !SoundObjectRunning(o)) {
+        SetPhase(kTaskFinished);
+        return;
+      }
+      const zylib::Vector4 l = SoundListenerPosition();
+      float fBest = SoundDistance(l, o.position);
+      SSoundObj near = o;
+      for (uint32_t u : m_speakers) {
+        SSoundObj s;
+        if (!SoundReadObject(u, &s)) continue;
+        const float d = SoundDistance(l, s.position);
+        if (d < fBest) {
+          fBest = d;
+          near = s;
+          m_uObject = u;
+        }
+      }
+      if (!m_voice.IsPlaying())
+        if (COrv7Sound* s = GetSoundManager(); s && s->BindMonoStream(&m_voice, 5, 0, m_nCue, 1)) m_voice.Start(0);
+      m_voice.SetPaused(false);
+      m_voice.SetPositionAndVelocity(near.position, near.displacement);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 // Factory.
 
 COrv7SoundObjectBase* CreateObjSound(const void* pObject) {
@@ -645,7 +710,13 @@ COrv7SoundObjectBase* CreateObjSound(const void* pObject) {
   if (o.nTypeCode == 14 || o.nTypeCode == 15)
     return New(new (0, COrv7TaskObject::kAnyClass) COrv7ObjAircraftMs06Tu95Sound(u));
   if (o.nTypeCode == 16) return New(new (0, COrv7TaskObject::kAnyClass) COrv7ObjMs07BoatSound(u));
-  if (o.nTypeCode >= 8 && o.nTypeCode <= 10) return nullptr;  // loudspeakers: not built
+  if (o.nTypeCode >= 8 && o.nTypeCode <= 10) {
+    if (COrv7ObjSpeakerSound* p = COrv7ObjSpeakerSound::GetInstance()) {
+      p->AddSpeaker(u);
+      return nullptr;
+    }
+    return New(new (0, COrv7TaskObject::kAnyClass) COrv7ObjSpeakerSound(u, o.nTypeCode == 9 ? 59 : o.nTypeCode == 10 ? 60 : 58));
+  }
   const int32_t nMode = w->GetSoundMode();
   switch (o.nClassCode) {
     case 0:

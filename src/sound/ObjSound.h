@@ -197,5 +197,24 @@ private:
   COrv7SoundHandle m_voice;
 };
 
+// The loudspeakers: one mono stream voice at whichever listed speaker is nearest the listener.
+class COrv7ObjSpeakerSound : public COrv7ObjSoundBase {
+public:
+  COrv7ObjSpeakerSound(uint32_t uObject, int32_t nCue);
+  ~COrv7ObjSpeakerSound() override;
+  void Update() override;
+  // Pauses the voice instead of ending the task.
+  void UpdatePaused() override { m_voice.SetPaused(true); }
+  void AddSpeaker(uint32_t uObject) { m_speakers.push_back(uObject); }
+  // The live speaker sound, or null.
+  static COrv7ObjSpeakerSound* GetInstance();
+  const COrv7SoundHandle& GetVoice() const { return m_voice; }
+
+private:
+  int32_t m_nCue;
+  COrv7SoundHandle m_voice;
+  std::vector<uint32_t> m_speakers;
+};
+
 // The object's sound by its kind, class and category (null when none is made).
 COrv7SoundObjectBase* CreateObjSound(const void* pObject);

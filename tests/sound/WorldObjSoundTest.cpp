@@ -176,3 +176,19 @@ TEST_F(WorldObjSoundTest, DebrisGivesTinyPiecesOneFragmentInTenAndFollowsABigPie
 }
 
 }  // namespace
+
+namespace {
+TEST_F(WorldObjSoundTest, TwoLoudspeakersShareOneSoundThatEndsWithItsSpeaker) {
+  world.Add(0x1000050, {0, 0, 30, 1}).nTypeCode = 8;
+  world.Add(0x1000051, {0, 0, 10, 1}).nTypeCode = 8;
+  auto* p = dynamic_cast<COrv7ObjSpeakerSound*>(CreateObjSound(world.Address(0x1000050)));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(CreateObjSound(world.Address(0x1000051)), nullptr);
+  EXPECT_EQ(COrv7ObjSpeakerSound::GetInstance(), p);
+  Step(2);
+  EXPECT_EQ(p->GetObjectHandle(), 0x1000051u);  // the nearer one
+  world.objects[0x1000051].uActivity = 0;
+  Step(2);
+  EXPECT_EQ(COrv7ObjSpeakerSound::GetInstance(), nullptr);
+}
+}  // namespace

@@ -67,7 +67,12 @@ void COrv7MissionSound::Reset() {
   m_bAlertActive = m_bTimeScale = m_bMarker = m_bPhaseTone = m_bBurner = 0;
   m_nLastMusicFlag = 0;
   Clear();
-  SetExplosionFragmentHooks({[] { return Get().IsRunning(); }, nullptr});
+  // Variant 1 while the player's set is the helicopter's.
+  SetExplosionFragmentHooks({[] { return Get().IsRunning(); },
+                             [] {
+                               const COrv7PlayerSoundBase* p = Get().GetPlayerSound();
+                               return p && p->GetClass() == COrv7PlayerSoundBase::kHeli ? 1 : 0;
+                             }});
   COrv7SoundDirector::GetInstance().m_bResumeAtOffset = 1;
   if (COrv7TaskList* l = Tasks()) {
     l->KillAll();
