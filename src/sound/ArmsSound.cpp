@@ -14,6 +14,9 @@ namespace {
 constexpr int32_t kFar = 32767;
 constexpr int32_t kOwn = 100;
 
+// The game's task list 0 has no entries above 304 bytes.
+static_assert(sizeof(COrv7ArmsFlakGunSound) <= 304 && sizeof(COrv7ArmsPlayerBombSound) <= 304);
+
 const ISoundWorld* W() { return GetSoundWorld(); }
 int32_t Mode() { return W() ? W()->GetSoundMode() : 0; }
 bool PitchDown() { return W() && W()->IsAlertActive(); }

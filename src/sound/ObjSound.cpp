@@ -121,6 +121,9 @@ float P(size_t uOffset) {
   return p ? p->GetFloat(uOffset, 0.0f) : 0.0f;
 }
 
+// The game's task list 0 has no entries above 304 bytes.
+static_assert(sizeof(COrv7ObjAircraftSound) <= 304 && sizeof(COrv7ObjSpeakerSound) <= 304);
+
 const ISoundWorld* W() { return GetSoundWorld(); }
 int32_t Mode() { return W() ? W()->GetSoundMode() : 0; }
 

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr uint32_t kBank = 7;
+// The game's task list 0 has no entries above 304 bytes.
+static_assert(sizeof(COrv7ObjMs13HurricaneSound) <= 304);
 float g_fLayerHeight = 0.0f;
 
 float P(size_t uOffset) {
