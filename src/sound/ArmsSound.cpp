@@ -565,8 +565,7 @@ COrv7ArmsPlayerHeliGunnerVulcanSound::COrv7ArmsPlayerHeliGunnerVulcanSound(const
 }
 
 COrv7ArmsPlayerHeliGunnerVulcanSound::~COrv7ArmsPlayerHeliGunnerVulcanSound() {
-  m_voice.Stop(0);
-  m_voice.Release();
+  StopAndReleaseVoices(&m_voice, 1);
   if (g_pDoorGun == this) g_pDoorGun = nullptr;
 }
 
@@ -609,8 +608,7 @@ COrv7ArmsNpcLoopVulcanSound::COrv7ArmsNpcLoopVulcanSound(uint32_t uShooter, int3
     : m_uShooter(uShooter), m_nLoopCue(nLoopCue), m_nTailCue(nTailCue) {}
 
 COrv7ArmsNpcLoopVulcanSound::~COrv7ArmsNpcLoopVulcanSound() {
-  m_voice.Stop(0);
-  m_voice.Release();
+  StopAndReleaseVoices(&m_voice, 1);
 }
 
 void COrv7ArmsNpcLoopVulcanSound::Update() {
@@ -714,8 +712,7 @@ COrv7ArmsHumanVulcanSound::COrv7ArmsHumanVulcanSound(int32_t nIndex, float fDura
 }
 
 COrv7ArmsHumanVulcanSound::~COrv7ArmsHumanVulcanSound() {
-  m_voice.Stop(0);
-  m_voice.Release();
+  StopAndReleaseVoices(&m_voice, 1);
 }
 
 void COrv7ArmsHumanVulcanSound::Update() {
@@ -759,12 +756,8 @@ COrv7ArmsFlakGunSound::COrv7ArmsFlakGunSound(const zylib::Vector4& centre)
     : COrv7SoundObjectBase(kPriority, kKey), m_vCentre(centre) {}
 
 COrv7ArmsFlakGunSound::~COrv7ArmsFlakGunSound() {
-  m_voice.Stop(0);
-  m_voice.Release();
-  for (COrv7SoundHandle& h : m_aBursts) {
-    h.Stop(0);
-    h.Release();
-  }
+  StopAndReleaseVoices(&m_voice, 1);
+  StopAndReleaseVoices(m_aBursts, 5);
 }
 
 void COrv7ArmsFlakGunSound::Update() {

@@ -134,12 +134,7 @@ void PlayAtObj(COrv7SoundHandle* h, uint32_t uBank, int32_t nCue, const SSoundOb
   if (COrv7Sound* s = GetSoundManager()) s->PlayAt(h, uBank, nCue, &o.position, kFar);
 }
 
-void StopAll(COrv7SoundHandle* p, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    p[i].Stop(0);
-    p[i].Release();
-  }
-}
+void StopAll(COrv7SoundHandle* p, int32_t n) { StopAndReleaseVoices(p, n); }
 
 bool ReadPlayer(SSoundObj* pOut) { return W() && SoundReadObject(W()->GetPlayerHandle(), pOut); }
 

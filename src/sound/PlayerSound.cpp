@@ -234,12 +234,7 @@ void COrv7PlayerSoundBase::PlayGunCue(uint32_t uBank, int32_t nCue) {
 
 namespace {
 
-void StopAndRelease(COrv7SoundHandle* p, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    p[i].Stop(0);
-    p[i].Release();
-  }
-}
+void StopAndRelease(COrv7SoundHandle* p, int32_t n) { StopAndReleaseVoices(p, n); }
 
 void ResumeIfPaused(COrv7SoundHandle& h) {
   if (COrv7SoundPlayer* v = h.GetVoice(); v && v->m_nState == kVoicePaused) v->SetPaused(false);

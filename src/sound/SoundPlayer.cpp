@@ -275,3 +275,9 @@ void COrv7SoundHandle::SetPaused(bool bPaused) {
   if (IsValid() && m_pVoice->m_nState > 1 && m_pVoice->m_nPlayback != 0) m_pVoice->SetPaused(bPaused);
 }
 
+void StopAndReleaseVoices(COrv7SoundHandle* pHandles, int32_t nCount) {
+  for (int32_t i = 0; pHandles && i < nCount; ++i) {
+    pHandles[i].Stop(0);
+    pHandles[i].Release();
+  }
+}

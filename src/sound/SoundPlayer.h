@@ -128,3 +128,6 @@ public:
   uint32_t m_auId[2] = {0, 0};
   COrv7SoundPlayer* m_pVoice = nullptr;
 };
+
+// Stops each voice at once and lets go of its handle (the end of a sound object's voices).
+void StopAndReleaseVoices(COrv7SoundHandle* pHandles, int32_t nCount);

@@ -41,8 +41,7 @@ COrv7ObjMs13HurricaneNearSound::COrv7ObjMs13HurricaneNearSound(uint32_t uObject,
     : COrv7ObjSoundBase(kNearPriority, uObject), m_nCue(nCue), m_fOffset(fOffset) {}
 
 COrv7ObjMs13HurricaneNearSound::~COrv7ObjMs13HurricaneNearSound() {
-  m_voice.Stop(0);
-  m_voice.Release();
+  StopAndReleaseVoices(&m_voice, 1);
 }
 
 void COrv7ObjMs13HurricaneNearSound::Stop() {
@@ -78,10 +77,7 @@ void COrv7ObjMs13HurricaneNearSound::Update() {
 }
 
 COrv7ObjMs13HurricaneSound::~COrv7ObjMs13HurricaneSound() {
-  for (COrv7SoundHandle& h : m_aVoices) {
-    h.Stop(0);
-    h.Release();
-  }
+  StopAndReleaseVoices(m_aVoices, kVoices);
 }
 
 COrv7ObjMs13HurricaneNearSound* COrv7ObjMs13HurricaneSound::GetNear(int32_t i) const {
