@@ -8,6 +8,7 @@
 #include "game/arms/ArmsBehaviorState.h"
 #include "game/arms/classes/ArmsBehavior_Bomb.h"
 #include "game/camera/CameraManager.h"
+#include "game/flight/ObjDfm.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjBase.h"
@@ -81,8 +82,13 @@ public:
     const COrv7Actor* pActor = o->GetActor();
     pOut->bActorLacks400 = pActor && (pActor->m_uMeshSetFlags & 0x400u) == 0;
     pOut->bChasingPlayer = false;
+    if (COrv7Obj_Dfm* d = o->GetDfm(); d && (d->m_uFlags & 0x4u) != 0) {
+      const COrv7ObjBase* pPlayer = Player();
+      for (uint32_t i = 0; i < 4 && pPlayer; ++i)
+        if (const COrv7ObjHandle* h = d->GetPursuerHandle(i); h && h->IsObject(pPlayer)) pOut->bChasingPlayer = true;
+    }
     pOut->uTarget = HandleOf(o->m_target.Resolve());
-    pOut->fBoundingRadius = 0.0f;
+    pOut->fBoundingRadius = pActor ? pActor->GetBoundingRadius(0) : 0.0f;
     return true;
   }
   uint32_t GetPlayerHandle() const override { return HandleOf(Player()); }
