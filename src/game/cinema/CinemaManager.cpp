@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/SceneReader.h"
@@ -13,6 +14,7 @@
 #include "file/resource/ResourceManager.h"
 #include "game/cinema/CinemaCaptionManager.h"
 #include "game/cinema/CinemaHeap.h"
+#include "engine/motion/MotionSet.h"
 #include "game/object/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceReleaser.h"
@@ -229,11 +231,50 @@ int32_t COrv7CinemaManager::TakeNextSlot() {
   return n;
 }
 
+namespace {
+
+// The curve sets of live resource entries: only these are evaluated.
+std::unordered_set<const void*>& CurveSets() {
+  static std::unordered_set<const void*> s;
+  return s;
+}
+
+// Curve sets larger than this are not prepared.
+constexpr uint64_t kMaxCurveSetBytes = 16u << 20;
+
+// A "MOP2" item's first clip, prepared in a copy (the run-time words of a set are written into
+// it, so the loaded package stays as it was loaded).
+void PrepareCurves(COrv7CinemaManager::SResourceEntry* e) {
+  if (!e->pData || e->uSize < 32 || e->uSize > kMaxCurveSetBytes || std::memcmp(e->pData, "MOP2", 4) != 0) return;
+  void* pCopy = CinemaHeapAlloc(static_cast<size_t>(e->uSize));
+  if (!pCopy) return;
+  std::memcpy(pCopy, e->pData, static_cast<size_t>(e->uSize));
+  ORV::MotionSet* pSet = ORV::MotionSet::Prepare(pCopy, static_cast<size_t>(e->uSize));
+  const ORV::MotionClip* pClip = pSet ? ORV::MotionSet::GetClip(pSet, 0) : nullptr;
+  const uint16_t uVersion = pClip ? ORV::MotionClip::GetVersionWord(pClip) : 0;
+  if ((uVersion & 0xFF) < 2 || (uVersion >> 8) < 2) {
+    OutputDebugStringA("COrv7CinemaManager: a curve set was refused\n");
+    CinemaHeapFree(pCopy);
+    return;
+  }
+  e->pCurveCopy = pCopy;
+  e->pCurves = pClip;
+  CurveSets().insert(pClip);
+}
+
+}  // namespace
+
+bool COrv7CinemaManager::IsCurveSet(const void* p) { return p && CurveSets().count(p) != 0; }
+
 void COrv7CinemaManager::FreeSlotResources(SSegmentSlot& slot) {
   for (uint32_t i = slot.uResourceCount; i-- > 0;) {
     SResourceEntry* e = slot.apResources[i];
     slot.apResources[i] = nullptr;
     if (!e) continue;
+    if (e->pCurves) CurveSets().erase(e->pCurves);
+    if (e->pCurveCopy) CinemaHeapFree(e->pCurveCopy);
+    e->pCurves = nullptr;
+    e->pCurveCopy = nullptr;
     e->pPackage = nullptr;
     e->uSize = 0;
     CinemaHeapFree(e);
@@ -274,6 +315,7 @@ bool COrv7CinemaManager::AddResourceEntry(uint32_t uSegmentId, CDplPackage* pPac
   e->pPackage = pPackage;
   e->pData = pData;
   e->uSize = uSize;
+  PrepareCurves(e);
   slot->apResources[slot->uResourceCount++] = e;
   return true;
 }

@@ -20,6 +20,7 @@ namespace ORV {
 class COrv7ObjBase;
 class COrv7ObjManager;
 class COrv7ResourceManager;
+class MotionClip;
 }  // namespace ORV
 namespace QX::FW::IngameCinematics {
 class Sequencer;
@@ -134,6 +135,9 @@ class COrv7CinemaManager {
     CDplPackage* pPackage;
     const void* pData;
     uint64_t uSize;
+    // A "MOP2" item: its first clip, prepared in a copy of the set that the entry owns.
+    const ORV::MotionClip* pCurves = nullptr;
+    void* pCurveCopy = nullptr;
   };
   struct SDataItem {
     uint64_t uSize;
@@ -231,6 +235,8 @@ class COrv7CinemaManager {
   SResourceEntry* GetResourceEntry(uint32_t uSegmentId, uint32_t uIndex);
   CDplPackage* GetResourceItem(uint32_t uSegmentId, uint32_t uIndex);
   void FreeResourceEntries(uint32_t uSegmentId);
+  // Whether a pointer is the curve set of a live resource entry (any manager's).
+  static bool IsCurveSet(const void* p);
   void FreeSlotResources(SSegmentSlot& slot);
 
   // Cut entry groups.

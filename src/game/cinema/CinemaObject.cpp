@@ -502,15 +502,17 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
   const SCinemaTag G = FindCinemaTag(pData, n, "GAMERESOURCE");
   const SCinemaTag O = FindCinemaTag(pData, n, "OTHERATTRIBUTE");
   const uint8_t* o = O.pData;
-  // item(j): the resource of demo-resource index v[D[j]].
-  auto item = [&](uint32_t j) -> const void* {
+  // item(j): the resource of demo-resource index v[D[j]]; a curve set where the kind takes one.
+  auto item = [&](uint32_t j, bool bCurve = true) -> const void* {
     uint32_t d = 0;
     uint16_t v = 0;
     if (l < 0 || !ReadTagWord(D, j, &d) ||
         !ReadResourceRow(slot->aItems[3].pData, slot->aItems[3].uSize, f, static_cast<uint32_t>(l), d, &v))
       return nullptr;
     COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(s, v);
-    return e ? (e->pPackage ? static_cast<const void*>(e->pPackage) : e->pData) : nullptr;
+    if (!e) return nullptr;
+    if (bCurve && e->pCurves) return e->pCurves;
+    return e->pPackage ? static_cast<const void*>(e->pPackage) : e->pData;
   };
   auto object = [&](int32_t* pnSlot) -> ORV::COrv7ObjBase* {
     uint32_t g = 0;
@@ -532,8 +534,11 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
   COrv7CinemaManager::SInstanceEntry* e = nullptr;
   int32_t nObjSlot = -1;
   switch (k) {
-    case 0x4001: case 0x4003: case 0x4404: case 0x4305:
+    case 0x4001: case 0x4003:
       e = add(item(0), 0);
+      break;
+    case 0x4404: case 0x4305:
+      e = add(item(0, false), 0);
       break;
     case 0x4101: {
       e = add(item(0), 0);
@@ -600,7 +605,7 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
         if (k == 0x4307 && oat(0, 4)) std::memcpy(&uB, o, 4);
         e->uValueB = uB;
       }
-      if (k == 0x4306) add(item(1), 1);
+      if (k == 0x4306) add(item(1, false), 1);
       break;
     }
     case 0x4501:

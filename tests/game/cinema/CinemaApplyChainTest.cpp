@@ -1,0 +1,123 @@
+// The frame application over the game's own services: a curve set loaded as a segment's resource
+// moves a real aircraft and the cut-scene camera at each frame end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cinefile/CinemaWriter.h"
+#include "engine/model/Actor.h"
+#include "engine/motion/MotionSets.h"
+#include "engine/motion/MotionTrack.h"
+#include "game/camera/CameraManager.h"
+#include "game/cinema/CinemaFrame.h"
+#include "game/cinema/CinemaManager.h"
+#include "game/object/ObjAircraft.h"
+
+namespace {
+
+using namespace motiontest;
+constexpr float kPi = 3.14159265f;
+
+// A curve set: the root (node key 0) moves along x with the frame, the rotation is a quarter
+// turn about Y and slot 8, the camera's horizontal angle, is 90 degrees.
+std::vector<uint8_t> CurveSet() {
+  ClipSpec c;
+  c.length = 60;
+  const float s = 0.70710678f;
+  c.constants = {{1, ORV::TrackQuaternion, 4, 4, 4}, {2, ORV::TrackPosition, 4, 8, 1}};
+  c.constantKeys = {{{}, Floats({0, s, 0, s}), {}, 1}, {{}, Floats({kPi / 2.0f, 0, 0, 0}), {}, 1}};
+  c.animated = {{0, ORV::TrackPosition, 3, 0, 4}};
+  c.segmentStarts = {0};
+  c.segmentKeys = {{{{0, 59}, Floats({0, 5, 0, 59, 5, 0}), {}, 2}}};
+  return BuildSet({{"cut", c}});
+}
+
+std::vector<uint8_t> Record(uint16_t uId, uint32_t uFrame, uint16_t uOn = 1) {
+  std::vector<uint8_t> v(16);
+  v[0] = static_cast<uint8_t>(uId);
+  std::memcpy(v.data() + 2, &uFrame, 4);
+  v[6] = static_cast<uint8_t>(uOn);
+  return v;
+}
+
+class CinemaApplyChainTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SetCinemaApplyCalls(nullptr);
+    COrv7CameraManager::Create();
+    COrv7CameraManager::GetInstance()->SelectDirector(2);
+    manager = std::make_unique<COrv7CinemaManager>();
+    manager->SetKind(COrv7CinemaManager::kKindCutscene);
+    cinefile::Scene s;
+    s.SegmentCount = 1;
+    s.Tracks.push_back({1, "track1", {{{1, "c1"}}}});
+    scene = cinefile::WriteScene(s);
+    ASSERT_TRUE(manager->GetSceneInfo().RegisterScene(scene.data(), scene.size(), false));
+    manager->ResetSegmentSlot(0, 1);
+    ASSERT_NE(manager->AddCutGroup(0, 1), nullptr);
+    curves = CurveSet();
+    ASSERT_TRUE(manager->AddResourceEntry(1, nullptr, curves.data(), curves.size()));
+    pCurves = manager->GetResourceEntry(1, 0)->pCurves;
+    ASSERT_NE(pCurves, nullptr) << "the set is prepared as it is taken";
+    manager->m_fSpeed = 1.0f;
+    plane.m_model.m_pActor = &actor;
+  }
+  void TearDown() override {
+    plane.m_model.m_pActor = nullptr;
+    manager.reset();
+    COrv7CameraManager::Destroy();
+  }
+  void Send(uint16_t uCode, std::vector<uint8_t> payload) {
+    manager->GetObject()->OnRecord(nullptr, 1, 1, 1, 1.0f, uCode, payload.data(), static_cast<uint32_t>(payload.size()));
+  }
+  void End() { Send(0x8003, std::vector<uint8_t>(4, 0)); }
+
+  std::unique_ptr<COrv7CinemaManager> manager;
+  std::vector<uint8_t> scene, curves;
+  const void* pCurves = nullptr;
+  ORV::COrv7Actor actor;
+  ORV::COrv7ObjAircraft plane{1};
+};
+
+TEST_F(CinemaApplyChainTest, ACurveSetMovesTheBoundAircraftFrameByFrame) {
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 5, pCurves, 0), nullptr);
+  ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &plane), nullptr);
+  Send(0x4203, Record(5, 11));
+  End();
+  EXPECT_NEAR(plane.m_current.m_vPosition.x, 10.0f, 1e-4f) << "local frame 10";
+  EXPECT_NEAR(plane.m_current.m_vPosition.y, 5.0f, 1e-4f);
+  EXPECT_NEAR(plane.m_current.m_mtxRotation.row[0].z, -1.0f, 1e-4f) << "a quarter turn about Y";
+  End();
+  EXPECT_NEAR(plane.m_current.m_vPosition.x, 11.0f, 1e-4f) << "the local frame advanced";
+  for (int i = 0; i < 100; ++i) End();
+  EXPECT_NEAR(plane.m_current.m_vPosition.x, 59.0f, 1e-4f) << "a set that does not loop holds its last frame";
+}
+
+TEST_F(CinemaApplyChainTest, ACameraInstancePlacesTheCutsceneCameraAndTheView) {
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 2, pCurves, 0), nullptr);
+  Send(0x4001, Record(2, 21));
+  End();
+  const COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld();
+  ASSERT_NE(pDd, nullptr);
+  EXPECT_NEAR(pDd->m_camera.m_locator.m_vPosition.x, 20.0f, 1e-4f);
+  EXPECT_NEAR(pDd->m_camera.m_fFieldOfView, CinemaVerticalFov(kPi / 2.0f), 1e-5f);
+  const CameraView& view = COrv7CameraManager::GetInstance()->GetView();
+  EXPECT_NEAR(view.m_locator.m_vPosition.x, 20.0f, 1e-4f) << "the manager's view follows the director";
+  EXPECT_NEAR(view.GetFieldOfView(), CinemaVerticalFov(kPi / 2.0f), 1e-5f);
+}
+
+TEST_F(CinemaApplyChainTest, DataThatIsNoPreparedCurveSetMovesNothing) {
+  const uint8_t bytes[64] = {'M', 'O', 'P', '2'};
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 5, bytes, 0), nullptr);
+  ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &plane), nullptr);
+  plane.m_current.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+  Send(0x4203, Record(5, 11));
+  End();
+  EXPECT_EQ(plane.m_current.m_vPosition.x, 1.0f);
+  manager->ResetSegmentSlot(0, 1);
+  EXPECT_FALSE(COrv7CinemaManager::IsCurveSet(pCurves)) << "a freed entry's set is no longer read";
+}
+
+}  // namespace
