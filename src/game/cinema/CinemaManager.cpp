@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/cinematics/CutReader.h"
@@ -15,6 +16,7 @@
 #include "game/cinema/CinemaCaptionManager.h"
 #include "game/cinema/CinemaHeap.h"
 #include "engine/motion/MotionSet.h"
+#include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceReleaser.h"
@@ -157,7 +159,7 @@ COrv7CinemaManager::COrv7CinemaManager() : m_pResource(&m_ownResource), m_pObjec
 
 COrv7CinemaManager::~COrv7CinemaManager() {
   for (int32_t n = 0; n < 2; ++n)
-    if (m_apSlots[n]) ReleaseBindings(m_apSlots[n]->uSegmentId, false);
+    if (m_apSlots[n]) ReleaseSlotBindings(*m_apSlots[n], false);
   DestroySequencer();
   for (float*& p : g_apLightSlots)
     if (OwnsLight(p)) p = nullptr;
@@ -264,6 +266,29 @@ void PrepareCurves(COrv7CinemaManager::SResourceEntry* e) {
 
 }  // namespace
 
+namespace {
+
+// The cinema component in control of each bound object.
+std::unordered_map<const ORV::COrv7ObjBase*, const ORV::COrv7Obj_Cinema*>& Controllers() {
+  static std::unordered_map<const ORV::COrv7ObjBase*, const ORV::COrv7Obj_Cinema*> m;
+  return m;
+}
+
+// A binding's component goes: the one in control gives the object back (unless `bReset` is
+// clear: a skipped cinema leaves its objects as they are).
+void ReleaseWrapper(ORV::COrv7Obj_Cinema* p, bool bReset, bool bEffects) {
+  if (!p) return;
+  auto it = Controllers().find(p->GetObject());
+  if (it != Controllers().end() && it->second == p) {
+    Controllers().erase(it);
+    if (bReset) p->ResetCinemaState();
+  }
+  if (bEffects) p->ReleaseEffects();
+  delete p;
+}
+
+}  // namespace
+
 bool COrv7CinemaManager::IsCurveSet(const void* p) { return p && CurveSets().count(p) != 0; }
 
 void COrv7CinemaManager::FreeSlotResources(SSegmentSlot& slot) {
@@ -287,6 +312,8 @@ int32_t COrv7CinemaManager::ResetSegmentSlot(int32_t nSlot, uint32_t uSegmentId)
   slot.uSegmentId = uSegmentId;
   slot.uInstanceCount = 0;
   FreeSlotResources(slot);
+  // The bindings of the segment the slot held go with it.
+  ReleaseSlotBindings(slot, false);
   slot.nBindingsPresent = slot.nComplete = slot.nNeedsSwitch = 0;
   for (SDataItem& d : slot.aItems) d = {};
   // The slot's cut groups go with its instance entries.
@@ -420,8 +447,14 @@ COrv7CinemaManager::SBinding* COrv7CinemaManager::BindGameObject(uint32_t uSegme
   if (!slot || nRow < 0 || nRow >= static_cast<int32_t>(kRows) || uInstanceId >= kColumns) return nullptr;
   SBinding& b = slot->aBindings[nRow][uInstanceId];
   b.nSlot = nObjectSlot;
-  delete b.pWrapper;
-  b.pWrapper = pObject ? new COrv7Obj_Cinema(pObject) : nullptr;
+  ReleaseWrapper(b.pWrapper, true, false);
+  b.pWrapper = nullptr;
+  if (pObject) {
+    b.pWrapper = new ORV::COrv7Obj_Cinema(pObject);
+    // One component takes control of an object however many instances bind it, so the first
+    // one's saved transform and flags are those given back.
+    if (Controllers().emplace(pObject, b.pWrapper).second) b.pWrapper->BeginCinema();
+  }
   slot->nBindingsPresent = 1;
   return &b;
 }
@@ -442,19 +475,18 @@ COrv7CinemaManager::SBinding* COrv7CinemaManager::FindBinding(uint32_t uSegmentI
 }
 
 void COrv7CinemaManager::ReleaseBindings(uint32_t uSegmentId, bool bReleaseEffects) {
-  SSegmentSlot* slot = GetSegmentSlot(uSegmentId);
-  if (!slot || !slot->nBindingsPresent) return;
-  for (auto& row : slot->aBindings) {
+  if (SSegmentSlot* slot = GetSegmentSlot(uSegmentId)) ReleaseSlotBindings(*slot, bReleaseEffects);
+}
+
+void COrv7CinemaManager::ReleaseSlotBindings(SSegmentSlot& slot, bool bReleaseEffects) {
+  if (!slot.nBindingsPresent) return;
+  for (auto& row : slot.aBindings) {
     for (SBinding& b : row) {
-      if (b.pWrapper) {
-        if (!m_bSkipped) b.pWrapper->ResetCinemaState();
-        if (bReleaseEffects) b.pWrapper->ReleaseEffects();
-        delete b.pWrapper;
-      }
+      ReleaseWrapper(b.pWrapper, !m_bSkipped, bReleaseEffects);
       b = SBinding{};
     }
   }
-  slot->nBindingsPresent = 0;
+  slot.nBindingsPresent = 0;
 }
 
 bool COrv7CinemaManager::SwitchToSegment(uint32_t uSegmentId) {

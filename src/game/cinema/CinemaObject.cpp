@@ -13,6 +13,7 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
 #include "core/math/Rotation.h"
 #include "render/PostProcessChain.h"

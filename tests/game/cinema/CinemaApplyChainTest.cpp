@@ -14,6 +14,7 @@
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjCinema.h"
 
 namespace {
 
@@ -118,6 +119,35 @@ TEST_F(CinemaApplyChainTest, DataThatIsNoPreparedCurveSetMovesNothing) {
   EXPECT_EQ(plane.m_current.m_vPosition.x, 1.0f);
   manager->ResetSegmentSlot(0, 1);
   EXPECT_FALSE(COrv7CinemaManager::IsCurveSet(pCurves)) << "a freed entry's set is no longer read";
+}
+
+TEST_F(CinemaApplyChainTest, TheFirstBindingTakesControlAndTheReleaseGivesTheObjectBack) {
+  plane.m_current.m_vPosition = {1.0f, 2.0f, 3.0f, 1.0f};
+  plane.m_attribute.m_uFlags = 0x200u | 0x1u;
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 5, pCurves, 0), nullptr);
+  COrv7CinemaManager::SBinding* b = manager->BindGameObject(1, 1, 5, 5, &plane);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->pWrapper->GetObject(), &plane);
+  EXPECT_EQ(plane.m_attribute.m_uFlags, 0x8u | 0x1u) << "taken under the cinema's control";
+  ASSERT_NE(manager->BindGameObject(1, 1, 6, 6, &plane), nullptr);
+  Send(0x4203, Record(5, 11));
+  End();
+  ASSERT_NEAR(plane.m_current.m_vPosition.x, 10.0f, 1e-4f);
+  manager->ReleaseBindings(1, true);
+  EXPECT_EQ(plane.m_attribute.m_uFlags, 0x200u | 0x1u) << "the flags the first binding saved";
+  EXPECT_EQ(plane.m_current.m_vPosition.x, 1.0f) << "and its transform";
+  EXPECT_EQ(manager->FindBoundObject(1, 1, 5), nullptr);
+
+  // A skipped cinema leaves its objects where it put them.
+  ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &plane), nullptr);
+  End();
+  manager->m_bSkipped = 1;
+  manager->ReleaseBindings(1, false);
+  EXPECT_NEAR(plane.m_current.m_vPosition.x, 11.0f, 1e-4f);
+  EXPECT_EQ(plane.m_attribute.m_uFlags, 0x8u | 0x1u);
+  manager->m_bSkipped = 0;
+  ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &plane), nullptr);
+  EXPECT_EQ(manager->FindBinding(1, 1, 5)->pWrapper->m_bControl, 1) << "a new cinema takes control again";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
+#include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
 
 namespace {
