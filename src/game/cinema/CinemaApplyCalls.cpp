@@ -16,6 +16,7 @@
 #include "game/cinema/GunnerSceneCinema.h"
 #include "game/effect/DemoEffectObjPool.h"
 #include "game/object/ObjBase.h"
+#include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "sound/Sound.h"
 
@@ -115,6 +116,11 @@ void FlightInputs(ORV::COrv7ObjBase* pObj, const float* pfInputs, uint32_t uCoun
   pObj->m_effect.UpdatePartEffects();
 }
 
+// The player's display mode, with its part animation bound again.
+void ViewMode(ORV::COrv7ObjBase* pObj, int32_t nViewMode) {
+  if (ORV::COrv7ObjPlayer* p = ORV::COrv7ObjPlayer::Cast(pObj)) p->SetDisplayMode(nViewMode);
+}
+
 void Camera(const zylib::CZyLocator& locator, float fVerticalFov) {
   COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld();
   if (!pDd) return;
@@ -189,6 +195,7 @@ SCinemaApplyCalls GameCinemaApplyCalls() {
   c.pfnBoneRotation = &BoneRotation;
   c.pfnAttachmentPoint = &AttachmentPoint;
   c.pfnFlightInputs = &FlightInputs;
+  c.pfnViewMode = &ViewMode;
   c.pfnCamera = &Camera;
   c.pfnListener = &Listener;
   c.pfnFollowLocator = &FollowLocator;

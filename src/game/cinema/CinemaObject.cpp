@@ -178,6 +178,7 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       ORV::COrv7ObjBase* pObj = pManager ? pManager->GetPlayerObj() : nullptr;
       ORV::COrv7Actor* a = ActorOf(pObj);
       if (!a) break;
+      a->UpdateMatricesNow(-2);
       COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(c, uId, 0);
       zylib::CZyLocator place;
       locator(&place);
@@ -242,7 +243,10 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
       else if (b & 8) a->SetMeshGroupState(51, 0, -1);
       if (b & 16) a->SetMeshGroupState(52, 1, -1);
       else if (b & 32) a->SetMeshGroupState(52, 0, -1);
-      if (m.GetKind() == COrv7CinemaManager::kKindDd) pObj->SetMoveSpeed(afSlots[12] * 0.2777778f);
+      if (m.GetKind() == COrv7CinemaManager::kKindDd) {
+        pObj->SetMoveSpeed(afSlots[12] * 0.2777778f);
+        pObj->UpdateVelocity(kFrameStep);
+      }
       break;
     }
     case 0x4103: case 0x4202: case 0x4203: case 0x4204: case 0x4205: {
