@@ -177,6 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize) {
     o.BindInstance(&names, 1, 1 + uInstance % 3, uInstance, k, block.data(), static_cast<uint32_t>(block.size()));
     ++uInstance;
   }
+  // A prepared curve set also drives instances 0 to 3 of every cut, the object bound to instance 1.
+  if (const COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(1, 0); e && e->pCurves) {
+    for (uint32_t c = 1; c <= 3; ++c) {
+      for (uint16_t i = 0; i < 4; ++i) m.AddInstanceEntry(1, c, i, e->pCurves, i == 3 ? 1 : 0);
+      m.BindGameObject(1, c, 1, 1, &state.second);
+    }
+  }
   // Records: u16 code, u8 track, u8 length, then the payload (cut at the end of the input).
   const std::vector<uint8_t>& r = items[3];
   for (size_t at = 0; at + 4 <= r.size();) {

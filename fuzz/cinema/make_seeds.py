@@ -136,7 +136,7 @@ def motion_set(clips):
 
 # A curve set: the root at (1, 2, 3), a quarter turn about Y and a 90-degree horizontal angle.
 curves = motion_set([("cut", clip(60, [(0, 5, 0, 4, [1, 2, 3, 1]), (1, 7, 4, 4, [0, 0.7071068, 0, 0.7071068]),
-                                       (2, 5, 8, 1, [1.5707964])]))])
+                                       (2, 5, 8, 1, [1.5707964, 0, 0, 0])]))])
 seed("bind_and_play.bin", [block, rows, plain, records, b""], out_objects)
 seed("short_records.bin", [block[:9], plain[:6], rows[:10], record(0x4201, 1, b"\1") + record(0x8003, 2, b""), b""],
      out_objects)
