@@ -19,6 +19,7 @@
 #include "game/object/ObjPlayer.h"
 #include "game/object/ObjPlayerEffect.h"
 #include "sound/Sound.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -146,6 +147,8 @@ void Cockpit(bool bCockpit) {
   if (COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld()) pDd->m_nStartView = bCockpit ? 1 : 0;
 }
 
+void DemoUi(int32_t nRequest) { COrv7UIManager::GetInstance().RequestDemoUi(nRequest); }
+
 float FrameTime() {
   const float f = GetCinemaFrameDuration();
   return f > 0.0f ? f : 1.0f / 30.0f;
@@ -201,6 +204,7 @@ SCinemaApplyCalls GameCinemaApplyCalls() {
   c.pfnFollowLocator = &FollowLocator;
   c.pfnCockpit = &Cockpit;
   c.pfnFrameTime = &FrameTime;
+  c.pfnDemoUi = &DemoUi;
   c.pfnFindLiveEffect = &FindLiveEffect;
   c.pfnIsLiveEffect = &IsLiveEffect;
   c.pfnAcceptsEffect = &AcceptsEffect;

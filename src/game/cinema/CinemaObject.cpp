@@ -15,6 +15,7 @@
 #include "game/object/ObjBase.h"
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
+#include "game/object/Vibration.h"
 #include "core/math/Rotation.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
@@ -587,7 +588,10 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       break;
     }
     case 0x4206: case 0x4912:
-      if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) m.BindGameObject(s, c, i, nObjSlot, pObj);
+      if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) {
+        m.BindGameObject(s, c, i, nObjSlot, pObj);
+        if (k == 0x4912 && !pObj->HasState(ORV::COrv7ObjBase::kActivated)) pObj->Activate();
+      }
       break;
     case 0x4207: {
       e = add(item(0), 0);
@@ -857,6 +861,27 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     case 0x4A02:
       m.m_nEndReached = r.On();
       break;
+    case 0x4521:
+      if (r.On() && GetCinemaApplyCalls().pfnDemoUi) GetCinemaApplyCalls().pfnDemoUi(8);
+      break;
+    case 0x4522:
+      if (!r.On()) break;
+      if (GetCinemaApplyCalls().pfnDemoUi) {
+        GetCinemaApplyCalls().pfnDemoUi(10);
+        GetCinemaApplyCalls().pfnDemoUi(11);
+      }
+      m.m_nSkipPromptShown = 1;
+      break;
+    case 0x4608:
+      // A pattern number outside the table starts nothing.
+      if (r.On() && r.Int(0) >= 0) ORV::COrv7VibrationManager::GetInstance().PlayPattern(static_cast<uint32_t>(r.Int(0)), 1.0f);
+      break;
+    case 0x4912: {
+      if (!r.Has(0, 10)) return Skip("payload shorter than its value", k);
+      ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, r.Instance());
+      if (pObj && !(pObj->m_life.m_uFlags & ORV::COrv7Obj_Life::kDead) && r.U16(8) == 1) pObj->Destroy(0x2801, 0.0f);
+      break;
+    }
     case 0x4702: {
       if (!r.Has(8, 24)) return Skip("sound record shorter than its position", k);
       char szName[17];

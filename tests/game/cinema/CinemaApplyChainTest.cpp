@@ -15,6 +15,7 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjCinema.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -148,6 +149,29 @@ TEST_F(CinemaApplyChainTest, TheFirstBindingTakesControlAndTheReleaseGivesTheObj
   manager->m_bSkipped = 0;
   ASSERT_NE(manager->BindGameObject(1, 1, 5, 5, &plane), nullptr);
   EXPECT_EQ(manager->FindBinding(1, 1, 5)->pWrapper->m_bControl, 1) << "a new cinema takes control again";
+}
+
+TEST_F(CinemaApplyChainTest, SceneTextAndSkipPromptRecordsReachTheDemoUi) {
+  Send(0x4521, Record(0, 1, 0));
+  EXPECT_NE(COrv7UIManager::GetInstance().GetDemoRequest(), 8) << "only when on";
+  Send(0x4521, Record(0, 1));
+  EXPECT_EQ(COrv7UIManager::GetInstance().GetDemoRequest(), 8);
+  Send(0x4522, Record(0, 1));
+  EXPECT_EQ(COrv7UIManager::GetInstance().GetDemoRequest(), 11) << "10, then 11";
+  EXPECT_EQ(manager->m_nSkipPromptShown, 1);
+  COrv7UIManager::GetInstance().RequestDemoUi(0);
+}
+
+TEST_F(CinemaApplyChainTest, ADestructionRecordDestroysTheBoundObjectOnce) {
+  ASSERT_NE(manager->BindGameObject(1, 1, 7, 7, &plane), nullptr);
+  std::vector<uint8_t> r = Record(7, 1);
+  r[8] = 2;
+  Send(0x4912, r);
+  EXPECT_FALSE(plane.m_life.m_uFlags & ORV::COrv7Obj_Life::kDead) << "only for value 1";
+  r[8] = 1;
+  Send(0x4912, r);
+  EXPECT_TRUE(plane.m_life.m_uFlags & ORV::COrv7Obj_Life::kDead);
+  Send(0x4912, std::vector<uint8_t>(9, 0));
 }
 
 }  // namespace
