@@ -20,6 +20,7 @@
 #include "game/object/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceReleaser.h"
+#include "render/Light.h"
 #include "win32/misc.h"
 
 namespace cine = QX::FW::IngameCinematics;
@@ -161,8 +162,12 @@ COrv7CinemaManager::~COrv7CinemaManager() {
   for (int32_t n = 0; n < 2; ++n)
     if (m_apSlots[n]) ReleaseSlotBindings(*m_apSlots[n], false);
   DestroySequencer();
-  for (float*& p : g_apLightSlots)
-    if (OwnsLight(p)) p = nullptr;
+  for (float*& p : g_apLightSlots) {
+    if (!OwnsLight(p)) continue;
+    p = nullptr;
+    // The light's copy of a light this cinema supplied goes with it.
+    COrv7Light::ClearCinemaLight(static_cast<int32_t>(&p - g_apLightSlots));
+  }
   delete m_pCaptions;
   m_pCaptions = nullptr;
   m_sound.Teardown();
@@ -555,8 +560,9 @@ void COrv7CinemaManager::ClearTimedMessages() {
 void COrv7CinemaManager::ReleasePlayback() {
   ClearTimedMessages();
   for (SSegmentSlot* p : m_apSlots)
-    if (p) ReleaseBindings(p->uSegmentId, true);
+    if (p) ReleaseSlotBindings(*p, true);
   for (float*& p : g_apLightSlots) p = nullptr;
+  COrv7Light::ClearCinemaLights();
 }
 
 COrv7CinemaManager::SInstanceState* COrv7CinemaManager::GetInstanceState(uint32_t uTrack, uint32_t uInstance) {

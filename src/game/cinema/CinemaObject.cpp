@@ -17,6 +17,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/Vibration.h"
 #include "core/math/Rotation.h"
+#include "render/Light.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "win32/misc.h"
@@ -659,8 +660,10 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
 void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bReverse) {
   COrv7CinemaManager& m = *m_pManager;
   m.ResetInstanceStates();
-  if (m.GetKind() != COrv7CinemaManager::kKindGunner)
+  if (m.GetKind() != COrv7CinemaManager::kKindGunner) {
     for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
+    COrv7Light::ClearCinemaLights();
+  }
   if (bReverse) {
     m.IncrementReverseBeginCounter();
   } else {
@@ -758,6 +761,9 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         for (uint32_t j = 0; j < 7; ++j) pLight[j] = r.F(j);
         if (nKind == 0x4601 && r.Has(36, 24)) std::memcpy(m.GetSunRecord(), r.p + 36, 24);
         COrv7CinemaManager::SetCinemaLightSlot(r.On() ? pLight : nullptr, uLight);
+        // Direction, colour and intensity for the light set.
+        if (r.On()) COrv7Light::SetCinemaLight(static_cast<int32_t>(uLight), pLight, pLight + 3, pLight[6]);
+        else COrv7Light::ClearCinemaLight(static_cast<int32_t>(uLight));
         break;
       }
       default:

@@ -15,6 +15,7 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjCinema.h"
+#include "render/Light.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -172,6 +173,24 @@ TEST_F(CinemaApplyChainTest, ADestructionRecordDestroysTheBoundObjectOnce) {
   Send(0x4912, r);
   EXPECT_TRUE(plane.m_life.m_uFlags & ORV::COrv7Obj_Life::kDead);
   Send(0x4912, std::vector<uint8_t>(9, 0));
+}
+
+TEST_F(CinemaApplyChainTest, ALightRecordLightsTheSceneUntilItIsOffOrTheCutBegins) {
+  std::vector<uint8_t> r = Record(3, 1);
+  r.resize(8 + 28);
+  const float afLight[7] = {0.0f, 0.0f, 2.0f, 1.0f, 0.5f, 0.25f, 2.0f};
+  std::memcpy(r.data() + 8, afLight, sizeof afLight);
+  Send(0x4601, r);
+  ASSERT_NE(COrv7Light::GetDirection(0), nullptr);
+  EXPECT_NEAR(COrv7Light::GetDirection(0)[2], 1.0f, 1e-6f) << "cinema light 0's direction, normalised";
+  r[6] = 0;
+  Send(0x4601, r);
+  EXPECT_EQ(COrv7CinemaManager::GetCinemaLightSlot(0), nullptr);
+  r[6] = 1;
+  Send(0x4601, r);
+  manager->ReleasePlayback();
+  EXPECT_EQ(COrv7CinemaManager::GetCinemaLightSlot(0), nullptr);
+  COrv7Light::ClearCinemaLights();
 }
 
 }  // namespace
