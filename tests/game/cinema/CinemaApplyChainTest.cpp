@@ -15,6 +15,7 @@
 #include "game/cinema/CinemaManager.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjCinema.h"
+#include "game/object/ObjManager.h"
 #include "render/Light.h"
 #include "ui/UIManager.h"
 
@@ -191,6 +192,25 @@ TEST_F(CinemaApplyChainTest, ALightRecordLightsTheSceneUntilItIsOffOrTheCutBegin
   manager->ReleasePlayback();
   EXPECT_EQ(COrv7CinemaManager::GetCinemaLightSlot(0), nullptr);
   COrv7Light::ClearCinemaLights();
+}
+
+TEST_F(CinemaApplyChainTest, ThePlayerAircraftIsPlacedAndTheDirectorFollowsItInTheCockpit) {
+  ORV::COrv7ObjManager objects;
+  objects.m_pPlayer = &plane;
+  ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+  ORV::SetCurrentObjManager(&objects);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 9, pCurves, 0), nullptr);
+  std::vector<uint8_t> r = Record(9, 31);
+  r[8] = 1;  // mode word 1: the cockpit view
+  Send(0x4101, r);
+  End();
+  EXPECT_NEAR(plane.m_current.m_vPosition.x, 30.0f, 1e-4f);
+  const COrv7CameraDdDirector* pDd = COrv7CameraDdDirector::GetHeld();
+  ASSERT_NE(pDd, nullptr);
+  EXPECT_NEAR(pDd->m_referencePose.m_vPosition.x, 30.0f, 1e-4f) << "the follow locator";
+  EXPECT_EQ(pDd->m_nStartView, 1) << "the cockpit flag";
+  objects.m_pPlayer = nullptr;
+  ORV::SetCurrentObjManager(pSaved);
 }
 
 }  // namespace
