@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "CinemaTestData.h"
 #include "cinefile/CinemaWriter.h"
 #include "engine/model/Actor.h"
 #include "engine/motion/MotionSets.h"
@@ -53,14 +54,7 @@ protected:
     COrv7CameraManager::Create();
     COrv7CameraManager::GetInstance()->SelectDirector(2);
     manager = std::make_unique<COrv7CinemaManager>();
-    manager->SetKind(COrv7CinemaManager::kKindCutscene);
-    cinefile::Scene s;
-    s.SegmentCount = 1;
-    s.Tracks.push_back({1, "track1", {{{1, "c1"}}}});
-    scene = cinefile::WriteScene(s);
-    ASSERT_TRUE(manager->GetSceneInfo().RegisterScene(scene.data(), scene.size(), false));
-    manager->ResetSegmentSlot(0, 1);
-    ASSERT_NE(manager->AddCutGroup(0, 1), nullptr);
+    ASSERT_TRUE(cinematest::SetUpOneCut(*manager, scene));
     curves = CurveSet();
     ASSERT_TRUE(manager->AddResourceEntry(1, nullptr, curves.data(), curves.size()));
     pCurves = manager->GetResourceEntry(1, 0)->pCurves;

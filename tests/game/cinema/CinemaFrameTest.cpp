@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CinemaTestData.h"
 #include "cinefile/CinemaWriter.h"
 #include "engine/model/Actor.h"
 #include "game/cinema/CinemaFrame.h"
@@ -206,14 +207,7 @@ protected:
   void SetUp() override {
     g_rec = {};
     manager = std::make_unique<COrv7CinemaManager>();
-    manager->SetKind(COrv7CinemaManager::kKindCutscene);
-    cinefile::Scene s;
-    s.SegmentCount = 1;
-    s.Tracks.push_back({1, "track1", {{{1, "c1"}}}});
-    scene = cinefile::WriteScene(s);
-    ASSERT_TRUE(manager->GetSceneInfo().RegisterScene(scene.data(), scene.size(), false));
-    manager->ResetSegmentSlot(0, 1);
-    ASSERT_NE(manager->AddCutGroup(0, 1), nullptr);
+    ASSERT_TRUE(cinematest::SetUpOneCut(*manager, scene));
     SCinemaApplyCalls calls;
     calls.pfnEvaluate = &FakeEvaluate;
     calls.pfnCamera = &FakeCamera;
