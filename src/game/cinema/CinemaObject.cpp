@@ -17,6 +17,7 @@
 #include "game/object/ObjManager.h"
 #include "game/object/Vibration.h"
 #include "core/math/Rotation.h"
+#include "render/CameraSet.h"
 #include "render/Light.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
@@ -867,6 +868,13 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     case 0x4A02:
       m.m_nEndReached = r.On();
       break;
+    case 0x4711: {
+      // The far clip of views 0 and 3; the near kept (view 0's 0.1 by the display's aspect).
+      if (!r.Has(8, 4)) return Skip("payload shorter than its value", k);
+      COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+      for (int32_t v : {0, 3}) cameras.SetDepthRange(cameras.m_afNear[v], r.F(0), v);
+      break;
+    }
     case 0x4521:
       if (r.On() && GetCinemaApplyCalls().pfnDemoUi) GetCinemaApplyCalls().pfnDemoUi(8);
       break;

@@ -17,6 +17,7 @@
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
+#include "render/CameraSet.h"
 #include "render/Light.h"
 #include "ui/UIManager.h"
 
@@ -205,6 +206,23 @@ TEST_F(CinemaApplyChainTest, ThePlayerAircraftIsPlacedAndTheDirectorFollowsItInT
   EXPECT_EQ(pDd->m_nStartView, 1) << "the cockpit flag";
   objects.m_pPlayer = nullptr;
   ORV::SetCurrentObjManager(pSaved);
+}
+
+TEST_F(CinemaApplyChainTest, AClipRecordMovesTheFarPlaneOfViewsZeroAndThree) {
+  COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = cameras;
+  cameras.SetAspect(21.0f / 9.0f);
+  cameras.m_afNear[0] = cameras.m_afNear[3] = 0.1f;
+  std::vector<uint8_t> r = Record(0, 1);
+  const float fFar = 5000.0f;
+  std::memcpy(r.data() + 8, &fFar, 4);
+  Send(0x4711, r);
+  EXPECT_EQ(cameras.m_afFar[0], 5000.0f);
+  EXPECT_EQ(cameras.m_afFar[3], 5000.0f);
+  EXPECT_EQ(cameras.m_afNear[0], 0.038f) << "wider than 16:9";
+  EXPECT_EQ(cameras.m_afNear[3], 0.1f);
+  EXPECT_EQ(cameras.m_afFar[1], saved.m_afFar[1]);
+  cameras = saved;
 }
 
 }  // namespace
