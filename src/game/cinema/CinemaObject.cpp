@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "effector/EffectLibrary.h"
 #include "engine/cinematics/CutReader.h"
 #include "engine/cinematics/Sequencer.h"
 #include "engine/model/Actor.h"
@@ -511,13 +512,16 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
   const SCinemaTag O = FindCinemaTag(pData, n, "OTHERATTRIBUTE");
   const uint8_t* o = O.pData;
   // item(j): the resource of demo-resource index v[D[j]]; a curve set where the kind takes one.
-  auto item = [&](uint32_t j, bool bCurve = true) -> const void* {
+  auto entry = [&](uint32_t j) -> COrv7CinemaManager::SResourceEntry* {
     uint32_t d = 0;
     uint16_t v = 0;
     if (l < 0 || !ReadTagWord(D, j, &d) ||
         !ReadResourceRow(slot->aItems[3].pData, slot->aItems[3].uSize, f, static_cast<uint32_t>(l), d, &v))
       return nullptr;
-    COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(s, v);
+    return m.GetResourceEntry(s, v);
+  };
+  auto item = [&](uint32_t j, bool bCurve = true) -> const void* {
+    COrv7CinemaManager::SResourceEntry* e = entry(j);
     if (!e) return nullptr;
     if (bCurve && e->pCurves) return e->pCurves;
     return e->pPackage ? static_cast<const void*>(e->pPackage) : e->pData;
@@ -545,8 +549,13 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
     case 0x4001: case 0x4003:
       e = add(item(0), 0);
       break;
-    case 0x4404: case 0x4305:
+    case 0x4404:
       e = add(item(0, false), 0);
+      break;
+    case 0x4305:
+      // The environment block is copied whole by the record: a data item of 116 bytes or more.
+      if (const COrv7CinemaManager::SResourceEntry* r = entry(0); r && !r->pPackage && r->pData && r->uSize >= 116)
+        e = add(r->pData, 0);
       break;
     case 0x4101: {
       e = add(item(0), 0);
@@ -868,6 +877,21 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     case 0x4A02:
       m.m_nEndReached = r.On();
       break;
+    case 0x4305: {
+      if (!r.On()) break;
+      // Only a data item of the segment long enough for the block is copied, whatever instance
+      // the record names.
+      const void* pBlock = m.FindInstanceData(c, r.Instance(), 0);
+      bool bWhole = false;
+      for (uint32_t i = 0; pBlock && !bWhole; ++i) {
+        const COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(s, i);
+        if (!e) break;
+        bWhole = e->pData == pBlock && !e->pPackage && e->uSize >= 116;
+      }
+      if (!bWhole) return Skip("no environment block of 116 bytes", k);
+      if (Effector::CCommonParameter* pCommon = Effector::CLibrary::GetCommonParameter()) pCommon->SetMapBlock(pBlock, 116);
+      break;
+    }
     case 0x4711: {
       // The far clip of views 0 and 3; the near kept (view 0's 0.1 by the display's aspect).
       if (!r.Has(8, 4)) return Skip("payload shorter than its value", k);

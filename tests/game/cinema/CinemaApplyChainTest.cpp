@@ -8,6 +8,7 @@
 
 #include "CinemaTestData.h"
 #include "cinefile/CinemaWriter.h"
+#include "effector/EffectLibrary.h"
 #include "engine/model/Actor.h"
 #include "engine/motion/MotionSets.h"
 #include "engine/motion/MotionTrack.h"
@@ -223,6 +224,23 @@ TEST_F(CinemaApplyChainTest, AClipRecordMovesTheFarPlaneOfViewsZeroAndThree) {
   EXPECT_EQ(cameras.m_afNear[3], 0.1f);
   EXPECT_EQ(cameras.m_afFar[1], saved.m_afFar[1]);
   cameras = saved;
+}
+
+TEST_F(CinemaApplyChainTest, TheEnvironmentRecordTakesOnlyAWholeBlockOfTheSegment) {
+  ASSERT_FALSE(Effector::CLibrary::IsSetUp());
+  std::vector<uint8_t> arena(Effector::CLibrary::GetArenaSize());
+  ASSERT_TRUE(Effector::CLibrary::SetUp(arena.data(), arena.size()));
+  std::vector<float> block(29);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(i);
+  ASSERT_TRUE(manager->AddResourceEntry(1, nullptr, block.data(), 116));
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 3, block.data(), 0), nullptr);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 4, pCurves, 0), nullptr);
+  const float* pMap = Effector::CLibrary::GetCommonParameter()->GetMapBlock();
+  Send(0x4305, Record(4, 1));
+  EXPECT_NE(pMap[28], 28.0f) << "a curve set is no environment block";
+  Send(0x4305, Record(3, 1));
+  EXPECT_EQ(pMap[28], 28.0f);
+  Effector::CLibrary::TearDown();
 }
 
 }  // namespace
