@@ -117,6 +117,7 @@ class COrv7CinemaManager {
     float afVector[3] = {0.0f, 0.0f, 0.0f};      // the offset from that point
     float fGearPosition = 0.0f;                  // seconds, kept from frame to frame
     float afCarried[3] = {0.0f, 0.0f, 0.0f};     // the part animation's carried values (0x4204)
+    uint16_t uKind = 0;                          // the instance code that bound it (0 none)
   };
   struct SResourceEntry {
     char szName[256];

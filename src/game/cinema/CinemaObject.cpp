@@ -13,6 +13,7 @@
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
 #include "game/cinema/CinemaTags.h"
+#include "game/effect/Effect.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
@@ -84,11 +85,19 @@ int32_t ToInt(float f) {
   return static_cast<int32_t>(f);
 }
 
+// The data of an instance entry that a binding of one of the kinds made: a record may name any
+// instance, and only such a binding measured the data against its section.
+const void* KindData(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanceId, uint32_t uSubKey, uint16_t uKind,
+                     uint16_t uOtherKind = 0) {
+  const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(uCutId, uInstanceId, uSubKey);
+  return e && (e->uKind == uKind || (uOtherKind && e->uKind == uOtherKind)) ? e->pData : nullptr;
+}
+
 // The name of a sound instance, no longer than the length its binding measured inside its section.
 bool InstanceSoundName(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanceId, char (&szName)[17]) {
   const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(uCutId, uInstanceId, 0);
   std::memset(szName, 0, sizeof(szName));
-  if (!e || !e->pData) return false;
+  if (!e || !e->pData || (e->uKind != 0x4702 && e->uKind != 0x4703)) return false;
   std::memcpy(szName, e->pData, e->uValueA < 16 ? e->uValueA : 16);
   return true;
 }
@@ -336,7 +345,7 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
     }
     case 0x4207: {
       ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
-      const uint8_t* q = static_cast<const uint8_t*>(m.FindInstanceData(c, uId, 1));
+      const uint8_t* q = static_cast<const uint8_t*>(KindData(m, c, uId, 1, 0x4207));
       if (!pObj || !q || !calls.pfnPathMotion) break;
       float afBase[3], fHeading;
       int32_t nStart;
@@ -535,7 +544,11 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
     *pnSlot = w;
     return slot->pObjects->GetObj(w);
   };
-  auto add = [&](const void* x, uint32_t key) { return m.AddInstanceEntry(s, c, i, x, key); };
+  auto add = [&](const void* x, uint32_t key) {
+    COrv7CinemaManager::SInstanceEntry* pEntry = m.AddInstanceEntry(s, c, i, x, key);
+    if (pEntry) pEntry->uKind = k;
+    return pEntry;
+  };
   auto oat = [&](uint32_t uAt, uint32_t uBytes) -> const uint8_t* {
     return o && uAt + uBytes <= O.uSize ? o + uAt : nullptr;
   };
@@ -635,7 +648,11 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       // The message block (id, duration) is read whole by the record: it must fit.
       if (oat(0, 8)) e = add(o, 0);
       break;
-    case 0x4602: case 0x4712: case 0x4901: case 0x4902: case 0x4903: case 0x4904: case 0x4906: case 0x4911:
+    case 0x4901:
+      // Five 16-bit values, read whole by the record.
+      if (oat(0, 10)) e = add(o, 0);
+      break;
+    case 0x4602: case 0x4712: case 0x4902: case 0x4903: case 0x4904: case 0x4906: case 0x4911:
       if (o) e = add(o, 0);
       break;
     case 0x4907:
@@ -834,7 +851,7 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     }
     case 0x4523: {
       if (!r.On()) break;
-      const void* pMain = m.FindInstanceData(c, r.Instance(), 0);
+      const void* pMain = KindData(m, c, r.Instance(), 0, 0x4523);
       if (!pMain) return Skip("no message data", k);
       int32_t nId;
       float fDuration;
@@ -879,17 +896,18 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       break;
     case 0x4305: {
       if (!r.On()) break;
-      // Only a data item of the segment long enough for the block is copied, whatever instance
-      // the record names.
-      const void* pBlock = m.FindInstanceData(c, r.Instance(), 0);
-      bool bWhole = false;
-      for (uint32_t i = 0; pBlock && !bWhole; ++i) {
-        const COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(s, i);
-        if (!e) break;
-        bWhole = e->pData == pBlock && !e->pPackage && e->uSize >= 116;
-      }
-      if (!bWhole) return Skip("no environment block of 116 bytes", k);
+      const void* pBlock = KindData(m, c, r.Instance(), 0, 0x4305);
+      if (!pBlock) return Skip("no environment block of 116 bytes", k);
       if (Effector::CCommonParameter* pCommon = Effector::CLibrary::GetCommonParameter()) pCommon->SetMapBlock(pBlock, 116);
+      break;
+    }
+    case 0x4901: {
+      // The cloud layer switches: values 0, 1, 2, 4 and 3 of the main data in this order.
+      const uint8_t* q = static_cast<const uint8_t*>(KindData(m, c, r.Instance(), 0, 0x4901));
+      if (!q) return Skip("no cloud values", k);
+      int16_t v[5];
+      std::memcpy(v, q, sizeof v);
+      CEffect::SetCloudFlags(v[0], v[1], v[2], v[4], v[3]);
       break;
     }
     case 0x4711: {

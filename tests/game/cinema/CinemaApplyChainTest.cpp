@@ -15,6 +15,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/cinema/CinemaFrame.h"
 #include "game/cinema/CinemaManager.h"
+#include "game/effect/Effect.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
@@ -226,21 +227,45 @@ TEST_F(CinemaApplyChainTest, AClipRecordMovesTheFarPlaneOfViewsZeroAndThree) {
   cameras = saved;
 }
 
-TEST_F(CinemaApplyChainTest, TheEnvironmentRecordTakesOnlyAWholeBlockOfTheSegment) {
+TEST_F(CinemaApplyChainTest, TheEnvironmentRecordTakesOnlyABlockItsBindingMeasured) {
   ASSERT_FALSE(Effector::CLibrary::IsSetUp());
   std::vector<uint8_t> arena(Effector::CLibrary::GetArenaSize());
   ASSERT_TRUE(Effector::CLibrary::SetUp(arena.data(), arena.size()));
   std::vector<float> block(29);
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(i);
   ASSERT_TRUE(manager->AddResourceEntry(1, nullptr, block.data(), 116));
-  ASSERT_NE(manager->AddInstanceEntry(1, 1, 3, block.data(), 0), nullptr);
+  COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 3, block.data(), 0);
+  ASSERT_NE(e, nullptr);
   ASSERT_NE(manager->AddInstanceEntry(1, 1, 4, pCurves, 0), nullptr);
   const float* pMap = Effector::CLibrary::GetCommonParameter()->GetMapBlock();
+  Send(0x4305, Record(3, 1));
+  EXPECT_NE(pMap[28], 28.0f) << "only data an environment binding measured";
+  e->uKind = 0x4305;
   Send(0x4305, Record(4, 1));
   EXPECT_NE(pMap[28], 28.0f) << "a curve set is no environment block";
   Send(0x4305, Record(3, 1));
   EXPECT_EQ(pMap[28], 28.0f);
   Effector::CLibrary::TearDown();
+}
+
+TEST_F(CinemaApplyChainTest, TheEffectValuesRecordSwitchesTheCloudLayers) {
+  int16_t saved[5];
+  CEffect::GetCloudFlags(&saved[0], &saved[1], &saved[2], &saved[3], &saved[4]);
+  const int16_t values[5] = {1, 0, 1, 0, 1};
+  COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 6, values, 0);
+  ASSERT_NE(e, nullptr);
+  e->uKind = 0x4901;
+  const int16_t other[5] = {0, 1, 0, 1, 0};
+  CEffect::SetCloudFlags(other[0], other[1], other[2], other[3], other[4]);
+  Send(0x4901, Record(6, 1));
+  int16_t f[5];
+  CEffect::GetCloudFlags(&f[0], &f[1], &f[2], &f[3], &f[4]);
+  EXPECT_EQ(f[0], 1);
+  EXPECT_EQ(f[1], 0);
+  EXPECT_EQ(f[2], 1);
+  EXPECT_EQ(f[3], 1) << "the fourth switch takes value 4";
+  EXPECT_EQ(f[4], 0) << "the fifth value 3";
+  CEffect::SetCloudFlags(saved[0], saved[1], saved[2], saved[3], saved[4]);
 }
 
 }  // namespace

@@ -460,8 +460,12 @@ TEST_F(CinemaApplyTest, APathObjectStandsOnItsBaseAndHeading) {
   std::memcpy(block, afBase, 12);
   std::memcpy(block + 16, &fHeading, 4);
   std::memcpy(block + 24, &nStart, 4);
-  ASSERT_NE(manager->AddInstanceEntry(1, 1, 7, block, 1), nullptr);
+  COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 7, block, 1);
+  ASSERT_NE(e, nullptr);
   Send(0x4207, On(7, 2));
+  End();
+  EXPECT_TRUE(g_rec.log.empty()) << "only a path block its binding measured is read";
+  e->uKind = 0x4207;
   End();
   EXPECT_EQ(g_rec.log, std::vector<std::string>{"path 6"}) << "frame 1 plus the start offset";
   EXPECT_NEAR(plane.m_current.GetPosition().x, 11.0f, 1e-6f);
