@@ -20,7 +20,6 @@
 #include "game/object/ObjManager.h"
 #include "game/resource/GameResource.h"
 #include "game/resource/GameResourceReleaser.h"
-#include "render/Light.h"
 #include "win32/misc.h"
 
 namespace cine = QX::FW::IngameCinematics;
@@ -162,12 +161,8 @@ COrv7CinemaManager::~COrv7CinemaManager() {
   for (int32_t n = 0; n < 2; ++n)
     if (m_apSlots[n]) ReleaseSlotBindings(*m_apSlots[n], false);
   DestroySequencer();
-  for (float*& p : g_apLightSlots) {
-    if (!OwnsLight(p)) continue;
-    p = nullptr;
-    // The light's copy of a light this cinema supplied goes with it.
-    COrv7Light::ClearCinemaLight(static_cast<int32_t>(&p - g_apLightSlots));
-  }
+  for (float*& p : g_apLightSlots)
+    if (OwnsLight(p)) p = nullptr;
   delete m_pCaptions;
   m_pCaptions = nullptr;
   m_sound.Teardown();
@@ -385,7 +380,7 @@ COrv7CinemaManager::SCutGroup* COrv7CinemaManager::FindCutGroup(uint32_t uCutId)
 
 COrv7CinemaManager::SInstanceEntry* COrv7CinemaManager::AddInstanceEntry(uint32_t uSegmentId, uint32_t uCutId,
                                                                           uint16_t uInstanceId, const void* pData,
-                                                                          uint32_t uSubKey) {
+                                                                          uint32_t uSubKey, uint32_t uBytes) {
   SCutGroup* g = FindCutGroup(uCutId);
   SSegmentSlot* slot = GetSegmentSlot(uSegmentId);
   if (!g || !slot || &GetSlot(g->nSlot) != slot) return nullptr;
@@ -399,6 +394,7 @@ COrv7CinemaManager::SInstanceEntry* COrv7CinemaManager::AddInstanceEntry(uint32_
   if (slot->uInstanceCount >= kInstanceEntries || uAt != slot->uInstanceCount) return nullptr;
   SInstanceEntry& e = slot->aInstances[uAt];
   e = {uInstanceId, uSubKey, pData, 0, 0};
+  e.uBytes = pData ? uBytes : 0;
   ++g->uCount;
   ++slot->uInstanceCount;
   return &e;
@@ -562,7 +558,6 @@ void COrv7CinemaManager::ReleasePlayback() {
   for (SSegmentSlot* p : m_apSlots)
     if (p) ReleaseSlotBindings(*p, true);
   for (float*& p : g_apLightSlots) p = nullptr;
-  COrv7Light::ClearCinemaLights();
 }
 
 COrv7CinemaManager::SInstanceState* COrv7CinemaManager::GetInstanceState(uint32_t uTrack, uint32_t uInstance) {

@@ -20,7 +20,6 @@
 #include "game/object/Vibration.h"
 #include "core/math/Rotation.h"
 #include "render/CameraSet.h"
-#include "render/Light.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "win32/misc.h"
@@ -85,20 +84,21 @@ int32_t ToInt(float f) {
   return static_cast<int32_t>(f);
 }
 
-// The data of an instance entry that a binding of one of the kinds made: a record may name any
-// instance, and only such a binding measured the data against its section.
-const void* KindData(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanceId, uint32_t uSubKey, uint16_t uKind,
-                     uint16_t uOtherKind = 0) {
-  const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(uCutId, uInstanceId, uSubKey);
-  return e && (e->uKind == uKind || (uOtherKind && e->uKind == uOtherKind)) ? e->pData : nullptr;
+// The data of an instance entry when its binding knew at least `uBytes` of it to be readable (a
+// record may name an instance another kind bound, whose data may be shorter).
+const void* MeasuredData(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanceId, uint32_t uBytes) {
+  const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(uCutId, uInstanceId, 0);
+  return e && e->pData && e->uBytes >= uBytes ? e->pData : nullptr;
 }
 
 // The name of a sound instance, no longer than the length its binding measured inside its section.
 bool InstanceSoundName(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanceId, char (&szName)[17]) {
   const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(uCutId, uInstanceId, 0);
   std::memset(szName, 0, sizeof(szName));
-  if (!e || !e->pData || (e->uKind != 0x4702 && e->uKind != 0x4703)) return false;
-  std::memcpy(szName, e->pData, e->uValueA < 16 ? e->uValueA : 16);
+  if (!e || !e->pData) return false;
+  uint32_t uLength = e->uValueA < 16 ? e->uValueA : 16;
+  if (uLength > e->uBytes) uLength = e->uBytes;  // an entry another kind bound first
+  std::memcpy(szName, e->pData, uLength);
   return true;
 }
 
@@ -345,7 +345,9 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
     }
     case 0x4207: {
       ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
-      const uint8_t* q = static_cast<const uint8_t*>(KindData(m, c, uId, 1, 0x4207));
+      // The path block was checked whole at its binding; an entry another kind bound first may be shorter.
+      const COrv7CinemaManager::SInstanceEntry* pPath = m.FindInstanceEntry(c, uId, 1);
+      const uint8_t* q = pPath && pPath->uBytes >= 28 ? static_cast<const uint8_t*>(pPath->pData) : nullptr;
       if (!pObj || !q || !calls.pfnPathMotion) break;
       float afBase[3], fHeading;
       int32_t nStart;
@@ -520,7 +522,11 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
   const SCinemaTag G = FindCinemaTag(pData, n, "GAMERESOURCE");
   const SCinemaTag O = FindCinemaTag(pData, n, "OTHERATTRIBUTE");
   const uint8_t* o = O.pData;
-  // item(j): the resource of demo-resource index v[D[j]]; a curve set where the kind takes one.
+  // What an entry points at and how many bytes there its binding knows to be readable.
+  struct SBound {
+    const void* p;
+    uint32_t uBytes;
+  };
   auto entry = [&](uint32_t j) -> COrv7CinemaManager::SResourceEntry* {
     uint32_t d = 0;
     uint16_t v = 0;
@@ -529,11 +535,18 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       return nullptr;
     return m.GetResourceEntry(s, v);
   };
-  auto item = [&](uint32_t j, bool bCurve = true) -> const void* {
+  // item(j): the resource of demo-resource index v[D[j]] (a package has no bytes to read); a curve
+  // set where the kind takes one, readable to the end of its set's copy.
+  auto item = [&](uint32_t j, bool bCurve = true) -> SBound {
     COrv7CinemaManager::SResourceEntry* e = entry(j);
-    if (!e) return nullptr;
-    if (bCurve && e->pCurves) return e->pCurves;
-    return e->pPackage ? static_cast<const void*>(e->pPackage) : e->pData;
+    if (!e) return {nullptr, 0};
+    if (bCurve && e->pCurves) {
+      const uint64_t uAt = static_cast<uint64_t>(reinterpret_cast<const uint8_t*>(e->pCurves) -
+                                                 static_cast<const uint8_t*>(e->pCurveCopy));
+      return {e->pCurves, static_cast<uint32_t>(e->uSize - uAt)};
+    }
+    if (e->pPackage) return {e->pPackage, 0};
+    return {e->pData, e->uSize < UINT32_MAX ? static_cast<uint32_t>(e->uSize) : UINT32_MAX};
   };
   auto object = [&](int32_t* pnSlot) -> ORV::COrv7ObjBase* {
     uint32_t g = 0;
@@ -544,13 +557,13 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
     *pnSlot = w;
     return slot->pObjects->GetObj(w);
   };
-  auto add = [&](const void* x, uint32_t key) {
-    COrv7CinemaManager::SInstanceEntry* pEntry = m.AddInstanceEntry(s, c, i, x, key);
-    if (pEntry) pEntry->uKind = k;
-    return pEntry;
-  };
+  auto add = [&](SBound x, uint32_t key) { return m.AddInstanceEntry(s, c, i, x.p, key, x.uBytes); };
   auto oat = [&](uint32_t uAt, uint32_t uBytes) -> const uint8_t* {
     return o && uAt + uBytes <= O.uSize ? o + uAt : nullptr;
+  };
+  // A place inside the attribute section, readable to the section's end.
+  auto in_o = [&](const uint8_t* q) -> SBound {
+    return {q, q ? O.uSize - static_cast<uint32_t>(q - o) : 0};
   };
   auto o16 = [&](uint32_t uAt) -> uint16_t {
     const uint8_t* q = oat(uAt, 2);
@@ -562,13 +575,8 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
     case 0x4001: case 0x4003:
       e = add(item(0), 0);
       break;
-    case 0x4404:
+    case 0x4404: case 0x4305:
       e = add(item(0, false), 0);
-      break;
-    case 0x4305:
-      // The environment block is copied whole by the record: a data item of 116 bytes or more.
-      if (const COrv7CinemaManager::SResourceEntry* r = entry(0); r && !r->pPackage && r->pData && r->uSize >= 116)
-        e = add(r->pData, 0);
       break;
     case 0x4101: {
       e = add(item(0), 0);
@@ -578,7 +586,7 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       e->nMode = o16(10);
       if (e->nMode <= 3)
         if (const uint8_t* q = oat(12 + 12 * static_cast<uint32_t>(e->nMode), 12)) std::memcpy(e->afVector, q, 12);
-      if (uVersion >= V(2, 27) && oat(60, 4)) add(oat(60, 4), kScaleKey);
+      if (uVersion >= V(2, 27) && oat(60, 4)) add(in_o(oat(60, 4)), kScaleKey);
       if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) m.BindGameObject(s, c, i, nObjSlot, pObj);
       break;
     }
@@ -588,10 +596,10 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       if (k == 0x4103 || k == 0x4203 || k == 0x4204) {
         e->uValueA = o16(2) | static_cast<uint32_t>(o16(4)) << 16;
         e->uValueB = o16(6) | static_cast<uint32_t>(o16(8)) << 16;
-        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 25) && oat(10, 2)) add(oat(10, 2), kLiftKey);
-        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 27) && oat(16, 4)) add(oat(16, 4), kScaleKey);
+        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 25) && oat(10, 2)) add(in_o(oat(10, 2)), kLiftKey);
+        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 27) && oat(16, 4)) add(in_o(oat(16, 4)), kScaleKey);
       } else if (k == 0x4202 && uVersion >= V(2, 20) && o) {
-        add(o, kLiftKey);
+        add(in_o(o), kLiftKey);
       } else if (k == 0x4205) {
         e->uValueA = oat(0, 4) ? o16(0) | static_cast<uint32_t>(o16(2)) << 16 : 0;
         e->uValueB = oat(4, 4) ? o16(4) | static_cast<uint32_t>(o16(6)) << 16 : 0;
@@ -605,8 +613,8 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       if (ReadTagWord(D, 1, &d1) && d1 <= 255) add(item(1), 1);
       ORV::COrv7ObjBase* pObj = object(&nObjSlot);
       if (pObj && (ModelFlags(pObj) & 0x40)) {
-        if (uVersion >= V(2, 10) && oat(0, 4) && o16(0) | o16(2)) add(o, 2);
-        if (uVersion >= V(2, 25) && oat(4, 2)) add(oat(4, 2), kLiftKey);
+        if (uVersion >= V(2, 10) && oat(0, 4) && o16(0) | o16(2)) add(in_o(o), 2);
+        if (uVersion >= V(2, 25) && oat(4, 2)) add(in_o(oat(4, 2)), kLiftKey);
       }
       if (pObj) m.BindGameObject(s, c, i, nObjSlot, pObj);
       break;
@@ -622,7 +630,7 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       ORV::COrv7ObjBase* pObj = object(&nObjSlot);
       if (pObj && (ModelFlags(pObj) & 0x40)) {
         // The path block (base position, heading, start offset) is read whole later: it must fit.
-        if (oat(0, 28)) add(o, 1);
+        if (oat(0, 28)) add(in_o(o), 1);
         m.BindGameObject(s, c, i, nObjSlot, pObj);
       }
       break;
@@ -642,21 +650,17 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       break;
     }
     case 0x4501:
-      if (oat(2, 1)) e = add(oat(2, 1), 0);
+      if (oat(2, 1)) e = add(in_o(oat(2, 1)), 0);
       break;
     case 0x4523:
       // The message block (id, duration) is read whole by the record: it must fit.
-      if (oat(0, 8)) e = add(o, 0);
+      if (oat(0, 8)) e = add(in_o(o), 0);
       break;
-    case 0x4901:
-      // Five 16-bit values, read whole by the record.
-      if (oat(0, 10)) e = add(o, 0);
-      break;
-    case 0x4602: case 0x4712: case 0x4902: case 0x4903: case 0x4904: case 0x4906: case 0x4911:
-      if (o) e = add(o, 0);
+    case 0x4602: case 0x4712: case 0x4901: case 0x4902: case 0x4903: case 0x4904: case 0x4906: case 0x4911:
+      if (o) e = add(in_o(o), 0);
       break;
     case 0x4907:
-      e = add(pData, 0);
+      e = add({pData, pData ? n : 0}, 0);
       break;
     case 0x4702: case 0x4703: {
       const uint8_t* pName = oat(2, 1);
@@ -669,7 +673,7 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       char szName[17] = {};
       const size_t uLength = strnlen(reinterpret_cast<const char*>(pName), uLeft < 16 ? uLeft : 16);
       std::memcpy(szName, pName, uLength);
-      e = add(pName, 0);
+      e = add(in_o(pName), 0);
       if (e) e->uValueA = static_cast<uint32_t>(uLength);  // the name's bounded length
       m.GetSoundManager().Register(szName);
       if (k == 0x4703) add(item(0), 1);
@@ -687,10 +691,8 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
 void IOrv7CinemaObject::ResetCut(uint32_t uSegmentID, uint32_t uCutID, bool bReverse) {
   COrv7CinemaManager& m = *m_pManager;
   m.ResetInstanceStates();
-  if (m.GetKind() != COrv7CinemaManager::kKindGunner) {
+  if (m.GetKind() != COrv7CinemaManager::kKindGunner)
     for (uint32_t n = 0; n < COrv7CinemaManager::kLights; ++n) COrv7CinemaManager::SetCinemaLightSlot(nullptr, n);
-    COrv7Light::ClearCinemaLights();
-  }
   if (bReverse) {
     m.IncrementReverseBeginCounter();
   } else {
@@ -788,9 +790,6 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
         for (uint32_t j = 0; j < 7; ++j) pLight[j] = r.F(j);
         if (nKind == 0x4601 && r.Has(36, 24)) std::memcpy(m.GetSunRecord(), r.p + 36, 24);
         COrv7CinemaManager::SetCinemaLightSlot(r.On() ? pLight : nullptr, uLight);
-        // Direction, colour and intensity for the light set.
-        if (r.On()) COrv7Light::SetCinemaLight(static_cast<int32_t>(uLight), pLight, pLight + 3, pLight[6]);
-        else COrv7Light::ClearCinemaLight(static_cast<int32_t>(uLight));
         break;
       }
       default:
@@ -851,7 +850,9 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     }
     case 0x4523: {
       if (!r.On()) break;
-      const void* pMain = KindData(m, c, r.Instance(), 0, 0x4523);
+      const COrv7CinemaManager::SInstanceEntry* pEntry = m.FindInstanceEntry(c, r.Instance(), 0);
+      // The message block (id, duration) must be whole: an entry another kind bound may be shorter.
+      const void* pMain = pEntry && pEntry->uBytes >= 8 ? pEntry->pData : nullptr;
       if (!pMain) return Skip("no message data", k);
       int32_t nId;
       float fDuration;
@@ -896,14 +897,14 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       break;
     case 0x4305: {
       if (!r.On()) break;
-      const void* pBlock = KindData(m, c, r.Instance(), 0, 0x4305);
+      const void* pBlock = MeasuredData(m, c, r.Instance(), 116);
       if (!pBlock) return Skip("no environment block of 116 bytes", k);
       if (Effector::CCommonParameter* pCommon = Effector::CLibrary::GetCommonParameter()) pCommon->SetMapBlock(pBlock, 116);
       break;
     }
     case 0x4901: {
       // The cloud layer switches: values 0, 1, 2, 4 and 3 of the main data in this order.
-      const uint8_t* q = static_cast<const uint8_t*>(KindData(m, c, r.Instance(), 0, 0x4901));
+      const uint8_t* q = static_cast<const uint8_t*>(MeasuredData(m, c, r.Instance(), 10));
       if (!q) return Skip("no cloud values", k);
       int16_t v[5];
       std::memcpy(v, q, sizeof v);

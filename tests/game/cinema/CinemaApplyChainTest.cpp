@@ -20,7 +20,6 @@
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
 #include "render/CameraSet.h"
-#include "render/Light.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -173,24 +172,6 @@ TEST_F(CinemaApplyChainTest, ADestructionRecordDestroysTheBoundObjectOnce) {
   Send(0x4912, std::vector<uint8_t>(9, 0));
 }
 
-TEST_F(CinemaApplyChainTest, ALightRecordLightsTheSceneUntilItIsOffOrTheCutBegins) {
-  std::vector<uint8_t> r = Record(3, 1);
-  r.resize(8 + 28);
-  const float afLight[7] = {0.0f, 0.0f, 2.0f, 1.0f, 0.5f, 0.25f, 2.0f};
-  std::memcpy(r.data() + 8, afLight, sizeof afLight);
-  Send(0x4601, r);
-  ASSERT_NE(COrv7Light::GetDirection(0), nullptr);
-  EXPECT_NEAR(COrv7Light::GetDirection(0)[2], 1.0f, 1e-6f) << "cinema light 0's direction, normalised";
-  r[6] = 0;
-  Send(0x4601, r);
-  EXPECT_EQ(COrv7CinemaManager::GetCinemaLightSlot(0), nullptr);
-  r[6] = 1;
-  Send(0x4601, r);
-  manager->ReleasePlayback();
-  EXPECT_EQ(COrv7CinemaManager::GetCinemaLightSlot(0), nullptr);
-  COrv7Light::ClearCinemaLights();
-}
-
 TEST_F(CinemaApplyChainTest, ThePlayerAircraftIsPlacedAndTheDirectorFollowsItInTheCockpit) {
   ORV::COrv7ObjManager objects;
   objects.m_pPlayer = &plane;
@@ -239,8 +220,8 @@ TEST_F(CinemaApplyChainTest, TheEnvironmentRecordTakesOnlyABlockItsBindingMeasur
   ASSERT_NE(manager->AddInstanceEntry(1, 1, 4, pCurves, 0), nullptr);
   const float* pMap = Effector::CLibrary::GetCommonParameter()->GetMapBlock();
   Send(0x4305, Record(3, 1));
-  EXPECT_NE(pMap[28], 28.0f) << "only data an environment binding measured";
-  e->uKind = 0x4305;
+  EXPECT_NE(pMap[28], 28.0f) << "only data its binding measured as a whole block";
+  e->uBytes = 116;
   Send(0x4305, Record(4, 1));
   EXPECT_NE(pMap[28], 28.0f) << "a curve set is no environment block";
   Send(0x4305, Record(3, 1));
@@ -254,7 +235,7 @@ TEST_F(CinemaApplyChainTest, TheEffectValuesRecordSwitchesTheCloudLayers) {
   const int16_t values[5] = {1, 0, 1, 0, 1};
   COrv7CinemaManager::SInstanceEntry* e = manager->AddInstanceEntry(1, 1, 6, values, 0);
   ASSERT_NE(e, nullptr);
-  e->uKind = 0x4901;
+  e->uBytes = sizeof values;
   const int16_t other[5] = {0, 1, 0, 1, 0};
   CEffect::SetCloudFlags(other[0], other[1], other[2], other[3], other[4]);
   Send(0x4901, Record(6, 1));

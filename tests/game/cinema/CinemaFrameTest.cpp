@@ -465,7 +465,7 @@ TEST_F(CinemaApplyTest, APathObjectStandsOnItsBaseAndHeading) {
   Send(0x4207, On(7, 2));
   End();
   EXPECT_TRUE(g_rec.log.empty()) << "only a path block its binding measured is read";
-  e->uKind = 0x4207;
+  e->uBytes = sizeof block;
   End();
   EXPECT_EQ(g_rec.log, std::vector<std::string>{"path 6"}) << "frame 1 plus the start offset";
   EXPECT_NEAR(plane.m_current.GetPosition().x, 11.0f, 1e-6f);
