@@ -18,6 +18,7 @@
 #include "game/object/ObjCinema.h"
 #include "game/object/ObjManager.h"
 #include "game/object/Vibration.h"
+#include "game/resource/PlayerSwitchManager.h"
 #include "core/math/Rotation.h"
 #include "render/CameraSet.h"
 #include "render/PostProcessChain.h"
@@ -916,6 +917,15 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
       if (!r.Has(8, 4)) return Skip("payload shorter than its value", k);
       COrv7CameraSet& cameras = COrv7CameraSet::GetInstance();
       for (int32_t v : {0, 3}) cameras.SetDepthRange(cameras.m_afNear[v], r.F(0), v);
+      break;
+    }
+    case 0x4511: {
+      // Player slot (the on flag) becomes active, objects swapped and activated, then the object
+      // of the second player slot is activated.
+      if (!r.Has(0, 8)) return Skip("payload shorter than its header", k);
+      ORV::COrv7PlayerSwitchManager::GetInstance().SwitchPlayer(r.On(), 5);
+      ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+      if (ORV::COrv7ObjBase* pSecond = pObjects ? pObjects->GetSwitchObj() : nullptr) pSecond->Activate();
       break;
     }
     case 0x4521:

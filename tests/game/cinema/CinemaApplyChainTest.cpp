@@ -249,4 +249,18 @@ TEST_F(CinemaApplyChainTest, TheEffectValuesRecordSwitchesTheCloudLayers) {
   CEffect::SetCloudFlags(saved[0], saved[1], saved[2], saved[3], saved[4]);
 }
 
+TEST_F(CinemaApplyChainTest, APlayerSwitchRecordActivatesTheSecondPlayerObject) {
+  ORV::COrv7ObjManager objects;
+  objects.m_pSwitch = &plane;
+  ORV::COrv7ObjManager* pSaved = ORV::CurrentObjManager();
+  ORV::SetCurrentObjManager(&objects);
+  Send(0x4511, std::vector<uint8_t>(6, 0));
+  EXPECT_FALSE(plane.HasState(ORV::COrv7ObjBase::kActivated)) << "a short record is skipped";
+  Send(0x4511, Record(0, 1));
+  EXPECT_TRUE(plane.HasState(ORV::COrv7ObjBase::kActivated));
+  plane.Deactivate();
+  objects.m_pSwitch = nullptr;
+  ORV::SetCurrentObjManager(pSaved);
+}
+
 }  // namespace
