@@ -2,9 +2,13 @@
 //   unit <record type> <phase group> <x> <y> <z> <pitch> <heading>
 //   flag <name> <seconds>
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
+//   member <unit kind> <hit points> <model radius>
 // (position in metres, angles in degrees, times in seconds; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
-// step is a phase appear step (trigger 0, key 0, absolute position). The root holds the 542-byte
+// step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
+// above it a member with an 80-byte member record (its object class by unit kind, hit points,
+// model radius; no formation leader, no aircraft number, no path); a unit without member lines has
+// one member and no record (the player's seat needs none). The root holds the 542-byte
 // mission header (zero), one phase group (kind 0) over all units, and the unit list; with phase
 // lines also the flag list and the phase list. A flag is mission-wide, starts at 0 and has one
 // rule: once objective 0 has run the seconds it is set to 1. A phase is a flight phase over the
@@ -38,15 +42,23 @@ void PutFloat(std::vector<uint8_t>& v, size_t at, float f) {
   PutWord(v, at, u);
 }
 
+struct Member {
+  uint32_t uKind = 0;
+  float fHitPoints = 0, fRadius = 0;
+};
+
 struct Unit {
   uint32_t uType = 0, uGroup = 0;
   float x = 0, y = 0, z = 0, fPitch = 0, fHeading = 0;
+  std::vector<Member> members;
 };
 
 constexpr size_t kHeaderBytes = 542;
 constexpr size_t kUnitRecordBytes = 89;
 constexpr size_t kAppearBytes = 73;
 constexpr size_t kFlightPhaseBytes = 56;
+constexpr size_t kMemberRecordBytes = 80;
+constexpr size_t kMaxMembers = 16;
 constexpr float kDegToRad = 0.017453292f;
 
 Node UnitNode(const Unit& u) {
@@ -68,6 +80,21 @@ Node UnitNode(const Unit& u) {
   Node order{{1}, {command}};
   Node orders{{1}, {order}};
   Node members{{1}, {}};
+  if (!u.members.empty()) {
+    members.value = {static_cast<uint8_t>(u.members.size())};
+    for (const Member& m : u.members) {
+      Node member;
+      member.value.assign(kMemberRecordBytes, 0);
+      member.value[0] = static_cast<uint8_t>(m.uKind);
+      PutFloat(member.value, 8, m.fHitPoints);
+      PutFloat(member.value, 12, 1.0f);  // attribute rate
+      member.value[19] = 1;                // model mode 1: the record's radius is the hit sphere
+      member.value[34] = member.value[35] = 0xFF;  // no aircraft number
+      PutFloat(member.value, 36, m.fRadius);
+      member.value[52] = member.value[53] = 0xFF;  // no formation leader
+      members.kids.push_back(member);
+    }
+  }
   record.kids = {orders, members};
   return record;
 }
@@ -165,6 +192,20 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
         return 1;
       }
       phases.push_back(FlightPhaseNode(x, z, fLimit, nClear, fDelay));
+      continue;
+    }
+    if (key == "member") {
+      Member m;
+      if (units.empty() || units.back().members.size() >= kMaxMembers || !(words >> m.uKind >> m.fHitPoints >> m.fRadius) ||
+          m.uKind > 18 || !(m.fHitPoints > 0) || !std::isfinite(m.fHitPoints) || !(m.fRadius >= 0) ||
+          !std::isfinite(m.fRadius)) {
+        std::fprintf(stderr,
+                     "missiontable: %s line %d: want 'member <unit kind> <hit points> <model radius>' after a unit "
+                     "(at most %zu)\n",
+                     pszIn, nLine, kMaxMembers);
+        return 1;
+      }
+      units.back().members.push_back(m);
       continue;
     }
     Unit u;
