@@ -1,6 +1,7 @@
 // The mission parameter tree from its text form: lines
 //   unit <record type> <phase group> <x> <y> <z> <pitch> <heading>
 //   flag <name> <seconds>
+//   flag <name> destroyed <unit>
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
 //   member <unit kind> <hit points> <model radius>
 // (position in metres, angles in degrees, times in seconds; '#' starts a comment line). Each unit gets the 89-byte
@@ -11,7 +12,8 @@
 // one member and no record (the player's seat needs none). The root holds the 542-byte
 // mission header (zero), one phase group (kind 0) over all units, and the unit list; with phase
 // lines also the flag list and the phase list. A flag is mission-wide, starts at 0 and has one
-// rule: once objective 0 has run the seconds it is set to 1. A phase is a flight phase over the
+// rule: once objective 0 has run the seconds it is set to 1, or (destroyed) once the first member
+// of the unit (its index among the unit lines) is destroyed. A phase is a flight phase over the
 // box around the origin with its time limit and no start message; with a clear flag, that flag's
 // value 1 clears the phase and completes the mission, and the clear waits the clear delay (no
 // end-of-mission delay), else it has no clear flag.
@@ -141,6 +143,19 @@ Node FlagNode(const std::string& name, float fSeconds) {
   return def;
 }
 
+// The same flag set to 1 once the unit's first member is destroyed (condition kind 4: the unit,
+// member 0, its damage at 100 percent).
+Node DestroyedFlagNode(const std::string& name, uint32_t uUnit) {
+  Node def = FlagNode(name, 0.0f);
+  Node unit;
+  unit.value.assign(6, 0);
+  unit.value[0] = static_cast<uint8_t>(uUnit & 0xFF);
+  unit.value[1] = static_cast<uint8_t>(uUnit >> 8);
+  unit.value[4] = 100;
+  def.kids[0].kids[0].kids[1] = Node{{4}, {unit}};
+  return def;
+}
+
 }  // namespace
 
 int WriteMissionTree(const char* pszIn, const char* pszOut) {
@@ -158,6 +173,18 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
     std::istringstream words(line);
     std::string key;
     if (!(words >> key) || key[0] == '#') continue;
+    if (key == "flag" && line.find(" destroyed ") != std::string::npos) {
+      std::string name, word;
+      uint32_t uUnit = 0;
+      if (!(words >> name >> word >> uUnit) || word != "destroyed" || uUnit >= units.size() ||
+          flags.size() >= 1000) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> destroyed <unit>' after that unit\n", pszIn, nLine);
+        return 1;
+      }
+      flags.push_back(DestroyedFlagNode(name, uUnit));
+      flagNames.push_back(name);
+      continue;
+    }
     if (key == "flag") {
       std::string name;
       float fSeconds = 0;
