@@ -62,6 +62,7 @@
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/ObjManager.h"
 #include "game/object/ObjPlayerPlane.h"
+#include "game/mission/ObjHandle.h"
 #include "game/unit/UnitFactory.h"
 #include "game/unit/UnitManager.h"
 #include "render/CameraSet.h"
@@ -211,7 +212,7 @@ TEST_F(GameModesDemoTest, AnUnknownAircraftLeadsThroughTheContentLoadErrorToTheM
   EXPECT_EQ(g_pMissionManager, nullptr);
 }
 
-// The demo mission's unit table holds the player unit: the framework makes the player plane its
+// The demo mission's unit table holds the player unit (and an enemy one): the framework makes the player plane its
 // member 0, which appears at 3000 m heading north with the flight record of package B and flies
 // on at its cruising speed; the mission's end takes units and plane away.
 TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
@@ -233,7 +234,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionFliesThePlayerPlaneOfItsPlayerUnit) {
   ORV::COrv7UnitManager& units = ORV::COrv7UnitManager::GetInstance();
   const ORV::COrv7Unit* pUnit = units.GetPlayerUnit();
   ASSERT_NE(pUnit, nullptr);
-  EXPECT_EQ(units.GetCount(), 1);
+  EXPECT_EQ(units.GetCount(), 2);  // the player unit and the enemy fighter's
   ASSERT_NE(ORV::CurrentObjManager(), nullptr);
   ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(ORV::CurrentObjManager()->GetPlayerObj());
   ASSERT_NE(pPlane, nullptr);
@@ -692,9 +693,11 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
 }
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
-// runs once as the one flight phase begins, the flag rule of its mission data sets the clear flag
-// after 2 s of the objective and so clears and completes the mission, and when the clear's 300 s
-// are over the last phase is done: event 6 ends the mission with end code 1, a cleared result.
+// runs once as the one flight phase begins; the enemy fighter of unit 1 appears 4 km ahead and
+// flies at the player; the player plane's missile, fired 700 frames into the phase, destroys it;
+// the unit rule of the flag "cleared" then clears and completes the mission, and when the clear's
+// 300 s are over the last phase is done: event 6 ends the mission with end code 1, a cleared
+// result.
 TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   DemoAircraft aircraft;
   ORV::COrv7AircraftInformation::SetInstance(&aircraft);
@@ -729,12 +732,34 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
     lua_pop(L, 1);
     return n;
   };
-  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1;
+  ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
+  ASSERT_NE(pObjects, nullptr);
+  ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(pObjects->GetPlayerObj());
+  ASSERT_NE(pPlane, nullptr);
+  // The enemy fighter: the member of unit 1, an AI aircraft of the other side.
+  ORV::COrv7ObjBase* pEnemy = nullptr;
+  for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots && !pEnemy; ++i)
+    if (ORV::COrv7ObjBase* p = pObjects->GetObj(i); p && p->m_nUnitId == 1) pEnemy = p;
+  ASSERT_NE(pEnemy, nullptr);
+  EXPECT_EQ(pEnemy->GetCategory(), 4);
+  EXPECT_NE(pEnemy->m_nSide, pPlane->m_nSide);
+  // Held by handle: the wreck may leave the manager.
+  ORV::COrv7ObjHandle enemy;
+  enemy.Set(pEnemy);
+  int32_t nCleared = -1, nFrames = 0, nPlayStart = -1, nDestroyed = -1, nKiller = -2;
+  float fEnemyZ = 0.0f;
   for (; nFrames < 60 * 320 && pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone) == 0; ++nFrames) {
     if (COrv7RenderPass* pPass = COrv7RenderPass::GetInstance()) pPass->BeginFrame();
+    if (nPlayStart >= 0 && nFrames == nPlayStart + 700) pPlane->m_uRequest |= ORV::COrv7ObjPlayerPlane::kReqFireCurrent;
     game->m_pFramework->Step(kDt);
     GetGameResource().Update();
     if (nPlayStart < 0 && (pFlight->m_uPhaseFlags & COrv7MissionControl::kPlayPhase)) nPlayStart = nFrames;
+    ORV::COrv7ObjBase* p = enemy.Get();
+    if (p && nPlayStart >= 0 && nFrames == nPlayStart + 60) fEnemyZ = p->GetPosition().z;
+    if (p && nDestroyed < 0 && p->m_life.IsDead()) {
+      nDestroyed = nFrames;
+      nKiller = p->m_life.m_nKillerId;
+    }
     if (nCleared < 0 && pFlight->m_nState == COrv7MissionControl::kCleared) {
       nCleared = nFrames;
       EXPECT_EQ(started(), 1) << "the handler ran before the clear";
@@ -749,10 +774,16 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_TRUE(pFlight->IsAllPhasesDone());
   EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 1);
   EXPECT_EQ(game->m_pFramework->m_nEndCode, 1);
-  // Cleared 2 s into the objective; the last phase done when the clear's wait is over.
+  // The enemy flew at the player (heading south) until the missile destroyed it, 2 to 4 s after
+  // the shot; the clear follows at once; the last phase is done when the clear's wait is over.
   ASSERT_GE(nPlayStart, 0);
-  EXPECT_GE(nCleared - nPlayStart, 119);
-  EXPECT_LE(nCleared - nPlayStart, 122);
+  EXPECT_LT(fEnemyZ, 4000.0f);
+  EXPECT_GT(fEnemyZ, 3900.0f);
+  EXPECT_EQ(nKiller, pPlane->m_nObjId);
+  EXPECT_GE(nDestroyed - nPlayStart, 700 + 60);
+  EXPECT_LE(nDestroyed - nPlayStart, 700 + 240);
+  EXPECT_GE(nCleared, nDestroyed);
+  EXPECT_LE(nCleared - nDestroyed, 2);
   EXPECT_GE(nFrames - nCleared, 60 * 300);
   EXPECT_LT(nFrames - nCleared, 60 * 305);
   // The ended mission's game mode gives way; the campaign walks on from there.
