@@ -4,7 +4,8 @@
 #  - from the first frame the HUD draws until the window closes, every presented frame holds
 #    the "HUD" event group, and the group holds the draws of the demo layout (its three
 #    five-point line frames: the flight-path marker, the speed and the altitude frames) and,
-#    once the demo mission is cleared (its flag rule clears it 2 s into play), the clear
+#    once the demo mission is cleared (the pad script fires a missile at mission frame 700, which
+#    destroys the enemy fighter, and the flag rule clears the mission on that), the clear
 #    message's frame as a fourth, which stays; the run shows the clear message;
 #  - no copy (StretchRect) lands on the frame after its HUD group: the scene's colour goes under
 #    the 2D layer, not over it;
@@ -24,7 +25,7 @@ unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPU
 fail=0
 # Loading takes a wall-clock-dependent number of frames: the run flies until its log shows 25 s of
 # mission time (or 300 s have passed), then ends on SIGINT.
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 ORV_D3D_CALL_LOG="$work/calls.log" "$orv7" >/dev/null 2>"$work/run.log" &
+ORV_XINPUT_SCRIPT="700@0:0x2000;710@0:0" ORV_SIM_FRAMES=0 ORV_D3D_CALL_LOG="$work/calls.log" "$orv7" >/dev/null 2>"$work/run.log" &
 pid=$!
 for _ in $(seq 3000); do
   grep -a '^flight: ' "$work/run.log" | awk '$5 + 0 >= 25 { found = 1 } END { exit !found }' && break
