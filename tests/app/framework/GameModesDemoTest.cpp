@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -564,8 +566,8 @@ TEST_F(GameModesDemoTest, TheGameCameraPlaysTheDemoChasePassBehindThePlayerPlane
 
 // The demo mission's flight recorded by the replay over the real objects, saved by its chunks,
 // loaded by the viewer's whole check, mapped by a second run of the mission in replay play and
-// played at the recorded frame times: the playback clock is the recorded one frame by frame and
-// the player plane is put on its recorded locator.
+// played at the recorded frame times: the playback clock is the recorded one frame by frame, the
+// player plane is put on its recorded locator and the enemy fighter on its recorded samples.
 TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   DemoAircraft aircraft;
   ORV::COrv7AircraftInformation::SetInstance(&aircraft);
@@ -591,6 +593,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
   std::vector<uint8_t> image;
   std::vector<ORV::Replay::SReplayPlayerLocator> locators;
   std::vector<float> locatorTimes;
+  // The enemy fighter's samples: time and position.
+  int32_t nEnemyId = -1;
+  std::vector<std::pair<float, std::array<float, 3>>> enemySamples;
   {
     CDemoManager m;
     g_pManager = &m;
@@ -602,6 +607,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     EXPECT_EQ(pReplay->GetData().m_nObjectCount, ORV::COrv7ObjManager::kSlots);
     ORV::COrv7ObjBase* pPlane = ORV::CurrentObjManager()->GetPlayerObj();
     ASSERT_NE(pPlane, nullptr);
+    for (int32_t i = 0; i < ORV::COrv7ObjManager::kSlots && nEnemyId < 0; ++i)
+      if (ORV::COrv7ObjBase* p = ORV::CurrentObjManager()->GetObj(i); p && p->m_nUnitId == 1) nEnemyId = p->m_nObjId;
+    ASSERT_GE(nEnemyId, 0);
     pReplay->SetMode(COrv7ReplayManager::kRecording);
     std::vector<float> planeZ;
     for (int32_t k = 0; k < 300; ++k) {
@@ -613,6 +621,11 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     for (const ORV::Replay::SReplayData* p = data.m_ring.Front(); p; p = data.m_ring.Next(p, 1)) {
       if (p->uKind == ORV::Replay::kKindFrame) headers.push_back(p->fTime);
       if (p->uKind == ORV::Replay::kKindSample && p->abPayload[12] == pPlane->m_nObjId) ++nSamples;
+      if (p->uKind == ORV::Replay::kKindSample && p->abPayload[12] == nEnemyId) {
+        ORV::Replay::SReplayObjSample e;
+        std::memcpy(&e, p->abPayload, sizeof(e));
+        enemySamples.push_back({p->fTime, {e.afPosition[0], e.afPosition[1], e.afPosition[2]}});
+      }
       if (p->uKind == ORV::Replay::kKindPlayerLocator) {
         ORV::Replay::SReplayPlayerLocator l;
         std::memcpy(&l, p->abPayload, sizeof(l));
@@ -622,6 +635,8 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     }
     EXPECT_GE(headers.size(), 290u);
     EXPECT_GE(nSamples, 90);
+    // The enemy fighter flies straight: its samples come once a second.
+    EXPECT_GE(enemySamples.size(), 4u);
     EXPECT_GE(locators.size(), 140u);
     for (size_t i = 1; i < headers.size(); ++i) EXPECT_GE(headers[i], headers[i - 1]);
     // The plane flew on while it was recorded; the recording covers 5 s of mission time.
@@ -667,7 +682,9 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
     EXPECT_EQ(play.GetStartType(), 3);
     EXPECT_EQ(play.GetTime(), headers[0]);
     std::vector<float> played{play.GetTime()};
-    size_t nOnLocator = 0;
+    size_t nOnLocator = 0, nOnSample = 0;
+    ORV::COrv7ObjBase* pEnemy = ORV::CurrentObjManager()->GetObj(nEnemyId);
+    ASSERT_NE(pEnemy, nullptr);
     for (size_t k = 1; k < headers.size() + 60 && played.size() < recorded.size() - 1; ++k) {
       step(game);
       ASSERT_EQ(pReplay->GetMode(), COrv7ReplayManager::kPlaying);
@@ -680,9 +697,19 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
         EXPECT_EQ(pPlane->m_current.m_vPosition.z, locators[i].afPosition[2]) << k;
         ++nOnLocator;
       }
+      // The enemy fighter is put on its recorded sample of this time (its next pose).
+      for (const auto& [fTime, position] : enemySamples) {
+        if (fTime != play.GetTime()) continue;
+        const zylib::Vector4& v = pEnemy->m_next.m_vPosition;
+        EXPECT_EQ(v.x, position[0]) << k;
+        EXPECT_EQ(v.y, position[1]) << k;
+        EXPECT_EQ(v.z, position[2]) << k;
+        ++nOnSample;
+      }
     }
     EXPECT_EQ(played.size(), recorded.size() - 1);
     EXPECT_GE(nOnLocator, 140u);
+    EXPECT_GE(nOnSample + 1, enemySamples.size());
     COrv7MissionEvent::GetInstance()->GetFramework()->SetEndCode(2);
     ASSERT_EQ(RunTo(m, "MainMenuReturn", 60).back(), "MainMenuReturn");
   }
