@@ -6,7 +6,8 @@
 #    presses the weapon button at mission frame 700; the player's missile destroys the fighter
 #    and the mission clears (the "event:" lines), exit 0;
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
-#  - with the pad at rest nothing is fired and the mission does not clear;
+#  - with the pad at rest nothing is fired, the fighter (ordered to engage the player's unit)
+#    turns after the player and chases it, and the mission does not clear;
 #  - a copy whose mission script has a syntax error and one without the script report it and
 #    play on without a script, exit 0.
 #   first_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
@@ -41,14 +42,16 @@ events() { grep -a '^event: ' "$1" | awk '!seen[$0]++'; }
 lines() { grep -aE '^(event|flight|npc): ' "$1" | awk '!seen[$0]++ && $3 + 0 <= 960'; }
 
 # fight <log> <data folder> [settings...]: runs orv7 until its log shows the flight line of
-# mission time 16 s (or 300 s have passed), then ends it with SIGINT; answers its exit code.
+# mission time $until s (16 unless set; or 300 s have passed), then ends it with SIGINT; answers
+# its exit code.
+until=16
 fight() {
   local log=$1 dir=$2 _
   shift 2
   (cd "$dir" && exec env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
   pid=$!
   for _ in $(seq 3000); do
-    grep -a '^flight: ' "$log" | awk '$5 + 0 >= 16 { found = 1 } END { exit !found }' && break
+    grep -a '^flight: ' "$log" | awk -v t="$until" '$5 + 0 >= t { found = 1 } END { exit !found }' && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -64,7 +67,7 @@ fight "$work/a.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the fight exits 0" 0 $?
 has "the player plane appears" "$work/a.log" '^event: frame 1 appeared obj 0 aircraft unit 0 side 1 '
 has "the enemy fighter appears 4 km ahead" "$work/a.log" '^event: frame 1 appeared obj 1 aircraft unit 1 side 2 pos 0.00 3000.00 4000.00$'
-has "the fighter flies at the player" "$work/a.log" '^npc: frame 60 obj 1 pos 0.00 3000.00 39[0-9][0-9]\.'
+has "the fighter flies at the player" "$work/a.log" '^npc: frame 60 obj 1 pos 0.00 [0-9.]+ 39[0-9][0-9]\.'
 has "the player fires a missile" "$work/a.log" '^event: frame 70[0-9] fired type 6 class 1 by obj 0 '
 has "the player's missile destroys the fighter" "$work/a.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
 has "the mission clears" "$work/a.log" '^event: frame [0-9]+ mission cleared$'
@@ -86,11 +89,15 @@ else
   echo "FAILED: the paced run differs"; cat "$work/diff.txt"; fail=1
 fi
 
-# The pad at rest: nothing is fired, the fighter flies past, the mission does not clear.
-fight "$work/rest.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
+# The pad at rest: nothing is fired, the fighter turns after the player (its z falls, then grows),
+# the mission does not clear.
+until=32 fight "$work/rest.log" "$work/data" ORV_D3D_UNPACED=1 ORV_XINPUT_PADS=0
 check "the run at rest exits 0" 0 $?
 lacks "at rest the player fires nothing" "$work/rest.log" '^event: .* fired .* by obj 0 '
 lacks "at rest the mission does not clear" "$work/rest.log" '^event: .* mission cleared'
+chase=$(grep -a '^npc: ' "$work/rest.log" | awk '!seen[$0]++' | awk '$3 == 600 { a = $9 } $3 == 1200 { b = $9 } $3 == 1800 { c = $9 }
+  END { print (a > b && c > b + 500) ? "chases" : "does not chase (" a ", " b ", " c ")" }')
+check "at rest the fighter turns after the player" "chases" "$chase"
 
 # build <name> <edit>: a copy of the demo data whose sources were changed by the edit command
 # (run in the copied source folder).

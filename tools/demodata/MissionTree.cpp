@@ -4,12 +4,15 @@
 //   flag <name> destroyed <unit>
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
 //   member <unit kind> <hit points> <model radius>
+//   engage <target unit> <distance>
 // (position in metres, angles in degrees, times in seconds; '#' starts a comment line). Each unit gets the 89-byte
 // record the unit layer reads (no carrier, no owner), one member, and one order list whose only
 // step is a phase appear step (trigger 0, key 0, absolute position). A member line gives the unit
 // above it a member with an 80-byte member record (its object class by unit kind, hit points,
 // model radius; no formation leader, no aircraft number, no path); a unit without member lines has
-// one member and no record (the player's seat needs none). The root holds the 542-byte
+// one member and no record (the player's seat needs none). An engage line gives the unit above it
+// a second order step: engage (attack, action 1) the target unit's first member within the
+// distance, with no end condition. The root holds the 542-byte
 // mission header (zero), one phase group (kind 0) over all units, and the unit list; with phase
 // lines also the flag list and the phase list. A flag is mission-wide, starts at 0 and has one
 // rule: once objective 0 has run the seconds it is set to 1, or (destroyed) once the first member
@@ -53,11 +56,14 @@ struct Unit {
   uint32_t uType = 0, uGroup = 0;
   float x = 0, y = 0, z = 0, fPitch = 0, fHeading = 0;
   std::vector<Member> members;
+  int32_t nEngageUnit = -1;
+  float fEngageDistance = 0;
 };
 
 constexpr size_t kHeaderBytes = 542;
 constexpr size_t kUnitRecordBytes = 89;
 constexpr size_t kAppearBytes = 73;
+constexpr size_t kEngageBytes = 307;
 constexpr size_t kFlightPhaseBytes = 56;
 constexpr size_t kMemberRecordBytes = 80;
 constexpr size_t kMaxMembers = 16;
@@ -80,6 +86,15 @@ Node UnitNode(const Unit& u) {
   for (size_t i = 62; i < 66; ++i) appear.value[i] = 0xFF;  // no reference unit
   Node command{{0}, {appear}};  // kind 0: appear
   Node order{{1}, {command}};
+  if (u.nEngageUnit >= 0) {
+    Node engage;
+    engage.value.assign(kEngageBytes, 0);
+    PutFloat(engage.value, 260, u.fEngageDistance);
+    engage.value[300] = static_cast<uint8_t>(u.nEngageUnit & 0xFF);
+    engage.value[301] = static_cast<uint8_t>(u.nEngageUnit >> 8);
+    engage.value[304] = 1;  // attack
+    order = Node{{2}, {command, Node{{3}, {engage}}}};  // kind 3: engage
+  }
   Node orders{{1}, {order}};
   Node members{{1}, {}};
   if (!u.members.empty()) {
@@ -219,6 +234,19 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
         return 1;
       }
       phases.push_back(FlightPhaseNode(x, z, fLimit, nClear, fDelay));
+      continue;
+    }
+    if (key == "engage") {
+      int32_t nTarget = -1;
+      float fDistance = 0;
+      if (units.empty() || !(words >> nTarget >> fDistance) || nTarget < 0 || nTarget > 308 || !(fDistance > 0) ||
+          !std::isfinite(fDistance)) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'engage <target unit> <distance>' after a unit\n", pszIn,
+                     nLine);
+        return 1;
+      }
+      units.back().nEngageUnit = nTarget;
+      units.back().fEngageDistance = fDistance;
       continue;
     }
     if (key == "member") {

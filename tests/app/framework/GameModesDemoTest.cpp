@@ -721,7 +721,7 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
 // runs once as the one flight phase begins; the enemy fighter of unit 1 appears 4 km ahead and
-// flies at the player; the player plane's missile, fired 700 frames into the phase, destroys it;
+// flies at the player (its unit's engage order); the player plane's missile, fired 700 frames into the phase, destroys it;
 // the unit rule of the flag "cleared" then clears and completes the mission, and when the clear's
 // 300 s are over the last phase is done: event 6 ends the mission with end code 1, a cleared
 // result.
@@ -801,13 +801,13 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_TRUE(pFlight->IsAllPhasesDone());
   EXPECT_EQ(pHub->GetRaiseCount(COrv7MissionEvent::kAllPhasesDone), 1);
   EXPECT_EQ(game->m_pFramework->m_nEndCode, 1);
-  // The enemy flew at the player (heading south) until the missile destroyed it, 2 to 4 s after
-  // the shot; the clear follows at once; the last phase is done when the clear's wait is over.
+  // The enemy flew at the player (heading south, to engage it) until the missile destroyed it,
+  // within 4 s of the shot; the clear follows at once; the last phase is done when the clear's wait is over.
   ASSERT_GE(nPlayStart, 0);
   EXPECT_LT(fEnemyZ, 4000.0f);
   EXPECT_GT(fEnemyZ, 3900.0f);
   EXPECT_EQ(nKiller, pPlane->m_nObjId);
-  EXPECT_GE(nDestroyed - nPlayStart, 700 + 60);
+  EXPECT_GE(nDestroyed - nPlayStart, 700 + 20);
   EXPECT_LE(nDestroyed - nPlayStart, 700 + 240);
   EXPECT_GE(nCleared, nDestroyed);
   EXPECT_LE(nCleared - nDestroyed, 2);
