@@ -4,16 +4,13 @@
 // run through up to 40 worker frames with each kind's draw callback on its record. After the
 // frames every effect is cleared and the library's counters and heaps must be back where they
 // started.
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "effect/EffectRuntimeCheck.h"
 #include "effector/EffectFiles.h"
-#include "effector/EffectFrame.h"
 #include "effector/EffectGenerator.h"
-#include "effector/EffectHeaps.h"
-#include "effector/EffectLibrary.h"
+#include "effector/EffectLibraryScope.h"
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/GeneratorKinds.h"
@@ -21,7 +18,6 @@
 #include "effector/LightGenerators.h"
 #include "effector/GeneratorWorldHooks.h"
 #include "effector/Worker.h"
-#include "render/CameraSet.h"
 
 namespace {
 
@@ -53,9 +49,6 @@ const Owner* O(const void* p) { return static_cast<const Owner*>(p); }
 
 struct Library {
   Library() {
-    const uint32_t n = Effector::CLibrary::GetArenaSize();
-    block.reset(new uint8_t[n]);
-    Effector::CLibrary::SetUp(block.get(), n);
     Effector::SNodeHooks h;
     h.pfnOwnerKind = [](const void* p) { return static_cast<const Owner*>(p)->nKind; };
     h.pfnOwnerPosition = [](const void* p) { return static_cast<const Owner*>(p)->position; };
@@ -103,13 +96,9 @@ struct Library {
       *pColour = O(p)->normal;
     };
     Effector::SetGeneratorWorldHooks(g);
-    COrv7CameraSet& set = COrv7CameraSet::GetInstance();
-    set.m_aCameras[0].mtxView.SetIdentity();
-    ClearFrustums(set);
     nFreeBytes = Effector::CLibrary::GetGeneratorHeap()->GetFreeBytes();
   }
-  ~Library() { Effector::CLibrary::TearDown(); }
-  std::unique_ptr<uint8_t[]> block;
+  effecttest::ScopedEffectView library;
   uint32_t nFreeBytes = 0;
 };
 
@@ -189,15 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   w.ClearAll(false);
   w.Update(1.0f / 60.0f);
   Effector::CMapLightSprightSet::Get().Clear();
-  Effector::CConstantDatabase* pConstants = Effector::CLibrary::GetConstantDatabase();
-  pConstants->Clear(0);
-  pConstants->Clear(1);
-  Effector::CLibrary::GetGeometryStream()->BeginFrame(0);
-  Effector::CLibrary::GetGeometryStream()->BeginFrame(1);
-  bfx.Reset();  // frees the decal slots of the definition
-  const Effector::CCounter* c = Effector::CLibrary::GetCounter();
-  if (w.GetInUseCount() != 0 || c->GetCurrent(Effector::kCounterGenerators) != 0 ||
-      Effector::CLibrary::GetGeneratorHeap()->GetFreeBytes() != lib.nFreeBytes)
-    std::abort();
+  effectfuzz::ReleaseFrameAndCheck(lib.nFreeBytes);
   return 0;
 }

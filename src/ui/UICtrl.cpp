@@ -1,3 +1,4 @@
+#include "ui/UICtrlLoading.h"
 #include "ui/UICtrlACSelect.h"
 #include "ui/UICtrl.h"
 

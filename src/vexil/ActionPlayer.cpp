@@ -62,8 +62,8 @@ public:
   ~LoadAction() override { Release(m_pListener); }
   void Execute(InterpreterContext* pContext) override {
     if (m_pTarget->m_bRemoved) return;
-    if (m_bInit) as20::MovieClipLoader::NotifyInit(pContext, m_pListener, m_pTarget);
-    else as20::MovieClipLoader::NotifyComplete(pContext, m_pListener, m_pTarget);
+    if (m_bInit) as20::MovieClipLoader::NotifyLoadInit(pContext, m_pListener, m_pTarget);
+    else as20::MovieClipLoader::NotifyLoadComplete(pContext, m_pListener, m_pTarget);
   }
 
 private:

@@ -231,6 +231,8 @@ void DisplayObject::SetRotation(float s) {
 }
 
 void DisplayObject::SetWidth(float s) {
+  // A zero-size object has no scale to derive a new one from.
+  if (!(m_afBounds[2] - m_afBounds[0] != 0.0f)) return;
   TakeControl();
   const float r = m_fRotation, c = std::cos(r);
   const float fCurrent = (2.0f * c * c < 1.0f) ? m_afLocal[1] / std::sin(r) : m_afLocal[0] / c;
@@ -242,6 +244,7 @@ void DisplayObject::SetWidth(float s) {
 }
 
 void DisplayObject::SetHeight(float s) {
+  if (!(m_afBounds[3] - m_afBounds[1] != 0.0f)) return;
   TakeControl();
   const float r = m_fRotation, c = std::cos(r);
   const float fCurrent = (2.0f * c * c < 1.0f) ? -m_afLocal[2] / std::sin(r) : m_afLocal[3] / c;

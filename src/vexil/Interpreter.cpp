@@ -1192,8 +1192,17 @@ Value GetMemberOfValue(InterpreterContext* c, const Value& object, const Interne
   v.SetUndefined();
   if (!pName) return v;
   Object* o = AsObject(object);
-  if (!o) o = c->Prototype(int(object.Code()));
-  if (!o) return v;
+  if (!o) {
+    // A primitive reads its kind's prototype; a getter there runs with the primitive as "this".
+    Object* pProto = c->Prototype(int(object.Code()));
+    const MemberEntry* e = pProto ? FindMemberInChain(pProto, pName) : nullptr;
+    if (!e) return v;
+    if (!e->IsAccessor()) return e->value;
+    const Value getter = e->accessor;
+    const Value self = object;
+    c->Call(getter, self, nullptr, 0, v);
+    return v;
+  }
   bool bFound = false;
   Value r = o->GetMember(pName, &bFound);
   return bFound ? r : v;

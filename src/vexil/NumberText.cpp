@@ -86,10 +86,10 @@ bool KeyGreater(const Value& a, const Value& b) {
 
 namespace {
 struct KeyOrder {
-  bool operator()(const SortRecord& a, const SortRecord& b) const { return KeyGreater(b.key, a.key); }
+  bool operator()(const SortEntry& a, const SortEntry& b) const { return KeyGreater(b.key, a.key); }
 };
 
-void Swap(SortRecord& a, SortRecord& b) {
+void Swap(SortEntry& a, SortEntry& b) {
   std::swap(a.nIndex, b.nIndex);
   Value t = a.key;
   a.key = b.key;
@@ -97,13 +97,13 @@ void Swap(SortRecord& a, SortRecord& b) {
 }
 
 template <class L>
-void InsertionSort(SortRecord* p, size_t n, const L& Before) {
+void InsertionSort(SortEntry* p, size_t n, const L& Before) {
   for (size_t i = 1; i < n; ++i)
     for (size_t j = i; j > 0 && Before(p[j], p[j - 1]); --j) Swap(p[j], p[j - 1]);
 }
 
 template <class L>
-void SiftDown(SortRecord* p, size_t nRoot, size_t n, const L& Before) {
+void SiftDown(SortEntry* p, size_t nRoot, size_t n, const L& Before) {
   for (;;) {
     size_t c = 2 * nRoot + 1;
     if (c >= n) return;
@@ -115,7 +115,7 @@ void SiftDown(SortRecord* p, size_t nRoot, size_t n, const L& Before) {
 }
 
 template <class L>
-void HeapSort(SortRecord* p, size_t n, const L& Before) {
+void HeapSort(SortEntry* p, size_t n, const L& Before) {
   for (size_t i = n / 2; i-- > 0;) SiftDown(p, i, n, Before);
   for (size_t i = n; i-- > 1;) {
     Swap(p[0], p[i]);
@@ -124,7 +124,7 @@ void HeapSort(SortRecord* p, size_t n, const L& Before) {
 }
 
 template <class L>
-void IntroSort(SortRecord* p, size_t n, size_t nBudget, const L& Before) {
+void IntroSort(SortEntry* p, size_t n, size_t nBudget, const L& Before) {
   while (n > 32) {
     if (nBudget == 0) {
       HeapSort(p, n, Before);
@@ -155,17 +155,28 @@ void IntroSort(SortRecord* p, size_t n, size_t nBudget, const L& Before) {
 }
 }  // namespace
 
-void SortRecords(SortRecord* p, size_t n) { IntroSort(p, n, n, KeyOrder()); }
+void SortEntriesByKey(SortEntry* p, size_t n) { IntroSort(p, n, n, KeyOrder()); }
 
-void SortRecordsWith(InterpreterContext* c, SortRecord* p, size_t n, const Value& compare, const Value* pElements) {
-  // a goes before b when the function answers a negative number for (a, b).
-  auto before = [&](const SortRecord& a, const SortRecord& b) {
-    Value args[2] = {pElements[a.nIndex], pElements[b.nIndex]};
+void SortEntriesWithFunction(InterpreterContext* c, SortEntry* p, size_t n, const Value& compare) {
+  // The function is held for the whole sort; it is called with null as "this" and the two keys
+  // (the elements' texts), and a goes first when its answer as an integer is below zero. Inside
+  // a script run each call costs a step, and a spent run stops calling: the sort still ends.
+  const Value held = compare;
+  auto before = [&](const SortEntry& a, const SortEntry& b) {
+    if (c->m_bAbort) return false;
+    if (c->m_nDepth > 0) {
+      if (c->m_nStepsLeft == 0) {
+        c->m_bAbort = true;
+        return false;
+      }
+      --c->m_nStepsLeft;
+    }
+    Value args[2] = {a.key, b.key};
     Value self;
-    self.SetUndefined();
+    self.SetNull();
     Value result;
-    c->Call(compare, self, args, 2, result);
-    return ToNumber(result) < 0.0;
+    c->Call(held, self, args, 2, result);
+    return ToInteger(result) < 0;
   };
   IntroSort(p, n, n, before);
 }
@@ -173,7 +184,7 @@ void SortRecordsWith(InterpreterContext* c, SortRecord* p, size_t n, const Value
 }  // namespace detail
 
 namespace {
-using detail::SortRecord;
+using detail::SortEntry;
 
 Value MemberOf(InterpreterContext* c, const Value& e, const InternedName* pMember) {
   Value m;
@@ -186,7 +197,13 @@ Value MemberOf(InterpreterContext* c, const Value& e, const InternedName* pMembe
 
 bool SameKey(const Value& a, const Value& b) { return a.pType == b.pType && a.u.pObject == b.u.pObject; }
 
-void Reverse(SortRecord* p, size_t n) {
+bool HasEqualNeighbours(const SortEntry* p, size_t n) {
+  for (size_t i = 1; i < n; ++i)
+    if (SameKey(p[i - 1].key, p[i].key)) return true;
+  return false;
+}
+
+void ReverseEntries(SortEntry* p, size_t n) {
   for (size_t i = 0, j = n; i + 1 < j; ++i, --j) {
     std::swap(p[i].nIndex, p[j - 1].nIndex);
     Value t = p[i].key;
@@ -195,41 +212,52 @@ void Reverse(SortRecord* p, size_t n) {
   }
 }
 
+// One entry per element in array order: its index and the key of the element itself, or of its
+// member of the name.
+void BuildSortEntries(InterpreterContext* c, const std::vector<Value>& elements, const detail::sort_key_convert& conv,
+                      std::vector<SortEntry>& entries) {
+  entries.reserve(elements.size());
+  for (uint32_t i = 0; i < elements.size(); ++i) entries.push_back(SortEntry{i, conv.Key(c, elements[i])});
+}
+void BuildFieldSortEntries(InterpreterContext* c, const std::vector<Value>& elements,
+                           const detail::sort_key_convert& conv, const InternedName* pField,
+                           std::vector<SortEntry>& entries) {
+  entries.reserve(elements.size());
+  for (uint32_t i = 0; i < elements.size(); ++i)
+    entries.push_back(SortEntry{i, conv.Key(c, MemberOf(c, elements[i], pField))});
+}
+
 // Builds and sorts the records; false with the unique flag when two keys are equal. With a
-// comparison function the elements are compared by it (and kept alive meanwhile).
+// comparison function the keys are compared by it.
+// The elements are copied first: key texts and the comparison function may run scripts that
+// change the array, and the sorted result is made from the copy.
 bool BuildSorted(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
-                 const Value* pCompare, std::vector<SortRecord>& records) {
+                 const Value* pCompare, std::vector<Value>& elements, std::vector<SortEntry>& records) {
   if (pCompare) nFlags &= ~uint32_t(kSortNumeric | kSortCaseInsensitive);
   const detail::sort_key_convert& conv = detail::ConverterFor(nFlags);
   const uint32_t n = pArray->Length();
-  std::vector<Value> elements(pArray->Elements(), pArray->Elements() + n);
-  records.reserve(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    const Value& e = elements[i];
-    records.push_back(SortRecord{i, conv.Key(c, pMember ? MemberOf(c, e, pMember) : e)});
-  }
-  if (pCompare) detail::SortRecordsWith(c, records.data(), records.size(), *pCompare, elements.data());
-  else detail::SortRecords(records.data(), records.size());
-  if (nFlags & kSortUnique) {
-    for (size_t i = 1; i < records.size(); ++i)
-      if (SameKey(records[i - 1].key, records[i].key)) return false;
-  }
-  if (nFlags & kSortDescending) Reverse(records.data(), records.size());
+  elements.assign(pArray->Elements(), pArray->Elements() + n);
+  if (pMember) BuildFieldSortEntries(c, elements, conv, pMember, records);
+  else BuildSortEntries(c, elements, conv, records);
+  if (pCompare) detail::SortEntriesWithFunction(c, records.data(), records.size(), *pCompare);
+  else detail::SortEntriesByKey(records.data(), records.size());
+  if ((nFlags & kSortUnique) && HasEqualNeighbours(records.data(), records.size())) return false;
+  if (nFlags & kSortDescending) ReverseEntries(records.data(), records.size());
   return true;
 }
 
 // Sorts the run by the member and flags of level k, then each run of equal keys by the next.
-void SortLevel(InterpreterContext* c, const Value* pElements, SortRecord* p, size_t n, const InternedName* const* ppNames,
-               const uint32_t* pFlags, size_t nLevels) {
+void RefineSortOn(InterpreterContext* c, const Value* pElements, SortEntry* p, size_t n,
+                  const InternedName* const* ppNames, const uint32_t* pFlags, size_t nLevels) {
   if (nLevels == 0 || n < 2) return;
   const detail::sort_key_convert& conv = detail::ConverterFor(pFlags[0]);
   for (size_t i = 0; i < n; ++i) p[i].key = conv.Key(c, MemberOf(c, pElements[p[i].nIndex], ppNames[0]));
-  detail::SortRecords(p, n);
-  if (pFlags[0] & kSortDescending) Reverse(p, n);
+  detail::SortEntriesByKey(p, n);
+  if (pFlags[0] & kSortDescending) ReverseEntries(p, n);
   for (size_t a = 0; a < n;) {
     size_t b = a + 1;
     while (b < n && SameKey(p[a].key, p[b].key)) ++b;
-    SortLevel(c, pElements, p + a, b - a, ppNames + 1, pFlags + 1, nLevels - 1);
+    RefineSortOn(c, pElements, p + a, b - a, ppNames + 1, pFlags + 1, nLevels - 1);
     a = b;
   }
 }
@@ -237,21 +265,23 @@ void SortLevel(InterpreterContext* c, const Value* pElements, SortRecord* p, siz
 
 bool SortArray(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
                const Value* pCompare) {
-  std::vector<SortRecord> records;
-  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, records)) return false;
-  const uint32_t n = pArray->Length();
+  std::vector<Value> elements;
+  std::vector<SortEntry> records;
+  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, elements, records)) return false;
+  const uint32_t n = uint32_t(records.size());
   if (n == 0) return true;
   auto* p = static_cast<Value*>(Allocate(c->Memory(), sizeof(Value) * n));
   if (!p) return false;
-  for (uint32_t i = 0; i < n; ++i) new (&p[i]) Value(pArray->Elements()[records[i].nIndex]);
+  for (uint32_t i = 0; i < n; ++i) new (&p[i]) Value(elements[records[i].nIndex]);
   pArray->ReplaceElements(p, n);
   return true;
 }
 
 Array* SortArrayIndexed(InterpreterContext* c, Array* pArray, uint32_t nFlags, const InternedName* pMember,
                         const Value* pCompare) {
-  std::vector<SortRecord> records;
-  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, records)) return nullptr;
+  std::vector<Value> elements;
+  std::vector<SortEntry> records;
+  if (!BuildSorted(c, pArray, nFlags, pMember, pCompare, elements, records)) return nullptr;
   Array* pOut = NewArray(c, int32_t(records.size()));
   if (!pOut) return nullptr;
   for (size_t i = 0; i < records.size(); ++i) pOut->Elements()[i].SetInteger(int32_t(records[i].nIndex));
@@ -262,11 +292,13 @@ bool SortArrayOn(InterpreterContext* c, Array* pArray, const InternedName* const
                  size_t nLevels) {
   const uint32_t n = pArray->Length();
   if (n < 2 || nLevels == 0) return true;
+  // Each level is one more nested pass: a script's long name list is cut to a fixed depth.
+  if (nLevels > kMaxSortOnLevels) nLevels = kMaxSortOnLevels;
   std::vector<Value> elements(pArray->Elements(), pArray->Elements() + n);
-  std::vector<SortRecord> records;
+  std::vector<SortEntry> records;
   records.reserve(n);
-  for (uint32_t i = 0; i < n; ++i) records.push_back(SortRecord{i, Value()});
-  SortLevel(c, elements.data(), records.data(), n, ppNames, pFlags, nLevels);
+  for (uint32_t i = 0; i < n; ++i) records.push_back(SortEntry{i, Value()});
+  RefineSortOn(c, elements.data(), records.data(), n, ppNames, pFlags, nLevels);
   auto* p = static_cast<Value*>(Allocate(c->Memory(), sizeof(Value) * n));
   if (!p) return false;
   for (uint32_t i = 0; i < n; ++i) new (&p[i]) Value(elements[records[i].nIndex]);

@@ -59,15 +59,15 @@ const sort_key_convert& ConverterFor(uint32_t nFlags);
 // above every number.
 bool KeyGreater(const Value& a, const Value& b);
 
-struct SortRecord {
+struct SortEntry {
   uint32_t nIndex;
   Value key;
 };
 // Sorts ascending by key (introsort; not stable).
-void SortRecords(SortRecord* p, size_t n);
-// The same sort with a script comparison function on the elements at the records' positions:
-// a goes before b when compare(a, b) answers a negative number.
-void SortRecordsWith(InterpreterContext* pContext, SortRecord* p, size_t n, const Value& compare, const Value* pElements);
+void SortEntriesByKey(SortEntry* p, size_t n);
+// The same sort with a script comparison function on the records' keys (the elements' texts):
+// a goes before b when compare(a, b), as an integer, is below zero.
+void SortEntriesWithFunction(InterpreterContext* pContext, SortEntry* p, size_t n, const Value& compare);
 }  // namespace detail
 
 // Sorts the array in place by its elements (or by the named member of each element when pMember
@@ -82,6 +82,7 @@ Array* SortArrayIndexed(InterpreterContext* pContext, Array* pArray, uint32_t nF
 // The multi-key form: by the first member name with the first flags (reversed when descending),
 // then each run of equal keys by the next name with its flags. Arrays of fewer than two elements
 // stay as they are. False when memory ran out.
+constexpr size_t kMaxSortOnLevels = 64;  // names past these levels are not sorted by
 bool SortArrayOn(InterpreterContext* pContext, Array* pArray, const InternedName* const* ppNames, const uint32_t* pFlags,
                  size_t nLevels);
 

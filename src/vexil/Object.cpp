@@ -527,6 +527,7 @@ bool Array::Resize(uint32_t n) {
     for (uint32_t i = n; i < nOld; ++i) m_pElements[i].~Value();
   }
   m_nLength = n;
+  m_nNegativeLength = 0;
   return true;
 }
 
@@ -535,6 +536,7 @@ void Array::ReplaceElements(Value* p, uint32_t n) {
   const uint32_t nOld = m_nLength;
   m_pElements = p;
   m_nLength = m_nCapacity = n;
+  m_nNegativeLength = 0;
   for (uint32_t i = 0; i < nOld; ++i) pOld[i].~Value();
   vexil::Free(pOld);
 }

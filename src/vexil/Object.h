@@ -178,6 +178,10 @@ public:
   void VisitReferences(RefVisitor& v) override;
 
   uint32_t Length() const { return m_nLength; }
+  // The length scripts read: the element count, or the negative length a script stored while
+  // the vector is empty (any change of the elements clears it).
+  int32_t ScriptLength() const { return m_nLength ? int32_t(m_nLength) : m_nNegativeLength; }
+  void SetNegativeLength(int32_t n) { m_nNegativeLength = (m_nLength == 0 && n < 0) ? n : 0; }
   Value* Elements() { return m_pElements; }
   // Makes the length n (new elements null); false past the cap or when memory ran out.
   bool Resize(uint32_t n);
@@ -188,6 +192,7 @@ private:
   Value* m_pElements = nullptr;
   uint32_t m_nCapacity = 0;
   uint32_t m_nLength = 0;
+  int32_t m_nNegativeLength = 0;
 };
 
 Array* NewArray(InterpreterContext* pContext, int32_t nLength = 0);

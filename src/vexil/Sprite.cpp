@@ -65,17 +65,6 @@ int Nesting(const DisplayObject* p) {
   return n;
 }
 
-void CallListener(InterpreterContext* c, Object* pListener, const char* pMember, const Value* pArgs, int nArgs) {
-  if (!pListener) return;
-  Value listener;
-  listener.AdoptObject(pListener->Type(), pListener);
-  Retain(pListener);
-  const InternedName* pName = c->Names().Intern(pMember);
-  if (!pName) return;
-  Value fn = GetMemberOfValue(c, listener, pName);
-  Value result;
-  CallValue(c, fn, listener, pArgs, nArgs, result);
-}
 }  // namespace
 
 // ---- load objects ---------------------------------------------------------------------------
@@ -248,31 +237,35 @@ void Sprite::Advance() {
     m_children.DropTimelineSlots();
     ResetContents();
   }
-  if (LoadEventImpl* l = m_pPendingLoad; l && l->m_nLoaded != m_nLastLoaded) {
+  if (LoadEventImpl* l = m_pPendingLoad) {
     InterpreterContext* c = m_pLibrary->m_pInterpreter;
-    m_nLastLoaded = l->m_nLoaded;
-    m_nLastTotal = l->m_nTotal;
-    Value self = vexil::GetScriptObject(c, this);
-    Value args[3];
-    args[0] = self;
-    args[1].SetInteger(l->m_nLoaded);
-    args[2].SetInteger(l->m_nTotal);
-    CallListener(c, l->m_pListener, "onLoadProgress", args, 3);
-    if (l->m_bFailed) {
-      args[1].SetInteger(1);
-      CallListener(c, l->m_pListener, "onLoadError", args, 2);
+    const bool bProgress = l->m_nLoaded != m_nLastLoaded;
+    if (bProgress) {
+      m_nLastLoaded = l->m_nLoaded;
+      m_nLastTotal = l->m_nTotal;
+      as20::MovieClipLoader::NotifyLoadProgress(c, l->m_pListener, this, l->m_nLoaded, l->m_nTotal);
+    }
+    // A listener may have unloaded the clip or started another load meanwhile.
+    if (m_pPendingLoad != l) {
+    } else if (l->m_bFailed) {
       m_pPendingLoad = nullptr;
       LoadEventImpl* pOld = m_pLoadedMovie;
       m_pLoadedMovie = l;
       CancelLoad(pOld);
+      as20::MovieClipLoader::NotifyLoadError(c, l->m_pListener, this, 1);
     } else if (l->m_nTotal != 0 && l->m_nLoaded == l->m_nTotal && l->m_pMovie && l->m_pMovie->GetMovieData()) {
       m_pPendingLoad = nullptr;
       ResetContents();
       InstallLoadedMovie(l);
       m_pLoadedMovie = l;
-      as20::MovieClipLoader::NotifyComplete(c, l->m_pListener, this);
-      if (l->m_pListener) m_pPlayer->m_pState->actions.EnqueueLoadInit(l->m_pListener, this);
-    } else {
+      // The listener is held by the queued action: the complete event may drop the load.
+      if (Object* pListener = l->m_pListener) {
+        Retain(pListener);
+        as20::MovieClipLoader::NotifyLoadComplete(c, pListener, this);
+        m_pPlayer->m_pState->actions.EnqueueLoadInit(pListener, this);
+        Release(pListener);
+      }
+    } else if (bProgress) {
       DispatchClipEvent(kClipData, true);
     }
   }
@@ -694,8 +687,20 @@ void Sprite::InstallLoadedMovie(LoadEventImpl* l) {
   DispatchClipEvent(kClipData, false);
 }
 
+bool IsMovieName(const char* p, size_t n) {
+  if (!p || n == 0 || n > kMaxMovieNameLength) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = uint8_t(p[i]);
+    // No device prefix, no path separator, no parent step, no control byte.
+    if (c < 0x20 || c == ':' || c == '/' || c == '\\' || c == 0x7F) return false;
+    if (c == '.' && i + 1 < n && p[i + 1] == '.') return false;
+  }
+  return true;
+}
+
 bool Sprite::LoadMovie(const InternedName* pURL, Object* pListener) {
   if (!m_pParent) return false;
+  if (!pURL || !IsMovieName(pURL->Text(), pURL->Length())) return false;
   UnloadMovie();
   if (!m_pPendingLoad) {
     void* p = Allocate(m_pLibrary->m_pMemory, sizeof(LoadEventImpl));
@@ -706,6 +711,17 @@ bool Sprite::LoadMovie(const InternedName* pURL, Object* pListener) {
   l->m_pURL = pURL;
   l->SetListener(pListener);
   MovieStreamOwner* o = m_pLibrary->m_pStreamOwner;
+  if (!o) {
+    // Without a load service the URL names a movie registered with this library instance, and
+    // nothing else: its data is delivered at once and the frame loop reports it.
+    Movie* pFound = m_pLibrary->FindMovie(pURL->Text());
+    const MovieData* d = pFound ? pFound->GetMovieData() : nullptr;
+    if (d) {
+      const int32_t nBytes = d->nImageSize == 0 ? 1 : d->nImageSize > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(d->nImageSize);
+      l->SetProgress(pFound, nBytes, nBytes);
+      return true;
+    }
+  }
   if (!o || !o->RequestLoad(l)) {
     l->m_pURL = nullptr;
     l->SetListener(nullptr);
@@ -737,7 +753,8 @@ void Sprite::UnloadMovie() {
 Sprite* Sprite::NewChildSprite(const MovieData::SpriteEntry* pDefinition, int32_t nCharacterId, DisplayObject* pParent,
                                const InternedName* pName, int32_t nDepth, const uint8_t* pClips, uint32_t nClips) {
   DisplayList* pList = ChildListOf(pParent);
-  if (!pList || nDepth < 0 || Nesting(pParent) >= kMaxNesting ||
+  // A removed parent is never visited again: a child made under it would never be freed.
+  if (!pList || pParent->m_bRemoved || nDepth < 0 || nDepth > kMaxScriptDepth || Nesting(pParent) >= kMaxNesting ||
       m_pPlayer->m_pState->nObjects >= kMaxDisplayObjects)
     return nullptr;
   auto* s = NewDisplayObject<Sprite>(m_pLibrary, m_pPlayer, pParent->m_pMovie, pParent, nCharacterId, -1, nDepth,

@@ -86,6 +86,8 @@ public:
   // The symbol name its definition is exported under; null without one.
   const InternedName* LinkageName() const;
   int32_t TakeCounter() { return m_nNextDepth++; }
+  // Refused (false, nothing requested) for the root and for a URL that is no movie name; else
+  // what the load service answers.
   bool LoadMovie(const InternedName* pURL, Object* pListener);
   void UnloadMovie();
   int32_t GetBytesLoaded() const { return m_nLastLoaded; }
@@ -149,6 +151,11 @@ DisplayObject* CreateCharacter(Player* pPlayer, MovieData* pMovie, DisplayObject
 // unchanged).
 void ApplyRecordReferences(DisplayObject* pObject, const MovieData* pMovie, uint32_t nMatrix, uint32_t nMultiply,
                            uint32_t nOffset);
+
+// A URL a script may load: the name of registered movie data, never a path. At most
+// kMaxMovieNameLength bytes; no device prefix (':'), separator ('/', '\\'), "..", or control byte.
+constexpr size_t kMaxMovieNameLength = 255;
+bool IsMovieName(const char* pURL, size_t nLength);
 
 // Target paths of script ("", "..", "../rest", "/rest", names separated by '/' or '.').
 DisplayObject* ResolvePath(DisplayObject* pFrom, const char* pPath, size_t nLength);

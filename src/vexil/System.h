@@ -42,6 +42,9 @@ public:
   // Stage units.
   virtual float GetPointerX() = 0;
   virtual float GetPointerY() = 0;
+  // Shows or hides the pointer; the byte the host answers.
+  virtual uint8_t ShowPointer() { return 0; }
+  virtual uint8_t HidePointer() { return 0; }
 };
 
 class Player;
@@ -53,6 +56,7 @@ public:
   virtual void SelectPlayer(Player* pPlayer) = 0;
   virtual void StartSound(uint32_t nSoundId, uint16_t nLoops) = 0;
   virtual void StopSound(uint32_t nSoundId) = 0;
+  virtual void StopAllSounds() {}
 };
 
 class TraceOutput {
@@ -61,13 +65,17 @@ public:
   virtual void Trace(const char* pText) = 0;
 };
 
+// The clock and calendar texts of the Date built-in; times are seconds since 1970 UTC.
 class TimeZoneSource {
 public:
   virtual ~TimeZoneSource() = default;
-  // Minutes east of universal time at the time (milliseconds since 1970).
+  // Minutes to add to universal time for local time at the time.
   virtual int32_t GetLocalOffset(int64_t nTime) = 0;
   virtual void OnLocalDate(int32_t nYear, int32_t nMonth, int32_t nDay, int32_t nHours, int32_t nMinutes,
                            int32_t nSeconds) = 0;
+  virtual int64_t Now() = 0;
+  // The text form of the time, NUL-terminated within nSize bytes.
+  virtual void Format(int64_t nTime, char* pText, size_t nSize) = 0;
 };
 
 class Movie {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -17,7 +18,8 @@
 namespace vexil {
 
 static_assert(sizeof(MovieClip) <= kObjectMaxSize && sizeof(StringObject) <= kObjectMaxSize &&
-                  sizeof(as20::Rectangle) <= kObjectMaxSize && sizeof(as20::ColorTransform) <= kObjectMaxSize,
+                  sizeof(as20::Rectangle) <= kObjectMaxSize && sizeof(as20::ColorTransform) <= kObjectMaxSize &&
+                  sizeof(as20::Matrix) <= kObjectMaxSize && sizeof(as20::Transform) <= kObjectMaxSize,
               "the wrapper classes come from the object pools");
 
 // --- wrapper classes ---------------------------------------------------------------------------
@@ -47,6 +49,28 @@ Value MovieClip::GetMember(const InternedName* pName, bool* pFound) {
   return v;
 }
 
+namespace as20 {
+Transform::Transform(const ObjectCreateInfo& info, MovieClip* pTarget) : Object(info), m_pTarget(pTarget) {
+  Retain(pTarget);
+}
+Transform::~Transform() {
+  MovieClip* p = m_pTarget;
+  m_pTarget = nullptr;
+  Release(p);
+}
+void Transform::ClearReferences() {
+  MovieClip* p = m_pTarget;
+  m_pTarget = nullptr;
+  Release(p);
+  Object::ClearReferences();
+}
+void Transform::VisitReferences(RefVisitor& v) {
+  Object::VisitReferences(v);
+  VisitStrongField(v, m_pTarget);
+}
+DisplayObject* Transform::Display() const { return m_pTarget ? m_pTarget->Display() : nullptr; }
+}  // namespace as20
+
 StringObject::StringObject(const ObjectCreateInfo& info, String* pString) : Object(info), m_pString(pString) {
   Retain(pString);
 }
@@ -68,16 +92,11 @@ void StringObject::VisitReferences(RefVisitor& v) {
 
 // --- class tables, tests and casts -------------------------------------------------------------
 
-namespace {
-struct ClassTable {
-  ValueType table;
-  ClassTable() {
-    table = *TypeTable(kTypeObject);
-    table.nCode = NextClassTypeCode();
-    table.pBase = TypeTable(kTypeObject);
-  }
-};
-}  // namespace
+ClassTable::ClassTable() {
+  table = *TypeTable(kTypeObject);
+  table.nCode = NextClassTypeCode();
+  table.pBase = TypeTable(kTypeObject);
+}
 
 const ValueType* PointType() {
   static ClassTable t;
@@ -88,6 +107,14 @@ const ValueType* RectangleType() {
   return &t.table;
 }
 const ValueType* ColorTransformType() {
+  static ClassTable t;
+  return &t.table;
+}
+const ValueType* MatrixType() {
+  static ClassTable t;
+  return &t.table;
+}
+const ValueType* TransformType() {
   static ClassTable t;
   return &t.table;
 }
@@ -110,6 +137,9 @@ as20::Rectangle* CastRectangle(const Value& v) { return CastTo<as20::Rectangle>(
 as20::ColorTransform* CastColorTransform(const Value& v) {
   return CastTo<as20::ColorTransform>(v, ColorTransformType());
 }
+as20::Matrix* CastMatrix(const Value& v) { return CastTo<as20::Matrix>(v, MatrixType()); }
+as20::Transform* CastTransform(const Value& v) { return CastTo<as20::Transform>(v, TransformType()); }
+MovieClip* CastMovieClip(const Value& v) { return CastTo<MovieClip>(v, TypeTable(kTypeMovieClip)); }
 DisplayObjectWrapper* CastDisplayWrapper(const Value& v) {
   for (ValueTypeCode n : {kTypeMovieClip, kTypeTextField, kTypeButton})
     if (DisplayObjectWrapper* p = CastTo<DisplayObjectWrapper>(v, TypeTable(n))) return p;
@@ -124,33 +154,26 @@ Object* ClassPrototype(InterpreterContext* c, const ValueType* pType) {
 
 // --- construction -------------------------------------------------------------------------------
 
-namespace {
-template <class T, class... A>
-Value MakeValue(InterpreterContext* c, const ValueType* pType, A&&... args) {
-  Value v;
-  T* p = NewHeapObject<T>(c, ObjectCreateInfo{c, pType}, static_cast<A&&>(args)...);
-  if (!p) return v;
-  AttachPrototype(c, p, pType->nCode);
-  v.AdoptObject(pType, p);
-  return v;
-}
-}  // namespace
 
-Value NewPoint(InterpreterContext* c, float x, float y) { return MakeValue<as20::Point>(c, PointType(), x, y); }
+Value NewPoint(InterpreterContext* c, float x, float y) { return MakeClassValue<as20::Point>(c, PointType(), x, y); }
 Value NewRectangle(InterpreterContext* c, float x, float y, float w, float h) {
-  return MakeValue<as20::Rectangle>(c, RectangleType(), x, y, w, h);
+  return MakeClassValue<as20::Rectangle>(c, RectangleType(), x, y, w, h);
 }
 Value NewColorTransform(InterpreterContext* c, const GeomColorTransform& t) {
-  return MakeValue<as20::ColorTransform>(c, ColorTransformType(), t);
+  return MakeClassValue<as20::ColorTransform>(c, ColorTransformType(), t);
+}
+Value NewMatrix(InterpreterContext* c, const GeomMatrix& m) { return MakeClassValue<as20::Matrix>(c, MatrixType(), m); }
+Value NewTransform(InterpreterContext* c, MovieClip* pTarget) {
+  return MakeClassValue<as20::Transform>(c, TransformType(), pTarget);
 }
 Value NewBooleanObject(InterpreterContext* c, bool b) {
-  return MakeValue<BooleanObject>(c, TypeTable(kTypeBooleanObject), b);
+  return MakeClassValue<BooleanObject>(c, TypeTable(kTypeBooleanObject), b);
 }
 Value NewNumberObject(InterpreterContext* c, float f) {
-  return MakeValue<NumberObject>(c, TypeTable(kTypeNumberObject), f);
+  return MakeClassValue<NumberObject>(c, TypeTable(kTypeNumberObject), f);
 }
 Value NewStringObject(InterpreterContext* c, String* pString) {
-  return MakeValue<StringObject>(c, TypeTable(kTypeStringObject), pString);
+  return MakeClassValue<StringObject>(c, TypeTable(kTypeStringObject), pString);
 }
 
 const InternedName* TargetPath(InterpreterContext* c, DisplayObject* d) {
@@ -213,9 +236,9 @@ Value GetScriptObject(InterpreterContext* c, DisplayObject* d) {
   if (!d) return v;
   if (d->GetScriptObject().Code() >= kTypeObject) return d->GetScriptObject();
   switch (d->GetType()) {
-    case kDisplaySprite: v = MakeValue<MovieClip>(c, TypeTable(kTypeMovieClip), d); break;
-    case kDisplayDynamicText: v = MakeValue<TextObject>(c, TypeTable(kTypeTextField), d); break;
-    case kDisplayButton: v = MakeValue<ButtonObject>(c, TypeTable(kTypeButton), d); break;
+    case kDisplaySprite: v = MakeClassValue<MovieClip>(c, TypeTable(kTypeMovieClip), d); break;
+    case kDisplayDynamicText: v = MakeClassValue<TextObject>(c, TypeTable(kTypeTextField), d); break;
+    case kDisplayButton: v = MakeClassValue<ButtonObject>(c, TypeTable(kTypeButton), d); break;
     default: return v;
   }
   d->SetScriptObject(v);
@@ -392,15 +415,30 @@ ORV_RECT(RectClone) {
   if (auto* p = CastRectangle(self)) r = NewRectangle(c, p->m_rect.x, p->m_rect.y, p->m_rect.width, p->m_rect.height);
   else Undefined(r);
 }
-ORV_RECT(RectIsEmpty) {
+ORV_RECT(RectIsEmptyNative) {
   (void)c; (void)a; (void)n;
-  if (auto* p = CastRectangle(self)) r.SetBoolean(!(p->m_rect.width > 0.0f) || !(p->m_rect.height > 0.0f));
+  if (auto* p = CastRectangle(self)) r.SetBoolean(RectIsEmpty(p->m_rect));
   else Undefined(r);
 }
 ORV_RECT(RectSetEmpty) {
   (void)c; (void)a; (void)n;
   if (auto* p = CastRectangle(self)) p->m_rect = GeomRect{};
   Undefined(r);
+}
+ORV_RECT(RectIntersectsNative) {
+  (void)c;
+  auto* p = CastRectangle(self);
+  if (!p) return Undefined(r);
+  const as20::Rectangle* q = n > 0 ? CastRectangle(a[0]) : nullptr;
+  r.SetBoolean(q && RectIntersects(p->m_rect, q->m_rect));
+}
+template <GeomRect (*Combine)(const GeomRect&, const GeomRect&)>
+void RectCombine(InterpreterContext* c, const Value& self, A a, int n, Value& r) {
+  auto* p = CastRectangle(self);
+  if (!p) return Undefined(r);
+  const as20::Rectangle* q = n > 0 ? CastRectangle(a[0]) : nullptr;
+  const GeomRect g = q ? Combine(p->m_rect, q->m_rect) : GeomRect{};
+  r = NewRectangle(c, g.x, g.y, g.width, g.height);
 }
 ORV_RECT(RectToString) {
   (void)a; (void)n;
@@ -481,7 +519,6 @@ ORV_DO_NUMBER(DoGetWidth, DoSetWidth, GetWidth, SetWidth)
 ORV_DO_NUMBER(DoGetHeight, DoSetHeight, GetHeight, SetHeight)
 ORV_DO_BOOL(DoGetVisible, DoSetVisible, GetVisible, SetVisible)
 ORV_DO_BOOL(DoGetEnabled, DoSetEnabled, GetEnabled, SetEnabled)
-ORV_DO_BOOL(DoGetLockRoot, DoSetLockRoot, GetLockRoot, SetLockRoot)
 #undef ORV_DO_NUMBER
 #undef ORV_DO_BOOL
 void DoGetXMouse(InterpreterContext*, const Value& self, A, int, Value& r) {
@@ -496,6 +533,52 @@ void DoGetDepth(InterpreterContext*, const Value& self, A, int, Value& r) {
   if (DisplayObject* d = DisplayOf(self)) r.SetInteger(d->m_nDepth);
   else r.SetUndefined();
 }
+void DoGetName(InterpreterContext* c, const Value& self, A, int, Value& r) {
+  DisplayObject* d = DisplayOf(self);
+  if (!d) return r.SetUndefined();
+  NameResult(r, d->GetInstanceName() ? d->GetInstanceName() : c->Names().Intern("", 0));
+}
+void DoSetName(InterpreterContext* c, const Value& self, A a, int n, Value& r) {
+  r.SetUndefined();
+  DisplayObject* d = DisplayOf(self);
+  const InternedName* pName = d ? ArgName(c, a, n, 0) : nullptr;
+  if (!pName) return;
+  if (DisplayList* pList = d->m_pParent ? ChildListOf(d->m_pParent) : nullptr) d->SetInstanceName(pList, pName);
+  else d->m_pInstanceName = pName;
+}
+void DoGetBlendMode(InterpreterContext* c, const Value& self, A, int, Value& r) {
+  DisplayObject* d = DisplayOf(self);
+  if (!d) return r.SetUndefined();
+  // An index past the names (the setter stores any integer) reads the empty name.
+  NameResult(r, c->Names().Intern(d->GetBlendModeName()));
+}
+void DoSetBlendMode(InterpreterContext* c, const Value& self, A a, int n, Value& r) {
+  r.SetUndefined();
+  DisplayObject* d = DisplayOf(self);
+  if (!d) return;
+  const Value& v = Arg(a, n, 0);
+  if (v.IsNumeric() || v.Code() == kTypeNumberObject) {
+    d->m_nBlendMode = uint16_t(uint32_t(ToInteger(v)));
+    return;
+  }
+  String* s = ToString(c, v);
+  if (!s) return;
+  // The whole text must match: a text with a zero byte inside matches no name.
+  if (std::strlen(s->Text()) == s->Length()) d->SetBlendModeByName(s->Text());
+  Release(s);
+}
+void DoGetParent(InterpreterContext* c, const Value& self, A, int, Value& r) {
+  DisplayObject* d = DisplayOf(self);
+  if (!d) return r.SetUndefined();
+  if (!d->m_pParent) return r.SetNull();
+  r = GetScriptObject(c, d->m_pParent);
+}
+void DoGetRoot(InterpreterContext* c, const Value& self, A, int, Value& r) {
+  DisplayObject* d = DisplayOf(self);
+  if (!d) return r.SetUndefined();
+  r = GetScriptObject(c, d->GetRoot());
+}
+void DoInert(InterpreterContext*, const Value&, A, int, Value& r) { r.SetUndefined(); }
 
 // Object
 Object* SelfObject(const Value& self) {
@@ -560,9 +643,12 @@ const NativeMember kRectangleMembers[] = {
     {"inflatePoint", nullptr, nullptr, FrameNative<RectInflatePoint>},
     {"offset", nullptr, nullptr, FrameNative<RectOffsetNative>},
     {"offsetPoint", nullptr, nullptr, FrameNative<RectOffsetPoint>},
-    {"isEmpty", nullptr, nullptr, FrameNative<RectIsEmpty>},
+    {"intercetion", nullptr, nullptr, FrameNative<RectCombine<RectIntersection>>},
+    {"intersects", nullptr, nullptr, FrameNative<RectIntersectsNative>},
+    {"isEmpty", nullptr, nullptr, FrameNative<RectIsEmptyNative>},
     {"setEmpty", nullptr, nullptr, FrameNative<RectSetEmpty>},
     {"toString", nullptr, nullptr, FrameNative<RectToString>},
+    {"union", nullptr, nullptr, FrameNative<RectCombine<RectUnion>>},
 };
 const NativeMember kColorTransformMembers[] = {
     {"redMultiplier", FrameNative<CtGet<0, 0>>, FrameNative<CtSet<0, 0>>, nullptr},
@@ -578,6 +664,7 @@ const NativeMember kColorTransformMembers[] = {
     {"toString", nullptr, nullptr, FrameNative<CtToString>},
 };
 const NativeMember kDisplayWrapperMembers[] = {
+    {"getDepth", nullptr, nullptr, FrameNative<DoGetDepth>},
     {"enabled", FrameNative<DoGetEnabled>, FrameNative<DoSetEnabled>, nullptr},
     {"_visible", FrameNative<DoGetVisible>, FrameNative<DoSetVisible>, nullptr},
     {"_x", FrameNative<DoGetX>, FrameNative<DoSetX>, nullptr},
@@ -589,10 +676,20 @@ const NativeMember kDisplayWrapperMembers[] = {
     {"_alpha", FrameNative<DoGetAlpha>, FrameNative<DoSetAlpha>, nullptr},
     {"_width", FrameNative<DoGetWidth>, FrameNative<DoSetWidth>, nullptr},
     {"_height", FrameNative<DoGetHeight>, FrameNative<DoSetHeight>, nullptr},
+    {"_name", FrameNative<DoGetName>, FrameNative<DoSetName>, nullptr},
+    {"blendMode", FrameNative<DoGetBlendMode>, FrameNative<DoSetBlendMode>, nullptr},
     {"_xmouse", FrameNative<DoGetXMouse>, nullptr, nullptr},
     {"_ymouse", FrameNative<DoGetYMouse>, nullptr, nullptr},
-    {"_lockroot", FrameNative<DoGetLockRoot>, FrameNative<DoSetLockRoot>, nullptr},
-    {"getDepth", nullptr, nullptr, FrameNative<DoGetDepth>},
+    {"_parent", FrameNative<DoGetParent>, nullptr, nullptr},
+    {"_root", FrameNative<DoGetRoot>, nullptr, nullptr},
+    {"_target", FrameNative<DoInert>, FrameNative<DoInert>, nullptr},
+    {"_framesloaded", FrameNative<DoInert>, FrameNative<DoInert>, nullptr},
+    {"_droptarget", FrameNative<DoInert>, FrameNative<DoInert>, nullptr},
+    {"_url", FrameNative<DoInert>, FrameNative<DoInert>, nullptr},
+    {"_highquality", FrameNative<DoInert>, FrameNative<DoInert>, nullptr},
+    {"_focusrect", FrameNative<DoInert>, FrameNative<DoInert>, nullptr},
+    {"_soundbuftime", FrameNative<DoInert>, FrameNative<DoInert>, nullptr},
+    {"_quality", FrameNative<DoInert>, FrameNative<DoInert>, nullptr},
 };
 const NativeMember kObjectMembers[] = {
     {"constructor", FrameNative<ObjGetConstructor>, FrameNative<ObjSetConstructor>, nullptr},
@@ -601,19 +698,14 @@ const NativeMember kObjectMembers[] = {
     {"isPropertyEnumerable", nullptr, nullptr, FrameNative<ObjHasOwnProperty>},
 };
 
-template <size_t N>
-const NativeMember* Table(const NativeMember (&a)[N], size_t* pCount) {
-  if (pCount) *pCount = N;
-  return a;
-}
 
 }  // namespace
 
-const NativeMember* PointMembers(size_t* pCount) { return Table(kPointMembers, pCount); }
-const NativeMember* RectangleMembers(size_t* pCount) { return Table(kRectangleMembers, pCount); }
-const NativeMember* ColorTransformMembers(size_t* pCount) { return Table(kColorTransformMembers, pCount); }
-const NativeMember* DisplayWrapperMembers(size_t* pCount) { return Table(kDisplayWrapperMembers, pCount); }
-const NativeMember* ObjectMembers(size_t* pCount) { return Table(kObjectMembers, pCount); }
+const NativeMember* PointMembers(size_t* pCount) { return TableOf(kPointMembers, pCount); }
+const NativeMember* RectangleMembers(size_t* pCount) { return TableOf(kRectangleMembers, pCount); }
+const NativeMember* ColorTransformMembers(size_t* pCount) { return TableOf(kColorTransformMembers, pCount); }
+const NativeMember* DisplayWrapperMembers(size_t* pCount) { return TableOf(kDisplayWrapperMembers, pCount); }
+const NativeMember* ObjectMembers(size_t* pCount) { return TableOf(kObjectMembers, pCount); }
 
 void InstallMembers(InterpreterContext*, Object* pPrototype, const NativeMember* pMembers, size_t nCount) {
   if (!pPrototype) return;

@@ -82,12 +82,51 @@ public:
   ColorTransform(const ObjectCreateInfo& info, const GeomColorTransform& t) : Object(info), m_transform(t) {}
   GeomColorTransform m_transform;
 };
+class Matrix : public Object {
+public:
+  Matrix(const ObjectCreateInfo& info, const GeomMatrix& m) : Object(info), m_matrix(m) {}
+  GeomMatrix m_matrix;
+};
+// A live view of one clip: every read goes to the clip's display object at that moment.
+class Transform : public Object {
+public:
+  Transform(const ObjectCreateInfo& info, MovieClip* pTarget);
+  ~Transform() override;
+  void ClearReferences() override;
+  void VisitReferences(RefVisitor& v) override;
+  MovieClip* Target() const { return m_pTarget; }
+  // The display object of the target clip, or null.
+  DisplayObject* Display() const;
+
+private:
+  MovieClip* m_pTarget;  // strong: the clip's script object, or null
+};
 }  // namespace as20
+
+// A class type table: the Object table's operations with the next class code and the Object
+// table as its base.
+struct ClassTable {
+  ClassTable();
+  ValueType table;
+};
+// A new object of a class with the prototype the context holds for its code, as a value (null
+// when memory ran out).
+template <class T, class... A>
+Value MakeClassValue(InterpreterContext* pContext, const ValueType* pType, A&&... args) {
+  Value v;
+  T* p = NewHeapObject<T>(pContext, ObjectCreateInfo{pContext, pType}, static_cast<A&&>(args)...);
+  if (!p) return v;
+  AttachPrototype(pContext, p, pType->nCode);
+  v.AdoptObject(pType, p);
+  return v;
+}
 
 // The class type tables (codes from the shared counter, base the Object table).
 const ValueType* PointType();
 const ValueType* RectangleType();
 const ValueType* ColorTransformType();
+const ValueType* MatrixType();
+const ValueType* TransformType();
 
 // True when the value's table, or one reached through its base links, is the table.
 bool IsOfType(const Value& v, const ValueType* pType);
@@ -95,6 +134,8 @@ bool IsOfType(const Value& v, const ValueType* pType);
 as20::Point* CastPoint(const Value& v);
 as20::Rectangle* CastRectangle(const Value& v);
 as20::ColorTransform* CastColorTransform(const Value& v);
+as20::Matrix* CastMatrix(const Value& v);
+as20::Transform* CastTransform(const Value& v);
 DisplayObjectWrapper* CastDisplayWrapper(const Value& v);  // movie clip, text field, button
 // The prototype the context holds for the table's code (retained), or null.
 Object* ClassPrototype(InterpreterContext* pContext, const ValueType* pType);
@@ -104,6 +145,11 @@ Object* ClassPrototype(InterpreterContext* pContext, const ValueType* pType);
 Value NewPoint(InterpreterContext* pContext, float x, float y);
 Value NewRectangle(InterpreterContext* pContext, float x, float y, float w, float h);
 Value NewColorTransform(InterpreterContext* pContext, const GeomColorTransform& t);
+Value NewMatrix(InterpreterContext* pContext, const GeomMatrix& m);
+// The target is a clip's script object (or null).
+Value NewTransform(InterpreterContext* pContext, MovieClip* pTarget);
+// The clip script object of a value, or null.
+MovieClip* CastMovieClip(const Value& v);
 Value NewBooleanObject(InterpreterContext* pContext, bool b);
 Value NewNumberObject(InterpreterContext* pContext, float f);
 Value NewStringObject(InterpreterContext* pContext, String* pString);
@@ -131,13 +177,47 @@ struct NativeMember {
   NativeCallback pfnSet;
   NativeCallback pfnMethod;
 };
+// A member table's first entry, its count through the pointer.
+template <size_t N>
+const NativeMember* TableOf(const NativeMember (&a)[N], size_t* pCount) {
+  if (pCount) *pCount = N;
+  return a;
+}
 // The members whose natives live here, by class; the count through the pointer.
 const NativeMember* PointMembers(size_t* pCount);
 const NativeMember* RectangleMembers(size_t* pCount);
 const NativeMember* ColorTransformMembers(size_t* pCount);
+const NativeMember* MatrixMembers(size_t* pCount);
+const NativeMember* TransformMembers(size_t* pCount);
+// The clip members after the shared display properties (frames, clips, depths, hits, the
+// transform view, the handler properties), the button handlers and the text-field members.
+const NativeMember* MovieClipMembers(size_t* pCount);
+const NativeMember* ButtonMembers(size_t* pCount);
+const NativeMember* TextFieldMembers(size_t* pCount);
+// Point's class-level members (distance, interpolate, polar).
+const NativeMember* PointClassMembers(size_t* pCount);
 const NativeMember* DisplayWrapperMembers(size_t* pCount);
 const NativeMember* ObjectMembers(size_t* pCount);
+// What new runs for a geometry class (arguments present are converted, missing ones are 0);
+// null for other tables.
+NativeCallback GeometryConstructor(const ValueType* pType);
 // Defines the members on a prototype: accessors for getter pairs, native values for methods.
 void InstallMembers(InterpreterContext* pContext, Object* pPrototype, const NativeMember* pMembers, size_t nCount);
+// The prototypes of the display classes: the shared display properties, then each class's own.
+void RegisterDisplayProperties(InterpreterContext* pContext, Object* pPrototype);
+void RegisterMovieClipMembers(InterpreterContext* pContext, Object* pPrototype);
+void RegisterButtonMembers(InterpreterContext* pContext, Object* pPrototype);
+void RegisterTextFieldMembers(InterpreterContext* pContext, Object* pPrototype);
+// The Array prototype: the length accessor, the element methods and the sorts.
+const NativeMember* ArrayMembers(size_t* pCount);
+void RegisterArrayMembers(InterpreterContext* pContext, Object* pPrototype);
+// The String members on the three text forms' prototypes (String object, atom, string), and the
+// class-level fromCharCode.
+void RegisterStringObjectMembers(InterpreterContext* pContext, Object* pPrototype);
+void RegisterAtomMembers(InterpreterContext* pContext, Object* pPrototype);
+void RegisterStringMembers(InterpreterContext* pContext, Object* pPrototype);
+void RegisterStringClassMembers(InterpreterContext* pContext, Object* pClass);
+// Makes the elements from nFrom to the end undefined (new slots of a length the script gave).
+void FillUndefined(Array* p, uint32_t nFrom);
 
 }  // namespace vexil

@@ -8,6 +8,7 @@
 #include "engine/frontend/QxInput.h"
 #include "game/input/Orv7Input.h"
 #include "render/RenderPass.h"
+#include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 

@@ -9,6 +9,7 @@
 #include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/PlayerFixture.h"
+#include "vexil/Wrappers.h"
 #include "vexil/builtin/InterpreterContext.h"
 
 using namespace vexil;
@@ -405,4 +406,72 @@ TEST_F(VexilInterpreter, NewOnBuiltInClasses) {
   // new Boolean() wraps false and inherits the Boolean class prototype.
   ASSERT_EQ(s[2].Code(), kTypeBooleanObject);
   EXPECT_EQ(static_cast<Object*>(s[2].u.pObject)->Proto(), c->Prototype(kTypeBooleanObject));
+}
+
+// A movie's code reaches the geometry and clip classes through the interpreter: a Matrix made
+// with new and inverted, a clip made by the root and moved, a depth outside the timeline and a
+// three-argument hit test.
+TEST_F(VexilInterpreter, BytecodeDrivesTheGeometryAndClipClasses) {
+  const uint16_t k = uint16_t(names.size());
+  for (const char* p : {"flash", "geom", "Matrix", "m", "invert", "tx", "cv", "c", "createEmptyMovieClip", "_x",
+                        "getInstanceAtDepth", "hitTest", "Rectangle", "toString"})
+    names.push_back(sys->InternName(p));
+  md.nStrings = uint32_t(names.size());
+  md.ppInternedStrings = names.data();
+  Value clip = GetScriptObject(c, root);
+  DefineOwnMember("this", static_cast<Object*>(clip.u.pObject), clip);  // as the first frame run does
+  const uint16_t kThis = 1;
+  Code code;
+  const auto geom = [&](Code& x) -> Code& { return x.PushString(k).Op(0x1C).PushString(k + 1).Op(0x4E); };
+  // var m = new flash.geom.Matrix(2, 0, 0, 2, 10, 20); m.invert(); push m.tx
+  code.PushString(k + 3);
+  for (int32_t v : {20, 10, 2, 0, 0, 2}) code.PushInt(v);
+  code.PushInt(6);
+  geom(code).PushString(k + 2).Op(0x53).Op(0x3C);
+  code.PushInt(0).PushString(k + 3).Op(0x1C).PushString(k + 4).Op(0x52).Op(0x17);
+  code.PushString(k + 3).Op(0x1C).PushString(k + 5).Op(0x4E);
+  // var cv = this.createEmptyMovieClip("c", 3); cv._x = 10.06; push cv._x
+  code.PushString(k + 6).PushInt(3).PushString(k + 7).PushInt(2).PushString(kThis).Op(0x1C).PushString(k + 8).Op(0x52)
+      .Op(0x3C);
+  code.PushString(k + 6).Op(0x1C).PushString(k + 9).PushDouble(10.06).Op(0x4F);
+  code.PushString(k + 6).Op(0x1C).PushString(k + 9).Op(0x4E);
+  // push this.getInstanceAtDepth(-16384); push cv.hitTest(1, 2, 3)
+  code.PushInt(-16384).PushInt(1).PushString(kThis).Op(0x1C).PushString(k + 10).Op(0x52);
+  code.PushInt(3).PushInt(2).PushInt(1).PushInt(3).PushString(k + 6).Op(0x1C).PushString(k + 11).Op(0x52);
+  // push new flash.geom.Rectangle(1, 2, 3, 4).toString()
+  code.PushInt(0).PushInt(4).PushInt(3).PushInt(2).PushInt(1).PushInt(4);
+  geom(code).PushString(k + 12).Op(0x53).PushString(k + 13).Op(0x52);
+  auto s = Run(code);
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(ToNumber(s[0]), -10.0);
+  EXPECT_NEAR(ToNumber(s[1]), 10.05, 1e-5);
+  DisplayObject* pMade = root->Children().FindAtDepth(3);
+  ASSERT_NE(pMade, nullptr);
+  EXPECT_NEAR(pMade->GetX(), 10.05f, 1e-5);
+  EXPECT_EQ(s[2].Code(), kTypeUndefined);
+  EXPECT_EQ(s[3].Code(), kTypeBoolean);
+  EXPECT_FALSE(ToBoolean(s[3]));
+  EXPECT_EQ(Text(s[4]), "( x = 1, y = 2, w = 3, h = 4 )");
+}
+
+TEST_F(VexilInterpreter, BytecodeSortsAndJoinsArrays) {
+  const uint16_t k = uint16_t(names.size());
+  for (const char* p : {"a", "sort", "join", "-", "toString", "Array", "length"}) names.push_back(sys->InternName(p));
+  md.nStrings = uint32_t(names.size());
+  md.ppInternedStrings = names.data();
+  Code code;
+  // var a = [10, 9, 100]; a.sort(); push a.join("-")
+  code.PushString(k).PushInt(100).PushInt(9).PushInt(10).PushInt(3).Op(0x42).Op(0x3C);
+  code.PushInt(0).PushString(k).Op(0x1C).PushString(k + 1).Op(0x52).Op(0x17);
+  code.PushString(k + 3).PushInt(1).PushString(k).Op(0x1C).PushString(k + 2).Op(0x52);
+  // push a.sort(Array.NUMERIC).toString()
+  code.PushInt(16).PushInt(1).PushString(k).Op(0x1C).PushString(k + 1).Op(0x52);
+  code.PushInt(0).Op(0x4D).PushString(k + 4).Op(0x52);
+  // push new Array(-1).length
+  code.PushInt(-1).PushInt(1).PushString(k + 5).Op(0x40).PushString(k + 6).Op(0x4E);
+  auto s = Run(code);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(Text(s[0]), "10-100-9");
+  EXPECT_EQ(Text(s[1]), "9,10,100");
+  EXPECT_EQ(ToInteger(s[2]), -1);
 }

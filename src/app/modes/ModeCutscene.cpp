@@ -20,6 +20,7 @@
 #include "save/Property.h"
 #include "sound/Sound.h"
 #include "sound/SoundDirector.h"
+#include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 
 int32_t g_nEnding2Prepared = 0;

@@ -75,7 +75,7 @@ void DisplayList::RemoveSlot(uint32_t nSlot) {
 }
 
 bool DisplayList::InsertAtDepth(DisplayObject* p, int32_t nDepth) {
-  if (nDepth < 0 || !p) return false;
+  if (nDepth < 0 || nDepth > kMaxScriptDepth || !p) return false;
   auto it = m_depths.find(nDepth);
   if (it != m_depths.end()) {
     DisplayObject* pOld = it->second;
@@ -102,6 +102,7 @@ void DisplayList::EraseAtDepth(int32_t nDepth) {
 
 DisplayObject** DisplayList::SlotOf(int32_t nDepth) {
   if (nDepth >= 0) {
+    if (nDepth > kMaxScriptDepth) return nullptr;
     auto it = m_depths.find(nDepth);
     return it == m_depths.end() ? nullptr : &it->second;
   }
@@ -127,7 +128,7 @@ bool DisplayList::MoveToDepth(int32_t nFrom, int32_t nTo, DisplayObject* p) {
     // An empty timeline slot.
     *ppTo = p;
   } else {
-    if (nTo < 0) return false;
+    if (nTo < 0 || nTo > kMaxScriptDepth) return false;
     try {
       m_depths.emplace(nTo, p);
     } catch (const std::bad_alloc&) {

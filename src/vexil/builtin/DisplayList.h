@@ -16,6 +16,9 @@ class MemoryContext;
 class Renderer;
 struct InternedName;
 
+// Script depths run from 0 to this; 1048575 is also the mask walk's "no open mask".
+constexpr int32_t kMaxScriptDepth = 0xFFFFF;
+
 class DisplayList {
 public:
   // Both slot vectors get nSlots null entries (none when memory ran out: GetSlotCount is 0).
@@ -41,16 +44,16 @@ public:
   bool SetSlot(DisplayObject* pObject, uint32_t nSlot);
   // Unregisters the slot's object, removes it and clears the slot.
   void RemoveSlot(uint32_t nSlot);
-  // Depth 0 and above: an object already there is unregistered, removed and replaced; false for
-  // a negative depth or when memory ran out.
+  // Depth 0 to kMaxScriptDepth: an object already there is unregistered, removed and replaced;
+  // false for a depth outside them or when memory ran out.
   bool InsertAtDepth(DisplayObject* pObject, int32_t nDepth);
   // Takes the object at a depth of 0 or above out of the map and the name table (not removed).
   void EraseAtDepth(int32_t nDepth);
   // Exchanges the contents of two depth positions; into a free map depth the object moves.
   // The objects' depth fields follow. False when a depth is outside the list.
   bool MoveToDepth(int32_t nFrom, int32_t nTo, DisplayObject* pObject);
-  // Negative depths read the current vector at depth + 16383, others the map; null when empty
-  // or outside.
+  // Negative depths read the current vector at depth + 16383 (within its slots), depths 0 to
+  // kMaxScriptDepth the map; null when empty or outside.
   DisplayObject* FindAtDepth(int32_t nDepth) const;
   // The object registered under the name here, else inside each sprite child, depth first.
   DisplayObject* FindDescendant(const InternedName* pName) const;

@@ -166,6 +166,19 @@ void DuplicateClip(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   if (Sprite* d = s->DuplicateMovieClip(pName, ToInteger(Arg(a, n, 2)))) r = GetScriptObject(c, d);
 }
 
+// The URL is only ever a registered movie's name: Sprite::LoadMovie refuses anything else, and a
+// refused load is reported through the clip's own load events.
+void LoadMovieFn(InterpreterContext* c, const Value&, A a, int n, Value& r) {
+  r.SetUndefined();
+  const InternedName* pURL = ToAtom(c, Arg(a, n, 0));
+  Sprite* s = ResolveTarget(c, Arg(a, n, 1));
+  if (s && pURL) s->LoadMovie(pURL, nullptr);
+}
+void UnloadMovieFn(InterpreterContext* c, const Value&, A a, int n, Value& r) {
+  r.SetUndefined();
+  if (Sprite* s = ResolveTarget(c, Arg(a, n, 0))) s->UnloadMovie();
+}
+
 }  // namespace
 
 void InstallGlobalFunctions(Object* g) {
@@ -174,11 +187,12 @@ void InstallGlobalFunctions(Object* g) {
     NativeCallback pfn;
   };
   const Entry kFirst[] = {
-      {"duplicateMovieClip", FrameNative<DuplicateClip>}, {"parseFloat", FrameNative<ParseFloat>},
-      {"parseInt", FrameNative<ParseInt>},               {"gotoAndPlay", FrameNative<GotoAnd<false>>},
-      {"gotoAndStop", FrameNative<GotoAnd<true>>},        {"nextFrame", FrameNative<NextFrameFn>},
-      {"prevFrame", FrameNative<PrevFrameFn>},            {"stop", FrameNative<StopFn>},
-      {"play", FrameNative<PlayFn>},                      {"trace", FrameNative<Trace>},
+      {"duplicateMovieClip", FrameNative<DuplicateClip>}, {"loadMovie", FrameNative<LoadMovieFn>},
+      {"parseFloat", FrameNative<ParseFloat>},            {"parseInt", FrameNative<ParseInt>},
+      {"gotoAndPlay", FrameNative<GotoAnd<false>>},       {"gotoAndStop", FrameNative<GotoAnd<true>>},
+      {"nextFrame", FrameNative<NextFrameFn>},            {"prevFrame", FrameNative<PrevFrameFn>},
+      {"stop", FrameNative<StopFn>},                      {"play", FrameNative<PlayFn>},
+      {"trace", FrameNative<Trace>},                      {"unloadMovie", FrameNative<UnloadMovieFn>},
   };
   for (const Entry& e : kFirst) InstallMethod(g, e.pName, e.pfn);
 }

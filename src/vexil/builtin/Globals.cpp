@@ -9,7 +9,12 @@
 #include "vexil/NativeFrame.h"
 #include "vexil/Object.h"
 #include "vexil/Wrappers.h"
+#include "vexil/builtin/Date.h"
 #include "vexil/builtin/InterpreterContext.h"
+#include "vexil/builtin/Key.h"
+#include "vexil/builtin/Mouse.h"
+#include "vexil/builtin/MovieClipLoader.h"
+#include "vexil/builtin/SoundColor.h"
 
 namespace vexil {
 namespace {
@@ -176,16 +181,19 @@ void StringNew(InterpreterContext* c, const Value&, A a, int n, Value& r) {
   Release(s);
 }
 void ArrayConstruct(InterpreterContext* c, const Value&, A a, int n, Value& r) {
-  int32_t nLength = 0;
-  if (n == 1 && a[0].IsNumeric()) {
-    nLength = ToInteger(a[0]);
-    if (nLength < 0 || uint32_t(nLength) > Array::kMaxLength) nLength = 0;
-  }
-  Array* p = NewArray(c, nLength);
+  // One number (integer, float or Number object) is a length: negative ones are kept as the
+  // length of an empty array, ones past the cap make no array (undefined).
+  const bool bLength = n == 1 && (a[0].IsNumeric() || a[0].Code() == kTypeNumberObject);
+  const int32_t nLength = bLength ? ToInteger(a[0]) : 0;
+  Array* p = NewArray(c, nLength > 0 ? nLength : 0);
   if (!p) return r.SetUndefined();
   r = Adopt(p);
-  if (n != 1 || !a[0].IsNumeric())
+  if (bLength) {
+    p->SetNegativeLength(nLength);
+    FillUndefined(p, 0);
+  } else {
     for (int i = 0; i < n; ++i) ArraySetElement(p, i, a[i]);
+  }
 }
 
 // The classes without a call routine of their own leave undefined.
@@ -299,10 +307,18 @@ void ArrayClassMembers(InterpreterContext*, Object* p) {
     InstallValue(p, apNames[i], v);
   }
 }
-void ClipPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, DisplayWrapperMembers); }
+
 void PointPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, PointMembers); }
 void RectanglePrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, RectangleMembers); }
 void ColorTransformPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, ColorTransformMembers); }
+void MatrixPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, MatrixMembers); }
+void TransformPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, TransformMembers); }
+void PointClassMembersRoutine(InterpreterContext* c, Object* p) { InstallTable(c, p, PointClassMembers); }
+void SoundPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, SoundMembers); }
+void ColorPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, ColorMembers); }
+void DatePrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, DateMembers); }
+void DateClassMembersRoutine(InterpreterContext* c, Object* p) { InstallTable(c, p, DateClassMembers); }
+void LoaderPrototypeMembers(InterpreterContext* c, Object* p) { InstallTable(c, p, MovieClipLoaderMembers); }
 
 // Installs the class object under its name; false when it could not be made.
 bool InstallClass(InterpreterContext* c, Object* pWhere, const ClassSpec& k, NativeFunction2** ppKeep = nullptr) {
@@ -352,6 +368,14 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   PointType();
   RectangleType();
   ColorTransformType();
+  MatrixType();
+  TransformType();
+  SoundType();
+  ColorType();
+  DateType();
+  MovieClipLoaderType();
+  KeyType();
+  MouseType();
   if (g_nTypeCount == 0) {
     const intptr_t n = NextClassTypeCode();
     g_nTypeCount = size_t(n) < size_t(InterpreterContext::kPrototypeCount) ? size_t(n)
@@ -415,9 +439,9 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
       {"Boolean", kTypeBooleanObject, BooleanObjectMembers, nullptr, FrameNative<BooleanCall>, FrameNative<BooleanNew>},
       {"Number", kTypeNumberObject, NumberObjectMembers, NumberClassMembers, FrameNative<NumberCall>,
        FrameNative<NumberNew>},
-      {"Array", kTypeArray, nullptr, ArrayClassMembers, FrameNative<ArrayConstruct>, FrameNative<ArrayConstruct>},
-      {"String", kTypeStringObject, nullptr, nullptr, FrameNative<StringCall>, FrameNative<StringNew>},
-      {"MovieClip", kTypeMovieClip, ClipPrototypeMembers, nullptr, FrameNative<NoCall>, FrameNative<PlainObjectNew>},
+      {"Array", kTypeArray, RegisterArrayMembers, ArrayClassMembers, FrameNative<ArrayConstruct>, FrameNative<ArrayConstruct>},
+      {"String", kTypeStringObject, RegisterStringObjectMembers, RegisterStringClassMembers, FrameNative<StringCall>, FrameNative<StringNew>},
+      {"MovieClip", kTypeMovieClip, RegisterMovieClipMembers, nullptr, FrameNative<NoCall>, FrameNative<PlainObjectNew>},
   };
   for (const ClassSpec& k : kClasses) {
     if (!InstallClass(c, g, k)) return false;
@@ -426,15 +450,28 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
       if (!MakePrototype(c, kTypeNumber, NumberMembers)) return false;
       c->SetPrototype(kTypeInteger, c->Prototype(kTypeNumber));
     }
-    if (k.nCode == kTypeStringObject && (!MakePrototype(c, kTypeName, nullptr) || !MakePrototype(c, kTypeString, nullptr)))
+    if (k.nCode == kTypeStringObject && (!MakePrototype(c, kTypeName, RegisterAtomMembers) ||
+                                          !MakePrototype(c, kTypeString, RegisterStringMembers)))
       return false;
   }
   // Button and TextField name their prototypes.
-  Object* pButton = MakePrototype(c, kTypeButton, ClipPrototypeMembers);
-  Object* pText = MakePrototype(c, kTypeTextField, ClipPrototypeMembers);
+  Object* pButton = MakePrototype(c, kTypeButton, RegisterButtonMembers);
+  Object* pText = MakePrototype(c, kTypeTextField, RegisterTextFieldMembers);
   if (!pButton || !pText) return false;
   SetPlainMember(g, name("Button"), ValueFromObject(pButton));
   SetPlainMember(g, name("TextField"), ValueFromObject(pText));
+
+  const ClassSpec kScriptClasses[] = {
+      {"Sound", int(SoundType()->nCode), SoundPrototypeMembers, nullptr, FrameNative<NoCall>, SoundConstructor()},
+      {"Color", int(ColorType()->nCode), ColorPrototypeMembers, nullptr, FrameNative<NoCall>, ColorConstructor()},
+      {"Date", int(DateType()->nCode), DatePrototypeMembers, DateClassMembersRoutine, FrameNative<NoCall>,
+       DateConstructor()},
+      {"MovieClipLoader", int(MovieClipLoaderType()->nCode), LoaderPrototypeMembers, nullptr, FrameNative<NoCall>,
+       MovieClipLoaderConstructor()},
+  };
+  for (const ClassSpec& k : kScriptClasses)
+    if (!InstallClass(c, g, k)) return false;
+  if (!InstallKeyObject(c, g) || !InstallMouseObject(c, g)) return false;
 
   Object* pMath = NewObject(c);
   Value math = Adopt(pMath);
@@ -449,9 +486,15 @@ bool InitGlobals(InterpreterContext* c, System* pSystem) {
   SetPlainMember(pFlash, name("geom"), geom);
   const ClassSpec kGeometry[] = {
       {"ColorTransform", int(ColorTransformType()->nCode), ColorTransformPrototypeMembers, nullptr, FrameNative<NoCall>,
-       nullptr},
-      {"Point", int(PointType()->nCode), PointPrototypeMembers, nullptr, FrameNative<NoCall>, nullptr},
-      {"Rectangle", int(RectangleType()->nCode), RectanglePrototypeMembers, nullptr, FrameNative<NoCall>, nullptr},
+       GeometryConstructor(ColorTransformType())},
+      {"Matrix", int(MatrixType()->nCode), MatrixPrototypeMembers, nullptr, FrameNative<NoCall>,
+       GeometryConstructor(MatrixType())},
+      {"Point", int(PointType()->nCode), PointPrototypeMembers, PointClassMembersRoutine, FrameNative<NoCall>,
+       GeometryConstructor(PointType())},
+      {"Rectangle", int(RectangleType()->nCode), RectanglePrototypeMembers, nullptr, FrameNative<NoCall>,
+       GeometryConstructor(RectangleType())},
+      {"Transform", int(TransformType()->nCode), TransformPrototypeMembers, nullptr, FrameNative<NoCall>,
+       GeometryConstructor(TransformType())},
   };
   for (const ClassSpec& k : kGeometry)
     if (!InstallClass(c, pGeom, k)) return false;

@@ -19,6 +19,23 @@ void MatrixMultiply(const float* a, const float* b, float* o) {
   for (int i = 0; i < 6; ++i) o[i] = r[i];
 }
 
+const float kIdentityMatrix[6] = {1, 0, 0, 1, 0, 0};
+
+void ConcatenateMatrix(float* m, const float* n) {
+  float r[6];
+  ComposeMatrix(r, m, n);
+  for (int i = 0; i < 6; ++i) m[i] = r[i];
+}
+
+void MakeRotationMatrix(float* o, float fAngle) {
+  const float c = float(std::cos(double(fAngle))), s = float(std::sin(double(fAngle)));
+  o[0] = c;
+  o[1] = -s;
+  o[2] = s;
+  o[3] = c;
+  o[4] = o[5] = 0.0f;
+}
+
 void RotateMatrix(float* m, float fNew, float fOld) {
   const float d = fNew - fOld;
   const float c = std::cos(d), s = std::sin(d);

@@ -1,18 +1,27 @@
-// What the player's step calls of the Mouse built-in.
+// The Mouse object: the current player's mouse listeners and the pointer's show and hide; what
+// the player's step calls to send the pointer events.
 #pragma once
+
+#include "vexil/Object.h"
 
 namespace vexil {
 
-class InterpreterContext;
 class Player;
 
 namespace as20 {
 
-class Mouse {
+class Mouse : public Object {
 public:
+  using Object::Object;
   // "onMouseDown", "onMouseUp" or "onMouseMove" as a method call with no arguments to every mouse listener of the player.
   static void Broadcast(InterpreterContext* pContext, Player* pPlayer, const char* pEvent);
 };
 
 }  // namespace as20
+
+const ValueType* MouseType();
+// Makes the Mouse object (no prototype) and stores it as the global's "Mouse"; false when memory
+// ran out.
+bool InstallMouseObject(InterpreterContext* pContext, Object* pGlobal);
+
 }  // namespace vexil
