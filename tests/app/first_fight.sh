@@ -3,13 +3,14 @@
 # on the simulated clock (ORV_SIM_CLOCK=60), in copies of the data folder with HOME and the
 # runtime folder in a temporary folder:
 #  - the enemy fighter of unit 1 appears 4 km ahead and flies at the player; the pad script
-#    presses the weapon button at mission frame 700; the player's missile destroys the fighter
-#    and the mission clears (the "event:" lines), exit 0;
+#    presses the weapon button at mission frame 700; the player's missile destroys the fighter,
+#    the mission script's handler sets the clear flag and the mission clears (the "event:" lines),
+#    exit 0;
 #  - a second unpaced run and a paced run give the same event and flight lines, bit for bit;
 #  - with the pad at rest nothing is fired, the fighter (ordered to engage the player's unit)
 #    turns after the player and chases it, and the mission does not clear;
 #  - a copy whose mission script has a syntax error and one without the script report it and
-#    play on without a script, exit 0.
+#    play on without a script (the fighter is destroyed, nothing clears the mission), exit 0.
 #   first_fight.sh <orv7> <data folder> <kdfpack> <data/demo> <build_demo.cmake> <missiontable>
 set -u
 orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -112,11 +113,13 @@ build broken-script "printf 'function OnObjectives01Start(\n' >mission_script.lu
 fight "$work/broken.log" "$work/broken-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run with a broken script exits 0" 0 $?
 has "the broken script is reported" "$work/broken.log" '^mission script: .*(failed|error)'
-has "the mission plays on without it" "$work/broken.log" '^event: frame [0-9]+ mission cleared$'
+has "the mission plays on without it" "$work/broken.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+lacks "no script clears the mission" "$work/broken.log" '^event: .* mission cleared'
 build no-script "sed -i 's/ @mission_script.lua / [] /' packages.txt"
 fight "$work/none.log" "$work/no-script" ORV_D3D_UNPACED=1 ORV_XINPUT_SCRIPT="$shot"
 check "the run without a script exits 0" 0 $?
 has "the missing script is reported" "$work/none.log" '^mission script: no chunk'
-has "the mission plays on without it" "$work/none.log" '^event: frame [0-9]+ mission cleared$'
+has "the mission plays on without it" "$work/none.log" '^event: frame [0-9]+ destroyed obj 1 aircraft unit 1 by obj 0$'
+lacks "no script clears the mission" "$work/none.log" '^event: .* mission cleared'
 
 exit $fail

@@ -2,6 +2,7 @@
 //   unit <record type> <phase group> <x> <y> <z> <pitch> <heading>
 //   flag <name> <seconds>
 //   flag <name> destroyed <unit>
+//   flag <name>
 //   phase <half width x> <half depth z> <time limit> [<clear flag> <clear delay>]
 //   member <unit kind> <hit points> <model radius>
 //   engage <target unit> <distance>
@@ -14,9 +15,10 @@
 // a second order step: engage (attack, action 1) the target unit's first member within the
 // distance, with no end condition. The root holds the 542-byte
 // mission header (zero), one phase group (kind 0) over all units, and the unit list; with phase
-// lines also the flag list and the phase list. A flag is mission-wide, starts at 0 and has one
-// rule: once objective 0 has run the seconds it is set to 1, or (destroyed) once the first member
-// of the unit (its index among the unit lines) is destroyed. A phase is a flight phase over the
+// lines also the flag list and the phase list. A flag is mission-wide and starts at 0; with
+// seconds its one rule sets it to 1 once objective 0 has run them, with destroyed once the first
+// member of the unit (its index among the unit lines) is destroyed; a bare flag has no rule (the
+// mission script sets it). A phase is a flight phase over the
 // box around the origin with its time limit and no start message; with a clear flag, that flag's
 // value 1 clears the phase and completes the mission, and the clear waits the clear delay (no
 // end-of-mission delay), else it has no clear flag.
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -188,26 +191,38 @@ int WriteMissionTree(const char* pszIn, const char* pszOut) {
     std::istringstream words(line);
     std::string key;
     if (!(words >> key) || key[0] == '#') continue;
-    if (key == "flag" && line.find(" destroyed ") != std::string::npos) {
-      std::string name, word;
-      uint32_t uUnit = 0;
-      if (!(words >> name >> word >> uUnit) || word != "destroyed" || uUnit >= units.size() ||
-          flags.size() >= 1000) {
-        std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> destroyed <unit>' after that unit\n", pszIn, nLine);
-        return 1;
-      }
-      flags.push_back(DestroyedFlagNode(name, uUnit));
-      flagNames.push_back(name);
-      continue;
-    }
     if (key == "flag") {
-      std::string name;
-      float fSeconds = 0;
-      if (!(words >> name >> fSeconds) || !(fSeconds >= 0) || !std::isfinite(fSeconds) || flags.size() >= 1000) {
-        std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> <seconds>'\n", pszIn, nLine);
+      std::vector<std::string> args;
+      for (std::string w; words >> w;) args.push_back(w);
+      if (flags.size() >= 1000 || args.empty() || args.size() > 3) {
+        std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> [<seconds> | destroyed <unit>]'\n", pszIn,
+                     nLine);
         return 1;
       }
-      flags.push_back(FlagNode(name, fSeconds));
+      const std::string& name = args[0];
+      if (args.size() == 1) {
+        // No rule: the mission script sets it.
+        Node def = FlagNode(name, 0.0f);
+        def.kids = {Node{{0}, {}}};
+        flags.push_back(def);
+      } else if (args.size() == 2) {
+        char* pEnd = nullptr;
+        const float fSeconds = std::strtof(args[1].c_str(), &pEnd);
+        if (*pEnd != '\0' || !(fSeconds >= 0) || !std::isfinite(fSeconds)) {
+          std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> <seconds>'\n", pszIn, nLine);
+          return 1;
+        }
+        flags.push_back(FlagNode(name, fSeconds));
+      } else {
+        char* pEnd = nullptr;
+        const unsigned long uUnit = std::strtoul(args[2].c_str(), &pEnd, 10);
+        if (args[1] != "destroyed" || *pEnd != '\0' || uUnit >= units.size()) {
+          std::fprintf(stderr, "missiontable: %s line %d: want 'flag <name> destroyed <unit>' after that unit\n",
+                       pszIn, nLine);
+          return 1;
+        }
+        flags.push_back(DestroyedFlagNode(name, static_cast<uint32_t>(uUnit)));
+      }
       flagNames.push_back(name);
       continue;
     }

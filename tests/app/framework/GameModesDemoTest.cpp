@@ -721,10 +721,11 @@ TEST_F(GameModesDemoTest, TheDemoFlightIsRecordedSavedLoadedAndPlayedBack) {
 
 // Campaign mission 1 of the demo data as the game plays it: its script's "OnObjectives01Start"
 // runs once as the one flight phase begins; the enemy fighter of unit 1 appears 4 km ahead and
-// flies at the player (its unit's engage order); the player plane's missile, fired 700 frames into the phase, destroys it;
-// the unit rule of the flag "cleared" then clears and completes the mission, and when the clear's
-// 300 s are over the last phase is done: event 6 ends the mission with end code 1, a cleared
-// result.
+// flies at the player (its unit's engage order); the player plane's missile, fired 700 frames
+// into the phase, destroys it; the script's "OnObjDestroyedEvent" handler (turned on by its
+// first objective's handler) sets the flag "cleared", which clears and completes the mission, and
+// when the clear's 300 s are over the last phase is done: event 6 ends the mission with end code
+// 1, a cleared result.
 TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   DemoAircraft aircraft;
   ORV::COrv7AircraftInformation::SetInstance(&aircraft);
@@ -751,14 +752,15 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   COrv7MissionEvent* pHub = COrv7MissionEvent::GetInstance();
   ASSERT_NE(pHub, nullptr);
   ASSERT_NE(game->m_pFramework->GetGameScript(), nullptr);
-  const auto started = [game] {
+  const auto global = [game](const char* pszName) {
     lua_State* L = game->m_pFramework->GetGameScript()->GetState().GetLuaState();
     if (!L) return lua_Integer{-1};
-    lua_getglobal(L, "objectives_started");
+    lua_getglobal(L, pszName);
     const lua_Integer n = lua_tointeger(L, -1);
     lua_pop(L, 1);
     return n;
   };
+  const auto started = [&global] { return global("objectives_started"); };
   ORV::COrv7ObjManager* pObjects = ORV::CurrentObjManager();
   ASSERT_NE(pObjects, nullptr);
   ORV::COrv7ObjPlayerPlane* pPlane = ORV::COrv7ObjPlayerPlane::From(pObjects->GetPlayerObj());
@@ -807,6 +809,7 @@ TEST_F(GameModesDemoTest, TheDemoMissionsRuleClearsItAndTheLastPhaseEndsIt) {
   EXPECT_LT(fEnemyZ, 4000.0f);
   EXPECT_GT(fEnemyZ, 3900.0f);
   EXPECT_EQ(nKiller, pPlane->m_nObjId);
+  EXPECT_EQ(global("enemies_destroyed"), 1);
   EXPECT_GE(nDestroyed - nPlayStart, 700 + 20);
   EXPECT_LE(nDestroyed - nPlayStart, 700 + 240);
   EXPECT_GE(nCleared, nDestroyed);
