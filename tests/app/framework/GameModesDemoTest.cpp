@@ -21,6 +21,7 @@
 #include "app/EngineHooks.h"
 #include "app/info/InfoTables.h"
 #include "app/ModeTable.h"
+#include "app/framework/DemoMission.h"
 #include "app/framework/GameModeHarness.h"
 #include "app/framework/GameFramework.h"
 #include "game/cinema/CutsceneResourceManager.h"
@@ -81,58 +82,20 @@
 
 namespace {
 
-constexpr int32_t kDemoAircraft = (3 << 16) | 1;
-// Packages A and B, and C, the colour package.
-constexpr uint32_t kDemoAircraftPackages[3] = {0x41430301u, 0x41430302u, 0x41430303u};
-
-// An aircraft table that knows the demo aircraft and names its packages.
-class DemoAircraft : public ORV::COrv7AircraftInformation {
-public:
-  bool Exists(uint32_t uId) const override { return uId == static_cast<uint32_t>(kDemoAircraft); }
-  int32_t GetUnlockType(uint32_t) const override { return 0; }
-  uint32_t GetResourceHash(uint32_t uId, int32_t n) const override {
-    return Exists(uId) && n >= 0 && n < 3 ? kDemoAircraftPackages[n] : 0;
-  }
-};
+using demomission::DemoAircraft;
+using demomission::kDemoAircraftPackages;
+using demomission::kGroups;
 
 using CDemoManager = modetest::CGameModeHarness;
 CDemoManager* g_pManager = nullptr;
-
-const char* const kGroups[] = {"Mission", "Dd", "CutsceneCommon", "Cutscene1", "Cutscene2", "Hangar",
-                               "ColorCustomizeInit1", "ColorCustomizeInit2", "ColorCustomizeInGame"};
 
 class GameModesDemoTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(getcwd(szOldDir, sizeof(szOldDir)), szOldDir);
     ASSERT_EQ(chdir(ORV_DEMO_DATA), 0) << ORV_DEMO_DATA;
-    COrv7RenderPass::Create();
-    ORV::GetDplList().Shutdown();
-    ORV::FileSystemStart();
-    ASSERT_EQ(setup.MountMainPack(600, false), 0);
-    ORV::COrv7ResourceManager& root = ORV::COrv7ResourceManager::GetRoot();
-    root.ClearGroup(false);
-    for (const char* psz : kGroups) root.MakeGroup(psz);
-    for (int n = 1; n <= 16; ++n) {
-      char sz[16];
-      std::snprintf(sz, sizeof(sz), "Player%02d", n);
-      root.MakeGroup(sz);
-    }
-    root.MakeGroup("Info");
-    ORV::COrv7ResourceManager* pInfo = ORV::COrv7ResourceManager::FindGroup("Info");
-    const ORV::ResourceKey uKey = pInfo->RequestDpl(0xE82647A1);
-    pInfo->BeginLoad();
-    int32_t rc = 0;
-    for (int i = 0; i < 5000 && (rc = pInfo->UpdateLoad()) == 0; ++i) Sleep();
-    ASSERT_EQ(rc, 1);
-    const CDplPackage* pTables = static_cast<ORV::COrv7ResourceDpl*>(pInfo->FindResource(uKey, false))->GetPackage();
-    ASSERT_GE(pTables->GetItemCount(), 2u);
-    ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(pTables->GetItemData(1), pTables->GetItemSize(1)), 0);
-    COrv7Property& p = COrv7Property::GetInstance();
-    p.m_nSequenceMode = 1;
-    p.GetCurrentPlay().nMissionId = 1;
-    p.GetCurrentPlay().nMapNumber = ORV::COrv7MissionInformation::GetInstance().GetMapId(1);
-    GetCurrentSetupRecord().anWord[5] = kDemoAircraft;
+    const char* pszError = demomission::SetUpDemoMission(setup);
+    ASSERT_EQ(pszError, nullptr) << pszError;
     SetInterruptForwarder([](int32_t nKind) {
       g_forwarded.push_back(nKind);
       if (g_pManager) g_pManager->Request(nKind);
