@@ -8,6 +8,7 @@
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/RadioManager.h"
 #include "game/mission/MissionControl.h"
 #include "game/object/ObjBase.h"
 #include "game/object/ObjManager.h"
@@ -32,6 +33,7 @@ void COrv7MissionLog::Reset() {
   m_nResult = 0;
   m_dLastSecond = 0.0;
   m_live.clear();
+  for (const void*& p : m_apRadioLine) p = nullptr;
 }
 
 void COrv7MissionLog::Write(const char* pszLine) {
@@ -90,6 +92,18 @@ void COrv7MissionLog::Step(int32_t nFrame, double dTime) {
     }
   }
   m_live.swap(live);
+  // A radio line player that takes a line.
+  COrv7RadioManager& radio = COrv7RadioManager::GetInstance();
+  for (int32_t i = 0; i < COrv7RadioManager::kPlayers && i < kRadioPlayers; ++i) {
+    const COrv7RadioPlayBase& player = radio.Player(i);
+    const void* pLine = player.IsBusy() ? player.line : nullptr;
+    if (pLine && pLine != m_apRadioLine[i]) {
+      std::snprintf(line, sizeof(line), "event: frame %d radio line %u started (player %d)\n", nFrame,
+                    static_cast<unsigned>(player.line->index), i);
+      Write(line);
+    }
+    m_apRadioLine[i] = pLine;
+  }
   if (const COrv7FlightMissionControl* pFlight = COrv7FlightMissionControl::GetCurrent()) {
     if (pFlight->m_nObjective != m_nObjective) {
       m_nObjective = pFlight->m_nObjective;

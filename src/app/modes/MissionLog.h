@@ -1,6 +1,6 @@
 // Lines on the debugger output for the mission events a person follows in a headless run: an
-// object coming into play, destroyed and by whom, the objective changing, the mission cleared or
-// failed, and once a second each AI aircraft's position; every line carries the mission frame.
+// object coming into play, destroyed and by whom, a weapon fired and its target, a radio line
+// started, the objective changing, the mission cleared or failed, and once a second each AI aircraft's position; every line carries the mission frame.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,6 +24,8 @@ private:
   std::vector<Seen> m_seen;
   std::vector<std::string> m_lines;
   std::vector<const void*> m_live;  // the weapons live after the last step
+  static constexpr int32_t kRadioPlayers = 4;
+  const void* m_apRadioLine[kRadioPlayers] = {};  // each radio line player's line after the last step
   int32_t m_nObjective = -1;
   int32_t m_nResult = 0;
   double m_dLastSecond = 0.0;
