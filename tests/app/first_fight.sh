@@ -20,8 +20,7 @@ source=$4
 builder=$5
 missiontable=$6
 work=$(mktemp -d /tmp/orv7-fight-XXXXXX)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
 cp -r "$data"/. "$work/data"/
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60
@@ -42,25 +41,14 @@ lacks() {  # name, file, pattern (extended)
 events() { grep -a '^event: ' "$1" | awk '!seen[$0]++'; }
 lines() { grep -aE '^(event|flight|npc): ' "$1" | awk '!seen[$0]++ && $3 + 0 <= 960'; }
 
-# fight <log> <data folder> [settings...]: runs orv7 until its log shows the flight line of
-# mission time $until s (16 unless set; or 300 s have passed), then ends it with SIGINT; answers
-# its exit code.
+# fight <log> <data folder> [settings...]: flies until the flight line of mission time $until s
+# (16 unless set) and answers the run's exit code.
+. "$(dirname "$0")/logged_flight.sh"
 until=16
 fight() {
-  local log=$1 dir=$2 _
+  local log=$1 dir=$2
   shift 2
-  (cd "$dir" && exec env "$@" ORV_SIM_FRAMES=0 "$orv7" >/dev/null 2>"$log") &
-  pid=$!
-  for _ in $(seq 3000); do
-    grep -a '^flight: ' "$log" | awk -v t="$until" '$5 + 0 >= t { found = 1 } END { exit !found }' && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -INT "$pid" 2>/dev/null
-  wait "$pid"
-  local rc=$?
-  pid=
-  return $rc
+  fly_until "$orv7" "$log" "$until" "$dir" "$@"
 }
 
 shot="700@0:0x2000;710@0:0"
