@@ -185,7 +185,8 @@ public:
   uint32_t GetHudBatchCount() const { return m_uHudBatches; }
   uint32_t GetHudDrawnFrames() const { return m_uHudFrames; }
   static constexpr uint32_t kHudSubmitSlot = 64;
-  // The movie data id of a screen kind 1 to 19 (100 + kind); 0 for another kind.
+  // The movie data id of a screen kind 1 to 19 (1 start-up 100000, 2 press start 101000, 3 top
+  // menu 2000, 4 aircraft select 3000 ...); 0 for another kind.
   int32_t GetMovieId(int32_t nScreenKind) const;
 
   // A new movie and its handle (never 0), or 0 when none can be made; advanced once at once

@@ -5,7 +5,7 @@
 //   ID=R     movie ID reports result R as soon as it is loaded
 //   ID/K=R   loading movie ID posts the menu result R of kind K
 //   ID!M     loading movie ID sends movie message M (no arguments) to the controllers
-// Without the variable the script is "101=0": the start-up screen reports at once, and
+// Without the variable the script is "100000=0": the start-up screen reports at once, and
 // every other screen waits, as a screen with no player behind it does.
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +42,7 @@ std::vector<ScriptEntry> g_script;
 size_t g_nScriptPos = 0;
 bool g_bScriptRead = false;
 
-constexpr int32_t kStartupMovieId = 101;
+constexpr int32_t kStartupMovieId = 100000;
 
 // Malformed entries are skipped with a message; numbers must fit 32 bits.
 void ParseScript(const char* pszScript) {
@@ -409,7 +409,9 @@ int32_t COrv7UIManager::LoadUIData(const CDplPackage* pPackage, int32_t nGroup) 
 void COrv7UIManager::UnloadUIData(int32_t nGroup) { m_data.ReleaseGroup(false, nGroup); }
 
 int32_t COrv7UIManager::GetMovieId(int32_t nScreenKind) const {
-  return nScreenKind >= 1 && nScreenKind <= 19 ? 100 + nScreenKind : 0;
+  static constexpr int32_t kIds[19] = {100000, 101000, 2000, 3000, 7000, 7200, 2610, 2100, 4200, 4100,
+                                       4300,   2180,   6000, 6100, 4210, 8100, 100401, 100410, 100411};
+  return nScreenKind >= 1 && nScreenKind <= 19 ? kIds[nScreenKind - 1] : 0;
 }
 
 void COrv7UIMovie::ApplyVariables() {

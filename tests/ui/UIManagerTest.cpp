@@ -201,6 +201,14 @@ TEST_F(UIManagerTest, MovieCallsAndVariablesAreKeptPerMovie) {
   EXPECT_EQ(ui.FindMovie(h), nullptr);
 }
 
+TEST(UIManagerMovieIds, ScreenKindsNameTheirMovieData) {
+  const COrv7UIManager& ui = COrv7UIManager::GetInstance();
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0},      {1, 100000}, {2, 101000}, {3, 2000},  {4, 3000},
+                                               {6, 7200},   {12, 2180},  {13, 6000},  {16, 8100}, {17, 100401},
+                                               {18, 100410}, {19, 100411}, {20, 0},   {-1, 0}};
+  for (auto [nKind, nId] : cases) EXPECT_EQ(ui.GetMovieId(nKind), nId) << nKind;
+}
+
 TEST(UITempParams, KeyedByKeyAndKindWithAtMost128) {
   COrv7VexilTempParamList store;
   EXPECT_EQ(store.Take(1, 2, -1), -1);
