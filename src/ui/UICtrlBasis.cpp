@@ -86,7 +86,7 @@ void COrv7UICtrlBasis::OnKeys(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMovie
     return;
   }
   COrv7UIManager& ui = m_pOwner ? *m_pOwner : COrv7UIManager::GetInstance();
-  COrv7VexilMovie* pPlayer = pMovie && pMovie->nVexilId > 0 ? ui.GetMovieList().FindById(pMovie->nVexilId) : nullptr;
+  COrv7VexilMovie* pPlayer = ui.GetPlayerMovie(pMovie);
   if (!pPlayer) {
     if (nMessageId == 172 || nMessageId == 178) Answer(0);
     return;
@@ -217,18 +217,24 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
     case 5: {
       if (!pMovie) return true;
       const char* psz = S(0);
+      // The player movie, when there is one, takes the same text from its own records.
+      COrv7VexilMovie* pPlayer = ui.GetPlayerMovie(pMovie);
       if (std::strncmp(psz, "common", 7) == 0) {
         std::snprintf(pMovie->szPending, sizeof(pMovie->szPending), "g_cmnMovieId=%u&g_cmnRenderTgtId=%d",
                       pMovie->uHandle, pMovie->nRenderTarget);
+        if (pPlayer) pPlayer->SetCommonVariables();
       } else if (std::strncmp(psz, "comp_common", 12) == 0) {
         if (pMovie->uParent)
           std::snprintf(pMovie->szPending, sizeof(pMovie->szPending), "g_ParentMovieId=%u&g_AnimEnd=false",
                         pMovie->uParent);
         else
           pMovie->szPending[0] = 0;
+        if (pPlayer) pPlayer->SetParentVariables();
       } else if (std::strncmp(psz, "ctrl_common", 12) == 0) {
         std::memcpy(pMovie->szPending, pMovie->szStart, sizeof(pMovie->szPending));
+        if (pPlayer) pPlayer->UseStartParameters();
       }
+      if (pPlayer) pPlayer->ApplyVariables();
       pMovie->ApplyVariables();
       return true;
     }
@@ -310,7 +316,7 @@ bool COrv7UICtrlBasis::OnGeneral(COrv7UIMovie* pMovie, int32_t nMessageId, SUIMo
     // The text plays out, keyed by the player movie as its renderer draws it.
     case 401:
       COrv7VexilTextManager::GetInstance().PlayTextOut(
-          S(0), pMovie && pMovie->nVexilId > 0 ? ui.GetMovieList().FindById(pMovie->nVexilId) : nullptr);
+          S(0), ui.GetPlayerMovie(pMovie));
       Answer(0);
       return true;
     case 909: temp.Set(A(0), 1, A(1)); return true;

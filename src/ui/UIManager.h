@@ -201,16 +201,19 @@ public:
   int32_t UnloadAllMovies();
   COrv7UIMovie* FindMovie(uint32_t uHandle);
   COrv7UIMovie* FindMovieByDataId(int32_t nDataId);
+  // The player movie the record plays (its movie data was loaded); null otherwise.
+  COrv7VexilMovie* GetPlayerMovie(const COrv7UIMovie* pMovie) const;
   // Every movie whose handle, or whose parent's handle, is the argument; every movie for -1.
   void ShowMovies(int32_t nHandle);
   void HideMovies(int32_t nHandle);
   // Calls "ctrl_cmnForceClose" with the code on every playing movie.
   void ForceCloseMovies(int32_t nCode);
-  // Calls the movie's script function with the argument string; the result text (none without
-  // a player: empty) goes into the buffer, cut and NUL-terminated. Nothing for an unknown handle.
+  // Calls the movie's script function with the argument string; the result text (empty without
+  // a player movie) goes into the buffer, cut and NUL-terminated. Nothing for an unknown handle.
   void CallMovieFunction(uint32_t uHandle, const char* pszFunction, const char* pszArgs, char* pResult,
                          uint32_t uResultBytes);
-  // Hands the movie a variable string, applied on its next step (cut to 1023 bytes).
+  // Hands the movie (and its player movie) a variable string, applied on its next step (cut to
+  // 1023 bytes).
   void SetMovieVariables(uint32_t uHandle, const char* pszVariables);
   // A movie's message to the game: every controller sees it. Nothing for an unknown handle.
   void DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,
@@ -276,7 +279,6 @@ private:
   int32_t m_nSteps = 0;
   int32_t m_anRenderState[2] = {0, 0};
   char m_acLanguage[3] = {'U', 'S', 0};
-  uint32_t m_uNextHandle = 1;
   COrv7UIMovie m_aMovies[kMaxMovies];
   COrv7VexilTempParamList m_tempParams;
   COrv7UIRenderObjList m_objList;

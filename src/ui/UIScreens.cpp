@@ -435,16 +435,25 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
   for (COrv7UIMovie& m : m_aMovies) {
     if (m.uHandle != 0) continue;
     m = COrv7UIMovie{};
-    m.uHandle = m_uNextHandle++;
-    if (m_uNextHandle == 0 || m_uNextHandle > 0x7FFFFFFF) m_uNextHandle = 1;
     m.nMovieId = nDataId;
     m.nRenderTarget = nRenderTarget;
     m.uParent = pParent ? pParent->uHandle : 0;
     if (pszLabel || pszParameter)
       std::snprintf(m.szStart, sizeof(m.szStart), "g_cmnCtrlStartLabel=%s&g_cmnCtrlStartParam=%s",
                     pszLabel ? pszLabel : "", pszParameter ? pszParameter : "");
+    // The player movie of the data item, when the item exists; its id is the handle. A record
+    // without one takes the next id of the same counter, so handles never collide.
     auto* pData = static_cast<COrv7VexilData*>(m_data.FindItem(COrv7VexilData::kType, nDataId));
-    if (pData && pData->GetMovieBytes()) m.nVexilId = m_movieList.Create(pData, nDataId, 0, nullptr);
+    if (pData && pData->GetMovieBytes())
+      m.nVexilId = m_movieList.Create(pData, nDataId, nRenderTarget, GetPlayerMovie(pParent));
+    if (m.nVexilId > 0) {
+      m.uHandle = static_cast<uint32_t>(m.nVexilId);
+    } else {
+      m.uHandle = static_cast<uint32_t>(COrv7VexilMovie::GetNextId());
+      COrv7VexilMovie::SetNextId(static_cast<int32_t>(m.uHandle) + 1);
+    }
+    COrv7VexilMovie* pPlayer = GetPlayerMovie(&m);
+    if (pPlayer) pPlayer->SetStartParameters(pszLabel, pszParameter);
     char line[64];
     std::snprintf(line, sizeof(line), "COrv7UIManager: movie %d loaded\n", nDataId);
     std::fputs(line, stderr);
@@ -452,10 +461,15 @@ uint32_t COrv7UIManager::LoadMovieWithStart(int32_t nDataId, int32_t nRenderTarg
     if (nAdvance == 1) {
       m.ApplyVariables();
       ++m.nSteps;
+      if (pPlayer) pPlayer->Step();
     }
     return m.uHandle;
   }
   return 0;
+}
+
+COrv7VexilMovie* COrv7UIManager::GetPlayerMovie(const COrv7UIMovie* pMovie) const {
+  return pMovie && pMovie->nVexilId > 0 ? m_movieList.FindById(pMovie->nVexilId) : nullptr;
 }
 
 uint32_t COrv7UIManager::LoadOrUpdateMovie(int32_t nDataId, int32_t nRenderTarget, COrv7UIMovie* pParent,
@@ -463,6 +477,7 @@ uint32_t COrv7UIManager::LoadOrUpdateMovie(int32_t nDataId, int32_t nRenderTarge
   if (COrv7UIMovie* p = FindMovieByDataId(nDataId)) {
     p->nRenderTarget = nRenderTarget;
     p->uParent = pParent ? pParent->uHandle : 0;
+    if (COrv7VexilMovie* pPlayer = GetPlayerMovie(p)) pPlayer->SetParent(GetPlayerMovie(pParent), nRenderTarget);
     return p->uHandle;
   }
   return LoadMovie(nDataId, nRenderTarget, pParent, nAdvance);
@@ -527,14 +542,20 @@ void COrv7UIManager::CallMovieFunction(uint32_t uHandle, const char* pszFunction
   std::snprintf(call.szFunction, sizeof(call.szFunction), "%s", pszFunction);
   std::snprintf(call.szArgs, sizeof(call.szArgs), "%s", pszArgs ? pszArgs : "");
   ++p->uCalls;
-  // No player runs the function: its result is empty.
   if (pResult && uResultBytes) pResult[0] = 0;
+  COrv7VexilMovie* pPlayer = GetPlayerMovie(p);
+  if (!pPlayer) return;
+  char szResult[COrv7VexilMovie::kMaxVariables + 1] = {};
+  pPlayer->CallFunction(pszFunction, pszArgs ? pszArgs : "", szResult, sizeof(szResult));
+  if (pResult && uResultBytes) std::snprintf(pResult, uResultBytes, "%s", szResult);
 }
 
 void COrv7UIManager::SetMovieVariables(uint32_t uHandle, const char* pszVariables) {
   COrv7UIMovie* p = FindMovie(uHandle);
   if (!p || !pszVariables) return;
   std::snprintf(p->szPending, sizeof(p->szPending), "%s", pszVariables);
+  if (COrv7VexilMovie* pPlayer = GetPlayerMovie(p))
+    pPlayer->SetVariables(p->szPending, static_cast<int32_t>(std::strlen(p->szPending)));
 }
 
 void COrv7UIManager::DispatchMovieMessage(uint32_t uHandle, int32_t nMessageId, SUIMovieValue* pAnswer, int32_t nArgs,

@@ -279,6 +279,7 @@ chunk End
 class UICtrlBasisKeysTest : public UICtrlBasisTest {
 protected:
   void SetUp() override {
+    nSavedId = COrv7VexilMovie::GetNextId();
     UICtrlBasisTest::SetUp();
     std::vector<uint8_t> bytes;
     std::string error;
@@ -299,7 +300,9 @@ protected:
     GetUiInputLevelGlobals().nMenuLevel = 0;
     ui.GetMovieList().DestroyAll();
     UICtrlBasisTest::TearDown();
+    COrv7VexilMovie::SetNextId(nSavedId);
   }
+  int32_t nSavedId = 1;
   SUIMovieValue Keys(int32_t nId, std::vector<SUIMovieValue> args = {}) { return Send(keyMovie, nId, std::move(args)); }
   std::unique_ptr<uitest::LoadedPackage> pkg;
   uint32_t keyMovie = 0;
@@ -370,6 +373,34 @@ TEST_F(UICtrlBasisKeysTest, SingleKeysDirectionsAndWhatTheyReport) {
   Keys(171, {I(13)});
   EXPECT_EQ(GetUiInputLevelGlobals().nMenuLevel, 3);
   EXPECT_EQ(Keys(178).nValue, 0);
+}
+
+TEST_F(UICtrlBasisKeysTest, PlayerMoviesShareTheirRecordsHandleAndTexts) {
+  COrv7VexilMovie* pPlayer = ui.GetPlayerMovie(ui.FindMovie(keyMovie));
+  ASSERT_NE(pPlayer, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(pPlayer->GetId()), keyMovie);
+  Keys(5, {S("common")});
+  const std::string want = "g_cmnMovieId=" + std::to_string(keyMovie) + "&g_cmnRenderTgtId=0";
+  EXPECT_STREQ(pPlayer->GetVariables(), want.c_str());
+  ui.SetMovieVariables(keyMovie, "larg0=1");
+  EXPECT_STREQ(pPlayer->GetVariables(), "larg0=1");
+  // A child loaded with a start text by message 101 plays under the caller's player movie.
+  const int32_t nChild = Keys(101, {I(4201), I(2), S("start"), S("7")}).nValue;
+  ASSERT_GT(nChild, 0);
+  COrv7VexilMovie* pChild = ui.GetPlayerMovie(ui.FindMovie(static_cast<uint32_t>(nChild)));
+  ASSERT_NE(pChild, nullptr);
+  EXPECT_EQ(pChild->GetParent(), pPlayer);
+  EXPECT_EQ(pChild->GetRenderTarget(), 2);
+  EXPECT_STREQ(pChild->GetStartParameters(), "g_cmnCtrlStartLabel=start&g_cmnCtrlStartParam=7");
+  Send(static_cast<uint32_t>(nChild), 5, {S("comp_common")});
+  const std::string parent = "g_ParentMovieId=" + std::to_string(keyMovie) + "&g_AnimEnd=false";
+  EXPECT_STREQ(pChild->GetVariables(), parent.c_str());
+  // Records without a player movie take ids of the same counter: no handle is used twice.
+  const uint32_t uRecord = ui.LoadMovie(9999, 0, nullptr, 0);
+  EXPECT_EQ(ui.GetPlayerMovie(ui.FindMovie(uRecord)), nullptr);
+  EXPECT_NE(uRecord, keyMovie);
+  EXPECT_NE(uRecord, static_cast<uint32_t>(nChild));
+  EXPECT_EQ(ui.GetMovieList().FindById(static_cast<int32_t>(uRecord)), nullptr);
 }
 
 TEST_F(UICtrlBasisTest, ProgressAndPresenceMessages) {
