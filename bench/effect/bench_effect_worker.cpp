@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "effector/EffectFiles.h"
 #include "effector/EffectGenerator.h"
 #include "effector/EffectLibrary.h"
+#include "effector/EffectLibraryScope.h"
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/EffectTasks.h"
@@ -58,9 +58,6 @@ struct Owner {
 
 struct Scene {
   Scene() {
-    const uint32_t n = Effector::CLibrary::GetArenaSize();
-    block.reset(new uint8_t[n]);
-    Effector::CLibrary::SetUp(block.get(), n);
     Effector::SGeneratorKind k;
     k.pfnConstruct = &Effector::ConstructGeneratorIn<BenchGenerator>;
     k.pfnBuild = &BenchGenerator::Build;
@@ -85,9 +82,6 @@ struct Scene {
     uint8_t* l = data.data() + 48 + 704;
     l[8 + 4] = 1;  // link 1: definition 1
     Effector::CBFX::Get().Load(data.data(), data.size(), 0);
-    COrv7CameraSet& set = COrv7CameraSet::GetInstance();
-    set.m_aCameras[0].mtxView.SetIdentity();
-    ClearFrustums(set);
     owners.resize(kInstances);
     Effector::CWorker& w = *Effector::CWorker::Get();
     for (int32_t i = 0; i < kInstances; ++i) {
@@ -103,12 +97,11 @@ struct Scene {
     Effector::CBFX::Get().Reset();
     Effector::SetNodeHooks({});
     Effector::RegisterGeneratorKind(16, nullptr);
-    Effector::CLibrary::TearDown();
   }
   void Move() {
     for (Owner& o : owners) o.position.x += 0.25f;
   }
-  std::unique_ptr<uint8_t[]> block;
+  effecttest::ScopedEffectView library;
   std::vector<uint8_t> data;
   std::vector<Owner> owners;
 };

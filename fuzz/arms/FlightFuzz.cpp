@@ -5,7 +5,9 @@
 // built by the class table, takes its parameters from the tuned areas, is launched and flown
 // 60 frames at 60 Hz. Every frame the weapon is done or its pose is finite, while the words it
 // flies on are finite and of a size a record can mean (|x| < 1e6); every other record must
-// still fly without a fault.
+// still fly without a fault. The owner aims at the weapon's target, when it has one, so that a
+// cannon shell solves its arc and flies. The segment tests hit the target or the ground on the
+// frames the last of the launch floats marks, as its bits.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,9 @@
 #include "game/arms/ArmsGenerator.h"
 #include "game/arms/classes/ArmsClassTable.h"
 #include "game/arms/classes/ArmsParamBlock.h"
+#include "game/arms/classes/ArmsBehavior_Missile.h"
 #include "game/arms/classes/ArmsTuner.h"
+#include "game/object/IntersectManager.h"
 #include "ArmsFuzzWorld.h"
 
 namespace {
@@ -66,12 +70,49 @@ bool PlausibleWords(ORV::COrv7ArmsTemplate* p, K eKind) {
   return true;
 }
 
+// Segment tests answered from the input: on a frame whose bit of the hit mask is set a test hits
+// the target (or the ground, by the kind byte) at its end point.
+class HitWorld : public ORV::COrv7ArmsMissileWorld {
+public:
+  ORV::COrv7IntersectRequest* RequestSegment(const Vector4& start, const Vector4& end, float fRadius, uint32_t,
+                                             int32_t) override {
+    ORV::COrv7IntersectRequest& r = aPool[uNext++ % kPool];
+    r.Reset();
+    r.m_vStart = start;
+    r.m_vEnd = end;
+    r.m_fRadius = fRadius;
+    if (uHitMask >> (nFrame & 31) & 1) {
+      r.m_vHitPosition = end;
+      r.m_vHitNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+      r.m_hitObject.Set(nKind & 4 ? nullptr : pTarget);
+      r.m_fFraction = 0.5f;
+      r.m_nKind = nKind & 3;
+      r.m_uCategory = 1;
+      r.m_uMaterial = static_cast<uint8_t>(nKind >> 3);
+    }
+    return &r;
+  }
+  void FetchResult(ORV::COrv7IntersectRequest*) override {}
+  static constexpr uint32_t kPool = 64;
+  ORV::COrv7IntersectRequest aPool[kPool];
+  uint32_t uNext = 0;
+  uint32_t uHitMask = 0;
+  int32_t nFrame = 0;
+  int32_t nKind = 0;
+  ORV::COrv7ObjBase* pTarget = nullptr;
+};
+
 constexpr size_t kHead = 4;
 constexpr size_t kFloats = 12;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  static HitWorld* s_pHits = [] {
+    auto* p = new HitWorld;
+    ORV::SetArmsMissileWorld(p);
+    return p;
+  }();
   const std::vector<int32_t>& types = FlownTypes();
   if (nSize < kHead + kFloats * 4 || types.empty()) return 0;
   armsfuzz::World& world = armsfuzz::GetWorld();
@@ -108,6 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   if (!p) return 0;
   p->m_pOwner = &owner;
   p->m_pTarget = (pData[1] & 0x10) ? nullptr : &target;
+  // The owner aims at the weapon's target (a shell is fired only at one), which moves at the
+  // launcher's velocity reversed.
+  owner.m_target.SetFromObject(p->m_pTarget);
+  target.m_vVelocity = {-ReadFloat(f + 16), -ReadFloat(f + 20), -ReadFloat(f + 24), 0.0f};
+  std::memcpy(&s_pHits->uHitMask, f + 44, 4);
+  s_pHits->nKind = (pData[2] >> 4 & 7) | pData[3] << 3;
+  s_pHits->pTarget = &target;
+  s_pHits->nFrame = 0;
   p->ResetParams();
   bPlausible = bPlausible && PlausibleWords(p, eKind);
 
@@ -129,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   p->Launch(r);
   constexpr float dt = 1.0f / 60.0f;
   for (int i = 0; i < 60 && !p->IsDone(); ++i) {
+    s_pHits->nFrame = i;
     p->CommitTransform();
     p->UpdateGuidance(dt);
     p->Move(dt);

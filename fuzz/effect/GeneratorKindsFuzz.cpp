@@ -1,27 +1,24 @@
-// Random definitions of the trail, gunfire, spark, board, weather and thunder generator kinds and
+// Random definitions of the trail, smoke, gunfire, spark, board, weather and thunder generator kinds and
 // of decals (on the camera or handed to the decal system) built on an owner that answers what
 // weapons and weather objects give and moves by the input's steps (any float),
 // run through up to 40 worker frames with each kind's draw callback on its record. After the
 // frames every effect is cleared and the library's counters and heaps must be back where they
 // started.
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "effect/EffectRuntimeCheck.h"
 #include "effector/EffectFiles.h"
-#include "effector/EffectFrame.h"
 #include "effector/EffectGenerator.h"
-#include "effector/EffectHeaps.h"
-#include "effector/EffectLibrary.h"
+#include "effector/EffectLibraryScope.h"
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/GeneratorKinds.h"
 #include "effector/ImpactGenerators.h"
 #include "effector/LightGenerators.h"
+#include "effector/TrailSegments.h"
 #include "effector/GeneratorWorldHooks.h"
 #include "effector/Worker.h"
-#include "render/CameraSet.h"
 
 namespace {
 
@@ -53,9 +50,6 @@ const Owner* O(const void* p) { return static_cast<const Owner*>(p); }
 
 struct Library {
   Library() {
-    const uint32_t n = Effector::CLibrary::GetArenaSize();
-    block.reset(new uint8_t[n]);
-    Effector::CLibrary::SetUp(block.get(), n);
     Effector::SNodeHooks h;
     h.pfnOwnerKind = [](const void* p) { return static_cast<const Owner*>(p)->nKind; };
     h.pfnOwnerPosition = [](const void* p) { return static_cast<const Owner*>(p)->position; };
@@ -68,6 +62,17 @@ struct Library {
     Effector::SGeneratorOwnerHooks v;
     v.pfnFloatValue = [](const void* p, int32_t k) { return k >= 0 && k < 2 ? static_cast<const Owner*>(p)->afValues[k] : 0.0f; };
     v.pfnDemoActive = [](const void* p) { return static_cast<const Owner*>(p)->bActive; };
+    v.pfnAfterburnerLevel = [](const void* p) { return O(p)->afValues[0]; };
+    v.pfnVapourLevel = [](const void* p) { return O(p)->afValues[1]; };
+    v.pfnTrailValues = [](const void* p, float* pSpeed, float* pLife) {
+      *pSpeed = O(p)->afValues[0];
+      *pLife = O(p)->afValues[1];
+      return O(p)->bActive;
+    };
+    v.pfnDamageStage = [](const void* p) { return O(p)->nClass + 5; };
+    v.pfnStageSmoke = [](const void* p, int32_t) { return O(p)->fIntensity; };
+    v.pfnOnlineRuleKind = [] { return 4; };
+    v.pfnComponentValue = [](const void* p, int32_t) { return O(p)->fIntensity; };
     Effector::SetGeneratorOwnerHooks(v);
     Effector::SGeneratorWorldHooks g;
     g.pfnArmsClass = [](const void* p) { return O(p)->nClass; };
@@ -103,13 +108,9 @@ struct Library {
       *pColour = O(p)->normal;
     };
     Effector::SetGeneratorWorldHooks(g);
-    COrv7CameraSet& set = COrv7CameraSet::GetInstance();
-    set.m_aCameras[0].mtxView.SetIdentity();
-    ClearFrustums(set);
     nFreeBytes = Effector::CLibrary::GetGeneratorHeap()->GetFreeBytes();
   }
-  ~Library() { Effector::CLibrary::TearDown(); }
-  std::unique_ptr<uint8_t[]> block;
+  effecttest::ScopedEffectView library;
   uint32_t nFreeBytes = 0;
 };
 
@@ -119,8 +120,9 @@ Library& GetLibrary() {
 }
 
 // Trail and gunfire kinds first (the seeds pick them by 0 to 3), then flash, light, impact,
-// spark, local-decal and weather kinds.
-constexpr uint8_t kKinds[] = {27, 34, 11, 8, 3, 13, 9, 24, 33, 23, 4, 5, 19, 20, 41, 14, 28, 10, 21, 7, 12, 17, 22, 26, 30, 36, 38};
+// spark, local-decal and weather kinds, then the engine flame, line vapour and smoke kinds.
+constexpr uint8_t kKinds[] = {27, 34, 11, 8,  3,  13, 9, 24, 33, 23, 4,  5,  19, 20, 41, 14, 28,
+                              10, 21, 7,  12, 17, 22, 26, 30, 36, 38, 18, 15, 1,  2,  16, 29, 39};
 
 }  // namespace
 
@@ -182,22 +184,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       w.NodeWaitStep();
       w.SubmitStep();
       w.NodeRepeatStep();
+      Effector::TrailSegments::Get().Fill();
       for (Effector::CGenerator* g = w.GetObserver(0).GetGenerators(); g; g = g->m_pNext)
         if (g->m_pDrawRecord && pKind && pKind->pfnDraw) pKind->pfnDraw(g->m_pDrawRecord);
+      w.ResetTrailCounters();
     }
   }
   w.ClearAll(false);
   w.Update(1.0f / 60.0f);
   Effector::CMapLightSprightSet::Get().Clear();
-  Effector::CConstantDatabase* pConstants = Effector::CLibrary::GetConstantDatabase();
-  pConstants->Clear(0);
-  pConstants->Clear(1);
-  Effector::CLibrary::GetGeometryStream()->BeginFrame(0);
-  Effector::CLibrary::GetGeometryStream()->BeginFrame(1);
-  bfx.Reset();  // frees the decal slots of the definition
-  const Effector::CCounter* c = Effector::CLibrary::GetCounter();
-  if (w.GetInUseCount() != 0 || c->GetCurrent(Effector::kCounterGenerators) != 0 ||
-      Effector::CLibrary::GetGeneratorHeap()->GetFreeBytes() != lib.nFreeBytes)
-    std::abort();
+  effectfuzz::ReleaseFrameAndCheck(lib.nFreeBytes);
   return 0;
 }

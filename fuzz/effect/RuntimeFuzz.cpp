@@ -3,19 +3,17 @@
 // choice groups, delays and generator counts. Every kind number has a generator whose schedule,
 // sizes and draw data come from its definition's bytes. After the frame every effect is cleared
 // and the library's counters and heaps must be back where they started.
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "effect/EffectRuntimeCheck.h"
 #include "effector/EffectFiles.h"
-#include "effector/EffectFrame.h"
 #include "effector/EffectGenerator.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
+#include "effector/EffectLibraryScope.h"
 #include "effector/EffectObserver.h"
 #include "effector/Worker.h"
-#include "render/CameraSet.h"
 
 namespace {
 
@@ -80,23 +78,16 @@ private:
 
 struct Library {
   Library() {
-    const uint32_t n = Effector::CLibrary::GetArenaSize();
-    block.reset(new uint8_t[n]);
-    Effector::CLibrary::SetUp(block.get(), n);
     Effector::SGeneratorKind k;
     k.pfnConstruct = &Effector::ConstructGeneratorIn<FuzzGenerator>;
     k.pfnBuild = &FuzzGenerator::Build;
     for (int32_t kind = 0; kind < Effector::kGeneratorKinds; ++kind) Effector::RegisterGeneratorKind(kind, &k);
-    COrv7CameraSet& set = COrv7CameraSet::GetInstance();
-    set.m_aCameras[0].mtxView.SetIdentity();
-    ClearFrustums(set);
     nFreeBytes = Effector::CLibrary::GetGeneratorHeap()->GetFreeBytes();
   }
   ~Library() {
     for (int32_t kind = 0; kind < Effector::kGeneratorKinds; ++kind) Effector::RegisterGeneratorKind(kind, nullptr);
-    Effector::CLibrary::TearDown();
   }
-  std::unique_ptr<uint8_t[]> block;
+  effecttest::ScopedEffectView library;
   uint32_t nFreeBytes = 0;
 };
 
@@ -173,16 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     w.Update(1.0f / 60.0f);
   }
   w.ClearAll(false);
-  if (Effector::CDamageFrame* p = Effector::CLibrary::GetDamageFrame()) p->Clear();
-  Effector::CConstantDatabase* pConstants = Effector::CLibrary::GetConstantDatabase();
-  pConstants->Clear(0);
-  pConstants->Clear(1);
-  Effector::CLibrary::GetGeometryStream()->BeginFrame(0);
-  Effector::CLibrary::GetGeometryStream()->BeginFrame(1);
-  bfx.Reset();
-  const Effector::CCounter* c = Effector::CLibrary::GetCounter();
-  if (w.GetInUseCount() != 0 || c->GetCurrent(Effector::kCounterGenerators) != 0 ||
-      Effector::CLibrary::GetGeneratorHeap()->GetFreeBytes() != lib.nFreeBytes)
-    std::abort();
+  effectfuzz::ReleaseFrameAndCheck(lib.nFreeBytes);
   return 0;
 }

@@ -4,8 +4,10 @@
 // the type map, placement blocks A and B, the free block, the four tree models and the four
 // kinds' texture packs (each a pack size word, the pack and its data block). The record is
 // applied, the pack loaded and generated twice, every count and buffer size read back, the
-// kinds' textures sampled by the reference rasterizer; the release leaves no model and no
-// texture group behind.
+// kinds' textures sampled by the reference rasterizer, every cell placed by the batch job over
+// a height grid from the input; the release leaves no model and no texture group behind.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +80,50 @@ ORV::DplBuildItem Textures(const std::vector<uint8_t>& v) {
   return Package({Data(pack), Data(data)});
 }
 
+// Every cell of every source that holds trees, placed as the batch job places it (each instance
+// buffer once: cells may share a tile): over a 65 x 65 height grid from the input, camera at the
+// origin, no frustum planes. The batch holds at most its tree count, each of kinds 0 to 3, and a
+// packed position lies inside the block with a finite height.
+void PlaceBatches(const COrv7TreeManager& trees, const std::vector<float>& heights) {
+  const COrv7TreeGenerator& g = trees.m_generator;
+  static STreeBatchOutput s_out;
+  std::vector<const void*> placed;
+  for (int32_t s = 0; s < 4; ++s)
+    for (int32_t c = 0; c < COrv7TreeGenerator::kCells; ++c) {
+      if (trees.GetCellCount(s, c) <= 0) continue;
+      STreeBatchInput in{};
+      in.uCell = static_cast<uint32_t>(c);
+      in.nSource = s;
+      in.fLod = 1.0f;
+      in.pHeights = heights.data();
+      const float fSteps = std::nearbyint(8192.0f / g.m_fHeight);
+      in.fSpacing = fSteps >= 1.0f && fSteps < 65536.0f ? 128.0f / fSteps : 128.0f;
+      for (int32_t b = 0; b < 4; ++b) {
+        const STreeInstanceBuffer* pBuffer = nullptr;
+        if (b == COrv7TreeGenerator::kTile) {
+          if (const STreeTile* t = g.GetTileOfCell(c)) pBuffer = t->pBuffer;
+        } else if (const STreeListItem* p = g.GetListOfCell(b, c)) {
+          pBuffer = p->pBuffer;
+        }
+        in.apData[b] = pBuffer ? const_cast<STreeInstanceBuffer*>(pBuffer)->Elements() : nullptr;
+      }
+      if (!in.apData[s] || std::find(placed.begin(), placed.end(), in.apData[s]) != placed.end()) continue;
+      placed.push_back(in.apData[s]);
+      COrv7TreeManager::RunBatch(in, &s_out, g);
+      if (s_out.uCount > COrv7TreeManager::kBatchTrees) std::abort();
+      const bool bPacked = s != COrv7TreeGenerator::kFree;
+      const bool bExtent = std::isfinite(g.m_fHalfWidth) && std::isfinite(g.m_fHalfHeight);
+      for (uint32_t i = 0; i < s_out.uCount; ++i) {
+        if (s_out.anKind[i] < 0 || s_out.anKind[i] > 3) std::abort();
+        const float* q = s_out.aafInstance[i];
+        if (bPacked && bExtent &&
+            (!(std::fabs(q[0]) <= std::fabs(g.m_fHalfWidth)) || !(std::fabs(q[2]) <= std::fabs(g.m_fHalfHeight)) ||
+             !std::isfinite(q[1])))
+          std::abort();
+      }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
@@ -121,8 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
         std::abort();
     }
     fuzzcommon::SampleGroup(s_engine.raster, COrv7TreeManager::kTextureGroup, static_cast<uint32_t>(nSize));
+    // Heights from the input's bytes, finite and within a few kilometres.
+    std::vector<float> heights(65 * 65);
+    for (size_t i = 0; i < heights.size(); ++i)
+      heights[i] = nSize ? static_cast<float>(static_cast<int8_t>(pInput[i % nSize])) * 16.0f : 0.0f;
     for (int run = 0; run < 2; ++run) {
       trees.Generate();
+      if (run == 0) PlaceBatches(trees, heights);
       for (int32_t s = 0; s < 4; ++s)
         for (int32_t c = 0; c < COrv7TreeGenerator::kCells; ++c)
           fuzzinput::g_uSink = fuzzinput::g_uSink + static_cast<uint32_t>(trees.GetCellCount(s, c));

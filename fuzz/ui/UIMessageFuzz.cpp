@@ -2,7 +2,8 @@
 // movie has), a message id of three bytes (modulo 100000), an argument count byte (modulo 11,
 // the dispatcher keeps at most 10) and the arguments: a kind byte (0 integer, 1 number, 2
 // string) followed by four bytes, or for strings a length byte and up to 63 bytes. Every
-// message goes to every controller of a set-up UI manager; the manager steps between messages.
+// message goes to every controller of a set-up UI manager (with the loading and aircraft-select
+// controllers); the manager steps between messages.
 // Each answer text must end inside its buffer, and once the UI is torn down no UI heap block
 // may be left.
 #include <cstdint>
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   COrv7UIMemory::Reset();
   COrv7UIManager& ui = Ui();
   ui.Initialize(1);
+  // The loading screen and the aircraft-select screen beside the controllers set-up makes.
+  ui.GetLoadingCtrl();
+  ui.CreateCtrl(4);
   ui.LoadMovie(4200, 0, nullptr, 1);
   ui.LoadMovie(2000, 3, nullptr, 1);
   Reader r{pData, nSize};

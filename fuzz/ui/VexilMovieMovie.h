@@ -1,5 +1,5 @@
-// The movie both UI movie targets play: one frame whose action sends Vexil.SendMsgII and defines
-// ctrl_cmnForceClose, which sends Vexil.SendMsgVI.
+// What the UI movie targets share: the UI tests' send-message movie built once, package trees
+// loaded into a package node and the "VXR " package of that movie.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -7,51 +7,15 @@
 
 #include "file/dpl/DplPackage.h"
 #include "file/dpl/DplWriter.h"
+#include "ui/VexilTestMovie.h"
 #include "vxbmovie/VxbWriter.h"
 
 namespace vexilfuzz {
 
-inline const char* kMovieText = R"(header
-chunk StringTable
-  u32 9
-  str ""
-  str "Vexil"
-  str "SendMsgII"
-  str "M02600"
-  str "r"
-  str "ctrl_cmnForceClose"
-  str "a"
-  str "M00077"
-  str "SendMsgVI"
-chunk ActionTable
-  u32 1
-  block 96 03 00 00 04 00 96 05 00 07 07 00 00 00 96 03 00 00 03 00 96 05 00 07 02 00 00 00 96 03 00 00 01 00 1c 96 03 00 00 02 00 52 1d 9b 08 00 05 00 01 00 06 00 2d 00 96 03 00 00 06 00 1c 96 03 00 00 07 00 96 05 00 07 02 00 00 00 96 03 00 00 01 00 1c 96 03 00 00 08 00 52 17 96 05 00 07 05 00 00 00 3e 00
-chunk ContentBegin
-  u32 0
-chunk MovieProperties
-  u32 0 0 0
-  u32 1
-  u32 0
-  u32 1
-  u16 0 0
-  f32 30 0 0 640 480
-chunk DefinitionCounts
-  u32 0 0 1 0 0 0 0 0
-chunk DefineSprite
-  u32 1 0 0 0 1 0
-  u16 0 0
-chunk ShowFrame
-  u32 0 1
-chunk DoAction
-  u32 0
-  u8 0
-chunk End
-)";
-
 inline const std::vector<uint8_t>& MovieBytes() {
   static const std::vector<uint8_t> s = [] {
     std::vector<uint8_t> out;
-    vxbmovie::BuildMovie(kMovieText, out, nullptr);
+    vxbmovie::BuildMovie(uitest::kSendMsgMovie, out, nullptr);
     return out;
   }();
   return s;

@@ -24,6 +24,27 @@ constexpr KeyDefault kDefaults[] = {
     {152, 2},   {400, 0},   {402, 15},  {403, 15},  {405, 15},
 };
 
+// The language codes in use; a stored language outside them reads as "US".
+constexpr int32_t Code(char a, char b) { return (a << 8) | b; }
+constexpr int32_t kLanguageCodes[] = {kUs, Code('J', 'P'), Code('F', 'R'), Code('I', 'T'), Code('G', 'E'),
+                                      Code('S', 'P'), Code('R', 'U'), Code('C', 'H'), Code('P', 'L')};
+
+// A stored value as the live list keeps it: the volumes within their steps 0 to 20, the
+// languages among the codes in use. Other keys are kept as stored; their readers test values.
+int32_t BoundStoredValue(int32_t nKey, int32_t nValue) {
+  switch (nKey) {
+    case 402:
+    case 403:
+    case 405: return nValue < 0 ? 0 : nValue > 20 ? 20 : nValue;
+    case 600:
+    case 601:
+      for (int32_t nCode : kLanguageCodes)
+        if (nValue == nCode) return nValue;
+      return kUs;
+    default: return nValue;
+  }
+}
+
 void CodeText(int32_t nCode, char* pszOut3) {
   if (nCode == COrv7SettingParamList::kAbsent) {
     pszOut3[0] = pszOut3[1] = static_cast<char>(0xFF);
@@ -68,7 +89,7 @@ bool COrv7SavePropertySetting::Read(const void* pBuffer, uint32_t* puOffset, uin
   for (int32_t i = 0; i < COrv7SettingParamList::kCapacity; ++i) {
     const int32_t nKey = static_cast<int32_t>(ReadU32(pBuffer, puOffset));
     const int32_t nValue = static_cast<int32_t>(ReadU32(pBuffer, puOffset));
-    if (static_cast<uint32_t>(i) < uCount && nKey != 0) m_current.SetValue(nKey, nValue);
+    if (static_cast<uint32_t>(i) < uCount && nKey != 0) m_current.SetValue(nKey, BoundStoredValue(nKey, nValue));
   }
   return true;
 }

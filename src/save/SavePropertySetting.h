@@ -14,7 +14,9 @@ public:
 
   void Reset() override;
   bool Write(void* pBuffer, uint32_t* puOffset) override;
-  // Merges the stored pairs into the live list; a count above 64 is refused.
+  // Merges the stored pairs into the live list; a count above 64 is refused. Stored volumes
+  // (402, 403, 405) are held to 0..20, a stored language (600, 601) that is not a code in use
+  // reads as "US".
   bool Read(const void* pBuffer, uint32_t* puOffset, uint32_t uVersion) override;
 
   COrv7SettingParamList& GetCurrent() { return m_current; }

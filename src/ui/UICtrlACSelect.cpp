@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/info/InfoTables.h"
+#include "core/Clock.h"
+#include "file/resource/ResourceManager.h"
 #include "game/object/info/AircraftInformation.h"
 #include "save/OnScreenKeyboard.h"
 #include "save/Property.h"
@@ -61,6 +63,13 @@ void COrv7UICtrlACSelect::SetSounds(const SUIACSelectSounds& sounds) { g_sounds 
 
 COrv7UICtrlACSelect::COrv7UICtrlACSelect() : COrv7UICtrl(4) {
   for (COrv7SavePropertySelectAircraft& s : m_select) s.Reset();
+}
+
+COrv7UICtrlACSelect::~COrv7UICtrlACSelect() {
+  if (g_sounds.pfnStop) {
+    g_sounds.pfnStop(0, 0);
+    g_sounds.pfnStop(1, 0);
+  }
 }
 
 int32_t COrv7UICtrlACSelect::IsReleasable(int32_t nForce) {
@@ -511,5 +520,259 @@ void COrv7UICtrlACSelect::OnMovieMessage(void* pMovieIn, int32_t nMessageId, SUI
       break;
     }
     default: break;
+  }
+}
+
+// The hangar behind the screen.
+
+namespace {
+
+SUIHangarHooks g_hangar;
+
+ORV::COrv7ResourceManager* HangarGroup(int32_t nPlayer) {
+  const char* pszName = nPlayer ? "HangarPlayer2" : "HangarPlayer1";
+  ORV::COrv7ResourceManager* pParent = ORV::COrv7ResourceManager::GetUserInterfaceResourceGroup();
+  if (!pParent) pParent = &ORV::COrv7ResourceManager::GetRoot();
+  const ORV::ResourceKey k = pParent->MakeGroup(pszName);
+  return k ? ORV::COrv7ResourceManager::FindGroupByKey(k) : nullptr;
+}
+
+constexpr float kFrameDelta = 1.0f / 60.0f;
+
+float FrameDelta() {
+  const float f = ORV::CGlobalTimer::GetInstance().GetFrameDelta();
+  return f > 0.0f ? f : kFrameDelta;
+}
+
+}  // namespace
+
+void COrv7UICtrlACSelect::SetHangarHooks(const SUIHangarHooks& hooks) { g_hangar = hooks; }
+
+bool COrv7UICtrlACSelect::SlotsIdle() const { return m_slot[0].nState == 0 && m_slot[1].nState == 0; }
+
+void COrv7UICtrlACSelect::Update() {
+  if (!g_hangar.pfnRequestResources) return;  // no hangar in this game
+  const bool bHangar = IsHangarMode();
+  if (bHangar) {
+    m_slot[0].nPlayer = 0;
+    m_slot[1].nPlayer = 1;
+    StepSlot(m_slot[0]);
+    if (HasSecondPlayer()) StepSlot(m_slot[1]);
+    StepView();
+  }
+  StepHangar();
+}
+
+void COrv7UICtrlACSelect::StepSlot(SHangarSlot& slot) {
+  const int32_t p = slot.nPlayer;
+  switch (slot.nState) {
+    case 0:
+      if (m_closeRequested || !IsHangarMode() || m_hangarState != 2) return;
+      slot = SHangarSlot();
+      slot.nPlayer = p;
+      slot.nWantedAircraft = m_pendingAircraft[p] ? m_pendingAircraftId[p] : m_select[p].m_nAircraftId;
+      slot.nShownWeapon = m_pendingWeapon[p] ? m_pendingWeaponId[p] : m_select[p].m_nArmsId;
+      m_pendingAircraft[p] = m_pendingWeapon[p] = 0;
+      slot.nState = 2;
+      return;
+    case 1: {
+      if (m_pendingAircraft[p]) {
+        slot.nWantedAircraft = m_pendingAircraftId[p];
+        m_pendingAircraft[p] = 0;
+        slot.nDelay = 5;
+      }
+      bool bReached = false;
+      if (slot.nDelay >= 0) bReached = --slot.nDelay == 0;
+      if (m_closeRequested || (bReached && slot.nWantedAircraft != slot.nShownAircraft)) {
+        slot.nShownAircraft = 0;
+        slot.nState = 2;
+        return;
+      }
+      if (slot.nDelay < 0 && m_pendingWeapon[p]) {
+        slot.nShownWeapon = m_pendingWeaponId[p];
+        m_pendingWeapon[p] = 0;
+      }
+      if (slot.nShownAircraft) PlaceSlot(slot);
+      return;
+    }
+    case 2:
+      slot.nCountdown = g_hangar.pfnDeactivate && g_hangar.pfnDeactivate(p) ? 2 : 0;
+      slot.nState = 3;
+      [[fallthrough]];
+    case 3: {
+      if (--slot.nCountdown > 0) return;
+      if (g_hangar.pfnRemove) g_hangar.pfnRemove(p);
+      if (ORV::COrv7ResourceManager* g = HangarGroup(p)) g->ClearGroup(false);
+      slot.nState = m_closeRequested ? 0 : 4;
+      return;
+    }
+    case 4: {
+      if (ORV::COrv7ResourceManager* g = HangarGroup(p)) {
+        const ORV::COrv7AircraftInformation* pInfo = ORV::COrv7AircraftInformation::GetInstance();
+        for (int32_t k = 0; pInfo && k < 4; ++k)
+          if (const uint32_t uHash = pInfo->GetResourceHash(static_cast<uint32_t>(slot.nWantedAircraft), k))
+            g->RequestDpl(uHash);
+        g->BeginLoad();
+      }
+      slot.nState = 5;
+      return;
+    }
+    case 5: {
+      if (m_closeRequested || m_pendingAircraft[p]) {
+        slot.nState = 6;
+        return;
+      }
+      ORV::COrv7ResourceManager* g = HangarGroup(p);
+      const int32_t nLoad = g ? g->UpdateLoad() : 1;
+      if (nLoad == 0) return;
+      if (nLoad < 0) {
+        if (g_hangar.pfnReportLoadError) g_hangar.pfnReportLoadError(6);
+        slot.nState = 6;
+        return;
+      }
+      if (g_hangar.pfnCreate) {
+        slot.nShownAircraft = slot.nWantedAircraft;
+        slot.nShownWeapon = -1;
+        if (m_pendingWeapon[p]) {
+          slot.nShownWeapon = m_pendingWeaponId[p];
+          m_pendingWeapon[p] = 0;
+        }
+        g_hangar.pfnCreate(p, slot.nShownAircraft, slot.nShownWeapon, m_selectMode != 2);
+        PlaceSlot(slot);
+      }
+      slot.nState = 1;
+      return;
+    }
+    case 6: {
+      ORV::COrv7ResourceManager* g = HangarGroup(p);
+      if (g && g->CancelLoads() == 0) return;
+      slot.nState = m_closeRequested ? 2 : 1;
+      return;
+    }
+    default: slot.nState = 0; return;
+  }
+}
+
+void COrv7UICtrlACSelect::PlaceSlot(SHangarSlot& slot) {
+  const int32_t p = slot.nPlayer;
+  const bool bHide = (g_hangar.pfnGetSceneState && g_hangar.pfnGetSceneState() != 7) ||
+                     (m_viewKind == 6 && m_nAircraftPlayer != p);
+  const bool bEditing = m_viewKind == 6 && m_nAircraftPlayer == p;
+  const COrv7SavePropertySelectAircraft& record = m_select[p];
+  const uint8_t* pBlock = record.m_abCustomize;
+  if (slot.nShownAircraft != record.m_nAircraftId || slot.nDelay > 0) pBlock = slot.abBlock;
+  if (bEditing) pBlock = reinterpret_cast<const uint8_t*>(&m_colorInfo.m_block);
+  int32_t nPreview = -1;
+  uint32_t uPreview = 0;
+  if (bEditing && m_colorInfo.m_nEditMode == 0 && m_colorInfo.m_pBodyPalette && m_colorInfo.m_nCursor >= 0 &&
+      m_colorInfo.m_nCursor < m_colorInfo.m_nBodyPaletteSize && m_colorInfo.m_pBodyPalette[m_colorInfo.m_nCursor] != 0) {
+    nPreview = m_colorInfo.m_nSlot;
+    uPreview = m_colorInfo.m_pBodyPalette[m_colorInfo.m_nCursor];
+  }
+  const bool bHighlight = (m_viewKind == 2 && p == 0) || (m_viewKind == 4 && p == 1);
+  if (g_hangar.pfnPlace && !bHide) g_hangar.pfnPlace(p, pBlock, false, bHighlight ? slot.nShownWeapon : -1, nPreview, uPreview);
+  else if (g_hangar.pfnPlace) g_hangar.pfnPlace(p, pBlock, true, -1, -1, 0);
+  if (pBlock != slot.abBlock) std::memcpy(slot.abBlock, pBlock, sizeof(slot.abBlock));
+}
+
+void COrv7UICtrlACSelect::StepView() {
+  int32_t nBusy = 0, nChanging = 0;
+  for (int32_t p = 0; p < (HasSecondPlayer() ? 2 : 1); ++p) {
+    const bool bHas = g_hangar.pfnHasAircraft && g_hangar.pfnHasAircraft(p);
+    const bool bShown = g_hangar.pfnIsShown && g_hangar.pfnIsShown(p);
+    if (!bHas || (!bShown && m_viewKind != 6)) nBusy = 1;
+    if (!(m_slot[p].nState == 1 && m_slot[p].nDelay < 0)) nChanging = 1;
+  }
+  if (nBusy != m_viewBusy) {
+    m_viewBusy = nBusy;
+    m_viewChanged = 1;
+  }
+  m_hangarChanging = nChanging;
+  if (!m_viewChanged) return;
+  int32_t c;
+  const int32_t k = m_viewKind;
+  if (m_viewBusy) {
+    c = 10;
+  } else if (m_viewAlt) {
+    c = k == 1 || k == 2 ? 3 : k == 3 || k == 4 ? 6 : k == 6 ? 9 : 0;
+  } else {
+    static const int32_t kModes[] = {0, 1, 2, 4, 5, 7, 8};
+    c = k >= 0 && k <= 6 ? kModes[k] : 0;
+    if (g_hangar.pfnSetPresence) {
+      if (k == 6) g_hangar.pfnSetPresence(4);
+      else if (k >= 1 && k <= 5) g_hangar.pfnSetPresence(m_selectMode == 2 ? 64 : 3);
+    }
+  }
+  if (g_hangar.pfnSetCameraMode) g_hangar.pfnSetCameraMode(m_hangarObjects, c);
+  m_viewChanged = 0;
+}
+
+void COrv7UICtrlACSelect::StepHangar() {
+  void* const pFramework = m_hangarObjects;
+  auto Step = [&]() {
+    if (pFramework && g_hangar.pfnStepFramework) g_hangar.pfnStepFramework(pFramework, FrameDelta());
+  };
+  switch (m_hangarState) {
+    case 0: {
+      if (m_closeRequested || !IsHangarMode()) return;
+      if (g_hangar.pfnStopAllSound) g_hangar.pfnStopAllSound();
+      const int32_t nMission = CurrentMission();
+      m_nMusicCue = m_selectMode == 2 || COrv7MissionInformation::GetInstance().GetHangarKind(nMission) < 2 ? 110 : 138;
+      if (g_sounds.pfnStart) g_sounds.pfnStart(0, m_nMusicCue);
+      g_hangar.pfnRequestResources();
+      m_hangarState = 1;
+      return;
+    }
+    case 1:
+      if (g_hangar.pfnResourcesPending && g_hangar.pfnResourcesPending()) return;
+      m_hangarObjects = g_hangar.pfnCreateFramework ? g_hangar.pfnCreateFramework() : nullptr;
+      m_bFadeRequest = 1;
+      m_overlayAlpha = 1.0f;
+      m_hangarState = 2;
+      return;
+    case 2:
+      if (m_closeRequested) {
+        m_hangarState = 3;
+        return;
+      }
+      Step();
+      if (m_bFadeRequest) {
+        m_bFadeRequest = 0;
+        if (g_hangar.pfnStartScreenFade) g_hangar.pfnStartScreenFade(0, 1.0f, 0.4f, 5.0f);
+        m_overlayAlpha = 0.4f;
+      } else if (g_hangar.pfnSetOverlayAlpha) {
+        const float f = m_overlayAlpha < 0.0f ? 0.0f : m_overlayAlpha > 1.0f ? 1.0f : m_overlayAlpha;
+        g_hangar.pfnSetOverlayAlpha(pFramework, static_cast<int32_t>(f * 255.0f));
+      }
+      return;
+    case 3:
+      Step();
+      if (g_hangar.pfnSetOverlayAlpha) g_hangar.pfnSetOverlayAlpha(pFramework, 255);
+      if (!SlotsIdle()) return;
+      if (g_hangar.pfnEndScene) g_hangar.pfnEndScene();
+      m_nHangarCountdown = 2;
+      m_hangarState = 4;
+      return;
+    case 4: {
+      if (pFramework && g_hangar.pfnIsFrameworkFinished && !g_hangar.pfnIsFrameworkFinished(pFramework)) {
+        Step();
+        return;
+      }
+      const bool bRanOut = m_nHangarCountdown <= 0;
+      if (m_nHangarCountdown > 0) --m_nHangarCountdown;
+      if (m_hangarObjects) {
+        if (!bRanOut || !SlotsIdle()) return;
+        if (g_hangar.pfnDestroyFramework) g_hangar.pfnDestroyFramework(m_hangarObjects);
+        m_hangarObjects = nullptr;
+      }
+      if (g_hangar.pfnIsReleaseDone && !g_hangar.pfnIsReleaseDone()) return;
+      if (g_sounds.pfnStop) {
+        g_sounds.pfnStop(0, 0);
+        g_sounds.pfnStop(1, 0);
+      }
+      m_hangarState = 0;
+      return;
+    }
+    default: m_hangarState = 0; return;
   }
 }

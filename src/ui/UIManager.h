@@ -16,20 +16,7 @@
 
 class CDplPackage;
 
-class COrv7UICtrlLoading : public COrv7UICtrl {
-public:
-  COrv7UICtrlLoading() : COrv7UICtrl(3) {}
-  void SetCtrlId() override { m_nId = 3; }
-  void Start(int32_t nKind, int32_t nParameter) {
-    m_nKind = nKind;
-    m_nParameter = nParameter;
-    m_bShown = 1;
-  }
-  void Finish() { m_bShown = 0; }
-  int32_t m_nKind = 0;
-  int32_t m_nParameter = 0;
-  uint8_t m_bShown = 0;
-};
+class COrv7UICtrlLoading;
 
 // A playing screen. No UI player is built: the record keeps what the game hands the movie
 // (variables, function calls, visibility, steps) and what the headless script makes it report.

@@ -21,6 +21,7 @@
 #include "game/input/Orv7Input.h"
 #include "save/SaveProperty.h"
 #include "save/SavePropertySetting.h"
+#include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 #include "ui/VexilData.h"

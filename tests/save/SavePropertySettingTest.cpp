@@ -83,3 +83,20 @@ TEST(SavePropertySettingTest, ApplyOptionSetsGammaAndVolumes) {
   COrv7SavePropertySetting::SetDisplayGammaRoutine(nullptr);
   COrv7SavePropertySetting::SetChannelVolumeRoutine(nullptr);
 }
+
+TEST(SavePropertySettingTest, ReadHoldsVolumesAndLanguagesToTheirRanges) {
+  const struct {
+    int32_t nKey, nStored, nRead;
+  } cases[] = {{402, 99, 20},         {403, -3, 0},       {405, 20, 20},    {402, 0, 0},
+               {600, 0x5858, 21843}, {601, 0x4652, 0x4652}, {300, 5000, 5000}, {115, -7, -7}};
+  for (const auto& c : cases) {
+    std::vector<uint32_t> v(1 + 64 * 2, 0);
+    v[0] = 1;
+    v[1] = static_cast<uint32_t>(c.nKey);
+    v[2] = static_cast<uint32_t>(c.nStored);
+    COrv7SavePropertySetting s;
+    uint32_t uOffset = 0;
+    ASSERT_TRUE(s.Read(v.data(), &uOffset, 0));
+    EXPECT_EQ(s.GetCurrent().GetValue(c.nKey), c.nRead) << c.nKey << " " << c.nStored;
+  }
+}

@@ -175,4 +175,134 @@ TEST_F(UICtrlACSelectTest, ReleasedOnlyAfterTheHangarWindsDown) {
   EXPECT_EQ(ctrl->IsReleasable(0), 1);
 }
 
+// The hangar's game side, recorded.
+struct FakeHangar {
+  bool bHas = true, bShown = true, bPending = false, bReleaseDone = true;
+  int32_t nFramework = 0, nSteps = 0, nDestroyed = 0, nPresence = -1, nCamera = -1;
+  std::vector<int32_t> created;  // aircraft ids
+  std::vector<bool> extras;
+  int32_t nRemoved = 0;
+};
+FakeHangar g_fake;
+
+SUIHangarHooks FakeHooks() {
+  SUIHangarHooks h;
+  h.pfnRequestResources = [] {};
+  h.pfnResourcesPending = [] { return g_fake.bPending; };
+  h.pfnCreateFramework = []() -> void* { return &g_fake.nFramework; };
+  h.pfnStepFramework = [](void*, float) { ++g_fake.nSteps; };
+  h.pfnIsFrameworkFinished = [](void*) { return true; };
+  h.pfnDestroyFramework = [](void*) { ++g_fake.nDestroyed; };
+  h.pfnSetCameraMode = [](void*, int32_t n) { g_fake.nCamera = n; };
+  h.pfnGetSceneState = [] { return 7; };
+  h.pfnIsReleaseDone = [] { return g_fake.bReleaseDone; };
+  h.pfnSetPresence = [](int32_t n) { g_fake.nPresence = n; };
+  h.pfnDeactivate = [](int32_t) { return !g_fake.created.empty(); };
+  h.pfnRemove = [](int32_t) {
+    ++g_fake.nRemoved;
+    return true;
+  };
+  h.pfnCreate = [](int32_t, int32_t nAircraft, int32_t, bool bExtras) {
+    g_fake.created.push_back(nAircraft);
+    g_fake.extras.push_back(bExtras);
+  };
+  h.pfnHasAircraft = [](int32_t) { return g_fake.bHas && !g_fake.created.empty(); };
+  h.pfnIsShown = [](int32_t) { return g_fake.bShown; };
+  return h;
+}
+
+class UICtrlACSelectHangarTest : public UICtrlACSelectTest {
+protected:
+  void SetUp() override {
+    UICtrlACSelectTest::SetUp();
+    g_fake = FakeHangar();
+    COrv7UICtrlACSelect::SetHangarHooks(FakeHooks());
+  }
+  void TearDown() override {
+    COrv7UICtrlACSelect::SetHangarHooks({});
+    UICtrlACSelectTest::TearDown();
+  }
+  void Frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) ctrl->Update();
+  }
+};
+
+TEST_F(UICtrlACSelectHangarTest, TheViewerModeHasItsMusicPresenceAndNoExtras) {
+  ctrl->m_selectMode = 2;
+  ctrl->Select(0).m_nAircraftId = 0x50001;
+  Frames(1);
+  EXPECT_EQ(ctrl->m_hangarState, 1);
+  EXPECT_EQ(g_sounds, (std::vector<std::string>{"start 0 110"}));
+  g_fake.bPending = true;  // the loader still lists the hangar
+  Frames(3);
+  EXPECT_EQ(ctrl->m_hangarState, 1);
+  g_fake.bPending = false;
+  Frames(8);
+  EXPECT_EQ(ctrl->m_hangarState, 2);
+  ASSERT_EQ(g_fake.created, (std::vector<int32_t>{0x50001}));
+  EXPECT_EQ(g_fake.extras, (std::vector<bool>{false}));
+  EXPECT_EQ(ctrl->m_slot[0].nState, 1);
+  ctrl->SetViewKind(1);
+  Frames(1);
+  EXPECT_EQ(g_fake.nCamera, 1);
+  EXPECT_EQ(g_fake.nPresence, 64);
+  // Outside the viewer the extras come with the aircraft.
+  ctrl->m_selectMode = 0;
+  ctrl->RequestHangarAircraft(0, 0x60001);
+  Frames(12);
+  ASSERT_EQ(g_fake.created.size(), 2u);
+  EXPECT_TRUE(g_fake.extras[1]);
+}
+
+TEST_F(UICtrlACSelectHangarTest, ARequestWithinFiveFramesRestartsTheDelay) {
+  ctrl->Select(0).m_nAircraftId = 0x50001;
+  Frames(10);
+  ASSERT_EQ(g_fake.created, (std::vector<int32_t>{0x50001}));
+  ctrl->RequestHangarAircraft(0, 0x60001);
+  ctrl->RequestHangarAircraft(0, 0x60001);  // the same id raises no new request
+  Frames(3);
+  EXPECT_EQ(ctrl->m_slot[0].nState, 1);
+  ctrl->RequestHangarAircraft(0, 0x70001);
+  Frames(4);
+  EXPECT_EQ(ctrl->m_slot[0].nState, 1);  // the delay began again
+  Frames(1);
+  EXPECT_NE(ctrl->m_slot[0].nState, 1);
+  Frames(10);
+  EXPECT_EQ(g_fake.created, (std::vector<int32_t>{0x50001, 0x70001}));  // only the last one loaded
+}
+
+TEST_F(UICtrlACSelectHangarTest, TheCameraIsTenWhileBusyAndEightForColours) {
+  g_fake.bHas = false;
+  ctrl->Select(0).m_nAircraftId = 0x50001;
+  Frames(10);
+  EXPECT_EQ(g_fake.nCamera, 10);
+  g_fake.bHas = true;
+  ctrl->SetViewKind(6);
+  Frames(1);
+  EXPECT_EQ(g_fake.nCamera, 8);
+  EXPECT_EQ(g_fake.nPresence, 4);
+  ctrl->OnMovieMessage(nullptr, 3100, nullptr, 0, nullptr);  // the alternative view
+  Frames(1);
+  EXPECT_EQ(g_fake.nCamera, 9);
+}
+
+TEST_F(UICtrlACSelectHangarTest, ClosingWindsTheHangarDownBeforeTheRelease) {
+  ctrl->Select(0).m_nAircraftId = 0x50001;
+  Frames(10);
+  ASSERT_EQ(ctrl->m_hangarState, 2);
+  EXPECT_EQ(ctrl->IsReleasable(1), 0);
+  g_fake.bReleaseDone = false;
+  Frames(10);
+  EXPECT_EQ(ctrl->m_slot[0].nState, 0);
+  EXPECT_EQ(g_fake.nDestroyed, 1);
+  EXPECT_EQ(ctrl->m_hangarState, 4);  // waiting for the releaser
+  EXPECT_EQ(ctrl->IsReleasable(0), 0);
+  g_fake.bReleaseDone = true;
+  Frames(1);
+  EXPECT_EQ(ctrl->m_hangarState, 0);
+  EXPECT_EQ(ctrl->IsReleasable(0), 1);
+  Frames(3);
+  EXPECT_EQ(ctrl->m_hangarState, 0);  // closed: the hangar does not start again
+}
+
 }  // namespace

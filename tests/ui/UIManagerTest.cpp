@@ -8,6 +8,7 @@
 #include "engine/frontend/QxInput.h"
 #include "game/input/Orv7Input.h"
 #include "render/RenderPass.h"
+#include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
 
@@ -18,6 +19,7 @@ using Input = ORV::COrv7Input;
 class UIManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    COrv7UIManager::SetAccumulator(0.0f);
     ui.Initialize(1);
     menu().m_bSuspended = false;
   }

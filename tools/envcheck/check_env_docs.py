@@ -17,7 +17,7 @@ import sys
 ROOTS = ("src", "platform", "tools")
 SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".inc")
 LITERAL_CALL = re.compile(r'\b(?:secure_)?getenv\s*\(\s*"([^"]+)"')
-ANY_CALL = re.compile(r'\b(?:secure_)?getenv\s*\(\s*([^")][^)]*)\)')
+ANY_CALL = re.compile(r'\b(?:secure_)?getenv\s*\((?!\s*")\s*([^)\s][^)]*)\)')
 ORV_LITERAL = re.compile(r'"(ORV_[A-Z0-9_]+)"')
 ROW = re.compile(r"^\|\s*`([A-Za-z_][A-Za-z0-9_]*)`\s*\|")
 # Files whose getenv call takes a name its callers give (as "ORV_..." literals).
@@ -44,17 +44,15 @@ def reads(root):
                 path = os.path.join(folder, name)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    for n, line in enumerate(f, 1):
-                        if line.lstrip().startswith("//"):
-                            continue
-                        for m in LITERAL_CALL.finditer(line):
+                    # Comment lines blanked, so a call may run over several lines.
+                    text = "".join("\n" if l.lstrip().startswith("//") else l for l in f)
+                for regex, literal in ((LITERAL_CALL, True), (ORV_LITERAL, True), (ANY_CALL, False)):
+                    for m in regex.finditer(text):
+                        n = text.count("\n", 0, m.start()) + 1
+                        if literal:
                             yield m.group(1), rel, n
-                        for m in ORV_LITERAL.finditer(line):
-                            yield m.group(1), rel, n
-                        for m in ANY_CALL.finditer(line):
-                            if rel not in HELPERS:
-                                yield None, rel, n
-
+                        elif rel not in HELPERS:
+                            yield None, rel, n
 
 def main():
     ap = argparse.ArgumentParser()
@@ -62,7 +60,12 @@ def main():
     args = ap.parse_args()
     names = documented(os.path.join(args.root, "docs", "headless.md"))
     bad = 0
-    for name, rel, n in reads(args.root):
+    seen = set()
+    for name, rel, n in sorted(reads(args.root), key=lambda r: (r[1], r[2])):
+        # A literal call names its setting twice (as a call and as an "ORV_" literal): once is told.
+        if name is not None and (name, rel) in seen:
+            continue
+        seen.add((name, rel))
         if name is None:
             print("%s:%d: getenv of a name that is not a literal" % (rel, n))
             bad += 1

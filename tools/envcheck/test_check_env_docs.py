@@ -65,6 +65,13 @@ class Planted(unittest.TestCase):
         self.assertEqual(rc, 1)
         self.assertIn("src/e/e.cpp:1: getenv of a name that is not a literal", out)
 
+    def test_a_call_over_two_lines_is_a_read(self):
+        for text, needle in (('x = std::getenv(\n    "ORV_SPLIT");\n', "src/g/g.cpp:1: ORV_SPLIT is read"),
+                             ("x = 1;\ny = std::getenv(\n    pszName);\n", "src/g/g.cpp:2: getenv of a name")):
+            rc, out = run(self.tree({"src/g/g.cpp": text}))
+            self.assertEqual(rc, 1, text)
+            self.assertEqual(out.splitlines(), [needle + out.split(needle, 1)[1].splitlines()[0]], out)
+
     def test_comments_are_not_reads(self):
         root = self.tree({"src/f/f.cpp": '// std::getenv("ORV_OLD") was read here\n'})
         self.assertEqual(run(root)[0], 0)

@@ -22,6 +22,7 @@
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "sound/SoundDirector.h"
+#include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 #include "xinput/script.h"
 

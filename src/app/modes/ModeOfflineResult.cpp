@@ -16,6 +16,7 @@
 #include "save/ProfileManager.h"
 #include "save/Property.h"
 #include "sound/SoundDirector.h"
+#include "ui/UICtrlLoading.h"
 #include "ui/MessageWindow.h"
 #include "ui/UIManager.h"
 

@@ -15,6 +15,7 @@
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "sound/SoundDirector.h"
+#include "ui/UICtrlLoading.h"
 #include "ui/UICtrlACSelect.h"
 #include "ui/UIManager.h"
 

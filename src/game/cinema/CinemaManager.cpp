@@ -311,7 +311,7 @@ COrv7CinemaManager::SCutGroup* COrv7CinemaManager::FindCutGroup(uint32_t uCutId)
 
 COrv7CinemaManager::SInstanceEntry* COrv7CinemaManager::AddInstanceEntry(uint32_t uSegmentId, uint32_t uCutId,
                                                                           uint16_t uInstanceId, const void* pData,
-                                                                          uint32_t uSubKey) {
+                                                                          uint32_t uSubKey, uint32_t uBytes) {
   SCutGroup* g = FindCutGroup(uCutId);
   SSegmentSlot* slot = GetSegmentSlot(uSegmentId);
   if (!g || !slot || &GetSlot(g->nSlot) != slot) return nullptr;
@@ -325,6 +325,7 @@ COrv7CinemaManager::SInstanceEntry* COrv7CinemaManager::AddInstanceEntry(uint32_
   if (slot->uInstanceCount >= kInstanceEntries || uAt != slot->uInstanceCount) return nullptr;
   SInstanceEntry& e = slot->aInstances[uAt];
   e = {uInstanceId, uSubKey, pData, 0, 0};
+  e.uBytes = pData ? uBytes : 0;
   ++g->uCount;
   ++slot->uInstanceCount;
   return &e;

@@ -128,6 +128,7 @@ class COrv7CinemaManager {
     float afVector[3] = {0.0f, 0.0f, 0.0f};      // the offset from that point
     float fGearPosition = 0.0f;                  // seconds, kept from frame to frame
     float afCarried[3] = {0.0f, 0.0f, 0.0f};     // the part animation's carried values (0x4204)
+    uint32_t uBytes = 0;  // bytes at pData its binding knew to be readable (0: none, e.g. a package)
   };
   struct SResourceEntry {
     char szName[256];
@@ -236,8 +237,9 @@ class COrv7CinemaManager {
   // Cut entry groups.
   SCutGroup* AddCutGroup(int32_t nSlot, uint32_t uCutId);
   SCutGroup* FindCutGroup(uint32_t uCutId);
+  // An entry already bound under the instance and sub key is answered as it is.
   SInstanceEntry* AddInstanceEntry(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId, const void* pData,
-                                   uint32_t uSubKey);
+                                   uint32_t uSubKey, uint32_t uBytes = 0);
   SInstanceEntry* AddInstanceEntryWithValues(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId,
                                              const void* pData, uint32_t uValueA, uint32_t uValueB);
   SInstanceEntry* AddInstanceEntryPair(uint32_t uSegmentId, uint32_t uCutId, uint16_t uInstanceId, const void* pData,

@@ -84,7 +84,9 @@ bool InstanceSoundName(COrv7CinemaManager& m, uint32_t uCutId, uint16_t uInstanc
   const COrv7CinemaManager::SInstanceEntry* e = m.FindInstanceEntry(uCutId, uInstanceId, 0);
   std::memset(szName, 0, sizeof(szName));
   if (!e || !e->pData) return false;
-  std::memcpy(szName, e->pData, e->uValueA < 16 ? e->uValueA : 16);
+  uint32_t uLength = e->uValueA < 16 ? e->uValueA : 16;
+  if (uLength > e->uBytes) uLength = e->uBytes;  // an entry another kind bound first
+  std::memcpy(szName, e->pData, uLength);
   return true;
 }
 
@@ -327,7 +329,9 @@ int32_t IOrv7CinemaObject::ApplyInstance(uint32_t s, uint32_t, uint32_t c, uint3
     }
     case 0x4207: {
       ORV::COrv7ObjBase* pObj = m.FindBoundObject(s, c, uId);
-      const uint8_t* q = static_cast<const uint8_t*>(m.FindInstanceData(c, uId, 1));
+      // The path block was checked whole at its binding; an entry another kind bound first may be shorter.
+      const COrv7CinemaManager::SInstanceEntry* pPath = m.FindInstanceEntry(c, uId, 1);
+      const uint8_t* q = pPath && pPath->uBytes >= 28 ? static_cast<const uint8_t*>(pPath->pData) : nullptr;
       if (!pObj || !q || !calls.pfnPathMotion) break;
       float afBase[3], fHeading;
       int32_t nStart;
@@ -502,15 +506,22 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
   const SCinemaTag G = FindCinemaTag(pData, n, "GAMERESOURCE");
   const SCinemaTag O = FindCinemaTag(pData, n, "OTHERATTRIBUTE");
   const uint8_t* o = O.pData;
-  // item(j): the resource of demo-resource index v[D[j]].
-  auto item = [&](uint32_t j) -> const void* {
+  // What an entry points at and how many bytes there its binding knows to be readable.
+  struct SBound {
+    const void* p;
+    uint32_t uBytes;
+  };
+  // item(j): the resource of demo-resource index v[D[j]] (a package has no bytes to read).
+  auto item = [&](uint32_t j) -> SBound {
     uint32_t d = 0;
     uint16_t v = 0;
     if (l < 0 || !ReadTagWord(D, j, &d) ||
         !ReadResourceRow(slot->aItems[3].pData, slot->aItems[3].uSize, f, static_cast<uint32_t>(l), d, &v))
-      return nullptr;
+      return {nullptr, 0};
     COrv7CinemaManager::SResourceEntry* e = m.GetResourceEntry(s, v);
-    return e ? (e->pPackage ? static_cast<const void*>(e->pPackage) : e->pData) : nullptr;
+    if (!e) return {nullptr, 0};
+    if (e->pPackage) return {e->pPackage, 0};
+    return {e->pData, e->uSize < UINT32_MAX ? static_cast<uint32_t>(e->uSize) : UINT32_MAX};
   };
   auto object = [&](int32_t* pnSlot) -> ORV::COrv7ObjBase* {
     uint32_t g = 0;
@@ -521,9 +532,13 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
     *pnSlot = w;
     return slot->pObjects->GetObj(w);
   };
-  auto add = [&](const void* x, uint32_t key) { return m.AddInstanceEntry(s, c, i, x, key); };
+  auto add = [&](SBound x, uint32_t key) { return m.AddInstanceEntry(s, c, i, x.p, key, x.uBytes); };
   auto oat = [&](uint32_t uAt, uint32_t uBytes) -> const uint8_t* {
     return o && uAt + uBytes <= O.uSize ? o + uAt : nullptr;
+  };
+  // A place inside the attribute section, readable to the section's end.
+  auto in_o = [&](const uint8_t* q) -> SBound {
+    return {q, q ? O.uSize - static_cast<uint32_t>(q - o) : 0};
   };
   auto o16 = [&](uint32_t uAt) -> uint16_t {
     const uint8_t* q = oat(uAt, 2);
@@ -543,7 +558,7 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       e->nMode = o16(10);
       if (e->nMode <= 3)
         if (const uint8_t* q = oat(12 + 12 * static_cast<uint32_t>(e->nMode), 12)) std::memcpy(e->afVector, q, 12);
-      if (uVersion >= V(2, 27) && oat(60, 4)) add(oat(60, 4), kScaleKey);
+      if (uVersion >= V(2, 27) && oat(60, 4)) add(in_o(oat(60, 4)), kScaleKey);
       if (ORV::COrv7ObjBase* pObj = object(&nObjSlot)) m.BindGameObject(s, c, i, nObjSlot, pObj);
       break;
     }
@@ -553,10 +568,10 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       if (k == 0x4103 || k == 0x4203 || k == 0x4204) {
         e->uValueA = o16(2) | static_cast<uint32_t>(o16(4)) << 16;
         e->uValueB = o16(6) | static_cast<uint32_t>(o16(8)) << 16;
-        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 25) && oat(10, 2)) add(oat(10, 2), kLiftKey);
-        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 27) && oat(16, 4)) add(oat(16, 4), kScaleKey);
+        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 25) && oat(10, 2)) add(in_o(oat(10, 2)), kLiftKey);
+        if ((k == 0x4203 || k == 0x4204) && uVersion >= V(2, 27) && oat(16, 4)) add(in_o(oat(16, 4)), kScaleKey);
       } else if (k == 0x4202 && uVersion >= V(2, 20) && o) {
-        add(o, kLiftKey);
+        add(in_o(o), kLiftKey);
       } else if (k == 0x4205) {
         e->uValueA = oat(0, 4) ? o16(0) | static_cast<uint32_t>(o16(2)) << 16 : 0;
         e->uValueB = oat(4, 4) ? o16(4) | static_cast<uint32_t>(o16(6)) << 16 : 0;
@@ -570,8 +585,8 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       if (ReadTagWord(D, 1, &d1) && d1 <= 255) add(item(1), 1);
       ORV::COrv7ObjBase* pObj = object(&nObjSlot);
       if (pObj && (ModelFlags(pObj) & 0x40)) {
-        if (uVersion >= V(2, 10) && oat(0, 4) && o16(0) | o16(2)) add(o, 2);
-        if (uVersion >= V(2, 25) && oat(4, 2)) add(oat(4, 2), kLiftKey);
+        if (uVersion >= V(2, 10) && oat(0, 4) && o16(0) | o16(2)) add(in_o(o), 2);
+        if (uVersion >= V(2, 25) && oat(4, 2)) add(in_o(oat(4, 2)), kLiftKey);
       }
       if (pObj) m.BindGameObject(s, c, i, nObjSlot, pObj);
       break;
@@ -584,7 +599,7 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       ORV::COrv7ObjBase* pObj = object(&nObjSlot);
       if (pObj && (ModelFlags(pObj) & 0x40)) {
         // The path block (base position, heading, start offset) is read whole later: it must fit.
-        if (oat(0, 28)) add(o, 1);
+        if (oat(0, 28)) add(in_o(o), 1);
         m.BindGameObject(s, c, i, nObjSlot, pObj);
       }
       break;
@@ -604,17 +619,17 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       break;
     }
     case 0x4501:
-      if (oat(2, 1)) e = add(oat(2, 1), 0);
+      if (oat(2, 1)) e = add(in_o(oat(2, 1)), 0);
       break;
     case 0x4523:
       // The message block (id, duration) is read whole by the record: it must fit.
-      if (oat(0, 8)) e = add(o, 0);
+      if (oat(0, 8)) e = add(in_o(o), 0);
       break;
     case 0x4602: case 0x4712: case 0x4901: case 0x4902: case 0x4903: case 0x4904: case 0x4906: case 0x4911:
-      if (o) e = add(o, 0);
+      if (o) e = add(in_o(o), 0);
       break;
     case 0x4907:
-      e = add(pData, 0);
+      e = add({pData, pData ? n : 0}, 0);
       break;
     case 0x4702: case 0x4703: {
       const uint8_t* pName = oat(2, 1);
@@ -627,7 +642,7 @@ void IOrv7CinemaObject::BindInstance(Context* pContext, uint32_t s, uint32_t c, 
       char szName[17] = {};
       const size_t uLength = strnlen(reinterpret_cast<const char*>(pName), uLeft < 16 ? uLeft : 16);
       std::memcpy(szName, pName, uLength);
-      e = add(pName, 0);
+      e = add(in_o(pName), 0);
       if (e) e->uValueA = static_cast<uint32_t>(uLength);  // the name's bounded length
       m.GetSoundManager().Register(szName);
       if (k == 0x4703) add(item(0), 1);
@@ -804,7 +819,9 @@ void IOrv7CinemaObject::OnRecord(Context*, uint32_t s, uint32_t t, uint32_t c, f
     }
     case 0x4523: {
       if (!r.On()) break;
-      const void* pMain = m.FindInstanceData(c, r.Instance(), 0);
+      const COrv7CinemaManager::SInstanceEntry* pEntry = m.FindInstanceEntry(c, r.Instance(), 0);
+      // The message block (id, duration) must be whole: an entry another kind bound may be shorter.
+      const void* pMain = pEntry && pEntry->uBytes >= 8 ? pEntry->pData : nullptr;
       if (!pMain) return Skip("no message data", k);
       int32_t nId;
       float fDuration;

@@ -18,6 +18,7 @@
 #include "effector/EffectLibrary.h"
 #include "effector/EffectGenerator.h"
 #include "effector/LightGenerators.h"
+#include "effector/MissileSmokePalette.h"
 #include "effector/PathTexture.h"
 #include "effector/TrailSegments.h"
 #include "effector/Worker.h"
@@ -430,6 +431,8 @@ void CEffect::LoadEffectDataStep(CDplPackage* pData) {
       uint8_t* p = DataItem(pData, f[0], &n);
       m_apBlock[f[0]] = p && n == f[1] ? p : nullptr;
     }
+    // A palette of any other size leaves the one loaded before.
+    if (const uint8_t* p = m_apBlock[10]) Effector::CMissileSmokePalette::Get().Load(p, kSmokePaletteSize);
     if (uint8_t* p = DataItem(pData, 4, &n)) {
       if (ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance())
         m_bAssignLoaded = t->AttachFile(0, p, n);

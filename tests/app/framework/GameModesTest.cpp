@@ -36,6 +36,7 @@
 #include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "sound/SoundDirector.h"
+#include "ui/UICtrlLoading.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -386,7 +387,7 @@ TEST_F(GameModesTest, TheSkipLoadingFlagFinishesTheLoadingModeAtOnce) {
   EXPECT_EQ(cinemas.m_bSkipLoading, 0);
   EXPECT_EQ(g_nLastStageId, 77);
   const COrv7UICtrlLoading* pLoading = COrv7UIManager::GetInstance().GetLoadingCtrl();
-  EXPECT_TRUE(pLoading == nullptr || pLoading->m_bShown == 0);
+  EXPECT_TRUE(pLoading == nullptr || pLoading->GetKind() == 0 || pLoading->GetKind() == 7);  // idle or closing
   m.Update();
   EXPECT_EQ(m.Current(), "CampaignGame");
   EXPECT_EQ(COrv7SoundDirector::GetInstance().m_nPrepares, nPrepares);

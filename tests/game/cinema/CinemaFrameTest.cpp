@@ -465,7 +465,7 @@ TEST_F(CinemaApplyTest, APathObjectStandsOnItsBaseAndHeading) {
   std::memcpy(block, afBase, 12);
   std::memcpy(block + 16, &fHeading, 4);
   std::memcpy(block + 24, &nStart, 4);
-  ASSERT_NE(manager->AddInstanceEntry(1, 1, 7, block, 1), nullptr);
+  ASSERT_NE(manager->AddInstanceEntry(1, 1, 7, block, 1, sizeof block), nullptr);
   Send(0x4207, On(7, 2));
   End();
   EXPECT_EQ(g_rec.log, std::vector<std::string>{"path 6"}) << "frame 1 plus the start offset";

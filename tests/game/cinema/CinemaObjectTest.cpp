@@ -288,4 +288,23 @@ TEST_F(CinemaObjectTest, TimedMessagesAreQueuedOncePerId) {
   // The gunner scene's hold filter is the only one: the base queues it.
 }
 
+// An instance bound first by another kind keeps that entry: a message record on it reads only
+// what that binding knew to be there, here one byte, so it is skipped.
+TEST_F(CinemaObjectTest, AMessageRecordOnAnEntryOfAnotherKindReadsNoFurtherThanItsBytes) {
+  std::vector<uint8_t> flag;
+  AddTag(flag, "OTHERATTRIBUTE", {0, 0, 1});
+  Object().BindInstance(&context, 1, 1, 6, 0x4501, flag.data(), static_cast<uint32_t>(flag.size()));
+  std::vector<uint8_t> message = Words({77, 0});
+  std::vector<uint8_t> data;
+  AddTag(data, "OTHERATTRIBUTE", message);
+  Object().BindInstance(&context, 1, 1, 6, 0x4523, data.data(), static_cast<uint32_t>(data.size()));
+  const COrv7CinemaManager::SInstanceEntry* e = manager->FindInstanceEntry(1, 6, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->uBytes, 1u);
+  const uint32_t uSkipped = Object().m_uSkipped;
+  Send(0x4523, Record(6, 1, 1, {0, 3}));
+  EXPECT_EQ(Object().m_uSkipped, uSkipped + 1);
+  EXPECT_EQ(manager->GetTimedMessageCount(), 0u);
+}
+
 }  // namespace

@@ -432,6 +432,35 @@ TEST_F(ReplayTest, AShortFileOrABadSettingsBlockAppliesNothing) {
 // A scripted mission recorded at 60 Hz, saved by its chunks, loaded into a fresh replay mission
 // and played at the same frame times: the same clock, the same records in the same order, the
 // recorded poses and player blocks; a second pass repeats the first.
+// A file of another mission's object count passes the viewer's check but not the mapping: the
+// playback does not start and the image is let go.
+TEST_F(ReplayTest, AnImageTheMissionCannotMapIsLetGo) {
+  COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 1;
+  GetCurrentSetupRecord().anWord[5] = 0x30001;
+  std::vector<uint8_t> img;
+  {
+    COrv7ReplayManager m;
+    Begin(m);
+    RecordFrames(m, 300);
+    img = Save(m);
+  }
+  for (const bool bUnits : {false, true}) {
+    ASSERT_TRUE(GetReplayViewerInfo().Load(HeapCopy(img), static_cast<int32_t>(img.size())));
+    w.bReplay = true;
+    (bUnits ? w.nUnitCount : w.nSlotCount) += 1;
+    {
+      COrv7ReplayManager m;
+      m.Initialize();
+      EXPECT_FALSE(m.GetData().IsMapped());
+      EXPECT_EQ(GetReplayViewerInfo().GetImage(), nullptr);
+      EXPECT_FALSE(m.StartPlay(3));
+      m.GetData().Release();
+    }
+    (bUnits ? w.nUnitCount : w.nSlotCount) -= 1;
+    w.bReplay = false;
+  }
+}
+
 TEST_F(ReplayTest, ARecordedMissionPlaysBackBitForBit) {
   COrv7Property::GetInstance().GetCurrentPlay().nMissionId = 1;
   GetCurrentSetupRecord().anWord[5] = 0x30001;

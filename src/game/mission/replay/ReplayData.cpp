@@ -65,7 +65,10 @@ void COrv7ReplayData::Allocate() {
   m_setting.Capture();
   if (world.IsReplayPlay()) {
     COrv7ReplayViewerInfo& viewer = GetReplayViewerInfo();
-    MapImage(viewer.GetDataImage(), viewer.GetDataImageSize(), false);
+    // An image this mission cannot map (its object or unit counts are another mission's) is let
+    // go here: the data never holds it, so its release would not.
+    if (MapImage(viewer.GetDataImage(), viewer.GetDataImageSize(), false) != kMapOk && !m_bMapped && m_bOwnsBuffers)
+      viewer.ReleaseImage();
     return;
   }
   Release();
