@@ -109,6 +109,11 @@ public:
   int32_t KeepActive(int32_t nFrames);
   static bool GetModalInputFlag() { return s_bModalInput; }
   COrv7HudRenderer& GetHudRenderer() { return m_hudRenderer; }
+  // HUD texts at (0, 0), flags 0x100001, no runs, scale -1 and both switches on; the RGBA form
+  // turns 0xRRGGBBAA into 0xAARRGGBB first; the pair draws the first in RGBA form.
+  void DrawHudText(uint32_t uTextId, uint32_t uColour);
+  void DrawHudTextRgba(uint32_t uTextId, uint32_t uColour);
+  void DrawHudTextPair(uint32_t uTextId0, uint32_t uTextId1, uint32_t uColour0, uint32_t uColour1);
   // The confirm-button layout value: 1 keeps the HUD's confirm and cancel glyphs, others swap
   // them.
   int32_t m_nConfirmButtonLayout = 1;

@@ -239,6 +239,20 @@ void COrv7UIManager::Finalize() {
   m_bInitialized = 0;
 }
 
+void COrv7UIManager::DrawHudText(uint32_t uTextId, uint32_t uColour) {
+  m_hudRenderer.DrawLabelText(uTextId, COrv7HudRenderer::Vec2(0.0f, 0.0f), uColour, 0x100001, nullptr, 0, -1.0f, true,
+                              true);
+}
+
+void COrv7UIManager::DrawHudTextRgba(uint32_t uTextId, uint32_t uColour) {
+  DrawHudText(uTextId, (uColour >> 8) | (uColour << 24));
+}
+
+void COrv7UIManager::DrawHudTextPair(uint32_t uTextId0, uint32_t uTextId1, uint32_t uColour0, uint32_t uColour1) {
+  DrawHudTextRgba(uTextId0, uColour0);
+  DrawHudText(uTextId1, uColour1);
+}
+
 void COrv7UIManager::RequestRelease() {
   if (!m_bInitialized) return;
   m_bReleasePending = 1;
