@@ -277,11 +277,7 @@ void CGeneratorFlash::Draw(void* pRecord) {
   ApplyBlendPreset(d);
   UseDeclaration(8);
   VirtualGPU::SetShaderVariant(ShaderOfPair(d, 41, 42), DrawVariantBits(d, kAnimation));
-  float afA[4], afB[4];
-  GetAtlasRectA(d + kAnimation, d, afA);
-  GetAtlasRectB(d + kAnimation, d, afB);
-  VirtualGPU::SetVertexShaderConstants(35, 4, afA);
-  VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+  SetAtlasRectPair(d, kAnimation, 35);
   VirtualGPU::SetVertexShaderConstants(37, 4, r->afAnimation);
   const float afWord[4] = {r->fWord12, 0.0f, 0.0f, 0.0f};
   VirtualGPU::SetVertexShaderConstants(38, 4, afWord);

@@ -72,5 +72,13 @@ uint64_t YoungerThan(const T* p, int32_t n, float fElapsed, float fLife) {
 }
 // Rotation rows turning the up axis onto the normal (identity for (0, 1, 0)).
 void NormalBasis(const zylib::Vector4& n, zylib::Vector4 aRows[3]);
+// Timed emission for the duration when bTimed, endless otherwise; false (nothing set) when a
+// timed generator's duration is not a positive finite number.
+bool SetEmissionTiming(CGenerator* g, bool bTimed, float fDuration);
+// The first and second atlas rectangles of the texture block at nBlock into two vertex registers
+// from nRegister.
+void SetAtlasRectPair(const uint8_t* pEntry, uint32_t nBlock, uint32_t nRegister);
+// The first and second atlas rectangles of the blocks at nBlockA and nBlockB, in that order.
+void AtlasRectsOfTwo(const uint8_t* pEntry, uint32_t nBlockA, uint32_t nBlockB, float afRects[4][4]);
 
 }  // namespace Effector::kindparts

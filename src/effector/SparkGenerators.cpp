@@ -11,6 +11,7 @@
 #include "effector/GeneratorKinds.h"
 #include "effector/GeneratorWorldHooks.h"
 #include "effector/KindHelpers.h"
+#include "effector/KindParts.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -221,10 +222,7 @@ void CGeneratorSpark::Draw(void* pRecord) {
   const int32_t nDeclaration = bParticles ? 31 : 30;
   UseDeclaration(nDeclaration);
   float afRects[4][4];
-  GetAtlasRectA(d + kAnimationA, d, afRects[0]);
-  GetAtlasRectB(d + kAnimationA, d, afRects[1]);
-  GetAtlasRectA(d + kAnimationB, d, afRects[2]);
-  GetAtlasRectB(d + kAnimationB, d, afRects[3]);
+  kindparts::AtlasRectsOfTwo(d, kAnimationA, kAnimationB, afRects);
   for (int32_t i = 0; i < h->nBursts; ++i) {
     const float* v = h->pBlocks + kSparkBlockFloats * i;
     if (!(v[7] > 0.0f)) continue;
