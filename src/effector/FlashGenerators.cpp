@@ -84,10 +84,7 @@ void CGeneratorFlare::Emit(float) {
   e.y = o.y;
   e.z = o.z;
   e.fRandom = random.Next();
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorFlare::PrepareDraw() {
@@ -227,10 +224,7 @@ void CGeneratorFlash::Emit(float) {
   e.y = o.y + (random.NextForGenerator(&m_seed) - 0.5f) * F(m_pEntry, kSpread + 4);
   e.z = o.z + (random.NextForGenerator(&m_seed) - 0.5f) * F(m_pEntry, kSpread + 8);
   e.fBirth = m_fElapsed;
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorFlash::PrepareDraw() {
@@ -395,10 +389,7 @@ void CGeneratorFireworks::Emit(float) {
   for (float& f : e.afRandom) f = random.Next();
   random.PopSeed();
   e.fBirth = m_fElapsed;
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorFireworks::PrepareDraw() {

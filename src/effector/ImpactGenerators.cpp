@@ -393,10 +393,7 @@ void CGeneratorHeatBlur::Emit(float) {
   e.y = (random.NextForGenerator(&m_seed) - 0.5f) * fSpread;
   e.z = (random.NextForGenerator(&m_seed) - 0.5f) * fSpread;
   e.fBirth = m_fElapsed;
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorHeatBlur::PrepareDraw() {

@@ -70,6 +70,14 @@ uint64_t YoungerThan(const T* p, int32_t n, float fElapsed, float fLife) {
   for (int32_t i = 0; p && i < n; ++i) k += fElapsed - p[i].fBirth < fLife;
   return k;
 }
+// Steps a ring's write index: past the last entry it wraps to 0 and the ring is marked full.
+template <class Flag>
+void StepRing(int32_t& nWrite, int32_t nCapacity, Flag& bFull) {
+  if (++nWrite >= nCapacity) {
+    nWrite = 0;
+    bFull = 1;
+  }
+}
 // Rotation rows turning the up axis onto the normal (identity for (0, 1, 0)).
 void NormalBasis(const zylib::Vector4& n, zylib::Vector4 aRows[3]);
 // Timed emission for the duration when bTimed, endless otherwise; false (nothing set) when a

@@ -520,10 +520,7 @@ void CGeneratorTankSmoke::Emit(float) {
   // Standing still or jumping leaves no smoke.
   if (!(d > kMinStep && d < kMaxStep)) return;
   if (float* q = RecordAt(m_pRecordA, m_nWrite)) Put4(q, p, m_fElapsed);
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bWrapped = 1;
-  }
+  kindparts::StepRing(m_nWrite, m_nCapacity, m_bWrapped);
 }
 
 void CGeneratorTankSmoke::Build(CGenerator* pGenerator, void*, void* pRecord, void*) {

@@ -97,10 +97,7 @@ void CGeneratorAircraftSmoke::AddParticle(const zylib::Vector4& p, float fBirth)
     random.PopSeed();
     ++m_nSerial;
   }
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  kindparts::StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorAircraftSmoke::Update(float dt) {
@@ -435,10 +432,7 @@ void CGeneratorAircraftSmokeShort::Emit(float fAge) {
     random.PopSeed();
     ++m_nParticleSerial;
   }
-  if (++m_nWrite >= m_nCapacity) {
-    m_nWrite = 0;
-    m_bFull = 1;
-  }
+  kindparts::StepRing(m_nWrite, m_nCapacity, m_bFull);
 }
 
 void CGeneratorAircraftSmokeShort::Update(float dt) {
