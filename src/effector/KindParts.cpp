@@ -19,10 +19,6 @@ void DrawOneQuad(const uint8_t* d) {
   DrawIndexedEffect(d, 1, 3, 6);
 }
 
-void AnimationValues(const uint8_t* d, uint32_t nBlock, float fTime, float* pOut) {
-  AtlasFrameIndices(ReadTextureAnimation(d + nBlock), fTime, pOut);
-}
-
 zylib::Vector4 DriftOf(const CGenerator& g) {
   return g.m_pNode ? g.m_pNode->GetUp() : zylib::Vector4{0.0f, 1.0f, 0.0f, 0.0f};
 }
