@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/FuzzDevice.h"
+#include "common/FuzzModelEngine.h"
 #include "common/FuzzTextureGroup.h"
 #include "d3d9/sim.h"
 #include "common/FuzzInput.h"
@@ -35,16 +36,10 @@ namespace {
 
 using fuzzinput::TouchBytes;
 
-void DropRequests(QX::Draw::IRequestBase*, QX::Draw::IRequestBase*, float) {}
-
 struct Engine : fuzzcommon::Device {
   Engine()
       : Device(0x2000000, [] {
-          QX::Texture::TextureImplement::Get().Initialize(0, 256);
-          static float s_aStack[16][16];
-          QxMatrixInitStack(s_aStack, 16);
-          QxModelSetOrderCallback(&DropRequests);
-          if (QxModelInitialize(0x400000, 8) != 1 || QxDrawInitRequestArena(0x100000) != 1) std::abort();
+          fuzzcommon::InitModelEngine();
           fuzzcommon::TurnOnReference();
         }),
         raster(pDevice) {
