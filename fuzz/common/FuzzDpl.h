@@ -8,6 +8,7 @@
 
 #include "file/dpl/DplPackage.h"
 #include "file/dpl/DplWriter.h"
+#include "file/resource/ResourceDpl.h"
 
 namespace fuzzcommon {
 
@@ -53,6 +54,22 @@ struct LoadedPackage {
   ORV::DplBuiltPackage built;
   Blocks blocks;
   CDplPackage node{};
+  bool ok = false;
+};
+
+// A package tree built and fed into a resource of its own; ok when the resource took the whole
+// stream. The built package outlives the resource.
+struct LoadedResource {
+  explicit LoadedResource(const ORV::DplBuildItem& root) {
+    ORV::BuildDplPackage(root, built);
+    ok = resource.SetupMemory(&built.header, built.blocks.data()) &&
+         resource.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) == 0;
+  }
+  LoadedResource(const LoadedResource&) = delete;
+  LoadedResource& operator=(const LoadedResource&) = delete;
+
+  ORV::DplBuiltPackage built;
+  ORV::COrv7ResourceDpl resource;
   bool ok = false;
 };
 

@@ -66,12 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   }
   std::vector<ORV::DplBuildItem> top;
   top.push_back((nHead & 0x80) ? Item({1, 2, 3}) : Package(std::move(entries)));
-  ORV::DplBuiltPackage built;
-  ORV::BuildDplPackage(Package(std::move(top)), built);
-  ORV::COrv7ResourceDpl resource;
-  if (!resource.SetupMemory(&built.header, built.blocks.data()) ||
-      resource.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) != 0)
-    return 0;
+  fuzzcommon::LoadedResource loaded(Package(std::move(top)));
+  if (!loaded.ok) return 0;
+  ORV::COrv7ResourceDpl& resource = loaded.resource;
   QX::Model::ModelInfoManager& modules = *QxModelGetModule();
   COrv7Debris::Create();
   COrv7Debris* p = COrv7Debris::GetInstance();

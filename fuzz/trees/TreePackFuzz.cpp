@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/FuzzDevice.h"
+#include "common/FuzzDpl.h"
 #include "common/FuzzModelEngine.h"
 #include "common/FuzzTextureGroup.h"
 #include "d3d9/sim.h"
@@ -54,12 +55,7 @@ ORV::DplBuildItem Data(const std::vector<uint8_t>& v) {
   i.data = v;
   return i;
 }
-ORV::DplBuildItem Package(std::vector<ORV::DplBuildItem> children) {
-  ORV::DplBuildItem i;
-  i.bPackage = true;
-  i.children = std::move(children);
-  return i;
-}
+using fuzzcommon::Package;
 
 // A kind's texture item: a 32-bit pack size, the pack, then the data block.
 ORV::DplBuildItem Textures(const std::vector<uint8_t>& v) {
@@ -142,12 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pInput, size_t nSize) {
   top[0] = Package(std::move(main));
   top[12] = Package(std::move(models));
   top[13] = Package(std::move(textures));
-  ORV::DplBuiltPackage built;
-  ORV::BuildDplPackage(Package(std::move(top)), built);
-  ORV::COrv7ResourceDpl resource;
-  if (!resource.SetupMemory(&built.header, built.blocks.data()) ||
-      resource.GetPackage()->Feed(built.stream.data(), static_cast<uint32_t>(built.stream.size())) != 0)
-    return 0;
+  fuzzcommon::LoadedResource loaded(Package(std::move(top)));
+  if (!loaded.ok) return 0;
+  ORV::COrv7ResourceDpl& resource = loaded.resource;
 
   QX::Model::ModelInfoManager& modules = *QxModelGetModule();
   {
