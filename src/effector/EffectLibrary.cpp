@@ -20,6 +20,7 @@
 #include "effector/EffectRandom.h"
 #include "effector/OrderingTable.h"
 #include "effector/TrailSegments.h"
+#include "effector/cloud/CloudManager.h"
 #include "effector/Worker.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
@@ -114,6 +115,13 @@ void CCommonParameter::FillFrame(uint32_t nHalf, const SFrameView& v) {
   if (fLen > 0.0f && std::isfinite(fLen))
     for (float& c : l) c /= fLen;
   Set4(Register(nHalf, 79), l[0], l[1], l[2], 0.0f);
+  // Registers 80..93: the cloud constant block of the half (zero while no clouds are loaded).
+  CCloudManager& clouds = CCloudManager::Get();
+  clouds.UpdateSceneConstants(nHalf, m_fFacing, SCloudSceneView{v.afPosition[1], v.fViewA, v.fViewB, e});
+  if (clouds.IsLoaded())
+    std::memcpy(Register(nHalf, 80), clouds.GetConstantBlock(nHalf), CCloudManager::kParameterBytes);
+  else
+    std::memset(Register(nHalf, 80), 0, CCloudManager::kParameterBytes);
   WriteEye(nHalf, v.afView, v.afProjection);
   CopyMainBlock(nHalf);
   m_abFilled[nHalf & 1].store(true, std::memory_order_release);
@@ -298,6 +306,7 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pCommon = c.Place<CCommonParameter>(4);
     pLib->pCommon->Init();
     CStaticGeometry::Get().Build();
+    CCloudManager::Get().CreateDeviceObjects();
     TrailSegments::Get().CreateBuffers();
   } else {
     c.Take(sizeof(CCommonParameter), 4);
@@ -401,6 +410,7 @@ void CLibrary::TearDown() {
   if (g_lib.pWorker) g_lib.pWorker->~CWorker();
   TrailSegments::Get().DestroyBuffers();
   CStaticGeometry::Get().Destroy();
+  CCloudManager::Get().DestroyDeviceObjects();
   if (g_lib.pDeclarations) g_lib.pDeclarations->~CDeclarationSet();
   if (g_lib.pVertexList) g_lib.pVertexList->~CVertexList();
   if (g_lib.pGeometryStream) g_lib.pGeometryStream->~CGeometryStream();

@@ -37,6 +37,7 @@ struct SFrameView {
   float afOrigin[3];      // the view block's world origin offset
   float afView[16];       // row-vector matrices of the current eye
   float afProjection[16];
+  float fViewA, fViewB;   // the camera set's two view values after its eye and forward vector
 };
 
 class CCommonParameter {

@@ -158,6 +158,8 @@ bool IEffectWorld::MapExists() { return COrv7Map::Exists(); }
 uint8_t IEffectWorld::GetSceneResetByte() { return 0; }
 zylib::Vector4 IEffectWorld::GetCameraPosition() { return COrv7CameraSet::GetInstance().m_vCameraPosition; }
 float IEffectWorld::GetMapBlend() { return 0.0f; }
+int32_t IEffectWorld::GetCurrentMapId() { return 0; }
+bool IEffectWorld::MissionManagerExists() { return false; }
 
 // ---- life cycle --------------------------------------------------------------------------
 
@@ -504,7 +506,9 @@ void CEffect::Update(float fDelta) {
   pos.w = 1.0f;
   for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
   w.Update(fDelta);
-  Effector::CCloudManager::Get().UpdateWind(fDelta);
+  Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  clouds.UpdateWind(fDelta);
+  clouds.SetNearFade(IsCloudNearFadeOn());
   if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Advance(fDelta);
 }
 
@@ -560,6 +564,16 @@ void CEffect::GetCloudFlags(int16_t* pObject, int16_t* pBackground, int16_t* pFl
 void CEffect::SetAllCloudFlags() { Effector::CCloudManager::Get().ResetLayers(); }
 
 void CEffect::SetCloudWindDrift(uint8_t bOn) { Effector::CCloudManager::Get().SetWindEnabled(bOn != 0); }
+
+void CEffect::SetMapEffectArea(const void* pCloudParameters, uint32_t nBytes) {
+  if (pCloudParameters && nBytes == Effector::CCloudManager::kParameterBytes)
+    Effector::CCloudManager::Get().SetParameters(pCloudParameters);
+}
+
+bool CEffect::IsCloudNearFadeOn() {
+  IEffectWorld& world = GetWorld();
+  return world.GetCurrentMapId() == 16 && world.MissionManagerExists() && world.GetOnlineRuleKind() != 4;
+}
 
 void CEffect::SetCloudFadeCentre(const zylib::Vector4& centre) {
   const float v[4] = {centre.x, centre.y, centre.z, centre.w};

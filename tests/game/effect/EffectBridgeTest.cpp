@@ -488,6 +488,37 @@ TEST_F(EffectBridgeTest, MapLoadBindsTheCloudsAndABadPlacementLoadsWithout) {
   Bridge().UnloadMapEffectData();
 }
 
+TEST_F(EffectBridgeTest, NearFadeOnMap16AndAreaCloudParameters) {
+  Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  struct Case {
+    int32_t nMap;
+    bool bManager;
+    int32_t nRule;
+    bool bOn;
+  };
+  for (const Case& c : {Case{16, true, 0, true}, Case{16, true, 4, false}, Case{16, false, 0, false},
+                        Case{15, true, 0, false}}) {
+    world.nMapId = c.nMap;
+    world.bMissionManager = c.bManager;
+    world.nRuleKind = c.nRule;
+    Bridge().Update(1.0f / 60.0f);
+    EXPECT_EQ(clouds.IsNearFadeOn(), c.bOn) << c.nMap << " " << c.bManager << " " << c.nRule;
+  }
+  world.nMapId = 0;
+  Bridge().Update(1.0f / 60.0f);
+  EXPECT_FALSE(clouds.IsNearFadeOn());
+
+  float block[56] = {};
+  block[14] = 3100.0f;
+  block[15] = 255.0f;  // blue of colour A
+  CEffect::SetMapEffectArea(block, 223);  // short: ignored
+  EXPECT_FLOAT_EQ(clouds.GetParameters()[14], 2500.0f);
+  CEffect::SetMapEffectArea(block, sizeof(block));
+  EXPECT_FLOAT_EQ(clouds.GetParameters()[14], 3100.0f);
+  EXPECT_FLOAT_EQ(clouds.GetParameters()[17], 1.0f);
+  clouds.SetDefaultParameters();
+}
+
 TEST_F(EffectBridgeTest, ExtraDefinitionsFillSlotTwoAndResolveAgain) {
   auto extra = BuildBfx({{0xE000, 0, 1, 1, 0, 0}}, {3}, {{0, 0, 0, 0}});
   ORV::DplBuildItem root;

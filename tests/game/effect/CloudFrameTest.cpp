@@ -1,0 +1,159 @@
+// No fakes: a map's effect package with its cloud placement and shapes, loaded through the bridge,
+// is drawn by the render pass's effect slots on the stand-in device: the object and flat clouds
+// from the sorted layer, the three point and background layers, and the cloud constant block in
+// the common registers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../effector/CloudFileBuilder.h"
+#include "EffectBridgeFixture.h"
+#include "d3d9/sim.h"
+#include "effector/EffectEngineFixture.h"
+#include "effector/EffectLibrary.h"
+#include "effector/cloud/CloudManager.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/vgpu/LayeredDrawCallBack.h"
+#include "render/CameraSet.h"
+#include "render/RenderPass.h"
+
+namespace {
+
+using namespace effecttest;
+
+class CloudFrameTest : public effectortest::EngineDeviceTest {
+protected:
+  void SetUp() override {
+    EngineDeviceTest::SetUp();
+    Effector::CBFX::Get().Reset();
+    Effector::CBCF::Get().Reset();
+    Effector::CBSO::Get().Reset();
+    if (!ORV::COrv7GlobalAssignTable::Exists()) ORV::COrv7GlobalAssignTable::Create();
+    COrv7RenderPass::Destroy();
+    COrv7RenderPass::Create();
+    CEffect::Create();
+    CEffect::SetWorker(nullptr);
+    CEffect::SetWorld(nullptr);
+    m_data = std::make_unique<LoadedPackage>(DemoDataPackage());
+    CEffect::GetInstance()->LoadEffectData(m_data->Get());
+    m_pLayers = VirtualGPU::CreateLayeredDrawCallBack();
+    ASSERT_NE(m_pLayers, nullptr);
+    // The game reserves layer 2 at start-up; the first test here does once (reservations stay).
+    const VirtualGPU::SLayerRecord& r = m_pLayers->GetLayerRecord(2, 0);
+    if (r.nEnd - r.nFirst < 16) m_pLayers->ReserveLayer(2, 64);
+    m_pLayers->ResetFrame();
+    m_saved = COrv7CameraSet::GetInstance();
+  }
+  void TearDown() override {
+    CEffect::GetInstance()->DisableRenderEvents();
+    CEffect::GetInstance()->UnloadMapEffectData();
+    if (m_pLayers) m_pLayers->ResetFrame();
+    COrv7CameraSet::GetInstance() = m_saved;
+    CEffect::Destroy();
+    COrv7RenderPass::Destroy();
+    ORV::COrv7GlobalAssignTable::GetInstance()->AttachFile(0, nullptr, 0);
+    Effector::CBFX::Get().Reset();
+    Effector::CBCF::Get().Reset();
+    Effector::CBSO::Get().Reset();
+    m_data.reset();
+    EngineDeviceTest::TearDown();
+  }
+
+  static ORV::DplBuildItem MapPackage(const std::vector<uint8_t>& bdd, const std::vector<uint8_t>& shape) {
+    ORV::DplBuildItem root;
+    root.bPackage = true;
+    for (int32_t i = 0; i < 38; ++i) {
+      if (i == 14 || i == 15) {
+        ORV::DplBuildItem sub;
+        sub.bPackage = true;
+        root.children.push_back(sub);
+      } else if (i == 17) {
+        root.children.push_back(DataItem(bdd));
+      } else if (i == 18) {
+        root.children.push_back(DataItem(shape));
+      } else {
+        root.children.push_back(DataItem(std::vector<uint8_t>(i == 16 ? 116 : 8, 0)));
+      }
+    }
+    return root;
+  }
+
+  // The draw calls of the named cloud event (no constants or states).
+  static std::vector<std::string> DrawCalls(const std::string& name) {
+    return effectortest::EventCalls(name, [](const std::string& c) {
+      return c.rfind("SetStreamSourceFreq", 0) == 0 || c.rfind("DrawIndexedPrimitive", 0) == 0 ||
+             c.rfind("SetVertexDeclaration", 0) == 0;
+    });
+  }
+
+  std::unique_ptr<LoadedPackage> m_data;
+  VirtualGPU::CLayeredDrawCallBackX360* m_pLayers = nullptr;
+  COrv7CameraSet m_saved;
+};
+
+TEST_F(CloudFrameTest, AMapsCloudsAreDrawnByTheFrame) {
+  // A: 2 high flat points, B: 1 flat cloud, C: 3 background clouds, D: 1 background flat point;
+  // E: one object cloud of shape 0 with two puffs.
+  const std::vector<cloudtest::SPoint> sections[4] = {
+      {{10, 20}, {30, 40}}, {{50, 60}}, {{100, 0}, {0, 300}, {-200, 0}}, {{70, 80}}};
+  const std::vector<uint8_t> bdd = cloudtest::MakeBdd(sections, {{0, 100, 200}});
+  const std::vector<uint8_t> shape = cloudtest::MakeBoc(500.0f, {{1, 2, 3, 4, 0}, {5, 6, 7, 8, 1}});
+  LoadedPackage map(MapPackage(bdd, shape));
+  ASSERT_TRUE(CEffect::GetInstance()->LoadMapEffectData(map.Get()));
+  Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  ASSERT_TRUE(clouds.IsLoaded());
+  ASSERT_EQ(clouds.GetObjectCloudCount(), 1);
+
+  COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  set.m_vCameraPosition = {0.0f, 1000.0f, 0.0f, 1.0f};  // below the flat layer at 1300
+  set.m_aCameras[0].mtxView.SetIdentity();
+  for (auto& frustum : set.m_aafFrustum)
+    for (auto& plane : frustum)
+      for (float& w : plane) w = 0.0f;
+
+  d3d9sim::ClearCalls();
+  CEffect::GetInstance()->EnableRenderEvents();
+  // The bridge's frame slots (begin, sort, node wait, effect frame, second eye), then its layer
+  // draws of the sorted layer 1 and layer 2, replayed on the device.
+  COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
+  for (uint32_t n : {4u, 5u, 6u, 7u, 8u}) pass->ExecuteEvent(n, 0);
+  QxDrawBeginScene();
+  for (uint32_t n : {42u, 38u}) pass->ExecuteEvent(n, 0);
+  QxDrawEndScene();
+  Flush();
+
+  const std::vector<std::string> obj = DrawCalls("ObjCloud");
+  const std::vector<std::string> want = {"SetVertexDeclaration decl", "SetStreamSourceFreq 0 0x40000002",
+                                         "DrawIndexedPrimitive 4 0 0 4 0 2"};
+  for (const std::string& w : want) EXPECT_NE(std::find(obj.begin(), obj.end(), w), obj.end()) << w;
+  const struct {
+    const char* name;
+    const char* freq;
+  } kLayers[] = {{"HiFlatCloud", "SetStreamSourceFreq 0 0x40000002"},
+                 {"BGFlatCloud", "SetStreamSourceFreq 0 0x40000001"},
+                 {"BGCloud", "SetStreamSourceFreq 0 0x40000003"},
+                 {"FlatCloud", nullptr}};
+  for (const auto& l : kLayers) {
+    const std::vector<std::string> calls = DrawCalls(l.name);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawIndexedPrimitive 4 0 0 4 0 2"), 1) << l.name;
+    if (l.freq) EXPECT_NE(std::find(calls.begin(), calls.end(), l.freq), calls.end()) << l.name;
+  }
+
+  // Registers 80..93 hold this half's cloud constant block: constant 36 is the object cloud
+  // height, 50 and 51 the below-layer words 33 and 34.
+  const Effector::CCommonParameter* pCommon = Effector::CLibrary::GetCommonParameter();
+  ASSERT_NE(pCommon, nullptr);
+  const float* r80 = nullptr;
+  for (uint32_t h = 0; h < 2 && !r80; ++h)
+    if (pCommon->GetRegister(h, 0, 89)[0] == 2500.0f) r80 = pCommon->GetRegister(h, 0, 80);
+  ASSERT_NE(r80, nullptr);
+  EXPECT_FLOAT_EQ(r80[50], 0.875f);
+  EXPECT_FLOAT_EQ(r80[51], 0.8f);
+  EXPECT_FLOAT_EQ(r80[27], 1.0f);
+  EXPECT_FALSE(clouds.IsCameraAbove());
+}
+
+}  // namespace
