@@ -9,6 +9,7 @@
 #include "core/FrameParity.h"
 #include "core/math/Matrix.h"
 #include "effector/DecalSystem.h"
+#include "effector/DirtyLens.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectGeometry.h"
@@ -237,6 +238,7 @@ struct SLibraryObjects {
   CVertexList* pVertexList = nullptr;
   CDamageFrame* pDamageFrame = nullptr;
   CDecalSystem* pDecals = nullptr;
+  CDirtyLens* pDirtyLens = nullptr;
   CWorker* pWorker = nullptr;
   CJobRequester* pJobs = nullptr;
   CTextureSet* pTextureSet = nullptr;
@@ -363,7 +365,11 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pVertexList = c.Place<CVertexList>(20);
   else
     c.Take(sizeof(CVertexList), 20);
-  for (int i = 21; i <= 23; ++i) c.Take(kLeastForm, i);  // dirty lens, parameter pool, reserve table
+  if (bBuild)
+    pLib->pDirtyLens = c.Place<CDirtyLens>(21);
+  else
+    c.Take(sizeof(CDirtyLens), 21);
+  for (int i = 22; i <= 23; ++i) c.Take(kLeastForm, i);  // parameter pool, reserve table
   if (bBuild)
     pLib->pDamageFrame = c.Place<CDamageFrame>(24);
   else
@@ -408,6 +414,7 @@ void CLibrary::TearDown() {
   if (CCounter::GetInstance() == g_lib.pCounter) CCounter::SetInstance(nullptr);
   // Only these own anything beyond the block (the worker's instances hold blocks of it).
   if (g_lib.pWorker) g_lib.pWorker->~CWorker();
+  if (g_lib.pDirtyLens) g_lib.pDirtyLens->~CDirtyLens();
   TrailSegments::Get().DestroyBuffers();
   CStaticGeometry::Get().Destroy();
   CCloudManager::Get().DestroyDeviceObjects();
@@ -431,6 +438,7 @@ CHeap* CLibrary::GetHeap() { return g_lib.pHeap; }
 CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
 CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
 CDecalSystem* CLibrary::GetDecalSystem() { return g_lib.pDecals; }
+CDirtyLens* CLibrary::GetDirtyLens() { return g_lib.pDirtyLens; }
 CWorker* CLibrary::GetWorker() { return g_lib.pWorker; }
 CJobRequester* CLibrary::GetJobRequester() { return g_lib.pJobs; }
 CTextureSet* CLibrary::GetTextureSet() { return g_lib.pTextureSet; }

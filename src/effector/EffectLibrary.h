@@ -18,6 +18,7 @@ class CHeap;
 class CVertexList;
 class CDamageFrame;
 class CDecalSystem;
+class CDirtyLens;
 class CSortableState;
 class CWorker;
 class CJobRequester;
@@ -138,6 +139,7 @@ public:
   static CVertexList* GetVertexList();
   static CDamageFrame* GetDamageFrame();
   static CDecalSystem* GetDecalSystem();
+  static CDirtyLens* GetDirtyLens();
   static CWorker* GetWorker();
   static CJobRequester* GetJobRequester();
   static CTextureSet* GetTextureSet();

@@ -2,6 +2,7 @@
 
 #include "core/FrameParity.h"
 #include "effector/DecalSystem.h"
+#include "effector/DirtyLens.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -73,7 +74,15 @@ bool CreateGenerator(void* pBlock, const SGeneratorRequest& r) {
     case 32:  // the tone correction starts instead
     case 35:
     case 37:
-    case 40:  // the dirty lens starts instead
+      return false;
+    case 40:
+      // A lens emitter for the node's object, after the link's start delay.
+      if (CDirtyLens* p = CLibrary::GetDirtyLens()) {
+        const void* pObject = r.pNode ? r.pNode->GetOwner() : nullptr;
+        const zylib::Vector4 v = pObject ? r.pNode->GetOwnerPosition() : zylib::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+        const float af[3] = {v.x, v.y, v.z};
+        p->StartEmitter(d, pObject ? af : nullptr, pObject, r.fDelay);
+      }
       return false;
     case 31:
       if (CDamageFrame* p = CLibrary::GetDamageFrame()) p->SetSource(d);

@@ -12,6 +12,7 @@
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
 #include "effector/DecalSystem.h"
+#include "effector/DirtyLens.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -378,14 +379,39 @@ namespace {
 void DrawWorkerLayer(uint32_t nLayer, uint32_t nVariant) {
   if (Effector::CWorker* w = Effector::CWorker::Get()) w->DrawLayer(nLayer, nVariant);
 }
+bool WeatherIntensity(const void* pObject, float* pIntensity) {
+  const auto* o = static_cast<const ORV::COrv7Obj*>(pObject);
+  if (!o || o->GetKind() != ORV::kObjKindWeatherEffect) return false;
+  *pIntensity = static_cast<const ORV::COrv7ObjWeatherEffect*>(o)->GetIntensity();
+  return true;
+}
+// The lens passes' view of the frame: the camera set's eye and aspect; the camera manager's
+// director mode, screen-effect permission and view kind are not kept yet (both passes allowed).
+Effector::SLensFrame LensFrame() {
+  const COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  Effector::SLensFrame f;
+  f.afCamera[0] = set.m_vCameraPosition.x;
+  f.afCamera[1] = set.m_vCameraPosition.y;
+  f.afCamera[2] = set.m_vCameraPosition.z;
+  f.fAspect = set.m_afAspect[0];
+  f.pfnWeatherIntensity = &WeatherIntensity;
+  return f;
+}
+void QueueLensDirt() {
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->QueueDirtDraws(LensFrame());
+}
 }  // namespace
 void CEffect::OnLayer2() { DrawWorkerLayer(2, 0); }
 void CEffect::OnLayer1() {
+  QueueLensDirt();
   if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Apply();
   DrawWorkerLayer(1, 0);
 }
 void CEffect::OnLayer4() { DrawWorkerLayer(4, 0); }
-void CEffect::OnLayer1Second() { DrawWorkerLayer(1, 1); }
+void CEffect::OnLayer1Second() {
+  QueueLensDirt();
+  DrawWorkerLayer(1, 1);
+}
 void CEffect::OnLayer7() { DrawWorkerLayer(7, 0); }
 void CEffect::OnLayer8() { DrawWorkerLayer(8, 0); }
 void CEffect::OnViewConstants() {
@@ -395,7 +421,9 @@ void CEffect::OnLayer5() {
   if (m_bRenderEvents) DrawWorkerLayer(5, 0);
 }
 void CEffect::OnLayer3() { DrawWorkerLayer(3, 0); }
-void CEffect::OnLensDrops() {}
+void CEffect::OnLensDrops() {
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->QueueWaterDropDraws(LensFrame());
+}
 
 // ---- data --------------------------------------------------------------------------------
 
@@ -505,6 +533,7 @@ void CEffect::Update(float fDelta) {
   zylib::Vector4 pos = GetWorld().GetCameraPosition();
   pos.w = 1.0f;
   for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->Update(fDelta);
   w.Update(fDelta);
   Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
   clouds.UpdateWind(fDelta);
@@ -520,6 +549,7 @@ void CEffect::EndFrame() {
 void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
   if (Effector::CDecalSystem* pDecals = Effector::CLibrary::GetDecalSystem()) pDecals->Reset();
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->ResetAll();
   ClearDamageFrames();
   GetWorker().ReleaseAll(bKeepHeld);
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);
@@ -527,6 +557,10 @@ void CEffect::ClearAll(bool bKeepHeld) {
   Effector::CCloudManager::Get().SetWindEnabled(true);
   Effector::CMapLightSprightSet::Get().Clear();
   if (COrv7Debris* pDebris = COrv7Debris::GetInstance()) pDebris->Clear();
+}
+
+void CEffect::ResetDirtyLens() {
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->ResetUnattached();
 }
 
 void CEffect::ClearDamageFrames() {

@@ -133,6 +133,8 @@ public:
   void ClearAll(bool bKeepHeld);
   // The damage frame: no source, time 0, the render pass's screen-frame record zeroed.
   void ClearDamageFrames();
+  // The lens emitters that follow no object freed and reset.
+  static void ResetDirtyLens();
   void ResetScene(float fMapArgument, bool bConditional);
   // The cloud manager cleared and its clouds and shapes released.
   void ReleaseClouds();

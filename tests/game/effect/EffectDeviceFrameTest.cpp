@@ -1,7 +1,8 @@
-// No fakes: a map's effect package with its cloud placement and shapes, loaded through the bridge,
-// is drawn by the render pass's effect slots on the stand-in device: the object and flat clouds
-// from the sorted layer, the three point and background layers, and the cloud constant block in
-// the common registers.
+// No fakes, on the stand-in device through the render pass's effect slots: a map's effect package
+// with its cloud placement and shapes, loaded through the bridge, draws the object and flat clouds
+// of the sorted layer, the three point and background layers and the cloud constant block in the
+// common registers; a type-40 definition started through the bridge puts dirt or water drops on
+// the lens, which the layer-1 and water-drop slots draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "../../effector/CloudFileBuilder.h"
 #include "EffectBridgeFixture.h"
 #include "d3d9/sim.h"
+#include "effector/DirtyLens.h"
 #include "effector/EffectEngineFixture.h"
 #include "effector/EffectLibrary.h"
 #include "effector/cloud/CloudManager.h"
@@ -24,7 +26,7 @@ namespace {
 
 using namespace effecttest;
 
-class CloudFrameTest : public effectortest::EngineDeviceTest {
+class EffectDeviceFrameTest : public effectortest::EngineDeviceTest {
 protected:
   void SetUp() override {
     EngineDeviceTest::SetUp();
@@ -89,12 +91,25 @@ protected:
     });
   }
 
+  // The bridge's frame slots (begin, sort, node wait, effect frame, second eye), then the named
+  // draw slots replayed on the device.
+  void Frame(std::initializer_list<uint32_t> draws) {
+    d3d9sim::ClearCalls();
+    CEffect::GetInstance()->EnableRenderEvents();
+    COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
+    for (uint32_t n : {4u, 5u, 6u, 7u, 8u}) pass->ExecuteEvent(n, 0);
+    QxDrawBeginScene();
+    for (uint32_t n : draws) pass->ExecuteEvent(n, 0);
+    QxDrawEndScene();
+    Flush();
+  }
+
   std::unique_ptr<LoadedPackage> m_data;
   VirtualGPU::CLayeredDrawCallBackX360* m_pLayers = nullptr;
   COrv7CameraSet m_saved;
 };
 
-TEST_F(CloudFrameTest, AMapsCloudsAreDrawnByTheFrame) {
+TEST_F(EffectDeviceFrameTest, AMapsCloudsAreDrawnByTheFrame) {
   // A: 2 high flat points, B: 1 flat cloud, C: 3 background clouds, D: 1 background flat point;
   // E: one object cloud of shape 0 with two puffs.
   const std::vector<cloudtest::SPoint> sections[4] = {
@@ -114,16 +129,7 @@ TEST_F(CloudFrameTest, AMapsCloudsAreDrawnByTheFrame) {
     for (auto& plane : frustum)
       for (float& w : plane) w = 0.0f;
 
-  d3d9sim::ClearCalls();
-  CEffect::GetInstance()->EnableRenderEvents();
-  // The bridge's frame slots (begin, sort, node wait, effect frame, second eye), then its layer
-  // draws of the sorted layer 1 and layer 2, replayed on the device.
-  COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
-  for (uint32_t n : {4u, 5u, 6u, 7u, 8u}) pass->ExecuteEvent(n, 0);
-  QxDrawBeginScene();
-  for (uint32_t n : {42u, 38u}) pass->ExecuteEvent(n, 0);
-  QxDrawEndScene();
-  Flush();
+  Frame({42u, 38u});  // the sorted layer 1 and layer 2
 
   const std::vector<std::string> obj = DrawCalls("ObjCloud");
   const std::vector<std::string> want = {"SetVertexDeclaration decl", "SetStreamSourceFreq 0 0x40000002",
@@ -154,6 +160,58 @@ TEST_F(CloudFrameTest, AMapsCloudsAreDrawnByTheFrame) {
   EXPECT_FLOAT_EQ(r80[51], 0.8f);
   EXPECT_FLOAT_EQ(r80[27], 1.0f);
   EXPECT_FALSE(clouds.IsCameraAbove());
+}
+
+TEST_F(EffectDeviceFrameTest, ATypeFortyDefinitionPutsDropsOnTheLensThatTheFrameDraws) {
+  // The plain entry's definition becomes a lens definition: 2 s of emission and life, a spawn of
+  // 3 every 0.5 s.
+  const uint8_t* pEntry = Effector::CBFX::Get().GetEntry(Effector::CBFX::Get().FindKey(kKeyPlain, false));
+  ASSERT_NE(pEntry, nullptr);
+  auto* d = const_cast<uint8_t*>(Effector::CBFX::Get().GetLinkDefinition(pEntry, 0));
+  const std::vector<uint8_t> saved(d, d + 352);
+  auto put = [d](size_t at, float v) { std::memcpy(d + at, &v, 4); };
+  d[0] = 40;
+  put(116, 2.0f);
+  put(152, 0.5f);
+  put(156, 2.0f);
+  const int32_t nPerSpawn = 3;
+  std::memcpy(d + 128, &nPerSpawn, 4);
+  d[40] = 255;
+  std::memset(d + 140, 0, 4);   // lens dirt
+  std::memset(d + 164, 0, 4);   // follows nothing
+  Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens();
+  ASSERT_NE(pLens, nullptr);
+
+  ORV::COrv7Obj owner;
+  owner.m_current.m_vPosition = {10.0f, 20.0f, 30.0f, 1.0f};
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, &owner, 0.0f, false), -1);  // no generator is built
+  const Effector::CDirtyLens::SEmitter& e = pLens->GetEmitter(0);
+  ASSERT_EQ(e.bActive, 1);
+  EXPECT_EQ(e.nCapacity, 12);
+  EXPECT_FLOAT_EQ(e.afPosition[0], 10.0f);
+  EXPECT_EQ(e.pFollow, nullptr);
+  CEffect::GetInstance()->Update(0.25f);
+  CEffect::GetInstance()->Update(0.5f);  // spawns at 0.25 and 0.75
+  EXPECT_EQ(e.nSpawns, 2);
+
+  Frame({42u, 59u});
+  const std::vector<std::string> dirt = DrawCalls("DirtyLens");
+  EXPECT_NE(std::find(dirt.begin(), dirt.end(), "SetStreamSourceFreq 0 0x40000006"), dirt.end());
+  EXPECT_EQ(std::count(dirt.begin(), dirt.end(), "DrawIndexedPrimitive 4 0 0 4 0 2"), 1);
+  EXPECT_TRUE(DrawCalls("WaterDrop").empty());
+
+  // As water drops they go to the translucent pass instead.
+  std::memset(d + 140, 0, 4);
+  d[140] = 1;
+  Frame({42u, 59u});
+  EXPECT_TRUE(DrawCalls("DirtyLens").empty());
+  const std::vector<std::string> drops = DrawCalls("WaterDrop");
+  EXPECT_EQ(std::count(drops.begin(), drops.end(), "DrawIndexedPrimitive 4 0 0 4 0 2"), 1);
+
+  CEffect::GetInstance()->ClearAll(false);
+  EXPECT_EQ(e.bActive, 0);
+  EXPECT_EQ(e.pDefinition, nullptr);
+  std::copy(saved.begin(), saved.end(), d);
 }
 
 }  // namespace
