@@ -94,6 +94,9 @@ in_order "title to the campaign mission" "$work/campaign.log" 'entered mode "Mai
   'entered mode "CampaignEntryPoint"' 'entered mode "CampaignCutScene1"' 'entered mode "CampaignCutOnlyACSel"' \
   'entered mode "ACSelectCampaign"' 'entered mode "CampaignCutScene2"' 'entered mode "LoadingCampaignGame"' \
   'entered mode "CampaignGame"' "process exit 0"
+# The loading mode shows the loading screen's movie.
+in_order "the loading screen shows while the mission loads" "$work/campaign.log" 'entered mode "CampaignCutScene2"' \
+  "movie 100300 loaded" 'entered mode "LoadingCampaignGame"' 'entered mode "CampaignGame"'
 in_order "the mission's render pass runs the effect worker's frame" "$work/campaign.log" 'entered mode "CampaignGame"' \
   "CEffect: the worker's frame runs in slots 4 to 8" "process exit 0"
 if grep -qF 'entered mode "InterruptShiftDLCLoadError"' "$work/campaign.log"; then
