@@ -10,6 +10,7 @@
 #include "core/math/Matrix.h"
 #include "effector/DecalSystem.h"
 #include "effector/DirtyLens.h"
+#include "effector/ParameterPool.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectGeometry.h"
@@ -239,6 +240,8 @@ struct SLibraryObjects {
   CDamageFrame* pDamageFrame = nullptr;
   CDecalSystem* pDecals = nullptr;
   CDirtyLens* pDirtyLens = nullptr;
+  CParameterPool* pParameterPool = nullptr;
+  CReserveTable* pReserveTable = nullptr;
   CWorker* pWorker = nullptr;
   CJobRequester* pJobs = nullptr;
   CTextureSet* pTextureSet = nullptr;
@@ -369,7 +372,13 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pDirtyLens = c.Place<CDirtyLens>(21);
   else
     c.Take(sizeof(CDirtyLens), 21);
-  for (int i = 22; i <= 23; ++i) c.Take(kLeastForm, i);  // parameter pool, reserve table
+  if (bBuild) {
+    pLib->pParameterPool = c.Place<CParameterPool>(22);
+    pLib->pReserveTable = c.Place<CReserveTable>(23, pLib->pParameterPool);
+  } else {
+    c.Take(sizeof(CParameterPool), 22);
+    c.Take(sizeof(CReserveTable), 23);
+  }
   if (bBuild)
     pLib->pDamageFrame = c.Place<CDamageFrame>(24);
   else
@@ -439,6 +448,8 @@ CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
 CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
 CDecalSystem* CLibrary::GetDecalSystem() { return g_lib.pDecals; }
 CDirtyLens* CLibrary::GetDirtyLens() { return g_lib.pDirtyLens; }
+CParameterPool* CLibrary::GetParameterPool() { return g_lib.pParameterPool; }
+CReserveTable* CLibrary::GetReserveTable() { return g_lib.pReserveTable; }
 CWorker* CLibrary::GetWorker() { return g_lib.pWorker; }
 CJobRequester* CLibrary::GetJobRequester() { return g_lib.pJobs; }
 CTextureSet* CLibrary::GetTextureSet() { return g_lib.pTextureSet; }

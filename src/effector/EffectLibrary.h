@@ -19,6 +19,8 @@ class CVertexList;
 class CDamageFrame;
 class CDecalSystem;
 class CDirtyLens;
+class CParameterPool;
+class CReserveTable;
 class CSortableState;
 class CWorker;
 class CJobRequester;
@@ -140,6 +142,8 @@ public:
   static CDamageFrame* GetDamageFrame();
   static CDecalSystem* GetDecalSystem();
   static CDirtyLens* GetDirtyLens();
+  static CParameterPool* GetParameterPool();
+  static CReserveTable* GetReserveTable();
   static CWorker* GetWorker();
   static CJobRequester* GetJobRequester();
   static CTextureSet* GetTextureSet();

@@ -13,6 +13,7 @@
 #include "effector/EffectLibrary.h"
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
+#include "effector/ParameterPool.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "render/CameraSet.h"
@@ -197,6 +198,7 @@ void CWorker::ClearAll(bool bKeepProtected) {
     if (o.IsInUse() && !(bKeepProtected && o.IsProtected())) o.Kill();
   }
   for (int32_t i = 0; i < m_nObservers; ++i) m_pObservers[i].CollectDead();
+  if (CReserveTable* p = CLibrary::GetReserveTable()) p->Clear();
 }
 
 void CWorker::ResetObservers() {
@@ -217,6 +219,7 @@ void CWorker::ResetObservers() {
 
 void CWorker::Update(float dt) {
   UpdateInstances(dt);
+  if (CReserveTable* p = CLibrary::GetReserveTable()) p->Update(dt);
   if (CDecalSystem* p = CLibrary::GetDecalSystem()) p->Advance(dt);
 }
 

@@ -13,6 +13,7 @@
 #include "core/math/ScreenSize.h"
 #include "effector/DecalSystem.h"
 #include "effector/DirtyLens.h"
+#include "effector/ParameterPool.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -70,6 +71,46 @@ const COrv7ObjBase* AsGameObject(const COrv7Obj* p) {
 
 const ORV::COrv7ArmsEffectObj* AsWeapon(const COrv7Obj* p) {
   return p && p->GetKind() == ORV::kObjKindArms ? dynamic_cast<const ORV::COrv7ArmsEffectObj*>(p) : nullptr;
+}
+
+// A reservation's weapon: kind 32, category 3, with an owner that is active.
+bool ReserveSource(const COrv7Obj* pWeapon, Effector::SReserveSource* pOut) {
+  const ORV::COrv7ArmsEffectObj* pArms = AsWeapon(pWeapon);
+  if (!pArms || pWeapon->GetCategory() != 3) return false;
+  const COrv7ObjBase* pOwner = pArms->GetOwner();
+  if (!pOwner || (pOwner->m_uState & COrv7ObjBase::kActive) == 0) return false;
+  const zylib::Matrix34& m = pWeapon->m_current.GetMatrix();
+  for (int32_t i = 0; i < 3; ++i) {
+    pOut->afRotation[i][0] = m.row[i].x;
+    pOut->afRotation[i][1] = m.row[i].y;
+    pOut->afRotation[i][2] = m.row[i].z;
+    pOut->afRotation[i][3] = m.row[i].w;
+  }
+  const zylib::Vector4& v = pWeapon->GetPosition();
+  pOut->afPosition[0] = v.x;
+  pOut->afPosition[1] = v.y;
+  pOut->afPosition[2] = v.z;
+  pOut->afPosition[3] = v.w;
+  pOut->nWeaponType = static_cast<int32_t>(pWeapon->GetTypeId());
+  pOut->nOwnerKind = pOwner->GetKind();
+  return true;
+}
+
+// Follow-ups start on placeholders that outlive the start: effects may follow them for a while,
+// so they come from a ring rather than the stack.
+void StartFollowUp(int32_t nEventKind, int32_t nNumber, const float afRotation[3][4], const float afPosition[4],
+                   int32_t nWeaponType) {
+  static COrv7Obj s_aPlaceholders[64];
+  static uint32_t s_nNext = 0;
+  COrv7Obj& o = s_aPlaceholders[s_nNext++ % 64];
+  zylib::Matrix34& m = o.m_current.GetMatrix();
+  for (int32_t i = 0; i < 3; ++i) m.row[i] = {afRotation[i][0], afRotation[i][1], afRotation[i][2], afRotation[i][3]};
+  o.m_current.GetPosition() = {afPosition[0], afPosition[1], afPosition[2], afPosition[3]};
+  o.m_nTypeId = nWeaponType;
+  if (nEventKind == -1)
+    CEffect::StartEffect(nNumber, &o, 0.0f, false);
+  else
+    CEffect::StartArmsEffect(nEventKind, &o, false, 0.0f);
 }
 
 const ORV::COrv7AssignFile* EffectAssign() {
@@ -222,6 +263,8 @@ CEffect::CEffect() {
     return !p || p->AllowsScreenEffects();
   });
   Effector::EffectRandom::Get().Init();
+  Effector::CParameterPool::SetKillFunction(&CEffect::KillEffect);
+  Effector::CReserveTable::SetStartFunction(&StartFollowUp);
   InstallEffectHooks();
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, &FindBfxKey);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, &FindBcfKey);
@@ -242,6 +285,8 @@ CEffect::~CEffect() {
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, nullptr);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, nullptr);
   Effector::CDamageFrame::SetPermissionQuery(nullptr);
+  Effector::CParameterPool::SetKillFunction(nullptr);
+  Effector::CReserveTable::SetStartFunction(nullptr);
   RemoveEffectHooks();
   Effector::CLibrary::TearDown();
   GetProgramHeap().Free(m_pLibrary);
@@ -460,6 +505,8 @@ void CEffect::LoadEffectDataStep(CDplPackage* pData) {
       uint8_t* p = DataItem(pData, f[0], &n);
       m_apBlock[f[0]] = p && n == f[1] ? p : nullptr;
     }
+    if (Effector::CParameterPool* pPool = Effector::CLibrary::GetParameterPool())
+      if (!pPool->Load(m_apBlock[9], kParameterPoolSize)) pPool->SetDefaults();
     if (uint8_t* p = DataItem(pData, 4, &n)) {
       if (ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance())
         m_bAssignLoaded = t->AttachFile(0, p, n);
@@ -725,9 +772,12 @@ bool CEffect::RequestEffect(const SRequestArgs& a) {
   return false;
 }
 
-int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool /*bReserve*/) {
+int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool bReserve) {
   CEffect* pEffect = g_pEffect.load();
   if (!pEffect) return -1;
+  Effector::SReserveSource source;
+  if (bReserve && nNumber != 22 && ReserveSource(pObj, &source))
+    if (Effector::CReserveTable* pTable = Effector::CLibrary::GetReserveTable()) pTable->ReserveByNumber(nNumber, source);
   const int32_t h = pEffect->NextHandle();
   const SPair p = EffectPair(nNumber);
   SRequestArgs a;
@@ -774,6 +824,9 @@ int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, 
 int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool bReserve, float fStartTime) {
   CEffect* pEffect = g_pEffect.load();
   if (!pEffect) return -1;
+  Effector::SReserveSource source;
+  if (bReserve && nEvent != 0 && ReserveSource(pWeapon, &source))
+    if (Effector::CReserveTable* pTable = Effector::CLibrary::GetReserveTable()) pTable->ReserveByEvent(nEvent, source);
   const int32_t h = pEffect->NextHandle();
   SPair p = WeaponPair(nEvent, pWeapon);
   IEffectWorld& world = GetWorld();
