@@ -11,6 +11,7 @@
 #include "effector/DecalSystem.h"
 #include "effector/DirtyLens.h"
 #include "effector/ParameterPool.h"
+#include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectGeometry.h"
@@ -240,6 +241,8 @@ struct SLibraryObjects {
   CDamageFrame* pDamageFrame = nullptr;
   CDecalSystem* pDecals = nullptr;
   CDirtyLens* pDirtyLens = nullptr;
+  CFullSceneRadialBlur* pRadialBlur = nullptr;
+  CToneCorrectionBridge* pToneCorrection = nullptr;
   CParameterPool* pParameterPool = nullptr;
   CReserveTable* pReserveTable = nullptr;
   CWorker* pWorker = nullptr;
@@ -363,7 +366,16 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pDecals = c.Place<CDecalSystem>(15);
   else
     c.Take(sizeof(CDecalSystem), 15);
-  for (int i = 16; i <= 19; ++i) c.Take(kLeastForm, i);  // radial blur, random maker, tone, cloud distances
+  if (bBuild)
+    pLib->pRadialBlur = c.Place<CFullSceneRadialBlur>(16);
+  else
+    c.Take(sizeof(CFullSceneRadialBlur), 16);
+  c.Take(kLeastForm, 17);  // random maker
+  if (bBuild)
+    pLib->pToneCorrection = c.Place<CToneCorrectionBridge>(18);
+  else
+    c.Take(sizeof(CToneCorrectionBridge), 18);
+  c.Take(kLeastForm, 19);  // cloud distances
   if (bBuild)
     pLib->pVertexList = c.Place<CVertexList>(20);
   else
@@ -448,6 +460,8 @@ CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
 CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
 CDecalSystem* CLibrary::GetDecalSystem() { return g_lib.pDecals; }
 CDirtyLens* CLibrary::GetDirtyLens() { return g_lib.pDirtyLens; }
+CFullSceneRadialBlur* CLibrary::GetRadialBlur() { return g_lib.pRadialBlur; }
+CToneCorrectionBridge* CLibrary::GetToneCorrection() { return g_lib.pToneCorrection; }
 CParameterPool* CLibrary::GetParameterPool() { return g_lib.pParameterPool; }
 CReserveTable* CLibrary::GetReserveTable() { return g_lib.pReserveTable; }
 CWorker* CLibrary::GetWorker() { return g_lib.pWorker; }

@@ -19,6 +19,8 @@ class CVertexList;
 class CDamageFrame;
 class CDecalSystem;
 class CDirtyLens;
+class CFullSceneRadialBlur;
+class CToneCorrectionBridge;
 class CParameterPool;
 class CReserveTable;
 class CSortableState;
@@ -142,6 +144,8 @@ public:
   static CDamageFrame* GetDamageFrame();
   static CDecalSystem* GetDecalSystem();
   static CDirtyLens* GetDirtyLens();
+  static CFullSceneRadialBlur* GetRadialBlur();
+  static CToneCorrectionBridge* GetToneCorrection();
   static CParameterPool* GetParameterPool();
   static CReserveTable* GetReserveTable();
   static CWorker* GetWorker();

@@ -3,6 +3,7 @@
 #include "core/FrameParity.h"
 #include "effector/DecalSystem.h"
 #include "effector/DirtyLens.h"
+#include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -69,9 +70,13 @@ bool CreateGenerator(void* pBlock, const SGeneratorRequest& r) {
   const int32_t nKind = d[gendef::kKind];
   bool bBuilt = false;
   switch (nKind) {
+    case 25:
+      if (CFullSceneRadialBlur* p = CLibrary::GetRadialBlur()) p->Start(r);
+      return false;
+    case 32:
+      if (CToneCorrectionBridge* p = CLibrary::GetToneCorrection()) p->Start(r);
+      return false;
     case 6:
-    case 25:  // the full-scene radial blur starts instead
-    case 32:  // the tone correction starts instead
     case 35:
     case 37:
       return false;

@@ -35,7 +35,7 @@ void CParameterPool::SetDefaults() {
 
 bool CParameterPool::Load(const void* pBlock, size_t nSize) {
   if (!pBlock || nSize != kLoadBytes) return false;
-  std::memcpy(aFollowUpLimit, pBlock, kLoadBytes);
+  std::memcpy(static_cast<SParameterPoolValues*>(this), pBlock, kLoadBytes);
   return true;
 }
 

@@ -7,10 +7,20 @@
 
 namespace Effector {
 
-class CParameterPool {
-public:
+// The part of the pool the data package's block overwrites, in its order.
+struct SParameterPoolValues {
   static constexpr int32_t kRows = 12;
-  static constexpr uint32_t kLoadBytes = 228;
+  int32_t aFollowUpLimit[kRows];
+  float afPairA[4][2];
+  float fValueA, fValueB, fValueC, fValueD, fValueE;
+  float afPairB[4][2];
+  float afFollowUp[kRows][2];  // spread, interval
+};
+static_assert(sizeof(SParameterPoolValues) == 228);
+
+class CParameterPool : public SParameterPoolValues {
+public:
+  static constexpr uint32_t kLoadBytes = sizeof(SParameterPoolValues);
 
   CParameterPool() { SetDefaults(); }
   virtual ~CParameterPool() = default;
@@ -24,15 +34,9 @@ public:
   using KillFn = int32_t (*)(int32_t nHandle);
   static void SetKillFunction(KillFn pfn);
 
-  int32_t aFollowUpLimit[kRows];
-  float afPairA[4][2];
-  float fValueA, fValueB, fValueC, fValueD, fValueE;
-  float afPairB[4][2];
-  float afFollowUp[kRows][2];  // spread, interval
   float afTail[4];
   int32_t anHeld[2];
 };
-static_assert(offsetof(CParameterPool, afTail) - offsetof(CParameterPool, aFollowUpLimit) == CParameterPool::kLoadBytes);
 
 // The weapon a reservation is made for, as the bridge read it (it checks the weapon first).
 struct SReserveSource {

@@ -14,6 +14,7 @@
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/ParameterPool.h"
+#include "effector/ScreenEffects.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "render/CameraSet.h"
@@ -198,6 +199,7 @@ void CWorker::ClearAll(bool bKeepProtected) {
     if (o.IsInUse() && !(bKeepProtected && o.IsProtected())) o.Kill();
   }
   for (int32_t i = 0; i < m_nObservers; ++i) m_pObservers[i].CollectDead();
+  if (CToneCorrectionBridge* p = CLibrary::GetToneCorrection()) p->Clear();
   if (CReserveTable* p = CLibrary::GetReserveTable()) p->Clear();
 }
 
@@ -219,6 +221,8 @@ void CWorker::ResetObservers() {
 
 void CWorker::Update(float dt) {
   UpdateInstances(dt);
+  if (CFullSceneRadialBlur* p = CLibrary::GetRadialBlur()) p->Advance(dt);
+  if (CToneCorrectionBridge* p = CLibrary::GetToneCorrection()) p->Advance(dt);
   if (CReserveTable* p = CLibrary::GetReserveTable()) p->Update(dt);
   if (CDecalSystem* p = CLibrary::GetDecalSystem()) p->Advance(dt);
 }

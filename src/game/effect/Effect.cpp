@@ -14,6 +14,7 @@
 #include "effector/DecalSystem.h"
 #include "effector/DirtyLens.h"
 #include "effector/ParameterPool.h"
+#include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -408,7 +409,11 @@ void CEffect::OnEffectFrame() {
   Effector::TrailSegments::Get().Fill();
   if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->Upload(FrameHalf());
   if (Effector::CRecordBuffer* p = Effector::CLibrary::GetRecordBuffer()) p->Upload();
+  const zylib::Vector4& eye = COrv7CameraSet::GetInstance().m_vCameraPosition;
+  const float afEye[3] = {eye.x, eye.y, eye.z};
+  if (Effector::CToneCorrectionBridge* p = Effector::CLibrary::GetToneCorrection()) p->Apply(afEye);
   if (w) w->SubmitAll();
+  if (Effector::CFullSceneRadialBlur* p = Effector::CLibrary::GetRadialBlur()) p->Submit(afEye);
 }
 // The second eye: the node batches again, then its matrices into the view constants.
 void CEffect::OnNodeRepeat() {

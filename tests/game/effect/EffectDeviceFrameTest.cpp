@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "effector/DirtyLens.h"
 #include "effector/EffectEngineFixture.h"
 #include "effector/EffectLibrary.h"
+#include "effector/ScreenEffects.h"
 #include "effector/cloud/CloudManager.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
@@ -46,6 +48,8 @@ protected:
     // The game reserves layer 2 at start-up; the first test here does once (reservations stay).
     const VirtualGPU::SLayerRecord& r = m_pLayers->GetLayerRecord(2, 0);
     if (r.nEnd - r.nFirst < 16) m_pLayers->ReserveLayer(2, 64);
+    const VirtualGPU::SLayerRecord& r4 = m_pLayers->GetLayerRecord(4, 0);
+    if (r4.nEnd - r4.nFirst < 16) m_pLayers->ReserveLayer(4, 64);
     m_pLayers->ResetFrame();
     m_saved = COrv7CameraSet::GetInstance();
   }
@@ -94,6 +98,7 @@ protected:
   // The bridge's frame slots (begin, sort, node wait, effect frame, second eye), then the named
   // draw slots replayed on the device.
   void Frame(std::initializer_list<uint32_t> draws) {
+    m_pLayers->ResetFrame();
     d3d9sim::ClearCalls();
     CEffect::GetInstance()->EnableRenderEvents();
     COrv7RenderPass* pass = COrv7RenderPass::GetInstance();
@@ -211,6 +216,39 @@ TEST_F(EffectDeviceFrameTest, ATypeFortyDefinitionPutsDropsOnTheLensThatTheFrame
   CEffect::GetInstance()->ClearAll(false);
   EXPECT_EQ(e.bActive, 0);
   EXPECT_EQ(e.pDefinition, nullptr);
+  std::copy(saved.begin(), saved.end(), d);
+}
+
+TEST_F(EffectDeviceFrameTest, KindsTwentyFiveAndThirtyTwoDriveTheBlurAndTheToneCorrection) {
+  const uint8_t* pEntry = Effector::CBFX::Get().GetEntry(Effector::CBFX::Get().FindKey(kKeyPlain, false));
+  ASSERT_NE(pEntry, nullptr);
+  auto* d = const_cast<uint8_t*>(Effector::CBFX::Get().GetLinkDefinition(pEntry, 0));
+  const std::vector<uint8_t> saved(d, d + 352);
+  const float fDuration = 2.0f;
+  d[0] = 25;
+  std::memcpy(d + 96, &fDuration, 4);
+  ORV::COrv7Obj owner;
+  owner.m_current.m_vPosition = {10.0f, 20.0f, 30.0f, 1.0f};
+  EXPECT_EQ(CEffect::StartEffect(kNumPlain, &owner, 0.0f, false), -1);  // no generator is built
+  Effector::CFullSceneRadialBlur* pBlur = Effector::CLibrary::GetRadialBlur();
+  ASSERT_NE(pBlur, nullptr);
+  ASSERT_TRUE(pBlur->IsActive());
+  Frame({45u});  // layer 4
+  const std::vector<std::string> blur = DrawCalls("FullSceneRadialBlur");
+  EXPECT_NE(std::find(blur.begin(), blur.end(), "SetVertexDeclaration decl"), blur.end());
+  for (int i = 0; i < 4; ++i) CEffect::GetInstance()->Update(0.5f);
+  EXPECT_FALSE(pBlur->IsActive());
+  Frame({45u});
+  EXPECT_TRUE(DrawCalls("FullSceneRadialBlur").empty());
+
+  d[0] = 32;
+  std::memcpy(d + 160, &fDuration, 4);
+  CEffect::StartEffect(kNumPlain, &owner, 0.0f, false);
+  Effector::CToneCorrectionBridge* pTone = Effector::CLibrary::GetToneCorrection();
+  ASSERT_NE(pTone, nullptr);
+  EXPECT_EQ(pTone->GetSlot(0).pDefinition, d);
+  CEffect::GetInstance()->ClearAll(false);
+  EXPECT_EQ(pTone->GetSlot(0).pDefinition, nullptr);
   std::copy(saved.begin(), saved.end(), d);
 }
 
