@@ -10,6 +10,7 @@
 #include "core/math/Matrix.h"
 #include "effector/DecalSystem.h"
 #include "effector/DirtyLens.h"
+#include "effector/AmbientMakers.h"
 #include "effector/ParameterPool.h"
 #include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
@@ -241,6 +242,9 @@ struct SLibraryObjects {
   CDamageFrame* pDamageFrame = nullptr;
   CDecalSystem* pDecals = nullptr;
   CDirtyLens* pDirtyLens = nullptr;
+  CRandomEffectMaker* pRandomMaker = nullptr;
+  CSparkMaker* pSparkMaker = nullptr;
+  CHeliSnow* pHeliSnow = nullptr;
   CFullSceneRadialBlur* pRadialBlur = nullptr;
   CToneCorrectionBridge* pToneCorrection = nullptr;
   CParameterPool* pParameterPool = nullptr;
@@ -370,7 +374,10 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pRadialBlur = c.Place<CFullSceneRadialBlur>(16);
   else
     c.Take(sizeof(CFullSceneRadialBlur), 16);
-  c.Take(kLeastForm, 17);  // random maker
+  if (bBuild)
+    pLib->pRandomMaker = c.Place<CRandomEffectMaker>(17);
+  else
+    c.Take(sizeof(CRandomEffectMaker), 17);
   if (bBuild)
     pLib->pToneCorrection = c.Place<CToneCorrectionBridge>(18);
   else
@@ -395,7 +402,15 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pDamageFrame = c.Place<CDamageFrame>(24);
   else
     c.Take(sizeof(CDamageFrame), 24);
-  for (int i = 25; i <= 28; ++i) c.Take(kLeastForm, i);  // spark maker .. snow
+  if (bBuild)
+    pLib->pSparkMaker = c.Place<CSparkMaker>(25);
+  else
+    c.Take(sizeof(CSparkMaker), 25);
+  for (int i = 26; i <= 27; ++i) c.Take(kLeastForm, i);  // map light sprites, smoke palette
+  if (bBuild)
+    pLib->pHeliSnow = c.Place<CHeliSnow>(28);
+  else
+    c.Take(sizeof(CHeliSnow), 28);
   if (bBuild)
     pLib->pJobs = c.Place<CJobRequester>(29);
   else
@@ -460,6 +475,9 @@ CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
 CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
 CDecalSystem* CLibrary::GetDecalSystem() { return g_lib.pDecals; }
 CDirtyLens* CLibrary::GetDirtyLens() { return g_lib.pDirtyLens; }
+CRandomEffectMaker* CLibrary::GetRandomMaker() { return g_lib.pRandomMaker; }
+CSparkMaker* CLibrary::GetSparkMaker() { return g_lib.pSparkMaker; }
+CHeliSnow* CLibrary::GetHeliSnow() { return g_lib.pHeliSnow; }
 CFullSceneRadialBlur* CLibrary::GetRadialBlur() { return g_lib.pRadialBlur; }
 CToneCorrectionBridge* CLibrary::GetToneCorrection() { return g_lib.pToneCorrection; }
 CParameterPool* CLibrary::GetParameterPool() { return g_lib.pParameterPool; }

@@ -13,6 +13,9 @@
 #include "core/math/ScreenSize.h"
 #include "effector/DecalSystem.h"
 #include "effector/DirtyLens.h"
+#include "effector/AmbientMakers.h"
+#include "render/CameraSet.h"
+#include "game/mission/PlayMode.h"
 #include "effector/ParameterPool.h"
 #include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
@@ -99,11 +102,15 @@ bool ReserveSource(const COrv7Obj* pWeapon, Effector::SReserveSource* pOut) {
 
 // Follow-ups start on placeholders that outlive the start: effects may follow them for a while,
 // so they come from a ring rather than the stack.
-void StartFollowUp(int32_t nEventKind, int32_t nNumber, const float afRotation[3][4], const float afPosition[4],
-                   int32_t nWeaponType) {
+COrv7Obj& NextPlaceholder() {
   static COrv7Obj s_aPlaceholders[64];
   static uint32_t s_nNext = 0;
-  COrv7Obj& o = s_aPlaceholders[s_nNext++ % 64];
+  return s_aPlaceholders[s_nNext++ % 64];
+}
+
+void StartFollowUp(int32_t nEventKind, int32_t nNumber, const float afRotation[3][4], const float afPosition[4],
+                   int32_t nWeaponType) {
+  COrv7Obj& o = NextPlaceholder();
   zylib::Matrix34& m = o.m_current.GetMatrix();
   for (int32_t i = 0; i < 3; ++i) m.row[i] = {afRotation[i][0], afRotation[i][1], afRotation[i][2], afRotation[i][3]};
   o.m_current.GetPosition() = {afPosition[0], afPosition[1], afPosition[2], afPosition[3]};
@@ -112,6 +119,42 @@ void StartFollowUp(int32_t nEventKind, int32_t nNumber, const float afRotation[3
     CEffect::StartEffect(nNumber, &o, 0.0f, false);
   else
     CEffect::StartArmsEffect(nEventKind, &o, false, 0.0f);
+}
+
+// The ambient makers' view of the game.
+bool PlayerPosition(float afOut[3]) {
+  const ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+  const COrv7ObjBase* p = m ? m->GetPlayerObj() : nullptr;
+  if (!p) return false;
+  afOut[0] = p->GetPosition().x;
+  afOut[1] = p->GetPosition().y;
+  afOut[2] = p->GetPosition().z;
+  return true;
+}
+void CameraDirection(float afOut[3]) {
+  const zylib::Vector4& f = COrv7CameraSet::GetInstance().m_mtxCamera.row[2];
+  afOut[0] = f.x;
+  afOut[1] = f.y;
+  afOut[2] = f.z;
+}
+void CameraEye(float afOut[3]) {
+  const zylib::Vector4& e = COrv7CameraSet::GetInstance().m_vCameraPosition;
+  afOut[0] = e.x;
+  afOut[1] = e.y;
+  afOut[2] = e.z;
+}
+// The player view's state and the player's control value are not kept yet: no snow start.
+bool SnowScene() {
+  const int32_t nMap = CEffect::GetWorld().GetCurrentMapId();
+  return ORV::CurrentObjManager() && (nMap == 13 || nMap == 14);
+}
+bool SnowPlayer() { return false; }
+void StartAmbient(int32_t nNumber, const float afPosition[3], float fTurnY) {
+  COrv7Obj& o = NextPlaceholder();
+  o.m_current.GetMatrix().SetRotationY(fTurnY);
+  o.m_current.GetPosition() = {afPosition[0], afPosition[1], afPosition[2], 1.0f};
+  o.m_nTypeId = 0;
+  CEffect::StartEffect(nNumber, &o, 0.0f, false);
 }
 
 const ORV::COrv7AssignFile* EffectAssign() {
@@ -266,6 +309,14 @@ CEffect::CEffect() {
   Effector::EffectRandom::Get().Init();
   Effector::CParameterPool::SetKillFunction(&CEffect::KillEffect);
   Effector::CReserveTable::SetStartFunction(&StartFollowUp);
+  Effector::SAmbientHooks ambient;
+  ambient.pfnPlayerPosition = &PlayerPosition;
+  ambient.pfnCameraDirection = &CameraDirection;
+  ambient.pfnCameraEye = &CameraEye;
+  ambient.pfnSnowScene = &SnowScene;
+  ambient.pfnSnowPlayer = &SnowPlayer;
+  ambient.pfnStart = &StartAmbient;
+  Effector::SetAmbientHooks(ambient);
   InstallEffectHooks();
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, &FindBfxKey);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, &FindBcfKey);
@@ -288,6 +339,7 @@ CEffect::~CEffect() {
   Effector::CDamageFrame::SetPermissionQuery(nullptr);
   Effector::CParameterPool::SetKillFunction(nullptr);
   Effector::CReserveTable::SetStartFunction(nullptr);
+  Effector::SetAmbientHooks(Effector::SAmbientHooks{});
   RemoveEffectHooks();
   Effector::CLibrary::TearDown();
   GetProgramHeap().Free(m_pLibrary);
@@ -510,6 +562,8 @@ void CEffect::LoadEffectDataStep(CDplPackage* pData) {
       uint8_t* p = DataItem(pData, f[0], &n);
       m_apBlock[f[0]] = p && n == f[1] ? p : nullptr;
     }
+    if (Effector::CRandomEffectMaker* pMaker = Effector::CLibrary::GetRandomMaker())
+      pMaker->Load(m_apBlock[8], kRandomMakerSize);
     if (Effector::CParameterPool* pPool = Effector::CLibrary::GetParameterPool())
       if (!pPool->Load(m_apBlock[9], kParameterPoolSize)) pPool->SetDefaults();
     if (uint8_t* p = DataItem(pData, 4, &n)) {
@@ -585,11 +639,15 @@ void CEffect::Update(float fDelta) {
   zylib::Vector4 pos = GetWorld().GetCameraPosition();
   pos.w = 1.0f;
   for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
+  if (Effector::CRandomEffectMaker* p = Effector::CLibrary::GetRandomMaker()) p->Update(fDelta);
   if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->Update(fDelta);
   w.Update(fDelta);
   Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
   clouds.UpdateWind(fDelta);
   clouds.SetNearFade(IsCloudNearFadeOn());
+  if (COrv7PlayMode::GetCurrentMissionId() == 18)
+    if (Effector::CSparkMaker* p = Effector::CLibrary::GetSparkMaker()) p->Update(fDelta);
+  if (Effector::CHeliSnow* p = Effector::CLibrary::GetHeliSnow()) p->Update(fDelta);
   if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Advance(fDelta);
 }
 
@@ -606,6 +664,8 @@ void CEffect::ClearAll(bool bKeepHeld) {
   GetWorker().ReleaseAll(bKeepHeld);
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);
   m_excluded.clear();
+  if (Effector::CSparkMaker* p = Effector::CLibrary::GetSparkMaker()) p->ResetTimer();
+  if (Effector::CHeliSnow* p = Effector::CLibrary::GetHeliSnow()) p->ResetTimer();
   Effector::CCloudManager::Get().SetWindEnabled(true);
   Effector::CMapLightSprightSet::Get().Clear();
   if (COrv7Debris* pDebris = COrv7Debris::GetInstance()) pDebris->Clear();
