@@ -1,4 +1,4 @@
-// Random definitions of the trail, gunfire, spark, board, weather and thunder generator kinds and
+// Random definitions of the trail, smoke, gunfire, spark, board, weather and thunder generator kinds and
 // of decals (on the camera or handed to the decal system) built on an owner that answers what
 // weapons and weather objects give and moves by the input's steps (any float),
 // run through up to 40 worker frames with each kind's draw callback on its record. After the
@@ -16,6 +16,7 @@
 #include "effector/GeneratorKinds.h"
 #include "effector/ImpactGenerators.h"
 #include "effector/LightGenerators.h"
+#include "effector/TrailSegments.h"
 #include "effector/GeneratorWorldHooks.h"
 #include "effector/Worker.h"
 
@@ -61,6 +62,17 @@ struct Library {
     Effector::SGeneratorOwnerHooks v;
     v.pfnFloatValue = [](const void* p, int32_t k) { return k >= 0 && k < 2 ? static_cast<const Owner*>(p)->afValues[k] : 0.0f; };
     v.pfnDemoActive = [](const void* p) { return static_cast<const Owner*>(p)->bActive; };
+    v.pfnAfterburnerLevel = [](const void* p) { return O(p)->afValues[0]; };
+    v.pfnVapourLevel = [](const void* p) { return O(p)->afValues[1]; };
+    v.pfnTrailValues = [](const void* p, float* pSpeed, float* pLife) {
+      *pSpeed = O(p)->afValues[0];
+      *pLife = O(p)->afValues[1];
+      return O(p)->bActive;
+    };
+    v.pfnDamageStage = [](const void* p) { return O(p)->nClass + 5; };
+    v.pfnStageSmoke = [](const void* p, int32_t) { return O(p)->fIntensity; };
+    v.pfnOnlineRuleKind = [] { return 4; };
+    v.pfnComponentValue = [](const void* p, int32_t) { return O(p)->fIntensity; };
     Effector::SetGeneratorOwnerHooks(v);
     Effector::SGeneratorWorldHooks g;
     g.pfnArmsClass = [](const void* p) { return O(p)->nClass; };
@@ -108,8 +120,9 @@ Library& GetLibrary() {
 }
 
 // Trail and gunfire kinds first (the seeds pick them by 0 to 3), then flash, light, impact,
-// spark, local-decal and weather kinds.
-constexpr uint8_t kKinds[] = {27, 34, 11, 8, 3, 13, 9, 24, 33, 23, 4, 5, 19, 20, 41, 14, 28, 10, 21, 7, 12, 17, 22, 26, 30, 36, 38};
+// spark, local-decal and weather kinds, then the engine flame, line vapour and smoke kinds.
+constexpr uint8_t kKinds[] = {27, 34, 11, 8,  3,  13, 9, 24, 33, 23, 4,  5,  19, 20, 41, 14, 28,
+                              10, 21, 7,  12, 17, 22, 26, 30, 36, 38, 18, 15, 1,  2,  16, 29, 39};
 
 }  // namespace
 
@@ -171,8 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
       w.NodeWaitStep();
       w.SubmitStep();
       w.NodeRepeatStep();
+      Effector::TrailSegments::Get().Fill();
       for (Effector::CGenerator* g = w.GetObserver(0).GetGenerators(); g; g = g->m_pNext)
         if (g->m_pDrawRecord && pKind && pKind->pfnDraw) pKind->pfnDraw(g->m_pDrawRecord);
+      w.ResetTrailCounters();
     }
   }
   w.ClearAll(false);

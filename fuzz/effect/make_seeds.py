@@ -168,7 +168,8 @@ def world(arms_class=0, normal=(0, 1, 0), gun=0, interval=1.0, kind_value=2, cou
 def kinds(kind_index, owner_kind, active, values, fields, steps, skill=0, curves=(64, 96), extra=None):
     """The generator-kinds target's input: kind (0 smoke, 1 tracer stream, 2 tracer, 3 flak, 4
     to 18 the flash, light and impact kinds, 19 spark, 20 lively bullet, 21 track, 22 weather, 23
-    sphere, 24 decal, 25 thunder, 26 long board; +128 on a camera-fixed node), owner kind, active flag, two owner values, frame count, the 352-byte
+    sphere, 24 decal, 25 thunder, 26 long board, 27 engine flame, 28 line vapour, 29 missile smoke,
+    30 rising smoke, 31 tank smoke, 32 flip-book smoke, 33 shoulder vapour; +128 on a camera-fixed node), owner kind, active flag, two owner values, frame count, the 352-byte
     definition (fields: offset -> ('f' or 'i', value)), skill level, the owner's world answers,
     then an (x, y, z) step per frame."""
     b = bytearray([kind_index, owner_kind, active]) + struct.pack("<ff", *values) + bytes([len(steps) - 1])
@@ -242,3 +243,20 @@ write("effect_kinds", "map_light", kinds(17, 7, 0, (0, 0), {128: ("f", 1.0), 132
                                          [(1, 0, 0)] * 5))
 write("effect_kinds", "radial_blur", kinds(18, 7, 0, (0, 0), {108: ("f", 1.0), 112: ("f", 20.0), 116: ("f", 1.0)},
                                            [(0, 0, 0)] * 5, curves=(44, 76)))
+# The engine flame, line vapour and smoke kinds (kind indexes 27 to 33).
+write("effect_kinds", "after_burner", kinds(27, 7, 0, (0.5, 0), {160: ("i", 8), 164: ("f", 2.0), 176: ("f", 10.0),
+                                                                180: ("f", 20.0), 188: ("i", 1)}, [(0, 0, 1)] * 5))
+write("effect_kinds", "line_vapor", kinds(28, 7, 0, (0, 0.5), {128: ("f", 1.0), 140: ("i", 2), 144: ("f", 5.0),
+                                                              148: ("f", 0.5), 152: ("i", 1)},
+                                          [(0, 0, 2)] * 30 + [(0, 0, 200)] + [(0, 0, 2)] * 9))
+write("effect_kinds", "missile_smoke", kinds(29, 32, 1, (500, 3), {264: ("f", 2.0), 284: ("f", 5.0), 292: ("i", 2)},
+                                             [(0, 0, 40)] * 40, skill=3, curves=(136, 168, 200, 232)))
+write("effect_kinds", "rising_smoke", kinds(30, 3, 0, (0, 0), {212: ("f", 3.0), 252: ("f", 0.1), 220: ("i", 20),
+                                                             236: ("f", 0.5), 204: ("f", 10.0)}, [(0, 0, 0)] * 20,
+                                            curves=(76, 108, 140, 172)))
+write("effect_kinds", "tank_smoke", kinds(31, 9, 0, (0, 0), {128: ("f", 1.0), 136: ("f", 1.0 / 60.0)},
+                                          [(0, 0, 1)] * 20 + [(0, 0, 150)] + [(0, 0, 0.005)] * 5))
+write("effect_kinds", "maya_smoke", kinds(32, 7, 0, (0, 0), {200: ("f", 2.0), 204: ("i", 10), 208: ("f", 1.0)},
+                                          [(0, 0, 0)] * 5, curves=(100, 132, 164)))
+write("effect_kinds", "shoulder_vapor", kinds(33, 7, 0, (0, 0), {140: ("f", 1.0), 136: ("f", 0.5), 152: ("f", 3.0)},
+                                              [(0, 0, 1)] * 10, curves=(68,)))

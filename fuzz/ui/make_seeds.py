@@ -48,3 +48,25 @@ os.makedirs(out, exist_ok=True)
 for name, data in SEEDS.items():
     with open(os.path.join(out, name), "wb") as f:
         f.write(data)
+
+
+def credits_record(lines, ids, timing=(40, 2, 1, 1, 1, 4, 16)):
+    """An end-credits layout record: tag, counts, timing, lines (first, count, four flags), ids."""
+    b = b"CPM\0" + struct.pack("<ii", len(ids), len(lines)) + struct.pack("<7i", *timing)
+    for first, count, flags in lines:
+        b += struct.pack("<ii", first, count) + bytes(flags)
+    return b + b"".join(struct.pack("<i", i) for i in ids)
+
+
+CREDITS = {
+    "lines": credits_record([(0, 1, (1, 1, 1, 1)), (1, 1, (0, 1, 1, 1)), (2, 2, (1, 0, 0, 0)), (4, 0, (1, 1, 1, 1))],
+                            [0, 1, 2, 9, 3]),
+    "zero_times": credits_record([(0, 1, (1, 1, 1, 1))], [0], (40, 0, 0, 0, 1, 4, 16)),
+    "long": credits_record([(i, 1, (1, 1, 1, 1)) for i in range(16)], list(range(16)), (60, 1, 0, 1, 0, 4, 16)),
+}
+
+out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "seeds", "end_credits")
+os.makedirs(out, exist_ok=True)
+for name, data in CREDITS.items():
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(data)

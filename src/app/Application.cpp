@@ -27,6 +27,7 @@
 #include "sound/PlatformSound.h"
 #include "sound/XAudio2Brix.h"
 #include "steam/steam_api.h"
+#include "ui/UICtrlEndCredits.h"
 #include "ui/UIManager.h"
 #include "ui/MessageWindow.h"
 #include "win32/keyboard.h"
@@ -277,6 +278,7 @@ void RunMainLoopFrame() {
     controllers.SetInputEnabled(false);  // also stops the motors and updates the drivers once
   }
   g_bWasActive = bActive;
+  COrv7UICtrlEndCredits::SetWindowActive(bActive != 0);
 
   // 3 - 5.
   if (COrv7MovieManager* pMovies = COrv7MovieManager::FindInstance()) pMovies->Update();

@@ -5,15 +5,20 @@
 #include "app/Language.h"
 #include "app/info/InfoTables.h"
 #include "app/ModeManager.h"
+#include "app/framework/CutsceneFramework.h"
 #include "app/settings/GfxSettings.h"
 #include "core/NameHash.h"
 #include "effector/EffectManager.h"
 #include "engine/system/DeviceLoss.h"
 #include "engine/vgpu/ShaderTable.h"
+#include "game/cinema/CinemaManager.h"
+#include "game/map/Map.h"
 #include "game/map/MapSet.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraManager.h"
+#include "game/hud/Hud.h"
 #include "game/mission/FlightMissionControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/mission/MissionSound.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
@@ -24,10 +29,13 @@
 #include "render/Light.h"
 #include "render/RenderPass.h"
 #include "render/RenderTexturePool.h"
+#include "render/ShadowMap.h"
 #include "save/Property.h"
 #include "save/SaveProperty.h"
 #include "save/SettingParamList.h"
 #include "sound/SoundDirector.h"
+#include "ui/UICtrlGameMenu.h"
+#include "ui/UICtrlMenuBG.h"
 #include "win32/misc.h"
 
 namespace {
@@ -185,6 +193,12 @@ void ResetPlayerParts() {
   if (ORV::COrv7ObjPlayer* p = m ? ORV::COrv7ObjPlayer::From(m->GetPlayerObj()) : nullptr) p->ResetPartAnimation();
 }
 void SetObjectRendererCamera(int32_t n) { ORV::COrv7Obj_Renderer::GetInstance().m_nViewIndex = n; }
+int32_t MissionPlayType(int32_t n) { return ORV::COrv7MissionInformation::GetInstance().GetPlayType(n); }
+int32_t MapEntryPlayType() { return GetMapShadowKind(g_pMap ? g_pMap->m_nMapNumber : 0); }
+int32_t PlayListSelector() { return COrv7Property::GetInstance().m_nSequenceMode; }
+int32_t CurrentMissionId() { return GetCurrentMissionKey(COrv7Property::GetInstance()); }
+bool IsMissionRules() { return COrv7PlayMode::IsMissionRules(); }
+const float* CinemaLightSlot(int32_t n) { return n < 0 ? nullptr : COrv7CinemaManager::GetCinemaLightSlot(static_cast<uint32_t>(n)); }
 }  // namespace
 
 void InstallRenderHooks() {
@@ -195,4 +209,36 @@ void InstallRenderHooks() {
   world.pfnSetObjectCamera = &SetObjectRendererCamera;
   COrv7RenderPass::SetWorld(world);
   COrv7Light::SetFogColorSource(&GetMapFogColor);
+  COrv7Light::SetCinemaLightSource(&CinemaLightSlot);
+  SShadowPlayHooks play;
+  play.pfnMissionPlayType = &MissionPlayType;
+  play.pfnMapPlayType = &MapEntryPlayType;
+  play.pfnGameModeKind = &PlayListSelector;
+  play.pfnCurrentMissionId = &CurrentMissionId;
+  play.pfnMissionRules = &IsMissionRules;
+  COrv7ShadowMap::SetPlayHooks(play);
+}
+
+void InstallMenuHooks() {
+  SOrv7GameMenuHooks menu;
+  menu.pfnMissionRequest = [](int32_t nCode) {
+    if (g_pMissionManager) g_pMissionManager->GetMissionState()->RaiseMissionEnd(nCode);
+  };
+  menu.pfnHudFlag = [](uint32_t uFlag, bool bSet) { bSet ? SetHudFlag(uFlag) : ClearHudFlag(uFlag); };
+  COrv7UICtrlGameMenu::SetHooks(menu);
+
+  SOrv7MenuBGCutscene scene;
+  scene.pfnCreate = [](uint32_t uSceneKey) -> void* {
+    auto* p = new COrv7CutsceneFramework();
+    p->m_uCinemaArgument = uSceneKey;
+    p->m_bUseUiGroup = 1;
+    p->Build();
+    return p;
+  };
+  scene.pfnUpdate = [](void* p, float fDelta) { static_cast<COrv7CutsceneFramework*>(p)->Step(fDelta); };
+  scene.pfnIsFinished = [](void* p) { return static_cast<COrv7CutsceneFramework*>(p)->IsFinished(); };
+  // The held cinema object's release happens in the flag read.
+  scene.pfnRelease = [](void* p) { static_cast<COrv7CutsceneFramework*>(p)->GetCinemaFlags(); };
+  scene.pfnDelete = [](void* p) { delete static_cast<COrv7CutsceneFramework*>(p); };
+  COrv7UICtrlMenuBG::SetCutscene(scene);
 }

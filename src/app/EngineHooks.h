@@ -35,3 +35,5 @@ void InstallSoundHooks();
 // What the mission sound reads of the game: the active camera, the player's aircraft category
 // and the player sound set's frame readings (the player plane and the camera director).
 void InstallMissionSoundHooks();
+// What the in-game menus reach of the mission and the HUD, and the menu background's cut-scene.
+void InstallMenuHooks();

@@ -235,15 +235,20 @@ const CBFX::SSlot* CBFX::SlotOfPointer(const uint8_t* p, size_t* pAt) const {
   return nullptr;
 }
 
-const uint8_t* CBFX::GetPathEntry(const uint8_t* d) const {
+int32_t CBFX::GetPathEntryIndex(const uint8_t* d) const {
   size_t at = 0;
   const SSlot* s = d ? SlotOfPointer(d, &at) : nullptr;
-  if (!s) return nullptr;
+  if (!s) return -1;
   const size_t base = kBfxHeaderSize + static_cast<size_t>(s->nEntries) * kBfxEntrySize;
-  if (at < base || (at - base) % kBfxDefinitionSize != 0) return nullptr;
+  if (at < base || (at - base) % kBfxDefinitionSize != 0) return -1;
   const size_t i = (at - base) / kBfxDefinitionSize;
-  if (i >= s->anPathEntry.size() || s->anPathEntry[i] < 0) return nullptr;
-  return CBSO::Get().GetEntry(s->anPathEntry[i]);
+  if (i >= s->anPathEntry.size() || s->anPathEntry[i] < 0) return -1;
+  return s->anPathEntry[i];
+}
+
+const uint8_t* CBFX::GetPathEntry(const uint8_t* d) const {
+  const int32_t n = GetPathEntryIndex(d);
+  return n >= 0 ? CBSO::Get().GetEntry(n) : nullptr;
 }
 
 // ---- composite effects -------------------------------------------------------------------

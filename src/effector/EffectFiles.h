@@ -55,6 +55,8 @@ public:
   const uint8_t* GetLinkDefinition(const uint8_t* pEntry, int32_t i) const;
   // The path entry a type-29 definition names (side table), null when none.
   const uint8_t* GetPathEntry(const uint8_t* pDefinition) const;
+  // Its index in the path file, -1 when none.
+  int32_t GetPathEntryIndex(const uint8_t* pDefinition) const;
   int32_t GetEntryCount(int32_t nSlot) const { return IsLoaded(nSlot) ? m_aSlot[nSlot].nEntries : 0; }
   int32_t GetDefinitionCount(int32_t nSlot) const { return IsLoaded(nSlot) ? m_aSlot[nSlot].nDefinitions : 0; }
 

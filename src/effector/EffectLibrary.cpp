@@ -439,6 +439,7 @@ bool CLibrary::SetUp(void* pBlock, size_t nSize) {
   RegisterSparkGenerators();
   RegisterLocalDecalGenerators();
   RegisterWeatherGenerators();
+  RegisterSmokeGenerators();
   Carve(pBase, &g_lib);
   g_lib.bSetUp = true;
   CCounter::SetInstance(g_lib.pCounter);

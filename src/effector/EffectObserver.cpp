@@ -18,6 +18,8 @@ namespace Effector {
 
 namespace {
 
+constexpr int32_t kFollowingSmokeKind = 27;
+
 SViewModeHooks g_viewHooks;
 uint32_t (*g_pfnSerial)(const void*) = nullptr;
 
@@ -226,7 +228,9 @@ bool CObserver::Start(EffectRequest& r) {
     }
     const float fRadius = g->GetRadius();
     if (fRadius > m_fRadius) m_fRadius = fRadius;
-    if (g->m_bContinuous || m_pNode->IsCameraFixed()) m_bFollowsNode = 1;
+    // The aircraft smoke trail is laid along the path its node travels, so it needs the node
+    // to keep following though it is not counted as continuous.
+    if (g->m_bContinuous || g->m_nKind == kFollowingSmokeKind || m_pNode->IsCameraFixed()) m_bFollowsNode = 1;
   }
   if (!m_bFollowsNode) m_pNode->Detach();
   return true;

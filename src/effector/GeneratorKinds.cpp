@@ -25,6 +25,18 @@ float OwnerFloatValue(const CNode* pNode, int32_t nKey) {
   return pOwner && g_ownerHooks.pfnFloatValue ? g_ownerHooks.pfnFloatValue(pOwner, nKey) : 0.0f;
 }
 
+bool FollowsGameObject(const CNode* pNode) {
+  const int32_t n = OwnerKindOf(pNode);
+  return n >= 1 && n <= 31;
+}
+
+float OwnerLevel(const CNode* pNode, float (*pfnLevel)(const void* pOwner)) {
+  if (!pfnLevel || !FollowsGameObject(pNode)) return 1.0f;
+  const float f = pfnLevel(pNode->GetOwner());
+  if (!std::isfinite(f)) return 0.0f;
+  return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
 uint32_t DrawVariantBits(const uint8_t* d, uint32_t nAnimation) {
   if (!d) return 0;
   uint32_t v = 0;

@@ -12,6 +12,7 @@
 #include "effector/EffectRandom.h"
 #include "effector/GeneratorKinds.h"
 #include "effector/MissileSmokePalette.h"
+#include "effector/TrailSegments.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "engine/vgpu/VirtualGPU.h"
 
@@ -303,13 +304,8 @@ float CGeneratorAfterBurner::GetRadius() const {
 void CGeneratorAfterBurner::Update(float dt) {
   CGenerator::Update(dt);
   m_fThrottle = 1.0f;
-  const int32_t nKind = OwnerKindOf(m_pNode);
-  const SGeneratorOwnerHooks& h = GetGeneratorOwnerHooks();
-  if (m_pEntry && ReadI32(m_pEntry + burnerdef::kThrottled) > 0 && nKind >= 1 && nKind <= 31 && h.pfnAfterburnerLevel) {
-    m_fThrottle = h.pfnAfterburnerLevel(m_pNode->GetOwner());
-    if (!std::isfinite(m_fThrottle)) m_fThrottle = 0.0f;
-    ClampInPlace(&m_fThrottle, 0.0f, 1.0f);
-  }
+  if (m_pEntry && ReadI32(m_pEntry + burnerdef::kThrottled) > 0)
+    m_fThrottle = OwnerLevel(m_pNode, GetGeneratorOwnerHooks().pfnAfterburnerLevel);
 }
 
 void CGeneratorAfterBurner::Build(CGenerator* pGenerator, void*, void* pRecord, void* pVertices) {
@@ -572,6 +568,216 @@ void CGeneratorAircraftSmokeShort::Draw(void* pRecord) {
   VirtualGPU::EndEvent();
 }
 
+// --- the line vapour ---
+
+CGeneratorLineVapor::CGeneratorLineVapor(const SGeneratorRequest& r)
+    : CGenerator(r), m_vLast{0, 0, 0, 1}, m_vPrevious{0, 0, 0, 1}, m_vOffset{0, 0, 0, 0}, m_vDrift{0, 0, 0, 0} {
+  m_nDrawDataMode = 4;
+  m_nEmissionMode = 2;
+  m_bConstructed = 0;
+  const uint8_t* d = r.pDefinition;
+  if (!d) return;
+  const float fLife = F(d, kLifetime);
+  if (!PositiveFinite(fLife)) return;
+  const float fPoints = fLife * 30.0f + 10.0f;
+  if (!(fPoints < static_cast<float>(kMaxPoints))) return;
+  m_nPoints = static_cast<int32_t>(fPoints);
+  CRecordBuffer* pBuffer = CLibrary::GetRecordBuffer();
+  // 2P + 2 records of 32 bytes: two elements each.
+  m_pRecordA = pBuffer ? pBuffer->Alloc(4 * m_nPoints + 4) : nullptr;
+  if (!m_pRecordA) return;
+  m_fLingerTime = fLife;
+  m_vLast = m_vPrevious = GetPosition();
+  m_bConstructed = 1;
+}
+
+const float* CGeneratorLineVapor::GetRingRecord(int32_t n) const {
+  const CRecordBuffer* pBuffer = CLibrary::GetRecordBuffer();
+  if (!pBuffer || !m_pRecordA || n < 0 || n >= 2 * m_nPoints + 2) return nullptr;
+  return static_cast<const float*>(pBuffer->GetElement(m_pRecordA->nOffset + 2 * n));
+}
+
+void CGeneratorLineVapor::WritePoint(int32_t nIndex, const zylib::Vector4& p, float fIntensity) {
+  auto* pUpper = const_cast<float*>(GetRingRecord(2 * nIndex));
+  auto* pLower = const_cast<float*>(GetRingRecord(2 * nIndex + 1));
+  if (!pUpper || !pLower) return;
+  const float afUpper[8] = {p.x, p.y, p.z, fIntensity, 0.0f, 0.0f, 0.0f, m_fElapsed};
+  const float afLower[8] = {p.x, p.y, p.z, 0.0f, 1.0f, 0.0f, 0.0f, m_fElapsed};
+  std::memcpy(pUpper, afUpper, sizeof afUpper);
+  std::memcpy(pLower, afLower, sizeof afLower);
+}
+
+void CGeneratorLineVapor::EmitPoint() {
+  const zylib::Vector4 pos = GetPosition();
+  const zylib::Vector4 p{pos.x + m_vOffset.x, pos.y + m_vOffset.y, pos.z + m_vOffset.z, 1.0f};
+  float fIntensity = 1.0f;
+  // A point far from the previous one starts a new, unconnected segment.
+  if (!(Sub(p, m_vPrevious).Length3() <= kBreak))
+    fIntensity = 0.0f;
+  else if (ReadI32(m_pEntry + vapordef::kVapourLevel) > 0)
+    fIntensity = OwnerLevel(m_pNode, GetGeneratorOwnerHooks().pfnVapourLevel);
+  WritePoint(m_nWrite, p, fIntensity);
+  if (m_nWrite >= m_nPoints - 2) {
+    // The ring closes: the strip goes on from its start with the last two points.
+    WritePoint(m_nWrite + 1, p, fIntensity);
+    WritePoint(m_nWrite + 2, p, fIntensity);
+    WritePoint(0, m_vPrevious, fIntensity);
+    WritePoint(1, p, fIntensity);
+    m_nWrite = 2;
+    m_bWrapped = 1;
+  } else {
+    ++m_nWrite;
+  }
+  m_vPrevious = p;
+  m_vLast = p;
+}
+
+void CGeneratorLineVapor::Update(float dt) {
+  using namespace vapordef;
+  CGenerator::Update(dt);
+  if (m_eState != kRunning || !m_pEntry) return;
+  const float fPeriod = F(m_pEntry, kWobblePeriod);
+  if (PositiveFinite(fPeriod)) {
+    m_fWobbleTimer -= dt;
+    if (m_fWobbleTimer <= 0.0f) {
+      m_fWobbleTimer = fPeriod;
+      if (!m_bDriftOut) {
+        EffectRandom& random = EffectRandom::Get();
+        const float k = F(m_pEntry, kWobbleSpan) / fPeriod;
+        m_vDrift = {(random.Next() - 0.5f) * k, (random.Next() - 0.5f) * k, (random.Next() - 0.5f) * k, 0.0f};
+        if (!std::isfinite(m_vDrift.x)) m_vDrift = {0.0f, 0.0f, 0.0f, 0.0f};
+        m_vOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+      } else {
+        m_vDrift = {-m_vDrift.x, -m_vDrift.y, -m_vDrift.z, 0.0f};
+      }
+      m_bDriftOut ^= 1;
+    }
+    m_vOffset = {m_vOffset.x + m_vDrift.x * dt, m_vOffset.y + m_vDrift.y * dt, m_vOffset.z + m_vDrift.z * dt, 0.0f};
+  }
+  EmitPoint();
+}
+
+void CGeneratorLineVapor::UpdateFade(float fDistance) {
+  if (m_pEntry && ReadI32(m_pEntry + vapordef::kLineMode) == 3) {
+    m_fFade = 1.0f;
+    m_fDistance = fDistance;
+    return;
+  }
+  CGenerator::UpdateFade(fDistance);
+}
+
+void CGeneratorLineVapor::Build(CGenerator* pGenerator, void*, void* pRecord, void*) {
+  using namespace vapordef;
+  auto* g = static_cast<CGeneratorLineVapor*>(pGenerator);
+  auto* r = static_cast<SLineVaporRecord*>(pRecord);
+  if (!g || !r || !g->m_pEntry) return;
+  const uint8_t* d = g->m_pEntry;
+  std::memset(r, 0, sizeof *r);
+  r->afHead[0] = g->m_fElapsed;
+  r->afHead[1] = 1.0f;
+  r->afHead[2] = static_cast<float>(ReadI32(d + kWord132));
+  r->pEntry = d;
+  r->pRing = g->m_pRecordA;
+  r->nCount = g->m_bWrapped ? g->m_nPoints - 3 : g->m_nWrite;
+  r->nSegment = -1;
+  AtlasFrameIndices(ReadTextureAnimation(d + kAnimation), g->m_fElapsed, r->afAnimation);
+  if (ReadI32(d + kLineMode) == 3) {
+    // The line gives way to the quads over the fade band.
+    const float fRange = F(d, kFadeRange);
+    float f = fRange != 0.0f ? (g->m_fDistance - (F(d, kFadeNear) - fRange)) / (2.0f * fRange) : 0.0f;
+    if (!std::isfinite(f)) f = 0.0f;
+    ClampInPlace(&f, 0.0f, 1.0f);
+    r->afFade[0] = f * BlendAlphaFactor(d);
+    r->afFade[1] = (1.0f - f) * BlendAlphaFactor(d);
+  } else {
+    r->afFade[0] = r->afFade[1] = g->m_fFade * BlendAlphaFactor(d);
+  }
+}
+
+void CGeneratorLineVapor::FillDrawRecord() {
+  auto* r = static_cast<SLineVaporRecord*>(m_pDrawRecord);
+  if (!r || !m_pRecordA) return;
+  r->nSegment = -1;
+  STrailSegment* s = r->nCount > 0 ? TrailSegments::Get().Add(m_pEntry, 2 * r->nCount, &r->nSegment) : nullptr;
+  if (!s) {
+    r->nCount = 0;
+    return;
+  }
+  s->fNow = m_fElapsed;
+  s->fEndTime = 0.5f;
+  s->nStrideBase = 16;
+  s->nPointCount = 2 * r->nCount;
+  s->nPointStart = m_pRecordA->nOffset;
+}
+
+void CGeneratorLineVapor::Draw(void* pRecord) {
+  const auto* r = static_cast<const SLineVaporRecord*>(pRecord);
+  if (!r || r->nCount <= 0 || !r->pEntry || !r->pRing) return;
+  const uint8_t* d = r->pEntry;
+  VirtualGPU::BeginEvent("LineVapor");
+  ApplyBlendPreset(d);
+  const float afStart[4] = {ColourByte(d[kStartColour]), ColourByte(d[kStartColour + 1]),
+                            ColourByte(d[kStartColour + 2]), F(d, kLifetime)};
+  const float afEnd[4] = {ColourByte(d[kEndColour]), ColourByte(d[kEndColour + 1]), ColourByte(d[kEndColour + 2]),
+                          0.0f};
+  CRecordBuffer* pRing = CLibrary::GetRecordBuffer();
+  const uint32_t nBlend = d[2] == 0 ? 1u : 0u;
+  auto line = [&] {
+    UseDeclaration(9);
+    VirtualGPU::SetShaderVariant(44, nBlend);
+    VirtualGPU::SetVertexShaderConstants(32, 4, afStart);
+    VirtualGPU::SetVertexShaderConstants(33, 4, afEnd);
+    const float afHead[4] = {r->afHead[0], r->afHead[1], r->afHead[2], r->afFade[1]};
+    VirtualGPU::SetVertexShaderConstants(34, 4, afHead);
+    BindStaticGeometry(2, 0);
+    // The line runs through the upper records and their ages.
+    if (pRing) pRing->BindStream(4, r->pRing, 0, 64);
+    TrailSegments::Get().SetStrideScale(2.0f);
+    TrailSegments::Get().BindStream(r->nSegment, 5, 0);
+    TrailSegments::Get().SetStrideScale(1.0f);
+    DrawEffectVertices(d, 1, 0, r->nCount);
+    EndDeclaration(9);
+  };
+  auto quads = [&] {
+    UseDeclaration(10);
+    VirtualGPU::SetShaderVariant(45, nBlend | (DrawVariantBits(d, kAnimation) & 4));
+    VirtualGPU::SetVertexShaderConstants(32, 4, afStart);
+    VirtualGPU::SetVertexShaderConstants(33, 4, afEnd);
+    const float afHead[4] = {r->afHead[0], r->afHead[1], r->afHead[2], r->afFade[0]};
+    VirtualGPU::SetVertexShaderConstants(34, 4, afHead);
+    float afA[4], afB[4];
+    GetAtlasRectA(d + kAnimation, d, afA);
+    GetAtlasRectB(d + kAnimation, d, afB);
+    VirtualGPU::SetVertexShaderConstants(35, 4, afA);
+    VirtualGPU::SetVertexShaderConstants(36, 4, afB);
+    VirtualGPU::SetVertexShaderConstants(37, 4, r->afAnimation);
+    SetAtlasShaderParams(ReadTextureAnimation(d + kAnimation), 41);
+    BindStaticGeometry(0, 0);
+    for (int32_t k = 0; k < 4 && pRing; ++k) pRing->BindStream(4 + k, r->pRing, 2 * k, 32);
+    SetDeclarationInstancing(10, 0, static_cast<uint32_t>(r->nCount) * 4);
+    DrawIndexedEffect(d, 1, 3, 6);
+    EndDeclaration(10);
+  };
+  switch (ReadI32(d + vapordef::kLineMode)) {
+    case 0: line(); break;
+    case 1: quads(); break;
+    case 2:
+      line();
+      quads();
+      break;
+    case 3: {
+      const CCommonParameter* p = CLibrary::GetCommonParameter();
+      if (p && p->GetLayerState().bLineVaporQuads)
+        quads();
+      else
+        line();
+      break;
+    }
+    default: break;
+  }
+  VirtualGPU::EndEvent();
+}
+
 // Kind 27 is the long trail with the long-trail flag, else the short one; its builder and draw
 // pick the same way (both records start with the entry).
 bool ConstructAircraftSmoke(void* pBlock, const SGeneratorRequest& r) {
@@ -613,6 +819,10 @@ void RegisterTrailGenerators() {
   k.pfnBuild = &CGeneratorAfterBurner::Build;
   k.pfnDraw = &CGeneratorAfterBurner::Draw;
   RegisterGeneratorKind(18, &k);
+  k.pfnConstruct = &ConstructGeneratorIn<CGeneratorLineVapor>;
+  k.pfnBuild = &CGeneratorLineVapor::Build;
+  k.pfnDraw = &CGeneratorLineVapor::Draw;
+  RegisterGeneratorKind(15, &k);
 }
 
 }  // namespace Effector

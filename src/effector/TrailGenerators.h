@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "effector/EffectGenerator.h"
+#include "effector/EffectHeaps.h"
 
 namespace Effector {
 
@@ -168,6 +169,63 @@ public:
   uint8_t m_bDirection = 0;
 };
 static_assert(sizeof(SShortSmokeRecord) <= 80);
+
+// The wing-tip or line vapour (kind 15): a ring of points emitted every update, two 32-byte
+// records each in the record buffer (upper and lower edge), drawn as a line strip or instanced
+// quads over the trail segment of its point ages.
+namespace vapordef {
+constexpr uint32_t kFadeNear = 16, kFadeRange = 20, kWord132 = 132, kLineMode = 140, kWobbleSpan = 144,
+                   kWobblePeriod = 148, kVapourLevel = 152;
+}  // namespace vapordef
+
+struct SLineVaporRecord {
+  float afHead[4];  // elapsed, 1, entry word 132, 0
+  const uint8_t* pEntry;
+  const SBlockRecord* pRing;
+  int32_t nCount;
+  int32_t nSegment;  // trail segment, -1 none
+  float afAnimation[4];
+  float afFade[2];
+};
+
+class CGeneratorLineVapor : public CGenerator {
+public:
+  static constexpr float kBreak = 100.0f;
+  static constexpr int32_t kMaxPoints = 65536;
+
+  explicit CGeneratorLineVapor(const SGeneratorRequest& request);
+  void Update(float fDt) override;
+  void GetEmitPosition(zylib::Vector4* pInOut) const override { *pInOut = m_vLast; }
+  float GetRadius() const override { return 5000.0f; }
+  uint32_t GetDrawRecordSize() const override { return (sizeof(SLineVaporRecord) + 15) & ~15u; }
+  bool IsDrawable() override { return HasDrawBuffers(); }
+  void UpdateFade(float fDistance) override;
+  void FillDrawRecord() override;
+
+  static void Build(CGenerator* pGenerator, void* pParticles, void* pRecord, void* pVertices);
+  static void Draw(void* pRecord);
+
+  int32_t GetPointCapacity() const { return m_nPoints; }
+  int32_t GetWriteIndex() const { return m_nWrite; }
+  bool IsWrapped() const { return m_bWrapped != 0; }
+  // Record r of the ring (2 a point: upper, lower), 8 floats; null outside it.
+  const float* GetRingRecord(int32_t nRecord) const;
+
+  zylib::Vector4 m_vLast;
+  zylib::Vector4 m_vPrevious;
+  zylib::Vector4 m_vOffset;
+  zylib::Vector4 m_vDrift;
+  float m_fWobbleTimer = 0.0f;
+  float m_fDistance = 0.0f;
+  int32_t m_nPoints = 0;
+  int32_t m_nWrite = 0;
+  uint8_t m_bWrapped = 0;
+  uint8_t m_bDriftOut = 0;
+
+private:
+  void EmitPoint();
+  void WritePoint(int32_t nIndex, const zylib::Vector4& p, float fIntensity);
+};
 
 // Kind 27's three entries; the builder and draw pick the long or short form by the entry.
 bool ConstructAircraftSmoke(void* pBlock, const SGeneratorRequest& request);

@@ -7,6 +7,11 @@ ShadowSettings* Settings() {
   COrv7ShadowMap* p = COrv7ShadowMap::GetInstance();
   return p ? &p->m_settings : nullptr;
 }
+// The mirrored float and the object renderer's copy of it.
+void Mirror(COrv7ShadowMap& m, float f) {
+  m.m_settings.fMirrored = f;
+  if (m.m_hooks.pfnMirroredFloat) m.m_hooks.pfnMirroredFloat(m.m_hooks.pUser, f);
+}
 }  // namespace
 
 void CinemaShadowControl::Begin() {
@@ -34,7 +39,7 @@ void CinemaShadowControl::End() {
   m_bActive = false;
   ShadowSettings& s = p->m_settings;
   s.afFar[3] = s.fFarWordSource = m_fSavedFloat;
-  s.fMirrored = 1.0f;
+  Mirror(*p, 1.0f);
   s.anCinemaWord[0] = 0;
   p->m_nReceiverMask = m_nSavedReceiverMask;
 }
@@ -47,7 +52,7 @@ void CinemaShadowControl::SetReceiverMode(int32_t nMode) {
   if (ShadowSettings* s = Settings()) s->nReceiverMode = nMode;
 }
 void CinemaShadowControl::SetMirroredFloat(float f) {
-  if (ShadowSettings* s = Settings()) s->fMirrored = f;
+  if (COrv7ShadowMap* p = COrv7ShadowMap::GetInstance()) Mirror(*p, f);
 }
 void CinemaShadowControl::SetDepthBias(float f) {
   ShadowSettings* s = Settings();

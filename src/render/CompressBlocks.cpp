@@ -318,6 +318,16 @@ bool CBlockCompressor::CompressImageDxt3(uint8_t* blocks, size_t nBlockBytes, co
 
 uint32_t CBlockCompressor::LastFitEvaluations() { return t_uEvaluations; }
 
+int32_t CBlockCompressor::DistinctColours(const uint8_t* pixels, uint32_t flags, float* pafWeights, int32_t* panColour) {
+  ColourSet set;
+  BuildColourSet(pixels, flags, set);
+  for (int k = 0; k < 16; ++k) {
+    if (pafWeights) pafWeights[k] = k < set.n ? set.weight[k] : 0.0f;
+    if (panColour) panColour[k] = set.remap[k];
+  }
+  return set.n;
+}
+
 void CompressBlocks(uint8_t* blocks, const uint8_t* pixels, uint32_t pitch, uint32_t count) {
   CBlockCompressor::CompressImageDxt3(blocks, pixels, pitch, count, 0);
 }

@@ -25,6 +25,9 @@ class CBlockCompressor {
                                 uint32_t pitch, uint32_t count, uint32_t flags);
   // Number of cluster evaluations the last fit on this thread made (0 for one or two colours).
   static uint32_t LastFitEvaluations();
+  // The block's distinct colours in order of first appearance: their number (1 to 16), each
+  // one's weight (the square root of its pixel count) and each pixel's distinct colour.
+  static int32_t DistinctColours(const uint8_t* pixels, uint32_t flags, float* pafWeights, int32_t* panColour);
 };
 
 // The colour-edit job's entry: a strip of four pixel rows in A, R, G, B order into blocks.

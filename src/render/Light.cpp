@@ -7,6 +7,7 @@
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxDrawState.h"
 #include "engine/frontend/QxShader.h"
+#include "render/CameraSet.h"
 #include "render/PostProcessChain.h"
 #include "render/PostProcessScene.h"
 #include "render/RenderPass.h"
@@ -45,6 +46,10 @@ float g_afFogHeight[4] = {};
 COrv7Light::FogColorSource g_pfnFogColor = nullptr;
 float g_afEyeRotation[4] = {};
 int32_t g_nDisabled = 0;
+float g_afSunAngles[2] = {};
+float g_afLightAnchor[4] = {};
+float g_afLightTarget[4] = {};
+int32_t g_nLightCameraFlag = 0;
 uint32_t g_auLightTexture[2] = {};
 struct SCinemaLight {
   bool bPresent = false;
@@ -52,6 +57,32 @@ struct SCinemaLight {
   float afColor[4] = {};
 };
 SCinemaLight g_aCinema[COrv7Light::kCinemaLightCount];
+COrv7Light::CinemaLightSource g_pfnCinemaSource = nullptr;
+SCinemaLight g_aFromSource[COrv7Light::kCinemaLightCount];
+
+// A cinema light from its direction (normalised unless exactly zero), colour and intensity.
+SCinemaLight MakeCinemaLight(const float* pDirection, const float* pColor, float fIntensity) {
+  SCinemaLight c;
+  c.bPresent = true;
+  if (pDirection) {
+    const float x = pDirection[0], y = pDirection[1], z = pDirection[2];
+    const float l = std::sqrt(x * x + y * y + z * z);
+    const float k = (x == 0.0f && y == 0.0f && z == 0.0f) || !(l > 0.0f) ? 1.0f : 1.0f / l;
+    c.afDirection[0] = x * k;
+    c.afDirection[1] = y * k;
+    c.afDirection[2] = z * k;
+  }
+  if (pColor)
+    for (int i = 0; i < 3; ++i) c.afColor[i] = pColor[i] * fIntensity;
+  return c;
+}
+
+// Cinema light c: the cut-scene's record when its source gives one, else the one set here.
+const SCinemaLight& Cinema(int32_t c) {
+  if (g_pfnCinemaSource)
+    if (const float* r = g_pfnCinemaSource(c)) return g_aFromSource[c] = MakeCinemaLight(r, r + 3, r[6]);
+  return g_aCinema[c];
+}
 bool InRange(int32_t n) { return n >= 0 && n < COrv7Light::kLightCount; }
 
 // The stored directions and colours with cinema light 0 in place of light 0.
@@ -60,16 +91,17 @@ void BaseLights(float* pDirs, float* pCols) {
     std::memcpy(pDirs + 4 * n, g_aLight[n].afDirection, 16);
     std::memcpy(pCols + 4 * n, g_aLight[n].afColor, 16);
   }
-  if (g_aCinema[0].bPresent) {
-    std::memcpy(pDirs, g_aCinema[0].afDirection, 16);
-    std::memcpy(pCols, g_aCinema[0].afColor, 16);
+  if (const SCinemaLight& c0 = Cinema(0); c0.bPresent) {
+    std::memcpy(pDirs, c0.afDirection, 16);
+    std::memcpy(pCols, c0.afColor, 16);
   }
 }
 // Light n takes cinema light c when it is present; true when it did.
 bool TakeCinema(float* pDirs, float* pCols, int32_t n, int32_t c) {
-  if (!g_aCinema[c].bPresent) return false;
-  std::memcpy(pDirs + 4 * n, g_aCinema[c].afDirection, 16);
-  std::memcpy(pCols + 4 * n, g_aCinema[c].afColor, 16);
+  const SCinemaLight& l = Cinema(c);
+  if (!l.bPresent) return false;
+  std::memcpy(pDirs + 4 * n, l.afDirection, 16);
+  std::memcpy(pCols + 4 * n, l.afColor, 16);
   return true;
 }
 void WriteLights(const float* pDirs, const float* pCols) {
@@ -94,7 +126,8 @@ void COrv7Light::SetDirection(int32_t nLight, const float* pDirection) {
   g_aLight[nLight].afDirection[3] = 0.0f;
 }
 const float* COrv7Light::GetDirection(int32_t nLight) {
-  if (nLight == 0 && g_aCinema[0].bPresent) return g_aCinema[0].afDirection;
+  if (nLight == 0)
+    if (const SCinemaLight& c0 = Cinema(0); c0.bPresent) return c0.afDirection;
   return InRange(nLight) ? g_aLight[nLight].afDirection : nullptr;
 }
 void COrv7Light::SetAmbientColor(const float* pColor) {
@@ -209,20 +242,9 @@ void COrv7Light::SetCommonParameter(float fX) { g_afCommon2[0] = fX; }
 
 void COrv7Light::SetCinemaLight(int32_t nLight, const float* pDirection, const float* pColor, float fIntensity) {
   if (nLight < 0 || nLight >= kCinemaLightCount) return;
-  SCinemaLight& c = g_aCinema[nLight];
-  c = SCinemaLight{};
-  c.bPresent = true;
-  if (pDirection) {
-    const float x = pDirection[0], y = pDirection[1], z = pDirection[2];
-    const float l = std::sqrt(x * x + y * y + z * z);
-    const float k = (x == 0.0f && y == 0.0f && z == 0.0f) || l == 0.0f ? 1.0f : 1.0f / l;
-    c.afDirection[0] = x * k;
-    c.afDirection[1] = y * k;
-    c.afDirection[2] = z * k;
-  }
-  if (pColor)
-    for (int i = 0; i < 3; ++i) c.afColor[i] = pColor[i] * fIntensity;
+  g_aCinema[nLight] = MakeCinemaLight(pDirection, pColor, fIntensity);
 }
+void COrv7Light::SetCinemaLightSource(CinemaLightSource pfnSource) { g_pfnCinemaSource = pfnSource; }
 void COrv7Light::ClearCinemaLight(int32_t nLight) {
   if (nLight >= 0 && nLight < kCinemaLightCount) g_aCinema[nLight] = SCinemaLight{};
 }
@@ -295,3 +317,49 @@ void COrv7Light::SetLightTextures(uint32_t uFirst, uint32_t uSecond) {
 void COrv7Light::SetEyeRotation(const float* pValues) {
   if (pValues) std::memcpy(g_afEyeRotation, pValues, sizeof(g_afEyeRotation));
 }
+
+void COrv7Light::SetSunAngles(float fAzimuthDegrees, float fElevationDegrees) {
+  g_afSunAngles[0] = fAzimuthDegrees;
+  g_afSunAngles[1] = fElevationDegrees;
+}
+void COrv7Light::GetSunAngles(float* pAzimuthDegrees, float* pElevationDegrees) {
+  if (pAzimuthDegrees) *pAzimuthDegrees = g_afSunAngles[0];
+  if (pElevationDegrees) *pElevationDegrees = g_afSunAngles[1];
+}
+
+void COrv7Light::SetLightCamera(const float* pAnchor, const float* pTarget, float fFovDegrees, float fAspect,
+                                int32_t nFlag) {
+  if (!pAnchor || !pTarget) return;
+  std::memcpy(g_afLightAnchor, pAnchor, sizeof(g_afLightAnchor));
+  std::memcpy(g_afLightTarget, pTarget, sizeof(g_afLightTarget));
+  g_nLightCameraFlag = nFlag;
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  constexpr int32_t kLightCamera = 4;
+  constexpr float kDegToRad = 3.14159265f / 180.0f;
+  cams.SetDepthRange(0.1f, 10.0f, kLightCamera);
+  cams.SetLens(fFovDegrees * kDegToRad, fAspect, kLightCamera);
+  // The camera's axes from the sun angles: back towards the sun, right level, up over them.
+  const float az = g_afSunAngles[0] * kDegToRad, el = g_afSunAngles[1] * kDegToRad;
+  const float sa = std::sin(az), ca = std::cos(az), se = std::sin(el), ce = std::cos(el);
+  const float back[3] = {sa * ce, se, -ca * ce};
+  const float right[3] = {-ca, 0.0f, -sa};
+  const float up[3] = {-se * sa, ce, se * ca};
+  float d = 0.0f;
+  for (int i = 0; i < 3; ++i) d += (pTarget[i] - pAnchor[i]) * (pTarget[i] - pAnchor[i]);
+  d = std::sqrt(d);
+  if (!std::isfinite(d)) d = 0.0f;
+  float eye[3];
+  for (int i = 0; i < 3; ++i) eye[i] = pAnchor[i] + back[i] * d;
+  if (!std::isfinite(eye[0]) || !std::isfinite(eye[1]) || !std::isfinite(eye[2])) return;
+  const float* axes[3] = {right, up, back};
+  zylib::Matrix44 view;
+  view.SetIdentity();
+  for (int k = 0; k < 3; ++k) {
+    for (int i = 0; i < 3; ++i) view.At(i, k) = axes[k][i];
+    view.At(3, k) = -(eye[0] * axes[k][0] + eye[1] * axes[k][1] + eye[2] * axes[k][2]);
+  }
+  cams.SetViewMatrix(view, kLightCamera);
+}
+const float* COrv7Light::GetLightCameraAnchor() { return g_afLightAnchor; }
+const float* COrv7Light::GetLightCameraTarget() { return g_afLightTarget; }
+int32_t COrv7Light::GetLightCameraFlag() { return g_nLightCameraFlag; }

@@ -70,6 +70,11 @@ public:
   static void SetCinemaLight(int32_t nLight, const float* pDirection, const float* pColor, float fIntensity);
   static void ClearCinemaLight(int32_t nLight);
   static void ClearCinemaLights();
+  // The cut-scene's cinema lights: record n (0 to 4) as seven floats, direction, colour and
+  // intensity, or null while that light is off. With a source installed its records come
+  // before the ones set above.
+  using CinemaLightSource = const float* (*)(int32_t n);
+  static void SetCinemaLightSource(CinemaLightSource pfnSource);
   // Directions and colours with the cinema lights mapped in (constants 1, 0, 19, 18).
   static void ApplyCinemaLighting(uint32_t uFlags, bool bUseLights3And4);
   // The same for objects with their own mapping, the light textures and the fixed constants;
@@ -84,6 +89,20 @@ public:
   // constant 20; it stays 0 while no source is installed (the app installs the map set's).
   using FogColorSource = void (*)(float* pOut);
   static void SetFogColorSource(FogColorSource pfnSource);
+
+  // The sun's place in degrees (azimuth about the vertical, elevation above the horizon), as
+  // the map's sky gives it; 0, 0 until then.
+  static void SetSunAngles(float fAzimuthDegrees, float fElevationDegrees);
+  static void GetSunAngles(float* pAzimuthDegrees, float* pElevationDegrees);
+  // The light camera (camera 4): keeps anchor, target and flag; camera 4 takes near 0.1, far
+  // 10, the field of view (degrees) and the aspect, and a view from the sun's side of the
+  // anchor at the target's distance, looking along the sunlight (its up axis tilts with the
+  // sun's elevation, so it never lines up with the view axis).
+  static void SetLightCamera(const float* pAnchor, const float* pTarget, float fFovDegrees, float fAspect,
+                             int32_t nFlag);
+  static const float* GetLightCameraAnchor();
+  static const float* GetLightCameraTarget();
+  static int32_t GetLightCameraFlag();
 };
 
 // Queues a render-thread bind of a texture to a sampler: flags exactly 2 the opaque order only,

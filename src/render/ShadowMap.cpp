@@ -198,16 +198,42 @@ COrv7ShadowMap::COrv7ShadowMap() {
   for (Matrix44& m : m_amtxLightView) m.SetZero();
   for (Matrix44& m : m_amtxLightProjection) m.SetZero();
   for (Matrix44& m : m_amtxTexture) m.SetZero();
+  // Made on whichever thread first asks (the Init worker): the play is chosen later, by the
+  // map's load and the mission's start on the window thread.
+  ResetValues();
+}
+
+void COrv7ShadowMap::ApplyEnvironment(const void* pRecord, uint32_t uSize) {
+  m_uEnvironmentSize = pRecord ? uSize : 0;
+  // The map's load: the defaults of the current play's play type (the record's own shadow
+  // words are not read).
   ResetSettings();
 }
 
-void COrv7ShadowMap::ApplyEnvironment(const void* pRecord, uint32_t uSize) { m_uEnvironmentSize = pRecord ? uSize : 0; }
-
 // ---- settings ----
 
+namespace {
+SShadowPlayHooks g_playHooks;
+}  // namespace
+
+void COrv7ShadowMap::SetPlayHooks(const SShadowPlayHooks& hooks) { g_playHooks = hooks; }
+
+void COrv7ShadowMap::SelectPlayType(int32_t nMissionId) {
+  const SShadowPlayHooks& h = g_playHooks;
+  int32_t nPlayType = 0;
+  if (nMissionId != 0) nPlayType = h.pfnMissionPlayType ? h.pfnMissionPlayType(nMissionId) : 0;
+  else nPlayType = h.pfnMapPlayType ? h.pfnMapPlayType() : 0;
+  SelectPlayType(nPlayType, h.pfnGameModeKind ? h.pfnGameModeKind() : 0, h.pfnMissionRules && h.pfnMissionRules());
+}
+
 void COrv7ShadowMap::ResetSettings() {
-  // The play type, the selector and the rules flag are the last selection's: choosing the
-  // play type again would give them back.
+  // The play type of the current play-list entry; without the game's hooks the last
+  // selection's play type, selector and rules flag stay.
+  if (g_playHooks.pfnCurrentMissionId) SelectPlayType(g_playHooks.pfnCurrentMissionId());
+  ResetValues();
+}
+
+void COrv7ShadowMap::ResetValues() {
   const int32_t nPlayType = m_settings.nPlayType;
   const int32_t nGameModeKind = m_settings.nGameModeKind;
   m_settings = ShadowSettings{};

@@ -96,6 +96,21 @@ struct SShadowMapHooks {
   float (*pfnDefaultFov)(void* pUser, int32_t nViewClass) = nullptr;
   // The camera manager's active zoom (distance and field of view); false when none.
   bool (*pfnActiveZoom)(void* pUser, float* pDistance, float* pFov) = nullptr;
+  // The object renderer's copy of the settings' mirrored float.
+  void (*pfnMirroredFloat)(void* pUser, float f) = nullptr;
+};
+
+// What the play-type selection reads of the game; the app installs it at start-up. Absent
+// entries read as 0 (false for the rules).
+struct SShadowPlayHooks {
+  // The mission table's play type of a mission id.
+  int32_t (*pfnMissionPlayType)(int32_t nMissionId) = nullptr;
+  // The play type of the current map entry from the map's table.
+  int32_t (*pfnMapPlayType)() = nullptr;
+  // The play-list selector (1, 2 or other) and the mission id of the current play-list entry.
+  int32_t (*pfnGameModeKind)() = nullptr;
+  int32_t (*pfnCurrentMissionId)() = nullptr;
+  bool (*pfnMissionRules)() = nullptr;
 };
 
 class COrv7ShadowMap {
@@ -104,7 +119,8 @@ public:
   static COrv7ShadowMap* GetInstance();
   COrv7ShadowMap();
 
-  // Its part of the environment record (bytes 352 to 507); the record is uSize bytes.
+  // Its part of the environment record (bytes 352 to 507); the record is uSize bytes. The map
+  // calls it at load: the settings are reset for the current play.
   void ApplyEnvironment(const void* pRecord, uint32_t uSize);
   uint32_t m_uEnvironmentSize = 0;
   // Shadows-on flag (0x10) and the eight parameter vectors given to the map shaders.
@@ -134,6 +150,13 @@ public:
   void ResetSettings();
   // Play type of the mission (its table's value, or 0 for id 0), the selector and the rules.
   void SelectPlayType(int32_t nPlayType, int32_t nGameModeKind, bool bMissionRules);
+  // The same read through the play hooks: the mission's play type for a non-zero id, else the
+  // current map entry's. The game framework hands the mission id over at mission start.
+  void SelectPlayType(int32_t nMissionId);
+  void SetMission(int32_t nMissionId) { SelectPlayType(nMissionId); }
+  // With the hooks installed ResetSettings selects the play type of the current play-list
+  // entry; without them it keeps the last selection.
+  static void SetPlayHooks(const SShadowPlayHooks& hooks);
   // The map's record; one with a non-finite value or a zero far distance of a split in use
   // changes nothing.
   void LoadMapSettings(const SMapShadowRecord& record);
@@ -190,6 +213,8 @@ public:
   ShadowSettings m_settings;
   ShadowSettings m_aSaved[4];
   uint32_t m_nSavedCount = 0;
+  // The defaults for the selected play type.
+  void ResetValues();
   SConstantRecord m_aRecords[2] = {};
   // What a split's set-up callback reads on the render thread: Exec fills the split's record
   // in the engine's current frame half, so the render thread never reads what the window

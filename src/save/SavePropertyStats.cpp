@@ -23,6 +23,44 @@ void COrv7SavePropertyStats::Reset() {
   m_nResultNumber = 0;
   std::memset(m_anSlotKind, 0, sizeof(m_anSlotKind));
   std::memset(m_anTeam, 0, sizeof(m_anTeam));
+  std::memset(m_aMission, 0, sizeof(m_aMission));
+  m_nMissionRecords = 0;
+}
+
+const COrv7SavePropertyStats::MissionRecord* COrv7SavePropertyStats::FindMissionRecord(int32_t nMissionId) const {
+  for (int32_t i = 0; i < m_nMissionRecords && i < kMissionRecords; ++i)
+    if (m_aMission[i].nMissionId == nMissionId) return &m_aMission[i];
+  return nullptr;
+}
+
+COrv7SavePropertyStats::MissionRecord* COrv7SavePropertyStats::MissionRecordFor(int32_t nMissionId) {
+  if (const MissionRecord* p = FindMissionRecord(nMissionId)) return const_cast<MissionRecord*>(p);
+  if (m_nMissionRecords >= kMissionRecords) return nullptr;
+  MissionRecord& r = m_aMission[m_nMissionRecords++];
+  r = MissionRecord{nMissionId, 0, 0, 0};
+  return &r;
+}
+
+bool COrv7SavePropertyStats::AddMissionPlayed(int32_t nMissionId, int32_t nCount) {
+  MissionRecord* p = MissionRecordFor(nMissionId);
+  if (!p) return false;
+  const int64_t n = int64_t{p->nPlayCount} + nCount;
+  p->nPlayCount = n > 999999999 ? 999999999 : n < 0 ? 0 : static_cast<int32_t>(n);
+  return true;
+}
+
+bool COrv7SavePropertyStats::SetMissionRank(int32_t nMissionId, int32_t nRank) {
+  MissionRecord* p = MissionRecordFor(nMissionId);
+  if (!p) return false;
+  if (nRank > p->nBestRank) p->nBestRank = nRank;
+  return true;
+}
+
+bool COrv7SavePropertyStats::SetMissionScore(int32_t nMissionId, int32_t nScore) {
+  MissionRecord* p = MissionRecordFor(nMissionId);
+  if (!p) return false;
+  if (nScore > p->nBestScore) p->nBestScore = nScore;
+  return true;
 }
 
 int32_t COrv7SavePropertyStats::GetCounter(int32_t nNumber) const {

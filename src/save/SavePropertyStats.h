@@ -1,7 +1,7 @@
 // The statistics record as the menus read it: 16 pilot records of 38 statistics values and
 // further words, the key values, the player's level and skill points, the count-up target,
-// the shown level, up to two extra slots and the counters 4004 to 4007. Least form: kept in
-// memory only; the save record keeps the stored statistics as bytes.
+// the shown level, up to two extra slots, the counters 4004 to 4007 and the mission records.
+// Least form: kept in memory only; the save record keeps the stored statistics as bytes.
 #pragma once
 #include <cstdint>
 
@@ -14,6 +14,14 @@ public:
   static constexpr int32_t kKeys = 5;
   static constexpr int32_t kBases = 256;
   static constexpr int32_t kCounters = 64;
+  static constexpr int32_t kMissionRecords = 64;
+  // One mission's record: plays, best rank (0..3) and best score.
+  struct MissionRecord {
+    int32_t nMissionId;
+    int32_t nPlayCount;
+    int32_t nBestRank;
+    int32_t nBestScore;
+  };
   struct PilotRecord {
     int32_t anValue[kValues];
     int32_t anWord[kWords];
@@ -63,6 +71,15 @@ public:
   // 26 to 29 the designated player when its value is positive; -1 when none is positive.
   int32_t GetTopPlayer(int32_t nIndex) const;
 
+  // The mission's record, null when it has none.
+  const MissionRecord* FindMissionRecord(int32_t nMissionId) const;
+  // Each raises its value of the mission's record (plays added, best rank and score kept as the
+  // larger), appending a record when the mission has none; false when the list is full.
+  bool AddMissionPlayed(int32_t nMissionId, int32_t nCount);
+  bool SetMissionRank(int32_t nMissionId, int32_t nRank);
+  bool SetMissionScore(int32_t nMissionId, int32_t nScore);
+  int32_t GetMissionRecordCount() const { return m_nMissionRecords; }
+
   PilotRecord m_aRecord[kRecords];
   int32_t m_anKey[kKeys];
   int32_t m_nLevel;
@@ -87,6 +104,11 @@ public:
   int32_t m_nResultNumber;
   int32_t m_anSlotKind[kRecords];
   int32_t m_anTeam[kRecords];
+  MissionRecord m_aMission[kMissionRecords];
+  int32_t m_nMissionRecords;
+
+private:
+  MissionRecord* MissionRecordFor(int32_t nMissionId);
 };
 
 // The running statistics record.

@@ -9,8 +9,10 @@
 
 #include "ui/UICtrlBasis.h"
 #include "ui/UICtrlDemo.h"
+#include "ui/UICtrlEndCredits.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UICtrlMenuBG.h"
+#include "ui/UICtrlMissionSelect.h"
 #include "ui/UICtrlSetting.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"

@@ -64,8 +64,6 @@ public:
   COrv7UICtrlLeast() : COrv7UICtrl(kId) {}
   void SetCtrlId() override { m_nId = kId; }
 };
-using COrv7UICtrlMissionSelect = COrv7UICtrlLeast<8>;
-using COrv7UICtrlEndCredits = COrv7UICtrlLeast<11>;
 
 struct SOrv7VexilTexRef;
 // Controller 7: the online lobby. Its screens come with online play; the movie renderer asks it

@@ -2,7 +2,13 @@
 
 #include <cstring>
 
+#include "app/info/InfoTables.h"
+#include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
 #include "game/mission/PostProcessTimer.h"
+#include "game/mission/ReplayManager.h"
+#include "save/Property.h"
 #include "save/SaveLoadManager.h"
 #include "ui/UIManager.h"
 
@@ -19,6 +25,32 @@ constexpr uint32_t kMapTexture = 0x8900;
 
 void HudFlag(uint32_t uFlag, bool bSet) {
   if (g_hooks.pfnHudFlag) g_hooks.pfnHudFlag(uFlag, bSet);
+}
+
+int32_t BattleRuleCheck() { return g_hooks.pfnBattleRuleCheck ? g_hooks.pfnBattleRuleCheck() : 0; }
+
+constexpr int32_t kSpecialWeapon24 = 24;
+
+// The objectives-update value of the flight mission control's objective, -1 without one.
+int32_t ObjectiveValue() {
+  COrv7MissionState* pState = g_pMissionManager ? g_pMissionManager->GetMissionState() : nullptr;
+  const COrv7MissionControl* pControl = pState ? pState->GetFlightMissionControl() : nullptr;
+  if (!pControl || pControl->m_nObjective < 0) return -1;
+  return ORV::COrv7ObjectivesUpdateInformation::GetInstance().GetValue08(pControl->m_nObjective);
+}
+
+// 1 for a campaign play of a known mission other than the first whose play type is not 4.
+int32_t CampaignMissionAnswer() {
+  if (COrv7PlayMode::GetPlayKind() != 1) return 0;
+  const int32_t nKey = GetCurrentMissionKey(COrv7Property::GetInstance());
+  const ORV::COrv7MissionInformation& info = ORV::COrv7MissionInformation::GetInstance();
+  if (nKey == 0 || !info.FindRecord(nKey)) return 0;
+  return info.GetPlayType(nKey) != 4 && nKey != 1 ? 1 : 0;
+}
+
+int32_t ReplayQuery(int32_t nQuery) {
+  const COrv7ReplayManager* pReplay = COrv7ReplayManager::GetInstance();
+  return pReplay ? pReplay->QueryMenuValue(nQuery) : 0;
 }
 
 }  // namespace
@@ -38,7 +70,7 @@ void COrv7UICtrlGameMenu::OpenMenu(int32_t nKind) {
   m_bFade = menu.bDarkens;
   m_nMenuKind = nKind;
   if (nKind == 3) {
-    m_bSpecial = g_hooks.pfnBattleRuleCheck && g_hooks.pfnBattleRuleCheck() == 1 ? 1 : 0;
+    m_bSpecial = BattleRuleCheck() == 1 ? 1 : 0;
     HudFlag(kHudMenuFlag, true);
   }
   if (m_bFade) StartScreenFade(m_uFadeColour, 0.0f, m_fFadeAlpha, m_fFadeTime);
@@ -93,17 +125,25 @@ void COrv7UICtrlGameMenu::OnMovieMessage(void*, int32_t nMessageId, SUIMovieValu
   };
   COrv7UIManager& ui = m_pOwner ? *m_pOwner : COrv7UIManager::GetInstance();
   switch (nMessageId) {
+    case 6000: Answer(ObjectiveValue()); break;
     case 6001: CloseMenu(A(0)); break;
+    case 6012: Answer(CampaignMissionAnswer()); break;
+    case 6013:
+    case 8101:
+    case 8102: Answer(ReplayQuery(nMessageId)); break;
     case 6014:
       GetSaveLoadManager().Request(4);
       ui.KeepActive(3);
       break;
     case 6015:
     case 6016: Answer(GetSaveLoadManager().IsReady() ? 0 : 1); break;
+    // No online room exists yet, so no room's game parameters start with 3.
+    case 6100: Answer(1); break;
     case 6101:
       Answer(m_bSpecial);
       m_bSpecial = 0;
       break;
+    case 6102: Answer(COrv7Property::GetPlayerArmsId() == kSpecialWeapon24 && BattleRuleCheck() == 0 ? 1 : 0); break;
     default: break;
   }
 }

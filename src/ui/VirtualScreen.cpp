@@ -2,6 +2,8 @@
 
 #include "core/math/ScreenSize.h"
 
+float HudViewHeight = 720.0f;
+
 namespace {
 constexpr float kVirtualWidth = 1280.0f;
 constexpr float kVirtualHeight = 720.0f;

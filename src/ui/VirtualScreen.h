@@ -4,6 +4,9 @@
 
 #include "core/math/Vector.h"
 
+// The visible height of the HUD canvas in layout units.
+extern float HudViewHeight;
+
 // Horizontal and vertical lengths in screen pixels, without the centring offset.
 float ScaleX(float x);
 float ScaleY(float y);

@@ -11,30 +11,8 @@
 #  - the HUD draws for at least 300 frames of the run.
 #   hud_draw.sh <orv7> <data folder>
 set -u
-orv7=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-data=$2
-work=$(mktemp -d /tmp/orv7-hud-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/Documents/VESKO" "$work/run" "$work/data"
-cp -r "$data"/. "$work/data"/
-cd "$work/data"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
-export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
-unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
-fail=0
-# Loading takes a wall-clock-dependent number of frames: the run flies until its log shows 25 s of
-# mission time (or 300 s have passed), then ends on SIGINT.
-ORV_XINPUT_PADS=0 ORV_SIM_FRAMES=0 ORV_D3D_CALL_LOG="$work/calls.log" "$orv7" >/dev/null 2>"$work/run.log" &
-pid=$!
-for _ in $(seq 3000); do
-  grep -a '^flight: ' "$work/run.log" | awk '$5 + 0 >= 25 { found = 1 } END { exit !found }' && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -INT "$pid" 2>/dev/null
-wait "$pid"
-rc=$?
-if [ "$rc" = 0 ]; then echo "ok: the run exits 0"; else echo "FAILED: the run exits $rc"; tail -20 "$work/run.log"; fail=1; fi
+. "$(dirname "$0")/logged_flight.sh"
+fly_with_call_log "$1" "$2" hud 25
 # Per presented frame: whether it held a HUD group, and the layout's line frames inside it (the
 # group may enclose other events; depth counts them).
 awk '

@@ -211,6 +211,7 @@ void COrv7Property::SetLanguageSource(int32_t (*)()) {}
 void InstallSaveHooks() {}
 void InstallRenderHooks() {}
 void InstallSoundHooks() {}
+void InstallMenuHooks() {}
 void COrv7Input::StepControllers(float) { Rec("COrv7Input::StepControllers"); }
 
 // Frame composition.

@@ -64,6 +64,24 @@ TEST(BlockCompressor, OneAndTwoColourShortcuts) {
   }
 }
 
+// Distinct colours in order of first appearance, weighted by the square root of their pixel
+// counts (9, 4, 2 and 1 pixels); the alpha takes no part.
+TEST(BlockCompressor, ColourWeightsAreTheRootsOfTheirCounts) {
+  uint8_t px[64];
+  const int kColour[16] = {0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0, 0};
+  const uint8_t kRgb[4][3] = {{10, 20, 30}, {200, 0, 0}, {10, 20, 31}, {0, 0, 0}};
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* c = kRgb[kColour[i]];
+    Fill(px, i, static_cast<uint8_t>(i * 16), c[0], c[1], c[2]);
+  }
+  float w[16];
+  int32_t remap[16];
+  ASSERT_EQ(CBlockCompressor::DistinctColours(px, 0, w, remap), 4);
+  const float kWant[4] = {3.0f, 2.0f, std::sqrt(2.0f), 1.0f};
+  for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(w[k], kWant[k]) << k;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(remap[i], kColour[i]) << i;
+}
+
 TEST(BlockCompressor, ClusterFitKeepsColoursWithinCodecLoss) {
   uint8_t px[64];
   std::srand(7);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/frontend/TestHost.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/frontend/QxDrawFlags.h"
 #include "engine/frontend/QxShader.h"
+#include "render/CameraSet.h"
 #include "render/RenderTexturePool.h"
 
 namespace {
@@ -138,12 +142,88 @@ TEST_F(LightTest, CinemaAndObjectLightingMapTheCinemaLights) {
   for (int32_t n = 0; n < 4; ++n) COrv7Light::Get(n) = saved[n];
 }
 
+// The cut-scene's light records (direction, colour, intensity) come before the lights set on
+// the light: cinema light 0 gives light 0's direction, normalised, and its colour.
+TEST_F(LightTest, TheCutSceneSuppliesTheCinemaLights) {
+  const float* pCol = Values("ORV_mDirCol", 16);
+  ASSERT_NE(pCol, nullptr);
+  QxShaderLinkGlobalConstants(QxShaderFindConstant("ORV_mDirCol"), QxShaderGetConstantCount());
+  static const float s_afLight0[7] = {0.0f, 0.0f, 2.0f, 1.0f, 0.5f, 0.0f, 2.0f};
+  COrv7Light::SetCinemaLightSource([](int32_t n) -> const float* { return n == 0 ? s_afLight0 : nullptr; });
+  const float d1[3] = {1.0f, 0.0f, 0.0f}, white[3] = {1.0f, 1.0f, 1.0f};
+  COrv7Light::SetCinemaLight(1, d1, white, 3.0f);  // the source has none: this one counts
+  const float* d = COrv7Light::GetDirection(0);
+  EXPECT_FLOAT_EQ(d[2], 1.0f);
+  EXPECT_FLOAT_EQ(d[0], 0.0f);
+  COrv7Light::ApplyCinemaLighting(2, false);
+  EXPECT_FLOAT_EQ(pCol[0], 2.0f);
+  EXPECT_FLOAT_EQ(pCol[1], 1.0f);
+  EXPECT_FLOAT_EQ(pCol[4], 3.0f);
+  COrv7Light::SetCinemaLightSource(nullptr);
+  COrv7Light::ClearCinemaLights();
+  EXPECT_FLOAT_EQ(COrv7Light::GetDirection(0)[0], COrv7Light::Get(0).afDirection[0]);
+}
+
 // The shader parameters end with the shadow map's receive flags forced.
 TEST_F(LightTest, ApplyForcesTheShadowReceiveFlags) {
   QxDrawClearForcedFlags(0xFFFFFFFFu);
   COrv7Light::ApplyShaderParameters(3, true);
   EXPECT_EQ(QxDrawGetForcedFlags() & 0x00C00000u, 0x00400000u);
   QxDrawClearForcedFlags(0xFFFFFFFFu);
+}
+
+// The light camera sits on the sun's side of the anchor at the target's distance and looks
+// along the sunlight: the anchor lies straight ahead, the sun straight behind; camera 4 takes
+// the lens and the depth range 0.1 to 10. A sun at the zenith still gives a whole view.
+TEST_F(LightTest, TheLightCameraLooksAlongTheSunlightAtTheAnchor) {
+  COrv7CameraSet& cams = COrv7CameraSet::GetInstance();
+  const COrv7CameraSet saved = cams;
+  float fAz0, fEl0;
+  COrv7Light::GetSunAngles(&fAz0, &fEl0);
+  const float anchor[4] = {10.0f, 2.0f, -5.0f, 1.0f};
+  const float target[4] = {10.0f, 2.0f, -1.0f, 1.0f};  // 4 away
+  constexpr float kDeg = 3.14159265f / 180.0f;
+  struct Case {
+    float fAz, fEl;
+  };
+  for (const Case& c : {Case{0.0f, 90.0f}, Case{90.0f, 0.0f}, Case{30.0f, 45.0f}, Case{-120.0f, 10.0f}}) {
+    COrv7Light::SetSunAngles(c.fAz, c.fEl);
+    COrv7Light::SetLightCamera(anchor, target, 60.0f, 1.5f, 3);
+    const float sun[3] = {std::sin(c.fAz * kDeg) * std::cos(c.fEl * kDeg), std::sin(c.fEl * kDeg),
+                          -std::cos(c.fAz * kDeg) * std::cos(c.fEl * kDeg)};
+    const zylib::Matrix44& v = cams.m_aCameras[4].mtxView;
+    // The anchor 4 ahead on the view axis (right-handed: ahead is -z).
+    zylib::Vector4 p = {anchor[0], anchor[1], anchor[2], 1.0f};
+    v.TransformVector4(&p);
+    EXPECT_NEAR(p.x, 0.0f, 1e-4f) << c.fAz;
+    EXPECT_NEAR(p.y, 0.0f, 1e-4f) << c.fAz;
+    EXPECT_NEAR(p.z, -4.0f, 1e-4f) << c.fAz;
+    // The sun's direction is the view's back axis; the up axis points upwards.
+    zylib::Vector4 s = {sun[0], sun[1], sun[2], 0.0f};
+    v.TransformVector4(&s);
+    EXPECT_NEAR(s.z, 1.0f, 1e-5f) << c.fAz;
+    EXPECT_GE(v.At(1, 1), -1e-6f) << c.fAz;
+    float det = 0.0f;
+    for (int k = 0; k < 3; ++k)
+      det += v.At(0, k) * (v.At(1, (k + 1) % 3) * v.At(2, (k + 2) % 3) - v.At(1, (k + 2) % 3) * v.At(2, (k + 1) % 3));
+    EXPECT_NEAR(det, 1.0f, 1e-5f) << c.fAz;
+  }
+  EXPECT_FLOAT_EQ(cams.m_afNear[4], 0.1f);
+  EXPECT_FLOAT_EQ(cams.m_afFar[4], 10.0f);
+  EXPECT_FLOAT_EQ(cams.m_afFieldOfView[4], 60.0f * kDeg);
+  EXPECT_FLOAT_EQ(cams.m_afAspect[4], 1.5f);
+  EXPECT_EQ(COrv7Light::GetLightCameraFlag(), 3);
+  EXPECT_FLOAT_EQ(COrv7Light::GetLightCameraTarget()[2], -1.0f);
+  EXPECT_FLOAT_EQ(COrv7Light::GetLightCameraAnchor()[0], 10.0f);
+  // A non-finite anchor keeps the view.
+  const zylib::Matrix44 before = cams.m_aCameras[4].mtxView;
+  const float bad[4] = {NAN, 0.0f, 0.0f, 1.0f};
+  COrv7Light::SetLightCamera(bad, target, 60.0f, 1.5f, 0);
+  EXPECT_EQ(std::memcmp(&before, &cams.m_aCameras[4].mtxView, sizeof(before)), 0);
+  COrv7Light::SetSunAngles(fAz0, fEl0);
+  const float zero[4] = {};
+  COrv7Light::SetLightCamera(zero, zero, 0.0f, 0.0f, 0);
+  cams = saved;
 }
 
 }  // namespace

@@ -92,6 +92,50 @@ TEST_F(ShadowMapTest, ResetRangesByPlayType) {
   EXPECT_EQ(S().m_nRulesFlag, 1);
 }
 
+// Through the game's hooks: a mission id reads the mission table, id 0 the map's entry; the
+// reset takes the current play-list entry's play type, selector and rules.
+TEST_F(ShadowMapTest, PlayTypeOfTheMissionOrTheMapEntry) {
+  static int32_t s_nCurrent = 0;
+  SShadowPlayHooks h;
+  h.pfnMissionPlayType = [](int32_t n) { return n == 7 ? 3 : n == 9 ? 6 : 1; };
+  h.pfnMapPlayType = [] { return 4; };
+  h.pfnGameModeKind = [] { return 2; };
+  h.pfnCurrentMissionId = [] { return s_nCurrent; };
+  h.pfnMissionRules = [] { return s_nCurrent != 7; };
+  COrv7ShadowMap::SetPlayHooks(h);
+  S().SetMission(7);
+  EXPECT_EQ(S().m_settings.nPlayType, 3);
+  EXPECT_EQ(S().m_settings.nGameModeKind, 2);
+  EXPECT_EQ(S().m_nCasterMask, -9);
+  S().SelectPlayType(0);
+  EXPECT_EQ(S().m_settings.nPlayType, 4);
+  S().SelectPlayType(9);  // a play type past 5 keeps every category
+  EXPECT_EQ(S().m_nReceiverMask, -1);
+  struct Case {
+    int32_t nCurrent, nPlayType;
+    float d;
+    int32_t nRules;
+  };
+  for (const Case& k : {Case{7, 3, -300.0f, 1}, Case{0, 4, -300.0f, 0}, Case{5, 1, -2000.0f, 0}}) {
+    s_nCurrent = k.nCurrent;
+    S().ResetSettings();
+    EXPECT_EQ(S().m_settings.nPlayType, k.nPlayType) << k.nCurrent;
+    EXPECT_FLOAT_EQ(S().m_settings.afFar[2], k.d) << k.nCurrent;
+    EXPECT_EQ(S().m_nRulesFlag, k.nRules) << k.nCurrent;
+  }
+  // The map's load resets the settings for the current play.
+  s_nCurrent = 7;
+  S().m_settings.nFitMode = 2;
+  const uint8_t record[512] = {};
+  S().ApplyEnvironment(record, sizeof(record));
+  EXPECT_EQ(S().m_settings.nFitMode, 1);
+  EXPECT_FLOAT_EQ(S().m_settings.afFar[1], -100.0f);
+  EXPECT_EQ(S().m_uEnvironmentSize, 512u);
+  COrv7ShadowMap::SetPlayHooks(SShadowPlayHooks{});
+  S().SelectPlayType(0, 0, true);
+  S().ResetSettings();
+}
+
 TEST_F(ShadowMapTest, MapSettingsAndSaveStack) {
   SMapShadowRecord r;
   r.bThreeSplits = 1;
@@ -705,6 +749,18 @@ TEST_F(ShadowMapTest, CinemaControlSavesAndRestoresTheSettings) {
   c.SetSplitCountMinusOne(7);
   EXPECT_FLOAT_EQ(S().m_settings.aafDepthBias[2][0], 0.5f);
   EXPECT_EQ(S().m_settings.nSplitCountMinusOne, 2);
+
+  // The mirrored float reaches the object renderer's copy; the end puts both back to 1.
+  static float s_fCopy = 0.0f;
+  S().m_hooks.pfnMirroredFloat = [](void*, float f) { s_fCopy = f; };
+  c.Begin();
+  c.SetMirroredFloat(0.25f);
+  EXPECT_FLOAT_EQ(S().m_settings.fMirrored, 0.25f);
+  EXPECT_FLOAT_EQ(s_fCopy, 0.25f);
+  EXPECT_FLOAT_EQ(c.GetMirroredFloat(), 0.25f);
+  c.End();
+  EXPECT_FLOAT_EQ(S().m_settings.fMirrored, 1.0f);
+  EXPECT_FLOAT_EQ(s_fCopy, 1.0f);
 }
 
 class ShadowMapDeviceTest : public ShadowMapTest {
@@ -760,6 +816,30 @@ TEST_F(ShadowMapDeviceTest, SplitStatesAndTheirRestore) {
 // texture-space scale (0.5 at high resolution); the vertex constants reach registers 197..
 TEST_F(ShadowMapDeviceTest, SceneConstantsAndTextureMatrices) {
   IDirect3DDevice9* d = QxSystemGetDevice();
+  // The scene's global constants: the three texture matrices, the camera view, the far and
+  // near vectors.
+  const char* kNames[6] = {"ORV_mShadowMap", "ORV_mShadowMap1", "ORV_mShadowMap2", "ORV_mView", "ORV_vShadowParam",
+                           "ORV_vShadowParamNear"};
+  const float zero[16] = {};
+  const float* apValues[6];
+  for (int i = 0; i < 6; ++i) {
+    QxShaderConstantRecord* p = QxShaderRegisterConstant(kNames[i], zero, i < 4 ? 16 : 4);
+    ASSERT_NE(p, nullptr) << kNames[i];
+    apValues[i] = QxShaderConstantValues(p);
+  }
+  QxShaderLinkGlobalConstants(QxShaderFindConstant(kNames[0]), QxShaderGetConstantCount());
+  S().m_settings.mtxCameraView.SetIdentity();
+  S().m_settings.mtxCameraView.At(3, 1) = 5.0f;
+  S().m_settings.amtxShadow[1].At(0, 0) = 3.0f;
+  S().UploadSceneConstants();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(std::memcmp(apValues[i], &S().m_amtxTexture[i].row[0].x, 64), 0) << kNames[i];
+  EXPECT_FLOAT_EQ(apValues[1][0], 1.5f);  // 3 x the texture-space 0.5
+  EXPECT_FLOAT_EQ(apValues[3][13], 5.0f);
+  EXPECT_EQ(std::memcmp(apValues[4], S().m_settings.afFar, 16), 0);
+  EXPECT_EQ(std::memcmp(apValues[5], S().m_settings.afNear, 16), 0);
+  EXPECT_FLOAT_EQ(apValues[5][3], 1.0f);  // the split count minus one
+  S().m_settings.amtxShadow[1].At(0, 0) = 1.0f;
   S().UploadSceneConstants();
   const Matrix44& m0 = S().m_amtxTexture[0];
   EXPECT_FLOAT_EQ(m0.At(0, 0), 0.5f);
@@ -776,6 +856,54 @@ TEST_F(ShadowMapDeviceTest, SceneConstantsAndTextureMatrices) {
   r.amtxTexture[0] = S().m_amtxTexture[0];
   COrv7ShadowMap::SetShadowVertexConstants(d, &r);
   EXPECT_FLOAT_EQ(d3d9sim::VertexConstant(d, 201)[0], 0.25f);
+}
+
+// A frame of the real render pass with the shadow map's slots: each split's event sets its own
+// depth and slope-scale biases on the device, in split order, and the scene's states come
+// back after each split.
+TEST_F(ShadowMapDeviceTest, BiasesReachTheDeviceInSplitOrder) {
+  ASSERT_EQ(QxTextureInitialize(0, 2048), 1);
+  ASSERT_NE(COrv7GameSurface::Create(), nullptr);
+  ShadowSettings& s = S().m_settings;
+  s.nSplitCountMinusOne = 2;
+  for (int i = 0; i < 3; ++i) {
+    s.aafDepthBias[0][i] = 0.01f * (i + 1);
+    s.aafSlopeBias[0][i] = static_cast<float>(i + 1);
+  }
+  COrv7RenderPass* pass = new COrv7RenderPass();
+  S().Install(pass);
+  d3d9sim::ClearCalls();
+  pass->Render();
+  QxSystemPresent();
+  QxDrawWaitIdle();
+  auto Bits = [](const std::string& c) {
+    const uint32_t u = static_cast<uint32_t>(std::stoul(c.substr(c.rfind(' ') + 1), nullptr, 16));
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+  };
+  std::vector<float> biases, slopes;
+  std::vector<int> restores;  // splits seen when the depth test went back to greater-equal
+  bool bIn = false;
+  for (const std::string& c : d3d9sim::Calls()) {
+    if (c == "D3DPERF_BeginEvent 0xFF000000 COrv7ShadowMap::Exec") bIn = true;
+    else if (bIn && c == "D3DPERF_EndEvent") bIn = false;
+    else if (bIn && c.rfind("SetRenderState 195 ", 0) == 0) biases.push_back(Bits(c));
+    else if (bIn && c.rfind("SetRenderState 175 ", 0) == 0) slopes.push_back(Bits(c));
+    else if (!bIn && c == "SetRenderState 23 0x00000007" && restores.size() < biases.size())
+      restores.push_back(static_cast<int>(biases.size()));
+  }
+  ASSERT_EQ(biases.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(biases[i], 0.02f * (i + 1)) << i;  // the table's entry x 2 without zoom
+    EXPECT_FLOAT_EQ(slopes[i], static_cast<float>(i + 1)) << i;
+  }
+  EXPECT_EQ(restores, (std::vector<int>{1, 2, 3}));
+  S().Uninstall(pass);
+  delete pass;
+  GetRenderTexturePool().ReleaseAll();
+  COrv7GameSurface::Destroy();
+  QxTextureFinalize();
 }
 
 // What the caster slot sees of each split: the viewport on the window thread and, on the

@@ -4,6 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/info/InfoTables.h"
+#include "core/RelOffset.h"
+#include "game/mission/MissionControl.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/PlayMode.h"
+#include "save/CurrentSetup.h"
+#include "save/Property.h"
 #include "ui/UICtrlGameMenu.h"
 #include "ui/UIManager.h"
 
@@ -101,6 +108,82 @@ TEST(GameMenuMapTest, MapImagesAreMatchedByPrefix) {
     EXPECT_EQ(uTexture, 0x8900u);
   }
   EXPECT_EQ(COrv7UICtrlGameMenu::GetMapReplacement(nullptr, nullptr, nullptr), 0);
+}
+
+struct FlightControl : COrv7MissionControl {
+  int32_t GetKind() const override { return kKindFlight; }
+};
+
+TEST_F(UICtrlGameMenuTest, TheMenusQuestionsReadTheMissionAndThePlay) {
+  menu->OpenMenu(1);
+  const uint32_t h = ui.FindMovieByDataId(ui.GetMovieId(13))->uHandle;
+  auto ask = [&](int32_t nMessage) {
+    SUIMovieValue answer{-77};
+    ui.DispatchMovieMessage(h, nMessage, &answer, 0, nullptr);
+    return answer.nValue;
+  };
+  // 6000: the objectives-update value of the flight control's objective.
+  ASSERT_EQ(g_pMissionManager, nullptr);
+  EXPECT_EQ(ask(6000), -1);
+  std::vector<uint8_t> updates(12 + 32, 0);
+  ORV::RelWriteU32(&updates[8], 1);
+  ORV::RelWriteU32(&updates[12 + 4], 5);
+  ORV::RelWriteU32(&updates[12 + 8], 77);
+  ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(updates.data(), updates.size());
+  COrv7MissionManager* pManager = COrv7MissionManager::Create();
+  FlightControl control;
+  pManager->GetMissionState()->m_pMissionControl = &control;
+  control.m_nObjective = 5;
+  EXPECT_EQ(ask(6000), 77);
+  control.m_nObjective = -1;
+  EXPECT_EQ(ask(6000), -1);
+  pManager->GetMissionState()->m_pMissionControl = nullptr;
+  COrv7MissionManager::Destroy();
+  ORV::COrv7ObjectivesUpdateInformation::GetInstance().SetTable(nullptr, 0);
+
+  // 6012: a campaign mission other than the first whose play type is not 4.
+  std::vector<uint8_t> missions(12 + 3 * ORV::COrv7MissionInformation::kRecordSize, 0);
+  ORV::RelWriteU32(&missions[8], 3);
+  const int32_t kMissions[3][2] = {{1, 0}, {3, 0}, {4, 4}};
+  for (int i = 0; i < 3; ++i) {
+    uint8_t* r = &missions[12 + i * ORV::COrv7MissionInformation::kRecordSize];
+    ORV::RelWriteU32(r + 0x20, uint32_t(kMissions[i][0]));
+    ORV::RelWriteU32(r + 0x3C, uint32_t(kMissions[i][1]));
+  }
+  ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(missions.data(), missions.size()), 0);
+  COrv7Property& property = COrv7Property::GetInstance();
+  const int32_t nSavedMode = property.m_nSequenceMode, nSavedMission = property.GetCurrentPlay().nMissionId;
+  const int32_t nSavedKind = COrv7PlayMode::GetPlayKind();
+  property.m_nSequenceMode = 0;
+  const struct {
+    int32_t nKind, nMission, nAnswer;
+  } cases[] = {{1, 3, 1}, {1, 1, 0}, {1, 4, 0}, {1, 9, 0}, {2, 3, 0}};
+  for (const auto& c : cases) {
+    COrv7PlayMode::SetPlayKind(c.nKind);
+    property.GetCurrentPlay().nMissionId = c.nMission;
+    EXPECT_EQ(ask(6012), c.nAnswer) << c.nKind << " " << c.nMission;
+  }
+  property.m_nSequenceMode = nSavedMode;
+  property.GetCurrentPlay().nMissionId = nSavedMission;
+  COrv7PlayMode::SetPlayKind(nSavedKind);
+  ORV::COrv7MissionInformation::GetInstance().ReleaseTable();
+
+  // No replay: 6013, 8101 and 8102 answer 0; no room: 6100 answers 1.
+  EXPECT_EQ(ask(6013), 0);
+  EXPECT_EQ(ask(8101), 0);
+  EXPECT_EQ(ask(8102), 0);
+  EXPECT_EQ(ask(6100), 1);
+  // 6102: special weapon 24 while the battle-rule check answers 0 (the fixture's answers 1).
+  SOrv7CurrentSetup& setup = GetCurrentSetupRecord();
+  const int32_t nSavedArms = setup.anWord[6];
+  setup.anWord[6] = 24;
+  EXPECT_EQ(ask(6102), 0);
+  SOrv7GameMenuHooks hooks;
+  COrv7UICtrlGameMenu::SetHooks(hooks);
+  EXPECT_EQ(ask(6102), 1);
+  setup.anWord[6] = 23;
+  EXPECT_EQ(ask(6102), 0);
+  setup.anWord[6] = nSavedArms;
 }
 
 }  // namespace

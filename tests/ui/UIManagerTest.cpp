@@ -19,6 +19,7 @@ using Input = ORV::COrv7Input;
 class UIManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    COrv7UIManager::SetAccumulator(0.0f);
     ui.Initialize(1);
     menu().m_bSuspended = false;
   }

@@ -28,6 +28,7 @@
 #include "ui/UICtrlACSelect.h"
 #include "ui/HudRenderer.h"
 #include "ui/UICtrl.h"
+#include "ui/UICtrlEndCredits.h"
 #include "ui/UIDrawContext.h"
 #include "ui/UIManager.h"
 #include "ui/UIMemory.h"
@@ -487,6 +488,7 @@ protected:
     QxMatrixSet(&saved);
     ui.GetMovieList().DestroyAll();
     ui.Finalize();
+    COrv7UIManager::SetAccumulator(0.0f);
     COrv7UIMemory::Release();
     COrv7RenderPass::Destroy();
     QxSystemFinalize();
@@ -537,6 +539,47 @@ TEST_F(VexilMovieDrawTest, AMovieTextFieldReachesTheBackBuffer) {
   EXPECT_EQ(Pixel(504, 306), 0x000000u);
   ui.UnloadUIData(3);
   EXPECT_EQ(ui.GetFonts().GetCount(), 0);
+}
+
+// The end credits inside their movie: message 2600 from a playing movie marks it, and the
+// movie's draw in the UI's render events draws the credits through the end-credits controller.
+TEST_F(VexilMovieDrawTest, TheCreditsDrawInsideTheMovieThatStartedThem) {
+  std::vector<uint8_t> movie;
+  std::string error;
+  ASSERT_TRUE(vxbmovie::BuildMovie(kMovie, movie, &error)) << error;
+  uitest::LoadedPackage pkg(uitest::Package(
+      {uitest::Package({uitest::Item(uitest::FontFile(0, {{"Main", uitest::TextGlyphs()}}))}),
+       uitest::Item(uitest::TextStyles()), uitest::Package({uitest::Item(MovieHeader()), uitest::Item(movie)})}));
+  uitest::Bytes record = {'C', 'P', 'M', 0};
+  for (int32_t v : {1, 1, 40, 10, 1, 1, 1, 4, 16}) uitest::Put32(record, uint32_t(v));
+  for (int32_t v : {0, 1, 0x01010101, 0}) uitest::Put32(record, uint32_t(v));
+  uitest::LoadedPackage credits(uitest::Package({uitest::Package(
+      {uitest::Item(record), uitest::Item({1}), uitest::Item(uitest::TextTable(0, {"JP"}, {{"SmallFont", {u"Hello"}}}))})}));
+  ASSERT_TRUE(pkg.ok && credits.ok);
+  ASSERT_EQ(ui.LoadUIData(&pkg.node, 3), 1);
+  ASSERT_EQ(ui.LoadUIData(&credits.node, 4), 1);
+  COrv7VexilData* pData = nullptr;
+  for (uint32_t i = 0; i < ui.GetDataManager().GetCount(); ++i)
+    if (ui.GetDataManager().GetAt(i)->GetType() == COrv7VexilData::kType)
+      pData = static_cast<COrv7VexilData*>(ui.GetDataManager().GetAt(i));
+  ASSERT_NE(pData, nullptr);
+  auto* pCredits = static_cast<COrv7UICtrlEndCredits*>(ui.CreateCtrl(11));
+  ASSERT_NE(pCredits, nullptr);
+  const uint32_t h = ui.LoadMovie(pData->GetId(), 0, nullptr, 0);
+  ASSERT_GT(ui.FindMovie(h)->nVexilId, 0);
+  ui.DispatchMovieMessage(h, 2600, nullptr, 0, nullptr);
+  pCredits->Update();
+  pCredits->Update();
+  ASSERT_EQ(pCredits->m_nState, COrv7UICtrlEndCredits::kRunning);
+  ui.Advance(0.05f);
+  QxDrawBeginScene();
+  for (uint32_t uSlot : {63u, 64u, 66u}) pass->PeekEvent(uSlot)->Execute(0);
+  QxDrawEndScene();
+  QxDrawWaitIdle();
+  EXPECT_EQ(pCredits->m_nDrawnTexts, 1);
+  ui.ReleaseCtrl(11);
+  ui.UnloadUIData(4);
+  ui.UnloadUIData(3);
 }
 
 // The HUD's texts on the same device: a text of the HUD's list, styled by its label with the

@@ -52,6 +52,7 @@
 #include "physics/collision/CollisionHeightField.h"
 #include "physics/collision/CollisionWorld.h"
 #include "render/RenderPass.h"
+#include "render/ShadowMap.h"
 #include "save/Property.h"
 #include "script/GameScript.h"
 #include "script/LuaState.h"
@@ -59,6 +60,7 @@
 #include "game/object/info/AircraftInformation.h"
 #include "game/object/ConeRadarManager.h"
 #include "game/object/ObjRenderer.h"
+#include "ui/UICtrlDemo.h"
 #include "ui/UIManager.h"
 
 using ORV::COrv7ResourceManager;
@@ -261,6 +263,8 @@ void COrv7GameFramework::Build() {
   ORV::COrv7Pathfinding::GetInstance().SetGrid(GetItem(pMission, 17, &pData, &uSize) ? pData : nullptr, uSize);
   COrv7UIManager& ui = COrv7UIManager::GetInstance();
   ui.Initialize(0);
+  if (auto* pDemo = dynamic_cast<COrv7UICtrlDemo*>(ui.FindCtrl(9)))
+    pDemo->SelectSceneText(GetCurrentMissionKey(COrv7Property::GetInstance()), 0);
   if (CDplPackage* pUi = GetSubPackage(pMission, 12)) ui.LoadUIData(pUi, 1);
   if (CDplPackage* pMenu = GetSubPackage(FindPackage(COrv7ResourceManager::GetUserInterfaceResourceGroup(),
                                                      kSharedMenuPackage), 0)) {
@@ -438,6 +442,7 @@ void COrv7GameFramework::ApplyMissionObjectFlags() {
   for (int32_t n = 0; n < ORV::COrv7ObjManager::kSlots; ++n) {
     if (ORV::COrv7ObjBase* pObj = pObjects->GetObj(n)) pObj->SetModelVisible(bFlag2, bFlag4);
   }
+  COrv7ShadowMap::GetInstance()->SetMission(nMission);
 }
 
 void COrv7GameFramework::Pause() {

@@ -21,6 +21,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundDirector.h"
 #include "ui/UICtrlLoading.h"
+#include "ui/UICtrlDemo.h"
 #include "ui/UIManager.h"
 
 int32_t g_nEnding2Prepared = 0;
@@ -119,8 +120,8 @@ int32_t COrv7ModeCutscene::StateStart(int32_t nEvent) {
       ChangeState(&COrv7ModeCutscene::StateRelease);
     } else if (Resources().m_nState == COrv7CutsceneResourceManager::kStateLoaded &&
                COrv7SoundDirector::GetInstance().IsAllPrepared()) {
-      // The demo controller records the mission key's row among the keys it knows.
-      if (COrv7UICtrl* pDemo = ui.CreateCtrl(kCtrlDemo)) pDemo->m_anWord[0] = CurrentMission();
+      // The overlay's scene caption of the mission's cut-scene.
+      if (auto* pDemo = dynamic_cast<COrv7UICtrlDemo*>(ui.CreateCtrl(kCtrlDemo))) pDemo->SelectSceneText(CurrentMission(), 1);
       if (COrv7UICtrlLoading* pLoading = ui.GetLoadingCtrl()) pLoading->Finish();
       ChangeState(&COrv7ModeCutscene::StatePlay);
     }

@@ -24,6 +24,7 @@
 #include "effector/EffectLibrary.h"
 #include "effector/EffectGenerator.h"
 #include "effector/LightGenerators.h"
+#include "effector/MissileSmokePalette.h"
 #include "effector/PathTexture.h"
 #include "effector/TrailSegments.h"
 #include "effector/Worker.h"
@@ -566,6 +567,8 @@ void CEffect::LoadEffectDataStep(CDplPackage* pData) {
       pMaker->Load(m_apBlock[8], kRandomMakerSize);
     if (Effector::CParameterPool* pPool = Effector::CLibrary::GetParameterPool())
       if (!pPool->Load(m_apBlock[9], kParameterPoolSize)) pPool->SetDefaults();
+    // A palette of any other size leaves the one loaded before.
+    if (const uint8_t* p = m_apBlock[10]) Effector::CMissileSmokePalette::Get().Load(p, kSmokePaletteSize);
     if (uint8_t* p = DataItem(pData, 4, &n)) {
       if (ORV::COrv7GlobalAssignTable* t = ORV::COrv7GlobalAssignTable::GetInstance())
         m_bAssignLoaded = t->AttachFile(0, p, n);

@@ -1,5 +1,5 @@
-// Installs what the flash, light and impact generator kinds read of cone and weapon effect
-// objects; the effect hooks install it with theirs.
+// Installs what the generator kinds read of the objects their nodes follow (cone, weapon, demo
+// pool and aircraft objects) and of the play; the effect hooks install it with theirs.
 #pragma once
 
 void InstallGeneratorObjectHooks();

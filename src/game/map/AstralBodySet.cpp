@@ -116,6 +116,7 @@ void AstralBodySet::Draw(void* /*pTarget*/, const COrv7CameraSet& cams, int32_t 
     sun.fValue = e[135];
     Direction(e[183], e[184], sun.afDirection);
     COrv7Light::SetDirection(0, sun.afDirection);
+    COrv7Light::SetSunAngles(e[183], e[184]);
     SAstralBody& moon = m_aBody[1];
     moon.fSize = e[188];
     moon.uColour = Packed(e + 189);

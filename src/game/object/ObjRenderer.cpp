@@ -229,6 +229,8 @@ int32_t ShadowSubmitCasters(void* pUser, int32_t nVariant, int32_t nSplit, float
   return r->DrawShadowCasters(nSplit, fNear, fFar, centre, 0.0f, 2, uAccepted, nKind);
 }
 
+void ShadowMirroredFloat(void* pUser, float f) { static_cast<COrv7Obj_Renderer*>(pUser)->m_fLodScale = f; }
+
 }  // namespace
 
 void COrv7Obj_Renderer::InstallShadowFocus(COrv7RenderPass* pPass) {
@@ -249,6 +251,7 @@ void COrv7Obj_Renderer::InstallShadowFocus(COrv7RenderPass* pPass) {
   h.pfnActiveZoom = nullptr;
   h.pfnCameraAnchor = ShadowCameraAnchor;
   h.pfnSubmitCasters = ShadowSubmitCasters;
+  h.pfnMirroredFloat = ShadowMirroredFloat;
   pShadow->Install(pPass);
 }
 

@@ -17,6 +17,7 @@
 #include "render/RenderPass.h"
 #include "save/ProfileManager.h"
 #include "save/Property.h"
+#include "ui/UICtrlDemo.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -35,6 +36,7 @@ protected:
         {.nId = 2},
         {.nId = 3, .uFlags = kFlag3, .auCutscene = {kScene1, 0, 0}},
         {.nId = 4, .uFlags = kFlag3},
+        {.nId = 12, .auCutscene = {kScene1, kScene2, kScene3}},
     });
     ASSERT_EQ(ORV::COrv7MissionInformation::GetInstance().SetTable(table.data(), table.size()), 0);
     COrv7Property::GetInstance() = COrv7Property{};
@@ -134,6 +136,22 @@ TEST_F(CutsceneModeTest, NothingToShowEndsOnEntering) {
     if (c.nTicks < 0) EXPECT_EQ(mode.GetState(), &COrv7ModeCutscene::StateSelect) << c.pszRow;
     mode.Leave();
   }
+}
+
+// Once the cut-scene is loaded the overlay takes the mission's scene caption.
+TEST_F(CutsceneModeTest, TheOverlaySelectsTheMissionsSceneCaption) {
+  COrv7Property::GetInstance().m_aPlay[0].nMissionId = 12;
+  COrv7ModeCutscene mode;
+  mode.m_pDescriptor = Row("CampaignCutScene2");
+  mode.m_nArgument = 2;
+  mode.Enter();
+  LoaderFrame();
+  mode.Tick();
+  ASSERT_EQ(mode.GetState(), &COrv7ModeCutscene::StatePlay);
+  auto* pDemo = dynamic_cast<COrv7UICtrlDemo*>(COrv7UIManager::GetInstance().FindCtrl(9));
+  ASSERT_NE(pDemo, nullptr);
+  EXPECT_EQ(pDemo->GetSceneTextRow(), 15);  // mission 12's caption
+  mode.Leave();
 }
 
 // A cut-scene plays through the framework, then leaves over at least seven ticks.

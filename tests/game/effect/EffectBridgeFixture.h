@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "effector/MissileSmokePalette.h"
 #include "effector/EffectFileBuilder.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectNode.h"
@@ -224,6 +225,7 @@ protected:
     Effector::CBFX::Get().Reset();
     Effector::CBCF::Get().Reset();
     Effector::CBSO::Get().Reset();
+    Effector::CMissileSmokePalette::Get().Clear();
     package.reset();
   }
   CEffect& Bridge() { return *CEffect::GetInstance(); }

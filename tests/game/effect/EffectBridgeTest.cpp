@@ -61,6 +61,13 @@ TEST_F(EffectBridgeTest, TheTenLoadPassesResolveTheAssignTable) {
   ORV::COrv7GlobalAssignTable::GetInstance()->GetFile(0).GetInSection2(kNumLoop, &nSource, &nIndex);
   EXPECT_EQ(nIndex, 3);
   for (int32_t n : {5, 7, 8, 9, 10}) EXPECT_NE(Bridge().GetParameterBlock(n), nullptr) << n;
+  // The palette block is loaded and normalised: its floats are the bytes 1, 1, 1, 1.
+  const Effector::CMissileSmokePalette::SEntry* pPalette = Effector::CMissileSmokePalette::Get().Find(11);
+  ASSERT_NE(pPalette, nullptr);
+  float fStored;
+  const uint8_t abOnes[4] = {1, 1, 1, 1};
+  std::memcpy(&fStored, abOnes, 4);
+  EXPECT_FLOAT_EQ(pPalette->afB[2], fStored / 255.0f);
   // A second call does nothing: the data loads once.
   Bridge().LoadEffectData(package->Get());
   EXPECT_EQ(Bridge().GetLoadSteps(), 10);
@@ -78,6 +85,8 @@ TEST_F(EffectBridgeTest, EachPassCountsAndFixedBlocksNeedTheirExactSize) {
   Bridge().LoadEffectDataStep(wrong.Get());
   EXPECT_EQ(Bridge().GetLoadSteps(), 10);
   for (int32_t n : {5, 7, 8, 9, 10}) EXPECT_EQ(Bridge().GetParameterBlock(n), nullptr) << n;
+  // A palette of the wrong size leaves the one loaded before.
+  EXPECT_NE(Effector::CMissileSmokePalette::Get().Find(1), nullptr);
   EXPECT_EQ(CEffect::StartEffect(kNumPlain, nullptr, 0.0f, false), 1);
 }
 

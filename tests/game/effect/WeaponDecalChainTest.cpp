@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectBridgeFixture.h"
+#include "effector/MissileSmokePalette.h"
 #include "effector/DecalSystem.h"
 #include "effector/EffectLibrary.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
@@ -88,6 +89,7 @@ TEST(WeaponDecalChain, AWeaponHitLeavesAMarkThatTheFrameDrawsAndClearAllRemoves)
   Effector::CBFX::Get().Reset();
   Effector::CBCF::Get().Reset();
   Effector::CBSO::Get().Reset();
+  Effector::CMissileSmokePalette::Get().Clear();
 }
 
 }  // namespace
