@@ -12,6 +12,7 @@
 #include "effector/DirtyLens.h"
 #include "effector/AmbientMakers.h"
 #include "effector/ParameterPool.h"
+#include "effector/SandSystem.h"
 #include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
@@ -242,6 +243,7 @@ struct SLibraryObjects {
   CDamageFrame* pDamageFrame = nullptr;
   CDecalSystem* pDecals = nullptr;
   CDirtyLens* pDirtyLens = nullptr;
+  CSandSystem* pSand = nullptr;
   CRandomEffectMaker* pRandomMaker = nullptr;
   CSparkMaker* pSparkMaker = nullptr;
   CHeliSnow* pHeliSnow = nullptr;
@@ -365,7 +367,10 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     if (bBuild) pLib->pHeap = new (pObj) CHeap(pRecords, pArena, kRecords, kHeapArena);
   }
   c.Take(2 * 16, 13);  // two reserved blocks
-  c.Take(kLeastForm, 14);  // sand
+  if (bBuild)
+    pLib->pSand = c.Place<CSandSystem>(14);
+  else
+    c.Take(sizeof(CSandSystem), 14);
   if (bBuild)
     pLib->pDecals = c.Place<CDecalSystem>(15);
   else
@@ -476,6 +481,7 @@ CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
 CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
 CDecalSystem* CLibrary::GetDecalSystem() { return g_lib.pDecals; }
 CDirtyLens* CLibrary::GetDirtyLens() { return g_lib.pDirtyLens; }
+CSandSystem* CLibrary::GetSandSystem() { return g_lib.pSand; }
 CRandomEffectMaker* CLibrary::GetRandomMaker() { return g_lib.pRandomMaker; }
 CSparkMaker* CLibrary::GetSparkMaker() { return g_lib.pSparkMaker; }
 CHeliSnow* CLibrary::GetHeliSnow() { return g_lib.pHeliSnow; }

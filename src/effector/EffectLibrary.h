@@ -19,6 +19,7 @@ class CVertexList;
 class CDamageFrame;
 class CDecalSystem;
 class CDirtyLens;
+class CSandSystem;
 class CRandomEffectMaker;
 class CSparkMaker;
 class CHeliSnow;
@@ -147,6 +148,7 @@ public:
   static CDamageFrame* GetDamageFrame();
   static CDecalSystem* GetDecalSystem();
   static CDirtyLens* GetDirtyLens();
+  static CSandSystem* GetSandSystem();
   static CRandomEffectMaker* GetRandomMaker();
   static CSparkMaker* GetSparkMaker();
   static CHeliSnow* GetHeliSnow();

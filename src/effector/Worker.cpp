@@ -14,6 +14,7 @@
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
 #include "effector/ParameterPool.h"
+#include "effector/SandSystem.h"
 #include "effector/ScreenEffects.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "engine/vgpu/ShaderTable.h"
@@ -221,6 +222,7 @@ void CWorker::ResetObservers() {
 
 void CWorker::Update(float dt) {
   UpdateInstances(dt);
+  if (CSandSystem* p = CLibrary::GetSandSystem()) p->Update(dt);
   if (CFullSceneRadialBlur* p = CLibrary::GetRadialBlur()) p->Advance(dt);
   if (CToneCorrectionBridge* p = CLibrary::GetToneCorrection()) p->Advance(dt);
   if (CReserveTable* p = CLibrary::GetReserveTable()) p->Update(dt);

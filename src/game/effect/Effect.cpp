@@ -17,6 +17,8 @@
 #include "render/CameraSet.h"
 #include "game/mission/PlayMode.h"
 #include "effector/ParameterPool.h"
+#include "effector/SandSystem.h"
+#include "core/Clock.h"
 #include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
@@ -150,6 +152,21 @@ bool SnowScene() {
   return ORV::CurrentObjManager() && (nMap == 13 || nMap == 14);
 }
 bool SnowPlayer() { return false; }
+// The sand's view: the camera and the player (the aircraft's parameter record is not kept yet:
+// factor 0).
+void SandView(Effector::SSandView* v) {
+  float afEye[3], afDirection[3];
+  CameraEye(afEye);
+  CameraDirection(afDirection);
+  std::copy(afEye, afEye + 3, v->afEye);
+  std::copy(afDirection, afDirection + 3, v->afDirection);
+  const ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+  const COrv7ObjBase* p = m ? m->GetPlayerObj() : nullptr;
+  v->bPlayer = p != nullptr;
+  v->nPlayerKind = p ? p->GetKind() : 0;
+  v->fPlayerFactor = 0.0f;
+  v->fFrameTime = ORV::CGlobalTimer::GetInstance().GetFrameDelta();
+}
 void StartAmbient(int32_t nNumber, const float afPosition[3], float fTurnY) {
   COrv7Obj& o = NextPlaceholder();
   o.m_current.GetMatrix().SetRotationY(fTurnY);
@@ -318,6 +335,7 @@ CEffect::CEffect() {
   ambient.pfnSnowPlayer = &SnowPlayer;
   ambient.pfnStart = &StartAmbient;
   Effector::SetAmbientHooks(ambient);
+  Effector::SetSandViewSource(&SandView);
   InstallEffectHooks();
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, &FindBfxKey);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, &FindBcfKey);
@@ -341,6 +359,7 @@ CEffect::~CEffect() {
   Effector::CParameterPool::SetKillFunction(nullptr);
   Effector::CReserveTable::SetStartFunction(nullptr);
   Effector::SetAmbientHooks(Effector::SAmbientHooks{});
+  Effector::SetSandViewSource(nullptr);
   RemoveEffectHooks();
   Effector::CLibrary::TearDown();
   GetProgramHeap().Free(m_pLibrary);
@@ -519,6 +538,7 @@ void CEffect::OnLayer7() { DrawWorkerLayer(7, 0); }
 void CEffect::OnLayer8() { DrawWorkerLayer(8, 0); }
 void CEffect::OnViewConstants() {
   if (Effector::CWorker* w = Effector::CWorker::Get()) w->QueueViewConstants();
+  if (Effector::CSandSystem* p = Effector::CLibrary::GetSandSystem()) p->QueueFrame();
 }
 void CEffect::OnLayer5() {
   if (m_bRenderEvents) DrawWorkerLayer(5, 0);
@@ -661,6 +681,7 @@ void CEffect::EndFrame() {
 
 void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
+  if (Effector::CSandSystem* p = Effector::CLibrary::GetSandSystem()) p->Clear();
   if (Effector::CDecalSystem* pDecals = Effector::CLibrary::GetDecalSystem()) pDecals->Reset();
   if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->ResetAll();
   ClearDamageFrames();
@@ -714,9 +735,11 @@ void CEffect::SetAllCloudFlags() { Effector::CCloudManager::Get().ResetLayers();
 
 void CEffect::SetCloudWindDrift(uint8_t bOn) { Effector::CCloudManager::Get().SetWindEnabled(bOn != 0); }
 
-void CEffect::SetMapEffectArea(const void* pCloudParameters, uint32_t nBytes) {
+void CEffect::SetMapEffectArea(const void* pCloudParameters, uint32_t nBytes, const void* pRecord,
+                               uint32_t nRecordBytes) {
   if (pCloudParameters && nBytes == Effector::CCloudManager::kParameterBytes)
     Effector::CCloudManager::Get().SetParameters(pCloudParameters);
+  if (Effector::CSandSystem* p = Effector::CLibrary::GetSandSystem()) p->SetMapArea(pRecord, nRecordBytes);
 }
 
 bool CEffect::IsCloudNearFadeOn() {
@@ -848,6 +871,14 @@ int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStart
     if (Effector::CReserveTable* pTable = Effector::CLibrary::GetReserveTable()) pTable->ReserveByNumber(nNumber, source);
   const int32_t h = pEffect->NextHandle();
   const SPair p = EffectPair(nNumber);
+  // Numbers 34 to 39 whose entry's first generator is of type 6 name a sand layer.
+  if (nNumber >= 34 && nNumber <= 39 && p.nSource == 0 && p.nIndex >= 0)
+    if (Effector::CSandSystem* pSand = Effector::CLibrary::GetSandSystem()) {
+      const Effector::CBFX& bfx = Effector::CBFX::Get();
+      const uint8_t* e = bfx.GetEntry(p.nIndex);
+      const uint8_t* d = e && Effector::CBFX::EntryLinkCount(e) > 0 ? bfx.GetLinkDefinition(e, 0) : nullptr;
+      if (d && d[0] == 6) pSand->SetLayerDefinition((nNumber - 34) % 3, (nNumber - 34) / 3, d);
+    }
   SRequestArgs a;
   a.nHandle = h;
   a.uKind = 2;

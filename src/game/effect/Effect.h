@@ -148,8 +148,10 @@ public:
   static void SetAllCloudFlags();
   static void SetCloudWindDrift(uint8_t bOn);
   static void SetCloudFadeCentre(const zylib::Vector4& centre);
-  // The map area record's cloud parameters (224 bytes; any other size is ignored).
-  static void SetMapEffectArea(const void* pCloudParameters, uint32_t nBytes);
+  // The map area record's cloud parameters (224 bytes; any other size is ignored) and the record
+  // whose sand layer blocks lie at 510..749 (a shorter record changes no layer).
+  static void SetMapEffectArea(const void* pCloudParameters, uint32_t nBytes, const void* pRecord = nullptr,
+                               uint32_t nRecordBytes = 0);
   // On map 16 while the mission manager exists with an online rule kind other than 4.
   static bool IsCloudNearFadeOn();
 

@@ -17,6 +17,7 @@
 #include "effector/DirtyLens.h"
 #include "effector/EffectEngineFixture.h"
 #include "effector/EffectLibrary.h"
+#include "effector/SandSystem.h"
 #include "effector/ScreenEffects.h"
 #include "effector/cloud/CloudManager.h"
 #include "engine/frontend/QxFrontEnd.h"
@@ -249,6 +250,46 @@ TEST_F(EffectDeviceFrameTest, KindsTwentyFiveAndThirtyTwoDriveTheBlurAndTheToneC
   EXPECT_EQ(pTone->GetSlot(0).pDefinition, d);
   CEffect::GetInstance()->ClearAll(false);
   EXPECT_EQ(pTone->GetSlot(0).pDefinition, nullptr);
+  std::copy(saved.begin(), saved.end(), d);
+}
+
+TEST_F(EffectDeviceFrameTest, SandEffectsNameTheLayersAndALayerWithoutSpritesDrawsNothing) {
+  const uint8_t* pEntry = Effector::CBFX::Get().GetEntry(Effector::CBFX::Get().FindKey(kKeyPlain, false));
+  ASSERT_NE(pEntry, nullptr);
+  auto* d = const_cast<uint8_t*>(Effector::CBFX::Get().GetLinkDefinition(pEntry, 0));
+  const std::vector<uint8_t> saved(d, d + 352);
+  d[0] = 6;
+  std::vector<uint8_t> assign = BuildAssign({{}, {}, std::vector<AssignEntry>(100, AssignEntry{kKeyPlain, 0, 0}), {}, {}, {}, {}, {}});
+  ORV::COrv7GlobalAssignTable::GetInstance()->SetFile(0, assign.data(), assign.size());
+  Effector::CSandSystem* pSand = Effector::CLibrary::GetSandSystem();
+  ASSERT_NE(pSand, nullptr);
+  CEffect::StartEffect(34, nullptr, 0.0f, false);
+  CEffect::StartEffect(38, nullptr, 0.0f, false);
+  EXPECT_EQ(pSand->GetLayer(0, 0).pDefinition, d);
+  EXPECT_EQ(pSand->GetLayer(1, 1).pDefinition, d);
+  EXPECT_EQ(pSand->GetLayer(1, 0).pDefinition, nullptr);
+  // The area record: group 0 layer 0 without sprites, group 1 layer 1 with 5.
+  std::vector<uint8_t> area(Effector::CSandSystem::kAreaBytes, 0);
+  const int32_t nFive = 5;
+  std::memcpy(area.data() + 510 + 40 * 4 + 12, &nFive, 4);
+  float cloud[56] = {};
+  cloud[14] = 2500.0f;
+  CEffect::SetMapEffectArea(cloud, sizeof(cloud), area.data(), static_cast<uint32_t>(area.size()));
+  d3d9sim::ClearCalls();
+  QxDrawBeginScene();
+  pSand->QueueLayer(0, 0);
+  pSand->QueueLayer(1, 1);
+  QxDrawEndScene();
+  Flush();
+  int32_t nSand = 0;
+  for (const std::string& c : d3d9sim::Calls()) nSand += c == "D3DPERF_BeginEvent 0xFF000000 Sand";
+  EXPECT_EQ(nSand, 1);
+  const std::vector<std::string> calls = DrawCalls("Sand");
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "SetStreamSourceFreq 0 0x40000005"), calls.end());
+  CEffect::GetInstance()->ClearAll(false);
+  EXPECT_EQ(pSand->GetLayer(0, 0).pDefinition, nullptr);
+  Effector::CCloudManager::Get().SetDefaultParameters();
+  ORV::COrv7GlobalAssignTable::GetInstance()->AttachFile(0, nullptr, 0);
   std::copy(saved.begin(), saved.end(), d);
 }
 
