@@ -1172,6 +1172,8 @@ int32_t CEffect::StopEmission(int32_t nHandle) {
 
 int32_t CEffect::KillEffect(int32_t nHandle) {
   if (nHandle != -1 && g_pEffect) GetWorker().KillEffect(nHandle);
+  if (g_pEffect)
+    if (Effector::CFullSceneRadialBlur* p = Effector::CLibrary::GetRadialBlur()) p->Reset();
   return -1;
 }
 

@@ -241,6 +241,11 @@ TEST_F(EffectDeviceFrameTest, KindsTwentyFiveAndThirtyTwoDriveTheBlurAndTheToneC
   EXPECT_FALSE(pBlur->IsActive());
   Frame({45u});
   EXPECT_TRUE(DrawCalls("FullSceneRadialBlur").empty());
+  // A kill resets a running blur.
+  CEffect::StartEffect(kNumPlain, &owner, 0.0f, false);
+  ASSERT_TRUE(pBlur->IsActive());
+  CEffect::KillEffect(12345);
+  EXPECT_FALSE(pBlur->IsActive());
 
   d[0] = 32;
   std::memcpy(d + 160, &fDuration, 4);
