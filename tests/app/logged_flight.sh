@@ -34,7 +34,7 @@ fly_with_call_log() {
   cp -r "$data"/. "$work/data"/
   cd "$work/data" || return 1
   export HOME=$work/home XDG_RUNTIME_DIR=$work/run ORV_SIM_CLOCK=60 ORV_D3D_UNPACED=1
-  export ORV_UI_SCRIPT="101=0,102=1,103/5=2"
+  export ORV_UI_SCRIPT="100000=0,101000=1,2000/5=2"
   unset ORV_D3D_FAIL_CREATE_DEVICE ORV_STEAM_INIT_FAIL ORV_XINPUT_SCRIPT ORV_XINPUT_PADS
   fail=0
   fly_until "$orv7" "$work/run.log" "$4" "$work/data" ORV_XINPUT_SCRIPT="700@0:0x2000;710@0:0" \
