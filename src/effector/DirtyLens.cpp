@@ -3,11 +3,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/FrameParity.h"
 #include "effector/EffectCurves.h"
+#include "effector/EffectDrawSets.h"
+#include "effector/EffectGeometry.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectRandom.h"
+#include "effector/cloud/CloudManager.h"
+#include "engine/frontend/QxFrontEnd.h"
+#include "engine/vgpu/ShaderTable.h"
+#include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector {
 
@@ -21,6 +28,11 @@ float Emission(const uint8_t* d) { return ReadF32(d + 156); }
 int32_t PerSpawn(const uint8_t* d) { return ReadI32(d + 128); }
 
 float Random() { return EffectRandom::Get().Next(); }
+
+constexpr int32_t kDeclaration = 18;
+constexpr int32_t kObjectCloudHeightWord = 14;
+
+bool IsWaterDrop(const uint8_t* d) { return ReadI32(d + 140) == 1; }
 
 }  // namespace
 
@@ -181,6 +193,66 @@ int32_t CDirtyLens::FillVertices(const SEmitter& e, float fVisibility, float fFa
     v[7] = EvalKeyCurve(curve, age, fLife) * fBlend * fVisibility * fFade;
   }
   return k;
+}
+
+void CDirtyLens::QueuePass(bool bWater, const SLensFrame& frame) {
+  if (bWater ? !frame.bWaterAllowed : !frame.bDirtAllowed) return;
+  CGeometryStream* pStream = CLibrary::GetGeometryStream();
+  const uint32_t h = g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u;
+  const float fLayer = CCloudManager::Get().GetParameters()[kObjectCloudHeightWord];
+  for (SEmitter& e : m_aEmitters) {
+    const uint8_t* d = e.pDefinition;
+    if (!e.bActive || !d || IsWaterDrop(d) != bWater) continue;
+    SDrawRecord& r = e.aDraw[h];
+    r = SDrawRecord{d, nullptr, 0, frame.fAspect};
+    SLensView view;
+    view.fCameraHeight = frame.afCamera[1];
+    view.fObjectCloudHeight = fLayer;
+    view.fLayerHeight = fLayer;
+    view.bViewKindOne = frame.bViewKindOne;
+    view.bWeatherObject =
+        e.pFollow && frame.pfnWeatherIntensity && frame.pfnWeatherIntensity(e.pFollow, &view.fIntensity);
+    const float v = Visibility(d, e.pFollow != nullptr, view);
+    const int32_t n = e.bWrapped ? e.nCapacity : e.nNext;
+    if (!(v > 0.0f) || n <= 0 || !pStream) continue;
+    auto* pOut = static_cast<float*>(pStream->Reserve(h, static_cast<uint32_t>(n) * kParticleFloats * 4u));
+    if (!pOut) continue;  // no stream room: nothing drawn this frame
+    const float dx = e.afPosition[0] - frame.afCamera[0], dy = e.afPosition[1] - frame.afCamera[1],
+                dz = e.afPosition[2] - frame.afCamera[2];
+    const float fFade = DistanceFade(d, std::sqrt(dx * dx + dy * dy + dz * dz));
+    r.pVertices = pOut;
+    r.nCount = FillVertices(e, v, fFade, pOut);
+    if (r.nCount > 0)
+      QxDrawPushCallbackOpaque([](IDirect3DDevice9*, void* p) { Draw(static_cast<const SDrawRecord*>(p)); }, &r);
+  }
+}
+
+void CDirtyLens::Draw(const SDrawRecord* r) {
+  CGeometryStream* pStream = CLibrary::GetGeometryStream();
+  if (!r || !r->pDefinition || r->nCount <= 0 || !r->pVertices || !pStream) return;
+  const uint8_t* d = r->pDefinition;
+  if (CTextureSet* t = CLibrary::GetTextureSet()) t->UseTextureKind(d);
+  const bool bWater = IsWaterDrop(d);
+  VirtualGPU::BeginEvent(bWater ? "WaterDrop" : "DirtyLens");
+  UseDeclaration(kDeclaration);
+  ApplyBlendPreset(d);
+  if (bWater) VirtualGPU::ApplyStatePreset(37);
+  const uint32_t uVariant = (d[2] == 0 ? 1u : 0u) | (d[5] > 0 ? 2u : 0u);
+  VirtualGPU::SetShaderVariant(bWater ? 87u : 86u, uVariant);
+  if (bWater) VirtualGPU::ApplyStatePreset(55);
+  const float afParameters[4] = {ReadF32(d + 120), ReadF32(d + 124), ReadF32(d + 144),
+                                 r->fAspect != 0.0f ? 1.0f / r->fAspect : 1.0f};
+  VirtualGPU::SetVertexShaderConstants(32, 4, afParameters);
+  float afRect[4];
+  GetAtlasRectA(d + 32, d, afRect);
+  VirtualGPU::SetVertexShaderConstants(33, 4, afRect);
+  BindStaticGeometry(0, 0);
+  pStream->BindAt(11, r->pVertices, 0, 32);
+  pStream->BindAt(12, r->pVertices, 16, 32);
+  SetDeclarationInstancing(kDeclaration, 0, static_cast<uint32_t>(r->nCount) * 4u);
+  DrawIndexedEffect(d, 1, 3, 6);
+  EndDeclaration(kDeclaration);
+  VirtualGPU::EndEvent();
 }
 
 }  // namespace Effector

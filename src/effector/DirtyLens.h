@@ -19,6 +19,17 @@ struct SLensView {
   float fLayerHeight = 0.0f;        // height of the cloud layer the drops fall from
 };
 
+// What the lens passes read of the frame; the bridge fills it.
+struct SLensFrame {
+  float afCamera[3] = {0.0f, 0.0f, 0.0f};  // the camera eye
+  float fAspect = 1.0f;                     // the camera set's aspect ratio
+  bool bDirtAllowed = true;                 // screen effects allowed and the director's mode not 1
+  bool bWaterAllowed = true;                // the director's mode not 1
+  bool bViewKindOne = false;                // the camera's view kind is 1 (or the online rule's flag)
+  // True with the intensity when the object is a weather object (kind 34).
+  bool (*pfnWeatherIntensity)(const void* pObject, float* pIntensity) = nullptr;
+};
+
 class CDirtyLens {
 public:
   static constexpr int32_t kEmitters = 10;
@@ -28,7 +39,10 @@ public:
     const uint8_t* pDefinition;
     float* pVertices;
     int32_t nCount;
+    float fAspect;
   };
+  // The draw side of one record (the render thread).
+  static void Draw(const SDrawRecord* pRecord);
   struct SEmitter {
     SDrawRecord aDraw[2];
     float afPosition[4];
@@ -55,6 +69,10 @@ public:
   // Answers the emitter index or -1.
   int32_t StartEmitter(const uint8_t* pDefinition, const float* pPosition, const void* pFollow, float fDelay);
   void Update(float fDelta);
+  // The current frame half's vertices of the active dirt (water-drop flag 0) or water-drop
+  // emitters, and their "DirtyLens" or "WaterDrop" draws queued.
+  void QueueDirtDraws(const SLensFrame& frame) { QueuePass(false, frame); }
+  void QueueWaterDropDraws(const SLensFrame& frame) { QueuePass(true, frame); }
   void ResetAll();
   // Only the emitters that follow no object.
   void ResetUnattached();
@@ -69,6 +87,7 @@ public:
   const float* GetParticles(const SEmitter& e) const;
 
 private:
+  void QueuePass(bool bWater, const SLensFrame& frame);
   void Clear(SEmitter& e);
   void Spawn(SEmitter& e, float* p);
   CHeap* Heap() const;

@@ -9,6 +9,11 @@
 #include "core/FrameParity.h"
 #include "core/math/Matrix.h"
 #include "effector/DecalSystem.h"
+#include "effector/DirtyLens.h"
+#include "effector/AmbientMakers.h"
+#include "effector/ParameterPool.h"
+#include "effector/SandSystem.h"
+#include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectGeometry.h"
@@ -20,6 +25,7 @@
 #include "effector/EffectRandom.h"
 #include "effector/OrderingTable.h"
 #include "effector/TrailSegments.h"
+#include "effector/cloud/CloudManager.h"
 #include "effector/Worker.h"
 #include "engine/frontend/QxFrontEnd.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
@@ -114,6 +120,13 @@ void CCommonParameter::FillFrame(uint32_t nHalf, const SFrameView& v) {
   if (fLen > 0.0f && std::isfinite(fLen))
     for (float& c : l) c /= fLen;
   Set4(Register(nHalf, 79), l[0], l[1], l[2], 0.0f);
+  // Registers 80..93: the cloud constant block of the half (zero while no clouds are loaded).
+  CCloudManager& clouds = CCloudManager::Get();
+  clouds.UpdateSceneConstants(nHalf, m_fFacing, SCloudSceneView{v.afPosition[1], v.fViewA, v.fViewB, e});
+  if (clouds.IsLoaded())
+    std::memcpy(Register(nHalf, 80), clouds.GetConstantBlock(nHalf), CCloudManager::kParameterBytes);
+  else
+    std::memset(Register(nHalf, 80), 0, CCloudManager::kParameterBytes);
   WriteEye(nHalf, v.afView, v.afProjection);
   CopyMainBlock(nHalf);
   m_abFilled[nHalf & 1].store(true, std::memory_order_release);
@@ -229,6 +242,15 @@ struct SLibraryObjects {
   CVertexList* pVertexList = nullptr;
   CDamageFrame* pDamageFrame = nullptr;
   CDecalSystem* pDecals = nullptr;
+  CDirtyLens* pDirtyLens = nullptr;
+  CSandSystem* pSand = nullptr;
+  CRandomEffectMaker* pRandomMaker = nullptr;
+  CSparkMaker* pSparkMaker = nullptr;
+  CHeliSnow* pHeliSnow = nullptr;
+  CFullSceneRadialBlur* pRadialBlur = nullptr;
+  CToneCorrectionBridge* pToneCorrection = nullptr;
+  CParameterPool* pParameterPool = nullptr;
+  CReserveTable* pReserveTable = nullptr;
   CWorker* pWorker = nullptr;
   CJobRequester* pJobs = nullptr;
   CTextureSet* pTextureSet = nullptr;
@@ -298,6 +320,7 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     pLib->pCommon = c.Place<CCommonParameter>(4);
     pLib->pCommon->Init();
     CStaticGeometry::Get().Build();
+    CCloudManager::Get().CreateDeviceObjects();
     TrailSegments::Get().CreateBuffers();
   } else {
     c.Take(sizeof(CCommonParameter), 4);
@@ -344,22 +367,55 @@ size_t Carve(uint8_t* pBase, SLibraryObjects* pLib) {
     if (bBuild) pLib->pHeap = new (pObj) CHeap(pRecords, pArena, kRecords, kHeapArena);
   }
   c.Take(2 * 16, 13);  // two reserved blocks
-  c.Take(kLeastForm, 14);  // sand
+  if (bBuild)
+    pLib->pSand = c.Place<CSandSystem>(14);
+  else
+    c.Take(sizeof(CSandSystem), 14);
   if (bBuild)
     pLib->pDecals = c.Place<CDecalSystem>(15);
   else
     c.Take(sizeof(CDecalSystem), 15);
-  for (int i = 16; i <= 19; ++i) c.Take(kLeastForm, i);  // radial blur, random maker, tone, cloud distances
+  if (bBuild)
+    pLib->pRadialBlur = c.Place<CFullSceneRadialBlur>(16);
+  else
+    c.Take(sizeof(CFullSceneRadialBlur), 16);
+  if (bBuild)
+    pLib->pRandomMaker = c.Place<CRandomEffectMaker>(17);
+  else
+    c.Take(sizeof(CRandomEffectMaker), 17);
+  if (bBuild)
+    pLib->pToneCorrection = c.Place<CToneCorrectionBridge>(18);
+  else
+    c.Take(sizeof(CToneCorrectionBridge), 18);
+  c.Take(kLeastForm, 19);  // cloud distances
   if (bBuild)
     pLib->pVertexList = c.Place<CVertexList>(20);
   else
     c.Take(sizeof(CVertexList), 20);
-  for (int i = 21; i <= 23; ++i) c.Take(kLeastForm, i);  // dirty lens, parameter pool, reserve table
+  if (bBuild)
+    pLib->pDirtyLens = c.Place<CDirtyLens>(21);
+  else
+    c.Take(sizeof(CDirtyLens), 21);
+  if (bBuild) {
+    pLib->pParameterPool = c.Place<CParameterPool>(22);
+    pLib->pReserveTable = c.Place<CReserveTable>(23, pLib->pParameterPool);
+  } else {
+    c.Take(sizeof(CParameterPool), 22);
+    c.Take(sizeof(CReserveTable), 23);
+  }
   if (bBuild)
     pLib->pDamageFrame = c.Place<CDamageFrame>(24);
   else
     c.Take(sizeof(CDamageFrame), 24);
-  for (int i = 25; i <= 28; ++i) c.Take(kLeastForm, i);  // spark maker .. snow
+  if (bBuild)
+    pLib->pSparkMaker = c.Place<CSparkMaker>(25);
+  else
+    c.Take(sizeof(CSparkMaker), 25);
+  for (int i = 26; i <= 27; ++i) c.Take(kLeastForm, i);  // map light sprites, smoke palette
+  if (bBuild)
+    pLib->pHeliSnow = c.Place<CHeliSnow>(28);
+  else
+    c.Take(sizeof(CHeliSnow), 28);
   if (bBuild)
     pLib->pJobs = c.Place<CJobRequester>(29);
   else
@@ -400,8 +456,10 @@ void CLibrary::TearDown() {
   if (CCounter::GetInstance() == g_lib.pCounter) CCounter::SetInstance(nullptr);
   // Only these own anything beyond the block (the worker's instances hold blocks of it).
   if (g_lib.pWorker) g_lib.pWorker->~CWorker();
+  if (g_lib.pDirtyLens) g_lib.pDirtyLens->~CDirtyLens();
   TrailSegments::Get().DestroyBuffers();
   CStaticGeometry::Get().Destroy();
+  CCloudManager::Get().DestroyDeviceObjects();
   if (g_lib.pDeclarations) g_lib.pDeclarations->~CDeclarationSet();
   if (g_lib.pVertexList) g_lib.pVertexList->~CVertexList();
   if (g_lib.pGeometryStream) g_lib.pGeometryStream->~CGeometryStream();
@@ -422,6 +480,15 @@ CHeap* CLibrary::GetHeap() { return g_lib.pHeap; }
 CVertexList* CLibrary::GetVertexList() { return g_lib.pVertexList; }
 CDamageFrame* CLibrary::GetDamageFrame() { return g_lib.pDamageFrame; }
 CDecalSystem* CLibrary::GetDecalSystem() { return g_lib.pDecals; }
+CDirtyLens* CLibrary::GetDirtyLens() { return g_lib.pDirtyLens; }
+CSandSystem* CLibrary::GetSandSystem() { return g_lib.pSand; }
+CRandomEffectMaker* CLibrary::GetRandomMaker() { return g_lib.pRandomMaker; }
+CSparkMaker* CLibrary::GetSparkMaker() { return g_lib.pSparkMaker; }
+CHeliSnow* CLibrary::GetHeliSnow() { return g_lib.pHeliSnow; }
+CFullSceneRadialBlur* CLibrary::GetRadialBlur() { return g_lib.pRadialBlur; }
+CToneCorrectionBridge* CLibrary::GetToneCorrection() { return g_lib.pToneCorrection; }
+CParameterPool* CLibrary::GetParameterPool() { return g_lib.pParameterPool; }
+CReserveTable* CLibrary::GetReserveTable() { return g_lib.pReserveTable; }
 CWorker* CLibrary::GetWorker() { return g_lib.pWorker; }
 CJobRequester* CLibrary::GetJobRequester() { return g_lib.pJobs; }
 CTextureSet* CLibrary::GetTextureSet() { return g_lib.pTextureSet; }

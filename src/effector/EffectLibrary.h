@@ -18,6 +18,15 @@ class CHeap;
 class CVertexList;
 class CDamageFrame;
 class CDecalSystem;
+class CDirtyLens;
+class CSandSystem;
+class CRandomEffectMaker;
+class CSparkMaker;
+class CHeliSnow;
+class CFullSceneRadialBlur;
+class CToneCorrectionBridge;
+class CParameterPool;
+class CReserveTable;
 class CSortableState;
 class CWorker;
 class CJobRequester;
@@ -37,6 +46,7 @@ struct SFrameView {
   float afOrigin[3];      // the view block's world origin offset
   float afView[16];       // row-vector matrices of the current eye
   float afProjection[16];
+  float fViewA, fViewB;   // the camera set's two view values after its eye and forward vector
 };
 
 class CCommonParameter {
@@ -137,6 +147,15 @@ public:
   static CVertexList* GetVertexList();
   static CDamageFrame* GetDamageFrame();
   static CDecalSystem* GetDecalSystem();
+  static CDirtyLens* GetDirtyLens();
+  static CSandSystem* GetSandSystem();
+  static CRandomEffectMaker* GetRandomMaker();
+  static CSparkMaker* GetSparkMaker();
+  static CHeliSnow* GetHeliSnow();
+  static CFullSceneRadialBlur* GetRadialBlur();
+  static CToneCorrectionBridge* GetToneCorrection();
+  static CParameterPool* GetParameterPool();
+  static CReserveTable* GetReserveTable();
   static CWorker* GetWorker();
   static CJobRequester* GetJobRequester();
   static CTextureSet* GetTextureSet();

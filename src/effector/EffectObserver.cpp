@@ -2,6 +2,8 @@
 
 #include "core/FrameParity.h"
 #include "effector/DecalSystem.h"
+#include "effector/DirtyLens.h"
+#include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -70,12 +72,24 @@ bool CreateGenerator(void* pBlock, const SGeneratorRequest& r) {
   const int32_t nKind = d[gendef::kKind];
   bool bBuilt = false;
   switch (nKind) {
+    case 25:
+      if (CFullSceneRadialBlur* p = CLibrary::GetRadialBlur()) p->Start(r);
+      return false;
+    case 32:
+      if (CToneCorrectionBridge* p = CLibrary::GetToneCorrection()) p->Start(r);
+      return false;
     case 6:
-    case 25:  // the full-scene radial blur starts instead
-    case 32:  // the tone correction starts instead
     case 35:
     case 37:
-    case 40:  // the dirty lens starts instead
+      return false;
+    case 40:
+      // A lens emitter for the node's object, after the link's start delay.
+      if (CDirtyLens* p = CLibrary::GetDirtyLens()) {
+        const void* pObject = r.pNode ? r.pNode->GetOwner() : nullptr;
+        const zylib::Vector4 v = pObject ? r.pNode->GetOwnerPosition() : zylib::Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+        const float af[3] = {v.x, v.y, v.z};
+        p->StartEmitter(d, pObject ? af : nullptr, pObject, r.fDelay);
+      }
       return false;
     case 31:
       if (CDamageFrame* p = CLibrary::GetDamageFrame()) p->SetSource(d);

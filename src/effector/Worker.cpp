@@ -13,6 +13,9 @@
 #include "effector/EffectLibrary.h"
 #include "effector/EffectNode.h"
 #include "effector/EffectObserver.h"
+#include "effector/ParameterPool.h"
+#include "effector/SandSystem.h"
+#include "effector/ScreenEffects.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
 #include "engine/vgpu/ShaderTable.h"
 #include "render/CameraSet.h"
@@ -197,6 +200,8 @@ void CWorker::ClearAll(bool bKeepProtected) {
     if (o.IsInUse() && !(bKeepProtected && o.IsProtected())) o.Kill();
   }
   for (int32_t i = 0; i < m_nObservers; ++i) m_pObservers[i].CollectDead();
+  if (CToneCorrectionBridge* p = CLibrary::GetToneCorrection()) p->Clear();
+  if (CReserveTable* p = CLibrary::GetReserveTable()) p->Clear();
 }
 
 void CWorker::ResetObservers() {
@@ -217,6 +222,10 @@ void CWorker::ResetObservers() {
 
 void CWorker::Update(float dt) {
   UpdateInstances(dt);
+  if (CSandSystem* p = CLibrary::GetSandSystem()) p->Update(dt);
+  if (CFullSceneRadialBlur* p = CLibrary::GetRadialBlur()) p->Advance(dt);
+  if (CToneCorrectionBridge* p = CLibrary::GetToneCorrection()) p->Advance(dt);
+  if (CReserveTable* p = CLibrary::GetReserveTable()) p->Update(dt);
   if (CDecalSystem* p = CLibrary::GetDecalSystem()) p->Advance(dt);
 }
 

@@ -8,14 +8,32 @@
 #include "core/FrameParity.h"
 #include "core/JobManager.h"
 #include "effector/EffectFrame.h"
+#include "effector/EffectGeometry.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
 #include "effector/EffectRandom.h"
 #include "effector/EffectTasks.h"
 #include "effector/OrderingTable.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
+#include "engine/vgpu/ShaderTable.h"
+#include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector {
+
+void BeginCloudDraw(int32_t nDeclaration, uint32_t nProgram) {
+  VirtualGPU::SetVertexDeclaration(CCloudManager::Get().GetDeclaration(nDeclaration));
+  VirtualGPU::SetShaderVariant(nProgram, 0);
+  VirtualGPU::ApplyStatePreset(18);
+  BindStaticGeometry(0, 0);
+}
+
+void EndCloudDraw(int32_t nDeclaration, uint32_t nInstanceVertices) {
+  VirtualGPU::CDeclaration* d = CCloudManager::Get().GetDeclaration(nDeclaration);
+  if (nInstanceVertices > 0) VirtualGPU::SetInstancing(d, 0, nInstanceVertices);
+  DrawIndexedPlain(1, 3, 6);
+  if (d) VirtualGPU::ResetStreamFrequency(d);
+  VirtualGPU::EndEvent();
+}
 
 namespace {
 
@@ -31,9 +49,60 @@ void FlushJobManager() { JobManager::GetInstance()->GetJobQueue().Flush(); }
 
 uint32_t CurrentHalf() { return g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u; }
 
+// Declarations: per element stream, offset, vertices per instance, geometry flag, size, 4.
+constexpr int32_t kObjectDesc[] = {0, 0, 4, 1, 16, 4, 3, 0, 4, 0, 16, 4, 11, 0, 4, 0, 48, 4,
+                                   12, 0, 4, 0, 48, 4, 13, 0, 4, 0, 48, 4, -1, 0, 0, 0, 0, 0};
+constexpr int32_t kBackgroundDesc[] = {0, 0, 4, 1, 16, 4, 11, 0, 4, 0, 16, 4, -1, 0, 0, 0, 0, 0};
+constexpr int32_t kPointDesc[] = {0, 0, 4, 1, 16, 4, 4, 0, 4, 0, 16, 4, -1, 0, 0, 0, 0, 0};
+constexpr int32_t kFlatDesc[] = {0, 0, 0, 1, 16, 4, -1, 0, 0, 0, 0, 0};
+
 // Draw sides: they read only what was handed to them for the frame half.
-void DrawFlatCloud(void*) {}
-void DrawLayer(void*) {}
+void DrawFlatCloud(void* pData) {
+  const auto* b = static_cast<const float*>(pData);
+  if (!b) return;
+  VirtualGPU::BeginEvent("FlatCloud");
+  BeginCloudDraw(CCloudManager::kFlatDeclaration, 23);
+  VirtualGPU::SetVertexShaderConstants(32, 12, b);
+  EndCloudDraw(CCloudManager::kFlatDeclaration, 0);
+}
+
+void DrawPointLayer(int32_t nBuffer, int32_t nCount, const float afRegister33[4], const float* pRegister34) {
+  const CCloudManager& m = CCloudManager::Get();
+  BeginCloudDraw(CCloudManager::kPointDeclaration, nBuffer == 0 ? 18u : 20u);
+  VirtualGPU::SetVertexShaderConstants(33, 4, afRegister33);
+  if (pRegister34) VirtualGPU::SetVertexShaderConstants(34, 4, pRegister34);
+  VirtualGPU::SetStreamSource(m.GetPointBuffer(nBuffer), 4, 0, 16);
+  EndCloudDraw(CCloudManager::kPointDeclaration, static_cast<uint32_t>(nCount) * 4u);
+}
+
+void DrawHighFlat(void* pData) {
+  const auto* pair = static_cast<const float*>(pData);
+  if (!pair || !(pair[0] >= 1.0f)) return;
+  VirtualGPU::BeginEvent("HiFlatCloud");
+  static constexpr float kTile[4] = {0.0f, 0.75f, 0.25f, 0.25f};
+  const float afValue[4] = {pair[1], 0.0f, 0.0f, 0.0f};
+  DrawPointLayer(0, static_cast<int32_t>(pair[0]), kTile, afValue);
+}
+
+void DrawBackgroundFlat(void* pData) {
+  const auto* pCount = static_cast<const int32_t*>(pData);
+  if (!pCount || *pCount <= 0) return;
+  VirtualGPU::BeginEvent("BGFlatCloud");
+  static constexpr float kTile[4] = {0.0f, 0.0f, 0.375f, 0.375f};
+  DrawPointLayer(1, *pCount, kTile, nullptr);
+}
+
+void DrawBackground(void* pData) {
+  const auto* d = static_cast<const SCloudDrawList*>(pData);
+  CGeometryStream* pStream = CLibrary::GetGeometryStream();
+  if (!d || !d->pEntries || d->nCount <= 0 || !pStream) return;
+  VirtualGPU::BeginEvent("BGCloud");
+  BeginCloudDraw(CCloudManager::kBackgroundDeclaration, 19);
+  static constexpr float kTile[4] = {0.75f, 0.0f, 0.25f, 0.125f};
+  VirtualGPU::SetVertexShaderConstants(33, 4, kTile);
+  pStream->BindAt(11, d->pEntries, 0, 16);
+  EndCloudDraw(CCloudManager::kBackgroundDeclaration, static_cast<uint32_t>(d->nCount) * 4u);
+}
 
 void AddLayerCallback(uint32_t nLayer, VirtualGPU::LayerFunction pfn, void* pData) {
   if (VirtualGPU::CLayeredDrawCallBackX360* pLayers = VirtualGPU::GetLayeredDrawCallBack())
@@ -104,6 +173,36 @@ void CCloudManager::SetFlushFunction(FlushFn pfn) { g_pfnFlush = pfn; }
 CCloudManager::CCloudManager() { Init(); }
 CCloudManager::~CCloudManager() = default;
 
+void CCloudManager::CreateDeviceObjects() {
+  DestroyDeviceObjects();
+  const int32_t* apDesc[4] = {kObjectDesc, kBackgroundDesc, kPointDesc, kFlatDesc};
+  for (int32_t i = 0; i < 4; ++i) m_apDeclaration[i] = VirtualGPU::CreateVertexDeclaration(apDesc[i]);
+  for (VirtualGPU::CVertexBuffer*& p : m_apPoints) p = VirtualGPU::CreateVertexBuffer(kPointBufferBytes, 0);
+  UploadPoints(0, m_afHighFlat, m_nHighFlat);
+  UploadPoints(1, m_afBackgroundFlat, m_nBackgroundFlat);
+}
+
+void CCloudManager::DestroyDeviceObjects() {
+  for (VirtualGPU::CDeclaration*& p : m_apDeclaration) {
+    if (p) VirtualGPU::DestroyVertexDeclaration(p);
+    p = nullptr;
+  }
+  for (VirtualGPU::CVertexBuffer*& p : m_apPoints) {
+    if (p) VirtualGPU::DestroyVertexBuffer(p);
+    p = nullptr;
+  }
+}
+
+void CCloudManager::UploadPoints(int32_t nBuffer, const float* pPoints, int32_t nCount) {
+  VirtualGPU::CVertexBuffer* b = m_apPoints[nBuffer & 1];
+  if (!b || nCount <= 0) return;
+  const uint32_t n = static_cast<uint32_t>(nCount) * 16u;
+  if (void* p = b->Lock(0, 0, n)) {
+    std::memcpy(p, pPoints, n);
+    b->Unlock();
+  }
+}
+
 CCloudManager& CCloudManager::Get() {
   static CCloudManager s_manager;
   return s_manager;
@@ -159,6 +258,8 @@ void CCloudManager::SetFadeCentre(const float afCentre[4]) { std::memcpy(m_afFad
 bool CCloudManager::Build() {
   BuildPointLayer(CBDD::kHighFlat, m_afHighFlat, &m_nHighFlat);
   BuildPointLayer(CBDD::kBackgroundFlat, m_afBackgroundFlat, &m_nBackgroundFlat);
+  UploadPoints(0, m_afHighFlat, m_nHighFlat);
+  UploadPoints(1, m_afBackgroundFlat, m_nBackgroundFlat);
   BuildBackground();
   BuildObjectClouds();
   BuildFlatClouds();
@@ -248,8 +349,7 @@ void CCloudManager::ReleaseClouds() {
   m_pBackground.reset();
   m_ppBackgroundSort.reset();
   m_nBackground = 0;
-  m_apBackgroundDraw[0] = m_apBackgroundDraw[1] = nullptr;
-  m_anBackgroundDraw[0] = m_anBackgroundDraw[1] = 0;
+  m_aBackgroundDraw[0] = m_aBackgroundDraw[1] = SCloudDrawList{};
   ReleaseObjectClouds();
   m_pFlatClouds.reset();
   m_nFlatClouds = 0;
@@ -275,6 +375,10 @@ void CCloudManager::UpdateWind(float fDelta) {
 }
 
 void CCloudManager::UpdateSceneConstants(float fValue, const SCloudSceneView& view) {
+  UpdateSceneConstants(CurrentHalf(), fValue, view);
+}
+
+void CCloudManager::UpdateSceneConstants(uint32_t nHalf, float fValue, const SCloudSceneView& view) {
   if (!m_bLoaded) return;
   const float* w = m_afParameters;
   const float P = view.fEyeHeight, B = view.fViewB, l = view.fSkyBlend, I = w[51];
@@ -284,7 +388,7 @@ void CCloudManager::UpdateSceneConstants(float fValue, const SCloudSceneView& vi
   m_fFadeFar = w[49];
   m_fCameraB = -B;
   const bool bAbove = P > w[12];
-  float* c = m_aafBlock[CurrentHalf()];
+  float* c = m_aafBlock[nHalf & 1];
   std::memset(c, 0, sizeof(float) * kWords);
   for (int32_t i = 0; i < 3; ++i) {
     c[i] = (w[44 + i] + (w[41 + i] - w[44 + i]) * l) * I;
@@ -439,19 +543,19 @@ void CCloudManager::SubmitLayerDraws(float fEyeX, float fEyeZ) {
   if (m_abLayer[kHighFlatLayer]) {
     m_afHighFlatPair[h][0] = static_cast<float>(m_nHighFlat);
     m_afHighFlatPair[h][1] = m_afParameters[48];
-    AddLayerCallback(2, &DrawLayer, m_afHighFlatPair[h]);
+    AddLayerCallback(2, &DrawHighFlat, m_afHighFlatPair[h]);
   }
   if (m_abLayer[kBackgroundFlatLayer]) {
     m_anBackgroundFlat[h] = m_nBackgroundFlat;
-    AddLayerCallback(2, &DrawLayer, &m_anBackgroundFlat[h]);
+    AddLayerCallback(2, &DrawBackgroundFlat, &m_anBackgroundFlat[h]);
   }
   if (m_abLayer[kBackgroundLayer] && m_nBackground > 0) {
     CGeometryStream* pStream = CLibrary::GetGeometryStream();
     auto* pOut = pStream ? static_cast<float*>(pStream->Reserve(h, static_cast<uint32_t>(m_nBackground) * 16u)) : nullptr;
     if (!pOut) return;  // no stream room: no background clouds this frame
-    m_anBackgroundDraw[h] = SortBackground(fEyeX, fEyeZ, pOut);
-    m_apBackgroundDraw[h] = pOut;
-    AddLayerCallback(2, &DrawLayer, &m_apBackgroundDraw[h]);
+    m_aBackgroundDraw[h].nCount = SortBackground(fEyeX, fEyeZ, pOut);
+    m_aBackgroundDraw[h].pEntries = pOut;
+    AddLayerCallback(2, &DrawBackground, &m_aBackgroundDraw[h]);
   }
 }
 

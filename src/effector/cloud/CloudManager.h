@@ -11,6 +11,11 @@
 
 class COrv7CameraSet;
 
+namespace VirtualGPU {
+class CDeclaration;
+class CVertexBuffer;
+}  // namespace VirtualGPU
+
 namespace Effector {
 
 class COrderingTable;
@@ -59,6 +64,12 @@ struct SCloudSceneView {
   float fSkyBlend = 0.0f;
 };
 
+// What a background cloud draw reads: the sorted entries in the geometry stream and their count.
+struct SCloudDrawList {
+  const float* pEntries;
+  int32_t nCount;
+};
+
 class CCloudManager {
 public:
   static constexpr int32_t kJobs = 32;
@@ -79,6 +90,13 @@ public:
 
   // Switches on, default parameters.
   void Init();
+  // The four cloud declarations and the two 8192-byte point vertex buffers (library set-up and
+  // teardown, on the device current then); the points built before are copied in.
+  void CreateDeviceObjects();
+  void DestroyDeviceObjects();
+  enum : int32_t { kObjectDeclaration = 0, kBackgroundDeclaration = 1, kPointDeclaration = 2, kFlatDeclaration = 3 };
+  VirtualGPU::CDeclaration* GetDeclaration(int32_t n) const { return n >= 0 && n < 4 ? m_apDeclaration[n] : nullptr; }
+  VirtualGPU::CVertexBuffer* GetPointBuffer(int32_t nLayer) const { return m_apPoints[nLayer & 1]; }
   void SetDefaultParameters();
   // Binds shape slot 0..19 from its file image (a failing image leaves the slot without data).
   bool SetShapeData(const void* pImage, size_t nSize, int32_t nSlot);
@@ -108,6 +126,7 @@ public:
   bool IsWindEnabled() const { return m_bWind != 0; }
   void SetFadeCentre(const float afCentre[4]);
   void SetNearFade(bool bOn) { m_bNearFade = bOn ? 1 : 0; }
+  bool IsNearFadeOn() const { return m_bNearFade != 0; }
 
   // Frame steps.
   void UpdateWind(float fDelta);
@@ -116,6 +135,7 @@ public:
   // The in-cloud test over ordering-table layer 0, recorded in the distance buffer.
   void TestCameraInCloud(const COrderingTable& table, float fEyeHeight);
   void UpdateSceneConstants(float fValue, const SCloudSceneView& view);
+  void UpdateSceneConstants(uint32_t nHalf, float fValue, const SCloudSceneView& view);
   // Enabled clouds into ordering-table layer 0, object clouds first.
   void SubmitSortPoints();
   // Instance data, the object cloud jobs and the flat cloud constants.
@@ -158,6 +178,7 @@ private:
   static_assert(sizeof(SBackground) == 32);
 
   void BuildPointLayer(int32_t nSection, float* pOut, int32_t* pCount);
+  void UploadPoints(int32_t nBuffer, const float* pPoints, int32_t nCount);
   void BuildBackground();
   void BuildFlatClouds();
 
@@ -183,8 +204,9 @@ private:
   std::unique_ptr<SBackground[]> m_pBackground;
   std::unique_ptr<SBackground*[]> m_ppBackgroundSort;
   int32_t m_nBackground = 0;
-  const float* m_apBackgroundDraw[2] = {};
-  int32_t m_anBackgroundDraw[2] = {};
+  SCloudDrawList m_aBackgroundDraw[2] = {};
+  VirtualGPU::CDeclaration* m_apDeclaration[4] = {};
+  VirtualGPU::CVertexBuffer* m_apPoints[2] = {};  // 0 high flat, 1 background flat
   double m_dWindTime = 0.0;
   float m_fScrollX = 0.0f, m_fScrollZ = 0.0f;
   float m_fFadeNear = 4000.0f, m_fFadeFar = 6000.0f, m_fCameraB = 0.0f;

@@ -8,15 +8,18 @@
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
 #include "effector/EffectLibrary.h"
+#include "effector/EffectGeometry.h"
 #include "effector/cloud/CloudFiles.h"
+#include "effector/cloud/CloudManager.h"
 #include "engine/vgpu/LayeredDrawCallBack.h"
+#include "engine/vgpu/VirtualGPU.h"
 
 namespace Effector {
 
 namespace {
 
 constexpr int32_t kHeightWord = 14;
-constexpr uint32_t kPointerAt = 32, kCountAt = 40;
+constexpr uint32_t kPointerAt = 32, kCountAt = 40, kRecordBytes = CObjCloud::kRecordBytes;
 
 uint32_t CurrentHalf() { return g_nFrameParity.load(std::memory_order_relaxed) != 0 ? 1u : 0u; }
 
@@ -35,7 +38,15 @@ void DrawObjCloud(void* pData) {
   int32_t n;
   std::memcpy(&u, p + kPointerAt, sizeof(u));
   std::memcpy(&n, p + kCountAt, 4);
-  if (u == 0 || n <= 0) return;
+  CGeometryStream* pStream = CLibrary::GetGeometryStream();
+  if (u == 0 || n <= 0 || !pStream) return;
+  const auto* pInstances = reinterpret_cast<const void*>(u);
+  VirtualGPU::BeginEvent("ObjCloud");
+  BeginCloudDraw(CCloudManager::kObjectDeclaration, 21);
+  VirtualGPU::SetVertexShaderConstants(32, 8, reinterpret_cast<const float*>(pData));
+  BindRandomTable(0.0f);
+  for (uint32_t k = 0; k < 3; ++k) pStream->BindAt(11 + k, pInstances, 16 * k, kRecordBytes);
+  EndCloudDraw(CCloudManager::kObjectDeclaration, static_cast<uint32_t>(n) * 4u);
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ private:
   int32_t m_nShape = -1;
 };
 
+// The cloud draws' common frame: the declaration, the shader program, render preset 18 and the
+// unit quad on stream 0; then the quad drawn (instanced for the given vertex count, plain for 0),
+// the stream frequencies reset and the GPU event opened before closed.
+void BeginCloudDraw(int32_t nDeclaration, uint32_t nProgram);
+void EndCloudDraw(int32_t nDeclaration, uint32_t nInstanceVertices);
+
 // Brings a coordinate into the world span of 131072 units centred on 0.
 float WrapWorld(float v);
 

@@ -62,6 +62,19 @@ public:
     return nSlot >= 0 && nSlot < kSlotCount && (m_auSlotFlags[nSlot] & 0x100u) != 0;
   }
   void ClearDrawnFlags();
+  // The updating bit (0x200) of a present slot: 0x200 or 0; an empty slot, or an index outside
+  // 0..21, gives 0. Setting changes only that bit, and leaves empty or outside slots alone.
+  int32_t IsSlotUpdating(int32_t nSlot) const {
+    return GetSlot(nSlot) ? static_cast<int32_t>(m_auSlotFlags[nSlot] & 0x200u) : 0;
+  }
+  void SetSlotUpdating(int32_t nSlot, int32_t nOn) {
+    if (!GetSlot(nSlot)) return;
+    if (nOn)
+      m_auSlotFlags[nSlot] |= 0x200u;
+    else
+      m_auSlotFlags[nSlot] &= ~0x200u;
+  }
+  uint32_t GetSlotFlags(int32_t nSlot) const { return nSlot >= 0 && nSlot < kSlotCount ? m_auSlotFlags[nSlot] : 0u; }
   // Marks the slot (a negative index: the first existing slot) and a main slot's companion.
   void MarkSlotDrawn(int32_t nSlot);
 

@@ -1,5 +1,6 @@
 #include "game/cinema/CinemaManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -124,6 +125,20 @@ int32_t CCinemaQFICInfo::FindCutIndex(uint32_t uSegmentIndex, uint32_t uCutId) c
   const SRun& run = m_aRuns[uSegmentIndex];
   for (uint32_t i = 0; i < run.uCount; ++i)
     if (m_aEntries[run.uFirst + i].uCutId == uCutId) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t CCinemaQFICInfo::FindCueIndex(int32_t nCut, int32_t nKey) const {
+  if (nCut < 0 || nCut >= static_cast<int32_t>(kMaxSegments)) return -1;
+  const SRun& run = m_aRuns[nCut];
+  const uint64_t nEnd = std::min<uint64_t>(uint64_t{run.uFirst} + run.uCount, kMaxCuts);
+  for (uint64_t i = run.uFirst; i < nEnd; ++i) {
+    const SCutEntry& e = m_aEntries[i];
+    if (e.uCutId != static_cast<uint32_t>(nKey)) continue;
+    int32_t nPosition = 0;
+    for (uint64_t j = run.uFirst; j < i; ++j) nPosition += m_aEntries[j].uTrack == e.uTrack;
+    return nPosition;
+  }
   return -1;
 }
 

@@ -68,6 +68,9 @@ class CCinemaQFICInfo {
 
   // Segment index from 0.
   int32_t FindCutIndex(uint32_t uSegmentIndex, uint32_t uCutId) const;
+  // The list position (index within its own track's list) of the cut's first entry, in entry
+  // order, whose cue key (cut id) is the key; -1 when none has it or the cut lies outside 0..5.
+  int32_t FindCueIndex(int32_t nCut, int32_t nKey) const;
   int32_t GetResourceSet(uint32_t uSegmentIndex, uint32_t uKey) const;
   const SCutEntry* FindCutRecord(uint32_t uSegmentIndex, uint32_t uTrack, uint32_t uCutId) const;
   SCutEntry* FindEntry(uint32_t uSegment, uint32_t uCutId);

@@ -12,6 +12,14 @@
 #include "core/math/Matrix.h"
 #include "core/math/ScreenSize.h"
 #include "effector/DecalSystem.h"
+#include "effector/DirtyLens.h"
+#include "effector/AmbientMakers.h"
+#include "render/CameraSet.h"
+#include "game/mission/PlayMode.h"
+#include "effector/ParameterPool.h"
+#include "effector/SandSystem.h"
+#include "core/Clock.h"
+#include "effector/ScreenEffects.h"
 #include "effector/EffectFiles.h"
 #include "effector/EffectFrame.h"
 #include "effector/EffectHeaps.h"
@@ -70,6 +78,101 @@ const COrv7ObjBase* AsGameObject(const COrv7Obj* p) {
 
 const ORV::COrv7ArmsEffectObj* AsWeapon(const COrv7Obj* p) {
   return p && p->GetKind() == ORV::kObjKindArms ? dynamic_cast<const ORV::COrv7ArmsEffectObj*>(p) : nullptr;
+}
+
+// A reservation's weapon: kind 32, category 3, with an owner that is active.
+bool ReserveSource(const COrv7Obj* pWeapon, Effector::SReserveSource* pOut) {
+  const ORV::COrv7ArmsEffectObj* pArms = AsWeapon(pWeapon);
+  if (!pArms || pWeapon->GetCategory() != 3) return false;
+  const COrv7ObjBase* pOwner = pArms->GetOwner();
+  if (!pOwner || (pOwner->m_uState & COrv7ObjBase::kActive) == 0) return false;
+  const zylib::Matrix34& m = pWeapon->m_current.GetMatrix();
+  for (int32_t i = 0; i < 3; ++i) {
+    pOut->afRotation[i][0] = m.row[i].x;
+    pOut->afRotation[i][1] = m.row[i].y;
+    pOut->afRotation[i][2] = m.row[i].z;
+    pOut->afRotation[i][3] = m.row[i].w;
+  }
+  const zylib::Vector4& v = pWeapon->GetPosition();
+  pOut->afPosition[0] = v.x;
+  pOut->afPosition[1] = v.y;
+  pOut->afPosition[2] = v.z;
+  pOut->afPosition[3] = v.w;
+  pOut->nWeaponType = static_cast<int32_t>(pWeapon->GetTypeId());
+  pOut->nOwnerKind = pOwner->GetKind();
+  return true;
+}
+
+// Follow-ups start on placeholders that outlive the start: effects may follow them for a while,
+// so they come from a ring rather than the stack.
+COrv7Obj& NextPlaceholder() {
+  static COrv7Obj s_aPlaceholders[64];
+  static uint32_t s_nNext = 0;
+  return s_aPlaceholders[s_nNext++ % 64];
+}
+
+void StartFollowUp(int32_t nEventKind, int32_t nNumber, const float afRotation[3][4], const float afPosition[4],
+                   int32_t nWeaponType) {
+  COrv7Obj& o = NextPlaceholder();
+  zylib::Matrix34& m = o.m_current.GetMatrix();
+  for (int32_t i = 0; i < 3; ++i) m.row[i] = {afRotation[i][0], afRotation[i][1], afRotation[i][2], afRotation[i][3]};
+  o.m_current.GetPosition() = {afPosition[0], afPosition[1], afPosition[2], afPosition[3]};
+  o.m_nTypeId = nWeaponType;
+  if (nEventKind == -1)
+    CEffect::StartEffect(nNumber, &o, 0.0f, false);
+  else
+    CEffect::StartArmsEffect(nEventKind, &o, false, 0.0f);
+}
+
+// The ambient makers' view of the game.
+bool PlayerPosition(float afOut[3]) {
+  const ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+  const COrv7ObjBase* p = m ? m->GetPlayerObj() : nullptr;
+  if (!p) return false;
+  afOut[0] = p->GetPosition().x;
+  afOut[1] = p->GetPosition().y;
+  afOut[2] = p->GetPosition().z;
+  return true;
+}
+void CameraDirection(float afOut[3]) {
+  const zylib::Vector4& f = COrv7CameraSet::GetInstance().m_mtxCamera.row[2];
+  afOut[0] = f.x;
+  afOut[1] = f.y;
+  afOut[2] = f.z;
+}
+void CameraEye(float afOut[3]) {
+  const zylib::Vector4& e = COrv7CameraSet::GetInstance().m_vCameraPosition;
+  afOut[0] = e.x;
+  afOut[1] = e.y;
+  afOut[2] = e.z;
+}
+// The player view's state and the player's control value are not kept yet: no snow start.
+bool SnowScene() {
+  const int32_t nMap = CEffect::GetWorld().GetCurrentMapId();
+  return ORV::CurrentObjManager() && (nMap == 13 || nMap == 14);
+}
+bool SnowPlayer() { return false; }
+// The sand's view: the camera and the player (the aircraft's parameter record is not kept yet:
+// factor 0).
+void SandView(Effector::SSandView* v) {
+  float afEye[3], afDirection[3];
+  CameraEye(afEye);
+  CameraDirection(afDirection);
+  std::copy(afEye, afEye + 3, v->afEye);
+  std::copy(afDirection, afDirection + 3, v->afDirection);
+  const ORV::COrv7ObjManager* m = ORV::CurrentObjManager();
+  const COrv7ObjBase* p = m ? m->GetPlayerObj() : nullptr;
+  v->bPlayer = p != nullptr;
+  v->nPlayerKind = p ? p->GetKind() : 0;
+  v->fPlayerFactor = 0.0f;
+  v->fFrameTime = ORV::CGlobalTimer::GetInstance().GetFrameDelta();
+}
+void StartAmbient(int32_t nNumber, const float afPosition[3], float fTurnY) {
+  COrv7Obj& o = NextPlaceholder();
+  o.m_current.GetMatrix().SetRotationY(fTurnY);
+  o.m_current.GetPosition() = {afPosition[0], afPosition[1], afPosition[2], 1.0f};
+  o.m_nTypeId = 0;
+  CEffect::StartEffect(nNumber, &o, 0.0f, false);
 }
 
 const ORV::COrv7AssignFile* EffectAssign() {
@@ -159,6 +262,8 @@ bool IEffectWorld::MapExists() { return COrv7Map::Exists(); }
 uint8_t IEffectWorld::GetSceneResetByte() { return 0; }
 zylib::Vector4 IEffectWorld::GetCameraPosition() { return COrv7CameraSet::GetInstance().m_vCameraPosition; }
 float IEffectWorld::GetMapBlend() { return 0.0f; }
+int32_t IEffectWorld::GetCurrentMapId() { return 0; }
+bool IEffectWorld::MissionManagerExists() { return false; }
 
 // ---- life cycle --------------------------------------------------------------------------
 
@@ -220,6 +325,17 @@ CEffect::CEffect() {
     return !p || p->AllowsScreenEffects();
   });
   Effector::EffectRandom::Get().Init();
+  Effector::CParameterPool::SetKillFunction(&CEffect::KillEffect);
+  Effector::CReserveTable::SetStartFunction(&StartFollowUp);
+  Effector::SAmbientHooks ambient;
+  ambient.pfnPlayerPosition = &PlayerPosition;
+  ambient.pfnCameraDirection = &CameraDirection;
+  ambient.pfnCameraEye = &CameraEye;
+  ambient.pfnSnowScene = &SnowScene;
+  ambient.pfnSnowPlayer = &SnowPlayer;
+  ambient.pfnStart = &StartAmbient;
+  Effector::SetAmbientHooks(ambient);
+  Effector::SetSandViewSource(&SandView);
   InstallEffectHooks();
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, &FindBfxKey);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, &FindBcfKey);
@@ -240,6 +356,10 @@ CEffect::~CEffect() {
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBfx, nullptr);
   ORV::RegisterAssignLookup(ORV::AssignTarget::kBcf, nullptr);
   Effector::CDamageFrame::SetPermissionQuery(nullptr);
+  Effector::CParameterPool::SetKillFunction(nullptr);
+  Effector::CReserveTable::SetStartFunction(nullptr);
+  Effector::SetAmbientHooks(Effector::SAmbientHooks{});
+  Effector::SetSandViewSource(nullptr);
   RemoveEffectHooks();
   Effector::CLibrary::TearDown();
   GetProgramHeap().Free(m_pLibrary);
@@ -361,7 +481,11 @@ void CEffect::OnEffectFrame() {
   Effector::TrailSegments::Get().Fill();
   if (Effector::CGeometryStream* p = Effector::CLibrary::GetGeometryStream()) p->Upload(FrameHalf());
   if (Effector::CRecordBuffer* p = Effector::CLibrary::GetRecordBuffer()) p->Upload();
+  const zylib::Vector4& eye = COrv7CameraSet::GetInstance().m_vCameraPosition;
+  const float afEye[3] = {eye.x, eye.y, eye.z};
+  if (Effector::CToneCorrectionBridge* p = Effector::CLibrary::GetToneCorrection()) p->Apply(afEye);
   if (w) w->SubmitAll();
+  if (Effector::CFullSceneRadialBlur* p = Effector::CLibrary::GetRadialBlur()) p->Submit(afEye);
 }
 // The second eye: the node batches again, then its matrices into the view constants.
 void CEffect::OnNodeRepeat() {
@@ -377,24 +501,52 @@ namespace {
 void DrawWorkerLayer(uint32_t nLayer, uint32_t nVariant) {
   if (Effector::CWorker* w = Effector::CWorker::Get()) w->DrawLayer(nLayer, nVariant);
 }
+bool WeatherIntensity(const void* pObject, float* pIntensity) {
+  const auto* o = static_cast<const ORV::COrv7Obj*>(pObject);
+  if (!o || o->GetKind() != ORV::kObjKindWeatherEffect) return false;
+  *pIntensity = static_cast<const ORV::COrv7ObjWeatherEffect*>(o)->GetIntensity();
+  return true;
+}
+// The lens passes' view of the frame: the camera set's eye and aspect; the camera manager's
+// director mode, screen-effect permission and view kind are not kept yet (both passes allowed).
+Effector::SLensFrame LensFrame() {
+  const COrv7CameraSet& set = COrv7CameraSet::GetInstance();
+  Effector::SLensFrame f;
+  f.afCamera[0] = set.m_vCameraPosition.x;
+  f.afCamera[1] = set.m_vCameraPosition.y;
+  f.afCamera[2] = set.m_vCameraPosition.z;
+  f.fAspect = set.m_afAspect[0];
+  f.pfnWeatherIntensity = &WeatherIntensity;
+  return f;
+}
+void QueueLensDirt() {
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->QueueDirtDraws(LensFrame());
+}
 }  // namespace
 void CEffect::OnLayer2() { DrawWorkerLayer(2, 0); }
 void CEffect::OnLayer1() {
+  QueueLensDirt();
   if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Apply();
   DrawWorkerLayer(1, 0);
 }
 void CEffect::OnLayer4() { DrawWorkerLayer(4, 0); }
-void CEffect::OnLayer1Second() { DrawWorkerLayer(1, 1); }
+void CEffect::OnLayer1Second() {
+  QueueLensDirt();
+  DrawWorkerLayer(1, 1);
+}
 void CEffect::OnLayer7() { DrawWorkerLayer(7, 0); }
 void CEffect::OnLayer8() { DrawWorkerLayer(8, 0); }
 void CEffect::OnViewConstants() {
   if (Effector::CWorker* w = Effector::CWorker::Get()) w->QueueViewConstants();
+  if (Effector::CSandSystem* p = Effector::CLibrary::GetSandSystem()) p->QueueFrame();
 }
 void CEffect::OnLayer5() {
   if (m_bRenderEvents) DrawWorkerLayer(5, 0);
 }
 void CEffect::OnLayer3() { DrawWorkerLayer(3, 0); }
-void CEffect::OnLensDrops() {}
+void CEffect::OnLensDrops() {
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->QueueWaterDropDraws(LensFrame());
+}
 
 // ---- data --------------------------------------------------------------------------------
 
@@ -431,6 +583,10 @@ void CEffect::LoadEffectDataStep(CDplPackage* pData) {
       uint8_t* p = DataItem(pData, f[0], &n);
       m_apBlock[f[0]] = p && n == f[1] ? p : nullptr;
     }
+    if (Effector::CRandomEffectMaker* pMaker = Effector::CLibrary::GetRandomMaker())
+      pMaker->Load(m_apBlock[8], kRandomMakerSize);
+    if (Effector::CParameterPool* pPool = Effector::CLibrary::GetParameterPool())
+      if (!pPool->Load(m_apBlock[9], kParameterPoolSize)) pPool->SetDefaults();
     // A palette of any other size leaves the one loaded before.
     if (const uint8_t* p = m_apBlock[10]) Effector::CMissileSmokePalette::Get().Load(p, kSmokePaletteSize);
     if (uint8_t* p = DataItem(pData, 4, &n)) {
@@ -506,8 +662,15 @@ void CEffect::Update(float fDelta) {
   zylib::Vector4 pos = GetWorld().GetCameraPosition();
   pos.w = 1.0f;
   for (ORV::COrv7ObjWeatherEffect& o : m_pScene->aWeather) o.m_current.m_vPosition = pos;
+  if (Effector::CRandomEffectMaker* p = Effector::CLibrary::GetRandomMaker()) p->Update(fDelta);
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->Update(fDelta);
   w.Update(fDelta);
-  Effector::CCloudManager::Get().UpdateWind(fDelta);
+  Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  clouds.UpdateWind(fDelta);
+  clouds.SetNearFade(IsCloudNearFadeOn());
+  if (COrv7PlayMode::GetCurrentMissionId() == 18)
+    if (Effector::CSparkMaker* p = Effector::CLibrary::GetSparkMaker()) p->Update(fDelta);
+  if (Effector::CHeliSnow* p = Effector::CLibrary::GetHeliSnow()) p->Update(fDelta);
   if (Effector::CDamageFrame* pFrame = Effector::CLibrary::GetDamageFrame()) pFrame->Advance(fDelta);
 }
 
@@ -518,14 +681,22 @@ void CEffect::EndFrame() {
 
 void CEffect::ClearAll(bool bKeepHeld) {
   StopSlotEffects();
+  if (Effector::CSandSystem* p = Effector::CLibrary::GetSandSystem()) p->Clear();
   if (Effector::CDecalSystem* pDecals = Effector::CLibrary::GetDecalSystem()) pDecals->Reset();
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->ResetAll();
   ClearDamageFrames();
   GetWorker().ReleaseAll(bKeepHeld);
   if (COrv7DemoEffectObjPool* pPool = COrv7DemoEffectObjPool::GetInstance()) pPool->ResetAll(bKeepHeld);
   m_excluded.clear();
+  if (Effector::CSparkMaker* p = Effector::CLibrary::GetSparkMaker()) p->ResetTimer();
+  if (Effector::CHeliSnow* p = Effector::CLibrary::GetHeliSnow()) p->ResetTimer();
   Effector::CCloudManager::Get().SetWindEnabled(true);
   Effector::CMapLightSprightSet::Get().Clear();
   if (COrv7Debris* pDebris = COrv7Debris::GetInstance()) pDebris->Clear();
+}
+
+void CEffect::ResetDirtyLens() {
+  if (Effector::CDirtyLens* pLens = Effector::CLibrary::GetDirtyLens()) pLens->ResetUnattached();
 }
 
 void CEffect::ClearDamageFrames() {
@@ -563,6 +734,18 @@ void CEffect::GetCloudFlags(int16_t* pObject, int16_t* pBackground, int16_t* pFl
 void CEffect::SetAllCloudFlags() { Effector::CCloudManager::Get().ResetLayers(); }
 
 void CEffect::SetCloudWindDrift(uint8_t bOn) { Effector::CCloudManager::Get().SetWindEnabled(bOn != 0); }
+
+void CEffect::SetMapEffectArea(const void* pCloudParameters, uint32_t nBytes, const void* pRecord,
+                               uint32_t nRecordBytes) {
+  if (pCloudParameters && nBytes == Effector::CCloudManager::kParameterBytes)
+    Effector::CCloudManager::Get().SetParameters(pCloudParameters);
+  if (Effector::CSandSystem* p = Effector::CLibrary::GetSandSystem()) p->SetMapArea(pRecord, nRecordBytes);
+}
+
+bool CEffect::IsCloudNearFadeOn() {
+  IEffectWorld& world = GetWorld();
+  return world.GetCurrentMapId() == 16 && world.MissionManagerExists() && world.GetOnlineRuleKind() != 4;
+}
 
 void CEffect::SetCloudFadeCentre(const zylib::Vector4& centre) {
   const float v[4] = {centre.x, centre.y, centre.z, centre.w};
@@ -680,11 +863,22 @@ bool CEffect::RequestEffect(const SRequestArgs& a) {
   return false;
 }
 
-int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool /*bReserve*/) {
+int32_t CEffect::StartCommon(int32_t nNumber, const COrv7Obj* pObj, float fStartTime, bool bReserve) {
   CEffect* pEffect = g_pEffect.load();
   if (!pEffect) return -1;
+  Effector::SReserveSource source;
+  if (bReserve && nNumber != 22 && ReserveSource(pObj, &source))
+    if (Effector::CReserveTable* pTable = Effector::CLibrary::GetReserveTable()) pTable->ReserveByNumber(nNumber, source);
   const int32_t h = pEffect->NextHandle();
   const SPair p = EffectPair(nNumber);
+  // Numbers 34 to 39 whose entry's first generator is of type 6 name a sand layer.
+  if (nNumber >= 34 && nNumber <= 39 && p.nSource == 0 && p.nIndex >= 0)
+    if (Effector::CSandSystem* pSand = Effector::CLibrary::GetSandSystem()) {
+      const Effector::CBFX& bfx = Effector::CBFX::Get();
+      const uint8_t* e = bfx.GetEntry(p.nIndex);
+      const uint8_t* d = e && Effector::CBFX::EntryLinkCount(e) > 0 ? bfx.GetLinkDefinition(e, 0) : nullptr;
+      if (d && d[0] == 6) pSand->SetLayerDefinition((nNumber - 34) % 3, (nNumber - 34) / 3, d);
+    }
   SRequestArgs a;
   a.nHandle = h;
   a.uKind = 2;
@@ -729,6 +923,9 @@ int32_t CEffect::StartAircraftEffect(int32_t nEvent, const COrv7Obj* pAircraft, 
 int32_t CEffect::StartArmsEffect(int32_t nEvent, const COrv7Obj* pWeapon, bool bReserve, float fStartTime) {
   CEffect* pEffect = g_pEffect.load();
   if (!pEffect) return -1;
+  Effector::SReserveSource source;
+  if (bReserve && nEvent != 0 && ReserveSource(pWeapon, &source))
+    if (Effector::CReserveTable* pTable = Effector::CLibrary::GetReserveTable()) pTable->ReserveByEvent(nEvent, source);
   const int32_t h = pEffect->NextHandle();
   SPair p = WeaponPair(nEvent, pWeapon);
   IEffectWorld& world = GetWorld();
@@ -975,6 +1172,8 @@ int32_t CEffect::StopEmission(int32_t nHandle) {
 
 int32_t CEffect::KillEffect(int32_t nHandle) {
   if (nHandle != -1 && g_pEffect) GetWorker().KillEffect(nHandle);
+  if (g_pEffect)
+    if (Effector::CFullSceneRadialBlur* p = Effector::CLibrary::GetRadialBlur()) p->Reset();
   return -1;
 }
 

@@ -82,6 +82,10 @@ public:
   virtual zylib::Vector4 GetCameraPosition();
   // The map's lighting blend value (0 without a map; the map keeps none yet).
   virtual float GetMapBlend();
+  // The active play record's map id (0 without one; the record keeps none yet) and whether the
+  // mission manager exists (none is built yet): together they switch the clouds' near fade.
+  virtual int32_t GetCurrentMapId();
+  virtual bool MissionManagerExists();
 };
 
 class CEffect {
@@ -129,6 +133,8 @@ public:
   void ClearAll(bool bKeepHeld);
   // The damage frame: no source, time 0, the render pass's screen-frame record zeroed.
   void ClearDamageFrames();
+  // The lens emitters that follow no object freed and reset.
+  static void ResetDirtyLens();
   void ResetScene(float fMapArgument, bool bConditional);
   // The cloud manager cleared and its clouds and shapes released.
   void ReleaseClouds();
@@ -142,6 +148,12 @@ public:
   static void SetAllCloudFlags();
   static void SetCloudWindDrift(uint8_t bOn);
   static void SetCloudFadeCentre(const zylib::Vector4& centre);
+  // The map area record's cloud parameters (224 bytes; any other size is ignored) and the record
+  // whose sand layer blocks lie at 510..749 (a shorter record changes no layer).
+  static void SetMapEffectArea(const void* pCloudParameters, uint32_t nBytes, const void* pRecord = nullptr,
+                               uint32_t nRecordBytes = 0);
+  // On map 16 while the mission manager exists with an online rule kind other than 4.
+  static bool IsCloudNearFadeOn();
 
   // Starts: the handle, or -1 when nothing started.
   static int32_t StartEffect(int32_t nNumber, const ORV::COrv7Obj* pObj, float fStartTime, bool bReserve);

@@ -1066,3 +1066,38 @@ TEST(ActorBounds, SpheresByWhichAndAlternateMinimumOfKindFour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ActorSlotUpdating, SaveForceAndRestoreKeepEveryOtherBit) {
+  COrv7Actor a;
+  COrv7ActorModel slots[3];
+  for (int i = 0; i < 3; ++i) a.m_apSlots[i] = &slots[i];
+  a.m_auSlotFlags[0] = 0x100u | 0x0001u;  // drawn, not updating
+  a.m_auSlotFlags[1] = 0x200u | 0x0040u;  // updating
+  a.m_auSlotFlags[2] = 0x300u;
+  a.m_auSlotFlags[3] = 0x200u;  // an empty slot keeps whatever it holds
+  uint32_t before[6];
+  int32_t saved[6];
+  for (int i = 0; i < 6; ++i) {
+    before[i] = a.GetSlotFlags(i);
+    saved[i] = a.IsSlotUpdating(i);
+  }
+  EXPECT_EQ(saved[0], 0);
+  EXPECT_EQ(saved[1], 0x200);
+  EXPECT_EQ(saved[3], 0);  // empty
+  for (int i = 0; i < 6; ++i) a.SetSlotUpdating(i, 1);
+  EXPECT_EQ(a.GetSlotFlags(0), 0x301u);
+  EXPECT_EQ(a.GetSlotFlags(3), 0x200u);
+  EXPECT_EQ(a.GetSlotFlags(4), 0u);
+  for (int i = 0; i < 6; ++i) a.SetSlotUpdating(i, saved[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(a.GetSlotFlags(i), before[i]) << i;
+  // Outside the 22 slots: 0 and nothing changes.
+  EXPECT_EQ(a.IsSlotUpdating(-1), 0);
+  EXPECT_EQ(a.IsSlotUpdating(22), 0);
+  a.SetSlotUpdating(22, 1);
+  a.SetSlotUpdating(-1, 1);
+  for (int i = 0; i < 3; ++i) a.m_apSlots[i] = nullptr;
+}
+
+}  // namespace

@@ -81,6 +81,9 @@ public:
   bool MapExists() override { return bMap; }
   uint8_t GetSceneResetByte() override { return uSceneReset; }
   zylib::Vector4 GetCameraPosition() override { return camera; }
+  int32_t GetOnlineRuleKind() override { return nRuleKind; }
+  int32_t GetCurrentMapId() override { return nMapId; }
+  bool MissionManagerExists() override { return bMissionManager; }
 
   SEffectPoint aPoints[2] = {{0, 0, 1, 0, 0.25f, nullptr}, {0, 2, 11, 2, 0.5f, nullptr}};
   std::vector<int32_t> groups;
@@ -90,6 +93,8 @@ public:
   bool bMap = false;
   uint8_t uSceneReset = 0;
   zylib::Vector4 camera{0, 0, 0, 1};
+  int32_t nRuleKind = 0, nMapId = 0;
+  bool bMissionManager = false;
 };
 
 struct AssignEntry {

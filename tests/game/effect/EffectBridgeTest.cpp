@@ -3,6 +3,7 @@
 #include "../../effector/CloudFileBuilder.h"
 #include "effector/cloud/CloudManager.h"
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "core/FrameParity.h"
@@ -11,6 +12,7 @@
 #include "effector/DecalSystem.h"
 #include "effector/EffectHeaps.h"
 #include "effector/OrderingTable.h"
+#include "effector/ParameterPool.h"
 #include "effector/Worker.h"
 #include "render/Light.h"
 #include "render/RenderTexturePool.h"
@@ -495,6 +497,80 @@ TEST_F(EffectBridgeTest, MapLoadBindsTheCloudsAndABadPlacementLoadsWithout) {
   EXPECT_FALSE(clouds.GetPlacement().IsBound());
   EXPECT_EQ(clouds.GetObjectCloudCount(), 0);
   Bridge().UnloadMapEffectData();
+}
+
+TEST_F(EffectBridgeTest, NearFadeOnMap16AndAreaCloudParameters) {
+  Effector::CCloudManager& clouds = Effector::CCloudManager::Get();
+  struct Case {
+    int32_t nMap;
+    bool bManager;
+    int32_t nRule;
+    bool bOn;
+  };
+  for (const Case& c : {Case{16, true, 0, true}, Case{16, true, 4, false}, Case{16, false, 0, false},
+                        Case{15, true, 0, false}}) {
+    world.nMapId = c.nMap;
+    world.bMissionManager = c.bManager;
+    world.nRuleKind = c.nRule;
+    Bridge().Update(1.0f / 60.0f);
+    EXPECT_EQ(clouds.IsNearFadeOn(), c.bOn) << c.nMap << " " << c.bManager << " " << c.nRule;
+  }
+  world.nMapId = 0;
+  Bridge().Update(1.0f / 60.0f);
+  EXPECT_FALSE(clouds.IsNearFadeOn());
+
+  float block[56] = {};
+  block[14] = 3100.0f;
+  block[15] = 255.0f;  // blue of colour A
+  CEffect::SetMapEffectArea(block, 223);  // short: ignored
+  EXPECT_FLOAT_EQ(clouds.GetParameters()[14], 2500.0f);
+  CEffect::SetMapEffectArea(block, sizeof(block));
+  EXPECT_FLOAT_EQ(clouds.GetParameters()[14], 3100.0f);
+  EXPECT_FLOAT_EQ(clouds.GetParameters()[17], 1.0f);
+  clouds.SetDefaultParameters();
+}
+
+TEST_F(EffectBridgeTest, ReservedWeaponStartsScatterFollowUpsThroughTheBridge) {
+  std::vector<uint8_t> assign = BuildAssign({{}, {}, std::vector<AssignEntry>(100, AssignEntry{kKeyPlain, 0, 0}), {}, {}, {}, {}, {}});
+  ORV::COrv7GlobalAssignTable::GetInstance()->SetFile(0, assign.data(), assign.size());
+  Effector::CReserveTable* pTable = Effector::CLibrary::GetReserveTable();
+  Effector::CParameterPool* pPool = Effector::CLibrary::GetParameterPool();
+  ASSERT_NE(pTable, nullptr);
+  ASSERT_NE(pPool, nullptr);
+  EXPECT_EQ(pPool->aFollowUpLimit[0], 0x01010101);  // the package's block of ones was loaded
+  EXPECT_FLOAT_EQ(pPool->afTail[1], 0.9f);
+  pPool->SetDefaults();
+  pTable->Clear();
+  Owner owner(true);
+  Weapon weapon(kWeaponType, 0, &owner);
+  weapon.m_current.m_vPosition = {400.0f, 50.0f, 600.0f, 1.0f};
+  // Not category 3, or an inactive owner: no reservation.
+  EXPECT_GT(CEffect::StartEffect(24, &weapon, 0.0f, true), 0);
+  weapon.m_nCategory = 3;
+  EXPECT_GT(CEffect::StartEffect(24, &weapon, 0.0f, true), 0);
+  EXPECT_EQ(pTable->GetSlot(0).pParameters, nullptr);
+  owner.m_uState |= ORV::COrv7ObjBase::kActive;
+  EXPECT_GT(CEffect::StartEffect(24, &weapon, 0.0f, false), 0);  // no reserve flag
+  EXPECT_EQ(pTable->GetSlot(0).pParameters, nullptr);
+  EXPECT_GT(CEffect::StartEffect(24, &weapon, 0.0f, true), 0);
+  ASSERT_NE(pTable->GetSlot(0).pParameters, nullptr);
+  EXPECT_EQ(pTable->GetSlot(0).nWeaponType, static_cast<int32_t>(kWeaponType));
+  CEffect::StartArmsEffect(3, &weapon, true, 0.0f);
+  EXPECT_EQ(pTable->GetSlot(1).nEventKind, 3);
+
+  worker.requests.clear();
+  pTable->Update(0.01f);  // one follow-up of each, on placeholders near the weapon
+  ASSERT_GE(worker.requests.size(), 1u);
+  const auto* pFollow = static_cast<const ORV::COrv7Obj*>(worker.requests[0].pObject);
+  ASSERT_NE(pFollow, nullptr);
+  EXPECT_NE(pFollow, &weapon);
+  EXPECT_LE(std::fabs(pFollow->GetPosition().x - 400.0f), 50.0f);
+  EXPECT_FLOAT_EQ(pFollow->GetPosition().y, 50.0f);
+  EXPECT_EQ(pFollow->GetTypeId(), kWeaponType);
+  EXPECT_EQ(pTable->GetSlot(2).pParameters, nullptr);  // follow-ups never reserve
+  Bridge().ClearAll(false);
+  pTable->Clear();
+  ORV::COrv7GlobalAssignTable::GetInstance()->AttachFile(0, nullptr, 0);
 }
 
 TEST_F(EffectBridgeTest, ExtraDefinitionsFillSlotTwoAndResolveAgain) {
