@@ -5,6 +5,7 @@
 
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/ObjSupportAircraft.h"
+#include "game/ai/bot/ObjBotAircraft.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjForecast.h"
 #include "game/object/ObjGround.h"
@@ -98,14 +99,6 @@ public:
   static const COrv7ObjOtherPlayerHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOtherPlayerHeli, kObjKindOtherPlayerHeli>(p); }
   COrv7ObjOtherPlayerHeli() { m_nKind = kObjKindOtherPlayerHeli; }
   bool IsOtherPlayer() const override { return true; }
-};
-
-class COrv7ObjBotAircraft : public COrv7ObjAircraftNpc2 {
-public:
-  static COrv7ObjBotAircraft* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjBotAircraft, kObjKindBotAircraft>(p); }
-  static const COrv7ObjBotAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjBotAircraft, kObjKindBotAircraft>(p); }
-  COrv7ObjBotAircraft() { m_nKind = kObjKindBotAircraft; }
-  bool IsBot() const override { return true; }
 };
 
 // A bot simulated on another peer: the other player's aircraft class answering as a bot.

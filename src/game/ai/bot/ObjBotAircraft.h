@@ -1,0 +1,102 @@
+// The fixed-wing aircraft of a bot in the online versus battles (object kind 26): an AI pilot that
+// takes no unit orders, picks its targets from the battle or its squad, flies to its squad's
+// target and dodges what its forward probe finds, with one state-choice rule per battle kind.
+#pragma once
+#include <cstdint>
+
+#include "game/ai/ObjAircraftNpc2.h"
+#include "game/object/ObjComponents.h"
+
+namespace ORV {
+
+class COrv7ObjBotAircraft;
+
+// Flies toward the squad's target; ends itself when the squad has none.
+class COrv7AircraftBotStateMoveToSquadAITarget : public IOrv7AircraftNpcState {
+public:
+  static constexpr const char* kName = "MoveToSquadAITarget";
+  ~COrv7AircraftBotStateMoveToSquadAITarget() override = default;
+  void Update() override;
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+};
+
+// Banks 20 degrees to a random side with level pitch for one second.
+class COrv7AircraftBotStateAvoidFront : public IOrv7AircraftNpcState {
+public:
+  static constexpr const char* kName = "AvoidFront";
+  static constexpr float kBank = 0.3490658f;
+  static constexpr float kDuration = 1.0f;
+  static constexpr float kYawBiasFactor = 2.0f;
+  ~COrv7AircraftBotStateAvoidFront() override = default;
+  void Enter() override;
+  void Update() override;
+  void GetName(char* pBuffer) const override { CopyName(pBuffer, kName); }
+
+  int32_t m_nSide = 0;  // 0 banks right (+), 1 left (-)
+};
+
+class COrv7ObjBotAircraft : public COrv7ObjAircraftNpc2 {
+public:
+  enum EBattleKind : int32_t { kCapitalBattle = 1, kBattleRoyale = 2, kDomination = 4 };
+  enum ECommand : int32_t { kCommandAir = 0, kCommandGround = 1, kCommandSquad = 2, kCommandNone = 3 };
+  static constexpr float kFloorOffset = 100.0f;
+  static constexpr float kSquadReached = 2000.0f;
+  static constexpr float kRetargetPeriod = 100.0f;
+  static constexpr float kRetargetPeriodRoyale = 70.0f;
+
+  static COrv7ObjBotAircraft* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjBotAircraft, kObjKindBotAircraft>(p); }
+  static const COrv7ObjBotAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjBotAircraft, kObjKindBotAircraft>(p); }
+
+  COrv7ObjBotAircraft();
+  ~COrv7ObjBotAircraft() override;
+
+  bool IsPlayer() const override { return false; }
+  bool IsBot() const override { return true; }
+  bool HasAttackOrder() override { return true; }
+  void UpdateLogic(float fDelta, int32_t nWord) override;
+  void Reset() override;
+  int32_t UpdateMovement(float fDelta) override;
+  void SetBotFlag() override { m_nAttackSuppressed = 1; }
+  // The bot reads no unit order (ReadBotOrder does its part).
+  void ReadUnitOrder() override {}
+  void SelectAvoidance() override;
+  void SelectMainMode() override;
+  void UpdateTargeting(float fDelta) override;
+  bool CanAttackTarget() override;
+
+  virtual void ReadBotOrder();
+  virtual void SelectStateCapitalBattle();
+  virtual void SelectStateDomination();
+  virtual void SelectStateBattleRoyale();
+
+  // The state choice of the bot's battle kind; no choice for kinds other than 1, 2 and 4.
+  void SelectStateForBattle();
+  // The target of the squad the bot's session record names; null without a valid record.
+  COrv7ObjBase* GetSquadTarget() const;
+  void TrackSquadTarget();
+  bool IsSquadTargetPending();
+  // The squad's target (domination's choice).
+  void ChooseTargetDomination();
+  // Battle points of the running battle's controls (none are mission controls yet: null, false).
+  COrv7ObjBase* FindNearestBattlePoint() const { return nullptr; }
+  bool HasNeutralCapturePoint() const { return false; }
+
+  int32_t m_nBattleKind = 0;
+  int32_t m_nReadFlag = 0;
+  int32_t m_nBotAvoidance = kAvoidNone;
+  int32_t m_nCommandChoice = kCommandNone;
+  float m_fRetargetCountdown = 0.0f;
+  COrv7ObjBase* m_pPreviousTarget = nullptr;
+  COrv7ObjBase* m_pReachedSquadTarget = nullptr;
+  COrv7AircraftBotStateMoveToSquadAITarget m_stateMoveToSquadTarget;
+  COrv7AircraftBotStateAvoidFront m_stateAvoidFront;
+  COrv7Obj_Online m_online;
+
+private:
+  // Ends the sub-state and command state, then switches the main state.
+  void ChangeStateEndingChildren(IOrv7AircraftNpcState* pNew);
+  // The rows the three battle kinds share after their first ones; true when one matched.
+  bool SelectCommonRows(bool bEndChildrenOnCeiling);
+};
+
+}  // namespace ORV

@@ -1,0 +1,216 @@
+// The bot aircraft: the state choice per battle kind, the front-avoid state's second, and the
+// squad's target reached through the real bot AI, session records and object manager.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/info/InfoTables.h"
+#include "game/ai/BotAI.h"
+#include "game/ai/bot/ObjBotAircraft.h"
+#include "game/flight/FlightEngineNpc.h"
+#include "game/flight/UnitAircraftMaker.h"
+#include "game/mission/PlayMode.h"
+#include "game/object/ObjManager.h"
+#include "online/OnlineGameInfo.h"
+
+using namespace ORV;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int32_t kSideA = 0x20000000;
+constexpr int32_t kSideB = 0x40000000;
+
+void SetMissionGroup(int32_t nGroup) {
+  static std::vector<uint8_t> s_blob;
+  const size_t h = COrv7MissionInformation::kHeaderSize;
+  s_blob.assign(h + COrv7MissionInformation::kRecordSize, 0);
+  auto put = [&](size_t at, int32_t v) { std::memcpy(&s_blob[at], &v, 4); };
+  put(8, 1);
+  put(h + 0x20, 9);
+  put(h + 0x40, nGroup);
+  COrv7MissionInformation::GetInstance().SetTable(s_blob.data(), s_blob.size());
+  COrv7PlayMode::SetCurrentMissionId(9);
+}
+
+class BotAircraftTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallFlightObjClasses();
+    SetCurrentObjManager(manager.get());
+    COrv7OnlineGameInfo::GetInstance().Clear();
+    COrv7BotAI::GetInstance().Reset();
+    bot = std::make_unique<COrv7ObjBotAircraft>();
+    bot->Setup();
+    bot->Reset();
+    bot->m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    bot->m_nSide = kSideA;
+    bot->SetNextPosition({0.0f, 1000.0f, 0.0f, 1.0f});
+    bot->UpdateTransform(true);
+  }
+  void TearDown() override {
+    for (auto& [p, n] : registered) manager->UnregisterObj(p, n);
+    bot.reset();
+    owned.clear();
+    manager->Clear(false);
+    COrv7BotAI::GetInstance().Reset();
+    COrv7OnlineGameInfo::GetInstance().Clear();
+    SetCurrentObjManager(nullptr);
+    COrv7PlayMode::SetCurrentMissionId(-1);
+  }
+  void Register(COrv7ObjBase* p, int32_t nSlot) {
+    manager->RegisterObj(p, nSlot);
+    registered.emplace_back(p, nSlot);
+  }
+  // A base (role 0x10) of a side at (x, 0, 0), registered in slot nSlot.
+  COrv7ObjBase* AddBase(int32_t nSide, float fX, int32_t nSlot) {
+    COrv7ObjBase* p = owned.emplace_back(std::make_unique<COrv7ObjBase>()).get();
+    p->m_nSide = nSide;
+    p->m_attribute.m_uControl = 0x10;
+    p->m_uState |= COrv7ObjBase::kActivated;
+    p->m_current.m_vPosition = {fX, 0.0f, 0.0f, 1.0f};
+    p->m_nUnitId = 100 + nSlot;
+    Register(p, nSlot);
+    return p;
+  }
+
+  std::unique_ptr<COrv7ObjManager> manager = std::make_unique<COrv7ObjManager>();
+  std::unique_ptr<COrv7ObjBotAircraft> bot;
+  std::vector<std::unique_ptr<COrv7ObjBase>> owned;
+  std::vector<std::pair<COrv7ObjBase*, int32_t>> registered;
+};
+
+TEST_F(BotAircraftTest, IsABotWithAnOnlineComponentAndNoAttackKind) {
+  EXPECT_EQ(bot->m_nKind, kObjKindBotAircraft);
+  EXPECT_TRUE(bot->IsBot());
+  EXPECT_FALSE(bot->IsPlayer());
+  EXPECT_TRUE(bot->HasAttackOrder());
+  EXPECT_EQ(bot->m_pOnline, &bot->m_online);
+  bot->SetBotFlag();
+  EXPECT_EQ(bot->m_nAttackSuppressed, 1);
+}
+
+TEST_F(BotAircraftTest, BattleKindsOutsideOneTwoAndFourSelectNoStateAndNeverRetarget) {
+  struct Case {
+    int32_t nKind;
+    const char* pszState;  // null: no main state
+    float fCountdown;      // after a due movement step
+  };
+  const Case cases[] = {
+      {1, COrv7AircraftBotStateAvoidFront::kName, 100.0f},
+      {4, COrv7AircraftBotStateMoveToSquadAITarget::kName, 100.0f},
+      {2, nullptr, 70.0f},  // neither the probe row nor the squad row
+      {0, COrv7AircraftNpcStateAvoidNormal::kName, 0.0f},
+      {3, COrv7AircraftNpcStateAvoidNormal::kName, 0.0f},
+      {5, COrv7AircraftNpcStateAvoidNormal::kName, 0.0f},
+      {-1, COrv7AircraftNpcStateAvoidNormal::kName, 0.0f},
+  };
+  for (const Case& c : cases) {
+    bot->ChangeState(&bot->m_stateAvoidNormal);  // a state the choice would have to change
+    bot->m_nBattleKind = c.nKind;
+    bot->m_nBotAvoidance = kAvoidTerrain;
+    bot->m_nEvasionCode = 0;
+    bot->m_nCommandChoice = COrv7ObjBotAircraft::kCommandSquad;
+    bot->SelectStateForBattle();
+    char name[kNpcStateNameSize] = {};
+    if (bot->GetMainState()) bot->GetMainState()->GetName(name);
+    if (c.pszState) EXPECT_STREQ(name, c.pszState) << c.nKind;
+    else EXPECT_EQ(bot->GetMainState(), nullptr) << c.nKind << " " << name;
+    bot->m_fRetargetCountdown = 0.0f;
+    bot->UpdateMovement(kDt);
+    EXPECT_EQ(bot->m_fRetargetCountdown, c.fCountdown) << c.nKind;
+  }
+  bot->ChangeState(nullptr);
+}
+
+TEST_F(BotAircraftTest, AvoidFrontEndsAfterOneSecondAndCapitalBattleChoosesItAgainWhileTheProbeHits) {
+  SetMissionGroup(COrv7ObjBotAircraft::kCapitalBattle);
+  ASSERT_NE(bot->m_pFlightEngine, nullptr);
+  bot->m_nProbeHit = 1;
+  int32_t nFrames = 0;
+  for (int32_t i = 0; i < 120; ++i) {
+    bot->UpdateLogic(kDt, 0);
+    EXPECT_EQ(bot->m_nBattleKind, COrv7ObjBotAircraft::kCapitalBattle);
+    bot->m_nProbeHit = 0;  // the probe is clear after the first frame
+    if (bot->GetMainState() != &bot->m_stateAvoidFront) break;
+    ++nFrames;
+  }
+  EXPECT_NEAR(nFrames, 61, 1);
+  // The bank it holds is 20 degrees to its random side.
+  const float fBank = bot->m_stateAvoidFront.m_nSide == 0 ? 0.3490658f : -0.3490658f;
+  EXPECT_NE(fBank, 0.0f);
+  // While the probe hits, the state comes back the frame after it ends, its clock from zero.
+  int32_t nEnded = 0;
+  bool bWasEnded = false;
+  for (int32_t i = 0; i < 150; ++i) {
+    bot->m_nProbeHit = 1;
+    bot->UpdateLogic(kDt, 0);
+    const bool bEnded = bot->GetMainState() != &bot->m_stateAvoidFront;
+    EXPECT_FALSE(bEnded && bWasEnded) << i;
+    if (bEnded) ++nEnded;
+    bWasEnded = bEnded;
+    EXPECT_LE(bot->m_stateAvoidFront.GetElapsed(), 1.0f + 2.0f * kDt);
+  }
+  EXPECT_EQ(nEnded, 2);
+  bot->ChangeState(nullptr);
+}
+
+TEST_F(BotAircraftTest, ADistantSquadTargetClearsTheTargetUntilTheBotComesWithin2000m) {
+  SetMissionGroup(COrv7ObjBotAircraft::kDomination);
+  // The bot is session member 3, team 0, squad 1; the bot AI picks the squad's target.
+  bot->m_online.m_nMemberIndex = 3;
+  Register(bot.get(), 10);
+  manager->SetMemberSlot(bot.get());
+  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
+  r->nPresent = 1;
+  r->nTeam = 0;
+  r->nSubTeam = 1;
+  AddBase(kSideA, 0.0f, 1);
+  COrv7ObjBase* pBase = AddBase(kSideB, 4000.0f, 2);
+  COrv7ObjBase* pOther = owned.emplace_back(std::make_unique<COrv7ObjBase>()).get();
+  COrv7BotAI::GetInstance().Update(kDt);
+  ASSERT_EQ(COrv7BotAI::GetInstance().GetSquad(0, 1)->m_pTarget, pBase);
+  EXPECT_EQ(bot->GetSquadTarget(), pBase);
+
+  bot->UpdateLogic(kDt, 0);     // reads the battle kind
+  bot->UpdateMovement(kDt);  // the first movement step retargets: domination takes the squad's target
+  EXPECT_EQ(bot->GetTarget(), pBase);
+  EXPECT_EQ(bot->m_fRetargetCountdown, 100.0f);
+  bot->UpdateLogic(kDt, 0);
+  EXPECT_EQ(bot->GetTarget(), nullptr);  // not reached yet
+  EXPECT_EQ(bot->m_nCommandChoice, COrv7ObjBotAircraft::kCommandSquad);
+  EXPECT_EQ(bot->GetMainState(), &bot->m_stateMoveToSquadTarget);
+  bot->SetTarget(pOther);
+  bot->UpdateLogic(kDt, 0);
+  EXPECT_EQ(bot->GetTarget(), nullptr);
+
+  // Within 2000 m the squad target counts as reached and targets stay.
+  bot->m_current.m_vPosition = {2500.0f, 1000.0f, 0.0f, 1.0f};
+  bot->SetTarget(pBase);
+  bot->UpdateLogic(kDt, 0);
+  EXPECT_EQ(bot->m_pReachedSquadTarget, pBase);
+  EXPECT_EQ(bot->GetTarget(), pBase);
+  EXPECT_NE(bot->m_nCommandChoice, COrv7ObjBotAircraft::kCommandSquad);
+  bot->ChangeState(nullptr);
+}
+
+TEST_F(BotAircraftTest, ASessionRecordOutsideTheTeamsOrSlotsGivesNoSquadTarget) {
+  AddBase(kSideB, 4000.0f, 2);
+  Register(bot.get(), 10);
+  manager->SetMemberSlot(bot.get());
+  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
+  r->nPresent = 1;
+  struct Case {
+    int32_t nSlot, nTeam, nSquad;
+  };
+  for (const Case& c : {Case{3, 2, 0}, Case{3, 0, 2}, Case{3, -1, 0}, Case{16, 0, 0}, Case{-1, 0, 0}, Case{0x7fffffff, 0, 0}}) {
+    bot->m_online.m_nMemberIndex = c.nSlot;
+    r->nTeam = c.nTeam;
+    r->nSubTeam = c.nSquad;
+    EXPECT_EQ(bot->GetSquadTarget(), nullptr) << c.nSlot << " " << c.nTeam << " " << c.nSquad;
+  }
+}
+
+}  // namespace
