@@ -11,6 +11,9 @@
 #include "game/flight/ObjDfmNpc.h"
 #include "app/info/InfoTables.h"
 #include "game/object/IntersectManager.h"
+#include "game/mission/DominationControl.h"
+#include "game/mission/MissionManager.h"
+#include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
@@ -30,6 +33,21 @@ bool IsHeli(const COrv7ObjBase* p) { return p->m_nCategory == 5; }
 int32_t CurrentBattleKind() {
   const int32_t nMission = COrv7PlayMode::GetCurrentMissionId();
   return nMission >= 0 ? COrv7MissionInformation::GetInstance().GetGroupId(nMission) : 0;
+}
+
+constexpr uint32_t kRoleBase = 0x10u;
+constexpr uint32_t kRoleObjective = 0x20u;
+constexpr uint32_t kCombatUnit = 0x8u;  // of the attribute status word
+constexpr uint32_t kNeutral = 0x80000000u;
+
+bool IsPresent(const COrv7ObjBase* p) { return p->HasState(COrv7ObjBase::kActive); }
+uint32_t Role(const COrv7ObjBase* p) { return p->m_attribute.m_uControl; }
+
+COrv7CapitalBattleControl* CapitalBattle() {
+  return g_pMissionManager ? g_pMissionManager->GetMissionState()->GetCapitalBattleControl() : nullptr;
+}
+COrv7DominationControl* Domination() {
+  return g_pMissionManager ? g_pMissionManager->GetMissionState()->GetDominationControl() : nullptr;
 }
 
 COrv7ObjBotAircraft* BotOf(const IOrv7AircraftNpcState& s) { return COrv7ObjBotAircraft::Cast(s.GetOwner()); }
@@ -89,6 +107,7 @@ void COrv7ObjBotAircraft::Reset() {
   m_nReadFlag = 0;
   m_fRetargetCountdown = 0.0f;
   m_pPreviousTarget = nullptr;
+  for (Candidate& c : m_aCandidates) c = Candidate();
   m_stateMoveToSquadTarget.Reset();
   m_stateAvoidFront.Reset();
   m_pForwardProbe = nullptr;
@@ -133,8 +152,11 @@ void COrv7ObjBotAircraft::ReadBotOrder() {
   const COrv7ObjBase* pTarget = GetTarget();
   if (pTarget && (!IsAirTarget(pTarget) || IsHeli(pTarget))) {
     m_order.fFloor = pTarget->GetPosition().y + kFloorOffset;
-  } else if (m_nBattleKind == kCapitalBattle || m_nBattleKind == kDomination) {
+  } else if (m_nBattleKind == kCapitalBattle) {
     if (const COrv7ObjBase* pPoint = FindNearestBattlePoint()) m_order.fFloor = pPoint->GetPosition().y + kFloorOffset;
+  } else if (m_nBattleKind == kDomination) {
+    // Mask 1 matches no capture point's side word: the floor keeps its value.
+    if (const COrv7Unit* pPoint = FindNearestCapturePoint(1u)) m_order.fFloor = pPoint->m_current.m_vPosition.y + kFloorOffset;
   }
   if (!m_nReadFlag) m_order.fCeiling = pUnit ? pUnit->m_fMaxAltitude : 9999.0f;
   m_nReadFlag = 1;
@@ -211,7 +233,134 @@ void COrv7ObjBotAircraft::SelectStateForBattle() {
   else if (m_nBattleKind == kBattleRoyale) SelectStateBattleRoyale();
 }
 
-void COrv7ObjBotAircraft::ChooseTargetDomination() { SetTarget(GetSquadTarget()); }
+float COrv7ObjBotAircraft::WeaponRange() const {
+  const SFlightWeaponEntry* pEntry = m_pFlight ? m_pFlight->GetWeaponEntry(m_nWeaponEntry) : nullptr;
+  return pEntry ? pEntry->fRange : 0.0f;
+}
+
+void COrv7ObjBotAircraft::ScanCandidates() {
+  for (Candidate& c : m_aCandidates) c = Candidate();
+  // The weapon entries keep no target mode: every unit qualifies.
+  const float fRange = WeaponRange();
+  const COrv7UnitIterator& it = COrv7UnitManager::GetInstance().GetIterator();
+  COrv7UnitIteratorHandle h;
+  for (COrv7Unit* pUnit = it.First(h); pUnit; pUnit = it.Next(h)) {
+    if (pUnit->GetMemberCount() <= 0 || pUnit->m_nSide == 0 || pUnit->m_nSide < 0 || pUnit->m_nSide == m_nSide) continue;
+    if ((pUnit->GetFlags() & 0x5u) != 0) continue;
+    for (int32_t i = pUnit->GetMemberCount() - 1; i >= 0; --i) {
+      COrv7ObjBase* m = pUnit->GetMemberObj(i);
+      if (!m || m == this || !InPlay(m) || !IsPresent(m) || m == m_pPreviousTarget) continue;
+      const float d = Length3(Sub3(m->GetPosition(), GetPosition()));
+      if (!(d <= fRange)) continue;
+      const bool bAir = IsAirTarget(m);
+      const bool abClass[kCandidates] = {
+          m->IsBot(),
+          (Role(m) & kRoleObjective) != 0,
+          IsHeli(m),
+          bAir && !IsHeli(m),
+          !bAir,
+          (Role(m) & kRoleBase) != 0,
+          (m->m_attribute.m_uStatus & kCombatUnit) != 0 && (Role(m) & (kRoleBase | kRoleObjective)) == 0,
+          m->IsSupportAircraft(),
+      };
+      for (int32_t k = 0; k < kCandidates; ++k)
+        if (abClass[k] && d < m_aCandidates[k].fDistance) m_aCandidates[k] = {m, d};
+    }
+  }
+}
+
+COrv7ObjBase* COrv7ObjBotAircraft::TakePreviousTarget() {
+  COrv7ObjBase* p = m_pPreviousTarget;
+  if (!p || !InPlay(p) || !IsPresent(p)) return nullptr;
+  m_pPreviousTarget = nullptr;
+  return p;
+}
+
+void COrv7ObjBotAircraft::ChooseTargetCapitalBattle() {
+  const float fRange = WeaponRange();
+  const auto in = [&](int32_t k) { return m_aCandidates[k].pObj && m_aCandidates[k].fDistance < fRange ? m_aCandidates[k].pObj : nullptr; };
+  COrv7ObjBase* pChoice = nullptr;
+  COrv7ObjBase* pCombat = in(kCandidateCombat);
+  if (m_nAircraftClass == 1) {
+    if (pCombat && IsAirTarget(pCombat)) pChoice = pCombat;
+    else if (in(kCandidateHeli)) pChoice = in(kCandidateHeli);
+    else pChoice = in(kCandidateAir);
+  } else {
+    COrv7ObjBase* pObjective = m_aCandidates[kCandidateObjective].pObj;
+    COrv7ObjBase* pBase = m_aCandidates[kCandidateBase].pObj;
+    if (pCombat && !IsAirTarget(pCombat)) pChoice = pCombat;
+    else if (in(kCandidateHeli)) pChoice = in(kCandidateHeli);
+    else if (in(kCandidateNonAir)) pChoice = in(kCandidateNonAir);
+    else if (pObjective && pObjective == m_pReachedSquadTarget && pObjective->m_nSide != m_nSide) pChoice = pObjective;
+    else if (pBase && pBase == m_pReachedSquadTarget) pChoice = pBase;
+  }
+  if (!pChoice) pChoice = TakePreviousTarget();
+  SetTarget(pChoice);
+}
+
+void COrv7ObjBotAircraft::ChooseTargetBattleRoyale() {
+  const float fRange = WeaponRange();
+  const auto in = [&](int32_t k) { return m_aCandidates[k].pObj && m_aCandidates[k].fDistance < fRange ? m_aCandidates[k].pObj : nullptr; };
+  COrv7ObjBase* pChoice = in(kCandidateHeli);
+  if (!pChoice) pChoice = in(kCandidateAir);
+  if (!pChoice) pChoice = TakePreviousTarget();
+  SetTarget(pChoice);
+}
+
+void COrv7ObjBotAircraft::ChooseTargetDomination() {
+  COrv7ObjBase* pChoice = GetSquadTarget();
+  if (m_nAircraftClass == 1 && m_aCandidates[kCandidateAir].pObj && !HasNeutralCapturePoint())
+    pChoice = m_aCandidates[kCandidateAir].pObj;
+  SetTarget(pChoice);
+}
+
+COrv7ObjBase* COrv7ObjBotAircraft::FindNearestBattlePoint() const {
+  const COrv7Unit* pBest = nullptr;
+  float fBest = kEmptyDistance;
+  const auto consider = [&](const COrv7Unit* pUnit) {
+    if (!pUnit) return;
+    const float d = Length3(Sub3(pUnit->m_current.m_vPosition, GetPosition()));
+    if (d < fBest) {
+      fBest = d;
+      pBest = pUnit;
+    }
+  };
+  if (m_nBattleKind == kCapitalBattle) {
+    if (const COrv7CapitalBattleControl* pControl = CapitalBattle())
+      for (const COrv7Unit* pUnit : pControl->m_apBattleUnits) consider(pUnit);
+  } else if (m_nBattleKind == kDomination) {
+    if (const COrv7DominationControl* pControl = Domination())
+      for (int32_t i = 0; i < COrv7DominationControl::kMaxPoints; ++i) consider(pControl->GetPointUnit(i));
+  }
+  return pBest && pBest->GetMemberCount() > 0 ? pBest->GetMemberObj(0) : nullptr;
+}
+
+const COrv7Unit* COrv7ObjBotAircraft::FindNearestCapturePoint(uint32_t uMask) const {
+  const COrv7DominationControl* pControl = m_nBattleKind == kDomination ? Domination() : nullptr;
+  if (!pControl) return nullptr;
+  const COrv7Unit* pBest = nullptr;
+  float fBest = kEmptyDistance;
+  for (int32_t i = 0; i < COrv7DominationControl::kMaxPoints; ++i) {
+    const COrv7Unit* pUnit = pControl->GetPointUnit(i);
+    if (!pUnit || (static_cast<uint32_t>(pUnit->m_nSide) & uMask) == 0) continue;
+    const float d = Length3(Sub3(pUnit->m_current.m_vPosition, GetPosition()));
+    if (d < fBest) {
+      fBest = d;
+      pBest = pUnit;
+    }
+  }
+  return pBest;
+}
+
+bool COrv7ObjBotAircraft::HasNeutralCapturePoint() const {
+  const COrv7DominationControl* pControl = m_nBattleKind == kDomination ? Domination() : nullptr;
+  if (!pControl) return false;
+  for (int32_t i = 0; i < COrv7DominationControl::kMaxPoints; ++i) {
+    const COrv7Unit* pUnit = pControl->GetPointUnit(i);
+    if (pUnit && static_cast<uint32_t>(pUnit->m_nSide) == kNeutral) return true;
+  }
+  return false;
+}
 
 void COrv7ObjBotAircraft::UpdateTargeting(float fDelta) {
   if (m_pDfm && (m_pDfm->m_uFlags & kDfmManoeuvres)) m_fireControl.UpdateFiring(fDelta);
@@ -295,12 +444,15 @@ int32_t COrv7ObjBotAircraft::UpdateMovement(float fDelta) {
   const bool bDue = m_fRetargetCountdown <= 0.0f;
   if (bDue || (m_pFlight && m_pFlight->NeedsNewTarget() && !InPlay(pTarget))) {
     if (bDue) m_pPreviousTarget = GetTarget();
-    if (m_nBattleKind == kDomination) {
+    ScanCandidates();
+    if (m_nBattleKind == kCapitalBattle) {
+      ChooseTargetCapitalBattle();
+      m_fRetargetCountdown = kRetargetPeriod;
+    } else if (m_nBattleKind == kDomination) {
       ChooseTargetDomination();
       m_fRetargetCountdown = kRetargetPeriod;
-    } else if (m_nBattleKind == kCapitalBattle) {
-      m_fRetargetCountdown = kRetargetPeriod;
     } else if (m_nBattleKind == kBattleRoyale) {
+      ChooseTargetBattleRoyale();
       m_fRetargetCountdown = kRetargetPeriodRoyale;
     }
   }

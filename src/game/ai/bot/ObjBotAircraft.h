@@ -10,6 +10,7 @@
 namespace ORV {
 
 class COrv7ObjBotAircraft;
+class COrv7Unit;
 
 // Flies toward the squad's target; ends itself when the squad has none.
 class COrv7AircraftBotStateMoveToSquadAITarget : public IOrv7AircraftNpcState {
@@ -39,7 +40,20 @@ class COrv7ObjBotAircraft : public COrv7ObjAircraftNpc2 {
 public:
   enum EBattleKind : int32_t { kCapitalBattle = 1, kBattleRoyale = 2, kDomination = 4 };
   enum ECommand : int32_t { kCommandAir = 0, kCommandGround = 1, kCommandSquad = 2, kCommandNone = 3 };
+  // The scan's classes: the nearest enemy of each.
+  enum ECandidate : int32_t {
+    kCandidateBot = 0,
+    kCandidateObjective,
+    kCandidateHeli,
+    kCandidateAir,     // an air target that is not a helicopter
+    kCandidateNonAir,
+    kCandidateBase,
+    kCandidateCombat,  // a combat unit that is neither base nor objective
+    kCandidateSupport,
+    kCandidates
+  };
   static constexpr float kFloorOffset = 100.0f;
+  static constexpr float kEmptyDistance = 130000.0f;
   static constexpr float kSquadReached = 2000.0f;
   static constexpr float kRetargetPeriod = 100.0f;
   static constexpr float kRetargetPeriodRoyale = 70.0f;
@@ -75,11 +89,22 @@ public:
   COrv7ObjBase* GetSquadTarget() const;
   void TrackSquadTarget();
   bool IsSquadTargetPending();
-  // The squad's target (domination's choice).
+  // The nearest enemy member of each class within the current weapon entry's range.
+  void ScanCandidates();
+  void ChooseTargetCapitalBattle();
+  void ChooseTargetBattleRoyale();
   void ChooseTargetDomination();
-  // Battle points of the running battle's controls (none are mission controls yet: null, false).
-  COrv7ObjBase* FindNearestBattlePoint() const { return nullptr; }
-  bool HasNeutralCapturePoint() const { return false; }
+  // Capital battle: the first member of the nearer battle unit; domination: of the nearest
+  // capture point's unit; else null.
+  COrv7ObjBase* FindNearestBattlePoint() const;
+  // Domination: the nearest capture point whose side shares a bit with the mask; else null.
+  const COrv7Unit* FindNearestCapturePoint(uint32_t uMask) const;
+  bool HasNeutralCapturePoint() const;
+
+  struct Candidate {
+    COrv7ObjBase* pObj = nullptr;
+    float fDistance = kEmptyDistance;
+  };
 
   int32_t m_nBattleKind = 0;
   int32_t m_nReadFlag = 0;
@@ -88,11 +113,15 @@ public:
   float m_fRetargetCountdown = 0.0f;
   COrv7ObjBase* m_pPreviousTarget = nullptr;
   COrv7ObjBase* m_pReachedSquadTarget = nullptr;
+  Candidate m_aCandidates[kCandidates];
   COrv7AircraftBotStateMoveToSquadAITarget m_stateMoveToSquadTarget;
   COrv7AircraftBotStateAvoidFront m_stateAvoidFront;
   COrv7Obj_Online m_online;
 
 private:
+  float WeaponRange() const;
+  // The previous target when it is still in play and present (then forgotten); else null.
+  COrv7ObjBase* TakePreviousTarget();
   // Ends the sub-state and command state, then switches the main state.
   void ChangeStateEndingChildren(IOrv7AircraftNpcState* pNew);
   // The rows the three battle kinds share after their first ones; true when one matched.

@@ -12,7 +12,10 @@
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/PlayMode.h"
+#include "game/mission/DominationControl.h"
+#include "game/mission/MissionManager.h"
 #include "game/object/ObjManager.h"
+#include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 
 using namespace ORV;
@@ -211,6 +214,104 @@ TEST_F(BotAircraftTest, ASessionRecordOutsideTheTeamsOrSlotsGivesNoSquadTarget) 
     r->nSubTeam = c.nSquad;
     EXPECT_EQ(bot->GetSquadTarget(), nullptr) << c.nSlot << " " << c.nTeam << " " << c.nSquad;
   }
+}
+
+// Enemy units' members at distances: each class keeps its nearest, the battle kinds choose.
+TEST_F(BotAircraftTest, TheScanKeepsTheNearestOfEachClassAndEachBattleKindChoosesItsOwn) {
+  COrv7UnitManager& units = COrv7UnitManager::GetInstance();
+  struct Member {
+    int32_t nUnit;
+    float fX;
+    int32_t nCategory;
+    uint32_t uAttr;  // target-class bits
+  };
+  // Unit 21: a helicopter at 3000 and an air target at 1500; unit 22: two ground targets at 1200
+  // and (equal distance, met first as the last member) 1200; unit 23 is own side, unit 24 flag 0x1.
+  const Member members[] = {{21, 3000.0f, 5, COrv7Obj_Attribute::kAir}, {21, 1500.0f, 4, COrv7Obj_Attribute::kAir},
+                            {22, 1200.0f, 0, COrv7Obj_Attribute::kGround}, {22, -1200.0f, 0, COrv7Obj_Attribute::kGround},
+                            {23, 100.0f, 4, COrv7Obj_Attribute::kAir}, {24, 100.0f, 4, COrv7Obj_Attribute::kAir}};
+  COrv7Unit unitList[4];
+  for (int32_t i = 0; i < 4; ++i) {
+    unitList[i].m_nUnitId = 21 + i;
+    unitList[i].m_nSide = i == 2 ? kSideA : kSideB;
+    unitList[i].m_nMembers = 0;
+    if (i == 3) unitList[i].m_uFlags |= 0x1u;
+    units.SetUnit(21 + i, &unitList[i]);
+  }
+  std::vector<COrv7ObjBase*> objs;
+  int32_t nSlot = 40;
+  for (const Member& m : members) {
+    COrv7ObjBase* p = owned.emplace_back(std::make_unique<COrv7ObjBase>()).get();
+    COrv7Unit& u = unitList[m.nUnit - 21];
+    p->m_nUnitId = m.nUnit;
+    p->m_nMemberIndex = u.m_nMembers++;
+    p->m_nSide = u.m_nSide;
+    p->m_nCategory = m.nCategory;
+    p->m_attribute.m_uFlags |= m.uAttr;
+    p->m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+    p->m_current.m_vPosition = {m.fX, 1000.0f, 0.0f, 1.0f};
+    Register(p, nSlot++);
+    objs.push_back(p);
+  }
+  const_cast<COrv7UnitIterator&>(units.GetIterator()).RebuildAll(units);
+  bot->EnsureFlight();
+  SFlightWeaponEntry& entry = bot->m_pFlight->m_missionData.m_aWeaponEntries[0];
+  entry.bPresent = true;
+  entry.fRange = 2500.0f;
+  bot->m_nWeaponEntry = 0;
+
+  bot->ScanCandidates();
+  using B = COrv7ObjBotAircraft;
+  EXPECT_EQ(bot->m_aCandidates[B::kCandidateHeli].pObj, nullptr);  // beyond the range
+  EXPECT_EQ(bot->m_aCandidates[B::kCandidateAir].pObj, objs[1]);
+  EXPECT_EQ(bot->m_aCandidates[B::kCandidateNonAir].pObj, objs[3]);  // the first met of two at 1200
+  EXPECT_FLOAT_EQ(bot->m_aCandidates[B::kCandidateNonAir].fDistance, 1200.0f);
+  EXPECT_EQ(bot->m_aCandidates[B::kCandidateBase].pObj, nullptr);
+  EXPECT_EQ(bot->m_aCandidates[B::kCandidateBase].fDistance, B::kEmptyDistance);
+
+  // Capital battle: a fighter (sub-kind 1) takes the air target, others the ground target.
+  bot->m_nBattleKind = B::kCapitalBattle;
+  bot->m_nAircraftClass = 1;
+  bot->ChooseTargetCapitalBattle();
+  EXPECT_EQ(bot->GetTarget(), objs[1]);
+  bot->m_nAircraftClass = 2;
+  bot->ChooseTargetCapitalBattle();
+  EXPECT_EQ(bot->GetTarget(), objs[3]);
+  // Battle royale: air targets only; the previous target is excluded from the scan and comes
+  // back only when nothing else is in range.
+  bot->m_nBattleKind = B::kBattleRoyale;
+  bot->m_pPreviousTarget = objs[1];
+  bot->ScanCandidates();
+  EXPECT_EQ(bot->m_aCandidates[B::kCandidateAir].pObj, nullptr);
+  bot->ChooseTargetBattleRoyale();
+  EXPECT_EQ(bot->GetTarget(), objs[1]);
+  EXPECT_EQ(bot->m_pPreviousTarget, nullptr);
+  entry.fRange = 0.0f;
+  bot->ScanCandidates();
+  bot->ChooseTargetBattleRoyale();
+  EXPECT_EQ(bot->GetTarget(), nullptr);
+
+  // Domination: a fighter hunts the air target only once no capture point is neutral.
+  entry.fRange = 2500.0f;
+  COrv7MissionManager::Create();
+  COrv7DominationControl domination;
+  COrv7Unit point;
+  point.m_nSide = static_cast<int32_t>(0x80000000u);
+  domination.m_nPoints = 1;
+  domination.m_apPointUnits[0] = &point;
+  g_pMissionManager->GetMissionState()->m_pDomination = &domination;
+  bot->m_nBattleKind = B::kDomination;
+  bot->m_nAircraftClass = 1;
+  bot->ScanCandidates();
+  bot->ChooseTargetDomination();
+  EXPECT_EQ(bot->GetTarget(), nullptr);  // no squad target, a neutral point
+  point.m_nSide = kSideB;
+  bot->ChooseTargetDomination();
+  EXPECT_EQ(bot->GetTarget(), objs[1]);
+  g_pMissionManager->GetMissionState()->m_pDomination = nullptr;
+  COrv7MissionManager::Destroy();
+  for (int32_t i = 0; i < 4; ++i) units.SetUnit(21 + i, nullptr);
+  const_cast<COrv7UnitIterator&>(units.GetIterator()).RebuildAll(units);
 }
 
 }  // namespace
