@@ -7,6 +7,7 @@
 #include "game/ai/BotAI.h"
 #include "game/ai/npc/NpcHolds.h"
 #include "game/ai/npc/NpcMath.h"
+#include "game/camera/CameraWreckSnapshot.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/ObjDfmNpc.h"
 #include "app/info/InfoTables.h"
@@ -15,6 +16,7 @@
 #include "game/mission/MissionManager.h"
 #include "game/mission/OnlineBattleControl.h"
 #include "game/mission/PlayMode.h"
+#include "game/object/ObjEffectBridge.h"
 #include "game/object/ObjManager.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
@@ -365,6 +367,20 @@ bool COrv7ObjBotAircraft::HasNeutralCapturePoint() const {
 void COrv7ObjBotAircraft::UpdateTargeting(float fDelta) {
   if (m_pDfm && (m_pDfm->m_uFlags & kDfmManoeuvres)) m_fireControl.UpdateFiring(fDelta);
   else if (GetTarget() && m_pFlight) m_pFlight->UpdateEntryTimers(fDelta);
+}
+
+void COrv7ObjBotAircraft::Deactivate() {
+  if (!m_life.IsAlive() && m_deathTimer.GetTime() > 0.0f) {
+    SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
+    snap.rotation = m_current.m_mtxRotation;
+    snap.position = m_current.m_vPosition;
+    snap.velocity = m_vVelocity;
+    snap.abFlags[0] = snap.abFlags[1] = 1;
+    IOrv7ObjEffectBridge& bridge = GetObjEffectBridge();
+    bridge.StartAircraftEffect(2, this, 1.0f, false);
+    bridge.PlayExplosionSound(this, 0);
+  }
+  COrv7ObjAircraftNpc2::Deactivate();
 }
 
 bool COrv7ObjBotAircraft::CanAttackTarget() {

@@ -70,6 +70,8 @@ public:
   void UpdateLogic(float fDelta, int32_t nWord) override;
   void Reset() override;
   int32_t UpdateMovement(float fDelta) override;
+  // Removed while dying: the wreck snapshot for the camera, effect 2 and the explosion sound.
+  void Deactivate() override;
   void SetBotFlag() override { m_nAttackSuppressed = 1; }
   // The bot reads no unit order (ReadBotOrder does its part).
   void ReadUnitOrder() override {}

@@ -9,12 +9,14 @@
 #include "app/info/InfoTables.h"
 #include "game/ai/BotAI.h"
 #include "game/ai/bot/ObjBotAircraft.h"
+#include "game/camera/CameraWreckSnapshot.h"
 #include "game/flight/FlightEngineNpc.h"
 #include "game/flight/UnitAircraftMaker.h"
 #include "game/mission/PlayMode.h"
 #include "game/mission/DominationControl.h"
 #include "game/mission/MissionManager.h"
 #include "game/object/ObjManager.h"
+#include "game/object/ObjOnlineKinds.h"
 #include "game/unit/UnitManager.h"
 #include "online/OnlineGameInfo.h"
 
@@ -93,6 +95,39 @@ TEST_F(BotAircraftTest, IsABotWithAnOnlineComponentAndNoAttackKind) {
   EXPECT_EQ(bot->m_pOnline, &bot->m_online);
   bot->SetBotFlag();
   EXPECT_EQ(bot->m_nAttackSuppressed, 1);
+}
+
+TEST_F(BotAircraftTest, ItAttacksOnlyUnprotectedPlayersAndLeavesAWreckSnapshotWhenRemovedDying) {
+  COrv7ObjOtherPlayerPlane other;
+  other.m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
+  COrv7Obj_Online online;
+  other.m_pOnline = &online;
+  Register(&other, 5);
+  bot->SetTarget(&other);
+  EXPECT_TRUE(bot->CanAttackTarget());
+  online.StartProtection(3.0f);
+  online.UpdateProtection(kDt);
+  EXPECT_FALSE(bot->CanAttackTarget());
+  COrv7ObjBase* pBase = AddBase(kSideB, 100.0f, 6);
+  bot->SetTarget(pBase);
+  EXPECT_FALSE(bot->CanAttackTarget());
+  bot->SetTarget(nullptr);
+  EXPECT_FALSE(bot->CanAttackTarget());
+
+  SObjTransformSnapshot& snap = GetCameraWreckSnapshot();
+  const SObjTransformSnapshot saved = snap;
+  snap.abFlags[0] = snap.abFlags[1] = 0;
+  bot->Deactivate();  // alive: no snapshot
+  EXPECT_EQ(snap.abFlags[0], 0);
+  bot->m_life.m_uFlags |= COrv7Obj_Life::kDead;
+  bot->m_deathTimer.Start(2.0f, 1);
+  bot->m_current.m_vPosition = {12.0f, 345.0f, 6.0f, 1.0f};
+  bot->Deactivate();
+  EXPECT_EQ(snap.abFlags[0], 1);
+  EXPECT_EQ(snap.abFlags[1], 1);
+  EXPECT_EQ(snap.position.y, 345.0f);
+  snap = saved;
+  other.m_pOnline = nullptr;
 }
 
 TEST_F(BotAircraftTest, BattleKindsOutsideOneTwoAndFourSelectNoStateAndNeverRetarget) {
