@@ -59,6 +59,7 @@ protected:
     for (auto& [p, n] : registered) manager->UnregisterObj(p, n);
     bot.reset();
     owned.clear();
+    onlines.clear();
     manager->Clear(false);
     COrv7BotAI::GetInstance().Reset();
     COrv7OnlineGameInfo::GetInstance().Clear();
@@ -84,6 +85,7 @@ protected:
   std::unique_ptr<COrv7ObjManager> manager = std::make_unique<COrv7ObjManager>();
   std::unique_ptr<COrv7ObjBotAircraft> bot;
   std::vector<std::unique_ptr<COrv7ObjBase>> owned;
+  std::vector<std::unique_ptr<COrv7Obj_Online>> onlines;
   std::vector<std::pair<COrv7ObjBase*, int32_t>> registered;
 };
 
@@ -98,9 +100,9 @@ TEST_F(BotAircraftTest, IsABotWithAnOnlineComponentAndNoAttackKind) {
 }
 
 TEST_F(BotAircraftTest, ItAttacksOnlyUnprotectedPlayersAndLeavesAWreckSnapshotWhenRemovedDying) {
-  COrv7ObjOtherPlayerPlane other;
+  COrv7ObjBase& other = *owned.emplace_back(std::make_unique<COrv7ObjOtherPlayerPlane>());
   other.m_uState |= COrv7ObjBase::kActive | COrv7ObjBase::kActivated;
-  COrv7Obj_Online online;
+  COrv7Obj_Online& online = *onlines.emplace_back(std::make_unique<COrv7Obj_Online>());
   other.m_pOnline = &online;
   Register(&other, 5);
   bot->SetTarget(&other);
@@ -127,7 +129,6 @@ TEST_F(BotAircraftTest, ItAttacksOnlyUnprotectedPlayersAndLeavesAWreckSnapshotWh
   EXPECT_EQ(snap.abFlags[1], 1);
   EXPECT_EQ(snap.position.y, 345.0f);
   snap = saved;
-  other.m_pOnline = nullptr;
 }
 
 TEST_F(BotAircraftTest, BattleKindsOutsideOneTwoAndFourSelectNoStateAndNeverRetarget) {
