@@ -6,6 +6,7 @@
 #include "game/ai/ObjAircraftNpc2.h"
 #include "game/ai/ObjSupportAircraft.h"
 #include "game/ai/bot/ObjBotAircraft.h"
+#include "game/ai/bot/ObjBotHeli.h"
 #include "game/object/ObjAircraft.h"
 #include "game/object/ObjForecast.h"
 #include "game/object/ObjGround.h"
@@ -108,17 +109,6 @@ public:
   static const COrv7ObjOnlineBotAircraft* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjOnlineBotAircraft, kObjKindOnlineBotAircraft>(p); }
   COrv7ObjOnlineBotAircraft() { m_nKind = kObjKindOnlineBotAircraft; }
   bool IsOtherPlayer() const override { return false; }
-  bool IsBot() const override { return true; }
-};
-
-class COrv7ObjBotHeli : public COrv7ObjBase {
-public:
-  static COrv7ObjBotHeli* Cast(COrv7ObjBase* p) { return CastByKind<COrv7ObjBotHeli, kObjKindBotHeli>(p); }
-  static const COrv7ObjBotHeli* Cast(const COrv7ObjBase* p) { return CastByKind<COrv7ObjBotHeli, kObjKindBotHeli>(p); }
-  COrv7ObjBotHeli() {
-    m_nKind = kObjKindBotHeli;
-    m_nCategory = 5;
-  }
   bool IsBot() const override { return true; }
 };
 

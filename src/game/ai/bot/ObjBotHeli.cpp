@@ -1,0 +1,134 @@
+// The bot helicopter: its reset, action timers and the application of its AI's control record.
+#include "game/ai/bot/ObjBotHeli.h"
+
+#include <cmath>
+
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsManager.h"
+#include "game/mission/MissionEventSink.h"
+#include "game/mission/PlayMode.h"
+
+namespace ORV {
+
+COrv7ObjBotHeli::COrv7ObjBotHeli() {
+  m_nKind = kObjKindBotHeli;
+  m_nCategory = 5;
+  m_ai.m_pOwner = this;
+  m_engine.SetOwner(this);
+  m_maneuver.SetOwner(this);
+  m_online.SetOwner(this);
+  m_pOnline = &m_online;
+}
+
+COrv7ObjBotHeli::~COrv7ObjBotHeli() { m_pOnline = nullptr; }
+
+void COrv7ObjBotHeli::Reset() {
+  COrv7ObjBase::Reset();
+  m_ai.Reset();
+  m_engine.Reset();
+  m_fAimPitch = kAimPitchRest;
+  m_fAimYaw = 0.0f;
+  m_threat.Clear();
+  m_fHoldPhase = 1.0f;
+  m_fSinceEvasive = kNoEvasive;
+  m_nEvasiveStep = 0;
+  m_maneuver.Reset();
+  m_uState = 3;
+  for (Util::CTimer& t : m_aActionTimers) t = Util::CTimer();
+}
+
+float COrv7ObjBotHeli::GetActionTimer(int32_t nIndex) {
+  return nIndex >= 0 && nIndex < kActionTimers ? m_aActionTimers[nIndex].GetTime() : 0.0f;
+}
+
+void COrv7ObjBotHeli::UpdateActionTimers(float fDelta) {
+  if (!COrv7PlayMode::HasAuthority() || !IsBot()) return;
+  for (Util::CTimer& t : m_aActionTimers) t.Update(fDelta);
+}
+
+void COrv7ObjBotHeli::StartActionTimer(float fValue) {
+  const int32_t n = static_cast<int32_t>(fValue);
+  if (n >= 0 && n < kActionTimers) m_aActionTimers[n].StartCountUp(1);
+}
+
+void COrv7ObjBotHeli::FindThreat() {
+  COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
+  COrv7Arms* pBest = nullptr;
+  float fBest = kNoEvasive;
+  const zylib::Vector4& own = m_current.m_vPosition;
+  for (int32_t i = 0; pManager && i < 256; ++i) {
+    COrv7Arms* p = pManager->GetMissileAt(i);
+    if (!p) break;
+    if (!p->IsAlive() || p->GetTarget() != this) continue;
+    const zylib::Vector4& wp = p->m_current.m_vPosition;
+    const zylib::Vector4& v = p->m_vVelocity;
+    const zylib::Vector4 rel = {own.x - wp.x, own.y - wp.y, own.z - wp.z, 0.0f};
+    const float fSpeed = v.Length3();
+    if (!(rel.Dot3(v) > 0.0f) || !(fSpeed > 0.0f)) continue;
+    const float t = rel.Length3() / fSpeed;
+    if (t >= m_data.fIncomingShortest && t <= m_data.fIncomingLongest && t < fBest) {
+      fBest = t;
+      pBest = p;
+    }
+  }
+  if (pBest) m_threat.Set(pBest);
+  else m_threat.Clear();
+}
+
+void COrv7ObjBotHeli::StartEvasive() {
+  if (m_fSinceEvasive < m_data.fEvasionChainTime)
+    m_nEvasiveStep = m_nEvasiveStep + 1 > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep + 1;
+  else
+    m_nEvasiveStep = 0;
+  COrv7Arms* pThreat = m_threat.Get();
+  if (pThreat) m_vThreatPosition = pThreat->m_current.m_vPosition;
+  m_fSinceEvasive = 0.0f;
+  const bool bLeft = m_ai.GetControl().fRoll < 0.0f;
+  m_maneuver.Start(bLeft ? 31 : 30, this);
+  COrv7MissionEventSink::Get().OnHeliEvasion(this, pThreat, bLeft ? 1 : 0);
+}
+
+void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
+  m_afTurn[0] = m_afTurn[1] = m_afTurn[2] = 0.0f;
+  m_bHeadingHold = m_bYawAllowed = 1;
+  m_ai.Update(fDelta);
+  ApplyControls(fDelta);
+  m_engine.Update(fDelta);
+  SetTarget(m_ai.GetTarget());
+  if (!m_maneuver.IsPlaying()) {
+    if (m_fSinceEvasive < m_data.fEvasionChainTime) m_fSinceEvasive += fDelta;
+  } else {
+    if (COrv7Arms* pThreat = m_threat.Get()) m_vThreatPosition = pThreat->m_current.m_vPosition;
+    m_maneuver.Update(fDelta);
+  }
+  UpdateActionTimers(fDelta);
+}
+
+void COrv7ObjBotHeli::ApplyControls(float /*fDelta*/) {
+  if (m_uObjFlags & kControlHold) return;
+  const SBotHeliControl& c = m_ai.GetControl();
+  // 1. The sticks turned into the body frame by the aim yaw; the collective split.
+  const float cs = std::cos(m_fAimYaw), sn = std::sin(m_fAimYaw);
+  const float fPitch = c.fPitch * cs + c.fRoll * sn;
+  const float fRoll = c.fRoll * cs - c.fPitch * sn;
+  float fYaw = -c.fYaw;
+  const float fThrottle = c.fCollective >= 0.0f ? c.fCollective : 0.0f;
+  const float fBrake = c.fCollective >= 0.0f ? 0.0f : -c.fCollective;
+  // 3. Aiming holds the heading: no yaw of its own.
+  if (c.IsHeld(SBotHeliControl::kAim)) fYaw = 0.0f;
+  else if (!m_bYawAllowed) fYaw = 0.0f;
+  // 4.
+  m_engine.SetPitchInput(fPitch);
+  m_engine.SetRollInput(fRoll);
+  m_engine.SetYawInput(fYaw);
+  m_engine.SetThrottleInput(fThrottle);
+  m_engine.SetBrakeInput(fBrake);
+  // 6, 7.
+  if (m_maneuver.IsPlaying()) return;
+  FindThreat();
+  const int32_t nStep = m_nEvasiveStep < 0 ? 0 : (m_nEvasiveStep > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep);
+  if (c.IsPressed(SBotHeliControl::kEvasive) && m_threat.Get() && m_fSinceEvasive > m_data.afEvasionCooldown[nStep])
+    StartEvasive();
+}
+
+}  // namespace ORV
