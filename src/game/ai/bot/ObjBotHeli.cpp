@@ -52,26 +52,25 @@ void COrv7ObjBotHeli::StartActionTimer(float fValue) {
 }
 
 void COrv7ObjBotHeli::FindThreat() {
-  COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
-  COrv7Arms* pBest = nullptr;
-  float fBest = kNoEvasive;
-  const zylib::Vector4& own = m_current.m_vPosition;
-  for (int32_t i = 0; pManager && i < 256; ++i) {
-    COrv7Arms* p = pManager->GetMissileAt(i);
-    if (!p) break;
-    if (!p->IsAlive() || p->GetTarget() != this) continue;
-    const zylib::Vector4& wp = p->m_current.m_vPosition;
-    const zylib::Vector4& v = p->m_vVelocity;
-    const zylib::Vector4 rel = {own.x - wp.x, own.y - wp.y, own.z - wp.z, 0.0f};
-    const float fSpeed = v.Length3();
-    if (!(rel.Dot3(v) > 0.0f) || !(fSpeed > 0.0f)) continue;
-    const float t = rel.Length3() / fSpeed;
-    if (t >= m_data.fIncomingShortest && t <= m_data.fIncomingLongest && t < fBest) {
-      fBest = t;
-      pBest = p;
-    }
-  }
-  if (pBest) m_threat.Set(pBest);
+  struct Best {
+    const SOrv7HeliData& data;
+    COrv7Arms* p = nullptr;
+    float t = kNoEvasive;
+  } best{m_data};
+  ForEachIncomingMissile(
+      this,
+      [](void* c, COrv7Arms* p, float d) {
+        Best& b = *static_cast<Best*>(c);
+        const float fSpeed = p->m_vVelocity.Length3();
+        if (!(fSpeed > 0.0f)) return;
+        const float t = d / fSpeed;
+        if (t >= b.data.fIncomingShortest && t <= b.data.fIncomingLongest && t < b.t) {
+          b.t = t;
+          b.p = p;
+        }
+      },
+      &best);
+  if (best.p) m_threat.Set(best.p);
   else m_threat.Clear();
 }
 

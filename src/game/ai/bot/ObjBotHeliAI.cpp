@@ -1,6 +1,9 @@
 #include "game/ai/bot/ObjBotHeliAI.h"
 
 #include "core/math/Random.h"
+#include "game/arms/Arms.h"
+#include "game/arms/ArmsManager.h"
+#include "game/object/ObjBase.h"
 
 namespace ORV {
 
@@ -35,6 +38,7 @@ float Draw(const STimed& t) { return t.fLo < 0.0f ? -1.0f : t.fLo + RandomUnit()
 
 void COrv7ObjBotHeliAI::Reset() {
   m_pCandidate = m_pEngageCandidate = m_pTarget = nullptr;
+  m_pIncoming = nullptr;
   m_nMode = m_nPrevMode = kIdle;
   m_nStep = m_nPrevStep = 0;
   m_fFireCooldown = 0.0f;
@@ -65,15 +69,54 @@ void COrv7ObjBotHeliAI::Update(float fDelta) {
   m_control.fPitch = m_control.fRoll = m_control.fYaw = m_control.fCollective = m_control.fAimLead = 0.0f;
   m_control.uButtons = 0;
   if (m_fAvoidTime > 0.0f) m_fAvoidTime -= fDelta;
-  // The decisions of each mode are not built: modes and steps only run out into their successors.
+  m_pIncoming = FindIncomingMissile();
+  if (m_pIncoming) {
+    m_pTarget = nullptr;
+    SetMode(kEvade);
+  } else if (m_pEngageCandidate) {
+    m_pTarget = m_pEngageCandidate;
+    SetMode(kEngage);
+  } else if (m_fModeTime >= 0.0f) {
+    m_fModeTime -= fDelta;
+    if (m_fModeTime < 0.0f && kModeTable[m_nMode].nNext >= 0) SetMode(kModeTable[m_nMode].nNext);
+  }
   if (m_fStepTime >= 0.0f) {
     m_fStepTime -= fDelta;
     if (m_fStepTime < 0.0f && kStepTable[m_nStep].nNext >= 0) SetStep(kStepTable[m_nStep].nNext);
   }
-  if (m_fModeTime >= 0.0f) {
-    m_fModeTime -= fDelta;
-    if (m_fModeTime < 0.0f && kModeTable[m_nMode].nNext >= 0) SetMode(kModeTable[m_nMode].nNext);
+  m_fFireCooldown = m_fFireCooldown - fDelta > 0.0f ? m_fFireCooldown - fDelta : 0.0f;
+  // Of the step handlers only the evade mode's end is built: without a missile, decide again.
+  if (m_nMode == kEvade && !m_pIncoming) SetMode(kDecide);
+}
+
+void ForEachIncomingMissile(const COrv7ObjBase* pOwner, BotMissileVisitor pfn, void* pContext) {
+  COrv7ArmsManager* pManager = COrv7ArmsManager::GetInstance();
+  if (!pManager || !pOwner) return;
+  const zylib::Vector4& own = pOwner->m_current.m_vPosition;
+  for (int32_t i = 0; i < 256; ++i) {
+    COrv7Arms* p = pManager->GetMissileAt(i);
+    if (!p) break;
+    if (!p->IsAlive() || p->GetTarget() != pOwner) continue;
+    const zylib::Vector4& wp = p->m_current.m_vPosition;
+    const zylib::Vector4 rel = {own.x - wp.x, own.y - wp.y, own.z - wp.z, 0.0f};
+    if (!(rel.Dot3(p->m_vVelocity) > 0.0f)) continue;
+    pfn(pContext, p, rel.Length3());
   }
+}
+
+COrv7Arms* COrv7ObjBotHeliAI::FindIncomingMissile() const {
+  struct Best {
+    COrv7Arms* p = nullptr;
+    float d = 0.0f;
+  } best;
+  ForEachIncomingMissile(
+      m_pOwner,
+      [](void* c, COrv7Arms* p, float d) {
+        Best& b = *static_cast<Best*>(c);
+        if (!b.p || d < b.d) b = {p, d};
+      },
+      &best);
+  return best.p;
 }
 
 }  // namespace ORV

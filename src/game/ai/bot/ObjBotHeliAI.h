@@ -6,6 +6,7 @@
 namespace ORV {
 
 class COrv7ObjBase;
+class COrv7Arms;
 
 // The control record: pitch and roll stick, yaw, collective, aim lead; the buttons of this frame
 // and of the last one.
@@ -22,6 +23,11 @@ struct SBotHeliControl {
   bool IsPressed(uint32_t b) const { return (uButtons & b) != 0 && (uPrevButtons & b) == 0; }
 };
 
+// Calls pfn(context, missile, its distance to the owner) for every live missile of the
+// arms manager that is aimed at the owner and approaches it.
+using BotMissileVisitor = void (*)(void* pContext, COrv7Arms* pMissile, float fDistance);
+void ForEachIncomingMissile(const COrv7ObjBase* pOwner, BotMissileVisitor pfn, void* pContext);
+
 class COrv7ObjBotHeliAI {
 public:
   static constexpr int32_t kModes = 7;
@@ -31,9 +37,12 @@ public:
   virtual ~COrv7ObjBotHeliAI() = default;
   // Clears every decision and enters mode 1.
   void Reset();
-  // The frame step: the record of the last frame is kept as the previous buttons and cleared,
-  // the mode and step run out into their successors.
+  // The frame step: the record of the last frame is kept as the previous buttons and cleared; an
+  // incoming missile enters mode 6 at once and clears the target, an engage candidate becomes
+  // the target in mode 5, else the mode and step run out into their successors.
   void Update(float fDelta);
+  // The nearest missile aimed at the owner that approaches it; null when none.
+  COrv7Arms* FindIncomingMissile() const;
   // Enters mode k (0..6; others ignored) with its step and durations; nothing when current.
   void SetMode(int32_t nMode);
   // Enters step k (0..25; others ignored) with its duration.
@@ -46,6 +55,7 @@ public:
   COrv7ObjBase* m_pCandidate = nullptr;
   COrv7ObjBase* m_pEngageCandidate = nullptr;
   COrv7ObjBase* m_pTarget = nullptr;
+  COrv7Arms* m_pIncoming = nullptr;
   int32_t m_nMode = kIdle;
   int32_t m_nPrevMode = kIdle;
   int32_t m_nStep = 0;

@@ -195,6 +195,36 @@ TEST_F(BotHeliTest, ActionTimersRunOnlyWithAuthority) {
   EXPECT_EQ(heli.GetActionTimer(-1), 0.0f);
 }
 
+TEST_F(BotHeliTest, AnIncomingMissileOverridesEveryModeAndClearsTheTarget) {
+  COrv7ObjBotHeliAI& ai = heli.m_ai;
+  COrv7ObjBase enemy;
+  Missile* m = AddMissile({0.0f, 200.0f, 3000.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
+  for (int32_t nMode = 0; nMode < COrv7ObjBotHeliAI::kModes; ++nMode) {
+    m->m_pTarget = nullptr;
+    ai.Reset();
+    ai.m_pEngageCandidate = nMode == COrv7ObjBotHeliAI::kEngage ? &enemy : nullptr;
+    ai.SetMode(nMode);
+    ai.m_pTarget = &enemy;
+    m->m_pTarget = &heli;
+    ai.Update(kDt);
+    EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kEvade) << nMode;
+    EXPECT_EQ(ai.m_nStep, 6) << nMode;
+    EXPECT_EQ(ai.m_pTarget, nullptr) << nMode;
+    EXPECT_EQ(ai.m_pIncoming, m) << nMode;
+  }
+  // Gone past the helicopter: evading ends and the pilot decides again.
+  m->m_current.m_vPosition = {0.0f, 200.0f, -50.0f, 1.0f};
+  ai.Update(kDt);
+  EXPECT_EQ(ai.m_pIncoming, nullptr);
+  EXPECT_EQ(ai.m_nMode, COrv7ObjBotHeliAI::kDecide);
+  // The nearest of two approaching missiles is the incoming one.
+  Missile* pNear = AddMissile({0.0f, 200.0f, 500.0f, 1.0f}, {0.0f, 0.0f, -100.0f, 0.0f});
+  m->m_current.m_vPosition = {0.0f, 200.0f, 3000.0f, 1.0f};
+  ai.Update(kDt);
+  EXPECT_EQ(ai.m_pIncoming, pNear);
+  ai.m_pEngageCandidate = nullptr;
+}
+
 TEST(BotHeliAITest, ModesAndStepsRunOutIntoTheirSuccessors) {
   COrv7ObjBotHeliAI ai;
   ai.Reset();
