@@ -37,6 +37,14 @@ void COrv7ObjBotHeli::Reset() {
   for (Util::CTimer& t : m_aActionTimers) t = Util::CTimer();
 }
 
+bool COrv7ObjBotHeli::ApplyHeliDataRecord(const void* pRecord, size_t uSize) {
+  SOrv7HeliData d = m_data;
+  if (!ReadHeliDataRecord(pRecord, uSize, &d)) return false;
+  m_data = d;
+  m_engine.SetParameters(d.flight);
+  return true;
+}
+
 float COrv7ObjBotHeli::GetActionTimer(int32_t nIndex) {
   return nIndex >= 0 && nIndex < kActionTimers ? m_aActionTimers[nIndex].GetTime() : 0.0f;
 }

@@ -2,6 +2,7 @@
 // manoeuvre playback flown by the bot's own AI, whose control record it applies each frame the
 // way the player helicopter applies controller input.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/Clock.h"
@@ -41,6 +42,9 @@ public:
   void UpdateActionTimers(float fDelta) override;
   void StartActionTimer(float fValue) override;
 
+  // Takes a helicopter data record (its item of the package): the data and the flight model's
+  // parameters; a record too short or with a non-finite value changes nothing.
+  bool ApplyHeliDataRecord(const void* pRecord, size_t uSize);
   // The AI's control record into the flight model, weapons and evasion (skipped under the
   // control-hold flag).
   void ApplyControls(float fDelta);

@@ -178,6 +178,22 @@ TEST_F(BotHeliTest, EvasiveStepsRunZeroToFourAndStayUntilTheResetTimeHasPassed) 
   EXPECT_EQ(heli.m_threat.Get(), nullptr);
 }
 
+TEST_F(BotHeliTest, AHelicopterDataRecordIsTakenWholeOrNotAtAll) {
+  std::vector<float> record(sizeof(SOrv7HeliData) / 4, 0.0f);
+  record[13] = 9.0f;  // the evasive reset time
+  record[24] = 15.0f;  // the flight model's forward acceleration
+  EXPECT_FALSE(heli.ApplyHeliDataRecord(record.data(), record.size() * 4 - 1));
+  EXPECT_FALSE(heli.ApplyHeliDataRecord(nullptr, record.size() * 4));
+  EXPECT_EQ(heli.m_data.fEvasionChainTime, 6.0f);
+  record[30] = std::nanf("");
+  EXPECT_FALSE(heli.ApplyHeliDataRecord(record.data(), record.size() * 4));
+  EXPECT_EQ(heli.m_data.fEvasionChainTime, 6.0f);
+  record[30] = 0.0f;
+  ASSERT_TRUE(heli.ApplyHeliDataRecord(record.data(), record.size() * 4));
+  EXPECT_EQ(heli.m_data.fEvasionChainTime, 9.0f);
+  EXPECT_EQ(heli.m_engine.GetParameters().forwardAccel, 15.0f);
+}
+
 TEST_F(BotHeliTest, ActionTimersRunOnlyWithAuthority) {
   heli.StartActionTimer(3.0f);
   heli.StartActionTimer(16.0f);  // no such timer
