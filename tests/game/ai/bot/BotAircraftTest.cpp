@@ -2,6 +2,7 @@
 // squad's target reached through the real bot AI, session records and object manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -232,6 +233,45 @@ TEST_F(BotAircraftTest, ADistantSquadTargetClearsTheTargetUntilTheBotComesWithin
   EXPECT_EQ(bot->m_pReachedSquadTarget, pBase);
   EXPECT_EQ(bot->GetTarget(), pBase);
   EXPECT_NE(bot->m_nCommandChoice, COrv7ObjBotAircraft::kCommandSquad);
+  bot->ChangeState(nullptr);
+}
+
+// The chain in play: the bot AI's squad target steers the bot, its engine flies it there.
+TEST_F(BotAircraftTest, TheBotFliesTowardItsSquadsTarget) {
+  SetMissionGroup(COrv7ObjBotAircraft::kDomination);
+  bot->m_online.m_nMemberIndex = 3;
+  Register(bot.get(), 10);
+  manager->SetMemberSlot(bot.get());
+  SOrv7OnlinePlayerRecord* r = COrv7OnlineGameInfo::GetInstance().GetRecord(3);
+  r->nPresent = 1;
+  r->nTeam = 0;
+  r->nSubTeam = 0;
+  AddBase(kSideA, 0.0f, 1);
+  // The enemy base lies off to the right: the bot, heading along +z, must turn to reach it.
+  COrv7ObjBase* pBase = AddBase(kSideB, 6000.0f, 2);
+  bot->EnsureFlight();
+  bot->BindComponents();  // the engine takes its performance record
+  bot->m_current.m_mtxRotation.SetIdentity();
+  const float fStart = 6000.0f;
+  for (int32_t i = 0; i < 60 * 20; ++i) {
+    COrv7BotAI::GetInstance().Update(kDt);
+    bot->UpdateLogic(kDt, 0);
+    bot->UpdateMovement(kDt);
+    bot->m_current.Assign(bot->m_next);
+  }
+  ASSERT_EQ(bot->GetSquadTarget(), pBase);
+  const zylib::Vector4 d = {pBase->GetPosition().x - bot->GetPosition().x, 0.0f, pBase->GetPosition().z - bot->GetPosition().z, 0.0f};
+  const float fNow = std::sqrt(d.x * d.x + d.z * d.z);
+  EXPECT_LT(fNow, fStart - 1000.0f);
+  EXPECT_EQ(bot->m_pReachedSquadTarget, nullptr);
+  // Flown on, it comes within 2000 m: the squad target is reached.
+  for (int32_t i = 0; i < 60 * 20 && !bot->m_pReachedSquadTarget; ++i) {
+    COrv7BotAI::GetInstance().Update(kDt);
+    bot->UpdateLogic(kDt, 0);
+    bot->UpdateMovement(kDt);
+    bot->m_current.Assign(bot->m_next);
+  }
+  EXPECT_EQ(bot->m_pReachedSquadTarget, pBase);
   bot->ChangeState(nullptr);
 }
 
