@@ -2,6 +2,7 @@
 #include "game/ai/bot/ObjBotHeli.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
@@ -35,6 +36,25 @@ void COrv7ObjBotHeli::Reset() {
   m_maneuver.Reset();
   m_uState = 3;
   for (Util::CTimer& t : m_aActionTimers) t = Util::CTimer();
+}
+
+int32_t COrv7ObjBotHeli::UpdateMovement(float fDelta) {
+  const int32_t n = COrv7ObjBase::UpdateMovement(fDelta);
+  m_snapshot.Assign(m_current);
+  return n;
+}
+
+void COrv7ObjBotHeli::Activate() {
+  COrv7ObjBase::Activate();
+  m_previous.Assign(m_current);
+  m_snapshot.Assign(m_current);
+}
+
+void COrv7ObjBotHeli::GetStatusRecord(uint8_t* pOut) {
+  if (!pOut) return;
+  std::memset(pOut, 0, kStatusRecordSize);
+  pOut[0] = static_cast<uint8_t>(static_cast<int32_t>(m_life.m_fMaxHp));
+  pOut[1] = static_cast<uint8_t>(static_cast<int32_t>(GetAttributeRate()));
 }
 
 bool COrv7ObjBotHeli::ApplyHeliDataRecord(const void* pRecord, size_t uSize) {
@@ -98,6 +118,8 @@ void COrv7ObjBotHeli::StartEvasive() {
 void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   m_afTurn[0] = m_afTurn[1] = m_afTurn[2] = 0.0f;
   m_bHeadingHold = m_bYawAllowed = 1;
+  m_previous.Assign(m_snapshot);
+  StoreCurrentPosition();
   m_ai.Update(fDelta);
   ApplyControls(fDelta);
   m_engine.Update(fDelta);

@@ -38,9 +38,19 @@ public:
   float GetActionTimer(int32_t nIndex) override;
   float GetGroundParamB() override { return m_fAimYaw; }
   void Reset() override;
+  // Base movement, then the transform snapshot follows.
+  int32_t UpdateMovement(float fDelta) override;
+  // Base activation, then both transform snapshots are taken.
+  void Activate() override;
   // Only with authority (offline or the session host): running timers count.
   void UpdateActionTimers(float fDelta) override;
   void StartActionTimer(float fValue) override;
+
+  static constexpr size_t kStatusRecordSize = 20;
+  // Max hit points and attribute rate as bytes 0 and 1 of a 20-byte status record, the rest 0.
+  virtual void GetStatusRecord(uint8_t* pOut);
+  // The position into the current snapshot.
+  virtual void StoreCurrentPosition() { m_snapshot.m_vPosition = m_current.m_vPosition; }
 
   // Takes a helicopter data record (its item of the package): the data and the flight model's
   // parameters; a record too short or with a non-finite value changes nothing.
@@ -59,6 +69,9 @@ public:
   COrv7Obj_MayaManeuver m_maneuver;
   COrv7ArmsHandle m_threat;
   SOrv7HeliData m_data = {};
+  // The previous and current transform snapshots.
+  zylib::CZyLocator m_previous;
+  zylib::CZyLocator m_snapshot;
   Util::CTimer m_aActionTimers[kActionTimers];
   float m_fAimPitch = kAimPitchRest;
   float m_fAimYaw = 0.0f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -192,6 +193,26 @@ TEST_F(BotHeliTest, AHelicopterDataRecordIsTakenWholeOrNotAtAll) {
   ASSERT_TRUE(heli.ApplyHeliDataRecord(record.data(), record.size() * 4));
   EXPECT_EQ(heli.m_data.fEvasionChainTime, 9.0f);
   EXPECT_EQ(heli.m_engine.GetParameters().forwardAccel, 15.0f);
+}
+
+TEST_F(BotHeliTest, TheStatusRecordAndTheTransformSnapshots) {
+  heli.m_life.m_fMaxHp = 200.0f;
+  heli.m_attribute.m_fRate = 2500.0f;  // rate 50
+  uint8_t record[COrv7ObjBotHeli::kStatusRecordSize];
+  std::memset(record, 0xAB, sizeof(record));
+  heli.GetStatusRecord(record);
+  EXPECT_EQ(record[0], 200);
+  EXPECT_EQ(record[1], 50);
+  for (size_t i = 2; i < sizeof(record); ++i) EXPECT_EQ(record[i], 0) << i;
+  heli.GetStatusRecord(nullptr);
+  heli.Activate();
+  const float fAt = heli.m_current.m_vPosition.y;  // where activation placed it
+  EXPECT_EQ(heli.m_snapshot.m_vPosition.y, fAt);
+  EXPECT_EQ(heli.m_previous.m_vPosition.y, fAt);
+  heli.m_current.m_vPosition.y = fAt + 10.0f;
+  heli.UpdateLogic(kDt, 0);
+  EXPECT_EQ(heli.m_previous.m_vPosition.y, fAt);
+  EXPECT_EQ(heli.m_snapshot.m_vPosition.y, fAt + 10.0f);
 }
 
 TEST_F(BotHeliTest, ActionTimersRunOnlyWithAuthority) {
