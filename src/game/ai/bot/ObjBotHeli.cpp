@@ -102,6 +102,10 @@ void COrv7ObjBotHeli::FindThreat() {
   else m_threat.Clear();
 }
 
+void COrv7ObjBotHeli::HoldHeading(float fDelta) {
+  m_afTurn[1] += EaseYawOffset(&m_fAimYaw, &m_fHoldPhase, &m_fHoldStartYaw, m_data.fViewEaseRate, m_data.fViewEaseCurve, fDelta);
+}
+
 void COrv7ObjBotHeli::StartEvasive() {
   if (m_fSinceEvasive < m_data.fEvasionChainTime)
     m_nEvasiveStep = m_nEvasiveStep + 1 > kMaxEvasiveStep ? kMaxEvasiveStep : m_nEvasiveStep + 1;
@@ -133,7 +137,7 @@ void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   UpdateActionTimers(fDelta);
 }
 
-void COrv7ObjBotHeli::ApplyControls(float /*fDelta*/) {
+void COrv7ObjBotHeli::ApplyControls(float fDelta) {
   if (m_uObjFlags & kControlHold) return;
   const SBotHeliControl& c = m_ai.GetControl();
   // 1. The sticks turned into the body frame by the aim yaw; the collective split.
@@ -143,9 +147,17 @@ void COrv7ObjBotHeli::ApplyControls(float /*fDelta*/) {
   float fYaw = -c.fYaw;
   const float fThrottle = c.fCollective >= 0.0f ? c.fCollective : 0.0f;
   const float fBrake = c.fCollective >= 0.0f ? 0.0f : -c.fCollective;
-  // 3. Aiming holds the heading: no yaw of its own.
-  if (c.IsHeld(SBotHeliControl::kAim)) fYaw = 0.0f;
-  else if (!m_bYawAllowed) fYaw = 0.0f;
+  // 3. Aiming holds the heading: no yaw of its own (the snap part's lock is not built: the
+  // heading hold runs while the sticks are centred). Released, the heading hold runs.
+  if (c.IsHeld(SBotHeliControl::kAim)) {
+    fYaw = 0.0f;
+    if (c.fPitch == 0.0f && c.fRoll == 0.0f) HoldHeading(fDelta);
+    else m_fHoldPhase = 1.0f;
+  } else {
+    if (m_bHeadingHold) HoldHeading(fDelta);
+    else m_fHoldPhase = 1.0f;
+    if (!m_bYawAllowed) fYaw = 0.0f;
+  }
   // 4.
   m_engine.SetPitchInput(fPitch);
   m_engine.SetRollInput(fRoll);

@@ -60,6 +60,8 @@ public:
   void ApplyControls(float fDelta);
   // Of the missiles aimed at the bot and approaching, the soonest inside the data's window.
   void FindThreat();
+  // While the aim yaw is off the nose, the body turns after it along the data's ease curve.
+  void HoldHeading(float fDelta);
   // Starts an evasive manoeuvre to the side of the roll stick, stepping the evasive count.
   void StartEvasive();
 

@@ -139,6 +139,29 @@ TEST_F(BotHeliTest, TheControlRecordBecomesTheFlightModelsInputs) {
   EXPECT_FLOAT_EQ(heli.m_engine.m_throttleInput, 0.0f);
 }
 
+TEST_F(BotHeliTest, TheHeadingHoldTurnsTheBodyAfterTheAimYaw) {
+  heli.m_data.fViewEaseRate = 1.0f;
+  heli.m_fAimYaw = 0.5f;
+  float fTurned = 0.0f;
+  for (int32_t i = 0; i < 40; ++i) {
+    heli.m_afTurn[1] = 0.0f;
+    Apply(SBotHeliControl());
+    fTurned += heli.m_afTurn[1];
+    EXPECT_NEAR(heli.m_fAimYaw + fTurned, 0.5f, 1e-5f) << i;  // moved, never lost
+  }
+  EXPECT_NEAR(heli.m_fAimYaw, 0.0f, 1e-6f);
+  // Aiming with a stick off centre holds no heading.
+  heli.m_fAimYaw = 0.3f;
+  SBotHeliControl aim;
+  aim.uButtons = SBotHeliControl::kAim;
+  aim.fPitch = 0.5f;
+  heli.m_afTurn[1] = 0.0f;
+  Apply(aim);
+  EXPECT_EQ(heli.m_afTurn[1], 0.0f);
+  EXPECT_EQ(heli.m_fAimYaw, 0.3f);
+  EXPECT_EQ(heli.m_fHoldPhase, 1.0f);
+}
+
 TEST_F(BotHeliTest, EvasiveStepsRunZeroToFourAndStayUntilTheResetTimeHasPassed) {
   SBotHeliControl press;
   press.uButtons = SBotHeliControl::kEvasive;
