@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/math/Locator.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
 #include "game/mission/MissionEventSink.h"
@@ -16,6 +17,7 @@ COrv7ObjBotHeli::COrv7ObjBotHeli() {
   m_nCategory = 5;
   m_ai.m_pOwner = this;
   m_engine.SetOwner(this);
+  m_engine.SetHeliOwner(this);
   m_maneuver.SetOwner(this);
   m_online.SetOwner(this);
   m_pOnline = &m_online;
@@ -37,6 +39,8 @@ void COrv7ObjBotHeli::Reset() {
   m_uState = 3;
   for (Util::CTimer& t : m_aActionTimers) t = Util::CTimer();
 }
+
+float COrv7ObjBotHeli::GetHeliCachedGroundHeight() const { return GetGroundHeight(m_current.m_vPosition); }
 
 int32_t COrv7ObjBotHeli::UpdateMovement(float fDelta) {
   const int32_t n = COrv7ObjBase::UpdateMovement(fDelta);
@@ -128,6 +132,15 @@ void COrv7ObjBotHeli::UpdateLogic(float fDelta, int32_t /*nWord*/) {
   ApplyControls(fDelta);
   m_engine.Update(fDelta);
   SetTarget(m_ai.GetTarget());
+  // The body turned by the frame's accumulators: heading, then pitch, then roll.
+  if (m_afTurn[0] != 0.0f || m_afTurn[1] != 0.0f || m_afTurn[2] != 0.0f) {
+    zylib::EulerAngles a;
+    zylib::MatrixToEulerAngles(&a, m_next.m_mtxRotation);
+    a.pitch += m_afTurn[0];
+    a.yaw += m_afTurn[1];
+    a.roll += m_afTurn[2];
+    zylib::MatrixRotationYXZ(&m_next.m_mtxRotation, a);
+  }
   if (!m_maneuver.IsPlaying()) {
     if (m_fSinceEvasive < m_data.fEvasionChainTime) m_fSinceEvasive += fDelta;
   } else {

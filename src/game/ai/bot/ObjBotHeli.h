@@ -18,7 +18,7 @@ namespace ORV {
 
 class COrv7Arms;
 
-class COrv7ObjBotHeli : public COrv7ObjBase {
+class COrv7ObjBotHeli : public COrv7ObjBase, public COrv7HeliFlightOwner {
 public:
   static constexpr float kAimPitchRest = -0.12217305f;
   static constexpr float kNoEvasive = 3.4028235e38f;
@@ -51,6 +51,14 @@ public:
   virtual void GetStatusRecord(uint8_t* pOut);
   // The position into the current snapshot.
   virtual void StoreCurrentPosition() { m_snapshot.m_vPosition = m_current.m_vPosition; }
+
+  // Flight-engine owner readings: the committed pose, the ground under it, the data's clearance;
+  // no band exemption or snap (those parts are not built).
+  const zylib::CZyLocator* GetHeliFlightPose() const override { return &m_current; }
+  float GetHeliCachedGroundHeight() const override;
+  float GetHeliMinGroundClearance() const override { return m_data.fMinGroundClearance; }
+  bool IsHeliBandExempt() override { return false; }
+  bool IsHeliSnapActive() const override { return false; }
 
   // Takes a helicopter data record (its item of the package): the data and the flight model's
   // parameters; a record too short or with a non-finite value changes nothing.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/math/Locator.h"
 #include "game/ai/bot/ObjBotHeli.h"
 #include "game/arms/Arms.h"
 #include "game/arms/ArmsManager.h"
@@ -149,6 +150,18 @@ TEST_F(BotHeliTest, TheHeadingHoldTurnsTheBodyAfterTheAimYaw) {
     fTurned += heli.m_afTurn[1];
     EXPECT_NEAR(heli.m_fAimYaw + fTurned, 0.5f, 1e-5f) << i;  // moved, never lost
   }
+  EXPECT_NEAR(heli.m_fAimYaw, 0.0f, 1e-6f);
+  // In the frame the body takes the turn: its heading follows the aim yaw.
+  heli.m_next.m_mtxRotation.SetIdentity();
+  heli.m_current.m_mtxRotation.SetIdentity();
+  heli.m_fAimYaw = 0.25f;
+  for (int32_t i = 0; i < 30; ++i) {
+    heli.UpdateLogic(kDt, 0);
+    heli.m_current.Assign(heli.m_next);  // the frame commits the pose
+  }
+  zylib::EulerAngles a;
+  zylib::MatrixToEulerAngles(&a, heli.m_next.m_mtxRotation);
+  EXPECT_NEAR(a.yaw + heli.m_fAimYaw, 0.25f, 1e-4f);
   EXPECT_NEAR(heli.m_fAimYaw, 0.0f, 1e-6f);
   // Aiming with a stick off centre holds no heading.
   heli.m_fAimYaw = 0.3f;
